@@ -95,4 +95,41 @@ std::vector<std::pair<std::string, Bytes>> ChrParamFileSeedImages() {
     return seeds;
 }
 
+std::vector<std::pair<std::string, Bytes>> ChrRowReadsSeedImages() {
+    std::vector<std::pair<std::string, Bytes>> seeds;
+    // One row serves every table: character, common and move values, the first fall percentages
+    // and load-curve values at 0 (the character row's common and move ids at 8 and 12 stay 0, so
+    // those rows are looked up by the character's id), the AI player's status id at 0x10 and its
+    // rate at 0x18, the damage adjustment values.
+    auto full = [](zk_uint32 id) {
+        ChrParamRow row(id, kChrCommonRowSize);
+        row.F32(0, 10.0f).F32(4, 20.0f).I32(0x10, 1);
+        row.F32(0x18, 80.0f).F32(0x78, 20.0f).F32(0x7C, 60.0f).F32(0x80, 30.0f).I32(0x9C, 40);
+        row.F32(0xAC, 0.9f).F32(0xB0, 1.1f).F32(0xCC, 0.7f).F32(0xD0, 0.5f).F32(0xDC, 1.2f);
+        row.F32(0x104, 3.0f).F32(0x110, 5.0f).F32(0x120, 9.0f).F32(0x12C, 2.0f).F32(0x130, 6.0f);
+        row.F32(0x13C, 0.5f).F32(0x148, 1.25f).F32(0x150, 1.5f).F32(0x154, 1.75f).F32(0x16C, 25.0f);
+        row.F32(0x19C, 40.0f).F32(0x1F4, 2.0f).F32(0x1F8, 4.0f).F32(0x1FC, 8.0f).F32(0x200, 16.0f);
+        return row;
+    };
+    seeds.push_back({"value-rows.param", WriteChrParamTable({full(1), full(5), full(1000)})});
+    // Rows at and one byte short of each size a table requires (16 fall percentages, 20 load
+    // curve, 28 AI-player row, 320 character rows, 344 damage adjustment, 764 move, 804 common).
+    for (zk_uint32 need : {16u, 20u, 28u, 320u, 344u, 764u, 804u}) {
+        for (zk_uint32 size : {need - 1, need}) {
+            ChrParamRow row(1, size);
+            row.F32(0, 1.0f).I32(8, 0).I32(12, 0);
+            seeds.push_back({"rows-" + std::to_string(size) + ".param",
+                             WriteChrParamTable({row, ChrParamRow(1000, size)})});
+        }
+    }
+    // Extreme floats where the calculator reads: the fall damage, the ramps and the impulses.
+    ChrParamRow extreme(1, kChrCommonRowSize);
+    const zk_int32 bits[3] = {0x7F800000, 0x7FC00000, 0x7F7FFFFF};  // infinity, NaN, the largest float
+    for (zk_uint32 at = 0; at + 4 <= 0x204; at += 4) extreme.I32(at, bits[(at / 4) % 3]);
+    extreme.I32(8, 0).I32(12, 0).I32(0x10, 1);
+    seeds.push_back({"extreme-values.param", WriteChrParamTable({extreme})});
+    seeds.push_back({"no-rows.param", WriteChrParamTable({})});
+    return seeds;
+}
+
 }  // namespace ZKTest

@@ -38,6 +38,10 @@ struct ChrParamRow {
 Bytes WriteChrParamTable(const std::vector<ChrParamRow>& rows);
 // Named seed images for the character rows' fuzz target.
 std::vector<std::pair<std::string, Bytes>> ChrParamSeedImages();
+// Named seed images for the derived values' row reads (the game-parameter calculator's fuzz
+// target): rows holding values at the offsets read, rows at and one byte short of each table's
+// required size, extreme floats.
+std::vector<std::pair<std::string, Bytes>> ChrRowReadsSeedImages();
 // Named seed images for the character manager's parameter-file fuzz target: rows at the edges of
 // the accessors' id ranges in both descriptor widths, long enough for every reader, and files
 // truncated, with a row count past the index and with descriptors past the end.

@@ -14,6 +14,8 @@
 #include "Fixtures/DamageParamWriter.h"
 #include "Framework/Source/Resource/ParamFileResourceObject.h"
 #include "Framework/Source/Memory/AppMemoryManager.h"
+#include "Fuzz/ChrParamFuzzRows.h"
+#include "Fuzz/FuzzGameInPlay.h"
 #include "Framework/Source/Resource/ParamTable.h"
 #include "Title/Source/App/GameManagerImp.h"
 #include "Title/Source/App/GameWorldStandIns.h"
@@ -85,28 +87,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     ResetChrActionRoutineLog();
     if (AiManager* ai = game->GetAiManager()) ai->damageNotices.clear();
 
-    std::vector<zk_int32> ids = {1, 5, 999, 1000, 999999, 1000000, -1};
-    const ParamTable table(image.data(), image.size());
-    if (ParamTable::CheckImage(image.data(), image.size())) {
-        for (zk_int32 i = 0; i < table.GetRowCount() && i < 8; ++i) {
-            const ParamRowView row = table.GetRow(i);
-            if (!row.IsEmpty()) ids.push_back(static_cast<zk_int32>(row.id));
-        }
-    }
+    const std::vector<zk_int32> ids = ChrParamFuzzRows::IdsToBuild(image);
     namespace detail = ChrParamRowsFuzzDetail;
     ChrParamTableTestSupport::ChrParamTableInstaller tables(characters);
-    for (ChrParamSlot slot : detail::kSlots) {
-        tables.Install(slot, image);
-        // A kept table: every row found holds the bytes its readers take, inside the image.
-        const ParamTable loaded = characters->GetParamTable(slot);
-        if (!loaded.IsLoaded()) continue;
-        for (zk_int32 id : ids) {
-            const void* row = loaded.FindRow(static_cast<zk_uint32>(id));
-            if (row == nullptr) continue;
-            const zk_size_t offset = static_cast<const std::uint8_t*>(row) - loaded.GetData();
-            if (offset + GetChrParamRequiredRowSize(slot) > loaded.GetSize()) std::abort();
-        }
-    }
+    for (ChrParamSlot slot : detail::kSlots) ChrParamFuzzRows::InstallChecked(tables, characters, slot, image, ids);
     for (ChrStandInTables::Kind kind : detail::kStandInKinds) {
         const bool kept = GetChrStandInTables().SetTable(kind, image.data(), image.size());
         for (zk_int32 id : ids) {

@@ -1,5 +1,7 @@
 #include "ClassLibrary/Core/Math/ZKQuaternion.h"
 
+#include "ClassLibrary/Core/Math/ZKMatrix44.h"
+
 namespace Quaternion {
 
 Vector4 Identity() {
@@ -22,6 +24,13 @@ Vector4 Rotate(const Vector4& v, const Vector4& q) {
     const zk_float32 n = q.x * q.x + q.y * q.y + q.z * q.z + q.w * q.w;
     return {n * v.x + q.w * tx + (q.y * tz - q.z * ty), n * v.y + q.w * ty + (q.z * tx - q.x * tz),
             n * v.z + q.w * tz + (q.x * ty - q.y * tx), 0.0f};
+}
+
+void SetRotationRows(const Vector4& q, Matrix44* out) {
+    const zk_float32 x = q.x, y = q.y, z = q.z, w = q.w;
+    out->row[0] = {1.0f - 2.0f * (y * y + z * z), 2.0f * (x * y + w * z), 2.0f * (x * z - w * y), 0.0f};
+    out->row[1] = {2.0f * (x * y - w * z), 1.0f - 2.0f * (x * x + z * z), 2.0f * (y * z + w * x), 0.0f};
+    out->row[2] = {2.0f * (x * z + w * y), 2.0f * (y * z - w * x), 1.0f - 2.0f * (x * x + y * y), 0.0f};
 }
 
 }  // namespace Quaternion

@@ -4,6 +4,8 @@
 
 #include "ClassLibrary/Core/Math/ZKVector4.h"
 
+struct Matrix44;
+
 namespace Quaternion {
 
 // (0, 0, 0, 1).
@@ -14,6 +16,10 @@ Vector4 Inverse(const Vector4& q);
 // v (x, y, z) turned by q as q v q*; w of the result is 0. q should be unit: a longer q also
 // scales v by its squared length.
 Vector4 Rotate(const Vector4& v, const Vector4& q);
+// The three rotation rows (right, up, forward: the X, Y and Z axes turned by the unit quaternion)
+// written into rows 0-2 of out, each with w = 0; row 3 is left alone. The inverse of
+// Matrix44::ToQuaternion for a unit quaternion.
+void SetRotationRows(const Vector4& rotation, Matrix44* out);
 
 }  // namespace Quaternion
 

@@ -8,6 +8,7 @@
 #include "Title/Source/Game/Character/CharacterCtrl.h"
 #include "Title/Source/Game/Character/CharacterManager.h"
 #include "Title/Source/Game/Character/ChrActionStandIns.h"
+#include "Title/Source/Game/Character/ChrGameParamCalculator.h"
 #include "Title/Source/Game/Character/ChrType.h"
 #include "Title/Source/Game/Map/MapStandIns.h"
 #include "Title/Source/Game/World/Bullet/BulletEmitter.h"
@@ -120,9 +121,10 @@ zk_float32 PushAngle(const CharacterCtrl* character) {
     const void* common = character->GetCommonRow();
     return common ? CharacterActionCtrlRows::F32(common, CharacterActionCtrlRows::kCommonPushAngle) : 0.0f;
 }
+// The body size that decides who pushes whom: the calculator's weight class.
 zk_float32 BodySize(const CharacterCtrl* character) {
     const ChrGameParamCalculator* calculator = character->GetGameParamCalculator();
-    return calculator ? calculator->GetBodySize() : 0.0f;
+    return calculator ? static_cast<zk_float32>(calculator->GetLoadClass()) : 0.0f;
 }
 Vector4 Position(const CharacterCtrl* character) {
     return character->GetWorldMatrix().row[3];
@@ -135,8 +137,7 @@ Vector4 NegatedForward(const CharacterCtrl* character) {
 bool FacesWithin(const CharacterCtrl* character, const Vector4& offset, zk_float32 limit) {
     const ChrGameParamCalculator* calculator = character->GetGameParamCalculator();
     if (!calculator) return false;
-    Vector4 direction;
-    const zk_float32 angle = calculator->GetDirectionTo(offset, &direction);
+    const zk_float32 angle = calculator->GetSignedYawTo(offset).x;
     return angle >= -limit && angle <= limit;
 }
 GameManager* Game() {
@@ -448,7 +449,8 @@ void CharacterActionCtrl::UpdateTimedConditions(const GameFrameRecord& frame) {
         zk_uint32 offset = R::kCommonRateB;
         if (i == 0) offset = lock && lock->GetLockedTarget() ? R::kCommonRateLockedA : R::kCommonRateA;
         if (i == 2) offset = R::kCommonRateC;
-        const zk_float32 resistance = calculator ? calculator->GetValueByIndex(30 + i) : 0.0f;
+        // The load reductions of ids 30 to 32.
+        const zk_float32 resistance = calculator ? calculator->GetLoadReduction(30 + i) : 0.0f;
         const zk_float32 rate =
             R::F32(main, R::kMainTimedRate) * R::F32(common, offset) * (1.0f - resistance);
         m_subRecord1->ReceiveRate(rate * frame.frameTime, 0);
@@ -893,7 +895,15 @@ zk_float32 CharacterActionCtrl::GetSpeedFactor(CharacterCtrl* target) const {
     const ChrGameParamCalculator* calculator = m_character ? m_character->GetGameParamCalculator() : nullptr;
     if (!calculator) return 1.0f;
     zk_float32 product = 1.0f;
-    for (zk_int32 i = 0; i < 8; ++i) product *= calculator->GetSpeedFactor(i, i < 3 ? nullptr : target);
+    // The three without the target, then the five with it, multiplied in that order.
+    product *= calculator->GetRandomAdjust();
+    product *= calculator->GetPlayerRateA();
+    product *= calculator->GetPlayerRateB();
+    product *= calculator->GetMultiplayAdjust(target);
+    product *= calculator->GetLevelAdjust(target);
+    product *= calculator->GetPlayerRateC(target);
+    product *= calculator->GetKindAdjust(target);
+    product *= calculator->GetPlayerStateAdjust(target);
     return product;
 }
 

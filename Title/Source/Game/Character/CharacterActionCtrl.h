@@ -36,6 +36,10 @@ class ChrWetCtrl;
 class ChrObjGenerateCtrl;
 class ChrWindCtrl;
 class ChrLookAtCtrl;
+class ChrRopeCtrl;
+class ChrFallCtrl;
+struct ChrMoveHitRecord;
+struct ChrLookTargetRecord;
 struct ChrReceivedHitRecord;
 struct GameEntityCollideRecord;
 struct GameFrameRecord;
@@ -154,6 +158,22 @@ public:
     virtual ChrLookAtCtrl* GetLookAtCtrl() const { return nullptr; }
     // Null here.
     virtual ChrHitEventReceiver* GetHitEventReceiver() const { return nullptr; }
+
+    // ---- What the motion sub-components read and hand back; the derived controls' movement,
+    // turn, input, look-at, rope and fall controls answer, the base answers zero, false or null.
+    // The velocity the movement control moves the character at (world, y unused), its turn rate
+    // (radians per second), the move it wants, the input direction and the precision-shot state.
+    virtual Vector4 GetMoveVelocity() const { return {0.0f, 0.0f, 0.0f, 0.0f}; }
+    virtual zk_float32 GetTurnRate() const { return 0.0f; }
+    virtual Vector4 GetDesiredMoveVector() const { return {0.0f, 0.0f, 0.0f, 0.0f}; }
+    virtual Vector4 GetInputDirection() const { return {0.0f, 0.0f, 0.0f, 0.0f}; }
+    virtual bool IsPrecisionShooting() const { return false; }
+    // The move the animation drives (the walk's velocity, in the character's space in side walk).
+    virtual void SetMoveVector(const Vector4& vector) { (void)vector; }
+    virtual ChrLookTargetRecord* GetLookTarget() const { return nullptr; }
+    virtual ChrRopeCtrl* GetRopeCtrl() const { return nullptr; }
+    virtual ChrFallCtrl* GetFallCtrl() const { return nullptr; }
+    virtual const ChrMoveHitRecord* GetMoveHitRecord() const { return nullptr; }
 
     // ---- Collision and hit callbacks
     // The push rules between this control's character and another character.

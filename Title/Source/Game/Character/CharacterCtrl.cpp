@@ -4,10 +4,16 @@
 #include <cstring>
 
 #include "ClassLibrary/Core/Kernel/ZKAllocator.h"
+#include "ClassLibrary/Core/Kernel/ZKNew.h"
+#include "ClassLibrary/Core/Math/ZKQuaternion.h"
 #include "Title/Source/App/GameWorldStandIns.h"
 #include "Title/Source/Game/Character/CharacterActionCtrl.h"
 #include "Title/Source/Game/Character/CharacterManager.h"
+#include "Title/Source/Game/Character/ChrGameParamCalculator.h"
+#include "Title/Source/Game/Character/ChrGravityCtrl.h"
 #include "Title/Source/Game/Character/ChrManagerStandIns.h"
+#include "Title/Source/Game/Character/ChrMorphemeCtrl.h"
+#include "Title/Source/Game/Character/ChrMotionCtrl.h"
 #include "Title/Source/Game/Character/ChrNaviGraphLocationComponent.h"
 #include "Title/Source/Game/Character/ChrType.h"
 #include "Title/Source/Game/Map/MapStandIns.h"
@@ -41,14 +47,6 @@ zk_int32 FloatToVitals(zk_float32 value) {
     if (value >= 2147483520.0f) return 2147483520;
     if (value <= -2147483648.0f) return -2147483647 - 1;
     return static_cast<zk_int32>(value);
-}
-
-// Rows 0-2 of the rotation of the unit quaternion (x, y, z, w), each row an axis.
-void RotationRows(const Vector4& q, Matrix44* out) {
-    const zk_float32 x = q.x, y = q.y, z = q.z, w = q.w;
-    out->row[0] = {1.0f - 2.0f * (y * y + z * z), 2.0f * (x * y + w * z), 2.0f * (x * z - w * y), 0.0f};
-    out->row[1] = {2.0f * (x * y - w * z), 1.0f - 2.0f * (x * x + z * z), 2.0f * (y * z + w * x), 0.0f};
-    out->row[2] = {2.0f * (x * z + w * y), 2.0f * (y * z - w * x), 1.0f - 2.0f * (x * x + y * y), 0.0f};
 }
 
 // The map entity a packed placement reference names (area slot in the low byte, index from bit
@@ -175,7 +173,7 @@ bool CharacterCtrl::Initialize(const ChrInitInfo& info) {
     SetTeam(info.team);
     // 4.
     m_worldMatrix = Matrix44::Identity();
-    CharacterCtrlSetup::RotationRows(info.rotation, &m_worldMatrix);
+    Quaternion::SetRotationRows(info.rotation, &m_worldMatrix);
     m_worldMatrix.row[3] = {info.position.x, info.position.y, info.position.z, 1.0f};
     m_initialPosition = info.position;
     // 5.
@@ -303,9 +301,10 @@ bool CharacterCtrl::MakeComponents(const ChrInitInfo& info) {
                                    : CharacterCtrlSetup::Make<CharacterActionCtrl>(heap, "CharacterActionCtrl", this);
     m_operator = info.characterOperator ? info.characterOperator
                                         : CharacterCtrlSetup::Make<CharacterOperator>(heap, "CharacterOperator");
-    m_gameParamCalculator = info.gameParamCalculator
-                                ? info.gameParamCalculator
-                                : CharacterCtrlSetup::Make<ChrGameParamCalculator>(heap, "ChrGameParamCalculator");
+    m_gameParamCalculator = info.gameParamCalculator ? info.gameParamCalculator
+                                                     : CharacterCtrlSetup::Make<ChrGameParamCalculator>(
+                                                           heap, "ChrGameParamCalculator", this);
+    if (m_gameParamCalculator && !m_gameParamCalculator->GetOwner()) m_gameParamCalculator->SetOwner(this);
     m_lockTargetCtrl = info.lockTargetCtrl ? info.lockTargetCtrl
                                            : CharacterCtrlSetup::Make<CharacterLockTargetCtrl>(heap, "CharacterLockTargetCtrl");
     if (info.appearance) m_appearance = info.appearance;
@@ -374,8 +373,14 @@ bool CharacterCtrl::SetupBody(const ChrInitInfo& info) {
     }
     m_physicsCtrl = CharacterCtrlSetup::Make<ChrPhysicsCtrl>(heap, "ChrPhysicsCtrl", this);
     if (m_physicsCtrl) m_physicsCtrl->Setup(info.setupMode, info.physicsFlag);
-    m_motionCtrl = CharacterCtrlSetup::Make<ChrMotionCtrl>(heap, "ChrMotionCtrl", info.motionNetwork);
-    return true;
+    m_gravityCtrl = CharacterCtrlSetup::Make<ChrGravityCtrl>(heap, "ChrGravityCtrl");
+    if (m_gravityCtrl && !m_gravityCtrl->Initialize(this)) return false;
+    m_motionCtrl = CharacterCtrlSetup::Make<ChrMotionCtrl>(heap, "ChrMotionCtrl", this);
+    if (!m_motionCtrl) {
+        if (info.morphemeCtrl) ZKKR::DeleteObject(info.morphemeCtrl, info.morphemeCtrl->GetAllocator());
+        return false;
+    }
+    return m_motionCtrl->Initialise(info.morphemeCtrl);
 }
 
 void CharacterCtrl::SetupNaviLocation() {
@@ -457,7 +462,7 @@ bool CharacterCtrl::SetupControls() {
         m_actionCtrl->SetGroundHandle(m_groundHandle);
     }
     if (m_operator && !m_operator->Setup(this)) return false;
-    if (m_gameParamCalculator && !m_gameParamCalculator->Setup(this)) return false;
+    if (m_gameParamCalculator && !m_gameParamCalculator->Initialize()) return false;
     if (m_lockTargetCtrl && !m_lockTargetCtrl->Setup(this)) return false;
     return true;
 }
@@ -614,7 +619,7 @@ void CharacterCtrl::ReleaseComponents() {
     if (m_attackDamageCtrl) m_attackDamageCtrl->Finalize();
     if (m_operator) m_operator->Finalize();
     if (m_actionCtrl) m_actionCtrl->Finalize();
-    if (m_motionCtrl) m_motionCtrl->Stop();
+    if (m_motionCtrl) m_motionCtrl->Finalise();
     if (m_physicsCtrl) m_physicsCtrl->Stop();
     if (m_modelCtrl) m_modelCtrl->Finalize();
     if (m_gameParamCalculator) m_gameParamCalculator->Finalize();
@@ -653,6 +658,7 @@ void CharacterCtrl::ReleaseComponents() {
     CharacterCtrlSetup::Release(heap, m_actionCtrl);
     CharacterCtrlSetup::Release(heap, m_cullingGroupCtrl);
     CharacterCtrlSetup::Release(heap, m_motionCtrl);
+    CharacterCtrlSetup::Release(heap, m_gravityCtrl);
     CharacterCtrlSetup::Release(heap, m_physicsCtrl);
     CharacterCtrlSetup::Release(heap, m_modelCtrl);
     CharacterCtrlSetup::Release(heap, m_gameParamCalculator);

@@ -27,7 +27,13 @@
 
 class CharacterActionCtrl;
 class CharacterCtrl;
+class ChrGameParamCalculator;
+class ChrGravityCtrl;
+class ChrMorphemeCtrl;
+class ChrMotionCtrl;
 class ChrNaviGraphLocationComponent;
+class EquipData;
+class ModelBonePose;
 class TargetCharacterCtrl;
 struct ChrResourceEntry;
 
@@ -74,7 +80,9 @@ struct ChrInitInfo {
     CharacterActionCtrl* actionCtrl = nullptr;
     CharacterOperator* characterOperator = nullptr;
     CharacterModelCtrl* modelCtrl = nullptr;
-    ChrMorphemeCtrl* motionNetwork = nullptr;
+    // The character kind's morpheme control, made on its own allocator; the character's motion
+    // control takes it over (and destroys it) whether its set-up succeeds or not.
+    ChrMorphemeCtrl* morphemeCtrl = nullptr;
     ChrAsmCtrl* appearance = nullptr;
     ChrGameParamCalculator* gameParamCalculator = nullptr;
     CharacterLockTargetCtrl* lockTargetCtrl = nullptr;
@@ -190,7 +198,6 @@ public:
     Vector4* GetPosition(Vector4* out) const override;
     Vector4* GetInitialPosition(Vector4* out) const override;
     Vector4* GetOffsetPosition(Vector4* out, zk_float32 scale) const override;
-    zk_float32 GetMotionValue() const override;
     CharacterSfxSlotCtrl* GetSfxSlotCtrl() const override { return m_sfxSlotCtrl; }
     ChrFullBodySfxCtrl* GetFullBodySfxCtrl() const override { return m_fullBodySfxCtrl; }
     ChrCullingGroupCtrl* GetCullingGroupCtrl() const override { return m_cullingGroupCtrl; }
@@ -253,6 +260,8 @@ public:
     GameEntity* GetLinkedMapEntity() const;
     // Caches the linked map entity's value of index 1 when nothing is cached yet.
     void CacheLinkedMapValue();
+    // The model's pose buffer, which the animation network writes (null without one).
+    ModelBonePose* GetPoseBuffer() const { return m_modelCtrl ? m_modelCtrl->poseBuffer : nullptr; }
     // The operator's locally-driven flag: the character is driven on this machine (false without
     // an operator); remotely driven is its negation.
     bool GetOperatorModeFlag() const { return m_operator != nullptr && m_operator->locallyDriven != 0; }
@@ -285,6 +294,10 @@ public:
     ChrFootEffectCtrl* GetFootEffectCtrl() const { return m_footEffectCtrl; }
     ChrVitalsRecord* GetVitalsRecord() const { return m_vitalsRecord; }
     ChrGameParamCalculator* GetGameParamCalculator() const { return m_gameParamCalculator; }
+    ChrGravityCtrl* GetGravityCtrl() const { return m_gravityCtrl; }
+    // The equipment data of a character that has one (players), else null; not owned.
+    EquipData* GetEquipData() const { return m_equipData; }
+    void SetEquipData(EquipData* equipData) { m_equipData = equipData; }
     CharacterLockTargetCtrl* GetLockTargetCtrl() const { return m_lockTargetCtrl; }
     ChrCollideReactionCtrl* GetCollideReaction() const { return m_collideReaction; }
     ChrEventTriggerCtrl* GetEventTriggerCtrl() const { return m_eventTriggerCtrl; }
@@ -355,6 +368,7 @@ protected:
     CharacterModelCtrl* m_modelCtrl = nullptr;
     ChrMotionCtrl* m_motionCtrl = nullptr;
     ChrPhysicsCtrl* m_physicsCtrl = nullptr;
+    ChrGravityCtrl* m_gravityCtrl = nullptr;
     zk_int32 m_externalIdA = -1;
     zk_int32 m_externalIdB = -1;
     zk_int32 m_placementReference = -1;
@@ -386,6 +400,7 @@ protected:
     ChrAsmCtrl* m_appearance = nullptr;
     ChrEventTriggerCtrl* m_eventTriggerCtrl = nullptr;
     ChrGameParamCalculator* m_gameParamCalculator = nullptr;
+    EquipData* m_equipData = nullptr;
     CharacterLockTargetCtrl* m_lockTargetCtrl = nullptr;
     ChrCollideReactionCtrl* m_collideReaction = nullptr;
     ChrNaviGraphLocationComponent* m_naviLocation = nullptr;

@@ -99,7 +99,6 @@ public:
     virtual Vector4* GetPosition(Vector4* out) const;
     virtual Vector4* GetInitialPosition(Vector4* out) const { return GetPosition(out); }
     virtual Vector4* GetOffsetPosition(Vector4* out, zk_float32 scale) const;
-    virtual zk_float32 GetMotionValue() const { return 0.0f; }
     virtual CharacterSfxSlotCtrl* GetSfxSlotCtrl() const { return nullptr; }
     virtual ChrFullBodySfxCtrl* GetFullBodySfxCtrl() const { return nullptr; }
     virtual ChrCullingGroupCtrl* GetCullingGroupCtrl() const { return nullptr; }

@@ -4,6 +4,8 @@
 #include "Title/Source/Game/Character/CharacterCtrl.h"
 
 #include "Title/Source/Game/Character/CharacterActionCtrl.h"
+#include "Title/Source/Game/Character/ChrGravityCtrl.h"
+#include "Title/Source/Game/Character/ChrMotionCtrl.h"
 #include "Title/Source/Game/World/EntityStandIns.h"
 
 namespace CharacterCtrlFrame {
@@ -28,6 +30,7 @@ zk_int32 CharacterCtrl::UpdateControl(const GameFrameRecord& frame) {
     const GameFrameRecord scaled = ScaleFrame(frame);
     if (m_modelCtrl) m_modelCtrl->Update(scaled);
     if (m_physicsCtrl) m_physicsCtrl->Update(scaled);
+    if (m_gravityCtrl) m_gravityCtrl->Update();
     if (m_operator) m_operator->Update(scaled);
     if (m_vitalsRecord && m_statusRecord) {
         const bool low = m_vitalsRecord->CheckLowVitals() && m_gauge.hitPoints == 1;
@@ -44,20 +47,19 @@ zk_int32 CharacterCtrl::UpdateControl(const GameFrameRecord& frame) {
 }
 
 void CharacterCtrl::UpdateMotion(const GameFrameRecord& frame, NMP::TempMemoryAllocator* animationAllocator) {
-    if (m_motionCtrl) m_motionCtrl->UpdateNetwork(ScaleFrame(frame), animationAllocator);
+    if (m_motionCtrl) m_motionCtrl->Update(ScaleFrame(frame).frameTime, animationAllocator);
 }
 
 bool CharacterCtrl::StepMotion(const GameFrameRecord& frame) {
-    return m_motionCtrl ? m_motionCtrl->Step(ScaleFrame(frame)) : true;
+    return m_motionCtrl ? m_motionCtrl->ContinueUpdate(ScaleFrame(frame).frameTime) : true;
 }
 
 void CharacterCtrl::ApplyMotion(const GameFrameRecord& frame) {
-    if (m_motionCtrl) m_motionCtrl->Apply(ScaleFrame(frame));
+    if (m_motionCtrl) m_motionCtrl->ApplyPose(ScaleFrame(frame).frameTime);
 }
 
 bool CharacterCtrl::IsMotionStepDone() const {
-    const ChrMorphemeCtrl* network = m_motionCtrl ? m_motionCtrl->network : nullptr;
-    return network == nullptr || !network->NeedsStep();
+    return m_motionCtrl == nullptr || m_motionCtrl->IsUpdateDone();
 }
 
 zk_float32 CharacterCtrl::GetMotionNetworkMemory() const {
@@ -65,14 +67,13 @@ zk_float32 CharacterCtrl::GetMotionNetworkMemory() const {
 }
 
 bool CharacterCtrl::GetMotionNetworkFlag() const {
-    const ChrMorphemeCtrl* network = m_motionCtrl ? m_motionCtrl->network : nullptr;
-    return network != nullptr && network->flagByte != 0;
+    return m_motionCtrl != nullptr && m_motionCtrl->GetInitialiseFlag();
 }
 
 zk_int32 CharacterCtrl::UpdateAfterMotion(const GameFrameRecord& frame) {
     const GameFrameRecord scaled = ScaleFrame(frame);
     if (m_actionCtrl) m_actionCtrl->UpdateAfterMotion(scaled);
-    if (m_motionCtrl) m_motionCtrl->UpdateAfterMotion(scaled);
+    if (m_motionCtrl) m_motionCtrl->PostUpdate(scaled.frameTime);
     if (m_physicsCtrl) m_physicsCtrl->UpdateAfterMotion(scaled);
     if (m_stepRecord) m_stepRecord->Update(scaled);
     // At zero hit points a character that is not dying yet and has no death request pending asks
@@ -108,7 +109,7 @@ zk_int32 CharacterCtrl::UpdateAfterMotion(const GameFrameRecord& frame) {
 void CharacterCtrl::UpdateMovement(const GameFrameRecord& frame) {
     const GameFrameRecord scaled = ScaleFrame(frame);
     if (m_physicsCtrl) m_physicsCtrl->UpdateBeforeMovement(scaled);
-    if (m_motionCtrl) m_motionCtrl->UpdateMovement(scaled);
+    if (m_motionCtrl) m_motionCtrl->AfterPhysics(scaled.frameTime);
     if (m_appearance) m_appearance->UpdateMovement(scaled);
     if (m_physicsCtrl) m_physicsCtrl->UpdateAfterMovement(scaled);
     if (m_footEffectCtrl) m_footEffectCtrl->UpdateMovement(scaled);

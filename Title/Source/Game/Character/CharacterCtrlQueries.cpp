@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "Title/Source/Game/Character/CharacterActionCtrl.h"
+#include "Title/Source/Game/Character/ChrMotionCtrl.h"
 #include "Title/Source/Game/Map/MapStandIns.h"
 #include "Title/Source/Game/World/EntityStandIns.h"
 #include "Title/Source/Game/World/Hit/AttackHitManager.h"
@@ -136,8 +137,9 @@ void* CharacterCtrl::GetModelValue() const { return m_modelCtrl ? m_modelCtrl->v
 ModelCtrl* CharacterCtrl::GetModel() const { return m_modelCtrl ? m_modelCtrl->GetModel() : nullptr; }
 zk_uint64 CharacterCtrl::GetModelWideValue() const { return m_modelCtrl ? m_modelCtrl->wideValue : 0; }
 void* CharacterCtrl::GetModelData() const { return m_modelCtrl ? m_modelCtrl->data : nullptr; }
-void* CharacterCtrl::GetResourceValue() const { return m_resourceEntry ? m_resourceEntry->value : nullptr; }
-zk_float32 CharacterCtrl::GetMotionValue() const { return m_motionCtrl ? m_motionCtrl->GetValue() : 0.0f; }
+void* CharacterCtrl::GetResourceValue() const {
+    return m_resourceEntry ? m_resourceEntry->value : nullptr;
+}
 
 void CharacterCtrl::NotifyAppearance(zk_int32 value) {
     if (m_appearance) m_appearance->Notify(value);

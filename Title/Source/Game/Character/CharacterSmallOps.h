@@ -1,5 +1,6 @@
-// Small entity tests and the aim prediction that the bullet, AI and character code share. Each is
-// a handful of reads; main thread (they resolve handles through the game manager's tables).
+// Small entity tests, the aim prediction and the ten-value add that the bullet, AI and character
+// code share. Each is a handful of reads; main thread (they resolve handles through the game
+// manager's tables).
 #pragma once
 
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
@@ -29,3 +30,8 @@ MapTargetComponent* FindTargetComponent(const GameEntity* mapEntity);
 constexpr zk_float32 kMaxAimLeadSpeed = 8.0f;
 Vector4* PredictAimPoint(Vector4* out, GameEntity* target, const Vector4& shooterPosition,
                          zk_float32 projectileSpeed);
+
+// Adds the ten values entry by entry into the block (single precision).
+inline void AddTenValues(zk_float32 (&block)[10], const zk_float32 (&values)[10]) {
+    for (zk_int32 i = 0; i < 10; ++i) block[i] = block[i] + values[i];
+}

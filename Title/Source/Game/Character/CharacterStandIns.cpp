@@ -104,7 +104,7 @@ bool CharacterModelCtrl::GetDummyPoly(DummyPolyMatrixQuery& query, zk_int32 entr
     return true;
 }
 
-// ---- Operator, physics, motion
+// ---- Operator, physics
 
 CharacterOperator::~CharacterOperator() { ChrStandInLog("CharacterOperator", "Destroy"); }
 bool CharacterOperator::Setup(CharacterCtrl* owner) {
@@ -142,35 +142,7 @@ void ChrPhysicsCtrl::UpdateTransform(const GameFrameRecord& frame) {
     GameCallLog::Add("ChrPhysicsCtrl", "UpdateTransform", frame.frameTime);
 }
 
-// The motion control runs on task workers; the call log takes its own lock.
-ChrMotionCtrl::~ChrMotionCtrl() { ChrStandInLog("ChrMotionCtrl", "Destroy"); }
-void ChrMotionCtrl::UpdateNetwork(const GameFrameRecord& frame, NMP::TempMemoryAllocator* animationAllocator) {
-    (void)animationAllocator;
-    GameCallLog::Add("ChrMotionCtrl", "UpdateNetwork", frame.frameTime);
-}
-bool ChrMotionCtrl::Step(const GameFrameRecord& frame) {
-    GameCallLog::Add("ChrMotionCtrl", "Step", frame.frameTime);
-    if (network && network->stepsNeeded > 0) --network->stepsNeeded;
-    return !network || network->stepsNeeded == 0;
-}
-void ChrMotionCtrl::Apply(const GameFrameRecord& frame) { GameCallLog::Add("ChrMotionCtrl", "Apply", frame.frameTime); }
-void ChrMotionCtrl::UpdateAfterMotion(const GameFrameRecord& frame) {
-    GameCallLog::Add("ChrMotionCtrl", "UpdateAfterMotion", frame.frameTime);
-}
-void ChrMotionCtrl::Stop() { ChrStandInLog("ChrMotionCtrl", "Stop"); }
-void ChrMotionCtrl::UpdateMovement(const GameFrameRecord& frame) {
-    GameCallLog::Add("ChrMotionCtrl", "UpdateMovement", frame.frameTime);
-}
-
-// ---- Calculators, lock target, damage, feet, culling
-
-ChrGameParamCalculator::~ChrGameParamCalculator() { ChrStandInLog("ChrGameParamCalculator", "Destroy"); }
-bool ChrGameParamCalculator::Setup(CharacterCtrl* character) {
-    (void)character;
-    ChrStandInLog("ChrGameParamCalculator", "Setup");
-    return !ChrStandInSetupFails("ChrGameParamCalculator");
-}
-void ChrGameParamCalculator::Finalize() { ChrStandInLog("ChrGameParamCalculator", "Finalize"); }
+// ---- Lock target, damage, feet, culling
 
 CharacterLockTargetCtrl::~CharacterLockTargetCtrl() { ChrStandInLog("CharacterLockTargetCtrl", "Destroy"); }
 bool CharacterLockTargetCtrl::Setup(CharacterCtrl* character) {

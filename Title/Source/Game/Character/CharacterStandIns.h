@@ -1,13 +1,14 @@
 // Recording stand-ins for what the character object builds and drives but whose own modules come
-// later: the character's two per-frame request records, its model, operator, motion and physics controls, its
-// calculators and effect, sound and trigger controls, the vitals record, the special-effect
+// later: the character's two per-frame request records, its model, operator and physics controls,
+// its effect, sound and trigger controls, the vitals record, the special-effect
 // control and owner, and the shared status abnormalities. Each records its calls in the shared
 // GameCallLog as "<Class>.<Hook>" (tests turn the log on) and answers what the character acts on
 // from public fields that tests set. Set-ups fail for the class names listed in the control below;
 // creations fail for the names listed in GameStandInControl::failCreation (NewGameObject).
 //
-// Delete each when the real one lands. Main thread only, except the motion control, the model's
-// dummy-polygon queries and the animation network, which the motion task reaches on a worker.
+// Delete each when the real one lands. Main thread only, except the model's dummy-polygon queries,
+// draw data and pose buffer, the resource entry and the physics control's ragdoll state, which the
+// motion task reads on a worker.
 #pragma once
 
 #include <cmath>
@@ -29,10 +30,15 @@ namespace NMP {
 class TempMemoryAllocator;
 }
 
+class AppFlverModelCtrl;
 class CharacterCtrl;
+class ChrManipulator;
 class GameEntity;
+class MdlSkeleton;
+class ModelBonePose;
 class ModelCtrl;
 class SpEffectCtrl;
+class MorphemeBundleData;
 class SpEffectOwner;
 struct SpEffectRequest;
 struct SpEffectSlotInit;
@@ -60,6 +66,18 @@ struct ChrResourceEntry {
     zk_int32 usageCount = 0;
     // A value of the entry the character hands out (GetResourceValue).
     void* value = nullptr;
+    // What the motion control takes from the character's resource: the model id, the bundle that
+    // holds the network definition (null: the character has no network), the model skeleton, the
+    // model's bone data with its bone rules (null: none; size in bytes), the body capsule, and
+    // whether the network instance lives on the character's own heap rather than the shared one.
+    zk_int32 modelId = 0;
+    MorphemeBundleData* networkBundle = nullptr;
+    MdlSkeleton* skeleton = nullptr;
+    const zk_uint8* boneData = nullptr;
+    zk_size_t boneDataSize = 0;
+    zk_float32 capsuleHeight = 0.0f;
+    zk_float32 capsuleRadius = 0.0f;
+    zk_uint8 networkOnOwnHeap = 0;
 };
 
 // The game manager's physics service as the characters use it: a registration taken at set-up and
@@ -83,16 +101,6 @@ struct ChrRequestRecord {
 };
 
 // ---- Components (delete each when the real one lands) ----
-
-// The animation network of the motion control.
-class ChrMorphemeCtrl {
-public:
-    virtual ~ChrMorphemeCtrl() = default;
-    zk_uint8 flagByte = 0;
-    // Steps the network reports it still needs before the frame's motion is done.
-    zk_int32 stepsNeeded = 0;
-    bool NeedsStep() const { return stepsNeeded > 0; }
-};
 
 class CharacterModelCtrl {
 public:
@@ -124,6 +132,10 @@ public:
     bool IsVisible() const { return visible; }
 
     ModelCtrl* model = nullptr;
+    // The model's draw data (its frames of last draw; null: never drawn) and the pose buffer the
+    // animation network writes (null: none). Not owned.
+    const AppFlverModelCtrl* drawModel = nullptr;
+    ModelBonePose* poseBuffer = nullptr;
     Matrix44 worldMatrix = Matrix44::Identity();
     zk_uint8 stateByte = 0;
     zk_uint8 readyByte = 0;
@@ -163,6 +175,8 @@ public:
     // 1 while the character is driven on this machine (its control modes 1 and 2).
     zk_uint8 locallyDriven = 1;
     CharacterCtrl* character = nullptr;
+    // The manipulator that currently drives the character (not owned; tests place it).
+    ChrManipulator* manipulator = nullptr;
 };
 
 // The physical proxy the physics control holds: what the world tells of the character's body.
@@ -185,6 +199,13 @@ public:
     Vector4 position = {0.0f, 0.0f, 0.0f, 1.0f};
     // While the suspend counter is not 0 the proxy holds the body still.
     zk_int32 suspendCounter = 0;
+    // The velocity measured from the character's positions, and the two ground answers the
+    // motion reads: ground found (grounded for motion) and grounded or held.
+    Vector4 measuredVelocity = {0.0f, 0.0f, 0.0f, 0.0f};
+    bool groundFound = true;
+    bool groundedOrHeld = true;
+    bool IsGroundedForMotion() const { return groundFound; }
+    bool IsGroundedOrHeld() const { return groundedOrHeld; }
     void RaiseSuspendCounter() { ++suspendCounter; }
     void LowerSuspendCounter() {
         if (suspendCounter > 0) --suspendCounter;
@@ -209,68 +230,42 @@ public:
     virtual void UpdateAfterMovement(const GameFrameRecord& frame);
     virtual void UpdateTransform(const GameFrameRecord& frame);
     ChrPhysicsProxy* GetProxy() const { return proxy; }
+    // What the character's gravity control hands on: the body's gravity factor, its scale input
+    // and the gravity-off count (never below 0). Kept in the fields below, not logged.
+    virtual void SetGravityFactor(zk_float32 factor) {
+        gravityFactor = factor;
+        ++gravityFactorWrites;
+    }
+    virtual void SetBodyScaleInput(zk_float32 value) {
+        bodyScaleInput = value;
+        ++bodyScaleInputWrites;
+    }
+    virtual void AddGravityOffCount() { ++gravityOffCount; }
+    virtual void RemoveGravityOffCount() {
+        if (gravityOffCount > 0) --gravityOffCount;
+    }
+    zk_float32 gravityFactor = 1.0f;
+    zk_int32 gravityFactorWrites = 0;
+    zk_float32 bodyScaleInput = 0.0f;
+    zk_int32 bodyScaleInputWrites = 0;
+    zk_int32 gravityOffCount = 0;
+
+    // The ragdoll root's forward axis; false (out untouched) while the character has no ragdoll.
+    virtual bool GetRagdollRootForward(Vector4* out) const {
+        if (!hasRagdoll) return false;
+        *out = ragdollRootForward;
+        return true;
+    }
 
     CharacterCtrl* character;
     // Not owned: tests and the physics layer place it.
     ChrPhysicsProxy* proxy = nullptr;
+    bool hasRagdoll = false;
+    Vector4 ragdollRootForward = {0.0f, 0.0f, 1.0f, 0.0f};
+    // The ragdoll's state: 0 and -1 mean no ragdoll is acting on the body.
+    zk_int32 ragdollState = 0;
     zk_uint8 setupMode = 255;
     zk_uint8 physicsFlag = 1;
-};
-
-class ChrMotionCtrl {
-public:
-    explicit ChrMotionCtrl(ChrMorphemeCtrl* network = nullptr) : network(network) {}
-    virtual ~ChrMotionCtrl();
-    virtual void UpdateNetwork(const GameFrameRecord& frame, NMP::TempMemoryAllocator* animationAllocator);
-    // One further step; true when no further step is needed.
-    virtual bool Step(const GameFrameRecord& frame);
-    virtual void Apply(const GameFrameRecord& frame);
-    virtual void UpdateAfterMotion(const GameFrameRecord& frame);
-    virtual void UpdateMovement(const GameFrameRecord& frame);
-    // Told to stop at finalisation.
-    virtual void Stop();
-    zk_float32 GetValue() const { return value; }
-    // The memory the network used in its last update (tests set it).
-    zk_float32 GetNetworkMemoryUsed() const { return networkMemoryUsed; }
-
-    // Not owned.
-    ChrMorphemeCtrl* network;
-    zk_float32 value = 0.0f;
-    zk_float32 networkMemoryUsed = 0.0f;
-};
-
-class ChrGameParamCalculator {
-public:
-    virtual ~ChrGameParamCalculator();
-    virtual bool Setup(CharacterCtrl* character);
-    virtual void Finalize();
-    virtual zk_float32 GetBodySize() const { return bodySize; }
-    virtual zk_float32 GetValueByIndex(zk_int32 index) const {
-        return index >= 30 && index <= 32 ? valuesByIndex[index - 30] : 0.0f;
-    }
-    // The horizontal direction towards an offset and its angle (radians) from the character's
-    // facing: the stand-in measures the offset's yaw about +z against facingYaw.
-    virtual zk_float32 GetDirectionTo(const Vector4& offset, Vector4* direction) const {
-        const zk_float32 length = std::sqrt(offset.x * offset.x + offset.z * offset.z);
-        if (direction) {
-            *direction = length > 0.0f ? Vector4{offset.x / length, 0.0f, offset.z / length, 0.0f}
-                                       : Vector4{0.0f, 0.0f, 0.0f, 0.0f};
-        }
-        zk_float32 angle = std::atan2(offset.x, offset.z) - facingYaw;
-        const zk_float32 pi = 3.14159265358979f;
-        while (angle > pi) angle -= 2.0f * pi;
-        while (angle < -pi) angle += 2.0f * pi;
-        return angle;
-    }
-    // The eight speed factors: 0 to 2 take no target, 3 to 7 a target character.
-    virtual zk_float32 GetSpeedFactor(zk_int32 index, CharacterCtrl* target) const {
-        (void)target;
-        return index >= 0 && index < 8 ? speedFactors[index] : 1.0f;
-    }
-    zk_float32 bodySize = 0.5f;
-    zk_float32 valuesByIndex[3] = {0.0f, 0.0f, 0.0f};
-    zk_float32 facingYaw = 0.0f;
-    zk_float32 speedFactors[8] = {1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f};
 };
 
 class CharacterLockTargetCtrl {
@@ -484,6 +479,15 @@ public:
     CharacterModelCtrl* partModel = nullptr;
     // The kind of the current weapon hand (0: none).
     zk_int32 handKind = 0;
+    // The draw data of the models of equipment slots 6 to 9 in the assembly's model list (null: the
+    // slot has no model there). Not owned.
+    static constexpr zk_int32 kFirstDrawnEquipSlot = 6;
+    static constexpr zk_int32 kDrawnEquipSlotCount = 4;
+    const AppFlverModelCtrl* equipSlotModels[kDrawnEquipSlotCount] = {};
+    const AppFlverModelCtrl* GetEquipSlotModel(zk_int32 slot) const {
+        const zk_int32 index = slot - kFirstDrawnEquipSlot;
+        return index >= 0 && index < kDrawnEquipSlotCount ? equipSlotModels[index] : nullptr;
+    }
     // What the model object was last told: drawn.
     zk_int32 drawn = -1;
     // The model object's weapon-state and weapon-lock flags, and what it was told: each weapon
@@ -623,6 +627,13 @@ public:
     virtual void ApplyCondition(zk_int32 event);
     std::vector<zk_int32> activeAbnormalKinds;
     std::vector<zk_int32> appliedConditions;
+    // The special-effect values of a kind: ten floats (the calculator's defence block reads kind
+    // 7). The stand-in answers defenceValues for kind 7 and zeros for other kinds.
+    static constexpr zk_int32 kEffectValueKindDefence = 7;
+    virtual void GetEffectValues(zk_int32 kind, zk_float32 (&out)[10]) const {
+        for (zk_int32 i = 0; i < 10; ++i) out[i] = kind == kEffectValueKindDefence ? defenceValues[i] : 0.0f;
+    }
+    zk_float32 defenceValues[10] = {};
 
     SpEffectCtrl* GetController() const { return m_controller; }
     // Resolves the request and adds it to the controller; 0 without one.

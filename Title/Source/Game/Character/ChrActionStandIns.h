@@ -50,11 +50,20 @@ public:
     ChrLadderCtrl() : ChrActionSubCtrl("ChrLadderCtrl") {}
     // The frame-time update of the effects pass.
     virtual void UpdateLadder(const GameFrameRecord& frame);
+    // The ladder state the status record's ladder state byte copies, and whether the climb dashes.
+    zk_uint8 state = 0;
+    zk_uint8 dashHeld = 0;
 };
 
 class ChrPositionFixCtrl : public ChrActionSubCtrl {
 public:
+    static constexpr zk_int32 kStateMoving = 1;
     ChrPositionFixCtrl() : ChrActionSubCtrl("ChrPositionFixCtrl") {}
+    // 0 idle, 1 moving, 2 timed out or stopped, 3 reached; the target the fix walks to and the
+    // last step's turn (radians).
+    zk_int32 state = 0;
+    Vector4 targetPosition = {0.0f, 0.0f, 0.0f, 1.0f};
+    zk_float32 turnAngle = 0.0f;
 };
 
 class ChrGrabActionCtrl : public ChrActionSubCtrl {
@@ -74,6 +83,8 @@ public:
 class ChrJumpAttackCtrl : public ChrActionSubCtrl {
 public:
     ChrJumpAttackCtrl() : ChrActionSubCtrl("ChrJumpAttackCtrl") {}
+    // Set while a jump attack is asked for; the animation side clears it when it sends it on.
+    zk_uint8 requestByte = 0;
 };
 
 class ChrDeadActionCtrl : public ChrActionSubCtrl {
@@ -81,7 +92,43 @@ public:
     ChrDeadActionCtrl() : ChrActionSubCtrl("ChrDeadActionCtrl") {}
     virtual void PreDestroyNotice();
     virtual void SetDeathMode(zk_int32 mode);
+    // The character has just died (the death's events run); and the same for a first death only.
+    virtual bool HasJustDied() const { return justDied; }
+    virtual bool HasJustDiedOnce() const { return justDied && justDiedOnce; }
     zk_int32 deathMode = 0;
+    bool justDied = false;
+    bool justDiedOnce = false;
+    // From the death request: the death motion, the angle (radians) and the kind byte.
+    zk_int32 deathMotion = 10;
+    zk_float32 angle = 0.0f;
+    zk_uint8 kindByte = 0;
+};
+
+// The rope-riding control the derived action controls own.
+class ChrRopeCtrl : public ChrActionSubCtrl {
+public:
+    ChrRopeCtrl() : ChrActionSubCtrl("ChrRopeCtrl") {}
+};
+
+// The fall control the derived action controls own: a landing waiting for the animation and the
+// height of the last landing's fall.
+class ChrFallCtrl : public ChrActionSubCtrl {
+public:
+    ChrFallCtrl() : ChrActionSubCtrl("ChrFallCtrl") {}
+    zk_uint8 landingPending = 0;
+    zk_float32 fallHeight = 0.0f;
+};
+
+// The record of a hit taken while moving: its kind (4 drives the move-hit blend) and weight.
+struct ChrMoveHitRecord {
+    zk_int32 kind = 0;
+    zk_float32 weight = 0.0f;
+};
+
+// The point the character looks and aims at (world space); a zero point is not yet set.
+struct ChrLookTargetRecord {
+    Vector4 point = {0.0f, 0.0f, 0.0f, 0.0f};
+    bool IsZero() const { return point.x == 0.0f && point.y == 0.0f && point.z == 0.0f && point.w == 0.0f; }
 };
 
 class ChrDownActionCtrl : public ChrActionSubCtrl {

@@ -91,4 +91,6 @@ struct alignas(16) ChrAttributeRecord {
     // by the action control each frame.
     zk_int32 contacts[3] = {0, 0, 0};
     zk_uint8 condition15Byte = 0;
+    // The hips angle (radians) an attack's hips adjustment takes while its source counter is set.
+    zk_float32 hipsAngle = 0.0f;
 };

@@ -103,4 +103,9 @@ struct ChrMotionStateRecord {
 
     zk_int32& FadeFlagWord() { return wordsC[4]; }
     zk_int32 FadeFlagWord() const { return wordsC[4]; }
+    // A1 to A3: set while an action is in progress.
+    bool IsActionInProgress() const { return wordsA[0] != 0 || wordsA[1] != 0 || wordsA[2] != 0; }
+    // C1 and C2 block the two-hand IK; C3 lets a guard keep it while the second block is set.
+    zk_int32 TwoHandBlockWord(zk_int32 i) const { return wordsC[i == 0 ? 0 : 1]; }
+    zk_int32 TwoHandGuardWord() const { return wordsC[2]; }
 };

@@ -136,6 +136,14 @@ constexpr zk_uint32 GetChrParamRequiredRowSize(ChrParamSlot slot) {
         // The hit reactions read the float at 308 of its first row.
         case ChrParamSlot::PlayerCommonParam:
             return 312;
+        // The game-parameter calculator: the four fall-damage percentages, the load curve's five
+        // values and the AI player's rate at 0x18.
+        case ChrParamSlot::FallingParam:
+            return 16;
+        case ChrParamSlot::ChrEquipLoadParam:
+            return 20;
+        case ChrParamSlot::NpcPlayerStatusParam:
+            return 0x1C;
         default:
             return 0;
     }

@@ -43,6 +43,10 @@ struct alignas(16) ChrStatusRecord {
     static constexpr zk_int32 kEffectMultiplierCount = 58;
     static constexpr zk_int32 kConditionCount = 27;
     static constexpr zk_int32 kNodeSummaryCount = 7;
+    static constexpr zk_int32 kJumpOverrideCount = 5;
+    static constexpr zk_int32 kAttackMultiplierCount = 9;
+    // The bit of the jump override word that makes the jump overrides apply.
+    static constexpr zk_int32 kJumpOverrideBit = 0x20;
     // The speed and turn factors the special-effect layer owns.
     static constexpr zk_int32 kEffectSpeedFactor = 6;
     static constexpr zk_int32 kEffectTurnFactor = 5;
@@ -97,6 +101,8 @@ struct alignas(16) ChrStatusRecord {
     bool HasCondition2Or3() const { return HasCondition(2) || HasCondition(3); }
     bool HasFlag65Or66() const { return GetStatusFlag(65) || GetStatusFlag(66); }
     bool HasFlag66() const { return GetStatusFlag(66); }
+    // The jump-override flag: bit 5 of the jump override word.
+    bool IsJumpOverrideSet() const { return (jumpOverrideWord & kJumpOverrideBit) != 0; }
 
     // Pending byte set; killer, flags, angle and motion stored; the kind word's low byte is the
     // kind and its next byte the source.
@@ -359,6 +365,16 @@ struct alignas(16) ChrStatusRecord {
     zk_int32 surfaceEffect = 0;
     zk_uint8 markHit = 0;
     zk_int32 blockingValue = 0;
+    // The jump overrides that replace the move row's jump values while the jump-override flag is
+    // set: 1 the vertical speed, 2 and 3 the least and greatest horizontal speed (the jump speed
+    // pair), 4 and 5 the two gravity rates.
+    zk_int32 jumpOverrideWord = 0;
+    zk_float32 jumpOverrides[kJumpOverrideCount] = {0.0f, 0.0f, 0.0f, 0.0f, 0.0f};
+    // The fall-height offset taken off a fall's height before its damage.
+    zk_int8 fallHeightOffset = 0;
+    // The per-type attack multipliers of damage types 0, 1, 2, 3, 4, 6, 7, 8, 9.
+    zk_float32 attackMultipliers[kAttackMultiplierCount] = {1.0f, 1.0f, 1.0f, 1.0f, 1.0f,
+                                                            1.0f, 1.0f, 1.0f, 1.0f};
     // The byte the attribute record takes at the end of the action update.
     zk_uint8 currentByte = 0;
     // The ground material's two friction factors, its byte and four words.
@@ -374,4 +390,49 @@ struct alignas(16) ChrStatusRecord {
         channelValues[channel - 1] = value;
         channelPriorities[channel - 1] = priority;
     }
+
+    // ---- What the motion sub-components read and write.
+    // The node summaries they write each frame, by index into nodeSummaryBytes (the fourth, which
+    // ClearNodeSummaries keeps, is not theirs).
+    static constexpr zk_int32 kSummaryBasicMoveSettled = 0;
+    static constexpr zk_int32 kSummaryBasicMove = 1;
+    static constexpr zk_int32 kSummaryTurning = 2;
+    static constexpr zk_int32 kSummaryIdleSettled = 4;
+    // The walk parameters among the further factors: the dash blend weight, then the pitch and
+    // roll animations with their speeds.
+    zk_float32 DashBlendWeight() const { return furtherFactors[6]; }
+    zk_float32 PitchAnim() const { return furtherFactors[7]; }
+    zk_float32 PitchAnimSpeed() const { return furtherFactors[8]; }
+    zk_float32 RollAnim() const { return furtherFactors[9]; }
+    zk_float32 RollAnimSpeed() const { return furtherFactors[10]; }
+    // The damage being started: its category, direction (radians), down-or-up value and kind
+    // (1 slash); the durations (the override taken while status flag 70 is set, 1.3 over the
+    // damage speed while the speed-override byte is set, else the default); set while a damage
+    // must wait.
+    zk_int32 damageCategory = 0;
+    zk_float32 damageDirection = 0.0f;
+    zk_int32 downOrUpValue = 0;
+    zk_int32 damageKind = 0;
+    zk_float32 overrideDuration = 0.0f;
+    zk_uint8 speedOverrideByte = 0;
+    zk_float32 damageSpeed = 0.0f;
+    zk_float32 defaultDuration = 0.0f;
+    zk_uint8 damageSuppressedByte = 0;
+    // Set while a dodge state of the network is active.
+    zk_uint8 dodgeActiveByte = 0;
+    // Non-zero: an attack guard is made with the right hand.
+    zk_int32 guardHandWord = 0;
+    zk_int32 weaponHideCategory = 0;
+    // 0 normal, 1 side walk, other values radio control.
+    zk_uint8 controlModeByte = 0;
+    // The posture values of the partial IK: the foot-lock weight, the two-hand IK target, the
+    // hips yaw (radians), the hips blend slope and position slope, the left and right stabilise
+    // weights and the spine spiral weight.
+    zk_float32 footLockWeight = 0.0f;
+    Vector4 twoHandIkTarget = {};
+    zk_float32 hipsYaw = 0.0f;
+    zk_float32 hipsBlendSlope = 0.0f;
+    Vector4 hipsPositionSlope = {};
+    zk_float32 stabiliseWeights[2] = {0.0f, 0.0f};
+    zk_float32 spineSpiralWeight = 0.0f;
 };

@@ -73,4 +73,10 @@ struct alignas(16) ChrTargetRecord {
     zk_uint32 bulletFlags = 0;
     // The value the operator's fourth animation channel gave with the position request.
     zk_int32 channelValue = 0;
+    // While the gravity-request flag is set, the gravity control adds a gravity-off count every
+    // frame when the gravity-off request value is non-zero, else removes one.
+    zk_uint8 gravityRequest = 0;
+    zk_int32 gravityOffRequest = 0;
+    // Set when the bonfire menu is asked for; the animation side takes and clears it.
+    zk_uint8 bonfireMenuRequest = 0;
 };

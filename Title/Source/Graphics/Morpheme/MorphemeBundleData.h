@@ -111,6 +111,8 @@ public:
     zk_uint32 GetNetworkDefId() const;
     MorphemeFileNameLookUpTableResourceObject* GetLookUpTableResource() const;
     ZKKR::ZKAllocator* GetAllocator() const { return m_allocator; }
+    // The system the bundle registered its assets with (null when none).
+    MorphemeSystem* GetSystem() const { return m_system; }
 
     // "MorphemeFileNameLookUpTable_%08x" / "MorphemeAnimContainer_%08x" (lower-case hex).
     static void FormatResourceName(zk_wchar (&name)[64], const char* prefix, zk_uint32 id);

@@ -28,6 +28,7 @@
 #include "Title/Source/Game/Character/ChrType.h"
 #include "Title/Source/Game/Character/CharacterModule.h"
 #include "Title/Source/Game/Character/ChrActionStandIns.h"
+#include "Title/Source/Game/Character/ChrGameParamCalculator.h"
 #include "Title/Source/Game/Map/MapStandIns.h"
 #include "Title/Source/Game/Physics/PXUserData.h"
 #include "Title/Source/Game/World/Bullet/BulletEmitter.h"
@@ -80,6 +81,36 @@ public:
     ChrPushRecord* GetPushRecord() override { return &push; }
     ChrPushRecord push;
 };
+
+// A calculator whose replaceable operations answer set values, as the player's variant replaces
+// them: the weight class, the load reductions of ids 30-32 and the eight adjustments.
+class ScriptedCalculator : public ChrGameParamCalculator {
+public:
+    using ChrGameParamCalculator::ChrGameParamCalculator;
+    zk_int32 GetLoadClass() const override { return loadClass; }
+    zk_float32 GetLoadReduction(zk_int32 id) const override {
+        return id >= 30 && id <= 32 ? reductions[id - 30] : 0.0f;
+    }
+    zk_float32 GetRandomAdjust() const override { return adjusts[0]; }
+    zk_float32 GetPlayerRateA() const override { return adjusts[1]; }
+    zk_float32 GetPlayerRateB() const override { return adjusts[2]; }
+    zk_float32 GetMultiplayAdjust(GameEntity*) const override { return adjusts[3]; }
+    zk_float32 GetLevelAdjust(GameEntity*) const override { return adjusts[4]; }
+    zk_float32 GetPlayerRateC(GameEntity*) const override { return adjusts[5]; }
+    zk_float32 GetKindAdjust(GameEntity*) const override { return adjusts[6]; }
+    zk_float32 GetPlayerStateAdjust(GameEntity*) const override { return adjusts[7]; }
+    zk_int32 loadClass = 0;
+    zk_float32 reductions[3] = {0.0f, 0.0f, 0.0f};
+    zk_float32 adjusts[8] = {1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f};
+};
+
+// Turns the character to the yaw (radians from +z towards +x) about its position.
+void Face(CharacterCtrl* character, zk_float32 yaw) {
+    Matrix44 world = character->GetWorldMatrix();
+    world.row[0] = {std::cos(yaw), 0.0f, -std::sin(yaw), 0.0f};
+    world.row[2] = {std::sin(yaw), 0.0f, std::cos(yaw), 0.0f};
+    character->SetWorldMatrix(world);
+}
 
 // A hit-event receiver that counts.
 class CountingReceiver : public ChrHitEventReceiver {
@@ -165,6 +196,8 @@ protected:
         ChrAsmCtrl* appearance = nullptr;
         zk_int32 vitalValue = -1;
         std::function<CharacterActionCtrl*(ZKKR::ZKAllocator*, CharacterCtrl*)> makeAction;
+        // A ScriptedCalculator in place of the default calculator.
+        bool scriptedCalculator = false;
     };
     // A character built and registered in the next slot, standing on its own proxy.
     CharacterCtrl* Spawn(const SpawnOptions& options) {
@@ -179,6 +212,9 @@ protected:
         info.appearance = options.appearance;
         info.vitalValue = options.vitalValue;
         if (options.makeAction) info.actionCtrl = options.makeAction(heap, character);
+        if (options.scriptedCalculator)
+            info.gameParamCalculator =
+                NewGameObject<ScriptedCalculator>(heap, "ScriptedCalculator", character);
         EXPECT_TRUE(character->Initialize(info));
         // Player-bodied players, phantoms and ghosts take a player slot.
         const bool player = ChrType::IsPlayerClass(options.type) && ChrType::GetRole(options.type) <= kChrTypeRoleGhost;
@@ -198,6 +234,9 @@ protected:
         return Spawn(options);
     }
     ChrPhysicsProxy& Proxy(CharacterCtrl* character) { return *character->GetPhysicsCtrl()->proxy; }
+    static ScriptedCalculator* Scripted(CharacterCtrl* character) {
+        return static_cast<ScriptedCalculator*>(character->GetGameParamCalculator());
+    }
     static void Step(CharacterActionCtrl* action, zk_float32 dt, zk_int32 frames = 1) {
         for (zk_int32 i = 0; i < frames; ++i) action->Update(Frame(dt));
     }
@@ -829,13 +868,15 @@ TEST_F(ActionWorldTest, ACameraRequestFadesTheModelAndHandsTheViewBack) {
 }
 
 TEST_F(ActionWorldTest, TimedConditionsCountWhileTheyHoldAndFeedTheirRates) {
-    CharacterCtrl* character = Spawn();
+    SpawnOptions options;
+    options.scriptedCalculator = true;
+    CharacterCtrl* character = Spawn(options);
     CharacterActionCtrl* action = character->GetActionCtrl();
     ChrStatusRecord* status = character->GetStatusRecord();
     ChrMotionStateRecord* motion = character->GetMotionStateRecord();
-    ChrGameParamCalculator* calculator = character->GetGameParamCalculator();
-    calculator->valuesByIndex[0] = 0.5f;
-    calculator->valuesByIndex[1] = 0.25f;
+    // The load reductions of ids 30 and 31.
+    Scripted(character)->reductions[0] = 0.5f;
+    Scripted(character)->reductions[1] = 0.25f;
     const zk_int32 counter = CharacterActionCtrl::kCounterTimedCondition;
 
     // (a) holds only in movement kind 4; unlocked it takes the common row's 20, locked its 24.
@@ -973,13 +1014,18 @@ protected:
                                 CharacterCtrl* character) -> CharacterActionCtrl* {
             return NewGameObject<PushingActionCtrl>(allocator, "PushingActionCtrl", character);
         };
+        options.scriptedCalculator = true;
         options.position = {0.0f, 0.0f, 0.0f, 1.0f};
         x = Spawn(options);
         options.position = {0.0f, 0.0f, 1.0f, 1.0f};
         o = Spawn(options);
         xPush = static_cast<PushingActionCtrl*>(x->GetActionCtrl());
         oPush = static_cast<PushingActionCtrl*>(o->GetActionCtrl());
-        o->GetGameParamCalculator()->facingYaw = 3.14159265f;
+        Face(x, 0.0f);
+        Face(o, 3.14159265f);
+        // The weight classes decide the body sizes.
+        Scripted(x)->loadClass = 2;
+        Scripted(o)->loadClass = 3;
     }
     void Collide(CharacterActionCtrl* on, CharacterCtrl* other) {
         GameEntityCollideRecord record{{0.0f, 0.0f, 0.0f, 1.0f}, other};
@@ -1014,8 +1060,7 @@ TEST_F(ActionPushTest, APushingCharacterFacingAnotherPushesItWithHit500) {
         EXPECT_EQ(hits[0].hitId, 500);
         EXPECT_EQ(hits[0].target, x);
         EXPECT_EQ(hits[0].source, o);
-        EXPECT_FLOAT_EQ(hits[0].block.additive[CharacterActionCtrl::kPushDamageKind],
-                        o->GetGameParamCalculator()->GetBodySize());
+        EXPECT_FLOAT_EQ(hits[0].block.additive[CharacterActionCtrl::kPushDamageKind], 3.0f);
         EXPECT_FLOAT_EQ(hits[0].position.z, 0.0f);
         EXPECT_FLOAT_EQ(hits[0].direction.z, -1.0f);
     }
@@ -1023,15 +1068,15 @@ TEST_F(ActionPushTest, APushingCharacterFacingAnotherPushesItWithHit500) {
     ResetChrActionRoutineLog();
     oPush->push.pushingMode = 0;
     x->GetMotionStateRecord()->nodeStates[CharacterActionCtrl::kSlotPush] = 0;
-    o->GetGameParamCalculator()->facingYaw = 0.0f;
+    Face(o, 0.0f);
     Collide(xPush, o);
     EXPECT_TRUE(GetChrActionRoutineLog().deliveredHits.empty());
 }
 
 TEST_F(ActionPushTest, APushingCharacterTakesASmallerPartnerAndIsPushedBackByALargerOne) {
     x->GetMotionStateRecord()->nodeStates[CharacterActionCtrl::kSlotPush] = 0x02;
-    x->GetGameParamCalculator()->bodySize = 1.0f;
-    o->GetGameParamCalculator()->bodySize = 0.5f;
+    Scripted(x)->loadClass = 4;
+    Scripted(o)->loadClass = 2;
     Collide(xPush, o);
     EXPECT_EQ(xPush->push.pushing, 1);
     EXPECT_EQ(xPush->push.pushingMode, 1);
@@ -1039,7 +1084,7 @@ TEST_F(ActionPushTest, APushingCharacterTakesASmallerPartnerAndIsPushedBackByALa
     EXPECT_TRUE(GetChrActionRoutineLog().deliveredHits.empty());
 
     xPush->push = ChrPushRecord();
-    o->GetGameParamCalculator()->bodySize = 1.0f;
+    Scripted(o)->loadClass = 4;
     Collide(xPush, o);
     ASSERT_EQ(GetChrActionRoutineLog().deliveredHits.size(), 1u);
     EXPECT_EQ(GetChrActionRoutineLog().deliveredHits[0].hitId, 510);
@@ -1050,7 +1095,7 @@ TEST_F(ActionPushTest, APushingCharacterTakesASmallerPartnerAndIsPushedBackByALa
     // With a result word set the rule waits; facing away it never applies.
     Collide(xPush, o);
     xPush->push.resultWord = 0;
-    x->GetGameParamCalculator()->facingYaw = 3.14159265f;
+    Face(x, 3.14159265f);
     Collide(xPush, o);
     EXPECT_EQ(GetChrActionRoutineLog().deliveredHits.size(), 1u);
 }
@@ -1168,7 +1213,9 @@ TEST_F(ActionWorldTest, HitEventsReachTheReceiverOnlyWhileTheCharacterLives) {
 }
 
 TEST_F(ActionWorldTest, ServicesAnswerFromTheCharacterAndItsComponents) {
-    CharacterCtrl* character = Spawn();
+    SpawnOptions options;
+    options.scriptedCalculator = true;
+    CharacterCtrl* character = Spawn(options);
     CharacterActionCtrl* action = character->GetActionCtrl();
     Proxy(character).offset = {1.0f, 2.0f, 3.0f, 0.0f};
     Vector4 out;
@@ -1177,9 +1224,9 @@ TEST_F(ActionWorldTest, ServicesAnswerFromTheCharacterAndItsComponents) {
     EXPECT_FLOAT_EQ(out.y, 11.0f);
     EXPECT_FLOAT_EQ(out.z, 1.5f);
 
-    ChrGameParamCalculator* calculator = character->GetGameParamCalculator();
+    // The product of the calculator's eight adjustments.
     for (zk_int32 i = 0; i < 8; ++i)
-        calculator->speedFactors[i] = 1.0f + 0.5f * static_cast<zk_float32>(i % 2);
+        Scripted(character)->adjusts[i] = 1.0f + 0.5f * static_cast<zk_float32>(i % 2);
     EXPECT_FLOAT_EQ(action->GetSpeedFactor(nullptr), 1.5f * 1.5f * 1.5f * 1.5f);
 
     action->SetDeathMode(2);

@@ -18,6 +18,7 @@
 #include "Title/Source/App/GameWorldStandIns.h"
 #include "Title/Source/Game/Character/CharacterActionCtrl.h"
 #include "Title/Source/Game/Character/ChrDamageEffectEntry.h"
+#include "Title/Source/Game/Character/ChrMotionCtrl.h"
 #include "Title/Source/Game/Map/MapStandIns.h"
 #include "Platform/Havok/hkpWorld.h"
 #include "Title/Source/Game/Physics/PXEntity.h"
@@ -121,7 +122,7 @@ public:
 
 // One of every component the frame operations reach, owned by the fixture.
 struct Parts {
-    explicit Parts(CharacterCtrl* character) : action(character) {}
+    explicit Parts(CharacterCtrl* character) : action(character), motion(character) {}
     ChrAttributeRecord attributes;
     ChrStatusRecord status;
     ChrMotionStateRecord motionState;
@@ -130,8 +131,9 @@ struct Parts {
     RecordingActionCtrl action;
     CharacterOperator op;
     DummyModelCtrl model;
-    ChrMorphemeCtrl network;
-    ChrMotionCtrl motion{&network};
+    // Without a network: its after-motion update only clears the frame's guard request and damage
+    // latch and the motion state's per-frame words.
+    ChrMotionCtrl motion;
     ChrPhysicsProxy proxy;
     ChrPhysicsCtrl physics;
     ChrAttackDamageCtrl attackDamage;
@@ -293,18 +295,21 @@ TEST_F(CharacterFrameTest, EachUpdateStepsItsComponentsInOrderWithTheScaledTime)
     EXPECT_EQ(parts->status.nodeSummaryBytes[0], 0);
 
     parts->status.SetStatusFlag(110, true);
+    parts->status.SetStatusFlag(ChrStatusRecord::kFlagGuardRequest, true);
+    parts->motionState.perFrameWords[1] = ChrMotionStateRecord::kPinnedBit;
     parts->target.requestFlags = ChrTargetRecord::kRequestEvent;
     EXPECT_EQ(character.UpdateAfterMotion(Frame(0.25f)), 0);
-    EXPECT_EQ(TakeLog(),
-              (Lines{"CharacterActionCtrl.UpdateAfterMotion 0.5", "ChrMotionCtrl.UpdateAfterMotion 0.5",
-                     "ChrPhysicsCtrl.UpdateAfterMotion 0.5", "ChrStepRecord.Update 0.5",
-                     "ChrAsmCtrl.UpdateAfterMotion 0.5", "ChrSetupRecord.Update 0.5"}));
+    EXPECT_EQ(TakeLog(), (Lines{"CharacterActionCtrl.UpdateAfterMotion 0.5",
+                                "ChrPhysicsCtrl.UpdateAfterMotion 0.5", "ChrStepRecord.Update 0.5",
+                                "ChrAsmCtrl.UpdateAfterMotion 0.5", "ChrSetupRecord.Update 0.5"}));
     EXPECT_FALSE(parts->status.GetStatusFlag(110));
+    EXPECT_FALSE(parts->status.GetStatusFlag(ChrStatusRecord::kFlagGuardRequest));
+    EXPECT_EQ(parts->motionState.perFrameWords[1], 0);
     EXPECT_EQ(parts->target.requestFlags, 0u);
 
     character.UpdateMovement(Frame(0.25f));
-    EXPECT_EQ(TakeLog(), (Lines{"ChrPhysicsCtrl.UpdateBeforeMovement 0.5", "ChrMotionCtrl.UpdateMovement 0.5",
-                                "ChrAsmCtrl.UpdateMovement 0.5", "ChrPhysicsCtrl.UpdateAfterMovement 0.5",
+    EXPECT_EQ(TakeLog(), (Lines{"ChrPhysicsCtrl.UpdateBeforeMovement 0.5", "ChrAsmCtrl.UpdateMovement 0.5",
+                                "ChrPhysicsCtrl.UpdateAfterMovement 0.5",
                                 "ChrFootEffectCtrl.UpdateMovement 0.5", "ChrStepRecord.Update 0.5"}));
 
     parts->status.effectBytes[0] = 3;
@@ -331,18 +336,12 @@ TEST_F(CharacterFrameTest, EachUpdateStepsItsComponentsInOrderWithTheScaledTime)
     EXPECT_EQ(parts->model.worldMatrix.row[3].x, 4.0f);
     EXPECT_EQ(parts->attributes.visibilityByte, 0);
 
-    // The motion task's steps: done once the network needs no further step.
+    // The motion task's steps: a character without a network is done at once.
     character.UpdateMotion(Frame(0.25f), nullptr);
-    parts->network.stepsNeeded = 1;
-    EXPECT_FALSE(character.IsMotionStepDone());
-    character.StepMotion(Frame(0.25f));
-    parts->network.stepsNeeded = 0;
     EXPECT_TRUE(character.IsMotionStepDone());
+    EXPECT_TRUE(character.StepMotion(Frame(0.25f)));
     character.ApplyMotion(Frame(0.25f));
-    const Lines motion = TakeLog();
-    ASSERT_EQ(motion.size(), 3u);
-    EXPECT_EQ(motion[0], "ChrMotionCtrl.UpdateNetwork 0.5");
-    EXPECT_EQ(motion[2], "ChrMotionCtrl.Apply 0.5");
+    EXPECT_TRUE(TakeLog().empty());
 }
 
 TEST_F(CharacterFrameTest, ATimedFactorScalesTimeUntilItsSecondsHavePassed) {

@@ -281,7 +281,6 @@ TEST_F(CharacterTest, SetUpRunsTheStepsInOrder) {
                                    "TargetManager.AddTarget",
                                    "ChrCullingGroupCtrl.Setup",
                                    "CharacterOperator.Setup",
-                                   "ChrGameParamCalculator.Setup",
                                    "CharacterLockTargetCtrl.Setup",
                                    "ChrVitalsRecord.Bind",
                                    "ChrAttackDamageCtrl.Setup",
@@ -297,7 +296,6 @@ TEST_F(CharacterTest, SetUpRunsTheStepsInOrder) {
                                    "CharacterModelCtrl.StartFade 0",
                                    "ChrFullBodySfxCtrl.SetupEffect 900",
                                    "EventManager.AddCharacter",
-                                   "ChrMotionCtrl.Apply 0",
                                }));
     // What the steps leave behind.
     EXPECT_EQ(character->GetParamKey(), 8u);
@@ -524,19 +522,16 @@ TEST_F(CharacterTest, AFailingStepReleasesWhatWasMadeInReleaseOrderAndEveryByte)
                                    "ChrStatusAbnormalities.Destroy",
                                    "ChrAttackDamageCtrl.Finalize",
                                    "CharacterOperator.Finalize",
-                                   "ChrMotionCtrl.Stop",
+                                   "MapDmyPolyAnimPlayer.Destroy",
                                    "ChrPhysicsCtrl.Stop",
                                    "CharacterModelCtrl.Finalize",
-                                   "ChrGameParamCalculator.Finalize",
                                    "CharacterLockTargetCtrl.Finalize",
                                    "ChrAttackDamageCtrl.Destroy",
                                    "ChrVitalsRecord.Destroy",
                                    "CharacterOperator.Destroy",
                                    "ChrCullingGroupCtrl.Destroy",
-                                   "ChrMotionCtrl.Destroy",
                                    "ChrPhysicsCtrl.Destroy",
                                    "CharacterModelCtrl.Destroy",
-                                   "ChrGameParamCalculator.Destroy",
                                    "CharacterLockTargetCtrl.Destroy",
                                    "ChrPhysicsService.Release",
                                }));

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
+#include "Framework/Source/Memory/AppMemoryManager.h"
 #include "Platform/Morpheme/MorphemeTesting.h"
 #include "Title/Graphics/Morpheme/MorphemeMotionTestSupport.h"
 #include "Title/Source/Game/Character/CharacterCtrl.h"

@@ -98,8 +98,10 @@ void SetLocalPlayerGameData(PlayerGameData* data);
 // The player character: a character whose runtime class the special effects test for.
 class PlayerCtrl : public CharacterCtrl {
 public:
-    PlayerCtrl(ZKKR::ZKAllocator* allocator, zk_uint32 slot, zk_uint32 serial)
-        : CharacterCtrl(allocator, slot, serial) {}
+    // The player state in which the calculator's GetPlayerStateAdjust applies.
+    static constexpr zk_uint8 kPlayerStateAdjusted = 8;
+
+    using CharacterCtrl::CharacterCtrl;
     ZKRF::ZKRuntimeClass* GetRuntimeClass() const override;
     static PlayerCtrl* CastFrom(GameEntity* entity) { return CastGameEntity<PlayerCtrl>(entity); }
 
@@ -111,6 +113,8 @@ public:
     ChrPlayerRecord playerRecord;
     PlayerNetRecord netRecord;
     PlayerGameData* gameData = nullptr;
+    // The player record's state byte (what the calculator reads).
+    zk_uint8 playerRecordState = 0;
 };
 
 // The recomputation of a player's vitals maximum (logged "RecomputeVitalsMaximum.Character").

@@ -55,6 +55,8 @@ zk_size_t DamageParamContainer::GetRequiredRowSize(zk_int32 index) {
             return kDamageCtrlRowSize;
         case kDamageWindCateParam:
             return kWindCateRowSize;
+        case kDamageAdjustParam:
+            return kDamageAdjustRowSize;
         default:
             return 0;
     }

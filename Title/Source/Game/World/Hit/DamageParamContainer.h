@@ -4,7 +4,7 @@
 //
 // The rows are read at fixed offsets and the regulation that holds the tables can come from the
 // server, so a table whose rows are shorter than the offsets read from them (damage rows 124 bytes,
-// damage control rows 192, wind category rows 12) is refused with a log line: its look-ups answer
+// damage control rows 192, wind category rows 12, adjustment rows 344) is refused with a log line: its look-ups answer
 // null as if it were not loaded. The check runs once per table image, at the first look-up after
 // the table was loaded or its bytes changed (a read, an unload or a patch in place, even into the
 // old block); a look-up is then one binary search over the table's row index, and the row it finds
@@ -56,6 +56,8 @@ public:
     static constexpr zk_size_t kDamageRowSize = 124;
     static constexpr zk_size_t kDamageCtrlRowSize = 192;
     static constexpr zk_size_t kWindCateRowSize = 12;
+    // The game-parameter calculator reads the adjustment row up to its float at 0x154.
+    static constexpr zk_size_t kDamageAdjustRowSize = 0x158;
     // The regulation heap the tables are loaded on.
     static constexpr zk_int32 kRegulationHeapId = 28;
 

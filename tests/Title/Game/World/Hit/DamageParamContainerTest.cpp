@@ -90,13 +90,11 @@ TEST_F(DamageTablesTest, TablesWithRowsShorterThanTheOffsetsReadAreRefused) {
         zk_int32 table;
         zk_uint32 size;
     };
-    const Case cases[] = {{C::kPlayerDamageParam, 124},
-                          {C::kEnemyDamageParam, 124},
-                          {C::kSystemDamageParam, 124},
-                          {C::kDamageCtrlParam, 192},
-                          {C::kDamageWindCateParam, 12}};
-    const zk_uint32 ids[] = {7, 100000007, 200000007, 7, 7};
-    for (zk_int32 i = 0; i < 5; ++i) {
+    const Case cases[] = {{C::kPlayerDamageParam, 124},  {C::kEnemyDamageParam, 124},
+                          {C::kSystemDamageParam, 124},  {C::kDamageCtrlParam, 192},
+                          {C::kDamageWindCateParam, 12}, {C::kDamageAdjustParam, 344}};
+    const zk_uint32 ids[] = {7, 100000007, 200000007, 7, 7, 7};
+    for (zk_int32 i = 0; i < 6; ++i) {
         const Case& c = cases[i];
         const C& params = hits->GetDamageParams();
         // One byte short: the table answers nothing.
@@ -120,7 +118,8 @@ TEST_F(DamageTablesTest, SingleRowAndWholeTableLookUps) {
     EXPECT_TRUE(params.IsRowCountBelow(C::kDamageEffectMaterialParam, 1));
     EXPECT_FALSE(params.IsRowCountBelow(C::kDamageEffectMaterialParam, 0));
 
-    ASSERT_TRUE(loader.Deliver(C::kDamageAdjustParam, {ChrParamRow(9, 8).I32(0, 99), ChrParamRow(12, 8)}));
+    ASSERT_TRUE(
+        loader.Deliver(C::kDamageAdjustParam, {ChrParamRow(9, 344).I32(0, 99), ChrParamRow(12, 344)}));
     ASSERT_TRUE(loader.Deliver(C::kDamageOverWriteParam, {ChrParamRow(0, 8), ChrParamRow(1, 8)}));
     ASSERT_TRUE(loader.Deliver(C::kPoiseDamageParam, {ChrParamRow(1, 8)}));
     ASSERT_TRUE(loader.Deliver(C::kDamageEffectSeParam, {ChrParamRow(1, 8), ChrParamRow(2, 8)}));

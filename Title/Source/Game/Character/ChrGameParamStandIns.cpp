@@ -1,0 +1,119 @@
+#include "Title/Source/Game/Character/ChrGameParamStandIns.h"
+
+#include <algorithm>
+
+#include "ClassLibrary/Core/Reflection/ZKStartupRegistration.h"
+#include "Title/Source/Game/Character/CharacterStandIns.h"
+
+namespace ChrGameParamStandInsDetail {
+
+NetSessionStandInControl& SessionControl() {
+    static NetSessionStandInControl control;
+    return control;
+}
+
+bool IdInRange(zk_int32 id) {
+    return id >= 0 && id < PlayerGameParamCalculator::kIdCount;
+}
+
+}  // namespace ChrGameParamStandInsDetail
+
+// ---- PlayerGameParamCalculator
+
+PlayerGameParamCalculator::PlayerGameParamCalculator(CharacterCtrl* owner) : ChrGameParamCalculator(owner) {
+    std::fill(std::begin(loadReductions), std::end(loadReductions), 0.0f);
+    std::fill(std::begin(loadValues), std::end(loadValues), 1.0f);
+    std::fill(std::begin(statFactors), std::end(statFactors), 1.0f);
+}
+
+PlayerGameParamCalculator::~PlayerGameParamCalculator() {
+    ChrStandInLog("PlayerGameParamCalculator", "Destroy");
+}
+
+bool PlayerGameParamCalculator::Initialize() {
+    ChrStandInLog("PlayerGameParamCalculator", "Initialize");
+    return !ChrStandInSetupFails("PlayerGameParamCalculator") && ChrGameParamCalculator::Initialize();
+}
+
+void PlayerGameParamCalculator::Finalize() {
+    ChrStandInLog("PlayerGameParamCalculator", "Finalize");
+}
+
+zk_float32 PlayerGameParamCalculator::GetLoadReduction(zk_int32 id) const {
+    return ChrGameParamStandInsDetail::IdInRange(id) ? loadReductions[id] : 0.0f;
+}
+
+zk_float32 PlayerGameParamCalculator::GetLoadValue(zk_int32 id) const {
+    return ChrGameParamStandInsDetail::IdInRange(id) ? loadValues[id] : 1.0f;
+}
+
+zk_float32 PlayerGameParamCalculator::GetLackOfStatsPenalty(const ChrLackOfStatsRequest& request) const {
+    (void)request;
+    return lackOfStatsPenalty;
+}
+
+zk_int32 PlayerGameParamCalculator::GetFallDamage(zk_float32 height) const {
+    return ChrGameParamCalculator::GetFallDamage(height * (1.0f + GetFallHeightBonus()));
+}
+
+zk_float32 PlayerGameParamCalculator::GetDodgeRateA(zk_float32 x) const {
+    (void)x;
+    return dodgeRates[0];
+}
+
+zk_float32 PlayerGameParamCalculator::GetDodgeRateB(zk_float32 x) const {
+    (void)x;
+    return dodgeRates[1];
+}
+
+zk_float32 PlayerGameParamCalculator::GetLevelAdjust(GameEntity* target) const {
+    (void)target;
+    return 1.0f;
+}
+
+zk_float32 PlayerGameParamCalculator::GetStatFactor(zk_int32 id, zk_float32 x) const {
+    (void)x;
+    return ChrGameParamStandInsDetail::IdInRange(id) ? statFactors[id] : 1.0f;
+}
+
+zk_float32 PlayerGameParamCalculator::GetWeaponStatFactor(zk_int32 kind, zk_float32 x) const {
+    (void)kind;
+    (void)x;
+    return weaponStatFactor;
+}
+
+// ---- ChrManipulator
+
+bool ChrManipulator::TestBit3(zk_int32 bit) const {
+    if (bit < 0 || bit >= kGroup3Bits) return false;
+    return (requestBits[9 + bit / 8] & (1u << (bit % 8))) != 0;
+}
+
+void ChrManipulator::SetBit3(zk_int32 bit, bool on) {
+    if (bit < 0 || bit >= kGroup3Bits) return;
+    zk_uint8& byte = requestBits[9 + bit / 8];
+    const zk_uint8 mask = static_cast<zk_uint8>(1u << (bit % 8));
+    byte = static_cast<zk_uint8>(on ? (byte | mask) : (byte & ~mask));
+}
+
+// ---- Sessions
+
+NetSessionStandInControl& GetNetSessionStandInControl() {
+    return ChrGameParamStandInsDetail::SessionControl();
+}
+
+void ResetNetSessionStandInControl() {
+    ChrGameParamStandInsDetail::SessionControl() = NetSessionStandInControl();
+}
+
+GameEntity* NetGetSessionMemberCharacter(zk_int32 memberId) {
+    return memberId == kNetSessionHostMemberId ? ChrGameParamStandInsDetail::SessionControl().hostMember
+                                               : nullptr;
+}
+
+bool NetIsFlaggedSessionMember(const GameEntity* character) {
+    if (!character) return false;
+    const std::vector<const GameEntity*>& members =
+        ChrGameParamStandInsDetail::SessionControl().flaggedMembers;
+    return std::find(members.begin(), members.end(), character) != members.end();
+}

@@ -1,0 +1,52 @@
+// Recording stand-ins for what the character's motion control creates and drives whose own modules
+// come later: the map's dummy-polygon animation player that carries a character attached to an
+// animated point of a map object, and the character's event-track handler, which makes no actions
+// yet. Each records its calls in the shared GameCallLog as "<Class>.<Hook>" and answers from public
+// fields that tests set.
+//
+// Delete each when the real one lands. Main thread only (the motion control advances the player
+// and dispatches the events after the animation tasks).
+#pragma once
+
+#include "ClassLibrary/Core/Kernel/ZKTypes.h"
+#include "ClassLibrary/Core/Math/ZKMatrix44.h"
+#include "ClassLibrary/Core/Math/ZKVector4.h"
+#include "Title/Source/Graphics/Morpheme/MorphemeEventTrackCtrl.h"
+
+class CharacterCtrl;
+
+// Moves its owner with an animated attachment point of a map object: while its animation plays it
+// places the owner so that the owner's attach point meets the target's point.
+class MapDmyPolyAnimPlayer {
+public:
+    explicit MapDmyPolyAnimPlayer(CharacterCtrl* owner) : owner(owner) {}
+    virtual ~MapDmyPolyAnimPlayer();
+    // Moves the animation on by the step time (logged with the time).
+    virtual void Advance(zk_float32 stepTime);
+    virtual bool IsPlaying() const { return playing; }
+    // The owner's world matrix that puts its attach point (id, offset) on the target's point: the
+    // matrix tests set; false, out untouched, when placeable is cleared.
+    virtual bool ComputeMatrix(zk_int32 attachPointId, const Vector4& attachOffset, Matrix44* out);
+
+    CharacterCtrl* owner;
+    bool playing = false;
+    bool placeable = true;
+    Matrix44 matrix = Matrix44::Identity();
+    zk_float32 advancedTime = 0.0f;
+    zk_int32 lastAttachPointId = -1;
+    Vector4 lastAttachOffset = {0.0f, 0.0f, 0.0f, 0.0f};
+};
+
+// The character's event-track handler: the animation event tracks' actions belong to it. The
+// stand-in makes no action, so every event is skipped; it counts the events it was offered.
+class ChrEventTrackHandler : public MorphemeEventTrackHandler {
+public:
+    explicit ChrEventTrackHandler(CharacterCtrl* character) : character(character) {}
+    ~ChrEventTrackHandler() override;
+    MorphemeEventTrackAction* CreateAction(MorphemeEventTrackCtrl* control, zk_int32 userData,
+                                           zk_int32 keyB) override;
+    void DestroyAction(MorphemeEventTrackAction* action) override;
+
+    CharacterCtrl* character;
+    zk_int32 offeredEvents = 0;
+};

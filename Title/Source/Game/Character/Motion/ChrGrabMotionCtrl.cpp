@@ -1,0 +1,57 @@
+#include "Title/Source/Game/Character/Motion/ChrGrabMotionCtrl.h"
+
+#include "Title/Source/Game/Character/CharacterCtrl.h"
+
+namespace ChrGrabMotionCtrlDetail {
+constexpr zk_int32 kFlagCatchDamage = 35;
+// A catch damage id is its category times this plus the model id.
+constexpr zk_int32 kCategoryScale = 10000;
+}  // namespace ChrGrabMotionCtrlDetail
+
+const char* const ChrGrabMotionCtrl::kStatePaths[kStateCount] = {"StateMachine_Main|SM_CatchDamage"};
+const char* const ChrGrabMotionCtrl::kRequestNames[kRequestCount] = {"CatchDamage"};
+const char* const ChrGrabMotionCtrl::kParamNames[kParamCount] = {
+    "ControlParameters|CatchDmgCategory",
+    "ControlParameters|CatchDmgModelID",
+    "ControlParameters|CatchDmgHitCategory",
+};
+
+ChrGrabMotionCtrl::ChrGrabMotionCtrl(ZKKR::ZKAllocator* allocator)
+    : m_states(allocator), m_requests(allocator), m_params(allocator) {}
+
+ChrGrabMotionCtrl::~ChrGrabMotionCtrl() {
+    m_states.Release();
+    m_requests.Release();
+    m_params.Release();
+}
+
+bool ChrGrabMotionCtrl::Bind(CharacterCtrl* character, MorphemeMotionCtrl* network) {
+    if (character == nullptr || network == nullptr) return false;
+    m_character = character;
+    m_network = network;
+    m_states.BindStatePaths(network, kStatePaths, kStateCount);
+    m_requests.Bind(network, kRequestNames, kRequestCount);
+    m_params.Bind(network, kParamNames, kParamCount);
+    return true;
+}
+
+void ChrGrabMotionCtrl::Unbind() {
+    m_states.Clear();
+    m_character = nullptr;
+    m_network = nullptr;
+}
+
+void ChrGrabMotionCtrl::Update(zk_float32 stepTime) {
+    using namespace ChrGrabMotionCtrlDetail;
+    (void)stepTime;
+    ChrStatusRecord* status = m_character != nullptr ? m_character->GetStatusRecord() : nullptr;
+    if (status == nullptr) return;
+    m_params.SetInt(kCatchDmgCategory, status->catchDamageId / kCategoryScale);
+    m_params.SetInt(kCatchDmgModelId, status->catchDamageId % kCategoryScale);
+    if (status->GetStatusFlag(kFlagCatchDamage)) {
+        m_params.SetFloat(kCatchDmgHitCategory,
+                          static_cast<zk_float32>(static_cast<zk_uint32>(status->catchHitCategory)));
+        m_requests.Send(kCatchDamage, 1);
+        status->SetStatusFlag(kFlagCatchDamage, false);
+    }
+}

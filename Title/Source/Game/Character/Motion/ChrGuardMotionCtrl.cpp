@@ -1,0 +1,51 @@
+#include "Title/Source/Game/Character/Motion/ChrGuardMotionCtrl.h"
+
+#include "Title/Source/Game/Character/CharacterCtrl.h"
+
+namespace ChrGuardMotionCtrlDetail {
+constexpr zk_int32 kFlagAttackGuard = 92;
+}  // namespace ChrGuardMotionCtrlDetail
+
+const char* const ChrGuardMotionCtrl::kRequestNames[kRequestCount] = {"Guard", "AttackGuard_L",
+                                                                      "AttackGuard_R"};
+const char* const ChrGuardMotionCtrl::kParamNames[kParamCount] = {
+    "ControlParameters|GuardCategory",
+    "ControlParameters|GuardBottomCategory",
+    "ControlParameters|GuardDuration",
+};
+
+ChrGuardMotionCtrl::ChrGuardMotionCtrl(ZKKR::ZKAllocator* allocator)
+    : m_requests(allocator), m_params(allocator) {}
+
+ChrGuardMotionCtrl::~ChrGuardMotionCtrl() {
+    m_requests.Release();
+    m_params.Release();
+}
+
+bool ChrGuardMotionCtrl::Bind(CharacterCtrl* character, MorphemeMotionCtrl* network) {
+    if (character == nullptr || network == nullptr) return false;
+    m_character = character;
+    m_network = network;
+    m_requests.Bind(network, kRequestNames, kRequestCount);
+    m_params.Bind(network, kParamNames, kParamCount);
+    return true;
+}
+
+void ChrGuardMotionCtrl::Unbind() {
+    m_character = nullptr;
+    m_network = nullptr;
+}
+
+void ChrGuardMotionCtrl::Update(zk_float32 stepTime) {
+    (void)stepTime;
+    const ChrStatusRecord* status = m_character != nullptr ? m_character->GetStatusRecord() : nullptr;
+    if (status == nullptr || !status->GetStatusFlag(ChrStatusRecord::kFlagGuardRequest)) return;
+    if (!status->GetStatusFlag(ChrGuardMotionCtrlDetail::kFlagAttackGuard)) {
+        m_requests.Send(kGuard, 1);
+    } else {
+        m_requests.Send(status->guardHandWord != 0 ? kAttackGuardR : kAttackGuardL, 1);
+    }
+    m_params.SetInt(kGuardCategory, status->guardCategory);
+    m_params.SetInt(kGuardBottomCategory, status->guardBottomCategory);
+    m_params.SetFloat(kGuardDuration, status->guardDuration);
+}

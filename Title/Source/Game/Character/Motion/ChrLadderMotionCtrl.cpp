@@ -1,0 +1,112 @@
+#include "Title/Source/Game/Character/Motion/ChrLadderMotionCtrl.h"
+
+#include "Title/Source/Game/Character/CharacterActionCtrl.h"
+#include "Title/Source/Game/Character/CharacterCtrl.h"
+#include "Title/Source/Game/Character/ChrGameParamCalculator.h"
+#include "Title/Source/Game/Character/ChrActionStandIns.h"
+#include "Title/Source/Game/Character/Motion/ChrMotionReads.h"
+
+namespace ChrLadderMotionCtrlDetail {
+constexpr zk_int32 kFlagLadderStart = 56;
+constexpr zk_int32 kFlagLadderEnd = 57;
+constexpr zk_int32 kActionUp = 12;
+constexpr zk_int32 kActionDown = 13;
+// The action state of a dash (the movement control's).
+constexpr zk_int32 kMovementDash = 4;
+constexpr zk_int32 kStartUpTypeLadder = 17;
+constexpr zk_uint8 kStartUpKindLadder = 2;
+}  // namespace ChrLadderMotionCtrlDetail
+
+static_assert(ChrLadderMotionCtrl::kRowFallSpeed + 4 <= ChrMotionReads::kMoveRowBytesRead,
+              "the ladder speeds lie inside the rows the tables keep");
+
+const char* const ChrLadderMotionCtrl::kRequestNames[kRequestCount] = {
+    "LadderUpStart", "LadderDownStart", "LadderStart", "LadderUpEnd", "LadderDownEnd",
+};
+const char* const ChrLadderMotionCtrl::kParamNames[kParamCount] = {
+    "ControlParameters|IsLadder",
+    "ControlParameters|LadderMove",
+    "ControlParameters|LadderDash",
+    "ControlParameters|LadderLoadWeight",
+    "ControlParameters|LadderStartType",
+    "ControlParameters|LadderMoveUpSpeed",
+    "ControlParameters|LadderMoveDownSpeed",
+    "ControlParameters|LadderDashSpeed",
+    "ControlParameters|LadderFallSpeed",
+};
+
+ChrLadderMotionCtrl::ChrLadderMotionCtrl(ZKKR::ZKAllocator* allocator)
+    : m_requests(allocator), m_params(allocator) {}
+
+ChrLadderMotionCtrl::~ChrLadderMotionCtrl() {
+    m_requests.Release();
+    m_params.Release();
+}
+
+bool ChrLadderMotionCtrl::Bind(CharacterCtrl* character, MorphemeMotionCtrl* network) {
+    using namespace ChrLadderMotionCtrlDetail;
+    if (character == nullptr || network == nullptr) return false;
+    m_character = character;
+    m_network = network;
+    m_requests.Bind(network, kRequestNames, kRequestCount);
+    m_params.Bind(network, kParamNames, kParamCount);
+    const ChrStatusRecord* status = character->GetStatusRecord();
+    if (m_params.IsValid(kIsLadder) && status != nullptr &&
+        (status->startUpType == kStartUpTypeLadder || status->startUpKind == kStartUpKindLadder)) {
+        m_params.SetInt(kIsLadder, 1);
+    }
+    return true;
+}
+
+void ChrLadderMotionCtrl::Unbind() {
+    m_character = nullptr;
+    m_network = nullptr;
+}
+
+void ChrLadderMotionCtrl::Update(zk_float32 stepTime) {
+    using namespace ChrLadderMotionCtrlDetail;
+    using ChrMotionReads::RowF32;
+    (void)stepTime;
+    if (m_character == nullptr) return;
+    const CharacterActionCtrl* action = m_character->GetActionCtrl();
+    const ChrLadderCtrl* ladder = action != nullptr ? action->GetLadderCtrl() : nullptr;
+    const ChrStatusRecord* status = m_character->GetStatusRecord();
+    if (ladder == nullptr || status == nullptr) return;
+    const void* move = m_character->GetMoveRow();
+    const zk_float32 moveSpeed = move != nullptr ? RowF32(move, kRowMoveSpeed) : 0.0f;
+    const zk_float32 dashSpeed = move != nullptr ? RowF32(move, kRowDashSpeed) : 0.0f;
+    const zk_float32 fallSpeed = move != nullptr ? RowF32(move, kRowFallSpeed) : 0.0f;
+    m_params.SetInt(kIsLadder, ladder->state);
+    m_params.SetFloat(kLadderDash, ladder->dashHeld != 0 ? 1.0f : 0.0f);
+
+    // A dash climbs at the dash speed and slides at the fall speed; anything else climbs at the
+    // move speed.
+    bool hasSpeed = true;
+    zk_float32 speed = moveSpeed;
+    if (status->movementKind == kMovementDash) {
+        hasSpeed = status->actionKind == kActionUp || status->actionKind == kActionDown;
+        speed = status->actionKind == kActionUp ? dashSpeed : fallSpeed;
+    }
+    const ChrGameParamCalculator* calculator = m_character->GetGameParamCalculator();
+    if (hasSpeed) {
+        const zk_float32 reduction =
+            calculator != nullptr ? calculator->GetLoadReduction(kCurveLadderLoad) : 0.0f;
+        m_params.SetFloat(kLadderLoadWeight, speed * (1.0f - reduction));
+    }
+    m_params.SetFloat(kLadderMove, status->actionKind == kActionUp     ? 1.0f
+                                   : status->actionKind == kActionDown ? -1.0f
+                                                                       : 0.0f);
+    if (status->GetStatusFlag(kFlagLadderStart)) {
+        if (status->ladderStart == 0) m_params.SetInt(kLadderStartType, 1);
+        if (status->ladderStart == 1) m_params.SetInt(kLadderStartType, 0);
+        m_requests.Send(kLadderStart, 1);
+    }
+    if (status->GetStatusFlag(kFlagLadderEnd)) {
+        if (status->ladderEnd == 0) m_requests.Send(kLadderUpEnd, 1);
+        if (status->ladderEnd == 1) m_requests.Send(kLadderDownEnd, 1);
+    }
+    m_params.SetFloat(kLadderMoveUpSpeed, moveSpeed);
+    m_params.SetFloat(kLadderMoveDownSpeed, moveSpeed);
+    m_params.SetFloat(kLadderDashSpeed, dashSpeed);
+    m_params.SetFloat(kLadderFallSpeed, fallSpeed);
+}

@@ -1,0 +1,105 @@
+// Stand-ins for the character kinds' morpheme controls and node-state controllers, which come with
+// the player and enemy controllers: each kind chooses its motion sub-components and its node-state
+// controller. The player kind installs every member (the hit-back member is itself a stand-in);
+// the enemy and boss kinds install the members their creator lists, since their own variants come
+// with the enemy controllers. The node-state controllers feed the slots their creator lists (the
+// kinds' own state paths come with those controllers too). Each counts what it is asked.
+//
+// Delete each when the real one lands. Set up and released on the main thread; the members bind
+// on the task workers.
+#pragma once
+
+#include "ClassLibrary/Core/Kernel/ZKTypes.h"
+#include "Title/Source/Game/Character/ChrMorphemeCtrl.h"
+#include "Title/Source/Game/Character/ChrMorphemeNodeCtrl.h"
+
+class ChrMotionSubComponent;
+
+// One state path of a kind and the node-state slot it feeds.
+struct ChrKindStatePath {
+    const char* path;
+    zk_int32 slot;
+};
+
+// A kind's node-state controller over a list of paths (not copied; it must outlive the
+// controller): binding resolves them in order, each refresh stores entry n into its slot.
+class ChrKindNodeCtrlStandIn : public ChrMorphemeNodeCtrl {
+public:
+    ChrKindNodeCtrlStandIn(ZKKR::ZKAllocator* allocator, const ChrKindStatePath* paths, zk_uint32 count)
+        : ChrMorphemeNodeCtrl(allocator), m_paths(paths), m_count(paths != nullptr ? count : 0) {}
+    bool CollectStatePaths(ZKUT::PODVector<const char*>* list) override;
+    void FillNodeStates(zk_float32 stepTime, ChrMotionStateRecord* record) override;
+
+private:
+    const ChrKindStatePath* m_paths;
+    zk_uint32 m_count;
+};
+
+class PlayerMorphemeNodeCtrl : public ChrKindNodeCtrlStandIn {
+public:
+    using ChrKindNodeCtrlStandIn::ChrKindNodeCtrlStandIn;
+};
+
+class EnemyMorphemeNodeCtrl : public ChrKindNodeCtrlStandIn {
+public:
+    using ChrKindNodeCtrlStandIn::ChrKindNodeCtrlStandIn;
+};
+
+// The player kind: every member, in the order of their areas (attack, condition, damage, hit back,
+// dodge, event action, grab, guard, jump, ladder, rope, walk, partial IK, passive action).
+class PlayerMorphemeCtrl : public ChrMorphemeCtrl {
+public:
+    static constexpr zk_uint32 kMemberCount = 14;
+
+    explicit PlayerMorphemeCtrl(ZKKR::ZKAllocator* allocator, const ChrKindStatePath* paths = nullptr,
+                                zk_uint32 pathCount = 0)
+        : ChrMorphemeCtrl(allocator), m_paths(paths), m_pathCount(pathCount) {}
+    ~PlayerMorphemeCtrl() override;
+    bool Initialise(CharacterCtrl* character, MorphemeMotionCtrl* motion) override;
+    void Finalise() override;
+    ChrMorphemeNodeCtrl* CreateNodeCtrl(ZKKR::ZKAllocator* allocator) override;
+    // Counts the calls.
+    void OnPostUpdate() override { ++postUpdates; }
+
+    zk_int32 postUpdates = 0;
+
+private:
+    const ChrKindStatePath* m_paths;
+    zk_uint32 m_pathCount;
+};
+
+// A member its kind makes on the kind's allocator (null when it gives no memory).
+typedef ChrMotionSubComponent* (*ChrMotionMemberMaker)(ZKKR::ZKAllocator* allocator);
+
+// The enemy and boss kinds: the members their creator lists (the list is not copied), with an
+// enemy node-state controller over the given paths.
+class ChrListedKindStandIn : public ChrMorphemeCtrl {
+public:
+    ChrListedKindStandIn(ZKKR::ZKAllocator* allocator, const ChrMotionMemberMaker* members,
+                         zk_uint32 memberCount, const ChrKindStatePath* paths, zk_uint32 pathCount)
+        : ChrMorphemeCtrl(allocator),
+          m_members(members),
+          m_memberCount(members != nullptr ? memberCount : 0),
+          m_paths(paths),
+          m_pathCount(pathCount) {}
+    ~ChrListedKindStandIn() override;
+    bool Initialise(CharacterCtrl* character, MorphemeMotionCtrl* motion) override;
+    void Finalise() override;
+    ChrMorphemeNodeCtrl* CreateNodeCtrl(ZKKR::ZKAllocator* allocator) override;
+
+private:
+    const ChrMotionMemberMaker* m_members;
+    zk_uint32 m_memberCount;
+    const ChrKindStatePath* m_paths;
+    zk_uint32 m_pathCount;
+};
+
+class EnemyMorphemeCtrl : public ChrListedKindStandIn {
+public:
+    using ChrListedKindStandIn::ChrListedKindStandIn;
+};
+
+class BossMorphemeCtrl : public ChrListedKindStandIn {
+public:
+    using ChrListedKindStandIn::ChrListedKindStandIn;
+};

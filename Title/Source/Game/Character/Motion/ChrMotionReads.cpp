@@ -1,0 +1,32 @@
+#include "Title/Source/Game/Character/Motion/ChrMotionReads.h"
+
+#include "Title/Source/Game/Character/CharacterCtrl.h"
+#include "Title/Source/Game/Character/ChrParamTables.h"
+#include "Title/Source/Game/Character/EquipDataStandIns.h"
+
+namespace ChrMotionReads {
+
+static_assert(kCharacterRowBytesRead <= GetChrParamRequiredRowSize(ChrParamSlot::ChrParam) &&
+                  kCharacterRowBytesRead <= GetChrParamRequiredRowSize(ChrParamSlot::EnemyParam),
+              "the character tables keep only rows the motion members can read");
+static_assert(kCommonRowBytesRead <= GetChrParamRequiredRowSize(ChrParamSlot::ChrCommonParam) &&
+                  kCommonRowBytesRead <= GetChrParamRequiredRowSize(ChrParamSlot::EnemyCommonParam),
+              "the common tables keep only rows the motion members can read");
+static_assert(kMoveRowBytesRead <= GetChrParamRequiredRowSize(ChrParamSlot::ChrMoveParam) &&
+                  kMoveRowBytesRead <= GetChrParamRequiredRowSize(ChrParamSlot::EnemyMoveParam),
+              "the move tables keep only rows the motion members can read");
+
+zk_int32 GetEffectiveStance(const CharacterCtrl* character) {
+    const EquipData* equipment = character != nullptr ? character->GetEquipData() : nullptr;
+    if (equipment == nullptr) return 1;
+    const bool bothUsable =
+        equipment->IsHandUsable(EquipData::kWeaponRight) && equipment->IsHandUsable(EquipData::kWeaponLeft);
+    return bothUsable ? equipment->GetHandStance() : 1;
+}
+
+bool HasLockOnTarget(const CharacterCtrl* character) {
+    const CharacterLockTargetCtrl* lockOn = character != nullptr ? character->GetLockTargetCtrl() : nullptr;
+    return lockOn != nullptr && lockOn->GetLockedTarget() != nullptr;
+}
+
+}  // namespace ChrMotionReads

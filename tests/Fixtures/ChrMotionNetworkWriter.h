@@ -1,0 +1,36 @@
+// Network definitions for the character motion's tests and benchmarks: every name becomes a node
+// or message of the runtime's definition format, so a member that binds by name finds exactly
+// the names given. Needs no test framework.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "Fixtures/MorphemeWriter.h"
+
+namespace ZKTest {
+
+struct ChrMotionNetworkNames {
+    // Control parameters: float nodes, and vector nodes for the names listed here as well.
+    std::vector<std::string> params;
+    std::vector<std::string> vectorParams;
+    // Requests: one message each (ids from 1), listened to by a transition from any state to the
+    // first state, so a sent request waits for the next update.
+    std::vector<std::string> requests;
+    // State paths: one animation-source state each, after a first state "Default".
+    std::vector<std::string> statePaths;
+    // The cross-fade of the request transitions; the root state machine syncs its children, so
+    // during a fade both states read as in a transition.
+    float fadeTime = 0.0f;
+};
+
+// Names that repeat are added once. The rig is "Root" > "Spine" > "Head"; one animation set, the
+// sources' animation indices in node order from 0.
+MorphemeNetworkSpec MakeChrMotionNetwork(const ChrMotionNetworkNames& names);
+
+// A bundle of the definition (type 10, id defId) and its file-name table (type 13): names
+// "anim_<i>.nsa" for every animation-source node.
+MorphemeBytes MakeChrMotionBundle(uint32_t defId, const MorphemeNetworkSpec& spec);
+
+}  // namespace ZKTest
