@@ -8,46 +8,30 @@
 #include "Title/Source/Game/Character/SpEffect/SpEffectAction.h"
 #include "Title/Source/Game/Character/SpEffect/SpEffectActionFactory.h"
 #include "Title/Source/Game/Character/SpEffect/SpEffectCtrl.h"
+#include "SpEffectActionProbe.h"
 
-namespace {
+namespace SpEffectActionTest {
 
-class PlainAction : public SpEffectActionCommon {
-public:
-    PlainAction(zk_float32 time, zk_float32 scale) : SpEffectActionCommon(time, scale) {}
-    bool Execute() override { return HasTimeLeft(); }
-};
+using SpEffectActionProbe::Context;
 
-SpEffectInstructionContext Context(zk_int32 bank, zk_int32 index, zk_int8 stateType = 0) {
-    static const zk_uint8 record[24] = {};
-    SpEffectInstructionContext context;
-    context.instruction.record = record;
-    context.instruction.bank = bank;
-    context.instruction.index = index;
-    context.index = index;
-    context.effectId = 4100;
-    context.serial = 77;
-    context.sequence = 12;
-    context.stateType = stateType;
-    context.overlapMode = 2;
-    return context;
-}
-
-// A started action of the instruction (held by the test's reference).
+// A started action of the instruction, outside any list (held by the test's reference).
 struct Started {
     Started(zk_float32 time, const SpEffectInstructionContext& context, zk_float32 rateA = 1.0f,
             zk_float32 rateB = 1.0f, zk_float32 scale = 1.0f) {
-        action = SpEffectActionFactory::New<PlainAction>(ZKKR::GetDefaultHeap(), time, scale);
+        action = SpEffectActionFactory::New<SpEffectActionProbe::Probe>(ZKKR::GetDefaultHeap(), &record, time,
+                                                                        scale);
         SpEffectHandlerArgs args;
         args.context = &context;
         action->Start(args, rateA, rateB);
     }
     ~Started() { action->Unref(); }
-    PlainAction* operator->() { return action; }
-    PlainAction* action;
+    SpEffectActionProbe::Probe* operator->() { return action; }
+    SpEffectActionProbe::Record record;
+    SpEffectActionProbe::Probe* action;
 };
 
 TEST(SpEffectAction, StartTakesTheApplicationAndScalesTimeAndStrengthByTheFramesRates) {
-    const SpEffectInstructionContext context = Context(1000, 1, -4);
+    const SpEffectInstructionContext context = Context(1000, 1, 12, 4100, 77, -4);
     Started action(3.0f, context, 2.0f, 0.5f, 4.0f);
     EXPECT_EQ(action->GetEffectId(), 4100);
     EXPECT_EQ(action->GetBank(), 1000);
@@ -78,7 +62,7 @@ TEST(SpEffectAction, AnUntimedActionStaysUntimedUnderARateAndTakesOnlyPositiveTi
 }
 
 TEST(SpEffectAction, APermanentActionStartedWithHalfASecondKeepsOneAndNeverCountsDown) {
-    SpEffectInstructionContext context = Context(1000, 1, -3);
+    SpEffectInstructionContext context = Context(1000, 1, 12, 4100, 77, -3);
     Started action(0.5f, context);
     EXPECT_TRUE(action->IsPermanent());
     EXPECT_FLOAT_EQ(action->GetRemainingTime(), 1.0f);
@@ -147,4 +131,4 @@ TEST(SpEffectActionFactory, TheTableHolds39RowsInScanOrderWithTheirDisplayNames)
     EXPECT_EQ(SpEffectActionFactory::Find(1000, 16), nullptr);
 }
 
-}  // namespace
+}  // namespace SpEffectActionTest
