@@ -29,6 +29,18 @@ zk_int32 HandKind(const CharacterCtrl* character) {
     return appearance != nullptr ? appearance->handKind : 0;
 }
 
+// Selectors 1 to 11: the damage value the bonus adds to, the stat it reads and whether that is a
+// first stat (1) or a second stat scaled by the stat factor (0).
+struct StatBonus {
+    zk_int32 valueIndex;
+    zk_int32 statKey;
+    zk_int32 kind;
+};
+constexpr StatBonus kStatBonuses[SpEffectOwner::kStatBonusCount + 1] = {
+    {0, 0, 0}, {0, 0, 1}, {0, 1, 1}, {1, 3, 1}, {2, 5, 1}, {3, 4, 1},
+    {4, 6, 1}, {6, 2, 0}, {7, 1, 0}, {8, 0, 0}, {9, 3, 0}, {0, 2, 1},
+};
+
 }  // namespace SpEffectOwnerDetail
 
 // ---- SpEffectTarget
@@ -166,6 +178,16 @@ zk_float32 SpEffectOwner::ScaleByStat(zk_int32 key, zk_float32 low, zk_float32 h
 
 PlayerCtrl* SpEffectOwner::AsPlayer() const {
     return PlayerCtrl::CastFrom(m_character);
+}
+
+bool SpEffectOwner::GetStatBonus(const PlayerGameData& data, zk_int32 selector, zk_int32* valueIndex,
+                                 zk_float32* stat) {
+    if (selector < 1 || selector > kStatBonusCount) return false;
+    const SpEffectOwnerDetail::StatBonus& bonus = SpEffectOwnerDetail::kStatBonuses[selector];
+    *valueIndex = bonus.valueIndex;
+    *stat = bonus.kind == 1 ? static_cast<zk_float32>(data.firstStats[bonus.statKey])
+                            : static_cast<zk_float32>(data.secondStats[bonus.statKey]) * data.statFactor;
+    return true;
 }
 
 // ---- World operations

@@ -112,6 +112,11 @@ public:
     }
     // The character when its class chain holds the player class.
     PlayerCtrl* AsPlayer() const;
+    // The player's stat bonus of the selector (1 to 11): a first stat, or a second stat times the
+    // stat factor, and the damage value it adds to. False for any other selector.
+    static constexpr zk_int32 kStatBonusCount = 11;
+    static bool GetStatBonus(const PlayerGameData& data, zk_int32 selector, zk_int32* valueIndex,
+                             zk_float32* stat);
 
     // ---- World operations (nothing, null or false for a preview)
     CharacterCtrl* GetCharacterIfLive() const;

@@ -160,6 +160,9 @@ NetSvrManager* NetGetSvrManager() {
 NetParamBlock* NetGetCurrentParam() {
     return GetNetManagerRegistry() ? GetNetManagerRegistry()->currentParam : nullptr;
 }
+NetMultiplayManager* NetGetMultiplayManager() {
+    return GetNetManagerRegistry() ? GetNetManagerRegistry()->multiplay : nullptr;
+}
 bool NetIsMultiplayIdle() {
     return GetNetManagerRegistry() ? GetNetManagerRegistry()->multiplayIdle : true;
 }

@@ -2,7 +2,8 @@
 // player character with its player record, network record and game data (stats, equipment,
 // inventory), the enemy generators' ownership lookup, the team-type table and the pending-damage
 // queue of a character, the self hit, the multiplayer registry (packet sending, player, summon,
-// enemy and server managers, the current network parameters, the multiplayer character list) and
+// enemy, server and multiplay managers, the current network parameters, the multiplayer character
+// list) and
 // the recomputation of a player's vitals maximum. Each answers
 // from public fields that tests set and records what it was asked. The process-wide ones are
 // absent until a test installs one, as the running game has none of them yet.
@@ -221,6 +222,19 @@ struct NetMultiplayCharacter {
     zk_uint16 key = 0;
 };
 
+// The online multiplay manager: whether a multiplayer game is active and the request to end it,
+// and the invasion cool-time service, which resets the cool-time for the record's effect id.
+class NetMultiplayManager {
+public:
+    bool IsGameActive() const { return gameActive; }
+    void RequestEndGame() { ++endRequests; }
+    void ResetInvasionCoolTime(zk_int32 effectId) { coolTimeResets.push_back(effectId); }
+
+    bool gameActive = false;
+    zk_int32 endRequests = 0;
+    std::vector<zk_int32> coolTimeResets;
+};
+
 // The net-manager registry: each member may be missing.
 struct NetManagerRegistry {
     NetP2pPacketRegistry* packets = nullptr;
@@ -229,6 +243,7 @@ struct NetManagerRegistry {
     NetEnemyManager* enemies = nullptr;
     NetSvrManager* server = nullptr;
     NetParamBlock* currentParam = nullptr;
+    NetMultiplayManager* multiplay = nullptr;
     bool multiplayIdle = true;
     std::vector<NetMultiplayCharacter> characters;
 };
@@ -241,6 +256,7 @@ NetSummonPendingStore* NetGetSummonManager();
 NetEnemyManager* NetGetEnemyManager();
 NetSvrManager* NetGetSvrManager();
 NetParamBlock* NetGetCurrentParam();
+NetMultiplayManager* NetGetMultiplayManager();
 // True without a registry.
 bool NetIsMultiplayIdle();
 // The character of the multiplayer character entry of the key (null when none).
