@@ -295,7 +295,8 @@ bool ChrWepSfxCtrl::Setup(CharacterCtrl* character) {
 }
 void ChrWepSfxCtrl::Stop() { ChrStandInLog("ChrWepSfxCtrl", "Stop"); }
 void ChrWepSfxCtrl::Update(const GameFrameRecord& frame) { GameCallLog::Add("ChrWepSfxCtrl", "Update", frame.frameTime); }
-void ChrWepSfxCtrl::StartWeaponSfx(zk_int32 hand, zk_int32 side, zk_int32 effectId, const ChrWepSfxRequest& request) {
+void ChrWepSfxCtrl::StartWeaponSfx(zk_int32 hand, zk_int32 side, zk_int32 effectId,
+                                   const ChrWepSfxRequest& request) {
     started.push_back({hand, side, effectId, request});
     GameCallLog::AddValue("ChrWepSfxCtrl", "StartWeaponSfx", effectId);
 }

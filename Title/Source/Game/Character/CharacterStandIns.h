@@ -418,7 +418,8 @@ public:
     // Whether a weapon is held in the hand (0 to 2; tests set weaponInHand).
     virtual bool HasWeapon(zk_int32 hand) const { return hand >= 0 && hand < 3 && weaponInHand[hand]; }
     // A weapon effect of the hand on the side; the side's effect stops.
-    virtual void StartWeaponSfx(zk_int32 hand, zk_int32 side, zk_int32 effectId, const ChrWepSfxRequest& request);
+    virtual void StartWeaponSfx(zk_int32 hand, zk_int32 side, zk_int32 effectId,
+                                const ChrWepSfxRequest& request);
     virtual void StopWeaponSfx(zk_int32 side);
     CharacterModelCtrl* model;
     void* appearanceModel;

@@ -224,18 +224,30 @@ zk_uint32 SpEffectOwner::TakeComponentCounter() const {
 
 bool SpEffectOwner::FireBullet(TargetCtrl* target, zk_int32 bulletId, zk_int32 spawnId, zk_uint8 flag,
                                zk_float32 scale) const {
+    BulletEmitRequest request;
+    for (zk_float32& each : request.scales) each = scale;
+    return Emit(request, target, bulletId, spawnId, flag) != 0;
+}
+
+zk_uint32 SpEffectOwner::FireBulletWithModifiers(TargetCtrl* target, zk_int32 bulletId, zk_int32 spawnId,
+                                                 const HitDamageModifiers& modifiers, zk_uint8 flag) const {
+    BulletEmitRequest request;
+    request.modifiers = modifiers;
+    return Emit(request, target, bulletId, spawnId, flag);
+}
+
+zk_uint32 SpEffectOwner::Emit(BulletEmitRequest& request, TargetCtrl* target, zk_int32 bulletId,
+                              zk_int32 spawnId, zk_uint8 flag) const {
     CharacterCtrl* character = GetCharacterIfLive();
     GameManager* game = GetGameManager();
     BulletEmitterManager* emitters = game != nullptr ? game->GetBulletEmitterManager() : nullptr;
-    if (character == nullptr || emitters == nullptr) return false;
-    BulletEmitRequest request;
+    if (character == nullptr || emitters == nullptr) return 0;
     request.bulletParamId = bulletId;
     request.damageParamId = spawnId;
     request.owner = GameEntityHandle::FromCharacter(character);
     TargetManager* targets = game->GetTargetManager();
     request.target = target != nullptr && targets != nullptr ? targets->GetTargetId(target) : 0u;
-    for (zk_float32& each : request.scales) each = scale;
-    return emitters->CreateEmitter(request, flag) != 0;
+    return emitters->CreateEmitter(request, flag);
 }
 
 zk_uint16 SpEffectOwner::AddEffectToCharacter(zk_int32 effectId) const {
