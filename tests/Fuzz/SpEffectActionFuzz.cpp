@@ -56,6 +56,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::vector<std::unique_ptr<zk_uint8[]>> blocks;
     SpEffectFuzzWorld::Session session{std::vector<ZKTest::RegulationFile>()};
     session.local->parts.appearance.handKind = 2;
+    // The multiplayer and equipment rows need a multiplay manager and worn equipment.
+    NetMultiplayManager multiplay;
+    multiplay.gameActive = true;
+    session.registry.multiplay = &multiplay;
+    static zk_uint8 modelObject = 0;
+    for (ChrAsmCtrl* appearance : {&session.local->parts.appearance, &session.localEnemy->parts.appearance}) {
+        appearance->modelObject = &modelObject;
+        for (ChrAsmCtrl::EquipSlot& slot : appearance->equipSlots) {
+            slot.itemId = 7;
+            slot.durability = 50;
+            slot.maxDurability = 100;
+        }
+    }
     CharacterCtrl* characters[4] = {session.local, session.remote, session.localEnemy, session.remoteEnemy};
     SpEffectCtrl* controllers[4] = {session.local->Ctrl(), session.remote->Ctrl(), session.localEnemy->Ctrl(),
                                     session.remoteEnemy->Ctrl()};
