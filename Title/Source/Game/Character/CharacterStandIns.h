@@ -524,6 +524,11 @@ public:
         GameCallLog::AddValue("ChrAsmModelObject", "SetValue", static_cast<zk_int64>(a) * 1000 + x);
         if (a >= 0 && a < kEquipSlotCount) equipSlots[a].durability = x;
     }
+    // The hollow look the appearance is built with, whether it is locked, and how often a rebuild
+    // was asked for.
+    zk_uint8 hollowLook = 0;
+    bool hollowLookLocked = false;
+    zk_int32 rebuildRequests = 0;
     // The exposed object's equipment slots: item id, durability and maximum durability.
     static constexpr zk_int32 kEquipSlotCount = 52;
     struct EquipSlot {

@@ -91,4 +91,6 @@ struct alignas(16) ChrAttributeRecord {
     // by the action control each frame.
     zk_int32 contacts[3] = {0, 0, 0};
     zk_uint8 condition15Byte = 0;
+    // How hollow the character looks: 0 not, 1 and 2 the two stages.
+    zk_uint8 hollowLookByte = 0;
 };

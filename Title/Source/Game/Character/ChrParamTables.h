@@ -136,6 +136,14 @@ constexpr zk_uint32 GetChrParamRequiredRowSize(ChrParamSlot slot) {
         // The hit reactions read the float at 308 of its first row.
         case ChrParamSlot::PlayerCommonParam:
             return 312;
+        // The game rules read bytes 0 to 9 of the criminal row, three 16-bit vow thresholds and
+        // eight 16-bit cycle percentages of a soul-drop row.
+        case ChrParamSlot::CriminalAndDeceasedParam:
+            return 10;
+        case ChrParamSlot::VowParam:
+            return 6;
+        case ChrParamSlot::ChrRoundDropVyreParam:
+            return 16;
         default:
             return 0;
     }

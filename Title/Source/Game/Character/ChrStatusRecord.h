@@ -379,6 +379,12 @@ struct alignas(16) ChrStatusRecord {
     // The strength of the last impact the character's equipment took (read by the reflection and
     // durability-bullet effects).
     zk_int32 impactValue = 0;
+    // The factors the game rules scale the vitals limit of hollowing (and of a network phantom) and
+    // soul rewards by, and the byte that marks a change of the souls held.
+    zk_float32 vitalsFactor = 1.0f;
+    zk_float32 hollowFactor = 1.0f;
+    zk_float32 soulFactor = 1.0f;
+    zk_uint8 soulsChanged = 0;
     void SetChannelValue(zk_int32 channel, zk_int32 value, zk_int32 priority) {
         if (channel < 1 || channel > 4) return;
         channelValues[channel - 1] = value;

@@ -18,6 +18,8 @@ using SpEffectActionProbe::Keep;
 using SpEffectActionProbe::Probe;
 using SpEffectActionProbe::Record;
 
+constexpr zk_int32 kA = 100000001;
+
 class ActionListTest : public SpEffectTest {
 protected:
     void SetUp() override {
@@ -187,6 +189,25 @@ TEST_F(ActionListTest, OverlapsAreFoundByEffectIdOrByTheStateTypeByte) {
     EXPECT_TRUE(list->EndByEffectId(4100, true) == false);  // mode 4, not 2
     EXPECT_TRUE(list->EndByEffectId(4100, false));
     EXPECT_EQ(list->GetCount(), 0);
+}
+
+TEST_F(ActionListTest, PairsOutsideTheTableGoToTheSlotsAndADecliningMakerLeavesNothing) {
+    InstallWideUse({SpEffectEvent(kA, {
+                                          // Equipment destruction outside an equipment type declines.
+                                          SpEffectOp(100110, 3, SpEffectArgs().U8(0).U8(0)),
+                                          StatusTime(5.0f),                       // a slot
+                                          SpEffectOpWithoutArguments(100040, 6),  // an action
+                                      })});
+    ASSERT_NE(ctrl->Add(Request(kA)), 0);
+    EXPECT_EQ(list->GetCount(), 1);
+    EXPECT_TRUE(list->HasSubKind(100040, 6));
+    EXPECT_FALSE(list->HasSubKind(100110, 3));
+    EXPECT_EQ(ctrl->GetGroups()->status.GetCount(0), 1u);
+}
+
+TEST(SpEffectActionFactoryRows, EveryRowHasItsMaker) {
+    const SpEffectActionFactory::Row* rows = SpEffectActionFactory::GetRows();
+    for (zk_int32 i = 0; i < SpEffectActionFactory::kRowCount; ++i) EXPECT_NE(rows[i].maker, nullptr) << i;
 }
 
 }  // namespace SpEffectActionListTest
