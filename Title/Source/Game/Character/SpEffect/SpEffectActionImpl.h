@@ -35,8 +35,6 @@ public:
     static zk_int8 StateTypeOf(const SpEffectHandlerArgs& args);
 
 protected:
-    ~SpEffectActionImplBase() override = default;
-
     // The action's own time has not run out (HasTimeLeft).
     bool IsAlive() const { return HasTimeLeft(); }
     // The controller still holds the action's sequence.

@@ -37,14 +37,7 @@ constexpr zk_int32 kNpcMenu = 23;
 constexpr zk_int32 kEquipListEntries = 52;
 constexpr zk_size_t kEquipEntrySize = 16;
 
-// An integer of a float result without an undefined conversion: 0 for a value that is not a
-// number, the nearest end of the 32-bit range outside it.
-zk_int32 ToInt32(double value) {
-    if (!(value == value)) return 0;
-    if (value >= 2147483647.0) return 2147483647;
-    if (value <= -2147483648.0) return static_cast<zk_int32>(-2147483647 - 1);
-    return static_cast<zk_int32>(value);
-}
+using SpEffect::ToInt32;
 
 struct Rates {
     zk_float32 a = 1.0f;

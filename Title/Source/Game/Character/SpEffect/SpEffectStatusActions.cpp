@@ -9,20 +9,22 @@
 
 namespace SpEffectStatusActionsDetail {
 
-// A float from the file as a status word: truncated, 0 for a value that is not a number and the
-// nearest end of the 32-bit range outside it.
-zk_int32 ToWord(zk_float32 value) {
-    if (!(value == value)) return 0;
-    if (value >= 2147483647.0f) return 2147483647;
-    if (value <= -2147483648.0f) return static_cast<zk_int32>(-2147483647 - 1);
-    return static_cast<zk_int32>(value);
-}
-
 // The action of the maker, applied once to the record at creation when apply holds.
 template <class T>
 SpEffectActionInterface* Applied(T* action, ChrStatusRecord* status, bool apply) {
     if (action != nullptr && apply) action->ApplyStatus(status);
     return action;
+}
+
+// The actions of +0 float time and kWordCount ints from +4, applied at creation.
+template <class Action>
+SpEffectActionInterface* MakeWords(ZKKR::ZKAllocator* allocator, const SpEffectHandlerArgs& args) {
+    const SpEffectArguments in = Action::ArgumentsOf(args);
+    ChrStatusRecord* status = Action::StatusOf(args);
+    if (!in.Has(0, Action::kArgumentBytes) || status == nullptr) return nullptr;
+    zk_int32 words[Action::kWordCount];
+    for (zk_int32 i = 0; i < Action::kWordCount; ++i) words[i] = in.S32(4 + 4 * static_cast<zk_size_t>(i));
+    return Applied(SpEffectActionFactory::New<Action>(allocator, args, in.F32(0), words), status, true);
 }
 
 }  // namespace SpEffectStatusActionsDetail
@@ -170,7 +172,7 @@ void SpEffectActionImpl_Special_SpellParry::ApplyStatus(ChrStatusRecord* status)
     if (status == nullptr) return;
     const bool alive = IsAlive();
     status->SetCondition(kFirstFlag + m_kind, alive);
-    status->effectWords[m_kind] = alive ? SpEffectStatusActionsDetail::ToWord(m_value) : 0;
+    status->effectWords[m_kind] = alive ? SpEffect::ToInt32(m_value) : 0;
 }
 
 // ---- Movement and turning speed
@@ -266,24 +268,12 @@ SpEffectActionInterface* MakeChrStatusFlag(ZKKR::ZKAllocator* allocator, const S
 
 SpEffectActionInterface* MakeChrStatusJumpParam(ZKKR::ZKAllocator* allocator,
                                                 const SpEffectHandlerArgs& args) {
-    typedef SpEffectActionImpl_ChrStatus_JumpParam Action;
-    const SpEffectArguments in = Action::ArgumentsOf(args);
-    ChrStatusRecord* status = Action::StatusOf(args);
-    if (!in.Has(0, Action::kArgumentBytes) || status == nullptr) return nullptr;
-    zk_int32 words[Action::kWordCount];
-    for (zk_int32 i = 0; i < Action::kWordCount; ++i) words[i] = in.S32(4 + 4 * static_cast<zk_size_t>(i));
-    return Applied(SpEffectActionFactory::New<Action>(allocator, args, in.F32(0), words), status, true);
+    return SpEffectStatusActionsDetail::MakeWords<SpEffectActionImpl_ChrStatus_JumpParam>(allocator, args);
 }
 
 SpEffectActionInterface* MakeChrStatusStrongFist(ZKKR::ZKAllocator* allocator,
                                                  const SpEffectHandlerArgs& args) {
-    typedef SpEffectActionImpl_ChrStatus_StrongFist Action;
-    const SpEffectArguments in = Action::ArgumentsOf(args);
-    ChrStatusRecord* status = Action::StatusOf(args);
-    if (!in.Has(0, Action::kArgumentBytes) || status == nullptr) return nullptr;
-    zk_int32 words[Action::kWordCount];
-    for (zk_int32 i = 0; i < Action::kWordCount; ++i) words[i] = in.S32(4 + 4 * static_cast<zk_size_t>(i));
-    return Applied(SpEffectActionFactory::New<Action>(allocator, args, in.F32(0), words), status, true);
+    return SpEffectStatusActionsDetail::MakeWords<SpEffectActionImpl_ChrStatus_StrongFist>(allocator, args);
 }
 
 SpEffectActionInterface* MakeChrStatusBulletParam(ZKKR::ZKAllocator* allocator,

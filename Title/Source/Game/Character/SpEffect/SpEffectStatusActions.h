@@ -67,8 +67,6 @@ public:
     void ApplyStatus(ChrStatusRecord* status) override;
     void ApplyValues(zk_float32* values, const SpEffectActionQuery& query, zk_uint32 flags) const override;
     zk_float32 GetAddedRate(const SpEffectActionQuery& query, zk_uint32 flags) const override;
-
-protected:
     ~SpEffectActionImpl_ChrStatus_Rate() override;
 
 private:
@@ -122,8 +120,6 @@ public:
                                             const zk_int32 (&words)[kWordCount]);
     bool Execute() override;
     void ApplyStatus(ChrStatusRecord* status) override;
-
-protected:
     ~SpEffectActionImpl_ChrStatus_StrongFist() override;
 
 private:
@@ -206,8 +202,6 @@ public:
     static zk_float32 FactorOf(zk_float32 value) {
         return value > kSmallestValue ? 1.0f / value : kLargestFactor;
     }
-
-protected:
     ~SpEffectActionImpl_ChrStatus_LockOnPriority() override;
 
 private:
