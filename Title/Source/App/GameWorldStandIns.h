@@ -870,7 +870,8 @@ private:
 
 // The map's mimicry manager: turns a character into a map object and back. The stand-in keeps
 // the characters turned (by handle word) with their objects, answers whether a mimicry holds from
-// a field tests set, and picks the candidate index tests set.
+// a field tests set, and picks the candidate index tests set. Delete with the map manager's
+// stand-in.
 class MapChameleonManager {
 public:
     struct Mimicry {
