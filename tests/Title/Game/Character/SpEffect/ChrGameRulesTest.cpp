@@ -247,6 +247,14 @@ TEST_F(RulesTest, TheTopRankOfTheCurrentVowUnlocksItsAchievementEachTimeItIsReac
     steam::Reset();
 }
 
+TEST_F(RulesTest, VowPointsStopAtTheTopOfTheirSixteenBitsInsteadOfWrapping) {
+    SetAffiliation(player, 2);
+    data.vowPoints[2] = 32760;
+    AddVowPoints(player, 2, 100);
+    EXPECT_EQ(data.GetVowPoints(2), 32767);
+    EXPECT_EQ(data.GetVowRank(2), 3);
+}
+
 TEST_F(RulesTest, TheHollowLookFollowsTheLevelUnlessTheAppearanceIsLocked) {
     player->GetGaugeRecord()->baseMaxHitPoints = 100;
     SetHollowLevel(player, 25);
