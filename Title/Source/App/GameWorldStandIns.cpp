@@ -441,6 +441,23 @@ MapAreaData& GetMapAreaData() {
 bool MapManager::IsMapReady(zk_int32 mapId) const { return IsAreaLoaded(mapId) && GetGameStandInControl().mapReady; }
 bool MapManager::AreAllAreasReady() const { return GetGameStandInControl().mapAreasReady; }
 
+bool MapChameleonManager::IsHolding(zk_uint32 handleWord) const {
+    if (!holds) return false;
+    for (const Mimicry& mimicry : active)
+        if (mimicry.handleWord == handleWord) return true;
+    return false;
+}
+
+void MapChameleonManager::End(zk_uint32 handleWord) {
+    ended.push_back(handleWord);
+    for (auto it = active.begin(); it != active.end();) {
+        if (it->handleWord == handleWord)
+            it = active.erase(it);
+        else
+            ++it;
+    }
+}
+
 void MapManager::SetAreaCtrl(zk_int32 slot, MapAreaCtrl* area) {
     if (slot < 0) return;
     if (slot >= static_cast<zk_int32>(m_areas.size())) m_areas.resize(static_cast<zk_size_t>(slot) + 1, nullptr);

@@ -597,6 +597,12 @@ public:
     TargetCtrl* GetTarget(zk_uint32 targetId) const;
     zk_uint32 MakeHandle(const GameEntity* entity) const;
     zk_uint32 GetTargetId(const TargetCtrl* target) const;
+    // The entries of the range an entity stands in (delete with the stand-in): the stand-in has one
+    // range, which holds every registered target.
+    const std::vector<TargetCtrl*>& GetRangeEntries(const GameEntity* entity) const {
+        (void)entity;
+        return m_targets;
+    }
 
 private:
     std::vector<TargetCtrl*> m_targets;
@@ -837,7 +843,17 @@ struct MapAreaCtrl {
     MapEntityTable* mapHitTable = nullptr;
 };
 
-// The map's item-pack system: four entity slots.
+// A character's request for an item drop (kind 3: the seven-colour stone): its colour, the map
+// point's position when it has one, and three floats.
+struct MapItemDropRequest {
+    zk_int32 kind = 3;
+    zk_uint32 colour = 0;
+    bool hasPosition = false;
+    Vector4 position{0.0f, 0.0f, 0.0f, 1.0f};
+    zk_float32 values[3] = {0.0f, 0.0f, 0.0f};
+};
+
+// The map's item-pack system: four entity slots; the drop requests it is handed are recorded.
 class MapItemPackSystem {
 public:
     static constexpr zk_uint32 kSlotCount = 4;
@@ -845,9 +861,36 @@ public:
     void SetEntity(zk_uint32 slot, MapItemPackEntity* entity) {
         if (slot < kSlotCount) m_slots[slot] = entity;
     }
+    void RequestDrop(const MapItemDropRequest& request) { dropRequests.push_back(request); }
+    std::vector<MapItemDropRequest> dropRequests;
 
 private:
     MapItemPackEntity* m_slots[kSlotCount] = {};
+};
+
+// The map's mimicry manager: turns a character into a map object and back. The stand-in keeps
+// the characters turned (by handle word) with their objects, answers whether a mimicry holds from
+// a field tests set, and picks the candidate index tests set. Delete with the map manager's
+// stand-in.
+class MapChameleonManager {
+public:
+    struct Mimicry {
+        zk_uint32 handleWord = 0;
+        zk_int32 object = 0;
+    };
+    void Transform(zk_uint32 handleWord, zk_int32 object) { active.push_back({handleWord, object}); }
+    bool IsHolding(zk_uint32 handleWord) const;
+    // The candidate index for the mimicry draw (negative: none).
+    zk_int32 PickIndex(zk_uint32 handleWord) const {
+        (void)handleWord;
+        return pickedIndex;
+    }
+    void End(zk_uint32 handleWord);
+
+    std::vector<Mimicry> active;
+    std::vector<zk_uint32> ended;
+    bool holds = true;
+    zk_int32 pickedIndex = -1;
 };
 
 class MapManager : public GameStandIn {
@@ -859,6 +902,7 @@ public:
     // Places the area in the slot, growing the table to hold it.
     void SetAreaCtrl(zk_int32 slot, MapAreaCtrl* area);
     MapItemPackSystem* GetItemPackSystem() { return &m_itemPacks; }
+    MapChameleonManager* GetChameleonManager() { return &m_chameleon; }
     // The map's wind system (not owned; null while the map has none, as tests leave it).
     MapWindSystem* GetWindSystem() const { return m_windSystem; }
     void SetWindSystem(MapWindSystem* system) { m_windSystem = system; }
@@ -908,6 +952,7 @@ public:
 private:
     std::vector<MapAreaCtrl*> m_areas;
     MapItemPackSystem m_itemPacks;
+    MapChameleonManager m_chameleon;
     MapWindSystem* m_windSystem = nullptr;
 };
 

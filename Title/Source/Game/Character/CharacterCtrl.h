@@ -254,6 +254,8 @@ public:
     void SetStatusFlagHidden(bool shown);
     // The current hit points, kept between their minimum (-99999) and the base maximum.
     void SetVitalValue(zk_int32 value);
+    // The effective vitals maximum (the limit recoveries stop at).
+    void SetVitalLimit(zk_int32 maximum) { m_vitalEffectiveMaximum = maximum; }
     void SetVitalsLevel(zk_uint8 level);
     zk_int32 ApplyPendingRecovery();
     // The map entity (kind 1 or 7) under the physical proxy, else the status record's, else null.

@@ -210,13 +210,35 @@ bool SfxSlotCtrl::Setup(CharacterCtrl* character) {
 void SfxSlotCtrl::Stop() { ChrStandInLog(m_name, "Stop"); }
 void SfxSlotCtrl::Update(const GameFrameRecord& frame) { GameCallLog::Add(m_name, "Update", frame.frameTime); }
 zk_int32 SfxSlotCtrl::CreateSlotSfx(zk_int32 slotId, zk_int32 effectId, zk_int32 dummyPolyId) {
-    (void)slotId;
-    (void)dummyPolyId;
     createdEffects.push_back(effectId);
     GameCallLog::AddValue(m_name, "CreateSlotSfx", effectId);
-    return static_cast<zk_int32>(createdEffects.size());
+    const zk_int32 handle = static_cast<zk_int32>(createdEffects.size());
+    liveEffects.push_back({handle, slotId, effectId, dummyPolyId});
+    return handle;
 }
-void SfxSlotCtrl::DeleteSfxByHandleId(zk_int32 handle) { GameCallLog::AddValue(m_name, "DeleteSfxByHandleId", handle); }
+void SfxSlotCtrl::DeleteSfxByHandleId(zk_int32 handle) {
+    GameCallLog::AddValue(m_name, "DeleteSfxByHandleId", handle);
+    for (auto it = liveEffects.begin(); it != liveEffects.end(); ++it) {
+        if (it->handle == handle) {
+            liveEffects.erase(it);
+            return;
+        }
+    }
+}
+void SfxSlotCtrl::StopSlotSfx(zk_int32 slotId) {
+    GameCallLog::AddValue(m_name, "StopSlotSfx", slotId);
+    for (auto it = liveEffects.begin(); it != liveEffects.end();) {
+        if (it->slotId == slotId)
+            it = liveEffects.erase(it);
+        else
+            ++it;
+    }
+}
+const SfxSlotCtrl::LiveSfx* SfxSlotCtrl::FindLive(zk_int32 slotId, zk_int32 effectId) const {
+    for (const LiveSfx& live : liveEffects)
+        if (live.slotId == slotId && live.effectId == effectId) return &live;
+    return nullptr;
+}
 
 ChrFullBodySfxCtrl::~ChrFullBodySfxCtrl() { ChrStandInLog("ChrFullBodySfxCtrl", "Destroy"); }
 bool ChrFullBodySfxCtrl::Setup(CharacterCtrl* character) {
@@ -245,6 +267,15 @@ bool ChrWepSfxCtrl::Setup(CharacterCtrl* character) {
 }
 void ChrWepSfxCtrl::Stop() { ChrStandInLog("ChrWepSfxCtrl", "Stop"); }
 void ChrWepSfxCtrl::Update(const GameFrameRecord& frame) { GameCallLog::Add("ChrWepSfxCtrl", "Update", frame.frameTime); }
+void ChrWepSfxCtrl::StartWeaponSfx(zk_int32 hand, zk_int32 side, zk_int32 effectId,
+                                   const ChrWepSfxRequest& request) {
+    started.push_back({hand, side, effectId, request});
+    GameCallLog::AddValue("ChrWepSfxCtrl", "StartWeaponSfx", effectId);
+}
+void ChrWepSfxCtrl::StopWeaponSfx(zk_int32 side) {
+    stoppedSides.push_back(side);
+    GameCallLog::AddValue("ChrWepSfxCtrl", "StopWeaponSfx", side);
+}
 
 // ---- Small records, triggers, vitals
 
@@ -292,6 +323,12 @@ zk_int32 ChrVitalsRecord::ComputeMaximum() const {
 void ChrVitalsRecord::Rescale(zk_uint8 oldLevel, zk_uint8 newLevel) {
     GameCallLog::AddValue("ChrVitalsRecord", "Rescale", static_cast<zk_int64>(oldLevel) * 10 + newLevel);
     level = newLevel;
+}
+
+zk_float32 ChrVitalsRecord::GetPercentage() const {
+    const zk_int32 maximum = character ? character->GetVitalLimit() : 0;
+    if (maximum <= 0) return 0.0f;
+    return static_cast<zk_float32>(static_cast<double>(character->GetVitalValue()) / maximum * 100.0);
 }
 
 zk_int32 ChrVitalsRecord::Recover(zk_int32 amount) {

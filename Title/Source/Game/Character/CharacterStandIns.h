@@ -20,6 +20,7 @@
 #include "ClassLibrary/Core/Math/ZKMatrix44.h"
 #include "Title/Source/App/GameWorldStandIns.h"
 #include "ClassLibrary/Core/Math/ZKVector4.h"
+#include "Title/Source/Game/Character/ChrHandle.h"
 #include "Title/Source/Game/World/GameEntity.h"
 #include "Title/Source/Game/World/GameEntityHandle.h"
 
@@ -277,6 +278,10 @@ public:
     // The locked target whose handle still resolves, or null (tests set it).
     virtual const void* GetLockedTarget() const { return lockedTarget; }
     const void* lockedTarget = nullptr;
+    // The lock-target list: one character handle per target (tests fill it).
+    zk_uint32 GetTargetCount() const { return static_cast<zk_uint32>(targets.size()); }
+    ChrHandle GetTargetHandle(zk_uint32 i) const { return i < targets.size() ? targets[i] : ChrHandle(); }
+    std::vector<ChrHandle> targets;
 };
 
 class ChrAttackDamageCtrl {
@@ -346,9 +351,21 @@ public:
     // A slot effect at the dummy polygon; the handle, or a negative value for none.
     virtual zk_int32 CreateSlotSfx(zk_int32 slotId, zk_int32 effectId, zk_int32 dummyPolyId);
     virtual void DeleteSfxByHandleId(zk_int32 handle);
+    // Stops every effect of the slot id.
+    virtual void StopSlotSfx(zk_int32 slotId);
     const char* GetName() const { return m_name; }
     // Effects created, by id.
     std::vector<zk_int32> createdEffects;
+    // The effects still shown: handle, slot id, effect id and dummy polygon, in creation order.
+    struct LiveSfx {
+        zk_int32 handle = 0;
+        zk_int32 slotId = 0;
+        zk_int32 effectId = 0;
+        zk_int32 dummyPolyId = 0;
+    };
+    std::vector<LiveSfx> liveEffects;
+    // The live effect of the id in the slot, or null.
+    const LiveSfx* FindLive(zk_int32 slotId, zk_int32 effectId) const;
 
 private:
     const char* m_name;
@@ -376,6 +393,15 @@ public:
     std::vector<zk_int32> startedEffects;
 };
 
+// What a weapon effect is started with (its fields' meanings are the weapon-effect control's).
+struct ChrWepSfxRequest {
+    zk_float32 a = 0.1f;
+    zk_int32 d = 0;
+    zk_int32 b = 0;
+    zk_float32 c = 1.0f;
+    zk_int32 e = 0;
+};
+
 class ChrWepSfxCtrl {
 public:
     ChrWepSfxCtrl(CharacterModelCtrl* model = nullptr, void* appearanceModel = nullptr)
@@ -384,8 +410,23 @@ public:
     virtual bool Setup(CharacterCtrl* character);
     virtual void Stop();
     virtual void Update(const GameFrameRecord& frame);
+    // Whether a weapon is held in the hand (0 to 2; tests set weaponInHand).
+    virtual bool HasWeapon(zk_int32 hand) const { return hand >= 0 && hand < 3 && weaponInHand[hand]; }
+    // A weapon effect of the hand on the side; the side's effect stops.
+    virtual void StartWeaponSfx(zk_int32 hand, zk_int32 side, zk_int32 effectId,
+                                const ChrWepSfxRequest& request);
+    virtual void StopWeaponSfx(zk_int32 side);
     CharacterModelCtrl* model;
     void* appearanceModel;
+    bool weaponInHand[3] = {false, false, false};
+    struct Started {
+        zk_int32 hand = 0;
+        zk_int32 side = 0;
+        zk_int32 effectId = 0;
+        ChrWepSfxRequest request;
+    };
+    std::vector<Started> started;
+    std::vector<zk_int32> stoppedSides;
 };
 
 // The small records of the character's set-up and of the action control's sub-controls: bound to
@@ -435,6 +476,9 @@ public:
     virtual bool CheckLowVitals() const { return lowVitalsTest; }
     // Rescales the vitals from the old level to the new one.
     virtual void Rescale(zk_uint8 oldLevel, zk_uint8 newLevel);
+    // The current vitals as a percentage of the effective maximum (0 without a character or a
+    // maximum above 0).
+    virtual zk_float32 GetPercentage() const;
     // Raises the current value by amount, not above the effective maximum; the new value.
     virtual zk_int32 Recover(zk_int32 amount);
 
@@ -469,10 +513,31 @@ public:
         (void)part;
         return partModel;
     }
-    // The object the appearance exposes takes (a, x); logged "ChrAsmModelObject.SetValue a * 1000 + x".
+    // The object the appearance exposes takes (a, x): the durability x for equipment slot a (below
+    // 52); logged "ChrAsmModelObject.SetValue a * 1000 + x".
     virtual void SetAppearanceValue(zk_int32 a, zk_int32 x) {
         GameCallLog::AddValue("ChrAsmModelObject", "SetValue", static_cast<zk_int64>(a) * 1000 + x);
+        if (a >= 0 && a < kEquipSlotCount) equipSlots[a].durability = x;
     }
+    // The hollow look the appearance is built with, whether it is locked, and how often a rebuild
+    // was asked for.
+    zk_uint8 hollowLook = 0;
+    bool hollowLookLocked = false;
+    zk_int32 rebuildRequests = 0;
+    // The exposed object's equipment slots: item id, durability and maximum durability.
+    static constexpr zk_int32 kEquipSlotCount = 52;
+    struct EquipSlot {
+        zk_int32 itemId = 0;
+        zk_int32 durability = 0;
+        zk_int32 maxDurability = 0;
+    };
+    EquipSlot equipSlots[kEquipSlotCount];
+    // The equipment slot an equipment state type (-12 to -3) names, kEquipSlotCount for any other
+    // type. Tests may change the table (index: type + 12); it starts at the first slot of each type.
+    zk_int32 GetSlotOfStateType(zk_int32 stateType) const {
+        return stateType >= -12 && stateType <= -3 ? stateTypeSlots[stateType + 12] : kEquipSlotCount;
+    }
+    zk_int32 stateTypeSlots[10] = {9, 8, 7, 6, 19, 18, 17, 16, 0, 1};
     // Both weapon hands are refreshed.
     virtual void RefreshWeapons() { GameCallLog::Add("ChrAsmCtrl", "RefreshWeapons"); }
     void* modelObject = nullptr;

@@ -93,4 +93,6 @@ struct alignas(16) ChrAttributeRecord {
     zk_uint8 condition15Byte = 0;
     // The hips angle (radians) an attack's hips adjustment takes while its source counter is set.
     zk_float32 hipsAngle = 0.0f;
+    // How hollow the character looks: 0 not, 1 and 2 the two stages.
+    zk_uint8 hollowLookByte = 0;
 };

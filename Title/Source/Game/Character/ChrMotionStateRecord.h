@@ -100,6 +100,8 @@ struct ChrMotionStateRecord {
     zk_int32 wordsC[18] = {};
     // P1 and P2, cleared after every frame; bit 2 of P2 pins the character in place.
     zk_int32 perFrameWords[2] = {0, 0};
+    // Not 0 while the character is in a state that ends a disguise (the mimicry effect reads it).
+    zk_uint32 mimicryBreakingStates = 0;
 
     zk_int32& FadeFlagWord() { return wordsC[4]; }
     zk_int32 FadeFlagWord() const { return wordsC[4]; }

@@ -144,6 +144,14 @@ constexpr zk_uint32 GetChrParamRequiredRowSize(ChrParamSlot slot) {
             return 20;
         case ChrParamSlot::NpcPlayerStatusParam:
             return 0x1C;
+        // The game rules read bytes 0 to 9 of the criminal row, three 16-bit vow thresholds and
+        // eight 16-bit cycle percentages of a soul-drop row.
+        case ChrParamSlot::CriminalAndDeceasedParam:
+            return 10;
+        case ChrParamSlot::VowParam:
+            return 6;
+        case ChrParamSlot::ChrRoundDropVyreParam:
+            return 16;
         default:
             return 0;
     }

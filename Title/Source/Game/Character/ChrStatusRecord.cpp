@@ -9,6 +9,8 @@ constexpr zk_int32 kFrameRequestFlags[] = {38, 39, 23, 31, 7,  8,  5,  6,  12, 1
 
 ChrStatusRecord::ChrStatusRecord() {
     for (zk_float32& multiplier : effectMultipliers) multiplier = 1.0f;
+    for (auto& group : bulletFactors)
+        for (zk_float32& factor : group) factor = 1.0f;
 }
 
 bool ChrStatusRecord::GetStatusFlag(zk_int32 n) const {
@@ -166,4 +168,6 @@ void ChrStatusRecord::ResetEffectValues() {
     conditionSet = 0;
     speedFactors[kEffectSpeedFactor] = 1.0f;
     turnFactors[kEffectTurnFactor] = 1.0f;
+    for (auto& group : bulletFactors)
+        for (zk_float32& factor : group) factor = 1.0f;
 }

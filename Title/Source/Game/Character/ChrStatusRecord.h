@@ -124,7 +124,7 @@ struct alignas(16) ChrStatusRecord {
     // clears, so a held value is read for one more frame.
     void EndPostAnimation();
     // Before the active effects apply again: effect bytes, words, multipliers, the condition set,
-    // speed factor 6 and turn factor 5 back to their defaults.
+    // speed factor 6, turn factor 5 and the bullet factors back to their defaults.
     void ResetEffectValues();
 
     // ---- Fields in record order.
@@ -385,6 +385,22 @@ struct alignas(16) ChrStatusRecord {
     // priority it came with.
     zk_int32 channelValues[4] = {0, 0, 0, 0};
     zk_int32 channelPriorities[4] = {0, 0, 0, 0};
+    // The bullet factors the special effects scale: three groups of five, back to 1.0 with the
+    // other effect values (ResetEffectValues), as the effects multiply them again every frame.
+    static constexpr zk_int32 kBulletFactorGroupCount = 3;
+    static constexpr zk_int32 kBulletFactorCount = 5;
+    zk_float32 bulletFactors[kBulletFactorGroupCount][kBulletFactorCount];
+    // Above 0 while the character is disguised as a map object.
+    zk_int32 mimicryCounter = 0;
+    // The strength of the last impact the character's equipment took (read by the reflection and
+    // durability-bullet effects).
+    zk_int32 impactValue = 0;
+    // The factors the game rules scale the vitals limit of hollowing (and of a network phantom) and
+    // soul rewards by, and the byte that marks a change of the souls held.
+    zk_float32 vitalsFactor = 1.0f;
+    zk_float32 hollowFactor = 1.0f;
+    zk_float32 soulFactor = 1.0f;
+    zk_uint8 soulsChanged = 0;
     void SetChannelValue(zk_int32 channel, zk_int32 value, zk_int32 priority) {
         if (channel < 1 || channel > 4) return;
         channelValues[channel - 1] = value;

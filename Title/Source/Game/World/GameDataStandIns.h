@@ -8,6 +8,8 @@
 // Main thread only.
 #pragma once
 
+#include <vector>
+
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
 #include "Framework/Source/Resource/ParamTable.h"
 
@@ -69,6 +71,9 @@ public:
     void Finalize();
     bool IsInitialized() const { return m_inventoryBlock != nullptr; }
     Item2ParamContainer* GetItemParams() const { return m_params; }
+    // The flask operation: takes the flask value of the flask-control effect (recorded).
+    void ApplyFlaskValue(zk_int32 value) { flaskValues.push_back(value); }
+    std::vector<zk_int32> flaskValues;
 
 private:
     ZKKR::ZKAllocator* m_allocator = nullptr;

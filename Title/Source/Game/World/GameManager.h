@@ -213,6 +213,7 @@ public:
     FeManager* GetFeManager() const { return m_feManager; }
     CubeEnvRecordManager* GetCubeEnvRecordManager() const { return m_cubeEnvRecordManager; }
     AppTrophyManager* GetAppTrophyManager() const { return m_appTrophyManager; }
+    SaveLoadSystem* GetSaveLoadSystem() const { return m_saveLoadSystem; }
     AppPresenceManager* GetAppPresenceManager() const { return m_appPresenceManager; }
     MapManager* GetMapManager() const { return m_mapManager; }
     EventManager* GetEventManager() const { return m_eventManager; }

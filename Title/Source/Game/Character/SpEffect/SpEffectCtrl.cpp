@@ -303,7 +303,7 @@ zk_int32 SpEffectCtrl::GetDominantAttribute(bool flag) const {
     const zk_uint32 count = m_groups->property.GetCount(1);
     if (count != 0) m_groups->property.CollectProperty(property, gates, 1, count);
     zk_float32 actions[10] = {};
-    m_actions->ApplyValues(actions, 3, gates);
+    m_actions->ApplyValues(actions, 10, 3, gates);
     const zk_int32 a = SpEffectCtrlDetail::LargestIndex(property);
     const zk_int32 b = SpEffectCtrlDetail::LargestIndex(actions);
     if (!(property[a] > 0.0f) && !(actions[b] > 0.0f)) return 0;

@@ -37,14 +37,7 @@ constexpr zk_int32 kNpcMenu = 23;
 constexpr zk_int32 kEquipListEntries = 52;
 constexpr zk_size_t kEquipEntrySize = 16;
 
-// An integer of a float result without an undefined conversion: 0 for a value that is not a
-// number, the nearest end of the 32-bit range outside it.
-zk_int32 ToInt32(double value) {
-    if (!(value == value)) return 0;
-    if (value >= 2147483647.0) return 2147483647;
-    if (value <= -2147483648.0) return static_cast<zk_int32>(-2147483647 - 1);
-    return static_cast<zk_int32>(value);
-}
+using SpEffect::ToInt32;
 
 struct Rates {
     zk_float32 a = 1.0f;
@@ -83,16 +76,6 @@ SpEffectSlotInit MakeInit(const SpEffectInstructionContext& context, zk_int8 sta
 
 // The selectors of 100120/0: value index in the damage block, stat key, kind (1 the first stat
 // array, 0 the second times the stat factor).
-struct StatBonus {
-    zk_int32 valueIndex;
-    zk_int32 statKey;
-    zk_int32 kind;
-};
-constexpr StatBonus kStatBonuses[12] = {
-    {0, 0, 0}, {0, 0, 1}, {0, 1, 1}, {1, 3, 1}, {2, 5, 1}, {3, 4, 1},
-    {4, 6, 1}, {6, 2, 0}, {7, 1, 0}, {8, 0, 0}, {9, 3, 0}, {0, 2, 1},
-};
-
 template <class Group>
 typename Group::SlotType* Create(Group& group, const SpEffectSlotInit& init) {
     return group.NewSlot(init);
@@ -204,14 +187,10 @@ bool SpEffectApplier::RunImmediate(const SpEffectHandlerArgs& args) {
             const zk_uint8 selector = in.U8(8);
             const PlayerCtrl* player = m_owner->AsPlayer();
             const PlayerGameData* data = player != nullptr ? player->GetGameData() : nullptr;
-            if (selector != 0 && selector < 12 && data != nullptr) {
-                const StatBonus& bonus = kStatBonuses[selector];
-                const zk_float32 stat =
-                    bonus.kind == 1
-                        ? static_cast<zk_float32>(data->firstStats[bonus.statKey])
-                        : static_cast<zk_float32>(data->secondStats[bonus.statKey]) * data->statFactor;
-                record.modifiers.additive[bonus.valueIndex] += in.F32(12) * stat;
-            }
+            zk_int32 valueIndex = 0;
+            zk_float32 stat = 0.0f;
+            if (data != nullptr && SpEffectOwner::GetStatBonus(*data, selector, &valueIndex, &stat))
+                record.modifiers.additive[valueIndex] += in.F32(12) * stat;
             ChrQueueDamage(character, record);
             return true;
         }

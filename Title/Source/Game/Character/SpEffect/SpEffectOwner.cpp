@@ -29,6 +29,18 @@ zk_int32 HandKind(const CharacterCtrl* character) {
     return appearance != nullptr ? appearance->handKind : 0;
 }
 
+// Selectors 1 to 11: the damage value the bonus adds to, the stat it reads and whether that is a
+// first stat (1) or a second stat scaled by the stat factor (0).
+struct StatBonus {
+    zk_int32 valueIndex;
+    zk_int32 statKey;
+    zk_int32 kind;
+};
+constexpr StatBonus kStatBonuses[SpEffectOwner::kStatBonusCount + 1] = {
+    {0, 0, 0}, {0, 0, 1}, {0, 1, 1}, {1, 3, 1}, {2, 5, 1}, {3, 4, 1},
+    {4, 6, 1}, {6, 2, 0}, {7, 1, 0}, {8, 0, 0}, {9, 3, 0}, {0, 2, 1},
+};
+
 }  // namespace SpEffectOwnerDetail
 
 // ---- SpEffectTarget
@@ -168,6 +180,16 @@ PlayerCtrl* SpEffectOwner::AsPlayer() const {
     return PlayerCtrl::CastFrom(m_character);
 }
 
+bool SpEffectOwner::GetStatBonus(const PlayerGameData& data, zk_int32 selector, zk_int32* valueIndex,
+                                 zk_float32* stat) {
+    if (selector < 1 || selector > kStatBonusCount) return false;
+    const SpEffectOwnerDetail::StatBonus& bonus = SpEffectOwnerDetail::kStatBonuses[selector];
+    *valueIndex = bonus.valueIndex;
+    *stat = bonus.kind == 1 ? static_cast<zk_float32>(data.firstStats[bonus.statKey])
+                            : static_cast<zk_float32>(data.secondStats[bonus.statKey]) * data.statFactor;
+    return true;
+}
+
 // ---- World operations
 
 CharacterCtrl* SpEffectOwner::GetCharacterIfLive() const {
@@ -202,18 +224,30 @@ zk_uint32 SpEffectOwner::TakeComponentCounter() const {
 
 bool SpEffectOwner::FireBullet(TargetCtrl* target, zk_int32 bulletId, zk_int32 spawnId, zk_uint8 flag,
                                zk_float32 scale) const {
+    BulletEmitRequest request;
+    for (zk_float32& each : request.scales) each = scale;
+    return Emit(request, target, bulletId, spawnId, flag) != 0;
+}
+
+zk_uint32 SpEffectOwner::FireBulletWithModifiers(TargetCtrl* target, zk_int32 bulletId, zk_int32 spawnId,
+                                                 const HitDamageModifiers& modifiers, zk_uint8 flag) const {
+    BulletEmitRequest request;
+    request.modifiers = modifiers;
+    return Emit(request, target, bulletId, spawnId, flag);
+}
+
+zk_uint32 SpEffectOwner::Emit(BulletEmitRequest& request, TargetCtrl* target, zk_int32 bulletId,
+                              zk_int32 spawnId, zk_uint8 flag) const {
     CharacterCtrl* character = GetCharacterIfLive();
     GameManager* game = GetGameManager();
     BulletEmitterManager* emitters = game != nullptr ? game->GetBulletEmitterManager() : nullptr;
-    if (character == nullptr || emitters == nullptr) return false;
-    BulletEmitRequest request;
+    if (character == nullptr || emitters == nullptr) return 0;
     request.bulletParamId = bulletId;
     request.damageParamId = spawnId;
     request.owner = GameEntityHandle::FromCharacter(character);
     TargetManager* targets = game->GetTargetManager();
     request.target = target != nullptr && targets != nullptr ? targets->GetTargetId(target) : 0u;
-    for (zk_float32& each : request.scales) each = scale;
-    return emitters->CreateEmitter(request, flag) != 0;
+    return emitters->CreateEmitter(request, flag);
 }
 
 zk_uint16 SpEffectOwner::AddEffectToCharacter(zk_int32 effectId) const {

@@ -29,6 +29,8 @@ struct ChrPlayerRecord;
 struct ChrRequestRecord;
 struct ChrAttributeRecord;
 struct ChrStatusRecord;
+struct BulletEmitRequest;
+struct HitDamageModifiers;
 
 class SpEffectTarget {
 public:
@@ -112,6 +114,11 @@ public:
     }
     // The character when its class chain holds the player class.
     PlayerCtrl* AsPlayer() const;
+    // The player's stat bonus of the selector (1 to 11): a first stat, or a second stat times the
+    // stat factor, and the damage value it adds to. False for any other selector.
+    static constexpr zk_int32 kStatBonusCount = 11;
+    static bool GetStatBonus(const PlayerGameData& data, zk_int32 selector, zk_int32* valueIndex,
+                             zk_float32* stat);
 
     // ---- World operations (nothing, null or false for a preview)
     CharacterCtrl* GetCharacterIfLive() const;
@@ -124,6 +131,9 @@ public:
     // An emitter of the bullet from the character at the target (none: null); true when made.
     bool FireBullet(TargetCtrl* target, zk_int32 bulletId, zk_int32 spawnId, zk_uint8 flag,
                     zk_float32 scale) const;
+    // The same with a damage block; answers the emitter's id (0: none was made).
+    zk_uint32 FireBulletWithModifiers(TargetCtrl* target, zk_int32 bulletId, zk_int32 spawnId,
+                                      const HitDamageModifiers& modifiers, zk_uint8 flag) const;
     // The effect added to the character's own controller (count 1, key -1, type 0, mode 1).
     zk_uint16 AddEffectToCharacter(zk_int32 effectId) const;
     void SetAppearanceValue(zk_int32 a, zk_int32 x) const;
@@ -133,6 +143,11 @@ public:
     void* GetAppearanceObject() const;
 
 private:
+    // The request from the character at the target (the target manager's id of it); the emitter's
+    // id, 0 without a live character or an emitter manager.
+    zk_uint32 Emit(BulletEmitRequest& request, TargetCtrl* target, zk_int32 bulletId, zk_int32 spawnId,
+                   zk_uint8 flag) const;
+
     CharacterCtrl* m_character = nullptr;
     ChrAbnormalWatcher* m_watcher = nullptr;
     ChrStatusRecord* m_preview = nullptr;

@@ -64,8 +64,75 @@ ZKRF::ZKRuntimeClass* PlayerCtrl::GetRuntimeClass() const {
     return ZKRF::GetRuntimeClassOf<PlayerCtrl>();
 }
 
-void RecomputeVitalsMaximum(CharacterCtrl* character) {
-    if (character != nullptr) GameCallLog::Add("RecomputeVitalsMaximum", "Character");
+// ---- Progression
+
+namespace PlayerGameDataDetail {
+
+bool IsVow(zk_int32 vow) {
+    return vow >= 0 && vow < PlayerGameData::kVowCount;
+}
+
+zk_int16 ClampPoints(zk_int64 points) {
+    if (points < 0) return 0;
+    if (points > 32767) return 32767;
+    return static_cast<zk_int16>(points);
+}
+
+}  // namespace PlayerGameDataDetail
+
+void PlayerGameData::AddSouls(zk_uint32 amount) {
+    const zk_uint64 sum = static_cast<zk_uint64>(souls) + amount;
+    souls = sum > kMaxSouls ? kMaxSouls : static_cast<zk_uint32>(sum);
+}
+
+void PlayerGameData::SubtractSouls(zk_uint32 amount) {
+    souls = amount >= souls ? 0u : souls - amount;
+}
+
+void PlayerGameData::SetHollowLevel(zk_int32 level) {
+    hollowLevel = static_cast<zk_int8>(level < -128 ? -128 : (level > 127 ? 127 : level));
+}
+
+void PlayerGameData::SetCurrentVow(zk_int32 vow) {
+    if (!PlayerGameDataDetail::IsVow(vow)) return;
+    currentVow = static_cast<zk_int8>(vow);
+    vowJoined[vow] = 1;
+}
+
+void PlayerGameData::SetVowRank(zk_int32 vow, zk_uint8 rank) {
+    if (PlayerGameDataDetail::IsVow(vow)) vowRanks[vow] = rank;
+}
+
+zk_uint8 PlayerGameData::GetVowRank(zk_int32 vow) const {
+    return PlayerGameDataDetail::IsVow(vow) ? vowRanks[vow] : 0;
+}
+
+zk_int16 PlayerGameData::GetVowPoints(zk_int32 vow) const {
+    return PlayerGameDataDetail::IsVow(vow) ? vowPoints[vow] : 0;
+}
+
+void PlayerGameData::SetVowPoints(zk_int32 vow, zk_int32 points) {
+    if (PlayerGameDataDetail::IsVow(vow) && points >= 0)
+        vowPoints[vow] = PlayerGameDataDetail::ClampPoints(points);
+}
+
+void PlayerGameData::AddVowPoints(zk_int32 vow, zk_int32 amount) {
+    if (PlayerGameDataDetail::IsVow(vow) && amount >= 0)
+        vowPoints[vow] = PlayerGameDataDetail::ClampPoints(static_cast<zk_int64>(vowPoints[vow]) + amount);
+}
+
+void PlayerGameData::SubtractVowPoints(zk_int32 vow, zk_int32 amount) {
+    if (PlayerGameDataDetail::IsVow(vow) && amount >= 0)
+        vowPoints[vow] = PlayerGameDataDetail::ClampPoints(static_cast<zk_int64>(vowPoints[vow]) - amount);
+}
+
+void PlayerGameData::AddKill(zk_int32 kind) {
+    if (kind >= 0 && kind < kKillKinds && killCounts[kind] != 0xFFFFFFFFu) ++killCounts[kind];
+    if (killTotal < kMaxKillTotal) ++killTotal;
+}
+
+zk_uint32 PlayerGameData::GetKillCount(zk_int32 kind) const {
+    return kind >= 0 && kind < kKillKinds ? killCounts[kind] : 0u;
 }
 
 // ---- Enemy generators
@@ -159,6 +226,9 @@ NetSvrManager* NetGetSvrManager() {
 }
 NetParamBlock* NetGetCurrentParam() {
     return GetNetManagerRegistry() ? GetNetManagerRegistry()->currentParam : nullptr;
+}
+NetMultiplayManager* NetGetMultiplayManager() {
+    return GetNetManagerRegistry() ? GetNetManagerRegistry()->multiplay : nullptr;
 }
 bool NetIsMultiplayIdle() {
     return GetNetManagerRegistry() ? GetNetManagerRegistry()->multiplayIdle : true;

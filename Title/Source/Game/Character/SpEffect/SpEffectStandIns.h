@@ -2,8 +2,8 @@
 // player character with its player record, network record and game data (stats, equipment,
 // inventory), the enemy generators' ownership lookup, the team-type table and the pending-damage
 // queue of a character, the self hit, the multiplayer registry (packet sending, player, summon,
-// enemy and server managers, the current network parameters, the multiplayer character list) and
-// the recomputation of a player's vitals maximum. Each answers
+// enemy, server and multiplay managers, the current network parameters, the multiplayer character
+// list). Each answers
 // from public fields that tests set and records what it was asked. The process-wide ones are
 // absent until a test installs one, as the running game has none of them yet.
 //
@@ -22,11 +22,15 @@
 
 // ---- The player character (delete when the player controllers land) ----
 
-// The player's record of the character: the rate flag enables the Basic rate slots.
+// The player's record of the character: the rate flag enables the Basic rate slots; the soul
+// rates (each taken only while its flag is set), the character's mode soul rate and the vitals
+// rate of a network phantom.
 struct ChrPlayerRecord {
     zk_uint8 rateFlag = 0;
     zk_float32 soulRates[5] = {1.0f, 1.0f, 1.0f, 1.0f, 1.0f};
     zk_uint8 soulRateFlags[5] = {0, 0, 0, 0, 0};
+    zk_float32 modeSoulRate = 1.0f;
+    zk_float32 vitalsRate = 1.0f;
 };
 
 // A player character's network record: whether it is controlled on this machine.
@@ -35,7 +39,8 @@ struct PlayerNetRecord {
 };
 
 // The player's game data: the three local-player values, the summary block, two stat arrays and
-// the stat factor, and of the inventory the equipment slots (as one batch), the items with their
+// the stat factor; the progression values (souls, hollow level, vows, criminal values, kills); of
+// the inventory the equipment slots (as one batch), the items with their
 // categories and durability, the items added and the effect ids of equipped items.
 class PlayerGameData {
 public:
@@ -68,6 +73,54 @@ public:
     zk_int32 firstStats[kStatCount] = {};
     zk_int32 secondStats[kStatCount] = {};
     zk_float32 statFactor = 1.0f;
+
+    // ---- Progression. Vow operations ignore indexes outside 0-9 and negative amounts.
+    static constexpr zk_uint32 kMaxSouls = 999999999u;
+    static constexpr zk_int32 kVowCount = 10;
+    static constexpr zk_int32 kKillKinds = 20;
+    static constexpr zk_uint32 kMaxKillTotal = 99999999u;
+
+    // At most kMaxSouls; not below 0.
+    void AddSouls(zk_uint32 amount);
+    void SubtractSouls(zk_uint32 amount);
+    zk_uint32 GetSouls() const { return souls; }
+    // The hollow level stays inside the signed byte.
+    void SetHollowLevel(zk_int32 level);
+    void AddHollowLevel(zk_int32 amount) { SetHollowLevel(hollowLevel + amount); }
+    zk_int8 GetHollowLevel() const { return hollowLevel; }
+    // Also marks the vow joined; an index outside 0-9 is ignored.
+    void SetCurrentVow(zk_int32 vow);
+    zk_int8 GetCurrentVow() const { return currentVow; }
+    void SetVowRank(zk_int32 vow, zk_uint8 rank);
+    zk_uint8 GetVowRank(zk_int32 vow) const;
+    zk_int16 GetVowPoints(zk_int32 vow) const;
+    // Points stay inside 0 to 32767.
+    void SetVowPoints(zk_int32 vow, zk_int32 points);
+    void AddVowPoints(zk_int32 vow, zk_int32 amount);
+    void SubtractVowPoints(zk_int32 vow, zk_int32 amount);
+    zk_uint8 GetCriminalState() const { return criminalState; }
+    void SetCriminalState(zk_uint8 state) { criminalState = state; }
+    zk_uint8 GetCriminalCount() const { return criminalCount; }
+    void SetCriminalCount(zk_uint8 count) { criminalCount = count; }
+    // One kill of the kind: indexes 0-19 count by kind; every kill raises the total (at most
+    // kMaxKillTotal).
+    void AddKill(zk_int32 kind);
+    zk_uint32 GetKillCount(zk_int32 kind) const;
+    zk_uint32 GetKillTotal() const { return killTotal; }
+    // Whether the character looks hollow (told by the hollow look).
+    void SetHollowLookShown(bool shown) { hollowLookShown = shown; }
+
+    zk_uint32 souls = 0;
+    zk_int8 hollowLevel = 0;
+    zk_int8 currentVow = 0;
+    zk_uint8 vowJoined[kVowCount] = {};
+    zk_uint8 vowRanks[kVowCount] = {};
+    zk_int16 vowPoints[kVowCount] = {};
+    zk_uint8 criminalState = 0;
+    zk_uint8 criminalCount = 0;
+    zk_uint32 killCounts[kKillKinds] = {};
+    zk_uint32 killTotal = 0;
+    bool hollowLookShown = false;
 
     // ---- Inventory
     void BeginEquipBatch() { ++batchesBegun; }
@@ -116,9 +169,6 @@ public:
     // The player record's state byte (what the calculator reads).
     zk_uint8 playerRecordState = 0;
 };
-
-// The recomputation of a player's vitals maximum (logged "RecomputeVitalsMaximum.Character").
-void RecomputeVitalsMaximum(CharacterCtrl* character);
 
 // ---- Enemy generators (delete when the enemy controllers land) ----
 
@@ -225,6 +275,19 @@ struct NetMultiplayCharacter {
     zk_uint16 key = 0;
 };
 
+// The online multiplay manager: whether a multiplayer game is active and the request to end it,
+// and the invasion cool-time service, which resets the cool-time for the record's effect id.
+class NetMultiplayManager {
+public:
+    bool IsGameActive() const { return gameActive; }
+    void RequestEndGame() { ++endRequests; }
+    void ResetInvasionCoolTime(zk_int32 effectId) { coolTimeResets.push_back(effectId); }
+
+    bool gameActive = false;
+    zk_int32 endRequests = 0;
+    std::vector<zk_int32> coolTimeResets;
+};
+
 // The net-manager registry: each member may be missing.
 struct NetManagerRegistry {
     NetP2pPacketRegistry* packets = nullptr;
@@ -233,6 +296,7 @@ struct NetManagerRegistry {
     NetEnemyManager* enemies = nullptr;
     NetSvrManager* server = nullptr;
     NetParamBlock* currentParam = nullptr;
+    NetMultiplayManager* multiplay = nullptr;
     bool multiplayIdle = true;
     std::vector<NetMultiplayCharacter> characters;
 };
@@ -245,6 +309,7 @@ NetSummonPendingStore* NetGetSummonManager();
 NetEnemyManager* NetGetEnemyManager();
 NetSvrManager* NetGetSvrManager();
 NetParamBlock* NetGetCurrentParam();
+NetMultiplayManager* NetGetMultiplayManager();
 // True without a registry.
 bool NetIsMultiplayIdle();
 // The character of the multiplayer character entry of the key (null when none).

@@ -64,6 +64,13 @@ zk_uint8 KeyOverlapMode(zk_float32 key) {
     return static_cast<zk_uint8>(KeyBits(key) & 7u);
 }
 
+zk_int32 ToInt32(zk_float64 value) {
+    if (!(value == value)) return 0;
+    if (value >= 2147483647.0) return 2147483647;
+    if (value <= -2147483648.0) return static_cast<zk_int32>(-2147483647 - 1);
+    return static_cast<zk_int32>(value);
+}
+
 }  // namespace SpEffect
 
 void SpEffectIdKeyList::Enter(zk_int32 effectId, zk_float32 key, zk_int8 stateType) {

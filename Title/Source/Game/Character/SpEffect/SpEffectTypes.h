@@ -125,4 +125,8 @@ zk_uint8 KeyOverlapMode(zk_float32 key);
 zk_uint32 KeyBits(zk_float32 key);
 zk_float32 KeyFromBits(zk_uint32 bits);
 
+// An integer of a float from a file or a float result without an undefined conversion: truncated,
+// 0 for a value that is not a number, the nearest end of the 32-bit range outside it.
+zk_int32 ToInt32(zk_float64 value);
+
 }  // namespace SpEffect

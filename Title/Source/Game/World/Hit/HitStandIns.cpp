@@ -22,6 +22,12 @@ zk_uint32 SoundManager::PlaySoundByName(const char* name, const Vector4& positio
     return m_nextHandle++;
 }
 
+void SoundManager::PlaySound(zk_int32 soundId, const Vector4& position) {
+    SoundIdRecord sound;
+    sound.id = soundId;
+    played.push_back(Played{sound, std::string(), position});
+}
+
 SoundManager* GetSoundManager() {
     return HitStandIns::g_soundManager;
 }

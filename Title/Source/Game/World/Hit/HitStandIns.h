@@ -39,6 +39,8 @@ public:
     zk_uint32 PlaySoundAt(const SoundIdRecord& sound, const Vector4& position, zk_int32 owner);
     // Plays the sound of the name at the position.
     zk_uint32 PlaySoundByName(const char* name, const Vector4& position);
+    // Plays the sound id at the position (recorded with category 0).
+    void PlaySound(zk_int32 soundId, const Vector4& position);
 
     std::vector<Played> played;
 

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "SpEffectActionProbe.h"
 #include "SpEffectTestSupport.h"
 
 namespace SpEffectAddTest {
@@ -364,15 +365,21 @@ TEST_F(AddTest, AConditionEndsTheSlotsOfEachOfItsInstructions) {
     SpEffectCtrl* ctrl = player->Ctrl();
     ctrl->Add(Request(kA));
     ctrl->Add(Request(kB));
+    // The condition's instructions end the actions of their (bank, index) too.
+    SpEffectActionProbe::Record kept, ended;
+    SpEffectActionProbe::Keep(*ctrl->GetActionList(), &kept, SpEffectActionProbe::Context(100090, 1));
+    SpEffectActionProbe::Keep(*ctrl->GetActionList(), &ended, SpEffectActionProbe::Context(100090, 0));
     EXPECT_FALSE(ctrl->ApplyCondition(800));  // not a condition id
     EXPECT_TRUE(ctrl->ApplyCondition(700));
-    EXPECT_EQ(ctrl->GetActionList()->conditionSteps.size(), 2u);
+    EXPECT_TRUE(ended.destroyed);
+    EXPECT_FALSE(kept.destroyed);
     ctrl->Update(0.0f);
     EXPECT_EQ(ctrl->GetGroups()->status.GetCount(0), 0u);
     EXPECT_EQ(ctrl->GetGroups()->status.GetCount(1), 1u);
     const auto heals = Slots(ctrl->GetGroups()->heal);
     ASSERT_EQ(heals.size(), 1u);
     EXPECT_EQ(heals[0]->value, 1);
+    ctrl->GetActionList()->Clear();  // before the probe's record goes
 }
 
 }  // namespace SpEffectAddTest

@@ -10,6 +10,7 @@
 
 #include "Fixtures/ChrParamWriter.h"
 #include "SpEffectTestSupport.h"
+#include "Title/Source/Game/Character/SpEffect/SpEffectVisualActions.h"
 #include "Title/Source/Game/World/GameDataManager.h"
 
 namespace SpEffectNetTest {
@@ -137,7 +138,17 @@ TEST_F(NetTest, ApplicationsAndRemovalsAreAddressedByPlayerIndexOrPlacement) {
 }
 
 TEST_F(NetTest, AReceivedApplicationIsPermanentTakesTheKeysTimeAndCarriesTheItemByte) {
-    InstallWideUse({SpEffectEvent(kA, {StatusTime(9.0f)}), SpEffectEvent(kB, {StatusTime(9.0f)})});
+    // The effect visual of priority 255 shows the carried byte as its priority.
+    const auto visual = SpEffectOp(100040, 1, SpEffectArgs().S32(5).U8(1).U8(1).U8(255).U8(0).F32(0.0f));
+    InstallWideUse({SpEffectEvent(kA, {StatusTime(9.0f), visual}), SpEffectEvent(kB, {StatusTime(9.0f)})});
+    const auto carried = [](SpEffectCtrl* ctrl) {
+        SpEffectActionList* list = ctrl->GetActionList();
+        const auto* sfx =
+            list->GetCount() > 0
+                ? dynamic_cast<const SpEffectActionImpl_Basic_Sfx*>(list->GetAction(list->GetCount() - 1))
+                : nullptr;
+        return sfx != nullptr ? static_cast<zk_int32>(sfx->GetPriority()) : -1;
+    };
     std::vector<ZKTest::ChrParamRow> rows;
     rows.emplace_back(1, 80);
     rows.back().I32(4, kB).U8(78, 0x33);
@@ -153,7 +164,7 @@ TEST_F(NetTest, AReceivedApplicationIsPermanentTakesTheKeysTimeAndCarriesTheItem
     SpEffectCtrl* ctrl = enemy->Ctrl();
     const zk_float32 key = SpEffect::MakeKey(4.0f, 20, 2);
     ASSERT_NE(ctrl->ApplyFromNetwork(kA, 30, key), 0);
-    EXPECT_EQ(ctrl->GetActionList()->lastOffered.carriedByte, 0x5A);
+    EXPECT_EQ(carried(ctrl), 0x5A);
     const auto* slot = ctrl->GetGroups()->status.GetHead();
     EXPECT_EQ(slot->serial, 30);
     EXPECT_EQ(slot->stateType, 20);
@@ -169,7 +180,7 @@ TEST_F(NetTest, AReceivedApplicationIsPermanentTakesTheKeysTimeAndCarriesTheItem
     EXPECT_FALSE(
         game->GetGameDataManager()->GetItemParams().SetItemTable(shortTable.data(), shortTable.size()));
     ASSERT_NE(ctrl->ApplyFromNetwork(kA, 31, key), 0);
-    EXPECT_EQ(ctrl->GetActionList()->lastOffered.carriedByte, 0);
+    EXPECT_EQ(carried(ctrl), 0);
 }
 
 TEST_F(NetTest, WhatThisMachineControlsIsNeverChangedFromOutside) {

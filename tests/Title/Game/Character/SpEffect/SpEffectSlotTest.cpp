@@ -101,14 +101,17 @@ TEST_F(SlotTest, TheEndOfAWetStateEndsType17AndTheEndOfACurseRecomputesAPlayersV
     ctrl->Update(0.0f);
     EXPECT_EQ(ctrl->GetGroups()->heal.GetHead(), nullptr);
 
-    GameCallLog::Clear();
+    // The end of a curse gives the player its whole base maximum again; the enemy keeps its own.
+    player->GetGaugeRecord()->baseMaxHitPoints = 300;
+    player->SetVitalsMaximum(7);
+    enemy->GetGaugeRecord()->baseMaxHitPoints = 300;
+    enemy->SetVitalsMaximum(7);
     for (SpEffectCtrl* each : {ctrl, enemy->Ctrl()}) {
         ASSERT_NE(each->Add(Request(kC, IndexOf(0), 2)), 0);
         for (zk_int32 i = 0; i < 4; ++i) each->Update(0.5f);
     }
-    const GameTestSupport::Lines& lines = GameCallLog::Lines();
-    EXPECT_EQ(std::count(lines.begin(), lines.end(), "RecomputeVitalsMaximum.Character"),
-              1);  // the player only
+    EXPECT_EQ(player->GetVitalLimit(), 300);
+    EXPECT_EQ(enemy->GetVitalLimit(), 7);
 }
 
 TEST_F(SlotTest, AStateCanBeEndedScaledAndMeasured) {

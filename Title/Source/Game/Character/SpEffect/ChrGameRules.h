@@ -1,0 +1,84 @@
+// The game rules of a character's progression, called by events, menus, AI, the multiplayer layer
+// and the character's components: vow points and ranks, the criminal count and its state,
+// hollowing and its look, the vitals maximum that hollowing lowers, souls and their rewards, kill
+// counts, and a few conveniences. They work on the character, its status and state records, its
+// player game data and the character manager's parameter tables (criminal and deceased, vows, the
+// per-cycle soul drops).
+//
+// Every function accepts a null character, missing game data and a missing table, and then does
+// nothing and answers 0, false or 1.0. Contract: main thread only; every function is O(1) but
+// RecomputeAllVowRanks (ten vows).
+#pragma once
+
+#include "ClassLibrary/Core/Kernel/ZKTypes.h"
+
+class CharacterCtrl;
+class PlayerGameData;
+
+// The single row of the criminal and deceased table: bytes 0 to 2 the criminal amounts of kinds 0
+// to 2, 3 and 4 the thresholds of criminal states 1 and 2, 5 and 6 the hollow levels that
+// hollowing adds, 7 the level of the second hollow look, 8 and 9 the vitals cap in percent for
+// criminal states other than 2 and for state 2.
+struct CriminalAndDeceasedParam {
+    // The row's bytes; null without the table.
+    static const zk_uint8* Row();
+    // 0 for a value of 0 or less, 2 from byte 7 on, else 1 (also without the table).
+    static zk_int32 Classify(zk_int32 value);
+};
+
+// ---- Vows (0 to 9)
+// The vow's row of the vow table (three 16-bit point thresholds first); null for another index.
+const zk_uint8* VowRow(zk_int32 vow);
+// The rank: how many of the row's thresholds the vow's points reach.
+void RecomputeVowRank(PlayerGameData* data, zk_int32 vow);
+void RecomputeAllVowRanks(CharacterCtrl* character);
+// Only for the current vow. Adding unlocks achievement 27 when the rank rises from below 3 to 3.
+void SetVowPoints(CharacterCtrl* character, zk_int32 vow, zk_int32 amount);
+void AddVowPoints(CharacterCtrl* character, zk_int32 vow, zk_int32 amount);
+void SubtractVowPoints(CharacterCtrl* character, zk_int32 vow, zk_int32 amount);
+// The first, second or third threshold (which = 1, 2, 3); 0 otherwise.
+zk_int32 GetVowThreshold(zk_int32 vow, zk_int32 which);
+// The current vow; the state record's second remap flag is whether the vow is 5.
+void SetAffiliation(CharacterCtrl* character, zk_int32 vow);
+
+// ---- Criminal state and hollowing
+void AddHollowing(PlayerGameData* data, zk_int32 kind);
+// Kinds 0 and 2 add, 1 subtracts; the count stays in 0 to 255 and the state follows bytes 3 and 4.
+void AdjustCriminal(CharacterCtrl* character, zk_int32 kind);
+void SetHollowLevel(CharacterCtrl* character, zk_int32 level);
+void RefreshHollowLook(CharacterCtrl* character);
+void ClearHollowLook(CharacterCtrl* character);
+
+// ---- Vitals
+// The share of the base maximum the character may have, 0.01 to 1.
+zk_float32 GetVitalsRate(const CharacterCtrl* character);
+// The effective maximum from the base maximum and the rate (rounded up, at least 1); the current
+// value follows it down.
+void RecomputeVitalsMaximum(CharacterCtrl* character);
+
+// ---- Souls (at most 999999999) and kills
+// False while status bit 78 is set, without game data or for 0; else adds, marks the status
+// record's change byte and asks for save 9.
+bool AddSouls(CharacterCtrl* character, zk_uint32 amount);
+void SubtractSouls(CharacterCtrl* character, zk_uint32 amount);
+zk_uint32 GetSouls(const CharacterCtrl* character);
+// The player record's rate of the index (while its flag is set) x the mode rate (when the kind
+// is not 0 or the index is 3) x the cycle's percentage of the soul-drop row / 100 x the status
+// record's soul factor.
+zk_float32 GetSoulGainRate(const CharacterCtrl* character, zk_int32 index, zk_int32 kind, zk_int32 cycleRow,
+                           zk_int32 cycle);
+bool RewardSouls(CharacterCtrl* character, zk_float32 rate, zk_int32 index, zk_int32 kind, zk_int32 cycleRow,
+                 zk_int32 cycle);
+// One kill of the character's kind byte in its game data.
+void AddKill(CharacterCtrl* character);
+zk_uint32 GetKillCount(const PlayerGameData* data, zk_int32 index);
+// The sum of the twenty kinds' counts.
+zk_uint32 GetTotalKills(const PlayerGameData* data);
+
+// ---- Others
+// Neither status flag 2 nor 3 nor status bit 116.
+bool ChrIsFreeOfHoldStates(const CharacterCtrl* character);
+// 20, 30, 50, 70, 80, 90, 100, 110 for kinds 1, 2, 4, 6, 7, 8, 9, 10; 10 for every other kind.
+zk_int32 LevelForKind(zk_int32 kind);
+// Effect 110000010 once, untimed, of state type 0 and overlap mode 2.
+void AddStandardEffect(CharacterCtrl* character);
