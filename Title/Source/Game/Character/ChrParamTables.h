@@ -118,7 +118,7 @@ inline constexpr zk_int32 kChrParamSlotCount = 82;
 // The bytes a row of the slot's table must own for the table to be kept: the end of the furthest
 // field any reader takes from such a row at a fixed offset (0: no reader reads at fixed offsets
 // yet). The rows can come from the server's regulation, so a table whose rows are shorter is
-// refused whole, with a log line, and its readers see no rows. A Part that reads further raises
+// refused whole, with a log line, and its readers see no rows. Code that reads further raises
 // its table's figure here together with its reader.
 constexpr zk_uint32 GetChrParamRequiredRowSize(ChrParamSlot slot) {
     switch (slot) {
