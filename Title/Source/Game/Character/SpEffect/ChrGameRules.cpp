@@ -200,9 +200,8 @@ void GetVowDisplayState(ChrVowDisplayState* out, const CharacterCtrl* character)
     out->rank = data->GetVowRank(data->GetCurrentVow());
     GameManager* game = GetGameManager();
     MapManager* maps = game != nullptr ? game->GetMapManager() : nullptr;
-    const zk_int32 mapNumber = MapIdToDecimal(state->currentMapId);
     const MapParamRow* row =
-        maps != nullptr && mapNumber >= 0 ? maps->GetParamContainer()->FindRow(mapNumber) : nullptr;
+        maps != nullptr ? maps->GetParamContainer()->FindRow(MapIdToDecimal(state->currentMapId)) : nullptr;
     if (row != nullptr && row->vowDisplayByte != 0) {
         ChrGameRulesDetail::TakeMapVowDisplay(out, character, *data);
         return;

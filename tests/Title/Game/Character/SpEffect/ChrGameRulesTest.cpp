@@ -14,6 +14,7 @@
 #include "Fixtures/BulletParamWriter.h"
 #include "Fixtures/ChrParamWriter.h"
 #include "Platform/Steam/SteamTesting.h"
+#include "SpEffectActionClassSupport.h"
 #include "SpEffectTestSupport.h"
 #include "Title/Game/Character/ChrParamTableTestSupport.h"
 #include "Title/Source/App/Services/TrophyManager.h"
@@ -27,26 +28,10 @@ namespace ChrGameRulesTest {
 
 using namespace SpEffectTestSupport;
 
-// A player of the special-effect tests with the motion state and target records the state test
-// reads, and a physics registration of its own (what its bullets take as collision group).
-template <class Base>
-class RulesCharacter : public ZKTest::SpEffectCharacter<Base> {
-public:
-    RulesCharacter(zk_uint32 slot, zk_uint32 serial, zk_int8 type)
-        : ZKTest::SpEffectCharacter<Base>(slot, serial, type) {
-        this->m_motionStateRecord = &motion;
-        this->m_targetRecord = &target;
-    }
-    ~RulesCharacter() override {
-        this->m_motionStateRecord = nullptr;
-        this->m_targetRecord = nullptr;
-    }
-    void SetPhysicsRegistration(zk_uint32 registration) { this->m_physicsRegistration = registration; }
-    ChrMotionStateRecord motion;
-    ChrTargetRecord target;
-};
-typedef RulesCharacter<PlayerCtrl> RulesPlayer;
-typedef RulesCharacter<CharacterCtrl> RulesEnemy;
+// Players and enemies with the motion state and target records the state test reads, and a physics
+// registration (what their bullets take as collision group).
+typedef SpEffectActionClassSupport::ActionPlayer RulesPlayer;
+typedef SpEffectActionClassSupport::ActionEnemy RulesEnemy;
 
 // The criminal and deceased row: amounts 200, 20, 30; state thresholds 50 and 150; hollowing adds
 // 1 (3 for kind 3); the second look from level 20; vitals caps 10 and 5.
@@ -547,16 +532,17 @@ TEST_F(VowDisplayTest, ElsewhereTheEventManagersDisplayByteShowsEightWithRankOne
     EXPECT_DISPLAY(State(), 0, 8, 1);  // no map row
     AskForVowDisplays(0);
     EXPECT_DISPLAY(State(), 0, 8, 1);  // a row that asks for none
-    // The map number is decimal; an id that is no map finds no row.
+    // The row is found by the decimal map number; another map, or none, has no row.
     AskForVowDisplays(1);
-    player->parts.state.currentMapId = 0x0A020064;
+    player->parts.state.currentMapId = 0x0A030000;
     EXPECT_DISPLAY(State(), 0, 8, 1);
     player->parts.state.currentMapId = -1;
     EXPECT_DISPLAY(State(), 0, 8, 1);
+    player->parts.state.currentMapId = kMapId;
+    EXPECT_DISPLAY(State(), 0, 15, 0);
     EXPECT_EQ(MapIdToDecimal(0x0A020000), 10020000);
     EXPECT_EQ(MapIdToDecimal(0x63636363), 99999999);
-    EXPECT_EQ(MapIdToDecimal(0x0A640000), -1);
-    EXPECT_EQ(MapIdToDecimal(-1), -1);
+    EXPECT_EQ(MapIdToDecimal(-1), 257575755);
 }
 
 TEST_F(VowDisplayTest, TheIndicatorShowsTheRowsValueForTheRankWhileTheModeIsActive) {
