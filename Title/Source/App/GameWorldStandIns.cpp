@@ -458,6 +458,30 @@ void MapChameleonManager::End(zk_uint32 handleWord) {
     }
 }
 
+const MapParamRow* MapParamContainer::FindRow(zk_int32 decimalMapId) const {
+    for (const auto& row : m_rows)
+        if (row.first == decimalMapId) return &row.second;
+    return nullptr;
+}
+
+void MapParamContainer::SetRow(zk_int32 decimalMapId, const MapParamRow& row) {
+    for (auto& each : m_rows) {
+        if (each.first != decimalMapId) continue;
+        each.second = row;
+        return;
+    }
+    m_rows.emplace_back(decimalMapId, row);
+}
+
+zk_int32 MapIdToDecimal(zk_int32 mapId) {
+    const zk_uint32 word = static_cast<zk_uint32>(mapId);
+    // At most 255 x 1010101 for four bytes of 255: the number always fits.
+    zk_int32 number = 0;
+    for (zk_int32 shift = 24; shift >= 0; shift -= 8)
+        number = number * 100 + static_cast<zk_int32>((word >> shift) & 0xFFu);
+    return number;
+}
+
 void MapManager::SetAreaCtrl(zk_int32 slot, MapAreaCtrl* area) {
     if (slot < 0) return;
     if (slot >= static_cast<zk_int32>(m_areas.size())) m_areas.resize(static_cast<zk_size_t>(slot) + 1, nullptr);

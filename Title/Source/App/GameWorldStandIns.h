@@ -741,6 +741,9 @@ public:
         zk_uint8 bytes[2] = {0, 0};
     };
     std::vector<Entry> entries;
+    // The display byte: while it is set, a player's vow display shows display id 8 on maps whose
+    // parameter row asks for none (tests set it).
+    zk_uint8 displayByte = 0;
 
 private:
     std::vector<CharacterCtrlBase*> m_characters;
@@ -893,6 +896,27 @@ public:
     zk_int32 pickedIndex = -1;
 };
 
+// The map parameter rows by decimal map number (tests add them). Of a row the stand-in keeps only
+// the vow-display byte, which turns a map's vow displays to 15 to 17. Delete with the map
+// manager's stand-in.
+struct MapParamRow {
+    zk_uint8 vowDisplayByte = 0;
+};
+class MapParamContainer {
+public:
+    // The row of the decimal map number, or null.
+    const MapParamRow* FindRow(zk_int32 decimalMapId) const;
+    // Adds the row, or replaces the row of that number.
+    void SetRow(zk_int32 decimalMapId, const MapParamRow& row);
+    void Clear() { m_rows.clear(); }
+
+private:
+    std::vector<std::pair<zk_int32, MapParamRow>> m_rows;
+};
+// The decimal map number AA*1000000 + BB*10000 + CC*100 + DD of the map id's four bytes (AA the
+// most significant); the bytes are taken unsigned, so no map (-1) gives 257575755.
+zk_int32 MapIdToDecimal(zk_int32 mapId);
+
 class MapManager : public GameStandIn {
 public:
     // The area table by slot (not owned; tests place areas); null outside the table.
@@ -903,6 +927,7 @@ public:
     void SetAreaCtrl(zk_int32 slot, MapAreaCtrl* area);
     MapItemPackSystem* GetItemPackSystem() { return &m_itemPacks; }
     MapChameleonManager* GetChameleonManager() { return &m_chameleon; }
+    MapParamContainer* GetParamContainer() { return &m_params; }
     // The map's wind system (not owned; null while the map has none, as tests leave it).
     MapWindSystem* GetWindSystem() const { return m_windSystem; }
     void SetWindSystem(MapWindSystem* system) { m_windSystem = system; }
@@ -953,6 +978,7 @@ private:
     std::vector<MapAreaCtrl*> m_areas;
     MapItemPackSystem m_itemPacks;
     MapChameleonManager m_chameleon;
+    MapParamContainer m_params;
     MapWindSystem* m_windSystem = nullptr;
 };
 

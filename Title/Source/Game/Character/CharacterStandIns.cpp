@@ -253,11 +253,14 @@ void ChrFullBodySfxCtrl::SetupEffect(zk_int32 id) {
 void ChrFullBodySfxCtrl::Stop() { ChrStandInLog("ChrFullBodySfxCtrl", "Stop"); }
 void ChrFullBodySfxCtrl::Update(const GameFrameRecord& frame) { GameCallLog::Add("ChrFullBodySfxCtrl", "Update", frame.frameTime); }
 void ChrFullBodySfxCtrl::StartKind(zk_int32 kind, zk_int32 id) {
-    (void)kind;
     startedEffects.push_back(id);
+    startedKinds.push_back(kind);
     GameCallLog::AddValue("ChrFullBodySfxCtrl", "StartKind", id);
 }
-void ChrFullBodySfxCtrl::StopKind(zk_int32 kind) { GameCallLog::AddValue("ChrFullBodySfxCtrl", "StopKind", kind); }
+void ChrFullBodySfxCtrl::StopKind(zk_int32 kind) {
+    stoppedKinds.push_back(kind);
+    GameCallLog::AddValue("ChrFullBodySfxCtrl", "StopKind", kind);
+}
 
 ChrWepSfxCtrl::~ChrWepSfxCtrl() { ChrStandInLog("ChrWepSfxCtrl", "Destroy"); }
 bool ChrWepSfxCtrl::Setup(CharacterCtrl* character) {

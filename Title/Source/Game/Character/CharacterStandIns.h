@@ -390,7 +390,10 @@ public:
     virtual void StartKind(zk_int32 kind, zk_int32 effectId);
     virtual void StopKind(zk_int32 kind);
     zk_int32 effectId = 0;
+    // The effects started (with their kinds, in the same order) and the kinds stopped.
     std::vector<zk_int32> startedEffects;
+    std::vector<zk_int32> startedKinds;
+    std::vector<zk_int32> stoppedKinds;
 };
 
 // What a weapon effect is started with (its fields' meanings are the weapon-effect control's).

@@ -100,6 +100,24 @@ void ResetChrActionRoutineLog() {
 }
 
 namespace ChrActionStandIns {
+zk_int32 FindBulletRow(const void* owner, zk_int32 keyA, zk_int32 keyB) {
+    if (owner == nullptr) return 0;
+    for (const ChrActionRoutineLog::BulletRow& row : GetChrActionRoutineLog().bulletRows)
+        if (row.owner == owner && row.keyA == keyA && row.keyB == keyB) return row.bulletId;
+    return 0;
+}
+}  // namespace ChrActionStandIns
+
+zk_int32 ChrGetBulletRowId(const CharacterCtrl* character, zk_int32 keyA, zk_int32 keyB) {
+    return ChrActionStandIns::FindBulletRow(character, keyA, keyB);
+}
+
+zk_int32 ChrParamReferencedBulletId(const void* chrParamRow, zk_int32 which) {
+    if (which != 1 && which != 2) return 0;
+    return ChrActionStandIns::FindBulletRow(chrParamRow, which, 0);
+}
+
+namespace ChrActionStandIns {
 bool IsZero(const Vector4& v) {
     return v.x == 0.0f && v.y == 0.0f && v.z == 0.0f;
 }

@@ -2,10 +2,10 @@
 // calls whose own modules come later: the ladder, position-fix, grab, jump-attack, death,
 // knock-down, poise, wetness, object-generation and wind controls, the action sub-records with a
 // rate receiver and a throw control, the one-word hit-reaction record, the TimeAct event handler,
-// and the free routines for hit delivery, throws, landing effects, character sounds and free
-// effects. Each records its calls in the shared GameCallLog as "<Class>.<Hook>" and keeps what it
-// was handed in public fields that tests read; set-ups fail for the class names listed in
-// ChrStandInControl::failingSetups.
+// and the free routines for hit delivery, throws, landing effects, character sounds, free
+// effects and the bullet ids of a character's bullet rows. Each records its calls in the shared
+// GameCallLog as "<Class>.<Hook>" and keeps what it was handed in public fields that tests read;
+// set-ups fail for the class names listed in ChrStandInControl::failingSetups.
 //
 // Delete each when the real one lands. Main thread only.
 #pragma once
@@ -248,9 +248,24 @@ struct ChrActionRoutineLog {
     std::vector<ChrPlayedSound> playedSounds;
     // The throw test's answer.
     bool throwAllowed = true;
+    // The bullet rows the two bullet look-ups below answer from: the owner (a character, or a
+    // ChrParam row) and the two keys (for a ChrParam row: which reference, and 0) of each.
+    struct BulletRow {
+        const void* owner = nullptr;
+        zk_int32 keyA = 0;
+        zk_int32 keyB = 0;
+        zk_int32 bulletId = 0;
+    };
+    std::vector<BulletRow> bulletRows;
 };
 ChrActionRoutineLog& GetChrActionRoutineLog();
 void ResetChrActionRoutineLog();
+
+// The bullet id of the character's bullet row for the two keys; 0 when it has no such row.
+zk_int32 ChrGetBulletRowId(const CharacterCtrl* character, zk_int32 keyA, zk_int32 keyB);
+// The bullet id of the row that the ChrParam row's first (which = 1) or second (which = 2)
+// reference names; 0 for another which, a null row or a reference that names no row.
+zk_int32 ChrParamReferencedBulletId(const void* chrParamRow, zk_int32 which);
 
 // Builds the received-hit record (the hit id, the source's entity handle, the source's team type
 // translated by the attribute table when its attribute record sets a remap flag, each vector only when

@@ -74,7 +74,8 @@ struct alignas(16) ChrAttributeRecord {
     zk_uint8 modelFlag = 0;
     // What the model control answered about being visible at the last transform update.
     zk_uint8 visibilityByte = 0;
-    // The kind byte (kill category, team-type table index) and the attribute byte.
+    // The kind byte (kill category, team-type table index, default vow display id) and the
+    // attribute byte.
     zk_uint8 kindByte = 0;
     zk_uint8 attributeByte = 0;
     // The ground material's effect id and flags, its value at offset 48 and its flag.
@@ -95,4 +96,10 @@ struct alignas(16) ChrAttributeRecord {
     zk_float32 hipsAngle = 0.0f;
     // How hollow the character looks: 0 not, 1 and 2 the two stages.
     zk_uint8 hollowLookByte = 0;
+    // The vow display's value word (taken while above 0) and the word used otherwise; the vow
+    // appearance writes the first.
+    zk_int32 vowValueWord = 0;
+    zk_int32 vowValueFallbackWord = 0;
+    // The map the character is on (four bytes, the most significant first); -1 none.
+    zk_int32 currentMapId = -1;
 };

@@ -36,6 +36,7 @@ private:
     zk_size_t m_size;
 };
 
+class CharacterCtrl;
 class MapObjStateActComponent;
 class MapObjReactionComponent;
 
@@ -132,6 +133,9 @@ public:
     bool passesLinkTest = false;
     bool linkFlag = false;
     GameEntity* linkEntity = nullptr;
+    // The character the map entity holds, which owns the bullets a character fires at the entity
+    // (not owned; null when it holds none).
+    CharacterCtrl* heldCharacter = nullptr;
     // What bullets read of a struck map entity or map hit: whether it lets bullets pass (by its
     // object kind, or a map hit's collision type 40) and its material class (1, 2 or 5; 0 none).
     bool letsBulletsPass = false;

@@ -1,16 +1,29 @@
 #include "Title/Source/Game/Character/SpEffect/ChrGameRules.h"
 
+#include <cstring>
+
+#include "ClassLibrary/Core/Math/ZKMatrix44.h"
+#include "ClassLibrary/Core/Math/ZKVector4.h"
 #include "ClassLibrary/Core/Util/ZKByteOrder.h"
 #include "Title/Source/App/GameWorldStandIns.h"
 #include "Title/Source/App/Services/TrophyManager.h"
 #include "Title/Source/Game/Character/CharacterCtrl.h"
 #include "Title/Source/Game/Character/CharacterManager.h"
 #include "Title/Source/Game/Character/CharacterStandIns.h"
+#include "Title/Source/Game/Character/ChrActionStandIns.h"
 #include "Title/Source/Game/Character/ChrAttributeRecord.h"
+#include "Title/Source/Game/Character/ChrMotionStateRecord.h"
 #include "Title/Source/Game/Character/ChrStatusRecord.h"
+#include "Title/Source/Game/Character/ChrTargetRecord.h"
 #include "Title/Source/Game/Character/ChrType.h"
 #include "Title/Source/Game/Character/SpEffect/SpEffectStandIns.h"
 #include "Title/Source/Game/Character/SpEffect/SpEffectTypes.h"
+#include "Title/Source/Game/Map/MapStandIns.h"
+#include "Title/Source/Game/World/Bullet/BulletCreateInfo.h"
+#include "Title/Source/Game/World/Bullet/BulletEmitter.h"
+#include "Title/Source/Game/World/ChrAttributeTable.h"
+#include "Title/Source/Game/World/EntityStandIns.h"
+#include "Title/Source/Game/World/GameEntityHandle.h"
 #include "Title/Source/Game/World/GameManager.h"
 
 namespace ChrGameRulesDetail {
@@ -24,6 +37,26 @@ constexpr zk_int32 kSoulsSaveRequest = 9;
 // Status bits: soul gain blocked, and the hold state of ChrIsFreeOfHoldStates.
 constexpr zk_int32 kBitNoSoulGain = 78;
 constexpr zk_int32 kBitHeld = 116;
+// The status bits any of which fails ChrPassesStateTest, and the node-state slots of the motion
+// state record's first three flag bytes.
+constexpr zk_int32 kStateTestBits[4] = {63, 65, 76, 84};
+constexpr zk_int32 kFirstFlagSlot = 1;
+constexpr zk_int32 kSecondFlagSlot = 2;
+constexpr zk_int32 kThirdFlagSlot = 3;
+// The vow indicator is the character's full-body effect of kind 3.
+constexpr zk_int32 kVowIndicatorKind = 3;
+// The display ids of a map that asks for vow displays (alone, with vow 2, with vow 3) and of the
+// event manager's display byte.
+constexpr zk_int32 kMapVowDisplay = 15;
+constexpr zk_int32 kMapVowDisplaySecond = 16;
+constexpr zk_int32 kMapVowDisplayThird = 17;
+constexpr zk_int32 kEventVowDisplay = 8;
+// The player table's index of the session's host.
+constexpr zk_int32 kHostPlayerIndex = 0x7F00;
+// The attribute byte of bullets that no character owns.
+constexpr zk_uint8 kUnownedBulletAttribute = 22;
+constexpr zk_int32 kDefaultPhantomParam = 100;
+static_assert(kChrPlayerSummarySize == PlayerGameData::kSummarySize, "the summary block's size");
 
 const CharacterManager* Characters() {
     const GameManager* game = GetGameManager();
@@ -121,6 +154,89 @@ void SetAffiliation(CharacterCtrl* character, zk_int32 vow) {
     data->SetCurrentVow(vow);
     if (ChrAttributeRecord* state = character->GetAttributeRecord())
         state->secondRemapFlag = vow == 5 ? 1 : 0;
+    RefreshVowIndicator(character);
+}
+
+namespace ChrGameRulesDetail {
+
+// On a map that asks for vow displays: 15 with rank 0, or while another character is the host the
+// better of vows 3 and 2 (3 on equal ranks when its points are not fewer) with its rank, when
+// that rank is at least 1; taken only when the display id has a row.
+void TakeMapVowDisplay(ChrVowDisplayState* out, const CharacterCtrl* character, const PlayerGameData& data) {
+    zk_int32 displayId = kMapVowDisplay;
+    zk_int32 rank = 0;
+    const NetPlayerManager* players = NetGetPlayerManager();
+    const CharacterCtrl* host = players != nullptr ? players->FindCharacterById(kHostPlayerIndex) : nullptr;
+    if (host != nullptr && host != character) {
+        const zk_int32 third = data.GetVowRank(3);
+        const zk_int32 second = data.GetVowRank(2);
+        const bool thirdWins =
+            third > second || (third == second && data.GetVowPoints(3) >= data.GetVowPoints(2));
+        rank = thirdWins ? third : second;
+        if (rank < 1) return;
+        displayId = thirdWins ? kMapVowDisplayThird : kMapVowDisplaySecond;
+    }
+    if (ChrVowDisplayTable::Find(displayId) == nullptr) return;
+    out->displayId = displayId;
+    out->rank = rank;
+}
+
+// The entry of a display row's five-entry lists for the rank.
+zk_int32 RankEntry(zk_int32 rank) {
+    return rank < 0 ? 0
+                    : (rank >= ChrVowDisplayTable::kRankCount ? ChrVowDisplayTable::kRankCount - 1 : rank);
+}
+
+}  // namespace ChrGameRulesDetail
+
+void GetVowDisplayState(ChrVowDisplayState* out, const CharacterCtrl* character) {
+    if (out == nullptr) return;
+    *out = ChrVowDisplayState();
+    const PlayerGameData* data = GameData(character);
+    const ChrAttributeRecord* state = data != nullptr ? character->GetAttributeRecord() : nullptr;
+    if (state == nullptr) return;
+    out->value = state->vowValueWord > 0 ? state->vowValueWord : state->vowValueFallbackWord;
+    out->displayId = state->kindByte;
+    out->rank = data->GetVowRank(data->GetCurrentVow());
+    GameManager* game = GetGameManager();
+    MapManager* maps = game != nullptr ? game->GetMapManager() : nullptr;
+    const MapParamRow* row =
+        maps != nullptr ? maps->GetParamContainer()->FindRow(MapIdToDecimal(state->currentMapId)) : nullptr;
+    if (row != nullptr && row->vowDisplayByte != 0) {
+        ChrGameRulesDetail::TakeMapVowDisplay(out, character, *data);
+        return;
+    }
+    const EventManager* events = game != nullptr ? game->GetEventManager() : nullptr;
+    if (events != nullptr && events->displayByte != 0) {
+        out->displayId = ChrGameRulesDetail::kEventVowDisplay;
+        out->rank = 1;
+    }
+}
+
+void RefreshVowIndicator(CharacterCtrl* character) {
+    ChrFullBodySfxCtrl* fullBody = character != nullptr ? character->GetFullBodySfxCtrl() : nullptr;
+    if (fullBody == nullptr) return;
+    if (character->IsModeActive()) {
+        ChrVowDisplayState display;
+        GetVowDisplayState(&display, character);
+        if (const ChrVowDisplayTable::Row* row = ChrVowDisplayTable::Find(display.displayId)) {
+            fullBody->StartKind(ChrGameRulesDetail::kVowIndicatorKind,
+                                row->indicatorValues[ChrGameRulesDetail::RankEntry(display.rank)]);
+            return;
+        }
+    }
+    fullBody->StopKind(ChrGameRulesDetail::kVowIndicatorKind);
+}
+
+void ApplyVowAppearance(CharacterCtrl* character) {
+    ChrAttributeRecord* state = character != nullptr ? character->GetAttributeRecord() : nullptr;
+    if (state == nullptr) return;
+    ChrVowDisplayState display;
+    GetVowDisplayState(&display, character);
+    const ChrVowDisplayTable::Row* row = ChrVowDisplayTable::Find(display.displayId);
+    if (row == nullptr) return;
+    const zk_int32 value = row->appearanceValues[ChrGameRulesDetail::RankEntry(display.rank)];
+    if (value != 0) state->vowValueWord = value;
 }
 
 // ---- Criminal state and hollowing
@@ -315,6 +431,120 @@ zk_uint32 GetTotalKills(const PlayerGameData* data) {
     return sum > 0xFFFFFFFFu ? 0xFFFFFFFFu : static_cast<zk_uint32>(sum);
 }
 
+// ---- Bullets
+
+namespace ChrGameRulesDetail {
+
+TargetManager* Targets() {
+    GameManager* game = GetGameManager();
+    return game != nullptr ? game->GetTargetManager() : nullptr;
+}
+
+// The target-manager id of the character's first target; 0 without one.
+zk_uint32 FirstTargetId(const CharacterCtrl* character) {
+    const TargetCtrl* first = character->GetTarget(0);
+    const TargetManager* targets = Targets();
+    return first != nullptr && targets != nullptr ? targets->GetTargetId(first) : 0u;
+}
+
+// One emitter of the bullet id (bullet and damage parameter) at the target, owned by the character
+// (null: by nobody, attribute 22); fixed at the position when one is given.
+zk_uint32 Emit(zk_int32 bulletId, CharacterCtrl* owner, zk_uint32 target, const Vector4* fixedAt) {
+    GameManager* game = GetGameManager();
+    BulletEmitterManager* emitters = game != nullptr ? game->GetBulletEmitterManager() : nullptr;
+    if (bulletId == 0 || emitters == nullptr) return 0;
+    BulletEmitRequest request;
+    request.Reset();
+    request.bulletParamId = bulletId;
+    request.damageParamId = bulletId;
+    request.target = target;
+    request.attribute = kUnownedBulletAttribute;
+    if (owner != nullptr) {
+        request.owner = GameEntityHandle::FromCharacter(owner);
+        // The character's collision group is what it holds of the physics service.
+        request.systemGroup = static_cast<zk_int32>(owner->GetPhysicsRegistration());
+        const ChrAttributeRecord* state = owner->GetAttributeRecord();
+        request.attribute = state != nullptr
+                                ? static_cast<zk_uint8>(ChrAttributeTable::GetEffectiveAttribute(
+                                      state->teamByte, state->firstRemapFlag, state->secondRemapFlag))
+                                : 0;
+    }
+    const zk_uint32 id = emitters->CreateEmitter(request, 0);
+    if (id != 0 && fixedAt != nullptr) {
+        Matrix44 transform = Matrix44::Identity();
+        transform.SetTranslation(fixedAt);
+        emitters->SetFixedTransform(id, transform);
+    }
+    return id;
+}
+
+}  // namespace ChrGameRulesDetail
+
+zk_uint32 FireBulletAtTarget(const GameEntityHandle& target, CharacterCtrl* character, zk_int32 keyA,
+                             zk_int32 keyB) {
+    if (character == nullptr || target.IsEmpty()) return 0;
+    const GameEntity* entity = target.GetEntity();
+    const TargetManager* targets = ChrGameRulesDetail::Targets();
+    if (entity == nullptr || targets == nullptr) return 0;
+    return ChrGameRulesDetail::Emit(ChrGetBulletRowId(character, keyA, keyB), character,
+                                    targets->MakeHandle(entity), nullptr);
+}
+
+const void* FireParamBullet(CharacterCtrl* character, zk_int32 paramId, zk_int32 which,
+                            const Vector4& position) {
+    const CharacterManager* characters = ChrGameRulesDetail::Characters();
+    if (character == nullptr || characters == nullptr) return nullptr;
+    const void* row = characters->GetChrParam(paramId);
+    if (row != nullptr && (which == 1 || which == 2))
+        ChrGameRulesDetail::Emit(ChrParamReferencedBulletId(row, which), nullptr,
+                                 ChrGameRulesDetail::FirstTargetId(character), &position);
+    return row;
+}
+
+zk_uint32 FireEmitterAtEntity(CharacterCtrl* character, zk_int32 bulletId, MapEntity* entity) {
+    if (character == nullptr || entity == nullptr) return 0;
+    CharacterCtrl* owner = entity->heldCharacter;
+    const Vector4 position = entity->GetMatrix().row[3];
+    return ChrGameRulesDetail::Emit(bulletId, owner, ChrGameRulesDetail::FirstTargetId(character),
+                                    owner != nullptr ? nullptr : &position);
+}
+
+zk_uint32 FireEmitterAt(CharacterCtrl* character, zk_int32 bulletId, const Vector4& position) {
+    if (character == nullptr) return 0;
+    return ChrGameRulesDetail::Emit(bulletId, nullptr, ChrGameRulesDetail::FirstTargetId(character),
+                                    &position);
+}
+
+// ---- Fixed rows and the player's summary
+
+const void* GetDefaultPhantomRow(const void** commonRow) {
+    const CharacterManager* characters = ChrGameRulesDetail::Characters();
+    const void* row =
+        characters != nullptr ? characters->GetChrParam(ChrGameRulesDetail::kDefaultPhantomParam) : nullptr;
+    if (commonRow != nullptr) {
+        // As for every character: the row's third word names its common row when above 0.
+        const zk_int32 word =
+            row != nullptr
+                ? static_cast<zk_int32>(ZKUT::LoadLittleEndian32(static_cast<const zk_uint8*>(row) + 8))
+                : 0;
+        const zk_int32 commonId = word > 0 ? word : ChrGameRulesDetail::kDefaultPhantomParam;
+        *commonRow = row != nullptr ? characters->GetChrCommonParam(commonId) : nullptr;
+    }
+    return row;
+}
+
+const void* GetPlayerCommonRow() {
+    const CharacterManager* characters = ChrGameRulesDetail::Characters();
+    return characters != nullptr ? characters->GetPlayerCommonParam() : nullptr;
+}
+
+void GetPlayerSummary(zk_uint8 (&out)[kChrPlayerSummarySize], const CharacterCtrl* character) {
+    std::memset(out, 0, sizeof out);
+    const PlayerGameData* data = GameData(character);
+    if (data != nullptr && ChrType::GetClass(character->GetChrType()) == kChrTypeClassPlayerBody)
+        std::memcpy(out, data->summary, sizeof out);
+}
+
 // ---- Others
 
 bool ChrIsFreeOfHoldStates(const CharacterCtrl* character) {
@@ -322,6 +552,22 @@ bool ChrIsFreeOfHoldStates(const CharacterCtrl* character) {
     if (status == nullptr) return false;
     return !status->HasCondition(2) && !status->HasCondition(3) &&
            !status->GetStatusFlag(ChrGameRulesDetail::kBitHeld);
+}
+
+bool ChrPassesStateTest(const CharacterCtrl* character) {
+    using ChrGameRulesDetail::kStateTestBits;
+    const ChrMotionStateRecord* motion = character != nullptr ? character->GetMotionStateRecord() : nullptr;
+    if (motion == nullptr) return false;
+    if (ChrMotionStateRecord::IsActive(motion->GetNodeState(ChrGameRulesDetail::kThirdFlagSlot))) return true;
+    if (!ChrMotionStateRecord::IsActive(motion->GetNodeState(ChrGameRulesDetail::kFirstFlagSlot)) &&
+        !ChrMotionStateRecord::IsActive(motion->GetNodeState(ChrGameRulesDetail::kSecondFlagSlot)))
+        return false;
+    const ChrStatusRecord* status = character->GetStatusRecord();
+    const ChrTargetRecord* target = character->GetTargetRecord();
+    if (status == nullptr || target == nullptr) return false;
+    for (zk_int32 bit : kStateTestBits)
+        if (status->GetStatusFlag(bit)) return false;
+    return target->extraCounter == 0;
 }
 
 zk_int32 LevelForKind(zk_int32 kind) {

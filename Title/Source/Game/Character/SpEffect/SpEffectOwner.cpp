@@ -7,6 +7,7 @@
 #include "Title/Source/Game/Character/CharacterCtrl.h"
 #include "Title/Source/Game/Character/ChrAttributeRecord.h"
 #include "Title/Source/Game/Character/ChrType.h"
+#include "Title/Source/Game/Character/SpEffect/ChrGameRules.h"
 #include "Title/Source/Game/Character/SpEffect/SpEffectCtrl.h"
 #include "Title/Source/Game/Character/SpEffect/SpEffectStandIns.h"
 #include "Title/Source/Game/World/Bullet/BulletCreateInfo.h"
@@ -131,9 +132,7 @@ const zk_wchar* SpEffectOwner::GetParamName() const {
 }
 
 void SpEffectOwner::GetPlayerSummary(zk_uint8 (&out)[kSummarySize]) const {
-    std::memset(out, 0, sizeof out);
-    const PlayerGameData* data = SpEffectOwnerDetail::LocalData();
-    if (IsClass2() && data != nullptr) std::memcpy(out, data->summary, sizeof out);
+    ::GetPlayerSummary(out, m_character);
 }
 
 zk_uint8 SpEffectOwner::GetHandStateType() const {

@@ -97,7 +97,7 @@ public:
     bool CanHaveEffects() const;
     bool IsOnlineRestricted() const;
     const zk_wchar* GetParamName() const;
-    // The player's summary block for a character of class 2, else zeros.
+    // The summary block of the character's game data for a character of class 2, else zeros.
     void GetPlayerSummary(zk_uint8 (&out)[kSummarySize]) const;
     // The state-type index of the current weapon hand: kind 2 type 26, 3 type 27, else -2.
     zk_uint8 GetHandStateType() const;

@@ -12,6 +12,7 @@ struct State {
     PlayerGameData* localData = nullptr;
     NetManagerRegistry* registry = nullptr;
     zk_uint8 teamTypes[256] = {};
+    std::map<zk_int32, ChrVowDisplayTable::Row> vowDisplays;
     std::map<const CharacterCtrl*, std::vector<ChrQueuedDamage>> queued;
 };
 
@@ -158,6 +159,18 @@ void ChrTeamTypeTable::Reset() {
     for (zk_uint8& type : SpEffectStandInsState::Get().teamTypes) type = 0;
 }
 
+const ChrVowDisplayTable::Row* ChrVowDisplayTable::Find(zk_int32 displayId) {
+    const auto& rows = SpEffectStandInsState::Get().vowDisplays;
+    const auto it = rows.find(displayId);
+    return it != rows.end() ? &it->second : nullptr;
+}
+void ChrVowDisplayTable::Set(zk_int32 displayId, const Row& row) {
+    SpEffectStandInsState::Get().vowDisplays[displayId] = row;
+}
+void ChrVowDisplayTable::Reset() {
+    SpEffectStandInsState::Get().vowDisplays.clear();
+}
+
 bool ChrQueueDamage(CharacterCtrl* character, const ChrQueuedDamage& record) {
     if (character == nullptr || record.word == 0 || record.damageParamId == 0) return false;
     std::vector<ChrQueuedDamage>& queue = SpEffectStandInsState::Get().queued[character];
@@ -250,5 +263,6 @@ void ResetSpEffectStandIns() {
     state.localData = nullptr;
     state.registry = nullptr;
     ChrTeamTypeTable::Reset();
+    ChrVowDisplayTable::Reset();
     state.queued.clear();
 }

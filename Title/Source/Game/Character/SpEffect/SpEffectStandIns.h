@@ -1,11 +1,11 @@
 // Recording stand-ins for what the special-effect engine asks of subsystems that come later: the
 // player character with its player record, network record and game data (stats, equipment,
-// inventory), the enemy generators' ownership lookup, the team-type table and the pending-damage
-// queue of a character, the self hit, the multiplayer registry (packet sending, player, summon,
-// enemy, server and multiplay managers, the current network parameters, the multiplayer character
-// list). Each answers
-// from public fields that tests set and records what it was asked. The process-wide ones are
-// absent until a test installs one, as the running game has none of them yet.
+// inventory), the enemy generators' ownership lookup, the team-type and vow-display tables and the
+// pending-damage queue of a character, the self hit, the multiplayer registry (packet sending,
+// player, summon, enemy, server and multiplay managers, the current network parameters, the
+// multiplayer character list). Each answers from public fields that tests set and records what it
+// was asked. The process-wide ones are absent until a test installs one, as the running game has
+// none of them yet.
 //
 // Delete each when the real one lands. Main thread only.
 #pragma once
@@ -182,6 +182,20 @@ CharacterCtrl* FindCharacterByEntityId(zk_int32 placementReference);
 struct ChrTeamTypeTable {
     static zk_uint8 Get(zk_uint8 kind);
     static void Set(zk_uint8 kind, zk_uint8 teamType);
+    static void Reset();
+};
+
+// The character manager's rows of the vow displays by display id: per rank (0 to 4) the value of
+// the vow indicator's full-body effect and the appearance value. No row until a test sets one.
+struct ChrVowDisplayTable {
+    static constexpr zk_int32 kRankCount = 5;
+    struct Row {
+        zk_int32 indicatorValues[kRankCount] = {};
+        zk_int32 appearanceValues[kRankCount] = {};
+    };
+    // Null when the table holds no row of the id.
+    static const Row* Find(zk_int32 displayId);
+    static void Set(zk_int32 displayId, const Row& row);
     static void Reset();
 };
 

@@ -1,6 +1,7 @@
 // The character game rules: criminal counts and states, the vitals rate and maximum under
-// hollowing, souls, kills, vow ranks with the top-rank achievement, hollow looks, soul rewards,
-// the level of a kind and the standard effect.
+// hollowing, souls, kills, vow ranks with the top-rank achievement, the vow display and its
+// indicator, hollow looks, soul rewards, bullets fired for a character, the fixed rows, the
+// player's summary, the level of a kind, the state tests and the standard effect.
 #include "Title/Source/Game/Character/SpEffect/ChrGameRules.h"
 
 #include <gtest/gtest.h>
@@ -10,15 +11,27 @@
 #include <memory>
 #include <string>
 
+#include "Fixtures/BulletParamWriter.h"
 #include "Fixtures/ChrParamWriter.h"
 #include "Platform/Steam/SteamTesting.h"
+#include "SpEffectActionClassSupport.h"
 #include "SpEffectTestSupport.h"
 #include "Title/Game/Character/ChrParamTableTestSupport.h"
 #include "Title/Source/App/Services/TrophyManager.h"
+#include "Title/Source/Game/Character/ChrActionStandIns.h"
+#include "Title/Source/Game/Map/MapStandIns.h"
+#include "Title/Source/Game/World/Bullet/BulletEmitter.h"
+#include "Title/Source/Game/World/Bullet/BulletManager.h"
+#include "Title/Source/Game/World/EntityStandIns.h"
 
 namespace ChrGameRulesTest {
 
 using namespace SpEffectTestSupport;
+
+// Players and enemies with the motion state and target records the state test reads, and a physics
+// registration (what their bullets take as collision group).
+typedef SpEffectActionClassSupport::ActionPlayer RulesPlayer;
+typedef SpEffectActionClassSupport::ActionEnemy RulesEnemy;
 
 // The criminal and deceased row: amounts 200, 20, 30; state thresholds 50 and 150; hollowing adds
 // 1 (3 for kind 3); the second look from level 20; vitals caps 10 and 5.
@@ -46,7 +59,7 @@ protected:
         drops.Put(0, percents, 16);
         ASSERT_TRUE(
             tables->Install(ChrParamSlot::ChrRoundDropVyreParam, ZKTest::WriteChrParamTable({drops})));
-        player = AddPlayer();
+        player = Add<RulesPlayer>(1, 1);
         player->gameData = &data;
     }
     void TearDown() override {
@@ -61,7 +74,7 @@ protected:
 
     std::unique_ptr<ChrParamTableTestSupport::ChrParamTableInstaller> tables;
     PlayerGameData data;
-    Player* player = nullptr;
+    RulesPlayer* player = nullptr;
 };
 
 TEST_F(RulesTest, TheCriminalCountStaysInAByteAndTheStatesFollowTheirThresholds) {
@@ -318,6 +331,400 @@ TEST_F(RulesTest, HoldStatesAreFlagsTwoAndThreeAndStatusBit116) {
     player->parts.status.SetStatusFlag(116, true);
     EXPECT_FALSE(ChrIsFreeOfHoldStates(player));
     EXPECT_FALSE(ChrIsFreeOfHoldStates(nullptr));
+}
+
+TEST_F(RulesTest, TheStateTestTakesSlotThreeOrSlotOneOrTwoWithoutItsBitsAndCounter) {
+    struct Case {
+        zk_uint8 slots[3];  // node states of slots 1, 2, 3
+        zk_int32 bit;       // a status bit set (0: none)
+        zk_int32 counter;
+        bool passes;
+    };
+    const zk_uint8 on = kNodeStateActive | kNodeStateResolved;
+    const Case cases[] = {
+        {{0, 0, on}, 63, 5, true},  // slot 3 alone decides
+        {{0, 0, 0}, 0, 0, false},   {{on, 0, 0}, 0, 0, true},
+        {{0, on, 0}, 0, 0, true},   {{kNodeStateResolved, 0, 0}, 0, 0, false},  // bit 1 clear
+        {{on, 0, 0}, 63, 0, false}, {{on, 0, 0}, 65, 0, false},
+        {{0, on, 0}, 76, 0, false}, {{0, on, 0}, 84, 0, false},
+        {{on, 0, 0}, 64, 0, true},  {{on, 0, 0}, 0, 1, false},
+    };
+    for (const Case& c : cases) {
+        for (zk_int32 i = 0; i < 3; ++i) player->motion.nodeStates[i + 1] = c.slots[i];
+        player->parts.status = ChrStatusRecord();
+        if (c.bit != 0) player->parts.status.SetStatusFlag(c.bit, true);
+        player->target.extraCounter = c.counter;
+        EXPECT_EQ(ChrPassesStateTest(player), c.passes)
+            << int(c.slots[0]) << " " << int(c.slots[1]) << " " << int(c.slots[2]) << " bit " << c.bit;
+    }
+    EXPECT_FALSE(ChrPassesStateTest(AddEnemy()));  // no motion record
+    EXPECT_FALSE(ChrPassesStateTest(nullptr));
+}
+
+TEST_F(RulesTest, TheSummaryIsThePlayersOwnAndZeroForOtherClasses) {
+    for (zk_int32 i = 0; i < kChrPlayerSummarySize; ++i) data.summary[i] = static_cast<zk_uint8>(i + 1);
+    zk_uint8 out[kChrPlayerSummarySize];
+    GetPlayerSummary(out, player);
+    EXPECT_TRUE(std::equal(out, out + kChrPlayerSummarySize, data.summary));
+    const auto zero = [&] {
+        return std::all_of(out, out + kChrPlayerSummarySize, [](zk_uint8 b) { return b == 0; });
+    };
+    Enemy* enemy = AddEnemy();  // class 1
+    GetPlayerSummary(out, enemy);
+    EXPECT_TRUE(zero());
+    player->gameData = nullptr;
+    GetPlayerSummary(out, player);
+    EXPECT_TRUE(zero());
+    GetPlayerSummary(out, nullptr);
+    EXPECT_TRUE(zero());
+    // The special-effect owner answers the same block.
+    player->gameData = &data;
+    zk_uint8 owned[SpEffectOwner::kSummarySize];
+    player->Owner()->GetPlayerSummary(owned);
+    EXPECT_TRUE(std::equal(owned, owned + kChrPlayerSummarySize, data.summary));
+}
+
+TEST_F(RulesTest, TheDefaultPhantomAndPlayerCommonRowsAreFoundInTheirTables) {
+    const void* common = reinterpret_cast<const void*>(1);
+    EXPECT_EQ(GetDefaultPhantomRow(&common), nullptr);
+    EXPECT_EQ(common, nullptr);
+    EXPECT_EQ(GetPlayerCommonRow(), nullptr);
+    ASSERT_TRUE(tables->Install(ChrParamSlot::ChrParam,
+                                ZKTest::WriteChrParamTable({ZKTest::ChrParamRow(100, 320).I32(8, 7)})));
+    ASSERT_TRUE(tables->Install(ChrParamSlot::ChrCommonParam,
+                                ZKTest::WriteChrParamTable({ZKTest::ChrParamRow(7, 804).U8(0, 70),
+                                                            ZKTest::ChrParamRow(100, 804).U8(0, 100)})));
+    ASSERT_TRUE(tables->Install(ChrParamSlot::PlayerCommonParam,
+                                ZKTest::WriteChrParamTable({ZKTest::ChrParamRow(0, 312).U8(0, 9)})));
+    const void* row = GetDefaultPhantomRow(&common);
+    EXPECT_EQ(row, characters->GetChrParam(100));
+    ASSERT_NE(common, nullptr);
+    EXPECT_EQ(*static_cast<const zk_uint8*>(common), 70);  // the row names common row 7
+    ASSERT_TRUE(
+        tables->Install(ChrParamSlot::ChrParam, ZKTest::WriteChrParamTable({ZKTest::ChrParamRow(100, 320)})));
+    GetDefaultPhantomRow(&common);
+    ASSERT_NE(common, nullptr);
+    EXPECT_EQ(*static_cast<const zk_uint8*>(common), 100);  // no common id: its own
+    ASSERT_NE(GetPlayerCommonRow(), nullptr);
+    EXPECT_EQ(*static_cast<const zk_uint8*>(GetPlayerCommonRow()), 9);
+}
+
+// ---- The vow display
+
+class VowDisplayTest : public RulesTest {
+protected:
+    // Map m10_02_00_00.
+    static constexpr zk_int32 kMapId = 0x0A020000;
+    static constexpr zk_int32 kMapNumber = 10020000;
+
+    void SetUp() override {
+        RulesTest::SetUp();
+        player->parts.state.kindByte = 4;
+        player->parts.state.currentMapId = kMapId;
+        data.currentVow = 2;
+        data.vowRanks[2] = 2;
+        for (zk_int32 id : {4, 8, 15, 16, 17}) ChrVowDisplayTable::Set(id, Row(id));
+    }
+    // Display row id: indicator values id * 100 + rank, appearance values id * 1000 + rank.
+    static ChrVowDisplayTable::Row Row(zk_int32 id) {
+        ChrVowDisplayTable::Row row;
+        for (zk_int32 rank = 0; rank < ChrVowDisplayTable::kRankCount; ++rank) {
+            row.indicatorValues[rank] = id * 100 + rank;
+            row.appearanceValues[rank] = id * 1000 + rank;
+        }
+        return row;
+    }
+    ChrVowDisplayState State(const CharacterCtrl* who = nullptr) {
+        ChrVowDisplayState state;
+        state.value = state.displayId = state.rank = -7;
+        GetVowDisplayState(&state, who != nullptr ? who : player);
+        return state;
+    }
+    void AskForVowDisplays(zk_uint8 byte) {
+        MapParamRow row;
+        row.vowDisplayByte = byte;
+        game->GetMapManager()->GetParamContainer()->SetRow(kMapNumber, row);
+    }
+    // The session's host (player index 0x7F00) is the character.
+    void Host(CharacterCtrl* host) {
+        GoOnline();
+        players.players.clear();
+        NetPlayerManager::Player entry;
+        entry.index = 0x7F00;
+        entry.character = host;
+        players.players.push_back(entry);
+    }
+    ChrFullBodySfxCtrl& FullBody() { return player->parts.fullBody; }
+};
+
+#define EXPECT_DISPLAY(state, v, id, r)        \
+    do {                                       \
+        const ChrVowDisplayState s_ = (state); \
+        EXPECT_EQ(s_.value, v);                \
+        EXPECT_EQ(s_.displayId, id);           \
+        EXPECT_EQ(s_.rank, r);                 \
+    } while (0)
+
+TEST_F(VowDisplayTest, TheDisplayStartsFromTheValueWordTheKindByteAndTheCurrentVowsRank) {
+    player->parts.state.vowValueWord = 7;
+    player->parts.state.vowValueFallbackWord = 9;
+    EXPECT_DISPLAY(State(), 7, 4, 2);
+    for (zk_int32 word : {0, -3}) {
+        player->parts.state.vowValueWord = word;
+        EXPECT_DISPLAY(State(), 9, 4, 2);
+    }
+    // Without game data (or a character) every value is 0, whatever the map or the events say.
+    AskForVowDisplays(1);
+    game->GetEventManager()->displayByte = 1;
+    Enemy* enemy = AddEnemy();
+    enemy->parts.state.kindByte = 4;
+    EXPECT_DISPLAY(State(enemy), 0, 0, 0);
+    ChrVowDisplayState none;
+    none.rank = 5;
+    GetVowDisplayState(&none, nullptr);
+    EXPECT_DISPLAY(none, 0, 0, 0);
+    GetVowDisplayState(nullptr, player);
+}
+
+TEST_F(VowDisplayTest, AMapAskingForVowDisplaysShowsFifteenOrTheBetterOfVowsThreeAndTwo) {
+    AskForVowDisplays(1);
+    game->GetEventManager()->displayByte = 1;  // the map's row decides
+    EXPECT_DISPLAY(State(), 0, 15, 0);
+    Host(player);  // the host itself
+    EXPECT_DISPLAY(State(), 0, 15, 0);
+    Enemy* host = AddEnemy();
+    Host(host);
+    data.currentVow = 5;  // unchanged: the current vow's rank
+    data.vowRanks[5] = 2;
+    struct Case {
+        zk_uint8 rank3;
+        zk_int16 points3;
+        zk_uint8 rank2;
+        zk_int16 points2;
+        zk_int32 id;
+        zk_int32 rank;
+    };
+    const Case cases[] = {
+        {2, 0, 1, 900, 17, 2}, {1, 900, 2, 0, 16, 2}, {1, 5, 1, 5, 17, 1},
+        {1, 4, 1, 5, 16, 1},   {3, -1, 3, -2, 17, 3}, {0, 9, 0, 1, 4, 2},  // below rank 1: unchanged
+    };
+    for (const Case& c : cases) {
+        data.vowRanks[3] = c.rank3;
+        data.vowPoints[3] = c.points3;
+        data.vowRanks[2] = c.rank2;
+        data.vowPoints[2] = c.points2;
+        const ChrVowDisplayState state = State();
+        EXPECT_EQ(state.displayId, c.id)
+            << int(c.rank3) << "/" << c.points3 << " " << int(c.rank2) << "/" << c.points2;
+        EXPECT_EQ(state.rank, c.rank)
+            << int(c.rank3) << "/" << c.points3 << " " << int(c.rank2) << "/" << c.points2;
+    }
+    // A candidate without a display row changes nothing.
+    data.vowRanks[3] = 2;
+    data.vowRanks[2] = 1;
+    ChrVowDisplayTable::Reset();
+    EXPECT_DISPLAY(State(), 0, 4, 2);
+}
+
+TEST_F(VowDisplayTest, ElsewhereTheEventManagersDisplayByteShowsEightWithRankOne) {
+    EXPECT_DISPLAY(State(), 0, 4, 2);
+    game->GetEventManager()->displayByte = 1;
+    EXPECT_DISPLAY(State(), 0, 8, 1);  // no map row
+    AskForVowDisplays(0);
+    EXPECT_DISPLAY(State(), 0, 8, 1);  // a row that asks for none
+    // The row is found by the decimal map number; another map, or none, has no row.
+    AskForVowDisplays(1);
+    player->parts.state.currentMapId = 0x0A030000;
+    EXPECT_DISPLAY(State(), 0, 8, 1);
+    player->parts.state.currentMapId = -1;
+    EXPECT_DISPLAY(State(), 0, 8, 1);
+    player->parts.state.currentMapId = kMapId;
+    EXPECT_DISPLAY(State(), 0, 15, 0);
+    EXPECT_EQ(MapIdToDecimal(0x0A020000), 10020000);
+    EXPECT_EQ(MapIdToDecimal(0x63636363), 99999999);
+    EXPECT_EQ(MapIdToDecimal(-1), 257575755);
+}
+
+TEST_F(VowDisplayTest, TheIndicatorShowsTheRowsValueForTheRankWhileTheModeIsActive) {
+    RefreshVowIndicator(player);  // mode 0
+    EXPECT_TRUE(FullBody().startedEffects.empty());
+    EXPECT_EQ(FullBody().stoppedKinds, std::vector<zk_int32>({3}));
+    player->parts.state.mode = 3;
+    RefreshVowIndicator(player);
+    EXPECT_EQ(FullBody().startedKinds, std::vector<zk_int32>({3}));
+    EXPECT_EQ(FullBody().startedEffects, std::vector<zk_int32>({402}));
+    data.vowRanks[2] = 7;  // ranks past the list take its last entry
+    RefreshVowIndicator(player);
+    EXPECT_EQ(FullBody().startedEffects.back(), 404);
+    player->parts.state.kindByte = 6;  // no row
+    RefreshVowIndicator(player);
+    EXPECT_EQ(FullBody().stoppedKinds.size(), 2u);
+    // Joining a vow refreshes the indicator with the new vow's rank.
+    player->parts.state.kindByte = 16;
+    data.vowRanks[3] = 1;
+    SetAffiliation(player, 3);
+    EXPECT_EQ(FullBody().startedEffects.back(), 1601);
+    RefreshVowIndicator(nullptr);
+}
+
+TEST_F(VowDisplayTest, TheAppearanceValueOfTheRankBecomesTheValueWordUnlessItIsZero) {
+    ApplyVowAppearance(player);
+    EXPECT_EQ(player->parts.state.vowValueWord, 4002);
+    EXPECT_DISPLAY(State(), 4002, 4, 2);
+    ChrVowDisplayTable::Row empty;
+    ChrVowDisplayTable::Set(4, empty);
+    ApplyVowAppearance(player);
+    EXPECT_EQ(player->parts.state.vowValueWord, 4002);
+    player->parts.state.kindByte = 6;  // no row
+    ApplyVowAppearance(player);
+    EXPECT_EQ(player->parts.state.vowValueWord, 4002);
+    ApplyVowAppearance(nullptr);
+}
+
+// ---- Bullets
+
+class RulesBulletTest : public RulesTest {
+protected:
+    static constexpr zk_int32 kBullet = 290000001;
+    static constexpr zk_int32 kOtherBullet = 290000002;
+
+    void SetUp() override {
+        RulesTest::SetUp();
+        ResetChrActionRoutineLog();
+        bulletTables.Attach(game->GetBulletManager());
+        ASSERT_TRUE(bulletTables.Deliver(BulletManager::kSystemBulletParam,
+                                         {ZKTest::ChrParamRow(kBullet, ZKTest::kBulletParamRowSize),
+                                          ZKTest::ChrParamRow(kOtherBullet, ZKTest::kBulletParamRowSize)}));
+        enemy = Add<RulesEnemy>(2, 14);
+        enemyTarget = std::make_unique<TargetCharacterCtrl>(enemy);
+        game->GetTargetManager()->AddTarget(enemyTarget.get());
+        ASSERT_TRUE(player->AddTarget(enemyTarget.get()));
+        player->SetPhysicsRegistration(41);
+        enemy->SetPhysicsRegistration(42);
+        emitters = game->GetBulletEmitterManager();
+    }
+    void TearDown() override {
+        game->GetTargetManager()->RemoveTarget(enemyTarget.get());
+        bulletTables.Shutdown();
+        ResetChrActionRoutineLog();
+        RulesTest::TearDown();
+    }
+    void AddBulletRow(const void* owner, zk_int32 keyA, zk_int32 keyB, zk_int32 bulletId) {
+        ChrActionRoutineLog::BulletRow row;
+        row.owner = owner;
+        row.keyA = keyA;
+        row.keyB = keyB;
+        row.bulletId = bulletId;
+        GetChrActionRoutineLog().bulletRows.push_back(row);
+    }
+    zk_uint32 EnemyTargetId() const { return game->GetTargetManager()->GetTargetId(enemyTarget.get()); }
+    // The request of the emitter and whether it is fixed at the position.
+    void ExpectEmitter(zk_uint32 id, zk_int32 bulletId, const GameEntityHandle& owner, zk_int32 group,
+                       zk_uint8 attribute, const Vector4* fixedAt) {
+        const BulletEmitRequest* request = emitters->FindRequest(id);
+        const BulletEmitterCtrl* emitter = emitters->FindEmitter(id);
+        ASSERT_NE(request, nullptr);
+        ASSERT_NE(emitter, nullptr);
+        EXPECT_EQ(request->bulletParamId, bulletId);
+        EXPECT_EQ(request->damageParamId, bulletId);
+        EXPECT_EQ(request->owner, owner);
+        EXPECT_EQ(request->systemGroup, group);
+        EXPECT_EQ(request->attribute, attribute);
+        EXPECT_EQ(request->target, EnemyTargetId());
+        EXPECT_EQ(emitter->GetAnnounce(), 0);
+        EXPECT_EQ(emitter->HasFixedTransform(), fixedAt != nullptr);
+        if (fixedAt == nullptr) return;
+        const Matrix44& fixed = emitter->GetFixedTransform();
+        const Matrix44 identity = Matrix44::Identity();
+        for (zk_int32 i = 0; i < 3; ++i) {
+            EXPECT_FLOAT_EQ(fixed.row[i].x, identity.row[i].x) << i;
+            EXPECT_FLOAT_EQ(fixed.row[i].y, identity.row[i].y) << i;
+            EXPECT_FLOAT_EQ(fixed.row[i].z, identity.row[i].z) << i;
+        }
+        EXPECT_FLOAT_EQ(fixed.row[3].x, fixedAt->x);
+        EXPECT_FLOAT_EQ(fixed.row[3].y, fixedAt->y);
+        EXPECT_FLOAT_EQ(fixed.row[3].z, fixedAt->z);
+    }
+
+    ZKTest::BulletTableLoader bulletTables;
+    RulesEnemy* enemy = nullptr;
+    std::unique_ptr<TargetCharacterCtrl> enemyTarget;
+    BulletEmitterManager* emitters = nullptr;
+};
+
+TEST_F(RulesBulletTest, AnEmitterAtAPositionHasNoOwnerAndAimsAtTheFirstTarget) {
+    const Vector4 at = {1.0f, 2.0f, 3.0f, 1.0f};
+    const zk_uint32 id = FireEmitterAt(player, kBullet, at);
+    ASSERT_NE(id, 0u);
+    ExpectEmitter(id, kBullet, GameEntityHandle(), 0, 22, &at);
+    // A bullet id of 0, one without a row and no character make nothing.
+    const zk_int32 count = emitters->GetEmitterCount();
+    EXPECT_EQ(FireEmitterAt(player, 0, at), 0u);
+    EXPECT_EQ(FireEmitterAt(player, 290000099, at), 0u);
+    EXPECT_EQ(FireEmitterAt(nullptr, kBullet, at), 0u);
+    EXPECT_EQ(emitters->GetEmitterCount(), count);
+    // Without a first target the bullets aim at nothing.
+    const zk_uint32 loose = FireEmitterAt(enemy, kOtherBullet, at);
+    ASSERT_NE(emitters->FindRequest(loose), nullptr);
+    EXPECT_EQ(emitters->FindRequest(loose)->target, 0u);
+}
+
+TEST_F(RulesBulletTest, AnEmitterAtAMapEntityBelongsToTheCharacterItHolds) {
+    MapEntity entity;
+    Matrix44 matrix = Matrix44::Identity();
+    matrix.row[3] = {4.0f, 5.0f, 6.0f, 1.0f};
+    entity.SetMatrix(matrix);
+    const zk_uint32 unowned = FireEmitterAtEntity(player, kBullet, &entity);
+    ExpectEmitter(unowned, kBullet, GameEntityHandle(), 0, 22, &matrix.row[3]);
+    // The holder's handle, collision group and attribute (3 becomes 4 in the first special mode).
+    entity.heldCharacter = enemy;
+    enemy->parts.state.teamByte = 3;
+    enemy->parts.state.firstRemapFlag = 1;
+    const zk_uint32 owned = FireEmitterAtEntity(player, kOtherBullet, &entity);
+    ExpectEmitter(owned, kOtherBullet, GameEntityHandle::FromCharacter(enemy), 42, 4, nullptr);
+    EXPECT_EQ(FireEmitterAtEntity(player, kBullet, nullptr), 0u);
+}
+
+TEST_F(RulesBulletTest, ABulletAtATargetTakesTheCharactersBulletRowForTheKeys) {
+    AddBulletRow(player, 5, 6, kOtherBullet);
+    player->parts.state.teamByte = 0;
+    player->parts.state.secondRemapFlag = 1;  // 0 becomes 1 in the second special mode
+    const GameEntityHandle target = GameEntityHandle::FromCharacter(enemy);
+    const zk_uint32 id = FireBulletAtTarget(target, player, 5, 6);
+    ASSERT_NE(id, 0u);
+    ExpectEmitter(id, kOtherBullet, GameEntityHandle::FromCharacter(player), 41, 1, nullptr);
+    const zk_int32 count = emitters->GetEmitterCount();
+    EXPECT_EQ(FireBulletAtTarget(target, player, 6, 5), 0u);  // no row of these keys
+    EXPECT_EQ(FireBulletAtTarget(GameEntityHandle(), player, 5, 6), 0u);
+    // A stale handle (another serial in the enemy's slot) resolves to nothing.
+    EXPECT_EQ(FireBulletAtTarget(GameEntityHandle(target.GetWord() + (1u << 11)), player, 5, 6), 0u);
+    EXPECT_EQ(FireBulletAtTarget(target, nullptr, 5, 6), 0u);
+    EXPECT_EQ(emitters->GetEmitterCount(), count);
+}
+
+TEST_F(RulesBulletTest, AParamBulletTakesTheBulletOfTheRowsFirstOrSecondReference) {
+    const Vector4 at = {-1.0f, 0.5f, 8.0f, 1.0f};
+    EXPECT_EQ(FireParamBullet(player, 20, 1, at), nullptr);  // no table
+    ASSERT_TRUE(tables->Install(
+        ChrParamSlot::ChrParam,
+        ZKTest::WriteChrParamTable({ZKTest::ChrParamRow(20, 320), ZKTest::ChrParamRow(22, 320)})));
+    const void* row = characters->GetChrParam(20);
+    ASSERT_NE(row, nullptr);
+    AddBulletRow(row, 1, 0, kBullet);
+    AddBulletRow(row, 2, 0, kOtherBullet);
+    const zk_uint32 first = emitters->GetNextId();
+    EXPECT_EQ(FireParamBullet(player, 20, 1, at), row);
+    EXPECT_EQ(FireParamBullet(player, 20, 2, at), row);
+    ExpectEmitter(first, kBullet, GameEntityHandle(), 0, 22, &at);
+    ExpectEmitter(first + 1, kOtherBullet, GameEntityHandle(), 0, 22, &at);
+    // Another which answers the row and fires nothing; so does a reference that names no row.
+    const zk_int32 count = emitters->GetEmitterCount();
+    EXPECT_EQ(FireParamBullet(player, 20, 3, at), row);
+    EXPECT_EQ(FireParamBullet(player, 20, 0, at), row);
+    EXPECT_EQ(FireParamBullet(player, 22, 1, at), characters->GetChrParam(22));
+    EXPECT_EQ(FireParamBullet(player, 21, 1, at), nullptr);
+    EXPECT_EQ(FireParamBullet(nullptr, 20, 1, at), nullptr);
+    EXPECT_EQ(emitters->GetEmitterCount(), count);
 }
 
 }  // namespace ChrGameRulesTest

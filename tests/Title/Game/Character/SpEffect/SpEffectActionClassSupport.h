@@ -13,6 +13,7 @@
 #include "SpEffectActionProbe.h"
 #include "SpEffectTestSupport.h"
 #include "Title/Source/Game/Character/ChrMotionStateRecord.h"
+#include "Title/Source/Game/Character/ChrTargetRecord.h"
 #include "Title/Source/Game/Character/SpEffect/SpEffectAction.h"
 #include "Title/Source/Game/Character/SpEffect/SpEffectActionFactory.h"
 #include "Title/Source/Game/Character/SpEffect/SpEffectActionList.h"
@@ -21,7 +22,8 @@ namespace SpEffectActionClassSupport {
 
 using namespace SpEffectTestSupport;
 
-// A character of the special-effect tests with a weapon-effect control and a motion state record.
+// A character of the special-effect tests with a weapon-effect control, a motion state record, a
+// target record and a physics registration tests set.
 template <class Base>
 class ActionCharacter : public ZKTest::SpEffectCharacter<Base> {
 public:
@@ -29,6 +31,7 @@ public:
         : ZKTest::SpEffectCharacter<Base>(slot, serial, type) {
         this->m_wepSfxCtrl = &weapons;
         this->m_motionStateRecord = &motion;
+        this->m_targetRecord = &target;
     }
     ~ActionCharacter() override {
         // The controller goes first (the base's destructor), but the actions it releases may still
@@ -37,9 +40,12 @@ public:
         this->m_spEffectCtrl = nullptr;
         this->m_wepSfxCtrl = nullptr;
         this->m_motionStateRecord = nullptr;
+        this->m_targetRecord = nullptr;
     }
+    void SetPhysicsRegistration(zk_uint32 registration) { this->m_physicsRegistration = registration; }
     ChrWepSfxCtrl weapons;
     ChrMotionStateRecord motion;
+    ChrTargetRecord target;
 };
 typedef ActionCharacter<PlayerCtrl> ActionPlayer;
 typedef ActionCharacter<CharacterCtrl> ActionEnemy;

@@ -276,6 +276,7 @@ TEST_F(EffectActionTest, TheSoulMassLaunchAddsTheRunOfEffectsOfItsCount) {
     InstallWideUse(events);
     PlayerGameData data;
     SetLocalPlayerGameData(&data);
+    player->gameData = &data;
     struct Case {
         zk_int16 v;
         zk_int32 first;
@@ -293,6 +294,7 @@ TEST_F(EffectActionTest, TheSoulMassLaunchAddsTheRunOfEffectsOfItsCount) {
         }
         base += 16;
     }
+    player->gameData = nullptr;
 }
 
 TEST_F(EffectActionTest, SoulMassesCarryTheStatBonusesAndHomeOnTheNearestLockedTargetInTheirCone) {
