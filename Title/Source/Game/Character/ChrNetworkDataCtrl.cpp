@@ -294,6 +294,13 @@ bool ChrNetworkDataCtrl::ReceiveSync() {
     return true;
 }
 
+void ChrNetworkDataCtrl::ReceiveGhostState(const ChrSyncState& state) {
+    m_received = state;
+    m_hasSync = 1;
+    m_newSync = 1;
+    ApplySync();
+}
+
 bool ChrNetworkDataCtrl::ReadSync(ChrSyncState* out) const {
     if (m_owner == nullptr || out == nullptr) return false;
     const ChrTypeTraits& traits = ChrType::GetTraits(m_owner->GetChrType());

@@ -127,6 +127,9 @@ public:
     // player's object; false when neither this controller nor the object ever had data, or when
     // the object is too short to hold a record.
     bool ReadSync(ChrSyncState* out) const;
+    // A ghost's state from its playback (ghosts read no synchronisation object): taken as the
+    // received state, with has-data and new-data set, and applied.
+    void ReceiveGhostState(const ChrSyncState& state);
     // Hit points into the owner's [minimum, maximum]; the sync state into the status record's
     // player sync state (player-bodied characters) or non-player sync state.
     void ApplySync();
