@@ -1,9 +1,12 @@
 // One frame of the local player's pad manipulator: a character in play, its pad manipulator
 // attached with the identity key map, the camera looking along +z and a run of 64 pad frames that
 // the frames cycle through (stick sweeps, button presses and releases, mouse turns), so the move
-// vector, the request bits, the buffered requests and the activity count all change. What is
-// timed is Update alone; the detectors and the command buffer are the recording stand-ins, which
-// do next to nothing. The counter "frames_per_second" is the rate.
+// vector, the request bits, the buffered requests and the activity count all change. The first
+// benchmark times Update alone; the second adds the character's network data sending the frame's
+// player actions to a recording packet sink, with the character entering an attack and a dodge
+// every 8 frames so messages are sent (the sink is emptied every 4096 frames). The detectors and
+// the command buffer are the recording stand-ins, which do next to nothing. The counter
+// "frames_per_second" is the rate.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -15,8 +18,12 @@
 #include "Title/Source/App/GameWorldStandIns.h"
 #include "Title/Source/App/Input/AppPadState.h"
 #include "Title/Source/Game/Character/CharacterCtrl.h"
+#include "Title/Source/Game/Character/CharacterOperatorStandIns.h"
+#include "Title/Source/Game/Character/ChrNetworkDataCtrl.h"
+#include "Title/Source/Game/Character/ChrNetworkStandIns.h"
 #include "Title/Source/Game/Character/Input/ChrInputStandIns.h"
 #include "Title/Source/Game/Character/Input/ChrPadManipulator.h"
+#include "Title/Source/Game/Character/SpEffect/SpEffectStandIns.h"
 #include "Title/Source/Game/World/PadKeyAssignTable.h"
 #include "Title/Source/Game/World/PadOwnershipManager.h"
 
@@ -53,12 +60,16 @@ public:
     zk_int32 next = 0;
 };
 
-void BM_PadManipulatorUpdate(benchmark::State& state) {
-    GameInPlayBench::RunInPlay(state, [&state](GameManagerImp* manager, GameFrameRecord& frame) {
+// A player character in play with the pad as its owner's, the camera along +z, and its pad
+// manipulator attached over the run; body(manipulator, character) runs the timing loop.
+template <class Body>
+void WithPad(benchmark::State& state, Body body) {
+    GameInPlayBench::RunInPlay(state, [&state, &body](GameManagerImp* manager, GameFrameRecord& frame) {
         ZKKR::ZKAllocator* heap = GetGlobalHeapAllocator();
         CharacterCtrl* character = NewGameObject<CharacterCtrl>(heap, "CharacterCtrl", heap, 0u, 1u);
         ChrInitInfo info;
         info.type = 0;
+        info.characterOperator = NewGameObject<ChrNullOperator>(heap, "ChrNullOperator");
         if (!character || !character->Initialize(info)) {
             state.SkipWithError("the character did not set up");
             return;
@@ -83,15 +94,9 @@ void BM_PadManipulatorUpdate(benchmark::State& state) {
         if (!manipulator.Attach(record)) {
             state.SkipWithError("the pad manipulator did not attach");
         } else {
-            PadInputDetector1* detector = manipulator.GetDetector1();
-            detector->enabled = true;
+            manipulator.GetDetector1()->enabled = true;
             frame.frameTime = 1.0f / 30.0f;
-            zk_int32 n = 0;
-            for (auto _ : state) {
-                detector->tests[0] = (n++ % 16) == 0;
-                manipulator.Update(frame);
-                benchmark::DoNotOptimize(manipulator.GetRequestBits()[2]);
-            }
+            body(manipulator, character, frame);
             state.counters["frames_per_second"] =
                 benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
         }
@@ -101,6 +106,58 @@ void BM_PadManipulatorUpdate(benchmark::State& state) {
         DeleteGameObject(heap, character);
     });
 }
+
+void BM_PadManipulatorUpdate(benchmark::State& state) {
+    WithPad(state,
+            [&state](ChrPadManipulator& manipulator, CharacterCtrl* character, const GameFrameRecord& frame) {
+                (void)character;
+                PadInputDetector1* detector = manipulator.GetDetector1();
+                zk_int32 n = 0;
+                for (auto _ : state) {
+                    detector->tests[0] = (n++ % 16) == 0;
+                    manipulator.Update(frame);
+                    benchmark::DoNotOptimize(manipulator.GetRequestBits()[2]);
+                }
+            });
+}
 BENCHMARK(BM_PadManipulatorUpdate);
+
+void BM_PadManipulatorUpdateAndSendPlayerActions(benchmark::State& state) {
+    WithPad(state, [&state](ChrPadManipulator& manipulator, CharacterCtrl* character,
+                            const GameFrameRecord& frame) {
+        NetPacketManager packets;
+        NetManagerRegistry registry;
+        registry.packetManager = &packets;
+        SetNetManagerRegistry(&registry);
+        ChrNetworkDataCtrl network;
+        network.Attach(character);
+        ChrMotionStateRecord* motion = character->GetMotionStateRecord();
+        ChrStatusRecord* status = character->GetStatusRecord();
+        PadInputDetector1* detector = manipulator.GetDetector1();
+        zk_int32 n = 0;
+        double sent = 0.0;
+        for (auto _ : state) {
+            const zk_int32 phase = n++ % 8;
+            detector->tests[0] = phase == 0;
+            const bool attacking = phase < 4;
+            motion->attackActiveWord = attacking ? 1 : 0;
+            motion->nodeStates[kNodeSlotAttack] = phase == 0 ? (kNodeStateActive | kNodeStateFlag) : 0;
+            motion->nodeStates[kNodeSlotDodge] = phase == 4 ? (kNodeStateActive | kNodeStateFlag) : 0;
+            status->attackRequestKind = attacking ? 41 + (n / 8) % 8 : 0;
+            manipulator.Update(frame);
+            network.SendPlayerActions();
+            if ((n & 4095) == 0) {
+                sent += static_cast<double>(packets.sent.size());
+                packets.sent.clear();
+            }
+        }
+        sent += static_cast<double>(packets.sent.size());
+        state.counters["packets_per_frame"] = n > 0 ? sent / n : 0.0;
+        network.Detach();
+        SetNetManagerRegistry(nullptr);
+        ResetChrNetworkStandIns();
+    });
+}
+BENCHMARK(BM_PadManipulatorUpdateAndSendPlayerActions);
 
 }  // namespace ChrPadManipulatorBench

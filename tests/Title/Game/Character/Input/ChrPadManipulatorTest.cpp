@@ -13,6 +13,7 @@
 #include "Title/Source/App/GameManagerImp.h"
 #include "Title/Source/App/GameWorldStandIns.h"
 #include "Title/Source/Game/Character/CharacterCtrl.h"
+#include "Title/Source/Game/Character/CharacterOperatorStandIns.h"
 #include "Title/Source/Game/Character/CharacterModule.h"
 #include "Title/Source/Game/Character/ChrEventTriggerCtrl.h"
 #include "Title/Source/Game/Character/Input/ChrInputStandIns.h"
@@ -64,6 +65,7 @@ protected:
         ChrInitInfo info;
         info.type = 14;
         info.paramId = -1;
+        info.characterOperator = NewGameObject<ChrNullOperator>(heap, "ChrNullOperator");
         ASSERT_TRUE(character->Initialize(info));
         character->GetGaugeRecord()->stamina.value = 50.0f;
         game->GetPadOwnershipManager()->SetOwner(character);
