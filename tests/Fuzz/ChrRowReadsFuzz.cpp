@@ -23,6 +23,7 @@
 #include "Platform/Havok/HavokTesting.h"
 #include "Title/Game/Character/ChrParamTableTestSupport.h"
 #include "Title/Game/Character/Motion/MotionSubWorld.h"
+#include "Title/Source/Game/Character/CharacterOperatorStandIns.h"
 #include "Title/Source/App/AppLog.h"
 #include "Title/Source/App/GameManagerImp.h"
 #include "Title/Source/App/GameWorldStandIns.h"
@@ -32,6 +33,7 @@
 #include "Title/Source/Game/Character/ChrGameParamCalculator.h"
 #include "Title/Source/Game/Character/ChrGameParamStandIns.h"
 #include "Title/Source/Game/Character/ChrGravityCtrl.h"
+#include "Title/Source/Game/Character/ChrManipulator.h"
 #include "Title/Source/Game/Map/MapStandIns.h"
 #include "Title/Source/Game/Physics/PXUserData.h"
 #include "Title/Source/Game/World/Hit/AttackHitManager.h"
@@ -209,8 +211,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
 
     ChrResourceEntry entry;
-    ChrManipulator manipulator;
-    manipulator.SetBit3(ChrGravityCtrl::kGravityOffRequestBit, true);
+    ChrManipulator manipulator(heap);
     const void* equipLoadRows[2] = {characters->GetChrEquipLoadParam(1), nullptr};
     const zk_int8 types[] = {1, 6, 14, 8};
     std::vector<CharacterCtrl*> built;
@@ -218,6 +219,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (zk_int32 id : ids) {
         ChrInitInfo info;
         info.paramId = id;
+        info.characterOperator = NewGameObject<ChrNullOperator>(heap, "ChrNullOperator");
         info.type = types[n % 4];
         info.vitalsLevel = static_cast<zk_uint8>(n % 11);
         ++n;
@@ -241,12 +243,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         detail::AskEverything(aiPlayer, character, other, equipLoadRows);
         // The gravity control over two frames, the second with the jump node active.
         if (ChrGravityCtrl* gravity = character->GetGravityCtrl()) {
-            character->GetOperator()->manipulator = &manipulator;
+            ChrManipulator* own = character->GetOperator()->GetManipulator();
+            manipulator.Attach(character);
+            manipulator.SetBit3(ChrGravityCtrl::kGravityOffRequestBit, true);
+            character->GetOperator()->SetManipulator(&manipulator);
             gravity->Update();
             character->GetMotionStateRecord()->nodeStates[kNodeSlotJump] = kNodeStateActive;
             character->GetStatusRecord()->jumpKind = static_cast<zk_int32>(4 + i % 2);
             gravity->Update();
-            character->GetOperator()->manipulator = nullptr;
+            character->GetOperator()->SetManipulator(own);
+            manipulator.Detach();
         }
         detail::StepMotionMembers(character, nullptr);
     }

@@ -9,6 +9,7 @@
 #include "Title/Source/App/GameWorldStandIns.h"
 #include "Title/Source/Game/Character/CharacterActionCtrl.h"
 #include "Title/Source/Game/Character/CharacterManager.h"
+#include "Title/Source/Game/Character/ChrEventTriggerCtrl.h"
 #include "Title/Source/Game/Character/ChrGameParamCalculator.h"
 #include "Title/Source/Game/Character/ChrGravityCtrl.h"
 #include "Title/Source/Game/Character/ChrManagerStandIns.h"
@@ -461,7 +462,11 @@ bool CharacterCtrl::SetupControls() {
         if (!m_actionCtrl->Initialize()) return false;
         m_actionCtrl->SetGroundHandle(m_groundHandle);
     }
-    if (m_operator && !m_operator->Setup(this)) return false;
+    if (m_operator) {
+        if (!m_operator->GetOwner()) m_operator->SetOwner(this);
+        zk_uint8 result = 0;
+        if (!m_operator->Initialize(&result)) return false;
+    }
     if (m_gameParamCalculator && !m_gameParamCalculator->Initialize()) return false;
     if (m_lockTargetCtrl && !m_lockTargetCtrl->Setup(this)) return false;
     return true;
@@ -498,7 +503,7 @@ bool CharacterCtrl::SetupEffectComponents() {
     m_setupRecord = CharacterCtrlSetup::Make<ChrSetupRecord>(heap, "ChrSetupRecord");
     if (m_setupRecord && !m_setupRecord->Setup()) return false;
     m_eventTriggerCtrl = CharacterCtrlSetup::Make<ChrEventTriggerCtrl>(heap, "ChrEventTriggerCtrl");
-    if (m_eventTriggerCtrl && !m_eventTriggerCtrl->Setup(this)) return false;
+    if (m_eventTriggerCtrl && !m_eventTriggerCtrl->Attach(this)) return false;
     return true;
 }
 
@@ -563,7 +568,7 @@ void CharacterCtrl::PreDestroy() {
         CharacterCtrlSetup::Release(GetAllocator(), target);
     }
     m_targets.clear();
-    if (m_operator) m_operator->PreDestroy();
+    if (m_operator) m_operator->ShutdownManipulators();
     if (m_actionCtrl) m_actionCtrl->PreDestroy();
     if (m_physicsCtrl) m_physicsCtrl->Release();
     if (m_modelCtrl) m_modelCtrl->PreDestroy();
@@ -617,7 +622,7 @@ void CharacterCtrl::ReleaseComponents() {
     if (m_sfxSlotCtrl) m_sfxSlotCtrl->Stop();
     if (m_footEffectCtrl) m_footEffectCtrl->Finalize();
     if (m_attackDamageCtrl) m_attackDamageCtrl->Finalize();
-    if (m_operator) m_operator->Finalize();
+    if (m_operator) m_operator->ReleaseManipulators();
     if (m_actionCtrl) m_actionCtrl->Finalize();
     if (m_motionCtrl) m_motionCtrl->Finalise();
     if (m_physicsCtrl) m_physicsCtrl->Stop();
@@ -627,7 +632,7 @@ void CharacterCtrl::ReleaseComponents() {
     if (m_appearance) m_appearance->Finalize();
     if (m_stepRecord) m_stepRecord->Finalize();
     if (m_furtherRecord) m_furtherRecord->Finalize();
-    if (m_eventTriggerCtrl) m_eventTriggerCtrl->Finalize();
+    if (m_eventTriggerCtrl) m_eventTriggerCtrl->Reset();
     if (m_collideReaction) m_collideReaction->Reset();
 
     // The contact component added at set-up would keep pointing at the released reaction.
@@ -673,7 +678,9 @@ void CharacterCtrl::ReleaseComponents() {
 
 ChrPhysicsProxy* CharacterCtrl::GetPhysicalProxy() const { return m_physicsCtrl ? m_physicsCtrl->GetProxy() : nullptr; }
 
-zk_uint32 CharacterCtrl::GetManipulatorOwner() const { return m_operator ? m_operator->manipulatorOwner : 0; }
+ChrNetworkDataCtrl* CharacterCtrl::GetManipulatorOwner() const {
+    return m_operator ? m_operator->GetNetworkData() : nullptr;
+}
 
 const void* CharacterCtrl::GetParamRowByKey() const {
     return GetChrStandInTables().FindRow(ChrStandInTables::kChrKeyParam, GetParamId());

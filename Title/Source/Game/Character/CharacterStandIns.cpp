@@ -104,20 +104,7 @@ bool CharacterModelCtrl::GetDummyPoly(DummyPolyMatrixQuery& query, zk_int32 entr
     return true;
 }
 
-// ---- Operator, physics
-
-CharacterOperator::~CharacterOperator() { ChrStandInLog("CharacterOperator", "Destroy"); }
-bool CharacterOperator::Setup(CharacterCtrl* owner) {
-    character = owner;
-    ChrStandInLog("CharacterOperator", "Setup");
-    return !ChrStandInSetupFails("CharacterOperator");
-}
-void CharacterOperator::PreDestroy() { ChrStandInLog("CharacterOperator", "PreDestroy"); }
-void CharacterOperator::Finalize() { ChrStandInLog("CharacterOperator", "Finalize"); }
-void CharacterOperator::Update(const GameFrameRecord& frame) { GameCallLog::Add("CharacterOperator", "Update", frame.frameTime); }
-void CharacterOperator::UpdateEffects(const GameFrameRecord& frame) {
-    GameCallLog::Add("CharacterOperator", "UpdateEffects", frame.frameTime);
-}
+// ---- Physics
 
 ChrPhysicsCtrl::~ChrPhysicsCtrl() { ChrStandInLog("ChrPhysicsCtrl", "Destroy"); }
 bool ChrPhysicsCtrl::Setup(zk_uint8 mode, zk_uint8 flag) {
@@ -294,14 +281,6 @@ bool ChrActionSubRecord::Setup() {
 }
 void ChrActionSubRecord::Finalize() { ChrStandInLog(m_name, "Finalize"); }
 void ChrActionSubRecord::Update(const GameFrameRecord& frame) { GameCallLog::Add(m_name, "Update", frame.frameTime); }
-
-ChrEventTriggerCtrl::~ChrEventTriggerCtrl() { ChrStandInLog("ChrEventTriggerCtrl", "Destroy"); }
-bool ChrEventTriggerCtrl::Setup(CharacterCtrl* character) {
-    (void)character;
-    ChrStandInLog("ChrEventTriggerCtrl", "Setup");
-    return !ChrStandInSetupFails("ChrEventTriggerCtrl");
-}
-void ChrEventTriggerCtrl::Finalize() { ChrStandInLog("ChrEventTriggerCtrl", "Finalize"); }
 
 ChrVitalsRecord::~ChrVitalsRecord() { ChrStandInLog("ChrVitalsRecord", "Destroy"); }
 bool ChrVitalsRecord::Bind(CharacterCtrl* owner, zk_uint8 vitalsLevel) {

@@ -406,6 +406,9 @@ struct alignas(16) ChrStatusRecord {
         channelValues[channel - 1] = value;
         channelPriorities[channel - 1] = priority;
     }
+    // Status byte F170: follows animation event 170 (1 while it lasts); a remote copy does not
+    // steer towards its received position meanwhile.
+    zk_uint8 byteF170 = 0;
 
     // ---- What the motion sub-components read and write.
     // The node summaries they write each frame, by index into nodeSummaryBytes (the fourth, which
@@ -436,6 +439,8 @@ struct alignas(16) ChrStatusRecord {
     zk_uint8 damageSuppressedByte = 0;
     // Set while a dodge state of the network is active.
     zk_uint8 dodgeActiveByte = 0;
+    // Status byte E120: set by the attack track's event 120 while it runs.
+    zk_uint8 statusByteE120 = 0;
     // Non-zero: an attack guard is made with the right hand.
     zk_int32 guardHandWord = 0;
     zk_int32 weaponHideCategory = 0;

@@ -41,7 +41,8 @@ struct PlayerNetRecord {
 // The player's game data: the three local-player values, the summary block, two stat arrays and
 // the stat factor; the progression values (souls, hollow level, vows, criminal values, kills); of
 // the inventory the equipment slots (as one batch), the items with their
-// categories and durability, the items added and the effect ids of equipped items.
+// categories and durability, the items added and the effect ids of equipped items; the player's
+// selections and item checks.
 class PlayerGameData {
 public:
     static constexpr zk_int32 kStatCount = 16;
@@ -142,6 +143,13 @@ public:
     std::vector<zk_int32> repairableCategories;
     std::vector<zk_int32> addedItems;
     std::vector<EquipEffect> equipEffects;
+
+    // ---- Selections, as the pad reads them: the four selection values, the two item checks,
+    // whether the current selection can be used, and the block of the special request.
+    zk_int32 selections[4] = {0, 0, 0, 0};
+    bool itemChecks[2] = {false, false};
+    bool selectionUsable = false;
+    bool requestBlock = false;
 };
 
 // The local player's game data (null until a test installs one).
@@ -302,7 +310,18 @@ public:
     std::vector<zk_int32> coolTimeResets;
 };
 
-// The net-manager registry: each member may be missing.
+class NetPacketManager;
+class NetSyncManager;
+class NetEnemySync;
+
+// An entry of the online layer's id table: a character's network id and its entity.
+struct NetOnlineEntry {
+    zk_int32 id = 0;
+    GameEntity* entity = nullptr;
+};
+
+// The net-manager registry: each member may be missing. The characters' packet manager,
+// synchronisation manager, enemy synchronisation and online ids are ChrNetworkStandIns.h's.
 struct NetManagerRegistry {
     NetP2pPacketRegistry* packets = nullptr;
     NetPlayerManager* players = nullptr;
@@ -313,6 +332,12 @@ struct NetManagerRegistry {
     NetMultiplayManager* multiplay = nullptr;
     bool multiplayIdle = true;
     std::vector<NetMultiplayCharacter> characters;
+    // Online play is set up (an installed registry is, unless a test clears it).
+    bool onlineSetUp = true;
+    NetPacketManager* packetManager = nullptr;
+    NetSyncManager* syncManager = nullptr;
+    NetEnemySync* enemySync = nullptr;
+    std::vector<NetOnlineEntry> onlineIds;
 };
 NetManagerRegistry* GetNetManagerRegistry();
 void SetNetManagerRegistry(NetManagerRegistry* registry);

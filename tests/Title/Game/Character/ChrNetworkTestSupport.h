@@ -1,0 +1,157 @@
+// What the operator, network data and network manipulator tests share: a character that carries
+// its records, a physics control with a proxy and a calculator on an allocator of the test's
+// choosing; an operator whose one manipulator serves every control mode; and one machine's online
+// layer (a packet sink, synchronisation objects, players and online ids) installed while it lives.
+#pragma once
+
+#include <cmath>
+#include <vector>
+
+#include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
+#include "Title/Source/App/GameWorldStandIns.h"
+#include "Title/Source/Game/Character/CharacterCtrl.h"
+#include "Title/Source/Game/Character/CharacterOperator.h"
+#include "Title/Source/Game/Character/ChrGameParamCalculator.h"
+#include "Title/Source/Game/Character/ChrManipulator.h"
+#include "Title/Source/Game/Character/ChrNetworkStandIns.h"
+#include "Title/Source/Game/Character/SpEffect/SpEffectStandIns.h"
+
+namespace ChrNetworkTestSupport {
+
+// An operator whose manipulator (made on the character's allocator at initialisation) is both its
+// AI and its network manipulator, so every control mode keeps it.
+template <class M = ChrManipulator>
+class OwnOperator : public CharacterOperator {
+public:
+    using CharacterOperator::CharacterOperator;
+    ~OwnOperator() override { OwnOperator::ReleaseManipulators(); }
+    bool Initialize(zk_uint8* result) override {
+        if (!m_own && GetOwner()) {
+            ZKKR::ZKAllocator* allocator = GetOwner()->GetAllocator();
+            m_own = NewGameObject<M>(allocator, "TestManipulator", allocator);
+            if (!m_own || !m_own->Attach(GetOwner())) return false;
+            SetManipulator(m_own);
+        }
+        return CharacterOperator::Initialize(result);
+    }
+    void ReleaseManipulators() override {
+        m_own = nullptr;
+        CharacterOperator::ReleaseManipulators();
+    }
+    ChrManipulator* GetAiManipulator() const override { return m_own; }
+    ChrManipulator* GetNetworkManipulator() const override { return m_own; }
+    M* Own() const { return m_own; }
+
+private:
+    M* m_own = nullptr;
+};
+
+// A character whose records, physics control, proxy and calculator live in it; the operator is
+// the test's (owned by the character from SetOperator on). Facing +Z at the origin, 100 hit points
+// of 1000.
+class NetCharacter : public CharacterCtrl {
+public:
+    explicit NetCharacter(zk_int8 type, ZKKR::ZKAllocator* allocator = ZKKR::GetDefaultHeap(),
+                          zk_uint32 slot = 7)
+        : CharacterCtrl(allocator, slot, 1) {
+        SetChrType(type);
+        m_statusRecord = &status;
+        m_motionStateRecord = &motion;
+        m_targetRecord = &target;
+        m_attributeRecord = &attribute;
+        physics.proxy = &proxy;
+        m_physicsCtrl = &physics;
+        m_gameParamCalculator = &calculator;
+        ChrGaugeRecord* gauge = GetGaugeRecord();
+        gauge->minHitPoints = ChrGaugeRecord::kMinimumHitPoints;
+        gauge->maxHitPoints = 1000;
+        gauge->baseMaxHitPoints = 1000;
+        gauge->hitPoints = 100;
+    }
+    ~NetCharacter() override {
+        DropOperator();
+        m_statusRecord = nullptr;
+        m_motionStateRecord = nullptr;
+        m_targetRecord = nullptr;
+        m_attributeRecord = nullptr;
+        m_physicsCtrl = nullptr;
+        m_gameParamCalculator = nullptr;
+        m_equipData = nullptr;
+        m_appearance = nullptr;
+    }
+
+    // Takes the operator (made with new), sets itself as its owner and initialises it.
+    bool SetOperator(CharacterOperator* op) {
+        DropOperator();
+        m_operator = op;
+        op->SetOwner(this);
+        zk_uint8 result = 0;
+        return op->Initialize(&result);
+    }
+    void DropOperator() {
+        if (!m_operator) return;
+        m_operator->ReleaseManipulators();
+        delete m_operator;
+        m_operator = nullptr;
+    }
+    // Position and a horizontal facing of the yaw (radians, 0 is +Z).
+    void Place(const Vector4& position, zk_float32 yaw = 0.0f) {
+        Matrix44 m = Matrix44::Identity();
+        m.row[0] = {std::cos(yaw), 0.0f, -std::sin(yaw), 0.0f};
+        m.row[2] = {std::sin(yaw), 0.0f, std::cos(yaw), 0.0f};
+        m.row[3] = {position.x, position.y, position.z, 1.0f};
+        SetWorldMatrix(m);
+    }
+    void SetPlacement(zk_int32 placement) { m_placementReference = placement; }
+    void SetAppearance(ChrAsmCtrl* appearance) { m_appearance = appearance; }
+
+    ChrStatusRecord status;
+    ChrMotionStateRecord motion;
+    ChrTargetRecord target;
+    ChrAttributeRecord attribute;
+    ChrPhysicsProxy proxy;
+    ChrPhysicsCtrl physics;
+    ChrGameParamCalculator calculator{this};
+};
+
+// One machine's online layer, installed while it lives.
+struct NetWorld {
+    NetWorld() {
+        registry.packetManager = &packets;
+        registry.syncManager = &sync;
+        registry.players = &players;
+        registry.enemySync = &enemies;
+        SetNetManagerRegistry(&registry);
+    }
+    ~NetWorld() {
+        SetNetManagerRegistry(nullptr);
+        ResetChrNetworkStandIns();
+    }
+    void AddOnlineId(GameEntity* entity, zk_int32 id) { registry.onlineIds.push_back({id, entity}); }
+    void AddPlayer(CharacterCtrl* character, zk_uint16 index) {
+        players.players.push_back({index, character});
+    }
+    // The packets of the type sent so far, as byte lists.
+    std::vector<std::vector<zk_uint8>> Sent(zk_int32 type) const {
+        std::vector<std::vector<zk_uint8>> out;
+        for (const NetPacket& packet : packets.SentOfType(type)) out.push_back(packet.bytes);
+        return out;
+    }
+    // The message ids (byte 4 of type 55, byte 1 of type 56) sent so far, then forgotten.
+    std::vector<zk_int32> TakeIds(zk_int32 type) {
+        std::vector<zk_int32> ids;
+        const zk_uint32 at = type == kNetPacketAction ? 4 : 1;
+        for (const NetPacket& packet : packets.SentOfType(type))
+            if (packet.bytes.size() > at) ids.push_back(packet.bytes[at]);
+        packets.sent.clear();
+        return ids;
+    }
+
+    NetPacketManager packets;
+    NetSyncManager sync;
+    NetPlayerManager players;
+    NetEnemySync enemies;
+    NetManagerRegistry registry;
+};
+
+}  // namespace ChrNetworkTestSupport
