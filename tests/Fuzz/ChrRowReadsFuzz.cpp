@@ -32,6 +32,7 @@
 #include "Title/Source/Game/Character/ChrGameParamCalculator.h"
 #include "Title/Source/Game/Character/ChrGameParamStandIns.h"
 #include "Title/Source/Game/Character/ChrGravityCtrl.h"
+#include "Title/Source/Game/Character/ChrManipulator.h"
 #include "Title/Source/Game/Map/MapStandIns.h"
 #include "Title/Source/Game/Physics/PXUserData.h"
 #include "Title/Source/Game/World/Hit/AttackHitManager.h"
@@ -209,8 +210,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
 
     ChrResourceEntry entry;
-    ChrManipulator manipulator;
-    manipulator.SetBit3(ChrGravityCtrl::kGravityOffRequestBit, true);
+    ChrManipulator manipulator(heap);
     const void* equipLoadRows[2] = {characters->GetChrEquipLoadParam(1), nullptr};
     const zk_int8 types[] = {1, 6, 14, 8};
     std::vector<CharacterCtrl*> built;
@@ -241,12 +241,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         detail::AskEverything(aiPlayer, character, other, equipLoadRows);
         // The gravity control over two frames, the second with the jump node active.
         if (ChrGravityCtrl* gravity = character->GetGravityCtrl()) {
+            manipulator.Attach(character);
+            manipulator.SetBit3(ChrGravityCtrl::kGravityOffRequestBit, true);
             character->GetOperator()->manipulator = &manipulator;
             gravity->Update();
             character->GetMotionStateRecord()->nodeStates[kNodeSlotJump] = kNodeStateActive;
             character->GetStatusRecord()->jumpKind = static_cast<zk_int32>(4 + i % 2);
             gravity->Update();
             character->GetOperator()->manipulator = nullptr;
+            manipulator.Detach();
         }
         detail::StepMotionMembers(character, nullptr);
     }

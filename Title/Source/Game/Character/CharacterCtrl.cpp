@@ -9,6 +9,7 @@
 #include "Title/Source/App/GameWorldStandIns.h"
 #include "Title/Source/Game/Character/CharacterActionCtrl.h"
 #include "Title/Source/Game/Character/CharacterManager.h"
+#include "Title/Source/Game/Character/ChrEventTriggerCtrl.h"
 #include "Title/Source/Game/Character/ChrGameParamCalculator.h"
 #include "Title/Source/Game/Character/ChrGravityCtrl.h"
 #include "Title/Source/Game/Character/ChrManagerStandIns.h"
@@ -498,7 +499,7 @@ bool CharacterCtrl::SetupEffectComponents() {
     m_setupRecord = CharacterCtrlSetup::Make<ChrSetupRecord>(heap, "ChrSetupRecord");
     if (m_setupRecord && !m_setupRecord->Setup()) return false;
     m_eventTriggerCtrl = CharacterCtrlSetup::Make<ChrEventTriggerCtrl>(heap, "ChrEventTriggerCtrl");
-    if (m_eventTriggerCtrl && !m_eventTriggerCtrl->Setup(this)) return false;
+    if (m_eventTriggerCtrl && !m_eventTriggerCtrl->Attach(this)) return false;
     return true;
 }
 
@@ -627,7 +628,7 @@ void CharacterCtrl::ReleaseComponents() {
     if (m_appearance) m_appearance->Finalize();
     if (m_stepRecord) m_stepRecord->Finalize();
     if (m_furtherRecord) m_furtherRecord->Finalize();
-    if (m_eventTriggerCtrl) m_eventTriggerCtrl->Finalize();
+    if (m_eventTriggerCtrl) m_eventTriggerCtrl->Reset();
     if (m_collideReaction) m_collideReaction->Reset();
 
     // The contact component added at set-up would keep pointing at the released reaction.

@@ -27,6 +27,7 @@
 
 class CharacterActionCtrl;
 class CharacterCtrl;
+class ChrEventTriggerCtrl;
 class ChrGameParamCalculator;
 class ChrGravityCtrl;
 class ChrMorphemeCtrl;

@@ -261,14 +261,6 @@ bool ChrActionSubRecord::Setup() {
 void ChrActionSubRecord::Finalize() { ChrStandInLog(m_name, "Finalize"); }
 void ChrActionSubRecord::Update(const GameFrameRecord& frame) { GameCallLog::Add(m_name, "Update", frame.frameTime); }
 
-ChrEventTriggerCtrl::~ChrEventTriggerCtrl() { ChrStandInLog("ChrEventTriggerCtrl", "Destroy"); }
-bool ChrEventTriggerCtrl::Setup(CharacterCtrl* character) {
-    (void)character;
-    ChrStandInLog("ChrEventTriggerCtrl", "Setup");
-    return !ChrStandInSetupFails("ChrEventTriggerCtrl");
-}
-void ChrEventTriggerCtrl::Finalize() { ChrStandInLog("ChrEventTriggerCtrl", "Finalize"); }
-
 ChrVitalsRecord::~ChrVitalsRecord() { ChrStandInLog("ChrVitalsRecord", "Destroy"); }
 bool ChrVitalsRecord::Bind(CharacterCtrl* owner, zk_uint8 vitalsLevel) {
     character = owner;

@@ -1,6 +1,6 @@
 // Recording stand-ins for what the character object builds and drives but whose own modules come
 // later: the character's two per-frame request records, its model, operator and physics controls,
-// its effect, sound and trigger controls, the vitals record, the special-effect
+// its effect and sound controls, the vitals record, the special-effect
 // control and owner, and the shared status abnormalities. Each records its calls in the shared
 // GameCallLog as "<Class>.<Hook>" (tests turn the log on) and answers what the character acts on
 // from public fields that tests set. Set-ups fail for the class names listed in the control below;
@@ -414,13 +414,6 @@ private:
 class ChrSetupRecord : public ChrActionSubRecord {
 public:
     ChrSetupRecord() : ChrActionSubRecord("ChrSetupRecord") {}
-};
-
-class ChrEventTriggerCtrl {
-public:
-    virtual ~ChrEventTriggerCtrl();
-    virtual bool Setup(CharacterCtrl* character);
-    virtual void Finalize();
 };
 
 // The vitals record: bound to the character with the vitals level, reads and changes the vitals.

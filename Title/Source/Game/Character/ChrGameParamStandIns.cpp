@@ -82,20 +82,6 @@ zk_float32 PlayerGameParamCalculator::GetWeaponStatFactor(zk_int32 kind, zk_floa
     return weaponStatFactor;
 }
 
-// ---- ChrManipulator
-
-bool ChrManipulator::TestBit3(zk_int32 bit) const {
-    if (bit < 0 || bit >= kGroup3Bits) return false;
-    return (requestBits[9 + bit / 8] & (1u << (bit % 8))) != 0;
-}
-
-void ChrManipulator::SetBit3(zk_int32 bit, bool on) {
-    if (bit < 0 || bit >= kGroup3Bits) return;
-    zk_uint8& byte = requestBits[9 + bit / 8];
-    const zk_uint8 mask = static_cast<zk_uint8>(1u << (bit % 8));
-    byte = static_cast<zk_uint8>(on ? (byte | mask) : (byte & ~mask));
-}
-
 // ---- Sessions
 
 NetSessionStandInControl& GetNetSessionStandInControl() {

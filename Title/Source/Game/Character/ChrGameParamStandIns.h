@@ -1,7 +1,6 @@
 // Recording stand-ins for what the game-parameter calculator and the character's gravity control
-// ask of modules that come later: the player character and its calculator, the manipulator's
-// request bits and the multiplayer session's member tests (the equipment data's stand-in is
-// EquipDataStandIns.h). Each answers from public fields that tests set; the player's calculator
+// ask of modules that come later: the player character and its calculator and the multiplayer
+// session's member tests (the equipment data's stand-in is EquipDataStandIns.h). Each answers from public fields that tests set; the player's calculator
 // logs "<Class>.<Hook>" in the shared GameCallLog (tests turn the log on).
 //
 // Delete each when the real one lands. Main thread only.
@@ -63,24 +62,6 @@ public:
     // The weapon change speed.
     zk_float32 playerRateA = 1.0f;
     zk_float32 weaponStatFactor = 1.0f;
-};
-
-// ---- The manipulator's request bits (delete when the manipulators land)
-
-// The request-bit record the manipulators write and the action controllers read: four groups of
-// bits in 13 bytes (group 3 is bytes 9-12); bit n of a group is bit (n mod 8) of its byte n div 8.
-// Reached through the character's operator (CharacterOperator::manipulator).
-class ChrManipulator {
-public:
-    static constexpr zk_int32 kGroup3Bits = 32;
-
-    virtual ~ChrManipulator() = default;
-    // False for a bit outside the group.
-    virtual bool TestBit3(zk_int32 bit) const;
-    // Nothing for a bit outside the group.
-    void SetBit3(zk_int32 bit, bool on);
-
-    zk_uint8 requestBits[13] = {};
 };
 
 // ---- The multiplayer session's member tests (delete when the session layer lands)

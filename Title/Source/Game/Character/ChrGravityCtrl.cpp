@@ -2,7 +2,7 @@
 
 #include "Title/Source/Game/Character/CharacterCtrl.h"
 #include "Title/Source/Game/Character/ChrGameParamCalculator.h"
-#include "Title/Source/Game/Character/ChrGameParamStandIns.h"
+#include "Title/Source/Game/Character/ChrManipulator.h"
 
 bool ChrGravityCtrl::Initialize(CharacterCtrl* owner) {
     character = owner;

@@ -4,6 +4,7 @@
 // finalisation release exactly what was made, in order, and give every byte back; the parameter
 // rows by id range and the manager's row-size check.
 #include "Title/Source/Game/Character/CharacterCtrl.h"
+#include "Title/Source/Game/Character/ChrEventTriggerCtrl.h"
 
 #include <algorithm>
 #include <memory>
@@ -292,7 +293,6 @@ TEST_F(CharacterTest, SetUpRunsTheStepsInOrder) {
                                    "ChrBodyRecord.Bind",
                                    "ChrBodySubRecord.Bind",
                                    "ChrSetupRecord.Setup",
-                                   "ChrEventTriggerCtrl.Setup",
                                    "CharacterModelCtrl.StartFade 0",
                                    "ChrFullBodySfxCtrl.SetupEffect 900",
                                    "EventManager.AddCharacter",
@@ -308,6 +308,8 @@ TEST_F(CharacterTest, SetUpRunsTheStepsInOrder) {
     EXPECT_EQ(character->GetVitalValue(), 400);
     EXPECT_EQ(character->GetStatusAbnormalities()->sfxSlotCtrl, character->GetSfxSlotCtrl());
     EXPECT_TRUE(character->GetSpEffectOwner()->IsAttached());
+    ASSERT_NE(character->GetEventTriggerCtrl(), nullptr);
+    EXPECT_EQ(character->GetEventTriggerCtrl()->GetOwner(), character);
     // The registrations: the character, its physics user data and its location component reach
     // their bases through the runtime classes.
     EXPECT_EQ(character->GetPhysicsUserData()->GetEntity(), character);
@@ -475,10 +477,10 @@ TEST_F(CharacterTest, AFailingStepReleasesWhatWasMadeInReleaseOrderAndEveryByte)
         std::vector<std::string> absent;
     };
     const Case cases[] = {
-        {"ChrAttackDamageCtrl", {"ChrFootEffectCtrl.Destroy", "CharacterSfxSlotCtrl.Destroy", "ChrEventTriggerCtrl.Destroy"}},
+        {"ChrAttackDamageCtrl", {"ChrFootEffectCtrl.Destroy", "CharacterSfxSlotCtrl.Destroy", "ChrSetupRecord.Destroy"}},
         {"CharacterModelCtrl", {"ChrPhysicsCtrl.Destroy", "ChrSpEffectCtrl.Destroy", "ChrVitalsRecord.Destroy"}},
         {"ChrSpEffectSlotWatcher", {"ChrSpEffectRecord.Destroy", "ChrCullingGroupCtrl.Destroy"}},
-        {"ChrEventTriggerCtrl", {}},
+        {"ChrSetupRecord", {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.failing);

@@ -19,6 +19,7 @@
 #include "Title/Source/Game/Character/CharacterModule.h"
 #include "Title/Source/Game/Character/ChrGameParamStandIns.h"
 #include "Title/Source/Game/Character/ChrGravityCtrl.h"
+#include "Title/Source/Game/Character/ChrManipulator.h"
 #include "Title/Source/Game/Character/EquipDataStandIns.h"
 #include "Title/Source/Game/Map/MapStandIns.h"
 #include "Title/Source/Game/Physics/PXUserData.h"
@@ -751,7 +752,8 @@ TEST_F(CalculatorTest, TheGravityControlStartsAtZeroAndWritesOnlyChanges) {
 }
 
 TEST_F(CalculatorTest, TheManipulatorsRequestBitHoldsExactlyOneGravityOffCount) {
-    ChrManipulator manipulator;
+    ChrManipulator manipulator(heap);
+    ASSERT_TRUE(manipulator.Attach(character));
     character->GetOperator()->manipulator = &manipulator;
     ChrGravityCtrl* gravity = character->GetGravityCtrl();
     ChrPhysicsCtrl* physics = character->GetPhysicsCtrl();
