@@ -93,4 +93,6 @@ struct alignas(16) ChrAttributeRecord {
     zk_uint8 condition15Byte = 0;
     // The hips angle (radians) an attack's hips adjustment takes while its source counter is set.
     zk_float32 hipsAngle = 0.0f;
+    // The scale of stamina charges of kind 0.
+    zk_float32 staminaCostScale = 1.0f;
 };
