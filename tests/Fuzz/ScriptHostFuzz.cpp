@@ -21,6 +21,7 @@
 #include "Orvane/Source/Interface/OrvaneEventListener.h"
 #include "Title/Source/App/AppLog.h"
 #include "Title/Source/Game/Character/Script/ChrOrvaneCtrl.h"
+#include "Title/Source/Game/Character/Input/ChrInputStandIns.h"
 #include "Title/Source/Game/Character/Script/ScriptHostStandIns.h"
 #include "Title/Source/Game/World/GameManager.h"
 
@@ -143,7 +144,7 @@ void Run(const std::uint8_t* data, std::size_t size) {
     GetGameManager()->GetRandom().state.Seed(in.U32());
     ZKTest::BufferHeap nodes(1 << 14);
     {
-        ChrAi ai;
+        ChrAi ai(nullptr);
         SearchOrvaneCtrl search;
         FuzzHost host(nodes.get());
         host.Bind(nullptr, &ai, &search);

@@ -3,6 +3,7 @@
 #include "ClassLibrary/Core/Util/XorShiftRandom.h"
 #include "Orvane/Source/Interface/OrvaneEnvironment.h"
 #include "Orvane/Source/Interface/OrvaneEventListener.h"
+#include "Title/Source/Game/Character/Input/ChrInputStandIns.h"
 #include "Title/Source/Game/Character/Script/ScriptHostStandIns.h"
 #include "Title/Source/Game/World/GameManager.h"
 

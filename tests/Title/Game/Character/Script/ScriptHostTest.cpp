@@ -21,6 +21,7 @@
 #include "Title/Source/Game/Character/CharacterCtrl.h"
 #include "Title/Source/Game/Character/Script/ChrOrvaneCtrl.h"
 #include "Title/Source/Game/Character/Script/CommonOrvaneCtrl.h"
+#include "Title/Source/Game/Character/Input/ChrInputStandIns.h"
 #include "Title/Source/Game/Character/Script/ScriptHostStandIns.h"
 
 namespace ScriptHostTest {
@@ -317,7 +318,7 @@ TEST_F(ScriptHostTest, NegativeSlotsAlwaysMakeNewNodesAndAFullAllocatorSkipsTheC
 TEST_F(ScriptHostTest, TheAiHostHandsIds7000To7999ToTheSearchControllerFirst) {
     ChrOrvaneCtrl host(nodes.get());
     SearchOrvaneCtrl search;
-    ChrAi ai;
+    ChrAi ai(nullptr);
     EXPECT_FALSE(host.Bind(nullptr, &ai, &search)) << "no data, no character";
     for (zk_int32 id : {6999, 7000, 7999, 8000}) Command(host, id);
     Command(host, 7002, {I(3)});
@@ -337,7 +338,7 @@ TEST_F(ScriptHostTest, TheAiHostHandsIds7000To7999ToTheSearchControllerFirst) {
 TEST_F(ScriptHostTest, TheAiHostCountsDownAndDrawsAtEachStateEntry) {
     ChrOrvaneCtrl host(nodes.get());
     SearchOrvaneCtrl search;
-    ChrAi ai;
+    ChrAi ai(nullptr);
     host.Bind(nullptr, &ai, &search);
     EXPECT_EQ(host.GetMode4Random(), 1);
     host.AddTime(0.25f);
@@ -425,7 +426,7 @@ protected:
 
 TEST_F(ScriptMachineTest, AddTimeStepsTheMachineWhoseCommandsQueriesAndEntriesReachTheHost) {
     NodeHost host(nodes.get());
-    ChrAi ai;
+    ChrAi ai(nullptr);
     SearchOrvaneCtrl search;
     EXPECT_FALSE(host.Bind(data, &ai, &search)) << "the AI has no character";
     CharacterCtrl character(GetGlobalHeapAllocator(), 0, 1);

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "SpEffectTestSupport.h"
+#include "Title/Source/Game/World/Bullet/BulletEmitter.h"
 
 namespace SpEffectSlotTest {
 
