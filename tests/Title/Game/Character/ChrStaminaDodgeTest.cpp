@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
+#include "Title/Game/Character/Input/ChrInputTestSupport.h"
 #include "Title/Source/Game/Character/CharacterActionCtrl.h"
 #include "Title/Source/Game/Character/CharacterCtrl.h"
 #include "Title/Source/Game/Character/ChrDodgeCtrl.h"
@@ -49,13 +50,9 @@ public:
 };
 
 // Type 1 (the local player) pays every kind. Stamina 100 of 100 (minimum -9999).
-class StaminaCharacter : public CharacterCtrl {
+class StaminaCharacter : public ChrInputTestSupport::InputCharacter {
 public:
-    explicit StaminaCharacter(zk_int8 type = 1) : CharacterCtrl(ZKKR::GetDefaultHeap(), 3, 1) {
-        SetChrType(type);
-        m_statusRecord = &status;
-        m_motionStateRecord = &motion;
-        m_attributeRecord = &attribute;
+    explicit StaminaCharacter(zk_int8 type = 1) : InputCharacter(type) {
         m_gameParamCalculator = &calculator;
         m_spEffectCtrl = &effects;
         m_operator = &characterOperator;
@@ -70,9 +67,6 @@ public:
     ~StaminaCharacter() override {
         stamina.Finalize();
         manipulator.Detach();
-        m_statusRecord = nullptr;
-        m_motionStateRecord = nullptr;
-        m_attributeRecord = nullptr;
         m_gameParamCalculator = nullptr;
         m_spEffectCtrl = nullptr;
         m_operator = nullptr;
@@ -84,9 +78,6 @@ public:
     zk_float32& Value() { return GetGaugeRecord()->stamina.value; }
     zk_int32 Counter(zk_int32 n) const { return status.requestCounters[n]; }
 
-    ChrStatusRecord status;
-    ChrMotionStateRecord motion;
-    ChrAttributeRecord attribute;
     TestCalculator calculator;
     ChrSpEffectCtrl effects;
     CharacterOperator characterOperator;
