@@ -234,6 +234,10 @@ TEST_F(ScriptHostTest, RandomsDrawTheSharedGenerator) {
     // The host draws exactly what the game's generator gives next.
     XorShiftRandom copy = game->GetRandom();
     EXPECT_EQ(host.NextRandom(0, 99), static_cast<zk_int32>(copy.NextInRange(0, 99)));
+    // Without a game there is no generator: the lower bound.
+    DestroyGameManager(GetGlobalHeapAllocator());
+    EXPECT_EQ(host.NextRandom(3, 9), 3);
+    EXPECT_EQ(host.RandomRange(2.0f, 5.0f), 2.0f);
 }
 
 TEST_F(ScriptHostTest, ACommandIssuedInConsecutiveStepsKeepsOneNodeUntilAStepWithoutIt) {
