@@ -13,6 +13,7 @@
 #include "ClassLibrary/Core/Kernel/ZKClock.h"
 #include "Framework/Source/Memory/AppMemoryManager.h"
 #include "Platform/Havok/HavokTesting.h"
+#include "Title/Source/Game/Character/CharacterOperatorStandIns.h"
 #include "Title/Source/App/AppLog.h"
 #include "Title/Source/App/GameManagerImp.h"
 #include "Title/Source/App/GameWorldStandIns.h"
@@ -45,6 +46,7 @@ struct Table {
             // Plain enemies and non-player characters, all with body effects.
             info.type = slot % 2 == 0 ? 14 : 10;
             info.position = {static_cast<zk_float32>(slot), 0.0f, 0.0f, 1.0f};
+            info.characterOperator = NewGameObject<ChrNullOperator>(heap, "ChrNullOperator");
             if (!character->Initialize(info)) return false;
             manager->RegisterCharacter(character);
             if (slot % 2 == 0) character->SetTimedFactor(0.5f, 1.0e9f);

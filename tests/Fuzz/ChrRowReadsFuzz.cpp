@@ -23,6 +23,7 @@
 #include "Platform/Havok/HavokTesting.h"
 #include "Title/Game/Character/ChrParamTableTestSupport.h"
 #include "Title/Game/Character/Motion/MotionSubWorld.h"
+#include "Title/Source/Game/Character/CharacterOperatorStandIns.h"
 #include "Title/Source/App/AppLog.h"
 #include "Title/Source/App/GameManagerImp.h"
 #include "Title/Source/App/GameWorldStandIns.h"
@@ -218,6 +219,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (zk_int32 id : ids) {
         ChrInitInfo info;
         info.paramId = id;
+        info.characterOperator = NewGameObject<ChrNullOperator>(heap, "ChrNullOperator");
         info.type = types[n % 4];
         info.vitalsLevel = static_cast<zk_uint8>(n % 11);
         ++n;
@@ -241,14 +243,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         detail::AskEverything(aiPlayer, character, other, equipLoadRows);
         // The gravity control over two frames, the second with the jump node active.
         if (ChrGravityCtrl* gravity = character->GetGravityCtrl()) {
+            ChrManipulator* own = character->GetOperator()->GetManipulator();
             manipulator.Attach(character);
             manipulator.SetBit3(ChrGravityCtrl::kGravityOffRequestBit, true);
-            character->GetOperator()->manipulator = &manipulator;
+            character->GetOperator()->SetManipulator(&manipulator);
             gravity->Update();
             character->GetMotionStateRecord()->nodeStates[kNodeSlotJump] = kNodeStateActive;
             character->GetStatusRecord()->jumpKind = static_cast<zk_int32>(4 + i % 2);
             gravity->Update();
-            character->GetOperator()->manipulator = nullptr;
+            character->GetOperator()->SetManipulator(own);
             manipulator.Detach();
         }
         detail::StepMotionMembers(character, nullptr);

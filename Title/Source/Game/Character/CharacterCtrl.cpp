@@ -462,7 +462,11 @@ bool CharacterCtrl::SetupControls() {
         if (!m_actionCtrl->Initialize()) return false;
         m_actionCtrl->SetGroundHandle(m_groundHandle);
     }
-    if (m_operator && !m_operator->Setup(this)) return false;
+    if (m_operator) {
+        if (!m_operator->GetOwner()) m_operator->SetOwner(this);
+        zk_uint8 result = 0;
+        if (!m_operator->Initialize(&result)) return false;
+    }
     if (m_gameParamCalculator && !m_gameParamCalculator->Initialize()) return false;
     if (m_lockTargetCtrl && !m_lockTargetCtrl->Setup(this)) return false;
     return true;
@@ -564,7 +568,7 @@ void CharacterCtrl::PreDestroy() {
         CharacterCtrlSetup::Release(GetAllocator(), target);
     }
     m_targets.clear();
-    if (m_operator) m_operator->PreDestroy();
+    if (m_operator) m_operator->ShutdownManipulators();
     if (m_actionCtrl) m_actionCtrl->PreDestroy();
     if (m_physicsCtrl) m_physicsCtrl->Release();
     if (m_modelCtrl) m_modelCtrl->PreDestroy();
@@ -618,7 +622,7 @@ void CharacterCtrl::ReleaseComponents() {
     if (m_sfxSlotCtrl) m_sfxSlotCtrl->Stop();
     if (m_footEffectCtrl) m_footEffectCtrl->Finalize();
     if (m_attackDamageCtrl) m_attackDamageCtrl->Finalize();
-    if (m_operator) m_operator->Finalize();
+    if (m_operator) m_operator->ReleaseManipulators();
     if (m_actionCtrl) m_actionCtrl->Finalize();
     if (m_motionCtrl) m_motionCtrl->Finalise();
     if (m_physicsCtrl) m_physicsCtrl->Stop();
@@ -674,7 +678,9 @@ void CharacterCtrl::ReleaseComponents() {
 
 ChrPhysicsProxy* CharacterCtrl::GetPhysicalProxy() const { return m_physicsCtrl ? m_physicsCtrl->GetProxy() : nullptr; }
 
-zk_uint32 CharacterCtrl::GetManipulatorOwner() const { return m_operator ? m_operator->manipulatorOwner : 0; }
+ChrNetworkDataCtrl* CharacterCtrl::GetManipulatorOwner() const {
+    return m_operator ? m_operator->GetNetworkData() : nullptr;
+}
 
 const void* CharacterCtrl::GetParamRowByKey() const {
     return GetChrStandInTables().FindRow(ChrStandInTables::kChrKeyParam, GetParamId());

@@ -15,6 +15,7 @@
 #include "ClassLibrary/Core/Text/ZKBasicString.h"
 #include "ClassLibrary/Core/Util/ZKFixedVector.h"
 #include "Title/Source/Game/Character/CharacterCtrlBase.h"
+#include "Title/Source/Game/Character/CharacterOperator.h"
 #include "Title/Source/Game/Character/CharacterStandIns.h"
 #include "Title/Source/Game/Character/SpEffect/SpEffectOwner.h"
 #include "Title/Source/Game/Character/ChrAttributeRecord.h"
@@ -33,6 +34,7 @@ class ChrGravityCtrl;
 class ChrMorphemeCtrl;
 class ChrMotionCtrl;
 class ChrNaviGraphLocationComponent;
+class ChrNetworkDataCtrl;
 class EquipData;
 class ModelBonePose;
 class TargetCharacterCtrl;
@@ -247,7 +249,8 @@ public:
     const void* LoadParamRows(zk_int32 paramId);
     void SetType(zk_int8 type) { SetChrType(type); }
     ChrPhysicsProxy* GetPhysicalProxy() const;
-    zk_uint32 GetManipulatorOwner() const;
+    // The network data held by the character's operator (null without either).
+    ChrNetworkDataCtrl* GetManipulatorOwner() const;
     // The physics layer's proxy-state query on the physics control's proxy (or null).
     zk_int32 QueryProxyState() const;
     // The row of the character manager's further table keyed by the param id.
@@ -265,7 +268,7 @@ public:
     ModelBonePose* GetPoseBuffer() const { return m_modelCtrl ? m_modelCtrl->poseBuffer : nullptr; }
     // The operator's locally-driven flag: the character is driven on this machine (false without
     // an operator); remotely driven is its negation.
-    bool GetOperatorModeFlag() const { return m_operator != nullptr && m_operator->locallyDriven != 0; }
+    bool GetOperatorModeFlag() const { return m_operator != nullptr && m_operator->IsLocallyDriven(); }
     bool IsRemotelyDriven() const { return !GetOperatorModeFlag(); }
     // The mode byte of the attribute record (0 without one); modes 1-17 are active.
     zk_uint8 GetMode() const { return m_attributeRecord ? m_attributeRecord->mode : 0; }

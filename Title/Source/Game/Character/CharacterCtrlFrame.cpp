@@ -139,7 +139,7 @@ void CharacterCtrl::UpdateEffects(const GameFrameRecord& frame) {
     if (m_horizontalSfxSlotCtrl) m_horizontalSfxSlotCtrl->Update(scaled);
     if (m_fullBodySfxCtrl) m_fullBodySfxCtrl->Update(scaled);
     if (m_wepSfxCtrl) m_wepSfxCtrl->Update(scaled);
-    if (m_operator) m_operator->UpdateEffects(scaled);
+    if (m_operator) m_operator->PostUpdate(scaled);
 }
 
 void CharacterCtrl::UpdateTransform(const GameFrameRecord& frame) {

@@ -3,6 +3,7 @@
 #include "ClassLibrary/Core/Reflection/ZKStartupRegistration.h"
 #include "Title/Source/Game/Character/CharacterCtrl.h"
 #include "Title/Source/Game/Character/CharacterCtrlBase.h"
+#include "Title/Source/Game/Character/CharacterOperator.h"
 #include "Title/Source/Game/Character/CharacterStandIns.h"
 #include "Title/Source/Game/Character/ChrNaviGraphLocationComponent.h"
 #include "Title/Source/Game/Character/SpEffect/SpEffectModule.h"
@@ -19,6 +20,8 @@ void RegisterTitleCharacterModule() {
     ZKRF::LinkBaseClass<PXUserDataCharacterCtrl, PXUserDataGameEntity>();
     ZKRF::NameClass<ChrNaviGraphLocationComponent>(ZKRF_NAMES("ChrNaviGraphLocationComponent"));
     ZKRF::LinkBaseClass<ChrNaviGraphLocationComponent, NaviGraphLocationComponent>();
+    // The operator has no base class.
+    ZKRF::NameClass<CharacterOperator>(ZKRF_NAMES("CharacterOperator"));
     RegisterCharacterStandIns();
     RegisterTitleSpEffectModule();
 }

@@ -2,6 +2,6 @@
 #pragma once
 
 // Names the character classes (CharacterCtrlBase, CharacterCtrl, the character's physics user
-// data, location component and stand-ins) and links their bases; after the world and physics
+// data, location component, operator and stand-ins) and links their bases; after the world and physics
 // modules'. A second call does nothing.
 void RegisterTitleCharacterModule();

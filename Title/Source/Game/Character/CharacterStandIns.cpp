@@ -104,20 +104,7 @@ bool CharacterModelCtrl::GetDummyPoly(DummyPolyMatrixQuery& query, zk_int32 entr
     return true;
 }
 
-// ---- Operator, physics
-
-CharacterOperator::~CharacterOperator() { ChrStandInLog("CharacterOperator", "Destroy"); }
-bool CharacterOperator::Setup(CharacterCtrl* owner) {
-    character = owner;
-    ChrStandInLog("CharacterOperator", "Setup");
-    return !ChrStandInSetupFails("CharacterOperator");
-}
-void CharacterOperator::PreDestroy() { ChrStandInLog("CharacterOperator", "PreDestroy"); }
-void CharacterOperator::Finalize() { ChrStandInLog("CharacterOperator", "Finalize"); }
-void CharacterOperator::Update(const GameFrameRecord& frame) { GameCallLog::Add("CharacterOperator", "Update", frame.frameTime); }
-void CharacterOperator::UpdateEffects(const GameFrameRecord& frame) {
-    GameCallLog::Add("CharacterOperator", "UpdateEffects", frame.frameTime);
-}
+// ---- Physics
 
 ChrPhysicsCtrl::~ChrPhysicsCtrl() { ChrStandInLog("ChrPhysicsCtrl", "Destroy"); }
 bool ChrPhysicsCtrl::Setup(zk_uint8 mode, zk_uint8 flag) {

@@ -1,5 +1,5 @@
 // Recording stand-ins for what the character object builds and drives but whose own modules come
-// later: the character's two per-frame request records, its model, operator and physics controls,
+// later: the character's two per-frame request records, its model and physics controls,
 // its effect and sound controls, the vitals record, the special-effect
 // control and owner, and the shared status abnormalities. Each records its calls in the shared
 // GameCallLog as "<Class>.<Hook>" (tests turn the log on) and answers what the character acts on
@@ -155,30 +155,6 @@ public:
     zk_int32 fadeCount = 0;
 };
 
-class CharacterOperator {
-public:
-    virtual ~CharacterOperator();
-    virtual bool Setup(CharacterCtrl* character);
-    virtual void PreDestroy();
-    virtual void Finalize();
-    virtual void Update(const GameFrameRecord& frame);
-    virtual void UpdateEffects(const GameFrameRecord& frame);
-
-    // The input record: channels 1 to 4, a present flag and a value each.
-    zk_uint8 channelPresent[4] = {0, 0, 0, 0};
-    zk_int32 channelValue[4] = {0, 0, 0, 0};
-    zk_uint8 modeFlags = 0;
-    // The operator's fourth word: the manipulator owner.
-    zk_uint32 manipulatorOwner = 0;
-    // Set: the animation channels are not handed on.
-    zk_uint8 disableByte = 0;
-    // 1 while the character is driven on this machine (its control modes 1 and 2).
-    zk_uint8 locallyDriven = 1;
-    CharacterCtrl* character = nullptr;
-    // The manipulator that currently drives the character (not owned; tests place it).
-    ChrManipulator* manipulator = nullptr;
-};
-
 // The physical proxy the physics control holds: what the world tells of the character's body.
 class ChrPhysicsProxy {
 public:
@@ -197,7 +173,9 @@ public:
     bool enabled = false;
     // The body's position.
     Vector4 position = {0.0f, 0.0f, 0.0f, 1.0f};
-    // While the suspend counter is not 0 the proxy holds the body still.
+    // While the teleport counter is not 0 every step places the body directly; while the suspend
+    // counter is not 0 the proxy holds the body still.
+    zk_int32 teleportCounter = 0;
     zk_int32 suspendCounter = 0;
     // The velocity measured from the character's positions, and the two ground answers the
     // motion reads: ground found (grounded for motion) and grounded or held.
@@ -468,6 +446,13 @@ public:
     }
     // Both weapon hands are refreshed.
     virtual void RefreshWeapons() { GameCallLog::Add("ChrAsmCtrl", "RefreshWeapons"); }
+    // A peer's equipment notice replaces the appearance's network byte and marks it changed.
+    virtual void SetNetworkByte(zk_uint8 value) {
+        networkByte = value;
+        networkByteChanged = true;
+    }
+    zk_uint8 networkByte = 0;
+    bool networkByteChanged = false;
     void* modelObject = nullptr;
     CharacterModelCtrl* partModel = nullptr;
     // The kind of the current weapon hand (0: none).

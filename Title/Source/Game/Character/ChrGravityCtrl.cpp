@@ -53,7 +53,7 @@ void ChrGravityCtrl::Update() {
     }
     // 4. The manipulator's request bit: one count held while it is set.
     const CharacterOperator* op = character->GetOperator();
-    const ChrManipulator* manipulator = op ? op->manipulator : nullptr;
+    const ChrManipulator* manipulator = op ? op->GetManipulator() : nullptr;
     const bool requested = manipulator && manipulator->TestBit3(kGravityOffRequestBit);
     if (requested && attributeHold == 0) {
         if (physics) physics->AddGravityOffCount();

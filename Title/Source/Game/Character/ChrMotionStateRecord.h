@@ -101,6 +101,12 @@ struct ChrMotionStateRecord {
     // P1 and P2, cleared after every frame; bit 2 of P2 pins the character in place.
     zk_int32 perFrameWords[2] = {0, 0};
 
+    // ---- Words other components name (their place among the groups above is not fixed).
+    // Non-zero while the attack chains into the next one, and while the attack has extras (the
+    // network data's attack messages report both).
+    zk_int32 attackChainWord = 0;
+    zk_int32 attackExtrasWord = 0;
+
     zk_int32& FadeFlagWord() { return wordsC[4]; }
     zk_int32 FadeFlagWord() const { return wordsC[4]; }
     // A1 to A3: set while an action is in progress.

@@ -398,6 +398,9 @@ struct alignas(16) ChrStatusRecord {
         channelValues[channel - 1] = value;
         channelPriorities[channel - 1] = priority;
     }
+    // Status byte F170: follows animation event 170 (1 while it lasts); a remote copy does not
+    // steer towards its received position meanwhile.
+    zk_uint8 byteF170 = 0;
 
     // ---- What the motion sub-components read and write.
     // The node summaries they write each frame, by index into nodeSummaryBytes (the fourth, which

@@ -48,6 +48,19 @@ public:
     virtual zk_float32 GetWeaponValue(zk_int32 index) const;
     // The value the lack-of-stats factor of dodge and step stamina costs is asked with.
     virtual zk_float32 GetStaminaCostValue() const { return staminaCostValue; }
+    // The parameter row of one equipment slot (0 to kSlotCount - 1; kNoParam empties it).
+    static constexpr zk_int32 kSlotCount = 52;
+    static constexpr zk_int32 kNoParam = -1;
+    virtual void SetSlotParam(zk_int32 slot, zk_int32 paramId) {
+        if (slot >= 0 && slot < kSlotCount) slotParams[slot] = paramId;
+        ++slotParamWrites;
+    }
+    // The two bytes a peer's equipment notice carries.
+    virtual void SetNetworkPair(zk_uint8 a, zk_uint8 b) {
+        networkPair[0] = a;
+        networkPair[1] = b;
+        ++networkPairWrites;
+    }
 
     zk_int32 handStance = 1;
     // Right, then left.
@@ -62,4 +75,8 @@ public:
     zk_float32 handValues[2][3] = {};
     zk_float32 weaponValues[2] = {0.0f, 0.0f};
     zk_float32 staminaCostValue = 0.0f;
+    zk_int32 slotParams[kSlotCount] = {};
+    zk_int32 slotParamWrites = 0;
+    zk_uint8 networkPair[2] = {0, 0};
+    zk_int32 networkPairWrites = 0;
 };

@@ -1,4 +1,5 @@
 #include "Title/Source/Game/World/EntityStandIns.h"
+#include "Title/Source/Game/World/PrefabComponents.h"
 
 #include "ClassLibrary/Core/Reflection/ZKStartupRegistration.h"
 #include "Title/Source/Game/Map/MapStandIns.h"
@@ -28,6 +29,11 @@ bool MapObjStateActComponent::RequestEnterState(zk_int32 stateId) {
     if (!accepts) return false;
     enteredState = stateId;
     return true;
+}
+
+const MapObjReactionData* GetMapObjReactionData(GameEntity* entity) {
+    const MapObjReactionComponent* component = GetMapObjReactionComponent(entity);
+    return component != nullptr ? &component->data : nullptr;
 }
 
 void MapObjReactionComponent::Request(const MapObjReactionRequest& request) {

@@ -169,6 +169,12 @@ struct MapObjReactionRequest {
     zk_uint8 enable = 1;
 };
 
+// The data record of a map object's reaction: its kind byte (11: a lift that carries characters,
+// 18: a ladder whose bottom exit ends the climb).
+struct MapObjReactionData {
+    zk_uint8 kind = 0;
+};
+
 // A map object's reaction: passes requests on only while active. The stand-in records what it
 // passed on.
 class MapObjReactionComponent : public MapEntityComponent {
@@ -178,7 +184,11 @@ public:
 
     bool active = true;
     std::vector<MapObjReactionRequest> passedOn;
+    MapObjReactionData data;
 };
+
+// The data record of the entity's reaction component; null without one.
+const MapObjReactionData* GetMapObjReactionData(GameEntity* entity);
 
 // The prefab library as the world's core reads it: prefabs (entries of a kind; kind 1 names the
 // owner map entity), part lists (entries with an id and properties; property 102 carries a

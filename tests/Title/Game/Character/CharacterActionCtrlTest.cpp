@@ -4,6 +4,7 @@
 // hit results. Characters are built by CharacterCtrl::Initialize from parameter tables written by
 // the fixture writer, in a game manager with its play managers; each test steps the action control
 // directly with the frame times it needs.
+#include "Title/Source/Game/Character/CharacterOperatorStandIns.h"
 #include "Title/Source/Game/Character/CharacterActionCtrl.h"
 
 #include <cmath>
@@ -212,6 +213,7 @@ protected:
         info.position = options.position;
         info.appearance = options.appearance;
         info.vitalValue = options.vitalValue;
+        info.characterOperator = NewGameObject<ChrNullOperator>(heap, "ChrNullOperator");
         if (options.makeAction) info.actionCtrl = options.makeAction(heap, character);
         if (options.scriptedCalculator)
             info.gameParamCalculator =

@@ -120,6 +120,19 @@ public:
     zk_int32 byEntry = 0;
 };
 
+// The operator's two per-frame steps, logged.
+class RecordingOperator : public CharacterOperator {
+public:
+    void Update(const GameFrameRecord& frame) override {
+        GameCallLog::Add("CharacterOperator", "Update", frame.frameTime);
+        CharacterOperator::Update(frame);
+    }
+    void PostUpdate(const GameFrameRecord& frame) override {
+        GameCallLog::Add("CharacterOperator", "PostUpdate", frame.frameTime);
+        CharacterOperator::PostUpdate(frame);
+    }
+};
+
 // One of every component the frame operations reach, owned by the fixture.
 struct Parts {
     explicit Parts(CharacterCtrl* character) : action(character), motion(character) {}
@@ -129,7 +142,7 @@ struct Parts {
     ChrTargetRecord target;
     ChrRequestRecord requests[2];
     RecordingActionCtrl action;
-    CharacterOperator op;
+    RecordingOperator op;
     DummyModelCtrl model;
     // Without a network: its after-motion update only clears the frame's guard request and damage
     // latch and the motion state's per-frame words.
@@ -325,7 +338,7 @@ TEST_F(CharacterFrameTest, EachUpdateStepsItsComponentsInOrderWithTheScaledTime)
                                 "SoundListA.Update 0.5", "CharacterSoundSlotCtrl.Update 0.5",
                                 "SoundListB.Update 0.5", "CharacterSfxSlotCtrl.Update 0.5",
                                 "CharacterHorizontalSfxSlotCtrl.Update 0.5", "ChrFullBodySfxCtrl.Update 0.5",
-                                "ChrWepSfxCtrl.Update 0.5", "CharacterOperator.UpdateEffects 0.5"}));
+                                "ChrWepSfxCtrl.Update 0.5", "CharacterOperator.PostUpdate 0.5"}));
 
     character.SetWorldPosition({4.0f, 5.0f, 6.0f, 1.0f});
     parts->model.visible = false;

@@ -18,6 +18,7 @@
 #include "Title/App/GameTestSupport.h"
 #include "Title/Game/Character/ChrParamTableTestSupport.h"
 #include "Title/Source/Game/Character/CharacterManager.h"
+#include "Title/Source/Game/Character/CharacterOperatorStandIns.h"
 #include "Title/Source/Game/Character/ChrManagerStandIns.h"
 #include "Title/Source/App/NvNaviGraphCostEstimator.h"
 #include "Title/Source/Game/Character/CharacterModule.h"
@@ -131,10 +132,17 @@ protected:
         built.push_back(character);
         return character;
     }
+    // Built from the record; a record without an operator gets a null operator of its own (a plain
+    // operator has no manipulator and fails the build).
     CharacterCtrl* Build(const ChrInitInfo& info, zk_uint32 slot = 3) {
         CharacterCtrl* character = Make(slot);
-        EXPECT_TRUE(character->Initialize(info));
+        EXPECT_TRUE(character->Initialize(WithOperator(info)));
         return character;
+    }
+    ChrInitInfo WithOperator(ChrInitInfo info) {
+        if (!info.characterOperator)
+            info.characterOperator = NewGameObject<ChrNullOperator>(heap, "ChrNullOperator");
+        return info;
     }
     void Destroy(CharacterCtrl* character) {
         character->Finalize();
@@ -220,6 +228,16 @@ TEST_F(CharacterTest, TargetsFollowTheRoleTheModeAndTheModelsLockPoints) {
 }
 
 TEST_F(CharacterTest, ARecordWithoutComponentsGetsTheDefaultsAndPreMadeOnesAreKept) {
+    // Without an operator the record gets a plain one, which has no manipulator: the build fails
+    // and gives back everything it made.
+    CharacterCtrl* operatorless = Make();
+    const zk_uint32 freeBefore = heap->GetFreeSize();
+    GameCallLog::Clear();
+    EXPECT_FALSE(operatorless->Initialize(Info(14)));
+    EXPECT_EQ(heap->GetFreeSize(), freeBefore);
+    EXPECT_EQ(operatorless->GetOperator(), nullptr);
+    EXPECT_FALSE(GameTestSupport::Contains(Log(), "ChrAttackDamageCtrl.Setup"));
+
     CharacterCtrl* plain = Build(Info(14));
     EXPECT_NE(plain->GetModelCtrl(), nullptr);
     EXPECT_NE(plain->GetActionCtrl(), nullptr);
@@ -230,7 +248,7 @@ TEST_F(CharacterTest, ARecordWithoutComponentsGetsTheDefaultsAndPreMadeOnesAreKe
 
     ChrInitInfo info = Info(14);
     info.modelCtrl = Model({});
-    info.characterOperator = NewGameObject<CharacterOperator>(heap, "CharacterOperator");
+    info.characterOperator = NewGameObject<ChrNullOperator>(heap, "ChrNullOperator");
     info.lockTargetCtrl = NewGameObject<CharacterLockTargetCtrl>(heap, "CharacterLockTargetCtrl");
     ChrAsmCtrl appearance;
     info.appearance = &appearance;
@@ -281,7 +299,7 @@ TEST_F(CharacterTest, SetUpRunsTheStepsInOrder) {
                                    "TargetManager.AddTarget",
                                    "TargetManager.AddTarget",
                                    "ChrCullingGroupCtrl.Setup",
-                                   "CharacterOperator.Setup",
+                                   "ChrNullOperator.Initialize",
                                    "CharacterLockTargetCtrl.Setup",
                                    "ChrVitalsRecord.Bind",
                                    "ChrAttackDamageCtrl.Setup",
@@ -489,7 +507,7 @@ TEST_F(CharacterTest, AFailingStepReleasesWhatWasMadeInReleaseOrderAndEveryByte)
         const zk_uint32 freeBefore = heap->GetFreeSize();
         const zk_int32 registrations = GetChrPhysicsRegistrationsOut();
         GameCallLog::Clear();
-        EXPECT_FALSE(character->Initialize(Info(1)));
+        EXPECT_FALSE(character->Initialize(WithOperator(Info(1))));
         EXPECT_FALSE(character->IsPreDestroyed());
         EXPECT_EQ(heap->GetFreeSize(), freeBefore);
         EXPECT_EQ(GetChrPhysicsRegistrationsOut(), registrations);
@@ -505,9 +523,9 @@ TEST_F(CharacterTest, AFailingStepReleasesWhatWasMadeInReleaseOrderAndEveryByte)
     // The attack-damage case in full: told in the stop order, then released in the release order.
     GetChrStandInControl().failingSetups = {"ChrAttackDamageCtrl"};
     GameCallLog::Clear();
-    EXPECT_FALSE(Make()->Initialize(Info(1)));
+    EXPECT_FALSE(Make()->Initialize(WithOperator(Info(1))));
     EXPECT_TRUE(InOrder(Log(), {
-                                   "CharacterOperator.PreDestroy",
+                                   "ChrNullOperator.ShutdownManipulators",
                                    "ChrPhysicsCtrl.Release",
                                    "CharacterModelCtrl.PreDestroy",
                                    "CharacterSoundListB.Stop",
@@ -523,14 +541,14 @@ TEST_F(CharacterTest, AFailingStepReleasesWhatWasMadeInReleaseOrderAndEveryByte)
                                    "ChrSpEffectCtrl.Destroy",
                                    "ChrStatusAbnormalities.Destroy",
                                    "ChrAttackDamageCtrl.Finalize",
-                                   "CharacterOperator.Finalize",
+                                   "ChrNullOperator.ReleaseManipulators",
                                    "MapDmyPolyAnimPlayer.Destroy",
                                    "ChrPhysicsCtrl.Stop",
                                    "CharacterModelCtrl.Finalize",
                                    "CharacterLockTargetCtrl.Finalize",
                                    "ChrAttackDamageCtrl.Destroy",
                                    "ChrVitalsRecord.Destroy",
-                                   "CharacterOperator.Destroy",
+                                   "ChrNullOperator.Destroy",
                                    "ChrCullingGroupCtrl.Destroy",
                                    "ChrPhysicsCtrl.Destroy",
                                    "CharacterModelCtrl.Destroy",
@@ -577,7 +595,7 @@ TEST_F(CharacterTest, ComponentsThatCouldNotBeMadeAreSkippedAndTheRestReleased) 
     EXPECT_EQ(character->GetOperator(), nullptr);
     EXPECT_EQ(character->GetFootEffectCtrl(), nullptr);
     EXPECT_EQ(character->GetWepSfxCtrl(), nullptr);
-    EXPECT_EQ(character->GetManipulatorOwner(), 0u);
+    EXPECT_EQ(character->GetManipulatorOwner(), nullptr);
     GameCallLog::Clear();
     character->Finalize();
     // Finalisation also drops the contact component, whose reaction it released.

@@ -2,6 +2,7 @@
 // test's own (handed to the character after its set-up), the DamageAdjustParam row reaches the
 // attack-hit manager through its resources, and the stand-ins give the player character, the
 // equipment data and the session members.
+#include "Title/Source/Game/Character/CharacterOperatorStandIns.h"
 #include "Title/Source/Game/Character/ChrGameParamCalculator.h"
 
 #include <cmath>
@@ -112,6 +113,7 @@ protected:
         info.type = type;
         info.paramId = -1;
         info.appearance = &appearance;
+        info.characterOperator = NewGameObject<ChrNullOperator>(heap, "ChrNullOperator");
         EXPECT_TRUE(made->Initialize(info));
         m_made.push_back(made);
         return made;
@@ -694,6 +696,7 @@ TEST_F(CalculatorTest, ACharacterAnswersThroughItsOwnCalculatorOrTheOneItWasGive
     ChrInitInfo info;
     info.paramId = -1;
     info.gameParamCalculator = given;
+    info.characterOperator = NewGameObject<ChrNullOperator>(heap, "ChrNullOperator");
     ASSERT_TRUE(player->Initialize(info));
     EXPECT_EQ(player->GetGameParamCalculator(), given);
     EXPECT_EQ(given->GetOwner(), player);
@@ -752,9 +755,8 @@ TEST_F(CalculatorTest, TheGravityControlStartsAtZeroAndWritesOnlyChanges) {
 }
 
 TEST_F(CalculatorTest, TheManipulatorsRequestBitHoldsExactlyOneGravityOffCount) {
-    ChrManipulator manipulator(heap);
-    ASSERT_TRUE(manipulator.Attach(character));
-    character->GetOperator()->manipulator = &manipulator;
+    // The null operator's own manipulator.
+    ChrManipulator& manipulator = *character->GetOperator()->GetManipulator();
     ChrGravityCtrl* gravity = character->GetGravityCtrl();
     ChrPhysicsCtrl* physics = character->GetPhysicsCtrl();
     physics->gravityOffCount = 2;  // counts of others
@@ -777,9 +779,10 @@ TEST_F(CalculatorTest, TheManipulatorsRequestBitHoldsExactlyOneGravityOffCount) 
     gravity->Update();
     EXPECT_EQ(physics->gravityOffCount, 0);
     // Without a manipulator the bit reads clear.
-    character->GetOperator()->manipulator = nullptr;
+    character->GetOperator()->SetManipulator(nullptr);
     gravity->Update();
     EXPECT_EQ(gravity->attributeHold, 0);
+    character->GetOperator()->SetManipulator(&manipulator);
 }
 
 TEST_F(CalculatorTest, TheTargetRecordsGravityRequestCountsEveryFrameItIsSet) {

@@ -263,7 +263,7 @@ TEST_F(MotionCtrlTest, TheRootMotionCheckTrustsShortDeltasAndMovementAlongTheRoo
     for (zk_int8 type : {zk_int8(14), zk_int8(1)}) {
         Build();
         character->SetType(type);
-        character->op.locallyDriven = type == 1 ? 0 : 1;
+        character->op.SetControlMode(type == 1 ? 0 : 1);
         Step(0.1f);
         motion->GetMotionCtrl()->SetMotionFlag(1);
         Step(0.1f);

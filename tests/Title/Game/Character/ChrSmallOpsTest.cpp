@@ -216,7 +216,7 @@ TEST(AimPredictionTest, ARunningTargetIsLedAtTheCappedSpeed) {
 TEST(EntityTests, ACharacterIsRemotelyDrivenWhenItsOperatorDoesNotDriveIt) {
     PartsCharacter character;
     EXPECT_FALSE(IsRemotelyDrivenCharacter(&character));
-    character.characterOperator.locallyDriven = 0;
+    character.characterOperator.SetControlMode(0);
     EXPECT_TRUE(IsRemotelyDrivenCharacter(&character));
     character.DropOperator();
     EXPECT_TRUE(IsRemotelyDrivenCharacter(&character));

@@ -225,7 +225,18 @@ struct NetMultiplayCharacter {
     zk_uint16 key = 0;
 };
 
-// The net-manager registry: each member may be missing.
+class NetPacketManager;
+class NetSyncManager;
+class NetEnemySync;
+
+// An entry of the online layer's id table: a character's network id and its entity.
+struct NetOnlineEntry {
+    zk_int32 id = 0;
+    GameEntity* entity = nullptr;
+};
+
+// The net-manager registry: each member may be missing. The characters' packet manager,
+// synchronisation manager, enemy synchronisation and online ids are ChrNetworkStandIns.h's.
 struct NetManagerRegistry {
     NetP2pPacketRegistry* packets = nullptr;
     NetPlayerManager* players = nullptr;
@@ -235,6 +246,12 @@ struct NetManagerRegistry {
     NetParamBlock* currentParam = nullptr;
     bool multiplayIdle = true;
     std::vector<NetMultiplayCharacter> characters;
+    // Online play is set up (an installed registry is, unless a test clears it).
+    bool onlineSetUp = true;
+    NetPacketManager* packetManager = nullptr;
+    NetSyncManager* syncManager = nullptr;
+    NetEnemySync* enemySync = nullptr;
+    std::vector<NetOnlineEntry> onlineIds;
 };
 NetManagerRegistry* GetNetManagerRegistry();
 void SetNetManagerRegistry(NetManagerRegistry* registry);

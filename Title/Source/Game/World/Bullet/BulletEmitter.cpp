@@ -92,7 +92,7 @@ zk_float32 RandomAngle(zk_float32 spread) {
 bool IsOperatorOwnMode(const GameEntity* entity) {
     const CharacterCtrl* character = CharacterCtrl::CastFrom(const_cast<GameEntity*>(entity));
     const CharacterOperator* op = character ? character->GetOperator() : nullptr;
-    return op != nullptr && (op->modeFlags & 1u) == 0;
+    return op != nullptr && !op->IsLocallyDriven();
 }
 
 // ---- BulletEmitterCtrl

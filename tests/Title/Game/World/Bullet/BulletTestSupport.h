@@ -13,6 +13,7 @@
 #include "Fixtures/GameInPlay.h"
 #include "Title/App/GameTestSupport.h"
 #include "Title/Game/Character/ChrParamTableTestSupport.h"
+#include "Title/Source/Game/Character/CharacterOperatorStandIns.h"
 #include "Title/Source/App/GameWorldStandIns.h"
 #include "Title/Source/Game/Character/CharacterCtrl.h"
 #include "Title/Source/Game/Character/CharacterCtrlBase.h"
@@ -144,9 +145,12 @@ protected:
         info.type = 14;
         info.paramId = kEnemyParamId;
         info.position = position;
+        // Driven here in control mode 1, by the other machine in mode 0.
+        info.characterOperator = NewGameObject<PlayerAiOperator>(heap, "PlayerAiOperator");
         EXPECT_TRUE(character->Initialize(info));
         EXPECT_TRUE(characters->RegisterCharacter(character));
-        if (character->GetOperator()) character->GetOperator()->modeFlags = operatorFlags;
+        if (character->GetOperator())
+            character->GetOperator()->SetControlMode((operatorFlags & 1u) != 0 ? 1 : 0);
         m_spawned.push_back(character);
         return character;
     }
