@@ -2,6 +2,7 @@
 
 #include "Title/Source/Game/Character/CharacterActionCtrl.h"
 #include "Title/Source/Game/Character/CharacterCtrl.h"
+#include "Title/Source/Game/Character/CharacterOperator.h"
 #include "Title/Source/Game/Character/CharacterUtility.h"
 #include "Title/Source/Game/Character/ChrGameParamCalculator.h"
 #include "Title/Source/Game/Character/ChrManipulator.h"
@@ -24,7 +25,7 @@ void ChrDodgeCtrl::Finalize() {
 ChrManipulator* ChrDodgeCtrl::GetManipulator() const {
     const CharacterOperator* characterOperator =
         m_character != nullptr ? m_character->GetOperator() : nullptr;
-    return characterOperator != nullptr ? characterOperator->manipulator : nullptr;
+    return characterOperator != nullptr ? characterOperator->GetManipulator() : nullptr;
 }
 
 bool ChrDodgeCtrl::TestRequestBit(zk_int32 bit) const {

@@ -11,6 +11,7 @@
 #include "Title/Game/Character/Input/ChrInputTestSupport.h"
 #include "Title/Source/Game/Character/CharacterActionCtrl.h"
 #include "Title/Source/Game/Character/CharacterCtrl.h"
+#include "Title/Source/Game/Character/CharacterOperator.h"
 #include "Title/Source/Game/Character/ChrDodgeCtrl.h"
 #include "Title/Source/Game/Character/ChrGameParamCalculator.h"
 #include "Title/Source/Game/Character/ChrManipulator.h"
@@ -61,11 +62,12 @@ public:
         GetGaugeRecord()->SetLimits(500, 100, 0, 0);
         stamina.Initialize(this);
         action.Lend(&stamina);
-        characterOperator.manipulator = &manipulator;
+        characterOperator.SetManipulator(&manipulator);
         manipulator.Attach(this);
     }
     ~StaminaCharacter() override {
         stamina.Finalize();
+        characterOperator.SetManipulator(nullptr);
         manipulator.Detach();
         m_gameParamCalculator = nullptr;
         m_spEffectCtrl = nullptr;
@@ -334,7 +336,7 @@ TEST_F(ChrDodge, HoldTimeAccumulatesAndResetsTheFrameAfterARelease) {
     EXPECT_FALSE(unbound.Initialize(nullptr));
     unbound.Update(1.0f);
     EXPECT_EQ(unbound.StartDodge(), 1);
-    c.characterOperator.manipulator = nullptr;
+    c.characterOperator.SetManipulator(nullptr);
     EXPECT_EQ(dodge.StartStep(), 1);
     EXPECT_EQ(c.status.dodgeVector.z, 0.0f);
     dodge.Finalize();
