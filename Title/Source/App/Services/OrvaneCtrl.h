@@ -63,9 +63,3 @@ private:
     zk_uint32 m_machineSerial;  // the data's project serial when the machine was made
     bool m_suspended;
 };
-
-// The game's controllers' common base; the game's queries and commands live in its derived kinds.
-class CommonOrvaneCtrl : public OrvaneCtrl {
-public:
-    void SetData(OrvaneData* data) { ReplaceData(data); }
-};

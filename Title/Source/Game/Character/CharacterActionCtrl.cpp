@@ -9,6 +9,7 @@
 #include "Title/Source/Game/Character/CharacterManager.h"
 #include "Title/Source/Game/Character/ChrActionStandIns.h"
 #include "Title/Source/Game/Character/ChrGameParamCalculator.h"
+#include "Title/Source/Game/Character/ChrStaminaCtrl.h"
 #include "Title/Source/Game/Character/ChrType.h"
 #include "Title/Source/Game/Map/MapStandIns.h"
 #include "Title/Source/Game/World/Bullet/BulletEmitter.h"
@@ -157,8 +158,8 @@ bool CharacterActionCtrl::Initialize() {
     ZKKR::ZKAllocator* allocator = m_character->GetAllocator();
     CharacterCtrl* character = m_character;
 
-    m_subRecord1 = P::Make<ChrRateSubRecord>(allocator, "ChrRateSubRecord");
-    P::Bind(m_subRecord1, character);
+    m_staminaCtrl = P::Make<ChrStaminaCtrl>(allocator, "ChrStaminaCtrl");
+    if (m_staminaCtrl) m_staminaCtrl->Initialize(character);
     m_subRecord2 = P::MakeRecord<ChrActionSubRecord>(allocator, "ChrActionSubRecord2");
     P::BindAndSetup(m_subRecord2, character);
     m_subRecord3 = P::MakeRecord<ChrActionSubRecord>(allocator, "ChrActionSubRecord3");
@@ -234,7 +235,7 @@ void CharacterActionCtrl::Finalize() {
     Release(allocator, m_subRecord4);
     Release(allocator, m_subRecord3);
     Release(allocator, m_subRecord2);
-    Release(allocator, m_subRecord1);
+    Release(allocator, m_staminaCtrl);
 }
 
 // ---- The per-frame update
@@ -445,7 +446,7 @@ void CharacterActionCtrl::UpdateTimedConditions(const GameFrameRecord& frame) {
         if (holds[i] && !m_rememberedFlags[i]) RaiseCounter(status->requestCounters[kCounterTimedCondition]);
         if (!holds[i] && m_rememberedFlags[i]) LowerCounter(status->requestCounters[kCounterTimedCondition]);
         m_rememberedFlags[i] = holds[i] ? 1 : 0;
-        if (!holds[i] || !m_subRecord1 || !main || !common) continue;
+        if (!holds[i] || !m_staminaCtrl || !main || !common) continue;
         zk_uint32 offset = R::kCommonRateB;
         if (i == 0) offset = lock && lock->GetLockedTarget() ? R::kCommonRateLockedA : R::kCommonRateA;
         if (i == 2) offset = R::kCommonRateC;
@@ -453,7 +454,7 @@ void CharacterActionCtrl::UpdateTimedConditions(const GameFrameRecord& frame) {
         const zk_float32 resistance = calculator ? calculator->GetLoadReduction(30 + i) : 0.0f;
         const zk_float32 rate =
             R::F32(main, R::kMainTimedRate) * R::F32(common, offset) * (1.0f - resistance);
-        m_subRecord1->ReceiveRate(rate * frame.frameTime, 0);
+        m_staminaCtrl->Consume(rate * frame.frameTime, ChrStaminaCtrl::kKindScaled);
     }
 }
 
@@ -577,7 +578,7 @@ void CharacterActionCtrl::ReleaseHeldBullet(const HeldBullet& bullet) {
 void CharacterActionCtrl::StepSubControllers(const GameFrameRecord& frame) {
     using CharacterActionCtrlParts::Step;
     Step(m_jumpAttackCtrl, frame);
-    Step(m_subRecord1, frame);
+    if (m_staminaCtrl) m_staminaCtrl->Update(frame.frameTime);
     Step(m_subRecord3, frame);
     Step(m_subRecord4, frame);
     Step(m_ladderCtrl, frame);

@@ -1,9 +1,9 @@
-// The character's action control: owns the character's action sub-controllers (ladder, position
-// fix, grab, jump attack, death, knock-down, poise, wetness, object generation, wind and the small
-// action records) and runs, once per frame, the character-wide rules between them: ground material
-// and floor damage, the fall and landing effects, slope angles, timed conditions, held continuous
-// bullets, the character's camera request, the delayed state flag and the model fades. It also
-// receives the character's collision and hit callbacks.
+// The character's action control: owns the character's action sub-controllers (stamina, ladder,
+// position fix, grab, jump attack, death, knock-down, poise, wetness, object generation, wind and
+// the small action records) and runs, once per frame, the character-wide rules between them:
+// ground material and floor damage, the fall and landing effects, slope angles, timed conditions,
+// held continuous bullets, the character's camera request, the delayed state flag and the model
+// fades. It also receives the character's collision and hit callbacks.
 //
 // The player's and the enemies' action controls derive from it; a character whose creation record
 // supplies none gets this plain one, which never pushes (GetPushRecord is null) and answers the
@@ -30,7 +30,7 @@ class ChrDeadActionCtrl;
 class ChrDownActionCtrl;
 class ChrHitReactionRecord;
 class ChrPoiseCtrl;
-class ChrRateSubRecord;
+class ChrStaminaCtrl;
 class ChrThrowSubRecord;
 class ChrWetCtrl;
 class ChrObjGenerateCtrl;
@@ -80,7 +80,8 @@ public:
     static constexpr zk_int32 kCounterSetupFlag = 0;
     static constexpr zk_int32 kCounterSetupKindFirst = 1;
     static constexpr zk_int32 kCounterDelayedFlag = 6;
-    // The request counter the timed conditions hold: stamina recovers only while it is 0.
+    // The request counter the timed conditions hold while they charge the stamina: stamina
+    // recovers only while it is 0.
     static constexpr zk_int32 kCounterTimedCondition = ChrStatusRecord::kCounterRecoveryBlock;
     // The node-state slots of the motion state record this control reads (active bit): the ground
     // contact (active and settled spares avoidable floor damage), the two timed conditions, the
@@ -239,7 +240,7 @@ public:
     zk_float32 GetFadeTimeOff() const { return m_fadeTimeOff; }
     const Vector4& GetPreviousVelocity() const { return m_previousVelocity; }
 
-    ChrRateSubRecord* GetSubRecord1() const { return m_subRecord1; }
+    ChrStaminaCtrl* GetStaminaCtrl() const { return m_staminaCtrl; }
     ChrActionSubRecord* GetSubRecord2() const { return m_subRecord2; }
     ChrActionSubRecord* GetSubRecord3() const { return m_subRecord3; }
     ChrActionSubRecord* GetSubRecord4() const { return m_subRecord4; }
@@ -308,7 +309,7 @@ protected:
     ZKUT::ZKFixedVector<HeldBullet, kMaxHeldBullets> m_heldBullets;
 
     // The sub-controllers in creation order.
-    ChrRateSubRecord* m_subRecord1 = nullptr;
+    ChrStaminaCtrl* m_staminaCtrl = nullptr;
     ChrActionSubRecord* m_subRecord2 = nullptr;
     ChrActionSubRecord* m_subRecord3 = nullptr;
     ChrActionSubRecord* m_subRecord4 = nullptr;

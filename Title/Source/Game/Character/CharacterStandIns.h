@@ -680,6 +680,9 @@ public:
         for (zk_int32 i = 0; i < 10; ++i) out[i] = kind == kEffectValueKindDefence ? defenceValues[i] : 0.0f;
     }
     zk_float32 defenceValues[10] = {};
+    // The factor the active effects give the stamina's regeneration (1.0 with none); tests set it.
+    virtual zk_float32 GetRecoveryFactor() const { return recoveryFactor; }
+    zk_float32 recoveryFactor = 1.0f;
 
     SpEffectCtrl* GetController() const { return m_controller; }
     // Resolves the request and adds it to the controller; 0 without one.

@@ -61,11 +61,6 @@ void ChrWetCtrl::SetWetness(zk_uint8 value) {
     wetness = value;
 }
 
-void ChrRateSubRecord::ReceiveRate(zk_float32 amount, zk_int32 kind) {
-    (void)kind;
-    amounts.push_back(amount);
-}
-
 void ChrThrowSubRecord::StartThrow(const Vector4& direction, const Vector4& scaledDirection, zk_int32 value) {
     ChrStandInLog(GetName(), "StartThrow");
     ++throwCount;

@@ -1,7 +1,7 @@
 // Recording stand-ins for the action sub-controllers and the character routines the action control
 // calls whose own modules come later: the ladder, position-fix, grab, jump-attack, death,
 // knock-down, poise, wetness, object-generation and wind controls, the action sub-records with a
-// rate receiver and a throw control, the one-word hit-reaction record, the TimeAct event handler,
+// throw control, the one-word hit-reaction record, the TimeAct event handler,
 // and the free routines for hit delivery, throws, landing effects, character sounds, free
 // effects and the bullet ids of a character's bullet rows. Each records its calls in the shared
 // GameCallLog as "<Class>.<Hook>" and keeps what it was handed in public fields that tests read;
@@ -157,16 +157,6 @@ public:
 class ChrWindCtrl : public ChrActionSubCtrl {
 public:
     ChrWindCtrl() : ChrActionSubCtrl("ChrWindCtrl") {}
-};
-
-// Sub-record 1 of the action control: receives the timed conditions' rates.
-class ChrRateSubRecord : public ChrActionSubRecord {
-public:
-    ChrRateSubRecord() : ChrActionSubRecord("ChrRateSubRecord") {}
-    // An amount (rate x frame time) of a kind.
-    virtual void ReceiveRate(zk_float32 amount, zk_int32 kind);
-    // Every amount received, in order.
-    std::vector<zk_float32> amounts;
 };
 
 // Sub-record 6 of the action control: the throw control.

@@ -102,4 +102,6 @@ struct alignas(16) ChrAttributeRecord {
     zk_int32 vowValueFallbackWord = 0;
     // The map the character is on (four bytes, the most significant first); -1 none.
     zk_int32 currentMapId = -1;
+    // The scale of stamina charges of kind 0.
+    zk_float32 staminaCostScale = 1.0f;
 };

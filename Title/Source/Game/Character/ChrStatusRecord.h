@@ -61,7 +61,11 @@ struct alignas(16) ChrStatusRecord {
     // The falling bit the fall control keeps.
     static constexpr zk_int32 kFlagFalling = 76;
     // Request counters other components hold.
+    // While raised, each stamina regeneration step also adds the character's flat recovery.
+    static constexpr zk_int32 kCounterFlatRecovery = 12;
     static constexpr zk_int32 kCounterRecoveryBlock = 34;
+    // Held by the stamina control while its penalty timer runs.
+    static constexpr zk_int32 kCounterStaminaPenalty = 68;
     static constexpr zk_int32 kCounterAirborne = 83;
 
     ChrStatusRecord();
@@ -154,7 +158,8 @@ struct alignas(16) ChrStatusRecord {
     // Dodge and step kinds 1 to 3.
     zk_uint8 dodgeKind = 0;
     zk_uint8 stepKind = 0;
-    zk_float32 floatB = 0.0f;
+    // The rate of the dodge or step being started (the damage-action track compares with it).
+    zk_float32 dodgeRate = 0.0f;
     // Direction and length of the requested dodge or step.
     Vector4 dodgeVector = {};
     zk_uint8 byteB = 0;
@@ -352,6 +357,9 @@ struct alignas(16) ChrStatusRecord {
     zk_int32 linkState = 0;
     GameEntity* linkedMapEntity = nullptr;
     zk_int32 classValue = 0;
+    // While the override word is set, the stamina's regeneration rate is scaled by the override.
+    zk_int32 recoveryOverrideWord = 0;
+    zk_float32 recoveryOverride = 0.0f;
     // A pending recovery amount and the effect it shows.
     zk_uint8 recoveryAmount = 0;
     zk_int32 recoveryEffectIds[2] = {0, 0};

@@ -125,7 +125,8 @@ ZKTest::Bytes ControllerScript(zk_int32 firstMap = 10) {
 }
 
 // Records what reaches the controller from its machine.
-struct RecordingCtrl : CommonOrvaneCtrl {
+struct RecordingCtrl : OrvaneCtrl {
+    void SetData(OrvaneData* data) { ReplaceData(data); }
     void OnEvent(Orvane::OrvaneEvent& event, Orvane::OrvaneMachine* machine) override {
         events.push_back(std::to_string(event.GetId()) + ":" + std::to_string(event.GetCell(1).ToInt()));
         EXPECT_EQ(machine, GetMachine());

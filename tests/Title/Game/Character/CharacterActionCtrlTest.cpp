@@ -26,6 +26,7 @@
 #include "Title/Source/Game/Character/CharacterCtrl.h"
 #include "Title/Source/Game/Character/CharacterManager.h"
 #include "Title/Source/Game/Character/ChrManagerStandIns.h"
+#include "Title/Source/Game/Character/ChrStaminaCtrl.h"
 #include "Title/Source/Game/Character/ChrType.h"
 #include "Title/Source/Game/Character/CharacterModule.h"
 #include "Title/Source/Game/Character/ChrActionStandIns.h"
@@ -289,35 +290,36 @@ TEST_F(ActionWorldTest, SubControllersAreMadeInOrderSteppedInOrderAndReleasedInR
     CharacterCtrl* character = Spawn();
     CharacterActionCtrl* action = character->GetActionCtrl();
     ASSERT_NE(action, nullptr);
-    const Lines made = {"ChrRateSubRecord.Bind",     "ChrActionSubRecord2.Bind", "ChrActionSubRecord2.Setup",
-                        "ChrActionSubRecord3.Bind",  "ChrActionSubRecord4.Bind", "ChrActionSubRecord4.Setup",
-                        "ChrLadderCtrl.Setup",       "ChrPositionFixCtrl.Setup", "ChrGrabActionCtrl.Setup",
-                        "ChrJumpAttackCtrl.Setup",   "ChrDeadActionCtrl.Setup",  "ChrActionSubRecord5.Bind",
-                        "ChrActionSubRecord5.Setup", "ChrDownActionCtrl.Setup",  "ChrHitReactionRecord.Bind",
-                        "ChrPoiseCtrl.Setup",        "ChrThrowSubRecord.Bind",   "ChrThrowSubRecord.Setup",
-                        "ChrWetCtrl.Setup",          "ChrObjGenerateCtrl.Setup", "ChrWindCtrl.Setup",
-                        "ChrActionSubRecord7.Bind"};
+    // The stamina control comes first, bound to the character.
+    ASSERT_NE(action->GetStaminaCtrl(), nullptr);
+    EXPECT_EQ(action->GetStaminaCtrl()->GetOwner(), character);
+    const Lines made = {"ChrActionSubRecord2.Bind", "ChrActionSubRecord2.Setup", "ChrActionSubRecord3.Bind",
+                        "ChrActionSubRecord4.Bind", "ChrActionSubRecord4.Setup", "ChrLadderCtrl.Setup",
+                        "ChrPositionFixCtrl.Setup", "ChrGrabActionCtrl.Setup",   "ChrJumpAttackCtrl.Setup",
+                        "ChrDeadActionCtrl.Setup",  "ChrActionSubRecord5.Bind",  "ChrActionSubRecord5.Setup",
+                        "ChrDownActionCtrl.Setup",  "ChrHitReactionRecord.Bind", "ChrPoiseCtrl.Setup",
+                        "ChrThrowSubRecord.Bind",   "ChrThrowSubRecord.Setup",   "ChrWetCtrl.Setup",
+                        "ChrObjGenerateCtrl.Setup", "ChrWindCtrl.Setup",         "ChrActionSubRecord7.Bind"};
     EXPECT_EQ(GameTestSupport::Slice(GameCallLog::Lines(), made.front(), made.back()), made);
 
     GameCallLog::Clear();
     Step(action, 0.5f);
-    const Lines stepped = {
-        "ChrJumpAttackCtrl", "ChrRateSubRecord",    "ChrActionSubRecord3", "ChrActionSubRecord4",
-        "ChrLadderCtrl",     "ChrPositionFixCtrl",  "ChrActionSubRecord2", "ChrGrabActionCtrl",
-        "ChrDeadActionCtrl", "ChrActionSubRecord5", "ChrDownActionCtrl",   "ChrPoiseCtrl",
-        "ChrThrowSubRecord", "ChrWetCtrl",          "ChrObjGenerateCtrl",  "ChrWindCtrl"};
+    const Lines stepped = {"ChrJumpAttackCtrl", "ChrActionSubRecord3", "ChrActionSubRecord4",
+                           "ChrLadderCtrl",     "ChrPositionFixCtrl",  "ChrActionSubRecord2",
+                           "ChrGrabActionCtrl", "ChrDeadActionCtrl",   "ChrActionSubRecord5",
+                           "ChrDownActionCtrl", "ChrPoiseCtrl",        "ChrThrowSubRecord",
+                           "ChrWetCtrl",        "ChrObjGenerateCtrl",  "ChrWindCtrl"};
     EXPECT_EQ(LinesWith(".Update 0.5"), stepped);
 
     GameCallLog::Clear();
     action->PreDestroy();
     action->Finalize();
     EXPECT_EQ(LinesWith(".PreDestroyNotice"), Lines{"ChrDeadActionCtrl"});
-    const Lines released = {"ChrActionSubRecord7", "ChrWindCtrl",         "ChrObjGenerateCtrl",
-                            "ChrWetCtrl",          "ChrThrowSubRecord",   "ChrPoiseCtrl",
-                            "ChrDownActionCtrl",   "ChrActionSubRecord5", "ChrDeadActionCtrl",
-                            "ChrJumpAttackCtrl",   "ChrGrabActionCtrl",   "ChrPositionFixCtrl",
-                            "ChrLadderCtrl",       "ChrActionSubRecord4", "ChrActionSubRecord3",
-                            "ChrActionSubRecord2", "ChrRateSubRecord"};
+    const Lines released = {
+        "ChrActionSubRecord7", "ChrWindCtrl",         "ChrObjGenerateCtrl",  "ChrWetCtrl",
+        "ChrThrowSubRecord",   "ChrPoiseCtrl",        "ChrDownActionCtrl",   "ChrActionSubRecord5",
+        "ChrDeadActionCtrl",   "ChrJumpAttackCtrl",   "ChrGrabActionCtrl",   "ChrPositionFixCtrl",
+        "ChrLadderCtrl",       "ChrActionSubRecord4", "ChrActionSubRecord3", "ChrActionSubRecord2"};
     EXPECT_EQ(LinesWith(".Finalize"), released);
     EXPECT_EQ(action->GetDeadActionCtrl(), nullptr);
     EXPECT_EQ(action->GetHitReactionRecord(), nullptr);
@@ -328,7 +330,7 @@ TEST_F(ActionWorldTest, SubControllersAreMadeInOrderSteppedInOrderAndReleasedInR
 }
 
 TEST_F(ActionWorldTest, MissingSubControllersAreSkippedEverywhere) {
-    GetGameStandInControl().failCreation = {"ChrDeadActionCtrl", "ChrRateSubRecord",  "ChrActionSubRecord4",
+    GetGameStandInControl().failCreation = {"ChrDeadActionCtrl", "ChrStaminaCtrl",    "ChrActionSubRecord4",
                                             "ChrGrabActionCtrl", "ChrThrowSubRecord", "ChrHitReactionRecord",
                                             "ChrLadderCtrl"};
     CharacterCtrl* character = Spawn();
@@ -869,10 +871,13 @@ TEST_F(ActionWorldTest, ACameraRequestFadesTheModelAndHandsTheViewBack) {
     EXPECT_TRUE(status->GetStatusFlag(102));
 }
 
-TEST_F(ActionWorldTest, TimedConditionsCountWhileTheyHoldAndFeedTheirRates) {
+TEST_F(ActionWorldTest, TimedConditionsCountWhileTheyHoldAndChargeTheStamina) {
     SpawnOptions options;
     options.scriptedCalculator = true;
+    options.type = 1;  // the local player pays stamina
     CharacterCtrl* character = Spawn(options);
+    ChrGaugeMeter& stamina = character->GetGaugeRecord()->stamina;
+    stamina.value = stamina.maximum = 1000.0f;
     CharacterActionCtrl* action = character->GetActionCtrl();
     ChrStatusRecord* status = character->GetStatusRecord();
     ChrMotionStateRecord* motion = character->GetMotionStateRecord();
@@ -880,39 +885,49 @@ TEST_F(ActionWorldTest, TimedConditionsCountWhileTheyHoldAndFeedTheirRates) {
     Scripted(character)->reductions[0] = 0.5f;
     Scripted(character)->reductions[1] = 0.25f;
     const zk_int32 counter = CharacterActionCtrl::kCounterTimedCondition;
+    std::vector<zk_float32> amounts;
+    zk_float32 last = stamina.value;
+    auto charge = [&](zk_float32 dt) {
+        Step(action, dt);
+        amounts.push_back(last - stamina.value);
+        last = stamina.value;
+    };
 
     // (a) holds only in movement kind 4; unlocked it takes the common row's 20, locked its 24.
     motion->nodeStates[CharacterActionCtrl::kSlotTimedConditionA] = 0x02;
-    Step(action, 0.5f);
+    charge(0.5f);
     EXPECT_EQ(status->requestCounters[counter], 0);
     status->movementKind = 4;
-    Step(action, 0.5f);
+    charge(0.5f);
     EXPECT_EQ(status->requestCounters[counter], 1);
     const int lockedTarget = 0;
     character->GetLockTargetCtrl()->lockedTarget = &lockedTarget;
-    Step(action, 0.5f);
+    charge(0.5f);
     // (b) at the same time: the counter is raised once per condition.
     motion->nodeStates[CharacterActionCtrl::kSlotTimedConditionB] = 0x02;
-    Step(action, 0.5f);
+    charge(0.5f);
     EXPECT_EQ(status->requestCounters[counter], 2);
-    const std::vector<zk_float32>& amounts = action->GetSubRecord1()->amounts;
+    // The stamina control's pause ends within each frame, so the counter reads as the conditions
+    // hold it.
     ASSERT_EQ(amounts.size(), 4u);
-    EXPECT_FLOAT_EQ(amounts[0], 2.0f * 3.0f * 0.5f * 0.5f);
-    EXPECT_FLOAT_EQ(amounts[1], 2.0f * 5.0f * 0.5f * 0.5f);
-    EXPECT_FLOAT_EQ(amounts[3], 2.0f * 7.0f * 0.75f * 0.5f);
+    EXPECT_EQ(amounts[0], 0.0f);
+    EXPECT_FLOAT_EQ(amounts[1], 2.0f * 3.0f * 0.5f * 0.5f);
+    EXPECT_FLOAT_EQ(amounts[2], 2.0f * 5.0f * 0.5f * 0.5f);
+    EXPECT_FLOAT_EQ(amounts[3], 2.0f * 5.0f * 0.5f * 0.5f + 2.0f * 7.0f * 0.75f * 0.5f);
     // (c): sub-record 4's state byte 2.
     action->GetSubRecord4()->stateByte = 2;
-    Step(action, 0.5f);
+    charge(0.5f);
     EXPECT_EQ(status->requestCounters[counter], 3);
-    EXPECT_FLOAT_EQ(amounts.back(), 2.0f * 11.0f * 0.5f);
+    EXPECT_FLOAT_EQ(amounts.back(),
+                    2.0f * 5.0f * 0.5f * 0.5f + 2.0f * 7.0f * 0.75f * 0.5f + 2.0f * 11.0f * 0.5f);
     // Ending lowers the counter, never below 0.
     motion->nodeStates[CharacterActionCtrl::kSlotTimedConditionA] = 0;
     motion->nodeStates[CharacterActionCtrl::kSlotTimedConditionB] = 0;
     action->GetSubRecord4()->stateByte = 0;
-    Step(action, 0.5f);
+    charge(0.5f);
     EXPECT_EQ(status->requestCounters[counter], 0);
     status->requestCounters[counter] = 0;
-    Step(action, 0.5f);
+    charge(0.5f);
     EXPECT_EQ(status->requestCounters[counter], 0);
 }
 

@@ -200,8 +200,16 @@ public:
     virtual void Finalize();
     virtual void Update(const GameFrameRecord& frame);
 
+    CharacterCtrl* GetCharacter() const { return character; }
+    // The behaviour mode; in mode 4 the script hosts draw a mode-4 random at each state entry.
+    zk_int32 GetBehaviourMode() const { return behaviourMode; }
+    // The AI's own draw of a per-state random number at a script host's state entry; counted.
+    virtual void DrawStateRandom() { ++stateRandomDraws; }
+
     ChrAiInitRecord init;
     CharacterCtrl* character = nullptr;
+    zk_int32 behaviourMode = 0;
+    zk_int32 stateRandomDraws = 0;
     zk_int32 values[3] = {0, 0, 0};
     ChrAiOrderRecord orders;
     ChrManipulatorInputRecord inputRecord;

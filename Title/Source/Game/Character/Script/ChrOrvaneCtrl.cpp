@@ -1,0 +1,52 @@
+#include "Title/Source/Game/Character/Script/ChrOrvaneCtrl.h"
+
+#include "ClassLibrary/Core/Util/XorShiftRandom.h"
+#include "Orvane/Source/Interface/OrvaneEnvironment.h"
+#include "Orvane/Source/Interface/OrvaneEventListener.h"
+#include "Title/Source/Game/Character/Input/ChrInputStandIns.h"
+#include "Title/Source/Game/Character/Script/ScriptHostStandIns.h"
+#include "Title/Source/Game/World/GameManager.h"
+
+ChrOrvaneCtrl::ChrOrvaneCtrl(ZKKR::ZKAllocator* nodeAllocator) : CommonOrvaneCtrl(nodeAllocator) {}
+
+void ChrOrvaneCtrl::OnEvent(Orvane::OrvaneEvent& event, Orvane::OrvaneMachine* machine) {
+    if (m_interceptor != nullptr && m_interceptor->OwnsCommand(event.GetId())) {
+        m_interceptor->ExecuteCommand(event);
+        return;
+    }
+    // The AI's commands join here with their modules; every other id is a common one.
+    CommonOrvaneCtrl::OnEvent(event, machine);
+}
+
+Orvane::OrvaneValue ChrOrvaneCtrl::Query(const Orvane::OrvaneEnvironmentQuery& query,
+                                         Orvane::OrvaneMachine* machine) {
+    if (m_interceptor != nullptr && m_interceptor->OwnsQuery(query.GetId()))
+        return m_interceptor->EvaluateQuery(query);
+    // The AI's queries join here with their modules; every other id is a common one.
+    return CommonOrvaneCtrl::Query(query, machine);
+}
+
+void ChrOrvaneCtrl::AddTime(zk_float32 dt) {
+    CommonOrvaneCtrl::AddTime(dt);
+    m_moveCheckCooldown -= dt;
+    m_routeCheckCooldown -= dt;
+    m_standPointCountdown -= dt;
+    m_crowdCountdown -= dt;
+}
+
+void ChrOrvaneCtrl::OnHook(Orvane::OrvaneMachine* machine) {
+    CommonOrvaneCtrl::OnHook(machine);
+    if (m_ai != nullptr && m_ai->GetBehaviourMode() == kBehaviourModeRandom) {
+        GameManager* game = GetGameManager();
+        if (game != nullptr) m_mode4Random = static_cast<zk_int32>(game->GetRandom().Next() & 3u);
+    }
+    m_stateCounter = 0;
+    if (m_ai != nullptr) m_ai->DrawStateRandom();
+}
+
+bool ChrOrvaneCtrl::Bind(OrvaneData* data, ChrAi* ai, SearchOrvaneCtrl* interceptor) {
+    const bool taken = Reset(data);
+    m_ai = ai;
+    m_interceptor = interceptor;
+    return taken && ai != nullptr && ai->GetCharacter() != nullptr;
+}

@@ -1,0 +1,76 @@
+// The host of one AI script: a common script host bound to a character's AI and to the AI's search
+// controller. The search controller is asked first about every command and query id (it owns
+// 7000-7999); the AI's own commands and queries come next, then the common ones. Each frame it
+// also counts its four countdowns down, and at each state entry it restarts its state counter,
+// draws the mode-4 random while the AI is in behaviour mode 4 and lets the AI draw its own
+// per-state random number.
+//
+// The AI creates two hosts (plus one per sub-script) on its allocator, binds, begins and steps
+// them; see CommonOrvaneCtrl for the machine's life and the command nodes. Main thread only.
+#pragma once
+
+#include "ClassLibrary/Core/Kernel/ZKTypes.h"
+#include "ClassLibrary/Core/Math/ZKVector4.h"
+#include "Title/Source/Game/Character/Script/CommonOrvaneCtrl.h"
+
+class ChrAi;
+class SearchOrvaneCtrl;
+
+class alignas(16) ChrOrvaneCtrl : public CommonOrvaneCtrl {
+public:
+    // The behaviour mode in which each state entry draws a mode-4 random.
+    static constexpr zk_int32 kBehaviourModeRandom = 4;
+
+    explicit ChrOrvaneCtrl(ZKKR::ZKAllocator* nodeAllocator);
+
+    // The search controller's ids, then the AI's commands, then the common ones.
+    void OnEvent(Orvane::OrvaneEvent& event, Orvane::OrvaneMachine* machine) override;
+    // The common step, then the countdowns lose dt (move check, route check, stand point, crowd),
+    // freely below zero.
+    void AddTime(zk_float32 dt) override;
+    // The common state entry, then the mode-4 random (behaviour mode 4 only: the low two bits of
+    // the shared generator's next word), the state counter back to 0 and the AI's own draw.
+    void OnHook(Orvane::OrvaneMachine* machine) override;
+    // The search controller's ids, then the AI's queries, then the common ones.
+    Orvane::OrvaneValue Query(const Orvane::OrvaneEnvironmentQuery& query,
+                              Orvane::OrvaneMachine* machine) override;
+
+    // Reset with the data, then keeps the AI and the search controller; true when the data was
+    // taken and the AI has a character.
+    virtual bool Bind(OrvaneData* data, ChrAi* ai, SearchOrvaneCtrl* interceptor);
+
+    ChrAi* GetAi() const { return m_ai; }
+    SearchOrvaneCtrl* GetInterceptor() const { return m_interceptor; }
+    zk_int32 GetMode4Random() const { return m_mode4Random; }
+    zk_int32 GetStateCounter() const { return m_stateCounter; }
+    zk_float32 GetMoveCheckCooldown() const { return m_moveCheckCooldown; }
+    zk_float32 GetRouteCheckCooldown() const { return m_routeCheckCooldown; }
+    zk_float32 GetStandPointCountdown() const { return m_standPointCountdown; }
+    zk_float32 GetCrowdCountdown() const { return m_crowdCountdown; }
+    bool IsMoveBlocked() const { return m_moveBlocked != 0; }
+    bool IsRouteBlocked() const { return m_routeBlocked != 0; }
+    const Vector4& GetOffsetVector() const { return m_offsetVector; }
+    const Vector4& GetStandPoint() const { return m_standPoint; }
+    const Vector4& GetStandDirection() const { return m_standDirection; }
+    bool IsStandPointFound() const { return m_standPointFound != 0; }
+    bool GetCrowdAnswer() const { return m_crowdAnswer != 0; }
+
+private:
+    ChrAi* m_ai = nullptr;
+    SearchOrvaneCtrl* m_interceptor = nullptr;
+    zk_int32 m_mode4Random = 1;
+    // Remaining repeats of the random-step command.
+    zk_int32 m_stateCounter = 0;
+    zk_float32 m_moveCheckCooldown = 0.0f;
+    zk_float32 m_routeCheckCooldown = 0.0f;
+    zk_uint8 m_moveBlocked = 0;
+    zk_uint8 m_routeBlocked = 0;
+    // The orbit point minus the search target's position.
+    Vector4 m_offsetVector = {0.0f, 0.0f, 0.0f, 0.0f};
+    zk_float32 m_standPointCountdown = 0.0f;
+    zk_uint8 m_standPointFound = 0;
+    Vector4 m_standPoint = {0.0f, 0.0f, 0.0f, 0.0f};
+    Vector4 m_standDirection = {0.0f, 0.0f, 1.0f, 0.0f};
+    zk_uint8 m_crowdAnswer = 0;
+    zk_float32 m_crowdCountdown = 0.0f;
+};

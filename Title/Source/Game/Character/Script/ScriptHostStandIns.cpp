@@ -1,0 +1,33 @@
+#include "Title/Source/Game/Character/Script/ScriptHostStandIns.h"
+
+#include "Orvane/Source/Interface/OrvaneEnvironment.h"
+#include "Orvane/Source/Interface/OrvaneEventListener.h"
+
+void SearchOrvaneCtrl::ExecuteCommand(const Orvane::OrvaneEvent& command) {
+    commands.push_back(command.GetId());
+}
+
+Orvane::OrvaneValue SearchOrvaneCtrl::EvaluateQuery(const Orvane::OrvaneEnvironmentQuery& query) {
+    queries.push_back(query.GetId());
+    return queryAnswer;
+}
+
+std::set<zk_int32>& EventFlagManager::Flags() {
+    static std::set<zk_int32> flags;
+    return flags;
+}
+
+bool EventFlagManager::GetFlag(zk_int32 flagId) {
+    return Flags().count(flagId) != 0;
+}
+
+void EventFlagManager::SetFlag(zk_int32 flagId, bool on) {
+    if (on)
+        Flags().insert(flagId);
+    else
+        Flags().erase(flagId);
+}
+
+void EventFlagManager::Reset() {
+    Flags().clear();
+}

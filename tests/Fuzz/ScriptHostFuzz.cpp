@@ -1,0 +1,204 @@
+// Hands an AI script host (bound to an AI and a search controller) a stream of commands and
+// queries with arbitrary ids and argument cells (integers, floats of any bits, shared strings,
+// missing arguments), state entries, frames and multi-frame commands with arbitrary slots, node
+// sizes and alignments, over the game's shared generator seeded from the input. Queries of the
+// common ids answer cells of the types they promise; every node goes back to the node heap by the
+// time the host is destroyed.
+//
+// Input: a 32-bit seed, then operations: one byte (kind), then for commands and queries a base
+// byte, a 16-bit offset, an argument count and the cells (a type byte and 4 payload bytes each).
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "ClassLibrary/Core/Kernel/ZKClock.h"
+#include "ClassLibrary/Core/Util/XorShiftRandom.h"
+#include "Fixtures/BufferHeap.h"
+#include "Framework/Source/Memory/AppMemoryManager.h"
+#include "Orvane/Source/Interface/OrvaneEnvironment.h"
+#include "Orvane/Source/Interface/OrvaneEventListener.h"
+#include "Title/Source/App/AppLog.h"
+#include "Title/Source/Game/Character/Script/ChrOrvaneCtrl.h"
+#include "Title/Source/Game/Character/Input/ChrInputStandIns.h"
+#include "Title/Source/Game/Character/Script/ScriptHostStandIns.h"
+#include "Title/Source/Game/World/GameManager.h"
+
+namespace ScriptHostFuzzDetail {
+
+using Orvane::OrvaneValue;
+
+// The id ranges worth reaching: the common ids, the multi-frame test commands, the AI's ids, the
+// player AI's, the search controller's and its edge.
+constexpr std::int32_t kIdBases[] = {0, 500, 5000, 6000, 7000, 7999, -8192};
+constexpr std::int32_t kMultiFrameFirst = 500;
+constexpr std::int32_t kMultiFrameLast = 509;
+
+struct Reader {
+    const std::uint8_t* data;
+    std::size_t size;
+    std::size_t at = 0;
+    bool Has(std::size_t n) const { return size - at >= n; }
+    std::uint8_t U8() { return Has(1) ? data[at++] : 0; }
+    std::uint32_t U32() {
+        std::uint32_t value = 0;
+        for (int i = 0; i < 4; ++i) value |= static_cast<std::uint32_t>(U8()) << (8 * i);
+        return value;
+    }
+};
+
+class FuzzEvent : public Orvane::OrvaneEvent {
+public:
+    explicit FuzzEvent(const std::vector<OrvaneValue>& cells) : m_cells(cells) {}
+    zk_int32 GetId() const override { return m_cells[0].ToInt(); }
+    zk_int32 GetCellCount() const override { return static_cast<zk_int32>(m_cells.size()); }
+    OrvaneValue GetCell(zk_int32 index) const override {
+        return index >= 0 && index < GetCellCount() ? m_cells[index] : OrvaneValue();
+    }
+
+private:
+    const std::vector<OrvaneValue>& m_cells;
+};
+
+class FuzzQuery : public Orvane::OrvaneEnvironmentQuery {
+public:
+    explicit FuzzQuery(const std::vector<OrvaneValue>& cells) : m_event(cells) {}
+    zk_int32 GetId() const override { return m_event.GetId(); }
+    zk_int32 GetCellCount() const override { return m_event.GetCellCount(); }
+    OrvaneValue GetCell(zk_int32 index) const override { return m_event.GetCell(index); }
+
+private:
+    FuzzEvent m_event;
+};
+
+// Ids 500-509 are multi-frame commands: argument 1 the slot, 2 the node size, 3 the alignment's
+// exponent, 4 set: the node ends at a state entry. Continued and ended nodes must be in the list.
+class FuzzHost : public ChrOrvaneCtrl {
+public:
+    using ChrOrvaneCtrl::ChrOrvaneCtrl;
+    void OnEvent(Orvane::OrvaneEvent& event, Orvane::OrvaneMachine* machine) override {
+        const zk_int32 id = event.GetId();
+        if (id < kMultiFrameFirst || id > kMultiFrameLast) return ChrOrvaneCtrl::OnEvent(event, machine);
+        const zk_size_t size = static_cast<zk_size_t>(ArgumentInt(event, 2)) & 0x1FF;
+        const zk_size_t alignment = zk_size_t(1) << (static_cast<zk_uint32>(ArgumentInt(event, 3)) % 7);
+        OrvaneCommandNode* node = FindCommandNode(id, ArgumentInt(event, 1), size, alignment);
+        if (node == nullptr) return;
+        if (reinterpret_cast<std::uintptr_t>(node) % alignof(OrvaneCommandNode) != 0) std::abort();
+        if (!node->IsContinued() && ArgumentFlag(event, 4)) node->SetEndsAtStateEntry();
+    }
+    void ContinueCommand(zk_float32 dt, OrvaneCommandNode* node) override {
+        (void)dt;
+        if (node->commandId < kMultiFrameFirst || node->commandId > kMultiFrameLast) std::abort();
+    }
+    void EndCommand(OrvaneCommandNode* node) override {
+        if ((node->flags & OrvaneCommandNode::kTouched) != 0 &&
+            (node->flags & OrvaneCommandNode::kEndsAtStateEntry) == 0)
+            std::abort();
+    }
+};
+
+OrvaneValue ReadCell(Reader& in, ZKKR::ZKAllocator* strings) {
+    const std::uint8_t type = in.U8();
+    const std::uint32_t payload = in.U32();
+    switch (type % 4) {
+        case 0:
+            return OrvaneValue::FromInt(static_cast<zk_int32>(payload));
+        case 1: {
+            zk_float32 value;
+            std::memcpy(&value, &payload, sizeof value);
+            return OrvaneValue::FromFloat(value);
+        }
+        case 2: {
+            const zk_wchar text[2] = {static_cast<zk_wchar>(payload & 0xFFFF), 0};
+            return OrvaneValue::FromString(
+                OrvaneValue::OrvaneSharedString::Create(strings, text, payload >> 31));
+        }
+        default:
+            return OrvaneValue();
+    }
+}
+
+// Timers and the state answer floats; every other id (the search controller's stand-in included)
+// integers.
+void CheckAnswer(zk_int32 id, const OrvaneValue& answer) {
+    const bool real = id == 2 || id == 3 || id == 4;
+    if (real ? !answer.IsFloat() : !answer.IsInt()) std::abort();
+    if (id == 6 && answer.GetInt() != 0 && answer.GetInt() != 1) std::abort();
+}
+
+void Start() {
+    static ZKKR::ZKManualClock clock;
+    ZKKR::SetClock(&clock);
+    AppLog::SetEnabled(false);
+    // Kept for the whole run.
+    auto* memory = new AppMemoryManager();
+    if (!memory->CreateHeaps(AppHeapSizeRecord::Game()) ||
+        CreateGameManager(GetGlobalHeapAllocator()) == nullptr)
+        std::abort();
+    EventFlagManager::SetFlag(1, true);
+}
+
+void Run(const std::uint8_t* data, std::size_t size) {
+    Reader in{data, size};
+    GetGameManager()->GetRandom().state.Seed(in.U32());
+    ZKTest::BufferHeap nodes(1 << 14);
+    {
+        ChrAi ai(nullptr);
+        SearchOrvaneCtrl search;
+        FuzzHost host(nodes.get());
+        host.Bind(nullptr, &ai, &search);
+        std::vector<OrvaneValue> cells;
+        for (int operations = 0; in.Has(1) && operations < 512; ++operations) {
+            const std::uint8_t kind = in.U8();
+            switch (kind % 6) {
+                case 0:
+                case 1: {
+                    const std::int32_t base = kIdBases[in.U8() % (sizeof(kIdBases) / sizeof(kIdBases[0]))];
+                    const std::int32_t offset = static_cast<std::int16_t>(in.U8() | (in.U8() << 8)) % 64;
+                    cells.assign(1, OrvaneValue::FromInt(base + offset));
+                    const std::uint8_t count = in.U8() % 8;
+                    for (std::uint8_t i = 0; i < count; ++i) cells.push_back(ReadCell(in, nodes.get()));
+                    if (kind % 6 == 0) {
+                        FuzzEvent event(cells);
+                        host.OnEvent(event, host.GetMachine());
+                    } else {
+                        const OrvaneValue answer = host.Query(FuzzQuery(cells), host.GetMachine());
+                        CheckAnswer(base + offset, answer);
+                    }
+                    cells.clear();
+                    break;
+                }
+                case 2:
+                    ai.behaviourMode = in.U8() % 6;
+                    host.OnHook(host.GetMachine());
+                    if (host.GetMode4Random() < 0 || host.GetMode4Random() > 3) std::abort();
+                    break;
+                case 3: {
+                    const zk_float32 dt = static_cast<zk_float32>(in.U8()) / 64.0f;
+                    host.AddTime(dt);
+                    for (zk_int32 slot = 0; slot < 4; ++slot) {
+                        if (std::isnan(host.GetTimer(slot))) std::abort();
+                    }
+                    break;
+                }
+                case 4:
+                    host.SetSuspended((in.U8() & 1) != 0);
+                    break;
+                default:
+                    if ((in.U8() & 7) == 0) host.Stop();
+                    break;
+            }
+        }
+    }
+    if (nodes->GetAllocatedBlockCount() != 0) std::abort();
+}
+
+}  // namespace ScriptHostFuzzDetail
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    static const bool started = (ScriptHostFuzzDetail::Start(), true);
+    (void)started;
+    ScriptHostFuzzDetail::Run(data, size);
+    return 0;
+}
