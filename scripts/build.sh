@@ -9,6 +9,7 @@
 #   --target T    build only T and what it links (repeatable); default: everything
 #   --report      print the 15 slowest compile steps of the last build in that folder, and the total
 # Prints one line per phase: "<configuration> configure: N s" and "<configuration> build: N s".
+#   ZK_BUILD_JOBS=N in the environment caps the parallel compile jobs (default: every core)
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 dir="$root/build"
@@ -54,6 +55,6 @@ mid=$(date +%s)
 echo "$config configure: $((mid - start)) s"
 targs=()
 for t in "${targets[@]}"; do targs+=(--target "$t"); done
-cmake --build "$dir" "${targs[@]}" -- -j"$(nproc)"
+cmake --build "$dir" "${targs[@]}" -- -j"${ZK_BUILD_JOBS:-$(nproc)}"
 end=$(date +%s)
 echo "$config build: $((end - mid)) s"

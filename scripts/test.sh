@@ -20,7 +20,7 @@ bash "$root/scripts/build.sh" "$@"
 log="$dir/ctest-last.log"
 start=$(date +%s)
 set +e
-(cd "$dir" && ctest --output-on-failure -j"$(nproc)" --timeout 900) 2>&1 | tee "$log"
+(cd "$dir" && ctest --output-on-failure -j"${ZK_BUILD_JOBS:-$(nproc)}" --timeout 900) 2>&1 | tee "$log"
 status=${PIPESTATUS[0]}
 set -e
 end=$(date +%s)
