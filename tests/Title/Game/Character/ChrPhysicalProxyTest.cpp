@@ -481,6 +481,49 @@ TEST_F(ProxyTest, AnInstantDeathHitKillsALocallyDrivenLivingCharacterOnce) {
     }
 }
 
+TEST_F(ProxyTest, AMovingSupportCarriesTheCharacterAndShiftsTheCamera) {
+    AddFloor(0.0f);
+    MapEntity platform;
+    const GameEntityHandle handle = mapArea->Add(platform);
+    PXUserDataMapEntity platformData(&platform);
+    PXRigidBody* platformBody =
+        AddBox({0.5f, 0.5f, 0.5f, 0.0f}, {20.0f, 0.0f, 0.0f, 0.0f}, 0.0f, &platformData);
+    ChrProxyMapPart part;
+    part.movingSupport = true;
+    part.reportsMovement = true;
+    part.supportPoint = {0.0f, 0.0f, 0.0f, 1.0f};
+    ChrProxyMapPart& known = GetChrProxyMapParts().Set(&platform, part);
+    ProxyCharacter* character = Make(1);
+    ASSERT_TRUE(character->proxy.Initialise());
+    character->proxy.EnterWorld();
+    CameraManager* camera = game->GetCameraManager();
+
+    Touch(character->proxy, platformBody, {0.0f, 0.0f, 0.0f, 1.0f});
+    character->proxy.PostStep(kDt);
+    EXPECT_EQ(character->proxy.GetContactHandle(), handle);
+    EXPECT_EQ(character->proxy.GetLastMapHit(), handle);
+    ASSERT_TRUE(character->proxy.IsOnSupport());
+    EXPECT_EQ(character->proxy.GetSupportEntity(), handle);
+    EXPECT_TRUE(character->proxy.ShouldSnap());
+
+    // The platform sinks by 0.2: the displacement is measured and the next target follows it.
+    known.supportPoint = {0.0f, -0.2f, 0.0f, 1.0f};
+    ChrPhysicalProxyTestAccess::SetLastSampledPosition(character->proxy, {0.0f, 1.0f, 0.0f, 1.0f});
+    character->proxy.PostStep(kDt);
+    EXPECT_NEAR(character->proxy.GetSupportDisplacement().y, -0.2f, 1e-6f);
+    // The snap leaves the feet the vertical offset below the ground (the body adds it back).
+    EXPECT_NEAR(camera->lastShift.y, -1.05f, 1e-4f);
+    character->proxy.PreStep(kDt);
+    EXPECT_NEAR(character->proxy.GetCharacterBody()->m_targetPosition.y, -0.05f + 0.05f - 0.2f, 1e-5f);
+
+    // Off the ground it is no longer on the support, which is kept for the landing.
+    world->RemoveEntity(bodies[0].get());
+    bodies.erase(bodies.begin());
+    character->proxy.PostStep(kDt);
+    EXPECT_FALSE(character->proxy.IsOnSupport());
+    EXPECT_EQ(character->proxy.GetSupportEntity(), handle);
+}
+
 TEST_F(ProxyTest, ARayOnACharactersBodyLeadsToThatCharacter) {
     ProxyCharacter* character = Make(14);
     character->Place({0.0f, 0.0f, 4.0f, 1.0f});
