@@ -29,51 +29,7 @@ namespace ChrPhysicalProxyTest {
 constexpr zk_float32 kDt = 1.0f / 30.0f;
 constexpr zk_uint32 kGroup = 5;
 
-// A character with its own records, operator and physics control holding its proxy, in system
-// group 5, standing at the origin.
-class ProxyCharacter : public CharacterCtrl {
-public:
-    explicit ProxyCharacter(zk_int8 type) : CharacterCtrl(ZKKR::GetDefaultHeap(), 7, 1) {
-        SetChrType(type);
-        m_attributeRecord = &attributes;
-        m_statusRecord = &status;
-        m_motionStateRecord = &motion;
-        m_targetRecord = &target;
-        m_operator = &op;
-        m_physicsCtrl = &physics;
-        physics.proxy = &proxy;
-        SetCollisionSystemGroup(kGroup);
-    }
-    ~ProxyCharacter() override {
-        proxy.Finalise();
-        m_attributeRecord = nullptr;
-        m_statusRecord = nullptr;
-        m_motionStateRecord = nullptr;
-        m_targetRecord = nullptr;
-        m_operator = nullptr;
-        m_physicsCtrl = nullptr;
-    }
-    void UseCommonRow() { SetParamRows(nullptr, common.data(), nullptr); }
-    void SetPlacement(zk_int32 placement) { m_placementReference = placement; }
-    template <class T>
-    void SetRow(zk_size_t at, T value) {
-        std::memcpy(common.data() + at, &value, sizeof value);
-    }
-    void Place(const Vector4& position) {
-        Matrix44 m = Matrix44::Identity();
-        m.row[3] = {position.x, position.y, position.z, 1.0f};
-        SetWorldMatrix(m);
-    }
-
-    ChrAttributeRecord attributes;
-    ChrStatusRecord status;
-    ChrMotionStateRecord motion;
-    ChrTargetRecord target;
-    CharacterOperator op;
-    std::vector<zk_uint8> common = std::vector<zk_uint8>(876, 0);
-    ChrPhysicsCtrl physics;
-    ChrPhysicalProxy proxy{this};
-};
+using ProxyCharacter = ChrProxyTestCharacter;
 
 // Records the support notices it is given.
 class SupportRecorder : public GameEntitySupportNotifyInterface {
@@ -111,7 +67,7 @@ protected:
     }
 
     ProxyCharacter* Make(zk_int8 type = 1) {
-        made.push_back(std::make_unique<ProxyCharacter>(type));
+        made.push_back(std::make_unique<ProxyCharacter>(type, kGroup));
         return made.back().get();
     }
     // A fixed box with the half extents at the position, turned about +X by the angle, carrying
