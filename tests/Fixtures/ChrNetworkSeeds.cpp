@@ -65,6 +65,8 @@ std::vector<std::pair<std::string, Bytes>> ChrNetActionRecordSeedImages() {
         {"names-an-enemy", D::ActionRecord(-5, 0x8001, 0xFFFFFFFFu)},
         {"names-no-character", D::ActionRecord(0x100, 0x7FFF, 0)},
         {"names-nobody", D::ActionRecord(42, 0, 0xA5A5A5A5u)},
+        // One step beyond -pi: a fuzzer's finding against the target's own yaw bound.
+        {"yaw-minus-32768", D::ActionRecord(-5, 0x8000, 0xFFFFFFFFu)},
         {"cut-record", cut},
     };
 }

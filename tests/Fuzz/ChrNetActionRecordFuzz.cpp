@@ -12,7 +12,8 @@
 
 namespace ChrNetActionRecordFuzzDetail {
 
-constexpr zk_float32 kPiBound = 3.1416f;
+// A peer may send -32768, one step beyond -pi.
+constexpr zk_float32 kPiBound = 3.1417f;
 
 }  // namespace ChrNetActionRecordFuzzDetail
 
