@@ -32,6 +32,7 @@
 
 class MtTaskWorkerPool;
 class CharacterCtrlBase;
+class ChrAi;
 class TargetCtrl;
 class MapEntity;
 class EnemyGeneratorCtrl;
@@ -416,6 +417,12 @@ public:
     void ReleaseCharacterCamera(zk_uint32 operatorId, zk_int32 kind, zk_float32 yaw, zk_float32 pitch);
     // The current camera's forward axis: the active operator's view, else +z.
     Vector4 GetCurrentForward();
+    // The active camera's world matrix (rows: right, up, forward, position); null without an
+    // active operator.
+    const Matrix44* GetActiveCameraMatrix() {
+        const GameCameraOperator* active = GetActiveOperator();
+        return active ? &active->view.world : nullptr;
+    }
     struct CharacterCameraCall {
         bool release = false;
         zk_uint32 operatorId = 0;
@@ -798,6 +805,23 @@ public:
     std::vector<TargetCtrl*> targets;
     void Start() { Log("Start"); }
     void EndHook() { Log("EndHook"); }
+    // The AIs of characters: registered when made, entered into the per-frame updates when
+    // activated, both taken back when finalised. The stand-in keeps the lists (not owned).
+    void RegisterAi(ChrAi* ai) {
+        Log("RegisterAi");
+        registeredAis.push_back(ai);
+    }
+    void RegisterForUpdate(ChrAi* ai) {
+        Log("RegisterForUpdate");
+        updatedAis.push_back(ai);
+    }
+    void UnregisterAi(ChrAi* ai) {
+        Log("UnregisterAi");
+        std::erase(registeredAis, ai);
+        std::erase(updatedAis, ai);
+    }
+    std::vector<ChrAi*> registeredAis;
+    std::vector<ChrAi*> updatedAis;
     void BeginLoad() { Log("BeginLoad"); }
     void Loaded() { Log("Loaded"); }
     void End() { Log("End"); }

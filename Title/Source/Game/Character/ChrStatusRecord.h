@@ -423,6 +423,8 @@ struct alignas(16) ChrStatusRecord {
     zk_uint8 damageSuppressedByte = 0;
     // Set while a dodge state of the network is active.
     zk_uint8 dodgeActiveByte = 0;
+    // Status byte E120: set by the attack track's event 120 while it runs.
+    zk_uint8 statusByteE120 = 0;
     // Non-zero: an attack guard is made with the right hand.
     zk_int32 guardHandWord = 0;
     zk_int32 weaponHideCategory = 0;

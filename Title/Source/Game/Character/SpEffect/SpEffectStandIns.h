@@ -36,7 +36,8 @@ struct PlayerNetRecord {
 
 // The player's game data: the three local-player values, the summary block, two stat arrays and
 // the stat factor, and of the inventory the equipment slots (as one batch), the items with their
-// categories and durability, the items added and the effect ids of equipped items.
+// categories and durability, the items added and the effect ids of equipped items; the player's
+// selections and item checks.
 class PlayerGameData {
 public:
     static constexpr zk_int32 kStatCount = 16;
@@ -89,6 +90,13 @@ public:
     std::vector<zk_int32> repairableCategories;
     std::vector<zk_int32> addedItems;
     std::vector<EquipEffect> equipEffects;
+
+    // ---- Selections, as the pad reads them: the four selection values, the two item checks,
+    // whether the current selection can be used, and the block of the special request.
+    zk_int32 selections[4] = {0, 0, 0, 0};
+    bool itemChecks[2] = {false, false};
+    bool selectionUsable = false;
+    bool requestBlock = false;
 };
 
 // The local player's game data (null until a test installs one).

@@ -4,7 +4,9 @@
 
 #include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
 #include "ClassLibrary/Core/Kernel/ZKForwardingAllocator.h"
+#include "Title/Source/App/Input/AppPadState.h"
 #include "Title/Source/Game/Character/CharacterCtrl.h"
+#include "Title/Source/Game/World/PadKeyAssignTable.h"
 
 namespace ChrInputTestSupport {
 
@@ -58,5 +60,44 @@ public:
     ChrTargetRecord target;
     ChrAttributeRecord attribute;
 };
+
+// A pad state built input by input: a press also holds, analog values by index, mouse counts.
+struct PadBuilder {
+    PadBuilder() {
+        state.buttons = state.pressed = state.released = 0;
+        for (zk_float32& value : state.floats) value = 0.0f;
+        state.mouseDx = state.mouseDy = 0;
+    }
+    PadBuilder& Hold(zk_int32 input) {
+        state.buttons |= zk_uint64{1} << input;
+        return *this;
+    }
+    PadBuilder& Press(zk_int32 input) {
+        state.pressed |= zk_uint64{1} << input;
+        return Hold(input);
+    }
+    PadBuilder& Release(zk_int32 input) {
+        state.released |= zk_uint64{1} << input;
+        return *this;
+    }
+    PadBuilder& Analog(zk_int32 index, zk_float32 value) {
+        state.floats[index] = value;
+        return *this;
+    }
+    PadBuilder& Mouse(zk_int32 dx, zk_int32 dy) {
+        state.mouseDx = dx;
+        state.mouseDy = dy;
+        return *this;
+    }
+    AppPadState state;
+};
+
+// Logical action n on input n, analog channel c on analog value c.
+inline PadKeyAssignSet IdentityKeyMap() {
+    PadKeyAssignSet keys;
+    for (zk_int32 i = 0; i < PadKeyAssignSet::kButtonCount; ++i) keys.buttons[i] = i;
+    for (zk_int32 i = 0; i < PadKeyAssignSet::kAxisCount; ++i) keys.axes[i] = i;
+    return keys;
+}
 
 }  // namespace ChrInputTestSupport

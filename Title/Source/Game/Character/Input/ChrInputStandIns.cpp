@@ -1,0 +1,157 @@
+#include "Title/Source/Game/Character/Input/ChrInputStandIns.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "Title/Source/App/GameWorldStandIns.h"
+#include "Title/Source/Game/Character/CharacterManager.h"
+#include "Title/Source/Game/World/GameManager.h"
+#include "Title/Source/Game/World/SeamlessAllocatorTable.h"
+
+namespace ChrInputStandInsDetail {
+
+ChrInputStandInControl& Control() {
+    static ChrInputStandInControl control;
+    return control;
+}
+
+bool SetupFails(const char* name) {
+    const std::vector<std::string>& names = Control().failingSetups;
+    return std::find(names.begin(), names.end(), name) != names.end();
+}
+
+zk_float32 RowF32(const void* row, zk_size_t offset) {
+    zk_float32 value;
+    std::memcpy(&value, static_cast<const zk_uint8*>(row) + offset, sizeof(value));
+    return value;
+}
+
+// The two limits of the equipment-load row, as percentages.
+constexpr zk_size_t kLightLimitOffset = 8;
+constexpr zk_size_t kMediumLimitOffset = 16;
+constexpr zk_int32 kLimitsRowId = 1;
+
+AiManager* Ais() {
+    GameManager* game = GetGameManager();
+    return game ? game->GetAiManager() : nullptr;
+}
+
+}  // namespace ChrInputStandInsDetail
+
+static_assert(GetChrParamRequiredRowSize(ChrParamSlot::ChrEquipLoadParam) >=
+              ChrInputStandInsDetail::kMediumLimitOffset + sizeof(zk_float32));
+
+ChrInputStandInControl& GetChrInputStandInControl() {
+    return ChrInputStandInsDetail::Control();
+}
+
+void ResetChrInputStandInControl() {
+    ChrInputStandInsDetail::Control() = ChrInputStandInControl();
+}
+
+// ---- Filter
+
+void ChrLogicalInputFilter::SetEntry(zk_int32 index, bool on) {
+    if (index < 0 || index >= kEntryCount) return;
+    entries[index] = on ? 1 : 0;
+}
+
+bool ChrLogicalInputFilter::IsMouseLookBlocked() const {
+    for (zk_uint8 entry : entries) {
+        if (entry != 0) return true;
+    }
+    return false;
+}
+
+// ---- Pad helpers
+
+bool PadInputHelper::Bind(CharacterCtrl* owner) {
+    character = owner;
+    return owner != nullptr && !ChrInputStandInsDetail::SetupFails(m_name);
+}
+
+void PadInputHelper::Step(zk_float32 dt, const ChrLogicalInput* input) {
+    (void)input;
+    ++stepCount;
+    lastDt = dt;
+}
+
+void PadCommandBuffer::Consume(zk_int32 hand, zk_int32 state) {
+    consumed.push_back({hand, state});
+    if (hand >= 0 && hand < 2) entries[hand].newCommand = 0;
+}
+
+void PadInputDetector1::Clear() {
+    ++clearCount;
+    tests[0] = tests[1] = tests[2] = false;
+}
+
+void PadInputDetector4::Step(zk_float32 dt, const ChrLogicalInput* input) {
+    PadInputHelper::Step(dt, input);
+    values = ChrTargetInfo{};
+}
+
+bool CanStartInteraction(const CharacterCtrl* character) {
+    ChrInputStandInControl& control = ChrInputStandInsDetail::Control();
+    control.interactionQueries.push_back(character);
+    return control.interactionAllowed;
+}
+
+// ---- Equipment load
+
+zk_int32 GetEquipLoadClass(zk_float32 loadFraction) {
+    GameManager* game = GetGameManager();
+    const CharacterManager* characters = game ? game->GetCharacterManager() : nullptr;
+    const void* row =
+        characters ? characters->GetChrEquipLoadParam(ChrInputStandInsDetail::kLimitsRowId) : nullptr;
+    if (!row) return 0;
+    const zk_float32 x = loadFraction * 100.0f;
+    if (x <= ChrInputStandInsDetail::RowF32(row, ChrInputStandInsDetail::kLightLimitOffset)) return 0;
+    if (x <= ChrInputStandInsDetail::RowF32(row, ChrInputStandInsDetail::kMediumLimitOffset)) return 1;
+    return 2;
+}
+
+// ---- AI
+
+void ChrAiOrderRecord::SetRequest(zk_int32 bit, bool on) {
+    if (bit < 0 || bit >= 24) return;
+    const zk_uint32 mask = 1u << bit;
+    requests = on ? (requests | mask) : (requests & ~mask);
+}
+
+ChrAi::ChrAi(const ChrAiInitRecord* initRecord) {
+    if (initRecord) init = *initRecord;
+    GameCallLog::Add("ChrAi", "Construct");
+}
+
+ChrAi::~ChrAi() {
+    GameCallLog::Add("ChrAi", "Destroy");
+}
+
+bool ChrAi::Initialize(CharacterCtrl* owner, zk_int32 a, zk_int32 b, zk_int32 c) {
+    GameCallLog::Add("ChrAi", "Initialize");
+    character = owner;
+    values[0] = a;
+    values[1] = b;
+    values[2] = c;
+    return owner != nullptr && !ChrInputStandInsDetail::SetupFails("ChrAi");
+}
+
+void ChrAi::Activate() {
+    GameCallLog::Add("ChrAi", "Activate");
+}
+
+void ChrAi::Finalize() {
+    GameCallLog::Add("ChrAi", "Finalize");
+    if (AiManager* ais = ChrInputStandInsDetail::Ais()) ais->UnregisterAi(this);
+}
+
+void ChrAi::Update(const GameFrameRecord& frame) {
+    (void)frame;
+    ++updateCount;
+}
+
+ZKKR::ZKAllocator* GetAiHeapAllocator() {
+    ZKKR::ZKAllocator* heap = ChrInputStandInsDetail::Control().aiHeap;
+    return heap ? heap : GetSeamlessAllocator(kSeamlessAiControl);
+}

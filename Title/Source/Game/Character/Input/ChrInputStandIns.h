@@ -1,0 +1,213 @@
+// Recording stand-ins for what the character's input records and manipulators ask of modules that
+// come later: the logical input's filter, the pad's command buffer and its four input detectors,
+// the interaction test, the equipment-load class of the player controllers, and the character AI
+// with its output record and heap. Each answers from public fields that tests set and counts or
+// keeps what it was asked; set-ups (Bind, Initialize) fail for the class names listed in
+// ChrInputStandInControl.
+//
+// Delete each when the real one lands. Main thread only.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "ClassLibrary/Core/Kernel/ZKTypes.h"
+#include "ClassLibrary/Core/Math/ZKVector4.h"
+#include "Title/Source/Game/Character/ChrManipulator.h"
+
+namespace ZKKR {
+class ZKAllocator;
+}
+class CharacterCtrl;
+class ChrLogicalInput;
+class GameEntity;
+struct GameFrameRecord;
+
+// What the stand-ins answer; Reset gives set-ups that all succeed, interactions that may start and
+// no AI heap of the test's own.
+struct ChrInputStandInControl {
+    // Class names whose Bind or Initialize answers false.
+    std::vector<std::string> failingSetups;
+    // What CanStartInteraction answers, and the characters it was asked about.
+    bool interactionAllowed = true;
+    std::vector<const CharacterCtrl*> interactionQueries;
+    // The heap AIs are made on (null: the AI-control slot of the seamless allocator table).
+    ZKKR::ZKAllocator* aiHeap = nullptr;
+};
+ChrInputStandInControl& GetChrInputStandInControl();
+void ResetChrInputStandInControl();
+
+// ---- The logical input's filter (delete when the character controllers land)
+
+// Blocks device inputs (a mask of blocked input bits), analog channels (a mask of blocked analog
+// indexes) and, while any of its 20 block entries is set, mouse look.
+class ChrLogicalInputFilter {
+public:
+    static constexpr zk_int32 kEntryCount = 20;
+
+    // An entry outside 0-19 is ignored.
+    void SetEntry(zk_int32 index, bool on);
+    bool IsEntrySet(zk_int32 index) const { return index >= 0 && index < kEntryCount && entries[index] != 0; }
+    bool IsMouseLookBlocked() const;
+
+    zk_uint64 blockedInputs = 0;
+    zk_uint32 blockedAnalogs = 0;
+    zk_uint8 entries[kEntryCount] = {};
+};
+
+// ---- The pad manipulator's helpers (delete when the player and character controllers land)
+
+// One hand's entry of the command buffer: its command kind, state and new-command flag.
+struct PadCommandEntry {
+    zk_int32 kind = 0;
+    zk_int32 state = 0;
+    zk_uint8 newCommand = 0;
+};
+
+// A helper bound to the character when the pad manipulator attaches; records its frame steps.
+class PadInputHelper {
+public:
+    explicit PadInputHelper(const char* name) : m_name(name) {}
+    virtual ~PadInputHelper() = default;
+    // False when the name is listed as failing.
+    virtual bool Bind(CharacterCtrl* owner);
+    virtual void Step(zk_float32 dt, const ChrLogicalInput* input);
+    const char* GetName() const { return m_name; }
+    CharacterCtrl* character = nullptr;
+    zk_int32 stepCount = 0;
+    zk_float32 lastDt = 0.0f;
+
+private:
+    const char* m_name;
+};
+
+// The command buffer: per hand a press classification (0 none, 1 light, 2 heavy) and a command
+// entry, a summary vector and a mode byte.
+class alignas(16) PadCommandBuffer : public PadInputHelper {
+public:
+    PadCommandBuffer() : PadInputHelper("PadCommandBuffer") {}
+    bool IsPress(zk_int32 hand, zk_int32 kind) const {
+        return hand >= 0 && hand < 2 && pressKinds[hand] == kind;
+    }
+    // Keeps the pair (hand, kind).
+    void Issue(zk_int32 hand, zk_int32 kind) { issued.push_back({hand, kind}); }
+    // Keeps the pair (hand, state) and takes the entry's new command.
+    void Consume(zk_int32 hand, zk_int32 state);
+
+    zk_int32 pressKinds[2] = {0, 0};
+    PadCommandEntry entries[2];
+    Vector4 summary = {0.0f, 0.0f, 0.0f, 0.0f};
+    zk_uint8 modeByte = 0;
+    struct Pair {
+        zk_int32 hand;
+        zk_int32 value;
+    };
+    std::vector<Pair> issued;
+    std::vector<Pair> consumed;
+};
+
+// Detector 1: whether it is enabled, its three tests; Clear forgets the tests' answers.
+class PadInputDetector1 : public PadInputHelper {
+public:
+    PadInputDetector1() : PadInputHelper("PadInputDetector1") {}
+    void Clear();
+    bool enabled = false;
+    bool tests[3] = {false, false, false};
+    zk_int32 clearCount = 0;
+};
+
+// Detector 2: presses of logical actions 11, 10 and 8 and the first and second taps of action 8.
+class PadInputDetector2 : public PadInputHelper {
+public:
+    PadInputDetector2() : PadInputHelper("PadInputDetector2") {}
+    bool action11Pressed = false;
+    bool action10Pressed = false;
+    bool action8Pressed = false;
+    bool firstTap = false;
+    bool secondTap = false;
+};
+
+// Detector 3: the first, second, third and special tests and the confirmation of a pending
+// request 8.
+class PadInputDetector3 : public PadInputHelper {
+public:
+    PadInputDetector3() : PadInputHelper("PadInputDetector3") {}
+    bool first = false;
+    bool second = false;
+    bool third = false;
+    bool special = false;
+    bool confirmation = false;
+};
+
+// Detector 4: the press, hold and second-press tests, the confirmation and its four values, which
+// each frame step resets.
+class PadInputDetector4 : public PadInputHelper {
+public:
+    PadInputDetector4() : PadInputHelper("PadInputDetector4") {}
+    void Step(zk_float32 dt, const ChrLogicalInput* input) override;
+    bool press = false;
+    bool hold = false;
+    bool secondPress = false;
+    bool confirmation = false;
+    ChrTargetInfo values;
+};
+
+// Whether the character may start an interaction (the control's answer; the question is kept).
+bool CanStartInteraction(const CharacterCtrl* character);
+
+// ---- The player controllers' equipment-load class (delete when they land)
+
+// x = load fraction x 100: 0 when x is at most the light limit of ChrEquipLoadParam row 1 (its
+// float at byte 8), 1 when at most its medium limit (byte 16), else 2; 0 without the character
+// manager or the row.
+zk_int32 GetEquipLoadClass(zk_float32 loadFraction);
+
+// ---- The character AI (delete when the AI lands)
+
+// What an AI is made from (the generator's record).
+struct ChrAiInitRecord {
+    zk_int32 logicIds[2] = {-1, -1};
+};
+
+// The AI's output: a 24-bit request set, three vectors (default, kind 1, kind 5), two values, a
+// target entity with a value and a pointer with a value.
+struct ChrAiOrderRecord {
+    bool TestRequest(zk_int32 bit) const { return bit >= 0 && bit < 24 && ((requests >> bit) & 1u) != 0; }
+    void SetRequest(zk_int32 bit, bool on);
+
+    zk_uint32 requests = 0;
+    Vector4 vectors[3] = {};
+    zk_int32 values[2] = {0, 0};
+    GameEntity* targetEntity = nullptr;
+    zk_int32 targetValue = 0;
+    void* pairPointer = nullptr;
+    zk_int32 pairValue = 0;
+};
+
+// The AI of a character: made on the AI heap, bound to its character with three values, activated,
+// stepped and finalised; it keeps its output record, the input record the manipulators write and
+// a flags word whose bit 1 is set while it drives the character. Logs "ChrAi.<Hook>".
+class alignas(16) ChrAi {
+public:
+    static constexpr zk_uint32 kFlagAiDriven = 0x2;
+
+    explicit ChrAi(const ChrAiInitRecord* init);
+    virtual ~ChrAi();
+    // False when "ChrAi" is listed as failing.
+    virtual bool Initialize(CharacterCtrl* owner, zk_int32 a, zk_int32 b, zk_int32 c);
+    virtual void Activate();
+    // Takes the AI out of the AI manager.
+    virtual void Finalize();
+    virtual void Update(const GameFrameRecord& frame);
+
+    ChrAiInitRecord init;
+    CharacterCtrl* character = nullptr;
+    zk_int32 values[3] = {0, 0, 0};
+    ChrAiOrderRecord orders;
+    ChrManipulatorInputRecord inputRecord;
+    zk_uint32 flags = 0;
+    zk_int32 updateCount = 0;
+};
+
+// The heap AIs live on.
+ZKKR::ZKAllocator* GetAiHeapAllocator();

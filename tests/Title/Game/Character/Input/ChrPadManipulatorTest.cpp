@@ -1,0 +1,482 @@
+// The pad manipulator: its parts' life, the pad it reads, the camera-relative move vector, the
+// buffered requests and the request bits, the input blocks and the activity count.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <vector>
+
+#include "Fixtures/ChrParamWriter.h"
+#include "Title/App/GameTestSupport.h"
+#include "Title/Game/Character/ChrParamTableTestSupport.h"
+#include "Title/Game/Character/Input/ChrInputTestSupport.h"
+#include "Title/Source/App/GameManagerImp.h"
+#include "Title/Source/App/GameWorldStandIns.h"
+#include "Title/Source/Game/Character/CharacterCtrl.h"
+#include "Title/Source/Game/Character/CharacterOperatorStandIns.h"
+#include "Title/Source/Game/Character/CharacterModule.h"
+#include "Title/Source/Game/Character/ChrEventTriggerCtrl.h"
+#include "Title/Source/Game/Character/Input/ChrInputStandIns.h"
+#include "Title/Source/Game/Character/Input/ChrLogicalInput.h"
+#include "Title/Source/Game/Character/Input/ChrPadManipulator.h"
+#include "Title/Source/Game/Character/SpEffect/SpEffectStandIns.h"
+#include "Title/Source/Game/Map/MapStandIns.h"
+#include "Title/Source/Game/Physics/PXUserData.h"
+#include "Title/Source/Game/World/PadOwnershipManager.h"
+#include "Title/Source/Game/World/WorldModule.h"
+
+namespace ChrPadManipulatorTest {
+
+using ChrInputTestSupport::CountingAllocator;
+using ChrInputTestSupport::IdentityKeyMap;
+using ChrInputTestSupport::PadBuilder;
+using GameTestSupport::Frame;
+using ZKTest::ChrParamRow;
+
+// Six pad states by index; the test fills them.
+class FakePads : public ChrPadStateSource {
+public:
+    const AppPadState* GetPadState(zk_int32 index) override {
+        asked.push_back(index);
+        return index >= 0 && index < 6 ? &pads[index].state : nullptr;
+    }
+    PadBuilder pads[6];
+    std::vector<zk_int32> asked;
+};
+
+class PadTest : public GameTestSupport::GameTest {
+protected:
+    void SetUp() override {
+        GameTest::SetUp();
+        RegisterTitlePhysicsModule();
+        RegisterTitleMapModule();
+        RegisterTitleWorldModule();
+        RegisterTitleCharacterModule();
+        ResetChrStandInControl();
+        ResetChrInputStandInControl();
+        GameCallLog::SetEnabled(false);
+        game = Start(0xFFC01FF7);
+        ASSERT_NE(game, nullptr);
+        game->CreatePlay(Frame(0.0f));
+        heap = GetGlobalHeapAllocator();
+        tables =
+            std::make_unique<ChrParamTableTestSupport::ChrParamTableInstaller>(game->GetCharacterManager());
+        character = NewGameObject<CharacterCtrl>(heap, "TestCharacter", heap, 0u, 1u);
+        ChrInitInfo info;
+        info.type = 14;
+        info.paramId = -1;
+        info.characterOperator = NewGameObject<ChrNullOperator>(heap, "ChrNullOperator");
+        ASSERT_TRUE(character->Initialize(info));
+        character->GetGaugeRecord()->stamina.value = 50.0f;
+        game->GetPadOwnershipManager()->SetOwner(character);
+        // A camera looking along +z with +x to its right.
+        CameraManager* cameras = game->GetCameraManager();
+        cameras->SetActiveOperator(cameras->CreateOperator(0));
+        cameras->GetActiveOperator()->view.world = Matrix44::Identity();
+        manipulator.SetPadStateSource(&pads);
+        ChrPadAttachRecord record;
+        record.character = character;
+        record.keyMap = &keys;
+        record.padIndex = 0;
+        ASSERT_TRUE(manipulator.Attach(record));
+    }
+    void TearDown() override {
+        manipulator.Detach();
+        EXPECT_EQ(parts.live, 0);
+        if (character) {
+            character->PreDestroy();
+            character->Finalize();
+            DeleteGameObject(heap, character);
+        }
+        tables.reset();
+        SetLocalPlayerGameData(nullptr);
+        ResetChrInputStandInControl();
+        ResetChrStandInControl();
+        GameTest::TearDown();
+    }
+    bool Install(ChrParamSlot slot, const std::vector<ChrParamRow>& rows) {
+        return tables->Install(slot, ZKTest::WriteChrParamTable(rows)) &&
+               game->GetCharacterManager()->GetParamTable(slot).IsLoaded();
+    }
+    void Step(zk_float32 dt = 1.0f / 30.0f) { manipulator.Update(Frame(dt)); }
+    zk_float32 MoveLength() const {
+        const Vector4 v = manipulator.GetVector(0);
+        return std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
+    }
+    ChrStatusRecord& Status() { return *character->GetStatusRecord(); }
+    ChrMotionStateRecord& Motion() { return *character->GetMotionStateRecord(); }
+
+    GameManagerImp* game = nullptr;
+    ZKKR::ZKAllocator* heap = nullptr;
+    std::unique_ptr<ChrParamTableTestSupport::ChrParamTableInstaller> tables;
+    CharacterCtrl* character = nullptr;
+    PadKeyAssignSet keys = IdentityKeyMap();
+    FakePads pads;
+    CountingAllocator parts;
+    ChrPadManipulator manipulator{&parts};
+};
+
+TEST_F(PadTest, AttachMakesEveryPartAndDetachGivesThemBack) {
+    EXPECT_EQ(manipulator.GetPadIndex(), 0);
+    ASSERT_TRUE(manipulator.GetLogicalInput() && manipulator.GetCommandBuffer() &&
+                manipulator.GetDetector1() && manipulator.GetDetector2() && manipulator.GetDetector3() &&
+                manipulator.GetDetector4());
+    EXPECT_EQ(manipulator.GetDetector3()->character, character);
+    EXPECT_EQ(parts.live, 7) << "command buffer, four detectors, logical input, request bits";
+    manipulator.Detach();
+    EXPECT_EQ(parts.live, 0);
+    EXPECT_EQ(manipulator.GetPadIndex(), ChrPadManipulator::kUnownedPadIndex);
+    EXPECT_FALSE(manipulator.IsAttached());
+
+    // A part that cannot be made or bound fails the attach; what was made waits for the detach.
+    ChrPadAttachRecord record;
+    record.character = character;
+    record.keyMap = &keys;
+    GetGameStandInControl().failCreation = {"PadInputDetector3"};
+    EXPECT_FALSE(manipulator.Attach(record));
+    EXPECT_EQ(parts.live, 3);
+    GetGameStandInControl().failCreation.clear();
+    GetChrInputStandInControl().failingSetups = {"PadInputDetector4"};
+    EXPECT_FALSE(manipulator.Attach(record));
+    GetChrInputStandInControl().failingSetups.clear();
+    manipulator.Detach();
+    EXPECT_EQ(parts.live, 0);
+    // Without a key map the manipulator is not attached; without a character nothing is made.
+    EXPECT_FALSE(manipulator.Attach(character));
+    manipulator.Detach();
+    EXPECT_FALSE(manipulator.Attach(static_cast<CharacterCtrl*>(nullptr)));
+    EXPECT_EQ(parts.live, 0);
+    ASSERT_TRUE(manipulator.Attach(record));
+    // A frame of a detached manipulator does nothing.
+    manipulator.Detach();
+    Step();
+    EXPECT_TRUE(pads.asked.empty());
+}
+
+TEST_F(PadTest, TheOwnerReadsItsPadAndAnyOtherCharacterPadFive) {
+    pads.pads[0].Press(12);
+    pads.pads[5].Press(13);
+    Step();
+    EXPECT_EQ(pads.asked.back(), 0);
+    EXPECT_TRUE(manipulator.TestBit2(9));
+    game->GetPadOwnershipManager()->SetOwner(nullptr);
+    Step();
+    EXPECT_EQ(pads.asked.back(), 5);
+    EXPECT_FALSE(manipulator.TestBit2(9));
+    EXPECT_TRUE(manipulator.TestBit2(10));
+    EXPECT_EQ(manipulator.GetPadState(), &pads.pads[5].state);
+    // A target record that blocks input leaves the logical input empty.
+    character->GetTargetRecord()->wordsE[0] = 1;
+    Step();
+    EXPECT_FALSE(manipulator.TestBit2(10));
+}
+
+TEST_F(PadTest, TheMoveVectorFollowsTheCameraAndReachesFullLengthAtTheOuterRadius) {
+    struct Case {
+        zk_float32 x;
+        zk_float32 y;
+        zk_float32 length;
+    };
+    const Case cases[] = {{0.4f, 0.0f, 0.5f}, {0.0f, 0.8f, 1.0f}, {0.9f, 0.0f, 1.0f}, {0.0f, 0.0f, 0.0f}};
+    for (const Case& c : cases) {
+        pads.pads[0].Analog(0, c.x).Analog(1, c.y);
+        Step();
+        EXPECT_NEAR(MoveLength(), c.length, 1e-5f) << c.x << ", " << c.y;
+    }
+    // The stick's right is the camera's right and forward its forward on the ground.
+    CameraManager* cameras = game->GetCameraManager();
+    Matrix44& world = cameras->GetActiveOperator()->view.world;
+    // Turned 90 degrees about y and pitched down: right (0, 0, -1), forward (1, -1, 0).
+    world.row[0] = Vector4{0.0f, 0.0f, -1.0f, 0.0f};
+    world.row[2] = Vector4{0.7071f, -0.7071f, 0.0f, 0.0f};
+    pads.pads[0].Analog(0, 0.0f).Analog(1, 0.8f);
+    Step();
+    Vector4 v = manipulator.GetVector(0);
+    EXPECT_NEAR(v.x, 1.0f, 1e-5f);
+    EXPECT_NEAR(v.y, 0.0f, 1e-6f);
+    pads.pads[0].Analog(0, 0.8f).Analog(1, 0.0f);
+    Step();
+    v = manipulator.GetVector(0);
+    EXPECT_NEAR(v.z, -1.0f, 1e-5f);
+    // Without an active camera there is no move vector.
+    cameras->SetActiveOperator(-1);
+    Step();
+    EXPECT_EQ(MoveLength(), 0.0f);
+}
+
+TEST_F(PadTest, ASmallMoveNeverBecomesTheHeldVectorAndClearsItUnlessAnAttackHoldsIt) {
+    pads.pads[0].Analog(1, 0.56f);  // length 0.7
+    Step();
+    EXPECT_NEAR(manipulator.GetHeldMoveVector().z, 0.7f, 1e-5f);
+    // An attack keeps the held vector through a small move...
+    Motion().attackActiveWord = 1;
+    pads.pads[0].Analog(1, 0.2f);
+    Step();
+    EXPECT_NEAR(manipulator.GetHeldMoveVector().z, 0.7f, 1e-5f);
+    EXPECT_NEAR(manipulator.GetLastMoveVector().z, 0.25f, 1e-5f);
+    // ...unless swing-speed source word S2 is set; without an attack it goes at once.
+    Motion().swingSpeedSourceWords[1] = 1;
+    Step();
+    EXPECT_EQ(manipulator.GetHeldMoveVector().z, 0.0f);
+    Motion().swingSpeedSourceWords[1] = 0;
+    pads.pads[0].Analog(1, 0.56f);
+    Step();
+    Motion().attackActiveWord = 0;
+    pads.pads[0].Analog(1, 0.2f);
+    Step();
+    EXPECT_EQ(manipulator.GetHeldMoveVector().z, 0.0f);
+    // Request counters 36 and 0 together replace the move vector by the held one.
+    pads.pads[0].Analog(1, 0.56f);
+    Step();
+    Status().requestCounters[36] = 1;
+    Status().requestCounters[0] = 1;
+    Motion().attackActiveWord = 1;
+    pads.pads[0].Analog(1, 0.0f);
+    Step();
+    EXPECT_NEAR(manipulator.GetVector(0).z, 0.7f, 1e-5f);
+    EXPECT_NEAR(manipulator.GetLastMoveVector().z, 0.7f, 1e-5f) << "a zero move is not remembered";
+}
+
+TEST_F(PadTest, ADodgeRequestNeedsStaminaAndTakesItsWeightFromTheEquipmentLoad) {
+    ASSERT_TRUE(Install(ChrParamSlot::ChrEquipLoadParam, {ChrParamRow(1, 20).F32(8, 25.0f).F32(16, 75.0f)}));
+    ASSERT_TRUE(Install(ChrParamSlot::PlayerCommonParam, {ChrParamRow(0, 312).F32(100, 0.4f)}));
+    PadInputDetector1* detector = manipulator.GetDetector1();
+    struct Case {
+        zk_float32 load;
+        bool medium;
+        bool heavy;
+    };
+    // At a limit the load still counts as the lighter class.
+    const Case cases[] = {{0.2f, false, false},
+                          {0.25f, false, false},
+                          {0.5f, true, false},
+                          {0.75f, true, false},
+                          {0.9f, false, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.load);
+        character->GetAttributeRecord()->loadFraction = c.load;
+        Status().requestCounters[2] = 1;
+        detector->enabled = true;
+        detector->tests[0] = true;
+        Step();
+        EXPECT_TRUE(manipulator.TestBit1(5));
+        EXPECT_EQ(manipulator.TestBit1(8), c.medium);
+        EXPECT_EQ(manipulator.TestBit1(6), c.heavy);
+        EXPECT_FALSE(manipulator.TestBit1(7));
+        EXPECT_EQ(manipulator.GetPendingCode(), 0) << "the impulse step takes the code";
+    }
+    // Without stamina none of the bits, and the code goes in the same frame.
+    character->GetGaugeRecord()->stamina.value = 0.0f;
+    detector->tests[0] = true;
+    Step();
+    EXPECT_FALSE(manipulator.TestBit1(5) || manipulator.TestBit1(8) || manipulator.TestBit1(6));
+    EXPECT_EQ(manipulator.GetPendingCode(), 0);
+    EXPECT_TRUE(manipulator.WasIssued());
+}
+
+TEST_F(PadTest, ABufferedRequestWaitsForPlayerCommonParamsBufferTime) {
+    ASSERT_TRUE(Install(ChrParamSlot::PlayerCommonParam, {ChrParamRow(0, 312).F32(100, 0.25f)}));
+    // A light press of hand 0 while counter 38 permits it buffers code 1; the command buffer is
+    // given it each frame until the time runs out.
+    Status().requestCounters[3] = 1;
+    Status().requestCounters[38] = 1;
+    PadCommandBuffer* commands = manipulator.GetCommandBuffer();
+    commands->pressKinds[0] = 1;
+    Step(0.1f);
+    EXPECT_EQ(manipulator.GetPendingCode(), ChrPadManipulator::kPendingHand0Light);
+    EXPECT_FLOAT_EQ(manipulator.GetPendingTimer(), 0.25f);
+    ASSERT_EQ(commands->issued.size(), 1u);
+    EXPECT_EQ(commands->issued[0].hand, 0);
+    EXPECT_EQ(commands->issued[0].value, 1);
+    commands->pressKinds[0] = 0;
+    Status().requestCounters[3] = 0;
+    Step(0.1f);
+    Step(0.1f);
+    EXPECT_EQ(manipulator.GetPendingCode(), ChrPadManipulator::kPendingHand0Light);
+    Step(0.1f);
+    EXPECT_EQ(manipulator.GetPendingCode(), 0) << "0.25 s ran out";
+    EXPECT_EQ(commands->issued.size(), 3u);
+    // Status flag 12 drops a buffered code at once.
+    manipulator.SetPending(ChrPadManipulator::kPendingStep, 1.0f);
+    Status().SetStatusFlag(12, true);
+    Step(0.1f);
+    EXPECT_EQ(manipulator.GetPendingCode(), 0);
+}
+
+TEST_F(PadTest, NewCommandsAreIssuedByHandWhereTheyMayStart) {
+    PadCommandBuffer* commands = manipulator.GetCommandBuffer();
+    commands->entries[0] = PadCommandEntry{3, 0, 1};
+    commands->entries[1] = PadCommandEntry{16, 1, 1};
+    character->GetGaugeRecord()->stamina.value = 0.0f;
+    manipulator.SetPending(ChrPadManipulator::kPendingTap1, 1.0f);
+    Step();
+    EXPECT_FALSE(manipulator.TestBit0(8)) << "kind 3 needs stamina";
+    EXPECT_TRUE(manipulator.TestBit0(9)) << "kind 16 needs none";
+    EXPECT_EQ(manipulator.GetPendingCode(), 0) << "an entry in state 1 takes the pending code";
+    ASSERT_EQ(commands->consumed.size(), 2u);
+    EXPECT_EQ(commands->consumed[1].value, 1);
+    EXPECT_EQ(commands->entries[0].newCommand, 0);
+    // Kinds 8-11 outside states 1 and 2 and kind 12 in mode 10 start without stamina too.
+    commands->entries[0] = PadCommandEntry{9, 0, 1};
+    commands->entries[1] = PadCommandEntry{12, 0, 1};
+    commands->modeByte = 10;
+    Step();
+    EXPECT_TRUE(manipulator.TestBit0(8) && manipulator.TestBit0(9));
+    commands->modeByte = 11;
+    Step();
+    EXPECT_TRUE(manipulator.TestBit0(11));
+    EXPECT_TRUE(manipulator.GetCommandFlag());
+}
+
+TEST_F(PadTest, RequestsDuringAnAttackWindowWaitAndAreIssuedWhenItEnds) {
+    PadInputDetector2* detector = manipulator.GetDetector2();
+    Motion().wordsA[3] = 1;  // A4: the window runs
+    detector->action8Pressed = true;
+    Step();
+    EXPECT_TRUE(manipulator.TestBit0(5));
+    EXPECT_FALSE(manipulator.TestBit2(3));
+    detector->action8Pressed = false;
+    Step();
+    EXPECT_TRUE(manipulator.TestBit0(5)) << "still waiting";
+    Motion().wordsA[3] = 0;
+    Motion().nodeStates[kNodeSlotMove] = kNodeStateActive;
+    Step();
+    EXPECT_TRUE(manipulator.TestBit2(3));
+    Step();
+    EXPECT_FALSE(manipulator.TestBit2(3)) << "issued once";
+    // An item request waits for its item check.
+    detector->action11Pressed = true;
+    Step();
+    EXPECT_FALSE(manipulator.TestBit2(7));
+    PlayerGameData data;
+    data.itemChecks[0] = true;
+    SetLocalPlayerGameData(&data);
+    Step();
+    EXPECT_TRUE(manipulator.TestBit2(7));
+}
+
+TEST_F(PadTest, AnActiveEventOrAnInputCancelTakesThePadsRequestsAway) {
+    PadInputDetector4* detector = manipulator.GetDetector4();
+    detector->press = true;
+    detector->hold = true;
+    pads.pads[0].Press(15).Press(12);
+    character->GetEventTriggerCtrl()->AddTrigger(4, nullptr);
+    Step();
+    EXPECT_TRUE(manipulator.TestBit2(27) && manipulator.TestBit2(16) && manipulator.TestBit2(18));
+    EXPECT_FALSE(manipulator.TestBit2(9)) << "nothing else on the event path";
+    EXPECT_EQ(manipulator.GetCommandBuffer()->stepCount, 0);
+    character->GetEventTriggerCtrl()->Reset();
+    ASSERT_TRUE(character->GetEventTriggerCtrl()->Attach(character));
+
+    // The interaction is issued when it may start and is confirmed; it then cancels groups 0 and 1.
+    detector->confirmation = true;
+    pads.pads[0] = PadBuilder();
+    pads.pads[0].Hold(5);
+    Step();
+    EXPECT_TRUE(manipulator.TestBit2(16));
+    EXPECT_FALSE(manipulator.TestBit1(0)) << "the guard went with the cancel";
+    EXPECT_EQ(manipulator.GetDetector1()->clearCount, 1);
+    GetChrInputStandInControl().interactionAllowed = false;
+    Step();
+    EXPECT_FALSE(manipulator.TestBit2(16));
+    EXPECT_TRUE(manipulator.TestBit1(0) && manipulator.TestBit1(1));
+    EXPECT_TRUE(manipulator.TestBit2(17));
+    // The target record's input-cancel request does the same.
+    character->GetTargetRecord()->RequestCancelInput();
+    Step();
+    EXPECT_FALSE(manipulator.TestBit1(0));
+}
+
+TEST_F(PadTest, InputBlocksReleaseAfterTheirDelayAndIndexesOutside0To19AreIgnored) {
+    ChrLogicalInputFilter& filter = manipulator.GetLogicalInput()->filter;
+    manipulator.SetInputBlock(3, true);
+    EXPECT_TRUE(filter.IsEntrySet(3));
+    EXPECT_EQ(manipulator.GetBlockTimer(3), -1.0f);
+    manipulator.SetInputBlock(3, false);
+    EXPECT_FLOAT_EQ(manipulator.GetBlockTimer(3), 0.16f);
+    Step(0.1f);
+    // Off again while the timer runs does not restart it.
+    manipulator.SetInputBlock(3, false);
+    EXPECT_NEAR(manipulator.GetBlockTimer(3), 0.06f, 1e-6f);
+    EXPECT_TRUE(filter.IsEntrySet(3));
+    Step(0.1f);
+    EXPECT_FALSE(filter.IsEntrySet(3));
+    EXPECT_EQ(manipulator.GetBlockTimer(3), -1.0f);
+    // Indexes outside the filter's entries change nothing.
+    for (zk_int32 index : {-1, 20, 1000}) {
+        manipulator.SetInputBlock(index, true);
+        manipulator.SetInputBlock(index, false);
+    }
+    for (zk_int32 i = 0; i < ChrPadManipulator::kBlockTimerCount; ++i)
+        EXPECT_EQ(manipulator.GetBlockTimer(i), -1.0f);
+    EXPECT_FALSE(filter.IsMouseLookBlocked());
+}
+
+TEST_F(PadTest, PressedButtonsAndAStickFlickCountAsActivity) {
+    pads.pads[0].Press(6).Press(15).Press(10);
+    Step();
+    EXPECT_EQ(manipulator.GetActivityCount(), 2);
+    pads.pads[0] = PadBuilder();
+    pads.pads[0].Analog(0, 0.9f);
+    Step();
+    EXPECT_EQ(manipulator.GetActivityCount(), 1) << "leaving the rest counts";
+    Step();
+    EXPECT_EQ(manipulator.GetActivityCount(), 0);
+    pads.pads[0].Analog(0, 0.85f).Analog(1, 0.2f);  // about 13 degrees
+    Step();
+    EXPECT_EQ(manipulator.GetActivityCount(), 0);
+    pads.pads[0].Analog(0, -0.9f).Analog(1, 0.0f);  // right to left
+    Step();
+    EXPECT_EQ(manipulator.GetActivityCount(), 1);
+    // Without a pad state there is no activity.
+    pads.pads[0].Press(7);
+    game->GetPadOwnershipManager()->SetOwner(nullptr);
+    manipulator.SetPadStateSource(nullptr);
+    Step();
+    EXPECT_EQ(manipulator.GetActivityCount(), 0);
+}
+
+TEST_F(PadTest, TheQueriesAnswerWhatThePadAndItsPartsHold) {
+    pads.pads[0].Press(2).Press(22).Analog(2, 0.5f);
+    Step();
+    EXPECT_TRUE(manipulator.IsAttackRequested(false));
+    EXPECT_FALSE(manipulator.IsAttackRequested(true));
+    EXPECT_TRUE(manipulator.GetToggleA());
+    EXPECT_FALSE(manipulator.GetToggleB());
+    EXPECT_EQ(manipulator.GetCameraStick(0).x, 0.5f);
+    EXPECT_EQ(manipulator.GetCameraStick(1).x, 0.0f);
+    manipulator.GetDetector4()->values.value = 3;
+    ChrTargetInfo info;
+    manipulator.GetTargetInfo(&info);
+    EXPECT_EQ(info.value, 3);
+    PadCommandEntry entry;
+    manipulator.GetCommandBuffer()->entries[1].kind = 7;
+    manipulator.GetCommandEntry(1, &entry);
+    EXPECT_EQ(entry.kind, 7);
+    // The selections come from the player data.
+    ChrSelectionRecord selection;
+    manipulator.GetSelection(&selection);
+    EXPECT_EQ(selection.usable, 0);
+    PlayerGameData data;
+    data.selections[3] = 9;
+    data.selectionUsable = true;
+    SetLocalPlayerGameData(&data);
+    Status().requestCounters[28] = 1;
+    manipulator.GetSelection(&selection);
+    EXPECT_EQ(selection.values[3], 9);
+    EXPECT_EQ(selection.counterRaised, 1);
+    EXPECT_EQ(selection.usable, 1);
+    // The lock-on target is the character's lock-on controller's.
+    EXPECT_FALSE(manipulator.HasLockTarget());
+    character->GetLockTargetCtrl()->lockedTarget = character;
+    EXPECT_TRUE(manipulator.HasLockTarget());
+    character->GetLockTargetCtrl()->lockedTarget = nullptr;
+    // Forward and back past 0.2 of the stick.
+    pads.pads[0] = PadBuilder();
+    pads.pads[0].Analog(1, -0.25f);
+    Step();
+    EXPECT_TRUE(manipulator.TestBit1(3));
+    EXPECT_FALSE(manipulator.TestBit1(2));
+}
+
+}  // namespace ChrPadManipulatorTest
