@@ -6,6 +6,7 @@
 #include "ClassLibrary/Core/Util/ZKByteOrder.h"
 #include "Title/Source/App/GameWorldStandIns.h"
 #include "Title/Source/Game/Character/CharacterCtrl.h"
+#include "Title/Source/Game/Character/CharacterLockTargetCtrl.h"
 #include "Title/Source/Game/Character/CharacterManager.h"
 #include "Title/Source/Game/Character/ChrActionStandIns.h"
 #include "Title/Source/Game/Character/ChrGameParamCalculator.h"

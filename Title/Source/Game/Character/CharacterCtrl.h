@@ -28,6 +28,7 @@
 
 class CharacterActionCtrl;
 class CharacterCtrl;
+class CharacterLockTargetCtrl;
 class ChrEventTriggerCtrl;
 class ChrGameParamCalculator;
 class ChrGravityCtrl;

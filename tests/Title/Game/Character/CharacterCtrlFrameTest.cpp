@@ -17,6 +17,7 @@
 #include "Title/Game/World/EntityHandleTestSupport.h"
 #include "Title/Source/App/GameWorldStandIns.h"
 #include "Title/Source/Game/Character/CharacterActionCtrl.h"
+#include "Title/Source/Game/Character/CharacterLockTargetCtrl.h"
 #include "Title/Source/Game/Character/ChrDamageEffectEntry.h"
 #include "Title/Source/Game/Character/ChrMotionCtrl.h"
 #include "Title/Source/Game/Map/MapStandIns.h"
@@ -133,6 +134,15 @@ public:
     }
 };
 
+// The lock-on control's per-frame step, logged.
+class RecordingLockTargetCtrl : public CharacterLockTargetCtrl {
+public:
+    RecordingLockTargetCtrl() : CharacterLockTargetCtrl(ZKKR::GetDefaultHeap()) {}
+    void Update(const GameFrameRecord& frame) override {
+        GameCallLog::Add("CharacterLockTargetCtrl", "Update", frame.frameTime);
+    }
+};
+
 // One of every component the frame operations reach, owned by the fixture.
 struct Parts {
     explicit Parts(CharacterCtrl* character) : action(character), motion(character) {}
@@ -161,7 +171,7 @@ struct Parts {
     ChrSetupRecord setupRecord;
     ChrActionSubRecord effectRecord{"ChrEffectRecord"};
     ChrAsmCtrl appearance;
-    CharacterLockTargetCtrl lockTarget;
+    RecordingLockTargetCtrl lockTarget;
     ChrSpEffectCtrl spEffect;
     ChrSpEffectSlotWatcher slotWatcher;
     ChrStatusAbnormalities abnormalities;

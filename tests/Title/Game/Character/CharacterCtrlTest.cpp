@@ -17,6 +17,7 @@
 #include "Framework/Source/Resource/ParamTable.h"
 #include "Title/App/GameTestSupport.h"
 #include "Title/Game/Character/ChrParamTableTestSupport.h"
+#include "Title/Source/Game/Character/CharacterLockTargetCtrl.h"
 #include "Title/Source/Game/Character/CharacterManager.h"
 #include "Title/Source/Game/Character/CharacterOperatorStandIns.h"
 #include "Title/Source/Game/Character/ChrManagerStandIns.h"
@@ -243,13 +244,14 @@ TEST_F(CharacterTest, ARecordWithoutComponentsGetsTheDefaultsAndPreMadeOnesAreKe
     EXPECT_NE(plain->GetActionCtrl(), nullptr);
     EXPECT_NE(plain->GetOperator(), nullptr);
     EXPECT_NE(plain->GetGameParamCalculator(), nullptr);
-    EXPECT_NE(plain->GetLockTargetCtrl(), nullptr);
+    ASSERT_NE(plain->GetLockTargetCtrl(), nullptr);
+    EXPECT_EQ(plain->GetLockTargetCtrl()->GetOwner(), plain);
     EXPECT_EQ(plain->GetAppearance(), nullptr);
 
     ChrInitInfo info = Info(14);
     info.modelCtrl = Model({});
     info.characterOperator = NewGameObject<ChrNullOperator>(heap, "ChrNullOperator");
-    info.lockTargetCtrl = NewGameObject<CharacterLockTargetCtrl>(heap, "CharacterLockTargetCtrl");
+    info.lockTargetCtrl = NewGameObject<CharacterLockTargetCtrl>(heap, "CharacterLockTargetCtrl", heap);
     ChrAsmCtrl appearance;
     info.appearance = &appearance;
     CharacterCtrl* given = Build(info, 4);
@@ -300,7 +302,6 @@ TEST_F(CharacterTest, SetUpRunsTheStepsInOrder) {
                                    "TargetManager.AddTarget",
                                    "ChrCullingGroupCtrl.Setup",
                                    "ChrNullOperator.Initialize",
-                                   "CharacterLockTargetCtrl.Setup",
                                    "ChrVitalsRecord.Bind",
                                    "ChrAttackDamageCtrl.Setup",
                                    "ChrFootEffectCtrl.Setup",
@@ -545,14 +546,12 @@ TEST_F(CharacterTest, AFailingStepReleasesWhatWasMadeInReleaseOrderAndEveryByte)
                                    "MapDmyPolyAnimPlayer.Destroy",
                                    "ChrPhysicsCtrl.Stop",
                                    "CharacterModelCtrl.Finalize",
-                                   "CharacterLockTargetCtrl.Finalize",
                                    "ChrAttackDamageCtrl.Destroy",
                                    "ChrVitalsRecord.Destroy",
                                    "ChrNullOperator.Destroy",
                                    "ChrCullingGroupCtrl.Destroy",
                                    "ChrPhysicsCtrl.Destroy",
                                    "CharacterModelCtrl.Destroy",
-                                   "CharacterLockTargetCtrl.Destroy",
                                    "ChrPhysicsService.Release",
                                }));
 }
