@@ -13,9 +13,8 @@
 #include "Fuzz/FuzzGameInPlay.h"
 #include "Title/Source/App/GameManagerImp.h"
 #include "Title/Source/Game/Character/CharacterDamageCtrl.h"
-#include "Title/Source/Game/Character/ChrAttackOwner.h"
+#include "Fixtures/PlainAttackOwner.h"
 #include "Title/Source/Game/Character/ChrAttackRequests.h"
-#include "Title/Source/Game/Character/ChrAttributeRecord.h"
 #include "Title/Source/Game/World/Hit/AttackHitManager.h"
 #include "Title/Source/Game/World/Hit/DamageParamContainer.h"
 #include "Title/Source/Game/World/Hit/HitReactions.h"
@@ -27,33 +26,16 @@ constexpr zk_size_t kDamageRowRead = 0x70;
 constexpr zk_size_t kColourRowRead = 3;
 
 // An owner whose model has the trace dummy polygons 160 and 161 and a body polygon 1.
-class Owner : public ChrAttackOwner {
+class Owner : public ZKTest::PlainAttackOwner {
 public:
-    CharacterCtrl* GetCharacter() const override { return nullptr; }
-    ZKKR::ZKAllocator* GetAllocator() const override { return nullptr; }
-    Matrix44 GetWorldMatrix() const override { return Matrix44::Identity(); }
-    GameEntityHandle GetEntityHandle() const override { return GameEntityHandle(); }
     zk_int32 GetCollisionGroup() const override { return 1; }
-    const ChrAttributeRecord* GetAttributeRecord() const override { return &attributes; }
-    zk_int32 GetRequestCounter(zk_int32) const override { return 0; }
     bool GetOwnDummyPoly(zk_int32 id, Matrix44* out) override {
         if (id != 1 && id != 160 && id != 161) return false;
         *out = Matrix44::Identity();
         return true;
     }
     bool GetEquipDummyPoly(zk_int32 id, zk_int32, Matrix44* out) override { return GetOwnDummyPoly(id, out); }
-    void CollectOwnDummyPolys(zk_int32, ModelDummyPolyCollector*) override {}
-    void CollectEquipDummyPolys(zk_int32, zk_int32, ModelDummyPolyCollector*) override {}
     bool IsDummyPolyDisabled(zk_int32, zk_int32 id) const override { return id == 7; }
-    zk_int32 FindBone(const char*) const override { return -1; }
-    bool GetBoneModelMatrix(zk_int32, Matrix44*) const override { return false; }
-    bool GetPoseMatrix(zk_int32, Matrix44*) const override { return false; }
-    void FillAttackModifiers(zk_int32, HitDamageModifiers*) override {}
-    GameEntity* GetAutoAimTarget() const override { return nullptr; }
-    bool HasLockOnCtrl() const override { return false; }
-    zk_float32 GetLockOnParameter(zk_int32) const override { return -1.0f; }
-    GameEntity* GetLockedTarget() const override { return nullptr; }
-    ChrAttributeRecord attributes;
 };
 
 struct World {
