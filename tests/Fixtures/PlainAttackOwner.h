@@ -29,7 +29,7 @@ public:
     GameEntity* GetAutoAimTarget() const override { return nullptr; }
     bool HasLockOnCtrl() const override { return false; }
     zk_float32 GetLockOnParameter(zk_int32) const override { return -1.0f; }
-    GameEntity* GetLockedTarget() const override { return nullptr; }
+    const TargetCtrl* GetLockedTarget() const override { return nullptr; }
 
     ChrAttributeRecord attributes;
 };

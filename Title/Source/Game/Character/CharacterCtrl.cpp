@@ -9,6 +9,7 @@
 #include "ClassLibrary/Core/Math/ZKQuaternion.h"
 #include "Title/Source/App/GameWorldStandIns.h"
 #include "Title/Source/Game/Character/CharacterActionCtrl.h"
+#include "Title/Source/Game/Character/CharacterLockTargetCtrl.h"
 #include "Title/Source/Game/Character/CharacterManager.h"
 #include "Title/Source/Game/Character/ChrEventTriggerCtrl.h"
 #include "Title/Source/Game/Character/ChrGameParamCalculator.h"
@@ -308,7 +309,8 @@ bool CharacterCtrl::MakeComponents(const ChrInitInfo& info) {
                                                            heap, "ChrGameParamCalculator", this);
     if (m_gameParamCalculator && !m_gameParamCalculator->GetOwner()) m_gameParamCalculator->SetOwner(this);
     m_lockTargetCtrl = info.lockTargetCtrl ? info.lockTargetCtrl
-                                           : CharacterCtrlSetup::Make<CharacterLockTargetCtrl>(heap, "CharacterLockTargetCtrl");
+                                           : CharacterCtrlSetup::Make<CharacterLockTargetCtrl>(
+                                                 heap, "CharacterLockTargetCtrl", heap);
     if (info.appearance) m_appearance = info.appearance;
     return true;
 }
@@ -469,7 +471,7 @@ bool CharacterCtrl::SetupControls() {
         if (!m_operator->Initialize(&result)) return false;
     }
     if (m_gameParamCalculator && !m_gameParamCalculator->Initialize()) return false;
-    if (m_lockTargetCtrl && !m_lockTargetCtrl->Setup(this)) return false;
+    if (m_lockTargetCtrl && !m_lockTargetCtrl->SetOwner(this)) return false;
     return true;
 }
 

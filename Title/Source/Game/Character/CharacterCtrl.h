@@ -29,6 +29,7 @@
 class CharacterActionCtrl;
 class ChrAttackDamageCtrl;
 class CharacterCtrl;
+class CharacterLockTargetCtrl;
 class ChrEventTriggerCtrl;
 class ChrGameParamCalculator;
 class ChrGravityCtrl;

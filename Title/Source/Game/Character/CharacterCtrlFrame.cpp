@@ -5,6 +5,7 @@
 #include "Title/Source/Game/Character/ChrAttackDamageCtrl.h"
 
 #include "Title/Source/Game/Character/CharacterActionCtrl.h"
+#include "Title/Source/Game/Character/CharacterLockTargetCtrl.h"
 #include "Title/Source/Game/Character/ChrGravityCtrl.h"
 #include "Title/Source/Game/Character/ChrMotionCtrl.h"
 #include "Title/Source/Game/World/EntityStandIns.h"

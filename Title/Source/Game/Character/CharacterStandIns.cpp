@@ -129,18 +129,7 @@ void ChrPhysicsCtrl::UpdateTransform(const GameFrameRecord& frame) {
     GameCallLog::Add("ChrPhysicsCtrl", "UpdateTransform", frame.frameTime);
 }
 
-// ---- Lock target, damage, feet, culling
-
-CharacterLockTargetCtrl::~CharacterLockTargetCtrl() { ChrStandInLog("CharacterLockTargetCtrl", "Destroy"); }
-bool CharacterLockTargetCtrl::Setup(CharacterCtrl* character) {
-    (void)character;
-    ChrStandInLog("CharacterLockTargetCtrl", "Setup");
-    return !ChrStandInSetupFails("CharacterLockTargetCtrl");
-}
-void CharacterLockTargetCtrl::Finalize() { ChrStandInLog("CharacterLockTargetCtrl", "Finalize"); }
-void CharacterLockTargetCtrl::Update(const GameFrameRecord& frame) {
-    GameCallLog::Add("CharacterLockTargetCtrl", "Update", frame.frameTime);
-}
+// ---- Damage, feet, culling
 
 ChrFootEffectCtrl::~ChrFootEffectCtrl() { ChrStandInLog("ChrFootEffectCtrl", "Destroy"); }
 bool ChrFootEffectCtrl::Setup(CharacterCtrl* character) {

@@ -247,21 +247,6 @@ public:
     zk_uint8 physicsFlag = 1;
 };
 
-class CharacterLockTargetCtrl {
-public:
-    virtual ~CharacterLockTargetCtrl();
-    virtual bool Setup(CharacterCtrl* character);
-    virtual void Finalize();
-    virtual void Update(const GameFrameRecord& frame);
-    // The locked target whose handle still resolves, or null (tests set it).
-    virtual const void* GetLockedTarget() const { return lockedTarget; }
-    const void* lockedTarget = nullptr;
-    // The lock-target list: one character handle per target (tests fill it).
-    zk_uint32 GetTargetCount() const { return static_cast<zk_uint32>(targets.size()); }
-    ChrHandle GetTargetHandle(zk_uint32 i) const { return i < targets.size() ? targets[i] : ChrHandle(); }
-    std::vector<ChrHandle> targets;
-};
-
 class ChrFootEffectCtrl {
 public:
     virtual ~ChrFootEffectCtrl();

@@ -2,16 +2,15 @@
 
 #include "Title/Source/Game/Character/CharacterActionCtrl.h"
 #include "Title/Source/Game/Character/CharacterCtrl.h"
+#include "Title/Source/Game/Character/CharacterLockTargetCtrl.h"
 #include "Title/Source/Game/Character/ChrAttributeRecord.h"
 #include "Title/Source/Game/Character/ChrStatusRecord.h"
 #include "Title/Source/Game/World/ChrAttributeTable.h"
 #include "Title/Source/Graphics/Model/ModelCtrl.h"
 
 zk_int32 GetChrTypeRemapped(const ChrAttributeRecord& attributes) {
-    const zk_int32 team = attributes.teamByte;
-    if (attributes.firstRemapFlag) return ChrAttributeTable::GetSlotA(team);
-    if (attributes.secondRemapFlag) return ChrAttributeTable::GetSlotB(team);
-    return team;
+    return ChrAttributeTable::GetEffectiveAttribute(attributes.teamByte, attributes.firstRemapFlag,
+                                                    attributes.secondRemapFlag);
 }
 
 ChrAttackOwner::~ChrAttackOwner() = default;
@@ -63,4 +62,16 @@ GameEntity* CharacterAttackOwner::GetAutoAimTarget() const {
 
 bool CharacterAttackOwner::HasLockOnCtrl() const {
     return m_character && m_character->GetLockTargetCtrl() != nullptr;
+}
+
+zk_float32 CharacterAttackOwner::GetLockOnParameter(zk_int32 index) const {
+    const CharacterLockTargetCtrl* lock = m_character ? m_character->GetLockTargetCtrl() : nullptr;
+    if (!lock || index < 0 || index >= CharacterLockTargetCtrl::kLockOnParamCount) return -1.0f;
+    return lock->GetLockOnParams()[index];
+}
+
+const TargetCtrl* CharacterAttackOwner::GetLockedTarget() const {
+    const CharacterLockTargetCtrl* lock = m_character ? m_character->GetLockTargetCtrl() : nullptr;
+    if (!lock || !lock->GetLockedEntry()) return nullptr;
+    return lock->GetLockedTarget();
 }

@@ -18,6 +18,7 @@ class ZKAllocator;
 class CharacterCtrl;
 class GameEntity;
 class ModelDummyPolyCollector;
+class TargetCtrl;
 struct ChrAttributeRecord;
 struct HitDamageModifiers;
 
@@ -75,14 +76,13 @@ public:
     virtual bool HasLockOnCtrl() const = 0;
     // Lock-on parameter index (0 to 7) of the lock-on controller.
     virtual zk_float32 GetLockOnParameter(zk_int32 index) const = 0;
-    // The entity of the locked entry's target while it still resolves, or null.
-    virtual GameEntity* GetLockedTarget() const = 0;
+    // The locked entry's target while it still resolves, or null.
+    virtual const TargetCtrl* GetLockedTarget() const = 0;
 };
 
 // The owner view of a CharacterCtrl. Stand-in answers until the character pieces land (delete
 // each with the real one): no dummy polygon is disabled, the collision group is 0, no bone or
-// pose entry is found, equipment dummy polygons are not collected, the lock-on parameters are
-// -1.0 with no locked target.
+// pose entry is found, equipment dummy polygons are not collected.
 class CharacterAttackOwner : public ChrAttackOwner {
 public:
     explicit CharacterAttackOwner(CharacterCtrl* character = nullptr) : m_character(character) {}
@@ -106,8 +106,8 @@ public:
     void FillAttackModifiers(zk_int32 damageParamId, HitDamageModifiers* modifiers) override;
     GameEntity* GetAutoAimTarget() const override;
     bool HasLockOnCtrl() const override;
-    zk_float32 GetLockOnParameter(zk_int32) const override { return -1.0f; }
-    GameEntity* GetLockedTarget() const override { return nullptr; }
+    zk_float32 GetLockOnParameter(zk_int32 index) const override;
+    const TargetCtrl* GetLockedTarget() const override;
 
 private:
     CharacterCtrl* m_character;

@@ -26,9 +26,13 @@ BulletEmitterManager* Emitters() {
     return game ? game->GetBulletEmitterManager() : nullptr;
 }
 
-zk_uint32 TargetHandleOf(const GameEntity* entity) {
+TargetManager* Targets() {
     GameManager* game = GetGameManager();
-    TargetManager* targets = game ? game->GetTargetManager() : nullptr;
+    return game ? game->GetTargetManager() : nullptr;
+}
+
+zk_uint32 TargetHandleOf(const GameEntity* entity) {
+    TargetManager* targets = Targets();
     return targets && entity ? targets->MakeHandle(entity) : 0;
 }
 
@@ -113,8 +117,9 @@ void ChrBulletEmitterList::FillRequest(const ChrBulletRequest& request, BulletEm
     out->scales[2] = request.floats[4];
     out->modifiers = request.modifiers;
     if (!m_owner->HasLockOnCtrl()) return;
-    if (GameEntity* locked = m_owner->GetLockedTarget()) {
-        out->target = TargetHandleOf(locked);
+    if (const TargetCtrl* locked = m_owner->GetLockedTarget()) {
+        TargetManager* targets = Targets();
+        out->target = targets ? targets->GetTargetId(locked) : 0;
     } else {
         GameManager* game = GetGameManager();
         BulletManager* bullets = game ? game->GetBulletManager() : nullptr;

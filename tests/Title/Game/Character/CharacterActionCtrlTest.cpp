@@ -7,6 +7,7 @@
 #include "Title/Source/Game/Character/CharacterOperatorStandIns.h"
 #include "Title/Source/Game/Character/CharacterActionCtrl.h"
 #include "Title/Source/Game/Character/ChrAttackDamageCtrl.h"
+#include "Title/Source/Game/Character/CharacterLockTargetCtrl.h"
 
 #include <cmath>
 #include <cstring>
@@ -906,8 +907,8 @@ TEST_F(ActionWorldTest, TimedConditionsCountWhileTheyHoldAndChargeTheStamina) {
     status->movementKind = 4;
     charge(0.5f);
     EXPECT_EQ(status->requestCounters[counter], 1);
-    const int lockedTarget = 0;
-    character->GetLockTargetCtrl()->lockedTarget = &lockedTarget;
+    character->GetLockTargetCtrl()->LockOn(character, 0);
+    ASSERT_NE(character->GetLockTargetCtrl()->GetLockedTarget(), nullptr);
     charge(0.5f);
     // (b) at the same time: the counter is raised once per condition.
     motion->nodeStates[CharacterActionCtrl::kSlotTimedConditionB] = 0x02;

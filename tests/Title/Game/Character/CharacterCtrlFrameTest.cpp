@@ -18,6 +18,7 @@
 #include "Title/Source/App/GameWorldStandIns.h"
 #include "Title/Source/Game/Character/CharacterActionCtrl.h"
 #include "Title/Source/Game/Character/ChrAttackDamageCtrl.h"
+#include "Title/Source/Game/Character/CharacterLockTargetCtrl.h"
 #include "Title/Source/Game/Character/ChrDamageEffectEntry.h"
 #include "Title/Source/Game/Character/ChrMotionCtrl.h"
 #include "Title/Source/Game/Map/MapStandIns.h"
@@ -134,6 +135,15 @@ public:
     }
 };
 
+// The lock-on control's per-frame step, logged.
+class RecordingLockTargetCtrl : public CharacterLockTargetCtrl {
+public:
+    RecordingLockTargetCtrl() : CharacterLockTargetCtrl(ZKKR::GetDefaultHeap()) {}
+    void Update(const GameFrameRecord& frame) override {
+        GameCallLog::Add("CharacterLockTargetCtrl", "Update", frame.frameTime);
+    }
+};
+
 // One of every component the frame operations reach, owned by the fixture.
 struct Parts {
     explicit Parts(CharacterCtrl* character)
@@ -163,7 +173,7 @@ struct Parts {
     ChrSetupRecord setupRecord;
     ChrActionSubRecord effectRecord{"ChrEffectRecord"};
     ChrAsmCtrl appearance;
-    CharacterLockTargetCtrl lockTarget;
+    RecordingLockTargetCtrl lockTarget;
     ChrSpEffectCtrl spEffect;
     ChrSpEffectSlotWatcher slotWatcher;
     ChrStatusAbnormalities abnormalities;

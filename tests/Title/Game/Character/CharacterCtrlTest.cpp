@@ -18,6 +18,7 @@
 #include "Framework/Source/Resource/ParamTable.h"
 #include "Title/App/GameTestSupport.h"
 #include "Title/Game/Character/ChrParamTableTestSupport.h"
+#include "Title/Source/Game/Character/CharacterLockTargetCtrl.h"
 #include "Title/Source/Game/Character/CharacterManager.h"
 #include "Title/Source/Game/Character/CharacterOperatorStandIns.h"
 #include "Title/Source/Game/Character/ChrManagerStandIns.h"
@@ -244,13 +245,14 @@ TEST_F(CharacterTest, ARecordWithoutComponentsGetsTheDefaultsAndPreMadeOnesAreKe
     EXPECT_NE(plain->GetActionCtrl(), nullptr);
     EXPECT_NE(plain->GetOperator(), nullptr);
     EXPECT_NE(plain->GetGameParamCalculator(), nullptr);
-    EXPECT_NE(plain->GetLockTargetCtrl(), nullptr);
+    ASSERT_NE(plain->GetLockTargetCtrl(), nullptr);
+    EXPECT_EQ(plain->GetLockTargetCtrl()->GetOwner(), plain);
     EXPECT_EQ(plain->GetAppearance(), nullptr);
 
     ChrInitInfo info = Info(14);
     info.modelCtrl = Model({});
     info.characterOperator = NewGameObject<ChrNullOperator>(heap, "ChrNullOperator");
-    info.lockTargetCtrl = NewGameObject<CharacterLockTargetCtrl>(heap, "CharacterLockTargetCtrl");
+    info.lockTargetCtrl = NewGameObject<CharacterLockTargetCtrl>(heap, "CharacterLockTargetCtrl", heap);
     ChrAsmCtrl appearance;
     info.appearance = &appearance;
     CharacterCtrl* given = Build(info, 4);
@@ -301,7 +303,6 @@ TEST_F(CharacterTest, SetUpRunsTheStepsInOrder) {
                                    "TargetManager.AddTarget",
                                    "ChrCullingGroupCtrl.Setup",
                                    "ChrNullOperator.Initialize",
-                                   "CharacterLockTargetCtrl.Setup",
                                    "ChrVitalsRecord.Bind",
                                    "ChrFootEffectCtrl.Setup",
                                    "CharacterSfxSlotCtrl.Setup",
@@ -331,6 +332,12 @@ TEST_F(CharacterTest, SetUpRunsTheStepsInOrder) {
     ASSERT_NE(character->GetAttackDamageCtrl(), nullptr);
     EXPECT_EQ(character->GetAttackDamageCtrl()->GetOwner()->GetCharacter(), character);
     EXPECT_NE(character->GetAttackDamageCtrl()->GetHitCtrl(), nullptr);
+    // Its owner view reads the lock-on control: the homing-range parameter before any search.
+    const ChrAttackOwner* attackOwner = character->GetAttackDamageCtrl()->GetOwner();
+    EXPECT_TRUE(attackOwner->HasLockOnCtrl());
+    EXPECT_EQ(attackOwner->GetLockOnParameter(1), -1.0f);
+    EXPECT_EQ(attackOwner->GetLockOnParameter(0), 30.0f);
+    EXPECT_EQ(attackOwner->GetLockedTarget(), nullptr);
     // The registrations: the character, its physics user data and its location component reach
     // their bases through the runtime classes.
     EXPECT_EQ(character->GetPhysicsUserData()->GetEntity(), character);
@@ -553,13 +560,11 @@ TEST_F(CharacterTest, AFailingStepReleasesWhatWasMadeInReleaseOrderAndEveryByte)
                                    "MapDmyPolyAnimPlayer.Destroy",
                                    "ChrPhysicsCtrl.Stop",
                                    "CharacterModelCtrl.Finalize",
-                                   "CharacterLockTargetCtrl.Finalize",
                                    "ChrVitalsRecord.Destroy",
                                    "ChrNullOperator.Destroy",
                                    "ChrCullingGroupCtrl.Destroy",
                                    "ChrPhysicsCtrl.Destroy",
                                    "CharacterModelCtrl.Destroy",
-                                   "CharacterLockTargetCtrl.Destroy",
                                    "ChrPhysicsService.Release",
                                }));
 }

@@ -239,7 +239,7 @@ TEST_F(EmitterListTest, ALockedTargetOrTheAutoAimTargetOfAMarkedBulletIsAimedAt)
     EXPECT_EQ(Sent(List().Emit(Bullet(kBullet, kDamage)))->target, 0u);
     Bullets({BulletRow(kBullet).U8(7, 1)});
     EXPECT_EQ(Sent(List().Emit(Bullet(kBullet, kDamage)))->target, aimedHandle);
-    owner->lockedTarget = locked;
+    owner->lockedTarget = &lockedTarget;
     EXPECT_EQ(Sent(List().Emit(Bullet(kBullet, kDamage)))->target, lockedHandle);
     // Without a lock-on controller: neither.
     owner->hasLockOn = false;

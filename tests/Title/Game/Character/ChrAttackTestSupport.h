@@ -88,7 +88,7 @@ public:
     GameEntity* GetAutoAimTarget() const override { return autoAimTarget; }
     bool HasLockOnCtrl() const override { return hasLockOn; }
     zk_float32 GetLockOnParameter(zk_int32 index) const override { return lockOnParameters[index]; }
-    GameEntity* GetLockedTarget() const override { return lockedTarget; }
+    const TargetCtrl* GetLockedTarget() const override { return lockedTarget; }
 
     void AddOwn(zk_int32 id, const Matrix44& m, zk_uint32 colour = 0) { own[id].push_back({m, colour}); }
     void AddEquip(zk_int32 slot, zk_int32 id, const Matrix44& m, zk_uint32 colour = 0) {
@@ -112,7 +112,7 @@ public:
     GameEntity* autoAimTarget = nullptr;
     bool hasLockOn = true;
     zk_float32 lockOnParameters[8] = {30.0f, -1.0f, 15.0f, 70.0f, 30.0f, 30.0f, 30.0f, 5.0f};
-    GameEntity* lockedTarget = nullptr;
+    const TargetCtrl* lockedTarget = nullptr;
 
 private:
     static bool First(std::map<zk_int32, std::vector<Poly>>& polys, zk_int32 id, Matrix44* out) {
