@@ -1,4 +1,5 @@
 #include "Title/Source/Game/Character/CharacterCtrl.h"
+#include "Title/Source/Game/Character/ChrAttackDamageCtrl.h"
 
 #include <cmath>
 #include <cstring>
@@ -478,8 +479,8 @@ bool CharacterCtrl::SetupEffectComponents() {
     ZKKR::ZKAllocator* heap = GetAllocator();
     m_vitalsRecord = CharacterCtrlSetup::Make<ChrVitalsRecord>(heap, "ChrVitalsRecord");
     if (!m_vitalsRecord || !m_vitalsRecord->Bind(this, m_vitalsLevel)) return false;
-    m_attackDamageCtrl = CharacterCtrlSetup::Make<ChrAttackDamageCtrl>(heap, "ChrAttackDamageCtrl");
-    if (m_attackDamageCtrl && !m_attackDamageCtrl->Setup(this)) return false;
+    m_attackDamageCtrl = CharacterCtrlSetup::Make<ChrAttackDamageCtrl>(heap, "ChrAttackDamageCtrl", heap);
+    if (m_attackDamageCtrl && !m_attackDamageCtrl->Initialize(this)) return false;
     if (ChrType::HasBodyEffects(GetChrType())) {
         m_footEffectCtrl = CharacterCtrlSetup::Make<ChrFootEffectCtrl>(heap, "ChrFootEffectCtrl");
         if (m_footEffectCtrl && !m_footEffectCtrl->Setup(this)) return false;

@@ -27,6 +27,7 @@
 #include "Title/Source/Game/World/GameEntityHandle.h"
 
 class CharacterActionCtrl;
+class ChrAttackDamageCtrl;
 class CharacterCtrl;
 class CharacterLockTargetCtrl;
 class ChrEventTriggerCtrl;

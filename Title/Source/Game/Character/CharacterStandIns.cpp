@@ -131,25 +131,6 @@ void ChrPhysicsCtrl::UpdateTransform(const GameFrameRecord& frame) {
 
 // ---- Damage, feet, culling
 
-ChrAttackDamageCtrl::~ChrAttackDamageCtrl() { ChrStandInLog("ChrAttackDamageCtrl", "Destroy"); }
-bool ChrAttackDamageCtrl::Setup(CharacterCtrl* character) {
-    (void)character;
-    ChrStandInLog("ChrAttackDamageCtrl", "Setup");
-    return !ChrStandInSetupFails("ChrAttackDamageCtrl");
-}
-void ChrAttackDamageCtrl::Finalize() { ChrStandInLog("ChrAttackDamageCtrl", "Finalize"); }
-zk_int32 ChrAttackDamageCtrl::Update(const GameFrameRecord& frame) {
-    GameCallLog::Add("ChrAttackDamageCtrl", "Update", frame.frameTime);
-    return updateResult;
-}
-void ChrAttackDamageCtrl::UpdateEffects(const GameFrameRecord& frame) {
-    GameCallLog::Add("ChrAttackDamageCtrl", "UpdateEffects", frame.frameTime);
-}
-void ChrAttackDamageCtrl::ReceiveRequestValue(zk_int32 requestValue) {
-    lastRequestValue = requestValue;
-    GameCallLog::AddValue("ChrAttackDamageCtrl", "ReceiveRequestValue", requestValue);
-}
-
 ChrFootEffectCtrl::~ChrFootEffectCtrl() { ChrStandInLog("ChrFootEffectCtrl", "Destroy"); }
 bool ChrFootEffectCtrl::Setup(CharacterCtrl* character) {
     (void)character;
