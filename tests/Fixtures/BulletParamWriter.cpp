@@ -1,6 +1,7 @@
 #include "Fixtures/BulletParamWriter.h"
 
 #include <cstring>
+#include <limits>
 
 #include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
 #include "ClassLibrary/Core/Reflection/ZKStartupRegistration.h"
@@ -117,6 +118,32 @@ std::vector<std::pair<std::string, Bytes>> BulletNetRecordSeedImages() {
     Bytes cut = WriteBulletNetRecord(plain);
     cut.resize(100);
     seeds.emplace_back("cut-record", cut);
+    return seeds;
+}
+
+std::vector<std::pair<std::string, Bytes>> BulletShotMotionSeedRows() {
+    std::vector<std::pair<std::string, Bytes>> seeds;
+    // Speed, acceleration, ceiling, gravity, push, both curves, homing on side 1, re-aim, a hit
+    // phantom; as a damage row: radius 0.3 growing to 0.6 over the band's 1 s.
+    ChrParamRow full(0, kBulletParamRowSize);
+    full.F32(52, 0.3f).F32(76, 8.0f).F32(84, 2.0f).F32(88, 12.0f).F32(92, 9.8f).F32(100, 0.5f).F32(104, 1.0f);
+    full.F32(108, 0.2f).F32(116, 0.6f).F32(120, 1.0f).F32(124, -0.3f).F32(132, 0.5f).F32(136, 0.4f);
+    full.U8(141, 1).F32(144, 50.0f).F32(148, 2.0f).F32(152, 1.5f).F32(156, 0.2f).F32(164, 0.3f);
+    full.F32(168, 0.5f).F32(172, 0.5f).U8(177, 3).F32(300, 0.5f);
+    seeds.emplace_back("full-flight", full.data);
+    ChrParamRow dive = full;
+    dive.F32(76, 30.0f).F32(88, 30.0f).U8(141, 0).U8(178, 3).U8(177, 0).F32(84, -50.0f);
+    seeds.emplace_back("fast-dive-decelerating", dive.data);
+    Bytes shortRow = full.data;
+    shortRow.pop_back();
+    seeds.emplace_back("one-byte-short", shortRow);
+    seeds.emplace_back("empty", Bytes());
+    seeds.emplace_back("all-nan", Bytes(kBulletParamRowSize, 0xFF));
+    ChrParamRow infinite = full;
+    for (zk_uint32 offset = 76; offset < 176; offset += 4)
+        infinite.F32(offset, std::numeric_limits<zk_float32>::infinity());
+    infinite.F32(52, 1e30f);
+    seeds.emplace_back("infinite-floats-huge-radius", infinite.data);
     return seeds;
 }
 

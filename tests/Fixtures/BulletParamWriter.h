@@ -61,5 +61,9 @@ Bytes WriteBulletNetRecord(const BulletNetRecordFields& fields);
 // byte short) and for the network records' target (packets of records).
 std::vector<std::pair<std::string, Bytes>> BulletParamSeedImages();
 std::vector<std::pair<std::string, Bytes>> BulletNetRecordSeedImages();
+// Named seed rows for the shot motion's target (each input is one bullet row, its first bytes also
+// a damage row): every effect of the flight on, a hit sphere that grows, a row one byte short, no
+// bytes, and rows of non-finite floats.
+std::vector<std::pair<std::string, Bytes>> BulletShotMotionSeedRows();
 
 }  // namespace ZKTest

@@ -92,23 +92,6 @@ void ResetBulletStandInControl() {
 
 // ---- Motions
 
-void BulletShotMotion::Setup(const BulletShotMotionSetup& setup) {
-    m_setup = setup;
-    SetTransform(setup.startTransform);
-    const zk_float32 speed = GetBulletStandInControl().shotSpeed;
-    const Vector4& z = m_transform.row[2];
-    m_velocity = Vector4{z.x * speed, z.y * speed, z.z * speed, 0.0f};
-}
-
-void BulletShotMotion::Update(zk_float32 frameTime) {
-    MoveTo(Vector4{m_position.x + m_velocity.x * frameTime, m_position.y + m_velocity.y * frameTime,
-                   m_position.z + m_velocity.z * frameTime, 1.0f});
-}
-
-void BulletShotMotion::SetTarget(GameEntity* entity) {
-    m_setup.targetId = BulletStandInsDetail::TargetIdOf(entity);
-}
-
 void BulletAttachMotion::Setup(const BulletAttachMotionSetup& setup) {
     m_setup = setup;
     SetTransform(setup.startTransform);

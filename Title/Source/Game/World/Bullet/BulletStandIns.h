@@ -1,8 +1,6 @@
 // Stand-ins for what bullets use of the character controllers, the online layer and the model
 // layer, until those land (delete each when the real one lands):
-//   - BulletShotMotion and BulletAttachMotion: straight flight at the control's shot speed, and a
-//     plain attachment that follows its entity's attachment point; no homing, gravity or speed
-//     rules.
+//   - BulletAttachMotion: a plain attachment that follows its entity's attachment point.
 //   - the 204-byte network record of a bullet with its conversion to and from a create info and
 //     the test whether a record may wait for its owner;
 //   - the bullet and emitter packet receivers (their send functions record what they would
@@ -35,8 +33,6 @@ struct BulletNetRecord {
 using BulletNetPeer = zk_int32;
 
 struct BulletStandInControl {
-    // Straight flight speed of a new shot motion (units per second along its z axis).
-    zk_float32 shotSpeed = 10.0f;
     // PredictTargetPoint moves the point by this velocity times the lead time.
     Vector4 targetVelocity{0.0f, 0.0f, 0.0f, 0.0f};
     // The lead times PredictTargetPoint was asked for.
@@ -58,24 +54,6 @@ struct BulletStandInControl {
 };
 BulletStandInControl& GetBulletStandInControl();
 void ResetBulletStandInControl();
-
-// Straight flight: each update moves the motion along its velocity, which starts as the start
-// transform's z axis times the control's shot speed.
-class BulletShotMotion : public BulletMotionBase {
-public:
-    void Setup(const BulletShotMotionSetup& setup);
-    void Update(zk_float32 frameTime) override;
-    zk_uint32 GetTargetHandle() const override { return m_setup.targetId; }
-    // The target manager's id of the entity (0 for none).
-    void SetTarget(GameEntity* entity) override;
-    Vector4 GetVelocity() const override { return m_velocity; }
-    void SetVelocity(const Vector4& velocity) override { m_velocity = velocity; }
-    const BulletShotMotionSetup& GetSetup() const { return m_setup; }
-
-private:
-    BulletShotMotionSetup m_setup;
-    Vector4 m_velocity{0.0f, 0.0f, 0.0f, 0.0f};
-};
 
 // Plain attachment: each update takes the attach entity's attachment point as the transform, as
 // long as the entity resolves.

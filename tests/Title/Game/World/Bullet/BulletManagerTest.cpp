@@ -278,7 +278,6 @@ TEST_F(BulletManagerFixture, SnapshotRecordsCarryTheBulletsAndTheirRemainingLife
     bullets->CreateBullet(info, 0);
     info.bulletParamId = 12;
     bullets->CreateBullet(info, 0);
-    GetBulletStandInControl().shotSpeed = 0.0f;
     Step(0.5f);
     EXPECT_EQ(bullets->CountNetworkBullets(), 2);
     BulletNetRecord records[4];
