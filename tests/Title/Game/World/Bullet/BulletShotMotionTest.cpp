@@ -254,6 +254,18 @@ TEST_F(ShotMotionTest, ATargetThatLeavesTheManagerLeavesAnEmptyHandle) {
     EXPECT_EQ(m->GetTargetHandle(), 0u);
 }
 
+TEST_F(ShotMotionTest, ABulletsMotionFliesOnTheRowFoundAgainAfterTheTablesWereReloaded) {
+    Bullets({Flying(10.0f).F32(72, -1.0f)});
+    BulletObject* bullet = bullets->CreateBullet(Info(10), 0);
+    ASSERT_NE(bullet, nullptr);
+    // The table comes again with gravity: the old row's bytes are gone.
+    Bullets({Flying(10.0f).F32(72, -1.0f).F32(92, 10.0f).F32(100, 1.0f)});
+    Step(0.5f);
+    const BulletShotMotion* m = static_cast<const BulletShotMotion*>(bullet->GetMotion());
+    EXPECT_EQ(m->GetParameterRow(), bullets->GetBulletParam(10));
+    EXPECT_NEAR(m->GetVelocity().y, -5.0f, 1e-5f);
+}
+
 // ---- Homing
 
 TEST_F(ShotMotionTest, HomingHeldFor10SecondsEndsForGoodOnTheFirstLaterFrameTheTargetIsTooFar) {
