@@ -1,9 +1,11 @@
 // One update of 200 shot motions in a game in play, each homing on a target and sliding on a floor
 // its hit sphere touches: gravity presses every bullet into the floor each frame, so each update
-// also pushes it out and confirms the surface with a ray. The bullets circle the target at a steady
-// speed, so the work per iteration stays the same. The counter "motions_per_second" is the rate.
+// also pushes it out and confirms the surface with a ray. Ten bullets circle each of 20 targets at a
+// steady speed, so the work per iteration stays the same and the hit spheres of one ring do not
+// overlap. The counter "motions_per_second" is the rate.
 #include <benchmark/benchmark.h>
 
+#include <cmath>
 #include <memory>
 #include <vector>
 
@@ -26,14 +28,18 @@
 namespace BulletShotMotionBench {
 
 constexpr zk_int32 kMotions = 200;
+constexpr zk_int32 kTargets = 20;
+constexpr zk_float32 kTargetSpacing = 20.0f;
 
 class Floor : public PXRigidBody {
 public:
     void SetupBodyInfo(hkpRigidBodyCinfo& info) override { info.m_motionType = hkpMotion::MOTION_FIXED; }
 };
 
+// state.range(0): 1 with the hit phantoms (contacts), 0 without (homing and the flight alone).
 void BM_BulletShotMotionUpdate200(benchmark::State& state) {
-    GameInPlayBench::RunInPlay(state, [&state](GameManagerImp* manager, GameFrameRecord&) {
+    const zk_uint8 phantomKind = state.range(0) != 0 ? 3 : 0;
+    GameInPlayBench::RunInPlay(state, [&state, phantomKind](GameManagerImp* manager, GameFrameRecord&) {
         BulletManager* bullets = manager->GetBulletManager();
         AttackHitManager* hits = manager->GetAttackHitManager();
         PXWorld* world = manager->GetPhysicsWorld();
@@ -54,7 +60,7 @@ void BM_BulletShotMotionUpdate200(benchmark::State& state) {
                                   .F32(100, 1.0f)
                                   .F32(148, 4.0f)
                                   .F32(152, 1.5f)
-                                  .U8(177, 3)});
+                                  .U8(177, phantomKind)});
         damageTables.Deliver(DamageParamContainer::kPlayerDamageParam,
                              {ZKTest::ChrParamRow(5, ZKTest::kDamageParamRowSize).F32(52, 0.3f)});
         zk_int32 layer = 0;
@@ -65,15 +71,22 @@ void BM_BulletShotMotionUpdate200(benchmark::State& state) {
         floor.SetCategoryBits(8);
         world->AddEntity(&floor);
         MapEntity targetEntity;
-        TargetMapCtrl target(&targetEntity);
-        target.aimPosition = Vector4{0.0f, 0.3f, 0.0f, 1.0f};
-        manager->GetTargetManager()->AddTarget(&target);
+        std::vector<std::unique_ptr<TargetMapCtrl>> targets;
+        for (zk_int32 t = 0; t < kTargets; ++t) {
+            targets.push_back(std::make_unique<TargetMapCtrl>(&targetEntity));
+            targets.back()->aimPosition = Vector4{static_cast<zk_float32>(t % 5) * kTargetSpacing, 0.3f,
+                                                  static_cast<zk_float32>(t / 5) * kTargetSpacing, 1.0f};
+            manager->GetTargetManager()->AddTarget(targets.back().get());
+        }
 
         std::vector<std::unique_ptr<BulletShotMotion>> motions;
         for (zk_int32 i = 0; i < kMotions; ++i) {
+            const TargetMapCtrl& target = *targets[static_cast<zk_size_t>(i % kTargets)];
+            const zk_float32 angle = static_cast<zk_float32>(i / kTargets) * 0.6283185f;
             BulletShotMotionSetup setup;
-            setup.startTransform.row[3] = Vector4{static_cast<zk_float32>(i % 20) - 10.0f, 0.25f,
-                                                  static_cast<zk_float32>(i / 20) - 5.0f, 1.0f};
+            MatrixRotationY(&setup.startTransform, angle);
+            setup.startTransform.row[3] = Vector4{target.aimPosition.x + 3.0f * std::sin(angle), 0.25f,
+                                                  target.aimPosition.z + 3.0f * std::cos(angle), 1.0f};
             setup.bulletRow = bullets->GetBulletParam(10);
             setup.targetId = manager->GetTargetManager()->GetTargetId(&target);
             setup.damageParamId = 5;
@@ -88,12 +101,12 @@ void BM_BulletShotMotionUpdate200(benchmark::State& state) {
         state.counters["motions_per_second"] =
             benchmark::Counter(kMotions, benchmark::Counter::kIsIterationInvariantRate);
         motions.clear();
-        manager->GetTargetManager()->RemoveTarget(&target);
+        for (auto& target : targets) manager->GetTargetManager()->RemoveTarget(target.get());
         world->RemoveEntity(&floor);
         bulletTables.Shutdown();
         damageTables.Shutdown();
     });
 }
-BENCHMARK(BM_BulletShotMotionUpdate200)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_BulletShotMotionUpdate200)->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond);
 
 }  // namespace BulletShotMotionBench
