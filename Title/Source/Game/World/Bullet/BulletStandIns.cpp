@@ -109,22 +109,6 @@ void BulletShotMotion::SetTarget(GameEntity* entity) {
     m_setup.targetId = BulletStandInsDetail::TargetIdOf(entity);
 }
 
-void BulletAttachMotion::Setup(const BulletAttachMotionSetup& setup) {
-    m_setup = setup;
-    SetTransform(setup.startTransform);
-}
-
-void BulletAttachMotion::Update(zk_float32) {
-    Matrix44 world;
-    if (ModelDummyPolyMatrix(&world, m_setup.attachEntity.GetEntity(), m_setup.attachmentPart,
-                             m_setup.attachmentPointId, m_setup.attachmentIndex))
-        SetTransform(world);
-}
-
-void BulletAttachMotion::SetTarget(GameEntity* entity) {
-    m_setup.targetId = BulletStandInsDetail::TargetIdOf(entity);
-}
-
 // ---- Network records and packets
 
 BulletPacketReceiver::Fields BulletPacketReceiver::Peek(const BulletNetRecord& record) {

@@ -1,7 +1,6 @@
 // Stand-ins for what bullets use of the character controllers, the online layer and the model
 // layer, until those land (delete each when the real one lands):
-//   - BulletShotMotion and BulletAttachMotion: straight flight at the control's shot speed, and a
-//     plain attachment that follows its entity's attachment point; no homing, gravity or speed
+//   - BulletShotMotion: straight flight at the control's shot speed; no homing, gravity or speed
 //     rules.
 //   - the 204-byte network record of a bullet with its conversion to and from a create info and
 //     the test whether a record may wait for its owner;
@@ -75,20 +74,6 @@ public:
 private:
     BulletShotMotionSetup m_setup;
     Vector4 m_velocity{0.0f, 0.0f, 0.0f, 0.0f};
-};
-
-// Plain attachment: each update takes the attach entity's attachment point as the transform, as
-// long as the entity resolves.
-class BulletAttachMotion : public BulletMotionBase {
-public:
-    void Setup(const BulletAttachMotionSetup& setup);
-    void Update(zk_float32 frameTime) override;
-    zk_uint32 GetTargetHandle() const override { return m_setup.targetId; }
-    void SetTarget(GameEntity* entity) override;
-    const BulletAttachMotionSetup& GetSetup() const { return m_setup; }
-
-private:
-    BulletAttachMotionSetup m_setup;
 };
 
 class BulletPacketReceiver {

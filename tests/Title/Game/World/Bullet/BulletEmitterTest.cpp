@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "BulletTestSupport.h"
+#include "Title/Source/Game/World/Bullet/BulletAttachMotion.h"
 #include "Title/Source/Game/World/EntityStandIns.h"
 
 namespace BulletEmitterTest {
@@ -117,12 +118,11 @@ TEST_F(EmitterTest, AttachmentIndicesSumTheBaseAndBothWrappingCounters) {
     for (zk_int32 i = 0; i < 6; ++i) {
         const BulletObject* bullet = bullets->GetBullets()[static_cast<zk_size_t>(i)];
         ASSERT_EQ(bullet->GetMotionKind(), BulletObject::kAttachMotion);
-        const BulletAttachMotionSetup& setup =
-            static_cast<const BulletAttachMotion*>(bullet->GetMotion())->GetSetup();
-        EXPECT_EQ(setup.attachmentIndex, expected[i]) << i;
-        EXPECT_EQ(setup.attachmentPart, 2);
-        EXPECT_EQ(setup.attachmentPointId, 120);
-        EXPECT_EQ(setup.attachEntity.GetEntity(), owner);
+        const BulletAttachMotion* motion = static_cast<const BulletAttachMotion*>(bullet->GetMotion());
+        EXPECT_EQ(motion->GetDummyPolyId(), expected[i]) << i;
+        EXPECT_EQ(motion->GetAttachKind(), 2);
+        EXPECT_EQ(motion->GetPartId(), 120);
+        EXPECT_EQ(motion->GetAttachEntity().GetEntity(), owner);
     }
 }
 
