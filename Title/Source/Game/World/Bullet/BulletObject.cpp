@@ -10,6 +10,7 @@
 #include "Title/Source/Game/Character/ChrType.h"
 #include "Title/Source/Game/Map/MapStandIns.h"
 #include "Title/Source/Game/Physics/PXWorld.h"
+#include "Title/Source/Game/World/Bullet/BulletAttachMotion.h"
 #include "Title/Source/Game/World/Bullet/BulletCreateInfo.h"
 #include "Title/Source/Game/World/Bullet/BulletEmitter.h"
 #include "Title/Source/Game/World/Bullet/BulletManager.h"
@@ -195,7 +196,7 @@ bool BulletObject::Init(const BulletCreateInfo& info, zk_uint8 announce, zk_uint
         setup.attachmentPart = info.attachmentPart;
         setup.attachmentPointId = info.attachmentPointId;
         setup.targetId = info.targetId;
-        motion->Setup(setup);
+        motion->Initialize(setup);
         m_motion = motion;
         m_motionKind = kAttachMotion;
     } else {
@@ -430,10 +431,10 @@ void BulletObject::MakeCreateInfo(BulletCreateInfo* out, zk_float32* remainingLi
         // The launch scales are spent on the launch: a copy starts at the defaults.
         info.motionFloat = static_cast<const BulletShotMotion*>(m_motion)->GetHomingRange();
     } else if (m_motion) {
-        const BulletAttachMotionSetup& setup = static_cast<const BulletAttachMotion*>(m_motion)->GetSetup();
-        info.attachEntity = setup.attachEntity.GetEntity();
-        info.attachmentIndex = setup.attachmentIndex;
-        info.attachmentPart = setup.attachmentPart;
+        const BulletAttachMotion* motion = static_cast<const BulletAttachMotion*>(m_motion);
+        info.attachEntity = motion->GetAttachEntity().GetEntity();
+        info.attachmentIndex = motion->GetDummyPolyId();
+        info.attachmentPart = motion->GetAttachKind();
     }
     *out = info;
     if (remainingLife) {
