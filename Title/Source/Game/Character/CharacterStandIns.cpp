@@ -104,6 +104,11 @@ bool CharacterModelCtrl::GetDummyPoly(DummyPolyMatrixQuery& query, zk_int32 entr
     return true;
 }
 
+void CharacterModelCtrl::CollectDummyPolys(zk_int32 id, ModelDummyPolyCollector* collector,
+                                           const Matrix44& reference) {
+    if (model && collector) model->CollectDummyPolys(id, collector, reference);
+}
+
 // ---- Physics
 
 ChrPhysicsCtrl::~ChrPhysicsCtrl() { ChrStandInLog("ChrPhysicsCtrl", "Destroy"); }

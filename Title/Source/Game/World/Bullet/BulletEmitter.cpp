@@ -13,6 +13,7 @@
 #include "Title/Source/Game/Map/MapStandIns.h"
 #include "Title/Source/Game/Physics/PXWorld.h"
 #include "Title/Source/Game/World/Bullet/BulletManager.h"
+#include "Title/Source/Game/World/Bullet/BulletNetPackets.h"
 #include "Title/Source/Game/World/Bullet/BulletObject.h"
 #include "Title/Source/Game/World/Bullet/BulletRows.h"
 #include "Title/Source/Game/World/Bullet/BulletStandIns.h"
@@ -398,15 +399,15 @@ zk_uint32 BulletEmitterManager::CreateEmitter(const BulletEmitRequest& request, 
     emitter->Init(request, id, announce);
     Entry entry{id, emitter, request};
     m_entries.push_back(entry);
-    if (announce && m_packetReceiver) {
+    if (announce) {
         if (network == 1) {
-            m_packetReceiver->SendRequest(request);
+            SendEmitterPacket(request);
         } else if (network == 3) {
             Matrix44 transform;
             if (emitter->ComputeEmissionTransform(request, &transform)) {
                 BulletEmitRequest sent = request;
                 sent.owner = emitter->GetParent();
-                m_packetReceiver->SendRequestWithTransform(sent, transform);
+                SendAttachedEmitterPacket(sent, transform);
             }
         }
     }
@@ -485,17 +486,22 @@ void BulletEmitterManager::Clear() {
 
 void BulletEmitterManager::SetUp() {
     if (m_packetReceiver) {
+        m_packetReceiver->Unregister();
         m_packetReceiver->~BulletEmitterPacketReceiver();
         m_allocator->Free(m_packetReceiver);
         m_packetReceiver = nullptr;
     }
     void* block =
         m_allocator ? m_allocator->AllocateAligned(sizeof(BulletEmitterPacketReceiver), 16) : nullptr;
-    if (block) m_packetReceiver = new (block) BulletEmitterPacketReceiver();
+    if (block) {
+        m_packetReceiver = new (block) BulletEmitterPacketReceiver();
+        m_packetReceiver->Register();
+    }
 }
 
 void BulletEmitterManager::Finalize() {
     if (m_packetReceiver) {
+        m_packetReceiver->Unregister();
         m_packetReceiver->~BulletEmitterPacketReceiver();
         m_allocator->Free(m_packetReceiver);
         m_packetReceiver = nullptr;
