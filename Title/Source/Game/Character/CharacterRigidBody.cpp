@@ -93,7 +93,7 @@ bool CharacterRigidBody::IsBodyBuilt(zk_int32 body) const {
 }
 
 zk_uint32 CharacterRigidBody::FilterInfo(zk_uint32 layer) const {
-    return (m_owner->GetPhysicsRegistration() << 16) + layer;
+    return (m_owner->GetCollisionSystemGroup() << 16) + layer;
 }
 
 Matrix44 CharacterRigidBody::BoneWorld(zk_int32 bone) const {
@@ -155,7 +155,7 @@ void CharacterRigidBody::InitializeModel(ChrModelRigidBodyData* data, const MdlS
     m_modelBodies.SetMotionType(3, false);
     m_modelBodies.SetCollisionFilterInfo(FilterInfo(kLayerBody), false);
     m_modelBodies.SetUserData(m_owner->GetPhysicsUserData());
-    m_modelBodies.SetCategoryBits(1u << (m_owner->GetPhysicsRegistration() & 31));
+    m_modelBodies.SetCategoryBits(1u << (m_owner->GetCollisionLayerIndex() & 31));
     if (ModelBonePose* pose = m_owner->GetPoseBuffer())
         m_modelBodies.PlaceFromPose(m_owner->GetWorldMatrix(), pose, PXModelRigidBody::kAllBodies);
     if (PXWorld* world = CharacterRigidBodyDetail::World()) world->AddEntity(&m_modelBodies);
@@ -186,7 +186,7 @@ void CharacterRigidBody::InitializeBones(const MdlSkeleton* skeleton) {
         body.SetTargetRotation(rotation);
         body.SetCollisionFilterInfo(FilterInfo(kLayerBody));
         body.SetUserData(m_owner->GetPhysicsUserData());
-        body.SetCategoryBits(1u << (m_owner->GetPhysicsRegistration() & 31));
+        body.SetCategoryBits(1u << (m_owner->GetCollisionLayerIndex() & 31));
         // A body whose bones are missing has no shape and stays out of the world.
         world->AddEntity(&body);
     }

@@ -112,6 +112,8 @@ protected:
     void Make(const std::vector<NamedBone>& bones) {
         character = std::make_unique<LimbCharacter>(&entry);
         character->Build(bones);
+        character->SetCollisionSystemGroup(7);
+        character->SetCollisionLayerIndex(37);
         limbs = std::make_unique<CharacterRigidBody>(ZKKR::GetDefaultHeap());
         limbs->Initialize(character.get());
     }
@@ -140,12 +142,13 @@ TEST_F(CharacterRigidBodyTest, BodiesArePlacedOnTheBonesWithTheOwnersFilterAndUs
     Make(Figure());
     PXWorld* world = game->GetPhysicsWorld();
     ASSERT_NE(world, nullptr);
-    const zk_uint32 filter = (character->GetPhysicsRegistration() << 16) + 3;
+    const zk_uint32 filter = (character->GetCollisionSystemGroup() << 16) + 3;
     for (zk_int32 i = 0; i < CharacterRigidBody::kBodyCount; ++i) {
         ASSERT_TRUE(limbs->IsBodyBuilt(i)) << i;
         EXPECT_EQ(limbs->GetBody(i).GetWorld(), world) << i;
         EXPECT_EQ(Kit(i)->getCollisionFilterInfo(), filter) << i;
         EXPECT_EQ(limbs->GetBody(i).GetUserData(), character->GetPhysicsUserData()) << i;
+        EXPECT_EQ(limbs->GetBody(i).GetCategoryBits(), 1u << 5) << i;
     }
     // The head sphere sits 0.1 along the head bone's x axis, in world space.
     ExpectNear(PositionOf(limbs->GetBody(0)), {10.1f, 1.7f, 5.0f, 1.0f}, "head");
@@ -249,7 +252,7 @@ TEST_F(CharacterRigidBodyTest, TheModelBodySetTakesPartLayersByPartByte) {
     ASSERT_EQ(set.GetBodyCount(), 3);
     EXPECT_EQ(data.GetRefCount(), 1);
     EXPECT_TRUE(set.IsAttached());
-    const zk_uint32 group = character->GetPhysicsRegistration() << 16;
+    const zk_uint32 group = character->GetCollisionSystemGroup() << 16;
     const hkpRigidBody* head = set.GetBodyAt(set.FindBodyOfBone(IndexIn(Figure(), u"Head")));
     EXPECT_EQ(limbs->GetPartKind(head), 7);
     EXPECT_EQ(limbs->GetPartClass(head), 4);
@@ -274,7 +277,7 @@ TEST_F(CharacterRigidBodyTest, TheModelBodySetTakesPartLayersByPartByte) {
 
 TEST_F(CharacterRigidBodyTest, LayerChangesDoNothingOnTheBoneBodies) {
     Make(Figure());
-    const zk_uint32 filter = (character->GetPhysicsRegistration() << 16) + 3;
+    const zk_uint32 filter = (character->GetCollisionSystemGroup() << 16) + 3;
     for (zk_int32 part = 0; part < 8; ++part) limbs->SetPartsLayer(part, true);
     for (zk_int32 i = 0; i < CharacterRigidBody::kBodyCount; ++i)
         EXPECT_EQ(Kit(i)->getCollisionFilterInfo(), filter);
