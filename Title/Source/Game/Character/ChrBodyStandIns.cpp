@@ -42,29 +42,3 @@ void PlayMaterialSound(const CharacterCtrl* character, zk_int32 kind, zk_int32 m
                        const Vector4& position) {
     GetChrBodyRoutineLog().materialSounds.push_back({character, kind, materialId, position});
 }
-
-namespace ChrBodyStandInsDetail {
-const ChrMapMaterialEntry* Find(const GameEntity* entity) {
-    for (const ChrMapMaterialEntry& entry : GetChrBodyRoutineLog().mapMaterials)
-        if (entry.entity == entity) return &entry;
-    return nullptr;
-}
-}  // namespace ChrBodyStandInsDetail
-
-zk_int32 ChrGetMapPieceMaterialId(const GameEntity* entity) {
-    const ChrMapMaterialEntry* entry = ChrBodyStandInsDetail::Find(entity);
-    return entry != nullptr ? entry->materialId : 0;
-}
-
-zk_int32 ChrGetMapParamType(const GameEntity* entity) {
-    const ChrMapMaterialEntry* entry = ChrBodyStandInsDetail::Find(entity);
-    return entry != nullptr ? entry->paramType : 0;
-}
-
-zk_int32 ChrGetMapPartMaterialId(const GameEntity* entity, zk_int32 shapeKey) {
-    const ChrMapMaterialEntry* entry = ChrBodyStandInsDetail::Find(entity);
-    if (entry == nullptr) return -1;
-    for (const auto& part : entry->partMaterials)
-        if (part.first == shapeKey) return part.second;
-    return -1;
-}

@@ -6,7 +6,6 @@
 // Delete each when the real one lands. Main thread only.
 #pragma once
 
-#include <utility>
 #include <vector>
 
 #include "ClassLibrary/Core/Kernel/ZKReferenceCountObject.h"
@@ -15,7 +14,6 @@
 #include "ClassLibrary/Core/Math/ZKVector4.h"
 
 class CharacterCtrl;
-class GameEntity;
 class PXModelPhysicsSource;
 
 // The character's hit-point holder: damage and settings kept within the minimum and maximum.
@@ -78,19 +76,9 @@ struct ChrMaterialSound {
     zk_int32 materialId = 0;
     Vector4 position = {0.0f, 0.0f, 0.0f, 1.0f};
 };
-// What the landing probe asks of a map entity it hits, as tests describe it: a map piece's own
-// material id (0: none), the entity's parameter type, and the material id of each part a hit's
-// shape key names.
-struct ChrMapMaterialEntry {
-    const GameEntity* entity = nullptr;
-    zk_int32 materialId = 0;
-    zk_int32 paramType = 0;
-    std::vector<std::pair<zk_int32, zk_int32>> partMaterials;
-};
 struct ChrBodyRoutineLog {
     std::vector<ChrSpawnedSfx> spawnedSfx;
     std::vector<ChrMaterialSound> materialSounds;
-    std::vector<ChrMapMaterialEntry> mapMaterials;
 };
 ChrBodyRoutineLog& GetChrBodyRoutineLog();
 void ResetChrBodyRoutineLog();
@@ -100,11 +88,3 @@ void SpawnCharacterSfx(const CharacterCtrl* owner, zk_int32 effectId, const Matr
 // Plays the character's sound of the kind for a floor material at the position.
 void PlayMaterialSound(const CharacterCtrl* character, zk_int32 kind, zk_int32 materialId,
                        const Vector4& position);
-
-// ---- The map entities' material queries (delete with the map layer's parts and hits)
-// The material id of a map piece (0 when it has none or is not described).
-zk_int32 ChrGetMapPieceMaterialId(const GameEntity* entity);
-// The parameter type of a map entity (0 when not described).
-zk_int32 ChrGetMapParamType(const GameEntity* entity);
-// The material id of the entity's part that the shape key names (-1 when unknown).
-zk_int32 ChrGetMapPartMaterialId(const GameEntity* entity, zk_int32 shapeKey);

@@ -8,6 +8,8 @@
 #include "Title/Source/Game/Character/CharacterManager.h"
 #include "Title/Source/Game/Character/ChrBodyStandIns.h"
 #include "Title/Source/Game/Character/ChrGameParamCalculator.h"
+#include "Title/Source/Game/Character/ChrPhysicalProxy.h"
+#include "Title/Source/Game/Character/ChrPhysicalProxyStandIns.h"
 #include "Title/Source/Game/Character/ChrType.h"
 #include "Title/Source/Game/Map/MapStandIns.h"
 #include "Title/Source/Game/Physics/PXCollisionCollector.h"
@@ -57,29 +59,17 @@ CharacterManager* Characters() {
 }
 
 // The proxy's answers the fall reads; a character without a proxy stands.
-template <class Proxy>
-bool GroundedOrHeld(const Proxy* proxy) {
+bool GroundedOrHeld(const ChrPhysicalProxy* proxy) {
     return proxy == nullptr || proxy->IsGroundedOrHeld();
 }
-template <class Proxy>
-bool GroundedForMotion(const Proxy* proxy) {
+bool GroundedForMotion(const ChrPhysicalProxy* proxy) {
     return proxy == nullptr || proxy->IsGroundedForMotion();
 }
-template <class Proxy>
-bool Suspended(const Proxy* proxy) {
-    if (proxy == nullptr) return false;
-    if constexpr (requires { proxy->IsSuspended(); })
-        return proxy->IsSuspended();
-    else
-        return proxy->suspendCounter != 0;
+bool Suspended(const ChrPhysicalProxy* proxy) {
+    return proxy != nullptr && proxy->IsSuspended();
 }
-template <class Proxy>
-zk_float32 VerticalVelocity(const Proxy* proxy) {
-    if (proxy == nullptr) return 0.0f;
-    if constexpr (requires { proxy->GetMeasuredVelocity(); })
-        return proxy->GetMeasuredVelocity().y;
-    else
-        return proxy->measuredVelocity.y;
+zk_float32 VerticalVelocity(const ChrPhysicalProxy* proxy) {
+    return proxy != nullptr ? proxy->GetMeasuredVelocity().y : 0.0f;
 }
 
 bool SlotActive(const CharacterCtrl* character, zk_int32 slot) {
@@ -92,16 +82,19 @@ void LowerAirborne(ChrStatusRecord* status) {
     if (counter > 0) --counter;
 }
 
-// The material of one body of a hit, or 0 when it gives none.
+// The material of one body of a hit, or 0 when it gives none. A body of a single shape reports
+// no shape key: its one part is part 0.
 zk_int32 MaterialOfBody(const PXEntityLink* link, zk_int32 shapeKey) {
     if (link == nullptr || link->owner == nullptr) return 0;
-    GameEntity* entity = PXUserData::ToGameEntity(link->owner);
-    const MapEntity* map = MapEntity::CastFrom(entity);
+    const MapEntity* map = MapEntity::CastFrom(PXUserData::ToGameEntity(link->owner));
     if (map == nullptr) return 0;
-    if (map->GetPartType() == kPieceTypeA || map->GetPartType() == kPieceTypeB)
-        return ChrGetMapPieceMaterialId(map);
-    if (ChrGetMapParamType(map) == kParamTypeNoMaterial) return 0;
-    const zk_int32 part = ChrGetMapPartMaterialId(map, shapeKey);
+    const ChrProxyMapParts& parts = GetChrProxyMapParts();
+    if (map->GetPartType() == kPieceTypeA || map->GetPartType() == kPieceTypeB) {
+        const zk_int32 own = parts.GetMaterialId(map, 0);
+        return own > 0 ? own : 0;
+    }
+    if (parts.GetParamType(map) == kParamTypeNoMaterial) return 0;
+    const zk_int32 part = parts.GetMaterialId(map, shapeKey < 0 ? 0 : shapeKey);
     CharacterManager* characters = Characters();
     const void* row = characters != nullptr && part >= 0 ? characters->GetGroundMaterialParam(part) : nullptr;
     if (row == nullptr) return 0;
@@ -236,7 +229,7 @@ void ChrFallCtrl::Update(zk_float32 dt) {
     if (character == nullptr) return;
     ChrStatusRecord* status = character->GetStatusRecord();
     if (status == nullptr) return;
-    const auto* proxy = character->GetPhysicalProxy();
+    const ChrPhysicalProxy* proxy = character->GetPhysicalProxy();
     const ChrGameParamCalculator* calculator = character->GetGameParamCalculator();
     CharacterActionCtrl* action = character->GetActionCtrl();
     const Vector4 position = Position();

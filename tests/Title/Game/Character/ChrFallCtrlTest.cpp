@@ -15,11 +15,14 @@
 #include "Platform/Havok/hkpEntity.h"
 #include "Title/Source/App/GameManagerImp.h"
 #include "Title/Game/Character/ChrParamTableTestSupport.h"
+#include "Title/Game/Character/ChrPhysicalProxyTestAccess.h"
 #include "Title/Game/World/EntityHandleTestSupport.h"
 #include "Title/Source/Game/Character/CharacterActionCtrl.h"
 #include "Title/Source/Game/Character/CharacterCtrl.h"
 #include "Title/Source/Game/Character/ChrBodyStandIns.h"
 #include "Title/Source/Game/Character/ChrGameParamCalculator.h"
+#include "Title/Source/Game/Character/ChrPhysicalProxy.h"
+#include "Title/Source/Game/Character/ChrPhysicalProxyStandIns.h"
 #include "Title/Source/Game/Map/MapStandIns.h"
 #include "Title/Source/Game/Physics/PXEntity.h"
 #include "Title/Source/Game/Physics/PXWorld.h"
@@ -68,7 +71,7 @@ constexpr zk_float32 kEffectHeight = 1.0f;
 // calculator above and a physics control with a proxy; 100 hit points.
 class FallCharacter : public CharacterCtrl {
 public:
-    FallCharacter() : CharacterCtrl(ZKKR::GetDefaultHeap(), 3, 1), action(this) {
+    FallCharacter() : CharacterCtrl(ZKKR::GetDefaultHeap(), 3, 1), action(this), proxy(this) {
         m_statusRecord = &status;
         m_attributeRecord = &attributes;
         m_motionStateRecord = &motionState;
@@ -109,7 +112,7 @@ public:
     FallOperator op;
     FallCalculator calculator;
     ChrPhysicsCtrl physics;
-    ChrPhysicsProxy proxy;
+    ChrPhysicalProxy proxy;
     Row main{320};
     Row move{764};
 };
@@ -119,6 +122,7 @@ protected:
     void SetUp() override {
         HandleWorldTest::SetUp();
         ResetChrBodyRoutineLog();
+        ResetChrPhysicalProxyStandIns();
         chr = std::make_unique<FallCharacter>();
         ASSERT_TRUE(fall.Initialise(chr.get()));
         Stand();
@@ -129,19 +133,20 @@ protected:
         chr.reset();
         tables.reset();
         ResetChrBodyRoutineLog();
+        ResetChrPhysicalProxyStandIns();
         HandleWorldTest::TearDown();
     }
 
     // What the proxy tells the fall control.
     void Stand() {
-        chr->proxy.groundedOrHeld = true;
-        chr->proxy.groundFound = true;
-        chr->proxy.measuredVelocity = {0.0f, 0.0f, 0.0f, 0.0f};
+        ChrPhysicalProxyTestAccess::SetGrounded(chr->proxy, true);
+        ChrPhysicalProxyTestAccess::SetGroundFound(chr->proxy, true);
+        ChrPhysicalProxyTestAccess::SetMeasuredVelocity(chr->proxy, {0.0f, 0.0f, 0.0f, 0.0f});
     }
     void Fly(zk_float32 vy) {
-        chr->proxy.groundedOrHeld = false;
-        chr->proxy.groundFound = false;
-        chr->proxy.measuredVelocity = {0.0f, vy, 0.0f, 0.0f};
+        ChrPhysicalProxyTestAccess::SetGrounded(chr->proxy, false);
+        ChrPhysicalProxyTestAccess::SetGroundFound(chr->proxy, false);
+        ChrPhysicalProxyTestAccess::SetMeasuredVelocity(chr->proxy, {0.0f, vy, 0.0f, 0.0f});
     }
     void Suspend() { chr->proxy.RaiseSuspendCounter(); }
 
@@ -397,8 +402,13 @@ TEST_F(FallTest, AHeldCharacterNeverAccumulatesFallTime) {
     EXPECT_EQ(chr->status.fallTime, 0.0f);
     EXPECT_EQ(chr->status.deathRequestPending, 0);
     EXPECT_EQ(chr->status.requestCounters[ChrStatusRecord::kCounterAirborne], 0);
-    // The landing reset counter does the same.
+    // So does a pinned body, and the landing reset counter.
     chr->proxy.LowerSuspendCounter();
+    chr->proxy.RaisePinCounter();
+    for (zk_int32 i = 0; i < 100; ++i) fall.Update(0.1f);
+    EXPECT_EQ(fall.fallTime, 0.0f);
+    EXPECT_EQ(fall.falling, 0);
+    chr->proxy.LowerPinCounter();
     chr->status.requestCounters[ChrStatusRecord::kCounterLandingReset] = 1;
     for (zk_int32 i = 0; i < 100; ++i) fall.Update(0.1f);
     EXPECT_EQ(fall.fallTime, 0.0f);
@@ -417,11 +427,11 @@ TEST_F(FallTest, TrackedFallsAlsoDamageFromTheLastGroundedHeight) {
     fall.Update(0.1f);
     EXPECT_FLOAT_EQ(fall.lastGroundedPosition.y, 10.0f);
     // Airborne for motion while the proxy still holds the body: no ordinary fall starts.
-    chr->proxy.groundFound = false;
+    ChrPhysicalProxyTestAccess::SetGroundFound(chr->proxy, false);
     chr->SetHeight(7.0f);
     fall.Update(0.1f);
     EXPECT_EQ(fall.wasAirborne, 1);
-    chr->proxy.groundFound = true;
+    ChrPhysicalProxyTestAccess::SetGroundFound(chr->proxy, true);
     fall.Update(0.1f);
     ASSERT_EQ(chr->calculator.heights.size(), 1u);
     EXPECT_FLOAT_EQ(chr->calculator.heights[0], 3.0f);
@@ -437,8 +447,12 @@ TEST_F(FallTest, TheLandingProbeReadsTheFirstMaterialItsSphereMeets) {
     MapEntity passable;
     passable.SetPartType(2);
     Install(ChrParamSlot::GroundMaterialParam, 44, Row(52).I32(0, 21).I32(4, 1));
-    GetChrBodyRoutineLog().mapMaterials = {
-        {&piece, 12, 0, {}}, {&hit, 0, 0, {{-1, 44}, {0, 44}}}, {&passable, 0, 40, {{-1, 44}, {0, 44}}}};
+    ChrProxyMapParts& parts = GetChrProxyMapParts();
+    parts.Set(&piece).materialId = 12;
+    parts.Set(&hit).materialId = 44;
+    ChrProxyMapPart& through = parts.Set(&passable);
+    through.materialId = 44;
+    through.paramType = 40;
     // The character stands at y 10: the sphere sweeps y 10.5 down to 8.0 with radius 0.1.
     EXPECT_EQ(fall.ProbeLandingMaterial(), 1);
     AddMapBody(&passable, {1.0f, 9.5f, 2.0f, 0.2f});
@@ -457,7 +471,7 @@ TEST_F(FallTest, ADeepLandingPlaysTheFloorsEffectAndSound) {
     Install(ChrParamSlot::FootEffectSfxParam, kFootEffectRow, effects);
     MapEntity piece;
     piece.SetPartType(5);
-    GetChrBodyRoutineLog().mapMaterials = {{&piece, 12, 0, {}}};
+    GetChrProxyMapParts().Set(&piece).materialId = 12;
     AddMapBody(&piece, {1.0f, 4.5f, 2.0f, 0.3f});
     FallTo(5.0f);
     const ChrBodyRoutineLog& log = GetChrBodyRoutineLog();
