@@ -70,12 +70,12 @@ inline Vector4 Translation(const Matrix44& m) {
     return {m.row[3].x, m.row[3].y, m.row[3].z, 1.0f};
 }
 
-// Within the ground angle of +Y: the normal's y against cos(pi/4), on a normalised normal.
+// Within the ground angle of +Y. The test is on the normal's cosine with a margin of a few float
+// steps, so that a 45-degree slope built by the kit (whose normal carries rounding) stays ground.
 inline bool IsWalkable(const Vector4& normal) {
     const zk_float32 length = std::sqrt(normal.x * normal.x + normal.y * normal.y + normal.z * normal.z);
     if (!(length > 0.0f)) return false;
-    const zk_float32 angle = std::acos(std::fmax(-1.0f, std::fmin(1.0f, normal.y / length)));
-    return angle <= ChrPhysicalProxy::kGroundAngle;
+    return normal.y / length >= std::cos(ChrPhysicalProxy::kGroundAngle) - 1e-6f;
 }
 
 // A kind-1 or kind-7 handle's map entity; null for other kinds and when it does not resolve.

@@ -69,33 +69,6 @@ ChrProxyMapParts& GetChrProxyMapParts() {
     return parts;
 }
 
-NvCostUpdater* NvNaviGraphWorld::FindCostUpdater(zk_int32 areaKey) const {
-    for (NvCostUpdater* updater : updaters)
-        if (updater != nullptr && updater->areaKey == areaKey) return updater;
-    return nullptr;
-}
-
-NvNaviGraphWorld& GetNvNaviGraphWorld() {
-    static NvNaviGraphWorld world;
-    return world;
-}
-
-zk_int32 NvAreaKey(zk_int32 blockSlot) {
-    if (blockSlot < 0 || blockSlot > 63) return -1;
-    for (zk_int32 without : GetNvNaviGraphWorld().blocksWithoutKey)
-        if (without == blockSlot) return -1;
-    return static_cast<zk_int32>((static_cast<zk_uint32>(blockSlot) << 24) | 0xFFFFFFu);
-}
-
-zk_int32 NvFindNearestPart(NvCostUpdater* updater, const Vector4& position, zk_float32 radius, zk_int32 limit,
-                           zk_float32* distance) {
-    if (distance != nullptr) *distance = 0.0f;
-    if (updater == nullptr) return -1;
-    updater->searches.push_back({position, radius, limit});
-    return updater->nearestPart;
-}
-
 void ResetChrPhysicalProxyStandIns() {
     GetChrProxyMapParts().Clear();
-    GetNvNaviGraphWorld().Clear();
 }

@@ -1,7 +1,6 @@
-// Stand-ins for what the character's physical proxy and its navigation location ask of modules
-// that come later: the map layer's part and hit data (parameter types, map and material ids,
-// linked parts, moving supports) and the navigation graph (area keys, the
-// cost updaters of the areas and their nearest-part search). Each answers from fields tests set
+// Stand-ins for what the character's physical proxy asks of modules that come later: the map
+// layer's part and hit data (parameter types, map and material ids, linked parts, moving
+// supports). Each answers from fields tests set
 // and records what it was asked to do. Delete each when the real one lands. Main thread only.
 #pragma once
 
@@ -55,43 +54,6 @@ private:
     std::vector<std::pair<const GameEntity*, ChrProxyMapPart>> m_parts;
 };
 ChrProxyMapParts& GetChrProxyMapParts();
-
-// ---- The navigation graph (delete when the navigation system lands)
-
-// A cost updater of one area's navigation graph.
-struct NvCostUpdater {
-    zk_int32 areaKey = -1;
-    // What NvFindNearestPart answers on it.
-    zk_int32 nearestPart = -1;
-    // The searches it was given: position, radius and limit.
-    struct Search {
-        Vector4 position;
-        zk_float32 radius;
-        zk_int32 limit;
-    };
-    std::vector<Search> searches;
-};
-
-// The navigation system's stand-in state: the map blocks whose areas have no key, and the cost
-// updaters that exist (not owned).
-struct NvNaviGraphWorld {
-    std::vector<zk_int32> blocksWithoutKey;
-    std::vector<NvCostUpdater*> updaters;
-    NvCostUpdater* FindCostUpdater(zk_int32 areaKey) const;
-    void Clear() {
-        blocksWithoutKey.clear();
-        updaters.clear();
-    }
-};
-NvNaviGraphWorld& GetNvNaviGraphWorld();
-
-// The area key of a map block slot: (slot << 24) | 0xFFFFFF; -1 for a negative slot, one past
-// 63 or one the stand-in lists without a key.
-zk_int32 NvAreaKey(zk_int32 blockSlot);
-// Records the search on the updater and answers its nearest part; the distance output, when
-// given, is set to 0.
-zk_int32 NvFindNearestPart(NvCostUpdater* updater, const Vector4& position, zk_float32 radius, zk_int32 limit,
-                           zk_float32* distance);
 
 // Empties every stand-in above.
 void ResetChrPhysicalProxyStandIns();

@@ -123,7 +123,12 @@ protected:
         HandleWorldTest::SetUp();
         ResetChrBodyRoutineLog();
         ResetChrPhysicalProxyStandIns();
+        Remake();
+    }
+    // A fresh character, standing, under a fresh fall control.
+    void Remake() {
         chr = std::make_unique<FallCharacter>();
+        fall = ChrFallCtrl();
         ASSERT_TRUE(fall.Initialise(chr.get()));
         Stand();
     }
@@ -315,8 +320,7 @@ TEST_F(FallTest, AFatalLandingRequestsTheLandingDeathOnce) {
         zk_int32 motion;
     };
     for (const Case& c : {Case{8.0f, 60}, Case{7.9f, 160}}) {
-        chr = std::make_unique<FallCharacter>();
-        ASSERT_TRUE(fall.Initialise(chr.get()));
+        Remake();
         // 80 or 79 damage leaves hit points: the second landing kills.
         fall.ApplyFallDamage(c.height);
         EXPECT_EQ(chr->status.deathRequestPending, 0);
@@ -329,8 +333,7 @@ TEST_F(FallTest, AFatalLandingRequestsTheLandingDeathOnce) {
         EXPECT_TRUE(chr->status.deathRequest.killer.IsEmpty());
     }
     // Flag 9 already set: no second request.
-    chr = std::make_unique<FallCharacter>();
-    ASSERT_TRUE(fall.Initialise(chr.get()));
+    Remake();
     chr->status.SetStatusFlag(ChrStatusRecord::kFlagDeathRequested, true);
     fall.ApplyFallDamage(10.0f);
     EXPECT_EQ(chr->GetGaugeRecord()->hitPoints, 0);
@@ -345,8 +348,7 @@ TEST_F(FallTest, NoFallDamageForCharactersThatCannotTakeIt) {
         +[](FallCharacter& c) { c.status.requestCounters[ChrStatusRecord::kCounterDeathBlock] = 1; },
     };
     for (auto setup : setups) {
-        chr = std::make_unique<FallCharacter>();
-        ASSERT_TRUE(fall.Initialise(chr.get()));
+        Remake();
         setup(*chr);
         fall.ApplyFallDamage(20.0f);
         fall.ApplyFallDeath();
@@ -371,8 +373,7 @@ TEST_F(FallTest, FallingTooLongKillsOnceAndTheSurviveByteKeepsTheHitPoints) {
     fall.Update(0.1f);
     EXPECT_EQ(chr->status.deathRequest.motion, 1);
 
-    chr = std::make_unique<FallCharacter>();
-    ASSERT_TRUE(fall.Initialise(chr.get()));
+    Remake();
     chr->main.bytes[39] = 1;
     chr->status.SetStatusFlag(ChrStatusRecord::kFlagFallKill, true);
     fall.Update(0.1f);
@@ -385,8 +386,7 @@ TEST_F(FallTest, FallingTooLongKillsOnceAndTheSurviveByteKeepsTheHitPoints) {
     EXPECT_EQ(chr->status.deathRequest.source, 4);
 
     // A never-lethal character does not die of falling.
-    chr = std::make_unique<FallCharacter>();
-    ASSERT_TRUE(fall.Initialise(chr.get()));
+    Remake();
     chr->target.neverLethalWord = 1;
     fall.ApplyFallDeath();
     EXPECT_EQ(chr->status.deathRequestPending, 0);
