@@ -23,22 +23,3 @@ zk_int32 ChrGaugeHpHolder::GetHp() const {
 zk_int32 ChrGaugeHpHolder::GetMaxHp() const {
     return character != nullptr ? character->GetGaugeRecord()->maxHitPoints : 0;
 }
-
-ChrBodyRoutineLog& GetChrBodyRoutineLog() {
-    static ChrBodyRoutineLog log;
-    return log;
-}
-
-void ResetChrBodyRoutineLog() {
-    GetChrBodyRoutineLog() = ChrBodyRoutineLog();
-}
-
-void SpawnCharacterSfx(const CharacterCtrl* owner, zk_int32 effectId, const Matrix44& matrix, zk_int32 kind) {
-    (void)owner;
-    GetChrBodyRoutineLog().spawnedSfx.push_back({effectId, matrix, kind});
-}
-
-void PlayMaterialSound(const CharacterCtrl* character, zk_int32 kind, zk_int32 materialId,
-                       const Vector4& position) {
-    GetChrBodyRoutineLog().materialSounds.push_back({character, kind, materialId, position});
-}

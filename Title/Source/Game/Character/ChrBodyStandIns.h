@@ -1,7 +1,6 @@
 // Stand-ins for what the character's fall control and bone bodies call whose own modules come
-// later: the character's hit-point holder, the rigid-body data of a character's model, and the
-// effect and sound routines a landing plays. Each keeps what it was handed in public fields that
-// tests read.
+// later: the character's hit-point holder and the rigid-body data of a character's model. Each
+// keeps what it was handed in public fields that tests read.
 //
 // Delete each when the real one lands. Main thread only.
 #pragma once
@@ -10,8 +9,6 @@
 
 #include "ClassLibrary/Core/Kernel/ZKReferenceCountObject.h"
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
-#include "ClassLibrary/Core/Math/ZKMatrix44.h"
-#include "ClassLibrary/Core/Math/ZKVector4.h"
 
 class CharacterCtrl;
 class PXModelPhysicsSource;
@@ -62,29 +59,3 @@ public:
     // The entry of the part index, or null outside the data.
     virtual const PartEntry* GetPart(zk_int32 index) const = 0;
 };
-
-// ---- The landing effect and sound (delete with the character effect and sound modules)
-
-struct ChrSpawnedSfx {
-    zk_int32 effectId = 0;
-    Matrix44 matrix = Matrix44::Identity();
-    zk_int32 kind = 0;
-};
-struct ChrMaterialSound {
-    const CharacterCtrl* character = nullptr;
-    zk_int32 kind = 0;
-    zk_int32 materialId = 0;
-    Vector4 position = {0.0f, 0.0f, 0.0f, 1.0f};
-};
-struct ChrBodyRoutineLog {
-    std::vector<ChrSpawnedSfx> spawnedSfx;
-    std::vector<ChrMaterialSound> materialSounds;
-};
-ChrBodyRoutineLog& GetChrBodyRoutineLog();
-void ResetChrBodyRoutineLog();
-
-// Spawns an effect without owner at the matrix through the game's effect system.
-void SpawnCharacterSfx(const CharacterCtrl* owner, zk_int32 effectId, const Matrix44& matrix, zk_int32 kind);
-// Plays the character's sound of the kind for a floor material at the position.
-void PlayMaterialSound(const CharacterCtrl* character, zk_int32 kind, zk_int32 materialId,
-                       const Vector4& position);

@@ -6,6 +6,7 @@
 #include "Title/Source/Game/Character/CharacterActionCtrl.h"
 #include "Title/Source/Game/Character/CharacterCtrl.h"
 #include "Title/Source/Game/Character/CharacterManager.h"
+#include "Title/Source/Game/Character/ChrActionStandIns.h"
 #include "Title/Source/Game/Character/ChrBodyStandIns.h"
 #include "Title/Source/Game/Character/ChrGameParamCalculator.h"
 #include "Title/Source/Game/Character/ChrPhysicalProxy.h"
@@ -218,9 +219,9 @@ void ChrFallCtrl::PlayLandingEffects() {
     if (effect > 0) {
         Matrix44 matrix = character->GetWorldMatrix();
         matrix.row[3] = position;
-        SpawnCharacterSfx(nullptr, effect, matrix, kLandingSfxKind);
+        ChrStartFreeSfx(nullptr, effect, matrix, kLandingSfxKind);
     }
-    PlayMaterialSound(character, kLandingSoundKind, material, position);
+    ChrPlaySound(character, kLandingSoundKind, material, position);
 }
 
 void ChrFallCtrl::Update(zk_float32 dt) {

@@ -10,8 +10,6 @@
 #include <vector>
 
 #include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
-#include "ClassLibrary/Core/Util/ZKByteOrder.h"
-#include "Fixtures/ParamTableWriter.h"
 #include "Platform/Havok/hkpEntity.h"
 #include "Title/Source/App/GameManagerImp.h"
 #include "Title/Game/Character/ChrParamTableTestSupport.h"
@@ -19,7 +17,9 @@
 #include "Title/Game/World/EntityHandleTestSupport.h"
 #include "Title/Source/Game/Character/CharacterActionCtrl.h"
 #include "Title/Source/Game/Character/CharacterCtrl.h"
+#include "Title/Source/Game/Character/ChrActionStandIns.h"
 #include "Title/Source/Game/Character/ChrBodyStandIns.h"
+#include "Fixtures/ChrParamWriter.h"
 #include "Title/Source/Game/Character/ChrGameParamCalculator.h"
 #include "Title/Source/Game/Character/ChrPhysicalProxy.h"
 #include "Title/Source/Game/Character/ChrPhysicalProxyStandIns.h"
@@ -29,20 +29,7 @@
 
 namespace ChrFallCtrlTestDetail {
 
-// Little-endian row bytes.
-struct Row {
-    explicit Row(zk_size_t size) : bytes(size, 0) {}
-    Row& I32(zk_size_t at, zk_int32 value) {
-        ZKUT::StoreLittleEndian32(bytes.data() + at, static_cast<zk_uint32>(value));
-        return *this;
-    }
-    Row& F32(zk_size_t at, zk_float32 value) {
-        zk_uint32 bits;
-        std::memcpy(&bits, &value, sizeof(bits));
-        return I32(at, static_cast<zk_int32>(bits));
-    }
-    std::vector<zk_uint8> bytes;
-};
+using ZKTest::ChrParamRow;
 
 // Fall threshold 2; damage 10 per unit of height; heavy from 8; recovery 0.5 s. Records heights.
 class FallCalculator : public ChrGameParamCalculator {
@@ -83,7 +70,7 @@ public:
         physics.proxy = &proxy;
         GetGaugeRecord()->SetLimits(100, 100, 0, 0);
         move.F32(336, kMaxFallTime).F32(744, kEffectHeight).I32(748, kFootEffectRow);
-        SetParamRows(main.bytes.data(), nullptr, move.bytes.data());
+        SetParamRows(main.data.data(), nullptr, move.data.data());
         SetChrType(14);
         SetHeight(10.0f);
     }
@@ -113,15 +100,15 @@ public:
     FallCalculator calculator;
     ChrPhysicsCtrl physics;
     ChrPhysicalProxy proxy;
-    Row main{320};
-    Row move{764};
+    ChrParamRow main{0, 320};
+    ChrParamRow move{0, 764};
 };
 
 class FallTest : public EntityHandleTestSupport::HandleWorldTest {
 protected:
     void SetUp() override {
         HandleWorldTest::SetUp();
-        ResetChrBodyRoutineLog();
+        ResetChrActionRoutineLog();
         ResetChrPhysicalProxyStandIns();
         Remake();
     }
@@ -137,7 +124,7 @@ protected:
         bodies.clear();
         chr.reset();
         tables.reset();
-        ResetChrBodyRoutineLog();
+        ResetChrActionRoutineLog();
         ResetChrPhysicalProxyStandIns();
         HandleWorldTest::TearDown();
     }
@@ -172,14 +159,9 @@ protected:
         chr->motionState.nodeStates[slot] = active ? kNodeStateActive : 0;
     }
 
-    void Install(ChrParamSlot slot, zk_uint32 id, const Row& row) {
+    void Install(ChrParamSlot slot, const ChrParamRow& row) {
         if (!tables) tables = std::make_unique<ChrParamTableTestSupport::ChrParamTableInstaller>(characters);
-        ZKTest::ParamTableDescription description;
-        ZKTest::ParamTableRow entry;
-        entry.id = id;
-        entry.data = row.bytes;
-        description.rows.push_back(entry);
-        ASSERT_TRUE(tables->Install(slot, ZKTest::WriteParamTable(description).bytes));
+        ASSERT_TRUE(tables->Install(slot, ZKTest::WriteChrParamTable({row})));
         ASSERT_TRUE(characters->GetParamTable(slot).IsLoaded());
     }
 
@@ -374,7 +356,7 @@ TEST_F(FallTest, FallingTooLongKillsOnceAndTheSurviveByteKeepsTheHitPoints) {
     EXPECT_EQ(chr->status.deathRequest.motion, 1);
 
     Remake();
-    chr->main.bytes[39] = 1;
+    chr->main.U8(39, 1);
     chr->status.SetStatusFlag(ChrStatusRecord::kFlagFallKill, true);
     fall.Update(0.1f);
     // Standing: the kill bit waits for the fall.
@@ -446,7 +428,7 @@ TEST_F(FallTest, TheLandingProbeReadsTheFirstMaterialItsSphereMeets) {
     hit.SetPartType(2);
     MapEntity passable;
     passable.SetPartType(2);
-    Install(ChrParamSlot::GroundMaterialParam, 44, Row(52).I32(0, 21).I32(4, 1));
+    Install(ChrParamSlot::GroundMaterialParam, ChrParamRow(44, 52).I32(0, 21).I32(4, 1));
     ChrProxyMapParts& parts = GetChrProxyMapParts();
     parts.Set(&piece).materialId = 12;
     parts.Set(&hit).materialId = 44;
@@ -466,59 +448,56 @@ TEST_F(FallTest, TheLandingProbeReadsTheFirstMaterialItsSphereMeets) {
 }
 
 TEST_F(FallTest, ADeepLandingPlaysTheFloorsEffectAndSound) {
-    Row effects(128);
-    effects.I32(11 * 4, 7012).I32(2 * 4, 7003);
-    Install(ChrParamSlot::FootEffectSfxParam, kFootEffectRow, effects);
+    Install(ChrParamSlot::FootEffectSfxParam,
+            ChrParamRow(kFootEffectRow, 128).I32(11 * 4, 7012).I32(2 * 4, 7003));
     MapEntity piece;
     piece.SetPartType(5);
     GetChrProxyMapParts().Set(&piece).materialId = 12;
     AddMapBody(&piece, {1.0f, 4.5f, 2.0f, 0.3f});
     FallTo(5.0f);
-    const ChrBodyRoutineLog& log = GetChrBodyRoutineLog();
-    ASSERT_EQ(log.spawnedSfx.size(), 1u);
-    EXPECT_EQ(log.spawnedSfx[0].effectId, 7012);
-    EXPECT_EQ(log.spawnedSfx[0].kind, 2);
-    EXPECT_FLOAT_EQ(log.spawnedSfx[0].matrix.row[3].y, 5.0f);
-    ASSERT_EQ(log.materialSounds.size(), 1u);
-    EXPECT_EQ(log.materialSounds[0].materialId, 12);
-    EXPECT_EQ(log.materialSounds[0].kind, 2);
+    const ChrActionRoutineLog& log = GetChrActionRoutineLog();
+    ASSERT_EQ(log.startedSfx.size(), 1u);
+    EXPECT_EQ(log.startedSfx[0].effectId, 7012);
+    EXPECT_EQ(log.startedSfx[0].kind, 2);
+    EXPECT_FLOAT_EQ(log.startedSfx[0].matrix.row[3].y, 5.0f);
+    ASSERT_EQ(log.playedSounds.size(), 1u);
+    EXPECT_EQ(log.playedSounds[0].value, 12);
+    EXPECT_EQ(log.playedSounds[0].kind, 2);
 
     // Without a floor under the probe the attribute record's second word names the material; the
     // status record's own landing effect replaces the row's.
-    ResetChrBodyRoutineLog();
+    ResetChrActionRoutineLog();
     chr->attributes.groundMaterialWords[1] = 3;
     chr->SetHeight(20.0f);
     chr->status.landingEffectSelectors[0] = 1;
     chr->status.landingEffect = 555;
     FallTo(14.0f);
-    ASSERT_EQ(GetChrBodyRoutineLog().spawnedSfx.size(), 1u);
-    EXPECT_EQ(GetChrBodyRoutineLog().spawnedSfx[0].effectId, 555);
-    EXPECT_EQ(GetChrBodyRoutineLog().materialSounds[0].materialId, 3);
+    ASSERT_EQ(GetChrActionRoutineLog().startedSfx.size(), 1u);
+    EXPECT_EQ(GetChrActionRoutineLog().startedSfx[0].effectId, 555);
+    EXPECT_EQ(GetChrActionRoutineLog().playedSounds[0].value, 3);
 }
 
 TEST_F(FallTest, LandingEffectsNeedTheirTypeHeightAndASoundingMaterial) {
-    Install(ChrParamSlot::MaterialParam, 1, Row(4));
+    Install(ChrParamSlot::MaterialParam, ChrParamRow(1, 4));
     // A type without landing effects.
     chr->SetChrType(13);
     FallTo(5.0f);
-    EXPECT_TRUE(GetChrBodyRoutineLog().materialSounds.empty());
+    EXPECT_TRUE(GetChrActionRoutineLog().playedSounds.empty());
     // A drop not above the effect height.
     chr->SetChrType(14);
     chr->SetHeight(10.0f);
     FallTo(9.0f);
-    EXPECT_TRUE(GetChrBodyRoutineLog().materialSounds.empty());
+    EXPECT_TRUE(GetChrActionRoutineLog().playedSounds.empty());
     // Silent steps keep a landing quiet unless the material's first bit lets it sound.
     chr->status.SetCondition(10, true);
     chr->attributes.groundMaterialWords[0] = 1;
     chr->SetHeight(10.0f);
     FallTo(5.0f);
-    EXPECT_TRUE(GetChrBodyRoutineLog().materialSounds.empty());
-    Row sounding(4);
-    sounding.bytes[0] = 1;
-    Install(ChrParamSlot::MaterialParam, 1, sounding);
+    EXPECT_TRUE(GetChrActionRoutineLog().playedSounds.empty());
+    Install(ChrParamSlot::MaterialParam, ChrParamRow(1, 4).U8(0, 1));
     chr->SetHeight(10.0f);
     FallTo(5.0f);
-    EXPECT_EQ(GetChrBodyRoutineLog().materialSounds.size(), 1u);
+    EXPECT_EQ(GetChrActionRoutineLog().playedSounds.size(), 1u);
 }
 
 }  // namespace ChrFallCtrlTestDetail
