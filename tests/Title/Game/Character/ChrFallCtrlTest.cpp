@@ -435,8 +435,15 @@ TEST_F(FallTest, TheLandingProbeReadsTheFirstMaterialItsSphereMeets) {
     ChrProxyMapPart& through = parts.Set(&passable);
     through.materialId = 44;
     through.paramType = 40;
-    // The character stands at y 10: the sphere sweeps y 10.5 down to 8.0 with radius 0.1.
+    // The character stands at y 10: the sphere sweeps y 10.5 down to 8.0 with radius 0.1, so it
+    // reaches from 10.6 down to 7.9.
     EXPECT_EQ(fall.ProbeLandingMaterial(), 1);
+    for (const Vector4& outside : {Vector4{1.0f, 7.75f, 2.0f, 0.1f}, Vector4{1.0f, 10.75f, 2.0f, 0.1f},
+                                   Vector4{1.3f, 9.0f, 2.0f, 0.1f}}) {
+        AddMapBody(&piece, outside);
+        EXPECT_EQ(fall.ProbeLandingMaterial(), 1) << outside.x << " " << outside.y;
+        game->GetPhysicsWorld()->RemoveEntity(bodies.back().get());
+    }
     AddMapBody(&passable, {1.0f, 9.5f, 2.0f, 0.2f});
     EXPECT_EQ(fall.ProbeLandingMaterial(), 1);
     AddMapBody(&piece, {1.0f, 7.85f, 2.0f, 0.1f});
