@@ -29,51 +29,7 @@ namespace ChrPhysicalProxyTest {
 constexpr zk_float32 kDt = 1.0f / 30.0f;
 constexpr zk_uint32 kGroup = 5;
 
-// A character with its own records, operator and physics control holding its proxy, in system
-// group 5, standing at the origin.
-class ProxyCharacter : public CharacterCtrl {
-public:
-    explicit ProxyCharacter(zk_int8 type) : CharacterCtrl(ZKKR::GetDefaultHeap(), 7, 1) {
-        SetChrType(type);
-        m_attributeRecord = &attributes;
-        m_statusRecord = &status;
-        m_motionStateRecord = &motion;
-        m_targetRecord = &target;
-        m_operator = &op;
-        m_physicsCtrl = &physics;
-        physics.proxy = &proxy;
-        SetCollisionSystemGroup(kGroup);
-    }
-    ~ProxyCharacter() override {
-        proxy.Finalise();
-        m_attributeRecord = nullptr;
-        m_statusRecord = nullptr;
-        m_motionStateRecord = nullptr;
-        m_targetRecord = nullptr;
-        m_operator = nullptr;
-        m_physicsCtrl = nullptr;
-    }
-    void UseCommonRow() { SetParamRows(nullptr, common.data(), nullptr); }
-    void SetPlacement(zk_int32 placement) { m_placementReference = placement; }
-    template <class T>
-    void SetRow(zk_size_t at, T value) {
-        std::memcpy(common.data() + at, &value, sizeof value);
-    }
-    void Place(const Vector4& position) {
-        Matrix44 m = Matrix44::Identity();
-        m.row[3] = {position.x, position.y, position.z, 1.0f};
-        SetWorldMatrix(m);
-    }
-
-    ChrAttributeRecord attributes;
-    ChrStatusRecord status;
-    ChrMotionStateRecord motion;
-    ChrTargetRecord target;
-    CharacterOperator op;
-    std::vector<zk_uint8> common = std::vector<zk_uint8>(876, 0);
-    ChrPhysicsCtrl physics;
-    ChrPhysicalProxy proxy{this};
-};
+using ProxyCharacter = ChrProxyTestCharacter;
 
 // Records the support notices it is given.
 class SupportRecorder : public GameEntitySupportNotifyInterface {
@@ -111,7 +67,7 @@ protected:
     }
 
     ProxyCharacter* Make(zk_int8 type = 1) {
-        made.push_back(std::make_unique<ProxyCharacter>(type));
+        made.push_back(std::make_unique<ProxyCharacter>(type, kGroup));
         return made.back().get();
     }
     // A fixed box with the half extents at the position, turned about +X by the angle, carrying
@@ -346,6 +302,21 @@ TEST_F(ProxyTest, PinnedCharactersStopStandAsObstaclesAndCountAsGrounded) {
     character->proxy.LowerPinCounter();
     character->proxy.LowerPinCounter();
     EXPECT_EQ(character->proxy.GetPinCounter(), 0);
+
+    // Grounded off a support during a held attack with weapon kind 12: 0, unless the attack's second
+    // word is set.
+    AddFloor(0.0f);
+    character->status.SetStatusFlag(ChrPhysicalProxy::kFlagHighSpeed, false);
+    character->proxy.PostStep(kDt);
+    ASSERT_TRUE(character->proxy.IsGrounded());
+    character->status.SetStatusFlag(ChrPhysicalProxy::kFlagAttackHold, true);
+    character->status.weaponKind = 12;
+    character->motion.attackActiveWord = 1;
+    character->proxy.PreStep(kDt);
+    EXPECT_FLOAT_EQ(character->proxy.GetMaxSpeed(), 0.0f);
+    character->motion.wordsA[1] = 1;
+    character->proxy.PreStep(kDt);
+    EXPECT_FLOAT_EQ(character->proxy.GetMaxSpeed(), 8.0f);
 }
 
 TEST_F(ProxyTest, TheBodysGravityModeFollowsHoldsAndGround) {
@@ -461,10 +432,13 @@ TEST_F(ProxyTest, AnInstantDeathHitKillsALocallyDrivenLivingCharacterOnce) {
     struct Case {
         bool dead;
         zk_int32 counter75;
+        bool local;
         bool dies;
     };
-    for (const Case& c : {Case{false, 0, true}, Case{true, 0, false}, Case{false, 1, false}}) {
+    for (const Case& c : {Case{false, 0, true, true}, Case{true, 0, true, false}, Case{false, 1, true, false},
+                          Case{false, 0, false, false}}) {
         ProxyCharacter* character = Make(1);
+        character->op.SetLocallyDriven(c.local);
         character->GetGaugeRecord()->hitPoints = 50;
         character->status.SetStatusFlag(ChrPhysicalProxy::kFlagDead, c.dead);
         character->status.requestCounters[ChrPhysicalProxy::kCounterDeathBlock] = c.counter75;
@@ -522,6 +496,9 @@ TEST_F(ProxyTest, AMovingSupportCarriesTheCharacterAndShiftsTheCamera) {
     character->proxy.PostStep(kDt);
     EXPECT_FALSE(character->proxy.IsOnSupport());
     EXPECT_EQ(character->proxy.GetSupportEntity(), handle);
+    // The platform goes with this test: the character lets go of it first.
+    character->proxy.ClearContact();
+    made.clear();
 }
 
 TEST_F(ProxyTest, ARayOnACharactersBodyLeadsToThatCharacter) {
