@@ -72,6 +72,22 @@ struct ChrPushRecord {
     CharacterCtrl* partner = nullptr;
 };
 
+// The landing the fall control gives the action control for the animation: kind 2 after a dodge,
+// 1 after a jump, 0 otherwise, and the fall height. It waits until the animation takes it; the
+// record is idle while nothing waits.
+struct ChrLandingRecord {
+    zk_int32 kind = 0;
+    zk_float32 height = 0.0f;
+    zk_uint8 waiting = 0;
+    void Give(zk_int32 landingKind, zk_float32 fallHeight) {
+        kind = landingKind;
+        height = fallHeight;
+        waiting = 1;
+    }
+    void Take() { waiting = 0; }
+    bool IsIdle() const { return waiting == 0; }
+};
+
 class CharacterActionCtrl {
 public:
     static constexpr zk_uint32 kMaxHeldBullets = 4;
@@ -243,6 +259,10 @@ public:
     zk_float32 GetFallWindow() const { return m_fallWindow; }
     zk_int32 GetFullBodyEffectId() const { return m_fullBodyEffectId; }
     bool IsLandingFlagSet() const { return m_landingFlag != 0; }
+    ChrLandingRecord& GetLandingRecord() { return m_landingRecord; }
+    // Set by the fall control while a landing's recovery runs.
+    bool IsLandingLocked() const { return m_landingLock != 0; }
+    void SetLandingLock(bool locked) { m_landingLock = locked ? 1 : 0; }
     bool GetDelayedValue() const { return m_delayedValue != 0; }
     zk_float32 GetDelayTimer() const { return m_delayTimer; }
     zk_float32 GetFadeTimeOn() const { return m_fadeTimeOn; }
@@ -313,6 +333,8 @@ protected:
     // Falling speed, minimum rise, rise factor of the landing impact.
     zk_float32 m_landingThresholds[3] = {1.0f, 0.5f, 0.2f};
     zk_uint8 m_landingFlag = 0;
+    ChrLandingRecord m_landingRecord;
+    zk_uint8 m_landingLock = 0;
     zk_uint8 m_delayedValue = 0;
     zk_float32 m_delayTimer = 0.0f;
     ZKUT::ZKFixedVector<HeldBullet, kMaxHeldBullets> m_heldBullets;

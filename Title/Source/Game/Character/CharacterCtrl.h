@@ -17,6 +17,7 @@
 #include "Title/Source/Game/Character/CharacterCtrlBase.h"
 #include "Title/Source/Game/Character/CharacterOperator.h"
 #include "Title/Source/Game/Character/CharacterStandIns.h"
+#include "Title/Source/Game/Character/ChrBodyStandIns.h"
 #include "Title/Source/Game/Character/SpEffect/SpEffectOwner.h"
 #include "Title/Source/Game/Character/ChrAttributeRecord.h"
 #include "Title/Source/Game/Character/ChrGaugeRecord.h"
@@ -310,6 +311,8 @@ public:
     ChrTargetRecord* GetTargetRecord() const { return m_targetRecord; }
     ChrGaugeRecord* GetGaugeRecord() { return &m_gauge; }
     const ChrGaugeRecord* GetGaugeRecord() const { return &m_gauge; }
+    // The hit-point holder, over the gauge record's hit points.
+    ChrHpHolder* GetHpHolder() { return &m_hpHolder; }
     ChrRequestRecord* GetRequestRecord(zk_int32 i) const {
         return i == 0 ? m_requestRecords[0] : i == 1 ? m_requestRecords[1] : nullptr;
     }
@@ -410,6 +413,7 @@ protected:
     // Hit points, stamina and the meters; beside them the effective maximum that recovery stops at.
     ChrGaugeRecord m_gauge;
     zk_int32 m_vitalEffectiveMaximum = 0;
+    ChrGaugeHpHolder m_hpHolder{this};
     ChrAttackDamageCtrl* m_attackDamageCtrl = nullptr;
     ChrFootEffectCtrl* m_footEffectCtrl = nullptr;
     ChrCullingGroupCtrl* m_cullingGroupCtrl = nullptr;

@@ -35,6 +35,7 @@ class AppFlverModelCtrl;
 class CharacterCtrl;
 class ChrPhysicalProxy;
 class ChrManipulator;
+class ChrModelRigidBodyData;
 class GameEntity;
 class MdlSkeleton;
 class ModelBonePose;
@@ -81,6 +82,8 @@ struct ChrResourceEntry {
     zk_float32 capsuleHeight = 0.0f;
     zk_float32 capsuleRadius = 0.0f;
     zk_uint8 networkOnOwnHeap = 0;
+    // The model's rigid-body physics data (null: none); not owned.
+    ChrModelRigidBodyData* rigidBodyData = nullptr;
 };
 
 // The game manager's physics service as the characters use it: a registration taken at set-up and

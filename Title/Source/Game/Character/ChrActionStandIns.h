@@ -110,15 +110,6 @@ public:
     ChrRopeCtrl() : ChrActionSubCtrl("ChrRopeCtrl") {}
 };
 
-// The fall control the derived action controls own: a landing waiting for the animation and the
-// height of the last landing's fall.
-class ChrFallCtrl : public ChrActionSubCtrl {
-public:
-    ChrFallCtrl() : ChrActionSubCtrl("ChrFallCtrl") {}
-    zk_uint8 landingPending = 0;
-    zk_float32 fallHeight = 0.0f;
-};
-
 // The record of a hit taken while moving: its kind (4 drives the move-hit blend) and weight.
 struct ChrMoveHitRecord {
     zk_int32 kind = 0;

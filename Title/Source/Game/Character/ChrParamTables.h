@@ -134,6 +134,12 @@ constexpr zk_uint32 GetChrParamRequiredRowSize(ChrParamSlot slot) {
             return 764;
         case ChrParamSlot::GroundMaterialParam:
             return 52;
+        // The fall control's landing effect: one effect id per material 1 to 32; the material's
+        // first byte.
+        case ChrParamSlot::FootEffectSfxParam:
+            return 128;
+        case ChrParamSlot::MaterialParam:
+            return 1;
         // The hit reactions read the float at 308 of its first row.
         case ChrParamSlot::PlayerCommonParam:
             return 312;

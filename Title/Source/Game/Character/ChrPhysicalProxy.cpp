@@ -579,7 +579,7 @@ void ChrPhysicalProxy::HandleMapHit(GameEntity* entity, const Vector4& point) {
             if (status != nullptr && m_character->GetOperatorModeFlag() &&
                 !status->GetStatusFlag(kFlagDead) && !status->GetStatusFlag(kFlagDeathRequested) &&
                 status->requestCounters[kCounterDeathBlock] == 0) {
-                ChrHpHolder::SetHp(m_character, 0);
+                m_character->GetHpHolder()->SetHp(0);
                 DeathRequest request;
                 request.motion = D::kInstantDeathMotion;
                 status->SetDeathRequest(request);

@@ -69,18 +69,6 @@ ChrProxyMapParts& GetChrProxyMapParts() {
     return parts;
 }
 
-void ChrHpHolder::SetHp(CharacterCtrl* character, zk_int32 hp) {
-    if (character == nullptr) return;
-    character->GetGaugeRecord()->hitPoints = hp;
-    Calls().emplace_back(character, hp);
-}
-
-std::vector<std::pair<CharacterCtrl*, zk_int32>>& ChrHpHolder::Calls() {
-    static std::vector<std::pair<CharacterCtrl*, zk_int32>> calls;
-    return calls;
-}
-
 void ResetChrPhysicalProxyStandIns() {
     GetChrProxyMapParts().Clear();
-    ChrHpHolder::Calls().clear();
 }

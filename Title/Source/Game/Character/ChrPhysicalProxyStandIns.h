@@ -1,6 +1,6 @@
 // Stand-ins for what the character's physical proxy asks of modules that come later: the map
 // layer's part and hit data (parameter types, map and material ids, linked parts, moving
-// supports) and the hit-point holder. Each answers from fields tests set
+// supports). Each answers from fields tests set
 // and records what it was asked to do. Delete each when the real one lands. Main thread only.
 #pragma once
 
@@ -54,15 +54,6 @@ private:
     std::vector<std::pair<const GameEntity*, ChrProxyMapPart>> m_parts;
 };
 ChrProxyMapParts& GetChrProxyMapParts();
-
-// ---- The hit-point holder (delete when the character's hit-point holder lands)
-
-// Sets the character's hit points and records each call (character, value).
-class ChrHpHolder {
-public:
-    static void SetHp(CharacterCtrl* character, zk_int32 hp);
-    static std::vector<std::pair<CharacterCtrl*, zk_int32>>& Calls();
-};
 
 // Empties every stand-in above.
 void ResetChrPhysicalProxyStandIns();

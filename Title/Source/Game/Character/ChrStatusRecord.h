@@ -58,14 +58,21 @@ struct alignas(16) ChrStatusRecord {
     static constexpr zk_int32 kFlagGuardRequest = 29;
     static constexpr zk_int32 kFlagWeaponSwitchZero = 45;
     static constexpr zk_int32 kFlagWeaponSwitchOther = 46;
-    // The falling bit the fall control keeps.
+    // The flags the fall control reads and keeps.
+    static constexpr zk_int32 kFlagDeathRequested = 9;
+    static constexpr zk_int32 kFlagFallStart = 7;
+    static constexpr zk_int32 kFlagFallKill = 51;
+    static constexpr zk_int32 kFlagLethalLanding = 52;
     static constexpr zk_int32 kFlagFalling = 76;
+    static constexpr zk_int32 kFlagDead = 78;
     // Request counters other components hold.
     // While raised, each stamina regeneration step also adds the character's flat recovery.
     static constexpr zk_int32 kCounterFlatRecovery = 12;
     static constexpr zk_int32 kCounterRecoveryBlock = 34;
     // Held by the stamina control while its penalty timer runs.
     static constexpr zk_int32 kCounterStaminaPenalty = 68;
+    static constexpr zk_int32 kCounterLandingReset = 59;
+    static constexpr zk_int32 kCounterDeathBlock = 75;
     static constexpr zk_int32 kCounterAirborne = 83;
 
     ChrStatusRecord();
@@ -367,6 +374,17 @@ struct alignas(16) ChrStatusRecord {
     zk_int8 mapIndexByte = -1;
     // The landing value the landing impact waits on.
     zk_uint8 landingValue = 0;
+    // What the fall control reads and keeps: while the fall-suppress byte is set no fall starts or
+    // is timed; the no-fall-damage byte spares the character fall damage and fall death; with
+    // either fall-tracking byte a landing is also measured from the last grounded position; a
+    // first landing-effect selector of 1 or more plays the landing effect instead of the floor's;
+    // the time of the running fall.
+    zk_uint8 fallSuppressByte = 0;
+    zk_uint8 noFallDamageByte = 0;
+    zk_uint8 fallTrackingBytes[2] = {0, 0};
+    zk_int32 landingEffectSelectors[2] = {0, 0};
+    zk_int32 landingEffect = 0;
+    zk_float32 fallTime = 0.0f;
     // The model fade's two times and byte.
     zk_float32 fadeTimes[2] = {0.0f, 0.0f};
     zk_uint8 fadeByte = 0;

@@ -22,6 +22,7 @@ struct alignas(16) ChrTargetRecord {
     static constexpr zk_uint32 kRequestModelSecondValue = 0x400;
     static constexpr zk_uint32 kRequestInputCancel = 0x400000;
     static constexpr zk_uint32 kRequestEvent = 0x1000000;
+    static constexpr zk_uint32 kRequestWarpPosition = 0x10000000;
 
     // Event pair A = (0, -1), event pair B = (-1, 1), the input-cancel request bit set.
     void RequestCancelInput();
@@ -63,6 +64,8 @@ struct alignas(16) ChrTargetRecord {
     // ---- Fields other components name (their place among the groups above is not fixed).
     // Non-zero: a landing never takes the last hit point.
     zk_int32 neverLethalWord = 0;
+    // A warp asked for this frame (request bit kRequestWarpPosition) and where to.
+    Vector4 warpPosition = {0.0f, 0.0f, 0.0f, 1.0f};
     // While it is not 0 the character fails the state test.
     zk_int32 extraCounter = 0;
     // What the model scale requests hand to the model control.

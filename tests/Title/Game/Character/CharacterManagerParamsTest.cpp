@@ -199,12 +199,13 @@ TEST_F(ParamsTest, EveryByIdAccessorSearchesItsOwnSlot) {
     const auto& accessors = ChrParamTableTestSupport::ByIdAccessors();
     EXPECT_EQ(accessors.size(), 64u);
     // Every slot gets a table whose one row has the slot's number plus 1000 as its id, so an
-    // accessor reading another slot finds nothing. The ground materials need longer rows.
+    // accessor reading another slot finds nothing. Rows are as long as their readers need.
     for (zk_int32 slot = 0; slot < kChrParamSlotCount; ++slot) {
         ZKTest::ParamTableDescription description;
         description.namedRows = slot % 2 == 0;
         ZKTest::ParamTableRow row = ZKTest::MakeParamRow(static_cast<zk_uint32>(1000 + slot));
-        row.data.resize(64);
+        const zk_uint32 needed = GetChrParamRequiredRowSize(static_cast<ChrParamSlot>(slot));
+        row.data.resize(needed > 64 ? needed : 64);
         description.rows.push_back(row);
         ASSERT_TRUE(
             tables->Install(static_cast<ChrParamSlot>(slot), ZKTest::WriteParamTable(description).bytes));

@@ -443,12 +443,12 @@ TEST_F(ProxyTest, AnInstantDeathHitKillsALocallyDrivenLivingCharacterOnce) {
         character->status.SetStatusFlag(ChrPhysicalProxy::kFlagDead, c.dead);
         character->status.requestCounters[ChrPhysicalProxy::kCounterDeathBlock] = c.counter75;
         ASSERT_TRUE(character->proxy.Initialise());
-        ChrHpHolder::Calls().clear();
         for (zk_int32 frame = 0; frame < 2; ++frame) {
             Touch(character->proxy, body, {0.0f, 0.5f, 0.0f, 1.0f});
             character->proxy.PostStep(kDt);
         }
-        EXPECT_EQ(ChrHpHolder::Calls().size(), c.dies ? 1u : 0u);
+        EXPECT_EQ(static_cast<ChrGaugeHpHolder*>(character->GetHpHolder())->settings.size(),
+                  c.dies ? 1u : 0u);
         EXPECT_EQ(character->GetGaugeRecord()->hitPoints, c.dies ? 0 : 50);
         EXPECT_EQ(character->status.GetStatusFlag(ChrPhysicalProxy::kFlagDeathRequested), c.dies);
         if (c.dies) EXPECT_EQ(character->status.deathRequest.motion, 10);
