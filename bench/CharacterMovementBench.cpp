@@ -1,7 +1,8 @@
 // The movement control's two per-frame steps that do trigonometry: one iteration is one frame of
-// 1/30 s for one character, turning towards a desired direction that sweeps round (so every turn
-// takes a full step in the plane, with now and then a direction behind) and updating the slope
-// factors on ground whose slope changes every frame (so the ramp both restarts and runs on).
+// 1/30 s for one character (its move vector set first, as every frame does), turning towards a
+// desired direction that sweeps round (so every turn takes a full step in the plane, now and then
+// from a direction behind) and updating the slope factors on ground whose slope changes every
+// frame (so the ramp both restarts and runs on).
 #include <benchmark/benchmark.h>
 
 #include <cmath>

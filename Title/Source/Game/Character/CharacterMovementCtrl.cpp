@@ -70,14 +70,15 @@ ChrManipulator* GetManipulator(const CharacterCtrl* owner) {
     return op != nullptr ? op->GetManipulator() : nullptr;
 }
 
-// The proxy's ground normal (straight up without a proxy) and velocity (zero without one).
+// The proxy's ground normal (straight up without a proxy) and its current velocity, the one it
+// measures from the character's positions (zero without a proxy).
 Vector4 GetGroundNormal(const CharacterCtrl* owner) {
     const ChrPhysicsProxy* proxy = owner != nullptr ? owner->GetPhysicalProxy() : nullptr;
     return proxy != nullptr ? proxy->groundNormal : Vector4{0.0f, 1.0f, 0.0f, 0.0f};
 }
 Vector4 GetProxyVelocity(const CharacterCtrl* owner) {
     const ChrPhysicsProxy* proxy = owner != nullptr ? owner->GetPhysicalProxy() : nullptr;
-    return proxy != nullptr ? proxy->velocity : Vector4{0.0f, 0.0f, 0.0f, 0.0f};
+    return proxy != nullptr ? proxy->measuredVelocity : Vector4{0.0f, 0.0f, 0.0f, 0.0f};
 }
 
 }  // namespace CharacterMovementCtrlMath

@@ -430,7 +430,7 @@ TEST(ApproachValue, StopsOnTheTarget) {
 
 TEST_F(MovementTest, PublishesOwnOrProxyVelocity) {
     movement.SetMoveVector({1.0f, 0.0f, 2.0f, 0.0f});
-    character.proxy.velocity = {0.0f, -3.0f, 0.0f, 0.0f};
+    character.proxy.measuredVelocity = {0.0f, -3.0f, 0.0f, 0.0f};
     movement.PublishVelocity(true);
     EXPECT_EQ(character.status.velocity.z, 2.0f);
     movement.PublishVelocity(false);
