@@ -146,7 +146,8 @@ public:
 
     // Fields at their defaults; the resource entry's usage count is raised and the allocator's
     // reference taken for the name.
-    CharacterCtrl(ZKKR::ZKAllocator* allocator, ChrResourceEntry* resourceEntry, zk_uint32 slot, zk_uint32 serial);
+    CharacterCtrl(ZKKR::ZKAllocator* allocator, ChrResourceEntry* resourceEntry, zk_uint32 slot,
+                  zk_uint32 serial);
     // Without a resource entry (tests and the world's own uses).
     CharacterCtrl(ZKKR::ZKAllocator* allocator, zk_uint32 slot, zk_uint32 serial)
         : CharacterCtrl(allocator, nullptr, slot, serial) {}
@@ -228,7 +229,9 @@ public:
     virtual void LeaveActionState(zk_int32 argument);
     // Row 2 of the world matrix; returns out.
     virtual Vector4* GetForward(Vector4* out) const;
-    virtual CharacterHorizontalSfxSlotCtrl* GetHorizontalSfxSlotCtrl() const { return m_horizontalSfxSlotCtrl; }
+    virtual CharacterHorizontalSfxSlotCtrl* GetHorizontalSfxSlotCtrl() const {
+        return m_horizontalSfxSlotCtrl;
+    }
     virtual ChrWepSfxCtrl* GetWepSfxCtrl() const { return m_wepSfxCtrl; }
     virtual zk_int32 GetExtraValue(zk_int32 argument) const {
         (void)argument;
@@ -248,7 +251,7 @@ public:
     // as they were) for an id outside both ranges.
     const void* LoadParamRows(zk_int32 paramId);
     void SetType(zk_int8 type) { SetChrType(type); }
-    ChrPhysicsProxy* GetPhysicalProxy() const;
+    ChrPhysicalProxy* GetPhysicalProxy() const;
     // The network data held by the character's operator (null without either).
     ChrNetworkDataCtrl* GetManipulatorOwner() const;
     // The physics layer's proxy-state query on the physics control's proxy (or null).
@@ -275,11 +278,21 @@ public:
     // The mode byte of the attribute record (0 without one); modes 1-17 are active.
     zk_uint8 GetMode() const { return m_attributeRecord ? m_attributeRecord->mode : 0; }
     bool IsModeActive() const { return GetMode() >= 1 && GetMode() <= 17; }
+    // A special-mode character: its type's role is 2 (ghost) or its mode byte is 18 or 19.
+    bool IsModeSpecial() const;
+    // The physics system group the character's bodies share (they never collide with each other)
+    // and its layer index (its body's layer bit is 1 << (index mod 32)); both 0 until set.
+    zk_uint32 GetCollisionSystemGroup() const { return m_collisionSystemGroup; }
+    void SetCollisionSystemGroup(zk_uint32 group) { m_collisionSystemGroup = group; }
+    zk_uint32 GetCollisionLayerIndex() const { return m_collisionLayerIndex; }
+    void SetCollisionLayerIndex(zk_uint32 index) { m_collisionLayerIndex = index; }
 
     // ---- Targets
     zk_uint32 GetTargetCount() const { return m_targets.size(); }
     // Null outside 0 .. count-1.
-    TargetCharacterCtrl* GetTarget(zk_uint32 i) const { return i < m_targets.size() ? m_targets[i] : nullptr; }
+    TargetCharacterCtrl* GetTarget(zk_uint32 i) const {
+        return i < m_targets.size() ? m_targets[i] : nullptr;
+    }
     // False when the list is full.
     bool AddTarget(TargetCharacterCtrl* target);
 
@@ -291,7 +304,9 @@ public:
     ChrTargetRecord* GetTargetRecord() const { return m_targetRecord; }
     ChrGaugeRecord* GetGaugeRecord() { return &m_gauge; }
     const ChrGaugeRecord* GetGaugeRecord() const { return &m_gauge; }
-    ChrRequestRecord* GetRequestRecord(zk_int32 i) const { return i == 0 ? m_requestRecords[0] : i == 1 ? m_requestRecords[1] : nullptr; }
+    ChrRequestRecord* GetRequestRecord(zk_int32 i) const {
+        return i == 0 ? m_requestRecords[0] : i == 1 ? m_requestRecords[1] : nullptr;
+    }
     CharacterActionCtrl* GetActionCtrl() const { return m_actionCtrl; }
     CharacterOperator* GetOperator() const { return m_operator; }
     ChrMotionCtrl* GetMotionCtrl() const { return m_motionCtrl; }
@@ -383,6 +398,8 @@ protected:
     zk_int32 m_updateEnabled = 1;
     zk_uint32 m_physicsRegistration = 0;
     PXUserDataCharacterCtrl m_physicsUserData;
+    zk_uint32 m_collisionSystemGroup = 0;
+    zk_uint32 m_collisionLayerIndex = 0;
     ChrTimeScaleTimer m_timeScaleTimer;
     // Hit points, stamina and the meters; beside them the effective maximum that recovery stops at.
     ChrGaugeRecord m_gauge;
