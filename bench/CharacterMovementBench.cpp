@@ -33,7 +33,7 @@ void BM_TurnTowardsAndSlopeFactors(benchmark::State& state) {
     int frame = 0;
     for (auto _ : state) {
         const int i = frame++ % kDirections;
-        character.proxy.groundNormal = normals[i];
+        character.SetGroundNormal(normals[i]);
         movement.SetMoveVector({3.0f * directions[i].x, 0.0f, 3.0f * directions[i].z, 0.0f});
         movement.UpdateSlopeFactors(kDt);
         movement.TurnTowards(kDt, directions[(i + 7) % kDirections], 0.0f);

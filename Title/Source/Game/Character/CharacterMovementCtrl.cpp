@@ -11,6 +11,7 @@
 #include "Title/Source/Game/Character/ChrManipulator.h"
 #include "Title/Source/Game/Character/ChrMotionStateRecord.h"
 #include "Title/Source/Game/Character/ChrParamTables.h"
+#include "Title/Source/Game/Character/ChrPhysicalProxy.h"
 #include "Title/Source/Game/Character/ChrStatusRecord.h"
 
 namespace CharacterMovementCtrlMath {
@@ -73,12 +74,12 @@ ChrManipulator* GetManipulator(const CharacterCtrl* owner) {
 // The proxy's ground normal (straight up without a proxy) and its current velocity, the one it
 // measures from the character's positions (zero without a proxy).
 Vector4 GetGroundNormal(const CharacterCtrl* owner) {
-    const ChrPhysicsProxy* proxy = owner != nullptr ? owner->GetPhysicalProxy() : nullptr;
-    return proxy != nullptr ? proxy->groundNormal : Vector4{0.0f, 1.0f, 0.0f, 0.0f};
+    const ChrPhysicalProxy* proxy = owner != nullptr ? owner->GetPhysicalProxy() : nullptr;
+    return proxy != nullptr ? proxy->GetGroundNormal() : Vector4{0.0f, 1.0f, 0.0f, 0.0f};
 }
 Vector4 GetProxyVelocity(const CharacterCtrl* owner) {
-    const ChrPhysicsProxy* proxy = owner != nullptr ? owner->GetPhysicalProxy() : nullptr;
-    return proxy != nullptr ? proxy->measuredVelocity : Vector4{0.0f, 0.0f, 0.0f, 0.0f};
+    const ChrPhysicalProxy* proxy = owner != nullptr ? owner->GetPhysicalProxy() : nullptr;
+    return proxy != nullptr ? proxy->GetMeasuredVelocity() : Vector4{0.0f, 0.0f, 0.0f, 0.0f};
 }
 
 }  // namespace CharacterMovementCtrlMath

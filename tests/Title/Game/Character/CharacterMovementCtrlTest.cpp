@@ -271,7 +271,7 @@ TEST_F(MovementTest, LevelOrDownhillGroundCostsNothing) {
         EXPECT_EQ(TurnFactor3(), 1.0f) << angle;
     }
     // A slope rising across the move direction is level ahead.
-    character.proxy.groundNormal = {-std::sin(0.4f), std::cos(0.4f), 0.0f, 0.0f};
+    character.SetGroundNormal({-std::sin(0.4f), std::cos(0.4f), 0.0f, 0.0f});
     movement.UpdateSlopeFactors(0.25f);
     EXPECT_NEAR(movement.GetSlopeReferenceAngle(), 0.0f, 1e-6f);
     // That slope rises towards +X: uphill along +X, downhill along -X.
@@ -430,7 +430,7 @@ TEST(ApproachValue, StopsOnTheTarget) {
 
 TEST_F(MovementTest, PublishesOwnOrProxyVelocity) {
     movement.SetMoveVector({1.0f, 0.0f, 2.0f, 0.0f});
-    character.proxy.measuredVelocity = {0.0f, -3.0f, 0.0f, 0.0f};
+    character.SetProxyVelocity({0.0f, -3.0f, 0.0f, 0.0f});
     movement.PublishVelocity(true);
     EXPECT_EQ(character.status.velocity.z, 2.0f);
     movement.PublishVelocity(false);

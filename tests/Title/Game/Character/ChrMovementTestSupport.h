@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
+#include "Title/Game/Character/ChrPhysicalProxyTestAccess.h"
 #include "Title/Game/Character/Input/ChrInputTestSupport.h"
 #include "Title/Source/Game/Character/CharacterActionCtrl.h"
 #include "Title/Source/Game/Character/CharacterCtrl.h"
@@ -53,14 +54,20 @@ public:
         const zk_float32 values[4] = {start, end, speed, turn};
         std::memcpy(moveRow.data() + offset, values, sizeof values);
     }
+    void SetGroundNormal(const Vector4& normal) {
+        ChrPhysicalProxyTestAccess::SetGroundNormal(proxy, normal);
+    }
+    void SetProxyVelocity(const Vector4& velocity) {
+        ChrPhysicalProxyTestAccess::SetMeasuredVelocity(proxy, velocity);
+    }
     // Ground rising ahead along +Z by the angle (radians; negative falls away).
     void SetUphillAlongZ(zk_float32 angle) {
-        proxy.groundNormal = {0.0f, std::cos(angle), -std::sin(angle), 0.0f};
+        SetGroundNormal({0.0f, std::cos(angle), -std::sin(angle), 0.0f});
     }
 
     CharacterActionCtrl action;
     ChrPhysicsCtrl physics;
-    ChrPhysicsProxy proxy;
+    ChrPhysicalProxy proxy{this};
     CharacterOperator characterOperator;
     SteeringManipulator manipulator;
     std::vector<zk_uint8> moveRow = std::vector<zk_uint8>(764, 0);
