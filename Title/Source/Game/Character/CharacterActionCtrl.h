@@ -283,6 +283,9 @@ public:
     ChrObjGenerateCtrl* GetObjGenerateCtrl() const { return m_objGenerateCtrl; }
     ChrWindCtrl* GetWindCtrl() const { return m_windCtrl; }
     ChrActionSubRecord* GetSubRecord7() const { return m_subRecord7; }
+    // The mode flag the movement classification reads (state 5 while set).
+    zk_uint8 GetModeFlag() const { return m_modeFlag; }
+    void SetModeFlag(zk_uint8 flag) { m_modeFlag = flag; }
 
 protected:
     // The update's steps, in their order.
@@ -358,4 +361,5 @@ protected:
     ChrObjGenerateCtrl* m_objGenerateCtrl = nullptr;
     ChrWindCtrl* m_windCtrl = nullptr;
     ChrActionSubRecord* m_subRecord7 = nullptr;
+    zk_uint8 m_modeFlag = 0;
 };

@@ -398,6 +398,9 @@ struct alignas(16) ChrStatusRecord {
     zk_float32 jumpOverrides[kJumpOverrideCount] = {0.0f, 0.0f, 0.0f, 0.0f, 0.0f};
     // The fall-height offset taken off a fall's height before its damage.
     zk_int8 fallHeightOffset = 0;
+    // The turn a turn control asks of the animation this frame (0: none); every turn control's
+    // update starts by clearing it.
+    zk_int32 turnRequestWord = 0;
     // The per-type attack multipliers of damage types 0, 1, 2, 3, 4, 6, 7, 8, 9.
     zk_float32 attackMultipliers[kAttackMultiplierCount] = {1.0f, 1.0f, 1.0f, 1.0f, 1.0f,
                                                             1.0f, 1.0f, 1.0f, 1.0f};
