@@ -7,6 +7,7 @@
 #include "Title/Game/Character/ChrAttackTestSupport.h"
 #include "Title/Source/Game/Character/CharacterDamageCtrl.h"
 #include "Title/Source/Game/Character/ChrBulletEmitterList.h"
+#include "Title/Source/Game/World/EntityStandIns.h"
 #include "Title/Source/Game/World/GameManager.h"
 
 namespace ChrAttackDamageCtrlTest {
