@@ -10,7 +10,7 @@
 //     local player's type-55 messages);
 //   - the player status holder that received status notices reach;
 //   - the item inventory's count of an item (the item check of held items);
-//   - the values of a character's damage action controller that its action messages carry.
+//   - where a character's damage action controller is found (until its action controller holds it).
 // They live in the multiplayer registry of the special-effect stand-ins (GetNetManagerRegistry),
 // so one installed registry is "online play"; without one every query answers as offline play
 // does (no packets, no objects, no ids, every ownership query true).
@@ -24,6 +24,7 @@
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
 
 class CharacterCtrl;
+class ChrDamageActionCtrl;
 class GameEntity;
 
 // Packet types of the characters' messages.
@@ -140,14 +141,6 @@ struct ItemInventory {
 
 // ---- The damage action controller
 
-// The values of a character's damage reaction that its action messages carry: the reaction state
-// (4 bits), its flag, its angle (radians) and the three words of messages 26, 27 and 28.
-struct ChrDamageActionCtrl {
-    zk_uint8 reactionState = 0;
-    zk_uint8 reactionFlag = 0;
-    zk_float32 reactionAngle = 0.0f;
-    zk_int32 messageWords[3] = {0, 0, 0};
-};
 // The character's damage action controller (reached through its action controller once that has
 // one), or null; tests place one per character.
 ChrDamageActionCtrl* GetDamageActionCtrl(const CharacterCtrl* character);

@@ -12,6 +12,7 @@
 
 #include "ClassLibrary/Core/Util/ZKByteOrder.h"
 #include "Title/Game/Character/ChrNetworkTestSupport.h"
+#include "Title/Source/Game/Character/ChrDamageActionCtrl.h"
 #include "Title/Source/Game/Character/EquipDataStandIns.h"
 #include "Title/Source/Game/World/GameEntityHandle.h"
 #include "Title/Source/Game/World/GameManager.h"

@@ -4,11 +4,11 @@
 //
 // The rows are read at fixed offsets and the regulation that holds the tables can come from the
 // server, so a table whose rows are shorter than the offsets read from them (damage rows 124 bytes,
-// damage control rows 192, wind category rows 12, adjustment rows 344) is refused with a log line: its look-ups answer
-// null as if it were not loaded. The check runs once per table image, at the first look-up after
-// the table was loaded or its bytes changed (a read, an unload or a patch in place, even into the
-// old block); a look-up is then one binary search over the table's row index, and the row it finds
-// must hold those bytes inside the image.
+// damage control rows 192, wind category rows 12, adjustment rows 344) is refused with a log line: its
+// look-ups answer null as if it were not loaded. The check runs once per table image, at the first look-up
+// after the table was loaded or its bytes changed (a read, an unload or a patch in place, even into the old
+// block); a look-up is then one binary search over the table's row index, and the row it finds must hold
+// those bytes inside the image.
 //
 // Contract: main thread only. Load and Release hold and drop the resources; a look-up into a table
 // that is not loaded, holds no data or lacks the id gives null.
@@ -60,6 +60,9 @@ public:
     static constexpr zk_size_t kDamageAdjustRowSize = 0x158;
     // A trace colour row's three colour bytes.
     static constexpr zk_size_t kTraceColourRowSize = 3;
+    // A weight row's eight type bytes; a durability row's five rates.
+    static constexpr zk_size_t kWeightRowSize = 8;
+    static constexpr zk_size_t kDurabilityRowSize = 20;
     // The regulation heap the tables are loaded on.
     static constexpr zk_int32 kRegulationHeapId = 28;
 

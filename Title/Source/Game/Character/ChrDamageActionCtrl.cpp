@@ -1,0 +1,1032 @@
+#include "Title/Source/Game/Character/ChrDamageActionCtrl.h"
+
+#include <cmath>
+#include <cstring>
+
+#include "Title/Source/Game/World/GameManager.h"
+#include "Title/Source/Game/Character/CharacterCtrl.h"
+#include "Title/Source/Game/Character/ChrAttackOwner.h"
+#include "Title/Source/Game/Character/ChrDamageStandIns.h"
+#include "Title/Source/Game/Character/ChrGameParamCalculator.h"
+#include "Title/Source/Game/Character/ChrType.h"
+#include "Title/Source/Game/World/Bullet/BulletObject.h"
+#include "Title/Source/Game/World/ChrAttributeTable.h"
+#include "Title/Source/Game/World/Hit/AttackHitManager.h"
+#include "Title/Source/Game/World/Hit/DamageParamContainer.h"
+#include "Title/Source/Game/World/Hit/HitReactions.h"
+
+namespace ChrDamageActionCtrlDetail {
+
+constexpr zk_float32 kPi = 3.14159265358979f;
+
+// Damage row offsets.
+constexpr zk_int32 kDamageFlags = 0x40;
+constexpr zk_uint8 kFlagDownOnly = 0x01;
+constexpr zk_uint8 kFlagSelf = 0x04;
+constexpr zk_uint8 kFlagHostile = 0x08;
+constexpr zk_uint8 kFlagAllied = 0x10;
+constexpr zk_int32 kDamageOverrides = 101;
+constexpr zk_uint8 kOverrideNoDamage = 0x02;
+constexpr zk_uint8 kOverrideRayTest = 0x20;
+
+// Request counters and status flags read here.
+constexpr zk_int32 kCounterGuard = 31;
+constexpr zk_int32 kCounterParry = 32;
+constexpr zk_int32 kCounterNoBulletGuard = 56;
+constexpr zk_int32 kCounterNoReflection = 57;
+constexpr zk_int32 kCounterNoShield = 58;
+constexpr zk_int32 kCounterLockA = 70;
+constexpr zk_int32 kCounterLockB = 71;
+constexpr zk_int32 kCounterDown = 73;
+constexpr zk_int32 kCounterRefuseA = 75;
+constexpr zk_int32 kCounterRefuseB = 76;
+constexpr zk_int32 kCounterNoEffects = 78;
+constexpr zk_int32 kCounterStagger = 79;
+constexpr zk_int32 kStatusLadder = 66;
+constexpr zk_int32 kStatusAttacking = 76;
+constexpr zk_int32 kStatusDead = 78;
+constexpr zk_int32 kStatusBuildUp = 110;
+constexpr zk_int32 kSlotDodge = 10;
+constexpr zk_int32 kSlotRope = 41;
+
+constexpr zk_uint32 kBulletKind = 3;
+
+zk_uint8 U8(const zk_uint8* row, zk_int32 offset) {
+    return row[offset];
+}
+zk_int32 I32(const zk_uint8* row, zk_int32 offset) {
+    zk_int32 v;
+    std::memcpy(&v, row + offset, sizeof(v));
+    return v;
+}
+zk_float32 F32(const zk_uint8* row, zk_int32 offset) {
+    zk_float32 v;
+    std::memcpy(&v, row + offset, sizeof(v));
+    return v;
+}
+const zk_uint8* Bytes(const void* row) {
+    return static_cast<const zk_uint8*>(row);
+}
+
+zk_int32 Counter(const ChrStatusRecord* status, zk_int32 n) {
+    return status != nullptr && n >= 0 && n < ChrStatusRecord::kRequestCounterCount
+               ? status->requestCounters[n]
+               : 0;
+}
+bool Flag(const ChrStatusRecord* status, zk_int32 n) {
+    return status != nullptr && status->GetStatusFlag(n);
+}
+bool Condition(const ChrStatusRecord* status, zk_int32 n) {
+    return status != nullptr && status->HasCondition(n);
+}
+bool SlotActive(const CharacterCtrl* character, zk_int32 slot) {
+    const ChrMotionStateRecord* motion = character->GetMotionStateRecord();
+    return motion != nullptr && ChrMotionStateRecord::IsActive(motion->GetNodeState(slot));
+}
+bool GuardPoseBit(const CharacterCtrl* character) {
+    const ChrMotionStateRecord* motion = character->GetMotionStateRecord();
+    return motion != nullptr && (motion->perFrameWords[1] & 0x100) != 0;
+}
+
+Vector4 Position(const CharacterCtrlBase* character) {
+    Vector4 p{};
+    character->GetPosition(&p);
+    return p;
+}
+Vector4 Forward(const CharacterCtrl* character) {
+    Vector4 f{};
+    character->GetForward(&f);
+    return f;
+}
+Vector4 Sub(const Vector4& a, const Vector4& b) {
+    return {a.x - b.x, a.y - b.y, a.z - b.z, 0.0f};
+}
+zk_float32 Length3(const Vector4& v) {
+    return std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
+}
+Vector4 Normalised(const Vector4& v) {
+    const zk_float32 n = Length3(v);
+    if (!(n > 0.0f)) return {0.0f, 0.0f, 0.0f, 0.0f};
+    return {v.x / n, v.y / n, v.z / n, 0.0f};
+}
+
+DamageParamContainer* Container() {
+    GameManager* game = GetGameManager();
+    AttackHitManager* hits = game ? game->GetAttackHitManager() : nullptr;
+    return hits ? &hits->GetDamageParams() : nullptr;
+}
+
+bool IsBulletEntity(const GameEntityHandle& handle) {
+    return handle.GetKind() == kBulletKind;
+}
+
+}  // namespace ChrDamageActionCtrlDetail
+
+// ---- Records
+
+bool DamageSource::FromId(DamageSource* source, zk_int32 id) {
+    namespace D = ChrDamageActionCtrlDetail;
+    *source = DamageSource();
+    source->damageRowId = id;
+    source->damageRow = D::Bytes(FindDamageParamRow(id));
+    if (source->damageRow == nullptr) return false;
+    source->controlRowId = D::I32(source->damageRow, 0);
+    source->controlRow = D::Bytes(FindDamageSubParamRow(source->controlRowId));
+    return source->controlRow != nullptr;
+}
+
+bool ChrAttackPower::IsSound() const {
+    auto ok = [](zk_float32 v) { return std::isfinite(v) && std::fabs(v) <= kLimit; };
+    for (zk_float32 v : attackValues)
+        if (!ok(v)) return false;
+    for (zk_float32 v : buildUpValues)
+        if (!ok(v)) return false;
+    return ok(directValue) && ok(staminaValue) && ok(breakValue);
+}
+
+// ---- Life
+
+ChrDamageActionCtrl::~ChrDamageActionCtrl() = default;
+
+bool ChrDamageActionCtrl::Initialise(CharacterCtrl* character) {
+    m_character = character;
+    m_lastDamageRowId = -1;
+    m_lastControlRowId = -1;
+    return character != nullptr;
+}
+
+void ChrDamageActionCtrl::Finalise() {
+    m_character = nullptr;
+}
+
+GameEntity* ChrDamageActionCtrl::FindRootOwner(GameEntity* attacker) {
+    GameEntity* root = attacker;
+    // A chain of bullets is short; the bound keeps a looped chain from hanging the hit.
+    for (zk_int32 i = 0; i < 64; ++i) {
+        BulletObject* bullet = BulletObject::CastFrom(root);
+        if (bullet == nullptr) break;
+        GameEntity* owner = bullet->GetOwner().GetEntity();
+        if (owner == nullptr) break;
+        root = owner;
+    }
+    return root;
+}
+
+// ---- Processing a hit
+
+void ChrDamageActionCtrl::ReceiveHit(DamageResult* result, const ChrDamageHitRecord& hitIn) {
+    namespace D = ChrDamageActionCtrlDetail;
+    *result = DamageResult();
+    if (m_character == nullptr) return;
+    GameEntity* attacker = hitIn.attacker.GetEntity();
+    GameEntity* root = FindRootOwner(attacker);
+    // A remote decision is honoured only for an attacker that the sending peer drives: a remote
+    // byte on a hit by a locally driven attacker is a forged claim.
+    ChrDamageHitRecord hit = hitIn;
+    if (hit.remoteByte != 0) {
+        CharacterCtrl* rootCharacter = CharacterCtrl::CastFrom(root);
+        if (rootCharacter == nullptr || !rootCharacter->IsRemotelyDriven()) hit.remoteByte = 0;
+    }
+    const ProcessingFlags flags = ClassifyAttacker(root, attacker, hit);
+    DamageSource source;
+    DamageSource::FromId(&source, hit.damageRowId);
+    if (!AcceptHit(flags, source, hit)) return;
+    ChrStatusRecord* status = m_character->GetStatusRecord();
+    if (!m_character->IsVitalAboveZero() || D::Flag(status, D::kStatusDead)) return;
+
+    HitContext context;
+    BuildHitContext(&context, hit, source);
+    ReactionRequest request;
+    RequestReaction(&request, source, context, flags);
+    NotifyAttacker(root, request);
+    ChrAttackPower power;
+    ComputeAttackPower(&power, source, context, hit);
+    ChrDamageValues values;
+    ComputeDamage(&values, source, context, request, power);
+    const ChrDefenderState state = QueryDefenderState();
+    if (flags.flag[kFlagApplyValues] && ShouldApplyValues(request, values)) {
+        ApplyDamageValues(result, values, context);
+        ApplyEquipmentDamage(request, values);
+        result->valuesApplied = 1;
+    }
+    ClearRampEndAndMarkBuildUp(values);
+
+    ReactionDecision decision;
+    DecideReaction(&decision, source, context, request, state);
+    if (decision.killByte != 0) {
+        RequestDeath(root, source, context, request);
+    } else if (IsLightHitOnly(context, source.damageRow, source.controlRow)) {
+        decision.damageType = 1;
+        GetChrDamageServices().StartRamp(m_character, 4, 0);
+        if (status != nullptr) status->rampEndByte = 1;
+    }
+
+    if (flags.flag[kFlagEffects]) {
+        if (ShouldPlayHitEffects(decision.actionKind)) PlayHitEffects(source, context, decision.actionKind);
+        if (ShouldSpawnHitBullet(decision.actionKind)) SpawnHitBullet(source, context, decision.actionKind);
+        if (ShouldPlayBlockEffect(decision.guardResult) && D::IsBulletEntity(hit.attacker)) {
+            const zk_int32 kind = MatchBulletBlockFlags(source.damageRow, context.attackerBullet);
+            zk_int32 effect = 0;
+            if (kind >= 1 && kind <= 4 && status != nullptr) {
+                effect = status->blockEffectIds[kind - 1];
+            } else if (const zk_uint8* main = D::Bytes(m_character->GetMainRow())) {
+                effect = D::I32(main, 108);
+            }
+            if (effect > 0) PlayBlockEffect(context, effect);
+        }
+    }
+    RecordHitHeight(source, context);
+    if (flags.flag[kFlagReaction]) {
+        ApplyReaction(source, context, decision, request);
+        if (decision.guardResult != kGuardResultGuarded) SetHitStop(source.controlRow);
+    }
+    ForwardParried(source, context, decision);
+    if (flags.flag[kFlagCriticalAgain] && decision.guardResult == kGuardResultCritical)
+        ApplyReaction(source, context, decision, request);
+    if (flags.flag[kFlagGuardHit]) ForwardGuardHit(source, context, request);
+    if (flags.flag[kFlagNetwork] && ShouldNotifyNetwork(request))
+        NotifyNetwork(source, context, request, values);
+
+    result->totalDamage = values.values[ChrDamageValues::kTotal];
+    result->played = decision.actionKind == 4 ? 1 : 0;
+    result->guardResult = decision.guardResult;
+    result->kill = decision.killByte;
+    for (zk_int32 i = 0; i < ChrDamageValues::kTotal; ++i)
+        if (values.values[i] > 0) result->anyDamage = 1;
+    result->damageType = flags.flag[kFlagReaction] ? static_cast<zk_uint8>(decision.damageType) : 0;
+    result->durabilityRate = GetDurabilityRate(hit.weaponType);
+    result->critical = context.criticalResult;
+    result->criticalReactionTime = request.criticalReactionTime;
+    if (context.criticalResult != 0)
+        result->criticalParameter = request.criticalParameter;
+    else if (decision.damageType == 13)
+        result->criticalParameter = D::I32(source.damageRow, 112);
+    else
+        result->criticalParameter = 0;
+}
+
+void ChrDamageActionCtrl::ReceiveResolvedHit(DamageResult* result, const ChrResolvedHit& hit) {
+    namespace D = ChrDamageActionCtrlDetail;
+    *result = DamageResult();
+    if (m_character == nullptr) return;
+    ChrStatusRecord* status = m_character->GetStatusRecord();
+    if (D::Counter(status, D::kCounterRefuseB) != 0) return;
+    // A resolved hit comes from the network: it counts only when the sending peer drives its
+    // attacker, when its rows are the ones its ids name, and when its attack power is sound.
+    const HitContext& context = hit.context;
+    if (context.rootCharacter == nullptr || !context.rootCharacter->IsRemotelyDriven()) return;
+    if (hit.attackPower == nullptr || !hit.attackPower->IsSound()) return;
+    DamageSource source;
+    if (!DamageSource::FromId(&source, hit.source.damageRowId)) return;
+    if (source.controlRowId != hit.source.controlRowId) return;
+
+    const ProcessingFlags none = {{false, false, false, false, false, false, false}};
+    ReactionRequest request;
+    RequestReaction(&request, source, context, none);
+    if (request.guardResult == kGuardResultNone) return;
+    ChrDamageValues values;
+    ComputeDamage(&values, source, context, request, *hit.attackPower);
+    const ChrDefenderState state = QueryDefenderState();
+    if (ShouldApplyValues(request, values)) {
+        ApplyDamageValues(result, values, context);
+        ApplyEquipmentDamage(request, values);
+    }
+    ClearRampEndAndMarkBuildUp(values);
+    ReactionDecision decision;
+    DecideReaction(&decision, source, context, request, state);
+    if (decision.killByte != 0) RequestDeath(context.rootOwner, source, context, request);
+    if (ShouldPlayHitEffects(decision.actionKind)) PlayHitEffects(source, context, decision.actionKind);
+    RecordHitHeight(source, context);
+    ApplyReaction(source, context, decision, request);
+    if (request.guardResult != kGuardResultGuarded) SetHitStop(source.controlRow);
+    ForwardParried(source, context, decision);
+
+    result->totalDamage = values.values[ChrDamageValues::kTotal];
+    result->guardResult = decision.guardResult;
+    result->kill = decision.killByte;
+    result->played = decision.actionKind == 4 ? 1 : 0;
+    for (zk_int32 i = 0; i < ChrDamageValues::kTotal; ++i)
+        if (values.values[i] > 0) result->anyDamage = 1;
+    result->damageType = static_cast<zk_uint8>(decision.damageType);
+    result->criticalParameter = decision.damageType == 13 ? D::I32(source.damageRow, 112) : 0;
+}
+
+void ChrDamageActionCtrl::ClearRampEndAndMarkBuildUp(const ChrDamageValues& values) {
+    ChrStatusRecord* status = m_character->GetStatusRecord();
+    if (status == nullptr) return;
+    status->rampEndByte = 0;
+    if (values.values[3] > 0) status->SetStatusFlag(ChrDamageActionCtrlDetail::kStatusBuildUp, true);
+}
+
+void ChrDamageActionCtrl::RecordHitHeight(const DamageSource& source, const HitContext& context) {
+    namespace D = ChrDamageActionCtrlDetail;
+    ChrStatusRecord* status = m_character->GetStatusRecord();
+    if (status == nullptr || source.controlRow == nullptr || D::U8(source.controlRow, 150) == 0) return;
+    const zk_uint8* common = D::Bytes(m_character->GetCommonRow());
+    const zk_float32 model = common != nullptr ? D::F32(common, 148) : 0.0f;
+    zk_float32 height = 0.0f;
+    if (model > 0.0f) height = (context.hitPosition.y - D::Position(m_character).y) / model;
+    if (!(height > 0.0f)) height = 0.0f;
+    if (height > 1.0f) height = 1.0f;
+    status->relativeHitHeight = height;
+    status->hitHeightSet = 1;
+    status->hitHeightByte = D::U8(source.controlRow, 152);
+}
+
+ChrDamageActionCtrl::ProcessingFlags ChrDamageActionCtrl::ClassifyAttacker(
+    GameEntity* root, GameEntity* attacker, const ChrDamageHitRecord& hit) const {
+    (void)attacker;
+    ProcessingFlags flags;
+    const CharacterCtrl* rootCharacter = CharacterCtrl::CastFrom(root);
+    const bool remote = hit.remoteByte != 0;
+    const bool rootDriven = rootCharacter != nullptr && rootCharacter->GetOperatorModeFlag();
+    if (m_character->GetOperatorModeFlag()) {
+        if (rootCharacter != nullptr && !rootDriven) {
+            flags.flag[kFlagEffects] = false;
+            if (!remote) return flags;
+        }
+        for (zk_int32 f : {kFlagParry, kFlagApplyValues, kFlagReaction, kFlagGuardHit, kFlagNetwork})
+            flags.flag[f] = true;
+        flags.flag[kFlagCriticalAgain] = false;
+    } else if (rootDriven && !remote) {
+        for (zk_int32 f : {kFlagParry, kFlagReaction, kFlagGuardHit, kFlagCriticalAgain, kFlagNetwork})
+            flags.flag[f] = true;
+    } else {
+        flags.flag[kFlagEffects] = false;
+    }
+    return flags;
+}
+
+bool ChrDamageActionCtrl::AcceptHit(const ProcessingFlags& flags, const DamageSource& source,
+                                    const ChrDamageHitRecord& hit) const {
+    namespace D = ChrDamageActionCtrlDetail;
+    (void)flags;
+    const ChrStatusRecord* status = m_character->GetStatusRecord();
+    if (m_character->GetVitalValue() <= 0 || source.damageRow == nullptr || source.controlRow == nullptr)
+        return false;
+    if (D::Counter(status, D::kCounterRefuseA) != 0 || D::Counter(status, D::kCounterRefuseB) != 0)
+        return false;
+    const zk_uint8 overrides = D::U8(source.damageRow, D::kDamageOverrides);
+    ChrDamageServices& services = GetChrDamageServices();
+    if (services.IsInNoDamageState(m_character) && hit.remoteByte == 0 &&
+        (overrides & D::kOverrideNoDamage) == 0)
+        return false;
+    if (status != nullptr && status->damageLatchByte != 0 &&
+        (status->damageType == 5 || status->damageType == 6))
+        return false;
+    const zk_uint8 rowFlags = D::U8(source.damageRow, D::kDamageFlags);
+    if ((rowFlags & D::kFlagDownOnly) != 0 && (status == nullptr || status->downByte == 0) &&
+        D::Counter(status, D::kCounterDown) == 0)
+        return false;
+    GameEntity* attacker = hit.attacker.GetEntity();
+    if (const BulletObject* bullet = BulletObject::CastFrom(attacker)) {
+        if (services.HasBulletRecord(bullet) && services.GetBulletRecordMode(bullet) == 2) return false;
+    }
+    GameEntity* root = FindRootOwner(attacker);
+    const ChrAttributeRecord* attributes = m_character->GetAttributeRecord();
+    const zk_int32 defenderTeam = attributes != nullptr ? GetChrTypeRemapped(*attributes) : 0;
+    const zk_uint8 relation = ChrAttributeTable::GetKind(hit.teamByte, defenderTeam);
+    const bool self = root == static_cast<GameEntity*>(m_character);
+    bool accepted = false;
+    if ((rowFlags & D::kFlagSelf) != 0 && self) accepted = true;
+    if ((rowFlags & D::kFlagHostile) != 0 && !self) {
+        if (relation == ChrAttributeTable::kKindFriendly) accepted = true;
+        if ((rowFlags & D::kFlagAllied) != 0 &&
+            (relation == ChrAttributeTable::kKindHostile || relation == ChrAttributeTable::kKindHostileAlt))
+            accepted = true;
+    }
+    if (!accepted) return false;
+    if (D::U8(source.controlRow, 23) != 0 && !services.CanTakeEventDamage(m_character, source.controlRow))
+        return false;
+    const CharacterCtrl* rootCharacter = CharacterCtrl::CastFrom(root);
+    if (rootCharacter != nullptr && ChrType::GetTraits(rootCharacter->GetChrType()).column3 != 0 &&
+        ((overrides & D::kOverrideRayTest) != 0 || hit.hitKind == 26)) {
+        const Vector4 from = hit.hasPosition != 0 ? hit.hitPosition : D::Position(m_character);
+        if (services.IsLineBlockedByMap(from, D::Position(rootCharacter))) return false;
+    }
+    return true;
+}
+
+void ChrDamageActionCtrl::BuildHitContext(HitContext* context, const ChrDamageHitRecord& hit,
+                                          const DamageSource& source) const {
+    namespace D = ChrDamageActionCtrlDetail;
+    *context = HitContext();
+    const Vector4 own = D::Position(m_character);
+    context->hitPosition = hit.hasPosition != 0 ? hit.hitPosition : own;
+    context->hitDirection =
+        D::Normalised(hit.hasDirection != 0 ? hit.hitDirection : D::Sub(context->hitPosition, own));
+    // The attack-direction kinds (damage row bytes 66 and 65) are the amounts' business; until
+    // they choose, both sides take the hit direction.
+    context->attackerSideDirection = context->hitDirection;
+    context->defenderSideDirection = {-context->hitDirection.x, -context->hitDirection.y,
+                                      -context->hitDirection.z, 0.0f};
+    context->weight = hit.weight;
+    context->dummyPolyId = hit.dummyPolyId;
+    context->staggerKind = hit.staggerKind;
+    context->bodyPartIndex = hit.bodyPartIndex;
+    context->factorIndex = hit.factorIndex;
+    context->attackKind = hit.attackKind;
+    context->remoteByte = hit.remoteByte;
+    context->attacker = hit.attacker.GetEntity();
+    context->attackerCharacter = CharacterCtrl::CastFrom(context->attacker);
+    context->attackerBullet = BulletObject::CastFrom(context->attacker);
+    context->bulletFlag = context->attackerBullet != nullptr ? 1 : 0;
+    context->rootOwner = FindRootOwner(context->attacker);
+    context->rootCharacter = CharacterCtrl::CastFrom(context->rootOwner);
+    if (context->attackerCharacter != nullptr && context->attackerCharacter->GetStatusRecord() != nullptr)
+        context->catchDamageId = context->attackerCharacter->GetStatusRecord()->catchDamageId;
+
+    const zk_uint8* common = D::Bytes(m_character->GetCommonRow());
+    const zk_uint8* control = source.controlRow;
+    if (context->rootCharacter != nullptr && common != nullptr && control != nullptr) {
+        const zk_float32 d = D::Length3(D::Sub(D::Position(context->rootCharacter), own));
+        if (d > D::F32(common, 860)) {
+            const zk_float32 nearLimit = D::F32(control, 164) * hit.nearFactor;
+            const zk_float32 farLimit = D::F32(control, 168) * hit.farFactor;
+            if (d >= farLimit)
+                context->distanceFactor = 1.0f;
+            else if (d > nearLimit)
+                context->distanceFactor = (d - nearLimit) / (farLimit - nearLimit);
+        }
+    }
+    if (control != nullptr)
+        context->scale = static_cast<zk_float32>(D::I32(control, 4)) * hit.hitScale * 0.01f;
+
+    const ChrStatusRecord* status = m_character->GetStatusRecord();
+    if (common != nullptr && control != nullptr &&
+        (context->bulletFlag != 0 || D::U8(common, 596) != 0 ||
+         D::Counter(status, D::kCounterStagger) != 0) &&
+        D::U8(common, 236) != 0 && D::U8(control, 149) == 0 && !D::Condition(status, 0) &&
+        hit.staggerKind == 0)
+        context->staggerThrough = 1;
+
+    const CharacterCtrl* attacker = context->attackerCharacter;
+    const ChrStatusRecord* attackerStatus = attacker != nullptr ? attacker->GetStatusRecord() : nullptr;
+    const ChrMotionStateRecord* attackerMotion =
+        attacker != nullptr ? attacker->GetMotionStateRecord() : nullptr;
+    if (common != nullptr && D::I32(common, 672) >= 0 && attackerStatus != nullptr &&
+        attackerMotion != nullptr && ChrType::GetClass(attacker->GetChrType()) == kChrTypeClassPlayerBody &&
+        attackerStatus->GetStatusFlag(D::kStatusAttacking) && attackerStatus->handByte == 1 &&
+        attackerMotion->attackActiveWord != 0) {
+        context->criticalResult = IsCriticalPosition(attacker, context->attackerSideDirection) ? 1 : 0;
+        context->criticalDirection = attackerStatus->criticalDirectionByte;
+    }
+}
+
+// ---- The reaction
+
+void ChrDamageActionCtrl::RequestReaction(ReactionRequest* request, const DamageSource& source,
+                                          const HitContext& context, const ProcessingFlags& flags) const {
+    namespace D = ChrDamageActionCtrlDetail;
+    *request = ReactionRequest();
+    if (source.controlRow == nullptr) return;
+    const zk_uint8* common = D::Bytes(m_character->GetCommonRow());
+    const ChrStatusRecord* status = m_character->GetStatusRecord();
+    request->damageType = LookUpReactionType(D::U8(source.controlRow, 16), context.weight);
+    request->guardResult = context.remoteByte != 0
+                               ? kGuardResultTaken
+                               : ResolveGuard(request->damageType, flags, source, context);
+    if (request->guardResult == kGuardResultNone) request->damageType = 0;
+    const zk_uint8 stagger = status != nullptr ? status->staggerByte : 0;
+    switch (request->guardResult) {
+        case kGuardResultTaken:
+            request->reactionKind = 0;
+            request->staggerByte = stagger;
+            break;
+        case kGuardResultGuarded:
+            request->reactionKind = 1;
+            request->staggerByte = stagger;
+            break;
+        case kGuardResultParried:
+            request->reactionKind = 4;
+            break;
+        default:
+            request->reactionKind = 0;
+            break;
+    }
+    if (request->guardResult == kGuardResultCritical && context.attackerCharacter != nullptr &&
+        context.criticalResult != 0 && common != nullptr) {
+        request->criticalReactionTime = D::F32(common, context.criticalDirection == 0 ? 664 : 668);
+        request->criticalParameter = D::I32(common, 672);
+        request->damageType = 13;
+    }
+    if (common != nullptr &&
+        (context.bulletFlag != 0 || D::U8(common, 596) != 0 || D::Counter(status, D::kCounterStagger) != 0)) {
+        zk_float32 factors[5];
+        for (zk_int32 i = 0; i < 5; ++i) {
+            factors[i] = D::F32(common, 600 + 4 * i);
+            if (status != nullptr && !(status->perFrameFloats[i] < 0.0f))
+                factors[i] = status->perFrameFloats[i];
+        }
+        if (context.staggerKind != 0 || request->guardResult != kGuardResultGuarded) {
+            const zk_uint8 i = context.factorIndex;
+            request->speedFactor = i == 0 ? 0.0f : i <= 5 ? factors[i - 1] : 1.0f;
+        } else {
+            request->speedFactor = factors[2];
+        }
+    }
+    if (ChrGameParamCalculator* calculator = m_character->GetGameParamCalculator()) {
+        const Vector4 toward = {-context.defenderSideDirection.x, -context.defenderSideDirection.y,
+                                -context.defenderSideDirection.z, 0.0f};
+        request->angle = calculator->GetSignedYawTo(toward).x;
+    }
+    const zk_float32 frontLimit = common != nullptr ? D::F32(common, 428) : 0.0f;
+    request->frontBack = std::fabs(request->angle) < frontLimit ? 1 : 4;
+    if (request->frontBack == 4 && GetChrDamageServices().IsEquipmentSlot10Broken(m_character) &&
+        D::Condition(status, 25))
+        request->backShieldByte = 1;
+    if (context.staggerThrough != 0) request->damageType = 14;
+}
+
+zk_int32 ChrDamageActionCtrl::LookUpReactionType(zk_int32 level, zk_int32 weight) const {
+    namespace D = ChrDamageActionCtrlDetail;
+    const zk_uint8* common = D::Bytes(m_character->GetCommonRow());
+    if (weight < 0 || common == nullptr) return level;
+    zk_int32 levelPart = 0;
+    if (level == 0 || level == 23)
+        levelPart = 1000;
+    else if (level >= 1 && level <= 14)
+        levelPart = 1000 * (level + 1);
+    else if (level == 17)
+        levelPart = 16000;
+    else if (level == 18)
+        levelPart = 17000;
+    else if (level == 19)
+        levelPart = 18000;
+    const zk_int32 weightPart = weight <= 7 ? 10 * (weight + 1) : 0;
+    const zk_uint32 id = static_cast<zk_uint32>(levelPart + weightPart);
+    DamageParamContainer* container = D::Container();
+    if (container == nullptr) return level;
+    const void* row;
+    if (IsOnLadder(level))
+        row = container->FindDamageMotionLadderWeightParam(id);
+    else if (IsOnRope(level))
+        row = container->FindDamageMotionRopeWeightParam(id);
+    else if (m_character->IsVitalAboveZero())
+        row = container->FindDamageMotionWeightParam(id);
+    else
+        row = container->FindDeadDamageMotionWeightParam(id);
+    if (row == nullptr) return level;
+    const ChrGameParamCalculator* calculator = m_character->GetGameParamCalculator();
+    const zk_int32 weightClass = calculator != nullptr ? calculator->GetLoadClass() : 0;
+    if (weightClass < 0 || weightClass > 7) return level;
+    zk_int32 type = D::U8(D::Bytes(row), weightClass);
+    if (type == 7 && D::U8(common, 420) == 0) type = 4;
+    return type;
+}
+
+zk_uint8 ChrDamageActionCtrl::ResolveGuard(zk_int32 type, const ProcessingFlags& flags,
+                                           const DamageSource& source, const HitContext& context) const {
+    namespace D = ChrDamageActionCtrlDetail;
+    const ChrStatusRecord* status = m_character->GetStatusRecord();
+    ChrDamageServices& services = GetChrDamageServices();
+    const zk_uint8 overrides = D::U8(source.damageRow, D::kDamageOverrides);
+    if ((services.IsInNoDamageState(m_character) && (overrides & D::kOverrideNoDamage) == 0) ||
+        (D::Counter(status, D::kCounterDown) != 0 && (D::U8(source.damageRow, 64) & 1) == 0))
+        return kGuardResultNone;
+    if ((type == 13 && !D::Flag(status, D::kStatusLadder) && !services.HoldsGrab(m_character)) ||
+        (context.attackerCharacter != nullptr && context.criticalResult != 0))
+        return kGuardResultCritical;
+    if (flags.flag[kFlagParry] && MatchBulletBlockFlags(source.damageRow, context.attackerBullet) != 0)
+        return kGuardResultParried;
+    if (context.attackKind == 1) {
+        if (context.attackerBullet != nullptr) {
+            if (IsBulletWithinShieldAngle(source, context)) return kGuardResultParried;
+        } else {
+            const zk_uint8* main = D::Bytes(m_character->GetMainRow());
+            if (D::Counter(status, D::kCounterNoBulletGuard) == 0 && main != nullptr && D::U8(main, 249) != 0)
+                return kGuardResultGuarded;
+        }
+    }
+    if (D::Counter(status, D::kCounterParry) != 0) {
+        if (flags.flag[kFlagParry] && TryParry(source, context)) return kGuardResultParried;
+    } else {
+        if (D::GuardPoseBit(m_character) && context.attackerBullet == nullptr) return kGuardResultGuarded;
+        if (D::Counter(status, D::kCounterGuard) != 0)
+            return TryGuard(source, context.defenderSideDirection) ? kGuardResultGuarded : kGuardResultTaken;
+    }
+    return kGuardResultTaken;
+}
+
+zk_int32 ChrDamageActionCtrl::MatchBulletBlockFlags(const zk_uint8* damageRow,
+                                                    const BulletObject* bullet) const {
+    namespace D = ChrDamageActionCtrlDetail;
+    if (damageRow == nullptr || bullet == nullptr || !GetChrDamageServices().HasBulletRecord(bullet))
+        return 0;
+    const ChrStatusRecord* status = m_character->GetStatusRecord();
+    for (zk_int32 kind = 1; kind <= 4; ++kind) {
+        if (!D::Condition(status, 10 + kind)) continue;
+        for (zk_int32 offset = 25; offset <= 27; ++offset)
+            if (D::U8(damageRow, offset) == kind) return kind;
+    }
+    return 0;
+}
+
+bool ChrDamageActionCtrl::IsBulletWithinShieldAngle(const DamageSource& source,
+                                                    const HitContext& context) const {
+    namespace D = ChrDamageActionCtrlDetail;
+    const BulletObject* bullet = context.attackerBullet;
+    ChrDamageServices& services = GetChrDamageServices();
+    const zk_uint8* main = D::Bytes(m_character->GetMainRow());
+    if (bullet == nullptr || bullet->GetMotion() == nullptr || !services.HasBulletRecord(bullet) ||
+        services.GetBulletRecordByte(bullet, 260) == 0 || main == nullptr || source.controlRow == nullptr)
+        return false;
+    const zk_uint8 control3 = D::U8(source.controlRow, 3);
+    if (control3 == 1 || control3 == 3 ||
+        D::Counter(m_character->GetStatusRecord(), D::kCounterNoShield) != 0 || D::U8(main, 251) == 0)
+        return false;
+    Vector4 facing = D::Forward(m_character);
+    Matrix44 dummy;
+    if (context.dummyPolyId >= 0 && m_character->GetDummyPolyMatrix(context.dummyPolyId, &dummy, true))
+        facing = dummy.row[2];
+    const Vector4 a = D::Normalised(facing);
+    const Vector4 b = D::Normalised(bullet->GetMatrix().row[2]);
+    zk_float32 dot = a.x * b.x + a.y * b.y + a.z * b.z;
+    dot = dot > 1.0f ? 1.0f : dot < -1.0f ? -1.0f : dot;
+    const zk_float32 degrees = std::acos(dot) * 180.0f / D::kPi;
+    return !(degrees > D::F32(main, 276));
+}
+
+bool ChrDamageActionCtrl::TryParry(const DamageSource& source, const HitContext& context) const {
+    namespace D = ChrDamageActionCtrlDetail;
+    ChrDamageServices& services = GetChrDamageServices();
+    const zk_uint8 control3 = source.controlRow != nullptr ? D::U8(source.controlRow, 3) : 0;
+    if (control3 == 1 || control3 == 3) return false;
+    const BulletObject* bullet = context.attackerBullet;
+    if (bullet != nullptr && services.HasBulletRecord(bullet) &&
+        services.GetBulletRecordByte(bullet, 260) == 0)
+        return false;
+    const zk_uint8* main = D::Bytes(m_character->GetMainRow());
+    const zk_uint8 rule = main != nullptr ? D::U8(main, 107) : 0;
+    if (rule == 0 || (rule == 2 && bullet != nullptr) || (rule == 3 && bullet == nullptr)) return false;
+    return services.DecideParry(m_character, context.attacker);
+}
+
+bool ChrDamageActionCtrl::TryGuard(const DamageSource& source, const Vector4& direction) const {
+    namespace D = ChrDamageActionCtrlDetail;
+    const zk_uint8 control3 = source.controlRow != nullptr ? D::U8(source.controlRow, 3) : 0;
+    if (control3 == 2 || control3 == 3 || D::SlotActive(m_character, D::kSlotDodge)) return false;
+    return GetChrDamageServices().IsInGuardRange(m_character, direction);
+}
+
+bool ChrDamageActionCtrl::IsCriticalPosition(const CharacterCtrl* attacker, const Vector4& direction) const {
+    namespace D = ChrDamageActionCtrlDetail;
+    const zk_uint8* common = D::Bytes(m_character->GetCommonRow());
+    if (common == nullptr || attacker == nullptr || D::I32(common, 672) < 0 || D::I32(common, 676) < 0)
+        return false;
+    Matrix44 dummy;
+    if (!m_character->GetDummyPolyMatrix(D::I32(common, 676), &dummy, true)) return false;
+    Vector4 facing = dummy.row[2];
+    if (D::U8(common, 680) != 0) facing = {-facing.x, -facing.y, -facing.z, 0.0f};
+    const zk_float32 cross = direction.z * facing.x - direction.x * facing.z;
+    const zk_float32 dot = direction.x * facing.x + direction.z * facing.z;
+    const zk_float32 angle = std::atan2(std::fabs(cross), dot);
+    if (angle > D::F32(common, 688)) return false;
+    const Vector4 at = D::Position(attacker);
+    const zk_float32 dx = at.x - dummy.row[3].x;
+    const zk_float32 dz = at.z - dummy.row[3].z;
+    return !(std::sqrt(dx * dx + dz * dz) > D::F32(common, 684));
+}
+
+void ChrDamageActionCtrl::NotifyAttacker(GameEntity* root, const ReactionRequest& request) const {
+    CharacterCtrl* attacker = CharacterCtrl::CastFrom(root);
+    if (attacker == nullptr) return;
+    const ChrStatusRecord* status = attacker->GetStatusRecord();
+    if (request.staggerByte != 0 && status != nullptr && status->HasCondition(4))
+        GetChrDamageServices().RollChance(attacker);
+    else
+        GetChrDamageServices().ClearChanceSuccess(attacker);
+}
+
+ChrDefenderState ChrDamageActionCtrl::QueryDefenderState() const {
+    ChrDefenderState state;
+    state.alive = m_character->IsVitalAboveZero() ? 1 : 0;
+    state.broken = GetChrDamageServices().IsBreakMeterBroken(m_character) ? 1 : 0;
+    return state;
+}
+
+bool ChrDamageActionCtrl::IsLocked(const zk_uint8* controlRow) const {
+    namespace D = ChrDamageActionCtrlDetail;
+    const ChrStatusRecord* status = m_character->GetStatusRecord();
+    return D::Counter(status, D::kCounterLockB) != 0 ||
+           (D::Counter(status, D::kCounterLockA) != 0 && controlRow != nullptr && D::U8(controlRow, 2) != 2);
+}
+
+void ChrDamageActionCtrl::DecideReaction(ReactionDecision* decision, const DamageSource& source,
+                                         const HitContext& context, const ReactionRequest& request,
+                                         const ChrDefenderState& state) const {
+    namespace D = ChrDamageActionCtrlDetail;
+    *decision = ReactionDecision();
+    zk_int32 a = request.damageType;
+    zk_uint8 b = request.guardResult;
+    decision->killByte = 1;
+    const zk_uint8* control = source.controlRow;
+    const zk_uint8* common = D::Bytes(m_character->GetCommonRow());
+    ChrDamageServices& services = GetChrDamageServices();
+    const ChrStatusRecord* status = m_character->GetStatusRecord();
+    if (m_character->IsVitalAboveZero()) {
+        const bool locked = IsLocked(control);
+        if (b == kGuardResultTaken) {
+            if (services.HoldsGrab(m_character)) {
+                a = 0;
+            } else if (services.IsBreakMeterBroken(m_character) && state.broken == 0) {
+                a = 10;
+                decision->guardBreakByte = 1;
+            } else if (locked) {
+                a = 0;
+            } else if (services.HasPoise(m_character) && control != nullptr && D::U8(control, 2) == 0) {
+                if (ChrType::GetClass(m_character->GetChrType()) == kChrTypeClassPlayerBody) {
+                    a = 1;
+                    services.StartRamp(m_character, 4, 0);
+                } else {
+                    a = 0;
+                }
+            }
+        } else if (b == kGuardResultGuarded && !(m_character->GetGaugeRecord()->stamina.value > 0.0f)) {
+            b = kGuardResultTaken;
+            a = 10;
+            decision->staminaBreakByte = 1;
+        }
+        if (control != nullptr && D::U8(control, 16) == 10) {
+            if (b == kGuardResultGuarded) {
+                if (!locked && common != nullptr && D::U8(common, 237) != 0) {
+                    b = kGuardResultTaken;
+                    a = 10;
+                    decision->level10Byte = 1;
+                }
+            } else if (b == kGuardResultTaken) {
+                a = locked ? 0 : 2;
+                decision->level10Byte = 2;
+            }
+        }
+        decision->killByte = 0;
+        if (b > kGuardResultParried) {
+            decision->damageType = a;
+            decision->guardResult = b;
+            decision->actionKind = 0;
+            return;
+        }
+    } else {
+        b = kGuardResultTaken;
+        if (status != nullptr && status->deathRequestPending != 0)
+            decision->killByte = 0;
+        else if (m_overkill)
+            a = 5;
+        else if (context.staggerThrough != 0)
+            a = 14;
+        else
+            a = LookUpReactionType(control != nullptr ? D::U8(control, 18) : 0, context.weight);
+    }
+    if (b == kGuardResultNone)
+        decision->actionKind = 0;
+    else if (b == kGuardResultGuarded)
+        decision->actionKind = 2;
+    else if (b == kGuardResultParried)
+        decision->actionKind = context.attackerBullet == nullptr ? 3 : 0;
+    else
+        decision->actionKind = decision->staminaBreakByte != 0 ? 2 : 1;
+    const zk_uint8* main = D::Bytes(m_character->GetMainRow());
+    if (context.attackKind == 1 && decision->actionKind != 0 && context.attackerBullet != nullptr &&
+        services.HasBulletRecord(context.attackerBullet) &&
+        services.GetBulletRecordByte(context.attackerBullet, 263) == 1 &&
+        D::Counter(status, D::kCounterNoReflection) == 0 && main != nullptr && D::U8(main, 250) != 0)
+        decision->actionKind = 4;
+    decision->damageType = a;
+    decision->guardResult = b;
+}
+
+// ---- Death
+
+void ChrDamageActionCtrl::RequestDeath(GameEntity* root, const DamageSource& source,
+                                       const HitContext& context, const ReactionRequest& request) {
+    namespace D = ChrDamageActionCtrlDetail;
+    ChrStatusRecord* status = m_character->GetStatusRecord();
+    if (status == nullptr || source.controlRow == nullptr) return;
+    status->SetStatusFlag(ChrStatusRecord::kFlagDeathRequested, true);
+    status->deathHitPosition = context.hitPosition;
+    const zk_int32 level = D::U8(source.controlRow, 17);
+    const bool playerBody = ChrType::GetClass(m_character->GetChrType()) == kChrTypeClassPlayerBody;
+    const zk_float32 angle =
+        playerBody && !(D::F32(source.controlRow, 32) > 0.0f) ? request.angle : BackAngle(request.frontBack);
+    DeathRequest death;
+    death.killer = GameEntityHandle::FromEntity(root);
+    death.suppressionFlags = 0;
+    death.angle = angle;
+    death.motion = PickDeathMotion(level, context);
+    death.kind = static_cast<zk_uint8>(PickDeathKind(level));
+    death.source = 1;
+    status->SetDeathRequest(death);
+}
+
+zk_int32 ChrDamageActionCtrl::PickDeathMotion(zk_int32 level, const HitContext& context) const {
+    if (IsOnLadder(0)) return 80;
+    if (IsOnRope(0)) return 120;
+    if (context.staggerThrough != 0) return 170;
+    if (m_overkill) return 20;
+    switch (level) {
+        case 0:
+        case 1:
+        case 2:
+        case 4:
+        case 5:
+        case 6:
+        case 7:
+            return 10;
+        case 3:
+            return 120;
+        case 8:
+            return 30;
+        case 9:
+            return 40;
+        case 10:
+            return 50;
+        case 11:
+            return 180;
+        default:
+            return 0;
+    }
+}
+
+zk_int32 ChrDamageActionCtrl::PickDeathKind(zk_int32 level) const {
+    if (level == 2) return 1;
+    if (level == 3) {
+        const ChrStatusRecord* status = m_character->GetStatusRecord();
+        const zk_int32 running = status != nullptr ? status->damageType : 0;
+        return running == 6 ? 4 : running == 8 ? 5 : 3;
+    }
+    return level >= 4 && level <= 9 ? 2 : 0;
+}
+
+zk_float32 ChrDamageActionCtrl::BackAngle(zk_uint8 frontBack) {
+    return frontBack == 4 ? ChrDamageActionCtrlDetail::kPi : 0.0f;
+}
+
+bool ChrDamageActionCtrl::IsLightHitOnly(const HitContext& context, const zk_uint8* damageRow,
+                                         const zk_uint8* controlRow) const {
+    namespace D = ChrDamageActionCtrlDetail;
+    const zk_uint8* common = D::Bytes(m_character->GetCommonRow());
+    const ChrStatusRecord* status = m_character->GetStatusRecord();
+    if (common == nullptr || damageRow == nullptr || controlRow == nullptr || D::U8(common, 304) == 0)
+        return false;
+    if (D::Counter(status, D::kCounterLockA) != 0 || D::Counter(status, D::kCounterLockB) != 0) return false;
+    if (GetChrDamageServices().IsInNoDamageState(m_character) &&
+        (D::U8(damageRow, D::kDamageOverrides) & D::kOverrideNoDamage) == 0)
+        return false;
+    const zk_float32 time = D::F32(controlRow, 44);
+    if (time == 0.0f) return false;
+    return D::U8(controlRow, 77) != 0 || context.staggerKind == 5 || context.staggerKind == 6;
+}
+
+zk_int32 ChrDamageActionCtrl::ComputeSpeedKind(const zk_uint8* damageRow, const HitContext& context) const {
+    namespace D = ChrDamageActionCtrlDetail;
+    if (damageRow == nullptr) return 0;
+    const zk_uint8 kind = D::U8(damageRow, 67);
+    if (kind == 1) return 1;
+    if (kind != 2) return 0;
+    const zk_uint8* common = D::Bytes(m_character->GetCommonRow());
+    const zk_float32 limit = common != nullptr ? D::F32(common, 424) : 0.0f;
+    return context.hitPosition.y - D::Position(m_character).y < limit ? 1 : 0;
+}
+
+bool ChrDamageActionCtrl::IsOnLadder(zk_int32 type) const {
+    if (type == 5 || type == 6) return false;
+    return ChrDamageActionCtrlDetail::Flag(m_character->GetStatusRecord(),
+                                           ChrDamageActionCtrlDetail::kStatusLadder);
+}
+
+bool ChrDamageActionCtrl::IsOnRope(zk_int32 type) const {
+    if (type == 5 || type == 6) return false;
+    return ChrDamageActionCtrlDetail::SlotActive(m_character, ChrDamageActionCtrlDetail::kSlotRope);
+}
+
+bool ChrDamageActionCtrl::ShouldPlayHitEffects(zk_int32 kind) const {
+    namespace D = ChrDamageActionCtrlDetail;
+    return kind != 0 && D::Counter(m_character->GetStatusRecord(), D::kCounterNoEffects) == 0 &&
+           ChrType::HasBodyEffects(m_character->GetChrType());
+}
+
+bool ChrDamageActionCtrl::ShouldSpawnHitBullet(zk_int32 kind) const {
+    namespace D = ChrDamageActionCtrlDetail;
+    return kind != 0 && kind != 4 && D::Counter(m_character->GetStatusRecord(), D::kCounterNoEffects) == 0;
+}
+
+bool ChrDamageActionCtrl::ShouldPlayBlockEffect(zk_uint8 guardResult) const {
+    namespace D = ChrDamageActionCtrlDetail;
+    return guardResult == kGuardResultParried &&
+           D::Counter(m_character->GetStatusRecord(), D::kCounterNoEffects) == 0;
+}
+
+zk_uint8 ChrDamageActionCtrl::GetGuardState() const {
+    return m_character != nullptr ? GetChrDamageServices().GetGuardState(m_character) : 0;
+}
+
+zk_float32 ChrDamageActionCtrl::GetDurabilityRate(zk_uint8 weaponType) const {
+    namespace D = ChrDamageActionCtrlDetail;
+    DamageParamContainer* container = D::Container();
+    const zk_uint8* common = D::Bytes(m_character->GetCommonRow());
+    const void* row =
+        container != nullptr ? container->FindDamageWeaponTypeDurabilityParam(weaponType) : nullptr;
+    const zk_uint8 column = common != nullptr ? D::U8(common, 113) : 0;
+    if (row == nullptr || column < 1 || column > 5) return 1.0f;
+    return D::F32(D::Bytes(row), 4 * (column - 1));
+}
+
+// ---- Forwarding
+
+void ChrDamageActionCtrl::ForwardParried(const DamageSource& source, const HitContext& context,
+                                         const ReactionDecision& decision) {
+    (void)source;
+    if (decision.guardResult == kGuardResultParried && context.attackerCharacter != nullptr)
+        GetChrDamageServices().NotifyParried(m_character, context.attackerCharacter);
+}
+
+void ChrDamageActionCtrl::ForwardGuardHit(const DamageSource& source, const HitContext& context,
+                                          const ReactionRequest& request) {
+    if (request.guardResult != kGuardResultGuarded || context.attackerBullet != nullptr) return;
+    ChrDamageServices& services = GetChrDamageServices();
+    const zk_int32 kind =
+        ChrDamageActionCtrlDetail::GuardPoseBit(m_character) ? 6 : services.GetGuardKind(m_character);
+    services.RepelAttacker(m_character, context.rootCharacter, source.controlRow, kind);
+}
+
+void ChrDamageActionCtrl::NotifyNetwork(const DamageSource& source, const HitContext& context,
+                                        const ReactionRequest& request, const ChrDamageValues& values) {
+    (void)context;
+    (void)request;
+    GetChrDamageServices().SendDamageReport(m_character, source.damageRowId,
+                                            values.values[ChrDamageValues::kTotal]);
+}
+
+// ---- The amounts and the playing: nothing until their code fills them in.
+
+void ChrDamageActionCtrl::ComputeAttackPower(ChrAttackPower* power, const DamageSource& source,
+                                             const HitContext& context, const ChrDamageHitRecord& hit) const {
+    (void)source;
+    (void)context;
+    for (zk_int32 i = 0; i < 5; ++i) power->attackValues[i] = hit.attackValues[i] * hit.powerScale;
+    power->directValue = hit.directValue;
+    for (zk_int32 i = 0; i < 7; ++i) power->buildUpValues[i] = hit.buildUpValues[i];
+    power->carriedWords[0] = hit.carriedWords[0];
+    power->carriedWords[1] = hit.carriedWords[1];
+}
+
+void ChrDamageActionCtrl::ComputeDamage(ChrDamageValues* values, const DamageSource& source,
+                                        const HitContext& context, const ReactionRequest& request,
+                                        const ChrAttackPower& power) {
+    (void)values;
+    (void)source;
+    (void)context;
+    (void)request;
+    (void)power;
+}
+
+bool ChrDamageActionCtrl::ShouldApplyValues(const ReactionRequest& request,
+                                            const ChrDamageValues& values) const {
+    (void)values;
+    return request.guardResult != kGuardResultNone && request.guardResult != kGuardResultParried;
+}
+
+void ChrDamageActionCtrl::ApplyDamageValues(DamageResult* result, const ChrDamageValues& values,
+                                            const HitContext& context) {
+    (void)result;
+    (void)values;
+    (void)context;
+}
+
+void ChrDamageActionCtrl::ApplyEquipmentDamage(const ReactionRequest& request,
+                                               const ChrDamageValues& values) {
+    (void)request;
+    (void)values;
+}
+
+void ChrDamageActionCtrl::PlayHitEffects(const DamageSource& source, const HitContext& context,
+                                         zk_int32 kind) {
+    (void)source;
+    (void)context;
+    (void)kind;
+}
+
+void ChrDamageActionCtrl::SpawnHitBullet(const DamageSource& source, const HitContext& context,
+                                         zk_int32 kind) {
+    (void)source;
+    (void)context;
+    (void)kind;
+}
+
+void ChrDamageActionCtrl::PlayBlockEffect(const HitContext& context, zk_int32 effectId) {
+    (void)context;
+    (void)effectId;
+}
+
+void ChrDamageActionCtrl::ApplyReaction(const DamageSource& source, const HitContext& context,
+                                        const ReactionDecision& decision, const ReactionRequest& request) {
+    (void)context;
+    (void)request;
+    if (decision.damageType != 0) m_currentDamageType = decision.damageType;
+    m_lastDamageRowId = source.damageRowId;
+    m_lastControlRowId = source.controlRowId;
+}
+
+void ChrDamageActionCtrl::SetHitStop(const zk_uint8* controlRow) {
+    (void)controlRow;
+}

@@ -1,0 +1,61 @@
+#include "Title/Source/Game/Character/ChrDamageStandIns.h"
+
+namespace ChrDamageStandInsDetail {
+
+ChrDamageServices*& Current() {
+    static ChrDamageServices* current = nullptr;
+    return current;
+}
+
+}  // namespace ChrDamageStandInsDetail
+
+ChrDamageServices::~ChrDamageServices() = default;
+
+bool ChrDamageServices::IsLineBlockedByMap(const Vector4& from, const Vector4& to) const {
+    lineCasts.push_back(from);
+    lineCasts.push_back(to);
+    return lineBlocked;
+}
+
+void ChrDamageServices::StartRamp(CharacterCtrl* character, zk_int32 kind, zk_int32 argument) {
+    (void)character;
+    (void)argument;
+    rampStarts.push_back(kind);
+}
+
+void ChrDamageServices::RollChance(CharacterCtrl* attacker) {
+    chanceRolls.push_back(attacker);
+}
+
+void ChrDamageServices::ClearChanceSuccess(CharacterCtrl* attacker) {
+    chanceClears.push_back(attacker);
+}
+
+void ChrDamageServices::NotifyParried(CharacterCtrl* character, CharacterCtrl* attacker) {
+    (void)character;
+    parried.push_back(attacker);
+}
+
+void ChrDamageServices::RepelAttacker(CharacterCtrl* character, CharacterCtrl* attacker,
+                                      const void* controlRow, zk_int32 guardKind) {
+    (void)character;
+    (void)attacker;
+    (void)controlRow;
+    repels.push_back(guardKind);
+}
+
+void ChrDamageServices::SendDamageReport(CharacterCtrl* character, zk_int32 damageRowId, zk_int32 total) {
+    (void)character;
+    (void)total;
+    reports.push_back(damageRowId);
+}
+
+ChrDamageServices& GetChrDamageServices() {
+    static ChrDamageServices fallback;
+    ChrDamageServices* current = ChrDamageStandInsDetail::Current();
+    return current != nullptr ? *current : fallback;
+}
+
+void SetChrDamageServices(ChrDamageServices* services) {
+    ChrDamageStandInsDetail::Current() = services;
+}

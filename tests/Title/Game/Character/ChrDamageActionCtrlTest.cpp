@@ -1,0 +1,471 @@
+// The damage reaction controller on characters registered with a running game whose damage tables
+// the test loads: which hits are refused, the reaction type from the weight tables, the speed
+// factor, critical and stamina-break reactions, death requests and the remote-hit checks.
+#include "Title/Source/Game/Character/ChrDamageActionCtrl.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <memory>
+#include <vector>
+
+#include "Fixtures/ChrParamWriter.h"
+#include "Title/Game/World/Hit/HitTestSupport.h"
+#include "Title/Source/Game/Character/CharacterActionCtrl.h"
+#include "Title/Source/Game/Character/CharacterCtrl.h"
+#include "Title/Source/Game/Character/CharacterManager.h"
+#include "Title/Source/Game/Character/ChrDamageStandIns.h"
+#include "Title/Source/Game/Character/ChrGameParamCalculator.h"
+#include "Title/Source/Game/World/ChrAttributeTable.h"
+
+namespace ChrDamageActionCtrlTestDetail {
+
+using ZKTest::ChrParamRow;
+
+constexpr zk_int32 kDamageId = 1000;
+constexpr zk_int32 kControlId = 77;
+constexpr zk_uint8 kHostileBits = 0x08;
+
+// The weight class the test sets; yaw measured from +Z as the character faces.
+class DamageCalculator : public ChrGameParamCalculator {
+public:
+    zk_int32 GetLoadClass() const override { return weightClass; }
+    Vector4 GetSignedYawTo(const Vector4& d) const override {
+        const zk_float32 yaw = std::atan2(d.x, d.z);
+        return {yaw, yaw, yaw, yaw};
+    }
+    zk_int32 weightClass = 2;
+};
+
+class DamageOperator : public CharacterOperator {
+public:
+    using CharacterOperator::SetModeFlags;
+};
+
+// A character wired to its own records, rows and calculator; 100 hit points, 50 stamina, locally
+// driven, facing +Z at the origin.
+class DamageCharacter : public CharacterCtrl {
+public:
+    DamageCharacter(zk_uint32 slot, zk_uint32 serial)
+        : CharacterCtrl(ZKKR::GetDefaultHeap(), slot, serial), action(this) {
+        m_statusRecord = &status;
+        m_attributeRecord = &attributes;
+        m_motionStateRecord = &motionState;
+        m_targetRecord = &target;
+        m_actionCtrl = &action;
+        m_operator = &op;
+        m_gameParamCalculator = &calculator;
+        op.SetModeFlags(true, true);
+        GetGaugeRecord()->SetLimits(100, 100, 0, 0);
+        GetGaugeRecord()->stamina.value = 50.0f;
+        SetParamRows(main.data.data(), common.data.data(), move.data.data());
+    }
+    ~DamageCharacter() override {
+        m_statusRecord = nullptr;
+        m_attributeRecord = nullptr;
+        m_motionStateRecord = nullptr;
+        m_targetRecord = nullptr;
+        m_actionCtrl = nullptr;
+        m_operator = nullptr;
+        m_gameParamCalculator = nullptr;
+    }
+    void SetParams() { SetParamRows(main.data.data(), common.data.data(), move.data.data()); }
+
+    ChrStatusRecord status;
+    ChrAttributeRecord attributes;
+    ChrMotionStateRecord motionState;
+    ChrTargetRecord target;
+    CharacterActionCtrl action;
+    DamageOperator op;
+    DamageCalculator calculator;
+    ChrParamRow main{0, 320};
+    ChrParamRow common{0, 876};
+    ChrParamRow move{0, 764};
+};
+
+// Records what the controller hands to the amounts and the playing.
+class RecordingDamageCtrl : public ChrDamageActionCtrl {
+public:
+    using ChrDamageActionCtrl::m_overkill;
+    std::vector<ReactionDecision> reactions;
+
+protected:
+    void ApplyReaction(const DamageSource& source, const HitContext& context,
+                       const ReactionDecision& decision, const ReactionRequest& request) override {
+        reactions.push_back(decision);
+        ChrDamageActionCtrl::ApplyReaction(source, context, decision, request);
+    }
+};
+
+// Two teams whose relation is the kind, or -1 when the table has none.
+std::pair<zk_int32, zk_int32> TeamsOfKind(zk_uint8 kind) {
+    for (zk_int32 a = 0; a < ChrAttributeTable::kAttributeCount; ++a)
+        for (zk_int32 d = 0; d < ChrAttributeTable::kAttributeCount; ++d)
+            if (ChrAttributeTable::GetKind(a, d) == kind) return {a, d};
+    return {-1, -1};
+}
+
+class DamageActionTest : public HitTestSupport::HitWorldTest {
+public:
+    void SetUp() override {
+        HitWorldTest::SetUp();
+        SetChrDamageServices(&services);
+        defender = Add(14);
+        attacker = Add(14);
+        ASSERT_TRUE(ctrl.Initialise(defender));
+        LoadRows(ControlRow(kControlId));
+    }
+    void TearDown() override {
+        ctrl.Finalise();
+        SetChrDamageServices(nullptr);
+        for (auto& c : owned) characters->UnregisterCharacter(c.get());
+        owned.clear();
+        HitWorldTest::TearDown();
+    }
+    DamageCharacter* Add(zk_int8 type) {
+        owned.push_back(std::make_unique<DamageCharacter>(static_cast<zk_uint32>(owned.size() + 40),
+                                                          characters->GetNextSerial()));
+        DamageCharacter* c = owned.back().get();
+        c->SetChrType(type);
+        c->AddReference();
+        const bool player = ChrType::IsPlayerClass(type) && ChrType::GetRole(type) <= kChrTypeRoleGhost;
+        EXPECT_TRUE(player ? characters->RegisterPlayerSlot(c, characters->FindFreePlayerSlot())
+                           : characters->RegisterCharacter(c));
+        return c;
+    }
+    // The damage row (hostile bit, friendly-relation teams) naming the control row.
+    void LoadRows(const ChrParamRow& control, zk_uint8 flags = kHostileBits, zk_uint8 overrides = 0) {
+        ChrParamRow damage = DamageRow(kDamageId).I32(0, kControlId).U8(0x40, flags).U8(101, overrides);
+        Tables({damage}, {control});
+    }
+    ChrDamageHitRecord Hit(GameEntity* from) const {
+        ChrDamageHitRecord hit;
+        hit.damageRowId = kDamageId;
+        hit.attacker = GameEntityHandle::FromEntity(from);
+        const auto teams = TeamsOfKind(ChrAttributeTable::kKindFriendly);
+        hit.teamByte = static_cast<zk_uint8>(teams.first);
+        defender->attributes.teamByte = static_cast<zk_uint8>(teams.second);
+        hit.weight = 2;
+        return hit;
+    }
+    bool Accepts(const ChrDamageHitRecord& hit) {
+        DamageSource source;
+        DamageSource::FromId(&source, hit.damageRowId);
+        return ctrl.AcceptHit(ChrDamageActionCtrl::ProcessingFlags(), source, hit);
+    }
+    void LoadWeights(DamageParamContainer::Table table, zk_uint32 id, zk_uint8 type) {
+        ASSERT_TRUE(tables.Deliver(table, {ChrParamRow(id, 8).U8(2, type)}));
+    }
+
+    ChrDamageServices services;
+    std::vector<std::unique_ptr<DamageCharacter>> owned;
+    DamageCharacter* defender = nullptr;
+    DamageCharacter* attacker = nullptr;
+    RecordingDamageCtrl ctrl;
+};
+
+bool IsZero(const DamageResult& r) {
+    return r.guardResult == 0 && r.totalDamage == 0 && r.criticalParameter == 0 &&
+           r.criticalReactionTime == 0.0f && r.critical == 0 && r.kill == 0 && r.played == 0 &&
+           r.valuesApplied == 0 && r.anyDamage == 0 && r.damageType == 0 && r.durabilityRate == 0.0f;
+}
+
+TEST_F(DamageActionTest, AcceptedHitIsTakenAndPlayed) {
+    ASSERT_TRUE(Accepts(Hit(attacker)));
+    DamageResult result;
+    ctrl.ReceiveHit(&result, Hit(attacker));
+    EXPECT_EQ(result.guardResult, kGuardResultTaken);
+    EXPECT_EQ(result.durabilityRate, 1.0f);
+    ASSERT_EQ(ctrl.reactions.size(), 1u);
+    EXPECT_EQ(ctrl.GetLastDamageRowId(), kDamageId);
+    EXPECT_EQ(ctrl.GetLastControlRowId(), kControlId);
+}
+
+// Each case breaks one condition of an otherwise accepted hit; the result stays zero and nothing
+// is played.
+TEST_F(DamageActionTest, RefusedHitsLeaveTheResultZero) {
+    struct Case {
+        const char* name;
+        void (*arrange)(DamageActionTest&, ChrDamageHitRecord&);
+    };
+    const Case cases[] = {
+        {"no hit points", [](DamageActionTest& t, ChrDamageHitRecord&) { t.defender->SetVitalValue(0); }},
+        {"counter 75",
+         [](DamageActionTest& t, ChrDamageHitRecord&) { t.defender->status.requestCounters[75] = 1; }},
+        {"counter 76",
+         [](DamageActionTest& t, ChrDamageHitRecord&) { t.defender->status.requestCounters[76] = 1; }},
+        {"no damage row", [](DamageActionTest&, ChrDamageHitRecord& h) { h.damageRowId = 5; }},
+        {"no control row",
+         [](DamageActionTest& t, ChrDamageHitRecord&) { t.LoadRows(ControlRow(kControlId + 1)); }},
+        {"no-damage state",
+         [](DamageActionTest& t, ChrDamageHitRecord&) { t.services.noDamageState = true; }},
+        {"latch in type 5",
+         [](DamageActionTest& t, ChrDamageHitRecord&) {
+             t.defender->status.damageLatchByte = 1;
+             t.defender->status.damageType = 5;
+         }},
+        {"latch in type 6",
+         [](DamageActionTest& t, ChrDamageHitRecord&) {
+             t.defender->status.damageLatchByte = 1;
+             t.defender->status.damageType = 6;
+         }},
+        {"down only while up",
+         [](DamageActionTest& t, ChrDamageHitRecord&) {
+             t.LoadRows(ControlRow(kControlId), kHostileBits | 0x01);
+         }},
+        {"own hit without bit 2",
+         [](DamageActionTest& t, ChrDamageHitRecord& h) {
+             h.attacker = GameEntityHandle::FromEntity(t.defender);
+         }},
+        {"hostile relation without bit 4",
+         [](DamageActionTest& t, ChrDamageHitRecord& h) {
+             const auto teams = TeamsOfKind(ChrAttributeTable::kKindHostile);
+             h.teamByte = static_cast<zk_uint8>(teams.first);
+             t.defender->attributes.teamByte = static_cast<zk_uint8>(teams.second);
+         }},
+        {"neutral relation with bit 4",
+         [](DamageActionTest& t, ChrDamageHitRecord& h) {
+             t.LoadRows(ControlRow(kControlId), kHostileBits | 0x10);
+             const auto teams = TeamsOfKind(ChrAttributeTable::kKindNeutral);
+             h.teamByte = static_cast<zk_uint8>(teams.first);
+             t.defender->attributes.teamByte = static_cast<zk_uint8>(teams.second);
+         }},
+        {"event damage refused",
+         [](DamageActionTest& t, ChrDamageHitRecord&) {
+             t.LoadRows(ControlRow(kControlId).U8(23, 1));
+             t.services.eventDamageAllowed = false;
+         }},
+        {"remote claim by a local attacker",
+         [](DamageActionTest& t, ChrDamageHitRecord& h) {
+             t.services.noDamageState = true;
+             h.remoteByte = 1;
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        defender->SetVitalValue(100);
+        defender->status = ChrStatusRecord();
+        services = ChrDamageServices();
+        LoadRows(ControlRow(kControlId));
+        ChrDamageHitRecord hit = Hit(attacker);
+        c.arrange(*this, hit);
+        ctrl.reactions.clear();
+        DamageResult result;
+        result.totalDamage = 99;
+        ctrl.ReceiveHit(&result, hit);
+        EXPECT_TRUE(IsZero(result));
+        EXPECT_TRUE(ctrl.reactions.empty());
+    }
+}
+
+TEST_F(DamageActionTest, OverridesAcceptWhatWouldBeRefused) {
+    // The no-damage state gives way to byte 101 bit 1 and to a remote hit by a remote attacker.
+    services.noDamageState = true;
+    LoadRows(ControlRow(kControlId), kHostileBits, 0x02);
+    EXPECT_TRUE(Accepts(Hit(attacker)));
+    LoadRows(ControlRow(kControlId));
+    attacker->op.SetModeFlags(false, false);
+    ChrDamageHitRecord remote = Hit(attacker);
+    remote.remoteByte = 1;
+    EXPECT_TRUE(Accepts(remote));
+    services.noDamageState = false;
+
+    // A latch in another type, and a down-only row while down or with counter 73.
+    defender->status.damageLatchByte = 1;
+    defender->status.damageType = 4;
+    EXPECT_TRUE(Accepts(Hit(attacker)));
+    LoadRows(ControlRow(kControlId), kHostileBits | 0x01);
+    defender->status.downByte = 1;
+    EXPECT_TRUE(Accepts(Hit(attacker)));
+    defender->status.downByte = 0;
+    defender->status.requestCounters[73] = 1;
+    EXPECT_TRUE(Accepts(Hit(attacker)));
+    defender->status.requestCounters[73] = 0;
+
+    // Bit 2 takes the character's own hit; bit 4 a hostile or further-kind relation.
+    LoadRows(ControlRow(kControlId), 0x04);
+    ChrDamageHitRecord own = Hit(defender);
+    EXPECT_TRUE(Accepts(own));
+    EXPECT_FALSE(Accepts(Hit(attacker)));
+    LoadRows(ControlRow(kControlId), kHostileBits | 0x10);
+    for (zk_uint8 kind : {ChrAttributeTable::kKindHostile, ChrAttributeTable::kKindHostileAlt}) {
+        const auto teams = TeamsOfKind(kind);
+        ASSERT_GE(teams.first, 0);
+        ChrDamageHitRecord hit = Hit(attacker);
+        hit.teamByte = static_cast<zk_uint8>(teams.first);
+        defender->attributes.teamByte = static_cast<zk_uint8>(teams.second);
+        EXPECT_TRUE(Accepts(hit)) << int(kind);
+    }
+}
+
+TEST_F(DamageActionTest, PlayerSideRootNeedsAClearLineWhenAsked) {
+    DamageCharacter* player = Add(1);
+    services.lineBlocked = true;
+    EXPECT_TRUE(Accepts(Hit(player)));  // neither the ray bit nor hit kind 26
+    EXPECT_TRUE(services.lineCasts.empty());
+    ChrDamageHitRecord kind26 = Hit(player);
+    kind26.hitKind = 26;
+    EXPECT_FALSE(Accepts(kind26));
+    LoadRows(ControlRow(kControlId), kHostileBits, 0x20);
+    EXPECT_FALSE(Accepts(Hit(player)));
+    EXPECT_TRUE(Accepts(Hit(attacker)));  // not a column-3 root
+    services.lineBlocked = false;
+    EXPECT_TRUE(Accepts(Hit(player)));
+}
+
+TEST_F(DamageActionTest, ReactionTypeComesFromTheTableOfTheState) {
+    // Level 3, weight 2 reads row 4030; the character's weight class 2 picks byte 2.
+    LoadWeights(DamageParamContainer::kDamageMotionWeightParam, 4030, 9);
+    LoadWeights(DamageParamContainer::kDamageMotionLadderWeightParam, 4030, 11);
+    LoadWeights(DamageParamContainer::kDamageMotionRopeWeightParam, 4030, 12);
+    LoadWeights(DamageParamContainer::kDeadDamageMotionWeightParam, 4030, 3);
+    EXPECT_EQ(ctrl.LookUpReactionType(3, 2), 9);
+    EXPECT_EQ(ctrl.LookUpReactionType(3, -1), 3);
+    EXPECT_EQ(ctrl.LookUpReactionType(3, 1), 3);  // no row 4020
+    defender->calculator.weightClass = 8;
+    EXPECT_EQ(ctrl.LookUpReactionType(3, 2), 3);
+    defender->calculator.weightClass = 2;
+    defender->motionState.nodeStates[41] = 2;
+    EXPECT_EQ(ctrl.LookUpReactionType(3, 2), 12);
+    defender->status.SetStatusFlag(66, true);
+    EXPECT_EQ(ctrl.LookUpReactionType(3, 2), 11);
+    defender->status.SetStatusFlag(66, false);
+    defender->motionState.nodeStates[41] = 0;
+    defender->SetVitalValue(0);
+    EXPECT_EQ(ctrl.LookUpReactionType(3, 2), 3);
+    // A table whose rows are shorter than the eight weight classes is refused whole.
+    defender->SetVitalValue(100);
+    ASSERT_TRUE(
+        tables.Deliver(DamageParamContainer::kDamageMotionWeightParam, {ChrParamRow(4030, 2).U8(1, 9)}));
+    EXPECT_EQ(ctrl.LookUpReactionType(3, 2), 3);
+}
+
+TEST_F(DamageActionTest, TypeSevenPlaysAsFourUnlessTheCommonRowAllows) {
+    LoadWeights(DamageParamContainer::kDamageMotionWeightParam, 1010, 7);
+    EXPECT_EQ(ctrl.LookUpReactionType(0, 0), 4);
+    EXPECT_EQ(ctrl.LookUpReactionType(23, 0), 4);
+    defender->common.U8(420, 1);
+    EXPECT_EQ(ctrl.LookUpReactionType(0, 0), 7);
+}
+
+TEST_F(DamageActionTest, SpeedFactorFollowsTheFactorIndex) {
+    for (zk_int32 i = 0; i < 5; ++i) defender->common.F32(600 + 4 * i, 0.1f * static_cast<zk_float32>(i + 1));
+    DamageSource source;
+    ASSERT_TRUE(DamageSource::FromId(&source, kDamageId));
+    HitContext context;
+    ReactionRequest request;
+    const ChrDamageActionCtrl::ProcessingFlags flags;
+    ctrl.RequestReaction(&request, source, context, flags);
+    EXPECT_EQ(request.speedFactor, 1.0f);  // no bullet, no byte 596, no counter 79
+
+    defender->status.requestCounters[79] = 1;
+    struct Case {
+        zk_uint8 index;
+        zk_float32 expected;
+    };
+    for (const Case& c : {Case{0, 0.0f}, Case{1, 0.1f}, Case{5, 0.5f}, Case{6, 1.0f}, Case{200, 1.0f}}) {
+        context.factorIndex = c.index;
+        ctrl.RequestReaction(&request, source, context, flags);
+        EXPECT_FLOAT_EQ(request.speedFactor, c.expected) << int(c.index);
+    }
+    context.factorIndex = 1;
+    defender->status.perFrameFloats[0] = 0.75f;
+    ctrl.RequestReaction(&request, source, context, flags);
+    EXPECT_EQ(request.speedFactor, 0.75f);
+}
+
+TEST_F(DamageActionTest, CriticalResultPlaysTypeThirteenWithItsDirectionsTime) {
+    defender->common.F32(664, 1.5f).F32(668, 2.5f).I32(672, 42);
+    DamageSource source;
+    ASSERT_TRUE(DamageSource::FromId(&source, kDamageId));
+    HitContext context;
+    context.attackerCharacter = attacker;
+    context.criticalResult = 1;
+    for (zk_uint8 direction : {0, 1}) {
+        context.criticalDirection = direction;
+        ReactionRequest request;
+        ctrl.RequestReaction(&request, source, context, ChrDamageActionCtrl::ProcessingFlags());
+        EXPECT_EQ(request.guardResult, kGuardResultCritical);
+        EXPECT_EQ(request.damageType, 13);
+        EXPECT_EQ(request.criticalReactionTime, direction == 0 ? 1.5f : 2.5f);
+        EXPECT_EQ(request.criticalParameter, 42);
+    }
+}
+
+TEST_F(DamageActionTest, GuardedHitWithoutStaminaBreaksTheGuard) {
+    services.inGuardRange = true;
+    defender->status.requestCounters[31] = 1;
+    DamageResult result;
+    ctrl.ReceiveHit(&result, Hit(attacker));
+    EXPECT_EQ(result.guardResult, kGuardResultGuarded);
+
+    defender->GetGaugeRecord()->stamina.value = 0.0f;
+    ctrl.reactions.clear();
+    ctrl.ReceiveHit(&result, Hit(attacker));
+    EXPECT_EQ(result.guardResult, kGuardResultTaken);
+    EXPECT_EQ(result.damageType, 10);
+    ASSERT_EQ(ctrl.reactions.size(), 1u);
+    EXPECT_EQ(ctrl.reactions[0].staminaBreakByte, 1);
+    EXPECT_EQ(ctrl.reactions[0].actionKind, 2);
+}
+
+TEST_F(DamageActionTest, DeadCharacterGetsOneDeathRequest) {
+    LoadWeights(DamageParamContainer::kDeadDamageMotionWeightParam, 3030, 8);
+    LoadRows(ControlRow(kControlId).U8(18, 2).U8(17, 8));
+    DamageSource source;
+    ASSERT_TRUE(DamageSource::FromId(&source, kDamageId));
+    HitContext context;
+    context.weight = 2;
+    ReactionRequest request;
+    request.frontBack = 4;
+    defender->SetVitalValue(0);
+    ReactionDecision decision;
+    ctrl.DecideReaction(&decision, source, context, request, ctrl.QueryDefenderState());
+    EXPECT_EQ(decision.killByte, 1);
+    EXPECT_EQ(decision.damageType, 8);
+    ctrl.RequestDeath(attacker, source, context, request);
+    EXPECT_EQ(defender->status.deathRequestPending, 1);
+    EXPECT_EQ(defender->status.deathRequest.motion, 30);
+    EXPECT_EQ(defender->status.deathRequest.kind, 2);
+    EXPECT_FLOAT_EQ(defender->status.deathRequest.angle, 3.14159265f);
+    EXPECT_EQ(defender->status.deathRequest.source, 1);
+
+    ctrl.DecideReaction(&decision, source, context, request, ctrl.QueryDefenderState());
+    EXPECT_EQ(decision.killByte, 0);
+    ctrl.m_overkill = true;
+    defender->status.deathRequestPending = 0;
+    ctrl.DecideReaction(&decision, source, context, request, ctrl.QueryDefenderState());
+    EXPECT_EQ(decision.damageType, 5);
+}
+
+TEST_F(DamageActionTest, ResolvedHitsCountOnlyFromTheDrivingPeer) {
+    ChrResolvedHit hit;
+    ASSERT_TRUE(DamageSource::FromId(&hit.source, kDamageId));
+    hit.context.rootOwner = attacker;
+    hit.context.rootCharacter = attacker;
+    ChrAttackPower power;
+    hit.attackPower = &power;
+    DamageResult result;
+    ctrl.ReceiveResolvedHit(&result, hit);
+    EXPECT_TRUE(IsZero(result));  // the attacker is driven here
+
+    attacker->op.SetModeFlags(false, false);
+    power.attackValues[1] = std::numeric_limits<zk_float32>::quiet_NaN();
+    ctrl.ReceiveResolvedHit(&result, hit);
+    EXPECT_TRUE(IsZero(result));
+    power.attackValues[1] = 2.0e6f;
+    ctrl.ReceiveResolvedHit(&result, hit);
+    EXPECT_TRUE(IsZero(result));
+    hit.source.controlRowId = kControlId + 5;
+    power.attackValues[1] = 20.0f;
+    ctrl.ReceiveResolvedHit(&result, hit);
+    EXPECT_TRUE(IsZero(result));
+
+    hit.source.controlRowId = kControlId;
+    ctrl.ReceiveResolvedHit(&result, hit);
+    EXPECT_EQ(result.guardResult, kGuardResultTaken);
+    EXPECT_EQ(ctrl.reactions.size(), 1u);
+}
+
+}  // namespace ChrDamageActionCtrlTestDetail
