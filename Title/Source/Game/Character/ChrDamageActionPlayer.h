@@ -73,8 +73,9 @@ struct ChrReactionToApply {
 class ChrDamagePlayServices {
 public:
     virtual ~ChrDamagePlayServices() = default;
-    virtual void ApplyGuardHit(CharacterCtrl* character, const ChrGuardHitRecord& record, const Vector4& pushBase,
-                               zk_float32 delay, zk_float32 deceleration, const Vector4& faceDirection) = 0;
+    virtual void ApplyGuardHit(CharacterCtrl* character, const ChrGuardHitRecord& record,
+                               const Vector4& pushBase, zk_float32 delay, zk_float32 deceleration,
+                               const Vector4& faceDirection) = 0;
     virtual void ZeroGuardPushBack(CharacterCtrl* character) = 0;
     virtual void UpdateGuardAndParry(CharacterCtrl* character, zk_float32 dt) = 0;
     virtual void StartKnockBack(CharacterCtrl* character, const Vector4& vector) = 0;
@@ -98,7 +99,8 @@ public:
     // The HitBackMatrixParam row's level for the kind (3 outside 0-5) and the HitBackParam row's
     // pair of that level (1.0, 1.0 outside 0-4) into the status record with flag 33. Without
     // either row nothing changes.
-    static void SetHitBack(ChrStatusRecord* status, const void* matrixRow, const void* hitBackRow, zk_int32 kind);
+    static void SetHitBack(ChrStatusRecord* status, const void* matrixRow, const void* hitBackRow,
+                           zk_int32 kind);
 
     ChrDamageActionPlayer() = default;
     ChrDamageActionPlayer(const ChrDamageActionPlayer&) = delete;

@@ -13,7 +13,8 @@ class GameEntity;
 
 struct ChrDeathHooks {
     // True when the reward went to the player.
-    using GrantRewardFn = bool (*)(CharacterCtrl* player, zk_int32 amount, zk_int32 kind, CharacterCtrl* character);
+    using GrantRewardFn = bool (*)(CharacterCtrl* player, zk_int32 amount, zk_int32 kind,
+                                   CharacterCtrl* character);
     using RequestItemDropFn = void (*)(GameEntity* target, CharacterCtrl* character, zk_int32 deathKind,
                                        zk_int32 deathMotion);
     using DeathMotionGroupFn = zk_int32 (*)(zk_int32 deathMotion);

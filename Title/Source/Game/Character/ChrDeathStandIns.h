@@ -39,8 +39,8 @@ public:
     virtual bool HasGeneratorManager() const = 0;
     // False when the character has no generator entry; else its flags.
     virtual bool GetGeneratorEntryFlags(const CharacterCtrl* character, zk_uint32* flags) const = 0;
-    virtual void NotifyGeneratorDeath(CharacterCtrl* character, bool dropBody, zk_int32 deathKind, bool willReward,
-                                      bool willEnd) = 0;
+    virtual void NotifyGeneratorDeath(CharacterCtrl* character, bool dropBody, zk_int32 deathKind,
+                                      bool willReward, bool willEnd) = 0;
     virtual void DropItemLot(CharacterCtrl* character) = 0;
     virtual void NotifyDeadEnd(CharacterCtrl* character) = 0;
     virtual void NotifyGeneratorReward(CharacterCtrl* character) = 0;
@@ -58,6 +58,10 @@ public:
     virtual CharacterCtrl* GetLocalPlayer() const = 0;
     virtual void SetPhantomState2(CharacterCtrl* player) = 0;
     virtual zk_int32 RewardForLevel(zk_int32 level) const = 0;
+    // The dead-type row id of an active mode's record (0 without record).
+    virtual zk_int32 GetModeDeadTypeId(const CharacterCtrl* character) const = 0;
+    // A player character's level.
+    virtual zk_int32 GetLevel(const CharacterCtrl* character) const = 0;
     // The relation of the two characters' teams (0 friendly).
     virtual zk_int32 TeamRelation(const CharacterCtrl* a, const CharacterCtrl* b) const = 0;
     virtual void StartPlayerDeath() = 0;
@@ -67,7 +71,8 @@ public:
     virtual void AddSpEffect(CharacterCtrl* character, zk_int32 effectId) = 0;
     virtual void StartFullBodySfx(CharacterCtrl* character, zk_int32 effectId, zk_int32 group) = 0;
     virtual void StopFullBodySfx(CharacterCtrl* character, zk_int32 group) = 0;
-    virtual void PlaySound(CharacterCtrl* character, zk_int32 soundId, bool fromBank, const Vector4& position) = 0;
+    virtual void PlaySound(CharacterCtrl* character, zk_int32 soundId, bool fromBank,
+                           const Vector4& position) = 0;
     virtual void FadeModel(CharacterCtrl* character, zk_float32 duration, zk_int32 direction) = 0;
     virtual void ClearLightByte(CharacterCtrl* character) = 0;
     virtual void LeavePhysicsWorld(CharacterCtrl* character, bool manualGravity) = 0;
@@ -95,6 +100,16 @@ public:
     CharacterCtrl* GetLocalPlayer() const override { return localPlayer; }
     void SetPhantomState2(CharacterCtrl* player) override;
     zk_int32 RewardForLevel(zk_int32 level) const override { return level * 100; }
+    zk_int32 GetLevel(const CharacterCtrl* character) const override {
+        (void)character;
+        return level;
+    }
+    zk_int32 level = 1;
+    zk_int32 GetModeDeadTypeId(const CharacterCtrl* character) const override {
+        (void)character;
+        return modeDeadTypeId;
+    }
+    zk_int32 modeDeadTypeId = 0;
     zk_int32 TeamRelation(const CharacterCtrl* a, const CharacterCtrl* b) const override;
     void StartPlayerDeath() override;
     void RemoveBullets(CharacterCtrl* character, zk_uint8 all) override;
@@ -102,7 +117,8 @@ public:
     void AddSpEffect(CharacterCtrl* character, zk_int32 effectId) override;
     void StartFullBodySfx(CharacterCtrl* character, zk_int32 effectId, zk_int32 group) override;
     void StopFullBodySfx(CharacterCtrl* character, zk_int32 group) override;
-    void PlaySound(CharacterCtrl* character, zk_int32 soundId, bool fromBank, const Vector4& position) override;
+    void PlaySound(CharacterCtrl* character, zk_int32 soundId, bool fromBank,
+                   const Vector4& position) override;
     void FadeModel(CharacterCtrl* character, zk_float32 duration, zk_int32 direction) override;
     void ClearLightByte(CharacterCtrl* character) override;
     void LeavePhysicsWorld(CharacterCtrl* character, bool manualGravity) override;
