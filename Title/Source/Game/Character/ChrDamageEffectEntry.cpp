@@ -1,8 +1,6 @@
 #include "Title/Source/Game/Character/ChrDamageEffectEntry.h"
 
-ChrDamageEffectEntry::ChrDamageEffectEntry(const ChrDamageEffectEntry& other) {
-    *this = other;
-}
+ChrDamageEffectEntry::ChrDamageEffectEntry(const ChrDamageEffectEntry& other) { *this = other; }
 
 ChrDamageEffectEntry& ChrDamageEffectEntry::operator=(const ChrDamageEffectEntry& other) {
     if (this == &other) return *this;
