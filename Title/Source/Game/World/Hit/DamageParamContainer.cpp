@@ -59,6 +59,8 @@ zk_size_t DamageParamContainer::GetRequiredRowSize(zk_int32 index) {
             return kDamageAdjustRowSize;
         case kDamageSfxTraceDummyPolyColorParam:
             return kTraceColourRowSize;
+        case kDamageOverWriteParam:
+            return kOverWriteRowSize;
         default:
             return 0;
     }
