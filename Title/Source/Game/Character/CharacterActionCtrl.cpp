@@ -6,6 +6,8 @@
 #include "ClassLibrary/Core/Util/ZKByteOrder.h"
 #include "Title/Source/App/GameWorldStandIns.h"
 #include "Title/Source/Game/Character/ChrAttackDamageCtrl.h"
+#include "Title/Source/Game/Character/ChrDeadActionCtrl.h"
+#include "Title/Source/Game/Character/ChrDownActionCtrl.h"
 #include "Title/Source/Game/Character/CharacterCtrl.h"
 #include "Title/Source/Game/Character/CharacterLockTargetCtrl.h"
 #include "Title/Source/Game/Character/CharacterManager.h"
@@ -187,11 +189,11 @@ bool CharacterActionCtrl::Initialize() {
     m_jumpAttackCtrl = P::Make<ChrJumpAttackCtrl>(allocator, "ChrJumpAttackCtrl");
     P::Setup(m_jumpAttackCtrl, character);
     m_deadCtrl = P::Make<ChrDeadActionCtrl>(allocator, "ChrDeadActionCtrl");
-    P::Setup(m_deadCtrl, character);
+    if (m_deadCtrl) m_deadCtrl->Initialise(character);
     m_subRecord5 = P::MakeRecord<ChrActionSubRecord>(allocator, "ChrActionSubRecord5");
     P::BindAndSetup(m_subRecord5, character);
     m_downCtrl = P::Make<ChrDownActionCtrl>(allocator, "ChrDownActionCtrl");
-    P::Setup(m_downCtrl, character);
+    if (m_downCtrl) m_downCtrl->Initialise(character);
     m_hitReactionRecord = P::Make<ChrHitReactionRecord>(allocator, "ChrHitReactionRecord");
     if (m_hitReactionRecord) m_hitReactionRecord->Bind(character);
     m_poiseCtrl = P::Make<ChrPoiseCtrl>(allocator, "ChrPoiseCtrl");
@@ -220,7 +222,7 @@ bool CharacterActionCtrl::Initialize() {
 }
 
 void CharacterActionCtrl::PreDestroy() {
-    if (m_deadCtrl) m_deadCtrl->PreDestroyNotice();
+    if (m_deadCtrl) m_deadCtrl->CompleteNow();
     for (const HeldBullet& bullet : m_heldBullets) ReleaseHeldBullet(bullet);
     m_heldBullets.clear();
 }
@@ -599,9 +601,9 @@ void CharacterActionCtrl::StepSubControllers(const GameFrameRecord& frame) {
     Step(m_positionFixCtrl, frame);
     Step(m_subRecord2, frame);
     Step(m_grabCtrl, frame);
-    Step(m_deadCtrl, frame);
+    if (m_deadCtrl) m_deadCtrl->Update(frame.frameTime);
     Step(m_subRecord5, frame);
-    Step(m_downCtrl, frame);
+    if (m_downCtrl) m_downCtrl->Update(frame.frameTime);
     Step(m_poiseCtrl, frame);
     Step(m_subRecord6, frame);
     Step(m_wetCtrl, frame);
@@ -898,7 +900,7 @@ bool CharacterActionCtrl::HasLockCounter() const {
 }
 
 void CharacterActionCtrl::SetDeathMode(zk_int32 value) {
-    if (m_deadCtrl) m_deadCtrl->SetDeathMode(value);
+    if (m_deadCtrl) m_deadCtrl->ForceDeath(value);
 }
 
 void CharacterActionCtrl::SetGroundHandle(const GameEntityHandle& handle) {

@@ -49,14 +49,6 @@ void ChrGrabActionCtrl::TakeGrab(const GameEntityHandle& attacker, zk_int32 valu
     grabValue = value;
 }
 
-void ChrDeadActionCtrl::PreDestroyNotice() {
-    Log("PreDestroyNotice");
-}
-
-void ChrDeadActionCtrl::SetDeathMode(zk_int32 mode) {
-    deathMode = mode;
-}
-
 void ChrWetCtrl::SetWetness(zk_uint8 value) {
     wetness = value;
 }

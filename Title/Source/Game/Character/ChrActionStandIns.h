@@ -1,6 +1,6 @@
 // Recording stand-ins for the action sub-controllers and the character routines the action control
-// calls whose own modules come later: the ladder, position-fix, grab, jump-attack, death,
-// knock-down, poise, wetness, object-generation and wind controls, the action sub-records with a
+// calls whose own modules come later: the ladder, position-fix, grab, jump-attack,
+// poise, wetness, object-generation and wind controls, the action sub-records with a
 // throw control, the one-word hit-reaction record, the TimeAct event handler,
 // and the free routines for hit delivery, throws, landing effects, character sounds, free
 // effects and the bullet ids of a character's bullet rows. Each records its calls in the shared
@@ -87,23 +87,6 @@ public:
     zk_uint8 requestByte = 0;
 };
 
-class ChrDeadActionCtrl : public ChrActionSubCtrl {
-public:
-    ChrDeadActionCtrl() : ChrActionSubCtrl("ChrDeadActionCtrl") {}
-    virtual void PreDestroyNotice();
-    virtual void SetDeathMode(zk_int32 mode);
-    // The character has just died (the death's events run); and the same for a first death only.
-    virtual bool HasJustDied() const { return justDied; }
-    virtual bool HasJustDiedOnce() const { return justDied && justDiedOnce; }
-    zk_int32 deathMode = 0;
-    bool justDied = false;
-    bool justDiedOnce = false;
-    // From the death request: the death motion, the angle (radians) and the kind byte.
-    zk_int32 deathMotion = 10;
-    zk_float32 angle = 0.0f;
-    zk_uint8 kindByte = 0;
-};
-
 // The rope-riding control the derived action controls own.
 class ChrRopeCtrl : public ChrActionSubCtrl {
 public:
@@ -120,11 +103,6 @@ struct ChrMoveHitRecord {
 struct ChrLookTargetRecord {
     Vector4 point = {0.0f, 0.0f, 0.0f, 0.0f};
     bool IsZero() const { return point.x == 0.0f && point.y == 0.0f && point.z == 0.0f && point.w == 0.0f; }
-};
-
-class ChrDownActionCtrl : public ChrActionSubCtrl {
-public:
-    ChrDownActionCtrl() : ChrActionSubCtrl("ChrDownActionCtrl") {}
 };
 
 class ChrPoiseCtrl : public ChrActionSubCtrl {

@@ -159,6 +159,14 @@ constexpr zk_uint32 GetChrParamRequiredRowSize(ChrParamSlot slot) {
             return 6;
         case ChrParamSlot::ChrRoundDropVyreParam:
             return 16;
+        // The death control reads up to the sound-bank byte at 43; the hit back reads six level
+        // words and five pairs of floats.
+        case ChrParamSlot::DeadTypeParam:
+            return 44;
+        case ChrParamSlot::HitBackMatrixParam:
+            return 24;
+        case ChrParamSlot::HitBackParam:
+            return 40;
         default:
             return 0;
     }

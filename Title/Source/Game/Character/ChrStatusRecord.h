@@ -430,6 +430,22 @@ struct alignas(16) ChrStatusRecord {
     zk_float32 hollowFactor = 1.0f;
     zk_float32 soulFactor = 1.0f;
     zk_uint8 soulsChanged = 0;
+    // ---- What the damage, down and death actions keep for the animation side and each other.
+    // The damage type of the running damage action; the reaction time and recovery the animation
+    // times it by; a copy of its motion offset.
+    zk_int32 runningDamageType = 0;
+    zk_float32 reactionTimeWord = 0.0f;
+    zk_float32 recoveryWord = 0.0f;
+    zk_int32 motionOffsetCopy = 0;
+    // The two hit-back floats of the level the last hit back chose.
+    zk_float32 hitBackPair[2] = {1.0f, 1.0f};
+    // Set while the action ramp started for a light hit runs (no push, no heavier reaction).
+    zk_uint8 rampEndByte = 0;
+    // Set while the character lies down; while the get-up block byte is set it does not get up.
+    zk_uint8 downByte = 0;
+    zk_uint8 getUpBlockByte = 0;
+    // The two words a remote status request carries.
+    zk_int32 remoteStatusWords[2] = {0, 0};
     void SetChannelValue(zk_int32 channel, zk_int32 value, zk_int32 priority) {
         if (channel < 1 || channel > 4) return;
         channelValues[channel - 1] = value;

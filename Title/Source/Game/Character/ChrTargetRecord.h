@@ -62,6 +62,10 @@ struct alignas(16) ChrTargetRecord {
     zk_int32 wordsE[2] = {0, 0};
 
     // ---- Fields other components name (their place among the groups above is not fixed).
+    // Which request counters the counter-raise (bit 0x100000) and counter-lower (bit 0x200000)
+    // requests name: 1 counter 70, 2 counter 71, 3 counters 72 and 78, 4 counter 77.
+    zk_int32 counterRaiseKind = 0;
+    zk_int32 counterLowerKind = 0;
     // Non-zero: a landing never takes the last hit point.
     zk_int32 neverLethalWord = 0;
     // A warp asked for this frame (request bit kRequestWarpPosition) and where to.

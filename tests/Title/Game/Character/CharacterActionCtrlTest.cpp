@@ -32,6 +32,7 @@
 #include "Title/Source/Game/Character/ChrType.h"
 #include "Title/Source/Game/Character/CharacterModule.h"
 #include "Title/Source/Game/Character/ChrActionStandIns.h"
+#include "Title/Source/Game/Character/ChrDeadActionCtrl.h"
 #include "Title/Source/Game/Character/ChrGameParamCalculator.h"
 #include "Title/Source/Game/Map/MapStandIns.h"
 #include "Title/Source/Game/Physics/PXUserData.h"
@@ -308,8 +309,8 @@ TEST_F(ActionWorldTest, SubControllersAreMadeInOrderSteppedInOrderAndReleasedInR
     const Lines made = {"ChrActionSubRecord2.Bind", "ChrActionSubRecord2.Setup", "ChrActionSubRecord3.Bind",
                         "ChrActionSubRecord4.Bind", "ChrActionSubRecord4.Setup", "ChrLadderCtrl.Setup",
                         "ChrPositionFixCtrl.Setup", "ChrGrabActionCtrl.Setup",   "ChrJumpAttackCtrl.Setup",
-                        "ChrDeadActionCtrl.Setup",  "ChrActionSubRecord5.Bind",  "ChrActionSubRecord5.Setup",
-                        "ChrDownActionCtrl.Setup",  "ChrHitReactionRecord.Bind", "ChrPoiseCtrl.Setup",
+                        "ChrActionSubRecord5.Bind",  "ChrActionSubRecord5.Setup",
+                        "ChrHitReactionRecord.Bind", "ChrPoiseCtrl.Setup",
                         "ChrThrowSubRecord.Bind",   "ChrThrowSubRecord.Setup",   "ChrWetCtrl.Setup",
                         "ChrObjGenerateCtrl.Setup", "ChrWindCtrl.Setup",         "ChrActionSubRecord7.Bind"};
     EXPECT_EQ(GameTestSupport::Slice(GameCallLog::Lines(), made.front(), made.back()), made);
@@ -318,19 +319,18 @@ TEST_F(ActionWorldTest, SubControllersAreMadeInOrderSteppedInOrderAndReleasedInR
     Step(action, 0.5f);
     const Lines stepped = {"ChrJumpAttackCtrl", "ChrActionSubRecord3", "ChrActionSubRecord4",
                            "ChrLadderCtrl",     "ChrPositionFixCtrl",  "ChrActionSubRecord2",
-                           "ChrGrabActionCtrl", "ChrDeadActionCtrl",   "ChrActionSubRecord5",
-                           "ChrDownActionCtrl", "ChrPoiseCtrl",        "ChrThrowSubRecord",
+                           "ChrGrabActionCtrl", "ChrActionSubRecord5",
+                           "ChrPoiseCtrl",        "ChrThrowSubRecord",
                            "ChrWetCtrl",        "ChrObjGenerateCtrl",  "ChrWindCtrl"};
     EXPECT_EQ(LinesWith(".Update 0.5"), stepped);
 
     GameCallLog::Clear();
     action->PreDestroy();
     action->Finalize();
-    EXPECT_EQ(LinesWith(".PreDestroyNotice"), Lines{"ChrDeadActionCtrl"});
     const Lines released = {
         "ChrActionSubRecord7", "ChrWindCtrl",         "ChrObjGenerateCtrl",  "ChrWetCtrl",
-        "ChrThrowSubRecord",   "ChrPoiseCtrl",        "ChrDownActionCtrl",   "ChrActionSubRecord5",
-        "ChrDeadActionCtrl",   "ChrJumpAttackCtrl",   "ChrGrabActionCtrl",   "ChrPositionFixCtrl",
+        "ChrThrowSubRecord",   "ChrPoiseCtrl",        "ChrActionSubRecord5",
+        "ChrJumpAttackCtrl",   "ChrGrabActionCtrl",   "ChrPositionFixCtrl",
         "ChrLadderCtrl",       "ChrActionSubRecord4", "ChrActionSubRecord3", "ChrActionSubRecord2"};
     EXPECT_EQ(LinesWith(".Finalize"), released);
     EXPECT_EQ(action->GetDeadActionCtrl(), nullptr);
@@ -1264,7 +1264,7 @@ TEST_F(ActionWorldTest, ServicesAnswerFromTheCharacterAndItsComponents) {
     EXPECT_FLOAT_EQ(action->GetSpeedFactor(nullptr), 1.5f * 1.5f * 1.5f * 1.5f);
 
     action->SetDeathMode(2);
-    EXPECT_EQ(action->GetDeadActionCtrl()->deathMode, 2);
+    EXPECT_EQ(action->GetDeadActionCtrl()->deathKind, 2);
     EXPECT_FALSE(action->HasLockCounter());
     character->GetStatusRecord()->lockCounters[0] = 1;
     EXPECT_TRUE(action->HasLockCounter());

@@ -68,6 +68,8 @@ zk_size_t DamageParamContainer::GetRequiredRowSize(zk_int32 index) {
             return kWeightRowSize;
         case kDamageWeaponTypeDurabilityParam:
             return kDurabilityRowSize;
+        case kDamageOverWriteParam:
+            return kOverWriteRowSize;
         default:
             return 0;
     }

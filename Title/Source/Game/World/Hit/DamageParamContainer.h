@@ -4,11 +4,12 @@
 //
 // The rows are read at fixed offsets and the regulation that holds the tables can come from the
 // server, so a table whose rows are shorter than the offsets read from them (damage rows 124 bytes,
-// damage control rows 192, wind category rows 12, adjustment rows 344) is refused with a log line: its
-// look-ups answer null as if it were not loaded. The check runs once per table image, at the first look-up
-// after the table was loaded or its bytes changed (a read, an unload or a patch in place, even into the old
-// block); a look-up is then one binary search over the table's row index, and the row it finds must hold
-// those bytes inside the image.
+// damage control rows 192, wind category rows 12, adjustment rows 344, overwrite rows 27, weight
+// rows 8, durability rows 20) is refused with a log line: its look-ups answer null as if it were
+// not loaded. The check runs once per table image, at the first look-up after the table was loaded
+// or its bytes changed (a read, an unload or a patch in place, even into the old block); a look-up
+// is then one binary search over the table's row index, and the row it finds must hold those bytes
+// inside the image.
 //
 // Contract: main thread only. Load and Release hold and drop the resources; a look-up into a table
 // that is not loaded, holds no data or lacks the id gives null.
@@ -55,6 +56,8 @@ public:
     // The smallest row the readers of each kind of table rely on.
     static constexpr zk_size_t kDamageRowSize = 124;
     static constexpr zk_size_t kDamageCtrlRowSize = 192;
+    // One overwrite priority byte per damage type, up to byte 26.
+    static constexpr zk_size_t kOverWriteRowSize = 27;
     static constexpr zk_size_t kWindCateRowSize = 12;
     // The game-parameter calculator reads the adjustment row up to its float at 0x154.
     static constexpr zk_size_t kDamageAdjustRowSize = 0x158;

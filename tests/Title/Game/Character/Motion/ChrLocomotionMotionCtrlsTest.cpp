@@ -430,8 +430,8 @@ TEST_F(LocomotionTest, PassiveFallLandingMoveHitsAndDeath) {
     EXPECT_EQ(net->Param("MoveHit_Weight"), 0.0f);
 
     // A death: "Die" on the first, the values on every frame of it.
-    chr.action.death.justDied = true;
-    chr.action.death.justDiedOnce = true;
+    chr.action.death.state = ChrDeadActionCtrl::kStateDead;
+    chr.action.death.previousState = ChrDeadActionCtrl::kStateDying;
     chr.action.death.deathMotion = 60;
     chr.action.death.angle = -1.5707964f;
     chr.action.death.kindByte = 2;
@@ -441,7 +441,7 @@ TEST_F(LocomotionTest, PassiveFallLandingMoveHitsAndDeath) {
     EXPECT_FLOAT_EQ(net->Param("DieDirection"), -90.0f);
     EXPECT_EQ(net->Param("DieHitCategory"), 2.0f);
     net->Consume();
-    chr.action.death.justDiedOnce = false;
+    chr.action.death.secondDeath = 1;
     passive.Update(0.1f);
     EXPECT_TRUE(net->Pending().empty());
     // The weapon hand rests while starting up, attacking or in a ragdoll event.

@@ -1,0 +1,102 @@
+// A character for the down, death and damage-action tests: its own records, a plain action
+// control, an operator whose driving the test sets with a manipulator whose request bits,
+// activity count and remote data the test sets, a physics control with a proxy, 100 hit points,
+// and character and common rows the tests write.
+#pragma once
+
+#include <cstring>
+
+#include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
+#include "Fixtures/ChrParamWriter.h"
+#include "Title/Game/Character/ChrPhysicalProxyTestAccess.h"
+#include "Title/Source/Game/Character/CharacterActionCtrl.h"
+#include "Title/Source/Game/Character/CharacterCtrl.h"
+#include "Title/Source/Game/Character/CharacterOperator.h"
+#include "Title/Source/Game/Character/ChrAttributeRecord.h"
+#include "Title/Source/Game/Character/ChrBodyStandIns.h"
+#include "Title/Source/Game/Character/ChrGameParamCalculator.h"
+#include "Title/Source/Game/Character/ChrManipulator.h"
+#include "Title/Source/Game/Character/ChrMotionStateRecord.h"
+#include "Title/Source/Game/Character/ChrPhysicalProxy.h"
+#include "Title/Source/Game/Character/ChrStatusRecord.h"
+#include "Title/Source/Game/Character/ChrTargetRecord.h"
+
+namespace ChrDamageActionTestSupport {
+
+class TestManipulator : public ChrManipulator {
+public:
+    TestManipulator() : ChrManipulator(ZKKR::GetDefaultHeap()) {}
+    zk_int32 GetActivityCount() const override { return activity; }
+    void GetRemoteDamageData(void* out) const override { std::memcpy(out, damageData, sizeof(damageData)); }
+    void GetRemoteHitBackData(void* out) const override {
+        std::memcpy(out, hitBackData, sizeof(hitBackData));
+    }
+    void GetRemoteGrabData(void* out) const override { std::memcpy(out, grabData, sizeof(grabData)); }
+    void GetRemoteStatusData(void* out) const override { std::memcpy(out, statusData, sizeof(statusData)); }
+    void GetReceivedState(ChrReceivedState* out) const override { *out = received; }
+    zk_int32 activity = 0;
+    zk_uint8 damageData[12] = {};
+    zk_uint8 hitBackData[16] = {};
+    zk_uint8 grabData[32] = {};
+    zk_uint8 statusData[8] = {};
+    ChrReceivedState received;
+};
+
+class TestOperator : public CharacterOperator {
+public:
+    void SetRemote(bool remote) { SetModeFlags(!remote, !remote); }
+};
+
+class TestCharacter : public CharacterCtrl {
+public:
+    TestCharacter() : CharacterCtrl(ZKKR::GetDefaultHeap(), 3, 1), action(this), proxy(this) {
+        m_statusRecord = &status;
+        m_attributeRecord = &attributes;
+        m_motionStateRecord = &motionState;
+        m_targetRecord = &target;
+        m_actionCtrl = &action;
+        m_operator = &op;
+        m_gameParamCalculator = &calculator;
+        m_physicsCtrl = &physics;
+        physics.proxy = &proxy;
+        manipulator.Attach(this);
+        op.SetManipulator(&manipulator);
+        GetGaugeRecord()->SetLimits(100, 100, 0, 0);
+        UseRows();
+        SetChrType(14);
+    }
+    ~TestCharacter() override {
+        op.SetManipulator(nullptr);
+        m_statusRecord = nullptr;
+        m_attributeRecord = nullptr;
+        m_motionStateRecord = nullptr;
+        m_targetRecord = nullptr;
+        m_actionCtrl = nullptr;
+        m_operator = nullptr;
+        m_gameParamCalculator = nullptr;
+        m_physicsCtrl = nullptr;
+    }
+    void UseRows() { SetParamRows(main.data.data(), common.data.data(), nullptr); }
+    void SetPosition(const Vector4& p) {
+        Matrix44 world = GetWorldMatrix();
+        world.row[3] = {p.x, p.y, p.z, 1.0f};
+        SetWorldMatrix(world);
+    }
+    void Kill() { SetVitalValue(0); }
+    void SetGrounded(bool grounded) { ChrPhysicalProxyTestAccess::SetGrounded(proxy, grounded); }
+
+    ChrStatusRecord status;
+    ChrAttributeRecord attributes;
+    ChrMotionStateRecord motionState;
+    ChrTargetRecord target;
+    CharacterActionCtrl action;
+    TestOperator op;
+    TestManipulator manipulator;
+    ChrGameParamCalculator calculator;
+    ChrPhysicsCtrl physics;
+    ChrPhysicalProxy proxy;
+    ZKTest::ChrParamRow main{0, ZKTest::kChrMainRowSize};
+    ZKTest::ChrParamRow common{0, ZKTest::kChrCommonRowSize};
+};
+
+}  // namespace ChrDamageActionTestSupport

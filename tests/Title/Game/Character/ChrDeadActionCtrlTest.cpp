@@ -1,0 +1,262 @@
+// The death control: taking a death request over, the DeadTypeParam row choice (source 4, the
+// grouped row, death kinds), timed events that fire once (negative times and suppression bits
+// disable them), the dying wait, the status flags of each state, forced death, special-mode
+// characters, remote death requests and the rewards' item drop.
+#include "Title/Source/Game/Character/ChrDeadActionCtrl.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "Title/Game/Character/ChrDamageActionTestSupport.h"
+#include "Title/Game/Character/ChrParamTableTestSupport.h"
+#include "Title/Game/World/EntityHandleTestSupport.h"
+#include "Title/Source/Game/Character/ChrDeathHooks.h"
+#include "Title/Source/Game/Character/ChrDeathStandIns.h"
+
+namespace ChrDeadActionCtrlTestDetail {
+
+using ChrDamageActionTestSupport::TestCharacter;
+using D = ChrDeadActionCtrl;
+using ZKTest::ChrParamRow;
+
+struct HookLog {
+    zk_int32 grants = 0;
+    bool grantAnswer = false;
+    zk_int32 drops = 0;
+    GameEntity* dropTarget = nullptr;
+};
+HookLog& Hooks() {
+    static HookLog log;
+    return log;
+}
+
+// A row whose events come at the given times (remove body, counter 45, dead end, physics,
+// rewards, effect and sound, fade), mask bit 5, effect 77, sound 88, fade 0.3 s.
+ChrParamRow DeadRow(zk_uint32 id, zk_float32 remove, zk_float32 c45, zk_float32 end, zk_float32 physics,
+                    zk_float32 reward, zk_float32 sfx, zk_float32 fade) {
+    ChrParamRow row(id, 44);
+    row.F32(0, remove).F32(4, c45).F32(8, end).F32(12, physics).F32(16, reward).F32(20, sfx);
+    row.I32(24, 77).F32(28, fade).F32(32, 0.3f).I32(36, 88).U8(40, 5);
+    return row;
+}
+
+class DeadTest : public EntityHandleTestSupport::HandleWorldTest {
+protected:
+    void SetUp() override {
+        HandleWorldTest::SetUp();
+        SetChrDeathServices(&services);
+        Hooks() = HookLog();
+        GetChrDeathHooks().grantReward = [](CharacterCtrl*, zk_int32, zk_int32, CharacterCtrl*) {
+            ++Hooks().grants;
+            return Hooks().grantAnswer;
+        };
+        GetChrDeathHooks().requestItemDrop = [](GameEntity* target, CharacterCtrl*, zk_int32, zk_int32) {
+            ++Hooks().drops;
+            Hooks().dropTarget = target;
+        };
+        GetChrDeathHooks().deathMotionGroup = [](zk_int32 motion) { return motion / 10; };
+        tables = std::make_unique<ChrParamTableTestSupport::ChrParamTableInstaller>(characters);
+        ASSERT_TRUE(tables->Install(
+            ChrParamSlot::DeadTypeParam,
+            ZKTest::WriteChrParamTable({DeadRow(500, 4.0f, 0.5f, 1.0f, -1.0f, 1.0f, 0.5f, 1.5f),
+                                        DeadRow(1000, 1.0f, 1.0f, -1.0f, 1.0f, -1.0f, 1.0f, 1.0f),
+                                        DeadRow(100310, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f)})));
+        chr = std::make_unique<TestCharacter>();
+        chr->main.I32(64, 500).I32(68, 100010);
+        ASSERT_TRUE(dead.Initialise(chr.get()));
+    }
+    void TearDown() override {
+        dead.Finalize();
+        chr.reset();
+        tables.reset();
+        GetChrDeathHooks() = ChrDeathHooks();
+        SetChrDeathServices(nullptr);
+        HandleWorldTest::TearDown();
+    }
+    void Request(zk_uint32 flags = 0, zk_int32 motion = 10, zk_uint8 source = 0) {
+        chr->status.SetDeathRequest(GameEntityHandle(), flags, 0.5f, motion,
+                                    static_cast<zk_uint32>(source) << 8);
+    }
+    void Run(zk_float32 seconds) {
+        for (zk_float32 t = 0.0f; t < seconds; t += 0.25f) dead.Update(0.25f);
+    }
+    bool Flag(zk_int32 n) const { return chr->status.GetStatusFlag(n); }
+
+    RecordingChrDeathServices services;
+    std::unique_ptr<ChrParamTableTestSupport::ChrParamTableInstaller> tables;
+    std::unique_ptr<TestCharacter> chr;
+    ChrDeadActionCtrl dead;
+};
+
+TEST_F(DeadTest, EventsFireOnceAtTheirTimesAndNegativeTimesOrSuppressionDisableThem) {
+    EXPECT_FALSE(ChrDeadActionCtrl().Initialise(nullptr));
+    dead.Update(0.1f);
+    EXPECT_EQ(dead.state, D::kStateAlive);
+    EXPECT_FALSE(Flag(79));
+
+    Request(D::kEventFade);
+    EXPECT_EQ(dead.Update(0.0f), D::kStateDead);
+    EXPECT_EQ(dead.deadTypeRowId, 500);
+    EXPECT_EQ(chr->status.deathRequestPending, 0);
+    EXPECT_FLOAT_EQ(dead.angle, 0.5f);
+    EXPECT_TRUE(Flag(78));
+    EXPECT_TRUE(Flag(79));
+    EXPECT_TRUE(Flag(86));
+    EXPECT_TRUE(dead.HasJustDied());
+    EXPECT_EQ(services.Count("NotifyGeneratorDeath"), 1);
+    EXPECT_EQ(services.Count("NotifyEventDeath"), 1);
+    EXPECT_EQ(services.Count("OnlineDeathCall"), 1);
+
+    dead.Update(0.0f);
+    EXPECT_FALSE(dead.HasJustDied());
+    EXPECT_EQ(chr->status.requestCounters[59], 1);
+    EXPECT_TRUE(Flag(101));
+    EXPECT_TRUE(services.Called("SetDeathMask"));
+    EXPECT_TRUE(services.Called("RemoveBullets"));
+    EXPECT_EQ(chr->status.requestCounters[45], 0);
+    dead.Update(0.5f);
+    EXPECT_EQ(chr->status.requestCounters[45], 1);
+    EXPECT_FALSE(services.Called("NotifyDeadEnd"));
+    Run(10.0f);
+    EXPECT_EQ(chr->status.requestCounters[59], 1);
+    EXPECT_EQ(chr->status.requestCounters[45], 1);
+    for (const char* once :
+         {"SetDeathMask", "RemoveBullets", "NotifyDeadEnd", "StartFullBodySfx", "PlaySound"})
+        EXPECT_EQ(services.Count(once), 1) << once;
+    // Physics has a negative time; the fade is suppressed; the body is removed without generator
+    // entry by the character's own deletion.
+    EXPECT_FALSE(services.Called("LeavePhysicsWorld"));
+    EXPECT_FALSE(services.Called("FadeModel"));
+    EXPECT_FALSE(Flag(80));
+    EXPECT_EQ(dead.state, D::kStateDead);
+}
+
+TEST_F(DeadTest, SourceFourUsesRowThousandWithoutNoticesOrBonus) {
+    Request(0, 10, D::kSourceNoReward);
+    dead.Update(0.0f);
+    EXPECT_EQ(dead.deadTypeRowId, D::kNoRewardRow);
+    Run(5.0f);
+    EXPECT_FALSE(services.Called("NotifyGeneratorDeath"));
+    EXPECT_FALSE(services.Called("NotifyEventDeath"));
+    EXPECT_FALSE(services.Called("NotifyDeadEnd"));
+    EXPECT_EQ(Hooks().grants, 0);
+    EXPECT_TRUE(services.Called("LeavePhysicsWorld"));
+}
+
+TEST_F(DeadTest, RowChoiceByDeathKindAndMotionGroup) {
+    dead.deathKind = 2;
+    Request(0, 31);
+    dead.Update(0.0f);
+    EXPECT_EQ(dead.deadTypeRowId, 100010 + 100 * 3);
+    EXPECT_EQ(dead.state, D::kStateDead);
+    // No row: finished at once, no event.
+    TestCharacter other;
+    other.main.I32(64, 404);
+    ChrDeadActionCtrl none;
+    ASSERT_TRUE(none.Initialise(&other));
+    other.status.SetDeathRequest(GameEntityHandle(), 0, 0.0f, 10, 0);
+    const zk_int32 noticesBefore = services.Count("NotifyGeneratorDeath");
+    EXPECT_EQ(none.Update(0.0f), D::kStateFinished);
+    none.Update(1.0f);
+    EXPECT_EQ(other.status.requestCounters[59], 0);
+    EXPECT_TRUE(other.status.GetStatusFlag(78));
+    EXPECT_EQ(services.Count("NotifyGeneratorDeath"), noticesBefore);
+}
+
+TEST_F(DeadTest, CounterSixtyFourHoldsTheEventsInDying) {
+    chr->status.requestCounters[64] = 1;
+    chr->status.requestCounters[65] = 1;
+    Request();
+    EXPECT_EQ(dead.Update(0.0f), D::kStateDying);
+    EXPECT_EQ(dead.secondDeath, 1);
+    Run(2.0f);
+    EXPECT_EQ(chr->status.requestCounters[59], 0);
+    EXPECT_TRUE(Flag(79));
+    EXPECT_FALSE(Flag(78));
+    chr->status.requestCounters[64] = 0;
+    dead.Update(0.0f);
+    EXPECT_TRUE(dead.HasJustDied());
+    EXPECT_FALSE(dead.HasJustDiedOnce());
+    dead.Update(0.0f);
+    EXPECT_EQ(chr->status.requestCounters[59], 1);
+}
+
+TEST_F(DeadTest, ForceDeathIgnoresOtherKindsAndEndsFinishedWithoutItemDrop) {
+    dead.ForceDeath(3);
+    EXPECT_EQ(dead.state, D::kStateAlive);
+    EXPECT_FALSE(Flag(62));
+    TestCharacter player;
+    services.localPlayer = &player;
+    Hooks().grantAnswer = true;
+    dead.ForceDeath(1);
+    EXPECT_EQ(dead.state, D::kStateFinished);
+    EXPECT_TRUE(Flag(62));
+    EXPECT_TRUE(Flag(78));
+    EXPECT_TRUE(Flag(79));
+    EXPECT_EQ(chr->status.requestCounters[59], 1);
+    EXPECT_EQ(chr->status.requestCounters[45], 1);
+    EXPECT_EQ(services.Count("NotifyDeadEnd"), 1);
+    EXPECT_EQ(Hooks().grants, 1);
+    EXPECT_EQ(Hooks().drops, 0);
+    // A finished death does nothing more.
+    dead.Update(1.0f);
+    dead.CompleteNow();
+    EXPECT_EQ(services.Count("NotifyDeadEnd"), 1);
+}
+
+TEST_F(DeadTest, SpecialModeKeepsOnlyTheMaskAndTheFade) {
+    chr->attributes.mode = 18;
+    ChrDeadActionCtrl special;
+    ASSERT_TRUE(special.Initialise(chr.get()));
+    EXPECT_EQ(special.suppressionFlags, ~(D::kEventDeathMask | D::kEventFade));
+    Request();
+    special.Update(0.0f);
+    for (int i = 0; i < 40; ++i) special.Update(0.25f);
+    EXPECT_EQ(chr->status.requestCounters[59], 0);
+    EXPECT_FALSE(services.Called("NotifyGeneratorDeath"));
+    EXPECT_FALSE(services.Called("RemoveBullets"));
+    EXPECT_EQ(services.Count("SetDeathMask"), 1);
+    EXPECT_EQ(services.Count("FadeModel"), 1);
+    EXPECT_TRUE(Flag(80));
+}
+
+TEST_F(DeadTest, RemoteDeathRequestsCountOnlyForARemotelyDrivenCharacter) {
+    TestCharacter killer;
+    chr->manipulator.SetBit3(25, true);
+    chr->manipulator.received.character = &killer;
+    chr->manipulator.received.yaw = 1.25f;
+    chr->manipulator.received.value16 = 30;
+    services.networkDeathWaiting = true;
+    services.networkDeath.motion = 8;
+    // Driven here: neither the network record nor the manipulator's request is taken.
+    dead.Update(0.0f);
+    EXPECT_EQ(dead.state, D::kStateAlive);
+    chr->op.SetRemote(true);
+    dead.Update(0.0f);
+    EXPECT_EQ(dead.state, D::kStateDead);
+    EXPECT_EQ(dead.deathMotion, 30);
+    EXPECT_FLOAT_EQ(dead.angle, 1.25f);
+}
+
+TEST_F(DeadTest, RewardsDropItemsAtThePlayerTheRewardWentTo) {
+    TestCharacter player;
+    services.localPlayer = &player;
+    Hooks().grantAnswer = true;
+    Request();
+    Run(2.0f);
+    EXPECT_EQ(Hooks().grants, 1);
+    EXPECT_EQ(Hooks().drops, 1);
+    EXPECT_EQ(Hooks().dropTarget, &player);
+    // A friendly team gives nothing.
+    TestCharacter other;
+    other.main.I32(64, 500);
+    ChrDeadActionCtrl second;
+    ASSERT_TRUE(second.Initialise(&other));
+    services.teamRelation = 0;
+    other.status.SetDeathRequest(GameEntityHandle(), 0, 0.0f, 10, 0);
+    for (int i = 0; i < 10; ++i) second.Update(0.25f);
+    EXPECT_EQ(Hooks().grants, 1);
+}
+
+}  // namespace ChrDeadActionCtrlTestDetail
