@@ -12,6 +12,7 @@
 #include "Fuzz/FuzzDamageCharacter.h"
 #include "Fuzz/FuzzGameInPlay.h"
 #include "Title/Source/Game/Character/ChrDamageActionCtrl.h"
+#include "Title/Source/Game/Character/ChrDamageAmounts.h"
 #include "Title/Source/Game/World/Hit/DamageParamContainer.h"
 
 namespace ChrResolvedHitFuzzDetail {
@@ -102,16 +103,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         c.rootCharacter = world.pair.attacker;
     }
     ChrAttackPower power;
-    for (zk_float32& v : power.attackValues) v = in.Take<zk_float32>();
-    power.directValue = in.Take<zk_float32>();
-    for (zk_float32& v : power.buildUpValues) v = in.Take<zk_float32>();
-    power.staminaValue = in.Take<zk_float32>();
-    power.breakValue = in.Take<zk_float32>();
+    for (zk_float32& v : power.words) v = in.Take<zk_float32>();
     hit.attackPower = (mode & 4) != 0 ? nullptr : &power;
 
     DamageResult result;
     world.ctrl->ReceiveResolvedHit(&result, hit);
-    const bool honoured = (mode & 1) != 0 && (mode & 2) != 0 && (mode & 4) == 0 && power.IsSound();
+    const bool honoured = (mode & 1) != 0 && (mode & 2) != 0 && (mode & 4) == 0 && IsAttackPowerSound(power);
     if (!honoured && (result.guardResult != 0 || result.damageType != 0 || result.kill != 0)) std::abort();
     return 0;
 }

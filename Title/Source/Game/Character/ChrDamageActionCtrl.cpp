@@ -6,6 +6,7 @@
 #include "Title/Source/Game/World/GameManager.h"
 #include "Title/Source/Game/Character/CharacterCtrl.h"
 #include "Title/Source/Game/Character/ChrAttackOwner.h"
+#include "Title/Source/Game/Character/ChrDamageAmounts.h"
 #include "Title/Source/Game/Character/ChrDamageStandIns.h"
 #include "Title/Source/Game/Character/ChrGameParamCalculator.h"
 #include "Title/Source/Game/Character/ChrType.h"
@@ -135,13 +136,18 @@ bool DamageSource::FromId(DamageSource* source, zk_int32 id) {
     return source->controlRow != nullptr;
 }
 
-bool ChrAttackPower::IsSound() const {
-    auto ok = [](zk_float32 v) { return std::isfinite(v) && std::fabs(v) <= kLimit; };
-    for (zk_float32 v : attackValues)
-        if (!ok(v)) return false;
-    for (zk_float32 v : buildUpValues)
-        if (!ok(v)) return false;
-    return ok(directValue) && ok(staminaValue) && ok(breakValue);
+bool HasAnyDamage(const ChrDamageValues& values) {
+    for (zk_float32 v : values.kinds)
+        if (v > 0.0f) return true;
+    for (zk_float32 v : values.buildUps)
+        if (v > 0.0f) return true;
+    return false;
+}
+
+bool IsAttackPowerSound(const ChrAttackPower& power) {
+    for (zk_float32 v : power.words)
+        if (!std::isfinite(v) || std::fabs(v) > kAttackPowerLimit) return false;
+    return true;
 }
 
 // ---- Life
@@ -247,12 +253,11 @@ void ChrDamageActionCtrl::ReceiveHit(DamageResult* result, const ChrDamageHitRec
     if (flags.flag[kFlagNetwork] && ShouldNotifyNetwork(request))
         NotifyNetwork(source, context, request, values);
 
-    result->totalDamage = values.values[ChrDamageValues::kTotal];
+    result->totalDamage = values.totalDamage;
     result->played = decision.actionKind == 4 ? 1 : 0;
     result->guardResult = decision.guardResult;
     result->kill = decision.killByte;
-    for (zk_int32 i = 0; i < ChrDamageValues::kTotal; ++i)
-        if (values.values[i] > 0) result->anyDamage = 1;
+    result->anyDamage = HasAnyDamage(values) ? 1 : 0;
     result->damageType = flags.flag[kFlagReaction] ? static_cast<zk_uint8>(decision.damageType) : 0;
     result->durabilityRate = GetDurabilityRate(hit.weaponType);
     result->critical = context.criticalResult;
@@ -275,7 +280,7 @@ void ChrDamageActionCtrl::ReceiveResolvedHit(DamageResult* result, const ChrReso
     // attacker, when its rows are the ones its ids name, and when its attack power is sound.
     const HitContext& context = hit.context;
     if (context.rootCharacter == nullptr || !context.rootCharacter->IsRemotelyDriven()) return;
-    if (hit.attackPower == nullptr || !hit.attackPower->IsSound()) return;
+    if (hit.attackPower == nullptr || !IsAttackPowerSound(*hit.attackPower)) return;
     DamageSource source;
     if (!DamageSource::FromId(&source, hit.source.damageRowId)) return;
     if (source.controlRowId != hit.source.controlRowId) return;
@@ -301,12 +306,11 @@ void ChrDamageActionCtrl::ReceiveResolvedHit(DamageResult* result, const ChrReso
     if (request.guardResult != kGuardResultGuarded) SetHitStop(source.controlRow);
     ForwardParried(source, context, decision);
 
-    result->totalDamage = values.values[ChrDamageValues::kTotal];
+    result->totalDamage = values.totalDamage;
     result->guardResult = decision.guardResult;
     result->kill = decision.killByte;
     result->played = decision.actionKind == 4 ? 1 : 0;
-    for (zk_int32 i = 0; i < ChrDamageValues::kTotal; ++i)
-        if (values.values[i] > 0) result->anyDamage = 1;
+    result->anyDamage = HasAnyDamage(values) ? 1 : 0;
     result->damageType = static_cast<zk_uint8>(decision.damageType);
     result->criticalParameter = decision.damageType == 13 ? D::I32(source.damageRow, 112) : 0;
 }
@@ -315,7 +319,7 @@ void ChrDamageActionCtrl::ClearRampEndAndMarkBuildUp(const ChrDamageValues& valu
     ChrStatusRecord* status = m_character->GetStatusRecord();
     if (status == nullptr) return;
     status->rampEndByte = 0;
-    if (values.values[3] > 0) status->SetStatusFlag(ChrDamageActionCtrlDetail::kStatusBuildUp, true);
+    if (values.kinds[3] > 0.0f) status->SetStatusFlag(ChrDamageActionCtrlDetail::kStatusBuildUp, true);
 }
 
 void ChrDamageActionCtrl::RecordHitHeight(const DamageSource& source, const HitContext& context) {
@@ -372,7 +376,7 @@ bool ChrDamageActionCtrl::AcceptHit(const ProcessingFlags& flags, const DamageSo
         (overrides & D::kOverrideNoDamage) == 0)
         return false;
     if (status != nullptr && status->damageLatchByte != 0 &&
-        (status->damageType == 5 || status->damageType == 6))
+        (status->runningDamageType == 5 || status->runningDamageType == 6))
         return false;
     const zk_uint8 rowFlags = D::U8(source.damageRow, D::kDamageFlags);
     if ((rowFlags & D::kFlagDownOnly) != 0 && (status == nullptr || status->downByte == 0) &&
@@ -851,7 +855,7 @@ zk_int32 ChrDamageActionCtrl::PickDeathKind(zk_int32 level) const {
     if (level == 2) return 1;
     if (level == 3) {
         const ChrStatusRecord* status = m_character->GetStatusRecord();
-        const zk_int32 running = status != nullptr ? status->damageType : 0;
+        const zk_int32 running = status != nullptr ? status->runningDamageType : 0;
         return running == 6 ? 4 : running == 8 ? 5 : 3;
     }
     return level >= 4 && level <= 9 ? 2 : 0;
@@ -953,8 +957,7 @@ void ChrDamageActionCtrl::NotifyNetwork(const DamageSource& source, const HitCon
                                         const ReactionRequest& request, const ChrDamageValues& values) {
     (void)context;
     (void)request;
-    GetChrDamageServices().SendDamageReport(m_character, source.damageRowId,
-                                            values.values[ChrDamageValues::kTotal]);
+    GetChrDamageServices().SendDamageReport(m_character, source.damageRowId, values.totalDamage);
 }
 
 // ---- The amounts and the playing: nothing until their code fills them in.
@@ -963,11 +966,10 @@ void ChrDamageActionCtrl::ComputeAttackPower(ChrAttackPower* power, const Damage
                                              const HitContext& context, const ChrDamageHitRecord& hit) const {
     (void)source;
     (void)context;
-    for (zk_int32 i = 0; i < 5; ++i) power->attackValues[i] = hit.attackValues[i] * hit.powerScale;
-    power->directValue = hit.directValue;
-    for (zk_int32 i = 0; i < 7; ++i) power->buildUpValues[i] = hit.buildUpValues[i];
-    power->carriedWords[0] = hit.carriedWords[0];
-    power->carriedWords[1] = hit.carriedWords[1];
+    for (zk_int32 i = 0; i < 5; ++i)
+        (*power)[ChrAttackPower::kAttack + i] = hit.attackValues[i] * hit.powerScale;
+    (*power)[ChrAttackPower::kDirect] = hit.directValue;
+    for (zk_int32 i = 0; i < 7; ++i) (*power)[ChrAttackPower::kBuildUp + i] = hit.buildUpValues[i];
 }
 
 void ChrDamageActionCtrl::ComputeDamage(ChrDamageValues* values, const DamageSource& source,

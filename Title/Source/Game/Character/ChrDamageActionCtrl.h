@@ -19,6 +19,8 @@
 class BulletObject;
 class CharacterCtrl;
 class GameEntity;
+struct ChrAttackPower;
+struct ChrDamageValues;
 
 // The record the character's damage intake hands to ReceiveHit.
 struct ChrDamageHitRecord {
@@ -146,26 +148,12 @@ struct DamageResult {
     zk_float32 durabilityRate = 0.0f;
 };
 
-// The damage values of one hit: 0 to 12 per kind, 13 the total.
-struct ChrDamageValues {
-    static constexpr zk_int32 kCount = 14;
-    static constexpr zk_int32 kTotal = 13;
-    zk_int32 values[kCount] = {};
-};
-
-// The attack power a hit carries into the amounts (remote hits deliver it computed).
-struct ChrAttackPower {
-    zk_float32 attackValues[5] = {};
-    zk_float32 directValue = 0.0f;
-    zk_float32 buildUpValues[7] = {};
-    zk_float32 staminaValue = 0.0f;
-    zk_float32 breakValue = 0.0f;
-    zk_int32 carriedWords[2] = {0, 0};
-    // False when any value is not finite or its magnitude is above kLimit (such a power comes
-    // only from a broken or hostile peer).
-    static constexpr zk_float32 kLimit = 1.0e6f;
-    bool IsSound() const;
-};
+// Whether any damage value of kinds 0-5 or build-ups 0-6 is above 0.
+bool HasAnyDamage(const ChrDamageValues& values);
+// False when any word of the power is not finite or its magnitude is above the limit (such a power
+// comes only from a broken or hostile peer).
+constexpr zk_float32 kAttackPowerLimit = 1.0e6f;
+bool IsAttackPowerSound(const ChrAttackPower& power);
 
 // A hit delivered with its source and context (damage packets of remote characters).
 struct ChrResolvedHit {

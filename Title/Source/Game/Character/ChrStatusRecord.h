@@ -468,14 +468,10 @@ struct alignas(16) ChrStatusRecord {
     // steer towards its received position meanwhile.
     zk_uint8 byteF170 = 0;
 
-    // ---- What the damage reaction controller reads and writes: the down byte (set while the
-    // character lies down), the ramp-end byte, the running damage type, the attacker's critical
+    // ---- What the damage reaction controller reads and writes: the attacker's critical
     // direction byte (0 front, 1 back), the four block-effect ids of block kinds 1-4, the hit
     // height relative to the model (0 to 1) with its set byte and the control row's byte, and
     // where the killing hit landed.
-    zk_uint8 downByte = 0;
-    zk_uint8 rampEndByte = 0;
-    zk_int32 damageType = 0;
     zk_uint8 criticalDirectionByte = 0;
     zk_int32 blockEffectIds[4] = {0, 0, 0, 0};
     zk_float32 relativeHitHeight = 0.0f;

@@ -15,6 +15,7 @@
 #include "Title/Source/Game/Character/CharacterActionCtrl.h"
 #include "Title/Source/Game/Character/CharacterCtrl.h"
 #include "Title/Source/Game/Character/CharacterManager.h"
+#include "Title/Source/Game/Character/ChrDamageAmounts.h"
 #include "Title/Source/Game/Character/ChrDamageStandIns.h"
 #include "Title/Source/Game/Character/ChrGameParamCalculator.h"
 #include "Title/Source/Game/World/ChrAttributeTable.h"
@@ -203,12 +204,12 @@ TEST_F(DamageActionTest, RefusedHitsLeaveTheResultZero) {
         {"latch in type 5",
          [](DamageActionTest& t, ChrDamageHitRecord&) {
              t.defender->status.damageLatchByte = 1;
-             t.defender->status.damageType = 5;
+             t.defender->status.runningDamageType = 5;
          }},
         {"latch in type 6",
          [](DamageActionTest& t, ChrDamageHitRecord&) {
              t.defender->status.damageLatchByte = 1;
-             t.defender->status.damageType = 6;
+             t.defender->status.runningDamageType = 6;
          }},
         {"down only while up",
          [](DamageActionTest& t, ChrDamageHitRecord&) {
@@ -273,7 +274,7 @@ TEST_F(DamageActionTest, OverridesAcceptWhatWouldBeRefused) {
 
     // A latch in another type, and a down-only row while down or with counter 73.
     defender->status.damageLatchByte = 1;
-    defender->status.damageType = 4;
+    defender->status.runningDamageType = 4;
     EXPECT_TRUE(Accepts(Hit(attacker)));
     LoadRows(ControlRow(kControlId), kHostileBits | 0x01);
     defender->status.downByte = 1;
@@ -451,14 +452,14 @@ TEST_F(DamageActionTest, ResolvedHitsCountOnlyFromTheDrivingPeer) {
     EXPECT_TRUE(IsZero(result));  // the attacker is driven here
 
     attacker->op.SetModeFlags(false, false);
-    power.attackValues[1] = std::numeric_limits<zk_float32>::quiet_NaN();
+    power[ChrAttackPower::kAttack + 1] = std::numeric_limits<zk_float32>::quiet_NaN();
     ctrl.ReceiveResolvedHit(&result, hit);
     EXPECT_TRUE(IsZero(result));
-    power.attackValues[1] = 2.0e6f;
+    power[ChrAttackPower::kAttack + 1] = 2.0e6f;
     ctrl.ReceiveResolvedHit(&result, hit);
     EXPECT_TRUE(IsZero(result));
     hit.source.controlRowId = kControlId + 5;
-    power.attackValues[1] = 20.0f;
+    power[ChrAttackPower::kAttack + 1] = 20.0f;
     ctrl.ReceiveResolvedHit(&result, hit);
     EXPECT_TRUE(IsZero(result));
 
