@@ -10,6 +10,8 @@
 
 #include "BulletTestSupport.h"
 #include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
+#include "Title/Source/Graphics/Animation/BoneTransform.h"
+#include "Title/Source/Graphics/Animation/MdlSkeleton.h"
 #include "Title/Source/Graphics/Model/ModelCtrl.h"
 
 namespace BulletHitEffectManagerTest {
@@ -93,6 +95,40 @@ TEST_F(HitEffectTest, AHitAtABodyPointFollowsTheModel) {
     EXPECT_EQ(manager->GetCount(), 0);
     EXPECT_EQ(effect->allDeleted, 1);
     EXPECT_EQ(effect->statusFlags & FFX::FXSfxInstance::kStatusRunning, 0u);
+}
+
+TEST_F(HitEffectTest, AHitOnABoneKeepsItsPlaceOnTheBone) {
+    // One bone 2 m above the model's origin.
+    void* block = ZKKR::GetDefaultHeap()->AllocateAligned(sizeof(MdlSkeleton), alignof(MdlSkeleton));
+    MdlSkeleton* skeleton = new (block) MdlSkeleton(ZKKR::GetDefaultHeap());
+    skeleton->AddRef();
+    BoneTransform up = BoneTransform::Identity();
+    up.translation = Vector4{0, 2, 0, 1};
+    ASSERT_TRUE(skeleton->BuildSingleBone(u"Spine", up));
+    ModelBonePose& pose = character->model.GetPose();
+    ASSERT_TRUE(pose.Init(skeleton, nullptr));
+    BulletHitEffectRecord hit = Hit();
+    hit.boneIndex = 0;
+    manager->Spawn(hit);
+    ASSERT_EQ(manager->GetCount(), 1);
+    EXPECT_EQ(manager->GetSlot(0).boneIndex, 0);
+    // At the hit (10, 1, 0.5): 1 m below the bone at (10, 2, 0).
+    EXPECT_NEAR(manager->GetSlot(0).offset.y, -1.0f, 1e-5f);
+    EXPECT_NEAR(manager->GetSlot(0).offset.z, 0.5f, 1e-5f);
+    // The bone rises by 1 m and turns half round; the model moves: the effect stays under it.
+    BoneTransform raised = BoneTransform::Identity();
+    raised.translation = Vector4{0, 3, 0, 1};
+    raised.rotation = Vector4{0, 1, 0, 0};
+    pose.SetModel(0, raised, true);
+    character->MoveModel(Vector4{20, 0, 0, 1});
+    manager->Update(0.1f);
+    const FFX::FXSfxInstance* effect = LastEffectOf(kEffect);
+    EXPECT_NEAR(effect->transform.row[3].x, 20.0f, 1e-5f);
+    EXPECT_NEAR(effect->transform.row[3].y, 2.0f, 1e-5f);
+    EXPECT_NEAR(effect->transform.row[3].z, -0.5f, 1e-5f);
+    manager->Clear();
+    pose.Release();
+    skeleton->Unref();
 }
 
 TEST_F(HitEffectTest, AVariantWithoutItsDummyPolygonFollowsTheModelAndMirrorsForAHitFromBehind) {
