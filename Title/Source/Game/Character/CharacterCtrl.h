@@ -27,7 +27,9 @@
 #include "Title/Source/Game/World/GameEntityHandle.h"
 
 class CharacterActionCtrl;
+class ChrAttackDamageCtrl;
 class CharacterCtrl;
+class CharacterLockTargetCtrl;
 class ChrEventTriggerCtrl;
 class ChrGameParamCalculator;
 class ChrGravityCtrl;

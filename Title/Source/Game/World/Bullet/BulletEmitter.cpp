@@ -9,6 +9,7 @@
 #include "Title/Source/Game/Character/CharacterCtrl.h"
 #include "Title/Source/Game/Character/CharacterStandIns.h"
 #include "Title/Source/Game/Character/ChrActionStandIns.h"
+#include "Title/Source/Game/Character/ChrLookAtCtrl.h"
 #include "Title/Source/Game/Map/MapStandIns.h"
 #include "Title/Source/Game/Physics/PXWorld.h"
 #include "Title/Source/Game/World/Bullet/BulletManager.h"
@@ -216,7 +217,7 @@ void BulletEmitterCtrl::ApplyAimKind(zk_uint8 aimKind, Matrix44* transform) cons
                     LookAlong(transform, position,
                               Vector4{aim.x - position.x, aim.y - position.y, aim.z - position.z, 0.0f});
                 } else if (const ChrLookAtCtrl* lookAt = action ? action->GetLookAtCtrl() : nullptr) {
-                    Vector4 local = lookAt->aimDirection;
+                    Vector4 local = lookAt->GetAimDirection();
                     local.w = 0.0f;
                     Vector4 world;
                     Vector4::Transform(&world, &local, &character->GetWorldMatrix());
