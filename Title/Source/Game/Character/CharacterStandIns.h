@@ -135,7 +135,8 @@ public:
     virtual bool GetDummyPoly(DummyPolyMatrixQuery& query, zk_int32 entry, const Matrix44& reference);
     // Every dummy polygon of the id (all for a negative id) to the collector; nothing without a
     // model object.
-    virtual void CollectDummyPolys(zk_int32 id, ModelDummyPolyCollector* collector, const Matrix44& reference);
+    virtual void CollectDummyPolys(zk_int32 id, ModelDummyPolyCollector* collector,
+                                   const Matrix44& reference);
     ModelCtrl* GetModel() const { return model; }
     // Whether the model was seen at the last transform update.
     bool IsVisible() const { return visible; }

@@ -37,7 +37,7 @@ BulletManager::BulletManager(ZKKR::ZKAllocator* allocator)
       m_tables{{BulletManagerDetail::kOwner, "BulletParam", kBulletRowSize},
                {BulletManagerDetail::kOwner, "EnemyBulletParam", kBulletRowSize},
                {BulletManagerDetail::kOwner, "SystemBulletParam", kBulletRowSize},
-               {BulletManagerDetail::kOwner, "BulletAttachParam", 0}},
+               {BulletManagerDetail::kOwner, "BulletAttachParam", BulletHitEffectManager::kAttachRowSize}},
       m_allocator(allocator) {}
 
 BulletManager::~BulletManager() {
@@ -241,6 +241,7 @@ void BulletManager::SetUp() {
 
 void BulletManager::Finalize() {
     DestroyNetworkObjects();
+    m_hitEffects.Clear();
     Clear();
     m_bullets.Deallocate();
     ReleaseTables();

@@ -16,6 +16,7 @@
 #include "Title/Source/Game/World/GameEntityHandle.h"
 #include "Title/Source/Game/World/GameManager.h"
 #include "Title/Source/Game/World/Hit/HitDamageModifiers.h"
+#include "Title/Source/Game/World/Hit/HitReactions.h"
 
 namespace BulletNetPacketsDetail {
 
@@ -475,4 +476,61 @@ bool SendBulletPacket(const BulletCreateInfo& info) {
         !BulletPacketReceiver::WriteBody(info, info.lifeScale, info.launchEffect, &record))
         return false;
     return BulletNetPacketsDetail::Send(BulletNetPacket::kBullet, record.bytes, sizeof record.bytes);
+}
+
+// ---- Local emission from handles
+
+BulletEmitOwnerInfo MakeEmitOwnerInfo(GameEntityHandle entity) {
+    BulletEmitOwnerInfo info;
+    if (entity.GetKind() == kGameEntityHandleCharacter) {
+        CharacterCtrlBase* character = entity.GetActiveCharacter();
+        if (!character) return info;
+        info.collisionGroup = GetChrCollisionSystemGroup(character);
+        info.ownerType = GetChrTypeRemapped(character);
+        info.target = GetEntityTargetCtrl(character);
+        info.valid = true;
+    } else if (entity.GetKind() == kGameEntityHandleMapEntity) {
+        MapEntity* map = entity.GetMapEntity();
+        if (!map) return info;
+        info.collisionGroup = BulletNetPacketsDetail::MapObjectGroup(map);
+        info.ownerType = 25;
+        const MapTargetComponent* component = map->FindComponent<MapTargetComponent>();
+        info.target = component ? component->GetTargetCtrl() : nullptr;
+        info.valid = true;
+    }
+    return info;
+}
+
+zk_uint32 EmitBulletFromHandles(GameEntityHandle owner, GameEntityHandle target, zk_int32 bulletParamId,
+                                zk_int32 damageParamId, const HitDamageModifiers& modifiers,
+                                zk_uint8 announce) {
+    GameManager* game = GetGameManager();
+    BulletEmitterManager* emitters = game ? game->GetBulletEmitterManager() : nullptr;
+    const BulletEmitOwnerInfo info = MakeEmitOwnerInfo(owner);
+    if (!emitters || !info.valid) return 0;
+    BulletEmitRequest request;
+    request.Reset();
+    request.bulletParamId = bulletParamId;
+    request.damageParamId = damageParamId;
+    request.owner = owner;
+    request.systemGroup = info.collisionGroup;
+    request.attribute = info.ownerType;
+    if (!target.IsEmpty()) {
+        const BulletEmitOwnerInfo aimed = MakeEmitOwnerInfo(target);
+        TargetManager* targets = BulletNetPacketsDetail::Targets();
+        if (aimed.valid && aimed.target && targets) request.target = targets->GetTargetId(aimed.target);
+    }
+    request.modifiers = modifiers;
+    return emitters->CreateEmitter(request, announce);
+}
+
+zk_uint32 EmitBulletWithDamage(GameEntityHandle owner, GameEntityHandle target, zk_int32 bulletParamId,
+                               zk_int32 damageParamId, zk_uint8 announce) {
+    HitDamageModifiers modifiers;
+    AddDamageParamValues(&modifiers, damageParamId);
+    return EmitBulletFromHandles(owner, target, bulletParamId, damageParamId, modifiers, announce);
+}
+
+zk_uint32 EmitBulletSameIds(GameEntityHandle owner, GameEntityHandle target, zk_int32 id) {
+    return EmitBulletWithDamage(owner, target, id, id, 0);
 }

@@ -3,7 +3,9 @@
 //   - MapBulletSlotComponent: a map object's bullet-slot component, with the 16-bit collision group
 //     of the bullets the object fires and the object's model;
 //   - GetChrCollisionSystemGroup: a character's collision system group, from a table tests fill
-//     (0 for a character not listed).
+//     (0 for a character not listed);
+//   - GetChrTypeRemapped: the character type the menus and bullets see (the character's own type
+//     unless the remap table lists it).
 // Main thread only.
 #pragma once
 
@@ -28,3 +30,6 @@ public:
 zk_int32 GetChrCollisionSystemGroup(const CharacterCtrlBase* character);
 // (character, group) pairs GetChrCollisionSystemGroup answers from.
 std::vector<std::pair<const CharacterCtrlBase*, zk_int32>>& GetChrCollisionGroupTable();
+zk_uint8 GetChrTypeRemapped(const CharacterCtrlBase* character);
+// (type, remapped type) pairs.
+std::vector<std::pair<zk_int8, zk_uint8>>& GetChrTypeRemapTable();

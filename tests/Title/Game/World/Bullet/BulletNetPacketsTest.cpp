@@ -390,3 +390,47 @@ TEST_F(PacketTest, ReceiversRegisterTheirTypesInOrder) {
 }
 
 }  // namespace BulletNetPacketsTest
+
+namespace BulletNetPacketsTest {
+
+TEST_F(PacketTest, LocalEmissionsTakeTheOwnersGroupTypeAndTheTargetsObject) {
+    GetChrCollisionGroupTable() = {{owner, 0x55}};
+    GetChrTypeRemapTable() = {{14, 3}};
+    MapEntity* map = AddMapObject(0x77);
+    TargetMapCtrl mapTarget(map);
+    game->GetTargetManager()->AddTarget(&mapTarget);
+    map->AddComponent(new (ZKKR::GetDefaultHeap()) MapTargetComponent(&mapTarget));
+    const GameEntityHandle character = GameEntityHandle::FromCharacter(owner);
+    const GameEntityHandle object = GameEntityHandle::FromMapEntity(map);
+
+    const zk_uint32 fromCharacter = EmitBulletSameIds(character, object, 10);
+    ASSERT_NE(fromCharacter, 0u);
+    const BulletEmitRequest* request = emitters->FindRequest(fromCharacter);
+    EXPECT_EQ(request->bulletParamId, 10);
+    EXPECT_EQ(request->damageParamId, 10);
+    EXPECT_EQ(request->owner, character);
+    EXPECT_EQ(request->systemGroup, 0x55);
+    EXPECT_EQ(request->attribute, 3);
+    EXPECT_EQ(request->target, game->GetTargetManager()->GetTargetId(&mapTarget));
+
+    HitDamageModifiers modifiers;
+    modifiers.additive[1] = 4.0f;
+    const zk_uint32 fromObject = EmitBulletFromHandles(object, GameEntityHandle(), 10, 0, modifiers, 0);
+    ASSERT_NE(fromObject, 0u);
+    request = emitters->FindRequest(fromObject);
+    EXPECT_EQ(request->systemGroup, 0x77);
+    EXPECT_EQ(request->attribute, 25);
+    EXPECT_EQ(request->target, 0u);
+    EXPECT_FLOAT_EQ(request->modifiers.additive[1], 4.0f);
+    // A target without a target object, and owners of no kind that emits.
+    EXPECT_EQ(emitters->FindRequest(EmitBulletSameIds(object, character, 10))->target, 0u);
+    EXPECT_EQ(EmitBulletSameIds(GameEntityHandle(), object, 10), 0u);
+    EXPECT_EQ(EmitBulletSameIds(GameEntityHandle(0x33), object, 10), 0u);
+    EXPECT_FALSE(MakeEmitOwnerInfo(GameEntityHandle()).valid);
+
+    game->GetTargetManager()->RemoveTarget(&mapTarget);
+    GetChrCollisionGroupTable().clear();
+    GetChrTypeRemapTable().clear();
+}
+
+}  // namespace BulletNetPacketsTest
