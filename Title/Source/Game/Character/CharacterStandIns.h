@@ -33,6 +33,9 @@ class TempMemoryAllocator;
 
 class AppFlverModelCtrl;
 class CharacterCtrl;
+class HavokClothData;
+class HavokRagdollData;
+class PXClothModelMappingData;
 class ChrManipulator;
 class GameEntity;
 class MdlSkeleton;
@@ -79,6 +82,18 @@ struct ChrResourceEntry {
     zk_float32 capsuleHeight = 0.0f;
     zk_float32 capsuleRadius = 0.0f;
     zk_uint8 networkOnOwnHeap = 0;
+    // The model's ragdoll resource and its two cloth resources (null: none; not owned), and per
+    // model bone its ragdoll group, its ragdoll key-body byte (bit 0 the first key body, bit 1 the
+    // second) and its ragdoll bone flags.
+    HavokRagdollData* ragdollData = nullptr;
+    HavokClothData* clothData = nullptr;
+    PXClothModelMappingData* clothSetupData = nullptr;
+    struct RagdollBone {
+        zk_uint8 group = 0;
+        zk_uint8 keyBodyFlags = 0;
+        zk_uint8 boneFlags = 0;
+    };
+    std::vector<RagdollBone> ragdollBones;
 };
 
 // The game manager's physics service as the characters use it: a registration taken at set-up and
