@@ -275,11 +275,6 @@ public:
     // The mode byte of the attribute record (0 without one); modes 1-17 are active.
     zk_uint8 GetMode() const { return m_attributeRecord ? m_attributeRecord->mode : 0; }
     bool IsModeActive() const { return GetMode() >= 1 && GetMode() <= 17; }
-    // Special mode: a type whose traits role is 2, or the mode byte 18 or 19.
-    bool IsModeSpecial() const;
-    // The collision system group of the character's bodies (0: none), for filter infos.
-    zk_uint32 GetCollisionSystemGroup() const { return m_collisionSystemGroup; }
-    void SetCollisionSystemGroup(zk_uint32 group) { m_collisionSystemGroup = group; }
 
     // ---- Targets
     zk_uint32 GetTargetCount() const { return m_targets.size(); }
@@ -387,7 +382,6 @@ protected:
     ZKKR::ZKAllocator* m_nameAllocator;
     zk_int32 m_updateEnabled = 1;
     zk_uint32 m_physicsRegistration = 0;
-    zk_uint32 m_collisionSystemGroup = 0;
     PXUserDataCharacterCtrl m_physicsUserData;
     ChrTimeScaleTimer m_timeScaleTimer;
     // Hit points, stamina and the meters; beside them the effective maximum that recovery stops at.

@@ -7,7 +7,6 @@
 
 #include "Title/Source/Game/Character/CharacterActionCtrl.h"
 #include "Title/Source/Game/Character/ChrMotionCtrl.h"
-#include "Title/Source/Game/Character/ChrType.h"
 #include "Title/Source/Game/Map/MapStandIns.h"
 #include "Title/Source/Game/World/EntityStandIns.h"
 #include "Title/Source/Game/World/Hit/AttackHitManager.h"
@@ -230,10 +229,6 @@ bool CharacterCtrl::GetDummyPolyMatrixOfPart(zk_int32 id, zk_int32 part, Matrix4
 }
 
 // ---- Components
-
-bool CharacterCtrl::IsModeSpecial() const {
-    return ChrType::GetRole(GetChrType()) == kChrTypeRoleGhost || GetMode() == 18 || GetMode() == 19;
-}
 
 zk_int32 CharacterCtrl::QueryProxyState() const { return QueryPhysicsProxyState(GetPhysicalProxy()); }
 
