@@ -275,6 +275,14 @@ public:
     // The mode byte of the attribute record (0 without one); modes 1-17 are active.
     zk_uint8 GetMode() const { return m_attributeRecord ? m_attributeRecord->mode : 0; }
     bool IsModeActive() const { return GetMode() >= 1 && GetMode() <= 17; }
+    // A special-mode character: its type's role is 2 (ghost) or its mode byte is 18 or 19.
+    bool IsModeSpecial() const;
+    // The physics system group the character's bodies share (they never collide with each other)
+    // and its layer index (its body's layer bit is 1 << (index mod 32)); both 0 until set.
+    zk_uint32 GetCollisionSystemGroup() const { return m_collisionSystemGroup; }
+    void SetCollisionSystemGroup(zk_uint32 group) { m_collisionSystemGroup = group; }
+    zk_uint32 GetCollisionLayerIndex() const { return m_collisionLayerIndex; }
+    void SetCollisionLayerIndex(zk_uint32 index) { m_collisionLayerIndex = index; }
 
     // ---- Targets
     zk_uint32 GetTargetCount() const { return m_targets.size(); }
@@ -383,6 +391,8 @@ protected:
     zk_int32 m_updateEnabled = 1;
     zk_uint32 m_physicsRegistration = 0;
     PXUserDataCharacterCtrl m_physicsUserData;
+    zk_uint32 m_collisionSystemGroup = 0;
+    zk_uint32 m_collisionLayerIndex = 0;
     ChrTimeScaleTimer m_timeScaleTimer;
     // Hit points, stamina and the meters; beside them the effective maximum that recovery stops at.
     ChrGaugeRecord m_gauge;

@@ -7,6 +7,7 @@
 
 #include "Title/Source/Game/Character/CharacterActionCtrl.h"
 #include "Title/Source/Game/Character/ChrMotionCtrl.h"
+#include "Title/Source/Game/Character/ChrType.h"
 #include "Title/Source/Game/Map/MapStandIns.h"
 #include "Title/Source/Game/World/EntityStandIns.h"
 #include "Title/Source/Game/World/Hit/AttackHitManager.h"
@@ -302,4 +303,8 @@ GameEntity* CharacterCtrl::GetStandingMapEntity() {
         m_mapCacheEntity = nullptr;
     }
     return linked;
+}
+
+bool CharacterCtrl::IsModeSpecial() const {
+    return ChrType::GetRole(GetChrType()) == kChrTypeRoleGhost || GetMode() == 18 || GetMode() == 19;
 }
