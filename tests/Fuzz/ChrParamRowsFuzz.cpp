@@ -20,6 +20,7 @@
 #include "Title/Source/App/GameManagerImp.h"
 #include "Title/Source/App/GameWorldStandIns.h"
 #include "Title/Game/Character/ChrParamTableTestSupport.h"
+#include "Title/Game/Character/ChrPhysicalProxyTestAccess.h"
 #include "Title/Source/Game/Character/CharacterActionCtrl.h"
 #include "Title/Source/Game/Character/CharacterCtrl.h"
 #include "Title/Source/Game/Character/CharacterManager.h"
@@ -90,7 +91,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::vector<zk_int32> ids = ChrParamFuzzRows::IdsToBuild(image);
     namespace detail = ChrParamRowsFuzzDetail;
     ChrParamTableTestSupport::ChrParamTableInstaller tables(characters);
-    for (ChrParamSlot slot : detail::kSlots) ChrParamFuzzRows::InstallChecked(tables, characters, slot, image, ids);
+    for (ChrParamSlot slot : detail::kSlots)
+        ChrParamFuzzRows::InstallChecked(tables, characters, slot, image, ids);
     for (ChrStandInTables::Kind kind : detail::kStandInKinds) {
         const bool kept = GetChrStandInTables().SetTable(kind, image.data(), image.size());
         for (zk_int32 id : ids) {
@@ -136,10 +138,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (character == nullptr) std::abort();
         // A body standing on ground whose material is the id, so the action control's update
         // reads the ground-material row too.
-        ChrPhysicsProxy proxy;
-        proxy.groundEntity = character;
-        proxy.materialIndex = id >= 0 ? id : 0;
-        proxy.standing = 1;
+        ChrPhysicalProxy proxy(character);
+        ChrProxyTestMapArea area(game->GetMapManager(), 1);
+        MapEntity floor;
+        ChrPhysicalProxyTestAccess::SetFloorPart(proxy, area.Add(floor), id >= 0 ? id : 0);
+        ChrPhysicalProxyTestAccess::SetGrounded(proxy, true);
         if (character->Initialize(info)) {
             // Registered, so the hits below resolve their owner to the character (players,
             // phantoms and ghosts through a player slot).

@@ -11,6 +11,7 @@
 #include "Title/Source/Game/Character/ChrGameParamCalculator.h"
 #include "Title/Source/Game/Character/ChrStaminaCtrl.h"
 #include "Title/Source/Game/Character/ChrType.h"
+#include "Title/Source/Game/Character/ChrPhysicalProxy.h"
 #include "Title/Source/Game/Map/MapStandIns.h"
 #include "Title/Source/Game/World/Bullet/BulletEmitter.h"
 #include "Title/Source/Game/World/ChrAttributeTable.h"
@@ -243,8 +244,8 @@ void CharacterActionCtrl::Finalize() {
 void CharacterActionCtrl::Update(const GameFrameRecord& frame) {
     if (!m_character) return;
     UpdateGroundMaterial(frame);
-    if (const ChrPhysicsProxy* proxy = m_character->GetPhysicalProxy()) {
-        UpdateSlopeAngles(proxy->groundPosition, proxy->groundNormal);
+    if (const ChrPhysicalProxy* proxy = m_character->GetPhysicalProxy()) {
+        UpdateSlopeAngles(proxy->GetGroundPoint(), proxy->GetGroundNormal());
     }
     UpdateMapValue();
     UpdateTimedConditions(frame);
@@ -269,12 +270,13 @@ void CharacterActionCtrl::UpdateGroundMaterial(const GameFrameRecord& frame) {
     GameManager* game = CharacterActionCtrlParts::Game();
     MapManager* maps = game ? game->GetMapManager() : nullptr;
     CharacterManager* characters = game ? game->GetCharacterManager() : nullptr;
-    const ChrPhysicsProxy* proxy = m_character->GetPhysicalProxy();
-    GameEntity* under = proxy ? proxy->groundEntity : nullptr;
-    const zk_int32 materialIndex = proxy ? proxy->materialIndex : -1;
+    const ChrPhysicalProxy* proxy = m_character->GetPhysicalProxy();
+    GameEntity* under = proxy ? proxy->GetFloorPartEntity() : nullptr;
+    const zk_int32 materialIndex = proxy ? proxy->GetFloorPartIndex() : -1;
     const zk_int32 materialId =
         maps && under && materialIndex >= 0 ? maps->GetMaterialId(under, materialIndex) : -1;
-    const void* row = characters && materialId >= 0 ? characters->GetGroundMaterialParam(materialId) : nullptr;
+    const void* row =
+        characters && materialId >= 0 ? characters->GetGroundMaterialParam(materialId) : nullptr;
 
     ChrAttributeRecord* attributes = m_character->GetAttributeRecord();
     ChrStatusRecord* status = m_character->GetStatusRecord();
@@ -303,7 +305,10 @@ void CharacterActionCtrl::UpdateGroundMaterial(const GameFrameRecord& frame) {
         }
     }
     if (attributes && proxy) {
-        for (zk_int32 i = 0; i < 3; ++i) attributes->contacts[i] = proxy->contacts[i];
+        // The floor part's map id and the touched entity's sub-id and part index.
+        attributes->contacts[0] = proxy->GetFloorMapId();
+        attributes->contacts[1] = static_cast<zk_int32>(proxy->GetContactSubId());
+        attributes->contacts[2] = proxy->GetContactPartIndex();
     }
     const zk_uint8 wetness = row ? R::U8(row, R::kGroundWetness) : 0;
     if (m_wetCtrl) m_wetCtrl->SetWetness(wetness);
@@ -367,11 +372,11 @@ void CharacterActionCtrl::UpdateFallEffect(const GameFrameRecord& frame, const v
 
 void CharacterActionCtrl::UpdateFloorDamage(const void* groundRow) {
     namespace R = CharacterActionCtrlRows;
-    const ChrPhysicsProxy* proxy = m_character->GetPhysicalProxy();
+    const ChrPhysicalProxy* proxy = m_character->GetPhysicalProxy();
     const ChrStatusRecord* status = m_character->GetStatusRecord();
     const ChrMotionStateRecord* motion = m_character->GetMotionStateRecord();
     zk_int32 attackId = -1;
-    if (proxy && proxy->standing && groundRow) {
+    if (proxy && proxy->IsGrounded() && groundRow) {
         attackId = R::I32(groundRow, R::kGroundFloorAttack);
         // Ground marked avoidable spares a character that is avoiding it.
         if (R::U8(groundRow, R::kGroundAvoidable) != 0) {
@@ -421,8 +426,8 @@ void CharacterActionCtrl::UpdateMapValue() {
     ChrAttributeRecord* attributes = m_character->GetAttributeRecord();
     if (!attributes) return;
     attributes->mapValue = 1;
-    const ChrPhysicsProxy* proxy = m_character->GetPhysicalProxy();
-    GameEntity* under = proxy ? proxy->groundEntity : nullptr;
+    const ChrPhysicalProxy* proxy = m_character->GetPhysicalProxy();
+    GameEntity* under = proxy ? proxy->GetFloorPartEntity() : nullptr;
     if (!under || GameEntityHandle::KindOf(under) != kGameEntityHandleMapEntity) return;
     if (const MapEntity* map = MapEntity::CastFrom(under)) attributes->mapValue = map->GetMapValue(1);
 }
@@ -476,8 +481,8 @@ void CharacterActionCtrl::ApplyChannelValues() {
 }
 
 void CharacterActionCtrl::UpdateLandingImpact() {
-    const ChrPhysicsProxy* proxy = m_character->GetPhysicalProxy();
-    const Vector4 velocity = proxy ? proxy->velocity : Vector4{0.0f, 0.0f, 0.0f, 0.0f};
+    const ChrPhysicalProxy* proxy = m_character->GetPhysicalProxy();
+    const Vector4 velocity = proxy ? proxy->GetMeasuredVelocity() : Vector4{0.0f, 0.0f, 0.0f, 0.0f};
     const ChrStatusRecord* status = m_character->GetStatusRecord();
     const ChrAttributeRecord* attributes = m_character->GetAttributeRecord();
     if (status && attributes && ChrType::HasBodyEffects(m_character->GetChrType())) {
@@ -498,8 +503,10 @@ void CharacterActionCtrl::UpdateLandingImpact() {
                 const zk_int32 effectId = ChrLandingEffectLookup(table, kind);
                 if (effectId > 0) {
                     Matrix44 matrix = m_character->GetWorldMatrix();
-                    if (proxy)
-                        matrix.row[3] = {proxy->position.x, proxy->position.y, proxy->position.z, 1.0f};
+                    if (proxy) {
+                        const Vector4 body = proxy->GetBodyPosition();
+                        matrix.row[3] = {body.x, body.y, body.z, 1.0f};
+                    }
                     ChrStartFreeSfx(m_character, effectId, matrix, 2);
                 }
                 ChrPlaySound(m_character, 3, kind, CharacterActionCtrlParts::Position(m_character));
@@ -633,10 +640,10 @@ void CharacterActionCtrl::UpdateStatusFlags() {
 }
 
 void CharacterActionCtrl::ForwardProxyValues() {
-    const ChrPhysicsProxy* proxy = m_character->GetPhysicalProxy();
+    const ChrPhysicalProxy* proxy = m_character->GetPhysicalProxy();
     ChrAsmCtrl* appearance = m_character->GetAppearance();
     if (!proxy || !appearance || !appearance->GetModelObject()) return;
-    appearance->SetProxyValues(proxy->values16[0], proxy->values16[1]);
+    appearance->SetProxyValues(proxy->GetFloorMapId(), static_cast<zk_uint16>(proxy->GetFloorMaterialId()));
 }
 
 void CharacterActionCtrl::UpdateDelayedFlag(const GameFrameRecord& frame) {
@@ -865,10 +872,9 @@ void* CharacterActionCtrl::CreateTimeActEventHandler(const void* data) {
 Vector4* CharacterActionCtrl::GetOffsetPosition(Vector4* out, zk_float32 scale) const {
     if (!out) return out;
     *out = m_character ? CharacterActionCtrlParts::Position(m_character) : Vector4{0.0f, 0.0f, 0.0f, 1.0f};
-    if (const ChrPhysicsProxy* proxy = m_character ? m_character->GetPhysicalProxy() : nullptr) {
-        out->x += proxy->offset.x * scale;
-        out->y += proxy->offset.y * scale;
-        out->z += proxy->offset.z * scale;
+    if (const ChrPhysicalProxy* proxy = m_character ? m_character->GetPhysicalProxy() : nullptr) {
+        out->x += proxy->GetOffsetX() * scale;
+        out->z += proxy->GetOffsetZ() * scale;
     }
     return out;
 }

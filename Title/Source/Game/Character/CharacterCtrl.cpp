@@ -17,6 +17,7 @@
 #include "Title/Source/Game/Character/ChrMotionCtrl.h"
 #include "Title/Source/Game/Character/ChrNaviGraphLocationComponent.h"
 #include "Title/Source/Game/Character/ChrType.h"
+#include "Title/Source/Game/Character/ChrPhysicalProxy.h"
 #include "Title/Source/Game/Map/MapStandIns.h"
 #include "Title/Source/Game/Physics/PXWorld.h"
 #include "Title/Source/Game/World/EntityStandIns.h"
@@ -39,7 +40,9 @@ zk_float32 RowF32(const void* row, zk_size_t offset) {
     std::memcpy(&value, static_cast<const zk_uint8*>(row) + offset, sizeof(value));
     return value;
 }
-zk_uint8 RowU8(const void* row, zk_size_t offset) { return row ? static_cast<const zk_uint8*>(row)[offset] : 0; }
+zk_uint8 RowU8(const void* row, zk_size_t offset) {
+    return row ? static_cast<const zk_uint8*>(row)[offset] : 0;
+}
 
 // A row float as a vitals integer: truncated, NaN as 0, out-of-range values at the nearest end, so
 // a hostile row cannot make the conversion undefined.
@@ -55,8 +58,8 @@ zk_int32 FloatToVitals(zk_float32 value) {
 MapEntity* PlacementEntity(zk_int32 reference) {
     if (reference == -1) return nullptr;
     const zk_uint32 word = static_cast<zk_uint32>(reference);
-    const GameEntityHandle handle =
-        GameEntityHandle::MakeMapEntity(static_cast<zk_int8>(word & 0xFF), 0, static_cast<zk_uint16>(word >> 22));
+    const GameEntityHandle handle = GameEntityHandle::MakeMapEntity(static_cast<zk_int8>(word & 0xFF), 0,
+                                                                    static_cast<zk_uint16>(word >> 22));
     return handle.GetMapEntity();
 }
 
@@ -67,7 +70,9 @@ MapEntity* MapEntityOf(const GameEntityHandle& handle) {
     return MapEntity::CastFrom(handle.GetEntity());
 }
 
-GameManager* Game() { return GetGameManager(); }
+GameManager* Game() {
+    return GetGameManager();
+}
 
 template <class T, class... A>
 T* Make(ZKKR::ZKAllocator* allocator, const char* name, A&&... args) {
@@ -93,7 +98,9 @@ ZKRF::ZKRuntimeClass* PXUserDataCharacterCtrl::GetRuntimeClass() const {
     return ZKRF::GetRuntimeClassOf<PXUserDataCharacterCtrl>();
 }
 PXUserDataCharacterCtrl::~PXUserDataCharacterCtrl() = default;
-GameEntity* PXUserDataCharacterCtrl::GetEntity() const { return m_character; }
+GameEntity* PXUserDataCharacterCtrl::GetEntity() const {
+    return m_character;
+}
 
 // ---- Creation record
 
@@ -128,9 +135,13 @@ CharacterCtrl::~CharacterCtrl() {
     m_physicsUserData.SetCharacter(nullptr);
 }
 
-ZKRF::ZKRuntimeClass* CharacterCtrl::GetRuntimeClass() const { return ZKRF::GetRuntimeClassOf<CharacterCtrl>(); }
+ZKRF::ZKRuntimeClass* CharacterCtrl::GetRuntimeClass() const {
+    return ZKRF::GetRuntimeClassOf<CharacterCtrl>();
+}
 
-const zk_wchar* CharacterCtrl::GetName() const { return m_name.c_str(); }
+const zk_wchar* CharacterCtrl::GetName() const {
+    return m_name.c_str();
+}
 
 bool CharacterCtrl::AddTarget(TargetCharacterCtrl* target) {
     if (m_targets.full()) return false;
@@ -223,7 +234,7 @@ bool CharacterCtrl::Initialize(const ChrInitInfo& info) {
         return false;
     }
     // 20.
-    if (ChrPhysicsProxy* proxy = GetPhysicalProxy()) proxy->enabled = true;
+    if (ChrPhysicalProxy* proxy = GetPhysicalProxy()) proxy->EnterWorld();
     GameManager* game = CharacterCtrlSetup::Game();
     if (game && game->GetMapManager()) {
         if (MapCubeEnvUpdateComponent* cube = CharacterCtrlSetup::Make<MapCubeEnvUpdateComponent>(
@@ -297,17 +308,21 @@ void CharacterCtrl::FindGround() {
 
 bool CharacterCtrl::MakeComponents(const ChrInitInfo& info) {
     ZKKR::ZKAllocator* heap = GetAllocator();
-    m_modelCtrl = info.modelCtrl ? info.modelCtrl : CharacterCtrlSetup::Make<CharacterModelCtrl>(heap, "CharacterModelCtrl");
-    m_actionCtrl = info.actionCtrl ? info.actionCtrl
-                                   : CharacterCtrlSetup::Make<CharacterActionCtrl>(heap, "CharacterActionCtrl", this);
-    m_operator = info.characterOperator ? info.characterOperator
-                                        : CharacterCtrlSetup::Make<CharacterOperator>(heap, "CharacterOperator");
+    m_modelCtrl = info.modelCtrl ? info.modelCtrl
+                                 : CharacterCtrlSetup::Make<CharacterModelCtrl>(heap, "CharacterModelCtrl");
+    m_actionCtrl = info.actionCtrl
+                       ? info.actionCtrl
+                       : CharacterCtrlSetup::Make<CharacterActionCtrl>(heap, "CharacterActionCtrl", this);
+    m_operator = info.characterOperator
+                     ? info.characterOperator
+                     : CharacterCtrlSetup::Make<CharacterOperator>(heap, "CharacterOperator");
     m_gameParamCalculator = info.gameParamCalculator ? info.gameParamCalculator
                                                      : CharacterCtrlSetup::Make<ChrGameParamCalculator>(
                                                            heap, "ChrGameParamCalculator", this);
     if (m_gameParamCalculator && !m_gameParamCalculator->GetOwner()) m_gameParamCalculator->SetOwner(this);
     m_lockTargetCtrl = info.lockTargetCtrl ? info.lockTargetCtrl
-                                           : CharacterCtrlSetup::Make<CharacterLockTargetCtrl>(heap, "CharacterLockTargetCtrl");
+                                           : CharacterCtrlSetup::Make<CharacterLockTargetCtrl>(
+                                                 heap, "CharacterLockTargetCtrl");
     if (info.appearance) m_appearance = info.appearance;
     return true;
 }
@@ -385,14 +400,16 @@ bool CharacterCtrl::SetupBody(const ChrInitInfo& info) {
 }
 
 void CharacterCtrl::SetupNaviLocation() {
-    m_naviLocation = CharacterCtrlSetup::Make<ChrNaviGraphLocationComponent>(GetAllocator(), "ChrNaviGraphLocationComponent", this);
+    m_naviLocation = CharacterCtrlSetup::Make<ChrNaviGraphLocationComponent>(
+        GetAllocator(), "ChrNaviGraphLocationComponent", this);
     if (!m_naviLocation) return;
     AddComponent(m_naviLocation);
     m_naviLocation->Activate(-1);
     // Without a common row the finder keeps the flags it was made with.
     if (GetCommonRow())
         m_naviLocation->SetSearchFlags(
-            NvDeriveSearchFlags(static_cast<zk_uint32>(CharacterCtrlSetup::RowI32(GetCommonRow(), 4))) | 0x28u);
+            NvDeriveSearchFlags(static_cast<zk_uint32>(CharacterCtrlSetup::RowI32(GetCommonRow(), 4))) |
+            0x28u);
     m_naviLocation->Start();
 }
 
@@ -402,7 +419,8 @@ bool CharacterCtrl::SetupSpecialEffects(const ChrInitInfo& info) {
     if (info.statusAbnormalities) {
         m_statusAbnormalities = info.statusAbnormalities;
     } else {
-        m_statusAbnormalities = CharacterCtrlSetup::Make<ChrStatusAbnormalities>(heap, "ChrStatusAbnormalities");
+        m_statusAbnormalities =
+            CharacterCtrlSetup::Make<ChrStatusAbnormalities>(heap, "ChrStatusAbnormalities");
         if (m_statusAbnormalities) m_statusAbnormalities->allocator = heap;
     }
     if (m_statusAbnormalities) m_statusAbnormalities->AddReference();
@@ -412,9 +430,11 @@ bool CharacterCtrl::SetupSpecialEffects(const ChrInitInfo& info) {
     if (!m_spEffectCtrl || !m_spEffectCtrl->Setup(m_appearance)) return false;
     m_spEffectSlotWatcher = CharacterCtrlSetup::Make<ChrSpEffectSlotWatcher>(heap, "ChrSpEffectSlotWatcher");
     if (!m_spEffectSlotWatcher || !m_spEffectSlotWatcher->Setup(heap, m_spEffectCtrl)) return false;
-    m_effectRecords[0] = CharacterCtrlSetup::Make<ChrActionSubRecord>(heap, "ChrSpEffectRecord", "ChrSpEffectRecord");
+    m_effectRecords[0] =
+        CharacterCtrlSetup::Make<ChrActionSubRecord>(heap, "ChrSpEffectRecord", "ChrSpEffectRecord");
     if (!m_effectRecords[0] || !m_effectRecords[0]->Bind(this)) return false;
-    m_effectRecords[1] = CharacterCtrlSetup::Make<ChrActionSubRecord>(heap, "ChrSpEffectSubRecord", "ChrSpEffectSubRecord");
+    m_effectRecords[1] =
+        CharacterCtrlSetup::Make<ChrActionSubRecord>(heap, "ChrSpEffectSubRecord", "ChrSpEffectSubRecord");
     if (m_effectRecords[1]) m_effectRecords[1]->character = this;
     return true;
 }
@@ -423,10 +443,12 @@ bool CharacterCtrl::SetupSounds() {
     ZKKR::ZKAllocator* heap = GetAllocator();
     m_soundTrackInterface = CharacterCtrlSetup::Make<ChrMorphemeTimeActTrackSoundCtrlCharacterInterface>(
         heap, "ChrMorphemeTimeActTrackSoundCtrlCharacterInterface", this);
-    m_soundListA = CharacterCtrlSetup::Make<CharacterSoundList>(heap, "CharacterSoundList", "CharacterSoundListA");
+    m_soundListA =
+        CharacterCtrlSetup::Make<CharacterSoundList>(heap, "CharacterSoundList", "CharacterSoundListA");
     m_soundSlotCtrl = CharacterCtrlSetup::Make<CharacterSoundSlotCtrl>(heap, "CharacterSoundSlotCtrl");
     if (m_soundSlotCtrl) m_soundSlotCtrl->SetCount(4);
-    m_soundListB = CharacterCtrlSetup::Make<CharacterSoundList>(heap, "CharacterSoundList", "CharacterSoundListB");
+    m_soundListB =
+        CharacterCtrlSetup::Make<CharacterSoundList>(heap, "CharacterSoundList", "CharacterSoundListB");
     if (m_soundListB) m_soundListB->SetCount(4);
     m_interfaceBuffer = CharacterCtrlSetup::Make<ChrInterfaceBuffer>(heap, "ChrInterfaceBuffer");
     return true;
@@ -439,7 +461,8 @@ void CharacterCtrl::SetupTargets() {
     TargetManager* targets = game ? game->GetTargetManager() : nullptr;
     if (!targets) return;
     ZKKR::ZKAllocator* heap = GetAllocator();
-    TargetCharacterCtrl* first = CharacterCtrlSetup::Make<TargetCharacterCtrl>(heap, "TargetCharacterCtrl", this, 0);
+    TargetCharacterCtrl* first =
+        CharacterCtrlSetup::Make<TargetCharacterCtrl>(heap, "TargetCharacterCtrl", this, 0);
     if (!first) return;
     targets->AddTarget(first);
     AddTarget(first);
@@ -447,7 +470,8 @@ void CharacterCtrl::SetupTargets() {
     for (zk_int32 n = 1; n <= 9 && !m_targets.full(); ++n) {
         Matrix44 matrix;
         if (!GetDummyPolyMatrix(kLockPointDummyBase + n, &matrix, true)) break;
-        TargetCharacterCtrl* point = CharacterCtrlSetup::Make<TargetCharacterCtrl>(heap, "TargetCharacterCtrl", this, n);
+        TargetCharacterCtrl* point =
+            CharacterCtrlSetup::Make<TargetCharacterCtrl>(heap, "TargetCharacterCtrl", this, n);
         if (!point) break;
         targets->AddTarget(point);
         AddTarget(point);
@@ -487,18 +511,21 @@ bool CharacterCtrl::SetupEffectComponents() {
         if (!m_sfxSlotCtrl->Setup(this)) return false;
         if (m_statusAbnormalities) m_statusAbnormalities->SetSfxSlotCtrl(m_sfxSlotCtrl);
     }
-    m_horizontalSfxSlotCtrl = CharacterCtrlSetup::Make<CharacterHorizontalSfxSlotCtrl>(heap, "CharacterHorizontalSfxSlotCtrl");
+    m_horizontalSfxSlotCtrl =
+        CharacterCtrlSetup::Make<CharacterHorizontalSfxSlotCtrl>(heap, "CharacterHorizontalSfxSlotCtrl");
     if (m_horizontalSfxSlotCtrl && !m_horizontalSfxSlotCtrl->Setup(this)) return false;
     m_fullBodySfxCtrl = CharacterCtrlSetup::Make<ChrFullBodySfxCtrl>(heap, "ChrFullBodySfxCtrl");
     if (m_fullBodySfxCtrl && !m_fullBodySfxCtrl->Setup(this)) return false;
-    m_wepSfxCtrl = CharacterCtrlSetup::Make<ChrWepSfxCtrl>(heap, "ChrWepSfxCtrl", m_modelCtrl,
-                                                           m_appearance ? m_appearance->GetModelObject() : nullptr);
+    m_wepSfxCtrl = CharacterCtrlSetup::Make<ChrWepSfxCtrl>(
+        heap, "ChrWepSfxCtrl", m_modelCtrl, m_appearance ? m_appearance->GetModelObject() : nullptr);
     if (m_wepSfxCtrl && !m_wepSfxCtrl->Setup(this)) return false;
     m_stepRecord = CharacterCtrlSetup::Make<ChrActionSubRecord>(heap, "ChrBodyRecord", "ChrBodyRecord");
     if (m_stepRecord && !m_stepRecord->Bind(this)) return false;
-    m_collideReaction = CharacterCtrlSetup::Make<ChrCollideReactionCtrl>(heap, "ChrCollideReactionCtrl", heap);
+    m_collideReaction =
+        CharacterCtrlSetup::Make<ChrCollideReactionCtrl>(heap, "ChrCollideReactionCtrl", heap);
     if (m_collideReaction) m_collideReaction->SetOwner(this);
-    m_furtherRecord = CharacterCtrlSetup::Make<ChrActionSubRecord>(heap, "ChrBodySubRecord", "ChrBodySubRecord");
+    m_furtherRecord =
+        CharacterCtrlSetup::Make<ChrActionSubRecord>(heap, "ChrBodySubRecord", "ChrBodySubRecord");
     if (m_furtherRecord && !m_furtherRecord->Bind(this)) return false;
     m_setupRecord = CharacterCtrlSetup::Make<ChrSetupRecord>(heap, "ChrSetupRecord");
     if (m_setupRecord && !m_setupRecord->Setup()) return false;
@@ -595,7 +622,8 @@ void CharacterCtrl::Finalize() {
     CharacterCtrlSetup::Release(heap, m_spEffectCtrl);
     m_spEffectOwner.Detach();
     if (m_statusAbnormalities) {
-        if (m_statusAbnormalities->sfxSlotCtrl == m_sfxSlotCtrl) m_statusAbnormalities->SetSfxSlotCtrl(nullptr);
+        if (m_statusAbnormalities->sfxSlotCtrl == m_sfxSlotCtrl)
+            m_statusAbnormalities->SetSfxSlotCtrl(nullptr);
         ChrStatusAbnormalities::Release(m_statusAbnormalities);
         m_statusAbnormalities = nullptr;
     }
@@ -637,9 +665,11 @@ void CharacterCtrl::ReleaseComponents() {
 
     // The contact component added at set-up would keep pointing at the released reaction.
     if (m_collideReaction) {
-        for (GameEntityComponent* component = GetFirstComponent(); component; component = component->GetNext()) {
+        for (GameEntityComponent* component = GetFirstComponent(); component;
+             component = component->GetNext()) {
             if (!component->IsKindOf(ZKRF::GetRuntimeClassOf<ChrCollideNotifyComponent>())) continue;
-            if (static_cast<ChrCollideNotifyComponent*>(component)->GetReaction() != m_collideReaction) continue;
+            if (static_cast<ChrCollideNotifyComponent*>(component)->GetReaction() != m_collideReaction)
+                continue;
             RemoveComponent(component, true);
             break;
         }
@@ -676,7 +706,9 @@ void CharacterCtrl::ReleaseComponents() {
     CharacterCtrlSetup::Release(heap, m_attributeRecord);
 }
 
-ChrPhysicsProxy* CharacterCtrl::GetPhysicalProxy() const { return m_physicsCtrl ? m_physicsCtrl->GetProxy() : nullptr; }
+ChrPhysicalProxy* CharacterCtrl::GetPhysicalProxy() const {
+    return m_physicsCtrl ? m_physicsCtrl->GetProxy() : nullptr;
+}
 
 ChrNetworkDataCtrl* CharacterCtrl::GetManipulatorOwner() const {
     return m_operator ? m_operator->GetNetworkData() : nullptr;

@@ -146,7 +146,8 @@ public:
 
     // Fields at their defaults; the resource entry's usage count is raised and the allocator's
     // reference taken for the name.
-    CharacterCtrl(ZKKR::ZKAllocator* allocator, ChrResourceEntry* resourceEntry, zk_uint32 slot, zk_uint32 serial);
+    CharacterCtrl(ZKKR::ZKAllocator* allocator, ChrResourceEntry* resourceEntry, zk_uint32 slot,
+                  zk_uint32 serial);
     // Without a resource entry (tests and the world's own uses).
     CharacterCtrl(ZKKR::ZKAllocator* allocator, zk_uint32 slot, zk_uint32 serial)
         : CharacterCtrl(allocator, nullptr, slot, serial) {}
@@ -228,7 +229,9 @@ public:
     virtual void LeaveActionState(zk_int32 argument);
     // Row 2 of the world matrix; returns out.
     virtual Vector4* GetForward(Vector4* out) const;
-    virtual CharacterHorizontalSfxSlotCtrl* GetHorizontalSfxSlotCtrl() const { return m_horizontalSfxSlotCtrl; }
+    virtual CharacterHorizontalSfxSlotCtrl* GetHorizontalSfxSlotCtrl() const {
+        return m_horizontalSfxSlotCtrl;
+    }
     virtual ChrWepSfxCtrl* GetWepSfxCtrl() const { return m_wepSfxCtrl; }
     virtual zk_int32 GetExtraValue(zk_int32 argument) const {
         (void)argument;
@@ -248,7 +251,7 @@ public:
     // as they were) for an id outside both ranges.
     const void* LoadParamRows(zk_int32 paramId);
     void SetType(zk_int8 type) { SetChrType(type); }
-    ChrPhysicsProxy* GetPhysicalProxy() const;
+    ChrPhysicalProxy* GetPhysicalProxy() const;
     // The network data held by the character's operator (null without either).
     ChrNetworkDataCtrl* GetManipulatorOwner() const;
     // The physics layer's proxy-state query on the physics control's proxy (or null).
@@ -287,7 +290,9 @@ public:
     // ---- Targets
     zk_uint32 GetTargetCount() const { return m_targets.size(); }
     // Null outside 0 .. count-1.
-    TargetCharacterCtrl* GetTarget(zk_uint32 i) const { return i < m_targets.size() ? m_targets[i] : nullptr; }
+    TargetCharacterCtrl* GetTarget(zk_uint32 i) const {
+        return i < m_targets.size() ? m_targets[i] : nullptr;
+    }
     // False when the list is full.
     bool AddTarget(TargetCharacterCtrl* target);
 
@@ -299,7 +304,9 @@ public:
     ChrTargetRecord* GetTargetRecord() const { return m_targetRecord; }
     ChrGaugeRecord* GetGaugeRecord() { return &m_gauge; }
     const ChrGaugeRecord* GetGaugeRecord() const { return &m_gauge; }
-    ChrRequestRecord* GetRequestRecord(zk_int32 i) const { return i == 0 ? m_requestRecords[0] : i == 1 ? m_requestRecords[1] : nullptr; }
+    ChrRequestRecord* GetRequestRecord(zk_int32 i) const {
+        return i == 0 ? m_requestRecords[0] : i == 1 ? m_requestRecords[1] : nullptr;
+    }
     CharacterActionCtrl* GetActionCtrl() const { return m_actionCtrl; }
     CharacterOperator* GetOperator() const { return m_operator; }
     ChrMotionCtrl* GetMotionCtrl() const { return m_motionCtrl; }

@@ -8,6 +8,7 @@
 #include "Title/Source/Game/Character/CharacterActionCtrl.h"
 #include "Title/Source/Game/Character/ChrMotionCtrl.h"
 #include "Title/Source/Game/Character/ChrType.h"
+#include "Title/Source/Game/Character/ChrPhysicalProxy.h"
 #include "Title/Source/Game/Map/MapStandIns.h"
 #include "Title/Source/Game/World/EntityStandIns.h"
 #include "Title/Source/Game/World/Hit/AttackHitManager.h"
@@ -58,7 +59,8 @@ Vector4* CharacterCtrlBase::GetCenterPosition(Vector4* out) const {
     const void* common = GetCommonRow();
     if (!model || !common) return GetPosition(out);
     const Vector4& origin = model->GetWorldMatrix().row[3];
-    const zk_float32 height = CharacterCtrlQueries::ReadRowFloat(common, CharacterCtrlQueries::kHeightReferenceAt);
+    const zk_float32 height =
+        CharacterCtrlQueries::ReadRowFloat(common, CharacterCtrlQueries::kHeightReferenceAt);
     *out = {origin.x, origin.y + height * 0.5f, origin.z, origin.w};
     return out;
 }
@@ -132,12 +134,24 @@ void* CharacterCtrl::CreateTimeActEventHandler(const void* data) {
 
 // ---- Model and appearance
 
-void* CharacterCtrl::GetModelItemA(zk_int32 index) { return m_modelCtrl ? m_modelCtrl->GetItemA(index) : nullptr; }
-void* CharacterCtrl::GetModelItemB(zk_int32 index) { return m_modelCtrl ? m_modelCtrl->GetItemB(index) : nullptr; }
-void* CharacterCtrl::GetModelValue() const { return m_modelCtrl ? m_modelCtrl->value : nullptr; }
-ModelCtrl* CharacterCtrl::GetModel() const { return m_modelCtrl ? m_modelCtrl->GetModel() : nullptr; }
-zk_uint64 CharacterCtrl::GetModelWideValue() const { return m_modelCtrl ? m_modelCtrl->wideValue : 0; }
-void* CharacterCtrl::GetModelData() const { return m_modelCtrl ? m_modelCtrl->data : nullptr; }
+void* CharacterCtrl::GetModelItemA(zk_int32 index) {
+    return m_modelCtrl ? m_modelCtrl->GetItemA(index) : nullptr;
+}
+void* CharacterCtrl::GetModelItemB(zk_int32 index) {
+    return m_modelCtrl ? m_modelCtrl->GetItemB(index) : nullptr;
+}
+void* CharacterCtrl::GetModelValue() const {
+    return m_modelCtrl ? m_modelCtrl->value : nullptr;
+}
+ModelCtrl* CharacterCtrl::GetModel() const {
+    return m_modelCtrl ? m_modelCtrl->GetModel() : nullptr;
+}
+zk_uint64 CharacterCtrl::GetModelWideValue() const {
+    return m_modelCtrl ? m_modelCtrl->wideValue : 0;
+}
+void* CharacterCtrl::GetModelData() const {
+    return m_modelCtrl ? m_modelCtrl->data : nullptr;
+}
 void* CharacterCtrl::GetResourceValue() const {
     return m_resourceEntry ? m_resourceEntry->value : nullptr;
 }
@@ -231,7 +245,10 @@ bool CharacterCtrl::GetDummyPolyMatrixOfPart(zk_int32 id, zk_int32 part, Matrix4
 
 // ---- Components
 
-zk_int32 CharacterCtrl::QueryProxyState() const { return QueryPhysicsProxyState(GetPhysicalProxy()); }
+zk_int32 CharacterCtrl::QueryProxyState() const {
+    const ChrPhysicalProxy* proxy = GetPhysicalProxy();
+    return proxy != nullptr && proxy->IsGrounded() ? 1 : 0;
+}
 
 // ---- Visibility and locks
 
@@ -269,8 +286,8 @@ void CharacterCtrl::AdjustLocks(bool raise) {
 // ---- Map entities
 
 GameEntity* CharacterCtrl::GetProxyMapEntity() const {
-    const ChrPhysicsProxy* proxy = GetPhysicalProxy();
-    GameEntity* entity = proxy ? proxy->mapEntity : nullptr;
+    const ChrPhysicalProxy* proxy = GetPhysicalProxy();
+    GameEntity* entity = proxy ? proxy->GetLastMapHitEntity() : nullptr;
     return CharacterCtrlQueries::IsMapKind(entity) ? entity : nullptr;
 }
 

@@ -33,6 +33,7 @@ class TempMemoryAllocator;
 
 class AppFlverModelCtrl;
 class CharacterCtrl;
+class ChrPhysicalProxy;
 class HavokClothData;
 class HavokRagdollData;
 class PXClothModelMappingData;
@@ -171,44 +172,6 @@ public:
     zk_int32 fadeCount = 0;
 };
 
-// The physical proxy the physics control holds: what the world tells of the character's body.
-class ChrPhysicsProxy {
-public:
-    virtual ~ChrPhysicsProxy() = default;
-    GameEntity* groundEntity = nullptr;
-    zk_int32 materialIndex = -1;
-    Vector4 groundPosition = {0.0f, 0.0f, 0.0f, 1.0f};
-    Vector4 groundNormal = {0.0f, 1.0f, 0.0f, 0.0f};
-    Vector4 velocity = {0.0f, 0.0f, 0.0f, 0.0f};
-    Vector4 offset = {0.0f, 0.0f, 0.0f, 0.0f};
-    zk_uint8 standing = 0;
-    zk_int32 contacts[3] = {0, 0, 0};
-    zk_uint16 values16[2] = {0, 0};
-    // The map entity (kind 1 or 7) the proxy recorded, or null.
-    GameEntity* mapEntity = nullptr;
-    bool enabled = false;
-    // The body's position.
-    Vector4 position = {0.0f, 0.0f, 0.0f, 1.0f};
-    // While the teleport counter is not 0 every step places the body directly; while the suspend
-    // counter is not 0 the proxy holds the body still.
-    zk_int32 teleportCounter = 0;
-    zk_int32 suspendCounter = 0;
-    // The velocity measured from the character's positions, and the two ground answers the
-    // motion reads: ground found (grounded for motion) and grounded or held.
-    Vector4 measuredVelocity = {0.0f, 0.0f, 0.0f, 0.0f};
-    bool groundFound = true;
-    bool groundedOrHeld = true;
-    bool IsGroundedForMotion() const { return groundFound; }
-    bool IsGroundedOrHeld() const { return groundedOrHeld; }
-    void RaiseSuspendCounter() { ++suspendCounter; }
-    void LowerSuspendCounter() {
-        if (suspendCounter > 0) --suspendCounter;
-    }
-};
-
-// The physics layer's proxy-state query: the standing state of the proxy, 0 for none.
-inline zk_int32 QueryPhysicsProxyState(const ChrPhysicsProxy* proxy) { return proxy ? proxy->standing : 0; }
-
 class ChrPhysicsCtrl {
 public:
     explicit ChrPhysicsCtrl(CharacterCtrl* character = nullptr) : character(character) {}
@@ -223,7 +186,7 @@ public:
     virtual void UpdateBeforeMovement(const GameFrameRecord& frame);
     virtual void UpdateAfterMovement(const GameFrameRecord& frame);
     virtual void UpdateTransform(const GameFrameRecord& frame);
-    ChrPhysicsProxy* GetProxy() const { return proxy; }
+    ChrPhysicalProxy* GetProxy() const { return proxy; }
     // What the character's gravity control hands on: the body's gravity factor, its scale input
     // and the gravity-off count (never below 0). Kept in the fields below, not logged.
     virtual void SetGravityFactor(zk_float32 factor) {
@@ -253,7 +216,7 @@ public:
 
     CharacterCtrl* character;
     // Not owned: tests and the physics layer place it.
-    ChrPhysicsProxy* proxy = nullptr;
+    ChrPhysicalProxy* proxy = nullptr;
     bool hasRagdoll = false;
     Vector4 ragdollRootForward = {0.0f, 0.0f, 1.0f, 0.0f};
     // The ragdoll's state: 0 and -1 mean no ragdoll is acting on the body.
@@ -491,10 +454,12 @@ public:
     // The model object's first and second notifications (three values each), logged as
     // a * 1000000 + b * 1000 + c.
     virtual void NotifyModelObjectA(zk_int32 a, zk_int32 b, zk_int32 c) {
-        GameCallLog::AddValue("ChrAsmModelObject", "NotifyA", static_cast<zk_int64>(a) * 1000000 + static_cast<zk_int64>(b) * 1000 + c);
+        GameCallLog::AddValue("ChrAsmModelObject", "NotifyA",
+                              static_cast<zk_int64>(a) * 1000000 + static_cast<zk_int64>(b) * 1000 + c);
     }
     virtual void NotifyModelObjectB(zk_int32 a, zk_int32 b, zk_int32 c) {
-        GameCallLog::AddValue("ChrAsmModelObject", "NotifyB", static_cast<zk_int64>(a) * 1000000 + static_cast<zk_int64>(b) * 1000 + c);
+        GameCallLog::AddValue("ChrAsmModelObject", "NotifyB",
+                              static_cast<zk_int64>(a) * 1000000 + static_cast<zk_int64>(b) * 1000 + c);
     }
     // The model object (null when none); its model of an equipment part.
     virtual void* GetModelObject() const { return modelObject; }
@@ -581,9 +546,11 @@ public:
     virtual void StopAllSounds() = 0;
 };
 
-class ChrMorphemeTimeActTrackSoundCtrlCharacterInterface : public ChrMorphemeTimeActTrackSoundCtrlInterfaceBase {
+class ChrMorphemeTimeActTrackSoundCtrlCharacterInterface
+    : public ChrMorphemeTimeActTrackSoundCtrlInterfaceBase {
 public:
-    explicit ChrMorphemeTimeActTrackSoundCtrlCharacterInterface(CharacterCtrl* character) : character(character) {}
+    explicit ChrMorphemeTimeActTrackSoundCtrlCharacterInterface(CharacterCtrl* character)
+        : character(character) {}
     ~ChrMorphemeTimeActTrackSoundCtrlCharacterInterface() override;
     void PlaySound(zk_int32 kind, zk_int32 id) override;
     void StopSound(zk_int32 kind) override;

@@ -10,6 +10,7 @@
 #include "Title/Source/Game/Character/ChrParamTables.h"
 #include "Title/Source/Game/Character/ChrType.h"
 #include "Title/Source/Game/Character/EquipDataStandIns.h"
+#include "Title/Source/Game/Character/ChrPhysicalProxy.h"
 #include "Title/Source/Game/World/GameManager.h"
 #include "Title/Source/Game/World/Hit/AttackHitManager.h"
 #include "Title/Source/Game/World/Hit/DamageParamContainer.h"
@@ -125,9 +126,10 @@ Vector4 ChrGameParamCalculator::GetForward() const {
 }
 
 Vector4 ChrGameParamCalculator::GetPhysicsVelocity() const {
-    const ChrPhysicsProxy* proxy = m_owner ? m_owner->GetPhysicalProxy() : nullptr;
+    const ChrPhysicalProxy* proxy = m_owner ? m_owner->GetPhysicalProxy() : nullptr;
     if (!proxy) return {0.0f, 0.0f, 0.0f, 0.0f};
-    return {proxy->velocity.x, proxy->velocity.y, proxy->velocity.z, 0.0f};
+    const Vector4& v = proxy->GetMeasuredVelocity();
+    return {v.x, v.y, v.z, 0.0f};
 }
 
 zk_uint8 ChrGameParamCalculator::GetAdjustmentLevel() const {

@@ -17,6 +17,7 @@
 #include "Title/Source/Game/Character/ChrType.h"
 #include "Title/Source/Game/Character/EquipDataStandIns.h"
 #include "Title/Source/Game/Character/SpEffect/SpEffectStandIns.h"
+#include "Title/Source/Game/Character/ChrPhysicalProxy.h"
 #include "Title/Source/Game/World/GameEntityHandle.h"
 
 namespace ChrNetworkDataCtrlDetail {
@@ -257,7 +258,7 @@ void ChrNetworkDataCtrl::FillSnapshot(ChrNetSnapshot* record) const {
             flags |= ChrNetSnapshot::kFlagFalling;
         flags |= static_cast<zk_uint8>((status->playerSyncState & 7u) << 4);
     }
-    const ChrPhysicsProxy* proxy = m_owner->GetPhysicalProxy();
+    const ChrPhysicalProxy* proxy = m_owner->GetPhysicalProxy();
     if (proxy != nullptr && proxy->IsGroundedOrHeld()) flags |= ChrNetSnapshot::kFlagGrounded;
     snapshot.flags = flags;
     *record = snapshot;

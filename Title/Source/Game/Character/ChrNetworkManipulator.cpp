@@ -13,6 +13,7 @@
 #include "Title/Source/Game/Character/ChrStatusRecord.h"
 #include "Title/Source/Game/Character/ChrTargetRecord.h"
 #include "Title/Source/Game/Character/ChrType.h"
+#include "Title/Source/Game/Character/ChrPhysicalProxy.h"
 #include "Title/Source/Game/World/EntityStandIns.h"
 #include "Title/Source/Game/World/GameManager.h"
 
@@ -106,8 +107,8 @@ void ChrNetworkManipulator::ReadTargets(const ChrSyncState& state) {
     namespace D = ChrNetworkManipulatorDetail;
     m_receivedPosition = D::Point(state.position[0], state.position[1], state.position[2]);
     m_groundPosition = m_receivedPosition;
-    const ChrPhysicsProxy* proxy = GetCharacter()->GetPhysicalProxy();
-    if (proxy != nullptr && (D::StandsOnLift(proxy->groundEntity) || D::StandsOnLift(proxy->mapEntity))) {
+    const ChrPhysicalProxy* proxy = GetCharacter()->GetPhysicalProxy();
+    if (proxy != nullptr && D::StandsOnLift(proxy->GetStandingMapEntity())) {
         Vector4 own;
         GetCharacter()->GetPosition(&own);
         m_groundPosition.y = own.y;
@@ -199,13 +200,13 @@ void ChrNetworkManipulator::Steer(zk_float32 dt, const ChrSyncState& state) {
             SetBit1(kBitClimbDown, m_steeringTarget.y < position.y);
         }
     }
-    const ChrPhysicsProxy* proxy = character->GetPhysicalProxy();
+    const ChrPhysicalProxy* proxy = character->GetPhysicalProxy();
     if (ghost) {
         SetBit3(1, true);
     } else if (below || climbing) {
         SetBit3(1, true);
         SetBit3(0, true);
-    } else if (proxy != nullptr && proxy->teleportCounter == 0) {
+    } else if (proxy != nullptr && proxy->GetTeleportCounter() == 0) {
         SetBit3(3, true);
     } else {
         SetBit3(1, true);

@@ -1,6 +1,7 @@
 #include "Title/Source/Game/Character/ChrPhysicalProxy.h"
 
 #include "Title/Source/Game/Character/CharacterCtrl.h"
+#include "Title/Source/Game/Map/MapStandIns.h"
 
 ChrPhysicalProxy::Layers ChrPhysicalProxy::GetLayers(zk_uint8 collisionType) {
     static constexpr Layers kLayers[10] = {{55, 55}, {1, 35},  {2, 36}, {7, 36},  {55, 55},
@@ -100,3 +101,29 @@ void ChrPhysicalProxy::HandleMapHit(GameEntity* entity, const Vector4& point) {
     (void)point;
 }
 void ChrPhysicalProxy::UpdateSupport() {}
+namespace ChrPhysicalProxyDetail {
+// A kind-1 or kind-7 handle's map entity; null for other kinds and when it does not resolve.
+inline GameEntity* ResolveMapKind(const GameEntityHandle& handle) {
+    switch (handle.GetKind()) {
+        case kGameEntityHandleMapEntity:
+            return handle.GetMapEntity();
+        case kGameEntityHandleMapHit:
+            return handle.GetMapHit();
+        default:
+            return nullptr;
+    }
+}
+}  // namespace ChrPhysicalProxyDetail
+
+GameEntity* ChrPhysicalProxy::GetStandingMapEntity() const {
+    return ChrPhysicalProxyDetail::ResolveMapKind(m_contactEntity);
+}
+GameEntity* ChrPhysicalProxy::GetFloorPartEntity() const {
+    return ChrPhysicalProxyDetail::ResolveMapKind(m_floorPart);
+}
+GameEntity* ChrPhysicalProxy::GetLastMapHitEntity() const {
+    return ChrPhysicalProxyDetail::ResolveMapKind(m_lastMapHit);
+}
+Vector4 ChrPhysicalProxy::GetBodyPosition() const {
+    return m_lastSampledPosition;
+}

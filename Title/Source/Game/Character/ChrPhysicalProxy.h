@@ -146,6 +146,8 @@ public:
     zk_float32 GetRadius() const { return m_radius; }
     zk_float32 GetMaxSpeed() const { return m_maxSpeed; }
     zk_uint8 GetCollisionType() const { return m_collisionType; }
+    // The character body's position; the last sampled position without a body.
+    Vector4 GetBodyPosition() const;
     const Vector4& GetMeasuredVelocity() const { return m_measuredVelocity; }
     const Vector4& GetPreviousMeasuredVelocity() const { return m_previousMeasuredVelocity; }
     const Vector4& GetLastSampledPosition() const { return m_lastSampledPosition; }
@@ -170,6 +172,11 @@ public:
     zk_uint32 GetSupportSubId() const { return m_supportSubId; }
     zk_int32 GetContactPartIndex() const { return m_contactPartIndex; }
     zk_int32 GetFloorPartIndex() const { return m_floorPartIndex; }
+    // The map entity or map hit the standing handle names (kind 1 or 7), null when it does not
+    // resolve; the floor part's and the last map hit's entities (null when they do not resolve).
+    GameEntity* GetStandingMapEntity() const;
+    GameEntity* GetFloorPartEntity() const;
+    GameEntity* GetLastMapHitEntity() const;
 
 private:
     void SendSupportNotice(const GameEntityHandle& handle, bool begin);
@@ -177,6 +184,8 @@ private:
     void HandleCollisions();
     void HandleMapHit(GameEntity* entity, const Vector4& point);
     void UpdateSupport();
+
+    friend struct ChrPhysicalProxyTestAccess;
 
     CharacterCtrl* m_character;
     PXCharacterRigidBody* m_body = nullptr;

@@ -1,6 +1,7 @@
 #include "Title/Source/Game/Character/StatusHold.h"
 
 #include "Title/Source/Game/Character/CharacterCtrl.h"
+#include "Title/Source/Game/Character/ChrPhysicalProxy.h"
 
 namespace StatusHoldDetail {
 
@@ -58,7 +59,7 @@ void StatusHold::ReleaseBlockGroup() {
 
 void StatusHold::HoldProxy() {
     if (m_character == nullptr || (m_holdBits & kProxy) != 0) return;
-    ChrPhysicsProxy* proxy = m_character->GetPhysicalProxy();
+    ChrPhysicalProxy* proxy = m_character->GetPhysicalProxy();
     if (proxy == nullptr) return;
     proxy->RaiseSuspendCounter();
     m_holdBits |= kProxy;
@@ -66,7 +67,7 @@ void StatusHold::HoldProxy() {
 
 void StatusHold::ReleaseProxy() {
     if (m_character == nullptr || (m_holdBits & kProxy) == 0) return;
-    if (ChrPhysicsProxy* proxy = m_character->GetPhysicalProxy()) proxy->LowerSuspendCounter();
+    if (ChrPhysicalProxy* proxy = m_character->GetPhysicalProxy()) proxy->LowerSuspendCounter();
     m_holdBits &= ~kProxy;
 }
 

@@ -42,6 +42,7 @@
 #include "Title/Source/Game/World/Hit/HitReactions.h"
 #include "Title/Source/Game/World/WorldModule.h"
 #include "Fixtures/GameInPlay.h"
+#include "Title/Game/Character/ChrPhysicalProxyTestAccess.h"
 
 namespace CharacterActionCtrlTest {
 
@@ -150,6 +151,7 @@ protected:
         // The manager holds the characters: giving up their registration destroys them.
         for (CharacterCtrl* character : m_characters) characters->UnregisterCharacter(character);
         m_characters.clear();
+        m_mapArea.reset();
         tables.reset();
         ResetChrActionRoutineLog();
         ResetChrStandInControl();
@@ -164,7 +166,8 @@ protected:
         Table(ChrParamSlot::EnemyMoveParam, {move});
         Table(ChrParamSlot::GroundMaterialParam, {ground});
         const ZKTest::Bytes& image = Image({landing});
-        ASSERT_TRUE(GetChrStandInTables().SetTable(ChrStandInTables::kChrLandingEffectParam, image.data(), image.size()));
+        ASSERT_TRUE(GetChrStandInTables().SetTable(ChrStandInTables::kChrLandingEffectParam, image.data(),
+                                                   image.size()));
         damageTables.Attach(game->GetAttackHitManager());
         ASSERT_TRUE(DamageTable(DamageParamContainer::kPlayerDamageParam, playerDamage));
         ASSERT_TRUE(DamageTable(DamageParamContainer::kEnemyDamageParam, enemyDamage));
@@ -220,13 +223,14 @@ protected:
                 NewGameObject<ScriptedCalculator>(heap, "ScriptedCalculator", character);
         EXPECT_TRUE(character->Initialize(info));
         // Player-bodied players, phantoms and ghosts take a player slot.
-        const bool player = ChrType::IsPlayerClass(options.type) && ChrType::GetRole(options.type) <= kChrTypeRoleGhost;
+        const bool player =
+            ChrType::IsPlayerClass(options.type) && ChrType::GetRole(options.type) <= kChrTypeRoleGhost;
         EXPECT_TRUE(player ? characters->RegisterPlayerSlot(character, characters->FindFreePlayerSlot())
                            : characters->RegisterCharacter(character));
         m_characters.push_back(character);
-        m_proxies.emplace_back();
-        ChrPhysicsProxy& proxy = m_proxies.back();
-        proxy.position = options.position;
+        m_proxies.emplace_back(character);
+        ChrPhysicalProxy& proxy = m_proxies.back();
+        ChrPhysicalProxyTestAccess::SetLastSampledPosition(proxy, options.position);
         if (character->GetPhysicsCtrl()) character->GetPhysicsCtrl()->proxy = &proxy;
         return character;
     }
@@ -236,7 +240,7 @@ protected:
         options.paramId = paramId;
         return Spawn(options);
     }
-    ChrPhysicsProxy& Proxy(CharacterCtrl* character) { return *character->GetPhysicsCtrl()->proxy; }
+    ChrPhysicalProxy& Proxy(CharacterCtrl* character) { return *character->GetPhysicsCtrl()->proxy; }
     static ScriptedCalculator* Scripted(CharacterCtrl* character) {
         return static_cast<ScriptedCalculator*>(character->GetGameParamCalculator());
     }
@@ -245,10 +249,13 @@ protected:
     }
     // Puts the character on the ground-material row, standing.
     void StandOnGround(CharacterCtrl* character) {
-        ChrPhysicsProxy& proxy = Proxy(character);
-        proxy.groundEntity = &m_floor;
-        proxy.materialIndex = kGroundMaterial;
-        proxy.standing = 1;
+        ChrPhysicalProxy& proxy = Proxy(character);
+        if (!m_mapArea) {
+            m_mapArea = std::make_unique<ChrProxyTestMapArea>(game->GetMapManager(), kFloorAreaSlot);
+            m_floorHandle = m_mapArea->Add(m_floor);
+        }
+        ChrPhysicalProxyTestAccess::SetFloorPart(proxy, m_floorHandle, kGroundMaterial);
+        ChrPhysicalProxyTestAccess::SetGrounded(proxy, true);
     }
     static Lines LinesWith(const std::string& hook) {
         Lines out;
@@ -278,9 +285,12 @@ protected:
 private:
     bool m_tablesLoaded = false;
     std::deque<ZKTest::Bytes> m_images;
-    std::deque<ChrPhysicsProxy> m_proxies;
+    std::deque<ChrPhysicalProxy> m_proxies;
     std::vector<CharacterCtrl*> m_characters;
     MapEntity m_floor;
+    static constexpr zk_int32 kFloorAreaSlot = 3;
+    std::unique_ptr<ChrProxyTestMapArea> m_mapArea;
+    GameEntityHandle m_floorHandle;
 };
 
 // ---- Set-up and release
@@ -414,11 +424,11 @@ TEST_F(ActionWorldTest, FloorAttacksAreSubstitutedForTwoCharactersAndRegisteredT
         EXPECT_EQ(damage->registerCount, 1);
 
         // Leaving the ground removes it the same frame; stepping back registers anew.
-        Proxy(character).standing = 0;
+        ChrPhysicalProxyTestAccess::SetGrounded(Proxy(character), false);
         Step(action, 0.1f);
         EXPECT_TRUE(damage->registrations.empty());
         EXPECT_EQ(action->GetFloorAttackId(), -1);
-        Proxy(character).standing = 1;
+        ChrPhysicalProxyTestAccess::SetGrounded(Proxy(character), true);
         Step(action, 0.1f);
         EXPECT_EQ(damage->registrations.size(), 1u);
         EXPECT_EQ(damage->registerCount, 2);
@@ -479,7 +489,7 @@ TEST_F(ActionWorldTest, GroundMaterialFillsTheRecordsWithTheCharactersFrictionSh
     move.F32(756, 50.0f).F32(760, 150.0f);
     CharacterCtrl* character = Spawn();
     StandOnGround(character);
-    Proxy(character).contacts[2] = 8;
+    ChrPhysicalProxyTestAccess::SetContact(Proxy(character), GameEntityHandle(), 0, 8);
     character->GetStatusRecord()->SetStatusFlag(81, true);
     Step(character->GetActionCtrl(), 0.1f);
     const ChrAttributeRecord* attributes = character->GetAttributeRecord();
@@ -497,7 +507,7 @@ TEST_F(ActionWorldTest, GroundMaterialFillsTheRecordsWithTheCharactersFrictionSh
     EXPECT_EQ(status->groundWords[3], 4);
     EXPECT_EQ(status->surfaceEffect, 0x1234);
     // Off the ground's material the previous values stay.
-    Proxy(character).materialIndex = -1;
+    ChrPhysicalProxyTestAccess::SetFloorPartIndex(Proxy(character), -1);
     Step(character->GetActionCtrl(), 0.1f);
     EXPECT_EQ(attributes->groundMaterialWords[1], 5);
     // Without a move row the ground's factors apply in full.
@@ -544,7 +554,7 @@ TEST_F(ActionWorldTest, SlopeAnglesAreSignedAlongForwardAndRight) {
     CharacterCtrl* character = Spawn();
     // A ground tilted down towards +z (facing downhill along the character's forward, +z).
     const zk_float32 s = std::sqrt(0.5f);
-    Proxy(character).groundNormal = {0.0f, s, s, 0.0f};
+    ChrPhysicalProxyTestAccess::SetGroundNormal(Proxy(character), {0.0f, s, s, 0.0f});
     Step(character->GetActionCtrl(), 0.1f);
     const ChrAttributeRecord* attributes = character->GetAttributeRecord();
     EXPECT_NEAR(attributes->slopeAngle, 0.7853982f, 1e-5f);
@@ -570,9 +580,9 @@ TEST_F(ActionWorldTest, LandingPlaysWhenTheFallStopsHardEnough) {
         character->GetAttributeRecord()->groundMaterialWords[0] = 2;
         character->GetAttributeRecord()->groundMaterialWords[1] = 5;
         character->GetStatusRecord()->landingValue = 1;
-        Proxy(character).velocity.y = c.previous;
+        ChrPhysicalProxyTestAccess::MeasuredVelocity(Proxy(character)).y = c.previous;
         Step(action, 0.1f);
-        Proxy(character).velocity.y = c.now;
+        ChrPhysicalProxyTestAccess::MeasuredVelocity(Proxy(character)).y = c.now;
         Step(action, 0.1f);
         const ChrActionRoutineLog& log = GetChrActionRoutineLog();
         EXPECT_EQ(action->IsLandingFlagSet(), c.plays) << c.previous << " " << c.now;
@@ -596,15 +606,15 @@ TEST_F(ActionWorldTest, LandingPlaysOncePerLandingAndOnlyForBodyEffectTypes) {
     character->GetAttributeRecord()->groundMaterialWords[1] = 1;
     ChrStatusRecord* status = character->GetStatusRecord();
     // Without the landing value nothing plays.
-    Proxy(character).velocity.y = -5.0f;
+    ChrPhysicalProxyTestAccess::MeasuredVelocity(Proxy(character)).y = -5.0f;
     Step(action, 0.1f);
-    Proxy(character).velocity.y = 0.0f;
+    ChrPhysicalProxyTestAccess::MeasuredVelocity(Proxy(character)).y = 0.0f;
     Step(action, 0.1f);
     EXPECT_TRUE(GetChrActionRoutineLog().playedSounds.empty());
 
     status->landingValue = 1;
     for (zk_float32 velocity : {-5.0f, 0.0f, -5.0f, 0.0f}) {
-        Proxy(character).velocity.y = velocity;
+        ChrPhysicalProxyTestAccess::MeasuredVelocity(Proxy(character)).y = velocity;
         Step(action, 0.1f);
     }
     EXPECT_EQ(GetChrActionRoutineLog().playedSounds.size(), 1u);
@@ -614,7 +624,7 @@ TEST_F(ActionWorldTest, LandingPlaysOncePerLandingAndOnlyForBodyEffectTypes) {
     Step(action, 0.1f);
     status->landingValue = 1;
     for (zk_float32 velocity : {-5.0f, 0.0f}) {
-        Proxy(character).velocity.y = velocity;
+        ChrPhysicalProxyTestAccess::MeasuredVelocity(Proxy(character)).y = velocity;
         Step(action, 0.1f);
     }
     EXPECT_EQ(GetChrActionRoutineLog().playedSounds.size(), 2u);
@@ -623,7 +633,7 @@ TEST_F(ActionWorldTest, LandingPlaysOncePerLandingAndOnlyForBodyEffectTypes) {
     CharacterCtrl* ghost = Spawn(13);
     ghost->GetStatusRecord()->landingValue = 1;
     for (zk_float32 velocity : {-5.0f, 0.0f}) {
-        Proxy(ghost).velocity.y = velocity;
+        ChrPhysicalProxyTestAccess::MeasuredVelocity(Proxy(ghost)).y = velocity;
         Step(ghost->GetActionCtrl(), 0.1f);
     }
     EXPECT_TRUE(GetChrActionRoutineLog().playedSounds.empty());
@@ -942,7 +952,8 @@ TEST_F(ActionWorldTest, ChannelsMapValueAndProxyValuesReachTheirRecords) {
     MapEntity floor;
     floor.SetPartType(1);
     floor.SetMapValue(1, 505);
-    Proxy(character).groundEntity = &floor;
+    ChrProxyTestMapArea area(game->GetMapManager(), 4);
+    ChrPhysicalProxyTestAccess::SetFloorPart(Proxy(character), area.Add(floor), -1);
     Step(action, 0.1f);
     const ChrStatusRecord* status = character->GetStatusRecord();
     EXPECT_EQ(status->channelValues[1], 22);
@@ -951,7 +962,7 @@ TEST_F(ActionWorldTest, ChannelsMapValueAndProxyValuesReachTheirRecords) {
     EXPECT_EQ(character->GetTargetRecord()->channelValue, 44);
     EXPECT_EQ(character->GetTargetRecord()->requestFlags & ChrTargetRecord::kRequestPosition, 1u);
     EXPECT_EQ(character->GetAttributeRecord()->mapValue, 505);
-    Proxy(character).groundEntity = nullptr;
+    ChrPhysicalProxyTestAccess::SetFloorPart(Proxy(character), GameEntityHandle(), -1);
     Step(action, 0.1f);
     EXPECT_EQ(character->GetAttributeRecord()->mapValue, 1);
 }
@@ -1234,11 +1245,11 @@ TEST_F(ActionWorldTest, ServicesAnswerFromTheCharacterAndItsComponents) {
     options.scriptedCalculator = true;
     CharacterCtrl* character = Spawn(options);
     CharacterActionCtrl* action = character->GetActionCtrl();
-    Proxy(character).offset = {1.0f, 2.0f, 3.0f, 0.0f};
+    ChrPhysicalProxyTestAccess::SetOffsets(Proxy(character), 1.0f, 3.0f);
     Vector4 out;
     action->GetOffsetPosition(&out, 0.5f);
     EXPECT_FLOAT_EQ(out.x, 0.5f);
-    EXPECT_FLOAT_EQ(out.y, 11.0f);
+    EXPECT_FLOAT_EQ(out.y, 10.0f);
     EXPECT_FLOAT_EQ(out.z, 1.5f);
 
     // The product of the calculator's eight adjustments.
@@ -1302,8 +1313,7 @@ TEST_F(ActionWorldTest, TheWeaponDisplayFollowsTheStatusFlagsAndTheModelObject) 
         EXPECT_EQ(appearance.weaponDisplays, c.shown) << int(c.weaponState) << int(c.lock) << c.flag17;
     }
     // The proxy's two values and the camera value reach the model object too.
-    Proxy(character).values16[0] = 7;
-    Proxy(character).values16[1] = 9;
+    ChrPhysicalProxyTestAccess::SetFloorIds(Proxy(character), 7, 9);
     action->RequestCamera();
     Step(action, 0.1f);
     EXPECT_EQ(appearance.proxyValues[0], 7);

@@ -29,6 +29,8 @@
 #include "Title/Source/Graphics/Model/FlverModelData.h"
 #include "Title/Source/Graphics/Model/ModelCtrl.h"
 #include "Title/Source/Graphics/Model/ModelMatrixMath.h"
+#include "Title/Game/Character/ChrPhysicalProxyTestAccess.h"
+#include "Title/Game/Character/ChrPhysicalProxyTestAccess.h"
 
 namespace CharacterCtrlFrameTest {
 
@@ -64,7 +66,9 @@ public:
         (void)result;
         GameCallLog::Add("CharacterActionCtrl", "OnApplyHit");
     }
-    void OnHitEvent(zk_int32 a, zk_int32 b) override { GameCallLog::AddValue("CharacterActionCtrl", "OnHitEvent", a * 10 + b); }
+    void OnHitEvent(zk_int32 a, zk_int32 b) override {
+        GameCallLog::AddValue("CharacterActionCtrl", "OnHitEvent", a * 10 + b);
+    }
 
     const ChrAttackParamSource* source = nullptr;
     ChrReceivedHitRecord received;
@@ -74,7 +78,8 @@ public:
 
 class FixedAttackSource : public ChrAttackParamSource {
 public:
-    void GetAttackValues(const HitDamageInfo* hit, zk_int32 (&words)[3], zk_uint8 (&bytes)[2]) const override {
+    void GetAttackValues(const HitDamageInfo* hit, zk_int32 (&words)[3],
+                         zk_uint8 (&bytes)[2]) const override {
         words[0] = hit->record.desc.damageParamId;
         words[1] = 7;
         words[2] = 8;
@@ -147,7 +152,7 @@ struct Parts {
     // Without a network: its after-motion update only clears the frame's guard request and damage
     // latch and the motion state's per-frame words.
     ChrMotionCtrl motion;
-    ChrPhysicsProxy proxy;
+    ChrPhysicalProxy proxy{nullptr};
     ChrPhysicsCtrl physics;
     ChrAttackDamageCtrl attackDamage;
     ChrFootEffectCtrl foot;
@@ -344,8 +349,8 @@ TEST_F(CharacterFrameTest, EachUpdateStepsItsComponentsInOrderWithTheScaledTime)
     parts->model.visible = false;
     parts->attributes.visibilityByte = 1;
     character.UpdateTransform(Frame(0.25f));
-    EXPECT_EQ(TakeLog(), (Lines{"ChrPhysicsCtrl.UpdateTransform 0.5", "CharacterModelCtrl.UpdateTransform 0.5",
-                                "ChrAsmCtrl.UpdateTransform 0.5"}));
+    EXPECT_EQ(TakeLog(), (Lines{"ChrPhysicsCtrl.UpdateTransform 0.5",
+                                "CharacterModelCtrl.UpdateTransform 0.5", "ChrAsmCtrl.UpdateTransform 0.5"}));
     EXPECT_EQ(parts->model.worldMatrix.row[3].x, 4.0f);
     EXPECT_EQ(parts->attributes.visibilityByte, 0);
 
@@ -485,7 +490,8 @@ TEST_F(CharacterFrameTest, VitalsStayInRangeAndRecoveryStopsAtTheEffectiveMaximu
         zk_uint8 amount;
         zk_int32 after;
     };
-    for (const Case& c : {Case{70, 5, 75}, Case{78, 5, 80}, Case{80, 5, 80}, Case{90, 5, 90}, Case{70, 0, 70}}) {
+    for (const Case& c :
+         {Case{70, 5, 75}, Case{78, 5, 80}, Case{80, 5, 80}, Case{90, 5, 90}, Case{70, 0, 70}}) {
         character.SetVitals(c.before, 100, 80);
         parts->status.recoveryAmount = c.amount;
         character.ApplyPendingRecovery();
@@ -520,7 +526,8 @@ TEST_F(CharacterFrameTest, VisibilityBitsHideTheModelUntilBothAreClear) {
         bool shown;
         zk_uint8 flags;
     };
-    for (const Step& s : {Step{false, false, 1}, Step{true, false, 3}, Step{false, true, 2}, Step{true, true, 0}}) {
+    for (const Step& s :
+         {Step{false, false, 1}, Step{true, false, 3}, Step{false, true, 2}, Step{true, true, 0}}) {
         if (s.statusCall)
             character.SetStatusFlagHidden(s.shown);
         else
@@ -566,19 +573,22 @@ TEST_F(CharacterFrameTest, AReceivedHitCarriesThePairsItsFlagsNameAndTheAttackVa
     EXPECT_EQ(record.attacker, hit.record.desc.owner);
     EXPECT_EQ(record.attackerWords[1], 9);
     EXPECT_EQ(record.damageBlock, &hit.record.modifiers);
-    EXPECT_EQ(std::vector<zk_uint8>(record.vectorPresent, record.vectorPresent + 3), (std::vector<zk_uint8>{1, 0, 1}));
+    EXPECT_EQ(std::vector<zk_uint8>(record.vectorPresent, record.vectorPresent + 3),
+              (std::vector<zk_uint8>{1, 0, 1}));
     EXPECT_EQ(record.vectors[2][0].x, 3.0f);
     EXPECT_EQ(record.vectors[1][0].x, 0.0f);
     // No attack source: the defaults.
-    EXPECT_EQ(std::vector<zk_int32>(record.attackWords, record.attackWords + 3), (std::vector<zk_int32>{-1, 0, 0}));
+    EXPECT_EQ(std::vector<zk_int32>(record.attackWords, record.attackWords + 3),
+              (std::vector<zk_int32>{-1, 0, 0}));
     EXPECT_EQ(record.attackBytes[0], 3);
     EXPECT_EQ(TakeLog(), (Lines{"CharacterActionCtrl.OnReceiveHit", "ChrSpEffectCtrl.OnReceiveHit"}));
 
     FixedAttackSource source;
     parts->action.source = &source;
     character.ReceiveHit(nullptr, &hit);
-    EXPECT_EQ(std::vector<zk_int32>(parts->action.received.attackWords, parts->action.received.attackWords + 3),
-              (std::vector<zk_int32>{123, 7, 8}));
+    EXPECT_EQ(
+        std::vector<zk_int32>(parts->action.received.attackWords, parts->action.received.attackWords + 3),
+        (std::vector<zk_int32>{123, 7, 8}));
     EXPECT_EQ(parts->action.received.attackBytes[1], 2);
     TakeLog();
 
@@ -600,7 +610,8 @@ TEST_F(CharacterFrameTest, AppearanceNotificationsSwapTheFirstTwoValues) {
     character.NotifyAppearanceA(1, 2, 3);
     character.NotifyAppearanceB(4, 5, 6);
     character.NotifyAppearance(8);
-    EXPECT_EQ(TakeLog(), (Lines{"ChrAsmModelObject.NotifyA 2001003", "ChrAsmModelObject.NotifyB 5004006", "ChrAsmCtrl.Notify 8"}));
+    EXPECT_EQ(TakeLog(), (Lines{"ChrAsmModelObject.NotifyA 2001003", "ChrAsmModelObject.NotifyB 5004006",
+                                "ChrAsmCtrl.Notify 8"}));
 }
 
 TEST_F(CharacterFrameTest, TheCentreIsHalfTheHeightReferenceAboveTheModelOrigin) {
@@ -746,7 +757,7 @@ TEST_F(CharacterGroundTest, TheStandingMapEntityFollowsTheStatusRecordsMapIndex)
     // Linked through the proxy before the status record.
     parts->status.linkedMapEntity = &ground[1];
     EXPECT_EQ(character.GetLinkedMapEntity(), &ground[1]);
-    parts->proxy.mapEntity = &ground[0];
+    ChrPhysicalProxyTestAccess::SetLastMapHit(parts->proxy, GameEntityHandle::FromMapEntity(&ground[0]));
     EXPECT_EQ(character.GetLinkedMapEntity(), &ground[0]);
     EXPECT_EQ(character.GetProxyMapEntity(), &ground[0]);
 
@@ -767,7 +778,7 @@ TEST_F(CharacterGroundTest, TheStandingMapEntityFollowsTheStatusRecordsMapIndex)
 
     // Only map entities and map hits count; the cache answers when none is linked.
     CharacterCtrlBase other(nullptr, 9, 1);
-    parts->proxy.mapEntity = &other;
+    ChrPhysicalProxyTestAccess::SetLastMapHit(parts->proxy, GameEntityHandle::FromEntity(&other));
     parts->status.linkedMapEntity = nullptr;
     EXPECT_EQ(character.GetLinkedMapEntity(), nullptr);
     EXPECT_EQ(character.GetStandingMapEntity(), nullptr);

@@ -27,6 +27,7 @@
 #include "Title/Source/Game/World/Hit/AttackHitManager.h"
 #include "Title/Source/Game/World/Hit/DamageParamContainer.h"
 #include "Title/Source/Game/World/WorldModule.h"
+#include "Title/Game/Character/ChrPhysicalProxyTestAccess.h"
 
 namespace ChrGameParamCalculatorTest {
 
@@ -342,9 +343,9 @@ TEST_F(CalculatorTest, JumpValuesComeFromTheMoveRowOrTheStatusOverrides) {
     calculator->overloaded = false;
 
     // The physics velocity projected on the forward direction (+z), clamped to the pair.
-    ChrPhysicsProxy proxy;
+    ChrPhysicalProxy proxy(character);
     character->GetPhysicsCtrl()->proxy = &proxy;
-    proxy.velocity = {5.0f, -1.0f, 3.0f, 8.0f};
+    ChrPhysicalProxyTestAccess::SetMeasuredVelocity(proxy, {5.0f, -1.0f, 3.0f, 8.0f});
     Vector4 v = calculator->GetJumpVelocityNormal();
     EXPECT_NEAR(v.z, 3.0f, 1e-6f);
     EXPECT_EQ(v.x, 0.0f);
@@ -353,7 +354,7 @@ TEST_F(CalculatorTest, JumpValuesComeFromTheMoveRowOrTheStatusOverrides) {
     v = calculator->GetJumpVelocitySecond();
     EXPECT_NEAR(v.z, 1.5f, 1e-6f);
     EXPECT_EQ(v.y, 20.0f);
-    proxy.velocity = {0.0f, 0.0f, -0.5f, 0.0f};
+    ChrPhysicalProxyTestAccess::SetMeasuredVelocity(proxy, {0.0f, 0.0f, -0.5f, 0.0f});
     EXPECT_NEAR(calculator->GetJumpVelocityNormal().z, 2.0f, 1e-6f);  // |p| raised to the least
 
     // The override bit (5 of the word) swaps in the status values.

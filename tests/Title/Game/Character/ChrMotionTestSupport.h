@@ -31,6 +31,7 @@
 #include "Title/Source/Graphics/AppModel/AppFlverModelCtrl.h"
 #include "Title/Source/Graphics/Morpheme/MorphemeAllocator.h"
 #include "Title/Source/Graphics/Morpheme/MorphemeMotionCtrl.h"
+#include "Title/Game/Character/ChrPhysicalProxyTestAccess.h"
 
 namespace ChrMotionTestSupport {
 
@@ -83,6 +84,9 @@ public:
         m_modelCtrl = &model;
         m_physicsCtrl = &physics;
         physics.proxy = &proxy;
+        // Standing on ground unless a test lifts it.
+        ChrPhysicalProxyTestAccess::SetGroundFound(proxy, true);
+        ChrPhysicalProxyTestAccess::SetGrounded(proxy, true);
         m_operator = &op;
         model.drawModel = &drawModel;
         SetEquipData(&equipment);
@@ -116,7 +120,7 @@ public:
     CharacterModelCtrl model;
     AppFlverModelCtrl drawModel;
     ChrPhysicsCtrl physics;
-    ChrPhysicsProxy proxy;
+    ChrPhysicalProxy proxy{this};
     CharacterOperator op;
 };
 

@@ -740,7 +740,7 @@ TEST_F(NetworkDataTest, TheSnapshotHoldsPositionFacingHitPointsAndFlags) {
     character->Place({4.0f, 5.0f, 6.0f, 1.0f}, 0.0f);
     character->status.SetStatusFlag(76, true);
     character->status.playerSyncState = 3;
-    character->proxy.groundedOrHeld = true;
+    ChrPhysicalProxyTestAccess::SetGrounded(character->proxy, true);
     ChrNetSnapshot snapshot;
     data->FillSnapshot(&snapshot);
     EXPECT_EQ(snapshot.position[2], 6.0f);
@@ -749,7 +749,7 @@ TEST_F(NetworkDataTest, TheSnapshotHoldsPositionFacingHitPointsAndFlags) {
     EXPECT_EQ(snapshot.flags, 0x01 | 0x02 | 0x04 | 0x30);
     for (zk_uint8 b : snapshot.reserved) EXPECT_EQ(b, 0);
     character->GetGaugeRecord()->hitPoints = 0;
-    character->proxy.groundedOrHeld = false;
+    ChrPhysicalProxyTestAccess::SetGrounded(character->proxy, false);
     data->FillSnapshot(&snapshot);
     EXPECT_EQ(snapshot.flags, 0x02 | 0x30);
 }

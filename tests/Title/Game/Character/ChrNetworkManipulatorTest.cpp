@@ -9,7 +9,10 @@
 #include <gtest/gtest.h>
 
 #include "ClassLibrary/Core/Util/ZKByteOrder.h"
+#include "Fixtures/GameInPlay.h"
+#include "Title/App/GameTestSupport.h"
 #include "Title/Game/Character/ChrNetworkTestSupport.h"
+#include "Title/Game/Character/ChrPhysicalProxyTestAccess.h"
 #include "Title/Source/Game/Character/ChrNetworkDataCtrl.h"
 #include "Title/Source/Game/Map/MapStandIns.h"
 #include "Title/Source/Game/World/EntityStandIns.h"
@@ -177,7 +180,7 @@ TEST_F(NetworkManipulatorTest, SteeringBlendsTowardsTheTargetAndTakesAnOppositeF
     EXPECT_TRUE(M()->TestBit3(3));
     EXPECT_FALSE(M()->TestBit3(1) || M()->TestBit3(0));
     EXPECT_EQ(M()->GetVector(0).z, 0.0f);
-    character->proxy.teleportCounter = 1;
+    character->proxy.RaiseTeleportCounter();
     Frame(0.25f);
     EXPECT_TRUE(M()->TestBit3(1));
     EXPECT_FALSE(M()->TestBit3(3));
@@ -217,28 +220,62 @@ TEST_F(NetworkManipulatorTest, ClimbingSetsTheVerticalBitsAndHeldCharactersAreNo
     }
 }
 
-TEST_F(NetworkManipulatorTest, OnALiftTheCharacterKeepsItsOwnHeight) {
+// The same character in a game whose map manager resolves the proxy's handles.
+class NetworkManipulatorOnMapTest : public GameTestSupport::GameTest {
+protected:
+    void SetUp() override {
+        GameTest::SetUp();
+        ZKTest::RegisterGameModules();
+        game = Start(0xFFC01FF7);
+        ASSERT_NE(game, nullptr);
+        game->CreatePlay(GameTestSupport::Frame(0.0f));
+        net.SetUp();
+    }
+    void TearDown() override {
+        net.character.reset();
+        GameTest::TearDown();
+    }
+    class Net : public NetworkManipulatorTest {
+    public:
+        void TestBody() override {}
+        using NetworkManipulatorTest::character;
+        using NetworkManipulatorTest::Frame;
+        using NetworkManipulatorTest::M;
+        using NetworkManipulatorTest::Receive;
+        using NetworkManipulatorTest::SetUp;
+    };
+    GameManagerImp* game = nullptr;
+    Net net;
+};
+
+TEST_F(NetworkManipulatorOnMapTest, OnALiftTheCharacterKeepsItsOwnHeight) {
+    auto& character = net.character;
+    auto M = [this] { return net.M(); };
+    auto Receive = [this](const Vector4& position) { net.Receive(position); };
+    auto Frame = [this](zk_float32 dt) { net.Frame(dt); };
+    ChrProxyTestMapArea area(game->GetMapManager(), 5);
     MapEntity lift;
     MapObjReactionComponent reaction;
     reaction.data.kind = 11;
     lift.AddComponent(&reaction);
-    character->proxy.groundEntity = &lift;
+    const GameEntityHandle liftHandle = area.Add(lift);
+    // A map object keeps its reaction component.
+    lift.SetKeptReactionComponent(&reaction);
+    ChrPhysicalProxyTestAccess::SetContact(character->proxy, liftHandle, 0, -1);
     character->Place({0.0f, 7.0f, 0.0f, 1.0f});
     Receive({1.0f, 2.0f, 1.0f, 1.0f});
     Frame(0.25f);
     EXPECT_EQ(M()->GetGroundPosition().y, 7.0f);
     EXPECT_EQ(M()->GetReceivedPosition().y, 2.0f);
     EXPECT_FLOAT_EQ(M()->GetVector(2).y, 7.0f);
-    // Another reaction kind, or the entity as the last map hit instead, is the same rule.
+    // Another reaction kind is not a lift; a handle that does not resolve names nothing.
     reaction.data.kind = 18;
     Frame(0.25f);
     EXPECT_EQ(M()->GetGroundPosition().y, 2.0f);
     reaction.data.kind = 11;
-    character->proxy.groundEntity = nullptr;
-    character->proxy.mapEntity = &lift;
+    ChrPhysicalProxyTestAccess::SetContact(character->proxy, GameEntityHandle::MakeMapHit(5, 9), 0, -1);
     Frame(0.25f);
-    EXPECT_EQ(M()->GetGroundPosition().y, 7.0f);
-    character->proxy.mapEntity = nullptr;
+    EXPECT_EQ(M()->GetGroundPosition().y, 2.0f);
     lift.RemoveComponent(&reaction, false);
 }
 

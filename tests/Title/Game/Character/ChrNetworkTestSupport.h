@@ -15,6 +15,7 @@
 #include "Title/Source/Game/Character/ChrManipulator.h"
 #include "Title/Source/Game/Character/ChrNetworkStandIns.h"
 #include "Title/Source/Game/Character/SpEffect/SpEffectStandIns.h"
+#include "Title/Game/Character/ChrPhysicalProxyTestAccess.h"
 
 namespace ChrNetworkTestSupport {
 
@@ -60,6 +61,9 @@ public:
         m_targetRecord = &target;
         m_attributeRecord = &attribute;
         physics.proxy = &proxy;
+        // Standing on ground unless a test lifts it.
+        ChrPhysicalProxyTestAccess::SetGroundFound(proxy, true);
+        ChrPhysicalProxyTestAccess::SetGrounded(proxy, true);
         m_physicsCtrl = &physics;
         m_gameParamCalculator = &calculator;
         ChrGaugeRecord* gauge = GetGaugeRecord();
@@ -109,7 +113,7 @@ public:
     ChrMotionStateRecord motion;
     ChrTargetRecord target;
     ChrAttributeRecord attribute;
-    ChrPhysicsProxy proxy;
+    ChrPhysicalProxy proxy{this};
     ChrPhysicsCtrl physics;
     ChrGameParamCalculator calculator{this};
 };

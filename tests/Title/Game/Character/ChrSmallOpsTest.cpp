@@ -42,7 +42,7 @@ public:
 
     ChrStatusRecord status;
     CharacterOperator characterOperator;
-    ChrPhysicsProxy proxy;
+    ChrPhysicalProxy proxy{this};
     ChrPhysicsCtrl physics;
     TargetCharacterCtrl target{this};
 };
@@ -125,10 +125,10 @@ TEST(StatusHoldTest, HoldsCountOnceAndReleasesLowerOnce) {
     // The proxy's suspend counter; no proxy, no hold.
     hold.HoldProxy();
     hold.HoldProxy();
-    EXPECT_EQ(character.proxy.suspendCounter, 1);
+    EXPECT_EQ(character.proxy.GetSuspendCounter(), 1);
     hold.ReleaseProxy();
     hold.ReleaseProxy();
-    EXPECT_EQ(character.proxy.suspendCounter, 0);
+    EXPECT_EQ(character.proxy.GetSuspendCounter(), 0);
     character.DropProxy();
     hold.HoldProxy();
     EXPECT_EQ(hold.GetHoldBits() & StatusHold::kProxy, 0u);
@@ -172,7 +172,7 @@ TEST(StatusHoldTest, AnyHoldAndReleaseSequenceEndsAtZeroOnceItsOwnerGoes) {
         }
         for (zk_int32 n = 0; n < ChrStatusRecord::kRequestCounterCount; ++n)
             ASSERT_EQ(character.status.requestCounters[n], 0) << round << " " << n;
-        ASSERT_EQ(character.proxy.suspendCounter, 0) << round;
+        ASSERT_EQ(character.proxy.GetSuspendCounter(), 0) << round;
     }
 }
 

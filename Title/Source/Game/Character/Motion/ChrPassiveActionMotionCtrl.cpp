@@ -6,6 +6,7 @@
 #include "Title/Source/Game/Character/CharacterCtrl.h"
 #include "Title/Source/Game/Character/ChrActionStandIns.h"
 #include "Title/Source/Game/Character/Motion/ChrMotionReads.h"
+#include "Title/Source/Game/Character/ChrPhysicalProxy.h"
 #include "Title/Source/Graphics/Morpheme/MorphemeMotionCtrl.h"
 
 namespace ChrPassiveActionMotionCtrlDetail {
@@ -74,7 +75,7 @@ void ChrPassiveActionMotionCtrl::UpdateLanding() {
     using ChrMotionReads::RowF32;
     const ChrStatusRecord& status = *m_character->GetStatusRecord();
     const CharacterActionCtrl* action = m_character->GetActionCtrl();
-    const ChrPhysicsProxy* proxy = m_character->GetPhysicalProxy();
+    const ChrPhysicalProxy* proxy = m_character->GetPhysicalProxy();
     const ChrFallCtrl* fall = action != nullptr ? action->GetFallCtrl() : nullptr;
     const void* move = m_character->GetMoveRow();
     if (fall != nullptr && fall->landingPending != 0) {
@@ -83,7 +84,7 @@ void ChrPassiveActionMotionCtrl::UpdateLanding() {
             const zk_float32 height = RowF32(move, type4 ? kRowLandingHeightType4 : kRowLandingHeight);
             const zk_float32 speed = RowF32(move, type4 ? kRowLandingSpeedType4 : kRowLandingSpeed);
             const Vector4 velocity =
-                proxy != nullptr ? proxy->measuredVelocity : Vector4{0.0f, 0.0f, 0.0f, 0.0f};
+                proxy != nullptr ? proxy->GetMeasuredVelocity() : Vector4{0.0f, 0.0f, 0.0f, 0.0f};
             const zk_float32 horizontal = std::sqrt(velocity.x * velocity.x + velocity.z * velocity.z);
             SetInt(kLandingCategory, std::fabs(fall->fallHeight) >= height && horizontal >= speed ? 1 : 0);
         }
@@ -124,7 +125,7 @@ void ChrPassiveActionMotionCtrl::Update(zk_float32 stepTime) {
     const bool airborneDamage = IsActive(motion->GetNodeState(kNodeSlotDamage)) &&
                                 status->requestCounters[ChrStatusRecord::kCounterAirborne] != 0;
     SetInt(kIsFall, status->GetStatusFlag(ChrStatusRecord::kFlagFalling) && !airborneDamage ? 1 : 0);
-    const ChrPhysicsProxy* proxy = m_character->GetPhysicalProxy();
+    const ChrPhysicalProxy* proxy = m_character->GetPhysicalProxy();
     SetInt(kIsLanding, proxy != nullptr && proxy->IsGroundedForMotion() ? 1 : 0);
     UpdateLanding();
     UpdateDeath();

@@ -8,6 +8,7 @@
 #include "Title/Source/Game/Character/ChrGameParamCalculator.h"
 #include "Title/Source/Game/Character/ChrActionStandIns.h"
 #include "Title/Source/Game/Character/Motion/ChrMotionReads.h"
+#include "Title/Source/Game/Character/ChrPhysicalProxy.h"
 
 namespace ChrWalkMotionCtrlDetail {
 constexpr zk_int32 kFlagQuickStop = 16;
@@ -193,8 +194,8 @@ void ChrWalkMotionCtrl::Update(zk_float32 stepTime) {
     bool positionFixWalks = false;
     UpdateMove(&positionFixWalks);
 
-    const ChrPhysicsProxy* proxy = m_character->GetPhysicalProxy();
-    m_params.SetFloat(kSlopeAngle, proxy != nullptr ? GetSlopeAngle(proxy->velocity) : 0.0f);
+    const ChrPhysicalProxy* proxy = m_character->GetPhysicalProxy();
+    m_params.SetFloat(kSlopeAngle, proxy != nullptr ? GetSlopeAngle(proxy->GetMeasuredVelocity()) : 0.0f);
     m_params.SetFloat(kSlopeWeight, 1.0f);
     const ChrAttributeRecord* attributes = m_character->GetAttributeRecord();
     if (attributes != nullptr) {

@@ -256,7 +256,7 @@ TEST_F(LocomotionTest, TheSlopeAngleIsTheVelocitysClimbOverFortyFiveDegrees) {
     EXPECT_EQ(ChrWalkMotionCtrl::GetSlopeAngle({0.0f, 0.0f, 0.0f, 0.0f}), 0.0f);
     ChrWalkMotionCtrl walk(world.heap());
     ASSERT_TRUE(walk.Bind(&chr, motion.get()));
-    chr.proxy.velocity = {0.0f, 1.0f, 1.0f, 0.0f};
+    ChrPhysicalProxyTestAccess::SetMeasuredVelocity(chr.proxy, {0.0f, 1.0f, 1.0f, 0.0f});
     chr.attributes.groundPitch = 0.1f;
     walk.Update(0.1f);
     EXPECT_FLOAT_EQ(net->Param("SlopeAngle"), 1.0f);
@@ -404,7 +404,7 @@ TEST_F(LocomotionTest, PassiveFallLandingMoveHitsAndDeath) {
     // A damage in the air keeps the fall off.
     chr.motion.nodeStates[kNodeSlotDamage] = 2;
     chr.status.requestCounters[83] = 1;
-    chr.proxy.groundFound = false;
+    ChrPhysicalProxyTestAccess::SetGroundFound(chr.proxy, false);
     passive.Update(0.1f);
     EXPECT_EQ(net->Param("IsFall"), 0.0f);
     EXPECT_EQ(net->Param("IsLanding"), 0.0f);
@@ -412,7 +412,7 @@ TEST_F(LocomotionTest, PassiveFallLandingMoveHitsAndDeath) {
     chr.action.hasFall = true;
     chr.action.fall.landingPending = 1;
     chr.action.fall.fallHeight = -4.0f;
-    chr.proxy.measuredVelocity = {0.6f, -9.0f, 0.8f, 0.0f};
+    ChrPhysicalProxyTestAccess::SetMeasuredVelocity(chr.proxy, {0.6f, -9.0f, 0.8f, 0.0f});
     passive.Update(0.1f);
     EXPECT_EQ(net->Param("LandingCategory"), 1.0f);
     chr.status.landingType = 4;  // the higher threshold

@@ -46,6 +46,7 @@
 #include "Title/Source/Graphics/Morpheme/MorphemeBundleData.h"
 #include "Title/Source/Graphics/Morpheme/MorphemeMotionCtrl.h"
 #include "Title/Source/Graphics/Morpheme/MorphemeSystem.h"
+#include "Title/Game/Character/ChrPhysicalProxyTestAccess.h"
 
 namespace MotionSubTestSupport {
 
@@ -279,6 +280,9 @@ public:
         m_lockTargetCtrl = &lockOn;
         m_physicsCtrl = &physics;
         physics.proxy = &proxy;
+        // Standing on ground unless a test lifts it.
+        ChrPhysicalProxyTestAccess::SetGroundFound(proxy, true);
+        ChrPhysicalProxyTestAccess::SetGrounded(proxy, true);
         SetEquipData(&equipment);
     }
     ~SubCharacter() override {
@@ -307,7 +311,7 @@ public:
     TestCalculator calculator;
     CharacterLockTargetCtrl lockOn;
     ChrPhysicsCtrl physics;
-    ChrPhysicsProxy proxy;
+    ChrPhysicalProxy proxy{this};
     EquipData equipment;
     std::vector<uint8_t> mainRow = std::vector<uint8_t>(354, 0);
     std::vector<uint8_t> commonRow = std::vector<uint8_t>(884, 0);

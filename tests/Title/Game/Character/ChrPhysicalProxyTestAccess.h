@@ -1,0 +1,79 @@
+// Puts a character's physical proxy into the state a test needs without a physics step, and
+// registers map entities in an area of the game's map manager so that the proxy's handles to them
+// resolve.
+#pragma once
+
+#include <vector>
+
+#include "Title/Source/App/GameWorldStandIns.h"
+#include "Title/Source/Game/Character/ChrPhysicalProxy.h"
+#include "Title/Source/Game/Map/MapStandIns.h"
+#include "Title/Source/Game/World/GameEntityHandle.h"
+
+struct ChrPhysicalProxyTestAccess {
+    static void SetGrounded(ChrPhysicalProxy& p, bool grounded) { p.m_grounded = grounded; }
+    static void SetGroundFound(ChrPhysicalProxy& p, bool found) { p.m_groundFound = found; }
+    static void SetOnSupport(ChrPhysicalProxy& p, bool on) { p.m_onSupport = on; }
+    static void SetMeasuredVelocity(ChrPhysicalProxy& p, const Vector4& v) { p.m_measuredVelocity = v; }
+    static Vector4& MeasuredVelocity(ChrPhysicalProxy& p) { return p.m_measuredVelocity; }
+    static void SetLastSampledPosition(ChrPhysicalProxy& p, const Vector4& v) { p.m_lastSampledPosition = v; }
+    static void SetGround(ChrPhysicalProxy& p, const Vector4& point, const Vector4& normal) {
+        p.m_groundPoint = point;
+        p.m_groundNormal = normal;
+    }
+    static void SetGroundNormal(ChrPhysicalProxy& p, const Vector4& normal) { p.m_groundNormal = normal; }
+    static void SetFloorPart(ChrPhysicalProxy& p, GameEntityHandle handle, zk_int32 partIndex) {
+        p.m_floorPart = handle;
+        p.m_floorPartIndex = partIndex;
+    }
+    static void SetFloorPartIndex(ChrPhysicalProxy& p, zk_int32 partIndex) { p.m_floorPartIndex = partIndex; }
+    static void SetFloorIds(ChrPhysicalProxy& p, zk_uint16 mapId, zk_int16 materialId) {
+        p.m_floorMapId = mapId;
+        p.m_floorMaterialId = materialId;
+    }
+    static void SetLastMapHit(ChrPhysicalProxy& p, GameEntityHandle handle) { p.m_lastMapHit = handle; }
+    static void SetContact(ChrPhysicalProxy& p, GameEntityHandle handle, zk_uint32 subId,
+                           zk_int32 partIndex) {
+        p.m_contactEntity = handle;
+        p.m_contactSubId = subId;
+        p.m_contactPartIndex = partIndex;
+    }
+    static void SetOffsets(ChrPhysicalProxy& p, zk_float32 x, zk_float32 z) {
+        p.m_offsetX = x;
+        p.m_offsetZ = z;
+    }
+};
+
+// An area slot of the map manager whose entity and map-hit tables the test fills; handed back
+// when the area goes.
+class ChrProxyTestMapArea {
+public:
+    ChrProxyTestMapArea(MapManager* maps, zk_int32 slot) : m_maps(maps), m_slot(slot) {
+        m_area.loadState = GameEntityHandle::kAreaLoadedState;
+        m_area.entityTable = &m_entities;
+        m_area.mapHitTable = &m_hits;
+        if (m_maps != nullptr) m_maps->SetAreaCtrl(m_slot, &m_area);
+    }
+    ~ChrProxyTestMapArea() {
+        if (m_maps != nullptr) m_maps->SetAreaCtrl(m_slot, nullptr);
+    }
+    ChrProxyTestMapArea(const ChrProxyTestMapArea&) = delete;
+    ChrProxyTestMapArea& operator=(const ChrProxyTestMapArea&) = delete;
+
+    // Part type 2 goes to the map-hit table, any other type (1 when unset) to the entity table.
+    GameEntityHandle Add(MapEntity& entity) {
+        if (entity.GetPartType() == 0) entity.SetPartType(1);
+        entity.SetAreaSlot(static_cast<zk_uint8>(m_slot));
+        MapEntityTable& table = entity.GetPartType() == 2 ? m_hits : m_entities;
+        entity.SetIndex(static_cast<zk_int16>(table.entries.size()));
+        table.entries.push_back(&entity);
+        return GameEntityHandle::FromEntity(&entity);
+    }
+
+private:
+    MapManager* m_maps;
+    zk_int32 m_slot;
+    MapEntityTable m_entities;
+    MapEntityTable m_hits;
+    MapAreaCtrl m_area;
+};
