@@ -8,6 +8,7 @@
 #include "Platform/Havok/hkpEntity.h"
 #include "Title/Source/Game/Physics/HavokPhysicsData.h"
 #include "Title/Source/Game/Character/CharacterCtrl.h"
+#include "Title/Source/Game/Character/ChrPhysicalProxy.h"
 #include "Title/Source/Game/Physics/PXRagdoll.h"
 #include "Title/Source/Game/Physics/PXWorld.h"
 #include "Title/Source/Game/World/GameManager.h"
@@ -335,7 +336,7 @@ void ChrRagdollCtrl::PreStep(zk_float32 stepTime) {
     m_ragdoll->SetAnimationPose(pose);
     m_ragdoll->Update(stepTime, pose);
     if (m_ragdoll->GetMode() == 2 && !dead) {
-        const ChrPhysicsProxy* proxy = m_character->GetPhysicalProxy();
+        const ChrPhysicalProxy* proxy = m_character->GetPhysicalProxy();
         const bool airborne = proxy != nullptr && !proxy->IsGroundedOrHeld();
         // Airborne, the root keeps its own fall; on the ground it follows the pose fully.
         m_ragdoll->KeyframeRootToPose(stepTime, pose, !airborne);
