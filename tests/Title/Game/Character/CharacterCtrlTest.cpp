@@ -291,7 +291,6 @@ TEST_F(CharacterTest, SetUpRunsTheStepsInOrder) {
     EXPECT_TRUE(InOrder(Log(), {
                                    "ChrPhysicsService.Acquire",
                                    "CharacterModelCtrl.Setup",
-                                   "ChrPhysicsCtrl.Setup",
                                    "ChrNaviGraphLocationComponent.Start",
                                    "ChrSpEffectCtrl.Setup",
                                    "ChrSpEffectSlotWatcher.Setup",
@@ -496,7 +495,7 @@ TEST_F(CharacterTest, AFailingStepReleasesWhatWasMadeInReleaseOrderAndEveryByte)
     };
     const Case cases[] = {
         {"ChrAttackDamageCtrl", {"ChrFootEffectCtrl.Destroy", "CharacterSfxSlotCtrl.Destroy", "ChrSetupRecord.Destroy"}},
-        {"CharacterModelCtrl", {"ChrPhysicsCtrl.Destroy", "ChrSpEffectCtrl.Destroy", "ChrVitalsRecord.Destroy"}},
+        {"CharacterModelCtrl", {"ChrSpEffectCtrl.Destroy", "ChrVitalsRecord.Destroy"}},
         {"ChrSpEffectSlotWatcher", {"ChrSpEffectRecord.Destroy", "ChrCullingGroupCtrl.Destroy"}},
         {"ChrSetupRecord", {}},
     };
@@ -526,7 +525,6 @@ TEST_F(CharacterTest, AFailingStepReleasesWhatWasMadeInReleaseOrderAndEveryByte)
     EXPECT_FALSE(Make()->Initialize(WithOperator(Info(1))));
     EXPECT_TRUE(InOrder(Log(), {
                                    "ChrNullOperator.ShutdownManipulators",
-                                   "ChrPhysicsCtrl.Release",
                                    "CharacterModelCtrl.PreDestroy",
                                    "CharacterSoundListB.Stop",
                                    "CharacterSoundListB.Destroy",
@@ -543,14 +541,12 @@ TEST_F(CharacterTest, AFailingStepReleasesWhatWasMadeInReleaseOrderAndEveryByte)
                                    "ChrAttackDamageCtrl.Finalize",
                                    "ChrNullOperator.ReleaseManipulators",
                                    "MapDmyPolyAnimPlayer.Destroy",
-                                   "ChrPhysicsCtrl.Stop",
                                    "CharacterModelCtrl.Finalize",
                                    "CharacterLockTargetCtrl.Finalize",
                                    "ChrAttackDamageCtrl.Destroy",
                                    "ChrVitalsRecord.Destroy",
                                    "ChrNullOperator.Destroy",
                                    "ChrCullingGroupCtrl.Destroy",
-                                   "ChrPhysicsCtrl.Destroy",
                                    "CharacterModelCtrl.Destroy",
                                    "CharacterLockTargetCtrl.Destroy",
                                    "ChrPhysicsService.Release",

@@ -47,6 +47,7 @@
 #include "Title/Source/Graphics/Morpheme/MorphemeMotionCtrl.h"
 #include "Title/Source/Graphics/Morpheme/MorphemeSystem.h"
 #include "Title/Game/Character/ChrPhysicalProxyTestAccess.h"
+#include "Title/Game/Character/ChrScriptedPhysicsCtrl.h"
 
 namespace MotionSubTestSupport {
 
@@ -279,7 +280,7 @@ public:
         m_gameParamCalculator = &calculator;
         m_lockTargetCtrl = &lockOn;
         m_physicsCtrl = &physics;
-        physics.proxy = &proxy;
+        physics.PlaceProxy(&proxy);
         // Standing on ground unless a test lifts it.
         ChrPhysicalProxyTestAccess::SetGroundFound(proxy, true);
         ChrPhysicalProxyTestAccess::SetGrounded(proxy, true);
@@ -310,7 +311,7 @@ public:
     FakeActionCtrl action;
     TestCalculator calculator;
     CharacterLockTargetCtrl lockOn;
-    ChrPhysicsCtrl physics;
+    ChrScriptedPhysicsCtrl physics;
     ChrPhysicalProxy proxy{this};
     EquipData equipment;
     std::vector<uint8_t> mainRow = std::vector<uint8_t>(354, 0);
