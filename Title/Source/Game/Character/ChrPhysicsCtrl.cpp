@@ -9,7 +9,9 @@
 
 ChrPhysicsCtrl::ChrPhysicsCtrl(CharacterCtrl* character) : m_character(character) {}
 
-ChrPhysicsCtrl::~ChrPhysicsCtrl() { Finalise(); }
+ChrPhysicsCtrl::~ChrPhysicsCtrl() {
+    Finalise();
+}
 
 void ChrPhysicsCtrl::Initialise(zk_int32 clothGroupIndex, bool clothWanted) {
     Finalise();
@@ -21,7 +23,8 @@ void ChrPhysicsCtrl::Initialise(zk_int32 clothGroupIndex, bool clothWanted) {
     m_ragdoll = new (heap) ChrRagdollCtrl(m_character);
     m_ragdoll->Initialise();
     const ChrResourceEntry* resource = m_character->GetResourceEntry();
-    if (clothWanted && resource != nullptr && resource->clothData != nullptr && resource->clothSetupData != nullptr) {
+    if (clothWanted && resource != nullptr && resource->clothData != nullptr &&
+        resource->clothSetupData != nullptr) {
         m_cloth = new (heap) ChrClothCtrl(m_character);
         CharacterModelCtrl* model = m_character->GetModelCtrl();
         m_cloth->Initialise(model != nullptr ? const_cast<AppFlverModelCtrl*>(model->drawModel) : nullptr,
@@ -86,7 +89,9 @@ void ChrPhysicsCtrl::Finalise() {
     m_ownsProxy = false;
 }
 
-zk_int32 ChrPhysicsCtrl::GetPhysicsState() const { return m_ragdoll != nullptr ? m_ragdoll->GetState() : -1; }
+zk_int32 ChrPhysicsCtrl::GetPhysicsState() const {
+    return m_ragdoll != nullptr ? m_ragdoll->GetState() : -1;
+}
 
 bool ChrPhysicsCtrl::GetRagdollRootForward(Vector4* out) const {
     if (m_ragdoll == nullptr || m_ragdoll->GetRagdoll() == nullptr) return false;

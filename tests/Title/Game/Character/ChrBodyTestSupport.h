@@ -14,6 +14,7 @@
 #include "Title/Source/Game/Physics/CustomMeshShape.h"
 #include "Title/Source/Game/Physics/HavokPhysicsData.h"
 #include "Title/Source/Game/Physics/PXUserData.h"
+#include "Title/Source/Graphics/AppModel/AppFlverModelCtrl.h"
 #include "tests/Fixtures/RagdollFixture.h"
 
 namespace ChrBodyTestSupport {
@@ -34,6 +35,7 @@ public:
         SetParamRows(mainRow.data(), commonRow.data(), nullptr);
     }
     ~BodyCharacter() override {
+        m_modelCtrl = nullptr;
         m_statusRecord = nullptr;
         m_attributeRecord = nullptr;
         m_motionStateRecord = nullptr;
@@ -57,6 +59,11 @@ public:
         std::memcpy(mainRow.data() + offset, &value, sizeof(T));
     }
     void SetPosition(const Vector4& p) { m_worldMatrix.row[3] = p; }
+    // A model control whose draw data is drawModel.
+    void GiveModel() {
+        model.drawModel = &drawModel;
+        m_modelCtrl = &model;
+    }
 
     ChrStatusRecord status;
     ChrAttributeRecord attributes;
@@ -64,6 +71,8 @@ public:
     std::vector<zk_uint8> commonRow;
     std::vector<zk_uint8> mainRow;
     std::vector<zk_uint8> ragdollBytes;
+    CharacterModelCtrl model;
+    AppFlverModelCtrl drawModel{ZKKR::GetDefaultHeap()};
 };
 
 }  // namespace ChrBodyTestSupport
