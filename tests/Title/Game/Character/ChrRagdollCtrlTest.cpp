@@ -9,6 +9,9 @@
 #include "Platform/Havok/hkpEntity.h"
 #include "Title/Game/Character/ChrBodyTestSupport.h"
 #include "Title/Source/Game/Physics/PXRagdoll.h"
+#include "Title/Source/Graphics/Animation/MdlSkeleton.h"
+#include "Title/Source/Graphics/Animation/ModelBonePose.h"
+#include "tests/Fixtures/ScriptedAnimation.h"
 
 namespace ChrRagdollCtrlTest {
 
@@ -207,6 +210,42 @@ TEST_F(ChrRagdollCtrlTest, AModeChangeSetsBlendTimesUnlessGroundAlignedOrDeadByF
         EXPECT_EQ(ragdoll.GetRagdoll()->m_blendInTime, c.time);
         EXPECT_EQ(ragdoll.GetRagdoll()->m_blendOutTime, c.time);
     }
+}
+
+TEST_F(ChrRagdollCtrlTest, AGroundAlignedModeChangeLaysThePoseOntoTheGround) {
+    // Two bones standing at heights 1 and 2; a capsule 2 high of radius 0.5; level ground.
+    MdlSkeleton* skeleton = MakeTestSkeleton(
+        {u"a", u"b"}, {-1, -1}, {MakeBoneTransform(0.0f, 1.0f, 0.0f), MakeBoneTransform(0.0f, 2.0f, 0.0f)});
+    ASSERT_NE(skeleton, nullptr);
+    {
+        ModelBonePose pose(ZKKR::GetDefaultHeap());
+        ASSERT_TRUE(pose.Init(skeleton, nullptr));
+        character.GiveModel();
+        character.model.poseBuffer = &pose;
+        character.SetCommon<zk_uint8>(114, 1);
+        character.SetCommon<zk_float32>(140, 2.0f);
+        character.SetCommon<zk_float32>(144, 0.5f);
+        character.status.SetStatusFlag(ChrRagdollCtrl::kFlagGroundAlign, true);
+        ASSERT_TRUE(ctrl.Initialise());
+        ctrl.SetMode(2, 0.0f);
+        ctrl.PreStep(0.02f);
+        // Down by half the height, the pose's Z axis turned onto the ground normal, up by the
+        // radius and 0.1.
+        const BoneTransform& a = pose.GetWorldMatrix(0);
+        const BoneTransform& b = pose.GetWorldMatrix(1);
+        EXPECT_NEAR(a.translation.y, 0.6f, 1e-5f);
+        EXPECT_NEAR(a.translation.z, 0.0f, 1e-5f);
+        EXPECT_NEAR(b.translation.y, 0.6f, 1e-5f);
+        EXPECT_NEAR(b.translation.z, -1.0f, 1e-5f);
+        const Vector4 z = BoneTransformMath::Rotate(a.rotation, Vector4{0.0f, 0.0f, 1.0f, 0.0f});
+        EXPECT_NEAR(z.y, 1.0f, 1e-5f);
+        // Without a mode change the pose stays.
+        ctrl.PreStep(0.02f);
+        EXPECT_NEAR(pose.GetWorldMatrix(1).translation.z, -1.0f, 1e-5f);
+        ctrl.Finalise();
+        character.model.poseBuffer = nullptr;
+    }
+    skeleton->Unref();
 }
 
 TEST_F(ChrRagdollCtrlTest, ThePoseHandOverFacesTheCharacterAlongTheBodiesAtItsOwnPosition) {
