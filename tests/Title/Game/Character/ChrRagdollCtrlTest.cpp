@@ -8,6 +8,9 @@
 
 #include "Platform/Havok/hkpEntity.h"
 #include "Title/Game/Character/ChrBodyTestSupport.h"
+#include "Title/Game/World/EntityHandleTestSupport.h"
+#include "Platform/Havok/hkpWorld.h"
+#include "Title/Source/Game/Physics/PXWorld.h"
 #include "Title/Source/Game/Physics/PXRagdoll.h"
 #include "Title/Source/Graphics/Animation/MdlSkeleton.h"
 #include "Title/Source/Graphics/Animation/ModelBonePose.h"
@@ -296,6 +299,32 @@ TEST(ChrRagdollCtrlNoResourceTest, ARagdollResourceWithoutAnInstanceFailsAndKeep
     ChrRagdollCtrl ctrl(&character);
     EXPECT_FALSE(ctrl.Initialise());
     EXPECT_EQ(ctrl.GetRagdoll(), nullptr);
+}
+
+}  // namespace ChrRagdollCtrlTest
+
+namespace ChrRagdollCtrlTest {
+
+class ChrRagdollCtrlWorldTest : public EntityHandleTestSupport::HandleWorldTest {};
+
+TEST_F(ChrRagdollCtrlWorldTest, TheRagdollJoinsTheGamesWorldWithTheCharactersUserDataAndLeavesIt) {
+    ASSERT_NE(game->GetPhysicsWorld(), nullptr);
+    BodyCharacter character;
+    ASSERT_TRUE(character.GiveRagdoll());
+    ChrRagdollCtrl ctrl(&character);
+    ASSERT_TRUE(ctrl.Initialise());
+    PXRagdoll* ragdoll = ctrl.GetRagdoll();
+    ASSERT_NE(ragdoll, nullptr);
+    EXPECT_EQ(ragdoll->GetWorld(), game->GetPhysicsWorld());
+    EXPECT_EQ(ragdoll->GetUserData(), character.GetPhysicsUserData());
+    EXPECT_TRUE(ctrl.IsOwnRagdoll(ragdoll));
+    // A free ragdoll's joints are in the world until it leaves.
+    ctrl.SetMode(2, 0.0f);
+    ctrl.PreStep(0.02f);
+    EXPECT_GT(game->GetPhysicsWorld()->GetKitWorld()->getNumConstraints(), 0);
+    ctrl.Finalise();
+    EXPECT_EQ(ctrl.GetRagdoll(), nullptr);
+    EXPECT_EQ(game->GetPhysicsWorld()->GetKitWorld()->getNumConstraints(), 0);
 }
 
 }  // namespace ChrRagdollCtrlTest
