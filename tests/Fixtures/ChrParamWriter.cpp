@@ -26,8 +26,9 @@ std::vector<std::pair<std::string, Bytes>> ChrParamSeedImages() {
     };
     seeds.push_back({"all-tables.param", WriteChrParamTable({full(1), full(999), full(1000), full(999999)})});
     // Main rows only: the common and move tables refuse it, the characters read no common row.
-    seeds.push_back({"main-rows-only.param", WriteChrParamTable({ChrParamRow(1, kChrMainRowSize).I32(8, 5).I32(12, 6),
-                                                                 ChrParamRow(5, kChrMainRowSize)})});
+    seeds.push_back(
+        {"main-rows-only.param", WriteChrParamTable({ChrParamRow(1, kChrMainRowSize).I32(8, 5).I32(12, 6),
+                                                     ChrParamRow(5, kChrMainRowSize)})});
     // Rows one byte short of the main size: refused everywhere.
     seeds.push_back({"short-rows.param", WriteChrParamTable({ChrParamRow(1, kChrMainRowSize - 1),
                                                              ChrParamRow(2, kChrMainRowSize - 1)})});
@@ -113,8 +114,8 @@ std::vector<std::pair<std::string, Bytes>> ChrRowReadsSeedImages() {
     };
     seeds.push_back({"value-rows.param", WriteChrParamTable({full(1), full(5), full(1000)})});
     // Rows at and one byte short of each size a table requires (16 fall percentages, 20 load
-    // curve, 28 AI-player row, 320 character rows, 344 damage adjustment, 764 move, 804 common).
-    for (zk_uint32 need : {16u, 20u, 28u, 320u, 344u, 764u, 804u}) {
+    // curve, 28 AI-player row, 320 character rows, 344 damage adjustment, 764 move, 876 common).
+    for (zk_uint32 need : {16u, 20u, 28u, 320u, 344u, 764u, 876u}) {
         for (zk_uint32 size : {need - 1, need}) {
             ChrParamRow row(1, size);
             row.F32(0, 1.0f).I32(8, 0).I32(12, 0);

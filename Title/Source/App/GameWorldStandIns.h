@@ -128,13 +128,14 @@ public:
 protected:
     void Log(const char* hook) const { GameCallLog::Add(m_name, hook); }
     void Log(const char* hook, zk_float32 frameTime) const { GameCallLog::Add(m_name, hook, frameTime); }
-    void Log(const char* hook, const GameFrameRecord& frame) const { GameCallLog::Add(m_name, hook, frame.frameTime); }
+    void Log(const char* hook, const GameFrameRecord& frame) const {
+        GameCallLog::Add(m_name, hook, frame.frameTime);
+    }
     void LogValue(const char* hook, zk_int64 value) const { GameCallLog::AddValue(m_name, hook, value); }
 
 private:
     const char* m_name;
 };
-
 
 // ---- Prefabs, navigation ----
 // Its start registers the application's prefab event accessors and function forwarders.
@@ -197,7 +198,10 @@ public:
         : GameStandIn("NvNavigationSystem"), m_controlAllocator(control) {}
     // Finders still out are handed back.
     ~NvNavigationSystem() override;
-    void Start(const NvNavigationStartRecord& record) { m_record = record; Log("Start"); }
+    void Start(const NvNavigationStartRecord& record) {
+        m_record = record;
+        Log("Start");
+    }
     void Update(zk_float32 dt) { Log("Update", dt); }
     const NvNavigationStartRecord& GetStartRecord() const { return m_record; }
     // The navigation graph world (null until a test gives one; delete when the real one lands).
@@ -221,7 +225,9 @@ private:
 // The character draw-parameter tables (wet aspect, phantom, emissive).
 class ChrDrawParamTables : public GameStandIn {
 public:
-    explicit ChrDrawParamTables(ZKKR::ZKAllocator* graphics) : GameStandIn("ChrDrawParamTables") { (void)graphics; }
+    explicit ChrDrawParamTables(ZKKR::ZKAllocator* graphics) : GameStandIn("ChrDrawParamTables") {
+        (void)graphics;
+    }
     void BeginLoad() { Log("BeginLoad"); }
     void Loaded() { Log("Loaded"); }
     void BeginEnd() { Log("BeginEnd"); }
@@ -393,20 +399,38 @@ public:
     void Update(const GameFrameRecord& frame) { Log("Update", frame); }
     void Request(zk_int32 type) { LogValue("Request", type); }
     // Request type 3: follow the character.
-    void RequestFollow(PlayerCharacter* character) { (void)character; LogValue("Request", 3); }
+    void RequestFollow(PlayerCharacter* character) {
+        (void)character;
+        LogValue("Request", 3);
+    }
     // Request type 1: turn the view to the two angles (pitch, yaw) in radians.
     void RequestTurn(zk_float32 pitch, zk_float32 yaw) {
         turnPitch = pitch;
         turnYaw = yaw;
         LogValue("Request", 1);
     }
-    // Request type 8: shift by the vector.
-    void RequestShift(const zk_float32* vector) { (void)vector; LogValue("Request", 8); }
+    // Request type 8: shift by the vector (the last one is kept).
+    void RequestShift(const zk_float32* vector) {
+        if (vector != nullptr) lastShift = {vector[0], vector[1], vector[2], 0.0f};
+        LogValue("Request", 8);
+    }
+    // Request type 7 with its flag: a character fell into a killing or lethal map hit.
+    void RequestFallEvent(zk_int32 flag) {
+        fallEventFlags.push_back(flag);
+        LogValue("Request", 7);
+    }
+    Vector4 lastShift{0.0f, 0.0f, 0.0f, 0.0f};
+    std::vector<zk_int32> fallEventFlags;
     void SetMode(zk_int32 mode) { LogValue("SetMode", mode); }
     // Fills the view volume from the current view.
     void GetCurrentView(GXViewVolume& volume) const { (void)volume; }
-    void OnBroadcast(zk_int32 context, zk_int32 mapId) { LogValue("Broadcast", static_cast<zk_int64>(context) * 1000000000 + mapId); }
-    void OnBroadcastMap(zk_int32 value, const GameMapEvent& event) { (void)event; LogValue("BroadcastMap", value); }
+    void OnBroadcast(zk_int32 context, zk_int32 mapId) {
+        LogValue("Broadcast", static_cast<zk_int64>(context) * 1000000000 + mapId);
+    }
+    void OnBroadcastMap(zk_int32 value, const GameMapEvent& event) {
+        (void)event;
+        LogValue("BroadcastMap", value);
+    }
     zk_float32 turnPitch = 0.0f;
     zk_float32 turnYaw = 0.0f;
 
@@ -442,9 +466,14 @@ private:
 
 class FaceGenManager : public GameStandIn {
 public:
-    explicit FaceGenManager(ZKKR::ZKAllocator* faceGenHeap) : GameStandIn("FaceGenManager") { (void)faceGenHeap; }
+    explicit FaceGenManager(ZKKR::ZKAllocator* faceGenHeap) : GameStandIn("FaceGenManager") {
+        (void)faceGenHeap;
+    }
     // Renders the pending face jobs into the context.
-    void Draw(IDrawContext* context) { (void)context; Log("Draw"); }
+    void Draw(IDrawContext* context) {
+        (void)context;
+        Log("Draw");
+    }
     void Start() { Log("Start"); }
     void SetLoadSwitches() { Log("SetLoadSwitches"); }
     void WorldBuilt() { Log("WorldBuilt"); }
@@ -499,7 +528,10 @@ public:
     // Entered the world: the front end releases its menu-open lock.
     void EnteredWorld() { Log("EnteredWorld"); }
     // Draws the menus into the context.
-    void Draw(IDrawContext* context) { (void)context; Log("Draw"); }
+    void Draw(IDrawContext* context) {
+        (void)context;
+        Log("Draw");
+    }
     // A mouse event of the boot scene.
     void OnSceneEvent(const AppMouseEvent& event);
 
@@ -533,7 +565,10 @@ struct SfxSystemStartRecord {
 class RaveloSfxSystem : public GameStandIn {
 public:
     explicit RaveloSfxSystem(ZKKR::ZKAllocator* sfxHeap) : GameStandIn("RaveloSfxSystem") { (void)sfxHeap; }
-    void Start(const SfxSystemStartRecord& record) { m_record = record; Log("Start"); }
+    void Start(const SfxSystemStartRecord& record) {
+        m_record = record;
+        Log("Start");
+    }
     void Stop() { Log("Stop"); }
     void CleanUp() { Log("CleanUp"); }
     void BeginLoad() { Log("BeginLoad"); }
@@ -542,11 +577,20 @@ public:
     void End() { Log("End"); }
     void Leave() { Log("Leave"); }
     void BeginFrame() { Log("BeginFrame"); }
-    void Frame(zk_float32 dt, MtTaskWorkerPool* pool) { (void)pool; Log("Frame", dt); }
-    void Shift(const zk_float32* vector) { (void)vector; Log("Shift"); }
+    void Frame(zk_float32 dt, MtTaskWorkerPool* pool) {
+        (void)pool;
+        Log("Frame", dt);
+    }
+    void Shift(const zk_float32* vector) {
+        (void)vector;
+        Log("Shift");
+    }
     // Draws the effects into a render pass (second argument 0 in the scene pass, 1 in the
     // reflection pass).
-    void Draw(RaveloDrawPassContext* context, zk_int32 argument) const { (void)context; LogValue("Draw", argument); }
+    void Draw(RaveloDrawPassContext* context, zk_int32 argument) const {
+        (void)context;
+        LogValue("Draw", argument);
+    }
     const SfxSystemStartRecord& GetStartRecord() const { return m_record; }
     // The camera the effects are drawn for.
     void SetCameraMatrix(const Matrix44& matrix) {
@@ -630,15 +674,22 @@ class EnemyGeneratorManager : public GameStandIn {
 public:
     // The generator blocks by slot, 0 to 41 (not owned; tests place them).
     static constexpr zk_uint32 kBlockCount = 42;
-    EnemyGeneratorBlock* GetBlock(zk_uint32 slot) const { return slot < kBlockCount ? m_blocks[slot] : nullptr; }
+    EnemyGeneratorBlock* GetBlock(zk_uint32 slot) const {
+        return slot < kBlockCount ? m_blocks[slot] : nullptr;
+    }
     void SetBlock(zk_uint32 slot, EnemyGeneratorBlock* block) {
         if (slot < kBlockCount) m_blocks[slot] = block;
     }
 
-    explicit EnemyGeneratorManager(ZKKR::ZKAllocator* control) : GameStandIn("EnemyGeneratorManager") { (void)control; }
+    explicit EnemyGeneratorManager(ZKKR::ZKAllocator* control) : GameStandIn("EnemyGeneratorManager") {
+        (void)control;
+    }
     void Loaded() { Log("Loaded"); }
     void BeginEnd() { Log("BeginEnd"); }
-    void Prepare(const zk_float32* position, zk_uint8 area) { (void)position; LogValue("Prepare", area); }
+    void Prepare(const zk_float32* position, zk_uint8 area) {
+        (void)position;
+        LogValue("Prepare", area);
+    }
     void Unload() { Log("Unload"); }
     void LoadTick(const GameFrameRecord& frame) { Log("LoadTick", frame); }
     void SetEntering(bool entering) { LogValue("SetEntering", entering ? 1 : 0); }
@@ -684,7 +735,9 @@ public:
     void Start() { Log("Start"); }
     void Leave() { Log("Leave"); }
     void Update(const GameFrameRecord& frame) { Log("Update", frame); }
-    void OnBroadcast(zk_int32 context, zk_int32 mapId) { LogValue("Broadcast", static_cast<zk_int64>(context) * 1000000000 + mapId); }
+    void OnBroadcast(zk_int32 context, zk_int32 mapId) {
+        LogValue("Broadcast", static_cast<zk_int64>(context) * 1000000000 + mapId);
+    }
     // The table of sign entities kind-5 handles read (entries not owned; tests fill it).
     zk_uint32 GetSignEntityCount() const { return static_cast<zk_uint32>(m_signEntities.size()); }
     SignKeyGuideEntity* GetSignEntity(zk_uint32 index) const {
@@ -727,7 +780,9 @@ public:
     void HeldFrame() { Log("HeldFrame"); }
     void ForwardValue(zk_int32 value) { LogValue("ForwardValue", value); }
     void ResetCycle() { Log("ResetCycle"); }
-    void OnBroadcast(zk_int32 context, zk_int32 mapId) { LogValue("Broadcast", static_cast<zk_int64>(context) * 1000000000 + mapId); }
+    void OnBroadcast(zk_int32 context, zk_int32 mapId) {
+        LogValue("Broadcast", static_cast<zk_int64>(context) * 1000000000 + mapId);
+    }
     // Fills the record with the event start; answers whether one was found.
     bool FillStartRecord(MapEntryRequest& record);
     // A start point for the record; answers whether it is valid.
@@ -963,7 +1018,10 @@ public:
     void WorldDestroyed() { Log("WorldDestroyed"); }
     void PlayEnd() { Log("PlayEnd"); }
     void PlayEndSecond() { Log("PlayEndSecond"); }
-    void SetStartMap(zk_int32 mapId, bool capture) { (void)capture; LogValue("SetStartMap", mapId); }
+    void SetStartMap(zk_int32 mapId, bool capture) {
+        (void)capture;
+        LogValue("SetStartMap", mapId);
+    }
     void RequestAreas(zk_int32 mapId) { LogValue("RequestAreas", mapId); }
     bool IsAreaLoaded(zk_int32 mapId) const;
     bool IsUnloading() const;
@@ -985,8 +1043,13 @@ public:
     // stand-in has one area, the one tests script in GetMapAreaData.
     zk_int32 FindAreaIndex(zk_int32 mapId) const;
     zk_int32 GetAreaCount() const { return 1; }
-    void OnBroadcast(zk_int32 context, zk_int32 mapId) { LogValue("Broadcast", static_cast<zk_int64>(context) * 1000000000 + mapId); }
-    void OnBroadcastMap(zk_int32 value, const GameMapEvent& event) { (void)event; LogValue("BroadcastMap", value); }
+    void OnBroadcast(zk_int32 context, zk_int32 mapId) {
+        LogValue("Broadcast", static_cast<zk_int64>(context) * 1000000000 + mapId);
+    }
+    void OnBroadcastMap(zk_int32 value, const GameMapEvent& event) {
+        (void)event;
+        LogValue("BroadcastMap", value);
+    }
     const struct MapAreaData* GetAreaData(zk_int32 index) const;
 
     // ---- What characters read of the ground (delete with the stand-in). The material id of a
@@ -997,6 +1060,9 @@ public:
     zk_int32 FindAreaOf(const GameEntity* entity) const;
     zk_int32 materialIdBase = 0;
     std::vector<std::pair<const GameEntity*, zk_int32>> entityAreas;
+    // The number of the area the game is in (the navigation graph is looked up by it).
+    zk_int32 currentAreaNumber = 0;
+    zk_int32 GetCurrentAreaNumber() const { return currentAreaNumber; }
 
 private:
     std::vector<MapAreaCtrl*> m_areas;
@@ -1014,7 +1080,10 @@ struct SoundManagerGameHooks {
     static void WorldLoaded() { GameCallLog::Add("SoundManager", "WorldLoaded"); }
     static void WorldReleased() { GameCallLog::Add("SoundManager", "WorldReleased"); }
     static void WorldDestroyed() { GameCallLog::Add("SoundManager", "WorldDestroyed"); }
-    static void Shift(const zk_float32* vector) { (void)vector; GameCallLog::Add("SoundManager", "Shift"); }
+    static void Shift(const zk_float32* vector) {
+        (void)vector;
+        GameCallLog::Add("SoundManager", "Shift");
+    }
     // The listener's matrix (the camera's); the last one given is kept for tests.
     static void SetListenerMatrix(const Matrix44& matrix);
     static const Matrix44& GetListenerMatrix();
@@ -1025,7 +1094,10 @@ class AppResourceGameHooks : public GameStandIn {
 public:
     AppResourceGameHooks() : GameStandIn("AppResourceManager") {}
     void Tick() { Log("Tick"); }
-    void SetPlayerHeap(ZKKR::ZKAllocator* heap) { (void)heap; Log("SetPlayerHeap"); }
+    void SetPlayerHeap(ZKKR::ZKAllocator* heap) {
+        (void)heap;
+        Log("SetPlayerHeap");
+    }
     void Stop() { Log("Stop"); }
     void WorldBuilding() { Log("WorldBuilding"); }
     void WorldDestroyed() { Log("WorldDestroyed"); }

@@ -79,3 +79,22 @@ zk_int32 NvNaviGraphCostEstimator::GetNodeValue(const NvNaviGraphWorld& world, z
 zk_int32 NvNaviGraphCostEstimator::GetNodeFlags(const NvNaviGraphWorld& world, zk_int32 node) const {
     return world.GetNodeFlags(node);
 }
+
+NvCostUpdater* NvNaviGraphWorld::FindCostUpdater(zk_int32 areaKey) const {
+    for (NvCostUpdater* updater : m_updaters)
+        if (updater != nullptr && updater->areaKey == areaKey) return updater;
+    return nullptr;
+}
+
+zk_int32 NvAreaKey(zk_int32 blockSlot) {
+    if (blockSlot < 0 || blockSlot > 255) return -1;
+    return static_cast<zk_int32>((static_cast<zk_uint32>(blockSlot) << 24) | 0xFFFFFFu);
+}
+
+zk_int32 NvFindNearestPart(NvCostUpdater* updater, const zk_float32 (&position)[3], zk_float32 radius,
+                           zk_int32 limit, zk_float32* distance) {
+    if (distance != nullptr) *distance = 0.0f;
+    if (updater == nullptr) return -1;
+    updater->searches.push_back({{position[0], position[1], position[2]}, radius, limit});
+    return updater->nearestPart;
+}

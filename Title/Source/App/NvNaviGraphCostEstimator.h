@@ -10,6 +10,19 @@
 // The navigation graph world as the estimator reads it: 36-byte node records whose first three
 // floats are the node's position, and the costs between nodes. The graph's own subsystem
 // replaces this stand-in; tests fill it.
+// A cost updater of one area's navigation graph; what the nearest-part search answers on it and
+// the searches it was given (position, radius, limit).
+struct NvCostUpdater {
+    zk_int32 areaKey = -1;
+    zk_int32 nearestPart = -1;
+    struct Search {
+        zk_float32 position[3];
+        zk_float32 radius;
+        zk_int32 limit;
+    };
+    std::vector<Search> searches;
+};
+
 class NvNaviGraphWorld {
 public:
     static constexpr zk_size_t kNodeRecordSize = 36;
@@ -26,6 +39,9 @@ public:
     // Test filling: a node at the position (the rest of its record zero), an edge's two costs.
     void AddNode(zk_float32 x, zk_float32 y, zk_float32 z);
     void SetEdge(zk_int32 from, zk_int32 to, zk_float32 cost, zk_float32 secondCost);
+    // The cost updater of the area key (null: the area has no graph); tests add them (not owned).
+    NvCostUpdater* FindCostUpdater(zk_int32 areaKey) const;
+    void AddCostUpdater(NvCostUpdater* updater) { m_updaters.push_back(updater); }
 
 private:
     struct Edge {
@@ -36,7 +52,16 @@ private:
     };
     std::vector<zk_uint8> m_records;
     std::vector<Edge> m_edges;
+    std::vector<NvCostUpdater*> m_updaters;
 };
+
+// The area key of a map block slot or area number: (slot << 24) | 0xFFFFFF for 0 to 255, -1
+// otherwise.
+zk_int32 NvAreaKey(zk_int32 blockSlot);
+// Records the search on the updater and answers its nearest part (-1 without an updater); the
+// distance output, when given, is set to 0.
+zk_int32 NvFindNearestPart(NvCostUpdater* updater, const zk_float32 (&position)[3], zk_float32 radius,
+                           zk_int32 limit, zk_float32* distance);
 
 class NvNaviGraphCostEstimator {
 public:

@@ -405,7 +405,7 @@ void CharacterCtrl::SetupNaviLocation() {
         GetAllocator(), "ChrNaviGraphLocationComponent", this);
     if (!m_naviLocation) return;
     AddComponent(m_naviLocation);
-    m_naviLocation->Activate(-1);
+    m_naviLocation->UpdateNearestPart();
     // Without a common row the finder keeps the flags it was made with.
     if (GetCommonRow())
         m_naviLocation->SetSearchFlags(

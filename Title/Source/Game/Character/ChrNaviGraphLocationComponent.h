@@ -1,6 +1,8 @@
-// The character's place on the navigation graph: the location component answering with the
-// character's position (the origin without a character) and its handle word as the key. Stand-in
-// for the character's own component until it lands (delete with it): its start only records.
+// The character's place on the navigation graph: the location component by which the navigation
+// system knows where a character stands (its position, the navigation area of what it stands on)
+// and the nearest part of the area's graph. Added by the character when it builds its
+// components; an owner that is not a character answers the origin and no area. Main thread and
+// the location update group's workers read it; it writes only the location value, at set-up.
 #pragma once
 
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
@@ -10,14 +12,29 @@ class CharacterCtrl;
 
 class ChrNaviGraphLocationComponent : public NaviGraphLocationComponent {
 public:
+    // The search around the character: radius and the most parts looked at.
+    static constexpr zk_float32 kNearestPartRadius = 20.0f;
+    static constexpr zk_int32 kNearestPartLimit = 40;
+
     explicit ChrNaviGraphLocationComponent(CharacterCtrl* character) : m_character(character) {}
     ZKRF::ZKRuntimeClass* GetRuntimeClass() const override;
 
-    // The character's position; (0, 0, 0, 1) without a character.
+    // The owner's position when the owner is a character; (0, 0, 0, 1) otherwise.
     void GetLocationPosition(Vector4* out) const override;
-    zk_int32 GetLocationKey() const override;
+    // GetAreaKey.
+    zk_int32 GetLocationKey() const override { return GetAreaKey(); }
     bool SkipUpdate() const override { return false; }
     bool IsStaticLocation() const override { return false; }
+
+    // -1 without a character owner or its physical proxy. Otherwise the area key of the block
+    // slot of the map entity or map hit the proxy stands on, or, when that does not resolve, of
+    // the low six bits of the character's placement id.
+    zk_int32 GetAreaKey() const;
+    // The nearest part of the current area's graph around the owner (radius 20, limit 40); -1
+    // without a character owner, game or map manager, area key or graph for the area.
+    zk_int32 FindNearestPart() const;
+    // Stores FindNearestPart as the location value.
+    void UpdateNearestPart() { Activate(FindNearestPart()); }
 
     // The component's own start after activation.
     void Start();
@@ -25,6 +42,9 @@ public:
     CharacterCtrl* GetCharacter() const { return m_character; }
 
 private:
+    // The owner entity as a character, or null.
+    CharacterCtrl* GetOwnerCharacter() const;
+
     CharacterCtrl* m_character;
     bool m_started = false;
 };

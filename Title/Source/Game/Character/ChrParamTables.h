@@ -125,9 +125,10 @@ constexpr zk_uint32 GetChrParamRequiredRowSize(ChrParamSlot slot) {
         case ChrParamSlot::ChrParam:
         case ChrParamSlot::EnemyParam:
             return 320;
+        // The physical proxy reads the capsule offsets at 868 and 872.
         case ChrParamSlot::ChrCommonParam:
         case ChrParamSlot::EnemyCommonParam:
-            return 804;
+            return 876;
         case ChrParamSlot::ChrMoveParam:
         case ChrParamSlot::EnemyMoveParam:
             return 764;

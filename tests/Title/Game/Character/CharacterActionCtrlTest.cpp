@@ -271,7 +271,7 @@ protected:
     std::unique_ptr<ChrParamTableTestSupport::ChrParamTableInstaller> tables;
     ZKKR::ZKAllocator* heap = nullptr;
     Row main{kParamId, 320};
-    Row common{kParamId, 804};
+    Row common{kParamId, 876};
     Row move{kParamId, 764};
     Row ground{kGroundMaterial, 52};
     Row landing{kLandingTable, 128};

@@ -100,9 +100,11 @@ protected:
         tables = std::make_unique<ChrParamTableTestSupport::ChrParamTableInstaller>(characters);
         SetTable(ChrParamSlot::ChrParam, {Main(1), Main(999)});
         SetTable(ChrParamSlot::EnemyParam, {Main(1000), Main(999999)});
-        SetTable(ChrParamSlot::ChrCommonParam, {ChrParamRow(1, ZKTest::kChrCommonRowSize).F32(148, 1.75f).I32(4, 0x100)});
+        SetTable(ChrParamSlot::ChrCommonParam,
+                 {ChrParamRow(1, ZKTest::kChrCommonRowSize).F32(148, 1.75f).I32(4, 0x100)});
         SetTable(ChrParamSlot::ChrMoveParam, {ChrParamRow(1, ZKTest::kChrMoveRowSize)});
-        SetTable(ChrStandInTables::kChrModeParam, {ChrParamRow(5, ZKTest::kChrModeRowSize).I32(0, 21).I32(4, 705).I32(8, 706)});
+        SetTable(ChrStandInTables::kChrModeParam,
+                 {ChrParamRow(5, ZKTest::kChrModeRowSize).I32(0, 21).I32(4, 705).I32(8, 706)});
     }
     void TearDown() override {
         for (CharacterCtrl* character : built) Destroy(character);
@@ -114,12 +116,18 @@ protected:
 
     static ChrParamRow Main(zk_uint32 id) {
         ChrParamRow row(id, ZKTest::kChrMainRowSize);
-        row.I32(0, static_cast<zk_int32>(id) + 7).I32(32, 4).F32(44, 400.0f).F32(252, 60.0f).I32(272, 900).F32(280, 30.0f);
+        row.I32(0, static_cast<zk_int32>(id) + 7)
+            .I32(32, 4)
+            .F32(44, 400.0f)
+            .F32(252, 60.0f)
+            .I32(272, 900)
+            .F32(280, 30.0f);
         return row;
     }
     // True when the manager keeps the table (its rows are long enough).
     bool SetTable(ChrParamSlot slot, const std::vector<ChrParamRow>& rows) {
-        return tables->Install(slot, ZKTest::WriteChrParamTable(rows)) && characters->GetParamTable(slot).IsLoaded();
+        return tables->Install(slot, ZKTest::WriteChrParamTable(rows)) &&
+               characters->GetParamTable(slot).IsLoaded();
     }
     bool SetTable(ChrStandInTables::Kind kind, const std::vector<ChrParamRow>& rows) {
         images.push_back(ZKTest::WriteChrParamTable(rows));
@@ -128,7 +136,8 @@ protected:
 
     // A character on the global heap, made as the manager makes one; destroyed at tear-down.
     CharacterCtrl* Make(zk_uint32 slot = 3) {
-        CharacterCtrl* character = NewGameObject<CharacterCtrl>(heap, "CharacterCtrl", heap, &entry, slot, slot + 1);
+        CharacterCtrl* character =
+            NewGameObject<CharacterCtrl>(heap, "CharacterCtrl", heap, &entry, slot, slot + 1);
         built.push_back(character);
         return character;
     }
@@ -560,7 +569,8 @@ TEST_F(CharacterTest, FinalizeRunsPreDestroyOnceAndTheDestructorDoesNotRepeatIt)
     character->Finalize();
     Lines log = Log();
     EXPECT_EQ(Count(log, "CharacterModelCtrl.PreDestroy"), 1);
-    EXPECT_TRUE(InOrder(log, {"EventManager.RemoveCharacter", "CharacterModelCtrl.PreDestroy", "CharacterModelCtrl.Finalize"}));
+    EXPECT_TRUE(InOrder(log, {"EventManager.RemoveCharacter", "CharacterModelCtrl.PreDestroy",
+                              "CharacterModelCtrl.Finalize"}));
     EXPECT_FALSE(character->IsPreDestroyed());
     EXPECT_EQ(game->GetPadOwnershipManager()->GetOwner(), nullptr);
     GameCallLog::Clear();
@@ -620,7 +630,8 @@ TEST_F(CharacterTest, ParamRowsByIdRange) {
     SetTable(ChrParamSlot::ChrParam, {Main(1).I32(8, 2).I32(12, 3), Main(4).I32(8, -5)});
     SetTable(ChrParamSlot::ChrCommonParam,
              {ChrParamRow(2, ZKTest::kChrCommonRowSize), ChrParamRow(4, ZKTest::kChrCommonRowSize)});
-    SetTable(ChrParamSlot::ChrMoveParam, {ChrParamRow(3, ZKTest::kChrMoveRowSize), ChrParamRow(4, ZKTest::kChrMoveRowSize)});
+    SetTable(ChrParamSlot::ChrMoveParam,
+             {ChrParamRow(3, ZKTest::kChrMoveRowSize), ChrParamRow(4, ZKTest::kChrMoveRowSize)});
     character->LoadParamRows(1);
     EXPECT_EQ(character->GetCommonRow(), characters->GetChrCommonParam(2));
     EXPECT_EQ(character->GetMoveRow(), characters->GetChrMoveParam(3));
@@ -635,9 +646,9 @@ TEST_F(CharacterTest, TablesWithRowsShorterThanTheOffsetsReadAreRefused) {
         zk_uint32 size;
     };
     const Case cases[] = {
-        {ChrParamSlot::ChrParam, 320},          {ChrParamSlot::EnemyParam, 320},
-        {ChrParamSlot::ChrCommonParam, 804},    {ChrParamSlot::EnemyCommonParam, 804},
-        {ChrParamSlot::ChrMoveParam, 764},      {ChrParamSlot::EnemyMoveParam, 764},
+        {ChrParamSlot::ChrParam, 320},           {ChrParamSlot::EnemyParam, 320},
+        {ChrParamSlot::ChrCommonParam, 876},     {ChrParamSlot::EnemyCommonParam, 876},
+        {ChrParamSlot::ChrMoveParam, 764},       {ChrParamSlot::EnemyMoveParam, 764},
         {ChrParamSlot::GroundMaterialParam, 52},
     };
     for (const Case& c : cases) {

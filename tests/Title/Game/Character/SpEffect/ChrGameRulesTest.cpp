@@ -391,9 +391,10 @@ TEST_F(RulesTest, TheDefaultPhantomAndPlayerCommonRowsAreFoundInTheirTables) {
     EXPECT_EQ(GetPlayerCommonRow(), nullptr);
     ASSERT_TRUE(tables->Install(ChrParamSlot::ChrParam,
                                 ZKTest::WriteChrParamTable({ZKTest::ChrParamRow(100, 320).I32(8, 7)})));
-    ASSERT_TRUE(tables->Install(ChrParamSlot::ChrCommonParam,
-                                ZKTest::WriteChrParamTable({ZKTest::ChrParamRow(7, 804).U8(0, 70),
-                                                            ZKTest::ChrParamRow(100, 804).U8(0, 100)})));
+    ASSERT_TRUE(tables->Install(
+        ChrParamSlot::ChrCommonParam,
+        ZKTest::WriteChrParamTable({ZKTest::ChrParamRow(7, ZKTest::kChrCommonRowSize).U8(0, 70),
+                                    ZKTest::ChrParamRow(100, ZKTest::kChrCommonRowSize).U8(0, 100)})));
     ASSERT_TRUE(tables->Install(ChrParamSlot::PlayerCommonParam,
                                 ZKTest::WriteChrParamTable({ZKTest::ChrParamRow(0, 312).U8(0, 9)})));
     const void* row = GetDefaultPhantomRow(&common);
