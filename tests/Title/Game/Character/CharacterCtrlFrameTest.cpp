@@ -302,9 +302,9 @@ TEST_F(CharacterFrameTest, EachUpdateStepsItsComponentsInOrderWithTheScaledTime)
     parts->status.SetStatusFlag(0, true);
     parts->status.nodeSummaryBytes[0] = 9;
     EXPECT_EQ(character.UpdateControl(Frame(0.25f)), 42);
-    EXPECT_EQ(TakeLog(), (Lines{"CharacterModelCtrl.Update 0.5",
-                                "CharacterOperator.Update 0.5", "CharacterLockTargetCtrl.Update 0.5",
-                                "CharacterActionCtrl.Update 0.5", "ChrAttackDamageCtrl.Update 0.5"}));
+    EXPECT_EQ(TakeLog(), (Lines{"CharacterModelCtrl.Update 0.5", "CharacterOperator.Update 0.5",
+                                "CharacterLockTargetCtrl.Update 0.5", "CharacterActionCtrl.Update 0.5",
+                                "ChrAttackDamageCtrl.Update 0.5"}));
     // The frame's requests were cleared before the action control ran and the frame ended after it.
     EXPECT_TRUE(parts->action.latchedRequestsOpen);
     EXPECT_TRUE(parts->action.frameFlagStillSet);
@@ -325,7 +325,8 @@ TEST_F(CharacterFrameTest, EachUpdateStepsItsComponentsInOrderWithTheScaledTime)
     EXPECT_EQ(parts->target.requestFlags, 0u);
 
     character.UpdateMovement(Frame(0.25f));
-    EXPECT_EQ(TakeLog(), (Lines{"ChrAsmCtrl.UpdateMovement 0.5", "ChrFootEffectCtrl.UpdateMovement 0.5", "ChrStepRecord.Update 0.5"}));
+    EXPECT_EQ(TakeLog(), (Lines{"ChrAsmCtrl.UpdateMovement 0.5", "ChrFootEffectCtrl.UpdateMovement 0.5",
+                                "ChrStepRecord.Update 0.5"}));
 
     parts->status.effectBytes[0] = 3;
     parts->status.SetCondition(4, true);

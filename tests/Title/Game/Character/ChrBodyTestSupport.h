@@ -9,6 +9,7 @@
 #include "ClassLibrary/Core/Kernel/ZKNew.h"
 #include "Title/Source/Game/Character/CharacterCtrl.h"
 #include "Title/Source/Game/Character/ChrAttributeRecord.h"
+#include "Title/Source/Game/Character/ChrParamTables.h"
 #include "Title/Source/Game/Character/ChrMotionStateRecord.h"
 #include "Title/Source/Game/Character/ChrStatusRecord.h"
 #include "Title/Source/Game/Physics/CustomMeshShape.h"
@@ -28,7 +29,9 @@ class BodyCharacter : private EntryHolder, public CharacterCtrl {
 public:
     using EntryHolder::entry;
     BodyCharacter()
-        : CharacterCtrl(ZKKR::GetDefaultHeap(), &entry, 3, 1), commonRow(804, 0), mainRow(320, 0) {
+        : CharacterCtrl(ZKKR::GetDefaultHeap(), &entry, 3, 1),
+          commonRow(GetChrParamRequiredRowSize(ChrParamSlot::ChrCommonParam), 0),
+          mainRow(GetChrParamRequiredRowSize(ChrParamSlot::ChrParam), 0) {
         m_statusRecord = &status;
         m_attributeRecord = &attributes;
         m_motionStateRecord = &motionState;
