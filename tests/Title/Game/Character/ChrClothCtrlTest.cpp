@@ -5,10 +5,14 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <memory>
 #include <vector>
 
 #include "Title/Source/App/GameWorldStandIns.h"
+#include "Fixtures/ChrParamWriter.h"
 #include "Title/Game/Character/ChrBodyTestSupport.h"
+#include "Title/Game/Character/ChrParamTableTestSupport.h"
+#include "Title/Game/World/EntityHandleTestSupport.h"
 #include "Title/Source/Game/Character/ChrBitMask.h"
 #include "Title/Source/Game/Character/ChrClothStandIns.h"
 #include "Title/Source/Graphics/AppModel/ClothModelCtrl.h"
@@ -133,6 +137,43 @@ TEST_F(ChrClothCtrlTest, AStiffCharacterRowGivesTheClothItsStiffFlags) {
     ChrClothCtrl cloth(&character);
     ASSERT_TRUE(cloth.Initialise(nullptr, nullptr, nullptr, 0));
     EXPECT_EQ(cloth.GetClothModelCtrl()->GetFlags() & ChrClothCtrl::kStiffFlags, ChrClothCtrl::kStiffFlags);
+}
+
+// The character manager's culling and weapon tables feed the mask.
+class ChrClothTableTest : public EntityHandleTestSupport::HandleWorldTest {
+protected:
+    void SetUp() override {
+        HandleWorldTest::SetUp();
+        tables = std::make_unique<ChrParamTableTestSupport::ChrParamTableInstaller>(characters);
+    }
+    void TearDown() override {
+        tables.reset();
+        HandleWorldTest::TearDown();
+    }
+    std::unique_ptr<ChrParamTableTestSupport::ChrParamTableInstaller> tables;
+};
+
+TEST_F(ChrClothTableTest, TheCullingGroupAndBothWeaponTablesComeFromTheCharacterManager) {
+    ZKTest::ChrParamRow culling(2100, 16);
+    culling.U8(8, 11).U8(13, 12);
+    ASSERT_TRUE(tables->Install(ChrParamSlot::EnemyCullingParam, ZKTest::WriteChrParamTable({culling})));
+    ZKTest::ChrParamRow sword(7, 8);
+    sword.U8(4, 21).U8(5, 255);
+    ASSERT_TRUE(tables->Install(ChrParamSlot::ChrEquipWeaponParam, ZKTest::WriteChrParamTable({sword})));
+    ZKTest::ChrParamRow claw(100001, 8);
+    claw.U8(4, 255).U8(5, 22);
+    ASSERT_TRUE(tables->Install(ChrParamSlot::EnemyEquipWeaponParam, ZKTest::WriteChrParamTable({claw})));
+
+    ChrBodyTestSupport::BodyCharacter character;
+    character.SetParamId(2100);
+    character.mainRow = CharacterRow({7, 100001, 8}, {});
+    character.SetParamRows(character.mainRow.data(), character.commonRow.data(), nullptr);
+    ChrClothCtrl cloth(&character);
+    ASSERT_TRUE(cloth.Initialise(nullptr, nullptr, nullptr, 1));
+    EXPECT_EQ(cloth.GetCollisionMask(), 1 | Bit(11) | Bit(12) | Bit(21) | Bit(22));
+    ChrClothCtrl ungrouped(&character);
+    ASSERT_TRUE(ungrouped.Initialise(nullptr, nullptr, nullptr, -1));
+    EXPECT_EQ(ungrouped.GetCollisionMask(), 1 | Bit(21) | Bit(22));
 }
 
 }  // namespace ChrClothCtrlTest
