@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "Title/Game/Character/Motion/MotionSubWorld.h"
+#include "Title/Game/Character/ChrPhysicalProxyTestAccess.h"
 
 namespace ChrMotionSubComponentsBench {
 
@@ -37,7 +38,7 @@ void BM_MotionSubComponentsFrame(benchmark::State& state) {
     character.action.turnRate = 1.5f;
     character.action.hasLookTarget = true;
     character.action.lookTarget.point = {1.0f, 1.5f, 4.0f, 1.0f};
-    character.proxy.velocity = {0.0f, 0.5f, 2.0f, 0.0f};
+    ChrPhysicalProxyTestAccess::SetMeasuredVelocity(character.proxy, {0.0f, 0.5f, 2.0f, 0.0f});
     for (auto _ : state) {
         character.equipment.stanceChanged = true;
         members.Update(1.0f / 30.0f);

@@ -651,7 +651,9 @@ bool ChrPhysicalProxy::ProbeGround(const Vector4& p, Vector4* outPoint, Vector4*
     if (entity != nullptr && GetChrProxyMapParts().GetParamType(entity) == D::kIgnorableParamType &&
         GetChrProxyMapParts().IsIgnoredBy(entity, m_character))
         return false;
-    if (!(p.y - hit->position.y <= kGroundDistance) || !D::IsWalkable(hit->normal)) return false;
+    // A tenth of a millimetre of margin: the kit's cast point carries rounding, and ground exactly
+    // a tenth below the feet must stay ground.
+    if (!(p.y - hit->position.y <= kGroundDistance + 1e-4f) || !D::IsWalkable(hit->normal)) return false;
     *outPoint = {hit->position.x, hit->position.y, hit->position.z, 1.0f};
     *outNormal = {hit->normal.x, hit->normal.y, hit->normal.z, 0.0f};
     return true;

@@ -30,7 +30,6 @@
 #include "Title/Source/Graphics/Model/ModelCtrl.h"
 #include "Title/Source/Graphics/Model/ModelMatrixMath.h"
 #include "Title/Game/Character/ChrPhysicalProxyTestAccess.h"
-#include "Title/Game/Character/ChrPhysicalProxyTestAccess.h"
 
 namespace CharacterCtrlFrameTest {
 

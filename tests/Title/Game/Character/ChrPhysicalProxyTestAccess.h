@@ -1,11 +1,15 @@
-// Puts a character's physical proxy into the state a test needs without a physics step, and
+// Puts a character's physical proxy into the state a test needs without a physics step,
 // registers map entities in an area of the game's map manager so that the proxy's handles to them
-// resolve.
+// resolve, and gives a character whose proxy can build its bodies.
 #pragma once
 
+#include <cstring>
 #include <vector>
 
+#include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
+
 #include "Title/Source/App/GameWorldStandIns.h"
+#include "Title/Source/Game/Character/CharacterCtrl.h"
 #include "Title/Source/Game/Character/ChrPhysicalProxy.h"
 #include "Title/Source/Game/Map/MapStandIns.h"
 #include "Title/Source/Game/World/GameEntityHandle.h"
@@ -76,4 +80,50 @@ private:
     MapEntityTable m_entities;
     MapEntityTable m_hits;
     MapAreaCtrl m_area;
+};
+
+// A character with its own records, operator and physics control holding its proxy, in the
+// system group, standing at the origin; its common row is used once UseCommonRow is called.
+class ChrProxyTestCharacter : public CharacterCtrl {
+public:
+    ChrProxyTestCharacter(zk_int8 type, zk_uint32 group) : CharacterCtrl(ZKKR::GetDefaultHeap(), 7, 1) {
+        SetChrType(type);
+        m_attributeRecord = &attributes;
+        m_statusRecord = &status;
+        m_motionStateRecord = &motion;
+        m_targetRecord = &target;
+        m_operator = &op;
+        m_physicsCtrl = &physics;
+        physics.proxy = &proxy;
+        SetCollisionSystemGroup(group);
+    }
+    ~ChrProxyTestCharacter() override {
+        proxy.Finalise();
+        m_attributeRecord = nullptr;
+        m_statusRecord = nullptr;
+        m_motionStateRecord = nullptr;
+        m_targetRecord = nullptr;
+        m_operator = nullptr;
+        m_physicsCtrl = nullptr;
+    }
+    void UseCommonRow() { SetParamRows(nullptr, common.data(), nullptr); }
+    void SetPlacement(zk_int32 placement) { m_placementReference = placement; }
+    template <class T>
+    void SetRow(zk_size_t at, T value) {
+        std::memcpy(common.data() + at, &value, sizeof value);
+    }
+    void Place(const Vector4& position) {
+        Matrix44 m = Matrix44::Identity();
+        m.row[3] = {position.x, position.y, position.z, 1.0f};
+        SetWorldMatrix(m);
+    }
+
+    ChrAttributeRecord attributes;
+    ChrStatusRecord status;
+    ChrMotionStateRecord motion;
+    ChrTargetRecord target;
+    CharacterOperator op;
+    std::vector<zk_uint8> common = std::vector<zk_uint8>(876, 0);
+    ChrPhysicsCtrl physics;
+    ChrPhysicalProxy proxy{this};
 };
