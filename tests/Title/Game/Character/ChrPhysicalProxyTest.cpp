@@ -478,6 +478,9 @@ TEST_F(ProxyTest, AMovingSupportCarriesTheCharacterAndShiftsTheCamera) {
     character->proxy.PostStep(kDt);
     EXPECT_FALSE(character->proxy.IsOnSupport());
     EXPECT_EQ(character->proxy.GetSupportEntity(), handle);
+    // The platform goes with this test: the character lets go of it first.
+    character->proxy.ClearContact();
+    made.clear();
 }
 
 TEST_F(ProxyTest, ARayOnACharactersBodyLeadsToThatCharacter) {
