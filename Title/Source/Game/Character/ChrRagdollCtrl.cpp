@@ -136,7 +136,12 @@ bool ChrRagdollCtrl::Initialise() {
     if (common != nullptr) {
         zk_float32* tuning[5] = {&setup.massFactor, &setup.linearDampingFactor, &setup.angularDampingFactor,
                                  &setup.maxLinearVelocityFactor, &setup.maxAngularVelocityFactor};
-        for (zk_size_t i = 0; i < 5; ++i) *tuning[i] = ReadRow<zk_float32>(common, kTuningOffset + 4 * i);
+        // A value that is not a positive finite number (an unset or corrupt row) keeps the factor
+        // neutral rather than giving the solver massless or frozen bodies.
+        for (zk_size_t i = 0; i < 5; ++i) {
+            const zk_float32 value = ReadRow<zk_float32>(common, kTuningOffset + 4 * i);
+            if (std::isfinite(value) && value > 0.0f) *tuning[i] = value;
+        }
     }
     if (!m_ragdoll->Create(setup)) {
         ZKKR::DeleteObject(m_ragdoll, heap);

@@ -215,6 +215,25 @@ TEST_F(ChrRagdollCtrlTest, AModeChangeSetsBlendTimesUnlessGroundAlignedOrDeadByF
     }
 }
 
+TEST_F(ChrRagdollCtrlTest, TheCommonRowsMassFactorScalesTheBodiesUnlessItIsNoNumberAboveZero) {
+    ASSERT_TRUE(ctrl.Initialise());
+    const float plain = Ragdoll().GetBodyOfBone(0)->getMass();
+    ASSERT_GT(plain, 0.0f);
+    const struct {
+        float factor;
+        float scale;
+    } cases[] = {{2.0f, 2.0f}, {0.5f, 0.5f}, {0.0f, 1.0f}, {-1.0f, 1.0f}, {std::nanf(""), 1.0f}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.factor);
+        BodyCharacter chr;
+        ASSERT_TRUE(chr.GiveRagdoll());
+        chr.SetCommon<zk_float32>(328, c.factor);
+        ChrRagdollCtrl ragdoll(&chr);
+        ASSERT_TRUE(ragdoll.Initialise());
+        EXPECT_FLOAT_EQ(ragdoll.GetRagdoll()->GetBodyOfBone(0)->getMass(), plain * c.scale);
+    }
+}
+
 TEST_F(ChrRagdollCtrlTest, AGroundAlignedModeChangeLaysThePoseOntoTheGround) {
     // Two bones standing at heights 1 and 2; a capsule 2 high of radius 0.5; level ground.
     MdlSkeleton* skeleton = MakeTestSkeleton(
