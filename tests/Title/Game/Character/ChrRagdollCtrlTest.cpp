@@ -289,6 +289,34 @@ TEST_F(ChrRagdollCtrlTest, ThePoseHandOverFacesTheCharacterAlongTheBodiesAtItsOw
     EXPECT_FALSE(character.status.GetStatusFlag(ChrRagdollCtrl::kFlagPoseHandOver));
 }
 
+TEST_F(ChrRagdollCtrlTest, AHandOverFromABodyLyingUpsideDownTurnsTheFrameHalfAround) {
+    Start(2);
+    // The root body turned upside down about the forward axis: its up axis points down.
+    Ragdoll().GetRootBody()->setRotation(hkQuaternion{{0.0f, 0.0f, 1.0f, 0.0f}});
+    ASSERT_LT(ctrl.GetRootMatrix().row[1].y, 0.0f);
+    const Matrix44 frame = ctrl.GetBodyFrame();
+    character.status.SetStatusFlag(ChrRagdollCtrl::kFlagPoseHandOver, true);
+    ctrl.PostStep(0.02f);
+    const Matrix44& m = character.GetWorldMatrix();
+    for (int r = 0; r < 3; r += 2) {
+        EXPECT_FLOAT_EQ(m.row[r].x, -frame.row[r].x);
+        EXPECT_FLOAT_EQ(m.row[r].z, -frame.row[r].z);
+    }
+    EXPECT_FLOAT_EQ(m.row[1].y, 1.0f);
+}
+
+TEST_F(ChrRagdollCtrlTest, WhileTheRagdollDrivesTheCharacterItsMatrixFollowsTheRagdoll) {
+    Start(2);
+    character.SetPosition({5.0f, 0.0f, 0.0f, 1.0f});
+    ctrl.PostStep(0.02f);
+    EXPECT_EQ(character.GetWorldMatrix().row[3].x, 5.0f);
+    character.status.SetStatusFlag(ChrRagdollCtrl::kFlagRagdollDrivesCharacter, true);
+    ctrl.PostStep(0.02f);
+    const Matrix44& record = Ragdoll().GetRootTransformRecord();
+    EXPECT_EQ(character.GetWorldMatrix().row[3].x, record.row[3].x);
+    EXPECT_EQ(character.GetWorldMatrix().row[3].y, record.row[3].y);
+}
+
 TEST(ChrRagdollCtrlNoResourceTest, ACharacterWithoutARagdollInitialisesAndAnswersNeutralValues) {
     BodyCharacter character;
     ChrRagdollCtrl ctrl(&character);
