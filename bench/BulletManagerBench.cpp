@@ -1,6 +1,6 @@
 // One bullet-manager update of 256 live bullets in a game in play: each bullet's motion, its flying
-// effect and, in the second case, its attack hit moved with it. The bullets hold still (the
-// stand-in flight speed is 0) so every iteration does the same work. The counter
+// effect and, in the second case, its attack hit moved with it. The bullets hold still (their row's
+// speed is 0) so every iteration does the same work. The counter
 // "bullets_per_second" is the rate.
 #include <benchmark/benchmark.h>
 
@@ -29,7 +29,6 @@ void BM_BulletManagerUpdate256(benchmark::State& state) {
             return;
         }
         ResetBulletStandInControl();
-        GetBulletStandInControl().shotSpeed = 0.0f;
         ZKTest::BulletTableLoader bulletTables;
         ZKTest::DamageTableLoader damageTables;
         bulletTables.Attach(bullets);

@@ -18,7 +18,6 @@ class BulletManager;
 namespace ZKTest {
 
 constexpr zk_uint32 kBulletParamRowSize = 304;
-constexpr zk_uint32 kBulletNetRecordSize = 204;
 
 class BulletTableLoader {
 public:
@@ -43,23 +42,50 @@ private:
     BulletManager* m_bullets = nullptr;
 };
 
-// A 204-byte network record with the fields the record conversion reads, little-endian: bullet and
-// damage ids, the owner's handle word, a position and a rotation quaternion, the remaining life.
-struct BulletNetRecordFields {
+// A 204-byte bullet body (packet 39) with a fresh damage-modifier block, little-endian.
+struct BulletPacketFields {
+    zk_float32 position[3] = {0.0f, 0.0f, 0.0f};
+    zk_float32 pitch = 0.0f;
+    zk_float32 yaw = 0.0f;
+    zk_int32 ownerId = 0;
+    zk_int32 targetId = 0;
     zk_int32 bulletParamId = 0;
     zk_int32 damageParamId = 0;
-    zk_uint32 owner = 0;
-    zk_uint32 attachEntity = 0;
-    zk_float32 position[3] = {0.0f, 0.0f, 0.0f};
-    zk_float32 rotation[4] = {0.0f, 0.0f, 0.0f, 1.0f};
-    zk_float32 remainingLife = 1.0f;
-    zk_float32 scales[2] = {1.0f, 1.0f};
+    zk_float32 homingRange = -1.0f;
+    zk_float32 lifeScale = 1.0f;
+    zk_int16 dummyPolyId = 0;
+    zk_uint8 attachKind = 0;
+    zk_int8 partId = 0;
+    zk_uint8 ownerKind = 0;
+    zk_uint8 ownerType = 0;
+    zk_uint8 flag = 0;
+    zk_uint8 launchEffect = 1;
 };
-Bytes WriteBulletNetRecord(const BulletNetRecordFields& fields);
+Bytes WriteBulletPacket(const BulletPacketFields& fields);
+// A 180-byte emitter body (packet 27), or with a placement in front the 200-byte packet 52.
+struct EmitterPacketFields {
+    zk_int32 ownerId = 0;
+    zk_int32 targetId = 0;
+    zk_int32 bulletParamId = 0;
+    zk_int32 damageParamId = 0;
+    zk_float32 homingRange = -1.0f;
+    zk_float32 secondFloat = 0.0f;
+    zk_int8 partId = 0;
+    zk_uint8 ownerKind = 0;
+    zk_uint8 ownerType = 0;
+    zk_uint8 flag = 0;
+};
+Bytes WriteEmitterPacket(const EmitterPacketFields& fields);
+Bytes WriteAttachedEmitterPacket(const EmitterPacketFields& fields, const zk_float32 (&position)[3],
+                                 zk_float32 pitch, zk_float32 yaw);
 
 // Named seed images for the bullet rows' fuzz target (tables with rows just long enough and one
-// byte short) and for the network records' target (packets of records).
+// byte short) and for the bullet packets' target (a type byte, a sender byte and a body).
 std::vector<std::pair<std::string, Bytes>> BulletParamSeedImages();
-std::vector<std::pair<std::string, Bytes>> BulletNetRecordSeedImages();
+std::vector<std::pair<std::string, Bytes>> BulletPacketSeedImages();
+// Named seed rows for the shot motion's target (each input is one bullet row, its first bytes also
+// a damage row): every effect of the flight on, a hit sphere that grows, a row one byte short, no
+// bytes, and rows of non-finite floats.
+std::vector<std::pair<std::string, Bytes>> BulletShotMotionSeedRows();
 
 }  // namespace ZKTest

@@ -14,6 +14,7 @@
 #include "Framework/Source/Resource/BinderMemoryReader.h"
 #include "Framework/Source/Resource/RegulationBinderHooks.h"
 #include "Title/Source/Game/Character/CharacterCtrl.h"
+#include "Title/Source/Game/Character/CharacterLockTargetCtrl.h"
 #include "Title/Source/Game/Character/CharacterManager.h"
 #include "Title/Source/Game/Character/ChrType.h"
 #include "Title/Source/Game/Character/ChrAttributeRecord.h"
@@ -21,6 +22,7 @@
 #include "Title/Source/Game/Character/SpEffect/SpEffectScriptStore.h"
 #include "Title/Source/Game/Character/SpEffect/SpEffectStandIns.h"
 #include "Title/Source/App/GameWorldStandIns.h"
+#include "Title/Source/Game/World/GameManager.h"
 
 namespace ZKTest {
 
@@ -34,8 +36,19 @@ struct SpEffectParts {
     ChrAsmCtrl appearance;
     ChrStatusAbnormalities abnormalities;
     ChrRequestRecord requests[2];
-    CharacterLockTargetCtrl lockTarget;
+    CharacterLockTargetCtrl lockTarget{ZKKR::GetDefaultHeap()};
 };
+
+// Appends an entry naming the entity's target to the lock-on list, as a search would; the entity's
+// target must be registered with the game's target manager. False when no entry was had.
+inline bool AppendLockTargetEntry(CharacterLockTargetCtrl& lock, const GameEntity* entity) {
+    GameManager* game = GetGameManager();
+    LockTargetEntry* entry = lock.AcquireEntry();
+    if (game == nullptr || game->GetTargetManager() == nullptr || entry == nullptr) return false;
+    entry->target = game->GetTargetManager()->MakeHandle(entity);
+    lock.AppendEntry(entry);
+    return true;
+}
 
 // A character of the type (1: the local player; 14: a plain enemy) on the default heap. The
 // program stops when the component cannot make its controller (no memory).

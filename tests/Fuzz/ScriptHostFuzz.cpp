@@ -1,9 +1,12 @@
-// Hands an AI script host (bound to an AI and a search controller) a stream of commands and
+// Hands a player AI's script host (bound to a player AI when the seed is odd, else to a plain AI,
+// and to a search controller) a stream of commands and
 // queries with arbitrary ids and argument cells (integers, floats of any bits, shared strings,
 // missing arguments), state entries, frames and multi-frame commands with arbitrary slots, node
 // sizes and alignments, over the game's shared generator seeded from the input. Queries of the
 // common ids answer cells of the types they promise; every node goes back to the node heap by the
 // time the host is destroyed.
+//
+// Player commands run the route check, whose answer follows the seed's second and third bits.
 //
 // Input: a 32-bit seed, then operations: one byte (kind), then for commands and queries a base
 // byte, a 16-bit offset, an argument count and the cells (a type byte and 4 payload bytes each).
@@ -21,6 +24,7 @@
 #include "Orvane/Source/Interface/OrvaneEventListener.h"
 #include "Title/Source/App/AppLog.h"
 #include "Title/Source/Game/Character/Script/ChrOrvaneCtrl.h"
+#include "Title/Source/Game/Character/Script/PlayerOrvaneCtrl.h"
 #include "Title/Source/Game/Character/Input/ChrInputStandIns.h"
 #include "Title/Source/Game/Character/Script/ScriptHostStandIns.h"
 #include "Title/Source/Game/World/GameManager.h"
@@ -74,12 +78,12 @@ private:
 
 // Ids 500-509 are multi-frame commands: argument 1 the slot, 2 the node size, 3 the alignment's
 // exponent, 4 set: the node ends at a state entry. Continued and ended nodes must be in the list.
-class FuzzHost : public ChrOrvaneCtrl {
+class FuzzHost : public PlayerOrvaneCtrl {
 public:
-    using ChrOrvaneCtrl::ChrOrvaneCtrl;
+    using PlayerOrvaneCtrl::PlayerOrvaneCtrl;
     void OnEvent(Orvane::OrvaneEvent& event, Orvane::OrvaneMachine* machine) override {
         const zk_int32 id = event.GetId();
-        if (id < kMultiFrameFirst || id > kMultiFrameLast) return ChrOrvaneCtrl::OnEvent(event, machine);
+        if (id < kMultiFrameFirst || id > kMultiFrameLast) return PlayerOrvaneCtrl::OnEvent(event, machine);
         const zk_size_t size = static_cast<zk_size_t>(ArgumentInt(event, 2)) & 0x1FF;
         const zk_size_t alignment = zk_size_t(1) << (static_cast<zk_uint32>(ArgumentInt(event, 3)) % 7);
         OrvaneCommandNode* node = FindCommandNode(id, ArgumentInt(event, 1), size, alignment);
@@ -120,11 +124,12 @@ OrvaneValue ReadCell(Reader& in, ZKKR::ZKAllocator* strings) {
 }
 
 // Timers and the state answer floats; every other id (the search controller's stand-in included)
-// integers.
-void CheckAnswer(zk_int32 id, const OrvaneValue& answer) {
+// integers. A bound player AI's yes-no queries answer 0 or 1.
+void CheckAnswer(zk_int32 id, const OrvaneValue& answer, bool player) {
     const bool real = id == 2 || id == 3 || id == 4;
     if (real ? !answer.IsFloat() : !answer.IsInt()) std::abort();
-    if (id == 6 && answer.GetInt() != 0 && answer.GetInt() != 1) std::abort();
+    const bool yesNo = id == 6 || (player && id >= 6000 && id <= 6007 && id != 6001);
+    if (yesNo && answer.GetInt() != 0 && answer.GetInt() != 1) std::abort();
 }
 
 void Start() {
@@ -141,13 +146,24 @@ void Start() {
 
 void Run(const std::uint8_t* data, std::size_t size) {
     Reader in{data, size};
-    GetGameManager()->GetRandom().state.Seed(in.U32());
+    const std::uint32_t seed = in.U32();
+    GetGameManager()->GetRandom().state.Seed(seed);
     ZKTest::BufferHeap nodes(1 << 14);
+    ChrOrvaneRouteCheck::Reset();
+    ChrOrvaneRouteCheck::Get().hasSearchTarget = (seed & 2) != 0;
+    ChrOrvaneRouteCheck::Get().clear = (seed & 4) != 0;
     {
-        ChrAi ai(nullptr);
+        PlayerAi ai(nullptr);
+        ai.canAct = (seed & 8) != 0;
+        ai.slotWord = static_cast<zk_int32>(seed);
         SearchOrvaneCtrl search;
         FuzzHost host(nodes.get());
-        host.Bind(nullptr, &ai, &search);
+        const bool player = (seed & 1) != 0;
+        if (player) {
+            host.BindPlayer(nullptr, &ai, &search);
+        } else {
+            host.Bind(nullptr, &ai, &search);
+        }
         std::vector<OrvaneValue> cells;
         for (int operations = 0; in.Has(1) && operations < 512; ++operations) {
             const std::uint8_t kind = in.U8();
@@ -164,7 +180,7 @@ void Run(const std::uint8_t* data, std::size_t size) {
                         host.OnEvent(event, host.GetMachine());
                     } else {
                         const OrvaneValue answer = host.Query(FuzzQuery(cells), host.GetMachine());
-                        CheckAnswer(base + offset, answer);
+                        CheckAnswer(base + offset, answer, player);
                     }
                     cells.clear();
                     break;

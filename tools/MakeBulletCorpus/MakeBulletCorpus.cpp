@@ -1,6 +1,6 @@
 // Writes the seed corpora of the bullet fuzz targets: "MakeBulletCorpus rows <folder>" for the
-// bullet rows' target, "MakeBulletCorpus records <folder>" for the network records' target (each
-// seed preceded by its sender byte: peer 1, the play begun).
+// bullet rows' target, "MakeBulletCorpus packets <folder>" for the bullet packets' target,
+// "MakeBulletCorpus shot <folder>" for the shot motion's target.
 #include <cstdio>
 #include <string>
 
@@ -12,11 +12,10 @@ int main(int argc, char** argv) {
     char* rest[] = {argv[0], argc == 3 ? argv[2] : nullptr};
     if (kind == "rows")
         return ZKTest::WriteCorpusFolder(2, rest, "MakeBulletCorpus", ZKTest::BulletParamSeedImages());
-    if (kind == "records") {
-        ZKTest::CorpusFileList files = ZKTest::BulletNetRecordSeedImages();
-        for (auto& file : files) file.second.insert(file.second.begin(), static_cast<zk_uint8>(1 | 4));
-        return ZKTest::WriteCorpusFolder(2, rest, "MakeBulletCorpus", files);
-    }
-    std::fprintf(stderr, "usage: %s rows|records <folder>\n", argv[0]);
+    if (kind == "packets")
+        return ZKTest::WriteCorpusFolder(2, rest, "MakeBulletCorpus", ZKTest::BulletPacketSeedImages());
+    if (kind == "shot")
+        return ZKTest::WriteCorpusFolder(2, rest, "MakeBulletCorpus", ZKTest::BulletShotMotionSeedRows());
+    std::fprintf(stderr, "usage: %s rows|packets|shot <folder>\n", argv[0]);
     return 2;
 }

@@ -88,5 +88,20 @@ int main(int argc, char** argv) {
         .Op(kQuery, kPlayer, 8, {})
         .Op(kCommand, kCommon, 3, {{kString, 0}});
     files.emplace_back("search-ids-and-cells", search.bytes);
+    // A bound player AI (odd seed) with a search target and a clear route (bits 1 and 2): the
+    // player commands, one hand out of range, and every player query.
+    Script player(0x0F);
+    player.Op(kCommand, kPlayer, 0, {{kInt, 1}, {kInt, 2}, {kInt, 1}})
+        .Op(kCommand, kPlayer, 1, {{kInt, 2}, {kInt, 9}})
+        .Op(kCommand, kPlayer, 3, {{kInt, 8}, {kInt, 1}})
+        .Op(kCommand, kPlayer, 5, {{kInt, 3}});
+    for (std::int16_t query = 0; query <= 9; ++query)
+        player.Op(kQuery, kPlayer, query, {{kInt, 1}, {kInt, 1}});
+    files.emplace_back("player-ai", player.bytes);
+    // A player AI whose route check fails, then has no search target to test again.
+    Script blocked(0x01 | 0x02);
+    blocked.Op(kCommand, kPlayer, 0, {{kInt, 1}, {kInt, 2}, {kInt, 1}})
+        .Op(kQuery, kPlayer, 0, {{kInt, 1}, {kInt, 2}});
+    files.emplace_back("player-route-blocked", blocked.bytes);
     return ZKTest::WriteCorpusFolder(argc, argv, "MakeScriptHostCorpus", files);
 }

@@ -5,7 +5,9 @@
 
 #include "ClassLibrary/Core/Util/ZKByteOrder.h"
 #include "Title/Source/App/GameWorldStandIns.h"
+#include "Title/Source/Game/Character/ChrAttackDamageCtrl.h"
 #include "Title/Source/Game/Character/CharacterCtrl.h"
+#include "Title/Source/Game/Character/CharacterLockTargetCtrl.h"
 #include "Title/Source/Game/Character/CharacterManager.h"
 #include "Title/Source/Game/Character/ChrActionStandIns.h"
 #include "Title/Source/Game/Character/ChrGameParamCalculator.h"
@@ -144,6 +146,15 @@ bool FacesWithin(const CharacterCtrl* character, const Vector4& offset, zk_float
 }
 GameManager* Game() {
     return GetGameManager();
+}
+// The attack of the floor or of a condition: the damage row as its own sub-attack on source
+// slot -2, every scale 1.0.
+AttackRequest BodyAttack(zk_int32 attackId, const HitDamageModifiers& modifiers) {
+    AttackRequest request;
+    request.damageParamId = attackId;
+    request.sourceIndex = -2;
+    request.modifiers = modifiers;
+    return request;
 }
 }  // namespace CharacterActionCtrlParts
 
@@ -391,12 +402,10 @@ void CharacterActionCtrl::UpdateFloorDamage(const void* groundRow) {
     }
     if (attackId != m_floorAttackId) {
         ChrAttackDamageCtrl* damage = m_character->GetAttackDamageCtrl();
-        if (damage && m_floorDamageRegistration != 0) damage->RemoveAttack(m_floorDamageRegistration);
+        if (damage && m_floorDamageRegistration != 0) damage->EndBySerial(m_floorDamageRegistration);
         m_floorDamageRegistration = 0;
-        if (damage && attackId != -1 && FindDamageParamRow(attackId)) {
-            const zk_float32 scales[4] = {1.0f, 1.0f, 1.0f, 1.0f};
-            m_floorDamageRegistration = damage->RegisterAttack(attackId, attackId, -2, scales);
-        }
+        if (damage && attackId != -1 && FindDamageParamRow(attackId))
+            m_floorDamageRegistration = damage->QueueAttack(CharacterActionCtrlParts::BodyAttack(attackId, HitDamageModifiers()), 0);
         m_floorAttackId = attackId;
     }
     if (ChrRequestRecord* request = m_character->GetRequestRecord(0))
@@ -523,10 +532,8 @@ void CharacterActionCtrl::ApplyAbnormalStateRule() {
     if (!status->HasCondition(23) && !status->GetStatusFlag(82) && !status->GetStatusFlag(110)) return;
     HitDamageModifiers block;
     ChrAttackDamageCtrl* damage = m_character->GetAttackDamageCtrl();
-    if (damage && AddDamageParamValues(&block, kAbnormalAttack)) {
-        const zk_float32 scales[4] = {1.0f, 1.0f, 1.0f, 1.0f};
-        damage->RegisterAttack(kAbnormalAttack, kAbnormalAttack, -2, scales);
-    }
+    if (damage && AddDamageParamValues(&block, kAbnormalAttack))
+        damage->QueueAttack(CharacterActionCtrlParts::BodyAttack(kAbnormalAttack, block), 0);
     effects->ApplyCondition(kAbnormalEndCondition);
 }
 

@@ -21,6 +21,7 @@
 
 class CharacterCtrl;
 class GameEntity;
+struct HitDamageModifiers;
 class ChrActionSubRecord;
 class ChrLadderCtrl;
 class ChrPositionFixCtrl;
@@ -175,6 +176,14 @@ public:
     virtual ChrRopeCtrl* GetRopeCtrl() const { return nullptr; }
     virtual ChrFallCtrl* GetFallCtrl() const { return nullptr; }
     virtual const ChrMoveHitRecord* GetMoveHitRecord() const { return nullptr; }
+    // The values an attack of this character adds for the damage row, into the cleared additive
+    // values of its modifier block: nothing here and for players (enemies and bosses fill them).
+    virtual void FillAttackModifiers(zk_int32 damageParamId, HitDamageModifiers* modifiers) {
+        (void)damageParamId;
+        (void)modifiers;
+    }
+    // The target of bullets fired without a lock: none here and for enemies (the player's aims).
+    virtual GameEntity* GetAutoAimTarget() const { return nullptr; }
 
     // ---- Collision and hit callbacks
     // The push rules between this control's character and another character.

@@ -1,4 +1,5 @@
 #include "Title/Source/Game/Character/CharacterCtrl.h"
+#include "Title/Source/Game/Character/ChrAttackDamageCtrl.h"
 
 #include <cmath>
 #include <cstring>
@@ -8,6 +9,7 @@
 #include "ClassLibrary/Core/Math/ZKQuaternion.h"
 #include "Title/Source/App/GameWorldStandIns.h"
 #include "Title/Source/Game/Character/CharacterActionCtrl.h"
+#include "Title/Source/Game/Character/CharacterLockTargetCtrl.h"
 #include "Title/Source/Game/Character/CharacterManager.h"
 #include "Title/Source/Game/Character/ChrEventTriggerCtrl.h"
 #include "Title/Source/Game/Character/ChrGameParamCalculator.h"
@@ -322,7 +324,7 @@ bool CharacterCtrl::MakeComponents(const ChrInitInfo& info) {
     if (m_gameParamCalculator && !m_gameParamCalculator->GetOwner()) m_gameParamCalculator->SetOwner(this);
     m_lockTargetCtrl = info.lockTargetCtrl ? info.lockTargetCtrl
                                            : CharacterCtrlSetup::Make<CharacterLockTargetCtrl>(
-                                                 heap, "CharacterLockTargetCtrl");
+                                                 heap, "CharacterLockTargetCtrl", heap);
     if (info.appearance) m_appearance = info.appearance;
     return true;
 }
@@ -493,7 +495,7 @@ bool CharacterCtrl::SetupControls() {
         if (!m_operator->Initialize(&result)) return false;
     }
     if (m_gameParamCalculator && !m_gameParamCalculator->Initialize()) return false;
-    if (m_lockTargetCtrl && !m_lockTargetCtrl->Setup(this)) return false;
+    if (m_lockTargetCtrl && !m_lockTargetCtrl->SetOwner(this)) return false;
     return true;
 }
 
@@ -501,8 +503,8 @@ bool CharacterCtrl::SetupEffectComponents() {
     ZKKR::ZKAllocator* heap = GetAllocator();
     m_vitalsRecord = CharacterCtrlSetup::Make<ChrVitalsRecord>(heap, "ChrVitalsRecord");
     if (!m_vitalsRecord || !m_vitalsRecord->Bind(this, m_vitalsLevel)) return false;
-    m_attackDamageCtrl = CharacterCtrlSetup::Make<ChrAttackDamageCtrl>(heap, "ChrAttackDamageCtrl");
-    if (m_attackDamageCtrl && !m_attackDamageCtrl->Setup(this)) return false;
+    m_attackDamageCtrl = CharacterCtrlSetup::Make<ChrAttackDamageCtrl>(heap, "ChrAttackDamageCtrl", heap);
+    if (m_attackDamageCtrl && !m_attackDamageCtrl->Initialize(this)) return false;
     if (ChrType::HasBodyEffects(GetChrType())) {
         m_footEffectCtrl = CharacterCtrlSetup::Make<ChrFootEffectCtrl>(heap, "ChrFootEffectCtrl");
         if (m_footEffectCtrl && !m_footEffectCtrl->Setup(this)) return false;

@@ -28,7 +28,9 @@
 #include "Title/Source/Game/World/GameEntityHandle.h"
 
 class CharacterActionCtrl;
+class ChrAttackDamageCtrl;
 class CharacterCtrl;
+class CharacterLockTargetCtrl;
 class ChrEventTriggerCtrl;
 class ChrGameParamCalculator;
 class ChrGravityCtrl;
@@ -167,6 +169,7 @@ public:
     bool ApplyHit(const HitDamageInfo* info, GameEntity* target, HitDamageResult* result) override;
     void* QueryAction(const void* record) override;
     void GetDummyPolyInfo(zk_int32 id, DummyPolyMatrixQuery* out) override;
+    void CollectDummyPolys(zk_int32 id, ModelDummyPolyCollector* collector) override;
 
     // ---- CharacterCtrlBase
     zk_int32 UpdateControl(const GameFrameRecord& frame) override;
@@ -248,6 +251,9 @@ public:
     bool GetDummyPolyMatrix(zk_int32 id, Matrix44* out, bool world);
     // The dummy polygon of an equipment part's model; false when any link is missing.
     bool GetDummyPolyMatrixOfPart(zk_int32 id, zk_int32 part, Matrix44* out);
+    // Every dummy polygon of the id on the equipment part's model, in world space; nothing when
+    // the character has no part models.
+    void CollectPartDummyPolys(zk_int32 id, zk_int32 part, ModelDummyPolyCollector* collector);
     // Looks the three parameter rows up for the id; the main row, or null (the rows are then left
     // as they were) for an id outside both ranges.
     const void* LoadParamRows(zk_int32 paramId);

@@ -2,8 +2,10 @@
 // frame time once and hands the scaled copy to its components in a fixed order; a missing
 // component is skipped.
 #include "Title/Source/Game/Character/CharacterCtrl.h"
+#include "Title/Source/Game/Character/ChrAttackDamageCtrl.h"
 
 #include "Title/Source/Game/Character/CharacterActionCtrl.h"
+#include "Title/Source/Game/Character/CharacterLockTargetCtrl.h"
 #include "Title/Source/Game/Character/ChrGravityCtrl.h"
 #include "Title/Source/Game/Character/ChrMotionCtrl.h"
 #include "Title/Source/Game/World/EntityStandIns.h"
@@ -43,7 +45,8 @@ zk_int32 CharacterCtrl::UpdateControl(const GameFrameRecord& frame) {
         m_statusRecord->EndFrame();
         m_statusRecord->ClearNodeSummaries();
     }
-    return m_attackDamageCtrl ? m_attackDamageCtrl->Update(scaled) : 0;
+    if (m_attackDamageCtrl) m_attackDamageCtrl->ProcessEndRequests();
+    return 0;
 }
 
 void CharacterCtrl::UpdateMotion(const GameFrameRecord& frame, NMP::TempMemoryAllocator* animationAllocator) {
@@ -93,7 +96,7 @@ zk_int32 CharacterCtrl::UpdateAfterMotion(const GameFrameRecord& frame) {
     }
     ChrRequestRecord* request = m_requestRecords[0];
     if (request && m_attackDamageCtrl && (request->flags & ChrRequestRecord::kFlagDamageValue))
-        m_attackDamageCtrl->ReceiveRequestValue(request->value);
+        m_attackDamageCtrl->SetHandSelector(static_cast<zk_uint8>(request->value));
     if (request) {
         for (TargetCharacterCtrl* target : m_targets)
             if (target) target->SetTargetValue(request->targetValue);
@@ -130,7 +133,7 @@ void CharacterCtrl::UpdateEffects(const GameFrameRecord& frame) {
         m_cullingGroupCtrl->Update(scaled, m_statusRecord ? m_statusRecord->cullingWords : kNoWords);
     }
     if (m_footEffectCtrl) m_footEffectCtrl->UpdateEffects(scaled);
-    if (m_attackDamageCtrl) m_attackDamageCtrl->UpdateEffects(scaled);
+    if (m_attackDamageCtrl) m_attackDamageCtrl->Update();
     if (m_appearance) m_appearance->UpdateEffects(scaled);
     if (m_soundListA) m_soundListA->Update(scaled);
     if (m_soundSlotCtrl) m_soundSlotCtrl->Update(scaled);

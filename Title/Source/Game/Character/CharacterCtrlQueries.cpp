@@ -243,6 +243,16 @@ bool CharacterCtrl::GetDummyPolyMatrixOfPart(zk_int32 id, zk_int32 part, Matrix4
     return true;
 }
 
+void CharacterCtrl::CollectDummyPolys(zk_int32 id, ModelDummyPolyCollector* collector) {
+    if (m_modelCtrl && collector) m_modelCtrl->CollectDummyPolys(id, collector, m_worldMatrix);
+}
+
+void CharacterCtrl::CollectPartDummyPolys(zk_int32 id, zk_int32 part, ModelDummyPolyCollector* collector) {
+    if (!collector || !m_appearance || !m_appearance->GetModelObject()) return;
+    if (CharacterModelCtrl* model = m_appearance->GetPartModel(part))
+        model->CollectDummyPolys(id, collector, model->worldMatrix);
+}
+
 // ---- Components
 
 zk_int32 CharacterCtrl::QueryProxyState() const {

@@ -104,37 +104,12 @@ bool CharacterModelCtrl::GetDummyPoly(DummyPolyMatrixQuery& query, zk_int32 entr
     return true;
 }
 
-// ---- Lock target, damage, feet, culling
-
-CharacterLockTargetCtrl::~CharacterLockTargetCtrl() { ChrStandInLog("CharacterLockTargetCtrl", "Destroy"); }
-bool CharacterLockTargetCtrl::Setup(CharacterCtrl* character) {
-    (void)character;
-    ChrStandInLog("CharacterLockTargetCtrl", "Setup");
-    return !ChrStandInSetupFails("CharacterLockTargetCtrl");
-}
-void CharacterLockTargetCtrl::Finalize() { ChrStandInLog("CharacterLockTargetCtrl", "Finalize"); }
-void CharacterLockTargetCtrl::Update(const GameFrameRecord& frame) {
-    GameCallLog::Add("CharacterLockTargetCtrl", "Update", frame.frameTime);
+void CharacterModelCtrl::CollectDummyPolys(zk_int32 id, ModelDummyPolyCollector* collector,
+                                           const Matrix44& reference) {
+    if (model && collector) model->CollectDummyPolys(id, collector, reference);
 }
 
-ChrAttackDamageCtrl::~ChrAttackDamageCtrl() { ChrStandInLog("ChrAttackDamageCtrl", "Destroy"); }
-bool ChrAttackDamageCtrl::Setup(CharacterCtrl* character) {
-    (void)character;
-    ChrStandInLog("ChrAttackDamageCtrl", "Setup");
-    return !ChrStandInSetupFails("ChrAttackDamageCtrl");
-}
-void ChrAttackDamageCtrl::Finalize() { ChrStandInLog("ChrAttackDamageCtrl", "Finalize"); }
-zk_int32 ChrAttackDamageCtrl::Update(const GameFrameRecord& frame) {
-    GameCallLog::Add("ChrAttackDamageCtrl", "Update", frame.frameTime);
-    return updateResult;
-}
-void ChrAttackDamageCtrl::UpdateEffects(const GameFrameRecord& frame) {
-    GameCallLog::Add("ChrAttackDamageCtrl", "UpdateEffects", frame.frameTime);
-}
-void ChrAttackDamageCtrl::ReceiveRequestValue(zk_int32 requestValue) {
-    lastRequestValue = requestValue;
-    GameCallLog::AddValue("ChrAttackDamageCtrl", "ReceiveRequestValue", requestValue);
-}
+// ---- Damage, feet, culling
 
 ChrFootEffectCtrl::~ChrFootEffectCtrl() { ChrStandInLog("ChrFootEffectCtrl", "Destroy"); }
 bool ChrFootEffectCtrl::Setup(CharacterCtrl* character) {

@@ -47,6 +47,7 @@ class SpEffectOwner;
 struct SpEffectRequest;
 struct SpEffectSlotInit;
 struct DummyPolyMatrixQuery;
+class ModelDummyPolyCollector;
 struct GameFrameRecord;
 struct HitDamageInfo;
 struct HitDamageResult;
@@ -143,6 +144,9 @@ public:
     virtual bool FindDummyPoly(DummyPolyMatrixQuery& query, zk_int32 id, const Matrix44& reference);
     // The same by entry number.
     virtual bool GetDummyPoly(DummyPolyMatrixQuery& query, zk_int32 entry, const Matrix44& reference);
+    // Every dummy polygon of the id (all for a negative id) to the collector; nothing without a
+    // model object.
+    virtual void CollectDummyPolys(zk_int32 id, ModelDummyPolyCollector* collector, const Matrix44& reference);
     ModelCtrl* GetModel() const { return model; }
     // Whether the model was seen at the last transform update.
     bool IsVisible() const { return visible; }
@@ -169,60 +173,6 @@ public:
     zk_int32 fadeDirection = -1;
     zk_float32 fadeTime = 0.0f;
     zk_int32 fadeCount = 0;
-};
-
-class CharacterLockTargetCtrl {
-public:
-    virtual ~CharacterLockTargetCtrl();
-    virtual bool Setup(CharacterCtrl* character);
-    virtual void Finalize();
-    virtual void Update(const GameFrameRecord& frame);
-    // The locked target whose handle still resolves, or null (tests set it).
-    virtual const void* GetLockedTarget() const { return lockedTarget; }
-    const void* lockedTarget = nullptr;
-    // The lock-target list: one character handle per target (tests fill it).
-    zk_uint32 GetTargetCount() const { return static_cast<zk_uint32>(targets.size()); }
-    ChrHandle GetTargetHandle(zk_uint32 i) const { return i < targets.size() ? targets[i] : ChrHandle(); }
-    std::vector<ChrHandle> targets;
-};
-
-class ChrAttackDamageCtrl {
-public:
-    virtual ~ChrAttackDamageCtrl();
-    virtual bool Setup(CharacterCtrl* character);
-    virtual void Finalize();
-    // The frame's result, which the control update returns.
-    virtual zk_int32 Update(const GameFrameRecord& frame);
-    virtual void UpdateEffects(const GameFrameRecord& frame);
-    virtual void ReceiveRequestValue(zk_int32 requestValue);
-    zk_int32 updateResult = 0;
-    zk_int32 lastRequestValue = 0;
-    // Registers an attack (attack id, sub-attack id, kind, four scales); answers the
-    // registration, which RemoveAttack takes back. The stand-in keeps the live ones.
-    struct Registration {
-        zk_int32 value = 0;
-        zk_int32 attackId = 0;
-        zk_int32 subAttackId = 0;
-        zk_int32 kind = 0;
-    };
-    virtual zk_int32 RegisterAttack(zk_int32 attackId, zk_int32 subAttackId, zk_int32 kind,
-                                    const zk_float32 (&scales)[4]) {
-        (void)scales;
-        registrations.push_back({nextRegistration, attackId, subAttackId, kind});
-        ++registerCount;
-        return nextRegistration++;
-    }
-    virtual void RemoveAttack(zk_int32 registration) {
-        for (auto it = registrations.begin(); it != registrations.end(); ++it) {
-            if (it->value == registration) {
-                registrations.erase(it);
-                return;
-            }
-        }
-    }
-    std::vector<Registration> registrations;
-    zk_int32 nextRegistration = 1;
-    zk_int32 registerCount = 0;
 };
 
 class ChrFootEffectCtrl {

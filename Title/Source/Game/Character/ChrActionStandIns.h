@@ -199,14 +199,6 @@ public:
     const void* data;
 };
 
-// The character's look-at control (the derived action controls own one).
-class ChrLookAtCtrl {
-public:
-    virtual ~ChrLookAtCtrl() = default;
-    // The aim direction in the character's local space.
-    Vector4 aimDirection = {0.0f, 0.0f, 1.0f, 0.0f};
-};
-
 // ---- Routines of the character controllers (delete each with its real module)
 
 // What the routines below were handed, in order, for tests.

@@ -118,6 +118,19 @@ bool Group2(const CharacterCtrl* owner, zk_int32 bit) {
     return m != nullptr && m->TestBit2(bit);
 }
 
+// The owner's position and the first lanes of its forward axis.
+void Placement(const CharacterCtrl* owner, zk_float32 (&position)[3], zk_float32* forward, zk_int32 forwardLanes) {
+    Vector4 p;
+    Vector4 f;
+    owner->GetPosition(&p);
+    owner->GetForward(&f);
+    position[0] = p.x;
+    position[1] = p.y;
+    position[2] = p.z;
+    const zk_float32 lanes[4] = {f.x, f.y, f.z, f.w};
+    for (zk_int32 i = 0; i < forwardLanes; ++i) forward[i] = lanes[i];
+}
+
 zk_float32 Length3(const Vector4& v) {
     return std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
 }
@@ -240,17 +253,7 @@ ChrNetworkDataCtrl::~ChrNetworkDataCtrl() {
 void ChrNetworkDataCtrl::FillSnapshot(ChrNetSnapshot* record) const {
     if (record == nullptr || m_owner == nullptr) return;
     ChrNetSnapshot snapshot;
-    Vector4 position;
-    Vector4 forward;
-    m_owner->GetPosition(&position);
-    m_owner->GetForward(&forward);
-    snapshot.position[0] = position.x;
-    snapshot.position[1] = position.y;
-    snapshot.position[2] = position.z;
-    snapshot.forward[0] = forward.x;
-    snapshot.forward[1] = forward.y;
-    snapshot.forward[2] = forward.z;
-    snapshot.forward[3] = forward.w;
+    ChrNetworkDataCtrlDetail::Placement(m_owner, snapshot.position, snapshot.forward, 4);
     snapshot.hitPoints = m_owner->GetGaugeRecord()->hitPoints;
     zk_uint8 flags = snapshot.hitPoints > 0 ? ChrNetSnapshot::kFlagAlive : 0;
     if (const ChrStatusRecord* status = m_owner->GetStatusRecord()) {
@@ -349,16 +352,7 @@ void ChrNetworkDataCtrl::WriteSync() {
     NetSyncManager* sync = NetGetSyncManager();
     if (sync == nullptr) return;
     ChrSyncRecord::Fields fields;
-    Vector4 position;
-    Vector4 forward;
-    m_owner->GetPosition(&position);
-    m_owner->GetForward(&forward);
-    fields.position[0] = position.x;
-    fields.position[1] = position.y;
-    fields.position[2] = position.z;
-    fields.facing[0] = forward.x;
-    fields.facing[1] = forward.y;
-    fields.facing[2] = forward.z;
+    ChrNetworkDataCtrlDetail::Placement(m_owner, fields.position, fields.facing, 3);
     fields.hitPoints = m_owner->GetGaugeRecord()->hitPoints;
     if (const ChrStatusRecord* status = m_owner->GetStatusRecord()) {
         fields.syncState = static_cast<zk_uint8>(status->playerSyncState & 3u);

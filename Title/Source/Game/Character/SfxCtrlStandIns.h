@@ -33,6 +33,10 @@ struct FXSfxInstance {
     zk_uint8 rootDeleted = 0;
     zk_uint8 allDeleted = 0;
     zk_int32 positionUpdates = 0;
+    // The last points of a trail (the framework's two-, three- and four-point operations).
+    Vector4 trailPoints[4] = {};
+    zk_int32 trailPointCount = 0;
+    zk_int32 trailUpdates = 0;
 };
 
 class FXSfxCtrl {
@@ -78,6 +82,13 @@ public:
     // Effect message 76: a direction (x, y, z).
     void SetDirection(const Vector4& direction) {
         if (m_instance) m_instance->direction = direction;
+    }
+    // A trail through two to four points (other counts do nothing).
+    void SetTrailPoints(const Vector4* points, zk_int32 count) {
+        if (!m_instance || count < 2 || count > 4) return;
+        for (zk_int32 i = 0; i < count; ++i) m_instance->trailPoints[i] = points[i];
+        m_instance->trailPointCount = count;
+        ++m_instance->trailUpdates;
     }
     void Stop(zk_int32 a, zk_int32 b) {
         if (!m_instance) return;

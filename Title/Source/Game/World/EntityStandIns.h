@@ -44,6 +44,8 @@ public:
     virtual zk_int32 GetTypeFlag() const { return typeFlag; }
     virtual zk_int32 GetGroupWord() const { return groupWord; }
     virtual bool GetStateFlag() const { return stateFlag; }
+    // Whether bullets may home on and re-aim at the target.
+    virtual bool IsActive() const { return active; }
 
     Vector4 position{0.0f, 0.0f, 0.0f, 1.0f};
     Vector4 aimPosition{0.0f, 0.0f, 0.0f, 1.0f};
@@ -54,6 +56,7 @@ public:
     zk_int32 typeFlag = 0;
     zk_int32 groupWord = -1;
     bool stateFlag = false;
+    bool active = true;
     // Scales the target's distance and priority in the sensor's sorts.
     zk_float32 distanceWeight = 1.0f;
 };

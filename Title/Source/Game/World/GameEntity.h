@@ -23,6 +23,7 @@ class PODVectorBase;
 
 class MtTaskWorkerPool;
 class TargetCtrl;
+class ModelDummyPolyCollector;
 class GameEntity;
 class GameEntityComponent;
 struct GameFrameRecord;
@@ -188,6 +189,12 @@ public:
     virtual void GetDummyPolyInfo(zk_int32 id, DummyPolyMatrixQuery* out) {
         (void)id;
         (void)out;
+    }
+    // Hands every dummy polygon of the id on the entity's model to the collector, in world space;
+    // nothing in the base.
+    virtual void CollectDummyPolys(zk_int32 id, ModelDummyPolyCollector* collector) {
+        (void)id;
+        (void)collector;
     }
 
     GameEntityUpdateGroups* GetUpdateGroups() const { return m_updateGroups; }

@@ -3,6 +3,7 @@
 #include "ClassLibrary/Core/Reflection/ZKStartupRegistration.h"
 #include "Title/Source/Game/Map/MapStandIns.h"
 #include "Title/Source/Game/World/Bullet/BulletObject.h"
+#include "Title/Source/Game/World/Bullet/BulletOwnerStandIns.h"
 #include "Title/Source/Game/World/EntityStandIns.h"
 #include "Title/Source/Game/World/GameEntity.h"
 #include "Title/Source/Game/World/ModelTestScene.h"
@@ -36,6 +37,8 @@ void RegisterTitleWorldModule() {
     ZKRF::LinkBaseClass<BulletObject, GameEntity>();
     ZKRF::NameClass<PXUserDataBulletObject>(ZKRF_NAMES("PXUserDataBulletObject"));
     ZKRF::LinkBaseClass<PXUserDataBulletObject, PXUserDataGameEntity>();
+    ZKRF::NameClass<MapBulletSlotComponent>(ZKRF_NAMES("MapBulletSlotComponent"));
+    ZKRF::LinkBaseClass<MapBulletSlotComponent, MapEntityComponent>();
     ZKRF::NameClass<PrefabOwnerComponent>(ZKRF_NAMES("PrefabOwnerComponent"));
     ZKRF::LinkBaseClass<PrefabOwnerComponent, MapEntityComponent>();
     ZKRF::NameClass<PrefabPartsComponent>(ZKRF_NAMES("PrefabPartsComponent"));

@@ -6,6 +6,8 @@
 // directly with the frame times it needs.
 #include "Title/Source/Game/Character/CharacterOperatorStandIns.h"
 #include "Title/Source/Game/Character/CharacterActionCtrl.h"
+#include "Title/Source/Game/Character/ChrAttackDamageCtrl.h"
+#include "Title/Source/Game/Character/CharacterLockTargetCtrl.h"
 
 #include <cmath>
 #include <cstring>
@@ -414,24 +416,29 @@ TEST_F(ActionWorldTest, FloorAttacksAreSubstitutedForTwoCharactersAndRegisteredT
         ASSERT_NE(damage, nullptr);
         StandOnGround(character);
         Step(action, 0.1f);
-        ASSERT_EQ(damage->registrations.size(), 1u) << c.paramId;
-        EXPECT_EQ(damage->registrations[0].attackId, c.registered);
-        EXPECT_EQ(damage->registrations[0].subAttackId, c.registered);
-        EXPECT_EQ(damage->registrations[0].kind, -2);
+        ASSERT_EQ(damage->GetAttackQueue().size(), 1u) << c.paramId;
+        const ChrAttackDamageCtrl::QueuedAttack queued = damage->GetAttackQueue()[0];
+        EXPECT_EQ(queued.request.damageParamId, c.registered);
+        EXPECT_EQ(queued.request.sourceIndex, -2);
+        EXPECT_EQ(queued.request.firstRadiusScale, 1.0f);
         EXPECT_EQ(character->GetRequestRecord(0)->floorAttackId, c.registered);
-        // Standing on it again keeps the one registration.
+        // The attack control starts it; standing on it again keeps the one request.
+        damage->Update();
+        ASSERT_EQ(damage->GetRunning().size(), 1u);
+        EXPECT_EQ(damage->GetRunning()[0].serial, queued.serial);
         Step(action, 0.1f);
-        EXPECT_EQ(damage->registerCount, 1);
+        EXPECT_TRUE(damage->GetAttackQueue().empty());
+        EXPECT_EQ(damage->GetRunning().size(), 1u);
 
         // Leaving the ground removes it the same frame; stepping back registers anew.
         ChrPhysicalProxyTestAccess::SetGrounded(Proxy(character), false);
         Step(action, 0.1f);
-        EXPECT_TRUE(damage->registrations.empty());
+        EXPECT_TRUE(damage->GetRunning().empty());
         EXPECT_EQ(action->GetFloorAttackId(), -1);
         ChrPhysicalProxyTestAccess::SetGrounded(Proxy(character), true);
         Step(action, 0.1f);
-        EXPECT_EQ(damage->registrations.size(), 1u);
-        EXPECT_EQ(damage->registerCount, 2);
+        ASSERT_EQ(damage->GetAttackQueue().size(), 1u);
+        EXPECT_NE(damage->GetAttackQueue()[0].serial, queued.serial);
     }
 }
 
@@ -455,7 +462,7 @@ TEST_F(ActionWorldTest, AnAvoidableFloorAttackSparesAnAvoidingCharacter) {
         character->GetMotionStateRecord()->nodeStates[CharacterActionCtrl::kSlotGroundContact] =
             c.contactByte;
         Step(character->GetActionCtrl(), 0.1f);
-        EXPECT_EQ(character->GetAttackDamageCtrl()->registrations.size(), c.registered ? 1u : 0u)
+        EXPECT_EQ(character->GetAttackDamageCtrl()->GetAttackQueue().size(), c.registered ? 1u : 0u)
             << c.bit88 << " " << int(c.contactByte);
     }
     // A floor attack without a damage row is taken but never registered.
@@ -466,7 +473,7 @@ TEST_F(ActionWorldTest, AnAvoidableFloorAttackSparesAnAvoidingCharacter) {
     StandOnGround(character);
     Step(character->GetActionCtrl(), 0.1f);
     EXPECT_EQ(character->GetActionCtrl()->GetFloorAttackId(), 200099999);
-    EXPECT_TRUE(character->GetAttackDamageCtrl()->registrations.empty());
+    EXPECT_TRUE(character->GetAttackDamageCtrl()->GetAttackQueue().empty());
 }
 
 TEST_F(ActionWorldTest, GroundMaterialFillsTheRecordsWithTheCharactersFrictionShare) {
@@ -910,8 +917,8 @@ TEST_F(ActionWorldTest, TimedConditionsCountWhileTheyHoldAndChargeTheStamina) {
     status->movementKind = 4;
     charge(0.5f);
     EXPECT_EQ(status->requestCounters[counter], 1);
-    const int lockedTarget = 0;
-    character->GetLockTargetCtrl()->lockedTarget = &lockedTarget;
+    character->GetLockTargetCtrl()->LockOn(character, 0);
+    ASSERT_NE(character->GetLockTargetCtrl()->GetLockedTarget(), nullptr);
     charge(0.5f);
     // (b) at the same time: the counter is raised once per condition.
     motion->nodeStates[CharacterActionCtrl::kSlotTimedConditionB] = 0x02;
@@ -994,7 +1001,7 @@ TEST_F(ActionWorldTest, TheAbnormalStateOfKind9RegistersAttack9070AndEndsItsCond
             effects->activeAbnormalKinds.clear();
             if (c.active) effects->activeAbnormalKinds.push_back(9);
             effects->appliedConditions.clear();
-            damage->registrations.clear();
+            damage->EndBySerial(damage->GetAttackQueue().empty() ? 0 : damage->GetAttackQueue()[0].serial);
             status->SetCondition(23, c.mark == 23);
             status->SetStatusFlag(82, c.mark == 82);
             status->SetStatusFlag(110, c.mark == 110);
@@ -1003,11 +1010,10 @@ TEST_F(ActionWorldTest, TheAbnormalStateOfKind9RegistersAttack9070AndEndsItsCond
                          << "row " << withRow << " active " << c.active << " mark " << c.mark);
             EXPECT_EQ(effects->appliedConditions,
                       c.applies ? std::vector<zk_int32>{789} : std::vector<zk_int32>{});
-            ASSERT_EQ(damage->registrations.size(), c.applies && withRow ? 1u : 0u);
-            if (damage->registrations.empty()) continue;
-            EXPECT_EQ(damage->registrations[0].attackId, 9070);
-            EXPECT_EQ(damage->registrations[0].subAttackId, 9070);
-            EXPECT_EQ(damage->registrations[0].kind, -2);
+            ASSERT_EQ(damage->GetAttackQueue().size(), c.applies && withRow ? 1u : 0u);
+            if (damage->GetAttackQueue().empty()) continue;
+            EXPECT_EQ(damage->GetAttackQueue()[0].request.damageParamId, 9070);
+            EXPECT_EQ(damage->GetAttackQueue()[0].request.sourceIndex, -2);
         }
     }
 }

@@ -17,6 +17,8 @@
 #include "Title/Game/World/EntityHandleTestSupport.h"
 #include "Title/Source/App/GameWorldStandIns.h"
 #include "Title/Source/Game/Character/CharacterActionCtrl.h"
+#include "Title/Source/Game/Character/ChrAttackDamageCtrl.h"
+#include "Title/Source/Game/Character/CharacterLockTargetCtrl.h"
 #include "Title/Source/Game/Character/ChrDamageEffectEntry.h"
 #include "Title/Source/Game/Character/ChrMotionCtrl.h"
 #include "Title/Source/Game/Map/MapStandIns.h"
@@ -137,9 +139,19 @@ public:
     }
 };
 
+// The lock-on control's per-frame step, logged.
+class RecordingLockTargetCtrl : public CharacterLockTargetCtrl {
+public:
+    RecordingLockTargetCtrl() : CharacterLockTargetCtrl(ZKKR::GetDefaultHeap()) {}
+    void Update(const GameFrameRecord& frame) override {
+        GameCallLog::Add("CharacterLockTargetCtrl", "Update", frame.frameTime);
+    }
+};
+
 // One of every component the frame operations reach, owned by the fixture.
 struct Parts {
-    explicit Parts(CharacterCtrl* character) : action(character), motion(character) {}
+    explicit Parts(CharacterCtrl* character)
+        : action(character), motion(character), attackDamage(ZKKR::GetDefaultHeap()) {}
     ChrAttributeRecord attributes;
     ChrStatusRecord status;
     ChrMotionStateRecord motionState;
@@ -165,7 +177,7 @@ struct Parts {
     ChrSetupRecord setupRecord;
     ChrActionSubRecord effectRecord{"ChrEffectRecord"};
     ChrAsmCtrl appearance;
-    CharacterLockTargetCtrl lockTarget;
+    RecordingLockTargetCtrl lockTarget;
     ChrSpEffectCtrl spEffect;
     ChrSpEffectSlotWatcher slotWatcher;
     ChrStatusAbnormalities abnormalities;
@@ -295,15 +307,21 @@ protected:
 TEST_F(CharacterFrameTest, EachUpdateStepsItsComponentsInOrderWithTheScaledTime) {
     character.SetTimeScale(2.0f);
     character.SetVitals(50, 100, 100);
-    parts->attackDamage.updateResult = 42;
+    // An end request of the previous frame is carried out in the control update.
+    AttackRequest attack;
+    attack.damageParamId = 7;
+    const zk_int32 serial = parts->attackDamage.QueueAttack(attack, 0);
+    parts->attackDamage.RequestEnd(serial);
     // A latched request of the previous frame, a component's per-frame flag and a node summary.
     parts->status.RequestForcedHeight(1.5f, 5);
     parts->status.SetStatusFlag(0, true);
     parts->status.nodeSummaryBytes[0] = 9;
-    EXPECT_EQ(character.UpdateControl(Frame(0.25f)), 42);
-    EXPECT_EQ(TakeLog(), (Lines{"CharacterModelCtrl.Update 0.5", "CharacterOperator.Update 0.5",
-                                "CharacterLockTargetCtrl.Update 0.5", "CharacterActionCtrl.Update 0.5",
-                                "ChrAttackDamageCtrl.Update 0.5"}));
+    EXPECT_EQ(character.UpdateControl(Frame(0.25f)), 0);
+    EXPECT_TRUE(parts->attackDamage.GetEndRequests().empty());
+    EXPECT_TRUE(parts->attackDamage.GetAttackQueue().empty());
+    EXPECT_EQ(TakeLog(), (Lines{"CharacterModelCtrl.Update 0.5",
+                                "CharacterOperator.Update 0.5", "CharacterLockTargetCtrl.Update 0.5",
+                                "CharacterActionCtrl.Update 0.5"}));
     // The frame's requests were cleared before the action control ran and the frame ended after it.
     EXPECT_TRUE(parts->action.latchedRequestsOpen);
     EXPECT_TRUE(parts->action.frameFlagStillSet);
@@ -329,14 +347,18 @@ TEST_F(CharacterFrameTest, EachUpdateStepsItsComponentsInOrderWithTheScaledTime)
 
     parts->status.effectBytes[0] = 3;
     parts->status.SetCondition(4, true);
+    // The attack control starts its queued requests in the effects update.
+    ASSERT_TRUE(parts->attackDamage.Initialize(&character));
+    parts->attackDamage.QueueAttack(attack, 0);
     character.UpdateEffects(Frame(0.25f));
+    EXPECT_TRUE(parts->attackDamage.GetAttackQueue().empty());
     EXPECT_EQ(parts->status.effectBytes[0], 0);
     EXPECT_FALSE(parts->status.HasCondition(4));
     EXPECT_EQ(TakeLog(), (Lines{"ChrSpEffectSlotWatcher.Update 0.5", "ChrSpEffectCtrl.Update 0.5",
                                 "ChrStatusAbnormalities.Update 0.5", "ChrEffectRecord.Update 0.5",
                                 "CharacterActionCtrl.UpdateEffects 0.5", "ChrCullingGroupCtrl.Update 0.5",
                                 "ChrFootEffectCtrl.UpdateEffects 0.5",
-                                "ChrAttackDamageCtrl.UpdateEffects 0.5", "ChrAsmCtrl.UpdateEffects 0.5",
+                                "ChrAsmCtrl.UpdateEffects 0.5",
                                 "SoundListA.Update 0.5", "CharacterSoundSlotCtrl.Update 0.5",
                                 "SoundListB.Update 0.5", "CharacterSfxSlotCtrl.Update 0.5",
                                 "CharacterHorizontalSfxSlotCtrl.Update 0.5", "ChrFullBodySfxCtrl.Update 0.5",
@@ -387,17 +409,17 @@ TEST_F(CharacterFrameTest, TheAfterMotionUpdateHandsOnTheFrameRequestsAndClearsT
     character.UpdateAfterMotion(Frame(0.1f));
     EXPECT_EQ(parts->model.scale, 1.5f);
     EXPECT_EQ(parts->model.secondValue, 0.0f);  // only with flag 0x400
-    EXPECT_EQ(parts->attackDamage.lastRequestValue, 33);
+    EXPECT_EQ(parts->attackDamage.GetHandSelector(), 33);
     for (const TargetCharacterCtrl& target : parts->targets) EXPECT_EQ(target.GetTargetValue(), 12);
     for (const ChrRequestRecord& request : parts->requests) {
         EXPECT_EQ(request.flags, 0u);
         EXPECT_EQ(request.value, 0);
     }
     // Without flag 2 the damage control hears nothing.
-    parts->attackDamage.lastRequestValue = 0;
+    parts->attackDamage.SetHandSelector(0);
     parts->requests[0].value = 34;
     character.UpdateAfterMotion(Frame(0.1f));
-    EXPECT_EQ(parts->attackDamage.lastRequestValue, 0);
+    EXPECT_EQ(parts->attackDamage.GetHandSelector(), 0);
 }
 
 TEST_F(CharacterFrameTest, ZeroHitPointsRequestDeathMotion10AndOnePointMarksStatusFlag99) {

@@ -4,6 +4,7 @@
 // finalisation release exactly what was made, in order, and give every byte back; the parameter
 // rows by id range and the manager's row-size check.
 #include "Title/Source/Game/Character/CharacterCtrl.h"
+#include "Title/Source/Game/Character/ChrAttackDamageCtrl.h"
 #include "Title/Source/Game/Character/ChrEventTriggerCtrl.h"
 
 #include <algorithm>
@@ -17,6 +18,7 @@
 #include "Framework/Source/Resource/ParamTable.h"
 #include "Title/App/GameTestSupport.h"
 #include "Title/Game/Character/ChrParamTableTestSupport.h"
+#include "Title/Source/Game/Character/CharacterLockTargetCtrl.h"
 #include "Title/Source/Game/Character/CharacterManager.h"
 #include "Title/Source/Game/Character/CharacterOperatorStandIns.h"
 #include "Title/Source/Game/Character/ChrManagerStandIns.h"
@@ -245,20 +247,21 @@ TEST_F(CharacterTest, ARecordWithoutComponentsGetsTheDefaultsAndPreMadeOnesAreKe
     EXPECT_FALSE(operatorless->Initialize(Info(14)));
     EXPECT_EQ(heap->GetFreeSize(), freeBefore);
     EXPECT_EQ(operatorless->GetOperator(), nullptr);
-    EXPECT_FALSE(GameTestSupport::Contains(Log(), "ChrAttackDamageCtrl.Setup"));
+    EXPECT_FALSE(GameTestSupport::Contains(Log(), "ChrVitalsRecord.Bind"));
 
     CharacterCtrl* plain = Build(Info(14));
     EXPECT_NE(plain->GetModelCtrl(), nullptr);
     EXPECT_NE(plain->GetActionCtrl(), nullptr);
     EXPECT_NE(plain->GetOperator(), nullptr);
     EXPECT_NE(plain->GetGameParamCalculator(), nullptr);
-    EXPECT_NE(plain->GetLockTargetCtrl(), nullptr);
+    ASSERT_NE(plain->GetLockTargetCtrl(), nullptr);
+    EXPECT_EQ(plain->GetLockTargetCtrl()->GetOwner(), plain);
     EXPECT_EQ(plain->GetAppearance(), nullptr);
 
     ChrInitInfo info = Info(14);
     info.modelCtrl = Model({});
     info.characterOperator = NewGameObject<ChrNullOperator>(heap, "ChrNullOperator");
-    info.lockTargetCtrl = NewGameObject<CharacterLockTargetCtrl>(heap, "CharacterLockTargetCtrl");
+    info.lockTargetCtrl = NewGameObject<CharacterLockTargetCtrl>(heap, "CharacterLockTargetCtrl", heap);
     ChrAsmCtrl appearance;
     info.appearance = &appearance;
     CharacterCtrl* given = Build(info, 4);
@@ -308,9 +311,7 @@ TEST_F(CharacterTest, SetUpRunsTheStepsInOrder) {
                                    "TargetManager.AddTarget",
                                    "ChrCullingGroupCtrl.Setup",
                                    "ChrNullOperator.Initialize",
-                                   "CharacterLockTargetCtrl.Setup",
                                    "ChrVitalsRecord.Bind",
-                                   "ChrAttackDamageCtrl.Setup",
                                    "ChrFootEffectCtrl.Setup",
                                    "CharacterSfxSlotCtrl.Setup",
                                    "CharacterHorizontalSfxSlotCtrl.Setup",
@@ -336,6 +337,15 @@ TEST_F(CharacterTest, SetUpRunsTheStepsInOrder) {
     EXPECT_TRUE(character->GetSpEffectOwner()->IsAttached());
     ASSERT_NE(character->GetEventTriggerCtrl(), nullptr);
     EXPECT_EQ(character->GetEventTriggerCtrl()->GetOwner(), character);
+    ASSERT_NE(character->GetAttackDamageCtrl(), nullptr);
+    EXPECT_EQ(character->GetAttackDamageCtrl()->GetOwner()->GetCharacter(), character);
+    EXPECT_NE(character->GetAttackDamageCtrl()->GetHitCtrl(), nullptr);
+    // Its owner view reads the lock-on control: the homing-range parameter before any search.
+    const ChrAttackOwner* attackOwner = character->GetAttackDamageCtrl()->GetOwner();
+    EXPECT_TRUE(attackOwner->HasLockOnCtrl());
+    EXPECT_EQ(attackOwner->GetLockOnParameter(1), -1.0f);
+    EXPECT_EQ(attackOwner->GetLockOnParameter(0), 30.0f);
+    EXPECT_EQ(attackOwner->GetLockedTarget(), nullptr);
     // The registrations: the character, its physics user data and its location component reach
     // their bases through the runtime classes.
     EXPECT_EQ(character->GetPhysicsUserData()->GetEntity(), character);
@@ -498,20 +508,24 @@ TEST_F(CharacterTest, TheNavigationSearchFlagsComeFromTheCommonRowPlus0x28) {
 
 TEST_F(CharacterTest, AFailingStepReleasesWhatWasMadeInReleaseOrderAndEveryByte) {
     struct Case {
+        // A set-up that fails, or (for the attack control, which fails when its hit controller
+        // cannot be made) a creation that fails.
         const char* failing;
         // Lines that must not appear (components made after the failing step).
         std::vector<std::string> absent;
     };
     const Case cases[] = {
-        {"ChrAttackDamageCtrl",
-         {"ChrFootEffectCtrl.Destroy", "CharacterSfxSlotCtrl.Destroy", "ChrSetupRecord.Destroy"}},
+        {"CharacterDamageCtrl", {"ChrFootEffectCtrl.Destroy", "CharacterSfxSlotCtrl.Destroy", "ChrSetupRecord.Destroy"}},
         {"CharacterModelCtrl", {"ChrSpEffectCtrl.Destroy", "ChrVitalsRecord.Destroy"}},
         {"ChrSpEffectSlotWatcher", {"ChrSpEffectRecord.Destroy", "ChrCullingGroupCtrl.Destroy"}},
         {"ChrSetupRecord", {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.failing);
+        const bool byCreation = std::string(c.failing) == "CharacterDamageCtrl";
         GetChrStandInControl().failingSetups = {c.failing};
+        GetGameStandInControl().failCreation.clear();
+        if (byCreation) GetGameStandInControl().failCreation = {c.failing};
         CharacterCtrl* character = Make();
         const zk_uint32 freeBefore = heap->GetFreeSize();
         const zk_int32 registrations = GetChrPhysicsRegistrationsOut();
@@ -530,7 +544,8 @@ TEST_F(CharacterTest, AFailingStepReleasesWhatWasMadeInReleaseOrderAndEveryByte)
         EXPECT_EQ(Count(Log(), "CharacterModelCtrl.Destroy"), 0);
     }
     // The attack-damage case in full: told in the stop order, then released in the release order.
-    GetChrStandInControl().failingSetups = {"ChrAttackDamageCtrl"};
+    GetChrStandInControl().failingSetups.clear();
+    GetGameStandInControl().failCreation = {"CharacterDamageCtrl"};
     GameCallLog::Clear();
     EXPECT_FALSE(Make()->Initialize(WithOperator(Info(1))));
     EXPECT_TRUE(InOrder(Log(), {
@@ -548,17 +563,13 @@ TEST_F(CharacterTest, AFailingStepReleasesWhatWasMadeInReleaseOrderAndEveryByte)
                                    "ChrSpEffectCtrl.Shutdown",
                                    "ChrSpEffectCtrl.Destroy",
                                    "ChrStatusAbnormalities.Destroy",
-                                   "ChrAttackDamageCtrl.Finalize",
                                    "ChrNullOperator.ReleaseManipulators",
                                    "MapDmyPolyAnimPlayer.Destroy",
                                    "CharacterModelCtrl.Finalize",
-                                   "CharacterLockTargetCtrl.Finalize",
-                                   "ChrAttackDamageCtrl.Destroy",
                                    "ChrVitalsRecord.Destroy",
                                    "ChrNullOperator.Destroy",
                                    "ChrCullingGroupCtrl.Destroy",
                                    "CharacterModelCtrl.Destroy",
-                                   "CharacterLockTargetCtrl.Destroy",
                                    "ChrPhysicsService.Release",
                                }));
 }
@@ -610,7 +621,6 @@ TEST_F(CharacterTest, ComponentsThatCouldNotBeMadeAreSkippedAndTheRestReleased) 
     DeleteGameObject(heap, character);
     EXPECT_EQ(heap->GetFreeSize(), freeBefore);
     EXPECT_EQ(Count(Log(), "CharacterOperator.Destroy"), 0);
-    EXPECT_EQ(Count(Log(), "ChrAttackDamageCtrl.Destroy"), 1);
 }
 
 TEST_F(CharacterTest, ParamRowsByIdRange) {

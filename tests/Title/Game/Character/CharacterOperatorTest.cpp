@@ -262,6 +262,57 @@ TEST(CharacterOperatorTest, InputsGoToTheManipulatorAndReceivedDataToTheNetworkM
     EXPECT_NE(dynamic_cast<PlayerGhostManipulator*>(ghostOp->GetManipulator()), nullptr);
 }
 
+TEST(CharacterOperatorTest, ALocalPlayersFrameReachesItsRemoteCopyOnTheOtherMachine) {
+    // Two machines over a loopback: what A's packet manager sends, B's receives.
+    NetWorld a;
+    NetWorld b;
+    a.packets.peer = &b.packets;
+    NetCharacter local(1);
+    NetCharacter remote(2);
+    a.AddOnlineId(&local, 7);
+    b.AddOnlineId(&remote, 7);
+    b.AddPlayer(&remote, 1);
+
+    // On A: the local player, facing +X, jumps.
+    SetNetManagerRegistry(&a.registry);
+    auto* localOp = new OwnOperator<>();
+    ASSERT_TRUE(local.SetOperator(localOp));
+    local.Place({5.0f, 0.0f, 2.0f, 1.0f}, 3.14159265f / 2.0f);
+    local.GetGaugeRecord()->hitPoints = 640;
+    local.status.jumpVector = {1.0f, 6.0f, 0.0f, 0.0f};
+    local.motion.nodeStates[kNodeSlotJump] = kNodeStateActive | kNodeStateFlag;
+    localOp->Update(Frame(0.25f));
+    localOp->PostUpdate(Frame(0.25f));
+    ASSERT_TRUE(a.sync.local.hasData);
+    // The online layer carries A's object to B as player 1's.
+    b.sync.players[1] = a.sync.local;
+
+    // On B: the remote copy reads the record, steers to it and gets the jump message.
+    SetNetManagerRegistry(&b.registry);
+    auto* remoteOp = new PlayerRemoteOperator();
+    ASSERT_TRUE(remote.SetOperator(remoteOp));
+    remoteOp->Update(Frame(0.25f));
+    EXPECT_EQ(remote.GetGaugeRecord()->hitPoints, 640);
+    const ChrManipulator* steering = remoteOp->GetManipulator();
+    EXPECT_FLOAT_EQ(steering->GetVector(2).x, 5.0f);
+    EXPECT_FLOAT_EQ(steering->GetVector(2).z, 2.0f);
+    EXPECT_NEAR(steering->GetVector(1).x, 1.0f, 1e-4f);
+    EXPECT_FALSE(steering->TestBit1(ChrNetworkManipulator::kBitWarp));
+    ASSERT_EQ(b.packets.received.size(), 1u);
+    for (const NetPacket& packet : b.packets.received) {
+        EXPECT_EQ(packet.type, kNetPacketAction);
+        EXPECT_TRUE(remoteOp->ForwardActionPacket(packet.bytes.data(), static_cast<zk_uint32>(packet.bytes.size())));
+    }
+    const auto* network = static_cast<const PlayerNetworkManipulator*>(remoteOp->GetNetworkManipulator());
+    ASSERT_EQ(network->log.actionPackets.size(), 1u);
+    EXPECT_EQ(network->log.actionPackets[0], b.packets.received[0].bytes);
+    EXPECT_EQ(network->log.actionPackets[0][4], 20u);
+    // The remote copy is driven by A: it sends nothing of its own.
+    remoteOp->PostUpdate(Frame(0.25f));
+    EXPECT_TRUE(b.packets.sent.empty());
+    SetNetManagerRegistry(nullptr);
+}
+
 TEST(CharacterOperatorTest, TheOperatorIsARuntimeClassOfItsOwnWithoutABase) {
     ZKRF::RegisterReflectionModule();
     RegisterFrameworkResourceModule();

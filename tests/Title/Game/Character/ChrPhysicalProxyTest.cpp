@@ -302,6 +302,21 @@ TEST_F(ProxyTest, PinnedCharactersStopStandAsObstaclesAndCountAsGrounded) {
     character->proxy.LowerPinCounter();
     character->proxy.LowerPinCounter();
     EXPECT_EQ(character->proxy.GetPinCounter(), 0);
+
+    // Grounded off a support during a held attack with weapon kind 12: 0, unless the attack's second
+    // word is set.
+    AddFloor(0.0f);
+    character->status.SetStatusFlag(ChrPhysicalProxy::kFlagHighSpeed, false);
+    character->proxy.PostStep(kDt);
+    ASSERT_TRUE(character->proxy.IsGrounded());
+    character->status.SetStatusFlag(ChrPhysicalProxy::kFlagAttackHold, true);
+    character->status.weaponKind = 12;
+    character->motion.attackActiveWord = 1;
+    character->proxy.PreStep(kDt);
+    EXPECT_FLOAT_EQ(character->proxy.GetMaxSpeed(), 0.0f);
+    character->motion.wordsA[1] = 1;
+    character->proxy.PreStep(kDt);
+    EXPECT_FLOAT_EQ(character->proxy.GetMaxSpeed(), 8.0f);
 }
 
 TEST_F(ProxyTest, TheBodysGravityModeFollowsHoldsAndGround) {
@@ -417,10 +432,13 @@ TEST_F(ProxyTest, AnInstantDeathHitKillsALocallyDrivenLivingCharacterOnce) {
     struct Case {
         bool dead;
         zk_int32 counter75;
+        bool local;
         bool dies;
     };
-    for (const Case& c : {Case{false, 0, true}, Case{true, 0, false}, Case{false, 1, false}}) {
+    for (const Case& c : {Case{false, 0, true, true}, Case{true, 0, true, false}, Case{false, 1, true, false},
+                          Case{false, 0, false, false}}) {
         ProxyCharacter* character = Make(1);
+        character->op.SetLocallyDriven(c.local);
         character->GetGaugeRecord()->hitPoints = 50;
         character->status.SetStatusFlag(ChrPhysicalProxy::kFlagDead, c.dead);
         character->status.requestCounters[ChrPhysicalProxy::kCounterDeathBlock] = c.counter75;

@@ -82,6 +82,12 @@ private:
     MapAreaCtrl m_area;
 };
 
+// An operator whose locally-driven flag a test sets.
+class ChrProxyTestOperator : public CharacterOperator {
+public:
+    void SetLocallyDriven(bool locallyDriven) { SetModeFlags(locallyDriven, locallyDriven); }
+};
+
 // A character with its own records, operator and physics control holding its proxy, in the
 // system group, standing at the origin; its common row is used once UseCommonRow is called.
 class ChrProxyTestCharacter : public CharacterCtrl {
@@ -122,7 +128,7 @@ public:
     ChrStatusRecord status;
     ChrMotionStateRecord motion;
     ChrTargetRecord target;
-    CharacterOperator op;
+    ChrProxyTestOperator op;
     std::vector<zk_uint8> common = std::vector<zk_uint8>(876, 0);
     ChrPhysicsCtrl physics;
     ChrPhysicalProxy proxy{this};

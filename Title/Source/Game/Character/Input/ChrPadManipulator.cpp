@@ -9,6 +9,7 @@
 #include "Title/Source/App/Input/AppInput.h"
 #include "Title/Source/App/Input/AppPadState.h"
 #include "Title/Source/Game/Character/CharacterCtrl.h"
+#include "Title/Source/Game/Character/CharacterLockTargetCtrl.h"
 #include "Title/Source/Game/Character/CharacterManager.h"
 #include "Title/Source/Game/Character/CharacterUtility.h"
 #include "Title/Source/Game/Character/ChrEventTriggerCtrl.h"

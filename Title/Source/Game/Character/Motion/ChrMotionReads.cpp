@@ -1,6 +1,7 @@
 #include "Title/Source/Game/Character/Motion/ChrMotionReads.h"
 
 #include "Title/Source/Game/Character/CharacterCtrl.h"
+#include "Title/Source/Game/Character/CharacterLockTargetCtrl.h"
 #include "Title/Source/Game/Character/ChrParamTables.h"
 #include "Title/Source/Game/Character/EquipDataStandIns.h"
 

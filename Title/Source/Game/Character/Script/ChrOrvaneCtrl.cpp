@@ -50,3 +50,10 @@ bool ChrOrvaneCtrl::Bind(OrvaneData* data, ChrAi* ai, SearchOrvaneCtrl* intercep
     m_interceptor = interceptor;
     return taken && ai != nullptr && ai->GetCharacter() != nullptr;
 }
+
+bool ChrOrvaneCtrl::BindPlayer(OrvaneData* data, PlayerAi* playerAi, SearchOrvaneCtrl* interceptor) {
+    (void)data;
+    (void)playerAi;
+    (void)interceptor;
+    return false;
+}

@@ -14,6 +14,8 @@
 #include "Title/Source/Game/Character/Script/CommonOrvaneCtrl.h"
 
 class ChrAi;
+class ChrOrvaneRouteCheck;
+class PlayerAi;
 class SearchOrvaneCtrl;
 
 class alignas(16) ChrOrvaneCtrl : public CommonOrvaneCtrl {
@@ -38,6 +40,8 @@ public:
     // Reset with the data, then keeps the AI and the search controller; true when the data was
     // taken and the AI has a character.
     virtual bool Bind(OrvaneData* data, ChrAi* ai, SearchOrvaneCtrl* interceptor);
+    // Only a player AI's host takes a player AI: false here, and nothing is bound.
+    virtual bool BindPlayer(OrvaneData* data, PlayerAi* playerAi, SearchOrvaneCtrl* interceptor);
 
     ChrAi* GetAi() const { return m_ai; }
     SearchOrvaneCtrl* GetInterceptor() const { return m_interceptor; }
@@ -56,6 +60,9 @@ public:
     bool GetCrowdAnswer() const { return m_crowdAnswer != 0; }
 
 private:
+    // The route check keeps its result in the route-blocked byte and its pace in the cooldown.
+    friend class ChrOrvaneRouteCheck;
+
     ChrAi* m_ai = nullptr;
     SearchOrvaneCtrl* m_interceptor = nullptr;
     zk_int32 m_mode4Random = 1;

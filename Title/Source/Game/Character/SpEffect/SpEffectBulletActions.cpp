@@ -8,6 +8,7 @@
 #include "Framework/Source/Memory/AppMemoryManager.h"
 #include "Title/Source/App/GameWorldStandIns.h"
 #include "Title/Source/Game/Character/CharacterCtrl.h"
+#include "Title/Source/Game/Character/CharacterLockTargetCtrl.h"
 #include "Title/Source/Game/Character/CharacterStandIns.h"
 #include "Title/Source/Game/Character/ChrStatusRecord.h"
 #include "Title/Source/Game/Character/SpEffect/SpEffectActionFactory.h"
@@ -336,9 +337,10 @@ bool SpEffectActionImpl_HomingSoulmass::Release() {
     const CharacterLockTargetCtrl* lockTargets = GetOwner()->GetCharacterWord744();
     CharacterCtrl* chosen = nullptr;
     zk_float32 nearest = 0.0f;
-    const zk_uint32 count = lockTargets != nullptr ? lockTargets->GetTargetCount() : 0u;
-    for (zk_uint32 i = 0; i < count; ++i) {
-        CharacterCtrl* target = CharacterCtrl::CastFrom(lockTargets->GetTargetHandle(i).GetCharacter());
+    for (const LockTargetEntry* entry = lockTargets != nullptr ? lockTargets->GetFirstEntry() : nullptr;
+         entry != nullptr; entry = entry->next) {
+        const TargetCtrl* locked = CharacterLockTargetCtrl::ResolveTarget(entry->target);
+        CharacterCtrl* target = CharacterCtrl::CastFrom(locked != nullptr ? locked->GetEntity() : nullptr);
         if (target == nullptr || target == chosen) continue;
         const ChrStatusRecord* status = target->GetStatusRecord();
         if (status != nullptr && status->mimicryCounter != 0) continue;

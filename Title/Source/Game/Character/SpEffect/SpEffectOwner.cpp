@@ -5,6 +5,7 @@
 
 #include "Title/Source/App/GameWorldStandIns.h"
 #include "Title/Source/Game/Character/CharacterCtrl.h"
+#include "Title/Source/Game/Character/CharacterLockTargetCtrl.h"
 #include "Title/Source/Game/Character/ChrAttributeRecord.h"
 #include "Title/Source/Game/Character/ChrType.h"
 #include "Title/Source/Game/Character/SpEffect/ChrGameRules.h"

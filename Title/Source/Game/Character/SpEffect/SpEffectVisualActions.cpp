@@ -1,11 +1,13 @@
 #include "Title/Source/Game/Character/SpEffect/SpEffectVisualActions.h"
 
 #include "Title/Source/Game/Character/CharacterCtrl.h"
+#include "Title/Source/Game/Character/CharacterLockTargetCtrl.h"
 #include "Title/Source/Game/Character/CharacterStandIns.h"
 #include "Title/Source/Game/Character/SpEffect/SpEffectActionFactory.h"
 #include "Title/Source/Game/Character/SpEffect/SpEffectActionMakers.h"
 #include "Title/Source/Game/Character/SpEffect/SpEffectCtrl.h"
 #include "Title/Source/Game/Character/SpEffect/SpEffectOwner.h"
+#include "Title/Source/Game/World/EntityStandIns.h"
 #include "Title/Source/Game/World/GameManager.h"
 #include "Title/Source/Game/World/Hit/HitStandIns.h"
 
@@ -159,8 +161,10 @@ bool SpEffectActionImpl_ChrStatus_SearchSound::HasTargetInRange() const {
     Vector4 own;
     character->GetPosition(&own);
     const zk_float32 rangeSquared = m_params.range * m_params.range;
-    for (zk_uint32 i = 0; i < lockTargets->GetTargetCount(); ++i) {
-        const CharacterCtrlBase* target = lockTargets->GetTargetHandle(i).GetCharacter();
+    for (const LockTargetEntry* entry = lockTargets->GetFirstEntry(); entry != nullptr; entry = entry->next) {
+        const TargetCtrl* locked = CharacterLockTargetCtrl::ResolveTarget(entry->target);
+        const CharacterCtrlBase* target =
+            CastGameEntity<CharacterCtrlBase>(locked != nullptr ? locked->GetEntity() : nullptr);
         if (target == nullptr) continue;
         Vector4 position;
         target->GetPosition(&position);

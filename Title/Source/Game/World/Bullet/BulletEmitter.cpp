@@ -9,9 +9,11 @@
 #include "Title/Source/Game/Character/CharacterCtrl.h"
 #include "Title/Source/Game/Character/CharacterStandIns.h"
 #include "Title/Source/Game/Character/ChrActionStandIns.h"
+#include "Title/Source/Game/Character/ChrLookAtCtrl.h"
 #include "Title/Source/Game/Map/MapStandIns.h"
 #include "Title/Source/Game/Physics/PXWorld.h"
 #include "Title/Source/Game/World/Bullet/BulletManager.h"
+#include "Title/Source/Game/World/Bullet/BulletNetPackets.h"
 #include "Title/Source/Game/World/Bullet/BulletObject.h"
 #include "Title/Source/Game/World/Bullet/BulletRows.h"
 #include "Title/Source/Game/World/Bullet/BulletStandIns.h"
@@ -215,7 +217,7 @@ void BulletEmitterCtrl::ApplyAimKind(zk_uint8 aimKind, Matrix44* transform) cons
                     LookAlong(transform, position,
                               Vector4{aim.x - position.x, aim.y - position.y, aim.z - position.z, 0.0f});
                 } else if (const ChrLookAtCtrl* lookAt = action ? action->GetLookAtCtrl() : nullptr) {
-                    Vector4 local = lookAt->aimDirection;
+                    Vector4 local = lookAt->GetAimDirection();
                     local.w = 0.0f;
                     Vector4 world;
                     Vector4::Transform(&world, &local, &character->GetWorldMatrix());
@@ -397,15 +399,15 @@ zk_uint32 BulletEmitterManager::CreateEmitter(const BulletEmitRequest& request, 
     emitter->Init(request, id, announce);
     Entry entry{id, emitter, request};
     m_entries.push_back(entry);
-    if (announce && m_packetReceiver) {
+    if (announce) {
         if (network == 1) {
-            m_packetReceiver->SendRequest(request);
+            SendEmitterPacket(request);
         } else if (network == 3) {
             Matrix44 transform;
             if (emitter->ComputeEmissionTransform(request, &transform)) {
                 BulletEmitRequest sent = request;
                 sent.owner = emitter->GetParent();
-                m_packetReceiver->SendRequestWithTransform(sent, transform);
+                SendAttachedEmitterPacket(sent, transform);
             }
         }
     }
@@ -484,17 +486,22 @@ void BulletEmitterManager::Clear() {
 
 void BulletEmitterManager::SetUp() {
     if (m_packetReceiver) {
+        m_packetReceiver->Unregister();
         m_packetReceiver->~BulletEmitterPacketReceiver();
         m_allocator->Free(m_packetReceiver);
         m_packetReceiver = nullptr;
     }
     void* block =
         m_allocator ? m_allocator->AllocateAligned(sizeof(BulletEmitterPacketReceiver), 16) : nullptr;
-    if (block) m_packetReceiver = new (block) BulletEmitterPacketReceiver();
+    if (block) {
+        m_packetReceiver = new (block) BulletEmitterPacketReceiver();
+        m_packetReceiver->Register();
+    }
 }
 
 void BulletEmitterManager::Finalize() {
     if (m_packetReceiver) {
+        m_packetReceiver->Unregister();
         m_packetReceiver->~BulletEmitterPacketReceiver();
         m_allocator->Free(m_packetReceiver);
         m_packetReceiver = nullptr;

@@ -22,29 +22,12 @@ namespace BulletManagerDetail {
 constexpr const char* kOwner = "BulletManager";
 constexpr const char* kTableNames[BulletManager::kTableCount] = {"BulletParam", "EnemyBulletParam",
                                                                  "SystemBulletParam", "BulletAttachParam"};
-// Bullet and damage ids beyond the tables' ranges name nothing.
+// Bullet ids beyond the tables' ranges name nothing.
 constexpr zk_uint32 kIdLimit = 1000000000u;
-
-bool Finite(zk_float32 value) {
-    return std::isfinite(value);
-}
 
 bool IsInGame() {
     GameManager* game = GetGameManager();
     return game && game->IsInGame();
-}
-
-// Handle kinds that name an entity (0, the empty handle, names none).
-bool IsKnownKind(zk_uint32 kind) {
-    return kind <= 5 || kind == 7 || kind == 8;
-}
-
-void LogRefused(const char* why, zk_int32 bulletId, BulletNetPeer sender) {
-    char line[160];
-    std::snprintf(line, sizeof(line),
-                  "BulletManager: a bullet record (bullet %d) from peer %d was refused: %s",
-                  static_cast<int>(bulletId), static_cast<int>(sender), why);
-    AppLog::Line(line);
 }
 
 }  // namespace BulletManagerDetail
@@ -135,52 +118,25 @@ BulletObject* BulletManager::CreateBullet(const BulletCreateInfo& info, zk_uint8
         const void* record[2] = {&info, bullet};
         info.owner->QueryAction(record);
     }
-    if ((network == 2 || network == 4) && announce && m_packetReceiver) m_packetReceiver->SendCreated(info);
+    if ((network == 2 || network == 4) && announce) SendBulletPacket(info);
     return bullet;
 }
 
-bool BulletManager::AcceptsRecord(const BulletNetRecord& record, BulletNetPeer sender) const {
-    using namespace BulletManagerDetail;
-    const BulletPacketReceiver::Fields f = BulletPacketReceiver::Peek(record);
-    if (static_cast<zk_uint32>(f.bulletParamId) >= kIdLimit || static_cast<zk_uint32>(f.damageParamId) >= kIdLimit) {
-        LogRefused("an id outside the tables", f.bulletParamId, sender);
-        return false;
-    }
-    if (!IsKnownKind(f.owner.GetKind()) || !IsKnownKind(f.attachEntity.GetKind())) {
-        LogRefused("an entity of no known kind", f.bulletParamId, sender);
-        return false;
-    }
-    if (f.owner.IsEmpty() || !NetIsControlledByPeer(f.owner, sender)) {
-        LogRefused("its owner is not the sender's", f.bulletParamId, sender);
-        return false;
-    }
-    const Vector4& p = f.position;
-    const Vector4& q = f.rotation;
-    const zk_float32 length = q.x * q.x + q.y * q.y + q.z * q.z + q.w * q.w;
-    const bool finite = Finite(p.x) && Finite(p.y) && Finite(p.z) && Finite(length) && length > 1e-6f &&
-                        Finite(f.motionFloat) && Finite(f.secondScale) && Finite(f.thirdScale) &&
-                        f.remainingLife >= 0.0f && f.remainingLife <= 1.0f;
-    if (!finite) {
-        LogRefused("a transform or scale that is not finite", f.bulletParamId, sender);
-        return false;
-    }
-    return true;
+bool BulletManager::ShouldDefer(const BulletNetRecord& record) const {
+    const void* row = GetBulletParam(BulletPacketReceiver::GetBulletParamId(record));
+    return row && BulletRow::Byte(row, BulletRow::kNetworkKind) == 4 && !BulletManagerDetail::IsInGame() &&
+           BulletPacketReceiver::OwnerMissing(record);
 }
 
-void BulletManager::CreateFromRecords(const BulletNetRecord* records, zk_int32 count, BulletNetPeer sender) {
-    using namespace BulletRow;
+void BulletManager::CreateFromRecords(const BulletNetRecord* records, zk_int32 count, NetPeerId sender) {
     if (!records || count <= 0) return;
     for (zk_int32 i = 0; i < count; ++i) {
         const BulletNetRecord& record = records[i];
-        if (!AcceptsRecord(record, sender)) continue;
         BulletCreateInfo info;
-        if (BulletPacketReceiver::ToCreateInfo(record, &info)) {
+        const BulletPacketReceiver::Conversion result = BulletPacketReceiver::Convert(record, sender, &info);
+        if (result == BulletPacketReceiver::kConverted) {
             CreateBullet(info, 0);
-            continue;
-        }
-        const void* row = GetBulletParam(BulletPacketReceiver::Peek(record).bulletParamId);
-        if (row && Byte(row, kNetworkKind) == 4 && !BulletManagerDetail::IsInGame() &&
-            BulletPacketReceiver::MayWait(record)) {
+        } else if (result == BulletPacketReceiver::kOwnerMissing && ShouldDefer(record)) {
             if (m_deferred.full()) m_deferred.erase(m_deferred.begin());
             m_deferred.push_back(DeferredRecord{record, sender});
         }
@@ -206,9 +162,9 @@ void BulletManager::Update(zk_float32 frameTime) {
         m_deferred.clear();
         for (zk_uint32 i = 0; i < count; ++i) {
             BulletCreateInfo info;
-            // Checked again: the sender may no longer drive the owner.
-            if (AcceptsRecord(waiting[i].record, waiting[i].sender) &&
-                BulletPacketReceiver::ToCreateInfo(waiting[i].record, &info))
+            // Converted again now: the sender may no longer drive the owner.
+            if (BulletPacketReceiver::Convert(waiting[i].record, waiting[i].sender, &info) ==
+                BulletPacketReceiver::kConverted)
                 CreateBullet(info, 0);
         }
     }
@@ -261,6 +217,7 @@ void BulletManager::DestroyNetworkObjects() {
         m_netSync = nullptr;
     }
     if (m_packetReceiver) {
+        m_packetReceiver->Unregister();
         m_packetReceiver->~BulletPacketReceiver();
         m_allocator->Free(m_packetReceiver);
         m_packetReceiver = nullptr;
@@ -272,8 +229,10 @@ void BulletManager::SetUp() {
     m_bullets.reserve(kReservedBullets);
     DestroyNetworkObjects();
     if (!m_allocator) return;
-    if (void* block = m_allocator->AllocateAligned(sizeof(BulletPacketReceiver), 16))
-        m_packetReceiver = new (block) BulletPacketReceiver();
+    if (void* block = m_allocator->AllocateAligned(sizeof(BulletPacketReceiver), 16)) {
+        m_packetReceiver = new (block) BulletPacketReceiver(this);
+        m_packetReceiver->Register();
+    }
     if (void* block = m_allocator->AllocateAligned(sizeof(BulletNetSync), 16)) {
         m_netSync = new (block) BulletNetSync();
         m_netSync->SetUp();
@@ -326,7 +285,7 @@ zk_int32 BulletManager::ExportNetworkBullets(BulletNetRecord* records, zk_int32 
         BulletCreateInfo info;
         zk_float32 remaining = 0.0f;
         bullet->MakeCreateInfo(&info, &remaining);
-        BulletPacketReceiver::FromCreateInfo(info, remaining, &records[written++]);
+        if (BulletPacketReceiver::WriteBody(info, remaining, 0, &records[written])) ++written;
     }
     return written;
 }

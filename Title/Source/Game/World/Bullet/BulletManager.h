@@ -4,8 +4,8 @@
 //
 // Bullet rows are read at fixed offsets up to byte 304 from a regulation the server can supply, so
 // a table whose rows are shorter is refused with a log line (CheckedParamTable): its bullets are
-// never made. Records received from other players are accepted only when the sending peer
-// controls the bullet's owner, the ids lie inside the tables' ranges and every float is finite.
+// never made. Records received from other players become bullets only when the packet receiver
+// converts them (the sending peer speaks for the owner, ids and floats in bounds).
 //
 // Contract: main thread only. Update is O(bullets); FindBullet is a linear search over the live
 // bullets; creation allocates one bullet (plus its motion and renderer) on the manager's
@@ -15,6 +15,7 @@
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
 #include "ClassLibrary/Core/Util/PODVector.h"
 #include "ClassLibrary/Core/Util/ZKFixedVector.h"
+#include "Title/Source/Game/World/Bullet/BulletNetPackets.h"
 #include "Title/Source/Game/World/Bullet/BulletStandIns.h"
 #include "Title/Source/Game/World/CheckedParamTable.h"
 
@@ -56,10 +57,13 @@ public:
     // Null when no bullet was made: no bullet row, a refused announcement, no memory, or a
     // failed Init.
     BulletObject* CreateBullet(const BulletCreateInfo& info, zk_uint8 announce);
-    // A peer's records: each that converts and passes the checks becomes a bullet (not announced
-    // again); one whose owner is not here yet waits in the deferred list while the play has not
-    // begun (the 17th drops the oldest). Refused records are logged and dropped.
-    void CreateFromRecords(const BulletNetRecord* records, zk_int32 count, BulletNetPeer sender);
+    // A peer's records: each that converts becomes a bullet (not announced again); one that does
+    // not and ShouldDefer holds for waits in the deferred list (the 17th drops the oldest).
+    // Refused records are logged and dropped.
+    void CreateFromRecords(const BulletNetRecord* records, zk_int32 count, NetPeerId sender);
+    // Whether a record that did not convert may wait: its row's network kind is 4, the play has not
+    // begun and its character owner is missing.
+    bool ShouldDefer(const BulletNetRecord& record) const;
     // Nothing while suspended; else the deferred records once the play has begun, then every
     // active bullet's step; bullets no longer active are removed (the last takes the place).
     void Update(zk_float32 frameTime);
@@ -68,7 +72,8 @@ public:
     bool IsSuspended() const { return m_suspend != 0; }
     // Every bullet finalised and released, the deferred list emptied.
     void Clear();
-    // Clear, room for 256 bullets, the packet receiver and the network sync object made.
+    // Clear, room for 256 bullets, the packet receiver made and registered, the network sync object
+    // made.
     void SetUp();
     // Receiver and sync object stopped and destroyed, bullets, list and tables released.
     void Finalize();
@@ -82,7 +87,8 @@ public:
     void EndBulletsOf(const GameEntity* owner, zk_uint8 shot, zk_uint8 attached);
     // Bullets whose row puts them into network snapshots (network kind 4).
     zk_int32 CountNetworkBullets() const;
-    // A record of each such bullet, at most max; answers how many were written.
+    // A record of each such bullet whose owner can travel, at most max, with its remaining life as
+    // the life scale and no launch effect; answers how many were written.
     zk_int32 ExportNetworkBullets(BulletNetRecord* records, zk_int32 max) const;
 
     // The row by the id's range: below 100,000,000 "BulletParam", below 200,000,000
@@ -119,12 +125,8 @@ public:
 private:
     struct DeferredRecord {
         BulletNetRecord record;
-        BulletNetPeer sender = 0;
+        NetPeerId sender = 0;
     };
-    // The checks a peer's record must pass before it becomes a bullet or waits: the sender drives
-    // its owner, its ids lie inside the tables, its placement and scales are finite, its rotation
-    // can be made unit and its remaining life is a fraction. Refusals are logged.
-    bool AcceptsRecord(const BulletNetRecord& record, BulletNetPeer sender) const;
     void ReleaseBullet(zk_uint32 index);
     void DestroyNetworkObjects();
 

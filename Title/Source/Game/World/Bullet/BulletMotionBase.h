@@ -29,9 +29,13 @@ struct BulletShotMotionSetup {
     const void* bulletRow = nullptr;
     // The homing target (a target id of the target manager); 0 for none.
     zk_uint32 targetId = 0;
-    zk_float32 motionFloat = -1.0f;
-    zk_float32 secondScale = 1.0f;
-    zk_float32 thirdScale = 1.0f;
+    // Largest target distance at which homing goes on; negative for no limit.
+    zk_float32 homingRange = -1.0f;
+    // The launch speed is the row's initial speed times this.
+    zk_float32 speedScale = 1.0f;
+    // Gravity starts after the row's delay times this.
+    zk_float32 gravityStartScale = 1.0f;
+    // The damage row that gives the hit sphere.
     zk_int32 damageParamId = 0;
 };
 

@@ -10,11 +10,13 @@
 #include "Title/Source/Game/Character/ChrType.h"
 #include "Title/Source/Game/Map/MapStandIns.h"
 #include "Title/Source/Game/Physics/PXWorld.h"
+#include "Title/Source/Game/World/Bullet/BulletAttachMotion.h"
 #include "Title/Source/Game/World/Bullet/BulletCreateInfo.h"
 #include "Title/Source/Game/World/Bullet/BulletEmitter.h"
 #include "Title/Source/Game/World/Bullet/BulletManager.h"
 #include "Title/Source/Game/World/Bullet/BulletRenderer.h"
 #include "Title/Source/Game/World/Bullet/BulletRows.h"
+#include "Title/Source/Game/World/Bullet/BulletShotMotion.h"
 #include "Title/Source/Game/World/Bullet/BulletStandIns.h"
 #include "Title/Source/Game/World/EntityStandIns.h"
 #include "Title/Source/Game/World/GameManager.h"
@@ -194,21 +196,21 @@ bool BulletObject::Init(const BulletCreateInfo& info, zk_uint8 announce, zk_uint
         setup.attachmentPart = info.attachmentPart;
         setup.attachmentPointId = info.attachmentPointId;
         setup.targetId = info.targetId;
-        motion->Setup(setup);
+        motion->Initialize(setup);
         m_motion = motion;
         m_motionKind = kAttachMotion;
     } else {
-        BulletShotMotion* motion = BulletObjectDetail::NewOn<BulletShotMotion>(m_allocator);
+        BulletShotMotion* motion = BulletObjectDetail::NewOn<BulletShotMotion>(m_allocator, m_allocator);
         if (!motion) return false;
         BulletShotMotionSetup setup;
         setup.startTransform = info.startTransform;
         setup.bulletRow = m_row;
         setup.targetId = info.targetId;
-        setup.motionFloat = info.motionFloat;
-        setup.secondScale = info.secondScale;
-        setup.thirdScale = info.thirdScale;
+        setup.homingRange = info.motionFloat;
+        setup.speedScale = info.secondScale;
+        setup.gravityStartScale = info.thirdScale;
         setup.damageParamId = info.damageParamId;
-        motion->Setup(setup);
+        motion->Initialize(setup);
         m_motion = motion;
         m_motionKind = kShotMotion;
     }
@@ -251,6 +253,7 @@ void BulletObject::Update(zk_float32 frameTime) {
     }
     m_elapsed += frameTime;
     if (m_motion) {
+        if (m_motionKind == kShotMotion) static_cast<BulletShotMotion*>(m_motion)->SetParameterRow(m_row);
         m_motion->Update(frameTime);
         if (m_renderer) m_renderer->Update(frameTime, m_motion->GetTransform());
     }
@@ -425,15 +428,13 @@ void BulletObject::MakeCreateInfo(BulletCreateInfo* out, zk_float32* remainingLi
     info.attachmentPointId = m_attachmentPointId;
     if (m_motion) info.targetId = m_motion->GetTargetHandle();
     if (m_motionKind == kShotMotion && m_motion) {
-        const BulletShotMotionSetup& setup = static_cast<const BulletShotMotion*>(m_motion)->GetSetup();
-        info.motionFloat = setup.motionFloat;
-        info.secondScale = setup.secondScale;
-        info.thirdScale = setup.thirdScale;
+        // The launch scales are spent on the launch: a copy starts at the defaults.
+        info.motionFloat = static_cast<const BulletShotMotion*>(m_motion)->GetHomingRange();
     } else if (m_motion) {
-        const BulletAttachMotionSetup& setup = static_cast<const BulletAttachMotion*>(m_motion)->GetSetup();
-        info.attachEntity = setup.attachEntity.GetEntity();
-        info.attachmentIndex = setup.attachmentIndex;
-        info.attachmentPart = setup.attachmentPart;
+        const BulletAttachMotion* motion = static_cast<const BulletAttachMotion*>(m_motion);
+        info.attachEntity = motion->GetAttachEntity().GetEntity();
+        info.attachmentIndex = motion->GetDummyPolyId();
+        info.attachmentPart = motion->GetAttachKind();
     }
     *out = info;
     if (remainingLife) {

@@ -57,6 +57,8 @@ zk_size_t DamageParamContainer::GetRequiredRowSize(zk_int32 index) {
             return kWindCateRowSize;
         case kDamageAdjustParam:
             return kDamageAdjustRowSize;
+        case kDamageSfxTraceDummyPolyColorParam:
+            return kTraceColourRowSize;
         default:
             return 0;
     }

@@ -58,6 +58,8 @@ public:
     static constexpr zk_size_t kWindCateRowSize = 12;
     // The game-parameter calculator reads the adjustment row up to its float at 0x154.
     static constexpr zk_size_t kDamageAdjustRowSize = 0x158;
+    // A trace colour row's three colour bytes.
+    static constexpr zk_size_t kTraceColourRowSize = 3;
     // The regulation heap the tables are loaded on.
     static constexpr zk_int32 kRegulationHeapId = 28;
 

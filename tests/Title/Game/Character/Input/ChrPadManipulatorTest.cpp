@@ -13,6 +13,7 @@
 #include "Title/Source/App/GameManagerImp.h"
 #include "Title/Source/App/GameWorldStandIns.h"
 #include "Title/Source/Game/Character/CharacterCtrl.h"
+#include "Title/Source/Game/Character/CharacterLockTargetCtrl.h"
 #include "Title/Source/Game/Character/CharacterOperatorStandIns.h"
 #include "Title/Source/Game/Character/CharacterModule.h"
 #include "Title/Source/Game/Character/ChrEventTriggerCtrl.h"
@@ -468,9 +469,10 @@ TEST_F(PadTest, TheQueriesAnswerWhatThePadAndItsPartsHold) {
     EXPECT_EQ(selection.usable, 1);
     // The lock-on target is the character's lock-on controller's.
     EXPECT_FALSE(manipulator.HasLockTarget());
-    character->GetLockTargetCtrl()->lockedTarget = character;
+    character->GetLockTargetCtrl()->LockOn(character, 0);
     EXPECT_TRUE(manipulator.HasLockTarget());
-    character->GetLockTargetCtrl()->lockedTarget = nullptr;
+    character->GetLockTargetCtrl()->LockOn(nullptr, 0);
+    EXPECT_FALSE(manipulator.HasLockTarget());
     // Forward and back past 0.2 of the stick.
     pads.pads[0] = PadBuilder();
     pads.pads[0].Analog(1, -0.25f);

@@ -215,7 +215,7 @@ TEST_F(LocomotionTest, SpeedsByModeAndTheVelocityHandedBack) {
     EXPECT_EQ(net->Param("IsMoving"), 1.0f);
     EXPECT_EQ(net->Param("IsSideWalk"), 0.0f);
     chr.status.SetStatusFlag(96, true);
-    chr.lockOn.lockedTarget = &chr;
+    chr.lockOn.lockedTarget = &chr.ownTarget;
     chr.status.furtherFactors[6] = 0.3f;
     walk.Update(0.1f);
     EXPECT_EQ(net->Param("IsBattleWalk"), 1.0f);
@@ -303,7 +303,7 @@ TEST_F(LocomotionTest, LookAtAimAndTheHipsAdjustmentsOfThePartialIk) {
     EXPECT_FLOAT_EQ(start.y, 3.0f);
     EXPECT_FLOAT_EQ(start.z, -2.0f);
     EXPECT_EQ(net->Param("LookAtWeight"), 0.0f);
-    chr.lockOn.lockedTarget = &chr;
+    chr.lockOn.lockedTarget = &chr.ownTarget;
     chr.action.lookTarget.point = {4.0f, 1.0f, 0.0f, 1.0f};
     ik.Update(0.1f);
     EXPECT_EQ(net->Param("LookAtWeight"), 1.0f);

@@ -21,6 +21,7 @@
 #include "Platform/Morpheme/MorphemeTesting.h"
 #include "Title/Source/Game/Character/CharacterActionCtrl.h"
 #include "Title/Source/Game/Character/CharacterCtrl.h"
+#include "Title/Source/Game/Character/CharacterLockTargetCtrl.h"
 #include "Title/Source/Game/Character/ChrActionStandIns.h"
 #include "Title/Source/Game/Character/ChrGameParamStandIns.h"
 #include "Title/Source/Game/Character/EquipDataStandIns.h"
@@ -46,6 +47,7 @@
 #include "Title/Source/Graphics/Morpheme/MorphemeBundleData.h"
 #include "Title/Source/Graphics/Morpheme/MorphemeMotionCtrl.h"
 #include "Title/Source/Graphics/Morpheme/MorphemeSystem.h"
+#include "Title/Source/Game/World/EntityStandIns.h"
 #include "Title/Game/Character/ChrPhysicalProxyTestAccess.h"
 #include "Title/Game/Character/ChrScriptedPhysicsCtrl.h"
 
@@ -266,6 +268,15 @@ public:
     zk_float32 hpRatioRate = 0.0f;
 };
 
+// A lock-on control that reports the target a test gives it as locked (these tests run without a
+// target manager).
+class GivenLockTargetCtrl : public CharacterLockTargetCtrl {
+public:
+    GivenLockTargetCtrl() : CharacterLockTargetCtrl(ZKKR::GetDefaultHeap()) {}
+    TargetCtrl* GetLockedTarget() const override { return lockedTarget; }
+    TargetCtrl* lockedTarget = nullptr;
+};
+
 // A character that holds its own records and the stand-ins its members read; it faces +Z at the
 // origin until a test moves it.
 class SubCharacter : public CharacterCtrl {
@@ -310,7 +321,9 @@ public:
     ChrTargetRecord target;
     FakeActionCtrl action;
     TestCalculator calculator;
-    CharacterLockTargetCtrl lockOn;
+    GivenLockTargetCtrl lockOn;
+    // What a lock-on to the character itself reports.
+    TargetCharacterCtrl ownTarget{this};
     ChrScriptedPhysicsCtrl physics;
     ChrPhysicalProxy proxy{this};
     EquipData equipment;

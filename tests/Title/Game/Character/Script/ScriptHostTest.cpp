@@ -21,6 +21,7 @@
 #include "Title/Source/Game/Character/CharacterCtrl.h"
 #include "Title/Source/Game/Character/Script/ChrOrvaneCtrl.h"
 #include "Title/Source/Game/Character/Script/CommonOrvaneCtrl.h"
+#include "Title/Source/Game/Character/Script/PlayerOrvaneCtrl.h"
 #include "Title/Source/Game/Character/Input/ChrInputStandIns.h"
 #include "Title/Source/Game/Character/Script/ScriptHostStandIns.h"
 
@@ -484,6 +485,104 @@ TEST_F(ScriptMachineTest, ResetStopsTheMachineAndTakesTheNewData) {
     EXPECT_EQ(host.GetMachine(), nullptr);
     EXPECT_EQ(data->GetRefCount(), 1);
     EXPECT_TRUE(host.Reset(data));
+}
+
+
+TEST_F(ScriptHostTest, APlayerHostPostsThePlayerRequestsAndAsksThePlayerAiOnlyWhileOneIsBound) {
+    PlayerOrvaneCtrl host(nodes.get());
+    SearchOrvaneCtrl search;
+    PlayerAi player;
+    ChrOrvaneRouteCheck::Reset();
+    // Unbound, the player ids are the AI host's, which knows none of them.
+    Command(host, PlayerOrvaneCtrl::kCommandPostRequest2, {I(1), I(2)});
+    EXPECT_EQ(Ask(host, PlayerOrvaneCtrl::kQueryCanAct, {I(1), I(2)}).GetInt(), -1);
+    EXPECT_TRUE(player.calls.empty());
+    EXPECT_FALSE(host.BindPlayer(nullptr, &player, &search)) << "no data, no character";
+    EXPECT_EQ(host.GetPlayerAi(), &player);
+
+    typedef PlayerAi::Call Call;
+    Command(host, 6000, {I(4), I(5), I(0)});
+    Command(host, 6001, {I(1), I(9)});
+    Command(host, 6001, {I(2), I(9)});  // only hands 0 and 1
+    Command(host, 6002, {I(6), I(7)});
+    Command(host, 6003, {I(8), I(1)});
+    Command(host, 6004, {I(2)});
+    Command(host, 6005, {I(3)});
+    Command(host, 7001);  // still the search controller's
+    EXPECT_EQ(player.calls, (std::vector<Call>{{"PostRequest1", 4, 5},
+                                               {"PostHandRequest", 1, 9},
+                                               {"PostRequest2", 6, 7},
+                                               {"PostRequest3", 8, 1},
+                                               {"PostRequest4", 2, 0},
+                                               {"PostRequest5", 3, 0}}));
+    EXPECT_EQ(search.commands, std::vector<zk_int32>{7001});
+    EXPECT_TRUE(ChrOrvaneRouteCheck::Get().hosts.empty()) << "no route check without its argument";
+
+    player.calls.clear();
+    player.canAct = true;
+    player.slotWord = 77;
+    player.stateMatches = true;
+    player.weaponClass = 3;
+    struct Case {
+        zk_int32 id;
+        Cells arguments;
+        zk_int32 answer;
+        Call call;
+    };
+    const Case cases[] = {
+        {6000, {I(1), I(2)}, 1, {"CanAct", 1, 2}},
+        {6001, {I(4)}, 77, {"GetSlotWord", 4, 0}},
+        {6002, {I(1)}, 0, {"HandHasSpecialWeapon", 1, 0}},
+        {6003, {I(5)}, 0, {"CanActOneHand", 5, 0}},
+        {6004, {I(6), I(1)}, 1, {"StateMatches", 6, 1}},
+        {6005, {}, 0, {"QueryAiValue15", 0, 0}},
+        {6006, {}, 0, {"IsGestureActive", 0, 0}},
+        {6007, {I(2)}, 0, {"HasItemInSlot", 2, 0}},
+        {6008, {I(0)}, 3, {"GetWeaponClass", 0, 0}},
+    };
+    for (const Case& c : cases) {
+        player.calls.clear();
+        const OrvaneValue answer = Ask(host, c.id, c.arguments);
+        EXPECT_TRUE(answer.IsInt()) << c.id;
+        EXPECT_EQ(answer.GetInt(), c.answer) << c.id;
+        EXPECT_EQ(player.calls, std::vector<Call>{c.call}) << c.id;
+    }
+    EXPECT_EQ(Ask(host, 6009).GetInt(), -1);
+
+    // A null player AI gives the ids back to the AI host.
+    host.BindPlayer(nullptr, nullptr, &search);
+    player.calls.clear();
+    Command(host, 6002, {I(1), I(2)});
+    EXPECT_TRUE(player.calls.empty());
+    // The AI host takes no player AI.
+    ChrOrvaneCtrl plain(nodes.get());
+    EXPECT_FALSE(plain.BindPlayer(nullptr, &player, &search));
+    EXPECT_EQ(plain.GetAi(), nullptr);
+}
+
+TEST_F(ScriptHostTest, APlayerRequestWithTheRouteCheckWaitsForAClearRouteAndAnEarlierFailureStillBlocks) {
+    PlayerOrvaneCtrl host(nodes.get());
+    PlayerAi player;
+    ChrOrvaneRouteCheck::Reset();
+    host.BindPlayer(nullptr, &player, nullptr);
+    ChrOrvaneRouteCheck& check = ChrOrvaneRouteCheck::Get();
+
+    check.clear = false;
+    Command(host, 6000, {I(1), I(2), I(1)});
+    EXPECT_TRUE(host.IsRouteBlocked());
+    EXPECT_TRUE(player.calls.empty());
+    // No search target: nothing is tested and the earlier failure blocks.
+    check.hasSearchTarget = false;
+    check.clear = true;
+    Command(host, 6000, {I(1), I(2), I(1)});
+    EXPECT_TRUE(player.calls.empty());
+    // A passing check clears the block and the request goes out.
+    check.hasSearchTarget = true;
+    Command(host, 6000, {I(3), I(4), I(1)});
+    EXPECT_FALSE(host.IsRouteBlocked());
+    EXPECT_EQ(player.calls, (std::vector<PlayerAi::Call>{{"PostRequest1", 3, 4}}));
+    EXPECT_EQ(check.hosts.size(), 3u);
+    EXPECT_EQ(check.hosts[0], &host);
 }
 
 }  // namespace ScriptHostTest

@@ -147,9 +147,11 @@ TEST_F(EffectActionTest, TheReactionSoundPlaysNearALockedTargetAndDrawsItsNextCo
     Sound::SetSoundManager(&sounds);
     player->SetPosition({0.0f, 0.0f, 0.0f, 1.0f});
     enemy->SetPosition({3.0f, 1.0f, 0.0f, 1.0f});
-    ChrHandle enemyHandle;
-    enemyHandle.Assign(enemy);
-    player->parts.lockTarget.targets.push_back(enemyHandle);
+    TargetCharacterCtrl enemyTarget(enemy);
+    TargetCharacterCtrl playerTarget(player);
+    game->GetTargetManager()->AddTarget(&enemyTarget);
+    game->GetTargetManager()->AddTarget(&playerTarget);
+    ASSERT_TRUE(ZKTest::AppendLockTargetEntry(player->parts.lockTarget, enemy));
     // Range 4, 2 above, 0.5 below, intervals 1 to 3.
     const Instruction search =
         Op(1000, 7, SpEffectArgs().F32(4.0f).F32(2.0f).F32(0.5f).F32(1.0f).F32(3.0f).S32(123));
@@ -171,13 +173,13 @@ TEST_F(EffectActionTest, TheReactionSoundPlaysNearALockedTargetAndDrawsItsNextCo
     EXPECT_EQ(List()->GetCount(), 1);  // it lives until its effect's actions are ended
 
     // Only the local player hears it.
-    ChrHandle playerHandle;
-    playerHandle.Assign(player);
-    enemy->parts.lockTarget.targets.push_back(playerHandle);
+    ASSERT_TRUE(ZKTest::AppendLockTargetEntry(enemy->parts.lockTarget, player));
     enemy->SetPosition({0.0f, 0.0f, 1.0f, 1.0f});
     ASSERT_NE(Make(search, enemy), nullptr);
     enemy->Ctrl()->GetActionList()->Update(0.1f);
     EXPECT_EQ(sounds.played.size(), 1u);
+    game->GetTargetManager()->RemoveTarget(&enemyTarget);
+    game->GetTargetManager()->RemoveTarget(&playerTarget);
 }
 
 // ---- Damage and bullets
@@ -339,14 +341,13 @@ TEST_F(EffectActionTest, SoulMassesCarryTheStatBonusesAndHomeOnTheNearestLockedT
     disguised->SetPosition({0.0f, 0.0f, 3.0f, 1.0f});
     disguised->parts.status.mimicryCounter = 1;
     TargetCharacterCtrl enemyTarget(enemy);
+    TargetCharacterCtrl otherTargets[3] = {TargetCharacterCtrl(behind), TargetCharacterCtrl(far),
+                                           TargetCharacterCtrl(disguised)};
     game->GetTargetManager()->AddTarget(&enemyTarget);
-    for (CharacterCtrl* target :
-         {static_cast<CharacterCtrl*>(behind), static_cast<CharacterCtrl*>(far),
-          static_cast<CharacterCtrl*>(enemy), static_cast<CharacterCtrl*>(disguised)}) {
-        ChrHandle handle;
-        handle.Assign(target);
-        player->parts.lockTarget.targets.push_back(handle);
-    }
+    for (TargetCharacterCtrl& other : otherTargets) game->GetTargetManager()->AddTarget(&other);
+    for (CharacterCtrl* target : {static_cast<CharacterCtrl*>(behind), static_cast<CharacterCtrl*>(far),
+                                  static_cast<CharacterCtrl*>(enemy), static_cast<CharacterCtrl*>(disguised)})
+        ASSERT_TRUE(ZKTest::AppendLockTargetEntry(player->parts.lockTarget, target));
     Step(1.0f);  // not yet 2 s
     EXPECT_EQ(List()->GetCount(), 1);
     Step(1.5f);
@@ -358,6 +359,7 @@ TEST_F(EffectActionTest, SoulMassesCarryTheStatBonusesAndHomeOnTheNearestLockedT
     ASSERT_NE(handle, 0u);
     for (BulletObject* bullet : flying) EXPECT_EQ(bullet->GetMotion()->GetTargetHandle(), handle);
     game->GetTargetManager()->RemoveTarget(&enemyTarget);
+    for (TargetCharacterCtrl& other : otherTargets) game->GetTargetManager()->RemoveTarget(&other);
 }
 
 // ---- Other classes

@@ -4,10 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <vector>
 
 #include "BulletTestSupport.h"
+#include "Title/Source/Game/Character/NetSessionStandIns.h"
+#include "Title/Source/Game/World/Bullet/BulletAttachMotion.h"
+#include "Title/Source/Game/World/Bullet/BulletNetPackets.h"
 #include "Title/Source/Game/World/EntityStandIns.h"
 
 namespace BulletEmitterTest {
@@ -117,12 +121,11 @@ TEST_F(EmitterTest, AttachmentIndicesSumTheBaseAndBothWrappingCounters) {
     for (zk_int32 i = 0; i < 6; ++i) {
         const BulletObject* bullet = bullets->GetBullets()[static_cast<zk_size_t>(i)];
         ASSERT_EQ(bullet->GetMotionKind(), BulletObject::kAttachMotion);
-        const BulletAttachMotionSetup& setup =
-            static_cast<const BulletAttachMotion*>(bullet->GetMotion())->GetSetup();
-        EXPECT_EQ(setup.attachmentIndex, expected[i]) << i;
-        EXPECT_EQ(setup.attachmentPart, 2);
-        EXPECT_EQ(setup.attachmentPointId, 120);
-        EXPECT_EQ(setup.attachEntity.GetEntity(), owner);
+        const BulletAttachMotion* motion = static_cast<const BulletAttachMotion*>(bullet->GetMotion());
+        EXPECT_EQ(motion->GetDummyPolyId(), expected[i]) << i;
+        EXPECT_EQ(motion->GetAttachKind(), 2);
+        EXPECT_EQ(motion->GetPartId(), 120);
+        EXPECT_EQ(motion->GetAttachEntity().GetEntity(), owner);
     }
 }
 
@@ -210,32 +213,37 @@ TEST_F(EmitterTest, TheAimTakesThePredictedHeightWhenTheRowSaysSo) {
 TEST_F(EmitterTest, NetworkedRowsAreAnnouncedAndRefusedForCharactersDrivenElsewhere) {
     Bullets({BulletRow(10).U8(6, 1).U8(46, 1).U8(47, 1), BulletRow(11).U8(6, 3).U8(46, 1).U8(47, 1),
              BulletRow(12).U8(46, 1).U8(47, 1)});
-    BulletStandInControl& control = GetBulletStandInControl();
+    NetSessionManager session;
+    NetSetSessionManager(&session);
     CharacterCtrl* elsewhere = SpawnCharacter(Vector4{0, 0, 0, 1}, 0);
     CharacterCtrl* here = SpawnCharacter(Vector4{5, 0, 0, 1}, 1);
     BulletEmitRequest request = Request(10);
     request.owner = GameEntityHandle::FromCharacter(elsewhere);
     EXPECT_EQ(emitters->CreateEmitter(request, 1), 0u);
     EXPECT_NE(emitters->CreateEmitter(request, 0), 0u);  // not announced: made
-    EXPECT_TRUE(control.sentRequests.empty());
+    EXPECT_TRUE(session.sent.empty());
     request.owner = GameEntityHandle::FromCharacter(here);
     EXPECT_NE(emitters->CreateEmitter(request, 1), 0u);
-    ASSERT_EQ(control.sentRequests.size(), 1u);
-    EXPECT_FALSE(control.sentRequests[0].withTransform);
-    // Network kind 3 sends the emission transform with the parent as owner.
+    ASSERT_EQ(session.sent.size(), 1u);
+    EXPECT_EQ(session.sent[0].type, BulletNetPacket::kEmitter);
+    EXPECT_EQ(session.sent[0].body.size(), 180u);
+    // Network kind 3 sends the emission transform.
     request.bulletParamId = 11;
     EXPECT_NE(emitters->CreateEmitter(request, 1), 0u);
-    ASSERT_EQ(control.sentRequests.size(), 2u);
-    EXPECT_TRUE(control.sentRequests[1].withTransform);
-    EXPECT_EQ(control.sentRequests[1].request.owner, GameEntityHandle::FromCharacter(here));
-    EXPECT_FLOAT_EQ(control.sentRequests[1].transform.row[3].x, 5.0f);
+    ASSERT_EQ(session.sent.size(), 2u);
+    EXPECT_EQ(session.sent[1].type, BulletNetPacket::kAttachedEmitter);
+    ASSERT_EQ(session.sent[1].body.size(), 200u);
+    zk_float32 x = 0.0f;
+    std::memcpy(&x, session.sent[1].body.data(), 4);
+    EXPECT_FLOAT_EQ(x, 5.0f);
     // A row of network kind 0 is made for anyone and announced to nobody; a missing row not at all.
     request.owner = GameEntityHandle::FromCharacter(elsewhere);
     request.bulletParamId = 12;
     EXPECT_NE(emitters->CreateEmitter(request, 1), 0u);
     request.bulletParamId = 13;
     EXPECT_EQ(emitters->CreateEmitter(request, 0), 0u);
-    EXPECT_EQ(control.sentRequests.size(), 2u);
+    EXPECT_EQ(session.sent.size(), 2u);
+    NetSetSessionManager(nullptr);
 }
 
 TEST_F(EmitterTest, IdsSkipZeroAndASuspensionKeepsOnlyKeptEmitters) {

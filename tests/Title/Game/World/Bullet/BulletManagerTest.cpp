@@ -10,6 +10,9 @@
 #include <vector>
 
 #include "BulletTestSupport.h"
+#include "Title/Source/Game/Character/NetSessionStandIns.h"
+#include "Title/Source/Game/Character/SpEffect/SpEffectStandIns.h"
+#include "Title/Source/Game/World/Bullet/BulletNetPackets.h"
 #include "Title/Source/Game/World/EntityStandIns.h"
 
 namespace BulletManagerTest {
@@ -20,21 +23,50 @@ using BulletTestSupport::DamageRow;
 
 class BulletManagerFixture : public BulletTestSupport::BulletWorldTest {
 protected:
-    // The owner's record as a peer would send it.
-    static BulletNetRecord Record(zk_int32 bulletId, GameEntityHandle owner, zk_float32 x = 0.0f) {
-        ZKTest::BulletNetRecordFields fields;
+    void SetUp() override {
+        BulletWorldTest::SetUp();
+        SetNetManagerRegistry(&registry);
+        NetSetSessionManager(&session);
+    }
+    void TearDown() override {
+        NetSetSessionManager(nullptr);
+        SetNetManagerRegistry(nullptr);
+        BulletWorldTest::TearDown();
+    }
+    // The body a peer would send for a bullet of the owner's network id.
+    static BulletNetRecord Record(zk_int32 bulletId, zk_int32 ownerId, zk_float32 x = 0.0f) {
+        ZKTest::BulletPacketFields fields;
         fields.bulletParamId = bulletId;
-        fields.owner = owner.GetWord();
+        fields.ownerId = ownerId;
         fields.position[0] = x;
-        const ZKTest::Bytes bytes = ZKTest::WriteBulletNetRecord(fields);
+        return Body(fields);
+    }
+    static BulletNetRecord Body(const ZKTest::BulletPacketFields& fields) {
+        const ZKTest::Bytes bytes = ZKTest::WriteBulletPacket(fields);
         BulletNetRecord record;
         std::memcpy(record.bytes, bytes.data(), sizeof(record.bytes));
         return record;
     }
-    static void ControlledBy(BulletNetPeer peer, GameEntityHandle entity) {
-        GetBulletStandInControl().peerEntities.emplace_back(peer, entity.GetWord());
+    // The entity gets the network id and is driven by the peer.
+    void Online(GameEntity* entity, zk_int32 id, NetPeerId peer) {
+        registry.onlineIds.push_back({id, entity});
+        session.driven.emplace_back(peer, entity);
     }
     zk_int32 Count() const { return static_cast<zk_int32>(bullets->GetBullets().size()); }
+    std::vector<zk_int32> SentBulletIds() const {
+        std::vector<zk_int32> ids;
+        for (const NetSessionManager::SentPacket& packet : session.sent) {
+            EXPECT_EQ(packet.type, BulletNetPacket::kBullet);
+            EXPECT_EQ(packet.body.size(), BulletNetRecord::kSize);
+            zk_int32 id = 0;
+            if (packet.body.size() >= 32) std::memcpy(&id, packet.body.data() + 28, 4);
+            ids.push_back(id);
+        }
+        return ids;
+    }
+
+    NetManagerRegistry registry;
+    NetSessionManager session;
 };
 
 TEST_F(BulletManagerFixture, RowsAreFoundByTheRangeOfTheirId) {
@@ -143,16 +175,14 @@ TEST_F(BulletManagerFixture, AnnouncedBulletsOfNetworkedRowsGoToTheOtherPlayers)
     Bullets({BulletRow(10).U8(6, 2), BulletRow(11).U8(6, 4), BulletRow(12).U8(6, 1), BulletRow(13)});
     CharacterCtrl* here = SpawnCharacter(Vector4{0, 0, 0, 1}, 1);
     CharacterCtrl* elsewhere = SpawnCharacter(Vector4{0, 0, 0, 1}, 0);
-    BulletStandInControl& control = GetBulletStandInControl();
+    Online(here, 7, 1);
     for (zk_int32 id : {10, 11, 12, 13}) {
         BulletCreateInfo info = Info(id);
         info.owner = here;
         EXPECT_NE(bullets->CreateBullet(info, 1), nullptr) << id;
         EXPECT_NE(bullets->CreateBullet(info, 0), nullptr) << id;
     }
-    ASSERT_EQ(control.sentBullets.size(), 2u);
-    EXPECT_EQ(control.sentBullets[0].bulletParamId, 10);
-    EXPECT_EQ(control.sentBullets[1].bulletParamId, 11);
+    EXPECT_EQ(SentBulletIds(), (std::vector<zk_int32>{10, 11}));
     // The owner is told of each bullet made for it, through its action query.
     BulletCreateInfo info = Info(11);
     info.owner = elsewhere;
@@ -180,37 +210,47 @@ TEST_F(BulletManagerFixture, ASuspensionRemovesSuspendableBulletsAndHoldsTheOthe
 TEST_F(BulletManagerFixture, PeersRecordsBecomeBulletsOnlyWhenTheyPassTheChecks) {
     Bullets({BulletRow(10).F32(72, 4.0f)});
     CharacterCtrlBase* owner = AddCharacter();
+    Online(owner, 5, 3);
     const GameEntityHandle handle = GameEntityHandle::FromCharacter(owner);
-    ControlledBy(3, handle);
     const zk_float32 nan = std::numeric_limits<zk_float32>::quiet_NaN();
+    const zk_float32 inf = std::numeric_limits<zk_float32>::infinity();
     struct Case {
         const char* name;
         BulletNetRecord record;
-        BulletNetPeer sender;
+        NetPeerId sender;
         bool made;
     };
-    BulletNetRecord plain = Record(10, handle, 2.0f);
-    BulletNetRecord notFinite = plain;
-    std::memcpy(notFinite.bytes + 28, &nan, 4);
-    BulletNetRecord noRotation = plain;
-    std::memset(noRotation.bytes + 36, 0, 16);
-    BulletNetRecord longRotation = plain;
-    const zk_float32 two = 2.0f;
-    std::memcpy(longRotation.bytes + 48, &two, 4);
-    BulletNetRecord badLife = plain;
-    const zk_float32 inf = std::numeric_limits<zk_float32>::infinity();
-    std::memcpy(badLife.bytes + 56, &inf, 4);
+    const BulletNetRecord plain = Record(10, 5, 2.0f);
+    const auto with = [&](zk_uint32 offset, zk_float32 value) {
+        BulletNetRecord record = plain;
+        std::memcpy(record.bytes + offset, &value, 4);
+        return record;
+    };
+    BulletNetRecord mapOwner = plain;
+    mapOwner.bytes[48] = BulletNetPacket::kMapObjectOwner;
     const Case cases[] = {
         {"the owner's peer", plain, 3, true},
         {"another peer", plain, 4, false},
         {"this machine for a peer's owner", plain, 0, false},
-        {"no owner", Record(10, GameEntityHandle(), 2.0f), 3, false},
-        {"an owner of no kind", Record(10, GameEntityHandle(6), 2.0f), 3, false},
-        {"a bullet id out of range", Record(1000000010, handle), 3, false},
-        {"a position that is not finite", notFinite, 3, false},
-        {"a rotation of no length", noRotation, 3, false},
-        {"a rotation that is not unit, made unit", longRotation, 3, true},
-        {"an infinite life", badLife, 3, false},
+        {"an owner id nobody has", Record(10, 6, 2.0f), 3, false},
+        {"a map-object owner that is no map entity", mapOwner, 1, false},
+        {"an owner kind that does not travel",
+         [&] {
+             BulletNetRecord r = plain;
+             r.bytes[48] = 2;
+             return r;
+         }(),
+         3, false},
+        {"a bullet id out of range", Record(1000000010, 5), 3, false},
+        {"a position that is not finite", with(4, nan), 3, false},
+        {"a pitch that is not finite", with(12, inf), 3, false},
+        {"a homing range that is not finite", with(36, nan), 3, false},
+        {"an infinite life", with(40, inf), 3, false},
+        {"a negative life", with(40, -1.0f), 3, false},
+        {"an additive modifier beyond its bound", with(52 + 8, 100001.0f), 3, false},
+        {"a rate modifier beyond its bound", with(52 + 60, 101.0f), 3, false},
+        {"a negative rate", with(52 + 104, -0.5f), 3, false},
+        {"modifiers at their bounds", with(52, -100000.0f), 3, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -219,23 +259,28 @@ TEST_F(BulletManagerFixture, PeersRecordsBecomeBulletsOnlyWhenTheyPassTheChecks)
         EXPECT_EQ(Count() - before, c.made ? 1 : 0);
     }
     ASSERT_EQ(Count(), 2);
-    EXPECT_FLOAT_EQ(bullets->GetBullets()[1]->GetMatrix().row[2].z, 1.0f);
     const BulletObject* made = bullets->GetBullets()[0];
     EXPECT_EQ(made->GetOwner(), handle);
     EXPECT_FLOAT_EQ(made->GetMatrix().row[3].x, 2.0f);
+    EXPECT_FLOAT_EQ(made->GetMatrix().row[2].z, 1.0f);
     EXPECT_FLOAT_EQ(made->GetLifeTime(), 4.0f);
-    // Received bullets are not announced again.
-    EXPECT_TRUE(GetBulletStandInControl().sentBullets.empty());
+    EXPECT_FLOAT_EQ(bullets->GetBullets()[1]->GetModifiers().additive[0], -100000.0f);
+    // Received bullets are not announced again, and a wrong size for the type is ignored.
+    EXPECT_TRUE(session.sent.empty());
+    BulletPacketReceiver* receiver = bullets->GetPacketReceiver();
+    receiver->OnReceivePacket(BulletNetPacket::kBullet, plain.bytes, BulletNetRecord::kSize - 1, 3);
+    receiver->OnReceivePacket(BulletNetPacket::kEmitter, plain.bytes, BulletNetRecord::kSize, 3);
+    EXPECT_EQ(Count(), 2);
+    receiver->OnReceivePacket(BulletNetPacket::kBullet, plain.bytes, BulletNetRecord::kSize, 3);
+    EXPECT_EQ(Count(), 3);
 }
 
 TEST_F(BulletManagerFixture, RecordsWaitForThePlayAndTheSeventeenthDropsTheOldest) {
     Bullets({BulletRow(10).U8(6, 4).F32(72, -1.0f), BulletRow(11).F32(72, -1.0f)});
-    // The owner's slot is empty until the play begins: the records cannot convert yet.
-    const GameEntityHandle pending((((characters->GetNextSerial() << 7) | 40u) << 4) | 2u);
-    ControlledBy(2, pending);
+    // Network id 9 is nobody's until the character appears: the records cannot convert yet.
     std::vector<BulletNetRecord> records;
-    for (zk_int32 i = 0; i < 17; ++i) records.push_back(Record(10, pending, static_cast<zk_float32>(i)));
-    records.push_back(Record(11, pending, 99.0f));  // network kind 0: does not wait
+    for (zk_int32 i = 0; i < 17; ++i) records.push_back(Record(10, 9, static_cast<zk_float32>(i)));
+    records.push_back(Record(11, 9, 99.0f));  // network kind 0: does not wait
     bullets->CreateFromRecords(records.data(), static_cast<zk_int32>(records.size()), 2);
     EXPECT_EQ(Count(), 0);
     EXPECT_EQ(bullets->GetDeferredCount(), 16);
@@ -243,7 +288,7 @@ TEST_F(BulletManagerFixture, RecordsWaitForThePlayAndTheSeventeenthDropsTheOldes
     Step(0.1f);
     EXPECT_EQ(bullets->GetDeferredCount(), 16);
     CharacterCtrlBase* owner = AddCharacter();
-    ASSERT_EQ(GameEntityHandle::FromCharacter(owner), pending);
+    Online(owner, 9, 2);
     game->SetState(kGameStateInGame);
     Step(0.1f);
     EXPECT_EQ(bullets->GetDeferredCount(), 0);
@@ -251,25 +296,27 @@ TEST_F(BulletManagerFixture, RecordsWaitForThePlayAndTheSeventeenthDropsTheOldes
     for (zk_int32 i = 0; i < 16; ++i)
         EXPECT_FLOAT_EQ(bullets->GetBullets()[static_cast<zk_size_t>(i)]->GetMatrix().row[3].x,
                         static_cast<zk_float32>(i + 1));
-    // In play a record that does not convert is dropped at once, and a record of a peer that does
-    // not drive its owner never waits.
-    const GameEntityHandle absent((((characters->GetNextSerial() << 7) | 41u) << 4) | 2u);
-    ControlledBy(2, absent);
-    const BulletNetRecord late = Record(10, absent);
+    // In play a record that does not convert is dropped at once; out of play a record whose
+    // owner is here but not the sender's never waits, nor does a map-object owner's.
+    const BulletNetRecord late = Record(10, 11);
     bullets->CreateFromRecords(&late, 1, 2);
     EXPECT_EQ(bullets->GetDeferredCount(), 0);
     game->SetState(kGameStateBeginPlayLoad);
-    bullets->CreateFromRecords(&late, 1, 3);
+    const BulletNetRecord notTheSenders = Record(10, 9);
+    bullets->CreateFromRecords(&notTheSenders, 1, 3);
+    BulletNetRecord mapOwner = late;
+    mapOwner.bytes[48] = BulletNetPacket::kMapObjectOwner;
+    bullets->CreateFromRecords(&mapOwner, 1, 1);
     EXPECT_EQ(bullets->GetDeferredCount(), 0);
     bullets->CreateFromRecords(&late, 1, 2);
     EXPECT_EQ(bullets->GetDeferredCount(), 1);
-    game->SetState(kGameStateBeginPlayLoad);
 }
 
 TEST_F(BulletManagerFixture, SnapshotRecordsCarryTheBulletsAndTheirRemainingLife) {
     Bullets({BulletRow(10).U8(6, 4).F32(72, 2.0f), BulletRow(11).F32(72, 2.0f),
-             BulletRow(12).U8(6, 4).F32(72, -1.0f)});
+             BulletRow(12).U8(6, 4).F32(72, -1.0f), BulletRow(13).U8(6, 4).F32(72, 2.0f)});
     CharacterCtrlBase* owner = AddCharacter();
+    Online(owner, 4, 1);
     BulletCreateInfo info = Info(10, 0, Vector4{3, 4, 5, 1});
     info.owner = owner;
     info.modifiers.additive[2] = 6.0f;
@@ -278,20 +325,24 @@ TEST_F(BulletManagerFixture, SnapshotRecordsCarryTheBulletsAndTheirRemainingLife
     bullets->CreateBullet(info, 0);
     info.bulletParamId = 12;
     bullets->CreateBullet(info, 0);
-    GetBulletStandInControl().shotSpeed = 0.0f;
+    // A bullet without an owner cannot travel: it is left out.
+    info.bulletParamId = 13;
+    info.owner = nullptr;
+    bullets->CreateBullet(info, 0);
     Step(0.5f);
-    EXPECT_EQ(bullets->CountNetworkBullets(), 2);
+    EXPECT_EQ(bullets->CountNetworkBullets(), 3);
     BulletNetRecord records[4];
     EXPECT_EQ(bullets->ExportNetworkBullets(records, 1), 1);
     EXPECT_EQ(bullets->ExportNetworkBullets(records, 4), 2);
     BulletCreateInfo back;
-    ASSERT_TRUE(BulletPacketReceiver::ToCreateInfo(records[0], &back));
+    ASSERT_EQ(BulletPacketReceiver::Convert(records[0], 1, &back), BulletPacketReceiver::kConverted);
     EXPECT_EQ(back.bulletParamId, 10);
     EXPECT_EQ(back.owner, owner);
     EXPECT_FLOAT_EQ(back.lifeScale, 0.75f);  // 1.5 s of 2 s left
+    EXPECT_EQ(back.launchEffect, 0);
     EXPECT_FLOAT_EQ(back.modifiers.additive[2], 6.0f);
     EXPECT_NEAR(back.startTransform.row[3].y, 4.0f, 1e-6f);
-    ASSERT_TRUE(BulletPacketReceiver::ToCreateInfo(records[1], &back));
+    ASSERT_EQ(BulletPacketReceiver::Convert(records[1], 1, &back), BulletPacketReceiver::kConverted);
     EXPECT_FLOAT_EQ(back.lifeScale, 1.0f);  // no end by time
 }
 

@@ -318,7 +318,7 @@ TEST_F(BulletTest, ImpactEffectsAndTheSecondImpactStandWhereTheRowPlacesThem) {
 
 TEST_F(BulletTest, ABouncingBulletBouncesOnceOffAnEqualStrikeAndIgnoresAWeakerOne) {
     // A bounce turns a quarter turn about the flight's own y axis and adds 5 to the speed.
-    Bullets({BulletRow(10).F32(72, -1.0f).U8(262, 2).F32(268, 1.5707964f).F32(292, 5.0f),
+    Bullets({BulletRow(10).F32(72, -1.0f).F32(76, 10.0f).F32(88, 100.0f).U8(262, 2).F32(268, 1.5707964f).F32(292, 5.0f),
              BulletRow(11).F32(72, -1.0f).U8(262, 1)});
     BulletCreateInfo info = Info(10, 7);
     info.modifiers.id = 7;
@@ -344,7 +344,7 @@ TEST_F(BulletTest, ABouncingBulletBouncesOnceOffAnEqualStrikeAndIgnoresAWeakerOn
     const Vector4 z = bullet->GetMotion()->GetTransform().row[2];
     EXPECT_NEAR(z.x, 1.0f, 1e-5f);
     const Vector4 v = bullet->GetMotion()->GetVelocity();
-    EXPECT_NEAR(v.x, GetBulletStandInControl().shotSpeed + 5.0f, 1e-4f);
+    EXPECT_NEAR(v.x, 15.0f, 1e-4f);
     EXPECT_EQ(bullet->GetMotion()->GetTargetHandle(), 0u);
     ASSERT_EQ(GetHitStandInLog().builtSets.size(), 1u);
     EXPECT_EQ(GetHitStandInLog().builtSets[0].striking, 33);
@@ -454,7 +454,6 @@ TEST_F(BulletTest, NearTheTargetABulletEmitsAndEnds) {
              248, 0.5f),
          BulletRow(20)});
     Damages({DamageRow(5)});
-    GetBulletStandInControl().shotSpeed = 0.0f;
     MapEntity target;
     TargetMapCtrl targetCtrl(&target);
     game->GetTargetManager()->AddTarget(&targetCtrl);
@@ -513,7 +512,7 @@ TEST_F(BulletTest, LockOnBulletsAreTargetsWhileTheyLive) {
 }
 
 TEST_F(BulletTest, TheFlyingEffectFollowsTheBulletAndEndsAsTheRowSays) {
-    Bullets({BulletRow(10).I32(0, 900).F32(72, 0.5f), BulletRow(11).I32(0, 901).U8(184, 1).F32(72, 0.5f),
+    Bullets({BulletRow(10).I32(0, 900).F32(72, 0.5f).F32(76, 10.0f).F32(88, 10.0f), BulletRow(11).I32(0, 901).U8(184, 1).F32(72, 0.5f),
              BulletRow(12).I32(180, 902).F32(72, 0.5f)});
     Damages({DamageRow(5).I32(84, 950).F32(56, 2.0f)});
     BulletObject* fading = Make(Info(10, 5));
@@ -549,12 +548,12 @@ TEST_F(BulletTest, TheFlyingEffectFollowsTheBulletAndEndsAsTheRowSays) {
 }
 
 TEST_F(BulletTest, ABulletStandsWhereItsMotionIsAndAnAttachedOneFollowsItsEntity) {
-    Bullets({BulletRow(10).F32(72, -1.0f)});
+    Bullets({BulletRow(10).F32(72, -1.0f).F32(76, 10.0f).F32(88, 10.0f)});
     BulletObject* shot = Make(Info(10, 0, Vector4{1, 2, 3, 1}));
     Step(0.1f);
     Matrix44 world;
     GetEntityWorldMatrix(&world, shot);
-    EXPECT_NEAR(world.row[3].z, 3.0f + GetBulletStandInControl().shotSpeed * 0.1f, 1e-5f);
+    EXPECT_NEAR(world.row[3].z, 4.0f, 1e-5f);
     EXPECT_EQ(BulletObject::CastFrom(static_cast<GameEntity*>(shot)), shot);
 
     MapEntity carrier;

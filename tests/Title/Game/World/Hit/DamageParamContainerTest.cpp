@@ -90,11 +90,15 @@ TEST_F(DamageTablesTest, TablesWithRowsShorterThanTheOffsetsReadAreRefused) {
         zk_int32 table;
         zk_uint32 size;
     };
-    const Case cases[] = {{C::kPlayerDamageParam, 124},  {C::kEnemyDamageParam, 124},
-                          {C::kSystemDamageParam, 124},  {C::kDamageCtrlParam, 192},
-                          {C::kDamageWindCateParam, 12}, {C::kDamageAdjustParam, 344}};
-    const zk_uint32 ids[] = {7, 100000007, 200000007, 7, 7, 7};
-    for (zk_int32 i = 0; i < 6; ++i) {
+    const Case cases[] = {{C::kPlayerDamageParam, 124},
+                          {C::kEnemyDamageParam, 124},
+                          {C::kSystemDamageParam, 124},
+                          {C::kDamageCtrlParam, 192},
+                          {C::kDamageWindCateParam, 12},
+                          {C::kDamageAdjustParam, 344},
+                          {C::kDamageSfxTraceDummyPolyColorParam, 3}};
+    const zk_uint32 ids[] = {7, 100000007, 200000007, 7, 7, 7, 7};
+    for (zk_int32 i = 0; i < 7; ++i) {
         const Case& c = cases[i];
         const C& params = hits->GetDamageParams();
         // One byte short: the table answers nothing.
