@@ -7,6 +7,9 @@
 #include "ClassLibrary/Core/Util/ZKByteOrder.h"
 #include "Title/Source/App/AppLog.h"
 #include "Title/Source/App/GameWorldStandIns.h"
+#include "Title/Source/Game/Character/CharacterCtrl.h"
+#include "Title/Source/Game/Character/ChrAttackOwner.h"
+#include "Title/Source/Game/Character/ChrAttributeRecord.h"
 #include "Title/Source/Game/Map/MapStandIns.h"
 #include "Title/Source/Game/World/Bullet/BulletCreateInfo.h"
 #include "Title/Source/Game/World/Bullet/BulletEmitter.h"
@@ -19,6 +22,18 @@
 #include "Title/Source/Game/World/Hit/HitReactions.h"
 
 namespace BulletNetPacketsDetail {
+
+// A character's collision system group and its team type as bullets carry them (the team byte
+// through the remap its record names); a bare character base has neither and answers 0.
+zk_int32 CharacterGroup(CharacterCtrlBase* character) {
+    const CharacterCtrl* full = CastGameEntity<CharacterCtrl>(character);
+    return full ? static_cast<zk_int32>(full->GetCollisionSystemGroup()) : 0;
+}
+zk_uint8 CharacterType(CharacterCtrlBase* character) {
+    const CharacterCtrl* full = CastGameEntity<CharacterCtrl>(character);
+    const ChrAttributeRecord* attributes = full ? full->GetAttributeRecord() : nullptr;
+    return attributes ? static_cast<zk_uint8>(GetChrTypeRemapped(*attributes)) : 0;
+}
 
 // Bullet and damage ids beyond the tables' ranges name nothing.
 constexpr zk_uint32 kIdLimit = 1000000000u;
@@ -159,7 +174,7 @@ OwnerResult ResolveOwner(zk_uint8 kind, zk_int32 id, NetPeerId sender, GameEntit
         if (!entity || !character) return kOwnerAbsent;
         if (!session || !session->IsDrivenByPeer(entity, sender)) return kOwnerRefused;
         *owner = entity;
-        *group = GetChrCollisionSystemGroup(character);
+        *group = CharacterGroup(character);
         return kOwnerFound;
     }
     if (kind == BulletNetPacket::kMapObjectOwner) {
@@ -485,8 +500,8 @@ BulletEmitOwnerInfo MakeEmitOwnerInfo(GameEntityHandle entity) {
     if (entity.GetKind() == kGameEntityHandleCharacter) {
         CharacterCtrlBase* character = entity.GetActiveCharacter();
         if (!character) return info;
-        info.collisionGroup = GetChrCollisionSystemGroup(character);
-        info.ownerType = GetChrTypeRemapped(character);
+        info.collisionGroup = BulletNetPacketsDetail::CharacterGroup(character);
+        info.ownerType = BulletNetPacketsDetail::CharacterType(character);
         info.target = GetEntityTargetCtrl(character);
         info.valid = true;
     } else if (entity.GetKind() == kGameEntityHandleMapEntity) {
