@@ -181,6 +181,8 @@ void BulletManager::Update(zk_float32 frameTime) {
         else
             ReleaseBullet(i);
     }
+    // Effects left at hits follow their entities and run their time out with the bullets' frame.
+    m_hitEffects.Update(frameTime);
 }
 
 void BulletManager::UpdateSecond(const GameFrameRecord& frame) {

@@ -97,6 +97,19 @@ TEST_F(HitEffectTest, AHitAtABodyPointFollowsTheModel) {
     EXPECT_EQ(effect->statusFlags & FFX::FXSfxInstance::kStatusRunning, 0u);
 }
 
+TEST_F(HitEffectTest, TheBulletManagersFrameStepsTheHitEffectsUnlessSuspended) {
+    manager->Spawn(Hit());
+    ASSERT_EQ(manager->GetCount(), 1);
+    bullets->Update(1.0f);
+    EXPECT_FLOAT_EQ(manager->GetSlot(0).remaining, 2.0f);
+    bullets->Suspend(1);
+    bullets->Update(1.0f);
+    EXPECT_FLOAT_EQ(manager->GetSlot(0).remaining, 2.0f);
+    bullets->Suspend(0);
+    bullets->Update(2.5f);
+    EXPECT_EQ(manager->GetCount(), 0);
+}
+
 TEST_F(HitEffectTest, AHitOnABoneKeepsItsPlaceOnTheBone) {
     // One bone 2 m above the model's origin.
     void* block = ZKKR::GetDefaultHeap()->AllocateAligned(sizeof(MdlSkeleton), alignof(MdlSkeleton));
