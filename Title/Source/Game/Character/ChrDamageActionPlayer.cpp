@@ -254,7 +254,7 @@ void ChrDamageActionPlayer::ApplyReaction(const ChrReactionToApply& r) {
             break;
         }
         case 2: {
-            ChrGuardHitRecord guard;
+            ChrGuardHitRequest guard;
             guard.faceVector = {-r.direction.x, -r.direction.y, -r.direction.z, 0.0f};
             guard.pushVector = r.direction;
             guard.controlRow = r.controlRow;
@@ -274,7 +274,7 @@ void ChrDamageActionPlayer::ApplyReaction(const ChrReactionToApply& r) {
     }
 }
 
-void ChrDamageActionPlayer::ApplyGuardHit(const ChrGuardHitRecord& record) {
+void ChrDamageActionPlayer::ApplyGuardHit(const ChrGuardHitRequest& record) {
     using namespace ChrDamageActionPlayerDetail;
     if (m_character == nullptr || record.controlRow == nullptr) return;
     const Vector4 push = Horizontal(record.pushVector);
@@ -458,7 +458,7 @@ void ChrDamageActionPlayer::UpdatePlaying(zk_float32 dt) {
                 if (ChrMotionStateRecord* motion = m_character->GetMotionStateRecord())
                     motion->guardId = idWord;
             }
-            ChrGuardHitRecord guard;
+            ChrGuardHitRequest guard;
             guard.faceVector = {std::sin(yawA), 0.0f, std::cos(yawA), 0.0f};
             guard.pushVector = {-guard.faceVector.x, 0.0f, -guard.faceVector.z, 0.0f};
             guard.controlRow = controlRow;

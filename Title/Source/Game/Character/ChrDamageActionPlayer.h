@@ -31,7 +31,7 @@ struct ChrDamageActionRequest {
 };
 
 // A blocked hit for the guard controller.
-struct ChrGuardHitRecord {
+struct ChrGuardHitRequest {
     Vector4 faceVector = {0.0f, 0.0f, 1.0f, 0.0f};
     Vector4 pushVector = {0.0f, 0.0f, -1.0f, 0.0f};
     const void* controlRow = nullptr;
@@ -73,7 +73,7 @@ struct ChrReactionToApply {
 class ChrDamagePlayServices {
 public:
     virtual ~ChrDamagePlayServices() = default;
-    virtual void ApplyGuardHit(CharacterCtrl* character, const ChrGuardHitRecord& record,
+    virtual void ApplyGuardHit(CharacterCtrl* character, const ChrGuardHitRequest& record,
                                const Vector4& pushBase, zk_float32 delay, zk_float32 deceleration,
                                const Vector4& faceDirection) = 0;
     virtual void ZeroGuardPushBack(CharacterCtrl* character) = 0;
@@ -117,7 +117,7 @@ public:
     void SetHitStop(const void* controlRow);
     void UpdateHitStop(zk_float32 dt);
     void UpdateType12Time(zk_float32 dt);
-    void ApplyGuardHit(const ChrGuardHitRecord& record);
+    void ApplyGuardHit(const ChrGuardHitRequest& record);
 
     // The controller's overkill flag (set by the damage amounts).
     zk_uint8 overkill = 0;

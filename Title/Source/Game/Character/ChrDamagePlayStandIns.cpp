@@ -20,7 +20,7 @@ void SetChrDamagePlayServices(ChrDamagePlayServices* services) {
         services != nullptr ? services : &ChrDamagePlayStandInsDetail::Fallback();
 }
 
-void RecordingChrDamagePlayServices::ApplyGuardHit(CharacterCtrl* character, const ChrGuardHitRecord& record,
+void RecordingChrDamagePlayServices::ApplyGuardHit(CharacterCtrl* character, const ChrGuardHitRequest& record,
                                                    const Vector4& pushBase, zk_float32 delay,
                                                    zk_float32 deceleration, const Vector4& faceDirection) {
     (void)character;

@@ -12,13 +12,13 @@
 class RecordingChrDamagePlayServices : public ChrDamagePlayServices {
 public:
     struct GuardHit {
-        ChrGuardHitRecord record;
+        ChrGuardHitRequest record;
         Vector4 pushBase;
         zk_float32 delay = 0.0f;
         zk_float32 deceleration = 0.0f;
         Vector4 faceDirection;
     };
-    void ApplyGuardHit(CharacterCtrl* character, const ChrGuardHitRecord& record, const Vector4& pushBase,
+    void ApplyGuardHit(CharacterCtrl* character, const ChrGuardHitRequest& record, const Vector4& pushBase,
                        zk_float32 delay, zk_float32 deceleration, const Vector4& faceDirection) override;
     void ZeroGuardPushBack(CharacterCtrl* character) override;
     void UpdateGuardAndParry(CharacterCtrl* character, zk_float32 dt) override;

@@ -124,7 +124,7 @@ TEST_F(DamageTablesTest, SingleRowAndWholeTableLookUps) {
 
     ASSERT_TRUE(
         loader.Deliver(C::kDamageAdjustParam, {ChrParamRow(9, 344).I32(0, 99), ChrParamRow(12, 344)}));
-    ASSERT_TRUE(loader.Deliver(C::kDamageOverWriteParam, {ChrParamRow(0, 8), ChrParamRow(1, 8)}));
+    ASSERT_TRUE(loader.Deliver(C::kDamageOverWriteParam, {ChrParamRow(0, 27), ChrParamRow(1, 27)}));
     ASSERT_TRUE(loader.Deliver(C::kPoiseDamageParam, {ChrParamRow(1, 8)}));
     ASSERT_TRUE(loader.Deliver(C::kDamageEffectSeParam, {ChrParamRow(1, 8), ChrParamRow(2, 8)}));
     ASSERT_TRUE(loader.Deliver(C::kDamageEffectMaterialParam, {ChrParamRow(1, 8), ChrParamRow(2, 8)}));
