@@ -58,7 +58,7 @@ public:
         m_operator = &op;
         m_gameParamCalculator = &calculator;
         m_physicsCtrl = &physics;
-        physics.proxy = &proxy;
+        physics.PlaceProxy(&proxy);
         manipulator.Attach(this);
         op.SetManipulator(&manipulator);
         GetGaugeRecord()->SetLimits(100, 100, 0, 0);
