@@ -51,6 +51,8 @@ constexpr zk_int32 kSlotDodge = 10;
 constexpr zk_int32 kSlotRope = 41;
 
 constexpr zk_uint32 kBulletKind = 3;
+constexpr zk_uint32 kCommonRowSize = 876;
+constexpr zk_uint32 kCharacterRowSize = 320;
 
 zk_uint8 U8(const zk_uint8* row, zk_int32 offset) {
     return row[offset];
@@ -975,24 +977,49 @@ void ChrDamageActionCtrl::ComputeAttackPower(ChrAttackPower* power, const Damage
 void ChrDamageActionCtrl::ComputeDamage(ChrDamageValues* values, const DamageSource& source,
                                         const HitContext& context, const ReactionRequest& request,
                                         const ChrAttackPower& power) {
-    (void)values;
-    (void)source;
-    (void)context;
-    (void)request;
-    (void)power;
+    namespace D = ChrDamageActionCtrlDetail;
+    ChrDamageInputs& in = m_inputs;
+    in = ChrDamageInputs();
+    in.damageRow =
+        ChrRowBytes(source.damageRow, static_cast<zk_uint32>(DamageParamContainer::kDamageRowSize));
+    in.controlRow =
+        ChrRowBytes(source.controlRow, static_cast<zk_uint32>(DamageParamContainer::kDamageCtrlRowSize));
+    in.commonRow = ChrRowBytes(m_character->GetCommonRow(), D::kCommonRowSize);
+    in.characterRow = ChrRowBytes(m_character->GetMainRow(), D::kCharacterRowSize);
+    in.distanceFactor = context.distanceFactor;
+    in.currentHp = m_character->GetVitalValue();
+    in.maxHp = m_character->GetVitalLimit();
+    in.remote = context.remoteByte != 0;
+    in.inNoDamageState = GetChrDamageServices().IsInNoDamageState(m_character);
+    const ChrStatusRecord* status = m_character->GetStatusRecord();
+    in.down = D::Counter(status, D::kCounterDown) != 0;
+    in.onLadder = D::Flag(status, D::kStatusLadder);
+    in.guardSide = status != nullptr ? status->guardSide : 0;
+    in.guardResult = request.guardResult;
+    in.reactionKind = request.reactionKind;
+    in.backShield = request.backShieldByte != 0;
+    m_attackerColumn3 = context.rootCharacter != nullptr &&
+                        ChrType::GetTraits(context.rootCharacter->GetChrType()).column3 != 0;
+    // The defence block is the calculator's (no defence until it supplies one).
+    ChrDamageAmounts::ComputeDamage(*values, in, power, ChrDefenceBlock());
 }
 
 bool ChrDamageActionCtrl::ShouldApplyValues(const ReactionRequest& request,
                                             const ChrDamageValues& values) const {
-    (void)values;
-    return request.guardResult != kGuardResultNone && request.guardResult != kGuardResultParried;
+    return ChrDamageAmounts::ShouldApplyValues(request.guardResult, values,
+                                               m_character->GetOperatorModeFlag());
 }
 
 void ChrDamageActionCtrl::ApplyDamageValues(DamageResult* result, const ChrDamageValues& values,
                                             const HitContext& context) {
     (void)result;
-    (void)values;
     (void)context;
+    ChrDamageTargets targets;
+    targets.hp = m_character->GetHpHolder();
+    targets.status = m_character->GetStatusRecord();
+    ChrDamageApplyResult applied;
+    ChrDamageApply::ApplyDamageValues(applied, values, m_inputs, m_attackerColumn3, targets);
+    m_overkill = applied.overkill;
 }
 
 void ChrDamageActionCtrl::ApplyEquipmentDamage(const ReactionRequest& request,

@@ -14,13 +14,12 @@
 
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
 #include "ClassLibrary/Core/Math/ZKVector4.h"
+#include "Title/Source/Game/Character/ChrDamageAmounts.h"
 #include "Title/Source/Game/World/GameEntityHandle.h"
 
 class BulletObject;
 class CharacterCtrl;
 class GameEntity;
-struct ChrAttackPower;
-struct ChrDamageValues;
 
 // The record the character's damage intake hands to ReceiveHit.
 struct ChrDamageHitRecord {
@@ -290,4 +289,6 @@ protected:
     zk_int32 m_currentDamageType = 0;
     bool m_overkill = false;
     bool m_attackerColumn3 = false;
+    // The amounts' inputs of the hit being processed.
+    ChrDamageInputs m_inputs;
 };

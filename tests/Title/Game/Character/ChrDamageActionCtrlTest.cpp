@@ -183,6 +183,25 @@ TEST_F(DamageActionTest, AcceptedHitIsTakenAndPlayed) {
     EXPECT_EQ(ctrl.GetLastControlRowId(), kControlId);
 }
 
+TEST_F(DamageActionTest, TakenDamageIsAppliedByTheAmounts) {
+    ChrDamageHitRecord hit = Hit(attacker);
+    hit.directValue = 30.0f;
+    DamageResult result;
+    ctrl.ReceiveHit(&result, hit);
+    EXPECT_EQ(result.valuesApplied, 1);
+    EXPECT_GT(result.totalDamage, 0);
+    EXPECT_EQ(result.anyDamage, 1);
+    EXPECT_EQ(defender->GetVitalValue(), 100 - result.totalDamage);
+    // A guard result that applies nothing (parried) keeps the hit points.
+    services.parrySucceeds = true;
+    defender->status.requestCounters[32] = 1;
+    defender->main.U8(107, 1);
+    ctrl.ReceiveHit(&result, hit);
+    EXPECT_EQ(result.guardResult, kGuardResultParried);
+    EXPECT_EQ(result.valuesApplied, 0);
+    EXPECT_EQ(defender->GetVitalValue(), 70);
+}
+
 // Each case breaks one condition of an otherwise accepted hit; the result stays zero and nothing
 // is played.
 TEST_F(DamageActionTest, RefusedHitsLeaveTheResultZero) {
