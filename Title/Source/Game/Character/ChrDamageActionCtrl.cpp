@@ -157,14 +157,18 @@ bool IsAttackPowerSound(const ChrAttackPower& power) {
 ChrDamageActionCtrl::~ChrDamageActionCtrl() = default;
 
 bool ChrDamageActionCtrl::Initialise(CharacterCtrl* character) {
-    m_character = character;
-    m_lastDamageRowId = -1;
-    m_lastControlRowId = -1;
+    BindPlayer(character);
+    lastDamageRowId = -1;
+    lastControlRowId = -1;
     return character != nullptr;
 }
 
+void ChrDamageActionCtrl::Update(zk_float32 dt) {
+    if (m_character != nullptr && m_character->IsVitalAboveZero()) UpdatePlaying(dt);
+}
+
 void ChrDamageActionCtrl::Finalise() {
-    m_character = nullptr;
+    BindPlayer(nullptr);
 }
 
 GameEntity* ChrDamageActionCtrl::FindRootOwner(GameEntity* attacker) {
@@ -776,7 +780,7 @@ void ChrDamageActionCtrl::DecideReaction(ReactionDecision* decision, const Damag
         b = kGuardResultTaken;
         if (status != nullptr && status->deathRequestPending != 0)
             decision->killByte = 0;
-        else if (m_overkill)
+        else if (overkill != 0)
             a = 5;
         else if (context.staggerThrough != 0)
             a = 14;
@@ -828,7 +832,7 @@ zk_int32 ChrDamageActionCtrl::PickDeathMotion(zk_int32 level, const HitContext& 
     if (IsOnLadder(0)) return 80;
     if (IsOnRope(0)) return 120;
     if (context.staggerThrough != 0) return 170;
-    if (m_overkill) return 20;
+    if (overkill != 0) return 20;
     switch (level) {
         case 0:
         case 1:
@@ -1019,7 +1023,7 @@ void ChrDamageActionCtrl::ApplyDamageValues(DamageResult* result, const ChrDamag
     targets.status = m_character->GetStatusRecord();
     ChrDamageApplyResult applied;
     ChrDamageApply::ApplyDamageValues(applied, values, m_inputs, m_attackerColumn3, targets);
-    m_overkill = applied.overkill;
+    overkill = applied.overkill ? 1 : 0;
 }
 
 void ChrDamageActionCtrl::ApplyEquipmentDamage(const ReactionRequest& request,
@@ -1049,13 +1053,29 @@ void ChrDamageActionCtrl::PlayBlockEffect(const HitContext& context, zk_int32 ef
 
 void ChrDamageActionCtrl::ApplyReaction(const DamageSource& source, const HitContext& context,
                                         const ReactionDecision& decision, const ReactionRequest& request) {
-    (void)context;
-    (void)request;
-    if (decision.damageType != 0) m_currentDamageType = decision.damageType;
-    m_lastDamageRowId = source.damageRowId;
-    m_lastControlRowId = source.controlRowId;
+    ChrReactionToApply r;
+    r.guardResult = decision.guardResult;
+    r.damageRowId = source.damageRowId;
+    r.controlRowId = source.controlRowId;
+    r.damageRow = source.damageRow;
+    r.controlRow = source.controlRow;
+    r.direction = context.defenderSideDirection;
+    r.attacker = GameEntityHandle::FromEntity(context.attacker);
+    r.distanceFactor = context.distanceFactor;
+    r.speedKind = ComputeSpeedKind(source.damageRow, context);
+    r.type = decision.damageType;
+    r.staminaBreak = decision.staminaBreakByte;
+    r.guardBreak = decision.guardBreakByte;
+    r.level10 = decision.level10Byte;
+    r.staggerThrough = context.staggerThrough;
+    r.frontBack = request.frontBack;
+    r.requestAngle = request.angle;
+    r.guardKind = static_cast<zk_uint8>(GetChrDamageServices().GetGuardKind(m_character));
+    r.attackerIsColumn3 = m_attackerColumn3 ? 1 : 0;
+    r.catchDamageId = context.catchDamageId;
+    ChrDamageActionPlayer::ApplyReaction(r);
 }
 
 void ChrDamageActionCtrl::SetHitStop(const zk_uint8* controlRow) {
-    (void)controlRow;
+    ChrDamageActionPlayer::SetHitStop(controlRow);
 }

@@ -14,6 +14,7 @@
 
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
 #include "ClassLibrary/Core/Math/ZKVector4.h"
+#include "Title/Source/Game/Character/ChrDamageActionPlayer.h"
 #include "Title/Source/Game/Character/ChrDamageAmounts.h"
 #include "Title/Source/Game/World/GameEntityHandle.h"
 
@@ -167,7 +168,7 @@ struct ChrDefenderState {
     zk_uint8 broken = 0;
 };
 
-class ChrDamageActionCtrl {
+class ChrDamageActionCtrl : public ChrDamageActionPlayer {
 public:
     // Processing flags.
     enum : zk_int32 {
@@ -187,10 +188,12 @@ public:
     ChrDamageActionCtrl() = default;
     ChrDamageActionCtrl(const ChrDamageActionCtrl&) = delete;
     ChrDamageActionCtrl& operator=(const ChrDamageActionCtrl&) = delete;
-    virtual ~ChrDamageActionCtrl();
+    ~ChrDamageActionCtrl() override;
 
     virtual bool Initialise(CharacterCtrl* character);
     virtual void Finalise();
+    // The playing of the running reaction (while the character is alive).
+    virtual void Update(zk_float32 dt);
     // The whole processing of a new hit; the result starts zeroed and stays so when refused.
     virtual void ReceiveHit(DamageResult* result, const ChrDamageHitRecord& hit);
     // A hit decided on another machine, delivered with its source, context and attack power.
@@ -241,9 +244,9 @@ public:
     zk_float32 GetDurabilityRate(zk_uint8 weaponType) const;
 
     CharacterCtrl* GetCharacter() const { return m_character; }
-    zk_int32 GetLastDamageRowId() const { return m_lastDamageRowId; }
-    zk_int32 GetLastControlRowId() const { return m_lastControlRowId; }
-    bool WasOverkill() const { return m_overkill; }
+    zk_int32 GetLastDamageRowId() const { return lastDamageRowId; }
+    zk_int32 GetLastControlRowId() const { return lastControlRowId; }
+    bool WasOverkill() const { return overkill != 0; }
     bool WasAttackerColumn3() const { return m_attackerColumn3; }
 
     // What the character's action messages carry: the reaction state (4 bits), its flag, its
@@ -283,11 +286,6 @@ protected:
     void RecordHitHeight(const DamageSource& source, const HitContext& context);
     bool IsLocked(const zk_uint8* controlRow) const;
 
-    CharacterCtrl* m_character = nullptr;
-    zk_int32 m_lastDamageRowId = -1;
-    zk_int32 m_lastControlRowId = -1;
-    zk_int32 m_currentDamageType = 0;
-    bool m_overkill = false;
     bool m_attackerColumn3 = false;
     // The amounts' inputs of the hit being processed.
     ChrDamageInputs m_inputs;

@@ -88,7 +88,6 @@ public:
 // Records what the controller hands to the amounts and the playing.
 class RecordingDamageCtrl : public ChrDamageActionCtrl {
 public:
-    using ChrDamageActionCtrl::m_overkill;
     std::vector<ReactionDecision> reactions;
 
 protected:
@@ -453,7 +452,7 @@ TEST_F(DamageActionTest, DeadCharacterGetsOneDeathRequest) {
 
     ctrl.DecideReaction(&decision, source, context, request, ctrl.QueryDefenderState());
     EXPECT_EQ(decision.killByte, 0);
-    ctrl.m_overkill = true;
+    ctrl.overkill = 1;
     defender->status.deathRequestPending = 0;
     ctrl.DecideReaction(&decision, source, context, request, ctrl.QueryDefenderState());
     EXPECT_EQ(decision.damageType, 5);
