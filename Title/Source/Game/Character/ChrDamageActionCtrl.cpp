@@ -158,6 +158,7 @@ ChrDamageActionCtrl::~ChrDamageActionCtrl() = default;
 
 bool ChrDamageActionCtrl::Initialise(CharacterCtrl* character) {
     BindPlayer(character);
+    if (character != nullptr) m_guard.Initialize(character);
     lastDamageRowId = -1;
     lastControlRowId = -1;
     return character != nullptr;
@@ -168,6 +169,7 @@ void ChrDamageActionCtrl::Update(zk_float32 dt) {
 }
 
 void ChrDamageActionCtrl::Finalise() {
+    m_guard.Finalize();
     BindPlayer(nullptr);
 }
 
@@ -676,7 +678,7 @@ bool ChrDamageActionCtrl::TryGuard(const DamageSource& source, const Vector4& di
     namespace D = ChrDamageActionCtrlDetail;
     const zk_uint8 control3 = source.controlRow != nullptr ? D::U8(source.controlRow, 3) : 0;
     if (control3 == 2 || control3 == 3 || D::SlotActive(m_character, D::kSlotDodge)) return false;
-    return GetChrDamageServices().IsInGuardRange(m_character, direction);
+    return m_guard.IsInGuardRange(direction);
 }
 
 bool ChrDamageActionCtrl::IsCriticalPosition(const CharacterCtrl* attacker, const Vector4& direction) const {
@@ -954,8 +956,7 @@ void ChrDamageActionCtrl::ForwardGuardHit(const DamageSource& source, const HitC
                                           const ReactionRequest& request) {
     if (request.guardResult != kGuardResultGuarded || context.attackerBullet != nullptr) return;
     ChrDamageServices& services = GetChrDamageServices();
-    const zk_int32 kind =
-        ChrDamageActionCtrlDetail::GuardPoseBit(m_character) ? 6 : services.GetGuardKind(m_character);
+    const zk_int32 kind = ChrDamageActionCtrlDetail::GuardPoseBit(m_character) ? 6 : m_guard.GetGuardKind();
     services.RepelAttacker(m_character, context.rootCharacter, source.controlRow, kind);
 }
 
@@ -1070,7 +1071,7 @@ void ChrDamageActionCtrl::ApplyReaction(const DamageSource& source, const HitCon
     r.staggerThrough = context.staggerThrough;
     r.frontBack = request.frontBack;
     r.requestAngle = request.angle;
-    r.guardKind = static_cast<zk_uint8>(GetChrDamageServices().GetGuardKind(m_character));
+    r.guardKind = m_guard.GetGuardKind();
     r.attackerIsColumn3 = m_attackerColumn3 ? 1 : 0;
     r.catchDamageId = context.catchDamageId;
     ChrDamageActionPlayer::ApplyReaction(r);

@@ -16,6 +16,7 @@
 #include "ClassLibrary/Core/Math/ZKVector4.h"
 #include "Title/Source/Game/Character/ChrDamageActionPlayer.h"
 #include "Title/Source/Game/Character/ChrDamageAmounts.h"
+#include "Title/Source/Game/Character/ChrGuardActionCtrl.h"
 #include "Title/Source/Game/World/GameEntityHandle.h"
 
 class BulletObject;
@@ -248,6 +249,7 @@ public:
     zk_int32 GetLastControlRowId() const { return lastControlRowId; }
     bool WasOverkill() const { return overkill != 0; }
     bool WasAttackerColumn3() const { return m_attackerColumn3; }
+    ChrGuardActionCtrl* GetGuardCtrl() { return &m_guard; }
 
     // What the character's action messages carry: the reaction state (4 bits), its flag, its
     // angle (radians) and the three message words.
@@ -287,6 +289,8 @@ protected:
     bool IsLocked(const zk_uint8* controlRow) const;
 
     bool m_attackerColumn3 = false;
+    // The character's guard, set up and finalised with this controller.
+    ChrGuardActionCtrl m_guard;
     // The amounts' inputs of the hit being processed.
     ChrDamageInputs m_inputs;
 };

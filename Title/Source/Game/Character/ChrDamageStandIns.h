@@ -1,8 +1,8 @@
 // Recording stand-ins for what the damage reaction controller asks of neighbours that come later:
 // the no-damage and event-damage tests, the map line-of-sight test of the player-side attackers,
-// the grab, poise, break-meter, ramp, parry and guard controllers, the equipment-broken test, the
-// attacker's chance record, the bullet record of a bullet and the damage packet sender. One
-// object answers them all from public fields that tests set, and records what it was handed.
+// the grab, poise, break-meter, ramp and parry controllers, the guard's state byte and repel, the
+// equipment-broken test, the attacker's chance record, the bullet record of a bullet and the damage packet
+// sender. One object answers them all from public fields that tests set, and records what it was handed.
 //
 // Delete each part when the real one lands. Main thread only.
 #pragma once
@@ -35,12 +35,8 @@ public:
     virtual bool DecideParry(const CharacterCtrl* /*character*/, const GameEntity* /*attacker*/) const {
         return parrySucceeds;
     }
-    virtual bool IsInGuardRange(const CharacterCtrl* /*character*/, const Vector4& /*direction*/) const {
-        return inGuardRange;
-    }
-    // The guard controller's state byte (66) and guard kind.
+    // The guard controller's state byte (66).
     virtual zk_uint8 GetGuardState(const CharacterCtrl* /*character*/) const { return guardState; }
-    virtual zk_int32 GetGuardKind(const CharacterCtrl* /*character*/) const { return guardKind; }
     virtual bool IsEquipmentSlot10Broken(const CharacterCtrl* /*character*/) const { return slot10Broken; }
     virtual void RollChance(CharacterCtrl* attacker);
     virtual void ClearChanceSuccess(CharacterCtrl* attacker);
@@ -62,9 +58,7 @@ public:
     bool poiseAboveZero = false;
     bool breakMeterBroken = false;
     bool parrySucceeds = false;
-    bool inGuardRange = false;
     zk_uint8 guardState = 0;
-    zk_int32 guardKind = 0;
     bool slot10Broken = false;
     bool bulletHasRecord = true;
     zk_int32 bulletMode = 0;

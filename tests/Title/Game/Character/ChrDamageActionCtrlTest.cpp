@@ -413,15 +413,18 @@ TEST_F(DamageActionTest, CriticalResultPlaysTypeThirteenWithItsDirectionsTime) {
 }
 
 TEST_F(DamageActionTest, GuardedHitWithoutStaminaBreaksTheGuard) {
-    services.inGuardRange = true;
+    // A hit from straight ahead lies in the guard's range.
     defender->status.requestCounters[31] = 1;
+    ChrDamageHitRecord hit = Hit(attacker);
+    hit.hasDirection = 1;
+    hit.hitDirection = {0.0f, 0.0f, -1.0f, 0.0f};
     DamageResult result;
-    ctrl.ReceiveHit(&result, Hit(attacker));
+    ctrl.ReceiveHit(&result, hit);
     EXPECT_EQ(result.guardResult, kGuardResultGuarded);
 
     defender->GetGaugeRecord()->stamina.value = 0.0f;
     ctrl.reactions.clear();
-    ctrl.ReceiveHit(&result, Hit(attacker));
+    ctrl.ReceiveHit(&result, hit);
     EXPECT_EQ(result.guardResult, kGuardResultTaken);
     EXPECT_EQ(result.damageType, 10);
     ASSERT_EQ(ctrl.reactions.size(), 1u);
