@@ -168,7 +168,13 @@ void ChrDamageActionCtrl::Update(zk_float32 dt) {
     if (m_character != nullptr && m_character->IsVitalAboveZero()) UpdatePlaying(dt);
 }
 
+void ChrDamageActionCtrl::UpdateHitEffects(zk_float32 dt) {
+    (void)dt;
+    if (m_character != nullptr) m_hitEffects.Update(m_character->GetWorldMatrix());
+}
+
 void ChrDamageActionCtrl::Finalise() {
+    m_hitEffects.ReleaseAll();
     m_guard.Finalize();
     BindPlayer(nullptr);
 }

@@ -195,6 +195,8 @@ public:
     virtual void Finalise();
     // The playing of the running reaction (while the character is alive).
     virtual void Update(zk_float32 dt);
+    // The kept hit effects follow the character.
+    virtual void UpdateHitEffects(zk_float32 dt);
     // The whole processing of a new hit; the result starts zeroed and stays so when refused.
     virtual void ReceiveHit(DamageResult* result, const ChrDamageHitRecord& hit);
     // A hit decided on another machine, delivered with its source, context and attack power.
@@ -250,6 +252,7 @@ public:
     bool WasOverkill() const { return overkill != 0; }
     bool WasAttackerColumn3() const { return m_attackerColumn3; }
     ChrGuardActionCtrl* GetGuardCtrl() { return &m_guard; }
+    ChrKeptHitEffects* GetHitEffects() { return &m_hitEffects; }
 
     // What the character's action messages carry: the reaction state (4 bits), its flag, its
     // angle (radians) and the three message words.
@@ -289,8 +292,10 @@ protected:
     bool IsLocked(const zk_uint8* controlRow) const;
 
     bool m_attackerColumn3 = false;
-    // The character's guard, set up and finalised with this controller.
+    // The character's guard, set up and finalised with this controller, and the effects of recent
+    // hits that follow the character (released by Finalise and the destructor).
     ChrGuardActionCtrl m_guard;
+    ChrKeptHitEffects m_hitEffects;
     // The amounts' inputs of the hit being processed.
     ChrDamageInputs m_inputs;
 };

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <limits>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "Fixtures/ChrParamWriter.h"
@@ -199,6 +200,32 @@ TEST_F(DamageActionTest, TakenDamageIsAppliedByTheAmounts) {
     EXPECT_EQ(result.guardResult, kGuardResultParried);
     EXPECT_EQ(result.valuesApplied, 0);
     EXPECT_EQ(defender->GetVitalValue(), 70);
+}
+
+// Who drives the defender and the attacker, and whether the hit was decided elsewhere, choose the
+// processing flags (parry, values, effects, reaction, guard hit, critical again, network).
+TEST_F(DamageActionTest, ProcessingFlagsFollowWhoDrivesWhom) {
+    struct Case {
+        bool defenderDriven;
+        bool attackerDriven;
+        bool remote;
+        const char* flags;
+    };
+    const Case cases[] = {
+        {true, true, false, "1111101"},   {true, true, true, "1111101"},   {true, false, false, "0000000"},
+        {true, false, true, "1101101"},   {false, true, false, "1011111"}, {false, true, true, "0000000"},
+        {false, false, false, "0000000"}, {false, false, true, "0000000"},
+    };
+    for (const Case& c : cases) {
+        defender->op.SetModeFlags(c.defenderDriven, true);
+        attacker->op.SetModeFlags(c.attackerDriven, true);
+        ChrDamageHitRecord hit = Hit(attacker);
+        hit.remoteByte = c.remote ? 1 : 0;
+        const ChrDamageActionCtrl::ProcessingFlags flags = ctrl.ClassifyAttacker(attacker, attacker, hit);
+        std::string got;
+        for (bool f : flags.flag) got += f ? '1' : '0';
+        EXPECT_EQ(got, c.flags) << c.defenderDriven << c.attackerDriven << c.remote;
+    }
 }
 
 // Each case breaks one condition of an otherwise accepted hit; the result stays zero and nothing
