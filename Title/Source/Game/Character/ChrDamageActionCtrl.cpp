@@ -505,15 +505,14 @@ void ChrDamageActionCtrl::RequestReaction(ReactionRequest* request, const Damage
                                ? kGuardResultTaken
                                : ResolveGuard(request->damageType, flags, source, context);
     if (request->guardResult == kGuardResultNone) request->damageType = 0;
-    const zk_uint8 stagger = status != nullptr ? status->staggerByte : 0;
     switch (request->guardResult) {
         case kGuardResultTaken:
             request->reactionKind = 0;
-            request->staggerByte = stagger;
+            request->staggerByte = 1;
             break;
         case kGuardResultGuarded:
             request->reactionKind = 1;
-            request->staggerByte = stagger;
+            request->staggerByte = 1;
             break;
         case kGuardResultParried:
             request->reactionKind = 4;

@@ -228,6 +228,22 @@ TEST_F(DamageActionTest, ProcessingFlagsFollowWhoDrivesWhom) {
     }
 }
 
+TEST_F(DamageActionTest, AStaggeringHitRollsTheAttackersChance) {
+    DamageResult result;
+    ctrl.ReceiveHit(&result, Hit(attacker));
+    EXPECT_TRUE(services.chanceRolls.empty());
+    ASSERT_EQ(services.chanceClears.size(), 1u);
+    attacker->status.SetCondition(4, true);
+    ctrl.ReceiveHit(&result, Hit(attacker));
+    ASSERT_EQ(services.chanceRolls.size(), 1u);
+    EXPECT_EQ(services.chanceRolls[0], attacker);
+    // A hit with no effect (counter 73 without damage row byte 64 bit 0) staggers nobody.
+    defender->status.requestCounters[73] = 1;
+    ctrl.ReceiveHit(&result, Hit(attacker));
+    EXPECT_EQ(services.chanceRolls.size(), 1u);
+    EXPECT_EQ(services.chanceClears.size(), 2u);
+}
+
 // Each case breaks one condition of an otherwise accepted hit; the result stays zero and nothing
 // is played.
 TEST_F(DamageActionTest, RefusedHitsLeaveTheResultZero) {
