@@ -102,6 +102,97 @@ zk_float32 ChrDamageAmounts::GetAttackKindRate(const ChrDamageInputs& in) {
     }
 }
 
+void ChrDamageAmounts::ComputeAttackPower(ChrAttackPower& out, const ChrDamageInputs& in,
+                                          const ChrAttackPowerInputs& hit) {
+    using ChrDamageAmountsDetail::Rate;
+    out = ChrAttackPower{};
+    for (zk_int32 i = 0; i < 5; ++i)
+        out[ChrAttackPower::kAttack + i] = hit.attack[i] * hit.powerScale * hit.attackFactors[i];
+    out[ChrAttackPower::kDirect] = hit.direct * hit.attackFactors[5];
+    for (zk_int32 i = 0; i < 7; ++i) {
+        out[ChrAttackPower::kBuildUp + i] =
+            hit.powerScale * hit.buildUps[i] * in.factors->GetBuildUpFactor(i);
+    }
+    const zk_float32 rateScale = in.controlRow.F32(8) * 0.01f;
+    for (zk_int32 i = 0; i < 8; ++i) out[ChrAttackPower::kPenetration + i] = hit.penetration[i] * rateScale;
+    for (zk_int32 i = 0; i < 5; ++i) out[ChrAttackPower::kFurther + i] = hit.further[i] * rateScale;
+    out[ChrAttackPower::kStaminaAttack] = static_cast<zk_float32>(in.damageRow.U16(36));
+    out[ChrAttackPower::kBreakAttack] = hit.breakValue * hit.rootBreakFactor * Rate(hit.attackerRates, 2) *
+                                        Rate(in.rateRecord, 1) *
+                                        static_cast<zk_float32>(in.controlRow.U16(20));
+    out[ChrAttackPower::kPoiseBonus] = static_cast<zk_float32>(hit.poiseBonus);
+    out[ChrAttackPower::kAttackerPoiseFactor] = hit.attackerPoiseFactor;
+
+    zk_float32 a = hit.rootIsMapEntity ? in.characterRow.F32(232) : hit.actionFactor;
+    if (hit.f170) a *= in.commonRow.F32(620);
+    zk_float32 defenceScale = hit.damageTakenMultiplier * a;
+    if (hit.hasHpHolder && !(hit.hpPercent > static_cast<zk_float32>(hit.lowHpThreshold))) {
+        defenceScale *= hit.lowHpMultiplier;
+    }
+    out[ChrAttackPower::kWeaponTypeRate] =
+        hit.weaponTypeRate * hit.speedFactor * defenceScale * Rate(hit.attackerRates, 0);
+    out[ChrAttackPower::kCarried] = hit.carried[0];
+    out[ChrAttackPower::kCarried + 1] = hit.carried[1];
+    out[ChrAttackPower::kStaminaScale] =
+        Rate(hit.attackerRates, 1) * hit.rootBreakFactor * Rate(in.rateRecord, 0) * hit.staminaScale;
+    out[ChrAttackPower::kStaminaWeight] = hit.staminaWeight;
+    out[ChrAttackPower::kChance] = (hit.staggerByte && hit.chanceSuccess) ? 1.0f : 0.0f;
+    out.rateRecord = in.rateRecord;
+}
+
+Vector4 ChrDamageAmounts::GetAttackDirection(const ChrRowBytes& damageRow, zk_int32 kind,
+                                             const ChrAttackDirectionInputs& in) {
+    constexpr zk_float32 kRadiansPerDegree = 0.017453292f;
+    constexpr zk_float32 kPitchLimit = 1.5550884f;
+    Vector4 d = in.facing;
+    switch (kind) {
+        case 0:
+        case 1: {
+            const bool has = kind == 0 ? in.hasRootOwner : in.hasAttacker;
+            const Vector4& to = kind == 0 ? in.rootOwnerPosition : in.attackerPosition;
+            if (has) d = {to.x - in.position.x, to.y - in.position.y, to.z - in.position.z, 0.0f};
+            break;
+        }
+        case 2: {
+            if (!in.hasRootOwner) break;
+            const zk_float32 yaw = (static_cast<zk_float32>(damageRow.I16(68)) + 180.0f) * kRadiansPerDegree;
+            zk_float32 pitch = -static_cast<zk_float32>(damageRow.I8(70)) * kRadiansPerDegree;
+            if (pitch > kPitchLimit) pitch = kPitchLimit;
+            if (pitch < -kPitchLimit) pitch = -kPitchLimit;
+            const Vector4& f = in.rootOwnerFacing;
+            const zk_float32 c = std::cos(yaw);
+            const zk_float32 s = std::sin(yaw);
+            Vector4 h = {f.x * c + f.z * s, 0.0f, f.z * c - f.x * s, 0.0f};
+            const zk_float32 length = std::sqrt(h.x * h.x + h.z * h.z);
+            if (length > 0.0f) {
+                h.x /= length;
+                h.z /= length;
+            }
+            d = {h.x * std::cos(pitch), std::sin(pitch), h.z * std::cos(pitch), 0.0f};
+            break;
+        }
+        case 3: {
+            const Vector4& v = in.secondDirection;
+            if (in.hasSecondDirection && (v.x != 0.0f || v.y != 0.0f || v.z != 0.0f)) {
+                d = {-v.x, -v.y, -v.z, 0.0f};
+            } else if (in.hasDirection) {
+                d = in.hitDirection;
+            }
+            break;
+        }
+        default:
+            break;
+    }
+    d.w = 0.0f;
+    const zk_float32 length = std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z);
+    if (length > 0.0f) {
+        d.x /= length;
+        d.y /= length;
+        d.z /= length;
+    }
+    return d;
+}
+
 zk_int32 ChrDamageAmounts::SumDamage(ChrDamageValues& out, const ChrDamageInputs& in,
                                      const ChrAttackPower& power, const ChrDefenceBlock& defence) {
     using ChrDamageAmountsDetail::Clamp01;
@@ -265,6 +356,16 @@ void ChrDamageApply::ApplyDamageValues(ChrDamageApplyResult& result, const ChrDa
     if (targets.buildUps) {
         for (const zk_int32 kind : kBuildUpOrder) targets.buildUps->AddBuildUp(kind, values.buildUps[kind]);
     }
+}
+
+ChrEquipDamageRecord::~ChrEquipDamageRecord() = default;
+
+void ChrDamageApply::ApplyEquipmentDamage(ChrEquipDamageRecord* record, const ChrDamageInputs& in,
+                                          const ChrDamageValues& values) {
+    if (!record || record->IsBusy()) return;
+    zk_float32 value = values.equipment;
+    if (in.backShield) value = record->ConvertBackShield(value * in.factors->GetBackShieldFactor());
+    record->TakeDamage(value, in.guardResult);
 }
 
 // ---- Hit effects
