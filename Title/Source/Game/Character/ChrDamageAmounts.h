@@ -97,8 +97,10 @@ struct ChrDamageValues {
     zk_int32 bodyPart = -1;
 };
 
-// The calculator factors an amount reads. The base answers the neutral values (factor and divisor
-// 1.0, no guard stability, no poise damage); the character's calculator replaces them.
+// The calculator factors an amount reads (build-up factor and divisor, guard stability, poise
+// damage, back-shield factor). The base answers the neutral values (factors and divisors 1.0, no
+// guard stability, no poise damage); it stands in for the character's calculator, which replaces
+// it once it computes them (delete the neutral answers then).
 class ChrDamageFactors {
 public:
     virtual ~ChrDamageFactors();

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <utility>
 #include <vector>
 
@@ -612,4 +613,29 @@ TEST(ChrDamageAmounts, EquipmentDamageSkipsABusyRecordAndConvertsBackShieldValue
     ChrDamageApply::ApplyEquipmentDamage(nullptr, in, v);
     const std::vector<std::pair<zk_int32, zk_float32>> expected = {{2, 8.0f}, {2, 1004.0f}};
     EXPECT_EQ(record.taken, expected);
+}
+
+TEST(ChrDamageAmounts, ANonFiniteOrHugeTotalSaturatesInsteadOfOverflowing) {
+    Rows rows;
+    ChrDamageInputs in = rows.Inputs();
+    struct Case {
+        zk_float32 direct;
+        zk_int32 expected;
+    };
+    const Case cases[] = {{std::numeric_limits<zk_float32>::infinity(), std::numeric_limits<zk_int32>::max()},
+                          {-3.0e38f, std::numeric_limits<zk_int32>::min()},
+                          {std::numeric_limits<zk_float32>::quiet_NaN(), 0},
+                          {2147483648.0f, std::numeric_limits<zk_int32>::max()}};
+    for (const Case& c : cases) {
+        ChrAttackPower p = Power();
+        p[ChrAttackPower::kDirect] = c.direct;
+        ChrDamageValues v;
+        EXPECT_EQ(ChrDamageAmounts::SumDamage(v, in, p, ChrDefenceBlock{}), c.expected) << c.direct;
+    }
+    // A zero defence divisor makes an infinite kind value, not an undefined total.
+    in.defenceDivisors[0] = 0.0f;
+    ChrAttackPower p = Power();
+    p[ChrAttackPower::kAttack] = 10.0f;
+    ChrDamageValues v;
+    EXPECT_EQ(ChrDamageAmounts::SumDamage(v, in, p, ChrDefenceBlock{}), std::numeric_limits<zk_int32>::max());
 }
