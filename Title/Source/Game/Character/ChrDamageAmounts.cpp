@@ -6,6 +6,7 @@
 
 #include "ClassLibrary/Core/Util/ZKByteOrder.h"
 #include "Title/Source/Game/Character/ChrBodyStandIns.h"
+#include "Title/Source/Game/Character/ChrGameParamCalculator.h"
 #include "Title/Source/Game/Character/ChrStaminaCtrl.h"
 #include "Title/Source/Game/Character/ChrStatusRecord.h"
 
@@ -271,6 +272,22 @@ zk_float32 ChrDamageAmounts::ComputePoiseDamage(const ChrDamageInputs& in, const
                              in.factors->GetPoiseDamage(static_cast<zk_float32>(values.totalDamage));
     return (in.controlRow.F32(160) * power[ChrAttackPower::kAttackerPoiseFactor] + bonus) *
            ChrDamageAmountsDetail::Rate(in.rateRecord, 4);
+}
+
+void ChrDamageAmounts::FillDefenceBlock(ChrDefenceBlock& out, const ChrGameParamCalculator* calculator,
+                                        const ChrDamageInputs& in, const zk_float32* guardCutRates) {
+    out = ChrDefenceBlock{};
+    if (calculator) {
+        zk_float32 block[kChrDamageTypeCount];
+        calculator->GetDefenceBlock(block, in.controlRow.I8(0));
+        for (zk_int32 i = 0; i < kChrDamageTypeCount; ++i) out[ChrDefenceBlock::kDefence + i] = block[i];
+        calculator->GetCutRateBlock(block);
+        for (zk_int32 i = 0; i < kChrDamageTypeCount; ++i) out[ChrDefenceBlock::kCutRate + i] = block[i];
+    }
+    if (in.guardResult == 2 && guardCutRates) {
+        for (zk_int32 i = 0; i < kChrDamageTypeCount; ++i)
+            out[ChrDefenceBlock::kGuardCutRate + i] = guardCutRates[i];
+    }
 }
 
 void ChrDamageAmounts::ComputeDamage(ChrDamageValues& out, const ChrDamageInputs& in,

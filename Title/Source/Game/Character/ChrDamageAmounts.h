@@ -15,6 +15,7 @@
 #include "ClassLibrary/Core/Math/ZKVector4.h"
 #include "Title/Source/Game/Character/SfxCtrlStandIns.h"
 
+class ChrGameParamCalculator;
 class ChrHpHolder;
 class ChrStaminaCtrl;
 struct ChrStatusRecord;
@@ -250,6 +251,11 @@ struct ChrDamageAmounts {
     static zk_float32 ComputeBreakDamage(const ChrDamageInputs& in, const ChrAttackPower& power);
     static zk_float32 ComputePoiseDamage(const ChrDamageInputs& in, const ChrAttackPower& power,
                                          const ChrDamageValues& values);
+    // The defence block from the calculator: defences for the control row's attack kind and cut
+    // rates; the guard cut rates (13 entries, from the guarding hand's weapon) only for a guarded
+    // hit (request guard result 2), else zero. A null calculator leaves defences and cut rates 0.
+    static void FillDefenceBlock(ChrDefenceBlock& out, const ChrGameParamCalculator* calculator,
+                                 const ChrDamageInputs& in, const zk_float32* guardCutRates);
     // Every value from the defence block the calculator gave (cut rates 0-4 forced to 1.0 while the
     // back-shield byte is set).
     static void ComputeDamage(ChrDamageValues& out, const ChrDamageInputs& in, const ChrAttackPower& power,

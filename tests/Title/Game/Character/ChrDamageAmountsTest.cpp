@@ -13,6 +13,7 @@
 
 #include "Fixtures/ChrParamWriter.h"
 #include "Title/Source/Game/Character/ChrBodyStandIns.h"
+#include "Title/Source/Game/Character/ChrGameParamCalculator.h"
 #include "Title/Source/Game/Character/ChrStatusRecord.h"
 
 namespace ChrDamageAmountsTestDetail {
@@ -638,4 +639,35 @@ TEST(ChrDamageAmounts, ANonFiniteOrHugeTotalSaturatesInsteadOfOverflowing) {
     p[ChrAttackPower::kAttack] = 10.0f;
     ChrDamageValues v;
     EXPECT_EQ(ChrDamageAmounts::SumDamage(v, in, p, ChrDefenceBlock{}), std::numeric_limits<zk_int32>::max());
+}
+
+TEST(ChrDamageAmounts, TheDefenceBlockTakesGuardCutRatesOnlyForAGuardedHit) {
+    class Calculator : public ChrGameParamCalculator {
+    public:
+        void GetDefenceBlock(zk_float32 (&out)[kChrDamageTypeCount], zk_int32 kind) const override {
+            for (zk_int32 i = 0; i < kChrDamageTypeCount; ++i)
+                out[i] = static_cast<zk_float32>(kind * 100 + i);
+        }
+        void GetCutRateBlock(zk_float32 (&out)[kChrDamageTypeCount]) const override {
+            for (zk_int32 i = 0; i < kChrDamageTypeCount; ++i) out[i] = 0.01f * static_cast<zk_float32>(i);
+        }
+    };
+    Rows rows;
+    rows.control.U8(0, 2);
+    ChrDamageInputs in = rows.Inputs();
+    const Calculator calculator;
+    zk_float32 guardCuts[kChrDamageTypeCount];
+    for (zk_int32 i = 0; i < kChrDamageTypeCount; ++i) guardCuts[i] = 0.5f;
+    ChrDefenceBlock d;
+    in.guardResult = 1;
+    ChrDamageAmounts::FillDefenceBlock(d, &calculator, in, guardCuts);
+    EXPECT_EQ(d[ChrDefenceBlock::kDefence + 12], 212.0f);
+    EXPECT_FLOAT_EQ(d[ChrDefenceBlock::kCutRate + 3], 0.03f);
+    EXPECT_EQ(d[ChrDefenceBlock::kGuardCutRate], 0.0f);
+    in.guardResult = 2;
+    ChrDamageAmounts::FillDefenceBlock(d, &calculator, in, guardCuts);
+    EXPECT_EQ(d[ChrDefenceBlock::kGuardCutRate + 12], 0.5f);
+    ChrDamageAmounts::FillDefenceBlock(d, nullptr, in, nullptr);
+    EXPECT_EQ(d[ChrDefenceBlock::kDefence], 0.0f);
+    EXPECT_EQ(d[ChrDefenceBlock::kGuardCutRate], 0.0f);
 }
