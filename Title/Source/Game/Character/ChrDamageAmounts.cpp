@@ -7,8 +7,22 @@
 #include "ClassLibrary/Core/Util/ZKByteOrder.h"
 #include "Title/Source/Game/Character/ChrBodyStandIns.h"
 #include "Title/Source/Game/Character/ChrGameParamCalculator.h"
+#include "Title/Source/Game/Character/ChrParamTables.h"
 #include "Title/Source/Game/Character/ChrStaminaCtrl.h"
 #include "Title/Source/Game/Character/ChrStatusRecord.h"
+#include "Title/Source/Game/World/Hit/DamageParamContainer.h"
+
+// The tables refuse rows shorter than what is read here, so a row found there can be handed over
+// with the lengths of ChrDamageRowReads.
+static_assert(ChrDamageRowReads::kDamageRowBytes <= DamageParamContainer::kDamageRowSize &&
+                  ChrDamageRowReads::kControlRowBytes <= DamageParamContainer::kDamageCtrlRowSize,
+              "damage and control rows must cover the amounts' reads");
+static_assert(
+    ChrDamageRowReads::kCommonRowBytes <= GetChrParamRequiredRowSize(ChrParamSlot::ChrCommonParam) &&
+        ChrDamageRowReads::kCommonRowBytes <= GetChrParamRequiredRowSize(ChrParamSlot::EnemyCommonParam) &&
+        ChrDamageRowReads::kCharacterRowBytes <= GetChrParamRequiredRowSize(ChrParamSlot::ChrParam) &&
+        ChrDamageRowReads::kCharacterRowBytes <= GetChrParamRequiredRowSize(ChrParamSlot::EnemyParam),
+    "character rows must cover the amounts' reads");
 
 namespace ChrDamageAmountsDetail {
 
