@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "ClassLibrary/Core/Util/ZKByteOrder.h"
+#include "Title/Source/Game/Character/CharacterCtrl.h"
 #include "Title/Source/Game/Character/ChrBodyStandIns.h"
 #include "Title/Source/Game/Character/ChrGameParamCalculator.h"
 #include "Title/Source/Game/Character/ChrParamTables.h"
@@ -114,6 +115,20 @@ zk_float32 ChrDamageAmounts::GetAttackKindRate(const ChrDamageInputs& in) {
             return in.commonRow.F32(632);
         default:
             return 1.0f;
+    }
+}
+
+void ChrDamageAmounts::ReadDefender(ChrDamageInputs& in, CharacterCtrl* defender) {
+    if (!defender) return;
+    in.commonRow = ChrRowBytes(defender->GetCommonRow(), ChrDamageRowReads::kCommonRowBytes);
+    in.characterRow = ChrRowBytes(defender->GetMainRow(), ChrDamageRowReads::kCharacterRowBytes);
+    ChrHpHolder* hp = defender->GetHpHolder();
+    in.currentHp = hp->GetHp();
+    in.maxHp = hp->GetMaxHp();
+    if (const ChrStatusRecord* status = defender->GetStatusRecord()) {
+        in.down = status->requestCounters[kCounterDown] != 0;
+        in.onLadder = status->GetStatusFlag(kFlagLadder);
+        in.guardSide = status->guardSide;
     }
 }
 

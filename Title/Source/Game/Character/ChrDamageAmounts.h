@@ -15,6 +15,7 @@
 #include "ClassLibrary/Core/Math/ZKVector4.h"
 #include "Title/Source/Game/Character/SfxCtrlStandIns.h"
 
+class CharacterCtrl;
 class ChrGameParamCalculator;
 class ChrHpHolder;
 class ChrStaminaCtrl;
@@ -231,9 +232,15 @@ struct ChrAttackDirectionInputs {
 // The amounts themselves, as the damage reaction controller calls them.
 struct ChrDamageAmounts {
     static constexpr zk_float32 kTurnBlendDegrees = 30.0f;
+    static constexpr zk_int32 kCounterDown = 73;
+    static constexpr zk_int32 kFlagLadder = 66;
 
     // Common float 624, 628 or 632 for control row kind 0, 1, 2; 1.0 otherwise.
     static zk_float32 GetAttackKindRate(const ChrDamageInputs& in);
+    // The defender's part of the inputs: its common and character rows (the tables guarantee the
+    // lengths read), hit points and maximum, request counter 73 (down), status flag 66 (ladder) and
+    // guard side. Nothing changes for a null character.
+    static void ReadDefender(ChrDamageInputs& in, CharacterCtrl* defender);
     // Fills the 37 words from the hit, the rows and the characters' factors.
     static void ComputeAttackPower(ChrAttackPower& out, const ChrDamageInputs& in,
                                    const ChrAttackPowerInputs& hit);

@@ -11,7 +11,9 @@
 #include <utility>
 #include <vector>
 
+#include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
 #include "Fixtures/ChrParamWriter.h"
+#include "Title/Source/Game/Character/CharacterCtrl.h"
 #include "Title/Source/Game/Character/ChrBodyStandIns.h"
 #include "Title/Source/Game/Character/ChrGameParamCalculator.h"
 #include "Title/Source/Game/Character/ChrStatusRecord.h"
@@ -670,4 +672,34 @@ TEST(ChrDamageAmounts, TheDefenceBlockTakesGuardCutRatesOnlyForAGuardedHit) {
     ChrDamageAmounts::FillDefenceBlock(d, nullptr, in, nullptr);
     EXPECT_EQ(d[ChrDefenceBlock::kDefence], 0.0f);
     EXPECT_EQ(d[ChrDefenceBlock::kGuardCutRate], 0.0f);
+}
+
+TEST(ChrDamageAmounts, TheDefenderGivesItsRowsHitPointsAndStatus) {
+    class Defender : public CharacterCtrl {
+    public:
+        Defender() : CharacterCtrl(ZKKR::GetDefaultHeap(), 3, 1) {
+            m_statusRecord = &status;
+            GetGaugeRecord()->SetLimits(80, 100, 0, 0);
+            SetParamRows(main.data.data(), common.data.data(), nullptr);
+        }
+        ~Defender() override { m_statusRecord = nullptr; }
+        ChrStatusRecord status;
+        ChrParamRow main{0, 320};
+        ChrParamRow common{0, 876};
+    };
+    Defender defender;
+    defender.common.F32(624, 0.25f);
+    defender.main.F32(296, 12.0f);
+    defender.status.requestCounters[ChrDamageAmounts::kCounterDown] = 1;
+    defender.status.SetStatusFlag(ChrDamageAmounts::kFlagLadder, true);
+    defender.status.guardSide = 2;
+    ChrDamageInputs in;
+    ChrDamageAmounts::ReadDefender(in, &defender);
+    EXPECT_EQ(in.commonRow.F32(624), 0.25f);
+    EXPECT_EQ(in.characterRow.F32(296), 12.0f);
+    EXPECT_EQ(in.currentHp, defender.GetHpHolder()->GetHp());
+    EXPECT_EQ(in.maxHp, defender.GetHpHolder()->GetMaxHp());
+    EXPECT_TRUE(in.down);
+    EXPECT_TRUE(in.onLadder);
+    EXPECT_EQ(in.guardSide, 2);
 }
