@@ -5,9 +5,25 @@
 #include <limits>
 
 #include "ClassLibrary/Core/Util/ZKByteOrder.h"
+#include "Title/Source/Game/Character/CharacterCtrl.h"
 #include "Title/Source/Game/Character/ChrBodyStandIns.h"
+#include "Title/Source/Game/Character/ChrGameParamCalculator.h"
+#include "Title/Source/Game/Character/ChrParamTables.h"
 #include "Title/Source/Game/Character/ChrStaminaCtrl.h"
 #include "Title/Source/Game/Character/ChrStatusRecord.h"
+#include "Title/Source/Game/World/Hit/DamageParamContainer.h"
+
+// The tables refuse rows shorter than what is read here, so a row found there can be handed over
+// with the lengths of ChrDamageRowReads.
+static_assert(ChrDamageRowReads::kDamageRowBytes <= DamageParamContainer::kDamageRowSize &&
+                  ChrDamageRowReads::kControlRowBytes <= DamageParamContainer::kDamageCtrlRowSize,
+              "damage and control rows must cover the amounts' reads");
+static_assert(
+    ChrDamageRowReads::kCommonRowBytes <= GetChrParamRequiredRowSize(ChrParamSlot::ChrCommonParam) &&
+        ChrDamageRowReads::kCommonRowBytes <= GetChrParamRequiredRowSize(ChrParamSlot::EnemyCommonParam) &&
+        ChrDamageRowReads::kCharacterRowBytes <= GetChrParamRequiredRowSize(ChrParamSlot::ChrParam) &&
+        ChrDamageRowReads::kCharacterRowBytes <= GetChrParamRequiredRowSize(ChrParamSlot::EnemyParam),
+    "character rows must cover the amounts' reads");
 
 namespace ChrDamageAmountsDetail {
 
@@ -102,6 +118,111 @@ zk_float32 ChrDamageAmounts::GetAttackKindRate(const ChrDamageInputs& in) {
     }
 }
 
+void ChrDamageAmounts::ReadDefender(ChrDamageInputs& in, CharacterCtrl* defender) {
+    if (!defender) return;
+    in.commonRow = ChrRowBytes(defender->GetCommonRow(), ChrDamageRowReads::kCommonRowBytes);
+    in.characterRow = ChrRowBytes(defender->GetMainRow(), ChrDamageRowReads::kCharacterRowBytes);
+    ChrHpHolder* hp = defender->GetHpHolder();
+    in.currentHp = hp->GetHp();
+    in.maxHp = hp->GetMaxHp();
+    if (const ChrStatusRecord* status = defender->GetStatusRecord()) {
+        in.down = status->requestCounters[kCounterDown] != 0;
+        in.onLadder = status->GetStatusFlag(kFlagLadder);
+        in.guardSide = status->guardSide;
+    }
+}
+
+void ChrDamageAmounts::ComputeAttackPower(ChrAttackPower& out, const ChrDamageInputs& in,
+                                          const ChrAttackPowerInputs& hit) {
+    using ChrDamageAmountsDetail::Rate;
+    out = ChrAttackPower{};
+    for (zk_int32 i = 0; i < 5; ++i)
+        out[ChrAttackPower::kAttack + i] = hit.attack[i] * hit.powerScale * hit.attackFactors[i];
+    out[ChrAttackPower::kDirect] = hit.direct * hit.attackFactors[5];
+    for (zk_int32 i = 0; i < 7; ++i) {
+        out[ChrAttackPower::kBuildUp + i] =
+            hit.powerScale * hit.buildUps[i] * in.factors->GetBuildUpFactor(i);
+    }
+    const zk_float32 rateScale = in.controlRow.F32(8) * 0.01f;
+    for (zk_int32 i = 0; i < 8; ++i) out[ChrAttackPower::kPenetration + i] = hit.penetration[i] * rateScale;
+    for (zk_int32 i = 0; i < 5; ++i) out[ChrAttackPower::kFurther + i] = hit.further[i] * rateScale;
+    out[ChrAttackPower::kStaminaAttack] = static_cast<zk_float32>(in.damageRow.U16(36));
+    out[ChrAttackPower::kBreakAttack] = hit.breakValue * hit.rootBreakFactor * Rate(hit.attackerRates, 2) *
+                                        Rate(in.rateRecord, 1) *
+                                        static_cast<zk_float32>(in.controlRow.U16(20));
+    out[ChrAttackPower::kPoiseBonus] = static_cast<zk_float32>(hit.poiseBonus);
+    out[ChrAttackPower::kAttackerPoiseFactor] = hit.attackerPoiseFactor;
+
+    zk_float32 a = hit.rootIsMapEntity ? in.characterRow.F32(232) : hit.actionFactor;
+    if (hit.f170) a *= in.commonRow.F32(620);
+    zk_float32 defenceScale = hit.damageTakenMultiplier * a;
+    if (hit.hasHpHolder && !(hit.hpPercent > static_cast<zk_float32>(hit.lowHpThreshold))) {
+        defenceScale *= hit.lowHpMultiplier;
+    }
+    out[ChrAttackPower::kWeaponTypeRate] =
+        hit.weaponTypeRate * hit.speedFactor * defenceScale * Rate(hit.attackerRates, 0);
+    out[ChrAttackPower::kCarried] = hit.carried[0];
+    out[ChrAttackPower::kCarried + 1] = hit.carried[1];
+    out[ChrAttackPower::kStaminaScale] =
+        Rate(hit.attackerRates, 1) * hit.rootBreakFactor * Rate(in.rateRecord, 0) * hit.staminaScale;
+    out[ChrAttackPower::kStaminaWeight] = hit.staminaWeight;
+    out[ChrAttackPower::kChance] = (hit.staggerByte && hit.chanceSuccess) ? 1.0f : 0.0f;
+    out.rateRecord = in.rateRecord;
+}
+
+Vector4 ChrDamageAmounts::GetAttackDirection(const ChrRowBytes& damageRow, zk_int32 kind,
+                                             const ChrAttackDirectionInputs& in) {
+    constexpr zk_float32 kRadiansPerDegree = 0.017453292f;
+    constexpr zk_float32 kPitchLimit = 1.5550884f;
+    Vector4 d = in.facing;
+    switch (kind) {
+        case 0:
+        case 1: {
+            const bool has = kind == 0 ? in.hasRootOwner : in.hasAttacker;
+            const Vector4& to = kind == 0 ? in.rootOwnerPosition : in.attackerPosition;
+            if (has) d = {to.x - in.position.x, to.y - in.position.y, to.z - in.position.z, 0.0f};
+            break;
+        }
+        case 2: {
+            if (!in.hasRootOwner) break;
+            const zk_float32 yaw = (static_cast<zk_float32>(damageRow.I16(68)) + 180.0f) * kRadiansPerDegree;
+            zk_float32 pitch = -static_cast<zk_float32>(damageRow.I8(70)) * kRadiansPerDegree;
+            if (pitch > kPitchLimit) pitch = kPitchLimit;
+            if (pitch < -kPitchLimit) pitch = -kPitchLimit;
+            const Vector4& f = in.rootOwnerFacing;
+            const zk_float32 c = std::cos(yaw);
+            const zk_float32 s = std::sin(yaw);
+            Vector4 h = {f.x * c + f.z * s, 0.0f, f.z * c - f.x * s, 0.0f};
+            const zk_float32 length = std::sqrt(h.x * h.x + h.z * h.z);
+            if (length > 0.0f) {
+                h.x /= length;
+                h.z /= length;
+            }
+            d = {h.x * std::cos(pitch), std::sin(pitch), h.z * std::cos(pitch), 0.0f};
+            break;
+        }
+        case 3: {
+            const Vector4& v = in.secondDirection;
+            if (in.hasSecondDirection && (v.x != 0.0f || v.y != 0.0f || v.z != 0.0f)) {
+                d = {-v.x, -v.y, -v.z, 0.0f};
+            } else if (in.hasDirection) {
+                d = in.hitDirection;
+            }
+            break;
+        }
+        default:
+            break;
+    }
+    d.w = 0.0f;
+    const zk_float32 length = std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z);
+    if (length > 0.0f) {
+        d.x /= length;
+        d.y /= length;
+        d.z /= length;
+    }
+    return d;
+}
+
 zk_int32 ChrDamageAmounts::SumDamage(ChrDamageValues& out, const ChrDamageInputs& in,
                                      const ChrAttackPower& power, const ChrDefenceBlock& defence) {
     using ChrDamageAmountsDetail::Clamp01;
@@ -180,6 +301,22 @@ zk_float32 ChrDamageAmounts::ComputePoiseDamage(const ChrDamageInputs& in, const
                              in.factors->GetPoiseDamage(static_cast<zk_float32>(values.totalDamage));
     return (in.controlRow.F32(160) * power[ChrAttackPower::kAttackerPoiseFactor] + bonus) *
            ChrDamageAmountsDetail::Rate(in.rateRecord, 4);
+}
+
+void ChrDamageAmounts::FillDefenceBlock(ChrDefenceBlock& out, const ChrGameParamCalculator* calculator,
+                                        const ChrDamageInputs& in, const zk_float32* guardCutRates) {
+    out = ChrDefenceBlock{};
+    if (calculator) {
+        zk_float32 block[kChrDamageTypeCount];
+        calculator->GetDefenceBlock(block, in.controlRow.I8(0));
+        for (zk_int32 i = 0; i < kChrDamageTypeCount; ++i) out[ChrDefenceBlock::kDefence + i] = block[i];
+        calculator->GetCutRateBlock(block);
+        for (zk_int32 i = 0; i < kChrDamageTypeCount; ++i) out[ChrDefenceBlock::kCutRate + i] = block[i];
+    }
+    if (in.guardResult == 2 && guardCutRates) {
+        for (zk_int32 i = 0; i < kChrDamageTypeCount; ++i)
+            out[ChrDefenceBlock::kGuardCutRate + i] = guardCutRates[i];
+    }
 }
 
 void ChrDamageAmounts::ComputeDamage(ChrDamageValues& out, const ChrDamageInputs& in,
@@ -265,6 +402,16 @@ void ChrDamageApply::ApplyDamageValues(ChrDamageApplyResult& result, const ChrDa
     if (targets.buildUps) {
         for (const zk_int32 kind : kBuildUpOrder) targets.buildUps->AddBuildUp(kind, values.buildUps[kind]);
     }
+}
+
+ChrEquipDamageRecord::~ChrEquipDamageRecord() = default;
+
+void ChrDamageApply::ApplyEquipmentDamage(ChrEquipDamageRecord* record, const ChrDamageInputs& in,
+                                          const ChrDamageValues& values) {
+    if (!record || record->IsBusy()) return;
+    zk_float32 value = values.equipment;
+    if (in.backShield) value = record->ConvertBackShield(value * in.factors->GetBackShieldFactor());
+    record->TakeDamage(value, in.guardResult);
 }
 
 // ---- Hit effects

@@ -15,6 +15,8 @@
 #include "ClassLibrary/Core/Math/ZKVector4.h"
 #include "Title/Source/Game/Character/SfxCtrlStandIns.h"
 
+class CharacterCtrl;
+class ChrGameParamCalculator;
 class ChrHpHolder;
 class ChrStaminaCtrl;
 struct ChrStatusRecord;
@@ -97,8 +99,10 @@ struct ChrDamageValues {
     zk_int32 bodyPart = -1;
 };
 
-// The calculator factors an amount reads. The base answers the neutral values (factor and divisor
-// 1.0, no guard stability, no poise damage); the character's calculator replaces them.
+// The calculator factors an amount reads (build-up factor and divisor, guard stability, poise
+// damage, back-shield factor). The base answers the neutral values (factors and divisors 1.0, no
+// guard stability, no poise damage); it stands in for the character's calculator, which replaces
+// it once it computes them (delete the neutral answers then).
 class ChrDamageFactors {
 public:
     virtual ~ChrDamageFactors();
@@ -169,12 +173,82 @@ struct ChrHitEffectRequest {
     zk_uint8 last = 255;
 };
 
+// What ComputeAttackPower reads of the hit record, the attacker and the defender beyond the rows.
+struct ChrAttackPowerInputs {
+    // The hit record's values.
+    zk_float32 attack[5] = {};
+    zk_float32 direct = 0.0f;
+    zk_float32 buildUps[7] = {};
+    zk_float32 penetration[8] = {};
+    zk_float32 further[5] = {};
+    zk_float32 powerScale = 1.0f;
+    zk_float32 carried[2] = {1.0f, 1.0f};
+    zk_float32 staminaScale = 1.0f;
+    zk_float32 staminaWeight = 0.0f;
+    zk_float32 breakValue = 0.0f;
+    zk_int8 poiseBonus = 0;
+    // GetHitReactionParamsA with the root owner character.
+    zk_float32 attackFactors[6] = {1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f};
+    // The root attacker's percentage record, or null.
+    const ChrRateRecord* attackerRates = nullptr;
+    zk_float32 rootBreakFactor = 1.0f;
+    // The root attacker's poise factor against the defender by the hit's hand (1.0 for bullets or
+    // without root attacker).
+    zk_float32 attackerPoiseFactor = 1.0f;
+    // The DamageWeaponTypeParam rate (weapon type row, common row byte 113 column).
+    zk_float32 weaponTypeRate = 1.0f;
+    // The request's speed factor and stagger byte; the root attacker's chance record 2 result.
+    zk_float32 speedFactor = 1.0f;
+    bool staggerByte = false;
+    bool chanceSuccess = false;
+    // The defence scale: status effect multiplier 26; the root attacker's action-controller factor
+    // (ignored for a map-entity root owner, which takes character row float 232); status byte F170;
+    // the hit-point test against effect byte 5 (signed, a percentage) and effect multiplier 28.
+    zk_float32 damageTakenMultiplier = 1.0f;
+    zk_float32 actionFactor = 1.0f;
+    bool rootIsMapEntity = false;
+    bool f170 = false;
+    bool hasHpHolder = false;
+    zk_float32 hpPercent = 100.0f;
+    zk_int8 lowHpThreshold = 0;
+    zk_float32 lowHpMultiplier = 1.0f;
+};
+
+// What GetAttackDirection reads of the characters and the hit.
+struct ChrAttackDirectionInputs {
+    Vector4 position = {0.0f, 0.0f, 0.0f, 1.0f};
+    Vector4 facing = {0.0f, 0.0f, 1.0f, 0.0f};
+    bool hasRootOwner = false;
+    Vector4 rootOwnerPosition = {0.0f, 0.0f, 0.0f, 1.0f};
+    Vector4 rootOwnerFacing = {0.0f, 0.0f, 1.0f, 0.0f};
+    bool hasAttacker = false;
+    Vector4 attackerPosition = {0.0f, 0.0f, 0.0f, 1.0f};
+    bool hasDirection = false;
+    Vector4 hitDirection = {};
+    bool hasSecondDirection = false;
+    Vector4 secondDirection = {};
+};
+
 // The amounts themselves, as the damage reaction controller calls them.
 struct ChrDamageAmounts {
     static constexpr zk_float32 kTurnBlendDegrees = 30.0f;
+    static constexpr zk_int32 kCounterDown = 73;
+    static constexpr zk_int32 kFlagLadder = 66;
 
     // Common float 624, 628 or 632 for control row kind 0, 1, 2; 1.0 otherwise.
     static zk_float32 GetAttackKindRate(const ChrDamageInputs& in);
+    // The defender's part of the inputs: its common and character rows (the tables guarantee the
+    // lengths read), hit points and maximum, request counter 73 (down), status flag 66 (ladder) and
+    // guard side. Nothing changes for a null character.
+    static void ReadDefender(ChrDamageInputs& in, CharacterCtrl* defender);
+    // Fills the 37 words from the hit, the rows and the characters' factors.
+    static void ComputeAttackPower(ChrAttackPower& out, const ChrDamageInputs& in,
+                                   const ChrAttackPowerInputs& hit);
+    // A unit direction (zero stays zero) by kind: 0 toward the root owner, 1 toward the attacking
+    // entity, 2 the root owner's facing turned by the damage row's yaw and pitch, 3 the hit's
+    // reversed second direction or its direction, else the facing.
+    static Vector4 GetAttackDirection(const ChrRowBytes& damageRow, zk_int32 kind,
+                                      const ChrAttackDirectionInputs& in);
     // Values 0-5 into out.kinds; the total hit-point damage.
     static zk_int32 SumDamage(ChrDamageValues& out, const ChrDamageInputs& in, const ChrAttackPower& power,
                               const ChrDefenceBlock& defence);
@@ -184,6 +258,11 @@ struct ChrDamageAmounts {
     static zk_float32 ComputeBreakDamage(const ChrDamageInputs& in, const ChrAttackPower& power);
     static zk_float32 ComputePoiseDamage(const ChrDamageInputs& in, const ChrAttackPower& power,
                                          const ChrDamageValues& values);
+    // The defence block from the calculator: defences for the control row's attack kind and cut
+    // rates; the guard cut rates (13 entries, from the guarding hand's weapon) only for a guarded
+    // hit (request guard result 2), else zero. A null calculator leaves defences and cut rates 0.
+    static void FillDefenceBlock(ChrDefenceBlock& out, const ChrGameParamCalculator* calculator,
+                                 const ChrDamageInputs& in, const zk_float32* guardCutRates);
     // Every value from the defence block the calculator gave (cut rates 0-4 forced to 1.0 while the
     // back-shield byte is set).
     static void ComputeDamage(ChrDamageValues& out, const ChrDamageInputs& in, const ChrAttackPower& power,
@@ -238,12 +317,26 @@ struct ChrDamageApplyResult {
     bool attackerColumn3 = false;
 };
 
+// The action controller's equipment record (players only): takes the equipment damage of a hit.
+class ChrEquipDamageRecord {
+public:
+    virtual ~ChrEquipDamageRecord();
+    virtual bool IsBusy() const = 0;
+    // The back-shield value in the record's own units.
+    virtual zk_float32 ConvertBackShield(zk_float32 value) const = 0;
+    virtual void TakeDamage(zk_float32 value, zk_int32 guardResult) = 0;
+};
+
 namespace ChrDamageApply {
 // The status kinds in the order the build-ups are added.
 inline constexpr zk_int32 kBuildUpOrder[7] = {0, 1, 3, 2, 4, 5, 6};
 // Overkill, hit points, stamina (kind 5), break meter, poise and build-ups, in that order.
 void ApplyDamageValues(ChrDamageApplyResult& result, const ChrDamageValues& values, const ChrDamageInputs& in,
                        bool attackerColumn3, const ChrDamageTargets& targets);
+// Value 17 to the record with the guard result, unless it is busy; with the back-shield byte it
+// is first scaled by the back-shield factor and converted.
+void ApplyEquipmentDamage(ChrEquipDamageRecord* record, const ChrDamageInputs& in,
+                          const ChrDamageValues& values);
 }  // namespace ChrDamageApply
 
 // The defender's materials (four words).

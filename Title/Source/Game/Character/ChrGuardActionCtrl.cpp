@@ -5,6 +5,7 @@
 #include "Title/Source/Game/Character/CharacterCtrl.h"
 #include "Title/Source/Game/Character/ChrGuardStandIns.h"
 #include "Title/Source/Game/Character/ChrMotionStateRecord.h"
+#include "Title/Source/Game/Character/ChrParamTables.h"
 #include "Title/Source/Game/Character/ChrStatusRecord.h"
 #include "Title/Source/Game/Character/ChrType.h"
 #include "Title/Source/Game/Character/EquipDataStandIns.h"
@@ -38,6 +39,21 @@ bool HasColumn3(const CharacterCtrl* character) {
 }
 
 }  // namespace ChrGuardActionCtrlDetail
+
+// The character's tables refuse rows shorter than these reads.
+static_assert(ChrGuardActionCtrlDetail::kCommonTurnPercent + 4 <=
+                      GetChrParamRequiredRowSize(ChrParamSlot::ChrCommonParam) &&
+                  ChrGuardActionCtrlDetail::kCommonTurnPercent + 4 <=
+                      GetChrParamRequiredRowSize(ChrParamSlot::EnemyCommonParam) &&
+                  ChrGuardActionCtrlDetail::kMoveTurnAngle + 4 <=
+                      GetChrParamRequiredRowSize(ChrParamSlot::ChrMoveParam) &&
+                  ChrGuardActionCtrlDetail::kMoveTurnAngle + 4 <=
+                      GetChrParamRequiredRowSize(ChrParamSlot::EnemyMoveParam) &&
+                  ChrGuardActionCtrlDetail::kCharacterGuardKind <
+                      GetChrParamRequiredRowSize(ChrParamSlot::ChrParam) &&
+                  ChrGuardActionCtrlDetail::kCharacterGuardKind <
+                      GetChrParamRequiredRowSize(ChrParamSlot::EnemyParam),
+              "character rows must cover the guard's reads");
 
 ChrGuardActionCtrl::~ChrGuardActionCtrl() {
     m_owner = nullptr;

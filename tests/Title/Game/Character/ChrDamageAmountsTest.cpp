@@ -7,11 +7,15 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <utility>
 #include <vector>
 
+#include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
 #include "Fixtures/ChrParamWriter.h"
+#include "Title/Source/Game/Character/CharacterCtrl.h"
 #include "Title/Source/Game/Character/ChrBodyStandIns.h"
+#include "Title/Source/Game/Character/ChrGameParamCalculator.h"
 #include "Title/Source/Game/Character/ChrStatusRecord.h"
 
 namespace ChrDamageAmountsTestDetail {
@@ -466,4 +470,236 @@ TEST(ChrKeptHitEffects, TheEleventhReleasesTheOldestAndEndedOnesDrop) {
     kept.ReleaseAll();
     EXPECT_EQ(kept.GetCount(), 0);
     for (const FFX::FXSfxInstance& instance : instances) EXPECT_EQ(instance.linkCount, 0);
+}
+
+TEST(ChrDamageAmounts, AttackPowerTakesScalesFactorsAndRates) {
+    Rows rows;
+    rows.control.F32(8, 50.0f);
+    rows.control.Put(20, "\x04\x00", 2);
+    rows.damage.Put(36, "\x2C\x01", 2);
+    rows.common.F32(620, 2.0f);
+    rows.character.F32(232, 3.0f);
+    ChrDamageInputs in = rows.Inputs();
+    ChrRateRecord defender;
+    defender.percent[0] = 50;
+    defender.percent[1] = 200;
+    in.rateRecord = &defender;
+    ChrRateRecord attacker;
+    attacker.percent[0] = 10;
+    attacker.percent[1] = 20;
+    attacker.percent[2] = 30;
+    ChrAttackPowerInputs hit;
+    hit.attack[1] = 10.0f;
+    hit.powerScale = 2.0f;
+    hit.attackFactors[1] = 1.5f;
+    hit.direct = 4.0f;
+    hit.attackFactors[5] = 0.5f;
+    hit.buildUps[3] = 6.0f;
+    hit.penetration[2] = 0.4f;
+    hit.further[4] = 0.8f;
+    hit.breakValue = 5.0f;
+    hit.rootBreakFactor = 2.0f;
+    hit.staminaScale = 3.0f;
+    hit.attackerRates = &attacker;
+    hit.poiseBonus = -3;
+    hit.weaponTypeRate = 2.0f;
+    hit.speedFactor = 0.5f;
+    hit.damageTakenMultiplier = 1.5f;
+    hit.actionFactor = 4.0f;
+    hit.staggerByte = true;
+    ChrAttackPower p;
+    ChrDamageAmounts::ComputeAttackPower(p, in, hit);
+    EXPECT_FLOAT_EQ(p[ChrAttackPower::kAttack + 1], 30.0f);
+    EXPECT_FLOAT_EQ(p[ChrAttackPower::kDirect], 2.0f);
+    EXPECT_FLOAT_EQ(p[ChrAttackPower::kBuildUp + 3], 12.0f);
+    EXPECT_FLOAT_EQ(p[ChrAttackPower::kPenetration + 2], 0.2f);
+    EXPECT_FLOAT_EQ(p[ChrAttackPower::kFurther + 4], 0.4f);
+    EXPECT_EQ(p[ChrAttackPower::kStaminaAttack], 300.0f);
+    // 5 x 2 x third attacker rate 0.3 x second defender rate 2 x 4.
+    EXPECT_FLOAT_EQ(p[ChrAttackPower::kBreakAttack], 24.0f);
+    EXPECT_EQ(p[ChrAttackPower::kPoiseBonus], -3.0f);
+    // 2 x 0.5 x (1.5 x 4) x first attacker rate 0.1.
+    EXPECT_FLOAT_EQ(p[ChrAttackPower::kWeaponTypeRate], 0.6f);
+    // Second attacker rate 0.2 x 2 x first defender rate 0.5 x 3.
+    EXPECT_FLOAT_EQ(p[ChrAttackPower::kStaminaScale], 0.6f);
+    EXPECT_EQ(p[ChrAttackPower::kChance], 0.0f);
+    EXPECT_EQ(p.rateRecord, &defender);
+
+    // A map-entity root owner takes character row float 232; F170 the common float 620; a low
+    // hit-point ratio the effect multiplier 28; the chance byte needs both stagger and success.
+    hit.rootIsMapEntity = true;
+    hit.f170 = true;
+    hit.hasHpHolder = true;
+    hit.hpPercent = 20.0f;
+    hit.lowHpThreshold = 20;
+    hit.lowHpMultiplier = 10.0f;
+    hit.chanceSuccess = true;
+    ChrDamageAmounts::ComputeAttackPower(p, in, hit);
+    EXPECT_FLOAT_EQ(p[ChrAttackPower::kWeaponTypeRate], 2.0f * 0.5f * 1.5f * 3.0f * 2.0f * 10.0f * 0.1f);
+    EXPECT_EQ(p[ChrAttackPower::kChance], 1.0f);
+    hit.hpPercent = 21.0f;
+    ChrDamageAmounts::ComputeAttackPower(p, in, hit);
+    EXPECT_FLOAT_EQ(p[ChrAttackPower::kWeaponTypeRate], 2.0f * 0.5f * 1.5f * 3.0f * 2.0f * 0.1f);
+}
+
+TEST(ChrDamageAmounts, AttackDirectionByKind) {
+    Rows rows;
+    // Yaw -90 (+180 = 90 degrees) and pitch -30 (negated: 30 degrees up).
+    rows.damage.Put(68, "\xA6\xFF", 2).U8(70, static_cast<zk_uint8>(-30));
+    const ChrRowBytes damage(rows.damage.data.data(), static_cast<zk_uint32>(rows.damage.data.size()));
+    ChrAttackDirectionInputs in;
+    in.facing = {0.0f, 0.0f, 2.0f, 0.0f};
+    in.hasRootOwner = true;
+    in.rootOwnerPosition = {0.0f, 0.0f, -4.0f, 1.0f};
+    in.rootOwnerFacing = {0.0f, 0.0f, 1.0f, 0.0f};
+    in.hasAttacker = true;
+    in.attackerPosition = {3.0f, 0.0f, 0.0f, 1.0f};
+    in.hasSecondDirection = true;
+    in.secondDirection = {0.0f, -2.0f, 0.0f, 0.0f};
+    struct Case {
+        zk_int32 kind;
+        Vector4 expected;
+    };
+    const zk_float32 c30 = std::cos(30.0f * 0.017453292f);
+    const Case cases[] = {{0, {0.0f, 0.0f, -1.0f, 0.0f}},
+                          {1, {1.0f, 0.0f, 0.0f, 0.0f}},
+                          {2, {c30, 0.5f, 0.0f, 0.0f}},
+                          {3, {0.0f, 1.0f, 0.0f, 0.0f}},
+                          {9, {0.0f, 0.0f, 1.0f, 0.0f}}};
+    for (const Case& c : cases) {
+        const Vector4 d = ChrDamageAmounts::GetAttackDirection(damage, c.kind, in);
+        EXPECT_NEAR(d.x, c.expected.x, 1e-5f) << c.kind;
+        EXPECT_NEAR(d.y, c.expected.y, 1e-5f) << c.kind;
+        EXPECT_NEAR(d.z, c.expected.z, 1e-5f) << c.kind;
+    }
+    // A zero second direction falls to the hit direction; without either the facing stays; a
+    // missing attacker gives the facing; a zero facing stays zero.
+    in.secondDirection = {};
+    in.hasDirection = true;
+    in.hitDirection = {0.0f, 0.0f, -3.0f, 0.0f};
+    EXPECT_NEAR(ChrDamageAmounts::GetAttackDirection(damage, 3, in).z, -1.0f, 1e-6f);
+    in.hasAttacker = false;
+    EXPECT_NEAR(ChrDamageAmounts::GetAttackDirection(damage, 1, in).z, 1.0f, 1e-6f);
+    in.facing = {};
+    const Vector4 zero = ChrDamageAmounts::GetAttackDirection(damage, 9, in);
+    EXPECT_EQ(zero.x + zero.y + zero.z, 0.0f);
+}
+
+TEST(ChrDamageAmounts, EquipmentDamageSkipsABusyRecordAndConvertsBackShieldValues) {
+    class Record : public ChrEquipDamageRecord {
+    public:
+        bool IsBusy() const override { return busy; }
+        zk_float32 ConvertBackShield(zk_float32 value) const override { return value + 1000.0f; }
+        void TakeDamage(zk_float32 value, zk_int32 guardResult) override {
+            taken.emplace_back(guardResult, value);
+        }
+        bool busy = false;
+        std::vector<std::pair<zk_int32, zk_float32>> taken;
+    };
+    class ShieldFactors : public ChrDamageFactors {
+    public:
+        zk_float32 GetBackShieldFactor() const override { return 0.5f; }
+    };
+    Rows rows;
+    ChrDamageInputs in = rows.Inputs();
+    const ShieldFactors factors;
+    in.factors = &factors;
+    in.guardResult = 2;
+    ChrDamageValues v;
+    v.equipment = 8.0f;
+    Record record;
+    ChrDamageApply::ApplyEquipmentDamage(&record, in, v);
+    in.backShield = true;
+    ChrDamageApply::ApplyEquipmentDamage(&record, in, v);
+    record.busy = true;
+    ChrDamageApply::ApplyEquipmentDamage(&record, in, v);
+    ChrDamageApply::ApplyEquipmentDamage(nullptr, in, v);
+    const std::vector<std::pair<zk_int32, zk_float32>> expected = {{2, 8.0f}, {2, 1004.0f}};
+    EXPECT_EQ(record.taken, expected);
+}
+
+TEST(ChrDamageAmounts, ANonFiniteOrHugeTotalSaturatesInsteadOfOverflowing) {
+    Rows rows;
+    ChrDamageInputs in = rows.Inputs();
+    struct Case {
+        zk_float32 direct;
+        zk_int32 expected;
+    };
+    const Case cases[] = {{std::numeric_limits<zk_float32>::infinity(), std::numeric_limits<zk_int32>::max()},
+                          {-3.0e38f, std::numeric_limits<zk_int32>::min()},
+                          {std::numeric_limits<zk_float32>::quiet_NaN(), 0},
+                          {2147483648.0f, std::numeric_limits<zk_int32>::max()}};
+    for (const Case& c : cases) {
+        ChrAttackPower p = Power();
+        p[ChrAttackPower::kDirect] = c.direct;
+        ChrDamageValues v;
+        EXPECT_EQ(ChrDamageAmounts::SumDamage(v, in, p, ChrDefenceBlock{}), c.expected) << c.direct;
+    }
+    // A zero defence divisor makes an infinite kind value, not an undefined total.
+    in.defenceDivisors[0] = 0.0f;
+    ChrAttackPower p = Power();
+    p[ChrAttackPower::kAttack] = 10.0f;
+    ChrDamageValues v;
+    EXPECT_EQ(ChrDamageAmounts::SumDamage(v, in, p, ChrDefenceBlock{}), std::numeric_limits<zk_int32>::max());
+}
+
+TEST(ChrDamageAmounts, TheDefenceBlockTakesGuardCutRatesOnlyForAGuardedHit) {
+    class Calculator : public ChrGameParamCalculator {
+    public:
+        void GetDefenceBlock(zk_float32 (&out)[kChrDamageTypeCount], zk_int32 kind) const override {
+            for (zk_int32 i = 0; i < kChrDamageTypeCount; ++i)
+                out[i] = static_cast<zk_float32>(kind * 100 + i);
+        }
+        void GetCutRateBlock(zk_float32 (&out)[kChrDamageTypeCount]) const override {
+            for (zk_int32 i = 0; i < kChrDamageTypeCount; ++i) out[i] = 0.01f * static_cast<zk_float32>(i);
+        }
+    };
+    Rows rows;
+    rows.control.U8(0, 2);
+    ChrDamageInputs in = rows.Inputs();
+    const Calculator calculator;
+    zk_float32 guardCuts[kChrDamageTypeCount];
+    for (zk_int32 i = 0; i < kChrDamageTypeCount; ++i) guardCuts[i] = 0.5f;
+    ChrDefenceBlock d;
+    in.guardResult = 1;
+    ChrDamageAmounts::FillDefenceBlock(d, &calculator, in, guardCuts);
+    EXPECT_EQ(d[ChrDefenceBlock::kDefence + 12], 212.0f);
+    EXPECT_FLOAT_EQ(d[ChrDefenceBlock::kCutRate + 3], 0.03f);
+    EXPECT_EQ(d[ChrDefenceBlock::kGuardCutRate], 0.0f);
+    in.guardResult = 2;
+    ChrDamageAmounts::FillDefenceBlock(d, &calculator, in, guardCuts);
+    EXPECT_EQ(d[ChrDefenceBlock::kGuardCutRate + 12], 0.5f);
+    ChrDamageAmounts::FillDefenceBlock(d, nullptr, in, nullptr);
+    EXPECT_EQ(d[ChrDefenceBlock::kDefence], 0.0f);
+    EXPECT_EQ(d[ChrDefenceBlock::kGuardCutRate], 0.0f);
+}
+
+TEST(ChrDamageAmounts, TheDefenderGivesItsRowsHitPointsAndStatus) {
+    class Defender : public CharacterCtrl {
+    public:
+        Defender() : CharacterCtrl(ZKKR::GetDefaultHeap(), 3, 1) {
+            m_statusRecord = &status;
+            GetGaugeRecord()->SetLimits(80, 100, 0, 0);
+            SetParamRows(main.data.data(), common.data.data(), nullptr);
+        }
+        ~Defender() override { m_statusRecord = nullptr; }
+        ChrStatusRecord status;
+        ChrParamRow main{0, 320};
+        ChrParamRow common{0, 876};
+    };
+    Defender defender;
+    defender.common.F32(624, 0.25f);
+    defender.main.F32(296, 12.0f);
+    defender.status.requestCounters[ChrDamageAmounts::kCounterDown] = 1;
+    defender.status.SetStatusFlag(ChrDamageAmounts::kFlagLadder, true);
+    defender.status.guardSide = 2;
+    ChrDamageInputs in;
+    ChrDamageAmounts::ReadDefender(in, &defender);
+    EXPECT_EQ(in.commonRow.F32(624), 0.25f);
+    EXPECT_EQ(in.characterRow.F32(296), 12.0f);
+    EXPECT_EQ(in.currentHp, defender.GetHpHolder()->GetHp());
+    EXPECT_EQ(in.maxHp, defender.GetHpHolder()->GetMaxHp());
+    EXPECT_TRUE(in.down);
+    EXPECT_TRUE(in.onLadder);
+    EXPECT_EQ(in.guardSide, 2);
 }
