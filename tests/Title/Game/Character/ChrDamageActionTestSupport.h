@@ -14,6 +14,7 @@
 #include "Title/Source/Game/Character/CharacterOperator.h"
 #include "Title/Source/Game/Character/ChrAttributeRecord.h"
 #include "Title/Source/Game/Character/ChrBodyStandIns.h"
+#include "Title/Source/Game/Character/ChrPhysicsCtrl.h"
 #include "Title/Source/Game/Character/ChrGameParamCalculator.h"
 #include "Title/Source/Game/Character/ChrManipulator.h"
 #include "Title/Source/Game/Character/ChrMotionStateRecord.h"
@@ -58,7 +59,7 @@ public:
         m_operator = &op;
         m_gameParamCalculator = &calculator;
         m_physicsCtrl = &physics;
-        physics.proxy = &proxy;
+        physics.PlaceProxy(&proxy);
         manipulator.Attach(this);
         op.SetManipulator(&manipulator);
         GetGaugeRecord()->SetLimits(100, 100, 0, 0);
