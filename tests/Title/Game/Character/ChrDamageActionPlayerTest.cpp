@@ -331,6 +331,42 @@ TEST_F(DamagePlayTest, NetworkRequestsCountOnlyWhileRemotelyDriven) {
     EXPECT_EQ(services.guardUpdates, 3);
 }
 
+TEST_F(DamagePlayTest, ABeingGrabbedRequestTurnsTheTargetAndHandsTheGuardItsHit) {
+    zk_uint8* data = chr->manipulator.grabData;
+    const zk_int32 control = kPlainControl;
+    const zk_float32 yawA = 1.5707964f;
+    const zk_float32 yawB = 0.0f;
+    const zk_int32 id = 808;
+    std::memcpy(data, &control, 4);
+    std::memcpy(data + 4, &yawA, 4);
+    std::memcpy(data + 8, &yawB, 4);
+    std::memcpy(data + 12, &id, 4);
+    data[16] = 3;  // guard kind
+    data[17] = 1;  // attacker flag
+    data[18] = 1;  // partner
+    data[19] = 0;  // side
+    chr->manipulator.SetBit3(14, true);
+    chr->op.SetRemote(true);
+    player.UpdatePlaying(0.0f);
+    EXPECT_FLOAT_EQ(chr->target.vectorA.z, 1.0f);
+    EXPECT_EQ(chr->target.requestFlags & 2u, 2u);
+    EXPECT_TRUE(chr->status.GetStatusFlag(92));
+    EXPECT_EQ(chr->status.reactionGuardByte, 0);
+    EXPECT_EQ(chr->status.guardSide, 2);
+    EXPECT_EQ(chr->motionState.guardId, 808);
+    ASSERT_EQ(services.guardHits.size(), 1u);
+    EXPECT_FLOAT_EQ(services.guardHits[0].faceDirection.x, 1.0f);
+    EXPECT_FLOAT_EQ(services.guardHits[0].pushBase.x, -2.0f);
+    EXPECT_EQ(services.guardHits[0].record.guardKind, 3);
+    // Without the control row nothing at all happens.
+    const zk_int32 missing = 77;
+    std::memcpy(data, &missing, 4);
+    chr->target.requestFlags = 0;
+    player.UpdatePlaying(0.0f);
+    EXPECT_EQ(chr->target.requestFlags, 0u);
+    EXPECT_EQ(services.guardHits.size(), 1u);
+}
+
 TEST_F(DamagePlayTest, TargetRecordCounterRequestsRaiseAndLowerNeverBelowZero) {
     chr->target.requestFlags = 0x100000 | 0x200000;
     chr->target.counterRaiseKind = 3;
