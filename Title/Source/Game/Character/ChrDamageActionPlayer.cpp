@@ -9,6 +9,7 @@
 #include "Title/Source/Game/Character/CharacterOperator.h"
 #include "Title/Source/Game/Character/ChrDownActionCtrl.h"
 #include "Title/Source/Game/Character/ChrGameParamCalculator.h"
+#include "Title/Source/Game/Character/ChrHitReactionRecord.h"
 #include "Title/Source/Game/Character/ChrManipulator.h"
 #include "Title/Source/Game/Character/ChrMotionStateRecord.h"
 #include "Title/Source/Game/Character/ChrStatusRecord.h"
@@ -428,11 +429,9 @@ void ChrDamageActionPlayer::UpdatePlaying(zk_float32 dt) {
         manipulator->GetRemoteHitBackData(values);
         status->hitBackWord = values[0];
         status->reactionTimeWord = 1.0f;
-        GameManager* game = GetGameManager();
-        CharacterManager* characters = game != nullptr ? game->GetCharacterManager() : nullptr;
-        if (characters != nullptr)
-            SetHitBack(status, characters->GetHitBackMatrixParam(1), characters->GetHitBackParam(1),
-                       values[3]);
+        const CharacterActionCtrl* action = m_character->GetActionCtrl();
+        if (ChrHitReactionRecord* record = action != nullptr ? action->GetHitReactionRecord() : nullptr)
+            record->SetHitBack(1, values[3]);
     }
     if (remote && manipulator->TestBit3(kRequestGrabbed)) {
         zk_uint8 data[24] = {};
