@@ -331,6 +331,20 @@ TEST_F(DamagePlayTest, NetworkRequestsCountOnlyWhileRemotelyDriven) {
     EXPECT_EQ(services.guardUpdates, 3);
 }
 
+TEST_F(DamagePlayTest, AGuardBreakRequestPlaysRow5010FromBehindTheFacing) {
+    chr->manipulator.SetBit3(26, true);
+    chr->op.SetRemote(true);
+    player.UpdatePlaying(0.0f);
+    EXPECT_EQ(chr->status.runningDamageType, 10);
+    EXPECT_NEAR(std::fabs(chr->status.damageDirection), 3.14159265f, 1e-5f);
+    EXPECT_FALSE(chr->status.GetStatusFlag(72));
+    // Facing +z, the hit comes along (0, 0, -1): the damage direction is its reverse, kept as it is
+    // because the angle is not small.
+    EXPECT_NEAR(player.damageDirection.z, 1.0f, 1e-5f);
+    // Row 5010's push 0.5 on the type-10 common push 3.0, times 1.5 with no distance factor: 3.0.
+    EXPECT_FLOAT_EQ(chr->status.damageDistance, 3.0f);
+}
+
 TEST_F(DamagePlayTest, ABeingGrabbedRequestTurnsTheTargetAndHandsTheGuardItsHit) {
     zk_uint8* data = chr->manipulator.grabData;
     const zk_int32 control = kPlainControl;

@@ -110,6 +110,11 @@ TEST_F(DeadTest, EventsFireOnceAtTheirTimesAndNegativeTimesOrSuppressionDisableT
 
     dead.Update(0.0f);
     EXPECT_FALSE(dead.HasJustDied());
+    // Basic movement with both bits still counts as the moment of death.
+    chr->motionState.nodeStates[0] = 0x6;
+    EXPECT_TRUE(dead.HasJustDied());
+    chr->motionState.nodeStates[0] = 0x2;
+    EXPECT_FALSE(dead.HasJustDied());
     EXPECT_EQ(chr->status.requestCounters[59], 1);
     EXPECT_TRUE(Flag(101));
     EXPECT_TRUE(services.Called("SetDeathMask"));
