@@ -280,10 +280,9 @@ void ChrDamageActionPlayer::ApplyGuardHit(const ChrGuardHitRequest& record) {
     if (m_character == nullptr || record.controlRow == nullptr) return;
     const Vector4 push = Horizontal(record.pushVector);
     const zk_float32 base = F32(record.controlRow, kControlPushBack);
-    GetChrDamagePlayServices().ApplyGuardHit(m_character, record, {push.x * base, 0.0f, push.z * base, 0.0f},
-                                             F32(record.controlRow, kControlPushBackDelay),
-                                             F32(record.controlRow, kControlPushBackDeceleration),
-                                             Horizontal(record.faceVector));
+    HandGuardHit(record, {push.x * base, 0.0f, push.z * base, 0.0f},
+                 F32(record.controlRow, kControlPushBackDelay),
+                 F32(record.controlRow, kControlPushBackDeceleration), Horizontal(record.faceVector));
 }
 
 void ChrDamageActionPlayer::PlayDamageAction(const ChrDamageActionRequest& request) {
@@ -315,7 +314,7 @@ void ChrDamageActionPlayer::PlayDamageAction(const ChrDamageActionRequest& reque
     status->damageLatchByte = 1;
     status->SetStatusFlag(kFlagGuardBreak, request.guardBreak != 0);
     motionParameter = I32(request.controlRow, kControlMotionParameter);
-    GetChrDamagePlayServices().ZeroGuardPushBack(m_character);
+    ZeroGuardPushBack();
     status->SetStatusFlag(kFlagDamageStart, true);
     const CharacterActionCtrl* action = m_character->GetActionCtrl();
     if (ChrDownActionCtrl* down = action != nullptr ? action->GetDownActionCtrl() : nullptr)
@@ -481,9 +480,24 @@ void ChrDamageActionPlayer::UpdatePlaying(zk_float32 dt) {
             ChangeCounters(status, target->counterLowerKind, false);
     }
     // 6, 7.
-    GetChrDamagePlayServices().UpdateGuardAndParry(m_character, dt);
+    UpdateGuardAndParry(dt);
     UpdateHitStop(dt);
     UpdateType12Time(dt);
+}
+
+void ChrDamageActionPlayer::HandGuardHit(const ChrGuardHitRequest& record, const Vector4& pushBase,
+                                         zk_float32 delay, zk_float32 deceleration,
+                                         const Vector4& faceDirection) {
+    GetChrDamagePlayServices().ApplyGuardHit(m_character, record, pushBase, delay, deceleration,
+                                             faceDirection);
+}
+
+void ChrDamageActionPlayer::ZeroGuardPushBack() {
+    GetChrDamagePlayServices().ZeroGuardPushBack(m_character);
+}
+
+void ChrDamageActionPlayer::UpdateGuardAndParry(zk_float32 dt) {
+    GetChrDamagePlayServices().UpdateGuardAndParry(m_character, dt);
 }
 
 void ChrDamageActionPlayer::SetHitStop(const void* controlRow) {

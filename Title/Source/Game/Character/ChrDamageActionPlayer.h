@@ -135,5 +135,13 @@ public:
     zk_int32 currentDamageType = 0;
 
 protected:
+    // The guard controller's side of a blocked hit, of a new damage action and of the update; the
+    // owner that holds the guard and parry controllers replaces them. Here they go to the
+    // ChrDamagePlayServices.
+    virtual void HandGuardHit(const ChrGuardHitRequest& record, const Vector4& pushBase, zk_float32 delay,
+                              zk_float32 deceleration, const Vector4& faceDirection);
+    virtual void ZeroGuardPushBack();
+    virtual void UpdateGuardAndParry(zk_float32 dt);
+
     CharacterCtrl* m_character = nullptr;
 };
