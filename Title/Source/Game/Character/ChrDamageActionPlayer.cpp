@@ -1,7 +1,6 @@
 #include "Title/Source/Game/Character/ChrDamageActionPlayer.h"
 
 #include <cmath>
-#include <cstring>
 
 #include "Title/Source/Game/Character/CharacterActionCtrl.h"
 #include "Title/Source/Game/Character/CharacterCtrl.h"
@@ -387,11 +386,11 @@ void ChrDamageActionPlayer::PlayForcedDamage() {
     zk_float32 yaw = 0.0f;
     zk_int32 type = 0;
     if (manipulator->TestBit3(kRequestForcedDamage)) {
-        zk_uint8 data[12] = {};
-        manipulator->GetRemoteDamageData(data);
-        std::memcpy(&rowId, data, 4);
-        std::memcpy(&yaw, data + 4, 4);
-        std::memcpy(&type, data + 8, 4);
+        ChrRemoteDamageData data;
+        manipulator->GetRemoteDamageData(&data);
+        rowId = data.damageRowId;
+        yaw = data.yaw;
+        type = data.type;
     } else if (manipulator->TestBit3(kRequestGuardBreak)) {
         rowId = kRowGuardBreak;
         type = 10;
@@ -424,8 +423,9 @@ void ChrDamageActionPlayer::UpdatePlaying(zk_float32 dt) {
     const ChrManipulator* manipulator = Manipulator(m_character);
     const bool remote = manipulator != nullptr && !m_character->GetOperatorModeFlag();
     if (remote && manipulator->TestBit3(kRequestHitBack)) {
-        zk_int32 values[4] = {0, 0, 0, 0};
-        manipulator->GetRemoteHitBackData(values);
+        ChrRemoteHitBackData hitBack;
+        manipulator->GetRemoteHitBackData(&hitBack);
+        const zk_int32* values = hitBack.values;
         status->hitBackWord = values[0];
         status->reactionTimeWord = 1.0f;
         const CharacterActionCtrl* action = m_character->GetActionCtrl();
@@ -433,43 +433,38 @@ void ChrDamageActionPlayer::UpdatePlaying(zk_float32 dt) {
             record->SetHitBack(1, values[3]);
     }
     if (remote && manipulator->TestBit3(kRequestGrabbed)) {
-        zk_uint8 data[24] = {};
-        manipulator->GetRemoteGrabData(data);
-        zk_int32 controlId = 0;
-        zk_float32 yawA = 0.0f;
-        zk_float32 yawB = 0.0f;
-        zk_int32 idWord = 0;
-        std::memcpy(&controlId, data, 4);
-        std::memcpy(&yawA, data + 4, 4);
-        std::memcpy(&yawB, data + 8, 4);
-        std::memcpy(&idWord, data + 12, 4);
+        ChrRemoteGrabData grab;
+        manipulator->GetRemoteGrabData(&grab);
+        const zk_int32 controlId = grab.controlRowId;
+        const zk_float32 yawA = grab.yawA;
+        const zk_float32 yawB = grab.yawB;
         const void* controlRow = FindDamageSubParamRow(controlId);
         if (controlRow != nullptr && std::isfinite(yawA) && std::isfinite(yawB)) {
             if (ChrTargetRecord* target = m_character->GetTargetRecord()) {
                 target->vectorA = {std::sin(yawB), 0.0f, std::cos(yawB), 0.0f};
                 target->requestFlags |= kTargetGrabbed;
             }
-            if (data[18] != 0) {
+            if (grab.partnerFlag != 0) {
                 status->SetStatusFlag(kFlagAttackGuard, true);
-                status->reactionGuardByte = data[19];
-                status->guardSide = data[19] == 0 ? 2 : 1;
+                status->reactionGuardByte = grab.sideByte;
+                status->guardSide = grab.sideByte == 0 ? 2 : 1;
                 if (ChrMotionStateRecord* motion = m_character->GetMotionStateRecord())
-                    motion->guardId = idWord;
+                    motion->guardId = grab.idWord;
             }
             ChrGuardHitRequest guard;
             guard.faceVector = {std::sin(yawA), 0.0f, std::cos(yawA), 0.0f};
             guard.pushVector = {-guard.faceVector.x, 0.0f, -guard.faceVector.z, 0.0f};
             guard.controlRow = controlRow;
-            guard.guardKind = data[16];
-            guard.attackerIsColumn3 = data[17];
+            guard.guardKind = grab.guardKind;
+            guard.attackerIsColumn3 = grab.attackerFlag;
             ApplyGuardHit(guard);
         }
     }
     if (remote && manipulator->TestBit3(kRequestStatus)) {
-        zk_int32 words[2] = {0, 0};
-        manipulator->GetRemoteStatusData(words);
-        status->remoteStatusWords[0] = words[0];
-        status->remoteStatusWords[1] = words[1];
+        ChrRemoteStatusData remoteStatus;
+        manipulator->GetRemoteStatusData(&remoteStatus);
+        status->remoteStatusWords[0] = remoteStatus.words[0];
+        status->remoteStatusWords[1] = remoteStatus.words[1];
         status->SetStatusFlag(kFlagRemoteStatus, true);
     }
     // 5. The target record's counter requests.

@@ -299,14 +299,9 @@ TEST_F(DamagePlayTest, HitStopsChangeTheFactorsAndEndAtExactlyOne) {
 }
 
 TEST_F(DamagePlayTest, NetworkRequestsCountOnlyWhileRemotelyDriven) {
-    const zk_int32 rowId = kPlainRow;
-    const zk_float32 yaw = 0.0f;
-    const zk_int32 type = 3;
-    std::memcpy(chr->manipulator.damageData, &rowId, 4);
-    std::memcpy(chr->manipulator.damageData + 4, &yaw, 4);
-    std::memcpy(chr->manipulator.damageData + 8, &type, 4);
-    const zk_int32 words[2] = {11, 12};
-    std::memcpy(chr->manipulator.statusData, words, sizeof(words));
+    chr->manipulator.damageData = {kPlainRow, 0.0f, 3};
+    chr->manipulator.statusData.words[0] = 11;
+    chr->manipulator.statusData.words[1] = 12;
     chr->manipulator.SetBit3(12, true);
     chr->manipulator.SetBit3(15, true);
     player.UpdatePlaying(0.1f);
@@ -321,8 +316,7 @@ TEST_F(DamagePlayTest, NetworkRequestsCountOnlyWhileRemotelyDriven) {
     EXPECT_EQ(services.guardUpdates, 2);
     // A row that does not exist plays nothing.
     chr->status = ChrStatusRecord();
-    const zk_int32 missing = 999;
-    std::memcpy(chr->manipulator.damageData, &missing, 4);
+    chr->manipulator.damageData.damageRowId = 999;
     player.UpdatePlaying(0.1f);
     EXPECT_EQ(chr->status.damageLatchByte, 0);
     // A dead character plays nothing at all.
@@ -346,19 +340,8 @@ TEST_F(DamagePlayTest, AGuardBreakRequestPlaysRow5010FromBehindTheFacing) {
 }
 
 TEST_F(DamagePlayTest, ABeingGrabbedRequestTurnsTheTargetAndHandsTheGuardItsHit) {
-    zk_uint8* data = chr->manipulator.grabData;
-    const zk_int32 control = kPlainControl;
-    const zk_float32 yawA = 1.5707964f;
-    const zk_float32 yawB = 0.0f;
-    const zk_int32 id = 808;
-    std::memcpy(data, &control, 4);
-    std::memcpy(data + 4, &yawA, 4);
-    std::memcpy(data + 8, &yawB, 4);
-    std::memcpy(data + 12, &id, 4);
-    data[16] = 3;  // guard kind
-    data[17] = 1;  // attacker flag
-    data[18] = 1;  // partner
-    data[19] = 0;  // side
+    // Control row, yaw A (face +x), yaw B, id word, guard kind, attacker flag, partner, side 0.
+    chr->manipulator.grabData = {kPlainControl, 1.5707964f, 0.0f, 808, 3, 1, 1, 0};
     chr->manipulator.SetBit3(14, true);
     chr->op.SetRemote(true);
     player.UpdatePlaying(0.0f);
@@ -373,8 +356,7 @@ TEST_F(DamagePlayTest, ABeingGrabbedRequestTurnsTheTargetAndHandsTheGuardItsHit)
     EXPECT_FLOAT_EQ(services.guardHits[0].pushBase.x, -2.0f);
     EXPECT_EQ(services.guardHits[0].record.guardKind, 3);
     // Without the control row nothing at all happens.
-    const zk_int32 missing = 77;
-    std::memcpy(data, &missing, 4);
+    chr->manipulator.grabData.controlRowId = 77;
     chr->target.requestFlags = 0;
     player.UpdatePlaying(0.0f);
     EXPECT_EQ(chr->target.requestFlags, 0u);
