@@ -8,6 +8,7 @@
 #include "Title/Source/Game/Character/ChrAttackDamageCtrl.h"
 #include "Title/Source/Game/Character/ChrDeadActionCtrl.h"
 #include "Title/Source/Game/Character/ChrDownActionCtrl.h"
+#include "Title/Source/Game/Character/ChrHitReactionRecord.h"
 #include "Title/Source/Game/Character/CharacterCtrl.h"
 #include "Title/Source/Game/Character/CharacterLockTargetCtrl.h"
 #include "Title/Source/Game/Character/CharacterManager.h"

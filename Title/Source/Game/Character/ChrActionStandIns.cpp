@@ -61,20 +61,6 @@ void ChrThrowSubRecord::StartThrow(const Vector4& direction, const Vector4& scal
     throwValue = value;
 }
 
-ChrHitReactionRecord::~ChrHitReactionRecord() = default;
-
-bool ChrHitReactionRecord::Bind(CharacterCtrl* owner) {
-    ChrStandInLog("ChrHitReactionRecord", "Bind");
-    character = owner;
-    return !ChrStandInSetupFails("ChrHitReactionRecord");
-}
-
-void ChrHitReactionRecord::Take(zk_int32 first, zk_int32 kind) {
-    (void)first;
-    lastKind = kind;
-    value = kind >= 0 && kind <= 5 ? row[kind] : 3;
-}
-
 // ---- Routines
 
 ChrActionRoutineLog& GetChrActionRoutineLog() {

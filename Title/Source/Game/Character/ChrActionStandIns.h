@@ -1,7 +1,7 @@
 // Recording stand-ins for the action sub-controllers and the character routines the action control
 // calls whose own modules come later: the ladder, position-fix, grab, jump-attack,
 // poise, wetness, object-generation and wind controls, the action sub-records with a
-// throw control, the one-word hit-reaction record, the TimeAct event handler,
+// throw control, the TimeAct event handler,
 // and the free routines for hit delivery, throws, landing effects, character sounds, free
 // effects and the bullet ids of a character's bullet rows. Each records its calls in the shared
 // GameCallLog as "<Class>.<Hook>" and keeps what it was handed in public fields that tests read;
@@ -138,25 +138,6 @@ public:
     Vector4 throwDirection = {0.0f, 0.0f, 0.0f, 0.0f};
     Vector4 throwScaledDirection = {0.0f, 0.0f, 0.0f, 0.0f};
     zk_int32 throwValue = 0;
-};
-
-// The action control's one-word hit-reaction record: takes (0, kind); kinds 0 to 5 pick one of the
-// six values of its row, any other kind gives 3.
-class ChrHitReactionRecord {
-public:
-    ChrHitReactionRecord() = default;
-    ChrHitReactionRecord(const ChrHitReactionRecord&) = delete;
-    ChrHitReactionRecord& operator=(const ChrHitReactionRecord&) = delete;
-    virtual ~ChrHitReactionRecord();
-    virtual bool Bind(CharacterCtrl* character);
-    virtual void Take(zk_int32 first, zk_int32 kind);
-    zk_int32 GetValue() const { return value; }
-
-    CharacterCtrl* character = nullptr;
-    // The row the kinds pick from (the character manager's table in the real record).
-    zk_int32 row[6] = {0, 1, 2, 3, 4, 5};
-    zk_int32 value = 0;
-    zk_int32 lastKind = -1;
 };
 
 // The TimeAct event handler made for a character.

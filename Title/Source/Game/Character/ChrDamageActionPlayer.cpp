@@ -1,7 +1,6 @@
 #include "Title/Source/Game/Character/ChrDamageActionPlayer.h"
 
 #include <cmath>
-#include <cstring>
 
 #include "Title/Source/Game/Character/CharacterActionCtrl.h"
 #include "Title/Source/Game/Character/CharacterCtrl.h"
@@ -9,6 +8,7 @@
 #include "Title/Source/Game/Character/CharacterOperator.h"
 #include "Title/Source/Game/Character/ChrDownActionCtrl.h"
 #include "Title/Source/Game/Character/ChrGameParamCalculator.h"
+#include "Title/Source/Game/Character/ChrHitReactionRecord.h"
 #include "Title/Source/Game/Character/ChrManipulator.h"
 #include "Title/Source/Game/Character/ChrMotionStateRecord.h"
 #include "Title/Source/Game/Character/ChrStatusRecord.h"
@@ -279,10 +279,9 @@ void ChrDamageActionPlayer::ApplyGuardHit(const ChrGuardHitRequest& record) {
     if (m_character == nullptr || record.controlRow == nullptr) return;
     const Vector4 push = Horizontal(record.pushVector);
     const zk_float32 base = F32(record.controlRow, kControlPushBack);
-    GetChrDamagePlayServices().ApplyGuardHit(m_character, record, {push.x * base, 0.0f, push.z * base, 0.0f},
-                                             F32(record.controlRow, kControlPushBackDelay),
-                                             F32(record.controlRow, kControlPushBackDeceleration),
-                                             Horizontal(record.faceVector));
+    HandGuardHit(record, {push.x * base, 0.0f, push.z * base, 0.0f},
+                 F32(record.controlRow, kControlPushBackDelay),
+                 F32(record.controlRow, kControlPushBackDeceleration), Horizontal(record.faceVector));
 }
 
 void ChrDamageActionPlayer::PlayDamageAction(const ChrDamageActionRequest& request) {
@@ -314,7 +313,7 @@ void ChrDamageActionPlayer::PlayDamageAction(const ChrDamageActionRequest& reque
     status->damageLatchByte = 1;
     status->SetStatusFlag(kFlagGuardBreak, request.guardBreak != 0);
     motionParameter = I32(request.controlRow, kControlMotionParameter);
-    GetChrDamagePlayServices().ZeroGuardPushBack(m_character);
+    ZeroGuardPushBack();
     status->SetStatusFlag(kFlagDamageStart, true);
     const CharacterActionCtrl* action = m_character->GetActionCtrl();
     if (ChrDownActionCtrl* down = action != nullptr ? action->GetDownActionCtrl() : nullptr)
@@ -387,11 +386,11 @@ void ChrDamageActionPlayer::PlayForcedDamage() {
     zk_float32 yaw = 0.0f;
     zk_int32 type = 0;
     if (manipulator->TestBit3(kRequestForcedDamage)) {
-        zk_uint8 data[12] = {};
-        manipulator->GetRemoteDamageData(data);
-        std::memcpy(&rowId, data, 4);
-        std::memcpy(&yaw, data + 4, 4);
-        std::memcpy(&type, data + 8, 4);
+        ChrRemoteDamageData data;
+        manipulator->GetRemoteDamageData(&data);
+        rowId = data.damageRowId;
+        yaw = data.yaw;
+        type = data.type;
     } else if (manipulator->TestBit3(kRequestGuardBreak)) {
         rowId = kRowGuardBreak;
         type = 10;
@@ -424,54 +423,48 @@ void ChrDamageActionPlayer::UpdatePlaying(zk_float32 dt) {
     const ChrManipulator* manipulator = Manipulator(m_character);
     const bool remote = manipulator != nullptr && !m_character->GetOperatorModeFlag();
     if (remote && manipulator->TestBit3(kRequestHitBack)) {
-        zk_int32 values[4] = {0, 0, 0, 0};
-        manipulator->GetRemoteHitBackData(values);
+        ChrRemoteHitBackData hitBack;
+        manipulator->GetRemoteHitBackData(&hitBack);
+        const zk_int32* values = hitBack.values;
         status->hitBackWord = values[0];
         status->reactionTimeWord = 1.0f;
-        GameManager* game = GetGameManager();
-        CharacterManager* characters = game != nullptr ? game->GetCharacterManager() : nullptr;
-        if (characters != nullptr)
-            SetHitBack(status, characters->GetHitBackMatrixParam(1), characters->GetHitBackParam(1),
-                       values[3]);
+        const CharacterActionCtrl* action = m_character->GetActionCtrl();
+        if (ChrHitReactionRecord* record = action != nullptr ? action->GetHitReactionRecord() : nullptr)
+            record->SetHitBack(1, values[3]);
     }
     if (remote && manipulator->TestBit3(kRequestGrabbed)) {
-        zk_uint8 data[24] = {};
-        manipulator->GetRemoteGrabData(data);
-        zk_int32 controlId = 0;
-        zk_float32 yawA = 0.0f;
-        zk_float32 yawB = 0.0f;
-        zk_int32 idWord = 0;
-        std::memcpy(&controlId, data, 4);
-        std::memcpy(&yawA, data + 4, 4);
-        std::memcpy(&yawB, data + 8, 4);
-        std::memcpy(&idWord, data + 12, 4);
+        ChrRemoteGrabData grab;
+        manipulator->GetRemoteGrabData(&grab);
+        const zk_int32 controlId = grab.controlRowId;
+        const zk_float32 yawA = grab.yawA;
+        const zk_float32 yawB = grab.yawB;
         const void* controlRow = FindDamageSubParamRow(controlId);
         if (controlRow != nullptr && std::isfinite(yawA) && std::isfinite(yawB)) {
             if (ChrTargetRecord* target = m_character->GetTargetRecord()) {
                 target->vectorA = {std::sin(yawB), 0.0f, std::cos(yawB), 0.0f};
                 target->requestFlags |= kTargetGrabbed;
             }
-            if (data[18] != 0) {
+            if (grab.partnerFlag != 0) {
                 status->SetStatusFlag(kFlagAttackGuard, true);
-                status->reactionGuardByte = data[19];
-                status->guardSide = data[19] == 0 ? 2 : 1;
+                status->reactionGuardByte = grab.sideByte;
+                status->guardSide = grab.sideByte == 0 ? 2 : 1;
                 if (ChrMotionStateRecord* motion = m_character->GetMotionStateRecord())
-                    motion->guardId = idWord;
+                    motion->guardId = grab.idWord;
             }
             ChrGuardHitRequest guard;
             guard.faceVector = {std::sin(yawA), 0.0f, std::cos(yawA), 0.0f};
             guard.pushVector = {-guard.faceVector.x, 0.0f, -guard.faceVector.z, 0.0f};
             guard.controlRow = controlRow;
-            guard.guardKind = data[16];
-            guard.attackerIsColumn3 = data[17];
+            guard.guardKind = grab.guardKind;
+            guard.attackerIsColumn3 = grab.attackerFlag;
             ApplyGuardHit(guard);
         }
     }
     if (remote && manipulator->TestBit3(kRequestStatus)) {
-        zk_int32 words[2] = {0, 0};
-        manipulator->GetRemoteStatusData(words);
-        status->remoteStatusWords[0] = words[0];
-        status->remoteStatusWords[1] = words[1];
+        ChrRemoteStatusData remoteStatus;
+        manipulator->GetRemoteStatusData(&remoteStatus);
+        status->remoteStatusWords[0] = remoteStatus.words[0];
+        status->remoteStatusWords[1] = remoteStatus.words[1];
         status->SetStatusFlag(kFlagRemoteStatus, true);
     }
     // 5. The target record's counter requests.
@@ -482,9 +475,24 @@ void ChrDamageActionPlayer::UpdatePlaying(zk_float32 dt) {
             ChangeCounters(status, target->counterLowerKind, false);
     }
     // 6, 7.
-    GetChrDamagePlayServices().UpdateGuardAndParry(m_character, dt);
+    UpdateGuardAndParry(dt);
     UpdateHitStop(dt);
     UpdateType12Time(dt);
+}
+
+void ChrDamageActionPlayer::HandGuardHit(const ChrGuardHitRequest& record, const Vector4& pushBase,
+                                         zk_float32 delay, zk_float32 deceleration,
+                                         const Vector4& faceDirection) {
+    GetChrDamagePlayServices().ApplyGuardHit(m_character, record, pushBase, delay, deceleration,
+                                             faceDirection);
+}
+
+void ChrDamageActionPlayer::ZeroGuardPushBack() {
+    GetChrDamagePlayServices().ZeroGuardPushBack(m_character);
+}
+
+void ChrDamageActionPlayer::UpdateGuardAndParry(zk_float32 dt) {
+    GetChrDamagePlayServices().UpdateGuardAndParry(m_character, dt);
 }
 
 void ChrDamageActionPlayer::SetHitStop(const void* controlRow) {

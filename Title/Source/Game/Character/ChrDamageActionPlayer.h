@@ -69,6 +69,33 @@ struct ChrReactionToApply {
     zk_int32 catchDamageId = 0;
 };
 
+// The out records the network manipulator fills for requests 12 (forced damage), 13 (hit back),
+// 14 (grabbed) and 15 (status pair).
+struct ChrRemoteDamageData {
+    zk_int32 damageRowId = 0;
+    // Radians.
+    zk_float32 yaw = 0.0f;
+    zk_int32 type = 0;
+};
+struct ChrRemoteHitBackData {
+    // The hit-back word, two further values and the hit-back kind.
+    zk_int32 values[4] = {0, 0, 0, 0};
+};
+struct ChrRemoteGrabData {
+    zk_int32 controlRowId = 0;
+    // Radians.
+    zk_float32 yawA = 0.0f;
+    zk_float32 yawB = 0.0f;
+    zk_int32 idWord = 0;
+    zk_uint8 guardKind = 0;
+    zk_uint8 attackerFlag = 0;
+    zk_uint8 partnerFlag = 0;
+    zk_uint8 sideByte = 0;
+};
+struct ChrRemoteStatusData {
+    zk_int32 words[2] = {0, 0};
+};
+
 // The calls into the guard, parry and action controllers and the sound manager.
 class ChrDamagePlayServices {
 public:
@@ -135,5 +162,13 @@ public:
     zk_int32 currentDamageType = 0;
 
 protected:
+    // The guard controller's side of a blocked hit, of a new damage action and of the update; the
+    // owner that holds the guard and parry controllers replaces them. Here they go to the
+    // ChrDamagePlayServices.
+    virtual void HandGuardHit(const ChrGuardHitRequest& record, const Vector4& pushBase, zk_float32 delay,
+                              zk_float32 deceleration, const Vector4& faceDirection);
+    virtual void ZeroGuardPushBack();
+    virtual void UpdateGuardAndParry(zk_float32 dt);
+
     CharacterCtrl* m_character = nullptr;
 };

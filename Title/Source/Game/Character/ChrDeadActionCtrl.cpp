@@ -8,9 +8,11 @@
 #include "Title/Source/Game/Character/ChrDeathStandIns.h"
 #include "Title/Source/Game/Character/ChrManipulator.h"
 #include "Title/Source/Game/Character/ChrMotionStateRecord.h"
+#include "Title/Source/Game/Character/ChrPhysicalProxy.h"
 #include "Title/Source/Game/Character/ChrStatusRecord.h"
 #include "Title/Source/Game/Character/ChrType.h"
 #include "Title/Source/Game/Character/Motion/ChrMotionReads.h"
+#include "Title/Source/Game/World/Bullet/BulletManager.h"
 #include "Title/Source/Game/World/GameManager.h"
 
 namespace ChrDeadActionCtrlDetail {
@@ -234,11 +236,14 @@ void ChrDeadActionCtrl::FireEvent(zk_uint32 bit) {
         case kEventSpEffect:
             if (character->GetSpEffectCtrl() != nullptr) services.AddSpEffect(character, kSpEffectDeath);
             break;
-        case kEventBullets:
-            // The removal's "all" byte lies beyond the character rows' checked length; the
-            // bullets are removed without it.
-            services.RemoveBullets(character, 0);
+        case kEventBullets: {
+            // The removal's "all" byte lies beyond the character rows' checked length: the
+            // attached bullets end, the shots fly on.
+            GameManager* game = GetGameManager();
+            if (BulletManager* bullets = game != nullptr ? game->GetBulletManager() : nullptr)
+                bullets->EndBulletsOf(character, 0, 1);
             break;
+        }
         case kEventCounter45:
             ++status->requestCounters[kCounter45];
             break;
@@ -483,9 +488,11 @@ void ChrDeadActionCtrl::StartFade() {
 }
 
 void ChrDeadActionCtrl::ReleasePhysics() {
-    ChrDeathServices& services = GetChrDeathServices();
-    services.LeavePhysicsWorld(character, deathMotion == kMotionFall);
-    if (ChrDeadActionCtrlDetail::IsLocalPlayer(character)) services.StartPlayerDeath();
+    if (ChrPhysicalProxy* proxy = character->GetPhysicalProxy()) {
+        proxy->LeaveWorld();
+        if (deathMotion == kMotionFall) proxy->SetManualGravity(true);
+    }
+    if (ChrDeadActionCtrlDetail::IsLocalPlayer(character)) GetChrDeathServices().StartPlayerDeath();
 }
 
 void ChrDeadActionCtrl::RemoveBody() {

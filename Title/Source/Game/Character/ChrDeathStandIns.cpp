@@ -102,9 +102,6 @@ zk_int32 RecordingChrDeathServices::TeamRelation(const CharacterCtrl* a, const C
 void RecordingChrDeathServices::StartPlayerDeath() {
     calls.push_back(ChrDeathStandInsDetail::Line("StartPlayerDeath", nullptr));
 }
-void RecordingChrDeathServices::RemoveBullets(CharacterCtrl* character, zk_uint8 all) {
-    calls.push_back(ChrDeathStandInsDetail::Line("RemoveBullets", character, all));
-}
 void RecordingChrDeathServices::SetDeathMask(CharacterCtrl* character, zk_int32 bit) {
     calls.push_back(ChrDeathStandInsDetail::Line("SetDeathMask", character, bit));
 }
@@ -129,9 +126,6 @@ void RecordingChrDeathServices::FadeModel(CharacterCtrl* character, zk_float32 d
 }
 void RecordingChrDeathServices::ClearLightByte(CharacterCtrl* character) {
     calls.push_back(ChrDeathStandInsDetail::Line("ClearLightByte", character));
-}
-void RecordingChrDeathServices::LeavePhysicsWorld(CharacterCtrl* character, bool manualGravity) {
-    calls.push_back(ChrDeathStandInsDetail::Line("LeavePhysicsWorld", character, manualGravity));
 }
 void RecordingChrDeathServices::RestoreKillerHp(CharacterCtrl* killer, zk_int32 amount) {
     calls.push_back(ChrDeathStandInsDetail::Line("RestoreKillerHp", killer, amount));

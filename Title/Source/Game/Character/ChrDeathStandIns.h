@@ -1,11 +1,10 @@
 // Recording stand-ins for the services a dying character's death control calls whose own modules
 // come later: the enemy-generator manager and its entries, the event manager's death notice and
-// nearest event point, the death notice to the network and the online death call, the bullet
-// manager's removal of a character's bullets, the special-effect, full-body effect, sound, model
-// fade and light calls, the physics release and the player-death step, the reward of a level, the
-// local player and the relation of teams, the action control's death mask, and the network death
-// records. The recording fake keeps each call in order ("Service arguments") and answers from its
-// public fields.
+// nearest event point, the death notice to the network and the online death call, the
+// special-effect, full-body effect, sound, model fade and light calls, the player-death step, the
+// reward of a level, the local player and the relation of teams, the action control's death mask,
+// and the network death records. The recording fake keeps each call in order ("Service
+// arguments") and answers from its public fields.
 //
 // Delete each when the real one lands. Main thread only.
 #pragma once
@@ -66,7 +65,6 @@ public:
     virtual zk_int32 TeamRelation(const CharacterCtrl* a, const CharacterCtrl* b) const = 0;
     virtual void StartPlayerDeath() = 0;
     // The character's own parts.
-    virtual void RemoveBullets(CharacterCtrl* character, zk_uint8 all) = 0;
     virtual void SetDeathMask(CharacterCtrl* character, zk_int32 bit) = 0;
     virtual void AddSpEffect(CharacterCtrl* character, zk_int32 effectId) = 0;
     virtual void StartFullBodySfx(CharacterCtrl* character, zk_int32 effectId, zk_int32 group) = 0;
@@ -75,7 +73,6 @@ public:
                            const Vector4& position) = 0;
     virtual void FadeModel(CharacterCtrl* character, zk_float32 duration, zk_int32 direction) = 0;
     virtual void ClearLightByte(CharacterCtrl* character) = 0;
-    virtual void LeavePhysicsWorld(CharacterCtrl* character, bool manualGravity) = 0;
     virtual void RestoreKillerHp(CharacterCtrl* killer, zk_int32 amount) = 0;
     virtual void PlayKillerEffects(CharacterCtrl* killer, zk_int32 a, zk_int32 b) = 0;
 };
@@ -112,7 +109,6 @@ public:
     zk_int32 modeDeadTypeId = 0;
     zk_int32 TeamRelation(const CharacterCtrl* a, const CharacterCtrl* b) const override;
     void StartPlayerDeath() override;
-    void RemoveBullets(CharacterCtrl* character, zk_uint8 all) override;
     void SetDeathMask(CharacterCtrl* character, zk_int32 bit) override;
     void AddSpEffect(CharacterCtrl* character, zk_int32 effectId) override;
     void StartFullBodySfx(CharacterCtrl* character, zk_int32 effectId, zk_int32 group) override;
@@ -121,7 +117,6 @@ public:
                    const Vector4& position) override;
     void FadeModel(CharacterCtrl* character, zk_float32 duration, zk_int32 direction) override;
     void ClearLightByte(CharacterCtrl* character) override;
-    void LeavePhysicsWorld(CharacterCtrl* character, bool manualGravity) override;
     void RestoreKillerHp(CharacterCtrl* killer, zk_int32 amount) override;
     void PlayKillerEffects(CharacterCtrl* killer, zk_int32 a, zk_int32 b) override;
 

@@ -33,6 +33,7 @@
 #include "Title/Source/Game/Character/CharacterModule.h"
 #include "Title/Source/Game/Character/ChrActionStandIns.h"
 #include "Title/Source/Game/Character/ChrDeadActionCtrl.h"
+#include "Title/Source/Game/Character/ChrHitReactionRecord.h"
 #include "Title/Source/Game/Character/ChrGameParamCalculator.h"
 #include "Title/Source/Game/Map/MapStandIns.h"
 #include "Title/Source/Game/Physics/PXUserData.h"
@@ -310,7 +311,7 @@ TEST_F(ActionWorldTest, SubControllersAreMadeInOrderSteppedInOrderAndReleasedInR
                         "ChrActionSubRecord4.Bind", "ChrActionSubRecord4.Setup", "ChrLadderCtrl.Setup",
                         "ChrPositionFixCtrl.Setup", "ChrGrabActionCtrl.Setup",   "ChrJumpAttackCtrl.Setup",
                         "ChrActionSubRecord5.Bind",  "ChrActionSubRecord5.Setup",
-                        "ChrHitReactionRecord.Bind", "ChrPoiseCtrl.Setup",
+                        "ChrPoiseCtrl.Setup",
                         "ChrThrowSubRecord.Bind",   "ChrThrowSubRecord.Setup",   "ChrWetCtrl.Setup",
                         "ChrObjGenerateCtrl.Setup", "ChrWindCtrl.Setup",         "ChrActionSubRecord7.Bind"};
     EXPECT_EQ(GameTestSupport::Slice(GameCallLog::Lines(), made.front(), made.back()), made);
@@ -1172,11 +1173,20 @@ TEST_F(ActionHitResultTest, AFlaggedResultSetsTheHitWordAndTheGrabRemembersTheAt
 }
 
 TEST_F(ActionHitResultTest, TypeThreeGivesTheReactionRecordTheControlRowsKind) {
+    // Hit-back row 0: kind 4 is level 3, whose pair is (3.25, 3.5).
+    Row matrix(0, 24);
+    for (zk_int32 kind = 0; kind < 6; ++kind) matrix.I32(4 * kind, kind == 4 ? 3 : 0);
+    Row levels(0, 40);
+    levels.F32(24, 3.25f).F32(28, 3.5f);
+    Table(ChrParamSlot::HitBackMatrixParam, {matrix});
+    Table(ChrParamSlot::HitBackParam, {levels});
     Apply(3);
     EXPECT_EQ(target->GetStatusRecord()->markHit, 1);
     ChrHitReactionRecord* reaction = target->GetActionCtrl()->GetHitReactionRecord();
     EXPECT_EQ(reaction->lastKind, 4);
-    EXPECT_EQ(reaction->GetValue(), 4);
+    EXPECT_EQ(reaction->GetValue(), 3);
+    EXPECT_FLOAT_EQ(target->GetStatusRecord()->hitBackPair[1], 3.5f);
+    EXPECT_TRUE(target->GetStatusRecord()->GetStatusFlag(33));
     // Without the damage row nothing happens.
     target->GetStatusRecord()->markHit = 0;
     hit.record.desc.damageParamId = 301;

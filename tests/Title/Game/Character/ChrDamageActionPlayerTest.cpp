@@ -299,14 +299,9 @@ TEST_F(DamagePlayTest, HitStopsChangeTheFactorsAndEndAtExactlyOne) {
 }
 
 TEST_F(DamagePlayTest, NetworkRequestsCountOnlyWhileRemotelyDriven) {
-    const zk_int32 rowId = kPlainRow;
-    const zk_float32 yaw = 0.0f;
-    const zk_int32 type = 3;
-    std::memcpy(chr->manipulator.damageData, &rowId, 4);
-    std::memcpy(chr->manipulator.damageData + 4, &yaw, 4);
-    std::memcpy(chr->manipulator.damageData + 8, &type, 4);
-    const zk_int32 words[2] = {11, 12};
-    std::memcpy(chr->manipulator.statusData, words, sizeof(words));
+    chr->manipulator.damageData = {kPlainRow, 0.0f, 3};
+    chr->manipulator.statusData.words[0] = 11;
+    chr->manipulator.statusData.words[1] = 12;
     chr->manipulator.SetBit3(12, true);
     chr->manipulator.SetBit3(15, true);
     player.UpdatePlaying(0.1f);
@@ -321,14 +316,51 @@ TEST_F(DamagePlayTest, NetworkRequestsCountOnlyWhileRemotelyDriven) {
     EXPECT_EQ(services.guardUpdates, 2);
     // A row that does not exist plays nothing.
     chr->status = ChrStatusRecord();
-    const zk_int32 missing = 999;
-    std::memcpy(chr->manipulator.damageData, &missing, 4);
+    chr->manipulator.damageData.damageRowId = 999;
     player.UpdatePlaying(0.1f);
     EXPECT_EQ(chr->status.damageLatchByte, 0);
     // A dead character plays nothing at all.
     chr->Kill();
     player.UpdatePlaying(0.1f);
     EXPECT_EQ(services.guardUpdates, 3);
+}
+
+TEST_F(DamagePlayTest, AGuardBreakRequestPlaysRow5010FromBehindTheFacing) {
+    chr->manipulator.SetBit3(26, true);
+    chr->op.SetRemote(true);
+    player.UpdatePlaying(0.0f);
+    EXPECT_EQ(chr->status.runningDamageType, 10);
+    EXPECT_NEAR(std::fabs(chr->status.damageDirection), 3.14159265f, 1e-5f);
+    EXPECT_FALSE(chr->status.GetStatusFlag(72));
+    // Facing +z, the hit comes along (0, 0, -1): the damage direction is its reverse, kept as it is
+    // because the angle is not small.
+    EXPECT_NEAR(player.damageDirection.z, 1.0f, 1e-5f);
+    // Row 5010's push 0.5 on the type-10 common push 3.0, times 1.5 with no distance factor: 3.0.
+    EXPECT_FLOAT_EQ(chr->status.damageDistance, 3.0f);
+}
+
+TEST_F(DamagePlayTest, ABeingGrabbedRequestTurnsTheTargetAndHandsTheGuardItsHit) {
+    // Control row, yaw A (face +x), yaw B, id word, guard kind, attacker flag, partner, side 0.
+    chr->manipulator.grabData = {kPlainControl, 1.5707964f, 0.0f, 808, 3, 1, 1, 0};
+    chr->manipulator.SetBit3(14, true);
+    chr->op.SetRemote(true);
+    player.UpdatePlaying(0.0f);
+    EXPECT_FLOAT_EQ(chr->target.vectorA.z, 1.0f);
+    EXPECT_EQ(chr->target.requestFlags & 2u, 2u);
+    EXPECT_TRUE(chr->status.GetStatusFlag(92));
+    EXPECT_EQ(chr->status.reactionGuardByte, 0);
+    EXPECT_EQ(chr->status.guardSide, 2);
+    EXPECT_EQ(chr->motionState.guardId, 808);
+    ASSERT_EQ(services.guardHits.size(), 1u);
+    EXPECT_FLOAT_EQ(services.guardHits[0].faceDirection.x, 1.0f);
+    EXPECT_FLOAT_EQ(services.guardHits[0].pushBase.x, -2.0f);
+    EXPECT_EQ(services.guardHits[0].record.guardKind, 3);
+    // Without the control row nothing at all happens.
+    chr->manipulator.grabData.controlRowId = 77;
+    chr->target.requestFlags = 0;
+    player.UpdatePlaying(0.0f);
+    EXPECT_EQ(chr->target.requestFlags, 0u);
+    EXPECT_EQ(services.guardHits.size(), 1u);
 }
 
 TEST_F(DamagePlayTest, TargetRecordCounterRequestsRaiseAndLowerNeverBelowZero) {

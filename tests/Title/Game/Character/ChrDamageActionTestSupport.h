@@ -14,6 +14,8 @@
 #include "Title/Source/Game/Character/CharacterOperator.h"
 #include "Title/Source/Game/Character/ChrAttributeRecord.h"
 #include "Title/Source/Game/Character/ChrBodyStandIns.h"
+#include "Title/Source/Game/Character/ChrDamageActionPlayer.h"
+#include "Title/Source/Game/Character/ChrPhysicsCtrl.h"
 #include "Title/Source/Game/Character/ChrGameParamCalculator.h"
 #include "Title/Source/Game/Character/ChrManipulator.h"
 #include "Title/Source/Game/Character/ChrMotionStateRecord.h"
@@ -27,18 +29,22 @@ class TestManipulator : public ChrManipulator {
 public:
     TestManipulator() : ChrManipulator(ZKKR::GetDefaultHeap()) {}
     zk_int32 GetActivityCount() const override { return activity; }
-    void GetRemoteDamageData(void* out) const override { std::memcpy(out, damageData, sizeof(damageData)); }
-    void GetRemoteHitBackData(void* out) const override {
-        std::memcpy(out, hitBackData, sizeof(hitBackData));
+    void GetRemoteDamageData(void* out) const override {
+        *static_cast<ChrRemoteDamageData*>(out) = damageData;
     }
-    void GetRemoteGrabData(void* out) const override { std::memcpy(out, grabData, sizeof(grabData)); }
-    void GetRemoteStatusData(void* out) const override { std::memcpy(out, statusData, sizeof(statusData)); }
+    void GetRemoteHitBackData(void* out) const override {
+        *static_cast<ChrRemoteHitBackData*>(out) = hitBackData;
+    }
+    void GetRemoteGrabData(void* out) const override { *static_cast<ChrRemoteGrabData*>(out) = grabData; }
+    void GetRemoteStatusData(void* out) const override {
+        *static_cast<ChrRemoteStatusData*>(out) = statusData;
+    }
     void GetReceivedState(ChrReceivedState* out) const override { *out = received; }
     zk_int32 activity = 0;
-    zk_uint8 damageData[12] = {};
-    zk_uint8 hitBackData[16] = {};
-    zk_uint8 grabData[32] = {};
-    zk_uint8 statusData[8] = {};
+    ChrRemoteDamageData damageData;
+    ChrRemoteHitBackData hitBackData;
+    ChrRemoteGrabData grabData;
+    ChrRemoteStatusData statusData;
     ChrReceivedState received;
 };
 

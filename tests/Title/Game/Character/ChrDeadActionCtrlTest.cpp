@@ -95,7 +95,7 @@ TEST_F(DeadTest, EventsFireOnceAtTheirTimesAndNegativeTimesOrSuppressionDisableT
     EXPECT_EQ(dead.state, D::kStateAlive);
     EXPECT_FALSE(Flag(79));
 
-    Request(D::kEventFade);
+    Request(D::kEventFade, D::kMotionFall);
     EXPECT_EQ(dead.Update(0.0f), D::kStateDead);
     EXPECT_EQ(dead.deadTypeRowId, 500);
     EXPECT_EQ(chr->status.deathRequestPending, 0);
@@ -110,10 +110,14 @@ TEST_F(DeadTest, EventsFireOnceAtTheirTimesAndNegativeTimesOrSuppressionDisableT
 
     dead.Update(0.0f);
     EXPECT_FALSE(dead.HasJustDied());
+    // Basic movement with both bits still counts as the moment of death.
+    chr->motionState.nodeStates[0] = 0x6;
+    EXPECT_TRUE(dead.HasJustDied());
+    chr->motionState.nodeStates[0] = 0x2;
+    EXPECT_FALSE(dead.HasJustDied());
     EXPECT_EQ(chr->status.requestCounters[59], 1);
     EXPECT_TRUE(Flag(101));
     EXPECT_TRUE(services.Called("SetDeathMask"));
-    EXPECT_TRUE(services.Called("RemoveBullets"));
     EXPECT_EQ(chr->status.requestCounters[45], 0);
     dead.Update(0.5f);
     EXPECT_EQ(chr->status.requestCounters[45], 1);
@@ -121,19 +125,18 @@ TEST_F(DeadTest, EventsFireOnceAtTheirTimesAndNegativeTimesOrSuppressionDisableT
     Run(10.0f);
     EXPECT_EQ(chr->status.requestCounters[59], 1);
     EXPECT_EQ(chr->status.requestCounters[45], 1);
-    for (const char* once :
-         {"SetDeathMask", "RemoveBullets", "NotifyDeadEnd", "StartFullBodySfx", "PlaySound"})
+    for (const char* once : {"SetDeathMask", "NotifyDeadEnd", "StartFullBodySfx", "PlaySound"})
         EXPECT_EQ(services.Count(once), 1) << once;
     // Physics has a negative time; the fade is suppressed; the body is removed without generator
     // entry by the character's own deletion.
-    EXPECT_FALSE(services.Called("LeavePhysicsWorld"));
+    EXPECT_FALSE(chr->proxy.IsManualGravity());
     EXPECT_FALSE(services.Called("FadeModel"));
     EXPECT_FALSE(Flag(80));
     EXPECT_EQ(dead.state, D::kStateDead);
 }
 
 TEST_F(DeadTest, SourceFourUsesRowThousandWithoutNoticesOrBonus) {
-    Request(0, 10, D::kSourceNoReward);
+    Request(0, D::kMotionFall, D::kSourceNoReward);
     dead.Update(0.0f);
     EXPECT_EQ(dead.deadTypeRowId, D::kNoRewardRow);
     Run(5.0f);
@@ -141,7 +144,8 @@ TEST_F(DeadTest, SourceFourUsesRowThousandWithoutNoticesOrBonus) {
     EXPECT_FALSE(services.Called("NotifyEventDeath"));
     EXPECT_FALSE(services.Called("NotifyDeadEnd"));
     EXPECT_EQ(Hooks().grants, 0);
-    EXPECT_TRUE(services.Called("LeavePhysicsWorld"));
+    // Row 1000 releases the body at 1 s; a fall death keeps its gravity by hand.
+    EXPECT_TRUE(chr->proxy.IsManualGravity());
 }
 
 TEST_F(DeadTest, RowChoiceByDeathKindAndMotionGroup) {
@@ -215,7 +219,7 @@ TEST_F(DeadTest, SpecialModeKeepsOnlyTheMaskAndTheFade) {
     for (int i = 0; i < 40; ++i) special.Update(0.25f);
     EXPECT_EQ(chr->status.requestCounters[59], 0);
     EXPECT_FALSE(services.Called("NotifyGeneratorDeath"));
-    EXPECT_FALSE(services.Called("RemoveBullets"));
+    EXPECT_FALSE(services.Called("NotifyDeadEnd"));
     EXPECT_EQ(services.Count("SetDeathMask"), 1);
     EXPECT_EQ(services.Count("FadeModel"), 1);
     EXPECT_TRUE(Flag(80));

@@ -1,0 +1,30 @@
+#include "Title/Source/Game/Character/ChrHitReactionRecord.h"
+
+#include "Title/Source/Game/Character/CharacterCtrl.h"
+#include "Title/Source/Game/Character/CharacterManager.h"
+#include "Title/Source/Game/Character/ChrDamageActionPlayer.h"
+#include "Title/Source/Game/Character/Motion/ChrMotionReads.h"
+#include "Title/Source/Game/World/GameManager.h"
+
+ChrHitReactionRecord::~ChrHitReactionRecord() {
+    character = nullptr;
+}
+
+bool ChrHitReactionRecord::Bind(CharacterCtrl* owner) {
+    if (owner == nullptr) return false;
+    character = owner;
+    return true;
+}
+
+void ChrHitReactionRecord::SetHitBack(zk_int32 rowId, zk_int32 kind) {
+    lastKind = kind;
+    if (character == nullptr) return;
+    GameManager* game = GetGameManager();
+    const CharacterManager* characters = game != nullptr ? game->GetCharacterManager() : nullptr;
+    if (characters == nullptr) return;
+    const void* matrix = characters->GetHitBackMatrixParam(rowId);
+    const void* hitBack = characters->GetHitBackParam(rowId);
+    if (matrix == nullptr || hitBack == nullptr) return;
+    value = kind >= 0 && kind <= 5 ? ChrMotionReads::RowI32(matrix, 4u * static_cast<zk_uint32>(kind)) : 3;
+    ChrDamageActionPlayer::SetHitBack(character->GetStatusRecord(), matrix, hitBack, kind);
+}
