@@ -51,8 +51,6 @@ constexpr zk_int32 kSlotDodge = 10;
 constexpr zk_int32 kSlotRope = 41;
 
 constexpr zk_uint32 kBulletKind = 3;
-constexpr zk_uint32 kCommonRowSize = 876;
-constexpr zk_uint32 kCharacterRowSize = 320;
 
 zk_uint8 U8(const zk_uint8* row, zk_int32 offset) {
     return row[offset];
@@ -502,7 +500,7 @@ void ChrDamageActionCtrl::RequestReaction(ReactionRequest* request, const Damage
     const ChrStatusRecord* status = m_character->GetStatusRecord();
     request->damageType = LookUpReactionType(D::U8(source.controlRow, 16), context.weight);
     request->guardResult = context.remoteByte != 0
-                               ? kGuardResultTaken
+                               ? static_cast<zk_uint8>(kGuardResultTaken)
                                : ResolveGuard(request->damageType, flags, source, context);
     if (request->guardResult == kGuardResultNone) request->damageType = 0;
     switch (request->guardResult) {
@@ -987,31 +985,24 @@ void ChrDamageActionCtrl::ComputeAttackPower(ChrAttackPower* power, const Damage
 void ChrDamageActionCtrl::ComputeDamage(ChrDamageValues* values, const DamageSource& source,
                                         const HitContext& context, const ReactionRequest& request,
                                         const ChrAttackPower& power) {
-    namespace D = ChrDamageActionCtrlDetail;
     ChrDamageInputs& in = m_inputs;
     in = ChrDamageInputs();
     in.damageRow =
         ChrRowBytes(source.damageRow, static_cast<zk_uint32>(DamageParamContainer::kDamageRowSize));
     in.controlRow =
         ChrRowBytes(source.controlRow, static_cast<zk_uint32>(DamageParamContainer::kDamageCtrlRowSize));
-    in.commonRow = ChrRowBytes(m_character->GetCommonRow(), D::kCommonRowSize);
-    in.characterRow = ChrRowBytes(m_character->GetMainRow(), D::kCharacterRowSize);
+    ChrDamageAmounts::ReadDefender(in, m_character);
     in.distanceFactor = context.distanceFactor;
-    in.currentHp = m_character->GetVitalValue();
-    in.maxHp = m_character->GetVitalLimit();
     in.remote = context.remoteByte != 0;
     in.inNoDamageState = GetChrDamageServices().IsInNoDamageState(m_character);
-    const ChrStatusRecord* status = m_character->GetStatusRecord();
-    in.down = D::Counter(status, D::kCounterDown) != 0;
-    in.onLadder = D::Flag(status, D::kStatusLadder);
-    in.guardSide = status != nullptr ? status->guardSide : 0;
     in.guardResult = request.guardResult;
     in.reactionKind = request.reactionKind;
     in.backShield = request.backShieldByte != 0;
     m_attackerColumn3 = context.rootCharacter != nullptr &&
                         ChrType::GetTraits(context.rootCharacter->GetChrType()).column3 != 0;
-    // The defence block is the calculator's (no defence until it supplies one).
-    ChrDamageAmounts::ComputeDamage(*values, in, power, ChrDefenceBlock());
+    ChrDefenceBlock defence;
+    ChrDamageAmounts::FillDefenceBlock(defence, m_character->GetGameParamCalculator(), in, nullptr);
+    ChrDamageAmounts::ComputeDamage(*values, in, power, defence);
 }
 
 bool ChrDamageActionCtrl::ShouldApplyValues(const ReactionRequest& request,
