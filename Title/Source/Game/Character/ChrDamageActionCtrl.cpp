@@ -970,6 +970,24 @@ void ChrDamageActionCtrl::NotifyNetwork(const DamageSource& source, const HitCon
     GetChrDamageServices().SendDamageReport(m_character, source.damageRowId, values.totalDamage);
 }
 
+// ---- The guard
+
+void ChrDamageActionCtrl::HandGuardHit(const ChrGuardHitRequest& record, const Vector4& pushBase,
+                                       zk_float32 delay, zk_float32 deceleration,
+                                       const Vector4& faceDirection) {
+    m_guard.SetPushBack(pushBase, delay, deceleration);
+    m_guard.SetFaceDirection(faceDirection);
+    m_guard.ApplyGuardReaction(record.guardKind, record.attackerIsColumn3 != 0);
+}
+
+void ChrDamageActionCtrl::ZeroGuardPushBack() {
+    m_guard.SetPushBackVelocity(Vector4{0.0f, 0.0f, 0.0f, 0.0f});
+}
+
+void ChrDamageActionCtrl::UpdateGuardAndParry(zk_float32 dt) {
+    m_guard.Update(dt);
+}
+
 // ---- The amounts and the playing: nothing until their code fills them in.
 
 void ChrDamageActionCtrl::ComputeAttackPower(ChrAttackPower* power, const DamageSource& source,

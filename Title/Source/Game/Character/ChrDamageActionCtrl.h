@@ -262,6 +262,12 @@ public:
     zk_int32 messageWords[3] = {0, 0, 0};
 
 protected:
+    // The guard side of the playing goes to the guard this controller owns.
+    void HandGuardHit(const ChrGuardHitRequest& record, const Vector4& pushBase, zk_float32 delay,
+                      zk_float32 deceleration, const Vector4& faceDirection) override;
+    void ZeroGuardPushBack() override;
+    void UpdateGuardAndParry(zk_float32 dt) override;
+
     // ---- The amounts and the playing (filled in by their own code; these bodies do nothing).
     virtual void ComputeAttackPower(ChrAttackPower* power, const DamageSource& source,
                                     const HitContext& context, const ChrDamageHitRecord& hit) const;

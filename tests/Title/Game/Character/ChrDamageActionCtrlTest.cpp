@@ -464,6 +464,8 @@ TEST_F(DamageActionTest, GuardedHitWithoutStaminaBreaksTheGuard) {
     DamageResult result;
     ctrl.ReceiveHit(&result, hit);
     EXPECT_EQ(result.guardResult, kGuardResultGuarded);
+    // The guard this controller owns took the blocked hit.
+    EXPECT_TRUE(defender->status.GetStatusFlag(ChrGuardActionCtrl::kFlagGuardReaction));
 
     defender->GetGaugeRecord()->stamina.value = 0.0f;
     ctrl.reactions.clear();
