@@ -111,6 +111,22 @@ Vector4 Normalised(const Vector4& v) {
     return {v.x / n, v.y / n, v.z / n, 0.0f};
 }
 
+// A character's or a bullet's position and facing; false for other entities.
+bool EntityPlace(GameEntity* entity, Vector4* position, Vector4* facing) {
+    if (const CharacterCtrl* character = CharacterCtrl::CastFrom(entity)) {
+        *position = Position(character);
+        *facing = Forward(character);
+        return true;
+    }
+    if (const BulletObject* bullet = BulletObject::CastFrom(entity)) {
+        const Matrix44 m = bullet->GetMatrix();
+        *position = m.row[3];
+        *facing = m.row[2];
+        return true;
+    }
+    return false;
+}
+
 DamageParamContainer* Container() {
     GameManager* game = GetGameManager();
     AttackHitManager* hits = game ? game->GetAttackHitManager() : nullptr;
@@ -218,7 +234,7 @@ void ChrDamageActionCtrl::ReceiveHit(DamageResult* result, const ChrDamageHitRec
     RequestReaction(&request, source, context, flags);
     NotifyAttacker(root, request);
     ChrAttackPower power;
-    ComputeAttackPower(&power, source, context, hit);
+    ComputeAttackPower(&power, source, context, request, hit);
     ChrDamageValues values;
     ComputeDamage(&values, source, context, request, power);
     const ChrDefenderState state = QueryDefenderState();
@@ -431,11 +447,31 @@ void ChrDamageActionCtrl::BuildHitContext(HitContext* context, const ChrDamageHi
     context->hitPosition = hit.hasPosition != 0 ? hit.hitPosition : own;
     context->hitDirection =
         D::Normalised(hit.hasDirection != 0 ? hit.hitDirection : D::Sub(context->hitPosition, own));
-    // The attack-direction kinds (damage row bytes 66 and 65) are the amounts' business; until
-    // they choose, both sides take the hit direction.
-    context->attackerSideDirection = context->hitDirection;
-    context->defenderSideDirection = {-context->hitDirection.x, -context->hitDirection.y,
-                                      -context->hitDirection.z, 0.0f};
+    context->attacker = hit.attacker.GetEntity();
+    context->rootOwner = FindRootOwner(context->attacker);
+    ChrAttackDirectionInputs directions;
+    directions.position = own;
+    directions.facing = D::Forward(m_character);
+    directions.hasRootOwner =
+        D::EntityPlace(context->rootOwner, &directions.rootOwnerPosition, &directions.rootOwnerFacing);
+    Vector4 attackerFacing{};
+    directions.hasAttacker = D::EntityPlace(context->attacker, &directions.attackerPosition, &attackerFacing);
+    directions.hasDirection = hit.hasDirection != 0;
+    directions.hitDirection = hit.hitDirection;
+    directions.hasSecondDirection = hit.hasSecondDirection != 0;
+    directions.secondDirection = hit.secondDirection;
+    if (source.damageRow != nullptr) {
+        const ChrRowBytes row(source.damageRow, static_cast<zk_uint32>(DamageParamContainer::kDamageRowSize));
+        context->attackerSideDirection =
+            ChrDamageAmounts::GetAttackDirection(row, D::U8(source.damageRow, 66), directions);
+        const Vector4 toward =
+            ChrDamageAmounts::GetAttackDirection(row, D::U8(source.damageRow, 65), directions);
+        context->defenderSideDirection = {-toward.x, -toward.y, -toward.z, 0.0f};
+    } else {
+        context->attackerSideDirection = context->hitDirection;
+        context->defenderSideDirection = {-context->hitDirection.x, -context->hitDirection.y,
+                                          -context->hitDirection.z, 0.0f};
+    }
     context->weight = hit.weight;
     context->dummyPolyId = hit.dummyPolyId;
     context->staggerKind = hit.staggerKind;
@@ -618,7 +654,12 @@ zk_uint8 ChrDamageActionCtrl::ResolveGuard(zk_int32 type, const ProcessingFlags&
     } else {
         if (D::GuardPoseBit(m_character) && context.attackerBullet == nullptr) return kGuardResultGuarded;
         if (D::Counter(status, D::kCounterGuard) != 0)
-            return TryGuard(source, context.defenderSideDirection) ? kGuardResultGuarded : kGuardResultTaken;
+            // The guard faces the attack: the way back along the defender-side direction.
+            return TryGuard(source,
+                            Vector4{-context.defenderSideDirection.x, -context.defenderSideDirection.y,
+                                    -context.defenderSideDirection.z, 0.0f})
+                       ? kGuardResultGuarded
+                       : kGuardResultTaken;
     }
     return kGuardResultTaken;
 }
@@ -988,16 +1029,34 @@ void ChrDamageActionCtrl::UpdateGuardAndParry(zk_float32 dt) {
     m_guard.Update(dt);
 }
 
-// ---- The amounts and the playing: nothing until their code fills them in.
+// ---- The amounts and the playing
 
 void ChrDamageActionCtrl::ComputeAttackPower(ChrAttackPower* power, const DamageSource& source,
-                                             const HitContext& context, const ChrDamageHitRecord& hit) const {
-    (void)source;
-    (void)context;
-    for (zk_int32 i = 0; i < 5; ++i)
-        (*power)[ChrAttackPower::kAttack + i] = hit.attackValues[i] * hit.powerScale;
-    (*power)[ChrAttackPower::kDirect] = hit.directValue;
-    for (zk_int32 i = 0; i < 7; ++i) (*power)[ChrAttackPower::kBuildUp + i] = hit.buildUpValues[i];
+                                             const HitContext& context, const ReactionRequest& request,
+                                             const ChrDamageHitRecord& hit) const {
+    ChrDamageInputs in;
+    in.damageRow =
+        ChrRowBytes(source.damageRow, static_cast<zk_uint32>(DamageParamContainer::kDamageRowSize));
+    in.controlRow =
+        ChrRowBytes(source.controlRow, static_cast<zk_uint32>(DamageParamContainer::kDamageCtrlRowSize));
+    ChrDamageAmounts::ReadDefender(in, m_character);
+    in.distanceFactor = context.distanceFactor;
+    in.remote = context.remoteByte != 0;
+    ChrAttackPowerInputs from;
+    for (zk_int32 i = 0; i < 5; ++i) from.attack[i] = hit.attackValues[i];
+    from.direct = hit.directValue;
+    for (zk_int32 i = 0; i < 7; ++i) from.buildUps[i] = hit.buildUpValues[i];
+    for (zk_int32 i = 0; i < 8; ++i) from.penetration[i] = hit.penetrationValues[i];
+    for (zk_int32 i = 0; i < 5; ++i) from.further[i] = hit.furtherValues[i];
+    from.powerScale = hit.powerScale;
+    from.staminaScale = hit.staminaScale;
+    from.staminaWeight = hit.staminaWeight;
+    from.breakValue = hit.breakValue;
+    from.poiseBonus = hit.poiseBonus;
+    from.speedFactor = request.speedFactor;
+    from.staggerByte = request.staggerByte != 0;
+    from.hasHpHolder = true;
+    ChrDamageAmounts::ComputeAttackPower(*power, in, from);
 }
 
 void ChrDamageActionCtrl::ComputeDamage(ChrDamageValues* values, const DamageSource& source,

@@ -2,9 +2,10 @@
 // damage intake accepted. ReceiveHit decides whether the hit counts at all (AcceptHit), builds the
 // hit's context, asks for a reaction (guard, parry, critical or taken, with the reaction type from
 // the weight tables), decides the reaction (kill, guard break, stamina break) and asks for death;
-// the damage amounts and hit effects, and the playing of the chosen reaction, are the protected
-// hooks ComputeDamage / ApplyDamageValues / ApplyReaction / SetHitStop and their neighbours, which
-// the amounts and playing code fills in.
+// the damage amounts (ChrDamageAmounts) are computed and applied through the protected hooks
+// ComputeAttackPower / ComputeDamage / ApplyDamageValues, and the chosen reaction is played by the
+// damage-action player this class derives from (ApplyReaction, SetHitStop), with the guard it owns.
+// Hit effects, follow-up bullets and block effects are hooks that do nothing yet.
 //
 // Contract: main thread only (the character update). Every parameter row is read at fixed offsets
 // inside the sizes its table guarantees (damage rows 124 bytes, control rows 192, common rows 876,
@@ -268,9 +269,10 @@ protected:
     void ZeroGuardPushBack() override;
     void UpdateGuardAndParry(zk_float32 dt) override;
 
-    // ---- The amounts and the playing (filled in by their own code; these bodies do nothing).
+    // ---- The amounts and the playing; the effect hooks do nothing yet.
     virtual void ComputeAttackPower(ChrAttackPower* power, const DamageSource& source,
-                                    const HitContext& context, const ChrDamageHitRecord& hit) const;
+                                    const HitContext& context, const ReactionRequest& request,
+                                    const ChrDamageHitRecord& hit) const;
     virtual void ComputeDamage(ChrDamageValues* values, const DamageSource& source, const HitContext& context,
                                const ReactionRequest& request, const ChrAttackPower& power);
     virtual bool ShouldApplyValues(const ReactionRequest& request, const ChrDamageValues& values) const;

@@ -456,11 +456,18 @@ TEST_F(DamageActionTest, CriticalResultPlaysTypeThirteenWithItsDirectionsTime) {
 }
 
 TEST_F(DamageActionTest, GuardedHitWithoutStaminaBreaksTheGuard) {
-    // A hit from straight ahead lies in the guard's range.
+    // An attacker straight ahead lies in the guard's range; one behind does not.
     defender->status.requestCounters[31] = 1;
+    Matrix44 world = attacker->GetWorldMatrix();
+    world.row[3] = {0.0f, 0.0f, -2.0f, 1.0f};
+    attacker->SetWorldMatrix(world);
     ChrDamageHitRecord hit = Hit(attacker);
-    hit.hasDirection = 1;
-    hit.hitDirection = {0.0f, 0.0f, -1.0f, 0.0f};
+    DamageResult behind;
+    ctrl.ReceiveHit(&behind, hit);
+    EXPECT_EQ(behind.guardResult, kGuardResultTaken);
+    world.row[3] = {0.0f, 0.0f, 2.0f, 1.0f};
+    attacker->SetWorldMatrix(world);
+    ctrl.reactions.clear();
     DamageResult result;
     ctrl.ReceiveHit(&result, hit);
     EXPECT_EQ(result.guardResult, kGuardResultGuarded);
