@@ -14,6 +14,8 @@
 #include "Title/Game/Character/ChrDamageActionTestSupport.h"
 #include "Title/Game/World/EntityHandleTestSupport.h"
 #include "Title/Source/Game/Character/ChrDamagePlayStandIns.h"
+#include "Title/Source/Game/Character/ChrDownActionCtrl.h"
+#include "Title/Source/Game/Character/ChrHitReactionRecord.h"
 #include "Title/Source/Game/World/Hit/AttackHitManager.h"
 #include "Title/Source/Game/World/Hit/DamageParamContainer.h"
 #include "Title/Source/Game/World/Hit/HitReactions.h"
@@ -147,6 +149,25 @@ TEST_F(DamagePlayTest, ATakenHitWritesTheDamageRecordPushAndReactionTime) {
     chr->status.requestCounters[49] = 1;
     player.ApplyReaction(Taken(3));
     EXPECT_EQ(chr->status.damageLatchByte, 0);
+}
+
+TEST_F(DamagePlayTest, ADamageActionSetsTheDownTimeAndARemoteHitBackGoesThroughTheHitBackRecord) {
+    ASSERT_TRUE(chr->action.Initialize());
+    ASSERT_NE(chr->action.GetDownActionCtrl(), nullptr);
+    player.ApplyReaction(Taken(3));
+    // The control row's 1.5 times the common row's 1.0.
+    EXPECT_FLOAT_EQ(chr->action.GetDownActionCtrl()->downTime, 1.5f);
+
+    // Without hit-back rows the hit back changes only the word and the reaction time.
+    chr->manipulator.hitBackData = {{9, 0, 0, 2}};
+    chr->manipulator.SetBit3(13, true);
+    chr->op.SetRemote(true);
+    player.UpdatePlaying(0.0f);
+    EXPECT_EQ(chr->status.hitBackWord, 9);
+    EXPECT_FLOAT_EQ(chr->status.reactionTimeWord, 1.0f);
+    EXPECT_EQ(chr->action.GetHitReactionRecord()->lastKind, 2);
+    EXPECT_FALSE(chr->status.GetStatusFlag(33));
+    chr->action.Finalize();
 }
 
 TEST_F(DamagePlayTest, ASecondActionWithLowerPriorityIsDroppedUnlessForcedAndAKeptOneAddsTheUnspentPush) {
