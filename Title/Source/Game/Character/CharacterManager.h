@@ -226,6 +226,17 @@ public:
         return index >= 0 && index < kPacketReceiverCount ? m_receivers[index] : nullptr;
     }
 
+    // ---- Character resources
+    // For an id 0-999999 with a character row (model m and motion n, its first two 32-bit values):
+    // the id's resource entry gains a reference (a new one requests model m, motion set n / 100
+    // (m when n is 0), character data n (the id when n is 0) on the character resource allocator,
+    // registering textures when m has a ChrModelParam row).
+    void RequestCharacterResources(zk_int32 id, zk_uint8 priority);
+    // The id's entry loses a reference when the id has a row.
+    void ReleaseCharacterResources(zk_int32 id);
+    // The id has a row, the list exists and the id's entry is ready.
+    bool IsCharacterReady(zk_int32 id) const;
+
     // ---- The 82 parameter tables
     // The resource manager LoadParams asks for the tables (null: none, every slot stays empty).
     void SetResourceManager(AppResourceManagerBase* resources) { m_resources = resources; }

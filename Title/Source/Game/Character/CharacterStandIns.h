@@ -33,6 +33,7 @@ class TempMemoryAllocator;
 
 class AppFlverModelCtrl;
 class CharacterCtrl;
+struct CharacterResourceEntry;
 class ChrPhysicalProxy;
 class ChrManipulator;
 class ChrModelRigidBodyData;
@@ -62,29 +63,6 @@ void ResetChrStandInControl();
 bool ChrStandInSetupFails(const char* name);
 // Appends "<who>.<hook>" to the shared call log when it is on.
 void ChrStandInLog(const char* who, const char* hook);
-
-// The character manager's entry for a character id: the characters built from it raise its
-// usage count for their lifetime.
-struct ChrResourceEntry {
-    zk_int32 id = 0;
-    zk_int32 usageCount = 0;
-    // A value of the entry the character hands out (GetResourceValue).
-    void* value = nullptr;
-    // What the motion control takes from the character's resource: the model id, the bundle that
-    // holds the network definition (null: the character has no network), the model skeleton, the
-    // model's bone data with its bone rules (null: none; size in bytes), the body capsule, and
-    // whether the network instance lives on the character's own heap rather than the shared one.
-    zk_int32 modelId = 0;
-    MorphemeBundleData* networkBundle = nullptr;
-    MdlSkeleton* skeleton = nullptr;
-    const zk_uint8* boneData = nullptr;
-    zk_size_t boneDataSize = 0;
-    zk_float32 capsuleHeight = 0.0f;
-    zk_float32 capsuleRadius = 0.0f;
-    zk_uint8 networkOnOwnHeap = 0;
-    // The model's rigid-body physics data (null: none); not owned.
-    ChrModelRigidBodyData* rigidBodyData = nullptr;
-};
 
 // The game manager's physics service as the characters use it: a registration taken at set-up and
 // handed back at finalisation. The stand-in counts the registrations out.

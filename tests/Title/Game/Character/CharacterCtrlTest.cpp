@@ -4,6 +4,7 @@
 // finalisation release exactly what was made, in order, and give every byte back; the parameter
 // rows by id range and the manager's row-size check.
 #include "Title/Source/Game/Character/CharacterCtrl.h"
+#include "Title/Source/Game/Character/CharacterResourceList.h"
 #include "Title/Source/Game/Character/ChrAttackDamageCtrl.h"
 #include "Title/Source/Game/Character/ChrEventTriggerCtrl.h"
 
@@ -177,7 +178,7 @@ protected:
     CharacterManager* characters = nullptr;
     std::unique_ptr<ChrParamTableTestSupport::ChrParamTableInstaller> tables;
     ZKKR::ZKAllocator* heap = nullptr;
-    ChrResourceEntry entry;
+    CharacterResourceEntry entry;
     std::vector<ZKTest::Bytes> images;
     std::vector<CharacterCtrl*> built;
 };
