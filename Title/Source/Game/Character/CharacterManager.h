@@ -45,6 +45,13 @@ class CharacterResourceList;
 class ChrAsmResidentResManager;
 class CharacterPairTable;
 class GrabLinkTable;
+class CharacterCtrl;
+struct Vector4;
+struct ChrInitInfo;
+struct CharacterCreateRequest;
+struct NetPreviewRequest;
+struct NetworkPlayerCreateRequest;
+struct PlayerCreateRequest;
 class ChrPacketReceiver;
 struct GameFrameRecord;
 struct MtTaskContext;
@@ -237,6 +244,29 @@ public:
     // The id has a row, the list exists and the id's entry is ready.
     bool IsCharacterReady(zk_int32 id) const;
 
+    // ---- Creation: each creator writes the new character's handle into its first argument and
+    // returns it; the null handle, with nothing left behind, when the row, the resource entry, a
+    // slot or heap, the allocation, the initialisation or the registration fails.
+    GameEntityHandle CreatePlayer(GameEntityHandle& out, const PlayerCreateRequest& request);
+    GameEntityHandle CreateNetworkPlayer(GameEntityHandle& out, const NetworkPlayerCreateRequest& request);
+    GameEntityHandle CreateCharacter(GameEntityHandle& out, const CharacterCreateRequest& request);
+    GameEntityHandle CreateNetPreview(GameEntityHandle& out, const NetPreviewRequest& request);
+    // The creators' character, resolved (null on failure): player-bodied only for the two player
+    // creators, classes 1 and 2 for CreateCharacterEntity, any for the previews.
+    CharacterCtrl* CreatePlayerCharacter(const PlayerCreateRequest& request);
+    CharacterCtrl* CreateNetworkPlayerCharacter(const NetworkPlayerCreateRequest& request);
+    CharacterCtrl* CreateCharacterEntity(const CharacterCreateRequest& request);
+    CharacterCtrl* CreateNetPreviewCharacter(const NetPreviewRequest& request);
+    // A preview of the resident character (id 100, value 5 = -1).
+    CharacterCtrl* CreateNetPreviewAt(const Vector4& position, const Vector4& orientation,
+                                      zk_uint8 phantomType, zk_int32 value3);
+    // The team type of class value k, type t, phantom type p and flag f.
+    static zk_uint8 ComputeTeamType(zk_int32 classValue, zk_int8 chrType, zk_uint8 phantomType, bool flag);
+    // The row's class byte 0, 1, 2 gives 1, 2, 4; others 3.
+    static zk_int32 ClassFromRow(const void* row);
+    // (id / 1000000) % 100, the sign kept.
+    static zk_int32 IdMillionsDigits(zk_int32 id);
+
     // ---- The 82 parameter tables
     // The resource manager LoadParams asks for the tables (null: none, every slot stays empty).
     void SetResourceManager(AppResourceManagerBase* resources) { m_resources = resources; }
@@ -278,6 +308,10 @@ public:
     void PostPhysicsTask(MtTaskContext* context, POST_PHYSICS_TASK_INFO* info);
 
 private:
+    // The creators' common steps 1-4 and 6-8: the character of the id on its slot and heap,
+    // initialised with the record and registered; null (nothing left behind) on any failure.
+    CharacterCtrl* CreateAndRegister(zk_int32 id, bool playerSlot, ZKKR::ZKAllocator* heap,
+                                     ChrInitInfo& info);
     // U6: the four scratch allocators, the list sorted by network memory (largest first, stable)
     // and the animation task list run on the task workers (or the calling thread without a pool).
     void RunMorphemeTasks(const GameFrameRecord& frame);

@@ -10,6 +10,7 @@
 #include "Title/Game/World/EntityHandleTestSupport.h"
 #include "Title/Source/Game/Character/CharacterCtrl.h"
 #include "Title/Source/Game/Character/CharacterSmallOps.h"
+#include "Title/Source/Game/Character/ChrPhysicalProxy.h"
 #include "Title/Source/Game/Character/FrontEndStandIns.h"
 #include "Title/Source/Game/Character/PointerButtonRecord.h"
 #include "Title/Source/Game/Character/StatusHold.h"

@@ -1,0 +1,278 @@
+// The character manager's creators: the kind, class, heap, slot, type, team and debug name of every
+// character it builds from a request, its initialisation and registration, and the clean-up that
+// leaves nothing behind when a step fails.
+#include <cstdio>
+#include <cstring>
+
+#include "Framework/Source/Memory/AppMemoryManager.h"
+#include "Title/Source/App/GameWorldStandIns.h"
+#include "Title/Source/Game/Character/CharacterCtrl.h"
+#include "Title/Source/Game/Character/CharacterManager.h"
+#include "Title/Source/Game/Character/CharacterOperatorStandIns.h"
+#include "Title/Source/Game/Character/CharacterResourceList.h"
+#include "Title/Source/Game/Character/ChrCreateRequests.h"
+#include "Title/Source/Game/Character/ChrPhysicalProxy.h"
+#include "Title/Source/Game/Character/ChrStatusRecord.h"
+#include "Title/Source/Game/Character/ChrType.h"
+#include "Title/Source/Game/World/GameManager.h"
+
+namespace CharacterManagerCreate {
+
+constexpr zk_int32 kLastCharacterId = 999999;
+constexpr zk_int32 kPlayerBody = 100;
+// Where the creators read the character row: the body value, the value that follows the body
+// data, the kind and the status index (32-bit each) and the class byte.
+constexpr zk_size_t kBodyValueAt = 8;
+constexpr zk_size_t kAfterBodyValueAt = 12;
+constexpr zk_size_t kKindAt = 16;
+constexpr zk_size_t kStatusIndexAt = 20;
+constexpr zk_size_t kClassByteAt = 72;
+
+constexpr zk_int32 kKindDummy = 0;
+constexpr zk_int32 kKindBoss = 3;
+constexpr zk_int32 kKindNpc = 4;
+constexpr zk_int32 kRoundCap = 8;
+constexpr zk_int32 kNetPreviewCounter = 74;
+
+zk_int32 RowValue(const void* row, zk_size_t offset) {
+    zk_int32 value = 0;
+    std::memcpy(&value, static_cast<const zk_uint8*>(row) + offset, sizeof(value));
+    return value;
+}
+
+bool IsPlayerBodied(const void* row) {
+    return RowValue(row, kBodyValueAt) == kPlayerBody;
+}
+
+bool IsPhantomRow(const zk_uint8* phantom) {
+    return phantom != nullptr && phantom[ChrPhantomTypeTable::kPhantomFlagByte] != 0;
+}
+
+bool IsLocalPlayerOnline() {
+    GameManager* game = GetGameManager();
+    const NetBasicManager* online = game != nullptr ? game->GetNetBasicManager() : nullptr;
+    return online != nullptr && online->IsLocalPlayerOnline();
+}
+
+// The debug name: the ASCII format with the id, widened.
+void SetName(ChrInitInfo& info, const char* format, zk_int32 id) {
+    char text[64];
+    std::snprintf(text, sizeof(text), format, id);
+    info.name.clear();
+    for (const char* at = text; *at != 0; ++at) info.name.push_back(static_cast<zk_wchar>(*at));
+}
+
+// What CreateCharacter makes of a row: the name format, the type, and whether it gets an
+// equipment assembly. Tested in the order of the kinds.
+struct CharacterKind {
+    const char* nameFormat;
+    zk_int8 chrType;
+    bool assembly;
+};
+
+CharacterKind KindOf(const void* row, const zk_uint8* phantom) {
+    const zk_int32 kind = RowValue(row, kKindAt);
+    if (IsPlayerBodied(row)) {
+        if (IsPhantomRow(phantom)) return {"NpcPhantom_c%06d", 5, true};
+        if (kind == kKindNpc) return {"Npc_c%06d", static_cast<zk_int8>(IsLocalPlayerOnline() ? 8 : 7), true};
+        return {"c%06d", 6, true};
+    }
+    if (kind == kKindDummy) return {"Dummy_c%d", 9, true};
+    if (kind == kKindBoss) return {"Boss_c%d", 15, false};
+    if (IsPhantomRow(phantom)) return {"NpcPhantom_c%d", 12, true};
+    if (kind == kKindNpc) return {"NPC_c%d", static_cast<zk_int8>(IsLocalPlayerOnline() ? 11 : 10), true};
+    return {"c%d", 14, false};
+}
+
+CharacterCtrl* Resolve(GameEntityHandle handle, bool playerBodiedOnly) {
+    CharacterCtrlBase* base = handle.GetCharacter();
+    if (base == nullptr) return nullptr;
+    if (playerBodiedOnly && !ChrType::IsPlayerClass(base->GetChrType())) return nullptr;
+    return static_cast<CharacterCtrl*>(base);
+}
+
+}  // namespace CharacterManagerCreate
+
+zk_uint8 CharacterManager::ComputeTeamType(zk_int32 classValue, zk_int8 chrType, zk_uint8 phantomType,
+                                           bool flag) {
+    const zk_uint8 role = ChrType::GetRole(chrType);
+    const zk_uint8* phantom = GetChrPhantomTypeTable().FindRow(phantomType);
+    if (role == kChrTypeRoleNpc) {
+        const zk_uint8 code = phantom != nullptr ? phantom[ChrPhantomTypeTable::kClassByte] : 0;
+        if (code == 2 || code == 3) return 19;
+        if (code == 4 || code == 5) return 20;
+        return classValue == 2 ? 18 : 17;
+    }
+    if (CharacterManagerCreate::IsPhantomRow(phantom)) return phantom[ChrPhantomTypeTable::kTeamByte];
+    if (role != kChrTypeRolePlain && role != kChrTypeRoleBoss) return 0;
+    if (flag) return 23;
+    return classValue == 4 ? 24 : 22;
+}
+
+zk_int32 CharacterManager::ClassFromRow(const void* row) {
+    if (row == nullptr) return 3;
+    switch (static_cast<const zk_uint8*>(row)[CharacterManagerCreate::kClassByteAt]) {
+        case 0:
+            return 1;
+        case 1:
+            return 2;
+        case 2:
+            return 4;
+        default:
+            return 3;
+    }
+}
+
+zk_int32 CharacterManager::IdMillionsDigits(zk_int32 id) {
+    return (id / 1000000) % 100;
+}
+
+CharacterCtrl* CharacterManager::CreateAndRegister(zk_int32 id, bool playerSlot, ZKKR::ZKAllocator* heap,
+                                                   ChrInitInfo& info) {
+    using namespace CharacterManagerCreate;
+    if (id < 0 || id > kLastCharacterId || GetChrParam(id) == nullptr) return nullptr;
+    CharacterResourceEntry* entry = m_resourceList != nullptr ? m_resourceList->FindEntry(id) : nullptr;
+    if (entry == nullptr) return nullptr;
+    const zk_uint32 slot = playerSlot ? FindFreePlayerSlot() : FindFreeSlot();
+    if (playerSlot) heap = GetPlayerHeap(slot);
+    if (heap == nullptr) return nullptr;
+    CharacterCtrl* character =
+        NewGameObject<CharacterCtrl>(heap, "CharacterCtrl", heap, entry, slot, m_serial);
+    if (character == nullptr) return nullptr;
+    // Until the kinds' own operators arrive every creation drives its character with the null
+    // operator.
+    if (info.characterOperator == nullptr)
+        info.characterOperator = NewGameObject<ChrNullOperator>(heap, "ChrNullOperator");
+    const bool initialised = character->Initialize(info);
+    const bool registered =
+        initialised && (playerSlot ? RegisterPlayerSlot(character, slot) : RegisterCharacter(character));
+    if (!registered) {
+        character->Finalize();
+        DeleteGameObject(heap, character);
+        return nullptr;
+    }
+    return character;
+}
+
+GameEntityHandle CharacterManager::CreatePlayer(GameEntityHandle& out, const PlayerCreateRequest& request) {
+    out = GameEntityHandle();
+    ChrInitInfo info;
+    CharacterManagerCreate::SetName(info, "Player_%06u", request.characterId);
+    info.position = request.position;
+    info.rotation = request.orientation;
+    info.paramId = request.characterId;
+    info.classValue = static_cast<zk_uint8>(request.classValue);
+    info.type = request.chrType;
+    info.teamType = ComputeTeamType(request.classValue, request.chrType, request.phantomType, false);
+    if (CharacterCtrl* character = CreateAndRegister(request.characterId, true, nullptr, info))
+        out = GameEntityHandle::FromEntity(character);
+    return out;
+}
+
+GameEntityHandle CharacterManager::CreateNetworkPlayer(GameEntityHandle& out,
+                                                       const NetworkPlayerCreateRequest& request) {
+    out = GameEntityHandle();
+    ChrInitInfo info;
+    CharacterManagerCreate::SetName(
+        info,
+        ChrType::GetRole(request.chrType) == kChrTypeRoleGhost ? "GhostPlayer_%06u" : "NetworkPlayer_%06u",
+        request.characterId);
+    info.position = request.position;
+    info.rotation = request.orientation;
+    info.paramId = request.characterId;
+    info.classValue = static_cast<zk_uint8>(request.classValue);
+    info.type = request.chrType;
+    info.teamType = ComputeTeamType(request.classValue, request.chrType, request.phantomType, false);
+    if (CharacterCtrl* character = CreateAndRegister(request.characterId, true, nullptr, info))
+        out = GameEntityHandle::FromEntity(character);
+    return out;
+}
+
+GameEntityHandle CharacterManager::CreateCharacter(GameEntityHandle& out,
+                                                   const CharacterCreateRequest& request) {
+    using namespace CharacterManagerCreate;
+    out = GameEntityHandle();
+    const zk_int32 id = request.characterId;
+    const void* row = id >= 0 && id <= kLastCharacterId ? GetChrParam(id) : nullptr;
+    if (row == nullptr) return out;
+    const zk_uint8* phantom = GetChrPhantomTypeTable().FindRow(request.phantomType);
+    const CharacterKind kind = KindOf(row, phantom);
+    const bool playerSlot = IsPlayerBodied(row) && (request.usePlayerSlot != 0 || IsPhantomRow(phantom));
+    ChrInitInfo info;
+    SetName(info, kind.nameFormat, id);
+    info.position = request.position;
+    info.rotation = request.orientation;
+    info.paramId = id;
+    const zk_int32 classValue = ClassFromRow(row);
+    info.classValue = static_cast<zk_uint8>(classValue);
+    info.type = kind.chrType;
+    info.teamType = ComputeTeamType(classValue, kind.chrType, request.phantomType, request.teamFlag != 0);
+    info.statusAbnormalities = request.sharedObject;
+    if (CharacterCtrl* character = CreateAndRegister(id, playerSlot, m_allocator, info))
+        out = GameEntityHandle::FromEntity(character);
+    return out;
+}
+
+GameEntityHandle CharacterManager::CreateNetPreview(GameEntityHandle& out, const NetPreviewRequest& request) {
+    using namespace CharacterManagerCreate;
+    out = GameEntityHandle();
+    const zk_int32 id = request.characterId;
+    const void* row = id >= 0 && id <= kLastCharacterId ? GetChrParam(id) : nullptr;
+    if (row == nullptr) return out;
+    const bool playerBodied = id == m_residentCharacterId || IsPlayerBodied(row);
+    ChrInitInfo info;
+    SetName(info, "NetPreview_%06u", id);
+    info.position = request.position;
+    info.rotation = request.orientation;
+    info.paramId = id;
+    const zk_int32 classValue = ClassFromRow(row);
+    info.classValue = static_cast<zk_uint8>(classValue);
+    info.type = static_cast<zk_int8>(playerBodied ? 4 : 13);
+    info.teamType = ComputeTeamType(classValue, info.type, request.phantomType, false);
+    CharacterCtrl* character = CreateAndRegister(id, playerBodied, m_allocator, info);
+    if (character == nullptr) return out;
+    out = GameEntityHandle::FromEntity(character);
+    if (ChrPhysicsCtrl* physics = character->GetPhysicsCtrl())
+        if (ChrPhysicalProxy* proxy = physics->GetProxy()) proxy->LeaveWorld();
+    if (ChrStatusRecord* status = character->GetStatusRecord()) ++status->requestCounters[kNetPreviewCounter];
+    SetCachedHandle(kLastNetPreviewHandle, out);
+    return out;
+}
+
+CharacterCtrl* CharacterManager::CreatePlayerCharacter(const PlayerCreateRequest& request) {
+    GameEntityHandle handle;
+    return CharacterManagerCreate::Resolve(CreatePlayer(handle, request), true);
+}
+
+CharacterCtrl* CharacterManager::CreateNetworkPlayerCharacter(const NetworkPlayerCreateRequest& request) {
+    GameEntityHandle handle;
+    return CharacterManagerCreate::Resolve(CreateNetworkPlayer(handle, request), true);
+}
+
+CharacterCtrl* CharacterManager::CreateCharacterEntity(const CharacterCreateRequest& request) {
+    GameEntityHandle handle;
+    CreateCharacter(handle, request);
+    return static_cast<CharacterCtrl*>(handle.GetActiveCharacter());
+}
+
+CharacterCtrl* CharacterManager::CreateNetPreviewCharacter(const NetPreviewRequest& request) {
+    GameEntityHandle handle;
+    return CharacterManagerCreate::Resolve(CreateNetPreview(handle, request), false);
+}
+
+CharacterCtrl* CharacterManager::CreateNetPreviewAt(const Vector4& position, const Vector4& orientation,
+                                                    zk_uint8 phantomType, zk_int32 value3) {
+    NetPreviewRequest request;
+    request.position = position;
+    request.orientation = orientation;
+    request.characterId = m_residentCharacterId;
+    request.phantomType = phantomType;
+    request.value3 = value3;
+    request.value5 = -1;
+    return CreateNetPreviewCharacter(request);
+}
+
+ChrPhantomTypeTable& GetChrPhantomTypeTable() {
+    static ChrPhantomTypeTable table;
+    return table;
+}
