@@ -8,6 +8,8 @@
 // Main thread only. Each operation is O(entries) at most.
 #pragma once
 
+#include <vector>
+
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
 
 namespace ZKKR {
@@ -15,6 +17,9 @@ class ZKAllocator;
 }
 
 class ChrModelRigidBodyData;
+class HavokClothData;
+class HavokRagdollData;
+class PXClothModelMappingData;
 class ChrResourceLoader;
 class ChrResourceSharedItem;
 class MdlSkeleton;
@@ -88,6 +93,18 @@ struct CharacterResourceEntry {
     zk_uint8 networkOnOwnHeap = 0;
     // The model's rigid-body physics data (null: none); not owned.
     ChrModelRigidBodyData* rigidBodyData = nullptr;
+    // The model's ragdoll resource and its two cloth resources (null: none; not owned), and per
+    // model bone its ragdoll group, its ragdoll key-body byte (bit 0 the first key body, bit 1 the
+    // second) and its ragdoll bone flags.
+    HavokRagdollData* ragdollData = nullptr;
+    HavokClothData* clothData = nullptr;
+    PXClothModelMappingData* clothSetupData = nullptr;
+    struct RagdollBone {
+        zk_uint8 group = 0;
+        zk_uint8 keyBodyFlags = 0;
+        zk_uint8 boneFlags = 0;
+    };
+    std::vector<RagdollBone> ragdollBones;
 };
 
 class CharacterResourceList {

@@ -304,7 +304,6 @@ TEST_F(CharacterTest, SetUpRunsTheStepsInOrder) {
     EXPECT_TRUE(InOrder(Log(), {
                                    "ChrPhysicsService.Acquire",
                                    "CharacterModelCtrl.Setup",
-                                   "ChrPhysicsCtrl.Setup",
                                    "ChrNaviGraphLocationComponent.Start",
                                    "ChrSpEffectCtrl.Setup",
                                    "ChrSpEffectSlotWatcher.Setup",
@@ -517,8 +516,9 @@ TEST_F(CharacterTest, AFailingStepReleasesWhatWasMadeInReleaseOrderAndEveryByte)
         std::vector<std::string> absent;
     };
     const Case cases[] = {
-        {"CharacterDamageCtrl", {"ChrFootEffectCtrl.Destroy", "CharacterSfxSlotCtrl.Destroy", "ChrSetupRecord.Destroy"}},
-        {"CharacterModelCtrl", {"ChrPhysicsCtrl.Destroy", "ChrSpEffectCtrl.Destroy", "ChrVitalsRecord.Destroy"}},
+        {"CharacterDamageCtrl",
+         {"ChrFootEffectCtrl.Destroy", "CharacterSfxSlotCtrl.Destroy", "ChrSetupRecord.Destroy"}},
+        {"CharacterModelCtrl", {"ChrSpEffectCtrl.Destroy", "ChrVitalsRecord.Destroy"}},
         {"ChrSpEffectSlotWatcher", {"ChrSpEffectRecord.Destroy", "ChrCullingGroupCtrl.Destroy"}},
         {"ChrSetupRecord", {}},
     };
@@ -552,7 +552,6 @@ TEST_F(CharacterTest, AFailingStepReleasesWhatWasMadeInReleaseOrderAndEveryByte)
     EXPECT_FALSE(Make()->Initialize(WithOperator(Info(1))));
     EXPECT_TRUE(InOrder(Log(), {
                                    "ChrNullOperator.ShutdownManipulators",
-                                   "ChrPhysicsCtrl.Release",
                                    "CharacterModelCtrl.PreDestroy",
                                    "CharacterSoundListB.Stop",
                                    "CharacterSoundListB.Destroy",
@@ -568,12 +567,10 @@ TEST_F(CharacterTest, AFailingStepReleasesWhatWasMadeInReleaseOrderAndEveryByte)
                                    "ChrStatusAbnormalities.Destroy",
                                    "ChrNullOperator.ReleaseManipulators",
                                    "MapDmyPolyAnimPlayer.Destroy",
-                                   "ChrPhysicsCtrl.Stop",
                                    "CharacterModelCtrl.Finalize",
                                    "ChrVitalsRecord.Destroy",
                                    "ChrNullOperator.Destroy",
                                    "ChrCullingGroupCtrl.Destroy",
-                                   "ChrPhysicsCtrl.Destroy",
                                    "CharacterModelCtrl.Destroy",
                                    "ChrPhysicsService.Release",
                                }));

@@ -28,7 +28,7 @@ public:
         SetChrType(type);
         m_statusRecord = &status;
         m_operator = &characterOperator;
-        physics.proxy = &proxy;
+        physics.PlaceProxy(&proxy);
         m_physicsCtrl = &physics;
         AddTarget(&target);
     }
@@ -38,7 +38,7 @@ public:
         m_physicsCtrl = nullptr;
         m_targets.clear();
     }
-    void DropProxy() { physics.proxy = nullptr; }
+    void DropProxy() { physics.PlaceProxy(nullptr); }
     void DropOperator() { m_operator = nullptr; }
 
     ChrStatusRecord status;
