@@ -108,7 +108,7 @@ GameEntity* PXUserDataCharacterCtrl::GetEntity() const {
 // ---- Creation record
 
 const zk_wchar* ChrInitInfo::GetPlaceholderName() {
-    static const zk_wchar kPlaceholder[] = {u'?', u'?', u'?', 0};
+    static const zk_wchar kPlaceholder[] = {u'?', u'\u8B0E', u'?', 0};
     return kPlaceholder;
 }
 

@@ -276,3 +276,12 @@ ChrPhantomTypeTable& GetChrPhantomTypeTable() {
     static ChrPhantomTypeTable table;
     return table;
 }
+
+zk_int32 VowProgressValue(const CharacterManager* manager, zk_int32 affiliation, zk_int32 level) {
+    if (manager == nullptr || level < 1 || level > 3) return 0;
+    const void* row = manager->GetVowParam(affiliation);
+    if (row == nullptr) return 0;
+    zk_int16 value = 0;
+    std::memcpy(&value, static_cast<const zk_uint8*>(row) + (level - 1) * sizeof(value), sizeof(value));
+    return value;
+}

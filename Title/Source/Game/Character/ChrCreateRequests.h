@@ -6,6 +6,7 @@
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
 #include "ClassLibrary/Core/Math/ZKVector4.h"
 
+class CharacterManager;
 class ChrStatusAbnormalities;
 
 struct PlayerCreateRequest {
@@ -84,3 +85,7 @@ private:
     zk_uint8 m_rows[kRowCount][kRowSize] = {};
 };
 ChrPhantomTypeTable& GetChrPhantomTypeTable();
+
+// The progress value of an affiliation at level 1, 2 or 3: the 16-bit value of the affiliation's
+// VowParam row for that level; 0 for another level, without the row or without a manager.
+zk_int32 VowProgressValue(const CharacterManager* manager, zk_int32 affiliation, zk_int32 level);

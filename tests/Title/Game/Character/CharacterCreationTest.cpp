@@ -209,6 +209,17 @@ TEST_F(CreationTest, ANetPreviewLeavesThePhysicsWorldAndBecomesCachedHandle4) {
     EXPECT_EQ(characters->GetCachedHandle(CharacterManager::kLastNetPreviewHandle).GetCharacter(), enemy);
 }
 
+TEST_F(CreationTest, AffiliationProgressIsTheVowRowsValueOfTheLevel) {
+    ChrParamRow vow(3, 6);
+    vow.Put(0, "\x0A\x00\x14\x00\xFF\x7F", 6);
+    ASSERT_TRUE(tables->Install(ChrParamSlot::VowParam, ZKTest::WriteChrParamTable({vow})));
+    const zk_int32 expected[] = {0, 10, 20, 32767, 0};
+    for (zk_int32 level = 0; level <= 4; ++level)
+        EXPECT_EQ(VowProgressValue(characters, 3, level), expected[level]) << level;
+    EXPECT_EQ(VowProgressValue(characters, 4, 1), 0);
+    EXPECT_EQ(VowProgressValue(nullptr, 3, 1), 0);
+}
+
 TEST(CharacterTeamTypeTest, TeamTypesFollowTheRoleThePhantomRowAndTheFlag) {
     GetChrPhantomTypeTable().Clear();
     zk_uint8 row[ChrPhantomTypeTable::kRowSize] = {};

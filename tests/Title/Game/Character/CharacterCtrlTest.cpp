@@ -362,7 +362,7 @@ TEST_F(CharacterTest, SetUpRunsTheStepsInOrder) {
 
 TEST_F(CharacterTest, NamesAreTheRecordsThePlaceholderOrUnknownForTheBase) {
     CharacterCtrl* unnamed = Build(Info(14));
-    EXPECT_EQ(std::u16string(unnamed->GetName()), u"???");
+    EXPECT_EQ(std::u16string(unnamed->GetName()), u"?\u8B0E?");
     ChrInitInfo info = Info(14);
     info.name.assign(u"Boss_c5310");
     CharacterCtrl* named = Build(info, 4);
