@@ -49,6 +49,8 @@ class CharacterCtrl;
 struct Vector4;
 struct ChrInitInfo;
 struct CharacterCreateRequest;
+struct ChrAsmCreateRequest;
+class ChrAsmCtrl;
 struct NetPreviewRequest;
 struct NetworkPlayerCreateRequest;
 struct PlayerCreateRequest;
@@ -260,6 +262,11 @@ public:
     // A preview of the resident character (id 100, value 5 = -1).
     CharacterCtrl* CreateNetPreviewAt(const Vector4& position, const Vector4& orientation,
                                       zk_uint8 phantomType, zk_int32 value3);
+    // The character's equipment assembly on the allocator, initialised; null when neither the
+    // request, its status row nor the character's NPCGenerateParam row gives equipment, or when
+    // the initialisation fails (nothing left then). The caller owns what is returned.
+    ChrAsmCtrl* CreateEquipmentAssembly(ZKKR::ZKAllocator* allocator, ZKKR::ZKAllocator* equipHeap,
+                                        CharacterCtrl* character, const ChrAsmCreateRequest& request) const;
     // The team type of class value k, type t, phantom type p and flag f.
     static zk_uint8 ComputeTeamType(zk_int32 classValue, zk_int8 chrType, zk_uint8 phantomType, bool flag);
     // The row's class byte 0, 1, 2 gives 1, 2, 4; others 3.

@@ -91,7 +91,89 @@ CharacterCtrl* Resolve(GameEntityHandle handle, bool playerBodiedOnly) {
     return static_cast<CharacterCtrl*>(base);
 }
 
+// The generate row: face byte 0, appearance value (16-bit) at 4, the no-generate byte 7, the
+// forced byte 8, hair and colour values at 16, 20 and 24, the ten equipment ids from word 7 on.
+// The status row: its flag byte 3 and appearance value (16-bit) at 4. The skin row: face byte 0,
+// then three 32-bit values.
+constexpr zk_size_t kGenerateAppearanceAt = 4;
+constexpr zk_size_t kGenerateNoGenerateByte = 7;
+constexpr zk_size_t kGenerateForcedByte = 8;
+constexpr zk_size_t kGenerateHairAt = 16;
+constexpr zk_size_t kGenerateEquipAt = 28;
+constexpr zk_size_t kStatusFlagByte = 3;
+constexpr zk_size_t kStatusAppearanceAt = 4;
+constexpr zk_size_t kSkinValuesAt = 4;
+
+zk_int16 RowValue16(const void* row, zk_size_t offset) {
+    zk_int16 value = 0;
+    std::memcpy(&value, static_cast<const zk_uint8*>(row) + offset, sizeof(value));
+    return value;
+}
+
+zk_uint8 RowByte(const void* row, zk_size_t offset) {
+    return static_cast<const zk_uint8*>(row)[offset];
+}
+
 }  // namespace CharacterManagerCreate
+
+ChrAsmCtrl* CharacterManager::CreateEquipmentAssembly(ZKKR::ZKAllocator* allocator,
+                                                      ZKKR::ZKAllocator* equipHeap, CharacterCtrl* character,
+                                                      const ChrAsmCreateRequest& request) const {
+    using namespace CharacterManagerCreate;
+    const void* generate = GetNPCGenerateParam(request.characterId);
+    const void* status = request.statusRow;
+    const bool generated =
+        status == nullptr && generate != nullptr && RowByte(generate, kGenerateNoGenerateByte) == 0;
+    const bool forced = request.usePlayerEquipment != 0 ||
+                        (generate != nullptr && RowByte(generate, kGenerateForcedByte) != 0);
+    if (request.usePlayerEquipment == 0 && !generated && !forced) return nullptr;
+    if (allocator == nullptr) return nullptr;
+    ChrAsmCtrl* assembly = NewGameObject<ChrAsmCtrl>(allocator, "ChrAsmCtrl");
+    if (assembly == nullptr) return nullptr;
+
+    ChrAsmCtrl::InitRecord record;
+    record.character = character;
+    record.equipHeap = equipHeap;
+    if (status != nullptr) {
+        record.appearanceValue = RowValue16(status, kStatusAppearanceAt);
+        record.sourceKind = RowByte(status, kStatusFlagByte) != 0 ? 4 : (record.appearanceValue < 0 ? 2 : 3);
+    } else if (generated) {
+        record.appearanceValue = RowValue16(generate, kGenerateAppearanceAt);
+        record.sourceKind = forced ? 4 : (record.appearanceValue < 0 ? 2 : 3);
+    } else if (generate != nullptr) {
+        record.sourceKind = 5;
+    }
+    record.copyMode = request.copyMode;
+    record.highQuality = IsHighQuality();
+    record.mediumQuality = IsMediumQuality();
+    record.valueA = request.valueA;
+    record.valueB = request.valueB;
+    record.variant = request.valueA >= 1;
+    if (request.skinRow != nullptr) {
+        record.face = RowByte(request.skinRow, 0);
+        for (zk_int32 i = 0; i < 3; ++i)
+            record.hairAndColour[i] = RowValue(request.skinRow, kSkinValuesAt + 4 * i);
+    } else if (generate != nullptr) {
+        record.face = RowByte(generate, 0);
+        for (zk_int32 i = 0; i < 3; ++i)
+            record.hairAndColour[i] = RowValue(generate, kGenerateHairAt + 4 * i);
+    }
+    record.appearanceIndex = request.appearanceIndex;
+    if (generate != nullptr)
+        for (zk_int32 i = 0; i < 10; ++i) record.equipIds[i] = RowValue(generate, kGenerateEquipAt + 4 * i);
+    if (!assembly->Initialize(record)) {
+        DeleteGameObject(allocator, assembly);
+        return nullptr;
+    }
+    if (generated) {
+        for (zk_int32 i = 0; i < 10; ++i) {
+            ChrAsmCtrl::EquipSlot& slot = assembly->equipSlots[ChrAsmCtrl::kEquipPositions[i]];
+            slot.itemId = record.equipIds[i];
+            slot.initial = true;
+        }
+    }
+    return assembly;
+}
 
 zk_uint8 CharacterManager::ComputeTeamType(zk_int32 classValue, zk_int8 chrType, zk_uint8 phantomType,
                                            bool flag) {

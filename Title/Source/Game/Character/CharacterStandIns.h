@@ -309,7 +309,35 @@ public:
 // The appearance controller (not owned by the character).
 class ChrAsmCtrl {
 public:
+    // What the assembly is built from: the character, its equipment heap, the source of its
+    // equipment (2 or 3 by the appearance value, 4 forced or without rows, 5 forced by the
+    // generate row alone), the copy mode, the manager's quality flags, values A and B, the face,
+    // hair and colour values, the appearance index and value, and ten equipment ids (-1: none) for
+    // the positions in kEquipPositions.
+    struct InitRecord {
+        CharacterCtrl* character = nullptr;
+        ZKKR::ZKAllocator* equipHeap = nullptr;
+        zk_int32 sourceKind = 4;
+        zk_int32 copyMode = 0;
+        bool highQuality = false;
+        bool mediumQuality = false;
+        zk_int32 valueA = -1;
+        zk_int32 valueB = -1;
+        bool variant = false;
+        zk_uint8 face = 0;
+        zk_int32 hairAndColour[3] = {0, 0, 0};
+        zk_uint8 appearanceIndex = 255;
+        zk_int16 appearanceValue = 0;
+        zk_int32 equipIds[10] = {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
+    };
+    // The equipment positions of the ten ids: the six weapon positions, then the four armour ones.
+    static constexpr zk_int32 kEquipPositions[10] = {0, 2, 4, 1, 3, 5, 6, 7, 8, 9};
+
     virtual ~ChrAsmCtrl();
+    // Keeps the record; false when "ChrAsmCtrl" is listed as failing.
+    virtual bool Initialize(const InitRecord& record);
+    InitRecord initRecord;
+    bool initialized = false;
     virtual void PreDestroy();
     virtual void Finalize();
     virtual void UpdateAfterMotion(const GameFrameRecord& frame);
@@ -350,6 +378,9 @@ public:
         zk_int32 itemId = 0;
         zk_int32 durability = 0;
         zk_int32 maxDurability = 0;
+        // Put in as an initial item; the sub-kind byte of a copied item.
+        bool initial = false;
+        zk_uint8 subKind = 0;
     };
     EquipSlot equipSlots[kEquipSlotCount];
     // The equipment slot an equipment state type (-12 to -3) names, kEquipSlotCount for any other

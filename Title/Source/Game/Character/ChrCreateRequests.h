@@ -7,6 +7,7 @@
 #include "ClassLibrary/Core/Math/ZKVector4.h"
 
 class CharacterManager;
+class CharacterCtrl;
 class ChrStatusAbnormalities;
 
 struct PlayerCreateRequest {
@@ -59,6 +60,22 @@ struct NetPreviewRequest {
     zk_uint8 phantomType = 0;
     zk_int32 value3 = 0;
     zk_int32 value5 = -1;
+};
+
+// What an equipment assembly is built from (see CharacterManager::CreateEquipmentAssembly).
+struct ChrAsmCreateRequest {
+    static constexpr zk_int32 kCopyMaskSize = 52;
+    zk_int32 characterId = -1;
+    zk_int32 copyMode = 0;
+    zk_int32 valueA = -1;
+    zk_int32 valueB = -1;
+    zk_uint8 appearanceIndex = 255;
+    zk_uint8 usePlayerEquipment = 0;
+    // Byte n set: the local player's item at equipment position n is copied.
+    zk_uint8 copyMask[kCopyMaskSize] = {};
+    zk_uint32 allSlots = 0;
+    const void* statusRow = nullptr;
+    const void* skinRow = nullptr;
 };
 
 // The 20 phantom types, 16 bytes a row: byte 0 a class code, byte 1 the phantom flag, byte 6 an

@@ -9,6 +9,7 @@
 
 #include "Fixtures/ChrParamWriter.h"
 #include "Fixtures/GameInPlay.h"
+#include "Framework/Source/Memory/AppMemoryManager.h"
 #include "Title/App/GameTestSupport.h"
 #include "Title/Game/Character/ChrParamTableTestSupport.h"
 #include "Title/Source/App/GameManagerImp.h"
@@ -218,6 +219,64 @@ TEST_F(CreationTest, AffiliationProgressIsTheVowRowsValueOfTheLevel) {
         EXPECT_EQ(VowProgressValue(characters, 3, level), expected[level]) << level;
     EXPECT_EQ(VowProgressValue(characters, 4, 1), 0);
     EXPECT_EQ(VowProgressValue(nullptr, 3, 1), 0);
+}
+
+TEST_F(CreationTest, TheGenerateRowGivesTheAssemblyItsSourceAndItsTenEquipmentIds) {
+    ChrParamRow generated(2000, 68), noGenerate(2001, 68), forcedOnly(2002, 68);
+    generated.U8(0, 9).Put(4, "\xFF\xFF", 2).I32(16, 31).I32(20, 32).I32(24, 33);
+    for (zk_int32 i = 0; i < 10; ++i) generated.I32(28 + 4 * i, 101 + i);
+    noGenerate.U8(7, 1);
+    forcedOnly.U8(7, 1).U8(8, 1);
+    ASSERT_TRUE(tables->Install(ChrParamSlot::NPCGenerateParam,
+                                ZKTest::WriteChrParamTable({generated, noGenerate, forcedOnly})));
+    ZKKR::ZKAllocator* heap = GetGlobalHeapAllocator();
+    auto make = [&](zk_int32 id, zk_uint8 usePlayer, const void* status = nullptr) {
+        ChrAsmCreateRequest request;
+        request.characterId = id;
+        request.usePlayerEquipment = usePlayer;
+        request.valueA = 2;
+        request.statusRow = status;
+        return characters->CreateEquipmentAssembly(heap, heap, nullptr, request);
+    };
+
+    ChrAsmCtrl* assembly = make(2000, 0);
+    ASSERT_NE(assembly, nullptr);
+    EXPECT_EQ(assembly->initRecord.sourceKind, 2);
+    EXPECT_EQ(assembly->initRecord.face, 9);
+    EXPECT_EQ(assembly->initRecord.hairAndColour[2], 33);
+    EXPECT_TRUE(assembly->initRecord.variant);
+    const zk_int32 positions[] = {0, 2, 4, 1, 3, 5, 6, 7, 8, 9};
+    for (zk_int32 i = 0; i < 10; ++i) {
+        EXPECT_EQ(assembly->equipSlots[positions[i]].itemId, 101 + i) << i;
+        EXPECT_TRUE(assembly->equipSlots[positions[i]].initial) << i;
+    }
+    DeleteGameObject(heap, assembly);
+
+    // No equipment from anywhere: no assembly. Forced by the row alone: kind 5, nothing put in.
+    EXPECT_EQ(make(2001, 0), nullptr);
+    EXPECT_EQ(make(5, 0), nullptr);
+    assembly = make(2002, 0);
+    ASSERT_NE(assembly, nullptr);
+    EXPECT_EQ(assembly->initRecord.sourceKind, 5);
+    EXPECT_EQ(assembly->equipSlots[0].itemId, 0);
+    DeleteGameObject(heap, assembly);
+    // The player's equipment without rows: kind 4; a status row decides by its flag and value.
+    assembly = make(5, 1);
+    ASSERT_NE(assembly, nullptr);
+    EXPECT_EQ(assembly->initRecord.sourceKind, 4);
+    DeleteGameObject(heap, assembly);
+    const zk_uint8 statusRows[3][8] = {{0, 0, 0, 1, 5, 0}, {0, 0, 0, 0, 0xFF, 0xFF}, {0, 0, 0, 0, 5, 0}};
+    const zk_int32 kinds[] = {4, 2, 3};
+    for (zk_int32 i = 0; i < 3; ++i) {
+        assembly = make(2000, 1, statusRows[i]);
+        ASSERT_NE(assembly, nullptr);
+        EXPECT_EQ(assembly->initRecord.sourceKind, kinds[i]) << i;
+        EXPECT_EQ(assembly->equipSlots[0].itemId, 0) << i;
+        DeleteGameObject(heap, assembly);
+    }
+    // A failed initialisation frees the assembly.
+    GetChrStandInControl().failingSetups = {"ChrAsmCtrl"};
+    EXPECT_EQ(make(2000, 0), nullptr);
 }
 
 TEST(CharacterTeamTypeTest, TeamTypesFollowTheRoleThePhantomRowAndTheFlag) {
