@@ -267,6 +267,10 @@ public:
     // the initialisation fails (nothing left then). The caller owns what is returned.
     ChrAsmCtrl* CreateEquipmentAssembly(ZKKR::ZKAllocator* allocator, ZKKR::ZKAllocator* equipHeap,
                                         CharacterCtrl* character, const ChrAsmCreateRequest& request) const;
+    // A player-bodied character takes its NpcPlayerStatusParam row: load position 0, load fraction
+    // the row's percentage at 20 (x 0.01). Nothing when either is null. (Its stats, affiliation
+    // and items follow once characters carry player game data.)
+    static void ApplyNpcPlayerStatus(CharacterCtrl* character, const void* statusRow);
     // The team type of class value k, type t, phantom type p and flag f.
     static zk_uint8 ComputeTeamType(zk_int32 classValue, zk_int8 chrType, zk_uint8 phantomType, bool flag);
     // The row's class byte 0, 1, 2 gives 1, 2, 4; others 3.

@@ -10,6 +10,7 @@
 #include "Title/Source/Game/Character/CharacterManager.h"
 #include "Title/Source/Game/Character/CharacterOperatorStandIns.h"
 #include "Title/Source/Game/Character/CharacterResourceList.h"
+#include "Title/Source/Game/Character/ChrAttributeRecord.h"
 #include "Title/Source/Game/Character/ChrCreateRequests.h"
 #include "Title/Source/Game/Character/ChrPhysicalProxy.h"
 #include "Title/Source/Game/Character/ChrStatusRecord.h"
@@ -104,6 +105,14 @@ constexpr zk_size_t kStatusFlagByte = 3;
 constexpr zk_size_t kStatusAppearanceAt = 4;
 constexpr zk_size_t kSkinValuesAt = 4;
 
+constexpr zk_size_t kStatusLoadPercentAt = 20;
+
+// The status row of a player-bodied row's status index (0 or more), or null.
+const void* StatusRowOf(const CharacterManager& manager, const void* row) {
+    const zk_int32 index = RowValue(row, kStatusIndexAt);
+    return IsPlayerBodied(row) && index >= 0 ? manager.GetNpcPlayerStatusParam(index) : nullptr;
+}
+
 zk_int16 RowValue16(const void* row, zk_size_t offset) {
     zk_int16 value = 0;
     std::memcpy(&value, static_cast<const zk_uint8*>(row) + offset, sizeof(value));
@@ -173,6 +182,18 @@ ChrAsmCtrl* CharacterManager::CreateEquipmentAssembly(ZKKR::ZKAllocator* allocat
         }
     }
     return assembly;
+}
+
+void CharacterManager::ApplyNpcPlayerStatus(CharacterCtrl* character, const void* statusRow) {
+    if (character == nullptr || statusRow == nullptr) return;
+    ChrAttributeRecord* attributes = character->GetAttributeRecord();
+    if (attributes == nullptr) return;
+    zk_float32 percent = 0.0f;
+    std::memcpy(&percent,
+                static_cast<const zk_uint8*>(statusRow) + CharacterManagerCreate::kStatusLoadPercentAt,
+                sizeof(percent));
+    attributes->loadPosition = 0.0f;
+    attributes->loadFraction = percent * 0.01f;
 }
 
 zk_uint8 CharacterManager::ComputeTeamType(zk_int32 classValue, zk_int8 chrType, zk_uint8 phantomType,
@@ -290,8 +311,10 @@ GameEntityHandle CharacterManager::CreateCharacter(GameEntityHandle& out,
     info.type = kind.chrType;
     info.teamType = ComputeTeamType(classValue, kind.chrType, request.phantomType, request.teamFlag != 0);
     info.statusAbnormalities = request.sharedObject;
-    if (CharacterCtrl* character = CreateAndRegister(id, playerSlot, m_allocator, info))
-        out = GameEntityHandle::FromEntity(character);
+    CharacterCtrl* character = CreateAndRegister(id, playerSlot, m_allocator, info);
+    if (character == nullptr) return out;
+    out = GameEntityHandle::FromEntity(character);
+    if (playerSlot) ApplyNpcPlayerStatus(character, StatusRowOf(*this, row));
     return out;
 }
 
@@ -317,6 +340,7 @@ GameEntityHandle CharacterManager::CreateNetPreview(GameEntityHandle& out, const
     if (ChrPhysicsCtrl* physics = character->GetPhysicsCtrl())
         if (ChrPhysicalProxy* proxy = physics->GetProxy()) proxy->LeaveWorld();
     if (ChrStatusRecord* status = character->GetStatusRecord()) ++status->requestCounters[kNetPreviewCounter];
+    if (playerBodied) ApplyNpcPlayerStatus(character, StatusRowOf(*this, row));
     SetCachedHandle(kLastNetPreviewHandle, out);
     return out;
 }

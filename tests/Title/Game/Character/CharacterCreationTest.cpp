@@ -133,6 +133,33 @@ TEST_F(CreationTest, TheRowAndPhantomTypeChooseTheNameTypeAndSlot) {
     }
 }
 
+TEST_F(CreationTest, APlayerBodiedCharacterInAPlayerSlotTakesItsStatusRowsLoad) {
+    SetPhantom(3, 0, 1, 9);
+    ChrParamRow status(2, 0x1C);
+    status.F32(20, 40.0f);
+    ASSERT_TRUE(tables->Install(ChrParamSlot::NpcPlayerStatusParam, ZKTest::WriteChrParamTable({status})));
+    ChrParamRow withStatus = Row(10, 100, 2);
+    withStatus.I32(20, 2);
+    ChrParamRow withoutStatus = Row(11, 100, 2);
+    withoutStatus.I32(20, -1);
+    Install({withStatus, withoutStatus}, {});
+    for (zk_int32 id : {10, 11}) {
+        for (zk_uint8 usePlayerSlot : {0, 1}) {
+            CharacterCreateRequest request;
+            request.characterId = id;
+            request.usePlayerSlot = usePlayerSlot;
+            CharacterCtrl* character = characters->CreateCharacterEntity(request);
+            ASSERT_NE(character, nullptr);
+            ChrAttributeRecord* attributes = character->GetAttributeRecord();
+            ASSERT_NE(attributes, nullptr);
+            const bool applied = id == 10 && usePlayerSlot == 1;
+            EXPECT_FLOAT_EQ(attributes->loadFraction, applied ? 0.4f : 0.0f)
+                << id << " " << int(usePlayerSlot);
+        }
+    }
+    CharacterManager::ApplyNpcPlayerStatus(nullptr, nullptr);
+}
+
 TEST_F(CreationTest, FailuresGiveTheNullHandleAndLeaveNothingRegistered) {
     Install({Row(10, 100, 2)}, {Row(2000, 0, 2)});
     // No row, an id past the range, no resource entry.

@@ -78,10 +78,17 @@ TEST_F(ResourceListTest, AnIdAddedTwiceKeepsOneEntryAndGoesAtTheLastRelease) {
     // Cancelled without the extra motion, which was never requested.
     EXPECT_EQ(loader->cancels, (std::vector<Resource>{{3, 10}, {1, 1234}, {0, 8}}));
 
+    // The 8-bit count stops at 255 rather than wrap to 0 under its holders.
+    CharacterResourceEntry* busy = Add(8);
+    for (zk_int32 i = 0; i < 300; ++i) Add(8);
+    EXPECT_EQ(busy->referenceCount, 255);
+    list.ReleaseEntry(8);
+    EXPECT_EQ(list.FindEntry(8), busy);
+
     // Negative ids do nothing.
     EXPECT_EQ(list.AddEntry(-1, 0, 0, 0, nullptr, 0, 0, false), nullptr);
     list.ReleaseEntry(-1);
-    EXPECT_EQ(list.GetEntryCount(), 0);
+    EXPECT_EQ(list.GetEntryCount(), 1);
 }
 
 TEST_F(ResourceListTest, AnEntryWithoutReferencesGoesAtTheNextUpdateAndAReleaseDoesNotWrapIt) {
