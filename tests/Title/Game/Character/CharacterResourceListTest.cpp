@@ -203,6 +203,9 @@ TEST_F(ResourceListTest, BinderDataWaitsInState4ForTheReadyResidentAndIsGivenBac
 
     list.ReleaseEntry(7);
     EXPECT_EQ(residentItem.detached, (std::vector<MorphemeBinderData*>{binder}));
+    // The resident entry gives its item back before the item goes.
+    list.DestroyAll();
+    EXPECT_EQ(residentItem.referenceCount, 0);
 }
 
 // ---- The manager's requests by character row
