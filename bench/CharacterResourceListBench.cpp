@@ -15,52 +15,52 @@ namespace CharacterResourceListBench {
 
 constexpr zk_int32 kEntries = 100;
 
-void Fill(CharacterResourceList& list) {
-    list.GetLoader()->allReady = true;
-    list.GetLoader()->steps.reserve(1u << 20);
-    list.AddEntry(CharacterResourceList::kDefaultResidentId, 1, 1, 100, nullptr, 0, 1, false);
-    for (zk_int32 i = 1; i < kEntries; ++i)
-        list.AddEntry(1000 + i, 1000 + i, 12345, 1000 + i, nullptr, 0, 0, false);
-}
+// A list of kEntries entries (the resident one first) against a loader that reports everything
+// loaded, with an idle sound manager.
+struct Bench {
+    Bench() {
+        Sound::SetSoundManager(&sound);
+        list.Init();
+        list.GetLoader()->allReady = true;
+        list.AddEntry(CharacterResourceList::kDefaultResidentId, 1, 1, 100, nullptr, 0, 1, false);
+        for (zk_int32 i = 1; i < kEntries; ++i)
+            list.AddEntry(1000 + i, 1000 + i, 12345, 1000 + i, nullptr, 0, 0, false);
+        frame.frameTime = 1.0f / 30.0f;
+    }
+    ~Bench() {
+        list.DestroyAll();
+        Sound::SetSoundManager(nullptr);
+    }
+    Sound::SoundManager sound;
+    CharacterResourceList list{ZKKR::GetFallbackHeap()};
+    GameFrameRecord frame;
+};
 
 void BM_CharacterResourceListUpdateReady(benchmark::State& state) {
-    Sound::SoundManager sound;
-    Sound::SetSoundManager(&sound);
-    CharacterResourceList list(ZKKR::GetFallbackHeap());
-    list.Init();
-    Fill(list);
-    GameFrameRecord frame;
-    frame.frameTime = 1.0f / 30.0f;
-    for (zk_int32 i = 0; i < 8; ++i) list.Update(frame, true);
+    Bench bench;
+    for (zk_int32 i = 0; i < 8; ++i) bench.list.Update(bench.frame, true);
     for (auto _ : state) {
-        list.Update(frame, true);
-        list.GetLoader()->steps.clear();
+        bench.list.Update(bench.frame, true);
+        bench.list.GetLoader()->steps.clear();
     }
     state.counters["entries_per_second"] =
         benchmark::Counter(kEntries, benchmark::Counter::kIsIterationInvariantRate);
-    Sound::SetSoundManager(nullptr);
 }
 BENCHMARK(BM_CharacterResourceListUpdateReady)->Unit(benchmark::kMicrosecond);
 
 void BM_CharacterResourceListUpdateLoading(benchmark::State& state) {
-    Sound::SoundManager sound;
-    Sound::SetSoundManager(&sound);
-    CharacterResourceList list(ZKKR::GetFallbackHeap());
-    list.Init();
-    Fill(list);
-    GameFrameRecord frame;
-    frame.frameTime = 1.0f / 30.0f;
+    Bench bench;
     for (auto _ : state) {
         state.PauseTiming();
-        for (CharacterResourceEntry* entry = list.GetFirstEntry(); entry != nullptr; entry = entry->next)
+        for (CharacterResourceEntry* entry = bench.list.GetFirstEntry(); entry != nullptr;
+             entry = entry->next)
             entry->SetState(CharacterResourceEntry::kRequested);
-        list.GetLoader()->steps.clear();
+        bench.list.GetLoader()->steps.clear();
         state.ResumeTiming();
-        for (zk_int32 i = 0; i < 5; ++i) list.Update(frame, true);
+        for (zk_int32 i = 0; i < 5; ++i) bench.list.Update(bench.frame, true);
     }
     state.counters["entries_per_second"] =
         benchmark::Counter(kEntries * 5, benchmark::Counter::kIsIterationInvariantRate);
-    Sound::SetSoundManager(nullptr);
 }
 BENCHMARK(BM_CharacterResourceListUpdateLoading)->Unit(benchmark::kMicrosecond);
 

@@ -319,10 +319,13 @@ public:
     void PostPhysicsTask(MtTaskContext* context, POST_PHYSICS_TASK_INFO* info);
 
 private:
-    // The creators' common steps 1-4 and 6-8: the character of the id on its slot and heap,
-    // initialised with the record and registered; null (nothing left behind) on any failure.
+    // What every creator does: the character of the id on its slot and heap, initialised with
+    // the record and registered; null (nothing left behind) on any failure.
     CharacterCtrl* CreateAndRegister(zk_int32 id, bool playerSlot, ZKKR::ZKAllocator* heap,
                                      ChrInitInfo& info);
+    // The two player creators: the request's values in the record, a player slot, the name.
+    GameEntityHandle CreatePlayerBodied(GameEntityHandle& out, const PlayerCreateRequest& request,
+                                        const char* nameFormat);
     // U6: the four scratch allocators, the list sorted by network memory (largest first, stable)
     // and the animation task list run on the task workers (or the calling thread without a pool).
     void RunMorphemeTasks(const GameFrameRecord& frame);

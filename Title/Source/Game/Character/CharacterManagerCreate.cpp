@@ -258,28 +258,21 @@ CharacterCtrl* CharacterManager::CreateAndRegister(zk_int32 id, bool playerSlot,
 }
 
 GameEntityHandle CharacterManager::CreatePlayer(GameEntityHandle& out, const PlayerCreateRequest& request) {
-    out = GameEntityHandle();
-    ChrInitInfo info;
-    CharacterManagerCreate::SetName(info, "Player_%06u", request.characterId);
-    info.position = request.position;
-    info.rotation = request.orientation;
-    info.paramId = request.characterId;
-    info.classValue = static_cast<zk_uint8>(request.classValue);
-    info.type = request.chrType;
-    info.teamType = ComputeTeamType(request.classValue, request.chrType, request.phantomType, false);
-    if (CharacterCtrl* character = CreateAndRegister(request.characterId, true, nullptr, info))
-        out = GameEntityHandle::FromEntity(character);
-    return out;
+    return CreatePlayerBodied(out, request, "Player_%06u");
 }
 
 GameEntityHandle CharacterManager::CreateNetworkPlayer(GameEntityHandle& out,
                                                        const NetworkPlayerCreateRequest& request) {
+    const bool ghost = ChrType::GetRole(request.chrType) == kChrTypeRoleGhost;
+    return CreatePlayerBodied(out, request, ghost ? "GhostPlayer_%06u" : "NetworkPlayer_%06u");
+}
+
+GameEntityHandle CharacterManager::CreatePlayerBodied(GameEntityHandle& out,
+                                                      const PlayerCreateRequest& request,
+                                                      const char* nameFormat) {
     out = GameEntityHandle();
     ChrInitInfo info;
-    CharacterManagerCreate::SetName(
-        info,
-        ChrType::GetRole(request.chrType) == kChrTypeRoleGhost ? "GhostPlayer_%06u" : "NetworkPlayer_%06u",
-        request.characterId);
+    CharacterManagerCreate::SetName(info, nameFormat, request.characterId);
     info.position = request.position;
     info.rotation = request.orientation;
     info.paramId = request.characterId;
