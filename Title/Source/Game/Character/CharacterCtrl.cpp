@@ -1,4 +1,5 @@
 #include "Title/Source/Game/Character/CharacterCtrl.h"
+#include "Title/Source/Game/Character/CharacterResourceList.h"
 #include "Title/Source/Game/Character/ChrAttackDamageCtrl.h"
 
 #include <cmath>
@@ -107,7 +108,7 @@ GameEntity* PXUserDataCharacterCtrl::GetEntity() const {
 // ---- Creation record
 
 const zk_wchar* ChrInitInfo::GetPlaceholderName() {
-    static const zk_wchar kPlaceholder[] = {u'?', u'?', u'?', 0};
+    static const zk_wchar kPlaceholder[] = {u'?', u'\u8B0E', u'?', 0};
     return kPlaceholder;
 }
 
@@ -115,8 +116,8 @@ ChrInitInfo::ChrInitInfo() : name(GetPlaceholderName()) {}
 
 // ---- Construction and destruction
 
-CharacterCtrl::CharacterCtrl(ZKKR::ZKAllocator* allocator, ChrResourceEntry* resourceEntry, zk_uint32 slot,
-                             zk_uint32 serial)
+CharacterCtrl::CharacterCtrl(ZKKR::ZKAllocator* allocator, CharacterResourceEntry* resourceEntry,
+                             zk_uint32 slot, zk_uint32 serial)
     : CharacterCtrlBase(allocator, slot, serial),
       m_resourceEntry(resourceEntry),
       m_name(allocator ? allocator : ZKTX::GetStringSystemAllocator()),

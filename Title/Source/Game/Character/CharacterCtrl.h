@@ -42,7 +42,7 @@ class ChrNetworkDataCtrl;
 class EquipData;
 class ModelBonePose;
 class TargetCharacterCtrl;
-struct ChrResourceEntry;
+struct CharacterResourceEntry;
 
 // The physics user data a character's body carries: it leads from the body back to the character.
 class PXUserDataCharacterCtrl : public PXUserDataGameEntity {
@@ -150,7 +150,7 @@ public:
 
     // Fields at their defaults; the resource entry's usage count is raised and the allocator's
     // reference taken for the name.
-    CharacterCtrl(ZKKR::ZKAllocator* allocator, ChrResourceEntry* resourceEntry, zk_uint32 slot,
+    CharacterCtrl(ZKKR::ZKAllocator* allocator, CharacterResourceEntry* resourceEntry, zk_uint32 slot,
                   zk_uint32 serial);
     // Without a resource entry (tests and the world's own uses).
     CharacterCtrl(ZKKR::ZKAllocator* allocator, zk_uint32 slot, zk_uint32 serial)
@@ -305,7 +305,7 @@ public:
     bool AddTarget(TargetCharacterCtrl* target);
 
     // ---- Field access (the components and the frame operations read these)
-    ChrResourceEntry* GetResourceEntry() const { return m_resourceEntry; }
+    CharacterResourceEntry* GetResourceEntry() const { return m_resourceEntry; }
     ChrAttributeRecord* GetAttributeRecord() const { return m_attributeRecord; }
     ChrStatusRecord* GetStatusRecord() const { return m_statusRecord; }
     ChrMotionStateRecord* GetMotionStateRecord() const { return m_motionStateRecord; }
@@ -384,7 +384,7 @@ protected:
     // The release half of Finalize.
     void ReleaseComponents();
 
-    ChrResourceEntry* m_resourceEntry;
+    CharacterResourceEntry* m_resourceEntry;
     Matrix44 m_worldMatrix = Matrix44::Identity();
     Vector4 m_initialPosition = {0.0f, 0.0f, 0.0f, 0.0f};
     // The data records: attribute, status, motion state and target records, then the two

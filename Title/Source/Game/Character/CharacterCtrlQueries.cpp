@@ -2,6 +2,7 @@
 // operations, its matrices and positions, the dummy-polygon cache, visibility, locks and the map
 // entity it stands on. A missing component gives the base answer.
 #include "Title/Source/Game/Character/CharacterCtrl.h"
+#include "Title/Source/Game/Character/CharacterResourceList.h"
 
 #include <cstring>
 

@@ -271,6 +271,13 @@ zk_int32 ChrVitalsRecord::Recover(zk_int32 amount) {
 // ---- Appearance, sounds
 
 ChrAsmCtrl::~ChrAsmCtrl() = default;
+
+bool ChrAsmCtrl::Initialize(const InitRecord& record) {
+    initRecord = record;
+    if (ChrStandInSetupFails("ChrAsmCtrl")) return false;
+    initialized = true;
+    return true;
+}
 void ChrAsmCtrl::PreDestroy() { ChrStandInLog("ChrAsmCtrl", "PreDestroy"); }
 void ChrAsmCtrl::Finalize() { ChrStandInLog("ChrAsmCtrl", "Finalize"); }
 void ChrAsmCtrl::UpdateAfterMotion(const GameFrameRecord& frame) { GameCallLog::Add("ChrAsmCtrl", "UpdateAfterMotion", frame.frameTime); }

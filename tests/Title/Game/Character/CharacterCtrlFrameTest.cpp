@@ -319,9 +319,8 @@ TEST_F(CharacterFrameTest, EachUpdateStepsItsComponentsInOrderWithTheScaledTime)
     EXPECT_EQ(character.UpdateControl(Frame(0.25f)), 0);
     EXPECT_TRUE(parts->attackDamage.GetEndRequests().empty());
     EXPECT_TRUE(parts->attackDamage.GetAttackQueue().empty());
-    EXPECT_EQ(TakeLog(), (Lines{"CharacterModelCtrl.Update 0.5",
-                                "CharacterOperator.Update 0.5", "CharacterLockTargetCtrl.Update 0.5",
-                                "CharacterActionCtrl.Update 0.5"}));
+    EXPECT_EQ(TakeLog(), (Lines{"CharacterModelCtrl.Update 0.5", "CharacterOperator.Update 0.5",
+                                "CharacterLockTargetCtrl.Update 0.5", "CharacterActionCtrl.Update 0.5"}));
     // The frame's requests were cleared before the action control ran and the frame ended after it.
     EXPECT_TRUE(parts->action.latchedRequestsOpen);
     EXPECT_TRUE(parts->action.frameFlagStillSet);

@@ -4,6 +4,7 @@
 // finalisation release exactly what was made, in order, and give every byte back; the parameter
 // rows by id range and the manager's row-size check.
 #include "Title/Source/Game/Character/CharacterCtrl.h"
+#include "Title/Source/Game/Character/CharacterResourceList.h"
 #include "Title/Source/Game/Character/ChrAttackDamageCtrl.h"
 #include "Title/Source/Game/Character/ChrEventTriggerCtrl.h"
 
@@ -177,7 +178,7 @@ protected:
     CharacterManager* characters = nullptr;
     std::unique_ptr<ChrParamTableTestSupport::ChrParamTableInstaller> tables;
     ZKKR::ZKAllocator* heap = nullptr;
-    ChrResourceEntry entry;
+    CharacterResourceEntry entry;
     std::vector<ZKTest::Bytes> images;
     std::vector<CharacterCtrl*> built;
 };
@@ -361,7 +362,7 @@ TEST_F(CharacterTest, SetUpRunsTheStepsInOrder) {
 
 TEST_F(CharacterTest, NamesAreTheRecordsThePlaceholderOrUnknownForTheBase) {
     CharacterCtrl* unnamed = Build(Info(14));
-    EXPECT_EQ(std::u16string(unnamed->GetName()), u"???");
+    EXPECT_EQ(std::u16string(unnamed->GetName()), u"?\u8B0E?");
     ChrInitInfo info = Info(14);
     info.name.assign(u"Boss_c5310");
     CharacterCtrl* named = Build(info, 4);
@@ -515,7 +516,8 @@ TEST_F(CharacterTest, AFailingStepReleasesWhatWasMadeInReleaseOrderAndEveryByte)
         std::vector<std::string> absent;
     };
     const Case cases[] = {
-        {"CharacterDamageCtrl", {"ChrFootEffectCtrl.Destroy", "CharacterSfxSlotCtrl.Destroy", "ChrSetupRecord.Destroy"}},
+        {"CharacterDamageCtrl",
+         {"ChrFootEffectCtrl.Destroy", "CharacterSfxSlotCtrl.Destroy", "ChrSetupRecord.Destroy"}},
         {"CharacterModelCtrl", {"ChrSpEffectCtrl.Destroy", "ChrVitalsRecord.Destroy"}},
         {"ChrSpEffectSlotWatcher", {"ChrSpEffectRecord.Destroy", "ChrCullingGroupCtrl.Destroy"}},
         {"ChrSetupRecord", {}},
