@@ -17,6 +17,7 @@ class TempMemoryAllocator;
 }
 
 class CharacterModelCtrl;
+class CharacterModelCtrlStandIn;
 class ChrAsmCtrl;
 class ChrSpEffectCtrl;
 class CharacterSfxSlotCtrl;
@@ -88,7 +89,9 @@ public:
     virtual ModelCtrl* GetModel() const { return nullptr; }
     virtual zk_uint64 GetModelWideValue() const { return 0; }
     virtual void* GetResourceValue() const { return nullptr; }
-    virtual CharacterModelCtrl* GetModelCtrl() const { return nullptr; }
+    virtual CharacterModelCtrlStandIn* GetModelCtrl() const { return nullptr; }
+    // The character's model controller; null in the base.
+    virtual CharacterModelCtrl* GetCharacterModelCtrl() const { return nullptr; }
     virtual void* GetModelData() const { return nullptr; }
     virtual ChrAsmCtrl* GetAppearance() const { return nullptr; }
     virtual ChrSpEffectCtrl* GetSpEffectCtrl() const { return nullptr; }

@@ -117,7 +117,7 @@ public:
     ChrTargetRecord target;
     CharacterActionCtrl action;
     EquipData equipment;
-    CharacterModelCtrl model;
+    CharacterModelCtrlStandIn model;
     AppFlverModelCtrl drawModel;
     ChrPhysicsCtrl physics;
     ChrPhysicalProxy proxy{this};
