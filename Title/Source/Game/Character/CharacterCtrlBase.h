@@ -118,6 +118,17 @@ public:
     // The id of the navigation location of the entity's location component; -1 when none.
     virtual zk_int32 GetNaviLocationId() const;
     virtual zk_float32 GetScaleFactor() const { return 1.0f; }
+    // An explicit animation request (cut-scene characters); the base plays nothing and answers
+    // true.
+    virtual bool PlayAnimation(zk_int32 source, zk_int32 animation, zk_float32 startTime) {
+        (void)source;
+        (void)animation;
+        (void)startTime;
+        return true;
+    }
+    virtual void StopAnimation() {}
+    // The map group entry the character stands in; 0 until known.
+    virtual zk_int32 GetGroundGroupEntry() const { return 0; }
     // The model's origin raised by half the height reference; the position without a model or a
     // common row. Returns out.
     virtual Vector4* GetCenterPosition(Vector4* out) const;

@@ -32,6 +32,7 @@ class TempMemoryAllocator;
 }
 
 class AppFlverModelCtrl;
+class AppFlverModelData;
 class CharacterCtrl;
 class ChrPhysicalProxy;
 class ChrManipulator;
@@ -84,6 +85,8 @@ struct ChrResourceEntry {
     zk_uint8 networkOnOwnHeap = 0;
     // The model's rigid-body physics data (null: none); not owned.
     ChrModelRigidBodyData* rigidBodyData = nullptr;
+    // The loaded model the character's model controller binds (null: not loaded); not owned.
+    AppFlverModelData* modelData = nullptr;
 };
 
 // The game manager's physics service as the characters use it: a registration taken at set-up and

@@ -1,0 +1,252 @@
+#include "Title/Source/Game/Character/DemoCharacterCtrl.h"
+
+#include <cstring>
+#include <new>
+
+#include "ClassLibrary/Core/Kernel/ZKAllocator.h"
+#include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
+#include "ClassLibrary/Core/Reflection/ZKRuntimeClass.h"
+#include "Title/Source/Game/Character/CharacterManager.h"
+#include "Title/Source/Game/Character/CharacterModelCtrl.h"
+#include "Title/Source/Game/Character/CharacterStandIns.h"
+#include "Title/Source/Game/World/GameManager.h"
+#include "Title/Source/Graphics/AppModel/AppFlverModelData.h"
+#include "Title/Source/Graphics/Animation/BoneDriverSet.h"
+#include "Title/Source/Graphics/Animation/BoneTransform.h"
+#include "Title/Source/Graphics/Animation/MdlAnimationPlayer.h"
+#include "Title/Source/Graphics/Model/DummyPolyMatrixQuery.h"
+#include "Title/Source/Graphics/Model/FlverModelData.h"
+
+namespace DemoCharacterCtrlDetail {
+
+// The character row's equip-weapon id and the weapon row's display selector.
+constexpr zk_uint32 kEquipWeaponIdOffset = 0x4C;
+constexpr zk_uint32 kWeaponDisplayOffset = 0x1E;
+
+ZKKR::ZKAllocator* HeapOf(ZKKR::ZKAllocator* allocator) {
+    return allocator ? allocator : ZKKR::GetFallbackHeap();
+}
+
+template <class T, class... A>
+T* Make(ZKKR::ZKAllocator* allocator, A&&... args) {
+    void* block = HeapOf(allocator)->AllocateAligned(sizeof(T), alignof(T) < 16 ? 16 : alignof(T));
+    return block ? new (block) T(static_cast<A&&>(args)...) : nullptr;
+}
+
+CharacterManager* Characters() {
+    GameManager* game = GetGameManager();
+    return game ? game->GetCharacterManager() : nullptr;
+}
+
+}  // namespace DemoCharacterCtrlDetail
+
+DemoCharacterCtrl::DemoCharacterCtrl(ZKKR::ZKAllocator* allocator, ChrResourceEntry* resourceEntry,
+                                     zk_uint32 slot, zk_uint32 serial)
+    : CharacterCtrlBase(allocator, slot, serial), m_resourceEntry(resourceEntry) {}
+
+DemoCharacterCtrl::~DemoCharacterCtrl() {
+    DemoCharacterCtrl::Finalize();
+}
+
+template <class T>
+void DemoCharacterCtrl::Destroy(T*& component) {
+    if (!component) return;
+    T* gone = component;
+    component = nullptr;
+    gone->~T();
+    DemoCharacterCtrlDetail::HeapOf(GetAllocator())->Free(gone);
+}
+
+bool DemoCharacterCtrl::Initialize(const Matrix44& placement, ChrAsmCtrl* assembly) {
+    using namespace DemoCharacterCtrlDetail;
+    m_worldMatrix = placement;
+    m_assembly = assembly;
+    const zk_int32 id = m_resourceEntry ? m_resourceEntry->id : -1;
+    SetParamId(id);
+    if (CharacterManager* characters = Characters())
+        SetParamRows(characters->GetChrParam(id), characters->GetChrCommonParam(id),
+                     characters->GetChrMoveParam(id));
+    SetChrType(kChrType);
+
+    AppFlverModelData* modelData = m_resourceEntry ? m_resourceEntry->modelData : nullptr;
+    m_modelCtrl = Make<CharacterModelCtrl>(GetAllocator(), this);
+    if (!m_modelCtrl || !m_modelCtrl->Initialize(modelData, placement)) return false;
+
+    Flver::FlverModelData* flver = modelData->GetFlver(0);
+    MdlSkeleton* skeleton = flver ? flver->GetSkeleton() : nullptr;
+    m_animationPlayer = Make<MdlAnimationPlayer>(GetAllocator(), HeapOf(GetAllocator()));
+    if (!m_animationPlayer ||
+        !m_animationPlayer->Setup(modelData->GetAnimations(), skeleton,
+                                  m_modelCtrl->GetModel().GetMirroredSkeleton(), nullptr, nullptr))
+        return false;
+
+    m_boneDrivers = Make<BoneDriverSet>(GetAllocator(), HeapOf(GetAllocator()));
+    if (!m_boneDrivers || !m_boneDrivers->SetSkeleton(skeleton)) return false;
+
+    m_fullBodySfx = Make<ChrFullBodySfxCtrl>(GetAllocator());
+    if (!m_fullBodySfx || !m_fullBodySfx->Setup(nullptr)) return false;
+    m_cullingGroup = Make<ChrCullingGroupCtrl>(GetAllocator());
+    if (!m_cullingGroup || !m_cullingGroup->Setup(nullptr)) return false;
+
+    // The weapon display bytes follow the character's weapon row; other values leave them.
+    const auto* row = static_cast<const zk_uint8*>(GetMainRow());
+    CharacterManager* characters = Characters();
+    if (row && characters) {
+        zk_int32 weaponId = 0;
+        std::memcpy(&weaponId, row + kEquipWeaponIdOffset, sizeof weaponId);
+        const auto* weapon = weaponId > 0
+                                 ? static_cast<const zk_uint8*>(characters->GetChrEquipWeaponParam(weaponId))
+                                 : nullptr;
+        if (weapon) {
+            static const zk_uint8 kDisplay[4][2] = {{255, 255}, {255, 0}, {0, 255}, {0, 0}};
+            const zk_uint8 selector = weapon[kWeaponDisplayOffset];
+            if (selector < 4) {
+                m_modelCtrl->weaponDisplay[0] = kDisplay[selector][0];
+                m_modelCtrl->weaponDisplay[1] = kDisplay[selector][1];
+            }
+        }
+    }
+    return true;
+}
+
+bool DemoCharacterCtrl::InitializeWithGroundKey(const Matrix44& placement, ChrAsmCtrl* assembly,
+                                                zk_uint8 key) {
+    if (!Initialize(placement, assembly)) return false;
+    m_groundGroupKey = key;
+    return true;
+}
+
+void DemoCharacterCtrl::PreDestroy() {
+    if (m_assembly) m_assembly->PreDestroy();
+    if (m_modelCtrl) m_modelCtrl->ReleaseRenderItem();
+    CharacterCtrlBase::PreDestroy();
+}
+
+void DemoCharacterCtrl::Finalize() {
+    StopAnimation();
+    Destroy(m_assembly);
+    Destroy(m_cullingGroup);
+    Destroy(m_fullBodySfx);
+    if (m_boneDrivers) m_boneDrivers->Clear();
+    Destroy(m_boneDrivers);
+    if (m_animationPlayer) m_animationPlayer->Destroy();
+    Destroy(m_animationPlayer);
+    if (m_modelCtrl) m_modelCtrl->Release();
+    Destroy(m_modelCtrl);
+    CharacterCtrlBase::Finalize();
+}
+
+ZKRF::ZKRuntimeClass* DemoCharacterCtrl::GetRuntimeClass() const {
+    return ZKRF::GetRuntimeClassOf<DemoCharacterCtrl>();
+}
+
+void DemoCharacterCtrl::GetDummyPolyInfo(zk_int32 id, DummyPolyMatrixQuery* out) {
+    if (m_modelCtrl && out) m_modelCtrl->GetModel().FindDummyPoly(*out, id, m_worldMatrix);
+}
+
+zk_int32 DemoCharacterCtrl::UpdateAfterMotion(const GameFrameRecord& frame) {
+    if (m_modelCtrl) {
+        m_modelCtrl->UpdateModelControl(&frame.frameTime);
+        if (m_animationPlayer) {
+            m_animationPlayer->Update(frame.frameTime);
+            ModelBonePose& pose = m_modelCtrl->GetModel().GetPose();
+            m_modelCtrl->GetModel().MarkDirty();
+            m_animationPlayer->ApplyToBonePose(pose);
+        }
+    }
+    if (m_cullingGroup) {
+        const zk_int32 words[4] = {0, 0, 0, 0};
+        m_cullingGroup->Update(frame, words);
+    }
+    if (m_animationPlayer) m_worldMatrix = ApplyRootDelta(m_worldMatrix, m_animationPlayer->GetRootMotion());
+    if (m_assembly) m_assembly->UpdateAfterMotion(frame);
+    return 0;
+}
+
+void DemoCharacterCtrl::UpdateEffects(const GameFrameRecord& frame) {
+    if (m_modelCtrl && m_boneDrivers) {
+        m_modelCtrl->GetModel().MarkDirty();
+        m_boneDrivers->Apply(m_modelCtrl->GetModel().GetPose());
+    }
+    if (m_fullBodySfx) m_fullBodySfx->Update(frame);
+    if (m_assembly) m_assembly->UpdateEffects(frame);
+}
+
+void DemoCharacterCtrl::UpdateTransform(const GameFrameRecord& frame) {
+    if (m_modelCtrl) m_modelCtrl->Update(&frame.frameTime);
+    if (m_assembly) m_assembly->UpdateTransform(frame);
+}
+
+void DemoCharacterCtrl::EquipmentPass(IDrawContext* context) {
+    (void)context;
+}
+
+DummyPolyMatrixQuery* DemoCharacterCtrl::FindDummyPoly(DummyPolyMatrixQuery* out, zk_int32 id) {
+    if (!out) return out;
+    *out = DummyPolyMatrixQuery{};
+    if (m_modelCtrl) m_modelCtrl->GetModel().FindDummyPoly(*out, id, m_worldMatrix);
+    return out;
+}
+
+ModelCtrl* DemoCharacterCtrl::GetModel() const {
+    return m_modelCtrl ? &m_modelCtrl->GetModel() : nullptr;
+}
+
+Matrix44* DemoCharacterCtrl::GetWorldMatrix(Matrix44* out) const {
+    if (out) *out = m_worldMatrix;
+    return out;
+}
+
+Vector4* DemoCharacterCtrl::GetPosition(Vector4* out) const {
+    if (out) *out = m_worldMatrix.row[3];
+    return out;
+}
+
+bool DemoCharacterCtrl::PlayAnimation(zk_int32 source, zk_int32 animation, zk_float32 startTime) {
+    if (!m_animationPlayer) return false;
+    StopAnimation();
+    (void)source;
+    MdlAnimationPlayRequest request;
+    request.animationId = animation;
+    request.replaceLayer = -1;
+    request.flags = kMdlPlayTimeAct;
+    request.speed = 1.0f;
+    request.fadeInTime = 0.0f;
+    request.startTime = 0.0f;
+    request.weight = 1.0f;
+    m_playingId = m_animationPlayer->Play(request);
+    if (m_playingId != kNoPlay) m_animationPlayer->SetTime(m_playingId, startTime);
+    return m_playingId != kNoPlay;
+}
+
+void DemoCharacterCtrl::StopAnimation() {
+    if (m_playingId == kNoPlay) return;
+    if (m_animationPlayer) m_animationPlayer->Remove(m_playingId);
+    m_playingId = kNoPlay;
+}
+
+void DemoCharacterCtrl::SetName(const zk_wchar* text) {
+    m_name = text ? text : u"";
+}
+
+Vector4* DemoCharacterCtrl::GetRaisedDummyPosition(Vector4* out) const {
+    if (!out) return out;
+    DummyPolyMatrixQuery query;
+    if (m_modelCtrl) m_modelCtrl->GetModel().FindDummyPoly(query, kCentreDummyPoly, m_worldMatrix);
+    if (query.IsEmpty()) return GetPosition(out);
+    const Vector4 p = query.GetPosition();
+    *out = Vector4{p.x, p.y + kCentreRaise, p.z, p.w};
+    return out;
+}
+
+Matrix44 DemoCharacterCtrl::ApplyRootDelta(const Matrix44& world, const BoneTransform& delta) {
+    Matrix44 d;
+    const Vector4 axes[3] = {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}};
+    const zk_float32 scale[3] = {delta.scale.x, delta.scale.y, delta.scale.z};
+    for (zk_int32 i = 0; i < 3; ++i) {
+        const Vector4 r = BoneTransformMath::Rotate(delta.rotation, axes[i]);
+        d.row[i] = Vector4{r.x * scale[i], r.y * scale[i], r.z * scale[i], 0.0f};
+    }
+    d.row[3] = Vector4{delta.translation.x, delta.translation.y, delta.translation.z, 1.0f};
+    return d.Multiply(&world);
+}

@@ -1,0 +1,256 @@
+#include "Title/Source/Game/Character/DemoCharacterCtrl.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+#include "Fixtures/Binder4Writer.h"
+#include "Fixtures/ChrParamWriter.h"
+#include "Fixtures/FakeFlverResourceFactory.h"
+#include "Fixtures/FlverWriter.h"
+#include "Fixtures/HeadlessDrawDevice.h"
+#include "Platform/D3D9/D3D9Testing.h"
+#include "Title/Game/Character/ChrParamTableTestSupport.h"
+#include "Title/Game/World/EntityHandleTestSupport.h"
+#include "Title/Source/Game/Character/CharacterModelCtrl.h"
+#include "Title/Source/Game/Character/CharacterStandIns.h"
+#include "Title/Source/Graphics/AppModel/AppFlverModelData.h"
+#include "Title/Source/Graphics/Animation/BoneTransform.h"
+#include "Title/Source/Graphics/Animation/MdlAnimationPlayer.h"
+#include "Title/Source/Graphics/Model/DummyPolyMatrixQuery.h"
+
+namespace DemoCharacterCtrlTest {
+
+bool Near(const Vector4& a, const Vector4& b) {
+    return std::fabs(a.x - b.x) < 1e-5f && std::fabs(a.y - b.y) < 1e-5f && std::fabs(a.z - b.z) < 1e-5f;
+}
+
+// A placement turned a quarter about y, at (10, 0, 20).
+Matrix44 Placement() {
+    Matrix44 m;
+    m.row[0] = Vector4{0, 0, -1, 0};
+    m.row[1] = Vector4{0, 1, 0, 0};
+    m.row[2] = Vector4{1, 0, 0, 0};
+    m.row[3] = Vector4{10, 0, 20, 1};
+    return m;
+}
+
+TEST(DemoCharacterRootMotion, TheDeltaIsAppliedInTheCharactersOwnFrame) {
+    BoneTransform delta = BoneTransform::Identity();
+    delta.translation = Vector4{0, 0, 1, 0};
+    const Matrix44 moved = DemoCharacterCtrl::ApplyRootDelta(Placement(), delta);
+    // One unit along the character's third axis, which points along world x.
+    EXPECT_TRUE(Near(moved.row[3], {11, 0, 20, 1}));
+    EXPECT_TRUE(Near(moved.row[2], Placement().row[2]));
+
+    // A half turn about y with scale 2 on the first axis.
+    BoneTransform turn = BoneTransform::Identity();
+    turn.rotation = Vector4{0, 1, 0, 0};
+    turn.scale = Vector4{2, 1, 1, 0};
+    const Matrix44 turned = DemoCharacterCtrl::ApplyRootDelta(Matrix44::Identity(), turn);
+    EXPECT_TRUE(Near(turned.row[0], {-2, 0, 0, 0}));
+    EXPECT_TRUE(Near(turned.row[2], {0, 0, -1, 0}));
+    EXPECT_TRUE(Near(turned.row[3], {0, 0, 0, 1}));
+}
+
+TEST(DemoCharacterBare, BeforeInitialisationTheCharacterAnswersFromItsOwnState) {
+    ChrResourceEntry entry;
+    DemoCharacterCtrl character(nullptr, &entry, 3, 9);
+    EXPECT_EQ(character.GetPlayingId(), DemoCharacterCtrl::kNoPlay);
+    EXPECT_EQ(character.GetGroundGroupKey(), 255);
+    EXPECT_EQ(character.GetGroundGroupEntry(), 0);
+    EXPECT_EQ(std::u16string(character.GetName()), u"");
+    EXPECT_EQ(character.GetScaleFactor(), 100.0f);
+    EXPECT_FALSE(character.PlayAnimation(0, 1000, 0.0f));
+    character.StopAnimation();  // nothing playing: nothing to do
+    EXPECT_EQ(character.GetModel(), nullptr);
+
+    character.SetWorldMatrix(Placement());
+    Vector4 centre;
+    EXPECT_TRUE(Near(*character.GetCenterPosition(&centre), {10, 0, 20, 1}));
+    DummyPolyMatrixQuery query;
+    EXPECT_TRUE(character.FindDummyPoly(&query, 5)->IsEmpty());
+
+    // A name is text, never a format.
+    character.SetName(u"DemoChr_c%s%n");
+    EXPECT_EQ(std::u16string(character.GetName()), u"DemoChr_c%s%n");
+    character.Finalize();
+    character.Finalize();
+}
+
+class DemoCharacter : public EntityHandleTestSupport::HandleWorldTest {
+protected:
+    // The model data needs a draw device over the headless layer.
+    void SetUp() override {
+        plat::d3d9::testing::Reset();
+        ZKTest::UseGraphicsAllocator(ZKKR::GetDefaultHeap());
+        device = ZKTest::MakeDrawDevice(ZKKR::GetDefaultHeap(), ZKTest::SmallWindowedParams());
+        ASSERT_NE(device, nullptr);
+        ZKGR::SetCurrentDrawDevice(device);
+        HandleWorldTest::SetUp();
+        ResetChrStandInControl();
+        factory = std::make_unique<ZKTest::FakeFlverResourceFactory>();
+    }
+    void TearDown() override {
+        tables.reset();
+        for (auto& m : models) m->Release();
+        models.clear();
+        factory.reset();
+        ResetChrStandInControl();
+        HandleWorldTest::TearDown();
+        ZKGR::SetCurrentDrawDevice(nullptr);
+        ZKTest::DropDrawDevice(device);
+        ZKTest::UseGraphicsAllocator(nullptr);
+    }
+    AppFlverModelData* Load(const ZKTest::FlverDescription& description) {
+        ZKTest::Binder4Writer w;
+        w.AddEntry("N:\\model\\c2000.flv", ZKTest::WriteFlver(description));
+        binders.push_back(w.Build());
+        models.push_back(std::make_unique<AppFlverModelData>(nullptr));
+        const auto& bytes = binders.back().bytes;
+        if (!models.back()->Load(u"c2000", factory.get(), bytes.data(), bytes.size())) return nullptr;
+        return models.back().get();
+    }
+    // The rich model with one dummy polygon of the id at (1, 2, 3) in model space.
+    static ZKTest::FlverDescription WithDummy(zk_int16 id) {
+        ZKTest::FlverDescription d = ZKTest::MakeRichFlver();
+        d.dummies.clear();
+        ZKTest::FlverDummyDesc dummy;
+        dummy.position[0] = 1;
+        dummy.position[1] = 2;
+        dummy.position[2] = 3;
+        dummy.referenceId = id;
+        d.dummies.push_back(dummy);
+        return d;
+    }
+    void Install(ChrParamSlot slot, const ZKTest::ChrParamRow& row) {
+        if (!tables) tables = std::make_unique<ChrParamTableTestSupport::ChrParamTableInstaller>(characters);
+        ASSERT_TRUE(tables->Install(slot, ZKTest::WriteChrParamTable({row})));
+    }
+
+    ZKGR::ZKDrawDevice* device = nullptr;
+    std::unique_ptr<ZKTest::FakeFlverResourceFactory> factory;
+    std::vector<ZKTest::Binder4File> binders;
+    std::vector<std::unique_ptr<AppFlverModelData>> models;
+    std::unique_ptr<ChrParamTableTestSupport::ChrParamTableInstaller> tables;
+};
+
+TEST_F(DemoCharacter, InitialisationBuildsTheComponentsAndRaisesTheCentreFromDummyPolygonFive) {
+    ChrResourceEntry entry;
+    entry.id = 2000;
+    entry.modelData = Load(WithDummy(5));
+    ASSERT_NE(entry.modelData, nullptr);
+    DemoCharacterCtrl character(nullptr, &entry, 1, 1);
+    ASSERT_TRUE(character.InitializeWithGroundKey(Placement(), nullptr, 7));
+    EXPECT_EQ(character.GetChrType(), 16);
+    EXPECT_EQ(character.GetParamId(), 2000);
+    EXPECT_EQ(character.GetGroundGroupKey(), 7);
+    ASSERT_NE(character.GetCharacterModelCtrl(), nullptr);
+    EXPECT_EQ(character.GetModel(), &character.GetCharacterModelCtrl()->GetModel());
+    EXPECT_NE(character.GetAnimationPlayer(), nullptr);
+    EXPECT_NE(character.GetBoneDrivers(), nullptr);
+    EXPECT_NE(character.GetFullBodySfxCtrl(), nullptr);
+    EXPECT_NE(character.GetCullingGroupCtrl(), nullptr);
+
+    // (1, 2, 3) under the placement is (13, 2, 19); raised by 1.5.
+    Vector4 centre;
+    EXPECT_TRUE(Near(*character.GetRaisedDummyPosition(&centre), {13, 3.5f, 19, 1}));
+    EXPECT_TRUE(Near(*character.GetCenterPosition(&centre), {13, 3.5f, 19, 1}));
+
+    // No such animation: the request fails and nothing is playing.
+    EXPECT_FALSE(character.PlayAnimation(0, 4321, 0.5f));
+    EXPECT_EQ(character.GetPlayingId(), DemoCharacterCtrl::kNoPlay);
+
+    // Without dummy polygon 5 the centre is the plain position.
+    ChrResourceEntry other;
+    other.modelData = Load(WithDummy(6));
+    DemoCharacterCtrl plain(nullptr, &other, 2, 1);
+    ASSERT_TRUE(plain.Initialize(Placement(), nullptr));
+    EXPECT_EQ(plain.GetGroundGroupKey(), 255);
+    EXPECT_TRUE(Near(*plain.GetRaisedDummyPosition(&centre), {10, 0, 20, 1}));
+}
+
+TEST_F(DemoCharacter, AFailedStepLeavesWhatWasBuiltForFinalize) {
+    // The rich model has bones; a failing full-body set-up stops after the bone drivers.
+    ChrResourceEntry entry;
+    entry.modelData = Load(WithDummy(5));
+    ASSERT_NE(entry.modelData, nullptr);
+    for (const char* failing : {"ChrFullBodySfxCtrl", "ChrCullingGroupCtrl"}) {
+        GetChrStandInControl().failingSetups = {failing};
+        DemoCharacterCtrl character(nullptr, &entry, 1, 1);
+        EXPECT_FALSE(character.Initialize(Placement(), nullptr)) << failing;
+        EXPECT_NE(character.GetCharacterModelCtrl(), nullptr);
+        character.Finalize();
+        EXPECT_EQ(character.GetCharacterModelCtrl(), nullptr);
+        EXPECT_EQ(character.GetAnimationPlayer(), nullptr);
+        EXPECT_EQ(character.GetBoneDrivers(), nullptr);
+        EXPECT_EQ(character.GetFullBodySfxCtrl(), nullptr);
+        EXPECT_EQ(character.GetCullingGroupCtrl(), nullptr);
+        character.Finalize();  // twice is safe
+    }
+    GetChrStandInControl().failingSetups.clear();
+
+    // A model that is not loaded fails at the model controller.
+    ChrResourceEntry missing;
+    DemoCharacterCtrl character(nullptr, &missing, 1, 1);
+    EXPECT_FALSE(character.Initialize(Placement(), nullptr));
+    EXPECT_EQ(character.GetAnimationPlayer(), nullptr);
+}
+
+TEST_F(DemoCharacter, TheWeaponRowSelectsTheDisplayBytes) {
+    struct Case {
+        zk_uint8 selector;
+        zk_uint8 first;
+        zk_uint8 second;
+    };
+    // 4 and above leave the bytes as they were (255, 255 at construction).
+    const Case cases[] = {{0, 255, 255}, {1, 255, 0}, {2, 0, 255}, {3, 0, 0}, {4, 255, 255}, {200, 255, 255}};
+    ChrResourceEntry entry;
+    entry.id = 123;
+    entry.modelData = Load(WithDummy(5));
+    ASSERT_NE(entry.modelData, nullptr);
+    Install(ChrParamSlot::ChrParam, ZKTest::ChrParamRow(123, 320).I32(0x4C, 4500));
+    for (const Case& c : cases) {
+        Install(ChrParamSlot::ChrEquipWeaponParam, ZKTest::ChrParamRow(4500, 0x20).U8(0x1E, c.selector));
+        DemoCharacterCtrl character(nullptr, &entry, 1, 1);
+        ASSERT_TRUE(character.Initialize(Placement(), nullptr));
+        const zk_uint8* display = character.GetCharacterModelCtrl()->weaponDisplay;
+        EXPECT_EQ(display[0], c.first) << int(c.selector);
+        EXPECT_EQ(display[1], c.second) << int(c.selector);
+    }
+    // A weapon id of 0 reads no weapon row.
+    Install(ChrParamSlot::ChrParam, ZKTest::ChrParamRow(123, 320).I32(0x4C, 0));
+    Install(ChrParamSlot::ChrEquipWeaponParam, ZKTest::ChrParamRow(0, 0x20).U8(0x1E, 3));
+    DemoCharacterCtrl character(nullptr, &entry, 1, 1);
+    ASSERT_TRUE(character.Initialize(Placement(), nullptr));
+    EXPECT_EQ(character.GetCharacterModelCtrl()->weaponDisplay[1], 255);
+}
+
+TEST_F(DemoCharacter, TheFrameStepsDriveTheModelController) {
+    ChrResourceEntry entry;
+    entry.modelData = Load(WithDummy(5));
+    DemoCharacterCtrl character(nullptr, &entry, 1, 1);
+    ASSERT_TRUE(character.Initialize(Placement(), nullptr));
+    CharacterModelCtrl* model = character.GetCharacterModelCtrl();
+    model->SetColour({1, 1, 1, 1});
+    model->StartFade(1.0f, 1, 0);
+    GameFrameRecord frame;
+    frame.frameTime = 0.25f;
+    character.UpdateAfterMotion(frame);
+    character.UpdateEffects(frame);
+    // Nothing plays: the world matrix stays.
+    Matrix44 world;
+    EXPECT_TRUE(Near(character.GetWorldMatrix(&world)->row[3], Placement().row[3]));
+    EXPECT_FLOAT_EQ(model->GetModel().colour.w, 1.0f);
+    character.UpdateTransform(frame);
+    EXPECT_FLOAT_EQ(model->GetModel().colour.w, 0.75f);
+
+    // Before destruction the render item leaves the scene graph.
+    ASSERT_NE(model->GetRenderItem(), nullptr);
+    character.PreDestroy();
+    EXPECT_EQ(model->GetRenderItem(), nullptr);
+    EXPECT_TRUE(character.IsPreDestroyed());
+}
+
+}  // namespace DemoCharacterCtrlTest
