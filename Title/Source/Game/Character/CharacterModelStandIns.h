@@ -5,9 +5,6 @@
 // visibility test). Delete each when the real one lands. Main thread only.
 #pragma once
 
-#include <string>
-#include <vector>
-
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
 #include "ClassLibrary/Core/Math/ZKMatrix44.h"
 #include "ClassLibrary/Core/Math/ZKVector4.h"
@@ -19,28 +16,28 @@ class SGLayer;
 struct IblCubeRecord;
 
 // The model's level-of-detail and culling control: set up with the owner, the model's centre and
-// the map manager, updated every frame. Records its calls.
+// the map manager, updated every frame. Counts its calls and keeps their last values.
 class ChrModelLodCtrl {
 public:
     void Setup(CharacterCtrlBase* owner, const Vector4& centre, void* mapManager) {
         this->owner = owner;
         this->centre = centre;
         this->mapManager = mapManager;
-        calls.push_back("Setup");
+        ++setups;
     }
     void Update(zk_float32 dt, const Matrix44& matrix, zk_int32 level) {
         lastDt = dt;
         lastMatrix = matrix;
         lastLevel = level;
-        calls.push_back("Update");
+        ++updates;
     }
     void SetBounds(const SGBox& box) {
         bounds = box;
-        calls.push_back("SetBounds");
+        ++boundsUpdates;
     }
     void Clear() {
         owner = nullptr;
-        calls.push_back("Clear");
+        ++clears;
     }
 
     CharacterCtrlBase* owner = nullptr;
@@ -50,7 +47,10 @@ public:
     Matrix44 lastMatrix = Matrix44::Identity();
     zk_int32 lastLevel = 0;
     SGBox bounds;
-    std::vector<std::string> calls;
+    zk_int32 setups = 0;
+    zk_int32 updates = 0;
+    zk_int32 boundsUpdates = 0;
+    zk_int32 clears = 0;
 };
 
 // What the model controller asks of its owner and of the game beyond the character base. The

@@ -161,7 +161,8 @@ TEST_F(ModelFade, TheModelStateIndexCrossFadesOnChangeOnly) {
     Step(model, 0.0f);
     EXPECT_EQ(model.GetModel().GetCubeEnv(), &game.environment);
     EXPECT_EQ(model.GetLod().lastMatrix.row[3].w, 1.0f);
-    EXPECT_EQ(model.GetLod().calls.back(), "SetBounds");
+    EXPECT_EQ(model.GetLod().updates, 2);
+    EXPECT_EQ(model.GetLod().boundsUpdates, 2);
 }
 
 // The controller over model data loaded through the recording device.
