@@ -1,4 +1,5 @@
 #include "Title/Source/Game/Character/CharacterModelStandIns.h"
+#include "Title/Source/Game/Character/DemoCharacterStandIns.h"
 
 namespace CharacterModelStandIns {
 
@@ -17,4 +18,9 @@ CharacterModelGame& GetCharacterModelGame() {
 
 void SetCharacterModelGame(CharacterModelGame* game) {
     CharacterModelStandIns::Installed() = game;
+}
+
+ChrGroundGroupTables& GetChrGroundGroupTables() {
+    static ChrGroundGroupTables tables;
+    return tables;
 }

@@ -9,6 +9,11 @@
 #include "Title/Source/Game/Character/CharacterManager.h"
 #include "Title/Source/Game/Character/CharacterModelCtrl.h"
 #include "Title/Source/Game/Character/CharacterStandIns.h"
+#include "Title/Source/Game/Character/DemoCharacterStandIns.h"
+#include "Title/Source/Game/Map/MapStandIns.h"
+#include "Title/Source/Game/Physics/PXUserData.h"
+#include "Title/Source/Game/Physics/PXWorld.h"
+#include "Title/Source/Game/World/GameEntityHandle.h"
 #include "Title/Source/Game/World/GameManager.h"
 #include "Title/Source/Graphics/AppModel/AppFlverModelData.h"
 #include "Title/Source/Graphics/Animation/BoneDriverSet.h"
@@ -169,7 +174,41 @@ void DemoCharacterCtrl::UpdateEffects(const GameFrameRecord& frame) {
         m_boneDrivers->Apply(m_modelCtrl->GetModel().GetPose());
     }
     if (m_fullBodySfx) m_fullBodySfx->Update(frame);
+    if (m_groundGroupEntry == 0) ResolveGroundGroup();
     if (m_assembly) m_assembly->UpdateEffects(frame);
+}
+
+void DemoCharacterCtrl::ResolveGroundGroup() {
+    GameManager* game = GetGameManager();
+    if (m_groundGroupKey != kNoGroundKey) {
+        CharacterManager* characters = game ? game->GetCharacterManager() : nullptr;
+        CharacterCtrlBase* player = characters ? characters->GetPlayer(0) : nullptr;
+        const MapEntity* map = player ? MapEntity::CastFrom(player->GetProxyMapEntity()) : nullptr;
+        if (map)
+            m_groundGroupEntry =
+                GetChrGroundGroupTables().FindBlockEntry(map->GetBlockSlot(), m_groundGroupKey);
+        return;
+    }
+    PXWorld* world = game ? game->GetPhysicsWorld() : nullptr;
+    if (!world) return;
+    DummyPolyMatrixQuery query;
+    FindDummyPoly(&query, kCentreDummyPoly);
+    Vector4 origin = m_worldMatrix.row[3];
+    if (!query.IsEmpty()) {
+        const Vector4 p = query.GetPosition();
+        origin = Vector4{p.x, p.y + kCentreRaise, p.z, 1.0f};
+    }
+    PXRayCastInput input;
+    input.Init(origin, Vector4{0.0f, -kGroundRayLength, 0.0f, 0.0f}, kGroundRayFilter);
+    PXRayCastOutput output;
+    world->CastRay(input, output);
+    if (!output.hit || !output.entity) return;
+    GameEntity* entity = PXUserData::ToGameEntity(output.entity);
+    const GameEntityHandle handle = GameEntityHandle::FromEntity(entity);
+    // A handle with nothing above its low ten bits names no placed entity.
+    if ((handle.GetWord() & ~0x3FFu) == 0) return;
+    if (handle.GetKind() != kGameEntityHandleMapEntity && handle.GetKind() != kGameEntityHandleMapHit) return;
+    m_groundGroupEntry = GetChrGroundGroupTables().GetStandingGroupEntry(entity, 0);
 }
 
 void DemoCharacterCtrl::UpdateTransform(const GameFrameRecord& frame) {

@@ -28,6 +28,9 @@ public:
     // The dummy polygon the body centre is raised from, and by how much.
     static constexpr zk_int32 kCentreDummyPoly = 5;
     static constexpr zk_float32 kCentreRaise = 1.5f;
+    // The ground ray: straight down this far from the raised centre, against these layers.
+    static constexpr zk_float32 kGroundRayLength = 3.0f;
+    static constexpr zk_uint32 kGroundRayFilter = 31;
 
     DemoCharacterCtrl(ZKKR::ZKAllocator* allocator, ChrResourceEntry* resourceEntry, zk_uint32 slot,
                       zk_uint32 serial);
@@ -49,7 +52,8 @@ public:
 
     // The animation step: model control, animation, culling, root motion, assembly.
     zk_int32 UpdateAfterMotion(const GameFrameRecord& frame) override;
-    // The late step: bone drivers, full-body effects, assembly.
+    // The late step: bone drivers, full-body effects, the ground group until it is known (by a
+    // ray below the raised centre, or by the key in the local player's map block), assembly.
     void UpdateEffects(const GameFrameRecord& frame) override;
     // The end-of-frame step: the model controller, then the assembly.
     void UpdateTransform(const GameFrameRecord& frame) override;
@@ -86,6 +90,7 @@ public:
     zk_uint8 GetGroundGroupKey() const { return m_groundGroupKey; }
 
 private:
+    void ResolveGroundGroup();
     template <class T>
     void Destroy(T*& component);
 

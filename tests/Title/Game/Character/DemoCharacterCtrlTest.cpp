@@ -15,6 +15,8 @@
 #include "Title/Game/World/EntityHandleTestSupport.h"
 #include "Title/Source/Game/Character/CharacterModelCtrl.h"
 #include "Title/Source/Game/Character/CharacterStandIns.h"
+#include "Title/Source/Game/Character/DemoCharacterStandIns.h"
+#include "Title/Source/Game/Map/MapStandIns.h"
 #include "Title/Source/Graphics/AppModel/AppFlverModelData.h"
 #include "Title/Source/Graphics/Animation/BoneTransform.h"
 #include "Title/Source/Graphics/Animation/MdlAnimationPlayer.h"
@@ -251,6 +253,63 @@ TEST_F(DemoCharacter, TheFrameStepsDriveTheModelController) {
     character.PreDestroy();
     EXPECT_EQ(model->GetRenderItem(), nullptr);
     EXPECT_TRUE(character.IsPreDestroyed());
+}
+
+// A local player standing on a map entity.
+class StandingPlayer : public CharacterCtrlBase {
+public:
+    using CharacterCtrlBase::CharacterCtrlBase;
+    GameEntity* GetProxyMapEntity() const override { return standsOn; }
+    MapEntity* standsOn = nullptr;
+};
+
+TEST_F(DemoCharacter, AGroundKeyIsLookedUpInThePlayersBlockUntilItResolves) {
+    ChrGroundGroupTables& groups = GetChrGroundGroupTables();
+    groups.Clear();
+    ChrResourceEntry entry;
+    entry.modelData = Load(WithDummy(5));
+    DemoCharacterCtrl character(nullptr, &entry, 1, 1);
+    ASSERT_TRUE(character.InitializeWithGroundKey(Placement(), nullptr, 4));
+    GameFrameRecord frame;
+    character.UpdateEffects(frame);  // no local player: nothing to look in
+    EXPECT_EQ(groups.blockLookups, 0);
+
+    ZKKR::ZKAllocator* heap = GetGlobalHeapAllocator();
+    auto* player =
+        NewGameObject<StandingPlayer>(heap, "StandingPlayer", heap, 0u, characters->GetNextSerial());
+    ASSERT_NE(player, nullptr);
+    player->SetChrType(0);
+    ASSERT_TRUE(characters->RegisterPlayerSlot(player, characters->FindFreePlayerSlot()));
+    ASSERT_EQ(characters->GetPlayer(0), player);
+    MapEntity ground;
+    ground.SetBlockSlot(12);
+    player->standsOn = &ground;
+    character.UpdateEffects(frame);
+    character.UpdateEffects(frame);
+    EXPECT_EQ(groups.blockLookups, 2);  // the key is missing: asked every frame
+    EXPECT_EQ(character.GetGroundGroupEntry(), 0);
+    groups.blocks[{12, 4}] = 77;
+    character.UpdateEffects(frame);
+    character.UpdateEffects(frame);
+    EXPECT_EQ(character.GetGroundGroupEntry(), 77);
+    EXPECT_EQ(groups.blockLookups, 3);  // never again once known
+    player->standsOn = nullptr;
+    RemoveCharacter(player);
+    groups.Clear();
+}
+
+TEST_F(DemoCharacter, WithNothingBelowTheGroundEntryStaysUnresolved) {
+    ChrGroundGroupTables& groups = GetChrGroundGroupTables();
+    groups.Clear();
+    ChrResourceEntry entry;
+    entry.modelData = Load(WithDummy(5));
+    DemoCharacterCtrl character(nullptr, &entry, 1, 1);
+    ASSERT_TRUE(character.Initialize(Placement(), nullptr));
+    GameFrameRecord frame;
+    for (int i = 0; i < 3; ++i) character.UpdateEffects(frame);
+    EXPECT_EQ(character.GetGroundGroupEntry(), 0);
+    EXPECT_EQ(groups.standingLookups, 0);
+    EXPECT_EQ(groups.blockLookups, 0);
 }
 
 }  // namespace DemoCharacterCtrlTest
