@@ -149,7 +149,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             const bool registered =
                 characters->RegisterCharacter(character) ||
                 characters->RegisterPlayerSlot(character, characters->FindFreePlayerSlot());
-            if (character->GetPhysicsCtrl()) character->GetPhysicsCtrl()->proxy = &proxy;
+            if (character->GetPhysicsCtrl()) character->GetPhysicsCtrl()->PlaceProxy(&proxy);
             character->UpdateControl(frame);
             character->UpdateMotion(frame, nullptr);
             for (zk_int32 steps = 0; steps < 4 && !character->IsMotionStepDone(); ++steps)
@@ -174,7 +174,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 }
             }
             character->PreDestroy();
-            if (character->GetPhysicsCtrl()) character->GetPhysicsCtrl()->proxy = nullptr;
+            if (character->GetPhysicsCtrl()) character->GetPhysicsCtrl()->PlaceProxy(nullptr);
             if (registered) {
                 // The manager holds the character: its deletion (outside an update, at once)
                 // destroys it and frees its slots.

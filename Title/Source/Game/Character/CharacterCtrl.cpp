@@ -390,7 +390,8 @@ bool CharacterCtrl::SetupBody(const ChrInitInfo& info) {
         m_modelCtrl->stateByte = 10;
     }
     m_physicsCtrl = CharacterCtrlSetup::Make<ChrPhysicsCtrl>(heap, "ChrPhysicsCtrl", this);
-    if (m_physicsCtrl) m_physicsCtrl->Setup(info.setupMode, info.physicsFlag);
+    // The set-up mode byte is the cloth group (255: none); the physics flag asks for cloth.
+    if (m_physicsCtrl) m_physicsCtrl->Initialise(static_cast<zk_int8>(info.setupMode), info.physicsFlag != 0);
     m_gravityCtrl = CharacterCtrlSetup::Make<ChrGravityCtrl>(heap, "ChrGravityCtrl");
     if (m_gravityCtrl && !m_gravityCtrl->Initialize(this)) return false;
     m_motionCtrl = CharacterCtrlSetup::Make<ChrMotionCtrl>(heap, "ChrMotionCtrl", this);
@@ -599,7 +600,6 @@ void CharacterCtrl::PreDestroy() {
     m_targets.clear();
     if (m_operator) m_operator->ShutdownManipulators();
     if (m_actionCtrl) m_actionCtrl->PreDestroy();
-    if (m_physicsCtrl) m_physicsCtrl->Release();
     if (m_modelCtrl) m_modelCtrl->PreDestroy();
     if (m_appearance) m_appearance->PreDestroy();
     CharacterCtrlBase::PreDestroy();
@@ -655,7 +655,7 @@ void CharacterCtrl::ReleaseComponents() {
     if (m_operator) m_operator->ReleaseManipulators();
     if (m_actionCtrl) m_actionCtrl->Finalize();
     if (m_motionCtrl) m_motionCtrl->Finalise();
-    if (m_physicsCtrl) m_physicsCtrl->Stop();
+    if (m_physicsCtrl) m_physicsCtrl->Finalise();
     if (m_modelCtrl) m_modelCtrl->Finalize();
     if (m_gameParamCalculator) m_gameParamCalculator->Finalize();
     if (m_lockTargetCtrl) m_lockTargetCtrl->Finalize();

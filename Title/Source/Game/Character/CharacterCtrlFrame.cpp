@@ -31,7 +31,7 @@ zk_int32 CharacterCtrl::UpdateControl(const GameFrameRecord& frame) {
     m_timeScaleTimer.Update(frame.frameTime);
     const GameFrameRecord scaled = ScaleFrame(frame);
     if (m_modelCtrl) m_modelCtrl->Update(scaled);
-    if (m_physicsCtrl) m_physicsCtrl->Update(scaled);
+    if (m_physicsCtrl) m_physicsCtrl->PreUpdate(scaled.frameTime);
     if (m_gravityCtrl) m_gravityCtrl->Update();
     if (m_operator) m_operator->Update(scaled);
     if (m_vitalsRecord && m_statusRecord) {
@@ -77,7 +77,7 @@ zk_int32 CharacterCtrl::UpdateAfterMotion(const GameFrameRecord& frame) {
     const GameFrameRecord scaled = ScaleFrame(frame);
     if (m_actionCtrl) m_actionCtrl->UpdateAfterMotion(scaled);
     if (m_motionCtrl) m_motionCtrl->PostUpdate(scaled.frameTime);
-    if (m_physicsCtrl) m_physicsCtrl->UpdateAfterMotion(scaled);
+    if (m_physicsCtrl) m_physicsCtrl->PrePhysics(scaled.frameTime);
     if (m_stepRecord) m_stepRecord->Update(scaled);
     // At zero hit points a character that is not dying yet and has no death request pending asks
     // for its own death.
@@ -111,10 +111,10 @@ zk_int32 CharacterCtrl::UpdateAfterMotion(const GameFrameRecord& frame) {
 
 void CharacterCtrl::UpdateMovement(const GameFrameRecord& frame) {
     const GameFrameRecord scaled = ScaleFrame(frame);
-    if (m_physicsCtrl) m_physicsCtrl->UpdateBeforeMovement(scaled);
+    if (m_physicsCtrl) m_physicsCtrl->PostPhysics(scaled.frameTime);
     if (m_motionCtrl) m_motionCtrl->AfterPhysics(scaled.frameTime);
     if (m_appearance) m_appearance->UpdateMovement(scaled);
-    if (m_physicsCtrl) m_physicsCtrl->UpdateAfterMovement(scaled);
+    if (m_physicsCtrl) m_physicsCtrl->SimulateCloth(scaled.frameTime);
     if (m_footEffectCtrl) m_footEffectCtrl->UpdateMovement(scaled);
     if (m_stepRecord) m_stepRecord->Update(scaled);
 }
@@ -147,7 +147,7 @@ void CharacterCtrl::UpdateEffects(const GameFrameRecord& frame) {
 
 void CharacterCtrl::UpdateTransform(const GameFrameRecord& frame) {
     const GameFrameRecord scaled = ScaleFrame(frame);
-    if (m_physicsCtrl) m_physicsCtrl->UpdateTransform(scaled);
+    if (m_physicsCtrl) m_physicsCtrl->FinishCloth(scaled.frameTime);
     if (m_modelCtrl) {
         m_modelCtrl->SetWorldMatrix(m_worldMatrix);
         m_modelCtrl->UpdateTransform(scaled);

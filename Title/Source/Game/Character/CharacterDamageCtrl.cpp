@@ -16,6 +16,7 @@
 #include "Title/Source/Game/World/Hit/DamageParamContainer.h"
 #include "Title/Source/Game/World/Hit/HitReactions.h"
 #include "Title/Source/Graphics/Model/DummyPolyMatrixQuery.h"
+#include "Title/Source/Graphics/Model/ModelDummyPolyAllCollector.h"
 
 namespace CharacterDamageCtrlDetail {
 
@@ -123,25 +124,6 @@ RaveloSfxSystem* Effects() {
     return game ? game->GetSfxSystem() : nullptr;
 }
 
-// Takes the first collected dummy polygon whose colour is the wanted one.
-class ColourCollector : public ModelDummyPolyCollector {
-public:
-    explicit ColourCollector(zk_uint32 colour) : m_colour(colour) {}
-    void Add(const DummyPolyMatrixQuery& query) override {
-        if (m_found || query.IsEmpty() || query.GetTag() != m_colour) return;
-        zk_float32 rows[4][4];
-        query.GetMatrix(rows);
-        for (zk_int32 i = 0; i < 4; ++i) matrix.row[i] = {rows[i][0], rows[i][1], rows[i][2], rows[i][3]};
-        m_found = true;
-    }
-    bool Found() const { return m_found; }
-    Matrix44 matrix = Matrix44::Identity();
-
-private:
-    zk_uint32 m_colour;
-    bool m_found = false;
-};
-
 // The row ids a chain walk has visited, kept sorted on the temporary heap.
 class VisitedRows {
 public:
@@ -217,14 +199,20 @@ void CharacterDamageCtrl::SetHitShape(const AttackHitShape& shape, AttackHitDesc
 
 bool CharacterDamageCtrl::FindColouredDummyPoly(Matrix44* out, zk_uint8 sourceKind, zk_int32 dummyPolyId,
                                                 zk_int32 sourceIndex, zk_uint32 colour) {
-    CharacterDamageCtrlDetail::ColourCollector collector(colour);
+    ModelDummyPolyAllCollector collector(ZKKR::GetTemporaryAllocator());
     if (sourceKind == kAttackSourceOwn)
         m_owner->CollectOwnDummyPolys(dummyPolyId, &collector);
     else
         m_owner->CollectEquipDummyPolys(dummyPolyId, sourceIndex, &collector);
-    if (!collector.Found()) return false;
-    *out = collector.matrix;
-    return true;
+    for (zk_size_t i = 0; i < collector.GetCount(); ++i) {
+        const DummyPolyMatrixQuery& query = collector[i];
+        if (query.IsEmpty() || query.GetTag() != colour) continue;
+        zk_float32 rows[4][4];
+        query.GetMatrix(rows);
+        for (zk_int32 r = 0; r < 4; ++r) out->row[r] = {rows[r][0], rows[r][1], rows[r][2], rows[r][3]};
+        return true;
+    }
+    return false;
 }
 
 bool CharacterDamageCtrl::GetDummyPolyTransform(Matrix44* out, zk_uint8 sourceKind, zk_int32 dummyPolyId,

@@ -109,31 +109,6 @@ void CharacterModelCtrlStandIn::CollectDummyPolys(zk_int32 id, ModelDummyPolyCol
     if (model && collector) model->CollectDummyPolys(id, collector, reference);
 }
 
-// ---- Physics
-
-ChrPhysicsCtrl::~ChrPhysicsCtrl() { ChrStandInLog("ChrPhysicsCtrl", "Destroy"); }
-bool ChrPhysicsCtrl::Setup(zk_uint8 mode, zk_uint8 flag) {
-    setupMode = mode;
-    physicsFlag = flag;
-    ChrStandInLog("ChrPhysicsCtrl", "Setup");
-    return !ChrStandInSetupFails("ChrPhysicsCtrl");
-}
-void ChrPhysicsCtrl::Release() { ChrStandInLog("ChrPhysicsCtrl", "Release"); }
-void ChrPhysicsCtrl::Stop() { ChrStandInLog("ChrPhysicsCtrl", "Stop"); }
-void ChrPhysicsCtrl::Update(const GameFrameRecord& frame) { GameCallLog::Add("ChrPhysicsCtrl", "Update", frame.frameTime); }
-void ChrPhysicsCtrl::UpdateAfterMotion(const GameFrameRecord& frame) {
-    GameCallLog::Add("ChrPhysicsCtrl", "UpdateAfterMotion", frame.frameTime);
-}
-void ChrPhysicsCtrl::UpdateBeforeMovement(const GameFrameRecord& frame) {
-    GameCallLog::Add("ChrPhysicsCtrl", "UpdateBeforeMovement", frame.frameTime);
-}
-void ChrPhysicsCtrl::UpdateAfterMovement(const GameFrameRecord& frame) {
-    GameCallLog::Add("ChrPhysicsCtrl", "UpdateAfterMovement", frame.frameTime);
-}
-void ChrPhysicsCtrl::UpdateTransform(const GameFrameRecord& frame) {
-    GameCallLog::Add("ChrPhysicsCtrl", "UpdateTransform", frame.frameTime);
-}
-
 // ---- Damage, feet, culling
 
 ChrFootEffectCtrl::~ChrFootEffectCtrl() { ChrStandInLog("ChrFootEffectCtrl", "Destroy"); }

@@ -1,14 +1,13 @@
 // Recording stand-ins for what the character object builds and drives but whose own modules come
-// later: the character's two per-frame request records, its model and physics controls,
-// its effect and sound controls, the vitals record, the special-effect
+// later: the character's two per-frame request records, its model control, its
+// effect and sound controls, the vitals record, the special-effect
 // control and owner, and the shared status abnormalities. Each records its calls in the shared
 // GameCallLog as "<Class>.<Hook>" (tests turn the log on) and answers what the character acts on
 // from public fields that tests set. Set-ups fail for the class names listed in the control below;
 // creations fail for the names listed in GameStandInControl::failCreation (NewGameObject).
 //
 // Delete each when the real one lands. Main thread only, except the model's dummy-polygon queries,
-// draw data and pose buffer, the resource entry and the physics control's ragdoll state, which the
-// motion task reads on a worker.
+// draw data and pose buffer and the resource entry, which the motion task reads on a worker.
 #pragma once
 
 #include <cmath>
@@ -35,6 +34,9 @@ class AppFlverModelCtrl;
 class AppFlverModelData;
 class CharacterCtrl;
 class ChrPhysicalProxy;
+class HavokClothData;
+class HavokRagdollData;
+class PXClothModelMappingData;
 class ChrManipulator;
 class ChrModelRigidBodyData;
 class GameEntity;
@@ -85,6 +87,18 @@ struct ChrResourceEntry {
     zk_uint8 networkOnOwnHeap = 0;
     // The model's rigid-body physics data (null: none); not owned.
     ChrModelRigidBodyData* rigidBodyData = nullptr;
+    // The model's ragdoll resource and its two cloth resources (null: none; not owned), and per
+    // model bone its ragdoll group, its ragdoll key-body byte (bit 0 the first key body, bit 1 the
+    // second) and its ragdoll bone flags.
+    HavokRagdollData* ragdollData = nullptr;
+    HavokClothData* clothData = nullptr;
+    PXClothModelMappingData* clothSetupData = nullptr;
+    struct RagdollBone {
+        zk_uint8 group = 0;
+        zk_uint8 keyBodyFlags = 0;
+        zk_uint8 boneFlags = 0;
+    };
+    std::vector<RagdollBone> ragdollBones;
     // The loaded model the character's model controller binds (null: not loaded); not owned.
     AppFlverModelData* modelData = nullptr;
 };
@@ -142,7 +156,8 @@ public:
     virtual bool GetDummyPoly(DummyPolyMatrixQuery& query, zk_int32 entry, const Matrix44& reference);
     // Every dummy polygon of the id (all for a negative id) to the collector; nothing without a
     // model object.
-    virtual void CollectDummyPolys(zk_int32 id, ModelDummyPolyCollector* collector, const Matrix44& reference);
+    virtual void CollectDummyPolys(zk_int32 id, ModelDummyPolyCollector* collector,
+                                   const Matrix44& reference);
     ModelCtrl* GetModel() const { return model; }
     // Whether the model was seen at the last transform update.
     bool IsVisible() const { return visible; }
@@ -169,59 +184,6 @@ public:
     zk_int32 fadeDirection = -1;
     zk_float32 fadeTime = 0.0f;
     zk_int32 fadeCount = 0;
-};
-
-class ChrPhysicsCtrl {
-public:
-    explicit ChrPhysicsCtrl(CharacterCtrl* character = nullptr) : character(character) {}
-    virtual ~ChrPhysicsCtrl();
-    virtual bool Setup(zk_uint8 setupMode, zk_uint8 physicsFlag);
-    // The pre-destruction release of the body.
-    virtual void Release();
-    // Told to stop at finalisation.
-    virtual void Stop();
-    virtual void Update(const GameFrameRecord& frame);
-    virtual void UpdateAfterMotion(const GameFrameRecord& frame);
-    virtual void UpdateBeforeMovement(const GameFrameRecord& frame);
-    virtual void UpdateAfterMovement(const GameFrameRecord& frame);
-    virtual void UpdateTransform(const GameFrameRecord& frame);
-    ChrPhysicalProxy* GetProxy() const { return proxy; }
-    // What the character's gravity control hands on: the body's gravity factor, its scale input
-    // and the gravity-off count (never below 0). Kept in the fields below, not logged.
-    virtual void SetGravityFactor(zk_float32 factor) {
-        gravityFactor = factor;
-        ++gravityFactorWrites;
-    }
-    virtual void SetBodyScaleInput(zk_float32 value) {
-        bodyScaleInput = value;
-        ++bodyScaleInputWrites;
-    }
-    virtual void AddGravityOffCount() { ++gravityOffCount; }
-    virtual void RemoveGravityOffCount() {
-        if (gravityOffCount > 0) --gravityOffCount;
-    }
-    zk_float32 gravityFactor = 1.0f;
-    zk_int32 gravityFactorWrites = 0;
-    zk_float32 bodyScaleInput = 0.0f;
-    zk_int32 bodyScaleInputWrites = 0;
-    zk_int32 gravityOffCount = 0;
-
-    // The ragdoll root's forward axis; false (out untouched) while the character has no ragdoll.
-    virtual bool GetRagdollRootForward(Vector4* out) const {
-        if (!hasRagdoll) return false;
-        *out = ragdollRootForward;
-        return true;
-    }
-
-    CharacterCtrl* character;
-    // Not owned: tests and the physics layer place it.
-    ChrPhysicalProxy* proxy = nullptr;
-    bool hasRagdoll = false;
-    Vector4 ragdollRootForward = {0.0f, 0.0f, 1.0f, 0.0f};
-    // The ragdoll's state: 0 and -1 mean no ragdoll is acting on the body.
-    zk_int32 ragdollState = 0;
-    zk_uint8 setupMode = 255;
-    zk_uint8 physicsFlag = 1;
 };
 
 class ChrFootEffectCtrl {

@@ -45,9 +45,18 @@ bool CharacterAttackOwner::GetEquipDummyPoly(zk_int32 id, zk_int32 slot, Matrix4
     return m_character && m_character->GetDummyPolyMatrixOfPart(id, slot, out);
 }
 
+zk_int32 CharacterAttackOwner::GetCollisionGroup() const {
+    return m_character ? static_cast<zk_int32>(m_character->GetCollisionSystemGroup()) : 0;
+}
+
 void CharacterAttackOwner::CollectOwnDummyPolys(zk_int32 id, ModelDummyPolyCollector* collector) {
     ModelCtrl* model = m_character ? m_character->GetModel() : nullptr;
     if (model) model->CollectDummyPolys(id, collector, m_character->GetWorldMatrix());
+}
+
+void CharacterAttackOwner::CollectEquipDummyPolys(zk_int32 id, zk_int32 slot,
+                                                  ModelDummyPolyCollector* collector) {
+    if (m_character) m_character->CollectPartDummyPolys(id, slot, collector);
 }
 
 void CharacterAttackOwner::FillAttackModifiers(zk_int32 damageParamId, HitDamageModifiers* modifiers) {

@@ -81,8 +81,7 @@ public:
 };
 
 // The owner view of a CharacterCtrl. Stand-in answers until the character pieces land (delete
-// each with the real one): no dummy polygon is disabled, the collision group is 0, no bone or
-// pose entry is found, equipment dummy polygons are not collected.
+// each with the real one): no dummy polygon is disabled, no bone or pose entry is found.
 class CharacterAttackOwner : public ChrAttackOwner {
 public:
     explicit CharacterAttackOwner(CharacterCtrl* character = nullptr) : m_character(character) {}
@@ -92,13 +91,13 @@ public:
     ZKKR::ZKAllocator* GetAllocator() const override;
     Matrix44 GetWorldMatrix() const override;
     GameEntityHandle GetEntityHandle() const override;
-    zk_int32 GetCollisionGroup() const override { return 0; }
+    zk_int32 GetCollisionGroup() const override;
     const ChrAttributeRecord* GetAttributeRecord() const override;
     zk_int32 GetRequestCounter(zk_int32 n) const override;
     bool GetOwnDummyPoly(zk_int32 id, Matrix44* out) override;
     bool GetEquipDummyPoly(zk_int32 id, zk_int32 slot, Matrix44* out) override;
     void CollectOwnDummyPolys(zk_int32 id, ModelDummyPolyCollector* collector) override;
-    void CollectEquipDummyPolys(zk_int32, zk_int32, ModelDummyPolyCollector*) override {}
+    void CollectEquipDummyPolys(zk_int32 id, zk_int32 slot, ModelDummyPolyCollector* collector) override;
     bool IsDummyPolyDisabled(zk_int32, zk_int32) const override { return false; }
     zk_int32 FindBone(const char*) const override { return -1; }
     bool GetBoneModelMatrix(zk_int32, Matrix44*) const override { return false; }

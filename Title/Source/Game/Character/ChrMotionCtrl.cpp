@@ -327,7 +327,7 @@ void ChrMotionCtrl::AfterPhysics(zk_float32 stepTime) {
     }
     if (m_posePostProcessor != nullptr) {
         const ChrPhysicsCtrl* physics = character->GetPhysicsCtrl();
-        const zk_int32 ragdoll = physics != nullptr ? physics->ragdollState : 0;
+        const zk_int32 ragdoll = physics != nullptr ? physics->GetPhysicsState() : 0;
         ModelBonePose* pose = character->GetPoseBuffer();
         if ((m_fullUpdate != 0 || (ragdoll != 0 && ragdoll != -1)) && pose != nullptr)
             m_posePostProcessor->Apply(*pose);

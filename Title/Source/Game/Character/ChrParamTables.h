@@ -159,10 +159,6 @@ constexpr zk_uint32 GetChrParamRequiredRowSize(ChrParamSlot slot) {
             return 6;
         case ChrParamSlot::ChrRoundDropVyreParam:
             return 16;
-        // The cut-scene character's weapon display selector at 0x1E.
-        case ChrParamSlot::ChrEquipWeaponParam:
-        case ChrParamSlot::EnemyEquipWeaponParam:
-            return 0x1F;
         // The model's colour sets: 16 entries of four red, four green and four blue bytes.
         case ChrParamSlot::EnemyColorParam:
             return 192;

@@ -6,6 +6,7 @@
 #include "ClassLibrary/Core/Kernel/ZKAllocator.h"
 #include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
 #include "ClassLibrary/Core/Reflection/ZKRuntimeClass.h"
+#include "Framework/Source/Resource/ParamTable.h"
 #include "Title/Source/Game/Character/CharacterManager.h"
 #include "Title/Source/Game/Character/CharacterModelCtrl.h"
 #include "Title/Source/Game/Character/CharacterStandIns.h"
@@ -36,6 +37,16 @@ template <class T, class... A>
 T* Make(ZKKR::ZKAllocator* allocator, A&&... args) {
     void* block = HeapOf(allocator)->AllocateAligned(sizeof(T), alignof(T) < 16 ? 16 : alignof(T));
     return block ? new (block) T(static_cast<A&&>(args)...) : nullptr;
+}
+
+// Whether the table's image holds the bytes up to the end of the field at the offset of the row;
+// weapon rows come from the server's regulation and are read here at a fixed offset.
+bool RowHolds(const ParamTable& table, const void* row, zk_uint32 end) {
+    const zk_uint8* data = table.GetData();
+    const auto* at = static_cast<const zk_uint8*>(row);
+    if (!data || !at || at < data || table.GetSize() == ParamTable::kSizeUnknown) return false;
+    const zk_size_t offset = static_cast<zk_size_t>(at - data);
+    return offset < table.GetSize() && table.GetSize() - offset >= end;
 }
 
 CharacterManager* Characters() {
@@ -102,7 +113,9 @@ bool DemoCharacterCtrl::Initialize(const Matrix44& placement, ChrAsmCtrl* assemb
         const auto* weapon = weaponId > 0
                                  ? static_cast<const zk_uint8*>(characters->GetChrEquipWeaponParam(weaponId))
                                  : nullptr;
-        if (weapon) {
+        const ChrParamSlot slot =
+            weaponId <= 99999 ? ChrParamSlot::ChrEquipWeaponParam : ChrParamSlot::EnemyEquipWeaponParam;
+        if (weapon && RowHolds(characters->GetParamTable(slot), weapon, kWeaponDisplayOffset + 1)) {
             static const zk_uint8 kDisplay[4][2] = {{255, 255}, {255, 0}, {0, 255}, {0, 0}};
             const zk_uint8 selector = weapon[kWeaponDisplayOffset];
             if (selector < 4) {

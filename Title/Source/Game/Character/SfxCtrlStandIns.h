@@ -29,6 +29,8 @@ struct FXSfxInstance {
     // Stop(a, b) and FinishWithFade(a, time) as called; -1 while not called.
     zk_int32 stopValues[2] = {-1, -1};
     zk_float32 fadeTime = -1.0f;
+    // The delay ScheduleEnd was given; -1 while not called.
+    zk_float32 scheduledEnd = -1.0f;
     zk_uint8 detached = 0;
     zk_uint8 rootDeleted = 0;
     zk_uint8 allDeleted = 0;
@@ -126,6 +128,13 @@ private:
 namespace FX4CG {
 
 // The effect framework's handle: the library's handle with the framework's operations.
-class FXCGSfxCtrl : public FFX::FXSfxCtrl {};
+class FXCGSfxCtrl : public FFX::FXSfxCtrl {
+public:
+    // The effect ends by itself after the delay.
+    void ScheduleEnd(zk_float32 delay, zk_int32 value) {
+        (void)value;
+        if (GetInstance()) GetInstance()->scheduledEnd = delay;
+    }
+};
 
 }  // namespace FX4CG

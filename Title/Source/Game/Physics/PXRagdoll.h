@@ -82,6 +82,7 @@ public:
     void KeyframeRootToPose(zk_float32 dt, ModelBonePose* pose, bool keepVertical);
 
     void MarkMembershipDirty() { m_stateFlags |= kMembershipDirty; }
+    void MarkFilterDirty() { m_stateFlags |= kFilterDirty; }
     void SetGravityFactor(zk_float32 factor);
     Vector4 GetRootLinearVelocity() const;
     void ScaleLinearVelocities(zk_float32 factor);
@@ -94,6 +95,9 @@ public:
     // Owner's side.
     zk_int32 m_requestedMode = -1;
     zk_float32 m_blendWeight = 1.0f;
+    // The pose blend times the owner sets at a mode change, in seconds.
+    zk_float32 m_blendInTime = 0.0f;
+    zk_float32 m_blendOutTime = 0.0f;
     zk_uint32 m_requestedFilterInfo[2] = {0, 0};
     Matrix44 m_modelTransform;
     zk_uint8 m_freeze = 0;

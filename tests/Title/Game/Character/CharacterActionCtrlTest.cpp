@@ -233,7 +233,7 @@ protected:
         m_proxies.emplace_back(character);
         ChrPhysicalProxy& proxy = m_proxies.back();
         ChrPhysicalProxyTestAccess::SetLastSampledPosition(proxy, options.position);
-        if (character->GetPhysicsCtrl()) character->GetPhysicsCtrl()->proxy = &proxy;
+        if (character->GetPhysicsCtrl()) character->GetPhysicsCtrl()->PlaceProxy(&proxy);
         return character;
     }
     CharacterCtrl* Spawn(zk_int8 type = 14, zk_int32 paramId = kParamId) {
@@ -242,7 +242,7 @@ protected:
         options.paramId = paramId;
         return Spawn(options);
     }
-    ChrPhysicalProxy& Proxy(CharacterCtrl* character) { return *character->GetPhysicsCtrl()->proxy; }
+    ChrPhysicalProxy& Proxy(CharacterCtrl* character) { return *character->GetPhysicsCtrl()->GetProxy(); }
     static ScriptedCalculator* Scripted(CharacterCtrl* character) {
         return static_cast<ScriptedCalculator*>(character->GetGameParamCalculator());
     }

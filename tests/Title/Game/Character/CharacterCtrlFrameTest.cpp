@@ -205,7 +205,7 @@ public:
         m_modelCtrl = &p.model;
         m_motionCtrl = &p.motion;
         m_physicsCtrl = &p.physics;
-        p.physics.proxy = &p.proxy;
+        p.physics.PlaceProxy(&p.proxy);
         m_attackDamageCtrl = &p.attackDamage;
         m_footEffectCtrl = &p.foot;
         m_cullingGroupCtrl = &p.culling;
@@ -319,7 +319,7 @@ TEST_F(CharacterFrameTest, EachUpdateStepsItsComponentsInOrderWithTheScaledTime)
     EXPECT_EQ(character.UpdateControl(Frame(0.25f)), 0);
     EXPECT_TRUE(parts->attackDamage.GetEndRequests().empty());
     EXPECT_TRUE(parts->attackDamage.GetAttackQueue().empty());
-    EXPECT_EQ(TakeLog(), (Lines{"CharacterModelCtrlStandIn.Update 0.5", "ChrPhysicsCtrl.Update 0.5",
+    EXPECT_EQ(TakeLog(), (Lines{"CharacterModelCtrlStandIn.Update 0.5",
                                 "CharacterOperator.Update 0.5", "CharacterLockTargetCtrl.Update 0.5",
                                 "CharacterActionCtrl.Update 0.5"}));
     // The frame's requests were cleared before the action control ran and the frame ended after it.
@@ -334,8 +334,7 @@ TEST_F(CharacterFrameTest, EachUpdateStepsItsComponentsInOrderWithTheScaledTime)
     parts->motionState.perFrameWords[1] = ChrMotionStateRecord::kPinnedBit;
     parts->target.requestFlags = ChrTargetRecord::kRequestEvent;
     EXPECT_EQ(character.UpdateAfterMotion(Frame(0.25f)), 0);
-    EXPECT_EQ(TakeLog(), (Lines{"CharacterActionCtrl.UpdateAfterMotion 0.5",
-                                "ChrPhysicsCtrl.UpdateAfterMotion 0.5", "ChrStepRecord.Update 0.5",
+    EXPECT_EQ(TakeLog(), (Lines{"CharacterActionCtrl.UpdateAfterMotion 0.5", "ChrStepRecord.Update 0.5",
                                 "ChrAsmCtrl.UpdateAfterMotion 0.5", "ChrSetupRecord.Update 0.5"}));
     EXPECT_FALSE(parts->status.GetStatusFlag(110));
     EXPECT_FALSE(parts->status.GetStatusFlag(ChrStatusRecord::kFlagGuardRequest));
@@ -343,9 +342,8 @@ TEST_F(CharacterFrameTest, EachUpdateStepsItsComponentsInOrderWithTheScaledTime)
     EXPECT_EQ(parts->target.requestFlags, 0u);
 
     character.UpdateMovement(Frame(0.25f));
-    EXPECT_EQ(TakeLog(), (Lines{"ChrPhysicsCtrl.UpdateBeforeMovement 0.5", "ChrAsmCtrl.UpdateMovement 0.5",
-                                "ChrPhysicsCtrl.UpdateAfterMovement 0.5",
-                                "ChrFootEffectCtrl.UpdateMovement 0.5", "ChrStepRecord.Update 0.5"}));
+    EXPECT_EQ(TakeLog(), (Lines{"ChrAsmCtrl.UpdateMovement 0.5", "ChrFootEffectCtrl.UpdateMovement 0.5",
+                                "ChrStepRecord.Update 0.5"}));
 
     parts->status.effectBytes[0] = 3;
     parts->status.SetCondition(4, true);
@@ -370,8 +368,7 @@ TEST_F(CharacterFrameTest, EachUpdateStepsItsComponentsInOrderWithTheScaledTime)
     parts->model.visible = false;
     parts->attributes.visibilityByte = 1;
     character.UpdateTransform(Frame(0.25f));
-    EXPECT_EQ(TakeLog(), (Lines{"ChrPhysicsCtrl.UpdateTransform 0.5",
-                                "CharacterModelCtrlStandIn.UpdateTransform 0.5", "ChrAsmCtrl.UpdateTransform 0.5"}));
+    EXPECT_EQ(TakeLog(), (Lines{"CharacterModelCtrlStandIn.UpdateTransform 0.5", "ChrAsmCtrl.UpdateTransform 0.5"}));
     EXPECT_EQ(parts->model.worldMatrix.row[3].x, 4.0f);
     EXPECT_EQ(parts->attributes.visibilityByte, 0);
 

@@ -303,7 +303,6 @@ TEST_F(CharacterTest, SetUpRunsTheStepsInOrder) {
     EXPECT_TRUE(InOrder(Log(), {
                                    "ChrPhysicsService.Acquire",
                                    "CharacterModelCtrlStandIn.Setup",
-                                   "ChrPhysicsCtrl.Setup",
                                    "ChrNaviGraphLocationComponent.Start",
                                    "ChrSpEffectCtrl.Setup",
                                    "ChrSpEffectSlotWatcher.Setup",
@@ -517,7 +516,7 @@ TEST_F(CharacterTest, AFailingStepReleasesWhatWasMadeInReleaseOrderAndEveryByte)
     };
     const Case cases[] = {
         {"CharacterDamageCtrl", {"ChrFootEffectCtrl.Destroy", "CharacterSfxSlotCtrl.Destroy", "ChrSetupRecord.Destroy"}},
-        {"CharacterModelCtrlStandIn", {"ChrPhysicsCtrl.Destroy", "ChrSpEffectCtrl.Destroy", "ChrVitalsRecord.Destroy"}},
+        {"CharacterModelCtrlStandIn", {"ChrSpEffectCtrl.Destroy", "ChrVitalsRecord.Destroy"}},
         {"ChrSpEffectSlotWatcher", {"ChrSpEffectRecord.Destroy", "ChrCullingGroupCtrl.Destroy"}},
         {"ChrSetupRecord", {}},
     };
@@ -551,7 +550,6 @@ TEST_F(CharacterTest, AFailingStepReleasesWhatWasMadeInReleaseOrderAndEveryByte)
     EXPECT_FALSE(Make()->Initialize(WithOperator(Info(1))));
     EXPECT_TRUE(InOrder(Log(), {
                                    "ChrNullOperator.ShutdownManipulators",
-                                   "ChrPhysicsCtrl.Release",
                                    "CharacterModelCtrlStandIn.PreDestroy",
                                    "CharacterSoundListB.Stop",
                                    "CharacterSoundListB.Destroy",
@@ -567,12 +565,10 @@ TEST_F(CharacterTest, AFailingStepReleasesWhatWasMadeInReleaseOrderAndEveryByte)
                                    "ChrStatusAbnormalities.Destroy",
                                    "ChrNullOperator.ReleaseManipulators",
                                    "MapDmyPolyAnimPlayer.Destroy",
-                                   "ChrPhysicsCtrl.Stop",
                                    "CharacterModelCtrlStandIn.Finalize",
                                    "ChrVitalsRecord.Destroy",
                                    "ChrNullOperator.Destroy",
                                    "ChrCullingGroupCtrl.Destroy",
-                                   "ChrPhysicsCtrl.Destroy",
                                    "CharacterModelCtrlStandIn.Destroy",
                                    "ChrPhysicsService.Release",
                                }));

@@ -110,10 +110,9 @@ TEST_F(ParamsTest, ASecondLoadKeepsEachSlotsCountsAndAddsOneResidentReference) {
 }
 
 TEST_F(ParamsTest, TheIdRangeAccessorsChooseTheTableByTheId) {
-    const zk_size_t weaponRow = GetChrParamRequiredRowSize(ChrParamSlot::ChrEquipWeaponParam);
-    ASSERT_TRUE(tables->Install(ChrParamSlot::ChrEquipWeaponParam, Table({0, 99999, 100000}, true, weaponRow)));
-    ASSERT_TRUE(tables->Install(ChrParamSlot::EnemyEquipWeaponParam,
-                                Table({99999, 100000, 99999999, 100000000}, true, weaponRow)));
+    ASSERT_TRUE(tables->Install(ChrParamSlot::ChrEquipWeaponParam, Table({0, 99999, 100000})));
+    ASSERT_TRUE(
+        tables->Install(ChrParamSlot::EnemyEquipWeaponParam, Table({99999, 100000, 99999999, 100000000})));
     EXPECT_EQ(IdOf(manager.GetChrEquipWeaponParam(99999)), 99999u);
     EXPECT_EQ(manager.GetChrEquipWeaponParam(99999),
               manager.GetParamTable(ChrParamSlot::ChrEquipWeaponParam).FindRow(99999));

@@ -67,7 +67,7 @@ public:
         m_operator = &op;
         m_gameParamCalculator = &calculator;
         m_physicsCtrl = &physics;
-        physics.proxy = &proxy;
+        physics.PlaceProxy(&proxy);
         GetGaugeRecord()->SetLimits(100, 100, 0, 0);
         move.F32(336, kMaxFallTime).F32(744, kEffectHeight).I32(748, kFootEffectRow);
         SetParamRows(main.data.data(), nullptr, move.data.data());

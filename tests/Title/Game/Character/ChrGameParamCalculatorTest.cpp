@@ -344,7 +344,7 @@ TEST_F(CalculatorTest, JumpValuesComeFromTheMoveRowOrTheStatusOverrides) {
 
     // The physics velocity projected on the forward direction (+z), clamped to the pair.
     ChrPhysicalProxy proxy(character);
-    character->GetPhysicsCtrl()->proxy = &proxy;
+    character->GetPhysicsCtrl()->PlaceProxy(&proxy);
     ChrPhysicalProxyTestAccess::SetMeasuredVelocity(proxy, {5.0f, -1.0f, 3.0f, 8.0f});
     Vector4 v = calculator->GetJumpVelocityNormal();
     EXPECT_NEAR(v.z, 3.0f, 1e-6f);
@@ -367,7 +367,7 @@ TEST_F(CalculatorTest, JumpValuesComeFromTheMoveRowOrTheStatusOverrides) {
     v = calculator->GetJumpVelocityNormal();
     EXPECT_NEAR(v.z, 0.5f, 1e-6f);
     EXPECT_EQ(v.y, 7.0f);
-    character->GetPhysicsCtrl()->proxy = nullptr;
+    character->GetPhysicsCtrl()->PlaceProxy(nullptr);
     DeleteGameObject(heap, calculator);
 }
 

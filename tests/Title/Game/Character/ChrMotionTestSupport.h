@@ -32,6 +32,7 @@
 #include "Title/Source/Graphics/Morpheme/MorphemeAllocator.h"
 #include "Title/Source/Graphics/Morpheme/MorphemeMotionCtrl.h"
 #include "Title/Game/Character/ChrPhysicalProxyTestAccess.h"
+#include "Title/Game/Character/ChrScriptedPhysicsCtrl.h"
 
 namespace ChrMotionTestSupport {
 
@@ -83,7 +84,7 @@ public:
         m_actionCtrl = &action;
         m_modelCtrl = &model;
         m_physicsCtrl = &physics;
-        physics.proxy = &proxy;
+        physics.PlaceProxy(&proxy);
         // Standing on ground unless a test lifts it.
         ChrPhysicalProxyTestAccess::SetGroundFound(proxy, true);
         ChrPhysicalProxyTestAccess::SetGrounded(proxy, true);
@@ -119,7 +120,7 @@ public:
     EquipData equipment;
     CharacterModelCtrlStandIn model;
     AppFlverModelCtrl drawModel;
-    ChrPhysicsCtrl physics;
+    ChrScriptedPhysicsCtrl physics;
     ChrPhysicalProxy proxy{this};
     CharacterOperator op;
 };

@@ -34,7 +34,7 @@ public:
     MovementCharacter() : action(this), physics(this) {
         m_actionCtrl = &action;
         m_physicsCtrl = &physics;
-        physics.proxy = &proxy;
+        physics.PlaceProxy(&proxy);
         m_operator = &characterOperator;
         characterOperator.SetManipulator(&manipulator);
         manipulator.Attach(this);

@@ -60,7 +60,7 @@ public:
         m_motionStateRecord = &motion;
         m_targetRecord = &target;
         m_attributeRecord = &attribute;
-        physics.proxy = &proxy;
+        physics.PlaceProxy(&proxy);
         // Standing on ground unless a test lifts it.
         ChrPhysicalProxyTestAccess::SetGroundFound(proxy, true);
         ChrPhysicalProxyTestAccess::SetGrounded(proxy, true);

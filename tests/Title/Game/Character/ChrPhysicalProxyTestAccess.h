@@ -100,7 +100,7 @@ public:
         m_targetRecord = &target;
         m_operator = &op;
         m_physicsCtrl = &physics;
-        physics.proxy = &proxy;
+        physics.PlaceProxy(&proxy);
         SetCollisionSystemGroup(group);
     }
     ~ChrProxyTestCharacter() override {

@@ -10,6 +10,7 @@
 #include "Title/Game/World/EntityHandleTestSupport.h"
 #include "Title/Source/Game/Character/CharacterCtrl.h"
 #include "Title/Source/Game/Character/CharacterSmallOps.h"
+#include "Title/Source/Game/Character/ChrPhysicalProxy.h"
 #include "Title/Source/Game/Character/FrontEndStandIns.h"
 #include "Title/Source/Game/Character/PointerButtonRecord.h"
 #include "Title/Source/Game/Character/StatusHold.h"
@@ -27,7 +28,7 @@ public:
         SetChrType(type);
         m_statusRecord = &status;
         m_operator = &characterOperator;
-        physics.proxy = &proxy;
+        physics.PlaceProxy(&proxy);
         m_physicsCtrl = &physics;
         AddTarget(&target);
     }
@@ -37,7 +38,7 @@ public:
         m_physicsCtrl = nullptr;
         m_targets.clear();
     }
-    void DropProxy() { physics.proxy = nullptr; }
+    void DropProxy() { physics.PlaceProxy(nullptr); }
     void DropOperator() { m_operator = nullptr; }
 
     ChrStatusRecord status;

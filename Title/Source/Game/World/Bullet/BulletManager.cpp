@@ -37,7 +37,7 @@ BulletManager::BulletManager(ZKKR::ZKAllocator* allocator)
       m_tables{{BulletManagerDetail::kOwner, "BulletParam", kBulletRowSize},
                {BulletManagerDetail::kOwner, "EnemyBulletParam", kBulletRowSize},
                {BulletManagerDetail::kOwner, "SystemBulletParam", kBulletRowSize},
-               {BulletManagerDetail::kOwner, "BulletAttachParam", 0}},
+               {BulletManagerDetail::kOwner, "BulletAttachParam", BulletHitEffectManager::kAttachRowSize}},
       m_allocator(allocator) {}
 
 BulletManager::~BulletManager() {
@@ -181,6 +181,8 @@ void BulletManager::Update(zk_float32 frameTime) {
         else
             ReleaseBullet(i);
     }
+    // Effects left at hits follow their entities and run their time out with the bullets' frame.
+    m_hitEffects.Update(frameTime);
 }
 
 void BulletManager::UpdateSecond(const GameFrameRecord& frame) {
@@ -241,6 +243,7 @@ void BulletManager::SetUp() {
 
 void BulletManager::Finalize() {
     DestroyNetworkObjects();
+    m_hitEffects.Clear();
     Clear();
     m_bullets.Deallocate();
     ReleaseTables();

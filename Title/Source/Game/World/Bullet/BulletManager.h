@@ -15,6 +15,7 @@
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
 #include "ClassLibrary/Core/Util/PODVector.h"
 #include "ClassLibrary/Core/Util/ZKFixedVector.h"
+#include "Title/Source/Game/World/Bullet/BulletHitEffectManager.h"
 #include "Title/Source/Game/World/Bullet/BulletNetPackets.h"
 #include "Title/Source/Game/World/Bullet/BulletStandIns.h"
 #include "Title/Source/Game/World/CheckedParamTable.h"
@@ -75,7 +76,7 @@ public:
     // Clear, room for 256 bullets, the packet receiver made and registered, the network sync object
     // made.
     void SetUp();
-    // Receiver and sync object stopped and destroyed, bullets, list and tables released.
+    // Receiver and sync object stopped and destroyed, hit effects, bullets, list and tables released.
     void Finalize();
 
     // The first live bullet with the id, or null.
@@ -121,6 +122,7 @@ public:
     zk_int32 GetDeferredCount() const { return static_cast<zk_int32>(m_deferred.size()); }
     BulletPacketReceiver* GetPacketReceiver() const { return m_packetReceiver; }
     BulletNetSync* GetNetSync() const { return m_netSync; }
+    BulletHitEffectManager& GetHitEffectManager() { return m_hitEffects; }
 
 private:
     struct DeferredRecord {
@@ -139,4 +141,5 @@ private:
     BulletNetSync* m_netSync = nullptr;
     ZKUT::ZKFixedVector<DeferredRecord, kDeferredCapacity> m_deferred;
     AppResourceManagerBase* m_resources = nullptr;
+    BulletHitEffectManager m_hitEffects{this};
 };

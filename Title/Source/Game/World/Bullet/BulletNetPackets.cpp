@@ -7,6 +7,9 @@
 #include "ClassLibrary/Core/Util/ZKByteOrder.h"
 #include "Title/Source/App/AppLog.h"
 #include "Title/Source/App/GameWorldStandIns.h"
+#include "Title/Source/Game/Character/CharacterCtrl.h"
+#include "Title/Source/Game/Character/ChrAttackOwner.h"
+#include "Title/Source/Game/Character/ChrAttributeRecord.h"
 #include "Title/Source/Game/Map/MapStandIns.h"
 #include "Title/Source/Game/World/Bullet/BulletCreateInfo.h"
 #include "Title/Source/Game/World/Bullet/BulletEmitter.h"
@@ -16,8 +19,21 @@
 #include "Title/Source/Game/World/GameEntityHandle.h"
 #include "Title/Source/Game/World/GameManager.h"
 #include "Title/Source/Game/World/Hit/HitDamageModifiers.h"
+#include "Title/Source/Game/World/Hit/HitReactions.h"
 
 namespace BulletNetPacketsDetail {
+
+// A character's collision system group and its team type as bullets carry them (the team byte
+// through the remap its record names); a bare character base has neither and answers 0.
+zk_int32 CharacterGroup(CharacterCtrlBase* character) {
+    const CharacterCtrl* full = CastGameEntity<CharacterCtrl>(character);
+    return full ? static_cast<zk_int32>(full->GetCollisionSystemGroup()) : 0;
+}
+zk_uint8 CharacterType(CharacterCtrlBase* character) {
+    const CharacterCtrl* full = CastGameEntity<CharacterCtrl>(character);
+    const ChrAttributeRecord* attributes = full ? full->GetAttributeRecord() : nullptr;
+    return attributes ? static_cast<zk_uint8>(GetChrTypeRemapped(*attributes)) : 0;
+}
 
 // Bullet and damage ids beyond the tables' ranges name nothing.
 constexpr zk_uint32 kIdLimit = 1000000000u;
@@ -158,7 +174,7 @@ OwnerResult ResolveOwner(zk_uint8 kind, zk_int32 id, NetPeerId sender, GameEntit
         if (!entity || !character) return kOwnerAbsent;
         if (!session || !session->IsDrivenByPeer(entity, sender)) return kOwnerRefused;
         *owner = entity;
-        *group = GetChrCollisionSystemGroup(character);
+        *group = CharacterGroup(character);
         return kOwnerFound;
     }
     if (kind == BulletNetPacket::kMapObjectOwner) {
@@ -475,4 +491,61 @@ bool SendBulletPacket(const BulletCreateInfo& info) {
         !BulletPacketReceiver::WriteBody(info, info.lifeScale, info.launchEffect, &record))
         return false;
     return BulletNetPacketsDetail::Send(BulletNetPacket::kBullet, record.bytes, sizeof record.bytes);
+}
+
+// ---- Local emission from handles
+
+BulletEmitOwnerInfo MakeEmitOwnerInfo(GameEntityHandle entity) {
+    BulletEmitOwnerInfo info;
+    if (entity.GetKind() == kGameEntityHandleCharacter) {
+        CharacterCtrlBase* character = entity.GetActiveCharacter();
+        if (!character) return info;
+        info.collisionGroup = BulletNetPacketsDetail::CharacterGroup(character);
+        info.ownerType = BulletNetPacketsDetail::CharacterType(character);
+        info.target = GetEntityTargetCtrl(character);
+        info.valid = true;
+    } else if (entity.GetKind() == kGameEntityHandleMapEntity) {
+        MapEntity* map = entity.GetMapEntity();
+        if (!map) return info;
+        info.collisionGroup = BulletNetPacketsDetail::MapObjectGroup(map);
+        info.ownerType = 25;
+        const MapTargetComponent* component = map->FindComponent<MapTargetComponent>();
+        info.target = component ? component->GetTargetCtrl() : nullptr;
+        info.valid = true;
+    }
+    return info;
+}
+
+zk_uint32 EmitBulletFromHandles(GameEntityHandle owner, GameEntityHandle target, zk_int32 bulletParamId,
+                                zk_int32 damageParamId, const HitDamageModifiers& modifiers,
+                                zk_uint8 announce) {
+    GameManager* game = GetGameManager();
+    BulletEmitterManager* emitters = game ? game->GetBulletEmitterManager() : nullptr;
+    const BulletEmitOwnerInfo info = MakeEmitOwnerInfo(owner);
+    if (!emitters || !info.valid) return 0;
+    BulletEmitRequest request;
+    request.Reset();
+    request.bulletParamId = bulletParamId;
+    request.damageParamId = damageParamId;
+    request.owner = owner;
+    request.systemGroup = info.collisionGroup;
+    request.attribute = info.ownerType;
+    if (!target.IsEmpty()) {
+        const BulletEmitOwnerInfo aimed = MakeEmitOwnerInfo(target);
+        TargetManager* targets = BulletNetPacketsDetail::Targets();
+        if (aimed.valid && aimed.target && targets) request.target = targets->GetTargetId(aimed.target);
+    }
+    request.modifiers = modifiers;
+    return emitters->CreateEmitter(request, announce);
+}
+
+zk_uint32 EmitBulletWithDamage(GameEntityHandle owner, GameEntityHandle target, zk_int32 bulletParamId,
+                               zk_int32 damageParamId, zk_uint8 announce) {
+    HitDamageModifiers modifiers;
+    AddDamageParamValues(&modifiers, damageParamId);
+    return EmitBulletFromHandles(owner, target, bulletParamId, damageParamId, modifiers, announce);
+}
+
+zk_uint32 EmitBulletSameIds(GameEntityHandle owner, GameEntityHandle target, zk_int32 id) {
+    return EmitBulletWithDamage(owner, target, id, id, 0);
 }

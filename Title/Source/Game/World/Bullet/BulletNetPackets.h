@@ -18,11 +18,13 @@
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
 #include "ClassLibrary/Core/Math/ZKMatrix44.h"
 #include "Title/Source/Game/Character/NetSessionStandIns.h"
+#include "Title/Source/Game/World/GameEntityHandle.h"
 
 class BulletManager;
 struct BulletCreateInfo;
 struct BulletEmitRequest;
 struct HitDamageModifiers;
+class TargetCtrl;
 
 // A bullet body as it travels between peers: 204 bytes, little-endian.
 struct BulletNetRecord {
@@ -96,6 +98,28 @@ public:
 private:
     BulletManager* m_manager;
 };
+
+// What a local emission takes from an owner handle: an active character's collision group, its
+// remapped type and its target object; a map object's bullet-slot group, type 25 and its target
+// component's object. Not valid for any other handle.
+struct BulletEmitOwnerInfo {
+    zk_int32 collisionGroup = 0;
+    zk_uint8 ownerType = 0;
+    TargetCtrl* target = nullptr;
+    bool valid = false;
+};
+BulletEmitOwnerInfo MakeEmitOwnerInfo(GameEntityHandle entity);
+// An emitter of the ids for the owner (with its group and type) at the target's target object
+// (none for an empty or invalid target handle), with the modifiers: its id, or 0 without an
+// emitter manager, for an invalid owner, or when the manager refuses.
+zk_uint32 EmitBulletFromHandles(GameEntityHandle owner, GameEntityHandle target, zk_int32 bulletParamId,
+                                zk_int32 damageParamId, const HitDamageModifiers& modifiers,
+                                zk_uint8 announce);
+// Fresh modifiers with the damage row's values added.
+zk_uint32 EmitBulletWithDamage(GameEntityHandle owner, GameEntityHandle target, zk_int32 bulletParamId,
+                               zk_int32 damageParamId, zk_uint8 announce);
+// The id as both bullet and damage id, not announced.
+zk_uint32 EmitBulletSameIds(GameEntityHandle owner, GameEntityHandle target, zk_int32 id);
 
 // The session's send result, or false without a session manager or when the owner cannot travel.
 bool SendEmitterPacket(const BulletEmitRequest& request);

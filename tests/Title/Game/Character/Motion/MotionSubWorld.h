@@ -50,6 +50,7 @@
 #include "Title/Source/Graphics/Morpheme/MorphemeSystem.h"
 #include "Title/Source/Game/World/EntityStandIns.h"
 #include "Title/Game/Character/ChrPhysicalProxyTestAccess.h"
+#include "Title/Game/Character/ChrScriptedPhysicsCtrl.h"
 
 namespace MotionSubTestSupport {
 
@@ -291,7 +292,7 @@ public:
         m_gameParamCalculator = &calculator;
         m_lockTargetCtrl = &lockOn;
         m_physicsCtrl = &physics;
-        physics.proxy = &proxy;
+        physics.PlaceProxy(&proxy);
         // Standing on ground unless a test lifts it.
         ChrPhysicalProxyTestAccess::SetGroundFound(proxy, true);
         ChrPhysicalProxyTestAccess::SetGrounded(proxy, true);
@@ -324,7 +325,7 @@ public:
     GivenLockTargetCtrl lockOn;
     // What a lock-on to the character itself reports.
     TargetCharacterCtrl ownTarget{this};
-    ChrPhysicsCtrl physics;
+    ChrScriptedPhysicsCtrl physics;
     ChrPhysicalProxy proxy{this};
     EquipData equipment;
     std::vector<uint8_t> mainRow = std::vector<uint8_t>(354, 0);

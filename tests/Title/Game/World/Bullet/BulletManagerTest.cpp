@@ -83,7 +83,11 @@ TEST_F(BulletManagerFixture, RowsAreFoundByTheRangeOfTheirId) {
                                      {BulletRow(100000000u), BulletRow(199999999u)}));
     ASSERT_TRUE(
         bulletTables.Deliver(BulletManager::kSystemBulletParam, {BulletRow(999999999u), BulletRow(5u)}));
-    ASSERT_TRUE(bulletTables.Deliver(BulletManager::kBulletAttachParam, {ChrParamRow(7, 8)}));
+    // Attach rows are read to their fourth variant's end: shorter ones are refused.
+    ASSERT_TRUE(bulletTables.Deliver(BulletManager::kBulletAttachParam, {ChrParamRow(7, 207)}));
+    EXPECT_EQ(bullets->FindBulletAttachParam(7), nullptr);
+    ASSERT_TRUE(bulletTables.Deliver(BulletManager::kBulletAttachParam,
+                                     {ChrParamRow(7, BulletHitEffectManager::kAttachRowSize)}));
     for (const Case& c : cases)
         EXPECT_NE(bullets->GetBulletParam(static_cast<zk_int32>(c.id)), nullptr) << c.id;
     // An id looks only in its own table; ids from 1,000,000,000 (and negative ones) name nothing.

@@ -12,9 +12,12 @@
 
 #include "BulletTestSupport.h"
 #include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
+#include "Title/Source/Game/Character/CharacterCtrl.h"
+#include "Title/Source/Game/Character/ChrAttributeRecord.h"
 #include "Title/Source/Game/Character/NetSessionStandIns.h"
 #include "Title/Source/Game/Character/SpEffect/SpEffectStandIns.h"
 #include "Title/Source/Game/World/Bullet/BulletOwnerStandIns.h"
+#include "Title/Source/Game/World/ChrAttributeTable.h"
 
 namespace BulletNetPacketsTest {
 
@@ -387,6 +390,65 @@ TEST_F(PacketTest, ReceiversRegisterTheirTypesInOrder) {
     info.owner = owner;
     EXPECT_FALSE(SendBulletPacket(info));
     NetSetSessionManager(&session);
+}
+
+}  // namespace BulletNetPacketsTest
+
+namespace BulletNetPacketsTest {
+
+TEST_F(PacketTest, LocalEmissionsTakeTheOwnersGroupTypeAndTheTargetsObject) {
+    // A full character: its collision group and its team byte through the remap its record names.
+    CharacterCtrl* shooter = SpawnCharacter({0.0f, 0.0f, 0.0f, 1.0f}, 1);
+    ASSERT_NE(shooter, nullptr);
+    ASSERT_NE(shooter->GetAttributeRecord(), nullptr);
+    shooter->SetCollisionSystemGroup(0x55);
+    // The first team the first remap moves, so the remap shows.
+    zk_uint8 team = 0;
+    while (team < 26 && ChrAttributeTable::GetEffectiveAttribute(team, 1, 0) == team) ++team;
+    const zk_uint8 remapped = static_cast<zk_uint8>(ChrAttributeTable::GetEffectiveAttribute(team, 1, 0));
+    ASSERT_NE(remapped, team);
+    shooter->GetAttributeRecord()->teamByte = team;
+    shooter->GetAttributeRecord()->firstRemapFlag = 1;
+    MapEntity* map = AddMapObject(0x77);
+    TargetMapCtrl mapTarget(map);
+    game->GetTargetManager()->AddTarget(&mapTarget);
+    map->AddComponent(new (ZKKR::GetDefaultHeap()) MapTargetComponent(&mapTarget));
+    const GameEntityHandle character = GameEntityHandle::FromCharacter(shooter);
+    const GameEntityHandle object = GameEntityHandle::FromMapEntity(map);
+    // A bare character base carries neither.
+    const BulletEmitOwnerInfo bare = MakeEmitOwnerInfo(GameEntityHandle::FromCharacter(owner));
+    EXPECT_TRUE(bare.valid);
+    EXPECT_EQ(bare.collisionGroup, 0);
+    EXPECT_EQ(bare.ownerType, 0);
+
+    const zk_uint32 fromCharacter = EmitBulletSameIds(character, object, 10);
+    ASSERT_NE(fromCharacter, 0u);
+    const BulletEmitRequest* request = emitters->FindRequest(fromCharacter);
+    EXPECT_EQ(request->bulletParamId, 10);
+    EXPECT_EQ(request->damageParamId, 10);
+    EXPECT_EQ(request->owner, character);
+    EXPECT_EQ(request->systemGroup, 0x55);
+    EXPECT_EQ(request->attribute, remapped);
+    EXPECT_EQ(request->target, game->GetTargetManager()->GetTargetId(&mapTarget));
+
+    HitDamageModifiers modifiers;
+    modifiers.additive[1] = 4.0f;
+    const zk_uint32 fromObject = EmitBulletFromHandles(object, GameEntityHandle(), 10, 0, modifiers, 0);
+    ASSERT_NE(fromObject, 0u);
+    request = emitters->FindRequest(fromObject);
+    EXPECT_EQ(request->systemGroup, 0x77);
+    EXPECT_EQ(request->attribute, 25);
+    EXPECT_EQ(request->target, 0u);
+    EXPECT_FLOAT_EQ(request->modifiers.additive[1], 4.0f);
+    // A target without a target object, and owners of no kind that emits.
+    EXPECT_EQ(
+        emitters->FindRequest(EmitBulletSameIds(object, GameEntityHandle::FromCharacter(owner), 10))->target,
+        0u);
+    EXPECT_EQ(EmitBulletSameIds(GameEntityHandle(), object, 10), 0u);
+    EXPECT_EQ(EmitBulletSameIds(GameEntityHandle(0x33), object, 10), 0u);
+    EXPECT_FALSE(MakeEmitOwnerInfo(GameEntityHandle()).valid);
+
+    game->GetTargetManager()->RemoveTarget(&mapTarget);
 }
 
 }  // namespace BulletNetPacketsTest
