@@ -10,6 +10,7 @@
 #include "Title/Source/Game/Character/CharacterManager.h"
 #include "Title/Source/Game/Character/CharacterModelCtrl.h"
 #include "Title/Source/Game/Character/CharacterStandIns.h"
+#include "Title/Source/Game/Character/ChrClothCtrl.h"
 #include "Title/Source/Game/Character/DemoCharacterStandIns.h"
 #include "Title/Source/Game/Map/MapStandIns.h"
 #include "Title/Source/Game/Physics/PXUserData.h"
@@ -88,6 +89,14 @@ bool DemoCharacterCtrl::Initialize(const Matrix44& placement, ChrAsmCtrl* assemb
     m_modelCtrl = Make<CharacterModelCtrl>(GetAllocator(), this);
     if (!m_modelCtrl || !m_modelCtrl->Initialize(modelData, placement)) return false;
 
+    // Cloth only for a model with both cloth resources.
+    if (m_resourceEntry->clothData && m_resourceEntry->clothSetupData) {
+        m_cloth = Make<ChrClothCtrl>(GetAllocator(), this);
+        if (!m_cloth || !m_cloth->Initialise(&m_modelCtrl->GetModel(), m_resourceEntry->clothData,
+                                             m_resourceEntry->clothSetupData, -1))
+            return false;
+    }
+
     Flver::FlverModelData* flver = modelData->GetFlver(0);
     MdlSkeleton* skeleton = flver ? flver->GetSkeleton() : nullptr;
     m_animationPlayer = Make<MdlAnimationPlayer>(GetAllocator(), HeapOf(GetAllocator()));
@@ -149,6 +158,8 @@ void DemoCharacterCtrl::Finalize() {
     Destroy(m_boneDrivers);
     if (m_animationPlayer) m_animationPlayer->Destroy();
     Destroy(m_animationPlayer);
+    if (m_cloth) m_cloth->Finalise();
+    Destroy(m_cloth);
     if (m_modelCtrl) m_modelCtrl->Release();
     Destroy(m_modelCtrl);
     CharacterCtrlBase::Finalize();
@@ -189,6 +200,7 @@ void DemoCharacterCtrl::UpdateEffects(const GameFrameRecord& frame) {
     if (m_fullBodySfx) m_fullBodySfx->Update(frame);
     if (m_groundGroupEntry == 0) ResolveGroundGroup();
     if (m_assembly) m_assembly->UpdateEffects(frame);
+    if (m_cloth) m_cloth->Simulate(frame.frameTime);
 }
 
 void DemoCharacterCtrl::ResolveGroundGroup() {
@@ -225,6 +237,7 @@ void DemoCharacterCtrl::ResolveGroundGroup() {
 }
 
 void DemoCharacterCtrl::UpdateTransform(const GameFrameRecord& frame) {
+    if (m_cloth) m_cloth->Finish(frame.frameTime);
     if (m_modelCtrl) m_modelCtrl->Update(&frame.frameTime);
     if (m_assembly) m_assembly->UpdateTransform(frame);
 }

@@ -14,6 +14,7 @@
 class BoneDriverSet;
 class CharacterModelCtrl;
 class ChrAsmCtrl;
+class ChrClothCtrl;
 class ChrCullingGroupCtrl;
 class ChrFullBodySfxCtrl;
 class MdlAnimationPlayer;
@@ -53,9 +54,9 @@ public:
     // The animation step: model control, animation, culling, root motion, assembly.
     zk_int32 UpdateAfterMotion(const GameFrameRecord& frame) override;
     // The late step: bone drivers, full-body effects, the ground group until it is known (by a
-    // ray below the raised centre, or by the key in the local player's map block), assembly.
+    // ray below the raised centre, or by the key in the local player's map block), assembly, cloth.
     void UpdateEffects(const GameFrameRecord& frame) override;
-    // The end-of-frame step: the model controller, then the assembly.
+    // The end-of-frame step: cloth, the model controller, then the assembly.
     void UpdateTransform(const GameFrameRecord& frame) override;
     void EquipmentPass(IDrawContext* context) override;
 
@@ -86,6 +87,7 @@ public:
     ChrResourceEntry* GetResourceEntry() const { return m_resourceEntry; }
     MdlAnimationPlayer* GetAnimationPlayer() const { return m_animationPlayer; }
     BoneDriverSet* GetBoneDrivers() const { return m_boneDrivers; }
+    ChrClothCtrl* GetClothCtrl() const { return m_cloth; }
     zk_uint32 GetPlayingId() const { return m_playingId; }
     zk_uint8 GetGroundGroupKey() const { return m_groundGroupKey; }
 
@@ -99,6 +101,7 @@ private:
     MdlAnimationPlayer* m_animationPlayer = nullptr;
     zk_uint32 m_playingId = kNoPlay;
     BoneDriverSet* m_boneDrivers = nullptr;
+    ChrClothCtrl* m_cloth = nullptr;
     CharacterModelCtrl* m_modelCtrl = nullptr;
     ChrFullBodySfxCtrl* m_fullBodySfx = nullptr;
     ChrCullingGroupCtrl* m_cullingGroup = nullptr;
