@@ -6,10 +6,8 @@
 #include <vector>
 
 #include "ClassLibrary/Graphics/GraphicsTestSupport.h"
-#include "Fixtures/Binder4Writer.h"
 #include "Fixtures/ChrParamWriter.h"
-#include "Fixtures/FakeFlverResourceFactory.h"
-#include "Fixtures/FlverWriter.h"
+#include "Fixtures/FlverModelLoader.h"
 #include "Framework/Source/Draw/SG/SGLayer.h"
 #include "Title/Game/Character/ChrParamTableTestSupport.h"
 #include "Title/Game/World/EntityHandleTestSupport.h"
@@ -170,28 +168,16 @@ class ModelBinding : public GraphicsTestSupport::GraphicsDeviceTest {
 protected:
     void SetUp() override {
         GraphicsDeviceTest::SetUp();
-        factory = std::make_unique<ZKTest::FakeFlverResourceFactory>();
+        loader = std::make_unique<ZKTest::FlverModelLoader>();
         game.layer = &layer;
     }
     void TearDown() override {
-        for (auto& m : models) m->Release();
-        models.clear();
-        factory.reset();
+        loader.reset();
         GraphicsDeviceTest::TearDown();
     }
-    AppFlverModelData* Load(const ZKTest::FlverDescription& description) {
-        ZKTest::Binder4Writer w;
-        w.AddEntry("N:\\model\\c1000.flv", ZKTest::WriteFlver(description));
-        binders.push_back(w.Build());
-        models.push_back(std::make_unique<AppFlverModelData>(nullptr));
-        const auto& bytes = binders.back().bytes;
-        if (!models.back()->Load(u"c1000", factory.get(), bytes.data(), bytes.size())) return nullptr;
-        return models.back().get();
-    }
+    AppFlverModelData* Load(const ZKTest::FlverDescription& description) { return loader->Load(description); }
 
-    std::unique_ptr<ZKTest::FakeFlverResourceFactory> factory;
-    std::vector<ZKTest::Binder4File> binders;
-    std::vector<std::unique_ptr<AppFlverModelData>> models;
+    std::unique_ptr<ZKTest::FlverModelLoader> loader;
     SGLayerFlat layer{nullptr};
     ScriptedGame game;
     Installed installed{&game};

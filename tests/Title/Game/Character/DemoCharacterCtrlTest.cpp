@@ -5,10 +5,8 @@
 #include <memory>
 #include <vector>
 
-#include "Fixtures/Binder4Writer.h"
 #include "Fixtures/ChrParamWriter.h"
-#include "Fixtures/FakeFlverResourceFactory.h"
-#include "Fixtures/FlverWriter.h"
+#include "Fixtures/FlverModelLoader.h"
 #include "Fixtures/HeadlessDrawDevice.h"
 #include "Platform/D3D9/D3D9Testing.h"
 #include "Title/Game/Character/ChrParamTableTestSupport.h"
@@ -92,13 +90,11 @@ protected:
         ZKGR::SetCurrentDrawDevice(device);
         HandleWorldTest::SetUp();
         ResetChrStandInControl();
-        factory = std::make_unique<ZKTest::FakeFlverResourceFactory>();
+        loader = std::make_unique<ZKTest::FlverModelLoader>();
     }
     void TearDown() override {
         tables.reset();
-        for (auto& m : models) m->Release();
-        models.clear();
-        factory.reset();
+        loader.reset();
         ResetChrStandInControl();
         HandleWorldTest::TearDown();
         ZKGR::SetCurrentDrawDevice(nullptr);
@@ -106,13 +102,7 @@ protected:
         ZKTest::UseGraphicsAllocator(nullptr);
     }
     AppFlverModelData* Load(const ZKTest::FlverDescription& description) {
-        ZKTest::Binder4Writer w;
-        w.AddEntry("N:\\model\\c2000.flv", ZKTest::WriteFlver(description));
-        binders.push_back(w.Build());
-        models.push_back(std::make_unique<AppFlverModelData>(nullptr));
-        const auto& bytes = binders.back().bytes;
-        if (!models.back()->Load(u"c2000", factory.get(), bytes.data(), bytes.size())) return nullptr;
-        return models.back().get();
+        return loader->Load(description, "c2000");
     }
     // The rich model with one dummy polygon of the id at (1, 2, 3) in model space.
     static ZKTest::FlverDescription WithDummy(zk_int16 id) {
@@ -132,9 +122,7 @@ protected:
     }
 
     ZKGR::ZKDrawDevice* device = nullptr;
-    std::unique_ptr<ZKTest::FakeFlverResourceFactory> factory;
-    std::vector<ZKTest::Binder4File> binders;
-    std::vector<std::unique_ptr<AppFlverModelData>> models;
+    std::unique_ptr<ZKTest::FlverModelLoader> loader;
     std::unique_ptr<ChrParamTableTestSupport::ChrParamTableInstaller> tables;
 };
 
