@@ -1,5 +1,4 @@
 #include "Title/Source/Game/Character/CharacterModelStandIns.h"
-#include "Title/Source/Game/Character/DemoCharacterStandIns.h"
 
 namespace CharacterModelStandIns {
 
@@ -18,9 +17,4 @@ CharacterModelGame& GetCharacterModelGame() {
 
 void SetCharacterModelGame(CharacterModelGame* game) {
     CharacterModelStandIns::Installed() = game;
-}
-
-ChrGroundGroupTables& GetChrGroundGroupTables() {
-    static ChrGroundGroupTables tables;
-    return tables;
 }

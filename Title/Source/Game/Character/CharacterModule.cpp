@@ -7,6 +7,7 @@
 #include "Title/Source/Game/Character/CharacterStandIns.h"
 #include "Title/Source/Game/Character/ChrNaviGraphLocationComponent.h"
 #include "Title/Source/Game/Character/DemoCharacterCtrl.h"
+#include "Title/Source/Game/Character/DemoCharacterStandIns.h"
 #include "Title/Source/Game/Character/SpEffect/SpEffectModule.h"
 
 void RegisterTitleCharacterModule() {
@@ -19,6 +20,8 @@ void RegisterTitleCharacterModule() {
     ZKRF::LinkBaseClass<CharacterCtrl, CharacterCtrlBase>();
     ZKRF::NameClass<DemoCharacterCtrl>(ZKRF_NAMES("DemoCharacterCtrl"));
     ZKRF::LinkBaseClass<DemoCharacterCtrl, CharacterCtrlBase>();
+    ZKRF::NameClass<DemoChrNaviGraphLocationComponent>(ZKRF_NAMES("DemoChrNaviGraphLocationComponent"));
+    ZKRF::LinkBaseClass<DemoChrNaviGraphLocationComponent, NaviGraphLocationComponent>();
     ZKRF::NameClass<PXUserDataCharacterCtrl>(ZKRF_NAMES("PXUserDataCharacterCtrl"));
     ZKRF::LinkBaseClass<PXUserDataCharacterCtrl, PXUserDataGameEntity>();
     ZKRF::NameClass<ChrNaviGraphLocationComponent>(ZKRF_NAMES("ChrNaviGraphLocationComponent"));

@@ -113,6 +113,14 @@ bool DemoCharacterCtrl::Initialize(const Matrix44& placement, ChrAsmCtrl* assemb
     m_cullingGroup = Make<ChrCullingGroupCtrl>(GetAllocator());
     if (!m_cullingGroup || !m_cullingGroup->Setup(nullptr)) return false;
 
+    // The navigation component is optional: without one the character simply has no graph part.
+    m_navigation = Make<DemoChrNaviGraphLocationComponent>(GetAllocator(), this);
+    if (m_navigation) {
+        AddComponent(m_navigation);
+        m_navigation->Activate(-1);
+        m_navigation->SetSearchFlags(kNavigationFlags);
+    }
+
     // The weapon display bytes follow the character's weapon row; other values leave them.
     const auto* row = static_cast<const zk_uint8*>(GetMainRow());
     CharacterManager* characters = Characters();
@@ -151,6 +159,8 @@ void DemoCharacterCtrl::PreDestroy() {
 
 void DemoCharacterCtrl::Finalize() {
     StopAnimation();
+    if (m_navigation) RemoveComponent(m_navigation, false);
+    Destroy(m_navigation);
     Destroy(m_assembly);
     Destroy(m_cullingGroup);
     Destroy(m_fullBodySfx);
@@ -189,6 +199,12 @@ zk_int32 DemoCharacterCtrl::UpdateAfterMotion(const GameFrameRecord& frame) {
     }
     if (m_animationPlayer) m_worldMatrix = ApplyRootDelta(m_worldMatrix, m_animationPlayer->GetRootMotion());
     if (m_assembly) m_assembly->UpdateAfterMotion(frame);
+    if (!m_navigationStarted) {
+        if (auto* navigation = FindComponent<DemoChrNaviGraphLocationComponent>()) {
+            m_navigationStarted = 1;
+            navigation->UpdateNearestPart();
+        }
+    }
     return 0;
 }
 
@@ -240,6 +256,10 @@ void DemoCharacterCtrl::UpdateTransform(const GameFrameRecord& frame) {
     if (m_cloth) m_cloth->Finish(frame.frameTime);
     if (m_modelCtrl) m_modelCtrl->Update(&frame.frameTime);
     if (m_assembly) m_assembly->UpdateTransform(frame);
+}
+
+void DemoCharacterCtrl::SetShown(bool shown) {
+    if (m_modelCtrl) m_modelCtrl->drawOff = shown ? 0 : 1;
 }
 
 void DemoCharacterCtrl::EquipmentPass(IDrawContext* context) {

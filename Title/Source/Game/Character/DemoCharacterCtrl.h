@@ -17,6 +17,7 @@ class ChrAsmCtrl;
 class ChrClothCtrl;
 class ChrCullingGroupCtrl;
 class ChrFullBodySfxCtrl;
+class DemoChrNaviGraphLocationComponent;
 class MdlAnimationPlayer;
 struct BoneTransform;
 struct ChrResourceEntry;
@@ -29,6 +30,8 @@ public:
     // The dummy polygon the body centre is raised from, and by how much.
     static constexpr zk_int32 kCentreDummyPoly = 5;
     static constexpr zk_float32 kCentreRaise = 1.5f;
+    // The navigation component's search flags.
+    static constexpr zk_uint32 kNavigationFlags = 0x28;
     // The ground ray: straight down this far from the raised centre, against these layers.
     static constexpr zk_float32 kGroundRayLength = 3.0f;
     static constexpr zk_uint32 kGroundRayFilter = 31;
@@ -51,7 +54,8 @@ public:
     ZKRF::ZKRuntimeClass* GetRuntimeClass() const override;
     void GetDummyPolyInfo(zk_int32 id, DummyPolyMatrixQuery* out) override;
 
-    // The animation step: model control, animation, culling, root motion, assembly.
+    // The animation step: model control, animation, culling, root motion, assembly; the first
+    // step asks the navigation component for its nearest part.
     zk_int32 UpdateAfterMotion(const GameFrameRecord& frame) override;
     // The late step: bone drivers, full-body effects, the ground group until it is known (by a
     // ray below the raised centre, or by the key in the local player's map block), assembly, cloth.
@@ -72,6 +76,8 @@ public:
     ChrCullingGroupCtrl* GetCullingGroupCtrl() const override { return m_cullingGroup; }
     zk_float32 GetScaleFactor() const override { return 100.0f; }
     Vector4* GetCenterPosition(Vector4* out) const override { return GetRaisedDummyPosition(out); }
+    // Shown: the model controller draws (drawOff 0); hidden: it does not.
+    void SetShown(bool shown) override;
     bool PlayAnimation(zk_int32 source, zk_int32 animation, zk_float32 startTime) override;
     void StopAnimation() override;
     zk_int32 GetGroundGroupEntry() const override { return m_groundGroupEntry; }
@@ -88,6 +94,7 @@ public:
     MdlAnimationPlayer* GetAnimationPlayer() const { return m_animationPlayer; }
     BoneDriverSet* GetBoneDrivers() const { return m_boneDrivers; }
     ChrClothCtrl* GetClothCtrl() const { return m_cloth; }
+    DemoChrNaviGraphLocationComponent* GetNavigation() const { return m_navigation; }
     zk_uint32 GetPlayingId() const { return m_playingId; }
     zk_uint8 GetGroundGroupKey() const { return m_groundGroupKey; }
 
@@ -106,8 +113,10 @@ private:
     ChrFullBodySfxCtrl* m_fullBodySfx = nullptr;
     ChrCullingGroupCtrl* m_cullingGroup = nullptr;
     ChrAsmCtrl* m_assembly = nullptr;
+    DemoChrNaviGraphLocationComponent* m_navigation = nullptr;
     zk_int32 m_groundGroupEntry = 0;
     zk_uint8 m_groundGroupKey = kNoGroundKey;
+    zk_uint8 m_navigationStarted = 0;
     std::u16string m_name;
     // Set at construction; nothing reads it yet.
     zk_uint8 m_constructed = 1;

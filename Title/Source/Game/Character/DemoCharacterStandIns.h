@@ -1,14 +1,17 @@
-// A recording stand-in for the map's standing-group tables as the cut-scene character looks up
-// its ground: the group entry of the map entity or map hit a ray met, and the entry of a key in
-// the group table of a map block. Tests fill the tables; each lookup is counted. Delete when the
-// map's group tables land. Main thread only.
+// Recording stand-ins for what the cut-scene character uses but whose own modules come later: the
+// map's standing-group tables as it looks up its ground (the group entry of the map entity or map
+// hit a ray met, and the entry of a key in the group table of a map block; tests fill the tables,
+// each lookup is counted), and its navigation-graph location component. Delete each when the real
+// one lands. Main thread only.
 #pragma once
 
 #include <map>
 #include <utility>
 
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
+#include "Title/Source/Game/World/NaviGraphLocationComponent.h"
 
+class CharacterCtrlBase;
 class GameEntity;
 
 class ChrGroundGroupTables {
@@ -35,3 +38,26 @@ public:
 };
 
 ChrGroundGroupTables& GetChrGroundGroupTables();
+
+// The cut-scene character's place on the navigation graph: at the character's position, under no
+// key. The nearest-part search is scripted: UpdateNearestPart stores nearestPart as the location
+// value and counts the calls.
+class DemoChrNaviGraphLocationComponent : public NaviGraphLocationComponent {
+public:
+    explicit DemoChrNaviGraphLocationComponent(CharacterCtrlBase* character) : m_character(character) {}
+    ZKRF::ZKRuntimeClass* GetRuntimeClass() const override;
+    void GetLocationPosition(Vector4* out) const override;
+    zk_int32 GetLocationKey() const override { return -1; }
+    bool SkipUpdate() const override { return false; }
+    bool IsStaticLocation() const override { return false; }
+    void UpdateNearestPart() {
+        ++nearestPartUpdates;
+        Activate(nearestPart);
+    }
+
+    zk_int32 nearestPart = -1;
+    zk_int32 nearestPartUpdates = 0;
+
+private:
+    CharacterCtrlBase* m_character;
+};

@@ -236,11 +236,40 @@ TEST_F(DemoCharacter, TheFrameStepsDriveTheModelController) {
     character.UpdateTransform(frame);
     EXPECT_FLOAT_EQ(model->GetModel().colour.w, 0.75f);
 
+    // The first animation step asks the navigation component for its nearest part, once.
+    DemoChrNaviGraphLocationComponent* navigation = character.GetNavigation();
+    ASSERT_NE(navigation, nullptr);
+    EXPECT_EQ(character.FindComponent<DemoChrNaviGraphLocationComponent>(), navigation);
+    EXPECT_EQ(character.GetNaviLocationId(), -1);
+    EXPECT_EQ(navigation->nearestPartUpdates, 1);  // the step above
+    character.SetShown(false);
+    EXPECT_EQ(model->drawOff, 1);
+    character.SetShown(true);
+    EXPECT_EQ(model->drawOff, 0);
+
     // Before destruction the render item leaves the scene graph.
     ASSERT_NE(model->GetRenderItem(), nullptr);
     character.PreDestroy();
     EXPECT_EQ(model->GetRenderItem(), nullptr);
     EXPECT_TRUE(character.IsPreDestroyed());
+    character.Finalize();
+    EXPECT_EQ(character.FindComponent<DemoChrNaviGraphLocationComponent>(), nullptr);
+    EXPECT_EQ(character.GetNavigation(), nullptr);
+}
+
+TEST_F(DemoCharacter, TheFirstAnimationStepFindsTheNearestNavigationPartOnce) {
+    ChrResourceEntry entry;
+    entry.modelData = Load(WithDummy(5));
+    DemoCharacterCtrl character(nullptr, &entry, 1, 1);
+    ASSERT_TRUE(character.Initialize(Placement(), nullptr));
+    DemoChrNaviGraphLocationComponent* navigation = character.GetNavigation();
+    ASSERT_NE(navigation, nullptr);
+    navigation->nearestPart = 42;
+    GameFrameRecord frame;
+    character.UpdateAfterMotion(frame);
+    character.UpdateAfterMotion(frame);
+    EXPECT_EQ(navigation->nearestPartUpdates, 1);
+    EXPECT_EQ(character.GetNaviLocationId(), 42);
 }
 
 // A local player standing on a map entity.
