@@ -129,6 +129,12 @@ public:
     virtual void StopAnimation() {}
     // The map group entry the character stands in; 0 until known.
     virtual zk_int32 GetGroundGroupEntry() const { return 0; }
+    // The model's 64-bit draw-group mask (0 in the base) and the pair that sets it.
+    virtual zk_uint64 GetDrawGroups() const { return 0; }
+    virtual void SetDrawGroups(zk_uint32 low, zk_uint32 high) {
+        (void)low;
+        (void)high;
+    }
     // The model's origin raised by half the height reference; the position without a model or a
     // common row. Returns out.
     virtual Vector4* GetCenterPosition(Vector4* out) const;

@@ -113,6 +113,9 @@ bool DemoCharacterCtrl::Initialize(const Matrix44& placement, ChrAsmCtrl* assemb
     m_cullingGroup = Make<ChrCullingGroupCtrl>(GetAllocator());
     if (!m_cullingGroup || !m_cullingGroup->Setup(nullptr)) return false;
 
+    m_weapons = Make<ChrEquipWeaponCtrl>(GetAllocator());
+    if (!m_weapons || !m_weapons->Initialize(this)) return false;
+
     // The navigation component is optional: without one the character simply has no graph part.
     m_navigation = Make<DemoChrNaviGraphLocationComponent>(GetAllocator(), this);
     if (m_navigation) {
@@ -162,6 +165,7 @@ void DemoCharacterCtrl::Finalize() {
     if (m_navigation) RemoveComponent(m_navigation, false);
     Destroy(m_navigation);
     Destroy(m_assembly);
+    Destroy(m_weapons);
     Destroy(m_cullingGroup);
     Destroy(m_fullBodySfx);
     if (m_boneDrivers) m_boneDrivers->Clear();
@@ -197,6 +201,7 @@ zk_int32 DemoCharacterCtrl::UpdateAfterMotion(const GameFrameRecord& frame) {
         const zk_int32 words[4] = {0, 0, 0, 0};
         m_cullingGroup->Update(frame, words);
     }
+    if (m_weapons) m_weapons->Update(frame.frameTime);
     if (m_animationPlayer) m_worldMatrix = ApplyRootDelta(m_worldMatrix, m_animationPlayer->GetRootMotion());
     if (m_assembly) m_assembly->UpdateAfterMotion(frame);
     if (!m_navigationStarted) {
@@ -256,6 +261,17 @@ void DemoCharacterCtrl::UpdateTransform(const GameFrameRecord& frame) {
     if (m_cloth) m_cloth->Finish(frame.frameTime);
     if (m_modelCtrl) m_modelCtrl->Update(&frame.frameTime);
     if (m_assembly) m_assembly->UpdateTransform(frame);
+}
+
+zk_uint64 DemoCharacterCtrl::GetDrawGroups() const {
+    return m_modelCtrl ? m_modelCtrl->drawGroups : 0;
+}
+
+void DemoCharacterCtrl::SetDrawGroups(zk_uint32 low, zk_uint32 high) {
+    if (m_weapons)
+        m_weapons->SetDrawGroups(low, high);
+    else if (m_modelCtrl)
+        m_modelCtrl->drawGroups = static_cast<zk_uint64>(high) << 32 | low;
 }
 
 void DemoCharacterCtrl::SetShown(bool shown) {

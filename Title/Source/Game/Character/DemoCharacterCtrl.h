@@ -17,6 +17,7 @@ class ChrAsmCtrl;
 class ChrClothCtrl;
 class ChrCullingGroupCtrl;
 class ChrFullBodySfxCtrl;
+class ChrEquipWeaponCtrl;
 class DemoChrNaviGraphLocationComponent;
 class MdlAnimationPlayer;
 struct BoneTransform;
@@ -76,6 +77,10 @@ public:
     ChrCullingGroupCtrl* GetCullingGroupCtrl() const override { return m_cullingGroup; }
     zk_float32 GetScaleFactor() const override { return 100.0f; }
     Vector4* GetCenterPosition(Vector4* out) const override { return GetRaisedDummyPosition(out); }
+    // The model controller's mask; 0 without one.
+    zk_uint64 GetDrawGroups() const override;
+    // Through the weapon control when there is one, else straight into the model controller's mask.
+    void SetDrawGroups(zk_uint32 low, zk_uint32 high) override;
     // Shown: the model controller draws (drawOff 0); hidden: it does not.
     void SetShown(bool shown) override;
     bool PlayAnimation(zk_int32 source, zk_int32 animation, zk_float32 startTime) override;
@@ -95,6 +100,7 @@ public:
     BoneDriverSet* GetBoneDrivers() const { return m_boneDrivers; }
     ChrClothCtrl* GetClothCtrl() const { return m_cloth; }
     DemoChrNaviGraphLocationComponent* GetNavigation() const { return m_navigation; }
+    ChrEquipWeaponCtrl* GetWeaponCtrl() const { return m_weapons; }
     zk_uint32 GetPlayingId() const { return m_playingId; }
     zk_uint8 GetGroundGroupKey() const { return m_groundGroupKey; }
 
@@ -112,6 +118,7 @@ private:
     CharacterModelCtrl* m_modelCtrl = nullptr;
     ChrFullBodySfxCtrl* m_fullBodySfx = nullptr;
     ChrCullingGroupCtrl* m_cullingGroup = nullptr;
+    ChrEquipWeaponCtrl* m_weapons = nullptr;
     ChrAsmCtrl* m_assembly = nullptr;
     DemoChrNaviGraphLocationComponent* m_navigation = nullptr;
     zk_int32 m_groundGroupEntry = 0;

@@ -2,6 +2,7 @@
 
 #include "ClassLibrary/Core/Reflection/ZKRuntimeClass.h"
 #include "Title/Source/Game/Character/CharacterCtrlBase.h"
+#include "Title/Source/Game/Character/CharacterStandIns.h"
 
 ChrGroundGroupTables& GetChrGroundGroupTables() {
     static ChrGroundGroupTables tables;
@@ -18,4 +19,9 @@ void DemoChrNaviGraphLocationComponent::GetLocationPosition(Vector4* out) const 
         m_character->GetPosition(out);
     else
         *out = Vector4{0.0f, 0.0f, 0.0f, 1.0f};
+}
+
+bool ChrEquipWeaponCtrl::Initialize(CharacterCtrlBase* owner) {
+    character = owner;
+    return !ChrStandInSetupFails("ChrEquipWeaponCtrl");
 }

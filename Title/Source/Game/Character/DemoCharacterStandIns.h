@@ -1,8 +1,8 @@
 // Recording stand-ins for what the cut-scene character uses but whose own modules come later: the
 // map's standing-group tables as it looks up its ground (the group entry of the map entity or map
 // hit a ray met, and the entry of a key in the group table of a map block; tests fill the tables,
-// each lookup is counted), and its navigation-graph location component. Delete each when the real
-// one lands. Main thread only.
+// each lookup is counted), its navigation-graph location component and its weapon control. Delete each when
+// the real one lands. Main thread only.
 #pragma once
 
 #include <map>
@@ -60,4 +60,25 @@ public:
 
 private:
     CharacterCtrlBase* m_character;
+};
+
+// The character's equipment-weapon control as the cut-scene character drives it: initialised for
+// the character (false when "ChrEquipWeaponCtrl" is listed among the character stand-ins' failing
+// set-ups), stepped with the frame time, and given the draw-group pair (which the real control
+// writes into the culling group control). Records what it was given.
+class ChrEquipWeaponCtrl {
+public:
+    bool Initialize(CharacterCtrlBase* character);
+    void Update(zk_float32 dt) {
+        ++updates;
+        lastDt = dt;
+    }
+    void SetDrawGroups(zk_uint32 low, zk_uint32 high) {
+        drawGroups = static_cast<zk_uint64>(high) << 32 | low;
+    }
+
+    CharacterCtrlBase* character = nullptr;
+    zk_int32 updates = 0;
+    zk_float32 lastDt = 0.0f;
+    zk_uint64 drawGroups = 0;
 };

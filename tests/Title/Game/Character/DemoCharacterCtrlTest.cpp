@@ -166,7 +166,7 @@ TEST_F(DemoCharacter, AFailedStepLeavesWhatWasBuiltForFinalize) {
     ChrResourceEntry entry;
     entry.modelData = Load(WithDummy(5));
     ASSERT_NE(entry.modelData, nullptr);
-    for (const char* failing : {"ChrFullBodySfxCtrl", "ChrCullingGroupCtrl"}) {
+    for (const char* failing : {"ChrFullBodySfxCtrl", "ChrCullingGroupCtrl", "ChrEquipWeaponCtrl"}) {
         GetChrStandInControl().failingSetups = {failing};
         DemoCharacterCtrl character(nullptr, &entry, 1, 1);
         EXPECT_FALSE(character.Initialize(Placement(), nullptr)) << failing;
@@ -177,6 +177,7 @@ TEST_F(DemoCharacter, AFailedStepLeavesWhatWasBuiltForFinalize) {
         EXPECT_EQ(character.GetBoneDrivers(), nullptr);
         EXPECT_EQ(character.GetFullBodySfxCtrl(), nullptr);
         EXPECT_EQ(character.GetCullingGroupCtrl(), nullptr);
+        EXPECT_EQ(character.GetWeaponCtrl(), nullptr);
         character.Finalize();  // twice is safe
     }
     GetChrStandInControl().failingSetups.clear();
@@ -242,6 +243,13 @@ TEST_F(DemoCharacter, TheFrameStepsDriveTheModelController) {
     EXPECT_EQ(character.FindComponent<DemoChrNaviGraphLocationComponent>(), navigation);
     EXPECT_EQ(character.GetNaviLocationId(), -1);
     EXPECT_EQ(navigation->nearestPartUpdates, 1);  // the step above
+    // The draw groups go through the weapon control; the model's own mask stays.
+    ASSERT_NE(character.GetWeaponCtrl(), nullptr);
+    EXPECT_EQ(character.GetWeaponCtrl()->updates, 1);
+    EXPECT_FLOAT_EQ(character.GetWeaponCtrl()->lastDt, 0.25f);
+    character.SetDrawGroups(0x11, 0x22);
+    EXPECT_EQ(character.GetWeaponCtrl()->drawGroups, 0x2200000011ull);
+    EXPECT_EQ(character.GetDrawGroups(), ~0ull);
     character.SetShown(false);
     EXPECT_EQ(model->drawOff, 1);
     character.SetShown(true);
