@@ -8,6 +8,7 @@
 #include "Fixtures/ChrParamWriter.h"
 #include "Fixtures/FlverModelLoader.h"
 #include "Fixtures/HeadlessDrawDevice.h"
+#include "Fixtures/ScriptedAnimation.h"
 #include "Platform/D3D9/D3D9Testing.h"
 #include "Title/Game/Character/ChrParamTableTestSupport.h"
 #include "Title/Game/World/EntityHandleTestSupport.h"
@@ -18,6 +19,7 @@
 #include "Title/Source/Graphics/AppModel/AppFlverModelData.h"
 #include "Title/Source/Graphics/Animation/BoneTransform.h"
 #include "Title/Source/Graphics/Animation/MdlAnimationPlayer.h"
+#include "Title/Source/Graphics/Model/FlverModelData.h"
 #include "Title/Source/Graphics/Model/DummyPolyMatrixQuery.h"
 
 namespace DemoCharacterCtrlTest {
@@ -278,6 +280,48 @@ TEST_F(DemoCharacter, TheFirstAnimationStepFindsTheNearestNavigationPartOnce) {
     character.UpdateAfterMotion(frame);
     EXPECT_EQ(navigation->nearestPartUpdates, 1);
     EXPECT_EQ(character.GetNaviLocationId(), 42);
+}
+
+TEST_F(DemoCharacter, APlayRequestStopsTheRunningOneAndStartsAtItsTime) {
+    ChrResourceEntry entry;
+    entry.modelData = Load(WithDummy(5));
+    DemoCharacterCtrl character(nullptr, &entry, 1, 1);
+    ASSERT_TRUE(character.Initialize(Placement(), nullptr));
+    // The player's source becomes two scripted animations of the model's bones.
+    ZKKR::ZKAllocator* heap = ZKKR::GetDefaultHeap();
+    ScriptedAnimationContainer source(heap);
+    const zk_uint32 bones = character.GetModel()->GetPose().GetBoneCount();
+    for (zk_int32 id : {10, 20}) {
+        auto* animation = new (heap) ScriptedSkeletalAnimation();
+        animation->pose.assign(bones, BoneTransform::Identity());
+        animation->weights.assign(bones, 1.0f);
+        animation->duration = 2.0f;
+        source.Add(id, animation);
+    }
+    MdlAnimationPlayer* player = character.GetAnimationPlayer();
+    ASSERT_TRUE(
+        player->Setup(&source, entry.modelData->GetFlver(0)->GetSkeleton(), nullptr, nullptr, nullptr));
+
+    ASSERT_TRUE(character.PlayAnimation(0, 10, 0.5f));
+    const zk_uint32 first = character.GetPlayingId();
+    ASSERT_NE(player->FindLayer(first), nullptr);
+    EXPECT_FLOAT_EQ(player->GetTime(first), 0.5f);
+    ASSERT_TRUE(character.PlayAnimation(0, 20, 0.0f));
+    const zk_uint32 second = character.GetPlayingId();
+    EXPECT_NE(second, first);
+    EXPECT_EQ(player->FindLayer(first), nullptr);
+    ASSERT_NE(player->FindLayer(second), nullptr);
+    EXPECT_EQ(player->FindLayer(second)->animationId, 20);
+
+    // A request that fails still stops the running one.
+    EXPECT_FALSE(character.PlayAnimation(0, 30, 0.0f));
+    EXPECT_EQ(player->FindLayer(second), nullptr);
+    EXPECT_EQ(character.GetPlayingId(), DemoCharacterCtrl::kNoPlay);
+    ASSERT_TRUE(character.PlayAnimation(0, 10, 0.0f));
+    character.StopAnimation();
+    EXPECT_EQ(character.GetPlayingId(), DemoCharacterCtrl::kNoPlay);
+    EXPECT_FALSE(player->HasActiveLayer());
+    character.Finalize();  // the player lets go of the source before it goes
 }
 
 // A local player standing on a map entity.
