@@ -10,6 +10,7 @@
 #include "Title/Source/Game/Character/CharacterManager.h"
 #include "Title/Source/Game/Character/CharacterModelCtrl.h"
 #include "Title/Source/Game/Character/CharacterStandIns.h"
+#include "Title/Source/Game/Character/CharacterUtility.h"
 #include "Title/Source/Game/Character/ChrClothCtrl.h"
 #include "Title/Source/Game/Character/DemoCharacterStandIns.h"
 #include "Title/Source/Game/Map/MapStandIns.h"
@@ -107,6 +108,13 @@ bool DemoCharacterCtrl::Initialize(const Matrix44& placement, ChrAsmCtrl* assemb
 
     m_boneDrivers = Make<BoneDriverSet>(GetAllocator(), HeapOf(GetAllocator()));
     if (!m_boneDrivers || !m_boneDrivers->SetSkeleton(skeleton)) return false;
+    if (m_resourceEntry->boneData && skeleton) {
+        ModelBoneData bones;
+        bones.bytes = m_resourceEntry->boneData;
+        bones.size = m_resourceEntry->boneDataSize;
+        // Malformed bone data leaves the character without bone rules, as a model without them.
+        LoadRules(*m_boneDrivers, *skeleton, bones);
+    }
 
     m_fullBodySfx = Make<ChrFullBodySfxCtrl>(GetAllocator());
     if (!m_fullBodySfx || !m_fullBodySfx->Setup(nullptr)) return false;

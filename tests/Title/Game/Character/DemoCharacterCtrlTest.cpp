@@ -17,6 +17,7 @@
 #include "Title/Source/Game/Character/DemoCharacterStandIns.h"
 #include "Title/Source/Game/Map/MapStandIns.h"
 #include "Title/Source/Graphics/AppModel/AppFlverModelData.h"
+#include "Title/Source/Graphics/Animation/BoneDriverSet.h"
 #include "Title/Source/Graphics/Animation/BoneTransform.h"
 #include "Title/Source/Graphics/Animation/MdlAnimationPlayer.h"
 #include "Title/Source/Graphics/Model/FlverModelData.h"
@@ -153,6 +154,16 @@ TEST_F(DemoCharacter, InitialisationBuildsTheComponentsAndRaisesTheCentreFromDum
     // No such animation: the request fails and nothing is playing.
     EXPECT_FALSE(character.PlayAnimation(0, 4321, 0.5f));
     EXPECT_EQ(character.GetPlayingId(), DemoCharacterCtrl::kNoPlay);
+
+    // Malformed bone rules are refused whole; the character still initialises, without drivers.
+    const zk_uint8 malformed[3] = {9, 9, 9};
+    ChrResourceEntry ruled;
+    ruled.modelData = entry.modelData;
+    ruled.boneData = malformed;
+    ruled.boneDataSize = sizeof malformed;
+    DemoCharacterCtrl withRules(nullptr, &ruled, 3, 1);
+    ASSERT_TRUE(withRules.Initialize(Placement(), nullptr));
+    EXPECT_EQ(withRules.GetBoneDrivers()->GetDriverCount(), 0u);
 
     // Without dummy polygon 5 the centre is the plain position.
     ChrResourceEntry other;
