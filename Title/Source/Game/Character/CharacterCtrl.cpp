@@ -312,7 +312,7 @@ void CharacterCtrl::FindGround() {
 bool CharacterCtrl::MakeComponents(const ChrInitInfo& info) {
     ZKKR::ZKAllocator* heap = GetAllocator();
     m_modelCtrl = info.modelCtrl ? info.modelCtrl
-                                 : CharacterCtrlSetup::Make<CharacterModelCtrl>(heap, "CharacterModelCtrl");
+                                 : CharacterCtrlSetup::Make<CharacterModelCtrlStandIn>(heap, "CharacterModelCtrlStandIn");
     m_actionCtrl = info.actionCtrl
                        ? info.actionCtrl
                        : CharacterCtrlSetup::Make<CharacterActionCtrl>(heap, "CharacterActionCtrl", this);
@@ -566,7 +566,7 @@ void CharacterCtrl::ApplyModelFlags(const ChrInitInfo& info) {
     const bool ghost = ChrType::GetRole(type) == kChrTypeRoleGhost;
     const bool plainNpc = ChrType::GetRole(type) == kChrTypeRoleNpc && !ChrType::HasBodyEffects(type);
     if (m_attributeRecord->teamValue == 17 || ghost || info.mode == 18 || info.mode == 19 || plainNpc) {
-        m_modelCtrl->flags &= ~CharacterModelCtrl::kFlagDefault;
+        m_modelCtrl->flags &= ~CharacterModelCtrlStandIn::kFlagDefault;
         m_modelCtrl->flagValue = 13;
     }
     if (info.modelFlag) {

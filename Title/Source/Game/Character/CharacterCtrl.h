@@ -86,7 +86,7 @@ struct ChrInitInfo {
     // Pre-made components (null: the default one is made); not owned by the record.
     CharacterActionCtrl* actionCtrl = nullptr;
     CharacterOperator* characterOperator = nullptr;
-    CharacterModelCtrl* modelCtrl = nullptr;
+    CharacterModelCtrlStandIn* modelCtrl = nullptr;
     // The character kind's morpheme control, made on its own allocator; the character's motion
     // control takes it over (and destroys it) whether its set-up succeeds or not.
     ChrMorphemeCtrl* morphemeCtrl = nullptr;
@@ -197,7 +197,7 @@ public:
     ModelCtrl* GetModel() const override;
     zk_uint64 GetModelWideValue() const override;
     void* GetResourceValue() const override;
-    CharacterModelCtrl* GetModelCtrl() const override { return m_modelCtrl; }
+    CharacterModelCtrlStandIn* GetModelCtrl() const override { return m_modelCtrl; }
     void* GetModelData() const override;
     ChrAsmCtrl* GetAppearance() const override { return m_appearance; }
     ChrSpEffectCtrl* GetSpEffectCtrl() const override { return m_spEffectCtrl; }
@@ -396,7 +396,7 @@ protected:
     ChrRequestRecord* m_requestRecords[2] = {nullptr, nullptr};
     CharacterActionCtrl* m_actionCtrl = nullptr;
     CharacterOperator* m_operator = nullptr;
-    CharacterModelCtrl* m_modelCtrl = nullptr;
+    CharacterModelCtrlStandIn* m_modelCtrl = nullptr;
     ChrMotionCtrl* m_motionCtrl = nullptr;
     ChrPhysicsCtrl* m_physicsCtrl = nullptr;
     ChrGravityCtrl* m_gravityCtrl = nullptr;

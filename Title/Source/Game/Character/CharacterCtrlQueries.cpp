@@ -236,7 +236,7 @@ bool CharacterCtrl::GetDummyPolyMatrix(zk_int32 id, Matrix44* out, bool world) {
 
 bool CharacterCtrl::GetDummyPolyMatrixOfPart(zk_int32 id, zk_int32 part, Matrix44* out) {
     if (!m_appearance || !m_appearance->GetModelObject()) return false;
-    CharacterModelCtrl* model = m_appearance->GetPartModel(part);
+    CharacterModelCtrlStandIn* model = m_appearance->GetPartModel(part);
     if (!model) return false;
     DummyPolyMatrixQuery query;
     if (!model->FindDummyPoly(query, id, model->worldMatrix) || query.IsEmpty()) return false;
@@ -250,7 +250,7 @@ void CharacterCtrl::CollectDummyPolys(zk_int32 id, ModelDummyPolyCollector* coll
 
 void CharacterCtrl::CollectPartDummyPolys(zk_int32 id, zk_int32 part, ModelDummyPolyCollector* collector) {
     if (!collector || !m_appearance || !m_appearance->GetModelObject()) return;
-    if (CharacterModelCtrl* model = m_appearance->GetPartModel(part))
+    if (CharacterModelCtrlStandIn* model = m_appearance->GetPartModel(part))
         model->CollectDummyPolys(id, collector, model->worldMatrix);
 }
 

@@ -22,6 +22,7 @@ class HavokRagdollData;
 class PXClothModelMappingData;
 class ChrResourceLoader;
 class ChrResourceSharedItem;
+class AppFlverModelData;
 class MdlSkeleton;
 class MorphemeBinderData;
 class MorphemeBundleData;
@@ -105,6 +106,8 @@ struct CharacterResourceEntry {
         zk_uint8 boneFlags = 0;
     };
     std::vector<RagdollBone> ragdollBones;
+    // The loaded model the character's model controller binds (null: not loaded); not owned.
+    AppFlverModelData* modelData = nullptr;
 };
 
 class CharacterResourceList {

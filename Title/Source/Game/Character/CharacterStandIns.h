@@ -31,6 +31,7 @@ class TempMemoryAllocator;
 }
 
 class AppFlverModelCtrl;
+class AppFlverModelData;
 class CharacterCtrl;
 struct CharacterResourceEntry;
 class ChrPhysicalProxy;
@@ -88,10 +89,14 @@ struct ChrRequestRecord {
 
 // ---- Components (delete each when the real one lands) ----
 
-class CharacterModelCtrl {
+// The character model controller as the in-game character still drives it (set-up, frame and
+// transform steps, fades by direction, the model-facing values it reads). The cut-scene character
+// and the menu previews use the real CharacterModelCtrl; move the in-game character onto it and
+// delete this when its model path lands.
+class CharacterModelCtrlStandIn {
 public:
     static constexpr zk_uint32 kFlagDefault = 0x2;
-    virtual ~CharacterModelCtrl();
+    virtual ~CharacterModelCtrlStandIn();
     virtual bool Setup(void* resourceEntry, const Matrix44& world);
     virtual void PreDestroy();
     virtual void Finalize();
@@ -229,7 +234,7 @@ struct ChrWepSfxRequest {
 
 class ChrWepSfxCtrl {
 public:
-    ChrWepSfxCtrl(CharacterModelCtrl* model = nullptr, void* appearanceModel = nullptr)
+    ChrWepSfxCtrl(CharacterModelCtrlStandIn* model = nullptr, void* appearanceModel = nullptr)
         : model(model), appearanceModel(appearanceModel) {}
     virtual ~ChrWepSfxCtrl();
     virtual bool Setup(CharacterCtrl* character);
@@ -241,7 +246,7 @@ public:
     virtual void StartWeaponSfx(zk_int32 hand, zk_int32 side, zk_int32 effectId,
                                 const ChrWepSfxRequest& request);
     virtual void StopWeaponSfx(zk_int32 side);
-    CharacterModelCtrl* model;
+    CharacterModelCtrlStandIn* model;
     void* appearanceModel;
     bool weaponInHand[3] = {false, false, false};
     struct Started {
@@ -357,7 +362,7 @@ public:
     }
     // The model object (null when none); its model of an equipment part.
     virtual void* GetModelObject() const { return modelObject; }
-    virtual CharacterModelCtrl* GetPartModel(zk_int32 part) const {
+    virtual CharacterModelCtrlStandIn* GetPartModel(zk_int32 part) const {
         (void)part;
         return partModel;
     }
@@ -399,7 +404,7 @@ public:
     zk_uint8 networkByte = 0;
     bool networkByteChanged = false;
     void* modelObject = nullptr;
-    CharacterModelCtrl* partModel = nullptr;
+    CharacterModelCtrlStandIn* partModel = nullptr;
     // The kind of the current weapon hand (0: none).
     zk_int32 handKind = 0;
     // The draw data of the models of equipment slots 6 to 9 in the assembly's model list (null: the

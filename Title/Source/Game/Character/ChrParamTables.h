@@ -165,6 +165,9 @@ constexpr zk_uint32 GetChrParamRequiredRowSize(ChrParamSlot slot) {
             return 6;
         case ChrParamSlot::ChrRoundDropVyreParam:
             return 16;
+        // The model's colour sets: 16 entries of four red, four green and four blue bytes.
+        case ChrParamSlot::EnemyColorParam:
+            return 192;
         default:
             return 0;
     }

@@ -27,7 +27,7 @@ void ChrPhysicsCtrl::Initialise(zk_int32 clothGroupIndex, bool clothWanted) {
     if (clothWanted && resource != nullptr && resource->clothData != nullptr &&
         resource->clothSetupData != nullptr) {
         m_cloth = new (heap) ChrClothCtrl(m_character);
-        CharacterModelCtrl* model = m_character->GetModelCtrl();
+        CharacterModelCtrlStandIn* model = m_character->GetModelCtrl();
         m_cloth->Initialise(model != nullptr ? const_cast<AppFlverModelCtrl*>(model->drawModel) : nullptr,
                             resource->clothData, resource->clothSetupData, clothGroupIndex);
     }

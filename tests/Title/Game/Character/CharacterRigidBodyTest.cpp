@@ -72,7 +72,7 @@ public:
     }
     MdlSkeleton* skeleton = nullptr;
     std::unique_ptr<ModelBonePose> pose;
-    CharacterModelCtrl model;
+    CharacterModelCtrlStandIn model;
 };
 
 std::vector<NamedBone> FigureWithout(const char16_t* missing) {

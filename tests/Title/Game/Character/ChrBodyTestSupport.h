@@ -75,7 +75,7 @@ public:
     std::vector<zk_uint8> commonRow;
     std::vector<zk_uint8> mainRow;
     std::vector<zk_uint8> ragdollBytes;
-    CharacterModelCtrl model;
+    CharacterModelCtrlStandIn model;
     AppFlverModelCtrl drawModel{ZKKR::GetDefaultHeap()};
 };
 

@@ -119,7 +119,7 @@ public:
     ChrTargetRecord target;
     CharacterActionCtrl action;
     EquipData equipment;
-    CharacterModelCtrl model;
+    CharacterModelCtrlStandIn model;
     AppFlverModelCtrl drawModel;
     ChrScriptedPhysicsCtrl physics;
     ChrPhysicalProxy proxy{this};
