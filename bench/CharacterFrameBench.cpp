@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "GameInPlayBench.h"
+#include "Title/Source/Game/Character/CharacterResourceList.h"
 
 #include "ClassLibrary/Core/Kernel/ZKClock.h"
 #include "Framework/Source/Memory/AppMemoryManager.h"
@@ -31,7 +32,7 @@ constexpr zk_uint32 kCharacters = CharacterManager::kSlotCount;
 
 struct Table {
     std::vector<CharacterCtrl*> characters;
-    ChrResourceEntry entry;
+    CharacterResourceEntry entry;
 
     bool Build(GameManager* game) {
         CharacterManager* manager = game->GetCharacterManager();

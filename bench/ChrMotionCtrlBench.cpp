@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
+#include "Title/Source/Game/Character/CharacterResourceList.h"
 #include "Title/Game/Character/ChrMotionTestSupport.h"
 #include "Title/Source/App/GameWorldStandIns.h"
 #include "Title/Source/Game/Character/Motion/ChrMorphemeKindStandIns.h"
@@ -48,7 +49,7 @@ struct Crowd {
     static Vector4 Place(zk_int32 i) { return {static_cast<zk_float32>(i % 2) - 0.5f, 0.0f, 3.0f, 1.0f}; }
 
     SubWorld world;
-    ChrResourceEntry entry;
+    CharacterResourceEntry entry;
     std::vector<std::unique_ptr<MotionCharacter>> characters;
     std::vector<std::unique_ptr<ChrMotionCtrl>> motions;
     bool ok = true;

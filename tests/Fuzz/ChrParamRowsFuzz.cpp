@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "ClassLibrary/Core/Kernel/ZKClock.h"
+#include "Title/Source/Game/Character/CharacterResourceList.h"
 #include "Fixtures/DamageParamWriter.h"
 #include "Framework/Source/Resource/ParamFileResourceObject.h"
 #include "Framework/Source/Memory/AppMemoryManager.h"
@@ -122,7 +123,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     const zk_int8 types[] = {1, 8, 14, 3};
     const zk_uint8 modes[] = {0, 5};
-    ChrResourceEntry entry;
+    CharacterResourceEntry entry;
     GameFrameRecord frame;
     frame.frameTime = 1.0f / 30.0f;
     zk_uint32 n = 0;

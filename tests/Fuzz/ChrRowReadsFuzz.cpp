@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "ClassLibrary/Core/Kernel/ZKClock.h"
+#include "Title/Source/Game/Character/CharacterResourceList.h"
 #include "Fixtures/DamageParamWriter.h"
 #include "Fuzz/ChrParamFuzzRows.h"
 #include "Fuzz/FuzzGameInPlay.h"
@@ -210,7 +211,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             std::abort();
     }
 
-    ChrResourceEntry entry;
+    CharacterResourceEntry entry;
     ChrManipulator manipulator(heap);
     const void* equipLoadRows[2] = {characters->GetChrEquipLoadParam(1), nullptr};
     const zk_int8 types[] = {1, 6, 14, 8};

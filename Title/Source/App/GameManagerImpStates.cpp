@@ -670,8 +670,11 @@ void GameManagerImp::RunCharacterEndFrame(const GameFrameRecord& frame) {
 }
 
 bool GameManagerImp::AreCharacterResourcesReady() const {
-    const CharacterResourceList* resources = m_characterManager ? m_characterManager->GetResourceList() : nullptr;
-    return resources == nullptr || resources->IsResidentReady();
+    if (m_characterManager == nullptr || m_characterManager->GetResourceList() == nullptr) return true;
+    // The stand-in world loads no character tables: its control answers for the resident
+    // character until the tables arrive.
+    return m_characterManager->IsCharacterReady(m_characterManager->GetResidentCharacterId()) ||
+           GetGameStandInControl().characterResourcesLoaded;
 }
 
 PlayerCharacter* GameManagerImp::GetPlayerCharacter() const {

@@ -277,6 +277,9 @@ public:
     NetBasicManager() : GameStandIn("NetBasicManager") {}
     // Whether a multiplayer connection is active (off in the stand-in world; tests set it).
     bool connectionActive = false;
+    // Whether the local player is in an online state (tests set it).
+    bool localPlayerOnline = false;
+    bool IsLocalPlayerOnline() const { return localPlayerOnline; }
     // The network context, when the online layer holds one (not owned; null by default).
     NetContext* netContext = nullptr;
     NetContext* GetNetContext() const { return netContext; }

@@ -681,7 +681,7 @@ void CharacterActionCtrl::UpdateDelayedFlag(const GameFrameRecord& frame) {
 }
 
 void CharacterActionCtrl::UpdateModelFades() {
-    CharacterModelCtrl* model = m_character->GetModelCtrl();
+    CharacterModelCtrlStandIn* model = m_character->GetModelCtrl();
     if (model && m_camera.active != m_camera.previousActive) {
         if (m_camera.active) {
             model->StartFade(1, m_fadeTimeOn, 0);

@@ -1,4 +1,5 @@
 #include "Title/Source/Game/Character/CharacterCtrl.h"
+#include "Title/Source/Game/Character/CharacterResourceList.h"
 #include "Title/Source/Game/Character/ChrAttackDamageCtrl.h"
 
 #include <cmath>
@@ -107,7 +108,7 @@ GameEntity* PXUserDataCharacterCtrl::GetEntity() const {
 // ---- Creation record
 
 const zk_wchar* ChrInitInfo::GetPlaceholderName() {
-    static const zk_wchar kPlaceholder[] = {u'?', u'?', u'?', 0};
+    static const zk_wchar kPlaceholder[] = {u'?', u'\u8B0E', u'?', 0};
     return kPlaceholder;
 }
 
@@ -115,8 +116,8 @@ ChrInitInfo::ChrInitInfo() : name(GetPlaceholderName()) {}
 
 // ---- Construction and destruction
 
-CharacterCtrl::CharacterCtrl(ZKKR::ZKAllocator* allocator, ChrResourceEntry* resourceEntry, zk_uint32 slot,
-                             zk_uint32 serial)
+CharacterCtrl::CharacterCtrl(ZKKR::ZKAllocator* allocator, CharacterResourceEntry* resourceEntry,
+                             zk_uint32 slot, zk_uint32 serial)
     : CharacterCtrlBase(allocator, slot, serial),
       m_resourceEntry(resourceEntry),
       m_name(allocator ? allocator : ZKTX::GetStringSystemAllocator()),
@@ -311,7 +312,7 @@ void CharacterCtrl::FindGround() {
 bool CharacterCtrl::MakeComponents(const ChrInitInfo& info) {
     ZKKR::ZKAllocator* heap = GetAllocator();
     m_modelCtrl = info.modelCtrl ? info.modelCtrl
-                                 : CharacterCtrlSetup::Make<CharacterModelCtrl>(heap, "CharacterModelCtrl");
+                                 : CharacterCtrlSetup::Make<CharacterModelCtrlStandIn>(heap, "CharacterModelCtrlStandIn");
     m_actionCtrl = info.actionCtrl
                        ? info.actionCtrl
                        : CharacterCtrlSetup::Make<CharacterActionCtrl>(heap, "CharacterActionCtrl", this);
@@ -565,7 +566,7 @@ void CharacterCtrl::ApplyModelFlags(const ChrInitInfo& info) {
     const bool ghost = ChrType::GetRole(type) == kChrTypeRoleGhost;
     const bool plainNpc = ChrType::GetRole(type) == kChrTypeRoleNpc && !ChrType::HasBodyEffects(type);
     if (m_attributeRecord->teamValue == 17 || ghost || info.mode == 18 || info.mode == 19 || plainNpc) {
-        m_modelCtrl->flags &= ~CharacterModelCtrl::kFlagDefault;
+        m_modelCtrl->flags &= ~CharacterModelCtrlStandIn::kFlagDefault;
         m_modelCtrl->flagValue = 13;
     }
     if (info.modelFlag) {

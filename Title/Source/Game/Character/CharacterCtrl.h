@@ -42,7 +42,7 @@ class ChrNetworkDataCtrl;
 class EquipData;
 class ModelBonePose;
 class TargetCharacterCtrl;
-struct ChrResourceEntry;
+struct CharacterResourceEntry;
 
 // The physics user data a character's body carries: it leads from the body back to the character.
 class PXUserDataCharacterCtrl : public PXUserDataGameEntity {
@@ -86,7 +86,7 @@ struct ChrInitInfo {
     // Pre-made components (null: the default one is made); not owned by the record.
     CharacterActionCtrl* actionCtrl = nullptr;
     CharacterOperator* characterOperator = nullptr;
-    CharacterModelCtrl* modelCtrl = nullptr;
+    CharacterModelCtrlStandIn* modelCtrl = nullptr;
     // The character kind's morpheme control, made on its own allocator; the character's motion
     // control takes it over (and destroys it) whether its set-up succeeds or not.
     ChrMorphemeCtrl* morphemeCtrl = nullptr;
@@ -150,7 +150,7 @@ public:
 
     // Fields at their defaults; the resource entry's usage count is raised and the allocator's
     // reference taken for the name.
-    CharacterCtrl(ZKKR::ZKAllocator* allocator, ChrResourceEntry* resourceEntry, zk_uint32 slot,
+    CharacterCtrl(ZKKR::ZKAllocator* allocator, CharacterResourceEntry* resourceEntry, zk_uint32 slot,
                   zk_uint32 serial);
     // Without a resource entry (tests and the world's own uses).
     CharacterCtrl(ZKKR::ZKAllocator* allocator, zk_uint32 slot, zk_uint32 serial)
@@ -197,7 +197,7 @@ public:
     ModelCtrl* GetModel() const override;
     zk_uint64 GetModelWideValue() const override;
     void* GetResourceValue() const override;
-    CharacterModelCtrl* GetModelCtrl() const override { return m_modelCtrl; }
+    CharacterModelCtrlStandIn* GetModelCtrl() const override { return m_modelCtrl; }
     void* GetModelData() const override;
     ChrAsmCtrl* GetAppearance() const override { return m_appearance; }
     ChrSpEffectCtrl* GetSpEffectCtrl() const override { return m_spEffectCtrl; }
@@ -305,7 +305,7 @@ public:
     bool AddTarget(TargetCharacterCtrl* target);
 
     // ---- Field access (the components and the frame operations read these)
-    ChrResourceEntry* GetResourceEntry() const { return m_resourceEntry; }
+    CharacterResourceEntry* GetResourceEntry() const { return m_resourceEntry; }
     ChrAttributeRecord* GetAttributeRecord() const { return m_attributeRecord; }
     ChrStatusRecord* GetStatusRecord() const { return m_statusRecord; }
     ChrMotionStateRecord* GetMotionStateRecord() const { return m_motionStateRecord; }
@@ -384,7 +384,7 @@ protected:
     // The release half of Finalize.
     void ReleaseComponents();
 
-    ChrResourceEntry* m_resourceEntry;
+    CharacterResourceEntry* m_resourceEntry;
     Matrix44 m_worldMatrix = Matrix44::Identity();
     Vector4 m_initialPosition = {0.0f, 0.0f, 0.0f, 0.0f};
     // The data records: attribute, status, motion state and target records, then the two
@@ -396,7 +396,7 @@ protected:
     ChrRequestRecord* m_requestRecords[2] = {nullptr, nullptr};
     CharacterActionCtrl* m_actionCtrl = nullptr;
     CharacterOperator* m_operator = nullptr;
-    CharacterModelCtrl* m_modelCtrl = nullptr;
+    CharacterModelCtrlStandIn* m_modelCtrl = nullptr;
     ChrMotionCtrl* m_motionCtrl = nullptr;
     ChrPhysicsCtrl* m_physicsCtrl = nullptr;
     ChrGravityCtrl* m_gravityCtrl = nullptr;

@@ -17,6 +17,7 @@ class TempMemoryAllocator;
 }
 
 class CharacterModelCtrl;
+class CharacterModelCtrlStandIn;
 class ChrAsmCtrl;
 class ChrSpEffectCtrl;
 class CharacterSfxSlotCtrl;
@@ -88,7 +89,9 @@ public:
     virtual ModelCtrl* GetModel() const { return nullptr; }
     virtual zk_uint64 GetModelWideValue() const { return 0; }
     virtual void* GetResourceValue() const { return nullptr; }
-    virtual CharacterModelCtrl* GetModelCtrl() const { return nullptr; }
+    virtual CharacterModelCtrlStandIn* GetModelCtrl() const { return nullptr; }
+    // The character's model controller; null in the base.
+    virtual CharacterModelCtrl* GetCharacterModelCtrl() const { return nullptr; }
     virtual void* GetModelData() const { return nullptr; }
     virtual ChrAsmCtrl* GetAppearance() const { return nullptr; }
     virtual ChrSpEffectCtrl* GetSpEffectCtrl() const { return nullptr; }
@@ -115,6 +118,23 @@ public:
     // The id of the navigation location of the entity's location component; -1 when none.
     virtual zk_int32 GetNaviLocationId() const;
     virtual zk_float32 GetScaleFactor() const { return 1.0f; }
+    // An explicit animation request (cut-scene characters); the base plays nothing and answers
+    // true.
+    virtual bool PlayAnimation(zk_int32 source, zk_int32 animation, zk_float32 startTime) {
+        (void)source;
+        (void)animation;
+        (void)startTime;
+        return true;
+    }
+    virtual void StopAnimation() {}
+    // The map group entry the character stands in; 0 until known.
+    virtual zk_int32 GetGroundGroupEntry() const { return 0; }
+    // The model's 64-bit draw-group mask (0 in the base) and the pair that sets it.
+    virtual zk_uint64 GetDrawGroups() const { return 0; }
+    virtual void SetDrawGroups(zk_uint32 low, zk_uint32 high) {
+        (void)low;
+        (void)high;
+    }
     // The model's origin raised by half the height reference; the position without a model or a
     // common row. Returns out.
     virtual Vector4* GetCenterPosition(Vector4* out) const;

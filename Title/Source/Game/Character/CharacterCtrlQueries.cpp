@@ -2,6 +2,7 @@
 // operations, its matrices and positions, the dummy-polygon cache, visibility, locks and the map
 // entity it stands on. A missing component gives the base answer.
 #include "Title/Source/Game/Character/CharacterCtrl.h"
+#include "Title/Source/Game/Character/CharacterResourceList.h"
 
 #include <cstring>
 
@@ -235,7 +236,7 @@ bool CharacterCtrl::GetDummyPolyMatrix(zk_int32 id, Matrix44* out, bool world) {
 
 bool CharacterCtrl::GetDummyPolyMatrixOfPart(zk_int32 id, zk_int32 part, Matrix44* out) {
     if (!m_appearance || !m_appearance->GetModelObject()) return false;
-    CharacterModelCtrl* model = m_appearance->GetPartModel(part);
+    CharacterModelCtrlStandIn* model = m_appearance->GetPartModel(part);
     if (!model) return false;
     DummyPolyMatrixQuery query;
     if (!model->FindDummyPoly(query, id, model->worldMatrix) || query.IsEmpty()) return false;
@@ -249,7 +250,7 @@ void CharacterCtrl::CollectDummyPolys(zk_int32 id, ModelDummyPolyCollector* coll
 
 void CharacterCtrl::CollectPartDummyPolys(zk_int32 id, zk_int32 part, ModelDummyPolyCollector* collector) {
     if (!collector || !m_appearance || !m_appearance->GetModelObject()) return;
-    if (CharacterModelCtrl* model = m_appearance->GetPartModel(part))
+    if (CharacterModelCtrlStandIn* model = m_appearance->GetPartModel(part))
         model->CollectDummyPolys(id, collector, model->worldMatrix);
 }
 

@@ -11,6 +11,7 @@
 #include "Title/Source/App/MainApp.h"
 #include "Title/Source/App/MtTaskWorkerPool.h"
 #include "Title/Source/Game/Character/CharacterCtrlBase.h"
+#include "Title/Source/Game/Character/CharacterResourceList.h"
 #include "Title/Source/Game/Character/ChrHandle.h"
 #include "Title/Source/Game/Character/ChrHeapSet.h"
 #include "Title/Source/Game/Character/ChrManagerStandIns.h"
@@ -240,6 +241,10 @@ bool CharacterManager::Initialize() {
     ClearAll();
     ZKKR::ZKAllocator* heap = m_allocator;
     m_resourceList = NewGameObject<CharacterResourceList>(heap, "CharacterResourceList", heap);
+    if (m_resourceList != nullptr) {
+        m_resourceList->SetResidentId(m_residentCharacterId);
+        if (!m_resourceList->Init()) CharacterManagerDetail::Destroy(m_allocator, m_resourceList);
+    }
     m_residentResources = NewGameObject<ChrAsmResidentResManager>(heap, "ChrAsmResidentResManager");
     m_pairTable = NewGameObject<CharacterPairTable>(heap, "CharacterPairTable", heap);
     if (m_pairTable != nullptr) m_pairTable->Reserve(CharacterManagerDetail::kPairTableReserve);
@@ -267,7 +272,7 @@ void CharacterManager::Reset() {
     if (MainApp* app = GetMainApp())
         for (zk_int32 i = 0; i < CharacterManagerDetail::kResetFinishedFrames; ++i) app->FinishFrame();
     ClearLists();
-    if (m_resourceList != nullptr) m_resourceList->StepLoader();
+    if (m_resourceList != nullptr) m_resourceList->LoaderStep();
 }
 
 void CharacterManager::FinalizeAll() {
@@ -293,8 +298,8 @@ void CharacterManager::ClearAll() {
     CharacterManagerDetail::Destroy(m_allocator, m_pairTable);
     CharacterManagerDetail::Destroy(m_allocator, m_residentResources);
     if (m_resourceList != nullptr) {
-        m_resourceList->DropUnreferencedEntries();
-        m_resourceList->DestroyEntries();
+        m_resourceList->PruneUnreferenced();
+        m_resourceList->DestroyAll();
     }
     CharacterManagerDetail::Destroy(m_allocator, m_resourceList);
     ClearLists();
@@ -337,7 +342,7 @@ void CharacterManager::ReleaseResidentEquipmentCopies() {
 
 void CharacterManager::Update(const GameFrameRecord& frame) {
     m_inUpdate = true;
-    if (m_resourceList != nullptr) m_resourceList->Update(m_pending.empty());
+    if (m_resourceList != nullptr) m_resourceList->Update(frame, m_pending.empty());
     GameManager* game = GetGameManager();
     NetBasicManager* online = game != nullptr ? game->GetNetBasicManager() : nullptr;
     if (const NetSessionObject* session = online != nullptr ? online->GetSessionObject() : nullptr)

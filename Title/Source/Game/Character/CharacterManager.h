@@ -45,6 +45,15 @@ class CharacterResourceList;
 class ChrAsmResidentResManager;
 class CharacterPairTable;
 class GrabLinkTable;
+class CharacterCtrl;
+struct Vector4;
+struct ChrInitInfo;
+struct CharacterCreateRequest;
+struct ChrAsmCreateRequest;
+class ChrAsmCtrl;
+struct NetPreviewRequest;
+struct NetworkPlayerCreateRequest;
+struct PlayerCreateRequest;
 class ChrPacketReceiver;
 struct GameFrameRecord;
 struct MtTaskContext;
@@ -226,6 +235,49 @@ public:
         return index >= 0 && index < kPacketReceiverCount ? m_receivers[index] : nullptr;
     }
 
+    // ---- Character resources
+    // For an id 0-999999 with a character row (model m and motion n, its first two 32-bit values):
+    // the id's resource entry gains a reference (a new one requests model m, motion set n / 100
+    // (m when n is 0), character data n (the id when n is 0) on the character resource allocator,
+    // registering textures when m has a ChrModelParam row).
+    void RequestCharacterResources(zk_int32 id, zk_uint8 priority);
+    // The id's entry loses a reference when the id has a row.
+    void ReleaseCharacterResources(zk_int32 id);
+    // The id has a row, the list exists and the id's entry is ready.
+    bool IsCharacterReady(zk_int32 id) const;
+
+    // ---- Creation: each creator writes the new character's handle into its first argument and
+    // returns it; the null handle, with nothing left behind, when the row, the resource entry, a
+    // slot or heap, the allocation, the initialisation or the registration fails.
+    GameEntityHandle CreatePlayer(GameEntityHandle& out, const PlayerCreateRequest& request);
+    GameEntityHandle CreateNetworkPlayer(GameEntityHandle& out, const NetworkPlayerCreateRequest& request);
+    GameEntityHandle CreateCharacter(GameEntityHandle& out, const CharacterCreateRequest& request);
+    GameEntityHandle CreateNetPreview(GameEntityHandle& out, const NetPreviewRequest& request);
+    // The creators' character, resolved (null on failure): player-bodied only for the two player
+    // creators, classes 1 and 2 for CreateCharacterEntity, any for the previews.
+    CharacterCtrl* CreatePlayerCharacter(const PlayerCreateRequest& request);
+    CharacterCtrl* CreateNetworkPlayerCharacter(const NetworkPlayerCreateRequest& request);
+    CharacterCtrl* CreateCharacterEntity(const CharacterCreateRequest& request);
+    CharacterCtrl* CreateNetPreviewCharacter(const NetPreviewRequest& request);
+    // A preview of the resident character (id 100, value 5 = -1).
+    CharacterCtrl* CreateNetPreviewAt(const Vector4& position, const Vector4& orientation,
+                                      zk_uint8 phantomType, zk_int32 value3);
+    // The character's equipment assembly on the allocator, initialised; null when neither the
+    // request, its status row nor the character's NPCGenerateParam row gives equipment, or when
+    // the initialisation fails (nothing left then). The caller owns what is returned.
+    ChrAsmCtrl* CreateEquipmentAssembly(ZKKR::ZKAllocator* allocator, ZKKR::ZKAllocator* equipHeap,
+                                        CharacterCtrl* character, const ChrAsmCreateRequest& request) const;
+    // A player-bodied character takes its NpcPlayerStatusParam row: load position 0, load fraction
+    // the row's percentage at 20 (x 0.01). Nothing when either is null. (Its stats, affiliation
+    // and items follow once characters carry player game data.)
+    static void ApplyNpcPlayerStatus(CharacterCtrl* character, const void* statusRow);
+    // The team type of class value k, type t, phantom type p and flag f.
+    static zk_uint8 ComputeTeamType(zk_int32 classValue, zk_int8 chrType, zk_uint8 phantomType, bool flag);
+    // The row's class byte 0, 1, 2 gives 1, 2, 4; others 3.
+    static zk_int32 ClassFromRow(const void* row);
+    // (id / 1000000) % 100, the sign kept.
+    static zk_int32 IdMillionsDigits(zk_int32 id);
+
     // ---- The 82 parameter tables
     // The resource manager LoadParams asks for the tables (null: none, every slot stays empty).
     void SetResourceManager(AppResourceManagerBase* resources) { m_resources = resources; }
@@ -267,6 +319,13 @@ public:
     void PostPhysicsTask(MtTaskContext* context, POST_PHYSICS_TASK_INFO* info);
 
 private:
+    // What every creator does: the character of the id on its slot and heap, initialised with
+    // the record and registered; null (nothing left behind) on any failure.
+    CharacterCtrl* CreateAndRegister(zk_int32 id, bool playerSlot, ZKKR::ZKAllocator* heap,
+                                     ChrInitInfo& info);
+    // The two player creators: the request's values in the record, a player slot, the name.
+    GameEntityHandle CreatePlayerBodied(GameEntityHandle& out, const PlayerCreateRequest& request,
+                                        const char* nameFormat);
     // U6: the four scratch allocators, the list sorted by network memory (largest first, stable)
     // and the animation task list run on the task workers (or the calling thread without a pool).
     void RunMorphemeTasks(const GameFrameRecord& frame);

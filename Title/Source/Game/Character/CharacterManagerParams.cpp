@@ -5,6 +5,7 @@
 #include "Framework/Source/Resource/AppResourceManager.h"
 #include "Framework/Source/Resource/ParamFileResourceObject.h"
 #include "Title/Source/Game/Character/CharacterManager.h"
+#include "Title/Source/Game/Character/CharacterResourceList.h"
 #include "Title/Source/Game/Character/ChrManagerStandIns.h"
 #include "Title/Source/Game/World/GameDataPath.h"
 #include "Title/Source/Game/World/GameManager.h"
@@ -42,9 +43,9 @@ void CharacterManager::LoadParams() {
         m_params[slot].Assign(object);
     }
     if (m_resourceList != nullptr) {
-        m_resourceList->AddEntry(m_residentCharacterId, m_residentCharacterId, m_residentResourceValue,
-                                 m_residentResourceValue, m_allocator, 0, 1, false);
-        m_resourceList->StepLoader();
+        m_resourceList->AddEntry(m_residentCharacterId, m_residentResourceValue, m_residentResourceValue,
+                                 m_residentCharacterId, m_allocator, 0, 1, false);
+        m_resourceList->LoaderStep();
     }
     if (m_residentResources != nullptr) m_residentResources->RequestResourceFile();
 }
@@ -52,8 +53,8 @@ void CharacterManager::LoadParams() {
 void CharacterManager::ReleaseParams() {
     if (m_residentResources != nullptr) m_residentResources->ReleaseResourceFile();
     if (m_resourceList != nullptr) {
-        m_resourceList->DropReference(m_residentCharacterId);
-        m_resourceList->StepLoader();
+        m_resourceList->ReleaseEntry(m_residentCharacterId);
+        m_resourceList->LoaderStep();
     }
     // A release stamps the object's release time and restores its priority at its last use.
     for (ResourceObjectRef& table : m_params) table.Assign(nullptr);

@@ -6,6 +6,8 @@
 #include "Title/Source/Game/Character/CharacterOperator.h"
 #include "Title/Source/Game/Character/CharacterStandIns.h"
 #include "Title/Source/Game/Character/ChrNaviGraphLocationComponent.h"
+#include "Title/Source/Game/Character/DemoCharacterCtrl.h"
+#include "Title/Source/Game/Character/DemoCharacterStandIns.h"
 #include "Title/Source/Game/Character/SpEffect/SpEffectModule.h"
 
 void RegisterTitleCharacterModule() {
@@ -16,6 +18,10 @@ void RegisterTitleCharacterModule() {
     ZKRF::LinkBaseClass<CharacterCtrlBase, GameEntity>();
     ZKRF::NameClass<CharacterCtrl>(ZKRF_NAMES("CharacterCtrl"));
     ZKRF::LinkBaseClass<CharacterCtrl, CharacterCtrlBase>();
+    ZKRF::NameClass<DemoCharacterCtrl>(ZKRF_NAMES("DemoCharacterCtrl"));
+    ZKRF::LinkBaseClass<DemoCharacterCtrl, CharacterCtrlBase>();
+    ZKRF::NameClass<DemoChrNaviGraphLocationComponent>(ZKRF_NAMES("DemoChrNaviGraphLocationComponent"));
+    ZKRF::LinkBaseClass<DemoChrNaviGraphLocationComponent, NaviGraphLocationComponent>();
     ZKRF::NameClass<PXUserDataCharacterCtrl>(ZKRF_NAMES("PXUserDataCharacterCtrl"));
     ZKRF::LinkBaseClass<PXUserDataCharacterCtrl, PXUserDataGameEntity>();
     ZKRF::NameClass<ChrNaviGraphLocationComponent>(ZKRF_NAMES("ChrNaviGraphLocationComponent"));

@@ -1,4 +1,5 @@
 #include "Title/Source/Game/Character/CharacterRigidBody.h"
+#include "Title/Source/Game/Character/CharacterResourceList.h"
 
 #include <cmath>
 #include <string_view>
@@ -61,7 +62,7 @@ Vector4 ShortestArcFromUp(const Vector4& direction) {
 }
 
 const MdlSkeleton* SkeletonOf(const CharacterCtrl* owner) {
-    const ChrResourceEntry* entry = owner->GetResourceEntry();
+    const CharacterResourceEntry* entry = owner->GetResourceEntry();
     if (entry != nullptr && entry->skeleton != nullptr) return entry->skeleton;
     const ModelBonePose* pose = owner->GetPoseBuffer();
     return pose != nullptr ? pose->GetSkeleton() : nullptr;
@@ -141,7 +142,7 @@ void CharacterRigidBody::Initialize(CharacterCtrl* owner) {
     m_owner = owner;
     if (owner == nullptr) return;
     const MdlSkeleton* skeleton = CharacterRigidBodyDetail::SkeletonOf(owner);
-    const ChrResourceEntry* entry = owner->GetResourceEntry();
+    const CharacterResourceEntry* entry = owner->GetResourceEntry();
     ChrModelRigidBodyData* data = entry != nullptr ? entry->rigidBodyData : nullptr;
     if (data != nullptr && data->GetPhysicsSource() != nullptr) {
         InitializeModel(data, skeleton);

@@ -63,30 +63,30 @@ zk_int32 GetChrPhysicsRegistrationsOut() { return ChrStandIns::RegistrationsOut(
 
 // ---- Model control
 
-CharacterModelCtrl::~CharacterModelCtrl() { ChrStandInLog("CharacterModelCtrl", "Destroy"); }
+CharacterModelCtrlStandIn::~CharacterModelCtrlStandIn() { ChrStandInLog("CharacterModelCtrlStandIn", "Destroy"); }
 
-bool CharacterModelCtrl::Setup(void* resourceEntry, const Matrix44& world) {
+bool CharacterModelCtrlStandIn::Setup(void* resourceEntry, const Matrix44& world) {
     (void)resourceEntry;
     worldMatrix = world;
-    ChrStandInLog("CharacterModelCtrl", "Setup");
-    return !ChrStandInSetupFails("CharacterModelCtrl");
+    ChrStandInLog("CharacterModelCtrlStandIn", "Setup");
+    return !ChrStandInSetupFails("CharacterModelCtrlStandIn");
 }
-void CharacterModelCtrl::PreDestroy() { ChrStandInLog("CharacterModelCtrl", "PreDestroy"); }
-void CharacterModelCtrl::Finalize() { ChrStandInLog("CharacterModelCtrl", "Finalize"); }
-void CharacterModelCtrl::Update(const GameFrameRecord& frame) { GameCallLog::Add("CharacterModelCtrl", "Update", frame.frameTime); }
-void CharacterModelCtrl::UpdateTransform(const GameFrameRecord& frame) {
-    GameCallLog::Add("CharacterModelCtrl", "UpdateTransform", frame.frameTime);
+void CharacterModelCtrlStandIn::PreDestroy() { ChrStandInLog("CharacterModelCtrlStandIn", "PreDestroy"); }
+void CharacterModelCtrlStandIn::Finalize() { ChrStandInLog("CharacterModelCtrlStandIn", "Finalize"); }
+void CharacterModelCtrlStandIn::Update(const GameFrameRecord& frame) { GameCallLog::Add("CharacterModelCtrlStandIn", "Update", frame.frameTime); }
+void CharacterModelCtrlStandIn::UpdateTransform(const GameFrameRecord& frame) {
+    GameCallLog::Add("CharacterModelCtrlStandIn", "UpdateTransform", frame.frameTime);
 }
 
-void CharacterModelCtrl::StartFade(zk_int32 direction, zk_float32 time, zk_uint8 byte) {
+void CharacterModelCtrlStandIn::StartFade(zk_int32 direction, zk_float32 time, zk_uint8 byte) {
     (void)byte;
     fadeDirection = direction;
     fadeTime = time;
     ++fadeCount;
-    GameCallLog::AddValue("CharacterModelCtrl", "StartFade", direction);
+    GameCallLog::AddValue("CharacterModelCtrlStandIn", "StartFade", direction);
 }
 
-bool CharacterModelCtrl::FindDummyPoly(DummyPolyMatrixQuery& query, zk_int32 id, const Matrix44& reference) {
+bool CharacterModelCtrlStandIn::FindDummyPoly(DummyPolyMatrixQuery& query, zk_int32 id, const Matrix44& reference) {
     if (!model) return false;
     DummyPolyMatrixQuery found;
     model->FindDummyPoly(found, id, reference);
@@ -95,7 +95,7 @@ bool CharacterModelCtrl::FindDummyPoly(DummyPolyMatrixQuery& query, zk_int32 id,
     return true;
 }
 
-bool CharacterModelCtrl::GetDummyPoly(DummyPolyMatrixQuery& query, zk_int32 entry, const Matrix44& reference) {
+bool CharacterModelCtrlStandIn::GetDummyPoly(DummyPolyMatrixQuery& query, zk_int32 entry, const Matrix44& reference) {
     if (!model || entry < 0) return false;
     DummyPolyMatrixQuery found;
     model->GetDummyPoly(found, static_cast<zk_uint32>(entry), reference);
@@ -104,7 +104,7 @@ bool CharacterModelCtrl::GetDummyPoly(DummyPolyMatrixQuery& query, zk_int32 entr
     return true;
 }
 
-void CharacterModelCtrl::CollectDummyPolys(zk_int32 id, ModelDummyPolyCollector* collector,
+void CharacterModelCtrlStandIn::CollectDummyPolys(zk_int32 id, ModelDummyPolyCollector* collector,
                                            const Matrix44& reference) {
     if (model && collector) model->CollectDummyPolys(id, collector, reference);
 }
@@ -271,6 +271,13 @@ zk_int32 ChrVitalsRecord::Recover(zk_int32 amount) {
 // ---- Appearance, sounds
 
 ChrAsmCtrl::~ChrAsmCtrl() = default;
+
+bool ChrAsmCtrl::Initialize(const InitRecord& record) {
+    initRecord = record;
+    if (ChrStandInSetupFails("ChrAsmCtrl")) return false;
+    initialized = true;
+    return true;
+}
 void ChrAsmCtrl::PreDestroy() { ChrStandInLog("ChrAsmCtrl", "PreDestroy"); }
 void ChrAsmCtrl::Finalize() { ChrStandInLog("ChrAsmCtrl", "Finalize"); }
 void ChrAsmCtrl::UpdateAfterMotion(const GameFrameRecord& frame) { GameCallLog::Add("ChrAsmCtrl", "UpdateAfterMotion", frame.frameTime); }

@@ -31,7 +31,9 @@ class TempMemoryAllocator;
 }
 
 class AppFlverModelCtrl;
+class AppFlverModelData;
 class CharacterCtrl;
+struct CharacterResourceEntry;
 class ChrPhysicalProxy;
 class HavokClothData;
 class HavokRagdollData;
@@ -65,41 +67,6 @@ bool ChrStandInSetupFails(const char* name);
 // Appends "<who>.<hook>" to the shared call log when it is on.
 void ChrStandInLog(const char* who, const char* hook);
 
-// The character manager's entry for a character id: the characters built from it raise its
-// usage count for their lifetime.
-struct ChrResourceEntry {
-    zk_int32 id = 0;
-    zk_int32 usageCount = 0;
-    // A value of the entry the character hands out (GetResourceValue).
-    void* value = nullptr;
-    // What the motion control takes from the character's resource: the model id, the bundle that
-    // holds the network definition (null: the character has no network), the model skeleton, the
-    // model's bone data with its bone rules (null: none; size in bytes), the body capsule, and
-    // whether the network instance lives on the character's own heap rather than the shared one.
-    zk_int32 modelId = 0;
-    MorphemeBundleData* networkBundle = nullptr;
-    MdlSkeleton* skeleton = nullptr;
-    const zk_uint8* boneData = nullptr;
-    zk_size_t boneDataSize = 0;
-    zk_float32 capsuleHeight = 0.0f;
-    zk_float32 capsuleRadius = 0.0f;
-    zk_uint8 networkOnOwnHeap = 0;
-    // The model's rigid-body physics data (null: none); not owned.
-    ChrModelRigidBodyData* rigidBodyData = nullptr;
-    // The model's ragdoll resource and its two cloth resources (null: none; not owned), and per
-    // model bone its ragdoll group, its ragdoll key-body byte (bit 0 the first key body, bit 1 the
-    // second) and its ragdoll bone flags.
-    HavokRagdollData* ragdollData = nullptr;
-    HavokClothData* clothData = nullptr;
-    PXClothModelMappingData* clothSetupData = nullptr;
-    struct RagdollBone {
-        zk_uint8 group = 0;
-        zk_uint8 keyBodyFlags = 0;
-        zk_uint8 boneFlags = 0;
-    };
-    std::vector<RagdollBone> ragdollBones;
-};
-
 // The game manager's physics service as the characters use it: a registration taken at set-up and
 // handed back at finalisation. The stand-in counts the registrations out.
 zk_uint32 AcquireChrPhysicsRegistration();
@@ -122,10 +89,14 @@ struct ChrRequestRecord {
 
 // ---- Components (delete each when the real one lands) ----
 
-class CharacterModelCtrl {
+// The character model controller as the in-game character still drives it (set-up, frame and
+// transform steps, fades by direction, the model-facing values it reads). The cut-scene character
+// and the menu previews use the real CharacterModelCtrl; move the in-game character onto it and
+// delete this when its model path lands.
+class CharacterModelCtrlStandIn {
 public:
     static constexpr zk_uint32 kFlagDefault = 0x2;
-    virtual ~CharacterModelCtrl();
+    virtual ~CharacterModelCtrlStandIn();
     virtual bool Setup(void* resourceEntry, const Matrix44& world);
     virtual void PreDestroy();
     virtual void Finalize();
@@ -263,7 +234,7 @@ struct ChrWepSfxRequest {
 
 class ChrWepSfxCtrl {
 public:
-    ChrWepSfxCtrl(CharacterModelCtrl* model = nullptr, void* appearanceModel = nullptr)
+    ChrWepSfxCtrl(CharacterModelCtrlStandIn* model = nullptr, void* appearanceModel = nullptr)
         : model(model), appearanceModel(appearanceModel) {}
     virtual ~ChrWepSfxCtrl();
     virtual bool Setup(CharacterCtrl* character);
@@ -275,7 +246,7 @@ public:
     virtual void StartWeaponSfx(zk_int32 hand, zk_int32 side, zk_int32 effectId,
                                 const ChrWepSfxRequest& request);
     virtual void StopWeaponSfx(zk_int32 side);
-    CharacterModelCtrl* model;
+    CharacterModelCtrlStandIn* model;
     void* appearanceModel;
     bool weaponInHand[3] = {false, false, false};
     struct Started {
@@ -343,7 +314,35 @@ public:
 // The appearance controller (not owned by the character).
 class ChrAsmCtrl {
 public:
+    // What the assembly is built from: the character, its equipment heap, the source of its
+    // equipment (2 or 3 by the appearance value, 4 forced or without rows, 5 forced by the
+    // generate row alone), the copy mode, the manager's quality flags, values A and B, the face,
+    // hair and colour values, the appearance index and value, and ten equipment ids (-1: none) for
+    // the positions in kEquipPositions.
+    struct InitRecord {
+        CharacterCtrl* character = nullptr;
+        ZKKR::ZKAllocator* equipHeap = nullptr;
+        zk_int32 sourceKind = 4;
+        zk_int32 copyMode = 0;
+        bool highQuality = false;
+        bool mediumQuality = false;
+        zk_int32 valueA = -1;
+        zk_int32 valueB = -1;
+        bool variant = false;
+        zk_uint8 face = 0;
+        zk_int32 hairAndColour[3] = {0, 0, 0};
+        zk_uint8 appearanceIndex = 255;
+        zk_int16 appearanceValue = 0;
+        zk_int32 equipIds[10] = {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
+    };
+    // The equipment positions of the ten ids: the six weapon positions, then the four armour ones.
+    static constexpr zk_int32 kEquipPositions[10] = {0, 2, 4, 1, 3, 5, 6, 7, 8, 9};
+
     virtual ~ChrAsmCtrl();
+    // Keeps the record; false when "ChrAsmCtrl" is listed as failing.
+    virtual bool Initialize(const InitRecord& record);
+    InitRecord initRecord;
+    bool initialized = false;
     virtual void PreDestroy();
     virtual void Finalize();
     virtual void UpdateAfterMotion(const GameFrameRecord& frame);
@@ -363,7 +362,7 @@ public:
     }
     // The model object (null when none); its model of an equipment part.
     virtual void* GetModelObject() const { return modelObject; }
-    virtual CharacterModelCtrl* GetPartModel(zk_int32 part) const {
+    virtual CharacterModelCtrlStandIn* GetPartModel(zk_int32 part) const {
         (void)part;
         return partModel;
     }
@@ -384,6 +383,9 @@ public:
         zk_int32 itemId = 0;
         zk_int32 durability = 0;
         zk_int32 maxDurability = 0;
+        // Put in as an initial item; the sub-kind byte of a copied item.
+        bool initial = false;
+        zk_uint8 subKind = 0;
     };
     EquipSlot equipSlots[kEquipSlotCount];
     // The equipment slot an equipment state type (-12 to -3) names, kEquipSlotCount for any other
@@ -402,7 +404,7 @@ public:
     zk_uint8 networkByte = 0;
     bool networkByteChanged = false;
     void* modelObject = nullptr;
-    CharacterModelCtrl* partModel = nullptr;
+    CharacterModelCtrlStandIn* partModel = nullptr;
     // The kind of the current weapon hand (0: none).
     zk_int32 handKind = 0;
     // The draw data of the models of equipment slots 6 to 9 in the assembly's model list (null: the

@@ -108,7 +108,7 @@ zk_uint32 GetLastSecondaryPassFrame(const AppFlverModelCtrl& model) {
 zk_uint32 GetLatestModelFrame(const CharacterCtrl* character, ChrModelFrameGetter getter) {
     using namespace CharacterUtilityDetail;
     if (character == nullptr || getter == nullptr) return 0;
-    const CharacterModelCtrl* body = character->GetModelCtrl();
+    const CharacterModelCtrlStandIn* body = character->GetModelCtrl();
     zk_uint32 latest = body != nullptr && body->drawModel != nullptr ? getter(*body->drawModel) : 0;
     if (const ChrAsmCtrl* equipment = character->GetAppearance()) {
         for (zk_int32 i = 0; i < kEquipSlotOfGroup6Count; ++i) {

@@ -65,7 +65,7 @@ private:
 
 }  // namespace ChrClothCtrlDetail
 
-ChrClothCtrl::ChrClothCtrl(CharacterCtrl* character) : m_character(character) {}
+ChrClothCtrl::ChrClothCtrl(CharacterCtrlBase* character) : m_character(character) {}
 
 ChrClothCtrl::~ChrClothCtrl() {
     Finalise();

@@ -8,7 +8,7 @@
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
 
 class AppFlverModelCtrl;
-class CharacterCtrl;
+class CharacterCtrlBase;
 class ClothModelCtrl;
 class HavokClothData;
 class MapClothWindReactor;
@@ -47,7 +47,7 @@ public:
     // Cloth flags a stiff cloth takes.
     static constexpr zk_uint8 kStiffFlags = 0x14;
 
-    explicit ChrClothCtrl(CharacterCtrl* character);
+    explicit ChrClothCtrl(CharacterCtrlBase* character);
     virtual ~ChrClothCtrl();
     ChrClothCtrl(const ChrClothCtrl&) = delete;
     ChrClothCtrl& operator=(const ChrClothCtrl&) = delete;
@@ -71,14 +71,14 @@ public:
     static zk_uint64 BuildCollisionMask(const ChrClothMaskRows& rows, const ChrClothWeaponRows* weapons);
     static bool IsStiff(const ChrClothMaskRows& rows);
 
-    CharacterCtrl* GetCharacter() const { return m_character; }
+    CharacterCtrlBase* GetCharacter() const { return m_character; }
     AppFlverModelCtrl* GetModel() const { return m_model; }
     ClothModelCtrl* GetClothModelCtrl() const { return m_cloth; }
     MapClothWindReactor* GetWindReactor() const { return m_windReactor; }
     zk_uint64 GetCollisionMask() const { return m_mask; }
 
 private:
-    CharacterCtrl* m_character;
+    CharacterCtrlBase* m_character;
     AppFlverModelCtrl* m_model = nullptr;
     ClothModelCtrl* m_cloth = nullptr;
     MapClothWindReactor* m_windReactor = nullptr;

@@ -5,60 +5,6 @@
 #include "Framework/Source/Resource/ParamTable.h"
 #include "Title/Source/App/AppLog.h"
 
-void CharacterResourceList::AddEntry(zk_int32 id, zk_int32 kind3Id, zk_int32 kind0Id, zk_int32 kind1Id,
-                                     ZKKR::ZKAllocator* heap, zk_int32 priority, zk_uint8 loadFlag,
-                                     bool registerTextures) {
-    (void)kind3Id;
-    (void)kind0Id;
-    (void)kind1Id;
-    (void)heap;
-    (void)priority;
-    (void)loadFlag;
-    (void)registerTextures;
-    LogValue("AddEntry", id);
-    for (Entry& entry : entries) {
-        if (entry.id != id) continue;
-        ++entry.references;
-        return;
-    }
-    Entry entry;
-    entry.id = id;
-    entry.references = 1;
-    entries.push_back(entry);
-}
-
-void CharacterResourceList::DropReference(zk_int32 id) {
-    LogValue("DropReference", id);
-    for (Entry& entry : entries) {
-        if (entry.id == id && entry.references > 0) --entry.references;
-    }
-}
-
-void CharacterResourceList::DropUnreferencedEntries() {
-    Log("DropUnreferencedEntries");
-    for (auto it = entries.begin(); it != entries.end();) {
-        if (it->references == 0)
-            it = entries.erase(it);
-        else
-            ++it;
-    }
-}
-
-void CharacterResourceList::DestroyEntries() {
-    Log("DestroyEntries");
-    entries.clear();
-}
-
-zk_int32 CharacterResourceList::GetReferences(zk_int32 id) const {
-    for (const Entry& entry : entries)
-        if (entry.id == id) return entry.references;
-    return 0;
-}
-
-bool CharacterResourceList::IsResidentReady() const {
-    return GetGameStandInControl().characterResourcesLoaded;
-}
-
 // ---- ChrStandInTables
 
 namespace ChrManagerStandInsDetail {

@@ -1,6 +1,6 @@
 // Recording stand-ins for what the character manager creates and drives whose own modules come
 // later: the seven per-character packet receivers of the online layer, the grab link table and
-// pair table A, the equipment assembly's resident resources and the character resource list.
+// pair table A, and the equipment assembly's resident resources.
 // Construction and destruction log "<Class>.Create" and "<Class>.Destroy" in the shared
 // GameCallLog, and so do the life-cycle hooks; the per-frame hooks only count, so a frame's log
 // shows the game's own order. Answers come from public fields that tests set.
@@ -112,48 +112,6 @@ public:
     }
     zk_int32 updateCount = 0;
     zk_float32 lastFrameTime = 0.0f;
-};
-
-// The character resource list: one entry per character id whose resources are requested, counted
-// by its users, with the loader that brings them in. The resident character's entry is the one
-// the manager keeps while its tables are loaded.
-class CharacterResourceList : public GameStandIn {
-public:
-    struct Entry {
-        zk_int32 id = 0;
-        zk_int32 references = 0;
-    };
-
-    explicit CharacterResourceList(ZKKR::ZKAllocator* allocator)
-        : GameStandIn("CharacterResourceList"), allocator(allocator) {}
-    // One more reference to the entry of the id; a new entry when there is none. The other values
-    // are those of the entry's resources (kind ids, heap, priority, load flag, texture registration).
-    void AddEntry(zk_int32 id, zk_int32 kind3Id, zk_int32 kind0Id, zk_int32 kind1Id, ZKKR::ZKAllocator* heap,
-                  zk_int32 priority, zk_uint8 loadFlag, bool registerTextures);
-    // One reference less (not below 0); nothing for an id without an entry.
-    void DropReference(zk_int32 id);
-    void StepLoader() { ++loaderSteps; }
-    // The per-frame step; told whether the manager's pending list is empty.
-    void Update(bool pendingEmpty) {
-        ++updateCount;
-        lastPendingEmpty = pendingEmpty;
-    }
-    void ReleaseTextures() { Log("ReleaseTextures"); }
-    // Entries without a reference go.
-    void DropUnreferencedEntries();
-    // Every entry and its loader go.
-    void DestroyEntries();
-    zk_int32 GetEntryCount() const { return static_cast<zk_int32>(entries.size()); }
-    // The references of the id's entry; 0 without one.
-    zk_int32 GetReferences(zk_int32 id) const;
-    // Whether the resident character's resources are ready (the game stand-ins' control answers).
-    bool IsResidentReady() const;
-
-    ZKKR::ZKAllocator* allocator;
-    std::vector<Entry> entries;
-    zk_int32 loaderSteps = 0;
-    zk_int32 updateCount = 0;
-    bool lastPendingEmpty = true;
 };
 
 // Three tables the characters read that are not among the manager's 82: the character-mode table

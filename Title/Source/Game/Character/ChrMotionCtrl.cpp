@@ -1,4 +1,5 @@
 #include "Title/Source/Game/Character/ChrMotionCtrl.h"
+#include "Title/Source/Game/Character/CharacterResourceList.h"
 
 #include <cmath>
 #include <cstring>
@@ -77,7 +78,7 @@ void DestroyMorphemeCtrl(ChrMorphemeCtrl* control) {
     ZKKR::DeleteObject(control, control->GetAllocator());
 }
 
-ChrResourceEntry* ResourceOf(const CharacterCtrl* character) {
+CharacterResourceEntry* ResourceOf(const CharacterCtrl* character) {
     return character != nullptr ? character->GetResourceEntry() : nullptr;
 }
 
@@ -108,7 +109,7 @@ bool ChrMotionCtrl::Initialise(ChrMorphemeCtrl* morphemeCtrl) {
     m_attachPlayer = new (heap) MapDmyPolyAnimPlayer(character);
     if (m_attachPlayer == nullptr) return false;
 
-    const ChrResourceEntry* resource = ResourceOf(character);
+    const CharacterResourceEntry* resource = ResourceOf(character);
     const zk_int32 modelId = resource != nullptr ? resource->modelId : 0;
     m_initialiseFlag = modelId != kUnflaggedModels[0] && modelId != kUnflaggedModels[1];
     MorphemeBundleData* bundle = resource != nullptr ? resource->networkBundle : nullptr;
@@ -195,7 +196,7 @@ zk_int32 ChrMotionCtrl::GetUpdateLevel() const {
     if (character == nullptr) return kLevelFull;
     const ChrStatusRecord* status = character->GetStatusRecord();
     const ChrMotionStateRecord* motionState = character->GetMotionStateRecord();
-    const ChrResourceEntry* resource = ResourceOf(character);
+    const CharacterResourceEntry* resource = ResourceOf(character);
     if (ReadRowI32(character->GetMainRow(), kTypeWordAt) == kTypeWordAlwaysFull) return kLevelFull;
     if (motionState != nullptr && motionState->attackActiveWord != 0) return kLevelFull;
     if (status != nullptr && status->attackRequestKind != 0) return kLevelFull;

@@ -151,6 +151,12 @@ constexpr zk_uint32 GetChrParamRequiredRowSize(ChrParamSlot slot) {
             return 20;
         case ChrParamSlot::NpcPlayerStatusParam:
             return 0x1C;
+        // The equipment assembly's creator: the generate row's flags, face and appearance values
+        // and its ten equipment ids (words 7 to 16); the skin row's face byte and three values.
+        case ChrParamSlot::NPCGenerateParam:
+            return 68;
+        case ChrParamSlot::NpcPlayerSkinParam:
+            return 16;
         // The game rules read bytes 0 to 9 of the criminal row, three 16-bit vow thresholds and
         // eight 16-bit cycle percentages of a soul-drop row.
         case ChrParamSlot::CriminalAndDeceasedParam:
@@ -167,6 +173,9 @@ constexpr zk_uint32 GetChrParamRequiredRowSize(ChrParamSlot slot) {
             return 24;
         case ChrParamSlot::HitBackParam:
             return 40;
+        // The model's colour sets: 16 entries of four red, four green and four blue bytes.
+        case ChrParamSlot::EnemyColorParam:
+            return 192;
         default:
             return 0;
     }

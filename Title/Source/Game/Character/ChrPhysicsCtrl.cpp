@@ -1,4 +1,5 @@
 #include "Title/Source/Game/Character/ChrPhysicsCtrl.h"
+#include "Title/Source/Game/Character/CharacterResourceList.h"
 
 #include "ClassLibrary/Core/Kernel/ZKNew.h"
 #include "Title/Source/Game/Character/CharacterCtrl.h"
@@ -22,11 +23,11 @@ void ChrPhysicsCtrl::Initialise(zk_int32 clothGroupIndex, bool clothWanted) {
     m_proxy->Initialise();
     m_ragdoll = new (heap) ChrRagdollCtrl(m_character);
     m_ragdoll->Initialise();
-    const ChrResourceEntry* resource = m_character->GetResourceEntry();
+    const CharacterResourceEntry* resource = m_character->GetResourceEntry();
     if (clothWanted && resource != nullptr && resource->clothData != nullptr &&
         resource->clothSetupData != nullptr) {
         m_cloth = new (heap) ChrClothCtrl(m_character);
-        CharacterModelCtrl* model = m_character->GetModelCtrl();
+        CharacterModelCtrlStandIn* model = m_character->GetModelCtrl();
         m_cloth->Initialise(model != nullptr ? const_cast<AppFlverModelCtrl*>(model->drawModel) : nullptr,
                             resource->clothData, resource->clothSetupData, clothGroupIndex);
     }

@@ -1,4 +1,5 @@
 #include "Title/Source/Game/Character/ChrRagdollCtrl.h"
+#include "Title/Source/Game/Character/CharacterResourceList.h"
 
 #include <cmath>
 #include <cstring>
@@ -62,7 +63,7 @@ Vector4 ShortestArc(const Vector4& a, const Vector4& b) {
 
 // The first model bone whose key-body byte has the bit, when the ragdoll has that bone, else the
 // fallback.
-zk_int32 FindKeyBone(const std::vector<ChrResourceEntry::RagdollBone>& bones, zk_uint8 bit,
+zk_int32 FindKeyBone(const std::vector<CharacterResourceEntry::RagdollBone>& bones, zk_uint8 bit,
                      zk_int32 ragdollBones, zk_int32 fallback) {
     for (zk_size_t b = 0; b < bones.size(); ++b) {
         if ((bones[b].keyBodyFlags & bit) == 0) continue;
@@ -108,7 +109,7 @@ bool ChrRagdollCtrl::ShouldAlignToGround() const {
 bool ChrRagdollCtrl::Initialise() {
     using namespace ChrRagdollCtrlDetail;
     Finalise();
-    const ChrResourceEntry* resource = m_character->GetResourceEntry();
+    const CharacterResourceEntry* resource = m_character->GetResourceEntry();
     if (resource == nullptr || resource->ragdollData == nullptr) return true;
     ZKKR::ZKAllocator* heap = m_character->GetAllocator();
     m_ragdoll = new (heap) PXRagdoll(heap);
@@ -228,7 +229,7 @@ bool ChrRagdollCtrl::IsOwnRagdoll(const void* object) const {
 
 void ChrRagdollCtrl::SetBoneFlag(zk_uint8 group, zk_uint8 bit, bool on) {
     if (m_ragdoll == nullptr) return;
-    const ChrResourceEntry* resource = m_character->GetResourceEntry();
+    const CharacterResourceEntry* resource = m_character->GetResourceEntry();
     std::vector<zk_uint8>& flags = m_ragdoll->BodyFlags();
     for (zk_size_t b = 0; resource != nullptr && b < resource->ragdollBones.size() && b < flags.size(); ++b) {
         if (resource->ragdollBones[b].group != group) continue;

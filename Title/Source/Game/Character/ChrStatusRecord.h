@@ -451,6 +451,19 @@ struct alignas(16) ChrStatusRecord {
         channelValues[channel - 1] = value;
         channelPriorities[channel - 1] = priority;
     }
+    // The damage and guard values: the last hit-point damage taken and the byte that marks it; the
+    // material override word (0: the character's own materials); the guard-stance and guard-hand
+    // bytes; the guard reaction's two strength words, its level and motion words; the repel factor
+    // a guard that repels sets on its attacker.
+    zk_int32 lastDamage = 0;
+    zk_uint8 damagedByte = 0;
+    zk_int32 materialOverrideWord = 0;
+    zk_uint8 guardStanceByte = 0;
+    zk_uint8 guardHandByte = 0;
+    zk_int32 guardReactionStrength[2] = {0, 0};
+    zk_int32 guardReactionLevel = 0;
+    zk_int32 guardReactionMotion = 0;
+    zk_float32 repelFactor = 0.0f;
     // Status byte F170: follows animation event 170 (1 while it lasts); a remote copy does not
     // steer towards its received position meanwhile.
     zk_uint8 byteF170 = 0;

@@ -17,6 +17,9 @@ struct EquipWeaponParam {
     zk_int32 pairedStanceId = 0;
     // How the weapon is stowed; 0 for none.
     zk_uint8 storageKind = 0;
+    // The material word (row +48) and the guard category byte (row +80).
+    zk_int32 material = 1;
+    zk_uint8 guardCategory = 0;
 };
 
 class EquipData {
@@ -35,6 +38,10 @@ public:
 
     // The parameter row of the weapon in the hand; null for no weapon or another value.
     virtual const EquipWeaponParam* GetWeaponParam(zk_int32 hand) const;
+    // The weapon parameter row of an equipment slot; null for an empty slot or another value.
+    virtual const EquipWeaponParam* GetSlotWeaponParam(zk_int32 slot) const {
+        return slot >= 0 && slot < kSlotCount ? slotWeapons[slot] : nullptr;
+    }
     // 1 one-handed, 2 and 3 the left or right weapon in both hands, 5 and 6 paired on the left or
     // right.
     virtual zk_int32 GetHandStance() const { return handStance; }
@@ -76,6 +83,7 @@ public:
     zk_float32 weaponValues[2] = {0.0f, 0.0f};
     zk_float32 staminaCostValue = 0.0f;
     zk_int32 slotParams[kSlotCount] = {};
+    const EquipWeaponParam* slotWeapons[kSlotCount] = {};
     zk_int32 slotParamWrites = 0;
     zk_uint8 networkPair[2] = {0, 0};
     zk_int32 networkPairWrites = 0;

@@ -186,6 +186,19 @@ public:
     Flver::FlverModelVertexStreamPatch* vertexStreamPatches[2] = {nullptr, nullptr};
     void* rendererObjects[2] = {nullptr, nullptr};
     void* colourMask = nullptr;
+    // What the owner sets on the model's look: the colour (w is the opacity), four packed colours
+    // of a colour set, a parameter value, whether the model is drawn at all, and the owner's flags
+    // with the mask they are handed on with.
+    Vector4 colour{1.0f, 1.0f, 1.0f, 1.0f};
+    zk_uint32 colourSet[4] = {0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu};
+    zk_float32 parameterValue = 0.0f;
+    zk_uint8 drawEnabled = 1;
+    zk_uint32 ownerDrawFlags = 15;
+    zk_uint32 ownerDrawMask = 0;
+    void SetOwnerDrawFlags(zk_uint32 flags, zk_uint32 mask) {
+        ownerDrawFlags = flags;
+        ownerDrawMask = mask;
+    }
 
 private:
     void StepCrossFade(zk_float32 frameTime);

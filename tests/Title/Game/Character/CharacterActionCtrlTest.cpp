@@ -823,7 +823,7 @@ TEST_F(ActionWorldTest, TheDelayedFlagAppliesAfterTheMainRowsDelay) {
 TEST_F(ActionWorldTest, TheFadeBitFadesTheModelWithTheStatusRecordsTimes) {
     CharacterCtrl* character = Spawn();
     CharacterActionCtrl* action = character->GetActionCtrl();
-    CharacterModelCtrl* model = character->GetModelCtrl();
+    CharacterModelCtrlStandIn* model = character->GetModelCtrl();
     ChrStatusRecord* status = character->GetStatusRecord();
     status->fadeTimes[0] = 0.75f;
     status->fadeTimes[1] = 0.0f;
@@ -847,7 +847,7 @@ TEST_F(ActionWorldTest, TheFadeBitFadesTheModelWithTheStatusRecordsTimes) {
 TEST_F(ActionWorldTest, ACameraRequestFadesTheModelAndHandsTheViewBack) {
     CharacterCtrl* character = Spawn(1);
     CharacterActionCtrl* action = character->GetActionCtrl();
-    CharacterModelCtrl* model = character->GetModelCtrl();
+    CharacterModelCtrlStandIn* model = character->GetModelCtrl();
     CameraManager* cameras = game->GetCameraManager();
     ChrStatusRecord* status = character->GetStatusRecord();
     game->GetGameDataManager()->GetOptions()->localPlayerMarker = 1;

@@ -91,7 +91,7 @@ public:
 
 // A model control whose model has dummy polygons 220-229 at entries 0-9 (entry i sits at x = i in
 // model space), counting how it is searched.
-class DummyModelCtrl : public CharacterModelCtrl {
+class DummyModelCtrl : public CharacterModelCtrlStandIn {
 public:
     DummyModelCtrl() {
         for (zk_int32 i = 0; i < kCount; ++i) {
@@ -319,7 +319,7 @@ TEST_F(CharacterFrameTest, EachUpdateStepsItsComponentsInOrderWithTheScaledTime)
     EXPECT_EQ(character.UpdateControl(Frame(0.25f)), 0);
     EXPECT_TRUE(parts->attackDamage.GetEndRequests().empty());
     EXPECT_TRUE(parts->attackDamage.GetAttackQueue().empty());
-    EXPECT_EQ(TakeLog(), (Lines{"CharacterModelCtrl.Update 0.5",
+    EXPECT_EQ(TakeLog(), (Lines{"CharacterModelCtrlStandIn.Update 0.5",
                                 "CharacterOperator.Update 0.5", "CharacterLockTargetCtrl.Update 0.5",
                                 "CharacterActionCtrl.Update 0.5"}));
     // The frame's requests were cleared before the action control ran and the frame ended after it.
@@ -368,7 +368,7 @@ TEST_F(CharacterFrameTest, EachUpdateStepsItsComponentsInOrderWithTheScaledTime)
     parts->model.visible = false;
     parts->attributes.visibilityByte = 1;
     character.UpdateTransform(Frame(0.25f));
-    EXPECT_EQ(TakeLog(), (Lines{"CharacterModelCtrl.UpdateTransform 0.5", "ChrAsmCtrl.UpdateTransform 0.5"}));
+    EXPECT_EQ(TakeLog(), (Lines{"CharacterModelCtrlStandIn.UpdateTransform 0.5", "ChrAsmCtrl.UpdateTransform 0.5"}));
     EXPECT_EQ(parts->model.worldMatrix.row[3].x, 4.0f);
     EXPECT_EQ(parts->attributes.visibilityByte, 0);
 
@@ -384,9 +384,9 @@ TEST_F(CharacterFrameTest, ATimedFactorScalesTimeUntilItsSecondsHavePassed) {
     character.SetTimeScale(2.0f);
     character.SetTimedFactor(0.5f, 1.0f);
     // The raw frame time runs the factor down before the frame is scaled.
-    for (const char* line : {"CharacterModelCtrl.Update 0.25", "CharacterModelCtrl.Update 0.25",
-                             "CharacterModelCtrl.Update 0.25", "CharacterModelCtrl.Update 0.5",
-                             "CharacterModelCtrl.Update 0.5"}) {
+    for (const char* line : {"CharacterModelCtrlStandIn.Update 0.25", "CharacterModelCtrlStandIn.Update 0.25",
+                             "CharacterModelCtrlStandIn.Update 0.25", "CharacterModelCtrlStandIn.Update 0.5",
+                             "CharacterModelCtrlStandIn.Update 0.5"}) {
         character.UpdateControl(Frame(0.25f));
         EXPECT_EQ(TakeLog().front(), line);
     }

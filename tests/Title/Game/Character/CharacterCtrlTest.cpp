@@ -4,6 +4,7 @@
 // finalisation release exactly what was made, in order, and give every byte back; the parameter
 // rows by id range and the manager's row-size check.
 #include "Title/Source/Game/Character/CharacterCtrl.h"
+#include "Title/Source/Game/Character/CharacterResourceList.h"
 #include "Title/Source/Game/Character/ChrAttackDamageCtrl.h"
 #include "Title/Source/Game/Character/ChrEventTriggerCtrl.h"
 
@@ -41,7 +42,7 @@ using GameTestSupport::Lines;
 using ZKTest::ChrParamRow;
 
 // A model whose dummy polygons are the listed ids, in entry order.
-class DummyModel : public CharacterModelCtrl {
+class DummyModel : public CharacterModelCtrlStandIn {
 public:
     bool FindDummyPoly(DummyPolyMatrixQuery& query, zk_int32 id, const Matrix44& reference) override {
         (void)reference;
@@ -177,7 +178,7 @@ protected:
     CharacterManager* characters = nullptr;
     std::unique_ptr<ChrParamTableTestSupport::ChrParamTableInstaller> tables;
     ZKKR::ZKAllocator* heap = nullptr;
-    ChrResourceEntry entry;
+    CharacterResourceEntry entry;
     std::vector<ZKTest::Bytes> images;
     std::vector<CharacterCtrl*> built;
 };
@@ -302,7 +303,7 @@ TEST_F(CharacterTest, SetUpRunsTheStepsInOrder) {
     CharacterCtrl* character = Build(info);
     EXPECT_TRUE(InOrder(Log(), {
                                    "ChrPhysicsService.Acquire",
-                                   "CharacterModelCtrl.Setup",
+                                   "CharacterModelCtrlStandIn.Setup",
                                    "ChrNaviGraphLocationComponent.Start",
                                    "ChrSpEffectCtrl.Setup",
                                    "ChrSpEffectSlotWatcher.Setup",
@@ -320,7 +321,7 @@ TEST_F(CharacterTest, SetUpRunsTheStepsInOrder) {
                                    "ChrBodyRecord.Bind",
                                    "ChrBodySubRecord.Bind",
                                    "ChrSetupRecord.Setup",
-                                   "CharacterModelCtrl.StartFade 0",
+                                   "CharacterModelCtrlStandIn.StartFade 0",
                                    "ChrFullBodySfxCtrl.SetupEffect 900",
                                    "EventManager.AddCharacter",
                                }));
@@ -361,7 +362,7 @@ TEST_F(CharacterTest, SetUpRunsTheStepsInOrder) {
 
 TEST_F(CharacterTest, NamesAreTheRecordsThePlaceholderOrUnknownForTheBase) {
     CharacterCtrl* unnamed = Build(Info(14));
-    EXPECT_EQ(std::u16string(unnamed->GetName()), u"???");
+    EXPECT_EQ(std::u16string(unnamed->GetName()), u"?\u8B0E?");
     ChrInitInfo info = Info(14);
     info.name.assign(u"Boss_c5310");
     CharacterCtrl* named = Build(info, 4);
@@ -393,8 +394,8 @@ TEST_F(CharacterTest, TeamValuesAndModelFlagsFollowTypeAndMode) {
         info.mode = c.mode;
         CharacterCtrl* character = Build(info);
         EXPECT_EQ(character->GetAttributeRecord()->teamValue, c.teamValue);
-        const CharacterModelCtrl* model = character->GetModelCtrl();
-        EXPECT_EQ((model->flags & CharacterModelCtrl::kFlagDefault) != 0, c.plainModel);
+        const CharacterModelCtrlStandIn* model = character->GetModelCtrl();
+        EXPECT_EQ((model->flags & CharacterModelCtrlStandIn::kFlagDefault) != 0, c.plainModel);
         EXPECT_EQ(model->flagValue, c.plainModel ? 0 : 13);
         Destroy(character);
         built.pop_back();
@@ -515,8 +516,9 @@ TEST_F(CharacterTest, AFailingStepReleasesWhatWasMadeInReleaseOrderAndEveryByte)
         std::vector<std::string> absent;
     };
     const Case cases[] = {
-        {"CharacterDamageCtrl", {"ChrFootEffectCtrl.Destroy", "CharacterSfxSlotCtrl.Destroy", "ChrSetupRecord.Destroy"}},
-        {"CharacterModelCtrl", {"ChrSpEffectCtrl.Destroy", "ChrVitalsRecord.Destroy"}},
+        {"CharacterDamageCtrl",
+         {"ChrFootEffectCtrl.Destroy", "CharacterSfxSlotCtrl.Destroy", "ChrSetupRecord.Destroy"}},
+        {"CharacterModelCtrlStandIn", {"ChrSpEffectCtrl.Destroy", "ChrVitalsRecord.Destroy"}},
         {"ChrSpEffectSlotWatcher", {"ChrSpEffectRecord.Destroy", "ChrCullingGroupCtrl.Destroy"}},
         {"ChrSetupRecord", {}},
     };
@@ -541,7 +543,7 @@ TEST_F(CharacterTest, AFailingStepReleasesWhatWasMadeInReleaseOrderAndEveryByte)
         GameCallLog::Clear();
         Destroy(character);
         built.pop_back();
-        EXPECT_EQ(Count(Log(), "CharacterModelCtrl.Destroy"), 0);
+        EXPECT_EQ(Count(Log(), "CharacterModelCtrlStandIn.Destroy"), 0);
     }
     // The attack-damage case in full: told in the stop order, then released in the release order.
     GetChrStandInControl().failingSetups.clear();
@@ -550,7 +552,7 @@ TEST_F(CharacterTest, AFailingStepReleasesWhatWasMadeInReleaseOrderAndEveryByte)
     EXPECT_FALSE(Make()->Initialize(WithOperator(Info(1))));
     EXPECT_TRUE(InOrder(Log(), {
                                    "ChrNullOperator.ShutdownManipulators",
-                                   "CharacterModelCtrl.PreDestroy",
+                                   "CharacterModelCtrlStandIn.PreDestroy",
                                    "CharacterSoundListB.Stop",
                                    "CharacterSoundListB.Destroy",
                                    "CharacterSoundSlotCtrl.Stop",
@@ -565,11 +567,11 @@ TEST_F(CharacterTest, AFailingStepReleasesWhatWasMadeInReleaseOrderAndEveryByte)
                                    "ChrStatusAbnormalities.Destroy",
                                    "ChrNullOperator.ReleaseManipulators",
                                    "MapDmyPolyAnimPlayer.Destroy",
-                                   "CharacterModelCtrl.Finalize",
+                                   "CharacterModelCtrlStandIn.Finalize",
                                    "ChrVitalsRecord.Destroy",
                                    "ChrNullOperator.Destroy",
                                    "ChrCullingGroupCtrl.Destroy",
-                                   "CharacterModelCtrl.Destroy",
+                                   "CharacterModelCtrlStandIn.Destroy",
                                    "ChrPhysicsService.Release",
                                }));
 }
@@ -580,16 +582,16 @@ TEST_F(CharacterTest, FinalizeRunsPreDestroyOnceAndTheDestructorDoesNotRepeatIt)
     GameCallLog::Clear();
     character->Finalize();
     Lines log = Log();
-    EXPECT_EQ(Count(log, "CharacterModelCtrl.PreDestroy"), 1);
-    EXPECT_TRUE(InOrder(log, {"EventManager.RemoveCharacter", "CharacterModelCtrl.PreDestroy",
-                              "CharacterModelCtrl.Finalize"}));
+    EXPECT_EQ(Count(log, "CharacterModelCtrlStandIn.PreDestroy"), 1);
+    EXPECT_TRUE(InOrder(log, {"EventManager.RemoveCharacter", "CharacterModelCtrlStandIn.PreDestroy",
+                              "CharacterModelCtrlStandIn.Finalize"}));
     EXPECT_FALSE(character->IsPreDestroyed());
     EXPECT_EQ(game->GetPadOwnershipManager()->GetOwner(), nullptr);
     GameCallLog::Clear();
     built.pop_back();
     DeleteGameObject(heap, character);
-    EXPECT_EQ(Count(Log(), "CharacterModelCtrl.PreDestroy"), 0);
-    EXPECT_EQ(Count(Log(), "CharacterModelCtrl.Finalize"), 0);
+    EXPECT_EQ(Count(Log(), "CharacterModelCtrlStandIn.PreDestroy"), 0);
+    EXPECT_EQ(Count(Log(), "CharacterModelCtrlStandIn.Finalize"), 0);
     EXPECT_EQ(entry.usageCount, 0);
 
     // Pre-destroyed but never finalised: the destructor finalises.
@@ -599,8 +601,8 @@ TEST_F(CharacterTest, FinalizeRunsPreDestroyOnceAndTheDestructorDoesNotRepeatIt)
     GameCallLog::Clear();
     built.pop_back();
     DeleteGameObject(heap, dropped);
-    EXPECT_EQ(Count(Log(), "CharacterModelCtrl.PreDestroy"), 0);
-    EXPECT_EQ(Count(Log(), "CharacterModelCtrl.Finalize"), 1);
+    EXPECT_EQ(Count(Log(), "CharacterModelCtrlStandIn.PreDestroy"), 0);
+    EXPECT_EQ(Count(Log(), "CharacterModelCtrlStandIn.Finalize"), 1);
 }
 
 TEST_F(CharacterTest, ComponentsThatCouldNotBeMadeAreSkippedAndTheRestReleased) {

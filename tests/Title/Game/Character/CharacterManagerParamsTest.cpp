@@ -16,7 +16,9 @@
 #include "Title/Game/Character/ChrParamTableTestSupport.h"
 #include "Title/Source/App/AppLog.h"
 #include "Title/Source/App/GameWorldStandIns.h"
+#include "Title/Source/Game/Character/CharacterResourceList.h"
 #include "Title/Source/Game/Character/ChrManagerStandIns.h"
+#include "Title/Source/Game/Character/ChrResourceStandIns.h"
 #include "Title/Source/Game/World/GameDataPath.h"
 #include "Title/Source/Game/World/GameManager.h"
 
@@ -79,8 +81,15 @@ TEST_F(ParamsTest, EachSlotHoldsTheParamFileOfItsNameOnTheRegulationHeap) {
     EXPECT_EQ(manager.GetParamFile(82), nullptr);
     EXPECT_EQ(manager.GetParamDataVersion(82), -1);
     EXPECT_EQ(manager.GetChrParam(1), nullptr);
-    EXPECT_EQ(manager.GetResourceList()->GetReferences(100), 1);
-    EXPECT_EQ(manager.GetResourceList()->loaderSteps, 1);
+    // The resident entry: id 100, model and motion set 1, character data 100, load flag 1.
+    const CharacterResourceEntry* resident = manager.GetResourceList()->FindEntry(100);
+    ASSERT_NE(resident, nullptr);
+    EXPECT_EQ(resident->referenceCount, 1);
+    EXPECT_EQ(resident->kind0Id, 1);
+    EXPECT_EQ(resident->kind1Id, 1);
+    EXPECT_EQ(resident->kind3Id, 100);
+    EXPECT_EQ(resident->flagByte & CharacterResourceEntry::kLoadFlagBit, 1);
+    EXPECT_EQ(manager.GetResourceList()->GetLoader()->steps.size(), 1u);
 }
 
 TEST_F(ParamsTest, ASecondLoadKeepsEachSlotsCountsAndAddsOneResidentReference) {
@@ -96,12 +105,12 @@ TEST_F(ParamsTest, ASecondLoadKeepsEachSlotsCountsAndAddsOneResidentReference) {
         EXPECT_EQ(manager.GetParamFile(slot)->GetReferenceCount(), references[slot]) << slot;
     }
     EXPECT_EQ(manager.GetParamFile(7), held);
-    EXPECT_EQ(manager.GetResourceList()->GetReferences(100), 2);
+    EXPECT_EQ(manager.GetResourceList()->FindEntry(100)->referenceCount, 2);
 
     // A release drops one resident reference and empties every slot.
     held->AddReference();
     manager.ReleaseParams();
-    EXPECT_EQ(manager.GetResourceList()->GetReferences(100), 1);
+    EXPECT_EQ(manager.GetResourceList()->FindEntry(100)->referenceCount, 1);
     for (zk_int32 slot = 0; slot < kChrParamSlotCount; ++slot) EXPECT_EQ(manager.GetParamFile(slot), nullptr);
     EXPECT_EQ(held->GetUseCount(), 0u);
     held->Release();

@@ -31,7 +31,9 @@
 #include "Title/Source/Game/Character/CharacterModule.h"
 #include "Title/Source/Game/Character/ChrHandle.h"
 #include "Title/Source/Game/Character/ChrHeapSet.h"
+#include "Title/Source/Game/Character/CharacterResourceList.h"
 #include "Title/Source/Game/Character/ChrManagerStandIns.h"
+#include "Title/Source/Game/Character/ChrResourceStandIns.h"
 #include "Title/Source/Game/Map/MapStandIns.h"
 #include "Title/Source/Game/Physics/PXUserData.h"
 #include "Title/Source/Game/World/WorldModule.h"
@@ -456,14 +458,18 @@ TEST_F(ManagerTest, ThePhasesRunInTheirOrderWithAnimationLargestNetworkMemoryFir
     for (RecordingCharacter* character : {a, b, c, d}) character->logMotion = true;
     b->stepsNeeded = 3;
     zk_int32 listStepsAtControl = -1;
-    a->onControl = [&] { listStepsAtControl = manager.GetResourceList()->updateCount; };
+    a->onControl = [&] {
+        listStepsAtControl = static_cast<zk_int32>(manager.GetResourceList()->GetLoader()->steps.size());
+    };
 
     manager.Update(Frame(0.25f));
     EXPECT_EQ(TakeLog(),
               (Lines{"a.Control", "b.Control", "c.Control", "d.Control", "b.Motion", "d.Motion", "a.Motion",
                      "c.Motion", "a.AfterMotion", "b.AfterMotion", "c.AfterMotion", "d.AfterMotion"}));
     EXPECT_EQ(listStepsAtControl, 1);
-    EXPECT_TRUE(manager.GetResourceList()->lastPendingEmpty);
+    ASSERT_FALSE(manager.GetResourceList()->GetLoader()->steps.empty());
+    EXPECT_FLOAT_EQ(manager.GetResourceList()->GetLoader()->steps.back().time, 0.25f);
+    EXPECT_EQ(manager.GetResourceList()->GetLoader()->steps.back().flag, 1);
     EXPECT_EQ(manager.GetGrabLinkTable()->updateCount, 1);
     EXPECT_FLOAT_EQ(manager.GetGrabLinkTable()->lastFrameTime, 0.25f);
     EXPECT_EQ(manager.GetResidentResources()->updateCount, 1);
@@ -527,16 +533,17 @@ TEST_F(ManagerTest, OnFourWorkersEachThreadUsesTheScratchAllocatorOfItsOwnIndex)
 
 TEST_F(ManagerTest, InitializeCreatesTheStandInsInOrderAndClearAllDestroysThemInReverse) {
     manager.Initialize();
-    EXPECT_EQ(
-        GameCallLog::Lines(),
-        (Lines{"CharacterResourceList.Create", "ChrAsmResidentResManager.Create", "CharacterPairTable.Create",
-               "GrabLinkTable.Create", "ChrGrabPacketReceiver.Create", "ChrDamagePacketReceiver.Create",
-               "ChrDeadPacketReceiver.Create", "ChrEquipPacketReceiver.Create",
-               "ChrMotionPacketReceiver.Create", "ChrLockOnPacketReceiver.Create",
-               "ChrStatusPacketReceiver.Create", "ChrGrabPacketReceiver.Register",
-               "ChrDamagePacketReceiver.Register", "ChrDeadPacketReceiver.Register",
-               "ChrEquipPacketReceiver.Register", "ChrMotionPacketReceiver.Register",
-               "ChrLockOnPacketReceiver.Register", "ChrStatusPacketReceiver.Register"}));
+    ASSERT_NE(manager.GetResourceList(), nullptr);
+    ASSERT_NE(manager.GetResourceList()->GetLoader(), nullptr);
+    EXPECT_EQ(GameCallLog::Lines(),
+              (Lines{"ChrAsmResidentResManager.Create", "CharacterPairTable.Create", "GrabLinkTable.Create",
+                     "ChrGrabPacketReceiver.Create", "ChrDamagePacketReceiver.Create",
+                     "ChrDeadPacketReceiver.Create", "ChrEquipPacketReceiver.Create",
+                     "ChrMotionPacketReceiver.Create", "ChrLockOnPacketReceiver.Create",
+                     "ChrStatusPacketReceiver.Create", "ChrGrabPacketReceiver.Register",
+                     "ChrDamagePacketReceiver.Register", "ChrDeadPacketReceiver.Register",
+                     "ChrEquipPacketReceiver.Register", "ChrMotionPacketReceiver.Register",
+                     "ChrLockOnPacketReceiver.Register", "ChrStatusPacketReceiver.Register"}));
     EXPECT_EQ(manager.GetPairTable()->reserved, 64u);
     EXPECT_EQ(manager.GetGrabLinkTable()->reserved, 32u);
     for (zk_int32 i = 0; i < CharacterManager::kPacketReceiverCount; ++i)
@@ -552,7 +559,7 @@ TEST_F(ManagerTest, InitializeCreatesTheStandInsInOrderAndClearAllDestroysThemIn
     const Lines& lines = GameCallLog::Lines();
     ASSERT_GE(lines.size(), 4u);
     EXPECT_EQ(lines[0], "ChrStatusPacketReceiver.Unregister");
-    EXPECT_EQ(lines[lines.size() - 1], "CharacterResourceList.Destroy");
+    EXPECT_EQ(lines[lines.size() - 1], "ChrAsmResidentResManager.Destroy");
     EXPECT_EQ(manager.GetResourceList(), nullptr);
     EXPECT_EQ(manager.GetPacketReceiver(0), nullptr);
     EXPECT_TRUE(manager.GetActiveList().empty());
@@ -593,9 +600,9 @@ TEST_F(ManagerTest, SharedValuesAndForwardersWithAndWithoutTheirObjects) {
     EXPECT_EQ(GameCallLog::Lines(), (Lines{"ChrAsmResidentResManager.ActivateResidentEquipment",
                                            "ChrAsmResidentResManager.ReleaseResidentEquipment",
                                            "ChrAsmResidentResManager.ReleaseResidentCopies"}));
-    manager.GetResourceList()->AddEntry(100, 100, 1, 1, nullptr, 0, 1, false);
+    manager.GetResourceList()->AddEntry(100, 1, 1, 100, nullptr, 0, 1, false);
     EXPECT_FALSE(manager.HasRequestedResources());
-    manager.GetResourceList()->AddEntry(5, 5, 1, 1, nullptr, 0, 1, false);
+    manager.GetResourceList()->AddEntry(5, 1, 1, 5, nullptr, 0, 1, false);
     EXPECT_TRUE(manager.HasRequestedResources());
 
     EXPECT_FALSE(manager.IsHighQuality());

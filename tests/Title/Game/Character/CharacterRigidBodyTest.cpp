@@ -1,4 +1,5 @@
 #include "Title/Source/Game/Character/CharacterRigidBody.h"
+#include "Title/Source/Game/Character/CharacterResourceList.h"
 
 #include <gtest/gtest.h>
 
@@ -43,7 +44,8 @@ const std::vector<NamedBone>& Figure() {
 // from the figure is left out), placed at (10, 0, 5).
 class LimbCharacter : public CharacterCtrl {
 public:
-    explicit LimbCharacter(ChrResourceEntry* entry) : CharacterCtrl(ZKKR::GetDefaultHeap(), entry, 3, 1) {}
+    explicit LimbCharacter(CharacterResourceEntry* entry)
+        : CharacterCtrl(ZKKR::GetDefaultHeap(), entry, 3, 1) {}
     ~LimbCharacter() override {
         m_modelCtrl = nullptr;
         pose.reset();
@@ -70,7 +72,7 @@ public:
     }
     MdlSkeleton* skeleton = nullptr;
     std::unique_ptr<ModelBonePose> pose;
-    CharacterModelCtrl model;
+    CharacterModelCtrlStandIn model;
 };
 
 std::vector<NamedBone> FigureWithout(const char16_t* missing) {
@@ -119,7 +121,7 @@ protected:
     }
     const hkpRigidBody* Kit(zk_int32 body) const { return limbs->GetBody(body).GetRigidBody(); }
 
-    ChrResourceEntry entry;
+    CharacterResourceEntry entry;
     std::unique_ptr<LimbCharacter> character;
     std::unique_ptr<CharacterRigidBody> limbs;
 };
@@ -284,7 +286,7 @@ TEST_F(CharacterRigidBodyTest, LayerChangesDoNothingOnTheBoneBodies) {
 }
 
 TEST(CharacterRigidBodyNoWorld, NothingIsBuiltAndPartQueriesAnswerMinusOne) {
-    ChrResourceEntry entry;
+    CharacterResourceEntry entry;
     LimbCharacter character(&entry);
     character.Build(Figure());
     CharacterRigidBody limbs(ZKKR::GetDefaultHeap());

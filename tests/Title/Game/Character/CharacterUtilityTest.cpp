@@ -36,7 +36,7 @@ public:
     }
     void UseAssembly(bool on) { m_appearance = on ? &assembly : nullptr; }
 
-    CharacterModelCtrl model;
+    CharacterModelCtrlStandIn model;
     AppFlverModelCtrl body{ZKKR::GetDefaultHeap()};
     AppFlverModelCtrl weapon{ZKKR::GetDefaultHeap()};
     ChrAsmCtrl assembly;

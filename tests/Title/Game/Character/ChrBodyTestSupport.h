@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
+#include "Title/Source/Game/Character/CharacterResourceList.h"
 #include "ClassLibrary/Core/Kernel/ZKNew.h"
 #include "Title/Source/Game/Character/CharacterCtrl.h"
 #include "Title/Source/Game/Character/ChrAttributeRecord.h"
@@ -22,7 +23,7 @@ namespace ChrBodyTestSupport {
 
 // Made before the character, which counts itself a user of the entry.
 struct EntryHolder {
-    ChrResourceEntry entry;
+    CharacterResourceEntry entry;
 };
 
 class BodyCharacter : private EntryHolder, public CharacterCtrl {
@@ -74,7 +75,7 @@ public:
     std::vector<zk_uint8> commonRow;
     std::vector<zk_uint8> mainRow;
     std::vector<zk_uint8> ragdollBytes;
-    CharacterModelCtrl model;
+    CharacterModelCtrlStandIn model;
     AppFlverModelCtrl drawModel{ZKKR::GetDefaultHeap()};
 };
 

@@ -3,6 +3,7 @@
 // root turned about the pivot) and the parallel binding of the sub-components on no pool and on
 // four workers, with their update order and their release.
 #include "Title/Source/Game/Character/ChrMorphemeCtrl.h"
+#include "Title/Source/Game/Character/CharacterResourceList.h"
 
 #include <gtest/gtest.h>
 
@@ -50,7 +51,7 @@ protected:
     }
 
     TurningWorld world;
-    ChrResourceEntry entry;
+    CharacterResourceEntry entry;
     std::unique_ptr<MotionCharacter> character;
     std::unique_ptr<ChrMotionCtrl> motion;
 };
@@ -231,7 +232,7 @@ TEST(MorphemeBindingWithoutTaskRoom, MembersBindOnTheCallingThreadWhenTheTempora
     ASSERT_TRUE(memory.CreateHeaps(AppHeapSizeRecord::Game()));
     {
         TurningWorld world;
-        ChrResourceEntry entry;
+        CharacterResourceEntry entry;
         entry.networkBundle = world.bundle();
         entry.skeleton = world.skeleton();
         entry.networkOnOwnHeap = 1;
@@ -295,7 +296,7 @@ protected:
     }
 
     SubWorld world;
-    ChrResourceEntry entry;
+    CharacterResourceEntry entry;
     std::unique_ptr<MotionCharacter> character;
     std::unique_ptr<ChrMotionCtrl> motion;
     MtTaskWorkerPool pool{ZKKR::GetDefaultHeap()};

@@ -3,6 +3,7 @@
 // root-motion check, the per-frame clears and event dispatch after the animation tasks, and the
 // feedback after physics with the bone rules. The camera stands at the origin (no game manager).
 #include "Title/Source/Game/Character/ChrMotionCtrl.h"
+#include "Title/Source/Game/Character/CharacterResourceList.h"
 
 #include <gtest/gtest.h>
 
@@ -71,7 +72,7 @@ protected:
     zk_uint8 RootMotionFlag() const { return motion->GetMotionCtrl()->GetChrCtrl()->GetMotionFlag(); }
 
     TurningWorld world;
-    ChrResourceEntry entry;
+    CharacterResourceEntry entry;
     std::unique_ptr<MotionCharacter> character;
     std::unique_ptr<ChrMotionCtrl> motion;
 };
@@ -85,9 +86,9 @@ TEST_F(MotionCtrlTest, TheLevelFollowsDistanceDrawsAttacksAndTheCullingDistance)
         zk_float32 distance;
         zk_uint32 drawnFrame;  // main view; the current frame is 100
         zk_int32 level;
-        void (*prepare)(MotionCharacter&, ChrResourceEntry&, const zk_uint8*);
+        void (*prepare)(MotionCharacter&, CharacterResourceEntry&, const zk_uint8*);
     };
-    auto none = [](MotionCharacter&, ChrResourceEntry&, const zk_uint8*) {};
+    auto none = [](MotionCharacter&, CharacterResourceEntry&, const zk_uint8*) {};
     const Case cases[] = {
         {"4.9 m and never drawn", 4.9f, 0, 1, none},
         {"10 m, drawn 6 frames ago", 10.0f, 94, 0, none},
@@ -95,34 +96,40 @@ TEST_F(MotionCtrlTest, TheLevelFollowsDistanceDrawsAttacksAndTheCullingDistance)
         {"33.9 m: inside 1.7 x 20 and 2 x 0.5 x 20", 33.9f, 100, 1, none},
         {"34.1 m: beyond the culling distance", 34.1f, 100, 2, none},
         {"type word 3, far and unseen", 100.0f, 0, 1,
-         [](MotionCharacter& c, ChrResourceEntry&, const zk_uint8* row) {
+         [](MotionCharacter& c, CharacterResourceEntry&, const zk_uint8* row) {
              c.SetParamRows(row, nullptr, nullptr);
          }},
         {"attack active, far and unseen", 100.0f, 0, 1,
-         [](MotionCharacter& c, ChrResourceEntry&, const zk_uint8*) { c.motionState.attackActiveWord = 1; }},
+         [](MotionCharacter& c, CharacterResourceEntry&, const zk_uint8*) {
+             c.motionState.attackActiveWord = 1;
+         }},
         {"attack request pending, far and unseen", 100.0f, 0, 1,
-         [](MotionCharacter& c, ChrResourceEntry&, const zk_uint8*) { c.status.attackRequestKind = 41; }},
+         [](MotionCharacter& c, CharacterResourceEntry&, const zk_uint8*) {
+             c.status.attackRequestKind = 41;
+         }},
         {"model 2120 drawn in a secondary pass 5 frames ago", 100.0f, 0, 1,
-         [](MotionCharacter& c, ChrResourceEntry& e, const zk_uint8*) {
+         [](MotionCharacter& c, CharacterResourceEntry& e, const zk_uint8*) {
              e.modelId = 2120;
              c.drawModel.SetPassFrameStamp(AppFlverModelCtrl::kStampShadow, 95);
          }},
         {"model 2120 drawn in a secondary pass 6 frames ago", 100.0f, 0, 2,
-         [](MotionCharacter& c, ChrResourceEntry& e, const zk_uint8*) {
+         [](MotionCharacter& c, CharacterResourceEntry& e, const zk_uint8*) {
              e.modelId = 2120;
              c.drawModel.SetPassFrameStamp(AppFlverModelCtrl::kStampShadow, 94);
          }},
         {"another model drawn in a secondary pass", 100.0f, 0, 2,
-         [](MotionCharacter& c, ChrResourceEntry&, const zk_uint8*) {
+         [](MotionCharacter& c, CharacterResourceEntry&, const zk_uint8*) {
              c.drawModel.SetPassFrameStamp(AppFlverModelCtrl::kStampShadow, 100);
          }},
         {"dead with a ragdoll event held, drawn at 10 m", 10.0f, 100, 0,
-         [](MotionCharacter& c, ChrResourceEntry&, const zk_uint8*) {
+         [](MotionCharacter& c, CharacterResourceEntry&, const zk_uint8*) {
              c.status.SetStatusFlag(78, true);
              c.status.requestCounters[85] = 1;
          }},
         {"dead without a ragdoll event, drawn at 10 m", 10.0f, 100, 1,
-         [](MotionCharacter& c, ChrResourceEntry&, const zk_uint8*) { c.status.SetStatusFlag(78, true); }},
+         [](MotionCharacter& c, CharacterResourceEntry&, const zk_uint8*) {
+             c.status.SetStatusFlag(78, true);
+         }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "Fixtures/MorphemeWriter.h"
+#include "Title/Source/Game/Character/CharacterResourceList.h"
 #include "Framework/Source/Memory/AppMemoryManager.h"
 #include "Platform/Morpheme/MRAnimSource.h"
 #include "Platform/Morpheme/MRNetworkDef.h"
@@ -75,7 +76,7 @@ using MotionSubTestSupport::SubWorld;
 // control is the test's; the character only points at it.
 class MotionCharacter : public CharacterCtrl {
 public:
-    MotionCharacter(ZKKR::ZKAllocator* heap, ChrResourceEntry* entry)
+    MotionCharacter(ZKKR::ZKAllocator* heap, CharacterResourceEntry* entry)
         : CharacterCtrl(heap, entry, 4, 1), action(this), drawModel(heap), physics(this) {
         m_statusRecord = &status;
         m_attributeRecord = &attributes;
@@ -118,7 +119,7 @@ public:
     ChrTargetRecord target;
     CharacterActionCtrl action;
     EquipData equipment;
-    CharacterModelCtrl model;
+    CharacterModelCtrlStandIn model;
     AppFlverModelCtrl drawModel;
     ChrScriptedPhysicsCtrl physics;
     ChrPhysicalProxy proxy{this};

@@ -1,6 +1,7 @@
 // The character's ragdoll control: mode blending, filters, bone flags, key bodies, blend times,
 // the pose hand-over and the neutral answers without a ragdoll.
 #include "Title/Source/Game/Character/ChrRagdollCtrl.h"
+#include "Title/Source/Game/Character/CharacterResourceList.h"
 
 #include <gtest/gtest.h>
 
@@ -159,7 +160,7 @@ TEST_F(ChrRagdollCtrlTest, ModelBoneFlagsBecomeRagdollFlagsAndTheGroupFlagsMarkT
 TEST_F(ChrRagdollCtrlTest, KeyBodiesAreTheFirstMarkedModelBonesTheRagdollHas) {
     struct Case {
         const char* name;
-        std::vector<ChrResourceEntry::RagdollBone> bones;
+        std::vector<CharacterResourceEntry::RagdollBone> bones;
         float rootHeight;
     };
     // The fixture's bodies stand at heights 1, 2 and 3.

@@ -92,6 +92,25 @@ public:
     // the life scale and no launch effect; answers how many were written.
     zk_int32 ExportNetworkBullets(BulletNetRecord* records, zk_int32 max) const;
 
+    // ---- Stand-in for the follow-up bullet a bullet spawns where it hits (delete when the real one
+    // lands): the request is only recorded (how many, and the last).
+    struct FollowUpBulletRequest {
+        GameEntityHandle owner;
+        zk_int32 dummyPolyId = -1;
+        Vector4 position = {0.0f, 0.0f, 0.0f, 1.0f};
+        // 0 plain, 1 stagger-through, 2 and 3 a guard by guard side.
+        zk_int32 kind = 0;
+        zk_int32 material = 1;
+        zk_int32 bulletWord = -1;
+        Vector4 direction = {0.0f, 0.0f, 0.0f, 1.0f};
+    };
+    void SpawnFollowUpBullet(const FollowUpBulletRequest& request) {
+        lastFollowUpBullet = request;
+        ++followUpBulletCount;
+    }
+    FollowUpBulletRequest lastFollowUpBullet;
+    zk_int32 followUpBulletCount = 0;
+
     // The row by the id's range: below 100,000,000 "BulletParam", below 200,000,000
     // "EnemyBulletParam", below 1,000,000,000 "SystemBulletParam"; null above (negative ids too).
     const void* GetBulletParam(zk_int32 id) const;

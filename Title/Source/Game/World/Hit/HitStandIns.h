@@ -42,6 +42,10 @@ public:
     // Plays the sound id at the position (recorded with category 0).
     void PlaySound(zk_int32 soundId, const Vector4& position);
 
+    // Whether it reports itself busy (tests set it).
+    bool IsBusy() const { return busy; }
+    bool busy = false;
+
     std::vector<Played> played;
 
 private:

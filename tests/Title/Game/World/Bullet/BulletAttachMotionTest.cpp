@@ -17,7 +17,7 @@ namespace BulletAttachMotionTest {
 
 // A model whose dummy polygons are (id, local matrix) pairs, handed out under the reference matrix
 // as the model layer does (a negative id asks for all of them).
-class PointModel : public CharacterModelCtrl {
+class PointModel : public CharacterModelCtrlStandIn {
 public:
     struct Point {
         zk_int32 id;

@@ -35,7 +35,7 @@ public:
         model.SetWorldMatrix(world);
     }
     ModelCtrl model{ZKKR::GetDefaultHeap()};
-    CharacterModelCtrl body;
+    CharacterModelCtrlStandIn body;
 };
 
 class HitEffectTest : public BulletTestSupport::BulletWorldTest {

@@ -1,0 +1,40 @@
+// The character manager's requests for the resources of a character id, through its character
+// resource list.
+#include <cstring>
+
+#include "Title/Source/Game/Character/CharacterManager.h"
+#include "Title/Source/Game/Character/CharacterResourceList.h"
+#include "Title/Source/Game/Character/ChrResourceStandIns.h"
+
+namespace CharacterManagerResources {
+
+constexpr zk_int32 kLastCharacterId = 999999;
+
+zk_int32 RowValue(const void* row, zk_size_t offset) {
+    zk_int32 value = 0;
+    std::memcpy(&value, static_cast<const zk_uint8*>(row) + offset, sizeof(value));
+    return value;
+}
+
+}  // namespace CharacterManagerResources
+
+void CharacterManager::RequestCharacterResources(zk_int32 id, zk_uint8 priority) {
+    using namespace CharacterManagerResources;
+    if (id < 0 || id > kLastCharacterId || m_resourceList == nullptr) return;
+    const void* row = GetChrParam(id);
+    if (row == nullptr) return;
+    const zk_int32 model = RowValue(row, 0);
+    const zk_int32 motion = RowValue(row, 4);
+    m_resourceList->AddEntry(id, model, motion != 0 ? motion / 100 : model, motion != 0 ? motion : id,
+                             GetChrResourceAllocator(), priority, 0, GetChrModelParam(model) != nullptr);
+}
+
+void CharacterManager::ReleaseCharacterResources(zk_int32 id) {
+    if (m_resourceList != nullptr && GetChrParam(id) != nullptr) m_resourceList->ReleaseEntry(id);
+}
+
+bool CharacterManager::IsCharacterReady(zk_int32 id) const {
+    if (m_resourceList == nullptr || GetChrParam(id) == nullptr) return false;
+    const CharacterResourceEntry* entry = m_resourceList->FindEntry(id);
+    return entry != nullptr && entry->GetState() == CharacterResourceEntry::kReady;
+}

@@ -1,0 +1,117 @@
+// The character's visible model: it owns the application model control of the character's model,
+// puts it into the scene graph through a render item of its own and runs the small animations of
+// the model's look: an opacity fade (in or out, optionally hiding the model when faded), a
+// parameter fade of the model control and the colour sets of "EnemyColorParam". The character
+// builds it with its components and updates it every frame. Main thread; Draw runs on the thread
+// that records the frame's scene-graph draw pass.
+#pragma once
+
+#include "ClassLibrary/Core/Kernel/ZKTypes.h"
+#include "ClassLibrary/Core/Math/ZKMatrix44.h"
+#include "ClassLibrary/Core/Math/ZKVector4.h"
+#include "Framework/Source/Draw/GX/GXCommandRunner.h"
+#include "Framework/Source/Draw/SG/SGObject.h"
+#include "Title/Source/Game/Character/CharacterModelStandIns.h"
+#include "Title/Source/Graphics/AppModel/AppFlverModelCtrl.h"
+
+class AppFlverModelData;
+class CharacterCtrlBase;
+class GXDrawCommandList;
+
+class CharacterModelCtrl : public GXDrawItem {
+public:
+    // Render-item and model flags at construction; bit 1 is cleared while the model is faded out.
+    static constexpr zk_int32 kDefaultFlags = 15;
+    static constexpr zk_int32 kVisibleFlag = 2;
+    // The mask both flag words are handed on with.
+    static constexpr zk_uint32 kFlagMask = 8;
+    // Opacity at or below this counts as hidden.
+    static constexpr zk_float32 kHiddenOpacity = 0.01f;
+    static constexpr zk_int32 kColourSetCount = 16;
+
+    // The model control is built on the owner's allocator (the fallback heap without an owner).
+    explicit CharacterModelCtrl(CharacterCtrlBase* owner);
+    ~CharacterModelCtrl() override;
+    CharacterModelCtrl(const CharacterModelCtrl&) = delete;
+    CharacterModelCtrl& operator=(const CharacterModelCtrl&) = delete;
+
+    // Hands the pass record's value to an empty hook: the model is drawn through its render item.
+    void Draw(GXDrawExecContext* context, const zk_uint32* passRecord) override;
+    // Binds the model data (false when it is not loaded), places the model, and puts it into the
+    // scene graph when it has something to render. A render item that cannot be allocated leaves
+    // the model out of the scene graph; initialisation still succeeds.
+    virtual bool Initialize(AppFlverModelData* modelData, const Matrix44& placement);
+    // The render item forgets this controller, leaves its layer and loses this reference.
+    virtual void ReleaseRenderItem();
+    // Clears the level-of-detail control, releases the render item and the model data.
+    virtual void Release();
+    virtual void UpdateModelControl(const zk_float32* frameTime);
+    // Bounds, level of detail, model state, model control, then the two fade steps.
+    virtual void Update(const zk_float32* frameTime);
+    virtual void OnDraw() {}
+    // The render item's draw: the model's box goes to the visibility test; a visible model that is
+    // not switched off draws with the default options. Answers the test's (or the draw's) result.
+    virtual bool Draw(GXDrawCommandList* list);
+    virtual void OnIdle() {}
+
+    // Starts a fade of that many seconds (ignored when not above 0); a fade that reverses the
+    // running one continues from the current opacity. Returns 0.
+    zk_int32 StartFade(zk_float32 duration, zk_int32 fadeOut, zk_uint8 hideWhenFaded);
+    // Ignored for a negative duration; a duration below 0.001 still runs one step.
+    void StartParameterFade(zk_float32 duration, zk_int32 mode);
+    bool IsFading() const { return m_fadeRemaining != 0.0f; }
+    bool IsInvisible() const;
+    void SetColour(const Vector4& colour);
+    // Entry index (0-15) of the owner's "EnemyColorParam" row; nothing for another index or
+    // without the row.
+    void SetColourSet(zk_int32 index);
+    void SetModelFlags(zk_int32 flags);
+    void SetRenderItemFlags(zk_int32 flags);
+    void SetWorldMatrix(const Matrix44& matrix);
+
+    CharacterCtrlBase* GetOwner() const { return m_owner; }
+    AppFlverModelCtrl& GetModel() { return m_model; }
+    const AppFlverModelCtrl& GetModel() const { return m_model; }
+    TSGRenderItem<CharacterModelCtrl>* GetRenderItem() const { return m_renderItem; }
+    const SGBox& GetBounds() const { return m_bounds; }
+    ChrModelLodCtrl& GetLod() { return m_lod; }
+    zk_int32 GetRenderItemFlags() const { return m_renderItemFlags; }
+    zk_int32 GetModelFlags() const { return m_modelFlags; }
+    zk_float32 GetMaxOpacity() const { return m_maxOpacity; }
+    zk_float32 GetFadeRemaining() const { return m_fadeRemaining; }
+    bool IsHidden() const { return m_hidden != 0; }
+    zk_float32 GetParameterRemaining() const { return m_parameterRemaining; }
+
+    // When non-zero the render item draws nothing.
+    zk_int32 drawOff = 0;
+    // The model's 64-bit draw-group mask and its two weapon display bytes (first, second).
+    zk_uint64 drawGroups = ~0ull;
+    zk_uint8 weaponDisplay[2] = {255, 255};
+    zk_float32 parameterFrom = 0.0f;
+    zk_float32 parameterTo = 1.1f;
+
+private:
+    void StepFade(zk_float32 dt);
+    void StepParameterFade(zk_float32 dt);
+    void HandRenderItemFlags(zk_int32 flags);
+
+    CharacterCtrlBase* m_owner;
+    AppFlverModelCtrl m_model;
+    SGBox m_bounds;
+    Matrix44 m_matrices[2] = {Matrix44::Identity(), Matrix44::Identity()};
+    TSGRenderItem<CharacterModelCtrl>* m_renderItem = nullptr;
+    ChrModelLodCtrl m_lod;
+    zk_int32 m_renderItemFlags = kDefaultFlags;
+    zk_int32 m_modelFlags = kDefaultFlags;
+    zk_int32 m_lastStateIndex = 0;
+    zk_float32 m_maxOpacity = 0.0f;
+    zk_float32 m_fadeDuration = 0.0f;
+    zk_float32 m_fadeRemaining = 0.0f;
+    zk_int32 m_fadeOut = 0;
+    zk_uint8 m_hidden = 0;
+    zk_uint8 m_hideWhenFaded = 0;
+    zk_float32 m_parameterDuration = 0.0f;
+    zk_float32 m_parameterRemaining = 0.0f;
+    // 0: from parameterFrom to parameterTo; 1: the reverse; another: value 0.
+    zk_int32 m_parameterMode = 0;
+};

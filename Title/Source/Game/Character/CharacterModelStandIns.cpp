@@ -1,0 +1,20 @@
+#include "Title/Source/Game/Character/CharacterModelStandIns.h"
+
+namespace CharacterModelStandIns {
+
+CharacterModelGame*& Installed() {
+    static CharacterModelGame* installed = nullptr;
+    return installed;
+}
+
+}  // namespace CharacterModelStandIns
+
+CharacterModelGame& GetCharacterModelGame() {
+    static CharacterModelGame fallback;
+    CharacterModelGame* installed = CharacterModelStandIns::Installed();
+    return installed ? *installed : fallback;
+}
+
+void SetCharacterModelGame(CharacterModelGame* game) {
+    CharacterModelStandIns::Installed() = game;
+}

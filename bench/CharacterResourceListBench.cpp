@@ -1,0 +1,67 @@
+// The character resource list's per-frame update over 100 entries: once with every entry ready
+// (the steady state of a loaded area: each entry's ready step only), once with entries that cycle
+// through the load states (each iteration resets them to requested against a loader that reports
+// everything loaded, so binding and the hand-over to the resident entry are timed too). The
+// counter "entries_per_second" is the rate.
+#include <benchmark/benchmark.h>
+
+#include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
+#include "Title/Source/Game/Character/CharacterResourceList.h"
+#include "Title/Source/Game/Character/ChrResourceStandIns.h"
+#include "Title/Source/Game/World/GameManager.h"
+#include "Title/Source/Game/World/Hit/HitStandIns.h"
+
+namespace CharacterResourceListBench {
+
+constexpr zk_int32 kEntries = 100;
+
+// A list of kEntries entries (the resident one first) against a loader that reports everything
+// loaded, with an idle sound manager.
+struct Bench {
+    Bench() {
+        Sound::SetSoundManager(&sound);
+        list.Init();
+        list.GetLoader()->allReady = true;
+        list.AddEntry(CharacterResourceList::kDefaultResidentId, 1, 1, 100, nullptr, 0, 1, false);
+        for (zk_int32 i = 1; i < kEntries; ++i)
+            list.AddEntry(1000 + i, 1000 + i, 12345, 1000 + i, nullptr, 0, 0, false);
+        frame.frameTime = 1.0f / 30.0f;
+    }
+    ~Bench() {
+        list.DestroyAll();
+        Sound::SetSoundManager(nullptr);
+    }
+    Sound::SoundManager sound;
+    CharacterResourceList list{ZKKR::GetFallbackHeap()};
+    GameFrameRecord frame;
+};
+
+void BM_CharacterResourceListUpdateReady(benchmark::State& state) {
+    Bench bench;
+    for (zk_int32 i = 0; i < 8; ++i) bench.list.Update(bench.frame, true);
+    for (auto _ : state) {
+        bench.list.Update(bench.frame, true);
+        bench.list.GetLoader()->steps.clear();
+    }
+    state.counters["entries_per_second"] =
+        benchmark::Counter(kEntries, benchmark::Counter::kIsIterationInvariantRate);
+}
+BENCHMARK(BM_CharacterResourceListUpdateReady)->Unit(benchmark::kMicrosecond);
+
+void BM_CharacterResourceListUpdateLoading(benchmark::State& state) {
+    Bench bench;
+    for (auto _ : state) {
+        state.PauseTiming();
+        for (CharacterResourceEntry* entry = bench.list.GetFirstEntry(); entry != nullptr;
+             entry = entry->next)
+            entry->SetState(CharacterResourceEntry::kRequested);
+        bench.list.GetLoader()->steps.clear();
+        state.ResumeTiming();
+        for (zk_int32 i = 0; i < 5; ++i) bench.list.Update(bench.frame, true);
+    }
+    state.counters["entries_per_second"] =
+        benchmark::Counter(kEntries * 5, benchmark::Counter::kIsIterationInvariantRate);
+}
+BENCHMARK(BM_CharacterResourceListUpdateLoading)->Unit(benchmark::kMicrosecond);
+
+}  // namespace CharacterResourceListBench
