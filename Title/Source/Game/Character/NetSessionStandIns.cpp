@@ -1,9 +1,9 @@
 #include "Title/Source/Game/Character/NetSessionStandIns.h"
 
 #include <algorithm>
-#include <cmath>
 
 #include "Title/Source/Game/Character/CharacterCtrl.h"
+#include "Title/Source/Game/Character/ChrNetworkDataCtrl.h"
 #include "Title/Source/Game/Character/ChrNetworkStandIns.h"
 #include "Title/Source/Game/Character/SpEffect/SpEffectStandIns.h"
 
@@ -78,10 +78,11 @@ CharacterCtrl* NetIdToCharacter(zk_int32 id) {
     return CharacterCtrl::CastFrom(NetIdToEntity(id));
 }
 
+// The one angle convention of every packet: the sync record's.
 zk_float32 NetPitchFromDirection(const Vector4& d) {
-    return std::atan2(d.y, std::sqrt(d.x * d.x + d.z * d.z));
+    return ChrSyncRecord::PitchOf(d.x, d.y, d.z);
 }
 
 zk_float32 NetYawFromDirection(const Vector4& d) {
-    return std::atan2(d.x, d.z);
+    return ChrSyncRecord::YawOf(d.x, d.z);
 }
