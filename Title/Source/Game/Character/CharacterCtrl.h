@@ -73,6 +73,28 @@ struct ChrReceivedHitRecord {
     const void* damageBlock = nullptr;
 };
 
+// What the character manager's creators copy from their requests into the creation record, for
+// the character to read: the record's values 1-7 (value 3 may carry the player request's extra
+// pointer), its eight parameter bytes, the phantom type, two request bytes, five bytes and a 16-bit
+// value (a network player's byte 3 holds the playthrough round, at most 8), and whether the
+// character took a player slot and the manager's medium-quality flag.
+struct ChrCreationValues {
+    zk_int32 value1 = -1;
+    zk_int32 value2 = -1;
+    zk_uintptr value3 = 0;
+    zk_int32 value4 = -1;
+    zk_int32 value5 = -1;
+    zk_int32 value6 = 0;
+    zk_int32 value7 = 0;
+    zk_uint8 paramBytes[8] = {};
+    zk_uint8 phantomType = 0;
+    zk_uint8 requestBytes[2] = {255, 255};
+    zk_uint8 fiveBytes[5] = {};
+    zk_uint16 value16 = 0;
+    zk_uint8 playerSlot = 0;
+    zk_uint8 mediumQuality = 1;
+};
+
 // The creation record the character manager fills and Initialize reads once. The constructor
 // gives the defaults.
 struct ChrInitInfo {
@@ -126,6 +148,7 @@ struct ChrInitInfo {
     // 2: the link entity below is looked at.
     zk_uint8 linkMode = 0;
     GameEntityHandle linkEntity;
+    ChrCreationValues creation;
 };
 
 class CharacterCtrl : public CharacterCtrlBase {
@@ -330,6 +353,8 @@ public:
     EquipData* GetEquipData() const { return m_equipData; }
     void SetEquipData(EquipData* equipData) { m_equipData = equipData; }
     CharacterLockTargetCtrl* GetLockTargetCtrl() const { return m_lockTargetCtrl; }
+    // The creator's values of the creation record, as Initialize was given them.
+    const ChrCreationValues& GetCreationValues() const { return m_creationValues; }
     ChrCollideReactionCtrl* GetCollideReaction() const { return m_collideReaction; }
     ChrEventTriggerCtrl* GetEventTriggerCtrl() const { return m_eventTriggerCtrl; }
     ChrNaviGraphLocationComponent* GetNaviLocationComponent() const { return m_naviLocation; }
@@ -404,6 +429,7 @@ protected:
     zk_int32 m_externalIdB = -1;
     zk_int32 m_placementReference = -1;
     ZKTX::ZKWString m_name;
+    ChrCreationValues m_creationValues;
     ZKKR::ZKAllocator* m_nameAllocator;
     zk_int32 m_updateEnabled = 1;
     zk_uint32 m_physicsRegistration = 0;

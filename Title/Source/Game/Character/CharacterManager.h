@@ -49,6 +49,7 @@ class CharacterCtrl;
 struct Vector4;
 struct ChrInitInfo;
 struct CharacterCreateRequest;
+struct ChrKindSetup;
 struct ChrAsmCreateRequest;
 class ChrAsmCtrl;
 struct NetPreviewRequest;
@@ -268,8 +269,9 @@ public:
     ChrAsmCtrl* CreateEquipmentAssembly(ZKKR::ZKAllocator* allocator, ZKKR::ZKAllocator* equipHeap,
                                         CharacterCtrl* character, const ChrAsmCreateRequest& request) const;
     // A player-bodied character takes its NpcPlayerStatusParam row: load position 0, load fraction
-    // the row's percentage at 20 (x 0.01). Nothing when either is null. (Its stats, affiliation
-    // and items follow once characters carry player game data.)
+    // the row's percentage at 20 (x 0.01); then, when it has player game data, stat bytes 8, 9,
+    // 11, 10, 12-18 (recomputed), the progress of affiliation byte 6 at level byte 7 (kept only
+    // while it already is that affiliation) and then the affiliation. Nothing when either is null.
     static void ApplyNpcPlayerStatus(CharacterCtrl* character, const void* statusRow);
     // The team type of class value k, type t, phantom type p and flag f.
     static zk_uint8 ComputeTeamType(zk_int32 classValue, zk_int8 chrType, zk_uint8 phantomType, bool flag);
@@ -321,11 +323,15 @@ public:
 private:
     // What every creator does: the character of the id on its slot and heap, initialised with
     // the record and registered; null (nothing left behind) on any failure.
-    CharacterCtrl* CreateAndRegister(zk_int32 id, bool playerSlot, ZKKR::ZKAllocator* heap,
-                                     ChrInitInfo& info);
+    CharacterCtrl* CreateAndRegister(zk_int32 id, bool playerSlot, ZKKR::ZKAllocator* heap, ChrInitInfo& info,
+                                     const ChrKindSetup& kind);
     // The two player creators: the request's values in the record, a player slot, the name.
     GameEntityHandle CreatePlayerBodied(GameEntityHandle& out, const PlayerCreateRequest& request,
-                                        const char* nameFormat);
+                                        const char* nameFormat, ChrInitInfo& info, const ChrKindSetup& kind);
+    // CreatePlayer's finishing steps from the player appearance row (when the appearance id is
+    // set): the game data's class value, stats, criminal state, affiliation and its progress; the
+    // item sets into the game data manager's inventory.
+    void ApplyPlayerAppearance(CharacterCtrl* character) const;
     // U6: the four scratch allocators, the list sorted by network memory (largest first, stable)
     // and the animation task list run on the task workers (or the calling thread without a pool).
     void RunMorphemeTasks(const GameFrameRecord& frame);

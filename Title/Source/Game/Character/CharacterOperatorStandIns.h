@@ -68,12 +68,21 @@ public:
     ChrManipulatorStandInLog log;
 };
 
-class ChrNullOperator : public CharacterOperator {
+// An operator that drives its character with a plain manipulator: the null operator, and the
+// stand-ins of the kinds' own operators until they come.
+class ChrPlainOperatorStandIn : public CharacterOperator {
 public:
     using CharacterOperator::CharacterOperator;
-    ~ChrNullOperator() override;
     // A plain manipulator attached to the character; false (nothing kept) when it cannot be made or
     // attached. The base's initialisation is not run, so there is no network data.
+    bool Initialize(zk_uint8* result) override;
+};
+
+class ChrNullOperator : public ChrPlainOperatorStandIn {
+public:
+    using ChrPlainOperatorStandIn::ChrPlainOperatorStandIn;
+    ~ChrNullOperator() override;
+    // Logged, then the plain manipulator.
     bool Initialize(zk_uint8* result) override;
     void ShutdownManipulators() override;
     void ReleaseManipulators() override;
