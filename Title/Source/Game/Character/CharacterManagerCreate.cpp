@@ -184,8 +184,11 @@ void MakeControllers(CharacterCtrl* character, ChrInitInfo& info, const ChrKindS
                 NewGameObject<PlayerRemoteOperator>(heap, "PlayerRemoteOperator", character);
             break;
         case Controllers::AiPlayer:
-            info.characterOperator =
-                NewGameObject<PlayerAiOperator>(heap, "PlayerAiOperator", character, false);
+            if (PlayerAiOperator* op =
+                    NewGameObject<PlayerAiOperator>(heap, "PlayerAiOperator", character, false)) {
+                op->aiValues = ai;
+                info.characterOperator = op;
+            }
             break;
         case Controllers::Boss:
             info.characterOperator = NewGameObject<BossOperator>(heap, "BossOperator", character, ai);

@@ -103,6 +103,11 @@ private:
     ChrNetworkManipulator* m_remote = nullptr;
 };
 
+// The four AI values a creator hands an AI-driven operator.
+struct ChrAiValues {
+    zk_int32 values[4] = {0, 0, 0, 0};
+};
+
 class PlayerAiOperator : public CharacterOperator {
 public:
     // hasSetupRecord: the character came from a generator's record (its ownership is asked then).
@@ -117,6 +122,8 @@ public:
     void ReleaseManipulators() override;
     ChrManipulator* GetAiManipulator() const override { return m_ai; }
     ChrManipulator* GetNetworkManipulator() const override { return m_network; }
+    // What the character's creator handed it.
+    ChrAiValues aiValues;
 
 private:
     bool m_hasSetupRecord;

@@ -20,11 +20,6 @@
 
 struct ChrInitInfo;
 
-// The four AI values a creator hands an enemy-like operator.
-struct ChrAiValues {
-    zk_int32 values[4] = {0, 0, 0, 0};
-};
-
 class PlayerOperator : public ChrPlainOperatorStandIn {
 public:
     using ChrPlainOperatorStandIn::ChrPlainOperatorStandIn;

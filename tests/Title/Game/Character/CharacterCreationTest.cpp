@@ -384,6 +384,9 @@ TEST_F(CreationTest, EachKindGetsItsClassAndControllers) {
         if (auto* boss = dynamic_cast<BossOperator*>(made->GetOperator())) {
             EXPECT_EQ(boss->aiValues.values[0], 11);
         }
+        if (auto* ai = dynamic_cast<PlayerAiOperator*>(made->GetOperator())) {
+            EXPECT_EQ(ai->aiValues.values[2], 33);
+        }
         if (auto* lockOn = dynamic_cast<EnemyLockTargetCtrl*>(made->GetLockTargetCtrl())) {
             EXPECT_EQ(lockOn->lockOnValue, 55);
         }
