@@ -1,6 +1,8 @@
-// The character manager's creators: the kind a row and a phantom type make (name, type, slot),
-// the team types, the class from the row, and the failures that leave nothing behind (no row, no
-// resource entry, no player slot, a failed initialisation, a refused registration).
+// The character manager's creators: the kind a row and a phantom type make (name, type, slot,
+// class and controllers), the request values the record carries, the status and appearance rows a
+// player-bodied character takes, the team types, the class from the row, and the failures that
+// leave nothing behind (no row, no resource entry, no player slot, a failed initialisation, a
+// refused registration).
 #include <algorithm>
 #include <functional>
 #include <memory>
@@ -207,7 +209,7 @@ TEST_F(CreationTest, FailuresGiveTheNullHandleAndLeaveNothingRegistered) {
     EXPECT_EQ(characters->GetNextSerial(), serial);
 }
 
-TEST_F(CreationTest, NetworkPlayersAreNamedByRoleAndAFailedSetUpIsDestroyed) {
+TEST_F(CreationTest, ThePlayerCreatorsNameTheirCharactersByRole) {
     Install({Row(10, 100, 2)}, {});
     NetworkPlayerCreateRequest ghost;
     ghost.characterId = 10;
