@@ -1,7 +1,9 @@
-// A character for the damage reaction tests, fuzz targets and benchmark: its own records, its
-// character, common and move rows, a plain action controller (not initialised), an operator whose
-// driving the user sets and a calculator whose weight class the user sets (yaw measured from +Z
-// as the character faces). Locally driven, 100 hit points, 50 stamina, facing +Z at the origin.
+// Characters for the damage reaction tests, fuzz targets and benchmark. ChrRecordsTestCharacter
+// holds its own status, attribute, motion-state and target records and a plain action controller
+// (not initialised); DamageTestCharacter adds its character, common and move rows, an operator
+// whose driving the user sets and a calculator whose weight class the user sets (yaw measured
+// from +Z as the character faces): locally driven, 100 hit points, 50 stamina, facing +Z at the
+// origin.
 #pragma once
 
 #include <cmath>
@@ -36,23 +38,19 @@ public:
     using CharacterOperator::SetModeFlags;
 };
 
-class DamageTestCharacter : public CharacterCtrl {
+// The records wired in; a derived character wires its operator, calculator and physics control,
+// which are taken back here.
+class ChrRecordsTestCharacter : public CharacterCtrl {
 public:
-    DamageTestCharacter(zk_uint32 slot, zk_uint32 serial)
+    ChrRecordsTestCharacter(zk_uint32 slot, zk_uint32 serial)
         : CharacterCtrl(ZKKR::GetDefaultHeap(), slot, serial), action(this) {
         m_statusRecord = &status;
         m_attributeRecord = &attributes;
         m_motionStateRecord = &motionState;
         m_targetRecord = &target;
         m_actionCtrl = &action;
-        m_operator = &op;
-        m_gameParamCalculator = &calculator;
-        op.SetModeFlags(true, true);
-        GetGaugeRecord()->SetLimits(100, 100, 0, 0);
-        GetGaugeRecord()->stamina.value = 50.0f;
-        SetParams();
     }
-    ~DamageTestCharacter() override {
+    ~ChrRecordsTestCharacter() override {
         m_statusRecord = nullptr;
         m_attributeRecord = nullptr;
         m_motionStateRecord = nullptr;
@@ -60,6 +58,25 @@ public:
         m_actionCtrl = nullptr;
         m_operator = nullptr;
         m_gameParamCalculator = nullptr;
+        m_physicsCtrl = nullptr;
+    }
+
+    ChrStatusRecord status;
+    ChrAttributeRecord attributes;
+    ChrMotionStateRecord motionState;
+    ChrTargetRecord target;
+    CharacterActionCtrl action;
+};
+
+class DamageTestCharacter : public ChrRecordsTestCharacter {
+public:
+    DamageTestCharacter(zk_uint32 slot, zk_uint32 serial) : ChrRecordsTestCharacter(slot, serial) {
+        m_operator = &op;
+        m_gameParamCalculator = &calculator;
+        op.SetModeFlags(true, true);
+        GetGaugeRecord()->SetLimits(100, 100, 0, 0);
+        GetGaugeRecord()->stamina.value = 50.0f;
+        SetParams();
     }
     void SetParams() { SetParamRows(main.data.data(), common.data.data(), move.data.data()); }
     // Fresh records, 100 hit points, 10 stamina; the common and then the character row from the
@@ -77,11 +94,6 @@ public:
             for (zk_size_t i = 0; i < row->size() && at < size; ++i) (*row)[i] = bytes[at++];
     }
 
-    ChrStatusRecord status;
-    ChrAttributeRecord attributes;
-    ChrMotionStateRecord motionState;
-    ChrTargetRecord target;
-    CharacterActionCtrl action;
     DamageTestOperator op;
     DamageTestCalculator calculator;
     ChrParamRow main{0, kChrMainRowSize};
