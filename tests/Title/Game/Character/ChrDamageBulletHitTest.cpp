@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 #include <vector>
 
 #include "Fixtures/ChrDamageTestCharacter.h"
@@ -99,16 +100,16 @@ protected:
     void TearDown() override {
         ctrl.Finalise();
         SetChrDamageServices(nullptr);
-        for (Character* c : owned) characters->UnregisterCharacter(c);
+        for (auto& c : owned) characters->UnregisterCharacter(c.get());
         owned.clear();
         BulletWorldTest::TearDown();
     }
     Character* Add(zk_uint32 slot, zk_int8 type) {
-        auto* c = new Character(slot, characters->GetNextSerial());
+        owned.push_back(std::make_unique<Character>(slot, characters->GetNextSerial()));
+        Character* c = owned.back().get();
         c->SetChrType(type);
         c->AddReference();
         EXPECT_TRUE(characters->RegisterCharacter(c));
-        owned.push_back(c);
         return c;
     }
     void LoadRows(const ChrParamRow& control, ChrParamRow damage = BulletTestSupport::DamageRow(kDamageId)) {
@@ -145,7 +146,7 @@ protected:
 
     ChrDamageServices services;
     Resolver resolver;
-    std::vector<Character*> owned;
+    std::vector<std::unique_ptr<Character>> owned;
     Character* defender = nullptr;
     Character* attacker = nullptr;
     PowerCtrl ctrl;
