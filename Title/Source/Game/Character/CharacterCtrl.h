@@ -63,6 +63,8 @@ private:
 // values of the attack from the action control's attack-parameter source.
 struct ChrReceivedHitRecord {
     zk_int32 hitId = 0;
+    // The hit's damage parameter row.
+    zk_int32 damageRowId = 0;
     GameEntityHandle attacker;
     zk_int32 attackerWords[3] = {0, 0, 0};
     zk_uint8 vectorPresent[3] = {0, 0, 0};
