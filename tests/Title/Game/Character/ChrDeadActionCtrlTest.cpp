@@ -145,15 +145,30 @@ TEST_F(DeadTest, EventsFireOnceAtTheirTimesAndNegativeTimesOrSuppressionDisableT
 }
 
 TEST_F(DeadTest, SourceFourUsesRowThousandWithoutNoticesOrBonus) {
+    // A registered killer with a hit-point restore and two effect words.
     TestCharacter killer;
+    killer.AddReference();
+    ASSERT_TRUE(characters->RegisterCharacter(&killer));
     killer.status.effectBytes[18] = 5;
     killer.status.effectWords[22] = 1;
     killer.status.effectWords[23] = 2;
-    chr->status.SetDeathRequest(GameEntityHandle::FromCharacter(&killer), 0, 0.5f, D::kMotionFall,
+    const GameEntityHandle byKiller = GameEntityHandle::FromCharacter(&killer);
+    chr->status.SetDeathRequest(byKiller, 0, 0.5f, D::kMotionFall,
                                 static_cast<zk_uint32>(D::kSourceNoReward) << 8);
     dead.Update(0.0f);
     EXPECT_FALSE(services.Called("RestoreKillerHp"));
     EXPECT_FALSE(services.Called("PlayKillerEffects"));
+    // Another source gives the killer its bonus.
+    TestCharacter victim;
+    victim.main.I32(64, 500);
+    ChrDeadActionCtrl other;
+    ASSERT_TRUE(other.Initialise(&victim));
+    victim.status.SetDeathRequest(byKiller, 0, 0.5f, 10, 0);
+    other.Update(0.0f);
+    EXPECT_EQ(services.Count("RestoreKillerHp"), 1);
+    EXPECT_EQ(services.Count("PlayKillerEffects"), 1);
+    characters->UnregisterCharacter(&killer);
+    services.calls.clear();
     EXPECT_EQ(dead.deadTypeRowId, D::kNoRewardRow);
     Run(5.0f);
     EXPECT_FALSE(services.Called("NotifyGeneratorDeath"));
