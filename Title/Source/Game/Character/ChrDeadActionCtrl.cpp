@@ -7,10 +7,13 @@
 #include "Title/Source/Game/Character/ChrDeathHooks.h"
 #include "Title/Source/Game/Character/ChrDeathStandIns.h"
 #include "Title/Source/Game/Character/ChrManipulator.h"
+#include "Title/Source/Game/Character/ChrParamTables.h"
 #include "Title/Source/Game/Character/ChrMotionStateRecord.h"
 #include "Title/Source/Game/Character/ChrPhysicalProxy.h"
 #include "Title/Source/Game/Character/ChrStatusRecord.h"
+#include "Title/Source/Game/Character/ChrManagerStandIns.h"
 #include "Title/Source/Game/Character/ChrType.h"
+#include "Title/Source/Game/Character/SpEffect/SpEffectStandIns.h"
 #include "Title/Source/Game/Character/Motion/ChrMotionReads.h"
 #include "Title/Source/Game/World/Bullet/BulletManager.h"
 #include "Title/Source/Game/World/GameManager.h"
@@ -33,6 +36,12 @@ constexpr zk_uint32 kRowSoundFromBank = 43;
 constexpr zk_uint32 kCharacterReward = 52;
 constexpr zk_uint32 kCharacterDeadType1 = 64;
 constexpr zk_uint32 kCharacterDeadType2 = 68;
+constexpr zk_uint32 kCharacterEndShots = 354;
+static_assert(kCharacterEndShots < GetChrParamRequiredRowSize(ChrParamSlot::ChrParam) &&
+                  kCharacterEndShots < GetChrParamRequiredRowSize(ChrParamSlot::EnemyParam),
+              "the character tables keep rows that hold the shots byte");
+// The network id of the session's host, which the local player holds offline too.
+constexpr zk_int32 kNetworkHostEntry = 0x7F00;
 // Status record flags and counters.
 constexpr zk_int32 kCounterLandingReset = 59;
 constexpr zk_int32 kCounterDying = 64;
@@ -72,6 +81,20 @@ const ChrTypeTraits& Traits(const CharacterCtrl* character) {
 }
 bool IsLocalPlayer(const CharacterCtrl* character) {
     return character == GetChrDeathServices().GetLocalPlayer();
+}
+// Whether the character is the player table's entry 0x7F00; without a player table (offline) the
+// local player is.
+bool IsNetworkHostEntry(const CharacterCtrl* character) {
+    if (character == nullptr) return false;
+    const NetPlayerManager* players = NetGetPlayerManager();
+    if (players == nullptr) return IsLocalPlayer(character);
+    return players->FindCharacterById(kNetworkHostEntry) == character;
+}
+// The class the character-mode table gives the character's mode (0 outside modes 1 to 17 or
+// without a row).
+zk_int32 ModeTableClass(const CharacterCtrl* character) {
+    const void* row = GetChrStandInTables().FindModeRow(character->GetMode());
+    return row != nullptr ? I32(row, 0) : 0;
 }
 }  // namespace ChrDeadActionCtrlDetail
 
@@ -237,11 +260,12 @@ void ChrDeadActionCtrl::FireEvent(zk_uint32 bit) {
             if (character->GetSpEffectCtrl() != nullptr) services.AddSpEffect(character, kSpEffectDeath);
             break;
         case kEventBullets: {
-            // The removal's "all" byte lies beyond the character rows' checked length: the
-            // attached bullets end, the shots fly on.
+            // The attached bullets always end; the character row says whether the shots do too.
             GameManager* game = GetGameManager();
-            if (BulletManager* bullets = game != nullptr ? game->GetBulletManager() : nullptr)
-                bullets->EndBulletsOf(character, 0, 1);
+            if (BulletManager* bullets = game != nullptr ? game->GetBulletManager() : nullptr) {
+                const zk_uint8* main = static_cast<const zk_uint8*>(character->GetMainRow());
+                bullets->EndBulletsOf(character, main != nullptr ? main[kCharacterEndShots] : 0, 1);
+            }
             break;
         }
         case kEventCounter45:
@@ -413,10 +437,17 @@ void ChrDeadActionCtrl::RewardKiller() {
 }
 
 void ChrDeadActionCtrl::NotifyDeadEnd() {
+    using namespace ChrDeadActionCtrlDetail;
     ChrDeathServices& services = GetChrDeathServices();
     if (!services.HasGeneratorManager()) return;
+    // With a local player other than the host's entry, the lot drops only while its mode's class
+    // is 2 or 3.
+    const CharacterCtrl* player = services.GetLocalPlayer();
+    const bool guest = player != nullptr && ChrType::IsPlayerClass(player->GetChrType()) &&
+                       !IsNetworkHostEntry(player) && ModeTableClass(player) != 2 &&
+                       ModeTableClass(player) != 3;
     zk_uint32 flags = 0;
-    if (services.GetGeneratorEntryFlags(character, &flags) && (flags & 8) != 0)
+    if (!guest && services.GetGeneratorEntryFlags(character, &flags) && (flags & 8) != 0)
         services.DropItemLot(character);
     services.NotifyDeadEnd(character);
 }
@@ -453,7 +484,9 @@ void ChrDeadActionCtrl::GiveRewards() {
     Vector4 position;
     character->GetPosition(&position);
     if (traits.role == 0 || traits.role == 1) {
-        if (ChrType::IsPlayerClass(character->GetChrType())) {
+        if (IsNetworkHostEntry(character)) {
+            kind = 3;
+        } else if (ChrType::IsPlayerClass(character->GetChrType())) {
             kind = 4;
         } else {
             target = services.FindNearestEventPoint(position);

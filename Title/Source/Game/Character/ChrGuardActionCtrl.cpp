@@ -2,7 +2,9 @@
 
 #include <cmath>
 
+#include "Title/Source/Game/Character/CharacterActionCtrl.h"
 #include "Title/Source/Game/Character/CharacterCtrl.h"
+#include "Title/Source/Game/Character/ChrHitReactionRecord.h"
 #include "Title/Source/Game/Character/ChrGuardStandIns.h"
 #include "Title/Source/Game/Character/ChrMotionStateRecord.h"
 #include "Title/Source/Game/Character/ChrParamTables.h"
@@ -153,7 +155,9 @@ void ChrGuardActionCtrl::RepelAttacker(CharacterCtrl* attacker, const ChrGuardHi
     if (m_services && m_services->GetEquipBrokenState(m_owner) != 0) return;
     if (GetGuardLevel(hit, guardKind, ChrGuardActionCtrlDetail::HasColumn3(attacker)) != 3) return;
     if (ChrStatusRecord* status = attacker->GetStatusRecord()) status->repelFactor = 1.0f;
-    m_services->SetHitBack(attacker, 1, hit->reactionWord);
+    CharacterActionCtrl* action = attacker->GetActionCtrl();
+    if (ChrHitReactionRecord* record = action != nullptr ? action->GetHitReactionRecord() : nullptr)
+        record->SetHitBack(1, hit->reactionWord);
 }
 
 zk_float32 ChrGuardActionCtrl::GetTurnFactor(const Vector4& d) const {

@@ -122,9 +122,10 @@ inline constexpr zk_int32 kChrParamSlotCount = 82;
 // its table's figure here together with its reader.
 constexpr zk_uint32 GetChrParamRequiredRowSize(ChrParamSlot slot) {
     switch (slot) {
+        // The death control reads the shots byte at 354.
         case ChrParamSlot::ChrParam:
         case ChrParamSlot::EnemyParam:
-            return 320;
+            return 355;
         // The physical proxy reads the capsule offsets at 868 and 872.
         case ChrParamSlot::ChrCommonParam:
         case ChrParamSlot::EnemyCommonParam:

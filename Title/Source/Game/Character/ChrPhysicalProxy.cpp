@@ -177,8 +177,15 @@ bool ChrPhysicalProxy::Initialise() {
         setup.height = D::RowFloat(row, D::kRowHeight);
         setup.radius = D::RowFloat(row, D::kRowRadius);
         setup.maxLinearVelocity = D::RowFloat(row, D::kRowMaxSpeed);
-        m_offsetX = D::RowFloat(row, D::kRowOffsetX);
-        m_offsetZ = D::RowFloat(row, D::kRowOffsetZ);
+        const zk_float32 offsetX = D::RowFloat(row, D::kRowOffsetX);
+        const zk_float32 offsetZ = D::RowFloat(row, D::kRowOffsetZ);
+        // The rows can come from the server: a body of non-finite size or place would poison the
+        // physics world's broadphase, so such a row builds no body.
+        if (!std::isfinite(setup.height) || !std::isfinite(setup.radius) ||
+            !std::isfinite(setup.maxLinearVelocity) || !std::isfinite(offsetX) || !std::isfinite(offsetZ))
+            return false;
+        m_offsetX = offsetX;
+        m_offsetZ = offsetZ;
     }
     m_radius = setup.radius;
     m_maxSpeed = setup.maxLinearVelocity;

@@ -274,7 +274,7 @@ protected:
     CharacterManager* characters = nullptr;
     std::unique_ptr<ChrParamTableTestSupport::ChrParamTableInstaller> tables;
     ZKKR::ZKAllocator* heap = nullptr;
-    Row main{kParamId, 320};
+    Row main{kParamId, GetChrParamRequiredRowSize(ChrParamSlot::ChrParam)};
     Row common{kParamId, 876};
     Row move{kParamId, 764};
     Row ground{kGroundMaterial, 52};
@@ -398,7 +398,9 @@ TEST_F(ActionWorldTest, FloorAttacksAreSubstitutedForTwoCharactersAndRegisteredT
         (id < 200000000 ? enemyDamage : systemDamage).push_back(Row(static_cast<zk_uint32>(id), 124));
     }
     LoadTables();
-    Table(ChrParamSlot::EnemyParam, {Row(326000, 320), Row(501000, 320), main});
+    Table(ChrParamSlot::EnemyParam,
+          {Row(326000, GetChrParamRequiredRowSize(ChrParamSlot::EnemyParam)),
+           Row(501000, GetChrParamRequiredRowSize(ChrParamSlot::EnemyParam)), main});
     struct Case {
         zk_int32 paramId;
         zk_int32 rowAttack;

@@ -659,7 +659,7 @@ TEST_F(CharacterTest, TablesWithRowsShorterThanTheOffsetsReadAreRefused) {
         zk_uint32 size;
     };
     const Case cases[] = {
-        {ChrParamSlot::ChrParam, 320},           {ChrParamSlot::EnemyParam, 320},
+        {ChrParamSlot::ChrParam, 355},           {ChrParamSlot::EnemyParam, 355},
         {ChrParamSlot::ChrCommonParam, 876},     {ChrParamSlot::EnemyCommonParam, 876},
         {ChrParamSlot::ChrMoveParam, 764},       {ChrParamSlot::EnemyMoveParam, 764},
         {ChrParamSlot::GroundMaterialParam, 52},

@@ -239,19 +239,20 @@ TEST_F(ParamsTest, TheDataVersionIsTheHeaderWordAtEight) {
 }
 
 TEST_F(ParamsTest, ARefusedTableIsCheckedAgainWhenItsBytesChange) {
-    // Main rows of 320 bytes are kept; a table whose second row ends early is refused.
-    auto rows = [](zk_uint32 second) {
+    // Main rows of the required size are kept; a table whose second row ends early is refused.
+    const zk_uint32 full = GetChrParamRequiredRowSize(ChrParamSlot::ChrParam);
+    auto rows = [full](zk_uint32 second) {
         ZKTest::ParamTableDescription description;
         for (zk_uint32 id : {1u, 2u}) {
             ZKTest::ParamTableRow row = ZKTest::MakeParamRow(id);
-            row.data.resize(id == 2 ? second : 320);
+            row.data.resize(id == 2 ? second : full);
             description.rows.push_back(row);
         }
         return ZKTest::WriteParamTable(description).bytes;
     };
-    ASSERT_TRUE(tables->Install(ChrParamSlot::ChrParam, rows(319)));
+    ASSERT_TRUE(tables->Install(ChrParamSlot::ChrParam, rows(full - 1)));
     EXPECT_EQ(manager.GetChrParam(1), nullptr);
-    ASSERT_TRUE(tables->Install(ChrParamSlot::ChrParam, rows(320)));
+    ASSERT_TRUE(tables->Install(ChrParamSlot::ChrParam, rows(full)));
     EXPECT_NE(manager.GetChrParam(1), nullptr);
     ASSERT_TRUE(tables->Install(ChrParamSlot::ChrParam, rows(300)));
     EXPECT_EQ(manager.GetChrParam(2), nullptr);

@@ -180,6 +180,11 @@ TEST_F(DamagePlayTest, ASecondActionWithLowerPriorityIsDroppedUnlessForcedAndAKe
     player.ApplyReaction(Taken(2, 301));
     EXPECT_EQ(chr->status.runningDamageType, 2);
     EXPECT_FLOAT_EQ(chr->status.damageDistance, 1.5f + 3.5f);
+    // The unspent push never exceeds 9999.9.
+    player.pushDistance = 50000.0f;
+    player.pushTravelled = {};
+    player.ApplyReaction(Taken(2, 301));
+    EXPECT_FLOAT_EQ(chr->status.damageDistance, 1.5f + 9999.9f);
     // Travelled beyond the push: nothing is added, never a negative remainder.
     player.pushTravelled = {30.0f, 0.0f, 40.0f, 0.0f};
     player.ApplyReaction(Taken(8));

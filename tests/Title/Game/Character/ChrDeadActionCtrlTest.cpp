@@ -13,6 +13,11 @@
 #include "Title/Game/World/EntityHandleTestSupport.h"
 #include "Title/Source/Game/Character/ChrDeathHooks.h"
 #include "Title/Source/Game/Character/ChrDeathStandIns.h"
+#include "Title/Source/Game/Character/ChrManagerStandIns.h"
+#include "Title/Source/Game/Character/SpEffect/SpEffectStandIns.h"
+#include "Title/Source/Game/World/Bullet/BulletCreateInfo.h"
+#include "Title/Source/Game/World/Bullet/BulletManager.h"
+#include "Title/Source/Game/World/Bullet/BulletObject.h"
 
 namespace ChrDeadActionCtrlTestDetail {
 
@@ -22,6 +27,7 @@ using ZKTest::ChrParamRow;
 
 struct HookLog {
     zk_int32 grants = 0;
+    zk_int32 grantKind = -1;
     bool grantAnswer = false;
     zk_int32 drops = 0;
     GameEntity* dropTarget = nullptr;
@@ -47,8 +53,9 @@ protected:
         HandleWorldTest::SetUp();
         SetChrDeathServices(&services);
         Hooks() = HookLog();
-        GetChrDeathHooks().grantReward = [](CharacterCtrl*, zk_int32, zk_int32, CharacterCtrl*) {
+        GetChrDeathHooks().grantReward = [](CharacterCtrl*, zk_int32, zk_int32 kind, CharacterCtrl*) {
             ++Hooks().grants;
+            Hooks().grantKind = kind;
             return Hooks().grantAnswer;
         };
         GetChrDeathHooks().requestItemDrop = [](GameEntity* target, CharacterCtrl*, zk_int32, zk_int32) {
@@ -67,6 +74,8 @@ protected:
         ASSERT_TRUE(dead.Initialise(chr.get()));
     }
     void TearDown() override {
+        SetNetManagerRegistry(nullptr);
+        GetChrStandInTables().SetTable(ChrStandInTables::kChrModeParam, nullptr, 0);
         dead.Finalize();
         chr.reset();
         tables.reset();
@@ -136,8 +145,30 @@ TEST_F(DeadTest, EventsFireOnceAtTheirTimesAndNegativeTimesOrSuppressionDisableT
 }
 
 TEST_F(DeadTest, SourceFourUsesRowThousandWithoutNoticesOrBonus) {
-    Request(0, D::kMotionFall, D::kSourceNoReward);
+    // A registered killer with a hit-point restore and two effect words.
+    TestCharacter killer;
+    killer.AddReference();
+    ASSERT_TRUE(characters->RegisterCharacter(&killer));
+    killer.status.effectBytes[18] = 5;
+    killer.status.effectWords[22] = 1;
+    killer.status.effectWords[23] = 2;
+    const GameEntityHandle byKiller = GameEntityHandle::FromCharacter(&killer);
+    chr->status.SetDeathRequest(byKiller, 0, 0.5f, D::kMotionFall,
+                                static_cast<zk_uint32>(D::kSourceNoReward) << 8);
     dead.Update(0.0f);
+    EXPECT_FALSE(services.Called("RestoreKillerHp"));
+    EXPECT_FALSE(services.Called("PlayKillerEffects"));
+    // Another source gives the killer its bonus.
+    TestCharacter victim;
+    victim.main.I32(64, 500);
+    ChrDeadActionCtrl other;
+    ASSERT_TRUE(other.Initialise(&victim));
+    victim.status.SetDeathRequest(byKiller, 0, 0.5f, 10, 0);
+    other.Update(0.0f);
+    EXPECT_EQ(services.Count("RestoreKillerHp"), 1);
+    EXPECT_EQ(services.Count("PlayKillerEffects"), 1);
+    characters->UnregisterCharacter(&killer);
+    services.calls.clear();
     EXPECT_EQ(dead.deadTypeRowId, D::kNoRewardRow);
     Run(5.0f);
     EXPECT_FALSE(services.Called("NotifyGeneratorDeath"));
@@ -261,6 +292,116 @@ TEST_F(DeadTest, RewardsDropItemsAtThePlayerTheRewardWentTo) {
     other.status.SetDeathRequest(GameEntityHandle(), 0, 0.0f, 10, 0);
     for (int i = 0; i < 10; ++i) second.Update(0.25f);
     EXPECT_EQ(Hooks().grants, 1);
+}
+
+// The bullet event ends the character's attached bullets, and its shots when character row byte
+// 354 says so.
+TEST_F(DeadTest, TheBulletEventEndsShotsOnlyWhenTheCharacterRowSaysSo) {
+    // The test owns the character: its own reference keeps the manager's release from destroying it.
+    chr->AddReference();
+    ASSERT_TRUE(characters->RegisterCharacter(chr.get()));
+    for (const zk_uint8 endShots : {0, 1}) {
+        SCOPED_TRACE(endShots);
+        chr->main.U8(354, endShots);
+        BulletCreateInfo info;
+        info.bulletParamId = 1;
+        info.owner = chr.get();
+        BulletObject* shot = bullets->CreateBullet(info, 0);
+        info.attachEntity = chr.get();
+        BulletObject* attached = bullets->CreateBullet(info, 0);
+        ASSERT_TRUE(shot != nullptr && attached != nullptr);
+        Request();
+        ChrDeadActionCtrl dying;
+        ASSERT_TRUE(dying.Initialise(chr.get()));
+        dying.Update(0.0f);
+        dying.Update(0.0f);
+        EXPECT_FALSE(attached->IsActive());
+        EXPECT_EQ(shot->IsActive(), endShots == 0);
+        bullets->Clear();
+    }
+    characters->UnregisterCharacter(chr.get());
+}
+
+// The dead end drops the generator entry's item lot unless the local player is a player-bodied
+// character other than the player table's entry 0x7F00 whose mode's class is neither 2 nor 3.
+TEST_F(DeadTest, DeadEndDropsTheItemLotUnlessTheLocalPlayerIsAnotherEntryOutsideClassesTwoAndThree) {
+    const ZKTest::Bytes modes = ZKTest::WriteChrParamTable(
+        {ChrParamRow(3, ZKTest::kChrModeRowSize).I32(0, 2), ChrParamRow(4, ZKTest::kChrModeRowSize).I32(0, 3),
+         ChrParamRow(5, ZKTest::kChrModeRowSize).I32(0, 1)});
+    ASSERT_TRUE(GetChrStandInTables().SetTable(ChrStandInTables::kChrModeParam, modes.data(), modes.size()));
+    struct Case {
+        const char* name;
+        bool playerTable;
+        bool playerIsEntry;
+        zk_int8 playerType;
+        zk_uint8 mode;
+        bool drops;
+    };
+    const Case cases[] = {
+        {"offline", false, false, 1, 0, true},
+        {"the entry itself", true, true, 1, 0, true},
+        {"another entry", true, false, 1, 0, false},
+        {"another entry, mode class 2", true, false, 1, 3, true},
+        {"another entry, mode class 3", true, false, 1, 4, true},
+        {"another entry, mode class 1", true, false, 1, 5, false},
+        {"another entry on an enemy body", true, false, 14, 0, true},
+    };
+    services.hasGeneratorEntry = true;
+    services.generatorEntryFlags = 8;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestCharacter player;
+        TestCharacter host;
+        player.SetChrType(c.playerType);
+        player.attributes.mode = c.mode;
+        services.localPlayer = &player;
+        NetPlayerManager players;
+        players.players.push_back({0x7F00, c.playerIsEntry ? &player : &host});
+        NetManagerRegistry registry;
+        registry.players = &players;
+        SetNetManagerRegistry(c.playerTable ? &registry : nullptr);
+        TestCharacter victim;
+        victim.main.I32(64, 500);
+        ChrDeadActionCtrl death;
+        ASSERT_TRUE(death.Initialise(&victim));
+        services.calls.clear();
+        death.ForceDeath(1);
+        EXPECT_EQ(services.Count("DropItemLot"), c.drops ? 1 : 0);
+        EXPECT_EQ(services.Count("NotifyDeadEnd"), 1);
+        SetNetManagerRegistry(nullptr);
+        services.localPlayer = nullptr;
+    }
+}
+
+// A player-table entry 0x7F00 that dies is rewarded as target kind 3, another player-bodied
+// character as kind 4, others through the nearest event point (none here: kind 0).
+TEST_F(DeadTest, RewardTargetKindOfTheHostEntryAndOfOtherPlayerBodies) {
+    struct Case {
+        zk_int8 type;
+        bool isEntry;
+        zk_int32 kind;
+    };
+    const Case cases[] = {{2, true, 3}, {2, false, 4}, {12, false, 0}, {7, false, 2}};
+    TestCharacter player;
+    TestCharacter other;
+    services.localPlayer = &player;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.type) * 10 + c.isEntry);
+        TestCharacter victim;
+        victim.SetChrType(c.type);
+        victim.main.I32(64, 500);
+        NetPlayerManager players;
+        players.players.push_back({0x7F00, c.isEntry ? &victim : &other});
+        NetManagerRegistry registry;
+        registry.players = &players;
+        SetNetManagerRegistry(&registry);
+        ChrDeadActionCtrl death;
+        ASSERT_TRUE(death.Initialise(&victim));
+        Hooks().grantKind = -1;
+        death.ForceDeath(1);
+        EXPECT_EQ(Hooks().grantKind, c.kind);
+        SetNetManagerRegistry(nullptr);
+    }
 }
 
 }  // namespace ChrDeadActionCtrlTestDetail

@@ -10,7 +10,9 @@
 
 #include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
 #include "Fixtures/ChrParamWriter.h"
+#include "Title/Source/Game/Character/CharacterActionCtrl.h"
 #include "Title/Source/Game/Character/CharacterCtrl.h"
+#include "Title/Source/Game/Character/ChrHitReactionRecord.h"
 #include "Title/Source/Game/Character/ChrGuardStandIns.h"
 #include "Title/Source/Game/Character/ChrMotionStateRecord.h"
 #include "Title/Source/Game/Character/ChrStatusRecord.h"
@@ -45,6 +47,14 @@ public:
     ChrParamRow main{0, 320};
     ChrParamRow common{0, 800};
     ChrParamRow move{0, 600};
+};
+
+// An attacker whose action control owns the hit-back record a repel sets.
+class AttackingCharacter : public GuardCharacter {
+public:
+    AttackingCharacter() : action(this) { m_actionCtrl = &action; }
+    ~AttackingCharacter() override { m_actionCtrl = nullptr; }
+    CharacterActionCtrl action;
 };
 
 class GuardTest : public ::testing::Test {
@@ -182,22 +192,27 @@ TEST_F(GuardTest, ReactionSetsStrengthByLevelAndScalesThePushBack) {
 
 TEST_F(GuardTest, RepelAtLevelThreeSetsTheAttackersRepelAndHitBack) {
     PutRow(500, {3, 2, 0, 0, 0, 0, 0});
-    GuardCharacter attacker;
+    AttackingCharacter attacker;
+    ASSERT_TRUE(attacker.action.Initialize());
+    const ChrHitReactionRecord* record = attacker.action.GetHitReactionRecord();
+    ASSERT_NE(record, nullptr);
     guard.RepelAttacker(&attacker, &hit, 1);
-    EXPECT_TRUE(services.hitBacks.empty());
     guard.RepelAttacker(nullptr, &hit, 0);
     guard.RepelAttacker(&attacker, nullptr, 0);
-    EXPECT_TRUE(services.hitBacks.empty());
     services.equipBrokenState = 1;
     guard.RepelAttacker(&attacker, &hit, 0);
-    EXPECT_TRUE(services.hitBacks.empty());
+    EXPECT_EQ(record->lastKind, -1);
+    EXPECT_EQ(attacker.status.repelFactor, 0.0f);
     services.equipBrokenState = 0;
     guard.RepelAttacker(&attacker, &hit, 0);
-    ASSERT_EQ(services.hitBacks.size(), 1u);
-    EXPECT_EQ(services.hitBacks[0].attacker, &attacker);
-    EXPECT_EQ(services.hitBacks[0].matrixRow, 1);
-    EXPECT_EQ(services.hitBacks[0].kind, 7);
+    // The hit record's reaction word is the hit back's kind.
+    EXPECT_EQ(record->lastKind, 7);
     EXPECT_EQ(attacker.status.repelFactor, 1.0f);
+    // An attacker without an action control is only repelled.
+    GuardCharacter plain;
+    guard.RepelAttacker(&plain, &hit, 0);
+    EXPECT_EQ(plain.status.repelFactor, 1.0f);
+    attacker.action.Finalize();
 }
 
 TEST_F(GuardTest, TurnFactorRisesToOneAtTheMoveRowAngle) {

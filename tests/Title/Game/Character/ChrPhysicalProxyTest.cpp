@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -221,6 +222,23 @@ TEST_F(ProxyTest, TheBodyTakesTheDefaultsOrTheCommonRowsValues) {
     EXPECT_FALSE(broken->proxy.Initialise());
     EXPECT_EQ(broken->proxy.GetCharacterBody(), nullptr);
     EXPECT_EQ(broken->proxy.GetFixedBody(), nullptr);
+
+    // A non-finite size, speed or offset builds no body.
+    for (const zk_uint32 at : {140u, 144u, 160u, 868u, 872u}) {
+        for (const zk_float32 bad : {std::numeric_limits<zk_float32>::quiet_NaN(),
+                                     std::numeric_limits<zk_float32>::infinity()}) {
+            SCOPED_TRACE(at);
+            ProxyCharacter* poisoned = Make(1);
+            poisoned->SetRow(140, 2.0f);
+            poisoned->SetRow(144, 0.4f);
+            poisoned->SetRow(160, 12.0f);
+            poisoned->SetRow(at, bad);
+            poisoned->UseCommonRow();
+            EXPECT_FALSE(poisoned->proxy.Initialise());
+            EXPECT_EQ(poisoned->proxy.GetCharacterBody(), nullptr);
+            EXPECT_EQ(poisoned->proxy.GetFixedBody(), nullptr);
+        }
+    }
 }
 
 TEST_F(ProxyTest, GroundIsAHitAtMostATenthBelowTheFeetWithinFortyFiveDegrees) {

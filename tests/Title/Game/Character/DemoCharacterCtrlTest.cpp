@@ -215,7 +215,7 @@ TEST_F(DemoCharacter, TheWeaponRowSelectsTheDisplayBytes) {
     entry.id = 123;
     entry.modelData = Load(WithDummy(5));
     ASSERT_NE(entry.modelData, nullptr);
-    Install(ChrParamSlot::ChrParam, ZKTest::ChrParamRow(123, 320).I32(0x4C, 4500));
+    Install(ChrParamSlot::ChrParam, ZKTest::ChrParamRow(123, ZKTest::kChrMainRowSize).I32(0x4C, 4500));
     for (const Case& c : cases) {
         Install(ChrParamSlot::ChrEquipWeaponParam, ZKTest::ChrParamRow(4500, 0x20).U8(0x1E, c.selector));
         DemoCharacterCtrl character(nullptr, &entry, 1, 1);
@@ -225,7 +225,7 @@ TEST_F(DemoCharacter, TheWeaponRowSelectsTheDisplayBytes) {
         EXPECT_EQ(display[1], c.second) << int(c.selector);
     }
     // A weapon id of 0 reads no weapon row.
-    Install(ChrParamSlot::ChrParam, ZKTest::ChrParamRow(123, 320).I32(0x4C, 0));
+    Install(ChrParamSlot::ChrParam, ZKTest::ChrParamRow(123, ZKTest::kChrMainRowSize).I32(0x4C, 0));
     Install(ChrParamSlot::ChrEquipWeaponParam, ZKTest::ChrParamRow(0, 0x20).U8(0x1E, 3));
     DemoCharacterCtrl character(nullptr, &entry, 1, 1);
     ASSERT_TRUE(character.Initialize(Placement(), nullptr));

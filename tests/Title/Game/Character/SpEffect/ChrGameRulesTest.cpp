@@ -389,8 +389,9 @@ TEST_F(RulesTest, TheDefaultPhantomAndPlayerCommonRowsAreFoundInTheirTables) {
     EXPECT_EQ(GetDefaultPhantomRow(&common), nullptr);
     EXPECT_EQ(common, nullptr);
     EXPECT_EQ(GetPlayerCommonRow(), nullptr);
-    ASSERT_TRUE(tables->Install(ChrParamSlot::ChrParam,
-                                ZKTest::WriteChrParamTable({ZKTest::ChrParamRow(100, 320).I32(8, 7)})));
+    ASSERT_TRUE(tables->Install(
+        ChrParamSlot::ChrParam,
+        ZKTest::WriteChrParamTable({ZKTest::ChrParamRow(100, ZKTest::kChrMainRowSize).I32(8, 7)})));
     ASSERT_TRUE(tables->Install(
         ChrParamSlot::ChrCommonParam,
         ZKTest::WriteChrParamTable({ZKTest::ChrParamRow(7, ZKTest::kChrCommonRowSize).U8(0, 70),
@@ -401,8 +402,8 @@ TEST_F(RulesTest, TheDefaultPhantomAndPlayerCommonRowsAreFoundInTheirTables) {
     EXPECT_EQ(row, characters->GetChrParam(100));
     ASSERT_NE(common, nullptr);
     EXPECT_EQ(*static_cast<const zk_uint8*>(common), 70);  // the row names common row 7
-    ASSERT_TRUE(
-        tables->Install(ChrParamSlot::ChrParam, ZKTest::WriteChrParamTable({ZKTest::ChrParamRow(100, 320)})));
+    ASSERT_TRUE(tables->Install(ChrParamSlot::ChrParam, ZKTest::WriteChrParamTable({ZKTest::ChrParamRow(
+                                                            100, ZKTest::kChrMainRowSize)})));
     GetDefaultPhantomRow(&common);
     ASSERT_NE(common, nullptr);
     EXPECT_EQ(*static_cast<const zk_uint8*>(common), 100);  // no common id: its own
@@ -706,9 +707,10 @@ TEST_F(RulesBulletTest, ABulletAtATargetTakesTheCharactersBulletRowForTheKeys) {
 TEST_F(RulesBulletTest, AParamBulletTakesTheBulletOfTheRowsFirstOrSecondReference) {
     const Vector4 at = {-1.0f, 0.5f, 8.0f, 1.0f};
     EXPECT_EQ(FireParamBullet(player, 20, 1, at), nullptr);  // no table
-    ASSERT_TRUE(tables->Install(
-        ChrParamSlot::ChrParam,
-        ZKTest::WriteChrParamTable({ZKTest::ChrParamRow(20, 320), ZKTest::ChrParamRow(22, 320)})));
+    ASSERT_TRUE(
+        tables->Install(ChrParamSlot::ChrParam,
+                        ZKTest::WriteChrParamTable({ZKTest::ChrParamRow(20, ZKTest::kChrMainRowSize),
+                                                    ZKTest::ChrParamRow(22, ZKTest::kChrMainRowSize)})));
     const void* row = characters->GetChrParam(20);
     ASSERT_NE(row, nullptr);
     AddBulletRow(row, 1, 0, kBullet);
