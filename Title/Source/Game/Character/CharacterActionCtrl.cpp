@@ -28,7 +28,7 @@
 #include "Title/Source/Game/World/Hit/HitReactions.h"
 
 // Parameter rows are read at fixed byte offsets, little-endian. The character manager keeps only
-// tables whose every row holds the largest offset read here (main rows 320, common rows 804, move
+// tables whose every row holds the largest offset read here (main rows 355, common rows 804, move
 // rows 764, ground-material rows 52; damage rows 124 and damage control rows 160 at the attack-hit
 // manager), so these reads stay inside the row.
 namespace CharacterActionCtrlRows {
