@@ -51,6 +51,10 @@ struct ChrInitInfo;
 struct CharacterCreateRequest;
 struct ChrAsmCreateRequest;
 class ChrAsmCtrl;
+class ChrAsmCopyCtrl;
+class ChrEquipHeapInterface;
+class DemoCharacterCtrl;
+struct Matrix44;
 struct NetPreviewRequest;
 struct NetworkPlayerCreateRequest;
 struct PlayerCreateRequest;
@@ -262,11 +266,42 @@ public:
     // A preview of the resident character (id 100, value 5 = -1).
     CharacterCtrl* CreateNetPreviewAt(const Vector4& position, const Vector4& orientation,
                                       zk_uint8 phantomType, zk_int32 value3);
+    // A cut-scene character of the id on the allocator (null: the manager's), in a free slot,
+    // placed by the matrix (with the ground key when useGroundKey is set), wearing a copy of the
+    // source's assembly when a source with one is given, else what its row kind gives it.
+    GameEntityHandle CreateDemoCharacter(GameEntityHandle& out, zk_int32 id, const Matrix44& placement,
+                                         bool useGroundKey, zk_uint8 groundKey,
+                                         CharacterCtrlBase* source = nullptr,
+                                         ZKKR::ZKAllocator* allocator = nullptr);
     // The character's equipment assembly on the allocator, initialised; null when neither the
     // request, its status row nor the character's NPCGenerateParam row gives equipment, or when
     // the initialisation fails (nothing left then). The caller owns what is returned.
-    ChrAsmCtrl* CreateEquipmentAssembly(ZKKR::ZKAllocator* allocator, ZKKR::ZKAllocator* equipHeap,
-                                        CharacterCtrl* character, const ChrAsmCreateRequest& request) const;
+    ChrAsmCtrl* CreateEquipmentAssembly(ZKKR::ZKAllocator* allocator, ChrEquipHeapInterface* equipHeap,
+                                        CharacterCtrlBase* character,
+                                        const ChrAsmCreateRequest& request) const;
+    // An assembly on the allocator copying the source's (the request's copy mode and values A and
+    // B, the two flags); null without a source or when the copy fails (nothing left then). The
+    // caller owns what is returned.
+    ChrAsmCopyCtrl* CreateEquipmentAssemblyCopy(ZKKR::ZKAllocator* allocator, CharacterCtrlBase* character,
+                                                const ChrAsmCtrl* source, const ChrAsmCreateRequest& request,
+                                                bool flagA, bool flagB) const;
+
+    // ---- Menu preview characters: cut-scene characters of the resident character on the
+    // "FaceGen Heap". Purposes 2-5 are kept in cached handles 0-3 and a second request answers
+    // the same character; the menus delete them (which clears the cached handle). Purposes 0-3
+    // and 8 wear a copy of the local player's assembly, 5 one of the purpose-4 preview's, 7 one of
+    // the last network preview's (player-bodied only); 4 and any other purpose a new one. The null
+    // handle when what a purpose copies is missing, or the resident row or entry, the heap, the
+    // initialisation or the registration fails.
+    GameEntityHandle GetPreviewCharacter(zk_int32 purpose, zk_int32 valueA, zk_int32 valueB);
+    // The preview's character; null for the null handle.
+    DemoCharacterCtrl* GetPreviewCharacterObject(zk_int32 purpose, zk_int32 valueA, zk_int32 valueB);
+    // The registered player of the local-player role; null when none.
+    CharacterCtrlBase* FindLocalPlayer() const;
+    // The game's equipment heap containers: the players', and the second one every other
+    // character shares (null without the game's character heaps).
+    static ChrEquipHeapInterface* GetPlayerEquipHeap();
+    static ChrEquipHeapInterface* GetSecondEquipHeap();
     // A player-bodied character takes its NpcPlayerStatusParam row: load position 0, load fraction
     // the row's percentage at 20 (x 0.01). Nothing when either is null. (Its stats, affiliation
     // and items follow once characters carry player game data.)
@@ -321,11 +356,15 @@ public:
 private:
     // What every creator does: the character of the id on its slot and heap, initialised with
     // the record and registered; null (nothing left behind) on any failure.
-    CharacterCtrl* CreateAndRegister(zk_int32 id, bool playerSlot, ZKKR::ZKAllocator* heap,
-                                     ChrInitInfo& info);
-    // The two player creators: the request's values in the record, a player slot, the name.
+    // With an assembly request the character's equipment assembly is made on its heap (and
+    // owned by it) before the initialisation.
+    CharacterCtrl* CreateAndRegister(zk_int32 id, bool playerSlot, ZKKR::ZKAllocator* heap, ChrInitInfo& info,
+                                     const ChrAsmCreateRequest* assembly = nullptr,
+                                     ChrEquipHeapInterface* equipHeap = nullptr);
+    // The two player creators: the request's values in the record, a player slot, the name, the
+    // assembly on the players' equipment heaps.
     GameEntityHandle CreatePlayerBodied(GameEntityHandle& out, const PlayerCreateRequest& request,
-                                        const char* nameFormat);
+                                        const char* nameFormat, const ChrAsmCreateRequest& assembly);
     // U6: the four scratch allocators, the list sorted by network memory (largest first, stable)
     // and the animation task list run on the task workers (or the calling thread without a pool).
     void RunMorphemeTasks(const GameFrameRecord& frame);

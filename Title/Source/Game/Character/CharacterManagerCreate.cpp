@@ -12,6 +12,7 @@
 #include "Title/Source/Game/Character/CharacterResourceList.h"
 #include "Title/Source/Game/Character/ChrAttributeRecord.h"
 #include "Title/Source/Game/Character/ChrCreateRequests.h"
+#include "Title/Source/Game/Character/ChrHeapSet.h"
 #include "Title/Source/Game/Character/ChrPhysicalProxy.h"
 #include "Title/Source/Game/Character/ChrStatusRecord.h"
 #include "Title/Source/Game/Character/ChrType.h"
@@ -123,10 +124,24 @@ zk_uint8 RowByte(const void* row, zk_size_t offset) {
     return static_cast<const zk_uint8*>(row)[offset];
 }
 
+ChrHeapSet* HeapSet() {
+    GameManager* game = GetGameManager();
+    return game != nullptr ? game->GetPlayerHeapSet() : nullptr;
+}
+
+// A player-bodied row's status index (0 or more) puts its status and skin rows into the request.
+void TakeStatusRows(const CharacterManager& manager, const void* row, ChrAsmCreateRequest& request) {
+    const zk_int32 index = RowValue(row, kStatusIndexAt);
+    if (!IsPlayerBodied(row) || index < 0) return;
+    request.statusRow = manager.GetNpcPlayerStatusParam(index);
+    request.skinRow = manager.GetNpcPlayerSkinParam(index);
+}
+
 }  // namespace CharacterManagerCreate
 
 ChrAsmCtrl* CharacterManager::CreateEquipmentAssembly(ZKKR::ZKAllocator* allocator,
-                                                      ZKKR::ZKAllocator* equipHeap, CharacterCtrl* character,
+                                                      ChrEquipHeapInterface* equipHeap,
+                                                      CharacterCtrlBase* character,
                                                       const ChrAsmCreateRequest& request) const {
     using namespace CharacterManagerCreate;
     const void* generate = GetNPCGenerateParam(request.characterId);
@@ -231,7 +246,8 @@ zk_int32 CharacterManager::IdMillionsDigits(zk_int32 id) {
 }
 
 CharacterCtrl* CharacterManager::CreateAndRegister(zk_int32 id, bool playerSlot, ZKKR::ZKAllocator* heap,
-                                                   ChrInitInfo& info) {
+                                                   ChrInitInfo& info, const ChrAsmCreateRequest* assembly,
+                                                   ChrEquipHeapInterface* equipHeap) {
     using namespace CharacterManagerCreate;
     if (id < 0 || id > kLastCharacterId || GetChrParam(id) == nullptr) return nullptr;
     CharacterResourceEntry* entry = m_resourceList != nullptr ? m_resourceList->FindEntry(id) : nullptr;
@@ -246,6 +262,11 @@ CharacterCtrl* CharacterManager::CreateAndRegister(zk_int32 id, bool playerSlot,
     // operator.
     if (info.characterOperator == nullptr)
         info.characterOperator = NewGameObject<ChrNullOperator>(heap, "ChrNullOperator");
+    // A failed assembly leaves the record without one; the character's initialisation decides.
+    if (assembly != nullptr) {
+        info.appearance = CreateEquipmentAssembly(heap, equipHeap, character, *assembly);
+        info.ownsAppearance = info.appearance != nullptr;
+    }
     const bool initialised = character->Initialize(info);
     const bool registered =
         initialised && (playerSlot ? RegisterPlayerSlot(character, slot) : RegisterCharacter(character));
@@ -258,18 +279,33 @@ CharacterCtrl* CharacterManager::CreateAndRegister(zk_int32 id, bool playerSlot,
 }
 
 GameEntityHandle CharacterManager::CreatePlayer(GameEntityHandle& out, const PlayerCreateRequest& request) {
-    return CreatePlayerBodied(out, request, "Player_%06u");
+    ChrAsmCreateRequest assembly;
+    assembly.characterId = request.characterId;
+    assembly.copyMode = 0;
+    assembly.valueA = request.valueA;
+    assembly.valueB = request.valueB;
+    assembly.usePlayerEquipment = 1;
+    return CreatePlayerBodied(out, request, "Player_%06u", assembly);
 }
 
 GameEntityHandle CharacterManager::CreateNetworkPlayer(GameEntityHandle& out,
                                                        const NetworkPlayerCreateRequest& request) {
     const bool ghost = ChrType::GetRole(request.chrType) == kChrTypeRoleGhost;
-    return CreatePlayerBodied(out, request, ghost ? "GhostPlayer_%06u" : "NetworkPlayer_%06u");
+    ChrAsmCreateRequest assembly;
+    assembly.characterId = request.characterId;
+    assembly.copyMode = 1;
+    assembly.usePlayerEquipment = 1;
+    CreatePlayerBodied(out, request, ghost ? "GhostPlayer_%06u" : "NetworkPlayer_%06u", assembly);
+    if (CharacterCtrlBase* character = out.GetCharacter())
+        if (ChrAsmCtrl* appearance = character->GetAppearance())
+            appearance->displayFlag = request.displayFlag;
+    return out;
 }
 
 GameEntityHandle CharacterManager::CreatePlayerBodied(GameEntityHandle& out,
                                                       const PlayerCreateRequest& request,
-                                                      const char* nameFormat) {
+                                                      const char* nameFormat,
+                                                      const ChrAsmCreateRequest& assembly) {
     out = GameEntityHandle();
     ChrInitInfo info;
     CharacterManagerCreate::SetName(info, nameFormat, request.characterId);
@@ -279,7 +315,8 @@ GameEntityHandle CharacterManager::CreatePlayerBodied(GameEntityHandle& out,
     info.classValue = static_cast<zk_uint8>(request.classValue);
     info.type = request.chrType;
     info.teamType = ComputeTeamType(request.classValue, request.chrType, request.phantomType, false);
-    if (CharacterCtrl* character = CreateAndRegister(request.characterId, true, nullptr, info))
+    if (CharacterCtrl* character =
+            CreateAndRegister(request.characterId, true, nullptr, info, &assembly, GetPlayerEquipHeap()))
         out = GameEntityHandle::FromEntity(character);
     return out;
 }
@@ -304,7 +341,13 @@ GameEntityHandle CharacterManager::CreateCharacter(GameEntityHandle& out,
     info.type = kind.chrType;
     info.teamType = ComputeTeamType(classValue, kind.chrType, request.phantomType, request.teamFlag != 0);
     info.statusAbnormalities = request.sharedObject;
-    CharacterCtrl* character = CreateAndRegister(id, playerSlot, m_allocator, info);
+    ChrAsmCreateRequest assembly;
+    assembly.characterId = id;
+    assembly.allSlots = request.allSlots;
+    TakeStatusRows(*this, row, assembly);
+    CharacterCtrl* character =
+        CreateAndRegister(id, playerSlot, m_allocator, info, kind.assembly ? &assembly : nullptr,
+                          playerSlot ? GetPlayerEquipHeap() : GetSecondEquipHeap());
     if (character == nullptr) return out;
     out = GameEntityHandle::FromEntity(character);
     if (playerSlot) ApplyNpcPlayerStatus(character, StatusRowOf(*this, row));
@@ -327,7 +370,15 @@ GameEntityHandle CharacterManager::CreateNetPreview(GameEntityHandle& out, const
     info.classValue = static_cast<zk_uint8>(classValue);
     info.type = static_cast<zk_int8>(playerBodied ? 4 : 13);
     info.teamType = ComputeTeamType(classValue, info.type, request.phantomType, false);
-    CharacterCtrl* character = CreateAndRegister(id, playerBodied, m_allocator, info);
+    ChrAsmCreateRequest assembly;
+    assembly.characterId = id;
+    assembly.copyMode = 1;
+    assembly.usePlayerEquipment = playerBodied ? 1 : 0;
+    if (playerBodied) TakeStatusRows(*this, row, assembly);
+    const bool withAssembly = playerBodied || RowValue(row, kKindAt) == kKindNpc;
+    CharacterCtrl* character =
+        CreateAndRegister(id, playerBodied, m_allocator, info, withAssembly ? &assembly : nullptr,
+                          playerBodied ? GetPlayerEquipHeap() : GetSecondEquipHeap());
     if (character == nullptr) return out;
     out = GameEntityHandle::FromEntity(character);
     if (ChrPhysicsCtrl* physics = character->GetPhysicsCtrl())
@@ -369,6 +420,16 @@ CharacterCtrl* CharacterManager::CreateNetPreviewAt(const Vector4& position, con
     request.value3 = value3;
     request.value5 = -1;
     return CreateNetPreviewCharacter(request);
+}
+
+ChrEquipHeapInterface* CharacterManager::GetPlayerEquipHeap() {
+    ChrHeapSet* heaps = CharacterManagerCreate::HeapSet();
+    return heaps != nullptr ? &heaps->GetEquipHeaps() : nullptr;
+}
+
+ChrEquipHeapInterface* CharacterManager::GetSecondEquipHeap() {
+    ChrHeapSet* heaps = CharacterManagerCreate::HeapSet();
+    return heaps != nullptr ? &heaps->GetSharedEquip() : nullptr;
 }
 
 ChrPhantomTypeTable& GetChrPhantomTypeTable() {

@@ -263,7 +263,7 @@ TEST_F(CreationTest, TheGenerateRowGivesTheAssemblyItsSourceAndItsTenEquipmentId
         request.usePlayerEquipment = usePlayer;
         request.valueA = 2;
         request.statusRow = status;
-        return characters->CreateEquipmentAssembly(heap, heap, nullptr, request);
+        return characters->CreateEquipmentAssembly(heap, nullptr, nullptr, request);
     };
 
     ChrAsmCtrl* assembly = make(2000, 0);
