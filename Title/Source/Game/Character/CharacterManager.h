@@ -310,6 +310,8 @@ public:
     static zk_uint8 ComputeTeamType(zk_int32 classValue, zk_int8 chrType, zk_uint8 phantomType, bool flag);
     // The row's class byte 0, 1, 2 gives 1, 2, 4; others 3.
     static zk_int32 ClassFromRow(const void* row);
+    // The character row's kind value (0 dummy, 3 boss, 4 non-player character, others ordinary).
+    static zk_int32 GetRowKind(const void* row);
     // (id / 1000000) % 100, the sign kept.
     static zk_int32 IdMillionsDigits(zk_int32 id);
 

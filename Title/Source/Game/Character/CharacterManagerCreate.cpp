@@ -241,6 +241,10 @@ zk_int32 CharacterManager::ClassFromRow(const void* row) {
     }
 }
 
+zk_int32 CharacterManager::GetRowKind(const void* row) {
+    return CharacterManagerCreate::RowValue(row, CharacterManagerCreate::kKindAt);
+}
+
 zk_int32 CharacterManager::IdMillionsDigits(zk_int32 id) {
     return (id / 1000000) % 100;
 }

@@ -18,8 +18,6 @@
 namespace CharacterManagerPreview {
 
 constexpr zk_int32 kLastCharacterId = 999999;
-// The row's kind value (0 dummy, 4 non-player character).
-constexpr zk_size_t kKindAt = 16;
 constexpr zk_int32 kKindDummy = 0;
 constexpr zk_int32 kKindNpc = 4;
 // A source model flag: the head part is hidden, so a copy must not wear the source's head piece.
@@ -30,12 +28,6 @@ constexpr zk_int32 kHeadEquipPosition = 6;
 constexpr zk_int32 kFirstCachedPurpose = 2;
 constexpr zk_int32 kLastCachedPurpose = 5;
 constexpr zk_int32 kRankingPurpose = 4;
-
-zk_int32 RowValue(const void* row, zk_size_t offset) {
-    zk_int32 value = 0;
-    std::memcpy(&value, static_cast<const zk_uint8*>(row) + offset, sizeof(value));
-    return value;
-}
 
 std::u16string Ascii(const char* text) {
     std::u16string out;
@@ -206,7 +198,7 @@ GameEntityHandle CharacterManager::CreateDemoCharacter(GameEntityHandle& out, zk
         NewGameObject<DemoCharacterCtrl>(heap, "DemoCharacterCtrl", heap, entry, FindFreeSlot(), m_serial);
     if (character == nullptr) return out;
 
-    const zk_int32 kind = RowValue(row, kKindAt);
+    const zk_int32 kind = GetRowKind(row);
     const CharacterCtrlBase* player = FindLocalPlayer();
     const ChrAsmCtrl* sourceAssembly = source != nullptr ? source->GetAppearance() : nullptr;
     ChrAsmCreateRequest request;

@@ -19,6 +19,7 @@
 #include "Title/Source/Game/Character/ChrCreateRequests.h"
 #include "Title/Source/Game/Character/ChrManagerStandIns.h"
 #include "Title/Source/Game/Character/ChrPhysicalProxy.h"
+#include "Title/Source/Game/Character/ChrPhysicsCtrl.h"
 #include "Title/Source/Game/Character/ChrStatusRecord.h"
 
 namespace CharacterCreationTest {
@@ -228,6 +229,7 @@ TEST_F(CreationTest, ANetPreviewLeavesThePhysicsWorldAndBecomesCachedHandle4) {
     EXPECT_EQ(characters->GetPlayer(0), preview);
     EXPECT_EQ(characters->GetCachedHandle(CharacterManager::kLastNetPreviewHandle).GetCharacter(), preview);
     EXPECT_EQ(preview->GetStatusRecord()->requestCounters[74], 1);
+    EXPECT_FALSE(preview->GetPhysicsCtrl()->GetProxy()->IsInWorld());
 
     NetPreviewRequest other;
     other.characterId = 12;
@@ -235,6 +237,14 @@ TEST_F(CreationTest, ANetPreviewLeavesThePhysicsWorldAndBecomesCachedHandle4) {
     ASSERT_NE(enemy, nullptr);
     EXPECT_EQ(enemy->GetChrType(), 13);
     EXPECT_EQ(characters->GetCachedHandle(CharacterManager::kLastNetPreviewHandle).GetCharacter(), enemy);
+    EXPECT_FALSE(enemy->GetPhysicsCtrl()->GetProxy()->IsInWorld());
+
+    // Any other creation stays in the physics world.
+    CharacterCreateRequest plain;
+    plain.characterId = 12;
+    CharacterCtrl* character = characters->CreateCharacterEntity(plain);
+    ASSERT_NE(character, nullptr);
+    EXPECT_TRUE(character->GetPhysicsCtrl()->GetProxy()->IsInWorld());
 }
 
 TEST_F(CreationTest, AffiliationProgressIsTheVowRowsValueOfTheLevel) {

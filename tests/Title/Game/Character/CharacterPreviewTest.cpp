@@ -393,21 +393,4 @@ TEST_F(PreviewTest, CreatorsGiveTheirCharactersAnAssemblyAndAFailedOneStillIniti
     EXPECT_EQ(character->GetAppearance(), nullptr);
 }
 
-TEST_F(PreviewTest, ANetworkPreviewLeavesThePhysicsWorld) {
-    InstallResident();
-    CharacterCreateRequest plain;
-    plain.characterId = 2000;
-    CharacterCtrl* ordinary = characters->CreateCharacterEntity(plain);
-    ASSERT_NE(ordinary, nullptr);
-    ASSERT_NE(ordinary->GetPhysicsCtrl(), nullptr);
-    ASSERT_NE(ordinary->GetPhysicsCtrl()->GetProxy(), nullptr);
-    EXPECT_TRUE(ordinary->GetPhysicsCtrl()->GetProxy()->IsInWorld());
-
-    CharacterCtrl* preview = characters->CreateNetPreviewAt({0, 0, 0, 1}, {0, 0, 0, 1}, 0, 0);
-    ASSERT_NE(preview, nullptr);
-    EXPECT_FALSE(preview->GetPhysicsCtrl()->GetProxy()->IsInWorld());
-    EXPECT_EQ(preview->GetStatusRecord()->requestCounters[74], 1);
-    EXPECT_EQ(characters->GetCachedHandle(CharacterManager::kLastNetPreviewHandle).GetCharacter(), preview);
-}
-
 }  // namespace CharacterPreviewTest
