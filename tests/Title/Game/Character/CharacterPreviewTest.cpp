@@ -340,11 +340,14 @@ TEST_F(PreviewTest, CreatorsGiveTheirCharactersAnAssemblyAndAFailedOneStillIniti
     ChrParamRow skin(3, 16);
     skin.U8(0, 5).I32(4, 41);
     ASSERT_TRUE(tables->Install(ChrParamSlot::NpcPlayerSkinParam, ZKTest::WriteChrParamTable({skin})));
-    // Its generate row forces equipment, which the status row then supplies.
-    ChrParamRow generate(11, 68);
+    // Generate rows that force equipment (for 11 the status row then supplies it).
+    ChrParamRow generate(11, 68), npcGenerate(2005, 68), plainGenerate(2003, 68);
     generate.U8(8, 1);
-    ASSERT_TRUE(tables->Install(ChrParamSlot::NPCGenerateParam, ZKTest::WriteChrParamTable({generate})));
-    Install({Row(100, 100, 2), Row(11, 100, 2, 3)}, {Row(2001, 0, 3), Row(2003, 0, 2)});
+    npcGenerate.U8(8, 1);
+    plainGenerate.U8(8, 1);
+    ASSERT_TRUE(tables->Install(ChrParamSlot::NPCGenerateParam,
+                                ZKTest::WriteChrParamTable({generate, plainGenerate, npcGenerate})));
+    Install({Row(100, 100, 2), Row(11, 100, 2, 3)}, {Row(2001, 0, 3), Row(2003, 0, 2), Row(2005, 0, 4)});
     ChrHeapSet* heaps = game->GetPlayerHeapSet();
 
     // A player-bodied character in a player slot: its status and skin rows, the players' heaps.
@@ -368,6 +371,21 @@ TEST_F(PreviewTest, CreatorsGiveTheirCharactersAnAssemblyAndAFailedOneStillIniti
         character = characters->CreateCharacterEntity(enemy);
         ASSERT_NE(character, nullptr) << id;
         EXPECT_EQ(character->GetAppearance(), nullptr) << id;
+    }
+
+    // A network preview that is not player-bodied wears one only as a non-player character, made
+    // on the second heap.
+    for (zk_int32 id : {2003, 2005}) {
+        NetPreviewRequest shown;
+        shown.characterId = id;
+        character = characters->CreateNetPreviewCharacter(shown);
+        ASSERT_NE(character, nullptr) << id;
+        EXPECT_EQ(character->GetAppearance() != nullptr, id == 2005) << id;
+        if (character->GetAppearance() != nullptr) {
+            EXPECT_EQ(character->GetAppearance()->initRecord.copyMode, 1);
+            EXPECT_EQ(character->GetAppearance()->initRecord.equipHeap,
+                      static_cast<ChrEquipHeapInterface*>(&heaps->GetSharedEquip()));
+        }
     }
 
     // A network player's assembly: copy mode 1, values -1, and the request's display flag.
