@@ -3,7 +3,7 @@
 #include <memory>
 
 #include "Fixtures/DamageParamWriter.h"
-#include "Fuzz/FuzzDamageCharacter.h"
+#include "Fixtures/ChrDamageTestCharacter.h"
 #include "GameInPlayBench.h"
 #include "Title/Source/Game/Character/ChrDamageActionCtrl.h"
 #include "Title/Source/Game/World/Hit/DamageParamContainer.h"
@@ -21,8 +21,8 @@ void BM_ChrDamageReceiveHit(benchmark::State& state) {
                        {ChrParamRow(1, ZKTest::kDamageCtrlParamRowSize).U8(16, 3).U8(150, 1)});
         tables.Deliver(DamageParamContainer::kDamageMotionWeightParam, {ChrParamRow(4030, 8).U8(0, 9)});
         CharacterManager* characters = game->GetCharacterManager();
-        auto defender = std::make_unique<FuzzDamageCharacter::Character>(50, characters->GetNextSerial());
-        auto attacker = std::make_unique<FuzzDamageCharacter::Character>(51, characters->GetNextSerial());
+        auto defender = std::make_unique<ZKTest::DamageTestCharacter>(50, characters->GetNextSerial());
+        auto attacker = std::make_unique<ZKTest::DamageTestCharacter>(51, characters->GetNextSerial());
         defender->SetChrType(14);
         attacker->SetChrType(14);
         defender->AddReference();

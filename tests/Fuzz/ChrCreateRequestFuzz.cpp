@@ -3,7 +3,8 @@
 // indexes (any byte, so most lie beyond the 20-row table), over a small set of character rows
 // (player-bodied and enemy, with a phantom row or two). Whatever the request, the creator answers a
 // character it registered or the null handle with nothing registered; every character made is
-// deleted again, so the player slots and the resource entries end as they began.
+// deleted again, so the player slots and the resource entries end as they began. A network player
+// carries the local player's playthrough round (-4 to 251 here), capped at 8.
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -17,6 +18,7 @@
 #include "Title/Source/Game/Character/CharacterManager.h"
 #include "Title/Source/Game/Character/CharacterResourceList.h"
 #include "Title/Source/Game/Character/ChrCreateRequests.h"
+#include "Title/Source/Game/Character/SpEffect/SpEffectStandIns.h"
 
 namespace ChrCreateRequestFuzzDetail {
 
@@ -63,6 +65,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     GetChrPhantomTypeTable().SetRow(19, phantom);
 
     Reader in{data, size};
+    PlayerGameData local;
+    // From the last byte, which the requests read too, so the seeds keep their meaning.
+    local.currentRound = size > 0 ? static_cast<zk_int32>(data[size - 1]) - 4 : 0;
+    SetLocalPlayerGameData(&local);
+    const zk_int32 round = local.currentRound < 0 ? 0 : local.currentRound > 8 ? 8 : local.currentRound;
     const zk_uint8 registeredBefore = characters->GetRegisteredCount();
     for (int request = 0; request < 8 && in.at < size; ++request) {
         const std::uint8_t choice = in.Byte();
@@ -75,11 +82,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             player.chrType = static_cast<zk_int8>(in.Byte());
             player.phantomType = in.Byte();
             player.classValue = in.Word();
+            player.paramByte4 = in.Byte();
+            for (zk_uint8& byte : player.lockOnBytes) byte = in.Byte();
+            player.lockOnValue = in.Word();
             GameEntityHandle out;
             const GameEntityHandle handle = characters->CreateNetworkPlayer(out, player);
             if (!(handle == out)) std::abort();
             made = static_cast<CharacterCtrl*>(handle.GetCharacter());
             if (handle.IsEmpty() != (made == nullptr)) std::abort();
+            if (made != nullptr && made->GetCreationValues().fiveBytes[3] != round) std::abort();
         } else {
             NetPreviewRequest preview;
             preview.characterId = id;
@@ -100,6 +111,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         characters->GetResourceList()->ReleaseEntry(id);
     }
     GetChrPhantomTypeTable().Clear();
+    SetLocalPlayerGameData(nullptr);
     characters->SetCachedHandle(CharacterManager::kLastNetPreviewHandle, GameEntityHandle());
     return 0;
 }

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "Fixtures/DamageParamWriter.h"
-#include "Fuzz/FuzzDamageCharacter.h"
+#include "Fixtures/ChrDamageTestCharacter.h"
 #include "Fuzz/FuzzGameInPlay.h"
 #include "Framework/Source/Resource/ParamTable.h"
 #include "Title/Source/Game/Character/ChrDamageActionCtrl.h"
@@ -19,7 +19,7 @@ namespace ChrDamageHitFuzzDetail {
 struct World {
     GameManagerImp* game = nullptr;
     ZKTest::DamageTableLoader* tables = nullptr;
-    FuzzDamageCharacter::Pair pair;
+    ZKTest::DamageTestPair pair;
     ChrDamageActionCtrl* ctrl = nullptr;
 };
 
@@ -29,7 +29,7 @@ World& Get() {
         w.game = FuzzGameInPlay::Start(ZKTest::kGameInPlayFlags & ~kGameFlagPhysics);
         w.tables = new ZKTest::DamageTableLoader();
         w.tables->Attach(w.game->GetAttackHitManager());
-        w.pair = FuzzDamageCharacter::Make(w.game);
+        w.pair = ZKTest::MakeDamageTestPair(w.game->GetCharacterManager());
         w.ctrl = new ChrDamageActionCtrl();
         w.ctrl->Initialise(w.pair.defender);
         return w;

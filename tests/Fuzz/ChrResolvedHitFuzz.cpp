@@ -9,7 +9,7 @@
 #include <cstring>
 
 #include "Fixtures/DamageParamWriter.h"
-#include "Fuzz/FuzzDamageCharacter.h"
+#include "Fixtures/ChrDamageTestCharacter.h"
 #include "Fuzz/FuzzGameInPlay.h"
 #include "Title/Source/Game/Character/ChrDamageActionCtrl.h"
 #include "Title/Source/Game/Character/ChrDamageAmounts.h"
@@ -20,7 +20,7 @@ namespace ChrResolvedHitFuzzDetail {
 struct World {
     GameManagerImp* game = nullptr;
     ZKTest::DamageTableLoader* tables = nullptr;
-    FuzzDamageCharacter::Pair pair;
+    ZKTest::DamageTestPair pair;
     ChrDamageActionCtrl* ctrl = nullptr;
 };
 
@@ -37,7 +37,7 @@ World& Get() {
         w.tables->Deliver(DamageParamContainer::kDamageCtrlParam,
                           {ChrParamRow(1, ZKTest::kDamageCtrlParamRowSize).U8(17, 3),
                            ChrParamRow(2, ZKTest::kDamageCtrlParamRowSize).U8(16, 10).U8(150, 1)});
-        w.pair = FuzzDamageCharacter::Make(w.game);
+        w.pair = ZKTest::MakeDamageTestPair(w.game->GetCharacterManager());
         w.ctrl = new ChrDamageActionCtrl();
         w.ctrl->Initialise(w.pair.defender);
         return w;

@@ -89,7 +89,9 @@ void ResetGameStandInControl() {
 }
 
 bool GameStandInCreationFails(const char* name) {
-    for (const std::string& failing : GetGameStandInControl().failCreation)
+    GameStandInControl& control = GetGameStandInControl();
+    if (control.recordCreations) control.askedCreations.push_back(name);
+    for (const std::string& failing : control.failCreation)
         if (failing == name) return true;
     return false;
 }

@@ -101,6 +101,10 @@ struct GameStandInControl {
     zk_int32 playerLife = 100;
     // Creations that fail (the slot stays empty): a class name listed here gets no memory.
     std::vector<std::string> failCreation;
+    // While set, the name of every object asked for through NewGameObject is appended to
+    // askedCreations (whether or not it gets memory).
+    bool recordCreations = false;
+    std::vector<std::string> askedCreations;
     // The map manager's readiness answers for the areas of the start map and for all areas.
     bool mapReady = true;
     bool mapAreasReady = true;

@@ -6,6 +6,8 @@
 #include "ClassLibrary/Core/Util/ZKByteOrder.h"
 #include "Title/Source/App/GameWorldStandIns.h"
 #include "Title/Source/Game/Character/ChrAttackDamageCtrl.h"
+#include "Title/Source/Game/Character/ChrAttributeRecord.h"
+#include "Title/Source/Game/Character/ChrDamageActionCtrl.h"
 #include "Title/Source/Game/Character/ChrDeadActionCtrl.h"
 #include "Title/Source/Game/Character/ChrDownActionCtrl.h"
 #include "Title/Source/Game/Character/ChrHitReactionRecord.h"
@@ -195,6 +197,8 @@ bool CharacterActionCtrl::Initialize() {
     P::BindAndSetup(m_subRecord5, character);
     m_downCtrl = P::Make<ChrDownActionCtrl>(allocator, "ChrDownActionCtrl");
     if (m_downCtrl) m_downCtrl->Initialise(character);
+    m_damageCtrl = P::Make<ChrDamageActionCtrl>(allocator, "ChrDamageActionCtrl");
+    if (m_damageCtrl) m_damageCtrl->Initialise(character);
     m_hitReactionRecord = P::Make<ChrHitReactionRecord>(allocator, "ChrHitReactionRecord");
     if (m_hitReactionRecord) m_hitReactionRecord->Bind(character);
     m_poiseCtrl = P::Make<ChrPoiseCtrl>(allocator, "ChrPoiseCtrl");
@@ -240,6 +244,10 @@ void CharacterActionCtrl::Finalize() {
     Release(allocator, m_poiseCtrl);
     // The one-word record has nothing to finalise.
     DeleteGameObject(allocator, m_hitReactionRecord);
+    if (m_damageCtrl) {
+        m_damageCtrl->Finalise();
+        DeleteGameObject(allocator, m_damageCtrl);
+    }
     Release(allocator, m_downCtrl);
     Release(allocator, m_subRecord5);
     Release(allocator, m_deadCtrl);
@@ -408,7 +416,8 @@ void CharacterActionCtrl::UpdateFloorDamage(const void* groundRow) {
         if (damage && m_floorDamageRegistration != 0) damage->EndBySerial(m_floorDamageRegistration);
         m_floorDamageRegistration = 0;
         if (damage && attackId != -1 && FindDamageParamRow(attackId))
-            m_floorDamageRegistration = damage->QueueAttack(CharacterActionCtrlParts::BodyAttack(attackId, HitDamageModifiers()), 0);
+            m_floorDamageRegistration =
+                damage->QueueAttack(CharacterActionCtrlParts::BodyAttack(attackId, HitDamageModifiers()), 0);
         m_floorAttackId = attackId;
     }
     if (ChrRequestRecord* request = m_character->GetRequestRecord(0))
@@ -605,6 +614,10 @@ void CharacterActionCtrl::StepSubControllers(const GameFrameRecord& frame) {
     if (m_deadCtrl) m_deadCtrl->Update(frame.frameTime);
     Step(m_subRecord5, frame);
     if (m_downCtrl) m_downCtrl->Update(frame.frameTime);
+    if (m_damageCtrl) {
+        m_damageCtrl->Update(frame.frameTime);
+        m_damageCtrl->UpdateHitEffects(frame.frameTime);
+    }
     Step(m_poiseCtrl, frame);
     Step(m_subRecord6, frame);
     Step(m_wetCtrl, frame);
@@ -787,7 +800,25 @@ void CharacterActionCtrl::DeliverPushHit(CharacterCtrl* target, CharacterCtrl* s
 
 void CharacterActionCtrl::OnReceiveHit(HitDamageResult* result, ChrReceivedHitRecord* record) {
     (void)result;
-    (void)record;
+    if (!m_damageCtrl || !record) return;
+    ChrDamageHitRecord hit;
+    hit.damageRowId = record->damageRowId;
+    hit.attacker = record->attacker;
+    GameEntity* root = record->attacker.GetEntity();
+    if (const CharacterCtrl* attacker = CharacterCtrl::CastFrom(root)) {
+        if (const ChrAttributeRecord* attributes = attacker->GetAttributeRecord())
+            hit.teamByte = attributes->teamByte;
+    }
+    if (record->vectorPresent[0] != 0) {
+        hit.hitPosition = record->vectors[0][0];
+        hit.hasPosition = 1;
+    }
+    if (record->vectorPresent[2] != 0) {
+        hit.hitDirection = record->vectors[2][0];
+        hit.hasDirection = 1;
+    }
+    DamageResult damage;
+    m_damageCtrl->ReceiveHit(&damage, hit);
 }
 
 void CharacterActionCtrl::OnHitEvent(zk_int32 a, zk_int32 b) {

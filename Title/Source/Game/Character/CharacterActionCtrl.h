@@ -27,6 +27,7 @@ class ChrLadderCtrl;
 class ChrPositionFixCtrl;
 class ChrGrabActionCtrl;
 class ChrJumpAttackCtrl;
+class ChrDamageActionCtrl;
 class ChrDeadActionCtrl;
 class ChrDownActionCtrl;
 class ChrHitReactionRecord;
@@ -169,6 +170,8 @@ public:
     virtual ChrDeadActionCtrl* GetDeadActionCtrl() const { return m_deadCtrl; }
     virtual ChrActionSubRecord* GetDeathRecord() const { return m_subRecord5; }
     virtual ChrDownActionCtrl* GetDownActionCtrl() const { return m_downCtrl; }
+    // The damage reaction controller, which every hit the character receives goes to.
+    virtual ChrDamageActionCtrl* GetDamageActionCtrl() const { return m_damageCtrl; }
     virtual ChrHitReactionRecord* GetHitReactionRecord() const { return m_hitReactionRecord; }
     // Null here.
     virtual const ChrAttackParamSource* GetAttackParamSource() const { return nullptr; }
@@ -204,7 +207,8 @@ public:
     // ---- Collision and hit callbacks
     // The push rules between this control's character and another character.
     virtual void OnCollideCharacter(const GameEntityCollideRecord* record);
-    // Nothing here.
+    // Hands the hit to the damage reaction controller: its damage row, attacker and team, and the
+    // contact's position and displacement (the hit's direction) when they are known.
     virtual void OnReceiveHit(HitDamageResult* result, ChrReceivedHitRecord* record);
     // The hit-event receiver's hit event while the character is alive.
     virtual void OnHitEvent(zk_int32 a, zk_int32 b);
@@ -354,6 +358,7 @@ protected:
     ChrDeadActionCtrl* m_deadCtrl = nullptr;
     ChrActionSubRecord* m_subRecord5 = nullptr;
     ChrDownActionCtrl* m_downCtrl = nullptr;
+    ChrDamageActionCtrl* m_damageCtrl = nullptr;
     ChrHitReactionRecord* m_hitReactionRecord = nullptr;
     ChrPoiseCtrl* m_poiseCtrl = nullptr;
     ChrThrowSubRecord* m_subRecord6 = nullptr;

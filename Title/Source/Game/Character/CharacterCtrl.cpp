@@ -182,6 +182,10 @@ bool CharacterCtrl::Initialize(const ChrInitInfo& info) {
     }
     // 2.
     if (!CreateDataRecords()) {
+        // The record's pre-made components are the character's from the start, so they go with
+        // it here too.
+        MakeComponents(info);
+        if (info.morphemeCtrl) ZKKR::DeleteObject(info.morphemeCtrl, info.morphemeCtrl->GetAllocator());
         Finalize();
         return false;
     }
@@ -211,6 +215,7 @@ bool CharacterCtrl::Initialize(const ChrInitInfo& info) {
     m_externalIdB = info.externalIdB;
     m_placementReference = info.placementReference;
     m_name.assign(info.name.data(), info.name.size());
+    m_creationValues = info.creation;
     // 8, 9.
     FillAttributeRecord(info);
     FillStatusRecord(info);
@@ -390,20 +395,23 @@ void CharacterCtrl::FillStatusRecord(const ChrInitInfo& info) {
 
 bool CharacterCtrl::SetupBody(const ChrInitInfo& info) {
     ZKKR::ZKAllocator* heap = GetAllocator();
+    // The record's morpheme control is the character's whatever fails before the motion control
+    // takes it.
+    auto dropMorpheme = [&info]() {
+        if (info.morphemeCtrl) ZKKR::DeleteObject(info.morphemeCtrl, info.morphemeCtrl->GetAllocator());
+        return false;
+    };
     if (m_modelCtrl) {
-        if (!m_modelCtrl->Setup(m_resourceEntry, m_worldMatrix)) return false;
+        if (!m_modelCtrl->Setup(m_resourceEntry, m_worldMatrix)) return dropMorpheme();
         m_modelCtrl->stateByte = 10;
     }
     m_physicsCtrl = CharacterCtrlSetup::Make<ChrPhysicsCtrl>(heap, "ChrPhysicsCtrl", this);
     // The set-up mode byte is the cloth group (255: none); the physics flag asks for cloth.
     if (m_physicsCtrl) m_physicsCtrl->Initialise(static_cast<zk_int8>(info.setupMode), info.physicsFlag != 0);
     m_gravityCtrl = CharacterCtrlSetup::Make<ChrGravityCtrl>(heap, "ChrGravityCtrl");
-    if (m_gravityCtrl && !m_gravityCtrl->Initialize(this)) return false;
+    if (m_gravityCtrl && !m_gravityCtrl->Initialize(this)) return dropMorpheme();
     m_motionCtrl = CharacterCtrlSetup::Make<ChrMotionCtrl>(heap, "ChrMotionCtrl", this);
-    if (!m_motionCtrl) {
-        if (info.morphemeCtrl) ZKKR::DeleteObject(info.morphemeCtrl, info.morphemeCtrl->GetAllocator());
-        return false;
-    }
+    if (!m_motionCtrl) return dropMorpheme();
     return m_motionCtrl->Initialise(info.morphemeCtrl);
 }
 

@@ -63,6 +63,8 @@ private:
 // values of the attack from the action control's attack-parameter source.
 struct ChrReceivedHitRecord {
     zk_int32 hitId = 0;
+    // The hit's damage parameter row.
+    zk_int32 damageRowId = 0;
     GameEntityHandle attacker;
     zk_int32 attackerWords[3] = {0, 0, 0};
     zk_uint8 vectorPresent[3] = {0, 0, 0};
@@ -71,6 +73,28 @@ struct ChrReceivedHitRecord {
     zk_int32 attackWords[3] = {-1, 0, 0};
     zk_uint8 attackBytes[2] = {3, 0};
     const void* damageBlock = nullptr;
+};
+
+// What the character manager's creators copy from their requests into the creation record, for
+// the character to read: the record's values 1-7 (value 3 may carry the player request's extra
+// pointer), its eight parameter bytes, the phantom type, two request bytes, five bytes and a 16-bit
+// value (a network player's byte 3 holds the playthrough round, at most 8), and whether the
+// character took a player slot and the manager's medium-quality flag.
+struct ChrCreationValues {
+    zk_int32 value1 = -1;
+    zk_int32 value2 = -1;
+    zk_uintptr value3 = 0;
+    zk_int32 value4 = -1;
+    zk_int32 value5 = -1;
+    zk_int32 value6 = 0;
+    zk_int32 value7 = 0;
+    zk_uint8 paramBytes[8] = {};
+    zk_uint8 phantomType = 0;
+    zk_uint8 requestBytes[2] = {255, 255};
+    zk_uint8 fiveBytes[5] = {};
+    zk_uint16 value16 = 0;
+    zk_uint8 playerSlot = 0;
+    zk_uint8 mediumQuality = 1;
 };
 
 // The creation record the character manager fills and Initialize reads once. The constructor
@@ -130,6 +154,7 @@ struct ChrInitInfo {
     // 2: the link entity below is looked at.
     zk_uint8 linkMode = 0;
     GameEntityHandle linkEntity;
+    ChrCreationValues creation;
 };
 
 class CharacterCtrl : public CharacterCtrlBase {
@@ -334,6 +359,8 @@ public:
     EquipData* GetEquipData() const { return m_equipData; }
     void SetEquipData(EquipData* equipData) { m_equipData = equipData; }
     CharacterLockTargetCtrl* GetLockTargetCtrl() const { return m_lockTargetCtrl; }
+    // The creator's values of the creation record, as Initialize was given them.
+    const ChrCreationValues& GetCreationValues() const { return m_creationValues; }
     ChrCollideReactionCtrl* GetCollideReaction() const { return m_collideReaction; }
     ChrEventTriggerCtrl* GetEventTriggerCtrl() const { return m_eventTriggerCtrl; }
     ChrNaviGraphLocationComponent* GetNaviLocationComponent() const { return m_naviLocation; }
@@ -408,6 +435,7 @@ protected:
     zk_int32 m_externalIdB = -1;
     zk_int32 m_placementReference = -1;
     ZKTX::ZKWString m_name;
+    ChrCreationValues m_creationValues;
     ZKKR::ZKAllocator* m_nameAllocator;
     zk_int32 m_updateEnabled = 1;
     zk_uint32 m_physicsRegistration = 0;

@@ -76,6 +76,7 @@ void CharacterCtrl::ReceiveHit(HitDamageResult* result, const HitDamageInfo* inf
     if (m_actionCtrl && info) {
         ChrReceivedHitRecord record;
         record.hitId = static_cast<zk_int32>(info->record.hitId);
+        record.damageRowId = info->record.desc.damageParamId;
         record.attacker = info->record.desc.owner;
         record.attackerWords[0] = static_cast<zk_int32>(info->record.desc.owner.GetWord());
         record.attackerWords[1] = info->record.desc.attackAttributes[0];

@@ -49,6 +49,7 @@ class CharacterCtrl;
 struct Vector4;
 struct ChrInitInfo;
 struct CharacterCreateRequest;
+struct ChrKindSetup;
 struct ChrAsmCreateRequest;
 class ChrAsmCtrl;
 class ChrAsmCopyCtrl;
@@ -275,7 +276,8 @@ public:
                                          ZKKR::ZKAllocator* allocator = nullptr);
     // The character's equipment assembly on the allocator, initialised; null when neither the
     // request, its status row nor the character's NPCGenerateParam row gives equipment, or when
-    // the initialisation fails (nothing left then). The caller owns what is returned.
+    // the initialisation fails (nothing left then). The request's copy-mask positions take the
+    // local player's items when it has game data. The caller owns what is returned.
     ChrAsmCtrl* CreateEquipmentAssembly(ZKKR::ZKAllocator* allocator, ChrEquipHeapInterface* equipHeap,
                                         CharacterCtrlBase* character,
                                         const ChrAsmCreateRequest& request) const;
@@ -303,8 +305,9 @@ public:
     static ChrEquipHeapInterface* GetPlayerEquipHeap();
     static ChrEquipHeapInterface* GetSecondEquipHeap();
     // A player-bodied character takes its NpcPlayerStatusParam row: load position 0, load fraction
-    // the row's percentage at 20 (x 0.01). Nothing when either is null. (Its stats, affiliation
-    // and items follow once characters carry player game data.)
+    // the row's percentage at 20 (x 0.01); then, when it has player game data, stat bytes 8, 9,
+    // 11, 10, 12-18 (recomputed), the progress of affiliation byte 6 at level byte 7 (kept only
+    // while it already is that affiliation) and then the affiliation. Nothing when either is null.
     static void ApplyNpcPlayerStatus(CharacterCtrl* character, const void* statusRow);
     // The team type of class value k, type t, phantom type p and flag f.
     static zk_uint8 ComputeTeamType(zk_int32 classValue, zk_int8 chrType, zk_uint8 phantomType, bool flag);
@@ -358,15 +361,21 @@ public:
 private:
     // What every creator does: the character of the id on its slot and heap, initialised with
     // the record and registered; null (nothing left behind) on any failure.
-    // With an assembly request the character's equipment assembly is made on its heap (and
-    // owned by it) before the initialisation.
+    // The kind's controllers are made on the character's heap, then, with an assembly request,
+    // its equipment assembly (owned by the character), before the initialisation.
     CharacterCtrl* CreateAndRegister(zk_int32 id, bool playerSlot, ZKKR::ZKAllocator* heap, ChrInitInfo& info,
-                                     const ChrAsmCreateRequest* assembly = nullptr,
+                                     const ChrKindSetup& kind, const ChrAsmCreateRequest* assembly = nullptr,
                                      ChrEquipHeapInterface* equipHeap = nullptr);
     // The two player creators: the request's values in the record, a player slot, the name, the
-    // assembly on the players' equipment heaps.
+    // kind's controllers, the assembly on the players' equipment heaps.
     GameEntityHandle CreatePlayerBodied(GameEntityHandle& out, const PlayerCreateRequest& request,
-                                        const char* nameFormat, const ChrAsmCreateRequest& assembly);
+                                        const char* nameFormat, ChrInitInfo& info, const ChrKindSetup& kind,
+                                        const ChrAsmCreateRequest& assembly);
+    // CreatePlayer's finishing steps from the player appearance row (when the appearance id is
+    // set): the assembly's display flag and body scale; the game data's class value, stats,
+    // criminal state, affiliation and its progress; the item sets into the game data manager's
+    // inventory.
+    void ApplyPlayerAppearance(CharacterCtrl* character) const;
     // U6: the four scratch allocators, the list sorted by network memory (largest first, stable)
     // and the animation task list run on the task workers (or the calling thread without a pool).
     void RunMorphemeTasks(const GameFrameRecord& frame);

@@ -1,6 +1,7 @@
 // The character manager's creators: the kind, class, heap, slot, type, team and debug name of every
 // character it builds from a request, its initialisation and registration, and the clean-up that
 // leaves nothing behind when a step fails.
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -9,6 +10,11 @@
 #include "Title/Source/Game/Character/CharacterCtrl.h"
 #include "Title/Source/Game/Character/CharacterManager.h"
 #include "Title/Source/Game/Character/CharacterOperatorStandIns.h"
+#include "Title/Source/Game/Character/ChrGameParamStandIns.h"
+#include "Title/Source/Game/Character/ChrKindStandIns.h"
+#include "Title/Source/Game/Character/Motion/ChrMorphemeKindStandIns.h"
+#include "Title/Source/Game/Character/SpEffect/ChrGameRules.h"
+#include "Title/Source/Game/Character/SpEffect/SpEffectStandIns.h"
 #include "Title/Source/Game/Character/CharacterResourceList.h"
 #include "Title/Source/Game/Character/ChrAttributeRecord.h"
 #include "Title/Source/Game/Character/ChrCreateRequests.h"
@@ -34,6 +40,7 @@ constexpr zk_int32 kKindDummy = 0;
 constexpr zk_int32 kKindBoss = 3;
 constexpr zk_int32 kKindNpc = 4;
 constexpr zk_int32 kRoundCap = 8;
+constexpr zk_int8 kBossChrType = 15;
 constexpr zk_int32 kNetPreviewCounter = 74;
 
 zk_int32 RowValue(const void* row, zk_size_t offset) {
@@ -80,7 +87,7 @@ CharacterKind KindOf(const void* row, const zk_uint8* phantom) {
         return {"c%06d", 6, true};
     }
     if (kind == kKindDummy) return {"Dummy_c%d", 9, true};
-    if (kind == kKindBoss) return {"Boss_c%d", 15, false};
+    if (kind == kKindBoss) return {"Boss_c%d", kBossChrType, false};
     if (IsPhantomRow(phantom)) return {"NpcPhantom_c%d", 12, true};
     if (kind == kKindNpc) return {"NPC_c%d", static_cast<zk_int8>(IsLocalPlayerOnline() ? 11 : 10), true};
     return {"c%d", 14, false};
@@ -135,6 +142,122 @@ void TakeStatusRows(const CharacterManager& manager, const void* row, ChrAsmCrea
     if (!IsPlayerBodied(row) || index < 0) return;
     request.statusRow = manager.GetNpcPlayerStatusParam(index);
     request.skinRow = manager.GetNpcPlayerSkinParam(index);
+}
+
+// The status row's affiliation and level bytes and its stat bytes in the order the stats take
+// them.
+constexpr zk_size_t kStatusAffiliationByte = 6;
+constexpr zk_size_t kStatusLevelByte = 7;
+constexpr zk_size_t kStatusStatBytes[PlayerGameData::kBaseStatCount] = {8,  9,  11, 10, 12, 13,
+                                                                        14, 15, 16, 17, 18};
+
+// The player appearance row: the display-flag byte 0, the criminal byte 1, the body-scale row
+// byte 2, the affiliation and level bytes 3 and 4, the
+// class value at 8, eleven 16-bit stats from 12 and three item-set ids from 36. An item-set row
+// holds 20 pairs of 32-bit item id and count; a set spans the rows id to id + 9.
+constexpr zk_size_t kAppearanceDisplayByte = 0;
+constexpr zk_size_t kAppearanceCriminalByte = 1;
+constexpr zk_size_t kAppearanceBodyScaleByte = 2;
+constexpr zk_size_t kAppearanceAffiliationByte = 3;
+constexpr zk_size_t kAppearanceLevelByte = 4;
+constexpr zk_size_t kAppearanceClassAt = 8;
+constexpr zk_size_t kAppearanceStatsAt = 12;
+constexpr zk_size_t kAppearanceItemSetsAt = 36;
+constexpr zk_int32 kItemSetCount = 3;
+constexpr zk_int32 kItemSetRows = 10;
+constexpr zk_int32 kItemPairsPerRow = 20;
+
+// The criminal state of the appearance row's criminal byte, with the criminal and deceased row.
+zk_uint8 CriminalStateOf(zk_uint8 code, const zk_uint8* criminalRow) {
+    if (code == 1) return 1;
+    if (code != 2) return 0;
+    const zk_int32 fromLevel = (100 - static_cast<zk_int32>(criminalRow[8])) / 5;
+    return static_cast<zk_uint8>(std::clamp<zk_int32>(std::max<zk_int32>(criminalRow[7], fromLevel), 0, 255));
+}
+
+PlayerGameData* GameDataOf(CharacterCtrlBase* character) {
+    PlayerCtrl* player = PlayerCtrl::CastFrom(character);
+    return player != nullptr ? player->GetGameData() : nullptr;
+}
+
+CharacterManager* Characters() {
+    GameManager* game = GetGameManager();
+    return game != nullptr ? game->GetCharacterManager() : nullptr;
+}
+
+// The kind's controllers on the character's heap, into the record (a failed allocation leaves
+// that controller to the character's default).
+void MakeControllers(CharacterCtrl* character, ChrInitInfo& info, const ChrKindSetup& kind) {
+    using Controllers = ChrKindSetup::Controllers;
+    ZKKR::ZKAllocator* heap = character->GetAllocator();
+    ChrAiValues ai;
+    for (zk_int32 i = 0; i < 4; ++i) ai.values[i] = kind.aiValues[i];
+    switch (kind.controllers) {
+        case Controllers::LocalPlayer:
+            info.characterOperator = NewGameObject<PlayerOperator>(heap, "PlayerOperator", character);
+            break;
+        case Controllers::NetworkPlayer:
+            info.characterOperator =
+                NewGameObject<PlayerRemoteOperator>(heap, "PlayerRemoteOperator", character);
+            break;
+        case Controllers::AiPlayer:
+            if (PlayerAiOperator* op =
+                    NewGameObject<PlayerAiOperator>(heap, "PlayerAiOperator", character, false)) {
+                op->aiValues = ai;
+                info.characterOperator = op;
+            }
+            break;
+        case Controllers::Boss:
+            info.characterOperator = NewGameObject<BossOperator>(heap, "BossOperator", character, ai);
+            break;
+        case Controllers::Enemy:
+            info.characterOperator = NewGameObject<EnemyOperator>(heap, "EnemyOperator", character, ai);
+            EnemyOperator::MakeCompanions(character, info);
+            break;
+        case Controllers::PlayerPreview:
+        case Controllers::OtherPreview:
+            info.characterOperator = NewGameObject<ChrNullOperator>(heap, "ChrNullOperator");
+            break;
+    }
+    if (kind.IsPlayerClass()) {
+        info.actionCtrl = NewGameObject<PlayerActionCtrl>(heap, "PlayerActionCtrl", character);
+        info.morphemeCtrl = NewGameObject<PlayerMorphemeCtrl>(heap, "PlayerMorphemeCtrl", heap);
+        if (kind.controllers == Controllers::AiPlayer)
+            info.gameParamCalculator =
+                NewGameObject<AiPlayerGameParamCalculator>(heap, "AiPlayerGameParamCalculator", character);
+        else
+            info.gameParamCalculator =
+                NewGameObject<PlayerGameParamCalculator>(heap, "PlayerGameParamCalculator", character);
+    } else if (kind.controllers == Controllers::Boss) {
+        info.actionCtrl = NewGameObject<BossActionCtrl>(heap, "BossActionCtrl", character);
+        info.morphemeCtrl =
+            NewGameObject<BossMorphemeCtrl>(heap, "BossMorphemeCtrl", heap, nullptr, 0u, nullptr, 0u);
+    } else if (kind.controllers == Controllers::OtherPreview) {
+        info.actionCtrl = NewGameObject<EnemyActionCtrl>(heap, "EnemyActionCtrl", character);
+        info.morphemeCtrl =
+            NewGameObject<EnemyMorphemeCtrl>(heap, "EnemyMorphemeCtrl", heap, nullptr, 0u, nullptr, 0u);
+    }
+    switch (kind.controllers) {
+        case Controllers::LocalPlayer:
+            info.lockTargetCtrl = NewGameObject<PlayerLockTargetCtrl>(heap, "PlayerLockTargetCtrl", heap);
+            break;
+        case Controllers::NetworkPlayer:
+            info.lockTargetCtrl = NewGameObject<NetworkPlayerLockTargetCtrl>(
+                heap, "NetworkPlayerLockTargetCtrl", heap, kind.lockOnBytes, kind.lockOnValue);
+            break;
+        case Controllers::AiPlayer:
+        case Controllers::Boss:
+        case Controllers::Enemy:
+            info.lockTargetCtrl =
+                NewGameObject<EnemyLockTargetCtrl>(heap, "EnemyLockTargetCtrl", heap, kind.lockOnValue);
+            break;
+        case Controllers::OtherPreview:
+            info.lockTargetCtrl =
+                NewGameObject<CharacterLockTargetCtrl>(heap, "CharacterLockTargetCtrl", heap);
+            break;
+        case Controllers::PlayerPreview:
+            break;
+    }
 }
 
 }  // namespace CharacterManagerCreate
@@ -196,19 +319,78 @@ ChrAsmCtrl* CharacterManager::CreateEquipmentAssembly(ZKKR::ZKAllocator* allocat
             slot.initial = true;
         }
     }
+    // The copy mask takes the local player's items (with their sub-kind bytes) as they are now.
+    if (const PlayerGameData* player = GameDataOf(FindLocalPlayer())) {
+        for (zk_int32 n = 0; n < ChrAsmCreateRequest::kCopyMaskSize; ++n) {
+            if (request.copyMask[n] == 0) continue;
+            assembly->equipSlots[n].itemId = player->equipSlots[n].id;
+            assembly->equipSlots[n].subKind = player->equipSlots[n].kind;
+        }
+    }
     return assembly;
 }
 
 void CharacterManager::ApplyNpcPlayerStatus(CharacterCtrl* character, const void* statusRow) {
+    using namespace CharacterManagerCreate;
     if (character == nullptr || statusRow == nullptr) return;
     ChrAttributeRecord* attributes = character->GetAttributeRecord();
     if (attributes == nullptr) return;
     zk_float32 percent = 0.0f;
-    std::memcpy(&percent,
-                static_cast<const zk_uint8*>(statusRow) + CharacterManagerCreate::kStatusLoadPercentAt,
-                sizeof(percent));
+    std::memcpy(&percent, static_cast<const zk_uint8*>(statusRow) + kStatusLoadPercentAt, sizeof(percent));
     attributes->loadPosition = 0.0f;
     attributes->loadFraction = percent * 0.01f;
+    PlayerGameData* data = GameDataOf(character);
+    if (data == nullptr) return;
+    for (zk_int32 i = 0; i < PlayerGameData::kBaseStatCount; ++i)
+        data->baseStats[i] = RowByte(statusRow, kStatusStatBytes[i]);
+    data->RecomputeDerivedValues();
+    // The progress first: it is kept only when the character already has the affiliation.
+    const zk_int32 affiliation = RowByte(statusRow, kStatusAffiliationByte);
+    SetVowPoints(character, affiliation,
+                 VowProgressValue(Characters(), affiliation, RowByte(statusRow, kStatusLevelByte)));
+    SetAffiliation(character, affiliation);
+}
+
+void CharacterManager::ApplyPlayerAppearance(CharacterCtrl* character) const {
+    using namespace CharacterManagerCreate;
+    if (m_playerAppearanceId == 0) return;
+    const void* row = GetPlayerStatusParam(m_playerAppearanceId);
+    if (row == nullptr) return;
+    if (ChrAsmCtrl* assembly = character->GetAppearance()) {
+        assembly->displayFlag = RowByte(row, kAppearanceDisplayByte) != 0 ? 1 : 0;
+        if (const void* scale = GetChrEditParamBodyScale(RowByte(row, kAppearanceBodyScaleByte)))
+            std::memcpy(assembly->bodyScale, scale, sizeof(assembly->bodyScale));
+    }
+    if (PlayerGameData* data = GameDataOf(character)) {
+        data->classValue = RowValue(row, kAppearanceClassAt);
+        for (zk_int32 i = 0; i < PlayerGameData::kBaseStatCount; ++i)
+            data->baseStats[i] = RowValue16(row, kAppearanceStatsAt + 2 * i);
+        data->RecomputeDerivedValues();
+        if (const void* criminal = GetCriminalAndDeceasedParam())
+            data->SetCriminalState(CriminalStateOf(RowByte(row, kAppearanceCriminalByte),
+                                                   static_cast<const zk_uint8*>(criminal)));
+        const zk_int32 affiliation = RowByte(row, kAppearanceAffiliationByte);
+        SetAffiliation(character, affiliation);
+        SetVowPoints(character, affiliation,
+                     VowProgressValue(this, affiliation, RowByte(row, kAppearanceLevelByte)));
+        data->RefreshEquipment();
+    }
+    PlayerGameData* inventory = GetLocalPlayerGameData();
+    if (inventory == nullptr) return;
+    for (zk_int32 set = 0; set < kItemSetCount; ++set) {
+        const zk_int32 setId = RowValue(row, kAppearanceItemSetsAt + 4 * set);
+        if (setId == 0) continue;
+        for (zk_int32 k = 0; k < kItemSetRows; ++k) {
+            const void* items = GetPlayerStatusItemParam(setId + k);
+            if (items == nullptr) continue;
+            for (zk_int32 pair = 0; pair < kItemPairsPerRow; ++pair) {
+                const zk_int32 itemId = RowValue(items, 8 * pair);
+                const zk_int32 count = RowValue(items, 8 * pair + 4);
+                if (itemId > 0 && count != 0) inventory->AddInventoryItem(itemId, count);
+            }
+        }
+    }
+    inventory->FinalizeInventory();
 }
 
 zk_uint8 CharacterManager::ComputeTeamType(zk_int32 classValue, zk_int8 chrType, zk_uint8 phantomType,
@@ -250,7 +432,8 @@ zk_int32 CharacterManager::IdMillionsDigits(zk_int32 id) {
 }
 
 CharacterCtrl* CharacterManager::CreateAndRegister(zk_int32 id, bool playerSlot, ZKKR::ZKAllocator* heap,
-                                                   ChrInitInfo& info, const ChrAsmCreateRequest* assembly,
+                                                   ChrInitInfo& info, const ChrKindSetup& kind,
+                                                   const ChrAsmCreateRequest* assembly,
                                                    ChrEquipHeapInterface* equipHeap) {
     using namespace CharacterManagerCreate;
     if (id < 0 || id > kLastCharacterId || GetChrParam(id) == nullptr) return nullptr;
@@ -259,13 +442,19 @@ CharacterCtrl* CharacterManager::CreateAndRegister(zk_int32 id, bool playerSlot,
     const zk_uint32 slot = playerSlot ? FindFreePlayerSlot() : FindFreeSlot();
     if (playerSlot) heap = GetPlayerHeap(slot);
     if (heap == nullptr) return nullptr;
-    CharacterCtrl* character =
-        NewGameObject<CharacterCtrl>(heap, "CharacterCtrl", heap, entry, slot, m_serial);
+    CharacterCtrl* character = nullptr;
+    if (kind.IsPlayerClass()) {
+        PlayerCtrl* player = NewGameObject<PlayerCtrl>(heap, "PlayerCtrl", heap, entry, slot, m_serial);
+        // The local player's game data is the game data manager's player data.
+        if (player != nullptr && kind.controllers == ChrKindSetup::Controllers::LocalPlayer)
+            player->gameData = GetLocalPlayerGameData();
+        character = player;
+    } else {
+        character = NewGameObject<CharacterCtrl>(heap, "CharacterCtrl", heap, entry, slot, m_serial);
+    }
     if (character == nullptr) return nullptr;
-    // Until the kinds' own operators arrive every creation drives its character with the null
-    // operator.
-    if (info.characterOperator == nullptr)
-        info.characterOperator = NewGameObject<ChrNullOperator>(heap, "ChrNullOperator");
+    info.creation.playerSlot = playerSlot ? 1 : 0;
+    MakeControllers(character, info, kind);
     // A failed assembly leaves the record without one; the character's initialisation decides.
     if (assembly != nullptr) {
         info.appearance = CreateEquipmentAssembly(heap, equipHeap, character, *assembly);
@@ -283,23 +472,40 @@ CharacterCtrl* CharacterManager::CreateAndRegister(zk_int32 id, bool playerSlot,
 }
 
 GameEntityHandle CharacterManager::CreatePlayer(GameEntityHandle& out, const PlayerCreateRequest& request) {
+    ChrInitInfo info;
+    ChrKindSetup kind;
+    kind.controllers = ChrKindSetup::Controllers::LocalPlayer;
     ChrAsmCreateRequest assembly;
     assembly.characterId = request.characterId;
     assembly.copyMode = 0;
     assembly.valueA = request.valueA;
     assembly.valueB = request.valueB;
     assembly.usePlayerEquipment = 1;
-    return CreatePlayerBodied(out, request, "Player_%06u", assembly);
+    CreatePlayerBodied(out, request, "Player_%06u", info, kind, assembly);
+    if (!out.IsEmpty()) ApplyPlayerAppearance(static_cast<CharacterCtrl*>(out.GetCharacter()));
+    return out;
 }
 
 GameEntityHandle CharacterManager::CreateNetworkPlayer(GameEntityHandle& out,
                                                        const NetworkPlayerCreateRequest& request) {
+    using namespace CharacterManagerCreate;
     const bool ghost = ChrType::GetRole(request.chrType) == kChrTypeRoleGhost;
+    ChrInitInfo info;
+    info.creation.paramBytes[3] = request.paramByte4;
+    const PlayerGameData* player = GetLocalPlayerGameData();
+    const zk_int32 round = player != nullptr ? player->GetCurrentRound() : 0;
+    info.creation.fiveBytes[3] = static_cast<zk_uint8>(std::clamp(round, 0, kRoundCap));
+    info.creation.value6 = request.value6;
+    info.creation.value7 = request.value7;
+    ChrKindSetup kind;
+    kind.controllers = ChrKindSetup::Controllers::NetworkPlayer;
+    for (zk_int32 i = 0; i < 8; ++i) kind.lockOnBytes[i] = request.lockOnBytes[i];
+    kind.lockOnValue = request.lockOnValue;
     ChrAsmCreateRequest assembly;
     assembly.characterId = request.characterId;
     assembly.copyMode = 1;
     assembly.usePlayerEquipment = 1;
-    CreatePlayerBodied(out, request, ghost ? "GhostPlayer_%06u" : "NetworkPlayer_%06u", assembly);
+    CreatePlayerBodied(out, request, ghost ? "GhostPlayer_%06u" : "NetworkPlayer_%06u", info, kind, assembly);
     if (CharacterCtrlBase* character = out.GetCharacter())
         if (ChrAsmCtrl* appearance = character->GetAppearance())
             appearance->displayFlag = request.displayFlag;
@@ -308,10 +514,10 @@ GameEntityHandle CharacterManager::CreateNetworkPlayer(GameEntityHandle& out,
 
 GameEntityHandle CharacterManager::CreatePlayerBodied(GameEntityHandle& out,
                                                       const PlayerCreateRequest& request,
-                                                      const char* nameFormat,
+                                                      const char* nameFormat, ChrInitInfo& info,
+                                                      const ChrKindSetup& kind,
                                                       const ChrAsmCreateRequest& assembly) {
     out = GameEntityHandle();
-    ChrInitInfo info;
     CharacterManagerCreate::SetName(info, nameFormat, request.characterId);
     info.position = request.position;
     info.rotation = request.orientation;
@@ -319,8 +525,12 @@ GameEntityHandle CharacterManager::CreatePlayerBodied(GameEntityHandle& out,
     info.classValue = static_cast<zk_uint8>(request.classValue);
     info.type = request.chrType;
     info.teamType = ComputeTeamType(request.classValue, request.chrType, request.phantomType, false);
-    if (CharacterCtrl* character =
-            CreateAndRegister(request.characterId, true, nullptr, info, &assembly, GetPlayerEquipHeap()))
+    info.creation.value3 = reinterpret_cast<zk_uintptr>(request.extra);
+    for (zk_int32 i = 0; i < 3; ++i) info.creation.paramBytes[i] = request.paramBytes[i];
+    info.creation.phantomType = request.phantomType;
+    info.creation.mediumQuality = IsMediumQuality() ? 1 : 0;
+    if (CharacterCtrl* character = CreateAndRegister(request.characterId, true, nullptr, info, kind,
+                                                     &assembly, GetPlayerEquipHeap()))
         out = GameEntityHandle::FromEntity(character);
     return out;
 }
@@ -345,12 +555,27 @@ GameEntityHandle CharacterManager::CreateCharacter(GameEntityHandle& out,
     info.type = kind.chrType;
     info.teamType = ComputeTeamType(classValue, kind.chrType, request.phantomType, request.teamFlag != 0);
     info.statusAbnormalities = request.sharedObject;
+    ChrCreationValues& values = info.creation;
+    values.value1 = RowValue(row, kAfterBodyValueAt);
+    values.value2 = request.value2;
+    values.value3 = static_cast<zk_uintptr>(static_cast<zk_uint32>(request.value3));
+    values.value4 = request.value4;
+    values.value5 = request.value5;
+    for (zk_int32 i = 0; i < 7; ++i) values.paramBytes[i] = request.paramBytes[i];
+    values.phantomType = request.phantomType;
+    values.mediumQuality = IsMediumQuality() ? 1 : 0;
+    ChrKindSetup setup;
+    setup.controllers = IsPlayerBodied(row)            ? ChrKindSetup::Controllers::AiPlayer
+                        : kind.chrType == kBossChrType ? ChrKindSetup::Controllers::Boss
+                                                       : ChrKindSetup::Controllers::Enemy;
+    for (zk_int32 i = 0; i < 4; ++i) setup.aiValues[i] = request.aiValues[i];
+    setup.lockOnValue = request.lockOnValue;
     ChrAsmCreateRequest assembly;
     assembly.characterId = id;
     assembly.allSlots = request.allSlots;
     TakeStatusRows(*this, row, assembly);
     CharacterCtrl* character =
-        CreateAndRegister(id, playerSlot, m_allocator, info, kind.assembly ? &assembly : nullptr,
+        CreateAndRegister(id, playerSlot, m_allocator, info, setup, kind.assembly ? &assembly : nullptr,
                           playerSlot ? GetPlayerEquipHeap() : GetSecondEquipHeap());
     if (character == nullptr) return out;
     out = GameEntityHandle::FromEntity(character);
@@ -374,6 +599,13 @@ GameEntityHandle CharacterManager::CreateNetPreview(GameEntityHandle& out, const
     info.classValue = static_cast<zk_uint8>(classValue);
     info.type = static_cast<zk_int8>(playerBodied ? 4 : 13);
     info.teamType = ComputeTeamType(classValue, info.type, request.phantomType, false);
+    info.creation.value3 = static_cast<zk_uintptr>(static_cast<zk_uint32>(request.value3));
+    info.creation.value5 = request.value5;
+    info.creation.phantomType = request.phantomType;
+    info.creation.mediumQuality = 0;
+    ChrKindSetup kind;
+    kind.controllers =
+        playerBodied ? ChrKindSetup::Controllers::PlayerPreview : ChrKindSetup::Controllers::OtherPreview;
     ChrAsmCreateRequest assembly;
     assembly.characterId = id;
     assembly.copyMode = 1;
@@ -381,7 +613,7 @@ GameEntityHandle CharacterManager::CreateNetPreview(GameEntityHandle& out, const
     if (playerBodied) TakeStatusRows(*this, row, assembly);
     const bool withAssembly = playerBodied || RowValue(row, kKindAt) == kKindNpc;
     CharacterCtrl* character =
-        CreateAndRegister(id, playerBodied, m_allocator, info, withAssembly ? &assembly : nullptr,
+        CreateAndRegister(id, playerBodied, m_allocator, info, kind, withAssembly ? &assembly : nullptr,
                           playerBodied ? GetPlayerEquipHeap() : GetSecondEquipHeap());
     if (character == nullptr) return out;
     out = GameEntityHandle::FromEntity(character);

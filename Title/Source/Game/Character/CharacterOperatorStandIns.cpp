@@ -69,8 +69,12 @@ void ChrNullOperator::ReleaseManipulators() {
 }
 
 bool ChrNullOperator::Initialize(zk_uint8* result) {
-    (void)result;
     GameCallLog::Add("ChrNullOperator", "Initialize");
+    return ChrPlainOperatorStandIn::Initialize(result);
+}
+
+bool ChrPlainOperatorStandIn::Initialize(zk_uint8* result) {
+    (void)result;
     if (GetManipulator() != nullptr) return GetManipulator()->IsAttached();
     ChrManipulator* manipulator =
         CharacterOperatorStandInsDetail::MakeAttached<ChrManipulator>(GetOwner(), "ChrManipulator");

@@ -68,12 +68,21 @@ public:
     ChrManipulatorStandInLog log;
 };
 
-class ChrNullOperator : public CharacterOperator {
+// An operator that drives its character with a plain manipulator: the null operator, and the
+// stand-ins of the kinds' own operators until they come.
+class ChrPlainOperatorStandIn : public CharacterOperator {
 public:
     using CharacterOperator::CharacterOperator;
-    ~ChrNullOperator() override;
     // A plain manipulator attached to the character; false (nothing kept) when it cannot be made or
     // attached. The base's initialisation is not run, so there is no network data.
+    bool Initialize(zk_uint8* result) override;
+};
+
+class ChrNullOperator : public ChrPlainOperatorStandIn {
+public:
+    using ChrPlainOperatorStandIn::ChrPlainOperatorStandIn;
+    ~ChrNullOperator() override;
+    // Logged, then the plain manipulator.
     bool Initialize(zk_uint8* result) override;
     void ShutdownManipulators() override;
     void ReleaseManipulators() override;
@@ -94,6 +103,11 @@ private:
     ChrNetworkManipulator* m_remote = nullptr;
 };
 
+// The four AI values a creator hands an AI-driven operator.
+struct ChrAiValues {
+    zk_int32 values[4] = {0, 0, 0, 0};
+};
+
 class PlayerAiOperator : public CharacterOperator {
 public:
     // hasSetupRecord: the character came from a generator's record (its ownership is asked then).
@@ -108,6 +122,8 @@ public:
     void ReleaseManipulators() override;
     ChrManipulator* GetAiManipulator() const override { return m_ai; }
     ChrManipulator* GetNetworkManipulator() const override { return m_network; }
+    // What the character's creator handed it.
+    ChrAiValues aiValues;
 
 private:
     bool m_hasSetupRecord;

@@ -405,8 +405,11 @@ public:
     }
     zk_uint8 networkByte = 0;
     bool networkByteChanged = false;
-    // The display flag a network player's creation request carries.
+    // The display flag a network player's creation request carries, or the local player's from
+    // the player appearance row; the body scale the appearance row selects.
     zk_uint8 displayFlag = 0;
+    static constexpr zk_int32 kBodyScaleCount = 5;
+    zk_float32 bodyScale[kBodyScaleCount] = {1.0f, 1.0f, 1.0f, 1.0f, 1.0f};
     void* modelObject = nullptr;
     CharacterModelCtrlStandIn* partModel = nullptr;
     // The kind of the current weapon hand (0: none).

@@ -62,6 +62,32 @@ struct NetPreviewRequest {
     zk_int32 value5 = -1;
 };
 
+// Which controllers a creator gives its character, with the request values they are made with.
+struct ChrKindSetup {
+    enum class Controllers : zk_uint8 {
+        LocalPlayer,
+        NetworkPlayer,
+        // A player-bodied character of CreateCharacter.
+        AiPlayer,
+        Boss,
+        Enemy,
+        PlayerPreview,
+        OtherPreview,
+    };
+    Controllers controllers = Controllers::OtherPreview;
+    // The operator's four AI values (CreateCharacter).
+    zk_int32 aiValues[4] = {0, 0, 0, 0};
+    // The enemy lock-on control's value, or the network player's lock-on bytes and value.
+    zk_int32 lockOnValue = 0;
+    zk_uint8 lockOnBytes[8] = {};
+
+    // The player-bodied kinds are player characters.
+    bool IsPlayerClass() const {
+        return controllers == Controllers::LocalPlayer || controllers == Controllers::NetworkPlayer ||
+               controllers == Controllers::AiPlayer || controllers == Controllers::PlayerPreview;
+    }
+};
+
 // What an equipment assembly is built from (see CharacterManager::CreateEquipmentAssembly).
 struct ChrAsmCreateRequest {
     static constexpr zk_int32 kCopyMaskSize = 52;

@@ -3,9 +3,15 @@
 #include <cmath>
 #include <cstring>
 
+#include "Title/Source/App/GameWorldStandIns.h"
 #include "Title/Source/Game/World/GameManager.h"
+#include "Title/Source/Game/Character/ChrHitEffectPlayer.h"
+#include "Title/Source/Game/Character/EquipDataStandIns.h"
+#include "Title/Source/Game/World/Bullet/BulletManager.h"
 #include "Title/Source/Game/Character/CharacterCtrl.h"
 #include "Title/Source/Game/Character/ChrAttackOwner.h"
+#include "Title/Source/Game/Character/ChrAttributeRecord.h"
+#include "Title/Source/Game/Character/CharacterStandIns.h"
 #include "Title/Source/Game/Character/ChrDamageAmounts.h"
 #include "Title/Source/Game/Character/ChrDamageStandIns.h"
 #include "Title/Source/Game/Character/ChrGameParamCalculator.h"
@@ -137,6 +143,38 @@ bool IsBulletEntity(const GameEntityHandle& handle) {
     return handle.GetKind() == kBulletKind;
 }
 
+bool IsIdentity(const Matrix44& m) {
+    const Matrix44 identity = Matrix44::Identity();
+    for (zk_int32 r = 0; r < 4; ++r)
+        if (m.row[r].x != identity.row[r].x || m.row[r].y != identity.row[r].y ||
+            m.row[r].z != identity.row[r].z || m.row[r].w != identity.row[r].w)
+            return false;
+    return true;
+}
+
+// The hand (-1 or -2) of the guarding weapon by the status record's guard side.
+zk_int32 GuardHand(const ChrStatusRecord* status) {
+    return status != nullptr && status->guardSide == 2 ? EquipData::kWeaponLeft : EquipData::kWeaponRight;
+}
+
+// The DamageWeaponType tables: five floats a row, the column chosen by common row byte 113 (1-5).
+zk_float32 WeaponTypeRate(const void* row, const zk_uint8* common) {
+    const zk_uint8 column = common != nullptr ? U8(common, 113) : 0;
+    if (row == nullptr || column < 1 || column > 5) return 1.0f;
+    return F32(Bytes(row), 4 * (column - 1));
+}
+
+// What the guard reads of a blocked hit, from its control row: the row id names the guard level
+// motion row, word 12 the reaction motion and float 32 the turn rate.
+ChrGuardHitRecord GuardHitOf(const DamageSource& source) {
+    ChrGuardHitRecord hit;
+    if (source.controlRow == nullptr) return hit;
+    hit.guardMotionId = source.controlRowId;
+    hit.reactionWord = I32(source.controlRow, 48);
+    hit.turnRate = F32(source.controlRow, 32);
+    return hit;
+}
+
 }  // namespace ChrDamageActionCtrlDetail
 
 // ---- Records
@@ -172,7 +210,12 @@ ChrDamageActionCtrl::~ChrDamageActionCtrl() = default;
 
 bool ChrDamageActionCtrl::Initialise(CharacterCtrl* character) {
     BindPlayer(character);
-    if (character != nullptr) m_guard.Initialize(character);
+    if (character != nullptr) {
+        m_guard.Initialize(character);
+        m_guard.SetHitRecord(&m_guardHit);
+        m_parry.Initialise(character);
+    }
+    m_hitEffects.ReleaseAll();
     lastDamageRowId = -1;
     lastControlRowId = -1;
     return character != nullptr;
@@ -189,6 +232,7 @@ void ChrDamageActionCtrl::UpdateHitEffects(zk_float32 dt) {
 
 void ChrDamageActionCtrl::Finalise() {
     m_hitEffects.ReleaseAll();
+    m_parry.Finalise();
     m_guard.Finalize();
     BindPlayer(nullptr);
 }
@@ -225,6 +269,7 @@ void ChrDamageActionCtrl::ReceiveHit(DamageResult* result, const ChrDamageHitRec
     DamageSource source;
     DamageSource::FromId(&source, hit.damageRowId);
     if (!AcceptHit(flags, source, hit)) return;
+    m_guardHit = D::GuardHitOf(source);
     ChrStatusRecord* status = m_character->GetStatusRecord();
     if (!m_character->IsVitalAboveZero() || D::Flag(status, D::kStatusDead)) return;
 
@@ -232,6 +277,7 @@ void ChrDamageActionCtrl::ReceiveHit(DamageResult* result, const ChrDamageHitRec
     BuildHitContext(&context, hit, source);
     ReactionRequest request;
     RequestReaction(&request, source, context, flags);
+    RefreshModelTransform(context);
     NotifyAttacker(root, request);
     ChrAttackPower power;
     ComputeAttackPower(&power, source, context, request, hit);
@@ -256,8 +302,9 @@ void ChrDamageActionCtrl::ReceiveHit(DamageResult* result, const ChrDamageHitRec
     }
 
     if (flags.flag[kFlagEffects]) {
-        if (ShouldPlayHitEffects(decision.actionKind)) PlayHitEffects(source, context, decision.actionKind);
-        if (ShouldSpawnHitBullet(decision.actionKind)) SpawnHitBullet(source, context, decision.actionKind);
+        if (ShouldPlayHitEffects(decision.actionKind))
+            PlayHitEffects(source, context, request, power, decision);
+        if (ShouldSpawnHitBullet(decision.actionKind)) SpawnHitBullet(hit, context, request);
         if (ShouldPlayBlockEffect(decision.guardResult) && D::IsBulletEntity(hit.attacker)) {
             const zk_int32 kind = MatchBulletBlockFlags(source.damageRow, context.attackerBullet);
             zk_int32 effect = 0;
@@ -312,6 +359,7 @@ void ChrDamageActionCtrl::ReceiveResolvedHit(DamageResult* result, const ChrReso
     DamageSource source;
     if (!DamageSource::FromId(&source, hit.source.damageRowId)) return;
     if (source.controlRowId != hit.source.controlRowId) return;
+    m_guardHit = D::GuardHitOf(source);
 
     const ProcessingFlags none = {{false, false, false, false, false, false, false}};
     ReactionRequest request;
@@ -328,7 +376,8 @@ void ChrDamageActionCtrl::ReceiveResolvedHit(DamageResult* result, const ChrReso
     ReactionDecision decision;
     DecideReaction(&decision, source, context, request, state);
     if (decision.killByte != 0) RequestDeath(context.rootOwner, source, context, request);
-    if (ShouldPlayHitEffects(decision.actionKind)) PlayHitEffects(source, context, decision.actionKind);
+    if (ShouldPlayHitEffects(decision.actionKind))
+        PlayHitEffects(source, context, request, *hit.attackPower, decision);
     RecordHitHeight(source, context);
     ApplyReaction(source, context, decision, request);
     if (request.guardResult != kGuardResultGuarded) SetHitStop(source.controlRow);
@@ -650,7 +699,7 @@ zk_uint8 ChrDamageActionCtrl::ResolveGuard(zk_int32 type, const ProcessingFlags&
         }
     }
     if (D::Counter(status, D::kCounterParry) != 0) {
-        if (flags.flag[kFlagParry] && TryParry(source, context)) return kGuardResultParried;
+        if (flags.flag[kFlagParry] && TryParry(type, source, context)) return kGuardResultParried;
     } else {
         if (D::GuardPoseBit(m_character) && context.attackerBullet == nullptr) return kGuardResultGuarded;
         if (D::Counter(status, D::kCounterGuard) != 0)
@@ -703,7 +752,8 @@ bool ChrDamageActionCtrl::IsBulletWithinShieldAngle(const DamageSource& source,
     return !(degrees > D::F32(main, 276));
 }
 
-bool ChrDamageActionCtrl::TryParry(const DamageSource& source, const HitContext& context) const {
+bool ChrDamageActionCtrl::TryParry(zk_int32 type, const DamageSource& source,
+                                   const HitContext& context) const {
     namespace D = ChrDamageActionCtrlDetail;
     ChrDamageServices& services = GetChrDamageServices();
     const zk_uint8 control3 = source.controlRow != nullptr ? D::U8(source.controlRow, 3) : 0;
@@ -713,9 +763,19 @@ bool ChrDamageActionCtrl::TryParry(const DamageSource& source, const HitContext&
         services.GetBulletRecordByte(bullet, 260) == 0)
         return false;
     const zk_uint8* main = D::Bytes(m_character->GetMainRow());
-    const zk_uint8 rule = main != nullptr ? D::U8(main, 107) : 0;
+    zk_uint8 rule = main != nullptr ? D::U8(main, 107) : 0;
+    // A character row without its own parry (word 24 zero) takes the guarding hand's weapon rule.
+    if (main != nullptr && D::I32(main, 24) == 0) {
+        if (const EquipData* equip = m_character->GetEquipData()) {
+            const ChrStatusRecord* status = m_character->GetStatusRecord();
+            const zk_int32 hand = status != nullptr && status->guardSide == 2 ? EquipData::kWeaponLeft
+                                                                              : EquipData::kWeaponRight;
+            const EquipWeaponParam* weapon = equip->GetWeaponParam(hand);
+            rule = weapon != nullptr ? weapon->parryRule : 0;
+        }
+    }
     if (rule == 0 || (rule == 2 && bullet != nullptr) || (rule == 3 && bullet == nullptr)) return false;
-    return services.DecideParry(m_character, context.attacker);
+    return m_parry.Decide(type, context.attacker);
 }
 
 bool ChrDamageActionCtrl::TryGuard(const DamageSource& source, const Vector4& direction) const {
@@ -973,18 +1033,15 @@ bool ChrDamageActionCtrl::ShouldPlayBlockEffect(zk_uint8 guardResult) const {
 }
 
 zk_uint8 ChrDamageActionCtrl::GetGuardState() const {
-    return m_character != nullptr ? GetChrDamageServices().GetGuardState(m_character) : 0;
+    return m_character != nullptr && m_guard.IsGuardActive() ? 1 : 0;
 }
 
 zk_float32 ChrDamageActionCtrl::GetDurabilityRate(zk_uint8 weaponType) const {
     namespace D = ChrDamageActionCtrlDetail;
     DamageParamContainer* container = D::Container();
     const zk_uint8* common = D::Bytes(m_character->GetCommonRow());
-    const void* row =
-        container != nullptr ? container->FindDamageWeaponTypeDurabilityParam(weaponType) : nullptr;
-    const zk_uint8 column = common != nullptr ? D::U8(common, 113) : 0;
-    if (row == nullptr || column < 1 || column > 5) return 1.0f;
-    return D::F32(D::Bytes(row), 4 * (column - 1));
+    return D::WeaponTypeRate(
+        container != nullptr ? container->FindDamageWeaponTypeDurabilityParam(weaponType) : nullptr, common);
 }
 
 // ---- Forwarding
@@ -993,15 +1050,15 @@ void ChrDamageActionCtrl::ForwardParried(const DamageSource& source, const HitCo
                                          const ReactionDecision& decision) {
     (void)source;
     if (decision.guardResult == kGuardResultParried && context.attackerCharacter != nullptr)
-        GetChrDamageServices().NotifyParried(m_character, context.attackerCharacter);
+        m_parry.NotifyParried(context.attackerCharacter);
 }
 
 void ChrDamageActionCtrl::ForwardGuardHit(const DamageSource& source, const HitContext& context,
                                           const ReactionRequest& request) {
     if (request.guardResult != kGuardResultGuarded || context.attackerBullet != nullptr) return;
-    ChrDamageServices& services = GetChrDamageServices();
+    (void)source;
     const zk_int32 kind = ChrDamageActionCtrlDetail::GuardPoseBit(m_character) ? 6 : m_guard.GetGuardKind();
-    services.RepelAttacker(m_character, context.rootCharacter, source.controlRow, kind);
+    m_guard.RepelAttacker(context.rootCharacter, &m_guardHit, kind);
 }
 
 void ChrDamageActionCtrl::NotifyNetwork(const DamageSource& source, const HitContext& context,
@@ -1027,6 +1084,7 @@ void ChrDamageActionCtrl::ZeroGuardPushBack() {
 
 void ChrDamageActionCtrl::UpdateGuardAndParry(zk_float32 dt) {
     m_guard.Update(dt);
+    m_parry.Update(dt);
 }
 
 // ---- The amounts and the playing
@@ -1034,12 +1092,15 @@ void ChrDamageActionCtrl::UpdateGuardAndParry(zk_float32 dt) {
 void ChrDamageActionCtrl::ComputeAttackPower(ChrAttackPower* power, const DamageSource& source,
                                              const HitContext& context, const ReactionRequest& request,
                                              const ChrDamageHitRecord& hit) const {
+    namespace D = ChrDamageActionCtrlDetail;
+    ChrDamageServices& services = GetChrDamageServices();
     ChrDamageInputs in;
     in.damageRow =
         ChrRowBytes(source.damageRow, static_cast<zk_uint32>(DamageParamContainer::kDamageRowSize));
     in.controlRow =
         ChrRowBytes(source.controlRow, static_cast<zk_uint32>(DamageParamContainer::kDamageCtrlRowSize));
     ChrDamageAmounts::ReadDefender(in, m_character);
+    in.rateRecord = services.GetRateRecord(m_character);
     in.distanceFactor = context.distanceFactor;
     in.remote = context.remoteByte != 0;
     ChrAttackPowerInputs from;
@@ -1049,13 +1110,44 @@ void ChrDamageActionCtrl::ComputeAttackPower(ChrAttackPower* power, const Damage
     for (zk_int32 i = 0; i < 8; ++i) from.penetration[i] = hit.penetrationValues[i];
     for (zk_int32 i = 0; i < 5; ++i) from.further[i] = hit.furtherValues[i];
     from.powerScale = hit.powerScale;
+    // The carried words travel as the power's values.
+    for (zk_int32 i = 0; i < 2; ++i) from.carried[i] = static_cast<zk_float32>(hit.carriedWords[i]);
     from.staminaScale = hit.staminaScale;
     from.staminaWeight = hit.staminaWeight;
     from.breakValue = hit.breakValue;
     from.poiseBonus = hit.poiseBonus;
+    const CharacterCtrl* root = context.rootCharacter;
+    if (const ChrGameParamCalculator* calculator = m_character->GetGameParamCalculator())
+        calculator->GetHitReactionParamsA(from.attackFactors, root);
+    if (root != nullptr) {
+        from.attackerRates = services.GetRateRecord(root);
+        from.rootBreakFactor = services.GetBreakFactor(root);
+        from.actionFactor = services.GetActionFactor(root, m_character);
+        if (context.attackerBullet == nullptr)
+            from.attackerPoiseFactor = services.GetPoiseFactor(
+                root, m_character, hit.handByte != 0 ? EquipData::kWeaponRight : EquipData::kWeaponLeft);
+        from.chanceSuccess = services.GetChanceSuccess(root);
+    }
+    from.rootIsMapEntity = context.rootOwner != nullptr && root == nullptr &&
+                           BulletObject::CastFrom(context.rootOwner) == nullptr;
+    DamageParamContainer* container = D::Container();
+    from.weaponTypeRate = D::WeaponTypeRate(
+        container != nullptr ? container->FindDamageWeaponTypeParam(hit.weaponType) : nullptr,
+        D::Bytes(m_character->GetCommonRow()));
     from.speedFactor = request.speedFactor;
     from.staggerByte = request.staggerByte != 0;
-    from.hasHpHolder = true;
+    if (const ChrStatusRecord* status = m_character->GetStatusRecord()) {
+        from.damageTakenMultiplier = status->effectMultipliers[26];
+        from.f170 = status->byteF170 != 0;
+        from.lowHpThreshold = static_cast<zk_int8>(status->effectBytes[5]);
+        from.lowHpMultiplier = status->effectMultipliers[28];
+    }
+    if (ChrHpHolder* hp = m_character->GetHpHolder()) {
+        from.hasHpHolder = true;
+        from.hpPercent = hp->GetMaxHp() > 0 ? 100.0f * static_cast<zk_float32>(hp->GetHp()) /
+                                                  static_cast<zk_float32>(hp->GetMaxHp())
+                                            : 0.0f;
+    }
     ChrDamageAmounts::ComputeAttackPower(*power, in, from);
 }
 
@@ -1069,6 +1161,7 @@ void ChrDamageActionCtrl::ComputeDamage(ChrDamageValues* values, const DamageSou
     in.controlRow =
         ChrRowBytes(source.controlRow, static_cast<zk_uint32>(DamageParamContainer::kDamageCtrlRowSize));
     ChrDamageAmounts::ReadDefender(in, m_character);
+    in.rateRecord = GetChrDamageServices().GetRateRecord(m_character);
     in.distanceFactor = context.distanceFactor;
     in.remote = context.remoteByte != 0;
     in.inNoDamageState = GetChrDamageServices().IsInNoDamageState(m_character);
@@ -1102,27 +1195,101 @@ void ChrDamageActionCtrl::ApplyDamageValues(DamageResult* result, const ChrDamag
 
 void ChrDamageActionCtrl::ApplyEquipmentDamage(const ReactionRequest& request,
                                                const ChrDamageValues& values) {
-    (void)request;
-    (void)values;
+    ChrDamageInputs in = m_inputs;
+    in.guardResult = request.guardResult;
+    in.backShield = request.backShieldByte != 0;
+    ChrDamageApply::ApplyEquipmentDamage(GetChrDamageServices().GetEquipDamageRecord(m_character), in,
+                                         values);
+}
+
+void ChrDamageActionCtrl::GetDefenderMaterials(zk_int32 (&out)[4]) const {
+    ChrMaterialInputs in;
+    const ChrStatusRecord* status = m_character->GetStatusRecord();
+    if (status != nullptr) in.overrideWord = status->materialOverrideWord;
+    if (const ChrAttributeRecord* attributes = m_character->GetAttributeRecord())
+        for (zk_int32 i = 0; i < 10; ++i) in.attributeWords[i] = attributes->groundMaterialWords[i];
+    if (const EquipData* equip = m_character->GetEquipData()) {
+        in.hasEquipment = true;
+        const EquipWeaponParam* weapon = equip->GetWeaponParam(ChrDamageActionCtrlDetail::GuardHand(status));
+        in.guardWeaponMaterial = weapon != nullptr ? weapon->material : -1;
+    }
+    ChrHitEffects::GetDefenderMaterials(out, in);
+}
+
+void ChrDamageActionCtrl::GetEffectPlace(ChrHitEffectPlace* place, const HitContext& context) const {
+    namespace D = ChrDamageActionCtrlDetail;
+    place->world = m_character->GetWorldMatrix();
+    const zk_uint8* common = D::Bytes(m_character->GetCommonRow());
+    const Vector4 own = D::Position(m_character);
+    const zk_float32 half = common != nullptr ? 0.5f * D::F32(common, 148) : 0.0f;
+    place->centre = {own.x, own.y + half, own.z, 1.0f};
+    place->hitPosition = {context.hitPosition.x, context.hitPosition.y, context.hitPosition.z, 1.0f};
+    place->hitDirection = context.hitDirection;
+    place->soundOwner =
+        context.attackerCharacter != nullptr
+            ? static_cast<zk_int32>(GameEntityHandle::FromEntity(context.attackerCharacter).GetWord())
+            : 0;
+    place->rootOwnerPlayerClass =
+        context.rootCharacter != nullptr &&
+        ChrType::GetClass(context.rootCharacter->GetChrType()) == kChrTypeClassPlayerBody;
 }
 
 void ChrDamageActionCtrl::PlayHitEffects(const DamageSource& source, const HitContext& context,
-                                         zk_int32 kind) {
+                                         const ReactionRequest& request, const ChrAttackPower& power,
+                                         const ReactionDecision& decision) {
     (void)source;
-    (void)context;
-    (void)kind;
+    ChrDamageInputs in = m_inputs;
+    in.backShield = request.backShieldByte != 0;
+    zk_int32 materials[4];
+    GetDefenderMaterials(materials);
+    ChrHitEffectRequest effect;
+    ChrHitEffects::BuildHitEffectRequest(effect, in, power, materials, decision.actionKind,
+                                         decision.killByte);
+    ChrHitEffectPlace place;
+    GetEffectPlace(&place, context);
+    const ChrDamageEffectResolver base;
+    GameManager* game = GetGameManager();
+    ChrHitEffects::PlayHitEffects(m_hitEffects, effect, place, power,
+                                  m_effectResolver != nullptr ? *m_effectResolver : base,
+                                  game != nullptr ? game->GetSfxSystem() : nullptr, Sound::GetSoundManager());
 }
 
-void ChrDamageActionCtrl::SpawnHitBullet(const DamageSource& source, const HitContext& context,
-                                         zk_int32 kind) {
-    (void)source;
-    (void)context;
-    (void)kind;
+void ChrDamageActionCtrl::SpawnHitBullet(const ChrDamageHitRecord& hit, const HitContext& context,
+                                         const ReactionRequest& request) {
+    const BulletObject* bullet = context.attackerBullet;
+    ChrHitBulletSource from;
+    from.attackerIsBullet = bullet != nullptr;
+    if (bullet != nullptr)
+        from.hasFollowUpLink =
+            GetChrDamageServices().GetFollowUpLink(bullet, &from.followUpDirection, &from.bulletWord);
+    from.owner = GameEntityHandle::FromEntity(context.rootOwner);
+    from.dummyPolyId = hit.dummyPolyId;
+    from.hitPosition = context.hitPosition;
+    from.staggerThrough = context.staggerThrough != 0;
+    from.guardReaction = request.guardResult == kGuardResultGuarded;
+    const ChrStatusRecord* status = m_character->GetStatusRecord();
+    from.guardSide = status != nullptr ? status->guardSide : 0;
+    zk_int32 materials[4];
+    GetDefenderMaterials(materials);
+    from.material = materials[0];
+    GameManager* game = GetGameManager();
+    ChrHitEffects::SpawnHitBullet(from, game != nullptr ? game->GetBulletManager() : nullptr);
 }
 
 void ChrDamageActionCtrl::PlayBlockEffect(const HitContext& context, zk_int32 effectId) {
-    (void)context;
-    (void)effectId;
+    ChrHitEffectPlace place;
+    GetEffectPlace(&place, context);
+    GameManager* game = GetGameManager();
+    ChrHitEffects::PlayBlockEffect(effectId, place, game != nullptr ? game->GetSfxSystem() : nullptr);
+}
+
+void ChrDamageActionCtrl::RefreshModelTransform(const HitContext& context) {
+    const CharacterCtrl* root = context.rootCharacter;
+    CharacterModelCtrlStandIn* model = m_character->GetModelCtrl();
+    if (root == nullptr || model == nullptr || root->GetModelCtrl() == nullptr ||
+        ChrDamageActionCtrlDetail::IsIdentity(root->GetModelCtrl()->worldMatrix))
+        return;
+    model->SetWorldMatrix(m_character->GetWorldMatrix());
 }
 
 void ChrDamageActionCtrl::ApplyReaction(const DamageSource& source, const HitContext& context,

@@ -5,7 +5,8 @@
 // the damage amounts (ChrDamageAmounts) are computed and applied through the protected hooks
 // ComputeAttackPower / ComputeDamage / ApplyDamageValues, and the chosen reaction is played by the
 // damage-action player this class derives from (ApplyReaction, SetHitStop), with the guard it owns.
-// Hit effects, follow-up bullets and block effects are hooks that do nothing yet.
+// Hit effects and sounds (some kept so that they follow the character), follow-up bullets and
+// block effects go through ChrHitEffects with the game's effect system, sound and bullet managers.
 //
 // Contract: main thread only (the character update). Every parameter row is read at fixed offsets
 // inside the sizes its table guarantees (damage rows 124 bytes, control rows 192, common rows 876,
@@ -17,12 +18,15 @@
 #include "ClassLibrary/Core/Math/ZKVector4.h"
 #include "Title/Source/Game/Character/ChrDamageActionPlayer.h"
 #include "Title/Source/Game/Character/ChrDamageAmounts.h"
+#include "Title/Source/Game/Character/ChrDamageStandIns.h"
 #include "Title/Source/Game/Character/ChrGuardActionCtrl.h"
 #include "Title/Source/Game/World/GameEntityHandle.h"
 
 class BulletObject;
 class CharacterCtrl;
+class ChrDamageEffectResolver;
 class GameEntity;
+struct ChrHitEffectPlace;
 
 // The record the character's damage intake hands to ReceiveHit.
 struct ChrDamageHitRecord {
@@ -221,7 +225,7 @@ public:
     // The matched block kind 1-4, or 0.
     virtual zk_int32 MatchBulletBlockFlags(const zk_uint8* damageRow, const BulletObject* bullet) const;
     virtual bool IsBulletWithinShieldAngle(const DamageSource& source, const HitContext& context) const;
-    virtual bool TryParry(const DamageSource& source, const HitContext& context) const;
+    virtual bool TryParry(zk_int32 type, const DamageSource& source, const HitContext& context) const;
     virtual bool TryGuard(const DamageSource& source, const Vector4& direction) const;
     virtual bool IsCriticalPosition(const CharacterCtrl* attacker, const Vector4& direction) const;
     virtual bool ShouldNotifyNetwork(const ReactionRequest& request) const {
@@ -242,7 +246,7 @@ public:
     static zk_float32 BackAngle(zk_uint8 frontBack);
     bool IsLightHitOnly(const HitContext& context, const zk_uint8* damageRow,
                         const zk_uint8* controlRow) const;
-    // The guard controller's state byte (0 without a character).
+    // The guard controller's state byte: 1 while its guard is up (0 without a character).
     zk_uint8 GetGuardState() const;
     // The weapon-durability rate of the weapon type (1.0 without row or column).
     zk_float32 GetDurabilityRate(zk_uint8 weaponType) const;
@@ -253,7 +257,10 @@ public:
     bool WasOverkill() const { return overkill != 0; }
     bool WasAttackerColumn3() const { return m_attackerColumn3; }
     ChrGuardActionCtrl* GetGuardCtrl() { return &m_guard; }
+    ChrParryActionCtrl* GetParryCtrl() { return &m_parry; }
     ChrKeptHitEffects* GetHitEffects() { return &m_hitEffects; }
+    // The damage effect resolver of the hit effects (null: the game world's).
+    void SetEffectResolver(const ChrDamageEffectResolver* resolver) { m_effectResolver = resolver; }
 
     // What the character's action messages carry: the reaction state (4 bits), its flag, its
     // angle (radians) and the three message words.
@@ -269,7 +276,7 @@ protected:
     void ZeroGuardPushBack() override;
     void UpdateGuardAndParry(zk_float32 dt) override;
 
-    // ---- The amounts and the playing; the effect hooks do nothing yet.
+    // ---- The amounts, the effects and the playing.
     virtual void ComputeAttackPower(ChrAttackPower* power, const DamageSource& source,
                                     const HitContext& context, const ReactionRequest& request,
                                     const ChrDamageHitRecord& hit) const;
@@ -279,8 +286,11 @@ protected:
     virtual void ApplyDamageValues(DamageResult* result, const ChrDamageValues& values,
                                    const HitContext& context);
     virtual void ApplyEquipmentDamage(const ReactionRequest& request, const ChrDamageValues& values);
-    virtual void PlayHitEffects(const DamageSource& source, const HitContext& context, zk_int32 kind);
-    virtual void SpawnHitBullet(const DamageSource& source, const HitContext& context, zk_int32 kind);
+    virtual void PlayHitEffects(const DamageSource& source, const HitContext& context,
+                                const ReactionRequest& request, const ChrAttackPower& power,
+                                const ReactionDecision& decision);
+    virtual void SpawnHitBullet(const ChrDamageHitRecord& hit, const HitContext& context,
+                                const ReactionRequest& request);
     virtual void PlayBlockEffect(const HitContext& context, zk_int32 effectId);
     virtual void ApplyReaction(const DamageSource& source, const HitContext& context,
                                const ReactionDecision& decision, const ReactionRequest& request);
@@ -298,12 +308,21 @@ protected:
     void ClearRampEndAndMarkBuildUp(const ChrDamageValues& values);
     void RecordHitHeight(const DamageSource& source, const HitContext& context);
     bool IsLocked(const zk_uint8* controlRow) const;
+    // The defender's four materials and where its hit effects play.
+    void GetDefenderMaterials(zk_int32 (&out)[4]) const;
+    void GetEffectPlace(ChrHitEffectPlace* place, const HitContext& context) const;
+    // Step 6 of the request: a transformed root owner refreshes the character's model transform.
+    void RefreshModelTransform(const HitContext& context);
 
     bool m_attackerColumn3 = false;
-    // The character's guard, set up and finalised with this controller, and the effects of recent
-    // hits that follow the character (released by Finalise and the destructor).
+    // The character's guard and parry, set up and finalised with this controller, and the effects
+    // of recent hits that follow the character (released by Finalise and the destructor).
     ChrGuardActionCtrl m_guard;
+    ChrParryActionCtrl m_parry;
     ChrKeptHitEffects m_hitEffects;
+    const ChrDamageEffectResolver* m_effectResolver = nullptr;
+    // What the guard reads of the blocked hit (the control row of the hit being processed).
+    ChrGuardHitRecord m_guardHit;
     // The amounts' inputs of the hit being processed.
     ChrDamageInputs m_inputs;
 };

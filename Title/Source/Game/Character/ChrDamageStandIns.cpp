@@ -36,14 +36,6 @@ void ChrDamageServices::NotifyParried(CharacterCtrl* character, CharacterCtrl* a
     parried.push_back(attacker);
 }
 
-void ChrDamageServices::RepelAttacker(CharacterCtrl* character, CharacterCtrl* attacker,
-                                      const void* controlRow, zk_int32 guardKind) {
-    (void)character;
-    (void)attacker;
-    (void)controlRow;
-    repels.push_back(guardKind);
-}
-
 void ChrDamageServices::SendDamageReport(CharacterCtrl* character, zk_int32 damageRowId, zk_int32 total) {
     (void)character;
     (void)total;
@@ -58,4 +50,14 @@ ChrDamageServices& GetChrDamageServices() {
 
 void SetChrDamageServices(ChrDamageServices* services) {
     ChrDamageStandInsDetail::Current() = services;
+}
+
+bool ChrParryActionCtrl::Decide(zk_int32 damageType, const GameEntity* attacker) const {
+    ChrDamageServices& services = GetChrDamageServices();
+    services.parryDecisions.push_back(damageType);
+    return services.DecideParry(m_character, attacker);
+}
+
+void ChrParryActionCtrl::NotifyParried(CharacterCtrl* attacker) {
+    GetChrDamageServices().NotifyParried(m_character, attacker);
 }

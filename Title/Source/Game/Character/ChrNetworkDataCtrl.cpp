@@ -23,6 +23,12 @@
 
 namespace ChrNetworkDataCtrlDetail {
 
+// The damage reaction controller of the character's action controller, or null.
+const ChrDamageActionCtrl* DamageCtrlOf(const CharacterCtrl* character) {
+    const CharacterActionCtrl* action = character->GetActionCtrl();
+    return action != nullptr ? action->GetDamageActionCtrl() : nullptr;
+}
+
 constexpr double kPi = 3.14159265358979323846;
 constexpr double kHalfPi = kPi / 2.0;
 // Within this many quanta of the end of the range an angle counts as the end itself: float
@@ -120,7 +126,8 @@ bool Group2(const CharacterCtrl* owner, zk_int32 bit) {
 }
 
 // The owner's position and the first lanes of its forward axis.
-void Placement(const CharacterCtrl* owner, zk_float32 (&position)[3], zk_float32* forward, zk_int32 forwardLanes) {
+void Placement(const CharacterCtrl* owner, zk_float32 (&position)[3], zk_float32* forward,
+               zk_int32 forwardLanes) {
     Vector4 p;
     Vector4 f;
     owner->GetPosition(&p);
@@ -535,7 +542,7 @@ void ChrNetworkDataCtrl::SendPlayerItemAndGestures() {
     if ((word & 1) != 0) D::Send(m_owner, D::Action(m_owner, 24, 8));
     if ((word & 2) != 0) D::Send(m_owner, D::Action(m_owner, 25, 8));
     if ((word & 16) != 0) {
-        const ChrDamageActionCtrl* damage = GetDamageActionCtrl(m_owner);
+        const ChrDamageActionCtrl* damage = D::DamageCtrlOf(m_owner);
         const zk_float32 x = GetReactionYawBase();
         D::Message m = D::Action(m_owner, 28, 20);
         const zk_uint32 state = damage != nullptr ? damage->reactionState & 15u : 0u;
@@ -555,7 +562,7 @@ void ChrNetworkDataCtrl::SendPlayerReactions() {
     namespace D = ChrNetworkDataCtrlDetail;
     const ChrStatusRecord* status = m_owner->GetStatusRecord();
     const ChrMotionStateRecord* motion = m_owner->GetMotionStateRecord();
-    const ChrDamageActionCtrl* damage = GetDamageActionCtrl(m_owner);
+    const ChrDamageActionCtrl* damage = D::DamageCtrlOf(m_owner);
     if (D::Entered(motion, kNodeSlotHitBack)) {
         D::Message m = D::Action(m_owner, 27, 12);
         m.U8(5, status->hitBackSubByte & 15u);

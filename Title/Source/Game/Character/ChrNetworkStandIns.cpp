@@ -150,31 +150,9 @@ std::vector<ItemInventory::Entry>& ItemInventory::Entries() {
     return entries;
 }
 
-namespace ChrNetworkStandInsDetail {
-
-std::map<const CharacterCtrl*, ChrDamageActionCtrl*>& DamageCtrls() {
-    static std::map<const CharacterCtrl*, ChrDamageActionCtrl*> placed;
-    return placed;
-}
-
-}  // namespace ChrNetworkStandInsDetail
-
-ChrDamageActionCtrl* GetDamageActionCtrl(const CharacterCtrl* character) {
-    auto& placed = ChrNetworkStandInsDetail::DamageCtrls();
-    auto it = placed.find(character);
-    return it != placed.end() ? it->second : nullptr;
-}
-
-void SetDamageActionCtrl(const CharacterCtrl* character, ChrDamageActionCtrl* damage) {
-    if (damage == nullptr) {
-        ChrNetworkStandInsDetail::DamageCtrls().erase(character);
-    } else {
-        ChrNetworkStandInsDetail::DamageCtrls()[character] = damage;
-    }
-}
+namespace ChrNetworkStandInsDetail {}  // namespace ChrNetworkStandInsDetail
 
 void ResetChrNetworkStandIns() {
     GetPlayerStatusNotices().clear();
     ItemInventory::Entries().clear();
-    ChrNetworkStandInsDetail::DamageCtrls().clear();
 }

@@ -24,7 +24,6 @@
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
 
 class CharacterCtrl;
-class ChrDamageActionCtrl;
 class GameEntity;
 
 // Packet types of the characters' messages.
@@ -139,11 +138,5 @@ struct ItemInventory {
     static std::vector<Entry>& Entries();
 };
 
-// ---- The damage action controller
-
-// The character's damage action controller (reached through its action controller once that has
-// one), or null; tests place one per character.
-ChrDamageActionCtrl* GetDamageActionCtrl(const CharacterCtrl* character);
-void SetDamageActionCtrl(const CharacterCtrl* character, ChrDamageActionCtrl* damage);
-// Forgets the notices, the inventory and the placed damage controllers.
+// Forgets the notices and the inventory.
 void ResetChrNetworkStandIns();

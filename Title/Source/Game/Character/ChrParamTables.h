@@ -151,6 +151,15 @@ constexpr zk_uint32 GetChrParamRequiredRowSize(ChrParamSlot slot) {
             return 20;
         case ChrParamSlot::NpcPlayerStatusParam:
             return 0x1C;
+        // The player's creator: the appearance row (flags and bytes 0-4, the class value at 8,
+        // eleven 16-bit stats from 12, three item-set ids from 36), the item-set rows (20 pairs
+        // of 32-bit item id and count) and the five body-scale floats.
+        case ChrParamSlot::PlayerStatusParam:
+            return 48;
+        case ChrParamSlot::PlayerStatusItemParam:
+            return 160;
+        case ChrParamSlot::ChrEditParamBodyScale:
+            return 20;
         // The equipment assembly's creator: the generate row's flags, face and appearance values
         // and its ten equipment ids (words 7 to 16); the skin row's face byte and three values.
         case ChrParamSlot::NPCGenerateParam:

@@ -17,8 +17,10 @@ struct EquipWeaponParam {
     zk_int32 pairedStanceId = 0;
     // How the weapon is stowed; 0 for none.
     zk_uint8 storageKind = 0;
-    // The material word (row +48) and the guard category byte (row +80).
+    // The material word (row +48), the parry rule byte (row +78) and the guard category byte
+    // (row +80).
     zk_int32 material = 1;
+    zk_uint8 parryRule = 0;
     zk_uint8 guardCategory = 0;
 };
 

@@ -1,8 +1,13 @@
-// The character manager's creators: the kind a row and a phantom type make (name, type, slot),
-// the team types, the class from the row, and the failures that leave nothing behind (no row, no
-// resource entry, no player slot, a failed initialisation, a refused registration).
+// The character manager's creators: the kind a row and a phantom type make (name, type, slot,
+// class and controllers), the request values the record carries, the status and appearance rows a
+// player-bodied character takes, the team types, the class from the row, and the failures that
+// leave nothing behind (no row, no resource entry, no player slot, a failed initialisation, a
+// refused registration).
+#include <algorithm>
+#include <functional>
 #include <memory>
 #include <string>
+#include <typeinfo>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -17,10 +22,13 @@
 #include "Title/Source/Game/Character/CharacterManager.h"
 #include "Title/Source/Game/Character/CharacterResourceList.h"
 #include "Title/Source/Game/Character/ChrCreateRequests.h"
+#include "Title/Source/Game/Character/ChrGameParamStandIns.h"
+#include "Title/Source/Game/Character/ChrKindStandIns.h"
 #include "Title/Source/Game/Character/ChrManagerStandIns.h"
 #include "Title/Source/Game/Character/ChrPhysicalProxy.h"
 #include "Title/Source/Game/Character/ChrPhysicsCtrl.h"
 #include "Title/Source/Game/Character/ChrStatusRecord.h"
+#include "Title/Source/Game/Character/SpEffect/SpEffectStandIns.h"
 
 namespace CharacterCreationTest {
 
@@ -47,6 +55,7 @@ protected:
         tables = std::make_unique<ChrParamTableTestSupport::ChrParamTableInstaller>(characters);
     }
     void TearDown() override {
+        SetLocalPlayerGameData(nullptr);
         characters->FinalizeAll();
         characters->ClearLists();
         tables.reset();
@@ -79,6 +88,15 @@ protected:
     }
     CharacterCtrl* Character(GameEntityHandle handle) const {
         return static_cast<CharacterCtrl*>(handle.GetCharacter());
+    }
+    void Delete(CharacterCtrl* character) {
+        characters->DeleteCharacter(character);
+        characters->ProcessPendingDeletes();
+        characters->ProcessPendingDeletes();
+    }
+    CharacterCtrl* Create(const CharacterCreateRequest& request) {
+        GameEntityHandle out;
+        return Character(characters->CreateCharacter(out, request));
     }
 
     GameManagerImp* game = nullptr;
@@ -192,7 +210,7 @@ TEST_F(CreationTest, FailuresGiveTheNullHandleAndLeaveNothingRegistered) {
     EXPECT_EQ(characters->GetNextSerial(), serial);
 }
 
-TEST_F(CreationTest, NetworkPlayersAreNamedByRoleAndAFailedSetUpIsDestroyed) {
+TEST_F(CreationTest, ThePlayerCreatorsNameTheirCharactersByRole) {
     Install({Row(10, 100, 2)}, {});
     NetworkPlayerCreateRequest ghost;
     ghost.characterId = 10;
@@ -211,12 +229,380 @@ TEST_F(CreationTest, NetworkPlayersAreNamedByRoleAndAFailedSetUpIsDestroyed) {
     character = characters->CreatePlayerCharacter(local);
     ASSERT_NE(character, nullptr);
     EXPECT_EQ(std::u16string(character->GetName()), Wide("Player_000010"));
+}
 
-    const zk_int32 entryUsers = characters->GetResourceList()->FindEntry(10)->usageCount;
-    GetGameStandInControl().failCreation = {"ChrNullOperator"};
-    EXPECT_EQ(characters->CreatePlayerCharacter(local), nullptr);
-    EXPECT_EQ(characters->GetPlayerCount(), 3);
-    EXPECT_EQ(characters->GetResourceList()->FindEntry(10)->usageCount, entryUsers);
+// A failed step of a creation leaves the heaps, the slots and the resource entry as they were,
+// with the kind's controllers made before the failure gone too.
+TEST_F(CreationTest, AFailedSetUpOrRegistrationLeavesNothingBehind) {
+    Install({Row(10, 100, 2)}, {Row(2000, 0, 2)});
+    struct Case {
+        bool player;
+        const char* failingCreation;
+        const char* failingSetup;
+    };
+    const Case cases[] = {
+        // Without its operator the character's default one has no manipulator to drive it.
+        {true, "PlayerOperator", ""},
+        {true, "ChrAttributeRecord", ""},
+        {true, "", "CharacterModelCtrlStandIn"},
+        {false, "EnemyOperator", ""},
+        {false, "ChrAttributeRecord", ""},
+        {false, "", "CharacterModelCtrlStandIn"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.failingCreation) + c.failingSetup);
+        ZKKR::ZKAllocator* heap = c.player ? characters->GetPlayerHeap(0) : characters->GetAllocator();
+        const zk_uint32 blocks = heap->GetAllocatedBlockCount();
+        const zk_int32 users = characters->GetResourceList()->FindEntry(c.player ? 10 : 2000)->usageCount;
+        GetGameStandInControl().failCreation = {c.failingCreation};
+        GetChrStandInControl().failingSetups = {c.failingSetup};
+        GameEntityHandle out;
+        if (c.player) {
+            PlayerCreateRequest local;
+            local.characterId = 10;
+            local.chrType = 1;
+            EXPECT_TRUE(characters->CreatePlayer(out, local).IsEmpty());
+        } else {
+            CharacterCreateRequest enemy;
+            enemy.characterId = 2000;
+            EXPECT_TRUE(characters->CreateCharacter(out, enemy).IsEmpty());
+        }
+        EXPECT_EQ(heap->GetAllocatedBlockCount(), blocks);
+        EXPECT_EQ(characters->GetRegisteredCount(), 0);
+        EXPECT_EQ(characters->GetResourceList()->FindEntry(c.player ? 10 : 2000)->usageCount, users);
+    }
+    GetGameStandInControl().failCreation.clear();
+    GetChrStandInControl().failingSetups.clear();
+
+    // With every slot taken the registration refuses the character, which goes again.
+    CharacterCreateRequest enemy;
+    enemy.characterId = 2000;
+    for (zk_uint32 slot = 4; slot < CharacterManager::kSlotCount; ++slot)
+        ASSERT_NE(Create(enemy), nullptr) << slot;
+    ZKKR::ZKAllocator* heap = characters->GetAllocator();
+    const zk_uint32 blocks = heap->GetAllocatedBlockCount();
+    const zk_int32 users = characters->GetResourceList()->FindEntry(2000)->usageCount;
+    EXPECT_EQ(Create(enemy), nullptr);
+    EXPECT_EQ(heap->GetAllocatedBlockCount(), blocks);
+    EXPECT_EQ(characters->GetResourceList()->FindEntry(2000)->usageCount, users);
+    EXPECT_EQ(characters->GetRegisteredCount(), CharacterManager::kSlotCount - 4);
+}
+
+TEST_F(CreationTest, EachKindGetsItsClassAndControllers) {
+    Install({Row(100, 100, 2), Row(10, 100, 2), Row(12, 0, 2)},
+            {Row(2000, 0, 0), Row(2001, 0, 3), Row(2002, 0, 2)});
+    // Without a controller of its own the character keeps its default one.
+    const std::type_info& baseCalculator = typeid(ChrGameParamCalculator);
+    const std::type_info& baseLockOn = typeid(CharacterLockTargetCtrl);
+    struct Case {
+        const char* what;
+        std::function<CharacterCtrl*()> create;
+        const std::type_info* type;
+        const std::type_info* op;
+        const std::type_info* action;
+        const char* morpheme;
+        const std::type_info* calculator;
+        const std::type_info* lockOn;
+    };
+    const auto character = [this](zk_int32 id) {
+        return [this, id]() {
+            CharacterCreateRequest request;
+            request.characterId = id;
+            for (zk_int32 i = 0; i < 4; ++i) request.aiValues[i] = 11 * (i + 1);
+            request.lockOnValue = 55;
+            return Create(request);
+        };
+    };
+    const Case cases[] = {
+        {"player",
+         [this]() {
+             PlayerCreateRequest request;
+             request.characterId = 10;
+             request.chrType = 1;
+             return characters->CreatePlayerCharacter(request);
+         },
+         &typeid(PlayerCtrl), &typeid(PlayerOperator), &typeid(PlayerActionCtrl), "PlayerMorphemeCtrl",
+         &typeid(PlayerGameParamCalculator), &typeid(PlayerLockTargetCtrl)},
+        {"network player",
+         [this]() {
+             NetworkPlayerCreateRequest request;
+             request.characterId = 10;
+             request.chrType = 2;
+             for (zk_uint8 i = 0; i < 8; ++i) request.lockOnBytes[i] = static_cast<zk_uint8>(i + 1);
+             request.lockOnValue = 77;
+             return characters->CreateNetworkPlayerCharacter(request);
+         },
+         &typeid(PlayerCtrl), &typeid(PlayerRemoteOperator), &typeid(PlayerActionCtrl), "PlayerMorphemeCtrl",
+         &typeid(PlayerGameParamCalculator), &typeid(NetworkPlayerLockTargetCtrl)},
+        {"player-bodied character", character(10), &typeid(PlayerCtrl), &typeid(PlayerAiOperator),
+         &typeid(PlayerActionCtrl), "PlayerMorphemeCtrl", &typeid(AiPlayerGameParamCalculator),
+         &typeid(EnemyLockTargetCtrl)},
+        {"boss", character(2001), &typeid(CharacterCtrl), &typeid(BossOperator), &typeid(BossActionCtrl),
+         "BossMorphemeCtrl", &baseCalculator, &typeid(EnemyLockTargetCtrl)},
+        {"dummy", character(2000), &typeid(CharacterCtrl), &typeid(EnemyOperator), &typeid(EnemyActionCtrl),
+         "EnemyMorphemeCtrl", &baseCalculator, &typeid(EnemyLockTargetCtrl)},
+        {"enemy", character(2002), &typeid(CharacterCtrl), &typeid(EnemyOperator), &typeid(EnemyActionCtrl),
+         "EnemyMorphemeCtrl", &baseCalculator, &typeid(EnemyLockTargetCtrl)},
+        {"player-bodied preview",
+         [this]() {
+             return characters->CreateNetPreviewAt({0.0f, 0.0f, 0.0f, 1.0f}, {0.0f, 0.0f, 0.0f, 1.0f}, 0, 0);
+         },
+         &typeid(PlayerCtrl), &typeid(ChrNullOperator), &typeid(PlayerActionCtrl), "PlayerMorphemeCtrl",
+         &typeid(PlayerGameParamCalculator), &baseLockOn},
+        {"other preview",
+         [this]() {
+             NetPreviewRequest request;
+             request.characterId = 12;
+             return characters->CreateNetPreviewCharacter(request);
+         },
+         &typeid(CharacterCtrl), &typeid(ChrNullOperator), &typeid(EnemyActionCtrl), "EnemyMorphemeCtrl",
+         &baseCalculator, &baseLockOn},
+    };
+    const char* const morphemes[] = {"PlayerMorphemeCtrl", "EnemyMorphemeCtrl", "BossMorphemeCtrl"};
+    GameStandInControl& control = GetGameStandInControl();
+    control.recordCreations = true;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        control.askedCreations.clear();
+        CharacterCtrl* made = c.create();
+        ASSERT_NE(made, nullptr);
+        EXPECT_EQ(typeid(*made), *c.type);
+        ASSERT_NE(made->GetOperator(), nullptr);
+        EXPECT_EQ(typeid(*made->GetOperator()), *c.op);
+        ASSERT_NE(made->GetActionCtrl(), nullptr);
+        EXPECT_EQ(typeid(*made->GetActionCtrl()), *c.action);
+        ASSERT_NE(made->GetGameParamCalculator(), nullptr);
+        EXPECT_EQ(typeid(*made->GetGameParamCalculator()), *c.calculator);
+        ASSERT_NE(made->GetLockTargetCtrl(), nullptr);
+        EXPECT_EQ(typeid(*made->GetLockTargetCtrl()), *c.lockOn);
+        // The morpheme control goes with a resource that has no network; its making shows.
+        for (const char* morpheme : morphemes)
+            EXPECT_EQ(std::count(control.askedCreations.begin(), control.askedCreations.end(), morpheme),
+                      std::string(morpheme) == c.morpheme ? 1 : 0)
+                << morpheme;
+        // What the request handed the controllers.
+        if (auto* enemy = dynamic_cast<EnemyOperator*>(made->GetOperator())) {
+            EXPECT_EQ(enemy->aiValues.values[3], 44);
+        }
+        if (auto* boss = dynamic_cast<BossOperator*>(made->GetOperator())) {
+            EXPECT_EQ(boss->aiValues.values[0], 11);
+        }
+        if (auto* ai = dynamic_cast<PlayerAiOperator*>(made->GetOperator())) {
+            EXPECT_EQ(ai->aiValues.values[2], 33);
+        }
+        if (auto* lockOn = dynamic_cast<EnemyLockTargetCtrl*>(made->GetLockTargetCtrl())) {
+            EXPECT_EQ(lockOn->lockOnValue, 55);
+        }
+        if (auto* lockOn = dynamic_cast<NetworkPlayerLockTargetCtrl*>(made->GetLockTargetCtrl())) {
+            EXPECT_EQ(lockOn->lockOnBytes[7], 8);
+            EXPECT_EQ(lockOn->lockOnValue, 77);
+        }
+        Delete(made);
+    }
+    control.recordCreations = false;
+}
+
+TEST_F(CreationTest, TheRecordCarriesEachCreatorsRequestValues) {
+    ChrParamRow enemyRow = Row(2000, 0, 2);
+    enemyRow.I32(12, 321);
+    Install({Row(100, 100, 2), Row(10, 100, 2)}, {enemyRow});
+    PlayerGameData data;
+    SetLocalPlayerGameData(&data);
+    characters->UpdateQualityFlags();
+    const zk_uint8 medium = characters->IsMediumQuality() ? 1 : 0;
+
+    int extra = 0;
+    PlayerCreateRequest local;
+    local.characterId = 10;
+    local.chrType = 1;
+    local.phantomType = 6;
+    local.paramBytes[0] = 1;
+    local.paramBytes[2] = 3;
+    local.extra = &extra;
+    CharacterCtrl* player = characters->CreatePlayerCharacter(local);
+    ASSERT_NE(player, nullptr);
+    const ChrCreationValues& values = player->GetCreationValues();
+    EXPECT_EQ(values.value3, reinterpret_cast<zk_uintptr>(&extra));
+    EXPECT_EQ(values.paramBytes[0], 1);
+    EXPECT_EQ(values.paramBytes[2], 3);
+    EXPECT_EQ(values.phantomType, 6);
+    EXPECT_EQ(values.playerSlot, 1);
+    EXPECT_EQ(values.mediumQuality, medium);
+    EXPECT_EQ(values.value1, -1);
+    EXPECT_EQ(values.requestBytes[1], 255);
+
+    // A network player carries the round, at most 8.
+    NetworkPlayerCreateRequest remote;
+    remote.characterId = 10;
+    remote.chrType = 2;
+    remote.paramByte4 = 4;
+    remote.value6 = 6;
+    remote.value7 = 7;
+    for (const auto& [round, carried] :
+         {std::pair{0, 0}, std::pair{3, 3}, std::pair{8, 8}, std::pair{12, 8}}) {
+        data.currentRound = round;
+        CharacterCtrl* network = characters->CreateNetworkPlayerCharacter(remote);
+        ASSERT_NE(network, nullptr) << round;
+        EXPECT_EQ(network->GetCreationValues().fiveBytes[3], carried) << round;
+        EXPECT_EQ(network->GetCreationValues().paramBytes[3], 4);
+        EXPECT_EQ(network->GetCreationValues().value6, 6);
+        EXPECT_EQ(network->GetCreationValues().value7, 7);
+        Delete(network);
+    }
+
+    CharacterCreateRequest request;
+    request.characterId = 2000;
+    request.value2 = 2;
+    request.value3 = 3;
+    request.value4 = 4;
+    request.value5 = 5;
+    request.phantomType = 9;
+    for (zk_uint8 i = 0; i < 7; ++i) request.paramBytes[i] = static_cast<zk_uint8>(10 + i);
+    CharacterCtrl* enemy = Create(request);
+    ASSERT_NE(enemy, nullptr);
+    const ChrCreationValues& enemyValues = enemy->GetCreationValues();
+    EXPECT_EQ(enemyValues.value1, 321);
+    EXPECT_EQ(enemyValues.value2, 2);
+    EXPECT_EQ(enemyValues.value3, 3u);
+    EXPECT_EQ(enemyValues.value4, 4);
+    EXPECT_EQ(enemyValues.value5, 5);
+    EXPECT_EQ(enemyValues.paramBytes[6], 16);
+    EXPECT_EQ(enemyValues.paramBytes[7], 0);
+    EXPECT_EQ(enemyValues.phantomType, 9);
+    EXPECT_EQ(enemyValues.playerSlot, 0);
+    EXPECT_EQ(enemyValues.mediumQuality, medium);
+
+    // A preview never asks for medium quality.
+    CharacterCtrl* preview =
+        characters->CreateNetPreviewAt({0.0f, 0.0f, 0.0f, 1.0f}, {0.0f, 0.0f, 0.0f, 1.0f}, 2, 33);
+    ASSERT_NE(preview, nullptr);
+    EXPECT_EQ(preview->GetCreationValues().value3, 33u);
+    EXPECT_EQ(preview->GetCreationValues().value5, -1);
+    EXPECT_EQ(preview->GetCreationValues().phantomType, 2);
+    EXPECT_EQ(preview->GetCreationValues().mediumQuality, 0);
+}
+
+// The status row's half that needs game data: the stats in their order, and the progress set
+// before the affiliation, so it is kept only for the affiliation the character already has.
+TEST_F(CreationTest, TheStatusRowGivesGameDataItsStatsThenProgressThenAffiliation) {
+    ChrParamRow vow(3, 6);
+    vow.Put(0, "\x0A\x00\x14\x00\x1E\x00", 6);
+    ASSERT_TRUE(tables->Install(ChrParamSlot::VowParam, ZKTest::WriteChrParamTable({vow})));
+    Install({Row(10, 100, 2)}, {});
+    CharacterCtrl* character = Create([] {
+        CharacterCreateRequest request;
+        request.characterId = 10;
+        return request;
+    }());
+    ASSERT_NE(character, nullptr);
+    zk_uint8 status[0x1C] = {};
+    status[6] = 3;
+    status[7] = 2;
+    for (zk_uint8 i = 8; i <= 18; ++i) status[i] = i;
+    const zk_float32 percent = 25.0f;
+    std::memcpy(status + 20, &percent, sizeof(percent));
+
+    // Without game data only the load values change.
+    CharacterManager::ApplyNpcPlayerStatus(character, status);
+    EXPECT_FLOAT_EQ(character->GetAttributeRecord()->loadFraction, 0.25f);
+
+    PlayerGameData data;
+    static_cast<PlayerCtrl*>(character)->gameData = &data;
+    CharacterManager::ApplyNpcPlayerStatus(character, status);
+    const zk_int16 stats[] = {8, 9, 11, 10, 12, 13, 14, 15, 16, 17, 18};
+    for (zk_int32 i = 0; i < PlayerGameData::kBaseStatCount; ++i) EXPECT_EQ(data.baseStats[i], stats[i]) << i;
+    EXPECT_EQ(data.derivedRecomputes, 1);
+    EXPECT_EQ(data.GetCurrentVow(), 3);
+    EXPECT_EQ(data.GetVowPoints(3), 0);
+    // Already of affiliation 3: the progress of level 2 is kept.
+    CharacterManager::ApplyNpcPlayerStatus(character, status);
+    EXPECT_EQ(data.GetVowPoints(3), 20);
+    static_cast<PlayerCtrl*>(character)->gameData = nullptr;
+}
+
+// The player's appearance row: class value, stats, criminal state, the affiliation before its
+// progress, and the item sets into the inventory.
+TEST_F(CreationTest, TheAppearanceRowGivesThePlayerItsStatusAndItsItemSets) {
+    ChrParamRow vow(3, 6);
+    vow.Put(0, "\x0A\x00\x14\x00\x1E\x00", 6);
+    ASSERT_TRUE(tables->Install(ChrParamSlot::VowParam, ZKTest::WriteChrParamTable({vow})));
+    ChrParamRow criminal(0, 10);
+    criminal.U8(7, 10).U8(8, 40);
+    ASSERT_TRUE(
+        tables->Install(ChrParamSlot::CriminalAndDeceasedParam, ZKTest::WriteChrParamTable({criminal})));
+    // Criminal bytes 0-3 in rows 1-4; row 1 names item sets 500, none and 700. Rows 1 and 3 show
+    // the assembly; rows 1-4 name body-scale rows 5-8, of which only 5 and 7 exist.
+    std::vector<ChrParamRow> appearance;
+    for (zk_uint8 code = 0; code < 4; ++code) {
+        ChrParamRow row(1u + code, 48);
+        row.U8(0, code % 2 == 0 ? 2 : 0).U8(1, code).U8(2, 5 + code).U8(3, 3).U8(4, 1).I32(8, 7);
+        for (zk_int32 i = 0; i < 11; ++i) row.Put(12 + 2 * i, "\x00\x01", 2);
+        row.I32(36, 500).I32(40, 0).I32(44, 700);
+        appearance.push_back(row);
+    }
+    ASSERT_TRUE(tables->Install(ChrParamSlot::PlayerStatusParam, ZKTest::WriteChrParamTable(appearance)));
+    auto items = [](zk_uint32 id, std::vector<std::pair<zk_int32, zk_int32>> pairs) {
+        ChrParamRow row(id, 160);
+        for (zk_size_t i = 0; i < pairs.size(); ++i)
+            row.I32(8 * i, pairs[i].first).I32(8 * i + 4, pairs[i].second);
+        return row;
+    };
+    // Row 510 is past set 500's ten rows; set 700 skips pairs without a positive id or a count.
+    ASSERT_TRUE(tables->Install(
+        ChrParamSlot::PlayerStatusItemParam,
+        ZKTest::WriteChrParamTable({items(500, {{1, 2}}), items(503, {{3, 4}, {5, 6}}), items(509, {{7, 1}}),
+                                    items(510, {{99, 1}}), items(700, {{0, 5}, {-4, 1}, {8, 0}, {9, -1}})})));
+    auto scale = [](zk_uint32 id, zk_float32 first) {
+        ChrParamRow row(id, 20);
+        for (zk_int32 i = 0; i < 5; ++i) row.F32(4 * i, first + static_cast<zk_float32>(i));
+        return row;
+    };
+    ASSERT_TRUE(tables->Install(ChrParamSlot::ChrEditParamBodyScale,
+                                ZKTest::WriteChrParamTable({scale(5, 0.5f), scale(7, 2.0f)})));
+    Install({Row(10, 100, 2)}, {});
+    PlayerGameData data;
+    SetLocalPlayerGameData(&data);
+    PlayerCreateRequest local;
+    local.characterId = 10;
+    local.chrType = 1;
+
+    const zk_uint8 states[] = {0, 1, 12, 0};
+    // Without its body-scale row the assembly keeps scale 1.
+    const zk_float32 firstScales[] = {0.5f, 1.0f, 2.0f, 1.0f};
+    const zk_float32 lastScales[] = {4.5f, 1.0f, 6.0f, 1.0f};
+    for (zk_int32 code = 0; code < 4; ++code) {
+        SCOPED_TRACE(code);
+        characters->SetPlayerAppearanceId(1 + code);
+        data.criminalState = 99;
+        CharacterCtrl* player = characters->CreatePlayerCharacter(local);
+        ASSERT_NE(player, nullptr);
+        EXPECT_EQ(data.GetCriminalState(), states[code]);
+        const ChrAsmCtrl* assembly = player->GetAppearance();
+        ASSERT_NE(assembly, nullptr);
+        EXPECT_EQ(assembly->displayFlag, code % 2 == 0 ? 1 : 0);
+        EXPECT_EQ(assembly->bodyScale[0], firstScales[code]);
+        EXPECT_EQ(assembly->bodyScale[4], lastScales[code]);
+        Delete(player);
+    }
+    EXPECT_EQ(data.classValue, 7);
+    EXPECT_EQ(data.baseStats[10], 256);
+    EXPECT_EQ(data.derivedRecomputes, 4);
+    EXPECT_EQ(data.equipmentRefreshes, 4);
+    // Affiliation first, so its progress is kept.
+    EXPECT_EQ(data.GetCurrentVow(), 3);
+    EXPECT_EQ(data.GetVowPoints(3), 10);
+    const std::vector<std::pair<zk_int32, zk_int32>> added = {{1, 2}, {3, 4}, {5, 6}, {7, 1}, {9, -1}};
+    ASSERT_GE(data.inventoryAdds.size(), added.size());
+    const std::vector<std::pair<zk_int32, zk_int32>> first(data.inventoryAdds.begin(),
+                                                           data.inventoryAdds.begin() + added.size());
+    EXPECT_EQ(first, added);
+    EXPECT_EQ(data.inventoryAdds.size(), 4 * added.size());
+    EXPECT_EQ(data.inventoryFinalizations, 4);
+
+    // Without an appearance id nothing of it is taken.
+    characters->SetPlayerAppearanceId(0);
+    ASSERT_NE(characters->CreatePlayerCharacter(local), nullptr);
+    EXPECT_EQ(data.inventoryFinalizations, 4);
 }
 
 TEST_F(CreationTest, ANetPreviewLeavesThePhysicsWorldAndBecomesCachedHandle4) {

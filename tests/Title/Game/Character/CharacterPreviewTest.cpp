@@ -28,6 +28,7 @@
 #include "Title/Source/Game/Character/ChrPhysicsCtrl.h"
 #include "Title/Source/Game/Character/ChrStatusRecord.h"
 #include "Title/Source/Game/Character/DemoCharacterCtrl.h"
+#include "Title/Source/Game/Character/SpEffect/SpEffectStandIns.h"
 
 namespace CharacterPreviewTest {
 
@@ -58,6 +59,7 @@ protected:
         ASSERT_NE(faceGen, nullptr);
     }
     void TearDown() override {
+        SetLocalPlayerGameData(nullptr);
         characters->FinalizeAll();
         characters->ClearLists();
         tables.reset();
@@ -117,6 +119,13 @@ protected:
 
 TEST_F(PreviewTest, EachPurposeWearsItsAssemblyUnderItsNameOnTheFaceGenHeap) {
     InstallResident();
+    // The local player's game data holds item 555 (sub-kind 3) at position 6: what a copy mask
+    // takes.
+    PlayerGameData data;
+    data.equipSlots[6].id = 555;
+    data.equipSlots[6].kind = 3;
+    data.equipSlots[7].id = 556;
+    SetLocalPlayerGameData(&data);
     CharacterCtrl* player = MakeLocalPlayer();
     ASSERT_NE(player, nullptr);
     ASSERT_NE(player->GetAppearance(), nullptr);
@@ -172,6 +181,11 @@ TEST_F(PreviewTest, EachPurposeWearsItsAssemblyUnderItsNameOnTheFaceGenHeap) {
             EXPECT_EQ(assembly->initRecord.equipHeap,
                       c.from == kNewPlayerHeap ? static_cast<ChrEquipHeapInterface*>(&heaps->GetEquipHeaps())
                                                : &heaps->GetSharedEquip());
+            // Only the second heap's purposes set the copy mask (every position).
+            const bool masked = c.from == kNewSecondHeap;
+            EXPECT_EQ(assembly->equipSlots[6].itemId, masked ? 555 : 0);
+            EXPECT_EQ(assembly->equipSlots[6].subKind, masked ? 3 : 0);
+            EXPECT_EQ(assembly->equipSlots[7].itemId, masked ? 556 : 0);
             continue;
         }
         ASSERT_NE(copy, nullptr);

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "Fixtures/ChrDamageTestCharacter.h"
 #include "Fixtures/ChrParamWriter.h"
 #include "Title/Game/World/Hit/HitTestSupport.h"
 #include "Title/Source/Game/Character/CharacterActionCtrl.h"
@@ -29,62 +30,7 @@ constexpr zk_int32 kDamageId = 1000;
 constexpr zk_int32 kControlId = 77;
 constexpr zk_uint8 kHostileBits = 0x08;
 
-// The weight class the test sets; yaw measured from +Z as the character faces.
-class DamageCalculator : public ChrGameParamCalculator {
-public:
-    zk_int32 GetLoadClass() const override { return weightClass; }
-    Vector4 GetSignedYawTo(const Vector4& d) const override {
-        const zk_float32 yaw = std::atan2(d.x, d.z);
-        return {yaw, yaw, yaw, yaw};
-    }
-    zk_int32 weightClass = 2;
-};
-
-class DamageOperator : public CharacterOperator {
-public:
-    using CharacterOperator::SetModeFlags;
-};
-
-// A character wired to its own records, rows and calculator; 100 hit points, 50 stamina, locally
-// driven, facing +Z at the origin.
-class DamageCharacter : public CharacterCtrl {
-public:
-    DamageCharacter(zk_uint32 slot, zk_uint32 serial)
-        : CharacterCtrl(ZKKR::GetDefaultHeap(), slot, serial), action(this) {
-        m_statusRecord = &status;
-        m_attributeRecord = &attributes;
-        m_motionStateRecord = &motionState;
-        m_targetRecord = &target;
-        m_actionCtrl = &action;
-        m_operator = &op;
-        m_gameParamCalculator = &calculator;
-        op.SetModeFlags(true, true);
-        GetGaugeRecord()->SetLimits(100, 100, 0, 0);
-        GetGaugeRecord()->stamina.value = 50.0f;
-        SetParamRows(main.data.data(), common.data.data(), move.data.data());
-    }
-    ~DamageCharacter() override {
-        m_statusRecord = nullptr;
-        m_attributeRecord = nullptr;
-        m_motionStateRecord = nullptr;
-        m_targetRecord = nullptr;
-        m_actionCtrl = nullptr;
-        m_operator = nullptr;
-        m_gameParamCalculator = nullptr;
-    }
-    void SetParams() { SetParamRows(main.data.data(), common.data.data(), move.data.data()); }
-
-    ChrStatusRecord status;
-    ChrAttributeRecord attributes;
-    ChrMotionStateRecord motionState;
-    ChrTargetRecord target;
-    CharacterActionCtrl action;
-    DamageOperator op;
-    DamageCalculator calculator;
-    ChrParamRow main{0, 320};
-    ChrParamRow common{0, 876};
-    ChrParamRow move{0, 764};
-};
+using DamageCharacter = ZKTest::DamageTestCharacter;
 
 // Records what the controller hands to the amounts and the playing.
 class RecordingDamageCtrl : public ChrDamageActionCtrl {

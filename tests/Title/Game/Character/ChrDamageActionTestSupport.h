@@ -1,5 +1,5 @@
-// A character for the down, death and damage-action tests: its own records, a plain action
-// control, an operator whose driving the test sets with a manipulator whose request bits,
+// A character for the down, death and damage-action tests: the damage tests' records and plain
+// action control, an operator whose driving the test sets with a manipulator whose request bits,
 // activity count and remote data the test sets, a physics control with a proxy, 100 hit points,
 // and character and common rows the tests write.
 #pragma once
@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
+#include "Fixtures/ChrDamageTestCharacter.h"
 #include "Fixtures/ChrParamWriter.h"
 #include "Title/Game/Character/ChrPhysicalProxyTestAccess.h"
 #include "Title/Source/Game/Character/CharacterActionCtrl.h"
@@ -53,14 +54,9 @@ public:
     void SetRemote(bool remote) { SetModeFlags(!remote, !remote); }
 };
 
-class TestCharacter : public CharacterCtrl {
+class TestCharacter : public ZKTest::ChrRecordsTestCharacter {
 public:
-    TestCharacter() : CharacterCtrl(ZKKR::GetDefaultHeap(), 3, 1), action(this), proxy(this) {
-        m_statusRecord = &status;
-        m_attributeRecord = &attributes;
-        m_motionStateRecord = &motionState;
-        m_targetRecord = &target;
-        m_actionCtrl = &action;
+    TestCharacter() : ChrRecordsTestCharacter(3, 1), proxy(this) {
         m_operator = &op;
         m_gameParamCalculator = &calculator;
         m_physicsCtrl = &physics;
@@ -71,17 +67,7 @@ public:
         UseRows();
         SetChrType(14);
     }
-    ~TestCharacter() override {
-        op.SetManipulator(nullptr);
-        m_statusRecord = nullptr;
-        m_attributeRecord = nullptr;
-        m_motionStateRecord = nullptr;
-        m_targetRecord = nullptr;
-        m_actionCtrl = nullptr;
-        m_operator = nullptr;
-        m_gameParamCalculator = nullptr;
-        m_physicsCtrl = nullptr;
-    }
+    ~TestCharacter() override { op.SetManipulator(nullptr); }
     void UseRows() { SetParamRows(main.data.data(), common.data.data(), nullptr); }
     void SetPosition(const Vector4& p) {
         Matrix44 world = GetWorldMatrix();
@@ -91,11 +77,6 @@ public:
     void Kill() { SetVitalValue(0); }
     void SetGrounded(bool grounded) { ChrPhysicalProxyTestAccess::SetGrounded(proxy, grounded); }
 
-    ChrStatusRecord status;
-    ChrAttributeRecord attributes;
-    ChrMotionStateRecord motionState;
-    ChrTargetRecord target;
-    CharacterActionCtrl action;
     TestOperator op;
     TestManipulator manipulator;
     ChrGameParamCalculator calculator;

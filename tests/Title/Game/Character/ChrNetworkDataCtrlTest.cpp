@@ -12,6 +12,7 @@
 
 #include "ClassLibrary/Core/Util/ZKByteOrder.h"
 #include "Title/Game/Character/ChrNetworkTestSupport.h"
+#include "Title/Source/Game/Character/CharacterActionCtrl.h"
 #include "Title/Source/Game/Character/ChrDamageActionCtrl.h"
 #include "Title/Source/Game/Character/EquipDataStandIns.h"
 #include "Title/Source/Game/World/GameEntityHandle.h"
@@ -283,6 +284,17 @@ TEST_F(NetworkDataTest, TheLocalPlayerWritesItsRecordIntoTheLocalObjectEveryFram
     EXPECT_FALSE(world.sync.local.hasData);
 }
 
+// An action controller that holds the test's damage controller.
+class DamageHolder : public CharacterActionCtrl {
+public:
+    DamageHolder(CharacterCtrl* character, ChrDamageActionCtrl* damage)
+        : CharacterActionCtrl(character), m_damage(damage) {}
+    ChrDamageActionCtrl* GetDamageActionCtrl() const override { return m_damage; }
+
+private:
+    ChrDamageActionCtrl* m_damage;
+};
+
 TEST_F(NetworkDataTest, PlayerMessagesHaveTheirSizesAndTheirOrder) {
     ChrDamageActionCtrl damage;
     struct Case {
@@ -381,7 +393,8 @@ TEST_F(NetworkDataTest, PlayerMessagesHaveTheirSizesAndTheirOrder) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         Build(kLocalPlayer);
-        SetDamageActionCtrl(character.get(), &damage);
+        DamageHolder holder(character.get(), &damage);
+        character->SetActionCtrl(&holder);
         c.set(*character);
         character->GetOperator()->PostUpdate(Frame());
         std::vector<zk_int32> ids;
@@ -396,6 +409,7 @@ TEST_F(NetworkDataTest, PlayerMessagesHaveTheirSizesAndTheirOrder) {
         // The local player's messages are echoed here before they are sent.
         EXPECT_EQ(world.packets.echoed.size(), ids.size());
         world.packets.sent.clear();
+        character->SetActionCtrl(nullptr);
         world.packets.echoed.clear();
     }
 }
@@ -473,7 +487,8 @@ TEST_F(NetworkDataTest, PlayerMessagePayloadsAreTheWireLayout) {
     damage.reactionFlag = 1;
     damage.reactionAngle = kPi / 4.0f;
     damage.messageWords[2] = -9;
-    SetDamageActionCtrl(character.get(), &damage);
+    DamageHolder holder(character.get(), &damage);
+    character->SetActionCtrl(&holder);
     character->Place({0.0f, 0.0f, 0.0f, 1.0f}, -kPi / 2.0f);
     s.attackHand = 1;
     s.reactionGuardByte = 0;
@@ -491,6 +506,7 @@ TEST_F(NetworkDataTest, PlayerMessagePayloadsAreTheWireLayout) {
     EXPECT_NE(I16At(sent[0], 10), 0);
     EXPECT_EQ(I32At(sent[0], 12), 4321);
     EXPECT_EQ(I32At(sent[0], 16), -9);
+    character->SetActionCtrl(nullptr);
 }
 
 TEST_F(NetworkDataTest, TheChangeDetectorsStartAtZeroSoAStateAlreadyOnIsSentInTheFirstFrame) {

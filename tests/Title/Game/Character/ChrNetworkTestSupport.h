@@ -82,6 +82,7 @@ public:
         m_gameParamCalculator = nullptr;
         m_equipData = nullptr;
         m_appearance = nullptr;
+        m_actionCtrl = nullptr;
     }
 
     // Takes the operator (made with new), sets itself as its owner and initialises it.
@@ -108,6 +109,8 @@ public:
     }
     void SetPlacement(zk_int32 placement) { m_placementReference = placement; }
     void SetAppearance(ChrAsmCtrl* appearance) { m_appearance = appearance; }
+    // Not owned; null detaches it.
+    void SetActionCtrl(CharacterActionCtrl* action) { m_actionCtrl = action; }
 
     ChrStatusRecord status;
     ChrMotionStateRecord motion;

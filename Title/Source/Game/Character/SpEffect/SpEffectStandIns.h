@@ -149,6 +149,24 @@ public:
     zk_int32 selections[4] = {0, 0, 0, 0};
     bool itemChecks[2] = {false, false};
     bool selectionUsable = false;
+
+    // ---- What the character manager's creators give it: a status row's class value and stats
+    // (recomputing the derived values), refreshes of the equipment data, inventory additions and
+    // the inventory's finalisation; and the current playthrough round it answers (1 on the first
+    // playthrough, 0 offline).
+    static constexpr zk_int32 kBaseStatCount = 11;
+    zk_int32 classValue = 0;
+    zk_int16 baseStats[kBaseStatCount] = {};
+    zk_int32 derivedRecomputes = 0;
+    zk_int32 equipmentRefreshes = 0;
+    std::vector<std::pair<zk_int32, zk_int32>> inventoryAdds;
+    zk_int32 inventoryFinalizations = 0;
+    zk_int32 currentRound = 0;
+    void RecomputeDerivedValues() { ++derivedRecomputes; }
+    void RefreshEquipment() { ++equipmentRefreshes; }
+    void AddInventoryItem(zk_int32 itemId, zk_int32 count) { inventoryAdds.emplace_back(itemId, count); }
+    void FinalizeInventory() { ++inventoryFinalizations; }
+    zk_int32 GetCurrentRound() const { return currentRound; }
     bool requestBlock = false;
 };
 

@@ -59,13 +59,14 @@ zk_size_t DamageParamContainer::GetRequiredRowSize(zk_int32 index) {
             return kDamageAdjustRowSize;
         case kDamageSfxTraceDummyPolyColorParam:
             return kTraceColourRowSize;
-        // The reaction tables: one type byte per weight class 0 to 7; the durability rates: five
-        // floats, one per column.
+        // The reaction tables: one type byte per weight class 0 to 7; the weapon-type and durability
+        // rates: five floats, one per column.
         case kDamageMotionWeightParam:
         case kDeadDamageMotionWeightParam:
         case kDamageMotionLadderWeightParam:
         case kDamageMotionRopeWeightParam:
             return kWeightRowSize;
+        case kDamageWeaponTypeParam:
         case kDamageWeaponTypeDurabilityParam:
             return kDurabilityRowSize;
         case kDamageOverWriteParam:

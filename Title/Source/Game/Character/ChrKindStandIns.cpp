@@ -1,0 +1,19 @@
+#include "Title/Source/Game/Character/ChrKindStandIns.h"
+
+#include "Title/Source/App/GameWorldStandIns.h"
+#include "Title/Source/Game/Character/CharacterCtrl.h"
+#include "Title/Source/Game/Character/Motion/ChrMorphemeKindStandIns.h"
+
+void EnemyOperator::MakeCompanions(CharacterCtrl* character, ChrInitInfo& info) {
+    if (character == nullptr) return;
+    ZKKR::ZKAllocator* heap = character->GetAllocator();
+    info.actionCtrl = NewGameObject<EnemyActionCtrl>(heap, "EnemyActionCtrl", character);
+    info.morphemeCtrl =
+        NewGameObject<EnemyMorphemeCtrl>(heap, "EnemyMorphemeCtrl", heap, nullptr, 0u, nullptr, 0u);
+}
+
+NetworkPlayerLockTargetCtrl::NetworkPlayerLockTargetCtrl(ZKKR::ZKAllocator* allocator,
+                                                         const zk_uint8 (&bytes)[8], zk_int32 value)
+    : CharacterLockTargetCtrl(allocator), lockOnValue(value) {
+    for (zk_int32 i = 0; i < 8; ++i) lockOnBytes[i] = bytes[i];
+}
