@@ -176,6 +176,10 @@ bool CharacterCtrl::Initialize(const ChrInitInfo& info) {
     // 1.
     SetChrType(info.type);
     m_flagBytes[1] = info.byte2;
+    if (info.ownsAppearance && info.appearance) {
+        m_appearance = info.appearance;
+        m_ownsAppearance = true;
+    }
     // 2.
     if (!CreateDataRecords()) {
         // The record's pre-made components are the character's from the start, so they go with
@@ -692,8 +696,10 @@ void CharacterCtrl::ReleaseComponents() {
     CharacterCtrlSetup::Release(heap, m_furtherRecord);
     CharacterCtrlSetup::Release(heap, m_setupRecord);
     CharacterCtrlSetup::Release(heap, m_wepSfxCtrl);
-    // The appearance belongs to whoever made the creation record; the character only lets go.
+    // An appearance the character did not take over belongs to whoever made the creation record.
+    if (m_ownsAppearance) CharacterCtrlSetup::Release(heap, m_appearance);
     m_appearance = nullptr;
+    m_ownsAppearance = false;
     CharacterCtrlSetup::Release(heap, m_fullBodySfxCtrl);
     CharacterCtrlSetup::Release(heap, m_horizontalSfxSlotCtrl);
     CharacterCtrlSetup::Release(heap, m_sfxSlotCtrl);

@@ -115,6 +115,10 @@ struct ChrInitInfo {
     // control takes it over (and destroys it) whether its set-up succeeds or not.
     ChrMorphemeCtrl* morphemeCtrl = nullptr;
     ChrAsmCtrl* appearance = nullptr;
+    // Set: the character takes the appearance over at once and frees it to its own allocator,
+    // whether its initialisation succeeds or not (the creators' assemblies); clear: it only lets
+    // go of it.
+    bool ownsAppearance = false;
     ChrGameParamCalculator* gameParamCalculator = nullptr;
     CharacterLockTargetCtrl* lockTargetCtrl = nullptr;
     ChrStatusAbnormalities* statusAbnormalities = nullptr;
@@ -460,6 +464,7 @@ protected:
     Transform m_transforms[4];
     // Not owned.
     ChrAsmCtrl* m_appearance = nullptr;
+    bool m_ownsAppearance = false;
     ChrEventTriggerCtrl* m_eventTriggerCtrl = nullptr;
     ChrGameParamCalculator* m_gameParamCalculator = nullptr;
     EquipData* m_equipData = nullptr;

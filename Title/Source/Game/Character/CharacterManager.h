@@ -52,6 +52,10 @@ struct CharacterCreateRequest;
 struct ChrKindSetup;
 struct ChrAsmCreateRequest;
 class ChrAsmCtrl;
+class ChrAsmCopyCtrl;
+class ChrEquipHeapInterface;
+class DemoCharacterCtrl;
+struct Matrix44;
 struct NetPreviewRequest;
 struct NetworkPlayerCreateRequest;
 struct PlayerCreateRequest;
@@ -263,11 +267,43 @@ public:
     // A preview of the resident character (id 100, value 5 = -1).
     CharacterCtrl* CreateNetPreviewAt(const Vector4& position, const Vector4& orientation,
                                       zk_uint8 phantomType, zk_int32 value3);
+    // A cut-scene character of the id on the allocator (null: the manager's), in a free slot,
+    // placed by the matrix (with the ground key when useGroundKey is set), wearing a copy of the
+    // source's assembly when a source with one is given, else what its row kind gives it.
+    GameEntityHandle CreateDemoCharacter(GameEntityHandle& out, zk_int32 id, const Matrix44& placement,
+                                         bool useGroundKey, zk_uint8 groundKey,
+                                         CharacterCtrlBase* source = nullptr,
+                                         ZKKR::ZKAllocator* allocator = nullptr);
     // The character's equipment assembly on the allocator, initialised; null when neither the
     // request, its status row nor the character's NPCGenerateParam row gives equipment, or when
-    // the initialisation fails (nothing left then). The caller owns what is returned.
-    ChrAsmCtrl* CreateEquipmentAssembly(ZKKR::ZKAllocator* allocator, ZKKR::ZKAllocator* equipHeap,
-                                        CharacterCtrl* character, const ChrAsmCreateRequest& request) const;
+    // the initialisation fails (nothing left then). The request's copy-mask positions take the
+    // local player's items when it has game data. The caller owns what is returned.
+    ChrAsmCtrl* CreateEquipmentAssembly(ZKKR::ZKAllocator* allocator, ChrEquipHeapInterface* equipHeap,
+                                        CharacterCtrlBase* character,
+                                        const ChrAsmCreateRequest& request) const;
+    // An assembly on the allocator copying the source's (the request's copy mode and values A and
+    // B, the two flags); null without a source or when the copy fails (nothing left then). The
+    // caller owns what is returned.
+    ChrAsmCopyCtrl* CreateEquipmentAssemblyCopy(ZKKR::ZKAllocator* allocator, CharacterCtrlBase* character,
+                                                const ChrAsmCtrl* source, const ChrAsmCreateRequest& request,
+                                                bool flagA, bool flagB) const;
+
+    // ---- Menu preview characters: cut-scene characters of the resident character on the
+    // "FaceGen Heap". Purposes 2-5 are kept in cached handles 0-3 and a second request answers
+    // the same character; the menus delete them (which clears the cached handle). Purposes 0-3
+    // and 8 wear a copy of the local player's assembly, 5 one of the purpose-4 preview's, 7 one of
+    // the last network preview's (player-bodied only); 4 and any other purpose a new one. The null
+    // handle when what a purpose copies is missing, or the resident row or entry, the heap, the
+    // initialisation or the registration fails.
+    GameEntityHandle GetPreviewCharacter(zk_int32 purpose, zk_int32 valueA, zk_int32 valueB);
+    // The preview's character; null for the null handle.
+    DemoCharacterCtrl* GetPreviewCharacterObject(zk_int32 purpose, zk_int32 valueA, zk_int32 valueB);
+    // The registered player of the local-player role; null when none.
+    CharacterCtrlBase* FindLocalPlayer() const;
+    // The game's equipment heap containers: the players', and the second one every other
+    // character shares (null without the game's character heaps).
+    static ChrEquipHeapInterface* GetPlayerEquipHeap();
+    static ChrEquipHeapInterface* GetSecondEquipHeap();
     // A player-bodied character takes its NpcPlayerStatusParam row: load position 0, load fraction
     // the row's percentage at 20 (x 0.01); then, when it has player game data, stat bytes 8, 9,
     // 11, 10, 12-18 (recomputed), the progress of affiliation byte 6 at level byte 7 (kept only
@@ -277,6 +313,8 @@ public:
     static zk_uint8 ComputeTeamType(zk_int32 classValue, zk_int8 chrType, zk_uint8 phantomType, bool flag);
     // The row's class byte 0, 1, 2 gives 1, 2, 4; others 3.
     static zk_int32 ClassFromRow(const void* row);
+    // The character row's kind value (0 dummy, 3 boss, 4 non-player character, others ordinary).
+    static zk_int32 GetRowKind(const void* row);
     // (id / 1000000) % 100, the sign kept.
     static zk_int32 IdMillionsDigits(zk_int32 id);
 
@@ -323,14 +361,20 @@ public:
 private:
     // What every creator does: the character of the id on its slot and heap, initialised with
     // the record and registered; null (nothing left behind) on any failure.
+    // The kind's controllers are made on the character's heap, then, with an assembly request,
+    // its equipment assembly (owned by the character), before the initialisation.
     CharacterCtrl* CreateAndRegister(zk_int32 id, bool playerSlot, ZKKR::ZKAllocator* heap, ChrInitInfo& info,
-                                     const ChrKindSetup& kind);
-    // The two player creators: the request's values in the record, a player slot, the name.
+                                     const ChrKindSetup& kind, const ChrAsmCreateRequest* assembly = nullptr,
+                                     ChrEquipHeapInterface* equipHeap = nullptr);
+    // The two player creators: the request's values in the record, a player slot, the name, the
+    // kind's controllers, the assembly on the players' equipment heaps.
     GameEntityHandle CreatePlayerBodied(GameEntityHandle& out, const PlayerCreateRequest& request,
-                                        const char* nameFormat, ChrInitInfo& info, const ChrKindSetup& kind);
+                                        const char* nameFormat, ChrInitInfo& info, const ChrKindSetup& kind,
+                                        const ChrAsmCreateRequest& assembly);
     // CreatePlayer's finishing steps from the player appearance row (when the appearance id is
-    // set): the game data's class value, stats, criminal state, affiliation and its progress; the
-    // item sets into the game data manager's inventory.
+    // set): the assembly's display flag and body scale; the game data's class value, stats,
+    // criminal state, affiliation and its progress; the item sets into the game data manager's
+    // inventory.
     void ApplyPlayerAppearance(CharacterCtrl* character) const;
     // U6: the four scratch allocators, the list sorted by network memory (largest first, stable)
     // and the animation task list run on the task workers (or the calling thread without a pool).

@@ -18,6 +18,7 @@
 #include "Title/Source/Game/Character/CharacterResourceList.h"
 #include "Title/Source/Game/Character/ChrAttributeRecord.h"
 #include "Title/Source/Game/Character/ChrCreateRequests.h"
+#include "Title/Source/Game/Character/ChrHeapSet.h"
 #include "Title/Source/Game/Character/ChrPhysicalProxy.h"
 #include "Title/Source/Game/Character/ChrStatusRecord.h"
 #include "Title/Source/Game/Character/ChrType.h"
@@ -130,6 +131,19 @@ zk_uint8 RowByte(const void* row, zk_size_t offset) {
     return static_cast<const zk_uint8*>(row)[offset];
 }
 
+ChrHeapSet* HeapSet() {
+    GameManager* game = GetGameManager();
+    return game != nullptr ? game->GetPlayerHeapSet() : nullptr;
+}
+
+// A player-bodied row's status index (0 or more) puts its status and skin rows into the request.
+void TakeStatusRows(const CharacterManager& manager, const void* row, ChrAsmCreateRequest& request) {
+    const zk_int32 index = RowValue(row, kStatusIndexAt);
+    if (!IsPlayerBodied(row) || index < 0) return;
+    request.statusRow = manager.GetNpcPlayerStatusParam(index);
+    request.skinRow = manager.GetNpcPlayerSkinParam(index);
+}
+
 // The status row's affiliation and level bytes and its stat bytes in the order the stats take
 // them.
 constexpr zk_size_t kStatusAffiliationByte = 6;
@@ -137,10 +151,13 @@ constexpr zk_size_t kStatusLevelByte = 7;
 constexpr zk_size_t kStatusStatBytes[PlayerGameData::kBaseStatCount] = {8,  9,  11, 10, 12, 13,
                                                                         14, 15, 16, 17, 18};
 
-// The player appearance row: the criminal byte 1, the affiliation and level bytes 3 and 4, the
+// The player appearance row: the display-flag byte 0, the criminal byte 1, the body-scale row
+// byte 2, the affiliation and level bytes 3 and 4, the
 // class value at 8, eleven 16-bit stats from 12 and three item-set ids from 36. An item-set row
 // holds 20 pairs of 32-bit item id and count; a set spans the rows id to id + 9.
+constexpr zk_size_t kAppearanceDisplayByte = 0;
 constexpr zk_size_t kAppearanceCriminalByte = 1;
+constexpr zk_size_t kAppearanceBodyScaleByte = 2;
 constexpr zk_size_t kAppearanceAffiliationByte = 3;
 constexpr zk_size_t kAppearanceLevelByte = 4;
 constexpr zk_size_t kAppearanceClassAt = 8;
@@ -158,7 +175,7 @@ zk_uint8 CriminalStateOf(zk_uint8 code, const zk_uint8* criminalRow) {
     return static_cast<zk_uint8>(std::clamp<zk_int32>(std::max<zk_int32>(criminalRow[7], fromLevel), 0, 255));
 }
 
-PlayerGameData* GameDataOf(CharacterCtrl* character) {
+PlayerGameData* GameDataOf(CharacterCtrlBase* character) {
     PlayerCtrl* player = PlayerCtrl::CastFrom(character);
     return player != nullptr ? player->GetGameData() : nullptr;
 }
@@ -246,7 +263,8 @@ void MakeControllers(CharacterCtrl* character, ChrInitInfo& info, const ChrKindS
 }  // namespace CharacterManagerCreate
 
 ChrAsmCtrl* CharacterManager::CreateEquipmentAssembly(ZKKR::ZKAllocator* allocator,
-                                                      ZKKR::ZKAllocator* equipHeap, CharacterCtrl* character,
+                                                      ChrEquipHeapInterface* equipHeap,
+                                                      CharacterCtrlBase* character,
                                                       const ChrAsmCreateRequest& request) const {
     using namespace CharacterManagerCreate;
     const void* generate = GetNPCGenerateParam(request.characterId);
@@ -301,6 +319,14 @@ ChrAsmCtrl* CharacterManager::CreateEquipmentAssembly(ZKKR::ZKAllocator* allocat
             slot.initial = true;
         }
     }
+    // The copy mask takes the local player's items (with their sub-kind bytes) as they are now.
+    if (const PlayerGameData* player = GameDataOf(FindLocalPlayer())) {
+        for (zk_int32 n = 0; n < ChrAsmCreateRequest::kCopyMaskSize; ++n) {
+            if (request.copyMask[n] == 0) continue;
+            assembly->equipSlots[n].itemId = player->equipSlots[n].id;
+            assembly->equipSlots[n].subKind = player->equipSlots[n].kind;
+        }
+    }
     return assembly;
 }
 
@@ -330,6 +356,11 @@ void CharacterManager::ApplyPlayerAppearance(CharacterCtrl* character) const {
     if (m_playerAppearanceId == 0) return;
     const void* row = GetPlayerStatusParam(m_playerAppearanceId);
     if (row == nullptr) return;
+    if (ChrAsmCtrl* assembly = character->GetAppearance()) {
+        assembly->displayFlag = RowByte(row, kAppearanceDisplayByte) != 0 ? 1 : 0;
+        if (const void* scale = GetChrEditParamBodyScale(RowByte(row, kAppearanceBodyScaleByte)))
+            std::memcpy(assembly->bodyScale, scale, sizeof(assembly->bodyScale));
+    }
     if (PlayerGameData* data = GameDataOf(character)) {
         data->classValue = RowValue(row, kAppearanceClassAt);
         for (zk_int32 i = 0; i < PlayerGameData::kBaseStatCount; ++i)
@@ -392,12 +423,18 @@ zk_int32 CharacterManager::ClassFromRow(const void* row) {
     }
 }
 
+zk_int32 CharacterManager::GetRowKind(const void* row) {
+    return CharacterManagerCreate::RowValue(row, CharacterManagerCreate::kKindAt);
+}
+
 zk_int32 CharacterManager::IdMillionsDigits(zk_int32 id) {
     return (id / 1000000) % 100;
 }
 
 CharacterCtrl* CharacterManager::CreateAndRegister(zk_int32 id, bool playerSlot, ZKKR::ZKAllocator* heap,
-                                                   ChrInitInfo& info, const ChrKindSetup& kind) {
+                                                   ChrInitInfo& info, const ChrKindSetup& kind,
+                                                   const ChrAsmCreateRequest* assembly,
+                                                   ChrEquipHeapInterface* equipHeap) {
     using namespace CharacterManagerCreate;
     if (id < 0 || id > kLastCharacterId || GetChrParam(id) == nullptr) return nullptr;
     CharacterResourceEntry* entry = m_resourceList != nullptr ? m_resourceList->FindEntry(id) : nullptr;
@@ -418,6 +455,11 @@ CharacterCtrl* CharacterManager::CreateAndRegister(zk_int32 id, bool playerSlot,
     if (character == nullptr) return nullptr;
     info.creation.playerSlot = playerSlot ? 1 : 0;
     MakeControllers(character, info, kind);
+    // A failed assembly leaves the record without one; the character's initialisation decides.
+    if (assembly != nullptr) {
+        info.appearance = CreateEquipmentAssembly(heap, equipHeap, character, *assembly);
+        info.ownsAppearance = info.appearance != nullptr;
+    }
     const bool initialised = character->Initialize(info);
     const bool registered =
         initialised && (playerSlot ? RegisterPlayerSlot(character, slot) : RegisterCharacter(character));
@@ -433,7 +475,13 @@ GameEntityHandle CharacterManager::CreatePlayer(GameEntityHandle& out, const Pla
     ChrInitInfo info;
     ChrKindSetup kind;
     kind.controllers = ChrKindSetup::Controllers::LocalPlayer;
-    CreatePlayerBodied(out, request, "Player_%06u", info, kind);
+    ChrAsmCreateRequest assembly;
+    assembly.characterId = request.characterId;
+    assembly.copyMode = 0;
+    assembly.valueA = request.valueA;
+    assembly.valueB = request.valueB;
+    assembly.usePlayerEquipment = 1;
+    CreatePlayerBodied(out, request, "Player_%06u", info, kind, assembly);
     if (!out.IsEmpty()) ApplyPlayerAppearance(static_cast<CharacterCtrl*>(out.GetCharacter()));
     return out;
 }
@@ -453,13 +501,22 @@ GameEntityHandle CharacterManager::CreateNetworkPlayer(GameEntityHandle& out,
     kind.controllers = ChrKindSetup::Controllers::NetworkPlayer;
     for (zk_int32 i = 0; i < 8; ++i) kind.lockOnBytes[i] = request.lockOnBytes[i];
     kind.lockOnValue = request.lockOnValue;
-    return CreatePlayerBodied(out, request, ghost ? "GhostPlayer_%06u" : "NetworkPlayer_%06u", info, kind);
+    ChrAsmCreateRequest assembly;
+    assembly.characterId = request.characterId;
+    assembly.copyMode = 1;
+    assembly.usePlayerEquipment = 1;
+    CreatePlayerBodied(out, request, ghost ? "GhostPlayer_%06u" : "NetworkPlayer_%06u", info, kind, assembly);
+    if (CharacterCtrlBase* character = out.GetCharacter())
+        if (ChrAsmCtrl* appearance = character->GetAppearance())
+            appearance->displayFlag = request.displayFlag;
+    return out;
 }
 
 GameEntityHandle CharacterManager::CreatePlayerBodied(GameEntityHandle& out,
                                                       const PlayerCreateRequest& request,
                                                       const char* nameFormat, ChrInitInfo& info,
-                                                      const ChrKindSetup& kind) {
+                                                      const ChrKindSetup& kind,
+                                                      const ChrAsmCreateRequest& assembly) {
     out = GameEntityHandle();
     CharacterManagerCreate::SetName(info, nameFormat, request.characterId);
     info.position = request.position;
@@ -472,7 +529,8 @@ GameEntityHandle CharacterManager::CreatePlayerBodied(GameEntityHandle& out,
     for (zk_int32 i = 0; i < 3; ++i) info.creation.paramBytes[i] = request.paramBytes[i];
     info.creation.phantomType = request.phantomType;
     info.creation.mediumQuality = IsMediumQuality() ? 1 : 0;
-    if (CharacterCtrl* character = CreateAndRegister(request.characterId, true, nullptr, info, kind))
+    if (CharacterCtrl* character = CreateAndRegister(request.characterId, true, nullptr, info, kind,
+                                                     &assembly, GetPlayerEquipHeap()))
         out = GameEntityHandle::FromEntity(character);
     return out;
 }
@@ -512,7 +570,13 @@ GameEntityHandle CharacterManager::CreateCharacter(GameEntityHandle& out,
                                                        : ChrKindSetup::Controllers::Enemy;
     for (zk_int32 i = 0; i < 4; ++i) setup.aiValues[i] = request.aiValues[i];
     setup.lockOnValue = request.lockOnValue;
-    CharacterCtrl* character = CreateAndRegister(id, playerSlot, m_allocator, info, setup);
+    ChrAsmCreateRequest assembly;
+    assembly.characterId = id;
+    assembly.allSlots = request.allSlots;
+    TakeStatusRows(*this, row, assembly);
+    CharacterCtrl* character =
+        CreateAndRegister(id, playerSlot, m_allocator, info, setup, kind.assembly ? &assembly : nullptr,
+                          playerSlot ? GetPlayerEquipHeap() : GetSecondEquipHeap());
     if (character == nullptr) return out;
     out = GameEntityHandle::FromEntity(character);
     if (playerSlot) ApplyNpcPlayerStatus(character, StatusRowOf(*this, row));
@@ -542,7 +606,15 @@ GameEntityHandle CharacterManager::CreateNetPreview(GameEntityHandle& out, const
     ChrKindSetup kind;
     kind.controllers =
         playerBodied ? ChrKindSetup::Controllers::PlayerPreview : ChrKindSetup::Controllers::OtherPreview;
-    CharacterCtrl* character = CreateAndRegister(id, playerBodied, m_allocator, info, kind);
+    ChrAsmCreateRequest assembly;
+    assembly.characterId = id;
+    assembly.copyMode = 1;
+    assembly.usePlayerEquipment = playerBodied ? 1 : 0;
+    if (playerBodied) TakeStatusRows(*this, row, assembly);
+    const bool withAssembly = playerBodied || RowValue(row, kKindAt) == kKindNpc;
+    CharacterCtrl* character =
+        CreateAndRegister(id, playerBodied, m_allocator, info, kind, withAssembly ? &assembly : nullptr,
+                          playerBodied ? GetPlayerEquipHeap() : GetSecondEquipHeap());
     if (character == nullptr) return out;
     out = GameEntityHandle::FromEntity(character);
     if (ChrPhysicsCtrl* physics = character->GetPhysicsCtrl())
@@ -584,6 +656,16 @@ CharacterCtrl* CharacterManager::CreateNetPreviewAt(const Vector4& position, con
     request.value3 = value3;
     request.value5 = -1;
     return CreateNetPreviewCharacter(request);
+}
+
+ChrEquipHeapInterface* CharacterManager::GetPlayerEquipHeap() {
+    ChrHeapSet* heaps = CharacterManagerCreate::HeapSet();
+    return heaps != nullptr ? &heaps->GetEquipHeaps() : nullptr;
+}
+
+ChrEquipHeapInterface* CharacterManager::GetSecondEquipHeap() {
+    ChrHeapSet* heaps = CharacterManagerCreate::HeapSet();
+    return heaps != nullptr ? &heaps->GetSharedEquip() : nullptr;
 }
 
 ChrPhantomTypeTable& GetChrPhantomTypeTable() {

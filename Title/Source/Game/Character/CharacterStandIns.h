@@ -33,6 +33,8 @@ class TempMemoryAllocator;
 class AppFlverModelCtrl;
 class AppFlverModelData;
 class CharacterCtrl;
+class CharacterCtrlBase;
+class ChrEquipHeapInterface;
 struct CharacterResourceEntry;
 class ChrPhysicalProxy;
 class HavokClothData;
@@ -320,8 +322,8 @@ public:
     // hair and colour values, the appearance index and value, and ten equipment ids (-1: none) for
     // the positions in kEquipPositions.
     struct InitRecord {
-        CharacterCtrl* character = nullptr;
-        ZKKR::ZKAllocator* equipHeap = nullptr;
+        CharacterCtrlBase* character = nullptr;
+        ChrEquipHeapInterface* equipHeap = nullptr;
         zk_int32 sourceKind = 4;
         zk_int32 copyMode = 0;
         bool highQuality = false;
@@ -403,6 +405,11 @@ public:
     }
     zk_uint8 networkByte = 0;
     bool networkByteChanged = false;
+    // The display flag a network player's creation request carries, or the local player's from
+    // the player appearance row; the body scale the appearance row selects.
+    zk_uint8 displayFlag = 0;
+    static constexpr zk_int32 kBodyScaleCount = 5;
+    zk_float32 bodyScale[kBodyScaleCount] = {1.0f, 1.0f, 1.0f, 1.0f, 1.0f};
     void* modelObject = nullptr;
     CharacterModelCtrlStandIn* partModel = nullptr;
     // The kind of the current weapon hand (0: none).

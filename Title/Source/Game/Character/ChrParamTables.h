@@ -159,6 +159,8 @@ constexpr zk_uint32 GetChrParamRequiredRowSize(ChrParamSlot slot) {
             return 48;
         case ChrParamSlot::PlayerStatusItemParam:
             return 160;
+        case ChrParamSlot::ChrEditParamBodyScale:
+            return 20;
         // The equipment assembly's creator: the generate row's flags, face and appearance values
         // and its ten equipment ids (words 7 to 16); the skin row's face byte and three values.
         case ChrParamSlot::NPCGenerateParam:

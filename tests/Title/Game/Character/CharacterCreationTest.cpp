@@ -26,6 +26,7 @@
 #include "Title/Source/Game/Character/ChrKindStandIns.h"
 #include "Title/Source/Game/Character/ChrManagerStandIns.h"
 #include "Title/Source/Game/Character/ChrPhysicalProxy.h"
+#include "Title/Source/Game/Character/ChrPhysicsCtrl.h"
 #include "Title/Source/Game/Character/ChrStatusRecord.h"
 #include "Title/Source/Game/Character/SpEffect/SpEffectStandIns.h"
 
@@ -529,11 +530,12 @@ TEST_F(CreationTest, TheAppearanceRowGivesThePlayerItsStatusAndItsItemSets) {
     criminal.U8(7, 10).U8(8, 40);
     ASSERT_TRUE(
         tables->Install(ChrParamSlot::CriminalAndDeceasedParam, ZKTest::WriteChrParamTable({criminal})));
-    // Criminal bytes 0-3 in rows 1-4; row 1 names item sets 500, none and 700.
+    // Criminal bytes 0-3 in rows 1-4; row 1 names item sets 500, none and 700. Rows 1 and 3 show
+    // the assembly; rows 1-4 name body-scale rows 5-8, of which only 5 and 7 exist.
     std::vector<ChrParamRow> appearance;
     for (zk_uint8 code = 0; code < 4; ++code) {
         ChrParamRow row(1u + code, 48);
-        row.U8(1, code).U8(3, 3).U8(4, 1).I32(8, 7);
+        row.U8(0, code % 2 == 0 ? 2 : 0).U8(1, code).U8(2, 5 + code).U8(3, 3).U8(4, 1).I32(8, 7);
         for (zk_int32 i = 0; i < 11; ++i) row.Put(12 + 2 * i, "\x00\x01", 2);
         row.I32(36, 500).I32(40, 0).I32(44, 700);
         appearance.push_back(row);
@@ -550,6 +552,13 @@ TEST_F(CreationTest, TheAppearanceRowGivesThePlayerItsStatusAndItsItemSets) {
         ChrParamSlot::PlayerStatusItemParam,
         ZKTest::WriteChrParamTable({items(500, {{1, 2}}), items(503, {{3, 4}, {5, 6}}), items(509, {{7, 1}}),
                                     items(510, {{99, 1}}), items(700, {{0, 5}, {-4, 1}, {8, 0}, {9, -1}})})));
+    auto scale = [](zk_uint32 id, zk_float32 first) {
+        ChrParamRow row(id, 20);
+        for (zk_int32 i = 0; i < 5; ++i) row.F32(4 * i, first + static_cast<zk_float32>(i));
+        return row;
+    };
+    ASSERT_TRUE(tables->Install(ChrParamSlot::ChrEditParamBodyScale,
+                                ZKTest::WriteChrParamTable({scale(5, 0.5f), scale(7, 2.0f)})));
     Install({Row(10, 100, 2)}, {});
     PlayerGameData data;
     SetLocalPlayerGameData(&data);
@@ -558,12 +567,21 @@ TEST_F(CreationTest, TheAppearanceRowGivesThePlayerItsStatusAndItsItemSets) {
     local.chrType = 1;
 
     const zk_uint8 states[] = {0, 1, 12, 0};
+    // Without its body-scale row the assembly keeps scale 1.
+    const zk_float32 firstScales[] = {0.5f, 1.0f, 2.0f, 1.0f};
+    const zk_float32 lastScales[] = {4.5f, 1.0f, 6.0f, 1.0f};
     for (zk_int32 code = 0; code < 4; ++code) {
+        SCOPED_TRACE(code);
         characters->SetPlayerAppearanceId(1 + code);
         data.criminalState = 99;
         CharacterCtrl* player = characters->CreatePlayerCharacter(local);
         ASSERT_NE(player, nullptr);
-        EXPECT_EQ(data.GetCriminalState(), states[code]) << code;
+        EXPECT_EQ(data.GetCriminalState(), states[code]);
+        const ChrAsmCtrl* assembly = player->GetAppearance();
+        ASSERT_NE(assembly, nullptr);
+        EXPECT_EQ(assembly->displayFlag, code % 2 == 0 ? 1 : 0);
+        EXPECT_EQ(assembly->bodyScale[0], firstScales[code]);
+        EXPECT_EQ(assembly->bodyScale[4], lastScales[code]);
         Delete(player);
     }
     EXPECT_EQ(data.classValue, 7);
@@ -597,6 +615,7 @@ TEST_F(CreationTest, ANetPreviewLeavesThePhysicsWorldAndBecomesCachedHandle4) {
     EXPECT_EQ(characters->GetPlayer(0), preview);
     EXPECT_EQ(characters->GetCachedHandle(CharacterManager::kLastNetPreviewHandle).GetCharacter(), preview);
     EXPECT_EQ(preview->GetStatusRecord()->requestCounters[74], 1);
+    EXPECT_FALSE(preview->GetPhysicsCtrl()->GetProxy()->IsInWorld());
 
     NetPreviewRequest other;
     other.characterId = 12;
@@ -604,6 +623,14 @@ TEST_F(CreationTest, ANetPreviewLeavesThePhysicsWorldAndBecomesCachedHandle4) {
     ASSERT_NE(enemy, nullptr);
     EXPECT_EQ(enemy->GetChrType(), 13);
     EXPECT_EQ(characters->GetCachedHandle(CharacterManager::kLastNetPreviewHandle).GetCharacter(), enemy);
+    EXPECT_FALSE(enemy->GetPhysicsCtrl()->GetProxy()->IsInWorld());
+
+    // Any other creation stays in the physics world.
+    CharacterCreateRequest plain;
+    plain.characterId = 12;
+    CharacterCtrl* character = characters->CreateCharacterEntity(plain);
+    ASSERT_NE(character, nullptr);
+    EXPECT_TRUE(character->GetPhysicsCtrl()->GetProxy()->IsInWorld());
 }
 
 TEST_F(CreationTest, AffiliationProgressIsTheVowRowsValueOfTheLevel) {
@@ -632,7 +659,7 @@ TEST_F(CreationTest, TheGenerateRowGivesTheAssemblyItsSourceAndItsTenEquipmentId
         request.usePlayerEquipment = usePlayer;
         request.valueA = 2;
         request.statusRow = status;
-        return characters->CreateEquipmentAssembly(heap, heap, nullptr, request);
+        return characters->CreateEquipmentAssembly(heap, nullptr, nullptr, request);
     };
 
     ChrAsmCtrl* assembly = make(2000, 0);
