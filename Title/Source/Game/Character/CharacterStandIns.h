@@ -54,6 +54,7 @@ class ModelDummyPolyCollector;
 struct GameFrameRecord;
 struct HitDamageInfo;
 struct HitDamageResult;
+class IDrawContext;
 
 // What the stand-ins answer, scripted by tests; Reset gives set-ups that all succeed.
 struct ChrStandInControl {
@@ -349,7 +350,17 @@ public:
     virtual void UpdateMovement(const GameFrameRecord& frame);
     virtual void UpdateEffects(const GameFrameRecord& frame);
     virtual void UpdateTransform(const GameFrameRecord& frame);
+    // The cut-scene character's late and end-of-frame steps and the manager's equipment pass.
+    virtual void LateUpdate(const GameFrameRecord& frame);
+    virtual void EndFrameUpdate(const GameFrameRecord& frame);
+    virtual void EquipmentPass(IDrawContext* context);
     virtual void Notify(zk_int32 value);
+    // The model's status record; its visibility byte follows the character's shown state.
+    struct ModelStatus {
+        zk_uint8 visible = 1;
+    };
+    virtual ModelStatus* GetModelStatus() { return &modelStatus; }
+    ModelStatus modelStatus;
     // The model object's first and second notifications (three values each), logged as
     // a * 1000000 + b * 1000 + c.
     virtual void NotifyModelObjectA(zk_int32 a, zk_int32 b, zk_int32 c) {

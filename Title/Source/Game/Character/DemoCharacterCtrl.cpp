@@ -25,6 +25,7 @@
 #include "Title/Source/Graphics/Animation/MdlAnimationPlayer.h"
 #include "Title/Source/Graphics/Model/DummyPolyMatrixQuery.h"
 #include "Title/Source/Graphics/Model/FlverModelData.h"
+#include "Title/Source/Graphics/Model/ModelDataBase.h"
 
 namespace DemoCharacterCtrlDetail {
 
@@ -229,7 +230,7 @@ void DemoCharacterCtrl::UpdateEffects(const GameFrameRecord& frame) {
     }
     if (m_fullBodySfx) m_fullBodySfx->Update(frame);
     if (m_groundGroupEntry == 0) ResolveGroundGroup();
-    if (m_assembly) m_assembly->UpdateEffects(frame);
+    if (m_assembly) m_assembly->LateUpdate(frame);
     if (m_cloth) m_cloth->Simulate(frame.frameTime);
 }
 
@@ -269,7 +270,7 @@ void DemoCharacterCtrl::ResolveGroundGroup() {
 void DemoCharacterCtrl::UpdateTransform(const GameFrameRecord& frame) {
     if (m_cloth) m_cloth->Finish(frame.frameTime);
     if (m_modelCtrl) m_modelCtrl->Update(&frame.frameTime);
-    if (m_assembly) m_assembly->UpdateTransform(frame);
+    if (m_assembly) m_assembly->EndFrameUpdate(frame);
 }
 
 zk_uint64 DemoCharacterCtrl::GetDrawGroups() const {
@@ -285,10 +286,12 @@ void DemoCharacterCtrl::SetDrawGroups(zk_uint32 low, zk_uint32 high) {
 
 void DemoCharacterCtrl::SetShown(bool shown) {
     if (m_modelCtrl) m_modelCtrl->drawOff = shown ? 0 : 1;
+    ChrAsmCtrl::ModelStatus* status = m_assembly ? m_assembly->GetModelStatus() : nullptr;
+    if (status) status->visible = shown ? 1 : 0;
 }
 
 void DemoCharacterCtrl::EquipmentPass(IDrawContext* context) {
-    (void)context;
+    if (m_assembly) m_assembly->EquipmentPass(context);
 }
 
 DummyPolyMatrixQuery* DemoCharacterCtrl::FindDummyPoly(DummyPolyMatrixQuery* out, zk_int32 id) {
@@ -300,6 +303,15 @@ DummyPolyMatrixQuery* DemoCharacterCtrl::FindDummyPoly(DummyPolyMatrixQuery* out
 
 ModelCtrl* DemoCharacterCtrl::GetModel() const {
     return m_modelCtrl ? &m_modelCtrl->GetModel() : nullptr;
+}
+
+MdlSkeleton* DemoCharacterCtrl::GetAnimatedSkeleton() const {
+    ModelDataBase* part = m_modelCtrl ? m_modelCtrl->GetModel().GetPart(0) : nullptr;
+    return part ? part->GetSkeleton() : nullptr;
+}
+
+ModelBonePose* DemoCharacterCtrl::GetBonePose() const {
+    return m_modelCtrl ? &m_modelCtrl->GetModel().GetPose() : nullptr;
 }
 
 Matrix44* DemoCharacterCtrl::GetWorldMatrix(Matrix44* out) const {

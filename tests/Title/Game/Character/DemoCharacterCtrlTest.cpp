@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "Fixtures/ChrParamWriter.h"
@@ -69,6 +70,9 @@ TEST(DemoCharacterBare, BeforeInitialisationTheCharacterAnswersFromItsOwnState) 
     EXPECT_FALSE(character.PlayAnimation(0, 1000, 0.0f));
     character.StopAnimation();  // nothing playing: nothing to do
     EXPECT_EQ(character.GetModel(), nullptr);
+    EXPECT_EQ(character.GetAnimatedSkeleton(), nullptr);
+    EXPECT_EQ(character.GetBonePose(), nullptr);
+    character.SetShown(false);  // no model and no assembly: nothing to tell
 
     character.SetWorldMatrix(Placement());
     Vector4 centre;
@@ -142,6 +146,8 @@ TEST_F(DemoCharacter, InitialisationBuildsTheComponentsAndRaisesTheCentreFromDum
     EXPECT_EQ(character.GetGroundGroupKey(), 7);
     ASSERT_NE(character.GetCharacterModelCtrl(), nullptr);
     EXPECT_EQ(character.GetModel(), &character.GetCharacterModelCtrl()->GetModel());
+    EXPECT_EQ(character.GetAnimatedSkeleton(), entry.modelData->GetFlver(0)->GetSkeleton());
+    EXPECT_EQ(character.GetBonePose(), &character.GetModel()->GetPose());
     EXPECT_NE(character.GetAnimationPlayer(), nullptr);
     EXPECT_NE(character.GetBoneDrivers(), nullptr);
     EXPECT_NE(character.GetFullBodySfxCtrl(), nullptr);
@@ -277,6 +283,43 @@ TEST_F(DemoCharacter, TheFrameStepsDriveTheModelController) {
     character.Finalize();
     EXPECT_EQ(character.FindComponent<DemoChrNaviGraphLocationComponent>(), nullptr);
     EXPECT_EQ(character.GetNavigation(), nullptr);
+}
+
+TEST_F(DemoCharacter, TheAssemblyFollowsTheFrameStepsTheEquipmentPassAndTheShownState) {
+    CharacterResourceEntry entry;
+    entry.modelData = Load(WithDummy(5));
+    ZKKR::ZKAllocator* heap = ZKKR::GetDefaultHeap();
+    DemoCharacterCtrl character(heap, &entry, 1, 1);
+    auto* assembly = new (heap) ChrAsmCtrl();
+    ASSERT_NE(assembly, nullptr);
+    ASSERT_TRUE(character.Initialize(Placement(), assembly));
+    EXPECT_EQ(character.GetAppearance(), assembly);
+
+    GameCallLog::Clear();
+    GameCallLog::SetEnabled(true);
+    GameFrameRecord frame;
+    frame.frameTime = 0.5f;
+    character.UpdateAfterMotion(frame);
+    character.UpdateEffects(frame);
+    character.UpdateTransform(frame);
+    character.EquipmentPass(nullptr);
+    std::vector<std::string> steps;
+    for (const std::string& line : GameCallLog::Lines())
+        if (line.rfind("ChrAsmCtrl.", 0) == 0) steps.push_back(line);
+    GameCallLog::SetEnabled(false);
+    GameCallLog::Clear();
+    const std::vector<std::string> expected = {"ChrAsmCtrl.UpdateAfterMotion 0.5",
+                                               "ChrAsmCtrl.LateUpdate 0.5", "ChrAsmCtrl.EndFrameUpdate 0.5",
+                                               "ChrAsmCtrl.EquipmentPass"};
+    EXPECT_EQ(steps, expected);
+
+    character.SetShown(false);
+    EXPECT_EQ(assembly->GetModelStatus()->visible, 0);
+    EXPECT_EQ(character.GetCharacterModelCtrl()->drawOff, 1);
+    character.SetShown(true);
+    EXPECT_EQ(assembly->GetModelStatus()->visible, 1);
+    character.Finalize();  // the assembly goes with the character
+    EXPECT_EQ(character.GetAppearance(), nullptr);
 }
 
 TEST_F(DemoCharacter, TheFirstAnimationStepFindsTheNearestNavigationPartOnce) {
