@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "ClassLibrary/Core/Kernel/ZKForwardingAllocator.h"
 #include "Fixtures/ChrParamWriter.h"
 #include "Fixtures/FlverModelLoader.h"
 #include "Fixtures/HeadlessDrawDevice.h"
@@ -17,7 +18,14 @@
 #include "Title/Source/Game/Character/CharacterResourceList.h"
 #include "Title/Source/Game/Character/CharacterStandIns.h"
 #include "Title/Source/Game/Character/DemoCharacterStandIns.h"
+#include "Platform/Havok/hkpEntity.h"
+#include "Title/Source/App/GameManagerImp.h"
+#include "Title/Source/Game/Character/ChrClothCtrl.h"
 #include "Title/Source/Game/Map/MapStandIns.h"
+#include "Title/Source/Game/Physics/HavokPhysicsData.h"
+#include "Title/Source/Game/Physics/PXClothModelMappingData.h"
+#include "Title/Source/Game/Physics/PXEntity.h"
+#include "Title/Source/Game/Physics/PXWorld.h"
 #include "Title/Source/Graphics/AppModel/AppFlverModelData.h"
 #include "Title/Source/Graphics/Animation/BoneDriverSet.h"
 #include "Title/Source/Graphics/Animation/BoneTransform.h"
@@ -207,6 +215,54 @@ TEST_F(DemoCharacter, AFailedStepLeavesWhatWasBuiltForFinalize) {
     DemoCharacterCtrl character(nullptr, &missing, 1, 1);
     EXPECT_FALSE(character.Initialize(Placement(), nullptr));
     EXPECT_EQ(character.GetAnimationPlayer(), nullptr);
+}
+
+// The character's heap, refusing the animation player's block.
+class NoPlayerHeap : public ZKKR::ZKForwardingAllocatorTo<ZKKR::ZKAllocator> {
+public:
+    NoPlayerHeap() : ZKForwardingAllocatorTo(ZKKR::GetDefaultHeap()) {}
+    void* AllocateAligned(zk_size_t size, zk_size_t alignment) override {
+        return size == sizeof(MdlAnimationPlayer) ? nullptr
+                                                  : ZKForwardingAllocatorTo::AllocateAligned(size, alignment);
+    }
+};
+
+TEST_F(DemoCharacter, AFailedAnimationPlayerLeavesTheModelAndClothForFinalize) {
+    // Cloth resources without cloth services: the cloth control stands but does not simulate.
+    ZKKR::ZKAllocator* heap = ZKKR::GetDefaultHeap();
+    auto* clothData = new (heap) HavokClothData(heap);
+    auto* clothSetup = new (heap) PXClothModelMappingData(heap);
+    clothData->AddRef();
+    clothSetup->AddRef();
+    CharacterResourceEntry entry;
+    entry.modelData = Load(WithDummy(5));
+    entry.clothData = clothData;
+    entry.clothSetupData = clothSetup;
+    NoPlayerHeap noPlayer;
+    {
+        DemoCharacterCtrl character(&noPlayer, &entry, 1, 1);
+        EXPECT_FALSE(character.Initialize(Placement(), nullptr));
+        ASSERT_NE(character.GetCharacterModelCtrl(), nullptr);
+        ASSERT_NE(character.GetClothCtrl(), nullptr);
+        EXPECT_EQ(character.GetClothCtrl()->GetModel(), character.GetModel());
+        EXPECT_EQ(character.GetAnimationPlayer(), nullptr);
+        EXPECT_EQ(character.GetBoneDrivers(), nullptr);
+        character.Finalize();
+        EXPECT_EQ(character.GetCharacterModelCtrl(), nullptr);
+        EXPECT_EQ(character.GetClothCtrl(), nullptr);
+        character.Finalize();  // twice is safe
+    }
+    // With a player the cloth character initialises whole.
+    DemoCharacterCtrl character(heap, &entry, 1, 1);
+    EXPECT_TRUE(character.Initialize(Placement(), nullptr));
+    EXPECT_NE(character.GetClothCtrl(), nullptr);
+    GameFrameRecord frame;
+    frame.frameTime = 0.1f;
+    character.UpdateEffects(frame);
+    character.UpdateTransform(frame);
+    character.Finalize();
+    ZKUT::DropRef(clothData);
+    ZKUT::DropRef(clothSetup);
 }
 
 TEST_F(DemoCharacter, TheWeaponRowSelectsTheDisplayBytes) {
@@ -420,6 +476,133 @@ TEST_F(DemoCharacter, AGroundKeyIsLookedUpInThePlayersBlockUntilItResolves) {
     player->standsOn = nullptr;
     RemoveCharacter(player);
     groups.Clear();
+}
+
+// A map entity of a loaded area and fixed spheres of it in the physics world.
+class DemoCharacterGround : public DemoCharacter {
+protected:
+    void SetUp() override {
+        DemoCharacter::SetUp();
+        GetChrGroundGroupTables().Clear();
+        area.loadState = GameEntityHandle::kAreaLoadedState;
+        area.entityTable = &table;
+        maps->SetAreaCtrl(0, &area);
+        // The area's first entity has a handle with nothing above its low ten bits; the ground is
+        // its third.
+        MapEntity* entities[3] = {&first, &second, &ground};
+        for (zk_int16 i = 0; i < 3; ++i) {
+            entities[i]->SetPartType(1);
+            entities[i]->SetAreaSlot(0);
+            entities[i]->SetIndex(i);
+            table.entries.push_back(entities[i]);
+        }
+        // A map hit is the map-hit table's second entry.
+        hit.SetPartType(2);
+        hit.SetAreaSlot(0);
+        hit.SetIndex(1);
+        hits.entries = {&first, &hit};
+        area.mapHitTable = &hits;
+        GetChrGroundGroupTables().standing[&hit] = 55;
+        unlisted.SetPartType(1);
+        unlisted.SetAreaSlot(0);
+        unlisted.SetIndex(5);  // beyond the area's table: no handle
+        GetChrGroundGroupTables().standing[&ground] = 33;
+        GetChrGroundGroupTables().standing[&first] = 11;
+        GetChrGroundGroupTables().standing[&unlisted] = 44;
+    }
+    void TearDown() override {
+        ClearBodies();
+        if (maps) maps->SetAreaCtrl(0, nullptr);
+        GetChrGroundGroupTables().Clear();
+        DemoCharacter::TearDown();
+    }
+    // A fixed sphere of the entity on the first layer the ground ray's filter sees.
+    void AddBody(MapEntity* entity, const Vector4& centreAndRadius) {
+        zk_uint32 seen = 64;
+        for (zk_uint32 layer = 0; layer < 56 && seen == 64; ++layer)
+            if (GameManagerImp::GameLayersCollide(31, static_cast<zk_int32>(layer))) seen = layer;
+        ASSERT_LT(seen, 64u);
+        userData.push_back(std::make_unique<PXUserDataMapEntity>(entity));
+        bodies.push_back(std::make_unique<FixedBody>());
+        PXRigidBody* body = bodies.back().get();
+        ASSERT_TRUE(body->CreateSphereAt(centreAndRadius));
+        body->SetCollisionFilterInfo(seen);
+        body->SetUserData(userData.back().get());
+        game->GetPhysicsWorld()->AddEntity(body);
+    }
+    void ClearBodies() {
+        for (auto& body : bodies) game->GetPhysicsWorld()->RemoveEntity(body.get());
+        bodies.clear();
+        userData.clear();
+    }
+    class FixedBody : public PXRigidBody {
+    public:
+        void SetupBodyInfo(hkpRigidBodyCinfo& info) override { info.m_motionType = hkpMotion::MOTION_FIXED; }
+    };
+
+    MapAreaCtrl area;
+    MapEntityTable table;
+    MapEntityTable hits;
+    MapEntity hit;
+    MapEntity first;
+    MapEntity second;
+    MapEntity ground;
+    MapEntity unlisted;
+    std::vector<std::unique_ptr<PXUserDataMapEntity>> userData;
+    std::vector<std::unique_ptr<FixedBody>> bodies;
+};
+
+TEST_F(DemoCharacterGround, TheRayRunsThreeUnitsDownFromTheRaisedDummyOrThePositionUntilItMeetsTheMap) {
+    ASSERT_NE(game->GetPhysicsWorld(), nullptr);
+    struct Case {
+        bool dummy;
+        MapEntity* entity;
+        Vector4 sphere;
+        zk_int32 entry;
+        const char* what;
+    };
+    // Dummy polygon 5 lies at (13, 2, 19): the ray runs from y 3.5 to 0.5 there; without it from
+    // the position (10, 0, 20) to y -3.
+    const Case cases[] = {
+        {true, &ground, {13, 2.5f, 19, 0.2f}, 33, "above the dummy, below the raised origin"},
+        {true, &ground, {13, 0.7f, 19, 0.1f}, 33, "near the ray's end"},
+        {true, &ground, {13, 0.2f, 19, 0.2f}, 0, "past the ray's end"},
+        {true, &ground, {13, 4.0f, 19, 0.2f}, 0, "above the origin"},
+        {true, &ground, {10, 2.5f, 20, 0.2f}, 0, "below the position, not the dummy"},
+        {true, &hit, {13, 2.5f, 19, 0.2f}, 55, "a map hit"},
+        {true, &unlisted, {13, 2.5f, 19, 0.2f}, 0, "an entity without a handle"},
+        {true, &first, {13, 2.5f, 19, 0.2f}, 0, "a handle with only its low ten bits"},
+        {false, &ground, {10, -2.0f, 20, 0.2f}, 33, "below the position"},
+        {false, &ground, {10, -3.5f, 20, 0.2f}, 0, "past the end below the position"},
+        {false, &ground, {13, -1.0f, 19, 0.2f}, 0, "off the position's line"},
+    };
+    CharacterResourceEntry withDummy;
+    withDummy.modelData = Load(WithDummy(5));
+    CharacterResourceEntry without;
+    without.modelData = Load(WithDummy(6));
+    GameFrameRecord frame;
+    for (const Case& c : cases) {
+        ClearBodies();
+        AddBody(c.entity, c.sphere);
+        DemoCharacterCtrl character(nullptr, c.dummy ? &withDummy : &without, 1, 1);
+        ASSERT_TRUE(character.Initialize(Placement(), nullptr));
+        character.UpdateEffects(frame);
+        EXPECT_EQ(character.GetGroundGroupEntry(), c.entry) << c.what;
+    }
+
+    // A miss is cast again the next frame; once resolved the ray is not cast again.
+    ClearBodies();
+    DemoCharacterCtrl character(nullptr, &withDummy, 1, 1);
+    ASSERT_TRUE(character.Initialize(Placement(), nullptr));
+    character.UpdateEffects(frame);
+    character.UpdateEffects(frame);
+    EXPECT_EQ(character.GetGroundGroupEntry(), 0);
+    AddBody(&ground, {13, 1.0f, 19, 0.2f});
+    const zk_int32 before = GetChrGroundGroupTables().standingLookups;
+    character.UpdateEffects(frame);
+    EXPECT_EQ(character.GetGroundGroupEntry(), 33);
+    character.UpdateEffects(frame);
+    EXPECT_EQ(GetChrGroundGroupTables().standingLookups, before + 1);
 }
 
 TEST_F(DemoCharacter, WithNothingBelowTheGroundEntryStaysUnresolved) {
