@@ -43,16 +43,6 @@ T* Make(ZKKR::ZKAllocator* allocator, A&&... args) {
     return block ? new (block) T(static_cast<A&&>(args)...) : nullptr;
 }
 
-// Whether the table's image holds the bytes up to the end of the field at the offset of the row;
-// weapon rows come from the server's regulation and are read here at a fixed offset.
-bool RowHolds(const ParamTable& table, const void* row, zk_uint32 end) {
-    const zk_uint8* data = table.GetData();
-    const auto* at = static_cast<const zk_uint8*>(row);
-    if (!data || !at || at < data || table.GetSize() == ParamTable::kSizeUnknown) return false;
-    const zk_size_t offset = static_cast<zk_size_t>(at - data);
-    return offset < table.GetSize() && table.GetSize() - offset >= end;
-}
-
 CharacterManager* Characters() {
     GameManager* game = GetGameManager();
     return game ? game->GetCharacterManager() : nullptr;
@@ -145,7 +135,8 @@ bool DemoCharacterCtrl::Initialize(const Matrix44& placement, ChrAsmCtrl* assemb
                                  : nullptr;
         const ChrParamSlot slot =
             weaponId <= 99999 ? ChrParamSlot::ChrEquipWeaponParam : ChrParamSlot::EnemyEquipWeaponParam;
-        if (weapon && RowHolds(characters->GetParamTable(slot), weapon, kWeaponDisplayOffset + 1)) {
+        // Weapon rows come from the server's regulation and are read at a fixed offset.
+        if (weapon && characters->GetParamTable(slot).BytesFrom(weapon) > kWeaponDisplayOffset) {
             static const zk_uint8 kDisplay[4][2] = {{255, 255}, {255, 0}, {0, 255}, {0, 0}};
             const zk_uint8 selector = weapon[kWeaponDisplayOffset];
             if (selector < 4) {

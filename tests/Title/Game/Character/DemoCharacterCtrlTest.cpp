@@ -286,6 +286,14 @@ TEST_F(DemoCharacter, TheWeaponRowSelectsTheDisplayBytes) {
         EXPECT_EQ(display[0], c.first) << int(c.selector);
         EXPECT_EQ(display[1], c.second) << int(c.selector);
     }
+    // A weapon row that ends before the selector is not read past its end.
+    Install(ChrParamSlot::ChrEquipWeaponParam, ZKTest::ChrParamRow(4500, 0x1E));
+    {
+        DemoCharacterCtrl character(nullptr, &entry, 1, 1);
+        ASSERT_TRUE(character.Initialize(Placement(), nullptr));
+        EXPECT_EQ(character.GetCharacterModelCtrl()->weaponDisplay[0], 255);
+        EXPECT_EQ(character.GetCharacterModelCtrl()->weaponDisplay[1], 255);
+    }
     // A weapon id of 0 reads no weapon row.
     Install(ChrParamSlot::ChrParam, ZKTest::ChrParamRow(123, 320).I32(0x4C, 0));
     Install(ChrParamSlot::ChrEquipWeaponParam, ZKTest::ChrParamRow(0, 0x20).U8(0x1E, 3));
