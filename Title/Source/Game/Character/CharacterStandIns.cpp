@@ -126,7 +126,7 @@ void ChrFootEffectCtrl::UpdateEffects(const GameFrameRecord& frame) {
 }
 
 ChrCullingGroupCtrl::~ChrCullingGroupCtrl() { ChrStandInLog("ChrCullingGroupCtrl", "Destroy"); }
-bool ChrCullingGroupCtrl::Setup(CharacterCtrl* character) {
+bool ChrCullingGroupCtrl::Setup(CharacterCtrlBase* character) {
     (void)character;
     ChrStandInLog("ChrCullingGroupCtrl", "Setup");
     return !ChrStandInSetupFails("ChrCullingGroupCtrl");
@@ -178,7 +178,7 @@ const SfxSlotCtrl::LiveSfx* SfxSlotCtrl::FindLive(zk_int32 slotId, zk_int32 effe
 }
 
 ChrFullBodySfxCtrl::~ChrFullBodySfxCtrl() { ChrStandInLog("ChrFullBodySfxCtrl", "Destroy"); }
-bool ChrFullBodySfxCtrl::Setup(CharacterCtrl* character) {
+bool ChrFullBodySfxCtrl::Setup(CharacterCtrlBase* character) {
     (void)character;
     ChrStandInLog("ChrFullBodySfxCtrl", "Setup");
     return !ChrStandInSetupFails("ChrFullBodySfxCtrl");

@@ -33,6 +33,7 @@ class TempMemoryAllocator;
 class AppFlverModelCtrl;
 class AppFlverModelData;
 class CharacterCtrl;
+class CharacterCtrlBase;
 struct CharacterResourceEntry;
 class ChrPhysicalProxy;
 class HavokClothData;
@@ -163,7 +164,7 @@ public:
 class ChrCullingGroupCtrl {
 public:
     virtual ~ChrCullingGroupCtrl();
-    virtual bool Setup(CharacterCtrl* character);
+    virtual bool Setup(CharacterCtrlBase* character);
     virtual void Update(const GameFrameRecord& frame, const zk_int32 (&words)[4]);
 };
 
@@ -210,7 +211,7 @@ public:
 class ChrFullBodySfxCtrl {
 public:
     virtual ~ChrFullBodySfxCtrl();
-    virtual bool Setup(CharacterCtrl* character);
+    virtual bool Setup(CharacterCtrlBase* character);
     // The full-body effect of the character (0 or less: none).
     virtual void SetupEffect(zk_int32 effectId);
     virtual void Stop();

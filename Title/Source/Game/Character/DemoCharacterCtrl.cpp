@@ -109,9 +109,9 @@ bool DemoCharacterCtrl::Initialize(const Matrix44& placement, ChrAsmCtrl* assemb
     }
 
     m_fullBodySfx = Make<ChrFullBodySfxCtrl>(GetAllocator());
-    if (!m_fullBodySfx || !m_fullBodySfx->Setup(nullptr)) return false;
+    if (!m_fullBodySfx || !m_fullBodySfx->Setup(this)) return false;
     m_cullingGroup = Make<ChrCullingGroupCtrl>(GetAllocator());
-    if (!m_cullingGroup || !m_cullingGroup->Setup(nullptr)) return false;
+    if (!m_cullingGroup || !m_cullingGroup->Setup(this)) return false;
 
     m_weapons = Make<ChrEquipWeaponCtrl>(GetAllocator());
     if (!m_weapons || !m_weapons->Initialize(this)) return false;
