@@ -65,25 +65,32 @@ zk_int32 GetChrPhysicsRegistrationsOut() { return ChrStandIns::RegistrationsOut(
 
 CharacterModelCtrlStandIn::~CharacterModelCtrlStandIn() { ChrStandInLog("CharacterModelCtrlStandIn", "Destroy"); }
 
-bool CharacterModelCtrlStandIn::Setup(void* resourceEntry, const Matrix44& world) {
-    (void)resourceEntry;
-    worldMatrix = world;
-    ChrStandInLog("CharacterModelCtrlStandIn", "Setup");
+bool CharacterModelCtrlStandIn::Initialize(AppFlverModelData* modelData, const Matrix44& placement) {
+    (void)modelData;
+    worldMatrix = placement;
+    ChrStandInLog("CharacterModelCtrlStandIn", "Initialize");
     return !ChrStandInSetupFails("CharacterModelCtrlStandIn");
 }
-void CharacterModelCtrlStandIn::PreDestroy() { ChrStandInLog("CharacterModelCtrlStandIn", "PreDestroy"); }
-void CharacterModelCtrlStandIn::Finalize() { ChrStandInLog("CharacterModelCtrlStandIn", "Finalize"); }
-void CharacterModelCtrlStandIn::Update(const GameFrameRecord& frame) { GameCallLog::Add("CharacterModelCtrlStandIn", "Update", frame.frameTime); }
+void CharacterModelCtrlStandIn::ReleaseRenderItem() {
+    ChrStandInLog("CharacterModelCtrlStandIn", "ReleaseRenderItem");
+}
+void CharacterModelCtrlStandIn::Release() {
+    ChrStandInLog("CharacterModelCtrlStandIn", "Release");
+}
+void CharacterModelCtrlStandIn::Update(const zk_float32* frameTime) {
+    GameCallLog::Add("CharacterModelCtrlStandIn", "Update", frameTime ? *frameTime : 0.0f);
+}
 void CharacterModelCtrlStandIn::UpdateTransform(const GameFrameRecord& frame) {
     GameCallLog::Add("CharacterModelCtrlStandIn", "UpdateTransform", frame.frameTime);
 }
 
-void CharacterModelCtrlStandIn::StartFade(zk_int32 direction, zk_float32 time, zk_uint8 byte) {
-    (void)byte;
-    fadeDirection = direction;
-    fadeTime = time;
+zk_int32 CharacterModelCtrlStandIn::StartFade(zk_float32 duration, zk_int32 out, zk_uint8 hideWhenFaded) {
+    (void)hideWhenFaded;
+    fadeOut = out;
+    fadeDuration = duration;
     ++fadeCount;
-    GameCallLog::AddValue("CharacterModelCtrlStandIn", "StartFade", direction);
+    GameCallLog::AddValue("CharacterModelCtrlStandIn", "StartFade", out);
+    return 0;
 }
 
 bool CharacterModelCtrlStandIn::FindDummyPoly(DummyPolyMatrixQuery& query, zk_int32 id, const Matrix44& reference) {

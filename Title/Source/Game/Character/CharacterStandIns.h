@@ -91,18 +91,22 @@ struct ChrRequestRecord {
 
 // ---- Components (delete each when the real one lands) ----
 
-// The character model controller as the in-game character still drives it (set-up, frame and
-// transform steps, fades by direction, the model-facing values it reads). The cut-scene character
-// and the menu previews use the real CharacterModelCtrl; move the in-game character onto it and
-// delete this when its model path lands.
+// The character model controller as the in-game character still drives it. Its operations take
+// the names and arguments of the real CharacterModelCtrl (which the cut-scene character and the
+// menu previews use) plus what the in-game character reads of it (transform step, dummy-polygon
+// queries, state, ready and hidden bytes, scale, set-up mode). The move onto the real controller
+// waits for resource entries that carry loaded model data: the real one refuses to initialise
+// without it. Delete this then.
 class CharacterModelCtrlStandIn {
 public:
-    static constexpr zk_uint32 kFlagDefault = 0x2;
+    static constexpr zk_int32 kDefaultFlags = 15;
+    static constexpr zk_int32 kVisibleFlag = 2;
     virtual ~CharacterModelCtrlStandIn();
-    virtual bool Setup(void* resourceEntry, const Matrix44& world);
-    virtual void PreDestroy();
-    virtual void Finalize();
-    virtual void Update(const GameFrameRecord& frame);
+    // Succeeds without model data (false when "CharacterModelCtrlStandIn" is listed as failing).
+    virtual bool Initialize(AppFlverModelData* modelData, const Matrix44& placement);
+    virtual void ReleaseRenderItem();
+    virtual void Release();
+    virtual void Update(const zk_float32* frameTime);
     virtual void SetWorldMatrix(const Matrix44& world) { worldMatrix = world; }
     virtual void UpdateTransform(const GameFrameRecord& frame);
     virtual void* GetItemA(zk_int32 index) {
@@ -113,8 +117,12 @@ public:
         (void)index;
         return nullptr;
     }
-    // Starts a fade towards shown (1) or hidden (0) over the time.
-    virtual void StartFade(zk_int32 direction, zk_float32 time, zk_uint8 byte);
+    // Records the fade (1: out, 0: in) and answers 0.
+    zk_int32 StartFade(zk_float32 duration, zk_int32 fadeOut, zk_uint8 hideWhenFaded);
+    void SetModelFlags(zk_int32 flags) { modelFlags = flags; }
+    void SetRenderItemFlags(zk_int32 flags) { renderItemFlags = flags; }
+    zk_int32 GetModelFlags() const { return modelFlags; }
+    zk_int32 GetRenderItemFlags() const { return renderItemFlags; }
     // The model's dummy polygon of that id (false, query untouched when it has none); the entry
     // number is the query's index. Without a model object nothing is found.
     virtual bool FindDummyPoly(DummyPolyMatrixQuery& query, zk_int32 id, const Matrix44& reference);
@@ -137,8 +145,8 @@ public:
     zk_uint8 stateByte = 0;
     zk_uint8 readyByte = 0;
     zk_uint8 hiddenByte = 0;
-    zk_uint32 flags = kFlagDefault;
-    zk_int32 flagValue = 0;
+    zk_int32 renderItemFlags = kDefaultFlags;
+    zk_int32 modelFlags = kDefaultFlags;
     zk_float32 scale = 1.0f;
     zk_float32 secondValue = 0.0f;
     zk_uint8 setupMode = 255;
@@ -146,9 +154,9 @@ public:
     void* value = nullptr;
     zk_uint64 wideValue = 0;
     void* data = nullptr;
-    // The last fade started: direction, time, byte; the count of fades.
-    zk_int32 fadeDirection = -1;
-    zk_float32 fadeTime = 0.0f;
+    // The last fade started (fadeOut -1: none yet) and the count of fades.
+    zk_int32 fadeOut = -1;
+    zk_float32 fadeDuration = 0.0f;
     zk_int32 fadeCount = 0;
 };
 
