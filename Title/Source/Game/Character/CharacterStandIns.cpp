@@ -291,8 +291,12 @@ void ChrAsmCtrl::UpdateAfterMotion(const GameFrameRecord& frame) { GameCallLog::
 void ChrAsmCtrl::UpdateMovement(const GameFrameRecord& frame) { GameCallLog::Add("ChrAsmCtrl", "UpdateMovement", frame.frameTime); }
 void ChrAsmCtrl::UpdateEffects(const GameFrameRecord& frame) { GameCallLog::Add("ChrAsmCtrl", "UpdateEffects", frame.frameTime); }
 void ChrAsmCtrl::UpdateTransform(const GameFrameRecord& frame) { GameCallLog::Add("ChrAsmCtrl", "UpdateTransform", frame.frameTime); }
-void ChrAsmCtrl::LateUpdate(const GameFrameRecord& frame) { GameCallLog::Add("ChrAsmCtrl", "LateUpdate", frame.frameTime); }
-void ChrAsmCtrl::EndFrameUpdate(const GameFrameRecord& frame) { GameCallLog::Add("ChrAsmCtrl", "EndFrameUpdate", frame.frameTime); }
+void ChrAsmCtrl::LateUpdate(const GameFrameRecord& frame) {
+    GameCallLog::Add("ChrAsmCtrl", "LateUpdate", frame.frameTime);
+}
+void ChrAsmCtrl::EndFrameUpdate(const GameFrameRecord& frame) {
+    GameCallLog::Add("ChrAsmCtrl", "EndFrameUpdate", frame.frameTime);
+}
 void ChrAsmCtrl::EquipmentPass(IDrawContext* context) {
     (void)context;
     GameCallLog::Add("ChrAsmCtrl", "EquipmentPass");
