@@ -14,18 +14,15 @@
 #include "Platform/D3D9/D3D9Testing.h"
 #include "Title/Game/Character/ChrParamTableTestSupport.h"
 #include "Title/Game/World/EntityHandleTestSupport.h"
+#include "Title/Game/World/MapBodyTestSupport.h"
 #include "Title/Source/Game/Character/CharacterModelCtrl.h"
 #include "Title/Source/Game/Character/CharacterResourceList.h"
 #include "Title/Source/Game/Character/CharacterStandIns.h"
 #include "Title/Source/Game/Character/DemoCharacterStandIns.h"
-#include "Platform/Havok/hkpEntity.h"
-#include "Title/Source/App/GameManagerImp.h"
 #include "Title/Source/Game/Character/ChrClothCtrl.h"
 #include "Title/Source/Game/Map/MapStandIns.h"
 #include "Title/Source/Game/Physics/HavokPhysicsData.h"
 #include "Title/Source/Game/Physics/PXClothModelMappingData.h"
-#include "Title/Source/Game/Physics/PXEntity.h"
-#include "Title/Source/Game/Physics/PXWorld.h"
 #include "Title/Source/Graphics/AppModel/AppFlverModelData.h"
 #include "Title/Source/Graphics/Animation/BoneDriverSet.h"
 #include "Title/Source/Graphics/Animation/BoneTransform.h"
@@ -491,6 +488,7 @@ class DemoCharacterGround : public DemoCharacter {
 protected:
     void SetUp() override {
         DemoCharacter::SetUp();
+        bodies.SetWorld(game->GetPhysicsWorld());
         GetChrGroundGroupTables().Clear();
         area.loadState = GameEntityHandle::kAreaLoadedState;
         area.entityTable = &table;
@@ -524,29 +522,10 @@ protected:
         GetChrGroundGroupTables().Clear();
         DemoCharacter::TearDown();
     }
-    // A fixed sphere of the entity on the first layer the ground ray's filter sees.
     void AddBody(MapEntity* entity, const Vector4& centreAndRadius) {
-        zk_uint32 seen = 64;
-        for (zk_uint32 layer = 0; layer < 56 && seen == 64; ++layer)
-            if (GameManagerImp::GameLayersCollide(31, static_cast<zk_int32>(layer))) seen = layer;
-        ASSERT_LT(seen, 64u);
-        userData.push_back(std::make_unique<PXUserDataMapEntity>(entity));
-        bodies.push_back(std::make_unique<FixedBody>());
-        PXRigidBody* body = bodies.back().get();
-        ASSERT_TRUE(body->CreateSphereAt(centreAndRadius));
-        body->SetCollisionFilterInfo(seen);
-        body->SetUserData(userData.back().get());
-        game->GetPhysicsWorld()->AddEntity(body);
+        ASSERT_TRUE(bodies.Add(entity, centreAndRadius, DemoCharacterCtrl::kGroundRayFilter));
     }
-    void ClearBodies() {
-        for (auto& body : bodies) game->GetPhysicsWorld()->RemoveEntity(body.get());
-        bodies.clear();
-        userData.clear();
-    }
-    class FixedBody : public PXRigidBody {
-    public:
-        void SetupBodyInfo(hkpRigidBodyCinfo& info) override { info.m_motionType = hkpMotion::MOTION_FIXED; }
-    };
+    void ClearBodies() { bodies.Clear(); }
 
     MapAreaCtrl area;
     MapEntityTable table;
@@ -556,8 +535,7 @@ protected:
     MapEntity second;
     MapEntity ground;
     MapEntity unlisted;
-    std::vector<std::unique_ptr<PXUserDataMapEntity>> userData;
-    std::vector<std::unique_ptr<FixedBody>> bodies;
+    MapBodyTestSupport::MapBodies bodies;
 };
 
 TEST_F(DemoCharacterGround, TheRayRunsThreeUnitsDownFromTheRaisedDummyOrThePositionUntilItMeetsTheMap) {
