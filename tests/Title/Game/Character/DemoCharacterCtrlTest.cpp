@@ -522,8 +522,8 @@ protected:
         GetChrGroundGroupTables().Clear();
         DemoCharacter::TearDown();
     }
-    void AddBody(MapEntity* entity, const Vector4& centreAndRadius) {
-        ASSERT_TRUE(bodies.Add(entity, centreAndRadius, DemoCharacterCtrl::kGroundRayFilter));
+    void AddBody(MapEntity* entity, const Vector4& centreAndRadius, bool seen = true) {
+        ASSERT_TRUE(bodies.Add(entity, centreAndRadius, DemoCharacterCtrl::kGroundRayFilter, seen));
     }
     void ClearBodies() { bodies.Clear(); }
 
@@ -542,6 +542,7 @@ TEST_F(DemoCharacterGround, TheRayRunsThreeUnitsDownFromTheRaisedDummyOrThePosit
     ASSERT_NE(game->GetPhysicsWorld(), nullptr);
     struct Case {
         bool dummy;
+        bool seen;
         MapEntity* entity;
         Vector4 sphere;
         zk_int32 entry;
@@ -550,17 +551,18 @@ TEST_F(DemoCharacterGround, TheRayRunsThreeUnitsDownFromTheRaisedDummyOrThePosit
     // Dummy polygon 5 lies at (13, 2, 19): the ray runs from y 3.5 to 0.5 there; without it from
     // the position (10, 0, 20) to y -3.
     const Case cases[] = {
-        {true, &ground, {13, 2.5f, 19, 0.2f}, 33, "above the dummy, below the raised origin"},
-        {true, &ground, {13, 0.7f, 19, 0.1f}, 33, "near the ray's end"},
-        {true, &ground, {13, 0.2f, 19, 0.2f}, 0, "past the ray's end"},
-        {true, &ground, {13, 4.0f, 19, 0.2f}, 0, "above the origin"},
-        {true, &ground, {10, 2.5f, 20, 0.2f}, 0, "below the position, not the dummy"},
-        {true, &hit, {13, 2.5f, 19, 0.2f}, 55, "a map hit"},
-        {true, &unlisted, {13, 2.5f, 19, 0.2f}, 0, "an entity without a handle"},
-        {true, &first, {13, 2.5f, 19, 0.2f}, 0, "a handle with only its low ten bits"},
-        {false, &ground, {10, -2.0f, 20, 0.2f}, 33, "below the position"},
-        {false, &ground, {10, -3.5f, 20, 0.2f}, 0, "past the end below the position"},
-        {false, &ground, {13, -1.0f, 19, 0.2f}, 0, "off the position's line"},
+        {true, true, &ground, {13, 2.5f, 19, 0.2f}, 33, "above the dummy, below the raised origin"},
+        {true, false, &ground, {13, 2.5f, 19, 0.2f}, 0, "on a layer the ray's filter does not see"},
+        {true, true, &ground, {13, 0.7f, 19, 0.1f}, 33, "near the ray's end"},
+        {true, true, &ground, {13, 0.2f, 19, 0.2f}, 0, "past the ray's end"},
+        {true, true, &ground, {13, 4.0f, 19, 0.2f}, 0, "above the origin"},
+        {true, true, &ground, {10, 2.5f, 20, 0.2f}, 0, "below the position, not the dummy"},
+        {true, true, &hit, {13, 2.5f, 19, 0.2f}, 55, "a map hit"},
+        {true, true, &unlisted, {13, 2.5f, 19, 0.2f}, 0, "an entity without a handle"},
+        {true, true, &first, {13, 2.5f, 19, 0.2f}, 0, "a handle with only its low ten bits"},
+        {false, true, &ground, {10, -2.0f, 20, 0.2f}, 33, "below the position"},
+        {false, true, &ground, {10, -3.5f, 20, 0.2f}, 0, "past the end below the position"},
+        {false, true, &ground, {13, -1.0f, 19, 0.2f}, 0, "off the position's line"},
     };
     CharacterResourceEntry withDummy;
     withDummy.modelData = Load(WithDummy(5));
@@ -569,7 +571,7 @@ TEST_F(DemoCharacterGround, TheRayRunsThreeUnitsDownFromTheRaisedDummyOrThePosit
     GameFrameRecord frame;
     for (const Case& c : cases) {
         ClearBodies();
-        AddBody(c.entity, c.sphere);
+        AddBody(c.entity, c.sphere, c.seen);
         DemoCharacterCtrl character(nullptr, c.dummy ? &withDummy : &without, 1, 1);
         ASSERT_TRUE(character.Initialize(Placement(), nullptr));
         character.UpdateEffects(frame);

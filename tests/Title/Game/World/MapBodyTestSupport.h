@@ -22,17 +22,18 @@ public:
     MapBodies& operator=(const MapBodies&) = delete;
 
     void SetWorld(PXWorld* world) { m_world = world; }
-    // False without a world, without a layer the filter sees, or when the sphere cannot be made.
-    bool Add(MapEntity* entity, const Vector4& centreAndRadius, zk_int32 filter = 31) {
-        zk_uint32 seen = 64;
-        for (zk_uint32 layer = 0; layer < 56 && seen == 64; ++layer)
-            if (GameManagerImp::GameLayersCollide(filter, static_cast<zk_int32>(layer))) seen = layer;
-        if (m_world == nullptr || seen == 64) return false;
+    // False without a world, without a layer the filter sees (or, unseen, one it does not see), or
+    // when the sphere cannot be made.
+    bool Add(MapEntity* entity, const Vector4& centreAndRadius, zk_int32 filter = 31, bool seen = true) {
+        zk_uint32 chosen = 64;
+        for (zk_uint32 layer = 0; layer < 56 && chosen == 64; ++layer)
+            if (GameManagerImp::GameLayersCollide(filter, static_cast<zk_int32>(layer)) == seen) chosen = layer;
+        if (m_world == nullptr || chosen == 64) return false;
         m_userData.push_back(std::make_unique<PXUserDataMapEntity>(entity));
         m_bodies.push_back(std::make_unique<FixedBody>());
         PXRigidBody* body = m_bodies.back().get();
         if (!body->CreateSphereAt(centreAndRadius)) return false;
-        body->SetCollisionFilterInfo(seen);
+        body->SetCollisionFilterInfo(chosen);
         body->SetUserData(m_userData.back().get());
         m_world->AddEntity(body);
         return true;
