@@ -27,7 +27,8 @@ public:
     bool Add(MapEntity* entity, const Vector4& centreAndRadius, zk_int32 filter = 31, bool seen = true) {
         zk_uint32 chosen = 64;
         for (zk_uint32 layer = 0; layer < 56 && chosen == 64; ++layer)
-            if (GameManagerImp::GameLayersCollide(filter, static_cast<zk_int32>(layer)) == seen) chosen = layer;
+            if (GameManagerImp::GameLayersCollide(filter, static_cast<zk_int32>(layer)) == seen)
+                chosen = layer;
         if (m_world == nullptr || chosen == 64) return false;
         m_userData.push_back(std::make_unique<PXUserDataMapEntity>(entity));
         m_bodies.push_back(std::make_unique<FixedBody>());
