@@ -312,7 +312,8 @@ void CharacterCtrl::FindGround() {
 bool CharacterCtrl::MakeComponents(const ChrInitInfo& info) {
     ZKKR::ZKAllocator* heap = GetAllocator();
     m_modelCtrl = info.modelCtrl ? info.modelCtrl
-                                 : CharacterCtrlSetup::Make<CharacterModelCtrlStandIn>(heap, "CharacterModelCtrlStandIn");
+                                 : CharacterCtrlSetup::Make<CharacterModelCtrlStandIn>(
+                                       heap, "CharacterModelCtrlStandIn", this);
     m_actionCtrl = info.actionCtrl
                        ? info.actionCtrl
                        : CharacterCtrlSetup::Make<CharacterActionCtrl>(heap, "CharacterActionCtrl", this);

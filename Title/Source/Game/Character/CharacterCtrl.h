@@ -198,6 +198,7 @@ public:
     zk_uint64 GetModelWideValue() const override;
     void* GetResourceValue() const override;
     CharacterModelCtrlStandIn* GetModelCtrl() const override { return m_modelCtrl; }
+    CharacterModelCtrl* GetCharacterModelCtrl() const override { return m_modelCtrl; }
     void* GetModelData() const override;
     ChrAsmCtrl* GetAppearance() const override { return m_appearance; }
     ChrSpEffectCtrl* GetSpEffectCtrl() const override { return m_spEffectCtrl; }

@@ -1,4 +1,6 @@
 #include "Title/Source/Game/Character/CharacterStandIns.h"
+
+#include "Title/Source/Graphics/AppModel/AppFlverModelData.h"
 #include "Title/Source/Game/Character/ChrManagerStandIns.h"
 
 #include "ClassLibrary/Core/Kernel/ZKAllocator.h"
@@ -7,6 +9,7 @@
 #include "Title/Source/Game/Character/CharacterCtrl.h"
 #include "Title/Source/Game/Character/SpEffect/SpEffectCtrl.h"
 #include "Title/Source/Game/Character/SpEffect/SpEffectOwner.h"
+#include "Title/Source/Graphics/AppModel/AppFlverModelData.h"
 #include "Title/Source/Graphics/Model/DummyPolyMatrixQuery.h"
 #include "Title/Source/Graphics/Model/ModelCtrl.h"
 
@@ -66,31 +69,37 @@ zk_int32 GetChrPhysicsRegistrationsOut() { return ChrStandIns::RegistrationsOut(
 CharacterModelCtrlStandIn::~CharacterModelCtrlStandIn() { ChrStandInLog("CharacterModelCtrlStandIn", "Destroy"); }
 
 bool CharacterModelCtrlStandIn::Initialize(AppFlverModelData* modelData, const Matrix44& placement) {
-    (void)modelData;
     worldMatrix = placement;
     ChrStandInLog("CharacterModelCtrlStandIn", "Initialize");
-    return !ChrStandInSetupFails("CharacterModelCtrlStandIn");
+    if (ChrStandInSetupFails("CharacterModelCtrlStandIn")) return false;
+    if (modelData && modelData->GetFlver(0)) return CharacterModelCtrl::Initialize(modelData, placement);
+    return true;
 }
 void CharacterModelCtrlStandIn::ReleaseRenderItem() {
-    ChrStandInLog("CharacterModelCtrlStandIn", "ReleaseRenderItem");
+    // The release's own step is not a call of the character's.
+    if (!m_releasing) ChrStandInLog("CharacterModelCtrlStandIn", "ReleaseRenderItem");
+    CharacterModelCtrl::ReleaseRenderItem();
 }
 void CharacterModelCtrlStandIn::Release() {
     ChrStandInLog("CharacterModelCtrlStandIn", "Release");
+    m_releasing = true;
+    CharacterModelCtrl::Release();
+    m_releasing = false;
 }
 void CharacterModelCtrlStandIn::Update(const zk_float32* frameTime) {
     GameCallLog::Add("CharacterModelCtrlStandIn", "Update", frameTime ? *frameTime : 0.0f);
+    CharacterModelCtrl::Update(frameTime);
 }
 void CharacterModelCtrlStandIn::UpdateTransform(const GameFrameRecord& frame) {
     GameCallLog::Add("CharacterModelCtrlStandIn", "UpdateTransform", frame.frameTime);
 }
 
 zk_int32 CharacterModelCtrlStandIn::StartFade(zk_float32 duration, zk_int32 out, zk_uint8 hideWhenFaded) {
-    (void)hideWhenFaded;
     fadeOut = out;
     fadeDuration = duration;
     ++fadeCount;
     GameCallLog::AddValue("CharacterModelCtrlStandIn", "StartFade", out);
-    return 0;
+    return CharacterModelCtrl::StartFade(duration, out, hideWhenFaded);
 }
 
 bool CharacterModelCtrlStandIn::FindDummyPoly(DummyPolyMatrixQuery& query, zk_int32 id, const Matrix44& reference) {

@@ -18,6 +18,7 @@
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
 #include "ClassLibrary/Core/Math/ZKMatrix44.h"
 #include "Title/Source/App/GameWorldStandIns.h"
+#include "Title/Source/Game/Character/CharacterModelCtrl.h"
 #include "ClassLibrary/Core/Math/ZKVector4.h"
 #include "Title/Source/Game/Character/ChrHandle.h"
 #include "Title/Source/Game/World/GameEntity.h"
@@ -91,23 +92,27 @@ struct ChrRequestRecord {
 
 // ---- Components (delete each when the real one lands) ----
 
-// The character model controller as the in-game character still drives it. Its operations take
-// the names and arguments of the real CharacterModelCtrl (which the cut-scene character and the
-// menu previews use) plus what the in-game character reads of it (transform step, dummy-polygon
-// queries, state, ready and hidden bytes, scale, set-up mode). The move onto the real controller
-// waits for resource entries that carry loaded model data: the real one refuses to initialise
-// without it. Delete this then.
-class CharacterModelCtrlStandIn {
+// The in-game character's model controller: the real CharacterModelCtrl (fades, flag words,
+// render item, colour sets) plus what the in-game character reads of it that the controller does
+// not hold (transform step, a scripted model object for the dummy-polygon queries, its pose and
+// draw data, the state, ready and hidden bytes, scale, set-up mode). It stands in for the model
+// data resource entries do not carry yet: without model data its initialisation still succeeds.
+// Logs its life-cycle steps. Delete it, with its extra values, when resource entries carry loaded
+// model data and the in-game character builds the real controller.
+class CharacterModelCtrlStandIn : public CharacterModelCtrl {
 public:
-    static constexpr zk_int32 kDefaultFlags = 15;
-    static constexpr zk_int32 kVisibleFlag = 2;
-    virtual ~CharacterModelCtrlStandIn();
-    // Succeeds without model data (false when "CharacterModelCtrlStandIn" is listed as failing).
-    virtual bool Initialize(AppFlverModelData* modelData, const Matrix44& placement);
-    virtual void ReleaseRenderItem();
-    virtual void Release();
-    virtual void Update(const zk_float32* frameTime);
-    virtual void SetWorldMatrix(const Matrix44& world) { worldMatrix = world; }
+    explicit CharacterModelCtrlStandIn(CharacterCtrlBase* owner = nullptr) : CharacterModelCtrl(owner) {}
+    ~CharacterModelCtrlStandIn() override;
+    // Binds model data that is loaded as the controller does; without it succeeds all the same
+    // (false when "CharacterModelCtrlStandIn" is listed as failing).
+    bool Initialize(AppFlverModelData* modelData, const Matrix44& placement) override;
+    void ReleaseRenderItem() override;
+    void Release() override;
+    void Update(const zk_float32* frameTime) override;
+    virtual void SetWorldMatrix(const Matrix44& world) {
+        worldMatrix = world;
+        CharacterModelCtrl::SetWorldMatrix(world);
+    }
     virtual void UpdateTransform(const GameFrameRecord& frame);
     virtual void* GetItemA(zk_int32 index) {
         (void)index;
@@ -117,12 +122,8 @@ public:
         (void)index;
         return nullptr;
     }
-    // Records the fade (1: out, 0: in) and answers 0.
+    // The controller's fade (1: out, 0: in), recorded.
     zk_int32 StartFade(zk_float32 duration, zk_int32 fadeOut, zk_uint8 hideWhenFaded);
-    void SetModelFlags(zk_int32 flags) { modelFlags = flags; }
-    void SetRenderItemFlags(zk_int32 flags) { renderItemFlags = flags; }
-    zk_int32 GetModelFlags() const { return modelFlags; }
-    zk_int32 GetRenderItemFlags() const { return renderItemFlags; }
     // The model's dummy polygon of that id (false, query untouched when it has none); the entry
     // number is the query's index. Without a model object nothing is found.
     virtual bool FindDummyPoly(DummyPolyMatrixQuery& query, zk_int32 id, const Matrix44& reference);
@@ -132,6 +133,7 @@ public:
     // model object.
     virtual void CollectDummyPolys(zk_int32 id, ModelDummyPolyCollector* collector,
                                    const Matrix44& reference);
+    // The scripted model object (not the controller's own model).
     ModelCtrl* GetModel() const { return model; }
     // Whether the model was seen at the last transform update.
     bool IsVisible() const { return visible; }
@@ -145,8 +147,6 @@ public:
     zk_uint8 stateByte = 0;
     zk_uint8 readyByte = 0;
     zk_uint8 hiddenByte = 0;
-    zk_int32 renderItemFlags = kDefaultFlags;
-    zk_int32 modelFlags = kDefaultFlags;
     zk_float32 scale = 1.0f;
     zk_float32 secondValue = 0.0f;
     zk_uint8 setupMode = 255;
@@ -158,6 +158,9 @@ public:
     zk_int32 fadeOut = -1;
     zk_float32 fadeDuration = 0.0f;
     zk_int32 fadeCount = 0;
+
+private:
+    bool m_releasing = false;
 };
 
 class ChrFootEffectCtrl {

@@ -331,6 +331,10 @@ TEST_F(CharacterTest, SetUpRunsTheStepsInOrder) {
     EXPECT_EQ(character->GetModelCtrl()->readyByte, 1);
     EXPECT_EQ(character->GetModelCtrl()->fadeDuration, 0.5f);
     EXPECT_EQ(character->GetModelCtrl()->fadeOut, 0);
+    // The model controller runs the fade in.
+    ASSERT_EQ(character->GetCharacterModelCtrl(), character->GetModelCtrl());
+    EXPECT_TRUE(character->GetCharacterModelCtrl()->IsFading());
+    EXPECT_FLOAT_EQ(character->GetCharacterModelCtrl()->GetFadeRemaining(), 0.5f);
     EXPECT_EQ(character->GetAttributeRecord()->heightReference, 1.75f);
     EXPECT_EQ(character->GetAttributeRecord()->teamValue, 4);
     EXPECT_EQ(character->GetVitalLimit(), 400);

@@ -12,6 +12,7 @@
 #include "Title/Game/Character/ChrParamTableTestSupport.h"
 #include "Title/Game/World/EntityHandleTestSupport.h"
 #include "Title/Source/Game/Character/CharacterCtrlBase.h"
+#include "Title/Source/Game/Character/CharacterStandIns.h"
 #include "Title/Source/Graphics/AppModel/AppFlverModelData.h"
 
 namespace CharacterModelCtrlTest {
@@ -218,6 +219,18 @@ TEST_F(ModelBinding, InitialisationPlacesTheModelInTheSceneGraph) {
     model.ReleaseRenderItem();  // twice is harmless
     model.Release();
     EXPECT_EQ(model.GetModel().GetModelData(), nullptr);
+}
+
+TEST_F(ModelBinding, TheInGameCharactersControllerBindsLoadedModelDataAndStandsWithout) {
+    CharacterModelCtrlStandIn bare(&owner);
+    EXPECT_TRUE(bare.Initialize(nullptr, Matrix44::Identity()));
+    EXPECT_EQ(bare.GetRenderItem(), nullptr);
+    CharacterModelCtrlStandIn bound(&owner);
+    ASSERT_TRUE(bound.Initialize(Load(ZKTest::MakeRichFlver()), Matrix44::Identity()));
+    ASSERT_NE(bound.GetRenderItem(), nullptr);
+    EXPECT_EQ(bound.GetRenderItem()->GetLayer(), &layer);
+    bound.ReleaseRenderItem();
+    EXPECT_EQ(bound.GetRenderItem(), nullptr);
 }
 
 TEST_F(ModelBinding, AFadedOutModelClearsTheVisibleBitOfBothFlagWords) {
