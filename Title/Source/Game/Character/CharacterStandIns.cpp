@@ -102,19 +102,37 @@ zk_int32 CharacterModelCtrlStandIn::StartFade(zk_float32 duration, zk_int32 out,
     return CharacterModelCtrl::StartFade(duration, out, hideWhenFaded);
 }
 
+ModelCtrl* CharacterModelCtrlStandIn::GetModel() const {
+    if (model) return model;
+    AppFlverModelCtrl& own = const_cast<CharacterModelCtrlStandIn*>(this)->CharacterModelCtrl::GetModel();
+    return own.GetModelData() ? &own : nullptr;
+}
+ModelBonePose* CharacterModelCtrlStandIn::GetPoseBuffer() const {
+    if (poseBuffer) return poseBuffer;
+    AppFlverModelCtrl& own = const_cast<CharacterModelCtrlStandIn*>(this)->CharacterModelCtrl::GetModel();
+    return own.GetModelData() ? &own.GetPose() : nullptr;
+}
+const AppFlverModelCtrl* CharacterModelCtrlStandIn::GetDrawModel() const {
+    if (drawModel) return drawModel;
+    const AppFlverModelCtrl& own = CharacterModelCtrl::GetModel();
+    return own.GetModelData() ? &own : nullptr;
+}
+
 bool CharacterModelCtrlStandIn::FindDummyPoly(DummyPolyMatrixQuery& query, zk_int32 id, const Matrix44& reference) {
-    if (!model) return false;
+    ModelCtrl* object = GetModel();
+    if (!object) return false;
     DummyPolyMatrixQuery found;
-    model->FindDummyPoly(found, id, reference);
+    object->FindDummyPoly(found, id, reference);
     if (found.IsEmpty()) return false;
     query = found;
     return true;
 }
 
 bool CharacterModelCtrlStandIn::GetDummyPoly(DummyPolyMatrixQuery& query, zk_int32 entry, const Matrix44& reference) {
-    if (!model || entry < 0) return false;
+    ModelCtrl* object = GetModel();
+    if (!object || entry < 0) return false;
     DummyPolyMatrixQuery found;
-    model->GetDummyPoly(found, static_cast<zk_uint32>(entry), reference);
+    object->GetDummyPoly(found, static_cast<zk_uint32>(entry), reference);
     if (found.IsEmpty()) return false;
     query = found;
     return true;
@@ -122,7 +140,7 @@ bool CharacterModelCtrlStandIn::GetDummyPoly(DummyPolyMatrixQuery& query, zk_int
 
 void CharacterModelCtrlStandIn::CollectDummyPolys(zk_int32 id, ModelDummyPolyCollector* collector,
                                            const Matrix44& reference) {
-    if (model && collector) model->CollectDummyPolys(id, collector, reference);
+    if (ModelCtrl* object = GetModel(); model && collector) model->CollectDummyPolys(id, collector, reference);
 }
 
 // ---- Damage, feet, culling

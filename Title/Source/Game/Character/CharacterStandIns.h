@@ -133,14 +133,17 @@ public:
     // model object.
     virtual void CollectDummyPolys(zk_int32 id, ModelDummyPolyCollector* collector,
                                    const Matrix44& reference);
-    // The scripted model object (not the controller's own model).
-    ModelCtrl* GetModel() const { return model; }
+    // The scripted model object, else the controller's own model once model data is bound; null
+    // before. The same for the pose the animation writes and for the draw data.
+    ModelCtrl* GetModel() const;
+    ModelBonePose* GetPoseBuffer() const;
+    const AppFlverModelCtrl* GetDrawModel() const;
     // Whether the model was seen at the last transform update.
     bool IsVisible() const { return visible; }
 
+    // Scripted by tests in place of the controller's own model: the model object, its draw data
+    // (its frames of last draw) and the pose buffer the animation network writes. Not owned.
     ModelCtrl* model = nullptr;
-    // The model's draw data (its frames of last draw; null: never drawn) and the pose buffer the
-    // animation network writes (null: none). Not owned.
     const AppFlverModelCtrl* drawModel = nullptr;
     ModelBonePose* poseBuffer = nullptr;
     Matrix44 worldMatrix = Matrix44::Identity();
