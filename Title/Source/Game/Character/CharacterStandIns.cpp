@@ -140,7 +140,8 @@ bool CharacterModelCtrlStandIn::GetDummyPoly(DummyPolyMatrixQuery& query, zk_int
 
 void CharacterModelCtrlStandIn::CollectDummyPolys(zk_int32 id, ModelDummyPolyCollector* collector,
                                            const Matrix44& reference) {
-    if (ModelCtrl* object = GetModel(); model && collector) model->CollectDummyPolys(id, collector, reference);
+    ModelCtrl* object = GetModel();
+    if (object && collector) object->CollectDummyPolys(id, collector, reference);
 }
 
 // ---- Damage, feet, culling

@@ -16,6 +16,7 @@
 #include "Title/Source/Graphics/AppModel/AppFlverModelData.h"
 #include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
 #include "Title/Source/Graphics/Model/ModelCtrl.h"
+#include "Title/Source/Graphics/Model/ModelDummyPolyAllCollector.h"
 #include "Title/Source/Graphics/Model/DummyPolyMatrixQuery.h"
 
 namespace CharacterModelCtrlTest {
@@ -243,7 +244,12 @@ TEST_F(ModelBinding, TheInGameCharactersControllerBindsLoadedModelDataAndStandsW
     EXPECT_EQ(bound.GetPoseBuffer(), &own.GetPose());
     EXPECT_EQ(bound.GetDrawModel(), &own);
     DummyPolyMatrixQuery query;
-    EXPECT_TRUE(bound.FindDummyPoly(query, ZKTest::MakeRichFlver().dummies.at(0).referenceId, Matrix44::Identity()));
+    const zk_int32 dummyId = ZKTest::MakeRichFlver().dummies.at(0).referenceId;
+    EXPECT_TRUE(bound.FindDummyPoly(query, dummyId, Matrix44::Identity()));
+    EXPECT_TRUE(bound.GetDummyPoly(query, 0, Matrix44::Identity()));
+    ModelDummyPolyAllCollector collected(ZKKR::GetDefaultHeap());
+    bound.CollectDummyPolys(-1, &collected, Matrix44::Identity());
+    EXPECT_EQ(collected.GetCount(), ZKTest::MakeRichFlver().dummies.size());
     // What a test scripts comes first.
     ModelCtrl scripted(ZKKR::GetDefaultHeap());
     bound.model = &scripted;
