@@ -10,6 +10,7 @@
 #include "Fixtures/ChrParamWriter.h"
 #include "Fixtures/FlverModelLoader.h"
 #include "Fixtures/HeadlessDrawDevice.h"
+#include "Fixtures/ParamTableWriter.h"
 #include "Fixtures/ScriptedAnimation.h"
 #include "Platform/D3D9/D3D9Testing.h"
 #include "Title/Game/Character/ChrParamTableTestSupport.h"
@@ -283,8 +284,17 @@ TEST_F(DemoCharacter, TheWeaponRowSelectsTheDisplayBytes) {
         EXPECT_EQ(display[0], c.first) << int(c.selector);
         EXPECT_EQ(display[1], c.second) << int(c.selector);
     }
-    // A weapon row that ends before the selector is not read past its end.
-    Install(ChrParamSlot::ChrEquipWeaponParam, ZKTest::ChrParamRow(4500, 0x1E));
+    // A weapon row that ends its image before the selector is not read past its end.
+    ZKTest::ParamTableDescription cut;
+    ZKTest::ParamTableRow last;
+    last.id = 4500;
+    last.data = ZKTest::Bytes(0x1E, 0);
+    cut.rows.push_back(last);
+    cut.namedRows = false;
+    ASSERT_TRUE(tables->Install(ChrParamSlot::ChrEquipWeaponParam, ZKTest::WriteParamTable(cut).bytes));
+    ASSERT_EQ(characters->GetParamTable(ChrParamSlot::ChrEquipWeaponParam)
+                  .BytesFrom(characters->GetChrEquipWeaponParam(4500)),
+              0x1Eu);
     {
         DemoCharacterCtrl character(nullptr, &entry, 1, 1);
         ASSERT_TRUE(character.Initialize(Placement(), nullptr));
