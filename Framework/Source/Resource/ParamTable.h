@@ -54,6 +54,14 @@ public:
         m_size = size;
     }
     bool IsLoaded() const { return m_data != nullptr; }
+    // The bytes of the image from the row on: 0 for a row outside it, without a table or without
+    // a size. What a reader of a row at fixed offsets may read.
+    zk_size_t BytesFrom(const void* row) const {
+        const auto* at = static_cast<const zk_uint8*>(row);
+        if (m_data == nullptr || at == nullptr || at < m_data || m_size == kSizeUnknown) return 0;
+        const zk_size_t offset = static_cast<zk_size_t>(at - m_data);
+        return offset < m_size ? m_size - offset : 0;
+    }
 
     // Header fields; 0 without a table or when a known size cannot hold the header.
     zk_uint16 GetRowCount() const;

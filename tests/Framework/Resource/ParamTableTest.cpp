@@ -120,6 +120,23 @@ TEST(ParamTableTest, AViewWithoutATableFindsNothing) {
     EXPECT_EQ(table.FindRowDataCompact(0, entries), nullptr);
 }
 
+TEST(ParamTableTest, BytesFromARowCountWhatIsLeftOfASizedImage) {
+    ZKTest::ParamTableFile file = WriteParamTable(TableOf({5, 9}, false));
+    const zk_uint8* data = file.bytes.data();
+    const zk_size_t size = file.bytes.size();
+    const ParamTable sized(data, size);
+    const zk_uint8* row = data + file.dataOffsets[1];
+    EXPECT_EQ(sized.BytesFrom(row), size - file.dataOffsets[1]);
+    EXPECT_EQ(sized.BytesFrom(data), size);
+    EXPECT_EQ(sized.BytesFrom(data + size - 1), 1u);
+    // Outside the image, without a row, without a size or without a table: nothing to read.
+    EXPECT_EQ(sized.BytesFrom(data + size), 0u);
+    EXPECT_EQ(ParamTable(data + 8, size - 8).BytesFrom(data), 0u);
+    EXPECT_EQ(sized.BytesFrom(nullptr), 0u);
+    EXPECT_EQ(ParamTable(data).BytesFrom(row), 0u);
+    EXPECT_EQ(ParamTable().BytesFrom(row), 0u);
+}
+
 // Overwrites field (4: data offset, 8: name offset) of index entry row.
 void PatchEntry(ZKTest::Bytes& bytes, std::size_t row, std::size_t field, std::size_t value) {
     const std::size_t entrySize = bytes[45] != 0 ? 12 : 8;

@@ -697,9 +697,9 @@ void CharacterActionCtrl::UpdateModelFades() {
     CharacterModelCtrlStandIn* model = m_character->GetModelCtrl();
     if (model && m_camera.active != m_camera.previousActive) {
         if (m_camera.active) {
-            model->StartFade(1, m_fadeTimeOn, 0);
+            model->StartFade(m_fadeTimeOn, 1, 0);
         } else {
-            model->StartFade(0, m_fadeTimeOff, 0);
+            model->StartFade(m_fadeTimeOff, 0, 0);
         }
     }
     const ChrMotionStateRecord* motion = m_character->GetMotionStateRecord();
@@ -710,7 +710,7 @@ void CharacterActionCtrl::UpdateModelFades() {
     zk_float32 time = m_rememberedFlags[3] ? status->fadeTimes[0] : status->fadeTimes[1];
     // A zero time would divide by zero in the fade; the shortest fade stands in for "at once".
     if (std::fabs(time) <= kFadeTimeEpsilon) time = kMinimumFadeTime;
-    if (model) model->StartFade(bit, time, status->fadeByte);
+    if (model) model->StartFade(time, bit, status->fadeByte);
     m_rememberedFlags[3] = bit;
 }
 

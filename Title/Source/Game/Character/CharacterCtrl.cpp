@@ -321,7 +321,8 @@ void CharacterCtrl::FindGround() {
 bool CharacterCtrl::MakeComponents(const ChrInitInfo& info) {
     ZKKR::ZKAllocator* heap = GetAllocator();
     m_modelCtrl = info.modelCtrl ? info.modelCtrl
-                                 : CharacterCtrlSetup::Make<CharacterModelCtrlStandIn>(heap, "CharacterModelCtrlStandIn");
+                                 : CharacterCtrlSetup::Make<CharacterModelCtrlStandIn>(
+                                       heap, "CharacterModelCtrlStandIn", this);
     m_actionCtrl = info.actionCtrl
                        ? info.actionCtrl
                        : CharacterCtrlSetup::Make<CharacterActionCtrl>(heap, "CharacterActionCtrl", this);
@@ -402,7 +403,8 @@ bool CharacterCtrl::SetupBody(const ChrInitInfo& info) {
         return false;
     };
     if (m_modelCtrl) {
-        if (!m_modelCtrl->Setup(m_resourceEntry, m_worldMatrix)) return dropMorpheme();
+        if (!m_modelCtrl->Initialize(m_resourceEntry ? m_resourceEntry->modelData : nullptr, m_worldMatrix))
+            return dropMorpheme();
         m_modelCtrl->stateByte = 10;
     }
     m_physicsCtrl = CharacterCtrlSetup::Make<ChrPhysicsCtrl>(heap, "ChrPhysicsCtrl", this);
@@ -578,14 +580,16 @@ void CharacterCtrl::ApplyModelFlags(const ChrInitInfo& info) {
     const bool ghost = ChrType::GetRole(type) == kChrTypeRoleGhost;
     const bool plainNpc = ChrType::GetRole(type) == kChrTypeRoleNpc && !ChrType::HasBodyEffects(type);
     if (m_attributeRecord->teamValue == 17 || ghost || info.mode == 18 || info.mode == 19 || plainNpc) {
-        m_modelCtrl->flags &= ~CharacterModelCtrlStandIn::kFlagDefault;
-        m_modelCtrl->flagValue = 13;
+        m_modelCtrl->SetRenderItemFlags(m_modelCtrl->GetRenderItemFlags() &
+                                        ~CharacterModelCtrlStandIn::kVisibleFlag);
+        m_modelCtrl->SetModelFlags(13);
     }
     if (info.modelFlag) {
-        m_modelCtrl->flags |= 32u;
-        m_modelCtrl->flagValue = 32;
+        m_modelCtrl->SetRenderItemFlags(m_modelCtrl->GetRenderItemFlags() | 32);
+        m_modelCtrl->SetModelFlags(32);
     }
-    if (info.fadeTime > 0.0f) m_modelCtrl->StartFade(0, info.fadeTime, 0);
+    // A fade in.
+    if (info.fadeTime > 0.0f) m_modelCtrl->StartFade(info.fadeTime, 0, 0);
 }
 
 void CharacterCtrl::SetupFullBodyEffect(const ChrInitInfo& info) {
@@ -613,7 +617,7 @@ void CharacterCtrl::PreDestroy() {
     m_targets.clear();
     if (m_operator) m_operator->ShutdownManipulators();
     if (m_actionCtrl) m_actionCtrl->PreDestroy();
-    if (m_modelCtrl) m_modelCtrl->PreDestroy();
+    if (m_modelCtrl) m_modelCtrl->ReleaseRenderItem();
     if (m_appearance) m_appearance->PreDestroy();
     CharacterCtrlBase::PreDestroy();
 }
@@ -669,7 +673,7 @@ void CharacterCtrl::ReleaseComponents() {
     if (m_actionCtrl) m_actionCtrl->Finalize();
     if (m_motionCtrl) m_motionCtrl->Finalise();
     if (m_physicsCtrl) m_physicsCtrl->Finalise();
-    if (m_modelCtrl) m_modelCtrl->Finalize();
+    if (m_modelCtrl) m_modelCtrl->Release();
     if (m_gameParamCalculator) m_gameParamCalculator->Finalize();
     if (m_lockTargetCtrl) m_lockTargetCtrl->Finalize();
     if (m_appearance) m_appearance->Finalize();

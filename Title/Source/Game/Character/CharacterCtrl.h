@@ -227,6 +227,7 @@ public:
     zk_uint64 GetModelWideValue() const override;
     void* GetResourceValue() const override;
     CharacterModelCtrlStandIn* GetModelCtrl() const override { return m_modelCtrl; }
+    CharacterModelCtrl* GetCharacterModelCtrl() const override { return m_modelCtrl; }
     void* GetModelData() const override;
     ChrAsmCtrl* GetAppearance() const override { return m_appearance; }
     ChrSpEffectCtrl* GetSpEffectCtrl() const override { return m_spEffectCtrl; }
@@ -307,7 +308,7 @@ public:
     // Caches the linked map entity's value of index 1 when nothing is cached yet.
     void CacheLinkedMapValue();
     // The model's pose buffer, which the animation network writes (null without one).
-    ModelBonePose* GetPoseBuffer() const { return m_modelCtrl ? m_modelCtrl->poseBuffer : nullptr; }
+    ModelBonePose* GetPoseBuffer() const { return m_modelCtrl ? m_modelCtrl->GetPoseBuffer() : nullptr; }
     // The operator's locally-driven flag: the character is driven on this machine (false without
     // an operator); remotely driven is its negation.
     bool GetOperatorModeFlag() const { return m_operator != nullptr && m_operator->IsLocallyDriven(); }

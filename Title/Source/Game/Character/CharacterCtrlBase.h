@@ -24,6 +24,8 @@ class CharacterSfxSlotCtrl;
 class ChrFullBodySfxCtrl;
 class ChrCullingGroupCtrl;
 class ModelCtrl;
+class MdlSkeleton;
+class ModelBonePose;
 struct ChrInterfaceBuffer;
 class IDrawContext;
 class RaveloDrawPassContext;
@@ -93,6 +95,9 @@ public:
     // The character's model controller; null in the base.
     virtual CharacterModelCtrl* GetCharacterModelCtrl() const { return nullptr; }
     virtual void* GetModelData() const { return nullptr; }
+    // The skeleton the model is animated on and the model's bone pose; null in the base.
+    virtual MdlSkeleton* GetAnimatedSkeleton() const { return nullptr; }
+    virtual ModelBonePose* GetBonePose() const { return nullptr; }
     virtual ChrAsmCtrl* GetAppearance() const { return nullptr; }
     virtual ChrSpEffectCtrl* GetSpEffectCtrl() const { return nullptr; }
     // The identity in the base; returns out.

@@ -30,7 +30,7 @@ GameFrameRecord CharacterCtrl::ScaleFrame(const GameFrameRecord& frame) const {
 zk_int32 CharacterCtrl::UpdateControl(const GameFrameRecord& frame) {
     m_timeScaleTimer.Update(frame.frameTime);
     const GameFrameRecord scaled = ScaleFrame(frame);
-    if (m_modelCtrl) m_modelCtrl->Update(scaled);
+    if (m_modelCtrl) m_modelCtrl->Update(&scaled.frameTime);
     if (m_physicsCtrl) m_physicsCtrl->PreUpdate(scaled.frameTime);
     if (m_gravityCtrl) m_gravityCtrl->Update();
     if (m_operator) m_operator->Update(scaled);

@@ -1,4 +1,6 @@
 #include "Title/Source/Game/Character/CharacterStandIns.h"
+
+#include "Title/Source/Graphics/AppModel/AppFlverModelData.h"
 #include "Title/Source/Game/Character/ChrManagerStandIns.h"
 
 #include "ClassLibrary/Core/Kernel/ZKAllocator.h"
@@ -7,6 +9,7 @@
 #include "Title/Source/Game/Character/CharacterCtrl.h"
 #include "Title/Source/Game/Character/SpEffect/SpEffectCtrl.h"
 #include "Title/Source/Game/Character/SpEffect/SpEffectOwner.h"
+#include "Title/Source/Graphics/AppModel/AppFlverModelData.h"
 #include "Title/Source/Graphics/Model/DummyPolyMatrixQuery.h"
 #include "Title/Source/Graphics/Model/ModelCtrl.h"
 
@@ -65,40 +68,71 @@ zk_int32 GetChrPhysicsRegistrationsOut() { return ChrStandIns::RegistrationsOut(
 
 CharacterModelCtrlStandIn::~CharacterModelCtrlStandIn() { ChrStandInLog("CharacterModelCtrlStandIn", "Destroy"); }
 
-bool CharacterModelCtrlStandIn::Setup(void* resourceEntry, const Matrix44& world) {
-    (void)resourceEntry;
-    worldMatrix = world;
-    ChrStandInLog("CharacterModelCtrlStandIn", "Setup");
-    return !ChrStandInSetupFails("CharacterModelCtrlStandIn");
+bool CharacterModelCtrlStandIn::Initialize(AppFlverModelData* modelData, const Matrix44& placement) {
+    worldMatrix = placement;
+    ChrStandInLog("CharacterModelCtrlStandIn", "Initialize");
+    if (ChrStandInSetupFails("CharacterModelCtrlStandIn")) return false;
+    if (modelData && modelData->GetFlver(0)) return CharacterModelCtrl::Initialize(modelData, placement);
+    return true;
 }
-void CharacterModelCtrlStandIn::PreDestroy() { ChrStandInLog("CharacterModelCtrlStandIn", "PreDestroy"); }
-void CharacterModelCtrlStandIn::Finalize() { ChrStandInLog("CharacterModelCtrlStandIn", "Finalize"); }
-void CharacterModelCtrlStandIn::Update(const GameFrameRecord& frame) { GameCallLog::Add("CharacterModelCtrlStandIn", "Update", frame.frameTime); }
+void CharacterModelCtrlStandIn::ReleaseRenderItem() {
+    // The release's own step is not a call of the character's.
+    if (!m_releasing) ChrStandInLog("CharacterModelCtrlStandIn", "ReleaseRenderItem");
+    CharacterModelCtrl::ReleaseRenderItem();
+}
+void CharacterModelCtrlStandIn::Release() {
+    ChrStandInLog("CharacterModelCtrlStandIn", "Release");
+    m_releasing = true;
+    CharacterModelCtrl::Release();
+    m_releasing = false;
+}
+void CharacterModelCtrlStandIn::Update(const zk_float32* frameTime) {
+    GameCallLog::Add("CharacterModelCtrlStandIn", "Update", frameTime ? *frameTime : 0.0f);
+    CharacterModelCtrl::Update(frameTime);
+}
 void CharacterModelCtrlStandIn::UpdateTransform(const GameFrameRecord& frame) {
     GameCallLog::Add("CharacterModelCtrlStandIn", "UpdateTransform", frame.frameTime);
 }
 
-void CharacterModelCtrlStandIn::StartFade(zk_int32 direction, zk_float32 time, zk_uint8 byte) {
-    (void)byte;
-    fadeDirection = direction;
-    fadeTime = time;
+zk_int32 CharacterModelCtrlStandIn::StartFade(zk_float32 duration, zk_int32 out, zk_uint8 hideWhenFaded) {
+    fadeOut = out;
+    fadeDuration = duration;
     ++fadeCount;
-    GameCallLog::AddValue("CharacterModelCtrlStandIn", "StartFade", direction);
+    GameCallLog::AddValue("CharacterModelCtrlStandIn", "StartFade", out);
+    return CharacterModelCtrl::StartFade(duration, out, hideWhenFaded);
+}
+
+ModelCtrl* CharacterModelCtrlStandIn::GetModel() const {
+    if (model) return model;
+    AppFlverModelCtrl& own = const_cast<CharacterModelCtrlStandIn*>(this)->CharacterModelCtrl::GetModel();
+    return own.GetModelData() ? &own : nullptr;
+}
+ModelBonePose* CharacterModelCtrlStandIn::GetPoseBuffer() const {
+    if (poseBuffer) return poseBuffer;
+    AppFlverModelCtrl& own = const_cast<CharacterModelCtrlStandIn*>(this)->CharacterModelCtrl::GetModel();
+    return own.GetModelData() ? &own.GetPose() : nullptr;
+}
+const AppFlverModelCtrl* CharacterModelCtrlStandIn::GetDrawModel() const {
+    if (drawModel) return drawModel;
+    const AppFlverModelCtrl& own = CharacterModelCtrl::GetModel();
+    return own.GetModelData() ? &own : nullptr;
 }
 
 bool CharacterModelCtrlStandIn::FindDummyPoly(DummyPolyMatrixQuery& query, zk_int32 id, const Matrix44& reference) {
-    if (!model) return false;
+    ModelCtrl* object = GetModel();
+    if (!object) return false;
     DummyPolyMatrixQuery found;
-    model->FindDummyPoly(found, id, reference);
+    object->FindDummyPoly(found, id, reference);
     if (found.IsEmpty()) return false;
     query = found;
     return true;
 }
 
 bool CharacterModelCtrlStandIn::GetDummyPoly(DummyPolyMatrixQuery& query, zk_int32 entry, const Matrix44& reference) {
-    if (!model || entry < 0) return false;
+    ModelCtrl* object = GetModel();
+    if (!object || entry < 0) return false;
     DummyPolyMatrixQuery found;
-    model->GetDummyPoly(found, static_cast<zk_uint32>(entry), reference);
+    object->GetDummyPoly(found, static_cast<zk_uint32>(entry), reference);
     if (found.IsEmpty()) return false;
     query = found;
     return true;
@@ -106,7 +140,8 @@ bool CharacterModelCtrlStandIn::GetDummyPoly(DummyPolyMatrixQuery& query, zk_int
 
 void CharacterModelCtrlStandIn::CollectDummyPolys(zk_int32 id, ModelDummyPolyCollector* collector,
                                            const Matrix44& reference) {
-    if (model && collector) model->CollectDummyPolys(id, collector, reference);
+    ModelCtrl* object = GetModel();
+    if (object && collector) object->CollectDummyPolys(id, collector, reference);
 }
 
 // ---- Damage, feet, culling
@@ -126,7 +161,7 @@ void ChrFootEffectCtrl::UpdateEffects(const GameFrameRecord& frame) {
 }
 
 ChrCullingGroupCtrl::~ChrCullingGroupCtrl() { ChrStandInLog("ChrCullingGroupCtrl", "Destroy"); }
-bool ChrCullingGroupCtrl::Setup(CharacterCtrl* character) {
+bool ChrCullingGroupCtrl::Setup(CharacterCtrlBase* character) {
     (void)character;
     ChrStandInLog("ChrCullingGroupCtrl", "Setup");
     return !ChrStandInSetupFails("ChrCullingGroupCtrl");
@@ -178,7 +213,7 @@ const SfxSlotCtrl::LiveSfx* SfxSlotCtrl::FindLive(zk_int32 slotId, zk_int32 effe
 }
 
 ChrFullBodySfxCtrl::~ChrFullBodySfxCtrl() { ChrStandInLog("ChrFullBodySfxCtrl", "Destroy"); }
-bool ChrFullBodySfxCtrl::Setup(CharacterCtrl* character) {
+bool ChrFullBodySfxCtrl::Setup(CharacterCtrlBase* character) {
     (void)character;
     ChrStandInLog("ChrFullBodySfxCtrl", "Setup");
     return !ChrStandInSetupFails("ChrFullBodySfxCtrl");
@@ -284,6 +319,16 @@ void ChrAsmCtrl::UpdateAfterMotion(const GameFrameRecord& frame) { GameCallLog::
 void ChrAsmCtrl::UpdateMovement(const GameFrameRecord& frame) { GameCallLog::Add("ChrAsmCtrl", "UpdateMovement", frame.frameTime); }
 void ChrAsmCtrl::UpdateEffects(const GameFrameRecord& frame) { GameCallLog::Add("ChrAsmCtrl", "UpdateEffects", frame.frameTime); }
 void ChrAsmCtrl::UpdateTransform(const GameFrameRecord& frame) { GameCallLog::Add("ChrAsmCtrl", "UpdateTransform", frame.frameTime); }
+void ChrAsmCtrl::LateUpdate(const GameFrameRecord& frame) {
+    GameCallLog::Add("ChrAsmCtrl", "LateUpdate", frame.frameTime);
+}
+void ChrAsmCtrl::EndFrameUpdate(const GameFrameRecord& frame) {
+    GameCallLog::Add("ChrAsmCtrl", "EndFrameUpdate", frame.frameTime);
+}
+void ChrAsmCtrl::EquipmentPass(IDrawContext* context) {
+    (void)context;
+    GameCallLog::Add("ChrAsmCtrl", "EquipmentPass");
+}
 void ChrAsmCtrl::Notify(zk_int32 value) { GameCallLog::AddValue("ChrAsmCtrl", "Notify", value); }
 
 ChrMorphemeTimeActTrackSoundCtrlCharacterInterface::~ChrMorphemeTimeActTrackSoundCtrlCharacterInterface() { ChrStandInLog("ChrMorphemeTimeActTrackSoundCtrlCharacterInterface", "Destroy"); }

@@ -18,6 +18,7 @@
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
 #include "ClassLibrary/Core/Math/ZKMatrix44.h"
 #include "Title/Source/App/GameWorldStandIns.h"
+#include "Title/Source/Game/Character/CharacterModelCtrl.h"
 #include "ClassLibrary/Core/Math/ZKVector4.h"
 #include "Title/Source/Game/Character/ChrHandle.h"
 #include "Title/Source/Game/World/GameEntity.h"
@@ -56,6 +57,7 @@ class ModelDummyPolyCollector;
 struct GameFrameRecord;
 struct HitDamageInfo;
 struct HitDamageResult;
+class IDrawContext;
 
 // What the stand-ins answer, scripted by tests; Reset gives set-ups that all succeed.
 struct ChrStandInControl {
@@ -91,19 +93,27 @@ struct ChrRequestRecord {
 
 // ---- Components (delete each when the real one lands) ----
 
-// The character model controller as the in-game character still drives it (set-up, frame and
-// transform steps, fades by direction, the model-facing values it reads). The cut-scene character
-// and the menu previews use the real CharacterModelCtrl; move the in-game character onto it and
-// delete this when its model path lands.
-class CharacterModelCtrlStandIn {
+// The in-game character's model controller: the real CharacterModelCtrl (fades, flag words,
+// render item, colour sets) plus what the in-game character reads of it that the controller does
+// not hold (transform step, a scripted model object for the dummy-polygon queries, its pose and
+// draw data, the state, ready and hidden bytes, scale, set-up mode). It stands in for the model
+// data resource entries do not carry yet: without model data its initialisation still succeeds.
+// Logs its life-cycle steps. Delete it, with its extra values, when resource entries carry loaded
+// model data and the in-game character builds the real controller.
+class CharacterModelCtrlStandIn : public CharacterModelCtrl {
 public:
-    static constexpr zk_uint32 kFlagDefault = 0x2;
-    virtual ~CharacterModelCtrlStandIn();
-    virtual bool Setup(void* resourceEntry, const Matrix44& world);
-    virtual void PreDestroy();
-    virtual void Finalize();
-    virtual void Update(const GameFrameRecord& frame);
-    virtual void SetWorldMatrix(const Matrix44& world) { worldMatrix = world; }
+    explicit CharacterModelCtrlStandIn(CharacterCtrlBase* owner = nullptr) : CharacterModelCtrl(owner) {}
+    ~CharacterModelCtrlStandIn() override;
+    // Binds model data that is loaded as the controller does; without it succeeds all the same
+    // (false when "CharacterModelCtrlStandIn" is listed as failing).
+    bool Initialize(AppFlverModelData* modelData, const Matrix44& placement) override;
+    void ReleaseRenderItem() override;
+    void Release() override;
+    void Update(const zk_float32* frameTime) override;
+    virtual void SetWorldMatrix(const Matrix44& world) {
+        worldMatrix = world;
+        CharacterModelCtrl::SetWorldMatrix(world);
+    }
     virtual void UpdateTransform(const GameFrameRecord& frame);
     virtual void* GetItemA(zk_int32 index) {
         (void)index;
@@ -113,8 +123,8 @@ public:
         (void)index;
         return nullptr;
     }
-    // Starts a fade towards shown (1) or hidden (0) over the time.
-    virtual void StartFade(zk_int32 direction, zk_float32 time, zk_uint8 byte);
+    // The controller's fade (1: out, 0: in), recorded.
+    zk_int32 StartFade(zk_float32 duration, zk_int32 fadeOut, zk_uint8 hideWhenFaded);
     // The model's dummy polygon of that id (false, query untouched when it has none); the entry
     // number is the query's index. Without a model object nothing is found.
     virtual bool FindDummyPoly(DummyPolyMatrixQuery& query, zk_int32 id, const Matrix44& reference);
@@ -124,21 +134,23 @@ public:
     // model object.
     virtual void CollectDummyPolys(zk_int32 id, ModelDummyPolyCollector* collector,
                                    const Matrix44& reference);
-    ModelCtrl* GetModel() const { return model; }
+    // The scripted model object, else the controller's own model once model data is bound; null
+    // before. The same for the pose the animation writes and for the draw data.
+    ModelCtrl* GetModel() const;
+    ModelBonePose* GetPoseBuffer() const;
+    const AppFlverModelCtrl* GetDrawModel() const;
     // Whether the model was seen at the last transform update.
     bool IsVisible() const { return visible; }
 
+    // Scripted by tests in place of the controller's own model: the model object, its draw data
+    // (its frames of last draw) and the pose buffer the animation network writes. Not owned.
     ModelCtrl* model = nullptr;
-    // The model's draw data (its frames of last draw; null: never drawn) and the pose buffer the
-    // animation network writes (null: none). Not owned.
     const AppFlverModelCtrl* drawModel = nullptr;
     ModelBonePose* poseBuffer = nullptr;
     Matrix44 worldMatrix = Matrix44::Identity();
     zk_uint8 stateByte = 0;
     zk_uint8 readyByte = 0;
     zk_uint8 hiddenByte = 0;
-    zk_uint32 flags = kFlagDefault;
-    zk_int32 flagValue = 0;
     zk_float32 scale = 1.0f;
     zk_float32 secondValue = 0.0f;
     zk_uint8 setupMode = 255;
@@ -146,10 +158,13 @@ public:
     void* value = nullptr;
     zk_uint64 wideValue = 0;
     void* data = nullptr;
-    // The last fade started: direction, time, byte; the count of fades.
-    zk_int32 fadeDirection = -1;
-    zk_float32 fadeTime = 0.0f;
+    // The last fade started (fadeOut -1: none yet) and the count of fades.
+    zk_int32 fadeOut = -1;
+    zk_float32 fadeDuration = 0.0f;
     zk_int32 fadeCount = 0;
+
+private:
+    bool m_releasing = false;
 };
 
 class ChrFootEffectCtrl {
@@ -164,7 +179,7 @@ public:
 class ChrCullingGroupCtrl {
 public:
     virtual ~ChrCullingGroupCtrl();
-    virtual bool Setup(CharacterCtrl* character);
+    virtual bool Setup(CharacterCtrlBase* character);
     virtual void Update(const GameFrameRecord& frame, const zk_int32 (&words)[4]);
 };
 
@@ -211,7 +226,7 @@ public:
 class ChrFullBodySfxCtrl {
 public:
     virtual ~ChrFullBodySfxCtrl();
-    virtual bool Setup(CharacterCtrl* character);
+    virtual bool Setup(CharacterCtrlBase* character);
     // The full-body effect of the character (0 or less: none).
     virtual void SetupEffect(zk_int32 effectId);
     virtual void Stop();
@@ -351,7 +366,17 @@ public:
     virtual void UpdateMovement(const GameFrameRecord& frame);
     virtual void UpdateEffects(const GameFrameRecord& frame);
     virtual void UpdateTransform(const GameFrameRecord& frame);
+    // The cut-scene character's late and end-of-frame steps and the manager's equipment pass.
+    virtual void LateUpdate(const GameFrameRecord& frame);
+    virtual void EndFrameUpdate(const GameFrameRecord& frame);
+    virtual void EquipmentPass(IDrawContext* context);
     virtual void Notify(zk_int32 value);
+    // The model's status record; its visibility byte follows the character's shown state.
+    struct ModelStatus {
+        zk_uint8 visible = 1;
+    };
+    virtual ModelStatus* GetModelStatus() { return &modelStatus; }
+    ModelStatus modelStatus;
     // The model object's first and second notifications (three values each), logged as
     // a * 1000000 + b * 1000 + c.
     virtual void NotifyModelObjectA(zk_int32 a, zk_int32 b, zk_int32 c) {

@@ -109,7 +109,8 @@ zk_uint32 GetLatestModelFrame(const CharacterCtrl* character, ChrModelFrameGette
     using namespace CharacterUtilityDetail;
     if (character == nullptr || getter == nullptr) return 0;
     const CharacterModelCtrlStandIn* body = character->GetModelCtrl();
-    zk_uint32 latest = body != nullptr && body->drawModel != nullptr ? getter(*body->drawModel) : 0;
+    const AppFlverModelCtrl* drawn = body != nullptr ? body->GetDrawModel() : nullptr;
+    zk_uint32 latest = drawn != nullptr ? getter(*drawn) : 0;
     if (const ChrAsmCtrl* equipment = character->GetAppearance()) {
         for (zk_int32 i = 0; i < kEquipSlotOfGroup6Count; ++i) {
             const AppFlverModelCtrl* model = equipment->GetEquipSlotModel(EquipSlotOfGroup6(i));

@@ -31,16 +31,6 @@ zk_uint64 ClothByteBit(zk_uint8 value) {
     return value == ChrClothCtrl::kNoGroup ? 0 : BitOfByteValue(value);
 }
 
-// The bytes of the table's image from the row on (0 for a row outside it or without a size).
-zk_size_t BytesFrom(const ParamTable& table, const void* row) {
-    const zk_uint8* data = table.GetData();
-    const auto* at = static_cast<const zk_uint8*>(row);
-    if (data == nullptr || at == nullptr || at < data || table.GetSize() == ParamTable::kSizeUnknown)
-        return 0;
-    const zk_size_t offset = static_cast<zk_size_t>(at - data);
-    return offset < table.GetSize() ? table.GetSize() - offset : 0;
-}
-
 CharacterManager* GetCharacters() {
     GameManager* game = GetGameManager();
     return game != nullptr ? game->GetCharacterManager() : nullptr;
@@ -55,7 +45,7 @@ public:
         if (row == nullptr) return nullptr;
         const ChrParamSlot slot =
             weaponId <= 99999 ? ChrParamSlot::ChrEquipWeaponParam : ChrParamSlot::EnemyEquipWeaponParam;
-        *size = BytesFrom(m_characters->GetParamTable(slot), row);
+        *size = m_characters->GetParamTable(slot).BytesFrom(row);
         return static_cast<const zk_uint8*>(row);
     }
 
@@ -124,7 +114,7 @@ bool ChrClothCtrl::Initialise(AppFlverModelCtrl* model, HavokClothData* clothDat
     if (characters != nullptr && groupIndex >= 0) {
         const void* culling = characters->GetEnemyCullingParam(m_character->GetParamId());
         rows.cullingRow = static_cast<const zk_uint8*>(culling);
-        rows.cullingSize = BytesFrom(characters->GetParamTable(ChrParamSlot::EnemyCullingParam), culling);
+        rows.cullingSize = characters->GetParamTable(ChrParamSlot::EnemyCullingParam).BytesFrom(culling);
     }
     if (characters != nullptr) {
         const ManagerWeaponRows weapons(characters);

@@ -28,8 +28,9 @@ void ChrPhysicsCtrl::Initialise(zk_int32 clothGroupIndex, bool clothWanted) {
         resource->clothSetupData != nullptr) {
         m_cloth = new (heap) ChrClothCtrl(m_character);
         CharacterModelCtrlStandIn* model = m_character->GetModelCtrl();
-        m_cloth->Initialise(model != nullptr ? const_cast<AppFlverModelCtrl*>(model->drawModel) : nullptr,
-                            resource->clothData, resource->clothSetupData, clothGroupIndex);
+        m_cloth->Initialise(
+            model != nullptr ? const_cast<AppFlverModelCtrl*>(model->GetDrawModel()) : nullptr,
+            resource->clothData, resource->clothSetupData, clothGroupIndex);
     }
 }
 

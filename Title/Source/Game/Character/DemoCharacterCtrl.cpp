@@ -25,6 +25,7 @@
 #include "Title/Source/Graphics/Animation/MdlAnimationPlayer.h"
 #include "Title/Source/Graphics/Model/DummyPolyMatrixQuery.h"
 #include "Title/Source/Graphics/Model/FlverModelData.h"
+#include "Title/Source/Graphics/Model/ModelDataBase.h"
 
 namespace DemoCharacterCtrlDetail {
 
@@ -40,16 +41,6 @@ template <class T, class... A>
 T* Make(ZKKR::ZKAllocator* allocator, A&&... args) {
     void* block = HeapOf(allocator)->AllocateAligned(sizeof(T), alignof(T) < 16 ? 16 : alignof(T));
     return block ? new (block) T(static_cast<A&&>(args)...) : nullptr;
-}
-
-// Whether the table's image holds the bytes up to the end of the field at the offset of the row;
-// weapon rows come from the server's regulation and are read here at a fixed offset.
-bool RowHolds(const ParamTable& table, const void* row, zk_uint32 end) {
-    const zk_uint8* data = table.GetData();
-    const auto* at = static_cast<const zk_uint8*>(row);
-    if (!data || !at || at < data || table.GetSize() == ParamTable::kSizeUnknown) return false;
-    const zk_size_t offset = static_cast<zk_size_t>(at - data);
-    return offset < table.GetSize() && table.GetSize() - offset >= end;
 }
 
 CharacterManager* Characters() {
@@ -118,9 +109,9 @@ bool DemoCharacterCtrl::Initialize(const Matrix44& placement, ChrAsmCtrl* assemb
     }
 
     m_fullBodySfx = Make<ChrFullBodySfxCtrl>(GetAllocator());
-    if (!m_fullBodySfx || !m_fullBodySfx->Setup(nullptr)) return false;
+    if (!m_fullBodySfx || !m_fullBodySfx->Setup(this)) return false;
     m_cullingGroup = Make<ChrCullingGroupCtrl>(GetAllocator());
-    if (!m_cullingGroup || !m_cullingGroup->Setup(nullptr)) return false;
+    if (!m_cullingGroup || !m_cullingGroup->Setup(this)) return false;
 
     m_weapons = Make<ChrEquipWeaponCtrl>(GetAllocator());
     if (!m_weapons || !m_weapons->Initialize(this)) return false;
@@ -144,7 +135,8 @@ bool DemoCharacterCtrl::Initialize(const Matrix44& placement, ChrAsmCtrl* assemb
                                  : nullptr;
         const ChrParamSlot slot =
             weaponId <= 99999 ? ChrParamSlot::ChrEquipWeaponParam : ChrParamSlot::EnemyEquipWeaponParam;
-        if (weapon && RowHolds(characters->GetParamTable(slot), weapon, kWeaponDisplayOffset + 1)) {
+        // Weapon rows come from the server's regulation and are read at a fixed offset.
+        if (weapon && characters->GetParamTable(slot).BytesFrom(weapon) > kWeaponDisplayOffset) {
             static const zk_uint8 kDisplay[4][2] = {{255, 255}, {255, 0}, {0, 255}, {0, 0}};
             const zk_uint8 selector = weapon[kWeaponDisplayOffset];
             if (selector < 4) {
@@ -229,7 +221,7 @@ void DemoCharacterCtrl::UpdateEffects(const GameFrameRecord& frame) {
     }
     if (m_fullBodySfx) m_fullBodySfx->Update(frame);
     if (m_groundGroupEntry == 0) ResolveGroundGroup();
-    if (m_assembly) m_assembly->UpdateEffects(frame);
+    if (m_assembly) m_assembly->LateUpdate(frame);
     if (m_cloth) m_cloth->Simulate(frame.frameTime);
 }
 
@@ -269,7 +261,7 @@ void DemoCharacterCtrl::ResolveGroundGroup() {
 void DemoCharacterCtrl::UpdateTransform(const GameFrameRecord& frame) {
     if (m_cloth) m_cloth->Finish(frame.frameTime);
     if (m_modelCtrl) m_modelCtrl->Update(&frame.frameTime);
-    if (m_assembly) m_assembly->UpdateTransform(frame);
+    if (m_assembly) m_assembly->EndFrameUpdate(frame);
 }
 
 zk_uint64 DemoCharacterCtrl::GetDrawGroups() const {
@@ -285,10 +277,12 @@ void DemoCharacterCtrl::SetDrawGroups(zk_uint32 low, zk_uint32 high) {
 
 void DemoCharacterCtrl::SetShown(bool shown) {
     if (m_modelCtrl) m_modelCtrl->drawOff = shown ? 0 : 1;
+    ChrAsmCtrl::ModelStatus* status = m_assembly ? m_assembly->GetModelStatus() : nullptr;
+    if (status) status->visible = shown ? 1 : 0;
 }
 
 void DemoCharacterCtrl::EquipmentPass(IDrawContext* context) {
-    (void)context;
+    if (m_assembly) m_assembly->EquipmentPass(context);
 }
 
 DummyPolyMatrixQuery* DemoCharacterCtrl::FindDummyPoly(DummyPolyMatrixQuery* out, zk_int32 id) {
@@ -300,6 +294,15 @@ DummyPolyMatrixQuery* DemoCharacterCtrl::FindDummyPoly(DummyPolyMatrixQuery* out
 
 ModelCtrl* DemoCharacterCtrl::GetModel() const {
     return m_modelCtrl ? &m_modelCtrl->GetModel() : nullptr;
+}
+
+MdlSkeleton* DemoCharacterCtrl::GetAnimatedSkeleton() const {
+    ModelDataBase* part = m_modelCtrl ? m_modelCtrl->GetModel().GetPart(0) : nullptr;
+    return part ? part->GetSkeleton() : nullptr;
+}
+
+ModelBonePose* DemoCharacterCtrl::GetBonePose() const {
+    return m_modelCtrl ? &m_modelCtrl->GetModel().GetPose() : nullptr;
 }
 
 Matrix44* DemoCharacterCtrl::GetWorldMatrix(Matrix44* out) const {

@@ -63,11 +63,14 @@ public:
     void UpdateEffects(const GameFrameRecord& frame) override;
     // The end-of-frame step: cloth, the model controller, then the assembly.
     void UpdateTransform(const GameFrameRecord& frame) override;
+    // Handed to the assembly.
     void EquipmentPass(IDrawContext* context) override;
 
     const zk_wchar* GetName() const override { return m_name.c_str(); }
     DummyPolyMatrixQuery* FindDummyPoly(DummyPolyMatrixQuery* out, zk_int32 id) override;
     ModelCtrl* GetModel() const override;
+    MdlSkeleton* GetAnimatedSkeleton() const override;
+    ModelBonePose* GetBonePose() const override;
     CharacterModelCtrl* GetCharacterModelCtrl() const override { return m_modelCtrl; }
     ChrAsmCtrl* GetAppearance() const override { return m_assembly; }
     Matrix44* GetWorldMatrix(Matrix44* out) const override;
@@ -81,7 +84,8 @@ public:
     zk_uint64 GetDrawGroups() const override;
     // Through the weapon control when there is one, else straight into the model controller's mask.
     void SetDrawGroups(zk_uint32 low, zk_uint32 high) override;
-    // Shown: the model controller draws (drawOff 0); hidden: it does not.
+    // Shown: the model controller draws (drawOff 0); hidden: it does not. The assembly's model
+    // status takes the same state.
     void SetShown(bool shown) override;
     bool PlayAnimation(zk_int32 source, zk_int32 animation, zk_float32 startTime) override;
     void StopAnimation() override;

@@ -837,13 +837,13 @@ TEST_F(ActionWorldTest, TheFadeBitFadesTheModelWithTheStatusRecordsTimes) {
     character->GetMotionStateRecord()->FadeFlagWord() = 0x10;
     Step(action, 0.1f, 2);
     EXPECT_EQ(model->fadeCount, fades + 1);
-    EXPECT_EQ(model->fadeDirection, 1);
-    EXPECT_FLOAT_EQ(model->fadeTime, 0.0001f);
+    EXPECT_EQ(model->fadeOut, 1);
+    EXPECT_FLOAT_EQ(model->fadeDuration, 0.0001f);
     // Cleared: faded out over the first time.
     character->GetMotionStateRecord()->FadeFlagWord() = 0;
     Step(action, 0.1f);
-    EXPECT_EQ(model->fadeDirection, 0);
-    EXPECT_FLOAT_EQ(model->fadeTime, 0.75f);
+    EXPECT_EQ(model->fadeOut, 0);
+    EXPECT_FLOAT_EQ(model->fadeDuration, 0.75f);
 }
 
 TEST_F(ActionWorldTest, ACameraRequestFadesTheModelAndHandsTheViewBack) {
@@ -863,8 +863,8 @@ TEST_F(ActionWorldTest, ACameraRequestFadesTheModelAndHandsTheViewBack) {
     EXPECT_EQ(cameras->characterCameraCalls[0].kind, 2);
     EXPECT_EQ(cameras->characterCameraCalls[0].value, character->GetHandleWord());
     EXPECT_EQ(action->GetCameraOperator(), cameras->characterCameraCalls[0].operatorId);
-    EXPECT_EQ(model->fadeDirection, 1);
-    EXPECT_FLOAT_EQ(model->fadeTime, 0.5f);
+    EXPECT_EQ(model->fadeOut, 1);
+    EXPECT_FLOAT_EQ(model->fadeDuration, 0.5f);
     EXPECT_TRUE(status->GetStatusFlag(94));
     EXPECT_FALSE(status->GetStatusFlag(102));
     // Asking again while active makes no second request.
@@ -885,8 +885,8 @@ TEST_F(ActionWorldTest, ACameraRequestFadesTheModelAndHandsTheViewBack) {
     EXPECT_EQ(release.kind, 1);
     EXPECT_NEAR(release.yaw, 1.5707964f, 1e-5f);
     EXPECT_NEAR(release.pitch, 0.7853982f, 1e-5f);
-    EXPECT_EQ(model->fadeDirection, 0);
-    EXPECT_FLOAT_EQ(model->fadeTime, 0.1f);
+    EXPECT_EQ(model->fadeOut, 0);
+    EXPECT_FLOAT_EQ(model->fadeDuration, 0.1f);
     EXPECT_FALSE(status->GetStatusFlag(94));
     EXPECT_TRUE(status->GetStatusFlag(102));
 }

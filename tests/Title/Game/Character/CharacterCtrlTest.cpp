@@ -303,7 +303,7 @@ TEST_F(CharacterTest, SetUpRunsTheStepsInOrder) {
     CharacterCtrl* character = Build(info);
     EXPECT_TRUE(InOrder(Log(), {
                                    "ChrPhysicsService.Acquire",
-                                   "CharacterModelCtrlStandIn.Setup",
+                                   "CharacterModelCtrlStandIn.Initialize",
                                    "ChrNaviGraphLocationComponent.Start",
                                    "ChrSpEffectCtrl.Setup",
                                    "ChrSpEffectSlotWatcher.Setup",
@@ -329,7 +329,12 @@ TEST_F(CharacterTest, SetUpRunsTheStepsInOrder) {
     EXPECT_EQ(character->GetParamKey(), 8u);
     EXPECT_EQ(character->GetModelCtrl()->stateByte, 10);
     EXPECT_EQ(character->GetModelCtrl()->readyByte, 1);
-    EXPECT_EQ(character->GetModelCtrl()->fadeTime, 0.5f);
+    EXPECT_EQ(character->GetModelCtrl()->fadeDuration, 0.5f);
+    EXPECT_EQ(character->GetModelCtrl()->fadeOut, 0);
+    // The model controller runs the fade in.
+    ASSERT_EQ(character->GetCharacterModelCtrl(), character->GetModelCtrl());
+    EXPECT_TRUE(character->GetCharacterModelCtrl()->IsFading());
+    EXPECT_FLOAT_EQ(character->GetCharacterModelCtrl()->GetFadeRemaining(), 0.5f);
     EXPECT_EQ(character->GetAttributeRecord()->heightReference, 1.75f);
     EXPECT_EQ(character->GetAttributeRecord()->teamValue, 4);
     EXPECT_EQ(character->GetVitalLimit(), 400);
@@ -395,8 +400,8 @@ TEST_F(CharacterTest, TeamValuesAndModelFlagsFollowTypeAndMode) {
         CharacterCtrl* character = Build(info);
         EXPECT_EQ(character->GetAttributeRecord()->teamValue, c.teamValue);
         const CharacterModelCtrlStandIn* model = character->GetModelCtrl();
-        EXPECT_EQ((model->flags & CharacterModelCtrlStandIn::kFlagDefault) != 0, c.plainModel);
-        EXPECT_EQ(model->flagValue, c.plainModel ? 0 : 13);
+        EXPECT_EQ(model->GetRenderItemFlags(), c.plainModel ? 15 : 13);
+        EXPECT_EQ(model->GetModelFlags(), c.plainModel ? 15 : 13);
         Destroy(character);
         built.pop_back();
     }
@@ -406,8 +411,8 @@ TEST_F(CharacterTest, TeamValuesAndModelFlagsFollowTypeAndMode) {
     flagged.modelFlag = 1;
     GameCallLog::Clear();
     CharacterCtrl* character = Build(flagged);
-    EXPECT_EQ(character->GetModelCtrl()->flagValue, 32);
-    EXPECT_NE(character->GetModelCtrl()->flags & 32u, 0u);
+    EXPECT_EQ(character->GetModelCtrl()->GetModelFlags(), 32);
+    EXPECT_EQ(character->GetModelCtrl()->GetRenderItemFlags(), 15 | 32);
     EXPECT_EQ(Count(Log(), "ChrFullBodySfxCtrl.SetupEffect 900"), 0);
     ChrInitInfo moded = Info(14);
     moded.mode = 5;
@@ -552,7 +557,7 @@ TEST_F(CharacterTest, AFailingStepReleasesWhatWasMadeInReleaseOrderAndEveryByte)
     EXPECT_FALSE(Make()->Initialize(WithOperator(Info(1))));
     EXPECT_TRUE(InOrder(Log(), {
                                    "ChrNullOperator.ShutdownManipulators",
-                                   "CharacterModelCtrlStandIn.PreDestroy",
+                                   "CharacterModelCtrlStandIn.ReleaseRenderItem",
                                    "CharacterSoundListB.Stop",
                                    "CharacterSoundListB.Destroy",
                                    "CharacterSoundSlotCtrl.Stop",
@@ -567,7 +572,7 @@ TEST_F(CharacterTest, AFailingStepReleasesWhatWasMadeInReleaseOrderAndEveryByte)
                                    "ChrStatusAbnormalities.Destroy",
                                    "ChrNullOperator.ReleaseManipulators",
                                    "MapDmyPolyAnimPlayer.Destroy",
-                                   "CharacterModelCtrlStandIn.Finalize",
+                                   "CharacterModelCtrlStandIn.Release",
                                    "ChrVitalsRecord.Destroy",
                                    "ChrNullOperator.Destroy",
                                    "ChrCullingGroupCtrl.Destroy",
@@ -582,16 +587,16 @@ TEST_F(CharacterTest, FinalizeRunsPreDestroyOnceAndTheDestructorDoesNotRepeatIt)
     GameCallLog::Clear();
     character->Finalize();
     Lines log = Log();
-    EXPECT_EQ(Count(log, "CharacterModelCtrlStandIn.PreDestroy"), 1);
-    EXPECT_TRUE(InOrder(log, {"EventManager.RemoveCharacter", "CharacterModelCtrlStandIn.PreDestroy",
-                              "CharacterModelCtrlStandIn.Finalize"}));
+    EXPECT_EQ(Count(log, "CharacterModelCtrlStandIn.ReleaseRenderItem"), 1);
+    EXPECT_TRUE(InOrder(log, {"EventManager.RemoveCharacter", "CharacterModelCtrlStandIn.ReleaseRenderItem",
+                              "CharacterModelCtrlStandIn.Release"}));
     EXPECT_FALSE(character->IsPreDestroyed());
     EXPECT_EQ(game->GetPadOwnershipManager()->GetOwner(), nullptr);
     GameCallLog::Clear();
     built.pop_back();
     DeleteGameObject(heap, character);
-    EXPECT_EQ(Count(Log(), "CharacterModelCtrlStandIn.PreDestroy"), 0);
-    EXPECT_EQ(Count(Log(), "CharacterModelCtrlStandIn.Finalize"), 0);
+    EXPECT_EQ(Count(Log(), "CharacterModelCtrlStandIn.ReleaseRenderItem"), 0);
+    EXPECT_EQ(Count(Log(), "CharacterModelCtrlStandIn.Release"), 0);
     EXPECT_EQ(entry.usageCount, 0);
 
     // Pre-destroyed but never finalised: the destructor finalises.
@@ -601,8 +606,8 @@ TEST_F(CharacterTest, FinalizeRunsPreDestroyOnceAndTheDestructorDoesNotRepeatIt)
     GameCallLog::Clear();
     built.pop_back();
     DeleteGameObject(heap, dropped);
-    EXPECT_EQ(Count(Log(), "CharacterModelCtrlStandIn.PreDestroy"), 0);
-    EXPECT_EQ(Count(Log(), "CharacterModelCtrlStandIn.Finalize"), 1);
+    EXPECT_EQ(Count(Log(), "CharacterModelCtrlStandIn.ReleaseRenderItem"), 0);
+    EXPECT_EQ(Count(Log(), "CharacterModelCtrlStandIn.Release"), 1);
 }
 
 TEST_F(CharacterTest, ComponentsThatCouldNotBeMadeAreSkippedAndTheRestReleased) {

@@ -12,7 +12,12 @@
 #include "Title/Game/Character/ChrParamTableTestSupport.h"
 #include "Title/Game/World/EntityHandleTestSupport.h"
 #include "Title/Source/Game/Character/CharacterCtrlBase.h"
+#include "Title/Source/Game/Character/CharacterStandIns.h"
 #include "Title/Source/Graphics/AppModel/AppFlverModelData.h"
+#include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
+#include "Title/Source/Graphics/Model/ModelCtrl.h"
+#include "Title/Source/Graphics/Model/ModelDummyPolyAllCollector.h"
+#include "Title/Source/Graphics/Model/DummyPolyMatrixQuery.h"
 
 namespace CharacterModelCtrlTest {
 
@@ -218,6 +223,40 @@ TEST_F(ModelBinding, InitialisationPlacesTheModelInTheSceneGraph) {
     model.ReleaseRenderItem();  // twice is harmless
     model.Release();
     EXPECT_EQ(model.GetModel().GetModelData(), nullptr);
+}
+
+TEST_F(ModelBinding, TheInGameCharactersControllerBindsLoadedModelDataAndStandsWithout) {
+    // Without model data: no render item, no model object, pose or draw data to read.
+    CharacterModelCtrlStandIn bare(&owner);
+    EXPECT_TRUE(bare.Initialize(nullptr, Matrix44::Identity()));
+    EXPECT_EQ(bare.GetRenderItem(), nullptr);
+    EXPECT_EQ(bare.GetModel(), nullptr);
+    EXPECT_EQ(bare.GetPoseBuffer(), nullptr);
+    EXPECT_EQ(bare.GetDrawModel(), nullptr);
+
+    // Bound: the character reads the controller's own model, its pose and its draw data.
+    CharacterModelCtrlStandIn bound(&owner);
+    ASSERT_TRUE(bound.Initialize(Load(ZKTest::MakeRichFlver()), Matrix44::Identity()));
+    ASSERT_NE(bound.GetRenderItem(), nullptr);
+    EXPECT_EQ(bound.GetRenderItem()->GetLayer(), &layer);
+    AppFlverModelCtrl& own = bound.CharacterModelCtrl::GetModel();
+    EXPECT_EQ(bound.GetModel(), &own);
+    EXPECT_EQ(bound.GetPoseBuffer(), &own.GetPose());
+    EXPECT_EQ(bound.GetDrawModel(), &own);
+    DummyPolyMatrixQuery query;
+    const zk_int32 dummyId = ZKTest::MakeRichFlver().dummies.at(0).referenceId;
+    EXPECT_TRUE(bound.FindDummyPoly(query, dummyId, Matrix44::Identity()));
+    EXPECT_TRUE(bound.GetDummyPoly(query, 0, Matrix44::Identity()));
+    ModelDummyPolyAllCollector collected(ZKKR::GetDefaultHeap());
+    bound.CollectDummyPolys(-1, &collected, Matrix44::Identity());
+    EXPECT_EQ(collected.GetCount(), ZKTest::MakeRichFlver().dummies.size());
+    // What a test scripts comes first.
+    ModelCtrl scripted(ZKKR::GetDefaultHeap());
+    bound.model = &scripted;
+    EXPECT_EQ(bound.GetModel(), &scripted);
+    bound.model = nullptr;
+    bound.ReleaseRenderItem();
+    EXPECT_EQ(bound.GetRenderItem(), nullptr);
 }
 
 TEST_F(ModelBinding, AFadedOutModelClearsTheVisibleBitOfBothFlagWords) {

@@ -15,6 +15,7 @@
 #include "Title/Game/Character/ChrParamTableTestSupport.h"
 #include "Title/Game/Character/ChrPhysicalProxyTestAccess.h"
 #include "Title/Game/World/EntityHandleTestSupport.h"
+#include "Title/Game/World/MapBodyTestSupport.h"
 #include "Title/Source/Game/Character/CharacterActionCtrl.h"
 #include "Title/Source/Game/Character/CharacterCtrl.h"
 #include "Title/Source/Game/Character/ChrActionStandIns.h"
@@ -108,6 +109,7 @@ class FallTest : public EntityHandleTestSupport::HandleWorldTest {
 protected:
     void SetUp() override {
         HandleWorldTest::SetUp();
+        bodies.SetWorld(game->GetPhysicsWorld());
         ResetChrActionRoutineLog();
         ResetChrPhysicalProxyStandIns();
         Remake();
@@ -120,8 +122,7 @@ protected:
         Stand();
     }
     void TearDown() override {
-        for (auto& body : bodies) game->GetPhysicsWorld()->RemoveEntity(body.get());
-        bodies.clear();
+        bodies.Clear();
         chr.reset();
         tables.reset();
         ResetChrActionRoutineLog();
@@ -167,28 +168,13 @@ protected:
 
     // A fixed sphere of the map entity, on a layer the probe's filter sees.
     void AddMapBody(MapEntity* entity, const Vector4& centreAndRadius) {
-        zk_uint32 seen = 64;
-        for (zk_uint32 layer = 0; layer < 56 && seen == 64; ++layer)
-            if (GameManagerImp::GameLayersCollide(31, static_cast<zk_int32>(layer))) seen = layer;
-        ASSERT_LT(seen, 64u);
-        userData.push_back(std::make_unique<PXUserDataMapEntity>(entity));
-        bodies.push_back(std::make_unique<FixedBody>());
-        PXRigidBody* body = bodies.back().get();
-        ASSERT_TRUE(body->CreateSphereAt(centreAndRadius));
-        body->SetCollisionFilterInfo(seen);
-        body->SetUserData(userData.back().get());
-        game->GetPhysicsWorld()->AddEntity(body);
+        ASSERT_TRUE(bodies.Add(entity, centreAndRadius));
     }
-    class FixedBody : public PXRigidBody {
-    public:
-        void SetupBodyInfo(hkpRigidBodyCinfo& info) override { info.m_motionType = hkpMotion::MOTION_FIXED; }
-    };
 
     std::unique_ptr<FallCharacter> chr;
     ChrFallCtrl fall;
     std::unique_ptr<ChrParamTableTestSupport::ChrParamTableInstaller> tables;
-    std::vector<std::unique_ptr<PXUserDataMapEntity>> userData;
-    std::vector<std::unique_ptr<FixedBody>> bodies;
+    MapBodyTestSupport::MapBodies bodies;
 };
 
 TEST_F(FallTest, AFallStartsWithTheLandingTypeOfTheMoment) {
@@ -442,13 +428,13 @@ TEST_F(FallTest, TheLandingProbeReadsTheFirstMaterialItsSphereMeets) {
                                    Vector4{1.3f, 9.0f, 2.0f, 0.1f}}) {
         AddMapBody(&piece, outside);
         EXPECT_EQ(fall.ProbeLandingMaterial(), 1) << outside.x << " " << outside.y;
-        game->GetPhysicsWorld()->RemoveEntity(bodies.back().get());
+        bodies.RemoveLast();
     }
     AddMapBody(&passable, {1.0f, 9.5f, 2.0f, 0.2f});
     EXPECT_EQ(fall.ProbeLandingMaterial(), 1);
     AddMapBody(&piece, {1.0f, 7.85f, 2.0f, 0.1f});
     EXPECT_EQ(fall.ProbeLandingMaterial(), 12);
-    game->GetPhysicsWorld()->RemoveEntity(bodies.back().get());
+    bodies.RemoveLast();
     AddMapBody(&hit, {1.0f, 9.0f, 2.0f, 0.2f});
     // The ground material row's second word is 1: its first word answers.
     EXPECT_EQ(fall.ProbeLandingMaterial(), 21);

@@ -3,20 +3,27 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 #include <vector>
 
+#include "ClassLibrary/Core/Kernel/ZKForwardingAllocator.h"
 #include "Fixtures/ChrParamWriter.h"
 #include "Fixtures/FlverModelLoader.h"
 #include "Fixtures/HeadlessDrawDevice.h"
+#include "Fixtures/ParamTableWriter.h"
 #include "Fixtures/ScriptedAnimation.h"
 #include "Platform/D3D9/D3D9Testing.h"
 #include "Title/Game/Character/ChrParamTableTestSupport.h"
 #include "Title/Game/World/EntityHandleTestSupport.h"
+#include "Title/Game/World/MapBodyTestSupport.h"
 #include "Title/Source/Game/Character/CharacterModelCtrl.h"
 #include "Title/Source/Game/Character/CharacterResourceList.h"
 #include "Title/Source/Game/Character/CharacterStandIns.h"
 #include "Title/Source/Game/Character/DemoCharacterStandIns.h"
+#include "Title/Source/Game/Character/ChrClothCtrl.h"
 #include "Title/Source/Game/Map/MapStandIns.h"
+#include "Title/Source/Game/Physics/HavokPhysicsData.h"
+#include "Title/Source/Game/Physics/PXClothModelMappingData.h"
 #include "Title/Source/Graphics/AppModel/AppFlverModelData.h"
 #include "Title/Source/Graphics/Animation/BoneDriverSet.h"
 #include "Title/Source/Graphics/Animation/BoneTransform.h"
@@ -69,6 +76,9 @@ TEST(DemoCharacterBare, BeforeInitialisationTheCharacterAnswersFromItsOwnState) 
     EXPECT_FALSE(character.PlayAnimation(0, 1000, 0.0f));
     character.StopAnimation();  // nothing playing: nothing to do
     EXPECT_EQ(character.GetModel(), nullptr);
+    EXPECT_EQ(character.GetAnimatedSkeleton(), nullptr);
+    EXPECT_EQ(character.GetBonePose(), nullptr);
+    character.SetShown(false);  // no model and no assembly: nothing to tell
 
     character.SetWorldMatrix(Placement());
     Vector4 centre;
@@ -142,6 +152,8 @@ TEST_F(DemoCharacter, InitialisationBuildsTheComponentsAndRaisesTheCentreFromDum
     EXPECT_EQ(character.GetGroundGroupKey(), 7);
     ASSERT_NE(character.GetCharacterModelCtrl(), nullptr);
     EXPECT_EQ(character.GetModel(), &character.GetCharacterModelCtrl()->GetModel());
+    EXPECT_EQ(character.GetAnimatedSkeleton(), entry.modelData->GetFlver(0)->GetSkeleton());
+    EXPECT_EQ(character.GetBonePose(), &character.GetModel()->GetPose());
     EXPECT_NE(character.GetAnimationPlayer(), nullptr);
     EXPECT_NE(character.GetBoneDrivers(), nullptr);
     EXPECT_NE(character.GetFullBodySfxCtrl(), nullptr);
@@ -203,6 +215,54 @@ TEST_F(DemoCharacter, AFailedStepLeavesWhatWasBuiltForFinalize) {
     EXPECT_EQ(character.GetAnimationPlayer(), nullptr);
 }
 
+// The character's heap, refusing the animation player's block.
+class NoPlayerHeap : public ZKKR::ZKForwardingAllocatorTo<ZKKR::ZKAllocator> {
+public:
+    NoPlayerHeap() : ZKForwardingAllocatorTo(ZKKR::GetDefaultHeap()) {}
+    void* AllocateAligned(zk_size_t size, zk_size_t alignment) override {
+        return size == sizeof(MdlAnimationPlayer) ? nullptr
+                                                  : ZKForwardingAllocatorTo::AllocateAligned(size, alignment);
+    }
+};
+
+TEST_F(DemoCharacter, AFailedAnimationPlayerLeavesTheModelAndClothForFinalize) {
+    // Cloth resources without cloth services: the cloth control stands but does not simulate.
+    ZKKR::ZKAllocator* heap = ZKKR::GetDefaultHeap();
+    auto* clothData = new (heap) HavokClothData(heap);
+    auto* clothSetup = new (heap) PXClothModelMappingData(heap);
+    clothData->AddRef();
+    clothSetup->AddRef();
+    CharacterResourceEntry entry;
+    entry.modelData = Load(WithDummy(5));
+    entry.clothData = clothData;
+    entry.clothSetupData = clothSetup;
+    NoPlayerHeap noPlayer;
+    {
+        DemoCharacterCtrl character(&noPlayer, &entry, 1, 1);
+        EXPECT_FALSE(character.Initialize(Placement(), nullptr));
+        ASSERT_NE(character.GetCharacterModelCtrl(), nullptr);
+        ASSERT_NE(character.GetClothCtrl(), nullptr);
+        EXPECT_EQ(character.GetClothCtrl()->GetModel(), character.GetModel());
+        EXPECT_EQ(character.GetAnimationPlayer(), nullptr);
+        EXPECT_EQ(character.GetBoneDrivers(), nullptr);
+        character.Finalize();
+        EXPECT_EQ(character.GetCharacterModelCtrl(), nullptr);
+        EXPECT_EQ(character.GetClothCtrl(), nullptr);
+        character.Finalize();  // twice is safe
+    }
+    // With a player the cloth character initialises whole.
+    DemoCharacterCtrl character(heap, &entry, 1, 1);
+    EXPECT_TRUE(character.Initialize(Placement(), nullptr));
+    EXPECT_NE(character.GetClothCtrl(), nullptr);
+    GameFrameRecord frame;
+    frame.frameTime = 0.1f;
+    character.UpdateEffects(frame);
+    character.UpdateTransform(frame);
+    character.Finalize();
+    ZKUT::DropRef(clothData);
+    ZKUT::DropRef(clothSetup);
+}
+
 TEST_F(DemoCharacter, TheWeaponRowSelectsTheDisplayBytes) {
     struct Case {
         zk_uint8 selector;
@@ -223,6 +283,23 @@ TEST_F(DemoCharacter, TheWeaponRowSelectsTheDisplayBytes) {
         const zk_uint8* display = character.GetCharacterModelCtrl()->weaponDisplay;
         EXPECT_EQ(display[0], c.first) << int(c.selector);
         EXPECT_EQ(display[1], c.second) << int(c.selector);
+    }
+    // A weapon row that ends its image before the selector is not read past its end.
+    ZKTest::ParamTableDescription cut;
+    ZKTest::ParamTableRow last;
+    last.id = 4500;
+    last.data = ZKTest::Bytes(0x1E, 0);
+    cut.rows.push_back(last);
+    cut.namedRows = false;
+    ASSERT_TRUE(tables->Install(ChrParamSlot::ChrEquipWeaponParam, ZKTest::WriteParamTable(cut).bytes));
+    ASSERT_EQ(characters->GetParamTable(ChrParamSlot::ChrEquipWeaponParam)
+                  .BytesFrom(characters->GetChrEquipWeaponParam(4500)),
+              0x1Eu);
+    {
+        DemoCharacterCtrl character(nullptr, &entry, 1, 1);
+        ASSERT_TRUE(character.Initialize(Placement(), nullptr));
+        EXPECT_EQ(character.GetCharacterModelCtrl()->weaponDisplay[0], 255);
+        EXPECT_EQ(character.GetCharacterModelCtrl()->weaponDisplay[1], 255);
     }
     // A weapon id of 0 reads no weapon row.
     Install(ChrParamSlot::ChrParam, ZKTest::ChrParamRow(123, ZKTest::kChrMainRowSize).I32(0x4C, 0));
@@ -277,6 +354,43 @@ TEST_F(DemoCharacter, TheFrameStepsDriveTheModelController) {
     character.Finalize();
     EXPECT_EQ(character.FindComponent<DemoChrNaviGraphLocationComponent>(), nullptr);
     EXPECT_EQ(character.GetNavigation(), nullptr);
+}
+
+TEST_F(DemoCharacter, TheAssemblyFollowsTheFrameStepsTheEquipmentPassAndTheShownState) {
+    CharacterResourceEntry entry;
+    entry.modelData = Load(WithDummy(5));
+    ZKKR::ZKAllocator* heap = ZKKR::GetDefaultHeap();
+    DemoCharacterCtrl character(heap, &entry, 1, 1);
+    auto* assembly = new (heap) ChrAsmCtrl();
+    ASSERT_NE(assembly, nullptr);
+    ASSERT_TRUE(character.Initialize(Placement(), assembly));
+    EXPECT_EQ(character.GetAppearance(), assembly);
+
+    GameCallLog::Clear();
+    GameCallLog::SetEnabled(true);
+    GameFrameRecord frame;
+    frame.frameTime = 0.5f;
+    character.UpdateAfterMotion(frame);
+    character.UpdateEffects(frame);
+    character.UpdateTransform(frame);
+    character.EquipmentPass(nullptr);
+    std::vector<std::string> steps;
+    for (const std::string& line : GameCallLog::Lines())
+        if (line.rfind("ChrAsmCtrl.", 0) == 0) steps.push_back(line);
+    GameCallLog::SetEnabled(false);
+    GameCallLog::Clear();
+    const std::vector<std::string> expected = {"ChrAsmCtrl.UpdateAfterMotion 0.5",
+                                               "ChrAsmCtrl.LateUpdate 0.5", "ChrAsmCtrl.EndFrameUpdate 0.5",
+                                               "ChrAsmCtrl.EquipmentPass"};
+    EXPECT_EQ(steps, expected);
+
+    character.SetShown(false);
+    EXPECT_EQ(assembly->GetModelStatus()->visible, 0);
+    EXPECT_EQ(character.GetCharacterModelCtrl()->drawOff, 1);
+    character.SetShown(true);
+    EXPECT_EQ(assembly->GetModelStatus()->visible, 1);
+    character.Finalize();  // the assembly goes with the character
+    EXPECT_EQ(character.GetAppearance(), nullptr);
 }
 
 TEST_F(DemoCharacter, TheFirstAnimationStepFindsTheNearestNavigationPartOnce) {
@@ -377,6 +491,116 @@ TEST_F(DemoCharacter, AGroundKeyIsLookedUpInThePlayersBlockUntilItResolves) {
     player->standsOn = nullptr;
     RemoveCharacter(player);
     groups.Clear();
+}
+
+// A map entity of a loaded area and fixed spheres of it in the physics world.
+class DemoCharacterGround : public DemoCharacter {
+protected:
+    void SetUp() override {
+        DemoCharacter::SetUp();
+        bodies.SetWorld(game->GetPhysicsWorld());
+        GetChrGroundGroupTables().Clear();
+        area.loadState = GameEntityHandle::kAreaLoadedState;
+        area.entityTable = &table;
+        maps->SetAreaCtrl(0, &area);
+        // The area's first entity has a handle with nothing above its low ten bits; the ground is
+        // its third.
+        MapEntity* entities[3] = {&first, &second, &ground};
+        for (zk_int16 i = 0; i < 3; ++i) {
+            entities[i]->SetPartType(1);
+            entities[i]->SetAreaSlot(0);
+            entities[i]->SetIndex(i);
+            table.entries.push_back(entities[i]);
+        }
+        // A map hit is the map-hit table's second entry.
+        hit.SetPartType(2);
+        hit.SetAreaSlot(0);
+        hit.SetIndex(1);
+        hits.entries = {&first, &hit};
+        area.mapHitTable = &hits;
+        GetChrGroundGroupTables().standing[&hit] = 55;
+        unlisted.SetPartType(1);
+        unlisted.SetAreaSlot(0);
+        unlisted.SetIndex(5);  // beyond the area's table: no handle
+        GetChrGroundGroupTables().standing[&ground] = 33;
+        GetChrGroundGroupTables().standing[&first] = 11;
+        GetChrGroundGroupTables().standing[&unlisted] = 44;
+    }
+    void TearDown() override {
+        ClearBodies();
+        if (maps) maps->SetAreaCtrl(0, nullptr);
+        GetChrGroundGroupTables().Clear();
+        DemoCharacter::TearDown();
+    }
+    void AddBody(MapEntity* entity, const Vector4& centreAndRadius, bool seen = true) {
+        ASSERT_TRUE(bodies.Add(entity, centreAndRadius, DemoCharacterCtrl::kGroundRayFilter, seen));
+    }
+    void ClearBodies() { bodies.Clear(); }
+
+    MapAreaCtrl area;
+    MapEntityTable table;
+    MapEntityTable hits;
+    MapEntity hit;
+    MapEntity first;
+    MapEntity second;
+    MapEntity ground;
+    MapEntity unlisted;
+    MapBodyTestSupport::MapBodies bodies;
+};
+
+TEST_F(DemoCharacterGround, TheRayRunsThreeUnitsDownFromTheRaisedDummyOrThePositionUntilItMeetsTheMap) {
+    ASSERT_NE(game->GetPhysicsWorld(), nullptr);
+    struct Case {
+        bool dummy;
+        bool seen;
+        MapEntity* entity;
+        Vector4 sphere;
+        zk_int32 entry;
+        const char* what;
+    };
+    // Dummy polygon 5 lies at (13, 2, 19): the ray runs from y 3.5 to 0.5 there; without it from
+    // the position (10, 0, 20) to y -3.
+    const Case cases[] = {
+        {true, true, &ground, {13, 2.5f, 19, 0.2f}, 33, "above the dummy, below the raised origin"},
+        {true, false, &ground, {13, 2.5f, 19, 0.2f}, 0, "on a layer the ray's filter does not see"},
+        {true, true, &ground, {13, 0.7f, 19, 0.1f}, 33, "near the ray's end"},
+        {true, true, &ground, {13, 0.2f, 19, 0.2f}, 0, "past the ray's end"},
+        {true, true, &ground, {13, 4.0f, 19, 0.2f}, 0, "above the origin"},
+        {true, true, &ground, {10, 2.5f, 20, 0.2f}, 0, "below the position, not the dummy"},
+        {true, true, &hit, {13, 2.5f, 19, 0.2f}, 55, "a map hit"},
+        {true, true, &unlisted, {13, 2.5f, 19, 0.2f}, 0, "an entity without a handle"},
+        {true, true, &first, {13, 2.5f, 19, 0.2f}, 0, "a handle with only its low ten bits"},
+        {false, true, &ground, {10, -2.0f, 20, 0.2f}, 33, "below the position"},
+        {false, true, &ground, {10, -3.5f, 20, 0.2f}, 0, "past the end below the position"},
+        {false, true, &ground, {13, -1.0f, 19, 0.2f}, 0, "off the position's line"},
+    };
+    CharacterResourceEntry withDummy;
+    withDummy.modelData = Load(WithDummy(5));
+    CharacterResourceEntry without;
+    without.modelData = Load(WithDummy(6));
+    GameFrameRecord frame;
+    for (const Case& c : cases) {
+        ClearBodies();
+        AddBody(c.entity, c.sphere, c.seen);
+        DemoCharacterCtrl character(nullptr, c.dummy ? &withDummy : &without, 1, 1);
+        ASSERT_TRUE(character.Initialize(Placement(), nullptr));
+        character.UpdateEffects(frame);
+        EXPECT_EQ(character.GetGroundGroupEntry(), c.entry) << c.what;
+    }
+
+    // A miss is cast again the next frame; once resolved the ray is not cast again.
+    ClearBodies();
+    DemoCharacterCtrl character(nullptr, &withDummy, 1, 1);
+    ASSERT_TRUE(character.Initialize(Placement(), nullptr));
+    character.UpdateEffects(frame);
+    character.UpdateEffects(frame);
+    EXPECT_EQ(character.GetGroundGroupEntry(), 0);
+    AddBody(&ground, {13, 1.0f, 19, 0.2f});
+    const zk_int32 before = GetChrGroundGroupTables().standingLookups;
+    character.UpdateEffects(frame);
+    EXPECT_EQ(character.GetGroundGroupEntry(), 33);
+    character.UpdateEffects(frame);
+    EXPECT_EQ(GetChrGroundGroupTables().standingLookups, before + 1);
 }
 
 TEST_F(DemoCharacter, WithNothingBelowTheGroundEntryStaysUnresolved) {

@@ -1,0 +1,64 @@
+// Fixed spheres of map entities in a physics world, each on the first collision layer that a query
+// filter sees, as the map's collision would stand under a ray or a sweep. Main thread only.
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "ClassLibrary/Core/Math/ZKVector4.h"
+#include "Platform/Havok/hkpEntity.h"
+#include "Title/Source/App/GameManagerImp.h"
+#include "Title/Source/Game/Map/MapStandIns.h"
+#include "Title/Source/Game/Physics/PXEntity.h"
+#include "Title/Source/Game/Physics/PXWorld.h"
+
+namespace MapBodyTestSupport {
+
+class MapBodies {
+public:
+    explicit MapBodies(PXWorld* world = nullptr) : m_world(world) {}
+    ~MapBodies() { Clear(); }
+    MapBodies(const MapBodies&) = delete;
+    MapBodies& operator=(const MapBodies&) = delete;
+
+    void SetWorld(PXWorld* world) { m_world = world; }
+    // False without a world, without a layer the filter sees (or, unseen, one it does not see), or
+    // when the sphere cannot be made.
+    bool Add(MapEntity* entity, const Vector4& centreAndRadius, zk_int32 filter = 31, bool seen = true) {
+        zk_uint32 chosen = 64;
+        for (zk_uint32 layer = 0; layer < 56 && chosen == 64; ++layer)
+            if (GameManagerImp::GameLayersCollide(filter, static_cast<zk_int32>(layer)) == seen)
+                chosen = layer;
+        if (m_world == nullptr || chosen == 64) return false;
+        m_userData.push_back(std::make_unique<PXUserDataMapEntity>(entity));
+        m_bodies.push_back(std::make_unique<FixedBody>());
+        PXRigidBody* body = m_bodies.back().get();
+        if (!body->CreateSphereAt(centreAndRadius)) return false;
+        body->SetCollisionFilterInfo(chosen);
+        body->SetUserData(m_userData.back().get());
+        m_world->AddEntity(body);
+        return true;
+    }
+    // The last body leaves the world (it is kept until Clear).
+    void RemoveLast() {
+        if (m_world != nullptr && !m_bodies.empty()) m_world->RemoveEntity(m_bodies.back().get());
+    }
+    void Clear() {
+        if (m_world != nullptr)
+            for (auto& body : m_bodies) m_world->RemoveEntity(body.get());
+        m_bodies.clear();
+        m_userData.clear();
+    }
+
+private:
+    class FixedBody : public PXRigidBody {
+    public:
+        void SetupBodyInfo(hkpRigidBodyCinfo& info) override { info.m_motionType = hkpMotion::MOTION_FIXED; }
+    };
+
+    PXWorld* m_world;
+    std::vector<std::unique_ptr<PXUserDataMapEntity>> m_userData;
+    std::vector<std::unique_ptr<FixedBody>> m_bodies;
+};
+
+}  // namespace MapBodyTestSupport
