@@ -33,6 +33,7 @@ class ChrAttackDamageCtrl;
 class CharacterCtrl;
 class CharacterLockTargetCtrl;
 class ChrEventTriggerCtrl;
+class ChrFootEffectCtrl;
 class ChrGameParamCalculator;
 class ChrGravityCtrl;
 class ChrMorphemeCtrl;

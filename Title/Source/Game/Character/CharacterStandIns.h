@@ -167,15 +167,6 @@ private:
     bool m_releasing = false;
 };
 
-class ChrFootEffectCtrl {
-public:
-    virtual ~ChrFootEffectCtrl();
-    virtual bool Setup(CharacterCtrl* character);
-    virtual void Finalize();
-    virtual void UpdateMovement(const GameFrameRecord& frame);
-    virtual void UpdateEffects(const GameFrameRecord& frame);
-};
-
 class ChrCullingGroupCtrl {
 public:
     virtual ~ChrCullingGroupCtrl();
