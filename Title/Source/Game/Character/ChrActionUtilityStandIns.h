@@ -1,10 +1,10 @@
 // Stand-ins for what the action utilities (the effect-end queue, the offset move, the model blend
-// channels, the stance machine, the gesture requests, the jump attack and the effect stop) read
-// or call outside themselves whose own modules come later: the calculator's move distance and
-// value query, the equipment's weapon records, hand states and gesture list, the manipulator's
+// channels, the stance machine, the gesture requests and the jump attack) read or call outside
+// themselves whose own modules come later: the calculator's move distance and value query, the
+// equipment's weapon records, hand states, gesture list and effect slots, the manipulator's
 // values, the network data controller's stance notice, the model's blend record and reference
-// points, the action controller's push and the effect framework's handle operations. The
-// recording fake answers from public fields and keeps every call for tests.
+// points, and the action controller's push. The recording fake answers from public fields and
+// keeps every call for tests.
 //
 // Delete each when the real one lands. Main thread only.
 #pragma once
@@ -52,10 +52,6 @@ public:
     virtual void StartPush(CharacterCtrl* character, const Vector4& vector) = 0;
     // The equipment's effect slot controller; null without one.
     virtual SfxSlotCtrl* GetEquipSfxSlotCtrl(CharacterCtrl* character) = 0;
-    // The effect framework's handle operations the effect stop uses.
-    virtual void SetEffectParentMatrix(void* handle, const void* matrix) = 0;
-    virtual void SetEffectStatusFlag(void* handle, zk_int32 flag, bool on) = 0;
-    virtual void DeleteEffectRoot(void* handle) = 0;
 };
 
 class RecordingActionUtilityServices : public ChrActionUtilityServices {
@@ -77,11 +73,6 @@ public:
     }
     void StartPush(CharacterCtrl*, const Vector4& vector) override { pushes.push_back(vector); }
     SfxSlotCtrl* GetEquipSfxSlotCtrl(CharacterCtrl*) override { return equipSlots; }
-    void SetEffectParentMatrix(void*, const void* matrix) override { Log("SetParentMatrix", matrix ? 1 : 0); }
-    void SetEffectStatusFlag(void*, zk_int32 flag, bool on) override {
-        Log(on ? "SetStatusFlag" : "ClearStatusFlag", flag);
-    }
-    void DeleteEffectRoot(void*) override { Log("DeleteRoot", 0); }
 
     struct Call {
         const char* name;
