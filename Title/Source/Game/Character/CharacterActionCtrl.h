@@ -41,6 +41,7 @@ class ChrObjGenerateCtrl;
 class ChrWindCtrl;
 class ChrLookAtCtrl;
 class ChrEquipBrokenActionCtrl;
+class ChrActionSfxCtrl;
 class ChrRopeCtrl;
 class ChrFallCtrl;
 struct ChrMoveHitRecord;
@@ -184,6 +185,9 @@ public:
     virtual ChrHitEventReceiver* GetHitEventReceiver() const { return nullptr; }
     // Null here (players own one).
     virtual ChrEquipBrokenActionCtrl* GetEquipBrokenActionCtrl() const { return nullptr; }
+    // The queue of effect slots the TimeAct effect track ends later; null here (enemies and
+    // bosses own one).
+    virtual ChrActionSfxCtrl* GetActionSfxCtrl() { return nullptr; }
 
     // ---- What the motion sub-components read and hand back; the derived controls' movement,
     // turn, input, look-at, rope and fall controls answer, the base answers zero, false or null.
