@@ -47,7 +47,8 @@ static_assert(ChrJumpAttackCtrlDetail::kCommonTargetDummy + 4 <=
                       GetChrParamRequiredRowSize(ChrParamSlot::ChrCommonParam) &&
                   ChrJumpAttackCtrlDetail::kCommonTargetDummy + 4 <=
                       GetChrParamRequiredRowSize(ChrParamSlot::EnemyCommonParam) &&
-                  ChrJumpAttackCtrlDetail::kMoveHigh + 20 <= GetChrParamRequiredRowSize(ChrParamSlot::ChrMoveParam) &&
+                  ChrJumpAttackCtrlDetail::kMoveHigh + 20 <=
+                      GetChrParamRequiredRowSize(ChrParamSlot::ChrMoveParam) &&
                   ChrJumpAttackCtrlDetail::kMoveHigh + 20 <=
                       GetChrParamRequiredRowSize(ChrParamSlot::EnemyMoveParam),
               "character rows must cover the jump attack's reads");
