@@ -12,6 +12,8 @@
 #include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
 #include "Fixtures/ChrTimeActTestCharacter.h"
 #include "Fixtures/TimeActWriter.h"
+#include "Title/Game/World/Hit/HitTestSupport.h"
+#include "Title/Source/Game/World/RumbleManager.h"
 #include "Title/Source/App/GameWorldStandIns.h"
 #include "Title/Source/Game/Character/CharacterStandIns.h"
 #include "Title/Source/Game/Character/ChrAttackDamageCtrl.h"
@@ -614,6 +616,115 @@ TEST_F(TimeActTrackTest, ThroughThePlayerHoldsFollowWindowsAndRandomPlaybackLeav
             ASSERT_EQ(Counter(n), 0) << round;
     }
     player.Reset();
+}
+
+// The tracks that reach the game's damage rows and rumble.
+class TimeActWorldTrackTest : public HitTestSupport::HitWorldTest {
+protected:
+    void SetUp() override {
+        HitWorldTest::SetUp();
+        SetChrTimeActServices(&services);
+        character = std::make_unique<TrackCharacter>();
+        handler = std::make_unique<ChrMorphemeTimeActEventHandler>(ZKKR::GetDefaultHeap(), character.get());
+        // Damage values come only from rows whose control row exists.
+        Tables({DamageRow(501).I32(0, 1), DamageRow(502).I32(0, 1), DamageRow(503).I32(0, 1),
+                DamageRow(504).I32(0, 1)},
+               {ControlRow(1)});
+    }
+    void TearDown() override {
+        handler.reset();
+        character.reset();
+        SetChrTimeActServices(nullptr);
+        HitWorldTest::TearDown();
+    }
+    MorphemeTimeActTrack* Make(zk_int32 type) {
+        records.push_back(
+            std::make_unique<TimeActTrackRecord>(TimeActTrackRecord{type, nullptr, 0, 0, nullptr}));
+        return dynamic_cast<MorphemeTimeActTrack*>(handler->CreateTrack(nullptr, records.back().get()));
+    }
+    static void Send(MorphemeTimeActTrack* track, const Ev& e) { track->OnEvent(InfoOf(e)); }
+    zk_int32 QueuedAttack() const {
+        const auto& queue = character->attacks.GetAttackQueue();
+        return queue.empty() ? 0 : queue.back().request.damageParamId;
+    }
+
+    ChrTimeActServices services;
+    std::unique_ptr<TrackCharacter> character;
+    std::unique_ptr<ChrMorphemeTimeActEventHandler> handler;
+    std::vector<std::unique_ptr<TimeActTrackRecord>> records;
+};
+
+TEST_F(TimeActWorldTrackTest, DamageRowsStartByConditionAndByTheWeaponKindsCharacterRowId) {
+    MorphemeTimeActTrack* track = Make(1100);
+    // 2202: condition 1 passes only while flag 82 is set; other conditions fail.
+    const struct {
+        zk_uint8 condition;
+        bool flag82;
+        bool starts;
+    } conditions[] = {{0, false, true}, {1, false, false}, {1, true, true}, {2, true, false}};
+    for (const auto& c : conditions) {
+        character->status.SetStatusFlag(82, c.flag82);
+        Send(track, {2202, Block().I32(0, 501).U8(4, c.condition).bytes, true, false, true});
+        EXPECT_EQ(QueuedAttack(), c.starts ? 501 : 0) << int(c.condition) << c.flag82;
+        Send(track, {2202, Block().I32(0, 501).U8(4, c.condition).bytes, false, true});
+        EXPECT_TRUE(character->attacks.GetAttackQueue().empty());
+    }
+    // The hand byte picks the request's hand; a missing row starts nothing.
+    character->status.handByte = 0;
+    Send(track, {2202, Block().I32(0, 501).U8(4, 0).bytes, true, false, true});
+    ASSERT_EQ(character->attacks.GetAttackQueue().size(), 1u);
+    EXPECT_EQ(character->attacks.GetAttackQueue()[0].request.sourceIndex, -2);
+    Send(track, {2202, Block().I32(0, 501).bytes, false, true});
+    Send(track, {2202, Block().I32(0, 999).U8(4, 0).bytes, true, false, true});
+    EXPECT_TRUE(character->attacks.GetAttackQueue().empty());
+
+    // 2204: the character row's id at +0xEC, +0xF0 or +0xF4 for weapon kinds 1 to 3.
+    std::memcpy(character->main.data.data() + 0xEC, "\xF6\x01\0\0", 4);  // 502
+    std::memcpy(character->main.data.data() + 0xF0, "\xF7\x01\0\0", 4);  // 503
+    std::memcpy(character->main.data.data() + 0xF4, "\xF8\x01\0\0", 4);  // 504
+    for (zk_uint8 kind : {0, 1, 2, 3, 4}) {
+        character->attacks.SetHandSelector(kind);
+        Send(track, {2204, {}, true, false, true});
+        EXPECT_EQ(QueuedAttack(), kind >= 1 && kind <= 3 ? 501 + kind : 0) << int(kind);
+        Send(track, {2204, {}, false, true});
+    }
+    handler->DestroyTrack(track);
+}
+
+TEST_F(TimeActWorldTrackTest, ABulletWithADamageRowFliesOnAfterItsEvent) {
+    MorphemeTimeActTrack* track = Make(1150);
+    Send(track, {2301, Block().I32(0, 0).I32(4, 501).bytes, true, false, true});
+    Send(track, {2301, Block().I32(0, 7).I32(4, 999).bytes, true, false, true});
+    EXPECT_TRUE(character->attacks.GetBulletQueue().empty());
+    Send(track, {2301, Block().I32(0, 7).I32(4, 501).bytes, true, false, true});
+    ASSERT_EQ(character->attacks.GetBulletQueue().size(), 1u);
+    EXPECT_EQ(character->attacks.GetBulletQueue()[0].request.attachPartId, -1);
+    EXPECT_TRUE(character->status.GetStatusFlag(0));
+    Send(track, {2301, Block().I32(0, 7).I32(4, 501).bytes, false, true});
+    handler->DestroyTrack(track);
+    EXPECT_EQ(character->attacks.GetBulletQueue().size(), 1u);
+}
+
+TEST_F(TimeActWorldTrackTest, Camera1502StartsAPadRumbleForTheEventsSpanInMode2) {
+    RumbleManager* rumble = Rumble({33});
+    ASSERT_NE(rumble, nullptr);
+    MorphemeTimeActTrack* track = Make(1500);
+    Ev e{1502, Block().I32(0, 33).I32(4, 2).I32(8, 9).bytes, true, false, true};
+    e.start = 0.5f;
+    e.end = 1.75f;
+    Send(track, e);
+    const RumblePadData* played = nullptr;
+    for (zk_int32 i = 0; i <= static_cast<zk_int32>(RumbleManager::kSlotMask); ++i) {
+        const RumblePadData* slot = rumble->GetPadSlot(i);
+        if (slot != nullptr && slot->row != nullptr) played = slot;
+    }
+    ASSERT_NE(played, nullptr);
+    EXPECT_EQ(played->rowId, 33u);
+    EXPECT_FLOAT_EQ(played->duration, 1.25f);
+    EXPECT_FLOAT_EQ(played->innerRadius, 2.0f);
+    EXPECT_FLOAT_EQ(played->outerRadius, 9.0f);
+    EXPECT_EQ(played->flags, 2);
+    handler->DestroyTrack(track);
 }
 
 }  // namespace ChrMorphemeTimeActTracksTests
