@@ -1,11 +1,10 @@
 #include "Title/Source/Game/Character/ChrMorphemeTimeActTracks.h"
 
-#include <cstring>
-
 #include "Title/Source/Game/Character/CharacterActionCtrl.h"
 #include "Title/Source/Game/Character/CharacterCtrl.h"
 #include "Title/Source/Game/Character/CharacterStandIns.h"
 #include "Title/Source/Game/Character/ChrAttackDamageCtrl.h"
+#include "Title/Source/Game/Character/ChrDamageAmounts.h"
 #include "Title/Source/Game/Character/ChrMotionStateRecord.h"
 #include "Title/Source/Game/Character/ChrStaminaCtrl.h"
 #include "Title/Source/Game/Character/ChrStatusRecord.h"
@@ -14,6 +13,14 @@
 #include "Title/Source/Game/World/GameManager.h"
 #include "Title/Source/Game/World/Hit/HitReactions.h"
 #include "Title/Source/Game/World/RumbleManager.h"
+
+// A parameter block read only within its bytes (reads past it give 0).
+struct ChrTimeActParams : ChrRowBytes {
+    explicit ChrTimeActParams(const TimeActEventInfo& info)
+        : ChrRowBytes(info.parameters, info.parameters != nullptr ? info.parameterBytes : 0) {}
+    // The block holds at least bytes bytes.
+    bool Has(zk_uint32 bytes) const { return bytes == 0 || (data != nullptr && size >= bytes); }
+};
 
 namespace ChrMorphemeTimeActTracksDetail {
 
@@ -35,10 +42,12 @@ RumbleManager* Rumble() {
     return game != nullptr ? game->GetRumbleManager() : nullptr;
 }
 
-zk_int32 RowI32(const void* row, zk_uint32 offset) {
-    zk_int32 value = 0;
-    std::memcpy(&value, static_cast<const zk_uint8*>(row) + offset, sizeof value);
-    return value;
+// The rows the tables check at load are at least this long.
+zk_int32 CharacterRowI32(const void* row, zk_uint32 offset) {
+    return ChrRowBytes(row, ChrDamageRowReads::kCharacterRowBytes).I32(offset);
+}
+zk_int32 CommonRowI32(const void* row, zk_uint32 offset) {
+    return ChrRowBytes(row, ChrDamageRowReads::kCommonRowBytes).I32(offset);
 }
 
 }  // namespace ChrMorphemeTimeActTracksDetail
@@ -49,31 +58,6 @@ zk_float32 TimeActEventFraction(zk_float32 windowEnd, zk_float32 eventStart, zk_
     // An empty span would divide by zero; such an event is over as soon as it is seen.
     if (!(span > 0.0f)) return 1.0f;
     return (windowEnd - start) / span;
-}
-
-zk_uint8 ChrTimeActParams::U8(zk_uint32 offset) const {
-    return Has(offset + 1) ? data[offset] : 0;
-}
-
-zk_uint16 ChrTimeActParams::U16(zk_uint32 offset) const {
-    if (!Has(offset + 2)) return 0;
-    zk_uint16 value = 0;
-    std::memcpy(&value, data + offset, sizeof value);
-    return value;
-}
-
-zk_int32 ChrTimeActParams::I32(zk_uint32 offset) const {
-    if (!Has(offset + 4)) return 0;
-    zk_int32 value = 0;
-    std::memcpy(&value, data + offset, sizeof value);
-    return value;
-}
-
-zk_float32 ChrTimeActParams::F32(zk_uint32 offset) const {
-    if (!Has(offset + 4)) return 0.0f;
-    zk_float32 value = 0.0f;
-    std::memcpy(&value, data + offset, sizeof value);
-    return value;
 }
 
 // ---- Base
@@ -344,7 +328,7 @@ void ChrMorphemeTimeActTrackDamageCtrl::OnEvent(const MorphemeTimeActEventInfo& 
             const void* row = m_character->GetMainRow();
             const zk_uint8 kind = damage != nullptr ? damage->GetHandSelector() : 0;
             if (row == nullptr || kind < 1 || kind > 3) break;
-            const zk_int32 id = RowI32(row, kWeaponAttackOffsets[kind - 1]);
+            const zk_int32 id = CharacterRowI32(row, kWeaponAttackOffsets[kind - 1]);
             if (id != 0) StartDamageRow(id);
             break;
         }
@@ -600,9 +584,9 @@ void ChrMorphemeTimeActTrackFootEffectCtrl::OnEvent(const MorphemeTimeActEventIn
     } else if (info.type == 2401) {
         const void* common = m_character->GetCommonRow();
         if (!params.Has(1) || !info.newEvent || common == nullptr) return;
-        services->EmitFootEffect(m_character, params.U8(0),
-                                 ChrMorphemeTimeActTracksDetail::RowI32(common, kCommonFootEffectOffset),
-                                 true, false);
+        services->EmitFootEffect(
+            m_character, params.U8(0),
+            ChrMorphemeTimeActTracksDetail::CommonRowI32(common, kCommonFootEffectOffset), true, false);
     } else if (info.type == 2402) {
         const ChrStatusRecord* status = Status();
         if (!params.Has(2) || !info.newEvent || status == nullptr || status->waterByte == 0) return;

@@ -29,20 +29,7 @@ struct ChrSoundIdentifierRecord;
 zk_float32 TimeActEventFraction(zk_float32 windowEnd, zk_float32 eventStart, zk_float32 eventEnd);
 
 // Reads a parameter block only within its bytes.
-struct ChrTimeActParams {
-    const zk_uint8* data = nullptr;
-    zk_uint32 size = 0;
-    explicit ChrTimeActParams(const TimeActEventInfo& info)
-        : data(info.parameters), size(info.parameters != nullptr ? info.parameterBytes : 0) {}
-    // The block holds at least bytes bytes.
-    bool Has(zk_uint32 bytes) const { return bytes == 0 || (data != nullptr && size >= bytes); }
-    // 0 past the block.
-    zk_uint8 U8(zk_uint32 offset) const;
-    zk_uint16 U16(zk_uint32 offset) const;
-    zk_int16 I16(zk_uint32 offset) const { return static_cast<zk_int16>(U16(offset)); }
-    zk_int32 I32(zk_uint32 offset) const;
-    zk_float32 F32(zk_uint32 offset) const;
-};
+struct ChrTimeActParams;
 
 // The base of the character's tracks: the character they act on.
 class ChrMorphemeTimeActTrackBase : public MorphemeTimeActTrack {
@@ -170,8 +157,8 @@ public:
     zk_int32 GetCachedEffect() const { return m_cachedEffect; }
 
 private:
-    void CreateSlotEffect(const struct ChrTimeActParams& params);
-    void CreateGroupEffect(const struct ChrTimeActParams& params);
+    void CreateSlotEffect(const ChrTimeActParams& params);
+    void CreateGroupEffect(const ChrTimeActParams& params);
     void RequestFullBody(zk_int32 id);
     void ReleaseFullBody();
     void UpdateEnchant(const MorphemeTimeActEventInfo& info);

@@ -39,9 +39,9 @@ struct Block {
         return *this;
     }
     Block& F32(zk_size_t at, zk_float32 v) {
-        Grow(at + 4);
-        std::memcpy(bytes.data() + at, &v, 4);
-        return *this;
+        zk_int32 bits = 0;
+        std::memcpy(&bits, &v, 4);
+        return I32(at, bits);
     }
     Block& U16(zk_size_t at, zk_uint16 v) {
         Grow(at + 2);
