@@ -284,6 +284,9 @@ public:
     ChrActionSubRecord* GetSubRecord4() const { return m_subRecord4; }
     ChrLadderCtrl* GetLadderCtrl() const { return m_ladderCtrl; }
     ChrPositionFixCtrl* GetPositionFixCtrl() const { return m_positionFixCtrl; }
+    // The move the action asks of the movement control; the position fix clears it as it starts.
+    const Vector4& GetMoveRequest() const { return m_moveRequest; }
+    void SetMoveRequest(const Vector4& request) { m_moveRequest = request; }
     ChrGrabActionCtrl* GetGrabCtrl() const { return m_grabCtrl; }
     ChrJumpAttackCtrl* GetJumpAttackCtrl() const { return m_jumpAttackCtrl; }
     ChrPoiseCtrl* GetPoiseCtrl() const { return m_poiseCtrl; }
@@ -342,6 +345,7 @@ protected:
     zk_uint8 m_wasFalling = 0;
     zk_int32 m_fullBodyEffectId = 0;
     Vector4 m_previousVelocity = {0.0f, 0.0f, 0.0f, 0.0f};
+    Vector4 m_moveRequest = {0.0f, 0.0f, 0.0f, 0.0f};
     // Falling speed, minimum rise, rise factor of the landing impact.
     zk_float32 m_landingThresholds[3] = {1.0f, 0.5f, 0.2f};
     zk_uint8 m_landingFlag = 0;

@@ -1,5 +1,5 @@
 // Recording stand-ins for the action sub-controllers and the character routines the action control
-// calls whose own modules come later: the ladder, position-fix, grab, jump-attack,
+// calls whose own modules come later: the ladder, grab, jump-attack,
 // poise, wetness, object-generation and wind controls, the action sub-records with a
 // throw control,
 // and the free routines for hit delivery, throws, landing effects, character sounds, free
@@ -53,17 +53,6 @@ public:
     // The ladder state the status record's ladder state byte copies, and whether the climb dashes.
     zk_uint8 state = 0;
     zk_uint8 dashHeld = 0;
-};
-
-class ChrPositionFixCtrl : public ChrActionSubCtrl {
-public:
-    static constexpr zk_int32 kStateMoving = 1;
-    ChrPositionFixCtrl() : ChrActionSubCtrl("ChrPositionFixCtrl") {}
-    // 0 idle, 1 moving, 2 timed out or stopped, 3 reached; the target the fix walks to and the
-    // last step's turn (radians).
-    zk_int32 state = 0;
-    Vector4 targetPosition = {0.0f, 0.0f, 0.0f, 1.0f};
-    zk_float32 turnAngle = 0.0f;
 };
 
 class ChrGrabActionCtrl : public ChrActionSubCtrl {
