@@ -16,6 +16,8 @@
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
 #include "ClassLibrary/Core/Math/ZKVector4.h"
 #include "ClassLibrary/Core/Util/ZKFixedVector.h"
+#include "Title/Source/Game/Character/ChrModelBlendCtrl.h"
+#include "Title/Source/Game/Character/ChrOffsetMove.h"
 #include "Title/Source/Game/Character/ChrStatusRecord.h"
 #include "Title/Source/Game/World/GameEntityHandle.h"
 
@@ -42,6 +44,8 @@ class ChrWetCtrl;
 class ChrObjGenerateCtrl;
 class ChrWindCtrl;
 class ChrLookAtCtrl;
+class ChrEquipBrokenActionCtrl;
+class ChrActionSfxCtrl;
 class ChrRopeCtrl;
 class ChrFallCtrl;
 struct ChrMoveHitRecord;
@@ -183,6 +187,11 @@ public:
     virtual ChrLookAtCtrl* GetLookAtCtrl() const { return nullptr; }
     // Null here.
     virtual ChrHitEventReceiver* GetHitEventReceiver() const { return nullptr; }
+    // Null here (players own one).
+    virtual ChrEquipBrokenActionCtrl* GetEquipBrokenActionCtrl() const { return nullptr; }
+    // The queue of effect slots the TimeAct effect track ends later; null here (enemies and
+    // bosses own one).
+    virtual ChrActionSfxCtrl* GetActionSfxCtrl() { return nullptr; }
 
     // ---- What the motion sub-components read and hand back; the derived controls' movement,
     // turn, input, look-at, rope and fall controls answer, the base answers zero, false or null.
@@ -289,6 +298,9 @@ public:
     void SetMoveRequest(const Vector4& request) { m_moveRequest = request; }
     ChrGrabActionCtrl* GetGrabCtrl() const { return m_grabCtrl; }
     ChrJumpAttackCtrl* GetJumpAttackCtrl() const { return m_jumpAttackCtrl; }
+    // The timed offset move and the model blend channels, stepped at the end of every update.
+    ChrOffsetMove& GetOffsetMove() { return m_offsetMove; }
+    ChrModelBlendCtrl& GetModelBlendCtrl() { return m_modelBlendCtrl; }
     ChrPoiseCtrl* GetPoiseCtrl() const { return m_poiseCtrl; }
     ChrThrowSubRecord* GetSubRecord6() const { return m_subRecord6; }
     ChrWetCtrl* GetWetCtrl() const { return m_wetCtrl; }
@@ -376,4 +388,6 @@ protected:
     ChrWindCtrl* m_windCtrl = nullptr;
     ChrActionSubRecord* m_subRecord7 = nullptr;
     zk_uint8 m_modeFlag = 0;
+    ChrOffsetMove m_offsetMove;
+    ChrModelBlendCtrl m_modelBlendCtrl;
 };

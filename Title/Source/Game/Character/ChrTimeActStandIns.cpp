@@ -107,7 +107,7 @@ bool ChrTimeActServices::IsSlotInUse(SfxSlotCtrl* slots, zk_int32 slotId) {
 
 void ChrTimeActServices::EndSlotSfx(SfxSlotCtrl* slots, zk_int32 slotId, zk_int32 value) {
     endedSlots.push_back({slots, slotId, value, 0, false, false});
-    if (slots != nullptr) slots->StopSlotSfx(slotId);
+    if (slots != nullptr) slots->EndSlotSfx(slotId, static_cast<zk_float32>(value));
 }
 
 void ChrTimeActServices::DeleteSlotSfx(SfxSlotCtrl* slots, zk_int32 slotId) {

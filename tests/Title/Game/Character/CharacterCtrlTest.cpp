@@ -35,6 +35,7 @@
 #include "Title/Source/Graphics/Model/DummyPolyMatrixQuery.h"
 #include "Title/Source/Graphics/Model/FlverModelData.h"
 #include "Fixtures/GameInPlay.h"
+#include "Title/Source/Game/Character/CharacterSfxSlotCtrl.h"
 
 namespace CharacterCtrlTest {
 
@@ -313,8 +314,8 @@ TEST_F(CharacterTest, SetUpRunsTheStepsInOrder) {
                                    "ChrCullingGroupCtrl.Setup",
                                    "ChrNullOperator.Initialize",
                                    "ChrVitalsRecord.Bind",
-                                   "CharacterSfxSlotCtrl.Setup",
-                                   "CharacterHorizontalSfxSlotCtrl.Setup",
+                                   "CharacterSfxSlotCtrl.Initialize",
+                                   "CharacterHorizontalSfxSlotCtrl.Initialize",
                                    "ChrFullBodySfxCtrl.Setup",
                                    "ChrWepSfxCtrl.Setup",
                                    "ChrBodyRecord.Bind",
