@@ -16,6 +16,7 @@
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
 #include "ClassLibrary/Core/Math/ZKVector4.h"
 #include "ClassLibrary/Core/Util/ZKFixedVector.h"
+#include "Title/Source/Game/Character/ChrActionRamp.h"
 #include "Title/Source/Game/Character/ChrStatusRecord.h"
 #include "Title/Source/Game/World/GameEntityHandle.h"
 
@@ -287,6 +288,9 @@ public:
     ChrObjGenerateCtrl* GetObjGenerateCtrl() const { return m_objGenerateCtrl; }
     ChrWindCtrl* GetWindCtrl() const { return m_windCtrl; }
     ChrActionSubRecord* GetSubRecord7() const { return m_subRecord7; }
+    // The action ramp, moved on by Update after the sub-controllers.
+    ChrActionRamp& GetActionRamp() { return m_actionRamp; }
+    const ChrActionRamp& GetActionRamp() const { return m_actionRamp; }
     // The mode flag the movement classification reads (state 5 while set).
     zk_uint8 GetModeFlag() const { return m_modeFlag; }
     void SetModeFlag(zk_uint8 flag) { m_modeFlag = flag; }
@@ -367,4 +371,5 @@ protected:
     ChrWindCtrl* m_windCtrl = nullptr;
     ChrActionSubRecord* m_subRecord7 = nullptr;
     zk_uint8 m_modeFlag = 0;
+    ChrActionRamp m_actionRamp;
 };

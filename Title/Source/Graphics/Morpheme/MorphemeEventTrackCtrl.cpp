@@ -62,7 +62,7 @@ void MorphemeEventTrackCtrl::Update() {
 
 MorphemeEventTrackAction* MorphemeEventTrackCtrl::CreateAction(zk_uint32 word0, zk_uint32 word1, zk_uint32 word2) {
     MorphemeEventTrackAction* action =
-        m_handler->CreateAction(this, static_cast<zk_int32>(word1), static_cast<zk_int32>(word2));
+        m_handler->CreateAction(this, static_cast<zk_int32>(word0), static_cast<zk_int32>(word2));
     if (action == nullptr) return nullptr;
     action->m_keyA = static_cast<zk_int32>(word0);
     action->m_userData = static_cast<zk_int32>(word1);

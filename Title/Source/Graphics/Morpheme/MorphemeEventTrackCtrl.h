@@ -52,8 +52,10 @@ private:
 class MorphemeEventTrackHandler {
 public:
     virtual ~MorphemeEventTrackHandler() {}
-    // An action for an event of (userData, keyB), or null to skip the event this frame.
-    virtual MorphemeEventTrackAction* CreateAction(MorphemeEventTrackCtrl* control, zk_int32 userData,
+    // An action for an event of the track with user data keyA (what kind of track it is) and id
+    // keyB, or null to skip the event this frame. The action reads the event's own user data
+    // (GetUserData) when it runs.
+    virtual MorphemeEventTrackAction* CreateAction(MorphemeEventTrackCtrl* control, zk_int32 keyA,
                                                    zk_int32 keyB) = 0;
     virtual void DestroyAction(MorphemeEventTrackAction* action) = 0;
 };
