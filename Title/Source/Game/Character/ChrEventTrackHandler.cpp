@@ -514,11 +514,9 @@ void ChrEventTrackActionUpperBody::RunRequest(zk_int32 hand) const {
     if (status == nullptr || !services.HasEquipAssembly(m_character)) return;
     switch (status->upperBodyRequests[hand]) {
         case 1: {
-            // The next slot that is not locked, in the cycle 0, 1, 2; a locked one is passed over
-            // only by staying.
+            // 0, 1, 2 and back to 0; a hand whose slot the equipment data locks keeps it.
             const zk_int32 current = services.GetWeaponSlot(m_character, hand);
-            const zk_int32 next = (current + 1) % 3;
-            if (!services.IsWeaponSlotLocked(m_character, hand, next)) SelectSlot(hand, next);
+            if (!services.IsWeaponSlotLocked(m_character, hand, current)) SelectSlot(hand, (current + 1) % 3);
             break;
         }
         case 2:

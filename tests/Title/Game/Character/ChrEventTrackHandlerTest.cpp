@@ -112,14 +112,15 @@ public:
     Log windows;
 };
 
-// One duration event: track user data, event user data, track id, value1 (a), value0 (b).
+// One duration event: track user data, event user data, track id, value1 (the share still to
+// come) and value0 (the weight).
 MR::SampledDurationEvent Duration(zk_uint32 track, zk_uint32 event, zk_uint32 id, float value1 = 0.5f,
                                   float value0 = 1.0f) {
     MR::SampledDurationEvent e;
     e.m_sourceTrackUserData = track;
     e.m_userData = event;
     e.m_sourceTrackRuntimeID = id;
-    e.m_a = value1;
+    e.m_a = 1.0f - value1;  // the sampled events give how far through the event is
     e.m_b = value0;
     return e;
 }
@@ -329,16 +330,18 @@ TEST_F(ChrEventTrackHandlerTest, StateEventsReachTheRampLadderJumpAttackAndHoldS
     EXPECT_TRUE(services.holdStateWrites.empty());
 }
 
-TEST_F(ChrEventTrackHandlerTest, UpperBodyRequestOneCyclesTheSlotAndStaysOnALockedOne) {
+TEST_F(ChrEventTrackHandlerTest, UpperBodyRequestOneCyclesTheSlotUnlessItIsLocked) {
     character.status.upperBodyRequests[1] = 1;
     services.weaponSlots[1] = 2;
     Frame({}, {Discrete(9800, 9811)});
     EXPECT_EQ(services.weaponSlots[1], 0);
     EXPECT_EQ(services.slotReports, (std::vector<zk_int32>{10}));
     EXPECT_EQ(services.appearanceRefreshes, 1);
+    Frame({}, {Discrete(9800, 9811)});
+    EXPECT_EQ(services.weaponSlots[1], 1);
     services.lockedSlots[1][1] = true;
     Frame({}, {Discrete(9800, 9811)});
-    EXPECT_EQ(services.weaponSlots[1], 0);
+    EXPECT_EQ(services.weaponSlots[1], 1);
     // Requests 3 to 5 select a slot; with the change reset asked for, the weapon-change values
     // reset; a frozen equipment changes the slot without a refresh.
     services.asksChangeReset[0] = true;
@@ -349,7 +352,7 @@ TEST_F(ChrEventTrackHandlerTest, UpperBodyRequestOneCyclesTheSlotAndStaysOnALock
     EXPECT_EQ(services.weaponSlots[0], 2);
     EXPECT_EQ(character.status.weaponChangeValue, 0.0f);
     EXPECT_EQ(character.status.weaponChangeByte, 1);
-    EXPECT_EQ(services.appearanceRefreshes, 1);
+    EXPECT_EQ(services.appearanceRefreshes, 2);
     // Grip modes 2 and 3 mark a rebuild only when they change.
     character.status.upperBodyRequests[0] = 7;
     Frame({}, {Discrete(9800, 9810)});

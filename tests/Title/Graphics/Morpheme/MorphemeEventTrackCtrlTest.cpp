@@ -118,14 +118,14 @@ TEST_F(MorphemeEventTrackCtrlTest, DurationEventsBeginContinueAndEndAcrossFrames
     // Frame 1: two events begin at once, each run as it is made; the newest leads the list.
     Frame first;
     first.duration = {{1, 10, 2, 0.25f, 0.5f}, {3, 30, 4, 0.0f, 1.0f}};
-    EXPECT_EQ(Process(first), (Log{"create 1 2", "exec #1 (1,10,2) 0.5 0.25 1 0", "create 3 4",
-                                   "exec #2 (3,30,4) 1 0 1 0"}));
+    EXPECT_EQ(Process(first), (Log{"create 1 2", "exec #1 (1,10,2) 0.5 0.75 1 0", "create 3 4",
+                                   "exec #2 (3,30,4) 1 1 1 0"}));
     EXPECT_EQ(ActiveSerials(control), (std::vector<int>{2, 1}));
 
     // Frame 2: the first goes on with new values, the second is gone and ends with zero values.
     Frame second;
     second.duration = {{1, 10, 2, 0.75f, 0.25f}};
-    EXPECT_EQ(Process(second), (Log{"exec #2 (3,30,4) 0 0 0 1", "destroy #2", "exec #1 (1,10,2) 0.25 0.75 0 0"}));
+    EXPECT_EQ(Process(second), (Log{"exec #2 (3,30,4) 0 0 0 1", "destroy #2", "exec #1 (1,10,2) 0.25 0.25 0 0"}));
     EXPECT_EQ(ActiveSerials(control), (std::vector<int>{1}));
 
     // Frame 3: nothing sampled; the last one ends and the list is empty.
