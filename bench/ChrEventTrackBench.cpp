@@ -62,11 +62,6 @@ public:
     void StopWeaponAnimations(CharacterCtrl*, zk_int32) override {}
     void StartWeaponAnimation(CharacterCtrl*, zk_int32, zk_int32, zk_float32) override {}
     void SetWeaponAnimationProgress(CharacterCtrl*, zk_int32, zk_float32) override {}
-    TimeActEventHandler* CreateTimeActHandler(CharacterCtrl* character, bool ghost) override {
-        TimeActEventHandler* handler = ChrEventTrackServices::CreateTimeActHandler(character, ghost);
-        handlersCreated.clear();
-        return handler;
-    }
 };
 
 // One event per own track: track user id and an event id that holds a counter.

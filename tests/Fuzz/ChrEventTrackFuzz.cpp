@@ -214,7 +214,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         for (zk_int32 w : m.wordsC) D::Check(w == 0);
         for (zk_int32 w : m.swingSpeedSourceWords) D::Check(w == 0);
         D::Check(character.physics.gravityOffCount == 0 && character.physics.hitOffCount == 0);
-        D::Check(services.handlersCreated.size() == static_cast<std::size_t>(services.handlersDestroyed));
     }
     SetChrEventTrackServices(nullptr);
     return 0;

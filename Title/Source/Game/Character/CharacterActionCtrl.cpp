@@ -15,6 +15,7 @@
 #include "Title/Source/Game/Character/CharacterLockTargetCtrl.h"
 #include "Title/Source/Game/Character/CharacterManager.h"
 #include "Title/Source/Game/Character/ChrActionStandIns.h"
+#include "Title/Source/Game/Character/ChrMorphemeTimeActEventHandler.h"
 #include "Title/Source/Game/Character/ChrGameParamCalculator.h"
 #include "Title/Source/Game/Character/ChrStaminaCtrl.h"
 #include "Title/Source/Game/Character/ChrType.h"
@@ -905,10 +906,11 @@ void CharacterActionCtrl::LeaveActionState(zk_int32 argument) {
 
 // ---- Character services
 
-void* CharacterActionCtrl::CreateTimeActEventHandler(const void* data) {
+TimeActEventHandler* CharacterActionCtrl::CreateTimeActEventHandler(ZKUT::ZKReferenceCountObject* shared) {
     if (!m_character) return nullptr;
     return NewGameObject<CharacterTimeActEventHandler>(m_character->GetAllocator(),
-                                                       "CharacterTimeActEventHandler", m_character, data);
+                                                       "CharacterTimeActEventHandler",
+                                                       m_character->GetAllocator(), m_character, shared);
 }
 
 Vector4* CharacterActionCtrl::GetOffsetPosition(Vector4* out, zk_float32 scale) const {

@@ -22,6 +22,10 @@
 
 class CharacterCtrl;
 class GameEntity;
+class TimeActEventHandler;
+namespace ZKUT {
+class ZKReferenceCountObject;
+}
 struct HitDamageModifiers;
 class ChrActionSubRecord;
 class ChrLadderCtrl;
@@ -221,8 +225,9 @@ public:
     virtual void LeaveActionState(zk_int32 argument);
 
     // ---- Character services
-    // A TimeAct event handler for the character on its heap (null when it has no memory).
-    virtual void* CreateTimeActEventHandler(const void* data);
+    // A TimeAct event handler for the character on its heap, holding a reference on the shared
+    // object (null when it has no memory).
+    virtual TimeActEventHandler* CreateTimeActEventHandler(ZKUT::ZKReferenceCountObject* shared);
     // The character's position plus the physics proxy's offset times scale; returns out.
     virtual Vector4* GetOffsetPosition(Vector4* out, zk_float32 scale) const;
     // The motion state record's hold word is set and status flag 30 is on.

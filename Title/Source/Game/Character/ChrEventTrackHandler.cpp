@@ -8,6 +8,7 @@
 #include "Title/Source/Game/Character/ChrActionStandIns.h"
 #include "Title/Source/Game/Character/ChrEventTrackStandIns.h"
 #include "Title/Source/Game/Character/ChrFallCtrl.h"
+#include "Title/Source/Game/Character/ChrMorphemeTimeActEventHandler.h"
 #include "Title/Source/Game/Character/ChrMotionStateRecord.h"
 #include "Title/Source/Game/Character/ChrPhysicsCtrl.h"
 #include "Title/Source/Game/Character/ChrRagdollCtrl.h"
@@ -579,19 +580,23 @@ void ChrEventTrackActionTimeAct::Release() {
     }
     m_playerCount = 0;
     if (m_handler != nullptr) {
-        GetChrEventTrackServices().DestroyTimeActHandler(m_character, m_handler);
+        ZKKR::DeleteObject(m_handler, allocator);
         m_handler = nullptr;
     }
 }
 
 void ChrEventTrackActionTimeAct::StartPlayers(zk_float32 value1) {
     ChrEventTrackServices& services = GetChrEventTrackServices();
+    ZKKR::ZKAllocator* allocator = m_character->GetAllocator();
     if (m_handler == nullptr) {
-        const bool own = ChrType::GetTraits(m_character->GetChrType()).bodyEffects != 0;
-        m_handler = services.CreateTimeActHandler(m_character, !own);
+        // Characters whose type has no body effects play their entries through the ghost variant.
+        if (ChrType::GetTraits(m_character->GetChrType()).bodyEffects != 0) {
+            m_handler = new (allocator) ChrMorphemeTimeActEventHandler(allocator, m_character);
+        } else {
+            m_handler = services.CreateGhostTimeActHandler(m_character);
+        }
         if (m_handler == nullptr) return;
     }
-    ZKKR::ZKAllocator* allocator = m_character->GetAllocator();
     for (zk_int32 set = 0; set < 3 && m_playerCount < kMaxPlayers; ++set) {
         TimeActData* data = services.GetTimeActData(m_character, set);
         if (data == nullptr) continue;

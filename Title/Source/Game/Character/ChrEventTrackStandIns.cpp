@@ -7,8 +7,8 @@
 
 namespace ChrEventTrackStandInsDetail {
 
-// The character's TimeAct handler until its own lands: it has no track for any record, so an entry
-// plays without effect.
+// The ghost variant of the TimeAct handler until its own lands: it has no track for any record, so
+// an entry plays without effect.
 class TrackLessTimeActHandler : public TimeActEventHandler {
 public:
     TimeActTrack* CreateTrack(TimeActPlayerBase*, const TimeActTrackRecord*) override { return nullptr; }
@@ -119,18 +119,12 @@ TimeActData* ChrEventTrackServices::GetTimeActData(const CharacterCtrl*, zk_int3
     return index >= 0 && index < 3 ? timeActData[index] : nullptr;
 }
 
-TimeActEventHandler* ChrEventTrackServices::CreateTimeActHandler(CharacterCtrl* character, bool ghost) {
+TimeActEventHandler* ChrEventTrackServices::CreateGhostTimeActHandler(CharacterCtrl* character) {
     if (character == nullptr) return nullptr;
     TimeActEventHandler* handler =
         new (character->GetAllocator()) ChrEventTrackStandInsDetail::TrackLessTimeActHandler();
-    if (handler != nullptr) handlersCreated.push_back(ghost);
+    if (handler != nullptr) ++ghostHandlersCreated;
     return handler;
-}
-
-void ChrEventTrackServices::DestroyTimeActHandler(CharacterCtrl* character, TimeActEventHandler* handler) {
-    if (character == nullptr || handler == nullptr) return;
-    ++handlersDestroyed;
-    ZKKR::DeleteObject(handler, character->GetAllocator());
 }
 
 bool ChrEventTrackServices::SetJumpRequestByte(CharacterCtrl*) {

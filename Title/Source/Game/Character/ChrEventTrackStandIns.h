@@ -1,11 +1,10 @@
 // Recording stand-ins for what the character's animation event-track actions ask of neighbours
 // that come later: the equipment assembly's per-hand hold states, weapon animations, weapon slots,
 // grip mode and appearance refresh with the equipment bookkeeping behind them; the character's
-// TimeAct data sets; the TimeAct event handlers a character's TimeAct entries play through (the
-// character's own and the ghost variant); the request byte of the player's jump control; and the
-// five actions of the event, stagger, item and boss-death/extra-motion tracks. One object answers
-// them all from public fields that tests set and records what it was handed, in its fields and in
-// the shared GameCallLog as "ChrEventTrackServices.<Hook>".
+// TimeAct data sets; the ghost variant of the TimeAct event handler; the request byte of the player's jump
+// control; and the five actions of the event, stagger, item and boss-death/extra-motion tracks. One object
+// answers them all from public fields that tests set and records what it was handed, in its fields and in the
+// shared GameCallLog as "ChrEventTrackServices.<Hook>".
 //
 // Delete each part when the real one lands. Main thread only.
 #pragma once
@@ -51,11 +50,9 @@ public:
 
     // ---- TimeAct. The character's TimeAct data set 0 to 2 (null: none).
     virtual TimeActData* GetTimeActData(const CharacterCtrl* character, zk_int32 index) const;
-    // A handler for the character's TimeAct entries on its allocator (ghost: the variant of
-    // characters whose type has no body effects); null without memory. Destroyed through
-    // DestroyTimeActHandler.
-    virtual TimeActEventHandler* CreateTimeActHandler(CharacterCtrl* character, bool ghost);
-    virtual void DestroyTimeActHandler(CharacterCtrl* character, TimeActEventHandler* handler);
+    // The ghost variant of the TimeAct handler (for characters whose type has no body effects) on
+    // the character's allocator, which its user deletes it to; null without memory.
+    virtual TimeActEventHandler* CreateGhostTimeActHandler(CharacterCtrl* character);
 
     // ---- The player's jump control: sets its request byte; false when the character's action
     // control has none (by default: never).
@@ -91,9 +88,7 @@ public:
     zk_int32 appearanceRefreshes = 0;
     zk_int32 rebuildMarks = 0;
     zk_int32 jumpRequests = 0;
-    // Handlers made (ghost or not) and destroyed.
-    std::vector<bool> handlersCreated;
-    zk_int32 handlersDestroyed = 0;
+    zk_int32 ghostHandlersCreated = 0;
     // Events the other actions were given: track user id, event id, begins, ends.
     struct OtherEvent {
         zk_int32 trackUserId;

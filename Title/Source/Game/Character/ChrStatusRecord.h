@@ -543,4 +543,18 @@ struct alignas(16) ChrStatusRecord {
     zk_int32 upperBodyRequests[2] = {0, 0};
     zk_float32 weaponChangeValue = 0.0f;
     zk_uint8 weaponChangeByte = 0;
+
+    // ---- What the TimeAct tracks read and write: the current weapon style byte and the one
+    // requested with status flag 44; the values requested with status flags 38 and 39; the float
+    // value slots; the water byte; the enchant effect count and its dummy polygon; the sound value
+    // of sound category 6.
+    static constexpr zk_int32 kEventValueSlotCount = 4;
+    zk_uint8 currentWeaponStyle = 0;
+    zk_uint8 requestedWeaponStyle = 0;
+    zk_int32 attackRequestValues[2] = {0, 0};
+    zk_float32 eventValueSlots[kEventValueSlotCount] = {0.0f, 0.0f, 0.0f, 0.0f};
+    zk_uint8 waterByte = 0;
+    zk_int32 enchantEffectCount = 0;
+    zk_int32 enchantDummyPoly = 0;
+    zk_int32 soundValue = 0;
 };

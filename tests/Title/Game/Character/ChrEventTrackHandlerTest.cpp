@@ -21,6 +21,7 @@
 #include "Title/Source/Game/Character/ChrEventTrackHandler.h"
 #include "Title/Source/Game/Character/ChrEventTrackStandIns.h"
 #include "Title/Source/Game/Character/ChrFallCtrl.h"
+#include "Title/Source/Game/Character/ChrMorphemeTimeActEventHandler.h"
 #include "Title/Source/Game/Character/ChrPhysicsCtrl.h"
 #include "Title/Source/Game/Character/ChrRagdollCtrl.h"
 #include "Title/Source/Graphics/Animation/TimeActData.h"
@@ -92,7 +93,8 @@ private:
 
 class RecordingTimeActHandler : public TimeActEventHandler {
 public:
-    explicit RecordingTimeActHandler(Log* log) : m_log(log) {}
+    RecordingTimeActHandler(Log* log, zk_int32* live) : m_log(log), m_live(live) { ++*m_live; }
+    ~RecordingTimeActHandler() override { --*m_live; }
     TimeActTrack* CreateTrack(TimeActPlayerBase*, const TimeActTrackRecord* track) override {
         return new (ZKKR::GetDefaultHeap()) RecordingTrack(track, m_log);
     }
@@ -100,16 +102,18 @@ public:
 
 private:
     Log* m_log;
+    zk_int32* m_live;
 };
 
 class TestServices : public ChrEventTrackServices {
 public:
     bool HasEquipAssembly(const CharacterCtrl*) const override { return hasAssembly; }
-    TimeActEventHandler* CreateTimeActHandler(CharacterCtrl* character, bool ghost) override {
-        handlersCreated.push_back(ghost);
-        return new (character->GetAllocator()) RecordingTimeActHandler(&windows);
+    TimeActEventHandler* CreateGhostTimeActHandler(CharacterCtrl* character) override {
+        ++ghostHandlersCreated;
+        return new (character->GetAllocator()) RecordingTimeActHandler(&windows, &liveHandlers);
     }
     Log windows;
+    zk_int32 liveHandlers = 0;
 };
 
 // One duration event: track user data, event user data, track id, value1 (the share still to
@@ -375,14 +379,23 @@ TEST_F(ChrEventTrackHandlerTest, TimeActEntriesPlayInStepWithTheirEventAndGoAtIt
     services.timeActData[0] = &data[0];
     services.timeActData[2] = &data[1];
 
-    // A first value1 of 0 is taken as the event's start.
-    Frame({Duration(1000, 10, 1, 0.0f, 1.0f)});
+    // The character's own handler makes the tracks of a type with body effects.
+    Frame({Duration(1000, 10, 1, 1.0f, 1.0f)});
     auto* action = Active<ChrEventTrackActionTimeAct>();
     ASSERT_NE(action, nullptr);
+    EXPECT_NE(dynamic_cast<ChrMorphemeTimeActEventHandler*>(action->GetHandler()), nullptr);
+    Frame({});
+
+    // A type without body effects (a remote player) plays through the ghost variant, which here
+    // records the windows of its tracks. A first value1 of 0 is taken as the event's start.
+    character.SetType(3);
+    Frame({Duration(1000, 10, 1, 0.0f, 1.0f)});
+    action = Active<ChrEventTrackActionTimeAct>();
+    ASSERT_NE(action, nullptr);
+    EXPECT_EQ(services.ghostHandlersCreated, 1);
     ASSERT_EQ(action->GetPlayerCount(), 2);
     EXPECT_EQ(action->GetPlayer(0)->GetTime(), 0.0f);
     EXPECT_EQ(action->GetPlayer(0)->GetCurrentAnimationId(), 10);
-    EXPECT_EQ(services.handlersCreated, (std::vector<bool>{false}));
     services.windows.clear();
 
     // Three quarters of the event to come: a quarter of the entry's 2 s played.
@@ -399,13 +412,14 @@ TEST_F(ChrEventTrackHandlerTest, TimeActEntriesPlayInStepWithTheirEventAndGoAtIt
     character.motionState.wordsA[0] = 0;
     // The end destroys the players and the handler.
     Frame({});
-    EXPECT_EQ(services.handlersDestroyed, 1);
+    EXPECT_EQ(services.liveHandlers, 0);
     EXPECT_EQ(Active<ChrEventTrackActionTimeAct>(), nullptr);
-
-    // A character type without body effects (a remote player) plays through the ghost handler.
-    character.SetType(3);
+    // So does the network going away while the event lasts.
     Frame({Duration(1000, 11, 1, 1.0f, 1.0f)});
-    EXPECT_EQ(services.handlersCreated, (std::vector<bool>{false, true}));
+    EXPECT_EQ(services.liveHandlers, 1);
+    control.Clear();
+    control.SetHandler(&handler, false);
+    EXPECT_EQ(services.liveHandlers, 0);
 }
 
 TEST_F(ChrEventTrackHandlerTest, WeaponAnimationsPlayOnlyForTheirIdRangeOnTheAttackingHand) {
@@ -484,7 +498,6 @@ TEST_F(ChrEventTrackHandlerTest, RandomEventSequencesLeaveEveryCounterAtZero) {
         for (zk_int32 w : m.swingSpeedSourceWords) EXPECT_EQ(w, 0);
         EXPECT_EQ(character.physics.gravityOffCount, 0);
         EXPECT_EQ(character.physics.hitOffCount, 0);
-        EXPECT_EQ(services.handlersCreated.size(), static_cast<zk_size_t>(services.handlersDestroyed));
     }
 }
 
