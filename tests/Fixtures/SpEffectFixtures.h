@@ -23,6 +23,7 @@
 #include "Title/Source/Game/Character/SpEffect/SpEffectStandIns.h"
 #include "Title/Source/App/GameWorldStandIns.h"
 #include "Title/Source/Game/World/GameManager.h"
+#include "Title/Source/Game/Character/CharacterSfxSlotCtrl.h"
 
 namespace ZKTest {
 

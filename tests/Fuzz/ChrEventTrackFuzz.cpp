@@ -25,6 +25,7 @@
 #include "Title/Source/Game/Character/ChrEventTrackHandler.h"
 #include "Title/Source/Game/Character/ChrEventTrackStandIns.h"
 #include "Title/Source/Game/Character/ChrFallCtrl.h"
+#include "Title/Source/Game/Character/ChrJumpAttackCtrl.h"
 #include "Title/Source/Game/Character/ChrMotionStateRecord.h"
 #include "Title/Source/Game/Character/ChrParamTables.h"
 #include "Title/Source/Game/Character/ChrPhysicsCtrl.h"

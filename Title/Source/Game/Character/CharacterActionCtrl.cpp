@@ -17,6 +17,7 @@
 #include "Title/Source/Game/Character/ChrActionStandIns.h"
 #include "Title/Source/Game/Character/ChrMorphemeTimeActEventHandler.h"
 #include "Title/Source/Game/Character/ChrGameParamCalculator.h"
+#include "Title/Source/Game/Character/ChrJumpAttackCtrl.h"
 #include "Title/Source/Game/Character/ChrStaminaCtrl.h"
 #include "Title/Source/Game/Character/ChrType.h"
 #include "Title/Source/Game/Character/ChrPhysicalProxy.h"
@@ -164,7 +165,11 @@ AttackRequest BodyAttack(zk_int32 attackId, const HitDamageModifiers& modifiers)
 }
 }  // namespace CharacterActionCtrlParts
 
-CharacterActionCtrl::CharacterActionCtrl(CharacterCtrl* character) : m_character(character), m_actionRamp(character) {}
+CharacterActionCtrl::CharacterActionCtrl(CharacterCtrl* character)
+    : m_character(character), m_actionRamp(character) {
+    m_offsetMove.Initialise(character);
+    m_modelBlendCtrl.Initialise(character);
+}
 
 CharacterActionCtrl::~CharacterActionCtrl() {
     CharacterActionCtrl::Finalize();
@@ -191,7 +196,7 @@ bool CharacterActionCtrl::Initialize() {
     m_grabCtrl = P::Make<ChrGrabActionCtrl>(allocator, "ChrGrabActionCtrl");
     P::Setup(m_grabCtrl, character);
     m_jumpAttackCtrl = P::Make<ChrJumpAttackCtrl>(allocator, "ChrJumpAttackCtrl");
-    P::Setup(m_jumpAttackCtrl, character);
+    if (m_jumpAttackCtrl) m_jumpAttackCtrl->Initialise(character);
     m_deadCtrl = P::Make<ChrDeadActionCtrl>(allocator, "ChrDeadActionCtrl");
     if (m_deadCtrl) m_deadCtrl->Initialise(character);
     m_subRecord5 = P::MakeRecord<ChrActionSubRecord>(allocator, "ChrActionSubRecord5");
@@ -252,7 +257,10 @@ void CharacterActionCtrl::Finalize() {
     Release(allocator, m_downCtrl);
     Release(allocator, m_subRecord5);
     Release(allocator, m_deadCtrl);
-    Release(allocator, m_jumpAttackCtrl);
+    if (m_jumpAttackCtrl) {
+        m_jumpAttackCtrl->Finalise();
+        DeleteGameObject(allocator, m_jumpAttackCtrl);
+    }
     Release(allocator, m_grabCtrl);
     Release(allocator, m_positionFixCtrl);
     Release(allocator, m_ladderCtrl);
@@ -286,6 +294,8 @@ void CharacterActionCtrl::Update(const GameFrameRecord& frame) {
     ForwardProxyValues();
     UpdateDelayedFlag(frame);
     UpdateModelFades();
+    m_offsetMove.Update(frame.frameTime);
+    m_modelBlendCtrl.Update(frame.frameTime);
     EndFrame();
 }
 
@@ -605,7 +615,7 @@ void CharacterActionCtrl::ReleaseHeldBullet(const HeldBullet& bullet) {
 
 void CharacterActionCtrl::StepSubControllers(const GameFrameRecord& frame) {
     using CharacterActionCtrlParts::Step;
-    Step(m_jumpAttackCtrl, frame);
+    if (m_jumpAttackCtrl) m_jumpAttackCtrl->Update(frame.frameTime);
     if (m_staminaCtrl) m_staminaCtrl->Update(frame.frameTime);
     Step(m_subRecord3, frame);
     Step(m_subRecord4, frame);

@@ -17,6 +17,8 @@
 #include "ClassLibrary/Core/Math/ZKVector4.h"
 #include "ClassLibrary/Core/Util/ZKFixedVector.h"
 #include "Title/Source/Game/Character/ChrActionRamp.h"
+#include "Title/Source/Game/Character/ChrModelBlendCtrl.h"
+#include "Title/Source/Game/Character/ChrOffsetMove.h"
 #include "Title/Source/Game/Character/ChrStatusRecord.h"
 #include "Title/Source/Game/World/GameEntityHandle.h"
 
@@ -43,6 +45,7 @@ class ChrWetCtrl;
 class ChrObjGenerateCtrl;
 class ChrWindCtrl;
 class ChrLookAtCtrl;
+class ChrEquipBrokenActionCtrl;
 class ChrRopeCtrl;
 class ChrFallCtrl;
 struct ChrMoveHitRecord;
@@ -184,6 +187,8 @@ public:
     virtual ChrLookAtCtrl* GetLookAtCtrl() const { return nullptr; }
     // Null here.
     virtual ChrHitEventReceiver* GetHitEventReceiver() const { return nullptr; }
+    // Null here (players own one).
+    virtual ChrEquipBrokenActionCtrl* GetEquipBrokenActionCtrl() const { return nullptr; }
 
     // ---- What the motion sub-components read and hand back; the derived controls' movement,
     // turn, input, look-at, rope and fall controls answer, the base answers zero, false or null.
@@ -287,6 +292,9 @@ public:
     ChrPositionFixCtrl* GetPositionFixCtrl() const { return m_positionFixCtrl; }
     ChrGrabActionCtrl* GetGrabCtrl() const { return m_grabCtrl; }
     ChrJumpAttackCtrl* GetJumpAttackCtrl() const { return m_jumpAttackCtrl; }
+    // The timed offset move and the model blend channels, stepped at the end of every update.
+    ChrOffsetMove& GetOffsetMove() { return m_offsetMove; }
+    ChrModelBlendCtrl& GetModelBlendCtrl() { return m_modelBlendCtrl; }
     ChrPoiseCtrl* GetPoiseCtrl() const { return m_poiseCtrl; }
     ChrThrowSubRecord* GetSubRecord6() const { return m_subRecord6; }
     ChrWetCtrl* GetWetCtrl() const { return m_wetCtrl; }
@@ -376,5 +384,7 @@ protected:
     ChrWindCtrl* m_windCtrl = nullptr;
     ChrActionSubRecord* m_subRecord7 = nullptr;
     zk_uint8 m_modeFlag = 0;
+    ChrOffsetMove m_offsetMove;
+    ChrModelBlendCtrl m_modelBlendCtrl;
     ChrActionRamp m_actionRamp;
 };

@@ -27,6 +27,7 @@
 #include "Title/Source/Game/World/EntityStandIns.h"
 #include "Title/Source/Game/World/GameManager.h"
 #include "Title/Source/Game/World/PadOwnershipManager.h"
+#include "Title/Source/Game/Character/CharacterSfxSlotCtrl.h"
 
 namespace CharacterCtrlSetup {
 
@@ -521,12 +522,12 @@ bool CharacterCtrl::SetupEffectComponents() {
     }
     m_sfxSlotCtrl = CharacterCtrlSetup::Make<CharacterSfxSlotCtrl>(heap, "CharacterSfxSlotCtrl");
     if (m_sfxSlotCtrl) {
-        if (!m_sfxSlotCtrl->Setup(this)) return false;
+        if (!m_sfxSlotCtrl->Initialize(this)) return false;
         if (m_statusAbnormalities) m_statusAbnormalities->SetSfxSlotCtrl(m_sfxSlotCtrl);
     }
     m_horizontalSfxSlotCtrl =
         CharacterCtrlSetup::Make<CharacterHorizontalSfxSlotCtrl>(heap, "CharacterHorizontalSfxSlotCtrl");
-    if (m_horizontalSfxSlotCtrl && !m_horizontalSfxSlotCtrl->Setup(this)) return false;
+    if (m_horizontalSfxSlotCtrl && !m_horizontalSfxSlotCtrl->Initialize(this)) return false;
     m_fullBodySfxCtrl = CharacterCtrlSetup::Make<ChrFullBodySfxCtrl>(heap, "ChrFullBodySfxCtrl");
     if (m_fullBodySfxCtrl && !m_fullBodySfxCtrl->Setup(this)) return false;
     m_wepSfxCtrl = CharacterCtrlSetup::Make<ChrWepSfxCtrl>(

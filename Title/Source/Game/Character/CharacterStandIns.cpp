@@ -139,12 +139,40 @@ void ChrCullingGroupCtrl::Update(const GameFrameRecord& frame, const zk_int32 (&
 // ---- Effects
 
 SfxSlotCtrl::~SfxSlotCtrl() { ChrStandInLog(m_name, "Destroy"); }
-bool SfxSlotCtrl::Setup(CharacterCtrl* character) {
-    (void)character;
-    ChrStandInLog(m_name, "Setup");
+bool SfxSlotCtrl::Initialize(zk_int32 preallocatedNodes) {
+    (void)preallocatedNodes;
+    ChrStandInLog(m_name, "Initialize");
     return !ChrStandInSetupFails(m_name);
 }
+void SfxSlotCtrl::Clear() {
+    ChrStandInLog(m_name, "Clear");
+}
 void SfxSlotCtrl::Stop() { ChrStandInLog(m_name, "Stop"); }
+PosQuat SfxSlotCtrl::GetSlotPlacement(zk_int32 dummyId) {
+    return GetModelPlacement(dummyId);
+}
+PosQuat SfxSlotCtrl::GetDefaultPlacement(zk_int32 index) {
+    (void)index;
+    return EmptyPlacement();
+}
+PosQuat SfxSlotCtrl::GetModelPlacement(zk_int32 dummyId) {
+    (void)dummyId;
+    return EmptyPlacement();
+}
+void SfxSlotCtrl::CollectDummyPolys(zk_int32 id, ModelDummyPolyCollector* collector) {
+    (void)id;
+    (void)collector;
+}
+void SfxSlotCtrl::EndSlotSfx(zk_int32 slotId, zk_float32 fadeValue) {
+    endedSlots.emplace_back(slotId, fadeValue);
+    GameCallLog::AddValue(m_name, "EndSlotSfx", slotId);
+    for (auto it = liveEffects.begin(); it != liveEffects.end();) {
+        if (it->slotId == slotId)
+            it = liveEffects.erase(it);
+        else
+            ++it;
+    }
+}
 void SfxSlotCtrl::Update(const GameFrameRecord& frame) { GameCallLog::Add(m_name, "Update", frame.frameTime); }
 zk_int32 SfxSlotCtrl::CreateSlotSfx(zk_int32 slotId, zk_int32 effectId, zk_int32 dummyPolyId) {
     createdEffects.push_back(effectId);

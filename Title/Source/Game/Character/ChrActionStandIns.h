@@ -1,5 +1,5 @@
 // Recording stand-ins for the action sub-controllers and the character routines the action control
-// calls whose own modules come later: the ladder, position-fix, grab, jump-attack,
+// calls whose own modules come later: the ladder, position-fix, grab,
 // poise, wetness, object-generation and wind controls, the action sub-records with a
 // throw control,
 // and the free routines for hit delivery, throws, landing effects, character sounds, free
@@ -80,13 +80,6 @@ public:
     GameEntityHandle rememberedAttacker;
     GameEntityHandle grabAttacker;
     zk_int32 grabValue = 0;
-};
-
-class ChrJumpAttackCtrl : public ChrActionSubCtrl {
-public:
-    ChrJumpAttackCtrl() : ChrActionSubCtrl("ChrJumpAttackCtrl") {}
-    // Set while a jump attack is asked for; the animation side clears it when it sends it on.
-    zk_uint8 requestByte = 0;
 };
 
 // The rope-riding control the derived action controls own.

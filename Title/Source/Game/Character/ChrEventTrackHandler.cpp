@@ -8,6 +8,7 @@
 #include "Title/Source/Game/Character/ChrActionStandIns.h"
 #include "Title/Source/Game/Character/ChrEventTrackStandIns.h"
 #include "Title/Source/Game/Character/ChrFallCtrl.h"
+#include "Title/Source/Game/Character/ChrJumpAttackCtrl.h"
 #include "Title/Source/Game/Character/ChrMorphemeTimeActEventHandler.h"
 #include "Title/Source/Game/Character/ChrMotionStateRecord.h"
 #include "Title/Source/Game/Character/ChrPhysicsCtrl.h"

@@ -4,6 +4,7 @@
 
 #include "Title/Source/Game/Character/CharacterActionCtrl.h"
 #include "Title/Source/Game/Character/CharacterCtrl.h"
+#include "Title/Source/Game/Character/ChrEquipBrokenActionCtrl.h"
 #include "Title/Source/Game/Character/ChrHitReactionRecord.h"
 #include "Title/Source/Game/Character/ChrGuardStandIns.h"
 #include "Title/Source/Game/Character/ChrMotionStateRecord.h"
@@ -152,7 +153,10 @@ void ChrGuardActionCtrl::ApplyGuardReaction(zk_int32 guardKind, bool attackerFla
 void ChrGuardActionCtrl::RepelAttacker(CharacterCtrl* attacker, const ChrGuardHitRecord* hit,
                                        zk_int32 guardKind) {
     if (!attacker || !hit || !m_owner) return;
-    if (m_services && m_services->GetEquipBrokenState(m_owner) != 0) return;
+    // A repel waits while the owner's equipment-broken controller still holds a request.
+    const CharacterActionCtrl* ownAction = m_owner->GetActionCtrl();
+    const ChrEquipBrokenActionCtrl* broken = ownAction ? ownAction->GetEquipBrokenActionCtrl() : nullptr;
+    if (broken && broken->GetRequest() != 0) return;
     if (GetGuardLevel(hit, guardKind, ChrGuardActionCtrlDetail::HasColumn3(attacker)) != 3) return;
     if (ChrStatusRecord* status = attacker->GetStatusRecord()) status->repelFactor = 1.0f;
     CharacterActionCtrl* action = attacker->GetActionCtrl();

@@ -1,9 +1,7 @@
-// Stand-ins for what the guard reads outside itself: the GuardLevelMotionParam rows (the character
-// manager's look-up) and the state of the equipment-broken action controller. The recording fake
-// holds rows the test puts in.
+// Stand-in for what the guard reads outside itself: the GuardLevelMotionParam rows (the character
+// manager's look-up). The recording fake holds rows the test puts in.
 //
-// Delete when the real ones land (the rows look-up and the equipment-broken controller). Main
-// thread only.
+// Delete when the real rows look-up lands. Main thread only.
 #pragma once
 
 #include <map>
@@ -20,20 +18,16 @@ public:
     virtual ~ChrGuardServices();
     // The seven reaction-level bytes of the GuardLevelMotionParam row; null without one.
     virtual const zk_uint8* GetGuardLevelMotionParam(zk_int32 id) const = 0;
-    // The equipment-broken action controller's state (0 for characters without one).
-    virtual zk_int32 GetEquipBrokenState(const CharacterCtrl* character) const = 0;
 };
 
 class RecordingGuardServices : public ChrGuardServices {
 public:
     ~RecordingGuardServices() override;
     const zk_uint8* GetGuardLevelMotionParam(zk_int32 id) const override;
-    zk_int32 GetEquipBrokenState(const CharacterCtrl*) const override { return equipBrokenState; }
 
     struct Row {
         zk_uint8 levels[kGuardLevelRowBytes];
     };
     std::map<zk_int32, Row> rows;
     mutable std::vector<zk_int32> lookedUp;
-    zk_int32 equipBrokenState = 0;
 };

@@ -4,6 +4,7 @@
 #include "ClassLibrary/Core/Kernel/ZKReferenceCountObject.h"
 #include "Title/Source/App/GameWorldStandIns.h"
 #include "Title/Source/Game/Character/CharacterCtrl.h"
+#include "Title/Source/Game/Character/CharacterSfxSlotCtrl.h"
 #include "Title/Source/Game/Character/ChrMorphemeTimeActTracks.h"
 #include "Title/Source/Game/Character/ChrTimeActStandIns.h"
 #include "Title/Source/Graphics/Animation/TimeActData.h"

@@ -183,6 +183,8 @@ struct alignas(16) ChrStatusRecord {
     zk_int32 heldValue = 0;
     zk_uint8 holdByte = 0;
     zk_uint8 battleStance = 0;
+    // The player's stance (0 to 3) as its stance machine last set it.
+    zk_int32 stanceWord = 0;
     zk_uint8 switchStance = 0;
     zk_int8 upperBodyOverwrite = 0;
     zk_int32 startUpType = 0;

@@ -23,6 +23,10 @@ struct alignas(16) ChrTargetRecord {
     static constexpr zk_uint32 kRequestInputCancel = 0x400000;
     static constexpr zk_uint32 kRequestEvent = 0x1000000;
     static constexpr zk_uint32 kRequestWarpPosition = 0x10000000;
+    // The stance requests: raise the weapon, take the battle stance, tell the stance value.
+    static constexpr zk_uint32 kRequestStanceRaise = 0x1000;
+    static constexpr zk_uint32 kRequestStanceBattle = 0x2000;
+    static constexpr zk_uint32 kRequestStanceValue = 0x4000000;
 
     // Event pair A = (0, -1), event pair B = (-1, 1), the input-cancel request bit set.
     void RequestCancelInput();
@@ -59,6 +63,8 @@ struct alignas(16) ChrTargetRecord {
     zk_uint8 byteA = 0;
     // Cleared every frame.
     zk_uint32 requestFlags = 0;
+    // The stance the network is told while kRequestStanceValue is set.
+    zk_int32 stanceValue = 0;
     zk_int32 wordsE[2] = {0, 0};
 
     // ---- Fields other components name (their place among the groups above is not fixed).

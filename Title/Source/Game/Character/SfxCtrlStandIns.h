@@ -32,6 +32,8 @@ struct FXSfxInstance {
     // The delay ScheduleEnd was given; -1 while not called.
     zk_float32 scheduledEnd = -1.0f;
     zk_uint8 detached = 0;
+    // Set while the effect follows a parent matrix (SetParentMatrix).
+    zk_uint8 hasParentMatrix = 0;
     zk_uint8 rootDeleted = 0;
     zk_uint8 allDeleted = 0;
     zk_int32 positionUpdates = 0;
@@ -134,6 +136,17 @@ public:
     void ScheduleEnd(zk_float32 delay, zk_int32 value) {
         (void)value;
         if (GetInstance()) GetInstance()->scheduledEnd = delay;
+    }
+    // The effect follows the matrix (null: none).
+    void SetParentMatrix(const Matrix44* matrix) {
+        if (GetInstance()) GetInstance()->hasParentMatrix = matrix != nullptr ? 1 : 0;
+    }
+    // Stops the effect: it follows no matrix, stops emitting (status flag 1 clear) and its root
+    // goes, so what it spawned plays out. The effect slot controllers and bullets use it.
+    void StopEffect() {
+        SetParentMatrix(nullptr);
+        ClearStatusFlag(FFX::FXSfxInstance::kStatusRunning);
+        DeleteRootInstance();
     }
 };
 

@@ -315,32 +315,30 @@ TEST_F(ActionWorldTest, SubControllersAreMadeInOrderSteppedInOrderAndReleasedInR
     // The stamina control comes first, bound to the character.
     ASSERT_NE(action->GetStaminaCtrl(), nullptr);
     EXPECT_EQ(action->GetStaminaCtrl()->GetOwner(), character);
-    const Lines made = {"ChrActionSubRecord2.Bind", "ChrActionSubRecord2.Setup", "ChrActionSubRecord3.Bind",
-                        "ChrActionSubRecord4.Bind", "ChrActionSubRecord4.Setup", "ChrLadderCtrl.Setup",
-                        "ChrPositionFixCtrl.Setup", "ChrGrabActionCtrl.Setup",   "ChrJumpAttackCtrl.Setup",
-                        "ChrActionSubRecord5.Bind",  "ChrActionSubRecord5.Setup",
-                        "ChrPoiseCtrl.Setup",
-                        "ChrThrowSubRecord.Bind",   "ChrThrowSubRecord.Setup",   "ChrWetCtrl.Setup",
-                        "ChrObjGenerateCtrl.Setup", "ChrWindCtrl.Setup",         "ChrActionSubRecord7.Bind"};
+    const Lines made = {"ChrActionSubRecord2.Bind",  "ChrActionSubRecord2.Setup", "ChrActionSubRecord3.Bind",
+                        "ChrActionSubRecord4.Bind",  "ChrActionSubRecord4.Setup", "ChrLadderCtrl.Setup",
+                        "ChrPositionFixCtrl.Setup",  "ChrGrabActionCtrl.Setup",   "ChrActionSubRecord5.Bind",
+                        "ChrActionSubRecord5.Setup", "ChrPoiseCtrl.Setup",        "ChrThrowSubRecord.Bind",
+                        "ChrThrowSubRecord.Setup",   "ChrWetCtrl.Setup",          "ChrObjGenerateCtrl.Setup",
+                        "ChrWindCtrl.Setup",         "ChrActionSubRecord7.Bind"};
     EXPECT_EQ(GameTestSupport::Slice(GameCallLog::Lines(), made.front(), made.back()), made);
 
     GameCallLog::Clear();
     Step(action, 0.5f);
-    const Lines stepped = {"ChrJumpAttackCtrl", "ChrActionSubRecord3", "ChrActionSubRecord4",
-                           "ChrLadderCtrl",     "ChrPositionFixCtrl",  "ChrActionSubRecord2",
-                           "ChrGrabActionCtrl", "ChrActionSubRecord5",
-                           "ChrPoiseCtrl",        "ChrThrowSubRecord",
-                           "ChrWetCtrl",        "ChrObjGenerateCtrl",  "ChrWindCtrl"};
+    const Lines stepped = {"ChrActionSubRecord3", "ChrActionSubRecord4", "ChrLadderCtrl",
+                           "ChrPositionFixCtrl",  "ChrActionSubRecord2", "ChrGrabActionCtrl",
+                           "ChrActionSubRecord5", "ChrPoiseCtrl",        "ChrThrowSubRecord",
+                           "ChrWetCtrl",          "ChrObjGenerateCtrl",  "ChrWindCtrl"};
     EXPECT_EQ(LinesWith(".Update 0.5"), stepped);
 
     GameCallLog::Clear();
     action->PreDestroy();
     action->Finalize();
-    const Lines released = {
-        "ChrActionSubRecord7", "ChrWindCtrl",         "ChrObjGenerateCtrl",  "ChrWetCtrl",
-        "ChrThrowSubRecord",   "ChrPoiseCtrl",        "ChrActionSubRecord5",
-        "ChrJumpAttackCtrl",   "ChrGrabActionCtrl",   "ChrPositionFixCtrl",
-        "ChrLadderCtrl",       "ChrActionSubRecord4", "ChrActionSubRecord3", "ChrActionSubRecord2"};
+    const Lines released = {"ChrActionSubRecord7", "ChrWindCtrl",         "ChrObjGenerateCtrl",
+                            "ChrWetCtrl",          "ChrThrowSubRecord",   "ChrPoiseCtrl",
+                            "ChrActionSubRecord5", "ChrGrabActionCtrl",   "ChrPositionFixCtrl",
+                            "ChrLadderCtrl",       "ChrActionSubRecord4", "ChrActionSubRecord3",
+                            "ChrActionSubRecord2"};
     EXPECT_EQ(LinesWith(".Finalize"), released);
     EXPECT_EQ(action->GetDeadActionCtrl(), nullptr);
     EXPECT_EQ(action->GetHitReactionRecord(), nullptr);

@@ -32,6 +32,7 @@
 #include "Title/Source/Graphics/Model/ModelCtrl.h"
 #include "Title/Source/Graphics/Model/ModelMatrixMath.h"
 #include "Title/Game/Character/ChrPhysicalProxyTestAccess.h"
+#include "Title/Source/Game/Character/CharacterSfxSlotCtrl.h"
 
 namespace CharacterCtrlFrameTest {
 

@@ -35,6 +35,7 @@
 #include "Title/Source/Graphics/Model/DummyPolyMatrixQuery.h"
 #include "Title/Source/Graphics/Model/FlverModelData.h"
 #include "Fixtures/GameInPlay.h"
+#include "Title/Source/Game/Character/CharacterSfxSlotCtrl.h"
 
 namespace CharacterCtrlTest {
 
@@ -314,8 +315,8 @@ TEST_F(CharacterTest, SetUpRunsTheStepsInOrder) {
                                    "ChrNullOperator.Initialize",
                                    "ChrVitalsRecord.Bind",
                                    "ChrFootEffectCtrl.Setup",
-                                   "CharacterSfxSlotCtrl.Setup",
-                                   "CharacterHorizontalSfxSlotCtrl.Setup",
+                                   "CharacterSfxSlotCtrl.Initialize",
+                                   "CharacterHorizontalSfxSlotCtrl.Initialize",
                                    "ChrFullBodySfxCtrl.Setup",
                                    "ChrWepSfxCtrl.Setup",
                                    "ChrBodyRecord.Bind",

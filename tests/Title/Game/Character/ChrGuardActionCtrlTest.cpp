@@ -12,6 +12,7 @@
 #include "Fixtures/ChrParamWriter.h"
 #include "Title/Source/Game/Character/CharacterActionCtrl.h"
 #include "Title/Source/Game/Character/CharacterCtrl.h"
+#include "Title/Source/Game/Character/ChrEquipBrokenActionCtrl.h"
 #include "Title/Source/Game/Character/ChrHitReactionRecord.h"
 #include "Title/Source/Game/Character/ChrGuardStandIns.h"
 #include "Title/Source/Game/Character/ChrMotionStateRecord.h"
@@ -37,10 +38,12 @@ public:
         SetEquipData(&equip);
     }
     ~GuardCharacter() override {
+        m_actionCtrl = nullptr;
         m_statusRecord = nullptr;
         m_motionStateRecord = nullptr;
         SetEquipData(nullptr);
     }
+    void SetActionCtrl(CharacterActionCtrl* action) { m_actionCtrl = action; }
     ChrStatusRecord status;
     ChrMotionStateRecord motionState;
     EquipData equip;
@@ -55,6 +58,15 @@ public:
     AttackingCharacter() : action(this) { m_actionCtrl = &action; }
     ~AttackingCharacter() override { m_actionCtrl = nullptr; }
     CharacterActionCtrl action;
+};
+
+// An action control that answers an equipment-broken controller.
+class BrokenAnsweringAction : public CharacterActionCtrl {
+public:
+    BrokenAnsweringAction(CharacterCtrl* character, ChrEquipBrokenActionCtrl* broken)
+        : CharacterActionCtrl(character), broken(broken) {}
+    ChrEquipBrokenActionCtrl* GetEquipBrokenActionCtrl() const override { return broken; }
+    ChrEquipBrokenActionCtrl* broken;
 };
 
 class GuardTest : public ::testing::Test {
@@ -199,11 +211,16 @@ TEST_F(GuardTest, RepelAtLevelThreeSetsTheAttackersRepelAndHitBack) {
     guard.RepelAttacker(&attacker, &hit, 1);
     guard.RepelAttacker(nullptr, &hit, 0);
     guard.RepelAttacker(&attacker, nullptr, 0);
-    services.equipBrokenState = 1;
+    // The guard's own equipment-broken controller holds a request: no repel.
+    ChrEquipBrokenActionCtrl broken;
+    ASSERT_TRUE(broken.Initialise(chr.get()));
+    BrokenAnsweringAction ownerAction(chr.get(), &broken);
+    chr->SetActionCtrl(&ownerAction);
+    broken.SetRequest(1);
     guard.RepelAttacker(&attacker, &hit, 0);
     EXPECT_EQ(record->lastKind, -1);
     EXPECT_EQ(attacker.status.repelFactor, 0.0f);
-    services.equipBrokenState = 0;
+    broken.ClearRequest();
     guard.RepelAttacker(&attacker, &hit, 0);
     // The hit record's reaction word is the hit back's kind.
     EXPECT_EQ(record->lastKind, 7);

@@ -4,6 +4,7 @@
 #include "Title/Source/Game/Character/CharacterCtrl.h"
 #include "Title/Source/Game/Character/ChrGameParamCalculator.h"
 #include "Title/Source/Game/Character/ChrActionStandIns.h"
+#include "Title/Source/Game/Character/ChrJumpAttackCtrl.h"
 
 namespace ChrJumpMotionCtrlDetail {
 constexpr zk_int32 kActionJump = 4;

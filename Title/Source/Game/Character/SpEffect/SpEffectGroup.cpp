@@ -9,6 +9,7 @@
 #include "Title/Source/Game/Character/SpEffect/SpEffectCtrl.h"
 #include "Title/Source/Game/Character/SpEffect/SpEffectOwner.h"
 #include "Title/Source/Game/Character/SpEffect/SpEffectStandIns.h"
+#include "Title/Source/Game/Character/CharacterSfxSlotCtrl.h"
 
 namespace SpEffectGroupDetail {
 

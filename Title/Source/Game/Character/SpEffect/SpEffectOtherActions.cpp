@@ -13,6 +13,7 @@
 #include "Title/Source/Game/Character/SpEffect/SpEffectStandIns.h"
 #include "Title/Source/Game/World/GameDataManager.h"
 #include "Title/Source/Game/World/GameManager.h"
+#include "Title/Source/Game/Character/CharacterSfxSlotCtrl.h"
 
 namespace SpEffectOtherActionsDetail {
 

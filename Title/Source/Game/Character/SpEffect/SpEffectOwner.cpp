@@ -16,6 +16,7 @@
 #include "Title/Source/Game/World/EntityStandIns.h"
 #include "Title/Source/Game/World/GameEntityHandle.h"
 #include "Title/Source/Game/World/GameManager.h"
+#include "Title/Source/Game/Character/CharacterSfxSlotCtrl.h"
 
 namespace SpEffectOwnerDetail {
 

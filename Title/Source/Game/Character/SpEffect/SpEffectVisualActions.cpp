@@ -10,6 +10,7 @@
 #include "Title/Source/Game/World/EntityStandIns.h"
 #include "Title/Source/Game/World/GameManager.h"
 #include "Title/Source/Game/World/Hit/HitStandIns.h"
+#include "Title/Source/Game/Character/CharacterSfxSlotCtrl.h"
 
 namespace SpEffectVisualActionsDetail {
 

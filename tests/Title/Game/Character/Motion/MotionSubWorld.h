@@ -52,6 +52,7 @@
 #include "Title/Source/Game/World/EntityStandIns.h"
 #include "Title/Game/Character/ChrPhysicalProxyTestAccess.h"
 #include "Title/Game/Character/ChrScriptedPhysicsCtrl.h"
+#include "Title/Source/Game/Character/ChrJumpAttackCtrl.h"
 
 namespace MotionSubTestSupport {
 

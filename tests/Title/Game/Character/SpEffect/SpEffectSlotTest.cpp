@@ -10,6 +10,7 @@
 
 #include "SpEffectTestSupport.h"
 #include "Title/Source/Game/World/Bullet/BulletEmitter.h"
+#include "Title/Source/Game/Character/CharacterSfxSlotCtrl.h"
 
 namespace SpEffectSlotTest {
 

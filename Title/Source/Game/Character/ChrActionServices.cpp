@@ -1,0 +1,57 @@
+#include "Title/Source/Game/Character/ChrActionServices.h"
+
+#include "Title/Source/Game/Character/CharacterActionCtrl.h"
+#include "Title/Source/Game/Character/CharacterCtrl.h"
+#include "Title/Source/Game/Character/CharacterOperator.h"
+#include "Title/Source/Game/Character/ChrActionStandIns.h"
+#include "Title/Source/Game/Character/ChrActionUtilityStandIns.h"
+#include "Title/Source/Game/Character/ChrManipulator.h"
+#include "Title/Source/Game/Character/ChrMotionStateRecord.h"
+#include "Title/Source/Game/Character/ChrStatusRecord.h"
+
+namespace ChrActionServicesDetail {
+bool WriteGesture(CharacterCtrl* character, zk_int32 gesture) {
+    ChrStatusRecord* status = character->GetStatusRecord();
+    if (!status) return false;
+    status->gestureId = gesture;
+    status->SetStatusFlag(ChrActionServices::kFlagGesture, true);
+    return true;
+}
+bool MenuGestureAllowed(const CharacterCtrl* character) {
+    const ChrMotionStateRecord* motion = character->GetMotionStateRecord();
+    if (!motion) return false;
+    const zk_uint8 state = motion->GetNodeState(ChrActionServices::kGestureSlot);
+    if (!ChrMotionStateRecord::IsActive(state)) return false;
+    if ((state & ChrActionServices::kGestureBlockBits) == ChrActionServices::kGestureBlockBits) return false;
+    const CharacterActionCtrl* action = character->GetActionCtrl();
+    const ChrPositionFixCtrl* fix = action ? action->GetPositionFixCtrl() : nullptr;
+    return !(fix && fix->state == ChrPositionFixCtrl::kStateMoving);
+}
+}  // namespace ChrActionServicesDetail
+
+bool ChrActionServices::RequestManipulatorGesture(CharacterCtrl* character) {
+    if (!character) return false;
+    const CharacterOperator* op = character->GetOperator();
+    const ChrManipulator* manipulator = op ? op->GetManipulator() : nullptr;
+    if (!manipulator || !manipulator->TestBit2(0)) return false;
+    const zk_int32 index = manipulator->GetNetworkIndex();
+    if (index < 0) return false;
+    return ChrActionServicesDetail::WriteGesture(character, index);
+}
+
+bool ChrActionServices::RequestMenuGesture(CharacterCtrl* character, zk_int32 gestureId) {
+    if (!character || gestureId < 0 || !ChrActionServicesDetail::MenuGestureAllowed(character)) return false;
+    return ChrActionServicesDetail::WriteGesture(character, gestureId);
+}
+
+bool ChrActionServices::RequestMenuGestureByIndex(CharacterCtrl* character, zk_int32 index) {
+    if (!character || !ChrActionServicesDetail::MenuGestureAllowed(character)) return false;
+    ChrActionUtilityServices* services = GetChrActionUtilityServices();
+    const zk_int32 gesture = services ? services->GetEquipGesture(character, index) : -1;
+    if (gesture < 0) return false;
+    return ChrActionServicesDetail::WriteGesture(character, gesture);
+}
+
+void SetStatusRecordFlag(ChrStatusRecord* status, zk_int32 flag, bool value) {
+    if (status) status->SetStatusFlag(flag, value);
+}

@@ -1,0 +1,29 @@
+// Small services of the character's action controllers: the gesture requests (from the
+// manipulator and from the in-game menu) and setting one status flag of a status record. Each
+// gesture request writes the status record's gesture word and sets status flag 13. Main thread
+// only.
+#pragma once
+
+#include "ClassLibrary/Core/Kernel/ZKTypes.h"
+
+class CharacterCtrl;
+class ChrStatusRecord;
+
+namespace ChrActionServices {
+constexpr zk_int32 kFlagGesture = 13;
+// The attack node-state slot a menu gesture needs active and the bits that may not all be set.
+constexpr zk_int32 kGestureSlot = 6;
+constexpr zk_uint8 kGestureBlockBits = 0x1A;
+
+// With manipulator group-2 bit 0 set and a network index of 0 or more: that index. False when
+// nothing was requested.
+bool RequestManipulatorGesture(CharacterCtrl* character);
+// The menu's gestures: an id (0 or more), or the equipment's gesture at the menu's index; both
+// only while the attack slot is active without all of the block bits and the position fix is not
+// moving. False when refused.
+bool RequestMenuGesture(CharacterCtrl* character, zk_int32 gestureId);
+bool RequestMenuGestureByIndex(CharacterCtrl* character, zk_int32 index);
+}  // namespace ChrActionServices
+
+// Sets or clears one status flag (numbers outside the record change nothing).
+void SetStatusRecordFlag(ChrStatusRecord* status, zk_int32 flag, bool value);

@@ -1,0 +1,40 @@
+// The base of the equipment-broken action controllers (the player's and the enemies' variants
+// replace its defaults): the character and a request word that is non-zero while something broke
+// and has not been cleared. The guard reads the word to hold back a repel while it is set. Main
+// thread only.
+#pragma once
+
+#include "ClassLibrary/Core/Kernel/ZKTypes.h"
+
+class CharacterCtrl;
+
+class ChrEquipBrokenActionCtrl {
+public:
+    ChrEquipBrokenActionCtrl() = default;
+    ChrEquipBrokenActionCtrl(const ChrEquipBrokenActionCtrl&) = delete;
+    ChrEquipBrokenActionCtrl& operator=(const ChrEquipBrokenActionCtrl&) = delete;
+    virtual ~ChrEquipBrokenActionCtrl();
+    // Stores a non-null character; false for none.
+    virtual bool Initialise(CharacterCtrl* character);
+    // Clears the character.
+    virtual void Finalise();
+    virtual void Update(zk_float32 dt);
+    virtual void ClearRequest();
+    // The variants' hooks; the base does nothing and answers false or -1.
+    virtual void OnHookA(zk_int32 a, zk_int32 b, zk_int32 c);
+    virtual void OnHookB(zk_int32 a, zk_int32 b, zk_int32 c);
+    virtual void OnHookC(zk_int32 a, zk_int32 b);
+    virtual void OnHookD();
+    virtual void OnBroken();
+    virtual bool QueryA() const;
+    virtual zk_int32 QueryB() const;
+    virtual bool IsWeaponBroken() const;
+
+    CharacterCtrl* GetCharacter() const { return m_character; }
+    zk_uint32 GetRequest() const { return m_request; }
+    void SetRequest(zk_uint32 request) { m_request = request; }
+
+protected:
+    CharacterCtrl* m_character = nullptr;
+    zk_uint32 m_request = 0;
+};
