@@ -7,53 +7,15 @@
 #include <vector>
 
 #include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
+#include "Fixtures/ChrEventTrackTestCharacter.h"
 #include "Fixtures/TimeActWriter.h"
 #include "Platform/Morpheme/MRAttribData.h"
-#include "Title/Source/Game/Character/CharacterActionCtrl.h"
-#include "Title/Source/Game/Character/CharacterCtrl.h"
-#include "Title/Source/Game/Character/ChrAttributeRecord.h"
 #include "Title/Source/Game/Character/ChrEventTrackHandler.h"
 #include "Title/Source/Game/Character/ChrEventTrackStandIns.h"
-#include "Title/Source/Game/Character/ChrMotionStateRecord.h"
-#include "Title/Source/Game/Character/ChrParamTables.h"
-#include "Title/Source/Game/Character/ChrPhysicsCtrl.h"
-#include "Title/Source/Game/Character/ChrStatusRecord.h"
 #include "Title/Source/Graphics/Animation/TimeActData.h"
 #include "Title/Source/Graphics/Morpheme/MorphemeEventTrackCtrl.h"
 
 namespace ChrEventTrackBench {
-
-class BenchCharacter : public CharacterCtrl {
-public:
-    BenchCharacter()
-        : CharacterCtrl(ZKKR::GetDefaultHeap(), 5, 1),
-          common(GetChrParamRequiredRowSize(ChrParamSlot::ChrCommonParam), 0),
-          move(GetChrParamRequiredRowSize(ChrParamSlot::ChrMoveParam), 0),
-          physics(this),
-          action(this) {
-        SetChrType(1);
-        m_statusRecord = &status;
-        m_motionStateRecord = &motion;
-        m_attributeRecord = &attributes;
-        m_physicsCtrl = &physics;
-        m_actionCtrl = &action;
-        SetParamRows(nullptr, common.data(), move.data());
-    }
-    ~BenchCharacter() override {
-        m_statusRecord = nullptr;
-        m_motionStateRecord = nullptr;
-        m_attributeRecord = nullptr;
-        m_physicsCtrl = nullptr;
-        m_actionCtrl = nullptr;
-    }
-    ChrStatusRecord status;
-    ChrMotionStateRecord motion;
-    ChrAttributeRecord attributes;
-    std::vector<zk_uint8> common;
-    std::vector<zk_uint8> move;
-    ChrPhysicsCtrl physics;
-    CharacterActionCtrl action;
-};
 
 class BenchServices : public ChrEventTrackServices {
 public:
@@ -102,7 +64,7 @@ struct Dispatch {
     ZKTest::Bytes file;
     TimeActData data{ZKKR::GetDefaultHeap()};
     BenchServices services;
-    BenchCharacter character;
+    ZKTest::ChrEventTrackTestCharacter character;
     ChrEventTrackHandler handler{&character};
     MorphemeEventTrackCtrl control{ZKKR::GetDefaultHeap()};
     std::vector<MR::SampledDurationEvent> events;

@@ -16,20 +16,11 @@
 #include <vector>
 
 #include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
+#include "Fixtures/ChrEventTrackTestCharacter.h"
 #include "Fixtures/TimeActWriter.h"
 #include "Platform/Morpheme/MRAttribData.h"
-#include "Title/Source/Game/Character/CharacterActionCtrl.h"
-#include "Title/Source/Game/Character/CharacterCtrl.h"
-#include "Title/Source/Game/Character/ChrActionStandIns.h"
-#include "Title/Source/Game/Character/ChrAttributeRecord.h"
 #include "Title/Source/Game/Character/ChrEventTrackHandler.h"
 #include "Title/Source/Game/Character/ChrEventTrackStandIns.h"
-#include "Title/Source/Game/Character/ChrFallCtrl.h"
-#include "Title/Source/Game/Character/ChrJumpAttackCtrl.h"
-#include "Title/Source/Game/Character/ChrMotionStateRecord.h"
-#include "Title/Source/Game/Character/ChrParamTables.h"
-#include "Title/Source/Game/Character/ChrPhysicsCtrl.h"
-#include "Title/Source/Game/Character/ChrStatusRecord.h"
 #include "Title/Source/Graphics/Animation/TimeActData.h"
 #include "Title/Source/Graphics/Morpheme/MorphemeEventTrackCtrl.h"
 
@@ -63,54 +54,6 @@ private:
     std::size_t m_at = 0;
 };
 
-class FuzzActionCtrl : public CharacterActionCtrl {
-public:
-    explicit FuzzActionCtrl(CharacterCtrl* character) : CharacterActionCtrl(character) {
-        m_jumpAttackCtrl = &jump;
-        m_ladderCtrl = &ladder;
-    }
-    ~FuzzActionCtrl() override {
-        m_jumpAttackCtrl = nullptr;
-        m_ladderCtrl = nullptr;
-    }
-    ChrFallCtrl* GetFallCtrl() const override { return const_cast<ChrFallCtrl*>(&fall); }
-    ChrJumpAttackCtrl jump;
-    ChrLadderCtrl ladder;
-    ChrFallCtrl fall;
-};
-
-class FuzzCharacter : public CharacterCtrl {
-public:
-    FuzzCharacter()
-        : CharacterCtrl(ZKKR::GetDefaultHeap(), 5, 1),
-          common(GetChrParamRequiredRowSize(ChrParamSlot::ChrCommonParam), 0),
-          move(GetChrParamRequiredRowSize(ChrParamSlot::ChrMoveParam), 0),
-          physics(this),
-          action(this) {
-        SetChrType(1);
-        m_statusRecord = &status;
-        m_motionStateRecord = &motion;
-        m_attributeRecord = &attributes;
-        m_physicsCtrl = &physics;
-        m_actionCtrl = &action;
-        SetParamRows(nullptr, common.data(), move.data());
-    }
-    ~FuzzCharacter() override {
-        m_statusRecord = nullptr;
-        m_motionStateRecord = nullptr;
-        m_attributeRecord = nullptr;
-        m_physicsCtrl = nullptr;
-        m_actionCtrl = nullptr;
-    }
-    ChrStatusRecord status;
-    ChrMotionStateRecord motion;
-    ChrAttributeRecord attributes;
-    std::vector<std::uint8_t> common;
-    std::vector<std::uint8_t> move;
-    ChrPhysicsCtrl physics;
-    FuzzActionCtrl action;
-};
-
 class FuzzServices : public ChrEventTrackServices {
 public:
     bool HasEquipAssembly(const CharacterCtrl*) const override { return true; }
@@ -140,7 +83,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     services.timeActData[0] = D::SharedTimeAct();
     SetChrEventTrackServices(&services);
     {
-        D::FuzzCharacter character;
+        ZKTest::ChrEventTrackTestCharacter character;
         character.status.handByte = in.Byte();
         character.status.weaponKind = in.Byte();
         character.status.gripSideWord = in.Byte() % 5;
@@ -208,7 +151,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         flush();
         control.Clear();
         for (zk_int32 n : character.status.requestCounters) D::Check(n == 0);
-        const ChrMotionStateRecord& m = character.motion;
+        const ChrMotionStateRecord& m = character.motionState;
         D::Check(m.attackActiveWord == 0);
         for (zk_int32 w : m.wordsA) D::Check(w == 0);
         for (zk_int32 w : m.wordsB) D::Check(w == 0);

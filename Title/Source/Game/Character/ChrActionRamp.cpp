@@ -1,26 +1,18 @@
 #include "Title/Source/Game/Character/ChrActionRamp.h"
 
 #include <cmath>
-#include <cstring>
 
 #include "Title/Source/Game/Character/CharacterCtrl.h"
 #include "Title/Source/Game/Character/CharacterOperator.h"
 #include "Title/Source/Game/Character/ChrAttributeRecord.h"
+#include "Title/Source/Game/Character/ChrDamageAmounts.h"
 #include "Title/Source/Game/Character/ChrManipulator.h"
+#include "Title/Source/Game/Character/ChrParamTables.h"
 #include "Title/Source/Game/Character/ChrStatusRecord.h"
 
 namespace ChrActionRampDetail {
 
 constexpr zk_float32 kPi = 3.14159265358979323846f;
-
-// The common and move rows are checked for their length when their tables load; a missing row
-// reads 0.
-zk_float32 RowF32(const void* row, zk_size_t offset) {
-    if (row == nullptr) return 0.0f;
-    zk_float32 value;
-    std::memcpy(&value, static_cast<const zk_uint8*>(row) + offset, sizeof value);
-    return value;
-}
 
 zk_float32 Lerp(zk_float32 a, zk_float32 b, zk_float32 t) {
     return a + (b - a) * t;
@@ -50,13 +42,16 @@ void ChrActionRamp::Start(zk_int32 kind, zk_float32 input) {
     m_state = kStateRising;
     m_kind = kind;
     if (m_character == nullptr) return;
-    const void* common = m_character->GetCommonRow();
-    const void* move = m_character->GetMoveRow();
+    // The rows are as long as their tables require (checked when the tables load); a missing row
+    // reads 0.
+    const ChrRowBytes common(m_character->GetCommonRow(),
+                             GetChrParamRequiredRowSize(ChrParamSlot::ChrCommonParam));
+    const ChrRowBytes move(m_character->GetMoveRow(), GetChrParamRequiredRowSize(ChrParamSlot::ChrMoveParam));
     ChrStatusRecord* status = m_character->GetStatusRecord();
     if (kind == kKindLightHit) {
-        m_amplitude = D::RowF32(common, 0x134) * 0.01f;
-        m_riseTime = D::RowF32(common, 0x138);
-        m_fallTime = D::RowF32(common, 0x13C);
+        m_amplitude = common.F32(0x134) * 0.01f;
+        m_riseTime = common.F32(0x138);
+        m_fallTime = common.F32(0x13C);
         if (status != nullptr) {
             status->rampEndByte = 1;
             status->rampEndTime = m_riseTime + m_fallTime;
@@ -66,31 +61,31 @@ void ChrActionRamp::Start(zk_int32 kind, zk_float32 input) {
     if (kind < 0 || kind > 3) return;
     const ChrAttributeRecord* attributes = m_character->GetAttributeRecord();
     const zk_float32 p = D::LoadShare(attributes != nullptr ? attributes->loadPosition : 0.0f,
-                                      D::RowF32(common, 0xA4), D::RowF32(common, 0xA8));
+                                      common.F32(0xA4), common.F32(0xA8));
     const bool zeroInput = input <= 0.0f;
     m_riseTime = 0.1f;
     zk_float32 least = 0.0f;
     switch (kind) {
         case 0:
-            m_fallTime = D::Lerp(D::RowF32(move, 0x188), D::RowF32(move, 0x18C), p);
-            least = D::RowF32(move, 0x168);
+            m_fallTime = D::Lerp(move.F32(0x188), move.F32(0x18C), p);
+            least = move.F32(0x168);
             break;
         case 1:
-            m_fallTime = D::Lerp(D::RowF32(move, 0x190), D::RowF32(move, 0x194), p);
-            least = D::RowF32(move, 0x16C);
+            m_fallTime = D::Lerp(move.F32(0x190), move.F32(0x194), p);
+            least = move.F32(0x16C);
             break;
         case 2:
-            m_fallTime = D::RowF32(move, D::ManipulatorVectorIsZero(m_character) ? 0x1A0 : 0x198);
-            least = D::RowF32(move, zeroInput ? 0x174 : 0x170);
+            m_fallTime = move.F32(D::ManipulatorVectorIsZero(m_character) ? 0x1A0 : 0x198);
+            least = move.F32(zeroInput ? 0x174 : 0x170);
             break;
         default:
-            m_fallTime = D::RowF32(move, zeroInput ? 0x1B0 : 0x1A8);
-            least = D::RowF32(move, zeroInput ? 0x17C : 0x178);
+            m_fallTime = move.F32(zeroInput ? 0x1B0 : 0x1A8);
+            least = move.F32(zeroInput ? 0x17C : 0x178);
             break;
     }
-    const zk_float32 full = D::RowF32(move, 0x164);
+    const zk_float32 full = move.F32(0x164);
     const zk_float32 a = zeroInput ? 0.0f : (input >= full ? 1.0f : input / full);
-    zk_float32 amplitude = a * D::Lerp(D::RowF32(move, 0x180), D::RowF32(move, 0x184), p);
+    zk_float32 amplitude = a * D::Lerp(move.F32(0x180), move.F32(0x184), p);
     const zk_float32 low = least * 0.01f;
     if (!(amplitude >= low)) amplitude = low;
     if (amplitude > 1.0f) amplitude = 1.0f;

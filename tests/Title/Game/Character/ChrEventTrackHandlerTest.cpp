@@ -12,9 +12,9 @@
 
 #include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
 #include "ClassLibrary/Core/Kernel/ZKNew.h"
+#include "Fixtures/ChrEventTrackTestCharacter.h"
 #include "Fixtures/TimeActWriter.h"
 #include "Platform/Morpheme/MRAttribData.h"
-#include "Title/Game/Character/ChrBodyTestSupport.h"
 #include "Title/Source/Game/Character/CharacterActionCtrl.h"
 #include "Title/Source/Game/Character/ChrActionRamp.h"
 #include "Title/Source/Game/Character/ChrActionStandIns.h"
@@ -34,48 +34,10 @@ namespace ChrEventTrackHandlerTests {
 
 using Log = std::vector<std::string>;
 
-// The action control lends a jump-attack, ladder and fall control.
-class TrackActionCtrl : public CharacterActionCtrl {
+// A character with a ragdoll control (without a ragdoll).
+class TrackCharacter : public ZKTest::ChrEventTrackTestCharacter {
 public:
-    explicit TrackActionCtrl(CharacterCtrl* character) : CharacterActionCtrl(character) {
-        m_jumpAttackCtrl = &jump;
-        m_ladderCtrl = &ladder;
-    }
-    ~TrackActionCtrl() override {
-        m_jumpAttackCtrl = nullptr;
-        m_ladderCtrl = nullptr;
-    }
-    ChrFallCtrl* GetFallCtrl() const override { return const_cast<ChrFallCtrl*>(&fall); }
-    ChrJumpAttackCtrl jump;
-    ChrLadderCtrl ladder;
-    ChrFallCtrl fall;
-};
-
-// A character with its records, rows, a physics control (ragdoll control without a ragdoll) and
-// the action control above.
-class TrackCharacter : public ChrBodyTestSupport::BodyCharacter {
-public:
-    explicit TrackCharacter(zk_int8 type = 1)
-        : moveRow(GetChrParamRequiredRowSize(ChrParamSlot::ChrMoveParam), 0), physics(this), action(this) {
-        SetChrType(type);
-        SetParamRows(mainRow.data(), commonRow.data(), moveRow.data());
-        physics.Initialise(-1, false);
-        m_physicsCtrl = &physics;
-        m_actionCtrl = &action;
-    }
-    ~TrackCharacter() override {
-        m_physicsCtrl = nullptr;
-        m_actionCtrl = nullptr;
-        physics.Finalise();
-    }
-    void SetMove(zk_size_t offset, zk_float32 value) {
-        std::memcpy(moveRow.data() + offset, &value, sizeof value);
-    }
-    ChrRagdollCtrl& Ragdoll() { return *physics.GetRagdollCtrl(); }
-
-    std::vector<zk_uint8> moveRow;
-    ChrPhysicsCtrl physics;
-    TrackActionCtrl action;
+    explicit TrackCharacter(zk_int8 type = 1) : ChrEventTrackTestCharacter(type, true) {}
 };
 
 // The TimeAct handler the services make records every window its tracks are told.
