@@ -166,7 +166,8 @@ AttackRequest BodyAttack(zk_int32 attackId, const HitDamageModifiers& modifiers)
 }
 }  // namespace CharacterActionCtrlParts
 
-CharacterActionCtrl::CharacterActionCtrl(CharacterCtrl* character) : m_character(character) {
+CharacterActionCtrl::CharacterActionCtrl(CharacterCtrl* character)
+    : m_character(character), m_actionRamp(character) {
     m_offsetMove.Initialise(character);
     m_modelBlendCtrl.Initialise(character);
 }
@@ -288,6 +289,7 @@ void CharacterActionCtrl::Update(const GameFrameRecord& frame) {
     const ChrStatusRecord* status = m_character->GetStatusRecord();
     if (attributes && status) attributes->condition15Byte = status->HasCondition(15) ? 1 : 0;
     StepSubControllers(frame);
+    m_actionRamp.Update(frame.frameTime);
     UpdateCameraRequest();
     UpdateStatusFlags();
     ForwardProxyValues();

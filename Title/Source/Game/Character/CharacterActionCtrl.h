@@ -16,6 +16,7 @@
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
 #include "ClassLibrary/Core/Math/ZKVector4.h"
 #include "ClassLibrary/Core/Util/ZKFixedVector.h"
+#include "Title/Source/Game/Character/ChrActionRamp.h"
 #include "Title/Source/Game/Character/ChrModelBlendCtrl.h"
 #include "Title/Source/Game/Character/ChrOffsetMove.h"
 #include "Title/Source/Game/Character/ChrStatusRecord.h"
@@ -307,6 +308,9 @@ public:
     ChrObjGenerateCtrl* GetObjGenerateCtrl() const { return m_objGenerateCtrl; }
     ChrWindCtrl* GetWindCtrl() const { return m_windCtrl; }
     ChrActionSubRecord* GetSubRecord7() const { return m_subRecord7; }
+    // The action ramp, moved on by Update after the sub-controllers.
+    ChrActionRamp& GetActionRamp() { return m_actionRamp; }
+    const ChrActionRamp& GetActionRamp() const { return m_actionRamp; }
     // The mode flag the movement classification reads (state 5 while set).
     zk_uint8 GetModeFlag() const { return m_modeFlag; }
     void SetModeFlag(zk_uint8 flag) { m_modeFlag = flag; }
@@ -390,4 +394,5 @@ protected:
     zk_uint8 m_modeFlag = 0;
     ChrOffsetMove m_offsetMove;
     ChrModelBlendCtrl m_modelBlendCtrl;
+    ChrActionRamp m_actionRamp;
 };

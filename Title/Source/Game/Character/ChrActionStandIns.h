@@ -53,6 +53,8 @@ public:
     // The ladder state the status record's ladder state byte copies, and whether the climb dashes.
     zk_uint8 state = 0;
     zk_uint8 dashHeld = 0;
+    // Set by the animation when the character should let go of the ladder.
+    zk_uint8 detachRequest = 0;
 };
 
 class ChrGrabActionCtrl : public ChrActionSubCtrl {
