@@ -15,6 +15,7 @@
 #include "Title/Source/Game/Character/CharacterLockTargetCtrl.h"
 #include "Title/Source/Game/Character/CharacterManager.h"
 #include "Title/Source/Game/Character/ChrActionStandIns.h"
+#include "Title/Source/Game/Character/ChrMorphemeTimeActEventHandler.h"
 #include "Title/Source/Game/Character/ChrGameParamCalculator.h"
 #include "Title/Source/Game/Character/ChrJumpAttackCtrl.h"
 #include "Title/Source/Game/Character/ChrStaminaCtrl.h"
@@ -165,7 +166,8 @@ AttackRequest BodyAttack(zk_int32 attackId, const HitDamageModifiers& modifiers)
 }
 }  // namespace CharacterActionCtrlParts
 
-CharacterActionCtrl::CharacterActionCtrl(CharacterCtrl* character) : m_character(character) {
+CharacterActionCtrl::CharacterActionCtrl(CharacterCtrl* character)
+    : m_character(character), m_actionRamp(character) {
     m_offsetMove.Initialise(character);
     m_modelBlendCtrl.Initialise(character);
 }
@@ -287,6 +289,7 @@ void CharacterActionCtrl::Update(const GameFrameRecord& frame) {
     const ChrStatusRecord* status = m_character->GetStatusRecord();
     if (attributes && status) attributes->condition15Byte = status->HasCondition(15) ? 1 : 0;
     StepSubControllers(frame);
+    m_actionRamp.Update(frame.frameTime);
     UpdateCameraRequest();
     UpdateStatusFlags();
     ForwardProxyValues();
@@ -914,10 +917,11 @@ void CharacterActionCtrl::LeaveActionState(zk_int32 argument) {
 
 // ---- Character services
 
-void* CharacterActionCtrl::CreateTimeActEventHandler(const void* data) {
+TimeActEventHandler* CharacterActionCtrl::CreateTimeActEventHandler(ZKUT::ZKReferenceCountObject* shared) {
     if (!m_character) return nullptr;
     return NewGameObject<CharacterTimeActEventHandler>(m_character->GetAllocator(),
-                                                       "CharacterTimeActEventHandler", m_character, data);
+                                                       "CharacterTimeActEventHandler",
+                                                       m_character->GetAllocator(), m_character, shared);
 }
 
 Vector4* CharacterActionCtrl::GetOffsetPosition(Vector4* out, zk_float32 scale) const {

@@ -16,6 +16,7 @@
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
 #include "ClassLibrary/Core/Math/ZKVector4.h"
 #include "ClassLibrary/Core/Util/ZKFixedVector.h"
+#include "Title/Source/Game/Character/ChrActionRamp.h"
 #include "Title/Source/Game/Character/ChrModelBlendCtrl.h"
 #include "Title/Source/Game/Character/ChrOffsetMove.h"
 #include "Title/Source/Game/Character/ChrStatusRecord.h"
@@ -23,6 +24,10 @@
 
 class CharacterCtrl;
 class GameEntity;
+class TimeActEventHandler;
+namespace ZKUT {
+class ZKReferenceCountObject;
+}
 struct HitDamageModifiers;
 class ChrActionSubRecord;
 class ChrLadderCtrl;
@@ -229,8 +234,9 @@ public:
     virtual void LeaveActionState(zk_int32 argument);
 
     // ---- Character services
-    // A TimeAct event handler for the character on its heap (null when it has no memory).
-    virtual void* CreateTimeActEventHandler(const void* data);
+    // A TimeAct event handler for the character on its heap, holding a reference on the shared
+    // object (null when it has no memory).
+    virtual TimeActEventHandler* CreateTimeActEventHandler(ZKUT::ZKReferenceCountObject* shared);
     // The character's position plus the physics proxy's offset times scale; returns out.
     virtual Vector4* GetOffsetPosition(Vector4* out, zk_float32 scale) const;
     // The motion state record's hold word is set and status flag 30 is on.
@@ -302,6 +308,9 @@ public:
     ChrObjGenerateCtrl* GetObjGenerateCtrl() const { return m_objGenerateCtrl; }
     ChrWindCtrl* GetWindCtrl() const { return m_windCtrl; }
     ChrActionSubRecord* GetSubRecord7() const { return m_subRecord7; }
+    // The action ramp, moved on by Update after the sub-controllers.
+    ChrActionRamp& GetActionRamp() { return m_actionRamp; }
+    const ChrActionRamp& GetActionRamp() const { return m_actionRamp; }
     // The mode flag the movement classification reads (state 5 while set).
     zk_uint8 GetModeFlag() const { return m_modeFlag; }
     void SetModeFlag(zk_uint8 flag) { m_modeFlag = flag; }
@@ -385,4 +394,5 @@ protected:
     zk_uint8 m_modeFlag = 0;
     ChrOffsetMove m_offsetMove;
     ChrModelBlendCtrl m_modelBlendCtrl;
+    ChrActionRamp m_actionRamp;
 };

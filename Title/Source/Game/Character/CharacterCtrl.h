@@ -30,6 +30,7 @@
 
 class CharacterActionCtrl;
 class ChrAttackDamageCtrl;
+class ChrMorphemeTimeActTrackSoundCtrlCharacterInterface;
 class CharacterCtrl;
 class CharacterLockTargetCtrl;
 class ChrEventTriggerCtrl;
@@ -221,7 +222,7 @@ public:
     const zk_wchar* GetName() const override;
     zk_int32 GetExternalIdA() const override { return m_externalIdA; }
     zk_int32 GetExternalIdB() const override { return m_externalIdB; }
-    void* CreateTimeActEventHandler(const void* data) override;
+    TimeActEventHandler* CreateTimeActEventHandler(ZKUT::ZKReferenceCountObject* shared) override;
     DummyPolyMatrixQuery* FindDummyPoly(DummyPolyMatrixQuery* out, zk_int32 id) override;
     void* GetModelValue() const override;
     ModelCtrl* GetModel() const override;
@@ -353,6 +354,9 @@ public:
     ChrMotionCtrl* GetMotionCtrl() const { return m_motionCtrl; }
     ChrPhysicsCtrl* GetPhysicsCtrl() const { return m_physicsCtrl; }
     ChrAttackDamageCtrl* GetAttackDamageCtrl() const { return m_attackDamageCtrl; }
+    ChrMorphemeTimeActTrackSoundCtrlCharacterInterface* GetSoundTrackInterface() const {
+        return m_soundTrackInterface;
+    }
     ChrFootEffectCtrl* GetFootEffectCtrl() const { return m_footEffectCtrl; }
     ChrVitalsRecord* GetVitalsRecord() const { return m_vitalsRecord; }
     ChrGameParamCalculator* GetGameParamCalculator() const { return m_gameParamCalculator; }

@@ -83,8 +83,8 @@ const zk_wchar* CharacterCtrlBase::GetUnknownName() {
 }
 const zk_wchar* CharacterCtrlBase::GetName() const { return GetUnknownName(); }
 
-void* CharacterCtrlBase::CreateTimeActEventHandler(const void* data) {
-    (void)data;
+TimeActEventHandler* CharacterCtrlBase::CreateTimeActEventHandler(ZKUT::ZKReferenceCountObject* shared) {
+    (void)shared;
     return nullptr;
 }
 

@@ -21,6 +21,10 @@ class CharacterModelCtrlStandIn;
 class ChrAsmCtrl;
 class ChrSpEffectCtrl;
 class CharacterSfxSlotCtrl;
+class TimeActEventHandler;
+namespace ZKUT {
+class ZKReferenceCountObject;
+}
 class ChrFullBodySfxCtrl;
 class ChrCullingGroupCtrl;
 class ModelCtrl;
@@ -82,8 +86,9 @@ public:
     virtual const zk_wchar* GetName() const;
     virtual zk_int32 GetExternalIdA() const { return -1; }
     virtual zk_int32 GetExternalIdB() const { return -1; }
-    // A TimeAct event handler made for the character from event data (null in the base).
-    virtual void* CreateTimeActEventHandler(const void* data);
+    // A TimeAct event handler made for the character that holds a reference on the shared object
+    // (null in the base).
+    virtual TimeActEventHandler* CreateTimeActEventHandler(ZKUT::ZKReferenceCountObject* shared);
     // Fills out with the dummy polygon of that id under the world matrix (the empty record in the
     // base); returns out.
     virtual DummyPolyMatrixQuery* FindDummyPoly(DummyPolyMatrixQuery* out, zk_int32 id);

@@ -130,8 +130,8 @@ void CharacterCtrl::LeaveActionState(zk_int32 argument) {
     if (m_actionCtrl) m_actionCtrl->LeaveActionState(argument);
 }
 
-void* CharacterCtrl::CreateTimeActEventHandler(const void* data) {
-    return m_actionCtrl ? m_actionCtrl->CreateTimeActEventHandler(data) : nullptr;
+TimeActEventHandler* CharacterCtrl::CreateTimeActEventHandler(ZKUT::ZKReferenceCountObject* shared) {
+    return m_actionCtrl ? m_actionCtrl->CreateTimeActEventHandler(shared) : nullptr;
 }
 
 // ---- Model and appearance

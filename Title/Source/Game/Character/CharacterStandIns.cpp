@@ -345,32 +345,6 @@ void ChrAsmCtrl::EquipmentPass(IDrawContext* context) {
 }
 void ChrAsmCtrl::Notify(zk_int32 value) { GameCallLog::AddValue("ChrAsmCtrl", "Notify", value); }
 
-ChrMorphemeTimeActTrackSoundCtrlCharacterInterface::~ChrMorphemeTimeActTrackSoundCtrlCharacterInterface() { ChrStandInLog("ChrMorphemeTimeActTrackSoundCtrlCharacterInterface", "Destroy"); }
-void ChrMorphemeTimeActTrackSoundCtrlCharacterInterface::PlaySound(zk_int32 kind, zk_int32 id) {
-    (void)kind;
-    GameCallLog::AddValue("ChrMorphemeTimeActTrackSoundCtrlCharacterInterface", "PlaySound", id);
-}
-void ChrMorphemeTimeActTrackSoundCtrlCharacterInterface::StopSound(zk_int32 kind) {
-    GameCallLog::AddValue("ChrMorphemeTimeActTrackSoundCtrlCharacterInterface", "StopSound", kind);
-}
-void ChrMorphemeTimeActTrackSoundCtrlCharacterInterface::SetSoundParameter(zk_int32 kind, zk_float32 value) {
-    (void)kind;
-    (void)value;
-}
-bool ChrMorphemeTimeActTrackSoundCtrlCharacterInterface::IsSoundPlaying(zk_int32 kind) const {
-    (void)kind;
-    return false;
-}
-void ChrMorphemeTimeActTrackSoundCtrlCharacterInterface::GetSoundPosition(Vector4* out) const {
-    if (!out) return;
-    if (character)
-        character->GetPosition(out);
-    else
-        *out = {0.0f, 0.0f, 0.0f, 1.0f};
-}
-void ChrMorphemeTimeActTrackSoundCtrlCharacterInterface::OnSoundEvent(zk_int32 event) { (void)event; }
-void ChrMorphemeTimeActTrackSoundCtrlCharacterInterface::StopAllSounds() {}
-
 CharacterSoundList::~CharacterSoundList() { ChrStandInLog(m_name, "Destroy"); }
 void CharacterSoundList::SetCount(zk_int32 value) { count = value; }
 void CharacterSoundList::Update(const GameFrameRecord& frame) { GameCallLog::Add(m_name, "Update", frame.frameTime); }

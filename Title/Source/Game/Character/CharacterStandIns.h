@@ -471,39 +471,6 @@ public:
     }
 };
 
-// The sound-track interface by which a TimeAct's sound tracks reach their owner.
-class ChrMorphemeTimeActTrackSoundCtrlInterfaceBase {
-public:
-    virtual ~ChrMorphemeTimeActTrackSoundCtrlInterfaceBase() = default;
-    virtual void PlaySound(zk_int32 kind, zk_int32 id) = 0;
-    virtual void StopSound(zk_int32 kind) = 0;
-    virtual void SetSoundParameter(zk_int32 kind, zk_float32 value) = 0;
-    virtual bool IsSoundPlaying(zk_int32 kind) const = 0;
-    virtual zk_int32 GetSoundKind() const = 0;
-    virtual void GetSoundPosition(Vector4* out) const = 0;
-    virtual zk_int32 GetDummyPolyId() const = 0;
-    virtual void OnSoundEvent(zk_int32 event) = 0;
-    virtual void StopAllSounds() = 0;
-};
-
-class ChrMorphemeTimeActTrackSoundCtrlCharacterInterface
-    : public ChrMorphemeTimeActTrackSoundCtrlInterfaceBase {
-public:
-    explicit ChrMorphemeTimeActTrackSoundCtrlCharacterInterface(CharacterCtrl* character)
-        : character(character) {}
-    ~ChrMorphemeTimeActTrackSoundCtrlCharacterInterface() override;
-    void PlaySound(zk_int32 kind, zk_int32 id) override;
-    void StopSound(zk_int32 kind) override;
-    void SetSoundParameter(zk_int32 kind, zk_float32 value) override;
-    bool IsSoundPlaying(zk_int32 kind) const override;
-    zk_int32 GetSoundKind() const override { return 0; }
-    void GetSoundPosition(Vector4* out) const override;
-    zk_int32 GetDummyPolyId() const override { return -1; }
-    void OnSoundEvent(zk_int32 event) override;
-    void StopAllSounds() override;
-    CharacterCtrl* character;
-};
-
 // A sound list and the sound slot control of the character (set to 4 when made).
 class CharacterSoundList {
 public:

@@ -1,7 +1,7 @@
 // Recording stand-ins for the action sub-controllers and the character routines the action control
 // calls whose own modules come later: the ladder, grab,
 // poise, wetness, object-generation and wind controls, the action sub-records with a
-// throw control, the TimeAct event handler,
+// throw control,
 // and the free routines for hit delivery, throws, landing effects, character sounds, free
 // effects and the bullet ids of a character's bullet rows. Each records its calls in the shared
 // GameCallLog as "<Class>.<Hook>" and keeps what it was handed in public fields that tests read;
@@ -53,6 +53,8 @@ public:
     // The ladder state the status record's ladder state byte copies, and whether the climb dashes.
     zk_uint8 state = 0;
     zk_uint8 dashHeld = 0;
+    // Set by the animation when the character should let go of the ladder.
+    zk_uint8 detachRequest = 0;
 };
 
 class ChrGrabActionCtrl : public ChrActionSubCtrl {
@@ -120,15 +122,6 @@ public:
     Vector4 throwDirection = {0.0f, 0.0f, 0.0f, 0.0f};
     Vector4 throwScaledDirection = {0.0f, 0.0f, 0.0f, 0.0f};
     zk_int32 throwValue = 0;
-};
-
-// The TimeAct event handler made for a character.
-class CharacterTimeActEventHandler {
-public:
-    CharacterTimeActEventHandler(CharacterCtrl* character, const void* data)
-        : character(character), data(data) {}
-    CharacterCtrl* character;
-    const void* data;
 };
 
 // ---- Routines of the character controllers (delete each with its real module)

@@ -8,6 +8,7 @@
 #include "Title/Source/Game/Character/ChrHitEffectPlayer.h"
 #include "Title/Source/Game/Character/EquipDataStandIns.h"
 #include "Title/Source/Game/World/Bullet/BulletManager.h"
+#include "Title/Source/Game/Character/CharacterActionCtrl.h"
 #include "Title/Source/Game/Character/CharacterCtrl.h"
 #include "Title/Source/Game/Character/ChrAttackOwner.h"
 #include "Title/Source/Game/Character/ChrAttributeRecord.h"
@@ -297,7 +298,7 @@ void ChrDamageActionCtrl::ReceiveHit(DamageResult* result, const ChrDamageHitRec
         RequestDeath(root, source, context, request);
     } else if (IsLightHitOnly(context, source.damageRow, source.controlRow)) {
         decision.damageType = 1;
-        GetChrDamageServices().StartRamp(m_character, 4, 0);
+        StartLightHitRamp();
         if (status != nullptr) status->rampEndByte = 1;
     }
 
@@ -390,6 +391,12 @@ void ChrDamageActionCtrl::ReceiveResolvedHit(DamageResult* result, const ChrReso
     result->anyDamage = HasAnyDamage(values) ? 1 : 0;
     result->damageType = static_cast<zk_uint8>(decision.damageType);
     result->criticalParameter = decision.damageType == 13 ? D::I32(source.damageRow, 112) : 0;
+}
+
+void ChrDamageActionCtrl::StartLightHitRamp() const {
+    if (CharacterActionCtrl* action = m_character != nullptr ? m_character->GetActionCtrl() : nullptr) {
+        action->GetActionRamp().Start(ChrActionRamp::kKindLightHit, 0.0f);
+    }
 }
 
 void ChrDamageActionCtrl::ClearRampEndAndMarkBuildUp(const ChrDamageValues& values) {
@@ -853,7 +860,7 @@ void ChrDamageActionCtrl::DecideReaction(ReactionDecision* decision, const Damag
             } else if (services.HasPoise(m_character) && control != nullptr && D::U8(control, 2) == 0) {
                 if (ChrType::GetClass(m_character->GetChrType()) == kChrTypeClassPlayerBody) {
                     a = 1;
-                    services.StartRamp(m_character, 4, 0);
+                    StartLightHitRamp();
                 } else {
                     a = 0;
                 }

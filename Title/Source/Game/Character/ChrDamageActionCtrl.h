@@ -306,6 +306,8 @@ protected:
     static GameEntity* FindRootOwner(GameEntity* attacker);
     // Step 8 and step 11 of both processings.
     void ClearRampEndAndMarkBuildUp(const ChrDamageValues& values);
+    // Starts the action control's light-hit ramp (kind 4); nothing without an action control.
+    void StartLightHitRamp() const;
     void RecordHitHeight(const DamageSource& source, const HitContext& context);
     bool IsLocked(const zk_uint8* controlRow) const;
     // The defender's four materials and where its hit effects play.

@@ -17,12 +17,6 @@ bool ChrDamageServices::IsLineBlockedByMap(const Vector4& from, const Vector4& t
     return lineBlocked;
 }
 
-void ChrDamageServices::StartRamp(CharacterCtrl* character, zk_int32 kind, zk_int32 argument) {
-    (void)character;
-    (void)argument;
-    rampStarts.push_back(kind);
-}
-
 void ChrDamageServices::RollChance(CharacterCtrl* attacker) {
     chanceRolls.push_back(attacker);
 }

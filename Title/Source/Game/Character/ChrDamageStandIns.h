@@ -1,6 +1,6 @@
 // Recording stand-ins for what the damage reaction controller asks of neighbours that come later:
 // the no-damage and event-damage tests, the map line-of-sight test of the player-side attackers,
-// the grab, poise, break-meter, ramp and parry controllers, the equipment-broken test, the
+// the grab, poise, break-meter and parry controllers, the equipment-broken test, the
 // attacker's chance record, rate records and factors, the bullet record and follow-up link of a
 // bullet, the equipment record and the damage packet sender. One object answers them all from public fields
 // that tests set, and records what it was handed.
@@ -34,7 +34,6 @@ public:
     virtual bool HoldsGrab(const CharacterCtrl* /*character*/) const { return grabHeld; }
     virtual bool HasPoise(const CharacterCtrl* /*character*/) const { return poiseAboveZero; }
     virtual bool IsBreakMeterBroken(const CharacterCtrl* /*character*/) const { return breakMeterBroken; }
-    virtual void StartRamp(CharacterCtrl* character, zk_int32 kind, zk_int32 argument);
     virtual bool DecideParry(const CharacterCtrl* /*character*/, const GameEntity* /*attacker*/) const {
         return parrySucceeds;
     }
@@ -94,10 +93,9 @@ public:
     Vector4 followUpDirection = {0.0f, 0.0f, 0.0f, 1.0f};
     zk_int32 followUpWord = -1;
 
-    // What was asked: the line casts, ramp starts (kind), chance rolls and clears, parries,
+    // What was asked: the line casts, chance rolls and clears, parries,
     // parry decisions (damage type) and reports (damage row id).
     mutable std::vector<Vector4> lineCasts;
-    std::vector<zk_int32> rampStarts;
     std::vector<CharacterCtrl*> chanceRolls;
     std::vector<CharacterCtrl*> chanceClears;
     std::vector<CharacterCtrl*> parried;

@@ -19,20 +19,3 @@ bool MapDmyPolyAnimPlayer::ComputeMatrix(zk_int32 attachPointId, const Vector4& 
     *out = matrix;
     return true;
 }
-
-ChrEventTrackHandler::~ChrEventTrackHandler() {
-    GameCallLog::Add("ChrEventTrackHandler", "Destroy");
-}
-
-MorphemeEventTrackAction* ChrEventTrackHandler::CreateAction(MorphemeEventTrackCtrl* control,
-                                                             zk_int32 userData, zk_int32 keyB) {
-    (void)control;
-    (void)keyB;
-    ++offeredEvents;
-    GameCallLog::AddValue("ChrEventTrackHandler", "CreateAction", userData);
-    return nullptr;
-}
-
-void ChrEventTrackHandler::DestroyAction(MorphemeEventTrackAction* action) {
-    (void)action;
-}

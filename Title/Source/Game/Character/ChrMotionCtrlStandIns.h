@@ -1,17 +1,15 @@
-// Recording stand-ins for what the character's motion control creates and drives whose own modules
-// come later: the map's dummy-polygon animation player that carries a character attached to an
-// animated point of a map object, and the character's event-track handler, which makes no actions
-// yet. Each records its calls in the shared GameCallLog as "<Class>.<Hook>" and answers from public
-// fields that tests set.
+// Recording stand-in for what the character's motion control creates and drives whose own module
+// comes later: the map's dummy-polygon animation player that carries a character attached to an
+// animated point of a map object. It records its calls in the shared GameCallLog as
+// "<Class>.<Hook>" and answers from public fields that tests set.
 //
-// Delete each when the real one lands. Main thread only (the motion control advances the player
+// Delete it when the real one lands. Main thread only (the motion control advances the player
 // and dispatches the events after the animation tasks).
 #pragma once
 
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
 #include "ClassLibrary/Core/Math/ZKMatrix44.h"
 #include "ClassLibrary/Core/Math/ZKVector4.h"
-#include "Title/Source/Graphics/Morpheme/MorphemeEventTrackCtrl.h"
 
 class CharacterCtrl;
 
@@ -35,18 +33,4 @@ public:
     zk_float32 advancedTime = 0.0f;
     zk_int32 lastAttachPointId = -1;
     Vector4 lastAttachOffset = {0.0f, 0.0f, 0.0f, 0.0f};
-};
-
-// The character's event-track handler: the animation event tracks' actions belong to it. The
-// stand-in makes no action, so every event is skipped; it counts the events it was offered.
-class ChrEventTrackHandler : public MorphemeEventTrackHandler {
-public:
-    explicit ChrEventTrackHandler(CharacterCtrl* character) : character(character) {}
-    ~ChrEventTrackHandler() override;
-    MorphemeEventTrackAction* CreateAction(MorphemeEventTrackCtrl* control, zk_int32 userData,
-                                           zk_int32 keyB) override;
-    void DestroyAction(MorphemeEventTrackAction* action) override;
-
-    CharacterCtrl* character;
-    zk_int32 offeredEvents = 0;
 };

@@ -64,6 +64,12 @@ public:
     zk_float32 bodyScaleInput = 0.0f;
     zk_int32 bodyScaleInputWrites = 0;
     zk_int32 gravityOffCount = 0;
+    // Held by the animation's hit-off events: while above 0 the body takes no hits (never below 0).
+    void AddHitOffCount() { ++hitOffCount; }
+    void RemoveHitOffCount() {
+        if (hitOffCount > 0) --hitOffCount;
+    }
+    zk_int32 hitOffCount = 0;
 
     CharacterCtrl* GetCharacter() const { return m_character; }
 

@@ -538,4 +538,35 @@ struct alignas(16) ChrStatusRecord {
     zk_uint8 waterByte = 0;
     Vector4 waterSurfacePoint = {0.0f, 0.0f, 0.0f, 1.0f};
     zk_float32 groundBlendFactor = 0.0f;
+
+    // ---- What the animation event tracks write for the components that read them: status bytes
+    // E106, E250, E260 (set while their events run) and F270 (follows its event); the grip side
+    // the hold-state event toggles by (1 hand 0, 2 hand 1, 3 both); the stamina an attack charges
+    // when its stamina event starts; the damage word W280; the time the light-hit ramp runs (rise
+    // and fall); the upper-body request of each hand; the weapon-change value and byte a slot
+    // change resets.
+    zk_uint8 statusByteE106 = 0;
+    zk_uint8 statusByteE250 = 0;
+    zk_uint8 statusByteE260 = 0;
+    zk_uint8 statusByteF270 = 0;
+    zk_int32 gripSideWord = 0;
+    zk_float32 pendingStaminaCost = 0.0f;
+    zk_int32 wordW280 = 0;
+    zk_float32 rampEndTime = 0.0f;
+    zk_int32 upperBodyRequests[2] = {0, 0};
+    zk_float32 weaponChangeValue = 0.0f;
+    zk_uint8 weaponChangeByte = 0;
+
+    // ---- What the TimeAct tracks read and write: the current weapon style byte and the one
+    // requested with status flag 44; the values requested with status flags 38 and 39; the float
+    // value slots; the enchant effect count and its dummy polygon; the sound value of sound
+    // category 6 (the water byte is the foot effects').
+    static constexpr zk_int32 kEventValueSlotCount = 4;
+    zk_uint8 currentWeaponStyle = 0;
+    zk_uint8 requestedWeaponStyle = 0;
+    zk_int32 attackRequestValues[2] = {0, 0};
+    zk_float32 eventValueSlots[kEventValueSlotCount] = {0.0f, 0.0f, 0.0f, 0.0f};
+    zk_int32 enchantEffectCount = 0;
+    zk_int32 enchantDummyPoly = 0;
+    zk_int32 soundValue = 0;
 };

@@ -62,7 +62,7 @@ void MorphemeEventTrackCtrl::Update() {
 
 MorphemeEventTrackAction* MorphemeEventTrackCtrl::CreateAction(zk_uint32 word0, zk_uint32 word1, zk_uint32 word2) {
     MorphemeEventTrackAction* action =
-        m_handler->CreateAction(this, static_cast<zk_int32>(word1), static_cast<zk_int32>(word2));
+        m_handler->CreateAction(this, static_cast<zk_int32>(word0), static_cast<zk_int32>(word2));
     if (action == nullptr) return nullptr;
     action->m_keyA = static_cast<zk_int32>(word0);
     action->m_userData = static_cast<zk_int32>(word1);
@@ -132,13 +132,13 @@ void MorphemeEventTrackCtrl::ProcessEvents(const MR::AttribDataSampledEvents& ev
         if (entry != nullptr) {
             entry->seen = 1;
             entry->params.firstValue = event.m_b;
-            entry->params.secondValue = event.m_a;
+            entry->params.secondValue = 1.0f - event.m_a;
             continue;
         }
         MorphemeEventTrackAction* action =
             CreateAction(event.m_sourceTrackUserData, event.m_userData, event.m_sourceTrackRuntimeID);
         if (action == nullptr) continue;
-        current.push_back(Entry{action, MorphemeEventTrackExecuteParams{event.m_b, event.m_a, 1, 0}, 0});
+        current.push_back(Entry{action, MorphemeEventTrackExecuteParams{event.m_b, 1.0f - event.m_a, 1, 0}, 0});
         action->Execute(&current[current.size() - 1].params);
     }
 

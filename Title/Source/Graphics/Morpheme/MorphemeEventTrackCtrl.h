@@ -16,7 +16,10 @@ struct AttribDataSampledEvents;
 class MorphemeEventTrackCtrl;
 class MorphemeMotionCtrl;
 
-// What an action is told each time it runs.
+// What an action is told each time it runs. An event with a duration gives the weight of the
+// source that plays it and the share of the event still to come (1 at its start, towards 0 at its
+// end; both 0 on the update it ended); instant events of one update give their summed weights and
+// 1.
 struct MorphemeEventTrackExecuteParams {
     zk_float32 firstValue = 0.0f;
     zk_float32 secondValue = 0.0f;
@@ -52,8 +55,10 @@ private:
 class MorphemeEventTrackHandler {
 public:
     virtual ~MorphemeEventTrackHandler() {}
-    // An action for an event of (userData, keyB), or null to skip the event this frame.
-    virtual MorphemeEventTrackAction* CreateAction(MorphemeEventTrackCtrl* control, zk_int32 userData,
+    // An action for an event of the track with user data keyA (what kind of track it is) and id
+    // keyB, or null to skip the event this frame. The action reads the event's own user data
+    // (GetUserData) when it runs.
+    virtual MorphemeEventTrackAction* CreateAction(MorphemeEventTrackCtrl* control, zk_int32 keyA,
                                                    zk_int32 keyB) = 0;
     virtual void DestroyAction(MorphemeEventTrackAction* action) = 0;
 };

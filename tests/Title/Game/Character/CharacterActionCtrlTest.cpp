@@ -19,7 +19,9 @@
 
 #include <gtest/gtest.h>
 
+#include "ClassLibrary/Core/Kernel/ZKReferenceCountObject.h"
 #include "ClassLibrary/Core/Util/ZKByteOrder.h"
+#include "Title/Source/Game/Character/ChrMorphemeTimeActEventHandler.h"
 #include "Fixtures/BulletParamWriter.h"
 #include "Fixtures/ParamTableWriter.h"
 #include "Title/App/GameTestSupport.h"
@@ -49,6 +51,12 @@
 #include "Title/Game/Character/ChrPhysicalProxyTestAccess.h"
 
 namespace CharacterActionCtrlTest {
+
+// A shared object whose count the tests read; never released to zero.
+class SharedObject : public ZKUT::ZKReferenceCountObject {
+public:
+    void DeleteSelf() override {}
+};
 
 using GameTestSupport::Frame;
 using GameTestSupport::Lines;
@@ -1278,13 +1286,19 @@ TEST_F(ActionWorldTest, ServicesAnswerFromTheCharacterAndItsComponents) {
     character->GetStatusRecord()->lockCounters[0] = 1;
     EXPECT_TRUE(action->HasLockCounter());
 
-    auto* handler = static_cast<CharacterTimeActEventHandler*>(action->CreateTimeActEventHandler(&out));
+    // The handler keeps a reference on the shared object for its life.
+    CharacterActionCtrlTest::SharedObject shared;
+    shared.AddRef();
+    auto* handler = static_cast<CharacterTimeActEventHandler*>(action->CreateTimeActEventHandler(&shared));
     ASSERT_NE(handler, nullptr);
-    EXPECT_EQ(handler->character, character);
-    EXPECT_EQ(handler->data, &out);
+    EXPECT_EQ(handler->GetCharacter(), character);
+    EXPECT_EQ(shared.GetRefCount(), 2);
+    EXPECT_EQ(handler->CreateTrack(nullptr, nullptr), nullptr);
     DeleteGameObject(heap, handler);
+    EXPECT_EQ(shared.GetRefCount(), 1);
     GetGameStandInControl().failCreation = {"CharacterTimeActEventHandler"};
-    EXPECT_EQ(action->CreateTimeActEventHandler(&out), nullptr);
+    EXPECT_EQ(action->CreateTimeActEventHandler(&shared), nullptr);
+    EXPECT_EQ(shared.GetRefCount(), 1);
 }
 
 TEST_F(ActionWorldTest, TheWeaponDisplayFollowsTheStatusFlagsAndTheModelObject) {

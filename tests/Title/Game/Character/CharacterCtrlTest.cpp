@@ -562,7 +562,6 @@ TEST_F(CharacterTest, AFailingStepReleasesWhatWasMadeInReleaseOrderAndEveryByte)
                                    "CharacterSoundListB.Destroy",
                                    "CharacterSoundSlotCtrl.Stop",
                                    "CharacterSoundListA.Stop",
-                                   "ChrMorphemeTimeActTrackSoundCtrlCharacterInterface.Destroy",
                                    "ChrSpEffectSubRecord.Destroy",
                                    "ChrSpEffectRecord.Destroy",
                                    "ChrSpEffectSlotWatcher.Shutdown",

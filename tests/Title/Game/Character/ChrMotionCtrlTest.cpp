@@ -12,17 +12,33 @@
 #include <memory>
 #include <vector>
 
+#include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
+#include "ClassLibrary/Core/Kernel/ZKNew.h"
 #include "ClassLibrary/Core/Math/ZKQuaternion.h"
 #include "Fixtures/ModelBoneDataWriter.h"
 #include "Title/Game/Character/ChrMotionTestSupport.h"
 #include "Title/Source/App/GameWorldStandIns.h"
 #include "Title/Source/Game/Character/ChrMorphemeCtrl.h"
+#include "Title/Source/Game/Character/ChrEventTrackHandler.h"
 #include "Title/Source/Game/Character/ChrMotionCtrlStandIns.h"
 #include "Title/Source/Graphics/Animation/BoneDriverSet.h"
 #include "Title/Source/Graphics/Animation/ModelBonePose.h"
 #include "Title/Source/Graphics/Morpheme/MorphemeChrCtrl.h"
 
 namespace ChrMotionCtrlTest {
+
+// The character's handler, counting the events it is offered and naming the last track.
+class CountingEventTrackHandler : public ChrEventTrackHandler {
+public:
+    using ChrEventTrackHandler::ChrEventTrackHandler;
+    MorphemeEventTrackAction* CreateAction(MorphemeEventTrackCtrl* control, zk_int32 keyA, zk_int32 keyB) override {
+        ++offeredEvents;
+        lastTrackUserData = keyA;
+        return ChrEventTrackHandler::CreateAction(control, keyA, keyB);
+    }
+    zk_int32 offeredEvents = 0;
+    zk_int32 lastTrackUserData = -1;
+};
 
 using namespace ChrMotionTestSupport;
 
@@ -382,8 +398,13 @@ TEST_F(MotionCtrlTest, WithoutASkeletonThereAreNoBoneRulesAndWithoutANetworkHeap
 
 TEST_F(MotionCtrlTest, AfterTheTasksTheFrameClearsAreMadeEventsRunAndTheRootBecomesTheWorld) {
     Build();
-    auto* handler = dynamic_cast<ChrEventTrackHandler*>(motion->GetMotionCtrl()->GetEventTrackHandler());
-    ASSERT_NE(handler, nullptr);
+    // The character's handler is swapped for one that counts the tracks it is asked about.
+    auto* made = dynamic_cast<ChrEventTrackHandler*>(motion->GetMotionCtrl()->GetEventTrackHandler());
+    ASSERT_NE(made, nullptr);
+    motion->GetMotionCtrl()->SetEventTrackHandler(nullptr, false);
+    ZKKR::DeleteObject(made, ZKKR::GetAllocatorOf(dynamic_cast<void*>(made)));
+    auto* handler = new (world.heap()) CountingEventTrackHandler(character.get());
+    motion->GetMotionCtrl()->SetEventTrackHandler(handler, true);
     character->motionState.perFrameWords[0] = 9;
     character->motionState.perFrameWords[1] = ChrMotionStateRecord::kPinnedBit;
     character->status.SetStatusFlag(ChrStatusRecord::kFlagGuardRequest, true);
@@ -401,6 +422,7 @@ TEST_F(MotionCtrlTest, AfterTheTasksTheFrameClearsAreMadeEventsRunAndTheRootBeco
     // Idle's discrete events at 0.25 s reach the character's handler.
     for (int i = 0; i < 3; ++i) RunMotionFrame(*motion, 0.1f);
     EXPECT_GT(handler->offeredEvents, 0);
+    EXPECT_EQ(handler->lastTrackUserData, 100);
 }
 
 TEST_F(MotionCtrlTest, AfterPhysicsTheBodyGoesBackToTheNetworkUnlessKept) {

@@ -39,8 +39,8 @@ public:
     ~RecordingHandler() override {
         if (m_liveHandlers != nullptr) --*m_liveHandlers;
     }
-    MorphemeEventTrackAction* CreateAction(MorphemeEventTrackCtrl*, zk_int32 userData, zk_int32 keyB) override {
-        m_log->push_back("create " + std::to_string(userData) + " " + std::to_string(keyB));
+    MorphemeEventTrackAction* CreateAction(MorphemeEventTrackCtrl*, zk_int32 keyA, zk_int32 keyB) override {
+        m_log->push_back("create " + std::to_string(keyA) + " " + std::to_string(keyB));
         if (refuse) return nullptr;
         ++live;
         return new (GetSystemHeapAllocator()) RecordingAction(m_log, ++serial);
@@ -100,7 +100,7 @@ protected:
 TEST_F(MorphemeEventTrackCtrlTest, InstantEventsOfTheSameKeysMakeOneActionRunOnceWithTheirValuesSummed) {
     Frame frame;
     frame.discrete = {{7, 70, 3, 0.25f}, {8, 80, 3, 0.5f}, {7, 71, 3, 0.5f}, {7, 70, 4, 1.0f}};
-    EXPECT_EQ(Process(frame), (Log{"create 70 3", "create 80 3", "create 70 4",  // keys (7,3), (8,3), (7,4)
+    EXPECT_EQ(Process(frame), (Log{"create 7 3", "create 8 3", "create 7 4",  // keys (7,3), (8,3), (7,4)
                                    "exec #1 (7,70,3) 0.75 1 1 1", "destroy #1",  //
                                    "exec #2 (8,80,3) 0.5 1 1 1", "destroy #2",   //
                                    "exec #3 (7,70,4) 1 1 1 1", "destroy #3"}));
@@ -109,23 +109,23 @@ TEST_F(MorphemeEventTrackCtrlTest, InstantEventsOfTheSameKeysMakeOneActionRunOnc
 
     // A refused event is skipped this frame and asked for again the next.
     handler.refuse = true;
-    EXPECT_EQ(Process(frame), (Log{"create 70 3", "create 80 3", "create 71 3", "create 70 4"}));
+    EXPECT_EQ(Process(frame), (Log{"create 7 3", "create 8 3", "create 7 3", "create 7 4"}));
     handler.refuse = false;
-    EXPECT_EQ(Process(Frame{{{5, 50, 6, 2.0f}}, {}}), (Log{"create 50 6", "exec #4 (5,50,6) 2 1 1 1", "destroy #4"}));
+    EXPECT_EQ(Process(Frame{{{5, 50, 6, 2.0f}}, {}}), (Log{"create 5 6", "exec #4 (5,50,6) 2 1 1 1", "destroy #4"}));
 }
 
 TEST_F(MorphemeEventTrackCtrlTest, DurationEventsBeginContinueAndEndAcrossFrames) {
     // Frame 1: two events begin at once, each run as it is made; the newest leads the list.
     Frame first;
     first.duration = {{1, 10, 2, 0.25f, 0.5f}, {3, 30, 4, 0.0f, 1.0f}};
-    EXPECT_EQ(Process(first), (Log{"create 10 2", "exec #1 (1,10,2) 0.5 0.25 1 0", "create 30 4",
-                                   "exec #2 (3,30,4) 1 0 1 0"}));
+    EXPECT_EQ(Process(first), (Log{"create 1 2", "exec #1 (1,10,2) 0.5 0.75 1 0", "create 3 4",
+                                   "exec #2 (3,30,4) 1 1 1 0"}));
     EXPECT_EQ(ActiveSerials(control), (std::vector<int>{2, 1}));
 
     // Frame 2: the first goes on with new values, the second is gone and ends with zero values.
     Frame second;
     second.duration = {{1, 10, 2, 0.75f, 0.25f}};
-    EXPECT_EQ(Process(second), (Log{"exec #2 (3,30,4) 0 0 0 1", "destroy #2", "exec #1 (1,10,2) 0.25 0.75 0 0"}));
+    EXPECT_EQ(Process(second), (Log{"exec #2 (3,30,4) 0 0 0 1", "destroy #2", "exec #1 (1,10,2) 0.25 0.25 0 0"}));
     EXPECT_EQ(ActiveSerials(control), (std::vector<int>{1}));
 
     // Frame 3: nothing sampled; the last one ends and the list is empty.

@@ -57,7 +57,8 @@ void Step(MorphemeMotionCtrl& motion, float dt) {
 }
 
 // Idle plays instant events at 0.25 s (user data 7) and 0.75 s (8) on track (100, 1); Walk one
-// from 0.2 s to 0.6 s (9) on track (200, 2). Values: the source's weight, then how far through.
+// from 0.2 s to 0.6 s (9) on track (200, 2). Values: the source's weight, then the share of the
+// event still to come.
 TEST(MorphemeEventTrackNetworkTest, SampledEventsOfTheLastUpdateBecomeActions) {
     MotionWorld world;
     ASSERT_NE(world.definition(), nullptr);
@@ -80,9 +81,9 @@ TEST(MorphemeEventTrackNetworkTest, SampledEventsOfTheLastUpdateBecomeActions) {
 
     ASSERT_TRUE(motion->SendRequest(kMove, 1));
     EXPECT_EQ(frame(0.1f), Log{});
-    EXPECT_EQ(frame(0.15f), (Log{"exec (200,9,2) 1.000 0.125 1 0"}));
+    EXPECT_EQ(frame(0.15f), (Log{"exec (200,9,2) 1.000 0.875 1 0"}));
     EXPECT_EQ(handler.live, 1);
-    EXPECT_EQ(frame(0.2f), (Log{"exec (200,9,2) 1.000 0.625 0 0"}));
+    EXPECT_EQ(frame(0.2f), (Log{"exec (200,9,2) 1.000 0.375 0 0"}));
     EXPECT_EQ(frame(0.2f), (Log{"exec (200,9,2) 0.000 0.000 0 1", "destroy"}));
     EXPECT_EQ(handler.live, 0);
 }
@@ -116,10 +117,10 @@ TEST(MorphemeEventTrackNetworkTest, AFrameWithoutAnUpdateActsOnNoInstantEventAga
 
     ASSERT_TRUE(motion->SendRequest(kMove, 1));
     EXPECT_EQ(frame(0.1f), Log{});
-    EXPECT_EQ(frame(0.15f), (Log{"exec (200,9,2) 1.000 0.125 1 0"}));
-    EXPECT_EQ(frame(0.0f), (Log{"exec (200,9,2) 1.000 0.125 0 0"}));
+    EXPECT_EQ(frame(0.15f), (Log{"exec (200,9,2) 1.000 0.875 1 0"}));
+    EXPECT_EQ(frame(0.0f), (Log{"exec (200,9,2) 1.000 0.875 0 0"}));
     EXPECT_EQ(handler.live, 1);
-    EXPECT_EQ(frame(0.2f), (Log{"exec (200,9,2) 1.000 0.625 0 0"}));
+    EXPECT_EQ(frame(0.2f), (Log{"exec (200,9,2) 1.000 0.375 0 0"}));
     // The handler is the test's: the control hands the live action back while both exist.
     motion.reset();
     EXPECT_EQ(handler.live, 0);
