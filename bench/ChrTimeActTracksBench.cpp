@@ -28,8 +28,6 @@ public:
     void NoteSlotSfx(CharacterCtrl*, zk_int32) override {}
     zk_int32 StartCameraRequest(zk_int32, zk_int32, zk_int32, CharacterCtrl*) override { return 1; }
     void EndCameraRequest(zk_int32) override {}
-    void SetFootEffectEnabled(CharacterCtrl*, bool) override {}
-    void EmitFootEffect(CharacterCtrl*, zk_int32, zk_int32, bool, bool) override {}
     zk_int32 ComposeSoundId(const ChrTimeActSoundComposition& c, bool*) override { return c.soundId; }
     zk_int32 PlaySoundAt(const Vector4&, zk_int32, bool) override { return 1; }
     zk_int32 PlayAttached(CharacterCtrl*, zk_int32) override { return 1; }

@@ -1,6 +1,7 @@
 // A character for the TimeAct track tests, fuzz target and benchmark: the damage tests' records
 // and rows, an attack-damage controller, a stamina controller reached through its action
-// controller, both effect-slot controllers and a full-body effect controller, all its own.
+// controller, both effect-slot controllers, a full-body effect controller and a foot-effect
+// controller, all its own.
 #pragma once
 
 #include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
@@ -8,6 +9,7 @@
 #include "Title/Source/Game/Character/CharacterSfxSlotCtrl.h"
 #include "Title/Source/Game/Character/CharacterStandIns.h"
 #include "Title/Source/Game/Character/ChrAttackDamageCtrl.h"
+#include "Title/Source/Game/Character/ChrFootEffectCtrl.h"
 #include "Title/Source/Game/Character/ChrStaminaCtrl.h"
 
 namespace ZKTest {
@@ -24,9 +26,11 @@ public:
         m_sfxSlotCtrl = &slots;
         m_horizontalSfxSlotCtrl = &horizontalSlots;
         m_fullBodySfxCtrl = &fullBody;
+        m_footEffectCtrl = &foot;
         m_actionCtrl = &ownAction;
         ownAction.SetStamina(&stamina);
         stamina.Initialize(this);
+        foot.Initialize(this);
     }
     ~ChrTimeActTestCharacter() override {
         ownAction.SetStamina(nullptr);
@@ -34,12 +38,14 @@ public:
         m_sfxSlotCtrl = nullptr;
         m_horizontalSfxSlotCtrl = nullptr;
         m_fullBodySfxCtrl = nullptr;
+        m_footEffectCtrl = nullptr;
     }
     ChrAttackDamageCtrl attacks;
     ChrStaminaCtrl stamina;
     CharacterSfxSlotCtrl slots;
     CharacterHorizontalSfxSlotCtrl horizontalSlots;
     ChrFullBodySfxCtrl fullBody;
+    ChrFootEffectCtrl foot;
     Action ownAction;
 };
 

@@ -21,6 +21,7 @@
 #include "Title/Source/Game/Character/ChrStaminaCtrl.h"
 #include "Title/Source/Game/Character/ChrType.h"
 #include "Title/Source/Game/Character/ChrPhysicalProxy.h"
+#include "Title/Source/Game/Character/ChrPositionFixCtrl.h"
 #include "Title/Source/Game/Map/MapStandIns.h"
 #include "Title/Source/Game/World/Bullet/BulletEmitter.h"
 #include "Title/Source/Game/World/ChrAttributeTable.h"
@@ -192,7 +193,7 @@ bool CharacterActionCtrl::Initialize() {
     m_ladderCtrl = P::Make<ChrLadderCtrl>(allocator, "ChrLadderCtrl");
     P::Setup(m_ladderCtrl, character);
     m_positionFixCtrl = P::Make<ChrPositionFixCtrl>(allocator, "ChrPositionFixCtrl");
-    P::Setup(m_positionFixCtrl, character);
+    if (m_positionFixCtrl) m_positionFixCtrl->Initialize(character);
     m_grabCtrl = P::Make<ChrGrabActionCtrl>(allocator, "ChrGrabActionCtrl");
     P::Setup(m_grabCtrl, character);
     m_jumpAttackCtrl = P::Make<ChrJumpAttackCtrl>(allocator, "ChrJumpAttackCtrl");
@@ -620,7 +621,7 @@ void CharacterActionCtrl::StepSubControllers(const GameFrameRecord& frame) {
     Step(m_subRecord3, frame);
     Step(m_subRecord4, frame);
     Step(m_ladderCtrl, frame);
-    Step(m_positionFixCtrl, frame);
+    if (m_positionFixCtrl) m_positionFixCtrl->Update(frame.frameTime);
     Step(m_subRecord2, frame);
     Step(m_grabCtrl, frame);
     if (m_deadCtrl) m_deadCtrl->Update(frame.frameTime);

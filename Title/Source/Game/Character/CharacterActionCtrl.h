@@ -46,6 +46,7 @@ class ChrObjGenerateCtrl;
 class ChrWindCtrl;
 class ChrLookAtCtrl;
 class ChrEquipBrokenActionCtrl;
+class ChrActionSfxCtrl;
 class ChrRopeCtrl;
 class ChrFallCtrl;
 struct ChrMoveHitRecord;
@@ -189,6 +190,9 @@ public:
     virtual ChrHitEventReceiver* GetHitEventReceiver() const { return nullptr; }
     // Null here (players own one).
     virtual ChrEquipBrokenActionCtrl* GetEquipBrokenActionCtrl() const { return nullptr; }
+    // The queue of effect slots the TimeAct effect track ends later; null here (enemies and
+    // bosses own one).
+    virtual ChrActionSfxCtrl* GetActionSfxCtrl() { return nullptr; }
 
     // ---- What the motion sub-components read and hand back; the derived controls' movement,
     // turn, input, look-at, rope and fall controls answer, the base answers zero, false or null.
@@ -290,6 +294,9 @@ public:
     ChrActionSubRecord* GetSubRecord4() const { return m_subRecord4; }
     ChrLadderCtrl* GetLadderCtrl() const { return m_ladderCtrl; }
     ChrPositionFixCtrl* GetPositionFixCtrl() const { return m_positionFixCtrl; }
+    // The move the action asks of the movement control; the position fix clears it as it starts.
+    const Vector4& GetMoveRequest() const { return m_moveRequest; }
+    void SetMoveRequest(const Vector4& request) { m_moveRequest = request; }
     ChrGrabActionCtrl* GetGrabCtrl() const { return m_grabCtrl; }
     ChrJumpAttackCtrl* GetJumpAttackCtrl() const { return m_jumpAttackCtrl; }
     // The timed offset move and the model blend channels, stepped at the end of every update.
@@ -354,6 +361,7 @@ protected:
     zk_uint8 m_wasFalling = 0;
     zk_int32 m_fullBodyEffectId = 0;
     Vector4 m_previousVelocity = {0.0f, 0.0f, 0.0f, 0.0f};
+    Vector4 m_moveRequest = {0.0f, 0.0f, 0.0f, 0.0f};
     // Falling speed, minimum rise, rise factor of the landing impact.
     zk_float32 m_landingThresholds[3] = {1.0f, 0.5f, 0.2f};
     zk_uint8 m_landingFlag = 0;

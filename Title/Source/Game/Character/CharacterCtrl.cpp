@@ -13,6 +13,7 @@
 #include "Title/Source/Game/Character/CharacterLockTargetCtrl.h"
 #include "Title/Source/Game/Character/CharacterManager.h"
 #include "Title/Source/Game/Character/ChrEventTriggerCtrl.h"
+#include "Title/Source/Game/Character/ChrFootEffectCtrl.h"
 #include "Title/Source/Game/Character/ChrGameParamCalculator.h"
 #include "Title/Source/Game/Character/ChrGravityCtrl.h"
 #include "Title/Source/Game/Character/ChrManagerStandIns.h"
@@ -518,7 +519,7 @@ bool CharacterCtrl::SetupEffectComponents() {
     if (m_attackDamageCtrl && !m_attackDamageCtrl->Initialize(this)) return false;
     if (ChrType::HasBodyEffects(GetChrType())) {
         m_footEffectCtrl = CharacterCtrlSetup::Make<ChrFootEffectCtrl>(heap, "ChrFootEffectCtrl");
-        if (m_footEffectCtrl && !m_footEffectCtrl->Setup(this)) return false;
+        if (m_footEffectCtrl && !m_footEffectCtrl->Initialize(this)) return false;
     }
     m_sfxSlotCtrl = CharacterCtrlSetup::Make<CharacterSfxSlotCtrl>(heap, "CharacterSfxSlotCtrl");
     if (m_sfxSlotCtrl) {
@@ -661,7 +662,6 @@ void CharacterCtrl::ReleaseComponents() {
     if (m_fullBodySfxCtrl) m_fullBodySfxCtrl->Stop();
     if (m_horizontalSfxSlotCtrl) m_horizontalSfxSlotCtrl->Stop();
     if (m_sfxSlotCtrl) m_sfxSlotCtrl->Stop();
-    if (m_footEffectCtrl) m_footEffectCtrl->Finalize();
     if (m_attackDamageCtrl) m_attackDamageCtrl->Finalize();
     if (m_operator) m_operator->ReleaseManipulators();
     if (m_actionCtrl) m_actionCtrl->Finalize();

@@ -34,6 +34,7 @@ class ChrMorphemeTimeActTrackSoundCtrlCharacterInterface;
 class CharacterCtrl;
 class CharacterLockTargetCtrl;
 class ChrEventTriggerCtrl;
+class ChrFootEffectCtrl;
 class ChrGameParamCalculator;
 class ChrGravityCtrl;
 class ChrMorphemeCtrl;

@@ -3,6 +3,7 @@
 // component is skipped.
 #include "Title/Source/Game/Character/CharacterCtrl.h"
 #include "Title/Source/Game/Character/ChrAttackDamageCtrl.h"
+#include "Title/Source/Game/Character/ChrFootEffectCtrl.h"
 
 #include "Title/Source/Game/Character/CharacterActionCtrl.h"
 #include "Title/Source/Game/Character/CharacterLockTargetCtrl.h"
@@ -116,7 +117,7 @@ void CharacterCtrl::UpdateMovement(const GameFrameRecord& frame) {
     if (m_motionCtrl) m_motionCtrl->AfterPhysics(scaled.frameTime);
     if (m_appearance) m_appearance->UpdateMovement(scaled);
     if (m_physicsCtrl) m_physicsCtrl->SimulateCloth(scaled.frameTime);
-    if (m_footEffectCtrl) m_footEffectCtrl->UpdateMovement(scaled);
+    if (m_footEffectCtrl) m_footEffectCtrl->UpdateSteps(scaled.frameTime);
     if (m_stepRecord) m_stepRecord->Update(scaled);
 }
 
@@ -133,7 +134,7 @@ void CharacterCtrl::UpdateEffects(const GameFrameRecord& frame) {
         static constexpr zk_int32 kNoWords[4] = {0, 0, 0, 0};
         m_cullingGroupCtrl->Update(scaled, m_statusRecord ? m_statusRecord->cullingWords : kNoWords);
     }
-    if (m_footEffectCtrl) m_footEffectCtrl->UpdateEffects(scaled);
+    if (m_footEffectCtrl) m_footEffectCtrl->UpdateEmission();
     if (m_attackDamageCtrl) m_attackDamageCtrl->Update();
     if (m_appearance) m_appearance->UpdateEffects(scaled);
     if (m_soundListA) m_soundListA->Update(scaled);

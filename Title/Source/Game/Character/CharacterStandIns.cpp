@@ -109,21 +109,7 @@ void CharacterModelCtrlStandIn::CollectDummyPolys(zk_int32 id, ModelDummyPolyCol
     if (model && collector) model->CollectDummyPolys(id, collector, reference);
 }
 
-// ---- Damage, feet, culling
-
-ChrFootEffectCtrl::~ChrFootEffectCtrl() { ChrStandInLog("ChrFootEffectCtrl", "Destroy"); }
-bool ChrFootEffectCtrl::Setup(CharacterCtrl* character) {
-    (void)character;
-    ChrStandInLog("ChrFootEffectCtrl", "Setup");
-    return !ChrStandInSetupFails("ChrFootEffectCtrl");
-}
-void ChrFootEffectCtrl::Finalize() { ChrStandInLog("ChrFootEffectCtrl", "Finalize"); }
-void ChrFootEffectCtrl::UpdateMovement(const GameFrameRecord& frame) {
-    GameCallLog::Add("ChrFootEffectCtrl", "UpdateMovement", frame.frameTime);
-}
-void ChrFootEffectCtrl::UpdateEffects(const GameFrameRecord& frame) {
-    GameCallLog::Add("ChrFootEffectCtrl", "UpdateEffects", frame.frameTime);
-}
+// ---- Culling
 
 ChrCullingGroupCtrl::~ChrCullingGroupCtrl() { ChrStandInLog("ChrCullingGroupCtrl", "Destroy"); }
 bool ChrCullingGroupCtrl::Setup(CharacterCtrl* character) {

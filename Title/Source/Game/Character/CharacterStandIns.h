@@ -152,15 +152,6 @@ public:
     zk_int32 fadeCount = 0;
 };
 
-class ChrFootEffectCtrl {
-public:
-    virtual ~ChrFootEffectCtrl();
-    virtual bool Setup(CharacterCtrl* character);
-    virtual void Finalize();
-    virtual void UpdateMovement(const GameFrameRecord& frame);
-    virtual void UpdateEffects(const GameFrameRecord& frame);
-};
-
 class ChrCullingGroupCtrl {
 public:
     virtual ~ChrCullingGroupCtrl();

@@ -6,6 +6,7 @@
 #include "Title/Source/Game/Character/ChrActionStandIns.h"
 #include "Title/Source/Game/Character/ChrActionUtilityStandIns.h"
 #include "Title/Source/Game/Character/ChrManipulator.h"
+#include "Title/Source/Game/Character/ChrPositionFixCtrl.h"
 #include "Title/Source/Game/Character/ChrMotionStateRecord.h"
 #include "Title/Source/Game/Character/ChrStatusRecord.h"
 
@@ -25,7 +26,7 @@ bool MenuGestureAllowed(const CharacterCtrl* character) {
     if ((state & ChrActionServices::kGestureBlockBits) == ChrActionServices::kGestureBlockBits) return false;
     const CharacterActionCtrl* action = character->GetActionCtrl();
     const ChrPositionFixCtrl* fix = action ? action->GetPositionFixCtrl() : nullptr;
-    return !(fix && fix->state == ChrPositionFixCtrl::kStateMoving);
+    return !(fix && fix->GetState() == ChrPositionFixCtrl::kStateMoving);
 }
 }  // namespace ChrActionServicesDetail
 

@@ -1,5 +1,5 @@
 // Recording stand-ins for the action sub-controllers and the character routines the action control
-// calls whose own modules come later: the ladder, position-fix, grab,
+// calls whose own modules come later: the ladder, grab,
 // poise, wetness, object-generation and wind controls, the action sub-records with a
 // throw control,
 // and the free routines for hit delivery, throws, landing effects, character sounds, free
@@ -55,17 +55,6 @@ public:
     zk_uint8 dashHeld = 0;
     // Set by the animation when the character should let go of the ladder.
     zk_uint8 detachRequest = 0;
-};
-
-class ChrPositionFixCtrl : public ChrActionSubCtrl {
-public:
-    static constexpr zk_int32 kStateMoving = 1;
-    ChrPositionFixCtrl() : ChrActionSubCtrl("ChrPositionFixCtrl") {}
-    // 0 idle, 1 moving, 2 timed out or stopped, 3 reached; the target the fix walks to and the
-    // last step's turn (radians).
-    zk_int32 state = 0;
-    Vector4 targetPosition = {0.0f, 0.0f, 0.0f, 1.0f};
-    zk_float32 turnAngle = 0.0f;
 };
 
 class ChrGrabActionCtrl : public ChrActionSubCtrl {

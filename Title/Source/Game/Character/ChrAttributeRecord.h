@@ -104,4 +104,9 @@ struct alignas(16) ChrAttributeRecord {
     zk_int32 currentMapId = -1;
     // The scale of stamina charges of kind 0.
     zk_float32 staminaCostScale = 1.0f;
+    // What the foot effects read: the two wetness values (the larger counts), the puddle kind (0 to
+    // 2 splash) and the water effect's base id.
+    zk_float32 wetnessValues[2] = {0.0f, 0.0f};
+    zk_uint8 puddleKind = 0;
+    zk_int32 waterEffectBaseId = 0;
 };

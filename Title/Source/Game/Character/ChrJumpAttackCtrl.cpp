@@ -10,13 +10,14 @@
 #include "Title/Source/Game/Character/ChrActionUtilityStandIns.h"
 #include "Title/Source/Game/Character/ChrFallCtrl.h"
 #include "Title/Source/Game/Character/ChrMotionStateRecord.h"
+#include "Title/Source/Game/Character/ChrParamTables.h"
 #include "Title/Source/Game/Character/ChrPhysicalProxy.h"
 #include "Title/Source/Game/Character/ChrStatusRecord.h"
 #include "Title/Source/Game/World/EntityStandIns.h"
 #include "Title/Source/Graphics/Model/DummyPolyMatrixQuery.h"
 
-// Rows are read at fixed offsets: the character manager keeps only common rows of at least 804
-// bytes and move rows of at least 764, and weapon records hold the factors up to byte 160.
+// Rows are read at fixed offsets the character's tables guarantee (checked below); weapon records
+// hold the factors up to byte 160.
 namespace ChrJumpAttackCtrlDetail {
 zk_float32 F32(const void* row, zk_uint32 offset) {
     const zk_uint32 bits = ZKUT::LoadLittleEndian32(static_cast<const zk_uint8*>(row) + offset);
@@ -40,6 +41,16 @@ constexpr zk_uint32 kWeaponHigh = 140;
 constexpr zk_int32 kLowRateA = 33;
 constexpr zk_int32 kHighRateA = 35;
 }  // namespace ChrJumpAttackCtrlDetail
+
+// The character's tables refuse rows shorter than these reads.
+static_assert(ChrJumpAttackCtrlDetail::kCommonTargetDummy + 4 <=
+                      GetChrParamRequiredRowSize(ChrParamSlot::ChrCommonParam) &&
+                  ChrJumpAttackCtrlDetail::kCommonTargetDummy + 4 <=
+                      GetChrParamRequiredRowSize(ChrParamSlot::EnemyCommonParam) &&
+                  ChrJumpAttackCtrlDetail::kMoveHigh + 20 <= GetChrParamRequiredRowSize(ChrParamSlot::ChrMoveParam) &&
+                  ChrJumpAttackCtrlDetail::kMoveHigh + 20 <=
+                      GetChrParamRequiredRowSize(ChrParamSlot::EnemyMoveParam),
+              "character rows must cover the jump attack's reads");
 
 ChrJumpAttackCtrl::~ChrJumpAttackCtrl() {
     m_character = nullptr;

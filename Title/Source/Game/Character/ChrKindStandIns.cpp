@@ -2,6 +2,7 @@
 
 #include "Title/Source/App/GameWorldStandIns.h"
 #include "Title/Source/Game/Character/CharacterCtrl.h"
+#include "Title/Source/Game/Character/ChrActionServices.h"
 #include "Title/Source/Game/Character/Motion/ChrMorphemeKindStandIns.h"
 
 void EnemyOperator::MakeCompanions(CharacterCtrl* character, ChrInitInfo& info) {
@@ -16,4 +17,28 @@ NetworkPlayerLockTargetCtrl::NetworkPlayerLockTargetCtrl(ZKKR::ZKAllocator* allo
                                                          const zk_uint8 (&bytes)[8], zk_int32 value)
     : CharacterLockTargetCtrl(allocator), lockOnValue(value) {
     for (zk_int32 i = 0; i < 8; ++i) lockOnBytes[i] = bytes[i];
+}
+
+bool PlayerActionCtrl::Initialize() {
+    const bool made = CharacterActionCtrl::Initialize();
+    if (GetCharacter()) m_stanceCtrl.Initialise(GetCharacter());
+    return made;
+}
+
+void PlayerActionCtrl::Update(const GameFrameRecord& frame) {
+    CharacterActionCtrl::Update(frame);
+    if (!GetCharacter()) return;
+    m_stanceCtrl.Update();
+    ChrActionServices::RequestManipulatorGesture(GetCharacter());
+}
+
+bool ChrSfxQueueActionCtrl::Initialize() {
+    const bool made = CharacterActionCtrl::Initialize();
+    m_sfxCtrl.Initialise(GetCharacter());
+    return made;
+}
+
+void ChrSfxQueueActionCtrl::Update(const GameFrameRecord& frame) {
+    CharacterActionCtrl::Update(frame);
+    m_sfxCtrl.Flush();
 }

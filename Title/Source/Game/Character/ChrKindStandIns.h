@@ -4,7 +4,9 @@
 //     with a plain manipulator, as the null operator does, and keeps the AI values its creator
 //     handed it; the enemy operator also makes its companions (the enemy action and morpheme
 //     controls) for the creation record;
-//   - PlayerActionCtrl, EnemyActionCtrl and BossActionCtrl: the base action control;
+//   - PlayerActionCtrl, EnemyActionCtrl and BossActionCtrl: the base action control; the player's
+//     also runs its stance machine and the manipulator's gesture request each update, the
+//     enemies' and bosses' own an effect-end queue and flush it each update;
 //   - PlayerLockTargetCtrl, EnemyLockTargetCtrl (keeps its lock-on value) and
 //     NetworkPlayerLockTargetCtrl (keeps its eight lock-on bytes and value): the base lock-on
 //     control.
@@ -17,6 +19,8 @@
 #include "Title/Source/Game/Character/CharacterActionCtrl.h"
 #include "Title/Source/Game/Character/CharacterLockTargetCtrl.h"
 #include "Title/Source/Game/Character/CharacterOperatorStandIns.h"
+#include "Title/Source/Game/Character/ChrActionSfxCtrl.h"
+#include "Title/Source/Game/Character/PlayerStanceCtrl.h"
 
 struct ChrInitInfo;
 
@@ -45,16 +49,34 @@ public:
 class PlayerActionCtrl : public CharacterActionCtrl {
 public:
     using CharacterActionCtrl::CharacterActionCtrl;
+    bool Initialize() override;
+    void Update(const GameFrameRecord& frame) override;
+    PlayerStanceCtrl& GetStanceCtrl() { return m_stanceCtrl; }
+
+private:
+    PlayerStanceCtrl m_stanceCtrl;
 };
 
-class EnemyActionCtrl : public CharacterActionCtrl {
+// The enemies' and bosses' shared part: the effect-end queue.
+class ChrSfxQueueActionCtrl : public CharacterActionCtrl {
 public:
     using CharacterActionCtrl::CharacterActionCtrl;
+    bool Initialize() override;
+    void Update(const GameFrameRecord& frame) override;
+    ChrActionSfxCtrl* GetActionSfxCtrl() override { return &m_sfxCtrl; }
+
+private:
+    ChrActionSfxCtrl m_sfxCtrl;
 };
 
-class BossActionCtrl : public CharacterActionCtrl {
+class EnemyActionCtrl : public ChrSfxQueueActionCtrl {
 public:
-    using CharacterActionCtrl::CharacterActionCtrl;
+    using ChrSfxQueueActionCtrl::ChrSfxQueueActionCtrl;
+};
+
+class BossActionCtrl : public ChrSfxQueueActionCtrl {
+public:
+    using ChrSfxQueueActionCtrl::ChrSfxQueueActionCtrl;
 };
 
 class PlayerLockTargetCtrl : public CharacterLockTargetCtrl {

@@ -5,6 +5,7 @@
 #include "Title/Source/Game/Character/CharacterStandIns.h"
 #include "Title/Source/Game/Character/ChrAttackDamageCtrl.h"
 #include "Title/Source/Game/Character/ChrDamageAmounts.h"
+#include "Title/Source/Game/Character/ChrFootEffectCtrl.h"
 #include "Title/Source/Game/Character/ChrMotionStateRecord.h"
 #include "Title/Source/Game/Character/ChrStaminaCtrl.h"
 #include "Title/Source/Game/Character/ChrStatusRecord.h"
@@ -564,33 +565,34 @@ void ChrMorphemeTimeActTrackSfxCtrl::OnEvent(const MorphemeTimeActEventInfo& inf
 // ---- FootEffect (2200)
 
 ChrMorphemeTimeActTrackFootEffectCtrl::~ChrMorphemeTimeActTrackFootEffectCtrl() {
-    if (m_suppressed) GetChrTimeActServices()->SetFootEffectEnabled(m_character, true);
+    ChrFootEffectCtrl* foot = m_character != nullptr ? m_character->GetFootEffectCtrl() : nullptr;
+    if (m_suppressed && foot != nullptr) foot->SetEnableByte(1);
     m_suppressed = false;
 }
 
 void ChrMorphemeTimeActTrackFootEffectCtrl::OnEvent(const MorphemeTimeActEventInfo& info) {
     const ChrTimeActParams params(info);
-    ChrTimeActServices* services = GetChrTimeActServices();
-    if (m_character == nullptr) return;
+    ChrFootEffectCtrl* foot = m_character != nullptr ? m_character->GetFootEffectCtrl() : nullptr;
+    if (foot == nullptr) return;
     if (info.type == 2400) {
         if (info.newEvent) {
-            services->SetFootEffectEnabled(m_character, false);
+            foot->SetEnableByte(0);
             m_suppressed = true;
         }
         if (info.left) {
-            services->SetFootEffectEnabled(m_character, true);
+            foot->SetEnableByte(1);
             m_suppressed = false;
         }
     } else if (info.type == 2401) {
         const void* common = m_character->GetCommonRow();
         if (!params.Has(1) || !info.newEvent || common == nullptr) return;
-        services->EmitFootEffect(
-            m_character, params.U8(0),
-            ChrMorphemeTimeActTracksDetail::CommonRowI32(common, kCommonFootEffectOffset), true, false);
+        foot->EmitFootEffect(params.U8(0),
+                             ChrMorphemeTimeActTracksDetail::CommonRowI32(common, kCommonFootEffectOffset),
+                             true, false);
     } else if (info.type == 2402) {
         const ChrStatusRecord* status = Status();
         if (!params.Has(2) || !info.newEvent || status == nullptr || status->waterByte == 0) return;
-        services->EmitFootEffect(m_character, params.U8(0), params.U8(1), true, false);
+        foot->EmitFootEffect(params.U8(0), params.U8(1), true, false);
     }
 }
 

@@ -126,10 +126,12 @@ constexpr zk_uint32 GetChrParamRequiredRowSize(ChrParamSlot slot) {
         case ChrParamSlot::ChrParam:
         case ChrParamSlot::EnemyParam:
             return 355;
-        // The physical proxy reads the capsule offsets at 868 and 872.
+        // The physical proxy reads the capsule offsets at 868 and 872, the foot effects the water
+        // depths at 876 and 880 and the water effect offset byte at 884 (rows are kept to whole
+        // words).
         case ChrParamSlot::ChrCommonParam:
         case ChrParamSlot::EnemyCommonParam:
-            return 876;
+            return 888;
         case ChrParamSlot::ChrMoveParam:
         case ChrParamSlot::EnemyMoveParam:
             return 764;

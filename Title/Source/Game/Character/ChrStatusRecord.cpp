@@ -81,12 +81,13 @@ void ChrStatusRecord::RequestForcedHorizontalPosition(const Vector4& position, z
     SetStatusFlag(kFlagForcedPosition, false);
 }
 
-void ChrStatusRecord::RequestForcedPosition(const Vector4& position, zk_int32 priority) {
-    if (priority < positionPriority) return;
+bool ChrStatusRecord::RequestForcedPosition(const Vector4& position, zk_int32 priority) {
+    if (priority < positionPriority) return false;
     positionPriority = priority;
     forcedPosition = position;
     SetStatusFlag(kFlagForcedPosition, true);
     SetStatusFlag(kFlagForcedHorizontalPosition, false);
+    return true;
 }
 
 void ChrStatusRecord::RequestForcedOrientation(const Vector4& orientation, zk_int32 priority) {

@@ -99,10 +99,11 @@ struct alignas(16) ChrStatusRecord {
 
     // Latched requests: taken when the priority is at least the one already taken this frame, so
     // the last of equal priority wins; ClearFrameRequests opens every kind again. The two
-    // position kinds share one priority and one value.
+    // position kinds share one priority and one value. RequestForcedPosition answers whether it
+    // was taken.
     void RequestForcedHeight(zk_float32 height, zk_int32 priority);
     void RequestForcedHorizontalPosition(const Vector4& position, zk_int32 priority);
-    void RequestForcedPosition(const Vector4& position, zk_int32 priority);
+    bool RequestForcedPosition(const Vector4& position, zk_int32 priority);
     void RequestForcedOrientation(const Vector4& orientation, zk_int32 priority);
 
     // Status flag 45 = (value is 0), 46 = (value is not 0).
@@ -528,6 +529,16 @@ struct alignas(16) ChrStatusRecord {
     zk_float32 stabiliseWeights[2] = {0.0f, 0.0f};
     zk_float32 spineSpiralWeight = 0.0f;
 
+    // ---- What the foot effects read: the walk-mode byte (1 walking), the no-footstep byte (every
+    // footstep effect and sound off; condition 10 is the silent step), the water byte with the
+    // water surface point under the character, and the share (0 to 1) of the probed ground height
+    // a footstep takes over the character's own.
+    zk_uint8 walkModeByte = 0;
+    zk_uint8 noFootstepByte = 0;
+    zk_uint8 waterByte = 0;
+    Vector4 waterSurfacePoint = {0.0f, 0.0f, 0.0f, 1.0f};
+    zk_float32 groundBlendFactor = 0.0f;
+
     // ---- What the animation event tracks write for the components that read them: status bytes
     // E106, E250, E260 (set while their events run) and F270 (follows its event); the grip side
     // the hold-state event toggles by (1 hand 0, 2 hand 1, 3 both); the stamina an attack charges
@@ -548,14 +559,13 @@ struct alignas(16) ChrStatusRecord {
 
     // ---- What the TimeAct tracks read and write: the current weapon style byte and the one
     // requested with status flag 44; the values requested with status flags 38 and 39; the float
-    // value slots; the water byte; the enchant effect count and its dummy polygon; the sound value
-    // of sound category 6.
+    // value slots; the enchant effect count and its dummy polygon; the sound value of sound
+    // category 6 (the water byte is the foot effects').
     static constexpr zk_int32 kEventValueSlotCount = 4;
     zk_uint8 currentWeaponStyle = 0;
     zk_uint8 requestedWeaponStyle = 0;
     zk_int32 attackRequestValues[2] = {0, 0};
     zk_float32 eventValueSlots[kEventValueSlotCount] = {0.0f, 0.0f, 0.0f, 0.0f};
-    zk_uint8 waterByte = 0;
     zk_int32 enchantEffectCount = 0;
     zk_int32 enchantDummyPoly = 0;
     zk_int32 soundValue = 0;

@@ -91,19 +91,6 @@ bool ChrTimeActServices::IsLocalPlayer(const CharacterCtrl* character) {
     return player != nullptr && static_cast<const CharacterCtrlBase*>(character) == player;
 }
 
-void ChrTimeActServices::SetFootEffectEnabled(CharacterCtrl* character, bool enabled) {
-    (void)character;
-    GameCallLog::AddValue(ChrTimeActStandInsDetail::kWho, "SetFootEffectEnabled", enabled ? 1 : 0);
-    footEffectEnabled = enabled ? 1 : 0;
-}
-
-void ChrTimeActServices::EmitFootEffect(CharacterCtrl* character, zk_int32 dummyPoly, zk_int32 paramId,
-                                        bool forced, bool waterCheck) {
-    (void)character;
-    GameCallLog::AddValue(ChrTimeActStandInsDetail::kWho, "EmitFootEffect", paramId);
-    footSteps.push_back({dummyPoly, paramId, forced, waterCheck});
-}
-
 zk_int32 ChrTimeActServices::CreateSlotSfx(SfxSlotCtrl* slots, zk_int32 slotId, zk_int32 effectId,
                                            zk_int32 dummyPoly, bool allDummyPolys, bool follow) {
     createdSlots.push_back({slots, slotId, effectId, dummyPoly, allDummyPolys, follow});
@@ -120,7 +107,7 @@ bool ChrTimeActServices::IsSlotInUse(SfxSlotCtrl* slots, zk_int32 slotId) {
 
 void ChrTimeActServices::EndSlotSfx(SfxSlotCtrl* slots, zk_int32 slotId, zk_int32 value) {
     endedSlots.push_back({slots, slotId, value, 0, false, false});
-    if (slots != nullptr) slots->StopSlotSfx(slotId);
+    if (slots != nullptr) slots->EndSlotSfx(slotId, static_cast<zk_float32>(value));
 }
 
 void ChrTimeActServices::DeleteSlotSfx(SfxSlotCtrl* slots, zk_int32 slotId) {

@@ -1,12 +1,11 @@
 // Recording stand-ins for what a character's TimeAct tracks reach whose own modules come later:
 // the attack-damage controller's preparation of attack and bullet ids, camera requests, the
-// throw-pair list with the grab rows, the foot-effect controller's enable byte and footstep, the
-// effect-slot operations beyond creation (group-slot search, timed end, deletion), the
-// character's effect bookkeeping, the equipment-effect cache and part hiding, the equipment sound
-// record and the sound system; and the fourteen track controllers of the factory that belong to
-// other subsystems (one recording track stands for each). The services answer from public fields
-// that tests set and record what they were asked in the shared GameCallLog as
-// "ChrTimeActServices.<Hook>" and in public fields.
+// throw-pair list with the grab rows, the effect-slot operations beyond creation (group-slot search, timed
+// end, deletion), the character's effect bookkeeping, the equipment-effect cache and part hiding, the
+// equipment sound record and the sound system; and the fourteen track controllers of the factory that belong
+// to other subsystems (one recording track stands for each). The services answer from public fields that
+// tests set and record what they were asked in the shared GameCallLog as "ChrTimeActServices.<Hook>" and in
+// public fields.
 //
 // Delete each when the real one lands. Main thread only.
 #pragma once
@@ -62,11 +61,6 @@ public:
                                         zk_int32* grabValue);
     // Whether the character is the local player.
     virtual bool IsLocalPlayer(const CharacterCtrl* character);
-
-    // ---- Foot effects.
-    virtual void SetFootEffectEnabled(CharacterCtrl* character, bool enabled);
-    virtual void EmitFootEffect(CharacterCtrl* character, zk_int32 dummyPoly, zk_int32 paramId, bool forced,
-                                bool waterCheck);
 
     // ---- Effect slots. Create answers the effect's handle (negative for none).
     virtual zk_int32 CreateSlotSfx(SfxSlotCtrl* slots, zk_int32 slotId, zk_int32 effectId, zk_int32 dummyPoly,
@@ -124,14 +118,6 @@ public:
     bool throwPairFound = false;
     zk_int32 grabValue = 0;
     const CharacterCtrl* localPlayer = nullptr;
-    struct FootStep {
-        zk_int32 dummyPoly = 0;
-        zk_int32 paramId = 0;
-        bool forced = false;
-        bool waterCheck = false;
-    };
-    std::vector<FootStep> footSteps;
-    zk_int32 footEffectEnabled = 1;
     struct SlotCall {
         const SfxSlotCtrl* slots = nullptr;
         zk_int32 slotId = 0;

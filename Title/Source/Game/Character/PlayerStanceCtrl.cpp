@@ -9,6 +9,7 @@
 #include "Title/Source/Game/Character/ChrActionUtilityStandIns.h"
 #include "Title/Source/Game/Character/ChrManipulator.h"
 #include "Title/Source/Game/Character/ChrMotionStateRecord.h"
+#include "Title/Source/Game/Character/ChrPositionFixCtrl.h"
 #include "Title/Source/Game/Character/ChrStatusRecord.h"
 #include "Title/Source/Game/Character/ChrTargetRecord.h"
 
@@ -58,7 +59,7 @@ bool PlayerStanceCtrl::CanTakeBattleStance() const {
     namespace D = PlayerStanceCtrlDetail;
     const CharacterActionCtrl* action = m_character->GetActionCtrl();
     const ChrPositionFixCtrl* fix = action ? action->GetPositionFixCtrl() : nullptr;
-    if (fix && fix->state == ChrPositionFixCtrl::kStateMoving) return false;
+    if (fix && fix->GetState() == ChrPositionFixCtrl::kStateMoving) return false;
     const ChrStatusRecord* status = m_character->GetStatusRecord();
     if (status && (status->GetStatusFlag(D::kFlagBlockA) || status->GetStatusFlag(D::kFlagBlockB)))
         return false;

@@ -283,7 +283,7 @@ protected:
     std::unique_ptr<ChrParamTableTestSupport::ChrParamTableInstaller> tables;
     ZKKR::ZKAllocator* heap = nullptr;
     Row main{kParamId, GetChrParamRequiredRowSize(ChrParamSlot::ChrParam)};
-    Row common{kParamId, 876};
+    Row common{kParamId, 888};
     Row move{kParamId, 764};
     Row ground{kGroundMaterial, 52};
     Row landing{kLandingTable, 128};
@@ -317,7 +317,7 @@ TEST_F(ActionWorldTest, SubControllersAreMadeInOrderSteppedInOrderAndReleasedInR
     EXPECT_EQ(action->GetStaminaCtrl()->GetOwner(), character);
     const Lines made = {"ChrActionSubRecord2.Bind",  "ChrActionSubRecord2.Setup", "ChrActionSubRecord3.Bind",
                         "ChrActionSubRecord4.Bind",  "ChrActionSubRecord4.Setup", "ChrLadderCtrl.Setup",
-                        "ChrPositionFixCtrl.Setup",  "ChrGrabActionCtrl.Setup",   "ChrActionSubRecord5.Bind",
+                        "ChrGrabActionCtrl.Setup",   "ChrActionSubRecord5.Bind",
                         "ChrActionSubRecord5.Setup", "ChrPoiseCtrl.Setup",        "ChrThrowSubRecord.Bind",
                         "ChrThrowSubRecord.Setup",   "ChrWetCtrl.Setup",          "ChrObjGenerateCtrl.Setup",
                         "ChrWindCtrl.Setup",         "ChrActionSubRecord7.Bind"};
@@ -326,7 +326,7 @@ TEST_F(ActionWorldTest, SubControllersAreMadeInOrderSteppedInOrderAndReleasedInR
     GameCallLog::Clear();
     Step(action, 0.5f);
     const Lines stepped = {"ChrActionSubRecord3", "ChrActionSubRecord4", "ChrLadderCtrl",
-                           "ChrPositionFixCtrl",  "ChrActionSubRecord2", "ChrGrabActionCtrl",
+                           "ChrActionSubRecord2", "ChrGrabActionCtrl",
                            "ChrActionSubRecord5", "ChrPoiseCtrl",        "ChrThrowSubRecord",
                            "ChrWetCtrl",          "ChrObjGenerateCtrl",  "ChrWindCtrl"};
     EXPECT_EQ(LinesWith(".Update 0.5"), stepped);
@@ -336,7 +336,7 @@ TEST_F(ActionWorldTest, SubControllersAreMadeInOrderSteppedInOrderAndReleasedInR
     action->Finalize();
     const Lines released = {"ChrActionSubRecord7", "ChrWindCtrl",         "ChrObjGenerateCtrl",
                             "ChrWetCtrl",          "ChrThrowSubRecord",   "ChrPoiseCtrl",
-                            "ChrActionSubRecord5", "ChrGrabActionCtrl",   "ChrPositionFixCtrl",
+                            "ChrActionSubRecord5", "ChrGrabActionCtrl",
                             "ChrLadderCtrl",       "ChrActionSubRecord4", "ChrActionSubRecord3",
                             "ChrActionSubRecord2"};
     EXPECT_EQ(LinesWith(".Finalize"), released);

@@ -3,6 +3,7 @@
 // the hit operations and the ground ray of its set-up. The character is given its components
 // directly (plain recording stand-ins the fixture owns), so each operation is seen on its own.
 #include "Title/Source/Game/Character/CharacterCtrl.h"
+#include "Title/Source/Game/Character/ChrFootEffectCtrl.h"
 
 #include <gtest/gtest.h>
 
@@ -343,7 +344,7 @@ TEST_F(CharacterFrameTest, EachUpdateStepsItsComponentsInOrderWithTheScaledTime)
     EXPECT_EQ(parts->target.requestFlags, 0u);
 
     character.UpdateMovement(Frame(0.25f));
-    EXPECT_EQ(TakeLog(), (Lines{"ChrAsmCtrl.UpdateMovement 0.5", "ChrFootEffectCtrl.UpdateMovement 0.5",
+    EXPECT_EQ(TakeLog(), (Lines{"ChrAsmCtrl.UpdateMovement 0.5",
                                 "ChrStepRecord.Update 0.5"}));
 
     parts->status.effectBytes[0] = 3;
@@ -358,7 +359,6 @@ TEST_F(CharacterFrameTest, EachUpdateStepsItsComponentsInOrderWithTheScaledTime)
     EXPECT_EQ(TakeLog(), (Lines{"ChrSpEffectSlotWatcher.Update 0.5", "ChrSpEffectCtrl.Update 0.5",
                                 "ChrStatusAbnormalities.Update 0.5", "ChrEffectRecord.Update 0.5",
                                 "CharacterActionCtrl.UpdateEffects 0.5", "ChrCullingGroupCtrl.Update 0.5",
-                                "ChrFootEffectCtrl.UpdateEffects 0.5",
                                 "ChrAsmCtrl.UpdateEffects 0.5",
                                 "SoundListA.Update 0.5", "CharacterSoundSlotCtrl.Update 0.5",
                                 "SoundListB.Update 0.5", "CharacterSfxSlotCtrl.Update 0.5",

@@ -314,7 +314,6 @@ TEST_F(CharacterTest, SetUpRunsTheStepsInOrder) {
                                    "ChrCullingGroupCtrl.Setup",
                                    "ChrNullOperator.Initialize",
                                    "ChrVitalsRecord.Bind",
-                                   "ChrFootEffectCtrl.Setup",
                                    "CharacterSfxSlotCtrl.Initialize",
                                    "CharacterHorizontalSfxSlotCtrl.Initialize",
                                    "ChrFullBodySfxCtrl.Setup",
@@ -518,7 +517,7 @@ TEST_F(CharacterTest, AFailingStepReleasesWhatWasMadeInReleaseOrderAndEveryByte)
     };
     const Case cases[] = {
         {"CharacterDamageCtrl",
-         {"ChrFootEffectCtrl.Destroy", "CharacterSfxSlotCtrl.Destroy", "ChrSetupRecord.Destroy"}},
+         {"CharacterSfxSlotCtrl.Destroy", "ChrSetupRecord.Destroy"}},
         {"CharacterModelCtrlStandIn", {"ChrSpEffectCtrl.Destroy", "ChrVitalsRecord.Destroy"}},
         {"ChrSpEffectSlotWatcher", {"ChrSpEffectRecord.Destroy", "ChrCullingGroupCtrl.Destroy"}},
         {"ChrSetupRecord", {}},
@@ -660,7 +659,7 @@ TEST_F(CharacterTest, TablesWithRowsShorterThanTheOffsetsReadAreRefused) {
     };
     const Case cases[] = {
         {ChrParamSlot::ChrParam, 355},           {ChrParamSlot::EnemyParam, 355},
-        {ChrParamSlot::ChrCommonParam, 876},     {ChrParamSlot::EnemyCommonParam, 876},
+        {ChrParamSlot::ChrCommonParam, 888},     {ChrParamSlot::EnemyCommonParam, 888},
         {ChrParamSlot::ChrMoveParam, 764},       {ChrParamSlot::EnemyMoveParam, 764},
         {ChrParamSlot::GroundMaterialParam, 52},
     };

@@ -12,7 +12,9 @@
 #include "Title/Source/Game/Character/ChrModelBlendCtrl.h"
 #include "Title/Source/Game/Character/ChrOffsetMove.h"
 #include "Title/Source/Game/Character/PlayerStanceCtrl.h"
+#include "Title/Source/Game/Character/ChrKindStandIns.h"
 #include "Title/Source/Game/Character/SfxCtrlStandIns.h"
+#include "Title/Source/Game/World/GameManager.h"
 
 namespace ChrActionUtilitiesTestDetail {
 
@@ -61,6 +63,33 @@ TEST_F(UtilityTest, EffectEndQueueRefusesTheNinthIdAndEndsEachOnBothSlotControll
     EXPECT_TRUE(queue.Add(5));
     queue.Clear();
     EXPECT_TRUE(queue.GetQueue().empty());
+}
+
+TEST_F(UtilityTest, EnemyAndBossActionControlsFlushTheirQueueAndPlayersStepTheirStanceEachUpdate) {
+    GameFrameRecord frame;
+    frame.frameTime = 0.016f;
+    EnemyActionCtrl enemy(&chr);
+    BossActionCtrl boss(&chr);
+    for (CharacterActionCtrl* action :
+         {static_cast<CharacterActionCtrl*>(&enemy), static_cast<CharacterActionCtrl*>(&boss)}) {
+        chr.slots.endedSlots.clear();
+        ASSERT_TRUE(action->Initialize());
+        ASSERT_NE(action->GetActionSfxCtrl(), nullptr);
+        EXPECT_TRUE(action->GetActionSfxCtrl()->Add(-16280));
+        action->Update(frame);
+        ASSERT_EQ(chr.slots.endedSlots.size(), 1u);
+        EXPECT_EQ(chr.slots.endedSlots[0].first, -16280);
+        action->Finalize();
+    }
+    EXPECT_EQ(chr.action.GetActionSfxCtrl(), nullptr);
+
+    PlayerActionCtrl player(&chr);
+    ASSERT_TRUE(player.Initialize());
+    chr.target.requestFlags = ChrTargetRecord::kRequestStanceRaise;
+    player.Update(frame);
+    EXPECT_EQ(player.GetStanceCtrl().GetStance(), 1);
+    player.GetStanceCtrl().SetStance(0);
+    player.Finalize();
 }
 
 // ---- Offset move

@@ -12,7 +12,10 @@
 #include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
 #include "Fixtures/ChrTimeActTestCharacter.h"
 #include "Fixtures/TimeActWriter.h"
+#include "Title/Game/Character/ChrParamTableTestSupport.h"
 #include "Title/Game/World/Hit/HitTestSupport.h"
+#include "Title/Source/Game/Character/ChrFootEffectStandIns.h"
+#include "Title/Source/Game/Character/ChrParamTables.h"
 #include "Title/Source/Game/World/RumbleManager.h"
 #include "Title/Source/App/GameWorldStandIns.h"
 #include "Title/Source/Game/Character/CharacterStandIns.h"
@@ -383,32 +386,15 @@ TEST_F(TimeActTrackTest, SlotEffectsPickTheirControllerAndFullBodyRequestsAreHel
     EXPECT_EQ(character->fullBody.stoppedKinds, (std::vector<zk_int32>{5, 5}));
 }
 
-TEST_F(TimeActTrackTest, FootEffectEventsSuppressAndForceFootsteps) {
+TEST_F(TimeActTrackTest, FootEffectEventsSuppressFootstepSoundsWhileTheyLast) {
     MorphemeTimeActTrack* track = Make(2200);
     Send(track, {2400, {}, true, false, true});
-    EXPECT_EQ(services.footEffectEnabled, 0);
+    EXPECT_EQ(character->foot.GetEnableByte(), 0);
     Send(track, {2400, {}, false, true});
-    EXPECT_EQ(services.footEffectEnabled, 1);
+    EXPECT_EQ(character->foot.GetEnableByte(), 1);
     Send(track, {2400, {}, true, false, true});
     Destroy(track);
-    EXPECT_EQ(services.footEffectEnabled, 1);
-
-    track = Make(2200);
-    std::memcpy(character->common.data.data() + 0x348, "\x2A\0\0\0", 4);
-    Send(track, {2401, Block().U8(0, 3).bytes, true, false, true});
-    Send(track, {2401, Block().U8(0, 3).bytes});
-    ASSERT_EQ(services.footSteps.size(), 1u);
-    EXPECT_EQ(services.footSteps[0].dummyPoly, 3);
-    EXPECT_EQ(services.footSteps[0].paramId, 42);
-    EXPECT_TRUE(services.footSteps[0].forced);
-    EXPECT_FALSE(services.footSteps[0].waterCheck);
-    Send(track, {2402, Block().U8(0, 4).U8(1, 9).bytes, true, false, true});
-    EXPECT_EQ(services.footSteps.size(), 1u);
-    character->status.waterByte = 1;
-    Send(track, {2402, Block().U8(0, 4).U8(1, 9).bytes, true, false, true});
-    ASSERT_EQ(services.footSteps.size(), 2u);
-    EXPECT_EQ(services.footSteps[1].paramId, 9);
-    Destroy(track);
+    EXPECT_EQ(character->foot.GetEnableByte(), 1);
 }
 
 TEST_F(TimeActTrackTest, CameraRequestsAreForTheLocalPlayerAndEndWithTheirEvent) {
@@ -725,6 +711,36 @@ TEST_F(TimeActWorldTrackTest, Camera1502StartsAPadRumbleForTheEventsSpanInMode2)
     EXPECT_FLOAT_EQ(played->outerRadius, 9.0f);
     EXPECT_EQ(played->flags, 2);
     handler->DestroyTrack(track);
+}
+
+TEST_F(TimeActWorldTrackTest, ForcedFootstepsTakeTheCommonRowsRowOrTheirOwnInWater) {
+    ChrParamTableTestSupport::ChrParamTableInstaller tables(characters);
+    // Material 3 has effect 7003 in row 42 and 8003 in row 43.
+    ASSERT_TRUE(tables.Install(ChrParamSlot::FootEffectSfxParam,
+                               ZKTest::WriteChrParamTable({ZKTest::ChrParamRow(42, 128).I32(2 * 4, 7003),
+                                                           ZKTest::ChrParamRow(43, 128).I32(2 * 4, 8003)})));
+    ResetChrFootEffectStandInLog();
+    character->attributes.groundMaterialWords[0] = 3;
+    character->attributes.groundMaterialWords[1] = 3;
+    std::memcpy(character->common.data.data() + 0x348, "\x2A\0\0\0", 4);
+    MorphemeTimeActTrack* track = Make(2200);
+    auto effects = [] {
+        std::vector<zk_int32> ids;
+        for (const auto& e : GetChrFootEffectStandInLog().createdEffects) ids.push_back(e.effectId);
+        return ids;
+    };
+    Send(track, {2401, Block().U8(0, 3).bytes, true, false, true});
+    Send(track, {2401, Block().U8(0, 3).bytes});
+    EXPECT_EQ(effects(), std::vector<zk_int32>{7003});
+    // Forced steps play no sound.
+    EXPECT_TRUE(GetChrFootEffectStandInLog().playedSounds.empty());
+    Send(track, {2402, Block().U8(0, 4).U8(1, 43).bytes, true, false, true});
+    EXPECT_EQ(effects().size(), 1u);
+    character->status.waterByte = 1;
+    Send(track, {2402, Block().U8(0, 4).U8(1, 43).bytes, true, false, true});
+    EXPECT_EQ(effects(), (std::vector<zk_int32>{7003, 8003}));
+    handler->DestroyTrack(track);
+    ResetChrFootEffectStandInLog();
 }
 
 }  // namespace ChrMorphemeTimeActTracksTests

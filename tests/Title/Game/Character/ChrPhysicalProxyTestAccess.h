@@ -129,7 +129,7 @@ public:
     ChrMotionStateRecord motion;
     ChrTargetRecord target;
     ChrProxyTestOperator op;
-    std::vector<zk_uint8> common = std::vector<zk_uint8>(876, 0);
+    std::vector<zk_uint8> common = std::vector<zk_uint8>(888, 0);
     ChrPhysicsCtrl physics;
     ChrPhysicalProxy proxy{this};
 };

@@ -9,6 +9,7 @@
 #include "Title/Source/Game/Character/ChrActionStandIns.h"
 #include "Title/Source/Game/Character/Motion/ChrMotionReads.h"
 #include "Title/Source/Game/Character/ChrPhysicalProxy.h"
+#include "Title/Source/Game/Character/ChrPositionFixCtrl.h"
 
 namespace ChrWalkMotionCtrlDetail {
 constexpr zk_int32 kFlagQuickStop = 16;
@@ -170,16 +171,16 @@ void ChrWalkMotionCtrl::UpdateMove(bool* positionFixWalks) {
 
     // A position fix walks sideways towards its target, turning as the fix turns.
     const ChrPositionFixCtrl* fix = action != nullptr ? action->GetPositionFixCtrl() : nullptr;
-    *positionFixWalks = fix != nullptr && fix->state == ChrPositionFixCtrl::kStateMoving;
+    *positionFixWalks = fix != nullptr && fix->GetState() == ChrPositionFixCtrl::kStateMoving;
     if (*positionFixWalks) {
         m_params.SetFloat(kFbSpeed, kPositionFixSpeed);
-        m_params.SetFloat(kSideWalkRotation, BankingDegrees(fix->turnAngle));
+        m_params.SetFloat(kSideWalkRotation, BankingDegrees(fix->GetTurnAngleRadians()));
         m_params.SetBool(kIsSideWalk, 1);
         m_params.SetBool(kIsBattleWalk, 0);
         Vector4 position;
         m_character->GetPosition(&position);
-        const Vector4 towards = {fix->targetPosition.x - position.x, fix->targetPosition.y - position.y,
-                                 fix->targetPosition.z - position.z, 0.0f};
+        const Vector4& target = fix->GetTargetPosition();
+        const Vector4 towards = {target.x - position.x, target.y - position.y, target.z - position.z, 0.0f};
         m_params.SetFloat(kFrontDirection, GetAngleTo(towards));
     }
 }

@@ -227,9 +227,14 @@ TEST_F(LocomotionTest, SpeedsByModeAndTheVelocityHandedBack) {
 TEST_F(LocomotionTest, APositionFixWalksSidewaysTowardsItsTargetAndKeepsTheMovingFlag) {
     ChrWalkMotionCtrl walk(world.heap());
     ASSERT_TRUE(walk.Bind(&chr, motion.get()));
-    chr.action.positionFix.state = ChrPositionFixCtrl::kStateMoving;
-    chr.action.positionFix.targetPosition = {-3.0f, 0.0f, 0.0f, 1.0f};
-    chr.action.positionFix.turnAngle = 0.5f;
+    // A fix towards a spot 3 m to the left, facing 0.5 rad to the right: without turn tuning its
+    // first step turns the whole remaining yaw.
+    ChrPositionFixCtrl& fix = chr.action.positionFix;
+    ASSERT_TRUE(fix.Initialize(&chr));
+    fix.Start({-3.0f, 0.0f, 0.0f, 1.0f}, {std::sin(0.5f), 0.0f, std::cos(0.5f), 0.0f});
+    fix.Update(0.1f);
+    ASSERT_EQ(fix.GetState(), ChrPositionFixCtrl::kStateMoving);
+    ASSERT_NEAR(fix.GetTurnAngleRadians(), 0.5f, 1e-5f);
     chr.status.movementMode = 2;
     chr.action.turnRate = 1.0f;
     chr.status.controlModeByte = 2;  // turning, no speed
@@ -237,11 +242,11 @@ TEST_F(LocomotionTest, APositionFixWalksSidewaysTowardsItsTargetAndKeepsTheMovin
     EXPECT_FLOAT_EQ(net->Param("FB_Speed"), 0.01f);
     EXPECT_EQ(net->Param("IsSideWalk"), 1.0f);
     EXPECT_EQ(net->Param("IsBattleWalk"), 0.0f);
-    EXPECT_FLOAT_EQ(net->Param("SideWalkRotation"), 0.5f * 57.29578f);
+    EXPECT_NEAR(net->Param("SideWalkRotation"), 0.5f * 57.29578f, 1e-3f);
     EXPECT_NEAR(net->Param("FrontDirection"), -90.0f, 1e-3f);
     EXPECT_EQ(net->Param("IsMoving"), 1.0f);
     EXPECT_TRUE(net->Pending().empty());  // no turn request during the fix
-    chr.action.positionFix.state = 3;
+    fix.Stop();
     walk.Update(0.1f);
     EXPECT_EQ(net->Pending(), Names{"Turn"});
 }
