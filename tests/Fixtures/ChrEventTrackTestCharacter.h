@@ -1,6 +1,7 @@
 // A character for the event-track action tests, fuzz target and benchmark: its records, a common,
 // character and move row (as long as their tables require), a physics control and an action
-// control that lends a jump-attack, ladder and fall control, all its own. With bodies, the physics
+// control that lends a stamina, jump-attack, ladder and fall control, all its own (stamina 100 of
+// 100). With bodies, the physics
 // control makes its proxy and its ragdoll control (without a ragdoll resource).
 #pragma once
 
@@ -19,6 +20,7 @@
 #include "Title/Source/Game/Character/ChrParamTables.h"
 #include "Title/Source/Game/Character/ChrPhysicsCtrl.h"
 #include "Title/Source/Game/Character/ChrRagdollCtrl.h"
+#include "Title/Source/Game/Character/ChrStaminaCtrl.h"
 #include "Title/Source/Game/Character/ChrStatusRecord.h"
 
 namespace ZKTest {
@@ -26,14 +28,18 @@ namespace ZKTest {
 class ChrEventTrackActionCtrl : public CharacterActionCtrl {
 public:
     explicit ChrEventTrackActionCtrl(CharacterCtrl* character) : CharacterActionCtrl(character) {
+        m_staminaCtrl = &stamina;
         m_jumpAttackCtrl = &jump;
         m_ladderCtrl = &ladder;
     }
     ~ChrEventTrackActionCtrl() override {
+        stamina.Finalize();
+        m_staminaCtrl = nullptr;
         m_jumpAttackCtrl = nullptr;
         m_ladderCtrl = nullptr;
     }
     ChrFallCtrl* GetFallCtrl() const override { return const_cast<ChrFallCtrl*>(&fall); }
+    ChrStaminaCtrl stamina;
     ChrJumpAttackCtrl jump;
     ChrLadderCtrl ladder;
     ChrFallCtrl fall;
@@ -61,6 +67,8 @@ public:
         if (bodies) physics.Initialise(-1, false);
         m_physicsCtrl = &physics;
         m_actionCtrl = &action;
+        GetGaugeRecord()->SetLimits(500, 100, 0, 0);
+        action.stamina.Initialize(this);
     }
     ~ChrEventTrackTestCharacter() override {
         m_physicsCtrl = nullptr;

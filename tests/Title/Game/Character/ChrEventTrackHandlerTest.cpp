@@ -277,6 +277,14 @@ TEST_F(ChrEventTrackHandlerTest, StateEventsReachTheRampLadderJumpAttackAndHoldS
     EXPECT_EQ(character.action.GetActionRamp().GetState(), ChrActionRamp::kStateRising);
     EXPECT_EQ(character.action.ladder.detachRequest, 1);
     EXPECT_EQ(character.action.jump.requestByte, 1);
+    // The attack's stamina event charges the pending cost once at its start, as kind 4 (unscaled).
+    character.attributes.staminaCostScale = 2.0f;
+    character.status.pendingStaminaCost = 10.0f;
+    const zk_float32 before = character.GetGaugeRecord()->stamina.value;
+    Frame({Duration(100, 107, 1)});
+    Frame({Duration(100, 107, 1)});
+    Frame({});
+    EXPECT_FLOAT_EQ(character.GetGaugeRecord()->stamina.value, before - 10.0f);
 
     // Grip side 3 turns both hands on when not both are on, else both off.
     character.status.gripSideWord = 3;
