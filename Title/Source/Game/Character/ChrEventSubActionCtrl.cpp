@@ -46,9 +46,9 @@ constexpr ChrEventKindRow kKindTable[ChrEventSubActionCtrl::kKindCount] = {
     Row(kFogWall, 70),  Row(kFogWall, 71),  Row(kTorch, 90),    Row(kTorch, 91),    Row(kTorch, 90),
     Row(kTorch, 91),    Row(kPickUp, 100),  Row(kDoor, 120),    Row(kDoor, 121),    Row(kDoor, 130),
     Row(kDoor, 131),    Row(kDoor, 140),    Row(kGimmick, 150), Row(kGimmick, 151), Row(kLevelUp, 510),
-    Row(kGimmick, 530), Row(kGimmick, 160), Row(kGimmick, 540), Row(kGimmick, 541), Row(kGimmick, 210),
+    Row(kPickUp, 530),  Row(kGimmick, 160), Row(kLevelUp, 540), Row(kLevelUp, 541), Row(kGimmick, 210),
     Row(kGimmick, 170), Row(kGimmick, 180), Row(kGimmick, 190), Row(kGimmick, 200), Row(kGimmick, 220),
-    Row(kGimmick, 160), Row(kGimmick, 230), Row(kPickUp, 60),   Row(kGimmick, 900),
+    Row(kGimmick, 160), Row(kLevelUp, 230), Row(kPickUp, 60),   Row(kPickUp, 900),
 };
 
 constexpr ChrEventKindRow kNoRow = Row(0, 0);

@@ -180,6 +180,11 @@ TEST_F(SubActionTest, MotionIdsFollowTheKindTableAndStartOnlyOutsideTheEventNode
                                                    {37, 60}, {38, 900}, {-1, 0},   {39, 0}};
     for (const auto& [kind, motion] : cases)
         EXPECT_EQ(ChrEventSubActionCtrl::GetMotionId(kind), motion) << kind;
+    // The member group of a kind (3 door, 8 pick-up, 9 level-up, 1 gimmick, 0 kick).
+    const std::pair<zk_int32, zk_int32> groups[] = {{17, 3}, {21, 3}, {25, 8}, {38, 8}, {24, 9},
+                                                    {36, 9}, {29, 1}, {5, 0},  {39, 0}};
+    for (const auto& [kind, group] : groups)
+        EXPECT_EQ(ChrEventSubActionCtrl::GetKindRow(kind).group, group) << kind;
 
     EXPECT_EQ(ChrEventSubActionCtrl::SetEventMotion(&character, 38), 900);
     EXPECT_EQ(character.status.eventActionCategory, 900);
