@@ -22,6 +22,13 @@ struct alignas(16) ChrTargetRecord {
     static constexpr zk_uint32 kRequestModelSecondValue = 0x400;
     static constexpr zk_uint32 kRequestInputCancel = 0x400000;
     static constexpr zk_uint32 kRequestEvent = 0x1000000;
+    // ---- The phase jumps of an interaction in progress. Bit 24 is the same bit as kRequestEvent:
+    // while an interaction runs it says "go to phase 4", and bit 25 "go to phase 5"; the event
+    // action leaves its approach on either, and the gimmick and level-up interactions jump on
+    // them. Bit 23 moves the level-up interaction from phase 2 to phase 3.
+    static constexpr zk_uint32 kRequestEventPhase3 = 0x800000;
+    static constexpr zk_uint32 kRequestEventPhase4 = 0x1000000;
+    static constexpr zk_uint32 kRequestEventPhase5 = 0x2000000;
     static constexpr zk_uint32 kRequestWarpPosition = 0x10000000;
     // The stance requests: raise the weapon, take the battle stance, tell the stance value.
     static constexpr zk_uint32 kRequestStanceRaise = 0x1000;
