@@ -16,6 +16,7 @@
 #include "Title/Source/Game/Character/ChrGameParamCalculator.h"
 #include "Title/Source/Game/Character/ChrItemCtrl.h"
 #include "Title/Source/Game/Character/ChrItemStandIns.h"
+#include "Title/Source/Game/Character/ChrKindStandIns.h"
 #include "Title/Source/Game/Character/ChrManipulator.h"
 #include "Title/Source/Game/Character/ChrMotionStateRecord.h"
 #include "Title/Source/Game/Character/SpEffect/SpEffectTypes.h"
@@ -339,6 +340,24 @@ TEST(ChrItemCtrl, AFinishedUseAddsTheItemsEffectOrTheInventorysReplacement) {
     enemy.item.ApplyItemEffect();
     ASSERT_EQ(enemy.effects.addedRequests.size(), 1u);
     EXPECT_EQ(enemy.effects.addedRequests[0].count, 1);
+}
+
+TEST(ChrItemCtrl, ThePlayersActionControlCancelsTheUseOnAHit) {
+    ItemCharacter chr;
+    PlayerActionCtrl action(&chr);
+    ChrItemCtrl& item = action.GetItemCtrl();
+    ASSERT_TRUE(item.Initialize(&chr));
+    item.SetSelectionSource(&chr.source);
+    chr.manipulator.SetBit3(Item::kBitUseItem, true);
+    chr.Window(true);
+    item.Update(0.1f);
+    ASSERT_EQ(item.GetUseState(), Item::kUsing);
+    chr.status.itemUseSpeedFactor = 0.5f;
+    action.OnReceiveHit(nullptr, nullptr);
+    EXPECT_EQ(item.GetUseState(), Item::kIdle);
+    EXPECT_FLOAT_EQ(chr.status.itemUseSpeedFactor, 1.0f);
+    EXPECT_EQ(chr.Counter(Item::kCounterItem), 0);
+    EXPECT_NE(action.GetJumpCtrl(), nullptr);
 }
 
 }  // namespace ChrItemCtrlTest
