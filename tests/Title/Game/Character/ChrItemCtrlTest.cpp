@@ -277,6 +277,23 @@ TEST(ChrItemCtrl, SpeedFadesWhileSlowedRecoversAfterwardsAndAHitResetsItAtOnce) 
     EXPECT_FLOAT_EQ(chr.status.itemUseSpeedFactor, 1.0f);
     EXPECT_EQ(chr.item.GetFadeState(), Item::kFadeNone);
 
+    // A recovery time of 0 recovers at once, also when nothing was lost (no 0 / 0).
+    ItemCharacter still;
+    Put(still.usageRow, Item::kUsageSlowestAt, 1.0f);
+    Put(still.usageRow, Item::kUsageRecoveryTimeAt, 0.0f);
+    still.manipulator.SetBit3(Item::kBitUseItem, true);
+    still.Window(true);
+    still.item.Update(0.1f);
+    still.status.requestCounters[Item::kCounterSlowEffect] = 1;
+    still.item.Update(0.1f);
+    still.status.requestCounters[Item::kCounterSlowEffect] = 0;
+    still.item.Update(0.1f);
+    still.item.Update(0.1f);
+    ASSERT_EQ(still.item.GetFadeState(), Item::kFadeRecovering);
+    still.item.Update(0.1f);
+    EXPECT_EQ(still.status.itemUseSpeedFactor, 1.0f);
+    EXPECT_EQ(still.item.GetFadeState(), Item::kFadeNone);
+
     // Slowing over 0.5 s, then a hit.
     Put(chr.usageRow, Item::kUsageSlowTimeAt, 0.5f);
     chr.status.requestCounters[Item::kCounterSlowEffect] = 1;
