@@ -1,6 +1,6 @@
 // A character for the event-track action tests, fuzz target and benchmark: its records, a common,
 // character and move row (as long as their tables require), a physics control and an action
-// control that lends a stamina, jump-attack, ladder and fall control, all its own (stamina 100 of
+// control that lends a stamina, jump-attack, jump, ladder and fall control, all its own (stamina 100 of
 // 100). With bodies, the physics
 // control makes its proxy and its ragdoll control (without a ragdoll resource).
 #pragma once
@@ -16,6 +16,7 @@
 #include "Title/Source/Game/Character/ChrAttributeRecord.h"
 #include "Title/Source/Game/Character/ChrFallCtrl.h"
 #include "Title/Source/Game/Character/ChrJumpAttackCtrl.h"
+#include "Title/Source/Game/Character/ChrJumpCtrl.h"
 #include "Title/Source/Game/Character/ChrMotionStateRecord.h"
 #include "Title/Source/Game/Character/ChrParamTables.h"
 #include "Title/Source/Game/Character/ChrPhysicsCtrl.h"
@@ -39,10 +40,12 @@ public:
         m_ladderCtrl = nullptr;
     }
     ChrFallCtrl* GetFallCtrl() const override { return const_cast<ChrFallCtrl*>(&fall); }
+    ChrJumpCtrl* GetJumpCtrl() const override { return const_cast<ChrJumpCtrl*>(&takeOff); }
     ChrStaminaCtrl stamina;
     ChrJumpAttackCtrl jump;
     ChrLadderCtrl ladder;
     ChrFallCtrl fall;
+    ChrJumpCtrl takeOff;
 };
 
 // Made before the character, which counts itself a user of the entry.

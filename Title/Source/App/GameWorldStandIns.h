@@ -502,6 +502,11 @@ public:
     FeManager() : GameStandIn("FeManager") {}
     // Opens the NPC menu of the number (kept as the pending menu when it cannot open now).
     void OpenNpcMenu(zk_int32 menu) { LogValue("OpenNpcMenu", menu); }
+    // The quick item a character is about to use, with a value (1 for a use); logged as
+    // item id × 10 + value.
+    void NotifyItemUse(zk_int32 itemId, zk_int32 value) {
+        LogValue("NotifyItemUse", static_cast<zk_int64>(itemId) * 10 + value);
+    }
     // The common selection window with two texts and two option values; logged with the first
     // text's id.
     void OpenCommonSelectWindow(const FeTextId& text, const FeTextId& second, zk_int32 option1,

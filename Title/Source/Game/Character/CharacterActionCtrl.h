@@ -34,6 +34,7 @@ class ChrLadderCtrl;
 class ChrPositionFixCtrl;
 class ChrGrabActionCtrl;
 class ChrJumpAttackCtrl;
+class ChrJumpCtrl;
 class ChrDamageActionCtrl;
 class ChrDeadActionCtrl;
 class ChrDownActionCtrl;
@@ -207,6 +208,8 @@ public:
     virtual void SetMoveVector(const Vector4& vector) { (void)vector; }
     virtual ChrLookTargetRecord* GetLookTarget() const { return nullptr; }
     virtual ChrRopeCtrl* GetRopeCtrl() const { return nullptr; }
+    // The jump control the player's and the enemies' action controls own; null here.
+    virtual ChrJumpCtrl* GetJumpCtrl() const { return nullptr; }
     virtual ChrFallCtrl* GetFallCtrl() const { return nullptr; }
     virtual const ChrMoveHitRecord* GetMoveHitRecord() const { return nullptr; }
     // The values an attack of this character adds for the damage row, into the cleared additive

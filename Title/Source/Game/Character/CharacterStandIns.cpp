@@ -412,6 +412,7 @@ void ChrSpEffectCtrl::ApplyCondition(zk_int32 event) {
     if (m_controller) m_controller->ApplyCondition(event);
 }
 zk_uint16 ChrSpEffectCtrl::AddSpEffect(const SpEffectRequest& request) {
+    addedRequests.push_back(request);
     return m_controller ? m_controller->Add(request) : static_cast<zk_uint16>(0);
 }
 zk_uint16 ChrSpEffectCtrl::ApplyFromNetwork(zk_int32 effectId, zk_uint32 serial, zk_float32 key) {

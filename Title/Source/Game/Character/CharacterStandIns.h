@@ -21,6 +21,7 @@
 #include "Title/Source/Game/Character/CharacterModelCtrl.h"
 #include "ClassLibrary/Core/Math/ZKVector4.h"
 #include "Title/Source/Game/Character/ChrHandle.h"
+#include "Title/Source/Game/Character/SpEffect/SpEffectTypes.h"
 #include "Title/Source/Game/World/GameEntity.h"
 #include "Title/Source/Game/World/GameEntityHandle.h"
 
@@ -574,8 +575,10 @@ public:
     zk_float32 recoveryFactor = 1.0f;
 
     SpEffectCtrl* GetController() const { return m_controller; }
-    // Resolves the request and adds it to the controller; 0 without one.
+    // Resolves the request and adds it to the controller; 0 without one. Every request is kept
+    // in addedRequests.
     zk_uint16 AddSpEffect(const SpEffectRequest& request);
+    std::vector<SpEffectRequest> addedRequests;
     // Forwarded to the controller; the last one is recorded (effect id, serial, key).
     zk_uint16 ApplyFromNetwork(zk_int32 effectId, zk_uint32 serial, zk_float32 key);
     bool RemoveFromNetwork(zk_int32 effectId, zk_uint32 serial);

@@ -8,6 +8,7 @@
 #include "Title/Source/Game/Character/ChrActionStandIns.h"
 #include "Title/Source/Game/Character/ChrEventTrackStandIns.h"
 #include "Title/Source/Game/Character/ChrFallCtrl.h"
+#include "Title/Source/Game/Character/ChrJumpCtrl.h"
 #include "Title/Source/Game/Character/ChrJumpAttackCtrl.h"
 #include "Title/Source/Game/Character/ChrMorphemeTimeActEventHandler.h"
 #include "Title/Source/Game/Character/ChrMotionStateRecord.h"
@@ -263,7 +264,7 @@ void ChrEventTrackActionStateControl::Run(const MorphemeEventTrackExecuteParams*
             break;
         }
         case 92:
-            services.SetJumpRequestByte(m_character);
+            if (ChrJumpCtrl* jump = action != nullptr ? action->GetJumpCtrl() : nullptr) jump->RequestJump();
             break;
         default:
             break;

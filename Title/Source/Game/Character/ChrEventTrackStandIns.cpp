@@ -127,12 +127,6 @@ TimeActEventHandler* ChrEventTrackServices::CreateGhostTimeActHandler(CharacterC
     return handler;
 }
 
-bool ChrEventTrackServices::SetJumpRequestByte(CharacterCtrl*) {
-    if (!hasJumpControl) return false;
-    ++jumpRequests;
-    return true;
-}
-
 MorphemeEventTrackAction* ChrEventTrackServices::CreateOtherAction(CharacterCtrl* character,
                                                                    zk_int32 trackUserId) {
     if (character == nullptr) return nullptr;

@@ -1,10 +1,10 @@
 // Recording stand-ins for what the character's animation event-track actions ask of neighbours
 // that come later: the equipment assembly's per-hand hold states, weapon animations, weapon slots,
 // grip mode and appearance refresh with the equipment bookkeeping behind them; the character's
-// TimeAct data sets; the ghost variant of the TimeAct event handler; the request byte of the player's jump
-// control; and the five actions of the event, stagger, item and boss-death/extra-motion tracks. One object
-// answers them all from public fields that tests set and records what it was handed, in its fields and in the
-// shared GameCallLog as "ChrEventTrackServices.<Hook>".
+// TimeAct data sets; the ghost variant of the TimeAct event handler; and the five actions of the
+// event, stagger, item and boss-death/extra-motion tracks. One object answers them all from public
+// fields that tests set and records what it was handed, in its fields and in the shared
+// GameCallLog as "ChrEventTrackServices.<Hook>".
 //
 // Delete each part when the real one lands. Main thread only.
 #pragma once
@@ -54,10 +54,6 @@ public:
     // the character's allocator, which its user deletes it to; null without memory.
     virtual TimeActEventHandler* CreateGhostTimeActHandler(CharacterCtrl* character);
 
-    // ---- The player's jump control: sets its request byte; false when the character's action
-    // control has none (by default: never).
-    virtual bool SetJumpRequestByte(CharacterCtrl* character);
-
     // ---- The actions of track user ids 600, 800, 900, 3300 and 3400, on the character's allocator
     // (null without memory); each records its events.
     virtual MorphemeEventTrackAction* CreateOtherAction(CharacterCtrl* character, zk_int32 trackUserId);
@@ -71,7 +67,6 @@ public:
     bool frozen = false;
     zk_int32 gripMode = 0;
     TimeActData* timeActData[3] = {nullptr, nullptr, nullptr};
-    bool hasJumpControl = false;
 
     // What was asked. A weapon animation call: its hook, hand, id and time or progress.
     struct WeaponAnimationCall {
@@ -87,7 +82,6 @@ public:
     std::vector<zk_int32> equipmentChanges;
     zk_int32 appearanceRefreshes = 0;
     zk_int32 rebuildMarks = 0;
-    zk_int32 jumpRequests = 0;
     zk_int32 ghostHandlersCreated = 0;
     // Events the other actions were given: track user id, event id, begins, ends.
     struct OtherEvent {

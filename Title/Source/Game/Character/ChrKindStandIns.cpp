@@ -4,6 +4,7 @@
 #include "Title/Source/Game/Character/CharacterCtrl.h"
 #include "Title/Source/Game/Character/ChrActionServices.h"
 #include "Title/Source/Game/Character/Motion/ChrMorphemeKindStandIns.h"
+#include "Title/Source/Game/World/GameManager.h"
 
 void EnemyOperator::MakeCompanions(CharacterCtrl* character, ChrInitInfo& info) {
     if (character == nullptr) return;
@@ -21,7 +22,11 @@ NetworkPlayerLockTargetCtrl::NetworkPlayerLockTargetCtrl(ZKKR::ZKAllocator* allo
 
 bool PlayerActionCtrl::Initialize() {
     const bool made = CharacterActionCtrl::Initialize();
-    if (GetCharacter()) m_stanceCtrl.Initialise(GetCharacter());
+    if (GetCharacter()) {
+        m_stanceCtrl.Initialise(GetCharacter());
+        m_jumpCtrl.Initialize(GetCharacter());
+        m_itemCtrl.Initialize(GetCharacter());
+    }
     return made;
 }
 
@@ -30,6 +35,35 @@ void PlayerActionCtrl::Update(const GameFrameRecord& frame) {
     if (!GetCharacter()) return;
     m_stanceCtrl.Update();
     ChrActionServices::RequestManipulatorGesture(GetCharacter());
+    m_jumpCtrl.Update(frame.frameTime);
+    m_itemCtrl.Update(frame.frameTime);
+}
+
+void PlayerActionCtrl::Finalize() {
+    m_itemCtrl.Finalize();
+    m_jumpCtrl.Finalize();
+    CharacterActionCtrl::Finalize();
+}
+
+void PlayerActionCtrl::OnReceiveHit(HitDamageResult* result, ChrReceivedHitRecord* record) {
+    m_itemCtrl.CancelItemUse();
+    CharacterActionCtrl::OnReceiveHit(result, record);
+}
+
+bool EnemyActionCtrl::Initialize() {
+    const bool made = ChrSfxQueueActionCtrl::Initialize();
+    if (GetCharacter()) m_jumpCtrl.Initialize(GetCharacter());
+    return made;
+}
+
+void EnemyActionCtrl::Update(const GameFrameRecord& frame) {
+    ChrSfxQueueActionCtrl::Update(frame);
+    m_jumpCtrl.Update(frame.frameTime);
+}
+
+void EnemyActionCtrl::Finalize() {
+    m_jumpCtrl.Finalize();
+    ChrSfxQueueActionCtrl::Finalize();
 }
 
 bool ChrSfxQueueActionCtrl::Initialize() {

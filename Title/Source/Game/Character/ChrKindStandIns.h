@@ -5,8 +5,10 @@
 //     handed it; the enemy operator also makes its companions (the enemy action and morpheme
 //     controls) for the creation record;
 //   - PlayerActionCtrl, EnemyActionCtrl and BossActionCtrl: the base action control; the player's
-//     also runs its stance machine and the manipulator's gesture request each update, the
-//     enemies' and bosses' own an effect-end queue and flush it each update;
+//     also runs its stance machine, the manipulator's gesture request, its jump control (the
+//     player's) and its item-use control each update and cancels the item use on a hit; the
+//     enemies' and bosses' own an effect-end queue and flush it each update, and the enemies' also
+//     step their jump control;
 //   - PlayerLockTargetCtrl, EnemyLockTargetCtrl (keeps its lock-on value) and
 //     NetworkPlayerLockTargetCtrl (keeps its eight lock-on bytes and value): the base lock-on
 //     control.
@@ -20,6 +22,9 @@
 #include "Title/Source/Game/Character/CharacterLockTargetCtrl.h"
 #include "Title/Source/Game/Character/CharacterOperatorStandIns.h"
 #include "Title/Source/Game/Character/ChrActionSfxCtrl.h"
+#include "Title/Source/Game/Character/ChrItemCtrl.h"
+#include "Title/Source/Game/Character/ChrJumpCtrl.h"
+#include "Title/Source/Game/Character/PlayerJumpStandIns.h"
 #include "Title/Source/Game/Character/PlayerStanceCtrl.h"
 
 struct ChrInitInfo;
@@ -51,10 +56,16 @@ public:
     using CharacterActionCtrl::CharacterActionCtrl;
     bool Initialize() override;
     void Update(const GameFrameRecord& frame) override;
+    void Finalize() override;
+    void OnReceiveHit(HitDamageResult* result, ChrReceivedHitRecord* record) override;
     PlayerStanceCtrl& GetStanceCtrl() { return m_stanceCtrl; }
+    ChrJumpCtrl* GetJumpCtrl() const override { return const_cast<PlayerJumpCtrl*>(&m_jumpCtrl); }
+    ChrItemCtrl& GetItemCtrl() { return m_itemCtrl; }
 
 private:
     PlayerStanceCtrl m_stanceCtrl;
+    PlayerJumpCtrl m_jumpCtrl;
+    ChrItemCtrl m_itemCtrl;
 };
 
 // The enemies' and bosses' shared part: the effect-end queue.
@@ -72,6 +83,13 @@ private:
 class EnemyActionCtrl : public ChrSfxQueueActionCtrl {
 public:
     using ChrSfxQueueActionCtrl::ChrSfxQueueActionCtrl;
+    bool Initialize() override;
+    void Update(const GameFrameRecord& frame) override;
+    void Finalize() override;
+    ChrJumpCtrl* GetJumpCtrl() const override { return const_cast<ChrJumpCtrl*>(&m_jumpCtrl); }
+
+private:
+    ChrJumpCtrl m_jumpCtrl;
 };
 
 class BossActionCtrl : public ChrSfxQueueActionCtrl {

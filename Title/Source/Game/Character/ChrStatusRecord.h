@@ -569,4 +569,22 @@ struct alignas(16) ChrStatusRecord {
     zk_int32 enchantEffectCount = 0;
     zk_int32 enchantDummyPoly = 0;
     zk_int32 soundValue = 0;
+
+    // ---- What the jump and item-use controls write for the animation and movement side.
+    // The running jump's rate from the calculator (GetJumpRate) as a jump is prepared.
+    zk_float32 jumpRateValue = 0.0f;
+    // The item use: its use-speed word, three animation words, use-motion and hand words, the
+    // usage row's category and the use category the player's animation reads (1, 3, 0 or 2), the
+    // item-use byte the animation clears, the item-done byte it sets when the use is done, the
+    // held count of the item and the item-use speed factor (1.0 unless an effect slows the use).
+    zk_float32 itemUseSpeed = 1.0f;
+    zk_int32 itemAnimationWords[3] = {0, 0, 0};
+    zk_int32 itemUseMotion = 0;
+    zk_int32 itemHandWord = 0;
+    zk_int32 itemCategoryWord = 0;
+    zk_int32 itemUseCategory = 0;
+    zk_uint8 itemUseByte = 0;
+    zk_uint8 itemDoneByte = 0;
+    zk_int32 itemCountWord = 0;
+    zk_float32 itemUseSpeedFactor = 1.0f;
 };

@@ -34,6 +34,8 @@ struct alignas(16) ChrTargetRecord {
     static constexpr zk_uint32 kRequestStanceRaise = 0x1000;
     static constexpr zk_uint32 kRequestStanceBattle = 0x2000;
     static constexpr zk_uint32 kRequestStanceValue = 0x4000000;
+    // An item use asked for this frame (itemRequestId, itemRequestQuantity).
+    static constexpr zk_uint32 kRequestItem = 0x800;
 
     // Event pair A = (0, -1), event pair B = (-1, 1), the input-cancel request bit set.
     void RequestCancelInput();
@@ -99,4 +101,7 @@ struct alignas(16) ChrTargetRecord {
     zk_int32 gravityOffRequest = 0;
     // Set when the bonfire menu is asked for; the animation side takes and clears it.
     zk_uint8 bonfireMenuRequest = 0;
+    // ---- The item use asked with request bit kRequestItem: the item id and the quantity.
+    zk_int32 itemRequestId = -1;
+    zk_int32 itemRequestQuantity = 0;
 };
