@@ -312,7 +312,8 @@ void ChrLadderCtrl::SetState(zk_int32 state) {
             if (m_actionRaised != 0) Lower(status, kCounterAction);
             m_actionRaised = 0;
             Unregister();
-            if (status != nullptr) status->startUpType = 0;
+            // Only the ladder's own action id is given back; another start-up type is not ours.
+            if (status != nullptr && status->startUpType == kLadderActionId) status->startUpType = 0;
             m_climbState = kClimbIdle;
             break;
         case kStateApproach:

@@ -236,6 +236,14 @@ TEST_F(LadderTest, AReloadedClimberSnapsOntoTheRungOfItsHeight) {
     gimmick.modelLoaded = true;
     late.Ladder().Update(0.1f);
     EXPECT_EQ(late.Ladder().GetState(), ChrLadderCtrl::kStateSnap);
+
+    // Leaving gives the ladder's action id back; another start-up type is left alone.
+    chr.Ladder().SetState(ChrLadderCtrl::kStateOff);
+    EXPECT_EQ(chr.status.startUpType, 0);
+    LadderCharacter other(2);
+    other.status.startUpType = 5;
+    ASSERT_TRUE(other.Ladder().Initialize(&other));
+    EXPECT_EQ(other.status.startUpType, 5);
 }
 
 TEST_F(LadderTest, HitsOfKind20Or22NeverDetachOthersDo) {
