@@ -14,7 +14,7 @@ struct ChrLadderCtrlTestAccess {
             ladder.m_token = GetLadderRegistry().Register(ladder.m_owner, entity, GameEntityHandle());
         ladder.m_topRung = topRung;
         ladder.m_currentRung = rung;
-        ladder.m_state = ChrLadderCtrl::kStateOnLadder;
-        ladder.m_attached = 1;
+        // Through SetState, so that the state left gives its counters back and state 4 holds its own.
+        ladder.SetState(ChrLadderCtrl::kStateOnLadder);
     }
 };
