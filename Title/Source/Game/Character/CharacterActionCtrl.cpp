@@ -21,6 +21,7 @@
 #include "Title/Source/Game/Character/ChrStaminaCtrl.h"
 #include "Title/Source/Game/Character/ChrType.h"
 #include "Title/Source/Game/Character/ChrPhysicalProxy.h"
+#include "Title/Source/Game/Character/ChrLadderCtrl.h"
 #include "Title/Source/Game/Character/ChrPositionFixCtrl.h"
 #include "Title/Source/Game/Map/MapStandIns.h"
 #include "Title/Source/Game/World/Bullet/BulletEmitter.h"
@@ -191,7 +192,7 @@ bool CharacterActionCtrl::Initialize() {
     m_subRecord4 = P::MakeRecord<ChrActionSubRecord>(allocator, "ChrActionSubRecord4");
     P::BindAndSetup(m_subRecord4, character);
     m_ladderCtrl = P::Make<ChrLadderCtrl>(allocator, "ChrLadderCtrl");
-    P::Setup(m_ladderCtrl, character);
+    if (m_ladderCtrl) m_ladderCtrl->Initialize(character);
     m_positionFixCtrl = P::Make<ChrPositionFixCtrl>(allocator, "ChrPositionFixCtrl");
     if (m_positionFixCtrl) m_positionFixCtrl->Initialize(character);
     m_grabCtrl = P::Make<ChrGrabActionCtrl>(allocator, "ChrGrabActionCtrl");
@@ -620,7 +621,7 @@ void CharacterActionCtrl::StepSubControllers(const GameFrameRecord& frame) {
     if (m_staminaCtrl) m_staminaCtrl->Update(frame.frameTime);
     Step(m_subRecord3, frame);
     Step(m_subRecord4, frame);
-    Step(m_ladderCtrl, frame);
+    if (m_ladderCtrl) m_ladderCtrl->Update(frame.frameTime);
     if (m_positionFixCtrl) m_positionFixCtrl->Update(frame.frameTime);
     Step(m_subRecord2, frame);
     Step(m_grabCtrl, frame);
@@ -747,7 +748,8 @@ void CharacterActionCtrl::LowerCounter(zk_int32& counter) {
 // ---- Effects and after-motion passes
 
 void CharacterActionCtrl::UpdateEffects(const GameFrameRecord& frame) {
-    if (m_ladderCtrl) m_ladderCtrl->UpdateLadder(frame);
+    // The character has moved: the ladder's rung follows its height.
+    if (m_ladderCtrl) m_ladderCtrl->RefreshRung();
     if (!m_character) return;
     ChrAsmCtrl* appearance = m_character->GetAppearance();
     const ChrStatusRecord* status = m_character->GetStatusRecord();

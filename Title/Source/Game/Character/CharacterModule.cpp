@@ -6,6 +6,7 @@
 #include "Title/Source/Game/Character/CharacterOperator.h"
 #include "Title/Source/Game/Character/CharacterStandIns.h"
 #include "Title/Source/Game/Character/ChrEventSubActionStandIns.h"
+#include "Title/Source/Game/Character/ChrLadderStandIns.h"
 #include "Title/Source/Game/Character/ChrNaviGraphLocationComponent.h"
 #include "Title/Source/Game/Character/DemoCharacterCtrl.h"
 #include "Title/Source/Game/Character/DemoCharacterStandIns.h"
@@ -31,5 +32,6 @@ void RegisterTitleCharacterModule() {
     ZKRF::NameClass<CharacterOperator>(ZKRF_NAMES("CharacterOperator"));
     RegisterCharacterStandIns();
     RegisterChrEventSubActionStandIns();
+    RegisterLadderStandIns();
     RegisterTitleSpEffectModule();
 }

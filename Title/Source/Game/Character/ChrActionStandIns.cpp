@@ -30,10 +30,6 @@ void ChrActionSubCtrl::Log(const char* hook) const {
     ChrStandInLog(m_name, hook);
 }
 
-void ChrLadderCtrl::UpdateLadder(const GameFrameRecord& frame) {
-    GameCallLog::Add(GetName(), "UpdateLadder", frame.frameTime);
-}
-
 void ChrGrabActionCtrl::UpdateAfterMotion(const GameFrameRecord& frame) {
     GameCallLog::Add(GetName(), "UpdateAfterMotion", frame.frameTime);
 }

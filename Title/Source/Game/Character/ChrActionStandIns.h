@@ -1,5 +1,5 @@
 // Recording stand-ins for the action sub-controllers and the character routines the action control
-// calls whose own modules come later: the ladder, grab,
+// calls whose own modules come later: the grab,
 // poise, wetness, object-generation and wind controls, the action sub-records with a
 // throw control,
 // and the free routines for hit delivery, throws, landing effects, character sounds, free
@@ -43,18 +43,6 @@ protected:
 
 private:
     const char* m_name;
-};
-
-class ChrLadderCtrl : public ChrActionSubCtrl {
-public:
-    ChrLadderCtrl() : ChrActionSubCtrl("ChrLadderCtrl") {}
-    // The frame-time update of the effects pass.
-    virtual void UpdateLadder(const GameFrameRecord& frame);
-    // The ladder state the status record's ladder state byte copies, and whether the climb dashes.
-    zk_uint8 state = 0;
-    zk_uint8 dashHeld = 0;
-    // Set by the animation when the character should let go of the ladder.
-    zk_uint8 detachRequest = 0;
 };
 
 class ChrGrabActionCtrl : public ChrActionSubCtrl {

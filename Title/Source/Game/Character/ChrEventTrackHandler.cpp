@@ -7,6 +7,7 @@
 #include "Title/Source/Game/Character/CharacterCtrl.h"
 #include "Title/Source/Game/Character/ChrActionStandIns.h"
 #include "Title/Source/Game/Character/ChrEventTrackStandIns.h"
+#include "Title/Source/Game/Character/ChrLadderCtrl.h"
 #include "Title/Source/Game/Character/ChrFallCtrl.h"
 #include "Title/Source/Game/Character/ChrJumpCtrl.h"
 #include "Title/Source/Game/Character/ChrJumpAttackCtrl.h"
@@ -252,7 +253,7 @@ void ChrEventTrackActionStateControl::Run(const MorphemeEventTrackExecuteParams*
             break;
         case 72:
             if (p.begin != 0 && action != nullptr && action->GetLadderCtrl() != nullptr) {
-                action->GetLadderCtrl()->detachRequest = 1;
+                action->GetLadderCtrl()->RequestDetach();
             }
             break;
         case 89:

@@ -587,4 +587,14 @@ struct alignas(16) ChrStatusRecord {
     zk_uint8 itemDoneByte = 0;
     zk_int32 itemCountWord = 0;
     zk_float32 itemUseSpeedFactor = 1.0f;
+
+    // ---- What the ladder control publishes besides the ladder handle (ladderHandle), the
+    // mounted-at-top byte (ladderStart), the exit side (ladderEnd: 0 top, 1 bottom, 2 let go), the
+    // floor material under the ladder (ladderByte) and the action id (startUpType, 17 on a
+    // ladder): its state (0-4), the ladder's map-object parameter word, and the exit position and
+    // direction (requested with status flags 58 and 59).
+    zk_uint8 ladderStateByte = 0;
+    zk_int32 ladderParamWord = 0;
+    Vector4 ladderExitPosition = {0.0f, 0.0f, 0.0f, 1.0f};
+    Vector4 ladderExitDirection = {0.0f, 0.0f, 1.0f, 0.0f};
 };

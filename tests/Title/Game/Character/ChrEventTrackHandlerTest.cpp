@@ -275,7 +275,7 @@ TEST_F(ChrEventTrackHandlerTest, StateEventsReachTheRampLadderJumpAttackAndHoldS
     Frame({}, {Discrete(80, 91), Discrete(80, 72, 2), Discrete(100, 103, 3), Discrete(80, 92, 4)});
     EXPECT_EQ(character.action.GetActionRamp().GetKind(), 1);
     EXPECT_EQ(character.action.GetActionRamp().GetState(), ChrActionRamp::kStateRising);
-    EXPECT_EQ(character.action.ladder.detachRequest, 1);
+    EXPECT_TRUE(character.action.ladder.IsDetachRequested());
     EXPECT_EQ(character.action.jump.requestByte, 1);
     EXPECT_TRUE(character.action.takeOff.IsRequested()) << "event 92 asks the jump control for a jump";
     // The attack's stamina event charges the pending cost once at its start, as kind 4 (unscaled).

@@ -3,7 +3,7 @@
 #include "Title/Source/Game/Character/CharacterActionCtrl.h"
 #include "Title/Source/Game/Character/CharacterCtrl.h"
 #include "Title/Source/Game/Character/ChrGameParamCalculator.h"
-#include "Title/Source/Game/Character/ChrActionStandIns.h"
+#include "Title/Source/Game/Character/ChrLadderCtrl.h"
 #include "Title/Source/Game/Character/Motion/ChrMotionReads.h"
 
 namespace ChrLadderMotionCtrlDetail {
@@ -76,8 +76,8 @@ void ChrLadderMotionCtrl::Update(zk_float32 stepTime) {
     const zk_float32 moveSpeed = move != nullptr ? RowF32(move, kRowMoveSpeed) : 0.0f;
     const zk_float32 dashSpeed = move != nullptr ? RowF32(move, kRowDashSpeed) : 0.0f;
     const zk_float32 fallSpeed = move != nullptr ? RowF32(move, kRowFallSpeed) : 0.0f;
-    m_params.SetInt(kIsLadder, ladder->state);
-    m_params.SetFloat(kLadderDash, ladder->dashHeld != 0 ? 1.0f : 0.0f);
+    m_params.SetInt(kIsLadder, ladder->GetState());
+    m_params.SetFloat(kLadderDash, ladder->IsDashHeld() ? 1.0f : 0.0f);
 
     // A dash climbs at the dash speed and slides at the fall speed; anything else climbs at the
     // move speed.

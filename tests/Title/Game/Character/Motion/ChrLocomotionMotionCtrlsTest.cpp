@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "Title/Game/Character/ChrLadderCtrlTestAccess.h"
 #include "Title/Game/Character/Motion/MotionSubTestSupport.h"
 #include "Title/Source/Game/Character/Motion/ChrJumpMotionCtrl.h"
 #include "Title/Source/Game/Character/Motion/ChrLadderMotionCtrl.h"
@@ -98,8 +99,8 @@ TEST_F(LocomotionTest, LadderSpeedsStatesAndRequestsWhileTheActionControlHasALad
     SubCharacter::Put(&chr.moveRow, ChrLadderMotionCtrl::kRowDashSpeed, 2.0f);
     SubCharacter::Put(&chr.moveRow, ChrLadderMotionCtrl::kRowFallSpeed, 4.0f);
     chr.calculator.loadReductions[ChrLadderMotionCtrl::kCurveLadderLoad] = 0.25f;
-    chr.action.ladder.state = 3;
-    chr.action.ladder.dashHeld = 1;
+    chr.action.ladder.SetState(3);
+    ChrLadderCtrlTestAccess::SetDashHeld(chr.action.ladder, true);
     struct Case {
         zk_int32 movement, action;
         float loadWeight, move;
@@ -129,7 +130,7 @@ TEST_F(LocomotionTest, LadderSpeedsStatesAndRequestsWhileTheActionControlHasALad
     net->Consume();
     // Without a ladder control nothing is written.
     chr.action.DropLadder();
-    chr.action.ladder.state = 5;
+    chr.action.ladder.SetState(5);
     ladder.Update(0.1f);
     EXPECT_EQ(net->Param("IsLadder"), 3.0f);
     EXPECT_TRUE(net->Pending().empty());

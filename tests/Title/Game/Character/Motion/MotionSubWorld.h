@@ -19,6 +19,7 @@
 #include "Fixtures/ChrMotionNetworkWriter.h"
 #include "Framework/Source/Memory/AppMemoryManager.h"
 #include "Platform/Morpheme/MorphemeTesting.h"
+#include "Title/Source/Game/Character/ChrLadderCtrl.h"
 #include "Title/Source/Game/Character/CharacterActionCtrl.h"
 #include "Title/Source/Game/Character/CharacterCtrl.h"
 #include "Title/Source/Game/Character/CharacterLockTargetCtrl.h"

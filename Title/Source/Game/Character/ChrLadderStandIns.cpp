@@ -1,0 +1,163 @@
+#include "Title/Source/Game/Character/ChrLadderStandIns.h"
+
+#include "ClassLibrary/Core/Reflection/ZKStartupRegistration.h"
+#include "Title/Source/Game/Character/CharacterActionCtrl.h"
+#include "Title/Source/Game/Character/CharacterCtrl.h"
+#include "Title/Source/Game/Character/ChrLadderCtrl.h"
+
+// ---- LadderRegistry
+
+LadderRegistry::Entry* LadderRegistry::Register(CharacterCtrl* character, GameEntity* ladder,
+                                                const GameEntityHandle& handle) {
+    ++registerCalls;
+    if (character == nullptr || ladder == nullptr) return nullptr;
+    for (Entry& entry : m_entries) {
+        if (entry.used) continue;
+        entry.character = character;
+        entry.ladder = ladder;
+        entry.ladderHandle = handle;
+        entry.used = true;
+        return &entry;
+    }
+    return nullptr;
+}
+
+void LadderRegistry::Unregister(Entry* token) {
+    ++unregisterCalls;
+    for (Entry& entry : m_entries) {
+        if (&entry == token) entry = Entry();
+    }
+}
+
+const LadderRegistry::Entry* LadderRegistry::Find(const CharacterCtrl* character) const {
+    if (character == nullptr) return nullptr;
+    for (const Entry& entry : m_entries)
+        if (entry.used && entry.character == character) return &entry;
+    return nullptr;
+}
+
+bool LadderRegistry::IsRungFree(zk_int32 rung, const Entry* token) const {
+    if (token == nullptr || !token->used || token->character == nullptr) return true;
+    if (token->character->IsModeSpecial()) return true;
+    for (const Entry& entry : m_entries) {
+        if (!entry.used || &entry == token || entry.ladder != token->ladder) continue;
+        CharacterActionCtrl* action = entry.character->GetActionCtrl();
+        const ChrLadderCtrl* ladder = action != nullptr ? action->GetLadderCtrl() : nullptr;
+        if (ladder != nullptr && ladder->OccupiesRung(token->character, rung)) return false;
+    }
+    return true;
+}
+
+bool LadderRegistry::IsOnSameLadder(const Entry* token, const CharacterCtrl* other) const {
+    const Entry* entry = Find(other);
+    return token != nullptr && token->used && entry != nullptr && entry != token &&
+           entry->ladder == token->ladder;
+}
+
+bool LadderRegistry::OccupiesRung(const Entry* token, const CharacterCtrl* other, zk_int32 rung) const {
+    if (!IsOnSameLadder(token, other)) return false;
+    CharacterActionCtrl* action = other->GetActionCtrl();
+    const ChrLadderCtrl* ladder = action != nullptr ? action->GetLadderCtrl() : nullptr;
+    return ladder != nullptr && ladder->OccupiesRung(token->character, rung);
+}
+
+zk_int32 LadderRegistry::GetCount() const {
+    zk_int32 count = 0;
+    for (const Entry& entry : m_entries) count += entry.used ? 1 : 0;
+    return count;
+}
+
+void LadderRegistry::Clear() {
+    for (Entry& entry : m_entries) entry = Entry();
+    registerCalls = 0;
+    unregisterCalls = 0;
+}
+
+LadderRegistry& GetLadderRegistry() {
+    static LadderRegistry registry;
+    return registry;
+}
+
+// ---- Action services
+
+ChrLadderStandInControl& GetChrLadderStandInControl() {
+    static ChrLadderStandInControl control;
+    return control;
+}
+
+void ResetChrLadderStandIns() {
+    GetChrLadderStandInControl() = ChrLadderStandInControl();
+    GetLadderRegistry().Clear();
+}
+
+bool ChrLadderCanStartAction(const CharacterCtrl* character) {
+    (void)character;
+    ChrLadderStandInControl& control = GetChrLadderStandInControl();
+    ++control.actionQueries;
+    return control.actionAllowed;
+}
+
+bool ChrLadderCanStartInteraction(const CharacterCtrl* character) {
+    (void)character;
+    ChrLadderStandInControl& control = GetChrLadderStandInControl();
+    ++control.interactionQueries;
+    return control.interactionAllowed;
+}
+
+void ChrLadderRequestWeaponStow(CharacterCtrl* character, zk_int32 hand) {
+    GetChrLadderStandInControl().weaponCalls.push_back({character, 1, hand});
+}
+
+void ChrLadderRequestWeaponRestore(CharacterCtrl* character, zk_int32 hand) {
+    GetChrLadderStandInControl().weaponCalls.push_back({character, 2, hand});
+}
+
+void ChrLadderRestoreWeaponHold(CharacterCtrl* character) {
+    GetChrLadderStandInControl().weaponCalls.push_back({character, 3, 0});
+}
+
+// ---- MapObjGimmickComponent
+
+ZKRF::ZKRuntimeClass* MapObjGimmickComponent::GetRuntimeClass() const {
+    return ZKRF::GetRuntimeClassOf<MapObjGimmickComponent>();
+}
+
+MapObjGimmickComponent* GetMapObjGimmickComponent(GameEntity* entity) {
+    return entity != nullptr ? entity->FindComponent<MapObjGimmickComponent>() : nullptr;
+}
+
+bool IsMapObjModelLoaded(GameEntity* entity) {
+    const MapObjGimmickComponent* gimmick = GetMapObjGimmickComponent(entity);
+    return gimmick != nullptr && gimmick->modelLoaded;
+}
+
+bool GetMapObjDummyPolyMatrix(GameEntity* entity, zk_int32 id, Matrix44* out) {
+    const MapObjGimmickComponent* gimmick = GetMapObjGimmickComponent(entity);
+    if (gimmick == nullptr || out == nullptr) return false;
+    for (const MapObjGimmickComponent::DummyPoly& dummy : gimmick->dummyPolys) {
+        if (dummy.id != id) continue;
+        *out = dummy.matrix;
+        return true;
+    }
+    return false;
+}
+
+zk_int32 GetMapObjParamWord(GameEntity* entity) {
+    const MapObjGimmickComponent* gimmick = GetMapObjGimmickComponent(entity);
+    return gimmick != nullptr ? gimmick->paramWord : 0;
+}
+
+bool IsMapObjGimmickStateTwo(GameEntity* entity) {
+    const MapObjGimmickComponent* gimmick = GetMapObjGimmickComponent(entity);
+    return gimmick != nullptr && gimmick->gimmickState == 2;
+}
+
+zk_int8 GetMapObjFloorMaterial(GameEntity* entity) {
+    const MapObjGimmickComponent* gimmick = GetMapObjGimmickComponent(entity);
+    return gimmick != nullptr ? gimmick->floorMaterial : static_cast<zk_int8>(-1);
+}
+
+void RegisterLadderStandIns() {
+    ZKRF::NameClass<MapObjGimmickComponent>(ZKRF_NAMES("MapObjGimmickComponent"));
+    ZKRF::LinkBaseClass<MapObjGimmickComponent, MapEntityComponent>();
+}

@@ -1,0 +1,117 @@
+// Recording stand-ins for what the ladder control asks of modules that come later: the ladder
+// registry the character manager holds (which characters are on which ladder), the action-start
+// test, the weapon stow and restore of the equipment's hand states, and the ladder map object's
+// gimmick component (its model, dummy polygons, parameter word, gimmick state and the floor
+// material under it). Each answers from public fields that tests set and keeps what it was asked.
+//
+// Delete each when the real one lands. Main thread only.
+#pragma once
+
+#include <vector>
+
+#include "ClassLibrary/Core/Kernel/ZKTypes.h"
+#include "ClassLibrary/Core/Math/ZKMatrix44.h"
+#include "Title/Source/Game/World/EntityStandIns.h"
+#include "Title/Source/Game/World/GameEntityHandle.h"
+
+class CharacterCtrl;
+class GameEntity;
+
+// ---- The ladder registry (delete when the character manager's registry lands)
+
+// Who is on which ladder. A token is an entry's address and stays valid until it is unregistered.
+// The rung queries ask the other characters' ladder controls (OccupiesRung), so two characters on
+// one ladder never climb into each other's rungs.
+class LadderRegistry {
+public:
+    static constexpr zk_int32 kEntryCount = 32;
+    struct Entry {
+        CharacterCtrl* character = nullptr;
+        GameEntity* ladder = nullptr;
+        GameEntityHandle ladderHandle;
+        bool used = false;
+    };
+
+    // Null (nothing registered) for a null character or ladder, or when every entry is taken.
+    Entry* Register(CharacterCtrl* character, GameEntity* ladder, const GameEntityHandle& handle);
+    // Nothing for null or for a token that is not registered.
+    void Unregister(Entry* token);
+    // True when no other character registered on the token's ladder occupies the rung as the
+    // token's character asks; a special-mode owner, and a null token, always pass.
+    bool IsRungFree(zk_int32 rung, const Entry* token) const;
+    // Whether the other character is registered on the token's ladder.
+    bool IsOnSameLadder(const Entry* token, const CharacterCtrl* other) const;
+    // Whether the other character, on the token's ladder, occupies the rung as the token's
+    // character asks; false when it is not on that ladder.
+    bool OccupiesRung(const Entry* token, const CharacterCtrl* other, zk_int32 rung) const;
+    zk_int32 GetCount() const;
+    void Clear();
+
+    zk_int32 registerCalls = 0;
+    zk_int32 unregisterCalls = 0;
+
+private:
+    const Entry* Find(const CharacterCtrl* character) const;
+    Entry m_entries[kEntryCount];
+};
+LadderRegistry& GetLadderRegistry();
+
+// ---- The action services the ladder control calls (delete when the action utilities land)
+
+struct ChrLadderStandInControl {
+    // What the action-start test answers, and how often it was asked.
+    bool actionAllowed = true;
+    zk_int32 actionQueries = 0;
+    bool interactionAllowed = true;
+    zk_int32 interactionQueries = 0;
+    // The weapon requests in order: 1 stow, 2 restore (each with its hand -1 or -2), 3 the
+    // after-action restore of the weapon hold (hand 0).
+    struct WeaponCall {
+        const CharacterCtrl* character = nullptr;
+        zk_int32 kind = 0;
+        zk_int32 hand = 0;
+    };
+    std::vector<WeaponCall> weaponCalls;
+};
+ChrLadderStandInControl& GetChrLadderStandInControl();
+void ResetChrLadderStandIns();
+
+// Whether the character may start an action now, and an interaction.
+bool ChrLadderCanStartAction(const CharacterCtrl* character);
+bool ChrLadderCanStartInteraction(const CharacterCtrl* character);
+// Puts the hand's weapon away (hand -1 or -2) while the hands are busy, and takes it out again.
+void ChrLadderRequestWeaponStow(CharacterCtrl* character, zk_int32 hand);
+void ChrLadderRequestWeaponRestore(CharacterCtrl* character, zk_int32 hand);
+// The weapon hold the character had before the action.
+void ChrLadderRestoreWeaponHold(CharacterCtrl* character);
+
+// ---- The gimmick component of an interactive map object (delete when the map objects land)
+
+class MapObjGimmickComponent : public MapEntityComponent {
+public:
+    ZKRF::ZKRuntimeClass* GetRuntimeClass() const override;
+
+    struct DummyPoly {
+        zk_int32 id = 0;
+        Matrix44 matrix = Matrix44::Identity();
+    };
+    // World-space matrices of the object's dummy polygons.
+    std::vector<DummyPoly> dummyPolys;
+    bool modelLoaded = true;
+    // The word of the object's map-object parameter row.
+    zk_int32 paramWord = 0;
+    zk_int32 gimmickState = 0;
+    // The floor material id under the object.
+    zk_int8 floorMaterial = 0;
+};
+// The entity's gimmick component; null for null or without one.
+MapObjGimmickComponent* GetMapObjGimmickComponent(GameEntity* entity);
+bool IsMapObjModelLoaded(GameEntity* entity);
+// False (out untouched) without the component or the dummy polygon.
+bool GetMapObjDummyPolyMatrix(GameEntity* entity, zk_int32 id, Matrix44* out);
+zk_int32 GetMapObjParamWord(GameEntity* entity);
+// Gimmick state 2: the object does not accept climbers.
+bool IsMapObjGimmickStateTwo(GameEntity* entity);
+// -1 without the component.
+zk_int8 GetMapObjFloorMaterial(GameEntity* entity);
+void RegisterLadderStandIns();

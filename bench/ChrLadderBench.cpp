@@ -1,0 +1,43 @@
+// The ladder control's frame for four characters on one ladder (rungs 1, 4, 7 and 10 of 12, span
+// 2), every one asking to climb up with the dash held: each update runs the climb step's rung
+// tests, the slide arming and the five published rung flags against the three others.
+#include <benchmark/benchmark.h>
+
+#include <memory>
+
+#include "Title/Game/Character/ChrLadderCtrlTestAccess.h"
+#include "Title/Game/Character/ChrLadderTestWorld.h"
+#include "Title/Source/Game/Character/CharacterModule.h"
+#include "Title/Source/Game/Map/MapStandIns.h"
+
+namespace ChrLadderBenchDetail {
+
+void LadderUpdateFourCharacters(benchmark::State& state) {
+    using ChrLadderTestWorld::LadderCharacter;
+    RegisterTitleCharacterModule();
+    ResetChrLadderStandIns();
+    MapEntity ladder;
+    MapObjGimmickComponent gimmick;
+    ladder.AddComponent(&gimmick);
+    std::unique_ptr<LadderCharacter> characters[4];
+    for (zk_int32 i = 0; i < 4; ++i) {
+        characters[i] = std::make_unique<LadderCharacter>(static_cast<zk_uint32>(i));
+        characters[i]->Ladder().Initialize(characters[i].get());
+        ChrLadderCtrlTestAccess::PlaceOnLadder(characters[i]->Ladder(), &ladder, 12, 1 + 3 * i);
+        characters[i]->Input(1, true);
+        characters[i]->Input(2, true);
+    }
+    TargetCharacterCtrl target(characters[1].get());
+    characters[0]->lockOn.locked = &target;
+    for (auto _ : state) {
+        for (auto& character : characters) character->Ladder().Update(1.0f / 30.0f);
+        benchmark::DoNotOptimize(characters[0]->status.statusFlags[3]);
+    }
+    characters[0]->lockOn.locked = nullptr;
+    for (auto& character : characters) character.reset();
+    ladder.RemoveComponent(&gimmick, false);
+    ResetChrLadderStandIns();
+}
+BENCHMARK(LadderUpdateFourCharacters);
+
+}  // namespace ChrLadderBenchDetail

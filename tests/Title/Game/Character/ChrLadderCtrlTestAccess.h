@@ -1,0 +1,20 @@
+// Lets tests put a ladder control into a state its inputs would take many frames to reach.
+#pragma once
+
+#include "Title/Source/Game/Character/ChrLadderCtrl.h"
+
+struct ChrLadderCtrlTestAccess {
+    static void SetDashHeld(ChrLadderCtrl& ladder, bool held) { ladder.m_dashHeld = held ? 1 : 0; }
+    static void SetCurrentRung(ChrLadderCtrl& ladder, zk_int32 rung) { ladder.m_currentRung = rung; }
+    static void SetClimbState(ChrLadderCtrl& ladder, zk_int32 state) { ladder.m_climbState = state; }
+    static void SetVerticalSpeed(ChrLadderCtrl& ladder, zk_float32 speed) { ladder.m_verticalSpeed = speed; }
+    // On the ladder entity (registered, attached, state 4) at the rung, without the mount.
+    static void PlaceOnLadder(ChrLadderCtrl& ladder, GameEntity* entity, zk_int32 topRung, zk_int32 rung) {
+        if (ladder.m_token == nullptr)
+            ladder.m_token = GetLadderRegistry().Register(ladder.m_owner, entity, GameEntityHandle());
+        ladder.m_topRung = topRung;
+        ladder.m_currentRung = rung;
+        // Through SetState, so that the state left gives its counters back and state 4 holds its own.
+        ladder.SetState(ChrLadderCtrl::kStateOnLadder);
+    }
+};

@@ -1,0 +1,115 @@
+// The characters of the ladder tests and benchmark: each holds its own records, an action control
+// with the ladder control and a position fix, an event-trigger control, an operator whose
+// manipulator a test drives, and a lock-on control that reports a given target.
+#pragma once
+
+#include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
+#include "Fixtures/ChrParamWriter.h"
+#include "Title/Game/Character/ChrPhysicalProxyTestAccess.h"
+#include "Title/Source/Game/Character/CharacterActionCtrl.h"
+#include "Title/Source/Game/Character/CharacterCtrl.h"
+#include "Title/Source/Game/Character/CharacterLockTargetCtrl.h"
+#include "Title/Source/Game/Character/ChrEventTriggerCtrl.h"
+#include "Title/Source/Game/Character/ChrLadderCtrl.h"
+#include "Title/Source/Game/Character/ChrManipulator.h"
+#include "Title/Source/Game/Character/ChrMotionStateRecord.h"
+#include "Title/Source/Game/Character/ChrPositionFixCtrl.h"
+#include "Title/Source/Game/Character/ChrStatusRecord.h"
+
+namespace ChrLadderTestWorld {
+
+constexpr zk_uint8 kActive = 2;
+
+class LadderManipulator : public ChrManipulator {
+public:
+    LadderManipulator() : ChrManipulator(ZKKR::GetDefaultHeap()) {}
+    void GetTargetInfo(ChrTargetInfo* out) const override { *out = target; }
+    ChrTargetInfo target;
+};
+
+class LadderActionCtrl : public CharacterActionCtrl {
+public:
+    explicit LadderActionCtrl(CharacterCtrl* character) : CharacterActionCtrl(character) {
+        m_ladderCtrl = &ladder;
+        m_positionFixCtrl = &fix;
+    }
+    ~LadderActionCtrl() override {
+        m_ladderCtrl = nullptr;
+        m_positionFixCtrl = nullptr;
+    }
+    ChrLadderCtrl ladder;
+    ChrPositionFixCtrl fix;
+};
+
+class LockOn : public CharacterLockTargetCtrl {
+public:
+    LockOn() : CharacterLockTargetCtrl(ZKKR::GetDefaultHeap()) {}
+    TargetCtrl* GetLockedTarget() const override { return locked; }
+    TargetCtrl* locked = nullptr;
+};
+
+// A character on its own records, locally driven, rung span 2, slide speed 4 m/s, standing in its
+// ladder animation (nodes 0 and 16 active).
+class LadderCharacter : public CharacterCtrl {
+public:
+    explicit LadderCharacter(zk_uint32 slot) : CharacterCtrl(ZKKR::GetDefaultHeap(), slot, 1), action(this) {
+        m_statusRecord = &status;
+        m_motionStateRecord = &motion;
+        m_actionCtrl = &action;
+        m_eventTriggerCtrl = &triggers;
+        m_operator = &op;
+        m_lockTargetCtrl = &lockOn;
+        move.I32(ChrLadderCtrl::kMoveRowRungSpan, 2).F32(ChrLadderCtrl::kMoveRowSlideSpeed, 4.0f);
+        SetParamRows(nullptr, nullptr, move.data.data());
+        op.SetOwner(this);
+        op.SetManipulator(&manipulator);
+        manipulator.Attach(this);
+        motion.nodeStates[0] = kActive;
+        motion.nodeStates[16] = kActive;
+        action.fix.Initialize(this);
+        MoveTo(0.0f);
+    }
+    ~LadderCharacter() override {
+        action.ladder.Finalize();
+        op.SetManipulator(nullptr);
+        manipulator.Detach();
+        m_statusRecord = nullptr;
+        m_motionStateRecord = nullptr;
+        m_actionCtrl = nullptr;
+        m_eventTriggerCtrl = nullptr;
+        m_operator = nullptr;
+        m_lockTargetCtrl = nullptr;
+    }
+    void MoveTo(zk_float32 y, zk_float32 z = -0.615f) {
+        Matrix44 world = Matrix44::Identity();
+        world.row[3] = {0.0f, y, z, 1.0f};
+        SetWorldMatrix(world);
+    }
+    zk_float32 Y() const { return GetWorldMatrix().row[3].y; }
+    // One frame: the ladder, the position fix, then what the ladder asked of the body.
+    void Frame(zk_float32 dt = 0.1f) {
+        status.ClearFrameRequests();
+        action.ladder.Update(dt);
+        action.fix.Update(dt);
+        if (status.GetStatusFlag(ChrStatusRecord::kFlagForcedPosition)) {
+            Matrix44 world = GetWorldMatrix();
+            world.row[3] = status.forcedPosition;
+            SetWorldMatrix(world);
+        }
+        action.ladder.RefreshRung();
+    }
+    void Input(zk_int32 bit, bool on) { manipulator.SetBit1(bit, on); }
+    zk_int32 Counter(zk_int32 n) const { return status.requestCounters[n]; }
+    ChrLadderCtrl& Ladder() { return action.ladder; }
+
+    ChrStatusRecord status;
+    ChrMotionStateRecord motion;
+    LadderActionCtrl action;
+    ChrEventTriggerCtrl triggers;
+    ChrProxyTestOperator op;
+    LadderManipulator manipulator;
+    LockOn lockOn;
+    ZKTest::ChrParamRow move{0, 764};
+};
+
+}  // namespace ChrLadderTestWorld
