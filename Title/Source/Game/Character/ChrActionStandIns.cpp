@@ -34,21 +34,6 @@ void ChrLadderCtrl::UpdateLadder(const GameFrameRecord& frame) {
     GameCallLog::Add(GetName(), "UpdateLadder", frame.frameTime);
 }
 
-void ChrGrabActionCtrl::UpdateAfterMotion(const GameFrameRecord& frame) {
-    GameCallLog::Add(GetName(), "UpdateAfterMotion", frame.frameTime);
-}
-
-void ChrGrabActionCtrl::RememberAttacker(const GameEntityHandle& attacker) {
-    Log("RememberAttacker");
-    rememberedAttacker = attacker;
-}
-
-void ChrGrabActionCtrl::TakeGrab(const GameEntityHandle& attacker, zk_int32 value) {
-    Log("TakeGrab");
-    grabAttacker = attacker;
-    grabValue = value;
-}
-
 void ChrWetCtrl::SetWetness(zk_uint8 value) {
     wetness = value;
 }

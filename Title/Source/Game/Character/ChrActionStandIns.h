@@ -1,5 +1,5 @@
 // Recording stand-ins for the action sub-controllers and the character routines the action control
-// calls whose own modules come later: the ladder, grab,
+// calls whose own modules come later: the ladder,
 // poise, wetness, object-generation and wind controls, the action sub-records with a
 // throw control,
 // and the free routines for hit delivery, throws, landing effects, character sounds, free
@@ -55,20 +55,6 @@ public:
     zk_uint8 dashHeld = 0;
     // Set by the animation when the character should let go of the ladder.
     zk_uint8 detachRequest = 0;
-};
-
-class ChrGrabActionCtrl : public ChrActionSubCtrl {
-public:
-    ChrGrabActionCtrl() : ChrActionSubCtrl("ChrGrabActionCtrl") {}
-    virtual void UpdateAfterMotion(const GameFrameRecord& frame);
-    // The attacker of the last hit that carried a flag.
-    virtual void RememberAttacker(const GameEntityHandle& attacker);
-    // A grab by a grabbing attacker.
-    virtual void TakeGrab(const GameEntityHandle& attacker, zk_int32 value);
-
-    GameEntityHandle rememberedAttacker;
-    GameEntityHandle grabAttacker;
-    zk_int32 grabValue = 0;
 };
 
 // The rope-riding control the derived action controls own.

@@ -92,4 +92,7 @@ struct alignas(16) ChrTargetRecord {
     zk_int32 gravityOffRequest = 0;
     // Set when the bonfire menu is asked for; the animation side takes and clears it.
     zk_uint8 bonfireMenuRequest = 0;
+    // ---- The throw's requests: the direction the grab control asks the character to face while
+    // a throw holds, turns or places it (the position goes to requestedPosition with bit 0).
+    Vector4 requestedDirection = {0.0f, 0.0f, 1.0f, 0.0f};
 };

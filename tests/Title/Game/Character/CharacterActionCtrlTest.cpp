@@ -34,6 +34,7 @@
 #include "Title/Source/Game/Character/ChrType.h"
 #include "Title/Source/Game/Character/CharacterModule.h"
 #include "Title/Source/Game/Character/ChrActionStandIns.h"
+#include "Title/Source/Game/Character/ChrGrabActionCtrl.h"
 #include "Title/Source/Game/Character/ChrDeadActionCtrl.h"
 #include "Title/Source/Game/Character/ChrHitReactionRecord.h"
 #include "Title/Source/Game/Character/ChrGameParamCalculator.h"
@@ -315,9 +316,11 @@ TEST_F(ActionWorldTest, SubControllersAreMadeInOrderSteppedInOrderAndReleasedInR
     // The stamina control comes first, bound to the character.
     ASSERT_NE(action->GetStaminaCtrl(), nullptr);
     EXPECT_EQ(action->GetStaminaCtrl()->GetOwner(), character);
+    ASSERT_NE(action->GetGrabCtrl(), nullptr);
+    EXPECT_EQ(action->GetGrabCtrl()->GetOwner(), character);
     const Lines made = {"ChrActionSubRecord2.Bind",  "ChrActionSubRecord2.Setup", "ChrActionSubRecord3.Bind",
                         "ChrActionSubRecord4.Bind",  "ChrActionSubRecord4.Setup", "ChrLadderCtrl.Setup",
-                        "ChrGrabActionCtrl.Setup",   "ChrActionSubRecord5.Bind",  "ChrActionSubRecord5.Setup",
+                        "ChrActionSubRecord5.Bind",  "ChrActionSubRecord5.Setup",
                         "ChrPoiseCtrl.Setup",        "ChrThrowSubRecord.Bind",    "ChrThrowSubRecord.Setup",
                         "ChrWetCtrl.Setup",          "ChrObjGenerateCtrl.Setup",  "ChrWindCtrl.Setup",
                         "ChrActionSubRecord7.Bind"};
@@ -326,7 +329,7 @@ TEST_F(ActionWorldTest, SubControllersAreMadeInOrderSteppedInOrderAndReleasedInR
     GameCallLog::Clear();
     Step(action, 0.5f);
     const Lines stepped = {"ChrActionSubRecord3", "ChrActionSubRecord4", "ChrLadderCtrl",
-                           "ChrActionSubRecord2", "ChrGrabActionCtrl",   "ChrActionSubRecord5",
+                           "ChrActionSubRecord2", "ChrActionSubRecord5",
                            "ChrPoiseCtrl",        "ChrThrowSubRecord",   "ChrWetCtrl",
                            "ChrObjGenerateCtrl",  "ChrWindCtrl"};
     EXPECT_EQ(LinesWith(".Update 0.5"), stepped);
@@ -336,7 +339,7 @@ TEST_F(ActionWorldTest, SubControllersAreMadeInOrderSteppedInOrderAndReleasedInR
     action->Finalize();
     const Lines released = {"ChrActionSubRecord7", "ChrWindCtrl",         "ChrObjGenerateCtrl",
                             "ChrWetCtrl",          "ChrThrowSubRecord",   "ChrPoiseCtrl",
-                            "ChrActionSubRecord5", "ChrGrabActionCtrl",   "ChrLadderCtrl",
+                            "ChrActionSubRecord5", "ChrLadderCtrl",
                             "ChrActionSubRecord4", "ChrActionSubRecord3", "ChrActionSubRecord2"};
     EXPECT_EQ(LinesWith(".Finalize"), released);
     EXPECT_EQ(action->GetDeadActionCtrl(), nullptr);
