@@ -45,6 +45,9 @@ protected:
     }
     void TearDown() override {
         for (ZKTest::DamageTestCharacter* c : {thrower, thrown, other}) c->action.Finalize();
+        // The manager lets go of them first; the maker's own reference is the test's to drop.
+        characters->ClearLists();
+        for (ZKTest::DamageTestCharacter* c : {thrower, thrown, other}) delete c;
         SetThrowManager(nullptr);
         ResetChrThrowStandIns();
         HandleWorldTest::TearDown();
