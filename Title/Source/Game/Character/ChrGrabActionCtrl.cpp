@@ -76,17 +76,6 @@ Vector4 RotateY(const Vector4& v, zk_float32 angle) {
     const zk_float32 s = std::sin(angle);
     return {v.x * c + v.z * s, v.y, -v.x * s + v.z * c, v.w};
 }
-Matrix44 Mul(const Matrix44& a, const Matrix44& b) {
-    Matrix44 out{};
-    for (int i = 0; i < 4; ++i) {
-        const Vector4& r = a.row[i];
-        out.row[i] = {r.x * b.row[0].x + r.y * b.row[1].x + r.z * b.row[2].x + r.w * b.row[3].x,
-                      r.x * b.row[0].y + r.y * b.row[1].y + r.z * b.row[2].y + r.w * b.row[3].y,
-                      r.x * b.row[0].z + r.y * b.row[1].z + r.z * b.row[2].z + r.w * b.row[3].z,
-                      r.x * b.row[0].w + r.y * b.row[1].w + r.z * b.row[2].w + r.w * b.row[3].w};
-    }
-    return out;
-}
 bool Finite(const Vector4& v) {
     return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z) && std::isfinite(v.w);
 }
@@ -114,6 +103,31 @@ void StopForcedMove(CharacterCtrl* c) {
 bool FaceEachOther(zk_int32 throwerKind, zk_int32 thrownKind) {
     return (throwerKind == 0 && thrownKind == 2) || (thrownKind == 0 && throwerKind == 2) ||
            (throwerKind == thrownKind && throwerKind != 0);
+}
+
+// The aligned pose of the moving character: its world matrix such that its dummy polygon (row +0
+// for the thrower, +24 for the thrown; the world matrix when missing) lands on the partner's,
+// turned by pi about Y when the row's alignment kinds make the two face each other.
+Matrix44 AlignedPose(const void* row, CharacterCtrl* mover, CharacterCtrl* partner, bool moverIsThrower) {
+    using G = ChrGrabActionCtrl;
+    Matrix44 moverMatrix = mover->GetWorldMatrix();
+    Matrix44 partnerMatrix = partner->GetWorldMatrix();
+    mover->GetDummyPolyMatrix(I32(row, moverIsThrower ? G::kRowThrowerDummy : G::kRowThrownDummy),
+                              &moverMatrix, true);
+    partner->GetDummyPolyMatrix(I32(row, moverIsThrower ? G::kRowThrownDummy : G::kRowThrowerDummy),
+                                &partnerMatrix, true);
+    Matrix44 moverInverse;
+    Matrix44::InverseRigid(&moverInverse, &moverMatrix);
+    Matrix44 turn = Matrix44::Identity();
+    if (FaceEachOther(I32(row, G::kRowThrowerKind), I32(row, G::kRowThrownKind))) {
+        turn.row[0].x = -1.0f;
+        turn.row[2].z = -1.0f;
+    }
+    // W' = W · inv(D_mover) · turn · D_partner.
+    Matrix44 pose = mover->GetWorldMatrix().Multiply(&moverInverse);
+    pose.Multiply(&pose, &turn);
+    pose.Multiply(&pose, &partnerMatrix);
+    return pose;
 }
 
 }  // namespace ChrGrabActionCtrlDetail
@@ -283,22 +297,7 @@ bool ChrGrabActionCtrl::TryThrow(const ChrHandle& partnerHandle, zk_int32 grabPa
         // The box stands where the thrower would be placed, turned from +Z to its throw direction.
         const zk_int32 side = D::I32(row, kRowMovingSide);
         Matrix44 pose = m_owner->GetWorldMatrix();
-        if (side == 1) {
-            const zk_int32 throwerKind = D::I32(row, kRowThrowerKind);
-            const zk_int32 thrownKind = D::I32(row, kRowThrownKind);
-            Matrix44 own = pose;
-            Matrix44 other = partner->GetWorldMatrix();
-            m_owner->GetDummyPolyMatrix(D::I32(row, kRowThrowerDummy), &own, true);
-            partner->GetDummyPolyMatrix(D::I32(row, kRowThrownDummy), &other, true);
-            Matrix44 ownInverse;
-            Matrix44::InverseRigid(&ownInverse, &own);
-            Matrix44 turn = Matrix44::Identity();
-            if (D::FaceEachOther(throwerKind, thrownKind)) {
-                turn.row[0].x = -1.0f;
-                turn.row[2].z = -1.0f;
-            }
-            pose = D::Mul(D::Mul(D::Mul(m_owner->GetWorldMatrix(), ownInverse), turn), other);
-        }
+        if (side == 1) pose = D::AlignedPose(row, m_owner, partner, true);
         const Vector4 direction = D::Horizontal(pose.row[2], D::Facing(m_owner));
         const Vector4 extents = {D::F32(row, kRowExtents), D::F32(row, kRowExtents + 4),
                                  D::F32(row, kRowExtents + 8), 0.0f};
@@ -548,26 +547,6 @@ void ChrGrabActionCtrl::Turn(zk_float32 frameTime) {
     }
 }
 
-Matrix44 ChrGrabActionCtrl::AlignedPose(CharacterCtrl* mover, CharacterCtrl* partner,
-                                        bool moverIsThrower) const {
-    namespace D = ChrGrabActionCtrlDetail;
-    const zk_int32 moverDummy = D::I32(m_pair.row, moverIsThrower ? kRowThrowerDummy : kRowThrownDummy);
-    const zk_int32 partnerDummy = D::I32(m_pair.row, moverIsThrower ? kRowThrownDummy : kRowThrowerDummy);
-    Matrix44 moverMatrix = mover->GetWorldMatrix();
-    Matrix44 partnerMatrix = partner->GetWorldMatrix();
-    mover->GetDummyPolyMatrix(moverDummy, &moverMatrix, true);
-    partner->GetDummyPolyMatrix(partnerDummy, &partnerMatrix, true);
-    Matrix44 moverInverse;
-    Matrix44::InverseRigid(&moverInverse, &moverMatrix);
-    Matrix44 turn = Matrix44::Identity();
-    if (D::FaceEachOther(D::I32(m_pair.row, kRowThrowerKind), D::I32(m_pair.row, kRowThrownKind))) {
-        turn.row[0].x = -1.0f;
-        turn.row[2].z = -1.0f;
-    }
-    // The mover's world so that its dummy lands on the partner's (turned when they face).
-    return D::Mul(D::Mul(D::Mul(mover->GetWorldMatrix(), moverInverse), turn), partnerMatrix);
-}
-
 void ChrGrabActionCtrl::Place(const ChrThrowRecord& record) {
     namespace D = ChrGrabActionCtrlDetail;
     ChrStatusRecord* status = m_owner->GetStatusRecord();
@@ -594,7 +573,7 @@ void ChrGrabActionCtrl::Place(const ChrThrowRecord& record) {
         Vector4 position = D::Position(m_owner);
         Vector4 direction = m_storedDirection;
         if (moving) {
-            const Matrix44 pose = AlignedPose(m_owner, partner, ownerIsThrower);
+            const Matrix44 pose = D::AlignedPose(m_pair.row, m_owner, partner, ownerIsThrower);
             position = pose.row[3];
             direction = D::Horizontal(pose.row[2], m_storedDirection);
             m_placementOffset = {position.x - partnerRoot.x, position.y - partnerRoot.y,
@@ -620,35 +599,19 @@ void ChrGrabActionCtrl::Place(const ChrThrowRecord& record) {
 // ---- Received throw messages
 
 bool ChrGrabActionCtrl::ApplyRemoteThrower(const ChrThrowMessage& message) {
-    namespace D = ChrGrabActionCtrlDetail;
-    if (!m_owner || !m_owner->IsRemotelyDriven()) return false;
-    if (message.grabState != kStateNone && message.grabState != kStateTurned &&
-        message.grabState != kStateThrowing)
-        return false;
-    if (!D::Finite(message.position) || !D::Finite(message.direction)) return false;
-    const Vector4 direction = D::Horizontal(message.direction, {0.0f, 0.0f, 0.0f, 0.0f});
-    if (direction.x == 0.0f && direction.z == 0.0f) return false;
-    const void* row = ChrFindGrabParam(message.grabParamId);
-    if (!row) return false;
-    if (message.grabState == kStateNone || message.throwId == 0) {
-        Release();
-        return true;
-    }
-    m_pair.throwId = message.throwId;
-    m_pair.role = kRoleThrower;
-    m_pair.manager = GetThrowManager();
-    m_pair.row = row;
-    m_storedPosition = {message.position.x, message.position.y, message.position.z, 1.0f};
-    m_storedDirection = direction;
-    m_grabState = message.grabState;
-    return true;
+    return ApplyRemoteSide(message, kRoleThrower, kStateThrowing);
 }
 
 bool ChrGrabActionCtrl::ApplyRemoteThrown(const ChrThrowMessage& message) {
+    return ApplyRemoteSide(message, kRoleThrown, kStateThrown);
+}
+
+bool ChrGrabActionCtrl::ApplyRemoteSide(const ChrThrowMessage& message, zk_uint8 role,
+                                        zk_int32 runningState) {
     namespace D = ChrGrabActionCtrlDetail;
     if (!m_owner || !m_owner->IsRemotelyDriven()) return false;
     if (message.grabState != kStateNone && message.grabState != kStateTurned &&
-        message.grabState != kStateThrown)
+        message.grabState != runningState)
         return false;
     if (!D::Finite(message.position) || !D::Finite(message.direction)) return false;
     const Vector4 direction = D::Horizontal(message.direction, {0.0f, 0.0f, 0.0f, 0.0f});
@@ -660,7 +623,7 @@ bool ChrGrabActionCtrl::ApplyRemoteThrown(const ChrThrowMessage& message) {
         return true;
     }
     m_pair.throwId = message.throwId;
-    m_pair.role = kRoleThrown;
+    m_pair.role = role;
     m_pair.manager = GetThrowManager();
     m_pair.row = row;
     m_storedPosition = {message.position.x, message.position.y, message.position.z, 1.0f};

@@ -149,14 +149,14 @@ private:
     CharacterCtrl* Partner(const ChrThrowRecord& record) const;
     bool IsMovingSide() const;
     Vector4 RelativeDirection(zk_uint8 role, CharacterCtrl* partner) const;
-    // The aligned pose of the moving character on its partner (position, third row as direction).
-    Matrix44 AlignedPose(CharacterCtrl* mover, CharacterCtrl* partner, bool moverIsThrower) const;
     void Hold();
     void Turn(zk_float32 frameTime);
     void Place(const ChrThrowRecord& record);
     void Raise(zk_uint32 bit);
     void Lower(zk_uint32 bit);
     void BeginPair(zk_int32 throwId, zk_uint8 role);
+    // A received side: the states it may take are 0, 3 and its running state (5 or 6).
+    bool ApplyRemoteSide(const ChrThrowMessage& message, zk_uint8 role, zk_int32 runningState);
 
     CharacterCtrl* m_owner = nullptr;
     Pair m_pair;

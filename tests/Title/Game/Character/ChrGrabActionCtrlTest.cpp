@@ -271,6 +271,21 @@ TEST_F(GrabTest, PlacementPutsTheMovingSideOnThePartnerAndFollowsIt) {
     EXPECT_EQ(ThrownGrab()->GetRaised() & G::kRaised59And35, 0u);
 }
 
+TEST_F(GrabTest, WithRow48At1TheThrowerMovesOntoTheThrown) {
+    row.I32(G::kRowMovingSide, 1);
+    Start(3);
+    Begin();
+    EXPECT_EQ(thrower->status.requestCounters[86], 1);
+    EXPECT_EQ(thrown->status.requestCounters[86], 0);
+    ThrowerGrab()->Update(0.1f);
+    EXPECT_NEAR(thrower->status.throwPositionRequest.z, 2.0f, 1e-6f);
+    EXPECT_NEAR(thrower->status.throwDirectionRequest.z, -1.0f, 1e-6f);
+    // The thrown side stays where it is.
+    ThrownGrab()->Update(0.1f);
+    EXPECT_NEAR(thrown->status.throwPositionRequest.z, 2.0f, 1e-6f);
+    EXPECT_NEAR(thrown->status.throwDirectionRequest.z, -1.0f, 1e-6f);
+}
+
 TEST_F(GrabTest, APartnerThatGoesAwayReleasesEverythingOnTheNextUpdate) {
     Start(3);
     Begin();
