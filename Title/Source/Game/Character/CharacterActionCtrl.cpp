@@ -17,6 +17,7 @@
 #include "Title/Source/Game/Character/ChrActionStandIns.h"
 #include "Title/Source/Game/Character/ChrMorphemeTimeActEventHandler.h"
 #include "Title/Source/Game/Character/ChrGameParamCalculator.h"
+#include "Title/Source/Game/Character/ChrGrabActionCtrl.h"
 #include "Title/Source/Game/Character/ChrJumpAttackCtrl.h"
 #include "Title/Source/Game/Character/ChrStaminaCtrl.h"
 #include "Title/Source/Game/Character/ChrType.h"
@@ -196,7 +197,7 @@ bool CharacterActionCtrl::Initialize() {
     m_positionFixCtrl = P::Make<ChrPositionFixCtrl>(allocator, "ChrPositionFixCtrl");
     if (m_positionFixCtrl) m_positionFixCtrl->Initialize(character);
     m_grabCtrl = P::Make<ChrGrabActionCtrl>(allocator, "ChrGrabActionCtrl");
-    P::Setup(m_grabCtrl, character);
+    if (m_grabCtrl) m_grabCtrl->Initialize(character);
     m_jumpAttackCtrl = P::Make<ChrJumpAttackCtrl>(allocator, "ChrJumpAttackCtrl");
     if (m_jumpAttackCtrl) m_jumpAttackCtrl->Initialise(character);
     m_deadCtrl = P::Make<ChrDeadActionCtrl>(allocator, "ChrDeadActionCtrl");
@@ -624,7 +625,7 @@ void CharacterActionCtrl::StepSubControllers(const GameFrameRecord& frame) {
     if (m_ladderCtrl) m_ladderCtrl->Update(frame.frameTime);
     if (m_positionFixCtrl) m_positionFixCtrl->Update(frame.frameTime);
     Step(m_subRecord2, frame);
-    Step(m_grabCtrl, frame);
+    if (m_grabCtrl) m_grabCtrl->Update(frame.frameTime);
     if (m_deadCtrl) m_deadCtrl->Update(frame.frameTime);
     Step(m_subRecord5, frame);
     if (m_downCtrl) m_downCtrl->Update(frame.frameTime);

@@ -166,6 +166,9 @@ public:
     virtual void UpdateEffects(const GameFrameRecord& frame);
     // The grab control's after-motion step.
     virtual void UpdateAfterMotion(const GameFrameRecord& frame);
+    // The throw's forced move: the player, enemy and boss action controls pass it on to their
+    // movement control; the plain control has none.
+    virtual void SetForcedMoveVector(const Vector4& /*vector*/) {}
     // Creates and sets up the sub-controllers, then raises the set-up counters from the common
     // row. Always true: a sub-controller that cannot be made stays null.
     virtual bool Initialize();

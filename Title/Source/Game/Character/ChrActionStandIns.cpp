@@ -30,21 +30,6 @@ void ChrActionSubCtrl::Log(const char* hook) const {
     ChrStandInLog(m_name, hook);
 }
 
-void ChrGrabActionCtrl::UpdateAfterMotion(const GameFrameRecord& frame) {
-    GameCallLog::Add(GetName(), "UpdateAfterMotion", frame.frameTime);
-}
-
-void ChrGrabActionCtrl::RememberAttacker(const GameEntityHandle& attacker) {
-    Log("RememberAttacker");
-    rememberedAttacker = attacker;
-}
-
-void ChrGrabActionCtrl::TakeGrab(const GameEntityHandle& attacker, zk_int32 value) {
-    Log("TakeGrab");
-    grabAttacker = attacker;
-    grabValue = value;
-}
-
 void ChrWetCtrl::SetWetness(zk_uint8 value) {
     wetness = value;
 }

@@ -1,6 +1,5 @@
 // Recording stand-ins for the action sub-controllers and the character routines the action control
-// calls whose own modules come later: the grab,
-// poise, wetness, object-generation and wind controls, the action sub-records with a
+// calls whose own modules come later: the poise, wetness, object-generation and wind controls, the action sub-records with a
 // throw control,
 // and the free routines for hit delivery, throws, landing effects, character sounds, free
 // effects and the bullet ids of a character's bullet rows. Each records its calls in the shared
@@ -43,20 +42,6 @@ protected:
 
 private:
     const char* m_name;
-};
-
-class ChrGrabActionCtrl : public ChrActionSubCtrl {
-public:
-    ChrGrabActionCtrl() : ChrActionSubCtrl("ChrGrabActionCtrl") {}
-    virtual void UpdateAfterMotion(const GameFrameRecord& frame);
-    // The attacker of the last hit that carried a flag.
-    virtual void RememberAttacker(const GameEntityHandle& attacker);
-    // A grab by a grabbing attacker.
-    virtual void TakeGrab(const GameEntityHandle& attacker, zk_int32 value);
-
-    GameEntityHandle rememberedAttacker;
-    GameEntityHandle grabAttacker;
-    zk_int32 grabValue = 0;
 };
 
 // The rope-riding control the derived action controls own.

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "Title/Source/App/GameWorldStandIns.h"
+#include "Title/Source/Game/Character/ChrGrabActionCtrl.h"
 #include "Title/Source/Game/World/GameManager.h"
 #include "Title/Source/Game/Character/ChrHitEffectPlayer.h"
 #include "Title/Source/Game/Character/EquipDataStandIns.h"
@@ -691,7 +692,8 @@ zk_uint8 ChrDamageActionCtrl::ResolveGuard(zk_int32 type, const ProcessingFlags&
     if ((services.IsInNoDamageState(m_character) && (overrides & D::kOverrideNoDamage) == 0) ||
         (D::Counter(status, D::kCounterDown) != 0 && (D::U8(source.damageRow, 64) & 1) == 0))
         return kGuardResultNone;
-    if ((type == 13 && !D::Flag(status, D::kStatusLadder) && !services.HoldsGrab(m_character)) ||
+    if ((type == 13 && !D::Flag(status, D::kStatusLadder) &&
+         !ChrGrabActionCtrl::CharacterHoldsGrab(m_character)) ||
         (context.attackerCharacter != nullptr && context.criticalResult != 0))
         return kGuardResultCritical;
     if (flags.flag[kFlagParry] && MatchBulletBlockFlags(source.damageRow, context.attackerBullet) != 0)
@@ -850,7 +852,7 @@ void ChrDamageActionCtrl::DecideReaction(ReactionDecision* decision, const Damag
     if (m_character->IsVitalAboveZero()) {
         const bool locked = IsLocked(control);
         if (b == kGuardResultTaken) {
-            if (services.HoldsGrab(m_character)) {
+            if (ChrGrabActionCtrl::CharacterHoldsGrab(m_character)) {
                 a = 0;
             } else if (services.IsBreakMeterBroken(m_character) && state.broken == 0) {
                 a = 10;

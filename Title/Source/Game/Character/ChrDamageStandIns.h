@@ -1,6 +1,6 @@
 // Recording stand-ins for what the damage reaction controller asks of neighbours that come later:
 // the no-damage and event-damage tests, the map line-of-sight test of the player-side attackers,
-// the grab, poise, break-meter and parry controllers, the equipment-broken test, the
+// the poise, break-meter and parry controllers, the equipment-broken test, the
 // attacker's chance record, rate records and factors, the bullet record and follow-up link of a
 // bullet, the equipment record and the damage packet sender. One object answers them all from public fields
 // that tests set, and records what it was handed.
@@ -31,7 +31,6 @@ public:
     // The sphere cast (radius 0.01, at most 30 hits) from the hit position to the attacker: true
     // when its first map entity of reaction kind 2 or 3 lies between them.
     virtual bool IsLineBlockedByMap(const Vector4& from, const Vector4& to) const;
-    virtual bool HoldsGrab(const CharacterCtrl* /*character*/) const { return grabHeld; }
     virtual bool HasPoise(const CharacterCtrl* /*character*/) const { return poiseAboveZero; }
     virtual bool IsBreakMeterBroken(const CharacterCtrl* /*character*/) const { return breakMeterBroken; }
     virtual bool DecideParry(const CharacterCtrl* /*character*/, const GameEntity* /*attacker*/) const {
@@ -78,7 +77,6 @@ public:
     bool noDamageState = false;
     bool eventDamageAllowed = true;
     bool lineBlocked = false;
-    bool grabHeld = false;
     bool poiseAboveZero = false;
     bool breakMeterBroken = false;
     bool parrySucceeds = false;

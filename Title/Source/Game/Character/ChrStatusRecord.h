@@ -597,4 +597,19 @@ struct alignas(16) ChrStatusRecord {
     zk_int32 ladderParamWord = 0;
     Vector4 ladderExitPosition = {0.0f, 0.0f, 0.0f, 1.0f};
     Vector4 ladderExitDirection = {0.0f, 0.0f, 1.0f, 0.0f};
+
+    // ---- The throw fields the grab control and the throw manager share: the throw lock (no
+    // throw may start while set), the byte set while this character throws, the release byte that
+    // lets a thrown character go, the held byte (set while a throw holds the character), the
+    // thrower's two throw-source words handed to the thrown, the attack slot (0..2) the throw
+    // applies when it hits, and the position and direction the throw asks the character to take
+    // (with status flags 58/60 and 59/61).
+    zk_uint8 throwLock = 0;
+    zk_uint8 throwActive = 0;
+    zk_uint8 throwRelease = 0;
+    zk_uint8 throwHeld = 0;
+    zk_int32 throwSourceWords[2] = {0, 0};
+    zk_int32 throwAttackSlot = 0;
+    Vector4 throwPositionRequest = {0.0f, 0.0f, 0.0f, 1.0f};
+    Vector4 throwDirectionRequest = {0.0f, 0.0f, 1.0f, 0.0f};
 };

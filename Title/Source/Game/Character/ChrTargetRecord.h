@@ -104,4 +104,8 @@ struct alignas(16) ChrTargetRecord {
     // ---- The item use asked with request bit kRequestItem: the item id and the quantity.
     zk_int32 itemRequestId = -1;
     zk_int32 itemRequestQuantity = 0;
+
+    // ---- The throw's requests: the direction the grab control asks the character to face while
+    // a throw holds, turns or places it (the position goes to requestedPosition with bit 0).
+    Vector4 requestedDirection = {0.0f, 0.0f, 1.0f, 0.0f};
 };

@@ -34,6 +34,7 @@
 #include "Title/Source/Game/Character/ChrType.h"
 #include "Title/Source/Game/Character/CharacterModule.h"
 #include "Title/Source/Game/Character/ChrActionStandIns.h"
+#include "Title/Source/Game/Character/ChrGrabActionCtrl.h"
 #include "Title/Source/Game/Character/ChrDeadActionCtrl.h"
 #include "Title/Source/Game/Character/ChrLadderCtrl.h"
 #include "Title/Source/Game/Character/ChrHitReactionRecord.h"
@@ -318,8 +319,11 @@ TEST_F(ActionWorldTest, SubControllersAreMadeInOrderSteppedInOrderAndReleasedInR
     EXPECT_EQ(action->GetStaminaCtrl()->GetOwner(), character);
     ASSERT_NE(action->GetLadderCtrl(), nullptr);
     EXPECT_EQ(action->GetLadderCtrl()->GetOwner(), character);
+    ASSERT_NE(action->GetGrabCtrl(), nullptr);
+    EXPECT_EQ(action->GetGrabCtrl()->GetOwner(), character);
     const Lines made = {"ChrActionSubRecord2.Bind",  "ChrActionSubRecord2.Setup", "ChrActionSubRecord3.Bind",
-                        "ChrActionSubRecord4.Bind",  "ChrActionSubRecord4.Setup", "ChrGrabActionCtrl.Setup",   "ChrActionSubRecord5.Bind",  "ChrActionSubRecord5.Setup",
+                        "ChrActionSubRecord4.Bind",  "ChrActionSubRecord4.Setup", "ChrActionSubRecord5.Bind",
+                        "ChrActionSubRecord5.Setup",
                         "ChrPoiseCtrl.Setup",        "ChrThrowSubRecord.Bind",    "ChrThrowSubRecord.Setup",
                         "ChrWetCtrl.Setup",          "ChrObjGenerateCtrl.Setup",  "ChrWindCtrl.Setup",
                         "ChrActionSubRecord7.Bind"};
@@ -327,7 +331,8 @@ TEST_F(ActionWorldTest, SubControllersAreMadeInOrderSteppedInOrderAndReleasedInR
 
     GameCallLog::Clear();
     Step(action, 0.5f);
-    const Lines stepped = {"ChrActionSubRecord3", "ChrActionSubRecord4", "ChrActionSubRecord2", "ChrGrabActionCtrl",   "ChrActionSubRecord5",
+    const Lines stepped = {"ChrActionSubRecord3", "ChrActionSubRecord4", "ChrActionSubRecord2",
+                           "ChrActionSubRecord5",
                            "ChrPoiseCtrl",        "ChrThrowSubRecord",   "ChrWetCtrl",
                            "ChrObjGenerateCtrl",  "ChrWindCtrl"};
     EXPECT_EQ(LinesWith(".Update 0.5"), stepped);
@@ -337,7 +342,8 @@ TEST_F(ActionWorldTest, SubControllersAreMadeInOrderSteppedInOrderAndReleasedInR
     action->Finalize();
     const Lines released = {"ChrActionSubRecord7", "ChrWindCtrl",         "ChrObjGenerateCtrl",
                             "ChrWetCtrl",          "ChrThrowSubRecord",   "ChrPoiseCtrl",
-                            "ChrActionSubRecord5", "ChrGrabActionCtrl",   "ChrActionSubRecord4", "ChrActionSubRecord3", "ChrActionSubRecord2"};
+                            "ChrActionSubRecord5", "ChrActionSubRecord4", "ChrActionSubRecord3",
+                            "ChrActionSubRecord2"};
     EXPECT_EQ(LinesWith(".Finalize"), released);
     EXPECT_EQ(action->GetDeadActionCtrl(), nullptr);
     EXPECT_EQ(action->GetHitReactionRecord(), nullptr);

@@ -1,0 +1,113 @@
+// Recording stand-ins for what the grab control reaches of the character controllers' throw
+// services whose own modules come later: the throw manager the character manager holds (its
+// records, created, stepped by the test, and the throw messages), the GrabParam look-up (tests
+// may place rows), the damage-row application of the escape attack and the obstruction query on
+// collision layer 43. What each was handed is kept in public fields tests read.
+//
+// Delete each when the real one lands. Main thread only.
+#pragma once
+
+#include <map>
+#include <vector>
+
+#include "ClassLibrary/Core/Kernel/ZKTypes.h"
+#include "ClassLibrary/Core/Math/ZKVector4.h"
+#include "Title/Source/Game/Character/ChrHandle.h"
+
+class CharacterCtrl;
+
+// One running throw.
+struct ChrThrowRecord {
+    ChrHandle thrower;
+    ChrHandle thrown;
+    zk_int32 grabParamId = 0;
+    zk_float32 timeLimit = 10.0f;
+    // 1 waiting for the thrown side, 2 turning, 3 running.
+    zk_uint8 state = 1;
+    zk_uint8 throwerDone = 0;
+    zk_uint8 ended = 0;
+    // Started by a network message.
+    zk_uint8 received = 0;
+    zk_int32 breakHits = 0;
+    ChrHandle breaker;
+    zk_int32 id = 0;
+};
+
+// What a throw message carries for one side of a throw: the throw id, its GrabParam id, the
+// side's grab state (0, 3, 5 or 6) and the position and direction it stores.
+struct ChrThrowMessage {
+    zk_int32 throwId = 0;
+    zk_int32 grabParamId = 0;
+    zk_int32 grabState = 0;
+    Vector4 position = {0.0f, 0.0f, 0.0f, 1.0f};
+    Vector4 direction = {0.0f, 0.0f, 1.0f, 0.0f};
+};
+
+class ThrowManager {
+public:
+    ThrowManager() = default;
+    ThrowManager(const ThrowManager&) = delete;
+    ThrowManager& operator=(const ThrowManager&) = delete;
+    virtual ~ThrowManager();
+
+    // A new record (serial id, break-hit counter from GrabParam +72), then StartAsThrower and
+    // StartAsThrown of the two grab controls; 0 when refused (refuseCreate) or either is null.
+    virtual zk_int32 CreateThrow(CharacterCtrl* thrower, CharacterCtrl* thrown, zk_int32 grabParamId);
+    virtual bool HoldsRecord(zk_int32 id) const;
+    // False (out untouched) without such a record.
+    virtual bool CopyRecord(zk_int32 id, ChrThrowRecord* out) const;
+    // The break-hit counter goes down by one (never below 0); at 0 the attacker is the breaker.
+    virtual void LowerBreakHits(const ChrHandle& attacker, zk_int32 id);
+    virtual void MarkThrowerDone(zk_int32 id);
+    virtual void MarkThrownDone(zk_int32 id);
+
+    // Test steering: the record's state; removes the record.
+    ChrThrowRecord* FindRecord(zk_int32 id);
+    void RemoveRecord(zk_int32 id);
+
+    bool refuseCreate = false;
+    zk_int32 createCount = 0;
+    zk_int32 nextId = 1;
+    std::vector<ChrThrowRecord> records;
+};
+
+// The character manager's throw manager (null when none is placed).
+ThrowManager* GetThrowManager();
+void SetThrowManager(ThrowManager* manager);
+
+// The GrabParam row of the id: a row placed by a test, else the character manager's.
+const void* ChrFindGrabParam(zk_int32 id);
+// Rows placed by tests by id (bytes kept by the caller); cleared by ResetChrThrowStandIns.
+std::map<zk_int32, const void*>& GetChrPlacedGrabRows();
+
+// The escape attack and the obstruction query, recorded.
+struct ChrAppliedDamage {
+    CharacterCtrl* attacker = nullptr;
+    CharacterCtrl* target = nullptr;
+    zk_int32 damageParamId = 0;
+    Vector4 position = {0.0f, 0.0f, 0.0f, 1.0f};
+    Vector4 direction = {0.0f, 0.0f, 0.0f, 0.0f};
+};
+struct ChrThrowQuery {
+    Vector4 position = {0.0f, 0.0f, 0.0f, 1.0f};
+    Vector4 direction = {0.0f, 0.0f, 0.0f, 0.0f};
+    Vector4 extents = {0.0f, 0.0f, 0.0f, 0.0f};
+    zk_int32 layer = 0;
+};
+struct ChrThrowServiceLog {
+    std::vector<ChrAppliedDamage> appliedDamage;
+    std::vector<ChrThrowQuery> queries;
+    // Whether a physics world exists, and the query's answer.
+    bool physicsWorld = true;
+    bool obstructed = false;
+};
+ChrThrowServiceLog& GetChrThrowServiceLog();
+void ResetChrThrowStandIns();
+
+// Applies the damage row to the target from the attacker at the position, in the direction.
+void ChrApplyDamageById(CharacterCtrl* attacker, CharacterCtrl* target, zk_int32 damageParamId,
+                        const Vector4& position, const Vector4& direction);
+// False without a physics world; else whether a box of the half extents at the position,
+// oriented from +Z to the direction, hits anything on the collision layer.
+bool ChrQueryThrowBox(const Vector4& position, const Vector4& direction, const Vector4& extents,
+                      zk_int32 layer, bool* hit);

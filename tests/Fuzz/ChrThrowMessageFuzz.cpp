@@ -1,0 +1,90 @@
+// Hands received throw messages with arbitrary values to both sides of a throw (a thrower and a
+// thrown character, each remotely or locally driven as the input says), with the throw
+// manager's record in any state and the per-frame steps between them. Each 45-byte step: a flag
+// byte (bit 0 the thrown side, bit 1 locally driven, bits 2-3 the record state, bit 4 keep a
+// record of the message's id, bit 5 the pre-update, bit 6 the escape), then the message (throw id,
+// GrabParam id, grab state, position, direction: raw 32-bit values).
+#include <cstdint>
+#include <cstring>
+
+#include "Fixtures/ChrDamageTestCharacter.h"
+#include "Fixtures/ChrParamWriter.h"
+#include "Fuzz/FuzzGameInPlay.h"
+#include "Title/Source/Game/Character/CharacterActionCtrl.h"
+#include "Title/Source/Game/Character/ChrGrabActionCtrl.h"
+#include "Title/Source/Game/Character/ChrThrowStandIns.h"
+
+namespace ChrThrowMessageFuzzDetail {
+
+constexpr zk_int32 kGrabId = 7;
+constexpr std::size_t kStep = 45;
+
+struct World {
+    ZKTest::DamageTestCharacter* sides[2] = {nullptr, nullptr};
+    ThrowManager* manager = nullptr;
+    ZKTest::ChrParamRow* row = nullptr;
+};
+
+World& Get() {
+    static World world = [] {
+        World w;
+        GameManagerImp* game = FuzzGameInPlay::Start(ZKTest::kGameInPlayFlags & ~kGameFlagPhysics);
+        for (zk_uint32 i = 0; i < 2; ++i) {
+            w.sides[i] = ZKTest::MakeDamageTestCharacter(game->GetCharacterManager(), 60 + i, 14, false);
+            w.sides[i]->action.Initialize();
+        }
+        w.manager = new ThrowManager();
+        SetThrowManager(w.manager);
+        w.row = new ZKTest::ChrParamRow(kGrabId, 120);
+        w.row->F32(ChrGrabActionCtrl::kRowYawLimit, 3.2f).I32(ChrGrabActionCtrl::kRowThrownKind, 2);
+        GetChrPlacedGrabRows()[kGrabId] = w.row->data.data();
+        return w;
+    }();
+    return world;
+}
+
+}  // namespace ChrThrowMessageFuzzDetail
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    using namespace ChrThrowMessageFuzzDetail;
+    if (size > (1u << 16)) return 0;
+    World& world = Get();
+    world.manager->records.clear();
+    for (std::size_t at = 0; at + kStep <= size; at += kStep) {
+        const std::uint8_t flags = data[at];
+        ChrThrowMessage message;
+        std::memcpy(&message.throwId, data + at + 1, 4);
+        std::memcpy(&message.grabParamId, data + at + 5, 4);
+        std::memcpy(&message.grabState, data + at + 9, 4);
+        std::memcpy(&message.position, data + at + 13, 16);
+        std::memcpy(&message.direction, data + at + 29, 16);
+        ZKTest::DamageTestCharacter* side = world.sides[flags & 1];
+        const bool local = (flags & 2) != 0;
+        side->op.SetModeFlags(local, local);
+        ChrGrabActionCtrl* grab = side->action.GetGrabCtrl();
+        if ((flags & 16) != 0 && !world.manager->HoldsRecord(message.throwId)) {
+            ChrThrowRecord record;
+            record.id = message.throwId;
+            record.grabParamId = message.grabParamId;
+            record.thrower.Assign(world.sides[0]);
+            record.thrown.Assign(world.sides[1]);
+            world.manager->records.push_back(record);
+        }
+        if (ChrThrowRecord* record = world.manager->FindRecord(message.throwId))
+            record->state = static_cast<zk_uint8>((flags >> 2) & 3);
+        const bool applied =
+            (flags & 1) != 0 ? grab->ApplyRemoteThrown(message) : grab->ApplyRemoteThrower(message);
+        if (applied && local) std::abort();
+        if ((flags & 32) != 0) grab->PreUpdate();
+        for (ZKTest::DamageTestCharacter* c : world.sides) c->action.GetGrabCtrl()->Update(1.0f / 30.0f);
+        if ((flags & 64) != 0) grab->Escape();
+    }
+    // Every raised count is lowered again once both let go.
+    for (ZKTest::DamageTestCharacter* c : world.sides) {
+        c->action.GetGrabCtrl()->Release();
+        for (zk_int32 n : {35, 36, 59, 64, 65, 71, 72, 86})
+            if (c->status.requestCounters[n] != 0) std::abort();
+        c->status = ChrStatusRecord();
+    }
+    return 0;
+}
