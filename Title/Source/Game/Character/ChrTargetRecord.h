@@ -20,8 +20,14 @@ struct alignas(16) ChrTargetRecord {
     // The model scale requests: the scale value and the second value reach the model control.
     static constexpr zk_uint32 kRequestModelScale = 0x200;
     static constexpr zk_uint32 kRequestModelSecondValue = 0x400;
+    // Bit 22 has two readers: the input-cancel request, and the event-action control, which
+    // takes it as an event request (kind eventPairA[0], event id eventPairA[1], target handle).
     static constexpr zk_uint32 kRequestInputCancel = 0x400000;
+    // Bit 24 has two readers: the event request flag, and the event-action controls, which take
+    // it (like bit 25) as a jump out of the approach back to idle.
     static constexpr zk_uint32 kRequestEvent = 0x1000000;
+    // Bit 25: a jump out of an event action's approach (phase 1) back to idle.
+    static constexpr zk_uint32 kRequestEventPhaseJump = 0x2000000;
     static constexpr zk_uint32 kRequestWarpPosition = 0x10000000;
     // The stance requests: raise the weapon, take the battle stance, tell the stance value.
     static constexpr zk_uint32 kRequestStanceRaise = 0x1000;
@@ -92,4 +98,7 @@ struct alignas(16) ChrTargetRecord {
     zk_int32 gravityOffRequest = 0;
     // Set when the bonfire menu is asked for; the animation side takes and clears it.
     zk_uint8 bonfireMenuRequest = 0;
+    // The direction the rope and event-action controls ask the character to face (with the
+    // requested position).
+    Vector4 requestedDirection = {0.0f, 0.0f, 1.0f, 0.0f};
 };
