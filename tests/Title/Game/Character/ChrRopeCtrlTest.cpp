@@ -7,76 +7,17 @@
 
 #include <cmath>
 
-#include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
-#include "Title/Source/Game/Character/CharacterActionCtrl.h"
-#include "Title/Source/Game/Character/CharacterCtrl.h"
-#include "Title/Source/Game/Character/CharacterOperator.h"
-#include "Title/Source/Game/Character/ChrManipulator.h"
+#include "Title/Game/Character/ChrMapActionTestSupport.h"
 #include "Title/Source/Game/Character/ChrMapActionStandIns.h"
 #include "Title/Source/Game/Character/ChrMotionCtrlStandIns.h"
-#include "Title/Source/Game/Character/ChrMotionStateRecord.h"
-#include "Title/Source/Game/Character/ChrPositionFixCtrl.h"
 #include "Title/Source/Game/Character/ChrStatusRecord.h"
-#include "Title/Source/Game/Character/ChrTargetRecord.h"
 
 namespace ChrRopeCtrlTestDetail {
 
 // A map entity handle (kind 1) that the fake answers for.
 const GameEntityHandle kRope(0x10011u);
 
-class RopeManipulator : public ChrManipulator {
-public:
-    RopeManipulator() : ChrManipulator(ZKKR::GetDefaultHeap()) {}
-    Vector4 GetVector(zk_int32) const override { return input; }
-    void GetTargetInfo(ChrTargetInfo* out) const override { *out = info; }
-    void GetLinkedHandle(ChrLinkedHandle* out) const override { *out = linked; }
-    Vector4 input = {0.0f, 0.0f, 0.0f, 0.0f};
-    ChrTargetInfo info;
-    ChrLinkedHandle linked;
-};
-
-class RopeOperator : public CharacterOperator {
-public:
-    using CharacterOperator::SetManipulator;
-    using CharacterOperator::SetModeFlags;
-};
-
-class RopeAction : public CharacterActionCtrl {
-public:
-    explicit RopeAction(CharacterCtrl* c) : CharacterActionCtrl(c) { m_positionFixCtrl = &fix; }
-    ~RopeAction() override { m_positionFixCtrl = nullptr; }
-    ChrPositionFixCtrl fix;
-};
-
-class RopeCharacter : public CharacterCtrl {
-public:
-    RopeCharacter() : CharacterCtrl(ZKKR::GetDefaultHeap(), 3, 1), action(this) {
-        m_statusRecord = &status;
-        m_motionStateRecord = &motion;
-        m_targetRecord = &target;
-        m_actionCtrl = &action;
-        m_operator = &op;
-        op.SetManipulator(&manipulator);
-        manipulator.Attach(this);
-        action.fix.Initialize(this);
-    }
-    ~RopeCharacter() override {
-        manipulator.Detach();
-        // The operator would release a manipulator it owns; this one is the character's member.
-        op.SetManipulator(nullptr);
-        m_statusRecord = nullptr;
-        m_motionStateRecord = nullptr;
-        m_targetRecord = nullptr;
-        m_actionCtrl = nullptr;
-        m_operator = nullptr;
-    }
-    ChrStatusRecord status;
-    ChrMotionStateRecord motion;
-    ChrTargetRecord target;
-    RopeAction action;
-    RopeOperator op;
-    RopeManipulator manipulator;
-};
+using ChrMapActionTestSupport::MapActionCharacter;
 
 class RopeTest : public ::testing::Test {
 protected:
@@ -125,7 +66,7 @@ protected:
     }
 
     ChrMapActionServicesFake services;
-    RopeCharacter chr;
+    MapActionCharacter chr;
     MapDmyPolyAnimPlayer player{nullptr};
     ChrRopeCtrl ctrl;
 };
