@@ -1,9 +1,11 @@
 // Plays arbitrary network reports into the remote steps of the rope and event-action controls of
 // a remotely driven character: each 8-byte frame sets the reported rope handle, state and
 // sub-state, the reported event target, id, type and phase, the report bits and the motion nodes
-// the remote steps read. Whatever was reported, a hit and the return to idle leave no request
-// counter raised (checked with an abort).
+// the remote steps read, and drives the real sub-actions. Whatever was reported, a hit and the
+// return to idle leave no request counter raised (checked with an abort) but the event-action
+// motion's request, which the motion takes every frame.
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 
 #include "Title/Game/Character/ChrMapActionTestSupport.h"
@@ -59,14 +61,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         m.info.words[0] = static_cast<std::int8_t>(f[5]);
         m.info.words[1] = static_cast<std::int8_t>(f[6]);
         for (zk_int32 i = 0; i < 4; ++i) {
-            static const zk_int32 kSlots[] = {ChrRopeCtrl::kNodeRopeMove, ChrEventActionCtrl::kNodeEventAction,
-                                              ChrEventActionCtrl::kNodeBasicMove, ChrEventActionCtrl::kNodeIdle};
+            static const zk_int32 kSlots[] = {
+                ChrRopeCtrl::kNodeRopeMove, ChrEventActionCtrl::kNodeEventAction,
+                ChrEventActionCtrl::kNodeBasicMove, ChrEventActionCtrl::kNodeIdle};
             w.chr.motion.nodeStates[kSlots[i]] = static_cast<zk_uint8>((f[7] >> (2 * i)) & 0xA);
         }
         w.rope.request.flags = (f[0] >> 3) & 0x6;
         w.rope.request.target = m.linked.handle;
         w.rope.Update(0.033f);
         w.event.Update(0.033f);
+        // The event-action motion takes its request each frame.
+        w.chr.status.requestCounters[5] = 0;
         if ((f[0] & 0x80) != 0) {
             w.rope.Reset();
             w.event.ForceEnd();
@@ -76,7 +81,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     w.rope.Reset();
     w.event.SetPhase(ChrEventActionCtrl::kPhaseIdle);
     for (zk_int32 n = 0; n < ChrStatusRecord::kRequestCounterCount; ++n) {
-        if (w.chr.status.requestCounters[n] != 0) std::abort();
+        if (w.chr.status.requestCounters[n] != 0) {
+            std::fprintf(stderr, "counter %d left at %d\n", n, w.chr.status.requestCounters[n]);
+            std::abort();
+        }
     }
     return 0;
 }

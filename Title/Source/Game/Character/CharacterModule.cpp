@@ -5,6 +5,7 @@
 #include "Title/Source/Game/Character/CharacterCtrlBase.h"
 #include "Title/Source/Game/Character/CharacterOperator.h"
 #include "Title/Source/Game/Character/CharacterStandIns.h"
+#include "Title/Source/Game/Character/ChrEventSubActionStandIns.h"
 #include "Title/Source/Game/Character/ChrNaviGraphLocationComponent.h"
 #include "Title/Source/Game/Character/DemoCharacterCtrl.h"
 #include "Title/Source/Game/Character/DemoCharacterStandIns.h"
@@ -29,5 +30,6 @@ void RegisterTitleCharacterModule() {
     // The operator has no base class.
     ZKRF::NameClass<CharacterOperator>(ZKRF_NAMES("CharacterOperator"));
     RegisterCharacterStandIns();
+    RegisterChrEventSubActionStandIns();
     RegisterTitleSpEffectModule();
 }

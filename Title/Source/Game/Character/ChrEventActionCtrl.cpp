@@ -2,10 +2,13 @@
 
 #include <cmath>
 
+#include "ClassLibrary/Core/Kernel/ZKNew.h"
+
 #include "ClassLibrary/Core/Math/ZKMatrix44.h"
 #include "Title/Source/Game/Character/CharacterActionCtrl.h"
 #include "Title/Source/Game/Character/CharacterCtrl.h"
 #include "Title/Source/Game/Character/CharacterOperator.h"
+#include "Title/Source/Game/Character/ChrEventSubActions.h"
 #include "Title/Source/Game/Character/ChrManipulator.h"
 #include "Title/Source/Game/Character/ChrMapActionStandIns.h"
 #include "Title/Source/Game/Character/ChrMotionStateRecord.h"
@@ -27,6 +30,31 @@ zk_uint8 NodeState(const CharacterCtrl* owner, zk_int32 slot) {
 }
 bool IsNodeActive(const CharacterCtrl* owner, zk_int32 slot) {
     return ChrMotionStateRecord::IsActive(NodeState(owner, slot));
+}
+// The member of each slot, in creation order.
+ChrEventSubActionCtrl* Create(zk_int32 slot, ZKKR::ZKAllocator* heap) {
+    switch (slot) {
+        case ChrEventActionCtrl::kSubGimmick:
+            return new (heap) ChrEventGimmickActionCtrl();
+        case ChrEventActionCtrl::kSubKickGimmick:
+            return new (heap) ChrEventKickGimmickActionCtrl();
+        case ChrEventActionCtrl::kSubKindleBonfire:
+            return new (heap) ChrEventKindleBonfireActionCtrl();
+        case ChrEventActionCtrl::kSubLightTorch:
+            return new (heap) ChrEventLightTorchActionCtrl();
+        case ChrEventActionCtrl::kSubBallista:
+            return new (heap) ChrEventBallistaActionCtrl();
+        case ChrEventActionCtrl::kSubDoor:
+            return new (heap) ChrEventDoorActionCtrl();
+        case ChrEventActionCtrl::kSubWhiteDoor:
+            return new (heap) ChrEventWhiteDoorActionCtrl();
+        case ChrEventActionCtrl::kSubPickUpItem:
+            return new (heap) ChrEventPickUpItemActionCtrl();
+        case ChrEventActionCtrl::kSubLevelUp:
+            return new (heap) ChrEventLevelUpActionCtrl();
+        default:
+            return nullptr;
+    }
 }
 ChrPositionFixCtrl* FixOf(const CharacterCtrl* owner) {
     const CharacterActionCtrl* action = owner->GetActionCtrl();
@@ -123,7 +151,7 @@ bool ChrEventActionCtrl::Initialize(CharacterCtrl* owner) {
     if (owner == nullptr) return false;
     m_owner = owner;
     for (zk_int32 i = 0; i < kSubActionCount; ++i) {
-        m_subs[i] = CreateChrEventSubAction(i, owner->GetAllocator());
+        m_subs[i] = ChrEventActionCtrlDetail::Create(i, owner->GetAllocator());
         if (m_subs[i] == nullptr) {
             Finalize();
             return false;
@@ -139,13 +167,23 @@ bool ChrEventActionCtrl::Initialize(CharacterCtrl* owner) {
 
 void ChrEventActionCtrl::Finalize() {
     if (m_owner == nullptr) return;
-    for (ChrEventSubActionCtrl*& sub : m_subs) {
-        DestroyChrEventSubAction(sub, m_owner->GetAllocator());
-        sub = nullptr;
+    for (zk_int32 i = 0; i < kSubActionCount; ++i) {
+        if ((m_borrowed & (1u << i)) == 0) ZKKR::DeleteObject(m_subs[i], m_owner->GetAllocator());
+        m_subs[i] = nullptr;
     }
+    m_borrowed = 0;
     m_current = nullptr;
     m_target = GameEntityHandle();
     m_owner = nullptr;
+}
+
+void ChrEventActionCtrl::ReplaceSubAction(zk_int32 index, ChrEventSubActionCtrl* member) {
+    if (m_owner == nullptr || index < 0 || index >= kSubActionCount || member == nullptr ||
+        m_phase != kPhaseIdle)
+        return;
+    if ((m_borrowed & (1u << index)) == 0) ZKKR::DeleteObject(m_subs[index], m_owner->GetAllocator());
+    m_subs[index] = member;
+    m_borrowed |= 1u << index;
 }
 
 ChrEventContext ChrEventActionCtrl::Context() const {
@@ -384,7 +422,7 @@ void ChrEventActionCtrl::LocalStep() {
                 SetPhase(kPhaseIdle);
             } else if (target != nullptr &&
                        (target->requestFlags &
-                        (ChrTargetRecord::kRequestEvent | ChrTargetRecord::kRequestEventPhaseJump)) != 0) {
+                        (ChrTargetRecord::kRequestEvent | ChrTargetRecord::kRequestEventPhase5)) != 0) {
                 SetPhase(kPhaseIdle);
             } else if (manipulator != nullptr && manipulator->TestBit2(kBitBreakOff) &&
                        m_approach.placeAtOnce == 0) {

@@ -12,7 +12,7 @@
 
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
 #include "ClassLibrary/Core/Math/ZKVector4.h"
-#include "Title/Source/Game/Character/ChrEventSubActionStandIn.h"
+#include "Title/Source/Game/Character/ChrEventSubActionCtrl.h"
 #include "Title/Source/Game/World/GameEntityHandle.h"
 
 class CharacterCtrl;
@@ -88,6 +88,10 @@ public:
     zk_int32 GetEventType() const { return m_eventType; }
     const GameEntityHandle& GetTarget() const { return m_target; }
     ChrEventSubActionCtrl* GetCurrent() const { return m_current; }
+    // Puts a member the caller owns into the slot instead of the one made at initialisation (which
+    // is destroyed); Finalize leaves it to its owner. Nothing for a slot outside 0-8 or while idle
+    // is not the phase.
+    void ReplaceSubAction(zk_int32 index, ChrEventSubActionCtrl* member);
     ChrEventSubActionCtrl* GetSubAction(zk_int32 index) const {
         return index >= 0 && index < kSubActionCount ? m_subs[index] : nullptr;
     }
@@ -115,6 +119,8 @@ private:
     zk_int32 m_phase = kPhaseIdle;
     ChrEventSubActionCtrl* m_current = nullptr;
     ChrEventSubActionCtrl* m_subs[kSubActionCount] = {};
+    // One bit per slot whose member ReplaceSubAction put there (not destroyed here).
+    zk_uint32 m_borrowed = 0;
     // Weapon bone then hand bone, -1 when missing.
     zk_int16 m_leftBones[2] = {-1, -1};
     zk_int16 m_rightBones[2] = {-1, -1};

@@ -23,11 +23,14 @@ struct alignas(16) ChrTargetRecord {
     // Bit 22 has two readers: the input-cancel request, and the event-action control, which
     // takes it as an event request (kind eventPairA[0], event id eventPairA[1], target handle).
     static constexpr zk_uint32 kRequestInputCancel = 0x400000;
-    // Bit 24 has two readers: the event request flag, and the event-action controls, which take
-    // it (like bit 25) as a jump out of the approach back to idle.
+    // Bit 24 has two readers: the event request flag, and an interaction in progress, for which
+    // it is the jump to phase 4 (and the event action's approach leaves to idle on it).
     static constexpr zk_uint32 kRequestEvent = 0x1000000;
-    // Bit 25: a jump out of an event action's approach (phase 1) back to idle.
-    static constexpr zk_uint32 kRequestEventPhaseJump = 0x2000000;
+    // Bit 23 moves the level-up interaction from phase 2 to phase 3; bit 25 jumps an interaction
+    // in progress to phase 5 (the event action leaves its approach on it, as on bit 24, which
+    // jumps to phase 4).
+    static constexpr zk_uint32 kRequestEventPhase3 = 0x800000;
+    static constexpr zk_uint32 kRequestEventPhase5 = 0x2000000;
     static constexpr zk_uint32 kRequestWarpPosition = 0x10000000;
     // The stance requests: raise the weapon, take the battle stance, tell the stance value.
     static constexpr zk_uint32 kRequestStanceRaise = 0x1000;

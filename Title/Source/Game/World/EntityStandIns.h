@@ -163,6 +163,20 @@ public:
     bool accepts = true;
     std::vector<zk_int32> requestedStates;
     zk_int32 enteredState = -1;
+
+    // ---- What the event sub-actions read (stand-in answers).
+    // The state the graph reports; kStateIdle while it runs none.
+    static constexpr zk_int32 kStateIdle = 0x3FFFFFFF;
+    // Set in busyBits while the object is taken by an interaction.
+    static constexpr zk_uint32 kBusyBit = 0x4;
+    zk_int32 currentState = kStateIdle;
+    zk_uint32 busyBits = 0;
+    zk_float32 playRate = 1.0f;
+    // The gimmick's own state (2: done, e.g. a door that finished opening).
+    zk_int32 gimmickState = 0;
+    // The state-act record: byte 16 the approach dummy polygon, 17 use its position, 18 the
+    // gimmick variant, 19 the facing choice.
+    zk_uint8 record[20] = {};
 };
 
 // The request a prefab action hands to a map object's reaction.

@@ -17,6 +17,7 @@
 
 namespace ChrEventActionCtrlTestDetail {
 
+using ChrMapActionTestSupport::ChrEventSubActionFake;
 using ChrMapActionTestSupport::MapActionCharacter;
 using Ctrl = ChrEventActionCtrl;
 
@@ -28,6 +29,10 @@ protected:
         services.eventTypes = {{7, 17}, {8, 39}, {9, 0}};
         SetChrMapActionServices(&services);
         ASSERT_TRUE(ctrl.Initialize(&chr));
+        PutFakes();
+    }
+    void PutFakes() {
+        for (zk_int32 i = 0; i < Ctrl::kSubActionCount; ++i) ctrl.ReplaceSubAction(i, &fakes[i]);
     }
     void TearDown() override {
         ctrl.Finalize();
@@ -65,6 +70,10 @@ protected:
 
     ChrMapActionServicesFake services;
     MapActionCharacter chr;
+    ChrEventSubActionFake fakes[Ctrl::kSubActionCount] = {
+        ChrEventSubActionFake(0), ChrEventSubActionFake(1), ChrEventSubActionFake(2),
+        ChrEventSubActionFake(3), ChrEventSubActionFake(4), ChrEventSubActionFake(5),
+        ChrEventSubActionFake(6), ChrEventSubActionFake(7), ChrEventSubActionFake(8)};
     ChrEventActionCtrl ctrl;
 };
 
@@ -164,7 +173,7 @@ TEST_F(EventActionTest, TheApproachEndsOnBits24And25OrABreakOffWithoutKeepGoing)
     };
     const Case cases[] = {
         {ChrTargetRecord::kRequestEvent, false, 0, 0},
-        {ChrTargetRecord::kRequestEventPhaseJump, false, 0, 0},
+        {ChrTargetRecord::kRequestEventPhase5, false, 0, 0},
         {0, true, 0, 0},
         {0, true, 1, 1},
         {0, false, 0, 1},
@@ -329,6 +338,7 @@ TEST_F(EventActionTest, AMissingRHandBoneMakesTheRightOffsetZero) {
                       {"L_Hand", {0.0f, 1.0f, 0.0f, 1.0f}},
                       {"R_Weapon", {2.0f, 0.0f, 0.0f, 1.0f}}};
     ASSERT_TRUE(ctrl.Initialize(&chr));
+    PutFakes();
     const Vector4 left = ctrl.GetBonePairOffset(false);
     EXPECT_FLOAT_EQ(left.z, 0.5f);
     const Vector4 right = ctrl.GetBonePairOffset(true);
