@@ -12,6 +12,7 @@
 
 #include "ClassLibrary/Core/Util/XorShiftRandom.h"
 #include "Title/Game/Character/ChrMapActionTestSupport.h"
+#include "Title/Source/Game/Character/ChrEventSubActions.h"
 #include "Title/Source/Game/Character/ChrMapActionStandIns.h"
 #include "Title/Source/Game/Character/ChrRopeCtrl.h"
 
@@ -105,6 +106,25 @@ TEST(EventActionTables, KindsAndEventTypesChooseTheirSubAction) {
         EXPECT_EQ(Ctrl::SubActionOfKind(c.value), c.byKind) << c.value;
         EXPECT_EQ(Ctrl::SubActionOfEventType(c.value), c.byType) << c.value;
     }
+}
+
+TEST(EventActionMembers, InitializeMakesTheNineSubActionsInSlotOrder) {
+    MapActionCharacter chr;
+    ChrEventActionCtrl ctrl;
+    ASSERT_TRUE(ctrl.Initialize(&chr));
+    EXPECT_NE(dynamic_cast<ChrEventGimmickActionCtrl*>(ctrl.GetSubAction(Ctrl::kSubGimmick)), nullptr);
+    EXPECT_NE(dynamic_cast<ChrEventKickGimmickActionCtrl*>(ctrl.GetSubAction(Ctrl::kSubKickGimmick)),
+              nullptr);
+    EXPECT_NE(dynamic_cast<ChrEventKindleBonfireActionCtrl*>(ctrl.GetSubAction(Ctrl::kSubKindleBonfire)),
+              nullptr);
+    EXPECT_NE(dynamic_cast<ChrEventLightTorchActionCtrl*>(ctrl.GetSubAction(Ctrl::kSubLightTorch)), nullptr);
+    EXPECT_NE(dynamic_cast<ChrEventBallistaActionCtrl*>(ctrl.GetSubAction(Ctrl::kSubBallista)), nullptr);
+    EXPECT_NE(dynamic_cast<ChrEventDoorActionCtrl*>(ctrl.GetSubAction(Ctrl::kSubDoor)), nullptr);
+    EXPECT_NE(dynamic_cast<ChrEventWhiteDoorActionCtrl*>(ctrl.GetSubAction(Ctrl::kSubWhiteDoor)), nullptr);
+    EXPECT_NE(dynamic_cast<ChrEventPickUpItemActionCtrl*>(ctrl.GetSubAction(Ctrl::kSubPickUpItem)), nullptr);
+    EXPECT_NE(dynamic_cast<ChrEventLevelUpActionCtrl*>(ctrl.GetSubAction(Ctrl::kSubLevelUp)), nullptr);
+    ctrl.Finalize();
+    EXPECT_EQ(ctrl.GetSubAction(0), nullptr);
 }
 
 TEST_F(EventActionTest, Kind14HasNoSubActionAndGoesToTheEventSystem) {
