@@ -3,7 +3,7 @@
 // sub-state, the reported event target, id, type and phase, the report bits and the motion nodes
 // the remote steps read, and drives the real sub-actions. Whatever was reported, a hit and the
 // return to idle leave no request counter raised (checked with an abort) but the event-action
-// motion's request, which the motion takes every frame.
+// motion's requests, which the motion takes every frame.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -12,6 +12,7 @@
 #include "Title/Source/Game/Character/ChrEventActionCtrl.h"
 #include "Title/Source/Game/Character/ChrMapActionStandIns.h"
 #include "Title/Source/Game/Character/ChrRopeCtrl.h"
+#include "Title/Source/Game/Character/Motion/ChrEventActionMotionCtrl.h"
 
 namespace ChrRemoteMapActionFuzzDetail {
 
@@ -70,8 +71,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         w.rope.request.target = m.linked.handle;
         w.rope.Update(0.033f);
         w.event.Update(0.033f);
-        // The event-action motion takes its request each frame.
-        w.chr.status.requestCounters[5] = 0;
+        // The event-action motion takes its requests (motion start, loop end, loop start) each
+        // frame.
+        for (zk_int32 taken :
+             {ChrEventActionMotionCtrl::kCounterEventAction, ChrEventActionMotionCtrl::kCounterLoopEnd,
+              ChrEventActionMotionCtrl::kCounterLoopStart})
+            w.chr.status.requestCounters[taken] = 0;
         if ((f[0] & 0x80) != 0) {
             w.rope.Reset();
             w.event.ForceEnd();
