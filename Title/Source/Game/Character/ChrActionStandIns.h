@@ -44,12 +44,6 @@ private:
     const char* m_name;
 };
 
-// The rope-riding control the derived action controls own.
-class ChrRopeCtrl : public ChrActionSubCtrl {
-public:
-    ChrRopeCtrl() : ChrActionSubCtrl("ChrRopeCtrl") {}
-};
-
 // The record of a hit taken while moving: its kind (4 drives the move-hit blend) and weight.
 struct ChrMoveHitRecord {
     zk_int32 kind = 0;

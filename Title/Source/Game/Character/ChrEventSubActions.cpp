@@ -35,7 +35,7 @@ Vector4 PositionOf(CharacterCtrl* character) {
 // The phase a target-record jump asks for, else 0.
 zk_int32 PhaseJump(CharacterCtrl* character) {
     const zk_uint32 requests = ChrEventSubActionCtrl::GetTargetRequests(character);
-    if ((requests & ChrTargetRecord::kRequestEventPhase4) != 0) return 4;
+    if ((requests & ChrTargetRecord::kRequestEvent) != 0) return 4;
     if ((requests & ChrTargetRecord::kRequestEventPhase5) != 0) return 5;
     return 0;
 }

@@ -25,6 +25,19 @@ public:
     // The owner's world matrix that puts its attach point (id, offset) on the target's point: the
     // matrix tests set; false, out untouched, when placeable is cleared.
     virtual bool ComputeMatrix(zk_int32 attachPointId, const Vector4& attachOffset, Matrix44* out);
+    // ---- What the rope control drives: the target model, the animation and its speed.
+    virtual void Bind(zk_uint32 targetHandleWord) { boundTarget = targetHandleWord; }
+    virtual void StartAnimation(zk_int32 animationId) {
+        startedAnimation = animationId;
+        playing = true;
+        atEnd = false;
+    }
+    virtual void SetSpeed(zk_float32 value) { speed = value; }
+    virtual bool IsAtEnd() const { return atEnd; }
+    virtual void Stop() {
+        playing = false;
+        boundTarget = 0;
+    }
 
     CharacterCtrl* owner;
     bool playing = false;
@@ -33,4 +46,8 @@ public:
     zk_float32 advancedTime = 0.0f;
     zk_int32 lastAttachPointId = -1;
     Vector4 lastAttachOffset = {0.0f, 0.0f, 0.0f, 0.0f};
+    zk_uint32 boundTarget = 0;
+    zk_int32 startedAnimation = -1;
+    zk_float32 speed = 1.0f;
+    bool atEnd = false;
 };

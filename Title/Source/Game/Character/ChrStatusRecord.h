@@ -518,6 +518,19 @@ struct alignas(16) ChrStatusRecord {
     zk_int32 weaponHideCategory = 0;
     // 0 normal, 1 side walk, other values radio control.
     zk_uint8 controlModeByte = 0;
+
+    // ---- What the rope and event-action controls publish.
+    // The rope state (0 off .. 4 letting go) and sub-state (0 none, 1 grabbing, 2 riding fast),
+    // and the map object the character is attached to (its dummy polygon is attachPointId and
+    // the owner's offset attachOffset).
+    zk_uint8 ropeState = 0;
+    zk_uint8 ropeSubState = 0;
+    GameEntityHandle ropeAttachHandle;
+    // The running event action: its id, type, phase (0 idle .. 5) and target.
+    zk_int32 eventActionId = -1;
+    zk_int32 eventActionType = 0;
+    zk_int32 eventActionPhase = 0;
+    GameEntityHandle eventActionTarget;
     // The posture values of the partial IK: the foot-lock weight, the two-hand IK target, the
     // hips yaw (radians), the hips blend slope and position slope, the left and right stabilise
     // weights and the spine spiral weight.

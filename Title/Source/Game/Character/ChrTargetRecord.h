@@ -20,14 +20,16 @@ struct alignas(16) ChrTargetRecord {
     // The model scale requests: the scale value and the second value reach the model control.
     static constexpr zk_uint32 kRequestModelScale = 0x200;
     static constexpr zk_uint32 kRequestModelSecondValue = 0x400;
+    // Bit 22 has two readers: the input-cancel request, and the event-action control, which
+    // takes it as an event request (kind eventPairA[0], event id eventPairA[1], target handle).
     static constexpr zk_uint32 kRequestInputCancel = 0x400000;
+    // Bit 24 has two readers: the event request flag, and an interaction in progress, for which
+    // it is the jump to phase 4 (and the event action's approach leaves to idle on it).
     static constexpr zk_uint32 kRequestEvent = 0x1000000;
-    // ---- The phase jumps of an interaction in progress. Bit 24 is the same bit as kRequestEvent:
-    // while an interaction runs it says "go to phase 4", and bit 25 "go to phase 5"; the event
-    // action leaves its approach on either, and the gimmick and level-up interactions jump on
-    // them. Bit 23 moves the level-up interaction from phase 2 to phase 3.
+    // Bit 23 moves the level-up interaction from phase 2 to phase 3; bit 25 jumps an interaction
+    // in progress to phase 5 (the event action leaves its approach on it, as on bit 24, which
+    // jumps to phase 4).
     static constexpr zk_uint32 kRequestEventPhase3 = 0x800000;
-    static constexpr zk_uint32 kRequestEventPhase4 = 0x1000000;
     static constexpr zk_uint32 kRequestEventPhase5 = 0x2000000;
     static constexpr zk_uint32 kRequestWarpPosition = 0x10000000;
     // The stance requests: raise the weapon, take the battle stance, tell the stance value.
@@ -105,7 +107,7 @@ struct alignas(16) ChrTargetRecord {
     zk_int32 itemRequestId = -1;
     zk_int32 itemRequestQuantity = 0;
 
-    // ---- The throw's requests: the direction the grab control asks the character to face while
-    // a throw holds, turns or places it (the position goes to requestedPosition with bit 0).
+    // ---- The direction the throw, rope and event-action controls ask the character to face
+    // while they hold, turn or place it (the position goes to requestedPosition with bit 0).
     Vector4 requestedDirection = {0.0f, 0.0f, 1.0f, 0.0f};
 };

@@ -454,7 +454,7 @@ TEST_F(SubActionTest, GimmickPhasesFollowTheTargetAndTheTargetRecordJumps) {
     // Kinds 26, 29 and 35 jump by the target record's bits only.
     context.kind = 29;
     EXPECT_EQ(gimmick.UpdatePhase2(context), 2);
-    character.target.requestFlags = ChrTargetRecord::kRequestEventPhase4;
+    character.target.requestFlags = ChrTargetRecord::kRequestEvent;
     EXPECT_EQ(gimmick.UpdatePhase2(context), 4);
     character.target.requestFlags = ChrTargetRecord::kRequestEventPhase5;
     EXPECT_EQ(gimmick.UpdatePhase2(context), 5);
@@ -542,7 +542,7 @@ TEST_F(SubActionTest, LevelUpMovesThroughItsMenuPhaseByTheTargetRecordBits) {
         zk_int32 phase3;
     } cases[] = {{0, 2, 3},
                  {ChrTargetRecord::kRequestEventPhase3, 3, 3},
-                 {ChrTargetRecord::kRequestEventPhase4, 4, 4},
+                 {ChrTargetRecord::kRequestEvent, 4, 4},
                  {ChrTargetRecord::kRequestEventPhase5 | ChrTargetRecord::kRequestEventPhase3, 5, 5}};
     for (const Case& c : cases) {
         character.target.requestFlags = c.bits;
