@@ -26,6 +26,8 @@ bool PlayerActionCtrl::Initialize() {
         m_stanceCtrl.Initialise(GetCharacter());
         m_jumpCtrl.Initialize(GetCharacter());
         m_itemCtrl.Initialize(GetCharacter());
+        m_ropeCtrl.Initialize(GetCharacter());
+        if (!m_eventActionCtrl.Initialize(GetCharacter())) return false;
     }
     return made;
 }
@@ -37,9 +39,13 @@ void PlayerActionCtrl::Update(const GameFrameRecord& frame) {
     ChrActionServices::RequestManipulatorGesture(GetCharacter());
     m_jumpCtrl.Update(frame.frameTime);
     m_itemCtrl.Update(frame.frameTime);
+    m_ropeCtrl.Update(frame.frameTime);
+    m_eventActionCtrl.Update(frame.frameTime);
 }
 
 void PlayerActionCtrl::Finalize() {
+    m_eventActionCtrl.Finalize();
+    m_ropeCtrl.Finalize();
     m_itemCtrl.Finalize();
     m_jumpCtrl.Finalize();
     CharacterActionCtrl::Finalize();
@@ -47,23 +53,40 @@ void PlayerActionCtrl::Finalize() {
 
 void PlayerActionCtrl::OnReceiveHit(HitDamageResult* result, ChrReceivedHitRecord* record) {
     m_itemCtrl.CancelItemUse();
+    m_ropeCtrl.Reset();
+    m_eventActionCtrl.ForceEnd();
     CharacterActionCtrl::OnReceiveHit(result, record);
 }
 
 bool EnemyActionCtrl::Initialize() {
     const bool made = ChrSfxQueueActionCtrl::Initialize();
-    if (GetCharacter()) m_jumpCtrl.Initialize(GetCharacter());
+    if (GetCharacter()) {
+        m_jumpCtrl.Initialize(GetCharacter());
+        m_ropeCtrl.Initialize(GetCharacter());
+        if (!m_eventActionCtrl.Initialize(GetCharacter())) return false;
+    }
     return made;
 }
 
 void EnemyActionCtrl::Update(const GameFrameRecord& frame) {
     ChrSfxQueueActionCtrl::Update(frame);
     m_jumpCtrl.Update(frame.frameTime);
+    if (!GetCharacter()) return;
+    m_ropeCtrl.Update(frame.frameTime);
+    m_eventActionCtrl.Update(frame.frameTime);
 }
 
 void EnemyActionCtrl::Finalize() {
+    m_eventActionCtrl.Finalize();
+    m_ropeCtrl.Finalize();
     m_jumpCtrl.Finalize();
     ChrSfxQueueActionCtrl::Finalize();
+}
+
+void EnemyActionCtrl::OnReceiveHit(HitDamageResult* result, ChrReceivedHitRecord* record) {
+    m_ropeCtrl.Reset();
+    m_eventActionCtrl.ForceEnd();
+    ChrSfxQueueActionCtrl::OnReceiveHit(result, record);
 }
 
 bool ChrSfxQueueActionCtrl::Initialize() {

@@ -8,7 +8,9 @@
 //     also runs its stance machine, the manipulator's gesture request, its jump control (the
 //     player's) and its item-use control each update and cancels the item use on a hit; the
 //     enemies' and bosses' own an effect-end queue and flush it each update, and the enemies' also
-//     step their jump control;
+//     step their jump control; the player's and the enemies' each own a rope control and an
+//     event-action control, step them each update and, on a hit, reset the rope ride and force
+//     a running interaction to its end;
 //   - PlayerLockTargetCtrl, EnemyLockTargetCtrl (keeps its lock-on value) and
 //     NetworkPlayerLockTargetCtrl (keeps its eight lock-on bytes and value): the base lock-on
 //     control.
@@ -22,8 +24,10 @@
 #include "Title/Source/Game/Character/CharacterLockTargetCtrl.h"
 #include "Title/Source/Game/Character/CharacterOperatorStandIns.h"
 #include "Title/Source/Game/Character/ChrActionSfxCtrl.h"
+#include "Title/Source/Game/Character/ChrEventActionCtrl.h"
 #include "Title/Source/Game/Character/ChrItemCtrl.h"
 #include "Title/Source/Game/Character/ChrJumpCtrl.h"
+#include "Title/Source/Game/Character/ChrRopeCtrl.h"
 #include "Title/Source/Game/Character/PlayerJumpStandIns.h"
 #include "Title/Source/Game/Character/PlayerStanceCtrl.h"
 
@@ -61,11 +65,15 @@ public:
     PlayerStanceCtrl& GetStanceCtrl() { return m_stanceCtrl; }
     ChrJumpCtrl* GetJumpCtrl() const override { return const_cast<PlayerJumpCtrl*>(&m_jumpCtrl); }
     ChrItemCtrl& GetItemCtrl() { return m_itemCtrl; }
+    ChrRopeCtrl* GetRopeCtrl() const override { return const_cast<ChrRopeCtrl*>(&m_ropeCtrl); }
+    ChrEventActionCtrl& GetEventActionCtrl() { return m_eventActionCtrl; }
 
 private:
     PlayerStanceCtrl m_stanceCtrl;
     PlayerJumpCtrl m_jumpCtrl;
     ChrItemCtrl m_itemCtrl;
+    ChrRopeCtrl m_ropeCtrl;
+    ChrEventActionCtrl m_eventActionCtrl;
 };
 
 // The enemies' and bosses' shared part: the effect-end queue.
@@ -86,10 +94,15 @@ public:
     bool Initialize() override;
     void Update(const GameFrameRecord& frame) override;
     void Finalize() override;
+    void OnReceiveHit(HitDamageResult* result, ChrReceivedHitRecord* record) override;
     ChrJumpCtrl* GetJumpCtrl() const override { return const_cast<ChrJumpCtrl*>(&m_jumpCtrl); }
+    ChrRopeCtrl* GetRopeCtrl() const override { return const_cast<ChrRopeCtrl*>(&m_ropeCtrl); }
+    ChrEventActionCtrl& GetEventActionCtrl() { return m_eventActionCtrl; }
 
 private:
     ChrJumpCtrl m_jumpCtrl;
+    ChrRopeCtrl m_ropeCtrl;
+    ChrEventActionCtrl m_eventActionCtrl;
 };
 
 class BossActionCtrl : public ChrSfxQueueActionCtrl {

@@ -13,6 +13,7 @@
 #include "ClassLibrary/Core/Util/XorShiftRandom.h"
 #include "Title/Game/Character/ChrMapActionTestSupport.h"
 #include "Title/Source/Game/Character/ChrEventSubActions.h"
+#include "Title/Source/Game/Character/ChrKindStandIns.h"
 #include "Title/Source/Game/Character/ChrMapActionStandIns.h"
 #include "Title/Source/Game/Character/ChrRopeCtrl.h"
 
@@ -350,6 +351,61 @@ TEST_F(EventActionTest, RandomStartsHitsAndEndsLeaveNoCounterRaised) {
         EXPECT_EQ(chr.status.requestCounters[n], 0) << n;
     }
     rope.Finalize();
+}
+
+// The player's and the enemies' action controls own a rope and an event-action control; their hit
+// handling ends a running interaction through phase 5 and drops a rope ride, leaving nothing raised.
+template <class Action>
+void HitEndsTheInteractionAndTheRide(MapActionCharacter& chr,
+                                     ChrEventSubActionFake (&fakes)[Ctrl::kSubActionCount]) {
+    Action action(&chr);
+    ChrRopeCtrl* rope = action.GetRopeCtrl();
+    ASSERT_NE(rope, nullptr);
+    ChrEventActionCtrl& event = action.GetEventActionCtrl();
+    ASSERT_TRUE(rope->Initialize(&chr));
+    ASSERT_TRUE(event.Initialize(&chr));
+    for (zk_int32 i = 0; i < Ctrl::kSubActionCount; ++i) event.ReplaceSubAction(i, &fakes[i]);
+    fakes[Ctrl::kSubDoor].acceptAnswer = 17;
+    fakes[Ctrl::kSubDoor].nextPhase[3] = 0;
+    chr.manipulator.SetBit2(Ctrl::kBitInteract, true);
+    chr.manipulator.info.value = 5;
+    chr.manipulator.info.target = kDoor;
+    event.Update(0.1f);
+    chr.manipulator.ClearBits();
+    ASSERT_EQ(event.GetPhase(), Ctrl::kPhaseApproach);
+    rope->SetState(ChrRopeCtrl::kStateRiding);
+    action.OnReceiveHit(nullptr, nullptr);
+    EXPECT_EQ(rope->GetState(), ChrRopeCtrl::kStateOff);
+    EXPECT_EQ(event.GetPhase(), 5);
+    EXPECT_TRUE(chr.status.GetStatusFlag(Ctrl::kFlagEndRequest));
+    event.Update(0.1f);
+    EXPECT_EQ(event.GetPhase(), Ctrl::kPhaseIdle);
+    for (zk_int32 n = 0; n < ChrStatusRecord::kRequestCounterCount; ++n)
+        EXPECT_EQ(chr.status.requestCounters[n], 0) << n;
+    event.Finalize();
+    rope->Finalize();
+}
+
+TEST_F(EventActionTest, ThePlayersAndEnemiesHitHandlingEndsTheInteractionAndTheRide) {
+    ctrl.Finalize();
+    {
+        SCOPED_TRACE("player");
+        MapActionCharacter player;
+        ChrEventSubActionFake subs[Ctrl::kSubActionCount] = {
+            ChrEventSubActionFake(0), ChrEventSubActionFake(1), ChrEventSubActionFake(2),
+            ChrEventSubActionFake(3), ChrEventSubActionFake(4), ChrEventSubActionFake(5),
+            ChrEventSubActionFake(6), ChrEventSubActionFake(7), ChrEventSubActionFake(8)};
+        HitEndsTheInteractionAndTheRide<PlayerActionCtrl>(player, subs);
+    }
+    {
+        SCOPED_TRACE("enemy");
+        MapActionCharacter enemy;
+        ChrEventSubActionFake subs[Ctrl::kSubActionCount] = {
+            ChrEventSubActionFake(0), ChrEventSubActionFake(1), ChrEventSubActionFake(2),
+            ChrEventSubActionFake(3), ChrEventSubActionFake(4), ChrEventSubActionFake(5),
+            ChrEventSubActionFake(6), ChrEventSubActionFake(7), ChrEventSubActionFake(8)};
+        HitEndsTheInteractionAndTheRide<EnemyActionCtrl>(enemy, subs);
+    }
 }
 
 TEST_F(EventActionTest, AMissingRHandBoneMakesTheRightOffsetZero) {
