@@ -1,6 +1,6 @@
 // One character that climbs a ladder, is thrown and runs an event action, all interleaved at
-// random with hits and ends: whatever mix of controls raised a request counter, each lowers its
-// own, so nothing stays raised once all have ended.
+// random with hits and ends: whatever mix of controls raised a request counter or the proxy's
+// suspend count, each lowers its own, so nothing stays raised once all have ended.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -18,6 +18,8 @@
 #include "Title/Source/Game/Character/ChrLadderCtrl.h"
 #include "Title/Source/Game/Character/ChrLadderStandIns.h"
 #include "Title/Source/Game/Character/ChrMapActionStandIns.h"
+#include "Title/Source/Game/Character/ChrPhysicalProxy.h"
+#include "Title/Source/Game/Character/ChrPhysicsCtrl.h"
 #include "Title/Source/Game/Character/ChrPositionFixCtrl.h"
 #include "Title/Source/Game/Character/ChrStatusRecord.h"
 #include "Title/Source/Game/Character/ChrThrowStandIns.h"
@@ -57,6 +59,8 @@ public:
         m_actionCtrl = &mix;
         m_eventTriggerCtrl = &triggers;
         m_operator = &mixOp;
+        m_physicsCtrl = &physics;
+        physics.PlaceProxy(&proxy);
         mixOp.SetModeFlags(true, true);
         mixOp.SetManipulator(&manipulator);
         manipulator.Attach(this);
@@ -71,6 +75,8 @@ public:
         mix.grab.Finalize();
         mix.ladder.Finalize();
         mix.fix.Finalize();
+        proxy.Finalise();
+        m_physicsCtrl = nullptr;
         manipulator.Detach();
         mixOp.SetManipulator(nullptr);
         m_actionCtrl = &action;
@@ -81,6 +87,8 @@ public:
     ChrEventTriggerCtrl triggers;
     MapActionOperator mixOp;
     MapActionManipulator manipulator;
+    ChrPhysicsCtrl physics;
+    ChrPhysicalProxy proxy{this};
 };
 
 class ActionMixTest : public EntityHandleTestSupport::HandleWorldTest {
@@ -188,7 +196,7 @@ TEST_F(ActionMixTest, RandomStartsHitsAndEndsAcrossLadderThrowAndEventActionLeav
     fakes[E::kSubDoor].acceptAnswer = 17;
     const zk_int32 words[2] = {11, 12};
     // The sequence must reach each control's raising states, and them at once, to mean anything.
-    bool climbed = false, thrown = false, interacted = false, together = false;
+    bool climbed = false, thrown = false, interacted = false, together = false, suspended = false;
     for (zk_int32 step = 0; step < 1500; ++step) {
         switch (random() % 12) {
             case 0:  // ladder start at the bottom or the top
@@ -248,6 +256,7 @@ TEST_F(ActionMixTest, RandomStartsHitsAndEndsAcrossLadderThrowAndEventActionLeav
         climbed |= onLadder;
         thrown |= mix().grab.GetGrabState() == G::kStateThrown;
         interacted |= busy;
+        suspended |= chr->proxy.GetSuspendCounter() != 0 || thrower->proxy.GetSuspendCounter() != 0;
         together |= (onLadder ? 1 : 0) + (held ? 1 : 0) + (busy ? 1 : 0) >= 2;
         for (const MixCharacter* c : {chr, thrower})
             for (zk_int32 n : c->status.requestCounters) ASSERT_GE(n, 0) << step;
@@ -256,6 +265,7 @@ TEST_F(ActionMixTest, RandomStartsHitsAndEndsAcrossLadderThrowAndEventActionLeav
     EXPECT_TRUE(thrown);
     EXPECT_TRUE(interacted);
     EXPECT_TRUE(together);
+    EXPECT_TRUE(suspended);
     // End everything: the interaction, the climb and both sides of any throw.
     event.ForceEnd();
     event.SetPhase(E::kPhaseIdle);
@@ -266,6 +276,7 @@ TEST_F(ActionMixTest, RandomStartsHitsAndEndsAcrossLadderThrowAndEventActionLeav
         for (zk_int32 n = 0; n < ChrStatusRecord::kRequestCounterCount; ++n)
             EXPECT_EQ(c->status.requestCounters[n], 0) << n;
         EXPECT_EQ(Raised(c), 0);
+        EXPECT_EQ(c->proxy.GetSuspendCounter(), 0);
     }
     EXPECT_EQ(chr->triggers.GetBlockCount(), 0);
     EXPECT_EQ(mix().grab.GetRaised(), 0u);
