@@ -21,6 +21,7 @@
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
 #include "ClassLibrary/Core/Math/ZKMatrix44.h"
 #include "Framework/Source/Draw/GX/GXViewVolume.h"
+#include "Framework/Source/Resource/ParamTable.h"
 #include "Framework/Source/Draw/SG/SGVisbTest.h"
 #include "Framework/Source/Draw/SG/SGWorld.h"
 #include "Title/Source/App/Camera/ViewParam.h"
@@ -857,6 +858,15 @@ struct AiDamageNotice {
 class AiManager : public GameStandIn {
 public:
     explicit AiManager(ZKKR::ZKAllocator* control) : GameStandIn("AiManager") { (void)control; }
+    // The AI's logic tables, which tests set: LogicComParam rows by logic id and the shared
+    // LogicOrvaneSharedParam rows, whose first field is a float. A LogicComParam row is handed
+    // out only when the table holds at least kLogicComParamRowSize bytes from it.
+    static constexpr zk_size_t kLogicComParamRowSize = 104;
+    const zk_uint8* GetLogicComParamRow(zk_int32 logicId) const;
+    // False (out untouched) when the table or the row is missing.
+    bool GetSharedLogicParam(zk_int32 rowId, zk_float32& out) const;
+    ParamTable logicComParam;
+    ParamTable sharedLogicParam;
     // Forwards to the AI of the struck character; the stand-in keeps the notices.
     void OnDamage(const AiDamageNotice& notice) {
         Log("OnDamage");

@@ -31,11 +31,6 @@ constexpr zk_size_t kLightLimitOffset = 8;
 constexpr zk_size_t kMediumLimitOffset = 16;
 constexpr zk_int32 kLimitsRowId = 1;
 
-AiManager* Ais() {
-    GameManager* game = GetGameManager();
-    return game ? game->GetAiManager() : nullptr;
-}
-
 }  // namespace ChrInputStandInsDetail
 
 static_assert(GetChrParamRequiredRowSize(ChrParamSlot::ChrEquipLoadParam) >=
@@ -109,49 +104,4 @@ zk_int32 GetEquipLoadClass(zk_float32 loadFraction) {
     if (x <= ChrInputStandInsDetail::RowF32(row, ChrInputStandInsDetail::kLightLimitOffset)) return 0;
     if (x <= ChrInputStandInsDetail::RowF32(row, ChrInputStandInsDetail::kMediumLimitOffset)) return 1;
     return 2;
-}
-
-// ---- AI
-
-void ChrAiOrderRecord::SetRequest(zk_int32 bit, bool on) {
-    if (bit < 0 || bit >= 24) return;
-    const zk_uint32 mask = 1u << bit;
-    requests = on ? (requests | mask) : (requests & ~mask);
-}
-
-ChrAi::ChrAi(const ChrAiInitRecord* initRecord) {
-    if (initRecord) init = *initRecord;
-    GameCallLog::Add("ChrAi", "Construct");
-}
-
-ChrAi::~ChrAi() {
-    GameCallLog::Add("ChrAi", "Destroy");
-}
-
-bool ChrAi::Initialize(CharacterCtrl* owner, zk_int32 a, zk_int32 b, zk_int32 c) {
-    GameCallLog::Add("ChrAi", "Initialize");
-    character = owner;
-    values[0] = a;
-    values[1] = b;
-    values[2] = c;
-    return owner != nullptr && !ChrInputStandInsDetail::SetupFails("ChrAi");
-}
-
-void ChrAi::Activate() {
-    GameCallLog::Add("ChrAi", "Activate");
-}
-
-void ChrAi::Finalize() {
-    GameCallLog::Add("ChrAi", "Finalize");
-    if (AiManager* ais = ChrInputStandInsDetail::Ais()) ais->UnregisterAi(this);
-}
-
-void ChrAi::Update(const GameFrameRecord& frame) {
-    (void)frame;
-    ++updateCount;
-}
-
-ZKKR::ZKAllocator* GetAiHeapAllocator() {
-    ZKKR::ZKAllocator* heap = ChrInputStandInsDetail::Control().aiHeap;
-    return heap ? heap : GetSeamlessAllocator(kSeamlessAiControl);
 }

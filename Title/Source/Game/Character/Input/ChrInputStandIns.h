@@ -1,7 +1,7 @@
 // Recording stand-ins for what the character's input records and manipulators ask of modules that
 // come later: the logical input's filter, the pad's command buffer and its four input detectors,
-// the interaction test, the equipment-load class of the player controllers, and the character AI
-// with its output record and heap. Each answers from public fields that tests set and counts or
+// the interaction test and the equipment-load class of the player controllers (the character AI
+// stand-in is in Character/Ai/ChrAiStandIns.h, which this header includes for its users). Each answers from public fields that tests set and counts or
 // keeps what it was asked; set-ups (Bind, Initialize) fail for the class names listed in
 // ChrInputStandInControl.
 //
@@ -13,6 +13,7 @@
 
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
 #include "ClassLibrary/Core/Math/ZKVector4.h"
+#include "Title/Source/Game/Character/Ai/ChrAiStandIns.h"
 #include "Title/Source/Game/Character/ChrManipulator.h"
 
 namespace ZKKR {
@@ -161,61 +162,3 @@ bool CanStartInteraction(const CharacterCtrl* character);
 // float at byte 8), 1 when at most its medium limit (byte 16), else 2; 0 without the character
 // manager or the row.
 zk_int32 GetEquipLoadClass(zk_float32 loadFraction);
-
-// ---- The character AI (delete when the AI lands)
-
-// What an AI is made from (the generator's record).
-struct ChrAiInitRecord {
-    zk_int32 logicIds[2] = {-1, -1};
-};
-
-// The AI's output: a 24-bit request set, three vectors (default, kind 1, kind 5), two values, a
-// target entity with a value and a pointer with a value.
-struct ChrAiOrderRecord {
-    bool TestRequest(zk_int32 bit) const { return bit >= 0 && bit < 24 && ((requests >> bit) & 1u) != 0; }
-    void SetRequest(zk_int32 bit, bool on);
-
-    zk_uint32 requests = 0;
-    Vector4 vectors[3] = {};
-    zk_int32 values[2] = {0, 0};
-    GameEntity* targetEntity = nullptr;
-    zk_int32 targetValue = 0;
-    void* pairPointer = nullptr;
-    zk_int32 pairValue = 0;
-};
-
-// The AI of a character: made on the AI heap, bound to its character with three values, activated,
-// stepped and finalised; it keeps its output record, the input record the manipulators write and
-// a flags word whose bit 1 is set while it drives the character. Logs "ChrAi.<Hook>".
-class alignas(16) ChrAi {
-public:
-    static constexpr zk_uint32 kFlagAiDriven = 0x2;
-
-    explicit ChrAi(const ChrAiInitRecord* init);
-    virtual ~ChrAi();
-    // False when "ChrAi" is listed as failing.
-    virtual bool Initialize(CharacterCtrl* owner, zk_int32 a, zk_int32 b, zk_int32 c);
-    virtual void Activate();
-    // Takes the AI out of the AI manager.
-    virtual void Finalize();
-    virtual void Update(const GameFrameRecord& frame);
-
-    CharacterCtrl* GetCharacter() const { return character; }
-    // The behaviour mode; in mode 4 the script hosts draw a mode-4 random at each state entry.
-    zk_int32 GetBehaviourMode() const { return behaviourMode; }
-    // The AI's own draw of a per-state random number at a script host's state entry; counted.
-    virtual void DrawStateRandom() { ++stateRandomDraws; }
-
-    ChrAiInitRecord init;
-    CharacterCtrl* character = nullptr;
-    zk_int32 behaviourMode = 0;
-    zk_int32 stateRandomDraws = 0;
-    zk_int32 values[3] = {0, 0, 0};
-    ChrAiOrderRecord orders;
-    ChrManipulatorInputRecord inputRecord;
-    zk_uint32 flags = 0;
-    zk_int32 updateCount = 0;
-};
-
-// The heap AIs live on.
-ZKKR::ZKAllocator* GetAiHeapAllocator();

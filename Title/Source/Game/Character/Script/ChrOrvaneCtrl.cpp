@@ -22,7 +22,9 @@ Orvane::OrvaneValue ChrOrvaneCtrl::Query(const Orvane::OrvaneEnvironmentQuery& q
                                          Orvane::OrvaneMachine* machine) {
     if (m_interceptor != nullptr && m_interceptor->OwnsQuery(query.GetId()))
         return m_interceptor->EvaluateQuery(query);
-    // The AI's queries join here with their modules; every other id is a common one.
+    Orvane::OrvaneValue result;
+    if (m_ai != nullptr && (EvaluateAiQuery(query, result) || EvaluateNavigationQuery(query, result)))
+        return result;
     return CommonOrvaneCtrl::Query(query, machine);
 }
 

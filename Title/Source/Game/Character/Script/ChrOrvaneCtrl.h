@@ -63,6 +63,13 @@ private:
     // The route check keeps its result in the route-blocked byte and its pace in the cooldown.
     friend class ChrOrvaneRouteCheck;
 
+    // The AI's own queries, each answering true with the result when it owns the id: the
+    // character, damage, map-object and parameter ones (5 and 5000-5213), and the navigation,
+    // formation, placement and event ones (5600-6008). Both only read, except the cached answers
+    // of the stand point and the crowd test.
+    bool EvaluateAiQuery(const Orvane::OrvaneEnvironmentQuery& query, Orvane::OrvaneValue& result);
+    bool EvaluateNavigationQuery(const Orvane::OrvaneEnvironmentQuery& query, Orvane::OrvaneValue& result);
+
     ChrAi* m_ai = nullptr;
     SearchOrvaneCtrl* m_interceptor = nullptr;
     zk_int32 m_mode4Random = 1;

@@ -4,15 +4,6 @@
 #include "Orvane/Source/Interface/OrvaneEventListener.h"
 #include "Title/Source/Game/Character/Script/ChrOrvaneCtrl.h"
 
-void SearchOrvaneCtrl::ExecuteCommand(const Orvane::OrvaneEvent& command) {
-    commands.push_back(command.GetId());
-}
-
-Orvane::OrvaneValue SearchOrvaneCtrl::EvaluateQuery(const Orvane::OrvaneEnvironmentQuery& query) {
-    queries.push_back(query.GetId());
-    return queryAnswer;
-}
-
 std::set<zk_int32>& EventFlagManager::Flags() {
     static std::set<zk_int32> flags;
     return flags;

@@ -1,0 +1,86 @@
+#include "Title/Source/Game/Character/Ai/ChrAiStandIns.h"
+
+#include <algorithm>
+
+#include "Orvane/Source/Interface/OrvaneEnvironment.h"
+#include "Orvane/Source/Interface/OrvaneEventListener.h"
+#include "Title/Source/App/GameWorldStandIns.h"
+#include "Title/Source/Game/Character/Input/ChrInputStandIns.h"
+#include "Title/Source/Game/World/GameManager.h"
+#include "Title/Source/Game/World/SeamlessAllocatorTable.h"
+
+namespace ChrAiStandInsDetail {
+
+bool SetupFails(const char* name) {
+    const std::vector<std::string>& names = GetChrInputStandInControl().failingSetups;
+    return std::find(names.begin(), names.end(), name) != names.end();
+}
+
+AiManager* Ais() {
+    GameManager* game = GetGameManager();
+    return game ? game->GetAiManager() : nullptr;
+}
+
+}  // namespace ChrAiStandInsDetail
+
+// ---- AI
+
+void ChrAiOrderRecord::SetRequest(zk_int32 bit, bool on) {
+    if (bit < 0 || bit >= 24) return;
+    const zk_uint32 mask = 1u << bit;
+    requests = on ? (requests | mask) : (requests & ~mask);
+}
+
+ChrAi::ChrAi(const ChrAiInitRecord* initRecord) {
+    if (initRecord) init = *initRecord;
+    GameCallLog::Add("ChrAi", "Construct");
+}
+
+ChrAi::~ChrAi() {
+    GameCallLog::Add("ChrAi", "Destroy");
+}
+
+bool ChrAi::Initialize(CharacterCtrl* owner, zk_int32 a, zk_int32 b, zk_int32 c) {
+    GameCallLog::Add("ChrAi", "Initialize");
+    character = owner;
+    values[0] = a;
+    values[1] = b;
+    values[2] = c;
+    return owner != nullptr && !ChrAiStandInsDetail::SetupFails("ChrAi");
+}
+
+void ChrAi::Activate() {
+    GameCallLog::Add("ChrAi", "Activate");
+}
+
+void ChrAi::Finalize() {
+    GameCallLog::Add("ChrAi", "Finalize");
+    if (AiManager* ais = ChrAiStandInsDetail::Ais()) ais->UnregisterAi(this);
+}
+
+void ChrAi::Update(const GameFrameRecord& frame) {
+    (void)frame;
+    ++updateCount;
+}
+
+void ChrAi::RequestAction(zk_int32 actionId) {
+    requestFlags |= 1u;
+    requestedActionId = actionId;
+    acceptedRequest = actionId < 10 ? 1 : 0;
+}
+
+ZKKR::ZKAllocator* GetAiHeapAllocator() {
+    ZKKR::ZKAllocator* heap = GetChrInputStandInControl().aiHeap;
+    return heap ? heap : GetSeamlessAllocator(kSeamlessAiControl);
+}
+
+// ---- Search controller
+
+void SearchOrvaneCtrl::ExecuteCommand(const Orvane::OrvaneEvent& command) {
+    commands.push_back(command.GetId());
+}
+
+Orvane::OrvaneValue SearchOrvaneCtrl::EvaluateQuery(const Orvane::OrvaneEnvironmentQuery& query) {
+    queries.push_back(query.GetId());
+    return queryAnswer;
+}

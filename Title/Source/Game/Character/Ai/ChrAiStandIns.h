@@ -1,0 +1,127 @@
+// Recording stand-ins for the character AI and what its script hosts and records ask of the AI
+// side that comes later: the AI with its output record and heap, and the AI's search controller.
+// Each answers from public fields that tests set and keeps what it was handed; the AI's set-up
+// fails when "ChrAi" is listed in ChrInputStandInControl's failing set-ups.
+//
+// Delete each when the real one lands. Main thread only.
+#pragma once
+
+#include <vector>
+
+#include "ClassLibrary/Core/Kernel/ZKTypes.h"
+#include "ClassLibrary/Core/Math/ZKVector4.h"
+#include "Orvane/Source/Interface/OrvaneValue.h"
+#include "Title/Source/Game/Character/ChrManipulator.h"
+
+namespace ZKKR {
+class ZKAllocator;
+}
+namespace Orvane {
+class OrvaneEvent;
+class OrvaneEnvironmentQuery;
+}  // namespace Orvane
+class CharacterCtrl;
+class GameEntity;
+struct GameFrameRecord;
+
+// What an AI is made from (the generator's record).
+struct ChrAiInitRecord {
+    zk_int32 logicIds[2] = {-1, -1};
+};
+
+// The AI's output: a 24-bit request set, three vectors (default, kind 1, kind 5), two values, a
+// target entity with a value and a pointer with a value.
+struct ChrAiOrderRecord {
+    bool TestRequest(zk_int32 bit) const { return bit >= 0 && bit < 24 && ((requests >> bit) & 1u) != 0; }
+    void SetRequest(zk_int32 bit, bool on);
+
+    zk_uint32 requests = 0;
+    Vector4 vectors[3] = {};
+    zk_int32 values[2] = {0, 0};
+    GameEntity* targetEntity = nullptr;
+    zk_int32 targetValue = 0;
+    void* pairPointer = nullptr;
+    zk_int32 pairValue = 0;
+};
+
+// The AI of a character: made on the AI heap, bound to its character with three values, activated,
+// stepped and finalised; it keeps its output record, the input record the manipulators write and
+// a flags word whose bit 1 is set while it drives the character. Logs "ChrAi.<Hook>".
+class alignas(16) ChrAi {
+public:
+    static constexpr zk_uint32 kFlagAiDriven = 0x2;
+
+    explicit ChrAi(const ChrAiInitRecord* init);
+    virtual ~ChrAi();
+    // False when "ChrAi" is listed as failing.
+    virtual bool Initialize(CharacterCtrl* owner, zk_int32 a, zk_int32 b, zk_int32 c);
+    virtual void Activate();
+    // Takes the AI out of the AI manager.
+    virtual void Finalize();
+    virtual void Update(const GameFrameRecord& frame);
+
+    CharacterCtrl* GetCharacter() const { return character; }
+    // The behaviour mode; in mode 4 the script hosts draw a mode-4 random at each state entry.
+    zk_int32 GetBehaviourMode() const { return behaviourMode; }
+    // The AI's own draw of a per-state random number at a script host's state entry; counted.
+    virtual void DrawStateRandom() { ++stateRandomDraws; }
+
+    // Sets request flag bit 0 and keeps the id; the accepted-request byte says whether the id was
+    // below 10.
+    virtual void RequestAction(zk_int32 actionId);
+    // Whether the AI's character may act now: the field below.
+    virtual bool CanActNow() { return canActNow; }
+    // The AI's logic parameter row (its LogicComParam row, at least
+    // AiManager::kLogicComParamRowSize bytes), null when the AI has none.
+    const zk_uint8* GetLogicRow() const { return logicRow; }
+
+    ChrAiInitRecord init;
+    CharacterCtrl* character = nullptr;
+    zk_int32 behaviourMode = 0;
+    // ---- The AI's thinking state that its records, setters and the player AI share
+    // The request flags word: bit 0 an action request; the other bits are the script commands'.
+    zk_uint32 requestFlags = 0;
+    zk_int32 requestedActionId = -1;
+    zk_uint8 acceptedRequest = 0;
+    // The state byte and the AI's first, second and third flag bytes.
+    zk_uint8 stateByte = 0;
+    zk_uint8 flagBytes[3] = {0, 0, 0};
+    zk_float32 aimValue = 0.0f;
+    // The move target, the face target and a third direction.
+    Vector4 moveTarget = {0.0f, 0.0f, 0.0f, 0.0f};
+    Vector4 faceTarget = {0.0f, 0.0f, 0.0f, 0.0f};
+    Vector4 thirdDirection = {0.0f, 0.0f, 0.0f, 0.0f};
+    const zk_uint8* logicRow = nullptr;
+    // The level byte that picks the shared probability rows.
+    zk_uint8 level = 0;
+    bool canActNow = true;
+    zk_int32 stateRandomDraws = 0;
+    zk_int32 values[3] = {0, 0, 0};
+    ChrAiOrderRecord orders;
+    ChrManipulatorInputRecord inputRecord;
+    zk_uint32 flags = 0;
+    zk_int32 updateCount = 0;
+};
+
+// The heap AIs live on.
+ZKKR::ZKAllocator* GetAiHeapAllocator();
+
+// The AI's search controller as the hosts see it: it owns every command and query id from 7000
+// to 7999, which the hosts hand it before looking at an id themselves (delete when the AI lands).
+class SearchOrvaneCtrl {
+public:
+    static constexpr zk_int32 kFirstOwnedId = 7000;
+    static constexpr zk_int32 kLastOwnedId = 7999;
+
+    virtual ~SearchOrvaneCtrl() = default;
+    virtual bool OwnsCommand(zk_int32 id) const { return id >= kFirstOwnedId && id <= kLastOwnedId; }
+    virtual bool OwnsQuery(zk_int32 id) const { return id >= kFirstOwnedId && id <= kLastOwnedId; }
+    // Records the id.
+    virtual void ExecuteCommand(const Orvane::OrvaneEvent& command);
+    // Records the id and answers queryAnswer.
+    virtual Orvane::OrvaneValue EvaluateQuery(const Orvane::OrvaneEnvironmentQuery& query);
+
+    std::vector<zk_int32> commands;
+    std::vector<zk_int32> queries;
+    Orvane::OrvaneValue queryAnswer = Orvane::OrvaneValue::FromInt(7000);
+};
