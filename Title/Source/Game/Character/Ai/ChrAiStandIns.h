@@ -11,6 +11,7 @@
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
 #include "ClassLibrary/Core/Math/ZKVector4.h"
 #include "Orvane/Source/Interface/OrvaneValue.h"
+#include "Title/Source/Game/Character/Ai/ChrAiMapObjectCtrl.h"
 #include "Title/Source/Game/Character/ChrManipulator.h"
 
 namespace ZKKR {
@@ -22,6 +23,8 @@ class OrvaneEnvironmentQuery;
 }  // namespace Orvane
 class CharacterCtrl;
 class GameEntity;
+class TargetCtrl;
+struct ChrAiSearchParam;
 struct GameFrameRecord;
 
 // What an AI is made from (the generator's record).
@@ -101,6 +104,22 @@ public:
     ChrManipulatorInputRecord inputRecord;
     zk_uint32 flags = 0;
     zk_int32 updateCount = 0;
+
+    // ---- Targets and searches the map-object controller uses (stand-in answers).
+    // The AI's search target (its search controller's), the target of its sub-controller and
+    // the sub-controller's test; the search parameters by index (0-3; null when the AI has none).
+    virtual TargetCtrl* GetSearchTarget() const { return searchTarget; }
+    virtual TargetCtrl* GetSubControllerTarget() const { return subControllerTarget; }
+    virtual bool TestSubController() const { return subControllerTest; }
+    const ChrAiSearchParam* GetSearchParam(zk_int32 index) const {
+        return index >= 0 && index < 4 ? searchParams[index] : nullptr;
+    }
+    TargetCtrl* searchTarget = nullptr;
+    TargetCtrl* subControllerTarget = nullptr;
+    bool subControllerTest = false;
+    const ChrAiSearchParam* searchParams[4] = {nullptr, nullptr, nullptr, nullptr};
+    // Bound to this AI at construction and stepped by Update.
+    ChrAiMapObjectCtrl mapObjectCtrl;
 };
 
 // The heap AIs live on.
