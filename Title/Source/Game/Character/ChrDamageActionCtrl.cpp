@@ -1,7 +1,6 @@
 #include "Title/Source/Game/Character/ChrDamageActionCtrl.h"
 
 #include <cmath>
-#include <cstring>
 
 #include "Title/Source/App/GameWorldStandIns.h"
 #include "Title/Source/Game/Character/ChrGrabActionCtrl.h"
@@ -22,6 +21,7 @@
 #include "Title/Source/Game/World/ChrAttributeTable.h"
 #include "Title/Source/Game/World/Hit/AttackHitManager.h"
 #include "Title/Source/Game/World/Hit/DamageParamContainer.h"
+#include "Title/Source/Game/World/Hit/DamageRowFields.h"
 #include "Title/Source/Game/World/Hit/HitReactions.h"
 
 namespace ChrDamageActionCtrlDetail {
@@ -60,19 +60,9 @@ constexpr zk_int32 kSlotRope = 41;
 
 constexpr zk_uint32 kBulletKind = 3;
 
-zk_uint8 U8(const zk_uint8* row, zk_int32 offset) {
-    return row[offset];
-}
-zk_int32 I32(const zk_uint8* row, zk_int32 offset) {
-    zk_int32 v;
-    std::memcpy(&v, row + offset, sizeof(v));
-    return v;
-}
-zk_float32 F32(const zk_uint8* row, zk_int32 offset) {
-    zk_float32 v;
-    std::memcpy(&v, row + offset, sizeof(v));
-    return v;
-}
+using DamageRowFields::F32;
+using DamageRowFields::I32;
+using DamageRowFields::U8;
 const zk_uint8* Bytes(const void* row) {
     return static_cast<const zk_uint8*>(row);
 }
