@@ -156,6 +156,26 @@ zk_float32 WeaponTypeRate(const void* row, const zk_uint8* common) {
     return F32(Bytes(row), 4 * (column - 1));
 }
 
+// The hit's rows as the amounts read them (the container keeps rows of these lengths).
+ChrRowBytes DamageRowBytes(const DamageSource& source) {
+    return ChrRowBytes(source.damageRow, static_cast<zk_uint32>(DamageParamContainer::kDamageRowSize));
+}
+ChrRowBytes ControlRowBytes(const DamageSource& source) {
+    return ChrRowBytes(source.controlRow, static_cast<zk_uint32>(DamageParamContainer::kDamageCtrlRowSize));
+}
+
+// What both the attack power and the damage read of the hit and the defender.
+ChrDamageInputs HitInputs(const DamageSource& source, const HitContext& context, CharacterCtrl* defender) {
+    ChrDamageInputs in;
+    in.damageRow = DamageRowBytes(source);
+    in.controlRow = ControlRowBytes(source);
+    ChrDamageAmounts::ReadDefender(in, defender);
+    in.rateRecord = GetChrDamageServices().GetRateRecord(defender);
+    in.distanceFactor = context.distanceFactor;
+    in.remote = context.remoteByte != 0;
+    return in;
+}
+
 // What the guard reads of a blocked hit, from its control row: the row id names the guard level
 // motion row, word 12 the reaction motion and float 32 the turn rate.
 ChrGuardHitRecord GuardHitOf(const DamageSource& source) {
@@ -508,7 +528,7 @@ void ChrDamageActionCtrl::BuildHitContext(HitContext* context, const ChrDamageHi
     directions.hasSecondDirection = hit.hasSecondDirection != 0;
     directions.secondDirection = hit.secondDirection;
     if (source.damageRow != nullptr) {
-        const ChrRowBytes row(source.damageRow, static_cast<zk_uint32>(DamageParamContainer::kDamageRowSize));
+        const ChrRowBytes row = D::DamageRowBytes(source);
         context->attackerSideDirection =
             ChrDamageAmounts::GetAttackDirection(row, D::U8(source.damageRow, 66), directions);
         const Vector4 toward =
@@ -526,11 +546,9 @@ void ChrDamageActionCtrl::BuildHitContext(HitContext* context, const ChrDamageHi
     context->factorIndex = hit.factorIndex;
     context->attackKind = hit.attackKind;
     context->remoteByte = hit.remoteByte;
-    context->attacker = hit.attacker.GetEntity();
     context->attackerCharacter = CharacterCtrl::CastFrom(context->attacker);
     context->attackerBullet = BulletObject::CastFrom(context->attacker);
     context->bulletFlag = context->attackerBullet != nullptr ? 1 : 0;
-    context->rootOwner = FindRootOwner(context->attacker);
     context->rootCharacter = CharacterCtrl::CastFrom(context->rootOwner);
     if (context->attackerCharacter != nullptr && context->attackerCharacter->GetStatusRecord() != nullptr)
         context->catchDamageId = context->attackerCharacter->GetStatusRecord()->catchDamageId;
@@ -766,10 +784,8 @@ bool ChrDamageActionCtrl::TryParry(zk_int32 type, const DamageSource& source,
     // A character row without its own parry (word 24 zero) takes the guarding hand's weapon rule.
     if (main != nullptr && D::I32(main, 24) == 0) {
         if (const EquipData* equip = m_character->GetEquipData()) {
-            const ChrStatusRecord* status = m_character->GetStatusRecord();
-            const zk_int32 hand = status != nullptr && status->guardSide == 2 ? EquipData::kWeaponLeft
-                                                                              : EquipData::kWeaponRight;
-            const EquipWeaponParam* weapon = equip->GetWeaponParam(hand);
+            const EquipWeaponParam* weapon =
+                equip->GetWeaponParam(D::GuardHand(m_character->GetStatusRecord()));
             rule = weapon != nullptr ? weapon->parryRule : 0;
         }
     }
@@ -1093,15 +1109,7 @@ void ChrDamageActionCtrl::ComputeAttackPower(ChrAttackPower* power, const Damage
                                              const ChrDamageHitRecord& hit) const {
     namespace D = ChrDamageActionCtrlDetail;
     ChrDamageServices& services = GetChrDamageServices();
-    ChrDamageInputs in;
-    in.damageRow =
-        ChrRowBytes(source.damageRow, static_cast<zk_uint32>(DamageParamContainer::kDamageRowSize));
-    in.controlRow =
-        ChrRowBytes(source.controlRow, static_cast<zk_uint32>(DamageParamContainer::kDamageCtrlRowSize));
-    ChrDamageAmounts::ReadDefender(in, m_character);
-    in.rateRecord = services.GetRateRecord(m_character);
-    in.distanceFactor = context.distanceFactor;
-    in.remote = context.remoteByte != 0;
+    const ChrDamageInputs in = D::HitInputs(source, context, m_character);
     ChrAttackPowerInputs from;
     for (zk_int32 i = 0; i < 5; ++i) from.attack[i] = hit.attackValues[i];
     from.direct = hit.directValue;
@@ -1154,15 +1162,7 @@ void ChrDamageActionCtrl::ComputeDamage(ChrDamageValues* values, const DamageSou
                                         const HitContext& context, const ReactionRequest& request,
                                         const ChrAttackPower& power) {
     ChrDamageInputs& in = m_inputs;
-    in = ChrDamageInputs();
-    in.damageRow =
-        ChrRowBytes(source.damageRow, static_cast<zk_uint32>(DamageParamContainer::kDamageRowSize));
-    in.controlRow =
-        ChrRowBytes(source.controlRow, static_cast<zk_uint32>(DamageParamContainer::kDamageCtrlRowSize));
-    ChrDamageAmounts::ReadDefender(in, m_character);
-    in.rateRecord = GetChrDamageServices().GetRateRecord(m_character);
-    in.distanceFactor = context.distanceFactor;
-    in.remote = context.remoteByte != 0;
+    in = ChrDamageActionCtrlDetail::HitInputs(source, context, m_character);
     in.inNoDamageState = GetChrDamageServices().IsInNoDamageState(m_character);
     in.guardResult = request.guardResult;
     in.reactionKind = request.reactionKind;
