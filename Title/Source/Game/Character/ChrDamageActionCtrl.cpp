@@ -988,10 +988,6 @@ zk_int32 ChrDamageActionCtrl::PickDeathKind(zk_int32 level) const {
     return level >= 4 && level <= 9 ? 2 : 0;
 }
 
-zk_float32 ChrDamageActionCtrl::BackAngle(zk_uint8 frontBack) {
-    return frontBack == 4 ? ChrDamageActionCtrlDetail::kPi : 0.0f;
-}
-
 bool ChrDamageActionCtrl::IsLightHitOnly(const HitContext& context, const zk_uint8* damageRow,
                                          const zk_uint8* controlRow) const {
     namespace D = ChrDamageActionCtrlDetail;
