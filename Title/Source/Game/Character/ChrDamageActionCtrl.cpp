@@ -97,6 +97,10 @@ Vector4 Forward(const CharacterCtrl* character) {
     character->GetForward(&f);
     return f;
 }
+// The opposite direction (w 0).
+Vector4 Negated(const Vector4& v) {
+    return {-v.x, -v.y, -v.z, 0.0f};
+}
 Vector4 Sub(const Vector4& a, const Vector4& b) {
     return {a.x - b.x, a.y - b.y, a.z - b.z, 0.0f};
 }
@@ -533,11 +537,10 @@ void ChrDamageActionCtrl::BuildHitContext(HitContext* context, const ChrDamageHi
             ChrDamageAmounts::GetAttackDirection(row, D::U8(source.damageRow, 66), directions);
         const Vector4 toward =
             ChrDamageAmounts::GetAttackDirection(row, D::U8(source.damageRow, 65), directions);
-        context->defenderSideDirection = {-toward.x, -toward.y, -toward.z, 0.0f};
+        context->defenderSideDirection = D::Negated(toward);
     } else {
         context->attackerSideDirection = context->hitDirection;
-        context->defenderSideDirection = {-context->hitDirection.x, -context->hitDirection.y,
-                                          -context->hitDirection.z, 0.0f};
+        context->defenderSideDirection = D::Negated(context->hitDirection);
     }
     context->weight = hit.weight;
     context->dummyPolyId = hit.dummyPolyId;
@@ -582,7 +585,7 @@ void ChrDamageActionCtrl::BuildHitContext(HitContext* context, const ChrDamageHi
     const ChrMotionStateRecord* attackerMotion =
         attacker != nullptr ? attacker->GetMotionStateRecord() : nullptr;
     if (common != nullptr && D::I32(common, 672) >= 0 && attackerStatus != nullptr &&
-        attackerMotion != nullptr && ChrType::GetClass(attacker->GetChrType()) == kChrTypeClassPlayerBody &&
+        attackerMotion != nullptr && ChrType::IsPlayerClass(attacker->GetChrType()) &&
         attackerStatus->GetStatusFlag(D::kStatusAttacking) && attackerStatus->handByte == 1 &&
         attackerMotion->attackActiveWord != 0) {
         context->criticalResult = IsCriticalPosition(attacker, context->attackerSideDirection) ? 1 : 0;
@@ -642,9 +645,7 @@ void ChrDamageActionCtrl::RequestReaction(ReactionRequest* request, const Damage
         }
     }
     if (ChrGameParamCalculator* calculator = m_character->GetGameParamCalculator()) {
-        const Vector4 toward = {-context.defenderSideDirection.x, -context.defenderSideDirection.y,
-                                -context.defenderSideDirection.z, 0.0f};
-        request->angle = calculator->GetSignedYawTo(toward).x;
+        request->angle = calculator->GetSignedYawTo(D::Negated(context.defenderSideDirection)).x;
     }
     const zk_float32 frontLimit = common != nullptr ? D::F32(common, 428) : 0.0f;
     request->frontBack = std::fabs(request->angle) < frontLimit ? 1 : 4;
@@ -721,11 +722,8 @@ zk_uint8 ChrDamageActionCtrl::ResolveGuard(zk_int32 type, const ProcessingFlags&
         if (D::GuardPoseBit(m_character) && context.attackerBullet == nullptr) return kGuardResultGuarded;
         if (D::Counter(status, D::kCounterGuard) != 0)
             // The guard faces the attack: the way back along the defender-side direction.
-            return TryGuard(source,
-                            Vector4{-context.defenderSideDirection.x, -context.defenderSideDirection.y,
-                                    -context.defenderSideDirection.z, 0.0f})
-                       ? kGuardResultGuarded
-                       : kGuardResultTaken;
+            return TryGuard(source, D::Negated(context.defenderSideDirection)) ? kGuardResultGuarded
+                                                                               : kGuardResultTaken;
     }
     return kGuardResultTaken;
 }
@@ -808,7 +806,7 @@ bool ChrDamageActionCtrl::IsCriticalPosition(const CharacterCtrl* attacker, cons
     Matrix44 dummy;
     if (!m_character->GetDummyPolyMatrix(D::I32(common, 676), &dummy, true)) return false;
     Vector4 facing = dummy.row[2];
-    if (D::U8(common, 680) != 0) facing = {-facing.x, -facing.y, -facing.z, 0.0f};
+    if (D::U8(common, 680) != 0) facing = D::Negated(facing);
     const zk_float32 cross = direction.z * facing.x - direction.x * facing.z;
     const zk_float32 dot = direction.x * facing.x + direction.z * facing.z;
     const zk_float32 angle = std::atan2(std::fabs(cross), dot);
@@ -866,7 +864,7 @@ void ChrDamageActionCtrl::DecideReaction(ReactionDecision* decision, const Damag
             } else if (locked) {
                 a = 0;
             } else if (services.HasPoise(m_character) && control != nullptr && D::U8(control, 2) == 0) {
-                if (ChrType::GetClass(m_character->GetChrType()) == kChrTypeClassPlayerBody) {
+                if (ChrType::IsPlayerClass(m_character->GetChrType())) {
                     a = 1;
                     StartLightHitRamp();
                 } else {
@@ -936,7 +934,7 @@ void ChrDamageActionCtrl::RequestDeath(GameEntity* root, const DamageSource& sou
     status->SetStatusFlag(ChrStatusRecord::kFlagDeathRequested, true);
     status->deathHitPosition = context.hitPosition;
     const zk_int32 level = D::U8(source.controlRow, 17);
-    const bool playerBody = ChrType::GetClass(m_character->GetChrType()) == kChrTypeClassPlayerBody;
+    const bool playerBody = ChrType::IsPlayerClass(m_character->GetChrType());
     const zk_float32 angle =
         playerBody && !(D::F32(source.controlRow, 32) > 0.0f) ? request.angle : BackAngle(request.frontBack);
     DeathRequest death;
@@ -1225,8 +1223,7 @@ void ChrDamageActionCtrl::GetEffectPlace(ChrHitEffectPlace* place, const HitCont
             ? static_cast<zk_int32>(GameEntityHandle::FromEntity(context.attackerCharacter).GetWord())
             : 0;
     place->rootOwnerPlayerClass =
-        context.rootCharacter != nullptr &&
-        ChrType::GetClass(context.rootCharacter->GetChrType()) == kChrTypeClassPlayerBody;
+        context.rootCharacter != nullptr && ChrType::IsPlayerClass(context.rootCharacter->GetChrType());
 }
 
 void ChrDamageActionCtrl::PlayHitEffects(const DamageSource& source, const HitContext& context,
