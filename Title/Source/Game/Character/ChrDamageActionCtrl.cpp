@@ -1157,6 +1157,9 @@ void ChrDamageActionCtrl::ComputeDamage(ChrDamageValues* values, const DamageSou
                                         const ChrAttackPower& power) {
     ChrDamageInputs& in = m_inputs;
     in = ChrDamageActionCtrlDetail::HitInputs(source, context, m_character);
+    // The adjustment row's defence divisors, read with the root owner as the attack factors are.
+    if (const ChrGameParamCalculator* calculator = m_character->GetGameParamCalculator())
+        calculator->GetHitReactionParamsB(in.defenceDivisors, context.rootCharacter);
     in.inNoDamageState = GetChrDamageServices().IsInNoDamageState(m_character);
     in.guardResult = request.guardResult;
     in.reactionKind = request.reactionKind;

@@ -148,6 +148,30 @@ TEST_F(DamageActionTest, TakenDamageIsAppliedByTheAmounts) {
     EXPECT_EQ(defender->GetVitalValue(), 70);
 }
 
+// The single adjustment row gives the attack factors and the defence divisors: a kind's damage is
+// its attack times the factor over the divisor.
+TEST_F(DamageActionTest, TheAdjustmentRowsDefenceDivisorsDivideTheDamage) {
+    Tables({DamageRow(kDamageId).I32(0, kControlId).U8(0x40, kHostileBits).F32(28, 1.0f)},
+           {ControlRow(kControlId)});
+    defender->common.F32(624, 1.0f);
+    ChrDamageHitRecord hit = Hit(attacker);
+    hit.attackValues[0] = 40.0f;
+    hit.carriedWords[0] = 1;
+    const auto damageWith = [&](zk_float32 attackFactor, zk_float32 defenceDivisor) {
+        ChrParamRow adjust(1, DamageParamContainer::kDamageAdjustRowSize);
+        adjust.F32(0x114, attackFactor).F32(0x14C, defenceDivisor);
+        for (zk_uint32 at = 0x118; at <= 0x124; at += 4) adjust.F32(at, 1.0f);
+        EXPECT_TRUE(tables.Deliver(DamageParamContainer::kDamageAdjustParam, {adjust}));
+        defender->SetVitalValue(100);
+        DamageResult result;
+        ctrl.ReceiveHit(&result, hit);
+        return result.totalDamage;
+    };
+    EXPECT_EQ(damageWith(1.0f, 1.0f), 40);
+    EXPECT_EQ(damageWith(1.0f, 2.0f), 20);
+    EXPECT_EQ(damageWith(2.0f, 4.0f), 20);
+}
+
 // Who drives the defender and the attacker, and whether the hit was decided elsewhere, choose the
 // processing flags (parry, values, effects, reaction, guard hit, critical again, network).
 TEST_F(DamageActionTest, ProcessingFlagsFollowWhoDrivesWhom) {
