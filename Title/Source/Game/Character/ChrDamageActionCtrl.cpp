@@ -51,6 +51,7 @@ constexpr zk_int32 kCounterRefuseA = 75;
 constexpr zk_int32 kCounterRefuseB = 76;
 constexpr zk_int32 kCounterNoEffects = 78;
 constexpr zk_int32 kCounterStagger = 79;
+constexpr zk_int32 kCounterAttackScale = 88;
 constexpr zk_int32 kStatusLadder = 66;
 constexpr zk_int32 kStatusAttacking = 76;
 constexpr zk_int32 kStatusDead = 78;
@@ -85,6 +86,12 @@ bool SlotActive(const CharacterCtrl* character, zk_int32 slot) {
 bool GuardPoseBit(const CharacterCtrl* character) {
     const ChrMotionStateRecord* motion = character->GetMotionStateRecord();
     return motion != nullptr && (motion->perFrameWords[1] & 0x100) != 0;
+}
+// The damage row's attack scale counts while the character asks for it by counter or motion.
+bool AttackScaleActive(const CharacterCtrl* character) {
+    const ChrMotionStateRecord* motion = character->GetMotionStateRecord();
+    return Counter(character->GetStatusRecord(), kCounterAttackScale) != 0 ||
+           (motion != nullptr && (motion->perFrameWords[1] & 0x20) != 0);
 }
 
 Vector4 Position(const CharacterCtrlBase* character) {
@@ -1160,6 +1167,7 @@ void ChrDamageActionCtrl::ComputeDamage(ChrDamageValues* values, const DamageSou
     // The adjustment row's defence divisors, read with the root owner as the attack factors are.
     if (const ChrGameParamCalculator* calculator = m_character->GetGameParamCalculator())
         calculator->GetHitReactionParamsB(in.defenceDivisors, context.rootCharacter);
+    in.attackScaleActive = ChrDamageActionCtrlDetail::AttackScaleActive(m_character);
     in.inNoDamageState = GetChrDamageServices().IsInNoDamageState(m_character);
     in.guardResult = request.guardResult;
     in.reactionKind = request.reactionKind;

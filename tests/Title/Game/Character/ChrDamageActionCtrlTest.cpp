@@ -172,6 +172,31 @@ TEST_F(DamageActionTest, TheAdjustmentRowsDefenceDivisorsDivideTheDamage) {
     EXPECT_EQ(damageWith(2.0f, 4.0f), 20);
 }
 
+// While the defender's request counter 88 is raised or bit 0x20 of its motion state's second
+// per-frame word is set, the damage row's attack scale times the second carried word scales the
+// damage of kinds 0-4.
+TEST_F(DamageActionTest, TheAttackScaleAppliesWhileTheDefenderAsksForIt) {
+    Tables({DamageRow(kDamageId).I32(0, kControlId).U8(0x40, kHostileBits).F32(28, 1.0f).F32(32, 1.5f)},
+           {ControlRow(kControlId)});
+    defender->common.F32(624, 1.0f);
+    ChrDamageHitRecord hit = Hit(attacker);
+    hit.attackValues[0] = 20.0f;
+    hit.carriedWords[0] = 1;
+    hit.carriedWords[1] = 2;
+    const auto damage = [&] {
+        defender->SetVitalValue(100);
+        DamageResult result;
+        ctrl.ReceiveHit(&result, hit);
+        return result.totalDamage;
+    };
+    EXPECT_EQ(damage(), 20);
+    defender->motionState.perFrameWords[1] = 0x20;
+    EXPECT_EQ(damage(), 60);
+    defender->motionState.perFrameWords[1] = 0;
+    defender->status.requestCounters[88] = 1;
+    EXPECT_EQ(damage(), 60);
+}
+
 // Who drives the defender and the attacker, and whether the hit was decided elsewhere, choose the
 // processing flags (parry, values, effects, reaction, guard hit, critical again, network).
 TEST_F(DamageActionTest, ProcessingFlagsFollowWhoDrivesWhom) {
