@@ -1192,6 +1192,8 @@ void ChrDamageActionCtrl::ApplyDamageValues(DamageResult* result, const ChrDamag
     ChrDamageTargets targets;
     targets.hp = m_character->GetHpHolder();
     targets.status = m_character->GetStatusRecord();
+    const CharacterActionCtrl* action = m_character->GetActionCtrl();
+    targets.stamina = action != nullptr ? action->GetStaminaCtrl() : nullptr;
     ChrDamageApplyResult applied;
     ChrDamageApply::ApplyDamageValues(applied, values, m_inputs, m_attackerColumn3, targets);
     overkill = applied.overkill ? 1 : 0;

@@ -20,6 +20,7 @@
 #include "Title/Source/Game/Character/ChrDamageAmounts.h"
 #include "Title/Source/Game/Character/ChrDamageStandIns.h"
 #include "Title/Source/Game/Character/ChrGameParamCalculator.h"
+#include "Title/Source/Game/Character/ChrStaminaCtrl.h"
 #include "Title/Source/Game/World/ChrAttributeTable.h"
 
 namespace ChrDamageActionCtrlTestDetail {
@@ -195,6 +196,46 @@ TEST_F(DamageActionTest, TheAttackScaleAppliesWhileTheDefenderAsksForIt) {
     defender->motionState.perFrameWords[1] = 0;
     defender->status.requestCounters[88] = 1;
     EXPECT_EQ(damage(), 60);
+}
+
+// A defender whose action control owns a stamina control.
+class StaminaDefender : public DamageCharacter {
+public:
+    class Action : public CharacterActionCtrl {
+    public:
+        explicit Action(CharacterCtrl* character) : CharacterActionCtrl(character) {
+            stamina.Initialize(character);
+            m_staminaCtrl = &stamina;
+        }
+        ~Action() override { m_staminaCtrl = nullptr; }
+        ChrStaminaCtrl stamina;
+    };
+    StaminaDefender(zk_uint32 slot, zk_uint32 serial) : DamageCharacter(slot, serial), staminaAction(this) {
+        m_actionCtrl = &staminaAction;
+        GetGaugeRecord()->stamina = {50.0f, 0.0f, 100.0f};
+    }
+    ~StaminaDefender() override { m_actionCtrl = &action; }
+    Action staminaAction;
+};
+
+// The stamina damage of a hit is taken through the defender's stamina control.
+TEST_F(DamageActionTest, StaminaDamageIsTakenThroughTheStaminaControl) {
+    Tables({DamageRow(kDamageId).I32(0, kControlId).U8(0x40, kHostileBits).U8(36, 15)},
+           {ControlRow(kControlId).U8(22, 1)});
+    owned.push_back(std::make_unique<StaminaDefender>(60, characters->GetNextSerial()));
+    StaminaDefender* stamina = static_cast<StaminaDefender*>(owned.back().get());
+    stamina->SetChrType(14);
+    stamina->AddReference();
+    ASSERT_TRUE(characters->RegisterCharacter(stamina));
+    ChrDamageActionCtrl staminaCtrl;
+    ASSERT_TRUE(staminaCtrl.Initialise(stamina));
+    ChrDamageHitRecord hit = Hit(attacker);
+    stamina->attributes.teamByte = defender->attributes.teamByte;
+    DamageResult result;
+    staminaCtrl.ReceiveHit(&result, hit);
+    EXPECT_EQ(result.valuesApplied, 1);
+    EXPECT_EQ(stamina->GetGaugeRecord()->stamina.value, 35.0f);
+    staminaCtrl.Finalise();
 }
 
 // Who drives the defender and the attacker, and whether the hit was decided elsewhere, choose the
