@@ -1150,12 +1150,11 @@ void ChrDamageActionCtrl::ComputeAttackPower(ChrAttackPower* power, const Damage
         from.lowHpThreshold = static_cast<zk_int8>(status->effectBytes[5]);
         from.lowHpMultiplier = status->effectMultipliers[28];
     }
-    if (ChrHpHolder* hp = m_character->GetHpHolder()) {
-        from.hasHpHolder = true;
-        from.hpPercent = hp->GetMaxHp() > 0 ? 100.0f * static_cast<zk_float32>(hp->GetHp()) /
-                                                  static_cast<zk_float32>(hp->GetMaxHp())
-                                            : 0.0f;
-    }
+    // Every character holds its hit points; the inputs have read them already.
+    from.hasHpHolder = true;
+    from.hpPercent = in.maxHp > 0
+                         ? 100.0f * static_cast<zk_float32>(in.currentHp) / static_cast<zk_float32>(in.maxHp)
+                         : 0.0f;
     ChrDamageAmounts::ComputeAttackPower(*power, in, from);
 }
 
