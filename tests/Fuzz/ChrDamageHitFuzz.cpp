@@ -1,5 +1,5 @@
-// Offers arbitrary bytes as a damage, damage control or reaction-weight table (rows of any length;
-// the first byte chooses), beside fixed companion tables whose rows name the offered ids, and as
+// Offers arbitrary bytes as a damage, damage control, reaction-weight or weapon rate table (rows of
+// any length; the first byte chooses), beside fixed companion tables whose rows name the offered ids, and as
 // the defender's common and character rows; then hands hits on those ids to the damage reaction
 // controller. An accepted table's rows hold every byte the controller reads; nothing reads outside
 // the images.
@@ -58,6 +58,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     world.tables->Deliver(DamageParamContainer::kPlayerDamageParam, {damage});
     world.tables->Deliver(DamageParamContainer::kDamageCtrlParam, {control});
     world.tables->DeliverImage(table, image);
+    // The weapon-type rates share the durability rates' row shape: the offered rows serve as both.
+    if (table == DamageParamContainer::kDamageWeaponTypeDurabilityParam)
+        world.tables->DeliverImage(DamageParamContainer::kDamageWeaponTypeParam, image);
 
     world.pair.defender->Reset(image.data(), image.size());
     world.pair.attacker->Reset(nullptr, 0);

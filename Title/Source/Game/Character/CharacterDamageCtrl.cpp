@@ -2,11 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 
 #include "ClassLibrary/Core/Kernel/ZKTemporaryHeap.h"
 #include "ClassLibrary/Core/Util/PODVector.h"
-#include "ClassLibrary/Core/Util/ZKByteOrder.h"
 #include "Title/Source/App/GameWorldStandIns.h"
 #include "Title/Source/Game/Character/ChrAttackOwner.h"
 #include "Title/Source/Game/Character/ChrAttackRequests.h"
@@ -14,6 +12,7 @@
 #include "Title/Source/Game/World/GameManager.h"
 #include "Title/Source/Game/World/Hit/AttackHitManager.h"
 #include "Title/Source/Game/World/Hit/DamageParamContainer.h"
+#include "Title/Source/Game/World/Hit/DamageRowFields.h"
 #include "Title/Source/Game/World/Hit/HitReactions.h"
 #include "Title/Source/Graphics/Model/DummyPolyMatrixQuery.h"
 #include "Title/Source/Graphics/Model/ModelDummyPolyAllCollector.h"
@@ -46,18 +45,9 @@ constexpr zk_int32 kTraceDummyPolys[5] = {160, 165, 170, 175, 180};
 const zk_uint8* Bytes(const void* row) {
     return static_cast<const zk_uint8*>(row);
 }
-zk_uint8 U8(const zk_uint8* row, zk_uint32 at) {
-    return row[at];
-}
-zk_int32 I32(const zk_uint8* row, zk_uint32 at) {
-    return static_cast<zk_int32>(ZKUT::LoadLittleEndian32(row + at));
-}
-zk_float32 F32(const zk_uint8* row, zk_uint32 at) {
-    const zk_uint32 bits = ZKUT::LoadLittleEndian32(row + at);
-    zk_float32 value;
-    std::memcpy(&value, &bits, sizeof(value));
-    return value;
-}
+using DamageRowFields::F32;
+using DamageRowFields::I32;
+using DamageRowFields::U8;
 
 zk_uint8 SourceKindOf(zk_uint8 code) {
     if (code == 0) return kAttackSourceOwn;

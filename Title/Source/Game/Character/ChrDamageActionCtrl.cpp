@@ -1,7 +1,6 @@
 #include "Title/Source/Game/Character/ChrDamageActionCtrl.h"
 
 #include <cmath>
-#include <cstring>
 
 #include "Title/Source/App/GameWorldStandIns.h"
 #include "Title/Source/Game/Character/ChrGrabActionCtrl.h"
@@ -22,6 +21,7 @@
 #include "Title/Source/Game/World/ChrAttributeTable.h"
 #include "Title/Source/Game/World/Hit/AttackHitManager.h"
 #include "Title/Source/Game/World/Hit/DamageParamContainer.h"
+#include "Title/Source/Game/World/Hit/DamageRowFields.h"
 #include "Title/Source/Game/World/Hit/HitReactions.h"
 
 namespace ChrDamageActionCtrlDetail {
@@ -51,6 +51,7 @@ constexpr zk_int32 kCounterRefuseA = 75;
 constexpr zk_int32 kCounterRefuseB = 76;
 constexpr zk_int32 kCounterNoEffects = 78;
 constexpr zk_int32 kCounterStagger = 79;
+constexpr zk_int32 kCounterAttackScale = 88;
 constexpr zk_int32 kStatusLadder = 66;
 constexpr zk_int32 kStatusAttacking = 76;
 constexpr zk_int32 kStatusDead = 78;
@@ -60,19 +61,9 @@ constexpr zk_int32 kSlotRope = 41;
 
 constexpr zk_uint32 kBulletKind = 3;
 
-zk_uint8 U8(const zk_uint8* row, zk_int32 offset) {
-    return row[offset];
-}
-zk_int32 I32(const zk_uint8* row, zk_int32 offset) {
-    zk_int32 v;
-    std::memcpy(&v, row + offset, sizeof(v));
-    return v;
-}
-zk_float32 F32(const zk_uint8* row, zk_int32 offset) {
-    zk_float32 v;
-    std::memcpy(&v, row + offset, sizeof(v));
-    return v;
-}
+using DamageRowFields::F32;
+using DamageRowFields::I32;
+using DamageRowFields::U8;
 const zk_uint8* Bytes(const void* row) {
     return static_cast<const zk_uint8*>(row);
 }
@@ -96,6 +87,12 @@ bool GuardPoseBit(const CharacterCtrl* character) {
     const ChrMotionStateRecord* motion = character->GetMotionStateRecord();
     return motion != nullptr && (motion->perFrameWords[1] & 0x100) != 0;
 }
+// The damage row's attack scale counts while the character asks for it by counter or motion.
+bool AttackScaleActive(const CharacterCtrl* character) {
+    const ChrMotionStateRecord* motion = character->GetMotionStateRecord();
+    return Counter(character->GetStatusRecord(), kCounterAttackScale) != 0 ||
+           (motion != nullptr && (motion->perFrameWords[1] & 0x20) != 0);
+}
 
 Vector4 Position(const CharacterCtrlBase* character) {
     Vector4 p{};
@@ -106,6 +103,10 @@ Vector4 Forward(const CharacterCtrl* character) {
     Vector4 f{};
     character->GetForward(&f);
     return f;
+}
+// The opposite direction (w 0).
+Vector4 Negated(const Vector4& v) {
+    return {-v.x, -v.y, -v.z, 0.0f};
 }
 Vector4 Sub(const Vector4& a, const Vector4& b) {
     return {a.x - b.x, a.y - b.y, a.z - b.z, 0.0f};
@@ -164,6 +165,26 @@ zk_float32 WeaponTypeRate(const void* row, const zk_uint8* common) {
     const zk_uint8 column = common != nullptr ? U8(common, 113) : 0;
     if (row == nullptr || column < 1 || column > 5) return 1.0f;
     return F32(Bytes(row), 4 * (column - 1));
+}
+
+// The hit's rows as the amounts read them (the container keeps rows of these lengths).
+ChrRowBytes DamageRowBytes(const DamageSource& source) {
+    return ChrRowBytes(source.damageRow, static_cast<zk_uint32>(DamageParamContainer::kDamageRowSize));
+}
+ChrRowBytes ControlRowBytes(const DamageSource& source) {
+    return ChrRowBytes(source.controlRow, static_cast<zk_uint32>(DamageParamContainer::kDamageCtrlRowSize));
+}
+
+// What both the attack power and the damage read of the hit and the defender.
+ChrDamageInputs HitInputs(const DamageSource& source, const HitContext& context, CharacterCtrl* defender) {
+    ChrDamageInputs in;
+    in.damageRow = DamageRowBytes(source);
+    in.controlRow = ControlRowBytes(source);
+    ChrDamageAmounts::ReadDefender(in, defender);
+    in.rateRecord = GetChrDamageServices().GetRateRecord(defender);
+    in.distanceFactor = context.distanceFactor;
+    in.remote = context.remoteByte != 0;
+    return in;
 }
 
 // What the guard reads of a blocked hit, from its control row: the row id names the guard level
@@ -518,16 +539,15 @@ void ChrDamageActionCtrl::BuildHitContext(HitContext* context, const ChrDamageHi
     directions.hasSecondDirection = hit.hasSecondDirection != 0;
     directions.secondDirection = hit.secondDirection;
     if (source.damageRow != nullptr) {
-        const ChrRowBytes row(source.damageRow, static_cast<zk_uint32>(DamageParamContainer::kDamageRowSize));
+        const ChrRowBytes row = D::DamageRowBytes(source);
         context->attackerSideDirection =
             ChrDamageAmounts::GetAttackDirection(row, D::U8(source.damageRow, 66), directions);
         const Vector4 toward =
             ChrDamageAmounts::GetAttackDirection(row, D::U8(source.damageRow, 65), directions);
-        context->defenderSideDirection = {-toward.x, -toward.y, -toward.z, 0.0f};
+        context->defenderSideDirection = D::Negated(toward);
     } else {
         context->attackerSideDirection = context->hitDirection;
-        context->defenderSideDirection = {-context->hitDirection.x, -context->hitDirection.y,
-                                          -context->hitDirection.z, 0.0f};
+        context->defenderSideDirection = D::Negated(context->hitDirection);
     }
     context->weight = hit.weight;
     context->dummyPolyId = hit.dummyPolyId;
@@ -536,11 +556,9 @@ void ChrDamageActionCtrl::BuildHitContext(HitContext* context, const ChrDamageHi
     context->factorIndex = hit.factorIndex;
     context->attackKind = hit.attackKind;
     context->remoteByte = hit.remoteByte;
-    context->attacker = hit.attacker.GetEntity();
     context->attackerCharacter = CharacterCtrl::CastFrom(context->attacker);
     context->attackerBullet = BulletObject::CastFrom(context->attacker);
     context->bulletFlag = context->attackerBullet != nullptr ? 1 : 0;
-    context->rootOwner = FindRootOwner(context->attacker);
     context->rootCharacter = CharacterCtrl::CastFrom(context->rootOwner);
     if (context->attackerCharacter != nullptr && context->attackerCharacter->GetStatusRecord() != nullptr)
         context->catchDamageId = context->attackerCharacter->GetStatusRecord()->catchDamageId;
@@ -574,7 +592,7 @@ void ChrDamageActionCtrl::BuildHitContext(HitContext* context, const ChrDamageHi
     const ChrMotionStateRecord* attackerMotion =
         attacker != nullptr ? attacker->GetMotionStateRecord() : nullptr;
     if (common != nullptr && D::I32(common, 672) >= 0 && attackerStatus != nullptr &&
-        attackerMotion != nullptr && ChrType::GetClass(attacker->GetChrType()) == kChrTypeClassPlayerBody &&
+        attackerMotion != nullptr && ChrType::IsPlayerClass(attacker->GetChrType()) &&
         attackerStatus->GetStatusFlag(D::kStatusAttacking) && attackerStatus->handByte == 1 &&
         attackerMotion->attackActiveWord != 0) {
         context->criticalResult = IsCriticalPosition(attacker, context->attackerSideDirection) ? 1 : 0;
@@ -634,9 +652,7 @@ void ChrDamageActionCtrl::RequestReaction(ReactionRequest* request, const Damage
         }
     }
     if (ChrGameParamCalculator* calculator = m_character->GetGameParamCalculator()) {
-        const Vector4 toward = {-context.defenderSideDirection.x, -context.defenderSideDirection.y,
-                                -context.defenderSideDirection.z, 0.0f};
-        request->angle = calculator->GetSignedYawTo(toward).x;
+        request->angle = calculator->GetSignedYawTo(D::Negated(context.defenderSideDirection)).x;
     }
     const zk_float32 frontLimit = common != nullptr ? D::F32(common, 428) : 0.0f;
     request->frontBack = std::fabs(request->angle) < frontLimit ? 1 : 4;
@@ -713,11 +729,8 @@ zk_uint8 ChrDamageActionCtrl::ResolveGuard(zk_int32 type, const ProcessingFlags&
         if (D::GuardPoseBit(m_character) && context.attackerBullet == nullptr) return kGuardResultGuarded;
         if (D::Counter(status, D::kCounterGuard) != 0)
             // The guard faces the attack: the way back along the defender-side direction.
-            return TryGuard(source,
-                            Vector4{-context.defenderSideDirection.x, -context.defenderSideDirection.y,
-                                    -context.defenderSideDirection.z, 0.0f})
-                       ? kGuardResultGuarded
-                       : kGuardResultTaken;
+            return TryGuard(source, D::Negated(context.defenderSideDirection)) ? kGuardResultGuarded
+                                                                               : kGuardResultTaken;
     }
     return kGuardResultTaken;
 }
@@ -776,10 +789,8 @@ bool ChrDamageActionCtrl::TryParry(zk_int32 type, const DamageSource& source,
     // A character row without its own parry (word 24 zero) takes the guarding hand's weapon rule.
     if (main != nullptr && D::I32(main, 24) == 0) {
         if (const EquipData* equip = m_character->GetEquipData()) {
-            const ChrStatusRecord* status = m_character->GetStatusRecord();
-            const zk_int32 hand = status != nullptr && status->guardSide == 2 ? EquipData::kWeaponLeft
-                                                                              : EquipData::kWeaponRight;
-            const EquipWeaponParam* weapon = equip->GetWeaponParam(hand);
+            const EquipWeaponParam* weapon =
+                equip->GetWeaponParam(D::GuardHand(m_character->GetStatusRecord()));
             rule = weapon != nullptr ? weapon->parryRule : 0;
         }
     }
@@ -802,7 +813,7 @@ bool ChrDamageActionCtrl::IsCriticalPosition(const CharacterCtrl* attacker, cons
     Matrix44 dummy;
     if (!m_character->GetDummyPolyMatrix(D::I32(common, 676), &dummy, true)) return false;
     Vector4 facing = dummy.row[2];
-    if (D::U8(common, 680) != 0) facing = {-facing.x, -facing.y, -facing.z, 0.0f};
+    if (D::U8(common, 680) != 0) facing = D::Negated(facing);
     const zk_float32 cross = direction.z * facing.x - direction.x * facing.z;
     const zk_float32 dot = direction.x * facing.x + direction.z * facing.z;
     const zk_float32 angle = std::atan2(std::fabs(cross), dot);
@@ -860,7 +871,7 @@ void ChrDamageActionCtrl::DecideReaction(ReactionDecision* decision, const Damag
             } else if (locked) {
                 a = 0;
             } else if (services.HasPoise(m_character) && control != nullptr && D::U8(control, 2) == 0) {
-                if (ChrType::GetClass(m_character->GetChrType()) == kChrTypeClassPlayerBody) {
+                if (ChrType::IsPlayerClass(m_character->GetChrType())) {
                     a = 1;
                     StartLightHitRamp();
                 } else {
@@ -930,7 +941,7 @@ void ChrDamageActionCtrl::RequestDeath(GameEntity* root, const DamageSource& sou
     status->SetStatusFlag(ChrStatusRecord::kFlagDeathRequested, true);
     status->deathHitPosition = context.hitPosition;
     const zk_int32 level = D::U8(source.controlRow, 17);
-    const bool playerBody = ChrType::GetClass(m_character->GetChrType()) == kChrTypeClassPlayerBody;
+    const bool playerBody = ChrType::IsPlayerClass(m_character->GetChrType());
     const zk_float32 angle =
         playerBody && !(D::F32(source.controlRow, 32) > 0.0f) ? request.angle : BackAngle(request.frontBack);
     DeathRequest death;
@@ -980,10 +991,6 @@ zk_int32 ChrDamageActionCtrl::PickDeathKind(zk_int32 level) const {
         return running == 6 ? 4 : running == 8 ? 5 : 3;
     }
     return level >= 4 && level <= 9 ? 2 : 0;
-}
-
-zk_float32 ChrDamageActionCtrl::BackAngle(zk_uint8 frontBack) {
-    return frontBack == 4 ? ChrDamageActionCtrlDetail::kPi : 0.0f;
 }
 
 bool ChrDamageActionCtrl::IsLightHitOnly(const HitContext& context, const zk_uint8* damageRow,
@@ -1103,15 +1110,7 @@ void ChrDamageActionCtrl::ComputeAttackPower(ChrAttackPower* power, const Damage
                                              const ChrDamageHitRecord& hit) const {
     namespace D = ChrDamageActionCtrlDetail;
     ChrDamageServices& services = GetChrDamageServices();
-    ChrDamageInputs in;
-    in.damageRow =
-        ChrRowBytes(source.damageRow, static_cast<zk_uint32>(DamageParamContainer::kDamageRowSize));
-    in.controlRow =
-        ChrRowBytes(source.controlRow, static_cast<zk_uint32>(DamageParamContainer::kDamageCtrlRowSize));
-    ChrDamageAmounts::ReadDefender(in, m_character);
-    in.rateRecord = services.GetRateRecord(m_character);
-    in.distanceFactor = context.distanceFactor;
-    in.remote = context.remoteByte != 0;
+    const ChrDamageInputs in = D::HitInputs(source, context, m_character);
     ChrAttackPowerInputs from;
     for (zk_int32 i = 0; i < 5; ++i) from.attack[i] = hit.attackValues[i];
     from.direct = hit.directValue;
@@ -1151,12 +1150,11 @@ void ChrDamageActionCtrl::ComputeAttackPower(ChrAttackPower* power, const Damage
         from.lowHpThreshold = static_cast<zk_int8>(status->effectBytes[5]);
         from.lowHpMultiplier = status->effectMultipliers[28];
     }
-    if (ChrHpHolder* hp = m_character->GetHpHolder()) {
-        from.hasHpHolder = true;
-        from.hpPercent = hp->GetMaxHp() > 0 ? 100.0f * static_cast<zk_float32>(hp->GetHp()) /
-                                                  static_cast<zk_float32>(hp->GetMaxHp())
-                                            : 0.0f;
-    }
+    // Every character holds its hit points; the inputs have read them already.
+    from.hasHpHolder = true;
+    from.hpPercent = in.maxHp > 0
+                         ? 100.0f * static_cast<zk_float32>(in.currentHp) / static_cast<zk_float32>(in.maxHp)
+                         : 0.0f;
     ChrDamageAmounts::ComputeAttackPower(*power, in, from);
 }
 
@@ -1164,15 +1162,11 @@ void ChrDamageActionCtrl::ComputeDamage(ChrDamageValues* values, const DamageSou
                                         const HitContext& context, const ReactionRequest& request,
                                         const ChrAttackPower& power) {
     ChrDamageInputs& in = m_inputs;
-    in = ChrDamageInputs();
-    in.damageRow =
-        ChrRowBytes(source.damageRow, static_cast<zk_uint32>(DamageParamContainer::kDamageRowSize));
-    in.controlRow =
-        ChrRowBytes(source.controlRow, static_cast<zk_uint32>(DamageParamContainer::kDamageCtrlRowSize));
-    ChrDamageAmounts::ReadDefender(in, m_character);
-    in.rateRecord = GetChrDamageServices().GetRateRecord(m_character);
-    in.distanceFactor = context.distanceFactor;
-    in.remote = context.remoteByte != 0;
+    in = ChrDamageActionCtrlDetail::HitInputs(source, context, m_character);
+    // The adjustment row's defence divisors, read with the root owner as the attack factors are.
+    if (const ChrGameParamCalculator* calculator = m_character->GetGameParamCalculator())
+        calculator->GetHitReactionParamsB(in.defenceDivisors, context.rootCharacter);
+    in.attackScaleActive = ChrDamageActionCtrlDetail::AttackScaleActive(m_character);
     in.inNoDamageState = GetChrDamageServices().IsInNoDamageState(m_character);
     in.guardResult = request.guardResult;
     in.reactionKind = request.reactionKind;
@@ -1197,6 +1191,8 @@ void ChrDamageActionCtrl::ApplyDamageValues(DamageResult* result, const ChrDamag
     ChrDamageTargets targets;
     targets.hp = m_character->GetHpHolder();
     targets.status = m_character->GetStatusRecord();
+    const CharacterActionCtrl* action = m_character->GetActionCtrl();
+    targets.stamina = action != nullptr ? action->GetStaminaCtrl() : nullptr;
     ChrDamageApplyResult applied;
     ChrDamageApply::ApplyDamageValues(applied, values, m_inputs, m_attackerColumn3, targets);
     overkill = applied.overkill ? 1 : 0;
@@ -1239,8 +1235,7 @@ void ChrDamageActionCtrl::GetEffectPlace(ChrHitEffectPlace* place, const HitCont
             ? static_cast<zk_int32>(GameEntityHandle::FromEntity(context.attackerCharacter).GetWord())
             : 0;
     place->rootOwnerPlayerClass =
-        context.rootCharacter != nullptr &&
-        ChrType::GetClass(context.rootCharacter->GetChrType()) == kChrTypeClassPlayerBody;
+        context.rootCharacter != nullptr && ChrType::IsPlayerClass(context.rootCharacter->GetChrType());
 }
 
 void ChrDamageActionCtrl::PlayHitEffects(const DamageSource& source, const HitContext& context,

@@ -243,7 +243,6 @@ public:
     zk_int32 LookUpReactionType(zk_int32 level, zk_int32 weight) const;
     zk_int32 PickDeathMotion(zk_int32 level, const HitContext& context) const;
     zk_int32 PickDeathKind(zk_int32 level) const;
-    static zk_float32 BackAngle(zk_uint8 frontBack);
     bool IsLightHitOnly(const HitContext& context, const zk_uint8* damageRow,
                         const zk_uint8* controlRow) const;
     // The guard controller's state byte: 1 while its guard is up (0 without a character).

@@ -92,9 +92,6 @@ bool IsRealType(zk_int32 type) {
     const zk_uint8 low = static_cast<zk_uint8>(type);
     return low != 0 && low != 1 && low != 23;
 }
-zk_float32 BackAngle(zk_uint8 frontBack) {
-    return frontBack == 4 ? kPi : 0.0f;
-}
 // The horizontal unit vector (x and z kept); zero stays zero.
 Vector4 Horizontal(const Vector4& v) {
     const zk_float32 length = std::sqrt(v.x * v.x + v.z * v.z);
@@ -110,13 +107,10 @@ zk_float32 SignedYaw(const CharacterCtrl* character, const Vector4& direction) {
     while (a <= -kPi) a += 2.0f * kPi;
     return a;
 }
-zk_float32 ScaleTime(const CharacterCtrl* character, zk_float32 t) {
+// Times and distances go through the calculator's scaling alike.
+zk_float32 Scaled(const CharacterCtrl* character, zk_float32 value) {
     const ChrGameParamCalculator* calculator = character->GetGameParamCalculator();
-    return calculator != nullptr ? calculator->PassThrough(t) : t;
-}
-zk_float32 ScaleDistance(const CharacterCtrl* character, zk_float32 d) {
-    const ChrGameParamCalculator* calculator = character->GetGameParamCalculator();
-    return calculator != nullptr ? calculator->PassThrough(d) : d;
+    return calculator != nullptr ? calculator->PassThrough(value) : value;
 }
 const void* OverwriteRow() {
     GameManager* game = GetGameManager();
@@ -189,12 +183,22 @@ zk_int32 ChrDamageActionPlayer::OverwritePriority(const void* overwriteRow, zk_i
     return index >= 0 ? ChrDamageActionPlayerDetail::U8(overwriteRow, static_cast<zk_uint32>(index)) : 0;
 }
 
+zk_int32 ChrDamageActionPlayer::HitBackLevel(const void* matrixRow, zk_int32 kind) {
+    return kind >= 0 && kind <= 5
+               ? ChrDamageActionPlayerDetail::I32(matrixRow, 4u * static_cast<zk_uint32>(kind))
+               : 3;
+}
+
+zk_float32 ChrDamageActionPlayer::BackAngle(zk_uint8 frontBack) {
+    return frontBack == 4 ? ChrDamageActionPlayerDetail::kPi : 0.0f;
+}
+
 void ChrDamageActionPlayer::SetHitBack(ChrStatusRecord* status, const void* matrixRow, const void* hitBackRow,
                                        zk_int32 kind) {
     using namespace ChrDamageActionPlayerDetail;
     // Without either row there is no level to play: the previous hit back stays.
     if (status == nullptr || matrixRow == nullptr || hitBackRow == nullptr) return;
-    const zk_int32 level = kind >= 0 && kind <= 5 ? I32(matrixRow, 4u * static_cast<zk_uint32>(kind)) : 3;
+    const zk_int32 level = HitBackLevel(matrixRow, kind);
     if (level >= 0 && level <= 4) {
         status->hitBackPair[0] = F32(hitBackRow, 8u * static_cast<zk_uint32>(level));
         status->hitBackPair[1] = F32(hitBackRow, 8u * static_cast<zk_uint32>(level) + 4u);
@@ -334,15 +338,15 @@ void ChrDamageActionPlayer::PlayDamageAction(const ChrDamageActionRequest& reque
     if (status->rampEndByte != 0) b = 0.0f;
     zk_float32 t = 0.0f;
     if (type == 4 || type == 11 || type == 10 || type == 14) {
-        t = ScaleTime(m_character, CommonF32(m_character, kCommonHeavyReaction));
+        t = Scaled(m_character, CommonF32(m_character, kCommonHeavyReaction));
         status->recoveryWord = CommonF32(
             m_character, type == 4 || type == 11 ? kCommonHeavyRecovery : kCommonGuardBreakRecovery);
     } else if (type == 8 || type == 18 || type == 19) {
         t = F32(request.controlRow, kControlDownTime);
     } else if (type == 9 || type == 17) {
-        t = ScaleTime(m_character, CommonF32(m_character, kCommonHeavyTime));
+        t = Scaled(m_character, CommonF32(m_character, kCommonHeavyTime));
     } else {
-        t = ScaleTime(m_character, F32(request.controlRow, kControlReactionTime));
+        t = Scaled(m_character, F32(request.controlRow, kControlReactionTime));
         if (type == 12) {
             type12Time = 0.0f;
             status->SetStatusFlag(kFlagType12Reached, false);
@@ -355,7 +359,7 @@ void ChrDamageActionPlayer::PlayDamageAction(const ChrDamageActionRequest& reque
         GetChrDamagePlayServices().PlaySound(m_character, 0, position);
     }
     // 6. Push and the damage record.
-    const zk_float32 s = ScaleDistance(m_character, b);
+    const zk_float32 s = Scaled(m_character, b);
     const zk_float32 p =
         s + s * (F32(request.controlRow, kControlDistanceFactor) * request.distanceFactor * 0.01f);
     const zk_int8 weaponKind = static_cast<zk_int8>(U8(request.damageRow, kDamageWeaponKind));

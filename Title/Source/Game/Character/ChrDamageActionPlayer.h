@@ -128,6 +128,10 @@ public:
     // either row nothing changes.
     static void SetHitBack(ChrStatusRecord* status, const void* matrixRow, const void* hitBackRow,
                            zk_int32 kind);
+    // That level alone (the row must be present).
+    static zk_int32 HitBackLevel(const void* matrixRow, zk_int32 kind);
+    // The turn of a back hit (front/back byte 4): pi; 0 for a front hit.
+    static zk_float32 BackAngle(zk_uint8 frontBack);
 
     ChrDamageActionPlayer() = default;
     ChrDamageActionPlayer(const ChrDamageActionPlayer&) = delete;

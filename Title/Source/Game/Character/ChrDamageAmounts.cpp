@@ -52,6 +52,14 @@ zk_float32 Yaw(const Vector4& v) {
     return std::atan2(v.x, v.z);
 }
 
+// A meter's value after a loss, kept within its limits.
+zk_float32 Lowered(zk_float32 value, zk_float32 loss, zk_float32 minimum, zk_float32 maximum) {
+    zk_float32 v = value - loss;
+    if (v < minimum) v = minimum;
+    if (v > maximum) v = maximum;
+    return v;
+}
+
 }  // namespace ChrDamageAmountsDetail
 
 // ---- ChrRowBytes
@@ -363,10 +371,7 @@ zk_float32 ChrDamageAmounts::GetTurnBlend(const Vector4& stored, const Vector4& 
     zk_float32 diff = ChrDamageAmountsDetail::Yaw(stored) - ChrDamageAmountsDetail::Yaw(facing);
     if (diff > kPi) diff -= 2.0f * kPi;
     if (diff < -kPi) diff += 2.0f * kPi;
-    const zk_float32 d = std::fabs(diff) * 57.29578f;
-    if (d == 0.0f) return 0.0f;
-    if (d >= kTurnBlendDegrees) return 1.0f;
-    return d / kTurnBlendDegrees;
+    return InverseLerpClamped(0.0f, kTurnBlendDegrees, RadiansToDegrees(std::fabs(diff)));
 }
 
 // ---- Application
@@ -386,18 +391,14 @@ void ChrDamageApply::ApplyDamageValues(ChrDamageApplyResult& result, const ChrDa
     }
     if (values.breakMeter > 0.0f && targets.breakAllowed && targets.breakMeter) {
         ChrBreakMeter& meter = *targets.breakMeter;
-        zk_float32 v = meter.value - values.breakMeter;
-        if (v < meter.minimum) v = meter.minimum;
-        if (v > meter.maximum) v = meter.maximum;
-        meter.value = v;
+        meter.value =
+            ChrDamageAmountsDetail::Lowered(meter.value, values.breakMeter, meter.minimum, meter.maximum);
         if (meter.value <= 0.0f && !targets.breakImmune && meter.broken == 0) meter.broken = 1;
     }
     if (values.poise > 0.0f && targets.poise) {
         ChrPoiseValue& poise = *targets.poise;
-        zk_float32 v = poise.value - values.poise;
-        if (v < poise.minimum) v = poise.minimum;
-        if (v > poise.maximum) v = poise.maximum;
-        poise.value = v;
+        poise.value =
+            ChrDamageAmountsDetail::Lowered(poise.value, values.poise, poise.minimum, poise.maximum);
     }
     if (targets.buildUps) {
         for (const zk_int32 kind : kBuildUpOrder) targets.buildUps->AddBuildUp(kind, values.buildUps[kind]);

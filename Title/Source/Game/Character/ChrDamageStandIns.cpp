@@ -25,17 +25,6 @@ void ChrDamageServices::ClearChanceSuccess(CharacterCtrl* attacker) {
     chanceClears.push_back(attacker);
 }
 
-void ChrDamageServices::NotifyParried(CharacterCtrl* character, CharacterCtrl* attacker) {
-    (void)character;
-    parried.push_back(attacker);
-}
-
-void ChrDamageServices::SendDamageReport(CharacterCtrl* character, zk_int32 damageRowId, zk_int32 total) {
-    (void)character;
-    (void)total;
-    reports.push_back(damageRowId);
-}
-
 ChrDamageServices& GetChrDamageServices() {
     static ChrDamageServices fallback;
     ChrDamageServices* current = ChrDamageStandInsDetail::Current();

@@ -71,8 +71,9 @@ public:
         *word = followUpWord;
         return followUpLink;
     }
-    virtual void NotifyParried(CharacterCtrl* character, CharacterCtrl* attacker);
-    virtual void SendDamageReport(CharacterCtrl* character, zk_int32 damageRowId, zk_int32 total);
+    virtual void NotifyParried(CharacterCtrl* /*character*/, CharacterCtrl* /*attacker*/) {}
+    virtual void SendDamageReport(CharacterCtrl* /*character*/, zk_int32 /*damageRowId*/,
+                                  zk_int32 /*total*/) {}
 
     bool noDamageState = false;
     bool eventDamageAllowed = true;
@@ -91,14 +92,11 @@ public:
     Vector4 followUpDirection = {0.0f, 0.0f, 0.0f, 1.0f};
     zk_int32 followUpWord = -1;
 
-    // What was asked: the line casts, chance rolls and clears, parries,
-    // parry decisions (damage type) and reports (damage row id).
+    // What was asked: the line casts, chance rolls and clears and parry decisions (damage type).
     mutable std::vector<Vector4> lineCasts;
     std::vector<CharacterCtrl*> chanceRolls;
     std::vector<CharacterCtrl*> chanceClears;
-    std::vector<CharacterCtrl*> parried;
     mutable std::vector<zk_int32> parryDecisions;
-    std::vector<zk_int32> reports;
 };
 
 // The services the damage controllers use (a default object until one is set; null restores it).

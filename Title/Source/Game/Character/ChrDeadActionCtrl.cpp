@@ -443,9 +443,11 @@ void ChrDeadActionCtrl::NotifyDeadEnd() {
     // With a local player other than the host's entry, the lot drops only while its mode's class
     // is 2 or 3.
     const CharacterCtrl* player = services.GetLocalPlayer();
-    const bool guest = player != nullptr && ChrType::IsPlayerClass(player->GetChrType()) &&
-                       !IsNetworkHostEntry(player) && ModeTableClass(player) != 2 &&
-                       ModeTableClass(player) != 3;
+    bool guest = false;
+    if (player != nullptr && ChrType::IsPlayerClass(player->GetChrType()) && !IsNetworkHostEntry(player)) {
+        const zk_int32 modeClass = ModeTableClass(player);
+        guest = modeClass != 2 && modeClass != 3;
+    }
     zk_uint32 flags = 0;
     if (!guest && services.GetGeneratorEntryFlags(character, &flags) && (flags & 8) != 0)
         services.DropItemLot(character);

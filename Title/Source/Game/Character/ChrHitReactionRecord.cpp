@@ -3,7 +3,6 @@
 #include "Title/Source/Game/Character/CharacterCtrl.h"
 #include "Title/Source/Game/Character/CharacterManager.h"
 #include "Title/Source/Game/Character/ChrDamageActionPlayer.h"
-#include "Title/Source/Game/Character/Motion/ChrMotionReads.h"
 #include "Title/Source/Game/World/GameManager.h"
 
 ChrHitReactionRecord::~ChrHitReactionRecord() {
@@ -25,6 +24,6 @@ void ChrHitReactionRecord::SetHitBack(zk_int32 rowId, zk_int32 kind) {
     const void* matrix = characters->GetHitBackMatrixParam(rowId);
     const void* hitBack = characters->GetHitBackParam(rowId);
     if (matrix == nullptr || hitBack == nullptr) return;
-    value = kind >= 0 && kind <= 5 ? ChrMotionReads::RowI32(matrix, 4u * static_cast<zk_uint32>(kind)) : 3;
+    value = ChrDamageActionPlayer::HitBackLevel(matrix, kind);
     ChrDamageActionPlayer::SetHitBack(character->GetStatusRecord(), matrix, hitBack, kind);
 }

@@ -20,6 +20,7 @@
 #include "Title/Source/Game/Character/ChrDamageAmounts.h"
 #include "Title/Source/Game/Character/ChrDamageStandIns.h"
 #include "Title/Source/Game/Character/ChrGameParamCalculator.h"
+#include "Title/Source/Game/Character/ChrStaminaCtrl.h"
 #include "Title/Source/Game/World/ChrAttributeTable.h"
 
 namespace ChrDamageActionCtrlTestDetail {
@@ -146,6 +147,95 @@ TEST_F(DamageActionTest, TakenDamageIsAppliedByTheAmounts) {
     EXPECT_EQ(result.guardResult, kGuardResultParried);
     EXPECT_EQ(result.valuesApplied, 0);
     EXPECT_EQ(defender->GetVitalValue(), 70);
+}
+
+// The single adjustment row gives the attack factors and the defence divisors: a kind's damage is
+// its attack times the factor over the divisor.
+TEST_F(DamageActionTest, TheAdjustmentRowsDefenceDivisorsDivideTheDamage) {
+    Tables({DamageRow(kDamageId).I32(0, kControlId).U8(0x40, kHostileBits).F32(28, 1.0f)},
+           {ControlRow(kControlId)});
+    defender->common.F32(624, 1.0f);
+    ChrDamageHitRecord hit = Hit(attacker);
+    hit.attackValues[0] = 40.0f;
+    hit.carriedWords[0] = 1;
+    const auto damageWith = [&](zk_float32 attackFactor, zk_float32 defenceDivisor) {
+        ChrParamRow adjust(1, DamageParamContainer::kDamageAdjustRowSize);
+        adjust.F32(0x114, attackFactor).F32(0x14C, defenceDivisor);
+        for (zk_uint32 at = 0x118; at <= 0x124; at += 4) adjust.F32(at, 1.0f);
+        EXPECT_TRUE(tables.Deliver(DamageParamContainer::kDamageAdjustParam, {adjust}));
+        defender->SetVitalValue(100);
+        DamageResult result;
+        ctrl.ReceiveHit(&result, hit);
+        return result.totalDamage;
+    };
+    EXPECT_EQ(damageWith(1.0f, 1.0f), 40);
+    EXPECT_EQ(damageWith(1.0f, 2.0f), 20);
+    EXPECT_EQ(damageWith(2.0f, 4.0f), 20);
+}
+
+// While the defender's request counter 88 is raised or bit 0x20 of its motion state's second
+// per-frame word is set, the damage row's attack scale times the second carried word scales the
+// damage of kinds 0-4.
+TEST_F(DamageActionTest, TheAttackScaleAppliesWhileTheDefenderAsksForIt) {
+    Tables({DamageRow(kDamageId).I32(0, kControlId).U8(0x40, kHostileBits).F32(28, 1.0f).F32(32, 1.5f)},
+           {ControlRow(kControlId)});
+    defender->common.F32(624, 1.0f);
+    ChrDamageHitRecord hit = Hit(attacker);
+    hit.attackValues[0] = 20.0f;
+    hit.carriedWords[0] = 1;
+    hit.carriedWords[1] = 2;
+    const auto damage = [&] {
+        defender->SetVitalValue(100);
+        DamageResult result;
+        ctrl.ReceiveHit(&result, hit);
+        return result.totalDamage;
+    };
+    EXPECT_EQ(damage(), 20);
+    defender->motionState.perFrameWords[1] = 0x20;
+    EXPECT_EQ(damage(), 60);
+    defender->motionState.perFrameWords[1] = 0;
+    defender->status.requestCounters[88] = 1;
+    EXPECT_EQ(damage(), 60);
+}
+
+// A defender whose action control owns a stamina control.
+class StaminaDefender : public DamageCharacter {
+public:
+    class Action : public CharacterActionCtrl {
+    public:
+        explicit Action(CharacterCtrl* character) : CharacterActionCtrl(character) {
+            stamina.Initialize(character);
+            m_staminaCtrl = &stamina;
+        }
+        ~Action() override { m_staminaCtrl = nullptr; }
+        ChrStaminaCtrl stamina;
+    };
+    StaminaDefender(zk_uint32 slot, zk_uint32 serial) : DamageCharacter(slot, serial), staminaAction(this) {
+        m_actionCtrl = &staminaAction;
+        GetGaugeRecord()->stamina = {50.0f, 0.0f, 100.0f};
+    }
+    ~StaminaDefender() override { m_actionCtrl = &action; }
+    Action staminaAction;
+};
+
+// The stamina damage of a hit is taken through the defender's stamina control.
+TEST_F(DamageActionTest, StaminaDamageIsTakenThroughTheStaminaControl) {
+    Tables({DamageRow(kDamageId).I32(0, kControlId).U8(0x40, kHostileBits).U8(36, 15)},
+           {ControlRow(kControlId).U8(22, 1)});
+    owned.push_back(std::make_unique<StaminaDefender>(60, characters->GetNextSerial()));
+    StaminaDefender* stamina = static_cast<StaminaDefender*>(owned.back().get());
+    stamina->SetChrType(14);
+    stamina->AddReference();
+    ASSERT_TRUE(characters->RegisterCharacter(stamina));
+    ChrDamageActionCtrl staminaCtrl;
+    ASSERT_TRUE(staminaCtrl.Initialise(stamina));
+    ChrDamageHitRecord hit = Hit(attacker);
+    stamina->attributes.teamByte = defender->attributes.teamByte;
+    DamageResult result;
+    staminaCtrl.ReceiveHit(&result, hit);
+    EXPECT_EQ(result.valuesApplied, 1);
+    EXPECT_EQ(stamina->GetGaugeRecord()->stamina.value, 35.0f);
+    staminaCtrl.Finalise();
 }
 
 // Who drives the defender and the attacker, and whether the hit was decided elsewhere, choose the

@@ -96,9 +96,14 @@ TEST_F(DamageTablesTest, TablesWithRowsShorterThanTheOffsetsReadAreRefused) {
                           {C::kDamageCtrlParam, 192},
                           {C::kDamageWindCateParam, 12},
                           {C::kDamageAdjustParam, 344},
-                          {C::kDamageSfxTraceDummyPolyColorParam, 3}};
-    const zk_uint32 ids[] = {7, 100000007, 200000007, 7, 7, 7, 7};
-    for (zk_int32 i = 0; i < 7; ++i) {
+                          {C::kDamageSfxTraceDummyPolyColorParam, 3},
+                          {C::kDamageMotionWeightParam, 8},
+                          {C::kDamageWeaponTypeParam, 20},
+                          {C::kDamageWeaponTypeDurabilityParam, 20},
+                          {C::kDamageOverWriteParam, 27}};
+    const zk_uint32 ids[] = {7, 100000007, 200000007, 7, 7, 7, 7, 7, 7, 7, 7};
+    static_assert(sizeof(ids) / sizeof(ids[0]) == sizeof(cases) / sizeof(cases[0]), "one id a case");
+    for (zk_int32 i = 0; i < static_cast<zk_int32>(sizeof(cases) / sizeof(cases[0])); ++i) {
         const Case& c = cases[i];
         const C& params = hits->GetDamageParams();
         // One byte short: the table answers nothing.
@@ -110,7 +115,7 @@ TEST_F(DamageTablesTest, TablesWithRowsShorterThanTheOffsetsReadAreRefused) {
         EXPECT_NE(params.FindRow(c.table, ids[i]), nullptr) << c.table;
         EXPECT_FALSE(params.IsRowCountBelow(c.table, 1)) << c.table;
     }
-    // Tables without a row size of their own take any sound image.
+    // A row of exactly the size read is taken.
     ASSERT_TRUE(loader.Deliver(C::kDamageMotionWeightParam, {ChrParamRow(3, 8)}));
     EXPECT_NE(hits->GetDamageParams().FindDamageMotionWeightParam(3), nullptr);
 }
