@@ -1,11 +1,11 @@
 #include "Title/Source/Game/Character/ChrEventSubActions.h"
 
-#include <cstring>
-
 #include "Title/Source/Game/Character/CharacterCtrl.h"
 #include "Title/Source/Game/Character/ChrEventSubActionStandIns.h"
+#include "Title/Source/Game/Character/ChrParamTables.h"
 #include "Title/Source/Game/Character/ChrTargetRecord.h"
 #include "Title/Source/Game/Character/ChrType.h"
+#include "Title/Source/Game/Character/Motion/ChrMotionReads.h"
 #include "Title/Source/Game/Character/SpEffect/ChrGameRules.h"
 #include "Title/Source/Game/Character/SpEffect/SpEffectStandIns.h"
 #include "Title/Source/Game/Map/MapStandIns.h"
@@ -307,17 +307,13 @@ void ChrEventDoorActionCtrl::EnterPhase2(const ChrEventContext& context) {
 zk_int32 ChrEventDoorActionCtrl::UpdatePhase2(const ChrEventContext& context) {
     if (IsCancelRequested()) return 0;
     if (!IsReleased() && !IsTargetFree(context.target)) MarkReleased();
-    if (TestManipulatorBit(context.character, kBitBreakOff) && IsTargetFreeOrIdle(context.target)) {
-        EndTargetEvent(context);
-        RaiseCounter6(context.character);
-    }
+    if (TestManipulatorBit(context.character, kBitBreakOff) && IsTargetFreeOrIdle(context.target))
+        ChrEventGimmickActionCtrl::EndAndRaise(context);
     return IsEventMotionDone(context.character) ? 0 : 2;
 }
 
 void ChrEventDoorActionCtrl::ExitPhase2(const ChrEventContext& context) {
-    if (!IsTargetFreeOrIdle(context.target)) return;
-    EndTargetEvent(context);
-    RaiseCounter6(context.character);
+    if (IsTargetFreeOrIdle(context.target)) ChrEventGimmickActionCtrl::EndAndRaise(context);
 }
 
 // ---- ChrEventWhiteDoorActionCtrl
@@ -477,13 +473,16 @@ zk_int32 ChrEventLevelUpActionCtrl::UpdatePhase5(const ChrEventContext& context)
 
 // ---- ChrEventLightTorchActionCtrl
 
+static_assert(ChrEventLightTorchActionCtrl::kReachHeightOffset + 4 <=
+                  GetChrParamRequiredRowSize(ChrParamSlot::PlayerCommonParam),
+              "the player's common row must cover the torch's reach");
+
 bool ChrEventLightTorchActionCtrl::IsTorchInReach(CharacterCtrl* character, GameEntity* torch,
                                                   bool* inReach) {
     Matrix44 m;
     if (!FindDummyPolyMatrix(&m, torch, kDummyTorch)) return false;
-    const zk_uint8* row = static_cast<const zk_uint8*>(GetPlayerCommonRow());
-    zk_float32 reach = 0.0f;
-    if (row != nullptr) std::memcpy(&reach, row + kReachHeightOffset, sizeof(reach));
+    const void* row = GetPlayerCommonRow();
+    const zk_float32 reach = row != nullptr ? ChrMotionReads::RowF32(row, kReachHeightOffset) : 0.0f;
     const zk_float32 height = m.row[3].y - ChrEventSubActionsDetail::PositionOf(character).y;
     *inReach = !(height > reach);
     return true;

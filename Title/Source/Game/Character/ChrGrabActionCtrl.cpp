@@ -1,7 +1,6 @@
 #include "Title/Source/Game/Character/ChrGrabActionCtrl.h"
 
 #include <cmath>
-#include <cstring>
 
 #include "Title/Source/Game/Character/CharacterActionCtrl.h"
 #include "Title/Source/Game/Character/CharacterCtrl.h"
@@ -13,9 +12,13 @@
 #include "Title/Source/Game/Character/ChrStatusRecord.h"
 #include "Title/Source/Game/Character/ChrTargetRecord.h"
 #include "Title/Source/Game/Character/ChrThrowStandIns.h"
+#include "Title/Source/Game/Character/Motion/ChrMotionReads.h"
 #include "Title/Source/Game/World/EntityStandIns.h"
 
 namespace ChrGrabActionCtrlDetail {
+using ChrMotionReads::RowF32;
+using ChrMotionReads::RowI32;
+using ChrMotionReads::RowU8;
 
 constexpr zk_float32 kPi = 3.14159265358979f;
 // Status flags and request counters the throw raises.
@@ -31,20 +34,6 @@ constexpr zk_int32 kFlagThrowStarted = 90;
 // Rows of the owner's character parameter: the lock-on-only word and the partner's exemption.
 constexpr zk_uint32 kChrRowLockOnOnly = 24;
 constexpr zk_uint32 kChrRowExempt = 353;
-
-zk_int32 I32(const void* row, zk_uint32 offset) {
-    zk_int32 v = 0;
-    std::memcpy(&v, static_cast<const zk_uint8*>(row) + offset, sizeof v);
-    return v;
-}
-zk_float32 F32(const void* row, zk_uint32 offset) {
-    zk_float32 v = 0.0f;
-    std::memcpy(&v, static_cast<const zk_uint8*>(row) + offset, sizeof v);
-    return v;
-}
-zk_uint8 U8(const void* row, zk_uint32 offset) {
-    return static_cast<const zk_uint8*>(row)[offset];
-}
 
 Vector4 Position(const CharacterCtrl* c) {
     Vector4 p = {0.0f, 0.0f, 0.0f, 1.0f};
@@ -66,11 +55,6 @@ Vector4 Horizontal(const Vector4& v, const Vector4& fallback) {
 zk_float32 Yaw(const Vector4& v) {
     return std::atan2(v.x, v.z);
 }
-zk_float32 Wrap(zk_float32 a) {
-    while (a > kPi) a -= 2.0f * kPi;
-    while (a < -kPi) a += 2.0f * kPi;
-    return a;
-}
 Vector4 RotateY(const Vector4& v, zk_float32 angle) {
     const zk_float32 c = std::cos(angle);
     const zk_float32 s = std::sin(angle);
@@ -91,10 +75,6 @@ void SetFlag(ChrStatusRecord* status, zk_int32 n, bool on) {
 CharacterCtrl* Resolve(const ChrHandle& handle) {
     return CharacterCtrl::CastFrom(handle.GetCharacter());
 }
-ChrGrabActionCtrl* GrabOf(CharacterCtrl* c) {
-    CharacterActionCtrl* action = c ? c->GetActionCtrl() : nullptr;
-    return action ? action->GetGrabCtrl() : nullptr;
-}
 void StopForcedMove(CharacterCtrl* c) {
     if (CharacterActionCtrl* action = c->GetActionCtrl())
         action->SetForcedMoveVector({0.0f, 0.0f, 0.0f, 0.0f});
@@ -112,14 +92,14 @@ Matrix44 AlignedPose(const void* row, CharacterCtrl* mover, CharacterCtrl* partn
     using G = ChrGrabActionCtrl;
     Matrix44 moverMatrix = mover->GetWorldMatrix();
     Matrix44 partnerMatrix = partner->GetWorldMatrix();
-    mover->GetDummyPolyMatrix(I32(row, moverIsThrower ? G::kRowThrowerDummy : G::kRowThrownDummy),
+    mover->GetDummyPolyMatrix(RowI32(row, moverIsThrower ? G::kRowThrowerDummy : G::kRowThrownDummy),
                               &moverMatrix, true);
-    partner->GetDummyPolyMatrix(I32(row, moverIsThrower ? G::kRowThrownDummy : G::kRowThrowerDummy),
+    partner->GetDummyPolyMatrix(RowI32(row, moverIsThrower ? G::kRowThrownDummy : G::kRowThrowerDummy),
                                 &partnerMatrix, true);
     Matrix44 moverInverse;
     Matrix44::InverseRigid(&moverInverse, &moverMatrix);
     Matrix44 turn = Matrix44::Identity();
-    if (FaceEachOther(I32(row, G::kRowThrowerKind), I32(row, G::kRowThrownKind))) {
+    if (FaceEachOther(RowI32(row, G::kRowThrowerKind), RowI32(row, G::kRowThrownKind))) {
         turn.row[0].x = -1.0f;
         turn.row[2].z = -1.0f;
     }
@@ -160,9 +140,13 @@ bool ChrGrabActionCtrl::HoldsGrab() const {
     return IsPairLive() || m_grabState != kStateNone;
 }
 
-bool ChrGrabActionCtrl::CharacterHoldsGrab(const CharacterCtrl* character) {
+ChrGrabActionCtrl* ChrGrabActionCtrl::Of(const CharacterCtrl* character) {
     const CharacterActionCtrl* action = character ? character->GetActionCtrl() : nullptr;
-    const ChrGrabActionCtrl* grab = action ? action->GetGrabCtrl() : nullptr;
+    return action ? action->GetGrabCtrl() : nullptr;
+}
+
+bool ChrGrabActionCtrl::CharacterHoldsGrab(const CharacterCtrl* character) {
+    const ChrGrabActionCtrl* grab = Of(character);
     return grab && grab->HoldsGrab();
 }
 
@@ -172,7 +156,7 @@ CharacterCtrl* ChrGrabActionCtrl::Partner(const ChrThrowRecord& record) const {
 
 bool ChrGrabActionCtrl::IsMovingSide() const {
     if (!m_pair.row) return false;
-    const zk_int32 side = ChrGrabActionCtrlDetail::I32(m_pair.row, kRowMovingSide);
+    const zk_int32 side = ChrGrabActionCtrlDetail::RowI32(m_pair.row, kRowMovingSide);
     return (side == 0 && m_pair.role == kRoleThrown) || (side == 1 && m_pair.role == kRoleThrower);
 }
 
@@ -267,13 +251,13 @@ bool ChrGrabActionCtrl::TryThrow(const ChrHandle& partnerHandle, zk_int32 grabPa
     if (!partner || partner == m_owner) return false;
 
     const void* ownRow = m_owner->GetMainRow();
-    if (ownRow && D::I32(ownRow, D::kChrRowLockOnOnly) != 0) {
+    if (ownRow && D::RowI32(ownRow, D::kChrRowLockOnOnly) != 0) {
         CharacterLockTargetCtrl* lock = m_owner->GetLockTargetCtrl();
         TargetCtrl* target = lock ? lock->GetLockedTarget() : nullptr;
         if (!target || target->GetEntity() != static_cast<GameEntity*>(partner)) return false;
         const void* partnerRow = partner->GetMainRow();
-        if (partnerRow && D::I32(partnerRow, D::kChrRowLockOnOnly) != 0 &&
-            D::U8(partnerRow, D::kChrRowExempt) == 0)
+        if (partnerRow && D::RowI32(partnerRow, D::kChrRowLockOnOnly) != 0 &&
+            D::RowU8(partnerRow, D::kChrRowExempt) == 0)
             return false;
     } else if (!grabTarget.IsSet() || !grabTarget.IsCharacter(partner)) {
         return false;
@@ -287,25 +271,26 @@ bool ChrGrabActionCtrl::TryThrow(const ChrHandle& partnerHandle, zk_int32 grabPa
     if (const ChrGameParamCalculator* calc = m_owner->GetGameParamCalculator())
         yaw = calc->GetSignedYawTo(d).x;
     else
-        yaw = D::Wrap(D::Yaw(d) - D::Yaw(D::Facing(m_owner)));
-    if (!(std::fabs(yaw) <= D::F32(row, kRowYawLimit))) return false;
+        yaw = WrapAngle(D::Yaw(d) - D::Yaw(D::Facing(m_owner)));
+    if (!(std::fabs(yaw) <= D::RowF32(row, kRowYawLimit))) return false;
     const zk_float32 len = std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z);
     const zk_float32 uy = len > 0.0f ? d.y / len : 0.0f;
-    if (uy > std::sin(D::F32(row, kRowPitchUp)) || uy < std::sin(-D::F32(row, kRowPitchDown))) return false;
+    if (uy > std::sin(D::RowF32(row, kRowPitchUp)) || uy < std::sin(-D::RowF32(row, kRowPitchDown)))
+        return false;
 
-    if (D::I32(row, kRowCheckMode) != kCheckModeNoQuery && D::F32(row, kRowExtents) > 0.0f) {
+    if (D::RowI32(row, kRowCheckMode) != kCheckModeNoQuery && D::RowF32(row, kRowExtents) > 0.0f) {
         // The box stands where the thrower would be placed, turned from +Z to its throw direction.
-        const zk_int32 side = D::I32(row, kRowMovingSide);
+        const zk_int32 side = D::RowI32(row, kRowMovingSide);
         Matrix44 pose = m_owner->GetWorldMatrix();
         if (side == 1) pose = D::AlignedPose(row, m_owner, partner, true);
         const Vector4 direction = D::Horizontal(pose.row[2], D::Facing(m_owner));
-        const Vector4 extents = {D::F32(row, kRowExtents), D::F32(row, kRowExtents + 4),
-                                 D::F32(row, kRowExtents + 8), 0.0f};
+        const Vector4 extents = {D::RowF32(row, kRowExtents), D::RowF32(row, kRowExtents + 4),
+                                 D::RowF32(row, kRowExtents + 8), 0.0f};
         bool hit = false;
         if (ChrQueryThrowBox(pose.row[3], direction, extents, kObstructionLayer, &hit) && hit) return false;
     }
 
-    ChrGrabActionCtrl* partnerGrab = D::GrabOf(partner);
+    ChrGrabActionCtrl* partnerGrab = ChrGrabActionCtrl::Of(partner);
     if (partnerGrab && partnerGrab->IsPairLive()) return false;
     ThrowManager* manager = GetThrowManager();
     return manager && manager->CreateThrow(m_owner, partner, grabParamId) != 0;
@@ -338,7 +323,7 @@ Vector4 ChrGrabActionCtrl::RelativeDirection(zk_uint8 role, CharacterCtrl* partn
     namespace D = ChrGrabActionCtrlDetail;
     const Vector4 facing = D::Facing(m_owner);
     if (!m_pair.row || !partner) return facing;
-    const zk_int32 kind = D::I32(m_pair.row, role == kRoleThrower ? kRowThrowerKind : kRowThrownKind);
+    const zk_int32 kind = D::RowI32(m_pair.row, role == kRoleThrower ? kRowThrowerKind : kRowThrownKind);
     const Vector4 own = D::Position(m_owner);
     const Vector4 other = D::Position(partner);
     if (kind == 1) return D::Horizontal({own.x - other.x, 0.0f, own.z - other.z, 0.0f}, facing);
@@ -530,7 +515,7 @@ void ChrGrabActionCtrl::Turn(zk_float32 frameTime) {
     const Vector4& stored = m_storedDirection;
     const zk_float32 crossY = facing.z * stored.x - facing.x * stored.z;
     const zk_float32 sign = crossY > 0.0f ? 1.0f : (crossY < 0.0f ? -1.0f : 0.0f);
-    zk_float32 f = std::fabs(D::Wrap(D::Yaw(stored) - D::Yaw(facing))) * (180.0f / D::kPi) / 50.0f;
+    zk_float32 f = std::fabs(WrapAngle(D::Yaw(stored) - D::Yaw(facing))) * (180.0f / D::kPi) / 50.0f;
     f = f < 0.0f ? 0.0f : (f > 1.0f ? 1.0f : f);
     const zk_float32 step = frameTime * kTurnRate * sign * f;
     ChrTargetRecord* target = m_owner->GetTargetRecord();

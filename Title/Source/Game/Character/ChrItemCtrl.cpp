@@ -1,7 +1,6 @@
 #include "Title/Source/Game/Character/ChrItemCtrl.h"
 
 #include <algorithm>
-#include <cstring>
 
 #include "Title/Source/App/GameWorldStandIns.h"
 #include "Title/Source/Game/Character/CharacterCtrl.h"
@@ -16,24 +15,15 @@
 #include "Title/Source/Game/Character/ChrTargetRecord.h"
 #include "Title/Source/Game/Character/ChrTimeActStandIns.h"
 #include "Title/Source/Game/Character/ChrType.h"
+#include "Title/Source/Game/Character/Motion/ChrMotionReads.h"
 #include "Title/Source/Game/Character/SpEffect/SpEffectTypes.h"
 #include "Title/Source/Game/World/GameManager.h"
 
 // The rows come from the item tables, whose fixed row sizes hold every field read here.
 namespace ChrItemCtrlDetail {
-zk_float32 F32(const void* row, zk_uint32 offset) {
-    zk_float32 value;
-    std::memcpy(&value, static_cast<const zk_uint8*>(row) + offset, sizeof(value));
-    return value;
-}
-zk_int32 I32(const void* row, zk_uint32 offset) {
-    zk_int32 value;
-    std::memcpy(&value, static_cast<const zk_uint8*>(row) + offset, sizeof(value));
-    return value;
-}
-zk_uint8 U8(const void* row, zk_uint32 offset) {
-    return static_cast<const zk_uint8*>(row)[offset];
-}
+using ChrMotionReads::RowF32;
+using ChrMotionReads::RowI32;
+using ChrMotionReads::RowU8;
 bool NodeActive(const CharacterCtrl* owner, zk_int32 node) {
     const ChrMotionStateRecord* motion = owner->GetMotionStateRecord();
     return motion != nullptr && ChrMotionStateRecord::IsActive(motion->GetNodeState(node));
@@ -104,7 +94,7 @@ zk_float32 ChrItemCtrl::UseSpeed(const void* paramRow) const {
     const ChrGameParamCalculator* calculator = m_owner->GetGameParamCalculator();
     const zk_float32 rate =
         calculator != nullptr ? calculator->GetSpeedScaledRate() * calculator->GetEquipFactor() : 1.0f;
-    return rate * ChrItemCtrlDetail::F32(paramRow, kItemSpeedScaleAt);
+    return rate * ChrItemCtrlDetail::RowF32(paramRow, kItemSpeedScaleAt);
 }
 
 bool ChrItemCtrl::StartItemUse(zk_int32 kind, zk_int32 itemId, zk_int32 quantity) {
@@ -129,13 +119,13 @@ bool ChrItemCtrl::StartItemUse(zk_int32 kind, zk_int32 itemId, zk_int32 quantity
     const void* usage = selection.usageRow;
     status->itemUseSpeed = UseSpeed(row);
     for (zk_int32 i = 0; i < 3; ++i)
-        status->itemAnimationWords[i] = I32(row, kItemAnimationAt + 4 * static_cast<zk_uint32>(i));
+        status->itemAnimationWords[i] = RowI32(row, kItemAnimationAt + 4 * static_cast<zk_uint32>(i));
     if (selection.immediate) status->itemAnimationWords[0] = kImmediateAnimation;
     if (!onLadder) {
-        status->itemUseMotion = I32(usage, kUsageMotionAt);
+        status->itemUseMotion = RowI32(usage, kUsageMotionAt);
         status->itemHandWord = 0;
     } else {
-        status->itemUseMotion = I32(usage, kUsageLadderMotionAt);
+        status->itemUseMotion = RowI32(usage, kUsageLadderMotionAt);
         if (NodeActive(m_owner, kNodeLadderIdleLeft))
             status->itemHandWord = 2;
         else if (NodeActive(m_owner, kNodeLadderIdleRight))
@@ -143,9 +133,9 @@ bool ChrItemCtrl::StartItemUse(zk_int32 kind, zk_int32 itemId, zk_int32 quantity
         else if (status->requestCounters[kCounterUseWindow] == 0)
             status->itemHandWord = 0;
     }
-    status->itemCategoryWord = U8(usage, kUsageCategoryAt);
+    status->itemCategoryWord = RowU8(usage, kUsageCategoryAt);
     if (ChrType::IsPlayerClass(ChrType::FromCharacter(m_owner))) {
-        status->itemUseCategory = MapUseCategory(U8(usage, kUsageCategoryAt));
+        status->itemUseCategory = MapUseCategory(RowU8(usage, kUsageCategoryAt));
         Raise(status, kCounterAction, &m_actionCounterRaised);
     }
     status->itemUseByte = 1;
@@ -271,13 +261,13 @@ void ChrItemCtrl::ApplyItemEffect() {
         request.overlapMode = 1;
         request.carriedByte = 0;
     } else {
-        request.effectId = I32(m_paramRow, kItemEffectAt);
+        request.effectId = RowI32(m_paramRow, kItemEffectAt);
         request.count = quantity;
         request.key = -1.0f;
         request.stateTypeIndex =
-            SpEffect::GetStateTypeIndex(static_cast<zk_int8>(U8(m_paramRow, kItemStateTypeAt)));
-        request.overlapMode = U8(m_paramRow, kItemEffectBytesAt);
-        request.carriedByte = U8(m_paramRow, kItemEffectBytesAt + 1);
+            SpEffect::GetStateTypeIndex(static_cast<zk_int8>(RowU8(m_paramRow, kItemStateTypeAt)));
+        request.overlapMode = RowU8(m_paramRow, kItemEffectBytesAt);
+        request.carriedByte = RowU8(m_paramRow, kItemEffectBytesAt + 1);
     }
     request.flags &= static_cast<zk_uint8>(~SpEffectRequest::kFlagPermanent);
     effects->AddSpEffect(request);
@@ -297,8 +287,8 @@ void ChrItemCtrl::StepSpeedFade(zk_float32 frameTime) {
     }
     if (m_useState == kUsing && m_usageRow != nullptr) {
         if (m_fadeState == kFadeSlowing) {
-            const zk_float32 slowest = F32(m_usageRow, kUsageSlowestAt);
-            const zk_float32 time = F32(m_usageRow, kUsageSlowTimeAt);
+            const zk_float32 slowest = RowF32(m_usageRow, kUsageSlowestAt);
+            const zk_float32 time = RowF32(m_usageRow, kUsageSlowTimeAt);
             factor = time > 0.0f ? factor - (1.0f - slowest) / time * frameTime : slowest;
             factor = std::min(std::max(factor, slowest), 1.0f);
             if (slowCounter == 0 && m_previousSlowCounter == 0) {
@@ -306,7 +296,7 @@ void ChrItemCtrl::StepSpeedFade(zk_float32 frameTime) {
                 m_fadeAmount = 1.0f - factor;
             }
         } else if (m_fadeState == kFadeRecovering) {
-            const zk_float32 time = F32(m_usageRow, kUsageRecoveryTimeAt);
+            const zk_float32 time = RowF32(m_usageRow, kUsageRecoveryTimeAt);
             // A recovery time of 0 recovers at once rather than dividing by it.
             factor = time > 0.0f ? factor + m_fadeAmount / time * frameTime : 1.0f;
             factor = std::min(std::max(factor, 0.0f), 1.0f);

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 
 #include "Title/Source/Game/Character/CharacterActionCtrl.h"
 #include "Title/Source/Game/Character/CharacterCtrl.h"
@@ -17,13 +16,10 @@
 #include "Title/Source/Game/Character/ChrStatusRecord.h"
 #include "Title/Source/Game/Character/ChrType.h"
 #include "Title/Source/Game/Character/EquipDataStandIns.h"
+#include "Title/Source/Game/Character/Motion/ChrMotionReads.h"
 
 namespace ChrJumpCtrlDetail {
-zk_float32 RowF32(const void* row, zk_uint32 offset) {
-    zk_float32 value;
-    std::memcpy(&value, static_cast<const zk_uint8*>(row) + offset, sizeof(value));
-    return value;
-}
+using ChrMotionReads::RowF32;
 bool HasBits(const ChrMotionStateRecord* motion, zk_int32 slot, zk_uint8 bits) {
     return motion != nullptr && (motion->GetNodeState(slot) & bits) == bits;
 }

@@ -1,7 +1,6 @@
 #include "Title/Source/Game/Character/ChrLadderCtrl.h"
 
 #include <cmath>
-#include <cstring>
 
 #include "Title/Source/Game/Character/CharacterActionCtrl.h"
 #include "Title/Source/Game/Character/CharacterCtrl.h"
@@ -16,6 +15,7 @@
 #include "Title/Source/Game/Character/ChrStaminaCtrl.h"
 #include "Title/Source/Game/Character/ChrStatusRecord.h"
 #include "Title/Source/Game/Character/ChrType.h"
+#include "Title/Source/Game/Character/Motion/ChrMotionReads.h"
 #include "Title/Source/Game/World/EntityStandIns.h"
 
 namespace ChrLadderCtrlDetail {
@@ -153,10 +153,7 @@ Vector4 ChrLadderCtrl::OwnerPosition() const {
 
 zk_int32 ChrLadderCtrl::GetRungSpan() const {
     const void* row = m_owner != nullptr ? m_owner->GetMoveRow() : nullptr;
-    if (row == nullptr) return 0;
-    zk_int32 span = 0;
-    std::memcpy(&span, static_cast<const zk_uint8*>(row) + kMoveRowRungSpan, sizeof(span));
-    return span;
+    return row != nullptr ? ChrMotionReads::RowI32(row, kMoveRowRungSpan) : 0;
 }
 
 bool ChrLadderCtrl::IsNodeActive(zk_int32 slot) const {
@@ -613,9 +610,8 @@ void ChrLadderCtrl::SlideStep(zk_float32 frameTime) {
     if (span < m_currentRung) {
         const ChrManipulator* manipulator = GetManipulator();
         const bool dashInput = manipulator != nullptr && manipulator->TestBit1(kBitDash);
-        zk_float32 speed = 0.0f;
-        if (const void* row = m_owner->GetMoveRow())
-            std::memcpy(&speed, static_cast<const zk_uint8*>(row) + kMoveRowSlideSpeed, sizeof(speed));
+        const void* row = m_owner->GetMoveRow();
+        const zk_float32 speed = row != nullptr ? ChrMotionReads::RowF32(row, kMoveRowSlideSpeed) : 0.0f;
         Vector4 next = {position.x, position.y - speed * frameTime, position.z, position.w};
         m_dashHeld = 1;
         m_climbState = kClimbDown;

@@ -1,6 +1,7 @@
-// The small reads every motion sub-component shares: parameter-row fields at their byte offsets
-// (the character's tables refuse rows shorter than the offsets read, so a read never passes a
-// row's end), node-state tests, the equipment's effective stance and the lock-on test.
+// The small reads every motion sub-component and character action shares: parameter-row fields at
+// their byte offsets, little-endian (the tables refuse rows shorter than the offsets read, so a
+// read never passes a row's end), node-state tests, the equipment's effective stance and the
+// lock-on test.
 #pragma once
 
 #include <cstring>
@@ -32,6 +33,12 @@ inline zk_float32 RowF32(const void* row, zk_uint32 offset) {
     zk_float32 value;
     std::memcpy(&value, &bits, sizeof(value));
     return value;
+}
+inline zk_uint16 RowU16(const void* row, zk_uint32 offset) {
+    return ZKUT::LoadLittleEndian16(static_cast<const zk_uint8*>(row) + offset);
+}
+inline zk_uint8 RowU8(const void* row, zk_uint32 offset) {
+    return static_cast<const zk_uint8*>(row)[offset];
 }
 
 // A node-state byte's active bit, and active outside a transition.
