@@ -8,6 +8,7 @@
 #include "Title/Source/Game/Character/ChrAttributeRecord.h"
 #include "Title/Source/Game/Character/ChrDownActionCtrl.h"
 #include "Title/Source/Game/Character/ChrGameParamCalculator.h"
+#include "Title/Source/Game/Character/ChrParamTables.h"
 #include "Title/Source/Game/Character/ChrPhysicalProxy.h"
 #include "Title/Source/Game/Character/ChrStatusRecord.h"
 #include "Title/Source/Game/Character/ChrTargetRecord.h"
@@ -111,6 +112,10 @@ Matrix44 AlignedPose(const void* row, CharacterCtrl* mover, CharacterCtrl* partn
 }
 
 }  // namespace ChrGrabActionCtrlDetail
+
+// The grab table refuses rows that end before the furthest field the throw reads.
+static_assert(ChrGrabActionCtrl::kRowPitchDown + 4 <= GetChrParamRequiredRowSize(ChrParamSlot::GrabParam),
+              "grab rows must cover the throw's reads");
 
 ChrGrabActionCtrl::ChrGrabActionCtrl() {
     for (AttackRequest& slot : m_attackSlots) slot = AttackRequest();
