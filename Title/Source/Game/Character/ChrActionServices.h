@@ -7,7 +7,7 @@
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
 
 class CharacterCtrl;
-class ChrStatusRecord;
+struct ChrStatusRecord;
 
 namespace ChrActionServices {
 constexpr zk_int32 kFlagGesture = 13;

@@ -5,6 +5,7 @@
 #include "Title/Source/Game/Character/CharacterActionCtrl.h"
 #include "Title/Source/Game/Character/CharacterCtrl.h"
 #include "Title/Source/Game/Character/CharacterLockTargetCtrl.h"
+#include "Title/Source/Game/Character/ChrActionServices.h"
 #include "Title/Source/Game/Character/ChrAttributeRecord.h"
 #include "Title/Source/Game/Character/ChrDownActionCtrl.h"
 #include "Title/Source/Game/Character/ChrGameParamCalculator.h"
@@ -69,9 +70,6 @@ void RaiseCounter(ChrStatusRecord* status, zk_int32 n) {
 }
 void LowerCounter(ChrStatusRecord* status, zk_int32 n) {
     if (status && status->requestCounters[n] > 0) --status->requestCounters[n];
-}
-void SetFlag(ChrStatusRecord* status, zk_int32 n, bool on) {
-    if (status) status->SetStatusFlag(n, on);
 }
 CharacterCtrl* Resolve(const ChrHandle& handle) {
     return CharacterCtrl::CastFrom(handle.GetCharacter());
@@ -339,8 +337,7 @@ Vector4 ChrGrabActionCtrl::RelativeDirection(zk_uint8 role, CharacterCtrl* partn
 void ChrGrabActionCtrl::StartAsThrower(zk_int32 throwId) {
     if (!m_owner) return;
     BeginPair(throwId, kRoleThrower);
-    ChrGrabActionCtrlDetail::SetFlag(m_owner->GetStatusRecord(), ChrGrabActionCtrlDetail::kFlagThrowStarted,
-                                     true);
+    SetStatusRecordFlag(m_owner->GetStatusRecord(), ChrGrabActionCtrlDetail::kFlagThrowStarted, true);
 }
 
 void ChrGrabActionCtrl::StartAsThrown(zk_int32 throwId) {
@@ -353,7 +350,7 @@ void ChrGrabActionCtrl::BeginThrowing() {
     namespace D = ChrGrabActionCtrlDetail;
     if (!m_owner) return;
     ChrStatusRecord* status = m_owner->GetStatusRecord();
-    D::SetFlag(status, D::kFlagThrowing, true);
+    SetStatusRecordFlag(status, D::kFlagThrowing, true);
     Raise(kRaisedThrowActive);
     Raise(kRaised71);
     Raise(kRaised64);
@@ -362,8 +359,8 @@ void ChrGrabActionCtrl::BeginThrowing() {
         Raise(kRaisedProxy);
     }
     m_grabState = kStateThrowing;
-    D::SetFlag(status, D::kFlagGrabbing, false);
-    D::SetFlag(status, D::kFlagThrowStarted, false);
+    SetStatusRecordFlag(status, D::kFlagGrabbing, false);
+    SetStatusRecordFlag(status, D::kFlagThrowStarted, false);
     D::StopForcedMove(m_owner);
 }
 
@@ -371,7 +368,7 @@ void ChrGrabActionCtrl::BeginBeingThrown(const zk_int32 sourceWords[2]) {
     namespace D = ChrGrabActionCtrlDetail;
     if (!m_owner) return;
     ChrStatusRecord* status = m_owner->GetStatusRecord();
-    D::SetFlag(status, D::kFlagThrown, true);
+    SetStatusRecordFlag(status, D::kFlagThrown, true);
     if (status) {
         if (sourceWords) {
             status->throwSourceWords[0] = sourceWords[0];
@@ -386,10 +383,10 @@ void ChrGrabActionCtrl::BeginBeingThrown(const zk_int32 sourceWords[2]) {
         Raise(kRaised86);
         Raise(kRaisedProxy);
     }
-    D::SetFlag(status, D::kFlagHeldByThrow, true);
+    SetStatusRecordFlag(status, D::kFlagHeldByThrow, true);
     m_grabState = kStateThrown;
     m_thrownReleased = 1;
-    D::SetFlag(status, D::kFlagGrabbing, false);
+    SetStatusRecordFlag(status, D::kFlagGrabbing, false);
     D::StopForcedMove(m_owner);
 }
 
@@ -442,8 +439,8 @@ void ChrGrabActionCtrl::PreUpdate() {
     m_active = 1;
     if (!IsMovingSide()) return;
     ChrStatusRecord* status = m_owner->GetStatusRecord();
-    D::SetFlag(status, D::kFlagPositionHold, true);
-    D::SetFlag(status, D::kFlagDirectionHold, true);
+    SetStatusRecordFlag(status, D::kFlagPositionHold, true);
+    SetStatusRecordFlag(status, D::kFlagDirectionHold, true);
     CharacterCtrl* partner = Partner(record);
     if (!partner) return;
     const CharacterCtrl* thrower = m_pair.role == kRoleThrower ? m_owner : partner;
@@ -493,12 +490,12 @@ bool ChrGrabActionCtrl::Update(zk_float32 frameTime) {
         }
     } else {
         Release();
-        D::SetFlag(status, D::kFlagThrowStarted, false);
+        SetStatusRecordFlag(status, D::kFlagThrowStarted, false);
     }
     if (m_thrownReleased && status && (status->throwLock == 0 || status->throwRelease != 0)) {
         m_thrownReleased = 0;
         Lower(kRaised72);
-        D::SetFlag(status, D::kFlagHeldByThrow, false);
+        SetStatusRecordFlag(status, D::kFlagHeldByThrow, false);
     }
     const bool held =
         (live && m_pair.role != kRoleThrower) || m_grabState == kStateThrown || m_thrownReleased;

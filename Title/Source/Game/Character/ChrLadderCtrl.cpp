@@ -5,6 +5,7 @@
 #include "Title/Source/Game/Character/CharacterActionCtrl.h"
 #include "Title/Source/Game/Character/CharacterCtrl.h"
 #include "Title/Source/Game/Character/CharacterLockTargetCtrl.h"
+#include "Title/Source/Game/Character/ChrActionServices.h"
 #include "Title/Source/Game/Character/CharacterOperator.h"
 #include "Title/Source/Game/Character/ChrEventTriggerCtrl.h"
 #include "Title/Source/Game/Character/ChrManipulator.h"
@@ -75,9 +76,6 @@ void Lower(ChrStatusRecord* status, zk_int32 n) {
     if (status != nullptr && n >= 0 && n < ChrStatusRecord::kRequestCounterCount &&
         status->requestCounters[n] > 0)
         --status->requestCounters[n];
-}
-void SetFlag(ChrStatusRecord* status, zk_int32 n, bool on) {
-    if (status != nullptr) status->SetStatusFlag(n, on);
 }
 bool GetFlag(const ChrStatusRecord* status, zk_int32 n) {
     return status != nullptr && status->GetStatusFlag(n);
@@ -256,7 +254,7 @@ void ChrLadderCtrl::Attach() {
     m_dashHeldPrevious = 0;
     m_detachRequest = 0;
     m_dashTime = 0.0f;
-    SetFlag(Status(), kFlagAttach, true);
+    SetStatusRecordFlag(Status(), kFlagAttach, true);
     if (ChrPhysicalProxy* proxy = m_owner != nullptr ? m_owner->GetPhysicalProxy() : nullptr) {
         proxy->RaiseTeleportCounter();
         proxy->RaiseSuspendCounter();
@@ -577,7 +575,7 @@ void ChrLadderCtrl::ClimbStep(zk_float32 frameTime) {
         }
         m_climbState = kClimbDown;
     } else if (!wantsUp || !IsRungFree(m_currentRung + 1)) {
-        SetFlag(status, kFlagDashAllowed, false);
+        SetStatusRecordFlag(status, kFlagDashAllowed, false);
         m_climbState = kClimbIdle;
     } else if (m_currentRung >= m_topRung) {
         m_climbState = kClimbAtTop;
@@ -590,7 +588,7 @@ void ChrLadderCtrl::ClimbStep(zk_float32 frameTime) {
         m_climbState = kClimbUp;
     }
     if (m_climbState == kClimbUp || m_climbState == kClimbDown)
-        SetFlag(status, kFlagDashAllowed, DashAllowed());
+        SetStatusRecordFlag(status, kFlagDashAllowed, DashAllowed());
 }
 
 void ChrLadderCtrl::SlideStep(zk_float32 frameTime) {
@@ -679,7 +677,7 @@ void ChrLadderCtrl::RemoteStep(zk_float32 frameTime) {
     const ChrManipulator* manipulator = GetManipulator();
     if (m_state >= kStateWaitingForModel && m_state <= kStateApproach && manipulator != nullptr &&
         manipulator->TestBit3(kBitRemoteAbort)) {
-        if (IsNodeActive(kNodeLadder)) SetFlag(Status(), kFlagLetGo, true);
+        if (IsNodeActive(kNodeLadder)) SetStatusRecordFlag(Status(), kFlagLetGo, true);
         SetState(kStateOff);
     }
 }
@@ -712,13 +710,13 @@ void ChrLadderCtrl::StepOnLadderRemote() {
     const zk_int32 span = GetRungSpan();
     if (wantsDown && IsRungFree(m_currentRung - 1) && m_currentRung > span) {
         m_climbState = kClimbDown;
-        SetFlag(status, kFlagDashAllowed, DashAllowed());
+        SetStatusRecordFlag(status, kFlagDashAllowed, DashAllowed());
     } else if (wantsUp && IsRungFree(m_currentRung + 1) && m_currentRung < m_topRung) {
         m_climbState = kClimbUp;
-        SetFlag(status, kFlagDashAllowed, DashAllowed());
+        SetStatusRecordFlag(status, kFlagDashAllowed, DashAllowed());
     } else {
         m_climbState = kClimbIdle;
-        SetFlag(status, kFlagDashAllowed, false);
+        SetStatusRecordFlag(status, kFlagDashAllowed, false);
     }
     if (m_detachRequest != 0 || TopExitTest()) {
         Detach();
