@@ -31,9 +31,7 @@ bool MenuGestureAllowed(const CharacterCtrl* character) {
 }  // namespace ChrActionServicesDetail
 
 bool ChrActionServices::RequestManipulatorGesture(CharacterCtrl* character) {
-    if (!character) return false;
-    const CharacterOperator* op = character->GetOperator();
-    const ChrManipulator* manipulator = op ? op->GetManipulator() : nullptr;
+    const ChrManipulator* manipulator = GetCharacterManipulator(character);
     if (!manipulator || !manipulator->TestBit2(0)) return false;
     const zk_int32 index = manipulator->GetNetworkIndex();
     if (index < 0) return false;
@@ -55,4 +53,9 @@ bool ChrActionServices::RequestMenuGestureByIndex(CharacterCtrl* character, zk_i
 
 void SetStatusRecordFlag(ChrStatusRecord* status, zk_int32 flag, bool value) {
     if (status) status->SetStatusFlag(flag, value);
+}
+
+ChrManipulator* GetCharacterManipulator(const CharacterCtrl* character) {
+    const CharacterOperator* op = character ? character->GetOperator() : nullptr;
+    return op ? op->GetManipulator() : nullptr;
 }

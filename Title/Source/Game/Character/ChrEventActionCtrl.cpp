@@ -8,6 +8,7 @@
 #include "Title/Source/Game/Character/CharacterActionCtrl.h"
 #include "Title/Source/Game/Character/CharacterCtrl.h"
 #include "Title/Source/Game/Character/CharacterOperator.h"
+#include "Title/Source/Game/Character/ChrActionServices.h"
 #include "Title/Source/Game/Character/ChrEventSubActions.h"
 #include "Title/Source/Game/Character/ChrManipulator.h"
 #include "Title/Source/Game/Character/ChrMapActionStandIns.h"
@@ -20,10 +21,6 @@ namespace ChrEventActionCtrlDetail {
 // The counters every interaction holds from its start to its end.
 constexpr zk_int32 kApproachCounters[] = {38, 39, 40, 41, 50, 51, 52, 53};
 
-ChrManipulator* ManipulatorOf(const CharacterCtrl* owner) {
-    CharacterOperator* op = owner->GetOperator();
-    return op != nullptr ? op->GetManipulator() : nullptr;
-}
 zk_uint8 NodeState(const CharacterCtrl* owner, zk_int32 slot) {
     const ChrMotionStateRecord* motion = owner->GetMotionStateRecord();
     return motion != nullptr ? motion->GetNodeState(slot) : 0;
@@ -373,7 +370,7 @@ void ChrEventActionCtrl::LocalStep() {
     using namespace ChrEventActionCtrlDetail;
     ChrStatusRecord* status = m_owner->GetStatusRecord();
     ChrTargetRecord* target = m_owner->GetTargetRecord();
-    ChrManipulator* manipulator = ManipulatorOf(m_owner);
+    ChrManipulator* manipulator = GetCharacterManipulator(m_owner);
     ChrMapActionServices* services = GetChrMapActionServices();
     const ChrEventContext context = Context();
     switch (m_phase) {
@@ -463,7 +460,7 @@ void ChrEventActionCtrl::LocalStep() {
 
 void ChrEventActionCtrl::RemoteStep() {
     using namespace ChrEventActionCtrlDetail;
-    ChrManipulator* manipulator = ManipulatorOf(m_owner);
+    ChrManipulator* manipulator = GetCharacterManipulator(m_owner);
     if (manipulator != nullptr && manipulator->TestBit3(kBitRemoteEvent)) {
         // The report: the target, the event id (value), the event type and the phase (words).
         ChrTargetInfo report;

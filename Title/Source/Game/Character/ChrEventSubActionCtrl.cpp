@@ -4,6 +4,7 @@
 
 #include "Title/Source/Game/Character/CharacterCtrl.h"
 #include "Title/Source/Game/Character/CharacterOperator.h"
+#include "Title/Source/Game/Character/ChrActionServices.h"
 #include "Title/Source/Game/Character/ChrEventSubActionStandIns.h"
 #include "Title/Source/Game/Character/ChrManipulator.h"
 #include "Title/Source/Game/Character/ChrMotionStateRecord.h"
@@ -282,8 +283,7 @@ bool ChrEventSubActionCtrl::HasStatusFlag2(CharacterCtrl* character) {
 }
 
 bool ChrEventSubActionCtrl::TestManipulatorBit(CharacterCtrl* character, zk_int32 bit) {
-    const CharacterOperator* op = character != nullptr ? character->GetOperator() : nullptr;
-    const ChrManipulator* manipulator = op != nullptr ? op->GetManipulator() : nullptr;
+    const ChrManipulator* manipulator = GetCharacterManipulator(character);
     return manipulator != nullptr && manipulator->TestBit2(bit);
 }
 

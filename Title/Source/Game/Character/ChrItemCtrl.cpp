@@ -5,6 +5,7 @@
 #include "Title/Source/App/GameWorldStandIns.h"
 #include "Title/Source/Game/Character/CharacterCtrl.h"
 #include "Title/Source/Game/Character/CharacterOperator.h"
+#include "Title/Source/Game/Character/ChrActionServices.h"
 #include "Title/Source/Game/Character/CharacterSfxSlotCtrl.h"
 #include "Title/Source/Game/Character/CharacterStandIns.h"
 #include "Title/Source/Game/Character/ChrGameParamCalculator.h"
@@ -77,11 +78,6 @@ zk_int32 ChrItemCtrl::MapUseCategory(zk_int32 usageCategory) {
         default:
             return 2;
     }
-}
-
-ChrManipulator* ChrItemCtrl::GetManipulator() const {
-    const CharacterOperator* characterOperator = m_owner != nullptr ? m_owner->GetOperator() : nullptr;
-    return characterOperator != nullptr ? characterOperator->GetManipulator() : nullptr;
 }
 
 FeManager* ChrItemCtrl::GetFrontEnd() const {
@@ -161,7 +157,7 @@ void ChrItemCtrl::ReadRequest(bool chaining, zk_int32* kind, zk_int32* itemId, z
     *kind = kKindNone;
     *itemId = -1;
     *quantity = 0;
-    const ChrManipulator* manipulator = GetManipulator();
+    const ChrManipulator* manipulator = GetCharacterManipulator(m_owner);
     const bool quickBit =
         manipulator != nullptr && manipulator->TestBit2(chaining ? kBitChainQuickItem : kBitUseQuickItem);
     if (quickBit) {
@@ -212,7 +208,7 @@ void ChrItemCtrl::StepState() {
             if (!status->GetStatusFlag(kFlagWindowClosed)) {
                 zk_int32 kind, itemId, quantity;
                 ReadRequest(true, &kind, &itemId, &quantity);
-                const ChrManipulator* manipulator = GetManipulator();
+                const ChrManipulator* manipulator = GetCharacterManipulator(m_owner);
                 if (manipulator != nullptr && manipulator->TestBit2(kBitChainFlag))
                     status->SetStatusFlag(kFlagChainRequest, true);
                 if (kind != kKindNone && StartItemUse(kind, itemId, quantity)) m_chained = 1;
@@ -311,7 +307,7 @@ void ChrItemCtrl::Update(zk_float32 frameTime) {
     StepState();
     ApplyItemEffect();
     StepSpeedFade(frameTime);
-    const ChrManipulator* manipulator = GetManipulator();
+    const ChrManipulator* manipulator = GetCharacterManipulator(m_owner);
     if (m_inventory != nullptr && manipulator != nullptr && manipulator->TestBit2(kBitAdvanceQuickSlot))
         m_inventory->AdvanceQuickSlot();
 }

@@ -6,6 +6,7 @@
 #include "Title/Source/Game/Character/CharacterActionCtrl.h"
 #include "Title/Source/Game/Character/CharacterCtrl.h"
 #include "Title/Source/Game/Character/CharacterOperator.h"
+#include "Title/Source/Game/Character/ChrActionServices.h"
 #include "Title/Source/Game/Character/CharacterUtility.h"
 #include "Title/Source/Game/Character/ChrFallCtrl.h"
 #include "Title/Source/Game/Character/ChrGameParamCalculator.h"
@@ -40,13 +41,8 @@ void ChrJumpCtrl::Finalize() {
     m_owner = nullptr;
 }
 
-ChrManipulator* ChrJumpCtrl::GetManipulator() const {
-    const CharacterOperator* characterOperator = m_owner != nullptr ? m_owner->GetOperator() : nullptr;
-    return characterOperator != nullptr ? characterOperator->GetManipulator() : nullptr;
-}
-
 bool ChrJumpCtrl::HasMoveInput() const {
-    const ChrManipulator* manipulator = GetManipulator();
+    const ChrManipulator* manipulator = GetCharacterManipulator(m_owner);
     if (manipulator == nullptr) return false;
     const Vector4 v = manipulator->GetVector(kVectorMove);
     return std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z) > kMoveInputEpsilon;
@@ -145,7 +141,7 @@ void ChrJumpCtrl::Update(zk_float32 frameTime) {
     if (status == nullptr) return;
     zk_int32& airborne = status->requestCounters[ChrStatusRecord::kCounterAirborne];
 
-    const ChrManipulator* manipulator = GetManipulator();
+    const ChrManipulator* manipulator = GetCharacterManipulator(m_owner);
     if (manipulator != nullptr && manipulator->TestBit1(kBitTakeReference))
         if (const ChrPhysicalProxy* proxy = m_owner->GetPhysicalProxy())
             m_referenceVelocity = proxy->GetDesiredVelocity();

@@ -133,8 +133,7 @@ ChrStatusRecord* ChrLadderCtrl::Status() const {
 }
 
 ChrManipulator* ChrLadderCtrl::GetManipulator() const {
-    CharacterOperator* op = m_owner != nullptr ? m_owner->GetOperator() : nullptr;
-    ChrManipulator* manipulator = op != nullptr ? op->GetManipulator() : nullptr;
+    ChrManipulator* manipulator = GetCharacterManipulator(m_owner);
     return manipulator != nullptr && manipulator->GetRequestBits() != nullptr ? manipulator : nullptr;
 }
 
