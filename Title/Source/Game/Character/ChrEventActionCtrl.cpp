@@ -16,18 +16,13 @@
 #include "Title/Source/Game/Character/ChrPositionFixCtrl.h"
 #include "Title/Source/Game/Character/ChrStatusRecord.h"
 #include "Title/Source/Game/Character/ChrTargetRecord.h"
+#include "Title/Source/Game/Character/Motion/ChrMotionReads.h"
 
 namespace ChrEventActionCtrlDetail {
 // The counters every interaction holds from its start to its end.
 constexpr zk_int32 kApproachCounters[] = {38, 39, 40, 41, 50, 51, 52, 53};
 
-zk_uint8 NodeState(const CharacterCtrl* owner, zk_int32 slot) {
-    const ChrMotionStateRecord* motion = owner->GetMotionStateRecord();
-    return motion != nullptr ? motion->GetNodeState(slot) : 0;
-}
-bool IsNodeActive(const CharacterCtrl* owner, zk_int32 slot) {
-    return ChrMotionStateRecord::IsActive(NodeState(owner, slot));
-}
+using ChrMotionReads::IsNodeActive;
 // The member of each slot, in creation order.
 ChrEventSubActionCtrl* Create(zk_int32 slot, ZKKR::ZKAllocator* heap) {
     switch (slot) {
@@ -527,7 +522,8 @@ void ChrEventActionCtrl::Publish() {
         m_actionRaised = 1;
     }
     status->eventActionTarget = m_target;
-    if (m_basicRaised != 0 && ChrMotionStateRecord::IsSettled(NodeState(m_owner, kNodeEventAction))) {
+    if (m_basicRaised != 0 &&
+        ChrMotionStateRecord::IsSettled(ChrMotionReads::GetNodeState(m_owner, kNodeEventAction))) {
         Lower(kCounterBasicA);
         Lower(kCounterBasicB);
         m_basicRaised = 0;

@@ -25,10 +25,6 @@ namespace ChrItemCtrlDetail {
 using ChrMotionReads::RowF32;
 using ChrMotionReads::RowI32;
 using ChrMotionReads::RowU8;
-bool NodeActive(const CharacterCtrl* owner, zk_int32 node) {
-    const ChrMotionStateRecord* motion = owner->GetMotionStateRecord();
-    return motion != nullptr && ChrMotionStateRecord::IsActive(motion->GetNodeState(node));
-}
 void Raise(ChrStatusRecord* status, zk_int32 counter, zk_uint8* raised) {
     if (*raised != 0 || status == nullptr) return;
     ++status->requestCounters[counter];
@@ -122,9 +118,9 @@ bool ChrItemCtrl::StartItemUse(zk_int32 kind, zk_int32 itemId, zk_int32 quantity
         status->itemHandWord = 0;
     } else {
         status->itemUseMotion = RowI32(usage, kUsageLadderMotionAt);
-        if (NodeActive(m_owner, kNodeLadderIdleLeft))
+        if (ChrMotionReads::IsNodeActive(m_owner, kNodeLadderIdleLeft))
             status->itemHandWord = 2;
-        else if (NodeActive(m_owner, kNodeLadderIdleRight))
+        else if (ChrMotionReads::IsNodeActive(m_owner, kNodeLadderIdleRight))
             status->itemHandWord = 1;
         else if (status->requestCounters[kCounterUseWindow] == 0)
             status->itemHandWord = 0;
@@ -195,7 +191,7 @@ void ChrItemCtrl::StepState() {
             return;
         }
         case kWaitNode:
-            if (NodeActive(m_owner, kNodeItemUse)) return;
+            if (ChrMotionReads::IsNodeActive(m_owner, kNodeItemUse)) return;
             status->itemUseByte = 1;
             m_useState = kUsing;
             return;
@@ -220,7 +216,7 @@ void ChrItemCtrl::StepState() {
             return;
         }
         case kWaitNodeEnd:
-            if (!NodeActive(m_owner, kNodeItemUse)) m_useState = kEnding;
+            if (!ChrMotionReads::IsNodeActive(m_owner, kNodeItemUse)) m_useState = kEnding;
             return;
         case kEnding:
             EndItemUse();

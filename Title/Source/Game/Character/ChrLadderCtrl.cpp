@@ -154,8 +154,7 @@ zk_int32 ChrLadderCtrl::GetRungSpan() const {
 }
 
 bool ChrLadderCtrl::IsNodeActive(zk_int32 slot) const {
-    const ChrMotionStateRecord* motion = m_owner != nullptr ? m_owner->GetMotionStateRecord() : nullptr;
-    return motion != nullptr && ChrMotionStateRecord::IsActive(motion->GetNodeState(slot));
+    return ChrMotionReads::IsNodeActive(m_owner, slot);
 }
 
 void ChrLadderCtrl::SetSearchRange(zk_float32 range) const {

@@ -15,13 +15,7 @@
 #include "Title/Source/Game/Character/ChrPositionFixCtrl.h"
 #include "Title/Source/Game/Character/ChrStatusRecord.h"
 #include "Title/Source/Game/Character/ChrTargetRecord.h"
-
-namespace ChrRopeCtrlDetail {
-bool IsNodeActive(const CharacterCtrl* owner, zk_int32 slot) {
-    const ChrMotionStateRecord* motion = owner->GetMotionStateRecord();
-    return motion != nullptr && ChrMotionStateRecord::IsActive(motion->GetNodeState(slot));
-}
-}  // namespace ChrRopeCtrlDetail
+#include "Title/Source/Game/Character/Motion/ChrMotionReads.h"
 
 ChrRopeCtrl::~ChrRopeCtrl() {
     Finalize();
@@ -235,7 +229,7 @@ void ChrRopeCtrl::RemoteStep() {
         }
     }
     if ((m_state == kStateReady || m_state == kStateRiding) &&
-        !ChrRopeCtrlDetail::IsNodeActive(m_owner, kNodeRopeMove)) {
+        !ChrMotionReads::IsNodeActive(m_owner, kNodeRopeMove)) {
         m_weaponRestored = 1;
         GetChrMapActionServices()->RestoreWeapons(m_owner, 0);
         if (status != nullptr && m_floorMaterial >= 0)

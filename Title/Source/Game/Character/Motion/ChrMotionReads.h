@@ -1,7 +1,7 @@
 // The small reads every motion sub-component and character action shares: parameter-row fields at
 // their byte offsets, little-endian (the tables refuse rows shorter than the offsets read, so a
-// read never passes a row's end), node-state tests, the equipment's effective stance and the
-// lock-on test.
+// read never passes a row's end), node-state tests (of a state byte or of a character's slot), the
+// equipment's effective stance and the lock-on test.
 #pragma once
 
 #include <cstring>
@@ -47,6 +47,12 @@ inline bool IsActive(zk_uint8 state) {
 }
 inline bool IsActiveSettled(zk_uint8 state) {
     return (state & 2) != 0 && (state & 8) == 0;
+}
+
+// The character's node-state byte of the slot (0 without a motion state record) and its active bit.
+zk_uint8 GetNodeState(const CharacterCtrl* character, zk_int32 slot);
+inline bool IsNodeActive(const CharacterCtrl* character, zk_int32 slot) {
+    return IsActive(GetNodeState(character, slot));
 }
 
 // The hand stance of the character's equipment while both hands are usable, else 1 (one-handed);
