@@ -55,6 +55,17 @@ void SetStatusRecordFlag(ChrStatusRecord* status, zk_int32 flag, bool value) {
     if (status) status->SetStatusFlag(flag, value);
 }
 
+void RaiseStatusCounter(ChrStatusRecord* status, zk_int32 counter) {
+    if (status && counter >= 0 && counter < ChrStatusRecord::kRequestCounterCount)
+        ++status->requestCounters[counter];
+}
+
+void LowerStatusCounter(ChrStatusRecord* status, zk_int32 counter) {
+    if (status && counter >= 0 && counter < ChrStatusRecord::kRequestCounterCount &&
+        status->requestCounters[counter] > 0)
+        --status->requestCounters[counter];
+}
+
 ChrManipulator* GetCharacterManipulator(const CharacterCtrl* character) {
     const CharacterOperator* op = character ? character->GetOperator() : nullptr;
     return op ? op->GetManipulator() : nullptr;

@@ -194,12 +194,11 @@ zk_int32 ChrEventActionCtrl::WeaponKind() const {
 }
 
 void ChrEventActionCtrl::Raise(zk_int32 counter) {
-    if (ChrStatusRecord* status = m_owner->GetStatusRecord()) ++status->requestCounters[counter];
+    RaiseStatusCounter(m_owner->GetStatusRecord(), counter);
 }
 
 void ChrEventActionCtrl::Lower(zk_int32 counter) {
-    ChrStatusRecord* status = m_owner->GetStatusRecord();
-    if (status != nullptr && status->requestCounters[counter] > 0) --status->requestCounters[counter];
+    LowerStatusCounter(m_owner->GetStatusRecord(), counter);
 }
 
 void ChrEventActionCtrl::Clear() {

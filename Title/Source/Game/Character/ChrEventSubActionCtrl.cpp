@@ -67,8 +67,7 @@ public:
 };
 
 void Raise(CharacterCtrl* character, zk_int32 counter) {
-    ChrStatusRecord* status = character != nullptr ? character->GetStatusRecord() : nullptr;
-    if (status != nullptr) ++status->requestCounters[counter];
+    RaiseStatusCounter(character != nullptr ? character->GetStatusRecord() : nullptr, counter);
 }
 
 bool IsSpecial(const CharacterCtrl* character) {

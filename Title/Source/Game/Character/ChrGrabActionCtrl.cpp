@@ -65,12 +65,6 @@ Vector4 RotateY(const Vector4& v, zk_float32 angle) {
 bool Finite(const Vector4& v) {
     return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z) && std::isfinite(v.w);
 }
-void RaiseCounter(ChrStatusRecord* status, zk_int32 n) {
-    if (status) ++status->requestCounters[n];
-}
-void LowerCounter(ChrStatusRecord* status, zk_int32 n) {
-    if (status && status->requestCounters[n] > 0) --status->requestCounters[n];
-}
 CharacterCtrl* Resolve(const ChrHandle& handle) {
     return CharacterCtrl::CastFrom(handle.GetCharacter());
 }
@@ -169,29 +163,29 @@ void ChrGrabActionCtrl::Raise(zk_uint32 bit) {
     ChrStatusRecord* status = m_owner->GetStatusRecord();
     switch (bit) {
         case kRaised71:
-            D::RaiseCounter(status, 71);
+            RaiseStatusCounter(status, 71);
             break;
         case kRaisedProxy:
             if (ChrPhysicalProxy* proxy = m_owner->GetPhysicalProxy()) proxy->RaiseSuspendCounter();
             break;
         case kRaised72:
-            D::RaiseCounter(status, 72);
+            RaiseStatusCounter(status, 72);
             break;
         case kRaised86:
-            D::RaiseCounter(status, 86);
+            RaiseStatusCounter(status, 86);
             break;
         case kRaised59And35:
-            D::RaiseCounter(status, 59);
-            D::RaiseCounter(status, 35);
+            RaiseStatusCounter(status, 59);
+            RaiseStatusCounter(status, 35);
             break;
         case kRaised36:
-            D::RaiseCounter(status, 36);
+            RaiseStatusCounter(status, 36);
             break;
         case kRaised64:
-            D::RaiseCounter(status, 64);
+            RaiseStatusCounter(status, 64);
             break;
         case kRaised65:
-            D::RaiseCounter(status, 65);
+            RaiseStatusCounter(status, 65);
             break;
         case kRaisedThrowActive:
             if (status) status->throwActive = 1;
@@ -210,29 +204,29 @@ void ChrGrabActionCtrl::Lower(zk_uint32 bit) {
     ChrStatusRecord* status = m_owner->GetStatusRecord();
     switch (bit) {
         case kRaised71:
-            D::LowerCounter(status, 71);
+            LowerStatusCounter(status, 71);
             break;
         case kRaisedProxy:
             if (ChrPhysicalProxy* proxy = m_owner->GetPhysicalProxy()) proxy->LowerSuspendCounter();
             break;
         case kRaised72:
-            D::LowerCounter(status, 72);
+            LowerStatusCounter(status, 72);
             break;
         case kRaised86:
-            D::LowerCounter(status, 86);
+            LowerStatusCounter(status, 86);
             break;
         case kRaised59And35:
-            D::LowerCounter(status, 59);
-            D::LowerCounter(status, 35);
+            LowerStatusCounter(status, 59);
+            LowerStatusCounter(status, 35);
             break;
         case kRaised36:
-            D::LowerCounter(status, 36);
+            LowerStatusCounter(status, 36);
             break;
         case kRaised64:
-            D::LowerCounter(status, 64);
+            LowerStatusCounter(status, 64);
             break;
         case kRaised65:
-            D::LowerCounter(status, 65);
+            LowerStatusCounter(status, 65);
             break;
         case kRaisedThrowActive:
             if (status) status->throwActive = 0;

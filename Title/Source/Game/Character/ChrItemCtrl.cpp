@@ -27,13 +27,13 @@ using ChrMotionReads::RowI32;
 using ChrMotionReads::RowU8;
 void Raise(ChrStatusRecord* status, zk_int32 counter, zk_uint8* raised) {
     if (*raised != 0 || status == nullptr) return;
-    ++status->requestCounters[counter];
+    RaiseStatusCounter(status, counter);
     *raised = 1;
 }
 void Lower(ChrStatusRecord* status, zk_int32 counter, zk_uint8* raised) {
     if (*raised == 0) return;
     *raised = 0;
-    if (status != nullptr && status->requestCounters[counter] > 0) --status->requestCounters[counter];
+    LowerStatusCounter(status, counter);
 }
 static_assert(ChrItemCtrl::kItemEffectBytesAt + 2 <= ChrItemSelection::kItemRowSize &&
                   ChrItemCtrl::kItemSpeedScaleAt + 4 <= ChrItemSelection::kItemRowSize,

@@ -68,15 +68,6 @@ constexpr zk_float32 kBottomExitRise = 0.3f;
 constexpr zk_float32 kSearchOnLadder = 2.0f;
 constexpr zk_float32 kSearchOff = 10.0f;
 
-void Raise(ChrStatusRecord* status, zk_int32 n) {
-    if (status != nullptr && n >= 0 && n < ChrStatusRecord::kRequestCounterCount)
-        ++status->requestCounters[n];
-}
-void Lower(ChrStatusRecord* status, zk_int32 n) {
-    if (status != nullptr && n >= 0 && n < ChrStatusRecord::kRequestCounterCount &&
-        status->requestCounters[n] > 0)
-        --status->requestCounters[n];
-}
 bool GetFlag(const ChrStatusRecord* status, zk_int32 n) {
     return status != nullptr && status->GetStatusFlag(n);
 }
@@ -179,13 +170,13 @@ bool ChrLadderCtrl::IsRungFree(zk_int32 rung) const {
 
 void ChrLadderCtrl::RaiseGroup(zk_uint8& flag, const zk_int32* counters, zk_int32 count) {
     if (flag != 0) return;
-    for (zk_int32 i = 0; i < count; ++i) ChrLadderCtrlDetail::Raise(Status(), counters[i]);
+    for (zk_int32 i = 0; i < count; ++i) RaiseStatusCounter(Status(), counters[i]);
     flag = 1;
 }
 
 void ChrLadderCtrl::LowerGroup(zk_uint8& flag, const zk_int32* counters, zk_int32 count) {
     if (flag == 0) return;
-    for (zk_int32 i = 0; i < count; ++i) ChrLadderCtrlDetail::Lower(Status(), counters[i]);
+    for (zk_int32 i = 0; i < count; ++i) LowerStatusCounter(Status(), counters[i]);
     flag = 0;
 }
 
@@ -257,7 +248,7 @@ void ChrLadderCtrl::Attach() {
         proxy->RaiseTeleportCounter();
         proxy->RaiseSuspendCounter();
     }
-    Raise(Status(), kCounterAttached);
+    RaiseStatusCounter(Status(), kCounterAttached);
     m_lastHeight = OwnerPosition().y;
 }
 
@@ -270,7 +261,7 @@ void ChrLadderCtrl::Detach() {
         status->ladderEnd = kExitLetGo;
         status->SetStatusFlag(kFlagLetGo, true);
     }
-    Lower(Status(), kCounterAttached);
+    LowerStatusCounter(Status(), kCounterAttached);
     if (ChrPhysicalProxy* proxy = m_owner != nullptr ? m_owner->GetPhysicalProxy() : nullptr) {
         proxy->LowerTeleportCounter();
         proxy->LowerSuspendCounter();
@@ -285,25 +276,19 @@ void ChrLadderCtrl::SetState(zk_int32 state) {
     CharacterActionCtrl* action = m_owner != nullptr ? m_owner->GetActionCtrl() : nullptr;
     ChrEventTriggerCtrl* triggers = m_owner != nullptr ? m_owner->GetEventTriggerCtrl() : nullptr;
     if (m_state == kStateApproach) {
-        if (m_climbRaised != 0) Lower(status, kCounterClimb);
-        m_climbRaised = 0;
+        LowerGroup(m_climbRaised, &kCounterClimb, 1);
         LowerGroupB();
         if (triggers != nullptr) triggers->LowerBlockCount();
     }
-    if (m_state == kStateOnLadder) {
-        if (m_holdRaised != 0) Lower(status, kCounterHold);
-        m_holdRaised = 0;
-    }
+    if (m_state == kStateOnLadder) LowerGroup(m_holdRaised, &kCounterHold, 1);
     switch (state) {
         case kStateOff:
             Detach();
             LowerGroupA();
             LowerGroupB();
-            if (m_holdRaised != 0) Lower(status, kCounterHold);
-            m_holdRaised = 0;
+            LowerGroup(m_holdRaised, &kCounterHold, 1);
             if (m_owner != nullptr) ChrLadderRestoreWeaponHold(m_owner);
-            if (m_actionRaised != 0) Lower(status, kCounterAction);
-            m_actionRaised = 0;
+            LowerGroup(m_actionRaised, &kCounterAction, 1);
             Unregister();
             // Only the ladder's own action id is given back; another start-up type is not ours.
             if (status != nullptr && status->startUpType == kLadderActionId) status->startUpType = 0;
@@ -318,17 +303,13 @@ void ChrLadderCtrl::SetState(zk_int32 state) {
                 ChrLadderRequestWeaponStow(m_owner, -1);
                 ChrLadderRequestWeaponStow(m_owner, -2);
             }
-            if (m_actionRaised == 0) Raise(status, kCounterAction);
-            m_actionRaised = 1;
+            RaiseGroup(m_actionRaised, &kCounterAction, 1);
             RaiseGroupB();
-            if (m_climbRaised == 0) Raise(status, kCounterClimb);
-            m_climbRaised = 1;
+            RaiseGroup(m_climbRaised, &kCounterClimb, 1);
             break;
         case kStateOnLadder:
-            if (m_actionRaised == 0) Raise(status, kCounterAction);
-            m_actionRaised = 1;
-            if (m_holdRaised == 0) Raise(status, kCounterHold);
-            m_holdRaised = 1;
+            RaiseGroup(m_actionRaised, &kCounterAction, 1);
+            RaiseGroup(m_holdRaised, &kCounterHold, 1);
             if (m_owner != nullptr) {
                 ChrLadderRequestWeaponRestore(m_owner, -1);
                 ChrLadderRequestWeaponRestore(m_owner, -2);
