@@ -5,6 +5,7 @@
 #include "Title/Source/Game/Character/CharacterActionCtrl.h"
 #include "Title/Source/Game/Character/CharacterCtrl.h"
 #include "Title/Source/Game/Character/CharacterLockTargetCtrl.h"
+#include "Title/Source/Game/Character/ChrActionServices.h"
 #include "Title/Source/Game/Character/ChrActionUtilityStandIns.h"
 #include "Title/Source/Game/Character/ChrFallCtrl.h"
 #include "Title/Source/Game/Character/ChrMotionStateRecord.h"
@@ -75,7 +76,7 @@ void ChrJumpAttackCtrl::Update(zk_float32 dt) {
     if (requestByte) {
         m_startPosition = m_character->GetWorldMatrix().row[3];
         if (m_phase == kIdle) {
-            if (status) ++status->requestCounters[kCounterAirborne];
+            RaiseStatusCounter(status, kCounterAirborne);
             if (ChrActionUtilityServices* services = GetChrActionUtilityServices())
                 services->StartPush(m_character, ComputeJumpVector());
             m_phase = kLaunched;
@@ -87,8 +88,7 @@ void ChrJumpAttackCtrl::Update(zk_float32 dt) {
             m_phase = kReleased;
             break;
         case kReleased:
-            if (status && status->requestCounters[kCounterAirborne] != 0)
-                --status->requestCounters[kCounterAirborne];
+            LowerStatusCounter(status, kCounterAirborne);
             if (ChrFallCtrl* fall = action ? action->GetFallCtrl() : nullptr) fall->startRequest = 1;
             m_phase = kAirborne;
             break;
@@ -171,14 +171,7 @@ Vector4 ChrJumpAttackCtrl::ComputeJumpVector() const {
     const zk_float32 dx = point.x - own.x;
     const zk_float32 dz = point.z - own.z;
     const zk_float32 d = hasTarget ? std::sqrt(dx * dx + dz * dz) : 0.0f;
-    zk_float32 t = 0.0f;
-    if (d <= nearDistance) {
-        t = 0.0f;
-    } else if (d >= farDistance) {
-        t = 1.0f;
-    } else {
-        t = (d - nearDistance) / (farDistance - nearDistance);
-    }
+    const zk_float32 t = InverseLerpClamped(nearDistance, farDistance, d);
     const zk_float32 speed = slow + (fast - slow) * t;
     const Vector4& facing = m_character->GetWorldMatrix().row[2];
     return {speed * facing.x, height, speed * facing.z, speed * facing.w};
