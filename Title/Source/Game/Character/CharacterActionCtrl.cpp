@@ -1,9 +1,7 @@
 #include "Title/Source/Game/Character/CharacterActionCtrl.h"
 
 #include <cmath>
-#include <cstring>
 
-#include "ClassLibrary/Core/Util/ZKByteOrder.h"
 #include "Title/Source/App/GameWorldStandIns.h"
 #include "Title/Source/Game/Character/ChrAttackDamageCtrl.h"
 #include "Title/Source/Game/Character/ChrAttributeRecord.h"
@@ -24,6 +22,7 @@
 #include "Title/Source/Game/Character/ChrPhysicalProxy.h"
 #include "Title/Source/Game/Character/ChrLadderCtrl.h"
 #include "Title/Source/Game/Character/ChrPositionFixCtrl.h"
+#include "Title/Source/Game/Character/Motion/ChrMotionReads.h"
 #include "Title/Source/Game/Map/MapStandIns.h"
 #include "Title/Source/Game/World/Bullet/BulletEmitter.h"
 #include "Title/Source/Game/World/ChrAttributeTable.h"
@@ -37,22 +36,10 @@
 // rows 764, ground-material rows 52; damage rows 124 and damage control rows 160 at the attack-hit
 // manager), so these reads stay inside the row.
 namespace CharacterActionCtrlRows {
-zk_int32 I32(const void* row, zk_uint32 offset) {
-    return static_cast<zk_int32>(ZKUT::LoadLittleEndian32(static_cast<const zk_uint8*>(row) + offset));
-}
-zk_float32 F32(const void* row, zk_uint32 offset) {
-    const zk_uint32 bits = ZKUT::LoadLittleEndian32(static_cast<const zk_uint8*>(row) + offset);
-    zk_float32 value;
-    static_assert(sizeof(value) == sizeof(bits), "float is 32-bit");
-    std::memcpy(&value, &bits, sizeof(value));
-    return value;
-}
-zk_uint8 U8(const void* row, zk_uint32 offset) {
-    return static_cast<const zk_uint8*>(row)[offset];
-}
-zk_uint16 U16(const void* row, zk_uint32 offset) {
-    return ZKUT::LoadLittleEndian16(static_cast<const zk_uint8*>(row) + offset);
-}
+using ChrMotionReads::RowF32;
+using ChrMotionReads::RowI32;
+using ChrMotionReads::RowU16;
+using ChrMotionReads::RowU8;
 
 // Main row.
 constexpr zk_uint32 kMainTimedRate = 60;
@@ -133,7 +120,7 @@ bool PushFlag(const CharacterCtrl* character) {
 }
 zk_float32 PushAngle(const CharacterCtrl* character) {
     const void* common = character->GetCommonRow();
-    return common ? CharacterActionCtrlRows::F32(common, CharacterActionCtrlRows::kCommonPushAngle) : 0.0f;
+    return common ? CharacterActionCtrlRows::RowF32(common, CharacterActionCtrlRows::kCommonPushAngle) : 0.0f;
 }
 // The body size that decides who pushes whom: the calculator's weight class.
 zk_float32 BodySize(const CharacterCtrl* character) {
@@ -226,10 +213,11 @@ bool CharacterActionCtrl::Initialize() {
     ChrStatusRecord* status = character->GetStatusRecord();
     const void* common = character->GetCommonRow();
     if (status && common) {
-        if (CharacterActionCtrlRows::I32(common, CharacterActionCtrlRows::kCommonSetupFlag) == 1) {
+        if (CharacterActionCtrlRows::RowI32(common, CharacterActionCtrlRows::kCommonSetupFlag) == 1) {
             RaiseCounter(status->furtherCounters[kCounterSetupFlag]);
         }
-        const zk_uint8 kind = CharacterActionCtrlRows::U8(common, CharacterActionCtrlRows::kCommonSetupKind);
+        const zk_uint8 kind =
+            CharacterActionCtrlRows::RowU8(common, CharacterActionCtrlRows::kCommonSetupKind);
         if (kind >= 1 && kind <= 4) RaiseCounter(status->furtherCounters[kCounterSetupKindFirst + kind - 1]);
     }
     return true;
@@ -319,26 +307,27 @@ void CharacterActionCtrl::UpdateGroundMaterial(const GameFrameRecord& frame) {
     ChrStatusRecord* status = m_character->GetStatusRecord();
     const ChrMotionStateRecord* motion = m_character->GetMotionStateRecord();
     if (row && attributes && status) {
-        attributes->groundMaterialWords[0] = R::I32(row, R::kGroundWordA);
-        attributes->groundMaterialWords[1] = R::I32(row, R::kGroundWordB);
-        attributes->groundEffectId = R::U8(row, R::kGroundEffect);
-        attributes->groundValue48 = R::I32(row, R::kGroundValue);
-        attributes->groundFlag = R::U8(row, R::kGroundFlag) != 0 ? 1 : 0;
+        attributes->groundMaterialWords[0] = R::RowI32(row, R::kGroundWordA);
+        attributes->groundMaterialWords[1] = R::RowI32(row, R::kGroundWordB);
+        attributes->groundEffectId = R::RowU8(row, R::kGroundEffect);
+        attributes->groundValue48 = R::RowI32(row, R::kGroundValue);
+        attributes->groundFlag = R::RowU8(row, R::kGroundFlag) != 0 ? 1 : 0;
         // How much of the ground's friction the character feels: a sensitivity of s percent keeps
         // s percent of the ground's reduction. Without a move row the ground applies in full.
         const void* move = m_character->GetMoveRow();
-        const zk_float32 sensitivity[2] = {move ? R::F32(move, R::kMoveSensitivityA) : 100.0f,
-                                           move ? R::F32(move, R::kMoveSensitivityB) : 100.0f};
-        const zk_float32 factors[2] = {R::F32(row, R::kGroundFactorA), R::F32(row, R::kGroundFactorB)};
+        const zk_float32 sensitivity[2] = {move ? R::RowF32(move, R::kMoveSensitivityA) : 100.0f,
+                                           move ? R::RowF32(move, R::kMoveSensitivityB) : 100.0f};
+        const zk_float32 factors[2] = {R::RowF32(row, R::kGroundFactorA), R::RowF32(row, R::kGroundFactorB)};
         for (zk_int32 i = 0; i < 2; ++i) {
             status->groundFactors[i] = GetGroundFactor(factors[i], sensitivity[i]);
         }
-        status->groundByte = R::U8(row, R::kGroundStatusByte);
-        for (zk_uint32 i = 0; i < 4; ++i) status->groundWords[i] = R::I32(row, R::kGroundStatusWords + 4 * i);
-        const zk_uint8 surfaceMode = R::U8(row, R::kGroundSurfaceMode);
+        status->groundByte = R::RowU8(row, R::kGroundStatusByte);
+        for (zk_uint32 i = 0; i < 4; ++i)
+            status->groundWords[i] = R::RowI32(row, R::kGroundStatusWords + 4 * i);
+        const zk_uint8 surfaceMode = R::RowU8(row, R::kGroundSurfaceMode);
         const bool inContact = motion && (motion->nodeStates[kSlotGroundContact] & 0x07) != 0;
         if (status->GetStatusFlag(81) && (surfaceMode == 1 || (surfaceMode == 2 && inContact))) {
-            status->surfaceEffect = R::U16(row, R::kGroundSurfaceEffect);
+            status->surfaceEffect = R::RowU16(row, R::kGroundSurfaceEffect);
         }
     }
     if (attributes && proxy) {
@@ -347,7 +336,7 @@ void CharacterActionCtrl::UpdateGroundMaterial(const GameFrameRecord& frame) {
         attributes->contacts[1] = static_cast<zk_int32>(proxy->GetContactSubId());
         attributes->contacts[2] = proxy->GetContactPartIndex();
     }
-    const zk_uint8 wetness = row ? R::U8(row, R::kGroundWetness) : 0;
+    const zk_uint8 wetness = row ? R::RowU8(row, R::kGroundWetness) : 0;
     if (m_wetCtrl) m_wetCtrl->SetWetness(wetness);
     UpdateFallEffect(frame, row);
     UpdateFloorDamage(row);
@@ -355,8 +344,8 @@ void CharacterActionCtrl::UpdateGroundMaterial(const GameFrameRecord& frame) {
     // Standing in water shows the character's wet full-body effect.
     const void* common = m_character->GetCommonRow();
     zk_int32 effectId = 0;
-    if (common && wetness == 2) effectId = R::I32(common, R::kCommonWetEffectLight);
-    if (common && wetness == 4) effectId = R::I32(common, R::kCommonWetEffectHeavy);
+    if (common && wetness == 2) effectId = R::RowI32(common, R::kCommonWetEffectLight);
+    if (common && wetness == 4) effectId = R::RowI32(common, R::kCommonWetEffectHeavy);
     if (effectId != m_fullBodyEffectId) {
         if (ChrFullBodySfxCtrl* fullBody = m_character->GetFullBodySfxCtrl()) {
             if (effectId != 0) {
@@ -400,7 +389,8 @@ void CharacterActionCtrl::UpdateFallEffect(const GameFrameRecord& frame, const v
     if (m_fallFlag) return;
     m_fallFlag = 1;
     const zk_int32 rowEffect =
-        groundRow ? CharacterActionCtrlRows::I32(groundRow, CharacterActionCtrlRows::kGroundFallEffect) : 0;
+        groundRow ? CharacterActionCtrlRows::RowI32(groundRow, CharacterActionCtrlRows::kGroundFallEffect)
+                  : 0;
     const zk_int32 effectId = rowEffect != 0 ? rowEffect : attributes->groundEffectId;
     Matrix44 matrix = m_character->GetWorldMatrix();
     matrix.row[3] = {position.x, m_fallStartHeight, position.z, 1.0f};
@@ -414,9 +404,9 @@ void CharacterActionCtrl::UpdateFloorDamage(const void* groundRow) {
     const ChrMotionStateRecord* motion = m_character->GetMotionStateRecord();
     zk_int32 attackId = -1;
     if (proxy && proxy->IsGrounded() && groundRow) {
-        attackId = R::I32(groundRow, R::kGroundFloorAttack);
+        attackId = R::RowI32(groundRow, R::kGroundFloorAttack);
         // Ground marked avoidable spares a character that is avoiding it.
-        if (R::U8(groundRow, R::kGroundAvoidable) != 0) {
+        if (R::RowU8(groundRow, R::kGroundAvoidable) != 0) {
             const zk_uint8 contact = motion ? motion->nodeStates[kSlotGroundContact] : 0;
             const bool avoiding =
                 (status && status->GetStatusFlag(88)) || ChrMotionStateRecord::IsSettled(contact);
@@ -494,7 +484,7 @@ void CharacterActionCtrl::UpdateTimedConditions(const GameFrameRecord& frame) {
         // The load reductions of ids 30 to 32.
         const zk_float32 resistance = calculator ? calculator->GetLoadReduction(30 + i) : 0.0f;
         const zk_float32 rate =
-            R::F32(main, R::kMainTimedRate) * R::F32(common, offset) * (1.0f - resistance);
+            R::RowF32(main, R::kMainTimedRate) * R::RowF32(common, offset) * (1.0f - resistance);
         m_staminaCtrl->Consume(rate * frame.frameTime, ChrStaminaCtrl::kKindScaled);
     }
 }
@@ -535,7 +525,8 @@ void CharacterActionCtrl::UpdateLandingImpact() {
                 const zk_int32 kind = words[1] == ChrAttributeRecord::kNoGroundMaterial ? words[0] : words[1];
                 const void* move = m_character->GetMoveRow();
                 const zk_int32 table =
-                    move ? CharacterActionCtrlRows::I32(move, CharacterActionCtrlRows::kMoveLandingTable) : 0;
+                    move ? CharacterActionCtrlRows::RowI32(move, CharacterActionCtrlRows::kMoveLandingTable)
+                         : 0;
                 const zk_int32 effectId = ChrLandingEffectLookup(table, kind);
                 if (effectId > 0) {
                     Matrix44 matrix = m_character->GetWorldMatrix();
@@ -695,7 +686,7 @@ void CharacterActionCtrl::UpdateDelayedFlag(const GameFrameRecord& frame) {
     m_delayTimer += frame.frameTime;
     const void* main = m_character->GetMainRow();
     const zk_float32 delay =
-        main ? CharacterActionCtrlRows::F32(main, CharacterActionCtrlRows::kMainDelay) : 0.0f;
+        main ? CharacterActionCtrlRows::RowF32(main, CharacterActionCtrlRows::kMainDelay) : 0.0f;
     const ChrMotionStateRecord* motion = m_character->GetMotionStateRecord();
     if (!value && main && motion && ChrMotionStateRecord::IsActive(motion->nodeStates[kSlotDelayedFlag]))
         m_delayTimer = delay;
@@ -855,7 +846,8 @@ void CharacterActionCtrl::OnApplyHit(const HitDamageInfo* hit, GameEntity* hitEn
         if (attackerCharacter && m_grabCtrl) m_grabCtrl->RememberAttacker(hit->record.desc.owner);
     }
     const void* damageRow = hit ? FindDamageParamRow(hit->record.desc.damageParamId) : nullptr;
-    const void* controlRow = damageRow ? FindDamageSubParamRow(R::I32(damageRow, R::kDamageCtrlId)) : nullptr;
+    const void* controlRow =
+        damageRow ? FindDamageSubParamRow(R::RowI32(damageRow, R::kDamageCtrlId)) : nullptr;
     switch (result->actionType) {
         case 1: {
             // A throw: only by a character that still resolves, and when the throw may start.
@@ -866,16 +858,17 @@ void CharacterActionCtrl::OnApplyHit(const HitDamageInfo* hit, GameEntity* hitEn
                 break;
             if (!damageRow || !controlRow) break;
             const Vector4 direction = CharacterActionCtrlParts::NegatedForward(m_character);
-            const zk_float32 distance = R::F32(damageRow, R::kDamageThrowDistance);
+            const zk_float32 distance = R::RowF32(damageRow, R::kDamageThrowDistance);
             const Vector4 scaled = {direction.x * distance, direction.y * distance, direction.z * distance,
                                     0.0f};
-            m_subRecord6->StartThrow(direction, scaled, R::I32(controlRow, R::kDamageCtrlThrow));
+            m_subRecord6->StartThrow(direction, scaled, R::RowI32(controlRow, R::kDamageCtrlThrow));
             break;
         }
         case 3:
             if (!damageRow || !controlRow) break;
             if (ChrStatusRecord* status = m_character->GetStatusRecord()) status->markHit = 1;
-            if (m_hitReactionRecord) m_hitReactionRecord->Take(0, R::I32(controlRow, R::kDamageCtrlReaction));
+            if (m_hitReactionRecord)
+                m_hitReactionRecord->Take(0, R::RowI32(controlRow, R::kDamageCtrlReaction));
             break;
         case 4: {
             const ChrStatusRecord* attackerStatus =

@@ -4,6 +4,7 @@
 
 #include "Title/Source/Game/Character/CharacterCtrl.h"
 #include "Title/Source/Game/Character/CharacterOperator.h"
+#include "Title/Source/Game/Character/ChrActionServices.h"
 #include "Title/Source/Game/Character/ChrAttributeRecord.h"
 #include "Title/Source/Game/Character/ChrDamageAmounts.h"
 #include "Title/Source/Game/Character/ChrManipulator.h"
@@ -18,16 +19,8 @@ zk_float32 Lerp(zk_float32 a, zk_float32 b, zk_float32 t) {
     return a + (b - a) * t;
 }
 
-// The load position as a share of the way from the first threshold to the second.
-zk_float32 LoadShare(zk_float32 load, zk_float32 low, zk_float32 high) {
-    if (load <= low) return 0.0f;
-    if (load >= high) return 1.0f;
-    return (load - low) / (high - low);
-}
-
 bool ManipulatorVectorIsZero(const CharacterCtrl* character) {
-    const CharacterOperator* op = character->GetOperator();
-    const ChrManipulator* manipulator = op != nullptr ? op->GetManipulator() : nullptr;
+    const ChrManipulator* manipulator = GetCharacterManipulator(character);
     if (manipulator == nullptr) return true;
     const Vector4 v = manipulator->GetVector(0);
     return v.x == 0.0f && v.y == 0.0f && v.z == 0.0f;
@@ -60,8 +53,9 @@ void ChrActionRamp::Start(zk_int32 kind, zk_float32 input) {
     }
     if (kind < 0 || kind > 3) return;
     const ChrAttributeRecord* attributes = m_character->GetAttributeRecord();
-    const zk_float32 p = D::LoadShare(attributes != nullptr ? attributes->loadPosition : 0.0f,
-                                      common.F32(0xA4), common.F32(0xA8));
+    // The load position as a share of the way from the first threshold to the second.
+    const zk_float32 p = InverseLerpClamped(common.F32(0xA4), common.F32(0xA8),
+                                            attributes != nullptr ? attributes->loadPosition : 0.0f);
     const bool zeroInput = input <= 0.0f;
     m_riseTime = 0.1f;
     zk_float32 least = 0.0f;

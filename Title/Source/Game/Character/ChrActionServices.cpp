@@ -6,7 +6,6 @@
 #include "Title/Source/Game/Character/ChrActionStandIns.h"
 #include "Title/Source/Game/Character/ChrActionUtilityStandIns.h"
 #include "Title/Source/Game/Character/ChrManipulator.h"
-#include "Title/Source/Game/Character/ChrPositionFixCtrl.h"
 #include "Title/Source/Game/Character/ChrMotionStateRecord.h"
 #include "Title/Source/Game/Character/ChrPositionFixCtrl.h"
 #include "Title/Source/Game/Character/ChrStatusRecord.h"
@@ -32,9 +31,7 @@ bool MenuGestureAllowed(const CharacterCtrl* character) {
 }  // namespace ChrActionServicesDetail
 
 bool ChrActionServices::RequestManipulatorGesture(CharacterCtrl* character) {
-    if (!character) return false;
-    const CharacterOperator* op = character->GetOperator();
-    const ChrManipulator* manipulator = op ? op->GetManipulator() : nullptr;
+    const ChrManipulator* manipulator = GetCharacterManipulator(character);
     if (!manipulator || !manipulator->TestBit2(0)) return false;
     const zk_int32 index = manipulator->GetNetworkIndex();
     if (index < 0) return false;
@@ -56,4 +53,20 @@ bool ChrActionServices::RequestMenuGestureByIndex(CharacterCtrl* character, zk_i
 
 void SetStatusRecordFlag(ChrStatusRecord* status, zk_int32 flag, bool value) {
     if (status) status->SetStatusFlag(flag, value);
+}
+
+void RaiseStatusCounter(ChrStatusRecord* status, zk_int32 counter) {
+    if (status && counter >= 0 && counter < ChrStatusRecord::kRequestCounterCount)
+        ++status->requestCounters[counter];
+}
+
+void LowerStatusCounter(ChrStatusRecord* status, zk_int32 counter) {
+    if (status && counter >= 0 && counter < ChrStatusRecord::kRequestCounterCount &&
+        status->requestCounters[counter] > 0)
+        --status->requestCounters[counter];
+}
+
+ChrManipulator* GetCharacterManipulator(const CharacterCtrl* character) {
+    const CharacterOperator* op = character ? character->GetOperator() : nullptr;
+    return op ? op->GetManipulator() : nullptr;
 }

@@ -1,5 +1,6 @@
 // Small services of the character's action controllers: the gesture requests (from the
-// manipulator and from the in-game menu) and setting one status flag of a status record. Each
+// manipulator and from the in-game menu), setting one status flag or request counter of a status
+// record and finding a character's manipulator. Each
 // gesture request writes the status record's gesture word and sets status flag 13. Main thread
 // only.
 #pragma once
@@ -7,7 +8,8 @@
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
 
 class CharacterCtrl;
-class ChrStatusRecord;
+class ChrManipulator;
+struct ChrStatusRecord;
 
 namespace ChrActionServices {
 constexpr zk_int32 kFlagGesture = 13;
@@ -27,3 +29,9 @@ bool RequestMenuGestureByIndex(CharacterCtrl* character, zk_int32 index);
 
 // Sets or clears one status flag (numbers outside the record change nothing).
 void SetStatusRecordFlag(ChrStatusRecord* status, zk_int32 flag, bool value);
+// Raises one request counter of a status record, or lowers it (never below 0); a null record or a
+// number outside the record changes nothing.
+void RaiseStatusCounter(ChrStatusRecord* status, zk_int32 counter);
+void LowerStatusCounter(ChrStatusRecord* status, zk_int32 counter);
+// The manipulator of the character's operator; null without a character, operator or manipulator.
+ChrManipulator* GetCharacterManipulator(const CharacterCtrl* character);

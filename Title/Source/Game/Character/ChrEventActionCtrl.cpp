@@ -8,6 +8,7 @@
 #include "Title/Source/Game/Character/CharacterActionCtrl.h"
 #include "Title/Source/Game/Character/CharacterCtrl.h"
 #include "Title/Source/Game/Character/CharacterOperator.h"
+#include "Title/Source/Game/Character/ChrActionServices.h"
 #include "Title/Source/Game/Character/ChrEventSubActions.h"
 #include "Title/Source/Game/Character/ChrManipulator.h"
 #include "Title/Source/Game/Character/ChrMapActionStandIns.h"
@@ -15,22 +16,13 @@
 #include "Title/Source/Game/Character/ChrPositionFixCtrl.h"
 #include "Title/Source/Game/Character/ChrStatusRecord.h"
 #include "Title/Source/Game/Character/ChrTargetRecord.h"
+#include "Title/Source/Game/Character/Motion/ChrMotionReads.h"
 
 namespace ChrEventActionCtrlDetail {
 // The counters every interaction holds from its start to its end.
 constexpr zk_int32 kApproachCounters[] = {38, 39, 40, 41, 50, 51, 52, 53};
 
-ChrManipulator* ManipulatorOf(const CharacterCtrl* owner) {
-    CharacterOperator* op = owner->GetOperator();
-    return op != nullptr ? op->GetManipulator() : nullptr;
-}
-zk_uint8 NodeState(const CharacterCtrl* owner, zk_int32 slot) {
-    const ChrMotionStateRecord* motion = owner->GetMotionStateRecord();
-    return motion != nullptr ? motion->GetNodeState(slot) : 0;
-}
-bool IsNodeActive(const CharacterCtrl* owner, zk_int32 slot) {
-    return ChrMotionStateRecord::IsActive(NodeState(owner, slot));
-}
+using ChrMotionReads::IsNodeActive;
 // The member of each slot, in creation order.
 ChrEventSubActionCtrl* Create(zk_int32 slot, ZKKR::ZKAllocator* heap) {
     switch (slot) {
@@ -202,12 +194,11 @@ zk_int32 ChrEventActionCtrl::WeaponKind() const {
 }
 
 void ChrEventActionCtrl::Raise(zk_int32 counter) {
-    if (ChrStatusRecord* status = m_owner->GetStatusRecord()) ++status->requestCounters[counter];
+    RaiseStatusCounter(m_owner->GetStatusRecord(), counter);
 }
 
 void ChrEventActionCtrl::Lower(zk_int32 counter) {
-    ChrStatusRecord* status = m_owner->GetStatusRecord();
-    if (status != nullptr && status->requestCounters[counter] > 0) --status->requestCounters[counter];
+    LowerStatusCounter(m_owner->GetStatusRecord(), counter);
 }
 
 void ChrEventActionCtrl::Clear() {
@@ -373,7 +364,7 @@ void ChrEventActionCtrl::LocalStep() {
     using namespace ChrEventActionCtrlDetail;
     ChrStatusRecord* status = m_owner->GetStatusRecord();
     ChrTargetRecord* target = m_owner->GetTargetRecord();
-    ChrManipulator* manipulator = ManipulatorOf(m_owner);
+    ChrManipulator* manipulator = GetCharacterManipulator(m_owner);
     ChrMapActionServices* services = GetChrMapActionServices();
     const ChrEventContext context = Context();
     switch (m_phase) {
@@ -463,7 +454,7 @@ void ChrEventActionCtrl::LocalStep() {
 
 void ChrEventActionCtrl::RemoteStep() {
     using namespace ChrEventActionCtrlDetail;
-    ChrManipulator* manipulator = ManipulatorOf(m_owner);
+    ChrManipulator* manipulator = GetCharacterManipulator(m_owner);
     if (manipulator != nullptr && manipulator->TestBit3(kBitRemoteEvent)) {
         // The report: the target, the event id (value), the event type and the phase (words).
         ChrTargetInfo report;
@@ -530,7 +521,8 @@ void ChrEventActionCtrl::Publish() {
         m_actionRaised = 1;
     }
     status->eventActionTarget = m_target;
-    if (m_basicRaised != 0 && ChrMotionStateRecord::IsSettled(NodeState(m_owner, kNodeEventAction))) {
+    if (m_basicRaised != 0 &&
+        ChrMotionStateRecord::IsSettled(ChrMotionReads::GetNodeState(m_owner, kNodeEventAction))) {
         Lower(kCounterBasicA);
         Lower(kCounterBasicB);
         m_basicRaised = 0;

@@ -4,6 +4,7 @@
 
 #include "Title/Source/Game/Character/CharacterCtrl.h"
 #include "Title/Source/Game/Character/CharacterOperator.h"
+#include "Title/Source/Game/Character/ChrActionServices.h"
 #include "Title/Source/Game/Character/ChrEventSubActionStandIns.h"
 #include "Title/Source/Game/Character/ChrManipulator.h"
 #include "Title/Source/Game/Character/ChrMotionStateRecord.h"
@@ -66,8 +67,7 @@ public:
 };
 
 void Raise(CharacterCtrl* character, zk_int32 counter) {
-    ChrStatusRecord* status = character != nullptr ? character->GetStatusRecord() : nullptr;
-    if (status != nullptr) ++status->requestCounters[counter];
+    RaiseStatusCounter(character != nullptr ? character->GetStatusRecord() : nullptr, counter);
 }
 
 bool IsSpecial(const CharacterCtrl* character) {
@@ -168,6 +168,21 @@ bool ChrEventSubActionCtrl::IsEventMotionDone(CharacterCtrl* character) {
     return !ChrMotionStateRecord::IsActive(states->GetNodeState(kNodeSlotEventAction));
 }
 
+zk_int32 ChrEventSubActionCtrl::WaitForMotion(const ChrEventContext& context, zk_int32 phase) {
+    return IsEventMotionDone(context.character) ? 0 : phase;
+}
+
+void ChrEventSubActionCtrl::EndAndRaise(const ChrEventContext& context) {
+    EndTargetEvent(context);
+    RaiseCounter6(context.character);
+}
+
+Vector4 ChrEventSubActionCtrl::GetCharacterPosition(CharacterCtrl* character) {
+    Vector4 p = {0.0f, 0.0f, 0.0f, 1.0f};
+    if (character != nullptr) character->GetPosition(&p);
+    return p;
+}
+
 MapObjStateActComponent* ChrEventSubActionCtrl::GetStateActComponent(GameEntity* entity) {
     return GetMapObjStateActComponent(entity);
 }
@@ -238,8 +253,7 @@ void ChrEventSubActionCtrl::SetupApproachFromTarget(ChrEventApproach* approach, 
             approach->useFacing = 1;
             break;
         case 2: {
-            Vector4 from = {0.0f, 0.0f, 0.0f, 1.0f};
-            if (character != nullptr) character->GetPosition(&from);
+            const Vector4 from = GetCharacterPosition(character);
             approach->facing = {p.x - from.x, p.y - from.y, p.z - from.z, 0.0f};
             approach->useFacing = 1;
             break;
@@ -268,8 +282,7 @@ bool ChrEventSubActionCtrl::HasStatusFlag2(CharacterCtrl* character) {
 }
 
 bool ChrEventSubActionCtrl::TestManipulatorBit(CharacterCtrl* character, zk_int32 bit) {
-    const CharacterOperator* op = character != nullptr ? character->GetOperator() : nullptr;
-    const ChrManipulator* manipulator = op != nullptr ? op->GetManipulator() : nullptr;
+    const ChrManipulator* manipulator = GetCharacterManipulator(character);
     return manipulator != nullptr && manipulator->TestBit2(bit);
 }
 
@@ -281,8 +294,7 @@ zk_uint32 ChrEventSubActionCtrl::GetTargetRequests(CharacterCtrl* character) {
 bool ChrEventSubActionCtrl::GetFacingToTarget(Vector4* out, CharacterCtrl* character, GameEntity* target) {
     const MapEntity* map = MapEntity::CastFrom(target);
     if (character == nullptr || map == nullptr) return false;
-    Vector4 from;
-    character->GetPosition(&from);
+    const Vector4 from = GetCharacterPosition(character);
     const Vector4 to = map->GetMatrix().row[3];
     const zk_float32 dx = to.x - from.x, dz = to.z - from.z;
     const zk_float32 length = std::sqrt(dx * dx + dz * dz);

@@ -131,6 +131,12 @@ public:
     static bool EndTargetEvent(const ChrEventContext& context);
     // Basic movement with both bits 0x6, else while the event-action node is not active.
     static bool IsEventMotionDone(CharacterCtrl* character);
+    // The phase-4 and phase-5 steps: the phase until the event motion is done, then 0; and the
+    // target's end call followed by request counter 6.
+    static zk_int32 WaitForMotion(const ChrEventContext& context, zk_int32 phase);
+    static void EndAndRaise(const ChrEventContext& context);
+    // The character's position; the origin without a character.
+    static Vector4 GetCharacterPosition(CharacterCtrl* character);
     static MapObjStateActComponent* GetStateActComponent(GameEntity* entity);
     static MapObjDoorComponent* GetDoorComponent(GameEntity* entity);
     // Record byte 18 when it is 1, 2 or 3, else 0.

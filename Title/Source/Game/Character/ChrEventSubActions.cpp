@@ -1,11 +1,11 @@
 #include "Title/Source/Game/Character/ChrEventSubActions.h"
 
-#include <cstring>
-
 #include "Title/Source/Game/Character/CharacterCtrl.h"
 #include "Title/Source/Game/Character/ChrEventSubActionStandIns.h"
+#include "Title/Source/Game/Character/ChrParamTables.h"
 #include "Title/Source/Game/Character/ChrTargetRecord.h"
 #include "Title/Source/Game/Character/ChrType.h"
+#include "Title/Source/Game/Character/Motion/ChrMotionReads.h"
 #include "Title/Source/Game/Character/SpEffect/ChrGameRules.h"
 #include "Title/Source/Game/Character/SpEffect/SpEffectStandIns.h"
 #include "Title/Source/Game/Map/MapStandIns.h"
@@ -24,12 +24,6 @@ Vector4 Negated(const Vector4& v) {
 }
 Vector4 Direction(const Vector4& v) {
     return {v.x, v.y, v.z, 0.0f};
-}
-
-Vector4 PositionOf(CharacterCtrl* character) {
-    Vector4 p = {0.0f, 0.0f, 0.0f, 1.0f};
-    if (character != nullptr) character->GetPosition(&p);
-    return p;
 }
 
 // The phase a target-record jump asks for, else 0.
@@ -151,15 +145,6 @@ void ChrEventGimmickActionCtrl::EnterPhase4(const ChrEventContext& context) {
     MarkReleased();
 }
 
-zk_int32 ChrEventGimmickActionCtrl::WaitForMotion(const ChrEventContext& context, zk_int32 phase) {
-    return IsEventMotionDone(context.character) ? 0 : phase;
-}
-
-void ChrEventGimmickActionCtrl::EndAndRaise(const ChrEventContext& context) {
-    EndTargetEvent(context);
-    RaiseCounter6(context.character);
-}
-
 zk_int32 ChrEventGimmickActionCtrl::UpdatePhase4(const ChrEventContext& context) {
     return WaitForMotion(context, 4);
 }
@@ -198,7 +183,7 @@ zk_int32 ChrEventDoorActionCtrl::Accept(CharacterCtrl* character, const ChrEvent
     if (request.id != 5 && request.id != 6) return 0;
     Matrix44 m;
     if (!GetApproachMatrix(&m, request.target)) return 0;
-    const Vector4 from = ChrEventSubActionsDetail::PositionOf(character);
+    const Vector4 from = GetCharacterPosition(character);
     const Vector4 p = m.row[3];
     const Vector4 toDoor = {p.x - from.x, p.y - from.y, p.z - from.z, 0.0f};
     const bool behind = ChrEventSubActionsDetail::Dot3(toDoor, m.row[2]) < 0.0f;
@@ -307,17 +292,13 @@ void ChrEventDoorActionCtrl::EnterPhase2(const ChrEventContext& context) {
 zk_int32 ChrEventDoorActionCtrl::UpdatePhase2(const ChrEventContext& context) {
     if (IsCancelRequested()) return 0;
     if (!IsReleased() && !IsTargetFree(context.target)) MarkReleased();
-    if (TestManipulatorBit(context.character, kBitBreakOff) && IsTargetFreeOrIdle(context.target)) {
-        EndTargetEvent(context);
-        RaiseCounter6(context.character);
-    }
+    if (TestManipulatorBit(context.character, kBitBreakOff) && IsTargetFreeOrIdle(context.target))
+        EndAndRaise(context);
     return IsEventMotionDone(context.character) ? 0 : 2;
 }
 
 void ChrEventDoorActionCtrl::ExitPhase2(const ChrEventContext& context) {
-    if (!IsTargetFreeOrIdle(context.target)) return;
-    EndTargetEvent(context);
-    RaiseCounter6(context.character);
+    if (IsTargetFreeOrIdle(context.target)) EndAndRaise(context);
 }
 
 // ---- ChrEventWhiteDoorActionCtrl
@@ -338,7 +319,7 @@ void ChrEventWhiteDoorActionCtrl::AlignToWall(ChrEventApproach* approach, const 
     Matrix44 m;
     if (!GetApproachMatrix(&m, context.target)) return;
     const Vector4 a = m.row[3];
-    const Vector4 p = PositionOf(context.character);
+    const Vector4 p = GetCharacterPosition(context.character);
     const Vector4 d = Direction(approach->facing);
     const zk_float32 dd = Dot3(d, d);
     if (!(dd > 0.0f)) return;
@@ -390,13 +371,13 @@ void ChrEventWhiteDoorActionCtrl::EnterPhase4(const ChrEventContext& context) {
     MarkReleased();
 }
 zk_int32 ChrEventWhiteDoorActionCtrl::UpdatePhase4(const ChrEventContext& context) {
-    return ChrEventGimmickActionCtrl::WaitForMotion(context, 4);
+    return WaitForMotion(context, 4);
 }
 void ChrEventWhiteDoorActionCtrl::EnterPhase5(const ChrEventContext& context) {
-    ChrEventGimmickActionCtrl::EndAndRaise(context);
+    EndAndRaise(context);
 }
 zk_int32 ChrEventWhiteDoorActionCtrl::UpdatePhase5(const ChrEventContext& context) {
-    return ChrEventGimmickActionCtrl::WaitForMotion(context, 5);
+    return WaitForMotion(context, 5);
 }
 
 // ---- ChrEventKindleBonfireActionCtrl
@@ -466,25 +447,28 @@ void ChrEventLevelUpActionCtrl::EnterPhase4(const ChrEventContext& context) {
     RaiseCounter10(context.character);
 }
 zk_int32 ChrEventLevelUpActionCtrl::UpdatePhase4(const ChrEventContext& context) {
-    return ChrEventGimmickActionCtrl::WaitForMotion(context, 4);
+    return WaitForMotion(context, 4);
 }
 void ChrEventLevelUpActionCtrl::EnterPhase5(const ChrEventContext& context) {
     RaiseCounter6(context.character);
 }
 zk_int32 ChrEventLevelUpActionCtrl::UpdatePhase5(const ChrEventContext& context) {
-    return ChrEventGimmickActionCtrl::WaitForMotion(context, 5);
+    return WaitForMotion(context, 5);
 }
 
 // ---- ChrEventLightTorchActionCtrl
+
+static_assert(ChrEventLightTorchActionCtrl::kReachHeightOffset + 4 <=
+                  GetChrParamRequiredRowSize(ChrParamSlot::PlayerCommonParam),
+              "the player's common row must cover the torch's reach");
 
 bool ChrEventLightTorchActionCtrl::IsTorchInReach(CharacterCtrl* character, GameEntity* torch,
                                                   bool* inReach) {
     Matrix44 m;
     if (!FindDummyPolyMatrix(&m, torch, kDummyTorch)) return false;
-    const zk_uint8* row = static_cast<const zk_uint8*>(GetPlayerCommonRow());
-    zk_float32 reach = 0.0f;
-    if (row != nullptr) std::memcpy(&reach, row + kReachHeightOffset, sizeof(reach));
-    const zk_float32 height = m.row[3].y - ChrEventSubActionsDetail::PositionOf(character).y;
+    const void* row = GetPlayerCommonRow();
+    const zk_float32 reach = row != nullptr ? ChrMotionReads::RowF32(row, kReachHeightOffset) : 0.0f;
+    const zk_float32 height = m.row[3].y - GetCharacterPosition(character).y;
     *inReach = !(height > reach);
     return true;
 }
@@ -595,11 +579,11 @@ void ChrEventBallistaActionCtrl::EnterPhase4(const ChrEventContext& context) {
         events->FinishMapObjEvent(context.requestId, context.target, context.character);
 }
 zk_int32 ChrEventBallistaActionCtrl::UpdatePhase4(const ChrEventContext& context) {
-    return ChrEventGimmickActionCtrl::WaitForMotion(context, 4);
+    return WaitForMotion(context, 4);
 }
 void ChrEventBallistaActionCtrl::EnterPhase5(const ChrEventContext& context) {
-    ChrEventGimmickActionCtrl::EndAndRaise(context);
+    EndAndRaise(context);
 }
 zk_int32 ChrEventBallistaActionCtrl::UpdatePhase5(const ChrEventContext& context) {
-    return ChrEventGimmickActionCtrl::WaitForMotion(context, 5);
+    return WaitForMotion(context, 5);
 }

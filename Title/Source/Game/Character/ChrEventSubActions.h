@@ -18,10 +18,6 @@ public:
     zk_int32 UpdatePhase4(const ChrEventContext& context) override;
     void EnterPhase5(const ChrEventContext& context) override;
     zk_int32 UpdatePhase5(const ChrEventContext& context) override;
-
-    // The phase-4 and phase-5 steps the fog wall, level-up and ballista members share.
-    static zk_int32 WaitForMotion(const ChrEventContext& context, zk_int32 phase);
-    static void EndAndRaise(const ChrEventContext& context);
 };
 
 // Objects kicked down (ladders, bridges).

@@ -1,21 +1,26 @@
 #include "Title/Source/Game/Character/ChrGrabActionCtrl.h"
 
 #include <cmath>
-#include <cstring>
 
 #include "Title/Source/Game/Character/CharacterActionCtrl.h"
 #include "Title/Source/Game/Character/CharacterCtrl.h"
 #include "Title/Source/Game/Character/CharacterLockTargetCtrl.h"
+#include "Title/Source/Game/Character/ChrActionServices.h"
 #include "Title/Source/Game/Character/ChrAttributeRecord.h"
 #include "Title/Source/Game/Character/ChrDownActionCtrl.h"
 #include "Title/Source/Game/Character/ChrGameParamCalculator.h"
+#include "Title/Source/Game/Character/ChrParamTables.h"
 #include "Title/Source/Game/Character/ChrPhysicalProxy.h"
 #include "Title/Source/Game/Character/ChrStatusRecord.h"
 #include "Title/Source/Game/Character/ChrTargetRecord.h"
 #include "Title/Source/Game/Character/ChrThrowStandIns.h"
+#include "Title/Source/Game/Character/Motion/ChrMotionReads.h"
 #include "Title/Source/Game/World/EntityStandIns.h"
 
 namespace ChrGrabActionCtrlDetail {
+using ChrMotionReads::RowF32;
+using ChrMotionReads::RowI32;
+using ChrMotionReads::RowU8;
 
 constexpr zk_float32 kPi = 3.14159265358979f;
 // Status flags and request counters the throw raises.
@@ -31,20 +36,6 @@ constexpr zk_int32 kFlagThrowStarted = 90;
 // Rows of the owner's character parameter: the lock-on-only word and the partner's exemption.
 constexpr zk_uint32 kChrRowLockOnOnly = 24;
 constexpr zk_uint32 kChrRowExempt = 353;
-
-zk_int32 I32(const void* row, zk_uint32 offset) {
-    zk_int32 v = 0;
-    std::memcpy(&v, static_cast<const zk_uint8*>(row) + offset, sizeof v);
-    return v;
-}
-zk_float32 F32(const void* row, zk_uint32 offset) {
-    zk_float32 v = 0.0f;
-    std::memcpy(&v, static_cast<const zk_uint8*>(row) + offset, sizeof v);
-    return v;
-}
-zk_uint8 U8(const void* row, zk_uint32 offset) {
-    return static_cast<const zk_uint8*>(row)[offset];
-}
 
 Vector4 Position(const CharacterCtrl* c) {
     Vector4 p = {0.0f, 0.0f, 0.0f, 1.0f};
@@ -66,11 +57,6 @@ Vector4 Horizontal(const Vector4& v, const Vector4& fallback) {
 zk_float32 Yaw(const Vector4& v) {
     return std::atan2(v.x, v.z);
 }
-zk_float32 Wrap(zk_float32 a) {
-    while (a > kPi) a -= 2.0f * kPi;
-    while (a < -kPi) a += 2.0f * kPi;
-    return a;
-}
 Vector4 RotateY(const Vector4& v, zk_float32 angle) {
     const zk_float32 c = std::cos(angle);
     const zk_float32 s = std::sin(angle);
@@ -79,21 +65,8 @@ Vector4 RotateY(const Vector4& v, zk_float32 angle) {
 bool Finite(const Vector4& v) {
     return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z) && std::isfinite(v.w);
 }
-void RaiseCounter(ChrStatusRecord* status, zk_int32 n) {
-    if (status) ++status->requestCounters[n];
-}
-void LowerCounter(ChrStatusRecord* status, zk_int32 n) {
-    if (status && status->requestCounters[n] > 0) --status->requestCounters[n];
-}
-void SetFlag(ChrStatusRecord* status, zk_int32 n, bool on) {
-    if (status) status->SetStatusFlag(n, on);
-}
 CharacterCtrl* Resolve(const ChrHandle& handle) {
     return CharacterCtrl::CastFrom(handle.GetCharacter());
-}
-ChrGrabActionCtrl* GrabOf(CharacterCtrl* c) {
-    CharacterActionCtrl* action = c ? c->GetActionCtrl() : nullptr;
-    return action ? action->GetGrabCtrl() : nullptr;
 }
 void StopForcedMove(CharacterCtrl* c) {
     if (CharacterActionCtrl* action = c->GetActionCtrl())
@@ -112,14 +85,14 @@ Matrix44 AlignedPose(const void* row, CharacterCtrl* mover, CharacterCtrl* partn
     using G = ChrGrabActionCtrl;
     Matrix44 moverMatrix = mover->GetWorldMatrix();
     Matrix44 partnerMatrix = partner->GetWorldMatrix();
-    mover->GetDummyPolyMatrix(I32(row, moverIsThrower ? G::kRowThrowerDummy : G::kRowThrownDummy),
+    mover->GetDummyPolyMatrix(RowI32(row, moverIsThrower ? G::kRowThrowerDummy : G::kRowThrownDummy),
                               &moverMatrix, true);
-    partner->GetDummyPolyMatrix(I32(row, moverIsThrower ? G::kRowThrownDummy : G::kRowThrowerDummy),
+    partner->GetDummyPolyMatrix(RowI32(row, moverIsThrower ? G::kRowThrownDummy : G::kRowThrowerDummy),
                                 &partnerMatrix, true);
     Matrix44 moverInverse;
     Matrix44::InverseRigid(&moverInverse, &moverMatrix);
     Matrix44 turn = Matrix44::Identity();
-    if (FaceEachOther(I32(row, G::kRowThrowerKind), I32(row, G::kRowThrownKind))) {
+    if (FaceEachOther(RowI32(row, G::kRowThrowerKind), RowI32(row, G::kRowThrownKind))) {
         turn.row[0].x = -1.0f;
         turn.row[2].z = -1.0f;
     }
@@ -131,6 +104,10 @@ Matrix44 AlignedPose(const void* row, CharacterCtrl* mover, CharacterCtrl* partn
 }
 
 }  // namespace ChrGrabActionCtrlDetail
+
+// The grab table refuses rows that end before the furthest field the throw reads.
+static_assert(ChrGrabActionCtrl::kRowPitchDown + 4 <= GetChrParamRequiredRowSize(ChrParamSlot::GrabParam),
+              "grab rows must cover the throw's reads");
 
 ChrGrabActionCtrl::ChrGrabActionCtrl() {
     for (AttackRequest& slot : m_attackSlots) slot = AttackRequest();
@@ -160,9 +137,13 @@ bool ChrGrabActionCtrl::HoldsGrab() const {
     return IsPairLive() || m_grabState != kStateNone;
 }
 
-bool ChrGrabActionCtrl::CharacterHoldsGrab(const CharacterCtrl* character) {
+ChrGrabActionCtrl* ChrGrabActionCtrl::Of(const CharacterCtrl* character) {
     const CharacterActionCtrl* action = character ? character->GetActionCtrl() : nullptr;
-    const ChrGrabActionCtrl* grab = action ? action->GetGrabCtrl() : nullptr;
+    return action ? action->GetGrabCtrl() : nullptr;
+}
+
+bool ChrGrabActionCtrl::CharacterHoldsGrab(const CharacterCtrl* character) {
+    const ChrGrabActionCtrl* grab = Of(character);
     return grab && grab->HoldsGrab();
 }
 
@@ -172,7 +153,7 @@ CharacterCtrl* ChrGrabActionCtrl::Partner(const ChrThrowRecord& record) const {
 
 bool ChrGrabActionCtrl::IsMovingSide() const {
     if (!m_pair.row) return false;
-    const zk_int32 side = ChrGrabActionCtrlDetail::I32(m_pair.row, kRowMovingSide);
+    const zk_int32 side = ChrGrabActionCtrlDetail::RowI32(m_pair.row, kRowMovingSide);
     return (side == 0 && m_pair.role == kRoleThrown) || (side == 1 && m_pair.role == kRoleThrower);
 }
 
@@ -182,29 +163,29 @@ void ChrGrabActionCtrl::Raise(zk_uint32 bit) {
     ChrStatusRecord* status = m_owner->GetStatusRecord();
     switch (bit) {
         case kRaised71:
-            D::RaiseCounter(status, 71);
+            RaiseStatusCounter(status, 71);
             break;
         case kRaisedProxy:
             if (ChrPhysicalProxy* proxy = m_owner->GetPhysicalProxy()) proxy->RaiseSuspendCounter();
             break;
         case kRaised72:
-            D::RaiseCounter(status, 72);
+            RaiseStatusCounter(status, 72);
             break;
         case kRaised86:
-            D::RaiseCounter(status, 86);
+            RaiseStatusCounter(status, 86);
             break;
         case kRaised59And35:
-            D::RaiseCounter(status, 59);
-            D::RaiseCounter(status, 35);
+            RaiseStatusCounter(status, 59);
+            RaiseStatusCounter(status, 35);
             break;
         case kRaised36:
-            D::RaiseCounter(status, 36);
+            RaiseStatusCounter(status, 36);
             break;
         case kRaised64:
-            D::RaiseCounter(status, 64);
+            RaiseStatusCounter(status, 64);
             break;
         case kRaised65:
-            D::RaiseCounter(status, 65);
+            RaiseStatusCounter(status, 65);
             break;
         case kRaisedThrowActive:
             if (status) status->throwActive = 1;
@@ -223,29 +204,29 @@ void ChrGrabActionCtrl::Lower(zk_uint32 bit) {
     ChrStatusRecord* status = m_owner->GetStatusRecord();
     switch (bit) {
         case kRaised71:
-            D::LowerCounter(status, 71);
+            LowerStatusCounter(status, 71);
             break;
         case kRaisedProxy:
             if (ChrPhysicalProxy* proxy = m_owner->GetPhysicalProxy()) proxy->LowerSuspendCounter();
             break;
         case kRaised72:
-            D::LowerCounter(status, 72);
+            LowerStatusCounter(status, 72);
             break;
         case kRaised86:
-            D::LowerCounter(status, 86);
+            LowerStatusCounter(status, 86);
             break;
         case kRaised59And35:
-            D::LowerCounter(status, 59);
-            D::LowerCounter(status, 35);
+            LowerStatusCounter(status, 59);
+            LowerStatusCounter(status, 35);
             break;
         case kRaised36:
-            D::LowerCounter(status, 36);
+            LowerStatusCounter(status, 36);
             break;
         case kRaised64:
-            D::LowerCounter(status, 64);
+            LowerStatusCounter(status, 64);
             break;
         case kRaised65:
-            D::LowerCounter(status, 65);
+            LowerStatusCounter(status, 65);
             break;
         case kRaisedThrowActive:
             if (status) status->throwActive = 0;
@@ -267,13 +248,13 @@ bool ChrGrabActionCtrl::TryThrow(const ChrHandle& partnerHandle, zk_int32 grabPa
     if (!partner || partner == m_owner) return false;
 
     const void* ownRow = m_owner->GetMainRow();
-    if (ownRow && D::I32(ownRow, D::kChrRowLockOnOnly) != 0) {
+    if (ownRow && D::RowI32(ownRow, D::kChrRowLockOnOnly) != 0) {
         CharacterLockTargetCtrl* lock = m_owner->GetLockTargetCtrl();
         TargetCtrl* target = lock ? lock->GetLockedTarget() : nullptr;
         if (!target || target->GetEntity() != static_cast<GameEntity*>(partner)) return false;
         const void* partnerRow = partner->GetMainRow();
-        if (partnerRow && D::I32(partnerRow, D::kChrRowLockOnOnly) != 0 &&
-            D::U8(partnerRow, D::kChrRowExempt) == 0)
+        if (partnerRow && D::RowI32(partnerRow, D::kChrRowLockOnOnly) != 0 &&
+            D::RowU8(partnerRow, D::kChrRowExempt) == 0)
             return false;
     } else if (!grabTarget.IsSet() || !grabTarget.IsCharacter(partner)) {
         return false;
@@ -287,25 +268,26 @@ bool ChrGrabActionCtrl::TryThrow(const ChrHandle& partnerHandle, zk_int32 grabPa
     if (const ChrGameParamCalculator* calc = m_owner->GetGameParamCalculator())
         yaw = calc->GetSignedYawTo(d).x;
     else
-        yaw = D::Wrap(D::Yaw(d) - D::Yaw(D::Facing(m_owner)));
-    if (!(std::fabs(yaw) <= D::F32(row, kRowYawLimit))) return false;
+        yaw = WrapAngle(D::Yaw(d) - D::Yaw(D::Facing(m_owner)));
+    if (!(std::fabs(yaw) <= D::RowF32(row, kRowYawLimit))) return false;
     const zk_float32 len = std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z);
     const zk_float32 uy = len > 0.0f ? d.y / len : 0.0f;
-    if (uy > std::sin(D::F32(row, kRowPitchUp)) || uy < std::sin(-D::F32(row, kRowPitchDown))) return false;
+    if (uy > std::sin(D::RowF32(row, kRowPitchUp)) || uy < std::sin(-D::RowF32(row, kRowPitchDown)))
+        return false;
 
-    if (D::I32(row, kRowCheckMode) != kCheckModeNoQuery && D::F32(row, kRowExtents) > 0.0f) {
+    if (D::RowI32(row, kRowCheckMode) != kCheckModeNoQuery && D::RowF32(row, kRowExtents) > 0.0f) {
         // The box stands where the thrower would be placed, turned from +Z to its throw direction.
-        const zk_int32 side = D::I32(row, kRowMovingSide);
+        const zk_int32 side = D::RowI32(row, kRowMovingSide);
         Matrix44 pose = m_owner->GetWorldMatrix();
         if (side == 1) pose = D::AlignedPose(row, m_owner, partner, true);
         const Vector4 direction = D::Horizontal(pose.row[2], D::Facing(m_owner));
-        const Vector4 extents = {D::F32(row, kRowExtents), D::F32(row, kRowExtents + 4),
-                                 D::F32(row, kRowExtents + 8), 0.0f};
+        const Vector4 extents = {D::RowF32(row, kRowExtents), D::RowF32(row, kRowExtents + 4),
+                                 D::RowF32(row, kRowExtents + 8), 0.0f};
         bool hit = false;
         if (ChrQueryThrowBox(pose.row[3], direction, extents, kObstructionLayer, &hit) && hit) return false;
     }
 
-    ChrGrabActionCtrl* partnerGrab = D::GrabOf(partner);
+    ChrGrabActionCtrl* partnerGrab = ChrGrabActionCtrl::Of(partner);
     if (partnerGrab && partnerGrab->IsPairLive()) return false;
     ThrowManager* manager = GetThrowManager();
     return manager && manager->CreateThrow(m_owner, partner, grabParamId) != 0;
@@ -338,7 +320,7 @@ Vector4 ChrGrabActionCtrl::RelativeDirection(zk_uint8 role, CharacterCtrl* partn
     namespace D = ChrGrabActionCtrlDetail;
     const Vector4 facing = D::Facing(m_owner);
     if (!m_pair.row || !partner) return facing;
-    const zk_int32 kind = D::I32(m_pair.row, role == kRoleThrower ? kRowThrowerKind : kRowThrownKind);
+    const zk_int32 kind = D::RowI32(m_pair.row, role == kRoleThrower ? kRowThrowerKind : kRowThrownKind);
     const Vector4 own = D::Position(m_owner);
     const Vector4 other = D::Position(partner);
     if (kind == 1) return D::Horizontal({own.x - other.x, 0.0f, own.z - other.z, 0.0f}, facing);
@@ -349,8 +331,7 @@ Vector4 ChrGrabActionCtrl::RelativeDirection(zk_uint8 role, CharacterCtrl* partn
 void ChrGrabActionCtrl::StartAsThrower(zk_int32 throwId) {
     if (!m_owner) return;
     BeginPair(throwId, kRoleThrower);
-    ChrGrabActionCtrlDetail::SetFlag(m_owner->GetStatusRecord(), ChrGrabActionCtrlDetail::kFlagThrowStarted,
-                                     true);
+    SetStatusRecordFlag(m_owner->GetStatusRecord(), ChrGrabActionCtrlDetail::kFlagThrowStarted, true);
 }
 
 void ChrGrabActionCtrl::StartAsThrown(zk_int32 throwId) {
@@ -363,7 +344,7 @@ void ChrGrabActionCtrl::BeginThrowing() {
     namespace D = ChrGrabActionCtrlDetail;
     if (!m_owner) return;
     ChrStatusRecord* status = m_owner->GetStatusRecord();
-    D::SetFlag(status, D::kFlagThrowing, true);
+    SetStatusRecordFlag(status, D::kFlagThrowing, true);
     Raise(kRaisedThrowActive);
     Raise(kRaised71);
     Raise(kRaised64);
@@ -372,8 +353,8 @@ void ChrGrabActionCtrl::BeginThrowing() {
         Raise(kRaisedProxy);
     }
     m_grabState = kStateThrowing;
-    D::SetFlag(status, D::kFlagGrabbing, false);
-    D::SetFlag(status, D::kFlagThrowStarted, false);
+    SetStatusRecordFlag(status, D::kFlagGrabbing, false);
+    SetStatusRecordFlag(status, D::kFlagThrowStarted, false);
     D::StopForcedMove(m_owner);
 }
 
@@ -381,7 +362,7 @@ void ChrGrabActionCtrl::BeginBeingThrown(const zk_int32 sourceWords[2]) {
     namespace D = ChrGrabActionCtrlDetail;
     if (!m_owner) return;
     ChrStatusRecord* status = m_owner->GetStatusRecord();
-    D::SetFlag(status, D::kFlagThrown, true);
+    SetStatusRecordFlag(status, D::kFlagThrown, true);
     if (status) {
         if (sourceWords) {
             status->throwSourceWords[0] = sourceWords[0];
@@ -396,10 +377,10 @@ void ChrGrabActionCtrl::BeginBeingThrown(const zk_int32 sourceWords[2]) {
         Raise(kRaised86);
         Raise(kRaisedProxy);
     }
-    D::SetFlag(status, D::kFlagHeldByThrow, true);
+    SetStatusRecordFlag(status, D::kFlagHeldByThrow, true);
     m_grabState = kStateThrown;
     m_thrownReleased = 1;
-    D::SetFlag(status, D::kFlagGrabbing, false);
+    SetStatusRecordFlag(status, D::kFlagGrabbing, false);
     D::StopForcedMove(m_owner);
 }
 
@@ -452,8 +433,8 @@ void ChrGrabActionCtrl::PreUpdate() {
     m_active = 1;
     if (!IsMovingSide()) return;
     ChrStatusRecord* status = m_owner->GetStatusRecord();
-    D::SetFlag(status, D::kFlagPositionHold, true);
-    D::SetFlag(status, D::kFlagDirectionHold, true);
+    SetStatusRecordFlag(status, D::kFlagPositionHold, true);
+    SetStatusRecordFlag(status, D::kFlagDirectionHold, true);
     CharacterCtrl* partner = Partner(record);
     if (!partner) return;
     const CharacterCtrl* thrower = m_pair.role == kRoleThrower ? m_owner : partner;
@@ -503,12 +484,12 @@ bool ChrGrabActionCtrl::Update(zk_float32 frameTime) {
         }
     } else {
         Release();
-        D::SetFlag(status, D::kFlagThrowStarted, false);
+        SetStatusRecordFlag(status, D::kFlagThrowStarted, false);
     }
     if (m_thrownReleased && status && (status->throwLock == 0 || status->throwRelease != 0)) {
         m_thrownReleased = 0;
         Lower(kRaised72);
-        D::SetFlag(status, D::kFlagHeldByThrow, false);
+        SetStatusRecordFlag(status, D::kFlagHeldByThrow, false);
     }
     const bool held =
         (live && m_pair.role != kRoleThrower) || m_grabState == kStateThrown || m_thrownReleased;
@@ -530,7 +511,7 @@ void ChrGrabActionCtrl::Turn(zk_float32 frameTime) {
     const Vector4& stored = m_storedDirection;
     const zk_float32 crossY = facing.z * stored.x - facing.x * stored.z;
     const zk_float32 sign = crossY > 0.0f ? 1.0f : (crossY < 0.0f ? -1.0f : 0.0f);
-    zk_float32 f = std::fabs(D::Wrap(D::Yaw(stored) - D::Yaw(facing))) * (180.0f / D::kPi) / 50.0f;
+    zk_float32 f = std::fabs(WrapAngle(D::Yaw(stored) - D::Yaw(facing))) * (180.0f / D::kPi) / 50.0f;
     f = f < 0.0f ? 0.0f : (f > 1.0f ? 1.0f : f);
     const zk_float32 step = frameTime * kTurnRate * sign * f;
     ChrTargetRecord* target = m_owner->GetTargetRecord();

@@ -124,6 +124,8 @@ public:
     bool HoldsGrab() const;
     // The same for a character's grab control; false without one.
     static bool CharacterHoldsGrab(const CharacterCtrl* character);
+    // The character's grab control; null without a character or an action control.
+    static ChrGrabActionCtrl* Of(const CharacterCtrl* character);
     bool IsPairLive() const;
     void SetGrabTarget(const ChrHandle& target) { grabTarget.Copy(target); }
 

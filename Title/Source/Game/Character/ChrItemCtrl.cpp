@@ -1,11 +1,11 @@
 #include "Title/Source/Game/Character/ChrItemCtrl.h"
 
 #include <algorithm>
-#include <cstring>
 
 #include "Title/Source/App/GameWorldStandIns.h"
 #include "Title/Source/Game/Character/CharacterCtrl.h"
 #include "Title/Source/Game/Character/CharacterOperator.h"
+#include "Title/Source/Game/Character/ChrActionServices.h"
 #include "Title/Source/Game/Character/CharacterSfxSlotCtrl.h"
 #include "Title/Source/Game/Character/CharacterStandIns.h"
 #include "Title/Source/Game/Character/ChrGameParamCalculator.h"
@@ -16,37 +16,24 @@
 #include "Title/Source/Game/Character/ChrTargetRecord.h"
 #include "Title/Source/Game/Character/ChrTimeActStandIns.h"
 #include "Title/Source/Game/Character/ChrType.h"
+#include "Title/Source/Game/Character/Motion/ChrMotionReads.h"
 #include "Title/Source/Game/Character/SpEffect/SpEffectTypes.h"
 #include "Title/Source/Game/World/GameManager.h"
 
 // The rows come from the item tables, whose fixed row sizes hold every field read here.
 namespace ChrItemCtrlDetail {
-zk_float32 F32(const void* row, zk_uint32 offset) {
-    zk_float32 value;
-    std::memcpy(&value, static_cast<const zk_uint8*>(row) + offset, sizeof(value));
-    return value;
-}
-zk_int32 I32(const void* row, zk_uint32 offset) {
-    zk_int32 value;
-    std::memcpy(&value, static_cast<const zk_uint8*>(row) + offset, sizeof(value));
-    return value;
-}
-zk_uint8 U8(const void* row, zk_uint32 offset) {
-    return static_cast<const zk_uint8*>(row)[offset];
-}
-bool NodeActive(const CharacterCtrl* owner, zk_int32 node) {
-    const ChrMotionStateRecord* motion = owner->GetMotionStateRecord();
-    return motion != nullptr && ChrMotionStateRecord::IsActive(motion->GetNodeState(node));
-}
+using ChrMotionReads::RowF32;
+using ChrMotionReads::RowI32;
+using ChrMotionReads::RowU8;
 void Raise(ChrStatusRecord* status, zk_int32 counter, zk_uint8* raised) {
     if (*raised != 0 || status == nullptr) return;
-    ++status->requestCounters[counter];
+    RaiseStatusCounter(status, counter);
     *raised = 1;
 }
 void Lower(ChrStatusRecord* status, zk_int32 counter, zk_uint8* raised) {
     if (*raised == 0) return;
     *raised = 0;
-    if (status != nullptr && status->requestCounters[counter] > 0) --status->requestCounters[counter];
+    LowerStatusCounter(status, counter);
 }
 static_assert(ChrItemCtrl::kItemEffectBytesAt + 2 <= ChrItemSelection::kItemRowSize &&
                   ChrItemCtrl::kItemSpeedScaleAt + 4 <= ChrItemSelection::kItemRowSize,
@@ -89,11 +76,6 @@ zk_int32 ChrItemCtrl::MapUseCategory(zk_int32 usageCategory) {
     }
 }
 
-ChrManipulator* ChrItemCtrl::GetManipulator() const {
-    const CharacterOperator* characterOperator = m_owner != nullptr ? m_owner->GetOperator() : nullptr;
-    return characterOperator != nullptr ? characterOperator->GetManipulator() : nullptr;
-}
-
 FeManager* ChrItemCtrl::GetFrontEnd() const {
     if (m_frontEnd != nullptr) return m_frontEnd;
     GameManager* game = GetGameManager();
@@ -104,7 +86,7 @@ zk_float32 ChrItemCtrl::UseSpeed(const void* paramRow) const {
     const ChrGameParamCalculator* calculator = m_owner->GetGameParamCalculator();
     const zk_float32 rate =
         calculator != nullptr ? calculator->GetSpeedScaledRate() * calculator->GetEquipFactor() : 1.0f;
-    return rate * ChrItemCtrlDetail::F32(paramRow, kItemSpeedScaleAt);
+    return rate * ChrItemCtrlDetail::RowF32(paramRow, kItemSpeedScaleAt);
 }
 
 bool ChrItemCtrl::StartItemUse(zk_int32 kind, zk_int32 itemId, zk_int32 quantity) {
@@ -129,23 +111,23 @@ bool ChrItemCtrl::StartItemUse(zk_int32 kind, zk_int32 itemId, zk_int32 quantity
     const void* usage = selection.usageRow;
     status->itemUseSpeed = UseSpeed(row);
     for (zk_int32 i = 0; i < 3; ++i)
-        status->itemAnimationWords[i] = I32(row, kItemAnimationAt + 4 * static_cast<zk_uint32>(i));
+        status->itemAnimationWords[i] = RowI32(row, kItemAnimationAt + 4 * static_cast<zk_uint32>(i));
     if (selection.immediate) status->itemAnimationWords[0] = kImmediateAnimation;
     if (!onLadder) {
-        status->itemUseMotion = I32(usage, kUsageMotionAt);
+        status->itemUseMotion = RowI32(usage, kUsageMotionAt);
         status->itemHandWord = 0;
     } else {
-        status->itemUseMotion = I32(usage, kUsageLadderMotionAt);
-        if (NodeActive(m_owner, kNodeLadderIdleLeft))
+        status->itemUseMotion = RowI32(usage, kUsageLadderMotionAt);
+        if (ChrMotionReads::IsNodeActive(m_owner, kNodeLadderIdleLeft))
             status->itemHandWord = 2;
-        else if (NodeActive(m_owner, kNodeLadderIdleRight))
+        else if (ChrMotionReads::IsNodeActive(m_owner, kNodeLadderIdleRight))
             status->itemHandWord = 1;
         else if (status->requestCounters[kCounterUseWindow] == 0)
             status->itemHandWord = 0;
     }
-    status->itemCategoryWord = U8(usage, kUsageCategoryAt);
+    status->itemCategoryWord = RowU8(usage, kUsageCategoryAt);
     if (ChrType::IsPlayerClass(ChrType::FromCharacter(m_owner))) {
-        status->itemUseCategory = MapUseCategory(U8(usage, kUsageCategoryAt));
+        status->itemUseCategory = MapUseCategory(RowU8(usage, kUsageCategoryAt));
         Raise(status, kCounterAction, &m_actionCounterRaised);
     }
     status->itemUseByte = 1;
@@ -171,7 +153,7 @@ void ChrItemCtrl::ReadRequest(bool chaining, zk_int32* kind, zk_int32* itemId, z
     *kind = kKindNone;
     *itemId = -1;
     *quantity = 0;
-    const ChrManipulator* manipulator = GetManipulator();
+    const ChrManipulator* manipulator = GetCharacterManipulator(m_owner);
     const bool quickBit =
         manipulator != nullptr && manipulator->TestBit2(chaining ? kBitChainQuickItem : kBitUseQuickItem);
     if (quickBit) {
@@ -209,7 +191,7 @@ void ChrItemCtrl::StepState() {
             return;
         }
         case kWaitNode:
-            if (NodeActive(m_owner, kNodeItemUse)) return;
+            if (ChrMotionReads::IsNodeActive(m_owner, kNodeItemUse)) return;
             status->itemUseByte = 1;
             m_useState = kUsing;
             return;
@@ -222,7 +204,7 @@ void ChrItemCtrl::StepState() {
             if (!status->GetStatusFlag(kFlagWindowClosed)) {
                 zk_int32 kind, itemId, quantity;
                 ReadRequest(true, &kind, &itemId, &quantity);
-                const ChrManipulator* manipulator = GetManipulator();
+                const ChrManipulator* manipulator = GetCharacterManipulator(m_owner);
                 if (manipulator != nullptr && manipulator->TestBit2(kBitChainFlag))
                     status->SetStatusFlag(kFlagChainRequest, true);
                 if (kind != kKindNone && StartItemUse(kind, itemId, quantity)) m_chained = 1;
@@ -234,7 +216,7 @@ void ChrItemCtrl::StepState() {
             return;
         }
         case kWaitNodeEnd:
-            if (!NodeActive(m_owner, kNodeItemUse)) m_useState = kEnding;
+            if (!ChrMotionReads::IsNodeActive(m_owner, kNodeItemUse)) m_useState = kEnding;
             return;
         case kEnding:
             EndItemUse();
@@ -271,13 +253,13 @@ void ChrItemCtrl::ApplyItemEffect() {
         request.overlapMode = 1;
         request.carriedByte = 0;
     } else {
-        request.effectId = I32(m_paramRow, kItemEffectAt);
+        request.effectId = RowI32(m_paramRow, kItemEffectAt);
         request.count = quantity;
         request.key = -1.0f;
         request.stateTypeIndex =
-            SpEffect::GetStateTypeIndex(static_cast<zk_int8>(U8(m_paramRow, kItemStateTypeAt)));
-        request.overlapMode = U8(m_paramRow, kItemEffectBytesAt);
-        request.carriedByte = U8(m_paramRow, kItemEffectBytesAt + 1);
+            SpEffect::GetStateTypeIndex(static_cast<zk_int8>(RowU8(m_paramRow, kItemStateTypeAt)));
+        request.overlapMode = RowU8(m_paramRow, kItemEffectBytesAt);
+        request.carriedByte = RowU8(m_paramRow, kItemEffectBytesAt + 1);
     }
     request.flags &= static_cast<zk_uint8>(~SpEffectRequest::kFlagPermanent);
     effects->AddSpEffect(request);
@@ -297,8 +279,8 @@ void ChrItemCtrl::StepSpeedFade(zk_float32 frameTime) {
     }
     if (m_useState == kUsing && m_usageRow != nullptr) {
         if (m_fadeState == kFadeSlowing) {
-            const zk_float32 slowest = F32(m_usageRow, kUsageSlowestAt);
-            const zk_float32 time = F32(m_usageRow, kUsageSlowTimeAt);
+            const zk_float32 slowest = RowF32(m_usageRow, kUsageSlowestAt);
+            const zk_float32 time = RowF32(m_usageRow, kUsageSlowTimeAt);
             factor = time > 0.0f ? factor - (1.0f - slowest) / time * frameTime : slowest;
             factor = std::min(std::max(factor, slowest), 1.0f);
             if (slowCounter == 0 && m_previousSlowCounter == 0) {
@@ -306,7 +288,7 @@ void ChrItemCtrl::StepSpeedFade(zk_float32 frameTime) {
                 m_fadeAmount = 1.0f - factor;
             }
         } else if (m_fadeState == kFadeRecovering) {
-            const zk_float32 time = F32(m_usageRow, kUsageRecoveryTimeAt);
+            const zk_float32 time = RowF32(m_usageRow, kUsageRecoveryTimeAt);
             // A recovery time of 0 recovers at once rather than dividing by it.
             factor = time > 0.0f ? factor + m_fadeAmount / time * frameTime : 1.0f;
             factor = std::min(std::max(factor, 0.0f), 1.0f);
@@ -321,7 +303,7 @@ void ChrItemCtrl::Update(zk_float32 frameTime) {
     StepState();
     ApplyItemEffect();
     StepSpeedFade(frameTime);
-    const ChrManipulator* manipulator = GetManipulator();
+    const ChrManipulator* manipulator = GetCharacterManipulator(m_owner);
     if (m_inventory != nullptr && manipulator != nullptr && manipulator->TestBit2(kBitAdvanceQuickSlot))
         m_inventory->AdvanceQuickSlot();
 }

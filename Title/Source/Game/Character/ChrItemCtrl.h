@@ -103,7 +103,6 @@ public:
     const void* GetUsageRow() const { return m_usageRow; }
 
 private:
-    ChrManipulator* GetManipulator() const;
     FeManager* GetFrontEnd() const;
     void StepState();
     void StepSpeedFade(zk_float32 frameTime);

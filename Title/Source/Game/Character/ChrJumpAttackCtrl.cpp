@@ -1,33 +1,26 @@
 #include "Title/Source/Game/Character/ChrJumpAttackCtrl.h"
 
 #include <cmath>
-#include <cstring>
 
-#include "ClassLibrary/Core/Util/ZKByteOrder.h"
 #include "Title/Source/Game/Character/CharacterActionCtrl.h"
 #include "Title/Source/Game/Character/CharacterCtrl.h"
 #include "Title/Source/Game/Character/CharacterLockTargetCtrl.h"
+#include "Title/Source/Game/Character/ChrActionServices.h"
 #include "Title/Source/Game/Character/ChrActionUtilityStandIns.h"
 #include "Title/Source/Game/Character/ChrFallCtrl.h"
 #include "Title/Source/Game/Character/ChrMotionStateRecord.h"
 #include "Title/Source/Game/Character/ChrParamTables.h"
 #include "Title/Source/Game/Character/ChrPhysicalProxy.h"
 #include "Title/Source/Game/Character/ChrStatusRecord.h"
+#include "Title/Source/Game/Character/Motion/ChrMotionReads.h"
 #include "Title/Source/Game/World/EntityStandIns.h"
 #include "Title/Source/Graphics/Model/DummyPolyMatrixQuery.h"
 
 // Rows are read at fixed offsets the character's tables guarantee (checked below); weapon records
 // hold the factors up to byte 160.
 namespace ChrJumpAttackCtrlDetail {
-zk_float32 F32(const void* row, zk_uint32 offset) {
-    const zk_uint32 bits = ZKUT::LoadLittleEndian32(static_cast<const zk_uint8*>(row) + offset);
-    zk_float32 value;
-    std::memcpy(&value, &bits, sizeof(value));
-    return value;
-}
-zk_int32 I32(const void* row, zk_uint32 offset) {
-    return static_cast<zk_int32>(ZKUT::LoadLittleEndian32(static_cast<const zk_uint8*>(row) + offset));
-}
+using ChrMotionReads::RowF32;
+using ChrMotionReads::RowI32;
 // Common row: the target's dummy polygon and the height-class limit.
 constexpr zk_uint32 kCommonTargetDummy = 676;
 constexpr zk_uint32 kCommonHeightLimit = 640;
@@ -83,7 +76,7 @@ void ChrJumpAttackCtrl::Update(zk_float32 dt) {
     if (requestByte) {
         m_startPosition = m_character->GetWorldMatrix().row[3];
         if (m_phase == kIdle) {
-            if (status) ++status->requestCounters[kCounterAirborne];
+            RaiseStatusCounter(status, kCounterAirborne);
             if (ChrActionUtilityServices* services = GetChrActionUtilityServices())
                 services->StartPush(m_character, ComputeJumpVector());
             m_phase = kLaunched;
@@ -95,8 +88,7 @@ void ChrJumpAttackCtrl::Update(zk_float32 dt) {
             m_phase = kReleased;
             break;
         case kReleased:
-            if (status && status->requestCounters[kCounterAirborne] != 0)
-                --status->requestCounters[kCounterAirborne];
+            LowerStatusCounter(status, kCounterAirborne);
             if (ChrFallCtrl* fall = action ? action->GetFallCtrl() : nullptr) fall->startRequest = 1;
             m_phase = kAirborne;
             break;
@@ -131,7 +123,7 @@ bool ChrJumpAttackCtrl::GetTargetPoint(Vector4* point) const {
     *point = other->GetWorldMatrix().row[3];
     const void* common = other->GetCommonRow();
     const zk_int32 dummy =
-        common ? ChrJumpAttackCtrlDetail::I32(common, ChrJumpAttackCtrlDetail::kCommonTargetDummy) : -1;
+        common ? ChrJumpAttackCtrlDetail::RowI32(common, ChrJumpAttackCtrlDetail::kCommonTargetDummy) : -1;
     if (dummy >= 0) {
         DummyPolyMatrixQuery query;
         other->FindDummyPoly(&query, dummy);
@@ -148,7 +140,7 @@ Vector4 ChrJumpAttackCtrl::ComputeJumpVector() const {
     Vector4 point = own;
     const bool hasTarget = GetTargetPoint(&point);
     const void* common = m_character->GetCommonRow();
-    const zk_float32 limit = common ? D::F32(common, D::kCommonHeightLimit) : 0.0f;
+    const zk_float32 limit = common ? D::RowF32(common, D::kCommonHeightLimit) : 0.0f;
     const bool low = std::fabs(point.y - own.y) < limit;
 
     ChrActionUtilityServices* services = GetChrActionUtilityServices();
@@ -162,12 +154,13 @@ Vector4 ChrJumpAttackCtrl::ComputeJumpVector() const {
     const zk_int32 hand = status && status->handByte != 0 ? -1 : -2;
     if (const zk_uint8* weapon = services ? services->GetWeaponRecord(m_character, hand) : nullptr) {
         const zk_uint32 base = low ? D::kWeaponLow : D::kWeaponHigh;
-        for (zk_uint32 i = 0; i < 5; ++i) factors[i] = D::F32(weapon, base + 4 * i);
+        for (zk_uint32 i = 0; i < 5; ++i) factors[i] = D::RowF32(weapon, base + 4 * i);
     }
     const void* move = m_character->GetMoveRow();
     zk_float32 rows[5] = {0.0f, 0.0f, 0.0f, 0.0f, 0.0f};
     if (move)
-        for (zk_uint32 i = 0; i < 5; ++i) rows[i] = D::F32(move, (low ? D::kMoveLow : D::kMoveHigh) + 4 * i);
+        for (zk_uint32 i = 0; i < 5; ++i)
+            rows[i] = D::RowF32(move, (low ? D::kMoveLow : D::kMoveHigh) + 4 * i);
 
     const zk_float32 height = (1.0f - r1) * rows[0] * factors[0];
     const zk_float32 k = 1.0f - r2;
@@ -178,14 +171,7 @@ Vector4 ChrJumpAttackCtrl::ComputeJumpVector() const {
     const zk_float32 dx = point.x - own.x;
     const zk_float32 dz = point.z - own.z;
     const zk_float32 d = hasTarget ? std::sqrt(dx * dx + dz * dz) : 0.0f;
-    zk_float32 t = 0.0f;
-    if (d <= nearDistance) {
-        t = 0.0f;
-    } else if (d >= farDistance) {
-        t = 1.0f;
-    } else {
-        t = (d - nearDistance) / (farDistance - nearDistance);
-    }
+    const zk_float32 t = InverseLerpClamped(nearDistance, farDistance, d);
     const zk_float32 speed = slow + (fast - slow) * t;
     const Vector4& facing = m_character->GetWorldMatrix().row[2];
     return {speed * facing.x, height, speed * facing.z, speed * facing.w};

@@ -2,11 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 
 #include "Title/Source/Game/Character/CharacterActionCtrl.h"
 #include "Title/Source/Game/Character/CharacterCtrl.h"
 #include "Title/Source/Game/Character/CharacterOperator.h"
+#include "Title/Source/Game/Character/ChrActionServices.h"
 #include "Title/Source/Game/Character/CharacterUtility.h"
 #include "Title/Source/Game/Character/ChrFallCtrl.h"
 #include "Title/Source/Game/Character/ChrGameParamCalculator.h"
@@ -17,13 +17,10 @@
 #include "Title/Source/Game/Character/ChrStatusRecord.h"
 #include "Title/Source/Game/Character/ChrType.h"
 #include "Title/Source/Game/Character/EquipDataStandIns.h"
+#include "Title/Source/Game/Character/Motion/ChrMotionReads.h"
 
 namespace ChrJumpCtrlDetail {
-zk_float32 RowF32(const void* row, zk_uint32 offset) {
-    zk_float32 value;
-    std::memcpy(&value, static_cast<const zk_uint8*>(row) + offset, sizeof(value));
-    return value;
-}
+using ChrMotionReads::RowF32;
 bool HasBits(const ChrMotionStateRecord* motion, zk_int32 slot, zk_uint8 bits) {
     return motion != nullptr && (motion->GetNodeState(slot) & bits) == bits;
 }
@@ -44,13 +41,8 @@ void ChrJumpCtrl::Finalize() {
     m_owner = nullptr;
 }
 
-ChrManipulator* ChrJumpCtrl::GetManipulator() const {
-    const CharacterOperator* characterOperator = m_owner != nullptr ? m_owner->GetOperator() : nullptr;
-    return characterOperator != nullptr ? characterOperator->GetManipulator() : nullptr;
-}
-
 bool ChrJumpCtrl::HasMoveInput() const {
-    const ChrManipulator* manipulator = GetManipulator();
+    const ChrManipulator* manipulator = GetCharacterManipulator(m_owner);
     if (manipulator == nullptr) return false;
     const Vector4 v = manipulator->GetVector(kVectorMove);
     return std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z) > kMoveInputEpsilon;
@@ -149,7 +141,7 @@ void ChrJumpCtrl::Update(zk_float32 frameTime) {
     if (status == nullptr) return;
     zk_int32& airborne = status->requestCounters[ChrStatusRecord::kCounterAirborne];
 
-    const ChrManipulator* manipulator = GetManipulator();
+    const ChrManipulator* manipulator = GetCharacterManipulator(m_owner);
     if (manipulator != nullptr && manipulator->TestBit1(kBitTakeReference))
         if (const ChrPhysicalProxy* proxy = m_owner->GetPhysicalProxy())
             m_referenceVelocity = proxy->GetDesiredVelocity();

@@ -69,7 +69,6 @@ public:
     zk_int32 GetLoopState() const { return m_loopState; }
 
 protected:
-    ChrManipulator* GetManipulator() const;
     // clamp(r·f, least × s, greatest × s) along the horizontal facing f, with the calculator's
     // vertical speed.
     void GetJumpVelocity(Vector4* out, zk_float32 least, zk_float32 greatest, zk_float32 vertical) const;

@@ -1,11 +1,11 @@
 #include "Title/Source/Game/Character/ChrLadderCtrl.h"
 
 #include <cmath>
-#include <cstring>
 
 #include "Title/Source/Game/Character/CharacterActionCtrl.h"
 #include "Title/Source/Game/Character/CharacterCtrl.h"
 #include "Title/Source/Game/Character/CharacterLockTargetCtrl.h"
+#include "Title/Source/Game/Character/ChrActionServices.h"
 #include "Title/Source/Game/Character/CharacterOperator.h"
 #include "Title/Source/Game/Character/ChrEventTriggerCtrl.h"
 #include "Title/Source/Game/Character/ChrManipulator.h"
@@ -16,6 +16,7 @@
 #include "Title/Source/Game/Character/ChrStaminaCtrl.h"
 #include "Title/Source/Game/Character/ChrStatusRecord.h"
 #include "Title/Source/Game/Character/ChrType.h"
+#include "Title/Source/Game/Character/Motion/ChrMotionReads.h"
 #include "Title/Source/Game/World/EntityStandIns.h"
 
 namespace ChrLadderCtrlDetail {
@@ -67,18 +68,6 @@ constexpr zk_float32 kBottomExitRise = 0.3f;
 constexpr zk_float32 kSearchOnLadder = 2.0f;
 constexpr zk_float32 kSearchOff = 10.0f;
 
-void Raise(ChrStatusRecord* status, zk_int32 n) {
-    if (status != nullptr && n >= 0 && n < ChrStatusRecord::kRequestCounterCount)
-        ++status->requestCounters[n];
-}
-void Lower(ChrStatusRecord* status, zk_int32 n) {
-    if (status != nullptr && n >= 0 && n < ChrStatusRecord::kRequestCounterCount &&
-        status->requestCounters[n] > 0)
-        --status->requestCounters[n];
-}
-void SetFlag(ChrStatusRecord* status, zk_int32 n, bool on) {
-    if (status != nullptr) status->SetStatusFlag(n, on);
-}
 bool GetFlag(const ChrStatusRecord* status, zk_int32 n) {
     return status != nullptr && status->GetStatusFlag(n);
 }
@@ -135,8 +124,7 @@ ChrStatusRecord* ChrLadderCtrl::Status() const {
 }
 
 ChrManipulator* ChrLadderCtrl::GetManipulator() const {
-    CharacterOperator* op = m_owner != nullptr ? m_owner->GetOperator() : nullptr;
-    ChrManipulator* manipulator = op != nullptr ? op->GetManipulator() : nullptr;
+    ChrManipulator* manipulator = GetCharacterManipulator(m_owner);
     return manipulator != nullptr && manipulator->GetRequestBits() != nullptr ? manipulator : nullptr;
 }
 
@@ -153,15 +141,11 @@ Vector4 ChrLadderCtrl::OwnerPosition() const {
 
 zk_int32 ChrLadderCtrl::GetRungSpan() const {
     const void* row = m_owner != nullptr ? m_owner->GetMoveRow() : nullptr;
-    if (row == nullptr) return 0;
-    zk_int32 span = 0;
-    std::memcpy(&span, static_cast<const zk_uint8*>(row) + kMoveRowRungSpan, sizeof(span));
-    return span;
+    return row != nullptr ? ChrMotionReads::RowI32(row, kMoveRowRungSpan) : 0;
 }
 
 bool ChrLadderCtrl::IsNodeActive(zk_int32 slot) const {
-    const ChrMotionStateRecord* motion = m_owner != nullptr ? m_owner->GetMotionStateRecord() : nullptr;
-    return motion != nullptr && ChrMotionStateRecord::IsActive(motion->GetNodeState(slot));
+    return ChrMotionReads::IsNodeActive(m_owner, slot);
 }
 
 void ChrLadderCtrl::SetSearchRange(zk_float32 range) const {
@@ -186,13 +170,13 @@ bool ChrLadderCtrl::IsRungFree(zk_int32 rung) const {
 
 void ChrLadderCtrl::RaiseGroup(zk_uint8& flag, const zk_int32* counters, zk_int32 count) {
     if (flag != 0) return;
-    for (zk_int32 i = 0; i < count; ++i) ChrLadderCtrlDetail::Raise(Status(), counters[i]);
+    for (zk_int32 i = 0; i < count; ++i) RaiseStatusCounter(Status(), counters[i]);
     flag = 1;
 }
 
 void ChrLadderCtrl::LowerGroup(zk_uint8& flag, const zk_int32* counters, zk_int32 count) {
     if (flag == 0) return;
-    for (zk_int32 i = 0; i < count; ++i) ChrLadderCtrlDetail::Lower(Status(), counters[i]);
+    for (zk_int32 i = 0; i < count; ++i) LowerStatusCounter(Status(), counters[i]);
     flag = 0;
 }
 
@@ -259,12 +243,12 @@ void ChrLadderCtrl::Attach() {
     m_dashHeldPrevious = 0;
     m_detachRequest = 0;
     m_dashTime = 0.0f;
-    SetFlag(Status(), kFlagAttach, true);
+    SetStatusRecordFlag(Status(), kFlagAttach, true);
     if (ChrPhysicalProxy* proxy = m_owner != nullptr ? m_owner->GetPhysicalProxy() : nullptr) {
         proxy->RaiseTeleportCounter();
         proxy->RaiseSuspendCounter();
     }
-    Raise(Status(), kCounterAttached);
+    RaiseStatusCounter(Status(), kCounterAttached);
     m_lastHeight = OwnerPosition().y;
 }
 
@@ -277,7 +261,7 @@ void ChrLadderCtrl::Detach() {
         status->ladderEnd = kExitLetGo;
         status->SetStatusFlag(kFlagLetGo, true);
     }
-    Lower(Status(), kCounterAttached);
+    LowerStatusCounter(Status(), kCounterAttached);
     if (ChrPhysicalProxy* proxy = m_owner != nullptr ? m_owner->GetPhysicalProxy() : nullptr) {
         proxy->LowerTeleportCounter();
         proxy->LowerSuspendCounter();
@@ -292,25 +276,19 @@ void ChrLadderCtrl::SetState(zk_int32 state) {
     CharacterActionCtrl* action = m_owner != nullptr ? m_owner->GetActionCtrl() : nullptr;
     ChrEventTriggerCtrl* triggers = m_owner != nullptr ? m_owner->GetEventTriggerCtrl() : nullptr;
     if (m_state == kStateApproach) {
-        if (m_climbRaised != 0) Lower(status, kCounterClimb);
-        m_climbRaised = 0;
+        LowerGroup(m_climbRaised, &kCounterClimb, 1);
         LowerGroupB();
         if (triggers != nullptr) triggers->LowerBlockCount();
     }
-    if (m_state == kStateOnLadder) {
-        if (m_holdRaised != 0) Lower(status, kCounterHold);
-        m_holdRaised = 0;
-    }
+    if (m_state == kStateOnLadder) LowerGroup(m_holdRaised, &kCounterHold, 1);
     switch (state) {
         case kStateOff:
             Detach();
             LowerGroupA();
             LowerGroupB();
-            if (m_holdRaised != 0) Lower(status, kCounterHold);
-            m_holdRaised = 0;
+            LowerGroup(m_holdRaised, &kCounterHold, 1);
             if (m_owner != nullptr) ChrLadderRestoreWeaponHold(m_owner);
-            if (m_actionRaised != 0) Lower(status, kCounterAction);
-            m_actionRaised = 0;
+            LowerGroup(m_actionRaised, &kCounterAction, 1);
             Unregister();
             // Only the ladder's own action id is given back; another start-up type is not ours.
             if (status != nullptr && status->startUpType == kLadderActionId) status->startUpType = 0;
@@ -325,17 +303,13 @@ void ChrLadderCtrl::SetState(zk_int32 state) {
                 ChrLadderRequestWeaponStow(m_owner, -1);
                 ChrLadderRequestWeaponStow(m_owner, -2);
             }
-            if (m_actionRaised == 0) Raise(status, kCounterAction);
-            m_actionRaised = 1;
+            RaiseGroup(m_actionRaised, &kCounterAction, 1);
             RaiseGroupB();
-            if (m_climbRaised == 0) Raise(status, kCounterClimb);
-            m_climbRaised = 1;
+            RaiseGroup(m_climbRaised, &kCounterClimb, 1);
             break;
         case kStateOnLadder:
-            if (m_actionRaised == 0) Raise(status, kCounterAction);
-            m_actionRaised = 1;
-            if (m_holdRaised == 0) Raise(status, kCounterHold);
-            m_holdRaised = 1;
+            RaiseGroup(m_actionRaised, &kCounterAction, 1);
+            RaiseGroup(m_holdRaised, &kCounterHold, 1);
             if (m_owner != nullptr) {
                 ChrLadderRequestWeaponRestore(m_owner, -1);
                 ChrLadderRequestWeaponRestore(m_owner, -2);
@@ -580,7 +554,7 @@ void ChrLadderCtrl::ClimbStep(zk_float32 frameTime) {
         }
         m_climbState = kClimbDown;
     } else if (!wantsUp || !IsRungFree(m_currentRung + 1)) {
-        SetFlag(status, kFlagDashAllowed, false);
+        SetStatusRecordFlag(status, kFlagDashAllowed, false);
         m_climbState = kClimbIdle;
     } else if (m_currentRung >= m_topRung) {
         m_climbState = kClimbAtTop;
@@ -593,7 +567,7 @@ void ChrLadderCtrl::ClimbStep(zk_float32 frameTime) {
         m_climbState = kClimbUp;
     }
     if (m_climbState == kClimbUp || m_climbState == kClimbDown)
-        SetFlag(status, kFlagDashAllowed, DashAllowed());
+        SetStatusRecordFlag(status, kFlagDashAllowed, DashAllowed());
 }
 
 void ChrLadderCtrl::SlideStep(zk_float32 frameTime) {
@@ -613,9 +587,8 @@ void ChrLadderCtrl::SlideStep(zk_float32 frameTime) {
     if (span < m_currentRung) {
         const ChrManipulator* manipulator = GetManipulator();
         const bool dashInput = manipulator != nullptr && manipulator->TestBit1(kBitDash);
-        zk_float32 speed = 0.0f;
-        if (const void* row = m_owner->GetMoveRow())
-            std::memcpy(&speed, static_cast<const zk_uint8*>(row) + kMoveRowSlideSpeed, sizeof(speed));
+        const void* row = m_owner->GetMoveRow();
+        const zk_float32 speed = row != nullptr ? ChrMotionReads::RowF32(row, kMoveRowSlideSpeed) : 0.0f;
         Vector4 next = {position.x, position.y - speed * frameTime, position.z, position.w};
         m_dashHeld = 1;
         m_climbState = kClimbDown;
@@ -683,7 +656,7 @@ void ChrLadderCtrl::RemoteStep(zk_float32 frameTime) {
     const ChrManipulator* manipulator = GetManipulator();
     if (m_state >= kStateWaitingForModel && m_state <= kStateApproach && manipulator != nullptr &&
         manipulator->TestBit3(kBitRemoteAbort)) {
-        if (IsNodeActive(kNodeLadder)) SetFlag(Status(), kFlagLetGo, true);
+        if (IsNodeActive(kNodeLadder)) SetStatusRecordFlag(Status(), kFlagLetGo, true);
         SetState(kStateOff);
     }
 }
@@ -716,13 +689,13 @@ void ChrLadderCtrl::StepOnLadderRemote() {
     const zk_int32 span = GetRungSpan();
     if (wantsDown && IsRungFree(m_currentRung - 1) && m_currentRung > span) {
         m_climbState = kClimbDown;
-        SetFlag(status, kFlagDashAllowed, DashAllowed());
+        SetStatusRecordFlag(status, kFlagDashAllowed, DashAllowed());
     } else if (wantsUp && IsRungFree(m_currentRung + 1) && m_currentRung < m_topRung) {
         m_climbState = kClimbUp;
-        SetFlag(status, kFlagDashAllowed, DashAllowed());
+        SetStatusRecordFlag(status, kFlagDashAllowed, DashAllowed());
     } else {
         m_climbState = kClimbIdle;
-        SetFlag(status, kFlagDashAllowed, false);
+        SetStatusRecordFlag(status, kFlagDashAllowed, false);
     }
     if (m_detachRequest != 0 || TopExitTest()) {
         Detach();

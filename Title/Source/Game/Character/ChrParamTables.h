@@ -188,6 +188,9 @@ constexpr zk_uint32 GetChrParamRequiredRowSize(ChrParamSlot slot) {
         // The model's colour sets: 16 entries of four red, four green and four blue bytes.
         case ChrParamSlot::EnemyColorParam:
             return 192;
+        // The throw reads up to the pitch-down limit at 116 of a grab row.
+        case ChrParamSlot::GrabParam:
+            return 120;
         default:
             return 0;
     }

@@ -5,6 +5,7 @@
 #include "Title/Source/Game/Character/CharacterActionCtrl.h"
 #include "Title/Source/Game/Character/CharacterCtrl.h"
 #include "Title/Source/Game/Character/CharacterOperator.h"
+#include "Title/Source/Game/Character/ChrActionServices.h"
 #include "Title/Source/Game/Character/ChrManipulator.h"
 #include "Title/Source/Game/Character/ChrMapActionStandIns.h"
 #include "Title/Source/Game/Character/ChrMotionCtrl.h"
@@ -14,17 +15,7 @@
 #include "Title/Source/Game/Character/ChrPositionFixCtrl.h"
 #include "Title/Source/Game/Character/ChrStatusRecord.h"
 #include "Title/Source/Game/Character/ChrTargetRecord.h"
-
-namespace ChrRopeCtrlDetail {
-ChrManipulator* ManipulatorOf(const CharacterCtrl* owner) {
-    CharacterOperator* op = owner != nullptr ? owner->GetOperator() : nullptr;
-    return op != nullptr ? op->GetManipulator() : nullptr;
-}
-bool IsNodeActive(const CharacterCtrl* owner, zk_int32 slot) {
-    const ChrMotionStateRecord* motion = owner->GetMotionStateRecord();
-    return motion != nullptr && ChrMotionStateRecord::IsActive(motion->GetNodeState(slot));
-}
-}  // namespace ChrRopeCtrlDetail
+#include "Title/Source/Game/Character/Motion/ChrMotionReads.h"
 
 ChrRopeCtrl::~ChrRopeCtrl() {
     Finalize();
@@ -127,7 +118,7 @@ bool ChrRopeCtrl::IsInputTowardsRope() {
         --status->requestCounters[kCounterTowards];
         return true;
     }
-    const ChrManipulator* manipulator = ChrRopeCtrlDetail::ManipulatorOf(m_owner);
+    const ChrManipulator* manipulator = GetCharacterManipulator(m_owner);
     if (manipulator == nullptr) return false;
     const Vector4 input = manipulator->GetVector(0);
     if (input.x == 0.0f && input.z == 0.0f) return false;
@@ -140,7 +131,7 @@ bool ChrRopeCtrl::IsInputTowardsRope() {
 }
 
 void ChrRopeCtrl::SampleButton() {
-    const ChrManipulator* manipulator = ChrRopeCtrlDetail::ManipulatorOf(m_owner);
+    const ChrManipulator* manipulator = GetCharacterManipulator(m_owner);
     m_heldBefore = m_heldNow;
     m_heldNow = manipulator != nullptr && manipulator->TestBit1(kBitButton) ? 1 : 0;
 }
@@ -158,7 +149,7 @@ void ChrRopeCtrl::LocalStep(zk_float32 frameTime) {
     if (fix == nullptr) return;
     ChrStatusRecord* status = m_owner->GetStatusRecord();
     ChrMapActionServices* services = GetChrMapActionServices();
-    const ChrManipulator* manipulator = ChrRopeCtrlDetail::ManipulatorOf(m_owner);
+    const ChrManipulator* manipulator = GetCharacterManipulator(m_owner);
     switch (m_state) {
         case kStateOff: {
             if (manipulator == nullptr || !manipulator->TestBit2(kBitInteract)) break;
@@ -222,7 +213,7 @@ void ChrRopeCtrl::LocalStep(zk_float32 frameTime) {
 }
 
 void ChrRopeCtrl::RemoteStep() {
-    const ChrManipulator* manipulator = ChrRopeCtrlDetail::ManipulatorOf(m_owner);
+    const ChrManipulator* manipulator = GetCharacterManipulator(m_owner);
     ChrStatusRecord* status = m_owner->GetStatusRecord();
     if (manipulator != nullptr && manipulator->TestBit3(kBitRemoteRope)) {
         ChrLinkedHandle report;
@@ -238,7 +229,7 @@ void ChrRopeCtrl::RemoteStep() {
         }
     }
     if ((m_state == kStateReady || m_state == kStateRiding) &&
-        !ChrRopeCtrlDetail::IsNodeActive(m_owner, kNodeRopeMove)) {
+        !ChrMotionReads::IsNodeActive(m_owner, kNodeRopeMove)) {
         m_weaponRestored = 1;
         GetChrMapActionServices()->RestoreWeapons(m_owner, 0);
         if (status != nullptr && m_floorMaterial >= 0)

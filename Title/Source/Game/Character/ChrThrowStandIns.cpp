@@ -1,11 +1,10 @@
 #include "Title/Source/Game/Character/ChrThrowStandIns.h"
 
-#include <cstring>
-
 #include "Title/Source/Game/Character/CharacterActionCtrl.h"
 #include "Title/Source/Game/Character/CharacterCtrl.h"
 #include "Title/Source/Game/Character/CharacterManager.h"
 #include "Title/Source/Game/Character/ChrGrabActionCtrl.h"
+#include "Title/Source/Game/Character/Motion/ChrMotionReads.h"
 #include "Title/Source/Game/World/GameManager.h"
 
 namespace ChrThrowStandInsDetail {
@@ -13,11 +12,6 @@ namespace ChrThrowStandInsDetail {
 ThrowManager*& Current() {
     static ThrowManager* manager = nullptr;
     return manager;
-}
-
-ChrGrabActionCtrl* GrabOf(CharacterCtrl* character) {
-    CharacterActionCtrl* action = character ? character->GetActionCtrl() : nullptr;
-    return action ? action->GetGrabCtrl() : nullptr;
 }
 
 }  // namespace ChrThrowStandInsDetail
@@ -35,10 +29,10 @@ zk_int32 ThrowManager::CreateThrow(CharacterCtrl* thrower, CharacterCtrl* thrown
     record.grabParamId = grabParamId;
     record.id = nextId++;
     if (const void* row = ChrFindGrabParam(grabParamId))
-        std::memcpy(&record.breakHits, static_cast<const zk_uint8*>(row) + 72, 4);
+        record.breakHits = ChrMotionReads::RowI32(row, ChrGrabActionCtrl::kRowBreakHits);
     records.push_back(record);
-    if (ChrGrabActionCtrl* grab = ChrThrowStandInsDetail::GrabOf(thrower)) grab->StartAsThrower(record.id);
-    if (ChrGrabActionCtrl* grab = ChrThrowStandInsDetail::GrabOf(thrown)) grab->StartAsThrown(record.id);
+    if (ChrGrabActionCtrl* grab = ChrGrabActionCtrl::Of(thrower)) grab->StartAsThrower(record.id);
+    if (ChrGrabActionCtrl* grab = ChrGrabActionCtrl::Of(thrown)) grab->StartAsThrown(record.id);
     return record.id;
 }
 

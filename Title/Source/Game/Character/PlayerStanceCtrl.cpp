@@ -5,6 +5,7 @@
 #include "Title/Source/Game/Character/CharacterActionCtrl.h"
 #include "Title/Source/Game/Character/CharacterCtrl.h"
 #include "Title/Source/Game/Character/CharacterOperator.h"
+#include "Title/Source/Game/Character/ChrActionServices.h"
 #include "Title/Source/Game/Character/ChrActionStandIns.h"
 #include "Title/Source/Game/Character/ChrActionUtilityStandIns.h"
 #include "Title/Source/Game/Character/ChrManipulator.h"
@@ -127,8 +128,7 @@ void PlayerStanceCtrl::UpdateLocal() {
 }
 
 void PlayerStanceCtrl::UpdateRemote() {
-    const CharacterOperator* op = m_character->GetOperator();
-    const ChrManipulator* manipulator = op ? op->GetManipulator() : nullptr;
+    const ChrManipulator* manipulator = GetCharacterManipulator(m_character);
     ChrActionUtilityServices* services = GetChrActionUtilityServices();
     if (!manipulator || !services) return;
     const zk_int32 value = services->GetManipulatorValue(m_character);

@@ -666,7 +666,7 @@ TEST_F(CharacterTest, TablesWithRowsShorterThanTheOffsetsReadAreRefused) {
         {ChrParamSlot::ChrParam, 355},           {ChrParamSlot::EnemyParam, 355},
         {ChrParamSlot::ChrCommonParam, 888},     {ChrParamSlot::EnemyCommonParam, 888},
         {ChrParamSlot::ChrMoveParam, 764},       {ChrParamSlot::EnemyMoveParam, 764},
-        {ChrParamSlot::GroundMaterialParam, 52},
+        {ChrParamSlot::GroundMaterialParam, 52}, {ChrParamSlot::GrabParam, 120},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(static_cast<zk_int32>(c.slot));

@@ -323,6 +323,24 @@ TEST_F(UtilityTest, RemoteStanceComesFromTheManipulator) {
 
 // ---- Gestures and the small services
 
+TEST_F(UtilityTest, StatusCountersRiseAndFallToZeroAndIgnoreNumbersOutsideTheRecord) {
+    constexpr zk_int32 kLast = ChrStatusRecord::kRequestCounterCount - 1;
+    RaiseStatusCounter(&chr.status, kLast);
+    RaiseStatusCounter(&chr.status, kLast);
+    LowerStatusCounter(&chr.status, kLast);
+    EXPECT_EQ(chr.status.requestCounters[kLast], 1);
+    LowerStatusCounter(&chr.status, kLast);
+    LowerStatusCounter(&chr.status, kLast);
+    EXPECT_EQ(chr.status.requestCounters[kLast], 0);
+    // Nothing for a missing record or a number outside it (the neighbouring counters stay 0).
+    RaiseStatusCounter(nullptr, 0);
+    RaiseStatusCounter(&chr.status, -1);
+    RaiseStatusCounter(&chr.status, ChrStatusRecord::kRequestCounterCount);
+    LowerStatusCounter(&chr.status, ChrStatusRecord::kRequestCounterCount);
+    EXPECT_EQ(chr.status.requestCounters[0], 0);
+    EXPECT_EQ(chr.status.requestCounters[kLast], 0);
+}
+
 TEST_F(UtilityTest, GestureRequestsWriteTheGestureWordAndFlag13OnlyWhenAllowed) {
     chr.AttachManipulator();
     EXPECT_FALSE(ChrActionServices::RequestManipulatorGesture(&chr));

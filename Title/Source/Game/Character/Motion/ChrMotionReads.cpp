@@ -2,6 +2,7 @@
 
 #include "Title/Source/Game/Character/CharacterCtrl.h"
 #include "Title/Source/Game/Character/CharacterLockTargetCtrl.h"
+#include "Title/Source/Game/Character/ChrMotionStateRecord.h"
 #include "Title/Source/Game/Character/ChrParamTables.h"
 #include "Title/Source/Game/Character/EquipDataStandIns.h"
 
@@ -16,6 +17,11 @@ static_assert(kCommonRowBytesRead <= GetChrParamRequiredRowSize(ChrParamSlot::Ch
 static_assert(kMoveRowBytesRead <= GetChrParamRequiredRowSize(ChrParamSlot::ChrMoveParam) &&
                   kMoveRowBytesRead <= GetChrParamRequiredRowSize(ChrParamSlot::EnemyMoveParam),
               "the move tables keep only rows the motion members can read");
+
+zk_uint8 GetNodeState(const CharacterCtrl* character, zk_int32 slot) {
+    const ChrMotionStateRecord* motion = character != nullptr ? character->GetMotionStateRecord() : nullptr;
+    return motion != nullptr ? motion->GetNodeState(slot) : 0;
+}
 
 zk_int32 GetEffectiveStance(const CharacterCtrl* character) {
     const EquipData* equipment = character != nullptr ? character->GetEquipData() : nullptr;

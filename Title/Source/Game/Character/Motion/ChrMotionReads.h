@@ -1,6 +1,7 @@
-// The small reads every motion sub-component shares: parameter-row fields at their byte offsets
-// (the character's tables refuse rows shorter than the offsets read, so a read never passes a
-// row's end), node-state tests, the equipment's effective stance and the lock-on test.
+// The small reads every motion sub-component and character action shares: parameter-row fields at
+// their byte offsets, little-endian (the tables refuse rows shorter than the offsets read, so a
+// read never passes a row's end), node-state tests (of a state byte or of a character's slot), the
+// equipment's effective stance and the lock-on test.
 #pragma once
 
 #include <cstring>
@@ -33,6 +34,12 @@ inline zk_float32 RowF32(const void* row, zk_uint32 offset) {
     std::memcpy(&value, &bits, sizeof(value));
     return value;
 }
+inline zk_uint16 RowU16(const void* row, zk_uint32 offset) {
+    return ZKUT::LoadLittleEndian16(static_cast<const zk_uint8*>(row) + offset);
+}
+inline zk_uint8 RowU8(const void* row, zk_uint32 offset) {
+    return static_cast<const zk_uint8*>(row)[offset];
+}
 
 // A node-state byte's active bit, and active outside a transition.
 inline bool IsActive(zk_uint8 state) {
@@ -40,6 +47,12 @@ inline bool IsActive(zk_uint8 state) {
 }
 inline bool IsActiveSettled(zk_uint8 state) {
     return (state & 2) != 0 && (state & 8) == 0;
+}
+
+// The character's node-state byte of the slot (0 without a motion state record) and its active bit.
+zk_uint8 GetNodeState(const CharacterCtrl* character, zk_int32 slot);
+inline bool IsNodeActive(const CharacterCtrl* character, zk_int32 slot) {
+    return IsActive(GetNodeState(character, slot));
 }
 
 // The hand stance of the character's equipment while both hands are usable, else 1 (one-handed);
