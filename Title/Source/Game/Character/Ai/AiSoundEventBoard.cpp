@@ -68,7 +68,9 @@ void AiSoundEventBoard::Update(zk_float32 dt) {
         Entry& entry = **link;
         if (entry.remainingTime != 0.0f) {
             entry.remainingTime -= dt;
-            if (entry.remainingTime < 0.0f) entry.remainingTime = 0.0f;
+            // Also for a frame time that is no number: a NaN time would make the listed slot look
+            // free to the next post, which would link the list into a loop.
+            if (!(entry.remainingTime >= 0.0f)) entry.remainingTime = 0.0f;
             link = &entry.nextAll;
             continue;
         }

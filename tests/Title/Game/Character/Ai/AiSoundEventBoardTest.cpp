@@ -100,6 +100,22 @@ TEST_F(SoundBoardTest, ANoiseLivesATenthOfASecondAndTheFrameItRunsOutIn) {
     EXPECT_EQ(board.FindLoudestAt(At(0.0f), 1), nullptr);
 }
 
+TEST_F(SoundBoardTest, AFrameTimeThatIsNoNumberEndsTheNoisesInsteadOfFreeingTheirSlotsWhileListed) {
+    // A slot whose time became NaN would pass for free while still listed: posting into it again
+    // would link the all-events list into a loop.
+    ASSERT_TRUE(board.Post(nullptr, At(0.0f), 5, 1.0f));
+    board.Update(NAN);
+    EXPECT_EQ(board.GetEntry(0).remainingTime, 0.0f);
+    for (zk_int32 i = 1; i < AiSoundEventBoard::kEntryCount; ++i)
+        ASSERT_TRUE(board.Post(nullptr, At(0.0f), 5, 1.0f));
+    EXPECT_FALSE(board.Post(nullptr, At(0.0f), 5, 1.0f)) << "run out but not yet freed: still busy";
+    board.Update(0.016f);
+    EXPECT_EQ(Count(board.GetAllEvents(), false), 63);
+    EXPECT_TRUE(board.Post(nullptr, At(0.0f), 5, 1.0f));
+    EXPECT_EQ(Count(board.GetAllEvents(), false), 64);
+    EXPECT_EQ(Count(board.GetGroupEvents(0), true), 64);
+}
+
 TEST_F(SoundBoardTest, A65thNoiseWithinATenthOfASecondFindsItsSlotBusy) {
     for (zk_int32 i = 0; i < AiSoundEventBoard::kEntryCount; ++i)
         ASSERT_TRUE(board.Post(nullptr, At(static_cast<zk_float32>(i)), 3, 1.0f)) << i;
