@@ -89,6 +89,18 @@ void EnemyActionCtrl::OnReceiveHit(HitDamageResult* result, ChrReceivedHitRecord
     ChrSfxQueueActionCtrl::OnReceiveHit(result, record);
 }
 
+bool BossActionCtrl::Initialize() {
+    const bool made = ChrSfxQueueActionCtrl::Initialize();
+    m_enemyGeneratorCtrl.Initialize(GetCharacter());
+    m_uniqueCtrl.Initialize(GetCharacter());
+    return made;
+}
+
+void BossActionCtrl::Update(const GameFrameRecord& frame) {
+    ChrSfxQueueActionCtrl::Update(frame);
+    m_enemyGeneratorCtrl.Update(frame.frameTime);
+}
+
 bool ChrSfxQueueActionCtrl::Initialize() {
     const bool made = CharacterActionCtrl::Initialize();
     m_sfxCtrl.Initialise(GetCharacter());

@@ -8,9 +8,10 @@
 //     also runs its stance machine, the manipulator's gesture request, its jump control (the
 //     player's) and its item-use control each update and cancels the item use on a hit; the
 //     enemies' and bosses' own an effect-end queue and flush it each update, and the enemies' also
-//     step their jump control; the player's and the enemies' each own a rope control and an
-//     event-action control, step them each update and, on a hit, reset the rope ride and force
-//     a running interaction to its end;
+//     step their jump control; the bosses' also own the add generator and the boss hook, set both
+//     up with the boss and step the add generator each update; the player's and the enemies' each
+//     own a rope control and an event-action control, step them each update and, on a hit, reset
+//     the rope ride and force a running interaction to its end;
 //   - PlayerLockTargetCtrl, EnemyLockTargetCtrl (keeps its lock-on value) and
 //     NetworkPlayerLockTargetCtrl (keeps its eight lock-on bytes and value): the base lock-on
 //     control.
@@ -20,6 +21,7 @@
 #pragma once
 
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
+#include "Title/Source/Game/Character/BossEnemyGeneratorCtrl.h"
 #include "Title/Source/Game/Character/CharacterActionCtrl.h"
 #include "Title/Source/Game/Character/CharacterLockTargetCtrl.h"
 #include "Title/Source/Game/Character/CharacterOperatorStandIns.h"
@@ -108,6 +110,14 @@ private:
 class BossActionCtrl : public ChrSfxQueueActionCtrl {
 public:
     using ChrSfxQueueActionCtrl::ChrSfxQueueActionCtrl;
+    bool Initialize() override;
+    void Update(const GameFrameRecord& frame) override;
+    BossEnemyGeneratorCtrl& GetEnemyGeneratorCtrl() { return m_enemyGeneratorCtrl; }
+    BossUniqueBaseCtrl& GetUniqueCtrl() { return m_uniqueCtrl; }
+
+private:
+    BossEnemyGeneratorCtrl m_enemyGeneratorCtrl;
+    BossUniqueBaseCtrl m_uniqueCtrl;
 };
 
 class PlayerLockTargetCtrl : public CharacterLockTargetCtrl {

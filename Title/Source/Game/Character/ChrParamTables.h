@@ -192,6 +192,10 @@ constexpr zk_uint32 GetChrParamRequiredRowSize(ChrParamSlot slot) {
         // The throw reads up to the pitch-down limit at 116 of a grab row.
         case ChrParamSlot::GrabParam:
             return 120;
+        // A boss's add generator reads the generator and dummy-polygon ranges and the two spawn
+        // options, to byte 13.
+        case ChrParamSlot::BossEnemyGenerateParam:
+            return 14;
         default:
             return 0;
     }

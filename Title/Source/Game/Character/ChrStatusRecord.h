@@ -625,4 +625,10 @@ struct alignas(16) ChrStatusRecord {
     zk_int32 throwAttackSlot = 0;
     Vector4 throwPositionRequest = {0.0f, 0.0f, 0.0f, 1.0f};
     Vector4 throwDirectionRequest = {0.0f, 0.0f, 1.0f, 0.0f};
+
+    // ---- What a boss's state-machine script asks of its add generator: bit 10 of the request
+    // word spawns an add with the signed step byte (-1: none), bit 11 releases the finished adds.
+    // The generator clears each bit it served and the step byte with the spawn.
+    zk_uint32 requestWord = 0;
+    zk_int8 stepByte = -1;
 };

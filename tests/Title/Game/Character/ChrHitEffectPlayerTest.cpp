@@ -29,9 +29,6 @@ public:
     mutable std::vector<ChrHitEffectRequest> requests;
 };
 
-}  // namespace ChrHitEffectPlayerTestDetail
-
-using namespace ChrHitEffectPlayerTestDetail;
 
 TEST(ChrHitEffectPlayer, EffectsAreKeptOrPassedAndAPlayerClassRootOwnerGetsASecondPass) {
     ResetGameStandInControl();
@@ -128,3 +125,5 @@ TEST(ChrHitEffectPlayer, FollowUpBulletOnlyFromABulletWithItsLinkAndItsKindByRea
     EXPECT_EQ(bullets.lastFollowUpBullet.bulletWord, 77);
     EXPECT_EQ(bullets.lastFollowUpBullet.material, 1);
 }
+
+}  // namespace ChrHitEffectPlayerTestDetail
