@@ -581,6 +581,10 @@ public:
     // The factor the active effects give the stamina's regeneration (1.0 with none); tests set it.
     virtual zk_float32 GetRecoveryFactor() const { return recoveryFactor; }
     zk_float32 recoveryFactor = 1.0f;
+    // Whether the character carries the special effect: an id tests list, or the controller's
+    // answer.
+    virtual bool HasSpEffect(zk_int32 effectId) const;
+    std::vector<zk_int32> carriedEffects;
 
     SpEffectCtrl* GetController() const { return m_controller; }
     // Resolves the request and adds it to the controller; 0 without one. Every request is kept

@@ -118,8 +118,18 @@ void PlayerAi::WriteOrders() {
     out.SetFlag(4, mapObjects.FirstKindTest());
     out.SetFlag(5, mapObjects.SecondKindTest());
 
-    if ((bits & kBitAction) != 0 && requestedActionId != kActionAttackChoice)
-        out.SetAction(requestedActionId);
+    if ((bits & kBitAction) != 0) {
+        if (requestedActionId == kActionAttackChoice) {
+            // The attack record's choice becomes the slot, and the choice waits out its cooldown.
+            const zk_int32 choice = attackRecord.PendingChoice();
+            if (choice != -1) {
+                out.SelectSlot(choice);
+                attackRecord.Start();
+            }
+        } else {
+            out.SetAction(requestedActionId);
+        }
+    }
 
     if (m_requests[kRequest1].pending) out.PostRequest1(m_requests[kRequest1].a, m_requests[kRequest1].b);
     if (m_requests[kRequest2].pending) out.PostRequest2(m_requests[kRequest2].a, m_requests[kRequest2].b);
