@@ -78,17 +78,24 @@ void ChrAi::ClearRequests() {
 }
 
 bool ChrAi::CreateScriptHosts() {
+    return MakeScriptHosts(sizeof(ChrOrvaneCtrl),
+                           [](void* block, ZKKR::ZKAllocator* hostHeap) -> ChrOrvaneCtrl* {
+                               return new (block) ChrOrvaneCtrl(hostHeap);
+                           });
+}
+
+bool ChrAi::MakeScriptHosts(zk_size_t size, ScriptHostMaker make) {
     DestroyScriptHosts();
     ZKKR::ZKAllocator* hostHeap = GetHeap();
     if (!hostHeap) return false;
     scriptHostHeap = hostHeap;
     for (ChrOrvaneCtrl*& host : scriptHosts) {
-        void* block = hostHeap->AllocateAligned(sizeof(ChrOrvaneCtrl), 16);
+        void* block = hostHeap->AllocateAligned(size, 16);
         if (!block) {
             DestroyScriptHosts();
             return false;
         }
-        host = new (block) ChrOrvaneCtrl(hostHeap);
+        host = make(block, hostHeap);
     }
     return true;
 }

@@ -2,7 +2,6 @@
 
 #include <new>
 
-#include "ClassLibrary/Core/Kernel/ZKAllocator.h"
 #include "Title/Source/Game/Character/Ai/PlayerAiStandIns.h"
 #include "Title/Source/Game/Character/CharacterCtrl.h"
 #include "Title/Source/Game/Character/CharacterStandIns.h"
@@ -173,19 +172,10 @@ void PlayerAi::ClearRequests() {
 }
 
 bool PlayerAi::CreateScriptHosts() {
-    DestroyScriptHosts();
-    ZKKR::ZKAllocator* hostHeap = GetHeap();
-    if (!hostHeap) return false;
-    scriptHostHeap = hostHeap;
-    for (ChrOrvaneCtrl*& host : scriptHosts) {
-        void* block = hostHeap->AllocateAligned(sizeof(PlayerOrvaneCtrl), 16);
-        if (!block) {
-            DestroyScriptHosts();
-            return false;
-        }
-        host = new (block) PlayerOrvaneCtrl(hostHeap);
-    }
-    return true;
+    return MakeScriptHosts(sizeof(PlayerOrvaneCtrl),
+                           [](void* block, ZKKR::ZKAllocator* hostHeap) -> ChrOrvaneCtrl* {
+                               return new (block) PlayerOrvaneCtrl(hostHeap);
+                           });
 }
 
 bool PlayerAi::BindScriptHosts() {
