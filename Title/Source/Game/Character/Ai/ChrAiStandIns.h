@@ -11,6 +11,7 @@
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
 #include "ClassLibrary/Core/Math/ZKVector4.h"
 #include "Orvane/Source/Interface/OrvaneValue.h"
+#include "Title/Source/Game/Character/Ai/ChrAiNavStandIns.h"
 #include "Title/Source/Game/Character/ChrManipulator.h"
 
 namespace ZKKR {
@@ -21,6 +22,7 @@ class OrvaneEvent;
 class OrvaneEnvironmentQuery;
 }  // namespace Orvane
 class CharacterCtrl;
+class CommonOrvaneCtrl;
 class GameEntity;
 struct GameFrameRecord;
 
@@ -101,6 +103,25 @@ public:
     ChrManipulatorInputRecord inputRecord;
     zk_uint32 flags = 0;
     zk_int32 updateCount = 0;
+    // ---- What the AI script's navigation, formation, placement and event queries read (delete
+    // with the stand-in): the navigation controller and formation record, the placement and the
+    // character's registry record (null for none; not owned), the byte table the script sets, the
+    // battle machine request (none while not positive), the second script's host (not owned), the
+    // script value, the two values other parts of the game set, and the turn-pending bit.
+    static constexpr zk_uint32 kRequestTurn = 0x1000000;
+    static constexpr zk_int32 kAiByteCount = 8;
+    ChrAiNavimeshCtrl navimeshCtrl;
+    ChrAiFormation formation;
+    ChrAiPlacement* placement = nullptr;
+    ChrRegistryRecord* registryRecord = nullptr;
+    zk_uint8 aiBytes[kAiByteCount] = {};
+    zk_int32 battleMachineRequest = -1;
+    CommonOrvaneCtrl* secondHost = nullptr;
+    zk_int32 scriptValue = 0;
+    zk_int32 externalValue1 = -1;
+    zk_int32 externalValue2 = 0;
+    bool turnPending = false;
+    // ---- End of the navigation block.
 };
 
 // The heap AIs live on.
@@ -124,4 +145,13 @@ public:
     std::vector<zk_int32> commands;
     std::vector<zk_int32> queries;
     Orvane::OrvaneValue queryAnswer = Orvane::OrvaneValue::FromInt(7000);
+
+    // ---- The search target the AI queries read: the target entity (null for none) and its
+    // position: the override point when one is set, else the target's position, else the
+    // character's own.
+    GameEntity* GetTarget() const { return target; }
+    Vector4 GetTargetPosition(const CharacterCtrl* character) const;
+    GameEntity* target = nullptr;
+    bool hasOverridePoint = false;
+    Vector4 overridePoint = {0.0f, 0.0f, 0.0f, 1.0f};
 };

@@ -2,6 +2,8 @@
 
 #include "Orvane/Source/Interface/OrvaneEnvironment.h"
 #include "Orvane/Source/Interface/OrvaneEventListener.h"
+#include "Title/Source/Game/Character/CharacterCtrl.h"
+#include "Title/Source/Game/Character/ChrStatusRecord.h"
 #include "Title/Source/Game/Character/Script/ChrOrvaneCtrl.h"
 
 std::set<zk_int32>& EventFlagManager::Flags() {
@@ -67,6 +69,12 @@ bool PlayerAi::HasItemInSlot(zk_int32 a) {
 zk_int32 PlayerAi::GetWeaponClass(zk_int32 a) {
     calls.push_back({"GetWeaponClass", a, 0});
     return weaponClass;
+}
+
+bool PlayerAi::IsInStateTwo() {
+    calls.push_back({"IsInStateTwo", 0, 0});
+    const ChrStatusRecord* status = character != nullptr ? character->GetStatusRecord() : nullptr;
+    return status != nullptr && status->playerSyncState == 2;
 }
 
 ChrOrvaneRouteCheck& ChrOrvaneRouteCheck::Get() {

@@ -68,6 +68,8 @@ public:
     virtual bool IsGestureActive();
     virtual bool HasItemInSlot(zk_int32 a);
     virtual zk_int32 GetWeaponClass(zk_int32 a);
+    // The character status record's player sync state is 2 (false without the record).
+    virtual bool IsInStateTwo();
 
     std::vector<Call> calls;
     bool canAct = false;
