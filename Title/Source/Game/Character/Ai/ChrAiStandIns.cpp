@@ -5,6 +5,7 @@
 #include "Orvane/Source/Interface/OrvaneEnvironment.h"
 #include "Orvane/Source/Interface/OrvaneEventListener.h"
 #include "Title/Source/App/GameWorldStandIns.h"
+#include "Title/Source/Game/Character/CharacterCtrl.h"
 #include "Title/Source/Game/Character/Input/ChrInputStandIns.h"
 #include "Title/Source/Game/World/GameManager.h"
 #include "Title/Source/Game/World/SeamlessAllocatorTable.h"
@@ -83,4 +84,15 @@ void SearchOrvaneCtrl::ExecuteCommand(const Orvane::OrvaneEvent& command) {
 Orvane::OrvaneValue SearchOrvaneCtrl::EvaluateQuery(const Orvane::OrvaneEnvironmentQuery& query) {
     queries.push_back(query.GetId());
     return queryAnswer;
+}
+
+// ---- The search target the AI queries read.
+
+Vector4 SearchOrvaneCtrl::GetTargetPosition(const CharacterCtrl* character) const {
+    if (hasOverridePoint) return overridePoint;
+    Matrix44 matrix;
+    if (target != nullptr) return GetEntityWorldMatrix(&matrix, target)->row[3];
+    Vector4 position = {0.0f, 0.0f, 0.0f, 1.0f};
+    if (character != nullptr) character->GetPosition(&position);
+    return position;
 }
