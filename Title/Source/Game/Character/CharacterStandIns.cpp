@@ -407,6 +407,11 @@ bool ChrSpEffectCtrl::IsAbnormalStateActive(zk_int32 kind) const {
         if (active == kind) return true;
     return m_controller && m_controller->IsActive(kind);
 }
+bool ChrSpEffectCtrl::HasSpEffect(zk_int32 effectId) const {
+    for (zk_int32 active : activeEffectIds)
+        if (active == effectId) return true;
+    return m_controller && m_controller->HasEffect(effectId);
+}
 void ChrSpEffectCtrl::ApplyCondition(zk_int32 event) {
     appliedConditions.push_back(event);
     if (m_controller) m_controller->ApplyCondition(event);

@@ -559,6 +559,9 @@ public:
     // Whether the abnormal state of the kind is active for the character: the controller's, or a
     // kind tests list.
     virtual bool IsAbnormalStateActive(zk_int32 kind) const;
+    // Whether the character has the special effect: the controller's, or an id tests list.
+    virtual bool HasSpEffect(zk_int32 effectId) const;
+    std::vector<zk_int32> activeEffectIds;
     // Applies a condition event: the effects that name it end.
     virtual void ApplyCondition(zk_int32 event);
     std::vector<zk_int32> activeAbnormalKinds;

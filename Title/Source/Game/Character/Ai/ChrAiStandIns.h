@@ -12,6 +12,7 @@
 #include "ClassLibrary/Core/Math/ZKVector4.h"
 #include "Orvane/Source/Interface/OrvaneValue.h"
 #include "Title/Source/Game/Character/Ai/ChrAiNavStandIns.h"
+#include "Title/Source/Game/Character/Ai/ChrAiQueryStandIns.h"
 #include "Title/Source/Game/Character/ChrManipulator.h"
 
 namespace ZKKR {
@@ -99,6 +100,34 @@ public:
     bool canActNow = true;
     zk_int32 stateRandomDraws = 0;
     zk_int32 values[3] = {0, 0, 0};
+    // ---- What the AI script's own queries read of the AI (delete with the stand-in): the damage
+    // record, party (null for none) with this AI's eight party bytes and value, memory, range
+    // bands, tier (0-4), the requested attribute while a change is pending, the path request, the
+    // size of its formation group (0 without one), its placed entity's flags and its home point.
+    ChrAiDamageRecord damageRecord;
+    ChrAiParty* party = nullptr;
+    zk_uint8 partyBytes[8] = {};
+    zk_float32 partyValue = 0.0f;
+    ChrAiMemory memory;
+    ChrAiRangeBands rangeBands;
+    zk_int32 tier = 0;
+    bool attributeChangePending = false;
+    zk_int32 requestedAttribute = 0;
+    // Requested this frame, pending, or the character in its step state.
+    virtual bool IsPathRequestActive() const { return pathRequestActive; }
+    bool pathRequestActive = false;
+    zk_int32 formationGroupSize = 0;
+    zk_uint32 placementFlags = 0;
+    Vector4 homePoint = {0.0f, 0.0f, 0.0f, 1.0f};
+    // The AI's test of kind 0-3 on the category of a character's equipped item (or its status bit
+    // without one): bit kind of weaponKindAnswers here.
+    virtual bool TestWeaponKind(const CharacterCtrl* target, zk_int32 kind) const {
+        return target != nullptr && kind >= 0 && kind < 4 && ((weaponKindAnswers >> kind) & 1u) != 0;
+    }
+    zk_uint32 weaponKindAnswers = 0;
+    // The character's eye point: its position plus this offset.
+    Vector4 eyeOffset = {0.0f, 0.0f, 0.0f, 0.0f};
+    // ---- End of the query block.
     ChrAiOrderRecord orders;
     ChrManipulatorInputRecord inputRecord;
     zk_uint32 flags = 0;

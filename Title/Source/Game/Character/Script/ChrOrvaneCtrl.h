@@ -88,6 +88,12 @@ private:
     // of the stand point and the crowd test.
     bool EvaluateAiQuery(const Orvane::OrvaneEnvironmentQuery& query, Orvane::OrvaneValue& result);
     bool EvaluateNavigationQuery(const Orvane::OrvaneEnvironmentQuery& query, Orvane::OrvaneValue& result);
+    // The queries about the AI's own character and about its records (5 and 5000-5213 split in two).
+    bool EvaluateSelfQuery(const Orvane::OrvaneEnvironmentQuery& query, Orvane::OrvaneValue& result);
+    bool EvaluateRecordQuery(const Orvane::OrvaneEnvironmentQuery& query, Orvane::OrvaneValue& result);
+    // 5081: in view at once, else the crowd answer cached for a second.
+    bool IsWatchedOrCrowded(zk_float32 radius);
+    bool IsCrowded(zk_float32 radius) const;
 
     ChrAi* m_ai = nullptr;
     SearchOrvaneCtrl* m_interceptor = nullptr;
