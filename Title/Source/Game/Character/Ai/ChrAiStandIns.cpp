@@ -34,6 +34,7 @@ void ChrAiOrderRecord::SetRequest(zk_int32 bit, bool on) {
 
 ChrAi::ChrAi(const ChrAiInitRecord* initRecord) {
     if (initRecord) init = *initRecord;
+    mapObjectCtrl.Bind(this);
     GameCallLog::Add("ChrAi", "Construct");
 }
 
@@ -60,8 +61,8 @@ void ChrAi::Finalize() {
 }
 
 void ChrAi::Update(const GameFrameRecord& frame) {
-    (void)frame;
     ++updateCount;
+    mapObjectCtrl.Update(frame.frameTime);
 }
 
 void ChrAi::RequestAction(zk_int32 actionId) {

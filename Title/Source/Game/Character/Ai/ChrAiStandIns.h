@@ -11,6 +11,7 @@
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
 #include "ClassLibrary/Core/Math/ZKVector4.h"
 #include "Orvane/Source/Interface/OrvaneValue.h"
+#include "Title/Source/Game/Character/Ai/ChrAiMapObjectCtrl.h"
 #include "Title/Source/Game/Character/Ai/ChrAiNavStandIns.h"
 #include "Title/Source/Game/Character/Ai/ChrAiQueryStandIns.h"
 #include "Title/Source/Game/Character/ChrManipulator.h"
@@ -25,6 +26,8 @@ class OrvaneEnvironmentQuery;
 class CharacterCtrl;
 class CommonOrvaneCtrl;
 class GameEntity;
+class TargetCtrl;
+struct ChrAiSearchParam;
 struct GameFrameRecord;
 
 // What an AI is made from (the generator's record).
@@ -151,6 +154,22 @@ public:
     zk_int32 externalValue2 = 0;
     bool turnPending = false;
     // ---- End of the navigation block.
+
+    // ---- Targets and searches the map-object controller uses (stand-in answers).
+    // The AI's search target (its search controller's), the target of its sub-controller and
+    // the sub-controller's test; the search parameters by index (0-3; null when the AI has none).
+    virtual TargetCtrl* GetSearchTarget() const { return searchTarget; }
+    virtual TargetCtrl* GetSubControllerTarget() const { return subControllerTarget; }
+    virtual bool TestSubController() const { return subControllerTest; }
+    const ChrAiSearchParam* GetSearchParam(zk_int32 index) const {
+        return index >= 0 && index < 4 ? searchParams[index] : nullptr;
+    }
+    TargetCtrl* searchTarget = nullptr;
+    TargetCtrl* subControllerTarget = nullptr;
+    bool subControllerTest = false;
+    const ChrAiSearchParam* searchParams[4] = {nullptr, nullptr, nullptr, nullptr};
+    // Bound to this AI at construction and stepped by Update.
+    ChrAiMapObjectCtrl mapObjectCtrl;
 };
 
 // The heap AIs live on.
