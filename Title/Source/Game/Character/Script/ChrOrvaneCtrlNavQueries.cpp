@@ -11,11 +11,11 @@
 #include "Orvane/Source/Interface/OrvaneEnvironment.h"
 #include "Title/Source/App/GameWorldStandIns.h"
 #include "Title/Source/Game/Character/Ai/ChrAiStandIns.h"
+#include "Title/Source/Game/Character/Ai/PlayerAi.h"
 #include "Title/Source/Game/Character/CharacterCtrl.h"
 #include "Title/Source/Game/Character/ChrAttackOwner.h"
 #include "Title/Source/Game/Character/ChrAttributeRecord.h"
 #include "Title/Source/Game/Character/ChrMotionStateRecord.h"
-#include "Title/Source/Game/Character/ChrStatusRecord.h"
 #include "Title/Source/Game/Character/Script/ChrOrvaneCtrl.h"
 #include "Title/Source/Game/Character/Script/ScriptHostStandIns.h"
 #include "Title/Source/Game/World/EntityStandIns.h"
@@ -218,7 +218,6 @@ bool ChrOrvaneCtrl::EvaluateNavigationQuery(const Orvane::OrvaneEnvironmentQuery
     const ChrAiFormationGroup* group = ai.formation.group;
     const ChrAiPlacement* placement = ai.placement;
     const zk_uint8* logic = ai.GetLogicRow();
-    const ChrStatusRecord* status = character != nullptr ? character->GetStatusRecord() : nullptr;
     const Vector4 self = PositionOf(character);
     auto truth = [&result](bool value) { result.SetInt(value ? 1 : 0); };
     switch (query.GetId()) {
@@ -302,10 +301,10 @@ bool ChrOrvaneCtrl::EvaluateNavigationQuery(const Orvane::OrvaneEnvironmentQuery
             truth(navigation.IsActiveAndUnfinished() && navigation.secondGoal && navigation.TestFinalGoal());
             return true;
         case 5647:
-            truth(status != nullptr && status->GetStatusFlag(105));
+            truth(ai.mapObjectCtrl.IsStatusFlag105Set());
             return true;
         case 5648:
-            truth(status != nullptr && status->GetStatusFlag(106));
+            truth(ai.mapObjectCtrl.IsStatusFlag106Set());
             return true;
         case 5650: {
             StandPointSearch search;
@@ -435,7 +434,7 @@ bool ChrOrvaneCtrl::EvaluateNavigationQuery(const Orvane::OrvaneEnvironmentQuery
             if (ai.battleMachineRequest > 0)
                 result.SetInt(ai.battleMachineRequest);
             else
-                result.SetInt(ai.secondHost != nullptr ? ai.secondHost->GetMachineId() : 0);
+                result.SetInt(ai.scriptHosts[1] != nullptr ? ai.scriptHosts[1]->GetMachineId() : 0);
             return true;
         case 5902:
             result.SetInt(ai.externalValue1);

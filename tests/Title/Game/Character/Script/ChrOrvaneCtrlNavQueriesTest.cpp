@@ -14,6 +14,7 @@
 #include "Title/Source/App/GameManagerImp.h"
 #include "Title/Source/App/GameWorldStandIns.h"
 #include "Title/Source/Game/Character/Ai/ChrAiStandIns.h"
+#include "Title/Source/Game/Character/Ai/PlayerAi.h"
 #include "Title/Source/Game/Character/CharacterCtrl.h"
 #include "Title/Source/Game/Character/ChrAttributeRecord.h"
 #include "Title/Source/Game/Character/ChrMotionStateRecord.h"
@@ -103,6 +104,8 @@ protected:
     }
     void TearDown() override {
         for (auto& target : owned) game->GetTargetManager()->RemoveTarget(target.get());
+        // The AI's hosts live on a heap that goes with the game.
+        self.ai.DestroyScriptHosts();
         EventFlagManager::Reset();
         GameTest::TearDown();
     }
@@ -462,11 +465,11 @@ TEST_F(NavQueryTest, TheAiValuesAndTheCharacterTests) {
 
     // The battle machine request when positive, else the second host's machine.
     EXPECT_EQ(AskInt(5901), 0) << "neither";
-    ChrOrvaneCtrl second(nodes.get());
-    self.ai.secondHost = &second;
-    EXPECT_EQ(AskInt(5901), second.GetMachineId());
+    ASSERT_TRUE(self.ai.CreateScriptHosts());
+    const zk_int32 secondMachine = self.ai.scriptHosts[1]->GetMachineId();
+    EXPECT_EQ(AskInt(5901), secondMachine);
     self.ai.battleMachineRequest = 0;
-    EXPECT_EQ(AskInt(5901), second.GetMachineId());
+    EXPECT_EQ(AskInt(5901), secondMachine);
     self.ai.battleMachineRequest = 12;
     EXPECT_EQ(AskInt(5901), 12);
 
@@ -519,13 +522,13 @@ TEST_F(NavQueryTest, TurningIsTheTurnRequestOrTheTurnNodesAndForAPlayerAiItsSync
 
     // A player AI's host asks the player AI, whatever the turn state.
     QueryCharacter playerCharacter;
-    PlayerAi player;
+    PlayerAi player(nullptr, nullptr, nullptr);
     player.character = &playerCharacter;
     player.turnPending = true;
     PlayerOrvaneCtrl playerHost(nodes.get());
     playerHost.BindPlayer(nullptr, &player, &search);
     EXPECT_EQ(playerHost.Query(FakeQuery(5622, {}), nullptr).GetInt(), 0);
-    playerCharacter.status.playerSyncState = 2;
+    playerCharacter.status.stateByte = 2;
     EXPECT_EQ(playerHost.Query(FakeQuery(5622, {}), nullptr).GetInt(), 1);
 }
 
