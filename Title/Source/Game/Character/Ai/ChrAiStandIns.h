@@ -107,8 +107,8 @@ public:
     zk_int32 values[3] = {0, 0, 0};
     // ---- What the AI script's own queries read of the AI (delete with the stand-in): the damage
     // record, party (null for none) with this AI's eight party bytes and value, memory, range
-    // bands, tier (0-4), the requested attribute while a change is pending, the path request, the
-    // size of its formation group (0 without one), its placed entity's flags and its home point.
+    // bands, tier (0-4), the requested attribute while a change is pending, the path request and
+    // its home point (its formation group and placed entity are in the navigation block below).
     ChrAiDamageRecord damageRecord;
     ChrAiParty* party = nullptr;
     zk_uint8 partyBytes[8] = {};
@@ -121,8 +121,6 @@ public:
     // Requested this frame, pending, or the character in its step state.
     virtual bool IsPathRequestActive() const { return pathRequestActive; }
     bool pathRequestActive = false;
-    zk_int32 formationGroupSize = 0;
-    zk_uint32 placementFlags = 0;
     Vector4 homePoint = {0.0f, 0.0f, 0.0f, 1.0f};
     // The AI's test of kind 0-3 on the category of a character's equipped item (or its status bit
     // without one): bit kind of weaponKindAnswers here.

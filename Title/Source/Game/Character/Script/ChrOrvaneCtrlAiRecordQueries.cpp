@@ -153,9 +153,11 @@ bool ChrOrvaneCtrl::EvaluateRecordQuery(const Orvane::OrvaneEnvironmentQuery& qu
         case 5070:
             result = Flag(party != nullptr && party->id != 0);
             return true;
-        case 5071:
-            result = Flag((ai.placementFlags & 0x4u) != 0);
+        case 5071: {
+            const ChrAiPlacedEntity* placed = ai.placement != nullptr ? ai.placement->entity : nullptr;
+            result = Flag(placed != nullptr && (placed->flags & 0x4u) != 0);
             return true;
+        }
         case 5072: {
             const zk_int32 id = ArgumentInt(query, 1);
             const ChrSpEffectCtrl* effects = character != nullptr ? character->GetSpEffectCtrl() : nullptr;
@@ -204,7 +206,9 @@ bool ChrOrvaneCtrl::EvaluateRecordQuery(const Orvane::OrvaneEnvironmentQuery& qu
         }
         case 5079: {
             const NetSvrManager* server = NetIsOnlineSetUp() ? NetGetSvrManager() : nullptr;
-            result = Flag(!(server != nullptr && !server->sessionSecondTest) && ai.formationGroupSize < 3);
+            const ChrAiFormationGroup* group = ai.formation.group;
+            const zk_size_t groupSize = group != nullptr ? group->members.size() : 0;
+            result = Flag(!(server != nullptr && !server->sessionSecondTest) && groupSize < 3);
             return true;
         }
         case 5080:

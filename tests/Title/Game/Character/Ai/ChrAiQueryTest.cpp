@@ -577,10 +577,15 @@ TEST_F(AiQueryTest, SpEffectPendingAttributeAndPlacementQueries) {
     EXPECT_EQ(AskInt(5100), 11);
 
     EXPECT_EQ(AskInt(5071), 0);
-    ai.placementFlags = 0x4;
+    ChrAiPlacedEntity placed;
+    ChrAiPlacement placement;
+    placement.entity = &placed;
+    ai.placement = &placement;
+    placed.flags = 0x4;
     EXPECT_EQ(AskInt(5071), 1);
-    ai.placementFlags = 0x3;
+    placed.flags = 0x3;
     EXPECT_EQ(AskInt(5071), 0);
+    ai.placement = nullptr;
 
     // 5091: enable mask A below id 50, mask B from 50.
     self.status.enableMaskA = 0x2;
@@ -593,7 +598,9 @@ TEST_F(AiQueryTest, SpEffectPendingAttributeAndPlacementQueries) {
 }
 
 TEST_F(AiQueryTest, OnlineQueriesAskTheSessionOnlyWithOnlinePlaySetUp) {
-    ai.formationGroupSize = 2;
+    ChrAiFormationGroup group;
+    group.members.assign(2, &ai);
+    ai.formation.group = &group;
     EXPECT_EQ(AskInt(5078), 0);
     EXPECT_EQ(AskInt(5079), 1) << "offline";
     NetSvrManager server;
@@ -603,9 +610,9 @@ TEST_F(AiQueryTest, OnlineQueriesAskTheSessionOnlyWithOnlinePlaySetUp) {
     server.sessionActive = true;
     EXPECT_EQ(AskInt(5078), 1);
     EXPECT_EQ(AskInt(5079), 1);
-    ai.formationGroupSize = 3;
+    group.members.assign(3, &ai);
     EXPECT_EQ(AskInt(5079), 0) << "three in the group";
-    ai.formationGroupSize = 0;
+    ai.formation.group = nullptr;
     server.sessionSecondTest = false;
     EXPECT_EQ(AskInt(5079), 0);
     registry.onlineSetUp = false;
