@@ -95,6 +95,17 @@ public:
     GameEntity* linkedEntity = nullptr;
     bool objectKindTarget = true;
 
+    // Where a character stands to use the object (its map entity's dummy polygon 191): whether
+    // there is one, and its world matrix (translation row the spot, Z row the facing); the identity
+    // without one (stand-in answers).
+    bool HasApproachPoint() const { return hasApproachPoint; }
+    void GetApproachMatrix(Matrix44* out) const {
+        *out = hasApproachPoint ? approachMatrix : Matrix44::Identity();
+    }
+
+    bool hasApproachPoint = false;
+    Matrix44 approachMatrix = Matrix44::Identity();
+
 private:
     GameEntity* m_mapEntity;
 };
@@ -190,6 +201,11 @@ struct MapObjReactionRequest {
 // 18: a ladder whose bottom exit ends the climb).
 struct MapObjReactionData {
     zk_uint8 kind = 0;
+    // The first word of the record (non-zero on a lift that carries its rider), and the reaction's
+    // sub type (byte 24) and type (byte 25) by which an AI tells what use the object asks for.
+    zk_int32 firstWord = 0;
+    zk_uint8 subType = 0;
+    zk_uint8 reactionType = 0;
 };
 
 // A map object's reaction: passes requests on only while active. The stand-in records what it
@@ -198,8 +214,11 @@ class MapObjReactionComponent : public MapEntityComponent {
 public:
     ZKRF::ZKRuntimeClass* GetRuntimeClass() const override;
     virtual void Request(const MapObjReactionRequest& request);
+    // Whether the object lets a character use it now (the field below).
+    virtual bool Accepts() const { return accepts; }
 
     bool active = true;
+    bool accepts = true;
     std::vector<MapObjReactionRequest> passedOn;
     MapObjReactionData data;
 };

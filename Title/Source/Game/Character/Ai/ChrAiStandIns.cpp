@@ -7,6 +7,7 @@
 #include "Title/Source/App/GameWorldStandIns.h"
 #include "Title/Source/Game/Character/CharacterCtrl.h"
 #include "Title/Source/Game/Character/Input/ChrInputStandIns.h"
+#include "Title/Source/Game/World/EntityStandIns.h"
 #include "Title/Source/Game/World/GameManager.h"
 #include "Title/Source/Game/World/SeamlessAllocatorTable.h"
 
@@ -34,6 +35,7 @@ void ChrAiOrderRecord::SetRequest(zk_int32 bit, bool on) {
 
 ChrAi::ChrAi(const ChrAiInitRecord* initRecord) {
     if (initRecord) init = *initRecord;
+    mapObjectCtrl.Bind(this);
     GameCallLog::Add("ChrAi", "Construct");
 }
 
@@ -60,8 +62,8 @@ void ChrAi::Finalize() {
 }
 
 void ChrAi::Update(const GameFrameRecord& frame) {
-    (void)frame;
     ++updateCount;
+    mapObjectCtrl.Update(frame.frameTime);
 }
 
 void ChrAi::RequestAction(zk_int32 actionId) {
@@ -88,11 +90,18 @@ Orvane::OrvaneValue SearchOrvaneCtrl::EvaluateQuery(const Orvane::OrvaneEnvironm
 
 // ---- The search target the AI queries read.
 
-Vector4 SearchOrvaneCtrl::GetTargetPosition(const CharacterCtrl* character) const {
-    if (hasOverridePoint) return overridePoint;
-    Matrix44 matrix;
-    if (target != nullptr) return GetEntityWorldMatrix(&matrix, target)->row[3];
+GameEntity* ChrAi::GetSearchTargetEntity() const {
+    const TargetCtrl* target = GetSearchTarget();
+    return target != nullptr ? target->GetEntity() : nullptr;
+}
+
+Vector4 ChrAi::GetSearchTargetPosition() const {
     Vector4 position = {0.0f, 0.0f, 0.0f, 1.0f};
+    if (hasOverridePoint) return overridePoint;
+    if (const TargetCtrl* target = GetSearchTarget()) {
+        target->GetPosition(&position);
+        return position;
+    }
     if (character != nullptr) character->GetPosition(&position);
     return position;
 }

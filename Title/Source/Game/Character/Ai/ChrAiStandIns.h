@@ -11,6 +11,7 @@
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
 #include "ClassLibrary/Core/Math/ZKVector4.h"
 #include "Orvane/Source/Interface/OrvaneValue.h"
+#include "Title/Source/Game/Character/Ai/ChrAiMapObjectCtrl.h"
 #include "Title/Source/Game/Character/Ai/ChrAiQueryStandIns.h"
 #include "Title/Source/Game/Character/ChrManipulator.h"
 
@@ -23,6 +24,8 @@ class OrvaneEnvironmentQuery;
 }  // namespace Orvane
 class CharacterCtrl;
 class GameEntity;
+class TargetCtrl;
+struct ChrAiSearchParam;
 struct GameFrameRecord;
 
 // What an AI is made from (the generator's record).
@@ -123,6 +126,12 @@ public:
         return target != nullptr && kind >= 0 && kind < 4 && ((weaponKindAnswers >> kind) & 1u) != 0;
     }
     zk_uint32 weaponKindAnswers = 0;
+    // The search target's entity (null without a target) and position: the override point when
+    // one is set, else the target's position, else the character's own.
+    GameEntity* GetSearchTargetEntity() const;
+    Vector4 GetSearchTargetPosition() const;
+    bool hasOverridePoint = false;
+    Vector4 overridePoint = {0.0f, 0.0f, 0.0f, 1.0f};
     // The character's eye point: its position plus this offset.
     Vector4 eyeOffset = {0.0f, 0.0f, 0.0f, 0.0f};
     // ---- End of the query block.
@@ -130,6 +139,22 @@ public:
     ChrManipulatorInputRecord inputRecord;
     zk_uint32 flags = 0;
     zk_int32 updateCount = 0;
+
+    // ---- Targets and searches the map-object controller uses (stand-in answers).
+    // The AI's search target (its search controller's), the target of its sub-controller and
+    // the sub-controller's test; the search parameters by index (0-3; null when the AI has none).
+    virtual TargetCtrl* GetSearchTarget() const { return searchTarget; }
+    virtual TargetCtrl* GetSubControllerTarget() const { return subControllerTarget; }
+    virtual bool TestSubController() const { return subControllerTest; }
+    const ChrAiSearchParam* GetSearchParam(zk_int32 index) const {
+        return index >= 0 && index < 4 ? searchParams[index] : nullptr;
+    }
+    TargetCtrl* searchTarget = nullptr;
+    TargetCtrl* subControllerTarget = nullptr;
+    bool subControllerTest = false;
+    const ChrAiSearchParam* searchParams[4] = {nullptr, nullptr, nullptr, nullptr};
+    // Bound to this AI at construction and stepped by Update.
+    ChrAiMapObjectCtrl mapObjectCtrl;
 };
 
 // The heap AIs live on.
@@ -153,13 +178,4 @@ public:
     std::vector<zk_int32> commands;
     std::vector<zk_int32> queries;
     Orvane::OrvaneValue queryAnswer = Orvane::OrvaneValue::FromInt(7000);
-
-    // ---- The search target the AI queries read: the target entity (null for none) and its
-    // position: the override point when one is set, else the target's position, else the
-    // character's own.
-    GameEntity* GetTarget() const { return target; }
-    Vector4 GetTargetPosition(const CharacterCtrl* character) const;
-    GameEntity* target = nullptr;
-    bool hasOverridePoint = false;
-    Vector4 overridePoint = {0.0f, 0.0f, 0.0f, 1.0f};
 };

@@ -100,18 +100,18 @@ bool ChrOrvaneCtrl::EvaluateSelfQuery(const Orvane::OrvaneEnvironmentQuery& quer
                           (motion->GetNodeState(kNodeSlotDamage) & kDamageNodeLeaving) != kDamageNodeLeaving);
             return true;
         case 5050: {
-            GameEntity* target = m_interceptor != nullptr ? m_interceptor->GetTarget() : nullptr;
-            result = Flag(ChrAiStateTests::TestState(CharacterCtrl::CastFrom(target), ArgumentInt(query, 1)));
+            result = Flag(ChrAiStateTests::TestState(CharacterCtrl::CastFrom(ai.GetSearchTargetEntity()),
+                                                     ArgumentInt(query, 1)));
             return true;
         }
         case 5051: {
-            if (m_interceptor == nullptr || m_interceptor->GetTarget() == nullptr || character == nullptr) {
+            if (ai.GetSearchTargetEntity() == nullptr || character == nullptr) {
                 result = OrvaneValue::FromFloat(0.0f);
                 return true;
             }
             Vector4 own;
             character->GetPosition(&own);
-            const Vector4 target = m_interceptor->GetTargetPosition(character);
+            const Vector4 target = ai.GetSearchTargetPosition();
             const zk_float32 dx = target.x + m_offsetVector.x - own.x;
             const zk_float32 dy = target.y + m_offsetVector.y - own.y;
             const zk_float32 dz = target.z + m_offsetVector.z - own.z;
@@ -120,6 +120,24 @@ bool ChrOrvaneCtrl::EvaluateSelfQuery(const Orvane::OrvaneEnvironmentQuery& quer
         }
         case 5054:
             result = Flag(ChrAiStateTests::TestState(character, ArgumentInt(query, 1)));
+            return true;
+        case 5060:
+            result = Flag(ai.mapObjectCtrl.IsBusy());
+            return true;
+        case 5061:
+            result = Flag(ai.mapObjectCtrl.IsBlocked());
+            return true;
+        case 5062:
+            result = Flag(ai.mapObjectCtrl.TargetIsOtherCharacter());
+            return true;
+        case 5063:
+            result = Flag(ai.mapObjectCtrl.WasEndRequested());
+            return true;
+        case 5068:
+            result = OrvaneValue::FromInt(ClassifyMapObject(ai.GetSearchTarget()));
+            return true;
+        case 5069:
+            result = Flag(ai.mapObjectCtrl.IsAreaClear(ArgumentInt(query, 1)));
             return true;
         case 5064:
             result = Flag(SlotActive(motion, kNodeSlotJump) || SlotActive(motion, kNodeSlotJumpTakeOff) ||

@@ -110,7 +110,7 @@ bool ChrOrvaneCtrl::EvaluateRecordQuery(const Orvane::OrvaneEnvironmentQuery& qu
     const ChrStatusRecord* status = character != nullptr ? character->GetStatusRecord() : nullptr;
     const ChrAiDamageRecord& damage = ai.damageRecord;
     const ChrAiParty* party = ai.party;
-    GameEntity* targetEntity = m_interceptor != nullptr ? m_interceptor->GetTarget() : nullptr;
+    GameEntity* targetEntity = ai.GetSearchTargetEntity();
     const CharacterCtrl* target = CharacterCtrl::CastFrom(targetEntity);
     switch (query.GetId()) {
         case 5:

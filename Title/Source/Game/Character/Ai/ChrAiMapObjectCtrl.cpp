@@ -1,0 +1,241 @@
+#include "Title/Source/Game/Character/Ai/ChrAiMapObjectCtrl.h"
+
+#include "Title/Source/Game/Character/Ai/ChrAiStandIns.h"
+#include "Title/Source/Game/Character/CharacterActionCtrl.h"
+#include "Title/Source/Game/Character/CharacterCtrl.h"
+#include "Title/Source/Game/Character/ChrMotionStateRecord.h"
+#include "Title/Source/Game/Character/ChrPositionFixCtrl.h"
+#include "Title/Source/Game/Character/ChrStatusRecord.h"
+#include "Title/Source/Game/World/EntityStandIns.h"
+#include "Title/Source/Game/World/PrefabComponents.h"
+
+namespace ChrAiMapObjectCtrlDetail {
+
+// Reaction types 1 to 6 by type; type 0 depends on the sub type and the approach point.
+constexpr zk_int32 kKindByReactionType[] = {
+    kMapObjectKindNone,    kMapObjectKindType1, kMapObjectKindType2, kMapObjectKindType3,
+    kMapObjectKindAligned, kMapObjectKindType5, kMapObjectKindType2,
+};
+constexpr zk_uint8 kLiftSubType = 6;
+
+bool IsMapObject(const TargetCtrl* target) {
+    return target != nullptr && target->GetCategory() == TargetCtrl::kMapObject;
+}
+
+}  // namespace ChrAiMapObjectCtrlDetail
+
+zk_int32 ClassifyMapObject(const TargetCtrl* target) {
+    using namespace ChrAiMapObjectCtrlDetail;
+    if (!IsMapObject(target)) return kMapObjectKindNone;
+    GameEntity* entity = target->GetEntity();
+    if (GetMapObjReactionComponent(entity) == nullptr) return kMapObjectKindNone;
+    const MapObjReactionData* data = GetMapObjReactionData(entity);
+    if (data == nullptr) return kMapObjectKindNone;
+    if (data->reactionType == 0) {
+        if (data->subType == kLiftSubType) return kMapObjectKindLift;
+        return static_cast<const TargetMapCtrl*>(target)->HasApproachPoint() ? kMapObjectKindApproach
+                                                                             : kMapObjectKindOther;
+    }
+    if (data->reactionType >= sizeof(kKindByReactionType) / sizeof(kKindByReactionType[0]))
+        return kMapObjectKindOther;
+    return kKindByReactionType[data->reactionType];
+}
+
+ChrAiMapObjectCtrl::~ChrAiMapObjectCtrl() = default;
+
+CharacterCtrl* ChrAiMapObjectCtrl::GetCharacter() const {
+    return m_ai != nullptr ? m_ai->GetCharacter() : nullptr;
+}
+
+ChrPositionFixCtrl* ChrAiMapObjectCtrl::GetPositionFix() const {
+    CharacterCtrl* character = GetCharacter();
+    CharacterActionCtrl* action = character != nullptr ? character->GetActionCtrl() : nullptr;
+    return action != nullptr ? action->GetPositionFixCtrl() : nullptr;
+}
+
+void ChrAiMapObjectCtrl::Begin(zk_int32 source) {
+    m_kind = kMapObjectKindNone;
+    TargetCtrl* target = nullptr;
+    if (m_ai != nullptr) {
+        if (source == kSourceSearchTarget) target = m_ai->GetSearchTarget();
+        if (source == kSourceSubController) target = m_ai->GetSubControllerTarget();
+    }
+    if (!ChrAiMapObjectCtrlDetail::IsMapObject(target)) {
+        End(true);
+        return;
+    }
+    m_kind = ClassifyMapObject(target);
+    if (m_kind == kMapObjectKindNone) {
+        End(true);
+        return;
+    }
+    switch (m_kind) {
+        case kMapObjectKindType5:
+            m_action = 17;
+            break;
+        case kMapObjectKindType1:
+            m_action = 5;
+            break;
+        case kMapObjectKindType2:
+            m_action = m_ai->TestSubController() ? 2 : 3;
+            break;
+        case kMapObjectKindType3:
+            m_action = 4;
+            break;
+        case kMapObjectKindLift:
+            m_action = kWatchedAction;
+            break;
+        default:
+            m_action = kNoAction;
+            break;
+    }
+    if (m_action == kWatchedAction && (m_flags & kFlagBlocked) == 0) OpenWatchWindow();
+    m_requestPending = 1;
+    m_motionRequest = m_kind == kMapObjectKindApproach ? kMotionApproach : kMotionBegin;
+    m_target.Set(target);
+    m_flags |= kFlagUsing;
+}
+
+void ChrAiMapObjectCtrl::BeginAndApproach() {
+    Begin(kSourceSearchTarget);
+    // A Begin that ended instead leaves kind 0, so only a use that started walks to the object.
+    if (m_kind != kMapObjectKindAligned) return;
+    ChrPositionFixCtrl* fix = GetPositionFix();
+    if (fix == nullptr) return;
+    Matrix44 approach;
+    static_cast<const TargetMapCtrl*>(m_target.Get())->GetApproachMatrix(&approach);
+    fix->Start(approach.row[3], approach.row[2]);
+}
+
+void ChrAiMapObjectCtrl::End(bool requested) {
+    if ((m_flags & (kFlagUsing | kFlagEnding)) == 0) return;
+    m_flags &= static_cast<zk_uint8>(~(kFlagUsing | kFlagEnding | kFlagEndRequested));
+    m_flags |= kFlagEnded;
+    if (requested) m_flags |= kFlagEndRequested;
+    m_target.Clear();
+    if (m_kind == kMapObjectKindApproach) {
+        if (ChrPositionFixCtrl* fix = GetPositionFix()) fix->Stop();
+        m_motionRequest = kMotionApproach;
+        m_requestPending = 0;
+    } else {
+        m_motionRequest = kMotionEnd;
+        m_requestPending = 1;
+    }
+    m_kind = kMapObjectKindNone;
+}
+
+void ChrAiMapObjectCtrl::OpenWatchWindow() {
+    m_watchTimer = kWatchTime;
+    m_flags |= kFlagWatching;
+}
+
+void ChrAiMapObjectCtrl::Update(zk_float32 dt) {
+    m_target.Advance();
+    if ((m_flags & kFlagEnding) != 0) {
+        if (m_retryCount > 0) m_retryCount = IsBlocked() ? 0 : static_cast<zk_uint8>(m_retryCount - 1);
+        bool left = false;
+        if (m_kind == kMapObjectKindApproach) {
+            const ChrPositionFixCtrl* fix = GetPositionFix();
+            left = fix != nullptr && fix->GetState() == ChrPositionFixCtrl::kStateStopped;
+        } else {
+            CharacterCtrl* character = GetCharacter();
+            const ChrStatusRecord* status = character != nullptr ? character->GetStatusRecord() : nullptr;
+            left = status == nullptr || status->GetStatusFlag(kStatusFlagEndUse);
+        }
+        if (left) End(true);
+    }
+    if ((m_flags & kFlagWatching) != 0) {
+        ProbeWatchedArea();
+        m_watchTimer -= dt;
+        if (m_watchTimer < 0.0f || (m_flags & kFlagBlocked) != 0)
+            m_flags &= static_cast<zk_uint8>(~kFlagWatching);
+    }
+}
+
+void ChrAiMapObjectCtrl::ProbeWatchedArea() {
+    CharacterCtrl* character = GetCharacter();
+    if (m_ai == nullptr || character == nullptr) return;
+    for (zk_int32 index : {2, 3}) {
+        const ChrAiSearchParam* param = m_ai->GetSearchParam(index);
+        if (param == nullptr) continue;
+        AiSensorSearchRequest request;
+        request.kind = param->kind;
+        character->GetPosition(&request.origin);
+        request.radius = param->radius;
+        request.limit = kWatchSearchLimit;
+        request.kindFlag = 1;
+        for (const SensorHit* hit : SearchAiSensor(request)) {
+            if (hit->TestCharacterState(character) < 0) m_flags |= kFlagBlocked;
+        }
+    }
+}
+
+bool ChrAiMapObjectCtrl::IsBusy() const {
+    if ((m_flags & kFlagUsing) != 0) return true;
+    if ((m_flags & kFlagEnding) != 0 && m_retryCount > 0) return true;
+    return IsBlocked();
+}
+
+bool ChrAiMapObjectCtrl::IsBlocked() const {
+    if (m_kind == kMapObjectKindApproach) {
+        const ChrPositionFixCtrl* fix = GetPositionFix();
+        return fix == nullptr || fix->GetState() != ChrPositionFixCtrl::kStateReached;
+    }
+    CharacterCtrl* character = GetCharacter();
+    if (character != nullptr) {
+        if (const ChrStatusRecord* status = character->GetStatusRecord()) {
+            if (status->holdByte != 0 || TestStatusReaction(*status)) return true;
+        }
+        if (const ChrMotionStateRecord* motion = character->GetMotionStateRecord()) {
+            for (zk_int32 slot = kFirstLadderSlot; slot <= kLastLadderSlot; ++slot) {
+                if (ChrMotionStateRecord::IsActive(motion->GetNodeState(slot))) return true;
+            }
+        }
+    }
+    const TargetCtrl* target = m_target.Get();
+    const MapObjReactionComponent* reaction =
+        target != nullptr ? GetMapObjReactionComponent(target->GetEntity()) : nullptr;
+    return reaction != nullptr && !reaction->Accepts();
+}
+
+bool ChrAiMapObjectCtrl::TargetIsOtherCharacter() const {
+    const TargetCtrl* target = m_ai != nullptr ? m_ai->GetSearchTarget() : nullptr;
+    if (target == nullptr || target->GetCategory() != TargetCtrl::kCharacter) return false;
+    const GameEntity* own = m_ai->GetCharacter();
+    return target->GetEntity() != own;
+}
+
+bool ChrAiMapObjectCtrl::TargetStandsOnLift() const {
+    const TargetCtrl* target = m_ai != nullptr ? m_ai->GetSearchTarget() : nullptr;
+    if (target == nullptr) return false;
+    const MapObjReactionData* data = GetMapObjReactionData(target->GetEntity());
+    return data != nullptr && data->subType == ChrAiMapObjectCtrlDetail::kLiftSubType && data->firstWord != 0;
+}
+
+bool ChrAiMapObjectCtrl::IsAreaClear(zk_int32 kind) const {
+    AiSensorSearchRequest request;
+    request.kind = kind;
+    if (CharacterCtrl* character = GetCharacter()) character->GetPosition(&request.origin);
+    const std::vector<const SensorHit*> hits = SearchAiSensor(request);
+    return hits.empty() || !hits.front()->IsAccepting();
+}
+
+bool ChrAiMapObjectCtrl::IsStatusFlag105Set() const {
+    CharacterCtrl* character = GetCharacter();
+    const ChrStatusRecord* status = character != nullptr ? character->GetStatusRecord() : nullptr;
+    return status != nullptr && status->GetStatusFlag(kStatusFlagKindTest1);
+}
+
+bool ChrAiMapObjectCtrl::IsStatusFlag106Set() const {
+    CharacterCtrl* character = GetCharacter();
+    const ChrStatusRecord* status = character != nullptr ? character->GetStatusRecord() : nullptr;
+    return status != nullptr && status->GetStatusFlag(kStatusFlagKindTest2);
+}
+
+bool ChrAiMapObjectCtrl::FirstKindTest() const {
+    return IsStatusFlag105Set() && m_mode == 0;
+}
+
+bool ChrAiMapObjectCtrl::SecondKindTest() const {
+    return IsStatusFlag106Set() && m_mode == 1;
+}
