@@ -27,12 +27,6 @@ AiManager* Ais() {
 
 // ---- AI
 
-void ChrAiOrderRecord::SetRequest(zk_int32 bit, bool on) {
-    if (bit < 0 || bit >= 24) return;
-    const zk_uint32 mask = 1u << bit;
-    requests = on ? (requests | mask) : (requests & ~mask);
-}
-
 ChrAi::ChrAi(const ChrAiInitRecord* initRecord) {
     if (initRecord) init = *initRecord;
     mapObjectCtrl.Bind(this);
@@ -49,7 +43,9 @@ bool ChrAi::Initialize(CharacterCtrl* owner, zk_int32 a, zk_int32 b, zk_int32 c)
     values[0] = a;
     values[1] = b;
     values[2] = c;
-    return owner != nullptr && !ChrAiStandInsDetail::SetupFails("ChrAi");
+    orders.Init();
+    if (owner == nullptr || ChrAiStandInsDetail::SetupFails("ChrAi")) return false;
+    return attackRecord.Setup();
 }
 
 void ChrAi::Activate() {
@@ -64,12 +60,25 @@ void ChrAi::Finalize() {
 void ChrAi::Update(const GameFrameRecord& frame) {
     ++updateCount;
     mapObjectCtrl.Update(frame.frameTime);
+    attackRecord.Update(frame.frameTime);
 }
 
 void ChrAi::RequestAction(zk_int32 actionId) {
     requestFlags |= 1u;
     requestedActionId = actionId;
     acceptedRequest = actionId < 10 ? 1 : 0;
+}
+
+void ChrAi::SetSideFlag(bool on) {
+    requestFlags |= 1u << 17;
+    requestFlags = on ? (requestFlags | (1u << 18)) : (requestFlags & ~(1u << 18));
+    stateByte = static_cast<zk_uint8>((stateByte | 0x01) & ~0x0E);
+}
+
+void ChrAi::SetAim(zk_float32 value, bool on) {
+    aimValue = value;
+    requestFlags |= 1u << 24;
+    requestFlags = on ? (requestFlags | (1u << 25)) : (requestFlags & ~(1u << 25));
 }
 
 ZKKR::ZKAllocator* GetAiHeapAllocator() {

@@ -11,7 +11,9 @@
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
 #include "ClassLibrary/Core/Math/ZKVector4.h"
 #include "Orvane/Source/Interface/OrvaneValue.h"
+#include "Title/Source/Game/Character/Ai/ChrAiAttackRecord.h"
 #include "Title/Source/Game/Character/Ai/ChrAiMapObjectCtrl.h"
+#include "Title/Source/Game/Character/Ai/ChrAiOrderRecord.h"
 #include "Title/Source/Game/Character/Ai/ChrAiQueryStandIns.h"
 #include "Title/Source/Game/Character/ChrManipulator.h"
 
@@ -31,21 +33,6 @@ struct GameFrameRecord;
 // What an AI is made from (the generator's record).
 struct ChrAiInitRecord {
     zk_int32 logicIds[2] = {-1, -1};
-};
-
-// The AI's output: a 24-bit request set, three vectors (default, kind 1, kind 5), two values, a
-// target entity with a value and a pointer with a value.
-struct ChrAiOrderRecord {
-    bool TestRequest(zk_int32 bit) const { return bit >= 0 && bit < 24 && ((requests >> bit) & 1u) != 0; }
-    void SetRequest(zk_int32 bit, bool on);
-
-    zk_uint32 requests = 0;
-    Vector4 vectors[3] = {};
-    zk_int32 values[2] = {0, 0};
-    GameEntity* targetEntity = nullptr;
-    zk_int32 targetValue = 0;
-    void* pairPointer = nullptr;
-    zk_int32 pairValue = 0;
 };
 
 // The AI of a character: made on the AI heap, bound to its character with three values, activated,
@@ -135,6 +122,7 @@ public:
     // The character's eye point: its position plus this offset.
     Vector4 eyeOffset = {0.0f, 0.0f, 0.0f, 0.0f};
     // ---- End of the query block.
+    // The output record: initialised with the AI.
     ChrAiOrderRecord orders;
     ChrManipulatorInputRecord inputRecord;
     zk_uint32 flags = 0;
@@ -155,6 +143,37 @@ public:
     const ChrAiSearchParam* searchParams[4] = {nullptr, nullptr, nullptr, nullptr};
     // Bound to this AI at construction and stepped by Update.
     ChrAiMapObjectCtrl mapObjectCtrl;
+    // ---- The attack record and what it asks of the AI
+    // Set up when the AI binds to its character, stepped by every update.
+    ChrAiAttackRecord attackRecord{this};
+    // The AI's special-attack tests 15 and 16: the fields below (0 for other tests).
+    virtual zk_uint8 TestSpecialAttack(zk_int32 test) const {
+        return test == 15 ? specialAttackTests[0] : test == 16 ? specialAttackTests[1] : 0;
+    }
+    zk_uint8 specialAttackTests[2] = {0, 0};
+    // The attacks the AI has made and its attack-step counter.
+    zk_int32 attackCount = 0;
+    zk_int32 attackStepCounter = 0;
+    void LowerAttackStepCounter() {
+        if (attackStepCounter != 0) --attackStepCounter;
+    }
+
+    // ---- The setters of the AI's script commands
+    // Request flags bit 17 set and bit 18 = on; the state byte's bit 0 set and bits 1-3 cleared.
+    void SetSideFlag(bool on);
+    // The aim value; request flags bit 24 set and bit 25 = on.
+    void SetAim(zk_float32 value, bool on);
+    void SetMoveTarget(const Vector4& target) { moveTarget = target; }
+    void SetFaceTarget(const Vector4& target) { faceTarget = target; }
+    // The position of the AI's navigation sub-controller (the field below).
+    void GetNavigationPosition(Vector4* out) const {
+        if (out) *out = navigationPosition;
+    }
+    // The AI's own think-parameter id when above 0, else its parameter record's id.
+    zk_int32 GetThinkParamId() const { return thinkParamId > 0 ? thinkParamId : paramRecordId; }
+    Vector4 navigationPosition = {0.0f, 0.0f, 0.0f, 0.0f};
+    zk_int32 thinkParamId = 0;
+    zk_int32 paramRecordId = -1;
 };
 
 // The heap AIs live on.

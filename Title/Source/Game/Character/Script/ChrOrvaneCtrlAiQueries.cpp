@@ -94,6 +94,27 @@ bool ChrOrvaneCtrl::EvaluateSelfQuery(const Orvane::OrvaneEnvironmentQuery& quer
             result = Flag(effects != nullptr && effects->IsAbnormalStateActive(kBurningAbnormalKind));
             return true;
         }
+        case 5015:
+            result = Flag(ai.attackRecord.IsActive());
+            return true;
+        case 5016:
+            result = OrvaneValue::FromInt(ai.attackRecord.GetAttackChoice());
+            return true;
+        case 5017:
+            result = OrvaneValue::FromFloat(ai.attackRecord.GetAttackChoiceRange());
+            return true;
+        case 5018:
+            result = Flag(ai.attackRecord.IsAttackRollPassed());
+            return true;
+        case 5019:
+            result = OrvaneValue::FromInt(ai.attackRecord.GetSecondAttackChoice());
+            return true;
+        case 5020:
+            result = OrvaneValue::FromFloat(ai.attackRecord.GetSecondAttackRange());
+            return true;
+        case 5021:
+            result = Flag(ai.attackRecord.CanStartAttack());
+            return true;
         case 5023:
             result = Flag(status != nullptr && status->damageLatchByte != 0 &&
                           status->GetStatusFlag(kStatusFlag72) && motion != nullptr &&

@@ -576,7 +576,7 @@ TEST_F(AiQueryTest, TargetQueriesReadTheDistanceMemoryRelationAndWeapons) {
 }
 
 TEST_F(AiQueryTest, SpEffectPendingAttributeAndPlacementQueries) {
-    self.effects.activeEffectIds = {1, 599, 600, 799, 800, 5000};
+    self.effects.carriedEffects = {1, 599, 600, 799, 800, 5000};
     for (zk_int32 id : {1, 599, 800, 5000}) EXPECT_EQ(AskInt(5072, {I(id)}), 1) << id;
     for (zk_int32 id : {0, 600, 799, 2}) EXPECT_EQ(AskInt(5072, {I(id)}), 0) << id;
 
@@ -670,6 +670,16 @@ TEST_F(AiQueryTest, MapObjectQueriesAskTheAisMapObjectController) {
     ai.searchTarget = Target(&other);
     EXPECT_EQ(AskInt(5062), 1) << "a character other than the AI's own";
     EXPECT_EQ(AskInt(5068), 0) << "a character is no map object";
+}
+
+TEST_F(AiQueryTest, AttackQueriesAnswerTheRecordsDefaultsWithoutALogicRow) {
+    EXPECT_EQ(AskInt(5015), 0);
+    EXPECT_EQ(AskInt(5016), 11);
+    EXPECT_EQ(Ask(5017).GetFloat(), 2.0f);
+    EXPECT_EQ(AskInt(5019), 11);
+    EXPECT_EQ(Ask(5020).GetFloat(), 2.0f);
+    EXPECT_EQ(AskInt(5021), 0);
+    EXPECT_TRUE(Ask(5018).IsInt());
 }
 
 TEST_F(AiQueryTest, IdsOutsideTheAiQueriesGoToTheCommonOnes) {
