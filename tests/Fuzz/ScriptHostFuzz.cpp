@@ -23,6 +23,8 @@
 #include "Orvane/Source/Interface/OrvaneEnvironment.h"
 #include "Orvane/Source/Interface/OrvaneEventListener.h"
 #include "Title/Source/App/AppLog.h"
+#include "Title/Source/Game/Character/Ai/PlayerAi.h"
+#include "Title/Source/Game/Character/Ai/PlayerAiStandIns.h"
 #include "Title/Source/Game/Character/Script/ChrOrvaneCtrl.h"
 #include "Title/Source/Game/Character/Script/PlayerOrvaneCtrl.h"
 #include "Title/Source/Game/Character/Input/ChrInputStandIns.h"
@@ -153,9 +155,8 @@ void Run(const std::uint8_t* data, std::size_t size) {
     ChrOrvaneRouteCheck::Get().hasSearchTarget = (seed & 2) != 0;
     ChrOrvaneRouteCheck::Get().clear = (seed & 4) != 0;
     {
-        PlayerAi ai(nullptr);
-        ai.canAct = (seed & 8) != 0;
-        ai.slotWord = static_cast<zk_int32>(seed);
+        PlayerAiOrders orders;
+        PlayerAi ai(nullptr, nullptr, &orders);
         SearchOrvaneCtrl search;
         FuzzHost host(nodes.get());
         const bool player = (seed & 1) != 0;

@@ -1,13 +1,16 @@
 #include "Title/Source/Game/Character/Ai/ChrAiStandIns.h"
 
 #include <algorithm>
+#include <new>
 
+#include "ClassLibrary/Core/Kernel/ZKAllocator.h"
 #include "Orvane/Source/Interface/OrvaneEnvironment.h"
 #include "Orvane/Source/Interface/OrvaneEventListener.h"
 #include "Title/Source/App/GameWorldStandIns.h"
 #include "Title/Source/Game/Character/CharacterCtrl.h"
 #include "Title/Source/Game/Character/Input/ChrInputStandIns.h"
 #include "Title/Source/Game/World/EntityStandIns.h"
+#include "Title/Source/Game/Character/Script/ChrOrvaneCtrl.h"
 #include "Title/Source/Game/World/GameManager.h"
 #include "Title/Source/Game/World/SeamlessAllocatorTable.h"
 
@@ -34,6 +37,7 @@ ChrAi::ChrAi(const ChrAiInitRecord* initRecord) {
 }
 
 ChrAi::~ChrAi() {
+    DestroyScriptHosts();
     GameCallLog::Add("ChrAi", "Destroy");
 }
 
@@ -79,6 +83,62 @@ void ChrAi::SetAim(zk_float32 value, bool on) {
     aimValue = value;
     requestFlags |= 1u << 24;
     requestFlags = on ? (requestFlags | (1u << 25)) : (requestFlags & ~(1u << 25));
+}
+
+void ChrAi::ClearRequests() {
+    requestFlags = 0;
+    requestedActionId = -1;
+    acceptedRequest = 0;
+}
+
+bool ChrAi::CreateScriptHosts() {
+    DestroyScriptHosts();
+    ZKKR::ZKAllocator* hostHeap = GetHeap();
+    if (!hostHeap) return false;
+    scriptHostHeap = hostHeap;
+    for (ChrOrvaneCtrl*& host : scriptHosts) {
+        void* block = hostHeap->AllocateAligned(sizeof(ChrOrvaneCtrl), 16);
+        if (!block) {
+            DestroyScriptHosts();
+            return false;
+        }
+        host = new (block) ChrOrvaneCtrl(hostHeap);
+    }
+    return true;
+}
+
+bool ChrAi::BindScriptHosts() {
+    if (!scriptHosts[0] || !scriptHosts[1]) return false;
+    const bool first = scriptHosts[0]->Bind(scriptResources[0], this, searchCtrl);
+    const bool second = scriptHosts[1]->Bind(scriptResources[1], this, searchCtrl);
+    return first && second;
+}
+
+void ChrAi::DestroyScriptHosts() {
+    for (ChrOrvaneCtrl*& host : scriptHosts) {
+        if (!host) continue;
+        host->~ChrOrvaneCtrl();
+        scriptHostHeap->Free(host);
+        host = nullptr;
+    }
+    scriptHostHeap = nullptr;
+}
+
+zk_int32 ChrAi::QueryCharacterState(zk_int32 question) {
+    characterStateQuestions.push_back(question);
+    if (question < 0 || question >= kQuestionCount || question == 18) return 0;
+    return characterStateAnswers[question];
+}
+
+void ChrAi::ClearIdRecord(IdRecord& record) {
+    record.ids[0] = -1;
+    record.ids[1] = -1;
+    record.word = 0;
+    record.flag = 0;
+}
+
+ZKKR::ZKAllocator* ChrAi::GetHeap() const {
+    return heap ? heap : GetAiHeapAllocator();
 }
 
 ZKKR::ZKAllocator* GetAiHeapAllocator() {

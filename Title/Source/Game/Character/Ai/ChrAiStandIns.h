@@ -25,7 +25,10 @@ class OrvaneEvent;
 class OrvaneEnvironmentQuery;
 }  // namespace Orvane
 class CharacterCtrl;
+class ChrOrvaneCtrl;
 class GameEntity;
+class OrvaneData;
+class SearchOrvaneCtrl;
 class TargetCtrl;
 struct ChrAiSearchParam;
 struct GameFrameRecord;
@@ -127,6 +130,57 @@ public:
     ChrManipulatorInputRecord inputRecord;
     zk_uint32 flags = 0;
     zk_int32 updateCount = 0;
+
+    // ---- What the player AI replaces or shares: its state test, reset, orders step, request
+    // clearing, script hosts, think-timer step, the numbered questions about the character and
+    // the id records. The stand-in counts the calls it has no real work for.
+    // A member record of the AI that names something by two ids.
+    struct IdRecord {
+        zk_int32 ids[2] = {-1, -1};
+        zk_int32 word = 0;
+        zk_uint8 flag = 0;
+    };
+    // The field below.
+    virtual bool IsInStateTwo() { return inStateTwo; }
+    // Counted.
+    virtual void Reset() { ++resetCount; }
+    // The AI's output step after it has thought; counted.
+    virtual void WriteOrders() { ++writeOrdersCount; }
+    // The request flags and the accepted byte clear; no action is requested.
+    virtual void ClearRequests();
+    // Two AI hosts on the AI's heap; false (and none kept) when either cannot be made.
+    virtual bool CreateScriptHosts();
+    // The first host with the first script resource, the second with the second, each with this
+    // AI and its search controller; true when both took.
+    virtual bool BindScriptHosts();
+    // Counted.
+    virtual void UpdateThinkTimers(zk_float32 dt) {
+        (void)dt;
+        ++thinkTimerSteps;
+    }
+    // characterStateAnswers[question] (0 outside 0 to kQuestionCount - 1, and for question 18,
+    // which answers nothing); every question is kept.
+    static constexpr zk_int32 kQuestionCount = 32;
+    virtual zk_int32 QueryCharacterState(zk_int32 question);
+    // Both ids -1, the word and the flag 0.
+    virtual void ClearIdRecord(IdRecord& record);
+    // The heap the AI and its hosts live on (GetAiHeapAllocator when null).
+    ZKKR::ZKAllocator* GetHeap() const;
+    // Stops and frees the hosts; the destructor calls it.
+    void DestroyScriptHosts();
+
+    ZKKR::ZKAllocator* heap = nullptr;
+    // Owned; made by CreateScriptHosts on scriptHostHeap.
+    ChrOrvaneCtrl* scriptHosts[2] = {nullptr, nullptr};
+    ZKKR::ZKAllocator* scriptHostHeap = nullptr;
+    OrvaneData* scriptResources[2] = {nullptr, nullptr};
+    SearchOrvaneCtrl* searchCtrl = nullptr;
+    bool inStateTwo = false;
+    zk_int32 resetCount = 0;
+    zk_int32 writeOrdersCount = 0;
+    zk_int32 thinkTimerSteps = 0;
+    zk_int32 characterStateAnswers[kQuestionCount] = {};
+    std::vector<zk_int32> characterStateQuestions;
 
     // ---- Targets and searches the map-object controller uses (stand-in answers).
     // The AI's search target (its search controller's), the target of its sub-controller and
