@@ -163,9 +163,11 @@ bool ChrOrvaneCtrl::EvaluateRecordQuery(const Orvane::OrvaneEnvironmentQuery& qu
         case 5070:
             result = Flag(party != nullptr && party->id != 0);
             return true;
-        case 5071:
-            result = Flag((ai.placementFlags & 0x4u) != 0);
+        case 5071: {
+            const ChrAiPlacedEntity* placed = ai.placement != nullptr ? ai.placement->entity : nullptr;
+            result = Flag(placed != nullptr && (placed->flags & 0x4u) != 0);
             return true;
+        }
         case 5072: {
             const zk_int32 id = ArgumentInt(query, 1);
             const ChrSpEffectCtrl* effects = character != nullptr ? character->GetSpEffectCtrl() : nullptr;
@@ -214,7 +216,9 @@ bool ChrOrvaneCtrl::EvaluateRecordQuery(const Orvane::OrvaneEnvironmentQuery& qu
         }
         case 5079: {
             const NetSvrManager* server = NetIsOnlineSetUp() ? NetGetSvrManager() : nullptr;
-            result = Flag(!(server != nullptr && !server->sessionSecondTest) && ai.formationGroupSize < 3);
+            const ChrAiFormationGroup* group = ai.formation.group;
+            const zk_size_t groupSize = group != nullptr ? group->members.size() : 0;
+            result = Flag(!(server != nullptr && !server->sessionSecondTest) && groupSize < 3);
             return true;
         }
         case 5080:
@@ -370,7 +374,8 @@ bool ChrOrvaneCtrl::IsCrowded(zk_float32 radius) const {
         CharacterCtrl* other = hit != nullptr ? CharacterCtrl::CastFrom(hit->GetEntity()) : nullptr;
         if (other != nullptr && other != character) found.push_back(other);
     }
-    const Vector4 home = m_ai->homePoint;
+    // The home point: the placement's anchor (the character's own position without a placement).
+    const Vector4 home = m_ai->placement != nullptr ? m_ai->placement->anchorPoint : own;
     for (CharacterCtrl* other : found) {
         Vector4 position;
         other->GetPosition(&position);

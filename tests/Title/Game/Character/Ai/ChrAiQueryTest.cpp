@@ -587,10 +587,15 @@ TEST_F(AiQueryTest, SpEffectPendingAttributeAndPlacementQueries) {
     EXPECT_EQ(AskInt(5100), 11);
 
     EXPECT_EQ(AskInt(5071), 0);
-    ai.placementFlags = 0x4;
+    ChrAiPlacedEntity placed;
+    ChrAiPlacement placement;
+    placement.entity = &placed;
+    ai.placement = &placement;
+    placed.flags = 0x4;
     EXPECT_EQ(AskInt(5071), 1);
-    ai.placementFlags = 0x3;
+    placed.flags = 0x3;
     EXPECT_EQ(AskInt(5071), 0);
+    ai.placement = nullptr;
 
     // 5091: enable mask A below id 50, mask B from 50.
     self.status.enableMaskA = 0x2;
@@ -603,7 +608,9 @@ TEST_F(AiQueryTest, SpEffectPendingAttributeAndPlacementQueries) {
 }
 
 TEST_F(AiQueryTest, OnlineQueriesAskTheSessionOnlyWithOnlinePlaySetUp) {
-    ai.formationGroupSize = 2;
+    ChrAiFormationGroup group;
+    group.members.assign(2, &ai);
+    ai.formation.group = &group;
     EXPECT_EQ(AskInt(5078), 0);
     EXPECT_EQ(AskInt(5079), 1) << "offline";
     NetSvrManager server;
@@ -613,9 +620,9 @@ TEST_F(AiQueryTest, OnlineQueriesAskTheSessionOnlyWithOnlinePlaySetUp) {
     server.sessionActive = true;
     EXPECT_EQ(AskInt(5078), 1);
     EXPECT_EQ(AskInt(5079), 1);
-    ai.formationGroupSize = 3;
+    group.members.assign(3, &ai);
     EXPECT_EQ(AskInt(5079), 0) << "three in the group";
-    ai.formationGroupSize = 0;
+    ai.formation.group = nullptr;
     server.sessionSecondTest = false;
     EXPECT_EQ(AskInt(5079), 0);
     registry.onlineSetUp = false;
@@ -626,7 +633,9 @@ TEST_F(AiQueryTest, OnlineQueriesAskTheSessionOnlyWithOnlinePlaySetUp) {
 
 TEST_F(AiQueryTest, TheCrowdAnswerHoldsForASecondUnlessTheCharacterIsInView) {
     self.Place(0.0f, 0.0f, 0.0f);
-    ai.homePoint = {20.0f, 0.0f, 0.0f, 1.0f};
+    ChrAiPlacement placement;
+    placement.anchorPoint = {20.0f, 0.0f, 0.0f, 1.0f};
+    ai.placement = &placement;
     ai.eyeOffset = {0.0f, 1.5f, 0.0f, 0.0f};
     QueryCharacter far;
     far.Place(10.0f, 0.0f, 0.0f);
@@ -662,6 +671,7 @@ TEST_F(AiQueryTest, TheCrowdAnswerHoldsForASecondUnlessTheCharacterIsInView) {
     EXPECT_EQ(AskInt(5081, {F(11.0f)}), 1);
     EXPECT_TRUE(ai.memory.sightTests.empty());
     EXPECT_TRUE(host.GetCrowdAnswer());
+    ai.placement = nullptr;
 }
 
 TEST_F(AiQueryTest, MapObjectQueriesAskTheAisMapObjectController) {
