@@ -30,6 +30,7 @@
 #include "Title/Source/App/PrefabEvaluationLibrary.h"
 #include "Title/Source/Game/Physics/PXClothWorld.h"
 #include "Title/Source/Game/Character/SfxCtrlStandIns.h"
+#include "Title/Source/Game/Character/Ai/AiSoundEventBoard.h"
 
 class MtTaskWorkerPool;
 class CharacterCtrlBase;
@@ -912,8 +913,18 @@ public:
     };
     void NotifySound(GameEntity* source, const Vector4& position, zk_int32 soundId, zk_float32 range) {
         soundNotices.push_back(SoundNotice{source, position, soundId, range});
+        soundBoard.Post(source, position, soundId, range);
     }
     std::vector<SoundNotice> soundNotices;
+    // ---- The noises AIs hear: the manager's post operations forward to the board, whose noises
+    // age with the manager's update.
+    void AddSoundEvent(GameEntity* character, const Vector4& position, zk_int32 level, zk_float32 radius) {
+        soundBoard.Post(character, position, level, radius);
+    }
+    void PostSound(GameEntity* source, const Vector4& position, zk_int32 level, zk_float32 value) {
+        soundBoard.Post(source, position, level, value);
+    }
+    AiSoundEventBoard soundBoard;
     // The targets the AI sees besides characters (bullets' lock-on records; not owned), in the
     // order they were added. Delete with the stand-in.
     void AddTarget(TargetCtrl* target);
@@ -942,7 +953,10 @@ public:
     void Loaded() { Log("Loaded"); }
     void End() { Log("End"); }
     void Unload() { Log("Unload"); }
-    void Update(const GameFrameRecord& frame) { Log("Update", frame); }
+    void Update(const GameFrameRecord& frame) {
+        Log("Update", frame);
+        soundBoard.Update(frame.frameTime);
+    }
 };
 
 // A map area's data as the game manager reads it: its origin, its start points and its block

@@ -408,8 +408,8 @@ bool ChrSpEffectCtrl::IsAbnormalStateActive(zk_int32 kind) const {
     return m_controller && m_controller->IsActive(kind);
 }
 bool ChrSpEffectCtrl::HasSpEffect(zk_int32 effectId) const {
-    for (zk_int32 active : activeEffectIds)
-        if (active == effectId) return true;
+    for (zk_int32 carried : carriedEffects)
+        if (carried == effectId) return true;
     return m_controller && m_controller->HasEffect(effectId);
 }
 void ChrSpEffectCtrl::ApplyCondition(zk_int32 event) {

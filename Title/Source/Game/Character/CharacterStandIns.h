@@ -567,9 +567,6 @@ public:
     // Whether the abnormal state of the kind is active for the character: the controller's, or a
     // kind tests list.
     virtual bool IsAbnormalStateActive(zk_int32 kind) const;
-    // Whether the character has the special effect: the controller's, or an id tests list.
-    virtual bool HasSpEffect(zk_int32 effectId) const;
-    std::vector<zk_int32> activeEffectIds;
     // Applies a condition event: the effects that name it end.
     virtual void ApplyCondition(zk_int32 event);
     std::vector<zk_int32> activeAbnormalKinds;
@@ -584,6 +581,10 @@ public:
     // The factor the active effects give the stamina's regeneration (1.0 with none); tests set it.
     virtual zk_float32 GetRecoveryFactor() const { return recoveryFactor; }
     zk_float32 recoveryFactor = 1.0f;
+    // Whether the character carries the special effect: an id tests list, or the controller's
+    // answer.
+    virtual bool HasSpEffect(zk_int32 effectId) const;
+    std::vector<zk_int32> carriedEffects;
 
     SpEffectCtrl* GetController() const { return m_controller; }
     // Resolves the request and adds it to the controller; 0 without one. Every request is kept

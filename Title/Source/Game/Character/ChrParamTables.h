@@ -152,8 +152,9 @@ constexpr zk_uint32 GetChrParamRequiredRowSize(ChrParamSlot slot) {
             return 16;
         case ChrParamSlot::ChrEquipLoadParam:
             return 20;
+        // The AI player's rate at 0x18 and the AI attack record's two option words at 28 and 32.
         case ChrParamSlot::NpcPlayerStatusParam:
-            return 0x1C;
+            return 36;
         // The player's creator: the appearance row (flags and bytes 0-4, the class value at 8,
         // eleven 16-bit stats from 12, three item-set ids from 36), the item-set rows (20 pairs
         // of 32-bit item id and count) and the five body-scale floats.

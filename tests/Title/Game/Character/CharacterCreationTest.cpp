@@ -154,7 +154,7 @@ TEST_F(CreationTest, TheRowAndPhantomTypeChooseTheNameTypeAndSlot) {
 
 TEST_F(CreationTest, APlayerBodiedCharacterInAPlayerSlotTakesItsStatusRowsLoad) {
     SetPhantom(3, 0, 1, 9);
-    ChrParamRow status(2, 0x1C);
+    ChrParamRow status(2, GetChrParamRequiredRowSize(ChrParamSlot::NpcPlayerStatusParam));
     status.F32(20, 40.0f);
     ASSERT_TRUE(tables->Install(ChrParamSlot::NpcPlayerStatusParam, ZKTest::WriteChrParamTable({status})));
     ChrParamRow withStatus = Row(10, 100, 2);

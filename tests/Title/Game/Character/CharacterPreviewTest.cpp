@@ -348,7 +348,7 @@ TEST_F(PreviewTest, CutSceneCharactersAreNamedAndDressedByTheirSourceOrRowKind) 
 }
 
 TEST_F(PreviewTest, CreatorsGiveTheirCharactersAnAssemblyAndAFailedOneStillInitialises) {
-    ChrParamRow status(3, 0x1C);
+    ChrParamRow status(3, GetChrParamRequiredRowSize(ChrParamSlot::NpcPlayerStatusParam));
     status.U8(3, 1);
     ASSERT_TRUE(tables->Install(ChrParamSlot::NpcPlayerStatusParam, ZKTest::WriteChrParamTable({status})));
     ChrParamRow skin(3, 16);

@@ -637,7 +637,7 @@ TEST_F(CalculatorTest, TheAiPlayerRateComesFromItsNpcPlayerStatusRow) {
     EXPECT_EQ(calculator.GetDodgeRateA(3.0f), 1.0f);
     EXPECT_EQ(calculator.GetJumpRate(), 1.0f);
 
-    ChrParamRow status{5, AiPlayerGameParamCalculator::kNpcPlayerStatusRowBytesRead};
+    ChrParamRow status{5, GetChrParamRequiredRowSize(ChrParamSlot::NpcPlayerStatusParam)};
     status.F32(0x18, 80.0f);
     ASSERT_TRUE(Install(ChrParamSlot::NpcPlayerStatusParam, {status}));
     main.I32(0x10, 6);  // no such row

@@ -9,6 +9,7 @@
 #include "Title/Source/App/GameWorldStandIns.h"
 #include "Title/Source/Game/Character/CharacterCtrl.h"
 #include "Title/Source/Game/Character/Input/ChrInputStandIns.h"
+#include "Title/Source/Game/World/EntityStandIns.h"
 #include "Title/Source/Game/Character/Script/ChrOrvaneCtrl.h"
 #include "Title/Source/Game/World/GameManager.h"
 #include "Title/Source/Game/World/SeamlessAllocatorTable.h"
@@ -29,12 +30,6 @@ AiManager* Ais() {
 
 // ---- AI
 
-void ChrAiOrderRecord::SetRequest(zk_int32 bit, bool on) {
-    if (bit < 0 || bit >= 24) return;
-    const zk_uint32 mask = 1u << bit;
-    requests = on ? (requests | mask) : (requests & ~mask);
-}
-
 ChrAi::ChrAi(const ChrAiInitRecord* initRecord) {
     if (initRecord) init = *initRecord;
     mapObjectCtrl.Bind(this);
@@ -52,7 +47,9 @@ bool ChrAi::Initialize(CharacterCtrl* owner, zk_int32 a, zk_int32 b, zk_int32 c)
     values[0] = a;
     values[1] = b;
     values[2] = c;
-    return owner != nullptr && !ChrAiStandInsDetail::SetupFails("ChrAi");
+    orders.Init();
+    if (owner == nullptr || ChrAiStandInsDetail::SetupFails("ChrAi")) return false;
+    return attackRecord.Setup();
 }
 
 void ChrAi::Activate() {
@@ -67,12 +64,25 @@ void ChrAi::Finalize() {
 void ChrAi::Update(const GameFrameRecord& frame) {
     ++updateCount;
     mapObjectCtrl.Update(frame.frameTime);
+    attackRecord.Update(frame.frameTime);
 }
 
 void ChrAi::RequestAction(zk_int32 actionId) {
     requestFlags |= 1u;
     requestedActionId = actionId;
     acceptedRequest = actionId < 10 ? 1 : 0;
+}
+
+void ChrAi::SetSideFlag(bool on) {
+    requestFlags |= 1u << 17;
+    requestFlags = on ? (requestFlags | (1u << 18)) : (requestFlags & ~(1u << 18));
+    stateByte = static_cast<zk_uint8>((stateByte | 0x01) & ~0x0E);
+}
+
+void ChrAi::SetAim(zk_float32 value, bool on) {
+    aimValue = value;
+    requestFlags |= 1u << 24;
+    requestFlags = on ? (requestFlags | (1u << 25)) : (requestFlags & ~(1u << 25));
 }
 
 void ChrAi::ClearRequests() {
@@ -149,11 +159,18 @@ Orvane::OrvaneValue SearchOrvaneCtrl::EvaluateQuery(const Orvane::OrvaneEnvironm
 
 // ---- The search target the AI queries read.
 
-Vector4 SearchOrvaneCtrl::GetTargetPosition(const CharacterCtrl* character) const {
-    if (hasOverridePoint) return overridePoint;
-    Matrix44 matrix;
-    if (target != nullptr) return GetEntityWorldMatrix(&matrix, target)->row[3];
+GameEntity* ChrAi::GetSearchTargetEntity() const {
+    const TargetCtrl* target = GetSearchTarget();
+    return target != nullptr ? target->GetEntity() : nullptr;
+}
+
+Vector4 ChrAi::GetSearchTargetPosition() const {
     Vector4 position = {0.0f, 0.0f, 0.0f, 1.0f};
+    if (hasOverridePoint) return overridePoint;
+    if (const TargetCtrl* target = GetSearchTarget()) {
+        target->GetPosition(&position);
+        return position;
+    }
     if (character != nullptr) character->GetPosition(&position);
     return position;
 }

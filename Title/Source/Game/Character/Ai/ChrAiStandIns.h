@@ -11,8 +11,10 @@
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
 #include "ClassLibrary/Core/Math/ZKVector4.h"
 #include "Orvane/Source/Interface/OrvaneValue.h"
+#include "Title/Source/Game/Character/Ai/ChrAiAttackRecord.h"
 #include "Title/Source/Game/Character/Ai/ChrAiMapObjectCtrl.h"
 #include "Title/Source/Game/Character/Ai/ChrAiNavStandIns.h"
+#include "Title/Source/Game/Character/Ai/ChrAiOrderRecord.h"
 #include "Title/Source/Game/Character/Ai/ChrAiQueryStandIns.h"
 #include "Title/Source/Game/Character/ChrManipulator.h"
 
@@ -35,21 +37,6 @@ struct GameFrameRecord;
 // What an AI is made from (the generator's record).
 struct ChrAiInitRecord {
     zk_int32 logicIds[2] = {-1, -1};
-};
-
-// The AI's output: a 24-bit request set, three vectors (default, kind 1, kind 5), two values, a
-// target entity with a value and a pointer with a value.
-struct ChrAiOrderRecord {
-    bool TestRequest(zk_int32 bit) const { return bit >= 0 && bit < 24 && ((requests >> bit) & 1u) != 0; }
-    void SetRequest(zk_int32 bit, bool on);
-
-    zk_uint32 requests = 0;
-    Vector4 vectors[3] = {};
-    zk_int32 values[2] = {0, 0};
-    GameEntity* targetEntity = nullptr;
-    zk_int32 targetValue = 0;
-    void* pairPointer = nullptr;
-    zk_int32 pairValue = 0;
 };
 
 // The AI of a character: made on the AI heap, bound to its character with three values, activated,
@@ -107,8 +94,9 @@ public:
     zk_int32 values[3] = {0, 0, 0};
     // ---- What the AI script's own queries read of the AI (delete with the stand-in): the damage
     // record, party (null for none) with this AI's eight party bytes and value, memory, range
-    // bands, tier (0-4), the requested attribute while a change is pending, the path request and
-    // its home point (its formation group and placed entity are in the navigation block below).
+    // bands, tier (0-4), the requested attribute while a change is pending and the path request
+    // (its formation group and placement, whose anchor is its home point, are in the navigation
+    // block below).
     ChrAiDamageRecord damageRecord;
     ChrAiParty* party = nullptr;
     zk_uint8 partyBytes[8] = {};
@@ -121,16 +109,22 @@ public:
     // Requested this frame, pending, or the character in its step state.
     virtual bool IsPathRequestActive() const { return pathRequestActive; }
     bool pathRequestActive = false;
-    Vector4 homePoint = {0.0f, 0.0f, 0.0f, 1.0f};
     // The AI's test of kind 0-3 on the category of a character's equipped item (or its status bit
     // without one): bit kind of weaponKindAnswers here.
     virtual bool TestWeaponKind(const CharacterCtrl* target, zk_int32 kind) const {
         return target != nullptr && kind >= 0 && kind < 4 && ((weaponKindAnswers >> kind) & 1u) != 0;
     }
     zk_uint32 weaponKindAnswers = 0;
+    // The search target's entity (null without a target) and position: the override point when
+    // one is set, else the target's position, else the character's own.
+    GameEntity* GetSearchTargetEntity() const;
+    Vector4 GetSearchTargetPosition() const;
+    bool hasOverridePoint = false;
+    Vector4 overridePoint = {0.0f, 0.0f, 0.0f, 1.0f};
     // The character's eye point: its position plus this offset.
     Vector4 eyeOffset = {0.0f, 0.0f, 0.0f, 0.0f};
     // ---- End of the query block.
+    // The output record: initialised with the AI.
     ChrAiOrderRecord orders;
     ChrManipulatorInputRecord inputRecord;
     zk_uint32 flags = 0;
@@ -153,22 +147,6 @@ public:
     zk_int32 externalValue2 = 0;
     bool turnPending = false;
     // ---- End of the navigation block.
-
-    // ---- Targets and searches the map-object controller uses (stand-in answers).
-    // The AI's search target (its search controller's), the target of its sub-controller and
-    // the sub-controller's test; the search parameters by index (0-3; null when the AI has none).
-    virtual TargetCtrl* GetSearchTarget() const { return searchTarget; }
-    virtual TargetCtrl* GetSubControllerTarget() const { return subControllerTarget; }
-    virtual bool TestSubController() const { return subControllerTest; }
-    const ChrAiSearchParam* GetSearchParam(zk_int32 index) const {
-        return index >= 0 && index < 4 ? searchParams[index] : nullptr;
-    }
-    TargetCtrl* searchTarget = nullptr;
-    TargetCtrl* subControllerTarget = nullptr;
-    bool subControllerTest = false;
-    const ChrAiSearchParam* searchParams[4] = {nullptr, nullptr, nullptr, nullptr};
-    // Bound to this AI at construction and stepped by Update.
-    ChrAiMapObjectCtrl mapObjectCtrl;
 
     // ---- What the player AI replaces or shares: its state test, reset, orders step, request
     // clearing, script hosts, think-timer step, the numbered questions about the character and
@@ -220,6 +198,53 @@ public:
     zk_int32 thinkTimerSteps = 0;
     zk_int32 characterStateAnswers[kQuestionCount] = {};
     std::vector<zk_int32> characterStateQuestions;
+
+    // ---- Targets and searches the map-object controller uses (stand-in answers).
+    // The AI's search target (its search controller's), the target of its sub-controller and
+    // the sub-controller's test; the search parameters by index (0-3; null when the AI has none).
+    virtual TargetCtrl* GetSearchTarget() const { return searchTarget; }
+    virtual TargetCtrl* GetSubControllerTarget() const { return subControllerTarget; }
+    virtual bool TestSubController() const { return subControllerTest; }
+    const ChrAiSearchParam* GetSearchParam(zk_int32 index) const {
+        return index >= 0 && index < 4 ? searchParams[index] : nullptr;
+    }
+    TargetCtrl* searchTarget = nullptr;
+    TargetCtrl* subControllerTarget = nullptr;
+    bool subControllerTest = false;
+    const ChrAiSearchParam* searchParams[4] = {nullptr, nullptr, nullptr, nullptr};
+    // Bound to this AI at construction and stepped by Update.
+    ChrAiMapObjectCtrl mapObjectCtrl;
+    // ---- The attack record and what it asks of the AI
+    // Set up when the AI binds to its character, stepped by every update.
+    ChrAiAttackRecord attackRecord{this};
+    // The AI's special-attack tests 15 and 16: the fields below (0 for other tests).
+    virtual zk_uint8 TestSpecialAttack(zk_int32 test) const {
+        return test == 15 ? specialAttackTests[0] : test == 16 ? specialAttackTests[1] : 0;
+    }
+    zk_uint8 specialAttackTests[2] = {0, 0};
+    // The attacks the AI has made and its attack-step counter.
+    zk_int32 attackCount = 0;
+    zk_int32 attackStepCounter = 0;
+    void LowerAttackStepCounter() {
+        if (attackStepCounter != 0) --attackStepCounter;
+    }
+
+    // ---- The setters of the AI's script commands
+    // Request flags bit 17 set and bit 18 = on; the state byte's bit 0 set and bits 1-3 cleared.
+    void SetSideFlag(bool on);
+    // The aim value; request flags bit 24 set and bit 25 = on.
+    void SetAim(zk_float32 value, bool on);
+    void SetMoveTarget(const Vector4& target) { moveTarget = target; }
+    void SetFaceTarget(const Vector4& target) { faceTarget = target; }
+    // The position of the AI's navigation sub-controller (the field below).
+    void GetNavigationPosition(Vector4* out) const {
+        if (out) *out = navigationPosition;
+    }
+    // The AI's own think-parameter id when above 0, else its parameter record's id.
+    zk_int32 GetThinkParamId() const { return thinkParamId > 0 ? thinkParamId : paramRecordId; }
+    Vector4 navigationPosition = {0.0f, 0.0f, 0.0f, 0.0f};
+    zk_int32 thinkParamId = 0;
+    zk_int32 paramRecordId = -1;
 };
 
 // The heap AIs live on.
@@ -243,13 +268,4 @@ public:
     std::vector<zk_int32> commands;
     std::vector<zk_int32> queries;
     Orvane::OrvaneValue queryAnswer = Orvane::OrvaneValue::FromInt(7000);
-
-    // ---- The search target the AI queries read: the target entity (null for none) and its
-    // position: the override point when one is set, else the target's position, else the
-    // character's own.
-    GameEntity* GetTarget() const { return target; }
-    Vector4 GetTargetPosition(const CharacterCtrl* character) const;
-    GameEntity* target = nullptr;
-    bool hasOverridePoint = false;
-    Vector4 overridePoint = {0.0f, 0.0f, 0.0f, 1.0f};
 };

@@ -10,6 +10,7 @@
 #include "Title/Source/Game/Character/ChrStatusRecord.h"
 #include "Title/Source/Game/Character/EquipDataStandIns.h"
 #include "Title/Source/Game/Character/Script/PlayerOrvaneCtrl.h"
+#include "Title/Source/Game/World/EntityStandIns.h"
 
 namespace PlayerAiDetail {
 
@@ -108,6 +109,14 @@ void PlayerAi::WriteOrders() {
     if (!m_orders) return;
     PlayerAiOrders& out = *m_orders;
     const zk_uint32 bits = requestFlags;
+
+    // The object in use goes out with its entity each frame; a waiting motion request keeps the
+    // manipulator on it.
+    const ChrAiMapObjectCtrl& mapObjects = mapObjectCtrl;
+    if (const TargetCtrl* object = mapObjects.GetTarget()) out.UseMapObject(object, object->GetEntity());
+    if (mapObjects.IsRequestPending()) out.ContinueMapObject(mapObjects.GetTarget());
+    out.SetFlag(4, mapObjects.FirstKindTest());
+    out.SetFlag(5, mapObjects.SecondKindTest());
 
     if ((bits & kBitAction) != 0 && requestedActionId != kActionAttackChoice)
         out.SetAction(requestedActionId);

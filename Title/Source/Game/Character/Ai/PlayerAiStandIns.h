@@ -13,6 +13,7 @@
 #include "ClassLibrary/Core/Math/ZKVector4.h"
 
 class GameEntity;
+class TargetCtrl;
 
 class PlayerAiOrders {
 public:
@@ -38,12 +39,12 @@ public:
     virtual void SetFlag(zk_int32 type, bool on) {
         if (type >= 0 && type < kFlagCount) flags[type] = on;
     }
-    // The map object to use and its entity data; the object to keep using.
-    virtual void UseMapObject(const void* object, const void* entityData) {
+    // The map object to use and its entity; the object to keep using.
+    virtual void UseMapObject(const TargetCtrl* object, const GameEntity* entity) {
         calls.push_back({"UseMapObject", 0, 0, object, 0.0f});
-        usedEntityData = entityData;
+        usedEntity = entity;
     }
-    virtual void ContinueMapObject(const void* object) {
+    virtual void ContinueMapObject(const TargetCtrl* object) {
         calls.push_back({"ContinueMapObject", 0, 0, object, 0.0f});
     }
     virtual void SelectSlot(zk_int32 slot) { calls.push_back({"SelectSlot", slot}); }
@@ -73,6 +74,6 @@ public:
     Vector4 vectors[3] = {};
     zk_float32 scales[2] = {1.0f, 1.0f};
     zk_int32 subRecordResets = 0;
-    const void* usedEntityData = nullptr;
+    const GameEntity* usedEntity = nullptr;
     std::vector<Call> calls;
 };

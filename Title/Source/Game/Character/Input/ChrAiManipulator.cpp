@@ -80,7 +80,7 @@ void ChrAiManipulator::Update(const GameFrameRecord& frame) {
     const bool dodging = status && status->dodgeActiveByte != 0;
     const bool e120 = status && status->statusByteE120 != 0;
     using ChrAiManipulatorDetail::NodeActive;
-    auto r = [&orders](zk_int32 bit) { return orders.TestRequest(bit); };
+    auto r = [&orders](zk_int32 bit) { return orders.TestBit(bit); };
 
     SetBit1(0, r(2));
     SetBit1(1, r(2));
@@ -111,7 +111,9 @@ void ChrAiManipulator::Update(const GameFrameRecord& frame) {
 
 Vector4 ChrAiManipulator::GetVector(zk_int32 kind) const {
     if (!m_ai) return Vector4{0.0f, 0.0f, 0.0f, 0.0f};
-    const zk_int32 index = kind == 1 ? 1 : kind == 5 ? 2 : 0;
+    const zk_int32 index = kind == 1   ? ChrAiOrderRecord::kVectorKind1
+                           : kind == 5 ? ChrAiOrderRecord::kVectorKind5
+                                       : ChrAiOrderRecord::kVectorMove;
     return m_ai->orders.vectors[index];
 }
 
@@ -127,22 +129,25 @@ void ChrAiManipulator::GetTargetInfo(ChrTargetInfo* out) const {
         return;
     }
     *out = ChrTargetInfo{};
-    out->value = m_ai->orders.targetValue;
-    out->target = GameEntityHandle::FromEntity(m_ai->orders.targetEntity);
+    // The map object the AI uses: its handle word and the value that comes with it.
+    out->value = m_ai->orders.fourthWord;
+    out->target =
+        GameEntityHandle(static_cast<zk_uint32>(m_ai->orders.words[ChrAiOrderRecord::kWordMapObject]));
 }
 
 zk_int32 ChrAiManipulator::GetAiValueA() const {
-    return m_ai ? m_ai->orders.values[0] : 0;
+    return m_ai ? m_ai->orders.words[ChrAiOrderRecord::kWordAction] : 0;
 }
 
 zk_int32 ChrAiManipulator::GetAiValueB() const {
-    return m_ai ? m_ai->orders.values[1] : 0;
+    return m_ai ? m_ai->orders.words[ChrAiOrderRecord::kWordSubAction] : 0;
 }
 
 void ChrAiManipulator::GetAiPair(ChrAiPair* out) const {
     if (!out || !m_ai) return;
-    out->pointer = m_ai->orders.pairPointer;
-    out->value = m_ai->orders.pairValue;
+    // The output record holds words only: no pointer, and the first further word as the value.
+    out->pointer = nullptr;
+    out->value = m_ai->orders.furtherWords[0];
 }
 
 ChrManipulatorInputRecord* ChrAiManipulator::GetInputRecord() const {

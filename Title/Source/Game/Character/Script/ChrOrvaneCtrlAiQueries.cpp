@@ -94,24 +94,45 @@ bool ChrOrvaneCtrl::EvaluateSelfQuery(const Orvane::OrvaneEnvironmentQuery& quer
             result = Flag(effects != nullptr && effects->IsAbnormalStateActive(kBurningAbnormalKind));
             return true;
         }
+        case 5015:
+            result = Flag(ai.attackRecord.IsActive());
+            return true;
+        case 5016:
+            result = OrvaneValue::FromInt(ai.attackRecord.GetAttackChoice());
+            return true;
+        case 5017:
+            result = OrvaneValue::FromFloat(ai.attackRecord.GetAttackChoiceRange());
+            return true;
+        case 5018:
+            result = Flag(ai.attackRecord.IsAttackRollPassed());
+            return true;
+        case 5019:
+            result = OrvaneValue::FromInt(ai.attackRecord.GetSecondAttackChoice());
+            return true;
+        case 5020:
+            result = OrvaneValue::FromFloat(ai.attackRecord.GetSecondAttackRange());
+            return true;
+        case 5021:
+            result = Flag(ai.attackRecord.CanStartAttack());
+            return true;
         case 5023:
             result = Flag(status != nullptr && status->damageLatchByte != 0 &&
                           status->GetStatusFlag(kStatusFlag72) && motion != nullptr &&
                           (motion->GetNodeState(kNodeSlotDamage) & kDamageNodeLeaving) != kDamageNodeLeaving);
             return true;
         case 5050: {
-            GameEntity* target = m_interceptor != nullptr ? m_interceptor->GetTarget() : nullptr;
-            result = Flag(ChrAiStateTests::TestState(CharacterCtrl::CastFrom(target), ArgumentInt(query, 1)));
+            result = Flag(ChrAiStateTests::TestState(CharacterCtrl::CastFrom(ai.GetSearchTargetEntity()),
+                                                     ArgumentInt(query, 1)));
             return true;
         }
         case 5051: {
-            if (m_interceptor == nullptr || m_interceptor->GetTarget() == nullptr || character == nullptr) {
+            if (ai.GetSearchTargetEntity() == nullptr || character == nullptr) {
                 result = OrvaneValue::FromFloat(0.0f);
                 return true;
             }
             Vector4 own;
             character->GetPosition(&own);
-            const Vector4 target = m_interceptor->GetTargetPosition(character);
+            const Vector4 target = ai.GetSearchTargetPosition();
             const zk_float32 dx = target.x + m_offsetVector.x - own.x;
             const zk_float32 dy = target.y + m_offsetVector.y - own.y;
             const zk_float32 dz = target.z + m_offsetVector.z - own.z;
@@ -120,6 +141,24 @@ bool ChrOrvaneCtrl::EvaluateSelfQuery(const Orvane::OrvaneEnvironmentQuery& quer
         }
         case 5054:
             result = Flag(ChrAiStateTests::TestState(character, ArgumentInt(query, 1)));
+            return true;
+        case 5060:
+            result = Flag(ai.mapObjectCtrl.IsBusy());
+            return true;
+        case 5061:
+            result = Flag(ai.mapObjectCtrl.IsBlocked());
+            return true;
+        case 5062:
+            result = Flag(ai.mapObjectCtrl.TargetIsOtherCharacter());
+            return true;
+        case 5063:
+            result = Flag(ai.mapObjectCtrl.WasEndRequested());
+            return true;
+        case 5068:
+            result = OrvaneValue::FromInt(ClassifyMapObject(ai.GetSearchTarget()));
+            return true;
+        case 5069:
+            result = Flag(ai.mapObjectCtrl.IsAreaClear(ArgumentInt(query, 1)));
             return true;
         case 5064:
             result = Flag(SlotActive(motion, kNodeSlotJump) || SlotActive(motion, kNodeSlotJumpTakeOff) ||

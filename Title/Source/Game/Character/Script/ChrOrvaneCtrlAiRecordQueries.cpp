@@ -2,6 +2,8 @@
 // damage record, the range bands, the party, the memory, the online session, the gauges and the
 // crowd test.
 #include <cmath>
+#include <initializer_list>
+#include <vector>
 
 #include "Orvane/Source/Interface/OrvaneEnvironment.h"
 #include "Title/Source/App/GameWorldStandIns.h"
@@ -74,6 +76,13 @@ zk_int32 Percent(zk_int32 part, zk_int32 whole) {
     return static_cast<zk_int32>(static_cast<zk_int64>(part) * 100 / whole);
 }
 
+// Sums of totals wrap as 32-bit words rather than overflow.
+zk_int32 Sum(std::initializer_list<zk_int32> values) {
+    zk_uint32 sum = 0;
+    for (zk_int32 value : values) sum += static_cast<zk_uint32>(value);
+    return static_cast<zk_int32>(sum);
+}
+
 zk_int32 DamageTotal(const ChrAiDamageRecord& damage, zk_int32 kind) {
     const zk_int32* t = damage.relationTotals;
     switch (kind) {
@@ -82,12 +91,12 @@ zk_int32 DamageTotal(const ChrAiDamageRecord& damage, zk_int32 kind) {
         case 2:
             return t[kind];
         case 3:
-            return t[0] + t[1];
+            return Sum({t[0], t[1]});
         case 4:
         case 5:
-            return t[0] + t[2];
+            return Sum({t[0], t[2]});
         default:
-            return t[0] + t[1] + t[2];
+            return Sum({t[0], t[1], t[2]});
     }
 }
 
@@ -110,7 +119,7 @@ bool ChrOrvaneCtrl::EvaluateRecordQuery(const Orvane::OrvaneEnvironmentQuery& qu
     const ChrStatusRecord* status = character != nullptr ? character->GetStatusRecord() : nullptr;
     const ChrAiDamageRecord& damage = ai.damageRecord;
     const ChrAiParty* party = ai.party;
-    GameEntity* targetEntity = m_interceptor != nullptr ? m_interceptor->GetTarget() : nullptr;
+    GameEntity* targetEntity = ai.GetSearchTargetEntity();
     const CharacterCtrl* target = CharacterCtrl::CastFrom(targetEntity);
     switch (query.GetId()) {
         case 5:
@@ -119,7 +128,8 @@ bool ChrOrvaneCtrl::EvaluateRecordQuery(const Orvane::OrvaneEnvironmentQuery& qu
         case 5009: {
             const zk_int32 kind = ArgumentInt(query, 1);
             const zk_int32* c = damage.hitCounters;
-            result = OrvaneValue::FromInt(kind >= 0 && kind < 5 ? c[kind] : c[0] + c[1] + c[2] + c[3] + c[4]);
+            result =
+                OrvaneValue::FromInt(kind >= 0 && kind < 5 ? c[kind] : Sum({c[0], c[1], c[2], c[3], c[4]}));
             return true;
         }
         case 5022:
@@ -364,7 +374,8 @@ bool ChrOrvaneCtrl::IsCrowded(zk_float32 radius) const {
         CharacterCtrl* other = hit != nullptr ? CharacterCtrl::CastFrom(hit->GetEntity()) : nullptr;
         if (other != nullptr && other != character) found.push_back(other);
     }
-    const Vector4 home = m_ai->homePoint;
+    // The home point: the placement's anchor (the character's own position without a placement).
+    const Vector4 home = m_ai->placement != nullptr ? m_ai->placement->anchorPoint : own;
     for (CharacterCtrl* other : found) {
         Vector4 position;
         other->GetPosition(&position);

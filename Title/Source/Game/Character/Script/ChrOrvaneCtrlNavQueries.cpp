@@ -133,14 +133,14 @@ zk_float32 OptionalFloat(const Orvane::OrvaneEnvironmentQuery& query, zk_int32 n
 
 bool ChrOrvaneCtrl::FindStandPoint(const StandPointSearch& search, bool paced) {
     using namespace ChrOrvaneCtrlNavQueriesDetail;
-    GameEntity* target = m_interceptor != nullptr ? m_interceptor->GetTarget() : nullptr;
+    GameEntity* target = m_ai->GetSearchTargetEntity();
     if (target == nullptr) return false;
     if (paced && m_standPointCountdown > 0.0f) return m_standPointFound != 0;
     m_standPointCountdown = kStandPointPace;
 
     const CharacterCtrl* character = m_ai->GetCharacter();
     const Vector4 self = PositionOf(character);
-    const Vector4 targetPosition = m_interceptor->GetTargetPosition(character);
+    const Vector4 targetPosition = m_ai->GetSearchTargetPosition();
     const TargetCtrl* taken = nullptr;
     ZKKR::ZKAllocator* temporary = GetTempHeapAllocator();
     GameSensor* sensor = temporary != nullptr ? new (temporary) GameSensor(temporary) : nullptr;
@@ -239,7 +239,7 @@ bool ChrOrvaneCtrl::EvaluateNavigationQuery(const Orvane::OrvaneEnvironmentQuery
             result.SetFloat(UnsignedFacingAngle(ForwardOf(character), self, navigation.nextPathPoint));
             return true;
         case 5605: {
-            GameEntity* target = m_interceptor != nullptr ? m_interceptor->GetTarget() : nullptr;
+            GameEntity* target = m_ai->GetSearchTargetEntity();
             const zk_int32 area = target != nullptr ? navigation.GetAreaOf(target) : -1;
             truth(target != nullptr && (area == -1 || area == navigation.goalArea));
             return true;

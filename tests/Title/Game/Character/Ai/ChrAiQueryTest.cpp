@@ -119,6 +119,15 @@ protected:
         sharedImage = ZKTest::WriteParamTable(description).bytes;
         game->GetAiManager()->sharedLogicParam.SetData(sharedImage.data(), sharedImage.size());
     }
+    // A search target of the entity at its position (owned by the test, not in the sensor's list).
+    TargetCtrl* Target(GameEntity* entity) {
+        searchTargets.push_back(std::make_unique<TargetCharacterCtrl>(entity));
+        if (const CharacterCtrl* character = CharacterCtrl::CastFrom(entity)) {
+            character->GetPosition(&searchTargets.back()->position);
+            searchTargets.back()->aimPosition = searchTargets.back()->position;
+        }
+        return searchTargets.back().get();
+    }
     // A sensor target for a character.
     void AddTarget(QueryCharacter& character) {
         targets.push_back(std::make_unique<TargetCharacterCtrl>(&character));
@@ -137,6 +146,7 @@ protected:
     QueryCharacter self;
     ZKTest::Bytes sharedImage;
     std::vector<std::unique_ptr<TargetCharacterCtrl>> targets;
+    std::vector<std::unique_ptr<TargetCharacterCtrl>> searchTargets;
 };
 
 TEST_F(AiQueryTest, TheStateTableReportsEachKindFromItsOwnFieldAndKindsOutsideItNever) {
@@ -235,11 +245,11 @@ TEST_F(AiQueryTest, SelfAndTargetStateQueriesAskTheTableOfTheirCharacter) {
     EXPECT_EQ(AskInt(5050, {I(3)}), 0);
     QueryCharacter other;
     other.status.damageLatchByte = 1;
-    search.target = &other;
+    ai.searchTarget = Target(&other);
     EXPECT_EQ(AskInt(5050, {I(3)}), 1);
     EXPECT_EQ(AskInt(5050, {F(3.7f)}), 1) << "a float kind is truncated";
     GameEntity notACharacter;
-    search.target = &notACharacter;
+    ai.searchTarget = Target(&notACharacter);
     EXPECT_EQ(AskInt(5050, {I(3)}), 0);
 }
 
@@ -435,7 +445,7 @@ TEST_F(AiQueryTest, ARangeBandMatchesAboveItsLowerBoundWithTheLimitNotAboveItsUp
     QueryCharacter other;
     ChrAiRangeBands& bands = ai.rangeBands;
     EXPECT_EQ(AskInt(5052, {F(5.0f), I(-1), F(1.0f)}), 0) << "no target";
-    search.target = &other;
+    ai.searchTarget = Target(&other);
     EXPECT_EQ(AskInt(5052, {F(5.0f), I(-1), F(1.0f)}), 0) << "no bands";
     bands.Add(2.0f, 3.0f);
     bands.Add(6.0f, 10.0f);
@@ -491,7 +501,7 @@ TEST_F(AiQueryTest, PartyQueriesReadTheMembersAndTheirBytes) {
     EXPECT_EQ(AskInt(5075, {I(2), I(4), I(1)}), 2);
     EXPECT_EQ(AskInt(5075, {I(9), I(0), I(1)}), 0);
     EXPECT_EQ(AskInt(5076), 0);
-    search.target = &headCharacter;
+    ai.searchTarget = Target(&headCharacter);
     EXPECT_EQ(AskInt(5076), 1);
 }
 
@@ -499,10 +509,10 @@ TEST_F(AiQueryTest, TargetQueriesReadTheDistanceMemoryRelationAndWeapons) {
     EXPECT_EQ(Ask(5051).GetFloat(), 0.0f) << "no target";
     QueryCharacter other(14);
     other.Place(3.0f, 0.0f, 4.0f);
-    search.target = &other;
+    ai.searchTarget = Target(&other);
     EXPECT_FLOAT_EQ(Ask(5051).GetFloat(), 5.0f);
-    search.hasOverridePoint = true;
-    search.overridePoint = {0.0f, 0.0f, 2.0f, 1.0f};
+    ai.hasOverridePoint = true;
+    ai.overridePoint = {0.0f, 0.0f, 2.0f, 1.0f};
     EXPECT_FLOAT_EQ(Ask(5051).GetFloat(), 2.0f);
 
     EXPECT_EQ(AskInt(5092), 0);
@@ -528,12 +538,12 @@ TEST_F(AiQueryTest, TargetQueriesReadTheDistanceMemoryRelationAndWeapons) {
     ASSERT_TRUE(ChrType::IsPlayerClass(1));
     ASSERT_FALSE(ChrType::IsPlayerClass(14));
     GameEntity notACharacter;
-    search.target = &notACharacter;
+    ai.searchTarget = Target(&notACharacter);
     EXPECT_EQ(AskInt(5093), 0);
 
     // 5103 the AI's weapon-kind test of a character target; 5104 the character's enemy weapons.
     EXPECT_EQ(AskInt(5103, {I(1)}), 0);
-    search.target = &other;
+    ai.searchTarget = Target(&other);
     ai.weaponKindAnswers = 0x2;
     EXPECT_EQ(AskInt(5103, {I(1)}), 1);
     EXPECT_EQ(AskInt(5103, {I(0)}), 0);
@@ -548,7 +558,7 @@ TEST_F(AiQueryTest, TargetQueriesReadTheDistanceMemoryRelationAndWeapons) {
 }
 
 TEST_F(AiQueryTest, SpEffectPendingAttributeAndPlacementQueries) {
-    self.effects.activeEffectIds = {1, 599, 600, 799, 800, 5000};
+    self.effects.carriedEffects = {1, 599, 600, 799, 800, 5000};
     for (zk_int32 id : {1, 599, 800, 5000}) EXPECT_EQ(AskInt(5072, {I(id)}), 1) << id;
     for (zk_int32 id : {0, 600, 799, 2}) EXPECT_EQ(AskInt(5072, {I(id)}), 0) << id;
 
@@ -605,7 +615,9 @@ TEST_F(AiQueryTest, OnlineQueriesAskTheSessionOnlyWithOnlinePlaySetUp) {
 
 TEST_F(AiQueryTest, TheCrowdAnswerHoldsForASecondUnlessTheCharacterIsInView) {
     self.Place(0.0f, 0.0f, 0.0f);
-    ai.homePoint = {20.0f, 0.0f, 0.0f, 1.0f};
+    ChrAiPlacement placement;
+    placement.anchorPoint = {20.0f, 0.0f, 0.0f, 1.0f};
+    ai.placement = &placement;
     ai.eyeOffset = {0.0f, 1.5f, 0.0f, 0.0f};
     QueryCharacter far;
     far.Place(10.0f, 0.0f, 0.0f);
@@ -641,6 +653,25 @@ TEST_F(AiQueryTest, TheCrowdAnswerHoldsForASecondUnlessTheCharacterIsInView) {
     EXPECT_EQ(AskInt(5081, {F(11.0f)}), 1);
     EXPECT_TRUE(ai.memory.sightTests.empty());
     EXPECT_TRUE(host.GetCrowdAnswer());
+    ai.placement = nullptr;
+}
+
+TEST_F(AiQueryTest, MapObjectQueriesAskTheAisMapObjectController) {
+    for (zk_int32 id : {5060, 5061, 5062, 5063, 5068}) EXPECT_EQ(AskInt(id), 0) << id;
+    QueryCharacter other;
+    ai.searchTarget = Target(&other);
+    EXPECT_EQ(AskInt(5062), 1) << "a character other than the AI's own";
+    EXPECT_EQ(AskInt(5068), 0) << "a character is no map object";
+}
+
+TEST_F(AiQueryTest, AttackQueriesAnswerTheRecordsDefaultsWithoutALogicRow) {
+    EXPECT_EQ(AskInt(5015), 0);
+    EXPECT_EQ(AskInt(5016), 11);
+    EXPECT_EQ(Ask(5017).GetFloat(), 2.0f);
+    EXPECT_EQ(AskInt(5019), 11);
+    EXPECT_EQ(Ask(5020).GetFloat(), 2.0f);
+    EXPECT_EQ(AskInt(5021), 0);
+    EXPECT_TRUE(Ask(5018).IsInt());
 }
 
 TEST_F(AiQueryTest, IdsOutsideTheAiQueriesGoToTheCommonOnes) {

@@ -12,6 +12,8 @@
 #include "Title/Source/Game/Character/CharacterStandIns.h"
 #include "Title/Source/Game/Character/EquipDataStandIns.h"
 #include "Title/Source/Game/Character/Script/PlayerOrvaneCtrl.h"
+#include "Title/Source/Game/World/EntityStandIns.h"
+#include "Title/Source/Game/World/WorldModule.h"
 
 namespace PlayerAiTest {
 
@@ -303,6 +305,48 @@ TEST_F(PlayerAiTest, WriteOrdersPassesTheRequestsInOrderAndTheFlagBitsAndLeavesT
     ai.requestedActionId = -1;
     ai.WriteOrders();
     EXPECT_TRUE(orders.calls.empty());
+}
+
+class PlayerAiMapObjectTest : public PlayerAiTest {
+protected:
+    static void SetUpTestSuite() { RegisterTitleWorldModule(); }
+    void SetUp() override {
+        object.AddComponent(&reaction);
+        ai.searchTarget = &target;
+        reaction.data.reactionType = 1;  // kind 4: nothing blocks it
+    }
+    void TearDown() override { object.RemoveComponent(&reaction, false); }
+
+    GameEntity object;
+    MapObjReactionComponent reaction;
+    TargetMapCtrl target{&object};
+};
+
+TEST_F(PlayerAiMapObjectTest, TheObjectInUseGoesOutWithItsEntityAndAWaitingMotionKeepsItGoing) {
+    ai.WriteOrders();
+    EXPECT_TRUE(orders.calls.empty()) << "no use, nothing to pass";
+
+    ChrAiMapObjectCtrl& mapObjects = ai.mapObjectCtrl;
+    mapObjects.Begin(ChrAiMapObjectCtrl::kSourceSearchTarget);
+    ASSERT_EQ(mapObjects.GetTarget(), &target);
+    mapObjects.SetMode(0);
+    Status().SetStatusFlag(ChrAiMapObjectCtrl::kStatusFlagKindTest1, true);
+    Status().SetStatusFlag(ChrAiMapObjectCtrl::kStatusFlagKindTest2, true);
+    ai.WriteOrders();
+    EXPECT_EQ(orders.calls,
+              (std::vector<Call>{{"UseMapObject", 0, 0, &target}, {"ContinueMapObject", 0, 0, &target}}));
+    EXPECT_EQ(orders.usedEntity, &object);
+    EXPECT_TRUE(orders.flags[4]);
+    EXPECT_FALSE(orders.flags[5]) << "the second kind test wants mode 1";
+
+    // An ended use has no object, but its end motion still waits.
+    orders.calls.clear();
+    mapObjects.SetMode(1);
+    mapObjects.End(true);
+    ai.WriteOrders();
+    EXPECT_EQ(orders.calls, (std::vector<Call>{{"ContinueMapObject", 0, 0, nullptr}}));
+    EXPECT_FALSE(orders.flags[4]);
+    EXPECT_TRUE(orders.flags[5]);
 }
 
 TEST_F(PlayerAiTest, ResetAlsoResetsTheOrdersAndTheAiKeepsNoThinkTimers) {

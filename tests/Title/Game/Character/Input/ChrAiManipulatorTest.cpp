@@ -43,7 +43,7 @@ protected:
         return bits;
     }
     std::vector<zk_int32> BitsFor(zk_int32 request) {
-        orders->requests = 1u << request;
+        orders->bits = 1u << request;
         manipulator.Update(GameFrameRecord{0.1f});
         return SetBits();
     }
@@ -69,7 +69,7 @@ TEST_F(AiRequestTest, EachRequestSetsItsBits) {
     for (const Case& c : cases) EXPECT_EQ(BitsFor(c.request), c.bits) << "request " << c.request;
     EXPECT_EQ(manipulator.GetAi()->updateCount, 24) << "the AI thinks first every frame";
     // Every frame starts from a cleared record.
-    orders->requests = 0;
+    orders->bits = 0;
     manipulator.Update(GameFrameRecord{0.1f});
     EXPECT_TRUE(SetBits().empty());
 }
@@ -105,11 +105,10 @@ TEST_F(AiRequestTest, TheOutputsVectorsValuesAndInputRecordReachTheReaders) {
     EXPECT_EQ(manipulator.GetVector(1).x, 2.0f);
     EXPECT_EQ(manipulator.GetVector(5).x, 5.0f);
     EXPECT_EQ(manipulator.GetVector(3).x, 1.0f);
-    orders->values[0] = 11;
-    orders->values[1] = 12;
-    orders->targetValue = 9;
-    orders->pairPointer = &character;
-    orders->pairValue = 4;
+    orders->words[ChrAiOrderRecord::kWordAction] = 11;
+    orders->words[ChrAiOrderRecord::kWordSubAction] = 12;
+    orders->SetTwoWords(0, 9);
+    orders->furtherWords[0] = 4;
     EXPECT_EQ(manipulator.GetAiValueA(), 11);
     EXPECT_EQ(manipulator.GetAiValueB(), 12);
     ChrTargetInfo info;
@@ -118,7 +117,7 @@ TEST_F(AiRequestTest, TheOutputsVectorsValuesAndInputRecordReachTheReaders) {
     EXPECT_TRUE(info.target.IsEmpty()) << "no target entity";
     ChrAiPair pair;
     manipulator.GetAiPair(&pair);
-    EXPECT_EQ(pair.pointer, &character);
+    EXPECT_EQ(pair.pointer, nullptr) << "the record holds no pointer";
     EXPECT_EQ(pair.value, 4);
     const ChrCameraStick stick = manipulator.GetCameraStick(0);
     EXPECT_EQ(stick.x + stick.y, 0.0f);
@@ -200,7 +199,7 @@ TEST_F(AiLifeTest, AnAiThatCannotBindLeavesNothingAndABoundOneLivesUntilDetach) 
     EXPECT_EQ(ais->updatedAis, std::vector<ChrAi*>{ai});
     // The target's handle resolves to the character it names.
     CharacterCtrlBase* target = AddCharacter(3);
-    ai->orders.targetEntity = target;
+    ai->orders.SetTwoWords(static_cast<zk_int32>(GameEntityHandle::FromEntity(target).GetWord()), 0);
     ChrTargetInfo info;
     manipulator.GetTargetInfo(&info);
     EXPECT_EQ(info.target.GetEntity(), target);

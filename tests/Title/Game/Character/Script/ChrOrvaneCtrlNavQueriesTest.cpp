@@ -123,12 +123,22 @@ protected:
         return raw;
     }
 
+    // The AI's search target on the character, at its position (not in the sensor's list).
+    TargetCtrl* SearchTarget(CharacterCtrl& character) {
+        auto target = std::make_unique<TargetCharacterCtrl>(&character);
+        character.GetPosition(&target->position);
+        target->aimPosition = target->position;
+        searchTargets.push_back(std::move(target));
+        return searchTargets.back().get();
+    }
+
     ZKTest::BufferHeap nodes;
     GameManagerImp* game = nullptr;
     QueryAi self;
     SearchOrvaneCtrl search;
     ChrOrvaneCtrl host{nodes.get()};
     std::vector<std::unique_ptr<TargetCtrl>> owned;
+    std::vector<std::unique_ptr<TargetCtrl>> searchTargets;
 };
 
 void ExpectNear(zk_float32 actual, zk_float32 expected, const char* what) {
@@ -165,7 +175,7 @@ TEST_F(NavQueryTest, RouteQueriesReadTheNavigationControllerAndItsTestsRunOnlyWh
     QueryCharacter target;
     route.goalArea = 7;
     EXPECT_EQ(AskInt(5605), 0) << "no AI target";
-    search.target = &target;
+    self.ai.searchTarget = SearchTarget(target);
     EXPECT_EQ(AskInt(5605), 1) << "unknown area";
     route.entityAreas.push_back({&target, 8});
     EXPECT_EQ(AskInt(5605), 0);
@@ -212,7 +222,7 @@ TEST_F(NavQueryTest, TheStandPointIsTheFirstFreePointAndTheAnswerIsKeptForThreeT
     target.Place({0.0f, 0.0f, 20.0f, 1.0f});
     EXPECT_EQ(AskInt(5650, {I(1), I(2)}), 0) << "no AI target";
     EXPECT_EQ(host.GetStandPointCountdown(), 0.0f) << "nothing searched";
-    search.target = &target;
+    self.ai.searchTarget = SearchTarget(target);
 
     Point(0.0f, 45.0f);  // beyond the character's distance
     TargetMapGeneralLocationCtrl* crowded = Point(0.0f, 17.0f);
@@ -247,7 +257,7 @@ TEST_F(NavQueryTest, VisibleOnlyWantsAPointOnScreenFarEnoughAndFallsBackToTheFir
     CameraManager* camera = game->GetCameraManager();
     QueryCharacter target;
     target.Place({0.0f, 0.0f, 30.0f, 1.0f});
-    search.target = &target;
+    self.ai.searchTarget = SearchTarget(target);
     Point(0.0f, 10.0f);
     Point(0.0f, 20.0f);
     Point(0.0f, 28.0f);
