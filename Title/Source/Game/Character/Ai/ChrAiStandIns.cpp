@@ -7,7 +7,9 @@
 #include "Orvane/Source/Interface/OrvaneEnvironment.h"
 #include "Orvane/Source/Interface/OrvaneEventListener.h"
 #include "Title/Source/App/GameWorldStandIns.h"
+#include "Title/Source/Game/Character/CharacterCtrl.h"
 #include "Title/Source/Game/Character/Input/ChrInputStandIns.h"
+#include "Title/Source/Game/World/EntityStandIns.h"
 #include "Title/Source/Game/Character/Script/ChrOrvaneCtrl.h"
 #include "Title/Source/Game/World/GameManager.h"
 #include "Title/Source/Game/World/SeamlessAllocatorTable.h"
@@ -160,4 +162,22 @@ void SearchOrvaneCtrl::ExecuteCommand(const Orvane::OrvaneEvent& command) {
 Orvane::OrvaneValue SearchOrvaneCtrl::EvaluateQuery(const Orvane::OrvaneEnvironmentQuery& query) {
     queries.push_back(query.GetId());
     return queryAnswer;
+}
+
+// ---- The search target the AI queries read.
+
+GameEntity* ChrAi::GetSearchTargetEntity() const {
+    const TargetCtrl* target = GetSearchTarget();
+    return target != nullptr ? target->GetEntity() : nullptr;
+}
+
+Vector4 ChrAi::GetSearchTargetPosition() const {
+    Vector4 position = {0.0f, 0.0f, 0.0f, 1.0f};
+    if (hasOverridePoint) return overridePoint;
+    if (const TargetCtrl* target = GetSearchTarget()) {
+        target->GetPosition(&position);
+        return position;
+    }
+    if (character != nullptr) character->GetPosition(&position);
+    return position;
 }

@@ -11,9 +11,11 @@
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
 #include "ClassLibrary/Core/Math/ZKVector4.h"
 #include "Orvane/Source/Interface/OrvaneValue.h"
-#include "Title/Source/Game/Character/Ai/ChrAiMapObjectCtrl.h"
 #include "Title/Source/Game/Character/Ai/ChrAiAttackRecord.h"
+#include "Title/Source/Game/Character/Ai/ChrAiMapObjectCtrl.h"
+#include "Title/Source/Game/Character/Ai/ChrAiNavStandIns.h"
 #include "Title/Source/Game/Character/Ai/ChrAiOrderRecord.h"
+#include "Title/Source/Game/Character/Ai/ChrAiQueryStandIns.h"
 #include "Title/Source/Game/Character/ChrManipulator.h"
 
 namespace ZKKR {
@@ -90,11 +92,61 @@ public:
     bool canActNow = true;
     zk_int32 stateRandomDraws = 0;
     zk_int32 values[3] = {0, 0, 0};
+    // ---- What the AI script's own queries read of the AI (delete with the stand-in): the damage
+    // record, party (null for none) with this AI's eight party bytes and value, memory, range
+    // bands, tier (0-4), the requested attribute while a change is pending and the path request
+    // (its formation group and placement, whose anchor is its home point, are in the navigation
+    // block below).
+    ChrAiDamageRecord damageRecord;
+    ChrAiParty* party = nullptr;
+    zk_uint8 partyBytes[8] = {};
+    zk_float32 partyValue = 0.0f;
+    ChrAiMemory memory;
+    ChrAiRangeBands rangeBands;
+    zk_int32 tier = 0;
+    bool attributeChangePending = false;
+    zk_int32 requestedAttribute = 0;
+    // Requested this frame, pending, or the character in its step state.
+    virtual bool IsPathRequestActive() const { return pathRequestActive; }
+    bool pathRequestActive = false;
+    // The AI's test of kind 0-3 on the category of a character's equipped item (or its status bit
+    // without one): bit kind of weaponKindAnswers here.
+    virtual bool TestWeaponKind(const CharacterCtrl* target, zk_int32 kind) const {
+        return target != nullptr && kind >= 0 && kind < 4 && ((weaponKindAnswers >> kind) & 1u) != 0;
+    }
+    zk_uint32 weaponKindAnswers = 0;
+    // The search target's entity (null without a target) and position: the override point when
+    // one is set, else the target's position, else the character's own.
+    GameEntity* GetSearchTargetEntity() const;
+    Vector4 GetSearchTargetPosition() const;
+    bool hasOverridePoint = false;
+    Vector4 overridePoint = {0.0f, 0.0f, 0.0f, 1.0f};
+    // The character's eye point: its position plus this offset.
+    Vector4 eyeOffset = {0.0f, 0.0f, 0.0f, 0.0f};
+    // ---- End of the query block.
     // The output record: initialised with the AI.
     ChrAiOrderRecord orders;
     ChrManipulatorInputRecord inputRecord;
     zk_uint32 flags = 0;
     zk_int32 updateCount = 0;
+    // ---- What the AI script's navigation, formation, placement and event queries read (delete
+    // with the stand-in): the navigation controller and formation record, the placement and the
+    // character's registry record (null for none; not owned), the byte table the script sets, the
+    // battle machine request (none while not positive), the script value, the two values other
+    // parts of the game set, and the turn-pending bit.
+    static constexpr zk_uint32 kRequestTurn = 0x1000000;
+    static constexpr zk_int32 kAiByteCount = 8;
+    ChrAiNavimeshCtrl navimeshCtrl;
+    ChrAiFormation formation;
+    ChrAiPlacement* placement = nullptr;
+    ChrRegistryRecord* registryRecord = nullptr;
+    zk_uint8 aiBytes[kAiByteCount] = {};
+    zk_int32 battleMachineRequest = -1;
+    zk_int32 scriptValue = 0;
+    zk_int32 externalValue1 = -1;
+    zk_int32 externalValue2 = 0;
+    bool turnPending = false;
+    // ---- End of the navigation block.
 
     // ---- What the player AI replaces or shares: its state test, reset, orders step, request
     // clearing, script hosts, think-timer step, the numbered questions about the character and

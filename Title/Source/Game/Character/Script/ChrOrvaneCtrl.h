@@ -43,6 +43,25 @@ public:
     // Only a player AI's host takes a player AI: false here, and nothing is bound.
     virtual bool BindPlayer(OrvaneData* data, PlayerAi* playerAi, SearchOrvaneCtrl* interceptor);
 
+    // The player AI bound to a player AI's host; null here.
+    virtual PlayerAi* GetBoundPlayerAi() const { return nullptr; }
+
+    // The stand-point search: map points of the two categories between the character and the
+    // AI target's distance around the target; the first without characters around it is taken,
+    // with visible only the first also on screen within the margins and at least the minimum
+    // distance from the target, else the first free one. The point found (with its facing), or
+    // the character's own position and facing, is kept with the answer; without an AI target
+    // nothing is searched or kept (false). Paced: while the countdown runs, the kept answer.
+    struct StandPointSearch {
+        zk_int32 categoryA = 0;
+        zk_int32 categoryB = 0;
+        bool visibleOnly = false;
+        zk_float32 marginX = 1.0f;
+        zk_float32 marginY = 1.0f;
+        zk_float32 minimumDistance = 0.0f;
+    };
+    bool FindStandPoint(const StandPointSearch& search, bool paced);
+
     ChrAi* GetAi() const { return m_ai; }
     SearchOrvaneCtrl* GetInterceptor() const { return m_interceptor; }
     zk_int32 GetMode4Random() const { return m_mode4Random; }
@@ -69,6 +88,12 @@ private:
     // of the stand point and the crowd test.
     bool EvaluateAiQuery(const Orvane::OrvaneEnvironmentQuery& query, Orvane::OrvaneValue& result);
     bool EvaluateNavigationQuery(const Orvane::OrvaneEnvironmentQuery& query, Orvane::OrvaneValue& result);
+    // The queries about the AI's own character and about its records (5 and 5000-5213 split in two).
+    bool EvaluateSelfQuery(const Orvane::OrvaneEnvironmentQuery& query, Orvane::OrvaneValue& result);
+    bool EvaluateRecordQuery(const Orvane::OrvaneEnvironmentQuery& query, Orvane::OrvaneValue& result);
+    // 5081: in view at once, else the crowd answer cached for a second.
+    bool IsWatchedOrCrowded(zk_float32 radius);
+    bool IsCrowded(zk_float32 radius) const;
 
     ChrAi* m_ai = nullptr;
     SearchOrvaneCtrl* m_interceptor = nullptr;
