@@ -30,6 +30,9 @@ public:
     // The common step, then the countdowns lose dt (move check, route check, stand point, crowd),
     // freely below zero.
     void AddTime(zk_float32 dt) override;
+    // A node of the AI's turning, path or family commands goes back to its module; any other node
+    // is the common host's.
+    void ContinueCommand(zk_float32 dt, OrvaneCommandNode* node) override;
     // The common state entry, then the mode-4 random (behaviour mode 4 only: the low two bits of
     // the shared generator's next word), the state counter back to 0 and the AI's own draw.
     void OnHook(Orvane::OrvaneMachine* machine) override;
@@ -88,6 +91,15 @@ private:
     // of the stand point and the crowd test.
     bool EvaluateAiQuery(const Orvane::OrvaneEnvironmentQuery& query, Orvane::OrvaneValue& result);
     bool EvaluateNavigationQuery(const Orvane::OrvaneEnvironmentQuery& query, Orvane::OrvaneValue& result);
+    // The AI's own commands, each answering true when it owns the id: the one-step requests,
+    // settings and route orders; the turning, path-request and formation commands; the wander,
+    // path-following and orbit families. The multi-frame ones keep their decisions in command
+    // nodes, which ContinueCommand hands back to the same module each frame.
+    bool ExecuteAiCommand(Orvane::OrvaneEvent& event);
+    bool ExecuteMoveCommand(Orvane::OrvaneEvent& event);
+    bool ExecuteFamilyCommand(Orvane::OrvaneEvent& event);
+    bool ContinueMoveCommand(zk_float32 dt, OrvaneCommandNode* node);
+    bool ContinueFamilyCommand(zk_float32 dt, OrvaneCommandNode* node);
     // The queries about the AI's own character and about its records (5 and 5000-5213 split in two).
     bool EvaluateSelfQuery(const Orvane::OrvaneEnvironmentQuery& query, Orvane::OrvaneValue& result);
     bool EvaluateRecordQuery(const Orvane::OrvaneEnvironmentQuery& query, Orvane::OrvaneValue& result);
