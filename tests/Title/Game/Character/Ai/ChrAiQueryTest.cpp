@@ -25,6 +25,7 @@
 #include "Title/Source/Game/Character/Script/ChrOrvaneCtrl.h"
 #include "Title/Source/Game/Character/SpEffect/SpEffectStandIns.h"
 #include "Title/Source/Game/World/EntityStandIns.h"
+#include "Title/Source/Game/World/Hit/GameSensor.h"
 
 namespace ChrAiQueryTest {
 
@@ -654,6 +655,24 @@ TEST_F(AiQueryTest, AttackQueriesAnswerTheRecordsDefaultsWithoutALogicRow) {
     EXPECT_EQ(Ask(5020).GetFloat(), 2.0f);
     EXPECT_EQ(AskInt(5021), 0);
     EXPECT_TRUE(Ask(5018).IsInt());
+}
+
+TEST_F(AiQueryTest, TheCrowdSearchTakesTheTeamThroughTheRemapTableFirstFlagFirst) {
+    self.Place(1.0f, 2.0f, 3.0f);
+    self.attributes.teamByte = 3;
+    const GameSensorQuery query = ChrOrvaneCtrl::MakeCrowdQuery(self);
+    EXPECT_EQ(query.flags, 0x01010102u);
+    EXPECT_EQ(query.radius, 7.2831855f);
+    EXPECT_EQ(query.attribute, 3);
+    EXPECT_EQ(query.origin[2], 3.0f);
+    // Team 3 is 4 in the first column and 3 in the second; team 0 is 0 and 1.
+    self.attributes.firstRemapFlag = 1;
+    EXPECT_EQ(ChrOrvaneCtrl::MakeCrowdQuery(self).attribute, 4);
+    self.attributes.teamByte = 0;
+    self.attributes.secondRemapFlag = 1;
+    EXPECT_EQ(ChrOrvaneCtrl::MakeCrowdQuery(self).attribute, 0) << "the first flag takes precedence";
+    self.attributes.firstRemapFlag = 0;
+    EXPECT_EQ(ChrOrvaneCtrl::MakeCrowdQuery(self).attribute, 1);
 }
 
 TEST_F(AiQueryTest, IdsOutsideTheAiQueriesGoToTheCommonOnes) {
