@@ -13,14 +13,25 @@ zk_float32 DistanceSquared(const Vector4& a, const Vector4& b) {
     return dx * dx + dy * dy + dz * dz;
 }
 
-// The level heard at squared distance d (below the squared radius) of a noise. A noise whose
-// scale made its radius infinite gives no number here and is not heard.
-zk_int32 HeardLevel(const AiSoundEventBoard::Entry& entry, zk_float32 d) {
-    const zk_float32 heard = std::ceil((entry.radiusSquared - d) / entry.radiusSquared * entry.level);
-    return heard >= 0.0f && heard <= static_cast<zk_float32>(AiSoundEventBoard::kMaxLevel)
-               ? static_cast<zk_int32>(heard)
-               : 0;
-}
+// The search's best noise so far: a later noise must be both nearer and heard at least at the
+// level the best one is heard at.
+struct Loudest {
+    const AiSoundEventBoard::Entry* best = nullptr;
+    zk_float32 distance = INFINITY;
+    zk_int32 minimum = 0;
+
+    // The noise at squared distance d (already scaled by the hearing).
+    void Consider(const AiSoundEventBoard::Entry& entry, zk_float32 d) {
+        if (!(entry.radiusSquared > d) || !(d < distance)) return;
+        // A noise whose scale made its radius infinite gives no number here and is not heard.
+        const zk_float32 heard = std::ceil((entry.radiusSquared - d) / entry.radiusSquared * entry.level);
+        if (!(heard >= 0.0f && heard <= static_cast<zk_float32>(AiSoundEventBoard::kMaxLevel))) return;
+        if (static_cast<zk_int32>(heard) < minimum) return;
+        best = &entry;
+        distance = d;
+        minimum = static_cast<zk_int32>(heard);
+    }
+};
 
 }  // namespace AiSoundEventBoardDetail
 
@@ -57,7 +68,9 @@ void AiSoundEventBoard::Update(zk_float32 dt) {
         Entry& entry = **link;
         if (entry.remainingTime != 0.0f) {
             entry.remainingTime -= dt;
-            if (entry.remainingTime < 0.0f) entry.remainingTime = 0.0f;
+            // Also for a frame time that is no number: a NaN time would make the listed slot look
+            // free to the next post, which would link the list into a loop.
+            if (!(entry.remainingTime >= 0.0f)) entry.remainingTime = 0.0f;
             link = &entry.nextAll;
             continue;
         }
@@ -87,42 +100,28 @@ const AiSoundEventBoard::Entry* AiSoundEventBoard::FindLoudestHeard(const GameEn
                                                                     zk_int32 minimumLevel) const {
     // Written so that a NaN scale hears nothing either.
     if (!(hearingScale >= kMinHearingScale)) return nullptr;
-    const Entry* best = nullptr;
-    zk_float32 bestDistance = INFINITY;
-    zk_int32 minimum = minimumLevel;
+    AiSoundEventBoardDetail::Loudest loudest;
+    loudest.minimum = minimumLevel;
     for (const Entry* head : m_groups) {
         for (const Entry* entry = head; entry != nullptr; entry = entry->nextInGroup) {
-            if (entry->level < minimum) continue;
+            if (entry->level < loudest.minimum) continue;
             if (const GameEntity* source = entry->source.GetEntity()) {
                 if (source == listener || !AiSoundSources::PassesRelation(source, listener)) continue;
             }
-            const zk_float32 d =
-                AiSoundEventBoardDetail::DistanceSquared(entry->position, position) / hearingScale;
-            if (!(entry->radiusSquared > d) || !(d < bestDistance)) continue;
-            const zk_int32 heard = AiSoundEventBoardDetail::HeardLevel(*entry, d);
-            if (heard < minimum) continue;
-            best = entry;
-            bestDistance = d;
-            minimum = heard;
+            loudest.Consider(
+                *entry, AiSoundEventBoardDetail::DistanceSquared(entry->position, position) / hearingScale);
         }
     }
-    return best;
+    return loudest.best;
 }
 
 const AiSoundEventBoard::Entry* AiSoundEventBoard::FindLoudestAt(const Vector4& position,
                                                                  zk_int32 minimumLevel) const {
-    const Entry* best = nullptr;
-    zk_float32 bestDistance = INFINITY;
-    zk_int32 minimum = minimumLevel;
+    AiSoundEventBoardDetail::Loudest loudest;
+    loudest.minimum = minimumLevel;
     for (const Entry* entry = m_all; entry != nullptr; entry = entry->nextAll) {
-        if (entry->level < minimum) continue;
-        const zk_float32 d = AiSoundEventBoardDetail::DistanceSquared(entry->position, position);
-        if (!(entry->radiusSquared > d) || !(d < bestDistance)) continue;
-        const zk_int32 heard = AiSoundEventBoardDetail::HeardLevel(*entry, d);
-        if (heard < minimum) continue;
-        best = entry;
-        bestDistance = d;
-        minimum = heard;
+        if (entry->level < loudest.minimum) continue;
+        loudest.Consider(*entry, AiSoundEventBoardDetail::DistanceSquared(entry->position, position));
     }
-    return best;
+    return loudest.best;
 }

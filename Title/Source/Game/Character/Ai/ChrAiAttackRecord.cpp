@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "ClassLibrary/Core/Util/XorShiftRandom.h"
+#include "ClassLibrary/Core/Util/ZKByteOrder.h"
 #include "Title/Source/App/GameWorldStandIns.h"
 #include "Title/Source/Game/Character/Ai/ChrAiStandIns.h"
 #include "Title/Source/Game/Character/CharacterCtrl.h"
@@ -16,15 +17,15 @@ namespace ChrAiAttackRecordDetail {
 // The character row's player-status word: the NpcPlayerStatusParam row it names, -1 for none.
 constexpr zk_size_t kPlayerStatusWordAt = 20;
 
+// Row fields are little-endian whatever the machine.
 zk_int32 I32(const void* row, zk_size_t offset) {
-    zk_int32 value = 0;
-    std::memcpy(&value, static_cast<const zk_uint8*>(row) + offset, sizeof(value));
-    return value;
+    return static_cast<zk_int32>(ZKUT::LoadLittleEndian32(static_cast<const zk_uint8*>(row) + offset));
 }
 
 zk_float32 F32(const void* row, zk_size_t offset) {
-    zk_float32 value = 0.0f;
-    std::memcpy(&value, static_cast<const zk_uint8*>(row) + offset, sizeof(value));
+    const zk_uint32 bits = ZKUT::LoadLittleEndian32(static_cast<const zk_uint8*>(row) + offset);
+    zk_float32 value;
+    std::memcpy(&value, &bits, sizeof(value));
     return value;
 }
 
