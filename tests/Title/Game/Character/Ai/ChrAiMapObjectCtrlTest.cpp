@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
+#include "Title/Game/Character/ChrMapActionTestSupport.h"
 #include "Title/Source/Game/Character/Ai/ChrAiStandIns.h"
 #include "Title/Source/Game/Character/CharacterActionCtrl.h"
 #include "Title/Source/Game/Character/CharacterCtrl.h"
@@ -21,35 +21,11 @@ namespace ChrAiMapObjectCtrlTest {
 
 using Ctrl = ChrAiMapObjectCtrl;
 
-class FixActionCtrl : public CharacterActionCtrl {
+// A character on its own records with a position fix, at the origin facing +Z.
+class AiCharacter : public ChrMapActionTestSupport::MapActionCharacter {
 public:
-    explicit FixActionCtrl(CharacterCtrl* character) : CharacterActionCtrl(character) {
-        m_positionFixCtrl = &fix;
-    }
-    ~FixActionCtrl() override { m_positionFixCtrl = nullptr; }
-    ChrPositionFixCtrl fix;
-};
-
-// A character on its own records at the origin facing +Z.
-class AiCharacter : public CharacterCtrl {
-public:
-    AiCharacter() : CharacterCtrl(ZKKR::GetDefaultHeap(), 0, 1), action(this) {
-        m_statusRecord = &status;
-        m_motionStateRecord = &motion;
-        m_actionCtrl = &action;
-        SetWorldMatrix(Matrix44::Identity());
-        action.fix.Initialize(this);
-    }
-    ~AiCharacter() override {
-        m_statusRecord = nullptr;
-        m_motionStateRecord = nullptr;
-        m_actionCtrl = nullptr;
-    }
+    AiCharacter() { SetWorldMatrix(Matrix44::Identity()); }
     void SetStatusRecord(ChrStatusRecord* record) { m_statusRecord = record; }
-
-    ChrStatusRecord status;
-    ChrMotionStateRecord motion;
-    FixActionCtrl action;
 };
 
 class MapObjectTest : public ::testing::Test {
@@ -374,6 +350,10 @@ TEST_F(MapObjectTest, TheWatchWindowClosesAfterTenSecondsOrWhenAProbeHitRefusesT
 }
 
 TEST_F(MapObjectTest, AnAlignedUseWalksTheCharacterToTheApproachMatrix) {
+    // An earlier use that ended as requested does not hold the approach back.
+    BeginPlainUse();
+    ctrl().End(true);
+    ASSERT_TRUE(ctrl().WasEndRequested());
     SetReaction(4);
     target.hasApproachPoint = true;
     target.approachMatrix.row[2] = {1.0f, 0.0f, 0.0f, 0.0f};
