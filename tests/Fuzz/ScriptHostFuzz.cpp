@@ -6,7 +6,9 @@
 // common ids answer cells of the types they promise; every node goes back to the node heap by the
 // time the host is destroyed.
 //
-// Player commands run the route check, whose answer follows the seed's second and third bits.
+// Player commands run the route check, whose answer follows the seed's second and third bits. With
+// the seed's fourth bit the player AI has a body whose records and equipment follow the seed, and
+// each frame it writes its orders from the flags and requests.
 //
 // Input: a 32-bit seed, then operations: one byte (kind), then for commands and queries a base
 // byte, a 16-bit offset, an argument count and the cells (a type byte and 4 payload bytes each).
@@ -25,6 +27,10 @@
 #include "Title/Source/App/AppLog.h"
 #include "Title/Source/Game/Character/Ai/PlayerAi.h"
 #include "Title/Source/Game/Character/Ai/PlayerAiStandIns.h"
+#include "Title/Source/Game/Character/CharacterCtrl.h"
+#include "Title/Source/Game/Character/CharacterStandIns.h"
+#include "Title/Source/Game/Character/EquipDataStandIns.h"
+#include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
 #include "Title/Source/Game/Character/Script/ChrOrvaneCtrl.h"
 #include "Title/Source/Game/Character/Script/PlayerOrvaneCtrl.h"
 #include "Title/Source/Game/Character/Input/ChrInputStandIns.h"
@@ -125,6 +131,50 @@ OrvaneValue ReadCell(Reader& in, ZKKR::ZKAllocator* strings) {
     }
 }
 
+// A player's body for the player AI, with its records, equipment and assembly filled from the
+// seed so that the player queries test real states.
+class FuzzBody : public CharacterCtrl {
+public:
+    explicit FuzzBody(std::uint32_t seed) : CharacterCtrl(ZKKR::GetDefaultHeap(), 7, 1) {
+        m_statusRecord = &status;
+        m_motionStateRecord = &motion;
+        m_appearance = &assembly;
+        SetEquipData(&equipment);
+        status.handByte = static_cast<zk_uint8>((seed >> 4) & 3);
+        status.holdByte = static_cast<zk_uint8>((seed >> 6) & 1);
+        status.controlFlags = (seed >> 7) & 1 ? 0x80u : 0u;
+        for (zk_int32 n : {1, 20, 28, 29, 38, 39, 40, 41, 50})
+            status.requestCounters[n] = static_cast<zk_int32>((seed >> (n % 16)) & 1);
+        status.stateByte = static_cast<zk_uint8>((seed >> 9) & 3);
+        for (zk_int32 slot : {0, 6, 19, 32})
+            motion.nodeStates[slot] = static_cast<zk_uint8>((seed >> (slot % 13 + 10)) & 3);
+        equipment.handStance = static_cast<zk_int32>((seed >> 16) % 7);
+        for (zk_int32 hand = 0; hand < 2; ++hand) {
+            equipment.hasWeapon[hand] = ((seed >> (18 + hand)) & 1) != 0;
+            EquipWeaponParam& weapon = equipment.weapons[hand];
+            weapon.classFlags[(seed >> 20) & 3] = static_cast<zk_uint8>((seed >> (22 + hand)) & 1);
+            weapon.classFlag83 = static_cast<zk_uint8>((seed >> 24) & 1);
+            weapon.categoryByte = static_cast<zk_uint8>(seed >> (25 + hand));
+        }
+        for (zk_int32 slot = 0; slot < EquipData::kSlotCount; ++slot) {
+            equipment.slotItemIds[slot] = (seed >> (slot % 32)) & 1 ? slot : -1;
+            assembly.slotWords[slot] = static_cast<zk_int32>(seed) + slot;
+        }
+        assembly.equipStateNumber = static_cast<zk_int32>(seed >> 28);
+    }
+    ~FuzzBody() override {
+        m_statusRecord = nullptr;
+        m_motionStateRecord = nullptr;
+        m_appearance = nullptr;
+        SetEquipData(nullptr);
+    }
+
+    ChrStatusRecord status;
+    ChrMotionStateRecord motion;
+    ChrAsmCtrl assembly;
+    EquipData equipment;
+};
+
 // Timers and the state answer floats; every other id (the search controller's stand-in included)
 // integers. A bound player AI's yes-no queries answer 0 or 1.
 void CheckAnswer(zk_int32 id, const OrvaneValue& answer, bool player) {
@@ -132,6 +182,7 @@ void CheckAnswer(zk_int32 id, const OrvaneValue& answer, bool player) {
     if (real ? !answer.IsFloat() : !answer.IsInt()) std::abort();
     const bool yesNo = id == 6 || (player && id >= 6000 && id <= 6007 && id != 6001);
     if (yesNo && answer.GetInt() != 0 && answer.GetInt() != 1) std::abort();
+    if (player && id == 6008 && (answer.GetInt() < -1 || answer.GetInt() > 6)) std::abort();
 }
 
 void Start() {
@@ -157,6 +208,8 @@ void Run(const std::uint8_t* data, std::size_t size) {
     {
         PlayerAiOrders orders;
         PlayerAi ai(nullptr, nullptr, &orders);
+        FuzzBody body(seed);
+        if ((seed & 8) != 0) ai.character = &body;
         SearchOrvaneCtrl search;
         FuzzHost host(nodes.get());
         const bool player = (seed & 1) != 0;
@@ -197,6 +250,11 @@ void Run(const std::uint8_t* data, std::size_t size) {
                     for (zk_int32 slot = 0; slot < 4; ++slot) {
                         if (std::isnan(host.GetTimer(slot))) std::abort();
                     }
+                    // The frame's orders from what the commands left pending, then sometimes
+                    // the requests clear as after a step of the AI.
+                    ai.requestFlags ^= in.U32();
+                    ai.WriteOrders();
+                    if ((in.U8() & 1) != 0) ai.ClearRequests();
                     break;
                 }
                 case 4:

@@ -73,18 +73,6 @@ void ChrAi::RequestAction(zk_int32 actionId) {
     acceptedRequest = actionId < 10 ? 1 : 0;
 }
 
-void ChrAi::SetSideFlag(bool on) {
-    requestFlags |= 1u << 17;
-    requestFlags = on ? (requestFlags | (1u << 18)) : (requestFlags & ~(1u << 18));
-    stateByte = static_cast<zk_uint8>((stateByte | 0x01) & ~0x0E);
-}
-
-void ChrAi::SetAim(zk_float32 value, bool on) {
-    aimValue = value;
-    requestFlags |= 1u << 24;
-    requestFlags = on ? (requestFlags | (1u << 25)) : (requestFlags & ~(1u << 25));
-}
-
 void ChrAi::ClearRequests() {
     requestFlags = 0;
     requestedActionId = -1;
@@ -92,17 +80,24 @@ void ChrAi::ClearRequests() {
 }
 
 bool ChrAi::CreateScriptHosts() {
+    return MakeScriptHosts(sizeof(ChrOrvaneCtrl),
+                           [](void* block, ZKKR::ZKAllocator* hostHeap) -> ChrOrvaneCtrl* {
+                               return new (block) ChrOrvaneCtrl(hostHeap);
+                           });
+}
+
+bool ChrAi::MakeScriptHosts(zk_size_t size, ScriptHostMaker make) {
     DestroyScriptHosts();
     ZKKR::ZKAllocator* hostHeap = GetHeap();
     if (!hostHeap) return false;
     scriptHostHeap = hostHeap;
     for (ChrOrvaneCtrl*& host : scriptHosts) {
-        void* block = hostHeap->AllocateAligned(sizeof(ChrOrvaneCtrl), 16);
+        void* block = hostHeap->AllocateAligned(size, 16);
         if (!block) {
             DestroyScriptHosts();
             return false;
         }
-        host = new (block) ChrOrvaneCtrl(hostHeap);
+        host = make(block, hostHeap);
     }
     return true;
 }
@@ -139,6 +134,18 @@ void ChrAi::ClearIdRecord(IdRecord& record) {
 
 ZKKR::ZKAllocator* ChrAi::GetHeap() const {
     return heap ? heap : GetAiHeapAllocator();
+}
+
+void ChrAi::SetSideFlag(bool on) {
+    requestFlags |= 1u << 17;
+    requestFlags = on ? (requestFlags | (1u << 18)) : (requestFlags & ~(1u << 18));
+    stateByte = static_cast<zk_uint8>((stateByte | 0x01) & ~0x0E);
+}
+
+void ChrAi::SetAim(zk_float32 value, bool on) {
+    aimValue = value;
+    requestFlags |= 1u << 24;
+    requestFlags = on ? (requestFlags | (1u << 25)) : (requestFlags & ~(1u << 25));
 }
 
 ZKKR::ZKAllocator* GetAiHeapAllocator() {

@@ -183,6 +183,10 @@ public:
     virtual void ClearIdRecord(IdRecord& record);
     // The heap the AI and its hosts live on (GetAiHeapAllocator when null).
     ZKKR::ZKAllocator* GetHeap() const;
+    // Makes both hosts with make, each on a block of size bytes (aligned 16) of the AI's heap;
+    // false (and none kept) when either block cannot be had. The hosts made before go first.
+    typedef ChrOrvaneCtrl* (*ScriptHostMaker)(void* block, ZKKR::ZKAllocator* heap);
+    bool MakeScriptHosts(zk_size_t size, ScriptHostMaker make);
     // Stops and frees the hosts; the destructor calls it.
     void DestroyScriptHosts();
 

@@ -2,7 +2,6 @@
 
 #include <new>
 
-#include "ClassLibrary/Core/Kernel/ZKAllocator.h"
 #include "Title/Source/Game/Character/Ai/PlayerAiStandIns.h"
 #include "Title/Source/Game/Character/CharacterCtrl.h"
 #include "Title/Source/Game/Character/CharacterStandIns.h"
@@ -118,8 +117,18 @@ void PlayerAi::WriteOrders() {
     out.SetFlag(4, mapObjects.FirstKindTest());
     out.SetFlag(5, mapObjects.SecondKindTest());
 
-    if ((bits & kBitAction) != 0 && requestedActionId != kActionAttackChoice)
-        out.SetAction(requestedActionId);
+    if ((bits & kBitAction) != 0) {
+        if (requestedActionId == kActionAttackChoice) {
+            // The attack record's choice becomes the slot, and the choice waits out its cooldown.
+            const zk_int32 choice = attackRecord.PendingChoice();
+            if (choice != -1) {
+                out.SelectSlot(choice);
+                attackRecord.Start();
+            }
+        } else {
+            out.SetAction(requestedActionId);
+        }
+    }
 
     if (m_requests[kRequest1].pending) out.PostRequest1(m_requests[kRequest1].a, m_requests[kRequest1].b);
     if (m_requests[kRequest2].pending) out.PostRequest2(m_requests[kRequest2].a, m_requests[kRequest2].b);
@@ -163,19 +172,10 @@ void PlayerAi::ClearRequests() {
 }
 
 bool PlayerAi::CreateScriptHosts() {
-    DestroyScriptHosts();
-    ZKKR::ZKAllocator* hostHeap = GetHeap();
-    if (!hostHeap) return false;
-    scriptHostHeap = hostHeap;
-    for (ChrOrvaneCtrl*& host : scriptHosts) {
-        void* block = hostHeap->AllocateAligned(sizeof(PlayerOrvaneCtrl), 16);
-        if (!block) {
-            DestroyScriptHosts();
-            return false;
-        }
-        host = new (block) PlayerOrvaneCtrl(hostHeap);
-    }
-    return true;
+    return MakeScriptHosts(sizeof(PlayerOrvaneCtrl),
+                           [](void* block, ZKKR::ZKAllocator* hostHeap) -> ChrOrvaneCtrl* {
+                               return new (block) PlayerOrvaneCtrl(hostHeap);
+                           });
 }
 
 bool PlayerAi::BindScriptHosts() {

@@ -300,7 +300,22 @@ TEST_F(PlayerAiTest, WriteOrdersPassesTheRequestsInOrderAndTheFlagBitsAndLeavesT
     EXPECT_TRUE(orders.flags[7]);
     EXPECT_FALSE(orders.flags[2]) << "the flag bytes are written every frame";
 
+    // Action 62 selects the attack record's pending choice and starts its cooldown; without a
+    // choice (-1) nothing goes out.
+    orders.calls.clear();
+    ai.ClearRequests();
+    ai.RequestAction(PlayerAi::kActionAttackChoice);
+    ai.WriteOrders();
+    EXPECT_TRUE(orders.calls.empty());
+    EXPECT_FALSE(ai.attackRecord.IsStarted());
+    ai.attackStepCounter = 1;  // no status row: choice 0
+    ai.WriteOrders();
+    EXPECT_EQ(orders.calls, (std::vector<Call>{{"SelectSlot", 0}}));
+    EXPECT_TRUE(ai.attackRecord.IsStarted());
+    EXPECT_EQ(ai.attackRecord.GetCooldown(), ChrAiAttackRecord::kCooldownSeconds);
+
     // A negative action id is not an action.
+    orders.calls.clear();
     ai.requestFlags = 1u;
     ai.requestedActionId = -1;
     ai.WriteOrders();
