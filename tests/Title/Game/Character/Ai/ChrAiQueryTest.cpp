@@ -14,6 +14,7 @@
 #include "Orvane/Source/Interface/OrvaneEnvironment.h"
 #include "Title/App/GameTestSupport.h"
 #include "Title/Source/App/GameWorldStandIns.h"
+#include "Title/Game/Character/Script/OrvaneQueryTestSupport.h"
 #include "Title/Source/Game/Character/Ai/ChrAiStandIns.h"
 #include "Title/Source/Game/Character/Ai/ChrAiStateTests.h"
 #include "Title/Source/Game/Character/CharacterActionCtrl.h"
@@ -30,29 +31,10 @@
 namespace ChrAiQueryTest {
 
 using Orvane::OrvaneValue;
-typedef std::vector<OrvaneValue> Cells;
-
-OrvaneValue I(zk_int32 value) {
-    return OrvaneValue::FromInt(value);
-}
-OrvaneValue F(zk_float32 value) {
-    return OrvaneValue::FromFloat(value);
-}
-
-class FakeQuery : public Orvane::OrvaneEnvironmentQuery {
-public:
-    FakeQuery(zk_int32 id, const Cells& arguments) : m_cells(arguments) {
-        m_cells.insert(m_cells.begin(), I(id));
-    }
-    zk_int32 GetId() const override { return m_cells[0].GetInt(); }
-    zk_int32 GetCellCount() const override { return static_cast<zk_int32>(m_cells.size()); }
-    OrvaneValue GetCell(zk_int32 index) const override {
-        return index >= 0 && index < GetCellCount() ? m_cells[index] : OrvaneValue();
-    }
-
-private:
-    Cells m_cells;
-};
+using OrvaneQueryTestSupport::Cells;
+using OrvaneQueryTestSupport::F;
+using OrvaneQueryTestSupport::FakeQuery;
+using OrvaneQueryTestSupport::I;
 
 // A movement control whose move vector the test sets.
 class MovingCtrl : public ChrMovementCtrlStandIn {

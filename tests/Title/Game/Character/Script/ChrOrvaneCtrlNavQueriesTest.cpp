@@ -11,6 +11,7 @@
 #include "Fixtures/BufferHeap.h"
 #include "Orvane/Source/Interface/OrvaneEnvironment.h"
 #include "Title/App/GameTestSupport.h"
+#include "Title/Game/Character/Script/OrvaneQueryTestSupport.h"
 #include "Title/Source/App/GameManagerImp.h"
 #include "Title/Source/App/GameWorldStandIns.h"
 #include "Title/Source/Game/Character/Ai/ChrAiStandIns.h"
@@ -29,30 +30,10 @@
 namespace ChrOrvaneCtrlNavQueriesTest {
 
 using Orvane::OrvaneValue;
-typedef std::vector<OrvaneValue> Cells;
-
-OrvaneValue I(zk_int32 value) {
-    return OrvaneValue::FromInt(value);
-}
-OrvaneValue F(zk_float32 value) {
-    return OrvaneValue::FromFloat(value);
-}
-
-class FakeQuery : public Orvane::OrvaneEnvironmentQuery {
-public:
-    FakeQuery(zk_int32 id, const Cells& arguments) : m_id(id), m_cells(arguments) {
-        m_cells.insert(m_cells.begin(), I(id));
-    }
-    zk_int32 GetId() const override { return m_id; }
-    zk_int32 GetCellCount() const override { return static_cast<zk_int32>(m_cells.size()); }
-    OrvaneValue GetCell(zk_int32 index) const override {
-        return index >= 0 && index < GetCellCount() ? m_cells[index] : OrvaneValue();
-    }
-
-private:
-    zk_int32 m_id;
-    Cells m_cells;
-};
+using OrvaneQueryTestSupport::Cells;
+using OrvaneQueryTestSupport::F;
+using OrvaneQueryTestSupport::FakeQuery;
+using OrvaneQueryTestSupport::I;
 
 // A character with records of its own, placed by its world matrix.
 class QueryCharacter : public CharacterCtrl {
