@@ -41,7 +41,7 @@ struct Reader {
     void Take(void* out, std::size_t n) {
         std::memset(out, 0, n);
         const std::size_t have = at < size ? size - at : 0;
-        std::memcpy(out, data + at, n < have ? n : have);
+        if (have > 0) std::memcpy(out, data + at, n < have ? n : have);
         at += n;
     }
     std::uint8_t U8() {
