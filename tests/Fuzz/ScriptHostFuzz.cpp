@@ -158,7 +158,7 @@ public:
         }
         for (zk_int32 slot = 0; slot < EquipData::kSlotCount; ++slot) {
             equipment.slotItemIds[slot] = (seed >> (slot % 32)) & 1 ? slot : -1;
-            assembly.slotWords[slot] = static_cast<zk_int32>(seed) + slot;
+            assembly.slotWords[slot] = static_cast<zk_int32>(seed + static_cast<std::uint32_t>(slot));
         }
         assembly.equipStateNumber = static_cast<zk_int32>(seed >> 28);
     }
