@@ -18,6 +18,7 @@
 #include "ClassLibrary/Core/Kernel/ZKClock.h"
 #include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
 #include "Fixtures/BufferHeap.h"
+#include "Fixtures/ChrAiTestCharacter.h"
 #include "Framework/Source/Memory/AppMemoryManager.h"
 #include "Orvane/Source/Interface/OrvaneEnvironment.h"
 #include "Title/Source/App/AppLog.h"
@@ -76,71 +77,42 @@ private:
     const std::vector<OrvaneValue>& m_cells;
 };
 
-// A character whose records and components live in it.
-class FuzzCharacter : public CharacterCtrl {
-public:
-    FuzzCharacter() : CharacterCtrl(ZKKR::GetDefaultHeap(), 7, 1), action(this) {
-        m_statusRecord = &status;
-        m_motionStateRecord = &motion;
-        m_targetRecord = &target;
-        m_attributeRecord = &attribute;
-        m_actionCtrl = &action;
-        m_modelCtrl = &model;
-        m_spEffectCtrl = &effects;
-    }
-    ~FuzzCharacter() override {
-        m_statusRecord = nullptr;
-        m_motionStateRecord = nullptr;
-        m_targetRecord = nullptr;
-        m_attributeRecord = nullptr;
-        m_actionCtrl = nullptr;
-        m_modelCtrl = nullptr;
-        m_spEffectCtrl = nullptr;
-    }
-    void Fill(Reader& in) {
-        SetChrType(static_cast<zk_int8>(in.U8() % 20));
-        Matrix44 matrix = GetWorldMatrix();
-        matrix.row[3] = {in.F32(), in.F32(), in.F32(), 1.0f};
-        SetWorldMatrix(matrix);
-        for (zk_uint8& state : motion.nodeStates) state = in.U8();
-        for (zk_int32& word : motion.wordsA) word = static_cast<zk_int32>(in.U8());
-        for (zk_int32& word : motion.wordsB) word = static_cast<zk_int32>(in.U8());
-        motion.attackActiveWord = in.U8();
-        for (zk_int32 i = 0; i < 8; ++i)
-            status.requestCounters[in.U8() % ChrStatusRecord::kRequestCounterCount] = 1;
-        for (zk_uint32& word : status.statusFlags) word = in.U32();
-        status.statusByteE120 = in.U8();
-        status.statusByteF270 = in.U8();
-        status.byteF170 = in.U8();
-        status.damageLatchByte = in.U8();
-        status.throwHeld = in.U8();
-        status.reactionByte = in.U8() % 12;
-        status.word16B = static_cast<zk_int16>(in.U32());
-        status.word16E = static_cast<zk_int16>(in.U32());
-        status.word16MinusOne = static_cast<zk_int16>(in.U32());
-        status.startUpType = static_cast<zk_int32>(in.U32());
-        status.enableMaskA = in.U32();
-        status.enableMaskB = in.U32();
-        for (zk_uint8& byte : status.bytesC) byte = in.U8();
-        status.movementKind = in.U8() % 8;
-        status.playerSyncState = in.U8() % 3;
-        ChrGaugeRecord* gauge = GetGaugeRecord();
-        gauge->hitPoints = static_cast<zk_int32>(in.U32());
-        gauge->baseMaxHitPoints = static_cast<zk_int32>(in.U32());
-        for (auto& slot : GetGaugeSlots()->slots)
-            for (zk_int32& word : slot) word = static_cast<zk_int32>(in.U32());
-        effects.carriedEffects = {static_cast<zk_int32>(in.U32())};
-        effects.activeAbnormalKinds = {in.U8() % 12};
-    }
-
-    ChrStatusRecord status;
-    ChrMotionStateRecord motion;
-    ChrTargetRecord target;
-    ChrAttributeRecord attribute;
-    CharacterActionCtrl action;
-    CharacterModelCtrlStandIn model;
-    ChrSpEffectCtrl effects;
-};
+// The character's records from the input.
+void Fill(ZKTest::ChrAiTestCharacter& c, Reader& in) {
+    c.SetChrType(static_cast<zk_int8>(in.U8() % 20));
+    Matrix44 matrix = c.GetWorldMatrix();
+    matrix.row[3] = {in.F32(), in.F32(), in.F32(), 1.0f};
+    c.SetWorldMatrix(matrix);
+    for (zk_uint8& state : c.motionState.nodeStates) state = in.U8();
+    for (zk_int32& word : c.motionState.wordsA) word = static_cast<zk_int32>(in.U8());
+    for (zk_int32& word : c.motionState.wordsB) word = static_cast<zk_int32>(in.U8());
+    c.motionState.attackActiveWord = in.U8();
+    for (zk_int32 i = 0; i < 8; ++i)
+        c.status.requestCounters[in.U8() % ChrStatusRecord::kRequestCounterCount] = 1;
+    for (zk_uint32& word : c.status.statusFlags) word = in.U32();
+    c.status.statusByteE120 = in.U8();
+    c.status.statusByteF270 = in.U8();
+    c.status.byteF170 = in.U8();
+    c.status.damageLatchByte = in.U8();
+    c.status.throwHeld = in.U8();
+    c.status.reactionByte = in.U8() % 12;
+    c.status.word16B = static_cast<zk_int16>(in.U32());
+    c.status.word16E = static_cast<zk_int16>(in.U32());
+    c.status.word16MinusOne = static_cast<zk_int16>(in.U32());
+    c.status.startUpType = static_cast<zk_int32>(in.U32());
+    c.status.enableMaskA = in.U32();
+    c.status.enableMaskB = in.U32();
+    for (zk_uint8& byte : c.status.bytesC) byte = in.U8();
+    c.status.movementKind = in.U8() % 8;
+    c.status.playerSyncState = in.U8() % 3;
+    ChrGaugeRecord* gauge = c.GetGaugeRecord();
+    gauge->hitPoints = static_cast<zk_int32>(in.U32());
+    gauge->baseMaxHitPoints = static_cast<zk_int32>(in.U32());
+    for (auto& slot : c.GetGaugeSlots()->slots)
+        for (zk_int32& word : slot) word = static_cast<zk_int32>(in.U32());
+    c.effects.carriedEffects = {static_cast<zk_int32>(in.U32())};
+    c.effects.activeAbnormalKinds = {in.U8() % 12};
+}
 
 OrvaneValue ReadCell(Reader& in, ZKKR::ZKAllocator* strings) {
     const std::uint8_t type = in.U8();
@@ -214,10 +186,10 @@ void Run(const std::uint8_t* data, std::size_t size) {
     GetGameManager()->GetRandom().state.Seed(seed);
     ZKTest::BufferHeap nodes(1 << 14);
     {
-        auto self = std::make_unique<FuzzCharacter>();
-        auto other = std::make_unique<FuzzCharacter>();
-        self->Fill(in);
-        other->Fill(in);
+        auto self = std::make_unique<ZKTest::ChrAiTestCharacter>();
+        auto other = std::make_unique<ZKTest::ChrAiTestCharacter>();
+        Fill(*self, in);
+        Fill(*other, in);
         PlayerAiOrders orders;
         PlayerAi ai(nullptr, nullptr, &orders);
         ChrAi partner(nullptr);

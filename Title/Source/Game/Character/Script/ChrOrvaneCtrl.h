@@ -13,10 +13,12 @@
 #include "ClassLibrary/Core/Math/ZKVector4.h"
 #include "Title/Source/Game/Character/Script/CommonOrvaneCtrl.h"
 
+class CharacterCtrl;
 class ChrAi;
 class ChrOrvaneRouteCheck;
 class PlayerAi;
 class SearchOrvaneCtrl;
+struct GameSensorQuery;
 
 class alignas(16) ChrOrvaneCtrl : public CommonOrvaneCtrl {
 public:
@@ -103,6 +105,13 @@ private:
     // The queries about the AI's own character and about its records (5 and 5000-5213 split in two).
     bool EvaluateSelfQuery(const Orvane::OrvaneEnvironmentQuery& query, Orvane::OrvaneValue& result);
     bool EvaluateRecordQuery(const Orvane::OrvaneEnvironmentQuery& query, Orvane::OrvaneValue& result);
+
+public:
+    // The crowd test's character search around the character: flags 0x01010102, radius field
+    // 7.2831855, every relation, the character's team through the team remap table.
+    static GameSensorQuery MakeCrowdQuery(const CharacterCtrl& character);
+
+private:
     // 5081: in view at once, else the crowd answer cached for a second.
     bool IsWatchedOrCrowded(zk_float32 radius);
     bool IsCrowded(zk_float32 radius) const;

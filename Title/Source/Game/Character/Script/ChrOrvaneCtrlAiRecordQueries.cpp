@@ -351,21 +351,29 @@ bool ChrOrvaneCtrl::IsWatchedOrCrowded(zk_float32 radius) {
     return m_crowdAnswer != 0;
 }
 
+GameSensorQuery ChrOrvaneCtrl::MakeCrowdQuery(const CharacterCtrl& character) {
+    using namespace ChrOrvaneCtrlAiRecordQueriesDetail;
+    Vector4 own;
+    character.GetPosition(&own);
+    GameSensorQuery query;
+    query.flags = kCrowdSearchFlags;
+    query.radius = kCrowdSearchRadius;
+    query.includeHostile = query.includeFriendly = query.includeNeutral = 1;
+    const ChrAttributeRecord* attributes = character.GetAttributeRecord();
+    query.attribute = static_cast<zk_uint8>(attributes != nullptr ? GetChrTypeRemapped(*attributes) : 0);
+    query.origin[0] = own.x;
+    query.origin[1] = own.y;
+    query.origin[2] = own.z;
+    return query;
+}
+
 bool ChrOrvaneCtrl::IsCrowded(zk_float32 radius) const {
     using namespace ChrOrvaneCtrlAiRecordQueriesDetail;
     CharacterCtrl* character = m_ai->GetCharacter();
     if (character == nullptr) return false;
     Vector4 own;
     character->GetPosition(&own);
-    GameSensorQuery query;
-    query.flags = kCrowdSearchFlags;
-    query.radius = kCrowdSearchRadius;
-    query.includeHostile = query.includeFriendly = query.includeNeutral = 1;
-    const ChrAttributeRecord* attributes = character->GetAttributeRecord();
-    query.attribute = static_cast<zk_uint8>(attributes != nullptr ? GetChrTypeRemapped(*attributes) : 0);
-    query.origin[0] = own.x;
-    query.origin[1] = own.y;
-    query.origin[2] = own.z;
+    const GameSensorQuery query = MakeCrowdQuery(*character);
     GameSensor sensor(GetNodeAllocator());
     sensor.SearchCharacters(query);
 
