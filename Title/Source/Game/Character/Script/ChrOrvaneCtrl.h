@@ -107,8 +107,14 @@ private:
     bool EvaluateRecordQuery(const Orvane::OrvaneEnvironmentQuery& query, Orvane::OrvaneValue& result);
 
 public:
-    // The crowd test's character search around the character: flags 0x01010102, radius field
-    // 7.2831855, every relation, the character's team through the team remap table.
+    // A character search of the AI's queries around origin: the kind word, the four filter bytes
+    // (kind filter, hostile, friendly, neutral; low byte first), a radius field that is also the
+    // view cone's half angle (7.2831855, beyond a full turn, leaves the cone out) and the
+    // character's team through the team remap table.
+    static GameSensorQuery MakeCharacterSearch(zk_uint32 kind, zk_uint32 filterBytes, zk_float32 radiusField,
+                                               const CharacterCtrl* character, const Vector4& origin);
+    // The crowd test's search around the character: kind 1 with the filter bytes 0x01010102 and
+    // the radius field 7.2831855.
     static GameSensorQuery MakeCrowdQuery(const CharacterCtrl& character);
 
 private:

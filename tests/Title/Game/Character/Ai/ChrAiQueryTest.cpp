@@ -100,6 +100,8 @@ protected:
         character.GetPosition(&position);
         targets.back()->position = position;
         targets.back()->aimPosition = position;
+        // The crowd search keeps only targets whose kind flag is set.
+        targets.back()->kindFlag = true;
         game->GetTargetManager()->AddTarget(targets.back().get());
     }
 
@@ -643,8 +645,14 @@ TEST_F(AiQueryTest, TheCrowdSearchTakesTheTeamThroughTheRemapTableFirstFlagFirst
     self.Place(1.0f, 2.0f, 3.0f);
     self.attributes.teamByte = 3;
     const GameSensorQuery query = ChrOrvaneCtrl::MakeCrowdQuery(self);
-    EXPECT_EQ(query.flags, 0x01010102u);
+    // Kind 1 (targetable only); the filter bytes low first: kind filter 2 and every relation.
+    EXPECT_EQ(query.flags, 1u);
+    EXPECT_EQ(query.kindFilter, 2);
+    EXPECT_EQ(query.includeHostile, 1);
+    EXPECT_EQ(query.includeFriendly, 1);
+    EXPECT_EQ(query.includeNeutral, 1);
     EXPECT_EQ(query.radius, 7.2831855f);
+    EXPECT_EQ(query.halfAngle, 7.2831855f);
     EXPECT_EQ(query.attribute, 3);
     EXPECT_EQ(query.origin[2], 3.0f);
     // Team 3 is 4 in the first column and 3 in the second; team 0 is 0 and 1.
