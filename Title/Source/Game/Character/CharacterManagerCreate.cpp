@@ -27,7 +27,6 @@
 
 namespace CharacterManagerCreate {
 
-constexpr zk_int32 kLastCharacterId = 999999;
 constexpr zk_int32 kPlayerBody = 100;
 // Where the creators read the character row: the body value, the value that follows the body
 // data, the kind and the status index (32-bit each) and the class byte.
@@ -430,7 +429,8 @@ CharacterCtrl* CharacterManager::CreateAndRegister(zk_int32 id, bool playerSlot,
                                                    const ChrAsmCreateRequest* assembly,
                                                    ChrEquipHeapInterface* equipHeap) {
     using namespace CharacterManagerCreate;
-    if (id < 0 || id > kLastCharacterId || GetChrParam(id) == nullptr) return nullptr;
+    // The manager's row lookup owns the id ranges: an id outside them finds no row.
+    if (GetChrParam(id) == nullptr) return nullptr;
     CharacterResourceEntry* entry = m_resourceList != nullptr ? m_resourceList->FindEntry(id) : nullptr;
     if (entry == nullptr) return nullptr;
     const zk_uint32 slot = playerSlot ? FindFreePlayerSlot() : FindFreeSlot();
@@ -534,7 +534,7 @@ GameEntityHandle CharacterManager::CreateCharacter(GameEntityHandle& out,
     using namespace CharacterManagerCreate;
     out = GameEntityHandle();
     const zk_int32 id = request.characterId;
-    const void* row = id >= 0 && id <= kLastCharacterId ? GetChrParam(id) : nullptr;
+    const void* row = GetChrParam(id);
     if (row == nullptr) return out;
     const zk_uint8* phantom = GetChrPhantomTypeTable().FindRow(request.phantomType);
     const CharacterKind kind = KindOf(row, phantom);
@@ -581,7 +581,7 @@ GameEntityHandle CharacterManager::CreateNetPreview(GameEntityHandle& out, const
     using namespace CharacterManagerCreate;
     out = GameEntityHandle();
     const zk_int32 id = request.characterId;
-    const void* row = id >= 0 && id <= kLastCharacterId ? GetChrParam(id) : nullptr;
+    const void* row = GetChrParam(id);
     if (row == nullptr) return out;
     const bool playerBodied = id == m_residentCharacterId || IsPlayerBodied(row);
     ChrInitInfo info;

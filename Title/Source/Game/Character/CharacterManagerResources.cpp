@@ -5,17 +5,9 @@
 #include "Title/Source/Game/Character/ChrResourceStandIns.h"
 #include "Title/Source/Game/Character/Motion/ChrMotionReads.h"
 
-namespace CharacterManagerResources {
-
-constexpr zk_int32 kLastCharacterId = 999999;
-
-using ChrMotionReads::RowI32;
-
-}  // namespace CharacterManagerResources
-
 void CharacterManager::RequestCharacterResources(zk_int32 id, zk_uint8 priority) {
-    using namespace CharacterManagerResources;
-    if (id < 0 || id > kLastCharacterId || m_resourceList == nullptr) return;
+    using ChrMotionReads::RowI32;
+    if (m_resourceList == nullptr) return;
     const void* row = GetChrParam(id);
     if (row == nullptr) return;
     const zk_int32 model = RowI32(row, 0);
