@@ -3,7 +3,6 @@
 #include "Title/Source/Game/Character/ChrAttackDamageCtrl.h"
 
 #include <cmath>
-#include <cstring>
 
 #include "ClassLibrary/Core/Kernel/ZKAllocator.h"
 #include "ClassLibrary/Core/Kernel/ZKNew.h"

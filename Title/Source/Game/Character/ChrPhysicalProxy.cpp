@@ -1,7 +1,6 @@
 #include "Title/Source/Game/Character/ChrPhysicalProxy.h"
 
 #include <cmath>
-#include <cstring>
 #include <vector>
 
 #include "ClassLibrary/Core/Kernel/ZKAllocator.h"
