@@ -5,6 +5,7 @@
 #include "ClassLibrary/Core/Kernel/ZKNew.h"
 #include "Title/Source/Game/Character/CharacterActionCtrl.h"
 #include "Title/Source/Game/Character/CharacterCtrl.h"
+#include "Title/Source/Game/Character/CharacterManager.h"
 #include "Title/Source/Game/Character/ChrActionStandIns.h"
 #include "Title/Source/Game/Character/ChrEventTrackStandIns.h"
 #include "Title/Source/Game/Character/ChrLadderCtrl.h"
@@ -639,7 +640,7 @@ void ChrEventTrackActionTimeAct::PlayWeaponAnimation(const MorphemeEventTrackExe
     namespace D = ChrEventTrackHandlerDetail;
     ChrEventTrackServices& services = GetChrEventTrackServices();
     const zk_int32 id = GetUserData();
-    const zk_int32 millions = (id / 1000000) % 100;
+    const zk_int32 millions = CharacterManager::IdMillionsDigits(id);
     const ChrMotionStateRecord* motion = m_character->GetMotionStateRecord();
     const ChrStatusRecord* status = m_character->GetStatusRecord();
     if (!services.HasEquipAssembly(m_character) || millions < 20 || millions > 46 || status == nullptr)
