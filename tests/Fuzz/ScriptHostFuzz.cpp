@@ -145,7 +145,7 @@ public:
         status.controlFlags = (seed >> 7) & 1 ? 0x80u : 0u;
         for (zk_int32 n : {1, 20, 28, 29, 38, 39, 40, 41, 50})
             status.requestCounters[n] = static_cast<zk_int32>((seed >> (n % 16)) & 1);
-        status.stateByte = static_cast<zk_uint8>((seed >> 9) & 3);
+        status.playerSyncState = static_cast<zk_uint8>((seed >> 9) & 3);
         for (zk_int32 slot : {0, 6, 19, 32})
             motion.nodeStates[slot] = static_cast<zk_uint8>((seed >> (slot % 13 + 10)) & 3);
         equipment.handStance = static_cast<zk_int32>((seed >> 16) % 7);
