@@ -6,7 +6,9 @@
 // common ids answer cells of the types they promise; every node goes back to the node heap by the
 // time the host is destroyed.
 //
-// Player commands run the route check, whose answer follows the seed's second and third bits.
+// Player commands run the route check, whose answer follows the seed's second and third bits. With
+// the seed's fourth bit the player AI has a body whose records and equipment follow the seed, and
+// each frame it writes its orders from the flags and requests.
 //
 // Input: a 32-bit seed, then operations: one byte (kind), then for commands and queries a base
 // byte, a 16-bit offset, an argument count and the cells (a type byte and 4 payload bytes each).
@@ -23,58 +25,32 @@
 #include "Orvane/Source/Interface/OrvaneEnvironment.h"
 #include "Orvane/Source/Interface/OrvaneEventListener.h"
 #include "Title/Source/App/AppLog.h"
+#include "Title/Source/Game/Character/Ai/PlayerAi.h"
+#include "Title/Source/Game/Character/Ai/PlayerAiStandIns.h"
+#include "Title/Source/Game/Character/CharacterCtrl.h"
+#include "Title/Source/Game/Character/CharacterStandIns.h"
+#include "Title/Source/Game/Character/EquipDataStandIns.h"
+#include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
 #include "Title/Source/Game/Character/Script/ChrOrvaneCtrl.h"
 #include "Title/Source/Game/Character/Script/PlayerOrvaneCtrl.h"
 #include "Title/Source/Game/Character/Input/ChrInputStandIns.h"
 #include "Title/Source/Game/Character/Script/ScriptHostStandIns.h"
 #include "Title/Source/Game/World/GameManager.h"
+#include "Fuzz/FuzzOrvaneCells.h"
 
 namespace ScriptHostFuzzDetail {
 
+using FuzzOrvaneCells::ReadCell;
+using FuzzOrvaneCells::Reader;
 using Orvane::OrvaneValue;
+using FuzzEvent = FuzzOrvaneCells::CellEvent;
+using FuzzQuery = FuzzOrvaneCells::CellQuery;
 
 // The id ranges worth reaching: the common ids, the multi-frame test commands, the AI's ids, the
 // player AI's, the search controller's and its edge.
 constexpr std::int32_t kIdBases[] = {0, 500, 5000, 6000, 7000, 7999, -8192};
 constexpr std::int32_t kMultiFrameFirst = 500;
 constexpr std::int32_t kMultiFrameLast = 509;
-
-struct Reader {
-    const std::uint8_t* data;
-    std::size_t size;
-    std::size_t at = 0;
-    bool Has(std::size_t n) const { return size - at >= n; }
-    std::uint8_t U8() { return Has(1) ? data[at++] : 0; }
-    std::uint32_t U32() {
-        std::uint32_t value = 0;
-        for (int i = 0; i < 4; ++i) value |= static_cast<std::uint32_t>(U8()) << (8 * i);
-        return value;
-    }
-};
-
-class FuzzEvent : public Orvane::OrvaneEvent {
-public:
-    explicit FuzzEvent(const std::vector<OrvaneValue>& cells) : m_cells(cells) {}
-    zk_int32 GetId() const override { return m_cells[0].ToInt(); }
-    zk_int32 GetCellCount() const override { return static_cast<zk_int32>(m_cells.size()); }
-    OrvaneValue GetCell(zk_int32 index) const override {
-        return index >= 0 && index < GetCellCount() ? m_cells[index] : OrvaneValue();
-    }
-
-private:
-    const std::vector<OrvaneValue>& m_cells;
-};
-
-class FuzzQuery : public Orvane::OrvaneEnvironmentQuery {
-public:
-    explicit FuzzQuery(const std::vector<OrvaneValue>& cells) : m_event(cells) {}
-    zk_int32 GetId() const override { return m_event.GetId(); }
-    zk_int32 GetCellCount() const override { return m_event.GetCellCount(); }
-    OrvaneValue GetCell(zk_int32 index) const override { return m_event.GetCell(index); }
-
-private:
-    FuzzEvent m_event;
-};
 
 // Ids 500-509 are multi-frame commands: argument 1 the slot, 2 the node size, 3 the alignment's
 // exponent, 4 set: the node ends at a state entry. Continued and ended nodes must be in the list.
@@ -102,26 +78,49 @@ public:
     }
 };
 
-OrvaneValue ReadCell(Reader& in, ZKKR::ZKAllocator* strings) {
-    const std::uint8_t type = in.U8();
-    const std::uint32_t payload = in.U32();
-    switch (type % 4) {
-        case 0:
-            return OrvaneValue::FromInt(static_cast<zk_int32>(payload));
-        case 1: {
-            zk_float32 value;
-            std::memcpy(&value, &payload, sizeof value);
-            return OrvaneValue::FromFloat(value);
+// A player's body for the player AI, with its records, equipment and assembly filled from the
+// seed so that the player queries test real states.
+class FuzzBody : public CharacterCtrl {
+public:
+    explicit FuzzBody(std::uint32_t seed) : CharacterCtrl(ZKKR::GetDefaultHeap(), 7, 1) {
+        m_statusRecord = &status;
+        m_motionStateRecord = &motion;
+        m_appearance = &assembly;
+        SetEquipData(&equipment);
+        status.handByte = static_cast<zk_uint8>((seed >> 4) & 3);
+        status.holdByte = static_cast<zk_uint8>((seed >> 6) & 1);
+        status.controlFlags = (seed >> 7) & 1 ? 0x80u : 0u;
+        for (zk_int32 n : {1, 20, 28, 29, 38, 39, 40, 41, 50})
+            status.requestCounters[n] = static_cast<zk_int32>((seed >> (n % 16)) & 1);
+        status.playerSyncState = static_cast<zk_uint8>((seed >> 9) & 3);
+        for (zk_int32 slot : {0, 6, 19, 32})
+            motion.nodeStates[slot] = static_cast<zk_uint8>((seed >> (slot % 13 + 10)) & 3);
+        equipment.handStance = static_cast<zk_int32>((seed >> 16) % 7);
+        for (zk_int32 hand = 0; hand < 2; ++hand) {
+            equipment.hasWeapon[hand] = ((seed >> (18 + hand)) & 1) != 0;
+            EquipWeaponParam& weapon = equipment.weapons[hand];
+            weapon.classFlags[(seed >> 20) & 3] = static_cast<zk_uint8>((seed >> (22 + hand)) & 1);
+            weapon.classFlag83 = static_cast<zk_uint8>((seed >> 24) & 1);
+            weapon.categoryByte = static_cast<zk_uint8>(seed >> (25 + hand));
         }
-        case 2: {
-            const zk_wchar text[2] = {static_cast<zk_wchar>(payload & 0xFFFF), 0};
-            return OrvaneValue::FromString(
-                OrvaneValue::OrvaneSharedString::Create(strings, text, payload >> 31));
+        for (zk_int32 slot = 0; slot < EquipData::kSlotCount; ++slot) {
+            equipment.slotItemIds[slot] = (seed >> (slot % 32)) & 1 ? slot : -1;
+            assembly.slotWords[slot] = static_cast<zk_int32>(seed + static_cast<std::uint32_t>(slot));
         }
-        default:
-            return OrvaneValue();
+        assembly.equipStateNumber = static_cast<zk_int32>(seed >> 28);
     }
-}
+    ~FuzzBody() override {
+        m_statusRecord = nullptr;
+        m_motionStateRecord = nullptr;
+        m_appearance = nullptr;
+        SetEquipData(nullptr);
+    }
+
+    ChrStatusRecord status;
+    ChrMotionStateRecord motion;
+    ChrAsmCtrl assembly;
+    EquipData equipment;
+};
 
 // Timers and the state answer floats; every other id (the search controller's stand-in included)
 // integers. A bound player AI's yes-no queries answer 0 or 1.
@@ -130,6 +129,7 @@ void CheckAnswer(zk_int32 id, const OrvaneValue& answer, bool player) {
     if (real ? !answer.IsFloat() : !answer.IsInt()) std::abort();
     const bool yesNo = id == 6 || (player && id >= 6000 && id <= 6007 && id != 6001);
     if (yesNo && answer.GetInt() != 0 && answer.GetInt() != 1) std::abort();
+    if (player && id == 6008 && (answer.GetInt() < -1 || answer.GetInt() > 6)) std::abort();
 }
 
 void Start() {
@@ -153,9 +153,10 @@ void Run(const std::uint8_t* data, std::size_t size) {
     ChrOrvaneRouteCheck::Get().hasSearchTarget = (seed & 2) != 0;
     ChrOrvaneRouteCheck::Get().clear = (seed & 4) != 0;
     {
-        PlayerAi ai(nullptr);
-        ai.canAct = (seed & 8) != 0;
-        ai.slotWord = static_cast<zk_int32>(seed);
+        PlayerAiOrders orders;
+        PlayerAi ai(nullptr, nullptr, &orders);
+        FuzzBody body(seed);
+        if ((seed & 8) != 0) ai.character = &body;
         SearchOrvaneCtrl search;
         FuzzHost host(nodes.get());
         const bool player = (seed & 1) != 0;
@@ -196,6 +197,11 @@ void Run(const std::uint8_t* data, std::size_t size) {
                     for (zk_int32 slot = 0; slot < 4; ++slot) {
                         if (std::isnan(host.GetTimer(slot))) std::abort();
                     }
+                    // The frame's orders from what the commands left pending, then sometimes
+                    // the requests clear as after a step of the AI.
+                    ai.requestFlags ^= in.U32();
+                    ai.WriteOrders();
+                    if ((in.U8() & 1) != 0) ai.ClearRequests();
                     break;
                 }
                 case 4:

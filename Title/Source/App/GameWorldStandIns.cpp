@@ -183,6 +183,24 @@ GameCameraOperator* CameraManager::GetActiveOperator() {
     return m_active >= 0 && m_active < m_operatorCount ? &m_operators[m_active] : nullptr;
 }
 
+bool CameraManager::IsInScreenRect(const Vector4& point, zk_float32 a, zk_float32 b, zk_float32 c,
+                                   zk_float32 d) {
+    ScreenRectCall call;
+    call.point = point;
+    call.margins[0] = a;
+    call.margins[1] = b;
+    call.margins[2] = c;
+    call.margins[3] = d;
+    screenRectCalls.push_back(call);
+    for (const Vector4& shown : pointsOnScreen) {
+        const zk_float32 x = shown.x - point.x;
+        const zk_float32 y = shown.y - point.y;
+        const zk_float32 z = shown.z - point.z;
+        if (x * x + y * y + z * z <= 0.001f * 0.001f) return true;
+    }
+    return false;
+}
+
 void FeManager::OnSceneEvent(const AppMouseEvent& event) { LogValue("SceneEvent", event.kind); }
 
 namespace GameWorldStandIns {
@@ -358,6 +376,19 @@ FFX::FXSfxInstance* RaveloSfxSystem::CreateSfxAtMatrix(FX4CG::FXCGSfxCtrl* handl
                                                        const Matrix44& matrix, zk_int32 a, zk_int32 b,
                                                        zk_int32 c) {
     return MakeEffect(handle, effectId, matrix, 1, a, b, c);
+}
+
+zk_int32 EventManager::GetEventValue(zk_int32 reference) const {
+    for (const EventValueEntry& entry : eventValues)
+        if (entry.reference == reference) return entry.value;
+    return 0;
+}
+
+bool EventManager::HasEventEntity(zk_int32 block, zk_int32 reference) const {
+    if (block < 0 || block >= kMapBlockCount || reference == 0) return false;
+    for (const EventEntityEntry& entry : eventEntities)
+        if (entry.block == block && entry.reference == reference) return true;
+    return false;
 }
 
 bool EventManager::FillStartRecord(MapEntryRequest& record) {

@@ -428,6 +428,15 @@ public:
         fallEventFlags.push_back(flag);
         LogValue("Request", 7);
     }
+    // ---- The on-screen test of a point with four margins (the AI's stand-point search): each
+    // call is kept; a point is on screen when it lies within 0.001 of one of pointsOnScreen.
+    struct ScreenRectCall {
+        Vector4 point{0.0f, 0.0f, 0.0f, 1.0f};
+        zk_float32 margins[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+    };
+    bool IsInScreenRect(const Vector4& point, zk_float32 a, zk_float32 b, zk_float32 c, zk_float32 d);
+    std::vector<ScreenRectCall> screenRectCalls;
+    std::vector<Vector4> pointsOnScreen;
     Vector4 lastShift{0.0f, 0.0f, 0.0f, 0.0f};
     std::vector<zk_int32> fallEventFlags;
     void SetMode(zk_int32 mode) { LogValue("SetMode", mode); }
@@ -778,6 +787,27 @@ public:
 class EventManager : public GameStandIn {
 public:
     explicit EventManager(ZKKR::ZKAllocator* control) : GameStandIn("EventManager") { (void)control; }
+    // ---- What the AI script's event queries read: the current event state's flag byte, a
+    // counter, the character of the current event record, the event value manager's values by
+    // reference and the event entity table of each of the 42 map blocks (references present).
+    static constexpr zk_int32 kMapBlockCount = 42;
+    struct EventValueEntry {
+        zk_int32 reference = 0;
+        zk_int32 value = 0;
+    };
+    struct EventEntityEntry {
+        zk_int32 block = 0;
+        zk_int32 reference = 0;
+    };
+    // 0 for an unknown reference.
+    zk_int32 GetEventValue(zk_int32 reference) const;
+    // False for a block outside 0-41 or a reference of 0.
+    bool HasEventEntity(zk_int32 block, zk_int32 reference) const;
+    zk_uint8 eventStateFlag = 0;
+    zk_int32 eventCounter = 0;
+    GameEntity* currentEventCharacter = nullptr;
+    std::vector<EventValueEntry> eventValues;
+    std::vector<EventEntityEntry> eventEntities;
     void BeginLoad() { Log("BeginLoad"); }
     void Loaded() { Log("Loaded"); }
     void BeginEnd() { Log("BeginEnd"); }

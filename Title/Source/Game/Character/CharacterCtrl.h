@@ -344,6 +344,9 @@ public:
     ChrTargetRecord* GetTargetRecord() const { return m_targetRecord; }
     ChrGaugeRecord* GetGaugeRecord() { return &m_gauge; }
     const ChrGaugeRecord* GetGaugeRecord() const { return &m_gauge; }
+    // The four counted gauge slots that follow the hit points.
+    FourSlotTable* GetGaugeSlots() { return &m_gaugeSlots; }
+    const FourSlotTable* GetGaugeSlots() const { return &m_gaugeSlots; }
     // The hit-point holder, over the gauge record's hit points.
     ChrHpHolder* GetHpHolder() { return &m_hpHolder; }
     ChrRequestRecord* GetRequestRecord(zk_int32 i) const {
@@ -451,6 +454,7 @@ protected:
     ChrTimeScaleTimer m_timeScaleTimer;
     // Hit points, stamina and the meters; beside them the effective maximum that recovery stops at.
     ChrGaugeRecord m_gauge;
+    FourSlotTable m_gaugeSlots;
     zk_int32 m_vitalEffectiveMaximum = 0;
     ChrGaugeHpHolder m_hpHolder{this};
     ChrAttackDamageCtrl* m_attackDamageCtrl = nullptr;

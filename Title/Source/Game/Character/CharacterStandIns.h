@@ -470,6 +470,14 @@ public:
         proxyValues[0] = first;
         proxyValues[1] = second;
     }
+    // ---- The assembly's slot array (a word per equipment slot; 0 outside it) and the state
+    // number of its equipment state record.
+    zk_int32 GetSlotWord(zk_int32 index) const {
+        return index >= 0 && index < kEquipSlotCount ? slotWords[index] : 0;
+    }
+    zk_int32 GetEquipStateNumber() const { return equipStateNumber; }
+    zk_int32 slotWords[kEquipSlotCount] = {};
+    zk_int32 equipStateNumber = 0;
 };
 
 // A sound list and the sound slot control of the character (set to 4 when made).

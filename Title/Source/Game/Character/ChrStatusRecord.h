@@ -626,6 +626,12 @@ struct alignas(16) ChrStatusRecord {
     Vector4 throwPositionRequest = {0.0f, 0.0f, 0.0f, 1.0f};
     Vector4 throwDirectionRequest = {0.0f, 0.0f, 1.0f, 0.0f};
 
+    // ---- What a computer-driven player character's AI tests besides the player sync state: the
+    // network-hold byte that blocks acting like holdByte, and the control flag word (bit 0x80 with
+    // request counter 1 blocks a two-handed act).
+    zk_uint8 networkHoldByte = 0;
+    zk_uint32 controlFlags = 0;
+
     // ---- What a boss's state-machine script asks of its add generator: bit 10 of the request
     // word spawns an add with the signed step byte (-1: none), bit 11 releases the finished adds.
     // The generator clears each bit it served and the step byte with the spawn.

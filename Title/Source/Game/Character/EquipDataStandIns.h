@@ -22,7 +22,17 @@ struct EquipWeaponParam {
     zk_int32 material = 1;
     zk_uint8 parryRule = 0;
     zk_uint8 guardCategory = 0;
+    // ---- What a player AI reads to class the weapon: the flag bytes at row +0 to +3 and +83
+    // (any set: a special weapon) and the category byte at row +54.
+    zk_uint8 classFlags[4] = {0, 0, 0, 0};
+    zk_uint8 classFlag83 = 0;
+    zk_uint8 categoryByte = 0;
 };
+
+// The equipment slot of an index of the slot group that starts at 20.
+constexpr zk_int32 EquipSlotOfGroup20(zk_int32 index) {
+    return index + 20;
+}
 
 class EquipData {
 public:
@@ -33,7 +43,9 @@ public:
     static constexpr zk_int32 kSelectorLeft = -1;
     static constexpr zk_int32 kSelectorRight = -2;
 
-    EquipData() = default;
+    EquipData() {
+        for (zk_int32& id : slotItemIds) id = -1;
+    }
     EquipData(const EquipData&) = delete;
     EquipData& operator=(const EquipData&) = delete;
     virtual ~EquipData();
@@ -89,4 +101,9 @@ public:
     zk_int32 slotParamWrites = 0;
     zk_uint8 networkPair[2] = {0, 0};
     zk_int32 networkPairWrites = 0;
+    // ---- The item id in an equipment slot (-1: empty, and for a slot outside the table).
+    virtual zk_int32 GetEquipItemId(zk_int32 slot) const {
+        return slot >= 0 && slot < kSlotCount ? slotItemIds[slot] : -1;
+    }
+    zk_int32 slotItemIds[kSlotCount] = {};
 };

@@ -121,6 +121,8 @@ public:
     zk_int32 locationValue = 0;
     zk_uint8 firstId = 0;
     zk_int32 secondId = 0;
+    // The direction a character standing at the point faces.
+    Vector4 facing{0.0f, 0.0f, 1.0f, 0.0f};
 };
 
 class TargetGeneratorCtrl : public TargetCtrl {

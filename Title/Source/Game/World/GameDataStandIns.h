@@ -74,6 +74,20 @@ public:
     // The flask operation: takes the flask value of the flask-control effect (recorded).
     void ApplyFlaskValue(zk_int32 value) { flaskValues.push_back(value); }
     std::vector<zk_int32> flaskValues;
+    // How many of the item the inventory holds in the category (3 the carried items); 0 for an
+    // id below 1. The stand-in answers from items, which tests fill.
+    struct HeldItem {
+        zk_int32 itemId = 0;
+        zk_int32 category = 3;
+        zk_int32 count = 0;
+    };
+    zk_int32 FindItemByCategory(zk_int32 itemId, zk_int32 category) const {
+        if (itemId < 1) return 0;
+        for (const HeldItem& item : items)
+            if (item.itemId == itemId && item.category == category) return item.count;
+        return 0;
+    }
+    std::vector<HeldItem> items;
 
 private:
     ZKKR::ZKAllocator* m_allocator = nullptr;

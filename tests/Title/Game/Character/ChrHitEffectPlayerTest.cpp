@@ -15,7 +15,7 @@
 namespace ChrHitEffectPlayerTestDetail {
 
 // Answers effect 100 + row (kept) and 200 + row (passing) and one sound; records the requests.
-class Resolver : public ChrDamageEffectResolver {
+class HitEffectResolver : public ChrDamageEffectResolver {
 public:
     HitReactionSet Resolve(const ChrHitEffectRequest& request) const override {
         requests.push_back(request);
@@ -34,7 +34,7 @@ TEST(ChrHitEffectPlayer, EffectsAreKeptOrPassedAndAPlayerClassRootOwnerGetsASeco
     ResetGameStandInControl();
     RaveloSfxSystem effects(ZKKR::GetDefaultHeap());
     Sound::SoundManager sounds;
-    Resolver resolver;
+    HitEffectResolver resolver;
     ChrKeptHitEffects kept;
     ChrHitEffectPlace place;
     place.world.row[3] = {5.0f, 0.0f, 0.0f, 1.0f};

@@ -1,11 +1,16 @@
 #include "Title/Source/Game/Character/Ai/ChrAiStandIns.h"
 
 #include <algorithm>
+#include <new>
 
+#include "ClassLibrary/Core/Kernel/ZKAllocator.h"
 #include "Orvane/Source/Interface/OrvaneEnvironment.h"
 #include "Orvane/Source/Interface/OrvaneEventListener.h"
 #include "Title/Source/App/GameWorldStandIns.h"
+#include "Title/Source/Game/Character/CharacterCtrl.h"
 #include "Title/Source/Game/Character/Input/ChrInputStandIns.h"
+#include "Title/Source/Game/World/EntityStandIns.h"
+#include "Title/Source/Game/Character/Script/ChrOrvaneCtrl.h"
 #include "Title/Source/Game/World/GameManager.h"
 #include "Title/Source/Game/World/SeamlessAllocatorTable.h"
 
@@ -32,6 +37,7 @@ ChrAi::ChrAi(const ChrAiInitRecord* initRecord) {
 }
 
 ChrAi::~ChrAi() {
+    DestroyScriptHosts();
     GameCallLog::Add("ChrAi", "Destroy");
 }
 
@@ -67,6 +73,69 @@ void ChrAi::RequestAction(zk_int32 actionId) {
     acceptedRequest = actionId < 10 ? 1 : 0;
 }
 
+void ChrAi::ClearRequests() {
+    requestFlags = 0;
+    requestedActionId = -1;
+    acceptedRequest = 0;
+}
+
+bool ChrAi::CreateScriptHosts() {
+    return MakeScriptHosts(sizeof(ChrOrvaneCtrl),
+                           [](void* block, ZKKR::ZKAllocator* hostHeap) -> ChrOrvaneCtrl* {
+                               return new (block) ChrOrvaneCtrl(hostHeap);
+                           });
+}
+
+bool ChrAi::MakeScriptHosts(zk_size_t size, ScriptHostMaker make) {
+    DestroyScriptHosts();
+    ZKKR::ZKAllocator* hostHeap = GetHeap();
+    if (!hostHeap) return false;
+    scriptHostHeap = hostHeap;
+    for (ChrOrvaneCtrl*& host : scriptHosts) {
+        void* block = hostHeap->AllocateAligned(size, 16);
+        if (!block) {
+            DestroyScriptHosts();
+            return false;
+        }
+        host = make(block, hostHeap);
+    }
+    return true;
+}
+
+bool ChrAi::BindScriptHosts() {
+    if (!scriptHosts[0] || !scriptHosts[1]) return false;
+    const bool first = scriptHosts[0]->Bind(scriptResources[0], this, searchCtrl);
+    const bool second = scriptHosts[1]->Bind(scriptResources[1], this, searchCtrl);
+    return first && second;
+}
+
+void ChrAi::DestroyScriptHosts() {
+    for (ChrOrvaneCtrl*& host : scriptHosts) {
+        if (!host) continue;
+        host->~ChrOrvaneCtrl();
+        scriptHostHeap->Free(host);
+        host = nullptr;
+    }
+    scriptHostHeap = nullptr;
+}
+
+zk_int32 ChrAi::QueryCharacterState(zk_int32 question) {
+    characterStateQuestions.push_back(question);
+    if (question < 0 || question >= kQuestionCount || question == 18) return 0;
+    return characterStateAnswers[question];
+}
+
+void ChrAi::ClearIdRecord(IdRecord& record) {
+    record.ids[0] = -1;
+    record.ids[1] = -1;
+    record.word = 0;
+    record.flag = 0;
+}
+
+ZKKR::ZKAllocator* ChrAi::GetHeap() const {
+    return heap ? heap : GetAiHeapAllocator();
+}
+
 void ChrAi::SetSideFlag(bool on) {
     requestFlags |= 1u << 17;
     requestFlags = on ? (requestFlags | (1u << 18)) : (requestFlags & ~(1u << 18));
@@ -93,4 +162,22 @@ void SearchOrvaneCtrl::ExecuteCommand(const Orvane::OrvaneEvent& command) {
 Orvane::OrvaneValue SearchOrvaneCtrl::EvaluateQuery(const Orvane::OrvaneEnvironmentQuery& query) {
     queries.push_back(query.GetId());
     return queryAnswer;
+}
+
+// ---- The search target the AI queries read.
+
+GameEntity* ChrAi::GetSearchTargetEntity() const {
+    const TargetCtrl* target = GetSearchTarget();
+    return target != nullptr ? target->GetEntity() : nullptr;
+}
+
+Vector4 ChrAi::GetSearchTargetPosition() const {
+    Vector4 position = {0.0f, 0.0f, 0.0f, 1.0f};
+    if (hasOverridePoint) return overridePoint;
+    if (const TargetCtrl* target = GetSearchTarget()) {
+        target->GetPosition(&position);
+        return position;
+    }
+    if (character != nullptr) character->GetPosition(&position);
+    return position;
 }

@@ -11,9 +11,11 @@
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
 #include "ClassLibrary/Core/Math/ZKVector4.h"
 #include "Orvane/Source/Interface/OrvaneValue.h"
-#include "Title/Source/Game/Character/Ai/ChrAiMapObjectCtrl.h"
 #include "Title/Source/Game/Character/Ai/ChrAiAttackRecord.h"
+#include "Title/Source/Game/Character/Ai/ChrAiMapObjectCtrl.h"
+#include "Title/Source/Game/Character/Ai/ChrAiNavStandIns.h"
 #include "Title/Source/Game/Character/Ai/ChrAiOrderRecord.h"
+#include "Title/Source/Game/Character/Ai/ChrAiQueryStandIns.h"
 #include "Title/Source/Game/Character/ChrManipulator.h"
 
 namespace ZKKR {
@@ -24,7 +26,10 @@ class OrvaneEvent;
 class OrvaneEnvironmentQuery;
 }  // namespace Orvane
 class CharacterCtrl;
+class ChrOrvaneCtrl;
 class GameEntity;
+class OrvaneData;
+class SearchOrvaneCtrl;
 class TargetCtrl;
 struct ChrAiSearchParam;
 struct GameFrameRecord;
@@ -87,11 +92,119 @@ public:
     bool canActNow = true;
     zk_int32 stateRandomDraws = 0;
     zk_int32 values[3] = {0, 0, 0};
+    // ---- What the AI script's own queries read of the AI (delete with the stand-in): the damage
+    // record, party (null for none) with this AI's eight party bytes and value, memory, range
+    // bands, tier (0-4), the requested attribute while a change is pending and the path request
+    // (its formation group and placement, whose anchor is its home point, are in the navigation
+    // block below).
+    ChrAiDamageRecord damageRecord;
+    ChrAiParty* party = nullptr;
+    zk_uint8 partyBytes[8] = {};
+    zk_float32 partyValue = 0.0f;
+    ChrAiMemory memory;
+    ChrAiRangeBands rangeBands;
+    zk_int32 tier = 0;
+    bool attributeChangePending = false;
+    zk_int32 requestedAttribute = 0;
+    // Requested this frame, pending, or the character in its step state.
+    virtual bool IsPathRequestActive() const { return pathRequestActive; }
+    bool pathRequestActive = false;
+    // The AI's test of kind 0-3 on the category of a character's equipped item (or its status bit
+    // without one): bit kind of weaponKindAnswers here.
+    virtual bool TestWeaponKind(const CharacterCtrl* target, zk_int32 kind) const {
+        return target != nullptr && kind >= 0 && kind < 4 && ((weaponKindAnswers >> kind) & 1u) != 0;
+    }
+    zk_uint32 weaponKindAnswers = 0;
+    // The search target's entity (null without a target) and position: the override point when
+    // one is set, else the target's position, else the character's own.
+    GameEntity* GetSearchTargetEntity() const;
+    Vector4 GetSearchTargetPosition() const;
+    bool hasOverridePoint = false;
+    Vector4 overridePoint = {0.0f, 0.0f, 0.0f, 1.0f};
+    // The character's eye point: its position plus this offset.
+    Vector4 eyeOffset = {0.0f, 0.0f, 0.0f, 0.0f};
+    // ---- End of the query block.
     // The output record: initialised with the AI.
     ChrAiOrderRecord orders;
     ChrManipulatorInputRecord inputRecord;
     zk_uint32 flags = 0;
     zk_int32 updateCount = 0;
+    // ---- What the AI script's navigation, formation, placement and event queries read (delete
+    // with the stand-in): the navigation controller and formation record, the placement and the
+    // character's registry record (null for none; not owned), the byte table the script sets, the
+    // battle machine request (none while not positive), the script value, the two values other
+    // parts of the game set, and the turn-pending bit.
+    static constexpr zk_uint32 kRequestTurn = 0x1000000;
+    static constexpr zk_int32 kAiByteCount = 8;
+    ChrAiNavimeshCtrl navimeshCtrl;
+    ChrAiFormation formation;
+    ChrAiPlacement* placement = nullptr;
+    ChrRegistryRecord* registryRecord = nullptr;
+    zk_uint8 aiBytes[kAiByteCount] = {};
+    zk_int32 battleMachineRequest = -1;
+    zk_int32 scriptValue = 0;
+    zk_int32 externalValue1 = -1;
+    zk_int32 externalValue2 = 0;
+    bool turnPending = false;
+    // ---- End of the navigation block.
+
+    // ---- What the player AI replaces or shares: its state test, reset, orders step, request
+    // clearing, script hosts, think-timer step, the numbered questions about the character and
+    // the id records. The stand-in counts the calls it has no real work for.
+    // A member record of the AI that names something by two ids.
+    struct IdRecord {
+        zk_int32 ids[2] = {-1, -1};
+        zk_int32 word = 0;
+        zk_uint8 flag = 0;
+    };
+    // The field below.
+    virtual bool IsInStateTwo() { return inStateTwo; }
+    // The order record's bits and first three vectors clear; counted.
+    virtual void Reset() {
+        orders.Clear();
+        ++resetCount;
+    }
+    // The AI's output step after it has thought; counted.
+    virtual void WriteOrders() { ++writeOrdersCount; }
+    // The request flags and the accepted byte clear; no action is requested.
+    virtual void ClearRequests();
+    // Two AI hosts on the AI's heap; false (and none kept) when either cannot be made.
+    virtual bool CreateScriptHosts();
+    // The first host with the first script resource, the second with the second, each with this
+    // AI and its search controller; true when both took.
+    virtual bool BindScriptHosts();
+    // Counted.
+    virtual void UpdateThinkTimers(zk_float32 dt) {
+        (void)dt;
+        ++thinkTimerSteps;
+    }
+    // characterStateAnswers[question] (0 outside 0 to kQuestionCount - 1, and for question 18,
+    // which answers nothing); every question is kept.
+    static constexpr zk_int32 kQuestionCount = 32;
+    virtual zk_int32 QueryCharacterState(zk_int32 question);
+    // Both ids -1, the word and the flag 0.
+    virtual void ClearIdRecord(IdRecord& record);
+    // The heap the AI and its hosts live on (GetAiHeapAllocator when null).
+    ZKKR::ZKAllocator* GetHeap() const;
+    // Makes both hosts with make, each on a block of size bytes (aligned 16) of the AI's heap;
+    // false (and none kept) when either block cannot be had. The hosts made before go first.
+    typedef ChrOrvaneCtrl* (*ScriptHostMaker)(void* block, ZKKR::ZKAllocator* heap);
+    bool MakeScriptHosts(zk_size_t size, ScriptHostMaker make);
+    // Stops and frees the hosts; the destructor calls it.
+    void DestroyScriptHosts();
+
+    ZKKR::ZKAllocator* heap = nullptr;
+    // Owned; made by CreateScriptHosts on scriptHostHeap.
+    ChrOrvaneCtrl* scriptHosts[2] = {nullptr, nullptr};
+    ZKKR::ZKAllocator* scriptHostHeap = nullptr;
+    OrvaneData* scriptResources[2] = {nullptr, nullptr};
+    SearchOrvaneCtrl* searchCtrl = nullptr;
+    bool inStateTwo = false;
+    zk_int32 resetCount = 0;
+    zk_int32 writeOrdersCount = 0;
+    zk_int32 thinkTimerSteps = 0;
+    zk_int32 characterStateAnswers[kQuestionCount] = {};
+    std::vector<zk_int32> characterStateQuestions;
 
     // ---- Targets and searches the map-object controller uses (stand-in answers).
     // The AI's search target (its search controller's), the target of its sub-controller and

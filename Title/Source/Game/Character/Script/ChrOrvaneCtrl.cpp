@@ -14,8 +14,15 @@ void ChrOrvaneCtrl::OnEvent(Orvane::OrvaneEvent& event, Orvane::OrvaneMachine* m
         m_interceptor->ExecuteCommand(event);
         return;
     }
-    // The AI's commands join here with their modules; every other id is a common one.
+    if (m_ai != nullptr &&
+        (ExecuteAiCommand(event) || ExecuteMoveCommand(event) || ExecuteFamilyCommand(event)))
+        return;
     CommonOrvaneCtrl::OnEvent(event, machine);
+}
+
+void ChrOrvaneCtrl::ContinueCommand(zk_float32 dt, OrvaneCommandNode* node) {
+    if (m_ai != nullptr && (ContinueMoveCommand(dt, node) || ContinueFamilyCommand(dt, node))) return;
+    CommonOrvaneCtrl::ContinueCommand(dt, node);
 }
 
 Orvane::OrvaneValue ChrOrvaneCtrl::Query(const Orvane::OrvaneEnvironmentQuery& query,

@@ -13,10 +13,12 @@
 #include "ClassLibrary/Core/Math/ZKVector4.h"
 #include "Title/Source/Game/Character/Script/CommonOrvaneCtrl.h"
 
+class CharacterCtrl;
 class ChrAi;
 class ChrOrvaneRouteCheck;
 class PlayerAi;
 class SearchOrvaneCtrl;
+struct GameSensorQuery;
 
 class alignas(16) ChrOrvaneCtrl : public CommonOrvaneCtrl {
 public:
@@ -30,6 +32,9 @@ public:
     // The common step, then the countdowns lose dt (move check, route check, stand point, crowd),
     // freely below zero.
     void AddTime(zk_float32 dt) override;
+    // A node of the AI's turning, path or family commands goes back to its module; any other node
+    // is the common host's.
+    void ContinueCommand(zk_float32 dt, OrvaneCommandNode* node) override;
     // The common state entry, then the mode-4 random (behaviour mode 4 only: the low two bits of
     // the shared generator's next word), the state counter back to 0 and the AI's own draw.
     void OnHook(Orvane::OrvaneMachine* machine) override;
@@ -42,6 +47,25 @@ public:
     virtual bool Bind(OrvaneData* data, ChrAi* ai, SearchOrvaneCtrl* interceptor);
     // Only a player AI's host takes a player AI: false here, and nothing is bound.
     virtual bool BindPlayer(OrvaneData* data, PlayerAi* playerAi, SearchOrvaneCtrl* interceptor);
+
+    // The player AI bound to a player AI's host; null here.
+    virtual PlayerAi* GetBoundPlayerAi() const { return nullptr; }
+
+    // The stand-point search: map points of the two categories between the character and the
+    // AI target's distance around the target; the first without characters around it is taken,
+    // with visible only the first also on screen within the margins and at least the minimum
+    // distance from the target, else the first free one. The point found (with its facing), or
+    // the character's own position and facing, is kept with the answer; without an AI target
+    // nothing is searched or kept (false). Paced: while the countdown runs, the kept answer.
+    struct StandPointSearch {
+        zk_int32 categoryA = 0;
+        zk_int32 categoryB = 0;
+        bool visibleOnly = false;
+        zk_float32 marginX = 1.0f;
+        zk_float32 marginY = 1.0f;
+        zk_float32 minimumDistance = 0.0f;
+    };
+    bool FindStandPoint(const StandPointSearch& search, bool paced);
 
     ChrAi* GetAi() const { return m_ai; }
     SearchOrvaneCtrl* GetInterceptor() const { return m_interceptor; }
@@ -69,6 +93,34 @@ private:
     // of the stand point and the crowd test.
     bool EvaluateAiQuery(const Orvane::OrvaneEnvironmentQuery& query, Orvane::OrvaneValue& result);
     bool EvaluateNavigationQuery(const Orvane::OrvaneEnvironmentQuery& query, Orvane::OrvaneValue& result);
+    // The AI's own commands, each answering true when it owns the id: the one-step requests,
+    // settings and route orders; the turning, path-request and formation commands; the wander,
+    // path-following and orbit families. The multi-frame ones keep their decisions in command
+    // nodes, which ContinueCommand hands back to the same module each frame.
+    bool ExecuteAiCommand(Orvane::OrvaneEvent& event);
+    bool ExecuteMoveCommand(Orvane::OrvaneEvent& event);
+    bool ExecuteFamilyCommand(Orvane::OrvaneEvent& event);
+    bool ContinueMoveCommand(zk_float32 dt, OrvaneCommandNode* node);
+    bool ContinueFamilyCommand(zk_float32 dt, OrvaneCommandNode* node);
+    // The queries about the AI's own character and about its records (5 and 5000-5213 split in two).
+    bool EvaluateSelfQuery(const Orvane::OrvaneEnvironmentQuery& query, Orvane::OrvaneValue& result);
+    bool EvaluateRecordQuery(const Orvane::OrvaneEnvironmentQuery& query, Orvane::OrvaneValue& result);
+
+public:
+    // A character search of the AI's queries around origin: the kind word, the four filter bytes
+    // (kind filter, hostile, friendly, neutral; low byte first), a radius field that is also the
+    // view cone's half angle (7.2831855, beyond a full turn, leaves the cone out) and the
+    // character's team through the team remap table.
+    static GameSensorQuery MakeCharacterSearch(zk_uint32 kind, zk_uint32 filterBytes, zk_float32 radiusField,
+                                               const CharacterCtrl* character, const Vector4& origin);
+    // The crowd test's search around the character: kind 1 with the filter bytes 0x01010102 and
+    // the radius field 7.2831855.
+    static GameSensorQuery MakeCrowdQuery(const CharacterCtrl& character);
+
+private:
+    // 5081: in view at once, else the crowd answer cached for a second.
+    bool IsWatchedOrCrowded(zk_float32 radius);
+    bool IsCrowded(zk_float32 radius) const;
 
     ChrAi* m_ai = nullptr;
     SearchOrvaneCtrl* m_interceptor = nullptr;

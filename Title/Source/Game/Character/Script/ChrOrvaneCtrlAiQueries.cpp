@@ -1,11 +1,182 @@
-// The AI script's queries about its own character, the damage it took, its map-object use, its
-// logic parameters and its party.
+// The AI script's queries about its own character: its action state, status and motion words, the
+// state tests of itself and of its target, the distance to the target and its attack and
+// map-object state. The queries about the AI's records and parameters are in
+// ChrOrvaneCtrlAiRecordQueries.cpp.
+#include <cmath>
+
 #include "Orvane/Source/Interface/OrvaneEnvironment.h"
+#include "Title/Source/Game/Character/Ai/ChrAiStandIns.h"
+#include "Title/Source/Game/Character/Ai/ChrAiStateTests.h"
+#include "Title/Source/Game/Character/CharacterCtrl.h"
+#include "Title/Source/Game/Character/CharacterStandIns.h"
 #include "Title/Source/Game/Character/Script/ChrOrvaneCtrl.h"
+
+namespace ChrOrvaneCtrlAiQueriesDetail {
+
+// The status flags and the slot that the self queries report.
+constexpr zk_int32 kStatusFlag30 = 30;
+constexpr zk_int32 kStatusFlag72 = 72;
+constexpr zk_int32 kStatusFlag77 = 77;
+// The abnormal state of burning (the fifth of the twelve).
+constexpr zk_int32 kBurningAbnormalKind = 4;
+// The AI's request of input 23.
+constexpr zk_uint32 kInput23Request = 0x20000000u;
+// A damage node that is active, in transition and the transition's source at once.
+constexpr zk_uint8 kDamageNodeLeaving =
+    kNodeStateActive | kNodeStateInTransition | kNodeStateTransitionSource;
+
+Orvane::OrvaneValue Flag(bool on) {
+    return Orvane::OrvaneValue::FromInt(on ? 1 : 0);
+}
+
+bool SlotActive(const ChrMotionStateRecord* motion, zk_int32 slot) {
+    return motion != nullptr && ChrMotionStateRecord::IsActive(motion->GetNodeState(slot));
+}
+
+}  // namespace ChrOrvaneCtrlAiQueriesDetail
 
 bool ChrOrvaneCtrl::EvaluateAiQuery(const Orvane::OrvaneEnvironmentQuery& query,
                                     Orvane::OrvaneValue& result) {
-    (void)query;
-    (void)result;
-    return false;
+    return EvaluateSelfQuery(query, result) || EvaluateRecordQuery(query, result);
+}
+
+bool ChrOrvaneCtrl::EvaluateSelfQuery(const Orvane::OrvaneEnvironmentQuery& query,
+                                      Orvane::OrvaneValue& result) {
+    using namespace ChrOrvaneCtrlAiQueriesDetail;
+    using Orvane::OrvaneValue;
+    const ChrAi& ai = *m_ai;
+    const CharacterCtrl* character = ai.GetCharacter();
+    const ChrStatusRecord* status = character != nullptr ? character->GetStatusRecord() : nullptr;
+    const ChrMotionStateRecord* motion = character != nullptr ? character->GetMotionStateRecord() : nullptr;
+    switch (query.GetId()) {
+        case 5000:
+            result = Flag(ChrAiStateTests::IsFreeToAct(ai));
+            return true;
+        case 5001:
+            result = Flag(ChrAiStateTests::IsActionHeld(ai));
+            return true;
+        case 5002:
+            result = Flag(ChrAiStateTests::IsActionAccepted(ai));
+            return true;
+        case 5003:
+            result = Flag(ai.IsPathRequestActive() || m_stateCounter > 0);
+            return true;
+        case 5004:
+            result = Flag(status != nullptr && status->GetStatusFlag(kStatusFlag30));
+            return true;
+        case 5005:
+            result = Flag(status != nullptr && status->damageLatchByte != 0);
+            return true;
+        case 5006:
+            result = Flag(motion != nullptr && motion->wordsA[2] != 0);
+            return true;
+        case 5007:
+            result = Flag(ChrAiStateTests::TestState(character, 13));
+            return true;
+        case 5008:
+            result = OrvaneValue::FromInt(status != nullptr ? status->word16MinusOne + 1 : 0);
+            return true;
+        case 5010:
+            result = Flag(m_routeBlocked != 0);
+            return true;
+        case 5011:
+            result = Flag(motion != nullptr &&
+                          ChrMotionStateRecord::IsSettled(motion->GetNodeState(kNodeSlotIdle)));
+            return true;
+        case 5012:
+            result = Flag(status != nullptr && status->GetStatusFlag(kStatusFlag77));
+            return true;
+        case 5013:
+            result = Flag(motion != nullptr && motion->wordsA[0] != 0);
+            return true;
+        case 5014: {
+            const ChrSpEffectCtrl* effects = character != nullptr ? character->GetSpEffectCtrl() : nullptr;
+            result = Flag(effects != nullptr && effects->IsAbnormalStateActive(kBurningAbnormalKind));
+            return true;
+        }
+        case 5015:
+            result = Flag(ai.attackRecord.IsActive());
+            return true;
+        case 5016:
+            result = OrvaneValue::FromInt(ai.attackRecord.GetAttackChoice());
+            return true;
+        case 5017:
+            result = OrvaneValue::FromFloat(ai.attackRecord.GetAttackChoiceRange());
+            return true;
+        case 5018:
+            result = Flag(ai.attackRecord.IsAttackRollPassed());
+            return true;
+        case 5019:
+            result = OrvaneValue::FromInt(ai.attackRecord.GetSecondAttackChoice());
+            return true;
+        case 5020:
+            result = OrvaneValue::FromFloat(ai.attackRecord.GetSecondAttackRange());
+            return true;
+        case 5021:
+            result = Flag(ai.attackRecord.CanStartAttack());
+            return true;
+        case 5023:
+            result = Flag(status != nullptr && status->damageLatchByte != 0 &&
+                          status->GetStatusFlag(kStatusFlag72) && motion != nullptr &&
+                          (motion->GetNodeState(kNodeSlotDamage) & kDamageNodeLeaving) != kDamageNodeLeaving);
+            return true;
+        case 5050: {
+            result = Flag(ChrAiStateTests::TestState(CharacterCtrl::CastFrom(ai.GetSearchTargetEntity()),
+                                                     ArgumentInt(query, 1)));
+            return true;
+        }
+        case 5051: {
+            if (ai.GetSearchTargetEntity() == nullptr || character == nullptr) {
+                result = OrvaneValue::FromFloat(0.0f);
+                return true;
+            }
+            Vector4 own;
+            character->GetPosition(&own);
+            const Vector4 target = ai.GetSearchTargetPosition();
+            const zk_float32 dx = target.x + m_offsetVector.x - own.x;
+            const zk_float32 dy = target.y + m_offsetVector.y - own.y;
+            const zk_float32 dz = target.z + m_offsetVector.z - own.z;
+            result = OrvaneValue::FromFloat(std::sqrt(dx * dx + dy * dy + dz * dz));
+            return true;
+        }
+        case 5054:
+            result = Flag(ChrAiStateTests::TestState(character, ArgumentInt(query, 1)));
+            return true;
+        case 5060:
+            result = Flag(ai.mapObjectCtrl.IsBusy());
+            return true;
+        case 5061:
+            result = Flag(ai.mapObjectCtrl.IsBlocked());
+            return true;
+        case 5062:
+            result = Flag(ai.mapObjectCtrl.TargetIsOtherCharacter());
+            return true;
+        case 5063:
+            result = Flag(ai.mapObjectCtrl.WasEndRequested());
+            return true;
+        case 5068:
+            result = OrvaneValue::FromInt(ClassifyMapObject(ai.GetSearchTarget()));
+            return true;
+        case 5069:
+            result = Flag(ai.mapObjectCtrl.IsAreaClear(ArgumentInt(query, 1)));
+            return true;
+        case 5064:
+            result = Flag(SlotActive(motion, kNodeSlotJump) || SlotActive(motion, kNodeSlotJumpTakeOff) ||
+                          SlotActive(motion, kNodeSlotJumpLoop) ||
+                          SlotActive(motion, kNodeSlotJumpLoopFirstUpdate));
+            return true;
+        case 5065:
+            result = Flag(SlotActive(motion, kNodeSlotStartUp));
+            return true;
+        case 5066:
+            result =
+                Flag(motion != nullptr && motion->wordsB[8] != 0 && (ai.requestFlags & kInput23Request) == 0);
+            return true;
+        case 5067:
+            result = Flag((ai.requestFlags & kInput23Request) != 0 ||
+                          (motion != nullptr && motion->wordsB[9] != 0));
+            return true;
+        default:
+            return false;
+    }
 }

@@ -1,11 +1,509 @@
 // The AI script's queries about its route, its stand point, its formation, its placement in the
 // map layout and the events.
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+#include "ClassLibrary/Core/Kernel/ZKAllocator.h"
+#include "ClassLibrary/Core/Kernel/ZKFloatMath.h"
+#include "ClassLibrary/Core/Kernel/ZKNew.h"
+#include "Framework/Source/Memory/AppMemoryManager.h"
 #include "Orvane/Source/Interface/OrvaneEnvironment.h"
+#include "Title/Source/App/GameWorldStandIns.h"
+#include "Title/Source/Game/Character/Ai/ChrAiStandIns.h"
+#include "Title/Source/Game/Character/Ai/PlayerAi.h"
+#include "Title/Source/Game/Character/CharacterCtrl.h"
+#include "Title/Source/Game/Character/ChrAttackOwner.h"
+#include "Title/Source/Game/Character/ChrAttributeRecord.h"
+#include "Title/Source/Game/Character/ChrMotionStateRecord.h"
 #include "Title/Source/Game/Character/Script/ChrOrvaneCtrl.h"
+#include "Title/Source/Game/Character/Script/ScriptHostStandIns.h"
+#include "Title/Source/Game/World/EntityStandIns.h"
+#include "Title/Source/Game/World/GameDataManager.h"
+#include "Title/Source/Game/World/GameDataStandIns.h"
+#include "Title/Source/Game/World/GameManager.h"
+#include "Title/Source/Game/World/Hit/GameSensor.h"
+
+namespace ChrOrvaneCtrlNavQueriesDetail {
+
+constexpr zk_float32 kDegreesPerRadian = 57.29578f;
+constexpr zk_float32 kStandPointPace = 0.3f;
+// The occupancy search around a stand point: live characters within the radius, every relation,
+// no view cone (the angle lies outside (-2 pi, 2 pi)).
+constexpr zk_uint32 kStandPointPointKind =
+    kGameSensorTargetableOnly | kGameSensorSortByDistance | kGameSensorRangeTest;
+constexpr zk_uint32 kStandPointCrowdKind = kGameSensorTargetableOnly | kGameSensorRangeTest;
+constexpr zk_uint32 kStandPointCrowdFlags = 0x01010100u;
+constexpr zk_float32 kStandPointCrowdRadius = 7.2831855f;
+// The formation and placement values a script may ask for.
+constexpr zk_int32 kFormationValueCount = 4;
+constexpr zk_int32 kPlacementSlotCount = 4;
+constexpr zk_int32 kMissingFormationValue = 255;
+// Node-state slots of turning while standing and while moving.
+constexpr zk_int32 kNodeSlotTurnStanding = 39;
+constexpr zk_int32 kNodeSlotTurnMoving = 40;
+constexpr zk_uint8 kPlayerTurningState = 2;
+constexpr zk_int32 kInventoryCarried = 3;
+// Logic row offsets.
+constexpr zk_size_t kLogicFloat84 = 84;
+constexpr zk_size_t kLogicFloat88 = 88;
+constexpr zk_size_t kLogicByte100 = 100;
+
+Vector4 PositionOf(const CharacterCtrl* character) {
+    Vector4 position = {0.0f, 0.0f, 0.0f, 1.0f};
+    if (character != nullptr) character->GetPosition(&position);
+    return position;
+}
+
+Vector4 ForwardOf(const CharacterCtrl* character) {
+    Vector4 forward = {0.0f, 0.0f, 1.0f, 0.0f};
+    if (character != nullptr) character->GetForward(&forward);
+    return forward;
+}
+
+zk_float32 Distance(const Vector4& a, const Vector4& b) {
+    const zk_float32 x = b.x - a.x;
+    const zk_float32 y = b.y - a.y;
+    const zk_float32 z = b.z - a.z;
+    return std::sqrt(x * x + y * y + z * z);
+}
+
+// The signed horizontal angle in degrees, in (-180, 180], from the facing direction to the
+// direction from `from` to `to` (positive toward +x of a facing along +z).
+zk_float32 SignedFacingAngle(const Vector4& facing, const Vector4& from, const Vector4& to) {
+    const zk_float32 toward = ZKKR::FloatAtan2(to.x - from.x, to.z - from.z);
+    const zk_float32 ahead = ZKKR::FloatAtan2(facing.x, facing.z);
+    zk_float32 degrees = (toward - ahead) * kDegreesPerRadian;
+    while (degrees > 180.0f) degrees -= 360.0f;
+    while (degrees <= -180.0f) degrees += 360.0f;
+    return degrees;
+}
+
+zk_float32 UnsignedFacingAngle(const Vector4& facing, const Vector4& from, const Vector4& to) {
+    return std::fabs(SignedFacingAngle(facing, from, to));
+}
+
+// The signed angle taken in [0, 360).
+zk_float32 FullTurnAngle(const Vector4& facing, const Vector4& from, const Vector4& to) {
+    const zk_float32 degrees = SignedFacingAngle(facing, from, to);
+    return degrees < 0.0f ? degrees + 360.0f : degrees;
+}
+
+zk_float32 LogicFloat(const zk_uint8* row, zk_size_t offset) {
+    zk_float32 value = 0.0f;
+    std::memcpy(&value, row + offset, sizeof(value));
+    return value;
+}
+
+// The group member with the slot, or null.
+ChrAi* FindMember(const ChrAiFormationGroup* group, zk_int32 slot) {
+    if (group == nullptr) return nullptr;
+    for (ChrAi* member : group->members)
+        if (member != nullptr && member->formation.slot == slot) return member;
+    return nullptr;
+}
+
+// The characters of the other members of the AI's group (none without group).
+std::vector<const CharacterCtrl*> OtherMembers(const ChrAi& ai) {
+    std::vector<const CharacterCtrl*> others;
+    const ChrAiFormationGroup* group = ai.formation.group;
+    if (group == nullptr) return others;
+    for (const ChrAi* member : group->members)
+        if (member != nullptr && member != &ai && member->GetCharacter() != nullptr)
+            others.push_back(member->GetCharacter());
+    return others;
+}
+
+bool InRange(zk_float32 angle, zk_float32 low, zk_float32 high, bool outside) {
+    const bool inside = angle >= low && angle <= high;
+    return outside ? !inside : inside;
+}
+
+EventManager* Events() {
+    GameManager* game = GetGameManager();
+    return game != nullptr ? game->GetEventManager() : nullptr;
+}
+
+// The optional float argument n, or its default when the script left it out.
+zk_float32 OptionalFloat(const Orvane::OrvaneEnvironmentQuery& query, zk_int32 n, zk_float32 otherwise) {
+    return n < query.GetCellCount() ? CommonOrvaneCtrl::ArgumentFloat(query, n) : otherwise;
+}
+
+}  // namespace ChrOrvaneCtrlNavQueriesDetail
+
+bool ChrOrvaneCtrl::FindStandPoint(const StandPointSearch& search, bool paced) {
+    using namespace ChrOrvaneCtrlNavQueriesDetail;
+    GameEntity* target = m_ai->GetSearchTargetEntity();
+    if (target == nullptr) return false;
+    if (paced && m_standPointCountdown > 0.0f) return m_standPointFound != 0;
+    m_standPointCountdown = kStandPointPace;
+
+    const CharacterCtrl* character = m_ai->GetCharacter();
+    const Vector4 self = PositionOf(character);
+    const Vector4 targetPosition = m_ai->GetSearchTargetPosition();
+    const TargetCtrl* taken = nullptr;
+    ZKKR::ZKAllocator* temporary = GetTempHeapAllocator();
+    GameSensor* sensor = temporary != nullptr ? new (temporary) GameSensor(temporary) : nullptr;
+    if (sensor != nullptr) {
+        GameSensorMapLocationQuery points;
+        points.flags = kStandPointPointKind;
+        points.radius = Distance(self, targetPosition);
+        points.origin[0] = targetPosition.x;
+        points.origin[1] = targetPosition.y;
+        points.origin[2] = targetPosition.z;
+        points.firstIdSwitch = 1;
+        points.firstId = search.categoryA;
+        points.secondIdSwitch = 1;
+        points.secondId = search.categoryB;
+        sensor->SearchMapLocations(points);
+        // The character search below empties the sensor's list.
+        const std::vector<TargetCtrl*> found = sensor->GetResults();
+
+        GameSensorQuery crowd = MakeCharacterSearch(kStandPointCrowdKind, kStandPointCrowdFlags,
+                                                    kStandPointCrowdRadius, character, Vector4{});
+        CameraManager* camera = GetGameManager() != nullptr ? GetGameManager()->GetCameraManager() : nullptr;
+        const TargetCtrl* fallback = nullptr;
+        for (const TargetCtrl* point : found) {
+            Vector4 position;
+            point->GetPosition(&position);
+            crowd.origin[0] = position.x;
+            crowd.origin[1] = position.y;
+            crowd.origin[2] = position.z;
+            if (sensor->SearchCharacters(crowd) != 0) continue;
+            if (!search.visibleOnly) {
+                taken = point;
+                break;
+            }
+            if (camera != nullptr &&
+                camera->IsInScreenRect(position, search.marginY, search.marginX, search.marginY,
+                                       search.marginX) &&
+                Distance(position, targetPosition) >= search.minimumDistance) {
+                taken = point;
+                break;
+            }
+            if (fallback == nullptr) fallback = point;
+        }
+        if (taken == nullptr) taken = fallback;
+        ZKKR::DeleteObject(sensor, temporary);
+    }
+    if (taken != nullptr) {
+        taken->GetPosition(&m_standPoint);
+        m_standDirection = taken->GetCategory() == TargetCtrl::kMapLocation
+                               ? static_cast<const TargetMapGeneralLocationCtrl*>(taken)->facing
+                               : Vector4{0.0f, 0.0f, 1.0f, 0.0f};
+        m_standPointFound = 1;
+        return true;
+    }
+    m_standPoint = self;
+    m_standDirection = ForwardOf(character);
+    m_standPointFound = 0;
+    return false;
+}
 
 bool ChrOrvaneCtrl::EvaluateNavigationQuery(const Orvane::OrvaneEnvironmentQuery& query,
                                             Orvane::OrvaneValue& result) {
-    (void)query;
-    (void)result;
-    return false;
+    using namespace ChrOrvaneCtrlNavQueriesDetail;
+    ChrAi& ai = *m_ai;
+    CharacterCtrl* character = ai.GetCharacter();
+    ChrAiNavimeshCtrl& navigation = ai.navimeshCtrl;
+    const ChrAiFormationGroup* group = ai.formation.group;
+    const ChrAiPlacement* placement = ai.placement;
+    const zk_uint8* logic = ai.GetLogicRow();
+    const Vector4 self = PositionOf(character);
+    auto truth = [&result](bool value) { result.SetInt(value ? 1 : 0); };
+    switch (query.GetId()) {
+        case 5600:
+            truth(!navigation.stopped && !navigation.routeActive);
+            return true;
+        case 5601:
+            truth(!navigation.hasGoalNode);
+            return true;
+        case 5602:
+            truth(!navigation.stopped && !navigation.routeFinishedOrFailed);
+            return true;
+        case 5603:
+            result.SetFloat(navigation.routeActive && navigation.routeFinishedOrFailed
+                                ? 0.0f
+                                : Distance(self, navigation.GetRouteGoal()));
+            return true;
+        case 5604:
+            result.SetFloat(UnsignedFacingAngle(ForwardOf(character), self, navigation.nextPathPoint));
+            return true;
+        case 5605: {
+            GameEntity* target = m_ai->GetSearchTargetEntity();
+            const zk_int32 area = target != nullptr ? navigation.GetAreaOf(target) : -1;
+            truth(target != nullptr && (area == -1 || area == navigation.goalArea));
+            return true;
+        }
+        case 5606:
+            result.SetInt(0);
+            return true;
+        case 5607:
+            result.SetFloat(Distance(self, navigation.nextPathPoint));
+            return true;
+        case 5608:
+            result.SetFloat(navigation.nextPathPoint.y - self.y);
+            return true;
+        case 5610:
+            result.SetInt(ai.GetBehaviourMode());
+            return true;
+        case 5620:
+            truth(m_moveBlocked != 0);
+            return true;
+        case 5621:
+            result.SetInt(character != nullptr ? character->QueryProxyState() : 0);
+            return true;
+        case 5622: {
+            if (PlayerAi* player = GetBoundPlayerAi()) {
+                truth(player->IsInStateTwo());
+                return true;
+            }
+            const ChrMotionStateRecord* motion =
+                character != nullptr ? character->GetMotionStateRecord() : nullptr;
+            truth((ai.requestFlags & ChrAi::kRequestTurn) != 0 || ai.turnPending ||
+                  (motion != nullptr &&
+                   (ChrMotionStateRecord::IsActive(motion->GetNodeState(kNodeSlotTurnStanding)) ||
+                    ChrMotionStateRecord::IsActive(motion->GetNodeState(kNodeSlotTurnMoving)))));
+            return true;
+        }
+        case 5630:
+            truth(ai.registryRecord != nullptr && ai.registryRecord->counters[1] != 0);
+            return true;
+        case 5640:
+            truth(navigation.TestObstacle(ArgumentInt(query, 1)));
+            return true;
+        case 5641:
+            truth(navigation.CanContinueRoute());
+            return true;
+        case 5642:
+            truth(navigation.IsAboveGoal());
+            return true;
+        case 5643:
+            truth(navigation.CheckAreaExit());
+            return true;
+        case 5644:
+            result.SetFloat(navigation.hasCurrentNode ? Distance(self, navigation.currentNodePosition)
+                                                      : 0.0f);
+            return true;
+        case 5645:
+            result.SetFloat(Distance(self, navigation.areaExitPoint));
+            return true;
+        case 5646:
+            truth(navigation.IsActiveAndUnfinished() && navigation.secondGoal && navigation.TestFinalGoal());
+            return true;
+        case 5647:
+            truth(ai.mapObjectCtrl.IsStatusFlag105Set());
+            return true;
+        case 5648:
+            truth(ai.mapObjectCtrl.IsStatusFlag106Set());
+            return true;
+        case 5650: {
+            StandPointSearch search;
+            search.categoryA = ArgumentInt(query, 1);
+            search.categoryB = ArgumentInt(query, 2);
+            search.visibleOnly = ArgumentFlag(query, 3);
+            search.marginX = OptionalFloat(query, 4, 1.0f);
+            search.marginY = OptionalFloat(query, 5, 1.0f);
+            search.minimumDistance = OptionalFloat(query, 6, 0.0f);
+            truth(FindStandPoint(search, true));
+            return true;
+        }
+        case 5660:
+            if (placement != nullptr)
+                result.SetFloat(placement->floatValue);
+            else
+                result.SetInt(0);
+            return true;
+        case 5661:
+            result.SetInt(placement != nullptr ? placement->byteValue : 0);
+            return true;
+        case 5662:
+        case 5663:
+            if (logic != nullptr)
+                result.SetFloat(LogicFloat(logic, query.GetId() == 5662 ? kLogicFloat84 : kLogicFloat88));
+            else
+                result.SetInt(0);
+            return true;
+        case 5664:
+            result.SetInt(logic != nullptr ? logic[kLogicByte100] : 0);
+            return true;
+        case 5700: {
+            const zk_int32 index = ArgumentInt(query, 1);
+            if (index < 0)
+                result.SetInt(0);
+            else
+                result.SetInt(group != nullptr && index < kFormationValueCount ? group->values[index]
+                                                                               : kMissingFormationValue);
+            return true;
+        }
+        case 5701:
+            result.SetFloat(Distance(self, ai.formation.GetFormationPoint(ai)));
+            return true;
+        case 5702:
+            result.SetInt(ai.formation.slot);
+            return true;
+        case 5703:
+            result.SetInt(group != nullptr ? static_cast<zk_int32>(group->members.size()) : 0);
+            return true;
+        case 5704:
+            result.SetFloat(std::fabs(self.y - ai.formation.GetFormationPoint(ai).y));
+            return true;
+        case 5705:
+            truth(group != nullptr && group->anchor != nullptr);
+            return true;
+        case 5706: {
+            const zk_int32 index = ArgumentInt(query, 1);
+            const zk_int32 value = ArgumentInt(query, 2);
+            const bool includeSelf = ArgumentFlag(query, 3);
+            zk_int32 count = 0;
+            const ChrAiPlacedEntity* own = placement != nullptr ? placement->entity : nullptr;
+            if (own != nullptr && index >= 0 && index < kPlacementSlotCount) {
+                for (const ChrAiPlacedEntity* entity : placement->layout) {
+                    if (entity == nullptr || entity->removed || entity->group != own->group) continue;
+                    if (entity == own && !includeSelf) continue;
+                    if (entity->scriptBytes[index] == value) ++count;
+                }
+            }
+            result.SetInt(count);
+            return true;
+        }
+        case 5707:
+        case 5708: {
+            const ChrAi* member = FindMember(group, ArgumentInt(query, 1));
+            const CharacterCtrl* other = member != nullptr ? member->GetCharacter() : nullptr;
+            if (other == nullptr)
+                result.SetFloat(0.0f);
+            else if (query.GetId() == 5707)
+                result.SetFloat(Distance(self, PositionOf(other)));
+            else
+                result.SetFloat(UnsignedFacingAngle(ForwardOf(character), self, PositionOf(other)));
+            return true;
+        }
+        case 5709:
+        case 5710: {
+            const zk_float32 limit = ArgumentFloat(query, 1);
+            const bool within = ArgumentFlag(query, 2);
+            const Vector4 facing = ForwardOf(character);
+            bool any = false;
+            for (const CharacterCtrl* other : OtherMembers(ai)) {
+                const zk_float32 measure = query.GetId() == 5709
+                                               ? Distance(self, PositionOf(other))
+                                               : UnsignedFacingAngle(facing, self, PositionOf(other));
+                if (within ? measure <= limit : measure > limit) any = true;
+            }
+            truth(any);
+            return true;
+        }
+        case 5711: {
+            const ChrAi* member = FindMember(group, ArgumentInt(query, 1));
+            const CharacterCtrl* other = member != nullptr ? member->GetCharacter() : nullptr;
+            const zk_float32 angle =
+                other != nullptr ? FullTurnAngle(ForwardOf(character), self, PositionOf(other)) : 0.0f;
+            truth(InRange(angle, ArgumentFloat(query, 2), ArgumentFloat(query, 3), ArgumentFlag(query, 4)));
+            return true;
+        }
+        case 5712: {
+            const zk_float32 low = ArgumentFloat(query, 1);
+            const zk_float32 high = ArgumentFloat(query, 2);
+            const bool outside = ArgumentFlag(query, 3);
+            const Vector4 facing = ForwardOf(character);
+            bool any = false;
+            for (const CharacterCtrl* other : OtherMembers(ai))
+                if (InRange(FullTurnAngle(facing, self, PositionOf(other)), low, high, outside)) any = true;
+            truth(any);
+            return true;
+        }
+        case 5713:
+            result.SetInt(group != nullptr ? group->flags : 0);
+            return true;
+        case 5900: {
+            const zk_int32 index = ArgumentInt(query, 1);
+            result.SetInt(index >= 0 && index < ChrAi::kAiByteCount ? ai.aiBytes[index] : -1);
+            return true;
+        }
+        case 5901:
+            if (ai.battleMachineRequest > 0)
+                result.SetInt(ai.battleMachineRequest);
+            else
+                result.SetInt(ai.scriptHosts[1] != nullptr ? ai.scriptHosts[1]->GetMachineId() : 0);
+            return true;
+        case 5902:
+            result.SetInt(ai.externalValue1);
+            return true;
+        case 5903: {
+            zk_int32 kind = ArgumentInt(query, 1);
+            if (kind < 0 || kind >= kPlacementSlotCount) kind = 0;
+            truth(EventFlagManager::GetFlag(placement != nullptr ? placement->eventFlagIds[kind] : 0));
+            return true;
+        }
+        case 5904: {
+            const zk_int32 item = ArgumentInt(query, 1);
+            GameManager* game = GetGameManager();
+            GameDataManager* data = game != nullptr ? game->GetGameDataManager() : nullptr;
+            const ItemInventoryHolder* inventory = data != nullptr ? data->GetInventory() : nullptr;
+            result.SetInt(item >= 1 && inventory != nullptr
+                              ? inventory->FindItemByCategory(item, kInventoryCarried)
+                              : 0);
+            return true;
+        }
+        case 5905: {
+            const EventManager* events = Events();
+            truth(events != nullptr && events->eventStateFlag != 0);
+            return true;
+        }
+        case 5906:
+            result.SetInt(ai.scriptValue);
+            return true;
+        case 5907: {
+            const zk_int32 index = ArgumentInt(query, 1);
+            const ChrAiPlacedEntity* entity = placement != nullptr ? placement->entity : nullptr;
+            result.SetInt(entity != nullptr && index >= 0 && index < kPlacementSlotCount
+                              ? entity->scriptBytes[index]
+                              : 0);
+            return true;
+        }
+        case 5908:
+            result.SetFloat(placement != nullptr ? placement->secondFloat : 0.0f);
+            return true;
+        case 5909: {
+            const zk_int32 kind = ArgumentInt(query, 1);
+            truth(placement != nullptr && kind >= 0 && kind < kPlacementSlotCount &&
+                  placement->eventFlagIds[kind] != 0);
+            return true;
+        }
+        case 5910: {
+            const EventManager* events = Events();
+            truth(events != nullptr && events->eventCounter > 0);
+            return true;
+        }
+        case 5911:
+            result.SetInt(ai.externalValue2);
+            return true;
+        case 5912: {
+            const EventManager* events = Events();
+            truth(events != nullptr && character != nullptr && events->currentEventCharacter == character);
+            return true;
+        }
+        case 5913: {
+            const zk_int32 kind = ArgumentInt(query, 1);
+            const EventManager* events = Events();
+            zk_int32 answer = 0;
+            if (placement != nullptr && events != nullptr) {
+                if (kind == 0 || kind == 1) {
+                    const zk_int32 reference = placement->eventValueRefs[kind];
+                    if (reference != 0) answer = events->GetEventValue(reference);
+                } else if (kind == 2 || kind == 3) {
+                    const zk_int32 reference = placement->eventEntityRefs[kind - 2];
+                    if (events->HasEventEntity(placement->mapBlock, reference)) answer = reference;
+                }
+            }
+            result.SetInt(answer);
+            return true;
+        }
+        case 6008:
+            result.SetInt(-1);
+            return true;
+        default:
+            return false;
+    }
 }

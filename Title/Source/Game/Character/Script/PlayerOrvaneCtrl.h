@@ -46,6 +46,7 @@ public:
     bool BindPlayer(OrvaneData* data, PlayerAi* playerAi, SearchOrvaneCtrl* interceptor) override;
 
     PlayerAi* GetPlayerAi() const { return m_playerAi; }
+    PlayerAi* GetBoundPlayerAi() const override { return m_playerAi; }
 
 private:
     bool ExecutePlayerCommand(const Orvane::OrvaneEvent& event);

@@ -24,51 +24,6 @@ void EventFlagManager::Reset() {
     Flags().clear();
 }
 
-bool PlayerAi::CanAct(zk_int32 a, zk_int32 b) {
-    calls.push_back({"CanAct", a, b});
-    return canAct;
-}
-
-zk_int32 PlayerAi::GetSlotWord(zk_int32 index) {
-    calls.push_back({"GetSlotWord", index, 0});
-    return slotWord;
-}
-
-bool PlayerAi::HandHasSpecialWeapon(zk_int32 a) {
-    calls.push_back({"HandHasSpecialWeapon", a, 0});
-    return handHasSpecialWeapon;
-}
-
-bool PlayerAi::CanActOneHand(zk_int32 a) {
-    calls.push_back({"CanActOneHand", a, 0});
-    return canActOneHand;
-}
-
-bool PlayerAi::StateMatches(zk_int32 a, bool flag) {
-    calls.push_back({"StateMatches", a, flag ? 1 : 0});
-    return stateMatches;
-}
-
-bool PlayerAi::QueryAiValue15() {
-    calls.push_back({"QueryAiValue15", 0, 0});
-    return aiValue15;
-}
-
-bool PlayerAi::IsGestureActive() {
-    calls.push_back({"IsGestureActive", 0, 0});
-    return gestureActive;
-}
-
-bool PlayerAi::HasItemInSlot(zk_int32 a) {
-    calls.push_back({"HasItemInSlot", a, 0});
-    return hasItemInSlot;
-}
-
-zk_int32 PlayerAi::GetWeaponClass(zk_int32 a) {
-    calls.push_back({"GetWeaponClass", a, 0});
-    return weaponClass;
-}
-
 ChrOrvaneRouteCheck& ChrOrvaneRouteCheck::Get() {
     static ChrOrvaneRouteCheck check;
     return check;

@@ -302,6 +302,10 @@ class NetSvrManager {
 public:
     // The player's counter in the server manager's player record.
     zk_uint16 playerCounter = 0;
+    // The session sub-manager's two tests the AI asks: a session is active, and its second test
+    // (the AI acts as without a session when it fails).
+    bool sessionActive = false;
+    bool sessionSecondTest = true;
 };
 
 // The current network parameter block's field the event-item window compares with.

@@ -18,6 +18,8 @@
 #include "Orvane/Source/Interface/OrvaneEnvironment.h"
 #include "Orvane/Source/Interface/OrvaneEventListener.h"
 #include "Title/App/GameTestSupport.h"
+#include "Title/Game/Character/Script/OrvaneQueryTestSupport.h"
+#include "Title/Source/Game/Character/Ai/PlayerAi.h"
 #include "Title/Source/Game/Character/CharacterCtrl.h"
 #include "Title/Source/Game/Character/Script/ChrOrvaneCtrl.h"
 #include "Title/Source/Game/Character/Script/CommonOrvaneCtrl.h"
@@ -28,42 +30,11 @@
 namespace ScriptHostTest {
 
 using Orvane::OrvaneValue;
-typedef std::vector<OrvaneValue> Cells;
-
-OrvaneValue I(zk_int32 value) {
-    return OrvaneValue::FromInt(value);
-}
-OrvaneValue F(zk_float32 value) {
-    return OrvaneValue::FromFloat(value);
-}
-
-// A command as the machine hands it: the id cell, then the arguments.
-class FakeEvent : public Orvane::OrvaneEvent {
-public:
-    FakeEvent(zk_int32 id, const Cells& arguments) : m_id(id), m_cells(arguments) {
-        m_cells.insert(m_cells.begin(), I(id));
-    }
-    zk_int32 GetId() const override { return m_id; }
-    zk_int32 GetCellCount() const override { return static_cast<zk_int32>(m_cells.size()); }
-    OrvaneValue GetCell(zk_int32 index) const override {
-        return index >= 0 && index < GetCellCount() ? m_cells[index] : OrvaneValue();
-    }
-
-private:
-    zk_int32 m_id;
-    Cells m_cells;
-};
-
-class FakeQuery : public Orvane::OrvaneEnvironmentQuery {
-public:
-    FakeQuery(zk_int32 id, const Cells& arguments) : m_event(id, arguments) {}
-    zk_int32 GetId() const override { return m_event.GetId(); }
-    zk_int32 GetCellCount() const override { return m_event.GetCellCount(); }
-    OrvaneValue GetCell(zk_int32 index) const override { return m_event.GetCell(index); }
-
-private:
-    FakeEvent m_event;
-};
+using OrvaneQueryTestSupport::Cells;
+using OrvaneQueryTestSupport::F;
+using OrvaneQueryTestSupport::FakeEvent;
+using OrvaneQueryTestSupport::FakeQuery;
+using OrvaneQueryTestSupport::I;
 
 // The scripted fake machine: commands, queries and state entries handed to a host as a machine
 // would hand them during its step.
@@ -487,42 +458,80 @@ TEST_F(ScriptMachineTest, ResetStopsTheMachineAndTakesTheNewData) {
     EXPECT_TRUE(host.Reset(data));
 }
 
+// A player AI whose tests record their arguments and answer fixed values, so the host's routing
+// shows apart from the tests' own rules.
+class RecordingPlayerAi : public PlayerAi {
+public:
+    struct Call {
+        std::string operation;
+        zk_int32 a = 0;
+        zk_int32 b = 0;
+        bool operator==(const Call& other) const {
+            return operation == other.operation && a == other.a && b == other.b;
+        }
+    };
+    RecordingPlayerAi() : PlayerAi(nullptr, nullptr, nullptr) {}
+    bool CanAct(zk_int32 a, zk_int32 b) override { return Record("CanAct", a, b, 1) != 0; }
+    zk_int32 GetSlotWord(zk_int32 index) override { return Record("GetSlotWord", index, 0, 77); }
+    bool HandHasSpecialWeapon(zk_int32 a) override { return Record("HandHasSpecialWeapon", a, 0, 0) != 0; }
+    bool CanActOneHand(zk_int32 a) override { return Record("CanActOneHand", a, 0, 0) != 0; }
+    bool StateMatches(zk_int32 a, bool flag) override {
+        return Record("StateMatches", a, flag ? 1 : 0, 1) != 0;
+    }
+    bool QueryAiValue15() override { return Record("QueryAiValue15", 0, 0, 0) != 0; }
+    bool IsGestureActive() override { return Record("IsGestureActive", 0, 0, 0) != 0; }
+    bool HasItemInSlot(zk_int32 a) override { return Record("HasItemInSlot", a, 0, 0) != 0; }
+    zk_int32 GetWeaponClass(zk_int32 a) override { return Record("GetWeaponClass", a, 0, 3); }
+    std::vector<Call> calls;
+
+private:
+    zk_int32 Record(const char* operation, zk_int32 a, zk_int32 b, zk_int32 answer) {
+        calls.push_back({operation, a, b});
+        return answer;
+    }
+};
+
+bool NothingPending(const PlayerAi& player) {
+    for (zk_int32 n = 1; n <= 5; ++n)
+        if (player.GetRequest(n).pending) return false;
+    return !player.IsHandPending(0) && !player.IsHandPending(1);
+}
 
 TEST_F(ScriptHostTest, APlayerHostPostsThePlayerRequestsAndAsksThePlayerAiOnlyWhileOneIsBound) {
     PlayerOrvaneCtrl host(nodes.get());
     SearchOrvaneCtrl search;
-    PlayerAi player;
+    RecordingPlayerAi player;
     ChrOrvaneRouteCheck::Reset();
     // Unbound, the player ids are the AI host's, which knows none of them.
     Command(host, PlayerOrvaneCtrl::kCommandPostRequest2, {I(1), I(2)});
     EXPECT_EQ(Ask(host, PlayerOrvaneCtrl::kQueryCanAct, {I(1), I(2)}).GetInt(), -1);
+    EXPECT_TRUE(NothingPending(player));
     EXPECT_TRUE(player.calls.empty());
     EXPECT_FALSE(host.BindPlayer(nullptr, &player, &search)) << "no data, no character";
     EXPECT_EQ(host.GetPlayerAi(), &player);
 
-    typedef PlayerAi::Call Call;
     Command(host, 6000, {I(4), I(5), I(0)});
     Command(host, 6001, {I(1), I(9)});
-    Command(host, 6001, {I(2), I(9)});  // only hands 0 and 1
+    Command(host, 6001, {I(2), I(8)});  // only hands 0 and 1
     Command(host, 6002, {I(6), I(7)});
     Command(host, 6003, {I(8), I(1)});
     Command(host, 6004, {I(2)});
     Command(host, 6005, {I(3)});
     Command(host, 7001);  // still the search controller's
-    EXPECT_EQ(player.calls, (std::vector<Call>{{"PostRequest1", 4, 5},
-                                               {"PostHandRequest", 1, 9},
-                                               {"PostRequest2", 6, 7},
-                                               {"PostRequest3", 8, 1},
-                                               {"PostRequest4", 2, 0},
-                                               {"PostRequest5", 3, 0}}));
+    typedef PlayerAi::Request Request;
+    auto same = [](const Request& r, zk_int32 a, zk_int32 b) { return r.pending && r.a == a && r.b == b; };
+    EXPECT_TRUE(same(player.GetRequest(1), 4, 5));
+    EXPECT_TRUE(same(player.GetRequest(2), 6, 7));
+    EXPECT_TRUE(same(player.GetRequest(3), 8, 1));
+    EXPECT_TRUE(same(player.GetRequest(4), 2, 0));
+    EXPECT_TRUE(same(player.GetRequest(5), 3, 0));
+    EXPECT_FALSE(player.IsHandPending(0));
+    EXPECT_TRUE(player.IsHandPending(1));
+    EXPECT_EQ(player.GetHandValue(1), 9);
     EXPECT_EQ(search.commands, std::vector<zk_int32>{7001});
     EXPECT_TRUE(ChrOrvaneRouteCheck::Get().hosts.empty()) << "no route check without its argument";
 
-    player.calls.clear();
-    player.canAct = true;
-    player.slotWord = 77;
-    player.stateMatches = true;
-    player.weaponClass = 3;
+    typedef RecordingPlayerAi::Call Call;
     struct Case {
         zk_int32 id;
         Cells arguments;
@@ -530,14 +539,10 @@ TEST_F(ScriptHostTest, APlayerHostPostsThePlayerRequestsAndAsksThePlayerAiOnlyWh
         Call call;
     };
     const Case cases[] = {
-        {6000, {I(1), I(2)}, 1, {"CanAct", 1, 2}},
-        {6001, {I(4)}, 77, {"GetSlotWord", 4, 0}},
-        {6002, {I(1)}, 0, {"HandHasSpecialWeapon", 1, 0}},
-        {6003, {I(5)}, 0, {"CanActOneHand", 5, 0}},
-        {6004, {I(6), I(1)}, 1, {"StateMatches", 6, 1}},
-        {6005, {}, 0, {"QueryAiValue15", 0, 0}},
-        {6006, {}, 0, {"IsGestureActive", 0, 0}},
-        {6007, {I(2)}, 0, {"HasItemInSlot", 2, 0}},
+        {6000, {I(1), I(2)}, 1, {"CanAct", 1, 2}},         {6001, {I(4)}, 77, {"GetSlotWord", 4, 0}},
+        {6002, {I(1)}, 0, {"HandHasSpecialWeapon", 1, 0}}, {6003, {I(5)}, 0, {"CanActOneHand", 5, 0}},
+        {6004, {I(6), I(1)}, 1, {"StateMatches", 6, 1}},   {6005, {}, 0, {"QueryAiValue15", 0, 0}},
+        {6006, {}, 0, {"IsGestureActive", 0, 0}},          {6007, {I(2)}, 0, {"HasItemInSlot", 2, 0}},
         {6008, {I(0)}, 3, {"GetWeaponClass", 0, 0}},
     };
     for (const Case& c : cases) {
@@ -551,9 +556,9 @@ TEST_F(ScriptHostTest, APlayerHostPostsThePlayerRequestsAndAsksThePlayerAiOnlyWh
 
     // A null player AI gives the ids back to the AI host.
     host.BindPlayer(nullptr, nullptr, &search);
-    player.calls.clear();
+    player.ClearRequests();
     Command(host, 6002, {I(1), I(2)});
-    EXPECT_TRUE(player.calls.empty());
+    EXPECT_TRUE(NothingPending(player));
     // The AI host takes no player AI.
     ChrOrvaneCtrl plain(nodes.get());
     EXPECT_FALSE(plain.BindPlayer(nullptr, &player, &search));
@@ -562,7 +567,7 @@ TEST_F(ScriptHostTest, APlayerHostPostsThePlayerRequestsAndAsksThePlayerAiOnlyWh
 
 TEST_F(ScriptHostTest, APlayerRequestWithTheRouteCheckWaitsForAClearRouteAndAnEarlierFailureStillBlocks) {
     PlayerOrvaneCtrl host(nodes.get());
-    PlayerAi player;
+    PlayerAi player(nullptr, nullptr, nullptr);
     ChrOrvaneRouteCheck::Reset();
     host.BindPlayer(nullptr, &player, nullptr);
     ChrOrvaneRouteCheck& check = ChrOrvaneRouteCheck::Get();
@@ -570,17 +575,19 @@ TEST_F(ScriptHostTest, APlayerRequestWithTheRouteCheckWaitsForAClearRouteAndAnEa
     check.clear = false;
     Command(host, 6000, {I(1), I(2), I(1)});
     EXPECT_TRUE(host.IsRouteBlocked());
-    EXPECT_TRUE(player.calls.empty());
+    EXPECT_FALSE(player.GetRequest(1).pending);
     // No search target: nothing is tested and the earlier failure blocks.
     check.hasSearchTarget = false;
     check.clear = true;
     Command(host, 6000, {I(1), I(2), I(1)});
-    EXPECT_TRUE(player.calls.empty());
+    EXPECT_FALSE(player.GetRequest(1).pending);
     // A passing check clears the block and the request goes out.
     check.hasSearchTarget = true;
     Command(host, 6000, {I(3), I(4), I(1)});
     EXPECT_FALSE(host.IsRouteBlocked());
-    EXPECT_EQ(player.calls, (std::vector<PlayerAi::Call>{{"PostRequest1", 3, 4}}));
+    EXPECT_TRUE(player.GetRequest(1).pending);
+    EXPECT_EQ(player.GetRequest(1).a, 3);
+    EXPECT_EQ(player.GetRequest(1).b, 4);
     EXPECT_EQ(check.hosts.size(), 3u);
     EXPECT_EQ(check.hosts[0], &host);
 }

@@ -1,0 +1,296 @@
+#include "Title/Source/Game/Character/Ai/PlayerAi.h"
+
+#include <new>
+
+#include "Title/Source/Game/Character/Ai/PlayerAiStandIns.h"
+#include "Title/Source/Game/Character/CharacterCtrl.h"
+#include "Title/Source/Game/Character/CharacterStandIns.h"
+#include "Title/Source/Game/Character/ChrMotionStateRecord.h"
+#include "Title/Source/Game/Character/ChrStatusRecord.h"
+#include "Title/Source/Game/Character/EquipDataStandIns.h"
+#include "Title/Source/Game/Character/Script/PlayerOrvaneCtrl.h"
+#include "Title/Source/Game/World/EntityStandIns.h"
+
+namespace PlayerAiDetail {
+
+// Pending request slots, by request number - 1.
+constexpr zk_int32 kRequest1 = 0;
+constexpr zk_int32 kRequest2 = 1;
+constexpr zk_int32 kRequest3 = 2;
+constexpr zk_int32 kRequest4 = 3;
+constexpr zk_int32 kRequest5 = 4;
+
+// Request counters the tests read.
+constexpr zk_int32 kCounterCombo = 1;
+constexpr zk_int32 kCounterExtraSpeed = 20;
+constexpr zk_int32 kCounterActRelease1 = 28;
+constexpr zk_int32 kCounterActRelease2 = 29;
+constexpr zk_int32 kCounterActBlock = 50;
+// The block counters of CanAct: one-handed current hand, two-handed current hand, then the
+// same for the other hand.
+constexpr zk_int32 kCounterBlockFirstSame = 38;
+constexpr zk_int32 kCounterBlockSecondSame = 39;
+constexpr zk_int32 kCounterBlockFirstOther = 40;
+constexpr zk_int32 kCounterBlockSecondOther = 41;
+constexpr zk_uint32 kControlFlagComboBlock = 0x80;
+
+// The request-flag bits the orders take.
+constexpr zk_uint32 kBitAction = 1u << 0;
+constexpr zk_uint32 kBitFlag1A = 1u << 1;
+constexpr zk_uint32 kBitFlag1B = 1u << 3;
+constexpr zk_uint32 kBitFlag9 = 1u << 5;
+constexpr zk_uint32 kBitFlag10 = 1u << 7;
+constexpr zk_uint32 kBitSide = 1u << 17;
+constexpr zk_uint32 kBitSideOn = 1u << 18;
+constexpr zk_uint32 kBitFlag8 = 1u << 22;
+constexpr zk_uint32 kBitFlag0 = 1u << 23;
+constexpr zk_uint32 kBitAim = 1u << 24;
+constexpr zk_uint32 kBitAimOn = 1u << 25;
+
+zk_int32 Counter(const ChrStatusRecord& status, zk_int32 n) {
+    return n >= 0 && n < ChrStatusRecord::kRequestCounterCount ? status.requestCounters[n] : 0;
+}
+
+bool SlotActive(const ChrMotionStateRecord& motion, zk_int32 slot) {
+    return ChrMotionStateRecord::IsActive(motion.GetNodeState(slot));
+}
+
+const EquipWeaponParam* HandWeapon(const EquipData& equipment, zk_int32 a) {
+    return equipment.GetWeaponParam(a != 0 ? EquipData::kWeaponRight : EquipData::kWeaponLeft);
+}
+
+bool IsSpecial(const EquipWeaponParam& weapon) {
+    return weapon.classFlags[0] != 0 || weapon.classFlags[1] != 0 || weapon.classFlags[2] != 0 ||
+           weapon.classFlags[3] != 0 || weapon.classFlag83 != 0;
+}
+
+}  // namespace PlayerAiDetail
+
+PlayerAi::PlayerAi(ZKKR::ZKAllocator* aiHeap, const ChrAiInitRecord* initRecord, PlayerAiOrders* orders)
+    : ChrAi(initRecord), m_orders(orders) {
+    heap = aiHeap;
+    PlayerAi::ClearRequests();
+}
+
+void PlayerAi::RequestAction(zk_int32 actionId) {
+    if ((actionId >= 0 && actionId <= kLastAiActionId) || actionId == kActionAttackChoice) {
+        ChrAi::RequestAction(actionId);
+        return;
+    }
+    PostRequest1(0, 0);
+}
+
+bool PlayerAi::IsInStateTwo() {
+    const ChrStatusRecord* status = character ? character->GetStatusRecord() : nullptr;
+    return status != nullptr && status->playerSyncState == 2;
+}
+
+bool PlayerAi::CanActNow() {
+    using namespace PlayerAiDetail;
+    const ChrStatusRecord* status = character ? character->GetStatusRecord() : nullptr;
+    const ChrMotionStateRecord* motion = character ? character->GetMotionStateRecord() : nullptr;
+    if (!status || !motion) return false;
+    if (Counter(*status, kCounterActBlock) != 0) return false;
+    const bool moving =
+        SlotActive(*motion, kNodeSlotBasicMovement) || SlotActive(*motion, kNodeSlotLadderIdle);
+    if (!moving || SlotActive(*motion, kNodeSlotAttack)) return false;
+    return Counter(*status, kCounterExtraSpeed) == 0 || Counter(*status, kCounterActRelease1) != 0 ||
+           Counter(*status, kCounterActRelease2) != 0;
+}
+
+void PlayerAi::Reset() {
+    ChrAi::Reset();
+    if (m_orders) m_orders->Reset();
+}
+
+void PlayerAi::WriteOrders() {
+    using namespace PlayerAiDetail;
+    if (!m_orders) return;
+    PlayerAiOrders& out = *m_orders;
+    const zk_uint32 bits = requestFlags;
+
+    // The object in use goes out with its entity each frame; a waiting motion request keeps the
+    // manipulator on it.
+    const ChrAiMapObjectCtrl& mapObjects = mapObjectCtrl;
+    if (const TargetCtrl* object = mapObjects.GetTarget()) out.UseMapObject(object, object->GetEntity());
+    if (mapObjects.IsRequestPending()) out.ContinueMapObject(mapObjects.GetTarget());
+    out.SetFlag(4, mapObjects.FirstKindTest());
+    out.SetFlag(5, mapObjects.SecondKindTest());
+
+    if ((bits & kBitAction) != 0) {
+        if (requestedActionId == kActionAttackChoice) {
+            // The attack record's choice becomes the slot, and the choice waits out its cooldown.
+            const zk_int32 choice = attackRecord.PendingChoice();
+            if (choice != -1) {
+                out.SelectSlot(choice);
+                attackRecord.Start();
+            }
+        } else {
+            out.SetAction(requestedActionId);
+        }
+    }
+
+    if (m_requests[kRequest1].pending) out.PostRequest1(m_requests[kRequest1].a, m_requests[kRequest1].b);
+    if (m_requests[kRequest2].pending) out.PostRequest2(m_requests[kRequest2].a, m_requests[kRequest2].b);
+    if (m_requests[kRequest4].pending) out.SelectSlot(m_requests[kRequest4].a);
+    if (m_requests[kRequest5].pending) out.SelectSlot2(m_requests[kRequest5].a);
+
+    out.SetFlag(1, (bits & (kBitFlag1A | kBitFlag1B)) != 0);
+
+    if (m_handPending[0]) out.HandRequest(0, m_handValues[0]);
+    if (m_handPending[1]) out.HandRequest(1, m_handValues[1]);
+    if (m_requests[kRequest3].pending)
+        out.PostRequest3(m_requests[kRequest3].a, static_cast<zk_uint8>(m_requests[kRequest3].b));
+
+    if ((bits & kBitSide) != 0) {
+        const bool on = (bits & kBitSideOn) != 0;
+        out.SetFlag(6, on);
+        out.SetFlag(7, !on);
+    }
+
+    out.SetFlag(9, (bits & kBitFlag9) != 0);
+    out.SetFlag(10, (bits & kBitFlag10) != 0);
+    out.SetFlag(2, (flagBytes[1] & 0x01) != 0);
+    out.SetFlag(3, (flagBytes[2] & 0x20) != 0);
+    out.SetFlag(0, (bits & kBitFlag0) != 0);
+    out.SetFlag(8, (bits & kBitFlag8) != 0);
+
+    if ((bits & kBitAim) != 0) out.SetAim((bits & kBitAimOn) != 0, aimValue);
+
+    out.vectors[0] = moveTarget;
+    out.vectors[1] = faceTarget;
+    out.vectors[2] = thirdDirection;
+}
+
+void PlayerAi::ClearRequests() {
+    ChrAi::ClearRequests();
+    for (Request& request : m_requests) request = Request();
+    m_handPending[0] = false;
+    m_handPending[1] = false;
+    m_handValues[0] = 0;
+    m_handValues[1] = 0;
+}
+
+bool PlayerAi::CreateScriptHosts() {
+    return MakeScriptHosts(sizeof(PlayerOrvaneCtrl),
+                           [](void* block, ZKKR::ZKAllocator* hostHeap) -> ChrOrvaneCtrl* {
+                               return new (block) PlayerOrvaneCtrl(hostHeap);
+                           });
+}
+
+bool PlayerAi::BindScriptHosts() {
+    if (!scriptHosts[0] || !scriptHosts[1]) return false;
+    if (!scriptHosts[1]->BindPlayer(scriptResources[1], this, searchCtrl)) return false;
+    return scriptHosts[0]->BindPlayer(scriptResources[0], this, searchCtrl);
+}
+
+void PlayerAi::PostRequest1(zk_int32 a, zk_int32 b) {
+    m_requests[PlayerAiDetail::kRequest1] = {true, a, b};
+}
+
+void PlayerAi::PostHandRequest(zk_int32 hand, zk_int32 value) {
+    if (hand != 0 && hand != 1) return;
+    m_handPending[hand] = true;
+    m_handValues[hand] = value;
+}
+
+void PlayerAi::PostRequest2(zk_int32 a, zk_int32 b) {
+    m_requests[PlayerAiDetail::kRequest2] = {true, a, b};
+}
+
+void PlayerAi::PostRequest3(zk_int32 a, bool flag) {
+    m_requests[PlayerAiDetail::kRequest3] = {true, a, flag ? 1 : 0};
+}
+
+void PlayerAi::PostRequest4(zk_int32 slot) {
+    m_requests[PlayerAiDetail::kRequest4] = {true, slot, 0};
+}
+
+void PlayerAi::PostRequest5(zk_int32 slot) {
+    m_requests[PlayerAiDetail::kRequest5] = {true, slot, 0};
+}
+
+const PlayerAi::Request& PlayerAi::GetRequest(zk_int32 n) const {
+    static const Request none;
+    return n >= 1 && n <= 5 ? m_requests[n - 1] : none;
+}
+
+bool PlayerAi::CanAct(zk_int32 a, zk_int32 b) {
+    using namespace PlayerAiDetail;
+    const ChrStatusRecord* status = character ? character->GetStatusRecord() : nullptr;
+    if (!status) return false;
+    if (status->holdByte != 0 || status->networkHoldByte != 0) return false;
+    const EquipData* equipment = character->GetEquipData();
+    const zk_int32 style = equipment ? equipment->GetHandStance() : 0;
+    const bool sameOrSingle = a == status->handByte || (style != 4 && style != 5 && style != 6);
+    const zk_int32 counter = b == 0 ? (sameOrSingle ? kCounterBlockFirstSame : kCounterBlockFirstOther)
+                                    : (sameOrSingle ? kCounterBlockSecondSame : kCounterBlockSecondOther);
+    if (Counter(*status, counter) != 0) return false;
+    if (b == 1) return true;
+    return !(Counter(*status, kCounterCombo) != 0 && (status->controlFlags & kControlFlagComboBlock) != 0);
+}
+
+zk_int32 PlayerAi::GetSlotWord(zk_int32 index) {
+    const ChrAsmCtrl* assembly = character ? character->GetAppearance() : nullptr;
+    return assembly ? assembly->GetSlotWord(index) : 0;
+}
+
+bool PlayerAi::HandHasSpecialWeapon(zk_int32 a) {
+    const EquipData* equipment = character ? character->GetEquipData() : nullptr;
+    if (!equipment) return false;
+    const EquipWeaponParam* weapon = PlayerAiDetail::HandWeapon(*equipment, a);
+    return weapon == nullptr || PlayerAiDetail::IsSpecial(*weapon);
+}
+
+bool PlayerAi::CanActOneHand(zk_int32 a) {
+    return CanAct(a, 0);
+}
+
+bool PlayerAi::StateMatches(zk_int32 a, bool flag) {
+    const ChrAsmCtrl* assembly = character ? character->GetAppearance() : nullptr;
+    switch (assembly ? assembly->GetEquipStateNumber() : 0) {
+        case 2:
+        case 5:
+            return flag && a == 0;
+        case 3:
+        case 6:
+            return flag && a == 1;
+        case 1:
+        case 4:
+            return !flag;
+        default:
+            return false;
+    }
+}
+
+bool PlayerAi::QueryAiValue15() {
+    return QueryCharacterState(15) != 0;
+}
+
+bool PlayerAi::IsGestureActive() {
+    const ChrMotionStateRecord* motion = character ? character->GetMotionStateRecord() : nullptr;
+    return motion != nullptr && PlayerAiDetail::SlotActive(*motion, kNodeSlotGesture);
+}
+
+bool PlayerAi::HasItemInSlot(zk_int32 a) {
+    const EquipData* equipment = character ? character->GetEquipData() : nullptr;
+    // Summed in 64 bits so that no script index overflows it.
+    const zk_int64 slot = static_cast<zk_int64>(a) + 20;
+    if (!equipment || slot < 0 || slot >= EquipData::kSlotCount) return false;
+    return equipment->GetEquipItemId(EquipSlotOfGroup20(a)) != -1;
+}
+
+zk_int32 PlayerAi::GetWeaponClass(zk_int32 a) {
+    const EquipData* equipment = character ? character->GetEquipData() : nullptr;
+    if (!equipment) return -1;
+    const EquipWeaponParam* weapon = PlayerAiDetail::HandWeapon(*equipment, a);
+    if (!weapon) return 0;
+    if (weapon->classFlags[0] != 0 || weapon->classFlags[3] != 0) return 4;
+    if (weapon->classFlags[2] != 0) return 5;
+    if (weapon->classFlags[1] != 0 || weapon->classFlag83 != 0) return 6;
+    const zk_uint8 category = weapon->categoryByte;
+    if (category == 0) return 0;
+    if (category >= 23 && category <= 25) return 3;
+    if (category >= 26 && category <= 28) return 2;
+    return 1;
+}

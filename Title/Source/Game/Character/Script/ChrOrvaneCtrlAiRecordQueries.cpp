@@ -1,0 +1,413 @@
+// The AI script's queries about the AI's records and parameters: the shared logic parameters, the
+// damage record, the range bands, the party, the memory, the online session, the gauges and the
+// crowd test.
+#include <cmath>
+#include <initializer_list>
+#include <vector>
+
+#include "Orvane/Source/Interface/OrvaneEnvironment.h"
+#include "Title/Source/App/GameWorldStandIns.h"
+#include "Title/Source/Game/Character/Ai/ChrAiStandIns.h"
+#include "Title/Source/Game/Character/CharacterCtrl.h"
+#include "Title/Source/Game/Character/CharacterManager.h"
+#include "Title/Source/Game/Character/CharacterStandIns.h"
+#include "Title/Source/Game/Character/ChrAttackOwner.h"
+#include "Title/Source/Game/Character/ChrNetworkStandIns.h"
+#include "Title/Source/Game/Character/ChrType.h"
+#include "Title/Source/Game/Character/Script/ChrOrvaneCtrl.h"
+#include "Title/Source/Game/Character/SpEffect/SpEffectStandIns.h"
+#include "Title/Source/Game/World/EntityStandIns.h"
+#include "Title/Source/Game/World/GameManager.h"
+#include "Title/Source/Game/World/Hit/GameSensor.h"
+
+namespace ChrOrvaneCtrlAiRecordQueriesDetail {
+
+// The logic parameter bytes the queries report.
+constexpr zk_size_t kLogicByte55 = 55;
+constexpr zk_size_t kLogicByte95 = 95;
+// The shared rows of the range-band limits (3000 + band set) and of the tiers.
+constexpr zk_int32 kBandLimitRow = 3000;
+constexpr zk_int32 kLastBandLimitSet = 5;
+constexpr zk_int32 kTierRow = 20000;
+constexpr zk_int32 kTierSecondRow = 20100;
+// Special effects outside these ids are never asked.
+constexpr zk_int32 kLastLowSpEffect = 599;
+constexpr zk_int32 kFirstHighSpEffect = 800;
+// The crowd search: its kind, filter bytes and radius field, how long its answer holds, and how far the home
+// point is raised for the second sight test.
+constexpr zk_uint32 kCrowdSearchKind = kGameSensorTargetableOnly;
+constexpr zk_uint32 kCrowdSearchFilter = 0x01010102u;
+constexpr zk_float32 kCrowdSearchRadius = 7.2831855f;
+constexpr zk_float32 kCrowdAnswerTime = 1.0f;
+constexpr zk_float32 kHomeEyeHeight = 0.8f;
+
+Orvane::OrvaneValue Flag(bool on) {
+    return Orvane::OrvaneValue::FromInt(on ? 1 : 0);
+}
+
+AiManager* Ais() {
+    GameManager* game = GetGameManager();
+    return game != nullptr ? game->GetAiManager() : nullptr;
+}
+
+// The first field of a shared logic row as a float; integer 0 when the table or the row is missing.
+Orvane::OrvaneValue SharedParam(zk_int32 rowId) {
+    AiManager* ais = Ais();
+    zk_float32 value = 0.0f;
+    if (ais != nullptr && ais->GetSharedLogicParam(rowId, value))
+        return Orvane::OrvaneValue::FromFloat(value);
+    return Orvane::OrvaneValue::FromInt(0);
+}
+
+zk_int32 LogicByte(const ChrAi& ai, zk_size_t offset) {
+    const zk_uint8* row = ai.GetLogicRow();
+    return row != nullptr ? row[offset] : 0;
+}
+
+zk_float32 Distance(const Vector4& a, const Vector4& b) {
+    const zk_float32 dx = a.x - b.x;
+    const zk_float32 dy = a.y - b.y;
+    const zk_float32 dz = a.z - b.z;
+    return std::sqrt(dx * dx + dy * dy + dz * dz);
+}
+
+// 100 × part / whole truncated toward zero; 0 for a whole of 0 or less.
+zk_int32 Percent(zk_int32 part, zk_int32 whole) {
+    if (whole <= 0) return 0;
+    return static_cast<zk_int32>(static_cast<zk_int64>(part) * 100 / whole);
+}
+
+// Sums of totals wrap as 32-bit words rather than overflow.
+zk_int32 Sum(std::initializer_list<zk_int32> values) {
+    zk_uint32 sum = 0;
+    for (zk_int32 value : values) sum += static_cast<zk_uint32>(value);
+    return static_cast<zk_int32>(sum);
+}
+
+zk_int32 DamageTotal(const ChrAiDamageRecord& damage, zk_int32 kind) {
+    const zk_int32* t = damage.relationTotals;
+    switch (kind) {
+        case 0:
+        case 1:
+        case 2:
+            return t[kind];
+        case 3:
+            return Sum({t[0], t[1]});
+        case 4:
+        case 5:
+            return Sum({t[0], t[2]});
+        default:
+            return Sum({t[0], t[1], t[2]});
+    }
+}
+
+// The ChrType relation of a character and a target character: 0 both player-bodied, 1 only the
+// character, 2 only the target, 3 neither.
+zk_int32 Relation(const CharacterCtrl& character, const CharacterCtrl& target) {
+    const bool a = ChrType::GetClass(character.GetChrType()) == kChrTypeClassPlayerBody;
+    const bool b = ChrType::GetClass(target.GetChrType()) == kChrTypeClassPlayerBody;
+    return a && b ? 0 : a ? 1 : b ? 2 : 3;
+}
+
+}  // namespace ChrOrvaneCtrlAiRecordQueriesDetail
+
+bool ChrOrvaneCtrl::EvaluateRecordQuery(const Orvane::OrvaneEnvironmentQuery& query,
+                                        Orvane::OrvaneValue& result) {
+    using namespace ChrOrvaneCtrlAiRecordQueriesDetail;
+    using Orvane::OrvaneValue;
+    ChrAi& ai = *m_ai;
+    CharacterCtrl* character = ai.GetCharacter();
+    const ChrStatusRecord* status = character != nullptr ? character->GetStatusRecord() : nullptr;
+    const ChrAiDamageRecord& damage = ai.damageRecord;
+    const ChrAiParty* party = ai.party;
+    GameEntity* targetEntity = ai.GetSearchTargetEntity();
+    const CharacterCtrl* target = CharacterCtrl::CastFrom(targetEntity);
+    switch (query.GetId()) {
+        case 5:
+            result = SharedParam(ArgumentInt(query, 1));
+            return true;
+        case 5009: {
+            const zk_int32 kind = ArgumentInt(query, 1);
+            const zk_int32* c = damage.hitCounters;
+            result =
+                OrvaneValue::FromInt(kind >= 0 && kind < 5 ? c[kind] : Sum({c[0], c[1], c[2], c[3], c[4]}));
+            return true;
+        }
+        case 5022:
+            result = OrvaneValue::FromInt(LogicByte(ai, kLogicByte95));
+            return true;
+        case 5052: {
+            const ChrAiRangeBands& bands = ai.rangeBands;
+            if (targetEntity == nullptr || !bands.targetValid || bands.count <= 0) {
+                result = Flag(false);
+                return true;
+            }
+            const zk_float32 d = ArgumentFloat(query, 1);
+            const zk_int32 set = ArgumentInt(query, 2);
+            zk_float32 limit = ArgumentFloat(query, 3);
+            if (set >= 0 && set <= kLastBandLimitSet) {
+                AiManager* ais = Ais();
+                zk_float32 value = 0.0f;
+                limit = ais != nullptr && ais->GetSharedLogicParam(kBandLimitRow + set, value) ? value : 0.0f;
+            }
+            bool match = false;
+            for (zk_int32 i = 0; i < bands.count && i < ChrAiRangeBands::kMaxBands && !match; ++i)
+                match = d > bands.bands[i].lower && !(limit > bands.bands[i].upper);
+            result = Flag(match);
+            return true;
+        }
+        case 5053: {
+            const ChrAi* member = party != nullptr ? party->GetMember(ArgumentInt(query, 1)) : nullptr;
+            result = Flag(member != nullptr && member != &ai);
+            return true;
+        }
+        case 5070:
+            result = Flag(party != nullptr && party->id != 0);
+            return true;
+        case 5071: {
+            const ChrAiPlacedEntity* placed = ai.placement != nullptr ? ai.placement->entity : nullptr;
+            result = Flag(placed != nullptr && (placed->flags & 0x4u) != 0);
+            return true;
+        }
+        case 5072: {
+            const zk_int32 id = ArgumentInt(query, 1);
+            const ChrSpEffectCtrl* effects = character != nullptr ? character->GetSpEffectCtrl() : nullptr;
+            const bool asked = (id >= 1 && id <= kLastLowSpEffect) || id >= kFirstHighSpEffect;
+            result = Flag(asked && effects != nullptr && effects->HasSpEffect(id));
+            return true;
+        }
+        case 5073:
+            result = OrvaneValue::FromInt(party != nullptr ? party->id : 0);
+            return true;
+        case 5074: {
+            const zk_int32 slot = ArgumentInt(query, 1);
+            result = OrvaneValue::FromInt(slot >= 0 && slot < 8 ? ai.partyBytes[slot] : 0);
+            return true;
+        }
+        case 5075: {
+            const zk_int32 slot = ArgumentInt(query, 1);
+            const zk_int32 value = ArgumentInt(query, 2);
+            const bool withSelf = ArgumentFlag(query, 3);
+            zk_int32 count = 0;
+            if (slot >= 0 && slot < 8) {
+                if (party == nullptr) {
+                    count = withSelf && ai.partyBytes[slot] == value ? 1 : 0;
+                } else {
+                    for (const ChrAi* member : party->members)
+                        if (member != nullptr && (member != &ai || withSelf) &&
+                            member->partyBytes[slot] == value)
+                            ++count;
+                }
+            }
+            result = OrvaneValue::FromInt(count);
+            return true;
+        }
+        case 5076: {
+            const ChrAi* head = party != nullptr ? party->GetMember(0) : nullptr;
+            result = Flag(target != nullptr && head != nullptr && head->GetCharacter() == target);
+            return true;
+        }
+        case 5077:
+            result = OrvaneValue::FromInt(status != nullptr ? status->startUpType : 0);
+            return true;
+        case 5078: {
+            const NetSvrManager* server = NetIsOnlineSetUp() ? NetGetSvrManager() : nullptr;
+            result = Flag(server != nullptr && server->sessionActive);
+            return true;
+        }
+        case 5079: {
+            const NetSvrManager* server = NetIsOnlineSetUp() ? NetGetSvrManager() : nullptr;
+            const ChrAiFormationGroup* group = ai.formation.group;
+            const zk_size_t groupSize = group != nullptr ? group->members.size() : 0;
+            result = Flag(!(server != nullptr && !server->sessionSecondTest) && groupSize < 3);
+            return true;
+        }
+        case 5080:
+            result = OrvaneValue::FromInt(1);
+            return true;
+        case 5081:
+            result = Flag(IsWatchedOrCrowded(ArgumentFloat(query, 1)));
+            return true;
+        case 5090:
+            result = OrvaneValue::FromInt(ArgumentInt(query, 1) == 1 ? LogicByte(ai, kLogicByte55) : 0);
+            return true;
+        case 5091:
+            result = Flag(status != nullptr && status->IsScriptIdEnabled(ArgumentInt(query, 1)));
+            return true;
+        case 5092:
+            result = Flag(target != nullptr && ai.memory.Remembers(target));
+            return true;
+        case 5093: {
+            if (target == nullptr || character == nullptr) {
+                result = Flag(false);
+                return true;
+            }
+            const zk_int32 relation = Relation(*character, *target);
+            const ChrAiCharacterFacts* facts = ChrAiCharacterFacts::Find(target);
+            result = OrvaneValue::FromInt(relation < 3 ? 1 : facts != nullptr ? facts->hostileToAll : 0);
+            return true;
+        }
+        case 5100: {
+            const ChrAttributeRecord* attributes =
+                character != nullptr ? character->GetAttributeRecord() : nullptr;
+            result = OrvaneValue::FromInt(ai.attributeChangePending ? ai.requestedAttribute
+                                          : attributes != nullptr   ? attributes->attributeByte
+                                                                    : 0);
+            return true;
+        }
+        case 5101:
+            result = SharedParam((ArgumentFlag(query, 1) ? kTierSecondRow : kTierRow) + ai.tier);
+            return true;
+        case 5102: {
+            // The script's index is checked: the table has six bytes.
+            const zk_int32 index = ArgumentInt(query, 1);
+            result = OrvaneValue::FromInt(status != nullptr && index >= 0 && index < 6 ? status->bytesC[index]
+                                                                                       : 0);
+            return true;
+        }
+        case 5103:
+            result = Flag(ai.TestWeaponKind(target, ArgumentInt(query, 1)));
+            return true;
+        case 5104: {
+            const ChrAiCharacterFacts* facts = ChrAiCharacterFacts::Find(character);
+            result = Flag(facts != nullptr && facts->enemyWeapons != nullptr &&
+                          facts->enemyWeapons->HasWeapon(ArgumentInt(query, 1)));
+            return true;
+        }
+        case 5200: {
+            const ChrGaugeRecord* gauge = character != nullptr ? character->GetGaugeRecord() : nullptr;
+            result = OrvaneValue::FromInt(
+                gauge != nullptr ? Percent(gauge->hitPoints, gauge->baseMaxHitPoints) : 0);
+            return true;
+        }
+        case 5201:
+            // A missing kind reads as -1: the sum of the three.
+            result = OrvaneValue::FromInt(
+                DamageTotal(damage, query.GetCellCount() > 1 ? ArgumentInt(query, 1) : -1));
+            return true;
+        case 5202:
+            result = Flag((damage.lastDamageBits & ChrAiDamageRecord::kBitRestartedByHit) != 0);
+            return true;
+        case 5203:
+            result = Flag((damage.lastDamageBits & ChrAiDamageRecord::kBitLastAttackerKind2) != 0);
+            return true;
+        case 5204:
+            result = Flag((damage.lastDamageBits & ChrAiDamageRecord::kBitLastHitHeavy) != 0);
+            return true;
+        case 5205:
+            result = Flag((damage.lastDamageBits & ChrAiDamageRecord::kBitLastHitKind4) != 0);
+            return true;
+        case 5206:
+            result = OrvaneValue::FromInt(status != nullptr ? status->attackCategory : 0);
+            return true;
+        case 5207: {
+            const zk_int32 gauge = ArgumentInt(query, 1);
+            const FourSlotTable* slots = character != nullptr ? character->GetGaugeSlots() : nullptr;
+            result = Flag(gauge > 4 || (gauge > 0 && slots != nullptr && slots->IsSlotIdle(gauge - 1)));
+            return true;
+        }
+        case 5208:
+            result = OrvaneValue::FromInt(ai.tier);
+            return true;
+        case 5209: {
+            const ChrGaugeRecord* gauge = character != nullptr ? character->GetGaugeRecord() : nullptr;
+            result = OrvaneValue::FromInt(gauge != nullptr ? gauge->hitPoints : 0);
+            return true;
+        }
+        case 5210: {
+            const zk_uint32 gauge = static_cast<zk_uint32>(ArgumentInt(query, 1)) & 0xFFu;
+            const FourSlotTable* slots = character != nullptr ? character->GetGaugeSlots() : nullptr;
+            zk_int32 percent = 0;
+            if (gauge >= 1 && gauge <= 3 && slots != nullptr) {
+                const zk_int32* slot = slots->GetSlot(gauge - 1);
+                percent = Percent(slot[0], slot[2]);
+            }
+            result = OrvaneValue::FromInt(percent);
+            return true;
+        }
+        case 5211: {
+            const zk_int32 type = ArgumentInt(query, 1);
+            result = OrvaneValue::FromInt(type >= 1 && type <= 3 ? damage.typeTotals[type - 1] : 0);
+            return true;
+        }
+        case 5212:
+            result = OrvaneValue::FromInt(damage.withoutAttacker);
+            return true;
+        case 5213:
+            result = OrvaneValue::FromInt(damage.special);
+            return true;
+        default:
+            return false;
+    }
+}
+
+bool ChrOrvaneCtrl::IsWatchedOrCrowded(zk_float32 radius) {
+    using namespace ChrOrvaneCtrlAiRecordQueriesDetail;
+    const CharacterCtrl* character = m_ai->GetCharacter();
+    const ChrAiCharacterFacts* facts = ChrAiCharacterFacts::Find(character);
+    if (facts != nullptr && facts->inView) return true;
+    if (m_crowdCountdown > 0.0f) return m_crowdAnswer != 0;
+    m_crowdCountdown = kCrowdAnswerTime;
+    m_crowdAnswer = IsCrowded(radius) ? 1 : 0;
+    return m_crowdAnswer != 0;
+}
+
+GameSensorQuery ChrOrvaneCtrl::MakeCharacterSearch(zk_uint32 kind, zk_uint32 filterBytes,
+                                                   zk_float32 radiusField, const CharacterCtrl* character,
+                                                   const Vector4& origin) {
+    GameSensorQuery query;
+    query.flags = kind;
+    query.kindFilter = static_cast<zk_uint8>(filterBytes & 0xFFu);
+    query.includeHostile = static_cast<zk_uint8>((filterBytes >> 8) & 0xFFu);
+    query.includeFriendly = static_cast<zk_uint8>((filterBytes >> 16) & 0xFFu);
+    query.includeNeutral = static_cast<zk_uint8>((filterBytes >> 24) & 0xFFu);
+    const ChrAttributeRecord* attributes = character != nullptr ? character->GetAttributeRecord() : nullptr;
+    query.attribute = static_cast<zk_uint8>(attributes != nullptr ? GetChrTypeRemapped(*attributes) : 0);
+    query.radius = radiusField;
+    query.halfAngle = radiusField;
+    query.origin[0] = origin.x;
+    query.origin[1] = origin.y;
+    query.origin[2] = origin.z;
+    return query;
+}
+
+GameSensorQuery ChrOrvaneCtrl::MakeCrowdQuery(const CharacterCtrl& character) {
+    using namespace ChrOrvaneCtrlAiRecordQueriesDetail;
+    Vector4 own;
+    character.GetPosition(&own);
+    return MakeCharacterSearch(kCrowdSearchKind, kCrowdSearchFilter, kCrowdSearchRadius, &character, own);
+}
+
+bool ChrOrvaneCtrl::IsCrowded(zk_float32 radius) const {
+    using namespace ChrOrvaneCtrlAiRecordQueriesDetail;
+    CharacterCtrl* character = m_ai->GetCharacter();
+    if (character == nullptr) return false;
+    Vector4 own;
+    character->GetPosition(&own);
+    const GameSensorQuery query = MakeCrowdQuery(*character);
+    GameSensor sensor(GetNodeAllocator());
+    sensor.SearchCharacters(query);
+
+    std::vector<CharacterCtrl*> found;
+    for (TargetCtrl* hit : sensor.GetResults()) {
+        CharacterCtrl* other = hit != nullptr ? CharacterCtrl::CastFrom(hit->GetEntity()) : nullptr;
+        if (other != nullptr && other != character) found.push_back(other);
+    }
+    // The home point: the placement's anchor (the character's own position without a placement).
+    const Vector4 home = m_ai->placement != nullptr ? m_ai->placement->anchorPoint : own;
+    for (CharacterCtrl* other : found) {
+        Vector4 position;
+        other->GetPosition(&position);
+        if (Distance(position, own) < radius || Distance(position, home) < radius) return true;
+    }
+    GameManager* game = GetGameManager();
+    CharacterManager* characters = game != nullptr ? game->GetCharacterManager() : nullptr;
+    const CharacterCtrlBase* localPlayer = characters != nullptr ? characters->FindLocalPlayer() : nullptr;
+    const Vector4 eye = {own.x + m_ai->eyeOffset.x, own.y + m_ai->eyeOffset.y, own.z + m_ai->eyeOffset.z,
+                         1.0f};
+    const Vector4 raisedHome = {home.x, home.y + kHomeEyeHeight, home.z, 1.0f};
+    for (const Vector4& from : {eye, raisedHome})
+        for (CharacterCtrl* other : found)
+            if (other != localPlayer && !m_ai->memory.CanSee(from, other)) return true;
+    return false;
+}

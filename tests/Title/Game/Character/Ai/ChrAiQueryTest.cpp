@@ -1,0 +1,674 @@
+// The AI script's queries about the AI's own character, its target, its damage record, party,
+// memory, range bands, tier and logic parameters, and the crowd test with its cached answer: asked
+// through the AI host as a machine asks them, over a character whose records live in the test.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "Fixtures/BufferHeap.h"
+#include "Fixtures/ChrAiTestCharacter.h"
+#include "Fixtures/ParamTableWriter.h"
+#include "Orvane/Source/Interface/OrvaneEnvironment.h"
+#include "Title/App/GameTestSupport.h"
+#include "Title/Source/App/GameWorldStandIns.h"
+#include "Title/Game/Character/Script/OrvaneQueryTestSupport.h"
+#include "Title/Source/Game/Character/Ai/ChrAiStandIns.h"
+#include "Title/Source/Game/Character/Ai/ChrAiStateTests.h"
+#include "Title/Source/Game/Character/CharacterActionCtrl.h"
+#include "Title/Source/Game/Character/CharacterCtrl.h"
+#include "Title/Source/Game/Character/CharacterStandIns.h"
+#include "Title/Source/Game/Character/ChrMovementStandIns.h"
+#include "Title/Source/Game/Character/ChrNetworkStandIns.h"
+#include "Title/Source/Game/Character/ChrType.h"
+#include "Title/Source/Game/Character/Script/ChrOrvaneCtrl.h"
+#include "Title/Source/Game/Character/SpEffect/SpEffectStandIns.h"
+#include "Title/Source/Game/World/EntityStandIns.h"
+#include "Title/Source/Game/World/Hit/GameSensor.h"
+
+namespace ChrAiQueryTest {
+
+using Orvane::OrvaneValue;
+using OrvaneQueryTestSupport::Cells;
+using OrvaneQueryTestSupport::F;
+using OrvaneQueryTestSupport::FakeQuery;
+using OrvaneQueryTestSupport::I;
+
+// A movement control whose move vector the test sets.
+class MovingCtrl : public ChrMovementCtrlStandIn {
+public:
+    MovingCtrl() : ChrMovementCtrlStandIn("MovingCtrl") {}
+    void SetMove(const Vector4& move) { m_moveVector = move; }
+};
+
+typedef ZKTest::ChrAiTestCharacter QueryCharacter;
+
+class AiQueryTest : public GameTestSupport::GameTest {
+protected:
+    AiQueryTest() : nodes(1 << 16), host(nodes.get()), ai(nullptr) {}
+    void SetUp() override {
+        GameTest::SetUp();
+        game = Start(kGameFlagCharacters | kGameFlagTargets);
+        ASSERT_NE(game, nullptr);
+        game->CreatePlay(GameTestSupport::Frame(0.0f));
+        ASSERT_NE(game->GetAiManager(), nullptr);
+        ai.character = &self;
+        host.Bind(nullptr, &ai, &search);
+        ChrAiCharacterFacts::Clear();
+    }
+    void TearDown() override {
+        ChrAiCharacterFacts::Clear();
+        for (auto& t : targets) game->GetTargetManager()->RemoveTarget(t.get());
+        GameTest::TearDown();
+    }
+    OrvaneValue Ask(zk_int32 id, const Cells& arguments = {}) {
+        return host.Query(FakeQuery(id, arguments), host.GetMachine());
+    }
+    zk_int32 AskInt(zk_int32 id, const Cells& arguments = {}) {
+        const OrvaneValue value = Ask(id, arguments);
+        EXPECT_TRUE(value.IsInt()) << id;
+        return value.GetInt();
+    }
+    // The shared logic rows: id → first float.
+    void SharedRows(const std::vector<std::pair<zk_uint32, zk_float32>>& rows) {
+        ZKTest::ParamTableDescription description;
+        for (const auto& row : rows) {
+            ZKTest::ParamTableRow r;
+            r.id = row.first;
+            r.data.resize(sizeof(zk_float32));
+            std::memcpy(r.data.data(), &row.second, sizeof(zk_float32));
+            description.rows.push_back(r);
+        }
+        sharedImage = ZKTest::WriteParamTable(description).bytes;
+        game->GetAiManager()->sharedLogicParam.SetData(sharedImage.data(), sharedImage.size());
+    }
+    // A search target of the entity at its position (owned by the test, not in the sensor's list).
+    TargetCtrl* Target(GameEntity* entity) {
+        searchTargets.push_back(std::make_unique<TargetCharacterCtrl>(entity));
+        if (const CharacterCtrl* character = CharacterCtrl::CastFrom(entity)) {
+            character->GetPosition(&searchTargets.back()->position);
+            searchTargets.back()->aimPosition = searchTargets.back()->position;
+        }
+        return searchTargets.back().get();
+    }
+    // A sensor target for a character.
+    void AddTarget(QueryCharacter& character) {
+        targets.push_back(std::make_unique<TargetCharacterCtrl>(&character));
+        Vector4 position;
+        character.GetPosition(&position);
+        targets.back()->position = position;
+        targets.back()->aimPosition = position;
+        // The crowd search keeps only targets whose kind flag is set.
+        targets.back()->kindFlag = true;
+        game->GetTargetManager()->AddTarget(targets.back().get());
+    }
+
+    ZKTest::BufferHeap nodes;
+    GameManagerImp* game = nullptr;
+    ChrOrvaneCtrl host;
+    SearchOrvaneCtrl search;
+    ChrAi ai;
+    QueryCharacter self;
+    ZKTest::Bytes sharedImage;
+    std::vector<std::unique_ptr<TargetCharacterCtrl>> targets;
+    std::vector<std::unique_ptr<TargetCharacterCtrl>> searchTargets;
+};
+
+TEST_F(AiQueryTest, TheStateTableReportsEachKindFromItsOwnFieldAndKindsOutsideItNever) {
+    MovingCtrl moving;
+    moving.SetMove({0.02f, 0.0f, 0.0f, 0.0f});  // squared length 0.0004
+    struct Case {
+        zk_int32 kind;
+        std::function<void(QueryCharacter&)> raise;
+    };
+    const std::vector<Case> cases = {
+        {0, [](QueryCharacter& c) { c.status.statusByteE120 = 1; }},
+        {1, [](QueryCharacter& c) { c.status.requestCounters[31] = 1; }},
+        {2, [](QueryCharacter& c) { c.motionState.nodeStates[kNodeSlotStep] = kNodeStateActive; }},
+        {3, [](QueryCharacter& c) { c.status.damageLatchByte = 1; }},
+        {4,
+         [&](QueryCharacter& c) {
+             c.status.movementKind = 5;
+             ChrAiCharacterFacts facts;
+             facts.movementCtrl = &moving;
+             ChrAiCharacterFacts::Set(&c, facts);
+         }},
+        {5,
+         [](QueryCharacter& c) {
+             c.status.bytesA[2] = 1;
+             c.motionState.attackActiveWord = 1;
+         }},
+        {7, [](QueryCharacter& c) { c.status.statusByteF270 = 1; }},
+        {9,
+         [&](QueryCharacter& c) {
+             ChrAiCharacterFacts facts;
+             facts.movementCtrl = &moving;
+             ChrAiCharacterFacts::Set(&c, facts);
+         }},
+        {10,
+         [&](QueryCharacter& c) {
+             c.status.playerSyncState = 1;
+             ChrAiCharacterFacts facts;
+             facts.movementCtrl = &moving;
+             ChrAiCharacterFacts::Set(&c, facts);
+         }},
+        {13, [](QueryCharacter& c) { c.status.throwHeld = 1; }},
+        {14, [](QueryCharacter& c) { c.status.byteF170 = 1; }},
+        {15, [](QueryCharacter& c) { c.status.requestCounters[20] = 1; }},
+        {16,
+         [](QueryCharacter& c) {
+             c.status.damageLatchByte = 1;
+             c.status.reactionByte = 10;
+         }},
+        {17, [](QueryCharacter& c) { c.motionState.nodeStates[kNodeSlotHitBack] = kNodeStateActive; }},
+        {19, [](QueryCharacter& c) { c.status.requestCounters[30] = 1; }},
+        {20, [](QueryCharacter& c) { c.status.word16E = 0x0100 | 0x01; }},
+    };
+    for (const Case& c : cases) {
+        QueryCharacter character;
+        ChrAiCharacterFacts::Clear();
+        std::vector<zk_int32> before;
+        for (zk_int32 kind = 0; kind <= 20; ++kind)
+            if (ChrAiStateTests::TestState(&character, kind)) before.push_back(kind);
+        EXPECT_TRUE(before.empty()) << "a fresh character passes no test";
+        c.raise(character);
+        for (zk_int32 kind = -1; kind <= 22; ++kind)
+            EXPECT_EQ(ChrAiStateTests::TestState(&character, kind), kind == c.kind ||
+                                                                        // kind 16 is a damage latch too
+                                                                        (c.kind == 16 && kind == 3) ||
+                                                                        // moving with sync state 0
+                                                                        (c.kind == 4 && kind == 9))
+                << "raised " << c.kind << ", asked " << kind;
+    }
+
+    // Kinds 8, 11, 12, 18 and above 20 are never true, even with every field raised.
+    QueryCharacter all;
+    for (const Case& c : cases) c.raise(all);
+    for (zk_int32 kind : {8, 11, 12, 18, 21, 255, -1})
+        EXPECT_FALSE(ChrAiStateTests::TestState(&all, kind)) << kind;
+    // A move of squared length 0.0001 or less is standing still; the high byte of word 20 is not read.
+    moving.SetMove({0.01f, 0.0f, 0.0f, 0.0f});
+    EXPECT_FALSE(ChrAiStateTests::TestState(&all, 9));
+    QueryCharacter highByte;
+    highByte.status.word16E = 0x0100;
+    EXPECT_FALSE(ChrAiStateTests::TestState(&highByte, 20));
+    // Without its status record or model record every kind is false.
+    all.DropModel();
+    EXPECT_FALSE(ChrAiStateTests::TestState(&all, 0));
+    QueryCharacter noStatus;
+    noStatus.DropStatusRecord();
+    EXPECT_FALSE(ChrAiStateTests::TestState(&noStatus, 13));
+    EXPECT_FALSE(ChrAiStateTests::TestState(nullptr, 0));
+}
+
+TEST_F(AiQueryTest, SelfAndTargetStateQueriesAskTheTableOfTheirCharacter) {
+    self.status.throwHeld = 1;
+    EXPECT_EQ(AskInt(5054, {I(13)}), 1);
+    EXPECT_EQ(AskInt(5007), 1);
+    EXPECT_EQ(AskInt(5054, {I(0)}), 0);
+    // The target's table, only for a character target.
+    EXPECT_EQ(AskInt(5050, {I(3)}), 0);
+    QueryCharacter other;
+    other.status.damageLatchByte = 1;
+    ai.searchTarget = Target(&other);
+    EXPECT_EQ(AskInt(5050, {I(3)}), 1);
+    EXPECT_EQ(AskInt(5050, {F(3.7f)}), 1) << "a float kind is truncated";
+    GameEntity notACharacter;
+    ai.searchTarget = Target(&notACharacter);
+    EXPECT_EQ(AskInt(5050, {I(3)}), 0);
+}
+
+TEST_F(AiQueryTest, FreeHeldAndAcceptedFollowTheRequestAndTheStatusBytes) {
+    EXPECT_EQ(AskInt(5000), 1);
+    EXPECT_EQ(AskInt(5001), 0);
+    struct Case {
+        const char* what;
+        std::function<void()> raise;
+        bool held;
+    };
+    const std::vector<Case> cases = {
+        {"action request", [&] { ai.requestFlags = 0x1; }, true},
+        {"byte E120", [&] { self.status.statusByteE120 = 1; }, true},
+        {"low byte after attack parameter B", [&] { self.status.word16B = 0x0001; }, true},
+        {"request counter 44", [&] { self.status.requestCounters[44] = 1; }, false},
+        {"held by a throw", [&] { self.status.throwHeld = 1; }, false},
+        {"damage latch", [&] { self.status.damageLatchByte = 1; }, false},
+    };
+    for (const Case& c : cases) {
+        ai.requestFlags = 0;
+        self.status = ChrStatusRecord();
+        c.raise();
+        EXPECT_EQ(AskInt(5000), 0) << c.what;
+        EXPECT_EQ(AskInt(5001), c.held ? 1 : 0) << c.what;
+    }
+    self.status = ChrStatusRecord();
+    self.status.word16B = 0x0100;
+    EXPECT_EQ(AskInt(5001), 0) << "the high byte is not read";
+
+    // Accepted: the accepted-request byte and byte E120 together.
+    ai.acceptedRequest = 1;
+    EXPECT_EQ(AskInt(5002), 0);
+    self.status.statusByteE120 = 1;
+    EXPECT_EQ(AskInt(5002), 1);
+    ai.acceptedRequest = 0;
+    EXPECT_EQ(AskInt(5002), 0);
+}
+
+TEST_F(AiQueryTest, StatusAndMotionWordQueriesReportTheirFieldAndTheirDefaults) {
+    struct Case {
+        zk_int32 id;
+        std::function<void()> raise;
+    };
+    const std::vector<Case> cases = {
+        {5003, [&] { ai.pathRequestActive = true; }},
+        {5004, [&] { self.status.SetStatusFlag(30, true); }},
+        {5005, [&] { self.status.damageLatchByte = 1; }},
+        {5006, [&] { self.motionState.wordsA[2] = 1; }},
+        {5011, [&] { self.motionState.nodeStates[kNodeSlotIdle] = kNodeStateActive; }},
+        {5012, [&] { self.status.SetStatusFlag(77, true); }},
+        {5013, [&] { self.motionState.wordsA[0] = 1; }},
+        {5014, [&] { self.effects.activeAbnormalKinds = {4}; }},
+        {5023,
+         [&] {
+             self.status.damageLatchByte = 1;
+             self.status.SetStatusFlag(72, true);
+             self.motionState.nodeStates[kNodeSlotDamage] = kNodeStateActive | kNodeStateInTransition;
+         }},
+        {5064, [&] { self.motionState.nodeStates[kNodeSlotJumpLoopFirstUpdate] = kNodeStateActive; }},
+        {5065, [&] { self.motionState.nodeStates[kNodeSlotStartUp] = kNodeStateActive; }},
+        {5066, [&] { self.motionState.wordsB[8] = 1; }},
+        {5067, [&] { self.motionState.wordsB[9] = 1; }},
+        {5080, [] {}},
+    };
+    for (const Case& c : cases) {
+        self.status = ChrStatusRecord();
+        self.motionState = ChrMotionStateRecord();
+        self.effects.activeAbnormalKinds.clear();
+        ai.pathRequestActive = false;
+        if (c.id != 5080) EXPECT_EQ(AskInt(c.id), 0) << c.id;
+        c.raise();
+        EXPECT_EQ(AskInt(c.id), 1) << c.id;
+    }
+    // Idle in transition is not settled; a damage node leaving (active, in transition and the
+    // source at once) hides the latch.
+    self.motionState.nodeStates[kNodeSlotIdle] = kNodeStateActive | kNodeStateInTransition;
+    EXPECT_EQ(AskInt(5011), 0);
+    self.status.damageLatchByte = 1;
+    self.status.SetStatusFlag(72, true);
+    self.motionState.nodeStates[kNodeSlotDamage] =
+        kNodeStateActive | kNodeStateInTransition | kNodeStateTransitionSource;
+    EXPECT_EQ(AskInt(5023), 0);
+    // The input-23 request hides word B9 and answers 5067 alone.
+    self.motionState.wordsB[8] = 1;
+    ai.requestFlags = 0x20000000u;
+    EXPECT_EQ(AskInt(5066), 0);
+    EXPECT_EQ(AskInt(5067), 1);
+    // The host's repeat counter also counts as a path request; the route-blocked byte is the host's.
+    EXPECT_EQ(AskInt(5010), 0);
+    // 5008: the word that defaults to -1, plus 1; 5077 the start-up type; 5102 the six bytes.
+    EXPECT_EQ(AskInt(5008), 0);
+    self.status.word16MinusOne = 41;
+    EXPECT_EQ(AskInt(5008), 42);
+    self.status.startUpType = 17;
+    EXPECT_EQ(AskInt(5077), 17);
+    for (zk_int32 i = 0; i < 6; ++i) self.status.bytesC[i] = static_cast<zk_uint8>(10 + i);
+    EXPECT_EQ(AskInt(5102, {I(0)}), 10);
+    EXPECT_EQ(AskInt(5102, {I(5)}), 15);
+    EXPECT_EQ(AskInt(5102, {I(6)}), 0) << "indexes outside the table answer 0";
+    EXPECT_EQ(AskInt(5102, {I(-1)}), 0);
+    // Without a status record the status queries answer their defaults.
+    self.DropStatusRecord();
+    for (zk_int32 id : {5000, 5004, 5005, 5008, 5012, 5023, 5077, 5102})
+        EXPECT_EQ(AskInt(id, {I(0)}), id == 5000 ? 1 : 0) << id;
+}
+
+TEST_F(AiQueryTest, DamageQueriesSumTheTotalsAndCountersTheirKindNames) {
+    ChrAiDamageRecord& d = ai.damageRecord;
+    d.relationTotals[0] = 1;
+    d.relationTotals[1] = 10;
+    d.relationTotals[2] = 100;
+    for (zk_int32 i = 0; i < 5; ++i) d.hitCounters[i] = 1 << i;
+    for (zk_int32 i = 0; i < 4; ++i) d.typeTotals[i] = 1000 * (i + 1);
+    d.withoutAttacker = 7;
+    d.special = 9;
+    EXPECT_EQ(AskInt(5009, {I(2)}), 4);
+    EXPECT_EQ(AskInt(5009, {I(5)}), 31);
+    EXPECT_EQ(AskInt(5009, {I(-1)}), 31);
+    EXPECT_EQ(AskInt(5201), 111) << "without argument: all three";
+    const std::vector<std::pair<zk_int32, zk_int32>> totals = {{0, 1},   {1, 10},  {2, 100}, {3, 11},
+                                                               {4, 101}, {5, 101}, {6, 111}, {-1, 111}};
+    for (const auto& t : totals) EXPECT_EQ(AskInt(5201, {I(t.first)}), t.second) << t.first;
+    EXPECT_EQ(AskInt(5211, {I(0)}), 0);
+    EXPECT_EQ(AskInt(5211, {I(1)}), 1000);
+    EXPECT_EQ(AskInt(5211, {I(3)}), 3000);
+    EXPECT_EQ(AskInt(5211, {I(4)}), 0);
+    EXPECT_EQ(AskInt(5212), 7);
+    EXPECT_EQ(AskInt(5213), 9);
+    // The last-damage bits: 5202 bit 0, 5203 bit 3, 5204 bit 2, 5205 bit 1.
+    const std::vector<std::pair<zk_int32, zk_uint32>> bits = {
+        {5202, 0x1}, {5203, 0x8}, {5204, 0x4}, {5205, 0x2}};
+    for (const auto& b : bits) {
+        d.lastDamageBits = b.second;
+        for (const auto& other : bits)
+            EXPECT_EQ(AskInt(other.first), other.first == b.first ? 1 : 0) << b.first;
+    }
+}
+
+TEST_F(AiQueryTest, GaugeQueriesReadHitPointsAndTheFourSlotTable) {
+    ChrGaugeRecord* gauge = self.GetGaugeRecord();
+    gauge->hitPoints = 333;
+    gauge->baseMaxHitPoints = 1000;
+    EXPECT_EQ(AskInt(5200), 33) << "truncated";
+    EXPECT_EQ(AskInt(5209), 333);
+    gauge->baseMaxHitPoints = 0;
+    EXPECT_EQ(AskInt(5200), 0) << "no maximum, no division";
+
+    FourSlotTable* slots = self.GetGaugeSlots();
+    slots->slots[0][0] = 3;
+    slots->slots[0][2] = 4;
+    slots->slots[3][0] = 0;
+    EXPECT_EQ(AskInt(5207, {I(0)}), 0);
+    EXPECT_EQ(AskInt(5207, {I(-3)}), 0);
+    EXPECT_EQ(AskInt(5207, {I(5)}), 1);
+    EXPECT_EQ(AskInt(5207, {I(1)}), 0);
+    EXPECT_EQ(AskInt(5207, {I(4)}), 1) << "the fourth slot's count is 0";
+    slots->slots[3][0] = 2;
+    EXPECT_EQ(AskInt(5207, {I(4)}), 0);
+    EXPECT_EQ(AskInt(5210, {I(1)}), 75);
+    EXPECT_EQ(AskInt(5210, {I(257)}), 75) << "modulo 256";
+    for (zk_int32 g : {0, 4, 255, 256}) EXPECT_EQ(AskInt(5210, {I(g)}), 0) << g;
+    EXPECT_EQ(AskInt(5210, {I(2)}), 0) << "a slot without third word answers 0";
+}
+
+TEST_F(AiQueryTest, SharedParameterQueriesAnswerFloatsOrIntegerZeroWhenTheRowIsMissing) {
+    EXPECT_EQ(AskInt(5, {I(12)}), 0) << "no table";
+    ai.tier = 2;
+    SharedRows({{12, 0.5f}, {20002, 2.25f}, {20102, 3.5f}, {3001, 4.0f}});
+    OrvaneValue value = Ask(5, {I(12)});
+    ASSERT_TRUE(value.IsFloat());
+    EXPECT_EQ(value.GetFloat(), 0.5f);
+    EXPECT_EQ(AskInt(5, {I(13)}), 0);
+    EXPECT_EQ(Ask(5101, {I(0)}).GetFloat(), 2.25f);
+    EXPECT_EQ(Ask(5101, {I(1)}).GetFloat(), 3.5f);
+    ai.tier = 3;
+    EXPECT_EQ(AskInt(5101, {I(1)}), 0) << "row 20103 is missing: integer 0, not 0.0";
+    EXPECT_EQ(AskInt(5208), 3);
+
+    // Logic row bytes 55 (kind 1 only) and 95.
+    EXPECT_EQ(AskInt(5022), 0);
+    std::vector<zk_uint8> row(AiManager::kLogicComParamRowSize, 0);
+    row[55] = 5;
+    row[95] = 9;
+    ai.logicRow = row.data();
+    EXPECT_EQ(AskInt(5022), 9);
+    EXPECT_EQ(AskInt(5090, {I(1)}), 5);
+    EXPECT_EQ(AskInt(5090, {I(2)}), 0);
+}
+
+TEST_F(AiQueryTest, ARangeBandMatchesAboveItsLowerBoundWithTheLimitNotAboveItsUpperOne) {
+    SharedRows({{3001, 4.0f}});
+    QueryCharacter other;
+    ChrAiRangeBands& bands = ai.rangeBands;
+    EXPECT_EQ(AskInt(5052, {F(5.0f), I(-1), F(1.0f)}), 0) << "no target";
+    ai.searchTarget = Target(&other);
+    EXPECT_EQ(AskInt(5052, {F(5.0f), I(-1), F(1.0f)}), 0) << "no bands";
+    bands.Add(2.0f, 3.0f);
+    bands.Add(6.0f, 10.0f);
+    struct Case {
+        zk_float32 d;
+        zk_int32 set;
+        zk_float32 limit;
+        zk_int32 answer;
+    };
+    const std::vector<Case> cases = {
+        {2.5f, -1, 3.0f, 1},                       // d above 2, limit not above 3
+        {2.0f, -1, 1.0f, 0},                       // d not above the lower bound
+        {2.5f, -1, 3.1f, 0},                       // limit above the upper bound
+        {7.0f, -1, 9.0f, 1},                       // the second band
+        {7.0f, 1, 99.0f, 1},                       // set 1: the limit is row 3001's 4.0
+        {1.0f, 1, 0.0f, 0},  {7.0f, 2, 99.0f, 1},  // set 2: row 3002 missing, limit 0.0
+        {7.0f, 6, 99.0f, 0},                       // set 6 keeps the script's limit
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(AskInt(5052, {F(c.d), I(c.set), F(c.limit)}), c.answer)
+            << c.d << " " << c.set << " " << c.limit;
+    bands.targetValid = false;
+    EXPECT_EQ(AskInt(5052, {F(2.5f), I(-1), F(3.0f)}), 0);
+}
+
+TEST_F(AiQueryTest, PartyQueriesReadTheMembersAndTheirBytes) {
+    EXPECT_EQ(AskInt(5070), 0);
+    EXPECT_EQ(AskInt(5073), 0);
+    EXPECT_EQ(AskInt(5053, {I(0)}), 0);
+    // Without a party only the AI's own byte counts, and only with include-self.
+    ai.partyBytes[2] = 4;
+    EXPECT_EQ(AskInt(5075, {I(2), I(4), I(1)}), 1);
+    EXPECT_EQ(AskInt(5075, {I(2), I(4), I(0)}), 0);
+
+    QueryCharacter headCharacter;
+    ChrAi head(nullptr);
+    head.character = &headCharacter;
+    ChrAi third(nullptr);
+    head.partyBytes[2] = 4;
+    third.partyBytes[2] = 5;
+    ChrAiParty party;
+    party.id = 8;
+    party.members = {&head, &ai, &third};
+    ai.party = &party;
+    EXPECT_EQ(AskInt(5070), 1);
+    EXPECT_EQ(AskInt(5073), 8);
+    EXPECT_EQ(AskInt(5053, {I(0)}), 1);
+    EXPECT_EQ(AskInt(5053, {I(1)}), 0) << "this AI";
+    EXPECT_EQ(AskInt(5053, {I(3)}), 0);
+    EXPECT_EQ(AskInt(5074, {I(2)}), 4);
+    EXPECT_EQ(AskInt(5074, {I(8)}), 0);
+    EXPECT_EQ(AskInt(5075, {I(2), I(4), I(0)}), 1);
+    EXPECT_EQ(AskInt(5075, {I(2), I(4), I(1)}), 2);
+    EXPECT_EQ(AskInt(5075, {I(9), I(0), I(1)}), 0);
+    EXPECT_EQ(AskInt(5076), 0);
+    ai.searchTarget = Target(&headCharacter);
+    EXPECT_EQ(AskInt(5076), 1);
+}
+
+TEST_F(AiQueryTest, TargetQueriesReadTheDistanceMemoryRelationAndWeapons) {
+    EXPECT_EQ(Ask(5051).GetFloat(), 0.0f) << "no target";
+    QueryCharacter other(14);
+    other.Place(3.0f, 0.0f, 4.0f);
+    ai.searchTarget = Target(&other);
+    EXPECT_FLOAT_EQ(Ask(5051).GetFloat(), 5.0f);
+    ai.hasOverridePoint = true;
+    ai.overridePoint = {0.0f, 0.0f, 2.0f, 1.0f};
+    EXPECT_FLOAT_EQ(Ask(5051).GetFloat(), 2.0f);
+
+    EXPECT_EQ(AskInt(5092), 0);
+    ai.memory.entries = {&other};
+    EXPECT_EQ(AskInt(5092), 1);
+
+    // Relation: any player-bodied side answers 1; neither answers the target's hostile-to-all byte.
+    struct Case {
+        zk_int8 selfType;
+        zk_int8 targetType;
+        zk_uint8 hostile;
+        zk_int32 answer;
+    };
+    for (const Case& c :
+         std::vector<Case>{{1, 1, 0, 1}, {1, 14, 0, 1}, {14, 1, 0, 1}, {14, 14, 0, 0}, {14, 14, 1, 1}}) {
+        self.SetChrType(c.selfType);
+        other.SetChrType(c.targetType);
+        ChrAiCharacterFacts facts;
+        facts.hostileToAll = c.hostile;
+        ChrAiCharacterFacts::Set(&other, facts);
+        EXPECT_EQ(AskInt(5093), c.answer) << int(c.selfType) << " " << int(c.targetType);
+    }
+    ASSERT_TRUE(ChrType::IsPlayerClass(1));
+    ASSERT_FALSE(ChrType::IsPlayerClass(14));
+    GameEntity notACharacter;
+    ai.searchTarget = Target(&notACharacter);
+    EXPECT_EQ(AskInt(5093), 0);
+
+    // 5103 the AI's weapon-kind test of a character target; 5104 the character's enemy weapons.
+    EXPECT_EQ(AskInt(5103, {I(1)}), 0);
+    ai.searchTarget = Target(&other);
+    ai.weaponKindAnswers = 0x2;
+    EXPECT_EQ(AskInt(5103, {I(1)}), 1);
+    EXPECT_EQ(AskInt(5103, {I(0)}), 0);
+    EXPECT_EQ(AskInt(5104, {I(1)}), 0);
+    EnemyEquipWeaponCtrl weapons;
+    weapons.weaponIndices = {1};
+    ChrAiCharacterFacts facts;
+    facts.enemyWeapons = &weapons;
+    ChrAiCharacterFacts::Set(&self, facts);
+    EXPECT_EQ(AskInt(5104, {I(1)}), 1);
+    EXPECT_EQ(AskInt(5104, {I(0)}), 0);
+}
+
+TEST_F(AiQueryTest, SpEffectPendingAttributeAndPlacementQueries) {
+    self.effects.carriedEffects = {1, 599, 600, 799, 800, 5000};
+    for (zk_int32 id : {1, 599, 800, 5000}) EXPECT_EQ(AskInt(5072, {I(id)}), 1) << id;
+    for (zk_int32 id : {0, 600, 799, 2}) EXPECT_EQ(AskInt(5072, {I(id)}), 0) << id;
+
+    self.attributes.attributeByte = 6;
+    EXPECT_EQ(AskInt(5100), 6);
+    ai.attributeChangePending = true;
+    ai.requestedAttribute = 11;
+    EXPECT_EQ(AskInt(5100), 11);
+
+    EXPECT_EQ(AskInt(5071), 0);
+    ChrAiPlacedEntity placed;
+    ChrAiPlacement placement;
+    placement.entity = &placed;
+    ai.placement = &placement;
+    placed.flags = 0x4;
+    EXPECT_EQ(AskInt(5071), 1);
+    placed.flags = 0x3;
+    EXPECT_EQ(AskInt(5071), 0);
+    ai.placement = nullptr;
+
+    // 5091: enable mask A below id 50, mask B from 50.
+    self.status.enableMaskA = 0x2;
+    self.status.enableMaskB = 0x4;
+    EXPECT_EQ(AskInt(5091, {I(1)}), 1);
+    EXPECT_EQ(AskInt(5091, {I(33)}), 1);
+    EXPECT_EQ(AskInt(5091, {I(2)}), 0);
+    EXPECT_EQ(AskInt(5091, {I(52)}), 1);
+    EXPECT_EQ(AskInt(5091, {I(51)}), 0);
+}
+
+TEST_F(AiQueryTest, OnlineQueriesAskTheSessionOnlyWithOnlinePlaySetUp) {
+    ChrAiFormationGroup group;
+    group.members.assign(2, &ai);
+    ai.formation.group = &group;
+    EXPECT_EQ(AskInt(5078), 0);
+    EXPECT_EQ(AskInt(5079), 1) << "offline";
+    NetSvrManager server;
+    NetManagerRegistry registry;
+    registry.server = &server;
+    SetNetManagerRegistry(&registry);
+    server.sessionActive = true;
+    EXPECT_EQ(AskInt(5078), 1);
+    EXPECT_EQ(AskInt(5079), 1);
+    group.members.assign(3, &ai);
+    EXPECT_EQ(AskInt(5079), 0) << "three in the group";
+    ai.formation.group = nullptr;
+    server.sessionSecondTest = false;
+    EXPECT_EQ(AskInt(5079), 0);
+    registry.onlineSetUp = false;
+    EXPECT_EQ(AskInt(5078), 0);
+    EXPECT_EQ(AskInt(5079), 1);
+    SetNetManagerRegistry(nullptr);
+}
+
+TEST_F(AiQueryTest, TheCrowdAnswerHoldsForASecondUnlessTheCharacterIsInView) {
+    self.Place(0.0f, 0.0f, 0.0f);
+    ChrAiPlacement placement;
+    placement.anchorPoint = {20.0f, 0.0f, 0.0f, 1.0f};
+    ai.placement = &placement;
+    ai.eyeOffset = {0.0f, 1.5f, 0.0f, 0.0f};
+    QueryCharacter far;
+    far.Place(10.0f, 0.0f, 0.0f);
+    AddTarget(far);
+    AddTarget(self);
+    // Far from both points and seen from both: not crowded; the sight test ran from the eye point
+    // and from the home point raised by 0.8.
+    EXPECT_EQ(AskInt(5081, {F(3.0f)}), 0);
+    ASSERT_EQ(ai.memory.sightTests.size(), 2u);
+    EXPECT_EQ(ai.memory.sightTests[0].target, &far);
+    EXPECT_FLOAT_EQ(ai.memory.sightTests[0].from.y, 1.5f);
+    EXPECT_FLOAT_EQ(ai.memory.sightTests[1].from.x, 20.0f);
+    EXPECT_FLOAT_EQ(ai.memory.sightTests[1].from.y, 0.8f);
+
+    // Within the second the cached answer stands even though the other character hides.
+    ai.memory.hidden = {&far};
+    host.AddTime(0.5f);
+    EXPECT_EQ(AskInt(5081, {F(3.0f)}), 0);
+    EXPECT_EQ(ai.memory.sightTests.size(), 2u) << "no new search";
+    // In view answers 1 at once.
+    ChrAiCharacterFacts facts;
+    facts.inView = true;
+    ChrAiCharacterFacts::Set(&self, facts);
+    EXPECT_EQ(AskInt(5081, {F(3.0f)}), 1);
+    ChrAiCharacterFacts::Clear();
+    host.AddTime(0.5f);
+    EXPECT_EQ(AskInt(5081, {F(3.0f)}), 1) << "a second later: worked out again, the hidden one counts";
+
+    // Near the home point: crowded without a sight test.
+    ai.memory.hidden.clear();
+    ai.memory.sightTests.clear();
+    host.AddTime(1.0f);
+    EXPECT_EQ(AskInt(5081, {F(11.0f)}), 1);
+    EXPECT_TRUE(ai.memory.sightTests.empty());
+    EXPECT_TRUE(host.GetCrowdAnswer());
+    ai.placement = nullptr;
+}
+
+TEST_F(AiQueryTest, MapObjectQueriesAskTheAisMapObjectController) {
+    for (zk_int32 id : {5060, 5061, 5062, 5063, 5068}) EXPECT_EQ(AskInt(id), 0) << id;
+    QueryCharacter other;
+    ai.searchTarget = Target(&other);
+    EXPECT_EQ(AskInt(5062), 1) << "a character other than the AI's own";
+    EXPECT_EQ(AskInt(5068), 0) << "a character is no map object";
+}
+
+TEST_F(AiQueryTest, AttackQueriesAnswerTheRecordsDefaultsWithoutALogicRow) {
+    EXPECT_EQ(AskInt(5015), 0);
+    EXPECT_EQ(AskInt(5016), 11);
+    EXPECT_EQ(Ask(5017).GetFloat(), 2.0f);
+    EXPECT_EQ(AskInt(5019), 11);
+    EXPECT_EQ(Ask(5020).GetFloat(), 2.0f);
+    EXPECT_EQ(AskInt(5021), 0);
+    EXPECT_TRUE(Ask(5018).IsInt());
+}
+
+TEST_F(AiQueryTest, TheCrowdSearchTakesTheTeamThroughTheRemapTableFirstFlagFirst) {
+    self.Place(1.0f, 2.0f, 3.0f);
+    self.attributes.teamByte = 3;
+    const GameSensorQuery query = ChrOrvaneCtrl::MakeCrowdQuery(self);
+    // Kind 1 (targetable only); the filter bytes low first: kind filter 2 and every relation.
+    EXPECT_EQ(query.flags, 1u);
+    EXPECT_EQ(query.kindFilter, 2);
+    EXPECT_EQ(query.includeHostile, 1);
+    EXPECT_EQ(query.includeFriendly, 1);
+    EXPECT_EQ(query.includeNeutral, 1);
+    EXPECT_EQ(query.radius, 7.2831855f);
+    EXPECT_EQ(query.halfAngle, 7.2831855f);
+    EXPECT_EQ(query.attribute, 3);
+    EXPECT_EQ(query.origin[2], 3.0f);
+    // Team 3 is 4 in the first column and 3 in the second; team 0 is 0 and 1.
+    self.attributes.firstRemapFlag = 1;
+    EXPECT_EQ(ChrOrvaneCtrl::MakeCrowdQuery(self).attribute, 4);
+    self.attributes.teamByte = 0;
+    self.attributes.secondRemapFlag = 1;
+    EXPECT_EQ(ChrOrvaneCtrl::MakeCrowdQuery(self).attribute, 0) << "the first flag takes precedence";
+    self.attributes.firstRemapFlag = 0;
+    EXPECT_EQ(ChrOrvaneCtrl::MakeCrowdQuery(self).attribute, 1);
+}
+
+TEST_F(AiQueryTest, IdsOutsideTheAiQueriesGoToTheCommonOnes) {
+    EXPECT_EQ(AskInt(5024), -1);
+    EXPECT_EQ(AskInt(5214), -1);
+    EXPECT_EQ(AskInt(1, {I(0)}), 0);
+}
+
+}  // namespace ChrAiQueryTest

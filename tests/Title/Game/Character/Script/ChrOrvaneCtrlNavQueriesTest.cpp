@@ -1,0 +1,540 @@
+// The AI script's route, stand-point, formation, placement, event and AI-value queries, asked of
+// an AI host bound to an AI stand-in whose character, route, formation group and placement the
+// tests lay out; the stand-point search runs the game sensor over registered targets.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include "Fixtures/BufferHeap.h"
+#include "Orvane/Source/Interface/OrvaneEnvironment.h"
+#include "Title/App/GameTestSupport.h"
+#include "Title/Game/Character/Script/OrvaneQueryTestSupport.h"
+#include "Title/Source/App/GameManagerImp.h"
+#include "Title/Source/App/GameWorldStandIns.h"
+#include "Title/Source/Game/Character/Ai/ChrAiStandIns.h"
+#include "Title/Source/Game/Character/Ai/PlayerAi.h"
+#include "Title/Source/Game/Character/CharacterCtrl.h"
+#include "Title/Source/Game/Character/ChrAttributeRecord.h"
+#include "Title/Source/Game/Character/ChrMotionStateRecord.h"
+#include "Title/Source/Game/Character/ChrStatusRecord.h"
+#include "Title/Source/Game/Character/Script/ChrOrvaneCtrl.h"
+#include "Title/Source/Game/Character/Script/PlayerOrvaneCtrl.h"
+#include "Title/Source/Game/Character/Script/ScriptHostStandIns.h"
+#include "Title/Source/Game/World/EntityStandIns.h"
+#include "Title/Source/Game/World/GameDataManager.h"
+#include "Title/Source/Game/World/GameDataStandIns.h"
+
+namespace ChrOrvaneCtrlNavQueriesTest {
+
+using Orvane::OrvaneValue;
+using OrvaneQueryTestSupport::Cells;
+using OrvaneQueryTestSupport::F;
+using OrvaneQueryTestSupport::FakeQuery;
+using OrvaneQueryTestSupport::I;
+
+// A character with records of its own, placed by its world matrix.
+class QueryCharacter : public CharacterCtrl {
+public:
+    QueryCharacter() : CharacterCtrl(GetGlobalHeapAllocator(), 0u, 1u) {
+        m_statusRecord = &status;
+        m_attributeRecord = &attributes;
+        m_motionStateRecord = &motion;
+        Place({0.0f, 0.0f, 0.0f, 1.0f});
+    }
+    ~QueryCharacter() override {
+        m_statusRecord = nullptr;
+        m_attributeRecord = nullptr;
+        m_motionStateRecord = nullptr;
+    }
+    void Place(const Vector4& position, const Vector4& facing = {0.0f, 0.0f, 1.0f, 0.0f}) {
+        Matrix44 matrix = Matrix44::Identity();
+        matrix.row[0] = {facing.z, 0.0f, -facing.x, 0.0f};
+        matrix.row[2] = facing;
+        matrix.row[3] = position;
+        SetWorldMatrix(matrix);
+    }
+
+    ChrStatusRecord status;
+    ChrAttributeRecord attributes;
+    ChrMotionStateRecord motion;
+};
+
+// An AI with its character.
+struct QueryAi {
+    QueryAi() : ai(nullptr) { ai.character = &character; }
+    QueryCharacter character;
+    ChrAi ai;
+};
+
+class NavQueryTest : public GameTestSupport::GameTest {
+protected:
+    NavQueryTest() : nodes(1 << 16) {}
+    void SetUp() override {
+        GameTest::SetUp();
+        game = Start(0xFFC01FF7);
+        ASSERT_NE(game, nullptr);
+        game->CreatePlay(GameTestSupport::Frame(0.0f));
+        ASSERT_NE(game->GetTargetManager(), nullptr);
+        ASSERT_NE(game->GetCameraManager(), nullptr);
+        ASSERT_NE(game->GetEventManager(), nullptr);
+        EventFlagManager::Reset();
+        host.Bind(nullptr, &self.ai, &search);
+    }
+    void TearDown() override {
+        for (auto& target : owned) game->GetTargetManager()->RemoveTarget(target.get());
+        // The AI's hosts live on a heap that goes with the game.
+        self.ai.DestroyScriptHosts();
+        EventFlagManager::Reset();
+        GameTest::TearDown();
+    }
+    OrvaneValue Ask(zk_int32 id, const Cells& arguments = {}) {
+        return host.Query(FakeQuery(id, arguments), nullptr);
+    }
+    zk_int32 AskInt(zk_int32 id, const Cells& arguments = {}) {
+        const OrvaneValue answer = Ask(id, arguments);
+        EXPECT_TRUE(answer.IsInt()) << id;
+        return answer.GetInt();
+    }
+    zk_float32 AskFloat(zk_int32 id, const Cells& arguments = {}) {
+        const OrvaneValue answer = Ask(id, arguments);
+        EXPECT_TRUE(answer.IsFloat()) << id;
+        return answer.GetFloat();
+    }
+    TargetMapGeneralLocationCtrl* Point(zk_float32 x, zk_float32 z, zk_uint8 a = 1, zk_int32 b = 2) {
+        auto point = std::make_unique<TargetMapGeneralLocationCtrl>();
+        point->position = {x, 0.0f, z, 1.0f};
+        point->firstId = a;
+        point->secondId = b;
+        TargetMapGeneralLocationCtrl* raw = point.get();
+        owned.push_back(std::move(point));
+        game->GetTargetManager()->AddTarget(raw);
+        return raw;
+    }
+    TargetCharacterCtrl* Bystander(zk_float32 x, zk_float32 z) {
+        auto target = std::make_unique<TargetCharacterCtrl>();
+        target->position = {x, 0.0f, z, 1.0f};
+        target->aimPosition = target->position;
+        TargetCharacterCtrl* raw = target.get();
+        owned.push_back(std::move(target));
+        game->GetTargetManager()->AddTarget(raw);
+        return raw;
+    }
+
+    // The AI's search target on the character, at its position (not in the sensor's list).
+    TargetCtrl* SearchTarget(CharacterCtrl& character) {
+        auto target = std::make_unique<TargetCharacterCtrl>(&character);
+        character.GetPosition(&target->position);
+        target->aimPosition = target->position;
+        searchTargets.push_back(std::move(target));
+        return searchTargets.back().get();
+    }
+
+    ZKTest::BufferHeap nodes;
+    GameManagerImp* game = nullptr;
+    QueryAi self;
+    SearchOrvaneCtrl search;
+    ChrOrvaneCtrl host{nodes.get()};
+    std::vector<std::unique_ptr<TargetCtrl>> owned;
+    std::vector<std::unique_ptr<TargetCtrl>> searchTargets;
+};
+
+void ExpectNear(zk_float32 actual, zk_float32 expected, const char* what) {
+    EXPECT_NEAR(actual, expected, 1e-3f) << what;
+}
+
+TEST_F(NavQueryTest, RouteQueriesReadTheNavigationControllerAndItsTestsRunOnlyWhereTheyApply) {
+    ChrAiNavimeshCtrl& route = self.ai.navimeshCtrl;
+    EXPECT_EQ(AskInt(5600), 1) << "not stopped, no route";
+    EXPECT_EQ(AskInt(5601), 1);
+    route.routeActive = true;
+    route.hasGoalNode = true;
+    route.goalPoint = {3.0f, 4.0f, 0.0f, 1.0f};
+    route.finalGoalPoint = {0.0f, 0.0f, 10.0f, 1.0f};
+    route.nextPathPoint = {-2.0f, 1.5f, 2.0f, 1.0f};
+    EXPECT_EQ(AskInt(5600), 0);
+    EXPECT_EQ(AskInt(5601), 0);
+    EXPECT_EQ(AskInt(5602), 1);
+    ExpectNear(AskFloat(5603), 5.0f, "goal point, three axes");
+    route.secondGoal = true;
+    ExpectNear(AskFloat(5603), 10.0f, "the final goal while the second-goal flag is set");
+    ExpectNear(AskFloat(5604), 45.0f, "next path point ahead on the left");
+    ExpectNear(AskFloat(5607), std::sqrt(4.0f + 2.25f + 4.0f), "next path point distance");
+    ExpectNear(AskFloat(5608), 1.5f, "next path point height");
+    route.routeFinishedOrFailed = true;
+    EXPECT_EQ(AskFloat(5603), 0.0f);
+    EXPECT_EQ(AskInt(5602), 0);
+    route.routeFinishedOrFailed = false;
+    route.stopped = true;
+    EXPECT_EQ(AskInt(5602), 0);
+    route.stopped = false;
+
+    // The target's area: unknown or the goal's.
+    QueryCharacter target;
+    route.goalArea = 7;
+    EXPECT_EQ(AskInt(5605), 0) << "no AI target";
+    self.ai.searchTarget = SearchTarget(target);
+    EXPECT_EQ(AskInt(5605), 1) << "unknown area";
+    route.entityAreas.push_back({&target, 8});
+    EXPECT_EQ(AskInt(5605), 0);
+    route.entityAreas.back().area = 7;
+    EXPECT_EQ(AskInt(5605), 1);
+
+    // Node and area exit; the character's own position without a node.
+    route.currentNodePosition = {0.0f, 0.0f, 6.0f, 1.0f};
+    EXPECT_EQ(AskFloat(5644), 0.0f);
+    route.hasCurrentNode = true;
+    ExpectNear(AskFloat(5644), 6.0f, "node");
+    route.areaExitPoint = {2.0f, 0.0f, 0.0f, 1.0f};
+    ExpectNear(AskFloat(5645), 2.0f, "area exit");
+
+    // Obstacle tests: each by its option byte, only on an active, unfinished route.
+    route.obstacleAnswers[1] = true;
+    EXPECT_EQ(AskInt(5640, {I(5)}), 0) << "option off";
+    route.obstacleOptions[1] = 1;
+    EXPECT_EQ(AskInt(5640, {I(5)}), 1);
+    EXPECT_EQ(AskInt(5640, {I(7)}), 0);
+    route.routeFinishedOrFailed = true;
+    EXPECT_EQ(AskInt(5640, {I(5)}), 0);
+    route.routeFinishedOrFailed = false;
+    // The final-goal test only with the second-goal flag on an active, unfinished route.
+    route.finalGoalReached = true;
+    EXPECT_EQ(AskInt(5646), 1);
+    route.secondGoal = false;
+    EXPECT_EQ(AskInt(5646), 0);
+    EXPECT_EQ(route.finalGoalTests, 1);
+    // The area record that 5643 keeps.
+    route.currentArea = 3;
+    EXPECT_EQ(AskInt(5643), 0);
+    EXPECT_EQ(AskInt(5643), 0);
+    route.currentArea = 4;
+    EXPECT_EQ(AskInt(5643), 1);
+    EXPECT_EQ(route.recordedArea, 4);
+    route.canContinue = true;
+    EXPECT_EQ(AskInt(5641), 1);
+    EXPECT_EQ(AskInt(5642), 0);
+}
+
+TEST_F(NavQueryTest, TheStandPointIsTheFirstFreePointAndTheAnswerIsKeptForThreeTenthsOfASecond) {
+    QueryCharacter target;
+    target.Place({0.0f, 0.0f, 20.0f, 1.0f});
+    EXPECT_EQ(AskInt(5650, {I(1), I(2)}), 0) << "no AI target";
+    EXPECT_EQ(host.GetStandPointCountdown(), 0.0f) << "nothing searched";
+    self.ai.searchTarget = SearchTarget(target);
+
+    Point(0.0f, 45.0f);  // beyond the character's distance
+    TargetMapGeneralLocationCtrl* crowded = Point(0.0f, 17.0f);
+    Bystander(3.0f, 17.0f);    // within 7.28 of the crowded point
+    Point(1.0f, 12.0f, 1, 3);  // another category
+    TargetMapGeneralLocationCtrl* free = Point(0.0f, 10.0f);
+    free->facing = {1.0f, 0.0f, 0.0f, 0.0f};
+    (void)crowded;
+
+    EXPECT_EQ(AskInt(5650, {I(1), I(2)}), 1);
+    EXPECT_EQ(host.GetStandPoint().z, 10.0f);
+    EXPECT_EQ(host.GetStandDirection().x, 1.0f);
+    ExpectNear(host.GetStandPointCountdown(), 0.3f, "the pace");
+
+    // Asked again within 0.3 s: the first answer, even with the point gone.
+    free->position = {0.0f, 0.0f, 100.0f, 1.0f};
+    target.Place({0.0f, 0.0f, 50.0f, 1.0f});
+    host.AddTime(0.25f);
+    EXPECT_EQ(AskInt(5650, {I(1), I(2)}), 1);
+    EXPECT_EQ(host.GetStandPoint().z, 10.0f);
+    // After the pace: nothing free within reach; the character's own place is kept.
+    self.character.Place({5.0f, 0.0f, 0.0f, 1.0f}, {0.0f, 0.0f, -1.0f, 0.0f});
+    target.Place({5.0f, 0.0f, 17.0f, 1.0f});
+    host.AddTime(0.1f);
+    EXPECT_EQ(AskInt(5650, {I(1), I(2)}), 0);
+    EXPECT_FALSE(host.IsStandPointFound());
+    EXPECT_EQ(host.GetStandPoint().x, 5.0f);
+    EXPECT_EQ(host.GetStandDirection().z, -1.0f);
+}
+
+TEST_F(NavQueryTest, VisibleOnlyWantsAPointOnScreenFarEnoughAndFallsBackToTheFirstFreeOne) {
+    CameraManager* camera = game->GetCameraManager();
+    QueryCharacter target;
+    target.Place({0.0f, 0.0f, 30.0f, 1.0f});
+    self.ai.searchTarget = SearchTarget(target);
+    Point(0.0f, 10.0f);
+    Point(0.0f, 20.0f);
+    Point(0.0f, 28.0f);
+
+    // None on screen: the first free point, answered 1; margins Y, X, Y, X.
+    EXPECT_EQ(AskInt(5650, {I(1), I(2), I(1), F(0.25f), F(0.5f)}), 1);
+    EXPECT_EQ(host.GetStandPoint().z, 28.0f) << "the sensor hands the nearest to the target first";
+    ASSERT_EQ(camera->screenRectCalls.size(), 3u);
+    const CameraManager::ScreenRectCall& call = camera->screenRectCalls[0];
+    EXPECT_EQ(call.margins[0], 0.5f);
+    EXPECT_EQ(call.margins[1], 0.25f);
+    EXPECT_EQ(call.margins[2], 0.5f);
+    EXPECT_EQ(call.margins[3], 0.25f);
+
+    // On screen, but nearer the target than the minimum distance: the next one on screen.
+    camera->screenRectCalls.clear();
+    camera->pointsOnScreen = {{0.0f, 0.0f, 28.0f, 1.0f}, {0.0f, 0.0f, 10.0f, 1.0f}};
+    host.AddTime(0.5f);
+    EXPECT_EQ(AskInt(5650, {I(1), I(2), I(1), F(2.0f), F(3.0f), F(5.0f)}), 1);
+    EXPECT_EQ(host.GetStandPoint().z, 10.0f);
+    // The default margins are 1.0 and the default minimum distance 0.
+    camera->screenRectCalls.clear();
+    host.AddTime(0.5f);
+    EXPECT_EQ(AskInt(5650, {I(1), I(2), I(1)}), 1);
+    EXPECT_EQ(host.GetStandPoint().z, 28.0f);
+    ASSERT_EQ(camera->screenRectCalls.size(), 1u);
+    EXPECT_EQ(camera->screenRectCalls[0].margins[0], 1.0f);
+    EXPECT_EQ(camera->screenRectCalls[0].margins[1], 1.0f);
+}
+
+TEST_F(NavQueryTest, FormationQueriesMeasureTheGroupAroundTheCharacter) {
+    EXPECT_EQ(AskInt(5700, {I(0)}), 255) << "no group";
+    EXPECT_EQ(AskInt(5700, {I(-1)}), 0);
+    EXPECT_EQ(AskInt(5703), 0);
+    EXPECT_EQ(AskInt(5713), 0);
+    EXPECT_EQ(AskFloat(5707, {I(1)}), 0.0f);
+    EXPECT_EQ(AskInt(5711, {I(1), F(0.0f), F(10.0f), I(0)}), 1) << "no member: angle 0";
+
+    QueryAi leader;
+    QueryAi behind;
+    ChrAiFormationGroup group;
+    group.members = {&leader.ai, &self.ai, &behind.ai};
+    group.leader = &leader.ai;
+    group.values[2] = 42;
+    group.flags = 0x81;
+    for (QueryAi* member : {&leader, &self, &behind}) member->ai.formation.group = &group;
+    leader.ai.formation.slot = 0;
+    self.ai.formation.slot = 1;
+    behind.ai.formation.slot = 2;
+    leader.character.Place({0.0f, 2.0f, 4.0f, 1.0f});
+    behind.character.Place({0.0f, 0.0f, -3.0f, 1.0f});
+
+    struct ValueCase {
+        zk_int32 index;
+        zk_int32 answer;
+    };
+    for (const ValueCase& c :
+         {ValueCase{2, 42}, ValueCase{0, 0}, ValueCase{4, 255}, ValueCase{5, 255}, ValueCase{-1, 0}})
+        EXPECT_EQ(AskInt(5700, {I(c.index)}), c.answer) << c.index;
+    EXPECT_EQ(AskInt(5702), 1);
+    EXPECT_EQ(AskInt(5703), 3);
+    EXPECT_EQ(AskInt(5713), 0x81);
+    EXPECT_EQ(AskInt(5705), 0);
+    ExpectNear(AskFloat(5701), std::sqrt(4.0f + 16.0f), "the leader's place with the flag clear");
+    self.ai.formation.useOffset = true;
+    self.ai.formation.offset = {0.0f, 0.0f, -4.0f, 0.0f};
+    ExpectNear(AskFloat(5701), 2.0f, "leader plus offset");
+    ExpectNear(AskFloat(5704), 2.0f, "height, unsigned");
+
+    ExpectNear(AskFloat(5707, {I(2)}), 3.0f, "member behind");
+    ExpectNear(AskFloat(5708, {I(2)}), 180.0f, "straight behind");
+    ExpectNear(AskFloat(5708, {I(0)}), 0.0f, "leader straight ahead");
+    EXPECT_EQ(AskFloat(5707, {I(9)}), 0.0f);
+
+    struct RangeCase {
+        zk_int32 slot;
+        zk_float32 low, high;
+        zk_int32 outside;
+        zk_int32 answer;
+    };
+    for (const RangeCase& c : {RangeCase{2, 170.0f, 190.0f, 0, 1}, RangeCase{2, 170.0f, 190.0f, 1, 0},
+                               RangeCase{0, 350.0f, 10.0f, 0, 0}, RangeCase{2, 350.0f, 10.0f, 0, 0},
+                               RangeCase{0, 350.0f, 10.0f, 1, 1}, RangeCase{0, 0.0f, 10.0f, 0, 1}})
+        EXPECT_EQ(AskInt(5711, {I(c.slot), F(c.low), F(c.high), I(c.outside)}), c.answer)
+            << c.slot << " " << c.low << "-" << c.high << " outside " << c.outside;
+
+    // Any other member: the leader at 4.47 ahead, the other at 3 behind.
+    EXPECT_EQ(AskInt(5709, {F(3.0f), I(1)}), 1);
+    EXPECT_EQ(AskInt(5709, {F(2.9f), I(1)}), 0);
+    EXPECT_EQ(AskInt(5709, {F(4.5f), I(0)}), 0);
+    EXPECT_EQ(AskInt(5709, {F(4.4f), I(0)}), 1);
+    EXPECT_EQ(AskInt(5710, {F(10.0f), I(1)}), 1);
+    EXPECT_EQ(AskInt(5710, {F(180.0f), I(0)}), 0);
+    EXPECT_EQ(AskInt(5712, {F(90.0f), F(270.0f), I(0)}), 1);
+    EXPECT_EQ(AskInt(5712, {F(350.0f), F(10.0f), I(0)}), 0);
+    // The AI itself is not another member, wherever it stands.
+    behind.ai.formation.group = nullptr;
+    group.members = {&self.ai};
+    EXPECT_EQ(AskInt(5709, {F(100.0f), I(1)}), 0);
+}
+
+TEST_F(NavQueryTest, PlacementAndEventQueriesReadTheLayoutTheFlagsAndTheEventManager) {
+    EXPECT_TRUE(Ask(5660).IsInt()) << "integer 0 without placement";
+    EXPECT_EQ(AskInt(5661), 0);
+    EXPECT_EQ(AskFloat(5908), 0.0f);
+    EXPECT_EQ(AskInt(5907, {I(0)}), 0);
+    EXPECT_EQ(AskInt(5909, {I(0)}), 0);
+    EXPECT_EQ(AskInt(5913, {I(0)}), 0);
+    EventFlagManager::SetFlag(0, true);
+    EXPECT_EQ(AskInt(5903, {I(2)}), 1) << "without placement flag 0 is asked";
+    EventFlagManager::Reset();
+
+    ChrAiPlacedEntity own;
+    own.group = 4;
+    own.scriptBytes[1] = 9;
+    ChrAiPlacedEntity mate = own;
+    ChrAiPlacedEntity removed = own;
+    removed.removed = true;
+    ChrAiPlacedEntity stranger = own;
+    stranger.group = 5;
+    ChrAiPlacedEntity other = own;
+    other.scriptBytes[1] = 8;
+    ChrAiPlacement placement;
+    placement.entity = &own;
+    placement.layout = {&own, &mate, &removed, &stranger, &other};
+    placement.floatValue = 1.5f;
+    placement.byteValue = 200;
+    placement.secondFloat = -2.5f;
+    placement.eventFlagIds[0] = 11000;
+    placement.eventFlagIds[3] = 11003;
+    placement.eventValueRefs[1] = 77;
+    placement.eventEntityRefs[0] = 88;
+    placement.mapBlock = 41;
+    self.ai.placement = &placement;
+
+    EXPECT_EQ(AskFloat(5660), 1.5f);
+    EXPECT_EQ(AskInt(5661), 200);
+    EXPECT_EQ(AskFloat(5908), -2.5f);
+    EXPECT_EQ(AskInt(5907, {I(1)}), 9);
+    EXPECT_EQ(AskInt(5907, {I(4)}), 0);
+    EXPECT_EQ(AskInt(5706, {I(1), I(9), I(0)}), 1) << "the mate only";
+    EXPECT_EQ(AskInt(5706, {I(1), I(9), I(1)}), 2) << "with self";
+    EXPECT_EQ(AskInt(5706, {I(1), I(8), I(1)}), 1);
+    EXPECT_EQ(AskInt(5706, {I(7), I(0), I(1)}), 0);
+
+    EXPECT_EQ(AskInt(5909, {I(3)}), 1);
+    EXPECT_EQ(AskInt(5909, {I(1)}), 0);
+    EXPECT_EQ(AskInt(5909, {I(4)}), 0);
+    EventFlagManager::SetFlag(11000, true);
+    EXPECT_EQ(AskInt(5903, {I(0)}), 1);
+    EXPECT_EQ(AskInt(5903, {I(9)}), 1) << "an unknown kind reads kind 0";
+    EXPECT_EQ(AskInt(5903, {I(3)}), 0);
+
+    EventManager* events = game->GetEventManager();
+    events->eventValues.push_back({77, 1234});
+    events->eventEntities.push_back({41, 88});
+    EXPECT_EQ(AskInt(5913, {I(1)}), 1234);
+    EXPECT_EQ(AskInt(5913, {I(0)}), 0) << "no reference";
+    EXPECT_NE(AskInt(5913, {I(2)}), 0);
+    EXPECT_EQ(AskInt(5913, {I(3)}), 0);
+    EXPECT_EQ(AskInt(5913, {I(4)}), 0);
+    placement.mapBlock = 40;
+    EXPECT_EQ(AskInt(5913, {I(2)}), 0) << "another block's table";
+
+    EXPECT_EQ(AskInt(5905), 0);
+    EXPECT_EQ(AskInt(5910), 0);
+    EXPECT_EQ(AskInt(5912), 0);
+    events->eventStateFlag = 1;
+    events->eventCounter = 2;
+    events->currentEventCharacter = &self.character;
+    EXPECT_EQ(AskInt(5905), 1);
+    EXPECT_EQ(AskInt(5910), 1);
+    EXPECT_EQ(AskInt(5912), 1);
+    events->currentEventCharacter = nullptr;
+}
+
+TEST_F(NavQueryTest, TheAiValuesAndTheCharacterTests) {
+    EXPECT_EQ(AskInt(5606), 0);
+    EXPECT_EQ(AskInt(6008), -1);
+    self.ai.behaviourMode = 3;
+    EXPECT_EQ(AskInt(5610), 3);
+    EXPECT_EQ(AskInt(5620), 0);
+    EXPECT_EQ(AskInt(5902), -1);
+    EXPECT_EQ(AskInt(5911), 0);
+    EXPECT_EQ(AskInt(5906), 0);
+    self.ai.externalValue1 = 5;
+    self.ai.externalValue2 = 6;
+    self.ai.scriptValue = 7;
+    EXPECT_EQ(AskInt(5902), 5);
+    EXPECT_EQ(AskInt(5911), 6);
+    EXPECT_EQ(AskInt(5906), 7);
+    self.ai.aiBytes[7] = 99;
+    EXPECT_EQ(AskInt(5900, {I(7)}), 99);
+    EXPECT_EQ(AskInt(5900, {I(8)}), -1);
+    EXPECT_EQ(AskInt(5900, {I(-1)}), -1);
+
+    // The battle machine request when positive, else the second host's machine.
+    EXPECT_EQ(AskInt(5901), 0) << "neither";
+    ASSERT_TRUE(self.ai.CreateScriptHosts());
+    const zk_int32 secondMachine = self.ai.scriptHosts[1]->GetMachineId();
+    EXPECT_EQ(AskInt(5901), secondMachine);
+    self.ai.battleMachineRequest = 0;
+    EXPECT_EQ(AskInt(5901), secondMachine);
+    self.ai.battleMachineRequest = 12;
+    EXPECT_EQ(AskInt(5901), 12);
+
+    // The logic row's values; integer 0 without one.
+    EXPECT_TRUE(Ask(5662).IsInt());
+    EXPECT_TRUE(Ask(5663).IsInt());
+    EXPECT_EQ(AskInt(5664), 0);
+    std::vector<zk_uint8> row(AiManager::kLogicComParamRowSize, 0);
+    const zk_float32 a = 2.5f;
+    const zk_float32 b = -1.25f;
+    std::memcpy(row.data() + 84, &a, sizeof(a));
+    std::memcpy(row.data() + 88, &b, sizeof(b));
+    row[100] = 201;
+    self.ai.logicRow = row.data();
+    EXPECT_EQ(AskFloat(5662), 2.5f);
+    EXPECT_EQ(AskFloat(5663), -1.25f);
+    EXPECT_EQ(AskInt(5664), 201);
+
+    // The registry record's second counter.
+    EXPECT_EQ(AskInt(5630), 0);
+    ChrRegistryRecord registry;
+    self.ai.registryRecord = &registry;
+    registry.counters[0] = 3;
+    EXPECT_EQ(AskInt(5630), 0);
+    registry.counters[1] = 1;
+    EXPECT_EQ(AskInt(5630), 1);
+
+    // Status flags 105 and 106.
+    EXPECT_EQ(AskInt(5647), 0);
+    self.character.status.statusFlags[105 / 32] |= 1u << (105 % 32);
+    EXPECT_EQ(AskInt(5647), 1);
+    EXPECT_EQ(AskInt(5648), 0);
+}
+
+TEST_F(NavQueryTest, TurningIsTheTurnRequestOrTheTurnNodesAndForAPlayerAiItsSyncState) {
+    EXPECT_EQ(AskInt(5622), 0);
+    self.ai.requestFlags = ChrAi::kRequestTurn;
+    EXPECT_EQ(AskInt(5622), 1);
+    self.ai.requestFlags = 0;
+    self.ai.turnPending = true;
+    EXPECT_EQ(AskInt(5622), 1);
+    self.ai.turnPending = false;
+    for (zk_int32 slot : {39, 40}) {
+        self.character.motion.nodeStates[slot] = 2;
+        EXPECT_EQ(AskInt(5622), 1) << slot;
+        self.character.motion.nodeStates[slot] = 0;
+    }
+    self.character.motion.nodeStates[38] = 2;
+    EXPECT_EQ(AskInt(5622), 0);
+
+    // A player AI's host asks the player AI, whatever the turn state.
+    QueryCharacter playerCharacter;
+    PlayerAi player(nullptr, nullptr, nullptr);
+    player.character = &playerCharacter;
+    player.turnPending = true;
+    PlayerOrvaneCtrl playerHost(nodes.get());
+    playerHost.BindPlayer(nullptr, &player, &search);
+    EXPECT_EQ(playerHost.Query(FakeQuery(5622, {}), nullptr).GetInt(), 0);
+    playerCharacter.status.playerSyncState = 2;
+    EXPECT_EQ(playerHost.Query(FakeQuery(5622, {}), nullptr).GetInt(), 1);
+}
+
+TEST_F(NavQueryTest, ThePlayerItemCountAsksTheInventoryForCarriedItems) {
+    GameDataManager* data = game->GetGameDataManager();
+    ASSERT_NE(data, nullptr);
+    EXPECT_EQ(AskInt(5904, {I(100)}), 0);
+    if (data->GetInventory() == nullptr) ASSERT_NE(data->CreateInventory(), 0);
+    ItemInventoryHolder* inventory = data->GetInventory();
+    inventory->items.push_back({100, 3, 4});
+    inventory->items.push_back({101, 2, 5});
+    EXPECT_EQ(AskInt(5904, {I(100)}), 4);
+    EXPECT_EQ(AskInt(5904, {I(101)}), 0) << "another category";
+    inventory->items.push_back({0, 3, 9});
+    EXPECT_EQ(AskInt(5904, {I(0)}), 0);
+}
+
+}  // namespace ChrOrvaneCtrlNavQueriesTest
