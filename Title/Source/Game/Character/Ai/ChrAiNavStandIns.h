@@ -83,6 +83,25 @@ public:
     zk_int32 goalHeightTests = 0;
     zk_int32 areaExitChecks = 0;
     zk_int32 finalGoalTests = 0;
+
+    // ---- The two tests of a step (a vector and a length) that the moving script commands run:
+    // true for a length below kMinStepLength; otherwise the answer scripted for the call's number
+    // (counting every call) when there is one, else the default (IsStepClear: always true while
+    // the barrier test is off). Each call is kept with its step and length.
+    static constexpr zk_float32 kMinStepLength = 0.000001f;
+    struct StepTest {
+        Vector4 step = {0.0f, 0.0f, 0.0f, 0.0f};
+        zk_float32 length = 0.0f;
+    };
+    virtual bool IsStepClear(const Vector4& step, zk_float32 length);
+    virtual bool IsStepOnMesh(const Vector4& step, zk_float32 length);
+    bool barrierTestOn = true;
+    bool stepClearDefault = true;
+    bool stepOnMeshDefault = true;
+    std::vector<bool> stepClearScript;
+    std::vector<bool> stepOnMeshScript;
+    std::vector<StepTest> stepClearTests;
+    std::vector<StepTest> stepOnMeshTests;
 };
 
 // A formation group: its members in order (each an AI with a formation record), four byte values,

@@ -81,6 +81,12 @@ public:
     bool IsStandPointFound() const { return m_standPointFound != 0; }
     bool GetCrowdAnswer() const { return m_crowdAnswer != 0; }
 
+    // The host fields the moving commands keep between frames.
+    void SetMoveCheckCooldown(zk_float32 seconds) { m_moveCheckCooldown = seconds; }
+    void SetMoveBlocked(bool blocked) { m_moveBlocked = blocked ? 1 : 0; }
+    void SetStateCounter(zk_int32 count) { m_stateCounter = count; }
+    void SetOffsetVector(const Vector4& offset) { m_offsetVector = offset; }
+
 private:
     // The route check keeps its result in the route-blocked byte and its pace in the cooldown.
     friend class ChrOrvaneRouteCheck;
