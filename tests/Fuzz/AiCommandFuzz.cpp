@@ -172,7 +172,7 @@ void Run(const std::uint8_t* data, std::size_t size) {
         pointTarget.position = {static_cast<zk_float32>(seed & 0xFF), 0.0f, 3.0f, 1.0f};
         TargetCtrl* targets[] = {nullptr, &characterTarget, &pointTarget, nullptr};
         ai.searchTarget = targets[(shape >> 3) & 3];
-        ai.navimeshCtrl.stepClear = (shape & 0x20) != 0;
+        ai.navimeshCtrl.stepClearDefault = (shape & 0x20) != 0;
         ai.navimeshCtrl.canReachSearchTarget = (shape & 0x40) != 0;
         std::vector<zk_uint8> logicRow(AiManager::kLogicComParamRowSize, static_cast<zk_uint8>(seed >> 16));
         if ((shape & 0x80) != 0) ai.logicRow = logicRow.data();

@@ -211,7 +211,7 @@ void Run(const std::uint8_t* data, std::size_t size) {
         // The route check's answers.
         TargetMapGeneralLocationCtrl target;
         if ((seed & 2) != 0) ai.searchTarget = &target;
-        ai.navimeshCtrl.stepClear = (seed & 4) != 0;
+        ai.navimeshCtrl.stepClearDefault = (seed & 4) != 0;
         ai.navimeshCtrl.canReachSearchTarget = (seed & 16) != 0;
         SearchOrvaneCtrl search;
         FuzzHost host(nodes.get());

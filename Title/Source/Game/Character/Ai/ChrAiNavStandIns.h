@@ -84,19 +84,11 @@ public:
     zk_int32 areaExitChecks = 0;
     zk_int32 finalGoalTests = 0;
 
-    // ---- What the AI's script commands ask of the controller: the step and reachability tests
-    // (scripted answers, every call kept) and the route planners (each request kept).
+    // ---- What the AI's one-step script commands ask of the controller: the reachability test
+    // (a scripted answer, every call counted) and the route planners (each request kept); the
+    // step test is the moving commands' below.
     static constexpr zk_int32 kOptionCount = 16;
     static constexpr zk_int32 kOptionGimmick = 9;
-    // The straight step v (length d) from the character stays clear.
-    struct StepTest {
-        Vector4 v = {0.0f, 0.0f, 0.0f, 0.0f};
-        zk_float32 d = 0.0f;
-    };
-    virtual bool IsStepClear(const Vector4& v, zk_float32 d) {
-        stepTests.push_back({v, d});
-        return stepClear;
-    }
     // The search target's position passes the point test or lies in the character's area or one
     // connected to it.
     virtual bool CanReachSearchTarget() {
@@ -136,14 +128,31 @@ public:
             options[index] = on ? 1 : 0;
     }
     void RefreshAreaCosts() { ++areaCostRefreshes; }
-    std::vector<StepTest> stepTests;
-    bool stepClear = true;
     zk_int32 reachTests = 0;
     bool canReachSearchTarget = true;
     std::vector<RoutePlan> routePlans;
     zk_uint8 options[kOptionCount] = {};
     bool routeFlag = false;
     zk_int32 areaCostRefreshes = 0;
+
+    // ---- The two tests of a step (a vector and a length) that the moving script commands run:
+    // true for a length below kMinStepLength; otherwise the answer scripted for the call's number
+    // (counting every call) when there is one, else the default (IsStepClear: always true while
+    // the barrier test is off). Each call is kept with its step and length.
+    static constexpr zk_float32 kMinStepLength = 0.000001f;
+    struct StepTest {
+        Vector4 step = {0.0f, 0.0f, 0.0f, 0.0f};
+        zk_float32 length = 0.0f;
+    };
+    virtual bool IsStepClear(const Vector4& step, zk_float32 length);
+    virtual bool IsStepOnMesh(const Vector4& step, zk_float32 length);
+    bool barrierTestOn = true;
+    bool stepClearDefault = true;
+    bool stepOnMeshDefault = true;
+    std::vector<bool> stepClearScript;
+    std::vector<bool> stepOnMeshScript;
+    std::vector<StepTest> stepClearTests;
+    std::vector<StepTest> stepOnMeshTests;
 };
 
 // A formation group: its members in order (each an AI with a formation record), four byte values,

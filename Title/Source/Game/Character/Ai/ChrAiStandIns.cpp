@@ -1,6 +1,7 @@
 #include "Title/Source/Game/Character/Ai/ChrAiStandIns.h"
 
 #include <algorithm>
+#include <cmath>
 #include <new>
 
 #include "ClassLibrary/Core/Kernel/ZKAllocator.h"
@@ -322,4 +323,19 @@ Vector4 ChrAi::GetSearchTargetPosition() const {
     }
     if (character != nullptr) character->GetPosition(&position);
     return position;
+}
+
+Vector4 ChrAi::GetSearchPointAtRadius(zk_float32 radius) const {
+    Vector4 own = {0.0f, 0.0f, 0.0f, 1.0f};
+    if (character != nullptr) character->GetPosition(&own);
+    if (GetSearchTarget() == nullptr) return own;
+    Vector4 point = GetSearchTargetPosition();
+    const zk_float32 x = own.x - point.x;
+    const zk_float32 z = own.z - point.z;
+    const zk_float32 length = std::sqrt(x * x + z * z);
+    if (length <= 0.0f) return point;
+    const zk_float32 scale = radius * searchPointReach / length;
+    point.x += x * scale;
+    point.z += z * scale;
+    return point;
 }

@@ -281,11 +281,8 @@ public:
     zk_uint8 characterFlagRequests[kCharacterFlagRequests] = {0, 0, 0, 0};
     // By the attacker's relation kind: a hit from it restarts the second script.
     bool hitReactions[kHitReactionKinds] = {false, false, false};
-    zk_float32 movementParameter = 0.0f;
     Vector4 positionRequestPoint = {0.0f, 0.0f, 0.0f, 1.0f};
     Vector4 positionRequestDirection = {0.0f, 0.0f, 1.0f, 0.0f};
-    // Given by the AI manager; the target of 5807's route.
-    Vector4 waypoint = {0.0f, 0.0f, 0.0f, 1.0f};
     // Character flags A (bit 0) and B (bit 1) once set, until released.
     zk_uint8 latchedCharacterFlags = 0;
     // What the output step hands the character besides the order record (the character's control
@@ -307,6 +304,26 @@ public:
     };
     CharacterRequests characterRequests;
     // ---- End of the one-step command block.
+
+    // ---- What the turning, path-request and formation commands read and write (delete with the
+    // stand-in): the pending-path bit (set when a path request goes out), whether the AI is locked
+    // on its search target, whether its character reports a requested step under way, the
+    // movement parameter, the waypoint the AI manager gave it, and the search controller's point
+    // near its target at a radius: the target's position plus the horizontal unit direction from
+    // the target to the character times radius x searchPointReach (the character's own position
+    // without a target; the target's position when both stand on one spot).
+    bool pathPending = false;
+    bool lockedOn = false;
+    bool stepUnderWay = false;
+    zk_float32 moveParam = 0.0f;
+    Vector4 waypoint = {0.0f, 0.0f, 0.0f, 1.0f};
+    zk_float32 searchPointReach = 1.0f;
+    bool IsLockedOn() const { return lockedOn; }
+    bool IsStepUnderWay() const { return stepUnderWay; }
+    Vector4 GetSearchPointAtRadius(zk_float32 radius) const;
+    // The search controller's target facing (the field; a test sets it with the target).
+    Vector4 GetSearchTargetFacing() const { return searchTargetFacing; }
+    Vector4 searchTargetFacing = {0.0f, 0.0f, 1.0f, 0.0f};
 };
 
 // The heap AIs live on.

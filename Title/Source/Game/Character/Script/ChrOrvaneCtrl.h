@@ -80,6 +80,12 @@ public:
     bool IsStandPointFound() const { return m_standPointFound != 0; }
     bool GetCrowdAnswer() const { return m_crowdAnswer != 0; }
 
+    // The host fields the moving commands keep between frames.
+    void SetMoveCheckCooldown(zk_float32 seconds) { m_moveCheckCooldown = seconds; }
+    void SetMoveBlocked(bool blocked) { m_moveBlocked = blocked ? 1 : 0; }
+    void SetStateCounter(zk_int32 count) { m_stateCounter = count; }
+    void SetOffsetVector(const Vector4& offset) { m_offsetVector = offset; }
+
     // Seconds between two reachability tests of the route check.
     static constexpr zk_float32 kRouteCheckPace = 0.5f;
 

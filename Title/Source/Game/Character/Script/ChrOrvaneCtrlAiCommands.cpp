@@ -231,7 +231,7 @@ bool ChrOrvaneCtrl::ExecuteRequestCommand(const Orvane::OrvaneEvent& event) {
             ai.requestFlags2 |= kSecondInput5;
             return true;
         case 5236:
-            ai.pathRequestActive = false;
+            ai.pathPending = false;
             return true;
         case 5250:
             ai.mapObjectCtrl.Begin(kMapObjectSourceSearchTarget);
@@ -375,10 +375,7 @@ bool ChrOrvaneCtrl::ExecuteRouteCommand(const Orvane::OrvaneEvent& event) {
             if (target == nullptr) return true;
             Vector4 point = {0.0f, 0.0f, 0.0f, 1.0f};
             target->GetPosition(&point);
-            Vector4 facing = {0.0f, 0.0f, 1.0f, 0.0f};
-            if (const CharacterCtrl* other = CharacterCtrl::CastFrom(target->GetEntity()))
-                other->GetForward(&facing);
-            positionRequest(point, facing);
+            positionRequest(point, ai.GetSearchTargetFacing());
             return true;
         }
         case 5700: {

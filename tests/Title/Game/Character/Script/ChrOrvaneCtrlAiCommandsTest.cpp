@@ -249,7 +249,7 @@ TEST_F(AiCommandTest, RequestActionTakesTheAttackChoicesAndIgnoresANegativeId) {
     Command(5204, {I(8)});
     EXPECT_EQ(Ai().requestFlags & 0x1u, 0x1u);
     EXPECT_EQ(Ai().requestedActionId, 8);
-    EXPECT_TRUE(Ai().navimeshCtrl.stepTests.empty()) << "no route check without its flag";
+    EXPECT_TRUE(Ai().navimeshCtrl.stepClearTests.empty()) << "no route check without its flag";
 }
 
 TEST_F(AiCommandTest, TheRouteCheckBlocksOnAFailedStepTestsReachAtMostEveryHalfSecondAndKeepsItsBlock) {
@@ -258,21 +258,21 @@ TEST_F(AiCommandTest, TheRouteCheckBlocksOnAFailedStepTestsReachAtMostEveryHalfS
     target.position = {0.0f, 3.0f, 4.0f, 1.0f};
     Ai().searchTarget = &target;
 
-    nav.stepClear = false;
+    nav.stepClearDefault = false;
     Command(5204, {I(5), I(1)});
     EXPECT_TRUE(host.IsRouteBlocked());
     EXPECT_EQ(Ai().requestFlags, 0u);
-    ASSERT_EQ(nav.stepTests.size(), 1u);
-    EXPECT_EQ(nav.stepTests[0].v.z, 4.0f);
-    EXPECT_FLOAT_EQ(nav.stepTests[0].d, 5.0f) << "three axes";
+    ASSERT_EQ(nav.stepClearTests.size(), 1u);
+    EXPECT_EQ(nav.stepClearTests[0].step.z, 4.0f);
+    EXPECT_FLOAT_EQ(nav.stepClearTests[0].length, 5.0f) << "three axes";
     EXPECT_EQ(nav.reachTests, 0);
 
     // No target: nothing is tested and the earlier failure still blocks.
     Ai().searchTarget = nullptr;
-    nav.stepClear = true;
+    nav.stepClearDefault = true;
     Command(5204, {I(5), I(1)});
     EXPECT_EQ(Ai().requestFlags, 0u);
-    EXPECT_EQ(nav.stepTests.size(), 1u);
+    EXPECT_EQ(nav.stepClearTests.size(), 1u);
 
     // A clear step and reach: the block lifts, the cooldown starts.
     Ai().searchTarget = &target;
@@ -478,9 +478,9 @@ TEST_F(AiCommandTest, ValueSettingsAndHostBytesAreWritten) {
     EXPECT_EQ(Ai().battleMachineRequest, 12);
     EXPECT_EQ(Ai().behaviourMode, 4);
     EXPECT_EQ(Ai().partyValue, 2.5f);
-    Ai().pathRequestActive = true;
+    Ai().pathPending = true;
     Command(5236);
-    EXPECT_FALSE(Ai().pathRequestActive);
+    EXPECT_FALSE(Ai().pathPending);
 
     ChrAiPlacedEntity entity;
     entity.flags = 0x7;
@@ -533,10 +533,11 @@ TEST_F(AiCommandTest, SpecialEffectsAndTheSessionSettingGoToTheirOwners) {
 TEST_F(AiCommandTest, PositionRequestsTakeTheStandPointTheHomeOrTheTarget) {
     // The stand point is searched at once although the countdown runs.
     CommandCharacter other;
-    other.Place({0.0f, 0.0f, 20.0f, 1.0f}, {-1.0f, 0.0f, 0.0f, 0.0f});
+    other.Place({0.0f, 0.0f, 20.0f, 1.0f});
     TargetCharacterCtrl target(&other);
     other.GetPosition(&target.position);
     Ai().searchTarget = &target;
+    Ai().searchTargetFacing = {-1.0f, 0.0f, 0.0f, 0.0f};
     auto point = std::make_unique<TargetMapGeneralLocationCtrl>();
     point->position = {0.0f, 0.0f, 10.0f, 1.0f};
     point->firstId = 1;

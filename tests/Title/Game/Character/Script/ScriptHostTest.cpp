@@ -528,7 +528,7 @@ TEST_F(ScriptHostTest, APlayerHostPostsThePlayerRequestsAndAsksThePlayerAiOnlyWh
     EXPECT_TRUE(player.IsHandPending(1));
     EXPECT_EQ(player.GetHandValue(1), 9);
     EXPECT_EQ(search.commands, std::vector<zk_int32>{7001});
-    EXPECT_TRUE(player.navimeshCtrl.stepTests.empty()) << "no route check without its argument";
+    EXPECT_TRUE(player.navimeshCtrl.stepClearTests.empty()) << "no route check without its argument";
 
     typedef RecordingPlayerAi::Call Call;
     struct Case {
@@ -569,19 +569,20 @@ TEST_F(ScriptHostTest, APlayerRequestWithTheRouteCheckWaitsForAClearRouteAndAnEa
     PlayerAi player(nullptr, nullptr, nullptr);
     host.BindPlayer(nullptr, &player, nullptr);
     TargetMapGeneralLocationCtrl target;
+    target.position = {0.0f, 0.0f, 6.0f, 1.0f};
     player.searchTarget = &target;
     ChrAiNavimeshCtrl& nav = player.navimeshCtrl;
 
-    nav.stepClear = false;
+    nav.stepClearDefault = false;
     Command(host, 6000, {I(1), I(2), I(1)});
     EXPECT_TRUE(host.IsRouteBlocked());
     EXPECT_FALSE(player.GetRequest(1).pending);
     // No search target: nothing is tested and the earlier failure blocks.
     player.searchTarget = nullptr;
-    nav.stepClear = true;
+    nav.stepClearDefault = true;
     Command(host, 6000, {I(1), I(2), I(1)});
     EXPECT_FALSE(player.GetRequest(1).pending);
-    EXPECT_EQ(nav.stepTests.size(), 1u);
+    EXPECT_EQ(nav.stepClearTests.size(), 1u);
     // A passing check clears the block and the request goes out.
     player.searchTarget = &target;
     Command(host, 6000, {I(3), I(4), I(1)});
@@ -589,7 +590,7 @@ TEST_F(ScriptHostTest, APlayerRequestWithTheRouteCheckWaitsForAClearRouteAndAnEa
     EXPECT_TRUE(player.GetRequest(1).pending);
     EXPECT_EQ(player.GetRequest(1).a, 3);
     EXPECT_EQ(player.GetRequest(1).b, 4);
-    EXPECT_EQ(nav.stepTests.size(), 2u);
+    EXPECT_EQ(nav.stepClearTests.size(), 2u);
     EXPECT_EQ(nav.reachTests, 1);
 }
 
