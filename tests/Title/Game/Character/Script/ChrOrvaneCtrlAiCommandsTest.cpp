@@ -696,6 +696,14 @@ TEST_F(AiCommandTest, RouteOrdersMakeTheirPlanningRequests) {
     EXPECT_FALSE(nav.GetOption(99));
     Command(5821, {I(1)});
     EXPECT_TRUE(nav.routeFlag);
+
+    // While the map-object controller is busy, option 9 is on for that one planning call.
+    Ai().mapObjectCtrl.SetEnding();
+    Ai().mapObjectCtrl.SetRetryCount(2);
+    ASSERT_TRUE(Ai().mapObjectCtrl.IsBusy());
+    Command(5800);
+    EXPECT_TRUE(nav.routePlans.back().gimmickOption);
+    EXPECT_FALSE(nav.GetOption(9));
 }
 
 }  // namespace ChrOrvaneCtrlAiCommandsTest
