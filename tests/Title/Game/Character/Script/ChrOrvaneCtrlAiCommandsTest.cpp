@@ -10,6 +10,7 @@
 #include "Fixtures/BufferHeap.h"
 #include "Title/App/GameTestSupport.h"
 #include "Title/Game/Character/Script/OrvaneQueryTestSupport.h"
+#include "Title/Game/Character/Script/ScriptTestCharacter.h"
 #include "Title/Source/App/GameManagerImp.h"
 #include "Title/Source/App/GameWorldStandIns.h"
 #include "Title/Source/Game/Character/Ai/ChrAiStandIns.h"
@@ -33,41 +34,23 @@ using OrvaneQueryTestSupport::F;
 using OrvaneQueryTestSupport::FakeEvent;
 using OrvaneQueryTestSupport::I;
 
-// A character with the records the commands and the output step reach, placed by its world matrix.
-class CommandCharacter : public CharacterCtrl {
+// A character that also has the target record and the special-effect component the commands and
+// the output step reach.
+class CommandCharacter : public ScriptTestSupport::ScriptTestCharacter {
 public:
-    CommandCharacter() : CharacterCtrl(GetGlobalHeapAllocator(), 0u, 1u) {
-        m_statusRecord = &status;
-        m_attributeRecord = &attributes;
+    CommandCharacter() {
         m_targetRecord = &target;
         m_spEffectCtrl = &effects;
-        Place({0.0f, 0.0f, 0.0f, 1.0f});
     }
     ~CommandCharacter() override {
-        m_statusRecord = nullptr;
-        m_attributeRecord = nullptr;
         m_targetRecord = nullptr;
         m_spEffectCtrl = nullptr;
     }
-    void Place(const Vector4& position, const Vector4& facing = {0.0f, 0.0f, 1.0f, 0.0f}) {
-        Matrix44 matrix = Matrix44::Identity();
-        matrix.row[0] = {facing.z, 0.0f, -facing.x, 0.0f};
-        matrix.row[2] = facing;
-        matrix.row[3] = position;
-        SetWorldMatrix(matrix);
-    }
 
-    ChrStatusRecord status;
-    ChrAttributeRecord attributes;
     ChrTargetRecord target;
     ChrSpEffectCtrl effects;
 };
-
-struct CommandAi {
-    CommandAi() : ai(nullptr) { ai.character = &character; }
-    CommandCharacter character;
-    ChrAi ai;
-};
+typedef ScriptTestSupport::ScriptTestAi<CommandCharacter> CommandAi;
 
 class AiCommandTest : public GameTestSupport::GameTest {
 protected:
