@@ -148,6 +148,8 @@ public:
     zk_int32 scriptValue = 0;
     zk_int32 externalValue1 = -1;
     zk_int32 externalValue2 = 0;
+    // Set by the output step when a turn request goes out; the turning commands clear it when
+    // they send one and give it up after 5 s.
     bool turnPending = false;
     // ---- End of the navigation block.
 

@@ -308,6 +308,13 @@ TEST_F(MoveCommandTest, APendingTurnIsSentAgainOnThe21stFrameAndGivenUpAfterFive
         }
         host.OnHook(nullptr);
     }
+    // The AI's output step marks a turn it hands out as pending; the command's own re-send
+    // follows from that.
+    self.ai.ClearFrameRequests();
+    Frame(5903);
+    self.ai.WriteOrders();
+    EXPECT_TRUE(self.ai.turnPending);
+    host.OnHook(nullptr);
     // The summed time passes 5 s: the bit is given up.
     self.ai.turnPending = true;
     for (zk_int32 frame = 0; frame < 4; ++frame) Frame(5903, {}, 1.5f);
