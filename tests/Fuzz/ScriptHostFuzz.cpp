@@ -35,6 +35,7 @@
 #include "Title/Source/Game/Character/Script/PlayerOrvaneCtrl.h"
 #include "Title/Source/Game/Character/Input/ChrInputStandIns.h"
 #include "Title/Source/Game/Character/Script/ScriptHostStandIns.h"
+#include "Title/Source/Game/World/EntityStandIns.h"
 #include "Title/Source/Game/World/GameManager.h"
 #include "Fuzz/FuzzOrvaneCells.h"
 
@@ -149,14 +150,16 @@ void Run(const std::uint8_t* data, std::size_t size) {
     const std::uint32_t seed = in.U32();
     GetGameManager()->GetRandom().state.Seed(seed);
     ZKTest::BufferHeap nodes(1 << 14);
-    ChrOrvaneRouteCheck::Reset();
-    ChrOrvaneRouteCheck::Get().hasSearchTarget = (seed & 2) != 0;
-    ChrOrvaneRouteCheck::Get().clear = (seed & 4) != 0;
     {
         PlayerAiOrders orders;
         PlayerAi ai(nullptr, nullptr, &orders);
         FuzzBody body(seed);
         if ((seed & 8) != 0) ai.character = &body;
+        // The route check's answers.
+        TargetMapGeneralLocationCtrl target;
+        if ((seed & 2) != 0) ai.searchTarget = &target;
+        ai.navimeshCtrl.stepClearDefault = (seed & 4) != 0;
+        ai.navimeshCtrl.canReachSearchTarget = (seed & 16) != 0;
         SearchOrvaneCtrl search;
         FuzzHost host(nodes.get());
         const bool player = (seed & 1) != 0;

@@ -24,6 +24,28 @@ bool ChrAiNavimeshCtrl::CheckAreaExit() {
     return left;
 }
 
+namespace ChrAiNavStandInsDetail {
+
+bool TakeAnswer(std::vector<bool>& script, std::size_t taken, bool fallback) {
+    return taken < script.size() ? script[taken] : fallback;
+}
+
+}  // namespace ChrAiNavStandInsDetail
+
+bool ChrAiNavimeshCtrl::IsStepClear(const Vector4& step, zk_float32 length) {
+    const std::size_t taken = stepClearTests.size();
+    stepClearTests.push_back({step, length});
+    if (!barrierTestOn || length < kMinStepLength) return true;
+    return ChrAiNavStandInsDetail::TakeAnswer(stepClearScript, taken, stepClearDefault);
+}
+
+bool ChrAiNavimeshCtrl::IsStepOnMesh(const Vector4& step, zk_float32 length) {
+    const std::size_t taken = stepOnMeshTests.size();
+    stepOnMeshTests.push_back({step, length});
+    if (length < kMinStepLength) return true;
+    return ChrAiNavStandInsDetail::TakeAnswer(stepOnMeshScript, taken, stepOnMeshDefault);
+}
+
 Vector4 ChrAiFormation::GetFormationPoint(const ChrAi& self) const {
     const CharacterCtrl* leader =
         group != nullptr && group->leader != nullptr ? group->leader->GetCharacter() : nullptr;

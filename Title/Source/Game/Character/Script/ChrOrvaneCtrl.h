@@ -15,7 +15,6 @@
 
 class CharacterCtrl;
 class ChrAi;
-class ChrOrvaneRouteCheck;
 class PlayerAi;
 class SearchOrvaneCtrl;
 struct GameSensorQuery;
@@ -83,10 +82,24 @@ public:
     bool IsStandPointFound() const { return m_standPointFound != 0; }
     bool GetCrowdAnswer() const { return m_crowdAnswer != 0; }
 
-private:
-    // The route check keeps its result in the route-blocked byte and its pace in the cooldown.
-    friend class ChrOrvaneRouteCheck;
+    // The host fields the moving commands keep between frames.
+    void SetMoveCheckCooldown(zk_float32 seconds) { m_moveCheckCooldown = seconds; }
+    void SetMoveBlocked(bool blocked) { m_moveBlocked = blocked ? 1 : 0; }
+    void SetStateCounter(zk_int32 count) { m_stateCounter = count; }
+    void SetOffsetVector(const Vector4& offset) { m_offsetVector = offset; }
 
+    // Seconds between two reachability tests of the route check.
+    static constexpr zk_float32 kRouteCheckPace = 0.5f;
+
+protected:
+    // The route check of an action request toward the AI's search target. Without a target
+    // nothing is tested and the route-blocked byte keeps its value, so an earlier failure still
+    // blocks. A blocked straight step toward the target sets the byte; otherwise, once the
+    // cooldown is not positive, the byte clears, the cooldown restarts and a failed reachability
+    // test sets it again. True when the byte is set afterwards.
+    bool CheckRouteToSearchTarget();
+
+private:
     // The AI's own queries, each answering true with the result when it owns the id: the
     // character, damage, map-object and parameter ones (5 and 5000-5213), and the navigation,
     // formation, placement and event ones (5600-6008). Both only read, except the cached answers
@@ -98,6 +111,12 @@ private:
     // path-following and orbit families. The multi-frame ones keep their decisions in command
     // nodes, which ContinueCommand hands back to the same module each frame.
     bool ExecuteAiCommand(Orvane::OrvaneEvent& event);
+    // ExecuteAiCommand's groups: requests and settings (5000-5421), positions, formation, party and
+    // routes (5600-5999).
+    bool ExecuteRequestCommand(const Orvane::OrvaneEvent& event);
+    bool ExecuteRouteCommand(const Orvane::OrvaneEvent& event);
+    // 5204: the action request, after the route check when asked.
+    void RequestActionCommand(zk_int32 actionId, bool checkRoute);
     bool ExecuteMoveCommand(Orvane::OrvaneEvent& event);
     bool ExecuteFamilyCommand(Orvane::OrvaneEvent& event);
     bool ContinueMoveCommand(zk_float32 dt, OrvaneCommandNode* node);
