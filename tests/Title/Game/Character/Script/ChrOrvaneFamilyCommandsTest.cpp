@@ -533,7 +533,9 @@ TEST_F(FamilyTest, EachOrbitCommandHeadsForItsOrbitPointWithItsFaceFlagsAndParty
         ExpectVector(ai.moveTarget, Times(c.move, 0.6f), "toward the point");
         ExpectVector(ai.faceTarget, c.face, "face");
         ASSERT_EQ(party.orbitNotices.size(), c.notice ? 1u : 0u) << c.id;
-        if (c.notice) EXPECT_EQ(party.orbitNotices[0].direction, 1);
+        if (c.notice) {
+            EXPECT_EQ(party.orbitNotices[0].direction, 1);
+        }
         host.AddTime(0.1f);
     }
 }
