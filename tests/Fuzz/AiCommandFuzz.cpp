@@ -19,7 +19,6 @@
 #include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
 #include "Fixtures/BufferHeap.h"
 #include "Framework/Source/Memory/AppMemoryManager.h"
-#include "Fuzz/OrvaneFuzzSupport.h"
 #include "Orvane/Source/Interface/OrvaneEventListener.h"
 #include "Title/Source/App/AppLog.h"
 #include "Title/Source/Game/Character/Ai/ChrAiStandIns.h"
@@ -38,11 +37,35 @@
 namespace AiCommandFuzzDetail {
 
 using Orvane::OrvaneValue;
-using OrvaneFuzzSupport::FuzzEvent;
-using OrvaneFuzzSupport::Reader;
 
 constexpr std::int32_t kIdBases[] = {64,   5000, 5200, 5230, 5260, 5290, 5400, 5440,
                                      5500, 5600, 5700, 5800, 5900, 5960, 6000};
+
+struct Reader {
+    const std::uint8_t* data;
+    std::size_t size;
+    std::size_t at = 0;
+    bool Has(std::size_t n) const { return size - at >= n; }
+    std::uint8_t U8() { return Has(1) ? data[at++] : 0; }
+    std::uint32_t U32() {
+        std::uint32_t value = 0;
+        for (int i = 0; i < 4; ++i) value |= static_cast<std::uint32_t>(U8()) << (8 * i);
+        return value;
+    }
+};
+
+class FuzzEvent : public Orvane::OrvaneEvent {
+public:
+    explicit FuzzEvent(const std::vector<OrvaneValue>& cells) : m_cells(cells) {}
+    zk_int32 GetId() const override { return m_cells[0].ToInt(); }
+    zk_int32 GetCellCount() const override { return static_cast<zk_int32>(m_cells.size()); }
+    OrvaneValue GetCell(zk_int32 index) const override {
+        return index >= 0 && index < GetCellCount() ? m_cells[index] : OrvaneValue();
+    }
+
+private:
+    const std::vector<OrvaneValue>& m_cells;
+};
 
 class FuzzCharacter : public CharacterCtrl {
 public:
@@ -64,6 +87,30 @@ public:
     ChrAttributeRecord attribute;
     ChrSpEffectCtrl effects;
 };
+
+// Integers mostly small (indexes, counts, kinds, direction sets), sometimes any 32 bits.
+OrvaneValue ReadCell(Reader& in, ZKKR::ZKAllocator* strings) {
+    const std::uint8_t type = in.U8();
+    const std::uint32_t payload = in.U32();
+    switch (type % 5) {
+        case 0:
+            return OrvaneValue::FromInt(static_cast<zk_int32>(payload % 80) - 8);
+        case 1:
+            return OrvaneValue::FromInt(static_cast<zk_int32>(payload));
+        case 2: {
+            zk_float32 value;
+            std::memcpy(&value, &payload, sizeof value);
+            return OrvaneValue::FromFloat(value);
+        }
+        case 3: {
+            const zk_wchar text[2] = {static_cast<zk_wchar>(payload & 0xFFFF), 0};
+            return OrvaneValue::FromString(
+                OrvaneValue::OrvaneSharedString::Create(strings, text, payload >> 31));
+        }
+        default:
+            return OrvaneValue();
+    }
+}
 
 void CheckAi(const ChrAi& ai, const ChrAiFormationGroup& group, std::size_t members) {
     for (zk_uint8 request : ai.characterFlagRequests)
@@ -156,8 +203,7 @@ void Run(const std::uint8_t* data, std::size_t size) {
             const std::int32_t offset = static_cast<std::int16_t>(in.U8() | (in.U8() << 8)) % 64;
             cells.assign(1, OrvaneValue::FromInt(base + offset));
             const std::uint8_t count = in.U8() % 8;
-            for (std::uint8_t i = 0; i < count; ++i)
-                cells.push_back(OrvaneFuzzSupport::ReadCell(in, nodes.get(), true));
+            for (std::uint8_t i = 0; i < count; ++i) cells.push_back(ReadCell(in, nodes.get()));
             FuzzEvent event(cells);
             host.OnEvent(event, host.GetMachine());
             cells.clear();

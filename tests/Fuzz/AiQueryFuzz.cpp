@@ -19,7 +19,6 @@
 #include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
 #include "Fixtures/BufferHeap.h"
 #include "Framework/Source/Memory/AppMemoryManager.h"
-#include "Fuzz/OrvaneFuzzSupport.h"
 #include "Orvane/Source/Interface/OrvaneEnvironment.h"
 #include "Title/Source/App/AppLog.h"
 #include "Title/Source/App/GameWorldStandIns.h"
@@ -37,9 +36,6 @@
 namespace AiQueryFuzzDetail {
 
 using Orvane::OrvaneValue;
-using OrvaneFuzzSupport::FuzzQuery;
-using OrvaneFuzzSupport::ReadCell;
-using OrvaneFuzzSupport::Reader;
 
 constexpr std::int32_t kIdBases[] = {5, 5000, 5050, 5100, 5200, 5600, 5650, 5700, 5750, 5900, 6000};
 // The AI's own queries that answer 0 or 1.
@@ -47,6 +43,38 @@ constexpr std::int32_t kYesNoIds[] = {5000, 5001, 5002, 5003, 5004, 5005, 5006, 
                                       5014, 5015, 5018, 5021, 5023, 5050, 5052, 5053, 5054, 5060, 5061, 5062,
                                       5063, 5064, 5065, 5066, 5067, 5069, 5070, 5071, 5072, 5076, 5078, 5079,
                                       5081, 5091, 5092, 5093, 5103, 5104, 5202, 5203, 5204, 5205, 5207};
+
+struct Reader {
+    const std::uint8_t* data;
+    std::size_t size;
+    std::size_t at = 0;
+    bool Has(std::size_t n) const { return size - at >= n; }
+    std::uint8_t U8() { return Has(1) ? data[at++] : 0; }
+    std::uint32_t U32() {
+        std::uint32_t value = 0;
+        for (int i = 0; i < 4; ++i) value |= static_cast<std::uint32_t>(U8()) << (8 * i);
+        return value;
+    }
+    zk_float32 F32() {
+        const std::uint32_t bits = U32();
+        zk_float32 value;
+        std::memcpy(&value, &bits, sizeof value);
+        return value;
+    }
+};
+
+class FuzzQuery : public Orvane::OrvaneEnvironmentQuery {
+public:
+    explicit FuzzQuery(const std::vector<OrvaneValue>& cells) : m_cells(cells) {}
+    zk_int32 GetId() const override { return m_cells[0].ToInt(); }
+    zk_int32 GetCellCount() const override { return static_cast<zk_int32>(m_cells.size()); }
+    OrvaneValue GetCell(zk_int32 index) const override {
+        return index >= 0 && index < GetCellCount() ? m_cells[index] : OrvaneValue();
+    }
+
+private:
+    const std::vector<OrvaneValue>& m_cells;
+};
 
 // A character whose records and components live in it.
 class FuzzCharacter : public CharacterCtrl {
@@ -113,6 +141,27 @@ public:
     CharacterModelCtrlStandIn model;
     ChrSpEffectCtrl effects;
 };
+
+OrvaneValue ReadCell(Reader& in, ZKKR::ZKAllocator* strings) {
+    const std::uint8_t type = in.U8();
+    const std::uint32_t payload = in.U32();
+    switch (type % 4) {
+        case 0:
+            return OrvaneValue::FromInt(static_cast<zk_int32>(payload));
+        case 1: {
+            zk_float32 value;
+            std::memcpy(&value, &payload, sizeof value);
+            return OrvaneValue::FromFloat(value);
+        }
+        case 2: {
+            const zk_wchar text[2] = {static_cast<zk_wchar>(payload & 0xFFFF), 0};
+            return OrvaneValue::FromString(
+                OrvaneValue::OrvaneSharedString::Create(strings, text, payload >> 31));
+        }
+        default:
+            return OrvaneValue();
+    }
+}
 
 void CheckAnswer(zk_int32 id, const OrvaneValue& answer) {
     if (!answer.IsInt() && !answer.IsFloat()) std::abort();
