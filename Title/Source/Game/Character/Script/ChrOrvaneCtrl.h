@@ -13,9 +13,11 @@
 #include "ClassLibrary/Core/Math/ZKVector4.h"
 #include "Title/Source/Game/Character/Script/CommonOrvaneCtrl.h"
 
+class CharacterCtrl;
 class ChrAi;
 class PlayerAi;
 class SearchOrvaneCtrl;
+struct GameSensorQuery;
 
 class alignas(16) ChrOrvaneCtrl : public CommonOrvaneCtrl {
 public:
@@ -122,6 +124,19 @@ private:
     // The queries about the AI's own character and about its records (5 and 5000-5213 split in two).
     bool EvaluateSelfQuery(const Orvane::OrvaneEnvironmentQuery& query, Orvane::OrvaneValue& result);
     bool EvaluateRecordQuery(const Orvane::OrvaneEnvironmentQuery& query, Orvane::OrvaneValue& result);
+
+public:
+    // A character search of the AI's queries around origin: the kind word, the four filter bytes
+    // (kind filter, hostile, friendly, neutral; low byte first), a radius field that is also the
+    // view cone's half angle (7.2831855, beyond a full turn, leaves the cone out) and the
+    // character's team through the team remap table.
+    static GameSensorQuery MakeCharacterSearch(zk_uint32 kind, zk_uint32 filterBytes, zk_float32 radiusField,
+                                               const CharacterCtrl* character, const Vector4& origin);
+    // The crowd test's search around the character: kind 1 with the filter bytes 0x01010102 and
+    // the radius field 7.2831855.
+    static GameSensorQuery MakeCrowdQuery(const CharacterCtrl& character);
+
+private:
     // 5081: in view at once, else the crowd answer cached for a second.
     bool IsWatchedOrCrowded(zk_float32 radius);
     bool IsCrowded(zk_float32 radius) const;

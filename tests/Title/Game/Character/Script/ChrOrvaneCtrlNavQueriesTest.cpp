@@ -489,7 +489,7 @@ TEST_F(NavQueryTest, TurningIsTheTurnRequestOrTheTurnNodesAndForAPlayerAiItsSync
     PlayerOrvaneCtrl playerHost(nodes.get());
     playerHost.BindPlayer(nullptr, &player, &search);
     EXPECT_EQ(playerHost.Query(FakeQuery(5622, {}), nullptr).GetInt(), 0);
-    playerCharacter.status.stateByte = 2;
+    playerCharacter.status.playerSyncState = 2;
     EXPECT_EQ(playerHost.Query(FakeQuery(5622, {}), nullptr).GetInt(), 1);
 }
 
