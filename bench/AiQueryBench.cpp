@@ -7,6 +7,7 @@
 
 #include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
 #include "Fixtures/BufferHeap.h"
+#include "Fixtures/ChrAiTestCharacter.h"
 #include "Fixtures/OrvaneScriptWriter.h"
 #include "Framework/Source/Resource/OrvaneData.h"
 #include "Title/Source/Game/Character/Ai/ChrAiStandIns.h"
@@ -21,34 +22,7 @@ namespace AiQueryBench {
 // A command no host knows: its argument is evaluated and dropped.
 constexpr zk_int32 kIgnoredCommand = 900;
 
-class BenchCharacter : public CharacterCtrl {
-public:
-    BenchCharacter() : CharacterCtrl(ZKKR::GetDefaultHeap(), 7, 1), action(this) {
-        m_statusRecord = &status;
-        m_motionStateRecord = &motion;
-        m_targetRecord = &target;
-        m_attributeRecord = &attribute;
-        m_actionCtrl = &action;
-        m_modelCtrl = &model;
-        m_spEffectCtrl = &effects;
-    }
-    ~BenchCharacter() override {
-        m_statusRecord = nullptr;
-        m_motionStateRecord = nullptr;
-        m_targetRecord = nullptr;
-        m_attributeRecord = nullptr;
-        m_actionCtrl = nullptr;
-        m_modelCtrl = nullptr;
-        m_spEffectCtrl = nullptr;
-    }
-    ChrStatusRecord status;
-    ChrMotionStateRecord motion;
-    ChrTargetRecord target;
-    ChrAttributeRecord attribute;
-    CharacterActionCtrl action;
-    CharacterModelCtrlStandIn model;
-    ChrSpEffectCtrl effects;
-};
+typedef ZKTest::ChrAiTestCharacter BenchCharacter;
 
 // Map 10: one state that stays; its while events ask the twenty queries.
 ZKTest::Bytes QueryScript() {

@@ -18,6 +18,7 @@
 #include "ClassLibrary/Core/Kernel/ZKClock.h"
 #include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
 #include "Fixtures/BufferHeap.h"
+#include "Fixtures/ChrAiTestCharacter.h"
 #include "Framework/Source/Memory/AppMemoryManager.h"
 #include "Orvane/Source/Interface/OrvaneEnvironment.h"
 #include "Title/Source/App/AppLog.h"
@@ -32,10 +33,14 @@
 #include "Title/Source/Game/Character/Script/PlayerOrvaneCtrl.h"
 #include "Title/Source/Game/World/EntityStandIns.h"
 #include "Title/Source/Game/World/GameManager.h"
+#include "Fuzz/FuzzOrvaneCells.h"
 
 namespace AiQueryFuzzDetail {
 
+using FuzzOrvaneCells::ReadCell;
+using FuzzOrvaneCells::Reader;
 using Orvane::OrvaneValue;
+using FuzzQuery = FuzzOrvaneCells::CellQuery;
 
 constexpr std::int32_t kIdBases[] = {5, 5000, 5050, 5100, 5200, 5600, 5650, 5700, 5750, 5900, 6000};
 // The AI's own queries that answer 0 or 1.
@@ -44,123 +49,41 @@ constexpr std::int32_t kYesNoIds[] = {5000, 5001, 5002, 5003, 5004, 5005, 5006, 
                                       5063, 5064, 5065, 5066, 5067, 5069, 5070, 5071, 5072, 5076, 5078, 5079,
                                       5081, 5091, 5092, 5093, 5103, 5104, 5202, 5203, 5204, 5205, 5207};
 
-struct Reader {
-    const std::uint8_t* data;
-    std::size_t size;
-    std::size_t at = 0;
-    bool Has(std::size_t n) const { return size - at >= n; }
-    std::uint8_t U8() { return Has(1) ? data[at++] : 0; }
-    std::uint32_t U32() {
-        std::uint32_t value = 0;
-        for (int i = 0; i < 4; ++i) value |= static_cast<std::uint32_t>(U8()) << (8 * i);
-        return value;
-    }
-    zk_float32 F32() {
-        const std::uint32_t bits = U32();
-        zk_float32 value;
-        std::memcpy(&value, &bits, sizeof value);
-        return value;
-    }
-};
-
-class FuzzQuery : public Orvane::OrvaneEnvironmentQuery {
-public:
-    explicit FuzzQuery(const std::vector<OrvaneValue>& cells) : m_cells(cells) {}
-    zk_int32 GetId() const override { return m_cells[0].ToInt(); }
-    zk_int32 GetCellCount() const override { return static_cast<zk_int32>(m_cells.size()); }
-    OrvaneValue GetCell(zk_int32 index) const override {
-        return index >= 0 && index < GetCellCount() ? m_cells[index] : OrvaneValue();
-    }
-
-private:
-    const std::vector<OrvaneValue>& m_cells;
-};
-
-// A character whose records and components live in it.
-class FuzzCharacter : public CharacterCtrl {
-public:
-    FuzzCharacter() : CharacterCtrl(ZKKR::GetDefaultHeap(), 7, 1), action(this) {
-        m_statusRecord = &status;
-        m_motionStateRecord = &motion;
-        m_targetRecord = &target;
-        m_attributeRecord = &attribute;
-        m_actionCtrl = &action;
-        m_modelCtrl = &model;
-        m_spEffectCtrl = &effects;
-    }
-    ~FuzzCharacter() override {
-        m_statusRecord = nullptr;
-        m_motionStateRecord = nullptr;
-        m_targetRecord = nullptr;
-        m_attributeRecord = nullptr;
-        m_actionCtrl = nullptr;
-        m_modelCtrl = nullptr;
-        m_spEffectCtrl = nullptr;
-    }
-    void Fill(Reader& in) {
-        SetChrType(static_cast<zk_int8>(in.U8() % 20));
-        Matrix44 matrix = GetWorldMatrix();
-        matrix.row[3] = {in.F32(), in.F32(), in.F32(), 1.0f};
-        SetWorldMatrix(matrix);
-        for (zk_uint8& state : motion.nodeStates) state = in.U8();
-        for (zk_int32& word : motion.wordsA) word = static_cast<zk_int32>(in.U8());
-        for (zk_int32& word : motion.wordsB) word = static_cast<zk_int32>(in.U8());
-        motion.attackActiveWord = in.U8();
-        for (zk_int32 i = 0; i < 8; ++i)
-            status.requestCounters[in.U8() % ChrStatusRecord::kRequestCounterCount] = 1;
-        for (zk_uint32& word : status.statusFlags) word = in.U32();
-        status.statusByteE120 = in.U8();
-        status.statusByteF270 = in.U8();
-        status.byteF170 = in.U8();
-        status.damageLatchByte = in.U8();
-        status.throwHeld = in.U8();
-        status.reactionByte = in.U8() % 12;
-        status.word16B = static_cast<zk_int16>(in.U32());
-        status.word16E = static_cast<zk_int16>(in.U32());
-        status.word16MinusOne = static_cast<zk_int16>(in.U32());
-        status.startUpType = static_cast<zk_int32>(in.U32());
-        status.enableMaskA = in.U32();
-        status.enableMaskB = in.U32();
-        for (zk_uint8& byte : status.bytesC) byte = in.U8();
-        status.movementKind = in.U8() % 8;
-        status.playerSyncState = in.U8() % 3;
-        ChrGaugeRecord* gauge = GetGaugeRecord();
-        gauge->hitPoints = static_cast<zk_int32>(in.U32());
-        gauge->baseMaxHitPoints = static_cast<zk_int32>(in.U32());
-        for (auto& slot : GetGaugeSlots()->slots)
-            for (zk_int32& word : slot) word = static_cast<zk_int32>(in.U32());
-        effects.carriedEffects = {static_cast<zk_int32>(in.U32())};
-        effects.activeAbnormalKinds = {in.U8() % 12};
-    }
-
-    ChrStatusRecord status;
-    ChrMotionStateRecord motion;
-    ChrTargetRecord target;
-    ChrAttributeRecord attribute;
-    CharacterActionCtrl action;
-    CharacterModelCtrlStandIn model;
-    ChrSpEffectCtrl effects;
-};
-
-OrvaneValue ReadCell(Reader& in, ZKKR::ZKAllocator* strings) {
-    const std::uint8_t type = in.U8();
-    const std::uint32_t payload = in.U32();
-    switch (type % 4) {
-        case 0:
-            return OrvaneValue::FromInt(static_cast<zk_int32>(payload));
-        case 1: {
-            zk_float32 value;
-            std::memcpy(&value, &payload, sizeof value);
-            return OrvaneValue::FromFloat(value);
-        }
-        case 2: {
-            const zk_wchar text[2] = {static_cast<zk_wchar>(payload & 0xFFFF), 0};
-            return OrvaneValue::FromString(
-                OrvaneValue::OrvaneSharedString::Create(strings, text, payload >> 31));
-        }
-        default:
-            return OrvaneValue();
-    }
+// The character's records from the input.
+void Fill(ZKTest::ChrAiTestCharacter& c, Reader& in) {
+    c.SetChrType(static_cast<zk_int8>(in.U8() % 20));
+    Matrix44 matrix = c.GetWorldMatrix();
+    matrix.row[3] = {in.F32(), in.F32(), in.F32(), 1.0f};
+    c.SetWorldMatrix(matrix);
+    for (zk_uint8& state : c.motionState.nodeStates) state = in.U8();
+    for (zk_int32& word : c.motionState.wordsA) word = static_cast<zk_int32>(in.U8());
+    for (zk_int32& word : c.motionState.wordsB) word = static_cast<zk_int32>(in.U8());
+    c.motionState.attackActiveWord = in.U8();
+    for (zk_int32 i = 0; i < 8; ++i)
+        c.status.requestCounters[in.U8() % ChrStatusRecord::kRequestCounterCount] = 1;
+    for (zk_uint32& word : c.status.statusFlags) word = in.U32();
+    c.status.statusByteE120 = in.U8();
+    c.status.statusByteF270 = in.U8();
+    c.status.byteF170 = in.U8();
+    c.status.damageLatchByte = in.U8();
+    c.status.throwHeld = in.U8();
+    c.status.reactionByte = in.U8() % 12;
+    c.status.word16B = static_cast<zk_int16>(in.U32());
+    c.status.word16E = static_cast<zk_int16>(in.U32());
+    c.status.word16MinusOne = static_cast<zk_int16>(in.U32());
+    c.status.startUpType = static_cast<zk_int32>(in.U32());
+    c.status.enableMaskA = in.U32();
+    c.status.enableMaskB = in.U32();
+    for (zk_uint8& byte : c.status.bytesC) byte = in.U8();
+    c.status.movementKind = in.U8() % 8;
+    c.status.playerSyncState = in.U8() % 3;
+    ChrGaugeRecord* gauge = c.GetGaugeRecord();
+    gauge->hitPoints = static_cast<zk_int32>(in.U32());
+    gauge->baseMaxHitPoints = static_cast<zk_int32>(in.U32());
+    for (auto& slot : c.GetGaugeSlots()->slots)
+        for (zk_int32& word : slot) word = static_cast<zk_int32>(in.U32());
+    c.effects.carriedEffects = {static_cast<zk_int32>(in.U32())};
+    c.effects.activeAbnormalKinds = {in.U8() % 12};
 }
 
 void CheckAnswer(zk_int32 id, const OrvaneValue& answer) {
@@ -214,10 +137,10 @@ void Run(const std::uint8_t* data, std::size_t size) {
     GetGameManager()->GetRandom().state.Seed(seed);
     ZKTest::BufferHeap nodes(1 << 14);
     {
-        auto self = std::make_unique<FuzzCharacter>();
-        auto other = std::make_unique<FuzzCharacter>();
-        self->Fill(in);
-        other->Fill(in);
+        auto self = std::make_unique<ZKTest::ChrAiTestCharacter>();
+        auto other = std::make_unique<ZKTest::ChrAiTestCharacter>();
+        Fill(*self, in);
+        Fill(*other, in);
         PlayerAiOrders orders;
         PlayerAi ai(nullptr, nullptr, &orders);
         ChrAi partner(nullptr);

@@ -35,54 +35,23 @@
 #include "Title/Source/Game/Character/Script/PlayerOrvaneCtrl.h"
 #include "Title/Source/Game/Character/Input/ChrInputStandIns.h"
 #include "Title/Source/Game/Character/Script/ScriptHostStandIns.h"
+#include "Title/Source/Game/World/EntityStandIns.h"
 #include "Title/Source/Game/World/GameManager.h"
+#include "Fuzz/FuzzOrvaneCells.h"
 
 namespace ScriptHostFuzzDetail {
 
+using FuzzOrvaneCells::ReadCell;
+using FuzzOrvaneCells::Reader;
 using Orvane::OrvaneValue;
+using FuzzEvent = FuzzOrvaneCells::CellEvent;
+using FuzzQuery = FuzzOrvaneCells::CellQuery;
 
 // The id ranges worth reaching: the common ids, the multi-frame test commands, the AI's ids, the
 // player AI's, the search controller's and its edge.
 constexpr std::int32_t kIdBases[] = {0, 500, 5000, 6000, 7000, 7999, -8192};
 constexpr std::int32_t kMultiFrameFirst = 500;
 constexpr std::int32_t kMultiFrameLast = 509;
-
-struct Reader {
-    const std::uint8_t* data;
-    std::size_t size;
-    std::size_t at = 0;
-    bool Has(std::size_t n) const { return size - at >= n; }
-    std::uint8_t U8() { return Has(1) ? data[at++] : 0; }
-    std::uint32_t U32() {
-        std::uint32_t value = 0;
-        for (int i = 0; i < 4; ++i) value |= static_cast<std::uint32_t>(U8()) << (8 * i);
-        return value;
-    }
-};
-
-class FuzzEvent : public Orvane::OrvaneEvent {
-public:
-    explicit FuzzEvent(const std::vector<OrvaneValue>& cells) : m_cells(cells) {}
-    zk_int32 GetId() const override { return m_cells[0].ToInt(); }
-    zk_int32 GetCellCount() const override { return static_cast<zk_int32>(m_cells.size()); }
-    OrvaneValue GetCell(zk_int32 index) const override {
-        return index >= 0 && index < GetCellCount() ? m_cells[index] : OrvaneValue();
-    }
-
-private:
-    const std::vector<OrvaneValue>& m_cells;
-};
-
-class FuzzQuery : public Orvane::OrvaneEnvironmentQuery {
-public:
-    explicit FuzzQuery(const std::vector<OrvaneValue>& cells) : m_event(cells) {}
-    zk_int32 GetId() const override { return m_event.GetId(); }
-    zk_int32 GetCellCount() const override { return m_event.GetCellCount(); }
-    OrvaneValue GetCell(zk_int32 index) const override { return m_event.GetCell(index); }
-
-private:
-    FuzzEvent m_event;
-};
 
 // Ids 500-509 are multi-frame commands: argument 1 the slot, 2 the node size, 3 the alignment's
 // exponent, 4 set: the node ends at a state entry. Continued and ended nodes must be in the list.
@@ -110,27 +79,6 @@ public:
     }
 };
 
-OrvaneValue ReadCell(Reader& in, ZKKR::ZKAllocator* strings) {
-    const std::uint8_t type = in.U8();
-    const std::uint32_t payload = in.U32();
-    switch (type % 4) {
-        case 0:
-            return OrvaneValue::FromInt(static_cast<zk_int32>(payload));
-        case 1: {
-            zk_float32 value;
-            std::memcpy(&value, &payload, sizeof value);
-            return OrvaneValue::FromFloat(value);
-        }
-        case 2: {
-            const zk_wchar text[2] = {static_cast<zk_wchar>(payload & 0xFFFF), 0};
-            return OrvaneValue::FromString(
-                OrvaneValue::OrvaneSharedString::Create(strings, text, payload >> 31));
-        }
-        default:
-            return OrvaneValue();
-    }
-}
-
 // A player's body for the player AI, with its records, equipment and assembly filled from the
 // seed so that the player queries test real states.
 class FuzzBody : public CharacterCtrl {
@@ -145,7 +93,7 @@ public:
         status.controlFlags = (seed >> 7) & 1 ? 0x80u : 0u;
         for (zk_int32 n : {1, 20, 28, 29, 38, 39, 40, 41, 50})
             status.requestCounters[n] = static_cast<zk_int32>((seed >> (n % 16)) & 1);
-        status.stateByte = static_cast<zk_uint8>((seed >> 9) & 3);
+        status.playerSyncState = static_cast<zk_uint8>((seed >> 9) & 3);
         for (zk_int32 slot : {0, 6, 19, 32})
             motion.nodeStates[slot] = static_cast<zk_uint8>((seed >> (slot % 13 + 10)) & 3);
         equipment.handStance = static_cast<zk_int32>((seed >> 16) % 7);
@@ -202,14 +150,16 @@ void Run(const std::uint8_t* data, std::size_t size) {
     const std::uint32_t seed = in.U32();
     GetGameManager()->GetRandom().state.Seed(seed);
     ZKTest::BufferHeap nodes(1 << 14);
-    ChrOrvaneRouteCheck::Reset();
-    ChrOrvaneRouteCheck::Get().hasSearchTarget = (seed & 2) != 0;
-    ChrOrvaneRouteCheck::Get().clear = (seed & 4) != 0;
     {
         PlayerAiOrders orders;
         PlayerAi ai(nullptr, nullptr, &orders);
         FuzzBody body(seed);
         if ((seed & 8) != 0) ai.character = &body;
+        // The route check's answers.
+        TargetMapGeneralLocationCtrl target;
+        if ((seed & 2) != 0) ai.searchTarget = &target;
+        ai.navimeshCtrl.stepClearDefault = (seed & 4) != 0;
+        ai.navimeshCtrl.canReachSearchTarget = (seed & 16) != 0;
         SearchOrvaneCtrl search;
         FuzzHost host(nodes.get());
         const bool player = (seed & 1) != 0;

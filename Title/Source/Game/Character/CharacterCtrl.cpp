@@ -3,7 +3,6 @@
 #include "Title/Source/Game/Character/ChrAttackDamageCtrl.h"
 
 #include <cmath>
-#include <cstring>
 
 #include "ClassLibrary/Core/Kernel/ZKAllocator.h"
 #include "ClassLibrary/Core/Kernel/ZKNew.h"
@@ -22,6 +21,7 @@
 #include "Title/Source/Game/Character/ChrMotionCtrl.h"
 #include "Title/Source/Game/Character/ChrNaviGraphLocationComponent.h"
 #include "Title/Source/Game/Character/ChrType.h"
+#include "Title/Source/Game/Character/Motion/ChrMotionReads.h"
 #include "Title/Source/Game/Character/ChrPhysicalProxy.h"
 #include "Title/Source/Game/Map/MapStandIns.h"
 #include "Title/Source/Game/Physics/PXWorld.h"
@@ -35,19 +35,19 @@ namespace CharacterCtrlSetup {
 // Row values at fixed offsets. The character manager keeps only tables whose rows hold every
 // offset read here, so a row that exists is long enough; a missing row reads as 0.
 zk_int32 RowI32(const void* row, zk_size_t offset) {
-    if (!row) return 0;
-    zk_int32 value;
-    std::memcpy(&value, static_cast<const zk_uint8*>(row) + offset, sizeof(value));
-    return value;
+    return row ? ChrMotionReads::RowI32(row, static_cast<zk_uint32>(offset)) : 0;
 }
 zk_float32 RowF32(const void* row, zk_size_t offset) {
-    if (!row) return 0.0f;
-    zk_float32 value;
-    std::memcpy(&value, static_cast<const zk_uint8*>(row) + offset, sizeof(value));
-    return value;
+    return row ? ChrMotionReads::RowF32(row, static_cast<zk_uint32>(offset)) : 0.0f;
 }
 zk_uint8 RowU8(const void* row, zk_size_t offset) {
     return row ? static_cast<const zk_uint8*>(row)[offset] : 0;
+}
+
+// The creation record's morpheme control is the character's from the start: a set-up that fails
+// before the motion control takes it deletes it.
+void DropRecordMorpheme(const ChrInitInfo& info) {
+    if (info.morphemeCtrl) ZKKR::DeleteObject(info.morphemeCtrl, info.morphemeCtrl->GetAllocator());
 }
 
 // A row float as a vitals integer: truncated, NaN as 0, out-of-range values at the nearest end, so
@@ -188,7 +188,7 @@ bool CharacterCtrl::Initialize(const ChrInitInfo& info) {
         // The record's pre-made components are the character's from the start, so they go with
         // it here too.
         MakeComponents(info);
-        if (info.morphemeCtrl) ZKKR::DeleteObject(info.morphemeCtrl, info.morphemeCtrl->GetAllocator());
+        CharacterCtrlSetup::DropRecordMorpheme(info);
         Finalize();
         return false;
     }
@@ -399,10 +399,8 @@ void CharacterCtrl::FillStatusRecord(const ChrInitInfo& info) {
 
 bool CharacterCtrl::SetupBody(const ChrInitInfo& info) {
     ZKKR::ZKAllocator* heap = GetAllocator();
-    // The record's morpheme control is the character's whatever fails before the motion control
-    // takes it.
     auto dropMorpheme = [&info]() {
-        if (info.morphemeCtrl) ZKKR::DeleteObject(info.morphemeCtrl, info.morphemeCtrl->GetAllocator());
+        CharacterCtrlSetup::DropRecordMorpheme(info);
         return false;
     };
     if (m_modelCtrl) {

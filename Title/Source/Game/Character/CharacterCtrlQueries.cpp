@@ -4,12 +4,11 @@
 #include "Title/Source/Game/Character/CharacterCtrl.h"
 #include "Title/Source/Game/Character/CharacterResourceList.h"
 
-#include <cstring>
-
 #include "Title/Source/Game/Character/CharacterActionCtrl.h"
 #include "Title/Source/Game/Character/ChrMotionCtrl.h"
 #include "Title/Source/Game/Character/ChrType.h"
 #include "Title/Source/Game/Character/ChrPhysicalProxy.h"
+#include "Title/Source/Game/Character/Motion/ChrMotionReads.h"
 #include "Title/Source/Game/Map/MapStandIns.h"
 #include "Title/Source/Game/World/EntityStandIns.h"
 #include "Title/Source/Game/World/Hit/AttackHitManager.h"
@@ -25,12 +24,6 @@ constexpr zk_uint8 kEntityMapIndex = 1;
 constexpr zk_uint8 kNoMapIndex = 255;
 // The hit flags that say which of the three optional vector pairs a hit carries.
 constexpr zk_uint32 kHitPairFlags[3] = {0x01, 0x02, 0x20};
-
-zk_float32 ReadRowFloat(const void* row, zk_size_t offset) {
-    zk_float32 value;
-    std::memcpy(&value, static_cast<const zk_uint8*>(row) + offset, sizeof(value));
-    return value;
-}
 
 // Map entities and map hits are the entities a character can stand on or be linked to.
 bool IsMapKind(const GameEntity* entity) {
@@ -60,8 +53,7 @@ Vector4* CharacterCtrlBase::GetCenterPosition(Vector4* out) const {
     const void* common = GetCommonRow();
     if (!model || !common) return GetPosition(out);
     const Vector4& origin = model->GetWorldMatrix().row[3];
-    const zk_float32 height =
-        CharacterCtrlQueries::ReadRowFloat(common, CharacterCtrlQueries::kHeightReferenceAt);
+    const zk_float32 height = ChrMotionReads::RowF32(common, CharacterCtrlQueries::kHeightReferenceAt);
     *out = {origin.x, origin.y + height * 0.5f, origin.z, origin.w};
     return out;
 }

@@ -222,12 +222,12 @@ void CharacterManager::ProcessPendingDeletes() {
             continue;
         }
         if (m_registeredCount > 0) --m_registeredCount;
-        if (ChrType::GetClass(character->GetChrType()) == kChrTypeClassPlayerBody) {
-            for (CharacterCtrlBase*& player : m_players) {
-                if (player != character) continue;
-                player = nullptr;
-                if (m_playerCount > 0) --m_playerCount;
-            }
+        // The player slot goes with whoever holds it, whatever its type: a network player's type
+        // comes from its peer, and a slot left naming a character of another class would outlive it.
+        for (CharacterCtrlBase*& player : m_players) {
+            if (player != character) continue;
+            player = nullptr;
+            if (m_playerCount > 0) --m_playerCount;
         }
         RemoveAt(m_pending, i);
     }

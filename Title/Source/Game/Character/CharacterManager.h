@@ -345,6 +345,9 @@ public:
     const void* GetChrMoveParam(zk_int32 id) const;
     // Ids 0-99999 in ChrEquipWeaponParam, 100000-99999999 in EnemyEquipWeaponParam.
     const void* GetChrEquipWeaponParam(zk_int32 id) const;
+    // The same row with the bytes its table's image holds from it on (0 without the row), for
+    // readers that go beyond the offsets the tables check at load.
+    const void* GetChrEquipWeaponParam(zk_int32 id, zk_size_t* bytes) const;
     // Kind 0, 1 or 2: EnemyBehaviorParam, EnemyBehaviorSecondParam, EnemyBehaviorThirdParam;
     // another kind null.
     const void* GetEnemyBehaviorParam(zk_int32 kind, zk_int32 id) const;

@@ -13,6 +13,7 @@
 #include "Title/Source/Game/Character/ChrGameParamStandIns.h"
 #include "Title/Source/Game/Character/ChrKindStandIns.h"
 #include "Title/Source/Game/Character/Motion/ChrMorphemeKindStandIns.h"
+#include "Title/Source/Game/Character/Motion/ChrMotionReads.h"
 #include "Title/Source/Game/Character/SpEffect/ChrGameRules.h"
 #include "Title/Source/Game/Character/SpEffect/SpEffectStandIns.h"
 #include "Title/Source/Game/Character/CharacterResourceList.h"
@@ -26,7 +27,6 @@
 
 namespace CharacterManagerCreate {
 
-constexpr zk_int32 kLastCharacterId = 999999;
 constexpr zk_int32 kPlayerBody = 100;
 // Where the creators read the character row: the body value, the value that follows the body
 // data, the kind and the status index (32-bit each) and the class byte.
@@ -43,14 +43,11 @@ constexpr zk_int32 kRoundCap = 8;
 constexpr zk_int8 kBossChrType = 15;
 constexpr zk_int32 kNetPreviewCounter = 74;
 
-zk_int32 RowValue(const void* row, zk_size_t offset) {
-    zk_int32 value = 0;
-    std::memcpy(&value, static_cast<const zk_uint8*>(row) + offset, sizeof(value));
-    return value;
-}
+using ChrMotionReads::RowF32;
+using ChrMotionReads::RowI32;
 
 bool IsPlayerBodied(const void* row) {
-    return RowValue(row, kBodyValueAt) == kPlayerBody;
+    return RowI32(row, kBodyValueAt) == kPlayerBody;
 }
 
 bool IsPhantomRow(const zk_uint8* phantom) {
@@ -80,7 +77,7 @@ struct CharacterKind {
 };
 
 CharacterKind KindOf(const void* row, const zk_uint8* phantom) {
-    const zk_int32 kind = RowValue(row, kKindAt);
+    const zk_int32 kind = RowI32(row, kKindAt);
     if (IsPlayerBodied(row)) {
         if (IsPhantomRow(phantom)) return {"NpcPhantom_c%06d", 5, true};
         if (kind == kKindNpc) return {"Npc_c%06d", static_cast<zk_int8>(IsLocalPlayerOnline() ? 8 : 7), true};
@@ -117,14 +114,12 @@ constexpr zk_size_t kStatusLoadPercentAt = 20;
 
 // The status row of a player-bodied row's status index (0 or more), or null.
 const void* StatusRowOf(const CharacterManager& manager, const void* row) {
-    const zk_int32 index = RowValue(row, kStatusIndexAt);
+    const zk_int32 index = RowI32(row, kStatusIndexAt);
     return IsPlayerBodied(row) && index >= 0 ? manager.GetNpcPlayerStatusParam(index) : nullptr;
 }
 
 zk_int16 RowValue16(const void* row, zk_size_t offset) {
-    zk_int16 value = 0;
-    std::memcpy(&value, static_cast<const zk_uint8*>(row) + offset, sizeof(value));
-    return value;
+    return static_cast<zk_int16>(ZKUT::LoadLittleEndian16(static_cast<const zk_uint8*>(row) + offset));
 }
 
 zk_uint8 RowByte(const void* row, zk_size_t offset) {
@@ -138,7 +133,7 @@ ChrHeapSet* HeapSet() {
 
 // A player-bodied row's status index (0 or more) puts its status and skin rows into the request.
 void TakeStatusRows(const CharacterManager& manager, const void* row, ChrAsmCreateRequest& request) {
-    const zk_int32 index = RowValue(row, kStatusIndexAt);
+    const zk_int32 index = RowI32(row, kStatusIndexAt);
     if (!IsPlayerBodied(row) || index < 0) return;
     request.statusRow = manager.GetNpcPlayerStatusParam(index);
     request.skinRow = manager.GetNpcPlayerSkinParam(index);
@@ -299,15 +294,14 @@ ChrAsmCtrl* CharacterManager::CreateEquipmentAssembly(ZKKR::ZKAllocator* allocat
     if (request.skinRow != nullptr) {
         record.face = RowByte(request.skinRow, 0);
         for (zk_int32 i = 0; i < 3; ++i)
-            record.hairAndColour[i] = RowValue(request.skinRow, kSkinValuesAt + 4 * i);
+            record.hairAndColour[i] = RowI32(request.skinRow, kSkinValuesAt + 4 * i);
     } else if (generate != nullptr) {
         record.face = RowByte(generate, 0);
-        for (zk_int32 i = 0; i < 3; ++i)
-            record.hairAndColour[i] = RowValue(generate, kGenerateHairAt + 4 * i);
+        for (zk_int32 i = 0; i < 3; ++i) record.hairAndColour[i] = RowI32(generate, kGenerateHairAt + 4 * i);
     }
     record.appearanceIndex = request.appearanceIndex;
     if (generate != nullptr)
-        for (zk_int32 i = 0; i < 10; ++i) record.equipIds[i] = RowValue(generate, kGenerateEquipAt + 4 * i);
+        for (zk_int32 i = 0; i < 10; ++i) record.equipIds[i] = RowI32(generate, kGenerateEquipAt + 4 * i);
     if (!assembly->Initialize(record)) {
         DeleteGameObject(allocator, assembly);
         return nullptr;
@@ -335,8 +329,7 @@ void CharacterManager::ApplyNpcPlayerStatus(CharacterCtrl* character, const void
     if (character == nullptr || statusRow == nullptr) return;
     ChrAttributeRecord* attributes = character->GetAttributeRecord();
     if (attributes == nullptr) return;
-    zk_float32 percent = 0.0f;
-    std::memcpy(&percent, static_cast<const zk_uint8*>(statusRow) + kStatusLoadPercentAt, sizeof(percent));
+    const zk_float32 percent = RowF32(statusRow, kStatusLoadPercentAt);
     attributes->loadPosition = 0.0f;
     attributes->loadFraction = percent * 0.01f;
     PlayerGameData* data = GameDataOf(character);
@@ -362,7 +355,7 @@ void CharacterManager::ApplyPlayerAppearance(CharacterCtrl* character) const {
             std::memcpy(assembly->bodyScale, scale, sizeof(assembly->bodyScale));
     }
     if (PlayerGameData* data = GameDataOf(character)) {
-        data->classValue = RowValue(row, kAppearanceClassAt);
+        data->classValue = RowI32(row, kAppearanceClassAt);
         for (zk_int32 i = 0; i < PlayerGameData::kBaseStatCount; ++i)
             data->baseStats[i] = RowValue16(row, kAppearanceStatsAt + 2 * i);
         data->RecomputeDerivedValues();
@@ -378,14 +371,14 @@ void CharacterManager::ApplyPlayerAppearance(CharacterCtrl* character) const {
     PlayerGameData* inventory = GetLocalPlayerGameData();
     if (inventory == nullptr) return;
     for (zk_int32 set = 0; set < kItemSetCount; ++set) {
-        const zk_int32 setId = RowValue(row, kAppearanceItemSetsAt + 4 * set);
+        const zk_int32 setId = RowI32(row, kAppearanceItemSetsAt + 4 * set);
         if (setId == 0) continue;
         for (zk_int32 k = 0; k < kItemSetRows; ++k) {
             const void* items = GetPlayerStatusItemParam(setId + k);
             if (items == nullptr) continue;
             for (zk_int32 pair = 0; pair < kItemPairsPerRow; ++pair) {
-                const zk_int32 itemId = RowValue(items, 8 * pair);
-                const zk_int32 count = RowValue(items, 8 * pair + 4);
+                const zk_int32 itemId = RowI32(items, 8 * pair);
+                const zk_int32 count = RowI32(items, 8 * pair + 4);
                 if (itemId > 0 && count != 0) inventory->AddInventoryItem(itemId, count);
             }
         }
@@ -424,7 +417,7 @@ zk_int32 CharacterManager::ClassFromRow(const void* row) {
 }
 
 zk_int32 CharacterManager::GetRowKind(const void* row) {
-    return CharacterManagerCreate::RowValue(row, CharacterManagerCreate::kKindAt);
+    return CharacterManagerCreate::RowI32(row, CharacterManagerCreate::kKindAt);
 }
 
 zk_int32 CharacterManager::IdMillionsDigits(zk_int32 id) {
@@ -436,7 +429,8 @@ CharacterCtrl* CharacterManager::CreateAndRegister(zk_int32 id, bool playerSlot,
                                                    const ChrAsmCreateRequest* assembly,
                                                    ChrEquipHeapInterface* equipHeap) {
     using namespace CharacterManagerCreate;
-    if (id < 0 || id > kLastCharacterId || GetChrParam(id) == nullptr) return nullptr;
+    // The manager's row lookup owns the id ranges: an id outside them finds no row.
+    if (GetChrParam(id) == nullptr) return nullptr;
     CharacterResourceEntry* entry = m_resourceList != nullptr ? m_resourceList->FindEntry(id) : nullptr;
     if (entry == nullptr) return nullptr;
     const zk_uint32 slot = playerSlot ? FindFreePlayerSlot() : FindFreeSlot();
@@ -540,7 +534,7 @@ GameEntityHandle CharacterManager::CreateCharacter(GameEntityHandle& out,
     using namespace CharacterManagerCreate;
     out = GameEntityHandle();
     const zk_int32 id = request.characterId;
-    const void* row = id >= 0 && id <= kLastCharacterId ? GetChrParam(id) : nullptr;
+    const void* row = GetChrParam(id);
     if (row == nullptr) return out;
     const zk_uint8* phantom = GetChrPhantomTypeTable().FindRow(request.phantomType);
     const CharacterKind kind = KindOf(row, phantom);
@@ -556,7 +550,7 @@ GameEntityHandle CharacterManager::CreateCharacter(GameEntityHandle& out,
     info.teamType = ComputeTeamType(classValue, kind.chrType, request.phantomType, request.teamFlag != 0);
     info.statusAbnormalities = request.sharedObject;
     ChrCreationValues& values = info.creation;
-    values.value1 = RowValue(row, kAfterBodyValueAt);
+    values.value1 = RowI32(row, kAfterBodyValueAt);
     values.value2 = request.value2;
     values.value3 = static_cast<zk_uintptr>(static_cast<zk_uint32>(request.value3));
     values.value4 = request.value4;
@@ -587,7 +581,7 @@ GameEntityHandle CharacterManager::CreateNetPreview(GameEntityHandle& out, const
     using namespace CharacterManagerCreate;
     out = GameEntityHandle();
     const zk_int32 id = request.characterId;
-    const void* row = id >= 0 && id <= kLastCharacterId ? GetChrParam(id) : nullptr;
+    const void* row = GetChrParam(id);
     if (row == nullptr) return out;
     const bool playerBodied = id == m_residentCharacterId || IsPlayerBodied(row);
     ChrInitInfo info;
@@ -611,7 +605,7 @@ GameEntityHandle CharacterManager::CreateNetPreview(GameEntityHandle& out, const
     assembly.copyMode = 1;
     assembly.usePlayerEquipment = playerBodied ? 1 : 0;
     if (playerBodied) TakeStatusRows(*this, row, assembly);
-    const bool withAssembly = playerBodied || RowValue(row, kKindAt) == kKindNpc;
+    const bool withAssembly = playerBodied || RowI32(row, kKindAt) == kKindNpc;
     CharacterCtrl* character =
         CreateAndRegister(id, playerBodied, m_allocator, info, kind, withAssembly ? &assembly : nullptr,
                           playerBodied ? GetPlayerEquipHeap() : GetSecondEquipHeap());
@@ -677,7 +671,5 @@ zk_int32 VowProgressValue(const CharacterManager* manager, zk_int32 affiliation,
     if (manager == nullptr || level < 1 || level > 3) return 0;
     const void* row = manager->GetVowParam(affiliation);
     if (row == nullptr) return 0;
-    zk_int16 value = 0;
-    std::memcpy(&value, static_cast<const zk_uint8*>(row) + (level - 1) * sizeof(value), sizeof(value));
-    return value;
+    return CharacterManagerCreate::RowValue16(row, static_cast<zk_size_t>(level - 1) * sizeof(zk_int16));
 }

@@ -128,6 +128,19 @@ const void* CharacterManager::GetChrEquipWeaponParam(zk_int32 id) const {
                         kPlayerWeaponIdLast, kEnemyWeaponIdLast, id);
 }
 
+const void* CharacterManager::GetChrEquipWeaponParam(zk_int32 id, zk_size_t* bytes) const {
+    using namespace CharacterManagerParams;
+    const void* row = GetChrEquipWeaponParam(id);
+    if (bytes != nullptr) {
+        // Only ids of the two ranges find a row; the slot matters only then.
+        const ChrParamSlot slot = static_cast<zk_uint32>(id) <= kPlayerWeaponIdLast
+                                      ? ChrParamSlot::ChrEquipWeaponParam
+                                      : ChrParamSlot::EnemyEquipWeaponParam;
+        *bytes = row != nullptr ? GetParamTable(slot).BytesFrom(row) : 0;
+    }
+    return row;
+}
+
 const void* CharacterManager::GetEnemyBehaviorParam(zk_int32 kind, zk_int32 id) const {
     switch (kind) {
         case 0:

@@ -17,7 +17,6 @@
 
 namespace CharacterManagerPreview {
 
-constexpr zk_int32 kLastCharacterId = 999999;
 constexpr zk_int32 kKindDummy = 0;
 constexpr zk_int32 kKindNpc = 4;
 // A source model flag: the head part is hidden, so a copy must not wear the source's head piece.
@@ -189,7 +188,7 @@ GameEntityHandle CharacterManager::CreateDemoCharacter(GameEntityHandle& out, zk
                                                        ZKKR::ZKAllocator* allocator) {
     using namespace CharacterManagerPreview;
     out = GameEntityHandle();
-    const void* row = id >= 0 && id <= kLastCharacterId ? GetChrParam(id) : nullptr;
+    const void* row = GetChrParam(id);
     CharacterResourceEntry* entry =
         row != nullptr && m_resourceList != nullptr ? m_resourceList->FindEntry(id) : nullptr;
     if (entry == nullptr) return out;

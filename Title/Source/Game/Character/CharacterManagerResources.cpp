@@ -1,30 +1,17 @@
 // The character manager's requests for the resources of a character id, through its character
 // resource list.
-#include <cstring>
-
 #include "Title/Source/Game/Character/CharacterManager.h"
 #include "Title/Source/Game/Character/CharacterResourceList.h"
 #include "Title/Source/Game/Character/ChrResourceStandIns.h"
-
-namespace CharacterManagerResources {
-
-constexpr zk_int32 kLastCharacterId = 999999;
-
-zk_int32 RowValue(const void* row, zk_size_t offset) {
-    zk_int32 value = 0;
-    std::memcpy(&value, static_cast<const zk_uint8*>(row) + offset, sizeof(value));
-    return value;
-}
-
-}  // namespace CharacterManagerResources
+#include "Title/Source/Game/Character/Motion/ChrMotionReads.h"
 
 void CharacterManager::RequestCharacterResources(zk_int32 id, zk_uint8 priority) {
-    using namespace CharacterManagerResources;
-    if (id < 0 || id > kLastCharacterId || m_resourceList == nullptr) return;
+    using ChrMotionReads::RowI32;
+    if (m_resourceList == nullptr) return;
     const void* row = GetChrParam(id);
     if (row == nullptr) return;
-    const zk_int32 model = RowValue(row, 0);
-    const zk_int32 motion = RowValue(row, 4);
+    const zk_int32 model = RowI32(row, 0);
+    const zk_int32 motion = RowI32(row, 4);
     m_resourceList->AddEntry(id, model, motion != 0 ? motion / 100 : model, motion != 0 ? motion : id,
                              GetChrResourceAllocator(), priority, 0, GetChrModelParam(model) != nullptr);
 }

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
+#include "Framework/Source/Draw/GX/GXTestVolume.h"
 #include "Framework/Source/Draw/SG/SGLayer.h"
 #include "Title/Source/Game/Character/CharacterCtrlBase.h"
 #include "Title/Source/Game/Character/CharacterManager.h"
@@ -20,10 +21,10 @@ ZKKR::ZKAllocator* AllocatorOf(const CharacterCtrlBase* owner) {
     return allocator ? allocator : ZKKR::GetFallbackHeap();
 }
 
-Vector4 TransformPoint(const Matrix44& m, const Vector4& p) {
-    return Vector4{p.x * m.row[0].x + p.y * m.row[1].x + p.z * m.row[2].x + m.row[3].x,
-                   p.x * m.row[0].y + p.y * m.row[1].y + p.z * m.row[2].y + m.row[3].y,
-                   p.x * m.row[0].z + p.y * m.row[1].z + p.z * m.row[2].z + m.row[3].z, 1.0f};
+// The centre of a box that is not empty (w 1).
+Vector4 BoxCentre(const AppModelBox& box) {
+    return Vector4{(box.minimum.x + box.maximum.x) * 0.5f, (box.minimum.y + box.maximum.y) * 0.5f,
+                   (box.minimum.z + box.maximum.z) * 0.5f, 1.0f};
 }
 
 SGBox ToSceneBox(const AppModelBox& box) {
@@ -58,10 +59,7 @@ bool CharacterModelCtrl::Initialize(AppFlverModelData* modelData, const Matrix44
     Vector4 centre = m_lod.centre;
     if (m_model.PartHasMeshes(0)) {
         const AppModelBox& local = m_model.GetLocalBox();
-        if (!local.IsEmpty())
-            centre = Vector4{(local.minimum.x + local.maximum.x) * 0.5f,
-                             (local.minimum.y + local.maximum.y) * 0.5f,
-                             (local.minimum.z + local.maximum.z) * 0.5f, 1.0f};
+        if (!local.IsEmpty()) centre = CharacterModelCtrlDetail::BoxCentre(local);
         ReleaseRenderItem();
         m_renderItem = SGObject::Create<TSGRenderItem<CharacterModelCtrl>>(
             CharacterModelCtrlDetail::AllocatorOf(m_owner), this, m_bounds);
@@ -124,13 +122,11 @@ bool CharacterModelCtrl::Draw(GXDrawCommandList* list) {
     Vector4 centre{0.0f, 0.0f, 0.0f, 1.0f};
     Vector4 half{0.0f, 0.0f, 0.0f, 0.0f};
     if (!local.IsEmpty()) {
-        centre =
-            Vector4{(local.minimum.x + local.maximum.x) * 0.5f, (local.minimum.y + local.maximum.y) * 0.5f,
-                    (local.minimum.z + local.maximum.z) * 0.5f, 1.0f};
+        centre = CharacterModelCtrlDetail::BoxCentre(local);
         half = Vector4{(local.maximum.x - local.minimum.x) * 0.5f, (local.maximum.y - local.minimum.y) * 0.5f,
                        (local.maximum.z - local.minimum.z) * 0.5f, 0.0f};
     }
-    const Vector4 worldCentre = CharacterModelCtrlDetail::TransformPoint(m_model.GetWorldMatrix(), centre);
+    const Vector4 worldCentre = GXVolumeMath::TransformPoint(centre, m_model.GetWorldMatrix());
     const bool visible = GetCharacterModelGame().IsBoxVisible(list, worldCentre, half);
     if (visible && drawOff == 0) {
         // Default options: no tint, full alpha, every pass.

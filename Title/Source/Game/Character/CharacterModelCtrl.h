@@ -98,7 +98,6 @@ private:
     CharacterCtrlBase* m_owner;
     AppFlverModelCtrl m_model;
     SGBox m_bounds;
-    Matrix44 m_matrices[2] = {Matrix44::Identity(), Matrix44::Identity()};
     TSGRenderItem<CharacterModelCtrl>* m_renderItem = nullptr;
     ChrModelLodCtrl m_lod;
     zk_int32 m_renderItemFlags = kDefaultFlags;

@@ -62,13 +62,16 @@ void Bind(CharacterResourceEntry* entry) {
     loader->GetCharacterItems(entry->kind3Id, entry->kind3Items);
 }
 
+// Takes back the textures the entry registered, if it did.
+void UnregisterTextures(CharacterResourceEntry* entry, ChrTextureManager* textures) {
+    if ((entry->stateByte & CharacterResourceEntry::kTexturesRegisteredBit) == 0) return;
+    if (textures != nullptr)
+        for (zk_int32 i = 0; i < entry->textureCount; ++i) textures->UnregisterTexture(entry->textureList[i]);
+    entry->stateByte &= static_cast<zk_uint8>(~CharacterResourceEntry::kTexturesRegisteredBit);
+}
+
 void Unbind(CharacterResourceEntry* entry) {
-    if ((entry->stateByte & CharacterResourceEntry::kTexturesRegisteredBit) != 0) {
-        if (ChrTextureManager* textures = GetChrTextureManager())
-            for (zk_int32 i = 0; i < entry->textureCount; ++i)
-                textures->UnregisterTexture(entry->textureList[i]);
-        entry->stateByte &= static_cast<zk_uint8>(~CharacterResourceEntry::kTexturesRegisteredBit);
-    }
+    UnregisterTextures(entry, GetChrTextureManager());
     if (entry->binderData != nullptr) {
         CharacterResourceEntry* resident = ResidentOf(entry);
         if (resident != nullptr && resident->GetState() == CharacterResourceEntry::kReady &&
@@ -160,42 +163,35 @@ CharacterResourceEntry* CharacterResourceList::FindEntry(zk_int32 id) const {
 }
 
 void CharacterResourceList::Update(const GameFrameRecord& frame, bool pendingEmpty) {
-    CharacterResourceEntry* entry = m_first;
-    while (entry != nullptr) {
-        CharacterResourceEntry* next = entry->next;
-        if (entry->referenceCount > 0) {
-            StepEntry(entry);
-        } else {
-            Unlink(entry);
-            DestroyEntry(entry);
-        }
-        entry = next;
-    }
+    SweepEntries(true);
     if (m_loader != nullptr) m_loader->StepFrame(frame.frameTime, pendingEmpty ? 1 : 0);
 }
 
 void CharacterResourceList::PruneUnreferenced() {
-    CharacterResourceEntry* entry = m_first;
-    while (entry != nullptr) {
-        CharacterResourceEntry* next = entry->next;
-        if (entry->referenceCount == 0) {
-            Unlink(entry);
-            DestroyEntry(entry);
-        }
-        entry = next;
-    }
+    SweepEntries(false);
     LoaderStep();
+}
+
+void CharacterResourceList::SweepEntries(bool stepReferenced) {
+    // One pass that holds the link to each entry, so removing one needs no second walk.
+    CharacterResourceEntry** link = &m_first;
+    while (CharacterResourceEntry* entry = *link) {
+        if (entry->referenceCount != 0) {
+            if (stepReferenced) StepEntry(entry);
+            link = &entry->next;
+            continue;
+        }
+        *link = entry->next;
+        entry->next = nullptr;
+        --m_count;
+        DestroyEntry(entry);
+    }
 }
 
 void CharacterResourceList::ReleaseTextures() {
     ChrTextureManager* textures = GetChrTextureManager();
-    for (CharacterResourceEntry* entry = m_first; entry != nullptr; entry = entry->next) {
-        if ((entry->stateByte & CharacterResourceEntry::kRegisterTexturesBit) == 0) continue;
-        if ((entry->stateByte & CharacterResourceEntry::kTexturesRegisteredBit) != 0 && textures != nullptr)
-            for (zk_int32 i = 0; i < entry->textureCount; ++i)
-                textures->UnregisterTexture(entry->textureList[i]);
-        entry->stateByte &= static_cast<zk_uint8>(~CharacterResourceEntry::kTexturesRegisteredBit);
-    }
+    for (CharacterResourceEntry* entry = m_first; entry != nullptr; entry = entry->next)
+        CharacterResourceListDetail::UnregisterTextures(entry, textures);
     LoaderStep();
 }
 

@@ -155,6 +155,8 @@ public:
     static void ResetEntry(CharacterResourceEntry* entry);
 
 private:
+    // Removes every entry without references; steps the others when asked.
+    void SweepEntries(bool stepReferenced);
     void Unlink(CharacterResourceEntry* entry);
     void DestroyEntry(CharacterResourceEntry* entry);
 

@@ -416,6 +416,11 @@ void ChrSpEffectCtrl::ApplyCondition(zk_int32 event) {
     appliedConditions.push_back(event);
     if (m_controller) m_controller->ApplyCondition(event);
 }
+void ChrSpEffectCtrl::RemoveSpEffect(zk_int32 effectId) {
+    removedEffects.push_back(effectId);
+    if (m_controller != nullptr) m_controller->RemoveById(effectId);
+}
+
 zk_uint16 ChrSpEffectCtrl::AddSpEffect(const SpEffectRequest& request) {
     addedRequests.push_back(request);
     return m_controller ? m_controller->Add(request) : static_cast<zk_uint16>(0);

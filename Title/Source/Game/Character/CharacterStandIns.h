@@ -591,6 +591,9 @@ public:
     // in addedRequests.
     zk_uint16 AddSpEffect(const SpEffectRequest& request);
     std::vector<SpEffectRequest> addedRequests;
+    // Removes the effect of the id from the controller (when there is one); every id is kept.
+    void RemoveSpEffect(zk_int32 effectId);
+    std::vector<zk_int32> removedEffects;
     // Forwarded to the controller; the last one is recorded (effect id, serial, key).
     zk_uint16 ApplyFromNetwork(zk_int32 effectId, zk_uint32 serial, zk_float32 key);
     bool RemoveFromNetwork(zk_int32 effectId, zk_uint32 serial);

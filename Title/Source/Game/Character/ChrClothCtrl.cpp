@@ -41,12 +41,7 @@ class ManagerWeaponRows : public ChrClothWeaponRows {
 public:
     explicit ManagerWeaponRows(const CharacterManager* characters) : m_characters(characters) {}
     const zk_uint8* Find(zk_int32 weaponId, zk_size_t* size) const override {
-        const void* row = m_characters->GetChrEquipWeaponParam(weaponId);
-        if (row == nullptr) return nullptr;
-        const ChrParamSlot slot =
-            weaponId <= 99999 ? ChrParamSlot::ChrEquipWeaponParam : ChrParamSlot::EnemyEquipWeaponParam;
-        *size = m_characters->GetParamTable(slot).BytesFrom(row);
-        return static_cast<const zk_uint8*>(row);
+        return static_cast<const zk_uint8*>(m_characters->GetChrEquipWeaponParam(weaponId, size));
     }
 
 private:

@@ -5,6 +5,7 @@
 #include "ClassLibrary/Core/Kernel/ZKNew.h"
 #include "Title/Source/Game/Character/CharacterActionCtrl.h"
 #include "Title/Source/Game/Character/CharacterCtrl.h"
+#include "Title/Source/Game/Character/CharacterManager.h"
 #include "Title/Source/Game/Character/ChrActionStandIns.h"
 #include "Title/Source/Game/Character/ChrEventTrackStandIns.h"
 #include "Title/Source/Game/Character/ChrLadderCtrl.h"
@@ -46,10 +47,11 @@ constexpr CounterHold kAttackHolds[] = {
     {109, 67}, {110, 43}, {112, 44}, {125, 13}, {126, 14}, {130, 1}, {155, 7}, {156, 8}, {157, 25}, {158, 26},
 };
 
-bool HoldListed(const CounterHold* list, zk_size_t count, zk_int32 eventId, zk_int32* counter) {
-    for (zk_size_t i = 0; i < count; ++i) {
-        if (list[i].eventId == eventId) {
-            *counter = list[i].counter;
+template <zk_size_t N>
+bool HoldListed(const CounterHold (&list)[N], zk_int32 eventId, zk_int32* counter) {
+    for (const CounterHold& hold : list) {
+        if (hold.eventId == eventId) {
+            *counter = hold.counter;
             return true;
         }
     }
@@ -166,14 +168,6 @@ void ChrEventTrackAction::Follow(zk_uint8& byte, const MorphemeEventTrackExecute
     if (p.end != 0) byte = 0;
 }
 
-// ---- Foot effect
-
-void ChrEventTrackActionFootEffect::Run(const MorphemeEventTrackExecuteParams* params) {
-    if (params == nullptr) return;
-    OnStep(*params);
-    OnLand(*params);
-}
-
 // ---- State control
 
 void ChrEventTrackActionStateControl::Run(const MorphemeEventTrackExecuteParams* params) {
@@ -182,8 +176,7 @@ void ChrEventTrackActionStateControl::Run(const MorphemeEventTrackExecuteParams*
     const MorphemeEventTrackExecuteParams& p = *params;
     const zk_int32 id = GetUserData();
     zk_int32 counter = 0;
-    if (D::HoldListed(D::kStateControlHolds, sizeof D::kStateControlHolds / sizeof D::kStateControlHolds[0],
-                      id, &counter)) {
+    if (D::HoldListed(D::kStateControlHolds, id, &counter)) {
         HoldRequest(counter, p);
         return;
     }
@@ -280,7 +273,7 @@ void ChrEventTrackActionAttack::Run(const MorphemeEventTrackExecuteParams* param
     const MorphemeEventTrackExecuteParams& p = *params;
     const zk_int32 id = GetUserData();
     zk_int32 counter = 0;
-    if (D::HoldListed(D::kAttackHolds, sizeof D::kAttackHolds / sizeof D::kAttackHolds[0], id, &counter)) {
+    if (D::HoldListed(D::kAttackHolds, id, &counter)) {
         HoldRequest(counter, p);
         return;
     }
@@ -647,7 +640,7 @@ void ChrEventTrackActionTimeAct::PlayWeaponAnimation(const MorphemeEventTrackExe
     namespace D = ChrEventTrackHandlerDetail;
     ChrEventTrackServices& services = GetChrEventTrackServices();
     const zk_int32 id = GetUserData();
-    const zk_int32 millions = (id / 1000000) % 100;
+    const zk_int32 millions = CharacterManager::IdMillionsDigits(id);
     const ChrMotionStateRecord* motion = m_character->GetMotionStateRecord();
     const ChrStatusRecord* status = m_character->GetStatusRecord();
     if (!services.HasEquipAssembly(m_character) || millions < 20 || millions > 46 || status == nullptr)

@@ -69,15 +69,10 @@ private:
     zk_uint8 m_open = 0;
 };
 
-// Track 5: the foot effects are played elsewhere; the two hooks do nothing.
+// Track 5: the foot effects are played elsewhere; its events do nothing here.
 class ChrEventTrackActionFootEffect : public ChrEventTrackAction {
 public:
     using ChrEventTrackAction::ChrEventTrackAction;
-    void Run(const MorphemeEventTrackExecuteParams* params) override;
-
-protected:
-    virtual void OnStep(const MorphemeEventTrackExecuteParams&) {}
-    virtual void OnLand(const MorphemeEventTrackExecuteParams&) {}
 };
 
 // Track 80: cancels, stances, hold states, the ladder let-go, the landing ramps, the jump request.

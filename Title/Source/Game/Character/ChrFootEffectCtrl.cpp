@@ -203,12 +203,13 @@ void ChrFootEffectCtrl::UpdateEmission() {
     if (m_character == nullptr) return;
     const ChrAttributeRecord* attributes = m_character->GetAttributeRecord();
     const ChrStatusRecord* status = m_character->GetStatusRecord();
-    const bool shallowGround =
-        attributes != nullptr && attributes->groundMaterialWords[0] == kMaterialShallowWater;
+    // Standing in shallow water still splashes now and then. The movement kind is the same for
+    // every foot, so it is asked once.
+    const bool standingInShallows = attributes != nullptr &&
+                                    attributes->groundMaterialWords[0] == kMaterialShallowWater &&
+                                    GetMovementKind() == kKindStill;
     for (Entry& entry : m_entries) {
-        // Standing in shallow water still splashes now and then.
-        if (shallowGround && entry.dummyPolyId != 0 && entry.coolDown <= 0.0f &&
-            GetMovementKind() == kKindStill) {
+        if (standingInShallows && entry.dummyPolyId != 0 && entry.coolDown <= 0.0f) {
             entry.phase = kPhaseDown;
             entry.emitted = 0;
             entry.forced = 1;

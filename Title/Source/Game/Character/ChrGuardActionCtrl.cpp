@@ -4,15 +4,16 @@
 
 #include "Title/Source/Game/Character/CharacterActionCtrl.h"
 #include "Title/Source/Game/Character/CharacterCtrl.h"
+#include "Title/Source/Game/Character/CharacterManager.h"
 #include "Title/Source/Game/Character/ChrEquipBrokenActionCtrl.h"
 #include "Title/Source/Game/Character/ChrHitReactionRecord.h"
-#include "Title/Source/Game/Character/ChrGuardStandIns.h"
 #include "Title/Source/Game/Character/ChrMotionStateRecord.h"
 #include "Title/Source/Game/Character/ChrParamTables.h"
 #include "Title/Source/Game/Character/ChrStatusRecord.h"
 #include "Title/Source/Game/Character/ChrType.h"
 #include "Title/Source/Game/Character/EquipDataStandIns.h"
 #include "Title/Source/Game/Character/Motion/ChrMotionReads.h"
+#include "Title/Source/Game/World/GameManager.h"
 
 namespace ChrGuardActionCtrlDetail {
 
@@ -109,12 +110,15 @@ zk_uint8 ChrGuardActionCtrl::GetGuardKind() const {
 
 zk_int32 ChrGuardActionCtrl::GetGuardLevel(const ChrGuardHitRecord* hit, zk_int32 guardKind,
                                            bool attackerFlag) const {
-    if (!hit || !m_owner || !m_services || guardKind < 0 || guardKind >= kGuardKindCount) return 0;
+    if (!hit || !m_owner || guardKind < 0 || guardKind >= kGuardKindCount) return 0;
+    GameManager* game = GetGameManager();
+    const CharacterManager* characters = game ? game->GetCharacterManager() : nullptr;
+    if (!characters) return 0;
     zk_int32 id = hit->guardMotionId;
     const ChrStatusRecord* status = m_owner->GetStatusRecord();
     if (status && status->guardStanceByte != 0) id += 10000;
     if (ChrGuardActionCtrlDetail::HasColumn3(m_owner) && attackerFlag) id += 100;
-    const zk_uint8* row = m_services->GetGuardLevelMotionParam(id);
+    const auto* row = static_cast<const zk_uint8*>(characters->GetGuardLevelMotionParam(id));
     return row ? row[guardKind] : 0;
 }
 

@@ -12,7 +12,6 @@
 #include "ClassLibrary/Core/Math/ZKVector4.h"
 
 class CharacterCtrl;
-class ChrGuardServices;
 
 // What the guard reads of the blocked hit's damage record.
 struct ChrGuardHitRecord {
@@ -45,7 +44,8 @@ public:
 
     bool IsInGuardRange(const Vector4& attackDirection) const;
     zk_uint8 GetGuardKind() const;
-    // 0..4; 0 without a row or for a kind outside 0..6.
+    // 0..4, from the character manager's GuardLevelMotionParam row; 0 without a row or for a kind
+    // outside 0..6.
     zk_int32 GetGuardLevel(const ChrGuardHitRecord* hit, zk_int32 guardKind, bool attackerFlag) const;
     // 1 - the common row's guard cut percentage of the kind; 1 for a kind outside 0..6.
     zk_float32 GetGuardCutRate(zk_int32 guardKind) const;
@@ -63,9 +63,6 @@ public:
     void SetFaceDirection(const Vector4& direction) { m_faceDirection = direction; }
     // Not owned; must outlive its use here.
     void SetHitRecord(const ChrGuardHitRecord* hit) { m_hitRecord = hit; }
-    // The rows look-up, equipment-broken state and hit-back record; null: no rows, nothing broken,
-    // no hit-back.
-    void SetServices(ChrGuardServices* services) { m_services = services; }
 
     CharacterCtrl* GetOwner() const { return m_owner; }
     const Vector4& GetPushBackVelocity() const { return m_pushBackVelocity; }
@@ -86,5 +83,4 @@ private:
     zk_float32 m_pushBackDeceleration = 0.0f;
     Vector4 m_faceDirection = {};
     const ChrGuardHitRecord* m_hitRecord = nullptr;
-    ChrGuardServices* m_services = nullptr;
 };

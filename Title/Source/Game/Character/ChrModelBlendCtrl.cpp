@@ -14,6 +14,31 @@ zk_float32 Clamp01(zk_float32 v) {
 zk_float32 Share(zk_float32 elapsed, zk_float32 time) {
     return time > 0.0f ? elapsed / time : 1.0f;
 }
+// The fade both kinds of channel run once their own check has picked the phase: 1 while held,
+// rising to the hold over the fade-in time, falling over the fade-out time, after which the
+// channel ends. True: the channel gave a value.
+template <class Channel>
+bool StepPhase(Channel& c, zk_float32 dt, zk_float32 fadeInTime, zk_float32 fadeOutTime, zk_float32* value) {
+    if (c.phase == ChrModelBlendCtrl::kHold) {
+        *value = 1.0f;
+        return true;
+    }
+    c.elapsed += dt;
+    if (c.phase == ChrModelBlendCtrl::kFadeIn) {
+        *value = Clamp01(Share(c.elapsed, fadeInTime));
+        if (c.elapsed >= fadeInTime) {
+            c.phase = ChrModelBlendCtrl::kHold;
+            *value = 1.0f;
+        }
+        return true;
+    }
+    *value = Clamp01(1.0f - Share(c.elapsed, fadeOutTime));
+    if (c.elapsed >= fadeOutTime) {
+        c.active = 0;
+        *value = 0.0f;
+    }
+    return true;
+}
 }  // namespace ChrModelBlendCtrlDetail
 
 void ChrModelBlendCtrl::StartFade(zk_int32 channel, zk_float32 fadeInTime, zk_float32 fadeOutTime) {
@@ -51,25 +76,7 @@ bool ChrModelBlendCtrl::StepTimed(TimedChannel& c, zk_float32 dt, zk_float32* va
         c.elapsed = 0.0f;
     }
     c.refreshed = 0;
-    if (c.phase == kHold) {
-        *value = 1.0f;
-        return true;
-    }
-    c.elapsed += dt;
-    if (c.phase == kFadeIn) {
-        *value = Clamp01(Share(c.elapsed, c.fadeInTime));
-        if (c.elapsed >= c.fadeInTime) {
-            c.phase = kHold;
-            *value = 1.0f;
-        }
-        return true;
-    }
-    *value = Clamp01(1.0f - Share(c.elapsed, c.fadeOutTime));
-    if (c.elapsed >= c.fadeOutTime) {
-        c.active = 0;
-        *value = 0.0f;
-    }
-    return true;
+    return StepPhase(c, dt, c.fadeInTime, c.fadeOutTime, value);
 }
 
 bool ChrModelBlendCtrl::StepFlag(FlagChannel& c, bool flag, zk_float32 dt, zk_float32* value) {
@@ -79,26 +86,7 @@ bool ChrModelBlendCtrl::StepFlag(FlagChannel& c, bool flag, zk_float32 dt, zk_fl
         c.phase = kFadeOut;
         c.elapsed = 0.0f;
     }
-    if (c.phase == kHold) {
-        *value = 1.0f;
-        return true;
-    }
-    c.elapsed += dt;
-    const zk_float32 share = Share(c.elapsed, kFlagFadeTime);
-    if (c.phase == kFadeIn) {
-        *value = Clamp01(share);
-        if (c.elapsed >= kFlagFadeTime) {
-            c.phase = kHold;
-            *value = 1.0f;
-        }
-        return true;
-    }
-    *value = Clamp01(1.0f - share);
-    if (c.elapsed >= kFlagFadeTime) {
-        c.active = 0;
-        *value = 0.0f;
-    }
-    return true;
+    return StepPhase(c, dt, kFlagFadeTime, kFlagFadeTime, value);
 }
 
 void ChrModelBlendCtrl::Update(zk_float32 dt) {

@@ -667,6 +667,21 @@ const ChrEquipSoundRecord* ChrMorphemeTimeActTrackSoundCtrlCharacterInterface::G
     return nullptr;
 }
 
+namespace ChrMorphemeTimeActTracksDetail {
+// What both sound events compose a sound id from: the owner's type value to the ten, its sound
+// flags and the character's role.
+ChrTimeActSoundComposition SoundComposition(const ChrMorphemeTimeActTrackSoundCtrlInterfaceBase& owner,
+                                            const CharacterCtrl* character, zk_int32 soundId) {
+    ChrTimeActSoundComposition composition;
+    composition.typeValue = owner.GetTypeValue() / 10 * 10;
+    composition.soundId = soundId;
+    const ChrSoundIdentifierRecord* identifiers = owner.GetSoundIdentifierRecord();
+    composition.soundFlags = identifiers != nullptr ? identifiers->soundFlags : 0;
+    composition.traitValue = character != nullptr ? ChrType::GetRole(character->GetChrType()) : 0;
+    return composition;
+}
+}  // namespace ChrMorphemeTimeActTracksDetail
+
 void ChrMorphemeTimeActTrackSoundCtrl::BeginFrame() {
     m_started = false;
     m_sound = 0;
@@ -705,13 +720,9 @@ void ChrMorphemeTimeActTrackSoundCtrl::PlaySound(const ChrTimeActParams& params)
     if (params.U8(9) != 0) {
         soundId = services->ComposeDirectSoundId(params.I32(0), value);
     } else {
-        ChrTimeActSoundComposition composition;
-        composition.typeValue = m_owner->GetTypeValue() / 10 * 10;
-        composition.soundId = params.I32(0);
+        ChrTimeActSoundComposition composition =
+            ChrMorphemeTimeActTracksDetail::SoundComposition(*m_owner, character, params.I32(0));
         composition.value = value;
-        const ChrSoundIdentifierRecord* identifiers = m_owner->GetSoundIdentifierRecord();
-        composition.soundFlags = identifiers != nullptr ? identifiers->soundFlags : 0;
-        composition.traitValue = character != nullptr ? ChrType::GetRole(character->GetChrType()) : 0;
         soundId = services->ComposeSoundId(composition, nullptr);
     }
     m_sound = Play(soundId, dummyPoly, params.U8(12) != 0);
@@ -722,13 +733,9 @@ void ChrMorphemeTimeActTrackSoundCtrl::PlayMaterialSound(const ChrTimeActParams&
     ChrTimeActServices* services = GetChrTimeActServices();
     CharacterCtrl* character = m_owner->GetCharacter();
     if (m_started || !services->IsSoundSystemUp()) return;
-    ChrTimeActSoundComposition composition;
-    composition.typeValue = m_owner->GetTypeValue() / 10 * 10;
-    composition.soundId = params.I32(0);
+    ChrTimeActSoundComposition composition =
+        ChrMorphemeTimeActTracksDetail::SoundComposition(*m_owner, character, params.I32(0));
     composition.material = services->GetGroundMaterial(character);
-    const ChrSoundIdentifierRecord* identifiers = m_owner->GetSoundIdentifierRecord();
-    composition.soundFlags = identifiers != nullptr ? identifiers->soundFlags : 0;
-    composition.traitValue = character != nullptr ? ChrType::GetRole(character->GetChrType()) : 0;
     bool second = false;
     const zk_int32 soundId = services->ComposeSoundId(composition, &second);
     const zk_int32 dummyPoly = static_cast<zk_int16>(params.U16(8));

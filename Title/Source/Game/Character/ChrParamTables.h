@@ -152,6 +152,9 @@ constexpr zk_uint32 GetChrParamRequiredRowSize(ChrParamSlot slot) {
             return 16;
         case ChrParamSlot::ChrEquipLoadParam:
             return 20;
+        // The guard's seven reaction-level bytes.
+        case ChrParamSlot::GuardLevelMotionParam:
+            return 7;
         // The AI player's rate at 0x18 and the AI attack record's two option words at 28 and 32.
         case ChrParamSlot::NpcPlayerStatusParam:
             return 36;

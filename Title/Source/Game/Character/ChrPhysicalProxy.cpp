@@ -1,7 +1,6 @@
 #include "Title/Source/Game/Character/ChrPhysicalProxy.h"
 
 #include <cmath>
-#include <cstring>
 #include <vector>
 
 #include "ClassLibrary/Core/Kernel/ZKAllocator.h"
@@ -12,6 +11,7 @@
 #include "Title/Source/Game/Character/ChrPhysicalProxyStandIns.h"
 #include "Title/Source/Game/Character/ChrType.h"
 #include "Title/Source/Game/Character/CharacterManager.h"
+#include "Title/Source/Game/Character/Motion/ChrMotionReads.h"
 #include "Title/Source/Game/Map/MapStandIns.h"
 #include "Title/Source/Game/Physics/PXCharacterRigidBody.h"
 #include "Title/Source/Game/Physics/PXClothWorld.h"
@@ -42,16 +42,8 @@ constexpr zk_int32 kFallEventFlag = 1;
 // Death motion of an instant-death map hit.
 constexpr zk_int32 kInstantDeathMotion = 10;
 
-inline zk_float32 RowFloat(const void* row, zk_size_t at) {
-    zk_float32 v;
-    std::memcpy(&v, static_cast<const zk_uint8*>(row) + at, sizeof v);
-    return v;
-}
-inline zk_int32 RowInt(const void* row, zk_size_t at) {
-    zk_int32 v;
-    std::memcpy(&v, static_cast<const zk_uint8*>(row) + at, sizeof v);
-    return v;
-}
+using ChrMotionReads::RowF32;
+using ChrMotionReads::RowI32;
 
 inline Vector4 Add(const Vector4& a, const Vector4& b) {
     return {a.x + b.x, a.y + b.y, a.z + b.z, a.w};
@@ -146,7 +138,7 @@ zk_uint8 ChrPhysicalProxy::ComputeCollisionType() const {
     const bool overrideB =
         (status != nullptr && status->requestCounters[kCounterOverrideB] != 0) || (perFrame & 2) != 0;
     const void* row = m_character->GetCommonRow();
-    if (row != nullptr && ChrPhysicalProxyDetail::RowInt(row, ChrPhysicalProxyDetail::kRowBodyKind) == 1) {
+    if (row != nullptr && ChrPhysicalProxyDetail::RowI32(row, ChrPhysicalProxyDetail::kRowBodyKind) == 1) {
         if (overrideA) return 9;
         if (overrideB) return 8;
         return 3;
@@ -174,11 +166,11 @@ bool ChrPhysicalProxy::Initialise() {
     setup.categoryBits = 1u << (m_character->GetCollisionLayerIndex() % 32);
     const void* row = m_character->GetCommonRow();
     if (row != nullptr) {
-        setup.height = D::RowFloat(row, D::kRowHeight);
-        setup.radius = D::RowFloat(row, D::kRowRadius);
-        setup.maxLinearVelocity = D::RowFloat(row, D::kRowMaxSpeed);
-        const zk_float32 offsetX = D::RowFloat(row, D::kRowOffsetX);
-        const zk_float32 offsetZ = D::RowFloat(row, D::kRowOffsetZ);
+        setup.height = D::RowF32(row, D::kRowHeight);
+        setup.radius = D::RowF32(row, D::kRowRadius);
+        setup.maxLinearVelocity = D::RowF32(row, D::kRowMaxSpeed);
+        const zk_float32 offsetX = D::RowF32(row, D::kRowOffsetX);
+        const zk_float32 offsetZ = D::RowF32(row, D::kRowOffsetZ);
         // The rows can come from the server: a body of non-finite size or place would poison the
         // physics world's broadphase, so such a row builds no body.
         if (!std::isfinite(setup.height) || !std::isfinite(setup.radius) ||
@@ -332,7 +324,7 @@ void ChrPhysicalProxy::PreStep(zk_float32 stepTime) {
     const ChrStatusRecord* status = m_character->GetStatusRecord();
     const ChrMotionStateRecord* motion = m_character->GetMotionStateRecord();
     const void* row = m_character->GetCommonRow();
-    zk_float32 speed = row != nullptr ? D::RowFloat(row, D::kRowMaxSpeed) : kDefaultMaxSpeed;
+    zk_float32 speed = row != nullptr ? D::RowF32(row, D::kRowMaxSpeed) : kDefaultMaxSpeed;
     if (status != nullptr && status->GetStatusFlag(kFlagHighSpeed)) speed = kHighSpeed;
     if (pinned) speed = 0.0f;
     if (m_grounded && !m_onSupport && status != nullptr && status->GetStatusFlag(kFlagAttackHold) &&

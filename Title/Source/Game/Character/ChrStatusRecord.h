@@ -626,10 +626,9 @@ struct alignas(16) ChrStatusRecord {
     Vector4 throwPositionRequest = {0.0f, 0.0f, 0.0f, 1.0f};
     Vector4 throwDirectionRequest = {0.0f, 0.0f, 1.0f, 0.0f};
 
-    // ---- What a computer-driven player character's AI tests: the character's state byte (the AI
-    // reports state 2), the network-hold byte that blocks acting like holdByte, and the control
-    // flag word (bit 0x80 with request counter 1 blocks a two-handed act).
-    zk_uint8 stateByte = 0;
+    // ---- What a computer-driven player character's AI tests besides the player sync state: the
+    // network-hold byte that blocks acting like holdByte, and the control flag word (bit 0x80 with
+    // request counter 1 blocks a two-handed act).
     zk_uint8 networkHoldByte = 0;
     zk_uint32 controlFlags = 0;
 };

@@ -1,12 +1,10 @@
 #include "Title/Source/Game/Character/DemoCharacterCtrl.h"
 
-#include <cstring>
 #include <new>
 
 #include "ClassLibrary/Core/Kernel/ZKAllocator.h"
 #include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
 #include "ClassLibrary/Core/Reflection/ZKRuntimeClass.h"
-#include "Framework/Source/Resource/ParamTable.h"
 #include "Title/Source/Game/Character/CharacterManager.h"
 #include "Title/Source/Game/Character/CharacterModelCtrl.h"
 #include "Title/Source/Game/Character/CharacterResourceList.h"
@@ -14,6 +12,7 @@
 #include "Title/Source/Game/Character/CharacterUtility.h"
 #include "Title/Source/Game/Character/ChrClothCtrl.h"
 #include "Title/Source/Game/Character/DemoCharacterStandIns.h"
+#include "Title/Source/Game/Character/Motion/ChrMotionReads.h"
 #include "Title/Source/Game/Map/MapStandIns.h"
 #include "Title/Source/Game/Physics/PXUserData.h"
 #include "Title/Source/Game/Physics/PXWorld.h"
@@ -128,15 +127,14 @@ bool DemoCharacterCtrl::Initialize(const Matrix44& placement, ChrAsmCtrl* assemb
     const auto* row = static_cast<const zk_uint8*>(GetMainRow());
     CharacterManager* characters = Characters();
     if (row && characters) {
-        zk_int32 weaponId = 0;
-        std::memcpy(&weaponId, row + kEquipWeaponIdOffset, sizeof weaponId);
-        const auto* weapon = weaponId > 0
-                                 ? static_cast<const zk_uint8*>(characters->GetChrEquipWeaponParam(weaponId))
-                                 : nullptr;
-        const ChrParamSlot slot =
-            weaponId <= 99999 ? ChrParamSlot::ChrEquipWeaponParam : ChrParamSlot::EnemyEquipWeaponParam;
+        const zk_int32 weaponId = ChrMotionReads::RowI32(row, kEquipWeaponIdOffset);
+        zk_size_t weaponBytes = 0;
+        const auto* weapon =
+            weaponId > 0
+                ? static_cast<const zk_uint8*>(characters->GetChrEquipWeaponParam(weaponId, &weaponBytes))
+                : nullptr;
         // Weapon rows come from the server's regulation and are read at a fixed offset.
-        if (weapon && characters->GetParamTable(slot).BytesFrom(weapon) > kWeaponDisplayOffset) {
+        if (weapon && weaponBytes > kWeaponDisplayOffset) {
             static const zk_uint8 kDisplay[4][2] = {{255, 255}, {255, 0}, {0, 255}, {0, 0}};
             const zk_uint8 selector = weapon[kWeaponDisplayOffset];
             if (selector < 4) {

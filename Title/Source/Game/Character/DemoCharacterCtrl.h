@@ -129,6 +129,4 @@ private:
     zk_uint8 m_groundGroupKey = kNoGroundKey;
     zk_uint8 m_navigationStarted = 0;
     std::u16string m_name;
-    // Set at construction; nothing reads it yet.
-    zk_uint8 m_constructed = 1;
 };

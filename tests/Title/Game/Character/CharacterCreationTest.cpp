@@ -28,6 +28,7 @@
 #include "Title/Source/Game/Character/ChrPhysicalProxy.h"
 #include "Title/Source/Game/Character/ChrPhysicsCtrl.h"
 #include "Title/Source/Game/Character/ChrStatusRecord.h"
+#include "Title/Source/Game/Character/ChrType.h"
 #include "Title/Source/Game/Character/SpEffect/SpEffectStandIns.h"
 
 namespace CharacterCreationTest {
@@ -208,6 +209,29 @@ TEST_F(CreationTest, FailuresGiveTheNullHandleAndLeaveNothingRegistered) {
     EXPECT_EQ(characters->CreateNetworkPlayerCharacter(player), nullptr);
     EXPECT_EQ(characters->GetRegisteredCount(), 4);
     EXPECT_EQ(characters->GetNextSerial(), serial);
+}
+
+// A peer names the network player's type: one outside the player-body class still takes a player
+// slot, and its deletion must give the slot back rather than leave it naming the freed character.
+TEST_F(CreationTest, ADeletedNetworkPlayerOfAnyTypeGivesBackItsPlayerSlot) {
+    Install({Row(10, 100, 2)}, {});
+    for (const zk_int8 type : {zk_int8{0}, zk_int8{2}}) {
+        NetworkPlayerCreateRequest player;
+        player.characterId = 10;
+        player.chrType = type;
+        GameEntityHandle out;
+        CharacterCtrlBase* character = characters->CreateNetworkPlayer(out, player).GetCharacter();
+        ASSERT_NE(character, nullptr) << int{type};
+        ASSERT_EQ(characters->GetPlayer(0), character);
+        characters->DeleteCharacter(character);
+        characters->ProcessPendingDeletes();
+        characters->ProcessPendingDeletes();
+        EXPECT_EQ(characters->GetPlayer(0), nullptr) << int{type};
+        EXPECT_EQ(characters->GetPlayerCount(), 0) << int{type};
+        EXPECT_EQ(characters->FindLocalPlayer(), nullptr) << int{type};
+    }
+    EXPECT_FALSE(ChrType::IsPlayerClass(0));
+    EXPECT_TRUE(ChrType::IsPlayerClass(2));
 }
 
 TEST_F(CreationTest, ThePlayerCreatorsNameTheirCharactersByRole) {

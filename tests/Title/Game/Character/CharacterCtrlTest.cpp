@@ -521,8 +521,7 @@ TEST_F(CharacterTest, AFailingStepReleasesWhatWasMadeInReleaseOrderAndEveryByte)
         std::vector<std::string> absent;
     };
     const Case cases[] = {
-        {"CharacterDamageCtrl",
-         {"CharacterSfxSlotCtrl.Destroy", "ChrSetupRecord.Destroy"}},
+        {"CharacterDamageCtrl", {"CharacterSfxSlotCtrl.Destroy", "ChrSetupRecord.Destroy"}},
         {"CharacterModelCtrlStandIn", {"ChrSpEffectCtrl.Destroy", "ChrVitalsRecord.Destroy"}},
         {"ChrSpEffectSlotWatcher", {"ChrSpEffectRecord.Destroy", "ChrCullingGroupCtrl.Destroy"}},
         {"ChrSetupRecord", {}},
@@ -663,10 +662,15 @@ TEST_F(CharacterTest, TablesWithRowsShorterThanTheOffsetsReadAreRefused) {
         zk_uint32 size;
     };
     const Case cases[] = {
-        {ChrParamSlot::ChrParam, 355},           {ChrParamSlot::EnemyParam, 355},
-        {ChrParamSlot::ChrCommonParam, 888},     {ChrParamSlot::EnemyCommonParam, 888},
-        {ChrParamSlot::ChrMoveParam, 764},       {ChrParamSlot::EnemyMoveParam, 764},
-        {ChrParamSlot::GroundMaterialParam, 52}, {ChrParamSlot::GrabParam, 120},
+        {ChrParamSlot::ChrParam, 355},
+        {ChrParamSlot::EnemyParam, 355},
+        {ChrParamSlot::ChrCommonParam, 888},
+        {ChrParamSlot::EnemyCommonParam, 888},
+        {ChrParamSlot::ChrMoveParam, 764},
+        {ChrParamSlot::EnemyMoveParam, 764},
+        {ChrParamSlot::GroundMaterialParam, 52},
+        {ChrParamSlot::GrabParam, 120},
+        {ChrParamSlot::GuardLevelMotionParam, 7},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(static_cast<zk_int32>(c.slot));

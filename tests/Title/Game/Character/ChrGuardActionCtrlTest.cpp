@@ -6,15 +6,18 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <map>
 #include <memory>
+#include <vector>
 
 #include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
 #include "Fixtures/ChrParamWriter.h"
+#include "Title/Game/Character/ChrParamTableTestSupport.h"
+#include "Title/Game/World/EntityHandleTestSupport.h"
 #include "Title/Source/Game/Character/CharacterActionCtrl.h"
 #include "Title/Source/Game/Character/CharacterCtrl.h"
 #include "Title/Source/Game/Character/ChrEquipBrokenActionCtrl.h"
 #include "Title/Source/Game/Character/ChrHitReactionRecord.h"
-#include "Title/Source/Game/Character/ChrGuardStandIns.h"
 #include "Title/Source/Game/Character/ChrMotionStateRecord.h"
 #include "Title/Source/Game/Character/ChrStatusRecord.h"
 #include "Title/Source/Game/Character/EquipDataStandIns.h"
@@ -69,27 +72,40 @@ public:
     ChrEquipBrokenActionCtrl* broken;
 };
 
-class GuardTest : public ::testing::Test {
+class GuardTest : public EntityHandleTestSupport::HandleWorldTest {
 protected:
     void SetUp() override {
+        HandleWorldTest::SetUp();
+        tables = std::make_unique<ChrParamTableTestSupport::ChrParamTableInstaller>(characters);
         chr = std::make_unique<GuardCharacter>();
         ASSERT_TRUE(guard.Initialize(chr.get()));
-        guard.SetServices(&services);
         hit.guardMotionId = 500;
         hit.pushScale = 0.5f;
         hit.reactionWord = 7;
         hit.turnRate = 90.0f;
         guard.SetHitRecord(&hit);
     }
-    void PutRow(zk_int32 id, std::initializer_list<zk_uint8> levels) {
-        RecordingGuardServices::Row row{};
-        zk_int32 i = 0;
-        for (const zk_uint8 level : levels) row.levels[i++] = level;
-        services.rows[id] = row;
+    void TearDown() override {
+        guard.Finalize();
+        chr.reset();
+        tables.reset();
+        HandleWorldTest::TearDown();
     }
+    // The character manager's GuardLevelMotionParam table holds every row put so far.
+    void PutRow(zk_int32 id, std::initializer_list<zk_uint8> levels) {
+        ChrParamRow row(static_cast<zk_uint32>(id),
+                        GetChrParamRequiredRowSize(ChrParamSlot::GuardLevelMotionParam));
+        zk_uint32 i = 0;
+        for (const zk_uint8 level : levels) row.U8(i++, level);
+        rows.insert_or_assign(id, row);
+        std::vector<ChrParamRow> sorted;
+        for (const auto& entry : rows) sorted.push_back(entry.second);
+        ASSERT_TRUE(tables->Install(ChrParamSlot::GuardLevelMotionParam, ZKTest::WriteChrParamTable(sorted)));
+    }
+    std::unique_ptr<ChrParamTableTestSupport::ChrParamTableInstaller> tables;
+    std::map<zk_int32, ChrParamRow> rows;
     std::unique_ptr<GuardCharacter> chr;
     ChrGuardActionCtrl guard;
-    RecordingGuardServices services;
     ChrGuardHitRecord hit;
 };
 
@@ -138,7 +154,6 @@ TEST_F(GuardTest, LevelRowIdGainsTheStanceAndThePlayerSideOffsets) {
     GuardCharacter player(1);
     ChrGuardActionCtrl playerGuard;
     ASSERT_TRUE(playerGuard.Initialize(&player));
-    playerGuard.SetServices(&services);
     EXPECT_EQ(playerGuard.GetGuardLevel(&hit, 0, true), 4);
     EXPECT_EQ(playerGuard.GetGuardLevel(&hit, 0, false), 1);
     hit.guardMotionId = 501;

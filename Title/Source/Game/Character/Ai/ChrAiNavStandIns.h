@@ -88,6 +88,57 @@ public:
     zk_int32 areaExitChecks = 0;
     zk_int32 finalGoalTests = 0;
 
+    // ---- What the AI's one-step script commands ask of the controller: the reachability test
+    // (a scripted answer, every call counted) and the route planners (each request kept); the
+    // step test is the moving commands' below.
+    static constexpr zk_int32 kOptionCount = 16;
+    static constexpr zk_int32 kOptionGimmick = 9;
+    // The search target's position passes the point test or lies in the character's area or one
+    // connected to it.
+    virtual bool CanReachSearchTarget() {
+        ++reachTests;
+        return canReachSearchTarget;
+    }
+    // What a route is planned to.
+    enum class RouteGoal { kPoint, kPlacementArea, kNode, kArea, kWaypoint, kFormationPoint, kRefresh };
+    struct RoutePlan {
+        RouteGoal goal = RouteGoal::kPoint;
+        zk_int32 kind = -1;
+        zk_int32 steps = 0;
+        Vector4 point = {0.0f, 0.0f, 0.0f, 1.0f};
+        zk_int32 a = 0;
+        zk_int32 b = 0;
+        zk_float32 radius = 0.0f;
+        zk_int32 candidates = 0;
+        // Option byte 9 while the route was planned.
+        bool gimmickOption = false;
+    };
+    void PlanRoute(const RoutePlan& plan) {
+        RoutePlan kept = plan;
+        kept.gimmickOption = GetOption(kOptionGimmick);
+        routePlans.push_back(kept);
+    }
+    // Option bytes 4-6 are the obstacle tests' (obstacleOptions); an index outside 0-15 reads off
+    // and writes nothing.
+    bool GetOption(zk_int32 index) const {
+        if (index >= kFirstObstacleKind && index <= kLastObstacleKind)
+            return obstacleOptions[index - kFirstObstacleKind] != 0;
+        return index >= 0 && index < kOptionCount && options[index] != 0;
+    }
+    void SetOption(zk_int32 index, bool on) {
+        if (index >= kFirstObstacleKind && index <= kLastObstacleKind)
+            obstacleOptions[index - kFirstObstacleKind] = on ? 1 : 0;
+        else if (index >= 0 && index < kOptionCount)
+            options[index] = on ? 1 : 0;
+    }
+    void RefreshAreaCosts() { ++areaCostRefreshes; }
+    zk_int32 reachTests = 0;
+    bool canReachSearchTarget = true;
+    std::vector<RoutePlan> routePlans;
+    zk_uint8 options[kOptionCount] = {};
+    bool routeFlag = false;
+    zk_int32 areaCostRefreshes = 0;
+
     // ---- The two tests of a step (a vector and a length) that the moving script commands run:
     // true for a length below kMinStepLength; otherwise the answer scripted for the call's number
     // (counting every call) when there is one, else the default (IsStepClear: always true while
@@ -155,6 +206,11 @@ struct ChrAiPlacement {
     zk_int32 mapBlock = 0;
     Vector4 anchorPoint = {0.0f, 0.0f, 0.0f, 1.0f};
     Vector4 anchorDirection = {0.0f, 0.0f, 1.0f, 0.0f};
+    // ---- The AI's placement link as its script commands use it: the two navigation nodes of its
+    // route, the notices it was given and how often it recomputed from a new anchor.
+    zk_int32 routeNodes[2] = {-1, -1};
+    zk_int32 notices = 0;
+    zk_int32 recomputes = 0;
 };
 
 // The small six-entry registry record that a character creates with itself; its second counter

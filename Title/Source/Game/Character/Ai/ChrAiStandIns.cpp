@@ -64,8 +64,149 @@ void ChrAi::Finalize() {
 
 void ChrAi::Update(const GameFrameRecord& frame) {
     ++updateCount;
+    ClearFrameRequests();
     mapObjectCtrl.Update(frame.frameTime);
     attackRecord.Update(frame.frameTime);
+    if (attributeChangePending) {
+        attributeHold -= frame.frameTime;
+        if (attributeHold <= 0.0f) attributeChangePending = false;
+    }
+    for (ChrOrvaneCtrl* host : scriptHosts)
+        if (host != nullptr) host->AddTime(frame.frameTime);
+    WriteOrders();
+}
+
+void ChrAi::ClearFrameRequests() {
+    requestFlags &= ~kFirstWordFrameBits;
+    requestFlags2 &= ~kSecondWordFrameBits;
+    requestedActionId = -1;
+    for (zk_uint8& request : characterFlagRequests) request = 0;
+    battleMachineRequest = -1;
+    aimValue = 0.0f;
+}
+
+void ChrAi::NotifyPlacementLink() {
+    if (placement != nullptr) ++placement->notices;
+}
+
+namespace ChrAiStandInsDetail {
+
+// First-word flags that become one order bit each, and the bit.
+struct FlagInput {
+    zk_uint32 flag;
+    zk_int32 input;
+};
+constexpr FlagInput kFirstWordInputs[] = {
+    {0x2u, 6},    {0x4u, 7},     {0x8u, 8},       {0x20u, 11},    {0x40u, 9},        {0x80u, 12},
+    {0x100u, 10}, {0x10000u, 2}, {0x400000u, 17}, {0x800000u, 1}, {0x20000000u, 23},
+};
+constexpr FlagInput kSecondWordInputs[] = {{0x8u, 5}, {0x20u, 16}};
+
+constexpr zk_uint32 kFirstAction = 0x1u;
+constexpr zk_uint32 kFirstAttribute = 0x10u;
+constexpr zk_uint32 kFirstTowardTarget = 0x8000u;
+constexpr zk_uint32 kFirstPath = 0x20000u;
+constexpr zk_uint32 kFirstPathVariant = 0x40000u;
+constexpr zk_uint32 kFirstStyles[3] = {0x80000u, 0x100000u, 0x200000u};
+constexpr zk_uint32 kFirstTurn = 0x1000000u;
+constexpr zk_uint32 kFirstTurnTracking = 0x2000000u;
+constexpr zk_uint32 kFirstLatchA = 0x4000000u;
+constexpr zk_uint32 kFirstLatchB = 0x8000000u;
+constexpr zk_uint32 kFirstRelease = 0x10000000u;
+constexpr zk_uint32 kSecondPosition = 0x10u;
+constexpr zk_uint32 kSecondSetFlags = 0x40u;
+constexpr zk_uint32 kSecondClearFlags = 0x80u;
+constexpr zk_uint8 kLatchA = 0x1;
+constexpr zk_uint8 kLatchB = 0x2;
+// The action ids that go out as input 4 (with id - 50), and the one that takes the attack
+// record's pending choice.
+constexpr zk_int32 kFirstSubAction = 50;
+constexpr zk_int32 kLastSubAction = 56;
+constexpr zk_int32 kAttackChoiceAction = 62;
+constexpr zk_int32 kInputAction = 3;
+constexpr zk_int32 kInputSubAction = 4;
+constexpr zk_int32 kInputPath = 13;
+constexpr zk_int32 kInputPathVariant = 14;
+constexpr zk_int32 kInputTurn = 15;
+// The character's target-record request that the moves relative to the target raise, and the
+// second vector of its position request.
+constexpr zk_uint32 kTargetRequestTowardTarget = 0x20000u;
+constexpr zk_uint32 kTargetRequestDirection = 0x2u;
+
+}  // namespace ChrAiStandInsDetail
+
+void ChrAi::WriteOrders() {
+    using namespace ChrAiStandInsDetail;
+    ++writeOrdersCount;
+    const zk_uint32 first = requestFlags;
+    const zk_uint32 second = requestFlags2;
+    ChrTargetRecord* target = character != nullptr ? character->GetTargetRecord() : nullptr;
+
+    if ((first & kFirstAction) != 0) {
+        zk_int32 id = requestedActionId;
+        if (id == kAttackChoiceAction) {
+            // Without a pending choice (-1) there is no attack to start or send.
+            id = attackRecord.PendingChoice();
+            if (id >= 0) attackRecord.Start();
+        }
+        if (id >= kFirstSubAction && id <= kLastSubAction) {
+            orders.SetBit(kInputSubAction);
+            orders.words[ChrAiOrderRecord::kWordSubAction] = id - kFirstSubAction;
+        } else if (id >= 0) {
+            orders.SetBit(kInputAction);
+            orders.words[ChrAiOrderRecord::kWordAction] = id;
+        }
+    }
+    for (const FlagInput& entry : kFirstWordInputs)
+        if ((first & entry.flag) != 0) orders.SetBit(entry.input);
+    for (const FlagInput& entry : kSecondWordInputs)
+        if ((second & entry.flag) != 0) orders.SetBit(entry.input);
+
+    if ((first & kFirstAttribute) != 0) {
+        ++characterRequests.attributeRequests;
+        characterRequests.attribute = requestedAttribute;
+    }
+    if ((first & kFirstTowardTarget) != 0 && target != nullptr)
+        target->requestFlags |= kTargetRequestTowardTarget;
+    if ((first & kFirstPath) != 0)
+        orders.SetBit((first & kFirstPathVariant) != 0 ? kInputPathVariant : kInputPath);
+    for (zk_int32 style = 0; style < 3; ++style) {
+        if ((first & kFirstStyles[style]) != 0) {
+            characterRequests.movementStyle = style;
+            break;
+        }
+    }
+    if ((first & kFirstTurn) != 0) {
+        orders.SetBit(kInputTurn);
+        characterRequests.turnAngle = aimValue;
+        characterRequests.turnTracking = (first & kFirstTurnTracking) != 0;
+    }
+    // Flags A and B are set once and stay latched (not set again) until released.
+    if ((first & kFirstLatchA) != 0 && (latchedCharacterFlags & kLatchA) == 0) {
+        latchedCharacterFlags |= kLatchA;
+        ++characterRequests.flagASets;
+    }
+    if ((first & kFirstLatchB) != 0 && (latchedCharacterFlags & kLatchB) == 0) {
+        latchedCharacterFlags |= kLatchB;
+        ++characterRequests.flagBSets;
+    }
+    if ((first & kFirstRelease) != 0) {
+        latchedCharacterFlags = 0;
+        ++characterRequests.flagABClears;
+    }
+
+    const zk_uint32 setting = second & kSecondWordSettingMask;
+    if (setting != 0) {
+        ++characterRequests.settingRequests;
+        characterRequests.setting = static_cast<zk_int32>(setting) - 1;
+    }
+    if ((second & kSecondPosition) != 0 && target != nullptr) {
+        target->requestedPosition = positionRequestPoint;
+        target->vectorA = positionRequestDirection;
+        target->requestFlags |= ChrTargetRecord::kRequestPosition | kTargetRequestDirection;
+    }
+    if ((second & kSecondSetFlags) != 0) ++characterRequests.threeFlagSets;
+    if ((second & kSecondClearFlags) != 0) ++characterRequests.threeFlagClears;
 }
 
 void ChrAi::RequestAction(zk_int32 actionId) {
@@ -76,6 +217,7 @@ void ChrAi::RequestAction(zk_int32 actionId) {
 
 void ChrAi::ClearRequests() {
     requestFlags = 0;
+    requestFlags2 = 0;
     requestedActionId = -1;
     acceptedRequest = 0;
 }

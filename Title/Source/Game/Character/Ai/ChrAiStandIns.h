@@ -53,6 +53,8 @@ public:
     virtual void Activate();
     // Takes the AI out of the AI manager.
     virtual void Finalize();
+    // The frame requests clear, the map-object controller, attack record and attribute hold step,
+    // the script hosts run, then the output step (WriteOrders).
     virtual void Update(const GameFrameRecord& frame);
 
     CharacterCtrl* GetCharacter() const { return character; }
@@ -165,8 +167,9 @@ public:
         orders.Clear();
         ++resetCount;
     }
-    // The AI's output step after it has thought; counted.
-    virtual void WriteOrders() { ++writeOrdersCount; }
+    // The AI's output step after its scripts have run (counted): the request flags that are set
+    // become order bits, the action id and the character's requests.
+    virtual void WriteOrders();
     // The request flags and the accepted byte clear; no action is requested.
     virtual void ClearRequests();
     // Two AI hosts on the AI's heap; false (and none kept) when either cannot be made.
@@ -254,6 +257,54 @@ public:
     Vector4 navigationPosition = {0.0f, 0.0f, 0.0f, 0.0f};
     zk_int32 thinkParamId = 0;
     zk_int32 paramRecordId = -1;
+
+    // ---- The frame requests and settings of the AI's one-step script commands (delete with the
+    // stand-in). requestFlags is the first request word; the second is below.
+    // What the clear at the start of each update takes: first word bits 0-10 and 15-29, second
+    // word bits 0-7; the others (the path-request and turn-tracking bits among them) last.
+    static constexpr zk_uint32 kFirstWordFrameBits = 0x3FFF87FFu;
+    static constexpr zk_uint32 kSecondWordFrameBits = 0xFFu;
+    // The second word's character setting request: the setting + 1 in bits 0-2.
+    static constexpr zk_uint32 kSecondWordSettingMask = 0x7u;
+    static constexpr zk_int32 kHitReactionKinds = 3;
+    static constexpr zk_int32 kCharacterFlagRequests = 4;
+    static constexpr zk_float32 kAttributeHoldSeconds = 0.4f;
+    // The start of an update: the frame bits clear, no action, the four character-flag requests
+    // 0, no battle machine request and a turn angle of 0.
+    void ClearFrameRequests();
+    // A placement-link notice: the placement, when the AI has one, counts it.
+    void NotifyPlacementLink();
+    zk_uint32 requestFlags2 = 0;
+    // The attribute request: the value before the change and the hold left on it.
+    zk_int32 previousAttribute = 0;
+    zk_float32 attributeHold = 0.0f;
+    // 0 none, 1 set, 2 clear.
+    zk_uint8 characterFlagRequests[kCharacterFlagRequests] = {0, 0, 0, 0};
+    // By the attacker's relation kind: a hit from it restarts the second script.
+    bool hitReactions[kHitReactionKinds] = {false, false, false};
+    Vector4 positionRequestPoint = {0.0f, 0.0f, 0.0f, 1.0f};
+    Vector4 positionRequestDirection = {0.0f, 0.0f, 1.0f, 0.0f};
+    // Character flags A (bit 0) and B (bit 1) once set, until released.
+    zk_uint8 latchedCharacterFlags = 0;
+    // What the output step hands the character besides the order record (the character's control
+    // requests, which come later): the last value of each request and how often it was made.
+    struct CharacterRequests {
+        zk_int32 movementStyle = -1;
+        zk_int32 attributeRequests = 0;
+        zk_int32 attribute = 0;
+        zk_int32 settingRequests = 0;
+        zk_int32 setting = -1;
+        zk_int32 flagASets = 0;
+        zk_int32 flagBSets = 0;
+        zk_int32 flagABClears = 0;
+        zk_int32 threeFlagSets = 0;
+        zk_int32 threeFlagClears = 0;
+        // Input 15's turn: the angle and the tracking bit.
+        zk_float32 turnAngle = 0.0f;
+        bool turnTracking = false;
+    };
+    CharacterRequests characterRequests;
+    // ---- End of the one-step command block.
 
     // ---- What the turning, path-request and formation commands read and write (delete with the
     // stand-in): the pending-path bit (set when a path request goes out), whether the AI is locked

@@ -82,7 +82,7 @@ void PlayerAi::RequestAction(zk_int32 actionId) {
 
 bool PlayerAi::IsInStateTwo() {
     const ChrStatusRecord* status = character ? character->GetStatusRecord() : nullptr;
-    return status != nullptr && status->stateByte == 2;
+    return status != nullptr && status->playerSyncState == 2;
 }
 
 bool PlayerAi::CanActNow() {

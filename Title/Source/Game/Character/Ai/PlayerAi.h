@@ -33,7 +33,7 @@ public:
 
     // Ids 0-9 and 62 request the action as any AI does; any other id posts request 1 with (0, 0).
     void RequestAction(zk_int32 actionId) override;
-    // The character's status record has state byte 2.
+    // The player sync state byte of the character's status record is 2.
     bool IsInStateTwo() override;
     // Request counter 50 clear; basic movement or ladder idle active and no attack; and counter
     // 20 clear unless counter 28 or 29 is raised.

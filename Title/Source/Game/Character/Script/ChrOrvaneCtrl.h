@@ -13,10 +13,11 @@
 #include "ClassLibrary/Core/Math/ZKVector4.h"
 #include "Title/Source/Game/Character/Script/CommonOrvaneCtrl.h"
 
+class CharacterCtrl;
 class ChrAi;
-class ChrOrvaneRouteCheck;
 class PlayerAi;
 class SearchOrvaneCtrl;
+struct GameSensorQuery;
 
 class alignas(16) ChrOrvaneCtrl : public CommonOrvaneCtrl {
 public:
@@ -87,10 +88,18 @@ public:
     void SetStateCounter(zk_int32 count) { m_stateCounter = count; }
     void SetOffsetVector(const Vector4& offset) { m_offsetVector = offset; }
 
-private:
-    // The route check keeps its result in the route-blocked byte and its pace in the cooldown.
-    friend class ChrOrvaneRouteCheck;
+    // Seconds between two reachability tests of the route check.
+    static constexpr zk_float32 kRouteCheckPace = 0.5f;
 
+protected:
+    // The route check of an action request toward the AI's search target. Without a target
+    // nothing is tested and the route-blocked byte keeps its value, so an earlier failure still
+    // blocks. A blocked straight step toward the target sets the byte; otherwise, once the
+    // cooldown is not positive, the byte clears, the cooldown restarts and a failed reachability
+    // test sets it again. True when the byte is set afterwards.
+    bool CheckRouteToSearchTarget();
+
+private:
     // The AI's own queries, each answering true with the result when it owns the id: the
     // character, damage, map-object and parameter ones (5 and 5000-5213), and the navigation,
     // formation, placement and event ones (5600-6008). Both only read, except the cached answers
@@ -102,6 +111,12 @@ private:
     // path-following and orbit families. The multi-frame ones keep their decisions in command
     // nodes, which ContinueCommand hands back to the same module each frame.
     bool ExecuteAiCommand(Orvane::OrvaneEvent& event);
+    // ExecuteAiCommand's groups: requests and settings (5000-5421), positions, formation, party and
+    // routes (5600-5999).
+    bool ExecuteRequestCommand(const Orvane::OrvaneEvent& event);
+    bool ExecuteRouteCommand(const Orvane::OrvaneEvent& event);
+    // 5204: the action request, after the route check when asked.
+    void RequestActionCommand(zk_int32 actionId, bool checkRoute);
     bool ExecuteMoveCommand(Orvane::OrvaneEvent& event);
     bool ExecuteFamilyCommand(Orvane::OrvaneEvent& event);
     bool ContinueMoveCommand(zk_float32 dt, OrvaneCommandNode* node);
@@ -109,6 +124,19 @@ private:
     // The queries about the AI's own character and about its records (5 and 5000-5213 split in two).
     bool EvaluateSelfQuery(const Orvane::OrvaneEnvironmentQuery& query, Orvane::OrvaneValue& result);
     bool EvaluateRecordQuery(const Orvane::OrvaneEnvironmentQuery& query, Orvane::OrvaneValue& result);
+
+public:
+    // A character search of the AI's queries around origin: the kind word, the four filter bytes
+    // (kind filter, hostile, friendly, neutral; low byte first), a radius field that is also the
+    // view cone's half angle (7.2831855, beyond a full turn, leaves the cone out) and the
+    // character's team through the team remap table.
+    static GameSensorQuery MakeCharacterSearch(zk_uint32 kind, zk_uint32 filterBytes, zk_float32 radiusField,
+                                               const CharacterCtrl* character, const Vector4& origin);
+    // The crowd test's search around the character: kind 1 with the filter bytes 0x01010102 and
+    // the radius field 7.2831855.
+    static GameSensorQuery MakeCrowdQuery(const CharacterCtrl& character);
+
+private:
     // 5081: in view at once, else the crowd answer cached for a second.
     bool IsWatchedOrCrowded(zk_float32 radius);
     bool IsCrowded(zk_float32 radius) const;

@@ -1,10 +1,533 @@
 // The AI script's one-step commands: this frame's input, action, attribute, setting and position
 // requests, the settings the AI keeps, its damage record, its formation and party, and route
-// orders.
+// orders. The requests only raise flags on the AI; its output step turns them into the
+// character's input after the scripts have run.
+#include <cmath>
+
 #include "Orvane/Source/Interface/OrvaneEventListener.h"
+#include "Title/Source/Game/Character/Ai/ChrAiStandIns.h"
+#include "Title/Source/Game/Character/CharacterCtrl.h"
+#include "Title/Source/Game/Character/ChrAttributeRecord.h"
+#include "Title/Source/Game/Character/CharacterStandIns.h"
+#include "Title/Source/Game/Character/SpEffect/SpEffectStandIns.h"
+#include "Title/Source/Game/Character/SpEffect/SpEffectTypes.h"
 #include "Title/Source/Game/Character/Script/ChrOrvaneCtrl.h"
+#include "Title/Source/Game/World/EntityStandIns.h"
+
+namespace ChrOrvaneCtrlAiCommandsDetail {
+
+// First-word request flags the commands raise.
+constexpr zk_uint32 kFirstAttribute = 0x10u;
+constexpr zk_uint32 kFirstInput6 = 0x2u;
+constexpr zk_uint32 kFirstInput7 = 0x4u;
+constexpr zk_uint32 kFirstInput8 = 0x8u;
+constexpr zk_uint32 kFirstHandSide = 0x20u;
+constexpr zk_uint32 kFirstHandBoth = 0x40u;
+constexpr zk_uint32 kFirstHandNeither = 0x80u;
+constexpr zk_uint32 kFirstHandKind = 0x100u;
+constexpr zk_uint32 kFirstInput17 = 0x400000u;
+constexpr zk_uint32 kFirstInput1 = 0x800000u;
+constexpr zk_uint32 kFirstLatchA = 0x4000000u;
+constexpr zk_uint32 kFirstLatchB = 0x8000000u;
+constexpr zk_uint32 kFirstRelease = 0x10000000u;
+constexpr zk_uint32 kFirstInput23 = 0x20000000u;
+// Second-word request flags.
+constexpr zk_uint32 kSecondInput5 = 0x8u;
+constexpr zk_uint32 kSecondPosition = 0x10u;
+constexpr zk_uint32 kSecondInput16 = 0x20u;
+constexpr zk_uint32 kSecondSetFlags = 0x40u;
+constexpr zk_uint32 kSecondClearFlags = 0x80u;
+
+// The action ids that stand for the attack record's choices.
+constexpr zk_int32 kActionAttackChoice = 60;
+constexpr zk_int32 kActionSecondAttackChoice = 61;
+
+constexpr zk_int32 kSettingCount = 7;
+constexpr zk_int32 kHitCounterCount = 5;
+constexpr zk_int32 kPartyByteCount = 8;
+constexpr zk_int32 kFormationValueCount = 4;
+constexpr zk_uint8 kFormationValueMask = 0x3F;
+constexpr zk_int32 kFormationLeader = 30;
+constexpr zk_int32 kFormationAll = 40;
+constexpr zk_uint32 kPlacedEntityFlag2 = 0x4u;
+constexpr zk_int32 kMapObjectModeBase = 5290;
+constexpr zk_int32 kMapObjectSourceSearchTarget = 0;
+constexpr zk_int32 kMapObjectSourceRoute = 1;
+// Special effects the scripts add: one stack, the effect's own duration, the character's default
+// state byte.
+constexpr zk_float32 kSpEffectOwnDuration = -1.0f;
+constexpr zk_uint8 kSpEffectDefaultState = 127;
+// Route plans: kinds, step limits, the waypoint search.
+constexpr zk_int32 kRouteKindPoint = 0;
+constexpr zk_int32 kRouteKindArea = 2;
+constexpr zk_int32 kRouteKindNode = 3;
+constexpr zk_int32 kRouteSteps = 200;
+constexpr zk_int32 kRouteRefreshSteps = 100;
+constexpr zk_float32 kWaypointRadius = 10.0f;
+constexpr zk_int32 kWaypointCandidates = 64;
+constexpr zk_float32 kRadiansPerDegree = 0.017453292f;
+
+Vector4 PositionOf(const CharacterCtrl* character) {
+    Vector4 position = {0.0f, 0.0f, 0.0f, 1.0f};
+    if (character != nullptr) character->GetPosition(&position);
+    return position;
+}
+
+// 5230's kinds: 0-2 one relation kind each, 3-5 two of them, any other all three.
+zk_uint32 HitReactionKinds(zk_int32 kind) {
+    switch (kind) {
+        case 0:
+            return 0x1u;
+        case 1:
+            return 0x2u;
+        case 2:
+            return 0x4u;
+        case 3:
+            return 0x3u;
+        case 4:
+            return 0x5u;
+        case 5:
+            return 0x6u;
+        default:
+            return 0x7u;
+    }
+}
+
+void ClearDamageRecord(ChrAiDamageRecord& record) {
+    record.lastDamageBits = 0;
+    for (zk_int32& total : record.relationTotals) total = 0;
+    record.withoutAttacker = 0;
+    record.special = 0;
+    for (zk_int32& total : record.typeTotals) total = 0;
+}
+
+// A member's offset from its leader at the angle (degrees, about the vertical axis from +z toward
+// +x) and the distance.
+void SetMemberOffset(ChrAiFormation& formation, zk_float32 degrees, zk_float32 distance) {
+    const zk_float32 radians = degrees * kRadiansPerDegree;
+    formation.offset = {distance * std::sin(radians), 0.0f, distance * std::cos(radians), 0.0f};
+    formation.useOffset = true;
+}
+
+}  // namespace ChrOrvaneCtrlAiCommandsDetail
 
 bool ChrOrvaneCtrl::ExecuteAiCommand(Orvane::OrvaneEvent& event) {
-    (void)event;
+    const zk_int32 id = event.GetId();
+    // 90 is the common host's own.
+    if (id >= 91 && id <= 95) return true;
+    if (id >= 5000 && id < 5600) return ExecuteRequestCommand(event);
+    if (id >= 5600 && id < 6000) return ExecuteRouteCommand(event);
     return false;
+}
+
+bool ChrOrvaneCtrl::CheckRouteToSearchTarget() {
+    const TargetCtrl* target = m_ai->GetSearchTarget();
+    if (target == nullptr) return m_routeBlocked != 0;
+    Vector4 goal = {0.0f, 0.0f, 0.0f, 1.0f};
+    target->GetPosition(&goal);
+    const Vector4 own = ChrOrvaneCtrlAiCommandsDetail::PositionOf(m_ai->GetCharacter());
+    const Vector4 v = {goal.x - own.x, goal.y - own.y, goal.z - own.z, 0.0f};
+    const zk_float32 d = std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
+    if (!m_ai->navimeshCtrl.IsStepClear(v, d)) {
+        m_routeBlocked = 1;
+    } else if (m_routeCheckCooldown <= 0.0f) {
+        m_routeBlocked = 0;
+        m_routeCheckCooldown = kRouteCheckPace;
+        if (!m_ai->navimeshCtrl.CanReachSearchTarget()) m_routeBlocked = 1;
+    }
+    return m_routeBlocked != 0;
+}
+
+void ChrOrvaneCtrl::RequestActionCommand(zk_int32 actionId, bool checkRoute) {
+    using namespace ChrOrvaneCtrlAiCommandsDetail;
+    if (actionId == kActionAttackChoice)
+        actionId = m_ai->attackRecord.GetAttackChoice();
+    else if (actionId == kActionSecondAttackChoice)
+        actionId = m_ai->attackRecord.GetSecondAttackChoice();
+    if (actionId < 0) return;
+    if (checkRoute && CheckRouteToSearchTarget()) return;
+    // A player AI takes only its own ids and posts its own request for the others.
+    m_ai->RequestAction(actionId);
+}
+
+bool ChrOrvaneCtrl::ExecuteRequestCommand(const Orvane::OrvaneEvent& event) {
+    using namespace ChrOrvaneCtrlAiCommandsDetail;
+    ChrAi& ai = *m_ai;
+    CharacterCtrl* character = ai.GetCharacter();
+    switch (event.GetId()) {
+        case 5000:
+            ai.scriptValue = ArgumentInt(event, 1);
+            return true;
+        case 5204:
+            RequestActionCommand(ArgumentInt(event, 1), ArgumentFlag(event, 2));
+            return true;
+        case 5205:
+            ai.requestFlags |= kFirstInput8;
+            return true;
+        case 5206: {
+            const bool side = ArgumentFlag(event, 1);
+            const bool kind = ArgumentFlag(event, 2);
+            ai.requestFlags |= side && kind ? kFirstHandBoth
+                               : side       ? kFirstHandSide
+                               : kind       ? kFirstHandKind
+                                            : kFirstHandNeither;
+            return true;
+        }
+        case 5207:
+            ai.requestFlags |= kFirstInput6;
+            return true;
+        case 5208:
+            ai.requestFlags |= kFirstInput7;
+            return true;
+        case 5210: {
+            const zk_int32 value = ArgumentInt(event, 1);
+            const ChrAttributeRecord* attributes =
+                character != nullptr ? character->GetAttributeRecord() : nullptr;
+            const zk_int32 current = attributes != nullptr ? attributes->attributeByte : 0;
+            // What query 5100 answers: the pending value while a change is held, else the current.
+            const zk_int32 pending = ai.attributeChangePending ? ai.requestedAttribute : current;
+            if (value == pending) return true;
+            ai.requestFlags |= kFirstAttribute;
+            if (value != current) {
+                ai.previousAttribute = current;
+                ai.requestedAttribute = value;
+                ai.attributeHold = ChrAi::kAttributeHoldSeconds;
+                ai.attributeChangePending = true;
+            }
+            return true;
+        }
+        case 5230: {
+            const bool on = ArgumentFlag(event, 1);
+            const zk_uint32 kinds = HitReactionKinds(event.GetCellCount() > 2 ? ArgumentInt(event, 2) : -1);
+            for (zk_int32 kind = 0; kind < ChrAi::kHitReactionKinds; ++kind)
+                if ((kinds >> kind) & 1u) ai.hitReactions[kind] = on;
+            return true;
+        }
+        case 5231:
+            ClearDamageRecord(ai.damageRecord);
+            return true;
+        case 5232:
+            m_routeCheckCooldown = -0.1f;
+            m_routeBlocked = 0;
+            return true;
+        case 5233: {
+            const zk_int32 kind = ArgumentInt(event, 1);
+            if (kind >= kHitCounterCount) {
+                for (zk_int32& counter : ai.damageRecord.hitCounters) counter = 0;
+            } else if (kind >= 0) {
+                ai.damageRecord.hitCounters[kind] = 0;
+            }
+            return true;
+        }
+        case 5234: {
+            // The setting + 1 in the low three bits; the output step hands back the setting.
+            const zk_int32 value = ArgumentInt(event, 1);
+            if (value >= 0 && value < kSettingCount)
+                ai.requestFlags2 =
+                    (ai.requestFlags2 & ~ChrAi::kSecondWordSettingMask) | static_cast<zk_uint32>(value + 1);
+            return true;
+        }
+        case 5235:
+            ai.requestFlags2 |= kSecondInput5;
+            return true;
+        case 5236:
+            ai.pathPending = false;
+            return true;
+        case 5250:
+            ai.mapObjectCtrl.Begin(kMapObjectSourceSearchTarget);
+            return true;
+        case 5251:
+            ai.mapObjectCtrl.End(false);
+            return true;
+        case 5252:
+            ai.mapObjectCtrl.BeginAndApproach();
+            return true;
+        case 5253:
+            ai.mapObjectCtrl.Begin(kMapObjectSourceRoute);
+            return true;
+        case 5260:
+            ai.requestFlags |= kFirstLatchA;
+            return true;
+        case 5261:
+            ai.requestFlags |= kFirstLatchB;
+            return true;
+        case 5262:
+            ai.requestFlags |= kFirstRelease;
+            return true;
+        case 5265: {
+            const zk_int32 index = ArgumentInt(event, 1);
+            if (index >= 0 && index < ChrAi::kCharacterFlagRequests)
+                ai.characterFlagRequests[index] = ArgumentFlag(event, 2) ? 1 : 2;
+            return true;
+        }
+        case 5270:
+            ai.requestFlags |= kFirstInput17;
+            return true;
+        case 5271:
+            ai.requestFlags |= kFirstInput1;
+            return true;
+        case 5272:
+            if (ai.placement != nullptr && ai.placement->entity != nullptr)
+                ai.placement->entity->flags &= ~kPlacedEntityFlag2;
+            return true;
+        case 5280:
+            ai.requestFlags |= kFirstInput23;
+            return true;
+        case 5281: {
+            ChrSpEffectCtrl* effects = character != nullptr ? character->GetSpEffectCtrl() : nullptr;
+            if (effects == nullptr) return true;
+            SpEffectRequest request;
+            request.effectId = ArgumentInt(event, 1);
+            request.count = 1;
+            request.key = kSpEffectOwnDuration;
+            request.stateTypeIndex = kSpEffectDefaultState;
+            request.carriedByte = static_cast<zk_uint8>(ArgumentInt(event, 2));
+            effects->AddSpEffect(request);
+            return true;
+        }
+        case 5282: {
+            ChrSpEffectCtrl* effects = character != nullptr ? character->GetSpEffectCtrl() : nullptr;
+            if (effects != nullptr) effects->RemoveSpEffect(ArgumentInt(event, 1));
+            return true;
+        }
+        case 5283: {
+            const NetManagerRegistry* registry = GetNetManagerRegistry();
+            NetSvrManager* server = NetGetSvrManager();
+            if (registry != nullptr && registry->onlineSetUp && server != nullptr)
+                server->sessionSetting = ArgumentFlag(event, 1);
+            return true;
+        }
+        case 5290:
+        case 5291:
+        case 5292:
+        case 5293:
+        case 5294:
+        case 5295:
+        case 5296:
+        case 5297:
+            ai.mapObjectCtrl.SetMode(static_cast<zk_uint8>(event.GetId() - kMapObjectModeBase));
+            return true;
+        case 5298:
+            ai.mapObjectCtrl.OpenWatchWindow();
+            return true;
+        case 5300: {
+            const zk_int32 index = ArgumentInt(event, 1);
+            if (index < 0 || index >= ChrAi::kAiByteCount) return true;
+            const zk_uint8 value = static_cast<zk_uint8>(ArgumentInt(event, 2));
+            if (ai.aiBytes[index] == value) return true;
+            ai.aiBytes[index] = value;
+            ai.NotifyPlacementLink();
+            return true;
+        }
+        case 5301:
+            ai.battleMachineRequest = ArgumentInt(event, 1);
+            return true;
+        case 5302:
+            ai.requestFlags2 |= kSecondSetFlags;
+            return true;
+        case 5400:
+            ai.behaviourMode = ArgumentInt(event, 1);
+            return true;
+        case 5420:
+            m_moveBlocked = 0;
+            return true;
+        case 5421:
+            ai.requestFlags2 |= kSecondInput16;
+            return true;
+        default:
+            return false;
+    }
+}
+
+bool ChrOrvaneCtrl::ExecuteRouteCommand(const Orvane::OrvaneEvent& event) {
+    using namespace ChrOrvaneCtrlAiCommandsDetail;
+    using RouteGoal = ChrAiNavimeshCtrl::RouteGoal;
+    ChrAi& ai = *m_ai;
+    ChrAiNavimeshCtrl& nav = ai.navimeshCtrl;
+    CharacterCtrl* character = ai.GetCharacter();
+    ChrAiFormationGroup* group = ai.formation.group;
+    const auto positionRequest = [&ai](const Vector4& point, const Vector4& direction) {
+        ai.positionRequestPoint = point;
+        ai.positionRequestDirection = direction;
+        ai.requestFlags2 |= kSecondPosition;
+    };
+    switch (event.GetId()) {
+        case 5600: {
+            StandPointSearch search;
+            search.categoryA = ArgumentInt(event, 1);
+            search.categoryB = ArgumentInt(event, 2);
+            search.visibleOnly = ArgumentFlag(event, 3);
+            if (event.GetCellCount() > 4) search.marginX = ArgumentFloat(event, 4);
+            if (event.GetCellCount() > 5) search.marginY = ArgumentFloat(event, 5);
+            if (event.GetCellCount() > 6) search.minimumDistance = ArgumentFloat(event, 6);
+            if (FindStandPoint(search, false) && m_standPointFound != 0) {
+                positionRequest(m_standPoint, m_standDirection);
+                m_standPointFound = 0;
+            }
+            return true;
+        }
+        case 5601:
+            if (ai.placement != nullptr)
+                positionRequest(ai.placement->anchorPoint, ai.placement->anchorDirection);
+            return true;
+        case 5602: {
+            const TargetCtrl* target = ai.GetSearchTarget();
+            if (target == nullptr) return true;
+            Vector4 point = {0.0f, 0.0f, 0.0f, 1.0f};
+            target->GetPosition(&point);
+            positionRequest(point, ai.GetSearchTargetFacing());
+            return true;
+        }
+        case 5700: {
+            const zk_int32 index = ArgumentInt(event, 1);
+            if (index < 0 || index >= kFormationValueCount || group == nullptr || group->leader == nullptr)
+                return true;
+            group->values[index] = static_cast<zk_uint8>(ArgumentInt(event, 2)) & kFormationValueMask;
+            for (ChrAi* member : group->members)
+                if (member != nullptr) member->NotifyPlacementLink();
+            return true;
+        }
+        case 5702: {
+            if (group == nullptr) return true;
+            const zk_int32 which = ArgumentInt(event, 1);
+            const zk_int32 mode = ArgumentInt(event, 2);
+            const zk_float32 angle = ArgumentFloat(event, 3);
+            const zk_float32 distance = ArgumentFloat(event, 4);
+            for (ChrAi* member : group->members) {
+                if (member == nullptr) continue;
+                ChrAiFormation& formation = member->formation;
+                const bool chosen = which == kFormationAll      ? true
+                                    : which == kFormationLeader ? member == group->leader
+                                                                : formation.slot == which;
+                if (!chosen) continue;
+                if (mode == 0)
+                    SetMemberOffset(formation, angle, distance);
+                else if (mode == 1)
+                    SetMemberOffset(formation, RandomRange(0.0f, angle), distance);
+                else
+                    SetMemberOffset(formation, angle, static_cast<zk_float32>(formation.slot) * distance);
+            }
+            return true;
+        }
+        case 5703: {
+            if (group == nullptr) return true;
+            std::vector<ChrAi*>& members = group->members;
+            for (std::size_t i = 0; i < members.size(); ++i) {
+                if (members[i] != &ai) continue;
+                members.erase(members.begin() + static_cast<std::ptrdiff_t>(i));
+                members.insert(members.begin(), &ai);
+                group->leader = &ai;
+                zk_int16 slot = 0;
+                for (ChrAi* member : members)
+                    if (member != nullptr) member->formation.slot = slot++;
+                break;
+            }
+            return true;
+        }
+        case 5750: {
+            const zk_int32 index = ArgumentInt(event, 1);
+            if (index >= 0 && index < kPartyByteCount)
+                ai.partyBytes[index] = static_cast<zk_uint8>(ArgumentInt(event, 2));
+            return true;
+        }
+        case 5751:
+            ai.partyValue = ArgumentFloat(event, 1);
+            return true;
+        case 5800: {
+            const TargetCtrl* target = ai.GetSearchTarget();
+            if (target == nullptr) return true;
+            ChrAiNavimeshCtrl::RoutePlan plan;
+            plan.goal = RouteGoal::kPoint;
+            plan.kind = kRouteKindPoint;
+            plan.steps = kRouteSteps;
+            target->GetPosition(&plan.point);
+            // A gimmick in use lets the route pass through it for this planning call only.
+            const bool gimmick = ai.mapObjectCtrl.IsBusy();
+            const bool before = nav.GetOption(ChrAiNavimeshCtrl::kOptionGimmick);
+            if (gimmick) nav.SetOption(ChrAiNavimeshCtrl::kOptionGimmick, true);
+            nav.PlanRoute(plan);
+            if (gimmick) nav.SetOption(ChrAiNavimeshCtrl::kOptionGimmick, before);
+            return true;
+        }
+        case 5801: {
+            if (ai.placement == nullptr) return true;
+            ChrAiNavimeshCtrl::RoutePlan plan;
+            plan.goal = RouteGoal::kPlacementArea;
+            plan.point = ai.placement->anchorPoint;
+            nav.PlanRoute(plan);
+            return true;
+        }
+        case 5803:
+        case 5804: {
+            zk_int32 node = ArgumentInt(event, 2);
+            if (event.GetId() == 5804) {
+                if (ai.placement == nullptr) return true;
+                node = ai.placement->routeNodes[node == 1 ? 1 : 0];
+            }
+            ChrAiNavimeshCtrl::RoutePlan plan;
+            plan.goal = RouteGoal::kNode;
+            plan.kind = kRouteKindNode;
+            plan.steps = kRouteSteps;
+            plan.a = node;
+            nav.PlanRoute(plan);
+            return true;
+        }
+        case 5805:
+            if (ai.placement != nullptr) {
+                ai.placement->anchorPoint = PositionOf(character);
+                ++ai.placement->recomputes;
+            }
+            return true;
+        case 5806: {
+            ChrAiNavimeshCtrl::RoutePlan plan;
+            plan.goal = RouteGoal::kArea;
+            plan.kind = kRouteKindArea;
+            plan.steps = kRouteSteps;
+            plan.a = ArgumentInt(event, 2);
+            plan.b = ArgumentInt(event, 3);
+            nav.PlanRoute(plan);
+            return true;
+        }
+        case 5807: {
+            ChrAiNavimeshCtrl::RoutePlan plan;
+            plan.goal = RouteGoal::kWaypoint;
+            plan.point = ai.waypoint;
+            plan.radius = kWaypointRadius;
+            plan.candidates = kWaypointCandidates;
+            nav.PlanRoute(plan);
+            return true;
+        }
+        case 5808:
+        case 5809:
+        case 5811:
+            return true;
+        case 5810: {
+            ChrAiNavimeshCtrl::RoutePlan plan;
+            plan.goal = RouteGoal::kFormationPoint;
+            plan.point = ai.formation.GetFormationPoint(ai);
+            nav.PlanRoute(plan);
+            return true;
+        }
+        case 5812: {
+            ChrAiNavimeshCtrl::RoutePlan plan;
+            plan.goal = RouteGoal::kRefresh;
+            plan.steps = kRouteRefreshSteps;
+            plan.a = nav.currentArea;
+            nav.PlanRoute(plan);
+            return true;
+        }
+        case 5820:
+            nav.RefreshAreaCosts();
+            nav.SetOption(ArgumentInt(event, 1), ArgumentFlag(event, 2));
+            nav.RefreshAreaCosts();
+            return true;
+        case 5821:
+            nav.routeFlag = ArgumentFlag(event, 1);
+            return true;
+        case 5999:
+            ai.requestFlags2 |= kSecondClearFlags;
+            return true;
+        default:
+            return false;
+    }
 }

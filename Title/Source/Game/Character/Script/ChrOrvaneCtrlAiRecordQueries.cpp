@@ -33,10 +33,11 @@ constexpr zk_int32 kTierSecondRow = 20100;
 // Special effects outside these ids are never asked.
 constexpr zk_int32 kLastLowSpEffect = 599;
 constexpr zk_int32 kFirstHighSpEffect = 800;
-// The crowd search: its radius field and flags, how long its answer holds, and how far the home
+// The crowd search: its kind, filter bytes and radius field, how long its answer holds, and how far the home
 // point is raised for the second sight test.
+constexpr zk_uint32 kCrowdSearchKind = kGameSensorTargetableOnly;
+constexpr zk_uint32 kCrowdSearchFilter = 0x01010102u;
 constexpr zk_float32 kCrowdSearchRadius = 7.2831855f;
-constexpr zk_uint32 kCrowdSearchFlags = 0x01010102u;
 constexpr zk_float32 kCrowdAnswerTime = 1.0f;
 constexpr zk_float32 kHomeEyeHeight = 0.8f;
 
@@ -351,21 +352,39 @@ bool ChrOrvaneCtrl::IsWatchedOrCrowded(zk_float32 radius) {
     return m_crowdAnswer != 0;
 }
 
+GameSensorQuery ChrOrvaneCtrl::MakeCharacterSearch(zk_uint32 kind, zk_uint32 filterBytes,
+                                                   zk_float32 radiusField, const CharacterCtrl* character,
+                                                   const Vector4& origin) {
+    GameSensorQuery query;
+    query.flags = kind;
+    query.kindFilter = static_cast<zk_uint8>(filterBytes & 0xFFu);
+    query.includeHostile = static_cast<zk_uint8>((filterBytes >> 8) & 0xFFu);
+    query.includeFriendly = static_cast<zk_uint8>((filterBytes >> 16) & 0xFFu);
+    query.includeNeutral = static_cast<zk_uint8>((filterBytes >> 24) & 0xFFu);
+    const ChrAttributeRecord* attributes = character != nullptr ? character->GetAttributeRecord() : nullptr;
+    query.attribute = static_cast<zk_uint8>(attributes != nullptr ? GetChrTypeRemapped(*attributes) : 0);
+    query.radius = radiusField;
+    query.halfAngle = radiusField;
+    query.origin[0] = origin.x;
+    query.origin[1] = origin.y;
+    query.origin[2] = origin.z;
+    return query;
+}
+
+GameSensorQuery ChrOrvaneCtrl::MakeCrowdQuery(const CharacterCtrl& character) {
+    using namespace ChrOrvaneCtrlAiRecordQueriesDetail;
+    Vector4 own;
+    character.GetPosition(&own);
+    return MakeCharacterSearch(kCrowdSearchKind, kCrowdSearchFilter, kCrowdSearchRadius, &character, own);
+}
+
 bool ChrOrvaneCtrl::IsCrowded(zk_float32 radius) const {
     using namespace ChrOrvaneCtrlAiRecordQueriesDetail;
     CharacterCtrl* character = m_ai->GetCharacter();
     if (character == nullptr) return false;
     Vector4 own;
     character->GetPosition(&own);
-    GameSensorQuery query;
-    query.flags = kCrowdSearchFlags;
-    query.radius = kCrowdSearchRadius;
-    query.includeHostile = query.includeFriendly = query.includeNeutral = 1;
-    const ChrAttributeRecord* attributes = character->GetAttributeRecord();
-    query.attribute = static_cast<zk_uint8>(attributes != nullptr ? GetChrTypeRemapped(*attributes) : 0);
-    query.origin[0] = own.x;
-    query.origin[1] = own.y;
-    query.origin[2] = own.z;
+    const GameSensorQuery query = MakeCrowdQuery(*character);
     GameSensor sensor(GetNodeAllocator());
     sensor.SearchCharacters(query);
 

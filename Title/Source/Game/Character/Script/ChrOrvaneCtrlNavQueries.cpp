@@ -159,17 +159,8 @@ bool ChrOrvaneCtrl::FindStandPoint(const StandPointSearch& search, bool paced) {
         // The character search below empties the sensor's list.
         const std::vector<TargetCtrl*> found = sensor->GetResults();
 
-        GameSensorQuery crowd;
-        crowd.flags = kStandPointCrowdKind;
-        crowd.kindFilter = static_cast<zk_uint8>(kStandPointCrowdFlags & 0xFFu);
-        crowd.includeHostile = static_cast<zk_uint8>((kStandPointCrowdFlags >> 8) & 0xFFu);
-        crowd.includeFriendly = static_cast<zk_uint8>((kStandPointCrowdFlags >> 16) & 0xFFu);
-        crowd.includeNeutral = static_cast<zk_uint8>((kStandPointCrowdFlags >> 24) & 0xFFu);
-        const ChrAttributeRecord* attributes =
-            character != nullptr ? character->GetAttributeRecord() : nullptr;
-        crowd.attribute = static_cast<zk_uint8>(attributes != nullptr ? GetChrTypeRemapped(*attributes) : 0);
-        crowd.radius = kStandPointCrowdRadius;
-        crowd.halfAngle = kStandPointCrowdRadius;
+        GameSensorQuery crowd = MakeCharacterSearch(kStandPointCrowdKind, kStandPointCrowdFlags,
+                                                    kStandPointCrowdRadius, character, Vector4{});
         CameraManager* camera = GetGameManager() != nullptr ? GetGameManager()->GetCameraManager() : nullptr;
         const TargetCtrl* fallback = nullptr;
         for (const TargetCtrl* point : found) {

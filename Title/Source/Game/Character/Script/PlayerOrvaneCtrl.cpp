@@ -17,8 +17,7 @@ bool PlayerOrvaneCtrl::ExecutePlayerCommand(const Orvane::OrvaneEvent& event) {
         case kCommandPostRequest1:
             if (ArgumentFlag(event, 3)) {
                 // An earlier failed check blocks too, until a later one passes.
-                ChrOrvaneRouteCheck::Run(*this);
-                if (IsRouteBlocked()) return true;
+                if (CheckRouteToSearchTarget()) return true;
             }
             m_playerAi->PostRequest1(ArgumentInt(event, 1), ArgumentInt(event, 2));
             return true;

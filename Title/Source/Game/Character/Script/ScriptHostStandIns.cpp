@@ -23,18 +23,3 @@ void EventFlagManager::SetFlag(zk_int32 flagId, bool on) {
 void EventFlagManager::Reset() {
     Flags().clear();
 }
-
-ChrOrvaneRouteCheck& ChrOrvaneRouteCheck::Get() {
-    static ChrOrvaneRouteCheck check;
-    return check;
-}
-
-void ChrOrvaneRouteCheck::Reset() {
-    Get() = ChrOrvaneRouteCheck();
-}
-
-void ChrOrvaneRouteCheck::Run(ChrOrvaneCtrl& host) {
-    ChrOrvaneRouteCheck& check = Get();
-    check.hosts.push_back(&host);
-    if (check.hasSearchTarget) host.m_routeBlocked = check.clear ? 0 : 1;
-}

@@ -306,6 +306,8 @@ public:
     // (the AI acts as without a session when it fails).
     bool sessionActive = false;
     bool sessionSecondTest = true;
+    // The session sub-manager's setting that the AI scripts switch.
+    bool sessionSetting = false;
 };
 
 // The current network parameter block's field the event-item window compares with.

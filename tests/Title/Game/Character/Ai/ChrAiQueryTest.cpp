@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "Fixtures/BufferHeap.h"
+#include "Fixtures/ChrAiTestCharacter.h"
 #include "Fixtures/ParamTableWriter.h"
 #include "Orvane/Source/Interface/OrvaneEnvironment.h"
 #include "Title/App/GameTestSupport.h"
@@ -25,6 +26,7 @@
 #include "Title/Source/Game/Character/Script/ChrOrvaneCtrl.h"
 #include "Title/Source/Game/Character/SpEffect/SpEffectStandIns.h"
 #include "Title/Source/Game/World/EntityStandIns.h"
+#include "Title/Source/Game/World/Hit/GameSensor.h"
 
 namespace ChrAiQueryTest {
 
@@ -41,44 +43,7 @@ public:
     void SetMove(const Vector4& move) { m_moveVector = move; }
 };
 
-// A character whose records and components live in it.
-class QueryCharacter : public CharacterCtrl {
-public:
-    explicit QueryCharacter(zk_int8 type = 14) : CharacterCtrl(ZKKR::GetDefaultHeap(), 7, 1), action(this) {
-        SetChrType(type);
-        m_statusRecord = &status;
-        m_motionStateRecord = &motion;
-        m_targetRecord = &target;
-        m_attributeRecord = &attribute;
-        m_actionCtrl = &action;
-        m_modelCtrl = &model;
-        m_spEffectCtrl = &effects;
-    }
-    ~QueryCharacter() override {
-        m_statusRecord = nullptr;
-        m_motionStateRecord = nullptr;
-        m_targetRecord = nullptr;
-        m_attributeRecord = nullptr;
-        m_actionCtrl = nullptr;
-        m_modelCtrl = nullptr;
-        m_spEffectCtrl = nullptr;
-    }
-    void Place(zk_float32 x, zk_float32 y, zk_float32 z) {
-        Matrix44 matrix = GetWorldMatrix();
-        matrix.row[3] = {x, y, z, 1.0f};
-        SetWorldMatrix(matrix);
-    }
-    void DropStatusRecord() { m_statusRecord = nullptr; }
-    void DropModel() { m_modelCtrl = nullptr; }
-
-    ChrStatusRecord status;
-    ChrMotionStateRecord motion;
-    ChrTargetRecord target;
-    ChrAttributeRecord attribute;
-    CharacterActionCtrl action;
-    CharacterModelCtrlStandIn model;
-    ChrSpEffectCtrl effects;
-};
+typedef ZKTest::ChrAiTestCharacter QueryCharacter;
 
 class AiQueryTest : public GameTestSupport::GameTest {
 protected:
@@ -135,6 +100,8 @@ protected:
         character.GetPosition(&position);
         targets.back()->position = position;
         targets.back()->aimPosition = position;
+        // The crowd search keeps only targets whose kind flag is set.
+        targets.back()->kindFlag = true;
         game->GetTargetManager()->AddTarget(targets.back().get());
     }
 
@@ -159,7 +126,7 @@ TEST_F(AiQueryTest, TheStateTableReportsEachKindFromItsOwnFieldAndKindsOutsideIt
     const std::vector<Case> cases = {
         {0, [](QueryCharacter& c) { c.status.statusByteE120 = 1; }},
         {1, [](QueryCharacter& c) { c.status.requestCounters[31] = 1; }},
-        {2, [](QueryCharacter& c) { c.motion.nodeStates[kNodeSlotStep] = kNodeStateActive; }},
+        {2, [](QueryCharacter& c) { c.motionState.nodeStates[kNodeSlotStep] = kNodeStateActive; }},
         {3, [](QueryCharacter& c) { c.status.damageLatchByte = 1; }},
         {4,
          [&](QueryCharacter& c) {
@@ -171,7 +138,7 @@ TEST_F(AiQueryTest, TheStateTableReportsEachKindFromItsOwnFieldAndKindsOutsideIt
         {5,
          [](QueryCharacter& c) {
              c.status.bytesA[2] = 1;
-             c.motion.attackActiveWord = 1;
+             c.motionState.attackActiveWord = 1;
          }},
         {7, [](QueryCharacter& c) { c.status.statusByteF270 = 1; }},
         {9,
@@ -195,7 +162,7 @@ TEST_F(AiQueryTest, TheStateTableReportsEachKindFromItsOwnFieldAndKindsOutsideIt
              c.status.damageLatchByte = 1;
              c.status.reactionByte = 10;
          }},
-        {17, [](QueryCharacter& c) { c.motion.nodeStates[kNodeSlotHitBack] = kNodeStateActive; }},
+        {17, [](QueryCharacter& c) { c.motionState.nodeStates[kNodeSlotHitBack] = kNodeStateActive; }},
         {19, [](QueryCharacter& c) { c.status.requestCounters[30] = 1; }},
         {20, [](QueryCharacter& c) { c.status.word16E = 0x0100 | 0x01; }},
     };
@@ -298,26 +265,26 @@ TEST_F(AiQueryTest, StatusAndMotionWordQueriesReportTheirFieldAndTheirDefaults) 
         {5003, [&] { ai.pathRequestActive = true; }},
         {5004, [&] { self.status.SetStatusFlag(30, true); }},
         {5005, [&] { self.status.damageLatchByte = 1; }},
-        {5006, [&] { self.motion.wordsA[2] = 1; }},
-        {5011, [&] { self.motion.nodeStates[kNodeSlotIdle] = kNodeStateActive; }},
+        {5006, [&] { self.motionState.wordsA[2] = 1; }},
+        {5011, [&] { self.motionState.nodeStates[kNodeSlotIdle] = kNodeStateActive; }},
         {5012, [&] { self.status.SetStatusFlag(77, true); }},
-        {5013, [&] { self.motion.wordsA[0] = 1; }},
+        {5013, [&] { self.motionState.wordsA[0] = 1; }},
         {5014, [&] { self.effects.activeAbnormalKinds = {4}; }},
         {5023,
          [&] {
              self.status.damageLatchByte = 1;
              self.status.SetStatusFlag(72, true);
-             self.motion.nodeStates[kNodeSlotDamage] = kNodeStateActive | kNodeStateInTransition;
+             self.motionState.nodeStates[kNodeSlotDamage] = kNodeStateActive | kNodeStateInTransition;
          }},
-        {5064, [&] { self.motion.nodeStates[kNodeSlotJumpLoopFirstUpdate] = kNodeStateActive; }},
-        {5065, [&] { self.motion.nodeStates[kNodeSlotStartUp] = kNodeStateActive; }},
-        {5066, [&] { self.motion.wordsB[8] = 1; }},
-        {5067, [&] { self.motion.wordsB[9] = 1; }},
+        {5064, [&] { self.motionState.nodeStates[kNodeSlotJumpLoopFirstUpdate] = kNodeStateActive; }},
+        {5065, [&] { self.motionState.nodeStates[kNodeSlotStartUp] = kNodeStateActive; }},
+        {5066, [&] { self.motionState.wordsB[8] = 1; }},
+        {5067, [&] { self.motionState.wordsB[9] = 1; }},
         {5080, [] {}},
     };
     for (const Case& c : cases) {
         self.status = ChrStatusRecord();
-        self.motion = ChrMotionStateRecord();
+        self.motionState = ChrMotionStateRecord();
         self.effects.activeAbnormalKinds.clear();
         ai.pathRequestActive = false;
         if (c.id != 5080) EXPECT_EQ(AskInt(c.id), 0) << c.id;
@@ -326,15 +293,15 @@ TEST_F(AiQueryTest, StatusAndMotionWordQueriesReportTheirFieldAndTheirDefaults) 
     }
     // Idle in transition is not settled; a damage node leaving (active, in transition and the
     // source at once) hides the latch.
-    self.motion.nodeStates[kNodeSlotIdle] = kNodeStateActive | kNodeStateInTransition;
+    self.motionState.nodeStates[kNodeSlotIdle] = kNodeStateActive | kNodeStateInTransition;
     EXPECT_EQ(AskInt(5011), 0);
     self.status.damageLatchByte = 1;
     self.status.SetStatusFlag(72, true);
-    self.motion.nodeStates[kNodeSlotDamage] =
+    self.motionState.nodeStates[kNodeSlotDamage] =
         kNodeStateActive | kNodeStateInTransition | kNodeStateTransitionSource;
     EXPECT_EQ(AskInt(5023), 0);
     // The input-23 request hides word B9 and answers 5067 alone.
-    self.motion.wordsB[8] = 1;
+    self.motionState.wordsB[8] = 1;
     ai.requestFlags = 0x20000000u;
     EXPECT_EQ(AskInt(5066), 0);
     EXPECT_EQ(AskInt(5067), 1);
@@ -562,7 +529,7 @@ TEST_F(AiQueryTest, SpEffectPendingAttributeAndPlacementQueries) {
     for (zk_int32 id : {1, 599, 800, 5000}) EXPECT_EQ(AskInt(5072, {I(id)}), 1) << id;
     for (zk_int32 id : {0, 600, 799, 2}) EXPECT_EQ(AskInt(5072, {I(id)}), 0) << id;
 
-    self.attribute.attributeByte = 6;
+    self.attributes.attributeByte = 6;
     EXPECT_EQ(AskInt(5100), 6);
     ai.attributeChangePending = true;
     ai.requestedAttribute = 11;
@@ -672,6 +639,30 @@ TEST_F(AiQueryTest, AttackQueriesAnswerTheRecordsDefaultsWithoutALogicRow) {
     EXPECT_EQ(Ask(5020).GetFloat(), 2.0f);
     EXPECT_EQ(AskInt(5021), 0);
     EXPECT_TRUE(Ask(5018).IsInt());
+}
+
+TEST_F(AiQueryTest, TheCrowdSearchTakesTheTeamThroughTheRemapTableFirstFlagFirst) {
+    self.Place(1.0f, 2.0f, 3.0f);
+    self.attributes.teamByte = 3;
+    const GameSensorQuery query = ChrOrvaneCtrl::MakeCrowdQuery(self);
+    // Kind 1 (targetable only); the filter bytes low first: kind filter 2 and every relation.
+    EXPECT_EQ(query.flags, 1u);
+    EXPECT_EQ(query.kindFilter, 2);
+    EXPECT_EQ(query.includeHostile, 1);
+    EXPECT_EQ(query.includeFriendly, 1);
+    EXPECT_EQ(query.includeNeutral, 1);
+    EXPECT_EQ(query.radius, 7.2831855f);
+    EXPECT_EQ(query.halfAngle, 7.2831855f);
+    EXPECT_EQ(query.attribute, 3);
+    EXPECT_EQ(query.origin[2], 3.0f);
+    // Team 3 is 4 in the first column and 3 in the second; team 0 is 0 and 1.
+    self.attributes.firstRemapFlag = 1;
+    EXPECT_EQ(ChrOrvaneCtrl::MakeCrowdQuery(self).attribute, 4);
+    self.attributes.teamByte = 0;
+    self.attributes.secondRemapFlag = 1;
+    EXPECT_EQ(ChrOrvaneCtrl::MakeCrowdQuery(self).attribute, 0) << "the first flag takes precedence";
+    self.attributes.firstRemapFlag = 0;
+    EXPECT_EQ(ChrOrvaneCtrl::MakeCrowdQuery(self).attribute, 1);
 }
 
 TEST_F(AiQueryTest, IdsOutsideTheAiQueriesGoToTheCommonOnes) {

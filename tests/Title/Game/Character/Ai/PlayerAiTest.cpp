@@ -231,9 +231,9 @@ TEST_F(PlayerAiTest, AssemblyStateSlotWordsItemsGestureStateTwoAndQuestionFiftee
     SetSlot(kNodeSlotGesture, true);
     EXPECT_TRUE(ai.IsGestureActive());
 
-    Status().stateByte = 2;
+    Status().playerSyncState = 2;
     EXPECT_TRUE(ai.IsInStateTwo());
-    Status().stateByte = 3;
+    Status().playerSyncState = 3;
     EXPECT_FALSE(ai.IsInStateTwo());
 
     ai.characterStateAnswers[15] = 1;

@@ -501,7 +501,6 @@ TEST_F(ScriptHostTest, APlayerHostPostsThePlayerRequestsAndAsksThePlayerAiOnlyWh
     PlayerOrvaneCtrl host(nodes.get());
     SearchOrvaneCtrl search;
     RecordingPlayerAi player;
-    ChrOrvaneRouteCheck::Reset();
     // Unbound, the player ids are the AI host's, which knows none of them.
     Command(host, PlayerOrvaneCtrl::kCommandPostRequest2, {I(1), I(2)});
     EXPECT_EQ(Ask(host, PlayerOrvaneCtrl::kQueryCanAct, {I(1), I(2)}).GetInt(), -1);
@@ -529,7 +528,7 @@ TEST_F(ScriptHostTest, APlayerHostPostsThePlayerRequestsAndAsksThePlayerAiOnlyWh
     EXPECT_TRUE(player.IsHandPending(1));
     EXPECT_EQ(player.GetHandValue(1), 9);
     EXPECT_EQ(search.commands, std::vector<zk_int32>{7001});
-    EXPECT_TRUE(ChrOrvaneRouteCheck::Get().hosts.empty()) << "no route check without its argument";
+    EXPECT_TRUE(player.navimeshCtrl.stepClearTests.empty()) << "no route check without its argument";
 
     typedef RecordingPlayerAi::Call Call;
     struct Case {
@@ -568,28 +567,31 @@ TEST_F(ScriptHostTest, APlayerHostPostsThePlayerRequestsAndAsksThePlayerAiOnlyWh
 TEST_F(ScriptHostTest, APlayerRequestWithTheRouteCheckWaitsForAClearRouteAndAnEarlierFailureStillBlocks) {
     PlayerOrvaneCtrl host(nodes.get());
     PlayerAi player(nullptr, nullptr, nullptr);
-    ChrOrvaneRouteCheck::Reset();
     host.BindPlayer(nullptr, &player, nullptr);
-    ChrOrvaneRouteCheck& check = ChrOrvaneRouteCheck::Get();
+    TargetMapGeneralLocationCtrl target;
+    target.position = {0.0f, 0.0f, 6.0f, 1.0f};
+    player.searchTarget = &target;
+    ChrAiNavimeshCtrl& nav = player.navimeshCtrl;
 
-    check.clear = false;
+    nav.stepClearDefault = false;
     Command(host, 6000, {I(1), I(2), I(1)});
     EXPECT_TRUE(host.IsRouteBlocked());
     EXPECT_FALSE(player.GetRequest(1).pending);
     // No search target: nothing is tested and the earlier failure blocks.
-    check.hasSearchTarget = false;
-    check.clear = true;
+    player.searchTarget = nullptr;
+    nav.stepClearDefault = true;
     Command(host, 6000, {I(1), I(2), I(1)});
     EXPECT_FALSE(player.GetRequest(1).pending);
+    EXPECT_EQ(nav.stepClearTests.size(), 1u);
     // A passing check clears the block and the request goes out.
-    check.hasSearchTarget = true;
+    player.searchTarget = &target;
     Command(host, 6000, {I(3), I(4), I(1)});
     EXPECT_FALSE(host.IsRouteBlocked());
     EXPECT_TRUE(player.GetRequest(1).pending);
     EXPECT_EQ(player.GetRequest(1).a, 3);
     EXPECT_EQ(player.GetRequest(1).b, 4);
-    EXPECT_EQ(check.hosts.size(), 3u);
-    EXPECT_EQ(check.hosts[0], &host);
+    EXPECT_EQ(nav.stepClearTests.size(), 2u);
+    EXPECT_EQ(nav.reachTests, 1);
 }
 
 }  // namespace ScriptHostTest

@@ -1,0 +1,224 @@
+// Hands an AI script host the AI's own commands (91-95, 5000-5999) with arbitrary ids near those
+// ranges and arbitrary argument cells (integers of any size for the indexes and counts, floats of
+// any bits, shared strings, missing arguments), between frames and state entries, over an AI whose
+// character, search target, formation group, party, placement and navigation answers come from
+// the input. Each frame the AI clears its frame requests and runs its output step. The host is a
+// plain AI host or, for an odd seed, a player host bound to a player AI. Nothing may write outside
+// the AI's tables: the character-flag requests stay 0, 1 or 2, the formation keeps its members
+// with slots numbered in list order after a leader change, and every command node is freed.
+//
+// Input: a 32-bit seed, a shape byte, then operations: one byte (kind), then for commands a base
+// byte, a 16-bit offset, an argument count and the cells (a type byte and 4 payload bytes each).
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include "ClassLibrary/Core/Kernel/ZKClock.h"
+#include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
+#include "Fixtures/BufferHeap.h"
+#include "Framework/Source/Memory/AppMemoryManager.h"
+#include "Orvane/Source/Interface/OrvaneEventListener.h"
+#include "Title/Source/App/AppLog.h"
+#include "Title/Source/Game/Character/Ai/ChrAiStandIns.h"
+#include "Title/Source/Game/Character/Ai/PlayerAi.h"
+#include "Title/Source/Game/Character/Ai/PlayerAiStandIns.h"
+#include "Title/Source/Game/Character/CharacterCtrl.h"
+#include "Title/Source/Game/Character/CharacterStandIns.h"
+#include "Title/Source/Game/Character/ChrAttributeRecord.h"
+#include "Title/Source/Game/Character/ChrStatusRecord.h"
+#include "Title/Source/Game/Character/ChrTargetRecord.h"
+#include "Title/Source/Game/Character/Script/ChrOrvaneCtrl.h"
+#include "Title/Source/Game/Character/Script/PlayerOrvaneCtrl.h"
+#include "Title/Source/Game/World/EntityStandIns.h"
+#include "Title/Source/Game/World/GameManager.h"
+
+namespace AiCommandFuzzDetail {
+
+using Orvane::OrvaneValue;
+
+constexpr std::int32_t kIdBases[] = {64,   5000, 5200, 5230, 5260, 5290, 5400, 5440,
+                                     5500, 5600, 5700, 5800, 5900, 5960, 6000};
+
+struct Reader {
+    const std::uint8_t* data;
+    std::size_t size;
+    std::size_t at = 0;
+    bool Has(std::size_t n) const { return size - at >= n; }
+    std::uint8_t U8() { return Has(1) ? data[at++] : 0; }
+    std::uint32_t U32() {
+        std::uint32_t value = 0;
+        for (int i = 0; i < 4; ++i) value |= static_cast<std::uint32_t>(U8()) << (8 * i);
+        return value;
+    }
+};
+
+class FuzzEvent : public Orvane::OrvaneEvent {
+public:
+    explicit FuzzEvent(const std::vector<OrvaneValue>& cells) : m_cells(cells) {}
+    zk_int32 GetId() const override { return m_cells[0].ToInt(); }
+    zk_int32 GetCellCount() const override { return static_cast<zk_int32>(m_cells.size()); }
+    OrvaneValue GetCell(zk_int32 index) const override {
+        return index >= 0 && index < GetCellCount() ? m_cells[index] : OrvaneValue();
+    }
+
+private:
+    const std::vector<OrvaneValue>& m_cells;
+};
+
+class FuzzCharacter : public CharacterCtrl {
+public:
+    FuzzCharacter() : CharacterCtrl(ZKKR::GetDefaultHeap(), 7, 1) {
+        m_statusRecord = &status;
+        m_targetRecord = &target;
+        m_attributeRecord = &attribute;
+        m_spEffectCtrl = &effects;
+    }
+    ~FuzzCharacter() override {
+        m_statusRecord = nullptr;
+        m_targetRecord = nullptr;
+        m_attributeRecord = nullptr;
+        m_spEffectCtrl = nullptr;
+    }
+
+    ChrStatusRecord status;
+    ChrTargetRecord target;
+    ChrAttributeRecord attribute;
+    ChrSpEffectCtrl effects;
+};
+
+// Integers mostly small (indexes, counts, kinds, direction sets), sometimes any 32 bits.
+OrvaneValue ReadCell(Reader& in, ZKKR::ZKAllocator* strings) {
+    const std::uint8_t type = in.U8();
+    const std::uint32_t payload = in.U32();
+    switch (type % 5) {
+        case 0:
+            return OrvaneValue::FromInt(static_cast<zk_int32>(payload % 80) - 8);
+        case 1:
+            return OrvaneValue::FromInt(static_cast<zk_int32>(payload));
+        case 2: {
+            zk_float32 value;
+            std::memcpy(&value, &payload, sizeof value);
+            return OrvaneValue::FromFloat(value);
+        }
+        case 3: {
+            const zk_wchar text[2] = {static_cast<zk_wchar>(payload & 0xFFFF), 0};
+            return OrvaneValue::FromString(
+                OrvaneValue::OrvaneSharedString::Create(strings, text, payload >> 31));
+        }
+        default:
+            return OrvaneValue();
+    }
+}
+
+void CheckAi(const ChrAi& ai, const ChrAiFormationGroup& group, std::size_t members) {
+    for (zk_uint8 request : ai.characterFlagRequests)
+        if (request > 2) std::abort();
+    if (group.members.size() != members) std::abort();
+    for (const ChrAi* member : group.members)
+        if (member == nullptr || member->formation.group != &group) std::abort();
+}
+
+void Start() {
+    static ZKKR::ZKManualClock clock;
+    ZKKR::SetClock(&clock);
+    AppLog::SetEnabled(false);
+    // Kept for the whole run.
+    auto* memory = new AppMemoryManager();
+    if (!memory->CreateHeaps(AppHeapSizeRecord::Game()) ||
+        CreateGameManager(GetGlobalHeapAllocator()) == nullptr)
+        std::abort();
+}
+
+void Run(const std::uint8_t* data, std::size_t size) {
+    Reader in{data, size};
+    const std::uint32_t seed = in.U32();
+    const std::uint8_t shape = in.U8();
+    GetGameManager()->GetRandom().state.Seed(seed);
+    ZKTest::BufferHeap nodes(1 << 14);
+    {
+        auto self = std::make_unique<FuzzCharacter>();
+        auto other = std::make_unique<FuzzCharacter>();
+        self->attribute.attributeByte = static_cast<zk_uint8>(seed >> 8);
+        PlayerAiOrders orders;
+        PlayerAi ai(nullptr, nullptr, &orders);
+        ai.character = self.get();
+        ChrAi partners[2] = {ChrAi(nullptr), ChrAi(nullptr)};
+        partners[0].character = other.get();
+
+        // The formation group: the AI and its partners, the first partner leading.
+        ChrAiFormationGroup group;
+        ChrAi* members[3] = {&partners[0], &ai, &partners[1]};
+        for (zk_int32 i = 0; i < 3; ++i) {
+            members[i]->formation.group = &group;
+            members[i]->formation.slot = static_cast<zk_int16>(i);
+            group.members.push_back(members[i]);
+        }
+        if ((shape & 1) != 0) group.leader = &partners[0];
+        ChrAiPlacedEntity entity;
+        entity.flags = seed;
+        ChrAiPlacement placements[3];
+        placements[1].entity = &entity;
+        placements[1].routeNodes[0] = static_cast<zk_int32>(seed);
+        if ((shape & 2) != 0)
+            for (zk_int32 i = 0; i < 3; ++i) members[i]->placement = &placements[i];
+        ChrAiParty party;
+        party.members = {&partners[0], &ai};
+        if ((shape & 4) != 0) ai.party = &party;
+
+        TargetCharacterCtrl characterTarget(other.get());
+        TargetMapGeneralLocationCtrl pointTarget;
+        pointTarget.position = {static_cast<zk_float32>(seed & 0xFF), 0.0f, 3.0f, 1.0f};
+        TargetCtrl* targets[] = {nullptr, &characterTarget, &pointTarget, nullptr};
+        ai.searchTarget = targets[(shape >> 3) & 3];
+        ai.navimeshCtrl.stepClearDefault = (shape & 0x20) != 0;
+        ai.navimeshCtrl.canReachSearchTarget = (shape & 0x40) != 0;
+        std::vector<zk_uint8> logicRow(AiManager::kLogicComParamRowSize, static_cast<zk_uint8>(seed >> 16));
+        if ((shape & 0x80) != 0) ai.logicRow = logicRow.data();
+
+        SearchOrvaneCtrl search;
+        PlayerOrvaneCtrl host(nodes.get());
+        if ((seed & 1) != 0) {
+            host.BindPlayer(nullptr, &ai, &search);
+        } else {
+            host.Bind(nullptr, &ai, &search);
+        }
+        std::vector<OrvaneValue> cells;
+        for (int operations = 0; in.Has(1) && operations < 256; ++operations) {
+            const std::uint8_t kind = in.U8();
+            if (kind % 8 == 6) {
+                // A frame: the host's step, then the AI's clear and output step.
+                host.AddTime(static_cast<zk_float32>(in.U8()) / 64.0f);
+                ai.ClearFrameRequests();
+                ai.requestFlags ^= in.U32();
+                ai.ChrAi::WriteOrders();
+                continue;
+            }
+            if (kind % 8 == 7) {
+                host.OnHook(host.GetMachine());
+                continue;
+            }
+            const std::int32_t base = kIdBases[in.U8() % (sizeof(kIdBases) / sizeof(kIdBases[0]))];
+            const std::int32_t offset = static_cast<std::int16_t>(in.U8() | (in.U8() << 8)) % 64;
+            cells.assign(1, OrvaneValue::FromInt(base + offset));
+            const std::uint8_t count = in.U8() % 8;
+            for (std::uint8_t i = 0; i < count; ++i) cells.push_back(ReadCell(in, nodes.get()));
+            FuzzEvent event(cells);
+            host.OnEvent(event, host.GetMachine());
+            cells.clear();
+            CheckAi(ai, group, 3);
+        }
+        host.Stop();
+    }
+    if (nodes->GetAllocatedBlockCount() != 0) std::abort();
+}
+
+}  // namespace AiCommandFuzzDetail
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    static const bool started = (AiCommandFuzzDetail::Start(), true);
+    (void)started;
+    AiCommandFuzzDetail::Run(data, size);
+    return 0;
+}

@@ -1,0 +1,692 @@
+// The AI script's one-step commands, handed to an AI host bound to an AI stand-in with its own
+// character, and the AI's output step that turns the request flags into the character's input.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include "Fixtures/BufferHeap.h"
+#include "Title/App/GameTestSupport.h"
+#include "Title/Game/Character/Script/OrvaneQueryTestSupport.h"
+#include "Title/Game/Character/Script/ScriptTestCharacter.h"
+#include "Title/Source/App/GameManagerImp.h"
+#include "Title/Source/App/GameWorldStandIns.h"
+#include "Title/Source/Game/Character/Ai/ChrAiStandIns.h"
+#include "Title/Source/Game/Character/Ai/PlayerAi.h"
+#include "Title/Source/Game/Character/CharacterCtrl.h"
+#include "Title/Source/Game/Character/CharacterStandIns.h"
+#include "Title/Source/Game/Character/ChrAttributeRecord.h"
+#include "Title/Source/Game/Character/ChrStatusRecord.h"
+#include "Title/Source/Game/Character/ChrTargetRecord.h"
+#include "Title/Source/Game/Character/Script/ChrOrvaneCtrl.h"
+#include "Title/Source/Game/Character/Script/PlayerOrvaneCtrl.h"
+#include "Title/Source/Game/Character/SpEffect/SpEffectStandIns.h"
+#include "Title/Source/Game/Character/SpEffect/SpEffectTypes.h"
+#include "Title/Source/Game/World/EntityStandIns.h"
+#include "Title/Source/Game/World/GameManager.h"
+
+namespace ChrOrvaneCtrlAiCommandsTest {
+
+using OrvaneQueryTestSupport::Cells;
+using OrvaneQueryTestSupport::F;
+using OrvaneQueryTestSupport::FakeEvent;
+using OrvaneQueryTestSupport::I;
+
+// A character that also has the target record and the special-effect component the commands and
+// the output step reach.
+class CommandCharacter : public ScriptTestSupport::ScriptTestCharacter {
+public:
+    CommandCharacter() {
+        m_targetRecord = &target;
+        m_spEffectCtrl = &effects;
+    }
+    ~CommandCharacter() override {
+        m_targetRecord = nullptr;
+        m_spEffectCtrl = nullptr;
+    }
+
+    ChrTargetRecord target;
+    ChrSpEffectCtrl effects;
+};
+typedef ScriptTestSupport::ScriptTestAi<CommandCharacter> CommandAi;
+
+class AiCommandTest : public GameTestSupport::GameTest {
+protected:
+    AiCommandTest() : nodes(1 << 16) {}
+    void SetUp() override {
+        GameTest::SetUp();
+        game = Start(0x5EED1234);
+        ASSERT_NE(game, nullptr);
+        game->CreatePlay(GameTestSupport::Frame(0.0f));
+        host.Bind(nullptr, &self.ai, &search);
+    }
+    void TearDown() override {
+        for (auto& target : registered) game->GetTargetManager()->RemoveTarget(target.get());
+        GameTest::TearDown();
+    }
+    void Command(zk_int32 id, const Cells& arguments = {}) {
+        FakeEvent event(id, arguments);
+        host.OnEvent(event, nullptr);
+    }
+    ChrAi& Ai() { return self.ai; }
+
+    ZKTest::BufferHeap nodes;
+    GameManagerImp* game = nullptr;
+    CommandAi self;
+    SearchOrvaneCtrl search;
+    ChrOrvaneCtrl host{nodes.get()};
+    std::vector<std::unique_ptr<TargetCtrl>> registered;
+};
+
+// ---- The output step
+
+TEST_F(AiCommandTest, TheOutputStepTurnsEachRequestFlagIntoItsInput) {
+    struct Case {
+        zk_uint32 first;
+        zk_uint32 second;
+        zk_int32 input;
+    };
+    const Case cases[] = {
+        {0x2, 0, 6},      {0x4, 0, 7},         {0x8, 0, 8},        {0x20, 0, 11},
+        {0x40, 0, 9},     {0x80, 0, 12},       {0x100, 0, 10},     {0x10000, 0, 2},
+        {0x20000, 0, 13}, {0x60000, 0, 14},    {0x1000000, 0, 15}, {0x400000, 0, 17},
+        {0x800000, 0, 1}, {0x20000000, 0, 23}, {0, 0x8, 5},        {0, 0x20, 16},
+    };
+    for (const Case& c : cases) {
+        Ai().orders.Clear();
+        Ai().requestFlags = c.first;
+        Ai().requestFlags2 = c.second;
+        Ai().WriteOrders();
+        EXPECT_EQ(Ai().orders.bits, 1u << c.input) << std::hex << c.first << " " << c.second;
+    }
+}
+
+TEST_F(AiCommandTest, ActionIdsFiftyToFiftySixGoOutAsInputFourAndSixtyTwoTakesThePendingChoice) {
+    struct Case {
+        zk_int32 id;
+        zk_int32 input;
+        zk_int32 word;
+        zk_int32 value;
+    };
+    const Case cases[] = {{50, 4, ChrAiOrderRecord::kWordSubAction, 0},
+                          {56, 4, ChrAiOrderRecord::kWordSubAction, 6},
+                          {49, 3, ChrAiOrderRecord::kWordAction, 49},
+                          {57, 3, ChrAiOrderRecord::kWordAction, 57},
+                          {3, 3, ChrAiOrderRecord::kWordAction, 3}};
+    for (const Case& c : cases) {
+        Ai().orders.Clear();
+        Ai().requestFlags = 0x1;
+        Ai().requestedActionId = c.id;
+        Ai().WriteOrders();
+        EXPECT_EQ(Ai().orders.bits, 1u << c.input) << c.id;
+        EXPECT_EQ(Ai().orders.words[c.word], c.value) << c.id;
+    }
+
+    // 62: the attack record's pending choice (0 while a step-counted attack waits), and the
+    // record starts.
+    Ai().attackStepCounter = 1;
+    const zk_int32 choice = Ai().attackRecord.PendingChoice();
+    ASSERT_GE(choice, 0);
+    Ai().orders.Clear();
+    Ai().requestedActionId = 62;
+    Ai().WriteOrders();
+    EXPECT_TRUE(Ai().orders.TestBit(3));
+    EXPECT_EQ(Ai().orders.words[ChrAiOrderRecord::kWordAction], choice);
+    EXPECT_TRUE(Ai().attackRecord.IsStarted());
+    EXPECT_EQ(Ai().attackRecord.GetCooldown(), ChrAiAttackRecord::kCooldownSeconds);
+}
+
+TEST_F(AiCommandTest, FlagsAAndBAreSetOnceUntilReleasedAndTheSettingComesBackAsWritten) {
+    ChrAi::CharacterRequests& out = Ai().characterRequests;
+    for (int frame = 0; frame < 3; ++frame) {
+        Ai().requestFlags = 0x4000000 | 0x8000000;
+        Ai().WriteOrders();
+    }
+    EXPECT_EQ(out.flagASets, 1);
+    EXPECT_EQ(out.flagBSets, 1);
+    Ai().requestFlags = 0x10000000;
+    Ai().WriteOrders();
+    EXPECT_EQ(out.flagABClears, 1);
+    Ai().requestFlags = 0x4000000;
+    Ai().WriteOrders();
+    EXPECT_EQ(out.flagASets, 2) << "released, it is set again";
+    EXPECT_EQ(out.flagBSets, 1);
+
+    for (zk_int32 setting : {0, 6}) {
+        Ai().requestFlags = 0;
+        Ai().requestFlags2 = 0;
+        Command(5234, {I(setting)});
+        EXPECT_EQ(Ai().requestFlags2 & 0x7u, static_cast<zk_uint32>(setting + 1));
+        Ai().WriteOrders();
+        EXPECT_EQ(out.setting, setting);
+    }
+    const zk_int32 requests = out.settingRequests;
+    Ai().requestFlags2 = 0;
+    Command(5234, {I(7)});
+    Ai().WriteOrders();
+    EXPECT_EQ(out.settingRequests, requests) << "only settings 0-6";
+}
+
+TEST_F(AiCommandTest, TheOutputStepHandsTheCharacterItsTargetPositionStyleAndAttributeRequests) {
+    ChrTargetRecord& target = self.character.target;
+    ChrAi::CharacterRequests& out = Ai().characterRequests;
+    Ai().requestFlags = 0x8000 | 0x100000 | 0x10 | 0x1000000 | 0x2000000;
+    Ai().requestedAttribute = 4;
+    Ai().aimValue = 0.5f;
+    Ai().requestFlags2 = 0x10 | 0x40;
+    Ai().positionRequestPoint = {1.0f, 2.0f, 3.0f, 1.0f};
+    Ai().positionRequestDirection = {1.0f, 0.0f, 0.0f, 0.0f};
+    Ai().WriteOrders();
+    EXPECT_EQ(target.requestFlags, 0x20000u | 0x1u | 0x2u);
+    EXPECT_EQ(target.requestedPosition.z, 3.0f);
+    EXPECT_EQ(target.vectorA.x, 1.0f);
+    EXPECT_EQ(out.movementStyle, 1);
+    EXPECT_EQ(out.attributeRequests, 1);
+    EXPECT_EQ(out.attribute, 4);
+    EXPECT_EQ(out.turnAngle, 0.5f);
+    EXPECT_TRUE(out.turnTracking);
+    EXPECT_EQ(out.threeFlagSets, 1);
+    EXPECT_EQ(out.threeFlagClears, 0);
+}
+
+TEST_F(AiCommandTest, EachUpdateClearsOnlyTheFrameBitsBeforeTheScriptsRun) {
+    Ai().requestFlags = 0xFFFFFFFFu;
+    Ai().requestFlags2 = 0xFFFFu;
+    Ai().requestedActionId = 7;
+    Ai().characterFlagRequests[2] = 1;
+    Ai().battleMachineRequest = 5;
+    Ai().aimValue = 1.0f;
+    Ai().ClearFrameRequests();
+    // Bits 11-14 and 30-31 of the first word and 8-15 of the second stay.
+    EXPECT_EQ(Ai().requestFlags, 0x00007800u | 0xC0000000u);
+    EXPECT_EQ(Ai().requestFlags2, 0xFF00u);
+    EXPECT_EQ(Ai().requestedActionId, -1);
+    EXPECT_EQ(Ai().characterFlagRequests[2], 0);
+    EXPECT_EQ(Ai().battleMachineRequest, -1);
+    EXPECT_EQ(Ai().aimValue, 0.0f);
+
+    // The update: clear, then the output step.
+    Ai().requestFlags = 0x2;
+    Ai().orders.Clear();
+    const zk_int32 written = Ai().writeOrdersCount;
+    Ai().Update(GameTestSupport::Frame(0.1f));
+    EXPECT_EQ(Ai().writeOrdersCount, written + 1);
+    EXPECT_FALSE(Ai().orders.TestBit(6)) << "cleared before the output step";
+}
+
+// ---- RequestAction and its route check
+
+TEST_F(AiCommandTest, RequestActionTakesTheAttackChoicesAndIgnoresANegativeId) {
+    std::vector<zk_uint8> row(AiManager::kLogicComParamRowSize, 0);
+    row[ChrAiAttackRecord::kRowSecondChoice] = 23;
+    Ai().logicRow = row.data();
+    Command(5204, {I(60)});
+    EXPECT_EQ(Ai().requestedActionId, Ai().attackRecord.GetAttackChoice());
+    Command(5204, {I(61)});
+    EXPECT_EQ(Ai().requestedActionId, 23);
+    Ai().ClearRequests();
+    Command(5204, {I(-1)});
+    EXPECT_EQ(Ai().requestFlags, 0u);
+    Command(5204, {I(8)});
+    EXPECT_EQ(Ai().requestFlags & 0x1u, 0x1u);
+    EXPECT_EQ(Ai().requestedActionId, 8);
+    EXPECT_TRUE(Ai().navimeshCtrl.stepClearTests.empty()) << "no route check without its flag";
+}
+
+TEST_F(AiCommandTest, TheRouteCheckBlocksOnAFailedStepTestsReachAtMostEveryHalfSecondAndKeepsItsBlock) {
+    ChrAiNavimeshCtrl& nav = Ai().navimeshCtrl;
+    TargetMapGeneralLocationCtrl target;
+    target.position = {0.0f, 3.0f, 4.0f, 1.0f};
+    Ai().searchTarget = &target;
+
+    nav.stepClearDefault = false;
+    Command(5204, {I(5), I(1)});
+    EXPECT_TRUE(host.IsRouteBlocked());
+    EXPECT_EQ(Ai().requestFlags, 0u);
+    ASSERT_EQ(nav.stepClearTests.size(), 1u);
+    EXPECT_EQ(nav.stepClearTests[0].step.z, 4.0f);
+    EXPECT_FLOAT_EQ(nav.stepClearTests[0].length, 5.0f) << "three axes";
+    EXPECT_EQ(nav.reachTests, 0);
+
+    // No target: nothing is tested and the earlier failure still blocks.
+    Ai().searchTarget = nullptr;
+    nav.stepClearDefault = true;
+    Command(5204, {I(5), I(1)});
+    EXPECT_EQ(Ai().requestFlags, 0u);
+    EXPECT_EQ(nav.stepClearTests.size(), 1u);
+
+    // A clear step and reach: the block lifts, the cooldown starts.
+    Ai().searchTarget = &target;
+    Command(5204, {I(5), I(1)});
+    EXPECT_FALSE(host.IsRouteBlocked());
+    EXPECT_EQ(Ai().requestedActionId, 5);
+    EXPECT_EQ(nav.reachTests, 1);
+    EXPECT_FLOAT_EQ(host.GetRouteCheckCooldown(), 0.5f);
+    // Within the cooldown reach is not asked again, however it would answer.
+    nav.canReachSearchTarget = false;
+    host.AddTime(0.4f);
+    Command(5204, {I(6), I(1)});
+    EXPECT_EQ(nav.reachTests, 1);
+    EXPECT_EQ(Ai().requestedActionId, 6);
+    host.AddTime(0.1f);
+    Ai().ClearRequests();
+    Command(5204, {I(6), I(1)});
+    EXPECT_EQ(nav.reachTests, 2);
+    EXPECT_TRUE(host.IsRouteBlocked());
+    EXPECT_EQ(Ai().requestFlags, 0u);
+
+    // 5232 lifts the block and lets the next check test at once.
+    Command(5232);
+    EXPECT_FALSE(host.IsRouteBlocked());
+    EXPECT_FLOAT_EQ(host.GetRouteCheckCooldown(), -0.1f);
+    Ai().searchTarget = nullptr;
+    Command(5204, {I(7), I(1)});
+    EXPECT_EQ(Ai().requestedActionId, 7);
+}
+
+TEST_F(AiCommandTest, APlayerAiTakesOnlyItsOwnActionIdsAndPostsItsRequestForTheOthers) {
+    PlayerAi player(nullptr, nullptr, nullptr);
+    player.character = &self.character;
+    PlayerOrvaneCtrl playerHost(nodes.get());
+    playerHost.BindPlayer(nullptr, &player, &search);
+    for (zk_int32 id : {9, 62}) {
+        player.ClearRequests();
+        FakeEvent event(5204, {I(id)});
+        playerHost.OnEvent(event, nullptr);
+        EXPECT_EQ(player.requestedActionId, id);
+        EXPECT_FALSE(player.GetRequest(1).pending) << id;
+    }
+    player.ClearRequests();
+    FakeEvent event(5204, {I(10)});
+    playerHost.OnEvent(event, nullptr);
+    EXPECT_EQ(player.requestFlags & 0x1u, 0u);
+    EXPECT_TRUE(player.GetRequest(1).pending);
+    EXPECT_EQ(player.GetRequest(1).a, 0);
+    EXPECT_EQ(player.GetRequest(1).b, 0);
+}
+
+// ---- Settings
+
+TEST_F(AiCommandTest, TheFlagCommandsRaiseTheirRequestFlags) {
+    struct Case {
+        zk_int32 id;
+        Cells arguments;
+        zk_uint32 first;
+        zk_uint32 second;
+    };
+    const Case cases[] = {
+        {5205, {}, 0x8, 0},
+        {5206, {I(1), I(1)}, 0x40, 0},
+        {5206, {I(1)}, 0x20, 0},  // no second argument: kind 0
+        {5206, {I(0), I(1)}, 0x100, 0},
+        {5206, {}, 0x80, 0},
+        {5207, {}, 0x2, 0},
+        {5208, {}, 0x4, 0},
+        {5235, {}, 0, 0x8},
+        {5260, {}, 0x4000000, 0},
+        {5261, {}, 0x8000000, 0},
+        {5262, {}, 0x10000000, 0},
+        {5270, {}, 0x400000, 0},
+        {5271, {}, 0x800000, 0},
+        {5280, {}, 0x20000000, 0},
+        {5302, {}, 0, 0x40},
+        {5421, {}, 0, 0x20},
+        {5999, {}, 0, 0x80},
+    };
+    for (const Case& c : cases) {
+        Ai().requestFlags = 0;
+        Ai().requestFlags2 = 0;
+        Command(c.id, c.arguments);
+        EXPECT_EQ(Ai().requestFlags, c.first) << c.id;
+        EXPECT_EQ(Ai().requestFlags2, c.second) << c.id;
+    }
+    // The no-operations and unknown ids write nothing.
+    Ai().requestFlags = 0;
+    Ai().requestFlags2 = 0;
+    for (zk_int32 id : {91, 95, 5808, 5809, 5811, 5599, 5998}) {
+        Command(id);
+        EXPECT_EQ(Ai().requestFlags | Ai().requestFlags2, 0u) << id;
+    }
+}
+
+TEST_F(AiCommandTest, HitReactionKindsSwitchTheirRelationKinds) {
+    struct Case {
+        Cells arguments;
+        bool expected[3];
+    };
+    const Case cases[] = {
+        {{I(1), I(0)}, {true, false, false}}, {{I(1), I(2)}, {false, false, true}},
+        {{I(1), I(3)}, {true, true, false}},  {{I(1), I(4)}, {true, false, true}},
+        {{I(1), I(5)}, {false, true, true}},  {{I(1), I(7)}, {true, true, true}},
+        {{I(1)}, {true, true, true}},  // default -1
+    };
+    for (const Case& c : cases) {
+        for (bool& on : Ai().hitReactions) on = false;
+        Command(5230, c.arguments);
+        for (int kind = 0; kind < 3; ++kind)
+            EXPECT_EQ(Ai().hitReactions[kind], c.expected[kind]) << c.arguments.size() << " kind " << kind;
+    }
+    Command(5230, {I(0), I(1)});
+    EXPECT_FALSE(Ai().hitReactions[1]);
+    EXPECT_TRUE(Ai().hitReactions[0]);
+}
+
+TEST_F(AiCommandTest, TheDamageRecordClearsItsTotalsButNotItsHitCountersWhich5233Clears) {
+    ChrAiDamageRecord& record = Ai().damageRecord;
+    record = ChrAiDamageRecord();
+    record.relationTotals[1] = 5;
+    record.withoutAttacker = 2;
+    record.special = 3;
+    record.typeTotals[3] = 4;
+    record.lastDamageBits = 0xF;
+    for (zk_int32& counter : record.hitCounters) counter = 9;
+    Command(5231);
+    EXPECT_EQ(record.relationTotals[1] + record.withoutAttacker + record.special + record.typeTotals[3], 0);
+    EXPECT_EQ(record.lastDamageBits, 0u);
+    for (zk_int32 counter : record.hitCounters) EXPECT_EQ(counter, 9);
+
+    Command(5233, {I(2)});
+    EXPECT_EQ(record.hitCounters[2], 0);
+    EXPECT_EQ(record.hitCounters[1], 9);
+    Command(5233, {I(-1)});
+    EXPECT_EQ(record.hitCounters[0], 9) << "a negative kind clears nothing";
+    Command(5233, {I(5)});
+    for (zk_int32 counter : record.hitCounters) EXPECT_EQ(counter, 0);
+}
+
+TEST_F(AiCommandTest, TheAttributeRequestHoldsANewValueAndSkipsThePendingOne) {
+    self.character.attributes.attributeByte = 2;
+    Command(5210, {I(2)});
+    EXPECT_EQ(Ai().requestFlags, 0u) << "the current attribute is what 5100 answers";
+    Command(5210, {I(3)});
+    EXPECT_EQ(Ai().requestFlags, 0x10u);
+    EXPECT_TRUE(Ai().attributeChangePending);
+    EXPECT_EQ(Ai().requestedAttribute, 3);
+    EXPECT_EQ(Ai().previousAttribute, 2);
+    EXPECT_FLOAT_EQ(Ai().attributeHold, 0.4f);
+    Ai().requestFlags = 0;
+    Command(5210, {I(3)});
+    EXPECT_EQ(Ai().requestFlags, 0u) << "already pending";
+    // Back to the current one: flagged, but nothing held.
+    Command(5210, {I(2)});
+    EXPECT_EQ(Ai().requestFlags, 0x10u);
+    EXPECT_EQ(Ai().requestedAttribute, 3);
+    // The hold runs out with the AI's updates.
+    Ai().Update(GameTestSupport::Frame(0.5f));
+    EXPECT_FALSE(Ai().attributeChangePending);
+}
+
+TEST_F(AiCommandTest, IndexedSettingsIgnoreIndexesOutsideTheirTables) {
+    ChrAiPlacement placement;
+    Ai().placement = &placement;
+    Command(5300, {I(3), I(0x1AB)});
+    EXPECT_EQ(Ai().aiBytes[3], 0xAB);
+    EXPECT_EQ(placement.notices, 1);
+    Command(5300, {I(3), I(0xAB)});
+    EXPECT_EQ(placement.notices, 1) << "the same value sends no notice";
+    Command(5265, {I(3), I(1)});
+    Command(5265, {I(0), I(0)});
+    EXPECT_EQ(Ai().characterFlagRequests[3], 1);
+    EXPECT_EQ(Ai().characterFlagRequests[0], 2);
+    Command(5750, {I(7), I(12)});
+    EXPECT_EQ(Ai().partyBytes[7], 12);
+
+    zk_uint8 aiBytes[8], partyBytes[8], flagRequests[4];
+    std::memcpy(aiBytes, Ai().aiBytes, 8);
+    std::memcpy(partyBytes, Ai().partyBytes, 8);
+    std::memcpy(flagRequests, Ai().characterFlagRequests, 4);
+    for (zk_int32 index : {-1, 8, 1 << 20}) {
+        Command(5300, {I(index), I(1)});
+        Command(5265, {I(index), I(1)});
+        Command(5750, {I(index), I(1)});
+    }
+    Command(5265, {I(4), I(1)});
+    for (int i = 0; i < 8; ++i) {
+        EXPECT_EQ(Ai().aiBytes[i], aiBytes[i]) << i;
+        EXPECT_EQ(Ai().partyBytes[i], partyBytes[i]) << i;
+    }
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(Ai().characterFlagRequests[i], flagRequests[i]) << i;
+    EXPECT_EQ(placement.notices, 1);
+}
+
+TEST_F(AiCommandTest, ValueSettingsAndHostBytesAreWritten) {
+    host.AddTime(0.0f);
+    Command(5000, {I(-42)});
+    Command(5301, {I(12)});
+    Command(5400, {I(4)});
+    Command(5751, {F(2.5f)});
+    EXPECT_EQ(Ai().scriptValue, -42);
+    EXPECT_EQ(Ai().battleMachineRequest, 12);
+    EXPECT_EQ(Ai().behaviourMode, 4);
+    EXPECT_EQ(Ai().partyValue, 2.5f);
+    Ai().pathPending = true;
+    Command(5236);
+    EXPECT_FALSE(Ai().pathPending);
+
+    ChrAiPlacedEntity entity;
+    entity.flags = 0x7;
+    ChrAiPlacement placement;
+    placement.entity = &entity;
+    Command(5272);
+    Ai().placement = &placement;
+    Command(5272);
+    EXPECT_EQ(entity.flags, 0x3u);
+    self.character.Place({4.0f, 0.0f, 5.0f, 1.0f});
+    Command(5805);
+    EXPECT_EQ(placement.anchorPoint.x, 4.0f);
+    EXPECT_EQ(placement.recomputes, 1);
+
+    for (zk_int32 id = 5290; id <= 5297; ++id) {
+        Command(id);
+        EXPECT_EQ(Ai().mapObjectCtrl.GetMode(), id - 5290);
+    }
+    Command(5298);
+    EXPECT_FLOAT_EQ(Ai().mapObjectCtrl.GetWatchTimer(), 10.0f);
+}
+
+TEST_F(AiCommandTest, SpecialEffectsAndTheSessionSettingGoToTheirOwners) {
+    Command(5281, {I(3100), I(0x105)});
+    ASSERT_EQ(self.character.effects.addedRequests.size(), 1u);
+    const SpEffectRequest& request = self.character.effects.addedRequests[0];
+    EXPECT_EQ(request.effectId, 3100);
+    EXPECT_EQ(request.count, 1);
+    EXPECT_EQ(request.key, -1.0f);
+    EXPECT_EQ(request.stateTypeIndex, 127);
+    EXPECT_EQ(request.carriedByte, 0x05);
+    Command(5282, {I(3100)});
+    EXPECT_EQ(self.character.effects.removedEffects, std::vector<zk_int32>{3100});
+
+    NetSvrManager server;
+    NetManagerRegistry registry;
+    registry.server = &server;
+    NetManagerRegistry* previous = GetNetManagerRegistry();
+    SetNetManagerRegistry(&registry);
+    Command(5283, {I(1)});
+    EXPECT_TRUE(server.sessionSetting);
+    registry.onlineSetUp = false;
+    Command(5283, {I(0)});
+    EXPECT_TRUE(server.sessionSetting) << "only with online play set up";
+    SetNetManagerRegistry(previous);
+}
+
+// ---- Positions, formation and routes
+
+TEST_F(AiCommandTest, PositionRequestsTakeTheStandPointTheHomeOrTheTarget) {
+    // The stand point is searched at once although the countdown runs.
+    CommandCharacter other;
+    other.Place({0.0f, 0.0f, 20.0f, 1.0f});
+    TargetCharacterCtrl target(&other);
+    other.GetPosition(&target.position);
+    Ai().searchTarget = &target;
+    Ai().searchTargetFacing = {-1.0f, 0.0f, 0.0f, 0.0f};
+    auto point = std::make_unique<TargetMapGeneralLocationCtrl>();
+    point->position = {0.0f, 0.0f, 10.0f, 1.0f};
+    point->firstId = 1;
+    point->secondId = 2;
+    point->facing = {1.0f, 0.0f, 0.0f, 0.0f};
+    game->GetTargetManager()->AddTarget(point.get());
+    registered.push_back(std::move(point));
+
+    Command(5600, {I(9), I(9)});
+    EXPECT_EQ(Ai().requestFlags2, 0u) << "no point of those categories";
+    ASSERT_GT(host.GetStandPointCountdown(), 0.0f);
+    Command(5600, {I(1), I(2)});
+    EXPECT_EQ(Ai().requestFlags2, 0x10u);
+    EXPECT_EQ(Ai().positionRequestPoint.z, 10.0f);
+    EXPECT_EQ(Ai().positionRequestDirection.x, 1.0f);
+    EXPECT_FALSE(host.IsStandPointFound()) << "the found flag is cleared";
+
+    Ai().requestFlags2 = 0;
+    Command(5601);
+    EXPECT_EQ(Ai().requestFlags2, 0u) << "no placement, no home";
+    ChrAiPlacement placement;
+    placement.anchorPoint = {7.0f, 0.0f, 0.0f, 1.0f};
+    Ai().placement = &placement;
+    Command(5601);
+    EXPECT_EQ(Ai().positionRequestPoint.x, 7.0f);
+    EXPECT_EQ(Ai().positionRequestDirection.z, 1.0f);
+
+    Command(5602);
+    EXPECT_EQ(Ai().positionRequestPoint.z, 20.0f);
+    EXPECT_FLOAT_EQ(Ai().positionRequestDirection.x, -1.0f) << "the target's facing";
+    Ai().searchTarget = nullptr;
+    Ai().positionRequestPoint = {};
+    Command(5602);
+    EXPECT_EQ(Ai().positionRequestPoint.z, 0.0f);
+}
+
+// A formation group of four AIs (slots 0-3, the first the leader), each with a placement.
+struct Formation {
+    Formation() {
+        for (int i = 0; i < 4; ++i) {
+            members[i] = std::make_unique<ChrAi>(nullptr);
+            members[i]->formation.group = &group;
+            members[i]->formation.slot = static_cast<zk_int16>(i);
+            members[i]->placement = &placements[i];
+            group.members.push_back(members[i].get());
+        }
+        group.leader = members[0].get();
+    }
+    std::unique_ptr<ChrAi> members[4];
+    ChrAiPlacement placements[4];
+    ChrAiFormationGroup group;
+};
+
+TEST_F(AiCommandTest, FormationCommandsSetValuesOffsetsAndTheLeader) {
+    Formation formation;
+    ChrAi& self = *formation.members[2];
+    host.Bind(nullptr, &self, &search);
+
+    Command(5700, {I(1), I(33)});
+    EXPECT_EQ(formation.group.values[1], 33);
+    for (const ChrAiPlacement& placement : formation.placements) EXPECT_EQ(placement.notices, 1);
+    Command(5700, {I(-1), I(5)});
+    Command(5700, {I(4), I(5)});
+    EXPECT_EQ(formation.placements[0].notices, 1) << "indexes outside 0-3 do nothing";
+
+    // Member 40, mode 2: each member at slot x distance (slot 0 at 0).
+    Command(5702, {I(40), I(2), F(90.0f), F(2.0f)});
+    for (int i = 0; i < 4; ++i) {
+        const ChrAiFormation& member = formation.members[i]->formation;
+        EXPECT_TRUE(member.useOffset) << i;
+        EXPECT_NEAR(member.offset.x, 2.0f * i, 1e-4f) << i;
+        EXPECT_NEAR(member.offset.z, 0.0f, 1e-4f) << i;
+    }
+    // The leader alone, mode 0; one slot, mode 1 (a random angle below the given one).
+    Command(5702, {I(30), I(0), F(0.0f), F(3.0f)});
+    EXPECT_NEAR(formation.members[0]->formation.offset.z, 3.0f, 1e-4f);
+    EXPECT_NEAR(formation.members[1]->formation.offset.x, 2.0f, 1e-4f);
+    Command(5702, {I(3), I(1), F(90.0f), F(1.0f)});
+    const Vector4& random = formation.members[3]->formation.offset;
+    EXPECT_NEAR(random.x * random.x + random.z * random.z, 1.0f, 1e-4f);
+    EXPECT_GE(random.x, -1e-4f);
+    EXPECT_GE(random.z, -1e-4f);
+
+    Command(5703);
+    ASSERT_EQ(formation.group.members.size(), 4u);
+    EXPECT_EQ(formation.group.members[0], &self);
+    EXPECT_EQ(formation.group.leader, &self);
+    const ChrAi* order[4] = {&self, formation.members[0].get(), formation.members[1].get(),
+                             formation.members[3].get()};
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(formation.group.members[i], order[i]) << i;
+        EXPECT_EQ(formation.group.members[i]->formation.slot, i) << i;
+    }
+}
+
+TEST_F(AiCommandTest, RouteOrdersMakeTheirPlanningRequests) {
+    using Goal = ChrAiNavimeshCtrl::RouteGoal;
+    ChrAiNavimeshCtrl& nav = Ai().navimeshCtrl;
+    Command(5800);
+    Command(5801);
+    Command(5804, {I(0), I(1)});
+    EXPECT_TRUE(nav.routePlans.empty()) << "no target, no placement";
+
+    TargetMapGeneralLocationCtrl target;
+    target.position = {1.0f, 0.0f, 9.0f, 1.0f};
+    Ai().searchTarget = &target;
+    ChrAiPlacement placement;
+    placement.routeNodes[0] = 11;
+    placement.routeNodes[1] = 12;
+    placement.anchorPoint = {5.0f, 0.0f, 5.0f, 1.0f};
+    Ai().placement = &placement;
+    Ai().waypoint = {0.0f, 0.0f, -8.0f, 1.0f};
+    nav.currentArea = 4;
+
+    Command(5800);
+    Command(5801);
+    Command(5803, {I(99), I(31)});
+    Command(5804, {I(99), I(1)});
+    Command(5804, {I(99), I(7)});
+    Command(5806, {I(99), I(2), I(3)});
+    Command(5807);
+    Command(5810);
+    Command(5812);
+    struct Expected {
+        Goal goal;
+        zk_int32 kind;
+        zk_int32 steps;
+        zk_int32 a;
+    };
+    const Expected expected[] = {
+        {Goal::kPoint, 0, 200, 0},   {Goal::kPlacementArea, -1, 0, 0},  {Goal::kNode, 3, 200, 31},
+        {Goal::kNode, 3, 200, 12},   {Goal::kNode, 3, 200, 11},         {Goal::kArea, 2, 200, 2},
+        {Goal::kWaypoint, -1, 0, 0}, {Goal::kFormationPoint, -1, 0, 0}, {Goal::kRefresh, -1, 100, 4},
+    };
+    ASSERT_EQ(nav.routePlans.size(), sizeof(expected) / sizeof(expected[0]));
+    for (std::size_t i = 0; i < nav.routePlans.size(); ++i) {
+        const ChrAiNavimeshCtrl::RoutePlan& plan = nav.routePlans[i];
+        EXPECT_EQ(plan.goal, expected[i].goal) << i;
+        EXPECT_EQ(plan.kind, expected[i].kind) << i;
+        EXPECT_EQ(plan.steps, expected[i].steps) << i;
+        EXPECT_EQ(plan.a, expected[i].a) << i;
+        EXPECT_FALSE(plan.gimmickOption) << i;
+    }
+    EXPECT_EQ(nav.routePlans[0].point.z, 9.0f);
+    EXPECT_EQ(nav.routePlans[1].point.x, 5.0f);
+    EXPECT_EQ(nav.routePlans[5].b, 3);
+    EXPECT_EQ(nav.routePlans[6].point.z, -8.0f);
+    EXPECT_EQ(nav.routePlans[6].radius, 10.0f);
+    EXPECT_EQ(nav.routePlans[6].candidates, 64);
+
+    Command(5820, {I(5), I(1)});
+    EXPECT_TRUE(nav.GetOption(5));
+    EXPECT_EQ(nav.obstacleOptions[1], 1) << "options 4-6 are the obstacle tests'";
+    EXPECT_EQ(nav.areaCostRefreshes, 2);
+    Command(5820, {I(99), I(1)});
+    EXPECT_FALSE(nav.GetOption(99));
+    Command(5821, {I(1)});
+    EXPECT_TRUE(nav.routeFlag);
+
+    // While the map-object controller is busy, option 9 is on for that one planning call.
+    Ai().mapObjectCtrl.SetEnding();
+    Ai().mapObjectCtrl.SetRetryCount(2);
+    ASSERT_TRUE(Ai().mapObjectCtrl.IsBusy());
+    Command(5800);
+    EXPECT_TRUE(nav.routePlans.back().gimmickOption);
+    EXPECT_FALSE(nav.GetOption(9));
+}
+
+}  // namespace ChrOrvaneCtrlAiCommandsTest
