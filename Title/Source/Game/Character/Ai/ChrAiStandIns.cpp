@@ -180,6 +180,9 @@ void ChrAi::WriteOrders() {
         orders.SetBit(kInputTurn);
         characterRequests.turnAngle = aimValue;
         characterRequests.turnTracking = (first & kFirstTurnTracking) != 0;
+        // Pending until the character's state shows the turn under way (which the character's
+        // side reports later; until then only the turning commands give the bit up).
+        turnPending = true;
     }
     // Flags A and B are set once and stay latched (not set again) until released.
     if ((first & kFirstLatchA) != 0 && (latchedCharacterFlags & kLatchA) == 0) {

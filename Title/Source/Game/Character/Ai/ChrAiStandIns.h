@@ -108,8 +108,9 @@ public:
     zk_int32 tier = 0;
     bool attributeChangePending = false;
     zk_int32 requestedAttribute = 0;
-    // Requested this frame, pending, or the character in its step state.
-    virtual bool IsPathRequestActive() const { return pathRequestActive; }
+    // Requested this frame, pending, or the character in its step state: the field, or the
+    // pending-path bit of the path-request commands.
+    virtual bool IsPathRequestActive() const { return pathRequestActive || pathPending; }
     bool pathRequestActive = false;
     // The AI's test of kind 0-3 on the category of a character's equipped item (or its status bit
     // without one): bit kind of weaponKindAnswers here.
@@ -147,6 +148,8 @@ public:
     zk_int32 scriptValue = 0;
     zk_int32 externalValue1 = -1;
     zk_int32 externalValue2 = 0;
+    // Set by the output step when a turn request goes out; the turning commands clear it when
+    // they send one and give it up after 5 s.
     bool turnPending = false;
     // ---- End of the navigation block.
 

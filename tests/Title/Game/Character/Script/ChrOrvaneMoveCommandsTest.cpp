@@ -221,4 +221,432 @@ TEST_F(MoveCommandTest, TheStepCheckRunsTheMeshTestAtMostEveryThreeTenthsOfASeco
     EXPECT_EQ(nav.stepOnMeshTests.size(), 2u);
 }
 
+// ---- Turning and facing
+
+constexpr zk_uint32 kTurnRequest = 0x1000000u;
+constexpr zk_uint32 kTracking = 0x2000000u;
+constexpr zk_uint32 kPathRequest = 0x20000u;
+constexpr zk_uint32 kPathVariant = 0x40000u;
+
+TEST_F(MoveCommandTest, TurningCommandsSendTheirTargetAngleAndTrackingBitOnTheFirstFrame) {
+    // The character at the origin facing +z; the search target at +x, the next path point behind,
+    // the waypoint at -x, the home direction 45 degrees to the right.
+    TargetAt({5.0f, 0.0f, 0.0f, 1.0f});
+    self.ai.navimeshCtrl.nextPathPoint = {0.0f, 0.0f, -3.0f, 1.0f};
+    self.ai.waypoint = {-2.0f, 0.0f, 0.0f, 1.0f};
+    ChrAiPlacement placement;
+    placement.anchorDirection = {0.70710678f, 0.0f, 0.70710678f, 0.0f};
+    self.ai.placement = &placement;
+    struct Case {
+        zk_int32 id;
+        Cells arguments;
+        zk_float32 degrees;
+        bool tracking;
+    };
+    const Case cases[] = {
+        {5900, {F(90.0f), I(0)}, 90.0f, false},
+        {5900, {F(-30.0f), I(1)}, 60.0f, false},
+        {5900, {F(150.0f), I(1)}, -120.0f, false},
+        {5903, {}, 90.0f, true},
+        {5904, {}, 180.0f, false},
+        {5905, {}, -90.0f, false},
+        {5906, {}, 45.0f, false},
+    };
+    for (const Case& c : cases) {
+        self.ai.requestFlags = 0;
+        self.ai.turnPending = true;
+        Frame(c.id, c.arguments);
+        EXPECT_NEAR(std::fabs(self.ai.aimValue), std::fabs(Move::DegreesToRadians(c.degrees)), 1e-4f) << c.id;
+        if (std::fabs(c.degrees) < 179.0f)
+            EXPECT_NEAR(self.ai.aimValue, Move::DegreesToRadians(c.degrees), 1e-4f) << c.id;
+        EXPECT_EQ(self.ai.requestFlags, kTurnRequest | (c.tracking ? kTracking : 0u) | 0x2u)
+            << c.id << ": a standing character only asks for the turn";
+        EXPECT_FALSE(self.ai.turnPending) << c.id;
+        host.OnHook(nullptr);
+        EXPECT_EQ(host.GetCommandNodeCount(), 0) << c.id << ": the node ends at the state entry";
+    }
+    self.ai.searchTarget = nullptr;
+    Frame(5900, {F(90.0f), I(1)});
+    EXPECT_NEAR(self.ai.aimValue, 1.5707963f, 1e-5f) << "without a target a quarter turn from the facing";
+}
+
+TEST_F(MoveCommandTest, AMovingCharacterTurnsWithItsMoveAndFaceVectorsAlongTheFacing) {
+    self.character.Place({0.0f, 0.0f, 0.0f, 1.0f}, {1.0f, 0.0f, 0.0f, 0.0f});
+    MoveAt({0.5f, 0.0f, 0.0f, 0.0f});
+    Frame(5900, {F(90.0f)});
+    EXPECT_EQ(self.ai.requestFlags & 0x90000u, 0x80000u);
+    ExpectVector(self.ai.moveTarget, 1.0f, 0.0f, 0.0f, "move vector");
+    ExpectVector(self.ai.faceTarget, 1.0f, 0.0f, 0.0f, "face vector");
+    // The movement kind is the one of the first frame.
+    self.character.status.movementKind = 4;
+    self.ai.requestFlags = 0;
+    Frame(5900, {F(90.0f)});
+    EXPECT_EQ(self.ai.requestFlags & 0x90000u, 0x80000u);
+    host.OnHook(nullptr);
+    self.ai.requestFlags = 0;
+    Frame(5900, {F(90.0f)});
+    EXPECT_EQ(self.ai.requestFlags & 0x90000u, 0x10000u) << "moving in action state 4";
+}
+
+TEST_F(MoveCommandTest, APendingTurnIsSentAgainOnThe21stFrameAndGivenUpAfterFiveSeconds) {
+    TargetAt({5.0f, 0.0f, 0.0f, 1.0f});
+    for (const zk_int32 id : {5900, 5903, 5904, 5905, 5906}) {
+        std::vector<zk_int32> sends;
+        for (zk_int32 frame = 0; frame <= 200; ++frame) {
+            self.ai.requestFlags = 0;
+            // The AI sets the bit once the request went out; the character never takes it up.
+            Frame(id, {F(45.0f)}, 0.03f);
+            if ((self.ai.requestFlags & kTurnRequest) != 0) sends.push_back(frame);
+            self.ai.turnPending = true;
+        }
+        if (id == 5905 || id == 5906) {
+            EXPECT_EQ(sends, std::vector<zk_int32>{0}) << id << " is never sent again";
+        } else {
+            ASSERT_GE(sends.size(), 3u) << id;
+            EXPECT_EQ(sends[1], 21) << id;
+            EXPECT_EQ(sends[2], 42) << id;
+        }
+        host.OnHook(nullptr);
+    }
+    // The AI's output step marks a turn it hands out as pending; the command's own re-send
+    // follows from that.
+    self.ai.ClearFrameRequests();
+    Frame(5903);
+    self.ai.WriteOrders();
+    EXPECT_TRUE(self.ai.turnPending);
+    host.OnHook(nullptr);
+    // The summed time passes 5 s: the bit is given up.
+    self.ai.turnPending = true;
+    for (zk_int32 frame = 0; frame < 4; ++frame) Frame(5903, {}, 1.5f);
+    EXPECT_FALSE(self.ai.turnPending);
+    host.OnHook(nullptr);
+    // Without the bit set nothing is re-sent.
+    self.ai.turnPending = false;
+    Frame(5903);
+    zk_int32 resends = 0;
+    for (zk_int32 frame = 0; frame < 60; ++frame) {
+        self.ai.requestFlags = 0;
+        Frame(5903);
+        resends += (self.ai.requestFlags & kTurnRequest) != 0 ? 1 : 0;
+    }
+    EXPECT_EQ(resends, 0);
+}
+
+TEST_F(MoveCommandTest, FacingCommandsBackOffAndFaceThePointOnlyBeyondTheirTolerance) {
+    struct Case {
+        zk_int32 id;
+        zk_float32 degrees;
+        bool writes;
+    };
+    const Case cases[] = {{5901, 9.0f, false}, {5901, 11.0f, true}, {5902, 4.0f, false}, {5902, 6.0f, true}};
+    self.ai.navimeshCtrl.routeActive = true;
+    for (const Case& c : cases) {
+        const zk_float32 a = Move::DegreesToRadians(c.degrees);
+        const Vector4 point = {10.0f * std::sin(a), 0.0f, 10.0f * std::cos(a), 1.0f};
+        TargetAt(point);
+        self.ai.navimeshCtrl.nextPathPoint = point;
+        self.ai.requestFlags = 0;
+        self.ai.moveTarget = {9.0f, 9.0f, 9.0f, 0.0f};
+        Frame(c.id);
+        if (!c.writes) {
+            EXPECT_EQ(self.ai.requestFlags, 0u) << c.id << " at " << c.degrees;
+            EXPECT_EQ(self.ai.moveTarget.x, 9.0f) << c.id << " at " << c.degrees;
+        } else {
+            EXPECT_EQ(self.ai.requestFlags, 0x88000u) << c.id << " at " << c.degrees;
+            ExpectVector(self.ai.moveTarget, -0.01f * std::sin(a), 0.0f, -0.01f * std::cos(a), "backs off");
+            ExpectVector(self.ai.faceTarget, std::sin(a), 0.0f, std::cos(a), "faces the point");
+        }
+        host.OnHook(nullptr);
+    }
+    self.ai.searchTarget = nullptr;
+    self.ai.requestFlags = 0;
+    Frame(5901);
+    EXPECT_EQ(self.ai.requestFlags, 0u) << "no target, nothing to face";
+}
+
+// ---- Path requests
+
+// 5220's arguments: avoid repeat, count minimum and maximum, variant, directions 1-8, check
+// length, raise.
+Cells RandomStep(bool avoidRepeat, zk_int32 minimum, zk_int32 maximum, bool variant, zk_uint32 directions,
+                 zk_float32 length = 1.5f) {
+    Cells cells = {I(avoidRepeat ? 1 : 0), I(minimum), I(maximum), I(variant ? 1 : 0)};
+    for (zk_int32 n = 1; n <= 8; ++n) cells.push_back(I((directions >> n) & 1u));
+    cells.push_back(F(length));
+    return cells;
+}
+
+TEST_F(MoveCommandTest, StepInRandomDirectionSendsAPathRequestToAPointThatPassesTheMeshTest) {
+    ChrAiNavimeshCtrl& nav = self.ai.navimeshCtrl;
+    // Directions 3 (-90) and 4 (+90); the first pick fails, so the second is the other one.
+    nav.stepOnMeshScript = {false, true};
+    Frame(5220, RandomStep(false, 1, 1, true, (1u << 3) | (1u << 4)));
+    ASSERT_EQ(nav.stepOnMeshTests.size(), 2u);
+    EXPECT_LT(nav.stepOnMeshTests[0].step.x * nav.stepOnMeshTests[1].step.x, 0.0f)
+        << "the failed side is dropped";
+    EXPECT_FLOAT_EQ(nav.stepOnMeshTests[1].length, 1.5f);
+    const Vector4 step = nav.stepOnMeshTests[1].step;
+    EXPECT_LE(std::fabs(std::fabs(Move::SignedAngle({0.0f, 0.0f, 1.0f, 0.0f}, step)) - 1.5707963f),
+              Move::kJitterHalfWidth + kTolerance)
+        << "the side turned by at most the jitter";
+    EXPECT_EQ(self.ai.requestFlags & (kPathRequest | kPathVariant), kPathRequest | kPathVariant);
+    EXPECT_TRUE(self.ai.pathPending);
+    ExpectVector(self.ai.thirdDirection, step.x, 0.0f, step.z, "the path point");
+    ExpectVector(self.ai.faceTarget, step.x, 0.0f, step.z, "faces the point");
+    EXPECT_EQ(host.GetStateCounter(), 0);
+    EXPECT_FALSE(host.IsMoveBlocked());
+
+    // Later frames keep writing the point until the character reports the step under way.
+    self.ai.thirdDirection = {};
+    Frame(5220, RandomStep(false, 1, 1, true, (1u << 3) | (1u << 4)));
+    ExpectVector(self.ai.thirdDirection, step.x, 0.0f, step.z, "kept");
+    self.ai.stepUnderWay = true;
+    self.ai.thirdDirection = {};
+    Frame(5220, RandomStep(false, 1, 1, true, (1u << 3) | (1u << 4)));
+    ExpectVector(self.ai.thirdDirection, 0.0f, 0.0f, 0.0f, "under way");
+}
+
+TEST_F(MoveCommandTest, StepInRandomDirectionRepeatsWhileCountsLastAndBlocksWhenNoDirectionPasses) {
+    ChrAiNavimeshCtrl& nav = self.ai.navimeshCtrl;
+    const Cells arguments = RandomStep(true, 3, 3, false, (1u << 1) | (1u << 2));
+    Frame(5220, arguments);
+    EXPECT_EQ(host.GetStateCounter(), 2);
+    EXPECT_EQ(self.ai.requestFlags & (kPathRequest | kPathVariant), kPathRequest);
+    const zk_float32 firstZ = nav.stepOnMeshTests.back().step.z;
+    // The request ends; the cooldown has to run out before the next pick.
+    Frame(5220, arguments);
+    EXPECT_EQ(host.GetStateCounter(), 2) << "no new pick while the path request is active";
+    self.ai.pathPending = false;
+    host.SetMoveCheckCooldown(0.0f);
+    Frame(5220, arguments);
+    EXPECT_EQ(host.GetStateCounter(), 1);
+    EXPECT_LT(firstZ * nav.stepOnMeshTests.back().step.z, 0.0f) << "avoid repeat takes the other direction";
+    // Every candidate fails: blocked, and the cooldown paces the next try.
+    nav.stepOnMeshDefault = false;
+    self.ai.pathPending = false;
+    host.SetMoveCheckCooldown(0.0f);
+    Frame(5220, arguments);
+    EXPECT_TRUE(host.IsMoveBlocked());
+    EXPECT_NEAR(host.GetMoveCheckCooldown(), 0.3f - 1.0f / 30.0f, kTolerance);
+    EXPECT_EQ(host.GetStateCounter(), 0);
+    EXPECT_FALSE(self.ai.pathPending);
+}
+
+TEST_F(MoveCommandTest, StepInRandomDirectionWithAnEmptySetDoesNothing) {
+    host.SetStateCounter(7);
+    host.SetMoveBlocked(true);
+    for (zk_int32 frame = 0; frame < 3; ++frame) Frame(5220, RandomStep(false, 2, 5, false, 0u));
+    EXPECT_EQ(host.GetStateCounter(), 7);
+    EXPECT_TRUE(host.IsMoveBlocked());
+    EXPECT_EQ(self.ai.requestFlags, 0u);
+    EXPECT_TRUE(self.ai.navimeshCtrl.stepOnMeshTests.empty());
+}
+
+TEST_F(MoveCommandTest, APendingPathRequestIsSentAgainOnThe21stFrameAndGivenUpAfterFiveSeconds) {
+    for (const zk_int32 id : {5220, 5221}) {
+        const Cells arguments = id == 5220
+                                    ? RandomStep(false, 1, 1, true, 1u << 1)
+                                    : Cells{I(1), F(0.0f), F(-1.0f), F(-1.0f), F(-1.0f), F(0.0f), F(1.0f)};
+        std::vector<zk_int32> sends;
+        for (zk_int32 frame = 0; frame <= 60; ++frame) {
+            self.ai.requestFlags = 0;
+            Frame(id, arguments, 0.03f);
+            if ((self.ai.requestFlags & kPathRequest) != 0) sends.push_back(frame);
+        }
+        EXPECT_EQ(sends, (std::vector<zk_int32>{0, 21, 42})) << id;
+        for (zk_int32 frame = 0; frame < 200 && self.ai.pathPending; ++frame) Frame(id, arguments, 0.03f);
+        EXPECT_FALSE(self.ai.pathPending) << id << " gives up";
+        host.OnHook(nullptr);
+        EXPECT_EQ(host.GetCommandNodeCount(), 0);
+    }
+}
+
+TEST_F(MoveCommandTest, StepAtAnglesTakesValidAnglesOnlyAndTheFirstThatPassesBothTests) {
+    ChrAiNavimeshCtrl& nav = self.ai.navimeshCtrl;
+    // Angles -5 and 400 are not valid; 90 fails the mesh test, 360.0001 passes. The offset is 0.
+    nav.stepOnMeshScript = {false, true};
+    NextWordIs(0);
+    Frame(5221, {I(0), F(-5.0f), F(90.0f), F(400.0f), F(360.0001f), F(0.0f), F(2.0f)});
+    ASSERT_EQ(nav.stepOnMeshTests.size(), 2u);
+    ExpectVector(nav.stepOnMeshTests[0].step, 1.0f, 0.0f, 0.0f, "90 first (word 0 picks the lowest)");
+    ExpectVector(self.ai.thirdDirection, 0.0f, 0.0f, 1.0f, "360.0001 passes");
+    EXPECT_EQ(self.ai.requestFlags & (kPathRequest | kPathVariant), kPathRequest);
+    EXPECT_TRUE(self.ai.pathPending);
+    EXPECT_FALSE(host.IsMoveBlocked());
+    host.OnHook(nullptr);
+
+    // The base is the direction to the target's near point; a failing barrier test skips the mesh
+    // test; with none passing the command blocks.
+    TargetAt({-4.0f, 0.0f, 0.0f, 1.0f});
+    nav.stepClearDefault = false;
+    const std::size_t meshTests = nav.stepOnMeshTests.size();
+    const std::size_t clearTests = nav.stepClearTests.size();
+    Frame(5221, {I(1), F(0.0f), F(400.0f), F(-1.0f), F(-1.0f), F(0.0f), F(2.0f)});
+    EXPECT_EQ(nav.stepClearTests.size(), clearTests + 1);
+    ExpectVector(nav.stepClearTests.back().step, -1.0f, 0.0f, 0.0f, "toward the target");
+    EXPECT_EQ(nav.stepOnMeshTests.size(), meshTests);
+    EXPECT_TRUE(host.IsMoveBlocked());
+    EXPECT_FALSE(self.ai.pathPending);
+    host.OnHook(nullptr);
+    // Ignore target: the facing is the base.
+    nav.stepClearDefault = true;
+    Frame(5221, {I(1), F(90.0f), F(-1.0f), F(-1.0f), F(-1.0f), F(-90.0f), F(2.0f), I(1)});
+    ExpectVector(self.ai.thirdDirection, 0.0f, 0.0f, 1.0f, "offset -90 + 90 from the facing");
+    EXPECT_EQ(self.ai.requestFlags & kPathVariant, kPathVariant);
+}
+
+// ---- Walking and parameters
+
+TEST_F(MoveCommandTest, WalkingCommandsMoveTowardTheirPointAtARandomSpeedKeptByTheNode) {
+    self.ai.navimeshCtrl.currentNodePosition = {3.0f, 5.0f, 0.0f, 1.0f};
+    self.ai.navimeshCtrl.areaExitPoint = {0.0f, 0.0f, -2.0f, 1.0f};
+    for (const zk_int32 id : {5469, 5470}) {
+        self.ai.requestFlags = 0;
+        Frame(id, {F(0.4f), F(0.8f)});
+        const zk_float32 speed = std::sqrt(self.ai.moveTarget.x * self.ai.moveTarget.x +
+                                           self.ai.moveTarget.z * self.ai.moveTarget.z);
+        EXPECT_GE(speed, 0.4f - kTolerance) << id;
+        EXPECT_LE(speed, 0.8f + kTolerance) << id;
+        EXPECT_EQ(self.ai.moveTarget.y, 0.0f) << id;
+        if (id == 5469)
+            EXPECT_GT(self.ai.moveTarget.x, 0.0f);
+        else
+            EXPECT_LT(self.ai.moveTarget.z, 0.0f);
+        ExpectVector(self.ai.faceTarget, 0.0f, 0.0f, 1.0f, "the facing");
+        EXPECT_EQ(self.ai.requestFlags, 0x100000u) << id;
+        Frame(id, {F(0.4f), F(0.8f)});
+        EXPECT_NEAR(std::sqrt(self.ai.moveTarget.x * self.ai.moveTarget.x +
+                              self.ai.moveTarget.z * self.ai.moveTarget.z),
+                    speed, kTolerance)
+            << id << " keeps its speed";
+    }
+    Frame(5490, {F(2.0f), F(2.0f)});
+    EXPECT_FLOAT_EQ(self.ai.moveParam, 2.0f);
+    Frame(5491, {F(1.0f), F(1.0f)});
+    EXPECT_FLOAT_EQ(self.ai.moveParam, -1.0f);
+}
+
+// ---- Formation
+
+class FormationTest : public MoveCommandTest {
+protected:
+    void SetUp() override {
+        MoveCommandTest::SetUp();
+        group.members = {&leader.ai, &self.ai};
+        group.leader = &leader.ai;
+        leader.ai.formation.group = &group;
+        self.ai.formation.group = &group;
+        self.ai.formation.slot = 1;
+        self.ai.formation.useOffset = true;
+        leader.character.Place({10.0f, 0.0f, 0.0f, 1.0f}, {1.0f, 0.0f, 0.0f, 0.0f});
+    }
+    // The member's formation point at the leader's position, the member the distance away along -z.
+    void MemberAway(zk_float32 distance) { self.character.Place({10.0f, 0.0f, -distance, 1.0f}); }
+
+    MoveAi leader;
+    ChrAiFormationGroup group;
+};
+
+// KeepFormation's arguments: two unused numbers, face target, slow on turns.
+Cells Formation(bool faceTarget, bool slowOnTurns) {
+    return {I(0), I(0), I(faceTarget ? 1 : 0), I(slowOnTurns ? 1 : 0)};
+}
+
+TEST_F(FormationTest, TheLeaderAndMembersOfIncompleteGroupsWriteNothing) {
+    host.Bind(nullptr, &leader.ai, &search);
+    Frame(5701, Formation(false, false));
+    EXPECT_EQ(leader.ai.requestFlags, 0u);
+    EXPECT_TRUE(leader.ai.navimeshCtrl.stepClearTests.empty());
+    host.OnHook(nullptr);
+    host.Bind(nullptr, &self.ai, &search);
+    group.members = {&self.ai};
+    MemberAway(2.0f);
+    Frame(5701, Formation(false, false));
+    EXPECT_EQ(self.ai.requestFlags, 0u) << "a group of one";
+}
+
+TEST_F(FormationTest, ANearMemberHoldsTheLeadersFacingAndOneDirectionForTwoAndAHalfSeconds) {
+    MemberAway(2.0f);
+    Frame(5701, Formation(false, false), 1.0f);
+    EXPECT_EQ(self.ai.requestFlags, 0x108000u);
+    ExpectVector(self.ai.moveTarget, 0.0f, 0.0f, 4.0f / 9.0f, "q / 9 toward the point");
+    ExpectVector(self.ai.faceTarget, 1.0f, 0.0f, 0.0f, "the leader's facing");
+    EXPECT_FLOAT_EQ(self.ai.navimeshCtrl.stepClearTests.back().length, 2.0f);
+    // The point moves to the side: the held direction stays until 2.5 s have passed.
+    self.character.Place({8.0f, 0.0f, 0.0f, 1.0f});
+    Frame(5701, Formation(false, false), 1.0f);
+    ExpectVector(self.ai.moveTarget, 0.0f, 0.0f, 4.0f / 9.0f, "held");
+    Frame(5701, Formation(false, false), 1.0f);
+    ExpectVector(self.ai.moveTarget, 0.0f, 0.0f, 4.0f / 9.0f, "held");
+    Frame(5701, Formation(false, false), 1.0f);
+    ExpectVector(self.ai.moveTarget, 4.0f / 9.0f, 0.0f, 0.0f, "taken again after 2.5 s");
+}
+
+TEST_F(FormationTest, AFarMemberHurriesAndSlowsOnSharpTurnsWhenAsked) {
+    MemberAway(13.0f);
+    Frame(5701, Formation(false, false));
+    EXPECT_EQ(self.ai.requestFlags, 0x90000u);
+    ExpectVector(self.ai.moveTarget, 0.0f, 0.0f, 1.0f, "speed 1.0");
+    EXPECT_FLOAT_EQ(self.ai.navimeshCtrl.stepClearTests.back().length, 4.0f);
+    host.OnHook(nullptr);
+    // 5 m away: style 0 only, speed 25 / 9 clamped; facing away from the point with slow on turns.
+    self.character.Place({10.0f, 0.0f, -5.0f, 1.0f}, {-1.0f, 0.0f, 0.0f, 0.0f});
+    self.ai.requestFlags = 0;
+    Frame(5701, Formation(false, true));
+    EXPECT_EQ(self.ai.requestFlags, 0x80000u);
+    ExpectVector(self.ai.moveTarget, 0.0f, 0.0f, 0.31f, "0.31 on a turn above 60 degrees");
+    ExpectVector(self.ai.faceTarget, 0.0f, 0.0f, 1.0f, "faces the point");
+    // The leader in action state 4 hurries a member beyond 3 m.
+    host.OnHook(nullptr);
+    leader.character.status.movementKind = 5;
+    self.ai.requestFlags = 0;
+    Frame(5701, Formation(false, false));
+    EXPECT_EQ(self.ai.requestFlags, 0x90000u);
+}
+
+TEST_F(FormationTest, FacingTheTargetNeedsATargetEntityAndAFailedCheckBlocksUntilTheNextNode) {
+    MemberAway(13.0f);
+    Frame(5701, Formation(true, false));
+    EXPECT_EQ(self.ai.requestFlags, 0u) << "no target entity: no style flag";
+    ExpectVector(self.ai.moveTarget, 0.0f, 0.0f, 1.0f, "still moves toward the point");
+    host.OnHook(nullptr);
+    TargetCharacterCtrl targetOnCharacter(&leader.character);
+    targetOnCharacter.position = {20.0f, 0.0f, -13.0f, 1.0f};
+    self.ai.searchTarget = &targetOnCharacter;
+    Frame(5701, Formation(true, false));
+    EXPECT_EQ(self.ai.requestFlags, 0x108000u);
+    ExpectVector(self.ai.faceTarget, 1.0f, 0.0f, 0.0f, "faces the target");
+    host.OnHook(nullptr);
+    self.ai.requestFlags = 0;
+    self.ai.moveTarget = {};
+    self.ai.navimeshCtrl.stepClearDefault = false;
+    Frame(5701, Formation(true, false));
+    EXPECT_TRUE(host.IsMoveBlocked());
+    EXPECT_EQ(self.ai.requestFlags, 0u) << "a failed check writes nothing";
+    self.ai.navimeshCtrl.stepClearDefault = true;
+    Frame(5701, Formation(true, false));
+    EXPECT_EQ(self.ai.requestFlags, 0u) << "blocked while the node lasts";
+    host.OnHook(nullptr);
+    Frame(5701, Formation(true, false));
+    EXPECT_FALSE(host.IsMoveBlocked()) << "a new node clears the block";
+    EXPECT_EQ(self.ai.requestFlags, 0x108000u);
+}
+
+TEST_F(MoveCommandTest, EveryNodeUsesSlotZeroAndEndsAtTheNextStateEntry) {
+    const zk_int32 ids[] = {5220, 5221, 5469, 5470, 5490, 5491, 5701,
+                            5900, 5901, 5902, 5903, 5904, 5905, 5906};
+    for (const zk_int32 id : ids) {
+        Command(id, {I(1), I(1), I(1)});
+        Command(id, {I(1), I(1), I(1)});
+    }
+    ASSERT_EQ(host.GetCommandNodeCount(), 14) << "a repeated command finds its node";
+    for (const OrvaneCommandNode* node = host.GetCommandNodes(); node != nullptr; node = node->next) {
+        EXPECT_EQ(node->GetSlot(), 0) << node->commandId;
+        EXPECT_NE(node->flags & OrvaneCommandNode::kEndsAtStateEntry, 0) << node->commandId;
+    }
+    host.AddTime(0.1f);
+    host.OnHook(nullptr);
+    EXPECT_EQ(host.GetCommandNodeCount(), 0);
+}
+
 }  // namespace ChrOrvaneMoveCommandsTest
