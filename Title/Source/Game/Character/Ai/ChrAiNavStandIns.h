@@ -63,6 +63,10 @@ public:
     bool hasCurrentNode = false;
     Vector4 currentNodePosition = {0.0f, 0.0f, 0.0f, 1.0f};
     Vector4 areaExitPoint = {0.0f, 0.0f, 0.0f, 1.0f};
+    // How sharply the route turns at the next path point (radians, 0 for straight on), which the
+    // path-following commands slow down for; the field below.
+    virtual zk_float32 GetTurnAtNextPathPoint() const { return turnAtNextPathPoint; }
+    zk_float32 turnAtNextPathPoint = 0.0f;
     // Entities with a known area.
     struct EntityArea {
         const GameEntity* entity = nullptr;

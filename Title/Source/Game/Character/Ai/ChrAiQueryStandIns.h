@@ -42,6 +42,15 @@ struct ChrAiParty {
     }
     zk_int32 id = 0;
     std::vector<ChrAi*> members;
+    // Told which direction number a member's orbit took around the target; kept in order.
+    struct OrbitNotice {
+        ChrAi* member = nullptr;
+        zk_int32 direction = 0;
+    };
+    void NoticeOrbitDirection(ChrAi* member, zk_int32 direction) {
+        orbitNotices.push_back({member, direction});
+    }
+    std::vector<OrbitNotice> orbitNotices;
 };
 
 // The characters the AI remembers, and its sight test: whether the character can be seen from a

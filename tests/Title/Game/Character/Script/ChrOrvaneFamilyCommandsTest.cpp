@@ -1,0 +1,621 @@
+// The AI script's wander, path-following and orbit commands, issued frame after frame to an AI
+// host whose random draws the tests script, over an AI stand-in whose character, search target,
+// route and step tests the tests lay out.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <deque>
+#include <vector>
+
+#include "Fixtures/BufferHeap.h"
+#include "Orvane/Source/Interface/OrvaneEventListener.h"
+#include "Title/App/GameTestSupport.h"
+#include "Title/Game/Character/Script/OrvaneQueryTestSupport.h"
+#include "Title/Source/App/GameWorldStandIns.h"
+#include "Title/Source/Game/Character/Ai/ChrAiStandIns.h"
+#include "Title/Source/Game/Character/CharacterCtrl.h"
+#include "Title/Source/Game/Character/ChrMovementStandIns.h"
+#include "Title/Source/Game/Character/Script/ChrOrvaneCtrl.h"
+#include "Title/Source/Game/Character/Script/ChrOrvaneFamilyNodes.h"
+#include "Title/Source/Game/Character/Script/ScriptHostStandIns.h"
+#include "Title/Source/Game/World/EntityStandIns.h"
+#include "Title/Source/Game/World/GameManager.h"
+
+namespace ChrOrvaneFamilyCommandsTest {
+
+using OrvaneQueryTestSupport::Cells;
+using OrvaneQueryTestSupport::F;
+using OrvaneQueryTestSupport::FakeEvent;
+using OrvaneQueryTestSupport::I;
+
+constexpr zk_uint32 kNear = 0x8000;
+constexpr zk_uint32 kFaster = 0x10000;
+constexpr zk_uint32 kStyle0 = 0x80000;
+constexpr zk_uint32 kStyle1 = 0x100000;
+constexpr zk_float32 kDegree = 0.017453292f;
+
+// A host whose picks and random ranges come from the test: NextRandom answers the next scripted
+// word (0 when none is left), RandomRange takes the next scripted fraction (0.5 when none).
+class ScriptedHost : public ChrOrvaneCtrl {
+public:
+    using ChrOrvaneCtrl::ChrOrvaneCtrl;
+    zk_int32 NextRandom(zk_int32 min, zk_int32 max) override {
+        (void)max;
+        ++words;
+        if (picks.empty()) return min;
+        const zk_int32 pick = picks.front();
+        picks.pop_front();
+        return pick;
+    }
+    zk_float32 RandomRange(zk_float32 min, zk_float32 max) override {
+        ++ranges;
+        zk_float32 fraction = 0.5f;
+        if (!fractions.empty()) {
+            fraction = fractions.front();
+            fractions.pop_front();
+        }
+        return min + (max - min) * fraction;
+    }
+    std::deque<zk_int32> picks;
+    std::deque<zk_float32> fractions;
+    zk_int32 words = 0;
+    zk_int32 ranges = 0;
+};
+
+class FamilyCharacter : public CharacterCtrl {
+public:
+    FamilyCharacter() : CharacterCtrl(GetGlobalHeapAllocator(), 0u, 1u) { Place({0.0f, 0.0f, 0.0f, 1.0f}); }
+    void Place(const Vector4& position, const Vector4& facing = {0.0f, 0.0f, 1.0f, 0.0f}) {
+        Matrix44 matrix = Matrix44::Identity();
+        matrix.row[0] = {facing.z, 0.0f, -facing.x, 0.0f};
+        matrix.row[2] = facing;
+        matrix.row[3] = position;
+        SetWorldMatrix(matrix);
+    }
+};
+
+Vector4 Direction(zk_float32 degrees) {
+    return {std::sin(degrees * kDegree), 0.0f, std::cos(degrees * kDegree), 0.0f};
+}
+
+Vector4 Times(const Vector4& v, zk_float32 scale) {
+    return {v.x * scale, v.y * scale, v.z * scale, 0.0f};
+}
+
+void ExpectVector(const Vector4& actual, const Vector4& expected, const char* what) {
+    EXPECT_NEAR(actual.x, expected.x, 1e-4f) << what;
+    EXPECT_NEAR(actual.y, expected.y, 1e-4f) << what;
+    EXPECT_NEAR(actual.z, expected.z, 1e-4f) << what;
+}
+
+// Wander arguments: avoid repeat, duration range, speed range, the nine direction flags, check
+// length, jitter, slow on turns and (for the facing-offset command) the angle offset.
+struct Wander {
+    bool avoidRepeat = false;
+    zk_float32 durationMin = 2.0f;
+    zk_float32 durationMax = 2.0f;
+    zk_float32 speedMin = 0.2f;
+    zk_float32 speedMax = 0.2f;
+    zk_uint32 directions = 0;
+    zk_float32 checkLength = 0.0f;
+    bool jitter = false;
+    bool slowOnTurns = false;
+    zk_float32 angleOffset = 0.0f;
+    Cells Arguments() const {
+        Cells cells = {I(avoidRepeat), F(durationMin), F(durationMax), F(speedMin), F(speedMax)};
+        for (zk_int32 k = 0; k < 9; ++k) cells.push_back(I((directions >> k) & 1u));
+        cells.push_back(F(checkLength));
+        cells.push_back(I(jitter));
+        cells.push_back(I(slowOnTurns));
+        cells.push_back(F(angleOffset));
+        return cells;
+    }
+};
+
+// Orbit arguments: speed range, radius, direction flags 1-8, check length, jitter, slow on turns.
+struct Orbit {
+    zk_float32 speedMin = 0.6f;
+    zk_float32 speedMax = 0.6f;
+    zk_float32 radius = 5.0f;
+    zk_uint32 directions = 0;
+    zk_float32 checkLength = 1.0f;
+    bool jitter = false;
+    bool slowOnTurns = false;
+    Cells Arguments() const {
+        Cells cells = {F(speedMin), F(speedMax), F(radius)};
+        for (zk_int32 k = 1; k <= 8; ++k) cells.push_back(I((directions >> k) & 1u));
+        cells.push_back(F(checkLength));
+        cells.push_back(I(jitter));
+        cells.push_back(I(slowOnTurns));
+        return cells;
+    }
+};
+
+class FamilyTest : public GameTestSupport::GameTest {
+protected:
+    FamilyTest() : nodes(1 << 16) {}
+    void SetUp() override {
+        GameTest::SetUp();
+        game = CreateGameManager(GetGlobalHeapAllocator());
+        ASSERT_NE(game, nullptr);
+        ai.character = &self;
+        // Behaviour mode 3 has no approach radius: the search controller's point is the target.
+        ai.behaviourMode = 3;
+        host.Bind(nullptr, &ai, &search);
+        targetCharacter.Place({0.0f, 0.0f, 10.0f, 1.0f}, {0.0f, 0.0f, -1.0f, 0.0f});
+        target.position = {0.0f, 0.0f, 10.0f, 1.0f};
+    }
+    void TearDown() override {
+        ChrAiCharacterFacts::Clear();
+        GameTest::TearDown();
+    }
+    void WithTarget() { ai.searchTarget = &target; }
+    void Moving(const Vector4& moveVector) {
+        movement.SetMoveVector(moveVector);
+        ChrAiCharacterFacts facts;
+        facts.movementCtrl = &movement;
+        ChrAiCharacterFacts::Set(&self, facts);
+    }
+    // One AI frame: the outputs cleared, the command issued, then the host's step (which continues
+    // the node) with dt.
+    void Frame(zk_int32 id, const Cells& arguments, zk_float32 dt = 0.1f) {
+        ai.requestFlags = 0;
+        ai.moveTarget = {9.0f, 9.0f, 9.0f, 9.0f};
+        ai.faceTarget = {9.0f, 9.0f, 9.0f, 9.0f};
+        FakeEvent event(id, arguments);
+        host.OnEvent(event, nullptr);
+        host.AddTime(dt);
+    }
+    bool Written() const {
+        return ai.requestFlags != 0 || ai.moveTarget.x != 9.0f || ai.faceTarget.x != 9.0f;
+    }
+    template <class Node>
+    Node* NodeOf(zk_int32 id) {
+        for (OrvaneCommandNode* node = host.GetCommandNodes(); node != nullptr; node = node->next)
+            if (node->commandId == id) return static_cast<Node*>(node);
+        return nullptr;
+    }
+    void SetLogicSlowSpeed(zk_float32 speed) {
+        std::memcpy(logicRow + 96, &speed, sizeof(speed));
+        ai.logicRow = logicRow;
+    }
+
+    ZKTest::BufferHeap nodes;
+    GameManager* game = nullptr;
+    FamilyCharacter self;
+    FamilyCharacter targetCharacter;
+    TargetCharacterCtrl target{&targetCharacter};
+    ChrAi ai{nullptr};
+    SearchOrvaneCtrl search;
+    ScriptedHost host{nodes.get()};
+    ChrMovementCtrlStandIn movement{"FamilyMovement"};
+    zk_uint8 logicRow[AiManager::kLogicComParamRowSize] = {};
+};
+
+// ---- Wander
+
+TEST_F(FamilyTest, WanderKeepsItsDirectionForItsDurationAndRepicksAtOnceWhenAnArgumentChanges) {
+    Wander wander;
+    wander.avoidRepeat = true;
+    wander.durationMin = wander.durationMax = 0.5f;
+    wander.directions = (1u << 3) | (1u << 4);  // -90 and +90 degrees from the facing (+z)
+    host.picks = {1};                           // drops the lowest: direction 4, toward +x
+    Frame(5405, wander.Arguments(), 0.3f);
+    ExpectVector(ai.moveTarget, {0.2f, 0.0f, 0.0f, 0.0f}, "direction 4 at the stored speed");
+    ExpectVector(ai.faceTarget, {1.0f, 0.0f, 0.0f, 0.0f}, "facing the move direction");
+    EXPECT_EQ(ai.requestFlags, kStyle0);
+    EXPECT_EQ(host.words, 1);
+
+    // The same arguments keep the direction while the duration lasts.
+    self.Place({0.0f, 0.0f, 0.0f, 1.0f}, {1.0f, 0.0f, 0.0f, 0.0f});
+    Frame(5405, wander.Arguments(), 0.3f);
+    ExpectVector(ai.moveTarget, {0.2f, 0.0f, 0.0f, 0.0f}, "kept although the facing turned");
+    EXPECT_EQ(host.words, 1);
+
+    // Run out: a new pick, without the previous direction (avoid repeat), from the new facing.
+    Frame(5405, wander.Arguments(), 0.1f);
+    EXPECT_EQ(host.words, 2);
+    ExpectVector(ai.moveTarget, {0.0f, 0.0f, 0.2f, 0.0f}, "direction 3 of a facing along +x");
+
+    // Any changed argument re-picks at once, and then the previous pick may come back.
+    wander.speedMax = 0.4f;
+    host.picks = {1};
+    host.fractions = {0.5f, 1.0f};
+    Frame(5405, wander.Arguments(), 0.1f);
+    EXPECT_EQ(host.words, 3);
+    ExpectVector(ai.moveTarget, {0.0f, 0.0f, -0.4f, 0.0f}, "direction 4 of a facing along +x, speed 0.4");
+    EXPECT_EQ(NodeOf<ChrOrvaneWanderNode>(5405)->flags & OrvaneCommandNode::kEndsAtStateEntry,
+              OrvaneCommandNode::kEndsAtStateEntry);
+}
+
+TEST_F(FamilyTest, EachWanderCommandMeasuresFacesAndFlagsAsItsKindSays) {
+    // The character faces +x; the target stands ahead along +z. Direction 1 is straight ahead of
+    // the base: the facing, or the direction to the target.
+    self.Place({0.0f, 0.0f, 0.0f, 1.0f}, {1.0f, 0.0f, 0.0f, 0.0f});
+    WithTarget();
+    const Vector4 east = {1.0f, 0.0f, 0.0f, 0.0f};
+    const Vector4 north = {0.0f, 0.0f, 1.0f, 0.0f};
+    const Vector4 west = {-1.0f, 0.0f, 0.0f, 0.0f};
+    struct Case {
+        zk_int32 id;
+        zk_uint32 flags;
+        Vector4 move;
+        Vector4 face;
+    };
+    const Case cases[] = {
+        {5405, kStyle0, east, east},
+        {5435, kStyle0 | kFaster, east, east},
+        {5465, kStyle1, east, east},
+        {5505, kStyle0 | kNear, north, north},
+        {5535, kStyle0 | kFaster | kNear, north, north},
+        {5565, kStyle1 | kNear, north, north},
+        {5570, kStyle1 | kNear, north, west},  // the face turned by -90 degrees
+    };
+    Wander wander;
+    wander.directions = 1u << 1;
+    wander.angleOffset = -90.0f;
+    for (const Case& c : cases) {
+        Frame(c.id, wander.Arguments());
+        EXPECT_EQ(ai.requestFlags, c.flags) << c.id;
+        ExpectVector(ai.moveTarget, {c.move.x * 0.2f, 0.0f, c.move.z * 0.2f, 0.0f}, "move");
+        ExpectVector(ai.faceTarget, c.face, "face");
+        host.AddTime(0.1f);  // the node ends unissued
+    }
+    // The facing-keeping wander faces where the character faces whatever it moves to.
+    wander.directions = 1u << 2;
+    Frame(5465, wander.Arguments());
+    ExpectVector(ai.moveTarget, {-0.2f, 0.0f, 0.0f, 0.0f}, "behind");
+    ExpectVector(ai.faceTarget, east, "keeps the facing");
+}
+
+TEST_F(FamilyTest, WanderWithOnlyDirectionZeroStandsAndWithAnEmptySetWaitsTenSeconds) {
+    Wander wander;
+    wander.directions = 1u << 0;
+    Frame(5465, wander.Arguments());
+    EXPECT_EQ(ai.requestFlags, kStyle1);
+    ExpectVector(ai.moveTarget, {0.0f, 0.0f, 0.0f, 0.0f}, "stands");
+    ExpectVector(ai.faceTarget, {0.0f, 0.0f, 1.0f, 0.0f}, "face written");
+    host.AddTime(0.1f);
+
+    wander.directions = 0;
+    ai.navimeshCtrl.stepClearTests.clear();
+    Frame(5405, wander.Arguments(), 9.0f);
+    EXPECT_TRUE(ai.navimeshCtrl.stepClearTests.empty()) << "the empty set tried nothing";
+    EXPECT_FLOAT_EQ(NodeOf<ChrOrvaneWanderNode>(5405)->remaining, 1.0f) << "10 s less one frame";
+    Frame(5405, wander.Arguments(), 1.5f);
+    EXPECT_FLOAT_EQ(NodeOf<ChrOrvaneWanderNode>(5405)->remaining, -0.5f);
+    Frame(5405, wander.Arguments(), 0.1f);
+    EXPECT_FLOAT_EQ(NodeOf<ChrOrvaneWanderNode>(5405)->remaining, 9.9f) << "tried again, waits again";
+}
+
+TEST_F(FamilyTest, WanderPicksOnlyDirectionsThatPassBothStepTestsAndPacesItsRetries) {
+    ChrAiNavimeshCtrl& navigation = ai.navimeshCtrl;
+    Wander wander;
+    wander.directions = (1u << 1) | (1u << 2);
+    wander.checkLength = 2.0f;
+    // Direction 1 (picked first) is off the mesh; direction 2 passes.
+    navigation.stepOnMeshScript = {false, true};
+    Frame(5405, wander.Arguments());
+    ExpectVector(ai.moveTarget, {0.0f, 0.0f, -0.2f, 0.0f}, "the failed pick's bit went, direction 2 left");
+    ASSERT_EQ(navigation.stepOnMeshTests.size(), 2u);
+    EXPECT_FLOAT_EQ(navigation.stepOnMeshTests[0].length, 2.0f) << "picks test the check length";
+    host.AddTime(0.0f);
+
+    // Nothing passes: blocked, nothing written, and the next try waits for the cooldown.
+    navigation.stepOnMeshScript.clear();
+    navigation.stepOnMeshTests.clear();
+    navigation.stepClearTests.clear();
+    navigation.stepClearDefault = false;
+    Frame(5435, wander.Arguments(), 0.2f);
+    EXPECT_FALSE(Written());
+    EXPECT_TRUE(host.IsMoveBlocked());
+    EXPECT_EQ(navigation.stepClearTests.size(), 2u);
+    Frame(5435, wander.Arguments(), 0.2f);
+    EXPECT_EQ(navigation.stepClearTests.size(), 2u) << "cooldown 0.3 s still running";
+    navigation.stepClearDefault = true;
+    Frame(5435, wander.Arguments(), 0.2f);
+    EXPECT_EQ(navigation.stepClearTests.size(), 4u) << "the pick's test and the running step's";
+    EXPECT_FALSE(host.IsMoveBlocked());
+    EXPECT_EQ(ai.requestFlags, kStyle0 | kFaster);
+}
+
+TEST_F(FamilyTest, RunningWanderTestsTheStepAheadEveryFrameAndTheMeshAtMostEveryThirdOfASecond) {
+    ChrAiNavimeshCtrl& navigation = ai.navimeshCtrl;
+    Moving({1.0f, 0.0f, 0.0f, 0.0f});
+    Wander wander;
+    wander.directions = 1u << 1;
+    wander.checkLength = 2.0f;
+    Frame(5435, wander.Arguments(), 0.2f);  // the pick's two tests, then the step's two
+    ASSERT_EQ(navigation.stepClearTests.size(), 2u);
+    ExpectVector(navigation.stepClearTests[1].step, {0.8f, 0.0f, 0.0f, 0.0f}, "0.8 s ahead");
+    EXPECT_FLOAT_EQ(navigation.stepClearTests[1].length, 1.2f) << "0.8 x 1.5 for the faster wander";
+    EXPECT_EQ(navigation.stepOnMeshTests.size(), 2u);
+    Frame(5435, wander.Arguments(), 0.2f);
+    EXPECT_EQ(navigation.stepClearTests.size(), 3u);
+    EXPECT_EQ(navigation.stepOnMeshTests.size(), 2u) << "cooldown running";
+    Frame(5435, wander.Arguments(), 0.2f);
+    EXPECT_EQ(navigation.stepOnMeshTests.size(), 3u);
+
+    // The keep-facing wander steps along its new move vector for the current move's length; a
+    // failure blocks the move and the frame writes nothing.
+    host.AddTime(0.0f);
+    Moving({0.0f, 0.0f, 0.5f, 0.0f});
+    navigation.stepClearScript = {true, false};
+    navigation.stepClearTests.clear();
+    Frame(5465, wander.Arguments());
+    ASSERT_EQ(navigation.stepClearTests.size(), 2u);
+    ExpectVector(navigation.stepClearTests[1].step, {0.0f, 0.0f, 0.2f, 0.0f}, "the new move vector");
+    EXPECT_FLOAT_EQ(navigation.stepClearTests[1].length, 0.5f);
+    EXPECT_FALSE(Written());
+    EXPECT_TRUE(host.IsMoveBlocked());
+}
+
+TEST_F(FamilyTest, StyleZeroWanderSlowsOnSharpTurnsOnlyWhenAsked) {
+    Wander wander;
+    wander.speedMin = wander.speedMax = 0.8f;
+    wander.directions = 1u << 4;  // 90 degrees off the facing
+    Frame(5405, wander.Arguments());
+    ExpectVector(ai.moveTarget, {0.8f, 0.0f, 0.0f, 0.0f}, "no slow on turns");
+    wander.slowOnTurns = true;
+    Frame(5405, wander.Arguments());
+    ExpectVector(ai.moveTarget, {0.31f, 0.0f, 0.0f, 0.0f}, "slowed");
+    Frame(5465, wander.Arguments());
+    ExpectVector(ai.moveTarget, {0.8f, 0.0f, 0.0f, 0.0f}, "style 1 never slows");
+    wander.directions = 1u << 6;  // 45 degrees: not sharp
+    Frame(5405, wander.Arguments());
+    ExpectVector(ai.moveTarget, Times(Direction(45.0f), 0.8f), "within 60 degrees");
+}
+
+// ---- Path following
+
+TEST_F(FamilyTest, EachPathCommandWalksTowardTheNextPathPointWithItsFaceAndFlags) {
+    self.Place({0.0f, 0.0f, 0.0f, 1.0f}, {1.0f, 0.0f, 0.0f, 0.0f});
+    ai.navimeshCtrl.nextPathPoint = {0.0f, 2.0f, 5.0f, 1.0f};
+    const Vector4 north = {0.0f, 0.0f, 1.0f, 0.0f};
+    const Vector4 east = {1.0f, 0.0f, 0.0f, 0.0f};
+    struct Case {
+        zk_int32 id;
+        zk_uint32 flags;
+        Vector4 face;
+    };
+    const Case cases[] = {
+        {5406, kStyle0 | kNear, north},   {5436, kStyle0 | kFaster | kNear, north},
+        {5466, kStyle1 | kNear, east},    {5506, kStyle0, north},
+        {5536, kStyle0 | kFaster, north}, {5566, kStyle1, north},
+    };
+    for (const Case& c : cases) {
+        Frame(c.id, {F(0.4f), F(0.6f)});
+        EXPECT_EQ(ai.requestFlags, c.flags) << c.id;
+        ExpectVector(ai.moveTarget, {0.0f, 0.0f, 0.5f, 0.0f}, "horizontal direction x mid-range speed");
+        ExpectVector(ai.faceTarget, c.face, "face");
+        host.AddTime(0.1f);
+    }
+    // With a search target the target-facing path command faces it.
+    target.position = {-3.0f, 0.0f, 0.0f, 1.0f};
+    WithTarget();
+    Frame(5566, {F(0.4f), F(0.6f)});
+    ExpectVector(ai.faceTarget, {-1.0f, 0.0f, 0.0f, 0.0f}, "toward the target");
+}
+
+TEST_F(FamilyTest, PathCommandsSlowToTheLogicRowsSlowSpeedOnTurnsExceptTheStyleOneOnes) {
+    ChrAiNavimeshCtrl& route = ai.navimeshCtrl;
+    route.nextPathPoint = {5.0f, 0.0f, 0.0f, 1.0f};  // 90 degrees off the facing
+    const Cells slow = {F(0.8f), F(0.8f), I(1)};
+    Frame(5506, slow);
+    ExpectVector(ai.moveTarget, {0.31f, 0.0f, 0.0f, 0.0f}, "0.3 without a logic row, plus 0.01");
+    host.AddTime(0.1f);
+    SetLogicSlowSpeed(0.4f);
+    Frame(5406, slow);
+    ExpectVector(ai.moveTarget, {0.41f, 0.0f, 0.0f, 0.0f}, "logic float 96 plus 0.01");
+    host.AddTime(0.1f);
+    for (zk_int32 id : {5466, 5566}) {
+        Frame(id, slow);
+        ExpectVector(ai.moveTarget, {0.8f, 0.0f, 0.0f, 0.0f}, "style 1 never slows");
+        host.AddTime(0.1f);
+    }
+    Frame(5406, {F(0.8f), F(0.8f), I(0)});
+    ExpectVector(ai.moveTarget, {0.8f, 0.0f, 0.0f, 0.0f}, "slow on turns clear");
+    host.AddTime(0.1f);
+
+    // Straight ahead: slowed only near a point where the route turns sharply.
+    route.nextPathPoint = {0.0f, 0.0f, 2.5f, 1.0f};
+    route.turnAtNextPathPoint = 70.0f * kDegree;
+    Frame(5406, slow);
+    ExpectVector(ai.moveTarget, {0.0f, 0.0f, 0.41f, 0.0f}, "within 3 m of a sharp corner");
+    route.turnAtNextPathPoint = 50.0f * kDegree;
+    Frame(5406, slow);
+    ExpectVector(ai.moveTarget, {0.0f, 0.0f, 0.8f, 0.0f}, "a gentle corner");
+    route.turnAtNextPathPoint = 70.0f * kDegree;
+    route.nextPathPoint = {0.0f, 0.0f, 3.5f, 1.0f};
+    Frame(5406, slow);
+    ExpectVector(ai.moveTarget, {0.0f, 0.0f, 0.8f, 0.0f}, "the corner is still far");
+}
+
+TEST_F(FamilyTest, PathCommandsTestTheirStepAndWriteTheirOutputEvenWhenItFails) {
+    ChrAiNavimeshCtrl& navigation = ai.navimeshCtrl;
+    navigation.nextPathPoint = {0.0f, 0.0f, 5.0f, 1.0f};
+    struct Case {
+        zk_int32 id;
+        Vector4 move;  // the character's current move vector
+        Vector4 step;
+        zk_float32 length;
+        Vector4 meshStep;
+    };
+    const Case cases[] = {
+        {5406, {0.0f, 0.0f, 0.0f, 0.0f}, {0.0f, 0.0f, 1.0f, 0.0f}, 1.0f, {0.0f, 0.0f, 1.0f, 0.0f}},
+        {5436, {0.0f, 0.0f, 0.0f, 0.0f}, {0.0f, 0.0f, 1.0f, 0.0f}, 1.5f, {0.0f, 0.0f, 1.0f, 0.0f}},
+        {5466, {0.0f, 0.0f, 0.0f, 0.0f}, {0.0f, 0.0f, 0.5f, 0.0f}, 0.5f, {0.0f, 0.0f, 1.0f, 0.0f}},
+        {5506, {2.0f, 0.0f, 0.0f, 0.0f}, {1.6f, 0.0f, 0.0f, 0.0f}, 1.6f, {1.0f, 0.0f, 0.0f, 0.0f}},
+        {5566, {2.0f, 0.0f, 0.0f, 0.0f}, {1.6f, 0.0f, 0.0f, 0.0f}, 1.6f, {1.0f, 0.0f, 0.0f, 0.0f}},
+    };
+    for (const Case& c : cases) {
+        Moving(c.move);
+        navigation.stepClearTests.clear();
+        navigation.stepOnMeshTests.clear();
+        host.SetMoveCheckCooldown(0.0f);
+        Frame(c.id, {F(0.5f), F(0.5f)});
+        ASSERT_EQ(navigation.stepClearTests.size(), 1u) << c.id;
+        ExpectVector(navigation.stepClearTests[0].step, c.step, "step");
+        EXPECT_FLOAT_EQ(navigation.stepClearTests[0].length, c.length) << c.id;
+        ASSERT_EQ(navigation.stepOnMeshTests.size(), 1u) << c.id;
+        ExpectVector(navigation.stepOnMeshTests[0].step, c.meshStep, "the mesh test takes the unit step");
+        host.AddTime(0.1f);
+    }
+
+    navigation.stepClearDefault = false;
+    Frame(5406, {F(0.5f), F(0.5f)});
+    EXPECT_TRUE(host.IsMoveBlocked());
+    EXPECT_EQ(ai.requestFlags, kStyle0 | kNear) << "written anyway";
+    ExpectVector(ai.moveTarget, {0.0f, 0.0f, 0.5f, 0.0f}, "written anyway");
+    Frame(5406, {F(0.5f), F(0.5f)});
+    ExpectVector(ai.moveTarget, {0.0f, 0.0f, 0.5f, 0.0f}, "and in later frames");
+}
+
+// ---- Orbit
+
+TEST_F(FamilyTest, OrbitWritesNothingWithoutTargetOrWithoutDirections) {
+    Orbit orbit;
+    orbit.directions = 1u << 1;
+    Frame(5408, orbit.Arguments());
+    EXPECT_FALSE(Written());
+    EXPECT_EQ(NodeOf<ChrOrvaneOrbitNode>(5408), nullptr) << "no node without target";
+
+    WithTarget();
+    orbit.directions = 0;
+    Frame(5408, orbit.Arguments());
+    EXPECT_FALSE(Written());
+    orbit.directions = 1u << 1;
+    Frame(5408, orbit.Arguments());
+    EXPECT_FALSE(Written()) << "the node made without directions stays idle";
+    EXPECT_EQ(host.words, 0);
+    host.AddTime(0.1f);
+    Frame(5408, orbit.Arguments());
+    EXPECT_TRUE(Written()) << "a new node";
+}
+
+TEST_F(FamilyTest, EachOrbitCommandHeadsForItsOrbitPointWithItsFaceFlagsAndPartyNotice) {
+    // The target at (0, 0, 10) faces -z; the character stands 5 m west of it facing +z. Direction
+    // 1 is the point 5 m north of the target (the world axis) or 5 m south (the target's facing).
+    self.Place({-5.0f, 0.0f, 10.0f, 1.0f});
+    WithTarget();
+    ai.searchTargetFacing = {0.0f, 0.0f, -1.0f, 0.0f};
+    ChrAiParty party;
+    ai.party = &party;
+    const Vector4 northEast = Direction(45.0f);
+    const Vector4 southEast = Direction(135.0f);
+    const Vector4 north = {0.0f, 0.0f, 1.0f, 0.0f};
+    const Vector4 east = {1.0f, 0.0f, 0.0f, 0.0f};
+    struct Case {
+        zk_int32 id;
+        zk_uint32 flags;
+        zk_float32 offsetZ;
+        Vector4 move;
+        Vector4 face;
+        bool notice;
+    };
+    const Case cases[] = {
+        {5408, kStyle0, 5.0f, northEast, northEast, true},
+        {5438, kStyle0 | kFaster, 5.0f, northEast, northEast, true},
+        {5468, kStyle1, 5.0f, northEast, north, true},
+        {5508, kStyle0 | kNear, -5.0f, southEast, southEast, false},
+        {5538, kStyle0 | kFaster | kNear, -5.0f, southEast, southEast, false},
+        {5568, kStyle1 | kNear, -5.0f, southEast, east, false},
+        {5569, kStyle1 | kNear, 5.0f, northEast, east, true},
+    };
+    Orbit orbit;
+    orbit.directions = 1u << 1;
+    for (const Case& c : cases) {
+        party.orbitNotices.clear();
+        Frame(c.id, orbit.Arguments());
+        EXPECT_EQ(ai.requestFlags, c.flags) << c.id;
+        ExpectVector(host.GetOffsetVector(), {0.0f, 0.0f, c.offsetZ, 0.0f}, "orbit point less the target");
+        ExpectVector(ai.moveTarget, Times(c.move, 0.6f), "toward the point");
+        ExpectVector(ai.faceTarget, c.face, "face");
+        ASSERT_EQ(party.orbitNotices.size(), c.notice ? 1u : 0u) << c.id;
+        if (c.notice) {
+            EXPECT_EQ(party.orbitNotices[0].direction, 1);
+        }
+        host.AddTime(0.1f);
+    }
+}
+
+TEST_F(FamilyTest, OrbitPointFromTheTargetsFacingStaysFixedWhenTheTargetTurns) {
+    self.Place({10.0f, 0.0f, 10.0f, 1.0f});
+    WithTarget();
+    ai.searchTargetFacing = {1.0f, 0.0f, 0.0f, 0.0f};
+    Orbit orbit;
+    orbit.directions = 1u << 1;
+    Frame(5508, orbit.Arguments());
+    ExpectVector(host.GetOffsetVector(), {5.0f, 0.0f, 0.0f, 0.0f}, "in front of the target as it faced");
+    ai.searchTargetFacing = {0.0f, 0.0f, 1.0f, 0.0f};
+    Frame(5508, orbit.Arguments());
+    ExpectVector(host.GetOffsetVector(), {5.0f, 0.0f, 0.0f, 0.0f}, "kept in world terms");
+    ExpectVector(ai.moveTarget, {-0.6f, 0.0f, 0.0f, 0.0f}, "from (10, 10) toward (5, 10)");
+}
+
+TEST_F(FamilyTest, OrbitFromTheFarSideAimsHalfwayAlongTheShorterArc) {
+    WithTarget();
+    const Vector4 centre = target.position;
+    struct Case {
+        zk_int32 direction;
+        zk_float32 jitterFraction;  // the fraction of the jitter range drawn
+        zk_float32 characterAngle;
+        zk_float32 aimAngle;
+    };
+    // 170 degrees: direction 2 (180) with a jitter of -10 degrees.
+    const zk_float32 minusTen = (22.5f - 10.0f) / 45.0f;
+    const Case cases[] = {
+        {2, minusTen, -60.0f, -125.0f},
+        {1, 0.5f, 150.0f, 75.0f},
+        {1, 0.5f, 60.0f, 0.0f},  // the near side: straight for the orbit point
+    };
+    for (const Case& c : cases) {
+        const Vector4 where = Times(Direction(c.characterAngle), 5.0f);
+        const Vector4 position = {centre.x + where.x, 0.0f, centre.z + where.z, 1.0f};
+        self.Place(position);
+        Orbit orbit;
+        orbit.directions = 1u << c.direction;
+        orbit.jitter = true;
+        host.fractions = {c.jitterFraction, 0.5f};
+        Frame(5408, orbit.Arguments());
+        const Vector4 aimOffset = Times(Direction(c.aimAngle), 5.0f);
+        const Vector4 toAim = {centre.x + aimOffset.x - position.x, 0.0f, centre.z + aimOffset.z - position.z,
+                               0.0f};
+        const zk_float32 length = std::sqrt(toAim.x * toAim.x + toAim.z * toAim.z);
+        ExpectVector(ai.moveTarget, Times(toAim, 0.6f / length), "aim");
+        host.AddTime(0.1f);
+    }
+}
+
+TEST_F(FamilyTest, OrbitSlowsOnTurnsForItsMoveFacingIdsAndStopsWritingOnceItsCheckFails) {
+    // West of the target, heading north-east for the point north of it.
+    WithTarget();
+    self.Place({-5.0f, 0.0f, 10.0f, 1.0f});
+    Orbit orbit;
+    orbit.directions = 1u << 1;
+    orbit.slowOnTurns = true;
+    const auto speed = [this] {
+        return std::sqrt(ai.moveTarget.x * ai.moveTarget.x + ai.moveTarget.z * ai.moveTarget.z);
+    };
+    Frame(5408, orbit.Arguments());
+    EXPECT_NEAR(speed(), 0.6f, 1e-4f) << "45 degrees off the facing";
+    host.AddTime(0.1f);
+    self.Place({-5.0f, 0.0f, 10.0f, 1.0f}, {-1.0f, 0.0f, 0.0f, 0.0f});
+    Frame(5408, orbit.Arguments());
+    EXPECT_NEAR(speed(), 0.31f, 1e-4f) << "135 degrees off the facing";
+    host.AddTime(0.1f);
+    Frame(5468, orbit.Arguments());
+    EXPECT_NEAR(speed(), 0.6f, 1e-4f) << "the facing-keeping orbit never slows";
+
+    // A failed check blocks: nothing written now or later, even when the check would pass again.
+    ai.navimeshCtrl.stepClearDefault = false;
+    Frame(5468, orbit.Arguments());
+    EXPECT_FALSE(Written());
+    EXPECT_FLOAT_EQ(ai.navimeshCtrl.stepClearTests.back().length, 1.0f) << "the check length";
+    ai.navimeshCtrl.stepClearDefault = true;
+    Frame(5468, orbit.Arguments());
+    EXPECT_FALSE(Written());
+}
+
+}  // namespace ChrOrvaneFamilyCommandsTest
