@@ -18,7 +18,9 @@
 #include "ClassLibrary/Core/Kernel/ZKClock.h"
 #include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
 #include "Fixtures/BufferHeap.h"
+#include "Fixtures/ChrAiTestCharacter.h"
 #include "Framework/Source/Memory/AppMemoryManager.h"
+#include "Fuzz/FuzzOrvaneCells.h"
 #include "Orvane/Source/Interface/OrvaneEventListener.h"
 #include "Title/Source/App/AppLog.h"
 #include "Title/Source/Game/Character/Ai/ChrAiStandIns.h"
@@ -36,80 +38,21 @@
 
 namespace AiCommandFuzzDetail {
 
+using FuzzOrvaneCells::CellEvent;
+using FuzzOrvaneCells::Reader;
 using Orvane::OrvaneValue;
 
 constexpr std::int32_t kIdBases[] = {64,   5000, 5200, 5230, 5260, 5290, 5400, 5440,
                                      5500, 5600, 5700, 5800, 5900, 5960, 6000};
 
-struct Reader {
-    const std::uint8_t* data;
-    std::size_t size;
-    std::size_t at = 0;
-    bool Has(std::size_t n) const { return size - at >= n; }
-    std::uint8_t U8() { return Has(1) ? data[at++] : 0; }
-    std::uint32_t U32() {
-        std::uint32_t value = 0;
-        for (int i = 0; i < 4; ++i) value |= static_cast<std::uint32_t>(U8()) << (8 * i);
-        return value;
+// One in five an integer in [-8, 72), where the commands' indexes, counts, kinds and direction
+// sets lie; otherwise any cell.
+OrvaneValue ReadArgument(Reader& in, ZKKR::ZKAllocator* strings) {
+    if (in.Has(1) && in.data[in.at] % 5 == 4) {
+        in.U8();
+        return OrvaneValue::FromInt(static_cast<zk_int32>(in.U32() % 80) - 8);
     }
-};
-
-class FuzzEvent : public Orvane::OrvaneEvent {
-public:
-    explicit FuzzEvent(const std::vector<OrvaneValue>& cells) : m_cells(cells) {}
-    zk_int32 GetId() const override { return m_cells[0].ToInt(); }
-    zk_int32 GetCellCount() const override { return static_cast<zk_int32>(m_cells.size()); }
-    OrvaneValue GetCell(zk_int32 index) const override {
-        return index >= 0 && index < GetCellCount() ? m_cells[index] : OrvaneValue();
-    }
-
-private:
-    const std::vector<OrvaneValue>& m_cells;
-};
-
-class FuzzCharacter : public CharacterCtrl {
-public:
-    FuzzCharacter() : CharacterCtrl(ZKKR::GetDefaultHeap(), 7, 1) {
-        m_statusRecord = &status;
-        m_targetRecord = &target;
-        m_attributeRecord = &attribute;
-        m_spEffectCtrl = &effects;
-    }
-    ~FuzzCharacter() override {
-        m_statusRecord = nullptr;
-        m_targetRecord = nullptr;
-        m_attributeRecord = nullptr;
-        m_spEffectCtrl = nullptr;
-    }
-
-    ChrStatusRecord status;
-    ChrTargetRecord target;
-    ChrAttributeRecord attribute;
-    ChrSpEffectCtrl effects;
-};
-
-// Integers mostly small (indexes, counts, kinds, direction sets), sometimes any 32 bits.
-OrvaneValue ReadCell(Reader& in, ZKKR::ZKAllocator* strings) {
-    const std::uint8_t type = in.U8();
-    const std::uint32_t payload = in.U32();
-    switch (type % 5) {
-        case 0:
-            return OrvaneValue::FromInt(static_cast<zk_int32>(payload % 80) - 8);
-        case 1:
-            return OrvaneValue::FromInt(static_cast<zk_int32>(payload));
-        case 2: {
-            zk_float32 value;
-            std::memcpy(&value, &payload, sizeof value);
-            return OrvaneValue::FromFloat(value);
-        }
-        case 3: {
-            const zk_wchar text[2] = {static_cast<zk_wchar>(payload & 0xFFFF), 0};
-            return OrvaneValue::FromString(
-                OrvaneValue::OrvaneSharedString::Create(strings, text, payload >> 31));
-        }
-        default:
-            return OrvaneValue();
-    }
+    return FuzzOrvaneCells::ReadCell(in, strings);
 }
 
 void CheckAi(const ChrAi& ai, const ChrAiFormationGroup& group, std::size_t members) {
@@ -138,9 +81,9 @@ void Run(const std::uint8_t* data, std::size_t size) {
     GetGameManager()->GetRandom().state.Seed(seed);
     ZKTest::BufferHeap nodes(1 << 14);
     {
-        auto self = std::make_unique<FuzzCharacter>();
-        auto other = std::make_unique<FuzzCharacter>();
-        self->attribute.attributeByte = static_cast<zk_uint8>(seed >> 8);
+        auto self = std::make_unique<ZKTest::ChrAiTestCharacter>();
+        auto other = std::make_unique<ZKTest::ChrAiTestCharacter>();
+        self->attributes.attributeByte = static_cast<zk_uint8>(seed >> 8);
         PlayerAiOrders orders;
         PlayerAi ai(nullptr, nullptr, &orders);
         ai.character = self.get();
@@ -203,8 +146,8 @@ void Run(const std::uint8_t* data, std::size_t size) {
             const std::int32_t offset = static_cast<std::int16_t>(in.U8() | (in.U8() << 8)) % 64;
             cells.assign(1, OrvaneValue::FromInt(base + offset));
             const std::uint8_t count = in.U8() % 8;
-            for (std::uint8_t i = 0; i < count; ++i) cells.push_back(ReadCell(in, nodes.get()));
-            FuzzEvent event(cells);
+            for (std::uint8_t i = 0; i < count; ++i) cells.push_back(ReadArgument(in, nodes.get()));
+            CellEvent event(cells);
             host.OnEvent(event, host.GetMachine());
             cells.clear();
             CheckAi(ai, group, 3);

@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "Fixtures/BufferHeap.h"
+#include "Fixtures/ChrAiTestCharacter.h"
 #include "Title/App/GameTestSupport.h"
 #include "Title/Game/Character/Script/OrvaneQueryTestSupport.h"
-#include "Title/Game/Character/Script/ScriptTestCharacter.h"
 #include "Title/Source/App/GameManagerImp.h"
 #include "Title/Source/App/GameWorldStandIns.h"
 #include "Title/Source/Game/Character/Ai/ChrAiStandIns.h"
@@ -34,23 +34,13 @@ using OrvaneQueryTestSupport::F;
 using OrvaneQueryTestSupport::FakeEvent;
 using OrvaneQueryTestSupport::I;
 
-// A character that also has the target record and the special-effect component the commands and
-// the output step reach.
-class CommandCharacter : public ScriptTestSupport::ScriptTestCharacter {
-public:
-    CommandCharacter() {
-        m_targetRecord = &target;
-        m_spEffectCtrl = &effects;
-    }
-    ~CommandCharacter() override {
-        m_targetRecord = nullptr;
-        m_spEffectCtrl = nullptr;
-    }
+typedef ZKTest::ChrAiTestCharacter CommandCharacter;
 
-    ChrTargetRecord target;
-    ChrSpEffectCtrl effects;
+struct CommandAi {
+    CommandAi() : ai(nullptr) { ai.character = &character; }
+    CommandCharacter character;
+    ChrAi ai;
 };
-typedef ScriptTestSupport::ScriptTestAi<CommandCharacter> CommandAi;
 
 class AiCommandTest : public GameTestSupport::GameTest {
 protected:
@@ -473,7 +463,7 @@ TEST_F(AiCommandTest, ValueSettingsAndHostBytesAreWritten) {
     Ai().placement = &placement;
     Command(5272);
     EXPECT_EQ(entity.flags, 0x3u);
-    self.character.Place({4.0f, 0.0f, 5.0f, 1.0f});
+    self.character.Place(4.0f, 0.0f, 5.0f);
     Command(5805);
     EXPECT_EQ(placement.anchorPoint.x, 4.0f);
     EXPECT_EQ(placement.recomputes, 1);
@@ -516,7 +506,7 @@ TEST_F(AiCommandTest, SpecialEffectsAndTheSessionSettingGoToTheirOwners) {
 TEST_F(AiCommandTest, PositionRequestsTakeTheStandPointTheHomeOrTheTarget) {
     // The stand point is searched at once although the countdown runs.
     CommandCharacter other;
-    other.Place({0.0f, 0.0f, 20.0f, 1.0f});
+    other.Place(0.0f, 0.0f, 20.0f);
     TargetCharacterCtrl target(&other);
     other.GetPosition(&target.position);
     Ai().searchTarget = &target;

@@ -12,7 +12,6 @@
 #include "Orvane/Source/Interface/OrvaneEnvironment.h"
 #include "Title/App/GameTestSupport.h"
 #include "Title/Game/Character/Script/OrvaneQueryTestSupport.h"
-#include "Title/Game/Character/Script/ScriptTestCharacter.h"
 #include "Title/Source/App/GameManagerImp.h"
 #include "Title/Source/App/GameWorldStandIns.h"
 #include "Title/Source/Game/Character/Ai/ChrAiStandIns.h"
@@ -36,8 +35,39 @@ using OrvaneQueryTestSupport::F;
 using OrvaneQueryTestSupport::FakeQuery;
 using OrvaneQueryTestSupport::I;
 
-typedef ScriptTestSupport::ScriptTestCharacter QueryCharacter;
-typedef ScriptTestSupport::ScriptTestAi<> QueryAi;
+// A character with records of its own, placed by its world matrix.
+class QueryCharacter : public CharacterCtrl {
+public:
+    QueryCharacter() : CharacterCtrl(GetGlobalHeapAllocator(), 0u, 1u) {
+        m_statusRecord = &status;
+        m_attributeRecord = &attributes;
+        m_motionStateRecord = &motion;
+        Place({0.0f, 0.0f, 0.0f, 1.0f});
+    }
+    ~QueryCharacter() override {
+        m_statusRecord = nullptr;
+        m_attributeRecord = nullptr;
+        m_motionStateRecord = nullptr;
+    }
+    void Place(const Vector4& position, const Vector4& facing = {0.0f, 0.0f, 1.0f, 0.0f}) {
+        Matrix44 matrix = Matrix44::Identity();
+        matrix.row[0] = {facing.z, 0.0f, -facing.x, 0.0f};
+        matrix.row[2] = facing;
+        matrix.row[3] = position;
+        SetWorldMatrix(matrix);
+    }
+
+    ChrStatusRecord status;
+    ChrAttributeRecord attributes;
+    ChrMotionStateRecord motion;
+};
+
+// An AI with its character.
+struct QueryAi {
+    QueryAi() : ai(nullptr) { ai.character = &character; }
+    QueryCharacter character;
+    ChrAi ai;
+};
 
 class NavQueryTest : public GameTestSupport::GameTest {
 protected:
