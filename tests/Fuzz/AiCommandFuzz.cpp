@@ -64,14 +64,7 @@ void CheckAi(const ChrAi& ai, const ChrAiFormationGroup& group, std::size_t memb
 }
 
 void Start() {
-    static ZKKR::ZKManualClock clock;
-    ZKKR::SetClock(&clock);
-    AppLog::SetEnabled(false);
-    // Kept for the whole run.
-    auto* memory = new AppMemoryManager();
-    if (!memory->CreateHeaps(AppHeapSizeRecord::Game()) ||
-        CreateGameManager(GetGlobalHeapAllocator()) == nullptr)
-        std::abort();
+    FuzzOrvaneCells::StartGameManager();
 }
 
 void Run(const std::uint8_t* data, std::size_t size) {
@@ -142,9 +135,8 @@ void Run(const std::uint8_t* data, std::size_t size) {
                 host.OnHook(host.GetMachine());
                 continue;
             }
-            const std::int32_t base = kIdBases[in.U8() % (sizeof(kIdBases) / sizeof(kIdBases[0]))];
-            const std::int32_t offset = static_cast<std::int16_t>(in.U8() | (in.U8() << 8)) % 64;
-            cells.assign(1, OrvaneValue::FromInt(base + offset));
+            const std::int32_t id = FuzzOrvaneCells::ReadId(in, kIdBases);
+            cells.assign(1, OrvaneValue::FromInt(id));
             const std::uint8_t count = in.U8() % 8;
             for (std::uint8_t i = 0; i < count; ++i) cells.push_back(ReadArgument(in, nodes.get()));
             CellEvent event(cells);

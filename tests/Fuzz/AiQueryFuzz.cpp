@@ -121,14 +121,7 @@ void FillAi(ChrAi& ai, Reader& in, std::vector<zk_uint8>& logicRow) {
 }
 
 void Start() {
-    static ZKKR::ZKManualClock clock;
-    ZKKR::SetClock(&clock);
-    AppLog::SetEnabled(false);
-    // Kept for the whole run.
-    auto* memory = new AppMemoryManager();
-    if (!memory->CreateHeaps(AppHeapSizeRecord::Game()) ||
-        CreateGameManager(GetGlobalHeapAllocator()) == nullptr)
-        std::abort();
+    FuzzOrvaneCells::StartGameManager();
 }
 
 void Run(const std::uint8_t* data, std::size_t size) {
@@ -180,14 +173,12 @@ void Run(const std::uint8_t* data, std::size_t size) {
                 host.AddTime(static_cast<zk_float32>(in.U8()) / 64.0f);
                 continue;
             }
-            const std::int32_t base = kIdBases[in.U8() % (sizeof(kIdBases) / sizeof(kIdBases[0]))];
-            const std::int32_t offset = static_cast<std::int16_t>(in.U8() | (in.U8() << 8)) % 64;
-            cells.assign(1, OrvaneValue::FromInt(base + offset));
+            const std::int32_t id = FuzzOrvaneCells::ReadId(in, kIdBases);
+            cells.assign(1, OrvaneValue::FromInt(id));
             const std::uint8_t count = in.U8() % 8;
             for (std::uint8_t i = 0; i < count; ++i) cells.push_back(ReadCell(in, nodes.get()));
             const OrvaneValue answer = host.Query(FuzzQuery(cells), host.GetMachine());
-            if (base + offset == 5 || (base + offset >= 5000 && base + offset <= 5213))
-                CheckAnswer(base + offset, answer);
+            if (id == 5 || (id >= 5000 && id <= 5213)) CheckAnswer(id, answer);
             cells.clear();
         }
         ChrAiCharacterFacts::Clear();

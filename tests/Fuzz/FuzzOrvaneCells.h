@@ -1,24 +1,41 @@
-// What the script-host fuzz targets share: a little-endian reader over the input (zeros past its
-// end), a script command and an environment query over a list of cells (the first cell is the
-// id; a cell past the end is empty), and one cell read from the input (an integer, a float of any
-// bits, a one-character shared string, or an empty cell).
+// What the script-host fuzz targets share: the game manager they start once (on the game's heaps,
+// with a manual clock and the log off, kept for the whole run; a failure aborts), a little-endian
+// reader over the input (zeros past its end), an id read near one of a list of bases, a script
+// command and an environment query over a list of cells (the first cell is the id; a cell past the
+// end is empty), and one cell read from the input (an integer, a float of any bits, a
+// one-character shared string, or an empty cell).
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
+#include "ClassLibrary/Core/Kernel/ZKClock.h"
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
+#include "Framework/Source/Memory/AppMemoryManager.h"
 #include "Orvane/Source/Interface/OrvaneEnvironment.h"
 #include "Orvane/Source/Interface/OrvaneEventListener.h"
 #include "Orvane/Source/Interface/OrvaneValue.h"
+#include "Title/Source/App/AppLog.h"
+#include "Title/Source/Game/World/GameManager.h"
 
 namespace ZKKR {
 class ZKAllocator;
 }
 
 namespace FuzzOrvaneCells {
+
+inline void StartGameManager() {
+    static ZKKR::ZKManualClock clock;
+    ZKKR::SetClock(&clock);
+    AppLog::SetEnabled(false);
+    auto* memory = new AppMemoryManager();
+    if (!memory->CreateHeaps(AppHeapSizeRecord::Game()) ||
+        CreateGameManager(GetGlobalHeapAllocator()) == nullptr)
+        std::abort();
+}
 
 struct Reader {
     const std::uint8_t* data;
@@ -38,6 +55,14 @@ struct Reader {
         return value;
     }
 };
+
+// One of the bases plus a signed offset below 64 either way.
+template <std::size_t N>
+std::int32_t ReadId(Reader& in, const std::int32_t (&bases)[N]) {
+    const std::int32_t base = bases[in.U8() % N];
+    const std::int32_t offset = static_cast<std::int16_t>(in.U8() | (in.U8() << 8)) % 64;
+    return base + offset;
+}
 
 class CellEvent : public Orvane::OrvaneEvent {
 public:

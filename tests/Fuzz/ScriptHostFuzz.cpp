@@ -134,14 +134,7 @@ void CheckAnswer(zk_int32 id, const OrvaneValue& answer, bool player) {
 }
 
 void Start() {
-    static ZKKR::ZKManualClock clock;
-    ZKKR::SetClock(&clock);
-    AppLog::SetEnabled(false);
-    // Kept for the whole run.
-    auto* memory = new AppMemoryManager();
-    if (!memory->CreateHeaps(AppHeapSizeRecord::Game()) ||
-        CreateGameManager(GetGlobalHeapAllocator()) == nullptr)
-        std::abort();
+    FuzzOrvaneCells::StartGameManager();
     EventFlagManager::SetFlag(1, true);
 }
 
@@ -174,9 +167,8 @@ void Run(const std::uint8_t* data, std::size_t size) {
             switch (kind % 6) {
                 case 0:
                 case 1: {
-                    const std::int32_t base = kIdBases[in.U8() % (sizeof(kIdBases) / sizeof(kIdBases[0]))];
-                    const std::int32_t offset = static_cast<std::int16_t>(in.U8() | (in.U8() << 8)) % 64;
-                    cells.assign(1, OrvaneValue::FromInt(base + offset));
+                    const std::int32_t id = FuzzOrvaneCells::ReadId(in, kIdBases);
+                    cells.assign(1, OrvaneValue::FromInt(id));
                     const std::uint8_t count = in.U8() % 8;
                     for (std::uint8_t i = 0; i < count; ++i) cells.push_back(ReadCell(in, nodes.get()));
                     if (kind % 6 == 0) {
@@ -184,7 +176,7 @@ void Run(const std::uint8_t* data, std::size_t size) {
                         host.OnEvent(event, host.GetMachine());
                     } else {
                         const OrvaneValue answer = host.Query(FuzzQuery(cells), host.GetMachine());
-                        CheckAnswer(base + offset, answer, player);
+                        CheckAnswer(id, answer, player);
                     }
                     cells.clear();
                     break;
