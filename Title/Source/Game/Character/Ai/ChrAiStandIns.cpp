@@ -8,6 +8,7 @@
 #include "Orvane/Source/Interface/OrvaneEnvironment.h"
 #include "Orvane/Source/Interface/OrvaneEventListener.h"
 #include "Title/Source/App/GameWorldStandIns.h"
+#include "Title/Source/Game/Character/Ai/ChrAiRequestFlags.h"
 #include "Title/Source/Game/Character/CharacterCtrl.h"
 #include "Title/Source/Game/Character/Input/ChrInputStandIns.h"
 #include "Title/Source/Game/World/EntityStandIns.h"
@@ -91,31 +92,21 @@ void ChrAi::NotifyPlacementLink() {
 
 namespace ChrAiStandInsDetail {
 
+using namespace ChrAiRequestFlags;
+
 // First-word flags that become one order bit each, and the bit.
 struct FlagInput {
     zk_uint32 flag;
     zk_int32 input;
 };
 constexpr FlagInput kFirstWordInputs[] = {
-    {0x2u, 6},    {0x4u, 7},     {0x8u, 8},       {0x20u, 11},    {0x40u, 9},        {0x80u, 12},
-    {0x100u, 10}, {0x10000u, 2}, {0x400000u, 17}, {0x800000u, 1}, {0x20000000u, 23},
+    {kFirstInput6, 6},   {kFirstInput7, 7},       {kFirstInput8, 8},    {kFirstHandSide, 11},
+    {kFirstHandBoth, 9}, {kFirstHandNeither, 12}, {kFirstHandKind, 10}, {kFirstFaster, 2},
+    {kFirstInput17, 17}, {kFirstInput1, 1},       {kFirstInput23, 23},
 };
-constexpr FlagInput kSecondWordInputs[] = {{0x8u, 5}, {0x20u, 16}};
+constexpr FlagInput kSecondWordInputs[] = {{kSecondInput5, 5}, {kSecondInput16, 16}};
 
-constexpr zk_uint32 kFirstAction = 0x1u;
-constexpr zk_uint32 kFirstAttribute = 0x10u;
-constexpr zk_uint32 kFirstTowardTarget = 0x8000u;
-constexpr zk_uint32 kFirstPath = 0x20000u;
-constexpr zk_uint32 kFirstPathVariant = 0x40000u;
-constexpr zk_uint32 kFirstStyles[3] = {0x80000u, 0x100000u, 0x200000u};
-constexpr zk_uint32 kFirstTurn = 0x1000000u;
-constexpr zk_uint32 kFirstTurnTracking = 0x2000000u;
-constexpr zk_uint32 kFirstLatchA = 0x4000000u;
-constexpr zk_uint32 kFirstLatchB = 0x8000000u;
-constexpr zk_uint32 kFirstRelease = 0x10000000u;
-constexpr zk_uint32 kSecondPosition = 0x10u;
-constexpr zk_uint32 kSecondSetFlags = 0x40u;
-constexpr zk_uint32 kSecondClearFlags = 0x80u;
+constexpr zk_uint32 kFirstStyles[3] = {kFirstStyle0, kFirstStyle1, kFirstStyle2};
 constexpr zk_uint8 kLatchA = 0x1;
 constexpr zk_uint8 kLatchB = 0x2;
 // The action ids that go out as input 4 (with id - 50), and the one that takes the attack
@@ -213,7 +204,7 @@ void ChrAi::WriteOrders() {
 }
 
 void ChrAi::RequestAction(zk_int32 actionId) {
-    requestFlags |= 1u;
+    requestFlags |= ChrAiRequestFlags::kFirstAction;
     requestedActionId = actionId;
     acceptedRequest = actionId < 10 ? 1 : 0;
 }
@@ -283,15 +274,17 @@ ZKKR::ZKAllocator* ChrAi::GetHeap() const {
 }
 
 void ChrAi::SetSideFlag(bool on) {
-    requestFlags |= 1u << 17;
-    requestFlags = on ? (requestFlags | (1u << 18)) : (requestFlags & ~(1u << 18));
+    requestFlags |= ChrAiRequestFlags::kFirstPath;
+    requestFlags = on ? (requestFlags | ChrAiRequestFlags::kFirstPathVariant)
+                      : (requestFlags & ~ChrAiRequestFlags::kFirstPathVariant);
     stateByte = static_cast<zk_uint8>((stateByte | 0x01) & ~0x0E);
 }
 
 void ChrAi::SetAim(zk_float32 value, bool on) {
     aimValue = value;
-    requestFlags |= 1u << 24;
-    requestFlags = on ? (requestFlags | (1u << 25)) : (requestFlags & ~(1u << 25));
+    requestFlags |= ChrAiRequestFlags::kFirstTurn;
+    requestFlags = on ? (requestFlags | ChrAiRequestFlags::kFirstTurnTracking)
+                      : (requestFlags & ~ChrAiRequestFlags::kFirstTurnTracking);
 }
 
 ZKKR::ZKAllocator* GetAiHeapAllocator() {

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "Orvane/Source/Interface/OrvaneEventListener.h"
+#include "Title/Source/Game/Character/Ai/ChrAiRequestFlags.h"
 #include "Title/Source/Game/Character/Ai/ChrAiStandIns.h"
 #include "Title/Source/Game/Character/CharacterCtrl.h"
 #include "Title/Source/Game/Character/ChrAttributeRecord.h"
@@ -12,31 +13,12 @@
 #include "Title/Source/Game/Character/SpEffect/SpEffectStandIns.h"
 #include "Title/Source/Game/Character/SpEffect/SpEffectTypes.h"
 #include "Title/Source/Game/Character/Script/ChrOrvaneCtrl.h"
+#include "Title/Source/Game/Character/Script/ChrOrvaneMoveHelpers.h"
 #include "Title/Source/Game/World/EntityStandIns.h"
 
 namespace ChrOrvaneCtrlAiCommandsDetail {
 
-// First-word request flags the commands raise.
-constexpr zk_uint32 kFirstAttribute = 0x10u;
-constexpr zk_uint32 kFirstInput6 = 0x2u;
-constexpr zk_uint32 kFirstInput7 = 0x4u;
-constexpr zk_uint32 kFirstInput8 = 0x8u;
-constexpr zk_uint32 kFirstHandSide = 0x20u;
-constexpr zk_uint32 kFirstHandBoth = 0x40u;
-constexpr zk_uint32 kFirstHandNeither = 0x80u;
-constexpr zk_uint32 kFirstHandKind = 0x100u;
-constexpr zk_uint32 kFirstInput17 = 0x400000u;
-constexpr zk_uint32 kFirstInput1 = 0x800000u;
-constexpr zk_uint32 kFirstLatchA = 0x4000000u;
-constexpr zk_uint32 kFirstLatchB = 0x8000000u;
-constexpr zk_uint32 kFirstRelease = 0x10000000u;
-constexpr zk_uint32 kFirstInput23 = 0x20000000u;
-// Second-word request flags.
-constexpr zk_uint32 kSecondInput5 = 0x8u;
-constexpr zk_uint32 kSecondPosition = 0x10u;
-constexpr zk_uint32 kSecondInput16 = 0x20u;
-constexpr zk_uint32 kSecondSetFlags = 0x40u;
-constexpr zk_uint32 kSecondClearFlags = 0x80u;
+using namespace ChrAiRequestFlags;
 
 // The action ids that stand for the attack record's choices.
 constexpr zk_int32 kActionAttackChoice = 60;
@@ -66,12 +48,6 @@ constexpr zk_int32 kRouteRefreshSteps = 100;
 constexpr zk_float32 kWaypointRadius = 10.0f;
 constexpr zk_int32 kWaypointCandidates = 64;
 constexpr zk_float32 kRadiansPerDegree = 0.017453292f;
-
-Vector4 PositionOf(const CharacterCtrl* character) {
-    Vector4 position = {0.0f, 0.0f, 0.0f, 1.0f};
-    if (character != nullptr) character->GetPosition(&position);
-    return position;
-}
 
 // 5230's kinds: 0-2 one relation kind each, 3-5 two of them, any other all three.
 zk_uint32 HitReactionKinds(zk_int32 kind) {
@@ -125,7 +101,7 @@ bool ChrOrvaneCtrl::CheckRouteToSearchTarget() {
     if (target == nullptr) return m_routeBlocked != 0;
     Vector4 goal = {0.0f, 0.0f, 0.0f, 1.0f};
     target->GetPosition(&goal);
-    const Vector4 own = ChrOrvaneCtrlAiCommandsDetail::PositionOf(m_ai->GetCharacter());
+    const Vector4 own = ChrOrvaneMoveHelpers::PositionOf(m_ai->GetCharacter());
     const Vector4 v = {goal.x - own.x, goal.y - own.y, goal.z - own.z, 0.0f};
     const zk_float32 d = std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
     if (!m_ai->navimeshCtrl.IsStepClear(v, d)) {
@@ -474,7 +450,7 @@ bool ChrOrvaneCtrl::ExecuteRouteCommand(const Orvane::OrvaneEvent& event) {
         }
         case 5805:
             if (ai.placement != nullptr) {
-                ai.placement->anchorPoint = PositionOf(character);
+                ai.placement->anchorPoint = ChrOrvaneMoveHelpers::PositionOf(character);
                 ++ai.placement->recomputes;
             }
             return true;

@@ -6,6 +6,7 @@
 
 #include "Orvane/Source/Interface/OrvaneEventListener.h"
 #include "Title/Source/App/GameWorldStandIns.h"
+#include "Title/Source/Game/Character/Ai/ChrAiRequestFlags.h"
 #include "Title/Source/Game/Character/Ai/ChrAiStandIns.h"
 #include "Title/Source/Game/Character/CharacterMovementCtrl.h"
 #include "Title/Source/Game/Character/Script/ChrOrvaneCtrl.h"
@@ -14,11 +15,7 @@
 
 namespace ChrOrvaneCtrlFamilyCommandsDetail {
 
-// The movement output flags of the AI's first request word.
-constexpr zk_uint32 kFlagNear = 0x8000;
-constexpr zk_uint32 kFlagFaster = 0x10000;
-constexpr zk_uint32 kFlagStyle0 = 0x80000;
-constexpr zk_uint32 kFlagStyle1 = 0x100000;
+using namespace ChrAiRequestFlags;
 
 constexpr zk_float32 kTurnSlowAngle = 1.0471976f;
 constexpr zk_float32 kTurnSlowSpeed = 0.31f;
@@ -105,7 +102,8 @@ const Kind* FindKind(const Kind (&kinds)[N], zk_int32 id) {
 }
 
 zk_uint32 OutputFlags(bool style1, bool faster, bool near) {
-    return (style1 ? kFlagStyle1 : kFlagStyle0) | (faster ? kFlagFaster : 0u) | (near ? kFlagNear : 0u);
+    return (style1 ? kFirstStyle1 : kFirstStyle0) | (faster ? kFirstFaster : 0u) |
+           (near ? kFirstTowardTarget : 0u);
 }
 
 // The character's facing with its height dropped.

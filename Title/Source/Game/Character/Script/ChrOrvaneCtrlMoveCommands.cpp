@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "Orvane/Source/Interface/OrvaneEventListener.h"
+#include "Title/Source/Game/Character/Ai/ChrAiRequestFlags.h"
 #include "Title/Source/Game/Character/Ai/ChrAiStandIns.h"
 #include "Title/Source/Game/Character/CharacterCtrl.h"
 #include "Title/Source/Game/Character/ChrStatusRecord.h"
@@ -31,12 +32,7 @@ constexpr zk_int32 kTurnToNextPathPoint = 5904;
 constexpr zk_int32 kTurnToWaypoint = 5905;
 constexpr zk_int32 kTurnToHomeDirection = 5906;
 
-// First-word request bits.
-constexpr zk_uint32 kRequestMoving = 0x2u;
-constexpr zk_uint32 kRequestHoldFace = 0x8000u;
-constexpr zk_uint32 kRequestFaster = 0x10000u;
-constexpr zk_uint32 kRequestStyle0 = 0x80000u;
-constexpr zk_uint32 kRequestStyle1 = 0x100000u;
+using namespace ChrAiRequestFlags;
 
 // A request the character has not taken up is sent again after this many frames, and given up
 // after this many seconds.
@@ -217,19 +213,19 @@ void KeepFormation(ChrOrvaneCtrl& host, FormationNode& node) {
     zk_uint32 flags = 0;
     if (node.faceTarget != 0) {
         if (ai.GetSearchTargetEntity() != nullptr) {
-            flags = kRequestStyle1 | kRequestHoldFace;
+            flags = kFirstStyle1 | kFirstTowardTarget;
             face = Move::HorizontalDirection(own, ai.GetSearchTargetPosition());
             fixed = true;
         }
     } else {
         const CharacterCtrl* leader = group->leader->GetCharacter();
         if ((IsInState4Or5(leader) && q > kFormationNear) || q > kFormationFar) {
-            flags = kRequestStyle0 | kRequestFaster;
+            flags = kFirstStyle0 | kFirstFaster;
             testLength = kFormationFarTestLength;
         } else if (q > kFormationNear) {
-            flags = kRequestStyle0;
+            flags = kFirstStyle0;
         } else {
-            flags = kRequestStyle1 | kRequestHoldFace;
+            flags = kFirstStyle1 | kFirstTowardTarget;
             face = HorizontalFacing(leader);
             fixed = true;
         }
@@ -278,10 +274,10 @@ bool ChrOrvaneCtrl::ExecuteMoveCommand(Orvane::OrvaneEvent& event) {
                 ai.turnPending = false;
                 node->clock.Restart();
             }
-            ai.requestFlags |= Detail::kRequestMoving;
+            ai.requestFlags |= Detail::kFirstInput6;
             if (node->movementKind != Detail::kStanding) {
-                ai.requestFlags |= node->movementKind == Detail::kMovingState4Or5 ? Detail::kRequestFaster
-                                                                                  : Detail::kRequestStyle0;
+                ai.requestFlags |= node->movementKind == Detail::kMovingState4Or5 ? Detail::kFirstFaster
+                                                                                  : Detail::kFirstStyle0;
                 const Vector4 facing = Move::FacingOf(character);
                 ai.SetMoveTarget(facing);
                 ai.SetFaceTarget(facing);
@@ -308,7 +304,7 @@ bool ChrOrvaneCtrl::ExecuteMoveCommand(Orvane::OrvaneEvent& event) {
                          : toward;
             ai.SetMoveTarget(Detail::Scaled(Move::DirectionFrom(near, 2), Detail::kBackOffScale));
             ai.SetFaceTarget(toward);
-            ai.requestFlags |= Detail::kRequestHoldFace | Detail::kRequestStyle0;
+            ai.requestFlags |= Detail::kFirstTowardTarget | Detail::kFirstStyle0;
             return true;
         }
         case Detail::kStepInRandomDirection: {
@@ -445,7 +441,7 @@ bool ChrOrvaneCtrl::ExecuteMoveCommand(Orvane::OrvaneEvent& event) {
             ai.SetMoveTarget(
                 Detail::Scaled(Move::HorizontalDirection(Move::PositionOf(character), goal), node->value));
             ai.SetFaceTarget(Move::FacingOf(character));
-            ai.requestFlags |= Detail::kRequestStyle1;
+            ai.requestFlags |= Detail::kFirstStyle1;
             return true;
         }
         case Detail::kSetMoveParamRandom:

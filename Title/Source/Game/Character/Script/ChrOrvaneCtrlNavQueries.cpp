@@ -17,6 +17,7 @@
 #include "Title/Source/Game/Character/ChrAttributeRecord.h"
 #include "Title/Source/Game/Character/ChrMotionStateRecord.h"
 #include "Title/Source/Game/Character/Script/ChrOrvaneCtrl.h"
+#include "Title/Source/Game/Character/Script/ChrOrvaneMoveHelpers.h"
 #include "Title/Source/Game/Character/Script/ScriptHostStandIns.h"
 #include "Title/Source/Game/World/EntityStandIns.h"
 #include "Title/Source/Game/World/GameDataManager.h"
@@ -25,6 +26,8 @@
 #include "Title/Source/Game/World/Hit/GameSensor.h"
 
 namespace ChrOrvaneCtrlNavQueriesDetail {
+
+typedef ChrOrvaneMoveHelpers Move;
 
 constexpr zk_float32 kDegreesPerRadian = 57.29578f;
 constexpr zk_float32 kStandPointPace = 0.3f;
@@ -48,18 +51,6 @@ constexpr zk_int32 kInventoryCarried = 3;
 constexpr zk_size_t kLogicFloat84 = 84;
 constexpr zk_size_t kLogicFloat88 = 88;
 constexpr zk_size_t kLogicByte100 = 100;
-
-Vector4 PositionOf(const CharacterCtrl* character) {
-    Vector4 position = {0.0f, 0.0f, 0.0f, 1.0f};
-    if (character != nullptr) character->GetPosition(&position);
-    return position;
-}
-
-Vector4 ForwardOf(const CharacterCtrl* character) {
-    Vector4 forward = {0.0f, 0.0f, 1.0f, 0.0f};
-    if (character != nullptr) character->GetForward(&forward);
-    return forward;
-}
 
 zk_float32 Distance(const Vector4& a, const Vector4& b) {
     const zk_float32 x = b.x - a.x;
@@ -139,7 +130,7 @@ bool ChrOrvaneCtrl::FindStandPoint(const StandPointSearch& search, bool paced) {
     m_standPointCountdown = kStandPointPace;
 
     const CharacterCtrl* character = m_ai->GetCharacter();
-    const Vector4 self = PositionOf(character);
+    const Vector4 self = Move::PositionOf(character);
     const Vector4 targetPosition = m_ai->GetSearchTargetPosition();
     const TargetCtrl* taken = nullptr;
     ZKKR::ZKAllocator* temporary = GetTempHeapAllocator();
@@ -195,7 +186,7 @@ bool ChrOrvaneCtrl::FindStandPoint(const StandPointSearch& search, bool paced) {
         return true;
     }
     m_standPoint = self;
-    m_standDirection = ForwardOf(character);
+    m_standDirection = Move::FacingOf(character);
     m_standPointFound = 0;
     return false;
 }
@@ -209,7 +200,7 @@ bool ChrOrvaneCtrl::EvaluateNavigationQuery(const Orvane::OrvaneEnvironmentQuery
     const ChrAiFormationGroup* group = ai.formation.group;
     const ChrAiPlacement* placement = ai.placement;
     const zk_uint8* logic = ai.GetLogicRow();
-    const Vector4 self = PositionOf(character);
+    const Vector4 self = Move::PositionOf(character);
     auto truth = [&result](bool value) { result.SetInt(value ? 1 : 0); };
     switch (query.GetId()) {
         case 5600:
@@ -227,7 +218,7 @@ bool ChrOrvaneCtrl::EvaluateNavigationQuery(const Orvane::OrvaneEnvironmentQuery
                                 : Distance(self, navigation.GetRouteGoal()));
             return true;
         case 5604:
-            result.SetFloat(UnsignedFacingAngle(ForwardOf(character), self, navigation.nextPathPoint));
+            result.SetFloat(UnsignedFacingAngle(Move::FacingOf(character), self, navigation.nextPathPoint));
             return true;
         case 5605: {
             GameEntity* target = m_ai->GetSearchTargetEntity();
@@ -374,21 +365,22 @@ bool ChrOrvaneCtrl::EvaluateNavigationQuery(const Orvane::OrvaneEnvironmentQuery
             if (other == nullptr)
                 result.SetFloat(0.0f);
             else if (query.GetId() == 5707)
-                result.SetFloat(Distance(self, PositionOf(other)));
+                result.SetFloat(Distance(self, Move::PositionOf(other)));
             else
-                result.SetFloat(UnsignedFacingAngle(ForwardOf(character), self, PositionOf(other)));
+                result.SetFloat(
+                    UnsignedFacingAngle(Move::FacingOf(character), self, Move::PositionOf(other)));
             return true;
         }
         case 5709:
         case 5710: {
             const zk_float32 limit = ArgumentFloat(query, 1);
             const bool within = ArgumentFlag(query, 2);
-            const Vector4 facing = ForwardOf(character);
+            const Vector4 facing = Move::FacingOf(character);
             bool any = false;
             for (const CharacterCtrl* other : OtherMembers(ai)) {
                 const zk_float32 measure = query.GetId() == 5709
-                                               ? Distance(self, PositionOf(other))
-                                               : UnsignedFacingAngle(facing, self, PositionOf(other));
+                                               ? Distance(self, Move::PositionOf(other))
+                                               : UnsignedFacingAngle(facing, self, Move::PositionOf(other));
                 if (within ? measure <= limit : measure > limit) any = true;
             }
             truth(any);
@@ -398,7 +390,8 @@ bool ChrOrvaneCtrl::EvaluateNavigationQuery(const Orvane::OrvaneEnvironmentQuery
             const ChrAi* member = FindMember(group, ArgumentInt(query, 1));
             const CharacterCtrl* other = member != nullptr ? member->GetCharacter() : nullptr;
             const zk_float32 angle =
-                other != nullptr ? FullTurnAngle(ForwardOf(character), self, PositionOf(other)) : 0.0f;
+                other != nullptr ? FullTurnAngle(Move::FacingOf(character), self, Move::PositionOf(other))
+                                 : 0.0f;
             truth(InRange(angle, ArgumentFloat(query, 2), ArgumentFloat(query, 3), ArgumentFlag(query, 4)));
             return true;
         }
@@ -406,10 +399,11 @@ bool ChrOrvaneCtrl::EvaluateNavigationQuery(const Orvane::OrvaneEnvironmentQuery
             const zk_float32 low = ArgumentFloat(query, 1);
             const zk_float32 high = ArgumentFloat(query, 2);
             const bool outside = ArgumentFlag(query, 3);
-            const Vector4 facing = ForwardOf(character);
+            const Vector4 facing = Move::FacingOf(character);
             bool any = false;
             for (const CharacterCtrl* other : OtherMembers(ai))
-                if (InRange(FullTurnAngle(facing, self, PositionOf(other)), low, high, outside)) any = true;
+                if (InRange(FullTurnAngle(facing, self, Move::PositionOf(other)), low, high, outside))
+                    any = true;
             truth(any);
             return true;
         }

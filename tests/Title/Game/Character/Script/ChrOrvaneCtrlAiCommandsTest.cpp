@@ -10,6 +10,7 @@
 #include "Fixtures/BufferHeap.h"
 #include "Fixtures/ChrAiTestCharacter.h"
 #include "Title/App/GameTestSupport.h"
+#include "Title/Game/Character/Script/OrvaneHostTestSupport.h"
 #include "Title/Game/Character/Script/OrvaneQueryTestSupport.h"
 #include "Title/Source/App/GameManagerImp.h"
 #include "Title/Source/App/GameWorldStandIns.h"
@@ -36,11 +37,7 @@ using OrvaneQueryTestSupport::I;
 
 typedef ZKTest::ChrAiTestCharacter CommandCharacter;
 
-struct CommandAi {
-    CommandAi() : ai(nullptr) { ai.character = &character; }
-    CommandCharacter character;
-    ChrAi ai;
-};
+typedef OrvaneHostTestSupport::CharacterAi<CommandCharacter> CommandAi;
 
 class AiCommandTest : public GameTestSupport::GameTest {
 protected:

@@ -11,6 +11,7 @@
 #include "Fixtures/BufferHeap.h"
 #include "Orvane/Source/Interface/OrvaneEnvironment.h"
 #include "Title/App/GameTestSupport.h"
+#include "Title/Game/Character/Script/OrvaneHostTestSupport.h"
 #include "Title/Game/Character/Script/OrvaneQueryTestSupport.h"
 #include "Title/Source/App/GameManagerImp.h"
 #include "Title/Source/App/GameWorldStandIns.h"
@@ -35,26 +36,18 @@ using OrvaneQueryTestSupport::F;
 using OrvaneQueryTestSupport::FakeQuery;
 using OrvaneQueryTestSupport::I;
 
-// A character with records of its own, placed by its world matrix.
-class QueryCharacter : public CharacterCtrl {
+// A character with records of its own.
+class QueryCharacter : public OrvaneHostTestSupport::PlacedCharacter {
 public:
-    QueryCharacter() : CharacterCtrl(GetGlobalHeapAllocator(), 0u, 1u) {
+    QueryCharacter() {
         m_statusRecord = &status;
         m_attributeRecord = &attributes;
         m_motionStateRecord = &motion;
-        Place({0.0f, 0.0f, 0.0f, 1.0f});
     }
     ~QueryCharacter() override {
         m_statusRecord = nullptr;
         m_attributeRecord = nullptr;
         m_motionStateRecord = nullptr;
-    }
-    void Place(const Vector4& position, const Vector4& facing = {0.0f, 0.0f, 1.0f, 0.0f}) {
-        Matrix44 matrix = Matrix44::Identity();
-        matrix.row[0] = {facing.z, 0.0f, -facing.x, 0.0f};
-        matrix.row[2] = facing;
-        matrix.row[3] = position;
-        SetWorldMatrix(matrix);
     }
 
     ChrStatusRecord status;
@@ -63,11 +56,7 @@ public:
 };
 
 // An AI with its character.
-struct QueryAi {
-    QueryAi() : ai(nullptr) { ai.character = &character; }
-    QueryCharacter character;
-    ChrAi ai;
-};
+typedef OrvaneHostTestSupport::CharacterAi<QueryCharacter> QueryAi;
 
 class NavQueryTest : public GameTestSupport::GameTest {
 protected:

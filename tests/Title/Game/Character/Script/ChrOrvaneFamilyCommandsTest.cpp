@@ -11,6 +11,7 @@
 #include "Fixtures/BufferHeap.h"
 #include "Orvane/Source/Interface/OrvaneEventListener.h"
 #include "Title/App/GameTestSupport.h"
+#include "Title/Game/Character/Script/OrvaneHostTestSupport.h"
 #include "Title/Game/Character/Script/OrvaneQueryTestSupport.h"
 #include "Title/Source/App/GameWorldStandIns.h"
 #include "Title/Source/Game/Character/Ai/ChrAiStandIns.h"
@@ -63,17 +64,7 @@ public:
     zk_int32 ranges = 0;
 };
 
-class FamilyCharacter : public CharacterCtrl {
-public:
-    FamilyCharacter() : CharacterCtrl(GetGlobalHeapAllocator(), 0u, 1u) { Place({0.0f, 0.0f, 0.0f, 1.0f}); }
-    void Place(const Vector4& position, const Vector4& facing = {0.0f, 0.0f, 1.0f, 0.0f}) {
-        Matrix44 matrix = Matrix44::Identity();
-        matrix.row[0] = {facing.z, 0.0f, -facing.x, 0.0f};
-        matrix.row[2] = facing;
-        matrix.row[3] = position;
-        SetWorldMatrix(matrix);
-    }
-};
+typedef OrvaneHostTestSupport::PlacedCharacter FamilyCharacter;
 
 Vector4 Direction(zk_float32 degrees) {
     return {std::sin(degrees * kDegree), 0.0f, std::cos(degrees * kDegree), 0.0f};
@@ -132,13 +123,11 @@ struct Orbit {
     }
 };
 
-class FamilyTest : public GameTestSupport::GameTest {
+class FamilyTest : public OrvaneHostTestSupport::HostTest {
 protected:
-    FamilyTest() : nodes(1 << 16) {}
     void SetUp() override {
-        GameTest::SetUp();
-        game = CreateGameManager(GetGlobalHeapAllocator());
-        ASSERT_NE(game, nullptr);
+        HostTest::SetUp();
+        if (HasFatalFailure()) return;
         ai.character = &self;
         // Behaviour mode 3 has no approach radius: the search controller's point is the target.
         ai.behaviourMode = 3;
@@ -148,7 +137,7 @@ protected:
     }
     void TearDown() override {
         ChrAiCharacterFacts::Clear();
-        GameTest::TearDown();
+        HostTest::TearDown();
     }
     void WithTarget() { ai.searchTarget = &target; }
     void Moving(const Vector4& moveVector) {
@@ -181,8 +170,6 @@ protected:
         ai.logicRow = logicRow;
     }
 
-    ZKTest::BufferHeap nodes;
-    GameManager* game = nullptr;
     FamilyCharacter self;
     FamilyCharacter targetCharacter;
     TargetCharacterCtrl target{&targetCharacter};

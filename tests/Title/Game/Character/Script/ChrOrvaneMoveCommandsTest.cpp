@@ -10,6 +10,7 @@
 
 #include "Fixtures/BufferHeap.h"
 #include "Title/App/GameTestSupport.h"
+#include "Title/Game/Character/Script/OrvaneHostTestSupport.h"
 #include "Title/Game/Character/Script/OrvaneQueryTestSupport.h"
 #include "Title/Source/Game/Character/Ai/ChrAiStandIns.h"
 #include "Title/Source/Game/Character/CharacterCtrl.h"
@@ -38,44 +39,28 @@ public:
     void SetMove(const Vector4& move) { m_moveVector = move; }
 };
 
-// A character with a status record, placed by its world matrix.
-class MoveCharacter : public CharacterCtrl {
+// A character with a status record.
+class MoveCharacter : public OrvaneHostTestSupport::PlacedCharacter {
 public:
-    MoveCharacter() : CharacterCtrl(GetGlobalHeapAllocator(), 0u, 1u) {
-        m_statusRecord = &status;
-        Place({0.0f, 0.0f, 0.0f, 1.0f});
-    }
+    MoveCharacter() { m_statusRecord = &status; }
     ~MoveCharacter() override { m_statusRecord = nullptr; }
-    void Place(const Vector4& position, const Vector4& facing = {0.0f, 0.0f, 1.0f, 0.0f}) {
-        Matrix44 matrix = Matrix44::Identity();
-        matrix.row[0] = {facing.z, 0.0f, -facing.x, 0.0f};
-        matrix.row[2] = facing;
-        matrix.row[3] = position;
-        SetWorldMatrix(matrix);
-    }
     ChrStatusRecord status;
 };
 
-struct MoveAi {
-    MoveAi() : ai(nullptr) { ai.character = &character; }
-    MoveCharacter character;
-    ChrAi ai;
-};
+typedef OrvaneHostTestSupport::CharacterAi<MoveCharacter> MoveAi;
 
-class MoveCommandTest : public GameTestSupport::GameTest {
+class MoveCommandTest : public OrvaneHostTestSupport::HostTest {
 protected:
-    MoveCommandTest() : nodes(1 << 16) {}
     void SetUp() override {
-        GameTest::SetUp();
-        game = CreateGameManager(GetGlobalHeapAllocator());
-        ASSERT_NE(game, nullptr);
+        HostTest::SetUp();
+        if (HasFatalFailure()) return;
         host.Bind(nullptr, &self.ai, &search);
     }
     void TearDown() override {
         host.Stop();
         ChrAiCharacterFacts::Clear();
         EXPECT_EQ(nodes->GetAllocatedBlockCount(), 0u) << "every node went back to the node allocator";
-        GameTest::TearDown();
+        HostTest::TearDown();
     }
     void Command(zk_int32 id, const Cells& arguments = {}) {
         FakeEvent event(id, arguments);
@@ -108,8 +93,6 @@ protected:
         random.state = {0, 0, 0, stored};
     }
 
-    ZKTest::BufferHeap nodes;
-    GameManager* game = nullptr;
     MoveAi self;
     SearchOrvaneCtrl search;
     ChrOrvaneCtrl host{nodes.get()};

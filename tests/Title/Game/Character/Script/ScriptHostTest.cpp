@@ -18,6 +18,7 @@
 #include "Orvane/Source/Interface/OrvaneEnvironment.h"
 #include "Orvane/Source/Interface/OrvaneEventListener.h"
 #include "Title/App/GameTestSupport.h"
+#include "Title/Game/Character/Script/OrvaneHostTestSupport.h"
 #include "Title/Game/Character/Script/OrvaneQueryTestSupport.h"
 #include "Title/Source/Game/Character/Ai/PlayerAi.h"
 #include "Title/Source/Game/Character/CharacterCtrl.h"
@@ -81,19 +82,17 @@ public:
     std::vector<zk_int32> ended;
 };
 
-class ScriptHostTest : public GameTestSupport::GameTest {
+class ScriptHostTest : public OrvaneHostTestSupport::HostTest {
 protected:
-    ScriptHostTest() : nodes(1 << 16) {}
     void SetUp() override {
-        GameTest::SetUp();
-        game = CreateGameManager(GetGlobalHeapAllocator());
-        ASSERT_NE(game, nullptr);
+        HostTest::SetUp();
+        if (HasFatalFailure()) return;
         EventFlagManager::Reset();
     }
     void TearDown() override {
         EventFlagManager::Reset();
         EXPECT_EQ(nodes->GetAllocatedBlockCount(), 0u) << "every node went back to the node allocator";
-        GameTest::TearDown();
+        HostTest::TearDown();
     }
     // The generator's state whose next word is w (x = 0 makes t = 0, so the next word is
     // w' ^ (w' >> 19) of the stored w').
@@ -106,9 +105,6 @@ protected:
         random.state = {0, 0, 0, stored};
         ASSERT_EQ(XorShiftRandom(random).Next(), word);
     }
-
-    ZKTest::BufferHeap nodes;
-    GameManager* game = nullptr;
 };
 
 TEST_F(ScriptHostTest, TimersRunFromConstructionAndCommandsTwoToFourRestartResumeAndPauseThem) {
