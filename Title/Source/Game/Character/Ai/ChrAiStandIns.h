@@ -263,7 +263,7 @@ public:
     // ---- The frame requests and settings of the AI's one-step script commands (delete with the
     // stand-in). requestFlags is the first request word; the second is below.
     // What the clear at the start of each update takes: first word bits 0-10 and 15-29, second
-    // word bits 0-7; the others (the path-request and turn-tracking bits among them) last.
+    // word bits 0-7; the others (first word bits 11-14 and 30-31) last.
     static constexpr zk_uint32 kFirstWordFrameBits = 0x3FFF87FFu;
     static constexpr zk_uint32 kSecondWordFrameBits = 0xFFu;
     // The second word's character setting request: the setting + 1 in bits 0-2.
