@@ -1,15 +1,12 @@
 #include "Title/Source/Game/Character/Ai/ChrAiAttackRecord.h"
 
-#include <cmath>
-#include <cstring>
-
 #include "ClassLibrary/Core/Util/XorShiftRandom.h"
-#include "ClassLibrary/Core/Util/ZKByteOrder.h"
 #include "Title/Source/App/GameWorldStandIns.h"
 #include "Title/Source/Game/Character/Ai/ChrAiStandIns.h"
 #include "Title/Source/Game/Character/CharacterCtrl.h"
 #include "Title/Source/Game/Character/CharacterManager.h"
 #include "Title/Source/Game/Character/CharacterStandIns.h"
+#include "Title/Source/Game/Character/Motion/ChrMotionReads.h"
 #include "Title/Source/Game/World/GameManager.h"
 
 namespace ChrAiAttackRecordDetail {
@@ -18,20 +15,12 @@ namespace ChrAiAttackRecordDetail {
 constexpr zk_size_t kPlayerStatusWordAt = 20;
 
 // Row fields are little-endian whatever the machine.
-zk_int32 I32(const void* row, zk_size_t offset) {
-    return static_cast<zk_int32>(ZKUT::LoadLittleEndian32(static_cast<const zk_uint8*>(row) + offset));
-}
-
-zk_float32 F32(const void* row, zk_size_t offset) {
-    const zk_uint32 bits = ZKUT::LoadLittleEndian32(static_cast<const zk_uint8*>(row) + offset);
-    zk_float32 value;
-    std::memcpy(&value, &bits, sizeof(value));
-    return value;
-}
+using ChrMotionReads::RowF32;
+using ChrMotionReads::RowI32;
 
 zk_int32 PlayerStatusWord(const CharacterCtrl* character) {
     const void* row = character ? character->GetMainRow() : nullptr;
-    return row ? I32(row, kPlayerStatusWordAt) : -1;
+    return row ? RowI32(row, kPlayerStatusWordAt) : -1;
 }
 
 // The shared row's first float truncated; 0 when the row is missing. The rows are data, so a
@@ -83,8 +72,8 @@ bool ChrAiAttackRecord::Setup() {
     const zk_int32 id = ChrAiAttackRecordDetail::PlayerStatusWord(character);
     const void* status = characters && character ? characters->GetNpcPlayerStatusParam(id) : nullptr;
     if (status) {
-        m_statusOption1 = ChrAiAttackRecordDetail::I32(status, kStatusOption1At) != -1;
-        m_statusOption2 = ChrAiAttackRecordDetail::I32(status, kStatusOption2At) != -1;
+        m_statusOption1 = ChrAiAttackRecordDetail::RowI32(status, kStatusOption1At) != -1;
+        m_statusOption2 = ChrAiAttackRecordDetail::RowI32(status, kStatusOption2At) != -1;
     }
     return true;
 }
@@ -160,7 +149,7 @@ zk_int32 ChrAiAttackRecord::GetAttackChoice() const {
 zk_float32 ChrAiAttackRecord::GetAttackChoiceRange() const {
     const zk_uint8* row = Row();
     if (!row) return kDefaultRange;
-    return ChrAiAttackRecordDetail::F32(row, m_want1 != 0 ? kRowRange1 : kRowRange2);
+    return ChrAiAttackRecordDetail::RowF32(row, m_want1 != 0 ? kRowRange1 : kRowRange2);
 }
 
 zk_int32 ChrAiAttackRecord::GetSecondAttackChoice() const {
@@ -170,7 +159,7 @@ zk_int32 ChrAiAttackRecord::GetSecondAttackChoice() const {
 
 zk_float32 ChrAiAttackRecord::GetSecondAttackRange() const {
     const zk_uint8* row = Row();
-    return row ? ChrAiAttackRecordDetail::F32(row, kRowSecondRange) : kDefaultRange;
+    return row ? ChrAiAttackRecordDetail::RowF32(row, kRowSecondRange) : kDefaultRange;
 }
 
 zk_int32 ChrAiAttackRecord::GetFurtherChoice() const {
