@@ -1,6 +1,7 @@
 #include "Title/Source/Game/Character/Ai/ChrAiStateTests.h"
 
 #include "Title/Source/Game/Character/Ai/ChrAiQueryStandIns.h"
+#include "Title/Source/Game/Character/Ai/ChrAiRequestFlags.h"
 #include "Title/Source/Game/Character/Ai/ChrAiStandIns.h"
 #include "Title/Source/Game/Character/CharacterActionCtrl.h"
 #include "Title/Source/Game/Character/CharacterCtrl.h"
@@ -65,7 +66,7 @@ bool ChrAiStateTests::TestState(const CharacterCtrl* character, zk_int32 kind) {
 }
 
 bool ChrAiStateTests::IsActionHeld(const ChrAi& ai) {
-    if ((ai.requestFlags & 0x1u) != 0) return true;
+    if ((ai.requestFlags & ChrAiRequestFlags::kFirstAction) != 0) return true;
     const CharacterCtrl* character = ai.GetCharacter();
     const ChrStatusRecord* status = character != nullptr ? character->GetStatusRecord() : nullptr;
     if (status == nullptr) return false;

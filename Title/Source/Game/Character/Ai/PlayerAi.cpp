@@ -2,6 +2,7 @@
 
 #include <new>
 
+#include "Title/Source/Game/Character/Ai/ChrAiRequestFlags.h"
 #include "Title/Source/Game/Character/Ai/PlayerAiStandIns.h"
 #include "Title/Source/Game/Character/CharacterCtrl.h"
 #include "Title/Source/Game/Character/CharacterStandIns.h"
@@ -34,18 +35,18 @@ constexpr zk_int32 kCounterBlockFirstOther = 40;
 constexpr zk_int32 kCounterBlockSecondOther = 41;
 constexpr zk_uint32 kControlFlagComboBlock = 0x80;
 
-// The request-flag bits the orders take.
-constexpr zk_uint32 kBitAction = 1u << 0;
-constexpr zk_uint32 kBitFlag1A = 1u << 1;
-constexpr zk_uint32 kBitFlag1B = 1u << 3;
-constexpr zk_uint32 kBitFlag9 = 1u << 5;
-constexpr zk_uint32 kBitFlag10 = 1u << 7;
-constexpr zk_uint32 kBitSide = 1u << 17;
-constexpr zk_uint32 kBitSideOn = 1u << 18;
-constexpr zk_uint32 kBitFlag8 = 1u << 22;
-constexpr zk_uint32 kBitFlag0 = 1u << 23;
-constexpr zk_uint32 kBitAim = 1u << 24;
-constexpr zk_uint32 kBitAimOn = 1u << 25;
+// The request-flag bits the orders take, by the order they become.
+constexpr zk_uint32 kBitAction = ChrAiRequestFlags::kFirstAction;
+constexpr zk_uint32 kBitFlag1A = ChrAiRequestFlags::kFirstInput6;
+constexpr zk_uint32 kBitFlag1B = ChrAiRequestFlags::kFirstInput8;
+constexpr zk_uint32 kBitFlag9 = ChrAiRequestFlags::kFirstHandSide;
+constexpr zk_uint32 kBitFlag10 = ChrAiRequestFlags::kFirstHandNeither;
+constexpr zk_uint32 kBitSide = ChrAiRequestFlags::kFirstPath;
+constexpr zk_uint32 kBitSideOn = ChrAiRequestFlags::kFirstPathVariant;
+constexpr zk_uint32 kBitFlag8 = ChrAiRequestFlags::kFirstInput17;
+constexpr zk_uint32 kBitFlag0 = ChrAiRequestFlags::kFirstInput1;
+constexpr zk_uint32 kBitAim = ChrAiRequestFlags::kFirstTurn;
+constexpr zk_uint32 kBitAimOn = ChrAiRequestFlags::kFirstTurnTracking;
 
 zk_int32 Counter(const ChrStatusRecord& status, zk_int32 n) {
     return n >= 0 && n < ChrStatusRecord::kRequestCounterCount ? status.requestCounters[n] : 0;
