@@ -22,6 +22,12 @@ bool IsMapObject(const TargetCtrl* target) {
     return target != nullptr && target->GetCategory() == TargetCtrl::kMapObject;
 }
 
+// False without character or status record.
+bool HasStatusFlag(CharacterCtrl* character, zk_int32 flag) {
+    const ChrStatusRecord* status = character != nullptr ? character->GetStatusRecord() : nullptr;
+    return status != nullptr && status->GetStatusFlag(flag);
+}
+
 }  // namespace ChrAiMapObjectCtrlDetail
 
 zk_int32 ClassifyMapObject(const TargetCtrl* target) {
@@ -221,15 +227,11 @@ bool ChrAiMapObjectCtrl::IsAreaClear(zk_int32 kind) const {
 }
 
 bool ChrAiMapObjectCtrl::IsStatusFlag105Set() const {
-    CharacterCtrl* character = GetCharacter();
-    const ChrStatusRecord* status = character != nullptr ? character->GetStatusRecord() : nullptr;
-    return status != nullptr && status->GetStatusFlag(kStatusFlagKindTest1);
+    return ChrAiMapObjectCtrlDetail::HasStatusFlag(GetCharacter(), kStatusFlagKindTest1);
 }
 
 bool ChrAiMapObjectCtrl::IsStatusFlag106Set() const {
-    CharacterCtrl* character = GetCharacter();
-    const ChrStatusRecord* status = character != nullptr ? character->GetStatusRecord() : nullptr;
-    return status != nullptr && status->GetStatusFlag(kStatusFlagKindTest2);
+    return ChrAiMapObjectCtrlDetail::HasStatusFlag(GetCharacter(), kStatusFlagKindTest2);
 }
 
 bool ChrAiMapObjectCtrl::FirstKindTest() const {
