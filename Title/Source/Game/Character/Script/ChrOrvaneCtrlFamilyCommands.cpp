@@ -151,21 +151,6 @@ Vector4 JitteredDirection(const Vector4& base, zk_int32 number, zk_float32 jitte
     return jitter != 0.0f ? ChrOrvaneMoveHelpers::TurnHorizontal(direction, jitter) : direction;
 }
 
-// The families' check of a step: IsStepClear every frame; while the move-check cooldown is not
-// positive also IsStepOnMesh (of the mesh step, only for a length above minMeshLength), after
-// which the cooldown restarts either way. A failure sets move-blocked.
-bool CheckStep(ChrOrvaneCtrl& host, const Vector4& step, const Vector4& meshStep, zk_float32 length,
-               zk_float32 minMeshLength) {
-    ChrAiNavimeshCtrl& navigation = host.GetAi()->navimeshCtrl;
-    bool passed = navigation.IsStepClear(step, length);
-    if (passed && host.GetMoveCheckCooldown() <= 0.0f) {
-        if (length > minMeshLength) passed = navigation.IsStepOnMesh(meshStep, length);
-        host.SetMoveCheckCooldown(ChrOrvaneMoveHelpers::kMoveCheckPace);
-    }
-    if (!passed) host.SetMoveBlocked(true);
-    return passed;
-}
-
 void WriteOutputs(ChrAi& ai, zk_uint32 flags, const Vector4& move, const Vector4& face) {
     ai.requestFlags |= flags;
     ai.SetMoveTarget(move);
@@ -272,7 +257,7 @@ void ExecuteWander(ChrOrvaneCtrl& host, const Orvane::OrvaneEvent& event, const 
             length = Move::Length3(step);
         }
         if (kind.faster) length *= kFasterStepScale;
-        if (!CheckStep(host, step, step, length, kMinMeshStepLength)) return;
+        if (!Move::CheckStep(host, step, length, step, kMinMeshStepLength)) return;
     }
 
     Vector4 face = direction;
@@ -332,7 +317,7 @@ void ExecuteFollowPath(ChrOrvaneCtrl& host, const Orvane::OrvaneEvent& event, co
     }
     if (kind.faster) length *= kFasterStepScale;
     // The output goes out whatever the check says: the move-blocked byte tells the script.
-    CheckStep(host, step, Unit3(step), length, kMinMeshStepLength);
+    Move::CheckStep(host, step, length, Unit3(step), kMinMeshStepLength);
 
     Vector4 face = direction;
     if (kind.face == PathFace::kFacing)

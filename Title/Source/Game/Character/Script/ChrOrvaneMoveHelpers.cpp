@@ -21,6 +21,21 @@ constexpr zk_int32 kModeRandom = 4;
 constexpr zk_int32 kModeNoApproach = 3;
 constexpr zk_float32 kModeLimits[3] = {3.0f, 1.0f, 0.5f};
 
+// IsStepClear every call; while the cooldown is not positive also IsStepOnMesh when meshDue,
+// after which the cooldown restarts either way. A failure sets move-blocked.
+bool CheckStep(ChrOrvaneCtrl& host, const Vector4& step, zk_float32 length, const Vector4& meshStep,
+               bool meshDue) {
+    ChrAi* ai = host.GetAi();
+    if (ai == nullptr) return false;
+    bool passed = ai->navimeshCtrl.IsStepClear(step, length);
+    if (passed && host.GetMoveCheckCooldown() <= 0.0f) {
+        if (meshDue) passed = ai->navimeshCtrl.IsStepOnMesh(meshStep, length);
+        host.SetMoveCheckCooldown(ChrOrvaneMoveHelpers::kMoveCheckPace);
+    }
+    if (!passed) host.SetMoveBlocked(true);
+    return passed;
+}
+
 }  // namespace ChrOrvaneMoveHelpersDetail
 
 Vector4 ChrOrvaneMoveHelpers::TurnHorizontal(const Vector4& direction, zk_float32 angle) {
@@ -103,15 +118,12 @@ zk_float32 ChrOrvaneMoveHelpers::ApproachRadius(const ChrOrvaneCtrl& host) {
 }
 
 bool ChrOrvaneMoveHelpers::CheckStep(ChrOrvaneCtrl& host, const Vector4& step, zk_float32 length) {
-    ChrAi* ai = host.GetAi();
-    if (ai == nullptr) return false;
-    bool passed = ai->navimeshCtrl.IsStepClear(step, length);
-    if (passed && host.GetMoveCheckCooldown() <= 0.0f) {
-        passed = ai->navimeshCtrl.IsStepOnMesh(step, length);
-        host.SetMoveCheckCooldown(kMoveCheckPace);
-    }
-    if (!passed) host.SetMoveBlocked(true);
-    return passed;
+    return ChrOrvaneMoveHelpersDetail::CheckStep(host, step, length, step, true);
+}
+
+bool ChrOrvaneMoveHelpers::CheckStep(ChrOrvaneCtrl& host, const Vector4& step, zk_float32 length,
+                                     const Vector4& meshStep, zk_float32 minMeshLength) {
+    return ChrOrvaneMoveHelpersDetail::CheckStep(host, step, length, meshStep, length > minMeshLength);
 }
 
 Vector4 ChrOrvaneMoveHelpers::PositionOf(const CharacterCtrl* character) {

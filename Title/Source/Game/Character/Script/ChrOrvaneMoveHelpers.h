@@ -58,6 +58,10 @@ struct ChrOrvaneMoveHelpers {
     // move-check cooldown is not positive (the cooldown then restarts at kMoveCheckPace). A failure
     // of either sets the host's move-blocked byte; answers whether the step passed. False without AI.
     static bool CheckStep(ChrOrvaneCtrl& host, const Vector4& step, zk_float32 length);
+    // The same with the mesh test made on meshStep, and only for a length above minMeshLength (the
+    // cooldown restarts either way).
+    static bool CheckStep(ChrOrvaneCtrl& host, const Vector4& step, zk_float32 length,
+                          const Vector4& meshStep, zk_float32 minMeshLength);
 
     // ---- Character geometry (a missing character stands at the origin facing +z, not moving)
     static Vector4 PositionOf(const CharacterCtrl* character);
