@@ -3,6 +3,7 @@
 // orders. The requests only raise flags on the AI; its output step turns them into the
 // character's input after the scripts have run.
 #include <cmath>
+#include <type_traits>
 
 #include "Orvane/Source/Interface/OrvaneEventListener.h"
 #include "Title/Source/Game/Character/Ai/ChrAiRequestFlags.h"
@@ -25,9 +26,10 @@ constexpr zk_int32 kActionAttackChoice = 60;
 constexpr zk_int32 kActionSecondAttackChoice = 61;
 
 constexpr zk_int32 kSettingCount = 7;
-constexpr zk_int32 kHitCounterCount = 5;
-constexpr zk_int32 kPartyByteCount = 8;
-constexpr zk_int32 kFormationValueCount = 4;
+// The record arrays' own sizes bound the scripts' indices.
+constexpr zk_int32 kHitCounterCount = std::extent_v<decltype(ChrAiDamageRecord::hitCounters)>;
+constexpr zk_int32 kPartyByteCount = std::extent_v<decltype(ChrAi::partyBytes)>;
+constexpr zk_int32 kFormationValueCount = std::extent_v<decltype(ChrAiFormationGroup::values)>;
 constexpr zk_uint8 kFormationValueMask = 0x3F;
 constexpr zk_int32 kFormationLeader = 30;
 constexpr zk_int32 kFormationAll = 40;
@@ -47,7 +49,6 @@ constexpr zk_int32 kRouteSteps = 200;
 constexpr zk_int32 kRouteRefreshSteps = 100;
 constexpr zk_float32 kWaypointRadius = 10.0f;
 constexpr zk_int32 kWaypointCandidates = 64;
-constexpr zk_float32 kRadiansPerDegree = 0.017453292f;
 
 // 5230's kinds: 0-2 one relation kind each, 3-5 two of them, any other all three.
 zk_uint32 HitReactionKinds(zk_int32 kind) {
@@ -80,7 +81,7 @@ void ClearDamageRecord(ChrAiDamageRecord& record) {
 // A member's offset from its leader at the angle (degrees, about the vertical axis from +z toward
 // +x) and the distance.
 void SetMemberOffset(ChrAiFormation& formation, zk_float32 degrees, zk_float32 distance) {
-    const zk_float32 radians = degrees * kRadiansPerDegree;
+    const zk_float32 radians = ChrOrvaneMoveHelpers::DegreesToRadians(degrees);
     formation.offset = {distance * std::sin(radians), 0.0f, distance * std::cos(radians), 0.0f};
     formation.useOffset = true;
 }
@@ -103,8 +104,7 @@ bool ChrOrvaneCtrl::CheckRouteToSearchTarget() {
     target->GetPosition(&goal);
     const Vector4 own = ChrOrvaneMoveHelpers::PositionOf(m_ai->GetCharacter());
     const Vector4 v = {goal.x - own.x, goal.y - own.y, goal.z - own.z, 0.0f};
-    const zk_float32 d = std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
-    if (!m_ai->navimeshCtrl.IsStepClear(v, d)) {
+    if (!m_ai->navimeshCtrl.IsStepClear(v, ChrOrvaneMoveHelpers::Length3(v))) {
         m_routeBlocked = 1;
     } else if (m_routeCheckCooldown <= 0.0f) {
         m_routeBlocked = 0;

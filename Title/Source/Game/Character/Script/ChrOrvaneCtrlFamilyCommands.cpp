@@ -8,7 +8,6 @@
 #include "Title/Source/App/GameWorldStandIns.h"
 #include "Title/Source/Game/Character/Ai/ChrAiRequestFlags.h"
 #include "Title/Source/Game/Character/Ai/ChrAiStandIns.h"
-#include "Title/Source/Game/Character/CharacterMovementCtrl.h"
 #include "Title/Source/Game/Character/Script/ChrOrvaneCtrl.h"
 #include "Title/Source/Game/Character/Script/ChrOrvaneFamilyNodes.h"
 #include "Title/Source/Game/Character/Script/ChrOrvaneMoveHelpers.h"
@@ -16,6 +15,7 @@
 namespace ChrOrvaneCtrlFamilyCommandsDetail {
 
 using namespace ChrAiRequestFlags;
+typedef ChrOrvaneMoveHelpers Move;
 
 constexpr zk_float32 kTurnSlowAngle = 1.0471976f;
 constexpr zk_float32 kTurnSlowSpeed = 0.31f;
@@ -106,33 +106,17 @@ zk_uint32 OutputFlags(bool style1, bool faster, bool near) {
            (near ? kFirstTowardTarget : 0u);
 }
 
-// The character's facing with its height dropped.
-Vector4 HorizontalFacing(const CharacterCtrl* character) {
-    Vector4 forward = ChrOrvaneMoveHelpers::FacingOf(character);
-    forward.y = 0.0f;
-    forward.w = 0.0f;
-    return forward;
-}
-
-zk_float32 Length3(const Vector4& v) {
-    return std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
-}
-
-Vector4 Scaled(const Vector4& v, zk_float32 scale) {
-    return {v.x * scale, v.y * scale, v.z * scale, 0.0f};
-}
-
 // The unit vector of v over three axes; zero for a zero vector.
 Vector4 Unit3(const Vector4& v) {
-    const zk_float32 length = Length3(v);
-    return length > 0.0f ? Scaled(v, 1.0f / length) : Vector4{0.0f, 0.0f, 0.0f, 0.0f};
+    const zk_float32 length = Move::Length3(v);
+    return length > 0.0f ? Move::Scaled(v, 1.0f / length) : Vector4{0.0f, 0.0f, 0.0f, 0.0f};
 }
 
 // The angle between two horizontal directions (radians, 0..pi); 0 when either is zero.
 zk_float32 HorizontalAngle(const Vector4& a, const Vector4& b) {
     const Vector4 ua = Unit3({a.x, 0.0f, a.z, 0.0f});
     const Vector4 ub = Unit3({b.x, 0.0f, b.z, 0.0f});
-    if (Length3(ua) == 0.0f || Length3(ub) == 0.0f) return 0.0f;
+    if (Move::Length3(ua) == 0.0f || Move::Length3(ub) == 0.0f) return 0.0f;
     const zk_float32 dot = ua.x * ub.x + ua.z * ub.z;
     return std::acos(dot > 1.0f ? 1.0f : dot < -1.0f ? -1.0f : dot);
 }
@@ -141,7 +125,7 @@ zk_float32 HorizontalAngle(const Vector4& a, const Vector4& b) {
 // is +z, +pi/2 is +x. A zero vector gives 0.
 zk_float32 WorldAxisAngle(const Vector4& v) {
     const Vector4 unit = Unit3(v);
-    if (Length3(unit) == 0.0f) return 0.0f;
+    if (Move::Length3(unit) == 0.0f) return 0.0f;
     const zk_float32 z = unit.z > 1.0f ? 1.0f : unit.z < -1.0f ? -1.0f : unit.z;
     const zk_float32 angle = std::acos(z);
     return v.x < 0.0f ? -angle : angle;
@@ -155,46 +139,16 @@ zk_float32 SlowSpeed(const ChrAi& ai) {
     return value;
 }
 
-// The character's current move vector (zero without a movement controller).
-Vector4 CurrentMoveVector(const CharacterCtrl* character) {
-    const ChrAiCharacterFacts* facts = ChrAiCharacterFacts::Find(character);
-    if (facts == nullptr || facts->movementCtrl == nullptr) return {0.0f, 0.0f, 0.0f, 0.0f};
-    return facts->movementCtrl->GetMoveVector();
-}
-
 // The displacement to where the character will be after the prediction time at its current move
 // vector.
 Vector4 PredictedDisplacement(const CharacterCtrl* character) {
-    return Scaled(CurrentMoveVector(character), kPredictionTime);
-}
-
-Vector4 PositionOf(const CharacterCtrl* character) {
-    return ChrOrvaneMoveHelpers::PositionOf(character);
-}
-
-Vector4 HorizontalDirection(const Vector4& from, const Vector4& to) {
-    return ChrOrvaneMoveHelpers::HorizontalDirection(from, to);
+    return Move::Scaled(Move::MoveVectorOf(character), kPredictionTime);
 }
 
 // Direction number k of the base, turned by the jitter (the zero vector for number 0).
 Vector4 JitteredDirection(const Vector4& base, zk_int32 number, zk_float32 jitter) {
     const Vector4 direction = ChrOrvaneMoveHelpers::DirectionFrom(base, number);
     return jitter != 0.0f ? ChrOrvaneMoveHelpers::TurnHorizontal(direction, jitter) : direction;
-}
-
-// The families' check of a step: IsStepClear every frame; while the move-check cooldown is not
-// positive also IsStepOnMesh (of the mesh step, only for a length above minMeshLength), after
-// which the cooldown restarts either way. A failure sets move-blocked.
-bool CheckStep(ChrOrvaneCtrl& host, const Vector4& step, const Vector4& meshStep, zk_float32 length,
-               zk_float32 minMeshLength) {
-    ChrAiNavimeshCtrl& navigation = host.GetAi()->navimeshCtrl;
-    bool passed = navigation.IsStepClear(step, length);
-    if (passed && host.GetMoveCheckCooldown() <= 0.0f) {
-        if (length > minMeshLength) passed = navigation.IsStepOnMesh(meshStep, length);
-        host.SetMoveCheckCooldown(ChrOrvaneMoveHelpers::kMoveCheckPace);
-    }
-    if (!passed) host.SetMoveBlocked(true);
-    return passed;
 }
 
 void WriteOutputs(ChrAi& ai, zk_uint32 flags, const Vector4& move, const Vector4& face) {
@@ -237,7 +191,7 @@ void PickWanderDirection(ChrOrvaneCtrl& host, ChrOrvaneWanderNode& node, bool re
         candidates = ChrOrvaneMoveHelpers::WithoutDirection(candidates, node.directionNumber);
     host.SetMoveBlocked(false);
     const Vector4 base =
-        relative ? HorizontalDirection(position, ai.GetSearchPointAtRadius(kWanderPickRadius)) : facing;
+        relative ? Move::HorizontalDirection(position, ai.GetSearchPointAtRadius(kWanderPickRadius)) : facing;
     while (candidates != 0) {
         const zk_int32 k = ChrOrvaneMoveHelpers::PickDirection(host, candidates);
         const zk_float32 jitter = arguments.jitter != 0 ? ChrOrvaneMoveHelpers::RandomJitter(host) : 0.0f;
@@ -275,8 +229,8 @@ void ExecuteWander(ChrOrvaneCtrl& host, const Orvane::OrvaneEvent& event, const 
     }
 
     CharacterCtrl* character = ai.GetCharacter();
-    const Vector4 position = PositionOf(character);
-    const Vector4 facing = HorizontalFacing(character);
+    const Vector4 position = Move::PositionOf(character);
+    const Vector4 facing = Move::HorizontalFacingOf(character);
     if (node->remaining < 0.0f &&
         (host.GetMoveCheckCooldown() <= 0.0f || arguments.checkLength < kWanderMinCheckLength))
         PickWanderDirection(host, *node, kind.relative, initialised, position, facing);
@@ -286,31 +240,31 @@ void ExecuteWander(ChrOrvaneCtrl& host, const Orvane::OrvaneEvent& event, const 
     Vector4 direction = node->direction;
     if (kind.relative) {
         const zk_float32 radius = ChrOrvaneMoveHelpers::ApproachRadius(host);
-        direction = JitteredDirection(HorizontalDirection(position, ai.GetSearchPointAtRadius(radius)),
+        direction = JitteredDirection(Move::HorizontalDirection(position, ai.GetSearchPointAtRadius(radius)),
                                       node->directionNumber, node->jitter);
     }
     zk_float32 speed = node->speed;
     if (!kind.style1 && speed > kTurnSlowSpeed && arguments.slowOnTurns != 0 &&
         HorizontalAngle(facing, direction) > kTurnSlowAngle)
         speed = kTurnSlowSpeed;
-    const Vector4 move = Scaled(direction, speed);
+    const Vector4 move = Move::Scaled(direction, speed);
 
     if (arguments.checkLength > kWanderStepCheckLength) {
         Vector4 step = move;
-        zk_float32 length = Length3(CurrentMoveVector(character));
+        zk_float32 length = Move::Length3(Move::MoveVectorOf(character));
         if (!kind.style1) {
             step = PredictedDisplacement(character);
-            length = Length3(step);
+            length = Move::Length3(step);
         }
         if (kind.faster) length *= kFasterStepScale;
-        if (!CheckStep(host, step, step, length, kMinMeshStepLength)) return;
+        if (!Move::CheckStep(host, step, length, step, kMinMeshStepLength)) return;
     }
 
     Vector4 face = direction;
     if (kind.face == WanderFace::kFacing) {
         face = facing;
     } else if (kind.face != WanderFace::kMove) {
-        face = HorizontalDirection(position, ai.GetSearchTargetPosition());
+        face = Move::HorizontalDirection(position, ai.GetSearchTargetPosition());
         if (kind.face == WanderFace::kTargetOffset)
             face = ChrOrvaneMoveHelpers::TurnHorizontal(
                 face, ChrOrvaneMoveHelpers::DegreesToRadians(arguments.angleOffset));
@@ -333,11 +287,11 @@ void ExecuteFollowPath(ChrOrvaneCtrl& host, const Orvane::OrvaneEvent& event, co
     }
 
     CharacterCtrl* character = ai.GetCharacter();
-    const Vector4 position = PositionOf(character);
-    const Vector4 facing = HorizontalFacing(character);
+    const Vector4 position = Move::PositionOf(character);
+    const Vector4 facing = Move::HorizontalFacingOf(character);
     const ChrAiNavimeshCtrl& route = ai.navimeshCtrl;
     const Vector4 next = route.nextPathPoint;
-    const Vector4 direction = HorizontalDirection(position, next);
+    const Vector4 direction = Move::HorizontalDirection(position, next);
 
     zk_float32 speed = node->speed;
     const zk_float32 slowSpeed = SlowSpeed(ai);
@@ -350,26 +304,26 @@ void ExecuteFollowPath(ChrOrvaneCtrl& host, const Orvane::OrvaneEvent& event, co
         if (HorizontalAngle(facing, direction) > kTurnSlowAngle || sharpCorner)
             speed = slowSpeed + kPathSlowMargin;
     }
-    const Vector4 move = Scaled(direction, speed);
+    const Vector4 move = Move::Scaled(direction, speed);
 
     Vector4 step = facing;
     zk_float32 length = kPathFacingStepLength;
-    if (Length3(CurrentMoveVector(character)) > kPathMovingLength) {
+    if (Move::Length3(Move::MoveVectorOf(character)) > kPathMovingLength) {
         step = PredictedDisplacement(character);
-        length = Length3(step);
+        length = Move::Length3(step);
     } else if (kind.style1) {
         step = move;
         length = kPathStyle1StepLength;
     }
     if (kind.faster) length *= kFasterStepScale;
     // The output goes out whatever the check says: the move-blocked byte tells the script.
-    CheckStep(host, step, Unit3(step), length, kMinMeshStepLength);
+    Move::CheckStep(host, step, length, Unit3(step), kMinMeshStepLength);
 
     Vector4 face = direction;
     if (kind.face == PathFace::kFacing)
         face = facing;
     else if (kind.face == PathFace::kTarget && ai.GetSearchTargetEntity() != nullptr)
-        face = HorizontalDirection(position, ai.GetSearchTargetPosition());
+        face = Move::HorizontalDirection(position, ai.GetSearchTargetPosition());
     WriteOutputs(ai, OutputFlags(kind.style1, kind.faster, kind.near), move, face);
 }
 
@@ -416,7 +370,7 @@ Vector4 OrbitAim(const Vector4& position, const Vector4& centre, const Vector4& 
     const Vector4 minus = {centre.x - x, centre.y, centre.z - z, 1.0f};
     const Vector4 toPlus = {plus.x - position.x, plus.y - position.y, plus.z - position.z, 0.0f};
     const Vector4 toMinus = {minus.x - position.x, minus.y - position.y, minus.z - position.z, 0.0f};
-    return Length3(toPlus) < Length3(toMinus) ? plus : minus;
+    return Move::Length3(toPlus) < Move::Length3(toMinus) ? plus : minus;
 }
 
 void ExecuteOrbit(ChrOrvaneCtrl& host, const Orvane::OrvaneEvent& event, const OrbitKind& kind) {
@@ -431,26 +385,27 @@ void ExecuteOrbit(ChrOrvaneCtrl& host, const Orvane::OrvaneEvent& event, const O
     if (node->idle != 0 || host.IsMoveBlocked()) return;
 
     CharacterCtrl* character = ai.GetCharacter();
-    const Vector4 position = PositionOf(character);
-    const Vector4 facing = HorizontalFacing(character);
+    const Vector4 position = Move::PositionOf(character);
+    const Vector4 facing = Move::HorizontalFacingOf(character);
     const Vector4 centre = ai.GetSearchPointAtRadius(ChrOrvaneMoveHelpers::ApproachRadius(host));
     const Vector4 orbitPoint = {centre.x + node->radius * std::sin(node->angle), centre.y,
                                 centre.z + node->radius * std::cos(node->angle), 1.0f};
-    const Vector4 direction =
-        HorizontalDirection(position, OrbitAim(position, centre, orbitPoint, node->angle, node->radius));
+    const Vector4 direction = Move::HorizontalDirection(
+        position, OrbitAim(position, centre, orbitPoint, node->angle, node->radius));
     zk_float32 speed = node->speed;
     if (speed > kTurnSlowSpeed && node->slowOnTurns != 0 && kind.face == OrbitFace::kMove &&
         HorizontalAngle(facing, direction) > kTurnSlowAngle)
         speed = kTurnSlowSpeed;
-    const Vector4 move = Scaled(direction, speed);
+    const Vector4 move = Move::Scaled(direction, speed);
     if (!ChrOrvaneMoveHelpers::CheckStep(host, move, node->checkLength)) return;
 
     const Vector4 targetPosition = ai.GetSearchTargetPosition();
     host.SetOffsetVector({orbitPoint.x - targetPosition.x, orbitPoint.y - targetPosition.y,
                           orbitPoint.z - targetPosition.z, 0.0f});
-    const Vector4 face = kind.face == OrbitFace::kMove     ? direction
-                         : kind.face == OrbitFace::kFacing ? facing
-                                                           : HorizontalDirection(position, targetPosition);
+    const Vector4 face = kind.face == OrbitFace::kMove ? direction
+                         : kind.face == OrbitFace::kFacing
+                             ? facing
+                             : Move::HorizontalDirection(position, targetPosition);
     WriteOutputs(ai, OutputFlags(kind.style1, kind.faster, kind.near), move, face);
 }
 

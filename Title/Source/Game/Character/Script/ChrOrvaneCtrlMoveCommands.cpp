@@ -130,15 +130,6 @@ zk_float32 SquaredDistance(const Vector4& a, const Vector4& b) {
     return x * x + y * y + z * z;
 }
 
-Vector4 Scaled(const Vector4& v, zk_float32 s) {
-    return {v.x * s, v.y * s, v.z * s, 0.0f};
-}
-
-Vector4 HorizontalFacing(const CharacterCtrl* character) {
-    const Vector4 facing = Move::FacingOf(character);
-    return {facing.x, 0.0f, facing.z, 0.0f};
-}
-
 bool IsInState4Or5(const CharacterCtrl* character) {
     const ChrStatusRecord* status = character != nullptr ? character->GetStatusRecord() : nullptr;
     return status != nullptr && status->IsState4Or5();
@@ -148,7 +139,7 @@ bool IsInState4Or5(const CharacterCtrl* character) {
 zk_float32 TurnAngle(const ChrAi& ai, const Orvane::OrvaneEvent& event, bool* tracking) {
     const CharacterCtrl* character = ai.GetCharacter();
     const Vector4 own = Move::PositionOf(character);
-    const Vector4 facing = HorizontalFacing(character);
+    const Vector4 facing = Move::HorizontalFacingOf(character);
     *tracking = false;
     switch (event.GetId()) {
         case kTurnByAngle: {
@@ -226,7 +217,7 @@ void KeepFormation(ChrOrvaneCtrl& host, FormationNode& node) {
             flags = kFirstStyle0;
         } else {
             flags = kFirstStyle1 | kFirstTowardTarget;
-            face = HorizontalFacing(leader);
+            face = Move::HorizontalFacingOf(leader);
             fixed = true;
         }
     }
@@ -237,10 +228,10 @@ void KeepFormation(ChrOrvaneCtrl& host, FormationNode& node) {
     }
     zk_float32 speed = std::fmin(std::fmax(q / kFormationNear, kFormationMinSpeed), kFormationMaxSpeed);
     if (!fixed && node.slowOnTurns != 0 &&
-        std::fabs(Move::SignedAngle(HorizontalFacing(character), d)) > kFormationSharpTurn)
+        std::fabs(Move::SignedAngle(Move::HorizontalFacingOf(character), d)) > kFormationSharpTurn)
         speed = kFormationTurnSpeed;
     ai.requestFlags |= flags;
-    ai.SetMoveTarget(Scaled(node.heldDirection, speed));
+    ai.SetMoveTarget(Move::Scaled(node.heldDirection, speed));
     ai.SetFaceTarget(face);
 }
 
@@ -297,12 +288,12 @@ bool ChrOrvaneCtrl::ExecuteMoveCommand(Orvane::OrvaneEvent& event) {
             const Vector4 point = toTarget ? ai.GetSearchTargetPosition() : ai.navimeshCtrl.nextPathPoint;
             const Vector4 toward = Move::HorizontalDirection(own, point);
             const zk_float32 tolerance = toTarget ? Detail::kFaceTargetTolerance : Detail::kFacePathTolerance;
-            if (std::fabs(Move::SignedAngle(Detail::HorizontalFacing(character), toward)) <= tolerance)
+            if (std::fabs(Move::SignedAngle(Move::HorizontalFacingOf(character), toward)) <= tolerance)
                 return true;
             const Vector4 near =
                 toTarget ? Move::HorizontalDirection(own, ai.GetSearchPointAtRadius(Detail::kNearRadius))
                          : toward;
-            ai.SetMoveTarget(Detail::Scaled(Move::DirectionFrom(near, 2), Detail::kBackOffScale));
+            ai.SetMoveTarget(Move::Scaled(Move::DirectionFrom(near, 2), Detail::kBackOffScale));
             ai.SetFaceTarget(toward);
             ai.requestFlags |= Detail::kFirstTowardTarget | Detail::kFirstStyle0;
             return true;
@@ -343,7 +334,7 @@ bool ChrOrvaneCtrl::ExecuteMoveCommand(Orvane::OrvaneEvent& event) {
                 const Vector4 base =
                     ai.IsLockedOn()
                         ? Move::HorizontalDirection(own, ai.GetSearchPointAtRadius(Detail::kNearRadius))
-                        : Detail::HorizontalFacing(character);
+                        : Move::HorizontalFacingOf(character);
                 bool passed = false;
                 while (!passed) {
                     const zk_int32 pick = Move::PickDirection(*this, candidates);
@@ -389,7 +380,7 @@ bool ChrOrvaneCtrl::ExecuteMoveCommand(Orvane::OrvaneEvent& event) {
                 const Vector4 own = Move::PositionOf(character);
                 const Vector4 base =
                     ai.GetSearchTarget() == nullptr || ArgumentFlag(event, 8)
-                        ? Detail::HorizontalFacing(character)
+                        ? Move::HorizontalFacingOf(character)
                         : Move::HorizontalDirection(own, ai.GetSearchPointAtRadius(Detail::kNearRadius));
                 zk_float32 angles[Detail::kAngleCount];
                 node->validAngles = 0;
@@ -439,7 +430,7 @@ bool ChrOrvaneCtrl::ExecuteMoveCommand(Orvane::OrvaneEvent& event) {
             const Vector4& goal = id == Detail::kWalkToNavNode ? ai.navimeshCtrl.currentNodePosition
                                                                : ai.navimeshCtrl.areaExitPoint;
             ai.SetMoveTarget(
-                Detail::Scaled(Move::HorizontalDirection(Move::PositionOf(character), goal), node->value));
+                Move::Scaled(Move::HorizontalDirection(Move::PositionOf(character), goal), node->value));
             ai.SetFaceTarget(Move::FacingOf(character));
             ai.requestFlags |= Detail::kFirstStyle1;
             return true;

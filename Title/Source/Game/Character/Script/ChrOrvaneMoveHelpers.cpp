@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "ClassLibrary/Core/Kernel/ZKFloatMath.h"
+#include "ClassLibrary/Core/Math/ZKSimdInline.h"
 #include "Title/Source/Game/Character/Ai/ChrAiStandIns.h"
 #include "Title/Source/Game/Character/CharacterCtrl.h"
 #include "Title/Source/Game/Character/CharacterMovementCtrl.h"
@@ -19,6 +20,21 @@ constexpr zk_float32 kApproachShare = 0.5f;
 constexpr zk_int32 kModeRandom = 4;
 constexpr zk_int32 kModeNoApproach = 3;
 constexpr zk_float32 kModeLimits[3] = {3.0f, 1.0f, 0.5f};
+
+// IsStepClear every call; while the cooldown is not positive also IsStepOnMesh when meshDue,
+// after which the cooldown restarts either way. A failure sets move-blocked.
+bool CheckStep(ChrOrvaneCtrl& host, const Vector4& step, zk_float32 length, const Vector4& meshStep,
+               bool meshDue) {
+    ChrAi* ai = host.GetAi();
+    if (ai == nullptr) return false;
+    bool passed = ai->navimeshCtrl.IsStepClear(step, length);
+    if (passed && host.GetMoveCheckCooldown() <= 0.0f) {
+        if (meshDue) passed = ai->navimeshCtrl.IsStepOnMesh(meshStep, length);
+        host.SetMoveCheckCooldown(ChrOrvaneMoveHelpers::kMoveCheckPace);
+    }
+    if (!passed) host.SetMoveBlocked(true);
+    return passed;
+}
 
 }  // namespace ChrOrvaneMoveHelpersDetail
 
@@ -92,30 +108,22 @@ zk_float32 ChrOrvaneMoveHelpers::ApproachRadius(const ChrOrvaneCtrl& host) {
     zk_float32 reach = MoveSpeedOf(ai->GetCharacter());
     if (inFront) {
         const Vector4 point = ai->GetSearchPointAtRadius(1.0f);
-        const zk_float32 x = point.x - target.x;
-        const zk_float32 y = point.y - target.y;
-        const zk_float32 z = point.z - target.z;
-        reach = std::sqrt(x * x + y * y + z * z);
+        reach = Length3({point.x - target.x, point.y - target.y, point.z - target.z, 0.0f});
     }
     if (reach <= Detail::kNoReach) return 0.0f;
-    const zk_float32 x = target.x - own.x;
-    const zk_float32 y = target.y - own.y;
-    const zk_float32 z = target.z - own.z;
-    const zk_float32 radius = Detail::kApproachShare * std::sqrt(x * x + y * y + z * z) / reach;
+    const zk_float32 radius = Detail::kApproachShare *
+                              Length3({target.x - own.x, target.y - own.y, target.z - own.z, 0.0f}) / reach;
     if (!(radius > 0.0f)) return 0.0f;
     return std::fmin(radius, Detail::kModeLimits[mode]);
 }
 
 bool ChrOrvaneMoveHelpers::CheckStep(ChrOrvaneCtrl& host, const Vector4& step, zk_float32 length) {
-    ChrAi* ai = host.GetAi();
-    if (ai == nullptr) return false;
-    bool passed = ai->navimeshCtrl.IsStepClear(step, length);
-    if (passed && host.GetMoveCheckCooldown() <= 0.0f) {
-        passed = ai->navimeshCtrl.IsStepOnMesh(step, length);
-        host.SetMoveCheckCooldown(kMoveCheckPace);
-    }
-    if (!passed) host.SetMoveBlocked(true);
-    return passed;
+    return ChrOrvaneMoveHelpersDetail::CheckStep(host, step, length, step, true);
+}
+
+bool ChrOrvaneMoveHelpers::CheckStep(ChrOrvaneCtrl& host, const Vector4& step, zk_float32 length,
+                                     const Vector4& meshStep, zk_float32 minMeshLength) {
+    return ChrOrvaneMoveHelpersDetail::CheckStep(host, step, length, meshStep, length > minMeshLength);
 }
 
 Vector4 ChrOrvaneMoveHelpers::PositionOf(const CharacterCtrl* character) {
@@ -130,11 +138,19 @@ Vector4 ChrOrvaneMoveHelpers::FacingOf(const CharacterCtrl* character) {
     return forward;
 }
 
-zk_float32 ChrOrvaneMoveHelpers::MoveSpeedOf(const CharacterCtrl* character) {
+Vector4 ChrOrvaneMoveHelpers::HorizontalFacingOf(const CharacterCtrl* character) {
+    const Vector4 facing = FacingOf(character);
+    return {facing.x, 0.0f, facing.z, 0.0f};
+}
+
+Vector4 ChrOrvaneMoveHelpers::MoveVectorOf(const CharacterCtrl* character) {
     const ChrAiCharacterFacts* facts = ChrAiCharacterFacts::Find(character);
-    if (facts == nullptr || facts->movementCtrl == nullptr) return 0.0f;
-    const Vector4& move = facts->movementCtrl->GetMoveVector();
-    return std::sqrt(move.x * move.x + move.y * move.y + move.z * move.z);
+    if (facts == nullptr || facts->movementCtrl == nullptr) return {0.0f, 0.0f, 0.0f, 0.0f};
+    return facts->movementCtrl->GetMoveVector();
+}
+
+zk_float32 ChrOrvaneMoveHelpers::Length3(const Vector4& v) {
+    return std::sqrt(ZKMathInternal::Dot3f(v, v));
 }
 
 Vector4 ChrOrvaneMoveHelpers::HorizontalDirection(const Vector4& from, const Vector4& to) {

@@ -58,12 +58,24 @@ struct ChrOrvaneMoveHelpers {
     // move-check cooldown is not positive (the cooldown then restarts at kMoveCheckPace). A failure
     // of either sets the host's move-blocked byte; answers whether the step passed. False without AI.
     static bool CheckStep(ChrOrvaneCtrl& host, const Vector4& step, zk_float32 length);
+    // The same with the mesh test made on meshStep, and only for a length above minMeshLength (the
+    // cooldown restarts either way).
+    static bool CheckStep(ChrOrvaneCtrl& host, const Vector4& step, zk_float32 length,
+                          const Vector4& meshStep, zk_float32 minMeshLength);
 
     // ---- Character geometry (a missing character stands at the origin facing +z, not moving)
     static Vector4 PositionOf(const CharacterCtrl* character);
     static Vector4 FacingOf(const CharacterCtrl* character);
+    // The character's facing with its height dropped (+z for a missing character).
+    static Vector4 HorizontalFacingOf(const CharacterCtrl* character);
+    // The character's move vector (zero without a movement controller).
+    static Vector4 MoveVectorOf(const CharacterCtrl* character);
     // The length of the character's move vector (0 without a movement controller).
-    static zk_float32 MoveSpeedOf(const CharacterCtrl* character);
+    static zk_float32 MoveSpeedOf(const CharacterCtrl* character) { return Length3(MoveVectorOf(character)); }
+    // The length over three axes (w ignored).
+    static zk_float32 Length3(const Vector4& v);
+    // v times s over three axes, w 0.
+    static Vector4 Scaled(const Vector4& v, zk_float32 s) { return {v.x * s, v.y * s, v.z * s, 0.0f}; }
     // The horizontal unit direction from one point to another; the zero vector when they share a
     // vertical line.
     static Vector4 HorizontalDirection(const Vector4& from, const Vector4& to);
