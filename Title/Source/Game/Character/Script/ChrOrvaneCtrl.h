@@ -126,20 +126,25 @@ private:
     bool EvaluateRecordQuery(const Orvane::OrvaneEnvironmentQuery& query, Orvane::OrvaneValue& result);
 
 public:
+    // The radius field of the searches that leave the view cone out: as a half angle it lies
+    // beyond a full turn.
+    static constexpr zk_float32 kNoViewConeRadius = 7.2831855f;
     // A character search of the AI's queries around origin: the kind word, the four filter bytes
     // (kind filter, hostile, friendly, neutral; low byte first), a radius field that is also the
-    // view cone's half angle (7.2831855, beyond a full turn, leaves the cone out) and the
-    // character's team through the team remap table.
+    // view cone's half angle (kNoViewConeRadius leaves the cone out) and the character's team
+    // through the team remap table.
     static GameSensorQuery MakeCharacterSearch(zk_uint32 kind, zk_uint32 filterBytes, zk_float32 radiusField,
                                                const CharacterCtrl* character, const Vector4& origin);
     // The crowd test's search around the character: kind 1 with the filter bytes 0x01010102 and
-    // the radius field 7.2831855.
+    // the radius field kNoViewConeRadius.
     static GameSensorQuery MakeCrowdQuery(const CharacterCtrl& character);
 
 private:
     // 5081: in view at once, else the crowd answer cached for a second.
     bool IsWatchedOrCrowded(zk_float32 radius);
     bool IsCrowded(zk_float32 radius) const;
+    // The straight-line distance between two points (w left out).
+    static zk_float32 DistanceBetween(const Vector4& a, const Vector4& b);
 
     ChrAi* m_ai = nullptr;
     SearchOrvaneCtrl* m_interceptor = nullptr;

@@ -2,8 +2,6 @@
 // state tests of itself and of its target, the distance to the target and its attack and
 // map-object state. The queries about the AI's records and parameters are in
 // ChrOrvaneCtrlAiRecordQueries.cpp.
-#include <cmath>
-
 #include "Orvane/Source/Interface/OrvaneEnvironment.h"
 #include "Title/Source/Game/Character/Ai/ChrAiStandIns.h"
 #include "Title/Source/Game/Character/Ai/ChrAiStateTests.h"
@@ -133,10 +131,9 @@ bool ChrOrvaneCtrl::EvaluateSelfQuery(const Orvane::OrvaneEnvironmentQuery& quer
             Vector4 own;
             character->GetPosition(&own);
             const Vector4 target = ai.GetSearchTargetPosition();
-            const zk_float32 dx = target.x + m_offsetVector.x - own.x;
-            const zk_float32 dy = target.y + m_offsetVector.y - own.y;
-            const zk_float32 dz = target.z + m_offsetVector.z - own.z;
-            result = OrvaneValue::FromFloat(std::sqrt(dx * dx + dy * dy + dz * dz));
+            const Vector4 orbitPoint = {target.x + m_offsetVector.x, target.y + m_offsetVector.y,
+                                        target.z + m_offsetVector.z, 1.0f};
+            result = OrvaneValue::FromFloat(DistanceBetween(orbitPoint, own));
             return true;
         }
         case 5054:

@@ -1,7 +1,6 @@
 // The AI script's queries about the AI's records and parameters: the shared logic parameters, the
 // damage record, the range bands, the party, the memory, the online session, the gauges and the
 // crowd test.
-#include <cmath>
 #include <initializer_list>
 #include <vector>
 
@@ -33,11 +32,10 @@ constexpr zk_int32 kTierSecondRow = 20100;
 // Special effects outside these ids are never asked.
 constexpr zk_int32 kLastLowSpEffect = 599;
 constexpr zk_int32 kFirstHighSpEffect = 800;
-// The crowd search: its kind, filter bytes and radius field, how long its answer holds, and how far the home
+// The crowd search: its kind and filter bytes, how long its answer holds, and how far the home
 // point is raised for the second sight test.
 constexpr zk_uint32 kCrowdSearchKind = kGameSensorTargetableOnly;
 constexpr zk_uint32 kCrowdSearchFilter = 0x01010102u;
-constexpr zk_float32 kCrowdSearchRadius = 7.2831855f;
 constexpr zk_float32 kCrowdAnswerTime = 1.0f;
 constexpr zk_float32 kHomeEyeHeight = 0.8f;
 
@@ -62,13 +60,6 @@ Orvane::OrvaneValue SharedParam(zk_int32 rowId) {
 zk_int32 LogicByte(const ChrAi& ai, zk_size_t offset) {
     const zk_uint8* row = ai.GetLogicRow();
     return row != nullptr ? row[offset] : 0;
-}
-
-zk_float32 Distance(const Vector4& a, const Vector4& b) {
-    const zk_float32 dx = a.x - b.x;
-    const zk_float32 dy = a.y - b.y;
-    const zk_float32 dz = a.z - b.z;
-    return std::sqrt(dx * dx + dy * dy + dz * dz);
 }
 
 // 100 × part / whole truncated toward zero; 0 for a whole of 0 or less.
@@ -375,7 +366,7 @@ GameSensorQuery ChrOrvaneCtrl::MakeCrowdQuery(const CharacterCtrl& character) {
     using namespace ChrOrvaneCtrlAiRecordQueriesDetail;
     Vector4 own;
     character.GetPosition(&own);
-    return MakeCharacterSearch(kCrowdSearchKind, kCrowdSearchFilter, kCrowdSearchRadius, &character, own);
+    return MakeCharacterSearch(kCrowdSearchKind, kCrowdSearchFilter, kNoViewConeRadius, &character, own);
 }
 
 bool ChrOrvaneCtrl::IsCrowded(zk_float32 radius) const {
@@ -398,7 +389,7 @@ bool ChrOrvaneCtrl::IsCrowded(zk_float32 radius) const {
     for (CharacterCtrl* other : found) {
         Vector4 position;
         other->GetPosition(&position);
-        if (Distance(position, own) < radius || Distance(position, home) < radius) return true;
+        if (DistanceBetween(position, own) < radius || DistanceBetween(position, home) < radius) return true;
     }
     GameManager* game = GetGameManager();
     CharacterManager* characters = game != nullptr ? game->GetCharacterManager() : nullptr;

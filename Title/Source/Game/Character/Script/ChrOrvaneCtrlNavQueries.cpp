@@ -7,6 +7,7 @@
 #include "ClassLibrary/Core/Kernel/ZKAllocator.h"
 #include "ClassLibrary/Core/Kernel/ZKFloatMath.h"
 #include "ClassLibrary/Core/Kernel/ZKNew.h"
+#include "ClassLibrary/Core/Math/ZKVector4.h"
 #include "Framework/Source/Memory/AppMemoryManager.h"
 #include "Orvane/Source/Interface/OrvaneEnvironment.h"
 #include "Title/Source/App/GameWorldStandIns.h"
@@ -29,7 +30,6 @@ namespace ChrOrvaneCtrlNavQueriesDetail {
 
 typedef ChrOrvaneMoveHelpers Move;
 
-constexpr zk_float32 kDegreesPerRadian = 57.29578f;
 constexpr zk_float32 kStandPointPace = 0.3f;
 // The occupancy search around a stand point: live characters within the radius, every relation,
 // no view cone (the angle lies outside (-2 pi, 2 pi)).
@@ -37,7 +37,6 @@ constexpr zk_uint32 kStandPointPointKind =
     kGameSensorTargetableOnly | kGameSensorSortByDistance | kGameSensorRangeTest;
 constexpr zk_uint32 kStandPointCrowdKind = kGameSensorTargetableOnly | kGameSensorRangeTest;
 constexpr zk_uint32 kStandPointCrowdFlags = 0x01010100u;
-constexpr zk_float32 kStandPointCrowdRadius = 7.2831855f;
 // The formation and placement values a script may ask for.
 constexpr zk_int32 kFormationValueCount = 4;
 constexpr zk_int32 kPlacementSlotCount = 4;
@@ -52,19 +51,12 @@ constexpr zk_size_t kLogicFloat84 = 84;
 constexpr zk_size_t kLogicFloat88 = 88;
 constexpr zk_size_t kLogicByte100 = 100;
 
-zk_float32 Distance(const Vector4& a, const Vector4& b) {
-    const zk_float32 x = b.x - a.x;
-    const zk_float32 y = b.y - a.y;
-    const zk_float32 z = b.z - a.z;
-    return std::sqrt(x * x + y * y + z * z);
-}
-
 // The signed horizontal angle in degrees, in (-180, 180], from the facing direction to the
 // direction from `from` to `to` (positive toward +x of a facing along +z).
 zk_float32 SignedFacingAngle(const Vector4& facing, const Vector4& from, const Vector4& to) {
     const zk_float32 toward = ZKKR::FloatAtan2(to.x - from.x, to.z - from.z);
     const zk_float32 ahead = ZKKR::FloatAtan2(facing.x, facing.z);
-    zk_float32 degrees = (toward - ahead) * kDegreesPerRadian;
+    zk_float32 degrees = RadiansToDegrees(toward - ahead);
     while (degrees > 180.0f) degrees -= 360.0f;
     while (degrees <= -180.0f) degrees += 360.0f;
     return degrees;
@@ -94,15 +86,10 @@ ChrAi* FindMember(const ChrAiFormationGroup* group, zk_int32 slot) {
     return nullptr;
 }
 
-// The characters of the other members of the AI's group (none without group).
-std::vector<const CharacterCtrl*> OtherMembers(const ChrAi& ai) {
-    std::vector<const CharacterCtrl*> others;
-    const ChrAiFormationGroup* group = ai.formation.group;
-    if (group == nullptr) return others;
-    for (const ChrAi* member : group->members)
-        if (member != nullptr && member != &ai && member->GetCharacter() != nullptr)
-            others.push_back(member->GetCharacter());
-    return others;
+// The character of a group member other than the AI itself, or null. The group queries walk the
+// members in place: they run every frame, so they build no list.
+const CharacterCtrl* OtherMemberCharacter(const ChrAi& ai, const ChrAi* member) {
+    return member != nullptr && member != &ai ? member->GetCharacter() : nullptr;
 }
 
 bool InRange(zk_float32 angle, zk_float32 low, zk_float32 high, bool outside) {
@@ -138,7 +125,7 @@ bool ChrOrvaneCtrl::FindStandPoint(const StandPointSearch& search, bool paced) {
     if (sensor != nullptr) {
         GameSensorMapLocationQuery points;
         points.flags = kStandPointPointKind;
-        points.radius = Distance(self, targetPosition);
+        points.radius = DistanceBetween(self, targetPosition);
         points.origin[0] = targetPosition.x;
         points.origin[1] = targetPosition.y;
         points.origin[2] = targetPosition.z;
@@ -151,7 +138,7 @@ bool ChrOrvaneCtrl::FindStandPoint(const StandPointSearch& search, bool paced) {
         const std::vector<TargetCtrl*> found = sensor->GetResults();
 
         GameSensorQuery crowd = MakeCharacterSearch(kStandPointCrowdKind, kStandPointCrowdFlags,
-                                                    kStandPointCrowdRadius, character, Vector4{});
+                                                    kNoViewConeRadius, character, Vector4{});
         CameraManager* camera = GetGameManager() != nullptr ? GetGameManager()->GetCameraManager() : nullptr;
         const TargetCtrl* fallback = nullptr;
         for (const TargetCtrl* point : found) {
@@ -168,7 +155,7 @@ bool ChrOrvaneCtrl::FindStandPoint(const StandPointSearch& search, bool paced) {
             if (camera != nullptr &&
                 camera->IsInScreenRect(position, search.marginY, search.marginX, search.marginY,
                                        search.marginX) &&
-                Distance(position, targetPosition) >= search.minimumDistance) {
+                DistanceBetween(position, targetPosition) >= search.minimumDistance) {
                 taken = point;
                 break;
             }
@@ -215,7 +202,7 @@ bool ChrOrvaneCtrl::EvaluateNavigationQuery(const Orvane::OrvaneEnvironmentQuery
         case 5603:
             result.SetFloat(navigation.routeActive && navigation.routeFinishedOrFailed
                                 ? 0.0f
-                                : Distance(self, navigation.GetRouteGoal()));
+                                : DistanceBetween(self, navigation.GetRouteGoal()));
             return true;
         case 5604:
             result.SetFloat(UnsignedFacingAngle(Move::FacingOf(character), self, navigation.nextPathPoint));
@@ -230,7 +217,7 @@ bool ChrOrvaneCtrl::EvaluateNavigationQuery(const Orvane::OrvaneEnvironmentQuery
             result.SetInt(0);
             return true;
         case 5607:
-            result.SetFloat(Distance(self, navigation.nextPathPoint));
+            result.SetFloat(DistanceBetween(self, navigation.nextPathPoint));
             return true;
         case 5608:
             result.SetFloat(navigation.nextPathPoint.y - self.y);
@@ -273,11 +260,11 @@ bool ChrOrvaneCtrl::EvaluateNavigationQuery(const Orvane::OrvaneEnvironmentQuery
             truth(navigation.CheckAreaExit());
             return true;
         case 5644:
-            result.SetFloat(navigation.hasCurrentNode ? Distance(self, navigation.currentNodePosition)
+            result.SetFloat(navigation.hasCurrentNode ? DistanceBetween(self, navigation.currentNodePosition)
                                                       : 0.0f);
             return true;
         case 5645:
-            result.SetFloat(Distance(self, navigation.areaExitPoint));
+            result.SetFloat(DistanceBetween(self, navigation.areaExitPoint));
             return true;
         case 5646:
             truth(navigation.IsActiveAndUnfinished() && navigation.secondGoal && navigation.TestFinalGoal());
@@ -328,7 +315,7 @@ bool ChrOrvaneCtrl::EvaluateNavigationQuery(const Orvane::OrvaneEnvironmentQuery
             return true;
         }
         case 5701:
-            result.SetFloat(Distance(self, ai.formation.GetFormationPoint(ai)));
+            result.SetFloat(DistanceBetween(self, ai.formation.GetFormationPoint(ai)));
             return true;
         case 5702:
             result.SetInt(ai.formation.slot);
@@ -365,7 +352,7 @@ bool ChrOrvaneCtrl::EvaluateNavigationQuery(const Orvane::OrvaneEnvironmentQuery
             if (other == nullptr)
                 result.SetFloat(0.0f);
             else if (query.GetId() == 5707)
-                result.SetFloat(Distance(self, Move::PositionOf(other)));
+                result.SetFloat(DistanceBetween(self, Move::PositionOf(other)));
             else
                 result.SetFloat(
                     UnsignedFacingAngle(Move::FacingOf(character), self, Move::PositionOf(other)));
@@ -377,12 +364,15 @@ bool ChrOrvaneCtrl::EvaluateNavigationQuery(const Orvane::OrvaneEnvironmentQuery
             const bool within = ArgumentFlag(query, 2);
             const Vector4 facing = Move::FacingOf(character);
             bool any = false;
-            for (const CharacterCtrl* other : OtherMembers(ai)) {
-                const zk_float32 measure = query.GetId() == 5709
-                                               ? Distance(self, Move::PositionOf(other))
-                                               : UnsignedFacingAngle(facing, self, Move::PositionOf(other));
-                if (within ? measure <= limit : measure > limit) any = true;
-            }
+            if (group != nullptr)
+                for (const ChrAi* member : group->members) {
+                    const CharacterCtrl* other = OtherMemberCharacter(ai, member);
+                    if (other == nullptr) continue;
+                    const zk_float32 measure =
+                        query.GetId() == 5709 ? DistanceBetween(self, Move::PositionOf(other))
+                                              : UnsignedFacingAngle(facing, self, Move::PositionOf(other));
+                    if (within ? measure <= limit : measure > limit) any = true;
+                }
             truth(any);
             return true;
         }
@@ -401,9 +391,13 @@ bool ChrOrvaneCtrl::EvaluateNavigationQuery(const Orvane::OrvaneEnvironmentQuery
             const bool outside = ArgumentFlag(query, 3);
             const Vector4 facing = Move::FacingOf(character);
             bool any = false;
-            for (const CharacterCtrl* other : OtherMembers(ai))
-                if (InRange(FullTurnAngle(facing, self, Move::PositionOf(other)), low, high, outside))
-                    any = true;
+            if (group != nullptr)
+                for (const ChrAi* member : group->members) {
+                    const CharacterCtrl* other = OtherMemberCharacter(ai, member);
+                    if (other != nullptr &&
+                        InRange(FullTurnAngle(facing, self, Move::PositionOf(other)), low, high, outside))
+                        any = true;
+                }
             truth(any);
             return true;
         }

@@ -1,9 +1,5 @@
 #include "Title/Source/Game/Character/Script/ScriptHostStandIns.h"
 
-#include "Orvane/Source/Interface/OrvaneEnvironment.h"
-#include "Orvane/Source/Interface/OrvaneEventListener.h"
-#include "Title/Source/Game/Character/Script/ChrOrvaneCtrl.h"
-
 std::set<zk_int32>& EventFlagManager::Flags() {
     static std::set<zk_int32> flags;
     return flags;

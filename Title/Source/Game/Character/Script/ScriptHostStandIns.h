@@ -6,18 +6,8 @@
 #pragma once
 
 #include <set>
-#include <string>
-#include <vector>
 
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
-#include "Orvane/Source/Interface/OrvaneValue.h"
-#include "Title/Source/Game/Character/Input/ChrInputStandIns.h"
-
-namespace Orvane {
-class OrvaneEvent;
-class OrvaneEnvironmentQuery;
-}  // namespace Orvane
-class ChrOrvaneCtrl;
 
 // The event system's flags (delete when the event system lands): the ids tests switch on.
 class EventFlagManager {
