@@ -1,7 +1,5 @@
 #include "Title/Source/Game/Character/Script/ChrOrvaneCtrl.h"
 
-#include <cmath>
-
 #include "ClassLibrary/Core/Util/XorShiftRandom.h"
 #include "Orvane/Source/Interface/OrvaneEnvironment.h"
 #include "Orvane/Source/Interface/OrvaneEventListener.h"
@@ -67,11 +65,4 @@ bool ChrOrvaneCtrl::BindPlayer(OrvaneData* data, PlayerAi* playerAi, SearchOrvan
     (void)playerAi;
     (void)interceptor;
     return false;
-}
-
-zk_float32 ChrOrvaneCtrl::DistanceBetween(const Vector4& a, const Vector4& b) {
-    const zk_float32 dx = a.x - b.x;
-    const zk_float32 dy = a.y - b.y;
-    const zk_float32 dz = a.z - b.z;
-    return std::sqrt(dx * dx + dy * dy + dz * dz);
 }

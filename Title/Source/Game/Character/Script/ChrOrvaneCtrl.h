@@ -143,8 +143,6 @@ private:
     // 5081: in view at once, else the crowd answer cached for a second.
     bool IsWatchedOrCrowded(zk_float32 radius);
     bool IsCrowded(zk_float32 radius) const;
-    // The straight-line distance between two points (w left out).
-    static zk_float32 DistanceBetween(const Vector4& a, const Vector4& b);
 
     ChrAi* m_ai = nullptr;
     SearchOrvaneCtrl* m_interceptor = nullptr;

@@ -8,6 +8,7 @@
 #include "Title/Source/Game/Character/CharacterCtrl.h"
 #include "Title/Source/Game/Character/CharacterStandIns.h"
 #include "Title/Source/Game/Character/Script/ChrOrvaneCtrl.h"
+#include "Title/Source/Game/Character/Script/ChrOrvaneMoveHelpers.h"
 
 namespace ChrOrvaneCtrlAiQueriesDetail {
 
@@ -133,7 +134,7 @@ bool ChrOrvaneCtrl::EvaluateSelfQuery(const Orvane::OrvaneEnvironmentQuery& quer
             const Vector4 target = ai.GetSearchTargetPosition();
             const Vector4 orbitPoint = {target.x + m_offsetVector.x, target.y + m_offsetVector.y,
                                         target.z + m_offsetVector.z, 1.0f};
-            result = OrvaneValue::FromFloat(DistanceBetween(orbitPoint, own));
+            result = OrvaneValue::FromFloat(ChrOrvaneMoveHelpers::Distance(orbitPoint, own));
             return true;
         }
         case 5054:

@@ -14,6 +14,7 @@
 #include "Title/Source/Game/Character/ChrNetworkStandIns.h"
 #include "Title/Source/Game/Character/ChrType.h"
 #include "Title/Source/Game/Character/Script/ChrOrvaneCtrl.h"
+#include "Title/Source/Game/Character/Script/ChrOrvaneMoveHelpers.h"
 #include "Title/Source/Game/Character/SpEffect/SpEffectStandIns.h"
 #include "Title/Source/Game/World/EntityStandIns.h"
 #include "Title/Source/Game/World/GameManager.h"
@@ -389,7 +390,9 @@ bool ChrOrvaneCtrl::IsCrowded(zk_float32 radius) const {
     for (CharacterCtrl* other : found) {
         Vector4 position;
         other->GetPosition(&position);
-        if (DistanceBetween(position, own) < radius || DistanceBetween(position, home) < radius) return true;
+        if (ChrOrvaneMoveHelpers::Distance(position, own) < radius ||
+            ChrOrvaneMoveHelpers::Distance(position, home) < radius)
+            return true;
     }
     GameManager* game = GetGameManager();
     CharacterManager* characters = game != nullptr ? game->GetCharacterManager() : nullptr;

@@ -125,7 +125,7 @@ bool ChrOrvaneCtrl::FindStandPoint(const StandPointSearch& search, bool paced) {
     if (sensor != nullptr) {
         GameSensorMapLocationQuery points;
         points.flags = kStandPointPointKind;
-        points.radius = DistanceBetween(self, targetPosition);
+        points.radius = ChrOrvaneMoveHelpers::Distance(self, targetPosition);
         points.origin[0] = targetPosition.x;
         points.origin[1] = targetPosition.y;
         points.origin[2] = targetPosition.z;
@@ -155,7 +155,7 @@ bool ChrOrvaneCtrl::FindStandPoint(const StandPointSearch& search, bool paced) {
             if (camera != nullptr &&
                 camera->IsInScreenRect(position, search.marginY, search.marginX, search.marginY,
                                        search.marginX) &&
-                DistanceBetween(position, targetPosition) >= search.minimumDistance) {
+                ChrOrvaneMoveHelpers::Distance(position, targetPosition) >= search.minimumDistance) {
                 taken = point;
                 break;
             }
@@ -202,7 +202,7 @@ bool ChrOrvaneCtrl::EvaluateNavigationQuery(const Orvane::OrvaneEnvironmentQuery
         case 5603:
             result.SetFloat(navigation.routeActive && navigation.routeFinishedOrFailed
                                 ? 0.0f
-                                : DistanceBetween(self, navigation.GetRouteGoal()));
+                                : ChrOrvaneMoveHelpers::Distance(self, navigation.GetRouteGoal()));
             return true;
         case 5604:
             result.SetFloat(UnsignedFacingAngle(Move::FacingOf(character), self, navigation.nextPathPoint));
@@ -217,7 +217,7 @@ bool ChrOrvaneCtrl::EvaluateNavigationQuery(const Orvane::OrvaneEnvironmentQuery
             result.SetInt(0);
             return true;
         case 5607:
-            result.SetFloat(DistanceBetween(self, navigation.nextPathPoint));
+            result.SetFloat(ChrOrvaneMoveHelpers::Distance(self, navigation.nextPathPoint));
             return true;
         case 5608:
             result.SetFloat(navigation.nextPathPoint.y - self.y);
@@ -260,11 +260,12 @@ bool ChrOrvaneCtrl::EvaluateNavigationQuery(const Orvane::OrvaneEnvironmentQuery
             truth(navigation.CheckAreaExit());
             return true;
         case 5644:
-            result.SetFloat(navigation.hasCurrentNode ? DistanceBetween(self, navigation.currentNodePosition)
-                                                      : 0.0f);
+            result.SetFloat(navigation.hasCurrentNode
+                                ? ChrOrvaneMoveHelpers::Distance(self, navigation.currentNodePosition)
+                                : 0.0f);
             return true;
         case 5645:
-            result.SetFloat(DistanceBetween(self, navigation.areaExitPoint));
+            result.SetFloat(ChrOrvaneMoveHelpers::Distance(self, navigation.areaExitPoint));
             return true;
         case 5646:
             truth(navigation.IsActiveAndUnfinished() && navigation.secondGoal && navigation.TestFinalGoal());
@@ -315,7 +316,7 @@ bool ChrOrvaneCtrl::EvaluateNavigationQuery(const Orvane::OrvaneEnvironmentQuery
             return true;
         }
         case 5701:
-            result.SetFloat(DistanceBetween(self, ai.formation.GetFormationPoint(ai)));
+            result.SetFloat(ChrOrvaneMoveHelpers::Distance(self, ai.formation.GetFormationPoint(ai)));
             return true;
         case 5702:
             result.SetInt(ai.formation.slot);
@@ -352,7 +353,7 @@ bool ChrOrvaneCtrl::EvaluateNavigationQuery(const Orvane::OrvaneEnvironmentQuery
             if (other == nullptr)
                 result.SetFloat(0.0f);
             else if (query.GetId() == 5707)
-                result.SetFloat(DistanceBetween(self, Move::PositionOf(other)));
+                result.SetFloat(ChrOrvaneMoveHelpers::Distance(self, Move::PositionOf(other)));
             else
                 result.SetFloat(
                     UnsignedFacingAngle(Move::FacingOf(character), self, Move::PositionOf(other)));
@@ -369,7 +370,7 @@ bool ChrOrvaneCtrl::EvaluateNavigationQuery(const Orvane::OrvaneEnvironmentQuery
                     const CharacterCtrl* other = OtherMemberCharacter(ai, member);
                     if (other == nullptr) continue;
                     const zk_float32 measure =
-                        query.GetId() == 5709 ? DistanceBetween(self, Move::PositionOf(other))
+                        query.GetId() == 5709 ? ChrOrvaneMoveHelpers::Distance(self, Move::PositionOf(other))
                                               : UnsignedFacingAngle(facing, self, Move::PositionOf(other));
                     if (within ? measure <= limit : measure > limit) any = true;
                 }

@@ -108,11 +108,10 @@ zk_float32 ChrOrvaneMoveHelpers::ApproachRadius(const ChrOrvaneCtrl& host) {
     zk_float32 reach = MoveSpeedOf(ai->GetCharacter());
     if (inFront) {
         const Vector4 point = ai->GetSearchPointAtRadius(1.0f);
-        reach = Length3({point.x - target.x, point.y - target.y, point.z - target.z, 0.0f});
+        reach = Distance(point, target);
     }
     if (reach <= Detail::kNoReach) return 0.0f;
-    const zk_float32 radius = Detail::kApproachShare *
-                              Length3({target.x - own.x, target.y - own.y, target.z - own.z, 0.0f}) / reach;
+    const zk_float32 radius = Detail::kApproachShare * Distance(target, own) / reach;
     if (!(radius > 0.0f)) return 0.0f;
     return std::fmin(radius, Detail::kModeLimits[mode]);
 }
@@ -151,6 +150,10 @@ Vector4 ChrOrvaneMoveHelpers::MoveVectorOf(const CharacterCtrl* character) {
 
 zk_float32 ChrOrvaneMoveHelpers::Length3(const Vector4& v) {
     return std::sqrt(ZKMathInternal::Dot3f(v, v));
+}
+
+zk_float32 ChrOrvaneMoveHelpers::Distance(const Vector4& a, const Vector4& b) {
+    return Length3({a.x - b.x, a.y - b.y, a.z - b.z, 0.0f});
 }
 
 Vector4 ChrOrvaneMoveHelpers::HorizontalDirection(const Vector4& from, const Vector4& to) {

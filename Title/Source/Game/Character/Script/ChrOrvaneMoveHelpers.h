@@ -74,6 +74,8 @@ struct ChrOrvaneMoveHelpers {
     static zk_float32 MoveSpeedOf(const CharacterCtrl* character) { return Length3(MoveVectorOf(character)); }
     // The length over three axes (w ignored).
     static zk_float32 Length3(const Vector4& v);
+    // The straight-line distance between two points (w ignored).
+    static zk_float32 Distance(const Vector4& a, const Vector4& b);
     // v times s over three axes, w 0.
     static Vector4 Scaled(const Vector4& v, zk_float32 s) { return {v.x * s, v.y * s, v.z * s, 0.0f}; }
     // The horizontal unit direction from one point to another; the zero vector when they share a

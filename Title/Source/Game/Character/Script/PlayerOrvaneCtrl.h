@@ -45,7 +45,6 @@ public:
     // answer. A null player AI unbinds the player ids.
     bool BindPlayer(OrvaneData* data, PlayerAi* playerAi, SearchOrvaneCtrl* interceptor) override;
 
-    PlayerAi* GetPlayerAi() const { return m_playerAi; }
     PlayerAi* GetBoundPlayerAi() const override { return m_playerAi; }
 
 private:

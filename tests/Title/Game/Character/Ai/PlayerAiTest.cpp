@@ -397,8 +397,8 @@ TEST_F(PlayerAiTest, TheAiMakesTwoPlayerHostsOnItsHeapBindsTheSecondFirstAndFree
         }
         // Without script resources the second binding fails, so the first host is never bound.
         EXPECT_FALSE(player.BindScriptHosts());
-        EXPECT_EQ(static_cast<PlayerOrvaneCtrl*>(player.scriptHosts[1])->GetPlayerAi(), &player);
-        EXPECT_EQ(static_cast<PlayerOrvaneCtrl*>(player.scriptHosts[0])->GetPlayerAi(), nullptr);
+        EXPECT_EQ(static_cast<PlayerOrvaneCtrl*>(player.scriptHosts[1])->GetBoundPlayerAi(), &player);
+        EXPECT_EQ(static_cast<PlayerOrvaneCtrl*>(player.scriptHosts[0])->GetBoundPlayerAi(), nullptr);
         // Made again, the old hosts go first.
         ASSERT_TRUE(player.CreateScriptHosts());
         EXPECT_EQ(heap.live, 2);

@@ -504,7 +504,7 @@ TEST_F(ScriptHostTest, APlayerHostPostsThePlayerRequestsAndAsksThePlayerAiOnlyWh
     EXPECT_TRUE(NothingPending(player));
     EXPECT_TRUE(player.calls.empty());
     EXPECT_FALSE(host.BindPlayer(nullptr, &player, &search)) << "no data, no character";
-    EXPECT_EQ(host.GetPlayerAi(), &player);
+    EXPECT_EQ(host.GetBoundPlayerAi(), &player);
 
     Command(host, 6000, {I(4), I(5), I(0)});
     Command(host, 6001, {I(1), I(9)});
