@@ -2,6 +2,9 @@
 
 #include "Framework/Source/Resource/RegulationManager.h"
 
+#include <cstdio>
+
+#include "ClassLibrary/Core/Kernel/ZKClock.h"
 #include "ClassLibrary/Core/Kernel/ZKNew.h"
 #include "ClassLibrary/Core/Text/ZKBasicString.h"
 #include "Framework/Source/Resource/AppCharacterResources.h"
@@ -9,6 +12,7 @@
 #include "Framework/Source/Resource/BinderResourceObject.h"
 #include "Framework/Source/Resource/CommonbndFileCap.h"
 #include "Framework/Source/Resource/EventMakerExResourceObject.h"
+#include "Framework/Source/Resource/FileLoadingService.h"
 #include "Framework/Source/Resource/FlverFileCap.h"
 #include "Framework/Source/Resource/FontBinderFileResourceObject.h"
 #include "Framework/Source/Resource/MapPrefetcher.h"
@@ -203,10 +207,51 @@ TextureContainerResourceObject* AppResourceManagerBase::GetTextureContainerResou
         path, path, heap, flags, kCategoryWhenNone, path, heap);
 }
 
+namespace AppResourceManagerWait {
+void TickService(void*) {
+    if (FileLoadingService* service = GetFileLoadingService()) service->Tick();
+}
+bool ServiceBusy(void*) {
+    FileLoadingService* service = GetFileLoadingService();
+    return service != nullptr && service->IsBusy();
+}
+}  // namespace AppResourceManagerWait
+
+AppResourceManagerBase::LoaderPoll AppResourceManagerBase::GetServicePoll() {
+    return LoaderPoll{&AppResourceManagerWait::TickService, &AppResourceManagerWait::ServiceBusy, nullptr};
+}
+
+bool AppResourceManagerBase::WaitForRead(FileResourceObject* object, const LoaderPoll& poll,
+                                         zk_uint32 boundMilliseconds, LineWriter writer) {
+    if (object == nullptr) return false;
+    const auto ended = [object] { return !object->IsIssued() || object->IsReadFinished() || object->GetReadOperation() == nullptr; };
+    ZKKR::ZKClock& clock = ZKKR::GetClock();
+    const zk_uint64 begin = clock.GetCounter();
+    const zk_uint64 bound = clock.GetFrequency() / 1000 * boundMilliseconds;
+    while (!ended()) {
+        poll.tick(poll.context);
+        if (ended() || !poll.busy(poll.context)) break;
+        if (clock.GetCounter() - begin >= bound) {
+            if (writer != nullptr) {
+                char line[320];
+                std::snprintf(line, sizeof line, "%s did not load within %u ms; going on without it",
+                              NarrowPath(object->GetPath()).c_str(), static_cast<unsigned>(boundMilliseconds));
+                writer(line);
+            }
+            return false;
+        }
+        clock.SleepMilliseconds(1);
+    }
+    return object->IsReadFinished();
+}
+
 void AppResourceManagerBase::Initialize(ZKKR::ZKAllocator* commonHeap) {
     m_regulation.Assign(GetRegulationResourceObject(kRegulationPath, m_resourceAllocator, 0));
+    // Nothing below needs the regulation, but the tables asked for later look into it: a loader
+    // that never ends the read must not hold up the game, which then goes on without it.
     if (RegulationResourceObject* regulation = static_cast<RegulationResourceObject*>(m_regulation.Get()))
-        regulation->WaitForLoad();
+        WaitForRead(regulation, GetServicePoll(), kRegulationWaitBound, GetLineWriter());
+    FlverModelHooks::RequestResources(this);
     m_commonParts.Assign(GetCommonbndFileCap(kCommonPartsPath, commonHeap, kCommonBinderReadFlags));
     m_highQualityCommonParts.Assign(GetCommonbndFileCap(kHighQualityCommonPartsPath, commonHeap, kCommonBinderReadFlags));
 }
@@ -219,6 +264,7 @@ void AppResourceManagerBase::SetRegulationDiffGate(RegulationDiffGate gate) { Ap
 
 void AppResourceManagerBase::Update() {
     LiveResourceManager::Update();
+    FlverModelHooks::UpdateResources();
     if (PendingJobList* jobs = PendingJobList::GetApplicationList()) jobs->Step();
     RegulationManager* regulation = RegulationManager::Get();
     if (regulation == nullptr) return;
@@ -284,6 +330,8 @@ CommonPartsData* AppResourceManagerBase::GetCommonPartsData() const {
 }
 
 void AppResourceManagerBase::Shutdown() {
+    // The factory outlives the manager: its holds go before the objects do.
+    FlverModelHooks::ReleaseResources();
     RemoveHighQualityTextures();
     RemoveCommonPartsTextures();
     m_commonParts.Assign(nullptr);
@@ -292,6 +340,11 @@ void AppResourceManagerBase::Shutdown() {
     RegulationManager::Destroy();
     if (PendingJobList* jobs = PendingJobList::GetApplicationList()) jobs->Destroy();
     ReleaseAll();
+}
+
+zk_uint32 AppResourceManagerBase::GetRegulationVersion() const {
+    const RegulationResourceObject* regulation = static_cast<const RegulationResourceObject*>(m_regulation.Get());
+    return regulation != nullptr && regulation->GetLoadState() == kResourceLoadLoaded ? regulation->GetVersion() : 0;
 }
 
 AppFlverResourceFactory* AppResourceManagerBase::GetFlverResourceFactory() const {

@@ -23,6 +23,7 @@ class BinderHeaderResourceObject;
 class BinderMemoryResourceObject;
 class CommonbndFileCap;
 struct CommonPartsData;
+class FileResourceObject;
 class EventMakerExResourceObject;
 class FlverFileCap;
 class FontBinderFileResourceObject;
@@ -47,6 +48,8 @@ public:
     static constexpr const zk_wchar* kHighQualityCommonPartsPath = u"partshq:/model_hq/parts/common.commonbnd.dcx";
     // Longest name GetAppFgResourceObject derives from a path.
     static constexpr zk_size_t kFgNameMaxLength = 31;
+    // How long Initialize waits for the regulation file, in milliseconds of the installed clock.
+    static constexpr zk_uint32 kRegulationWaitBound = 20000;
 
     // The bucket table lives on tableAllocator; new resources default to resourceAllocator. 109
     // buckets is the game's size.
@@ -97,9 +100,25 @@ public:
     TextureContainerResourceObject* GetTextureContainerResourceObject(const zk_wchar* path, ZKKR::ZKAllocator* heap,
                                                                       zk_uint32 flags);
 
-    // Holds the regulation file and waits for it, creates the model factory, holds both shared
+    // Holds the regulation file and waits for it (WaitForRead with the file loading service and
+    // kRegulationWaitBound), lets the model factory ask for its shared files, holds both shared
     // parts binders on commonHeap with flags 0x41.
     void Initialize(ZKKR::ZKAllocator* commonHeap);
+
+    // What a wait on a read polls: one loader tick, and whether the loader still holds loads.
+    struct LoaderPoll {
+        void (*tick)(void* context);
+        bool (*busy)(void* context);
+        void* context;
+    };
+    // The file loading service's tick and busy flag; a poll that ends at once without a service.
+    static LoaderPoll GetServicePoll();
+    // Polls, sleeping 1 ms of the installed clock between polls, until the object's issued read
+    // has ended, the loader holds no more loads, or boundMilliseconds of the clock have passed;
+    // the last writes one line through writer (when given). True when the read has ended. A
+    // manual clock moves with each sleep, so the bound ends the wait on any clock.
+    static bool WaitForRead(FileResourceObject* object, const LoaderPoll& poll, zk_uint32 boundMilliseconds,
+                            LineWriter writer);
     // The live manager's purge step, the pending-job list's step, then the server's regulation
     // diffs when any are pending and the gate allows them.
     void Update();
@@ -116,9 +135,12 @@ public:
     void ClearHighQuality();
     // The loaded common parts binder's data, else null.
     CommonPartsData* GetCommonPartsData() const;
-    // Containers out of the factory, holders emptied, pending jobs destroyed, factory destroyed,
-    // every object released. Safe to run twice.
+    // The model factory lets go of its shared files, containers out of the factory, holders
+    // emptied, pending jobs destroyed, every object released. Safe to run twice.
     void Shutdown();
+    // The version the held regulation's signature spells (RegulationManager::FormatVersion shows
+    // it); 0 while no regulation is loaded.
+    zk_uint32 GetRegulationVersion() const;
 
     // Each does nothing without a prefetcher (before StartWorld and after EndWorld).
     void PrefetchInitialMaps();

@@ -52,4 +52,22 @@ void DropCaches() {
         FlverModelHooksDetail::g_factoryOps->dropCaches(FlverModelHooksDetail::g_factory);
 }
 
+void RequestResources(AppResourceManagerBase* manager) {
+    const FlverFactoryOps* ops = FlverModelHooksDetail::g_factoryOps;
+    if (FlverModelHooksDetail::g_factory != nullptr && ops->requestResources != nullptr)
+        ops->requestResources(FlverModelHooksDetail::g_factory, manager);
+}
+
+void UpdateResources() {
+    const FlverFactoryOps* ops = FlverModelHooksDetail::g_factoryOps;
+    if (FlverModelHooksDetail::g_factory != nullptr && ops->updateResources != nullptr)
+        ops->updateResources(FlverModelHooksDetail::g_factory);
+}
+
+void ReleaseResources() {
+    const FlverFactoryOps* ops = FlverModelHooksDetail::g_factoryOps;
+    if (FlverModelHooksDetail::g_factory != nullptr && ops->releaseResources != nullptr)
+        ops->releaseResources(FlverModelHooksDetail::g_factory);
+}
+
 }  // namespace FlverModelHooks

@@ -16,6 +16,7 @@ namespace ZKKR {
 class ZKAllocator;
 }
 class AppFlverResourceFactory;
+class AppResourceManagerBase;
 class TextureContainer;
 
 struct FlverModelOps {
@@ -41,6 +42,12 @@ struct FlverFactoryOps {
     void (*addTextureContainer)(AppFlverResourceFactory* factory, TextureContainer* container);
     void (*removeTextureContainer)(AppFlverResourceFactory* factory, TextureContainer* container);
     void (*dropCaches)(AppFlverResourceFactory* factory);
+    // The factory's shared files: asked for through the game's resource manager when it starts,
+    // taken in by the manager's frame update once they have loaded, let go of before the manager
+    // shuts down. Optional (null: the factory has none).
+    void (*requestResources)(AppFlverResourceFactory* factory, AppResourceManagerBase* manager);
+    void (*updateResources)(AppFlverResourceFactory* factory);
+    void (*releaseResources)(AppFlverResourceFactory* factory);
 };
 
 namespace FlverModelHooks {
@@ -60,4 +67,7 @@ void PrepareWorld();
 void AddTextureContainer(TextureContainer* container);
 void RemoveTextureContainer(TextureContainer* container);
 void DropCaches();
+void RequestResources(AppResourceManagerBase* manager);
+void UpdateResources();
+void ReleaseResources();
 }  // namespace FlverModelHooks

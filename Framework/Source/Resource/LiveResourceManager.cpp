@@ -39,6 +39,44 @@ LiveResourceManager::~LiveResourceManager() {
     for (zk_uint32 i = m_bucketCount; i > 0; --i) m_buckets[i - 1].~Bucket();
     ZKKR::HeapDelete(m_buckets, m_tableAllocator);
     m_buckets = nullptr;
+    // Objects that others still hold outlive the ledger: they stop reporting to it.
+    for (ResourceObject* resource : m_ledgerObjects) resource->m_ledger = nullptr;
+    m_ledgerObjects.clear();
+}
+
+void LiveResourceManager::AdoptObject(ResourceObject* resource) {
+    if (resource->m_ledger != nullptr) return;
+    resource->m_ledger = this;
+    resource->m_ledgerIndex = static_cast<zk_uint32>(m_ledgerObjects.size());
+    m_ledgerObjects.push_back(resource);
+}
+
+void LiveResourceManager::ForgetObject(ResourceObject* resource) {
+    const zk_uint32 index = resource->m_ledgerIndex;
+    if (index < m_ledgerObjects.size() && m_ledgerObjects[index] == resource) {
+        ResourceObject* last = m_ledgerObjects.back();
+        m_ledgerObjects[index] = last;
+        last->m_ledgerIndex = index;
+        m_ledgerObjects.pop_back();
+    }
+    resource->m_ledger = nullptr;
+}
+
+std::string LiveResourceManager::NarrowPath(const zk_wchar* path) {
+    std::string narrow;
+    for (const zk_wchar* c = path; c != nullptr && *c != 0; ++c) narrow.push_back(*c < 0x80 ? static_cast<char>(*c) : '?');
+    return narrow;
+}
+
+void LiveResourceManager::NoteLoadEnded(ResourceObject* resource, ResourceLoadState state) {
+    if (state == kResourceLoadLoaded) {
+        ++m_loadedLoads;
+        return;
+    }
+    ++m_failedLoads;
+    std::string narrow = NarrowPath(resource->GetPath() != nullptr ? resource->GetPath() : resource->GetName());
+    if (m_lineWriter != nullptr) m_lineWriter((narrow + " failed to load").c_str());
+    m_failedPaths.push_back(std::move(narrow));
 }
 
 zk_uint32 LiveResourceManager::GetBucketIndex(const zk_wchar* name) const {
@@ -47,6 +85,7 @@ zk_uint32 LiveResourceManager::GetBucketIndex(const zk_wchar* name) const {
 
 void LiveResourceManager::Register(ResourceObject* resource) {
     m_buckets[resource->GetNameHash() % m_bucketCount].push_back(resource);
+    AdoptObject(resource);
     resource->SetManager(this);
     resource->OnRegistered(this);
     resource->AddReference();

@@ -10,6 +10,9 @@
 // valid.
 #pragma once
 
+#include <string>
+#include <vector>
+
 #include "ClassLibrary/Core/Util/PODVector.h"
 #include "Framework/Source/Resource/ResourceObject.h"
 
@@ -83,12 +86,40 @@ public:
     bool IsShuttingDown() const { return m_shuttingDown != 0; }
     ResourceMemoryWatchDog* GetWatchDog() const { return m_watchDog; }
 
+    // The load ledger: every load that RequestLoad issued for an object registered here (also
+    // after the object was unregistered), how many of those ended loaded (state 2) and how many
+    // failed (state 3), with the path of each failure in order. A load unloaded before it ended
+    // is in neither count. Live objects: those ever registered here that still exist.
+    zk_uint32 GetRequestedLoadCount() const { return m_requestedLoads; }
+    zk_uint32 GetLoadedCount() const { return m_loadedLoads; }
+    zk_uint32 GetFailedLoadCount() const { return m_failedLoads; }
+    const std::vector<std::string>& GetFailedPaths() const { return m_failedPaths; }
+    zk_size_t GetLiveObjectCount() const { return m_ledgerObjects.size(); }
+    // Where each failed load writes one line ("<path> failed to load"); null, the
+    // default: nowhere.
+    typedef void (*LineWriter)(const char* line);
+    void SetLineWriter(LineWriter writer) { m_lineWriter = writer; }
+    // A resource path as the lines show it: ASCII kept, any other character '?'.
+    static std::string NarrowPath(const zk_wchar* path);
+
 protected:
+    LineWriter GetLineWriter() const { return m_lineWriter; }
+    void WriteLine(const char* line) const {
+        if (m_lineWriter != nullptr) m_lineWriter(line);
+    }
     // Derived managers install their own policy; null goes back to the embedded one.
     void SetWatchDog(ResourceMemoryWatchDog* watchDog) { m_watchDog = watchDog != nullptr ? watchDog : &m_ownWatchDog; }
 
 private:
+    friend class ResourceObject;
     typedef ZKUT::PODVector<ResourceObject*> Bucket;
+
+    // The ledger's side of a resource's life: first registration, issued load, end of that load,
+    // destruction.
+    void AdoptObject(ResourceObject* resource);
+    void ForgetObject(ResourceObject* resource);
+    void NoteLoadRequested() { ++m_requestedLoads; }
+    void NoteLoadEnded(ResourceObject* resource, ResourceLoadState state);
 
     ResourceObject* FindMatch(const zk_wchar* name, const ZKRF::ZKRuntimeClass* cls, bool matchAllocator,
                               ZKKR::ZKAllocator* allocator) const;
@@ -112,4 +143,10 @@ private:
     zk_uint32 m_idleTimeNormal;
     zk_uint32 m_idleTimePressed;
     zk_uint32 m_idleTimeFull;
+    zk_uint32 m_requestedLoads = 0;
+    zk_uint32 m_loadedLoads = 0;
+    zk_uint32 m_failedLoads = 0;
+    std::vector<std::string> m_failedPaths;
+    std::vector<ResourceObject*> m_ledgerObjects;
+    LineWriter m_lineWriter = nullptr;
 };

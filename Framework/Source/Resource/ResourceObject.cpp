@@ -64,11 +64,15 @@ ResourceObject::ResourceObject()
       m_resetting(0),
       m_released(0),
       m_dependenciesReleased(0),
-      m_purgeable(1) {}
+      m_purgeable(1),
+      m_loadCounted(0),
+      m_ledger(nullptr),
+      m_ledgerIndex(0) {}
 
 ResourceObject::~ResourceObject() {
     Reset();
     m_dependencies.Destroy();
+    if (m_ledger != nullptr) m_ledger->ForgetObject(this);
 }
 
 ZKRF::ZKRuntimeClass* ResourceObject::GetRuntimeClass() const { return ZKRF::GetRuntimeClassOf<ResourceObject>(); }
@@ -93,6 +97,11 @@ void ResourceObject::RequestLoad() {
     if (m_issued || m_issuing) return;
     m_loadState = kResourceLoadRequested;
     m_issuing = 1;
+    // Counted before the load starts: a load may end inside DoLoad (bytes already in memory).
+    if (m_ledger != nullptr && !m_loadCounted) {
+        m_loadCounted = 1;
+        m_ledger->NoteLoadRequested();
+    }
     DoLoad();
     m_issued = 1;
     m_issuing = 0;
@@ -115,6 +124,8 @@ bool ResourceObject::Unload() {
     const bool guarded = m_referenceCount >= 1;
     if (guarded) ++m_referenceCount;
     m_loadState = kResourceLoadNone;
+    // A load still under way when unloaded never ends in the ledger: it was cancelled.
+    m_loadCounted = 0;
     m_unloading = 1;
     ReleaseDependencies();
     DoUnload();
@@ -141,7 +152,15 @@ void ResourceObject::Reset() {
     m_dependenciesReleased = 0;
     m_purgeable = 1;
     m_loadState = kResourceLoadNone;
+    m_loadCounted = 0;
     m_resetting = 0;
+}
+
+void ResourceObject::SetLoadState(ResourceLoadState state) {
+    m_loadState = state;
+    if (!m_loadCounted || (state != kResourceLoadLoaded && state != kResourceLoadFailed)) return;
+    m_loadCounted = 0;
+    if (m_ledger != nullptr) m_ledger->NoteLoadEnded(this, state);
 }
 
 void ResourceObject::RestorePriority() {

@@ -149,8 +149,9 @@ public:
     zk_uint32 GetBasePriority() const { return m_basePriority; }
     void SetBasePriority(zk_uint32 priority) { m_basePriority = priority; }
     ResourceLoadState GetLoadState() const { return m_loadState; }
-    // For derived classes finishing a load: 2 loaded, 3 failed.
-    void SetLoadState(ResourceLoadState state) { m_loadState = state; }
+    // For derived classes finishing a load: 2 loaded, 3 failed. The first end of a load that
+    // RequestLoad issued is entered in the ledger of the manager the object was registered with.
+    void SetLoadState(ResourceLoadState state);
     ResourceUsageRecord& GetUsage() { return m_usage; }
     const ResourceUsageRecord& GetUsage() const { return m_usage; }
     const ZKUT::PODVector<ResourceObject*>& GetDependencies() const { return m_dependencies; }
@@ -164,8 +165,13 @@ public:
     bool IsPurgeable() const { return m_purgeable != 0; }
     void SetPurgeable(bool purgeable) { m_purgeable = purgeable ? 1 : 0; }
 
+    // The manager whose load ledger counts this object (the first it was registered with; it
+    // stays after unregistration, so survivors are counted until they go), or null.
+    LiveResourceManager* GetLedger() const { return m_ledger; }
+
 private:
     friend class ResourceObjectRef;
+    friend class LiveResourceManager;
 
     void ReleaseDependencyList(bool reloading);
     // One use less, stamped with the tick count, priority restored at the last use, then the
@@ -191,6 +197,16 @@ private:
     zk_uint8 m_released;
     zk_uint8 m_dependenciesReleased;
     zk_uint8 m_purgeable;
+    // A load RequestLoad issued has not ended yet (it is in the ledger's requested count).
+    zk_uint8 m_loadCounted;
+    LiveResourceManager* m_ledger;
+    zk_uint32 m_ledgerIndex;
+};
+
+// How many of the resources an owner asked for have loaded and passed the owner's own checks.
+struct ResourceLoadCount {
+    zk_int32 loaded = 0;
+    zk_int32 asked = 0;
 };
 
 // Inside a class derived from ResourceObject: answers the class's own runtime class.
