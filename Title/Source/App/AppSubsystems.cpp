@@ -681,19 +681,11 @@ bool AppSubsystems::InitializeModelShaders(ZKKR::ZKAllocator* graphicsHeap) {
     m_materialSystem = new MaterialSystem();
     MaterialSystem::SetCurrent(m_materialSystem);
 
-    // The model resource factory with the material definitions; without the material binder every
-    // material takes the fallback shader group.
+    // The model resource factory with its default textures. The material definitions and the
+    // level-of-detail table come through the game's resource manager once it starts (until then,
+    // and without them, materials take the fallback shader group and models their own distances).
     m_modelFactory = new AppFlverResourceFactory(nullptr, m_modelShaders);
-    Memory materials(nullptr);
-    const bool haveMaterials = LoadFileToMemory(materials, u"gamedata:/material/AllMaterialBnd.bnd") &&
-                               materials.GetData() != nullptr && materials.GetSize() <= 0xFFFFFFFFu;
-    m_modelFactory->PrepareMaterials(haveMaterials ? materials.GetData() : nullptr,
-                                     haveMaterials ? static_cast<zk_uint32>(materials.GetSize()) : 0);
-    // Without the level-of-detail table models keep the distances of their own tables.
-    Memory lodParams(nullptr);
-    if (LoadFileToMemory(lodParams, u"param:/ModelLinkLodTypeParam.param") && lodParams.GetData() != nullptr &&
-        lodParams.GetSize() <= 0xFFFFFFFFu)
-        m_modelFactory->PrepareLodParams(lodParams.GetData(), static_cast<zk_uint32>(lodParams.GetSize()));
+    m_modelFactory->PrepareMaterials(nullptr, 0);
     AppFlverResourceFactory::Install(m_modelFactory);
     return true;
 }

@@ -10,6 +10,9 @@
 #include "ClassLibrary/Graphics/ZKTextureBuilder_TPF.h"
 #include "Framework/Source/Draw/System/DrawSystem.h"
 #include "Framework/Source/Memory/AppMemoryManager.h"
+#include "Framework/Source/Resource/AppResourceManager.h"
+#include "Framework/Source/Resource/MemoryResourceObject.h"
+#include "Framework/Source/Resource/ParamFileResourceObject.h"
 #include "Framework/Source/Resource/BinderMemoryReader.h"
 #include "Framework/Source/Resource/FlverModelHooks.h"
 #include "Framework/Source/Resource/Texture.h"
@@ -74,8 +77,14 @@ void RemoveContainerStep(AppFlverResourceFactory* factory, TextureContainer* con
 }
 // The factory keeps no texture cache; its shader groups stay, since loaded materials point at them.
 void DropCachesStep(AppFlverResourceFactory*) {}
+void RequestResourcesStep(AppFlverResourceFactory* factory, AppResourceManagerBase* manager) {
+    factory->RequestResources(manager);
+}
+void UpdateResourcesStep(AppFlverResourceFactory* factory) { factory->UpdateResources(); }
+void ReleaseResourcesStep(AppFlverResourceFactory* factory) { factory->ReleaseResources(); }
 
-const FlverFactoryOps kFactoryOps = {&PrepareWorldStep, &AddContainerStep, &RemoveContainerStep, &DropCachesStep};
+const FlverFactoryOps kFactoryOps = {&PrepareWorldStep,     &AddContainerStep,    &RemoveContainerStep, &DropCachesStep,
+                                     &RequestResourcesStep, &UpdateResourcesStep, &ReleaseResourcesStep};
 
 }  // namespace AppFlverResourceFactoryDetail
 
@@ -96,6 +105,7 @@ AppFlverResourceFactory::AppFlverResourceFactory(ZKKR::ZKAllocator* objects, App
 
 AppFlverResourceFactory::~AppFlverResourceFactory() {
     if (FlverModelHooks::GetFlverFactory() == this) Install(nullptr);
+    ReleaseResources();
     Reset();
     m_containers.clear();
     delete m_defaults;
@@ -181,6 +191,45 @@ zk_int32 AppFlverResourceFactory::PrepareMaterials(const void* binder, zk_uint32
 
 bool AppFlverResourceFactory::PrepareLodParams(const void* image, zk_uint32 size) {
     return m_lodParams.ReadParamTable(image, size);
+}
+
+void AppFlverResourceFactory::RequestResources(AppResourceManagerBase* manager) {
+    if (manager == nullptr) return;
+    // Definitions already read stay (materials point at them); the binder would add nothing.
+    if (m_mtds.GetCount() == 0) m_materialBinder.Assign(manager->GetMemoryResourceObject(kMaterialBinderPath, nullptr, 0));
+    if (m_lodParams.IsEmpty()) {
+        m_lodTable.Assign(manager->GetParamFileResourceObject(kLodParamPath, GetHeapAllocator(kLodParamHeap),
+                                                              kLodParamFlags));
+        m_lodCount = ResourceLoadCount{0, m_lodTable.Get() != nullptr ? 1 : 0};
+    }
+    UpdateResources();
+}
+
+void AppFlverResourceFactory::UpdateResources() {
+    if (MemoryResourceObject* binder = static_cast<MemoryResourceObject*>(m_materialBinder.Get())) {
+        const ResourceLoadState state = binder->GetLoadState();
+        if (state == kResourceLoadLoaded) {
+            const Memory& bytes = binder->GetMemory();
+            if (bytes.GetSize() <= 0xFFFFFFFFu)
+                PrepareMaterials(bytes.GetData(), static_cast<zk_uint32>(bytes.GetSize()));
+        }
+        if (state == kResourceLoadLoaded || state == kResourceLoadFailed) m_materialBinder.Assign(nullptr);
+    }
+    if (ParamFileResourceObject* table = static_cast<ParamFileResourceObject*>(m_lodTable.Get())) {
+        const ResourceLoadState state = table->GetLoadState();
+        if (state == kResourceLoadLoaded) {
+            const Memory& bytes = table->GetMemory();
+            // The rows are copied: the table may view the regulation, which can change under it.
+            if (bytes.GetSize() <= 0xFFFFFFFFu && PrepareLodParams(bytes.GetData(), static_cast<zk_uint32>(bytes.GetSize())))
+                m_lodCount.loaded = 1;
+        }
+        if (state == kResourceLoadLoaded || state == kResourceLoadFailed) m_lodTable.Assign(nullptr);
+    }
+}
+
+void AppFlverResourceFactory::ReleaseResources() {
+    m_materialBinder.Assign(nullptr);
+    m_lodTable.Assign(nullptr);
 }
 
 void AppFlverResourceFactory::PushTextureContainer(TextureContainer* container) {

@@ -12,12 +12,14 @@
 
 #include "Framework/Source/Draw/Context/FlverVertexDeclarationCache.h"
 #include "Framework/Source/Draw/System/MdlErrorTexture.h"
+#include "Framework/Source/Resource/ResourceObject.h"
 #include "Title/Source/Graphics/Model/FlverResourceFactory.h"
 #include "Title/Source/Graphics/AppModel/ModelDrawSettings.h"
 #include "Title/Source/Graphics/Model/MaterialData.h"
 
 class TextureContainer;
 class AppFlverShaderGroup;
+class AppResourceManagerBase;
 namespace ZKGR {
 class ZKTexture2D;
 }
@@ -53,6 +55,11 @@ public:
     };
     static constexpr const char16_t* kFallbackShaderGroup = u"Flver_ColDifSpc";
     static constexpr zk_uint32 kMaxTextureNameLength = 32;
+    // The factory's two shared files, and the heap and flags of the level-of-detail table.
+    static constexpr const zk_wchar* kMaterialBinderPath = u"gamedata:/material/AllMaterialBnd.bnd";
+    static constexpr const zk_wchar* kLodParamPath = u"param:/ModelLinkLodTypeParam.param";
+    static constexpr zk_int32 kLodParamHeap = 28;
+    static constexpr zk_uint32 kLodParamFlags = 32;
 
     // objects: where materials, MTDs and the default container live (null: the system heap); shaders: the system the
     // groups load from (null: the process's current one when a group is made).
@@ -85,6 +92,20 @@ public:
     bool PrepareLodParams(const void* image, zk_uint32 size);
     // The level-of-detail rows, or null while none are held.
     const ModelLinkLodTable* GetLodParams() const { return m_lodParams.IsEmpty() ? nullptr : &m_lodParams; }
+
+    // Asks the resource manager for the material binder (while no MTD is read) and the
+    // level-of-detail table (while no rows are held), holding a use of each (null manager:
+    // nothing). UpdateResources takes each in once it has loaded (PrepareMaterials,
+    // PrepareLodParams) and lets it go; a file that failed is let go too, and the factory goes on
+    // with the fallback shader group and the models' own distances. ReleaseResources lets go of
+    // both, as the destructor does.
+    void RequestResources(AppResourceManagerBase* manager);
+    void UpdateResources();
+    void ReleaseResources();
+    bool HoldsResources() const { return m_materialBinder.Get() != nullptr || m_lodTable.Get() != nullptr; }
+    zk_size_t GetMtdCount() const { return m_mtds.GetCount(); }
+    // The level-of-detail table: asked for (0 or 1) and taken in (its rows read).
+    ResourceLoadCount GetLodTableCount() const { return m_lodCount; }
 
     // The texture-container stack: pushing a listed container moves nothing (it stays once).
     void PushTextureContainer(TextureContainer* container);
@@ -133,4 +154,7 @@ private:
     std::vector<TextureContainer*> m_containers;  // top last; not owned, except m_defaults
     TextureContainer* m_defaults = nullptr;
     std::vector<AppFlverShaderGroup*> m_groups;  // one reference each
+    ResourceObjectRef m_materialBinder;
+    ResourceObjectRef m_lodTable;
+    ResourceLoadCount m_lodCount;
 };
