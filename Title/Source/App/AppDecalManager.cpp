@@ -176,6 +176,15 @@ ParamFileResourceObject* AppDecalManager::GetParamTable() const {
     return static_cast<ParamFileResourceObject*>(m_table.Get());
 }
 
+ResourceLoadCount AppDecalManager::GetTableCount() const {
+    const ParamFileResourceObject* table = GetParamTable();
+    if (table == nullptr) return ResourceLoadCount{};
+    const Memory& bytes = table->GetMemory();
+    const bool accepted = table->GetLoadState() == kResourceLoadLoaded && bytes.GetData() != nullptr &&
+                          ParamTable::CheckRowSize(bytes.GetData(), bytes.GetSize(), DecalParamRow::kSize);
+    return ResourceLoadCount{accepted ? 1 : 0, 1};
+}
+
 zk_uint8 AppDecalManager::ScaleAlpha(zk_uint8 alpha, zk_float32 factor) {
     // Clamped rather than wrapped: a factor above 1 must not turn a bright decal faint.
     const zk_float32 scaled = std::trunc(zk_float32(alpha) * factor);

@@ -107,6 +107,8 @@ public:
 
     AppDecalResourceObject* GetArchive() const;
     ParamFileResourceObject* GetParamTable() const;
+    // The parameter table: held (asked for), and loaded with every row holding a whole decal row.
+    ResourceLoadCount GetTableCount() const;
 
 private:
     AppResourceManager* m_resources;

@@ -338,6 +338,8 @@ public:
     // The slot's loaded table as a bounded view; the view without rows when the slot has no data
     // or its rows are shorter than the table's readers need (GetChrParamRequiredRowSize).
     ParamTable GetParamTable(ChrParamSlot slot) const;
+    // Slots holding a table (asked for) and those whose table loaded and passed its row check.
+    ResourceLoadCount GetParamTableCount() const;
 
     // Ids 0-999 in ChrParam, 1000-999999 in EnemyParam; anything else (negative ids too) null.
     const void* GetChrParam(zk_int32 id) const;

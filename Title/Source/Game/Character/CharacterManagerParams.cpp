@@ -85,6 +85,19 @@ ParamTable CharacterManager::GetParamTable(ChrParamSlot slot) const {
                                     CharacterManagerParams::kTableNames[index]);
 }
 
+ResourceLoadCount CharacterManager::GetParamTableCount() const {
+    ResourceLoadCount count;
+    for (zk_int32 index = 0; index < kChrParamSlotCount; ++index) {
+        const ParamFileResourceObject* file = GetParamFile(index);
+        if (file == nullptr) continue;
+        ++count.asked;
+        if (file->GetLoadState() == kResourceLoadLoaded &&
+            GetParamTable(static_cast<ChrParamSlot>(index)).IsLoaded())
+            ++count.loaded;
+    }
+    return count;
+}
+
 const void* CharacterManager::FindRowById(ChrParamSlot slot, zk_int32 id) const {
     const ParamTable table = GetParamTable(slot);
     return table.IsLoaded() ? ParamRowCheck::Bound(table, table.FindRow(static_cast<zk_uint32>(id)),

@@ -48,6 +48,16 @@ ParamFileResourceObject* CheckedParamTable::GetResource() const {
     return static_cast<ParamFileResourceObject*>(m_resource.Get());
 }
 
+ResourceLoadCount CheckedParamTable::Count(const CheckedParamTable* tables, zk_int32 count) {
+    ResourceLoadCount result;
+    for (zk_int32 i = 0; i < count; ++i) {
+        if (!tables[i].IsHeld()) continue;
+        ++result.asked;
+        if (tables[i].IsAccepted()) ++result.loaded;
+    }
+    return result;
+}
+
 ParamTable CheckedParamTable::View() const {
     const ParamFileResourceObject* resource = GetResource();
     if (resource == nullptr || resource->GetLoadState() != kResourceLoadLoaded) return ParamTable();

@@ -58,6 +58,9 @@ public:
     void Hold(ParamFileResourceObject* resource);
     void Release() { Hold(nullptr); }
     ParamFileResourceObject* GetResource() const;
+    bool IsHeld() const { return m_resource.Get() != nullptr; }
+    // Loaded and accepted by the row check.
+    bool IsAccepted() const { return View().IsLoaded(); }
 
     // The accepted table (no data while absent, not loaded, empty, or refused).
     ParamTable View() const;
@@ -66,6 +69,9 @@ public:
     // The data of the accepted table's first row, or null.
     const void* GetFirstRow() const;
     zk_size_t GetRowSize() const { return m_rowSize; }
+
+    // Of count tables: how many are held (asked) and how many of those are accepted (loaded).
+    static ResourceLoadCount Count(const CheckedParamTable* tables, zk_int32 count);
 
 private:
     const char* m_owner;

@@ -423,3 +423,9 @@ const RumblePadData* RumbleManager::GetPadSlot(zk_int32 index) const {
     if (m_padSlots == nullptr || index < 0 || index >= kSlotCount) return nullptr;
     return &m_padSlots[index];
 }
+
+ResourceLoadCount RumbleManager::GetTableCount() const {
+    const ResourceLoadCount camera = CheckedParamTable::Count(&m_cameraTable, 1);
+    const ResourceLoadCount pad = CheckedParamTable::Count(&m_padTable, 1);
+    return ResourceLoadCount{camera.loaded + pad.loaded, camera.asked + pad.asked};
+}

@@ -98,6 +98,8 @@ public:
     // disables it. Called when the game options change.
     void SetStrength(zk_float32 strength);
     zk_float32 GetStrength() const { return m_strength; }
+    // The camera and pad tables held (asked for) and accepted by their row checks (loaded).
+    ResourceLoadCount GetTableCount() const;
 
     // The handle of the new vibration, or 0: without the slot arrays, for a position or duration
     // that is not finite, when all 64 slots play, when the table is not loaded (or was refused)

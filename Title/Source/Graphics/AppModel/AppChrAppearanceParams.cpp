@@ -19,6 +19,17 @@ ParamFileResourceObject* AppChrAppearanceParams::GetTable(Table which) const {
     return dynamic_cast<ParamFileResourceObject*>(m_tables[which].Get());
 }
 
+ResourceLoadCount AppChrAppearanceParams::GetTableCount() const {
+    ResourceLoadCount count;
+    for (zk_int32 i = 0; i < kTableCount; ++i) {
+        const ParamFileResourceObject* table = GetTable(static_cast<Table>(i));
+        if (table == nullptr) continue;
+        ++count.asked;
+        if (table->GetLoadState() == kResourceLoadLoaded && table->GetMemory().GetData() != nullptr) ++count.loaded;
+    }
+    return count;
+}
+
 void AppChrAppearanceParams::Publish(AppFlverShaderSystem* shaders) {
     ParamTable* views[kTableCount] = {&m_view.wetAspect, &m_view.phantom, &m_view.emissive};
     for (zk_int32 i = 0; i < kTableCount; ++i) {

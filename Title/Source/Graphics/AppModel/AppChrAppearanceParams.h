@@ -39,6 +39,8 @@ public:
     void Release();
 
     ParamFileResourceObject* GetTable(Table which) const;
+    // Tables held (asked for) and those loaded with a sound image (the file's own check).
+    ResourceLoadCount GetTableCount() const;
     const AppChrAppearanceTables& GetPublished() const { return m_view; }
 
 private:

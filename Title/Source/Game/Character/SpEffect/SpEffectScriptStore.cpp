@@ -145,6 +145,17 @@ EventMakerRes* SpEffectScriptStore::GetFile(zk_int32 index) const {
     return file != nullptr && file->GetData() != nullptr ? file : nullptr;
 }
 
+ResourceLoadCount SpEffectScriptStore::GetFileCount() const {
+    ResourceLoadCount count;
+    for (zk_int32 i = 0; i < kFileCount; ++i) {
+        const ResourceObject* file = m_files[i].Get();
+        if (file == nullptr) continue;
+        ++count.asked;
+        if (file->GetLoadState() == kResourceLoadLoaded && GetFile(i) != nullptr) ++count.loaded;
+    }
+    return count;
+}
+
 SpEffectDefinition SpEffectScriptStore::Find(zk_int32 id) const {
     return SpEffectDefinition::Find(GetFile(GetFileIndex(id)), id);
 }

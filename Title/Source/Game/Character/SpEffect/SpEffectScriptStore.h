@@ -89,8 +89,8 @@ public:
     // Releases the references still held, the last file first, then frees the store.
     static void Destroy(SpEffectScriptStore* store);
 
-    // The resource manager the files are loaded through. None in the running game yet: Load then
-    // loads nothing and every look-up finds nothing.
+    // The resource manager the files are loaded through. Without one Load loads nothing and every
+    // look-up finds nothing.
     void SetResourceManager(AppResourceManagerBase* resources) { m_resources = resources; }
     AppResourceManagerBase* GetResourceManager() const { return m_resources; }
 
@@ -105,6 +105,8 @@ public:
     static zk_int32 GetFileIndex(zk_int32 id);
     // The loaded file of the index, or null (absent, not loaded, no data).
     EventMakerRes* GetFile(zk_int32 index) const;
+    // Files held (asked for) and those loaded with their definitions (GetFile answers one).
+    ResourceLoadCount GetFileCount() const;
     // The definition of the id; invalid for an id of no file, a file not loaded or an event the
     // file lacks.
     SpEffectDefinition Find(zk_int32 id) const;

@@ -121,6 +121,8 @@ public:
     void ReleaseTables();
     void SetResourceManager(AppResourceManagerBase* resources) { m_resources = resources; }
     const CheckedParamTable& GetTable(Table table) const { return m_tables[table]; }
+    // Tables held (asked for) and accepted by their row checks (loaded).
+    ResourceLoadCount GetTableCount() const { return CheckedParamTable::Count(m_tables, kTableCount); }
 
     // ---- The game manager's hooks: start sets up; begin-load loads the tables; the end hooks of
     // a play and of an area clear every bullet; the clean-up before destruction finalises; the

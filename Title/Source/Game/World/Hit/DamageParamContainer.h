@@ -139,6 +139,8 @@ public:
 
     // The held resource of the table, or null.
     ParamFileResourceObject* GetResource(zk_int32 index) const;
+    // Tables held (asked for) and accepted by their row checks (loaded).
+    ResourceLoadCount GetTableCount() const { return CheckedParamTable::Count(m_tables, kTableCount); }
     ZKKR::ZKAllocator* GetAllocator() const { return m_allocator; }
 
 private:
