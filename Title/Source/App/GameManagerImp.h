@@ -372,6 +372,11 @@ private:
     // either), as every state and frame reads them.
     static bool IsCloseRequested();
     static bool IsLoaderBusy();
+    // Every resource without users goes (logged "AppResourceManager.Purge"); nothing without the
+    // resource manager.
+    void PurgeResources();
+    // The play's appearance tables are let go and their holder freed (logged); nothing without one.
+    void ReleaseAppearanceParams();
 
     zk_uint32 m_managerFlags = 0;
     zk_float32 m_worldExtent = 0.0f;

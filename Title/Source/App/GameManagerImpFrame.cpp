@@ -24,6 +24,7 @@
 #include "Title/Source/Game/Physics/PXSystem.h"
 #include "Title/Source/Game/Physics/PXWorld.h"
 #include "Title/Source/Game/World/GameEntity.h"
+#include "Title/Source/Graphics/AppModel/AppResourceManager.h"
 
 namespace GameManagerImpFrame {
 
@@ -229,7 +230,10 @@ void GameManagerImp::RunFullFrame(const GameFrameRecord& frame) {
     }
     if (m_saveLoadSystem) m_saveLoadSystem->Update(dt);
     if (m_cubeEnvRecordManager) m_cubeEnvRecordManager->Update(frame.frameTime);
-    if (m_appResourceManager) m_appResourceManager->Update(dt);
+    if (m_appResourceManager) {
+        GameCallLog::Add("AppResourceManager", "Update", dt);
+        m_appResourceManager->UpdatePrefetch(dt);
+    }
     if (IsCloseRequested()) RequestReturnToTitle(false);
 }
 
@@ -394,7 +398,7 @@ void GameManagerImp::WaitArea(const GameFrameRecord& frame) {
     }
     SumLoadWait(frame.frameTime);
     if (!ready && !(m_optionFlags & kGameOptionLoadTimeOut)) return;
-    if (m_appResourceManager) m_appResourceManager->Purge();
+    PurgeResources();
     ChainTo(kGameStateAreaLoaded);
 }
 

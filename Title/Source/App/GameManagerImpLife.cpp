@@ -13,6 +13,7 @@
 #include "Title/Source/App/MainApp.h"
 #include "Title/Source/Game/World/GameEntity.h"
 #include "Title/Source/Game/World/SeamlessAllocatorTable.h"
+#include "Title/Source/Graphics/AppModel/AppResourceManager.h"
 
 namespace GameManagerImpLife {
 GameManager*& Instance() {
@@ -43,6 +44,13 @@ void DestroyCallback(GameManagerCallbackObjectBase*& callback) {
     callback->~GameManagerCallbackObjectBase();
     if (owner) owner->Free(callback);
     callback = nullptr;
+}
+
+// The resource manager's lines (failed loads, a wait given up) on the application's output.
+void ResourceLine(const char* text) {
+    char line[384];
+    std::snprintf(line, sizeof(line), "Resources: %s", text);
+    AppLog::Line(line);
 }
 
 void TickFileLoader() {
@@ -138,7 +146,14 @@ bool GameManagerImp::Initialize(const GameManagerConfig& config) {
     m_fade = NewGameObject<ScreenFade>(global, "ScreenFade");
     m_entityUpdateGroups = NewGameObject<GameEntityUpdateGroups>(global, "GameEntityUpdateGroups", global);
     if (flags & kGameFlagResources) {
-        m_appResourceManager = NewGameObject<AppResourceGameHooks>(global, "AppResourceManager");
+        // Resources on the global heap, the bucket table on the system heap.
+        m_appResourceManager = NewGameObject<AppResourceManager>(global, "AppResourceManager", global,
+                                                                 GetHeapAllocator(kAppHeapSystem),
+                                                                 AppResourceManagerBase::kBucketCount);
+        if (m_appResourceManager) {
+            GameCallLog::Add("AppResourceManager", "Create");
+            m_appResourceManager->SetLineWriter(&GameManagerImpLife::ResourceLine);
+        }
         InitRegulation(m_regulationHeapCreated ? &m_regulationHeap : nullptr);
     }
     // Black at once, drawn after the front end.
@@ -186,7 +201,7 @@ void GameManagerImp::Finalize() {
     if (m_state != kGameStateEnded) {
         // The unload path, each handler at once with a still frame, from whatever exists.
         LeaveWorld(still);
-        if (m_appResourceManager) m_appResourceManager->Purge();
+        PurgeResources();
         BeginUnload(still);
         UnloadArea(still);
         WaitUnload(still);
@@ -203,6 +218,8 @@ void GameManagerImp::Finalize() {
         m_requestFlags = 0;
     }
     ZKKR::ZKAllocator* global = GetGlobalHeapAllocator();
+    // After every user of its objects, before the sub-heaps that hold some of them.
+    if (m_appResourceManager) GameCallLog::Add("AppResourceManager", "Destroy");
     DeleteGameObject(global, m_appResourceManager);
     DeleteGameObject(global, m_entityUpdateGroups);
     DeleteGameObject(global, m_fade);

@@ -19,6 +19,10 @@
 #include "Title/Source/App/Input/SoftKeyManager.h"
 #include "Title/Source/App/Services/CubeEnvRecordManager.h"
 #include "Title/Source/App/MainApp.h"
+#include "Title/Source/App/Regulation/WordCheckerHolder.h"
+#include "Title/Source/Graphics/AppModel/AppChrAppearanceParams.h"
+#include "Title/Source/Graphics/AppModel/AppFlverShaderSystem.h"
+#include "Title/Source/Graphics/AppModel/AppResourceManager.h"
 
 bool GameManagerImp::IsCloseRequested() {
     MainApp* app = GetMainApp();
@@ -28,6 +32,18 @@ bool GameManagerImp::IsCloseRequested() {
 bool GameManagerImp::IsLoaderBusy() {
     FileLoadingService* loader = GetFileLoadingService();
     return loader && loader->IsBusy();
+}
+
+void GameManagerImp::PurgeResources() {
+    if (!m_appResourceManager) return;
+    GameCallLog::Add("AppResourceManager", "Purge");
+    m_appResourceManager->PurgeUnused();
+}
+
+void GameManagerImp::ReleaseAppearanceParams() {
+    if (!m_chrAppearanceParams) return;
+    GameCallLog::Add("AppChrAppearanceParams", "Release");
+    ReleaseChrAppearanceParams(m_chrAppearanceParams);
 }
 
 namespace GameManagerImpStates {
@@ -93,7 +109,10 @@ void GameManagerImp::OverrideStateHandler(zk_int32 state, StateHandler handler) 
 void GameManagerImp::Step(const GameFrameRecord& frame) {
     m_lastFrameTime = frame.frameTime;
     ++m_stepCounter;
-    if (m_appResourceManager) m_appResourceManager->Tick();
+    if (m_appResourceManager) {
+        GameCallLog::Add("AppResourceManager", "Tick");
+        m_appResourceManager->Update();
+    }
     zk_int32 chained = 0;
     for (;;) {
         StateHandler handler = GetStateHandler(m_state);
@@ -110,7 +129,12 @@ void GameManagerImp::Step(const GameFrameRecord& frame) {
 // ---- World states ----
 
 void GameManagerImp::Begin(const GameFrameRecord&) {
-    if (m_appResourceManager && m_playerHeapCreated) m_appResourceManager->SetPlayerHeap(m_playerHeap.GetAllocator());
+    if (m_appResourceManager) {
+        // The shared parts binders go on the player heap when there is one.
+        ZKKR::ZKAllocator* player = m_playerHeapCreated && m_playerHeap.IsLive() ? m_playerHeap.GetAllocator() : nullptr;
+        if (player) GameCallLog::Add("AppResourceManager", "SetPlayerHeap");
+        m_appResourceManager->Initialize(player);
+    }
     SoundManagerGameHooks::GameBegins();
     if (m_managerFlags & kGameFlagMap) {
         m_mapManager = NewGameObject<MapManager>(GetGlobalHeapAllocator(), "MapManager");
@@ -130,16 +154,18 @@ void GameManagerImp::ReleaseMap(const GameFrameRecord&) {
         DeleteGameObject(GetGlobalHeapAllocator(), m_mapManager);
     }
     SoundManagerGameHooks::GameEnds();
-    if (m_appResourceManager) m_appResourceManager->Stop();
+    if (m_appResourceManager) {
+        GameCallLog::Add("AppResourceManager", "Stop");
+        m_appResourceManager->Shutdown();
+    }
     ChainTo(kGameStateEnded);
 }
 
 void GameManagerImp::WorldBuilt(const GameFrameRecord&) {
     if (m_feManager) m_feManager->StartNowLoadingDisplay();
     if (m_characterManager) {
-        // Without a resource manager of the game's the tables stay empty.
-        m_characterManager->SetResourceManager(m_appResourceManager ? m_appResourceManager->GetResourceManager()
-                                                                    : nullptr);
+        // Without a resource manager the tables stay empty.
+        m_characterManager->SetResourceManager(m_appResourceManager);
         GameCallLog::Add("CharacterManager", "LoadParams");
         m_characterManager->LoadParams();
     }
@@ -149,7 +175,7 @@ void GameManagerImp::WorldBuilt(const GameFrameRecord&) {
     SoundManagerGameHooks::WorldLoaded();
     if (m_wordCheckerHolder) {
         GameCallLog::Add("WordCheckerHolder", "Load");
-        m_wordCheckerHolder->RequestFile(GetGlobalHeapAllocator());
+        m_wordCheckerHolder->RequestFile(m_appResourceManager, GetGlobalHeapAllocator());
     }
     if (m_feManager) {
         m_feManager->OpenNowLoading();
@@ -187,7 +213,8 @@ void GameManagerImp::ReleaseWorld(const GameFrameRecord&) {
 }
 
 void GameManagerImp::WorldReady(const GameFrameRecord&) {
-    if (m_appResourceManager) m_appResourceManager->WorldReady();
+    // The resource manager has nothing to do when the world is ready.
+    if (m_appResourceManager) GameCallLog::Add("AppResourceManager", "WorldReady");
     if (m_feManager) m_feManager->WorldReady();
     if (m_gameDataManager) m_gameDataManager->CreateInventory();
     if (m_characterManager) {
@@ -216,7 +243,8 @@ void GameManagerImp::BeginReleaseWorld(const GameFrameRecord&) {
         GameCallLog::Add("CharacterManager", "ReleaseResidentEquipment");
         m_characterManager->ReleaseResidentEquipment();
     }
-    if (m_appResourceManager) m_appResourceManager->CleanUp();
+    // Nor when it begins to go: the world's objects are purged as their users let go.
+    if (m_appResourceManager) GameCallLog::Add("AppResourceManager", "CleanUp");
     ChainTo(kGameStateReleaseWorld);
 }
 
@@ -248,7 +276,7 @@ void GameManagerImp::Idle(const GameFrameRecord& frame) {
     if (m_nvNavigationSystem) m_nvNavigationSystem->Update(dt);
     if (m_feManager) m_feManager->Update(dt);
     if (m_netBasicManager) m_netBasicManager->Update(dt);
-    if (m_appResourceManager) m_appResourceManager->IdleFrame();
+    if (m_appResourceManager) GameCallLog::Add("AppResourceManager", "IdleFrame");
 }
 
 // ---- Play load and end ----
@@ -259,11 +287,11 @@ void GameManagerImp::BeginPlayLoad(const GameFrameRecord&) {
     if (m_raveloSfxSystem) m_raveloSfxSystem->BeginLoad();
     if (m_feManager) m_feManager->SwitchToInGame();
     if (m_appDecalManager) m_appDecalManager->BeginLoad();
-    if (m_chrDrawParamTables) m_chrDrawParamTables->BeginLoad();
+    GameCallLog::Add("AppChrAppearanceParams", "Load");
+    LoadChrAppearanceParams(m_chrAppearanceParams, m_appResourceManager, GetHeapAllocator(kRegulationHeapId));
     if (m_attackHitManager) {
         // The damage tables come from the game's resource manager, as the rumble tables do.
-        m_attackHitManager->SetResourceManager(
-            m_appResourceManager ? m_appResourceManager->GetResourceManager() : nullptr);
+        m_attackHitManager->SetResourceManager(m_appResourceManager);
         m_attackHitManager->BeginLoad();
         GameCallLog::Add("AttackHitManager", "BeginLoad");
     }
@@ -276,15 +304,13 @@ void GameManagerImp::BeginPlayLoad(const GameFrameRecord&) {
     if (m_aiManager) m_aiManager->BeginLoad();
     if (m_bulletManager) {
         // The bullet tables come from the game's resource manager, as the damage tables do.
-        m_bulletManager->SetResourceManager(m_appResourceManager ? m_appResourceManager->GetResourceManager()
-                                                                 : nullptr);
+        m_bulletManager->SetResourceManager(m_appResourceManager);
         m_bulletManager->BeginLoad();
         GameCallLog::Add("BulletManager", "BeginLoad");
     }
     if (m_spEffectScriptStore) {
         // The effect definitions come from the game's resource manager too.
-        m_spEffectScriptStore->SetResourceManager(m_appResourceManager ? m_appResourceManager->GetResourceManager()
-                                                                       : nullptr);
+        m_spEffectScriptStore->SetResourceManager(m_appResourceManager);
         m_spEffectScriptStore->Load();
     }
     ChainTo(kGameStateWaitPlayLoad);
@@ -320,11 +346,11 @@ void GameManagerImp::EndPlay(const GameFrameRecord&) {
         m_attackHitManager->End();
         GameCallLog::Add("AttackHitManager", "End");
     }
-    if (m_chrDrawParamTables) m_chrDrawParamTables->ReleaseTables();
+    ReleaseAppearanceParams();
     if (m_appDecalManager) m_appDecalManager->End();
     if (m_feManager) m_feManager->End();
     if (m_raveloSfxSystem) m_raveloSfxSystem->End();
-    if (m_appResourceManager) m_appResourceManager->Purge();
+    PurgeResources();
     ChainTo(kGameStateDestroyPlay);
 }
 
@@ -332,7 +358,11 @@ void GameManagerImp::PlayLoaded(const GameFrameRecord&) {
     if (m_gameDataManager) m_gameDataManager->CreateTempData();
     if (m_feManager) m_feManager->Loaded();
     if (m_appDecalManager) m_appDecalManager->Loaded();
-    if (m_chrDrawParamTables) m_chrDrawParamTables->Loaded();
+    if (m_chrAppearanceParams) {
+        // The tables have loaded (the play load waited for the loader): the renderer reads them.
+        GameCallLog::Add("AppChrAppearanceParams", "Publish");
+        PublishChrAppearanceParams(m_chrAppearanceParams, AppFlverShaderSystem::Current());
+    }
     if (m_enemyGeneratorManager) m_enemyGeneratorManager->Loaded();
     if (m_eventManager) m_eventManager->Loaded();
     if (m_aiManager) m_aiManager->Loaded();
@@ -354,10 +384,14 @@ void GameManagerImp::BeginEndPlay(const GameFrameRecord&) {
     }
     if (m_enemyGeneratorManager) m_enemyGeneratorManager->BeginEnd();
     if (m_eventManager) m_eventManager->BeginEnd();
-    if (m_chrDrawParamTables) m_chrDrawParamTables->BeginEnd();
+    if (m_chrAppearanceParams) {
+        GameCallLog::Add("AppChrAppearanceParams", "Unpublish");
+        UnpublishChrAppearanceParams(m_chrAppearanceParams);
+    }
     if (m_appDecalManager) m_appDecalManager->BeginEnd();
     if (m_feManager) m_feManager->BeginEnd();
-    if (m_appResourceManager) m_appResourceManager->BeginEnd();
+    // The play's objects are purged once its users have let go (the end of the play).
+    if (m_appResourceManager) GameCallLog::Add("AppResourceManager", "BeginEnd");
     ChainTo(kGameStateEndPlay);
 }
 
@@ -393,7 +427,10 @@ void GameManagerImp::PlaceStart(const GameFrameRecord&) {
     if (m_eventManager) m_eventManager->PlaceStart();
     if (m_mapManager) m_mapManager->RequestAreas(m_currentMapId);
     if (m_netBasicManager) m_netBasicManager->PlaceStart();
-    if (m_appResourceManager) m_appResourceManager->NoteMap(m_currentMapId);
+    if (m_appResourceManager) {
+        GameCallLog::AddValue("AppResourceManager", "NoteMap", m_currentMapId);
+        m_appResourceManager->SetPrefetchMap(m_currentMapId);
+    }
     m_optionFlags &= static_cast<zk_uint8>(~kGameOptionLoadTimeOut);
     m_loadWait = 0.0f;
     m_state = kGameStateWaitArea;
@@ -424,7 +461,7 @@ void GameManagerImp::UnloadArea(const GameFrameRecord&) {
     if (m_signRecordList) m_signRecordList->Unload();
     if (m_eventManager) m_eventManager->Unload();
     if (m_stateActManager) m_stateActManager->SyncCounter();
-    if (m_appResourceManager) m_appResourceManager->Purge();
+    PurgeResources();
     m_state = kGameStateWaitUnload;
 }
 
@@ -452,7 +489,7 @@ void GameManagerImp::WaitUnload(const GameFrameRecord& frame) {
             m_state = kGameStateBeginEndPlay;
         }
     }
-    if (m_appResourceManager) m_appResourceManager->Purge();
+    PurgeResources();
     m_requestFlags &= static_cast<zk_uint8>(~kGameRequestChain);
 }
 
@@ -496,7 +533,7 @@ void GameManagerImp::WaitLoaderInWorld(const GameFrameRecord& frame) {
 }
 
 void GameManagerImp::PurgeBeforeUnload(const GameFrameRecord&) {
-    if (m_appResourceManager) m_appResourceManager->Purge();
+    PurgeResources();
     ChainTo(kGameStateBeginUnload);
 }
 

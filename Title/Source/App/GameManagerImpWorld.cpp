@@ -32,6 +32,7 @@
 #include "Title/Source/Game/World/PadKeyAssignTable.h"
 #include "Title/Source/Game/World/PadOwnershipManager.h"
 #include "Title/Source/Game/World/SeamlessAllocatorTable.h"
+#include "Title/Source/Graphics/AppModel/AppResourceManager.h"
 
 namespace GameManagerImpWorld {
 // The pool a test put in the application's place; null: the application's own.
@@ -189,7 +190,10 @@ void GameManagerImp::BuildWorldSystems() {
     ZKKR::ZKAllocator* graphics = GetHeapAllocator(kAppHeapGraphicsMain);
     const zk_uint32 flags = m_managerFlags;
 
-    if (m_appResourceManager) m_appResourceManager->WorldBuilding();
+    if (m_appResourceManager) {
+        GameCallLog::Add("AppResourceManager", "WorldBuilding");
+        m_appResourceManager->StartWorld();
+    }
 
     if (flags & kGameFlagPhysics) {
         ZKKR::ZKAllocator* havok = GameManagerImpWorld::SubHeapAllocator(m_havokHeap, m_havokHeapCreated);
@@ -310,13 +314,12 @@ void GameManagerImp::BuildWorldSystems() {
         m_appDeferredDecalRenderer =
             NewGameObject<AppDeferredDecalRenderer>(graphics, "AppDeferredDecalRenderer");
     if (!m_appDecalManager)
-        m_appDecalManager = NewGameObject<AppDecalManager>(global, "AppDecalManager", graphics);
+        m_appDecalManager = NewGameObject<AppDecalManager>(global, "AppDecalManager", graphics, m_appResourceManager);
     if (m_appDecalManager) {
         m_appDecalManager->SetRenderer(m_appDeferredDecalRenderer);
         m_appDecalManager->SetDrawParameters(9, 19);
     }
-    if (!m_chrDrawParamTables)
-        m_chrDrawParamTables = NewGameObject<ChrDrawParamTables>(global, "ChrDrawParamTables", graphics);
+    // The character appearance tables are made by the play load (state 13), not here.
     SoundManagerGameHooks::WorldBuilt();
     if (m_mapManager) m_mapManager->WorldBuilt();
     if (flags & kGameFlagCubeCaptureB)
@@ -349,8 +352,10 @@ void GameManagerImp::BuildWorldSystems() {
         if (m_characterManager) {
             GameCallLog::Add("CharacterManager", "Initialize");
             m_characterManager->Initialize();
+            // The equipment-assembly object does not take part in resource management yet: the
+            // registration is only logged.
             if (m_characterManager->GetResidentResources() && m_appResourceManager)
-                m_appResourceManager->RegisterAssembly();
+                GameCallLog::Add("AppResourceManager", "RegisterAssembly");
         }
     }
     if ((flags & kGameFlagCameras) && !m_cameraManager)
@@ -420,7 +425,7 @@ void GameManagerImp::DestroyWorldSystems() {
     DeleteGameObject(global, m_padKeyAssignTable);
     if (m_characterManager) {
         if (m_appResourceManager && m_characterManager->GetResidentResources())
-            m_appResourceManager->UnregisterAssembly();
+            GameCallLog::Add("AppResourceManager", "UnregisterAssembly");
         GameCallLog::Add("CharacterManager", "Destroy");
         DeleteGameObject(global, m_characterManager);
         DeleteGameObject(global, m_chrWorldStandIn);
@@ -434,8 +439,7 @@ void GameManagerImp::DestroyWorldSystems() {
     DeleteGameObject(global, m_saveLoadSystem);
     DeleteGameObject(global, m_gameDataManager);
     DeleteGameObject(global, m_cubeEnvRecordManager);
-    if (m_chrDrawParamTables) m_chrDrawParamTables->ReleaseTables();
-    DeleteGameObject(global, m_chrDrawParamTables);
+    ReleaseAppearanceParams();
     DeleteGameObject(global, m_appDecalManager);
     // The renderer the decal manager drew through goes with it.
     DeleteGameObject(graphics, m_appDeferredDecalRenderer);
@@ -483,7 +487,10 @@ void GameManagerImp::DestroyWorldSystems() {
     PXAllocators::s_first = nullptr;
     PXAllocators::s_second = nullptr;
     PXAllocators::s_third = nullptr;
-    if (m_appResourceManager) m_appResourceManager->WorldDestroyed();
+    if (m_appResourceManager) {
+        GameCallLog::Add("AppResourceManager", "WorldDestroyed");
+        m_appResourceManager->EndWorld();
+    }
     ChainTo(kGameStateReleaseMap);
 }
 
@@ -500,7 +507,9 @@ void GameManagerImp::CreatePlayManagers() {
     if (m_appResourceManager) {
         if (m_faceGenManager) m_faceGenManager->SetLoadSwitches();
         const GraphicsConfig* config = GetCurrentGraphicsConfig();
-        m_appResourceManager->SetHighTextureQuality(config && config->textureQuality == 3);
+        const bool high = config && config->textureQuality == 3;
+        GameCallLog::AddValue("AppResourceManager", "SetHighTextureQuality", high ? 1 : 0);
+        m_appResourceManager->SetHighQuality(high);
     }
     if ((flags & kGameFlagEffects) && !m_raveloSfxSystem) {
         ZKKR::ZKAllocator* sfx = GameManagerImpWorld::SubHeapAllocator(m_sfxHeap, m_sfxHeapCreated);
@@ -540,9 +549,8 @@ void GameManagerImp::CreatePlayManagers() {
         m_rumbleManager = NewGameObject<RumbleManager>(global, "RumbleManager", global);
         if (m_rumbleManager) {
             GameCallLog::Add("RumbleManager", "Create");
-            // Without a resource manager of the game's it holds no tables and plays nothing.
-            m_rumbleManager->Setup(m_appResourceManager ? m_appResourceManager->GetResourceManager()
-                                                        : nullptr);
+            // Without a resource manager it holds no tables and plays nothing.
+            m_rumbleManager->Setup(m_appResourceManager);
             GameCallLog::Add("RumbleManager", "Setup");
         }
     }
@@ -648,8 +656,9 @@ void GameManagerImp::DestroyPlayManagers() {
     if (m_sequencer.IsVisible() && m_feManager) m_feManager->CloseNowLoading();
     m_sequencer.position = 0;
     m_sequencer.request = 0;
+    PurgeResources();
     if (m_appResourceManager) {
-        m_appResourceManager->Purge();
-        m_appResourceManager->ClearPlayValue();
+        GameCallLog::Add("AppResourceManager", "ClearPlayValue");
+        m_appResourceManager->ClearHighQuality();
     }
 }

@@ -48,7 +48,6 @@ class PXSystem;
 class PXWorld;
 class HeapMemory;
 class GameEntity;
-class AppResourceManagerBase;
 struct HitDamageInfo;
 struct HitDamageResult;
 class MapWindSystem;
@@ -225,19 +224,6 @@ private:
     NvNaviGraphWorld* m_graphWorld = nullptr;
     ZKKR::ZKAllocator* m_controlAllocator;
     std::vector<NvLocationFinder*> m_finders;
-};
-
-// ---- Drawing ----
-// The character draw-parameter tables (wet aspect, phantom, emissive).
-class ChrDrawParamTables : public GameStandIn {
-public:
-    explicit ChrDrawParamTables(ZKKR::ZKAllocator* graphics) : GameStandIn("ChrDrawParamTables") {
-        (void)graphics;
-    }
-    void BeginLoad() { Log("BeginLoad"); }
-    void Loaded() { Log("Loaded"); }
-    void BeginEnd() { Log("BeginEnd"); }
-    void ReleaseTables() { Log("Release"); }
 };
 
 // ---- Game data, saving, online ----
@@ -1153,34 +1139,6 @@ struct SoundManagerGameHooks {
     // The listener's matrix (the camera's); the last one given is kept for tests.
     static void SetListenerMatrix(const Matrix44& matrix);
     static const Matrix44& GetListenerMatrix();
-};
-
-// The application resource manager's game hooks.
-class AppResourceGameHooks : public GameStandIn {
-public:
-    AppResourceGameHooks() : GameStandIn("AppResourceManager") {}
-    void Tick() { Log("Tick"); }
-    void SetPlayerHeap(ZKKR::ZKAllocator* heap) {
-        (void)heap;
-        Log("SetPlayerHeap");
-    }
-    void Stop() { Log("Stop"); }
-    void WorldBuilding() { Log("WorldBuilding"); }
-    void WorldDestroyed() { Log("WorldDestroyed"); }
-    void RegisterAssembly() { Log("RegisterAssembly"); }
-    void UnregisterAssembly() { Log("UnregisterAssembly"); }
-    void SetHighTextureQuality(bool high) { LogValue("SetHighTextureQuality", high ? 1 : 0); }
-    void WorldReady() { Log("WorldReady"); }
-    void CleanUp() { Log("CleanUp"); }
-    void BeginEnd() { Log("BeginEnd"); }
-    void NoteMap(zk_int32 mapId) { LogValue("NoteMap", mapId); }
-    void Purge() { Log("Purge"); }
-    void ClearPlayValue() { Log("ClearPlayValue"); }
-    void IdleFrame() { Log("IdleFrame"); }
-    void Update(zk_float32 dt) { Log("Update", dt); }
-    // The resource manager behind the hooks, which managers ask for their tables: none while the
-    // hooks are a stand-in.
-    AppResourceManagerBase* GetResourceManager() const { return nullptr; }
 };
 
 // Sets up the regulation and parameter layer (parameter paths "param:/", data on the

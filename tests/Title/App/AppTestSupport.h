@@ -47,6 +47,18 @@ public:
     std::vector<std::string> calls;
 };
 
+// Ticks the loader until it has nothing pending; false when its reads stop ending (a bounded
+// number of passes, not a time). Nothing to do without a loader.
+inline bool DrainLoader(FileLoadingService* loader) {
+    if (loader == nullptr) return true;
+    for (long pass = 0; pass < 2000000; ++pass) {
+        loader->Tick();
+        if (!loader->IsBusy()) return true;
+        ZKKR::ZKThread::Yield();
+    }
+    return false;
+}
+
 class AppTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -98,17 +110,7 @@ protected:
         // frames end; tests begin once they have, so their frames and loader checks start idle.
         return DrainLoader(app->GetFileLoadingServiceObject());
     }
-    // Ticks the loader until it has nothing pending; false when its reads stop ending (a bounded
-    // number of passes, not a time).
-    static bool DrainLoader(FileLoadingService* loader) {
-        if (loader == nullptr) return true;
-        for (long pass = 0; pass < 2000000; ++pass) {
-            loader->Tick();
-            if (!loader->IsBusy()) return true;
-            ZKKR::ZKThread::Yield();
-        }
-        return false;
-    }
+    static bool DrainLoader(FileLoadingService* loader) { return AppTestSupport::DrainLoader(loader); }
     // Delivers everything queued for the thread, as the message loop does.
     void Pump() {
         MSG message;

@@ -84,9 +84,14 @@ void StepOnce(GameManagerImp* manager, zk_float32 frameTime) {
     manager->Step(frame);
 }
 
-// Steps until the manager reaches the state; false after 200 steps.
+// Steps until the manager reaches the state; false after 200 steps. Under a running application
+// the reads each step starts are let end before the next step, so the states that wait for the
+// loader see it idle after a step that only asked for files.
 bool StepUntil(GameManagerImp* manager, zk_int32 state, zk_float32 frameTime = 0.5f) {
-    for (int i = 0; i < 200 && manager->GetState() != state; ++i) StepOnce(manager, frameTime);
+    for (int i = 0; i < 200 && manager->GetState() != state; ++i) {
+        StepOnce(manager, frameTime);
+        if (!AppTestSupport::DrainLoader(GetFileLoadingService())) return false;
+    }
     return manager->GetState() == state;
 }
 

@@ -143,7 +143,6 @@ TEST_F(GameWorldBuildTest, BuildAndTeardownRunInTheirFixedOrders) {
                    "AppPrefabSystem.Start",
                    "NvNavigationSystem.Create",
                    "NvNavigationSystem.Start",
-                   "ChrDrawParamTables.Create",
                    "SoundManager.WorldBuilt",
                    "MapManager.WorldBuilt"};
     for (const char* line : {"Item2ParamContainer.Create",
@@ -271,8 +270,6 @@ TEST_F(GameWorldBuildTest, BuildAndTeardownRunInTheirFixedOrders) {
                       "GameOptionsRecord.Destroy",
                       "PlayerStatusRecord.Destroy",
                       "Item2ParamContainer.Destroy",
-                      "ChrDrawParamTables.Release",
-                      "ChrDrawParamTables.Destroy",
                       "NvNavigationSystem.Destroy",
                       "AppPrefabSystem.Destroy",
                       "MapManager.WorldDestroyed"};

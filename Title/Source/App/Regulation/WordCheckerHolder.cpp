@@ -5,6 +5,8 @@
 #include "ClassLibrary/Core/Kernel/ZKAllocator.h"
 #include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
 #include "ClassLibrary/Core/Kernel/ZKNew.h"
+#include "Framework/Source/Resource/LiveResourceManager.h"
+#include "Framework/Source/Resource/ResourceCategory.h"
 #include "Framework/Source/Resource/ResourceObject.h"
 #include "Title/Source/App/Regulation/WordCheckerFileCap.h"
 #include "Title/Source/App/Regulation/WordCheckerStandIn.h"
@@ -61,28 +63,38 @@ std::basic_string<zk_uint8> WordCheckerHolder::BuiltInFilter() {
     return bytes;
 }
 
-void WordCheckerHolder::RequestFile(ZKKR::ZKAllocator* allocator) {
+void WordCheckerHolder::RequestFile(LiveResourceManager* resources, ZKKR::ZKAllocator* allocator) {
     ReleaseFile();
+    if (resources == nullptr) return;
     if (allocator == nullptr) allocator = ZKKR::GetFallbackHeap();
     const std::u16string path = FormatPath();
-    m_file = new (allocator) WordCheckerFileCap(path.c_str(), allocator);
-    if (m_file == nullptr) return;
-    m_file->AddReference();
-    m_file->RequestLoad();
+    WordCheckerFileCap* file = static_cast<WordCheckerFileCap*>(
+        resources->Find(path.c_str(), ZKRF::GetRuntimeClassOf<WordCheckerFileCap>()));
+    if (file == nullptr) {
+        file = new (allocator) WordCheckerFileCap(path.c_str(), allocator);
+        if (file == nullptr) return;
+        file->GetUsage().SetCategory(GetResourceCategoryFromPath(path.c_str()));
+        resources->Register(file);
+    }
+    m_file.Assign(file);
 }
 
-void WordCheckerHolder::SetFile(WordCheckerFileCap* file) {
-    if (file != nullptr) file->AddReference();
-    ReleaseFile();
-    m_file = file;
+void WordCheckerHolder::SetFile(WordCheckerFileCap* file) { m_file.Assign(file); }
+
+WordCheckerFileCap* WordCheckerHolder::GetFile() const {
+    // The holder keeps nothing but definition files.
+    return static_cast<WordCheckerFileCap*>(m_file.Get());
 }
+
+zk_size_t WordCheckerHolder::GetWordCount() const { return m_checker != nullptr ? m_checker->GetWordCount() : 0; }
 
 bool WordCheckerHolder::Build() {
     if (m_checker != nullptr) return true;
-    if (m_file == nullptr || m_file->GetLoadState() != kResourceLoadLoaded) return false;
+    WordCheckerFileCap* file = GetFile();
+    if (file == nullptr || file->GetLoadState() != kResourceLoadLoaded) return false;
     WordChecker::Registry* registry = WordChecker::GetRegistry();
     // Neither read result stops the build: a checker over what was read is still wanted.
-    const std::vector<zk_uint8>& plain = m_file->GetPlaintext();
+    const std::vector<zk_uint8>& plain = file->GetPlaintext();
     (void)registry->ReadLexicons(plain.data(), plain.size());
     const std::basic_string<zk_uint8> filter = BuiltInFilter();
     (void)registry->ReadFilters(filter.data(), filter.size());
@@ -91,9 +103,11 @@ bool WordCheckerHolder::Build() {
 }
 
 void WordCheckerHolder::ReleaseFile() {
-    if (m_file == nullptr) return;
-    m_file->Release();
-    m_file = nullptr;
+    WordCheckerFileCap* file = GetFile();
+    if (file == nullptr) return;
+    // Unregistered first: the use dropped below is then the last hold, and the file goes with it.
+    if (LiveResourceManager* resources = file->GetManager()) resources->Unregister(file);
+    m_file.Assign(nullptr);
 }
 
 void WordCheckerHolder::Unload() {

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
+#include "Framework/Source/Resource/ResourceObject.h"
 
 namespace ZKKR {
 class ZKAllocator;
@@ -17,6 +18,7 @@ class ZKAllocator;
 namespace WordChecker {
 class Checker;
 }
+class LiveResourceManager;
 class WordCheckerFileCap;
 
 class WordCheckerHolder {
@@ -38,27 +40,30 @@ public:
     // The built-in lower-casing filter definition (190 bytes: FF FE, UTF-16LE text, a zero).
     static std::basic_string<zk_uint8> BuiltInFilter();
 
-    // Requests the definition file of the current language (created on allocator, null: the
-    // system heap) and keeps the reference.
-    void RequestFile(ZKKR::ZKAllocator* allocator);
-    // Keeps a reference to a file requested elsewhere in place of the current one (null: none).
+    // Asks the resource manager for the definition file of the current language (found under
+    // its path, else made on allocator, null: the fallback heap, and registered) and holds a use
+    // of it, which starts its load. Without a resource manager no file is held.
+    void RequestFile(LiveResourceManager* resources, ZKKR::ZKAllocator* allocator);
+    // Holds a use of a file requested elsewhere in place of the current one (null: none).
     void SetFile(WordCheckerFileCap* file);
     // Builds the checker once the file is loaded; true when a checker exists.
     bool Build();
-    // Drops the file reference.
+    // Takes the file out of its resource manager and drops the use.
     void ReleaseFile();
     // Destroys the checker and the registry's definitions.
     void Unload();
 
-    WordCheckerFileCap* GetFile() const { return m_file; }
+    WordCheckerFileCap* GetFile() const;
     WordChecker::Checker* GetChecker() const { return m_checker; }
+    // The words of the built checker's lexicon; 0 without a checker.
+    zk_size_t GetWordCount() const;
 
 private:
     WordCheckerHolder() = default;
     ~WordCheckerHolder();
 
     WordChecker::Checker* m_checker = nullptr;
-    WordCheckerFileCap* m_file = nullptr;
+    ResourceObjectRef m_file;
     ZKKR::ZKAllocator* m_allocator = nullptr;
 };
 

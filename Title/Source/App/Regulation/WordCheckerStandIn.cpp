@@ -21,6 +21,7 @@ public:
         }
         return masked;
     }
+    zk_size_t GetWordCount() const override { return m_words.size(); }
 
 private:
     std::vector<std::u16string> m_words;

@@ -16,6 +16,8 @@ public:
     virtual ~Checker() = default;
     // Masks offending characters of text in place; the number masked (0: nothing).
     virtual zk_int32 Check(std::u16string& text, zk_float32 threshold) = 0;
+    // The words of its lexicons.
+    virtual zk_size_t GetWordCount() const = 0;
 };
 
 class Registry {

@@ -40,7 +40,7 @@ class CubeMapCaptureQueue;
 class RaveloDrawPassContext;
 class AppDeferredDecalRenderer;
 class AppDecalManager;
-class ChrDrawParamTables;
+class AppChrAppearanceParams;
 class CubeEnvRecordManager;
 class GameDataManager;
 class SaveLoadSystem;
@@ -69,7 +69,7 @@ class EventManager;
 class DemoManager;
 class AiManager;
 class MapManager;
-class AppResourceGameHooks;
+class AppResourceManager;
 class GameEntityUpdateGroups;
 class ChrHeapSet;
 class ChrWorldStandIn;
@@ -238,6 +238,8 @@ public:
     // The special-effect definitions every special-effect controller reads (null outside a play).
     SpEffectScriptStore* GetSpEffectScriptStore() const { return m_spEffectScriptStore; }
     AppDecalManager* GetDecalManager() const { return m_appDecalManager; }
+    AppResourceManager* GetResourceManager() const { return m_appResourceManager; }
+    AppChrAppearanceParams* GetChrAppearanceParams() const { return m_chrAppearanceParams; }
 
 protected:
     ZKKR::ZKAllocator* m_allocator;
@@ -260,7 +262,8 @@ protected:
     CubeMapCaptureQueue* m_cubeMapCaptureQueue = nullptr;
     AppDeferredDecalRenderer* m_appDeferredDecalRenderer = nullptr;
     AppDecalManager* m_appDecalManager = nullptr;
-    ChrDrawParamTables* m_chrDrawParamTables = nullptr;
+    // The character appearance tables of the play (made at play load, freed at its end).
+    AppChrAppearanceParams* m_chrAppearanceParams = nullptr;
     CubeEnvRecordManager* m_cubeEnvRecordManager = nullptr;
     GameDataManager* m_gameDataManager = nullptr;
     SaveLoadSystem* m_saveLoadSystem = nullptr;
@@ -290,7 +293,8 @@ protected:
     DemoManager* m_demoManager = nullptr;
     AiManager* m_aiManager = nullptr;
     MapManager* m_mapManager = nullptr;
-    AppResourceGameHooks* m_appResourceManager = nullptr;
+    // The game's resource manager: from Initialize (with flag 0x1000000) to Finalize.
+    AppResourceManager* m_appResourceManager = nullptr;
     GameEntityUpdateGroups* m_entityUpdateGroups = nullptr;
 
     // Incremented by every Step.

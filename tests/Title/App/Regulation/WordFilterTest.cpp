@@ -11,6 +11,7 @@
 #include "Fixtures/BufferHeap.h"
 #include "Fixtures/SealedBlockWriter.h"
 #include "Framework/Source/Resource/FrameworkResourceModule.h"
+#include "Framework/Source/Resource/LiveResourceManager.h"
 #include "Framework/Source/Resource/ResourceObject.h"
 #include "Title/Source/App/Regulation/RegulationModule.h"
 #include "Title/Source/App/Regulation/WordCheckerFileCap.h"
@@ -23,11 +24,19 @@ using ZKTest::Bytes;
 
 constexpr zk_uint8 kKey[16] = {0xA0, 0xA1, 0xA2, 0xA3, 0xA4, 0xA5, 0xA6, 0xA7, 0xA8, 0xA9, 0xAA, 0xAB, 0xAC, 0xAD, 0xAE, 0xAF};
 
-// Completes a load as the loading service would, so the resource reaches its loaded or failed state.
+// Loads from bytes the test gives, completing the read as the loading service would, so the
+// resource reaches its loaded or failed state.
 class LoadableFileCap : public WordCheckerFileCap {
 public:
     using WordCheckerFileCap::WordCheckerFileCap;
-    void Complete(Bytes bytes) { OnReadComplete(bytes.data(), bytes.size(), nullptr); }
+    void Complete(Bytes bytes) {
+        m_bytes = std::move(bytes);
+        RequestLoad();
+    }
+    void DoLoad() override { OnReadComplete(m_bytes.data(), m_bytes.size(), nullptr); }
+
+private:
+    Bytes m_bytes;
 };
 
 class WordFilter : public ::testing::Test {
@@ -66,7 +75,9 @@ TEST_F(WordFilter, TextPassesUnchangedUntilACheckerMasksSomething) {
     EXPECT_EQ(out, u"a bad word");  // holder without checker
 
     holder->SetFile(Load(ZKTest::WriteSealedBlock(kKey, 3, Words("bad\r\nugly\n"))));
+    EXPECT_EQ(holder->GetWordCount(), 0u);
     ASSERT_TRUE(holder->Build());
+    EXPECT_EQ(holder->GetWordCount(), 2u);
     FilterText(out, u"a bad word");
     EXPECT_EQ(out, u"a *** word");
     FilterText(out, u"fine");
@@ -112,16 +123,46 @@ TEST_F(WordFilter, OnlyAnAuthenticFileOfAtLeast32BytesLoads) {
 }
 
 TEST_F(WordFilter, TheLanguageChoosesTheFolderOfTheNextRequest) {
+    LiveResourceManager resources(ZKKR::GetFallbackHeap(), 1000, 500, 0, 7);
     WordCheckerHolder* holder = WordCheckerHolder::Create(ZKKR::GetFallbackHeap());
     ASSERT_NE(holder, nullptr);
-    holder->RequestFile(ZKKR::GetFallbackHeap());
+    holder->RequestFile(&resources, ZKKR::GetFallbackHeap());
     ASSERT_NE(holder->GetFile(), nullptr);
     EXPECT_EQ(std::u16string(holder->GetFile()->GetPath()), u"title:/NGWord/English/win32OnlyNgWord.bin");
     WordCheckerHolder::SetLanguageFolder("Germany");
     EXPECT_EQ(std::u16string(holder->GetFile()->GetPath()), u"title:/NGWord/English/win32OnlyNgWord.bin");
-    holder->RequestFile(ZKKR::GetFallbackHeap());
+    holder->RequestFile(&resources, ZKKR::GetFallbackHeap());
     ASSERT_NE(holder->GetFile(), nullptr);
     EXPECT_EQ(std::u16string(holder->GetFile()->GetPath()), u"title:/NGWord/Germany/win32OnlyNgWord.bin");
+    WordCheckerHolder::Destroy(ZKKR::GetFallbackHeap());
+}
+
+// The file is the resource manager's: found there by its path, registered when new, taken out
+// again when the holder lets go, so nothing of it stays behind. No manager: no file.
+TEST_F(WordFilter, TheFileIsRequestedThroughTheResourceManagerAndLeavesItOnRelease) {
+    LiveResourceManager resources(ZKKR::GetFallbackHeap(), 1000, 500, 0, 7);
+    WordCheckerHolder* holder = WordCheckerHolder::Create(ZKKR::GetFallbackHeap());
+    ASSERT_NE(holder, nullptr);
+    holder->RequestFile(nullptr, ZKKR::GetFallbackHeap());
+    EXPECT_EQ(holder->GetFile(), nullptr);
+
+    LoadableFileCap* registered = Load(ZKTest::WriteSealedBlock(kKey, 1, Words("bad")));
+    resources.Register(registered);
+    holder->RequestFile(&resources, ZKKR::GetFallbackHeap());
+    EXPECT_EQ(holder->GetFile(), registered);
+    EXPECT_EQ(registered->GetUseCount(), 1u);
+    EXPECT_TRUE(holder->Build());
+    holder->ReleaseFile();
+    EXPECT_EQ(holder->GetFile(), nullptr);
+    EXPECT_EQ(resources.Find(u"title:/NGWord/English/win32OnlyNgWord.bin", ZKRF::GetRuntimeClassOf<ResourceObject>()),
+              nullptr);
+    EXPECT_EQ(registered->GetUseCount(), 0u);
+    EXPECT_EQ(registered->GetReferenceCount(), 1u);  // the test's own
+    EXPECT_EQ(resources.GetLiveObjectCount(), 1u);
+    file->Release();
+    file = nullptr;
+    EXPECT_EQ(resources.GetLiveObjectCount(), 0u);
+    WordCheckerHolder::Destroy(ZKKR::GetFallbackHeap());
 }
 
 // A new holder replaces the old one, whose block goes back to the heap it came from.

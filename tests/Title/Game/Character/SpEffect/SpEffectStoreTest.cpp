@@ -93,11 +93,14 @@ TEST_F(StoreTest, TheGameManagerUnloadsTheFilesWhenAPlayEndsAndLoadsThemThroughI
     EXPECT_FALSE(store->Find(100000001).IsValid());
     store->Load();
     EXPECT_TRUE(store->Find(100000001).IsValid());
-    // A play's load takes the game's own resource manager, which the stand-in world lacks: the
-    // store then loads nothing and keeps what it holds.
+    // A play's load takes the game's own resource manager, which finds the files in the same
+    // regulation binder: all sixteen asked for, the one installed found.
     game->BeginPlayLoad(GameTestSupport::Frame(0.0f));
-    EXPECT_EQ(store->GetResourceManager(), nullptr);
+    ASSERT_NE(game->GetResourceManager(), nullptr);
+    EXPECT_EQ(store->GetResourceManager(), game->GetResourceManager());
     EXPECT_TRUE(store->Find(100000001).IsValid());
+    EXPECT_EQ(store->GetFileCount().asked, SpEffectScriptStore::kFileCount);
+    EXPECT_EQ(store->GetFileCount().loaded, 1);
 }
 
 TEST_F(StoreTest, WithoutAResourceManagerNothingLoads) {
