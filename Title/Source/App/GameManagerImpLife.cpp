@@ -216,6 +216,7 @@ void GameManagerImp::Finalize() {
         ReleaseMap(still);
         m_state = kGameStateEnded;
         m_requestFlags = 0;
+        GameManagerImpStates::NotifyStateChange(*this);
     }
     ZKKR::ZKAllocator* global = GetGlobalHeapAllocator();
     // After every user of its objects, before the sub-heaps that hold some of them.
