@@ -342,9 +342,13 @@ void AppResourceManagerBase::Shutdown() {
     ReleaseAll();
 }
 
+bool AppResourceManagerBase::IsRegulationLoaded() const {
+    return m_regulation.Get() != nullptr && m_regulation.Get()->GetLoadState() == kResourceLoadLoaded;
+}
+
 zk_uint32 AppResourceManagerBase::GetRegulationVersion() const {
     const RegulationResourceObject* regulation = static_cast<const RegulationResourceObject*>(m_regulation.Get());
-    return regulation != nullptr && regulation->GetLoadState() == kResourceLoadLoaded ? regulation->GetVersion() : 0;
+    return IsRegulationLoaded() ? regulation->GetVersion() : 0;
 }
 
 AppFlverResourceFactory* AppResourceManagerBase::GetFlverResourceFactory() const {

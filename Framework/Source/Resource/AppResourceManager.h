@@ -138,8 +138,9 @@ public:
     // The model factory lets go of its shared files, containers out of the factory, holders
     // emptied, pending jobs destroyed, every object released. Safe to run twice.
     void Shutdown();
-    // The version the held regulation's signature spells (RegulationManager::FormatVersion shows
-    // it); 0 while no regulation is loaded.
+    // Whether the regulation file loaded, and the version its signature spells
+    // (RegulationManager::FormatVersion shows it; 0 while none is loaded).
+    bool IsRegulationLoaded() const;
     zk_uint32 GetRegulationVersion() const;
 
     // Each does nothing without a prefetcher (before StartWorld and after EndWorld).

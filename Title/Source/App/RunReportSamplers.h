@@ -9,5 +9,8 @@ namespace RunReportSamplers {
 
 // Frames, the draw counts and the game manager's state (RunReport.cpp).
 void SampleRun(RunReport::Phase phase);
+// The resource manager's load ledger, the tables of the play, the model materials, the
+// regulation version and the word filter (RunReportResources.cpp).
+void SampleResources(RunReport::Phase phase);
 
 }  // namespace RunReportSamplers

@@ -1,0 +1,77 @@
+// The run report's resource fields: the game resource manager's load ledger, the tables each
+// owner holds while the play is in game, the model factory's material definitions, and the
+// regulation version (once it loaded) and the word filter's lexicon while the world stands.
+#include <string>
+#include <vector>
+
+#include "Framework/Source/Resource/RegulationManager.h"
+#include "Title/Source/App/AppDecalManager.h"
+#include "Title/Source/App/AppSubsystems.h"
+#include "Title/Source/App/GameManagerImp.h"
+#include "Title/Source/App/Regulation/WordCheckerHolder.h"
+#include "Title/Source/App/RunReportSamplers.h"
+#include "Title/Source/Game/Character/CharacterManager.h"
+#include "Title/Source/Game/Character/SpEffect/SpEffectScriptStore.h"
+#include "Title/Source/Game/World/Bullet/BulletManager.h"
+#include "Title/Source/Game/World/Hit/AttackHitManager.h"
+#include "Title/Source/Game/World/RumbleManager.h"
+#include "Title/Source/Graphics/AppModel/AppChrAppearanceParams.h"
+#include "Title/Source/Graphics/AppModel/AppFlverResourceFactory.h"
+#include "Title/Source/Graphics/AppModel/AppResourceManager.h"
+
+namespace RunReportResources {
+
+// "tables.<name>": {"loaded": N, "asked": M}.
+void SetTables(const std::string& name, const ResourceLoadCount& count) {
+    RunReport::SetInt(("tables." + name + ".loaded").c_str(), count.loaded);
+    RunReport::SetInt(("tables." + name + ".asked").c_str(), count.asked);
+}
+
+void SampleTables(const GameManagerImp& game) {
+    if (const CharacterManager* characters = game.GetCharacterManager())
+        SetTables("character", characters->GetParamTableCount());
+    if (const AttackHitManager* hits = game.GetAttackHitManager())
+        SetTables("damage", hits->GetDamageParams().GetTableCount());
+    if (const BulletManager* bullets = game.GetBulletManager()) SetTables("bullet", bullets->GetTableCount());
+    if (const RumbleManager* rumble = game.GetRumbleManager()) SetTables("rumble", rumble->GetTableCount());
+    if (const AppChrAppearanceParams* appearance = game.GetChrAppearanceParams())
+        SetTables("appearance", appearance->GetTableCount());
+    if (const AppDecalManager* decals = game.GetDecalManager()) SetTables("decal", decals->GetTableCount());
+    if (const SpEffectScriptStore* effects = game.GetSpEffectScriptStore())
+        SetTables("effectFiles", effects->GetFileCount());
+    const AppSubsystems* subsystems = GetAppSubsystems();
+    if (const AppFlverResourceFactory* factory = subsystems ? subsystems->GetModelResourceFactory() : nullptr)
+        SetTables("lod", factory->GetLodTableCount());
+}
+
+}  // namespace RunReportResources
+
+namespace RunReportSamplers {
+
+void SampleResources(RunReport::Phase phase) {
+    (void)phase;
+    const AppSubsystems* subsystems = GetAppSubsystems();
+    if (const AppFlverResourceFactory* factory = subsystems ? subsystems->GetModelResourceFactory() : nullptr)
+        RunReport::SetInt("modelMaterials", static_cast<long long>(factory->GetMtdCount()));
+    const auto* game = dynamic_cast<const GameManagerImp*>(GetGameManager());
+    if (game == nullptr) return;
+    if (const AppResourceManager* resources = game->GetResourceManager()) {
+        RunReport::SetInt("resources.requested", resources->GetRequestedLoadCount());
+        RunReport::SetInt("resources.loaded", resources->GetLoadedCount());
+        RunReport::SetInt("resources.failed", resources->GetFailedLoadCount());
+        RunReport::SetStrings("resources.failedPaths", resources->GetFailedPaths());
+        RunReport::SetInt("resources.left", static_cast<long long>(resources->GetLiveObjectCount()));
+    }
+    // The world's fields while it stands (from world ready to the play's end); the tables while
+    // the play is in game, so they keep what the play held once it ends.
+    const zk_int32 phaseOfGame = game->GetPhase();
+    if (phaseOfGame < 1) return;
+    const AppResourceManager* resources = game->GetResourceManager();
+    if (resources != nullptr && resources->IsRegulationLoaded())
+        RunReport::SetString("regulationVersion", RegulationManager::FormatVersion(resources->GetRegulationVersion()));
+    if (const WordCheckerHolder* words = WordCheckerHolder::Get())
+        RunReport::SetInt("wordFilterWords", static_cast<long long>(words->GetWordCount()));
+    if (game->IsInGame()) RunReportResources::SampleTables(*game);
+}
+
+}  // namespace RunReportSamplers
