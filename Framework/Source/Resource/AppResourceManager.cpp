@@ -224,7 +224,7 @@ AppResourceManagerBase::LoaderPoll AppResourceManagerBase::GetServicePoll() {
 bool AppResourceManagerBase::WaitForRead(FileResourceObject* object, const LoaderPoll& poll,
                                          zk_uint32 boundMilliseconds, LineWriter writer) {
     if (object == nullptr) return false;
-    const auto ended = [object] { return !object->IsIssued() || object->IsReadFinished() || object->GetReadOperation() == nullptr; };
+    const auto ended = [object] { return !object->IsIssued() || object->IsReadFinished(); };
     ZKKR::ZKClock& clock = ZKKR::GetClock();
     const zk_uint64 begin = clock.GetCounter();
     const zk_uint64 bound = clock.GetFrequency() / 1000 * boundMilliseconds;

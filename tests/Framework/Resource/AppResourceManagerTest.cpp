@@ -33,7 +33,10 @@
 #include "Framework/Source/Resource/MemoryResourceObject.h"
 #include "Framework/Source/Resource/ParamFileResourceObject.h"
 #include "Framework/Source/Resource/PendingJobList.h"
+#include "Framework/Source/Resource/RegulationManager.h"
 #include "Framework/Source/Resource/RegulationResourceObject.h"
+#include "Framework/Source/Resource/ParamTable.h"
+#include "Framework/Source/Resource/FileResourceObject.h"
 #include "Framework/Source/Resource/ResourceCategory.h"
 #include "Framework/Source/Resource/TextureContainer.h"
 #include "Framework/Source/Resource/TextureContainerResourceObject.h"
@@ -453,6 +456,9 @@ struct RecordingModelFactory {
     std::vector<TextureContainer*> containers;
     zk_uint32 prepareWorldCount = 0;
     zk_uint32 dropCachesCount = 0;
+    AppResourceManagerBase* askedBy = nullptr;
+    zk_uint32 updateCount = 0;
+    zk_uint32 releaseCount = 0;
     zk_size_t GetTextureContainerCount() const { return containers.size(); }
     zk_uint32 GetPrepareWorldCount() const { return prepareWorldCount; }
     zk_uint32 GetDropCachesCount() const { return dropCachesCount; }
@@ -474,7 +480,10 @@ const FlverFactoryOps RecordingModelFactory::kOps = {
         auto& list = Of(f)->containers;
         list.erase(std::remove(list.begin(), list.end(), c), list.end());
     },
-    [](AppFlverResourceFactory* f) { ++Of(f)->dropCachesCount; }};
+    [](AppFlverResourceFactory* f) { ++Of(f)->dropCachesCount; },
+    [](AppFlverResourceFactory* f, AppResourceManagerBase* m) { Of(f)->askedBy = m; },
+    [](AppFlverResourceFactory* f) { ++Of(f)->updateCount; },
+    [](AppFlverResourceFactory* f) { ++Of(f)->releaseCount; }};
 
 TEST_F(AppResourceManagerWorldTest, WorldStepsDoNothingWithoutAnInstalledModelFactory) {
     manager.Initialize(nullptr);
@@ -576,6 +585,144 @@ TEST(CommonbndFileCapDefault, TheBindersTexturesGoIntoItsContainerAndANonBinderF
     SetDrawSystem(nullptr);
 }
 
+// The factory asks for its shared files when the manager starts, takes them in at each frame
+// update, and lets go of them before the manager shuts down, the second shutdown included.
+TEST_F(AppResourceManagerWorldTest, TheFactoryIsAskedForItsFilesAtStartAndLetsGoAtEachShutdown) {
+    RecordingModelFactory factory;
+    FlverModelHooks::SetFlverFactory(factory.AsFactory(), &RecordingModelFactory::kOps);
+    struct Uninstall {
+        ~Uninstall() { FlverModelHooks::SetFlverFactory(nullptr, nullptr); }
+    } uninstall;
+    manager.Initialize(nullptr);
+    EXPECT_EQ(factory.askedBy, &manager);
+    manager.Update();
+    manager.Update();
+    EXPECT_EQ(factory.updateCount, 2u);
+    manager.Shutdown();
+    EXPECT_EQ(factory.releaseCount, 1u);
+    EXPECT_EQ(manager.GetRegulationHolder().Get(), nullptr);
+    manager.Shutdown();
+    EXPECT_EQ(factory.releaseCount, 2u);
+    EXPECT_TRUE(manager.IsShuttingDown());
+}
+
+// Shutdown twice, with objects still held by their users and others only registered: the
+// second finds nothing more to do, and the held ones are released by their users later.
+TEST_F(AppResourceManagerGetterTest, ShutdownTwiceIsSafeAndLeavesHeldObjectsToTheirUsers) {
+    ResourceObjectRef held;
+    held.Assign(manager.GetParamFileResourceObject(u"param:/Held.param", nullptr, 0));
+    manager.GetParamFileResourceObject(u"param:/Idle.param", nullptr, 0);
+    manager.Initialize(nullptr);
+    EXPECT_EQ(manager.GetLiveObjectCount(), 5u);  // the two tables, the regulation, two binders
+    manager.Shutdown();
+    EXPECT_EQ(manager.GetLiveObjectCount(), 1u);
+    EXPECT_EQ(held.Get()->GetManager(), nullptr);
+    manager.Shutdown();
+    EXPECT_EQ(manager.GetLiveObjectCount(), 1u);
+    held.Assign(nullptr);
+    EXPECT_EQ(manager.GetLiveObjectCount(), 0u);
+}
+
+// A purge takes only what nobody holds: a table held by its owner stays registered and loaded
+// with its rows, however often the purges run.
+TEST_F(AppResourceManagerGetterTest, APurgeNeverReleasesATableStillHeld) {
+    const ZKTest::Bytes image = ZKTest::MakeRegulationParamTable(3, 10);
+    ParamFileResourceObject* held = manager.GetParamFileResourceObject(u"param:/Held.param", nullptr, 0);
+    ParamFileResourceObject* idle = manager.GetParamFileResourceObject(u"param:/Idle.param", nullptr, 0);
+    ResourceObjectRef holder;
+    holder.Assign(held);
+    for (ParamFileResourceObject* table : {held, idle}) {
+        table->RequestLoad();
+        ASSERT_TRUE(table->OnFileRead(const_cast<zk_uint8*>(image.data()), static_cast<zk_uint32>(image.size())));
+        table->SetLoadState(kResourceLoadLoaded);
+    }
+    for (int i = 0; i < 3; ++i) {
+        manager.PurgeUnused();
+        for (zk_uint32 b = 0; b < manager.GetBucketCount(); ++b) manager.PurgeBucket(b, 0);
+    }
+    const ZKRF::ZKRuntimeClass* cls = ZKRF::GetRuntimeClassOf<ParamFileResourceObject>();
+    EXPECT_EQ(manager.Find(u"param:/Held.param", cls), held);
+    EXPECT_EQ(held->GetLoadState(), kResourceLoadLoaded);
+    EXPECT_TRUE(ParamTable(held->GetMemory().GetData(), held->GetMemory().GetSize()).IsLoaded());
+    EXPECT_EQ(ParamTable(held->GetMemory().GetData(), held->GetMemory().GetSize()).GetRowCount(), 3);
+    EXPECT_EQ(manager.Find(u"param:/Idle.param", cls), nullptr);
+    EXPECT_EQ(manager.GetLiveObjectCount(), 1u);
+    holder.Assign(nullptr);
+}
+
+// ---- The bounded wait of Initialize -----------------------------------------------------------
+
+// A file resource whose read the test ends (or never ends): DoLoad issues nothing.
+class PendingFileResource : public FileResourceObject {
+public:
+    explicit PendingFileResource(const zk_wchar* path) : FileResourceObject(path, nullptr, ZKKR::GetFallbackHeap()) {}
+    void DoLoad() override {}
+    void End() { OnReadComplete(m_bytes, sizeof m_bytes, nullptr); }
+
+private:
+    zk_uint8 m_bytes[4] = {1, 2, 3, 4};
+};
+
+std::vector<std::string>& WaitLines() {
+    static std::vector<std::string> lines;
+    return lines;
+}
+void KeepWaitLine(const char* line) { WaitLines().push_back(line); }
+
+// A loader scripted by the test: busy until idleAfter ticks, the read ending at endAt (never
+// when negative).
+struct ScriptedLoader {
+    PendingFileResource* file = nullptr;
+    int ticks = 0;
+    int endAt = -1;
+    int idleAfter = 1 << 30;
+    static void Tick(void* context) {
+        ScriptedLoader* loader = static_cast<ScriptedLoader*>(context);
+        if (++loader->ticks == loader->endAt) loader->file->End();
+    }
+    static bool Busy(void* context) { return static_cast<ScriptedLoader*>(context)->ticks < static_cast<ScriptedLoader*>(context)->idleAfter; }
+};
+
+// The wait ends when the read does, when the loader holds nothing more, or at its bound on the
+// installed clock (a manual clock moves with each of the wait's sleeps, so a loader that never
+// ends the read cannot hold the game up on it either); only the bound writes a line.
+TEST(AppResourceManagerWait, TheRegulationWaitEndsWithTheReadAnIdleLoaderOrItsBound) {
+    RegisterModules();
+    struct Case {
+        const char* what;
+        int endAt;
+        int idleAfter;
+        bool ended;
+        zk_uint64 milliseconds;
+        bool line;
+    };
+    const Case cases[] = {
+        {"the read ends at the third tick", 3, 1 << 30, true, 2, false},
+        {"the loader goes idle first", -1, 5, false, 4, false},
+        {"the loader never ends the read", -1, 1 << 30, false, 250, true},
+    };
+    for (const Case& c : cases) {
+        ZKKR::ZKManualClock clock(1000);
+        ZKKR::SetClock(&clock);
+        WaitLines().clear();
+        PendingFileResource* file = new (ZKKR::GetFallbackHeap()) PendingFileResource(u"title:/enc_regulation.bnd.dcx");
+        file->AddReference();
+        file->RequestLoad();
+        ScriptedLoader loader;
+        loader.file = file;
+        loader.endAt = c.endAt;
+        loader.idleAfter = c.idleAfter;
+        const AppResourceManagerBase::LoaderPoll poll{&ScriptedLoader::Tick, &ScriptedLoader::Busy, &loader};
+        EXPECT_EQ(AppResourceManagerBase::WaitForRead(file, poll, 250, &KeepWaitLine), c.ended) << c.what;
+        EXPECT_EQ(clock.GetCounter(), c.milliseconds) << c.what;
+        EXPECT_EQ(WaitLines(), c.line ? std::vector<std::string>{"title:/enc_regulation.bnd.dcx did not load within 250 ms; going on without it"}
+                                      : std::vector<std::string>{})
+            << c.what;
+        file->Release();
+        ZKKR::SetClock(nullptr);
+    }
+}
+
 // ---- Initialize over the file loading service --------------------------------------------------
 
 class AppResourceManagerServiceTest : public FileLoadingTestSupport::ServiceTest {
@@ -645,6 +792,49 @@ TEST_F(AppResourceManagerServiceTest, TheRegulationServesTablesAndMessagesUntilS
     manager.Shutdown();
     RegulationResourceObject::SetRegulationKey(nullptr);
     EXPECT_EQ(RegulationBinderHooks::GetRegulationBinder(), nullptr);
+}
+
+// A regulation sealed under another key fails with one line and leaves no binder; Initialize
+// goes on without it.
+TEST_F(AppResourceManagerServiceTest, ARegulationUnderTheWrongKeyFailsWithOneLine) {
+    const zk_uint8 key[16] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16};
+    const zk_uint8 otherKey[16] = {9};
+    RegulationResourceObject::SetRegulationKey(otherKey);
+    ASSERT_TRUE(ZKTest::WriteFileBytes(
+        folder.Native("enc_regulation.bnd.dcx"),
+        ZKTest::WriteEncryptedRegulation(key, ZKTest::WriteVersionedRegulation(
+                                                  {{"PadRumbleParam.param", ZKTest::MakeRegulationParamTable(3, 10)}}, 304560))));
+    ASSERT_TRUE(WholeReadEnds(AppResourceManagerBase::kRegulationPath));
+    WaitLines().clear();
+    manager.SetLineWriter(&KeepWaitLine);
+    manager.Initialize(nullptr);
+    EXPECT_EQ(manager.GetRegulationHolder().Get()->GetLoadState(), kResourceLoadFailed);
+    EXPECT_FALSE(manager.IsRegulationLoaded());
+    EXPECT_EQ(manager.GetRegulationVersion(), 0u);
+    EXPECT_EQ(RegulationBinderHooks::GetRegulationBinder(), nullptr);
+    ASSERT_TRUE(Drain());
+    const std::vector<std::string> regulationLines = {"title:/enc_regulation.bnd.dcx failed to load"};
+    EXPECT_EQ(std::vector<std::string>(WaitLines().begin(), WaitLines().begin() + 1), regulationLines);
+    EXPECT_EQ(manager.GetFailedPaths()[0], "title:/enc_regulation.bnd.dcx");
+    RegulationResourceObject::SetRegulationKey(nullptr);
+}
+
+// With the right key the manager answers the version its signature spells.
+TEST_F(AppResourceManagerServiceTest, TheLoadedRegulationGivesTheVersionOfItsSignature) {
+    const zk_uint8 key[16] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16};
+    RegulationResourceObject::SetRegulationKey(key);
+    ASSERT_TRUE(ZKTest::WriteFileBytes(
+        folder.Native("enc_regulation.bnd.dcx"),
+        ZKTest::WriteEncryptedRegulation(key, ZKTest::WriteVersionedRegulation({}, 304560))));
+    ASSERT_TRUE(WholeReadEnds(AppResourceManagerBase::kRegulationPath));
+    manager.Initialize(nullptr);
+    EXPECT_TRUE(manager.IsRegulationLoaded());
+    EXPECT_EQ(manager.GetRegulationVersion(), 304560u);
+    EXPECT_EQ(RegulationManager::FormatVersion(manager.GetRegulationVersion()), "30.45");
+    EXPECT_EQ(manager.GetLoadedCount(), 1u);
+    ASSERT_TRUE(Drain());
+    manager.Shutdown();
+    RegulationResourceObject::SetRegulationKey(nullptr);
 }
 
 }  // namespace AppResourceManagerTest

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <string>
+#include <vector>
 
 #include "Framework/Source/Resource/ResourceHooks.h"
 #include "ResourceObjectTestSupport.h"
@@ -356,6 +358,80 @@ TEST_F(LiveResourceManagerTest, TheDestructorReleasesEveryObject) {
     EXPECT_FALSE(survivor->IsIssued());
     EXPECT_EQ(tally.unregistered, 1);
     survivor->Release();
+}
+
+std::vector<std::string>& LedgerLines() {
+    static std::vector<std::string> lines;
+    return lines;
+}
+void KeepLedgerLine(const char* line) { LedgerLines().push_back(line); }
+
+// Every load RequestLoad issues for a registered object is counted once, and once more when it
+// ends loaded or failed (a failure with its path and one line); loads of objects never registered
+// and loads cancelled by an unload end in neither count.
+TEST_F(LiveResourceManagerTest, TheLedgerCountsIssuedLoadsHowTheyEndedAndTheFailedPaths) {
+    LedgerLines().clear();
+    manager.SetLineWriter(&KeepLedgerLine);
+    const auto endWith = [](ResourceLoadState state) {
+        return [state](CountingResource& resource) { resource.SetLoadState(state); };
+    };
+    CountingResource* loaded = MakeResource(u"param:/Loaded.param", &tally);
+    CountingResource* failed = MakeResource(u"param:/Missing.param", &tally);
+    CountingResource* later = MakeResource(u"title:/later.bin", &tally);
+    CountingResource* cancelled = MakeResource(u"title:/cancelled.bin", &tally);
+    loaded->onDoLoad = endWith(kResourceLoadLoaded);
+    failed->onDoLoad = endWith(kResourceLoadFailed);
+    RegisterLoaded(manager, {loaded, failed, later, cancelled});
+    cancelled->Unload();
+    cancelled->SetLoadState(kResourceLoadLoaded);  // a late completion of the cancelled read
+    later->SetLoadState(kResourceLoadFailed);
+    later->SetLoadState(kResourceLoadFailed);  // the same end reported twice counts once
+    loaded->RequestLoad();                     // already issued: no second load
+
+    CountingResource* outsider = MakeResource(u"title:/outsider.bin", &tally);
+    outsider->onDoLoad = endWith(kResourceLoadFailed);
+    outsider->AddReference();
+    outsider->RequestLoad();
+
+    EXPECT_EQ(manager.GetRequestedLoadCount(), 4u);
+    EXPECT_EQ(manager.GetLoadedCount(), 1u);
+    EXPECT_EQ(manager.GetFailedLoadCount(), 2u);
+    EXPECT_EQ(manager.GetFailedPaths(), (std::vector<std::string>{"param:/Missing.param", "title:/later.bin"}));
+    EXPECT_EQ(LedgerLines(), (std::vector<std::string>{"param:/Missing.param failed to load",
+                                                       "title:/later.bin failed to load"}));
+    // Unloaded and loaded again: a new load, counted again.
+    loaded->Unload();
+    loaded->RequestLoad();
+    EXPECT_EQ(manager.GetRequestedLoadCount(), 5u);
+    EXPECT_EQ(manager.GetLoadedCount(), 2u);
+    outsider->Release();
+}
+
+// Live objects are those ever registered here that still exist: an unregistered survivor counts
+// until it goes, and one that outlives the manager forgets it.
+TEST_F(LiveResourceManagerTest, TheLedgerCountsLiveObjectsUntilTheyAreDestroyed) {
+    CountingResource* survivor = MakeResource(u"survivor", &tally);
+    CountingResource* late = MakeResource(u"late", &tally);
+    late->AddReference();
+    {
+        TestManager scoped;
+        for (int i = 0; i < 5; ++i) scoped.Register(MakeResource(NameInBucket(i).c_str(), &tally));
+        scoped.Register(survivor);
+        survivor->AddReference();
+        EXPECT_EQ(scoped.GetLiveObjectCount(), 6u);
+        scoped.PurgeUnused();
+        EXPECT_EQ(tally.destroyed, 5);
+        EXPECT_EQ(survivor->GetManager(), nullptr);
+        EXPECT_EQ(scoped.GetLiveObjectCount(), 1u);
+        survivor->Release();
+        EXPECT_EQ(scoped.GetLiveObjectCount(), 0u);
+        scoped.Register(late);
+        scoped.ReleaseAll();
+        EXPECT_EQ(scoped.GetLiveObjectCount(), 1u);
+    }
+    EXPECT_EQ(late->GetLedger(), nullptr);
+    late->RequestLoad();  // reports to nobody
+    late->Release();
 }
 
 zk_uint32 g_areaCount = 0;
