@@ -12,7 +12,13 @@
 #include "Fixtures/FlverWriter.h"
 #include "Fixtures/MtdWriter.h"
 #include "Fixtures/ParamTableWriter.h"
+#include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
+#include "ClassLibrary/Core/Reflection/ZKStartupRegistration.h"
 #include "Framework/Source/Resource/FlverModelHooks.h"
+#include "Framework/Source/Resource/FrameworkResourceModule.h"
+#include "Framework/Source/Resource/MemoryResourceObject.h"
+#include "Framework/Source/Resource/ParamFileResourceObject.h"
+#include "Title/Source/Graphics/AppModel/AppResourceManager.h"
 #include "Framework/Source/Resource/MdlTextureFactory.h"
 #include "Framework/Source/Resource/Texture.h"
 #include "Framework/Source/Resource/TextureContainer.h"
@@ -123,6 +129,65 @@ TEST_F(ResourceFactoryTest, ModelMaterialsTakeTheirMtdElseDefaultElseTheFallback
         EXPECT_EQ(factory.GetShaderGroupCount(), c.bodyGroup == c.armGroup ? 1u : 2u);
         EXPECT_EQ(factory.GetTextureContainerDepth(), 1u);  // only the factory's defaults
         model.Release();
+    }
+}
+
+// The factory's shared files come through the resource manager: asked for once, taken in when
+// they have loaded (the definitions of the binder, the rows of the table), let go of then, and let
+// go of too when they fail. A second start asks only for what the factory still lacks.
+TEST_F(ResourceFactoryTest, TheSharedFilesAreAskedForTakenInOnceLoadedAndLetGo) {
+    ZKRF::RegisterReflectionModule();
+    RegisterFrameworkResourceModule();
+    AppResourceManager manager(ZKKR::GetFallbackHeap(), ZKKR::GetFallbackHeap());
+    const ZKRF::ZKRuntimeClass* anyClass = ZKRF::GetRuntimeClassOf<ResourceObject>();
+    struct Case {
+        bool binderLoads;
+        bool tableLoads;
+    };
+    for (const Case c : {Case{true, true}, Case{false, false}}) {
+        AppFlverResourceFactory factory(nullptr, &shaders);
+        factory.RequestResources(nullptr);  // no manager: nothing asked
+        EXPECT_FALSE(factory.HoldsResources());
+        factory.RequestResources(&manager);
+        auto* binder = static_cast<MemoryResourceObject*>(manager.Find(AppFlverResourceFactory::kMaterialBinderPath, anyClass));
+        auto* table = static_cast<ParamFileResourceObject*>(manager.Find(AppFlverResourceFactory::kLodParamPath, anyClass));
+        ASSERT_NE(binder, nullptr);
+        ASSERT_NE(table, nullptr);
+        EXPECT_EQ(binder->GetUseCount(), 1u);
+        EXPECT_EQ(table->GetReadFlags(), AppFlverResourceFactory::kLodParamFlags);
+        EXPECT_EQ(factory.GetLodTableCount().asked, 1);
+        factory.UpdateResources();  // neither has loaded: both still held
+        EXPECT_EQ(binder->GetUseCount(), 1u);
+
+        const ZKTest::Binder4File mtds = MtdBinder({{"a.mtd", "Flver_Dif"}, {"b.mtd", "Flver_DifSpc"}});
+        ZKTest::ParamTableDescription rows;
+        ZKTest::ParamTableRow row;
+        row.id = 200;
+        row.data.assign(14, 1);
+        rows.rows.push_back(row);
+        ZKTest::Bytes lod = ZKTest::WriteParamTable(rows).bytes;
+        if (c.binderLoads) ASSERT_TRUE(binder->OnFileRead(const_cast<zk_uint8*>(mtds.bytes.data()), static_cast<zk_uint32>(mtds.bytes.size())));
+        if (c.tableLoads) ASSERT_TRUE(table->OnFileRead(lod.data(), static_cast<zk_uint32>(lod.size())));
+        binder->SetLoadState(c.binderLoads ? kResourceLoadLoaded : kResourceLoadFailed);
+        table->SetLoadState(c.tableLoads ? kResourceLoadLoaded : kResourceLoadFailed);
+        factory.UpdateResources();
+        EXPECT_FALSE(factory.HoldsResources());
+        EXPECT_EQ(binder->GetUseCount(), 0u);
+        EXPECT_EQ(table->GetUseCount(), 0u);
+        EXPECT_EQ(factory.GetMtdCount(), c.binderLoads ? 2u : 0u);
+        EXPECT_EQ(factory.GetLodTableCount().loaded, c.tableLoads ? 1 : 0);
+        EXPECT_EQ(factory.GetLodParams() != nullptr, c.tableLoads);
+        // The files may go now: the factory keeps copies of what it took in.
+        manager.PurgeUnused();
+        EXPECT_EQ(manager.Find(AppFlverResourceFactory::kMaterialBinderPath, anyClass), nullptr);
+        EXPECT_EQ(factory.GetMtdCount(), c.binderLoads ? 2u : 0u);
+
+        factory.RequestResources(&manager);
+        EXPECT_EQ(manager.Find(AppFlverResourceFactory::kMaterialBinderPath, anyClass) != nullptr, !c.binderLoads);
+        EXPECT_EQ(manager.Find(AppFlverResourceFactory::kLodParamPath, anyClass) != nullptr, !c.tableLoads);
+        factory.ReleaseResources();
+        EXPECT_FALSE(factory.HoldsResources());
+        manager.PurgeUnused();
     }
 }
 
