@@ -12,6 +12,8 @@
 #include "Title/Source/Game/Physics/PXWorld.h"
 #include "Title/Source/Game/World/CubeMapCaptureQueue.h"
 #include "Title/Source/Game/World/SeamlessAllocatorTable.h"
+#include "Title/Source/App/GraphicsConfig.h"
+#include "Title/Source/Graphics/AppModel/AppResourceManager.h"
 
 namespace GameManagerWorldTest {
 
@@ -317,6 +319,46 @@ TEST_F(GameTest, BuildingTwiceReleasesThePreviousSceneGraphWorld) {
     manager->BuildWorldSystems();
     EXPECT_NE(manager->GetSceneGraphWorld(), first);
     EXPECT_EQ(first->Release(), 0);  // the game manager gave up its reference
+}
+
+// The resource manager exists only with its flag; Initialize starts it and the world build starts
+// its world; a play follows the texture quality and clears it again; the world teardown ends its
+// world and the last state shuts it down.
+TEST_F(GameTest, TheResourceManagerFollowsItsFlagTheWorldAndThePlay) {
+    GameManagerImp* without = Start(0xFFC01FF7 & ~0x1000000u);
+    ASSERT_NE(without, nullptr);
+    EXPECT_EQ(without->GetResourceManager(), nullptr);
+    EXPECT_FALSE(Contains(GameCallLog::Lines(), "AppResourceManager.Create"));
+    DestroyGameManager(GetGlobalHeapAllocator());
+
+    GameManagerImp* manager = Start(0xFFC01FF7);
+    ASSERT_NE(manager, nullptr);
+    AppResourceManager* resources = manager->GetResourceManager();
+    ASSERT_NE(resources, nullptr);
+    EXPECT_EQ(resources->GetResourceAllocator(), GetGlobalHeapAllocator());
+    EXPECT_EQ(resources->GetBucketCount(), 109u);
+    EXPECT_NE(resources->GetRegulationHolder().Get(), nullptr);
+    // The shared parts binders went on the player heap.
+    ASSERT_NE(resources->GetCommonPartsHolder().Get(), nullptr);
+    EXPECT_EQ(static_cast<FileResourceObject*>(resources->GetCommonPartsHolder().Get())->GetFileDataAllocator(),
+              manager->GetPlayerHeap().GetAllocator());
+    EXPECT_NE(resources->GetMapPrefetcher(), nullptr);
+
+    GraphicsConfig config;
+    config.textureQuality = 3;
+    SetCurrentGraphicsConfig(&config);
+    manager->CreatePlay(Frame(0.0f));
+    EXPECT_TRUE(resources->IsHighQuality());
+    manager->DestroyPlay(Frame(0.0f));
+    EXPECT_FALSE(resources->IsHighQuality());
+    SetCurrentGraphicsConfig(nullptr);
+
+    manager->DestroyWorldSystems();
+    EXPECT_EQ(resources->GetMapPrefetcher(), nullptr);
+    manager->ReleaseMap(Frame(0.0f));
+    EXPECT_TRUE(resources->IsShuttingDown());
+    EXPECT_EQ(resources->GetRegulationHolder().Get(), nullptr);
+    EXPECT_EQ(resources->GetLiveObjectCount(), 0u);
 }
 
 TEST_F(GameTest, PlayManagersAreMadeAndDestroyedInTheirOrders) {
