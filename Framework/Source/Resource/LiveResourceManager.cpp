@@ -76,7 +76,7 @@ void LiveResourceManager::NoteLoadEnded(ResourceObject* resource, ResourceLoadSt
     ++m_failedLoads;
     std::string narrow = NarrowPath(resource->GetPath() != nullptr ? resource->GetPath() : resource->GetName());
     if (m_lineWriter != nullptr) m_lineWriter((narrow + " failed to load").c_str());
-    m_failedPaths.push_back(std::move(narrow));
+    if (m_failedPaths.size() < kMaxFailedPaths) m_failedPaths.push_back(std::move(narrow));
 }
 
 zk_uint32 LiveResourceManager::GetBucketIndex(const zk_wchar* name) const {

@@ -40,6 +40,8 @@ public:
     static constexpr zk_int32 kPurgeFull = 2;
     // Most entries one purge pass collects into each of its batches.
     static constexpr zk_uint32 kPurgeBatchSize = 16;
+    // Most failed paths the ledger keeps.
+    static constexpr zk_size_t kMaxFailedPaths = 1024;
 
     // The bucket array and every bucket live on tableAllocator. A bucket count of 0, or a table
     // the allocator cannot give, is a broken set-up and panics.
@@ -88,8 +90,9 @@ public:
 
     // The load ledger: every load that RequestLoad issued for an object registered here (also
     // after the object was unregistered), how many of those ended loaded (state 2) and how many
-    // failed (state 3), with the path of each failure in order. A load unloaded before it ended
-    // is in neither count. Live objects: those ever registered here that still exist.
+    // failed (state 3), with the path of each failure in order (the first kMaxFailedPaths; the
+    // count goes on). A load unloaded before it ended is in neither count. Live objects: those
+    // ever registered here that still exist.
     zk_uint32 GetRequestedLoadCount() const { return m_requestedLoads; }
     zk_uint32 GetLoadedCount() const { return m_loadedLoads; }
     zk_uint32 GetFailedLoadCount() const { return m_failedLoads; }

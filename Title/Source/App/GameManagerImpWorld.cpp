@@ -319,7 +319,7 @@ void GameManagerImp::BuildWorldSystems() {
         m_appDecalManager->SetRenderer(m_appDeferredDecalRenderer);
         m_appDecalManager->SetDrawParameters(9, 19);
     }
-    // The character appearance tables are made by the play load (state 13), not here.
+    // The character appearance tables are made by the play load (BeginPlayLoad), not here.
     SoundManagerGameHooks::WorldBuilt();
     if (m_mapManager) m_mapManager->WorldBuilt();
     if (flags & kGameFlagCubeCaptureB)
