@@ -817,5 +817,5 @@ void NowLoadingSequencer::Run(FeManager* frontEnd) {
 // ---- Fade ----
 
 void GameManagerImp::DrawFade(IDrawContext* context, zk_uint8 order) {
-    if (m_fade && order == m_fadeOrder) m_fade->Draw(context);
+    if (m_fade && order == m_fadeOrder) m_fade->Draw(context, GetAppDebugShaderSet());
 }

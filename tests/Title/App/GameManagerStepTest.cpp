@@ -728,27 +728,16 @@ TEST_F(GameStepTest, EnteringWithACutSceneStartsItInsteadOfFadingIn) {
     EXPECT_FLOAT_EQ(Manager()->GetFade()->target, 1.0f);
 }
 
-TEST_F(GameStepTest, TheFadeQuadIsDrawnInItsOrderWhileVisible) {
+TEST_F(GameStepTest, WithoutTheDebugManagersShadersTheFadeDrawsNothing) {
+    // No application here, so no debug manager and no simple shaders: the quad is left out
+    // whole (the shader binding and the fade's order run with the application, FrameCallsTest).
     RecordingDrawContext context;
-    const zk_int32 bindsBefore = GetSpriteShaderBindCount();
-    Manager()->GetFade()->StartToward(0.75f, 0.0f);
-    Manager()->SetFadeOrder(1);
-    Manager()->DrawFade(&context, 0);
-    EXPECT_TRUE(context.quads.empty());
-    Manager()->DrawFade(&context, 1);
-    EXPECT_EQ(context.states,
-              (std::vector<std::pair<zk_int32, zk_int32>>{{25, 1}, {27, 0}, {29, 4}, {30, 5}, {3, 0}, {0, 0}}));
-    EXPECT_EQ(GetSpriteShaderBindCount() - bindsBefore, 1);
-    ASSERT_EQ(context.quads.size(), 1u);
-    EXPECT_EQ(context.quads[0], (std::vector<zk_float32>{0.0f, 0.0f, 1.0f, 1.0f, 0.75f}));
-
-    // A clear screen draws nothing; black draws again.
-    Manager()->GetFade()->StartToward(0.0f, 0.0f);
-    Manager()->DrawFade(&context, 1);
-    EXPECT_EQ(context.quads.size(), 1u);
     Manager()->GetFade()->StartToward(1.0f, 0.0f);
+    Manager()->SetFadeOrder(1);
     Manager()->DrawFade(&context, 1);
-    EXPECT_EQ(context.quads.size(), 2u);
+    EXPECT_TRUE(context.states.empty());
+    EXPECT_TRUE(context.quads.empty());
+    EXPECT_EQ(Manager()->GetFade()->shaderBinds, 0u);
 }
 
 
