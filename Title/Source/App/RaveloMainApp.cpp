@@ -56,8 +56,6 @@ const zk_wchar* const kAliases[][2] = {
     {u"orvane", u"gamedata:/"}, {u"menu", u"gamedata:/menu"},
 };
 
-const char* const kResourceCategories[] = {"Unknown", "Chr", "Obj", "Parts", "Map", "Sfx", "FE", "FE-ICON"};
-
 ZKKR::ZKAllocator* SystemHeap() { return GetHeapAllocator(kAppHeapSystem); }
 
 bool FileExists(const ZKTX::ZKWString& path) { return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
@@ -215,8 +213,6 @@ bool RaveloMainApp::InitializeFramework() {
     if (m_taskWorkerPool == nullptr) return false;
     if (!m_taskWorkerPool->Configure(workers)) return false;
 
-    subsystems->NameResourceCategories(RaveloMainAppParts::kResourceCategories, 8);
-
     subsystems->Note("SceneManager.Create");
     m_sceneManager = new (system) SceneManager();
     if (m_sceneManager == nullptr) return false;
@@ -244,7 +240,12 @@ void RaveloMainApp::UpdateFramework(zk_float32 frameTime) {
     AppSubsystems* subsystems = GetAppSubsystems();
     if (m_qualityGovernor != nullptr) m_qualityGovernor->Update(frameTime);
     if (m_sceneManager != nullptr) m_sceneManager->Update(frameTime);
-    if (m_frameworkDrawSystemUp) subsystems->UpdateFrameworkDrawSystem(frameTime);
+    if (m_frameworkDrawSystemUp) {
+        subsystems->UpdateFrameworkDrawSystem(frameTime);
+        // The game's update and the draw state's filters have written the frame's light and fog
+        // records by now.
+        subsystems->UpdateFrameworkEnvironment();
+    }
     if (m_modelShadersUp) subsystems->UpdateModelShaders(frameTime);
     UpdateModelDrawServices();
     UpdateModelDrawQuality();
