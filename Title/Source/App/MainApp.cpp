@@ -38,11 +38,6 @@ ZKKR::ZKAllocator* SystemHeap() { return GetHeapAllocator(kAppHeapSystem); }
 
 MainApp* GetMainApp() { return MainAppState::g_app; }
 
-const SimpleShaderSet* GetAppDebugShaderSet() {
-    const DebugManager* debug = MainAppState::g_app != nullptr ? MainAppState::g_app->GetDebugManager() : nullptr;
-    return debug != nullptr ? &debug->GetShaderSet() : nullptr;
-}
-
 MainApp::MainApp() {
     ZKKR::ZKAllocator* heap = GetSystemHeapAllocator();
     m_titleProperties = new (heap) ZKSY::SettingsTable(heap);

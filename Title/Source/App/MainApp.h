@@ -29,7 +29,6 @@ class FileLoadingService;
 struct FileLoadingServiceSettings;
 class Memory;
 class DebugManager;
-class SimpleShaderSet;
 
 // The window-creation record the entry hands to PreInitialize and then to window creation.
 struct AppWindowRecord {
@@ -96,9 +95,6 @@ public:
     // Reads the whole file into the set; a missing or unreadable file leaves the set empty.
     static bool LoadPropertiesFile(ZKSY::SettingsTable& set, const zk_wchar* path);
     bool SaveUserProperties();
-
-    // The debug manager from Initialize to Finalize (null without one).
-    DebugManager* GetDebugManager() const { return m_debugManager; }
 
     void AddDisplayModeListener(AppSystemMessageListener* listener);
     void RemoveDisplayModeListener(AppSystemMessageListener* listener);
@@ -252,5 +248,3 @@ protected:
 
 // The application while one exists, else null.
 MainApp* GetMainApp();
-// The debug manager's simple shader set while the application has a debug manager, else null.
-const SimpleShaderSet* GetAppDebugShaderSet();

@@ -13,24 +13,17 @@
 #include "Framework/Source/Draw/GX/GXCommandRunner.h"
 #include "Framework/Source/Draw/System/DrawSystem.h"
 #include "Framework/Source/Draw/System/SceneLightRecord.h"
-#include "Framework/Source/Memory/Memory.h"
+#include "Title/App/DebugShaderSupport.h"
 #include "Title/App/GameTestSupport.h"
 #include "Title/Source/App/AppFogFilter.h"
 #include "Title/Source/App/GameManagerImp.h"
 #include "Title/Source/App/GameWorldStandIns.h"
-#include "Title/Source/App/MainApp.h"
+#include "Title/Source/App/DebugManager.h"
 #include "Title/Source/App/RaveloDrawSystem.h"
 #include "Title/Source/App/SceneManager.h"
 #include "Title/Source/Game/World/ModelTestScene.h"
 
 namespace FrameCallsTest {
-
-// Every simple shader file, served from memory: the smallest byte code the device takes per kind.
-bool ServeShader(Memory& memory, const zk_wchar* path) {
-    static const zk_uint32 kVertex[2] = {0xFFFE0300u, 0x0000FFFFu};
-    static const zk_uint32 kPixel[2] = {0xFFFF0300u, 0x0000FFFFu};
-    return memory.CopyFrom(std::u16string(path).find(u"_F.fxo") != std::u16string::npos ? kPixel : kVertex, 8);
-}
 
 // Records what a draw binds and sets, and each strip or line list it draws.
 class BindingContext : public IDrawContext {
@@ -66,7 +59,7 @@ class FrameCallsTest : public GameTestSupport::GameAppTest {
 protected:
     void SetUp() override {
         GameAppTest::SetUp();
-        SimpleShaderSet::SetFileReader(&ServeShader);
+        SimpleShaderSet::SetFileReader(&DebugShaderSupport::ServeSimpleShader);
     }
     void TearDown() override {
         GameAppTest::TearDown();
@@ -130,7 +123,7 @@ TEST_F(FrameCallsTest, EachFrameLatchesTheRecordsAfterTheirWritersAndDrawsTheTex
 
 TEST_F(FrameCallsTest, TheFadeBindsTheUntransformedVertexColourShadersInItsOrder) {
     ASSERT_TRUE(StartInGame()) << "state " << Game()->GetState();
-    const SimpleShaderSet* shaders = GetAppDebugShaderSet();
+    const SimpleShaderSet* shaders = DebugManager::GetCurrentShaderSet();
     ASSERT_NE(shaders, nullptr);
     const SimpleShaderSet::Combination& combination = shaders->GetCombination(ScreenFade::kShaderCombination);
     ASSERT_NE(combination.declaration, nullptr);
@@ -186,7 +179,7 @@ TEST_F(FrameCallsTest, TheDebugGridDrawsWorldLinesThroughTheViewWithTheTransform
     ASSERT_NE(scene, nullptr);
     ModelTestSceneImpl* impl = scene->GetImpl();
     ASSERT_NE(impl, nullptr);
-    const SimpleShaderSet* shaders = GetAppDebugShaderSet();
+    const SimpleShaderSet* shaders = DebugManager::GetCurrentShaderSet();
     ASSERT_NE(shaders, nullptr);
     const SimpleShaderSet::Combination& combination = shaders->GetCombination(ModelTestSceneImpl::kGridShaderCombination);
     EXPECT_EQ(combination.vertexShader, shaders->GetVertexShader(1));  // "_Transform_V"
@@ -209,8 +202,8 @@ TEST_F(FrameCallsTest, TheDebugGridDrawsWorldLinesThroughTheViewWithTheTransform
 TEST_F(FrameCallsTest, WithoutTheSimpleShaderFilesTheGameRunsAndNeitherFadeNorGridDraws) {
     SimpleShaderSet::SetFileReader(nullptr);  // the test title folder has none
     ASSERT_TRUE(StartInGame()) << "state " << Game()->GetState();
-    ASSERT_NE(GetAppDebugShaderSet(), nullptr);
-    EXPECT_EQ(GetAppDebugShaderSet()->GetLoadedCount(), 0);
+    ASSERT_NE(DebugManager::GetCurrentShaderSet(), nullptr);
+    EXPECT_EQ(DebugManager::GetCurrentShaderSet()->GetLoadedCount(), 0);
     EXPECT_EQ(Game()->GetFade()->shaderBinds, 0u);
 
     BindingContext context;

@@ -13,7 +13,7 @@
 #include "Title/Source/App/CubeEnvironmentCapture.h"
 #include "Title/Source/App/GameManagerImp.h"
 #include "Title/Source/App/GraphicsConfig.h"
-#include "Title/Source/App/MainApp.h"
+#include "Title/Source/App/DebugManager.h"
 #include "Title/Source/App/RaveloDrawSystem.h"
 #include "Title/Source/Graphics/AppModel/MaterialSystem.h"
 #include "Title/Source/Graphics/AppModel/RaveloDrawPassContext.h"
@@ -219,7 +219,7 @@ void ModelTestSceneImpl::DrawGrid(GXDrawExecContext* context) const {
     if (draw == nullptr || (!gridFlag && !axesFlag)) return;
     // World-space lines in their vertex colours through the view; without those shaders nothing
     // is drawn.
-    const SimpleShaderSet* shaders = GetAppDebugShaderSet();
+    const SimpleShaderSet* shaders = DebugManager::GetCurrentShaderSet();
     if (shaders == nullptr || !shaders->Apply(draw, kGridShaderCombination)) return;
     SimpleShaderSet::SetTransform(draw, draw->GetViewProjectionMatrix());
     constexpr zk_int32 kLines = 2 * (2 * detail::kGridHalfExtent + 1);
