@@ -101,6 +101,7 @@ using Sampler = void (*)(RunReport::Phase);
 // Every area's sampler, in the order they run.
 const Sampler kSamplers[] = {
     &RunReportSamplers::SampleRun,
+    &RunReportSamplers::SampleFrame,
 };
 
 std::string& Path() {

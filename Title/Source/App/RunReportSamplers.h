@@ -9,5 +9,8 @@ namespace RunReportSamplers {
 
 // Frames, the draw counts and the game manager's state (RunReport.cpp).
 void SampleRun(RunReport::Phase phase);
+// The draw pieces' per-frame calls, the fog's and the active camera's positions and the state
+// scripts' shutdown (RunReportFrame.cpp).
+void SampleFrame(RunReport::Phase phase);
 
 }  // namespace RunReportSamplers

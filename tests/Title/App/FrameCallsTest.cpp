@@ -13,6 +13,7 @@
 #include "Framework/Source/Draw/GX/GXCommandRunner.h"
 #include "Framework/Source/Draw/System/DrawSystem.h"
 #include "Framework/Source/Draw/System/SceneLightRecord.h"
+#include "Orvane/Source/Interface/OrvaneManager.h"
 #include "Title/App/DebugShaderSupport.h"
 #include "Title/App/GameTestSupport.h"
 #include "Title/Source/App/AppFogFilter.h"
@@ -20,6 +21,7 @@
 #include "Title/Source/App/GameWorldStandIns.h"
 #include "Title/Source/App/DebugManager.h"
 #include "Title/Source/App/RaveloDrawSystem.h"
+#include "Title/Source/App/RunReport.h"
 #include "Title/Source/App/SceneManager.h"
 #include "Title/Source/Game/World/ModelTestScene.h"
 
@@ -215,6 +217,39 @@ TEST_F(FrameCallsTest, WithoutTheSimpleShaderFilesTheGameRunsAndNeitherFadeNorGr
     static_cast<ModelTestScene*>(app->GetSceneManager()->GetCurrentScene())->GetImpl()->Draw(&exec, grid);
     EXPECT_TRUE(context.draws.empty());
     EXPECT_TRUE(context.states.empty());
+}
+
+TEST_F(FrameCallsTest, TheReportReadsTheCountsAndTheFogsCameraBesideTheActiveOne) {
+    ASSERT_TRUE(StartInGame()) << "state " << Game()->GetState();
+    ASSERT_NE(Orvane::GetManager(), nullptr);  // as the first script load makes it
+    GameCameraOperator* active = Game()->GetCameraManager()->GetActiveOperator();
+    ASSERT_NE(active, nullptr);
+    active->view.world.row[3] = Vector4{1.0f, 2.5f, -3.0f, 1.0f};
+    const zk_float32 position[4] = {1.0f, 2.5f, -3.0f, 1.0f};
+    for (int i = 0; i < 4; ++i) active->position[i] = position[i];
+    Frame();
+    RunReport::Clear();
+    RunReport::Sample(RunReport::Phase::AfterLastFrame);
+    const std::string json = RunReport::ToJson();
+    auto field = [&](const std::string& name, const std::string& value) {
+        return json.find("\"" + name + "\": " + value) != std::string::npos;
+    };
+    EXPECT_TRUE(field("environmentLatches", std::to_string(FrameworkDrawSystem()->GetEnvironmentLatchCount()))) << json;
+    EXPECT_TRUE(field("textQueueDraws", std::to_string(subsystems.GetFontSystem()->GetQueueDrawCount()))) << json;
+    EXPECT_TRUE(field("fadeShaderBinds", std::to_string(Game()->GetFade()->shaderBinds))) << json;
+    EXPECT_TRUE(field("fogCameraPosition", "[\"1.000\", \"2.500\", \"-3.000\"]")) << json;
+    EXPECT_TRUE(field("activeCameraPosition", "[\"1.000\", \"2.500\", \"-3.000\"]")) << json;
+    EXPECT_FALSE(field("stateScriptsShutDown", "true")) << json;
+
+    // After the message loop the managers are gone: their fields keep the last values, and the
+    // state scripts read as shut down.
+    Stop();
+    app.reset();
+    RunReport::Sample(RunReport::Phase::AfterShutdown);
+    const std::string after = RunReport::ToJson();
+    EXPECT_NE(after.find("\"stateScriptsShutDown\": true"), std::string::npos) << after;
+    EXPECT_NE(after.find("\"fogCameraPosition\": [\"1.000\", \"2.500\", \"-3.000\"]"), std::string::npos) << after;
+    RunReport::Clear();
 }
 
 }  // namespace FrameCallsTest
