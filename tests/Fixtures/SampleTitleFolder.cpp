@@ -23,7 +23,14 @@
 #include "Fixtures/TpfWriter.h"
 #include "Framework/Source/Draw/Context/SimpleShaderSet.h"
 #include "Framework/Source/Draw/Filter/FilterManager.h"
+#include "Framework/Source/Draw/Filter/GXAntiAliasingFilter.h"
+#include "Framework/Source/Draw/Filter/GXCubeMapBlurFilter.h"
+#include "Framework/Source/Draw/Filter/GXDepthScaleFilter.h"
 #include "Framework/Source/Draw/Filter/GXLensFlareFilter.h"
+#include "Framework/Source/Draw/Filter/GXLensSimulationFilter.h"
+#include "Framework/Source/Draw/Filter/GXMotionBlurFilter.h"
+#include "Framework/Source/Draw/Filter/GXSSAOFilter.h"
+#include "Framework/Source/Draw/Filter/GXToneMapFilter.h"
 #include "Framework/Source/Draw/GX/GXDecalManager.h"
 #include "Framework/Source/Draw/System/AppFontRenderer.h"
 #include "Framework/Source/Resource/AppResourceManager.h"
@@ -192,21 +199,58 @@ Bytes ModelShaderBinder(const std::vector<std::string>& shaders) {
     return writer.Build();
 }
 
-// The filter binder: the fixed slots and the programs the filters name.
+// The filter binder: the fixed slots and every program a filter or the model shader system
+// looks up by file name, each once.
 Bytes FilterShaderBinder() {
-    const zk_wchar* const named[] = {
-        AppFogFilter::kWorldVertexProgram,       AppFogFilter::kWorldPixelProgram,
-        AppFogFilter::kLayerVertexProgram,       AppFogFilter::kLayerPixelProgram,
-        AppFogFilter::kLastVertexProgram,        AppFogFilter::kLastPixelProgram,
-        AppVolumeFogFilter::kDepthVertexProgram, AppVolumeFogFilter::kDepthPixelProgram,
-        AppVolumeFogFilter::kPostVertexProgram,  AppVolumeFogFilter::kPostPixelProgram,
-        AppVignettingFilter::kVertexProgram,     AppVignettingFilter::kPixelProgram,
-        AppBlackOutFilter::kVertexProgram,       AppBlackOutFilter::kPixelProgram,
-        GXLensFlareFilter::kVertexProgram,       GXLensFlareFilter::kPixelProgram,
+    std::vector<std::u16string> names;
+    auto add = [&names](const std::u16string& name) {
+        if (std::find(names.begin(), names.end(), name) == names.end()) names.push_back(name);
     };
+    for (zk_int32 slot = 0; slot < kFilterShaderSlotCount; ++slot) {
+        const std::u16string path = FilterManager::SlotName(slot);
+        add(path.substr(path.find_last_of(u'\\') + 1));
+    }
+    const size_t slots = names.size();
+    for (const zk_wchar* name : {AppFogFilter::kWorldVertexProgram, AppFogFilter::kWorldPixelProgram,
+                                 AppFogFilter::kLayerVertexProgram, AppFogFilter::kLayerPixelProgram,
+                                 AppFogFilter::kLastVertexProgram, AppFogFilter::kLastPixelProgram,
+                                 AppVolumeFogFilter::kDepthVertexProgram, AppVolumeFogFilter::kDepthPixelProgram,
+                                 AppVolumeFogFilter::kPostVertexProgram, AppVolumeFogFilter::kPostPixelProgram,
+                                 AppVignettingFilter::kVertexProgram, AppVignettingFilter::kPixelProgram,
+                                 AppBlackOutFilter::kVertexProgram, AppBlackOutFilter::kPixelProgram,
+                                 GXLensFlareFilter::kVertexProgram, GXLensFlareFilter::kPixelProgram,
+                                 AppFlverShaderSystem::kBlendEnvironmentPs, AppFlverShaderSystem::kBlendEnvironmentVs})
+        add(name);
+    for (const zk_wchar* name : GXToneMapFilter::kPrograms) add(name);
+    for (const zk_wchar* name : GXLensSimulationFilter::kPrograms) add(name);
+    for (const zk_wchar* name : GXSSAOFilter::kPrograms) add(name);
+    for (const zk_wchar* name : GXAntiAliasingFilter::kPrograms) add(name);
+    for (const zk_wchar* name : GXMotionBlurFilter::kPrograms) add(name);
+    for (const zk_wchar* name : GXCubeMapBlurFilter::kPrograms) add(name);
+    for (const zk_wchar* name : GXDepthScaleFilter::kPrograms) add(name);
+    for (zk_int32 taps = 1; taps <= 9; ++taps) {
+        const std::string name = GXCubeMapBlurFilter::BlurProgramName(taps);
+        add(std::u16string(name.begin(), name.end()));
+    }
+    for (zk_uint32 op = 0; op <= 6; ++op)
+        for (bool table : {false, true})
+            for (bool lookup : {false, true}) {
+                zk_wchar name[64];
+                if (GXToneMapFilter::FinalProgramName(op, table, lookup, name, 64)) add(name);
+            }
     std::vector<FilterProgramEntry> extra;
-    for (const zk_wchar* name : named) extra.push_back({u"Shader\\" + std::u16string(name), {}});
+    for (size_t i = slots; i < names.size(); ++i) extra.push_back({u"Shader\\" + names[i], {}});
     return WriteFilterShaderBinder(extra);
+}
+
+// The filter textures the filters ask for by fixed id: the black-out's three.
+Bytes FilterTextureBinder() {
+    std::vector<FilterTextureEntry> entries;
+    for (zk_int32 id : AppBlackOutFilter::kTextureIds) {
+        const std::string name = "x" + std::to_string(id);
+        entries.push_back({std::u16string(name.begin(), name.end()) + u".tpf", {FilterTexture2D(name, 4, 4)}});
+    }
+    return WriteFilterTextureBinder(entries);
 }
 
 // A cube map the default environment builds from: six 4x4 A8R8G8B8 faces.
@@ -361,7 +405,7 @@ bool AddSampleTitleData(TitleFolderOptions& options, const SampleTitleKeys& keys
           WriteDecalResourceBinder({{decalEntry, TextureContainerOf("decal", 0xFFFFFFFFu)}}));
     std::vector<std::string> shaders;
     placed &= Place(options, AppFlverResourceFactory::kMaterialBinderPath, MaterialBinder(shaders));
-    placed &= Place(options, FilterManager::kTextureBinderPath, WriteFilterTextureBinder({}));
+    placed &= Place(options, FilterManager::kTextureBinderPath, FilterTextureBinder());
     placed &= Place(options, AppFlverShaderSystem::EnvironmentPath(AppFlverShaderSystem::kDefaultEnvironmentName),
           DefaultEnvironmentCube());
 

@@ -2,8 +2,8 @@
 // game's own lists of what it asks for, so the folder cannot drift from the code: every parameter
 // table a consumer requests (named by the consumer's name table, rows as long as its reader
 // needs) and the sixteen special-effect files in the encrypted regulation; the shared parts
-// binders, the decal archive, the material binder, the filter textures and the default
-// environment in the archives; the shader binders, the simple and font shaders and the sealed
+// binders, the decal archive, the material binder, the filter textures asked for by fixed id and
+// the default environment in the archives; the shader binders, the simple and font shaders and the sealed
 // word-filter lexicon in the folder; and the three key files that open them.
 //
 // The keys are the folder's own: made from the OS random source by the tool (or by a test), never

@@ -16,6 +16,9 @@
 #include "Fixtures/SampleTitleFolder.h"
 #include "Framework/Source/Draw/Context/SimpleShaderSet.h"
 #include "Framework/Source/Draw/Filter/FilterManager.h"
+#include "Framework/Source/Draw/Filter/GXCubeMapBlurFilter.h"
+#include "Framework/Source/Draw/Filter/GXLensFlareFilter.h"
+#include "Framework/Source/Draw/Filter/GXToneMapFilter.h"
 #include "Framework/Source/Draw/GX/AppDecalResourceObject.h"
 #include "Framework/Source/Draw/System/AppFontRenderer.h"
 #include "Framework/Source/Resource/CommonbndFileCap.h"
@@ -27,7 +30,11 @@
 #include "Framework/Source/Resource/RegulationResourceObject.h"
 #include "Framework/Source/Resource/TextureContainer.h"
 #include "Title/App/AppTestSupport.h"
+#include "Title/Source/App/AppBlackOutFilter.h"
 #include "Title/Source/App/AppDecalManager.h"
+#include "Title/Source/App/AppFogFilter.h"
+#include "Title/Source/App/AppVignettingFilter.h"
+#include "Title/Source/App/AppVolumeFogFilter.h"
 #include "Title/Source/App/Regulation/WordCheckerFileCap.h"
 #include "Title/Source/App/Regulation/WordCheckerHolder.h"
 #include "Title/Source/App/Regulation/WordCheckerStandIn.h"
@@ -258,9 +265,18 @@ TEST_F(SampleFolder, TheStartUpTakesItsDrawInputs) {
     ASSERT_NE(filters, nullptr);
     for (zk_int32 slot = 0; slot < kFilterShaderSlotCount; ++slot)
         EXPECT_NE(filters->GetSlotShader(slot), nullptr) << slot;
-    for (const zk_wchar* program : {u"Fog_Ps.fpo", u"VolumeFog_post_Vs.vpo", u"Vignetting_Ps.fpo", u"BlackOut_Vs.vpo",
-                                    u"LensFlare_FlashLightPs.fpo", u"SampleColor1.fpo"})
+    for (const zk_wchar* program : {AppFogFilter::kLayerPixelProgram, AppVolumeFogFilter::kPostVertexProgram,
+                                    AppVignettingFilter::kPixelProgram, AppBlackOutFilter::kVertexProgram,
+                                    GXLensFlareFilter::kPixelProgram, AppFlverShaderSystem::kBlendEnvironmentPs})
         EXPECT_NE(filters->FindShader(program), nullptr) << Narrow(program);
+    for (const zk_wchar* program : GXToneMapFilter::kPrograms)
+        EXPECT_NE(filters->FindShader(program), nullptr) << Narrow(program);
+    zk_wchar finalPass[64];
+    ASSERT_TRUE(GXToneMapFilter::FinalProgramName(0, false, true, finalPass, 64));
+    EXPECT_NE(filters->FindShader(finalPass), nullptr) << Narrow(finalPass);
+    const std::string blur = GXCubeMapBlurFilter::BlurProgramName(9);
+    EXPECT_NE(filters->FindShader(std::u16string(blur.begin(), blur.end()).c_str()), nullptr) << blur;
+    for (zk_int32 id : AppBlackOutFilter::kTextureIds) EXPECT_NE(filters->FindFilterTexture(id), nullptr) << id;
     // The font programs and the simple shader set.
     ASSERT_NE(subsystems.GetFontRenderer(), nullptr);
     EXPECT_NE(subsystems.GetFontRenderer()->GetVertexShaderData(), nullptr);

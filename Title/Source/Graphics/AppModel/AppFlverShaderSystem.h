@@ -157,6 +157,9 @@ public:
     // The model shader binder and the default environment it lights models with.
     static constexpr const zk_wchar* kShaderBinderPath = u"title:/shader/FlverShader.bnd";
     static constexpr const char* kDefaultEnvironmentName = "model/common/defaultCubeEnv";
+    // The filter programs BlendEnvironments draws with.
+    static constexpr const zk_wchar* kBlendEnvironmentPs = u"CubeMapBlur_BlendPS.fpo";
+    static constexpr const zk_wchar* kBlendEnvironmentVs = u"CubeMapBlur_VS.vpo";
 
     AppFlverShaderSystem();
     ~AppFlverShaderSystem();
