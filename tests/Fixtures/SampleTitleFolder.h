@@ -7,7 +7,7 @@
 // word-filter lexicon in the folder; and the three key files that open them.
 //
 // The keys are the folder's own: made from the OS random source by the tool (or by a test), never
-// built in and never logged. A folder costs a few hundred kilobytes and a fraction of a second.
+// built in and never logged. A folder is a few tens of kilobytes and takes a few hundredths of a second.
 #pragma once
 
 #include <string>

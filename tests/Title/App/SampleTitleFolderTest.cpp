@@ -7,6 +7,7 @@
 // folder drifting from what the code asks for.
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <string>
 
 #include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
@@ -290,6 +291,36 @@ TEST_F(SampleFolder, TheStartUpTakesItsDrawInputs) {
             EXPECT_NE(simple.GetCombination(i).declaration, nullptr) << i;
     }
     Stop();
+}
+
+}  // namespace SampleTitleFolderTest
+
+namespace SampleTitleFolderTest {
+
+// The writer keeps a folder's key file only when the game would take it, and writes its own keys
+// in a form the game takes.
+TEST(SampleFolderKeys, TheWriterTakesExactlyTheKeyFilesTheGameTakes) {
+    ZKTest::SampleTitleKeys keys;
+    ASSERT_TRUE(ZKTest::MakeSampleTitleKeys(keys));
+    const std::string written = ZKTest::KeyFileText(keys.saveData);
+    const std::string cases[] = {written,
+                                 "00112233445566778899AaBbCcDdEeFf\r\n",
+                                 "00112233445566778899aabbccddeeff  \n",
+                                 "00112233445566778899aabbccddeef\n",
+                                 "00112233445566778899aabbccddeeff0\n",
+                                 "00112233445566778899aabbccddeefg\n",
+                                 ""};
+    for (const std::string& text : cases) {
+        zk_uint8 parsed[16] = {};
+        const bool kept = ZKTest::ParseKeyFileText(text, parsed);
+        const std::string line = text.substr(0, text.find('\n'));
+        const ZKTest::ScopedEnv save("GREYVAULT2_SAVE_KEY", line.c_str());
+        char16_t taken[33];
+        EXPECT_EQ(kept, AppEntry::ReadSaveDataKey(taken)) << text;
+    }
+    zk_uint8 parsed[16] = {};
+    ASSERT_TRUE(ZKTest::ParseKeyFileText(written, parsed));
+    EXPECT_TRUE(std::equal(parsed, parsed + 16, keys.saveData));
 }
 
 }  // namespace SampleTitleFolderTest
