@@ -18,7 +18,8 @@ mkdir -p "$work/home" "$work/config" "$work/runtime" "$work/data" "$work/cache"
 chmod 700 "$work/runtime"
 HOME="$work/home" XDG_CONFIG_HOME="$work/config" XDG_RUNTIME_DIR="$work/runtime" XDG_DATA_HOME="$work/data" \
 XDG_CACHE_HOME="$work/cache" PLAT_D3D9_LIVE_REPORT=1 PLAT_INSTANCE_LOCK="$work/runtime/instance.lock" \
-  timeout 120 "$game" --frames 120 --clock virtual --frame-step 0.016 --title-dir "$work/title" >"$work/out.txt" 2>&1
+  timeout 120 "$game" --frames 120 --clock virtual --frame-step 0.016 --title-dir "$work/title" \
+  --report "$work/report.json" >"$work/out.txt" 2>&1
 status=$?
 [ "$status" = 0 ] || fail "exit status $status"
 
@@ -70,4 +71,25 @@ passes=$(sed -n 's/^Greyvault2: framework frame passes \(.*\)$/\1/p' "$work/out.
 for marker in 1:0 2:0 3:0 4:0 5:0 34:3 34:11 34:15 34:22 34:41 34:46 35:0 36:0; do
   case " $passes " in *" $marker "*) ;; *) fail "the framework frame has no pass $marker ($passes)" ;; esac
 done
+# The run report: written after shutdown with the exit code, the frames and the game's progress.
+[ -s "$work/report.json" ] || fail "no run report"
+report() { python3 -c 'import json, sys
+value = json.load(open(sys.argv[1]))
+for key in sys.argv[2].split("."):
+    value = value[key]
+print(json.dumps(value))' "$work/report.json" "$1" 2>/dev/null || echo missing; }
+[ "$(report exitCode)" = 0 ] || fail "the report's exit code is $(report exitCode)"
+[ "$(report gameManager.reachedInGame)" = true ] || fail "the report does not show the game in game"
+[ "$(report frameworkFramesDrawn)" = "$frameworkFrames" ] || fail "the report's framework frames differ from the line"
+[ "$(report framesDrawn)" = "$drawn" ] || fail "the report's frames drawn differ from the line"
+[ "$(report framesRun)" -ge 120 ] || fail "the report ran $(report framesRun) frames"
+
+# A start-up that fails says why in one line and exits non-zero; an option nobody knows is named.
+HOME="$work/home" XDG_CONFIG_HOME="$work/config" XDG_RUNTIME_DIR="$work/runtime" PLAT_INSTANCE_LOCK="$work/runtime/instance.lock" \
+  timeout 60 "$game" --frames 5 --clock virtual --title-dir "$work/no-such-folder" --frame 3 >"$work/out.txt" 2>&1
+status=$?
+[ "$status" != 0 ] || fail "a missing title folder exited 0"
+grep -q -x "Greyvault2: start-up failed: the title folder \"$work/no-such-folder\" does not exist or is not a folder" "$work/out.txt" \
+  || fail "no line naming the missing title folder"
+grep -q -x "Greyvault2: unknown option --frame ignored" "$work/out.txt" || fail "no warning about --frame"
 echo "smoke: ok"

@@ -43,7 +43,16 @@ constexpr ReloadTiming kReloadTimings[7] = {
     {2.0f, 2.0f, 1}, {2.0f, 2.0f, 1}, {0.0f, 0.0f, 1},
 };
 
+GameManagerImp::StateObserver& Observer() {
+    static GameManagerImp::StateObserver observer = nullptr;
+    return observer;
+}
+
 }  // namespace GameManagerImpStates
+
+void GameManagerImpStates::NotifyStateChange(const GameManagerImp& manager) {
+    if (GameManagerImp::StateObserver observer = Observer()) observer(manager);
+}
 
 // ---- Step ----
 
@@ -90,6 +99,8 @@ void GameManagerImp::OverrideStateHandler(zk_int32 state, StateHandler handler) 
     if (state >= 0 && state < kGameStateCount) m_handlerOverrides[state] = handler;
 }
 
+void GameManagerImp::SetStateObserver(StateObserver observer) { GameManagerImpStates::Observer() = observer; }
+
 void GameManagerImp::Step(const GameFrameRecord& frame) {
     m_lastFrameTime = frame.frameTime;
     ++m_stepCounter;
@@ -99,7 +110,9 @@ void GameManagerImp::Step(const GameFrameRecord& frame) {
         StateHandler handler = GetStateHandler(m_state);
         if (!handler) break;
         if (m_handlerOverrides[m_state]) handler = m_handlerOverrides[m_state];
+        const zk_int32 before = m_state;
         (this->*handler)(frame);
+        if (m_state != before) GameManagerImpStates::NotifyStateChange(*this);
         if (m_state < 0 || !(m_requestFlags & kGameRequestChain)) break;
         m_requestFlags &= static_cast<zk_uint8>(~kGameRequestChain);
         if (++chained >= kChainBound) break;

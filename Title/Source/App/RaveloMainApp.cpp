@@ -6,6 +6,7 @@
 #include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
 #include "ClassLibrary/Core/Kernel/ZKNew.h"
 #include "ClassLibrary/Core/Kernel/ZKPanic.h"
+#include "ClassLibrary/IO/EncryptedArchive/ZKEncryptedBinderLightFileDevice.h"
 #include "ClassLibrary/IO/ZKFileSystem.h"
 #include "Framework/Source/Memory/AppMemoryManager.h"
 #include "Framework/Source/Memory/Memory.h"
@@ -55,6 +56,13 @@ const zk_wchar* const kAliases[][2] = {
 const char* const kResourceCategories[] = {"Unknown", "Chr", "Obj", "Parts", "Map", "Sfx", "FE", "FE-ICON"};
 
 ZKKR::ZKAllocator* SystemHeap() { return GetHeapAllocator(kAppHeapSystem); }
+
+// The fixed ASCII names above, for the failure line.
+std::string Narrow(const zk_wchar* text) {
+    std::string narrow;
+    for (; text != nullptr && *text != 0; ++text) narrow += *text < 0x80 ? static_cast<char>(*text) : '?';
+    return narrow;
+}
 
 bool FileExists(const ZKTX::ZKWString& path) { return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
 
@@ -169,11 +177,15 @@ bool RaveloMainApp::MountFileSystems() {
     AppSubsystems* subsystems = GetAppSubsystems();
     if (!subsystems->PreInitializeSurveillance()) ZK_PANIC("Failed ZKJT::JTSurveillance::PreInitialize().");
     FileLoadingService* service = GetFileLoadingServiceObject();
-    if (service == nullptr) return false;
+    if (service == nullptr) return AppLog::StartupFailed("no file loading service to mount the archives with");
     for (const RaveloMainAppParts::ArchiveMount& archive : RaveloMainAppParts::kArchives) {
-        if (!service->MountArchive(archive.name, archive.header, archive.key)) {
-            AppLog::Line("an archive could not be mounted");
-            return false;
+        ZKEBL::MountResult result = ZKEBL::MountResult::Mounted;
+        if (!service->MountArchive(archive.name, archive.header, archive.key, &result)) {
+            return AppLog::StartupFailed(RaveloMainAppParts::Narrow(u"the archive \"") +
+                                         RaveloMainAppParts::Narrow(archive.name) + "\" could not be mounted from \"" +
+                                         RaveloMainAppParts::Narrow(archive.header) + "\" with \"" +
+                                         RaveloMainAppParts::Narrow(archive.key) +
+                                         "\": " + ZKEBL::MountResultText(result));
         }
     }
     for (const auto& alias : RaveloMainAppParts::kAliases) ZKIO::SetPathAlias(alias[0], alias[1]);
@@ -208,11 +220,14 @@ bool RaveloMainApp::InitializeFramework() {
     AppSubsystems* subsystems = GetAppSubsystems();
     ZKKR::ZKAllocator* system = RaveloMainAppParts::SystemHeap();
     m_frameworkLevel = 2;
-    if (!subsystems->InitializeDrawSceneManager(0xC0000)) return false;
+    if (!subsystems->InitializeDrawSceneManager(0xC0000))
+        return AppLog::StartupFailed("the draw scene manager could not be initialised");
     m_drawSceneManagerUp = true;
-    if (!subsystems->InitializeFrameworkDrawSystem()) return false;
+    if (!subsystems->InitializeFrameworkDrawSystem())
+        return AppLog::StartupFailed("the framework draw system could not be initialised");
     m_frameworkDrawSystemUp = true;
-    if (!subsystems->InitializeFrontEndRender()) return false;
+    if (!subsystems->InitializeFrontEndRender())
+        return AppLog::StartupFailed("the front-end render system could not be initialised");
     m_frontEndRenderUp = true;
 
     SYSTEM_INFO info{};
@@ -224,21 +239,21 @@ bool RaveloMainApp::InitializeFramework() {
     workers.perWorkerValue = 0x10000;
     subsystems->Note("TaskWorkers.Configure");
     m_taskWorkerPool = new (system) MtTaskWorkerPool(system);
-    if (m_taskWorkerPool == nullptr) return false;
-    if (!m_taskWorkerPool->Configure(workers)) return false;
+    if (m_taskWorkerPool == nullptr || !m_taskWorkerPool->Configure(workers))
+        return AppLog::StartupFailed("the task workers could not be started");
 
     subsystems->NameResourceCategories(RaveloMainAppParts::kResourceCategories, 8);
 
     subsystems->Note("SceneManager.Create");
     m_sceneManager = new (system) SceneManager();
-    if (m_sceneManager == nullptr) return false;
+    if (m_sceneManager == nullptr) return AppLog::StartupFailed("no memory for the scene manager");
     AppScene* first = new (system) ModelTestScene(2);
-    if (first == nullptr) return false;
+    if (first == nullptr) return AppLog::StartupFailed("no memory for the first scene");
     m_sceneManager->SetFirstScene(first);
 
     subsystems->Note("QualityGovernor.Create");
     m_qualityGovernor = new (system) QualityGovernor(system);
-    if (m_qualityGovernor == nullptr) return false;
+    if (m_qualityGovernor == nullptr) return AppLog::StartupFailed("no memory for the quality governor");
 
     GraphicsConfig settings;
     ZKTX::ZKWString path(GetHeapAllocator(kAppHeapTemp));
