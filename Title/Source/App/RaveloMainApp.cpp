@@ -37,11 +37,7 @@ const zk_uint32 RaveloMainApp::kModeFormats[kModeFormatCount] = {
 
 namespace RaveloMainAppParts {
 
-struct ArchiveMount {
-    const zk_wchar* name;
-    const zk_wchar* header;
-    const zk_wchar* key;
-};
+using ArchiveMount = RaveloMainApp::ArchiveMount;
 
 const ArchiveMount kArchives[] = {
     {u"gamedata", u"title:/GameDataEbl.bhd", u"title:/GameDataKeyCode.pem"},
@@ -157,6 +153,22 @@ void RaveloMainApp::GetResolutionList(std::vector<AppDisplayMode>& list, bool fr
 bool RaveloMainApp::ConfigureHeaps(AppHeapSizeRecord& record) {
     record.idTableSize = 29;
     return true;
+}
+
+zk_int32 RaveloMainApp::GetArchiveMountCount() {
+    return static_cast<zk_int32>(sizeof RaveloMainAppParts::kArchives / sizeof RaveloMainAppParts::kArchives[0]);
+}
+
+const RaveloMainApp::ArchiveMount* RaveloMainApp::GetArchiveMount(zk_int32 slot) {
+    return slot >= 0 && slot < GetArchiveMountCount() ? &RaveloMainAppParts::kArchives[slot] : nullptr;
+}
+
+zk_int32 RaveloMainApp::GetPathAliasCount() {
+    return static_cast<zk_int32>(sizeof RaveloMainAppParts::kAliases / sizeof RaveloMainAppParts::kAliases[0]);
+}
+
+const zk_wchar* const* RaveloMainApp::GetPathAlias(zk_int32 index) {
+    return index >= 0 && index < GetPathAliasCount() ? RaveloMainAppParts::kAliases[index] : nullptr;
 }
 
 bool RaveloMainApp::MountFileSystems() {
