@@ -83,6 +83,12 @@ print(json.dumps(value))' "$work/report.json" "$1" 2>/dev/null || echo missing; 
 [ "$(report frameworkFramesDrawn)" = "$frameworkFrames" ] || fail "the report's framework frames differ from the line"
 [ "$(report framesDrawn)" = "$drawn" ] || fail "the report's frames drawn differ from the line"
 [ "$(report framesRun)" -ge 120 ] || fail "the report ran $(report framesRun) frames"
+# Every update latched the light and fog records; every presented frame drew the text queue;
+# the screen fog follows the active camera; the state scripts were shut down after the loop.
+[ "$(report environmentLatches)" = "$(report framesRun)" ] || fail "$(report environmentLatches) environment latches in $(report framesRun) frames"
+[ "$(report textQueueDraws)" = "$(report framesPresented)" ] || fail "$(report textQueueDraws) text queue draws for $(report framesPresented) presented frames"
+[ "$(report fogCameraPosition)" = "$(report activeCameraPosition)" ] || fail "the fog's camera $(report fogCameraPosition) is not the active one $(report activeCameraPosition)"
+[ "$(report stateScriptsShutDown)" = true ] || fail "the state scripts were not shut down"
 
 # A start-up that fails says why in one line and exits non-zero; an option nobody knows is named.
 HOME="$work/home" XDG_CONFIG_HOME="$work/config" XDG_RUNTIME_DIR="$work/runtime" PLAT_INSTANCE_LOCK="$work/runtime/instance.lock" \

@@ -5,6 +5,7 @@
 #include "Title/Source/App/AppSubsystems.h"
 #include "Framework/Source/Draw/Context/IDrawContext.h"
 #include "Title/Source/App/AppDecalManager.h"
+#include "Title/Source/App/DebugManager.h"
 #include "Title/Source/App/GameManagerImp.h"
 #include "Title/Source/Game/Character/SpEffect/SpEffectScriptStore.h"
 #include "Title/Source/Game/Character/CharacterManager.h"
@@ -867,5 +868,5 @@ void NowLoadingSequencer::Run(FeManager* frontEnd) {
 // ---- Fade ----
 
 void GameManagerImp::DrawFade(IDrawContext* context, zk_uint8 order) {
-    if (m_fade && order == m_fadeOrder) m_fade->Draw(context);
+    if (m_fade && order == m_fadeOrder) m_fade->Draw(context, DebugManager::GetCurrentShaderSet());
 }

@@ -16,6 +16,7 @@
 #include "Framework/Source/Memory/AppMemoryManager.h"
 #include "Framework/Source/Memory/Memory.h"
 #include "Framework/Source/Resource/FileLoadingService.h"
+#include "Orvane/Source/Interface/OrvaneManager.h"
 #include "Platform/Steam/SteamApi.h"
 #include "Platform/Win32Ui/Win32Ui.h"
 #include "Title/Source/App/AppLog.h"
@@ -308,7 +309,9 @@ void MainApp::Terminate() {
         m_fileLoadingService = nullptr;
     }
     UnmountFileSystems();
-    subsystems->ShutdownStateScripts();
+    // The scripts themselves stay with their owners, which are gone by now.
+    subsystems->Note("StateScripts.Shutdown");
+    Orvane::ShutdownManager();
     subsystems->Note("SaveUserProperties");
     SaveUserProperties();
     delete m_listeners;

@@ -96,6 +96,7 @@ void MainApp::FinishFrame() {
     AppSubsystems* subsystems = GetAppSubsystems();
     if (m_deferredFrame) subsystems->WaitForList(m_submittedList);
     subsystems->LockDrawSystem();
+    subsystems->DrawTextQueue();
     subsystems->EndScene();
     subsystems->Present();
     subsystems->UnlockDrawSystem();

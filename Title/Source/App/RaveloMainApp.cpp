@@ -37,11 +37,7 @@ const zk_uint32 RaveloMainApp::kModeFormats[kModeFormatCount] = {
 
 namespace RaveloMainAppParts {
 
-struct ArchiveMount {
-    const zk_wchar* name;
-    const zk_wchar* header;
-    const zk_wchar* key;
-};
+using ArchiveMount = RaveloMainApp::ArchiveMount;
 
 const ArchiveMount kArchives[] = {
     {u"gamedata", u"title:/GameDataEbl.bhd", u"title:/GameDataKeyCode.pem"},
@@ -56,8 +52,6 @@ const zk_wchar* const kAliases[][2] = {
     {u"parts", u"gamedata:/"}, {u"param", u"title:/param"}, {u"eventmaker", u"gamedata:/"},
     {u"orvane", u"gamedata:/"}, {u"menu", u"gamedata:/menu"},
 };
-
-const char* const kResourceCategories[] = {"Unknown", "Chr", "Obj", "Parts", "Map", "Sfx", "FE", "FE-ICON"};
 
 ZKKR::ZKAllocator* SystemHeap() { return GetHeapAllocator(kAppHeapSystem); }
 
@@ -161,6 +155,22 @@ bool RaveloMainApp::ConfigureHeaps(AppHeapSizeRecord& record) {
     return true;
 }
 
+zk_int32 RaveloMainApp::GetArchiveMountCount() {
+    return static_cast<zk_int32>(sizeof RaveloMainAppParts::kArchives / sizeof RaveloMainAppParts::kArchives[0]);
+}
+
+const RaveloMainApp::ArchiveMount* RaveloMainApp::GetArchiveMount(zk_int32 slot) {
+    return slot >= 0 && slot < GetArchiveMountCount() ? &RaveloMainAppParts::kArchives[slot] : nullptr;
+}
+
+zk_int32 RaveloMainApp::GetPathAliasCount() {
+    return static_cast<zk_int32>(sizeof RaveloMainAppParts::kAliases / sizeof RaveloMainAppParts::kAliases[0]);
+}
+
+const zk_wchar* const* RaveloMainApp::GetPathAlias(zk_int32 index) {
+    return index >= 0 && index < GetPathAliasCount() ? RaveloMainAppParts::kAliases[index] : nullptr;
+}
+
 bool RaveloMainApp::MountFileSystems() {
     AppSubsystems* subsystems = GetAppSubsystems();
     if (!subsystems->PreInitializeSurveillance()) ZK_PANIC("Failed ZKJT::JTSurveillance::PreInitialize().");
@@ -230,8 +240,6 @@ bool RaveloMainApp::InitializeFramework() {
     if (m_taskWorkerPool == nullptr || !m_taskWorkerPool->Configure(workers))
         return AppLog::StartupFailed("the task workers could not be started");
 
-    subsystems->NameResourceCategories(RaveloMainAppParts::kResourceCategories, 8);
-
     subsystems->Note("SceneManager.Create");
     m_sceneManager = new (system) SceneManager();
     if (m_sceneManager == nullptr) return AppLog::StartupFailed("no memory for the scene manager");
@@ -259,7 +267,12 @@ void RaveloMainApp::UpdateFramework(zk_float32 frameTime) {
     AppSubsystems* subsystems = GetAppSubsystems();
     if (m_qualityGovernor != nullptr) m_qualityGovernor->Update(frameTime);
     if (m_sceneManager != nullptr) m_sceneManager->Update(frameTime);
-    if (m_frameworkDrawSystemUp) subsystems->UpdateFrameworkDrawSystem(frameTime);
+    if (m_frameworkDrawSystemUp) {
+        subsystems->UpdateFrameworkDrawSystem(frameTime);
+        // The game's update and the draw state's filters have written the frame's light and fog
+        // records by now.
+        subsystems->UpdateFrameworkEnvironment();
+    }
     if (m_modelShadersUp) subsystems->UpdateModelShaders(frameTime);
     UpdateModelDrawServices();
     UpdateModelDrawQuality();

@@ -102,6 +102,7 @@ using Sampler = void (*)(RunReport::Phase);
 const Sampler kSamplers[] = {
     &RunReportSamplers::SampleRun,
     &RunReportSamplers::SampleResources,
+    &RunReportSamplers::SampleFrame,
 };
 
 std::string& Path() {

@@ -12,5 +12,8 @@ void SampleRun(RunReport::Phase phase);
 // The resource manager's load ledger, the tables of the play, the model materials, the
 // regulation version and the word filter (RunReportResources.cpp).
 void SampleResources(RunReport::Phase phase);
+// The draw pieces' per-frame calls, the fog's and the active camera's positions and the state
+// scripts' shutdown (RunReportFrame.cpp).
+void SampleFrame(RunReport::Phase phase);
 
 }  // namespace RunReportSamplers
