@@ -92,8 +92,10 @@ TEST_F(GameResourcesTest, AFolderOfSomeTablesFillsTheirOwnersAndTheMissingOnesAr
     WriteParam("CameraNoiseParam.param", TableOfRowSize(RumbleManager::kCameraNoiseRowSize));
     WriteParam("PadRumbleParam.param", TableOfRowSize(RumbleManager::kPadRumbleRowSize));
     WriteParam("DecalParam.param", ZKTest::WriteDecalParamTable({ZKTest::DecalParamRowData{}}));
-    for (const char* name : {"ChrWetAspectParam.param", "ChrPhantomParam.param", "ChrEmissiveParam.param"})
-        WriteParam(name, TableOfRowSize(8));
+    WriteParam("ChrWetAspectParam.param", TableOfRowSize(AppChrAppearanceParams::GetRequiredRowSize(AppChrAppearanceParams::kWetAspect)));
+    WriteParam("ChrPhantomParam.param", TableOfRowSize(AppChrAppearanceParams::GetRequiredRowSize(AppChrAppearanceParams::kPhantom)));
+    // An emissive table whose rows are too short for the materials: loaded, and not counted.
+    WriteParam("ChrEmissiveParam.param", TableOfRowSize(8));
     WriteParam("ModelLinkLodTypeParam.param", TableOfRowSize(14));
     // A bullet table whose rows are too short for the bullet code: loaded, and refused by its check.
     WriteParam("BulletParam.param", TableOfRowSize(8));
@@ -110,7 +112,7 @@ TEST_F(GameResourcesTest, AFolderOfSomeTablesFillsTheirOwnersAndTheMissingOnesAr
     };
     expect(Game()->GetRumbleManager()->GetTableCount(), 2, 2, "rumble");
     expect(Game()->GetDecalManager()->GetTableCount(), 1, 1, "decal");
-    expect(Game()->GetChrAppearanceParams()->GetTableCount(), 3, 3, "appearance");
+    expect(Game()->GetChrAppearanceParams()->GetTableCount(), 2, 3, "appearance");
     expect(Game()->GetBulletManager()->GetTableCount(), 0, 4, "bullet");
     ASSERT_NE(GetAppSubsystems()->GetModelResourceFactory(), nullptr);
     expect(GetAppSubsystems()->GetModelResourceFactory()->GetLodTableCount(), 1, 1, "lod");

@@ -218,7 +218,7 @@ TEST_F(SampleFolder, TheKeysOpenTheRegulationAndEveryConsumerAcceptsWhatItAsksFo
         // The word filter: the sealed lexicon opens with the folder's key and holds words.
         WordCheckerHolder* holder = WordCheckerHolder::Create(ZKKR::GetFallbackHeap());
         ASSERT_NE(holder, nullptr);
-        holder->RequestFile(ZKKR::GetFallbackHeap());
+        holder->RequestFile(&resources, ZKKR::GetFallbackHeap());
         ASSERT_TRUE(DrainLoader(app->GetFileLoadingServiceObject()));
         EXPECT_TRUE(holder->Build());
         EXPECT_GT(registry.words.size(), 0u);

@@ -9,6 +9,22 @@
 #include "Framework/Source/Memory/AppMemoryManager.h"
 #include "Framework/Source/Memory/Memory.h"
 #include "Framework/Source/Resource/BinderMemoryReader.h"
+#include "Framework/Source/Resource/DrawSystem.h"
+
+namespace AppDecalResourceObjectDetail {
+// Holds the draw system's device lock for a scope: the draw command thread may be replaying a
+// frame on the device while the main thread builds the archive's textures.
+class DeviceLock {
+public:
+    DeviceLock() : m_system(GetDrawSystem()) { m_system->Lock(); }
+    ~DeviceLock() { m_system->Unlock(); }
+    DeviceLock(const DeviceLock&) = delete;
+    DeviceLock& operator=(const DeviceLock&) = delete;
+
+private:
+    DrawSystemBase* m_system;
+};
+}  // namespace AppDecalResourceObjectDetail
 
 AppDecalResourceObject::AppDecalResourceObject(const zk_wchar* path, ZKKR::ZKAllocator* allocator,
                                                ZKGR::ZKDrawDevice* device)
@@ -60,7 +76,12 @@ bool AppDecalResourceObject::OnFileRead(void* data, zk_uint32 size) {
             auto* texture = ZKGR::NewGfxObject<ZKGR::ZKTexture2D>(textureAllocator, device, textureAllocator);
             if (texture == nullptr) break;
             texture->AddRef();
-            if (texture->Build(&builder, false) && texture->IsValid()) {
+            bool built = false;
+            {
+                AppDecalResourceObjectDetail::DeviceLock lock;
+                built = texture->Build(&builder, false) && texture->IsValid();
+            }
+            if (built) {
                 m_textures.emplace(id, Entry{texture, kTextureReady});
                 break;
             }

@@ -18,6 +18,7 @@
 #include "Framework/Source/Memory/AppMemoryManager.h"
 #include "Framework/Source/Memory/Memory.h"
 #include "Framework/Source/Resource/BinderMemoryReader.h"
+#include "Framework/Source/Resource/DrawSystem.h"
 #include "Framework/Source/Resource/MemoryResourceObject.h"
 
 const char* const GXDecalManager::kPassFolders[kPassCount] = {"LightPrepass0", "LightPrepass1", "Singlepass"};
@@ -25,6 +26,19 @@ const char* const GXDecalManager::kVariantFiles[kVariantCount] = {"Decal_Dif", "
                                                                   "Decal_DifBumpPrx"};
 
 namespace GXDecalManagerImpl {
+
+// Holds the draw system's device lock for a scope: the draw command thread may be replaying a
+// frame on the device while the main thread makes the decal programs.
+class DeviceLock {
+public:
+    DeviceLock() : m_system(GetDrawSystem()) { m_system->Lock(); }
+    ~DeviceLock() { m_system->Unlock(); }
+    DeviceLock(const DeviceLock&) = delete;
+    DeviceLock& operator=(const DeviceLock&) = delete;
+
+private:
+    DrawSystemBase* m_system;
+};
 
 Matrix44 Multiply(const Matrix44& a, const Matrix44& b) { return a.Multiply(&b); }
 Matrix44 Transposed(const Matrix44& m) {
@@ -414,6 +428,7 @@ bool GXDecalManager::LoadShaders(const void* data, zk_uint32 size) {
     ZKKR::ZKAllocator* temporary = GetHeapAllocator(kAppHeapTemp);
     BinderMemoryReader reader(temporary);
     if (data == nullptr || !reader.Open(data, size)) return false;
+    GXDecalManagerImpl::DeviceLock lock;
     // A second binder replaces the programs of the first rather than leaking them.
     ReleaseShaderPrograms();
     static const char* const kExtensions[2] = {".fpo", ".vpo"};

@@ -2,6 +2,7 @@
 
 #include "Framework/Source/Resource/AppResourceManager.h"
 #include "Framework/Source/Resource/ParamFileResourceObject.h"
+#include "Framework/Source/Resource/ParamTable.h"
 
 const zk_wchar* const AppChrAppearanceParams::kPaths[kTableCount] = {
     u"param:/ChrWetAspectParam.param", u"param:/ChrPhantomParam.param", u"param:/ChrEmissiveParam.param"};
@@ -25,7 +26,10 @@ ResourceLoadCount AppChrAppearanceParams::GetTableCount() const {
         const ParamFileResourceObject* table = GetTable(static_cast<Table>(i));
         if (table == nullptr) continue;
         ++count.asked;
-        if (table->GetLoadState() == kResourceLoadLoaded && table->GetMemory().GetData() != nullptr) ++count.loaded;
+        const Memory& bytes = table->GetMemory();
+        if (table->GetLoadState() == kResourceLoadLoaded && bytes.GetData() != nullptr &&
+            ParamTable::CheckRowSize(bytes.GetData(), bytes.GetSize(), GetRequiredRowSize(static_cast<Table>(i))))
+            ++count.loaded;
     }
     return count;
 }

@@ -45,7 +45,8 @@ public:
     void Release();
 
     ParamFileResourceObject* GetTable(Table which) const;
-    // Tables held (asked for) and those loaded with a sound image (the file's own check).
+    // Tables held (asked for) and those loaded whose every row holds what its reader takes
+    // (GetRequiredRowSize).
     ResourceLoadCount GetTableCount() const;
     const AppChrAppearanceTables& GetPublished() const { return m_view; }
 

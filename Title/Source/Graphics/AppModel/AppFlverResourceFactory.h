@@ -59,8 +59,7 @@ public:
     // The binder of every material definition the factory reads.
     static constexpr const zk_wchar* kMaterialBinderPath = u"gamedata:/material/AllMaterialBnd.bnd";
     static constexpr zk_uint32 kMaxTextureNameLength = 32;
-    // The factory's two shared files, and the heap and flags of the level-of-detail table.
-    static constexpr const zk_wchar* kMaterialBinderPath = u"gamedata:/material/AllMaterialBnd.bnd";
+    // The level-of-detail table, its heap and its flags.
     static constexpr const zk_wchar* kLodParamPath = u"param:/ModelLinkLodTypeParam.param";
     static constexpr zk_int32 kLodParamHeap = 28;
     static constexpr zk_uint32 kLodParamFlags = 32;

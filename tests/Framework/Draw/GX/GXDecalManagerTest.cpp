@@ -12,7 +12,11 @@
 #include "Fixtures/DecalArchiveWriter.h"
 #include "Framework/Draw/GX/GXDrawPassTestSupport.h"
 #include "Framework/Resource/ResourceObjectTestSupport.h"
+#include "ClassLibrary/Core/Kernel/ZKPanic.h"
+#include "Framework/Source/Draw/GX/AppDecalResourceObject.h"
 #include "Framework/Source/Draw/GX/GXDecalManager.h"
+#include "Framework/Source/Draw/System/DrawSystem.h"
+#include "Platform/D3D9/D3D9Testing.h"
 #include "Framework/Source/Resource/MemoryResourceObject.h"
 
 namespace GXDecalManagerTestDetail {
@@ -424,3 +428,52 @@ TEST_F(DecalDrawTest, AFlatOrBrokenBoxIsKeptButDrawsNothing) {
 }
 
 }  // namespace GXDecalManagerDrawTestDetail
+
+namespace GXDecalManagerLoadTestDetail {
+using GXDecalManagerTestDetail::TestDecalManager;
+
+// Decals load on the main thread while the draw command thread may be inside a frame: the
+// archive's textures and the decal programs are made under the draw system's lock, without which
+// the device refuses a caller while a frame is open.
+TEST(DecalLoadsDuringAFrame, MakeTheirTexturesAndProgramsUnderTheDrawLock) {
+    plat::d3d9::testing::Reset();
+    const zk_int32 savedMode = ZKKR::GetPanicMode();
+    ZKKR::SetPanicMode(ZKKR::kPanicThrowException);
+    DrawSystem system;
+    DrawSystemCreationParams params;
+    params.width = 64;
+    params.height = 64;
+    params.windowed = 1;
+    ASSERT_TRUE(system.Initialize(params));
+    TestDecalManager manager;
+    manager.Initialize(nullptr, system.GetDevice());
+    {
+        // A frame is open and, as on the draw command thread between its calls, nobody here holds
+        // the lock.
+        DrawSystemLock lock(&system);
+        system.BeginScene();
+    }
+    const ZKTest::Bytes archive = ZKTest::WriteDecalResourceBinder(
+        {{"d0001.tpf", ZKTest::MakeDecalTextureContainer({ZKTest::MakeDecalImage(4, 4, 0xFF0000FFu)})}});
+    AppDecalResourceObject decals(u"gamedata:/Decal/DecalResource.dclbnd", nullptr, system.GetDevice());
+    const ZKTest::Bytes shaders = ZKTest::WriteDecalShaderBinder();
+    try {
+        EXPECT_TRUE(decals.OnFileRead(const_cast<zk_uint8*>(archive.data()), zk_uint32(archive.size())));
+        EXPECT_NE(decals.FindTexture(1), nullptr);
+        EXPECT_TRUE(manager.LoadShaders(shaders.data(), zk_uint32(shaders.size())));
+        EXPECT_NE(manager.GetPixelShader(2, 2), nullptr);
+    } catch (const corvale2::ZKPanicException& e) {
+        ADD_FAILURE() << e.what();
+    }
+    {
+        DrawSystemLock lock(&system);
+        system.EndScene();
+        decals.ReleaseData();
+        manager.UnloadShaders();
+    }
+    system.Finalize();
+    ZKKR::SetPanicMode(savedMode);
+    plat::d3d9::testing::Reset();
+}
+
+}  // namespace GXDecalManagerLoadTestDetail
