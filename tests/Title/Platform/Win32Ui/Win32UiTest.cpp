@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "ClassLibrary/Core/Kernel/ZKClock.h"
@@ -242,10 +243,27 @@ TEST_F(Win32UiFixture, TheHeadlessRunClosesTheWindowAfterItsFramesOnTheVirtualCl
     EXPECT_EQ(clock.GetCounter() - start, 5u * 20000000u);
     EXPECT_FALSE(IsWindow(window));
 
-    // A yield on the virtual clock moves time, so a wait that yields until time passes ends.
+    // Only the frames moved the clock: a sleep or a yield, on this thread or another, returns but
+    // leaves it alone, so what a frame sees does not depend on how often other threads polled.
     const zk_uint64 before = clock.GetCounter();
     clock.SleepMilliseconds(0);
-    EXPECT_GT(clock.GetCounter(), before);
+    clock.SleepMilliseconds(1);
+    std::thread poller([&clock] {
+        for (zk_uint32 i = 0; i < 20; ++i) clock.SleepMilliseconds(i % 2);
+    });
+    poller.join();
+    EXPECT_EQ(clock.GetCounter(), before);
+
+    // A wait for a timer is what moves it: to the timer's due time, and a modal loop's timers come
+    // due as they do on any manual clock.
+    HWND timed = MakeWindow();
+    ASSERT_EQ(SetTimer(timed, 1, 10, nullptr), 1u);
+    MSG message{};
+    ASSERT_EQ(GetMessageW(&message, nullptr, 0, 0), 1);
+    EXPECT_EQ(message.message, static_cast<UINT>(WM_TIMER));
+    EXPECT_EQ(clock.GetCounter() - before, 10000000u);
+    EXPECT_EQ(testing::RunModalLoop(timed, 100), 10);
+    EXPECT_EQ(clock.GetCounter() - before, 110000000u);
 }
 
 TEST_F(Win32UiFixture, AWindowThatNeverClosesIsDestroyedAndTheRunEndsNonZero) {
