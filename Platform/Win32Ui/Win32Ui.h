@@ -25,6 +25,8 @@
 //   (GetMessageW, which moves it to the timer's due time). A sleep or a yield on any thread moves
 //   it not at all (it still gives up the processor for that long), so the time a frame sees never
 //   depends on how often other threads happened to poll.
+// - GetSystemInfo counts the processors the process may run on (its affinity mask, as taskset
+//   sets it), not every processor of the machine.
 // All functions are thread-safe; messages go to the queue of the thread that created the window.
 #pragma once
 

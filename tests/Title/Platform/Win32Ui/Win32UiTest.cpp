@@ -2,6 +2,7 @@
 // timers on the clock, the per-user instance lock, never-blocking boxes, the user's folder, file
 // attributes and the denormal control.
 #include <gtest/gtest.h>
+#include <sched.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -293,6 +294,35 @@ TEST_F(Win32UiFixture, MalformedHeadlessOptionsAreRejectedWithoutApplyingAnythin
     }
     EXPECT_EQ(plat::win32::GetHeadlessOptions().frames, 0);
     EXPECT_EQ(&ZKKR::GetClock(), &m_clock);
+}
+
+// A run held to some processors (taskset) is told of those alone, so it sizes its worker threads
+// for them; a test's count comes first.
+TEST_F(Win32UiFixture, TheProcessorCountIsThatOfTheAffinityMaskUnlessATestSetsOne) {
+    cpu_set_t allowed;
+    ASSERT_EQ(::sched_getaffinity(0, sizeof allowed, &allowed), 0);
+    SYSTEM_INFO info{};
+    GetSystemInfo(&info);
+    EXPECT_EQ(info.dwNumberOfProcessors, static_cast<DWORD>(CPU_COUNT(&allowed)));
+    DWORD heldToOne = 0;
+    std::thread one([&] {
+        cpu_set_t single;
+        CPU_ZERO(&single);
+        for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu) {
+            if (!CPU_ISSET(cpu, &allowed)) continue;
+            CPU_SET(cpu, &single);
+            break;
+        }
+        if (::sched_setaffinity(0, sizeof single, &single) != 0) return;
+        SYSTEM_INFO inner{};
+        GetSystemInfo(&inner);
+        heldToOne = inner.dwNumberOfProcessors;
+    });
+    one.join();
+    EXPECT_EQ(heldToOne, 1u);
+    testing::SetProcessorCount(6);
+    GetSystemInfo(&info);
+    EXPECT_EQ(info.dwNumberOfProcessors, 6u);
 }
 
 // Arguments arrive as UTF-8 and are handed on as a wide command line would give them; a wide path
