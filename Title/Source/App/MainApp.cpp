@@ -180,6 +180,9 @@ bool MainApp::Initialize(HINSTANCE instance, HWND window) {
                                         0xC00000};
     if (!ConfigureFileLoading(settings)) return false;
     if (!m_fileLoadingService->Initialize(settings)) return false;
+    // On the headless run's virtual clock a load takes no frame, so that two runs see the same
+    // loads in the same frames however fast the loader threads go.
+    m_fileLoadingService->SetSettling(plat::win32::GetHeadlessOptions().clock == plat::win32::ClockKind::Virtual);
 
     subsystems->Note("MountFileSystems");
     if (!MountFileSystems()) return false;
