@@ -284,6 +284,9 @@ void MainApp::Finalize() {
     m_drawCommandsUp = false;
     if (m_deviceLostHandlerUp) subsystems->UnregisterDeviceLostHandler(this);
     m_deviceLostHandlerUp = false;
+    char run[48];
+    std::snprintf(run, sizeof(run), "frames run %u", m_framesRun);
+    AppLog::Line(run);
     if (subsystems->HasDrawSystem()) {
         // Every drawn frame has been presented by now (the last one by FinishFrame above).
         char line[96];

@@ -20,6 +20,7 @@ void MainApp::Frame() {
     // A modal loop entered from inside a frame delivers WM_TIMER into it; that must not nest.
     if (m_insideFrame) return;
     m_insideFrame = true;
+    ++m_framesRun;
     const bool limiter = !m_active || (m_window != nullptr && IsIconic(m_window)) ? true : m_frameLimiter;
     zk_float32 frameTime = m_timer.Measure(limiter);
     if (m_fixedStep) frameTime = FixedStepFrameTime(m_frameRateMode, frameTime);
