@@ -16,11 +16,12 @@
 //   (only absolute paths count); without any it fails, it never answers the working directory.
 // - TranslateMessage makes no characters (there is no keyboard layout): WM_CHAR comes only from
 //   whoever posts it.
-// - The headless options (--frames N, --title-dir DIR, --clock real|virtual, --frame-step S) are
-//   read by ApplyHeadlessOptions. Every unfiltered PeekMessageW on the thread that applied them
-//   that finds the queue empty starts a frame: on the virtual clock it first moves time by the
-//   frame step, and once N frames have started the layer posts WM_CLOSE to the first top-level
-//   window; past N + 600 frames it logs, destroys the window and exits with status 3.
+// - The headless options (--frames N, --title-dir DIR, --clock real|virtual, --frame-step S,
+//   --report PATH) are read by ApplyHeadlessOptions. Every unfiltered PeekMessageW on the thread
+//   that applied them that finds the queue empty starts a frame: on the virtual clock it first
+//   moves time by the frame step, and once N frames have started the layer posts WM_CLOSE to the
+//   first top-level window; past N + 600 frames it logs, destroys the window and exits with
+//   status 3.
 // - On the virtual clock time moves only by those frame steps and by a wait for a timer
 //   (GetMessageW, which moves it to the timer's due time). A sleep or a yield on any thread moves
 //   it not at all (it still gives up the processor for that long), so the time a frame sees never
@@ -389,6 +390,7 @@ struct HeadlessOptions {
     std::u16string titleDir;     // empty: not given
     ClockKind clock = ClockKind::Unchanged;
     double frameStep = 1.0 / 60.0;  // seconds the virtual clock moves per frame
+    std::u16string reportPath;      // empty: no run report
 };
 
 // Reads the headless options out of the arguments (other arguments are left alone), installs the
@@ -403,6 +405,16 @@ std::vector<std::u16string> CommandLineArguments(int argc, char** argv);
 std::string NativePath(const std::u16string& path);
 std::u16string WidePath(const std::string& path);
 const HeadlessOptions& GetHeadlessOptions();
+// Whether the argument is one of the headless options; takesValue says whether the next argument
+// is its value.
+bool IsHeadlessOption(const std::u16string& argument, bool* takesValue);
+// Frames started on the thread that applied the options (the frames the limit counts).
+int32_t GetFramesRun();
+// The hook run once the frame limit is reached, just before WM_CLOSE is posted (the last frame
+// has ended), and the hook run before the guard ends a process whose window did not close (with
+// the exit status it will use). Null removes a hook.
+void SetFrameLimitHook(void (*hook)());
+void SetForcedExitHook(void (*hook)(int status));
 
 // The application's string resources (LoadStringW).
 void SetStringResource(UINT id, const std::u16string& text);

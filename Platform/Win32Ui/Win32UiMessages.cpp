@@ -111,7 +111,9 @@ void ExitPastGuard(State& state, HWND window) {
     std::fprintf(stderr, "Win32Ui: the window did not close within %d frames of the close request; "
                          "destroying it and exiting\n", kCloseGraceFrames);
     void (*hook)(int) = state.exitHook;
+    void (*forced)(int) = state.forcedExitHook;
     state.mutex.unlock();
+    if (forced != nullptr) forced(kGuardExitStatus);
     if (window != nullptr) DestroyWindow(window);
     if (hook != nullptr) {
         hook(kGuardExitStatus);
@@ -141,6 +143,12 @@ BOOL PeekMessageW(MSG* message, HWND window, UINT filterMin, UINT filterMax, UIN
         HWND main = Win32UiMessages::MainWindow(state);
         if (state.framesRun >= options.frames && !state.closePosted && main != nullptr) {
             state.closePosted = true;
+            if (void (*hook)() = state.frameLimitHook) {
+                // The hook may read the game, which may post or peek: the lock is not held.
+                lock.unlock();
+                hook();
+                lock.lock();
+            }
             Log(state, "PostMessageW(" + HandleText(main) + ", WM_CLOSE) after " + std::to_string(state.framesRun) +
                            " frames");
             state.queues[std::this_thread::get_id()].messages.push_back(
@@ -337,7 +345,7 @@ bool ApplyHeadlessOptions(const std::vector<std::u16string>& arguments, std::str
     };
     for (size_t i = 0; i < arguments.size(); ++i) {
         const std::string name = state::Narrow(arguments[i]);
-        if (name != "--frames" && name != "--title-dir" && name != "--clock" && name != "--frame-step") continue;
+        if (!IsHeadlessOption(arguments[i], nullptr)) continue;
         if (i + 1 >= arguments.size()) return fail(name + " needs a value");
         const std::string value = state::Narrow(arguments[++i]);
         if (name == "--frames") {
@@ -349,6 +357,9 @@ bool ApplyHeadlessOptions(const std::vector<std::u16string>& arguments, std::str
         } else if (name == "--title-dir") {
             if (value.empty()) return fail("--title-dir needs a folder");
             parsed.titleDir = arguments[i];
+        } else if (name == "--report") {
+            if (value.empty()) return fail("--report needs a file path");
+            parsed.reportPath = arguments[i];
         } else if (name == "--clock") {
             if (value == "real")
                 parsed.clock = ClockKind::Real;
@@ -380,5 +391,33 @@ bool ApplyHeadlessOptions(const std::vector<std::u16string>& arguments, std::str
 }
 
 const HeadlessOptions& GetHeadlessOptions() { return state::Get().options; }
+
+bool IsHeadlessOption(const std::u16string& argument, bool* takesValue) {
+    static const char16_t* const kOptions[] = {u"--frames", u"--title-dir", u"--clock", u"--frame-step", u"--report"};
+    for (const char16_t* option : kOptions) {
+        if (argument != option) continue;
+        if (takesValue != nullptr) *takesValue = true;
+        return true;
+    }
+    return false;
+}
+
+int32_t GetFramesRun() {
+    State& state = state::Get();
+    std::lock_guard<std::recursive_mutex> lock(state.mutex);
+    return state.framesRun;
+}
+
+void SetFrameLimitHook(void (*hook)()) {
+    State& state = state::Get();
+    std::lock_guard<std::recursive_mutex> lock(state.mutex);
+    state.frameLimitHook = hook;
+}
+
+void SetForcedExitHook(void (*hook)(int status)) {
+    State& state = state::Get();
+    std::lock_guard<std::recursive_mutex> lock(state.mutex);
+    state.forcedExitHook = hook;
+}
 
 }  // namespace plat::win32

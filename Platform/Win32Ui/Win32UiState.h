@@ -107,6 +107,10 @@ struct State {
     bool closePosted = false;
     std::thread::id frameThread;
     void (*exitHook)(int) = nullptr;
+    // Run when the frame limit is reached (before WM_CLOSE is posted) and before the guard's
+    // forced exit (with its exit status).
+    void (*frameLimitHook)() = nullptr;
+    void (*forcedExitHook)(int) = nullptr;
 };
 
 State& Get();

@@ -62,6 +62,8 @@ void Reset() {
         state.closePosted = false;
         state.frameThread = std::thread::id();
         state.exitHook = nullptr;
+        state.frameLimitHook = nullptr;
+        state.forcedExitHook = nullptr;
     }
     for (const auto& record : locks) ::close(record->fd);
 }

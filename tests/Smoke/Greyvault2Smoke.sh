@@ -6,7 +6,8 @@
 # was given was replayed, that the device's scenes are balanced and its presents match, that the
 # framework draw system replayed command groups and its first frame holds every pass marker, that
 # the graphics layer has no object left when the process ends, and that a second run on a fresh
-# copy, held to one processor (so with no task workers), prints the same counts.
+# copy, held to one processor (so with no task workers), prints the same counts and writes the same
+# run report.
 # Usage: Greyvault2Smoke.sh MAKE_TITLE_FOLDER GREYVAULT2
 set -u
 make_title="$1"
@@ -17,16 +18,18 @@ fail() { echo "smoke: $*" >&2; echo "--- output ---" >&2; cat "$work/out.txt" >&
 
 "$make_title" "$work/title" || fail "cannot make the title folder"
 cp -r "$work/title" "$work/title-copy" || fail "cannot copy the title folder"
-# run_game FOLDER OUTPUT [COMMAND PREFIX...]: the game on FOLDER with its own user folders.
+# run_game FOLDER OUTPUT [COMMAND PREFIX...]: the game on FOLDER with its own user folders (next
+# to FOLDER, in FOLDER-user) and its run report in OUTPUT with .json for .txt.
 run_game() {
   local title="$1" out="$2" base
   shift 2
-  base="$(dirname "$title")/$(basename "$title")-user"
+  base="$title-user"
   mkdir -p "$base/home" "$base/config" "$base/runtime" "$base/data" "$base/cache"
   chmod 700 "$base/runtime"
   HOME="$base/home" XDG_CONFIG_HOME="$base/config" XDG_RUNTIME_DIR="$base/runtime" XDG_DATA_HOME="$base/data" \
   XDG_CACHE_HOME="$base/cache" PLAT_D3D9_LIVE_REPORT=1 PLAT_INSTANCE_LOCK="$base/runtime/instance.lock" \
-    timeout 120 "$@" "$game" --frames 120 --clock virtual --frame-step 0.016 --title-dir "$title" >"$out" 2>&1
+    timeout 120 "$@" "$game" --frames 120 --clock virtual --frame-step 0.016 --title-dir "$title" \
+    --report "${out%.txt}.json" >"$out" 2>&1
 }
 run_game "$work/title" "$work/out.txt"
 status=$?
@@ -86,8 +89,28 @@ passes=$(sed -n 's/^Greyvault2: framework frame passes \(.*\)$/\1/p' "$work/out.
 for marker in 1:0 2:0 3:0 4:0 5:0 34:3 34:11 34:15 34:22 34:41 34:46 35:0 36:0; do
   case " $passes " in *" $marker "*) ;; *) fail "the framework frame has no pass $marker ($passes)" ;; esac
 done
+# The run report: written after shutdown with the exit code, the frames and the game's progress.
+[ -s "$work/out.json" ] || fail "no run report"
+report() { python3 -c 'import json, sys
+value = json.load(open(sys.argv[1]))
+for key in sys.argv[2].split("."):
+    value = value[key]
+print(json.dumps(value))' "$work/out.json" "$1" 2>/dev/null || echo missing; }
+[ "$(report exitCode)" = 0 ] || fail "the report's exit code is $(report exitCode)"
+[ "$(report gameManager.reachedInGame)" = true ] || fail "the report does not show the game in game"
+[ "$(report frameworkFramesDrawn)" = "$frameworkFrames" ] || fail "the report's framework frames differ from the line"
+[ "$(report framesDrawn)" = "$drawn" ] || fail "the report's frames drawn differ from the line"
+[ "$(report framesRun)" -ge 120 ] || fail "the report ran $(report framesRun) frames"
+# Every update latched the light and fog records; every presented frame drew the text queue;
+# the screen fog follows the active camera; the state scripts were shut down after the loop.
+[ "$(report environmentLatches)" = "$(report framesRun)" ] || fail "$(report environmentLatches) environment latches in $(report framesRun) frames"
+[ "$(report textQueueDraws)" = "$(report framesPresented)" ] || fail "$(report textQueueDraws) text queue draws for $(report framesPresented) presented frames"
+[ "$(report fogCameraPosition)" = "$(report activeCameraPosition)" ] || fail "the fog's camera $(report fogCameraPosition) is not the active one $(report activeCameraPosition)"
+[ "$(report stateScriptsShutDown)" = true ] || fail "the state scripts were not shut down"
+
 # The virtual clock makes the run repeatable whatever the number of task workers: a second run on
-# a fresh copy, held to one processor, prints the same counts line for line.
+# a fresh copy, held to one processor, prints the same counts line for line and writes the same
+# run report.
 count_lines() {
   grep -E '^Greyvault2: (framework frame passes|framework frames drawn|draw lists|frames run|frames drawn)' "$1"
 }
@@ -104,4 +127,15 @@ if [ "$(count_lines "$work/out.txt")" != "$(count_lines "$work/out2.txt")" ]; th
   cat "$work/out2.txt" >&2
   fail "a second run printed other counts"
 fi
+cmp -s "$work/out.json" "$work/out2.json" || fail "a second run wrote another report: $(diff "$work/out.json" "$work/out2.json")"
+
+# A start-up that fails says why in one line and exits non-zero; an option nobody knows is named.
+user="$work/title-user"
+HOME="$user/home" XDG_CONFIG_HOME="$user/config" XDG_RUNTIME_DIR="$user/runtime" PLAT_INSTANCE_LOCK="$user/runtime/instance.lock" \
+  timeout 60 "$game" --frames 5 --clock virtual --title-dir "$work/no-such-folder" --frame 3 >"$work/out.txt" 2>&1
+status=$?
+[ "$status" != 0 ] || fail "a missing title folder exited 0"
+grep -q -x "Greyvault2: start-up failed: the title folder \"$work/no-such-folder\" does not exist or is not a folder" "$work/out.txt" \
+  || fail "no line naming the missing title folder"
+grep -q -x "Greyvault2: unknown option --frame ignored" "$work/out.txt" || fail "no warning about --frame"
 echo "smoke: ok"

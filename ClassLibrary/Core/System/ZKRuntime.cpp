@@ -110,6 +110,14 @@ SystemPropertyOptions ScanCommandLine(zk_int32 argc, const zk_wchar* const* argv
     return options;
 }
 
+bool IsRuntimeOption(const zk_wchar* argument, bool* takesValue) {
+    if (argument == nullptr) return false;
+    const bool withValue = IsSame(argument, u"--ZKsysprop") || IsSame(argument, u"--ZKsysprop_add_entry");
+    if (!withValue && !IsSame(argument, u"--ZKsysprop_nooverwrite")) return false;
+    if (takesValue != nullptr) *takesValue = withValue;
+    return true;
+}
+
 // ---- The runtime ------------------------------------------------------------------------------
 
 ZKRuntimeImpl::ZKRuntimeImpl()

@@ -24,6 +24,9 @@ struct SystemPropertyOptions {
 // and "--ZKsysprop_add_entry" take the next argument (and are skipped when last),
 // "--ZKsysprop_nooverwrite" clears the overwrite flag, anything else is skipped.
 SystemPropertyOptions ScanCommandLine(zk_int32 argc, const zk_wchar* const* argv);
+// Whether the argument is one of the options ScanCommandLine reads; takesValue says whether the
+// next argument is its value.
+bool IsRuntimeOption(const zk_wchar* argument, bool* takesValue);
 
 // Owns the property set, the exit lists and the realtime service manager; start-up and shutdown
 // run once each (a second start-up, a shutdown before start-up and a second shutdown do nothing).

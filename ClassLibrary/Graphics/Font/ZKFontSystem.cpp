@@ -134,6 +134,7 @@ void ZKFontSystem::DrawQueue() {
     m_renderer.End();
     for (ZKGlyphVector* v : list) v->Unref();
     for (ZKGlyphVector* v : array) v->Unref();
+    ++m_queueDraws;
 }
 
 }  // namespace ZKGR

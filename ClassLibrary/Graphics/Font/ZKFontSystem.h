@@ -59,6 +59,8 @@ public:
     // Empties the queue and draws what it held between one Begin and End of the renderer with the
     // begin flags, the settings' sampler filter and, with the clip option, the clip rectangle.
     void DrawQueue();
+    // Times DrawQueue ran since construction (an empty queue counts too).
+    zk_uint64 GetQueueDrawCount() const { return m_queueDraws; }
     void SetBeginFlags(zk_uint32 flags) { m_beginFlags = flags; }
     zk_uint32 GetBeginFlags() const { return m_beginFlags; }
 
@@ -78,6 +80,7 @@ private:
     std::vector<ZKGlyphVector*> m_array;
     ZKDrawDevice* m_device;
     zk_uint32 m_beginFlags = 0;
+    zk_uint64 m_queueDraws = 0;
 };
 
 }  // namespace ZKGR

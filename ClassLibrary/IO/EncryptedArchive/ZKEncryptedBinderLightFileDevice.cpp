@@ -51,12 +51,16 @@ bool ZKEncryptedBinderLightFileDevice::OpenData(const zk_wchar* dataPath) {
 }
 
 bool ZKEncryptedBinderLightFileDevice::LoadHeader(ZKIO::ZKSeekableInputStream& header, const char* keyPath) {
+    m_headerFailure = MountResult::HeaderUnreadable;
     if (!header.Seek(0, 2)) return false;
     const zk_uint64 fileSize = header.GetPosition();
     if (fileSize == 0 || fileSize > 0x7FFFFFFFu) return false;
     const zk_uint32 n = static_cast<zk_uint32>(fileSize);
     zk_uint8* buffer = static_cast<zk_uint8*>(m_allocator->Allocate(n));
-    if (buffer == nullptr) return false;
+    if (buffer == nullptr) {
+        m_headerFailure = MountResult::NoMemory;
+        return false;
+    }
     zk_uint32 got = 0;
     if (header.Seek(0, 0)) {
         while (got < n) {
@@ -68,11 +72,19 @@ bool ZKEncryptedBinderLightFileDevice::LoadHeader(ZKIO::ZKSeekableInputStream& h
     // A header that could not be read in full, or not deciphered, is refused at once: checking
     // bytes that were never deciphered could only pass by accident.
     zk_uint32 plain = 0;
-    if (got != n || !DecryptHeaderBlocks(keyPath, buffer, n, buffer, n, &plain)) {
+    if (got != n) {
         m_allocator->Free(buffer);
         return false;
     }
-    return TakeHeader(buffer, plain);
+    if (!DecryptHeaderBlocks(keyPath, buffer, n, buffer, n, &plain)) {
+        m_headerFailure = MountResult::HeaderNotDeciphered;
+        m_allocator->Free(buffer);
+        return false;
+    }
+    m_headerFailure = MountResult::HeaderMalformed;
+    if (!TakeHeader(buffer, plain)) return false;
+    m_headerFailure = MountResult::Mounted;
+    return true;
 }
 
 bool ZKEncryptedBinderLightFileDevice::LoadDecipheredHeader(const void* bytes, zk_uint32 size) {
@@ -115,26 +127,54 @@ const zk_uint8* ZKEncryptedBinderLightFileDevice::FindEntry(const zk_wchar* path
     return m_view.FindEntry(path);
 }
 
+const char* MountResultText(MountResult result) {
+    switch (result) {
+        case MountResult::Mounted: return "mounted";
+        case MountResult::BadArguments: return "a name or path is missing";
+        case MountResult::NoHeaderFile: return "the header file cannot be opened";
+        case MountResult::NoMemory: return "no memory for the archive";
+        case MountResult::NoDataFile: return "the data file cannot be opened";
+        case MountResult::HeaderUnreadable: return "the header file is empty or cannot be read in full";
+        case MountResult::HeaderNotDeciphered: return "the header cannot be deciphered with the key file";
+        case MountResult::HeaderMalformed:
+            return "the header deciphered with the key file fails its checks (a wrong key or a damaged header)";
+        case MountResult::MountRefused: return "the file system refused the mount";
+    }
+    return "unknown failure";
+}
+
 bool MountEncryptedBinderLight(const zk_wchar* mountName, const zk_wchar* headerPath, const zk_wchar* dataPath,
-                               ZKKR::ZKAllocator* allocator, const char* keyPath) {
-    if (mountName == nullptr || headerPath == nullptr || dataPath == nullptr || keyPath == nullptr) return false;
+                               ZKKR::ZKAllocator* allocator, const char* keyPath, MountResult* result) {
+    auto fail = [&](MountResult why) {
+        if (result != nullptr) *result = why;
+        return false;
+    };
+    if (mountName == nullptr || headerPath == nullptr || dataPath == nullptr || keyPath == nullptr)
+        return fail(MountResult::BadArguments);
     if (allocator == nullptr) allocator = GetSystemHeapAllocator();
     FileHandle headerHandle(headerPath, allocator);
     ZKIO::ZKFileInputStream headerStream(&headerHandle, false);
-    if (!headerStream.IsOpen()) return false;
+    if (!headerStream.IsOpen()) return fail(MountResult::NoHeaderFile);
     void* block = ZKKR::HeapNew(sizeof(ZKEncryptedBinderLightFileDevice), alignof(ZKEncryptedBinderLightFileDevice),
                                 allocator);
-    if (block == nullptr) return false;
+    if (block == nullptr) return fail(MountResult::NoMemory);
     auto* device = ::new (block) ZKEncryptedBinderLightFileDevice(allocator);
-    const bool mounted = device->OpenData(dataPath) && device->LoadHeader(headerStream, keyPath) &&
-                         ZKIO::MountFileDevice(mountName, device, true);
+    MountResult outcome = MountResult::Mounted;
+    if (!device->OpenData(dataPath))
+        outcome = MountResult::NoDataFile;
+    else if (!device->LoadHeader(headerStream, keyPath))
+        outcome = device->GetLastHeaderFailure();
+    else if (!ZKIO::MountFileDevice(mountName, device, true))
+        outcome = MountResult::MountRefused;
     headerStream.Close();
     headerHandle.Close();
-    if (!mounted) {
+    if (outcome != MountResult::Mounted) {
         device->~ZKEncryptedBinderLightFileDevice();
         allocator->Free(block);
+        return fail(outcome);
     }
-    return mounted;
+    if (result != nullptr) *result = MountResult::Mounted;
+    return true;
 }
 
 ZKIO::ZKFileDevice* UnmountEncryptedBinderLight(const zk_wchar* mountName) {

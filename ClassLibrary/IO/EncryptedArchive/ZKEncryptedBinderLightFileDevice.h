@@ -10,6 +10,18 @@
 
 namespace ZKEBL {
 
+// Why a mount failed, so the caller can say so.
+enum class MountResult {
+    Mounted,
+    BadArguments,
+    NoHeaderFile,       // the header file cannot be opened
+    NoMemory,
+    NoDataFile,         // the data file cannot be opened
+    HeaderUnreadable,   // the header file is empty, too large or cannot be read in full
+    HeaderNotDeciphered,  // the key file is missing or unusable, or the header's length does not fit it
+    HeaderMalformed,    // the deciphered header fails its checks (a wrong key, or a damaged header)
+    MountRefused,       // the file system refused the mount
+};
 // One mounted archive. Keeps the whole deciphered header (checked once at load, read without a
 // lock afterwards) and one stream on the data file through which every entry is read: ReadAt holds
 // the device's mutex from the position check to the end of the read, so concurrent readers never
@@ -54,6 +66,8 @@ public:
     FileHandle& GetDataHandle() { return m_dataHandle; }
     // The last check LoadHeader or LoadDecipheredHeader made of a deciphered header.
     Bhd5HeaderCheck GetLastHeaderCheck() const { return m_lastCheck; }
+    // The step at which the last LoadHeader failed (Mounted when it did not).
+    MountResult GetLastHeaderFailure() const { return m_headerFailure; }
 
 private:
     // Checks the deciphered bytes in buffer (from the device's allocator); keeps them when sound,
@@ -66,13 +80,18 @@ private:
     zk_uint8* m_header;  // owned, on m_allocator
     Bhd5HeaderView m_view;
     Bhd5HeaderCheck m_lastCheck;
+    MountResult m_headerFailure = MountResult::Mounted;
 };
+
+// A short text for the result ("the data file cannot be opened").
+const char* MountResultText(MountResult result);
 
 // Opens the header and data files, deciphers and checks the header with the key file (an 8-bit
 // path), creates the device on the allocator (null: the system heap) and mounts it under the name,
-// owned by the file-device manager. False, with nothing mounted or left allocated, on any failure.
+// owned by the file-device manager. False, with nothing mounted or left allocated, on any failure;
+// result (when given) says which step failed.
 bool MountEncryptedBinderLight(const zk_wchar* mountName, const zk_wchar* headerPath, const zk_wchar* dataPath,
-                               ZKKR::ZKAllocator* allocator, const char* keyPath);
+                               ZKKR::ZKAllocator* allocator, const char* keyPath, MountResult* result = nullptr);
 // Removes the mount; the device goes when its last operator does. Answers what
 // ZKIO::UnmountFileDevice answers (null for an owned device).
 ZKIO::ZKFileDevice* UnmountEncryptedBinderLight(const zk_wchar* mountName);

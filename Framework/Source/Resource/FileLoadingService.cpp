@@ -141,11 +141,16 @@ FileReadOperation* FileLoadingService::OpenRead(const zk_wchar* path, zk_uint32 
     return m_queueSet->OpenRead(used, readFlags, offset, length);
 }
 
-bool FileLoadingService::MountArchive(const zk_wchar* mountName, const zk_wchar* headerPath, const zk_wchar* keyPath) {
-    if (mountName == nullptr || headerPath == nullptr || keyPath == nullptr) return false;
+bool FileLoadingService::MountArchive(const zk_wchar* mountName, const zk_wchar* headerPath, const zk_wchar* keyPath,
+                                      ZKEBL::MountResult* result) {
+    if (mountName == nullptr || headerPath == nullptr || keyPath == nullptr) {
+        if (result != nullptr) *result = ZKEBL::MountResult::BadArguments;
+        return false;
+    }
     const ZKTX::ZKWString dataPath = ZKTX::ChangeExtension(headerPath, u".bdt");
     const ZKTX::ZKString narrowKey{ZKTX::ZKWString(keyPath)};
-    if (!ZKEBL::MountEncryptedBinderLight(mountName, headerPath, dataPath.c_str(), m_allocator, narrowKey.c_str()))
+    if (!ZKEBL::MountEncryptedBinderLight(mountName, headerPath, dataPath.c_str(), m_allocator, narrowKey.c_str(),
+                                          result))
         return false;
     for (MountSlot& slot : m_mounts) {
         if (slot.name != nullptr) continue;

@@ -16,6 +16,9 @@ class ZKAllocator;
 namespace ZKIO {
 class ZKFileDevice;
 }
+namespace ZKEBL {
+enum class MountResult;
+}
 class FileLoadingQueueSet;
 class FileReadOperation;
 
@@ -99,8 +102,9 @@ public:
     // Mounts the encrypted archive of the header (its data file is the header's name with ".bdt"
     // in the same folder) under the name with the key file; on success records the name in the
     // first free slot (a mount without a free slot stays mounted but unrecorded). False, with the
-    // slots unchanged, when the mount fails.
-    bool MountArchive(const zk_wchar* mountName, const zk_wchar* headerPath, const zk_wchar* keyPath);
+    // slots unchanged, when the mount fails; result (when given) says why.
+    bool MountArchive(const zk_wchar* mountName, const zk_wchar* headerPath, const zk_wchar* keyPath,
+                      ZKEBL::MountResult* result = nullptr);
 
     FileLoadingQueueSet* GetQueueSet() const { return m_queueSet; }
     const MountSlot& GetMountSlot(zk_int32 index) const { return m_mounts[index]; }

@@ -378,7 +378,8 @@ namespace OrvaneManagerDetail {
 
 alignas(detail::OrvaneManagerImpl) inline unsigned char g_storage[sizeof(detail::OrvaneManagerImpl)];
 inline detail::OrvaneManagerImpl* g_manager = nullptr;
-inline bool g_destroyed = false;
+// Set by ShutdownManager, cleared when a fresh manager is made.
+inline bool g_shutDown = false;
 
 }  // namespace OrvaneManagerDetail
 
@@ -386,7 +387,7 @@ detail::OrvaneManagerImpl* GetManager() {
     using namespace OrvaneManagerDetail;
     ZKKR::ScopedLock lock(ZKKR::GetStaticInitMutex());
     if (g_manager == nullptr) {
-        g_destroyed = false;
+        g_shutDown = false;
         g_manager = new (g_storage) detail::OrvaneManagerImpl();
     }
     return g_manager;
@@ -406,10 +407,16 @@ OrvaneScriptHandle* FindScriptWithMap(zk_int32 mapId) { return GetManager()->Fin
 void ShutdownManager() {
     using namespace OrvaneManagerDetail;
     ZKKR::ScopedLock lock(ZKKR::GetStaticInitMutex());
-    if (g_manager == nullptr || g_destroyed) return;
+    g_shutDown = true;
+    if (g_manager == nullptr) return;
     g_manager->~OrvaneManagerImpl();
     g_manager = nullptr;
-    g_destroyed = true;
+}
+
+bool IsManagerShutDown() {
+    using namespace OrvaneManagerDetail;
+    ZKKR::ScopedLock lock(ZKKR::GetStaticInitMutex());
+    return g_shutDown;
 }
 
 }  // namespace Orvane

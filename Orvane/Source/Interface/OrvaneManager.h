@@ -90,5 +90,8 @@ OrvaneScriptHandle* FindScriptWithMap(zk_int32 mapId);
 // Destroys the manager (the scripts it names stay with their owners); the next call of any entry
 // point creates a fresh one.
 void ShutdownManager();
+// Whether ShutdownManager has run (with or without a manager to destroy) and no entry point has
+// made a fresh manager since.
+bool IsManagerShutDown();
 
 }  // namespace Orvane

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <optional>
 #include <string>
@@ -12,6 +13,7 @@
 #include "ClassLibrary/Core/System/SettingsTable.h"
 #include "ClassLibrary/Core/System/ZKWin32DialogAssertHandler.h"
 #include "ClassLibrary/Core/System/ZKRuntime.h"
+#include "ClassLibrary/Core/System/ZKRuntimeImpl.h"
 #include "ClassLibrary/IO/Binder/BinderModule.h"
 #include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
 #include "ClassLibrary/IO/Disk/DiskModule.h"
@@ -36,6 +38,7 @@
 #include "Title/Source/App/Input/InputStandIns.h"
 #include "Title/Source/App/Regulation/WordCheckerFileCap.h"
 #include "Title/Source/App/RaveloMainApp.h"
+#include "Title/Source/App/RunReport.h"
 #include "Title/Source/Game/Character/CharacterModule.h"
 #include "Title/Source/Game/Physics/PXUserData.h"
 #include "Title/Source/Game/World/WorldModule.h"
@@ -88,33 +91,57 @@ bool TakeKey(std::string_view text, char16_t (&key)[33]) {
     return true;
 }
 
+// Where a key came from, for the line that refuses it.
+std::string KeySource(const char* variable, const char* fileName) {
+    if (std::getenv(variable) != nullptr) return std::string("the environment variable ") + variable;
+    return std::string("the title folder's \"") + fileName + "\"";
+}
+
 // A key's 32 hexadecimal digits from the environment variable or, without it, the first line of
-// the title folder's file of that name. Never built in and never logged.
-bool ReadKeyText(const char* variable, const char* fileName, char16_t (&key)[33]) {
+// the title folder's file of that name. Never built in and never logged. An empty variable or a
+// missing or empty file is no key; anything else that is not 32 hexadecimal digits is refused.
+KeyRead ReadKeyText(const char* variable, const char* fileName, char16_t (&key)[33]) {
     key[0] = 0;
-    if (const char* fromEnvironment = std::getenv(variable)) return TakeKey(fromEnvironment, key);
+    if (const char* fromEnvironment = std::getenv(variable)) {
+        if (*fromEnvironment == 0) return KeyRead::None;
+        return TakeKey(fromEnvironment, key) ? KeyRead::Taken : KeyRead::Refused;
+    }
     std::string native = plat::win32::NativePath(plat::win32::GetHeadlessOptions().titleDir);
     if (native.empty()) native = ".";
     std::ifstream file(native + "/" + fileName);
     std::string line;
-    if (!file || !std::getline(file, line)) return false;
+    if (!file || !std::getline(file, line) || line.empty()) return KeyRead::None;
     const bool taken = TakeKey(line, key);
     WipeKeyText(line);
-    return taken;
+    return taken ? KeyRead::Taken : KeyRead::Refused;
 }
 
-bool ReadSaveDataKey(char16_t (&key)[33]) { return ReadKeyText("GREYVAULT2_SAVE_KEY", "SaveDataKey.txt", key); }
+bool ReadSaveDataKey(char16_t (&key)[33]) {
+    return ReadKeyText("GREYVAULT2_SAVE_KEY", "SaveDataKey.txt", key) == KeyRead::Taken;
+}
 
 // A 16-byte data key, read as the save-data key's text is.
-bool ReadDataKey(const char* variable, const char* fileName, zk_uint8 (&key)[16]) {
+KeyRead ReadDataKey(const char* variable, const char* fileName, zk_uint8 (&key)[16]) {
     char16_t text[33];
-    if (!ReadKeyText(variable, fileName, text)) return false;
+    const KeyRead read = ReadKeyText(variable, fileName, text);
+    if (read != KeyRead::Taken) return read;
     auto nibble = [](char16_t c) {
         return c <= u'9' ? c - u'0' : (c | 0x20) - u'a' + 10;
     };
     for (int i = 0; i < 16; ++i) key[i] = static_cast<zk_uint8>(nibble(text[2 * i]) << 4 | nibble(text[2 * i + 1]));
     WipeKeyText(text, 33);
-    return true;
+    return KeyRead::Taken;
+}
+
+// A key that is present but not a key stops the start: running on would only show later as files
+// that cannot be opened, far from the setting that is wrong.
+void NoteKey(KeyRead read, const char* what, const char* variable, const char* fileName) {
+    if (read == KeyRead::None) {
+        AppLog::Line((std::string("no ") + what + " key configured").c_str());
+    } else if (read == KeyRead::Refused) {
+        AppLog::StartupFailed(std::string("the ") + what + " key in " + KeySource(variable, fileName) +
+                              " is not 32 hexadecimal digits");
+    }
 }
 
 zk_int32 ApplicationDefaults(ZKSY::SettingsTable* properties, ZKKR::ZKAllocator* heap) {
@@ -125,22 +152,46 @@ zk_int32 ApplicationDefaults(ZKSY::SettingsTable* properties, ZKKR::ZKAllocator*
     properties->Set(u"Windows.Title.ID", u"Greyvault2");
     // The key is the user's setting, never built in; without one the save system has none.
     char16_t key[33];
-    if (ReadSaveDataKey(key))
-        properties->Set(u"SaveLoad2.Title.EncryptionKey", key);
-    else
-        AppLog::Line("no save-data key configured");
+    const KeyRead saveKey = ReadKeyText("GREYVAULT2_SAVE_KEY", "SaveDataKey.txt", key);
+    if (saveKey == KeyRead::Taken) properties->Set(u"SaveLoad2.Title.EncryptionKey", key);
+    NoteKey(saveKey, "save-data", "GREYVAULT2_SAVE_KEY", "SaveDataKey.txt");
     WipeKeyText(key, 33);
     zk_uint8 dataKey[16];
-    if (ReadDataKey("GREYVAULT2_REGULATION_KEY", "RegulationKey.txt", dataKey))
-        RegulationResourceObject::SetRegulationKey(dataKey);
-    else
-        AppLog::Line("no regulation key configured");
-    if (ReadDataKey("GREYVAULT2_WORDFILTER_KEY", "WordFilterKey.txt", dataKey))
-        WordCheckerFileCap::SetWordFilterKey(dataKey);
-    else
-        AppLog::Line("no word-filter key configured");
+    const KeyRead regulationKey = ReadDataKey("GREYVAULT2_REGULATION_KEY", "RegulationKey.txt", dataKey);
+    if (regulationKey == KeyRead::Taken) RegulationResourceObject::SetRegulationKey(dataKey);
+    NoteKey(regulationKey, "regulation", "GREYVAULT2_REGULATION_KEY", "RegulationKey.txt");
+    const KeyRead filterKey = ReadDataKey("GREYVAULT2_WORDFILTER_KEY", "WordFilterKey.txt", dataKey);
+    if (filterKey == KeyRead::Taken) WordCheckerFileCap::SetWordFilterKey(dataKey);
+    NoteKey(filterKey, "word-filter", "GREYVAULT2_WORDFILTER_KEY", "WordFilterKey.txt");
     WipeKeyText(dataKey, sizeof dataKey);
     return 1;
+}
+
+// Every argument after the program that begins with "--" and is neither the runtime's option nor
+// the headless layer's is named in a warning; the values of known options are skipped.
+void WarnUnknownOptions(const std::vector<std::u16string>& arguments) {
+    for (size_t i = 1; i < arguments.size(); ++i) {
+        bool takesValue = false;
+        if (plat::win32::IsHeadlessOption(arguments[i], &takesValue) ||
+            ZKSY::IsRuntimeOption(arguments[i].c_str(), &takesValue)) {
+            if (takesValue) ++i;
+            continue;
+        }
+        if (arguments[i].compare(0, 2, u"--") != 0) continue;
+        const std::string name = plat::win32::NativePath(arguments[i]);
+        std::fprintf(stderr, "Greyvault2: unknown option %s ignored\n", name.c_str());
+    }
+}
+
+// The title folder given on the command line must be a folder; without one, "title:" is the
+// working folder.
+bool CheckTitleFolder() {
+    const std::u16string& titleDir = plat::win32::GetHeadlessOptions().titleDir;
+    if (titleDir.empty()) return true;
+    const std::string native = plat::win32::NativePath(titleDir);
+    std::error_code error;
+    if (std::filesystem::is_directory(native, error)) return true;
+    return AppLog::StartupFailed("the title folder \"" + native + "\" does not exist or is not a folder");
 }
 
 // The assertion box of the class library, shown through the window system's message box (which
@@ -276,6 +327,14 @@ int GreyvaultMain(int argc, char** argv) {
         std::fprintf(stderr, "Greyvault2: %s\n", error.c_str());
         return 2;
     }
+    AppEntry::WarnUnknownOptions(arguments);
+    AppLog::ClearStartupFailure();
+    RunReport::Install();
+    if (!AppEntry::CheckTitleFolder()) {
+        AppLog::Line(("start-up failed: " + AppLog::GetStartupFailure()).c_str());
+        RunReport::WriteAfterShutdown(1);
+        return 1;
+    }
     ZKIOD::RegisterDiskModule();
     const std::u16string& titleDir = plat::win32::GetHeadlessOptions().titleDir;
     if (!titleDir.empty()) {
@@ -293,6 +352,7 @@ int GreyvaultMain(int argc, char** argv) {
         if (instanceLock != nullptr) CloseHandle(instanceLock);
         AppLog::Line("another instance is running");
         timeEndPeriod(1);
+        RunReport::WriteAfterShutdown(0);
         return 0;
     }
 
@@ -323,12 +383,15 @@ int GreyvaultMain(int argc, char** argv) {
     // long as the process, before the file loading service would route it to the system heap.
     ZKEBL::InitializeCrypto(ZKKR::GetDefaultHeap());
 
+    // A key the defaults hook refused ends the run before the application object is made.
+    int result = 0;
+    const bool configured = AppLog::GetStartupFailure().empty();
+
     HINSTANCE instance = GetModuleHandleW(nullptr);
     AppEntry::RegisterWindowClass(instance);
     unsigned int control = 0;
     _controlfp_s(&control, _DN_FLUSH, _MCW_DN);
 
-    int result = 0;
     // A run that reaches termination keeps the application object until after the runtime's finish
     // and the lock's release; a failed start destroys it at once, while the runtime it undoes with
     // is still up.
@@ -337,7 +400,7 @@ int GreyvaultMain(int argc, char** argv) {
     {
         AppWindowRecord record{0, 0, 1280, 720, WS_EX_OVERLAPPEDWINDOW,
                                WS_CLIPCHILDREN | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | WS_MINIMIZEBOX, 0, instance};
-        bool running = app->PreInitialize(record, nullptr);
+        bool running = configured && app->PreInitialize(record, nullptr);
         HWND window = nullptr;
         if (running) {
             RECT rect{record.x, record.y, record.x + record.width, record.y + record.height};
@@ -365,7 +428,10 @@ int GreyvaultMain(int argc, char** argv) {
             app->Terminate();
             result = static_cast<int>(message.wParam);
         } else {
-            AppLog::Line("start-up failed");
+            std::string reason = AppLog::GetStartupFailure();
+            if (reason.empty()) reason = "the application could not be started";
+            AppLog::Line(("start-up failed: " + reason).c_str());
+            result = 1;
             app.reset();
         }
     }
@@ -373,5 +439,6 @@ int GreyvaultMain(int argc, char** argv) {
     timeEndPeriod(1);
     if (instanceLock != nullptr) CloseHandle(instanceLock);
     app.reset();
+    RunReport::WriteAfterShutdown(result);
     return result;
 }

@@ -18,6 +18,7 @@
 #include "Framework/Source/Draw/GX/GXDrawCommandList.h"
 #include "Framework/Source/Draw/System/SceneLightRecord.h"
 #include "Framework/Source/Resource/Texture.h"
+#include "Title/Source/Game/World/GameManager.h"
 
 namespace AppFogFilterDetail {
 
@@ -250,6 +251,11 @@ void AppFogFilter::UpdateRecord(zk_float32 frameTime) {
     m_curveTransition = std::max(m_curveTransition - frameTime, 0.0f);
 }
 
+const Matrix44* AppFogFilter::GetFollowedCamera() {
+    const GameManager* game = GetGameManager();
+    return game != nullptr ? game->GetCurrentCameraMatrix() : nullptr;
+}
+
 void AppFogFilter::UpdateScreenFog(zk_float32 frameTime) {
     using namespace AppFogFilterDetail;
     if (!IsScreenFogVisible()) return;
@@ -257,8 +263,8 @@ void AppFogFilter::UpdateScreenFog(zk_float32 frameTime) {
     Advance(m_waveTime1, wavePeriod1, frameTime);
     Advance(m_waveTime2, wavePeriod2, frameTime);
 
-    Matrix44 camera;
-    if (m_camera != nullptr && m_camera->GetCurrentCameraMatrix(&camera)) {
+    if (const Matrix44* followed = GetFollowedCamera()) {
+        const Matrix44 camera = *followed;
         const Vector4 side = Normal3(camera.row[0]);
         const Vector4 up = Normal3(camera.row[1]);
         const Vector4 forward = Normal3(camera.row[2]);

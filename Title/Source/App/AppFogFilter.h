@@ -1,7 +1,7 @@
 // The game's tunable fog: the distance and height fog the scene shaders apply (written into the
 // draw system's fog record 0 every frame, with timed transitions when its mode flags change) and
-// a screen fog: a layered, scrolling fog texture that moves with the camera, drawn over the frame
-// in up to three passes.
+// a screen fog: a layered, scrolling fog texture that moves with the game manager's current
+// camera, drawn over the frame in up to three passes.
 //
 // Contract: RegisterTunables, CreateResources, ReleaseResources, Update and Record run on the main
 // thread or the frame's filter pass task. Record copies everything the replayed draw reads into the
@@ -26,15 +26,6 @@ class ZKSurface;
 class ZKTexture2D;
 class ZKVertexDeclaration;
 }  // namespace ZKGR
-
-// Stand-in for the game manager's current camera until the game manager provides it; delete when
-// the real one lands. Answers false when there is no current camera.
-class AppFogCameraSource {
-public:
-    virtual ~AppFogCameraSource() = default;
-    // The camera's 4 x 4 matrix: rows side, up, forward, position.
-    virtual bool GetCurrentCameraMatrix(Matrix44* out) const = 0;
-};
 
 // The screen-fog vertex: position, texture coordinates 0 and 1 (32 bytes).
 struct AppFogVertex {
@@ -101,7 +92,9 @@ public:
     // The draw system's fog records (null: Update writes no record and moves no transition).
     void SetFogRecords(SceneFogRecordTable* records) { m_records = records; }
     SceneFogRecordTable* GetFogRecords() const { return m_records; }
-    void SetCameraSource(const AppFogCameraSource* camera) { m_camera = camera; }
+    // The camera the screen fog moves with: the game manager's current camera (rows side, up,
+    // forward, position); null without a game manager or a current camera.
+    static const Matrix44* GetFollowedCamera();
 
     // The three vertex declarations and the two screen-fog targets of that size; true.
     bool CreateResources(zk_uint32 width, zk_uint32 height);
@@ -172,7 +165,6 @@ private:
 
     GXFilterServices* m_services;
     SceneFogRecordTable* m_records = nullptr;
-    const AppFogCameraSource* m_camera = nullptr;
     bool m_previousAttenuateUpward = false;
     bool m_previousHeightFirst = false;
     bool m_previousCurveLast = false;

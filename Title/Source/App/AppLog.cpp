@@ -2,9 +2,12 @@
 
 #include <atomic>
 #include <cstdio>
+#include <mutex>
 
 namespace AppLogState {
 std::atomic<bool> g_enabled{true};
+std::mutex g_failureLock;
+std::string g_failure;
 }  // namespace AppLogState
 
 namespace AppLog {
@@ -16,5 +19,21 @@ void Line(const char* text) {
 }
 
 void SetEnabled(bool enabled) { AppLogState::g_enabled.store(enabled); }
+
+bool StartupFailed(const std::string& reason) {
+    std::lock_guard<std::mutex> lock(AppLogState::g_failureLock);
+    if (AppLogState::g_failure.empty()) AppLogState::g_failure = reason.empty() ? "unknown reason" : reason;
+    return false;
+}
+
+std::string GetStartupFailure() {
+    std::lock_guard<std::mutex> lock(AppLogState::g_failureLock);
+    return AppLogState::g_failure;
+}
+
+void ClearStartupFailure() {
+    std::lock_guard<std::mutex> lock(AppLogState::g_failureLock);
+    AppLogState::g_failure.clear();
+}
 
 }  // namespace AppLog

@@ -72,7 +72,6 @@ void SetAppSubsystems(AppSubsystems* subsystems) { AppSubsystemsState::g_current
 bool AppSubsystems::PreInitializeSurveillance() { Note("Surveillance.PreInitialize"); return true; }
 bool AppSubsystems::StartNetworkService() { Note("NetworkService.Start"); return true; }
 void AppSubsystems::StopNetworkService() { Note("NetworkService.Stop"); }
-void AppSubsystems::ShutdownStateScripts() { Note("StateScripts.Shutdown"); }
 
 bool AppSubsystems::InitializeInput(ZKKR::ZKAllocator* heap, const AppKeyConfigTriple* triples, zk_size_t count) {
     Note("Input.Initialize");
@@ -299,6 +298,10 @@ void AppSubsystems::ApplyPendingDisplaySettings() {
     m_screenHeight = fullScreen ? m_settings.fullScreenHeight : m_settings.windowHeight;
     ApplyDeviceMode(m_screenWidth, m_screenHeight, fullScreen);
     if (MainApp* app = GetMainApp()) app->OnDisplayModeChanged(1);
+}
+
+void AppSubsystems::DrawTextQueue() {
+    if (m_fontSystem != nullptr) m_fontSystem->DrawQueue();
 }
 
 void AppSubsystems::EndScene() {
@@ -560,6 +563,10 @@ void AppSubsystems::UpdateFrameworkDrawSystem(zk_float32 frameTime) {
     if (m_frameworkDrawSystem != nullptr) m_frameworkDrawSystem->Update(frameTime);
 }
 
+void AppSubsystems::UpdateFrameworkEnvironment() {
+    if (m_frameworkDrawSystem != nullptr) m_frameworkDrawSystem->UpdateEnvironment();
+}
+
 void AppSubsystems::SetFrameworkDrawScene(const RaveloDrawSystem::IDrawScene* scene, const ViewParam* view) {
     m_frameworkScene = scene;
     m_frameworkView = view;
@@ -713,5 +720,4 @@ void AppSubsystems::FinalizeModelShaders() {
     Note("ModelShaders.Finalize");
     ReleaseModelShaders();
 }
-void AppSubsystems::NameResourceCategories(const char* const*, zk_int32) { Note("ResourceCategories.Name"); }
 

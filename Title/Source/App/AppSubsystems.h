@@ -2,7 +2,7 @@
 // system, its command system and contexts, the font renderer, the filter manager, the framework's
 // draw scene manager and draw system, the front-end render system, the debug GUI, the sound
 // manager, the input object and its key configuration, the task worker pool, the model shader
-// set-up, the network service, the session library's surveillance and the state-script manager.
+// set-up, the network service and the session library's surveillance.
 //
 // Contract: one object answers for all of them (SetAppSubsystems; null goes back to the default,
 // a plain AppSubsystems). The default is headless: every start answers true, the draw system
@@ -81,7 +81,6 @@ public:
     virtual bool PreInitializeSurveillance();
     virtual bool StartNetworkService();
     virtual void StopNetworkService();
-    virtual void ShutdownStateScripts();
 
     // Input object and key configuration.
     virtual bool InitializeInput(ZKKR::ZKAllocator* heap, const AppKeyConfigTriple* triples, zk_size_t count);
@@ -116,6 +115,9 @@ public:
     virtual void UnlockDrawSystem();
     // Applies pending display settings first (then tells the application, OnDisplayModeChanged).
     virtual void BeginScene();
+    // Draws the font system's queued texts over the frame: once per frame, on the main thread
+    // under the draw system's lock, after the frame's list has been replayed and before EndScene.
+    virtual void DrawTextQueue();
     virtual void EndScene();
     virtual void Present();
     virtual bool SupportsDeferredDrawing();
@@ -198,6 +200,9 @@ public:
     GXDrawSceneManager* GetDrawSceneManager() const { return m_drawSceneManager; }
     virtual bool InitializeFrameworkDrawSystem();
     virtual void UpdateFrameworkDrawSystem(zk_float32 frameTime);
+    // Latches the framework draw system's scene light and fog records (after every writer of the
+    // update step); nothing without the framework draw system.
+    virtual void UpdateFrameworkEnvironment();
     // Draws the scene set in slot 0 (SetFrameworkDrawScene) from its view through the framework
     // draw system on the frame's context; nothing while the slot is empty (the game's scene draws
     // itself from its Draw through DrawFrameworkScene).
@@ -231,7 +236,6 @@ public:
     // The material system made with the model shaders (the process's current one), else null.
     MaterialSystem* GetMaterialSystem() const { return m_materialSystem; }
     AppFlverResourceFactory* GetModelResourceFactory() const { return m_modelFactory; }
-    virtual void NameResourceCategories(const char* const* names, zk_int32 count);
 
 private:
     bool CreateDrawDevice(const AppDrawDeviceSettings& settings);

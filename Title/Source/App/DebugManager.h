@@ -18,12 +18,17 @@ public:
     // Called once per application update, after the sound manager's; empty here, for derived
     // managers.
     virtual void Update() {}
-    // The shader set releases what it holds and loads its shaders; true.
+    // The shader set releases what it holds and loads its shaders, and this becomes the current
+    // debug manager; true.
     virtual bool Initialize();
-    // The shader set releases its shaders.
+    // The shader set releases its shaders; this stops being the current debug manager.
     virtual void Finalize();
 
     const SimpleShaderSet& GetShaderSet() const { return m_shaderSet; }
+    // The debug manager between its Initialize and Finalize (the application's), else null; and
+    // its shader set, which debug drawing anywhere in the game binds.
+    static DebugManager* GetCurrent();
+    static const SimpleShaderSet* GetCurrentShaderSet();
     zk_uint32 GetSetting32() const { return m_setting32; }
     zk_uint16 GetSetting16() const { return m_setting16; }
     zk_uint8 GetSetting8() const { return m_setting8; }

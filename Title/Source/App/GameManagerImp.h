@@ -237,6 +237,11 @@ public:
         }
     }
 
+    // Called after each handler that changed the state (in Step and in Finalize's unload path),
+    // with the manager in its new state; null: none. The headless run report samples through it.
+    typedef void (*StateObserver)(const GameManagerImp& manager);
+    static void SetStateObserver(StateObserver observer);
+
     // Replaces one state's handler on this object (null gives the table's back): tests drive
     // the step loop with handlers of their own.
     void OverrideStateHandler(zk_int32 state, StateHandler handler);
@@ -435,6 +440,11 @@ private:
 
     StateHandler m_handlerOverrides[kGameStateCount] = {};
 };
+
+namespace GameManagerImpStates {
+// Runs the state observer, when one is set.
+void NotifyStateChange(const GameManagerImp& manager);
+}  // namespace GameManagerImpStates
 
 template <class T>
 GameManagerCallbackObjectBase* NewGameManagerCallback(ZKKR::ZKAllocator* allocator, T* object, void (T::*member)()) {

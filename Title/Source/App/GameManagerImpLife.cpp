@@ -201,6 +201,7 @@ void GameManagerImp::Finalize() {
         ReleaseMap(still);
         m_state = kGameStateEnded;
         m_requestFlags = 0;
+        GameManagerImpStates::NotifyStateChange(*this);
     }
     ZKKR::ZKAllocator* global = GetGlobalHeapAllocator();
     DeleteGameObject(global, m_appResourceManager);

@@ -5,6 +5,7 @@
 #include "Title/Source/App/AppSubsystems.h"
 #include "Framework/Source/Draw/Context/IDrawContext.h"
 #include "Title/Source/App/AppDecalManager.h"
+#include "Title/Source/App/DebugManager.h"
 #include "Title/Source/App/GameManagerImp.h"
 #include "Title/Source/Game/Character/SpEffect/SpEffectScriptStore.h"
 #include "Title/Source/Game/Character/CharacterManager.h"
@@ -43,7 +44,16 @@ constexpr ReloadTiming kReloadTimings[7] = {
     {2.0f, 2.0f, 1}, {2.0f, 2.0f, 1}, {0.0f, 0.0f, 1},
 };
 
+GameManagerImp::StateObserver& Observer() {
+    static GameManagerImp::StateObserver observer = nullptr;
+    return observer;
+}
+
 }  // namespace GameManagerImpStates
+
+void GameManagerImpStates::NotifyStateChange(const GameManagerImp& manager) {
+    if (GameManagerImp::StateObserver observer = Observer()) observer(manager);
+}
 
 // ---- Step ----
 
@@ -90,6 +100,8 @@ void GameManagerImp::OverrideStateHandler(zk_int32 state, StateHandler handler) 
     if (state >= 0 && state < kGameStateCount) m_handlerOverrides[state] = handler;
 }
 
+void GameManagerImp::SetStateObserver(StateObserver observer) { GameManagerImpStates::Observer() = observer; }
+
 void GameManagerImp::Step(const GameFrameRecord& frame) {
     m_lastFrameTime = frame.frameTime;
     ++m_stepCounter;
@@ -99,7 +111,9 @@ void GameManagerImp::Step(const GameFrameRecord& frame) {
         StateHandler handler = GetStateHandler(m_state);
         if (!handler) break;
         if (m_handlerOverrides[m_state]) handler = m_handlerOverrides[m_state];
+        const zk_int32 before = m_state;
         (this->*handler)(frame);
+        if (m_state != before) GameManagerImpStates::NotifyStateChange(*this);
         if (m_state < 0 || !(m_requestFlags & kGameRequestChain)) break;
         m_requestFlags &= static_cast<zk_uint8>(~kGameRequestChain);
         if (++chained >= kChainBound) break;
@@ -817,5 +831,5 @@ void NowLoadingSequencer::Run(FeManager* frontEnd) {
 // ---- Fade ----
 
 void GameManagerImp::DrawFade(IDrawContext* context, zk_uint8 order) {
-    if (m_fade && order == m_fadeOrder) m_fade->Draw(context);
+    if (m_fade && order == m_fadeOrder) m_fade->Draw(context, DebugManager::GetCurrentShaderSet());
 }

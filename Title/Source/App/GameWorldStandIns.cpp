@@ -1,5 +1,4 @@
 #include "Title/Source/App/GameWorldStandIns.h"
-#include <atomic>
 #include <mutex>
 #include "Framework/Source/Draw/Context/IDrawContext.h"
 
@@ -426,13 +425,6 @@ void InitRegulation(HeapMemory* regulationHeap) {
 
 // ---- The answers the steps and the in-game frames read ----
 
-namespace GameWorldStandIns {
-std::atomic<zk_int32>& SpriteShaderBinds() {
-    static std::atomic<zk_int32> count{0};
-    return count;
-}
-}  // namespace GameWorldStandIns
-
 bool SaveLoadSystem::HasRequestPending() const { return GetGameStandInControl().saveRequestPending; }
 bool SaveLoadSystem::AreBothEnabled() const { return GetGameStandInControl().saveEnabled; }
 
@@ -562,11 +554,6 @@ const Matrix44& SoundManagerGameHooks::GetListenerMatrix() { return GameWorldSta
 
 void MapEntryHook() { GameCallLog::Add("Map", "EntryHook"); }
 
-
-void BindSpriteShaders(IDrawContext* context) {
-    if (context != nullptr) ++GameWorldStandIns::SpriteShaderBinds();
-}
-zk_int32 GetSpriteShaderBindCount() { return GameWorldStandIns::SpriteShaderBinds(); }
 
 void DrawScreenQuad(IDrawContext* context, zk_float32 x0, zk_float32 y0, zk_float32 x1, zk_float32 y1,
                     const zk_float32 (&colour)[4]) {

@@ -1228,10 +1228,6 @@ void SetAppDebugDrawingEnabled(bool enabled);
 // The global hook run when the player is about to enter the map.
 void MapEntryHook();
 
-// The draw system's sprite shaders: its sprite path is not in the tree yet, so binding binds
-// nothing and only counts the calls (tests read the count).
-void BindSpriteShaders(IDrawContext* context);
-zk_int32 GetSpriteShaderBindCount();
 // A coloured quad in screen units ((0, 0) top left, (1, 1) bottom right), drawn through the
 // context as a triangle strip of four vertices of kScreenQuadStride bytes: clip-space position
 // (x, y, 0, 1), then the colour (r, g, b, a) as floats.

@@ -16,6 +16,7 @@
 #include "Framework/Source/Memory/AppMemoryManager.h"
 #include "Framework/Source/Memory/Memory.h"
 #include "Framework/Source/Resource/FileLoadingService.h"
+#include "Orvane/Source/Interface/OrvaneManager.h"
 #include "Platform/Steam/SteamApi.h"
 #include "Platform/Win32Ui/Win32Ui.h"
 #include "Title/Source/App/AppLog.h"
@@ -99,7 +100,7 @@ bool MainApp::PreInitialize(AppWindowRecord& record, const zk_wchar* commandLine
 
     m_memoryManagerHeap = GetSystemHeapAllocator();
     m_memoryManager = new (m_memoryManagerHeap) AppMemoryManager();
-    if (m_memoryManager == nullptr) return false;
+    if (m_memoryManager == nullptr) return AppLog::StartupFailed("no memory for the memory manager");
 
     AppHeapSizeRecord sizes = AppHeapSizeRecord::Defaults();
     sizes.system = 0x1B00000;
@@ -113,15 +114,12 @@ bool MainApp::PreInitialize(AppWindowRecord& record, const zk_wchar* commandLine
     sizes.debug = 0x20000;
     sizes.gui = 0x20000;
     sizes.flags = 0;
-    if (!ConfigureHeaps(sizes)) return false;
+    if (!ConfigureHeaps(sizes)) return AppLog::StartupFailed("the heap sizes were refused");
     // A heap that cannot be had fails the start: running on without it only moves the failure to
     // the first allocation from it.
-    if (!m_memoryManager->CreateHeaps(sizes)) {
-        AppLog::Line("heaps could not be created");
-        return false;
-    }
+    if (!m_memoryManager->CreateHeaps(sizes)) return AppLog::StartupFailed("the heaps could not be created");
     m_heapsCreated = true;
-    if (!OnHeapsCreated()) return false;
+    if (!OnHeapsCreated()) return AppLog::StartupFailed("the heaps could not be set up");
 
     m_listeners = new std::vector<AppSystemMessageListener*>();
 
@@ -137,7 +135,7 @@ bool MainApp::PreInitialize(AppWindowRecord& record, const zk_wchar* commandLine
     EnumerateDisplayModes();
     if (!LoadGraphicsConfig(m_backBufferWidth, m_backBufferHeight, m_windowed)) {
         MessageBoxW(nullptr, u"resolution error.", u"error", MB_SETFOREGROUND | MB_ICONERROR);
-        return false;
+        return AppLog::StartupFailed("no display mode of the adapter fits (resolution error)");
     }
 
     record.width = m_backBufferWidth;
@@ -156,7 +154,7 @@ bool MainApp::PreInitialize(AppWindowRecord& record, const zk_wchar* commandLine
     record.menu = 0;
 
     m_cursor = LoadCursorW(nullptr, IDC_ARROW);
-    if (!PrepareWindow(record)) return false;
+    if (!PrepareWindow(record)) return AppLog::StartupFailed("the window could not be prepared");
 
     m_presentationInterval = static_cast<zk_int32>(
         PresentIntervalForFrameRateMode(m_frameRateMode, static_cast<zk_uint32>(m_presentationInterval)));
@@ -175,30 +173,32 @@ bool MainApp::Initialize(HINSTANCE instance, HWND window) {
     ZKKR::ZKAllocator* system = MainAppState::SystemHeap();
     subsystems->Note("FileLoadingService.Initialize");
     m_fileLoadingService = new (system) FileLoadingService();
-    if (m_fileLoadingService == nullptr) return false;
+    if (m_fileLoadingService == nullptr) return AppLog::StartupFailed("no memory for the file loading service");
     FileLoadingServiceSettings settings{system, GetHeapAllocator(kAppHeapFileData), GetHeapAllocator(kAppHeapGlobal),
                                         0xC00000};
-    if (!ConfigureFileLoading(settings)) return false;
-    if (!m_fileLoadingService->Initialize(settings)) return false;
+    if (!ConfigureFileLoading(settings) || !m_fileLoadingService->Initialize(settings))
+        return AppLog::StartupFailed("the file loading service could not be started");
     // On the headless run's virtual clock a load takes no frame, so that two runs see the same
     // loads in the same frames however fast the loader threads go.
     m_fileLoadingService->SetSettling(plat::win32::GetHeadlessOptions().clock == plat::win32::ClockKind::Virtual);
 
     subsystems->Note("MountFileSystems");
-    if (!MountFileSystems()) return false;
+    if (!MountFileSystems()) return AppLog::StartupFailed("the file systems could not be mounted");
 
     subsystems->Note("Steam.Init");
-    if (!SteamAPI_Init()) return false;
+    if (!SteamAPI_Init()) return AppLog::StartupFailed("the online platform could not be initialised");
     ISteamClient* client = SteamClient();
     ISteamUtils* utils = SteamUtils();
-    if (client == nullptr || utils == nullptr) return false;
+    if (client == nullptr || utils == nullptr)
+        return AppLog::StartupFailed("the online platform has no client or utilities");
     client->SetWarningMessageHook(&MainAppState::IgnoreWarning);
     utils->SetOverlayNotificationPosition(k_EPositionTopRight);
 
     {
         std::vector<AppKeyConfigTriple> triples;
         LoadKeyConfiguration(triples);
-        if (!subsystems->InitializeInput(system, triples.data(), triples.size())) return false;
+        if (!subsystems->InitializeInput(system, triples.data(), triples.size()))
+            return AppLog::StartupFailed("the input devices could not be initialised");
     }
 
     AppDrawDeviceSettings device;
@@ -210,26 +210,28 @@ bool MainApp::Initialize(HINSTANCE instance, HWND window) {
     device.windowed = m_windowed ? 1 : 0;
     device.window = window;
     device.flag2 = 0;
-    if (!ConfigureDrawDevice(device)) return false;
-    if (!subsystems->InitializeDrawSystem(device)) return false;
+    if (!ConfigureDrawDevice(device) || !subsystems->InitializeDrawSystem(device))
+        return AppLog::StartupFailed("the graphics device could not be created");
     m_drawSystemUp = true;
     m_interfaceScaleX = m_interfaceScaleY = subsystems->IsHighResolution() ? 1.5f : 1.0f;
 
-    if (!subsystems->InitializeDrawCommands(GetHeapAllocator(kAppHeapGraphicsMain), 0x1C0000)) return false;
+    if (!subsystems->InitializeDrawCommands(GetHeapAllocator(kAppHeapGraphicsMain), 0x1C0000))
+        return AppLog::StartupFailed("the draw command thread could not be started");
     m_drawCommandsUp = true;
     if (!m_deviceLostHandlerUp) {
         subsystems->RegisterDeviceLostHandler(this);
         m_deviceLostHandlerUp = true;
     }
     subsystems->Note("InitializeShaders");
-    if (!InitializeShaders()) return false;
-    if (!subsystems->InitializeFontRenderer()) return false;
+    if (!InitializeShaders()) return AppLog::StartupFailed("the model shaders could not be set up");
+    if (!subsystems->InitializeFontRenderer()) return AppLog::StartupFailed("the font renderer could not be initialised");
     m_fontRendererUp = true;
-    if (!subsystems->InitializeFilterManager()) return false;
+    if (!subsystems->InitializeFilterManager())
+        return AppLog::StartupFailed("the filter manager could not be initialised");
     m_filterManagerUp = true;
     if (!subsystems->InitializeGui(subsystems->GetScreenWidth(), subsystems->GetScreenHeight(),
                                    GetHeapAllocator(kAppHeapGui)))
-        return false;
+        return AppLog::StartupFailed("the debug GUI could not be initialised");
     m_soundManagerUp = CreateSoundManager(GetHeapAllocator(kAppHeapSound));
     m_debugManager = CreateDebugManager(GetHeapAllocator(kAppHeapDebug));
     if (m_debugManager != nullptr) {
@@ -239,7 +241,7 @@ bool MainApp::Initialize(HINSTANCE instance, HWND window) {
     subsystems->Note("LogWindowManager.Create");
     m_logWindowManager = new (system) Win32LogWindowManager();
     subsystems->Note("InitializeFramework");
-    if (!InitializeFramework()) return false;
+    if (!InitializeFramework()) return AppLog::StartupFailed("the application framework could not be initialised");
     SetCursor(m_cursor);
     AppLog::Line("initialised");
     return true;
@@ -284,8 +286,10 @@ void MainApp::Finalize() {
     m_drawCommandsUp = false;
     if (m_deviceLostHandlerUp) subsystems->UnregisterDeviceLostHandler(this);
     m_deviceLostHandlerUp = false;
+    // The frames the headless layer started: each an update and, unless the frame-skip governor
+    // drops it, a draw.
     char run[48];
-    std::snprintf(run, sizeof(run), "frames run %u", m_framesRun);
+    std::snprintf(run, sizeof(run), "frames run %d", static_cast<int>(plat::win32::GetFramesRun()));
     AppLog::Line(run);
     if (subsystems->HasDrawSystem()) {
         // Every drawn frame has been presented by now (the last one by FinishFrame above).
@@ -313,7 +317,9 @@ void MainApp::Terminate() {
         m_fileLoadingService = nullptr;
     }
     UnmountFileSystems();
-    subsystems->ShutdownStateScripts();
+    // The scripts themselves stay with their owners, which are gone by now.
+    subsystems->Note("StateScripts.Shutdown");
+    Orvane::ShutdownManager();
     subsystems->Note("SaveUserProperties");
     SaveUserProperties();
     delete m_listeners;

@@ -160,9 +160,6 @@ public:
     void RequestClose() { m_closeRequested = true; }
     bool IsModalTimerRunning() const { return m_modalTimerRunning; }
     bool IsInsideFrame() const { return m_insideFrame; }
-    // Frames run since start-up: each an update and, unless the frame-skip governor drops it, a
-    // draw.
-    zk_uint32 GetFramesRun() const { return m_framesRun; }
     // Frames drawn since start-up (each is presented when it is finished).
     zk_uint32 GetFramesDrawn() const { return m_framesDrawn; }
     bool IsPendingRestore() const { return m_pendingRestore; }
@@ -234,7 +231,6 @@ protected:
     ZKSY::SettingsTable* m_userProperties = nullptr;
     std::vector<AppSystemMessageListener*>* m_listeners = nullptr;
     bool m_frameDrawn = false;
-    zk_uint32 m_framesRun = 0;
     zk_uint32 m_framesDrawn = 0;
     bool m_deferredFrame = false;
     zk_uint64 m_submittedList = 0;

@@ -20,7 +20,6 @@ void MainApp::Frame() {
     // A modal loop entered from inside a frame delivers WM_TIMER into it; that must not nest.
     if (m_insideFrame) return;
     m_insideFrame = true;
-    ++m_framesRun;
     const bool limiter = !m_active || (m_window != nullptr && IsIconic(m_window)) ? true : m_frameLimiter;
     zk_float32 frameTime = m_timer.Measure(limiter);
     if (m_fixedStep) frameTime = FixedStepFrameTime(m_frameRateMode, frameTime);
@@ -97,6 +96,7 @@ void MainApp::FinishFrame() {
     AppSubsystems* subsystems = GetAppSubsystems();
     if (m_deferredFrame) subsystems->WaitForList(m_submittedList);
     subsystems->LockDrawSystem();
+    subsystems->DrawTextQueue();
     subsystems->EndScene();
     subsystems->Present();
     subsystems->UnlockDrawSystem();

@@ -283,7 +283,9 @@ void RaveloDrawSystem::ResetScene() {
 }
 
 void RaveloDrawSystem::UpdateEnvironment() {
-    if (m_lighting != nullptr) m_lighting->Latch();
+    if (m_lighting == nullptr) return;
+    m_lighting->Latch();
+    ++m_environmentLatches;
 }
 
 zk_int32 RaveloDrawSystem::Draw(IDrawContext* context, const ViewParam& view, const IDrawScene* scene) {

@@ -260,7 +260,11 @@ public:
     void Finalize();
     void Update(zk_float32 dt);
     void ResetScene();
+    // Latches the scene light and fog records for the frame's views; the update step calls it
+    // once per frame after everything that writes them (the game's update and Update above).
     void UpdateEnvironment();
+    // Latches made by UpdateEnvironment since construction.
+    zk_uint64 GetEnvironmentLatchCount() const { return m_environmentLatches; }
     zk_int32 Draw(IDrawContext* context, const ViewParam& view, const IDrawScene* scene);
     // Records and replays one frame of one view; the lights found in the view.
     zk_int32 DrawView(IDrawContext* context, const ViewParam& view, const IDrawScene* scene,
@@ -449,6 +453,7 @@ private:
     AppFlverVertexProgram m_lightAccVertexShader;
     zk_float32 m_accumulatedTime = 0.0f;
     zk_float32 m_lastFrameTime = 1.0f / 60.0f;
+    zk_uint64 m_environmentLatches = 0;
     bool m_initialized = false;
     AppFlverShaderSystem* m_shaderListenedTo = nullptr;
     MainApp* m_applicationListenedTo = nullptr;

@@ -6,6 +6,7 @@
 #include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
 #include "ClassLibrary/Core/Kernel/ZKNew.h"
 #include "ClassLibrary/Core/Kernel/ZKPanic.h"
+#include "ClassLibrary/IO/EncryptedArchive/ZKEncryptedBinderLightFileDevice.h"
 #include "ClassLibrary/IO/ZKFileSystem.h"
 #include "Framework/Source/Memory/AppMemoryManager.h"
 #include "Framework/Source/Memory/Memory.h"
@@ -36,11 +37,7 @@ const zk_uint32 RaveloMainApp::kModeFormats[kModeFormatCount] = {
 
 namespace RaveloMainAppParts {
 
-struct ArchiveMount {
-    const zk_wchar* name;
-    const zk_wchar* header;
-    const zk_wchar* key;
-};
+using ArchiveMount = RaveloMainApp::ArchiveMount;
 
 const ArchiveMount kArchives[] = {
     {u"gamedata", u"title:/GameDataEbl.bhd", u"title:/GameDataKeyCode.pem"},
@@ -56,9 +53,14 @@ const zk_wchar* const kAliases[][2] = {
     {u"orvane", u"gamedata:/"}, {u"menu", u"gamedata:/menu"},
 };
 
-const char* const kResourceCategories[] = {"Unknown", "Chr", "Obj", "Parts", "Map", "Sfx", "FE", "FE-ICON"};
-
 ZKKR::ZKAllocator* SystemHeap() { return GetHeapAllocator(kAppHeapSystem); }
+
+// The fixed ASCII names above, for the failure line.
+std::string Narrow(const zk_wchar* text) {
+    std::string narrow;
+    for (; text != nullptr && *text != 0; ++text) narrow += *text < 0x80 ? static_cast<char>(*text) : '?';
+    return narrow;
+}
 
 bool FileExists(const ZKTX::ZKWString& path) { return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
 
@@ -153,15 +155,35 @@ bool RaveloMainApp::ConfigureHeaps(AppHeapSizeRecord& record) {
     return true;
 }
 
+zk_int32 RaveloMainApp::GetArchiveMountCount() {
+    return static_cast<zk_int32>(sizeof RaveloMainAppParts::kArchives / sizeof RaveloMainAppParts::kArchives[0]);
+}
+
+const RaveloMainApp::ArchiveMount* RaveloMainApp::GetArchiveMount(zk_int32 slot) {
+    return slot >= 0 && slot < GetArchiveMountCount() ? &RaveloMainAppParts::kArchives[slot] : nullptr;
+}
+
+zk_int32 RaveloMainApp::GetPathAliasCount() {
+    return static_cast<zk_int32>(sizeof RaveloMainAppParts::kAliases / sizeof RaveloMainAppParts::kAliases[0]);
+}
+
+const zk_wchar* const* RaveloMainApp::GetPathAlias(zk_int32 index) {
+    return index >= 0 && index < GetPathAliasCount() ? RaveloMainAppParts::kAliases[index] : nullptr;
+}
+
 bool RaveloMainApp::MountFileSystems() {
     AppSubsystems* subsystems = GetAppSubsystems();
     if (!subsystems->PreInitializeSurveillance()) ZK_PANIC("Failed ZKJT::JTSurveillance::PreInitialize().");
     FileLoadingService* service = GetFileLoadingServiceObject();
-    if (service == nullptr) return false;
+    if (service == nullptr) return AppLog::StartupFailed("no file loading service to mount the archives with");
     for (const RaveloMainAppParts::ArchiveMount& archive : RaveloMainAppParts::kArchives) {
-        if (!service->MountArchive(archive.name, archive.header, archive.key)) {
-            AppLog::Line("an archive could not be mounted");
-            return false;
+        ZKEBL::MountResult result = ZKEBL::MountResult::Mounted;
+        if (!service->MountArchive(archive.name, archive.header, archive.key, &result)) {
+            return AppLog::StartupFailed(RaveloMainAppParts::Narrow(u"the archive \"") +
+                                         RaveloMainAppParts::Narrow(archive.name) + "\" could not be mounted from \"" +
+                                         RaveloMainAppParts::Narrow(archive.header) + "\" with \"" +
+                                         RaveloMainAppParts::Narrow(archive.key) +
+                                         "\": " + ZKEBL::MountResultText(result));
         }
     }
     for (const auto& alias : RaveloMainAppParts::kAliases) ZKIO::SetPathAlias(alias[0], alias[1]);
@@ -196,11 +218,14 @@ bool RaveloMainApp::InitializeFramework() {
     AppSubsystems* subsystems = GetAppSubsystems();
     ZKKR::ZKAllocator* system = RaveloMainAppParts::SystemHeap();
     m_frameworkLevel = 2;
-    if (!subsystems->InitializeDrawSceneManager(0xC0000)) return false;
+    if (!subsystems->InitializeDrawSceneManager(0xC0000))
+        return AppLog::StartupFailed("the draw scene manager could not be initialised");
     m_drawSceneManagerUp = true;
-    if (!subsystems->InitializeFrameworkDrawSystem()) return false;
+    if (!subsystems->InitializeFrameworkDrawSystem())
+        return AppLog::StartupFailed("the framework draw system could not be initialised");
     m_frameworkDrawSystemUp = true;
-    if (!subsystems->InitializeFrontEndRender()) return false;
+    if (!subsystems->InitializeFrontEndRender())
+        return AppLog::StartupFailed("the front-end render system could not be initialised");
     m_frontEndRenderUp = true;
 
     SYSTEM_INFO info{};
@@ -212,21 +237,19 @@ bool RaveloMainApp::InitializeFramework() {
     workers.perWorkerValue = 0x10000;
     subsystems->Note("TaskWorkers.Configure");
     m_taskWorkerPool = new (system) MtTaskWorkerPool(system);
-    if (m_taskWorkerPool == nullptr) return false;
-    if (!m_taskWorkerPool->Configure(workers)) return false;
-
-    subsystems->NameResourceCategories(RaveloMainAppParts::kResourceCategories, 8);
+    if (m_taskWorkerPool == nullptr || !m_taskWorkerPool->Configure(workers))
+        return AppLog::StartupFailed("the task workers could not be started");
 
     subsystems->Note("SceneManager.Create");
     m_sceneManager = new (system) SceneManager();
-    if (m_sceneManager == nullptr) return false;
+    if (m_sceneManager == nullptr) return AppLog::StartupFailed("no memory for the scene manager");
     AppScene* first = new (system) ModelTestScene(2);
-    if (first == nullptr) return false;
+    if (first == nullptr) return AppLog::StartupFailed("no memory for the first scene");
     m_sceneManager->SetFirstScene(first);
 
     subsystems->Note("QualityGovernor.Create");
     m_qualityGovernor = new (system) QualityGovernor(system);
-    if (m_qualityGovernor == nullptr) return false;
+    if (m_qualityGovernor == nullptr) return AppLog::StartupFailed("no memory for the quality governor");
 
     GraphicsConfig settings;
     ZKTX::ZKWString path(GetHeapAllocator(kAppHeapTemp));
@@ -244,7 +267,12 @@ void RaveloMainApp::UpdateFramework(zk_float32 frameTime) {
     AppSubsystems* subsystems = GetAppSubsystems();
     if (m_qualityGovernor != nullptr) m_qualityGovernor->Update(frameTime);
     if (m_sceneManager != nullptr) m_sceneManager->Update(frameTime);
-    if (m_frameworkDrawSystemUp) subsystems->UpdateFrameworkDrawSystem(frameTime);
+    if (m_frameworkDrawSystemUp) {
+        subsystems->UpdateFrameworkDrawSystem(frameTime);
+        // The game's update and the draw state's filters have written the frame's light and fog
+        // records by now.
+        subsystems->UpdateFrameworkEnvironment();
+    }
     if (m_modelShadersUp) subsystems->UpdateModelShaders(frameTime);
     UpdateModelDrawServices();
     UpdateModelDrawQuality();

@@ -54,6 +54,18 @@ public:
     // more 5.
     static zk_int32 TaskWorkerCount(zk_uint32 processors);
 
+    // What MountFileSystems mounts, in slot order: each archive's mount name, header file and key
+    // file; then the path aliases it sets as (alias, target). Null outside the tables.
+    struct ArchiveMount {
+        const zk_wchar* name;
+        const zk_wchar* header;
+        const zk_wchar* key;
+    };
+    static zk_int32 GetArchiveMountCount();
+    static const ArchiveMount* GetArchiveMount(zk_int32 slot);
+    static zk_int32 GetPathAliasCount();
+    static const zk_wchar* const* GetPathAlias(zk_int32 index);
+
     SceneManager* GetSceneManager() const { return m_sceneManager; }
     QualityGovernor* GetQualityGovernor() const { return m_qualityGovernor; }
     const AppDisplayMode& GetLargestMode() const { return m_largestMode; }

@@ -43,9 +43,13 @@ TEST(OrvaneManager, AfterShutdownAFreshEmptyManagerAnswers) {
     CountingAllocator allocator;
     OrvaneScriptHandle* handle = Load(&allocator, ScriptWithMaps({100}));
     ASSERT_NE(handle, nullptr);
+    EXPECT_FALSE(Orvane::IsManagerShutDown());
     Orvane::ShutdownManager();
+    EXPECT_TRUE(Orvane::IsManagerShutDown());
     Orvane::ShutdownManager();  // a second shutdown finds nothing to do
+    EXPECT_TRUE(Orvane::IsManagerShutDown());
     EXPECT_EQ(Orvane::FindScriptWithMap(100), nullptr);
+    EXPECT_FALSE(Orvane::IsManagerShutDown());  // the look-up made a fresh manager
     EXPECT_EQ(Orvane::GetManager()->GetLoadedCount(), 0u);
     // The script stayed with its owner; the new manager does not know it.
     Orvane::ReleaseScript(handle);

@@ -1,5 +1,5 @@
 // The fog filter: fog record 0 through its mode and curve transitions, the screen fog's scrolling
-// with the camera, when it records, and what its replayed passes set and draw.
+// with the game manager's current camera, when it records, and what its replayed passes set and draw.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -19,27 +19,16 @@
 #include "Framework/Source/Draw/Filter/RenderTargetPool.h"
 #include "Framework/Source/Draw/System/SceneLightRecord.h"
 #include "Framework/Source/Resource/Texture.h"
+#include "Title/App/GameTestSupport.h"
 #include "Title/Source/App/AppFogFilter.h"
+#include "Title/Source/App/GameManagerImp.h"
+#include "Title/Source/App/GameWorldStandIns.h"
 
 namespace AppFogFilterTest {
 
 using namespace GXDrawPassTestSupport;
 
 Matrix44 Identity() { return Matrix44::Identity(); }
-
-// The game manager's current camera as the fog reads it; counts the reads.
-class FakeCamera : public AppFogCameraSource {
-public:
-    bool GetCurrentCameraMatrix(Matrix44* out) const override {
-        ++reads;
-        if (!present) return false;
-        *out = matrix;
-        return true;
-    }
-    Matrix44 matrix = Identity();
-    bool present = true;
-    mutable int reads = 0;
-};
 
 class FogRecord : public ::testing::Test {
 protected:
@@ -161,21 +150,31 @@ TEST(FogFilter, ScreenFogShowsOnlyWithItsFlagAlphaAndColourAlpha) {
     }
 }
 
-class ScreenFog : public ::testing::Test {
+// The screen fog over a running game manager whose camera manager has an active free camera at
+// the origin looking down +z; the fog follows that camera.
+class ScreenFog : public GameTestSupport::GameTest {
 protected:
     void SetUp() override {
+        GameTest::SetUp();
+        game = Start(0xFFC01FF7);
+        ASSERT_NE(game, nullptr);
+        CameraManager* cameras = game->GetCameraManager();
+        ASSERT_NE(cameras, nullptr);
+        cameras->SetActiveOperator(cameras->CreateOperator(0));
+        cameras->GetActiveOperator()->view.world = Identity();
         filter.drawScreenFog = true;
         filter.screenAlpha = 0.5f;
-        filter.SetCameraSource(&camera);
     }
+    Matrix44& Camera() { return game->GetCameraManager()->GetActiveOperator()->view.world; }
+
+    GameManagerImp* game = nullptr;
     AppFogFilter filter;
-    FakeCamera camera;
 };
 
 TEST_F(ScreenFog, ALayerDepthThatBecomesNegativeWrapsToJustBelowOne) {
     filter.Update(0.1f);  // camera at the origin looking down +z
     EXPECT_FLOAT_EQ(filter.GetLayerDepth(0), 0.0f);
-    camera.matrix.row[3].z = 0.01f;  // a step forward: depth offset -0.001
+    Camera().row[3].z = 0.01f;  // a step forward: depth offset -0.001
     filter.Update(0.1f);
     EXPECT_NEAR(filter.GetLayerDepthOffset(), -0.001f, 1e-6f);
     EXPECT_NEAR(filter.GetLayerDepth(0), 0.999f, 1e-5f);
@@ -190,39 +189,60 @@ TEST_F(ScreenFog, ScrollsFollowTheCamerasTurnPitchAndMovement) {
     filter.Update(0.1f);
     const zk_float32 s = std::sin(0.78539816f), c = std::cos(0.78539816f);
     // A yaw of 45 degrees: half a quarter turn, times the horizontal factor 0.4.
-    camera.matrix.row[0] = Vector4{c, 0.0f, -s, 0.0f};
-    camera.matrix.row[2] = Vector4{s, 0.0f, c, 0.0f};
+    Camera().row[0] = Vector4{c, 0.0f, -s, 0.0f};
+    Camera().row[2] = Vector4{s, 0.0f, c, 0.0f};
     filter.Update(0.1f);
     EXPECT_NEAR(filter.GetHorizontalScroll(), 0.2f, 1e-5f);
     EXPECT_NEAR(filter.GetLayerDepthOffset(), -0.2f, 1e-5f);
     EXPECT_NEAR(filter.GetLayerOffset(0), 0.2f * (0.0f - 0.5f) + 1.0f, 1e-5f);  // wrapped back into [0, 1]
 
     // Looking 30 degrees up: a third of a quarter turn.
-    camera.matrix = Identity();
-    camera.matrix.row[1] = Vector4{0.0f, std::cos(0.5235988f), -std::sin(0.5235988f), 0.0f};
-    camera.matrix.row[2] = Vector4{0.0f, std::sin(0.5235988f), std::cos(0.5235988f), 0.0f};
+    Camera() = Identity();
+    Camera().row[1] = Vector4{0.0f, std::cos(0.5235988f), -std::sin(0.5235988f), 0.0f};
+    Camera().row[2] = Vector4{0.0f, std::sin(0.5235988f), std::cos(0.5235988f), 0.0f};
     filter.Update(0.1f);
     EXPECT_NEAR(filter.GetVerticalScroll(), 1.0f / 3.0f, 1e-5f);
 
     // Moving up 3 and sideways 5.
-    camera.matrix = Identity();
+    Camera() = Identity();
     filter.Update(0.1f);
     const zk_float32 up = filter.GetUpScroll(), side = filter.GetSideScroll();
-    camera.matrix.row[3] = Vector4{5.0f, 3.0f, 0.0f, 1.0f};
+    Camera().row[3] = Vector4{5.0f, 3.0f, 0.0f, 1.0f};
     filter.Update(0.1f);
     EXPECT_NEAR(filter.GetUpScroll() - up, 0.3f, 1e-5f);
     EXPECT_NEAR(filter.GetSideScroll() - side, 0.25f, 1e-5f);
 }
 
-TEST_F(ScreenFog, WithoutACameraNothingScrolls) {
-    camera.present = false;
+TEST_F(ScreenFog, TheCameraFollowedIsTheGameManagersActiveOne) {
+    ASSERT_EQ(AppFogFilter::GetFollowedCamera(), &Camera());
+    // Another operator made active: the fog follows it instead.
+    CameraManager* cameras = game->GetCameraManager();
+    cameras->SetActiveOperator(cameras->CreateOperator(0));
+    EXPECT_EQ(AppFogFilter::GetFollowedCamera(), &cameras->GetActiveOperator()->view.world);
+}
+
+TEST_F(ScreenFog, WithoutACameraOrWhileHiddenNothingScrolls) {
+    game->GetCameraManager()->SetActiveOperator(-1);
+    EXPECT_EQ(AppFogFilter::GetFollowedCamera(), nullptr);
     filter.Update(0.5f);
-    EXPECT_EQ(camera.reads, 1);
     EXPECT_FLOAT_EQ(filter.GetHorizontalScroll(), 0.0f);
     EXPECT_FLOAT_EQ(filter.GetLayerDepth(2), 0.4f);
+
+    // Hidden, the screen fog does not move with the camera.
+    game->GetCameraManager()->SetActiveOperator(0);
+    filter.Update(0.1f);
     filter.drawScreenFog = false;
-    filter.Update(0.5f);
-    EXPECT_EQ(camera.reads, 1);  // hidden: the screen fog is not updated
+    Camera().row[3] = Vector4{5.0f, 3.0f, 7.0f, 1.0f};
+    const zk_float32 up = filter.GetUpScroll(), side = filter.GetSideScroll(), depth = filter.GetLayerDepthOffset();
+    filter.Update(0.1f);
+    EXPECT_FLOAT_EQ(filter.GetUpScroll(), up);
+    EXPECT_FLOAT_EQ(filter.GetSideScroll(), side);
+    EXPECT_FLOAT_EQ(filter.GetLayerDepthOffset(), depth);
+
+    // Without a game manager there is no camera either.
+    DestroyGameManager(GetGlobalHeapAllocator());
+    game = nullptr;
+    EXPECT_EQ(AppFogFilter::GetFollowedCamera(), nullptr);
 }
 
 // Records pixel constants by register, textures by stage, pushed targets and the strips drawn.

@@ -54,10 +54,15 @@ TEST_F(DebugManagerFixture, TheShaderSetLivesOnTheDebugHeapAndInitializeStillSuc
     EXPECT_EQ(manager->GetShaderSet().GetAllocator(), debugHeap.Allocator());
 
     DebugManager* base = manager.get();
+    EXPECT_EQ(DebugManager::GetCurrentShaderSet(), nullptr);
     EXPECT_TRUE(base->Initialize());
+    // Current from Initialize to Finalize: debug drawing anywhere binds its set.
+    EXPECT_EQ(DebugManager::GetCurrent(), base);
+    EXPECT_EQ(DebugManager::GetCurrentShaderSet(), &manager->GetShaderSet());
     EXPECT_EQ(manager->GetShaderSet().GetLoadedCount(), 0);
     EXPECT_EQ(manager->GetShaderSet().GetCombination(0).declaration, nullptr);
     base->Finalize();
+    EXPECT_EQ(DebugManager::GetCurrent(), nullptr);
     base->Finalize();
     manager.reset();  // through the base's virtual destructor
 }

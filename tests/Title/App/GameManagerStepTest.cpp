@@ -10,6 +10,7 @@
 #include "ClassLibrary/Core/Kernel/ZKThread.h"
 #include "Framework/Source/Resource/FileLoadingService.h"
 #include "Title/App/AppTestSupport.h"
+#include "Title/App/DebugShaderSupport.h"
 #include "Title/App/GameTestSupport.h"
 #include "Framework/Source/Draw/Context/IDrawContext.h"
 #include "Title/Source/App/GameManagerImp.h"
@@ -38,8 +39,8 @@ public:
     zk_int32 calls = 0;
 };
 
-// Records what the fade draws: the states set and each screen quad (corners back in screen
-// units, then the alpha), read from the strip's vertices.
+// Records what the fade draws: the states set, the shaders bound and each screen quad (corners
+// back in screen units, then the alpha), read from the strip's vertices.
 class RecordingDrawContext : public IDrawContext {
 public:
     void SetRenderState(zk_int32 id, zk_uint32 value) override {
@@ -53,7 +54,14 @@ public:
                          v[7]});
         return true;
     }
+    bool SetVertexDeclaration(ZKGR::ZKVertexDeclaration* declaration) override {
+        shaders.push_back(declaration);
+        return true;
+    }
+    void SetVertexShader(ZKGR::ZKVertexShader* shader) override { shaders.push_back(shader); }
+    void SetPixelShader(ZKGR::ZKPixelShader* shader) override { shaders.push_back(shader); }
     std::vector<std::pair<zk_int32, zk_int32>> states;
+    std::vector<const void*> shaders;  // declaration, vertex and pixel shader, as bound
     std::vector<std::vector<zk_float32>> quads;
 };
 
@@ -729,8 +737,8 @@ TEST_F(GameStepTest, EnteringWithACutSceneStartsItInsteadOfFadingIn) {
 }
 
 TEST_F(GameStepTest, TheFadeQuadIsDrawnInItsOrderWhileVisible) {
+    DebugShaderSupport::ShadedDebugManager debug;
     RecordingDrawContext context;
-    const zk_int32 bindsBefore = GetSpriteShaderBindCount();
     Manager()->GetFade()->StartToward(0.75f, 0.0f);
     Manager()->SetFadeOrder(1);
     Manager()->DrawFade(&context, 0);
@@ -738,7 +746,10 @@ TEST_F(GameStepTest, TheFadeQuadIsDrawnInItsOrderWhileVisible) {
     Manager()->DrawFade(&context, 1);
     EXPECT_EQ(context.states,
               (std::vector<std::pair<zk_int32, zk_int32>>{{25, 1}, {27, 0}, {29, 4}, {30, 5}, {3, 0}, {0, 0}}));
-    EXPECT_EQ(GetSpriteShaderBindCount() - bindsBefore, 1);
+    EXPECT_EQ(Manager()->GetFade()->shaderBinds, 1u);
+    const SimpleShaderSet::Combination& pair = debug.GetShaderSet().GetCombination(ScreenFade::kShaderCombination);
+    ASSERT_NE(pair.declaration, nullptr);
+    EXPECT_EQ(context.shaders, (std::vector<const void*>{pair.declaration, pair.vertexShader, pair.pixelShader}));
     ASSERT_EQ(context.quads.size(), 1u);
     EXPECT_EQ(context.quads[0], (std::vector<zk_float32>{0.0f, 0.0f, 1.0f, 1.0f, 0.75f}));
 
@@ -749,6 +760,23 @@ TEST_F(GameStepTest, TheFadeQuadIsDrawnInItsOrderWhileVisible) {
     Manager()->GetFade()->StartToward(1.0f, 0.0f);
     Manager()->DrawFade(&context, 1);
     EXPECT_EQ(context.quads.size(), 2u);
+}
+
+TEST_F(GameStepTest, WithoutTheDebugManagersShadersTheFadeDrawsNothing) {
+    // No debug manager, or one whose shader files are missing: the quad is left out whole.
+    RecordingDrawContext context;
+    Manager()->GetFade()->StartToward(1.0f, 0.0f);
+    Manager()->SetFadeOrder(1);
+    Manager()->DrawFade(&context, 1);
+    {
+        AppDebugManager missing;
+        missing.Initialize();  // no draw device: nothing loads
+        Manager()->DrawFade(&context, 1);
+        missing.Finalize();
+    }
+    EXPECT_TRUE(context.states.empty());
+    EXPECT_TRUE(context.quads.empty());
+    EXPECT_EQ(Manager()->GetFade()->shaderBinds, 0u);
 }
 
 

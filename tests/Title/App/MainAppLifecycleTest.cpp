@@ -22,6 +22,7 @@
 #include "Title/Source/App/GraphicsConfig.h"
 #include "Title/Source/App/GameWorldStandIns.h"
 #include "Title/Source/App/MtTaskWorkerPool.h"
+#include "Orvane/Source/Interface/OrvaneManager.h"
 
 namespace MainAppLifecycleTest {
 
@@ -45,8 +46,8 @@ TEST_F(AppTest, StartupAndShutdownRunInTheirOrders) {
                      "SoundManager.Initialize", "DebugManager.Initialize", "LogWindowManager.Create"}));
     EXPECT_EQ(subsystems.Between("InitializeFramework", "Finalize"),
               (Calls{"InitializeFramework", "DrawSceneManager.Initialize", "FrameworkDrawSystem.Initialize",
-                     "FrontEndRender.Initialize", "TaskWorkers.Configure", "ResourceCategories.Name",
-                     "SceneManager.Create", "QualityGovernor.Create"}));
+                     "FrontEndRender.Initialize", "TaskWorkers.Configure", "SceneManager.Create",
+                     "QualityGovernor.Create"}));
     EXPECT_EQ(app->GetFrameworkLevel(), 2);
     EXPECT_EQ(app->GetMainThreadId(), ZKKR::GetCurrentThreadId());
 
@@ -64,6 +65,22 @@ TEST_F(AppTest, StartupAndShutdownRunInTheirOrders) {
                      "SaveUserProperties", "Steam.Shutdown", "ReleaseHeaps"}));
     EXPECT_FALSE(plat::steam::testing::GetState().initialized);
     EXPECT_EQ(plat::d3d9::testing::LiveObjectCount(), 0);
+}
+
+TEST_F(AppTest, TheStateScriptManagerIsShutDownAfterTheMessageLoop) {
+    ASSERT_TRUE(Start());
+    // The running game's scripts live in the manager from their first load on.
+    ASSERT_NE(Orvane::GetManager(), nullptr);
+    EXPECT_FALSE(Orvane::IsManagerShutDown());
+    // WM_DESTROY finalises the application; the manager outlives that.
+    DestroyWindow(window);
+    window = nullptr;
+    EXPECT_FALSE(Orvane::IsManagerShutDown());
+    subsystems.calls.clear();
+    app->Terminate();
+    EXPECT_TRUE(Orvane::IsManagerShutDown());
+    EXPECT_EQ(subsystems.Between("FileLoadingService.Finalize", "SaveUserProperties"),
+              (std::vector<std::string>{"FileLoadingService.Finalize", "StateScripts.Shutdown"}));
 }
 
 TEST_F(AppTest, UpdateRunsItsStepsInOrder) {

@@ -308,8 +308,11 @@ TEST(AppDefaultsHook, SetsThePropertiesAndTakesOnlyAWellFormedKey) {
     AppLog::SetEnabled(false);
     for (const auto& key : keys) {
         setenv("GREYVAULT2_SAVE_KEY", key.first, 1);
+        AppLog::ClearStartupFailure();
         ZKSY::SettingsTable properties(GetSystemHeapAllocator());
         EXPECT_EQ(AppEntry::ApplicationDefaults(&properties, nullptr), 1);
+        // A malformed key is refused, and the refusal ends the start-up.
+        EXPECT_EQ(AppLog::GetStartupFailure().empty(), key.second) << key.first;
         EXPECT_TRUE(properties.Get(u"Core.System.Debugger.Enabled", u"") == u"false");
         EXPECT_TRUE(properties.Get(u"Ext.UserInput.CooperativeLevel.SetForeGround.Keyboard", u"") == u"true");
         EXPECT_TRUE(properties.Get(u"Windows.Title.ID", u"") == u"Greyvault2");
@@ -320,6 +323,7 @@ TEST(AppDefaultsHook, SetsThePropertiesAndTakesOnlyAWellFormedKey) {
                       std::u16string(text.begin(), text.end()));
         }
     }
+    AppLog::ClearStartupFailure();
     AppLog::SetEnabled(true);
 }
 

@@ -43,7 +43,7 @@ bool ReadFile(Memory& memory, const zk_wchar* path) {
 template <class T>
 T* MakeShader(ZKKR::ZKAllocator* allocator, const zk_wchar* name) {
     ZKTX::ZKWString path;
-    path.format(u"%s%s%s%s%s", u"title:/shader/", u"Simple/", u"Simple", name, u".fxo");
+    path.format(u"%s%s%s", SimpleShaderSet::kShaderPathPrefix, name, SimpleShaderSet::kShaderPathSuffix);
     if (path.length() >= kMaxPath) return nullptr;
     Memory bytes(kReadHeapId);
     if (!ReadFile(bytes, path.c_str()) || bytes.GetData() == nullptr || bytes.GetSize() == 0 ||
@@ -60,6 +60,14 @@ T* MakeShader(ZKKR::ZKAllocator* allocator, const zk_wchar* name) {
 }
 
 }  // namespace SimpleShaderSetDetail
+
+const zk_wchar* SimpleShaderSet::GetVertexShaderName(zk_int32 index) {
+    return index >= 0 && index < kVertexShaderCount ? SimpleShaderSetDetail::kVertexNames[index] : nullptr;
+}
+
+const zk_wchar* SimpleShaderSet::GetPixelShaderName(zk_int32 index) {
+    return index >= 0 && index < kPixelShaderCount ? SimpleShaderSetDetail::kPixelNames[index] : nullptr;
+}
 
 void SimpleShaderSet::SetFileReader(FileReader reader) { SimpleShaderSetDetail::g_reader = reader; }
 

@@ -26,6 +26,13 @@ public:
     static constexpr zk_int32 kDeclarationCount = 3;
     static constexpr zk_int32 kVertexShaderCount = 5;
     static constexpr zk_int32 kPixelShaderCount = 3;
+    // A shader's file is kShaderPathPrefix + its name + kShaderPathSuffix (at most 260 characters).
+    static constexpr const zk_wchar* kShaderPathPrefix = u"title:/shader/Simple/Simple";
+    static constexpr const zk_wchar* kShaderPathSuffix = u".fxo";
+    // The names of the vertex shaders (0 to 4; two slots share one file) and pixel shaders (0 to
+    // 2); null outside.
+    static const zk_wchar* GetVertexShaderName(zk_int32 index);
+    static const zk_wchar* GetPixelShaderName(zk_int32 index);
 
     struct Combination {
         ZKGR::ZKVertexDeclaration* declaration;

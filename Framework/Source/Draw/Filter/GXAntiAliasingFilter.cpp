@@ -14,9 +14,9 @@ GXAntiAliasingFilter::~GXAntiAliasingFilter() { m_prepared = 0; }
 
 const zk_wchar* GXAntiAliasingFilter::PixelProgramName(zk_int32 mode) {
     switch (mode) {
-        case 0: return u"FXAA.fpo";
-        case 1: return u"FXAA3.fpo";
-        case 2: return u"FXAA3HQ.fpo";
+        case 0: return kFXAAPs;
+        case 1: return kFXAA3Ps;
+        case 2: return kFXAA3HQPs;
         default: return nullptr;
     }
 }
@@ -45,7 +45,7 @@ void GXAntiAliasingFilter::Draw(GXDrawExecContext* context, const zk_uint32* pas
     const zk_wchar* pixelName = PixelProgramName(command->mode);
     if (pixelName == nullptr) return;
     ZKGR::ZKPixelShader* pixel = m_services->FindPixelShader(pixelName);
-    ZKGR::ZKVertexShader* vertex = m_services->FindVertexShader(u"FXAA.vpo");
+    ZKGR::ZKVertexShader* vertex = m_services->FindVertexShader(kFXAAVs);
     if (pixel == nullptr || vertex == nullptr) return;
 
     IDrawContext* draw = context->drawContext;

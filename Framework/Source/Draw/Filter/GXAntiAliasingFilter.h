@@ -19,6 +19,13 @@ struct FxaaDrawCommand {
 
 class GXAntiAliasingFilter : public GXFilterBase {
 public:
+    // The programs the filter finds in the filter binder, by file name.
+    static constexpr const zk_wchar* kFXAAPs = u"FXAA.fpo";
+    static constexpr const zk_wchar* kFXAA3Ps = u"FXAA3.fpo";
+    static constexpr const zk_wchar* kFXAA3HQPs = u"FXAA3HQ.fpo";
+    static constexpr const zk_wchar* kFXAAVs = u"FXAA.vpo";
+    static constexpr const zk_wchar* kPrograms[] = {kFXAAPs, kFXAA3Ps, kFXAA3HQPs, kFXAAVs};
+
     explicit GXAntiAliasingFilter(GXFilterServices* services);
     ~GXAntiAliasingFilter() override;
 

@@ -96,8 +96,8 @@ void GXCubeMapBlurFilter::Blur(IDrawContext* context, ZKGR::ZKTextureCube* sourc
 
 void GXCubeMapBlurFilter::DownSample(IDrawContext* context, ZKGR::ZKTextureCube* source) const {
     using namespace GXCubeMapBlurFilterDetail;
-    ZKGR::ZKPixelShader* pixel = m_services->FindPixelShader(u"CubeMapBlur_DownSamplePS.fpo");
-    ZKGR::ZKVertexShader* vertex = m_services->FindVertexShader(u"CubeMapBlur_VS.vpo");
+    ZKGR::ZKPixelShader* pixel = m_services->FindPixelShader(kDownSamplePs);
+    ZKGR::ZKVertexShader* vertex = m_services->FindVertexShader(kCubeMapBlurVs);
     if (pixel == nullptr || vertex == nullptr || source->GetLevelCount() < 2) return;
     for (zk_uint32 face = 0; face < 6; ++face) {
         for (zk_uint32 level = 1; level < source->GetLevelCount(); ++level) {
@@ -134,7 +134,7 @@ void GXCubeMapBlurFilter::BlurFace(IDrawContext* context, ZKGR::ZKTextureCube* s
     const std::string name = BlurProgramName(taps);
     const std::u16string wide(name.begin(), name.end());
     ZKGR::ZKPixelShader* pixel = m_services->FindPixelShader(wide.c_str());
-    ZKGR::ZKVertexShader* vertex = m_services->FindVertexShader(u"CubeMapBlur_VS.vpo");
+    ZKGR::ZKVertexShader* vertex = m_services->FindVertexShader(kCubeMapBlurVs);
     if (pixel == nullptr || vertex == nullptr) return;
 
     const zk_float32 pixelConstants[16] = {std::cos(angle),
@@ -177,8 +177,8 @@ void GXCubeMapBlurFilter::BlurFace(IDrawContext* context, ZKGR::ZKTextureCube* s
 void GXCubeMapBlurFilter::ConvertToRgbm(IDrawContext* context, ZKGR::ZKTextureCube* destination,
                                         ZKGR::ZKTextureCube* rgbm) const {
     using namespace GXCubeMapBlurFilterDetail;
-    ZKGR::ZKPixelShader* pixel = m_services->FindPixelShader(u"CubeMapBlur_BlurFaceRGBtoRGBM1PS.fpo");
-    ZKGR::ZKVertexShader* vertex = m_services->FindVertexShader(u"CubeMapBlur_VS.vpo");
+    ZKGR::ZKPixelShader* pixel = m_services->FindPixelShader(kBlurFaceRGBtoRGBM1Ps);
+    ZKGR::ZKVertexShader* vertex = m_services->FindVertexShader(kCubeMapBlurVs);
     if (pixel == nullptr || vertex == nullptr) return;
     for (zk_uint32 face = 0; face < 6; ++face) {
         for (zk_uint32 level = 0; level < rgbm->GetLevelCount(); ++level) {

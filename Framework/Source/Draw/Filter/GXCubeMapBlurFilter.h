@@ -32,6 +32,13 @@ struct CubeMapBlurCommand;
 
 class GXCubeMapBlurFilter : public GXFilterBase {
 public:
+    // The programs the filter finds in the filter binder, by file name (BlurProgramName names the
+    // blur's, one per tap count).
+    static constexpr const zk_wchar* kDownSamplePs = u"CubeMapBlur_DownSamplePS.fpo";
+    static constexpr const zk_wchar* kCubeMapBlurVs = u"CubeMapBlur_VS.vpo";
+    static constexpr const zk_wchar* kBlurFaceRGBtoRGBM1Ps = u"CubeMapBlur_BlurFaceRGBtoRGBM1PS.fpo";
+    static constexpr const zk_wchar* kPrograms[] = {kDownSamplePs, kCubeMapBlurVs, kBlurFaceRGBtoRGBM1Ps};
+
     explicit GXCubeMapBlurFilter(GXFilterServices* services = nullptr) : m_services(services) {}
 
     // Records one blur for replay; the settings are copied.

@@ -48,8 +48,8 @@ void GXDepthScaleFilter::Draw(GXDrawExecContext* context, const zk_uint32* passR
 void GXDepthScaleFilter::DrawLevel(IDrawContext* context, GXRenderToTexture& target,
                                    ZKGR::ZKTexture2D* source) const {
     if (m_services == nullptr || source == nullptr) return;
-    ZKGR::ZKPixelShader* pixel = m_services->FindPixelShader(u"DepthScale2x2OutputDepth.fpo");
-    ZKGR::ZKVertexShader* vertex = m_services->FindVertexShader(u"ScreenSpaceQuadShader.vpo");
+    ZKGR::ZKPixelShader* pixel = m_services->FindPixelShader(kDepthScale2x2OutputDepthPs);
+    ZKGR::ZKVertexShader* vertex = m_services->FindVertexShader(kScreenSpaceQuadShaderVs);
     if (pixel == nullptr || vertex == nullptr) return;
 
     const zk_float32 w = source->GetWidth() != 0 ? zk_float32(source->GetWidth()) : 1.0f;

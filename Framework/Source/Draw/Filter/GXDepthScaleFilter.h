@@ -17,6 +17,11 @@ struct DepthScaleCommand {
 
 class GXDepthScaleFilter : public GXFilterBase {
 public:
+    // The programs the filter finds in the filter binder, by file name.
+    static constexpr const zk_wchar* kDepthScale2x2OutputDepthPs = u"DepthScale2x2OutputDepth.fpo";
+    static constexpr const zk_wchar* kScreenSpaceQuadShaderVs = u"ScreenSpaceQuadShader.vpo";
+    static constexpr const zk_wchar* kPrograms[] = {kDepthScale2x2OutputDepthPs, kScreenSpaceQuadShaderVs};
+
     explicit GXDepthScaleFilter(GXFilterServices* services, ZKKR::ZKAllocator* allocator = nullptr);
     ~GXDepthScaleFilter() override;
 

@@ -246,7 +246,7 @@ void GXLensSimulationFilter::Draw(GXDrawExecContext* context, const zk_uint32* p
 
 void GXLensSimulationFilter::DrawVelocity(IDrawContext* context, const CameraVelocityCommand& command) const {
     ZKGR::ZKPixelShader* pixel = m_services->FindPixelShader(
-        command.intensity > 0.0f ? u"MotionBlurWriteCMBVelocity.fpo" : u"MotionBlurWriteCMBVelocityNoMove.fpo");
+        command.intensity > 0.0f ? kMotionBlurWriteCMBVelocityPs : kMotionBlurWriteCMBVelocityNoMovePs);
     ZKGR::ZKVertexShader* vertex = GXFilterServices::AsVertexShader(m_services->GetQuadVertexShader());
     if (pixel == nullptr || vertex == nullptr) return;
     context->SetRenderStates(GXLensSimulationFilterDetail::kPassStates, 4);
@@ -339,20 +339,20 @@ void GXLensSimulationFilter::DrawLens(IDrawContext* context, const LensDrawComma
     ZKGR::ZKTexture2D* velocitySmooth = TargetTexture(kVelocitySmooth);
     if (velocity != nullptr) {
         context->SetTexture(4, TargetTexture(kVelocityCopy));
-        RunPass(context, u"LensSimu_DilateVelocity.fpo", TargetTexture(kVelocityDilated));
+        RunPass(context, kDilateVelocityPs, TargetTexture(kVelocityDilated));
         context->SetTexture(4, TargetTexture(kVelocityDilated));
-        RunPass(context, u"LensSimu_BlurVelocity.fpo", velocitySmooth);
+        RunPass(context, kBlurVelocityPs, velocitySmooth);
     }
 
     const bool aliased = p.useAliasedSource;
     context->SetTexture(0, aliased ? command.alternateSource : command.source);
-    RunPass(context, aliased ? u"LensSimu_DownSample2x2RGBMAliased.fpo" : u"LensSimu_DownSample2x2RGBM.fpo",
+    RunPass(context, aliased ? kDownSample2x2RGBMAliasedPs : kDownSample2x2RGBMPs,
             TargetTexture(kColorA));
     zk_int32 colour = kColorA;
 
     context->SetTexture(1, command.cocDepth);
     context->SetTexture(4, velocity != nullptr ? velocitySmooth : m_services->GetDefaultTexture(kGreyDefaultTexture));
-    RunPass(context, p.cocMode == kLensCocLens ? u"LensSimu_ComputeCoCF.fpo" : u"LensSimu_ComputeCoC.fpo",
+    RunPass(context, p.cocMode == kLensCocLens ? kComputeCoCFPs : kComputeCoCPs,
             TargetTexture(kCocA));
     zk_int32 coc = kCocA;
 
@@ -360,7 +360,7 @@ void GXLensSimulationFilter::DrawLens(IDrawContext* context, const LensDrawComma
         for (zk_uint32 n = 0; n < p.cocBlurCount; ++n) {
             const zk_int32 other = coc == kCocA ? kCocB : kCocA;
             context->SetTexture(2, TargetTexture(coc));
-            if (RunPass(context, u"LensSimu_BlurCoC.fpo", TargetTexture(other))) coc = other;
+            if (RunPass(context, kBlurCoCPs, TargetTexture(other))) coc = other;
         }
         if (p.sniperBlurAlpha > 0.0f) {
             const zk_float32 alpha = std::min(p.sniperBlurAlpha, 1.0f);
@@ -371,7 +371,7 @@ void GXLensSimulationFilter::DrawLens(IDrawContext* context, const LensDrawComma
                                        GXFilterStates::kDestBlend,  GXFilterStates::kFactorOne,
                                        GXFilterStates::kBlendFactor, byte * 0x01010101u};
             context->SetRenderStates(blend, 5);
-            RunPass(context, u"LensSimu_DrawConcentrationBlur.fpo", TargetTexture(coc));
+            RunPass(context, kDrawConcentrationBlurPs, TargetTexture(coc));
             context->SetRenderState(GXFilterStates::kAlphaBlend, 0);
         }
     }
@@ -381,7 +381,7 @@ void GXLensSimulationFilter::DrawLens(IDrawContext* context, const LensDrawComma
         context->SetTexture(0, TargetTexture(colour));
         context->SetTexture(2, TargetTexture(coc));
         context->SetTexture(4, velocitySmooth);
-        if (RunPass(context, u"LendsSimu_MakeLensAndMotionBlurBuffer.fpo", TargetTexture(kColorB))) colour = kColorB;
+        if (RunPass(context, kMakeLensAndMotionBlurBufferPs, TargetTexture(kColorB))) colour = kColorB;
     } else {
         if (velocity != nullptr) {
             const bool masked = (command.flags & kLensFlagCameraMotionBlur) != 0 &&
@@ -389,14 +389,14 @@ void GXLensSimulationFilter::DrawLens(IDrawContext* context, const LensDrawComma
             context->SetTexture(0, TargetTexture(colour));
             context->SetTexture(4, velocitySmooth);
             context->SetTexture(5, TargetTexture(kVelocityCopy));
-            if (RunPass(context, masked ? u"LendsSimu_MakeMotionBlurBuffer.fpo" : u"LendsSimu_MakeMotionBlurBufferNoMask.fpo",
+            if (RunPass(context, masked ? kMakeMotionBlurBufferPs : kMakeMotionBlurBufferNoMaskPs,
                         TargetTexture(kColorB)))
                 colour = kColorB;
         }
         if (depthOfField) {
             context->SetTexture(0, TargetTexture(colour));
             context->SetTexture(2, TargetTexture(coc));
-            if (RunPass(context, u"LendsSimu_MakeBlurBuffer.fpo", TargetTexture(otherColour(colour))))
+            if (RunPass(context, kMakeBlurBufferPs, TargetTexture(otherColour(colour))))
                 colour = otherColour(colour);
         }
     }
@@ -409,7 +409,7 @@ void GXLensSimulationFilter::DrawLens(IDrawContext* context, const LensDrawComma
     context->SetTexture(0, TargetTexture(colour));
     context->SetTexture(2, TargetTexture(coc));
     context->SetTexture(4, velocitySmooth);
-    RunPass(context, p.debugView != 0 ? u"LensSimu_Debug.fpo" : u"LensSimu_FinalComposite.fpo", command.source);
+    RunPass(context, p.debugView != 0 ? kDebugPs : kFinalCompositePs, command.source);
     for (zk_int32 sampler = 0; sampler <= 5; ++sampler) context->SetTexture(sampler, nullptr);
     context->PopDepthStencil();
 }

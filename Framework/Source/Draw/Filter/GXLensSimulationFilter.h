@@ -96,6 +96,32 @@ struct alignas(16) CameraVelocityCommand {
 
 class GXLensSimulationFilter : public GXFilterBase {
 public:
+    // The programs the filter finds in the filter binder, by file name.
+    static constexpr const zk_wchar* kMotionBlurWriteCMBVelocityPs = u"MotionBlurWriteCMBVelocity.fpo";
+    static constexpr const zk_wchar* kMotionBlurWriteCMBVelocityNoMovePs =
+        u"MotionBlurWriteCMBVelocityNoMove.fpo";
+    static constexpr const zk_wchar* kDilateVelocityPs = u"LensSimu_DilateVelocity.fpo";
+    static constexpr const zk_wchar* kBlurVelocityPs = u"LensSimu_BlurVelocity.fpo";
+    static constexpr const zk_wchar* kDownSample2x2RGBMAliasedPs = u"LensSimu_DownSample2x2RGBMAliased.fpo";
+    static constexpr const zk_wchar* kDownSample2x2RGBMPs = u"LensSimu_DownSample2x2RGBM.fpo";
+    static constexpr const zk_wchar* kComputeCoCFPs = u"LensSimu_ComputeCoCF.fpo";
+    static constexpr const zk_wchar* kComputeCoCPs = u"LensSimu_ComputeCoC.fpo";
+    static constexpr const zk_wchar* kBlurCoCPs = u"LensSimu_BlurCoC.fpo";
+    static constexpr const zk_wchar* kDrawConcentrationBlurPs = u"LensSimu_DrawConcentrationBlur.fpo";
+    static constexpr const zk_wchar* kMakeLensAndMotionBlurBufferPs =
+        u"LendsSimu_MakeLensAndMotionBlurBuffer.fpo";
+    static constexpr const zk_wchar* kMakeMotionBlurBufferPs = u"LendsSimu_MakeMotionBlurBuffer.fpo";
+    static constexpr const zk_wchar* kMakeMotionBlurBufferNoMaskPs =
+        u"LendsSimu_MakeMotionBlurBufferNoMask.fpo";
+    static constexpr const zk_wchar* kMakeBlurBufferPs = u"LendsSimu_MakeBlurBuffer.fpo";
+    static constexpr const zk_wchar* kDebugPs = u"LensSimu_Debug.fpo";
+    static constexpr const zk_wchar* kFinalCompositePs = u"LensSimu_FinalComposite.fpo";
+    static constexpr const zk_wchar* kPrograms[] = {
+        kMotionBlurWriteCMBVelocityPs, kMotionBlurWriteCMBVelocityNoMovePs, kDilateVelocityPs,
+        kBlurVelocityPs, kDownSample2x2RGBMAliasedPs, kDownSample2x2RGBMPs, kComputeCoCFPs, kComputeCoCPs,
+        kBlurCoCPs, kDrawConcentrationBlurPs, kMakeLensAndMotionBlurBufferPs, kMakeMotionBlurBufferPs,
+        kMakeMotionBlurBufferNoMaskPs, kMakeBlurBufferPs, kDebugPs, kFinalCompositePs};
+
     static constexpr zk_uint32 kCocDivisor = 4;
     static constexpr zk_int32 kTargetFormat = 6;  // A8R8G8B8
     static constexpr zk_float32 kMinimumFocus = 0.01f;

@@ -44,7 +44,7 @@ void GXMotionBlurFilter::Draw(GXDrawExecContext* context, const zk_uint32* passR
 }
 
 void GXMotionBlurFilter::DrawBlur(IDrawContext* context, const MotionBlurCommand& command) const {
-    ZKGR::ZKPixelShader* pixel = m_services->FindPixelShader(u"MotionBlur.fpo");
+    ZKGR::ZKPixelShader* pixel = m_services->FindPixelShader(kMotionBlurPs);
     ZKGR::ZKVertexShader* vertex = GXFilterServices::AsVertexShader(m_services->GetQuadVertexShader());
     if (pixel == nullptr || vertex == nullptr) return;
     m_services->CopyScreenToTexture(context);
@@ -69,7 +69,7 @@ void GXMotionBlurFilter::DrawBlur(IDrawContext* context, const MotionBlurCommand
 
 void GXMotionBlurFilter::DrawVelocity(IDrawContext* context, const MotionBlurCommand& command) const {
     ZKGR::ZKPixelShader* pixel = m_services->FindPixelShader(
-        command.amount > 0.0f ? u"MotionBlurWriteCMBVelocity.fpo" : u"MotionBlurWriteCMBVelocityNoMove.fpo");
+        command.amount > 0.0f ? kMotionBlurWriteCMBVelocityPs : kMotionBlurWriteCMBVelocityNoMovePs);
     ZKGR::ZKVertexShader* vertex = GXFilterServices::AsVertexShader(m_services->GetQuadVertexShader());
     if (pixel == nullptr || vertex == nullptr) return;
     const zk_uint32 states[] = {GXFilterStates::kDepthTest,         0, GXFilterStates::kAlphaBlend, 0,

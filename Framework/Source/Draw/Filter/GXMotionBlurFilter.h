@@ -25,6 +25,14 @@ struct MotionBlurCommand {
 
 class GXMotionBlurFilter : public GXFilterBase {
 public:
+    // The programs the filter finds in the filter binder, by file name.
+    static constexpr const zk_wchar* kMotionBlurPs = u"MotionBlur.fpo";
+    static constexpr const zk_wchar* kMotionBlurWriteCMBVelocityPs = u"MotionBlurWriteCMBVelocity.fpo";
+    static constexpr const zk_wchar* kMotionBlurWriteCMBVelocityNoMovePs =
+        u"MotionBlurWriteCMBVelocityNoMove.fpo";
+    static constexpr const zk_wchar* kPrograms[] = {
+        kMotionBlurPs, kMotionBlurWriteCMBVelocityPs, kMotionBlurWriteCMBVelocityNoMovePs};
+
     explicit GXMotionBlurFilter(GXFilterServices* services) : m_services(services) {}
 
     bool RecordBlur(GXDrawCommandList* list, zk_uint32 key, zk_uint32 subKey, ZKGR::ZKTexture2D* velocity,

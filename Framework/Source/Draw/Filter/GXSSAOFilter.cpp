@@ -160,7 +160,7 @@ void GXSSAOFilter::Draw(GXDrawExecContext* context, const zk_uint32* passRecord)
 
 void GXSSAOFilter::DrawFrame(Frame& frame) const {
     using namespace GXSSAOFilterDetail;
-    if (m_services->FindPixelShader(u"DepthScale2x2_ConvertLinear.fpo") == nullptr) return;
+    if (m_services->FindPixelShader(kDepthScale2x2ConvertLinearPs) == nullptr) return;
     const GXSSAOParameters& p = frame.p;
     IDrawContext* context = frame.context;
     const zk_float32 depthTerms[4] = {frame.p22, frame.p32 / p.depthRange, 0.0f, 0.0f};
@@ -169,16 +169,16 @@ void GXSSAOFilter::DrawFrame(Frame& frame) const {
 
     ZKGR::ZKTexture2D* halfDepth = TextureOf(m_depth[kGXSSAOHalf]);
     if (frame.command.halfDepth != nullptr)
-        DepthPass(frame, u"DepthConverLinear.fpo", frame.command.halfDepth, halfDepth);
+        DepthPass(frame, kDepthConverLinearPs, frame.command.halfDepth, halfDepth);
     else
-        DepthPass(frame, u"DepthScale2x2_ConvertLinear.fpo", frame.command.fullDepth, halfDepth);
+        DepthPass(frame, kDepthScale2x2ConvertLinearPs, frame.command.fullDepth, halfDepth);
 
     const bool eighth = p.levelWeight[kGXSSAOEighth] > 0.0f;
     const bool quarter = p.levelWeight[kGXSSAOQuarter] > 0.0f;
     if (eighth || quarter)
-        DepthPass(frame, u"DepthScale2x2_Max.fpo", halfDepth, TextureOf(m_depth[kGXSSAOQuarter]));
+        DepthPass(frame, kDepthScale2x2MaxPs, halfDepth, TextureOf(m_depth[kGXSSAOQuarter]));
     if (eighth)
-        DepthPass(frame, u"DepthScale2x2.fpo", TextureOf(m_depth[kGXSSAOQuarter]),
+        DepthPass(frame, kDepthScale2x2Ps, TextureOf(m_depth[kGXSSAOQuarter]),
                   TextureOf(m_depth[kGXSSAOEighth]));
 
     if (eighth) OcclusionLevel(frame, kGXSSAOEighth, kPatternA, 3);
@@ -206,10 +206,10 @@ void GXSSAOFilter::DrawFrame(Frame& frame) const {
     context->SetPixelShaderConstantF(34, 1, weights);
     const zk_float32 radius = p.sampleRadius[kGXSSAOHalf];
     if (p.bilateralWidth1 > 0.0f) {
-        OcclusionPass(frame, u"ScreenSpaceAOAndCombine.fpo", halfDepth, radius, kPatternB, SurfaceOf(work));
+        OcclusionPass(frame, kScreenSpaceAOAndCombinePs, halfDepth, radius, kPatternB, SurfaceOf(work));
         BilateralBlur(frame, work);
     } else {
-        OcclusionPass(frame, u"ScreenSpaceAOAndCombine.fpo", halfDepth, radius, kPatternB,
+        OcclusionPass(frame, kScreenSpaceAOAndCombinePs, halfDepth, radius, kPatternB,
                       m_result.GetColorSurface());
     }
 }
@@ -222,12 +222,12 @@ void GXSSAOFilter::OcclusionLevel(Frame& frame, zk_int32 level, Pattern pattern,
     const zk_float32 radius = frame.p.sampleRadius[level];
     if (blur > 0.0f) {
         ZKGR::ZKTexture2D* work = m_services->GetWorkTexture(workIndex);
-        OcclusionPass(frame, u"ScreenSpaceAO.fpo", depth, radius, pattern, SurfaceOf(work));
+        OcclusionPass(frame, kScreenSpaceAOPs, depth, radius, pattern, SurfaceOf(work));
         // The manager's blur draws into the current target when given none: never let it.
         if (work != nullptr && occlusion != nullptr)
             m_services->GaussianBlur(frame.context, work, blur, SurfaceOf(occlusion));
     } else {
-        OcclusionPass(frame, u"ScreenSpaceAO.fpo", depth, radius, pattern, SurfaceOf(occlusion));
+        OcclusionPass(frame, kScreenSpaceAOPs, depth, radius, pattern, SurfaceOf(occlusion));
     }
 }
 
@@ -297,7 +297,7 @@ bool GXSSAOFilter::CombinePass(Frame& frame, ZKGR::ZKSurface* destination) const
     using namespace GXSSAOFilterDetail;
     const GXSSAOParameters& p = frame.p;
     const bool eighth = p.levelWeight[kGXSSAOEighth] > 0.0f;
-    if (!BeginPass(frame, eighth ? u"CombineAO3Texture.fpo" : u"CombineAOTexture.fpo", destination))
+    if (!BeginPass(frame, eighth ? kCombineAO3TexturePs : kCombineAOTexturePs, destination))
         return false;
     const zk_float32 c33[4] = {p.curve1, p.curve2, 0.0f, 0.0f};
     const zk_float32 c34[4] = {p.levelWeight[kGXSSAOHalf], p.levelWeight[kGXSSAOQuarter],
@@ -316,7 +316,7 @@ bool GXSSAOFilter::CombinePass(Frame& frame, ZKGR::ZKSurface* destination) const
 bool GXSSAOFilter::FourTapPass(Frame& frame, zk_float32 width, bool diagonal, ZKGR::ZKTexture2D* source,
                                ZKGR::ZKSurface* destination) const {
     using namespace GXSSAOFilterDetail;
-    if (source == nullptr || !BeginPass(frame, u"BilateralBlurAO4.fpo", destination)) return false;
+    if (source == nullptr || !BeginPass(frame, kBilateralBlurAO4Ps, destination)) return false;
     zk_float32 w, h;
     TextureSize(source, &w, &h);
     zk_float32 taps[16];
@@ -341,7 +341,7 @@ void GXSSAOFilter::BilateralBlur(Frame& frame, ZKGR::ZKTexture2D* image) const {
         FourTapPass(frame, p.bilateralWidth1, false, source, result);
         return;
     }
-    if (image == nullptr || !BeginPass(frame, u"BilateralBlurAOWithDepthNormal.fpo", result)) return;
+    if (image == nullptr || !BeginPass(frame, kBilateralBlurAOWithDepthNormalPs, result)) return;
     zk_float32 w, h;
     TextureSize(image, &w, &h);
     zk_float32 taps[48];

@@ -52,6 +52,23 @@ struct GXSSAOCommand {
 
 class GXSSAOFilter : public GXFilterBase {
 public:
+    // The programs the filter finds in the filter binder, by file name.
+    static constexpr const zk_wchar* kDepthScale2x2ConvertLinearPs = u"DepthScale2x2_ConvertLinear.fpo";
+    static constexpr const zk_wchar* kDepthConverLinearPs = u"DepthConverLinear.fpo";
+    static constexpr const zk_wchar* kDepthScale2x2MaxPs = u"DepthScale2x2_Max.fpo";
+    static constexpr const zk_wchar* kDepthScale2x2Ps = u"DepthScale2x2.fpo";
+    static constexpr const zk_wchar* kScreenSpaceAOAndCombinePs = u"ScreenSpaceAOAndCombine.fpo";
+    static constexpr const zk_wchar* kScreenSpaceAOPs = u"ScreenSpaceAO.fpo";
+    static constexpr const zk_wchar* kCombineAO3TexturePs = u"CombineAO3Texture.fpo";
+    static constexpr const zk_wchar* kCombineAOTexturePs = u"CombineAOTexture.fpo";
+    static constexpr const zk_wchar* kBilateralBlurAO4Ps = u"BilateralBlurAO4.fpo";
+    static constexpr const zk_wchar* kBilateralBlurAOWithDepthNormalPs =
+        u"BilateralBlurAOWithDepthNormal.fpo";
+    static constexpr const zk_wchar* kPrograms[] = {
+        kDepthScale2x2ConvertLinearPs, kDepthConverLinearPs, kDepthScale2x2MaxPs, kDepthScale2x2Ps,
+        kScreenSpaceAOAndCombinePs, kScreenSpaceAOPs, kCombineAO3TexturePs, kCombineAOTexturePs,
+        kBilateralBlurAO4Ps, kBilateralBlurAOWithDepthNormalPs};
+
     // Targets come from pool, the result target from allocator (null: the graphics allocator).
     GXSSAOFilter(GXFilterServices* services, RenderTargetPool* pool, ZKKR::ZKAllocator* allocator = nullptr);
     ~GXSSAOFilter() override;

@@ -396,7 +396,7 @@ ZKGR::ZKTexture2D* GXToneMapFilter::Tex(Target t) const {
 
 bool GXToneMapFilter::BeginPass(IDrawContext* c, const zk_wchar* pixelName, ZKGR::ZKSurface* dest) const {
     ZKGR::ZKPixelShader* pixel = m_services->FindPixelShader(pixelName);
-    ZKGR::ZKVertexShader* vertex = m_services->FindVertexShader(u"ToneMapVS.vpo");
+    ZKGR::ZKVertexShader* vertex = m_services->FindVertexShader(kToneMapVs);
     if (pixel == nullptr || vertex == nullptr || dest == nullptr) return false;
     c->PushRenderTarget(0, dest);
     c->PushDepthStencil(nullptr);
@@ -468,8 +468,8 @@ void GXToneMapFilter::DrawToneMap(IDrawContext* c, const ToneMapDrawCommand& com
         if (p.adaptationEnabled || anyGlare) DrawLuminance(c, command);
         DrawAdaptation(c, p);
 
-        if (BeginPass(c, p.extendedFilmicTable ? u"ToneMap_WriteFilmicToneMappingTableEx.fpo"
-                                               : u"ToneMap_WriteFilmicToneMappingTable.fpo",
+        if (BeginPass(c, p.extendedFilmicTable ? kWriteFilmicToneMappingTableExPs
+                                               : kWriteFilmicToneMappingTablePs,
                       Surf(kFilmicTable))) {
             c->SetTexture(1, m_adaptation[m_adaptationIndex] ? m_adaptation[m_adaptationIndex]->GetTexture2D() : nullptr);
             Sampler(c, 1, kClampLinear);
@@ -477,7 +477,7 @@ void GXToneMapFilter::DrawToneMap(IDrawContext* c, const ToneMapDrawCommand& com
             EndPass(c);
         }
 
-        if ((bloom || star) && BeginPass(c, u"ToneMap_BrightPassAndScale.fpo", Surf(kBrightPass))) {
+        if ((bloom || star) && BeginPass(c, kBrightPassAndScalePs, Surf(kBrightPass))) {
             Corners(c, 0.5f, Width(m_targets[kHalf]), Height(m_targets[kHalf]));
             c->SetTexture(0, Tex(kHalf));
             Sampler(c, 0, kClampLinear);
@@ -558,14 +558,14 @@ GXToneMapFilter::Shafts GXToneMapFilter::ComputeShafts(IDrawContext* c, const To
 
 void GXToneMapFilter::DrawLuminance(IDrawContext* c, const ToneMapDrawCommand& command) {
     using namespace GXToneMapFilterDetail;
-    if (BeginPass(c, u"ToneMap_DownSample2x2RGBM.fpo", Surf(kHalf))) {
+    if (BeginPass(c, kDownSample2x2RGBMPs, Surf(kHalf))) {
         c->SetTexture(0, command.source);
         Sampler(c, 0, kClampLinear);
         Quad(c);
         EndPass(c);
     }
     if (!command.param.adaptationEnabled) return;
-    if (BeginPass(c, u"ToneMap_ColorToLuminance.fpo", m_luminanceSurfaces[0])) {
+    if (BeginPass(c, kColorToLuminancePs, m_luminanceSurfaces[0])) {
         const zk_float32 dx = 1.0f / (4.0f * Width(m_luminance[0]));
         const zk_float32 dy = 1.0f / (4.0f * Height(m_luminance[0]));
         const zk_float32 steps[4] = {-1.5f, -0.5f, 0.5f, 1.5f};
@@ -584,7 +584,7 @@ void GXToneMapFilter::DrawLuminance(IDrawContext* c, const ToneMapDrawCommand& c
     }
     const zk_int32 area[3] = {16, 4, 1};
     for (zk_int32 k = 0; k < 3; ++k) {
-        if (!BeginPass(c, u"ToneMap_ScaleLuminance.fpo", m_luminanceSurfaces[k + 1])) continue;
+        if (!BeginPass(c, kScaleLuminancePs, m_luminanceSurfaces[k + 1])) continue;
         const zk_float32 w = Width(m_luminance[k]);
         const zk_float32 h = Height(m_luminance[k]);
         Corners(c, 1.0f, w, h);
@@ -600,9 +600,9 @@ void GXToneMapFilter::DrawAdaptation(IDrawContext* c, const ToneMapParam& p) {
     using namespace GXToneMapFilterDetail;
     const zk_uint32 i = m_adaptationIndex;
     const zk_wchar* name = p.adaptationEnabled
-                               ? (m_resetAdaptation ? u"ToneMap_AdaptedLuminanceCopy.fpo" : u"ToneMap_AdaptedLuminance.fpo")
-                               : (m_resetAdaptation ? u"ToneMap_ResetAdaptedLuminance.fpo"
-                                                    : u"ToneMap_ResetSmoothAdaptedLuminance.fpo");
+                               ? (m_resetAdaptation ? kAdaptedLuminanceCopyPs : kAdaptedLuminancePs)
+                               : (m_resetAdaptation ? kResetAdaptedLuminancePs
+                                                    : kResetSmoothAdaptedLuminancePs);
     ZKGR::ZKTexture2D* previous = m_adaptation[1 - i] ? m_adaptation[1 - i]->GetTexture2D() : nullptr;
     if (BeginPass(c, name, m_adaptationSurfaces[i])) {
         c->SetRenderStates(kBaseStates, 4);
@@ -623,7 +623,7 @@ void GXToneMapFilter::DrawAdaptation(IDrawContext* c, const ToneMapParam& p) {
 
 void GXToneMapFilter::Blur(IDrawContext* c, Target source, Target dest, bool vertical, const zk_float32 weights[7]) const {
     using namespace GXToneMapFilterDetail;
-    if (!BeginPass(c, vertical ? u"ToneMap_BloomGaussBlurV.fpo" : u"ToneMap_BloomGaussBlur.fpo", Surf(dest))) return;
+    if (!BeginPass(c, vertical ? kBloomGaussBlurVPs : kBloomGaussBlurPs, Surf(dest))) return;
     const zk_float32 w = Width(m_targets[source]);
     const zk_float32 h = Height(m_targets[source]);
     zk_float32 taps[28];
@@ -643,7 +643,7 @@ void GXToneMapFilter::Blur(IDrawContext* c, Target source, Target dest, bool ver
 
 void GXToneMapFilter::DownSample(IDrawContext* c, Target source, Target dest) const {
     using namespace GXToneMapFilterDetail;
-    if (!BeginPass(c, u"ToneMap_DownSample2x2RGBMtoRGBM.fpo", Surf(dest))) return;
+    if (!BeginPass(c, kDownSample2x2RGBMtoRGBMPs, Surf(dest))) return;
     const zk_float32 w = Width(m_targets[source]);
     const zk_float32 h = Height(m_targets[source]);
     Corners(c, 0.5f, w, h);
@@ -666,7 +666,7 @@ void GXToneMapFilter::DrawBloom(IDrawContext* c, const ToneMapParam& p) {
     Blur(c, kBloomSixteenth, kSixteenthScratch, false, weights);
     Blur(c, kSixteenthScratch, kBloomSixteenth, true, weights);
 
-    if (!BeginPass(c, u"ToneMap_BloomComposite.fpo", Surf(kGlare))) return;
+    if (!BeginPass(c, kBloomCompositePs, Surf(kGlare))) return;
     c->SetRenderStates(kAddBlend, 4);
     c->SetTexture(0, Tex(kBloomQuarter));
     Sampler(c, 0, kClampLinear);
@@ -724,7 +724,7 @@ void GXToneMapFilter::DrawStar(IDrawContext* c, const ToneMapParam& p) {
                 taps[j * 4 + 1] = oy;
                 taps[j * 4 + 2] = weight;
             }
-            if (BeginPass(c, u"ToneMap_StarBlur.fpo", Surf(dest))) {
+            if (BeginPass(c, kStarBlurPs, Surf(dest))) {
                 c->SetRenderState(kAlphaBlend, 0);
                 c->SetTexture(0, Tex(source));
                 Sampler(c, 0, kBorderBlack);
@@ -733,7 +733,7 @@ void GXToneMapFilter::DrawStar(IDrawContext* c, const ToneMapParam& p) {
                 Quad(c);
                 EndPass(c);
             }
-            if (pass + 1 == l.passCount && BeginPass(c, u"ToneMap_StarComposite.fpo", Surf(kGlare))) {
+            if (pass + 1 == l.passCount && BeginPass(c, kStarCompositePs, Surf(kGlare))) {
                 c->SetRenderStates(kAddBlend, 4);
                 c->SetTexture(0, Tex(dest));
                 Sampler(c, 0, kClampLinear);
@@ -757,7 +757,7 @@ void GXToneMapFilter::DrawStar(IDrawContext* c, const ToneMapParam& p) {
 void GXToneMapFilter::DrawShafts(IDrawContext* c, const ToneMapDrawCommand& command, const Shafts& shafts) {
     using namespace GXToneMapFilterDetail;
     const ToneMapParam& p = command.param;
-    if (BeginPass(c, u"ToneMap_SkyMask.fpo", Surf(kSkyMask))) {
+    if (BeginPass(c, kSkyMaskPs, Surf(kSkyMask))) {
         Corners(c, 0.5f, Width(m_targets[kHalf]), Height(m_targets[kHalf]));
         c->SetTexture(0, Tex(kHalf));
         Sampler(c, 0, kClampLinear);
@@ -767,21 +767,21 @@ void GXToneMapFilter::DrawShafts(IDrawContext* c, const ToneMapDrawCommand& comm
         EndPass(c);
     }
     if (Surf(kShaftA) != nullptr) m_services->CopyTexture(c, Surf(kShaftA), Tex(kSkyMask));
-    if (BeginPass(c, u"ToneMap_LightShaftBlur.fpo", Surf(kShaftB))) {
+    if (BeginPass(c, kLightShaftBlurPs, Surf(kShaftB))) {
         c->SetPixelShaderConstantF(56, 1, shafts.c56);
         c->SetTexture(0, Tex(kShaftA));
         Sampler(c, 0, kBorderBlack);
         Quad(c);
         EndPass(c);
     }
-    if (BeginPass(c, u"ToneMap_LightShaftBlur.fpo", Surf(kShaftA))) {
+    if (BeginPass(c, kLightShaftBlurPs, Surf(kShaftA))) {
         Constant(c, 56, p.shaftSuppression2, p.shaftAttenuation2, 0, 0);
         c->SetTexture(0, Tex(kShaftB));
         Sampler(c, 0, kBorderBlack);
         Quad(c);
         EndPass(c);
     }
-    if (BeginPass(c, u"ToneMap_LightShaftComposite.fpo", Surf(kGlare))) {
+    if (BeginPass(c, kLightShaftCompositePs, Surf(kGlare))) {
         c->SetRenderStates(kAddBlend, 4);
         c->SetTexture(0, Tex(kShaftA));
         Sampler(c, 0, kClampLinear);
@@ -820,9 +820,9 @@ void GXToneMapFilter::DrawFinal(IDrawContext* c, const ToneMapDrawCommand& comma
 
 void GXToneMapFilter::DrawPalette(IDrawContext* c, zk_int32 kind, ZKGR::ZKTextureBase* lookup) {
     using namespace GXToneMapFilterDetail;
-    ZKGR::ZKPixelShader* slices = m_services->FindPixelShader(kind == 1 ? u"ToneMap_DrawPalette.fpo" : u"ToneMap_DrawLUT.fpo");
-    ZKGR::ZKPixelShader* bars = m_services->FindPixelShader(kind == 1 ? u"ToneMap_DrawGouraud.fpo" : u"ToneMap_DrawLUT.fpo");
-    ZKGR::ZKVertexShader* vertex = m_services->FindVertexShader(u"ToneMapVS.vpo");
+    ZKGR::ZKPixelShader* slices = m_services->FindPixelShader(kind == 1 ? kDrawPalettePs : kDrawLUTPs);
+    ZKGR::ZKPixelShader* bars = m_services->FindPixelShader(kind == 1 ? kDrawGouraudPs : kDrawLUTPs);
+    ZKGR::ZKVertexShader* vertex = m_services->FindVertexShader(kToneMapVs);
     if (vertex == nullptr) return;
     c->SetRenderState(kAlphaBlend, 0);
     c->SetRenderState(kAlphaTest, 0);

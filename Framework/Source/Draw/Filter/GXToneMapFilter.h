@@ -121,6 +121,41 @@ struct alignas(16) ToneMapDrawCommand {
 
 class GXToneMapFilter : public GXFilterBase {
 public:
+    // The programs the filter finds in the filter binder, by file name (FinalProgramName names the
+    // final pass's).
+    static constexpr const zk_wchar* kToneMapVs = u"ToneMapVS.vpo";
+    static constexpr const zk_wchar* kWriteFilmicToneMappingTableExPs =
+        u"ToneMap_WriteFilmicToneMappingTableEx.fpo";
+    static constexpr const zk_wchar* kWriteFilmicToneMappingTablePs =
+        u"ToneMap_WriteFilmicToneMappingTable.fpo";
+    static constexpr const zk_wchar* kBrightPassAndScalePs = u"ToneMap_BrightPassAndScale.fpo";
+    static constexpr const zk_wchar* kDownSample2x2RGBMPs = u"ToneMap_DownSample2x2RGBM.fpo";
+    static constexpr const zk_wchar* kColorToLuminancePs = u"ToneMap_ColorToLuminance.fpo";
+    static constexpr const zk_wchar* kScaleLuminancePs = u"ToneMap_ScaleLuminance.fpo";
+    static constexpr const zk_wchar* kAdaptedLuminanceCopyPs = u"ToneMap_AdaptedLuminanceCopy.fpo";
+    static constexpr const zk_wchar* kAdaptedLuminancePs = u"ToneMap_AdaptedLuminance.fpo";
+    static constexpr const zk_wchar* kResetAdaptedLuminancePs = u"ToneMap_ResetAdaptedLuminance.fpo";
+    static constexpr const zk_wchar* kResetSmoothAdaptedLuminancePs =
+        u"ToneMap_ResetSmoothAdaptedLuminance.fpo";
+    static constexpr const zk_wchar* kBloomGaussBlurVPs = u"ToneMap_BloomGaussBlurV.fpo";
+    static constexpr const zk_wchar* kBloomGaussBlurPs = u"ToneMap_BloomGaussBlur.fpo";
+    static constexpr const zk_wchar* kDownSample2x2RGBMtoRGBMPs = u"ToneMap_DownSample2x2RGBMtoRGBM.fpo";
+    static constexpr const zk_wchar* kBloomCompositePs = u"ToneMap_BloomComposite.fpo";
+    static constexpr const zk_wchar* kStarBlurPs = u"ToneMap_StarBlur.fpo";
+    static constexpr const zk_wchar* kStarCompositePs = u"ToneMap_StarComposite.fpo";
+    static constexpr const zk_wchar* kSkyMaskPs = u"ToneMap_SkyMask.fpo";
+    static constexpr const zk_wchar* kLightShaftBlurPs = u"ToneMap_LightShaftBlur.fpo";
+    static constexpr const zk_wchar* kLightShaftCompositePs = u"ToneMap_LightShaftComposite.fpo";
+    static constexpr const zk_wchar* kDrawPalettePs = u"ToneMap_DrawPalette.fpo";
+    static constexpr const zk_wchar* kDrawLUTPs = u"ToneMap_DrawLUT.fpo";
+    static constexpr const zk_wchar* kDrawGouraudPs = u"ToneMap_DrawGouraud.fpo";
+    static constexpr const zk_wchar* kPrograms[] = {
+        kToneMapVs, kWriteFilmicToneMappingTableExPs, kWriteFilmicToneMappingTablePs, kBrightPassAndScalePs,
+        kDownSample2x2RGBMPs, kColorToLuminancePs, kScaleLuminancePs, kAdaptedLuminanceCopyPs,
+        kAdaptedLuminancePs, kResetAdaptedLuminancePs, kResetSmoothAdaptedLuminancePs, kBloomGaussBlurVPs,
+        kBloomGaussBlurPs, kDownSample2x2RGBMtoRGBMPs, kBloomCompositePs, kStarBlurPs, kStarCompositePs,
+        kSkyMaskPs, kLightShaftBlurPs, kLightShaftCompositePs, kDrawPalettePs, kDrawLUTPs, kDrawGouraudPs};
+
     static constexpr zk_int32 kTargetFormat = kGXFormatA8R8G8B8;
     static constexpr zk_int32 kLuminanceFormat = kGXFormatA16B16G16R16F;
     static constexpr zk_int32 kBlackDefaultTexture = 1;

@@ -25,7 +25,6 @@ const char* const GXDecalManager::kVariantFiles[kVariantCount] = {"Decal_Dif", "
                                                                   "Decal_DifBumpPrx"};
 
 namespace GXDecalManagerImpl {
-constexpr const char* kShaderBinderPath = "title:/shader/Decal.bnd";
 
 Matrix44 Multiply(const Matrix44& a, const Matrix44& b) { return a.Multiply(&b); }
 Matrix44 Transposed(const Matrix44& m) {
@@ -391,7 +390,7 @@ void GXDecalManager::Record(GXDrawCommandList* list, zk_uintptr passTexture) {
 // --- shaders ----------------------------------------------------------------------------------
 
 void GXDecalManager::RequestShaders() {
-    MemoryResourceObject* binder = RequestShaderBinder(GXDecalManagerImpl::kShaderBinderPath);
+    MemoryResourceObject* binder = RequestShaderBinder(kShaderBinderPath);
     if (m_shaderBinder != nullptr) m_shaderBinder->Release();
     m_shaderBinder = binder;
 }

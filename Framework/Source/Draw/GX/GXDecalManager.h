@@ -114,6 +114,8 @@ public:
     // Folder names in the shader binder, by pass kind, and file stems by variant.
     static const char* const kPassFolders[kPassCount];
     static const char* const kVariantFiles[kVariantCount];
+    // The binder of the decal programs.
+    static constexpr const char* kShaderBinderPath = "title:/shader/Decal.bnd";
 
     explicit GXDecalManager(ZKKR::ZKAllocator* allocator);
     virtual ~GXDecalManager();

@@ -49,6 +49,10 @@ void GameManager::Finalize() {
     DeleteCubeMapRenderer(m_allocator, m_cubeMapRenderer);
 }
 
+const Matrix44* GameManager::GetCurrentCameraMatrix() const {
+    return m_cameraManager != nullptr ? m_cameraManager->GetActiveCameraMatrix() : nullptr;
+}
+
 void GameManager::SetCameraPosition(const zk_float32 (&position)[4]) {
     for (int i = 0; i < 4; ++i) m_cameraPosition[i] = position[i];
 }

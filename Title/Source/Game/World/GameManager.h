@@ -47,6 +47,7 @@ class SaveLoadSystem;
 class NetBasicManager;
 class CharacterManager;
 class CameraManager;
+struct Matrix44;
 class PadOwnershipManager;
 class PadKeyAssignTable;
 class FaceGenManager;
@@ -155,6 +156,9 @@ public:
     // The active camera's position, written every frame by the scene.
     const zk_float32* GetCameraPosition() const { return m_cameraPosition; }
     void SetCameraPosition(const zk_float32 (&position)[4]);
+    // The current camera's 4 x 4 matrix (rows side, up, forward, position): the camera manager's
+    // active operator's; null without a camera manager or an active operator.
+    const Matrix44* GetCurrentCameraMatrix() const;
     // The position answered for the player while there is none: (0, 0, 0, 1) at construction.
     const zk_float32* GetLastPlayerPosition() const { return m_lastPlayerPosition; }
     // 1: render passes go through the scene graph; 0: the characters draw themselves.

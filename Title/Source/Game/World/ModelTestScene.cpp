@@ -6,10 +6,12 @@
 #include "ClassLibrary/Core/Reflection/ZKRuntimeClass.h"
 #include "ClassLibrary/Core/Reflection/ZKStartupRegistration.h"
 #include "Framework/Source/Draw/Context/IDrawContext.h"
+#include "Framework/Source/Draw/Context/SimpleShaderSet.h"
 #include "Framework/Source/Memory/AppMemoryManager.h"
 #include "Title/Source/App/AppLog.h"
 #include "Title/Source/App/AppSubsystems.h"
 #include "Title/Source/App/CubeEnvironmentCapture.h"
+#include "Title/Source/App/DebugManager.h"
 #include "Title/Source/App/GameManagerImp.h"
 #include "Title/Source/App/GraphicsConfig.h"
 #include "Title/Source/App/RaveloDrawSystem.h"
@@ -57,7 +59,7 @@ void RecordItem(RaveloDrawPassContext* context, const ModelTestSceneImpl* impl, 
     context->CloseCommand();
 }
 
-// A line-list vertex as the sprite shaders take it: position (w 1), then the colour's channels.
+// A line-list vertex as the simple shaders take it: position (w 1), then the colour's channels.
 void PutVertex(zk_float32* vertex, zk_float32 x, zk_float32 y, zk_float32 z, zk_uint32 argb) {
     vertex[0] = x;
     vertex[1] = y;
@@ -215,7 +217,11 @@ void ModelTestSceneImpl::DrawGrid(GXDrawExecContext* context) const {
     namespace detail = ModelTestSceneDetail;
     IDrawContext* draw = context->drawContext;
     if (draw == nullptr || (!gridFlag && !axesFlag)) return;
-    BindSpriteShaders(draw);
+    // World-space lines in their vertex colours through the view; without those shaders nothing
+    // is drawn.
+    const SimpleShaderSet* shaders = DebugManager::GetCurrentShaderSet();
+    if (shaders == nullptr || !shaders->Apply(draw, kGridShaderCombination)) return;
+    SimpleShaderSet::SetTransform(draw, draw->GetViewProjectionMatrix());
     constexpr zk_int32 kLines = 2 * (2 * detail::kGridHalfExtent + 1);
     zk_float32 vertices[(kLines + 2) * 2][8];
     zk_uint32 count = 0;

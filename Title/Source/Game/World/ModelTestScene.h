@@ -49,6 +49,8 @@ public:
     static constexpr zk_uint32 kGridColour = 0xFF00FF00u;
     static constexpr zk_uint32 kFirstAxisColour = 0xFFFFFFFFu;
     static constexpr zk_uint32 kSecondAxisColour = 0xFF808080u;
+    // The debug manager's simple shader combination of the grid: transformed position, vertex colour.
+    static constexpr zk_int32 kGridShaderCombination = 3;
 
     explicit ModelTestSceneImpl(ModelTestScene* scene);
     ~ModelTestSceneImpl() override = default;

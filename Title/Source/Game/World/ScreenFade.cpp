@@ -1,6 +1,7 @@
 #include "Title/Source/Game/World/ScreenFade.h"
 
 #include "Framework/Source/Draw/Context/IDrawContext.h"
+#include "Framework/Source/Draw/Context/SimpleShaderSet.h"
 #include "Title/Source/App/GameWorldStandIns.h"
 
 void ScreenFade::StartToward(zk_float32 value, zk_float32 time) {
@@ -26,8 +27,10 @@ void ScreenFade::Update(zk_float32 frameTime) {
     remaining -= frameTime;
 }
 
-void ScreenFade::Draw(IDrawContext* context) const {
+void ScreenFade::Draw(IDrawContext* context, const SimpleShaderSet* shaders) {
     if (!context || !(current > 0.0f)) return;
+    // Without its shaders the quad would draw with whatever the last draw left bound.
+    if (shaders == nullptr || shaders->GetCombination(kShaderCombination).declaration == nullptr) return;
     // Alpha blending over whatever is drawn, no depth test, no culling.
     context->SetRenderState(25, 1);
     context->SetRenderState(27, 0);
@@ -35,7 +38,8 @@ void ScreenFade::Draw(IDrawContext* context) const {
     context->SetRenderState(30, 5);
     context->SetRenderState(3, 0);
     context->SetRenderState(0, 0);
-    BindSpriteShaders(context);
+    if (!shaders->Apply(context, kShaderCombination)) return;
+    ++shaderBinds;
     const zk_float32 colour[4] = {0.0f, 0.0f, 0.0f, current};
     DrawScreenQuad(context, 0.0f, 0.0f, 1.0f, 1.0f, colour);
 }

@@ -21,6 +21,12 @@ class AppChrAppearanceParams {
 public:
     enum Table : zk_int32 { kWetAspect, kPhantom, kEmissive, kTableCount };
     static const zk_wchar* const kPaths[kTableCount];
+    // The bytes a row of the table must hold for its reader (AppFlverShaderSystem's row sizes).
+    static constexpr zk_size_t GetRequiredRowSize(Table which) {
+        return which == kWetAspect ? AppFlverShaderSystem::kWetAspectRowSize
+               : which == kPhantom ? AppFlverShaderSystem::kPhantomRowSize
+                                   : AppFlverShaderSystem::kEmissiveRowSize;
+    }
 
     AppChrAppearanceParams() = default;
     AppChrAppearanceParams(const AppChrAppearanceParams&) = delete;

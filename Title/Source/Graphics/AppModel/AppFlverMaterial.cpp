@@ -324,7 +324,7 @@ zk_float32 AppFlverMaterial::FlickerValue(const AppFlverModelDC& dc) const {
     if (system == nullptr) return 1.0f;
     const AppAppearanceRow row = system->GetEmissiveRow(m_params.flickerId);
     // The curve is the row's first three floats: time scale, minimum, maximum.
-    if (row.data == nullptr || row.size < 12) return 1.0f;
+    if (row.data == nullptr || row.size < AppFlverShaderSystem::kEmissiveRowSize) return 1.0f;
     zk_float32 curve[3];
     std::memcpy(curve, row.data, sizeof curve);
     const auto fold = [](std::uint64_t v) { return static_cast<zk_float32>(((v >> 16) ^ v) & 0xFFFFu); };

@@ -135,7 +135,7 @@ MdlMaterial* AppFlverResourceFactory::CreateMaterial(const Flver::FlverMaterialD
     MaterialData* data = nullptr;
     if (desc.definitionPath != nullptr && desc.definitionPath[0] != 0)
         data = m_mtds.Find(ZKTX::ZKWString(AppFlverResourceFactoryDetail::FileName(desc.definitionPath).c_str()));
-    if (data == nullptr) data = m_mtds.Find(ZKTX::ZKWString(u"default"));
+    if (data == nullptr) data = m_mtds.Find(ZKTX::ZKWString(kFallbackMaterial));
     if (data != nullptr) {
         material->SetMaterialData(data);
         const ZKTX::ZKWString& shader = data->GetShaderName();

@@ -52,6 +52,10 @@ public:
         zk_uint32 kind;
     };
     static constexpr const char16_t* kFallbackShaderGroup = u"Flver_ColDifSpc";
+    // The MTD a material takes when its own is not in the set.
+    static constexpr const char16_t* kFallbackMaterial = u"default";
+    // The binder of every material definition the factory reads.
+    static constexpr const zk_wchar* kMaterialBinderPath = u"gamedata:/material/AllMaterialBnd.bnd";
     static constexpr zk_uint32 kMaxTextureNameLength = 32;
 
     // objects: where materials, MTDs and the default container live (null: the system heap); shaders: the system the

@@ -116,8 +116,8 @@ bool AppFlverShaderSystem::BlendEnvironments(IDrawContext* context, const GXFilt
     using namespace AppFlverShaderEnvironment;
     ZKGR::ZKTextureCube* work = m_workEnvironment.cube.Get();
     if (context == nullptr || programs == nullptr || a == nullptr || b == nullptr || work == nullptr) return false;
-    ZKGR::ZKPixelShader* pixel = programs->FindPixelShader(u"CubeMapBlur_BlendPS.fpo");
-    ZKGR::ZKVertexShader* vertex = programs->FindVertexShader(u"CubeMapBlur_VS.vpo");
+    ZKGR::ZKPixelShader* pixel = programs->FindPixelShader(kBlendEnvironmentPs);
+    ZKGR::ZKVertexShader* vertex = programs->FindVertexShader(kBlendEnvironmentVs);
     if (pixel == nullptr || vertex == nullptr) return false;
 
     constexpr zk_int32 kClipPlanes = 41;

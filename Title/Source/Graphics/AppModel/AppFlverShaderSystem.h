@@ -147,6 +147,19 @@ public:
     static constexpr zk_uint32 kPurgeThreshold = 0x80000;
     static constexpr zk_int32 kLutSize = 32;
     static constexpr zk_int32 kDistanceClassCount = 7;
+    // The bytes the readers take from the start of an appearance row: the per-draw constants read
+    // a wet-aspect row's colour bytes and floats up to byte 19 and a phantom row (five colours,
+    // the intensity at 20, flag bytes at 29 and 30) up to byte 30; a material reads an emissive
+    // row's three curve floats. A shorter row is read as none.
+    static constexpr zk_size_t kWetAspectRowSize = 20;
+    static constexpr zk_size_t kPhantomRowSize = 31;
+    static constexpr zk_size_t kEmissiveRowSize = 12;
+    // The model shader binder and the default environment it lights models with.
+    static constexpr const zk_wchar* kShaderBinderPath = u"title:/shader/FlverShader.bnd";
+    static constexpr const char* kDefaultEnvironmentName = "model/common/defaultCubeEnv";
+    // The filter programs BlendEnvironments draws with.
+    static constexpr const zk_wchar* kBlendEnvironmentPs = u"CubeMapBlur_BlendPS.fpo";
+    static constexpr const zk_wchar* kBlendEnvironmentVs = u"CubeMapBlur_VS.vpo";
 
     AppFlverShaderSystem();
     ~AppFlverShaderSystem();

@@ -51,11 +51,6 @@ constexpr zk_int32 kPresetEnvironment = 0;
 constexpr zk_int32 kPresetClampPoint = 5;
 constexpr zk_int32 kPresetAuxiliary = 6;
 
-// Appearance rows: a phantom row is 32 bytes (five colours, the intensity at 20, flag bytes at 29
-// and 30); a wet-aspect row has colour bytes and floats at 4, 8, 12 and 16.
-constexpr zk_size_t kPhantomRowSize = 31;
-constexpr zk_size_t kWetRowSize = 20;
-
 bool IsForwardType(zk_uint8 type) { return type == 0 || type == 3 || type == 4 || type == 7; }
 
 class Writer {
@@ -154,7 +149,7 @@ void ApplyAppearance(Writer& w, const ModelDrawParams& params, const AppFlverSha
     if (phantom) {
         auto rowOf = [system](zk_uint8 id) {
             AppAppearanceRow row = id != 0 ? system->GetPhantomRow(id) : AppAppearanceRow{};
-            return row.data != nullptr && row.size >= kPhantomRowSize ? row.data : nullptr;
+            return row.data != nullptr && row.size >= AppFlverShaderSystem::kPhantomRowSize ? row.data : nullptr;
         };
         const zk_uint8* first = rowOf(id1);
         const zk_uint8* second = rowOf(id2);
@@ -195,7 +190,7 @@ void ApplyAppearance(Writer& w, const ModelDrawParams& params, const AppFlverSha
     const zk_uint8* wet = params.wetLook;
     if (wet[0] == 0 && wet[1] == 0) return;
     const AppAppearanceRow row = system->GetWetAspectRow(wet[3]);
-    if (row.data == nullptr || row.size < kWetRowSize) return;
+    if (row.data == nullptr || row.size < AppFlverShaderSystem::kWetAspectRowSize) return;
     auto floatAt = [&row](zk_size_t offset) {
         zk_float32 v;
         std::memcpy(&v, row.data + offset, sizeof v);

@@ -153,19 +153,41 @@ TEST_F(ArchiveTest, BadArchivesMountNothingAndLeakNothing) {
     EXPECT_FALSE(Mount(heap.get()));
     EXPECT_EQ(heap->GetAllocatedBlockCount(), blocks);
 
-    // Missing files, a key that does not fit the header.
+    // Missing files, a key that does not fit the header, a malformed or empty header: each failure
+    // says which step refused the archive.
     ASSERT_TRUE(Write());
-    EXPECT_FALSE(ZKEBL::MountEncryptedBinderLight(u"ebltest", u"title:/None.bhd", u"title:/Test.bdt", heap.get(),
-                                                  "title:/Test.pem"));
-    EXPECT_FALSE(ZKEBL::MountEncryptedBinderLight(u"ebltest", u"title:/Test.bhd", u"title:/None.bdt", heap.get(),
-                                                  "title:/Test.pem"));
-    EXPECT_FALSE(ZKEBL::MountEncryptedBinderLight(u"ebltest", u"title:/Test.bhd", u"title:/Test.bdt", heap.get(),
-                                                  "title:/None.pem"));
     const ZKTest::ArchiveKeyPair other(1024);
     folder.Write("Other.pem", other.GetPkcs1PublicPem());
+    struct MountCase {
+        const zk_wchar* header;
+        const zk_wchar* data;
+        const char* key;
+        ZKEBL::MountResult result;
+    };
+    const MountCase mounts[] = {
+        {u"title:/None.bhd", u"title:/Test.bdt", "title:/Test.pem", ZKEBL::MountResult::NoHeaderFile},
+        {u"title:/Test.bhd", u"title:/None.bdt", "title:/Test.pem", ZKEBL::MountResult::NoDataFile},
+        {u"title:/Test.bhd", u"title:/Test.bdt", "title:/None.pem", ZKEBL::MountResult::HeaderNotDeciphered},
+        // Another key deciphers into bytes that fail the header's checks.
+        {u"title:/Test.bhd", u"title:/Test.bdt", "title:/Other.pem", ZKEBL::MountResult::HeaderMalformed},
+        {nullptr, u"title:/Test.bdt", "title:/Test.pem", ZKEBL::MountResult::BadArguments},
+    };
+    for (const MountCase& m : mounts) {
+        ZKEBL::MountResult result = ZKEBL::MountResult::Mounted;
+        EXPECT_FALSE(ZKEBL::MountEncryptedBinderLight(u"ebltest", m.header, m.data, heap.get(), m.key, &result));
+        EXPECT_EQ(result, m.result) << ZKEBL::MountResultText(result);
+    }
+    ZKEBL::MountResult result = ZKEBL::MountResult::Mounted;
+    ASSERT_TRUE(Write(ArchiveFault::kZeroBuckets));
     EXPECT_FALSE(ZKEBL::MountEncryptedBinderLight(u"ebltest", u"title:/Test.bhd", u"title:/Test.bdt", heap.get(),
-                                                  "title:/Other.pem"));
+                                                  "title:/Test.pem", &result));
+    EXPECT_EQ(result, ZKEBL::MountResult::HeaderMalformed);
+    folder.Write("Empty.bhd", "");
+    EXPECT_FALSE(ZKEBL::MountEncryptedBinderLight(u"ebltest", u"title:/Empty.bhd", u"title:/Test.bdt", heap.get(),
+                                                  "title:/Test.pem", &result));
+    EXPECT_EQ(result, ZKEBL::MountResult::HeaderUnreadable);
     EXPECT_EQ(heap->GetAllocatedBlockCount(), blocks);
+    ASSERT_TRUE(Write());
 
     // A sound archive on the same heap gives everything back once unmounted.
     ASSERT_TRUE(Mount(heap.get()));

@@ -43,19 +43,24 @@ void ExpectKeys(bool expected, const char* what) {
     cap->Release();
 }
 
+// A key that is set but is not 32 hexadecimal digits is refused: the start-up records why (naming
+// where the key came from, never the key) and the run ends before the application starts; an
+// empty setting is no key at all.
 TEST(DataKeys, OnlyThirtyTwoHexDigitsBecomeTheKeysAndNeitherIsLogged) {
     const ZKTest::ScopedEnv saveKey("GREYVAULT2_SAVE_KEY", nullptr);
-    const std::pair<const char*, bool> cases[] = {
-        {"00112233445566778899AaBbCcDdEeFf", true},
-        {"00112233445566778899AaBbCcDdEeFf\r\n", true},
-        {"00112233445566778899AaBbCcDdEeF", false},
-        {"00112233445566778899AaBbCcDdEeFf0", false},
-        {"00112233445566778899AaBbCcDdEeFg", false},
-        {"", false},
+    enum Outcome { kTaken, kRefused, kNone };
+    const std::pair<const char*, Outcome> cases[] = {
+        {"00112233445566778899AaBbCcDdEeFf", kTaken},
+        {"00112233445566778899AaBbCcDdEeFf\r\n", kTaken},
+        {"00112233445566778899AaBbCcDdEeF", kRefused},
+        {"00112233445566778899AaBbCcDdEeFf0", kRefused},
+        {"00112233445566778899AaBbCcDdEeFg", kRefused},
+        {"", kNone},
     };
     for (const auto& c : cases) {
         RegulationResourceObject::SetRegulationKey(nullptr);
         WordCheckerFileCap::SetWordFilterKey(nullptr);
+        AppLog::ClearStartupFailure();
         {
             const ZKTest::ScopedEnv regulationKey("GREYVAULT2_REGULATION_KEY", c.first);
             const ZKTest::ScopedEnv filterKey("GREYVAULT2_WORDFILTER_KEY", c.first);
@@ -65,11 +70,22 @@ TEST(DataKeys, OnlyThirtyTwoHexDigitsBecomeTheKeysAndNeitherIsLogged) {
             EXPECT_EQ(AppEntry::ApplicationDefaults(&properties, nullptr), 1);
             const std::string log = testing::internal::GetCapturedStdout();
             EXPECT_EQ(log.find("00112233"), std::string::npos) << log;
-            EXPECT_EQ(log.find("no regulation key configured") == std::string::npos, c.second) << c.first;
+            EXPECT_EQ(log.find("no regulation key configured") != std::string::npos, c.second == kNone) << c.first;
+            const std::string failure = AppLog::GetStartupFailure();
+            EXPECT_EQ(failure.find("00112233"), std::string::npos) << failure;
+            if (c.second == kRefused) {
+                EXPECT_EQ(failure,
+                          "the regulation key in the environment variable GREYVAULT2_REGULATION_KEY is not 32 "
+                          "hexadecimal digits")
+                    << c.first;
+            } else {
+                EXPECT_TRUE(failure.empty()) << failure;
+            }
         }
-        EXPECT_EQ(RegulationResourceObject::HasRegulationKey(), c.second) << c.first;
-        ExpectKeys(c.second, c.first);
+        EXPECT_EQ(RegulationResourceObject::HasRegulationKey(), c.second == kTaken) << c.first;
+        ExpectKeys(c.second == kTaken, c.first);
     }
+    AppLog::ClearStartupFailure();
     RegulationResourceObject::SetRegulationKey(nullptr);
     WordCheckerFileCap::SetWordFilterKey(nullptr);
 }

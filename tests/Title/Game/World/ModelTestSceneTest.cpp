@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "Framework/Draw/GX/GXDrawPassTestSupport.h"
+#include "Title/App/DebugShaderSupport.h"
 #include "Title/App/DrawSystemTestSupport.h"
 #include "Title/App/GameTestSupport.h"
 
@@ -202,6 +203,7 @@ TEST_F(SceneTest, TheCallbacksMakeTheCamerasAndHandOverTheCharacterSettings) {
 }
 
 TEST_F(SceneTest, OutOfTheGameTheFrameIsCharactersClearFaceGenerationFrontEndAndFade) {
+    DebugShaderSupport::ShadedDebugManager debug;  // the fade's shaders
     scene->Initialize();
     ASSERT_FALSE(Game()->IsInGame());
     LoggedContext context;

@@ -237,10 +237,21 @@ TEST_F(Win32UiFixture, TheHeadlessRunClosesTheWindowAfterItsFramesOnTheVirtualCl
     HWND window = MakeWindow();
     ShowWindow(window, SW_SHOW);
 
+    // The frame-limit hook runs once, after the last frame and before the close request.
+    static int s_framesAtHook = -1;
+    static int s_hookCalls = 0;
+    s_framesAtHook = -1;
+    s_hookCalls = 0;
+    plat::win32::SetFrameLimitHook([] {
+        s_framesAtHook = plat::win32::GetFramesRun();
+        ++s_hookCalls;
+    });
     int frames = 0;
     EXPECT_EQ(RunLoop(&frames), 0);
     EXPECT_EQ(frames, 5);
     EXPECT_EQ(testing::StartedFrames(), 5);
+    EXPECT_EQ(s_hookCalls, 1);
+    EXPECT_EQ(s_framesAtHook, 5);
     EXPECT_EQ(clock.GetCounter() - start, 5u * 20000000u);
     EXPECT_FALSE(IsWindow(window));
 
@@ -269,8 +280,11 @@ TEST_F(Win32UiFixture, TheHeadlessRunClosesTheWindowAfterItsFramesOnTheVirtualCl
 
 TEST_F(Win32UiFixture, AWindowThatNeverClosesIsDestroyedAndTheRunEndsNonZero) {
     static int s_status = 0;
+    static int s_forcedStatus = 0;
     s_status = 0;
+    s_forcedStatus = 0;
     testing::SetExitHook([](int status) { s_status = status; });
+    plat::win32::SetForcedExitHook([](int status) { s_forcedStatus = status; });
     ASSERT_TRUE(plat::win32::ApplyHeadlessOptions({u"--frames", u"2"}, nullptr));
     g_closeOnRequest = false;
     HWND window = MakeWindow();
@@ -278,14 +292,28 @@ TEST_F(Win32UiFixture, AWindowThatNeverClosesIsDestroyedAndTheRunEndsNonZero) {
     int frames = 0;
     EXPECT_EQ(RunLoop(&frames), 0);  // the forced destruction quits the loop
     EXPECT_EQ(s_status, 3);
+    EXPECT_EQ(s_forcedStatus, 3);
     EXPECT_EQ(frames, 2 + 600);
     EXPECT_FALSE(IsWindow(window));
+}
+
+TEST_F(Win32UiFixture, TheReportPathIsAHeadlessOptionAndOnlyTheLayersOptionsAreKnown) {
+    ASSERT_TRUE(plat::win32::ApplyHeadlessOptions({u"--report", u"/tmp/r.json", u"--frames", u"3"}, nullptr));
+    EXPECT_TRUE(plat::win32::GetHeadlessOptions().reportPath == u"/tmp/r.json");
+    for (const char16_t* known : {u"--frames", u"--title-dir", u"--clock", u"--frame-step", u"--report"}) {
+        bool takesValue = false;
+        EXPECT_TRUE(plat::win32::IsHeadlessOption(known, &takesValue));
+        EXPECT_TRUE(takesValue);
+    }
+    for (const char16_t* unknown : {u"--frame", u"--Frames", u"-frames", u"frames", u"--ZKsysprop"})
+        EXPECT_FALSE(plat::win32::IsHeadlessOption(unknown, nullptr));
 }
 
 TEST_F(Win32UiFixture, MalformedHeadlessOptionsAreRejectedWithoutApplyingAnything) {
     const std::vector<std::vector<std::u16string>> cases = {
         {u"--frames"}, {u"--frames", u"0"}, {u"--frames", u"12x"}, {u"--clock", u"fast"},
-        {u"--frame-step", u"-1"}, {u"--frame-step", u"nan"}, {u"--title-dir", u""},
+        {u"--frame-step", u"-1"}, {u"--frame-step", u"nan"}, {u"--title-dir", u""}, {u"--report"},
+        {u"--report", u""},
     };
     for (const auto& arguments : cases) {
         std::string error;

@@ -34,10 +34,10 @@ bool IsInGame() {
 
 BulletManager::BulletManager(ZKKR::ZKAllocator* allocator)
     : m_bullets(GetSystemHeapAllocator()),
-      m_tables{{BulletManagerDetail::kOwner, "BulletParam", kBulletRowSize},
-               {BulletManagerDetail::kOwner, "EnemyBulletParam", kBulletRowSize},
-               {BulletManagerDetail::kOwner, "SystemBulletParam", kBulletRowSize},
-               {BulletManagerDetail::kOwner, "BulletAttachParam", BulletHitEffectManager::kAttachRowSize}},
+      m_tables{{BulletManagerDetail::kOwner, "BulletParam", GetRequiredRowSize(kBulletParam)},
+               {BulletManagerDetail::kOwner, "EnemyBulletParam", GetRequiredRowSize(kEnemyBulletParam)},
+               {BulletManagerDetail::kOwner, "SystemBulletParam", GetRequiredRowSize(kSystemBulletParam)},
+               {BulletManagerDetail::kOwner, "BulletAttachParam", GetRequiredRowSize(kBulletAttachParam)}},
       m_allocator(allocator) {}
 
 BulletManager::~BulletManager() {

@@ -41,6 +41,11 @@ public:
     // The bytes every bullet row must own: the row of the layout, whose last field read (the
     // periodic interval at 296) ends inside it.
     static constexpr zk_size_t kBulletRowSize = 304;
+    // The bytes every row of the table must own: a bullet row for the three bullet tables, an
+    // attachment row for the last.
+    static constexpr zk_size_t GetRequiredRowSize(zk_int32 table) {
+        return table == kBulletAttachParam ? BulletHitEffectManager::kAttachRowSize : kBulletRowSize;
+    }
     static constexpr zk_int32 kRegulationHeapId = 28;
     static constexpr zk_uint32 kReservedBullets = 256;
     static constexpr zk_int32 kDeferredCapacity = 16;

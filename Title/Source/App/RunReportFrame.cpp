@@ -1,0 +1,58 @@
+// The run report's frame fields: what each frame calls of the draw pieces (the light and fog
+// records latched, the text queue drawn, the fade's shader binds), the camera the screen fog
+// follows beside the active camera, and whether the state scripts were shut down.
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "ClassLibrary/Core/Math/ZKMatrix44.h"
+#include "ClassLibrary/Graphics/Font/ZKFontSystem.h"
+#include "Orvane/Source/Interface/OrvaneManager.h"
+#include "Title/Source/App/AppFogFilter.h"
+#include "Title/Source/App/AppSubsystems.h"
+#include "Title/Source/App/GameWorldStandIns.h"
+#include "Title/Source/App/RaveloDrawSystem.h"
+#include "Title/Source/App/RunReportSamplers.h"
+#include "Title/Source/Game/World/GameManager.h"
+
+namespace RunReportFrame {
+
+// x, y and z in a fixed format, so that equal positions read alike.
+std::vector<std::string> Position(zk_float32 x, zk_float32 y, zk_float32 z) {
+    std::vector<std::string> out;
+    for (const zk_float32 value : {x, y, z}) {
+        char text[32];
+        std::snprintf(text, sizeof(text), "%.3f", static_cast<double>(value));
+        out.push_back(text);
+    }
+    return out;
+}
+
+}  // namespace RunReportFrame
+
+namespace RunReportSamplers {
+
+void SampleFrame(RunReport::Phase phase) {
+    (void)phase;
+    AppSubsystems* subsystems = GetAppSubsystems();
+    if (RaveloDrawSystem* draw = subsystems->GetFrameworkDrawSystem()) {
+        RunReport::SetInt("environmentLatches", static_cast<long long>(draw->GetEnvironmentLatchCount()));
+        if (draw->GetMainDrawState().GetFogFilter() != nullptr)
+            if (const Matrix44* camera = AppFogFilter::GetFollowedCamera())
+                RunReport::SetStrings("fogCameraPosition",
+                                      RunReportFrame::Position(camera->row[3].x, camera->row[3].y, camera->row[3].z));
+    }
+    if (const ZKGR::ZKFontSystem* fonts = subsystems->GetFontSystem())
+        RunReport::SetInt("textQueueDraws", static_cast<long long>(fonts->GetQueueDrawCount()));
+    if (const GameManager* game = GetGameManager()) {
+        if (const ScreenFade* fade = game->GetFade()) RunReport::SetInt("fadeShaderBinds", fade->shaderBinds);
+        if (CameraManager* cameras = game->GetCameraManager())
+            if (const GameCameraOperator* active = cameras->GetActiveOperator())
+                RunReport::SetStrings("activeCameraPosition",
+                                      RunReportFrame::Position(active->position[0], active->position[1],
+                                                               active->position[2]));
+    }
+    RunReport::SetBool("stateScriptsShutDown", Orvane::IsManagerShutDown());
+}
+
+}  // namespace RunReportSamplers

@@ -1,0 +1,16 @@
+// The run report's samplers, one per area of the game, each in its own file
+// (RunReport<Area>.cpp). A sampler reads public getters and sets the report's fields; it leaves its
+// fields alone while the managers it reads do not exist.
+#pragma once
+
+#include "Title/Source/App/RunReport.h"
+
+namespace RunReportSamplers {
+
+// Frames, the draw counts and the game manager's state (RunReport.cpp).
+void SampleRun(RunReport::Phase phase);
+// The draw pieces' per-frame calls, the fog's and the active camera's positions and the state
+// scripts' shutdown (RunReportFrame.cpp).
+void SampleFrame(RunReport::Phase phase);
+
+}  // namespace RunReportSamplers

@@ -1,0 +1,447 @@
+#include "Fixtures/SampleTitleFolder.h"
+
+#include <sys/random.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <map>
+
+#include "Fixtures/Binder4Writer.h"
+#include "Fixtures/ChrParamWriter.h"
+#include "Fixtures/DcxWriter.h"
+#include "Fixtures/DdsWriter.h"
+#include "Fixtures/DecalArchiveWriter.h"
+#include "Fixtures/DecalParamWriter.h"
+#include "Fixtures/EncryptedRegulationWriter.h"
+#include "Fixtures/EventMakerWriter.h"
+#include "Fixtures/FilterBinderWriter.h"
+#include "Fixtures/MtdWriter.h"
+#include "Fixtures/RumbleParamWriter.h"
+#include "Fixtures/SealedBlockWriter.h"
+#include "Fixtures/ShaderBinderWriter.h"
+#include "Fixtures/TpfWriter.h"
+#include "Framework/Source/Draw/Context/SimpleShaderSet.h"
+#include "Framework/Source/Draw/Filter/FilterManager.h"
+#include "Framework/Source/Draw/Filter/GXAntiAliasingFilter.h"
+#include "Framework/Source/Draw/Filter/GXCubeMapBlurFilter.h"
+#include "Framework/Source/Draw/Filter/GXDepthScaleFilter.h"
+#include "Framework/Source/Draw/Filter/GXLensFlareFilter.h"
+#include "Framework/Source/Draw/Filter/GXLensSimulationFilter.h"
+#include "Framework/Source/Draw/Filter/GXMotionBlurFilter.h"
+#include "Framework/Source/Draw/Filter/GXSSAOFilter.h"
+#include "Framework/Source/Draw/Filter/GXToneMapFilter.h"
+#include "Framework/Source/Draw/GX/GXDecalManager.h"
+#include "Framework/Source/Draw/System/AppFontRenderer.h"
+#include "Framework/Source/Resource/AppResourceManager.h"
+#include "Title/Source/App/AppBlackOutFilter.h"
+#include "Title/Source/App/AppDecalManager.h"
+#include "Title/Source/App/AppFogFilter.h"
+#include "Title/Source/App/AppVignettingFilter.h"
+#include "Title/Source/App/AppVolumeFogFilter.h"
+#include "Title/Source/App/RaveloMainApp.h"
+#include "Title/Source/App/Regulation/WordCheckerHolder.h"
+#include "Title/Source/Game/Character/ChrParamTables.h"
+#include "Title/Source/Game/Character/SpEffect/SpEffectScriptStore.h"
+#include "Title/Source/Game/World/Bullet/BulletManager.h"
+#include "Title/Source/Game/World/GameDataPath.h"
+#include "Title/Source/Game/World/Hit/DamageParamContainer.h"
+#include "Title/Source/Game/World/RumbleManager.h"
+#include "Title/Source/Graphics/AppModel/AppChrAppearanceParams.h"
+#include "Title/Source/Graphics/AppModel/AppFlverResourceFactory.h"
+#include "Title/Source/Graphics/AppModel/AppFlverShaderSystem.h"
+#include "Title/Source/Graphics/AppModel/ModelDrawSettings.h"
+
+namespace ZKTest {
+
+namespace SampleTitleFolderParts {
+
+// The rows of a table whose reader reads no fixed offsets still carry some bytes.
+constexpr zk_size_t kPlainRowSize = 16;
+// The decal of the sample table and the id of its texture in the decal archive.
+constexpr zk_int32 kDecalTextureId = 1;
+
+std::string Narrow(const zk_wchar* text) {
+    std::string narrow;
+    for (const zk_wchar* c = text; c != nullptr && *c != 0; ++c) narrow.push_back(static_cast<char>(*c));
+    return narrow;
+}
+
+std::string Narrow(const ZKTX::ZKWString& text) { return Narrow(text.c_str()); }
+
+// The entry name a path's file goes under in the regulation: its file name.
+std::string FileName(const std::string& path) {
+    const size_t slash = path.find_last_of("/\\");
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// The "name:/rest" path with the game's aliases applied until its mount is no alias.
+std::string ResolveAliases(std::string path) {
+    for (int round = 0; round < 8; ++round) {
+        const size_t colon = path.find(':');
+        if (colon == std::string::npos || colon + 1 >= path.size()) return path;
+        const std::string name = path.substr(0, colon);
+        bool replaced = false;
+        for (zk_int32 i = 0; i < RaveloMainApp::GetPathAliasCount() && !replaced; ++i) {
+            const zk_wchar* const* alias = RaveloMainApp::GetPathAlias(i);
+            if (Narrow(alias[0]) != name) continue;
+            // The alias takes the mount name, the colon and the separator after it.
+            std::string target = Narrow(alias[1]);
+            if (target.back() != '/' && target.back() != '\\') target += '/';
+            path = target + path.substr(colon + 2);
+            replaced = true;
+        }
+        if (!replaced) return path;
+    }
+    return path;
+}
+
+// Puts the bytes where the game reads the path: a "title:" path in the folder, an archive's
+// path into that archive. False for a path the folder has no place for.
+bool Place(TitleFolderOptions& options, const std::string& gamePath, const Bytes& bytes, bool secret = false) {
+    const std::string path = ResolveAliases(gamePath);
+    const size_t colon = path.find(":/");
+    if (colon == std::string::npos) return false;
+    const std::string mount = path.substr(0, colon);
+    if (mount == "title") {
+        options.files.push_back({path.substr(colon + 2), bytes, secret});
+        return true;
+    }
+    for (const auto& archive : TitleArchives()) {
+        if (archive.first != mount) continue;
+        options.archiveEntries.push_back({mount, path.substr(colon + 1), bytes});
+        return true;
+    }
+    return false;
+}
+
+bool Place(TitleFolderOptions& options, const zk_wchar* gamePath, const Bytes& bytes) {
+    return Place(options, Narrow(gamePath), bytes);
+}
+
+// A table of one zero-filled row (id 0) of the bytes its reader needs.
+Bytes PlainTable(zk_size_t rowSize) {
+    return WriteChrParamTable({ChrParamRow(0, static_cast<zk_uint32>(std::max(rowSize, kPlainRowSize)))});
+}
+
+// The level-of-detail rows the models look up: row 0 and the row of each name-prefix class, each
+// with the model defaults (distances 20, 40, 80, 160, draw and shadow computed, velocity 10).
+Bytes LodTable() {
+    std::vector<ChrParamRow> rows;
+    for (const char16_t* prefix : {u"", u"AM_", u"FG_", u"SD_"}) {
+        const zk_int32 id = ModelDrawSettingsRules::LodRowIdForName(prefix);
+        bool listed = false;
+        for (const ChrParamRow& row : rows) listed = listed || row.id == static_cast<zk_uint32>(id);
+        if (listed) continue;
+        ChrParamRow row(static_cast<zk_uint32>(id), ModelLinkLodTable::kRowSize);
+        const zk_uint16 values[7] = {20, 40, 80, 160, 0, 0, 10};
+        for (int v = 0; v < 7; ++v) {
+            const zk_uint8 bytes[2] = {static_cast<zk_uint8>(values[v]), static_cast<zk_uint8>(values[v] >> 8)};
+            row.Put(static_cast<zk_uint32>(2 * v), bytes, 2);
+        }
+        rows.push_back(row);
+    }
+    std::sort(rows.begin(), rows.end(), [](const ChrParamRow& a, const ChrParamRow& b) { return a.id < b.id; });
+    return WriteChrParamTable(rows);
+}
+
+// A 2D A8R8G8B8 texture container of one texture named name.
+Bytes TextureContainerOf(const std::string& name, zk_uint32 argb) {
+    TpfEntrySpec entry;
+    entry.name = name;
+    entry.type = kTpfType2D;
+    entry.format = 9;  // A8R8G8B8
+    entry.image = MakeDecalImage(4, 4, argb);
+    return WriteTpf({entry});
+}
+
+// A shared parts binder: one texture container, compressed as the game reads it.
+Bytes CommonPartsBinder(const std::string& texture) {
+    Binder4Writer writer;
+    writer.AddEntry(texture + ".tpf", TextureContainerOf(texture, 0xFF808080u), kBinder4EntryPresent, 0);
+    return WriteDcx(writer.Build().bytes).bytes;
+}
+
+// The material binder: the fallback material on the fallback shader group.
+Bytes MaterialBinder(std::vector<std::string>& shaders) {
+    const std::string shader = Narrow(AppFlverResourceFactory::kFallbackShaderGroup);
+    shaders.push_back(shader);
+    MtdDescription material;
+    material.shader = "shader\\" + shader + ".fx";
+    material.texmaps = {{"g_Diffuse", 0, 0}, {"g_Specular", 0, 0}, {"g_Bumpmap", 0, 0}};
+    Binder4Writer writer;
+    writer.AddEntry(Narrow(AppFlverResourceFactory::kFallbackMaterial) + ".mtd", WriteMtd(material), kBinder4EntryPresent,
+                    0);
+    return writer.Build().bytes;
+}
+
+// The model shader binder: the shader information naming each material shader's programs, and
+// the programs of every kind and vertex variant, plain and alpha-tested.
+Bytes ModelShaderBinder(const std::vector<std::string>& shaders) {
+    ShaderBinderWriter writer;
+    std::string info = "<?xml version=\"1.0\"?>\n<Root><ShaderList>";
+    for (const std::string& shader : shaders)
+        info += "<Shader Name=\"" + shader + "\" VS=\"" + shader + "\" PS=\"" + shader + "\" EnvLitMode=\"SH\"/>";
+    info += "</ShaderList></Root>\n";
+    writer.AddEntry("Shader\\FlverShaderInfo.xml", Bytes(info.begin(), info.end()));
+    for (const std::string& shader : shaders) {
+        for (zk_int32 kind = 0; kind < AppFlverShaderGroup::kKindCount; ++kind) {
+            const std::string folder = "Shader\\" + Narrow(AppFlverShaderGroup::KindFolder(kind)) + "\\";
+            for (zk_int32 v = 0; v < AppFlverShaderGroup::kVertexVariantCount; ++v)
+                writer.AddEntry(folder + shader + Narrow(AppFlverShaderGroup::VertexSuffix(v)) + ".vpo",
+                                FilterProgramBytes(false));
+            // The other pixel variants fall back to these two.
+            for (zk_int32 p = 0; p < 2; ++p)
+                writer.AddEntry(folder + shader + Narrow(AppFlverShaderGroup::PixelSuffix(p)) + ".fpo",
+                                FilterProgramBytes(true));
+        }
+    }
+    return writer.Build();
+}
+
+// The filter binder: the fixed slots and every program a filter or the model shader system
+// looks up by file name, each once.
+Bytes FilterShaderBinder() {
+    std::vector<std::u16string> names;
+    auto add = [&names](const std::u16string& name) {
+        if (std::find(names.begin(), names.end(), name) == names.end()) names.push_back(name);
+    };
+    for (zk_int32 slot = 0; slot < kFilterShaderSlotCount; ++slot) {
+        const std::u16string path = FilterManager::SlotName(slot);
+        add(path.substr(path.find_last_of(u'\\') + 1));
+    }
+    const size_t slots = names.size();
+    for (const zk_wchar* name : {AppFogFilter::kWorldVertexProgram, AppFogFilter::kWorldPixelProgram,
+                                 AppFogFilter::kLayerVertexProgram, AppFogFilter::kLayerPixelProgram,
+                                 AppFogFilter::kLastVertexProgram, AppFogFilter::kLastPixelProgram,
+                                 AppVolumeFogFilter::kDepthVertexProgram, AppVolumeFogFilter::kDepthPixelProgram,
+                                 AppVolumeFogFilter::kPostVertexProgram, AppVolumeFogFilter::kPostPixelProgram,
+                                 AppVignettingFilter::kVertexProgram, AppVignettingFilter::kPixelProgram,
+                                 AppBlackOutFilter::kVertexProgram, AppBlackOutFilter::kPixelProgram,
+                                 GXLensFlareFilter::kVertexProgram, GXLensFlareFilter::kPixelProgram,
+                                 AppFlverShaderSystem::kBlendEnvironmentPs, AppFlverShaderSystem::kBlendEnvironmentVs})
+        add(name);
+    for (const zk_wchar* name : GXToneMapFilter::kPrograms) add(name);
+    for (const zk_wchar* name : GXLensSimulationFilter::kPrograms) add(name);
+    for (const zk_wchar* name : GXSSAOFilter::kPrograms) add(name);
+    for (const zk_wchar* name : GXAntiAliasingFilter::kPrograms) add(name);
+    for (const zk_wchar* name : GXMotionBlurFilter::kPrograms) add(name);
+    for (const zk_wchar* name : GXCubeMapBlurFilter::kPrograms) add(name);
+    for (const zk_wchar* name : GXDepthScaleFilter::kPrograms) add(name);
+    for (zk_int32 taps = 1; taps <= 9; ++taps) {
+        const std::string name = GXCubeMapBlurFilter::BlurProgramName(taps);
+        add(std::u16string(name.begin(), name.end()));
+    }
+    for (zk_uint32 op = 0; op <= 6; ++op)
+        for (bool table : {false, true})
+            for (bool lookup : {false, true}) {
+                zk_wchar name[64];
+                if (GXToneMapFilter::FinalProgramName(op, table, lookup, name, 64)) add(name);
+            }
+    std::vector<FilterProgramEntry> extra;
+    for (size_t i = slots; i < names.size(); ++i) extra.push_back({u"Shader\\" + names[i], {}});
+    return WriteFilterShaderBinder(extra);
+}
+
+// The filter textures the filters ask for by fixed id: the black-out's three.
+Bytes FilterTextureBinder() {
+    std::vector<FilterTextureEntry> entries;
+    for (zk_int32 id : AppBlackOutFilter::kTextureIds) {
+        const std::string name = "x" + std::to_string(id);
+        entries.push_back({std::u16string(name.begin(), name.end()) + u".tpf", {FilterTexture2D(name, 4, 4)}});
+    }
+    return WriteFilterTextureBinder(entries);
+}
+
+// A cube map the default environment builds from: six 4x4 A8R8G8B8 faces.
+Bytes DefaultEnvironmentCube() {
+    DdsSpec spec;
+    spec.kind = DdsKind::kCube;
+    spec.format = D3DFMT_A8R8G8B8;
+    spec.width = 4;
+    spec.height = 4;
+    return WriteDds(spec);
+}
+
+Bytes Sealed(const zk_uint8* key, const Bytes& plain) {
+    zk_uint8 nonce[16];
+    // Without a random nonce the file cannot be sealed soundly: no bytes, and no folder.
+    if (!FillFromRandomSource(nonce, sizeof nonce)) return {};
+    return WriteSealedBlock(key, nonce, plain);
+}
+
+Bytes Text(const std::string& text) { return Bytes(text.begin(), text.end()); }
+
+}  // namespace SampleTitleFolderParts
+
+bool FillFromRandomSource(zk_uint8* bytes, zk_size_t count) {
+    zk_size_t done = 0;
+    while (done < count) {
+        const ssize_t n = getrandom(bytes + done, count - done, 0);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        done += static_cast<zk_size_t>(n);
+    }
+    return true;
+}
+
+bool MakeSampleTitleKeys(SampleTitleKeys& keys) {
+    return FillFromRandomSource(keys.regulation, sizeof keys.regulation) &&
+           FillFromRandomSource(keys.wordFilter, sizeof keys.wordFilter) &&
+           FillFromRandomSource(keys.saveData, sizeof keys.saveData);
+}
+
+std::string KeyFileText(const zk_uint8 (&key)[16]) {
+    static const char kDigits[] = "0123456789abcdef";
+    std::string text;
+    for (zk_uint8 byte : key) {
+        text.push_back(kDigits[byte >> 4]);
+        text.push_back(kDigits[byte & 15]);
+    }
+    return text + "\n";
+}
+
+bool ParseKeyFileText(const std::string& text, zk_uint8 (&key)[16]) {
+    std::string line = text.substr(0, text.find('\n'));
+    while (!line.empty() && (line.back() == '\r' || line.back() == ' ')) line.pop_back();
+    if (line.size() != 32) return false;
+    auto nibble = [](char c) {
+        if (c >= '0' && c <= '9') return c - '0';
+        if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+        if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+        return -1;
+    };
+    zk_uint8 parsed[16];
+    for (int i = 0; i < 16; ++i) {
+        const int high = nibble(line[2 * i]);
+        const int low = nibble(line[2 * i + 1]);
+        if (high < 0 || low < 0) return false;
+        parsed[i] = static_cast<zk_uint8>(high << 4 | low);
+    }
+    std::copy(parsed, parsed + 16, key);
+    return true;
+}
+
+std::vector<SampleParamTable> SampleParamTables() {
+    using namespace SampleTitleFolderParts;
+    std::vector<SampleParamTable> tables;
+    // A table two consumers ask for is written once, long enough for both.
+    auto add = [&tables](const std::string& path, zk_size_t rowSize, const Bytes& image) {
+        const std::string name = FileName(path);
+        for (SampleParamTable& table : tables) {
+            if (table.name != name) continue;
+            if (rowSize > table.rowSize) table = {name, rowSize, image};
+            return;
+        }
+        tables.push_back({name, rowSize, image});
+    };
+    for (zk_int32 slot = 0; slot < kChrParamSlotCount; ++slot) {
+        ZKTX::ZKWString path;
+        GameDataPath::CharacterParam(slot, path);
+        const zk_size_t rowSize = GetChrParamRequiredRowSize(static_cast<ChrParamSlot>(slot));
+        add(Narrow(path), rowSize, PlainTable(rowSize));
+    }
+    for (zk_int32 i = 0; i < DamageParamContainer::kTableCount; ++i) {
+        const zk_size_t rowSize = DamageParamContainer::GetRequiredRowSize(i);
+        add(std::string(DamageParamContainer::GetTableName(i)) + ".param", rowSize, PlainTable(rowSize));
+    }
+    for (zk_int32 i = 0; i < BulletManager::kTableCount; ++i) {
+        ZKTX::ZKWString path;
+        GameDataPath::BulletParam(i, path);
+        const zk_size_t rowSize = BulletManager::GetRequiredRowSize(i);
+        add(Narrow(path), rowSize, PlainTable(rowSize));
+    }
+    add(Narrow(RumbleManager::kCameraNoisePath), RumbleManager::kCameraNoiseRowSize,
+        WriteCameraNoiseParamTable({CameraNoiseRowData{}}));
+    add(Narrow(RumbleManager::kPadRumblePath), RumbleManager::kPadRumbleRowSize,
+        WritePadRumbleParamTable({PadRumbleRowData{}}));
+    DecalParamRowData decal;
+    decal.textureId = kDecalTextureId;
+    add(Narrow(AppDecalManager::kParamPath), DecalParamRow::kSize, WriteDecalParamTable({decal}));
+    for (zk_int32 i = 0; i < AppChrAppearanceParams::kTableCount; ++i) {
+        const zk_size_t rowSize =
+            AppChrAppearanceParams::GetRequiredRowSize(static_cast<AppChrAppearanceParams::Table>(i));
+        add(Narrow(AppChrAppearanceParams::kPaths[i]), rowSize, PlainTable(rowSize));
+    }
+    add(Narrow(GameDataPath::ModelLinkLodTypeParam()), ModelLinkLodTable::kRowSize, LodTable());
+    return tables;
+}
+
+std::vector<RegulationFile> SampleSpEffectFiles() {
+    std::vector<RegulationFile> files;
+    for (const SpEffectScriptStore::FileRange& range : SpEffectScriptStore::kFiles) {
+        EventMakerDescription description;
+        EventMakerEvent event;
+        event.id = static_cast<zk_int32>(range.first);
+        description.events.push_back(event);
+        files.push_back({SampleTitleFolderParts::Narrow(range.name), WriteEventMaker(description).bytes});
+    }
+    return files;
+}
+
+Bytes SampleRegulationImage() {
+    std::vector<RegulationFile> files;
+    for (SampleParamTable& table : SampleParamTables()) files.push_back({table.name, std::move(table.image)});
+    for (RegulationFile& file : SampleSpEffectFiles()) files.push_back(std::move(file));
+    return WriteVersionedRegulation(files, kSampleRegulationVersion);
+}
+
+Bytes SampleWordFilterLexicon() { return SampleTitleFolderParts::Text("heck\ndarn\nblast\n"); }
+
+std::vector<std::pair<std::string, std::string>> SampleTitleProperties() {
+    return {{"Title.Graphics.Screen.Width", "1280"}, {"Title.Graphics.Screen.Height", "720"}};
+}
+
+bool AddSampleTitleData(TitleFolderOptions& options, const SampleTitleKeys& keys) {
+    using namespace SampleTitleFolderParts;
+    bool placed = true;
+    // The archives: the shared parts binders, the decal textures, the materials, the filter
+    // textures and the default environment.
+    placed &= Place(options, AppResourceManagerBase::kCommonPartsPath, CommonPartsBinder("parts_common"));
+    placed &= Place(options, AppResourceManagerBase::kHighQualityCommonPartsPath, CommonPartsBinder("parts_common_hq"));
+    char decalEntry[32];
+    std::snprintf(decalEntry, sizeof decalEntry, "d%04d.tpf", kDecalTextureId);
+    placed &= Place(options, AppDecalManager::kArchivePath,
+          WriteDecalResourceBinder({{decalEntry, TextureContainerOf("decal", 0xFFFFFFFFu)}}));
+    std::vector<std::string> shaders;
+    placed &= Place(options, AppFlverResourceFactory::kMaterialBinderPath, MaterialBinder(shaders));
+    placed &= Place(options, FilterManager::kTextureBinderPath, FilterTextureBinder());
+    placed &= Place(options, AppFlverShaderSystem::EnvironmentPath(AppFlverShaderSystem::kDefaultEnvironmentName),
+          DefaultEnvironmentCube());
+
+    // The folder: the sealed regulation, the shader binders and programs, the sealed lexicon.
+    placed &= Place(options, AppResourceManagerBase::kRegulationPath,
+          Sealed(keys.regulation, WriteDcx(SampleRegulationImage()).bytes));
+    placed &= Place(options, AppFlverShaderSystem::kShaderBinderPath, ModelShaderBinder(shaders));
+    placed &= Place(options, FilterManager::kShaderBinderPath, FilterShaderBinder());
+    placed &= Place(options, GXDecalManager::kShaderBinderPath, WriteDecalShaderBinder());
+    for (zk_int32 i = 0; i < SimpleShaderSet::kVertexShaderCount; ++i) {
+        const std::string path = Narrow(SimpleShaderSet::kShaderPathPrefix) +
+                                 Narrow(SimpleShaderSet::GetVertexShaderName(i)) +
+                                 Narrow(SimpleShaderSet::kShaderPathSuffix);
+        // Two slots share a file.
+        const std::string file = ResolveAliases(path).substr(std::string("title:/").size());
+        bool listed = false;
+        for (const TitleFolderFile& written : options.files) listed = listed || written.path == file;
+        if (!listed) placed &= Place(options, path, FilterProgramBytes(false));
+    }
+    for (zk_int32 i = 0; i < SimpleShaderSet::kPixelShaderCount; ++i)
+        placed &= Place(options,
+              Narrow(SimpleShaderSet::kShaderPathPrefix) + Narrow(SimpleShaderSet::GetPixelShaderName(i)) +
+                  Narrow(SimpleShaderSet::kShaderPathSuffix),
+              FilterProgramBytes(true));
+    placed &= Place(options, AppFontRenderer::kVertexShaderPath, FilterProgramBytes(false));
+    placed &= Place(options, AppFontRenderer::kFragmentShaderPath, FilterProgramBytes(true));
+    const std::u16string lexiconPath = WordCheckerHolder::FormatPath();
+    placed &= Place(options, lexiconPath.c_str(), Sealed(keys.wordFilter, SampleWordFilterLexicon()));
+
+    // The keys that open them; the save-data key is the save system's.
+    options.files.push_back({kRegulationKeyFile, Text(KeyFileText(keys.regulation)), true});
+    options.files.push_back({kWordFilterKeyFile, Text(KeyFileText(keys.wordFilter)), true});
+    options.files.push_back({kSaveDataKeyFile, Text(KeyFileText(keys.saveData)), true});
+    // A file sealing could not give (no random nonce) has no bytes.
+    for (const TitleFolderFile& file : options.files) placed = placed && !file.bytes.empty();
+    return placed;
+}
+
+}  // namespace ZKTest

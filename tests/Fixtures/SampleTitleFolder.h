@@ -1,0 +1,70 @@
+// The sample data set the run script starts the game on, made with the fixture writers from the
+// game's own lists of what it asks for, so the folder cannot drift from the code: every parameter
+// table a consumer requests (named by the consumer's name table, rows as long as its reader
+// needs) and the sixteen special-effect files in the encrypted regulation; the shared parts
+// binders, the decal archive, the material binder, the filter textures asked for by fixed id and
+// the default environment in the archives; the shader binders, the simple and font shaders and the sealed
+// word-filter lexicon in the folder; and the three key files that open them.
+//
+// The keys are the folder's own: made from the OS random source by the tool (or by a test), never
+// built in and never logged. A folder is a few tens of kilobytes and takes a few hundredths of a second.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "ClassLibrary/Core/Kernel/ZKTypes.h"
+#include "Fixtures/RegulationBinderWriter.h"
+#include "Fixtures/TitleFolderWriter.h"
+
+namespace ZKTest {
+
+// The key files of the folder, in the form the game reads them (32 hexadecimal digits and a line
+// end).
+struct SampleTitleKeys {
+    zk_uint8 regulation[16] = {};
+    zk_uint8 wordFilter[16] = {};
+    zk_uint8 saveData[16] = {};
+};
+inline constexpr const char* kRegulationKeyFile = "RegulationKey.txt";
+inline constexpr const char* kWordFilterKeyFile = "WordFilterKey.txt";
+inline constexpr const char* kSaveDataKeyFile = "SaveDataKey.txt";
+
+// Fills bytes from the OS random source; false when it cannot.
+bool FillFromRandomSource(zk_uint8* bytes, zk_size_t count);
+// Three fresh keys; false when the random source fails.
+bool MakeSampleTitleKeys(SampleTitleKeys& keys);
+// The key as its file holds it: 32 lower-case hexadecimal digits, then "\n".
+std::string KeyFileText(const zk_uint8 (&key)[16]);
+// The key of a key file's first line when it is 32 hexadecimal digits (trailing blanks and line
+// end aside), as the game takes it; false otherwise.
+bool ParseKeyFileText(const std::string& text, zk_uint8 (&key)[16]);
+
+// One parameter table of the regulation: its entry name ("ChrParam.param"), the bytes each of its
+// rows must own for its reader, and the table image.
+struct SampleParamTable {
+    std::string name;
+    zk_size_t rowSize = 0;
+    Bytes image;
+};
+// The version in the regulation's signature ("AB304560", shown as 30.45).
+inline constexpr zk_uint32 kSampleRegulationVersion = 304560;
+// Every table the game requests through "param:/": the character manager's 82, the damage
+// container's 23, the bullet manager's 4, the rumble manager's 2, the decal table, the three
+// appearance tables and the level-of-detail table.
+std::vector<SampleParamTable> SampleParamTables();
+// The special-effect files (one event at the first id of each file's range, no instructions).
+std::vector<RegulationFile> SampleSpEffectFiles();
+// The binder image: the tables, then the special-effect files.
+Bytes SampleRegulationImage();
+// The word-filter lexicon (one word a line, at least one word).
+Bytes SampleWordFilterLexicon();
+
+// Adds the sample data set to options: the archives' entries and the folder's files, with the
+// regulation and word-filter files sealed under the keys and the three key files. False when a
+// file has no place in the folder or could not be sealed.
+bool AddSampleTitleData(TitleFolderOptions& options, const SampleTitleKeys& keys);
+// The properties of the sample folder ("Title.Graphics.Screen.Width" 1280, height 720).
+std::vector<std::pair<std::string, std::string>> SampleTitleProperties();
+
+}  // namespace ZKTest

@@ -1,0 +1,326 @@
+// The sample title folder against the game's own readers: the application starts on it, its keys
+// are taken by the defaults hook (and open the sealed files), the resource manager installs its
+// regulation and shared parts binders, and every consumer that asks for a parameter table, a
+// special-effect file, the decal data or the word-filter lexicon finds and accepts what it asked
+// for; the start-up draw inputs (model shaders and their information, the default environment,
+// the materials, the filter, simple and font programs) are taken too. The guard against the
+// folder drifting from what the code asks for.
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <string>
+
+#include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
+#include "ClassLibrary/Core/Math/ZKMatrix44.h"
+#include "ClassLibrary/Core/System/SettingsTable.h"
+#include "Fixtures/RumbleParamWriter.h"
+#include "Fixtures/SampleTitleFolder.h"
+#include "Framework/Source/Draw/Context/SimpleShaderSet.h"
+#include "Framework/Source/Draw/Filter/FilterManager.h"
+#include "Framework/Source/Draw/Filter/GXCubeMapBlurFilter.h"
+#include "Framework/Source/Draw/Filter/GXLensFlareFilter.h"
+#include "Framework/Source/Draw/Filter/GXToneMapFilter.h"
+#include "Framework/Source/Draw/GX/AppDecalResourceObject.h"
+#include "Framework/Source/Draw/System/AppFontRenderer.h"
+#include "Framework/Source/Resource/CommonbndFileCap.h"
+#include "Framework/Source/Resource/FlverModelHooks.h"
+#include "Framework/Source/Resource/ParamFileResourceObject.h"
+#include "Framework/Source/Resource/ParamTable.h"
+#include "Framework/Source/Resource/RegulationBinderHooks.h"
+#include "Framework/Source/Resource/RegulationManager.h"
+#include "Framework/Source/Resource/RegulationResourceObject.h"
+#include "Framework/Source/Resource/TextureContainer.h"
+#include "Title/App/AppTestSupport.h"
+#include "Title/Source/App/AppBlackOutFilter.h"
+#include "Title/Source/App/AppDecalManager.h"
+#include "Title/Source/App/AppFogFilter.h"
+#include "Title/Source/App/AppVignettingFilter.h"
+#include "Title/Source/App/AppVolumeFogFilter.h"
+#include "Title/Source/App/Regulation/WordCheckerFileCap.h"
+#include "Title/Source/App/Regulation/WordCheckerHolder.h"
+#include "Title/Source/App/Regulation/WordCheckerStandIn.h"
+#include "Title/Source/Game/Character/CharacterManager.h"
+#include "Title/Source/Game/Character/SpEffect/SpEffectScriptStore.h"
+#include "Title/Source/Game/World/Bullet/BulletManager.h"
+#include "Title/Source/Game/World/GameDataPath.h"
+#include "Title/Source/Game/World/Hit/DamageParamContainer.h"
+#include "Title/Source/Game/World/RumbleManager.h"
+#include "Title/Source/Graphics/AppModel/AppChrAppearanceParams.h"
+#include "Title/Source/Graphics/AppModel/AppFlverResourceFactory.h"
+#include "Title/Source/Graphics/AppModel/AppFlverShaderInfoTable.h"
+#include "Title/Source/Graphics/AppModel/AppFlverShaderSystem.h"
+#include "Title/Source/Graphics/AppModel/AppResourceManager.h"
+#include "Title/Source/Graphics/AppModel/ModelDrawSettings.h"
+
+namespace SampleTitleFolderTest {
+
+using AppTestSupport::AppTest;
+
+std::string Narrow(const zk_wchar* text) {
+    std::string narrow;
+    for (const zk_wchar* c = text; c != nullptr && *c != 0; ++c) narrow.push_back(static_cast<char>(*c));
+    return narrow;
+}
+
+class SampleFolder : public AppTest {
+protected:
+    void SetUp() override {
+        AppTest::SetUp();
+        ASSERT_TRUE(ZKTest::MakeSampleTitleKeys(keys));
+        options.titleProperties = ZKTest::SampleTitleProperties();
+        ASSERT_TRUE(ZKTest::AddSampleTitleData(options, keys));
+        WordChecker::SetRegistry(&registry);
+    }
+    void TearDown() override {
+        WordChecker::SetRegistry(nullptr);
+        RegulationBinderHooks::SetRegulationBinder(nullptr);
+        RegulationResourceObject::SetRegulationKey(nullptr);
+        WordCheckerFileCap::SetWordFilterKey(nullptr);
+        char program[] = "Greyvault2";
+        char* argv[] = {program, nullptr};
+        plat::win32::ApplyHeadlessOptions(plat::win32::CommandLineArguments(1, argv), nullptr);
+        AppTest::TearDown();
+    }
+    // The defaults hook, run as the entry runs it on the folder the command line names, with its
+    // log lines: the three keys come from the folder's files alone.
+    std::string TakeKeys(ZKSY::SettingsTable& properties) {
+        const ZKTest::ScopedEnv save("GREYVAULT2_SAVE_KEY", nullptr);
+        const ZKTest::ScopedEnv regulation("GREYVAULT2_REGULATION_KEY", nullptr);
+        const ZKTest::ScopedEnv filter("GREYVAULT2_WORDFILTER_KEY", nullptr);
+        char program[] = "Greyvault2";
+        char option[] = "--title-dir";
+        std::string native = folder.root;
+        char* argv[] = {program, option, native.data(), nullptr};
+        EXPECT_TRUE(plat::win32::ApplyHeadlessOptions(plat::win32::CommandLineArguments(3, argv), nullptr));
+        AppLog::SetEnabled(true);
+        testing::internal::CaptureStdout();
+        EXPECT_EQ(AppEntry::ApplicationDefaults(&properties, nullptr), 1);
+        return testing::internal::GetCapturedStdout();
+    }
+
+    ZKTest::SampleTitleKeys keys;
+    ZKTest::TitleFolderOptions options;
+    WordChecker::RecordingRegistry registry;
+};
+
+TEST_F(SampleFolder, TheKeysOpenTheRegulationAndEveryConsumerAcceptsWhatItAsksFor) {
+    ASSERT_TRUE(Start(options));
+    for (const char* file : {ZKTest::kRegulationKeyFile, ZKTest::kWordFilterKeyFile, ZKTest::kSaveDataKeyFile}) {
+        struct stat info;
+        ASSERT_EQ(stat(folder.Native(file).c_str(), &info), 0) << file;
+        EXPECT_EQ(info.st_mode & 0777, 0600u) << file;
+    }
+    ZKSY::SettingsTable properties(ZKKR::GetFallbackHeap());
+    const std::string keyLog = TakeKeys(properties);
+    for (const char* line : {"no save-data key configured", "no regulation key configured", "no word-filter key configured"})
+        EXPECT_EQ(keyLog.find(line), std::string::npos) << keyLog;
+    const std::string saveKey = ZKTest::KeyFileText(keys.saveData);
+    for (const zk_uint8(*key)[16] : {&keys.regulation, &keys.wordFilter, &keys.saveData})
+        EXPECT_EQ(keyLog.find(ZKTest::KeyFileText(*key).substr(0, 32)), std::string::npos);
+    EXPECT_EQ(std::u16string(properties.Get(u"SaveLoad2.Title.EncryptionKey", u"").c_str()),
+              std::u16string(saveKey.begin(), saveKey.begin() + 32));
+    ASSERT_TRUE(RegulationResourceObject::HasRegulationKey());
+
+    testing::internal::CaptureStdout();
+    {
+        AppResourceManager resources(ZKKR::GetFallbackHeap(), ZKKR::GetFallbackHeap());
+        resources.Initialize(ZKKR::GetFallbackHeap());
+        ASSERT_TRUE(DrainLoader(app->GetFileLoadingServiceObject()));
+        // The regulation, opened with the folder's key: its version from the signature.
+        auto* regulation = static_cast<RegulationResourceObject*>(resources.GetRegulationHolder().Get());
+        ASSERT_NE(regulation, nullptr);
+        ASSERT_NE(RegulationBinderHooks::GetRegulationBinder(), nullptr);
+        EXPECT_EQ(regulation->GetVersion(), ZKTest::kSampleRegulationVersion);
+        EXPECT_EQ(RegulationManager::FormatVersion(regulation->GetVersion()), "30.45");
+        // Both shared parts binders, one texture container each.
+        for (const ResourceObjectRef* held : {&resources.GetCommonPartsHolder(), &resources.GetHighQualityCommonPartsHolder()}) {
+            auto* binder = static_cast<CommonbndFileCap*>(held->Get());
+            ASSERT_NE(binder, nullptr);
+            EXPECT_EQ(binder->GetLoadState(), kResourceLoadLoaded);
+            ASSERT_NE(binder->GetTextureContainer(), nullptr);
+            EXPECT_EQ(binder->GetTextureContainer()->GetTextureCount(), 1u);
+        }
+
+        // The character manager's 82 tables, the damage container's 23, the bullet manager's 4.
+        CharacterManager characters(ZKKR::GetFallbackHeap());
+        characters.SetResourceManager(&resources);
+        characters.LoadParams();
+        zk_int32 accepted = 0;
+        for (zk_int32 slot = 0; slot < kChrParamSlotCount; ++slot)
+            accepted += characters.GetParamTable(static_cast<ChrParamSlot>(slot)).GetRowCount() > 0 ? 1 : 0;
+        EXPECT_EQ(accepted, kChrParamSlotCount);
+        DamageParamContainer damage(ZKKR::GetFallbackHeap());
+        damage.Load(&resources);
+        accepted = 0;
+        for (zk_int32 i = 0; i < DamageParamContainer::kTableCount; ++i)
+            accepted += damage.GetTable(i).GetRowCount() > 0 ? 1 : 0;
+        EXPECT_EQ(accepted, DamageParamContainer::kTableCount);
+        BulletManager bullets(ZKKR::GetFallbackHeap());
+        bullets.SetResourceManager(&resources);
+        bullets.LoadTables();
+        for (zk_int32 t = 0; t < BulletManager::kTableCount; ++t)
+            EXPECT_GT(bullets.GetTable(static_cast<BulletManager::Table>(t)).View().GetRowCount(), 0) << t;
+        // The rumble rows start vibrations.
+        RumbleManager rumble(ZKKR::GetFallbackHeap());
+        ASSERT_TRUE(rumble.Setup(&resources));
+        EXPECT_NE(rumble.StartCameraNoiseGlobal(static_cast<zk_int32>(ZKTest::CameraNoiseRowData{}.id), 1.0f, 0), 0u);
+        EXPECT_NE(rumble.StartPadRumbleGlobal(static_cast<zk_int32>(ZKTest::PadRumbleRowData{}.id), 1.0f, 0), 0u);
+        // The appearance rows are long enough for their readers.
+        AppFlverShaderSystem shaders;
+        AppChrAppearanceParams appearance;
+        appearance.Load(&resources, nullptr);
+        appearance.Publish(&shaders);
+        EXPECT_GE(shaders.GetWetAspectRow(0).size, AppFlverShaderSystem::kWetAspectRowSize);
+        EXPECT_GE(shaders.GetPhantomRow(0).size, AppFlverShaderSystem::kPhantomRowSize);
+        EXPECT_GE(shaders.GetEmissiveRow(0).size, AppFlverShaderSystem::kEmissiveRowSize);
+        appearance.Release();
+        // The level-of-detail rows of every model name class.
+        ResourceObjectRef lod;
+        lod.Assign(resources.GetParamFileResourceObject(GameDataPath::ModelLinkLodTypeParam(), nullptr, 0));
+        auto* lodFile = static_cast<ParamFileResourceObject*>(lod.Get());
+        ASSERT_NE(lodFile, nullptr);
+        ModelLinkLodTable lodRows;
+        ASSERT_TRUE(lodRows.ReadParamTable(lodFile->GetMemory().GetData(), lodFile->GetMemory().GetSize()));
+        for (const char16_t* model : {u"c0000", u"AM_M_1000", u"FG_A_0100", u"WP_A_0200"}) {
+            const ModelLinkLodRow* row = lodRows.Find(ModelDrawSettingsRules::LodRowIdForName(model));
+            ASSERT_NE(row, nullptr);
+            EXPECT_EQ(row->values[0], 20);
+        }
+        // The sixteen special-effect files, each with the event at the start of its range.
+        SpEffectScriptStore* store = SpEffectScriptStore::Create(ZKKR::GetFallbackHeap());
+        store->SetResourceManager(&resources);
+        store->Load();
+        for (zk_int32 i = 0; i < SpEffectScriptStore::kFileCount; ++i) {
+            EXPECT_NE(store->GetFile(i), nullptr) << i;
+            EXPECT_TRUE(store->Find(static_cast<zk_int32>(SpEffectScriptStore::kFiles[i].first)).IsValid()) << i;
+        }
+        SpEffectScriptStore::Destroy(store);
+        // The decals: the table's row, its texture in the archive and every program of the shader
+        // binder.
+        AppDecalManager decals(ZKKR::GetFallbackHeap(), &resources);
+        decals.Initialize();
+        ASSERT_TRUE(DrainLoader(app->GetFileLoadingServiceObject()));
+        ASSERT_TRUE(decals.PollShaders());
+        for (zk_uint32 pass = 0; pass < GXDecalManager::kPassCount; ++pass)
+            for (zk_uint32 variant = 0; variant < GXDecalManager::kVariantCount; ++variant)
+                EXPECT_TRUE(decals.HasShaderProgram(pass, variant)) << pass << " " << variant;
+        ASSERT_NE(decals.GetParamTable(), nullptr);
+        const Memory& decalTable = decals.GetParamTable()->GetMemory();
+        const ParamTable decalRows(decalTable.GetData(), decalTable.GetSize());
+        ASSERT_EQ(decalRows.GetRowCount(), 1);
+        const ParamRowView decalRow = decalRows.GetRow(0);
+        DecalParamRow decal;
+        ASSERT_TRUE(decal.Read(decalRow.data, decalRows.BytesFrom(decalRow.data)));
+        ASSERT_NE(decals.GetArchive(), nullptr);
+        EXPECT_EQ(decals.GetArchive()->GetTextureCount(), 1u);
+        EXPECT_NE(decals.GetArchive()->FindTexture(decal.textureId), nullptr);
+        decals.Finalize();
+        // The word filter: the sealed lexicon opens with the folder's key and holds words.
+        WordCheckerHolder* holder = WordCheckerHolder::Create(ZKKR::GetFallbackHeap());
+        ASSERT_NE(holder, nullptr);
+        holder->RequestFile(ZKKR::GetFallbackHeap());
+        ASSERT_TRUE(DrainLoader(app->GetFileLoadingServiceObject()));
+        EXPECT_TRUE(holder->Build());
+        EXPECT_GT(registry.words.size(), 0u);
+        WordCheckerHolder::Destroy(ZKKR::GetFallbackHeap());
+
+        characters.ReleaseParams();
+        damage.Release();
+        bullets.ReleaseTables();
+        lod.Assign(nullptr);
+        resources.Shutdown();
+    }
+    const std::string log = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(log.find("refused"), std::string::npos) << log;
+    AppLog::SetEnabled(false);
+    Stop();
+}
+
+TEST_F(SampleFolder, TheStartUpTakesItsDrawInputs) {
+    ASSERT_TRUE(Start(options));
+    // The model shader binder, its information on the materials' shader and the default
+    // environment.
+    AppFlverShaderSystem* shaders = subsystems.GetModelShaders();
+    ASSERT_NE(shaders, nullptr);
+    const std::u16string shader = AppFlverResourceFactory::kFallbackShaderGroup;
+    ASSERT_NE(shaders->GetShaderInfo(), nullptr);
+    EXPECT_EQ(shaders->GetShaderInfo()->GetCount(), 1u);
+    AppFlverShaderInfoRecord record;
+    EXPECT_TRUE(shaders->GetShaderInfo()->Find(shader.c_str(), record));
+    for (zk_int32 kind = 0; kind < AppFlverShaderGroup::kKindCount; ++kind) {
+        const std::u16string folderName = AppFlverShaderGroup::KindFolder(kind);
+        EXPECT_NE(shaders->GetPixelShader(folderName, shaders->ResolvePixelShaderName(shader)), nullptr) << kind;
+        EXPECT_NE(shaders->GetVertexShader(folderName, shaders->ResolveVertexShaderName(shader) + u"_Skin"), nullptr)
+            << kind;
+    }
+    EXPECT_NE(shaders->GetDefaultEnvironment().cube.Get(), nullptr);
+    // The materials: every definition of the binder, on the shader the information names.
+    AppFlverResourceFactory* factory = FlverModelHooks::GetFlverFactory();
+    ASSERT_NE(factory, nullptr);
+    EXPECT_EQ(factory->GetMtdSet().GetCount(), 1u);
+    MaterialData* fallback = factory->GetMtdSet().Find(ZKTX::ZKWString(AppFlverResourceFactory::kFallbackMaterial));
+    ASSERT_NE(fallback, nullptr);
+    EXPECT_EQ(std::u16string(fallback->GetShaderName().c_str()), shader);
+    // The filter programs: the fixed slots and the programs the filters name.
+    FilterManager* filters = subsystems.GetFilterManager();
+    ASSERT_NE(filters, nullptr);
+    for (zk_int32 slot = 0; slot < kFilterShaderSlotCount; ++slot)
+        EXPECT_NE(filters->GetSlotShader(slot), nullptr) << slot;
+    for (const zk_wchar* program : {AppFogFilter::kLayerPixelProgram, AppVolumeFogFilter::kPostVertexProgram,
+                                    AppVignettingFilter::kPixelProgram, AppBlackOutFilter::kVertexProgram,
+                                    GXLensFlareFilter::kPixelProgram, AppFlverShaderSystem::kBlendEnvironmentPs})
+        EXPECT_NE(filters->FindShader(program), nullptr) << Narrow(program);
+    for (const zk_wchar* program : GXToneMapFilter::kPrograms)
+        EXPECT_NE(filters->FindShader(program), nullptr) << Narrow(program);
+    zk_wchar finalPass[64];
+    ASSERT_TRUE(GXToneMapFilter::FinalProgramName(0, false, true, finalPass, 64));
+    EXPECT_NE(filters->FindShader(finalPass), nullptr) << Narrow(finalPass);
+    const std::string blur = GXCubeMapBlurFilter::BlurProgramName(9);
+    EXPECT_NE(filters->FindShader(std::u16string(blur.begin(), blur.end()).c_str()), nullptr) << blur;
+    for (zk_int32 id : AppBlackOutFilter::kTextureIds) EXPECT_NE(filters->FindFilterTexture(id), nullptr) << id;
+    // The font programs and the simple shader set.
+    ASSERT_NE(subsystems.GetFontRenderer(), nullptr);
+    EXPECT_NE(subsystems.GetFontRenderer()->GetVertexShaderData(), nullptr);
+    EXPECT_NE(subsystems.GetFontRenderer()->GetFragmentShaderData(), nullptr);
+    {
+        SimpleShaderSet simple;
+        simple.Init(ZKKR::GetFallbackHeap());
+        simple.Load();
+        EXPECT_EQ(simple.GetLoadedCount(), SimpleShaderSet::kVertexShaderCount + SimpleShaderSet::kPixelShaderCount);
+        for (zk_int32 i = 0; i < SimpleShaderSet::kCombinationCount; ++i)
+            EXPECT_NE(simple.GetCombination(i).declaration, nullptr) << i;
+    }
+    Stop();
+}
+
+}  // namespace SampleTitleFolderTest
+
+namespace SampleTitleFolderTest {
+
+// The writer keeps a folder's key file only when the game would take it, and writes its own keys
+// in a form the game takes.
+TEST(SampleFolderKeys, TheWriterTakesExactlyTheKeyFilesTheGameTakes) {
+    ZKTest::SampleTitleKeys keys;
+    ASSERT_TRUE(ZKTest::MakeSampleTitleKeys(keys));
+    const std::string written = ZKTest::KeyFileText(keys.saveData);
+    const std::string cases[] = {written,
+                                 "00112233445566778899AaBbCcDdEeFf\r\n",
+                                 "00112233445566778899aabbccddeeff  \n",
+                                 "00112233445566778899aabbccddeef\n",
+                                 "00112233445566778899aabbccddeeff0\n",
+                                 "00112233445566778899aabbccddeefg\n",
+                                 ""};
+    for (const std::string& text : cases) {
+        zk_uint8 parsed[16] = {};
+        const bool kept = ZKTest::ParseKeyFileText(text, parsed);
+        const std::string line = text.substr(0, text.find('\n'));
+        const ZKTest::ScopedEnv save("GREYVAULT2_SAVE_KEY", line.c_str());
+        char16_t taken[33];
+        EXPECT_EQ(kept, AppEntry::ReadSaveDataKey(taken)) << text;
+    }
+    zk_uint8 parsed[16] = {};
+    ASSERT_TRUE(ZKTest::ParseKeyFileText(written, parsed));
+    EXPECT_TRUE(std::equal(parsed, parsed + 16, keys.saveData));
+}
+
+}  // namespace SampleTitleFolderTest
