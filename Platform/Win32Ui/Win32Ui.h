@@ -17,12 +17,17 @@
 // - TranslateMessage makes no characters (there is no keyboard layout): WM_CHAR comes only from
 //   whoever posts it.
 // - The headless options (--frames N, --title-dir DIR, --clock real|virtual, --frame-step S,
-//   --report PATH) are read by ApplyHeadlessOptions. Every unfiltered PeekMessageW on the thread that applied them
-//   that finds the queue empty starts a frame: on
-//   the virtual clock (a manual clock on which a yield moves 0.1 ms, so waits that yield end) it
-//   first moves time by the frame step, and once N frames have started the
-//   layer posts WM_CLOSE to the first top-level window; past N + 600 frames it logs, destroys the
-//   window and exits with status 3.
+//   --report PATH) are read by ApplyHeadlessOptions. Every unfiltered PeekMessageW on the thread
+//   that applied them that finds the queue empty starts a frame: on the virtual clock it first
+//   moves time by the frame step, and once N frames have started the layer posts WM_CLOSE to the
+//   first top-level window; past N + 600 frames it logs, destroys the window and exits with
+//   status 3.
+// - On the virtual clock time moves only by those frame steps and by a wait for a timer
+//   (GetMessageW, which moves it to the timer's due time). A sleep or a yield on any thread moves
+//   it not at all (it still gives up the processor for that long), so the time a frame sees never
+//   depends on how often other threads happened to poll.
+// - GetSystemInfo counts the processors the process may run on (its affinity mask, as taskset
+//   sets it), not every processor of the machine.
 // All functions are thread-safe; messages go to the queue of the thread that created the window.
 #pragma once
 
@@ -369,11 +374,12 @@ namespace plat::win32 {
 
 enum class ClockKind { Unchanged, Real, Virtual };
 
-// The virtual clock of the headless run (nanosecond ticks): a manual clock on which a yield (a
-// sleep of 0) moves time by a quantum, so waits that yield until time passes end.
+// The virtual clock of the headless run (nanosecond ticks): a manual clock that only the frame
+// loop moves (Advance). A sleep blocks for that long in real time and a yield gives up the
+// processor, but neither moves the clock: however the threads were scheduled, every frame sees
+// exactly its frame step of time.
 class HeadlessClock : public ZKKR::ZKManualClock {
 public:
-    static constexpr zk_uint64 kYieldQuantumNanoseconds = 100000;  // 0.1 ms
     HeadlessClock() : ZKKR::ZKManualClock(1000000000ull) {}
     void SleepMilliseconds(zk_uint32 milliseconds) override;
 };

@@ -10,11 +10,23 @@
 namespace plat::win32 {
 
 void HeadlessClock::SleepMilliseconds(zk_uint32 milliseconds) {
-    if (milliseconds == 0) Advance(kYieldQuantumNanoseconds * GetFrequency() / 1000000000ull);
-    ZKKR::ZKManualClock::SleepMilliseconds(milliseconds);
+    // Whoever sleeps waits for real; virtual time is the frame loop's alone.
+    ZKKR::ZKRealClock().SleepMilliseconds(milliseconds);
 }
 
 }  // namespace plat::win32
+
+namespace plat::win32::state {
+
+void WaitOnClock(uint32_t milliseconds) {
+    ZKKR::ZKClock& clock = ZKKR::GetClock();
+    if (auto* headless = dynamic_cast<HeadlessClock*>(&clock))
+        headless->AdvanceMilliseconds(milliseconds);
+    else
+        clock.SleepMilliseconds(milliseconds);
+}
+
+}  // namespace plat::win32::state
 
 namespace Win32UiMessages {
 
@@ -188,11 +200,11 @@ BOOL GetMessageW(MSG* message, HWND window, UINT filterMin, UINT filterMax) {
                 return -1;
             }
         }
-        // Sleep on the clock until the first timer is due, at least one millisecond so that a
+        // Wait on the clock until the first timer is due, at least one millisecond so that a
         // manual clock moves.
         const uint64_t frequency = ZKKR::GetClock().GetFrequency();
         const uint64_t milliseconds = std::max<uint64_t>(1, (wait * 1000 + frequency - 1) / frequency);
-        ZKKR::GetClock().SleepMilliseconds(static_cast<zk_uint32>(std::min<uint64_t>(milliseconds, 0xFFFFFFFFu)));
+        WaitOnClock(static_cast<uint32_t>(std::min<uint64_t>(milliseconds, 0xFFFFFFFFu)));
     }
 }
 

@@ -132,5 +132,8 @@ RECT FrameInsets(DWORD style, DWORD exStyle, bool menu);
 void NotifyGeometry(HWND window);
 // Sends WM_ACTIVATEAPP then WM_ACTIVATE, when the activation changes.
 void SetActivation(HWND window, bool active);
+// A wait for time to pass on the frame thread (a timer to fall due): on the virtual clock it moves
+// the clock by the milliseconds, since nothing else would; any other clock is slept on.
+void WaitOnClock(uint32_t milliseconds);
 
 }  // namespace plat::win32::state

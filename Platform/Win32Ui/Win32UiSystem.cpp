@@ -2,6 +2,7 @@
 // floating-point control word, processors, the cursor, message boxes, the user's folder and file
 // attributes.
 #include <fcntl.h>
+#include <sched.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -220,8 +221,16 @@ void GetSystemInfo(SYSTEM_INFO* info) {
     std::lock_guard<std::recursive_mutex> lock(state.mutex);
     uint32_t processors = state.processorCount;
     if (processors == 0) {
-        const long online = ::sysconf(_SC_NPROCESSORS_ONLN);
-        processors = online > 0 ? static_cast<uint32_t>(online) : 1;
+        // The processors the process may run on: a run held to some of them by taskset sizes its
+        // worker threads for those, not for the whole machine.
+        cpu_set_t allowed;
+        CPU_ZERO(&allowed);
+        if (::sched_getaffinity(0, sizeof allowed, &allowed) == 0 && CPU_COUNT(&allowed) > 0) {
+            processors = static_cast<uint32_t>(CPU_COUNT(&allowed));
+        } else {
+            const long online = ::sysconf(_SC_NPROCESSORS_ONLN);
+            processors = online > 0 ? static_cast<uint32_t>(online) : 1;
+        }
     }
     *info = SYSTEM_INFO{9, 4096, processors, 65536};
 }

@@ -194,7 +194,7 @@ int32_t RunModalLoop(HWND window, uint32_t milliseconds) {
         }
         // What falls due at the loop's last moment is still delivered.
         if (clock.GetCounter() >= end) break;
-        clock.SleepMilliseconds(1);
+        WaitOnClock(1);
     }
     SendMessageW(window, WM_EXITSIZEMOVE, 0, 0);
     return delivered;

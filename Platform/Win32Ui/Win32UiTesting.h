@@ -94,7 +94,7 @@ void SetDoubleClickSize(int32_t width, int32_t height);
 // The keyboard layout GetKeyboardLayout answers (0x04090409, English (United States), by default);
 // a layout's low 16 bits are its language id.
 void SetKeyboardLayout(uint32_t layout);
-void SetProcessorCount(uint32_t count);  // 0: the machine's
+void SetProcessorCount(uint32_t count);  // 0: those the process may run on
 // The shell folder answer: set (possibly empty: "no folder"), or unset to read the environment.
 void SetAppDataFolder(const std::u16string& folder);
 void UnsetAppDataFolder();

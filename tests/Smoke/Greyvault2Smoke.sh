@@ -1,11 +1,14 @@
 #!/usr/bin/env bash
 # Smoke test of the game: builds a minimal title folder, runs 120 headless frames with HOME and
 # XDG_* in a temporary folder, and checks the exit status, the start-up and shutdown order, that
-# the game gets into a play, the two files the run writes, that every drawn frame was presented,
-# that the frames went to the draw command thread and every list it was given was replayed,
-# that the device's scenes are balanced and its presents match, that the framework draw system
-# replayed command groups and its first frame holds every pass marker, and that the graphics layer has no
-# object left when the process ends. Usage: Greyvault2Smoke.sh MAKE_TITLE_FOLDER GREYVAULT2
+# the game gets into a play, the two files the run writes, that every frame run was drawn and
+# every drawn frame presented, that the frames went to the draw command thread and every list it
+# was given was replayed, that the device's scenes are balanced and its presents match, that the
+# framework draw system replayed command groups and its first frame holds every pass marker, that
+# the graphics layer has no object left when the process ends, and that a second run on a fresh
+# copy, held to one processor (so with no task workers), prints the same counts and writes the same
+# run report.
+# Usage: Greyvault2Smoke.sh MAKE_TITLE_FOLDER GREYVAULT2
 set -u
 make_title="$1"
 game="$2"
@@ -14,12 +17,21 @@ trap 'rm -rf "$work"' EXIT
 fail() { echo "smoke: $*" >&2; echo "--- output ---" >&2; cat "$work/out.txt" >&2 2>/dev/null; exit 1; }
 
 "$make_title" "$work/title" || fail "cannot make the title folder"
-mkdir -p "$work/home" "$work/config" "$work/runtime" "$work/data" "$work/cache"
-chmod 700 "$work/runtime"
-HOME="$work/home" XDG_CONFIG_HOME="$work/config" XDG_RUNTIME_DIR="$work/runtime" XDG_DATA_HOME="$work/data" \
-XDG_CACHE_HOME="$work/cache" PLAT_D3D9_LIVE_REPORT=1 PLAT_INSTANCE_LOCK="$work/runtime/instance.lock" \
-  timeout 120 "$game" --frames 120 --clock virtual --frame-step 0.016 --title-dir "$work/title" \
-  --report "$work/report.json" >"$work/out.txt" 2>&1
+cp -r "$work/title" "$work/title-copy" || fail "cannot copy the title folder"
+# run_game FOLDER OUTPUT [COMMAND PREFIX...]: the game on FOLDER with its own user folders (next
+# to FOLDER, in FOLDER-user) and its run report in OUTPUT with .json for .txt.
+run_game() {
+  local title="$1" out="$2" base
+  shift 2
+  base="$title-user"
+  mkdir -p "$base/home" "$base/config" "$base/runtime" "$base/data" "$base/cache"
+  chmod 700 "$base/runtime"
+  HOME="$base/home" XDG_CONFIG_HOME="$base/config" XDG_RUNTIME_DIR="$base/runtime" XDG_DATA_HOME="$base/data" \
+  XDG_CACHE_HOME="$base/cache" PLAT_D3D9_LIVE_REPORT=1 PLAT_INSTANCE_LOCK="$base/runtime/instance.lock" \
+    timeout 120 "$@" "$game" --frames 120 --clock virtual --frame-step 0.016 --title-dir "$title" \
+    --report "${out%.txt}.json" >"$out" 2>&1
+}
+run_game "$work/title" "$work/out.txt"
 status=$?
 [ "$status" = 0 ] || fail "exit status $status"
 
@@ -37,7 +49,7 @@ ingame=$(grep -n -x "Greyvault2: Game manager: in game" "$work/out.txt" | head -
 finalised=$(grep -n -x "Greyvault2: finalised" "$work/out.txt" | head -1 | cut -d: -f1)
 [ "$ingame" -lt "$finalised" ] || fail "\"Game manager: in game\" after the shutdown"
 [ -f "$work/title/userconfig.properties" ] || fail "userconfig.properties not written"
-[ -s "$work/config/GreyvaultII/GraphicsConfig.xml" ] || fail "GraphicsConfig.xml not written"
+[ -s "$work/title-user/config/GreyvaultII/GraphicsConfig.xml" ] || fail "GraphicsConfig.xml not written"
 grep -q -x "d3d9: 0 live objects" "$work/out.txt" || fail "graphics objects left after shutdown"
 # Every drawn frame reaches the screen: the presentations equal the frames drawn, and there are some.
 counts=$(sed -n 's/^Greyvault2: frames drawn \([0-9]*\), presented \([0-9]*\)$/\1 \2/p' "$work/out.txt" | head -1)
@@ -45,6 +57,12 @@ counts=$(sed -n 's/^Greyvault2: frames drawn \([0-9]*\), presented \([0-9]*\)$/\
 read -r drawn presented <<<"$counts"
 [ "$drawn" -gt 0 ] || fail "no frame drawn"
 [ "$drawn" = "$presented" ] || fail "$drawn frames drawn but $presented presented"
+# The frames asked for come before the close request, and the game's way out adds some. On the
+# virtual clock every frame takes its step and no more, so the frame-skip governor drops none.
+run=$(sed -n 's/^Greyvault2: frames run \([0-9]*\)$/\1/p' "$work/out.txt" | head -1)
+[ -n "$run" ] || fail "no line with the frames run"
+[ "$run" -gt 120 ] || fail "only $run frames run for 120 asked"
+[ "$drawn" = "$run" ] || fail "$run frames run but $drawn drawn"
 # Frames go the deferred way: every list handed to the draw command thread was replayed.
 lists=$(sed -n 's/^Greyvault2: draw lists submitted \([0-9]*\), completed \([0-9]*\)$/\1 \2/p' "$work/out.txt" | head -1)
 [ -n "$lists" ] || fail "no line with the draw lists submitted and completed"
@@ -72,12 +90,12 @@ for marker in 1:0 2:0 3:0 4:0 5:0 34:3 34:11 34:15 34:22 34:41 34:46 35:0 36:0; 
   case " $passes " in *" $marker "*) ;; *) fail "the framework frame has no pass $marker ($passes)" ;; esac
 done
 # The run report: written after shutdown with the exit code, the frames and the game's progress.
-[ -s "$work/report.json" ] || fail "no run report"
+[ -s "$work/out.json" ] || fail "no run report"
 report() { python3 -c 'import json, sys
 value = json.load(open(sys.argv[1]))
 for key in sys.argv[2].split("."):
     value = value[key]
-print(json.dumps(value))' "$work/report.json" "$1" 2>/dev/null || echo missing; }
+print(json.dumps(value))' "$work/out.json" "$1" 2>/dev/null || echo missing; }
 [ "$(report exitCode)" = 0 ] || fail "the report's exit code is $(report exitCode)"
 [ "$(report gameManager.reachedInGame)" = true ] || fail "the report does not show the game in game"
 [ "$(report frameworkFramesDrawn)" = "$frameworkFrames" ] || fail "the report's framework frames differ from the line"
@@ -90,8 +108,30 @@ print(json.dumps(value))' "$work/report.json" "$1" 2>/dev/null || echo missing; 
 [ "$(report fogCameraPosition)" = "$(report activeCameraPosition)" ] || fail "the fog's camera $(report fogCameraPosition) is not the active one $(report activeCameraPosition)"
 [ "$(report stateScriptsShutDown)" = true ] || fail "the state scripts were not shut down"
 
+# The virtual clock makes the run repeatable whatever the number of task workers: a second run on
+# a fresh copy, held to one processor, prints the same counts line for line and writes the same
+# run report.
+count_lines() {
+  grep -E '^Greyvault2: (framework frame passes|framework frames drawn|draw lists|frames run|frames drawn)' "$1"
+}
+first_cpu=$(taskset -pc $$ 2>/dev/null | sed -n 's/.*: *\([0-9]*\).*/\1/p')
+if [ -n "$first_cpu" ]; then
+  run_game "$work/title-copy" "$work/out2.txt" taskset -c "$first_cpu"
+else
+  run_game "$work/title-copy" "$work/out2.txt"
+fi
+status=$?
+[ "$status" = 0 ] || { cat "$work/out2.txt" >&2; fail "exit status $status of the second run"; }
+if [ "$(count_lines "$work/out.txt")" != "$(count_lines "$work/out2.txt")" ]; then
+  echo "--- second run ---" >&2
+  cat "$work/out2.txt" >&2
+  fail "a second run printed other counts"
+fi
+cmp -s "$work/out.json" "$work/out2.json" || fail "a second run wrote another report: $(diff "$work/out.json" "$work/out2.json")"
+
 # A start-up that fails says why in one line and exits non-zero; an option nobody knows is named.
-HOME="$work/home" XDG_CONFIG_HOME="$work/config" XDG_RUNTIME_DIR="$work/runtime" PLAT_INSTANCE_LOCK="$work/runtime/instance.lock" \
+user="$work/title-user"
+HOME="$user/home" XDG_CONFIG_HOME="$user/config" XDG_RUNTIME_DIR="$user/runtime" PLAT_INSTANCE_LOCK="$user/runtime/instance.lock" \
   timeout 60 "$game" --frames 5 --clock virtual --title-dir "$work/no-such-folder" --frame 3 >"$work/out.txt" 2>&1
 status=$?
 [ "$status" != 0 ] || fail "a missing title folder exited 0"

@@ -4,6 +4,8 @@
 
 #include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
 #include "ClassLibrary/Core/Kernel/ZKNew.h"
+#include "ClassLibrary/Core/Kernel/ZKThread.h"
+#include "ClassLibrary/Core/Kernel/ZKTrace.h"
 #include "ClassLibrary/Core/Text/ZKPathUtil.h"
 #include "ClassLibrary/IO/EncryptedArchive/ZKEncryptedBinderLightFileDevice.h"
 #include "ClassLibrary/IO/ZKFileDevice.h"
@@ -16,6 +18,8 @@
 namespace FileLoadingServiceDetail {
 
 FileLoadingService* g_service = nullptr;
+// A settling tick's wait between polls; the sleep is rounded up to whole milliseconds.
+constexpr zk_int32 kSettleWaitMicroseconds = 1000;
 
 // The archive paths the selector steers between the two archive sets.
 constexpr std::u16string_view kRewrittenRoots[] = {u"gamedata:/", u"parts:/", u"menu:/", u"orvane:/"};
@@ -72,7 +76,19 @@ void FileLoadingService::Finalize() {
 }
 
 void FileLoadingService::Tick() {
-    if (m_queueSet != nullptr) m_queueSet->Poll();
+    if (m_queueSet == nullptr) return;
+    m_queueSet->Poll();
+    if (!m_settling) return;
+    // A load that never answers must not hang the run: past the bound the tick goes on.
+    zk_uint32 polls = 0;
+    while (m_queueSet->IsBusy() && polls < kSettlePollBound) {
+        ZKKR::ZKThread::Sleep(FileLoadingServiceDetail::kSettleWaitMicroseconds);
+        m_queueSet->Poll();
+        ++polls;
+    }
+    if (polls == kSettlePollBound && m_queueSet->IsBusy())
+        ZKKR::TraceWithCategory("FileLoadingService", "loads still pending after %u polls; the tick goes on\n",
+                                polls);
 }
 
 void FileLoadingService::Update() {

@@ -64,8 +64,16 @@ public:
     }
 
     // The loader's tick: drains the queues, completing finished loads on the calling (main)
-    // thread. Waits pump through it, so it does not count frames.
+    // thread; when settling, it then waits until no queue holds pending loads. Waits pump
+    // through it, so it does not count frames.
     void Tick();
+    // Settling (off by default) makes every tick wait for the loads queued so far, so that a load
+    // takes no frame at all: for a run on a virtual clock, where what a frame finds loaded must
+    // not depend on how fast the loader threads happened to run. A tick polls at most
+    // kSettlePollBound times (a millisecond apart: a minute at least), then goes on with a trace.
+    static constexpr zk_uint32 kSettlePollBound = 60000;
+    void SetSettling(bool settling) { m_settling = settling; }
+    bool IsSettling() const { return m_settling; }
     // Once per frame from the application's update: Tick, then the idle frame count goes back to 0
     // while queue 0 or 1 has reads pending, else up by one.
     void Update();
@@ -110,6 +118,7 @@ private:
     MountSlot m_mounts[kMountSlotCount];
     zk_int8 m_archiveSet;
     zk_uint32 m_idleFrameCount;
+    bool m_settling = false;
     UnmountListener m_unmountListener;
     void* m_unmountContext;
 };

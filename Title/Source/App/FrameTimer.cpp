@@ -62,7 +62,10 @@ float FrameTimer::Measure(bool limiter) {
                     ZKKR::SleepMicroseconds(wholeMilliseconds * 1000);
                 }
                 zk_uint64 now = clock.GetCounter();
-                for (zk_uint32 round = 0; round < kMaxYieldRounds; ++round) {
+                // A clock that stood still through the sleep (a virtual one, which only the frame
+                // loop moves) will not move for yields either: there is nothing to spin for.
+                const zk_uint32 rounds = now == noted ? 0 : kMaxYieldRounds;
+                for (zk_uint32 round = 0; round < rounds; ++round) {
                     const zk_uint64 waited = now < noted ? 0 : now - noted;
                     if (static_cast<double>(waited) * 1000.0 / static_cast<double>(m_frequency) >= missing) break;
                     if (m_clock != nullptr) {

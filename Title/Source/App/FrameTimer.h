@@ -6,7 +6,7 @@
 //
 // Time comes from a class-library clock (the installed one unless a test gives its own); sleeps
 // and yields go through it too. Main thread only. Measure is O(1); the limiter's wait is bounded
-// by the missing time plus at most 10000 yields.
+// by the missing time plus at most 10000 yields (none on a clock the sleep did not move).
 #pragma once
 
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"

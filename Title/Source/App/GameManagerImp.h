@@ -174,6 +174,9 @@ public:
     // Seconds of the shared clock, from the first step, after which Initialize gives up waiting
     // for the world to come up: long enough for a slow disk, short enough to report a stuck load.
     static constexpr zk_float64 kInitializeTimeBound = 60.0;
+    // Each step also sleeps 1 ms, so this many steps take at least that minute: the same bound
+    // where sleeping does not move the clock (the headless run's virtual clock).
+    static constexpr zk_int32 kInitializeStepBound = static_cast<zk_int32>(kInitializeTimeBound * 1000.0);
     static constexpr zk_int32 kChainBound = 128;
 
     explicit GameManagerImp(ZKKR::ZKAllocator* allocator);

@@ -167,7 +167,7 @@ bool GameManagerImp::Initialize(const GameManagerConfig& config) {
     for (zk_int32 steps = 0; m_state != kGameStateWaitWorldLoad; ++steps) {
         const zk_float64 elapsed = static_cast<zk_float64>(clock.GetCounter() - begin) /
                                    static_cast<zk_float64>(clock.GetFrequency());
-        if (elapsed >= kInitializeTimeBound || m_state < 0) {
+        if (elapsed >= kInitializeTimeBound || steps >= kInitializeStepBound || m_state < 0) {
             char line[128];
             std::snprintf(line, sizeof(line),
                           "Game manager: the world did not come up (state %d after %d steps, %.1f s)",

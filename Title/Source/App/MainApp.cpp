@@ -178,6 +178,9 @@ bool MainApp::Initialize(HINSTANCE instance, HWND window) {
                                         0xC00000};
     if (!ConfigureFileLoading(settings) || !m_fileLoadingService->Initialize(settings))
         return AppLog::StartupFailed("the file loading service could not be started");
+    // On the headless run's virtual clock a load takes no frame, so that two runs see the same
+    // loads in the same frames however fast the loader threads go.
+    m_fileLoadingService->SetSettling(plat::win32::GetHeadlessOptions().clock == plat::win32::ClockKind::Virtual);
 
     subsystems->Note("MountFileSystems");
     if (!MountFileSystems()) return AppLog::StartupFailed("the file systems could not be mounted");
@@ -283,6 +286,11 @@ void MainApp::Finalize() {
     m_drawCommandsUp = false;
     if (m_deviceLostHandlerUp) subsystems->UnregisterDeviceLostHandler(this);
     m_deviceLostHandlerUp = false;
+    // The frames the headless layer started: each an update and, unless the frame-skip governor
+    // drops it, a draw.
+    char run[48];
+    std::snprintf(run, sizeof(run), "frames run %d", static_cast<int>(plat::win32::GetFramesRun()));
+    AppLog::Line(run);
     if (subsystems->HasDrawSystem()) {
         // Every drawn frame has been presented by now (the last one by FinishFrame above).
         char line[96];

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
@@ -150,6 +151,35 @@ TEST_F(EndToEndTest, PlainDcxAndArchivedDcxFilesLoadThroughResources) {
     }
     EXPECT_FALSE(service.IsBusy());
     EXPECT_EQ(Set().GetPendingCount(1), 0);
+}
+
+// A settling service (the headless run's virtual clock) finishes in one tick every read queued
+// before it, however fast the loader threads go: what a frame finds loaded is always the same.
+TEST_F(EndToEndTest, ASettlingTickFinishesEveryQueuedRead) {
+    const ZKTest::Bytes plain = Pattern(70000, 4);
+    WriteFile("plain.bin", plain);
+    WriteFile("packed.dcx", ZKTest::WriteDcx(plain).bytes);
+    service.SetSettling(true);
+    std::vector<FileReadOperation*> reads;
+    for (const auto& [path, flags] : {std::pair<const zk_wchar*, zk_uint32>{u"title:/plain.bin", 0},
+                                      {u"title:/packed.dcx", kFileReadDcx},
+                                      {u"title:/plain.bin", kFileReadLowPriority}}) {
+        reads.push_back(service.OpenRead(path, flags, 0, -1));
+        ASSERT_NE(reads.back(), nullptr);
+        reads.back()->AddRef();
+    }
+    CopyingResource* resource = Make(u"title:/packed.dcx", kFileReadDcx);
+    resource->RequestLoad();
+    service.Tick();
+    EXPECT_FALSE(service.IsBusy());
+    for (FileReadOperation* read : reads) {
+        EXPECT_TRUE(read->IsFinished());
+        EXPECT_TRUE(read->Succeeded());
+        EXPECT_EQ(read->GetSize(), static_cast<zk_int32>(plain.size()));
+        read->Unref();
+    }
+    EXPECT_EQ(resource->reads, 1);
+    EXPECT_TRUE(resource->copy == plain);
 }
 
 TEST_F(EndToEndTest, ADigestMismatchFailsTheReadWithItsOwnCode) {

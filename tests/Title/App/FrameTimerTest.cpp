@@ -62,6 +62,28 @@ TEST(FrameTimerTest, LimiterPacesOnlyFromTheSixthFastFrameInARow) {
     EXPECT_EQ(timer.GetFastFrameCount(), 0u);
 }
 
+// A clock that sleeping does not move (the headless run's virtual clock) will not move for yields
+// either: the limiter sleeps and goes on, rather than spinning out its rounds.
+TEST(FrameTimerTest, LimiterDoesNotSpinOnAClockThatSleepingLeavesAlone) {
+    struct StillClock : ZKKR::ZKManualClock {
+        StillClock() : ZKKR::ZKManualClock(1000000) {}
+        void SleepMilliseconds(zk_uint32 milliseconds) override { ++(milliseconds == 0 ? yields : sleeps); }
+        zk_uint32 sleeps = 0;
+        zk_uint32 yields = 0;
+    } clock;
+    FrameTimer timer(&clock);
+    for (int frame = 1; frame <= 8; ++frame) {
+        clock.Advance(5 * kMs);
+        timer.Measure(true);
+    }
+    EXPECT_EQ(timer.GetLimiterSleepCount(), 1u);
+    EXPECT_EQ(clock.sleeps, 1u);
+    EXPECT_EQ(clock.yields, 0u);
+    clock.Advance(5 * kMs);
+    timer.Measure(true);
+    EXPECT_FLOAT_EQ(timer.GetRawFrameTime(), 0.005f);
+}
+
 TEST(FrameTimerTest, StallIsClampedForThreeFramesThenRecovers) {
     YieldingClock clock;
     FrameTimer timer(&clock);

@@ -442,7 +442,9 @@ private:
 };
 
 // Initialize waits by the clock, not by a number of steps: a loader busy for many short steps
-// still comes up, and one that never finishes is given up once a minute has passed.
+// still comes up, and one that never finishes is given up once a minute has passed. Where
+// sleeping does not move the clock (the headless run's virtual clock), the minute is that of its
+// 1 ms steps.
 TEST_F(GameTest, InitializeWaitsForTheWorldForAMinuteOfClockTime) {
     struct Case {
         zk_int32 stepsToLoad;
@@ -471,6 +473,20 @@ TEST_F(GameTest, InitializeWaitsForTheWorldForAMinuteOfClockTime) {
         global->Free(block);
         for (zk_int32 id : {20, 21, 22, 23, 24, 25, 26, 28}) EXPECT_EQ(AppMemoryManager::GetHeap(id), nullptr);
     }
+
+    struct StillClock : ZKKR::ZKManualClock {
+        void SleepMilliseconds(zk_uint32) override {}
+    } still;
+    ZKKR::SetClock(&still);
+    void* block = global->AllocateAligned(sizeof(SlowGameManager), 16);
+    ASSERT_NE(block, nullptr);
+    auto* manager = new (block) SlowGameManager(global, still, -1, 0);
+    const bool initialized = manager->Initialize(Config(0xFFC01FF7));
+    ZKKR::SetClock(&clock);
+    EXPECT_FALSE(initialized);
+    EXPECT_EQ(manager->steps, GameManagerImp::kInitializeStepBound);
+    manager->~SlowGameManager();
+    global->Free(block);
 }
 
 TEST_F(GameTest, ACubeMapRendererWithoutMemoryLeavesTheGameRunningWithoutCaptures) {

@@ -2,6 +2,7 @@
 // timers on the clock, the per-user instance lock, never-blocking boxes, the user's folder, file
 // attributes and the denormal control.
 #include <gtest/gtest.h>
+#include <sched.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -10,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "ClassLibrary/Core/Kernel/ZKClock.h"
@@ -253,10 +255,27 @@ TEST_F(Win32UiFixture, TheHeadlessRunClosesTheWindowAfterItsFramesOnTheVirtualCl
     EXPECT_EQ(clock.GetCounter() - start, 5u * 20000000u);
     EXPECT_FALSE(IsWindow(window));
 
-    // A yield on the virtual clock moves time, so a wait that yields until time passes ends.
+    // Only the frames moved the clock: a sleep or a yield, on this thread or another, returns but
+    // leaves it alone, so what a frame sees does not depend on how often other threads polled.
     const zk_uint64 before = clock.GetCounter();
     clock.SleepMilliseconds(0);
-    EXPECT_GT(clock.GetCounter(), before);
+    clock.SleepMilliseconds(1);
+    std::thread poller([&clock] {
+        for (zk_uint32 i = 0; i < 20; ++i) clock.SleepMilliseconds(i % 2);
+    });
+    poller.join();
+    EXPECT_EQ(clock.GetCounter(), before);
+
+    // A wait for a timer is what moves it: to the timer's due time, and a modal loop's timers come
+    // due as they do on any manual clock.
+    HWND timed = MakeWindow();
+    ASSERT_EQ(SetTimer(timed, 1, 10, nullptr), 1u);
+    MSG message{};
+    ASSERT_EQ(GetMessageW(&message, nullptr, 0, 0), 1);
+    EXPECT_EQ(message.message, static_cast<UINT>(WM_TIMER));
+    EXPECT_EQ(clock.GetCounter() - before, 10000000u);
+    EXPECT_EQ(testing::RunModalLoop(timed, 100), 10);
+    EXPECT_EQ(clock.GetCounter() - before, 110000000u);
 }
 
 TEST_F(Win32UiFixture, AWindowThatNeverClosesIsDestroyedAndTheRunEndsNonZero) {
@@ -303,6 +322,35 @@ TEST_F(Win32UiFixture, MalformedHeadlessOptionsAreRejectedWithoutApplyingAnythin
     }
     EXPECT_EQ(plat::win32::GetHeadlessOptions().frames, 0);
     EXPECT_EQ(&ZKKR::GetClock(), &m_clock);
+}
+
+// A run held to some processors (taskset) is told of those alone, so it sizes its worker threads
+// for them; a test's count comes first.
+TEST_F(Win32UiFixture, TheProcessorCountIsThatOfTheAffinityMaskUnlessATestSetsOne) {
+    cpu_set_t allowed;
+    ASSERT_EQ(::sched_getaffinity(0, sizeof allowed, &allowed), 0);
+    SYSTEM_INFO info{};
+    GetSystemInfo(&info);
+    EXPECT_EQ(info.dwNumberOfProcessors, static_cast<DWORD>(CPU_COUNT(&allowed)));
+    DWORD heldToOne = 0;
+    std::thread one([&] {
+        cpu_set_t single;
+        CPU_ZERO(&single);
+        for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu) {
+            if (!CPU_ISSET(cpu, &allowed)) continue;
+            CPU_SET(cpu, &single);
+            break;
+        }
+        if (::sched_setaffinity(0, sizeof single, &single) != 0) return;
+        SYSTEM_INFO inner{};
+        GetSystemInfo(&inner);
+        heldToOne = inner.dwNumberOfProcessors;
+    });
+    one.join();
+    EXPECT_EQ(heldToOne, 1u);
+    testing::SetProcessorCount(6);
+    GetSystemInfo(&info);
+    EXPECT_EQ(info.dwNumberOfProcessors, 6u);
 }
 
 // Arguments arrive as UTF-8 and are handed on as a wide command line would give them; a wide path
