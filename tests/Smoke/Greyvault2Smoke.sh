@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Smoke test of the game: builds a minimal title folder, runs 120 headless frames with HOME and
+# Smoke test of the game: builds the sample title folder, runs 120 headless frames with HOME and
 # XDG_* in a temporary folder, and checks the exit status, the start-up and shutdown order, that
 # the game gets into a play, the two files the run writes, that every frame run was drawn and
 # every drawn frame presented, that the frames went to the draw command thread and every list it
@@ -7,7 +7,9 @@
 # framework draw system replayed command groups and its first frame holds every pass marker, that
 # the graphics layer has no object left when the process ends, and that a second run on a fresh
 # copy, held to one processor (so with no task workers), prints the same counts and writes the same
-# run report.
+# run report; its run report says what loaded and what each frame called. On the bare folder the
+# game still plays with every load failed and listed; a start-up that fails exits non-zero with one
+# line that says why.
 # Usage: Greyvault2Smoke.sh MAKE_TITLE_FOLDER GREYVAULT2
 set -u
 make_title="$1"
@@ -91,11 +93,13 @@ for marker in 1:0 2:0 3:0 4:0 5:0 34:3 34:11 34:15 34:22 34:41 34:46 35:0 36:0; 
 done
 # The run report: written after shutdown with the exit code, the frames and the game's progress.
 [ -s "$work/out.json" ] || fail "no run report"
-report() { python3 -c 'import json, sys
+# report_of FILE FIELD: the field's JSON value ("missing" when absent); report FIELD: of this run's.
+report_of() { python3 -c 'import json, sys
 value = json.load(open(sys.argv[1]))
 for key in sys.argv[2].split("."):
     value = value[key]
-print(json.dumps(value))' "$work/out.json" "$1" 2>/dev/null || echo missing; }
+print(json.dumps(value))' "$1" "$2" 2>/dev/null || echo missing; }
+report() { report_of "$work/out.json" "$1"; }
 [ "$(report exitCode)" = 0 ] || fail "the report's exit code is $(report exitCode)"
 [ "$(report gameManager.reachedInGame)" = true ] || fail "the report does not show the game in game"
 [ "$(report frameworkFramesDrawn)" = "$frameworkFrames" ] || fail "the report's framework frames differ from the line"
@@ -107,6 +111,26 @@ print(json.dumps(value))' "$work/out.json" "$1" 2>/dev/null || echo missing; }
 [ "$(report textQueueDraws)" = "$(report framesPresented)" ] || fail "$(report textQueueDraws) text queue draws for $(report framesPresented) presented frames"
 [ "$(report fogCameraPosition)" = "$(report activeCameraPosition)" ] || fail "the fog's camera $(report fogCameraPosition) is not the active one $(report activeCameraPosition)"
 [ "$(report stateScriptsShutDown)" = true ] || fail "the state scripts were not shut down"
+[ "$(report fadeShaderBinds)" -ge 1 ] || fail "the fade never bound its shaders"
+# The game's resource manager loaded everything it asked the sample folder for and released it
+# all at its shutdown; every table was loaded and passed its checks; the regulation's signature,
+# the word filter's words and the material definitions (one MTD in the sample binder) arrived.
+[ "$(report resources.requested)" -gt 0 ] || fail "the resource manager was asked for nothing"
+[ "$(report resources.failed)" = 0 ] || fail "resources failed to load: $(report resources.failedPaths)"
+[ "$(report resources.loaded)" = "$(report resources.requested)" ] || fail "$(report resources.loaded) of $(report resources.requested) resources loaded"
+[ "$(report resources.left)" = 0 ] || fail "$(report resources.left) resources left after the shutdown"
+for table in character:82 damage:23 bullet:4 rumble:2 appearance:3 decal:1 lod:1 effectFiles:16; do
+  name=${table%%:*}
+  count=${table##*:}
+  [ "$(report "tables.$name.asked")" = "$count" ] && [ "$(report "tables.$name.loaded")" = "$count" ] \
+    || fail "tables.$name: $(report "tables.$name.loaded") of $(report "tables.$name.asked") loaded, $count expected"
+done
+[ "$(report regulationVersion)" = '"30.45"' ] || fail "the regulation version is $(report regulationVersion)"
+[ "$(report wordFilterWords)" -gt 0 ] || fail "the word filter has no words"
+[ "$(report modelMaterials)" = 1 ] || fail "the model factory holds $(report modelMaterials) material definitions"
+if grep -E "refused|failed to load|no (save-data|regulation|word-filter) key configured" "$work/out.txt" >&2; then
+  fail "the sample folder run refused or missed something"
+fi
 
 # The virtual clock makes the run repeatable whatever the number of task workers: a second run on
 # a fresh copy, held to one processor, prints the same counts line for line and writes the same
@@ -128,6 +152,18 @@ if [ "$(count_lines "$work/out.txt")" != "$(count_lines "$work/out2.txt")" ]; th
   fail "a second run printed other counts"
 fi
 cmp -s "$work/out.json" "$work/out2.json" || fail "a second run wrote another report: $(diff "$work/out.json" "$work/out2.json")"
+
+# On the minimal folder every resource fails, each with its line, and the game still plays.
+"$make_title" --bare "$work/bare" || fail "cannot make the bare title folder"
+run_game "$work/bare" "$work/bare.txt"
+status=$?
+[ "$status" = 0 ] || { cat "$work/bare.txt" >&2; fail "exit status $status on the bare folder"; }
+bare_failed=$(report_of "$work/bare.json" resources.failed)
+[ "$(report_of "$work/bare.json" gameManager.reachedInGame)" = true ] || fail "the bare folder's run never got in game"
+[ "$bare_failed" -gt 0 ] && [ "$bare_failed" = "$(report_of "$work/bare.json" resources.requested)" ] \
+  || fail "on the bare folder $bare_failed of $(report_of "$work/bare.json" resources.requested) resources failed"
+[ "$(grep -c "^Greyvault2: Resources: .* failed to load" "$work/bare.txt")" = "$bare_failed" ] \
+  || fail "the bare folder's failures are not each on a line"
 
 # A start-up that fails says why in one line and exits non-zero; an option nobody knows is named.
 user="$work/title-user"
