@@ -55,6 +55,19 @@ public:
 
 // The installed draw system, else the default one; never null.
 DrawSystemBase* GetDrawSystem();
+
+// Holds the installed draw system's device lock for a scope: the draw command thread may be
+// replaying a frame on the device while the main thread makes graphics objects.
+class InstalledDrawSystemLock {
+public:
+    InstalledDrawSystemLock() : m_system(GetDrawSystem()) { m_system->Lock(); }
+    ~InstalledDrawSystemLock() { m_system->Unlock(); }
+    InstalledDrawSystemLock(const InstalledDrawSystemLock&) = delete;
+    InstalledDrawSystemLock& operator=(const InstalledDrawSystemLock&) = delete;
+
+private:
+    DrawSystemBase* m_system;
+};
 // Installs a draw system; null goes back to the default.
 void SetDrawSystem(DrawSystemBase* drawSystem);
 

@@ -146,18 +146,6 @@ bool Adopt(Holder& holder, T* made, zk_uint32 (*sizeOf)(const ZKGR::ZKTextureBas
     return true;
 }
 
-// Holds the draw system's lock for a scope.
-class DeviceLock {
-public:
-    DeviceLock() : m_system(GetDrawSystem()) { m_system->Lock(); }
-    ~DeviceLock() { m_system->Unlock(); }
-    DeviceLock(const DeviceLock&) = delete;
-    DeviceLock& operator=(const DeviceLock&) = delete;
-
-private:
-    DrawSystemBase* m_system;
-};
-
 // Fills holder (emptied first) from a whole texture file: kind 0 TPF (entry `entry`, built by the
 // holder's Build and finished by finish(builder)), 1 DDS (a new T on allocator), -1 detected from
 // the first word. True when a texture is now held.
@@ -228,7 +216,7 @@ bool Texture2D::CreateRenderTarget(zk_uint32 width, zk_uint32 height, zk_int32 f
     Empty();
     ZKGR::ZKTexture2DEx* made = TextureHolders::MakeNew<ZKGR::ZKTexture2DEx>(
         GraphicsAllocator(), [&](ZKGR::ZKTexture2DEx& texture) {
-            TextureHolders::DeviceLock lock;
+            InstalledDrawSystemLock lock;
             return texture.CreateRenderTarget(width, height, format, levels, nullptr, nullptr);
         });
     return TextureHolders::Adopt(*this, made, TextureHolders::Size2D);
@@ -288,7 +276,7 @@ bool TextureCube::CreateRenderTarget(zk_uint32 edge, zk_int32 format, zk_uint32 
     Empty();
     ZKGR::ZKTextureCube* made = TextureHolders::MakeNew<ZKGR::ZKTextureCube>(
         GraphicsAllocator(), [&](ZKGR::ZKTextureCube& texture) {
-            TextureHolders::DeviceLock lock;
+            InstalledDrawSystemLock lock;
             return texture.CreateRenderTarget(edge, format, levels, nullptr, nullptr);
         });
     return TextureHolders::Adopt(*this, made, TextureHolders::SizeCube);
@@ -314,7 +302,7 @@ bool CreateRenderSurface(ZKGR::ZKGfxRefPtr<ZKGR::ZKSurface>& holder, zk_uint32 w
     ZKGR::ZKSurface* made = TextureHolders::MakeNew<ZKGR::ZKSurface>(
         ZKGR::GraphicsAllocators::GetInstance()->GetResourceAllocator(), [&](ZKGR::ZKSurface& surface) {
             // The surface kind follows the format code: above 16 a depth-stencil surface.
-            TextureHolders::DeviceLock lock;
+            InstalledDrawSystemLock lock;
             return surface.Create(width, height, format, multiSample, nullptr);
         });
     if (made == nullptr) return false;

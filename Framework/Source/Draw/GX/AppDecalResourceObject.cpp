@@ -11,21 +11,6 @@
 #include "Framework/Source/Resource/BinderMemoryReader.h"
 #include "Framework/Source/Resource/DrawSystem.h"
 
-namespace AppDecalResourceObjectDetail {
-// Holds the draw system's device lock for a scope: the draw command thread may be replaying a
-// frame on the device while the main thread builds the archive's textures.
-class DeviceLock {
-public:
-    DeviceLock() : m_system(GetDrawSystem()) { m_system->Lock(); }
-    ~DeviceLock() { m_system->Unlock(); }
-    DeviceLock(const DeviceLock&) = delete;
-    DeviceLock& operator=(const DeviceLock&) = delete;
-
-private:
-    DrawSystemBase* m_system;
-};
-}  // namespace AppDecalResourceObjectDetail
-
 AppDecalResourceObject::AppDecalResourceObject(const zk_wchar* path, ZKKR::ZKAllocator* allocator,
                                                ZKGR::ZKDrawDevice* device)
     : FileResourceObject(path, nullptr, allocator), m_allocator(allocator), m_device(device) {}
@@ -78,7 +63,7 @@ bool AppDecalResourceObject::OnFileRead(void* data, zk_uint32 size) {
             texture->AddRef();
             bool built = false;
             {
-                AppDecalResourceObjectDetail::DeviceLock lock;
+                InstalledDrawSystemLock lock;
                 built = texture->Build(&builder, false) && texture->IsValid();
             }
             if (built) {

@@ -27,19 +27,6 @@ const char* const GXDecalManager::kVariantFiles[kVariantCount] = {"Decal_Dif", "
 
 namespace GXDecalManagerImpl {
 
-// Holds the draw system's device lock for a scope: the draw command thread may be replaying a
-// frame on the device while the main thread makes the decal programs.
-class DeviceLock {
-public:
-    DeviceLock() : m_system(GetDrawSystem()) { m_system->Lock(); }
-    ~DeviceLock() { m_system->Unlock(); }
-    DeviceLock(const DeviceLock&) = delete;
-    DeviceLock& operator=(const DeviceLock&) = delete;
-
-private:
-    DrawSystemBase* m_system;
-};
-
 Matrix44 Multiply(const Matrix44& a, const Matrix44& b) { return a.Multiply(&b); }
 Matrix44 Transposed(const Matrix44& m) {
     Matrix44 out;
@@ -428,7 +415,7 @@ bool GXDecalManager::LoadShaders(const void* data, zk_uint32 size) {
     ZKKR::ZKAllocator* temporary = GetHeapAllocator(kAppHeapTemp);
     BinderMemoryReader reader(temporary);
     if (data == nullptr || !reader.Open(data, size)) return false;
-    GXDecalManagerImpl::DeviceLock lock;
+    InstalledDrawSystemLock lock;
     // A second binder replaces the programs of the first rather than leaking them.
     ReleaseShaderPrograms();
     static const char* const kExtensions[2] = {".fpo", ".vpo"};
