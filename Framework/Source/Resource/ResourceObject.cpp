@@ -7,6 +7,7 @@
 #include "ClassLibrary/Core/Kernel/ZKNew.h"
 #include "ClassLibrary/Core/Kernel/ZKTemporaryHeap.h"
 #include "ClassLibrary/Resource/ResourceName.h"
+#include "Framework/Source/Resource/LiveResourceManager.h"
 #include "Framework/Source/Resource/ResourceHooks.h"
 
 // ---- ResourceUsageRecord --------------------------------------------------------------------
