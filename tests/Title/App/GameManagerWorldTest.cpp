@@ -13,6 +13,7 @@
 #include "Title/Source/Game/World/CubeMapCaptureQueue.h"
 #include "Title/Source/Game/World/SeamlessAllocatorTable.h"
 #include "Title/Source/App/GraphicsConfig.h"
+#include "Framework/Source/Resource/FileResourceObject.h"
 #include "Title/Source/Graphics/AppModel/AppResourceManager.h"
 
 namespace GameManagerWorldTest {

@@ -10,6 +10,7 @@
 #include "ClassLibrary/Graphics/ZKDeviceStateTable.h"
 #include "ClassLibrary/Graphics/ZKDrawDevice.h"
 #include "ClassLibrary/Graphics/ZKShader.h"
+#include "ClassLibrary/Graphics/ZKTexture.h"
 #include "Fixtures/FilterTestSupport.h"
 #include "Framework/Draw/GX/GXDrawPassTestSupport.h"
 #include "Framework/Source/Draw/Filter/GXFilterServices.h"

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "SpEffectTestSupport.h"
+#include "Title/Source/Graphics/AppModel/AppResourceManager.h"
 #include "Title/Source/Game/Character/SpEffect/SpEffectTypes.h"
 
 namespace SpEffectStoreTest {
