@@ -168,8 +168,6 @@ TEST_F(ArchiveTest, BadArchivesMountNothingAndLeakNothing) {
         {u"title:/None.bhd", u"title:/Test.bdt", "title:/Test.pem", ZKEBL::MountResult::NoHeaderFile},
         {u"title:/Test.bhd", u"title:/None.bdt", "title:/Test.pem", ZKEBL::MountResult::NoDataFile},
         {u"title:/Test.bhd", u"title:/Test.bdt", "title:/None.pem", ZKEBL::MountResult::HeaderNotDeciphered},
-        // Another key deciphers into bytes that fail the header's checks.
-        {u"title:/Test.bhd", u"title:/Test.bdt", "title:/Other.pem", ZKEBL::MountResult::HeaderMalformed},
         {nullptr, u"title:/Test.bdt", "title:/Test.pem", ZKEBL::MountResult::BadArguments},
     };
     for (const MountCase& m : mounts) {
@@ -177,7 +175,13 @@ TEST_F(ArchiveTest, BadArchivesMountNothingAndLeakNothing) {
         EXPECT_FALSE(ZKEBL::MountEncryptedBinderLight(u"ebltest", m.header, m.data, heap.get(), m.key, &result));
         EXPECT_EQ(result, m.result) << ZKEBL::MountResultText(result);
     }
+    // Another key either refuses the header's blocks or deciphers them into bytes that fail the
+    // header's checks, depending on the two moduli.
     ZKEBL::MountResult result = ZKEBL::MountResult::Mounted;
+    EXPECT_FALSE(ZKEBL::MountEncryptedBinderLight(u"ebltest", u"title:/Test.bhd", u"title:/Test.bdt", heap.get(),
+                                                  "title:/Other.pem", &result));
+    EXPECT_TRUE(result == ZKEBL::MountResult::HeaderNotDeciphered || result == ZKEBL::MountResult::HeaderMalformed)
+        << ZKEBL::MountResultText(result);
     ASSERT_TRUE(Write(ArchiveFault::kZeroBuckets));
     EXPECT_FALSE(ZKEBL::MountEncryptedBinderLight(u"ebltest", u"title:/Test.bhd", u"title:/Test.bdt", heap.get(),
                                                   "title:/Test.pem", &result));

@@ -455,21 +455,24 @@ TEST(DecalLoadsDuringAFrame, MakeTheirTexturesAndProgramsUnderTheDrawLock) {
     }
     const ZKTest::Bytes archive = ZKTest::WriteDecalResourceBinder(
         {{"d0001.tpf", ZKTest::MakeDecalTextureContainer({ZKTest::MakeDecalImage(4, 4, 0xFF0000FFu)})}});
-    AppDecalResourceObject decals(u"gamedata:/Decal/DecalResource.dclbnd", nullptr, system.GetDevice());
     const ZKTest::Bytes shaders = ZKTest::WriteDecalShaderBinder();
-    try {
-        EXPECT_TRUE(decals.OnFileRead(const_cast<zk_uint8*>(archive.data()), zk_uint32(archive.size())));
-        EXPECT_NE(decals.FindTexture(1), nullptr);
-        EXPECT_TRUE(manager.LoadShaders(shaders.data(), zk_uint32(shaders.size())));
-        EXPECT_NE(manager.GetPixelShader(2, 2), nullptr);
-    } catch (const corvale2::ZKPanicException& e) {
-        ADD_FAILURE() << e.what();
-    }
     {
-        DrawSystemLock lock(&system);
-        system.EndScene();
-        decals.ReleaseData();
-        manager.UnloadShaders();
+        // The archive's textures go before the device they were made on.
+        AppDecalResourceObject decals(u"gamedata:/Decal/DecalResource.dclbnd", nullptr, system.GetDevice());
+        try {
+            EXPECT_TRUE(decals.OnFileRead(const_cast<zk_uint8*>(archive.data()), zk_uint32(archive.size())));
+            EXPECT_NE(decals.FindTexture(1), nullptr);
+            EXPECT_TRUE(manager.LoadShaders(shaders.data(), zk_uint32(shaders.size())));
+            EXPECT_NE(manager.GetPixelShader(2, 2), nullptr);
+        } catch (const corvale2::ZKPanicException& e) {
+            ADD_FAILURE() << e.what();
+        }
+        {
+            DrawSystemLock lock(&system);
+            system.EndScene();
+            decals.ReleaseData();
+            manager.UnloadShaders();
+        }
     }
     system.Finalize();
     ZKKR::SetPanicMode(savedMode);
