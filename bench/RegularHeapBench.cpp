@@ -40,15 +40,15 @@ void BM_HeapMix_Baseline(benchmark::State& state) {
     RunMix(state, state.range(0), static_cast<int>(state.range(1)), 42, Baseline::Allocate, Baseline::Free);
 }
 
-void MixArguments(benchmark::internal::Benchmark* b) {
+void HeapMixArguments(benchmark::internal::Benchmark* b) {
     for (int order : {kStrided, kRandom})
         for (int maxSize : {64, 256, 1024, 4096}) b->Args({maxSize, order});
 }
 
-BENCHMARK(BM_HeapMix_Project)->Apply(MixArguments);
-BENCHMARK(BM_HeapMix_Baseline<Glibc>)->Name("BM_HeapMix_Glibc")->Apply(MixArguments);
+BENCHMARK(BM_HeapMix_Project)->Apply(HeapMixArguments);
+BENCHMARK(BM_HeapMix_Baseline<Glibc>)->Name("BM_HeapMix_Glibc")->Apply(HeapMixArguments);
 #if defined(ZK_BENCH_MIMALLOC)
-BENCHMARK(BM_HeapMix_Baseline<Mimalloc>)->Name("BM_HeapMix_Mimalloc")->Apply(MixArguments);
+BENCHMARK(BM_HeapMix_Baseline<Mimalloc>)->Name("BM_HeapMix_Mimalloc")->Apply(HeapMixArguments);
 #endif
 
 // ---- Fragmented heaps --------------------------------------------------------------------------

@@ -29,15 +29,15 @@ void BM_SystemHeapMix_Baseline(benchmark::State& state) {
     RunMix(state, state.range(0), static_cast<int>(state.range(1)), 42, Baseline::Allocate, Baseline::Free);
 }
 
-void MixArguments(benchmark::internal::Benchmark* b) {
+void SystemHeapMixArguments(benchmark::internal::Benchmark* b) {
     for (int order : {kStrided, kRandom})
         for (int maxSize : {64, 256, 1024}) b->Args({maxSize, order});
 }
 
-BENCHMARK(BM_SystemHeapMix_Project)->Apply(MixArguments);
-BENCHMARK(BM_SystemHeapMix_Baseline<Glibc>)->Name("BM_SystemHeapMix_Glibc")->Apply(MixArguments);
+BENCHMARK(BM_SystemHeapMix_Project)->Apply(SystemHeapMixArguments);
+BENCHMARK(BM_SystemHeapMix_Baseline<Glibc>)->Name("BM_SystemHeapMix_Glibc")->Apply(SystemHeapMixArguments);
 #if defined(ZK_BENCH_MIMALLOC)
-BENCHMARK(BM_SystemHeapMix_Baseline<Mimalloc>)->Name("BM_SystemHeapMix_Mimalloc")->Apply(MixArguments);
+BENCHMARK(BM_SystemHeapMix_Baseline<Mimalloc>)->Name("BM_SystemHeapMix_Mimalloc")->Apply(SystemHeapMixArguments);
 #endif
 
 // Each thread runs the random mix with its own slots and sizes.

@@ -4,6 +4,9 @@
 #   scripts/build.sh [--sanitize|--release] --report
 # Builds into build/ (Debug), build-sanitize/ (Debug with ASan and UBSan) or build-release/. Options
 # given once stay in that folder's CMake cache until changed (--unity undoes --no-unity).
+# The sanitizer build uses clang 16 (it compiles instrumented code in half the time g++ takes, and
+# finds stack use after scope and after return); ZK_SANITIZE_CC and ZK_SANITIZE_CXX choose others.
+# The other builds use the system compiler (CC and CXX as CMake reads them).
 #   --ci          light debug information (-g1: line tables only) and no benchmarks, as CI builds
 #   --no-unity    compile every source on its own (catches a file leaning on its batch's includes)
 #   --target T    build only T and what it links (repeatable); default: everything
@@ -43,7 +46,24 @@ if [ "$report" = 1 ]; then
   exit 0
 fi
 
-bash "$root/scripts/setup.sh"
+if [ "$config" = sanitize ]; then
+  cc="${ZK_SANITIZE_CC:-clang-16}"
+  cxx="${ZK_SANITIZE_CXX:-clang++-16}"
+  if [ "$cc" = clang-16 ] || [ "$cxx" = clang++-16 ]; then
+    bash "$root/scripts/setup.sh" clang-16 libclang-rt-16-dev llvm-16
+  else
+    bash "$root/scripts/setup.sh"
+  fi
+  export CC="$cc" CXX="$cxx"
+  # A folder configured with another compiler is configured afresh (CMake keeps its first one).
+  cached="$(sed -n 's/^CMAKE_CXX_COMPILER:[A-Z]*=//p' "$dir/CMakeCache.txt" 2>/dev/null || true)"
+  if [ -n "$cached" ] && [ "$(basename "$cached")" != "$(basename "$(command -v "$cxx" || echo "$cxx")")" ]; then
+    echo "build.sh: $dir was configured with $cached; configuring it afresh with $cxx" >&2
+    rm -rf "$dir/CMakeCache.txt" "$dir/CMakeFiles"
+  fi
+else
+  bash "$root/scripts/setup.sh"
+fi
 export CCACHE_BASEDIR="$root"
 # Objects name sources relative to the checkout (see CMakeLists.txt), so the cache need not key on
 # the build folder: a second clone of the same commit builds from the cache.

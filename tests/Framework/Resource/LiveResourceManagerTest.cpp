@@ -236,6 +236,8 @@ TEST_F(LiveResourceManagerTest, ALoaderLinkIsAskedToLetGo) {
             EXPECT_EQ(caseTally.doUnload, 1);
             EXPECT_EQ(resource->GetLoaderLink(), &link);
             EXPECT_EQ(resource->GetReferenceCount(), 2u);
+            // The object outlives this case's locals (the manager holds it to the end).
+            resource->onDestroyed = nullptr;
             resource->ClearLoaderLink();
             resource->Release();
         }

@@ -236,10 +236,11 @@ TEST(MorphemeBindingWithoutTaskRoom, MembersBindOnTheCallingThreadWhenTheTempora
         entry.networkBundle = world.bundle();
         entry.skeleton = world.skeleton();
         entry.networkOnOwnHeap = 1;
+        // The members count into counts until the motion control goes: counts is made first.
+        MemberCounts counts;
         MotionCharacter character(world.heap(), &entry);
         ChrMotionCtrl motion(&character);
         character.UseMotionCtrl(&motion);
-        MemberCounts counts;
         auto* kind = new (world.heap()) CountingKind(world.heap(), &counts, 4);
         // The temporary heap the binding tasks' list lives on is taken whole while they bind.
         ZKKR::ZKAllocator* temp = GetHeapAllocator(MorphemeMotionCtrl::kTempHeapId);

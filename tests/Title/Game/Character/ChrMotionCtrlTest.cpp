@@ -254,6 +254,8 @@ TEST_F(MotionCtrlTest, AZeroStepStepsNoNetworkButStillStepsTheMembersAndRemember
     EXPECT_TRUE(motion->ContinueUpdate(0.1f));
     EXPECT_TRUE(motion->IsUpdateDone());
     EXPECT_EQ(motion->GetMotionCtrl()->GetUpdateCount(), updates + 1);
+    // The members count into this test's counts as they go.
+    motion.reset();
 }
 
 TEST_F(MotionCtrlTest, TheRootMotionCheckTrustsShortDeltasAndMovementAlongTheRoot) {
