@@ -21,11 +21,12 @@ type=Debug
 defs=()
 targets=()
 report=0
+ci=0
 while [ $# -gt 0 ]; do
   case "$1" in
     --sanitize) dir="$root/build-sanitize"; config=sanitize; defs+=(-DZK_SANITIZE=ON) ;;
     --release) dir="$root/build-release"; config=release; type=Release ;;
-    --ci) defs+=(-DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1" -DCMAKE_C_FLAGS_DEBUG="-O1 -g1" -DZK_BUILD_BENCH=OFF) ;;
+    --ci) ci=1 ;;
     --no-unity) defs+=(-DZK_UNITY=OFF) ;;
     --unity) defs+=(-DZK_UNITY=ON) ;;
     --target) shift; targets+=("${1:?--target needs a name}") ;;
@@ -34,6 +35,17 @@ while [ $# -gt 0 ]; do
   esac
   shift
 done
+
+# Debug information: line tables only in CI and in the sanitizer build (enough for its stack
+# traces). Optimisation: the plain and release builds keep theirs (-O1 for the plain one, so the
+# suite runs quickly); the sanitizer build compiles without: clang takes three to five times
+# longer to optimise instrumented code, for a suite that would run a fifth faster.
+if [ "$config" = sanitize ]; then
+  defs+=(-DCMAKE_CXX_FLAGS_DEBUG="-O0 -g1" -DCMAKE_C_FLAGS_DEBUG="-O0 -g1")
+elif [ "$ci" = 1 ]; then
+  defs+=(-DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1" -DCMAKE_C_FLAGS_DEBUG="-O1 -g1")
+fi
+[ "$ci" = 1 ] && defs+=(-DZK_BUILD_BENCH=OFF)
 
 if [ "$report" = 1 ]; then
   log="$dir/.ninja_log"
