@@ -80,11 +80,23 @@ function(zk_unity_sources out target)
   set(${out} ${batches} ${sources} PARENT_SCOPE)
 endfunction()
 
-# zk_module(<target> [DEPS <targets...>])
-# One static library per module folder, from the .cpp files directly in that folder.
+# zk_module(<target> [RECURSE] [DEPS <targets...>])
+# One static library per module folder, from the .cpp files directly in that folder (with RECURSE,
+# also from its sub-folders that are not modules of their own).
 function(zk_module target)
-  cmake_parse_arguments(ZM "" "" "DEPS" ${ARGN})
-  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  cmake_parse_arguments(ZM "RECURSE" "" "DEPS" ${ARGN})
+  if(ZM_RECURSE)
+    # A module split into sub-folders by concern: their sources join it, except those of a
+    # sub-folder that is a module of its own (it has its own CMakeLists.txt).
+    file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+    file(GLOB_RECURSE own_lists CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*/CMakeLists.txt)
+    foreach(list_file ${own_lists})
+      get_filename_component(own_dir ${list_file} DIRECTORY)
+      list(FILTER sources EXCLUDE REGEX "^${own_dir}/")
+    endforeach()
+  else()
+    file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  endif()
   if(NOT sources)
     # A module whose first sources have not arrived yet: headers only.
     add_library(${target} INTERFACE)
