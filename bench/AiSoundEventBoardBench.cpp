@@ -14,8 +14,8 @@
 #include "Title/Source/App/GameManagerImp.h"
 #include "Title/Source/App/GameWorldStandIns.h"
 #include "Title/Source/Game/Character/Ai/AiSoundEventBoard.h"
-#include "Title/Source/Game/Character/CharacterCtrlBase.h"
-#include "Title/Source/Game/Character/CharacterManager.h"
+#include "Title/Source/Game/Character/Core/CharacterCtrlBase.h"
+#include "Title/Source/Game/Character/Core/CharacterManager.h"
 
 namespace AiSoundEventBoardBench {
 

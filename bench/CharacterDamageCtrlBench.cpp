@@ -7,9 +7,9 @@
 
 #include "Fixtures/DamageParamWriter.h"
 #include "GameInPlayBench.h"
-#include "Title/Source/Game/Character/CharacterDamageCtrl.h"
+#include "Title/Source/Game/Character/Damage/CharacterDamageCtrl.h"
 #include "Fixtures/PlainAttackOwner.h"
-#include "Title/Source/Game/Character/ChrAttackRequests.h"
+#include "Title/Source/Game/Character/Damage/ChrAttackRequests.h"
 #include "Title/Source/Game/World/Hit/AttackHitManager.h"
 #include "Title/Source/Game/World/Hit/DamageParamContainer.h"
 

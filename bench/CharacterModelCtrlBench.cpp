@@ -9,8 +9,8 @@
 #include "Fixtures/FlverWriter.h"
 #include "Fixtures/HeadlessDrawDevice.h"
 #include "Framework/Source/Draw/SG/SGLayer.h"
-#include "Title/Source/Game/Character/CharacterCtrlBase.h"
-#include "Title/Source/Game/Character/CharacterModelCtrl.h"
+#include "Title/Source/Game/Character/Core/CharacterCtrlBase.h"
+#include "Title/Source/Game/Character/Model/CharacterModelCtrl.h"
 #include "Title/Source/Graphics/AppModel/AppFlverModelData.h"
 
 namespace CharacterModelCtrlBench {

@@ -5,7 +5,7 @@
 #include "Fixtures/DamageParamWriter.h"
 #include "Fixtures/ChrDamageTestCharacter.h"
 #include "GameInPlayBench.h"
-#include "Title/Source/Game/Character/ChrDamageActionCtrl.h"
+#include "Title/Source/Game/Character/Damage/ChrDamageActionCtrl.h"
 #include "Title/Source/Game/World/Hit/DamageParamContainer.h"
 
 namespace ChrDamageReceiveHitBench {

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
-#include "Title/Source/Game/Character/CharacterResourceList.h"
+#include "Title/Source/Game/Character/Core/CharacterResourceList.h"
 #include "Title/Game/Character/ChrMotionTestSupport.h"
 #include "Title/Source/App/GameWorldStandIns.h"
 #include "Title/Source/Game/Character/Motion/ChrMorphemeKindStandIns.h"

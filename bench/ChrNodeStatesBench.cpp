@@ -11,9 +11,9 @@
 #include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
 #include "Framework/Source/Memory/AppMemoryManager.h"
 #include "Title/Graphics/Morpheme/MorphemeMotionTestSupport.h"
-#include "Title/Source/Game/Character/CharacterCtrl.h"
-#include "Title/Source/Game/Character/ChrMorphemeNodeCtrl.h"
-#include "Title/Source/Game/Character/ChrMotionStateRecord.h"
+#include "Title/Source/Game/Character/Core/CharacterCtrl.h"
+#include "Title/Source/Game/Character/Model/ChrMorphemeNodeCtrl.h"
+#include "Title/Source/Game/Character/Status/ChrMotionStateRecord.h"
 #include "Title/Source/Graphics/Morpheme/MorphemeAllocator.h"
 
 namespace ChrNodeStatesBench {

@@ -11,7 +11,7 @@
 #include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
 #include "Fixtures/ChrTimeActTestCharacter.h"
 #include "Fixtures/TimeActWriter.h"
-#include "Title/Source/Game/Character/ChrMorphemeTimeActEventHandler.h"
+#include "Title/Source/Game/Character/Model/ChrMorphemeTimeActEventHandler.h"
 #include "Title/Source/Game/Character/ChrTimeActStandIns.h"
 #include "Title/Source/Graphics/Animation/TimeActData.h"
 #include "Title/Source/Graphics/Morpheme/MorphemeTimeActPlayer.h"

@@ -1,7 +1,7 @@
 #include "Fixtures/ChrNetworkSeeds.h"
 
 #include "ClassLibrary/Core/Util/ZKByteOrder.h"
-#include "Title/Source/Game/Character/ChrNetworkDataCtrl.h"
+#include "Title/Source/Game/Character/Operator/ChrNetworkDataCtrl.h"
 
 namespace ZKTest {
 

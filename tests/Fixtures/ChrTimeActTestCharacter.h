@@ -6,11 +6,11 @@
 
 #include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
 #include "Fixtures/ChrDamageTestCharacter.h"
-#include "Title/Source/Game/Character/CharacterSfxSlotCtrl.h"
+#include "Title/Source/Game/Character/Model/CharacterSfxSlotCtrl.h"
 #include "Title/Source/Game/Character/CharacterStandIns.h"
-#include "Title/Source/Game/Character/ChrAttackDamageCtrl.h"
-#include "Title/Source/Game/Character/ChrFootEffectCtrl.h"
-#include "Title/Source/Game/Character/ChrStaminaCtrl.h"
+#include "Title/Source/Game/Character/Damage/ChrAttackDamageCtrl.h"
+#include "Title/Source/Game/Character/Model/ChrFootEffectCtrl.h"
+#include "Title/Source/Game/Character/Action/ChrStaminaCtrl.h"
 
 namespace ZKTest {
 

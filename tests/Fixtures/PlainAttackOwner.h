@@ -3,8 +3,8 @@
 // and tests derive from it and answer what they need.
 #pragma once
 
-#include "Title/Source/Game/Character/ChrAttackOwner.h"
-#include "Title/Source/Game/Character/ChrAttributeRecord.h"
+#include "Title/Source/Game/Character/Damage/ChrAttackOwner.h"
+#include "Title/Source/Game/Character/Status/ChrAttributeRecord.h"
 
 namespace ZKTest {
 

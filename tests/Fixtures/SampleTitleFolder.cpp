@@ -41,7 +41,7 @@
 #include "Title/Source/App/AppVolumeFogFilter.h"
 #include "Title/Source/App/RaveloMainApp.h"
 #include "Title/Source/App/Regulation/WordCheckerHolder.h"
-#include "Title/Source/Game/Character/ChrParamTables.h"
+#include "Title/Source/Game/Character/Core/ChrParamTables.h"
 #include "Title/Source/Game/Character/SpEffect/SpEffectScriptStore.h"
 #include "Title/Source/Game/World/Bullet/BulletManager.h"
 #include "Title/Source/Game/World/GameDataPath.h"

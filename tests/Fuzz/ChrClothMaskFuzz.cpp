@@ -12,7 +12,7 @@
 #include <memory>
 #include <vector>
 
-#include "Title/Source/Game/Character/ChrClothCtrl.h"
+#include "Title/Source/Game/Character/Physics/ChrClothCtrl.h"
 
 namespace ChrClothMaskFuzzDetail {
 

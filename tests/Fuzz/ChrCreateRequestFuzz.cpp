@@ -14,10 +14,10 @@
 #include "Title/Game/Character/ChrParamTableTestSupport.h"
 #include "Title/Source/App/GameManagerImp.h"
 #include "Title/Source/App/GameWorldStandIns.h"
-#include "Title/Source/Game/Character/CharacterCtrl.h"
-#include "Title/Source/Game/Character/CharacterManager.h"
-#include "Title/Source/Game/Character/CharacterResourceList.h"
-#include "Title/Source/Game/Character/ChrCreateRequests.h"
+#include "Title/Source/Game/Character/Core/CharacterCtrl.h"
+#include "Title/Source/Game/Character/Core/CharacterManager.h"
+#include "Title/Source/Game/Character/Core/CharacterResourceList.h"
+#include "Title/Source/Game/Character/Core/ChrCreateRequests.h"
 #include "Title/Source/Game/Character/SpEffect/SpEffectStandIns.h"
 
 namespace ChrCreateRequestFuzzDetail {

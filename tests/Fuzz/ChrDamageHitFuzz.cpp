@@ -10,7 +10,7 @@
 #include "Fixtures/ChrDamageTestCharacter.h"
 #include "Fuzz/FuzzGameInPlay.h"
 #include "Framework/Source/Resource/ParamTable.h"
-#include "Title/Source/Game/Character/ChrDamageActionCtrl.h"
+#include "Title/Source/Game/Character/Damage/ChrDamageActionCtrl.h"
 #include "Title/Source/Game/World/GameEntityHandle.h"
 #include "Title/Source/Game/World/Hit/DamageParamContainer.h"
 

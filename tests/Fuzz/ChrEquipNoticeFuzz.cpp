@@ -10,7 +10,7 @@
 
 #include "ClassLibrary/Core/Util/ZKByteOrder.h"
 #include "Title/Game/Character/ChrNetworkTestSupport.h"
-#include "Title/Source/Game/Character/ChrNetworkDataCtrl.h"
+#include "Title/Source/Game/Character/Operator/ChrNetworkDataCtrl.h"
 #include "Title/Source/Game/Character/EquipDataStandIns.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

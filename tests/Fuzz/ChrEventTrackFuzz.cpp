@@ -19,7 +19,7 @@
 #include "Fixtures/ChrEventTrackTestCharacter.h"
 #include "Fixtures/TimeActWriter.h"
 #include "Platform/Morpheme/MRAttribData.h"
-#include "Title/Source/Game/Character/ChrEventTrackHandler.h"
+#include "Title/Source/Game/Character/Model/ChrEventTrackHandler.h"
 #include "Title/Source/Game/Character/ChrEventTrackStandIns.h"
 #include "Title/Source/Graphics/Animation/TimeActData.h"
 #include "Title/Source/Graphics/Morpheme/MorphemeEventTrackCtrl.h"

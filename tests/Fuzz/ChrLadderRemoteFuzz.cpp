@@ -8,7 +8,7 @@
 
 #include "Title/Game/Character/ChrLadderCtrlTestAccess.h"
 #include "Title/Game/Character/ChrLadderTestWorld.h"
-#include "Title/Source/Game/Character/CharacterModule.h"
+#include "Title/Source/Game/Character/Core/CharacterModule.h"
 #include "Title/Source/Game/Map/MapStandIns.h"
 
 namespace ChrLadderRemoteFuzzDetail {

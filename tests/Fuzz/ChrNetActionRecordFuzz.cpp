@@ -7,7 +7,7 @@
 #include <cstdlib>
 
 #include "Title/Game/Character/ChrNetworkTestSupport.h"
-#include "Title/Source/Game/Character/ChrNetworkManipulator.h"
+#include "Title/Source/Game/Character/Operator/ChrNetworkManipulator.h"
 #include "Title/Source/Game/Map/MapStandIns.h"
 
 namespace ChrNetActionRecordFuzzDetail {

@@ -16,7 +16,7 @@
 #include "Title/Game/Character/ChrParamTableTestSupport.h"
 #include "Title/Source/App/AppLog.h"
 #include "Title/Source/App/GameWorldStandIns.h"
-#include "Title/Source/Game/Character/CharacterManager.h"
+#include "Title/Source/Game/Character/Core/CharacterManager.h"
 #include "Title/Source/Graphics/AppModel/AppResourceManager.h"
 
 namespace ChrParamFileFuzzDetail {

@@ -9,9 +9,9 @@
 #include <cstdlib>
 
 #include "Title/Game/Character/ChrMapActionTestSupport.h"
-#include "Title/Source/Game/Character/ChrEventActionCtrl.h"
+#include "Title/Source/Game/Character/Event/ChrEventActionCtrl.h"
 #include "Title/Source/Game/Character/ChrMapActionStandIns.h"
-#include "Title/Source/Game/Character/ChrRopeCtrl.h"
+#include "Title/Source/Game/Character/Action/ChrRopeCtrl.h"
 #include "Title/Source/Game/Character/Motion/ChrEventActionMotionCtrl.h"
 
 namespace ChrRemoteMapActionFuzzDetail {

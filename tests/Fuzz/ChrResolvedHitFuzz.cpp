@@ -11,8 +11,8 @@
 #include "Fixtures/DamageParamWriter.h"
 #include "Fixtures/ChrDamageTestCharacter.h"
 #include "Fuzz/FuzzGameInPlay.h"
-#include "Title/Source/Game/Character/ChrDamageActionCtrl.h"
-#include "Title/Source/Game/Character/ChrDamageAmounts.h"
+#include "Title/Source/Game/Character/Damage/ChrDamageActionCtrl.h"
+#include "Title/Source/Game/Character/Damage/ChrDamageAmounts.h"
 #include "Title/Source/Game/World/Hit/DamageParamContainer.h"
 
 namespace ChrResolvedHitFuzzDetail {

@@ -9,8 +9,8 @@
 #include <memory>
 
 #include "Title/Game/Character/ChrNetworkTestSupport.h"
-#include "Title/Source/Game/Character/ChrNetworkDataCtrl.h"
-#include "Title/Source/Game/Character/ChrNetworkManipulator.h"
+#include "Title/Source/Game/Character/Operator/ChrNetworkDataCtrl.h"
+#include "Title/Source/Game/Character/Operator/ChrNetworkManipulator.h"
 #include "Title/Source/Game/World/GameManager.h"
 
 namespace ChrSyncObjectFuzzDetail {

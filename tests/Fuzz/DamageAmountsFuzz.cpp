@@ -9,8 +9,8 @@
 #include <cstring>
 #include <vector>
 
-#include "Title/Source/Game/Character/ChrDamageAmounts.h"
-#include "Title/Source/Game/Character/ChrStatusRecord.h"
+#include "Title/Source/Game/Character/Damage/ChrDamageAmounts.h"
+#include "Title/Source/Game/Character/Status/ChrStatusRecord.h"
 
 namespace DamageAmountsFuzzDetail {
 

@@ -27,7 +27,7 @@
 #include "Title/Source/App/AppLog.h"
 #include "Title/Source/Game/Character/Ai/PlayerAi.h"
 #include "Title/Source/Game/Character/Ai/PlayerAiStandIns.h"
-#include "Title/Source/Game/Character/CharacterCtrl.h"
+#include "Title/Source/Game/Character/Core/CharacterCtrl.h"
 #include "Title/Source/Game/Character/CharacterStandIns.h"
 #include "Title/Source/Game/Character/EquipDataStandIns.h"
 #include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"

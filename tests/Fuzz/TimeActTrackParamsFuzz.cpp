@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "Fixtures/ChrTimeActTestCharacter.h"
-#include "Title/Source/Game/Character/ChrMorphemeTimeActEventHandler.h"
-#include "Title/Source/Game/Character/ChrMorphemeTimeActTracks.h"
-#include "Title/Source/Game/Character/ChrStatusRecord.h"
+#include "Title/Source/Game/Character/Model/ChrMorphemeTimeActEventHandler.h"
+#include "Title/Source/Game/Character/Model/ChrMorphemeTimeActTracks.h"
+#include "Title/Source/Game/Character/Status/ChrStatusRecord.h"
 #include "Title/Source/Game/Character/ChrTimeActStandIns.h"
 #include "Title/Source/Graphics/Animation/TimeActData.h"
 

@@ -39,7 +39,7 @@
 #include "Title/Source/App/Regulation/WordCheckerFileCap.h"
 #include "Title/Source/App/RaveloMainApp.h"
 #include "Title/Source/App/RunReport.h"
-#include "Title/Source/Game/Character/CharacterModule.h"
+#include "Title/Source/Game/Character/Core/CharacterModule.h"
 #include "Title/Source/Game/Physics/PXUserData.h"
 #include "Title/Source/Game/World/WorldModule.h"
 

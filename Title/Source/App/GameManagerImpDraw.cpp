@@ -9,7 +9,7 @@
 #include "Title/Source/App/AppScene.h"
 #include "Title/Source/App/AppSubsystems.h"
 #include "Title/Source/App/GameManagerImp.h"
-#include "Title/Source/Game/Character/CharacterManager.h"
+#include "Title/Source/Game/Character/Core/CharacterManager.h"
 #include "Title/Source/App/GameWorldStandIns.h"
 #include "Title/Source/App/RaveloDrawScene.h"
 #include "Title/Source/App/RaveloDrawSystem.h"

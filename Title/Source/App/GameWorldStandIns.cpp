@@ -15,7 +15,7 @@
 #include "Title/Source/App/AppScene.h"
 #include "Title/Source/App/GameManagerImp.h"
 #include "Title/Source/App/PrefabEventAccessors.h"
-#include "Title/Source/Game/Character/CharacterCtrlBase.h"
+#include "Title/Source/Game/Character/Core/CharacterCtrlBase.h"
 #include "Title/Source/Game/World/EntityStandIns.h"
 #include "Title/Source/Game/World/Hit/AttackHitManager.h"
 

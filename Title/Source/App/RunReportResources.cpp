@@ -10,7 +10,7 @@
 #include "Title/Source/App/GameManagerImp.h"
 #include "Title/Source/App/Regulation/WordCheckerHolder.h"
 #include "Title/Source/App/RunReportSamplers.h"
-#include "Title/Source/Game/Character/CharacterManager.h"
+#include "Title/Source/Game/Character/Core/CharacterManager.h"
 #include "Title/Source/Game/Character/SpEffect/SpEffectScriptStore.h"
 #include "Title/Source/Game/World/Bullet/BulletManager.h"
 #include "Title/Source/Game/World/Hit/AttackHitManager.h"

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "Title/Source/Game/Character/CharacterCtrl.h"
+#include "Title/Source/Game/Character/Core/CharacterCtrl.h"
 
 namespace BossEnemyGeneratorStandInsDetail {
 RecordingBossAddServices& Fallback() {

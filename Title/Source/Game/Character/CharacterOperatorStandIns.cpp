@@ -1,9 +1,9 @@
 #include "Title/Source/Game/Character/CharacterOperatorStandIns.h"
 
 #include "Title/Source/App/GameWorldStandIns.h"
-#include "Title/Source/Game/Character/CharacterCtrl.h"
+#include "Title/Source/Game/Character/Core/CharacterCtrl.h"
 #include "Title/Source/Game/Character/ChrNetworkStandIns.h"
-#include "Title/Source/Game/Character/ChrType.h"
+#include "Title/Source/Game/Character/Core/ChrType.h"
 
 namespace CharacterOperatorStandInsDetail {
 

@@ -20,9 +20,9 @@
 #include <vector>
 
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
-#include "Title/Source/Game/Character/CharacterOperator.h"
-#include "Title/Source/Game/Character/ChrManipulator.h"
-#include "Title/Source/Game/Character/ChrNetworkManipulator.h"
+#include "Title/Source/Game/Character/Operator/CharacterOperator.h"
+#include "Title/Source/Game/Character/Operator/ChrManipulator.h"
+#include "Title/Source/Game/Character/Operator/ChrNetworkManipulator.h"
 
 // What a stand-in manipulator was handed.
 struct ChrManipulatorStandInLog {

@@ -1,6 +1,6 @@
 #include "Title/Source/Game/Character/ChrBodyStandIns.h"
 
-#include "Title/Source/Game/Character/CharacterCtrl.h"
+#include "Title/Source/Game/Character/Core/CharacterCtrl.h"
 
 zk_int32 ChrGaugeHpHolder::ApplyHpDamage(zk_int32 damage) {
     damages.push_back(damage);

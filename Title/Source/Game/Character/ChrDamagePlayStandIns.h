@@ -7,7 +7,7 @@
 
 #include <vector>
 
-#include "Title/Source/Game/Character/ChrDamageActionPlayer.h"
+#include "Title/Source/Game/Character/Damage/ChrDamageActionPlayer.h"
 
 class RecordingChrDamagePlayServices : public ChrDamagePlayServices {
 public:

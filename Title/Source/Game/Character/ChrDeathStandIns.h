@@ -14,7 +14,7 @@
 
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
 #include "ClassLibrary/Core/Math/ZKVector4.h"
-#include "Title/Source/Game/Character/ChrStatusRecord.h"
+#include "Title/Source/Game/Character/Status/ChrStatusRecord.h"
 
 class CharacterCtrl;
 class GameEntity;

@@ -2,7 +2,7 @@
 
 #include "ClassLibrary/Core/Kernel/ZKNew.h"
 #include "Title/Source/App/GameWorldStandIns.h"
-#include "Title/Source/Game/Character/CharacterCtrl.h"
+#include "Title/Source/Game/Character/Core/CharacterCtrl.h"
 #include "Title/Source/Graphics/Animation/TimeActEventHandler.h"
 
 namespace ChrEventTrackStandInsDetail {

@@ -1,7 +1,7 @@
 #include "Title/Source/Game/Character/ChrFootEffectStandIns.h"
 
 #include "ClassLibrary/Core/Util/ZKByteOrder.h"
-#include "Title/Source/Game/Character/CharacterManager.h"
+#include "Title/Source/Game/Character/Core/CharacterManager.h"
 #include "Title/Source/Game/World/GameManager.h"
 
 namespace ChrFootEffectStandInsDetail {

@@ -21,17 +21,17 @@
 #pragma once
 
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
-#include "Title/Source/Game/Character/BossEnemyGeneratorCtrl.h"
-#include "Title/Source/Game/Character/CharacterActionCtrl.h"
-#include "Title/Source/Game/Character/CharacterLockTargetCtrl.h"
+#include "Title/Source/Game/Character/Action/BossEnemyGeneratorCtrl.h"
+#include "Title/Source/Game/Character/Action/CharacterActionCtrl.h"
+#include "Title/Source/Game/Character/Operator/CharacterLockTargetCtrl.h"
 #include "Title/Source/Game/Character/CharacterOperatorStandIns.h"
-#include "Title/Source/Game/Character/ChrActionSfxCtrl.h"
-#include "Title/Source/Game/Character/ChrEventActionCtrl.h"
-#include "Title/Source/Game/Character/ChrItemCtrl.h"
-#include "Title/Source/Game/Character/ChrJumpCtrl.h"
-#include "Title/Source/Game/Character/ChrRopeCtrl.h"
+#include "Title/Source/Game/Character/Action/ChrActionSfxCtrl.h"
+#include "Title/Source/Game/Character/Event/ChrEventActionCtrl.h"
+#include "Title/Source/Game/Character/Action/ChrItemCtrl.h"
+#include "Title/Source/Game/Character/Action/ChrJumpCtrl.h"
+#include "Title/Source/Game/Character/Action/ChrRopeCtrl.h"
 #include "Title/Source/Game/Character/PlayerJumpStandIns.h"
-#include "Title/Source/Game/Character/PlayerStanceCtrl.h"
+#include "Title/Source/Game/Character/Action/PlayerStanceCtrl.h"
 
 struct ChrInitInfo;
 

@@ -9,8 +9,8 @@
 
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
 #include "ClassLibrary/Core/Math/ZKVector4.h"
-#include "Title/Source/Game/Character/CharacterMovementCtrl.h"
-#include "Title/Source/Game/Character/ChrTurnCtrl.h"
+#include "Title/Source/Game/Character/Physics/CharacterMovementCtrl.h"
+#include "Title/Source/Game/Character/Action/ChrTurnCtrl.h"
 
 class ChrMovementCtrlStandIn : public CharacterMovementCtrl {
 public:

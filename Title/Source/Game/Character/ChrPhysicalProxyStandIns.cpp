@@ -1,6 +1,6 @@
 #include "Title/Source/Game/Character/ChrPhysicalProxyStandIns.h"
 
-#include "Title/Source/Game/Character/CharacterCtrl.h"
+#include "Title/Source/Game/Character/Core/CharacterCtrl.h"
 
 const ChrProxyMapPart* ChrProxyMapParts::Find(const GameEntity* entity) const {
     if (entity == nullptr) return nullptr;

@@ -12,7 +12,7 @@
 
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
 #include "ClassLibrary/Core/Math/ZKVector4.h"
-#include "Title/Source/Game/Character/ChrHandle.h"
+#include "Title/Source/Game/Character/Core/ChrHandle.h"
 
 class CharacterCtrl;
 

@@ -14,7 +14,7 @@
 
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
 #include "ClassLibrary/Core/Math/ZKVector4.h"
-#include "Title/Source/Game/Character/ChrAttackRequests.h"
+#include "Title/Source/Game/Character/Damage/ChrAttackRequests.h"
 #include "Title/Source/Graphics/Morpheme/MorphemeTimeActPlayer.h"
 
 class CharacterCtrl;

@@ -1,7 +1,7 @@
 #include "Title/Source/Game/Character/DemoCharacterStandIns.h"
 
 #include "ClassLibrary/Core/Reflection/ZKRuntimeClass.h"
-#include "Title/Source/Game/Character/CharacterCtrlBase.h"
+#include "Title/Source/Game/Character/Core/CharacterCtrlBase.h"
 #include "Title/Source/Game/Character/CharacterStandIns.h"
 
 ChrGroundGroupTables& GetChrGroundGroupTables() {

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "Title/Source/Game/Character/CharacterCtrl.h"
-#include "Title/Source/Game/Character/ChrNetworkDataCtrl.h"
+#include "Title/Source/Game/Character/Core/CharacterCtrl.h"
+#include "Title/Source/Game/Character/Operator/ChrNetworkDataCtrl.h"
 #include "Title/Source/Game/Character/ChrNetworkStandIns.h"
 #include "Title/Source/Game/Character/SpEffect/SpEffectStandIns.h"
 

@@ -8,7 +8,7 @@
 
 #include <vector>
 
-#include "Title/Source/Game/Character/ChrJumpCtrl.h"
+#include "Title/Source/Game/Character/Action/ChrJumpCtrl.h"
 
 class PlayerJumpCtrl : public ChrJumpCtrl {
 public:

@@ -15,9 +15,9 @@
 #include <vector>
 
 #include "Title/Game/World/Bullet/BulletTestSupport.h"
-#include "Title/Source/Game/Character/ChrAttackOwner.h"
-#include "Title/Source/Game/Character/ChrAttackRequests.h"
-#include "Title/Source/Game/Character/ChrAttributeRecord.h"
+#include "Title/Source/Game/Character/Damage/ChrAttackOwner.h"
+#include "Title/Source/Game/Character/Damage/ChrAttackRequests.h"
+#include "Title/Source/Game/Character/Status/ChrAttributeRecord.h"
 #include "Title/Source/Graphics/Model/DummyPolyMatrixQuery.h"
 #include "Title/Source/Graphics/Model/FlverModelData.h"
 #include "Title/Source/Graphics/Model/ModelMatrixMath.h"

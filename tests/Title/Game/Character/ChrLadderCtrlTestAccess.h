@@ -1,7 +1,7 @@
 // Lets tests put a ladder control into a state its inputs would take many frames to reach.
 #pragma once
 
-#include "Title/Source/Game/Character/ChrLadderCtrl.h"
+#include "Title/Source/Game/Character/Action/ChrLadderCtrl.h"
 
 struct ChrLadderCtrlTestAccess {
     static void SetDashHeld(ChrLadderCtrl& ladder, bool held) { ladder.m_dashHeld = held ? 1 : 0; }

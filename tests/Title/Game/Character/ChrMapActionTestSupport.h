@@ -6,17 +6,17 @@
 
 #include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
 #include "Fixtures/ChrParamWriter.h"
-#include "Title/Source/Game/Character/CharacterActionCtrl.h"
-#include "Title/Source/Game/Character/CharacterCtrl.h"
-#include "Title/Source/Game/Character/CharacterOperator.h"
+#include "Title/Source/Game/Character/Action/CharacterActionCtrl.h"
+#include "Title/Source/Game/Character/Core/CharacterCtrl.h"
+#include "Title/Source/Game/Character/Operator/CharacterOperator.h"
 #include <vector>
 
-#include "Title/Source/Game/Character/ChrEventSubActionCtrl.h"
-#include "Title/Source/Game/Character/ChrManipulator.h"
-#include "Title/Source/Game/Character/ChrMotionStateRecord.h"
-#include "Title/Source/Game/Character/ChrPositionFixCtrl.h"
-#include "Title/Source/Game/Character/ChrStatusRecord.h"
-#include "Title/Source/Game/Character/ChrTargetRecord.h"
+#include "Title/Source/Game/Character/Event/ChrEventSubActionCtrl.h"
+#include "Title/Source/Game/Character/Operator/ChrManipulator.h"
+#include "Title/Source/Game/Character/Status/ChrMotionStateRecord.h"
+#include "Title/Source/Game/Character/Physics/ChrPositionFixCtrl.h"
+#include "Title/Source/Game/Character/Status/ChrStatusRecord.h"
+#include "Title/Source/Game/Character/Status/ChrTargetRecord.h"
 
 namespace ChrMapActionTestSupport {
 

@@ -2,7 +2,7 @@
 // forward axis and its state.
 #pragma once
 
-#include "Title/Source/Game/Character/ChrPhysicsCtrl.h"
+#include "Title/Source/Game/Character/Physics/ChrPhysicsCtrl.h"
 
 class ChrScriptedPhysicsCtrl : public ChrPhysicsCtrl {
 public:

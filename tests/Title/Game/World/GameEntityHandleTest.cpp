@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "Title/Game/World/EntityHandleTestSupport.h"
-#include "Title/Source/Game/Character/CharacterCtrlBase.h"
+#include "Title/Source/Game/Character/Core/CharacterCtrlBase.h"
 #include "Title/Source/Game/World/EntityStandIns.h"
 #include "Title/Source/Game/World/PrefabComponents.h"
 

@@ -13,7 +13,7 @@
 #include "ClassLibrary/Core/Util/PODVector.h"
 #include "Framework/Source/Memory/AppMemoryManager.h"
 #include "Title/Source/App/MtTaskWorkerPool.h"
-#include "Title/Source/Game/Character/CharacterModule.h"
+#include "Title/Source/Game/Character/Core/CharacterModule.h"
 #include "Title/Source/Game/Map/MapStandIns.h"
 #include "Title/Source/Game/Physics/PXUserData.h"
 #include "Title/Source/Game/World/Bullet/BulletObject.h"

@@ -11,7 +11,7 @@
 #include "ClassLibrary/Core/Reflection/ZKRuntimeClassRegistry.h"
 #include "ClassLibrary/Core/Reflection/ZKStartupRegistration.h"
 #include "Framework/Source/Resource/FrameworkResourceModule.h"
-#include "Title/Source/Game/Character/CharacterModule.h"
+#include "Title/Source/Game/Character/Core/CharacterModule.h"
 #include "Title/Source/Game/Physics/PXUserData.h"
 #include "Title/Source/Game/World/GameEntity.h"
 

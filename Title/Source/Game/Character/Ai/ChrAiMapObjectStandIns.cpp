@@ -1,6 +1,6 @@
 #include "Title/Source/Game/Character/Ai/ChrAiMapObjectStandIns.h"
 
-#include "Title/Source/Game/Character/ChrStatusRecord.h"
+#include "Title/Source/Game/Character/Status/ChrStatusRecord.h"
 
 AiSensorStandInControl& GetAiSensorStandInControl() {
     static AiSensorStandInControl control;

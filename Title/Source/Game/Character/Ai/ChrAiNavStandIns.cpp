@@ -1,7 +1,7 @@
 #include "Title/Source/Game/Character/Ai/ChrAiNavStandIns.h"
 
 #include "Title/Source/Game/Character/Ai/ChrAiStandIns.h"
-#include "Title/Source/Game/Character/CharacterCtrl.h"
+#include "Title/Source/Game/Character/Core/CharacterCtrl.h"
 
 zk_int32 ChrAiNavimeshCtrl::GetAreaOf(const GameEntity* entity) const {
     for (const EntityArea& known : entityAreas)

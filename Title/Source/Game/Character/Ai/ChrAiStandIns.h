@@ -16,7 +16,7 @@
 #include "Title/Source/Game/Character/Ai/ChrAiNavStandIns.h"
 #include "Title/Source/Game/Character/Ai/ChrAiOrderRecord.h"
 #include "Title/Source/Game/Character/Ai/ChrAiQueryStandIns.h"
-#include "Title/Source/Game/Character/ChrManipulator.h"
+#include "Title/Source/Game/Character/Operator/ChrManipulator.h"
 
 namespace ZKKR {
 class ZKAllocator;

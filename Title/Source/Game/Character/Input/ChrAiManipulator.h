@@ -5,7 +5,7 @@
 // Main thread only.
 #pragma once
 
-#include "Title/Source/Game/Character/ChrManipulator.h"
+#include "Title/Source/Game/Character/Operator/ChrManipulator.h"
 
 class ChrAi;
 struct ChrAiInitRecord;

@@ -10,7 +10,7 @@
 #pragma once
 
 #include "ClassLibrary/Core/Math/ZKVector4.h"
-#include "Title/Source/Game/Character/ChrManipulator.h"
+#include "Title/Source/Game/Character/Operator/ChrManipulator.h"
 
 class AppPadState;
 class ChrLogicalInput;

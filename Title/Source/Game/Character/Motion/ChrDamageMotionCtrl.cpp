@@ -1,6 +1,6 @@
 #include "Title/Source/Game/Character/Motion/ChrDamageMotionCtrl.h"
 
-#include "Title/Source/Game/Character/CharacterCtrl.h"
+#include "Title/Source/Game/Character/Core/CharacterCtrl.h"
 #include "Title/Source/Game/Character/Motion/ChrMotionReads.h"
 
 namespace ChrDamageMotionCtrlDetail {

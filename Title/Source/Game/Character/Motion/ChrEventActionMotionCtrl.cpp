@@ -1,7 +1,7 @@
 #include "Title/Source/Game/Character/Motion/ChrEventActionMotionCtrl.h"
 
 #include "ClassLibrary/Core/Math/ZKMatrix44.h"
-#include "Title/Source/Game/Character/CharacterCtrl.h"
+#include "Title/Source/Game/Character/Core/CharacterCtrl.h"
 
 namespace ChrEventActionMotionCtrlDetail {
 constexpr zk_int32 kFlagGesture = 13;

@@ -1,6 +1,6 @@
 #include "Title/Source/Game/Character/Motion/ChrGrabMotionCtrl.h"
 
-#include "Title/Source/Game/Character/CharacterCtrl.h"
+#include "Title/Source/Game/Character/Core/CharacterCtrl.h"
 
 namespace ChrGrabMotionCtrlDetail {
 constexpr zk_int32 kFlagCatchDamage = 35;

@@ -1,6 +1,6 @@
 #include "Title/Source/Game/Character/Motion/ChrGuardMotionCtrl.h"
 
-#include "Title/Source/Game/Character/CharacterCtrl.h"
+#include "Title/Source/Game/Character/Core/CharacterCtrl.h"
 
 namespace ChrGuardMotionCtrlDetail {
 constexpr zk_int32 kFlagAttackGuard = 92;

@@ -1,10 +1,10 @@
 #include "Title/Source/Game/Character/Motion/ChrJumpMotionCtrl.h"
 
-#include "Title/Source/Game/Character/CharacterActionCtrl.h"
-#include "Title/Source/Game/Character/CharacterCtrl.h"
-#include "Title/Source/Game/Character/ChrGameParamCalculator.h"
+#include "Title/Source/Game/Character/Action/CharacterActionCtrl.h"
+#include "Title/Source/Game/Character/Core/CharacterCtrl.h"
+#include "Title/Source/Game/Character/Core/ChrGameParamCalculator.h"
 #include "Title/Source/Game/Character/ChrActionStandIns.h"
-#include "Title/Source/Game/Character/ChrJumpAttackCtrl.h"
+#include "Title/Source/Game/Character/Action/ChrJumpAttackCtrl.h"
 
 namespace ChrJumpMotionCtrlDetail {
 constexpr zk_int32 kActionJump = 4;

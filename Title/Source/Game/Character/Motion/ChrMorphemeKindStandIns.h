@@ -10,8 +10,8 @@
 #pragma once
 
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
-#include "Title/Source/Game/Character/ChrMorphemeCtrl.h"
-#include "Title/Source/Game/Character/ChrMorphemeNodeCtrl.h"
+#include "Title/Source/Game/Character/Model/ChrMorphemeCtrl.h"
+#include "Title/Source/Game/Character/Model/ChrMorphemeNodeCtrl.h"
 
 class ChrMotionSubComponent;
 

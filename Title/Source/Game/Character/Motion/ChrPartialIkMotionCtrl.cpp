@@ -1,7 +1,7 @@
 #include "Title/Source/Game/Character/Motion/ChrPartialIkMotionCtrl.h"
 
-#include "Title/Source/Game/Character/CharacterActionCtrl.h"
-#include "Title/Source/Game/Character/CharacterCtrl.h"
+#include "Title/Source/Game/Character/Action/CharacterActionCtrl.h"
+#include "Title/Source/Game/Character/Core/CharacterCtrl.h"
 #include "Title/Source/Game/Character/ChrActionStandIns.h"
 #include "Title/Source/Game/Character/Motion/ChrMotionReads.h"
 

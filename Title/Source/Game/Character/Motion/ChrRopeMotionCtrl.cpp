@@ -1,7 +1,7 @@
 #include "Title/Source/Game/Character/Motion/ChrRopeMotionCtrl.h"
 
-#include "Title/Source/Game/Character/CharacterActionCtrl.h"
-#include "Title/Source/Game/Character/CharacterCtrl.h"
+#include "Title/Source/Game/Character/Action/CharacterActionCtrl.h"
+#include "Title/Source/Game/Character/Core/CharacterCtrl.h"
 
 namespace ChrRopeMotionCtrlDetail {
 constexpr zk_int32 kFlagRope = 84;

@@ -5,8 +5,8 @@
 #include "ClassLibrary/Core/Kernel/ZKFloatMath.h"
 #include "ClassLibrary/Core/Math/ZKSimdInline.h"
 #include "Title/Source/Game/Character/Ai/ChrAiStandIns.h"
-#include "Title/Source/Game/Character/CharacterCtrl.h"
-#include "Title/Source/Game/Character/CharacterMovementCtrl.h"
+#include "Title/Source/Game/Character/Core/CharacterCtrl.h"
+#include "Title/Source/Game/Character/Physics/CharacterMovementCtrl.h"
 #include "Title/Source/Game/Character/Script/ChrOrvaneCtrl.h"
 
 namespace ChrOrvaneMoveHelpersDetail {

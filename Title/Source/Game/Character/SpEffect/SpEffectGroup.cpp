@@ -4,12 +4,12 @@
 #include <climits>
 
 #include "ClassLibrary/Core/Kernel/ZKNew.h"
-#include "Title/Source/Game/Character/CharacterCtrl.h"
+#include "Title/Source/Game/Character/Core/CharacterCtrl.h"
 #include "Title/Source/Game/Character/SpEffect/ChrGameRules.h"
 #include "Title/Source/Game/Character/SpEffect/SpEffectCtrl.h"
 #include "Title/Source/Game/Character/SpEffect/SpEffectOwner.h"
 #include "Title/Source/Game/Character/SpEffect/SpEffectStandIns.h"
-#include "Title/Source/Game/Character/CharacterSfxSlotCtrl.h"
+#include "Title/Source/Game/Character/Model/CharacterSfxSlotCtrl.h"
 
 namespace SpEffectGroupDetail {
 

@@ -1,10 +1,10 @@
 #include "Title/Source/Game/Character/SpEffect/SpEffectOtherActions.h"
 
 #include "Title/Source/App/GameWorldStandIns.h"
-#include "Title/Source/Game/Character/CharacterCtrl.h"
+#include "Title/Source/Game/Character/Core/CharacterCtrl.h"
 #include "Title/Source/Game/Character/CharacterStandIns.h"
-#include "Title/Source/Game/Character/ChrMotionStateRecord.h"
-#include "Title/Source/Game/Character/ChrStatusRecord.h"
+#include "Title/Source/Game/Character/Status/ChrMotionStateRecord.h"
+#include "Title/Source/Game/Character/Status/ChrStatusRecord.h"
 #include "Title/Source/Game/Character/SpEffect/SpEffectActionFactory.h"
 #include "Title/Source/Game/Character/SpEffect/SpEffectActionList.h"
 #include "Title/Source/Game/Character/SpEffect/SpEffectActionMakers.h"
@@ -13,7 +13,7 @@
 #include "Title/Source/Game/Character/SpEffect/SpEffectStandIns.h"
 #include "Title/Source/Game/World/GameDataManager.h"
 #include "Title/Source/Game/World/GameManager.h"
-#include "Title/Source/Game/Character/CharacterSfxSlotCtrl.h"
+#include "Title/Source/Game/Character/Model/CharacterSfxSlotCtrl.h"
 
 namespace SpEffectOtherActionsDetail {
 

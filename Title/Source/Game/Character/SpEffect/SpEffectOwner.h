@@ -13,7 +13,7 @@
 #pragma once
 
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
-#include "Title/Source/Game/Character/ChrHandle.h"
+#include "Title/Source/Game/Character/Core/ChrHandle.h"
 
 class CharacterCtrl;
 class CharacterLockTargetCtrl;

@@ -1,7 +1,7 @@
 #include "Title/Source/Game/Character/SpEffect/SpEffectVisualActions.h"
 
-#include "Title/Source/Game/Character/CharacterCtrl.h"
-#include "Title/Source/Game/Character/CharacterLockTargetCtrl.h"
+#include "Title/Source/Game/Character/Core/CharacterCtrl.h"
+#include "Title/Source/Game/Character/Operator/CharacterLockTargetCtrl.h"
 #include "Title/Source/Game/Character/CharacterStandIns.h"
 #include "Title/Source/Game/Character/SpEffect/SpEffectActionFactory.h"
 #include "Title/Source/Game/Character/SpEffect/SpEffectActionMakers.h"
@@ -10,7 +10,7 @@
 #include "Title/Source/Game/World/EntityStandIns.h"
 #include "Title/Source/Game/World/GameManager.h"
 #include "Title/Source/Game/World/Hit/HitStandIns.h"
-#include "Title/Source/Game/Character/CharacterSfxSlotCtrl.h"
+#include "Title/Source/Game/Character/Model/CharacterSfxSlotCtrl.h"
 
 namespace SpEffectVisualActionsDetail {
 

@@ -9,7 +9,7 @@
 #include "Framework/Source/Memory/AppMemoryManager.h"
 #include "Title/App/GameTestSupport.h"
 #include "Title/Source/Game/Character/Ai/ChrAiStandIns.h"
-#include "Title/Source/Game/Character/CharacterCtrl.h"
+#include "Title/Source/Game/Character/Core/CharacterCtrl.h"
 #include "Title/Source/Game/World/GameManager.h"
 
 namespace OrvaneHostTestSupport {

@@ -10,7 +10,7 @@
 
 #include "SpEffectTestSupport.h"
 #include "Title/Source/Game/World/Bullet/BulletEmitter.h"
-#include "Title/Source/Game/Character/CharacterSfxSlotCtrl.h"
+#include "Title/Source/Game/Character/Model/CharacterSfxSlotCtrl.h"
 
 namespace SpEffectSlotTest {
 

@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "SpEffectActionClassSupport.h"
-#include "Title/Source/Game/Character/ChrStatusRecord.h"
+#include "Title/Source/Game/Character/Status/ChrStatusRecord.h"
 
 namespace SpEffectStatusActionTest {
 

@@ -1,0 +1,516 @@
+// The game's character: a game entity that owns the component controllers giving it a body, motion,
+// physics, actions, effects, sounds, targets and special effects. The character manager builds it
+// on a heap with a slot and serial, fills a ChrInitInfo, calls Initialize (which builds every
+// component in a fixed order and releases them all again when one fails), steps it each frame and
+// deletes it. Every component lives on the character's own heap.
+//
+// Threads: main thread, except the motion operations (UpdateMotion, StepMotion, IsMotionStepDone,
+// ApplyMotion), which the manager runs as one task per character on the task workers; such a task
+// touches only the character's motion control, model and the worker's animation heap.
+#pragma once
+
+#include "ClassLibrary/Core/Kernel/ZKTypes.h"
+#include "ClassLibrary/Core/Math/ZKMatrix44.h"
+#include "ClassLibrary/Core/Math/ZKVector4.h"
+#include "ClassLibrary/Core/Text/ZKBasicString.h"
+#include "ClassLibrary/Core/Util/ZKFixedVector.h"
+#include "Title/Source/Game/Character/Core/CharacterCtrlBase.h"
+#include "Title/Source/Game/Character/Operator/CharacterOperator.h"
+#include "Title/Source/Game/Character/CharacterStandIns.h"
+#include "Title/Source/Game/Character/ChrBodyStandIns.h"
+#include "Title/Source/Game/Character/SpEffect/SpEffectOwner.h"
+#include "Title/Source/Game/Character/Status/ChrAttributeRecord.h"
+#include "Title/Source/Game/Character/Status/ChrGaugeRecord.h"
+#include "Title/Source/Game/Character/Status/ChrMotionStateRecord.h"
+#include "Title/Source/Game/Character/Physics/ChrPhysicsCtrl.h"
+#include "Title/Source/Game/Character/Status/ChrStatusRecord.h"
+#include "Title/Source/Game/Character/Status/ChrTargetRecord.h"
+#include "Title/Source/Game/Physics/PXUserData.h"
+#include "Title/Source/Game/World/GameEntityHandle.h"
+
+class CharacterActionCtrl;
+class ChrAttackDamageCtrl;
+class ChrMorphemeTimeActTrackSoundCtrlCharacterInterface;
+class CharacterCtrl;
+class CharacterLockTargetCtrl;
+class ChrEventTriggerCtrl;
+class ChrFootEffectCtrl;
+class ChrGameParamCalculator;
+class ChrGravityCtrl;
+class ChrMorphemeCtrl;
+class ChrMotionCtrl;
+class ChrNaviGraphLocationComponent;
+class ChrNetworkDataCtrl;
+class EquipData;
+class ModelBonePose;
+class TargetCharacterCtrl;
+struct CharacterResourceEntry;
+
+// The physics user data a character's body carries: it leads from the body back to the character.
+class PXUserDataCharacterCtrl : public PXUserDataGameEntity {
+public:
+    explicit PXUserDataCharacterCtrl(CharacterCtrl* character = nullptr) : m_character(character) {}
+    ZKRF::ZKRuntimeClass* GetRuntimeClass() const override;
+    ~PXUserDataCharacterCtrl() override;
+    GameEntity* GetEntity() const override;
+    CharacterCtrl* GetCharacter() const { return m_character; }
+    void SetCharacter(CharacterCtrl* character) { m_character = character; }
+
+private:
+    CharacterCtrl* m_character;
+};
+
+// What a received hit hands the action control: the hit's damage block, three words of the
+// attacker, up to three optional vector pairs (present by the hit's flags 1, 2 and 0x20) and five
+// values of the attack from the action control's attack-parameter source.
+struct ChrReceivedHitRecord {
+    zk_int32 hitId = 0;
+    // The hit's damage parameter row.
+    zk_int32 damageRowId = 0;
+    GameEntityHandle attacker;
+    zk_int32 attackerWords[3] = {0, 0, 0};
+    zk_uint8 vectorPresent[3] = {0, 0, 0};
+    Vector4 vectors[3][2] = {};
+    // Three 32-bit and two 8-bit values of the attack; -1, 0, 0, 3, 0 without a source.
+    zk_int32 attackWords[3] = {-1, 0, 0};
+    zk_uint8 attackBytes[2] = {3, 0};
+    const void* damageBlock = nullptr;
+};
+
+// What the character manager's creators copy from their requests into the creation record, for
+// the character to read: the record's values 1-7 (value 3 may carry the player request's extra
+// pointer), its eight parameter bytes, the phantom type, two request bytes, five bytes and a 16-bit
+// value (a network player's byte 3 holds the playthrough round, at most 8), and whether the
+// character took a player slot and the manager's medium-quality flag.
+struct ChrCreationValues {
+    zk_int32 value1 = -1;
+    zk_int32 value2 = -1;
+    zk_uintptr value3 = 0;
+    zk_int32 value4 = -1;
+    zk_int32 value5 = -1;
+    zk_int32 value6 = 0;
+    zk_int32 value7 = 0;
+    zk_uint8 paramBytes[8] = {};
+    zk_uint8 phantomType = 0;
+    zk_uint8 requestBytes[2] = {255, 255};
+    zk_uint8 fiveBytes[5] = {};
+    zk_uint16 value16 = 0;
+    zk_uint8 playerSlot = 0;
+    zk_uint8 mediumQuality = 1;
+};
+
+// The creation record the character manager fills and Initialize reads once. The constructor
+// gives the defaults.
+struct ChrInitInfo {
+    // The name a character built without one carries.
+    static const zk_wchar* GetPlaceholderName();
+
+    ChrInitInfo();
+
+    ZKTX::ZKWString name;
+    zk_uint8 byte0 = 1;
+    // Pre-made components (null: the default one is made); not owned by the record.
+    CharacterActionCtrl* actionCtrl = nullptr;
+    CharacterOperator* characterOperator = nullptr;
+    CharacterModelCtrlStandIn* modelCtrl = nullptr;
+    // The character kind's morpheme control, made on its own allocator; the character's motion
+    // control takes it over (and destroys it) whether its set-up succeeds or not.
+    ChrMorphemeCtrl* morphemeCtrl = nullptr;
+    ChrAsmCtrl* appearance = nullptr;
+    // Set: the character takes the appearance over at once and frees it to its own allocator,
+    // whether its initialisation succeeds or not (the creators' assemblies); clear: it only lets
+    // go of it.
+    bool ownsAppearance = false;
+    ChrGameParamCalculator* gameParamCalculator = nullptr;
+    CharacterLockTargetCtrl* lockTargetCtrl = nullptr;
+    ChrStatusAbnormalities* statusAbnormalities = nullptr;
+    Vector4 position = {0.0f, 0.0f, 0.0f, 0.0f};
+    // A quaternion (x, y, z, w).
+    Vector4 rotation = {0.0f, 0.0f, 0.0f, 1.0f};
+    zk_int32 team = 0;
+    zk_int32 paramId = -1;
+    zk_int32 externalIdA = -1;
+    zk_int32 externalIdB = -1;
+    // Above 0: the model starts hidden and fades in over that many seconds.
+    zk_float32 fadeTime = 0.0f;
+    // 0 or more: the current vitals value.
+    zk_int32 vitalValue = -1;
+    zk_int32 kindValue = 0;
+    zk_uint8 byte1 = 0;
+    zk_int8 type = 0;
+    zk_uint8 mode = 0;
+    zk_uint8 teamType = 0;
+    zk_uint8 setupMode = 255;
+    // 0 to 5 taken as is; other values: the main row's byte at offset 72.
+    zk_uint8 classValue = 255;
+    zk_uint8 creationByte = 0;
+    zk_uint8 vitalsLevel = 0;
+    // 0: the kind value; 1: kind 15; 2: kind 16.
+    zk_uint8 kindMode = 0;
+    zk_uint8 extraCounter = 0;
+    zk_uint8 modelFlag = 0;
+    zk_uint8 byte2 = 0;
+    zk_uint8 physicsFlag = 1;
+    // Packed map-entity reference: the low 8 bits and bits 22-31 name a map entity; -1 none.
+    zk_int32 placementReference = -1;
+    // 2: the link entity below is looked at.
+    zk_uint8 linkMode = 0;
+    GameEntityHandle linkEntity;
+    ChrCreationValues creation;
+};
+
+class CharacterCtrl : public CharacterCtrlBase {
+public:
+    static constexpr zk_uint32 kMaxTargets = 10;
+    static constexpr zk_int32 kDummyCacheSize = 6;
+    // Dummy polygons 221 to 229 become the lock points 1 to 9.
+    static constexpr zk_int32 kLockPointDummyBase = 220;
+    // The parameter-id ranges: ChrParam below 1000, EnemyParam 1000 to 999999.
+    static constexpr zk_int32 kEnemyParamFirst = 1000;
+    static constexpr zk_int32 kEnemyParamLast = 999999;
+    // Visibility bits.
+    static constexpr zk_uint8 kHiddenByShown = 0x01;
+    static constexpr zk_uint8 kHiddenByStatus = 0x02;
+
+    // A transform: position, rotation quaternion, scale.
+    struct Transform {
+        Vector4 position = {0.0f, 0.0f, 0.0f, 0.0f};
+        Vector4 rotation = {0.0f, 0.0f, 0.0f, 1.0f};
+        Vector4 scale = {1.0f, 1.0f, 1.0f, 1.0f};
+    };
+
+    // Fields at their defaults; the resource entry's usage count is raised and the allocator's
+    // reference taken for the name.
+    CharacterCtrl(ZKKR::ZKAllocator* allocator, CharacterResourceEntry* resourceEntry, zk_uint32 slot,
+                  zk_uint32 serial);
+    // Without a resource entry (tests and the world's own uses).
+    CharacterCtrl(ZKKR::ZKAllocator* allocator, zk_uint32 slot, zk_uint32 serial)
+        : CharacterCtrl(allocator, nullptr, slot, serial) {}
+    // Runs Finalize when the character is still pre-destroyed, lowers the resource entry's usage
+    // count and drops the status abnormalities.
+    ~CharacterCtrl() override;
+
+    static CharacterCtrl* CastFrom(GameEntity* entity) { return CastGameEntity<CharacterCtrl>(entity); }
+
+    // ---- GameObject and GameEntity
+    void PreDestroy() override;
+    void Finalize() override;
+    ZKRF::ZKRuntimeClass* GetRuntimeClass() const override;
+    void OnCollideCharacter(const GameEntityCollideRecord* record) override;
+    void ReceiveHit(HitDamageResult* result, const HitDamageInfo* info) override;
+    bool ApplyHit(const HitDamageInfo* info, GameEntity* target, HitDamageResult* result) override;
+    void* QueryAction(const void* record) override;
+    void GetDummyPolyInfo(zk_int32 id, DummyPolyMatrixQuery* out) override;
+    void CollectDummyPolys(zk_int32 id, ModelDummyPolyCollector* collector) override;
+
+    // ---- CharacterCtrlBase
+    zk_int32 UpdateControl(const GameFrameRecord& frame) override;
+    void UpdateMotion(const GameFrameRecord& frame, NMP::TempMemoryAllocator* animationAllocator) override;
+    bool StepMotion(const GameFrameRecord& frame) override;
+    void ApplyMotion(const GameFrameRecord& frame) override;
+    bool IsMotionStepDone() const override;
+    bool GetMotionNetworkFlag() const override;
+    zk_float32 GetMotionNetworkMemory() const override;
+    zk_int32 UpdateAfterMotion(const GameFrameRecord& frame) override;
+    void UpdateMovement(const GameFrameRecord& frame) override;
+    void UpdateEffects(const GameFrameRecord& frame) override;
+    void UpdateTransform(const GameFrameRecord& frame) override;
+    void* GetModelItemA(zk_int32 index) override;
+    void* GetModelItemB(zk_int32 index) override;
+    void NotifyAppearance(zk_int32 value) override;
+    void ReleaseExtraCounter() override;
+    const zk_wchar* GetName() const override;
+    zk_int32 GetExternalIdA() const override { return m_externalIdA; }
+    zk_int32 GetExternalIdB() const override { return m_externalIdB; }
+    TimeActEventHandler* CreateTimeActEventHandler(ZKUT::ZKReferenceCountObject* shared) override;
+    DummyPolyMatrixQuery* FindDummyPoly(DummyPolyMatrixQuery* out, zk_int32 id) override;
+    void* GetModelValue() const override;
+    ModelCtrl* GetModel() const override;
+    zk_uint64 GetModelWideValue() const override;
+    void* GetResourceValue() const override;
+    CharacterModelCtrlStandIn* GetModelCtrl() const override { return m_modelCtrl; }
+    CharacterModelCtrl* GetCharacterModelCtrl() const override { return m_modelCtrl; }
+    void* GetModelData() const override;
+    ChrAsmCtrl* GetAppearance() const override { return m_appearance; }
+    ChrSpEffectCtrl* GetSpEffectCtrl() const override { return m_spEffectCtrl; }
+    Matrix44* GetWorldMatrix(Matrix44* out) const override;
+    const Matrix44& GetWorldMatrix() const { return m_worldMatrix; }
+    void SetWorldMatrix(const Matrix44& matrix) override { m_worldMatrix = matrix; }
+    Vector4* GetPosition(Vector4* out) const override;
+    Vector4* GetInitialPosition(Vector4* out) const override;
+    Vector4* GetOffsetPosition(Vector4* out, zk_float32 scale) const override;
+    CharacterSfxSlotCtrl* GetSfxSlotCtrl() const override { return m_sfxSlotCtrl; }
+    ChrFullBodySfxCtrl* GetFullBodySfxCtrl() const override { return m_fullBodySfxCtrl; }
+    ChrCullingGroupCtrl* GetCullingGroupCtrl() const override { return m_cullingGroupCtrl; }
+    ChrInterfaceBuffer* GetInterfaceBuffer() const override { return m_interfaceBuffer; }
+    // The linked map entity, whose map value is cached as the status record's map index byte says
+    // (negative: the entity's value of index 1; else the value of that index); without one, the
+    // entity of the cached value (null when the cache holds a value by index).
+    GameEntity* GetStandingMapEntity() override;
+    GameEntity* GetProxyMapEntity() const override;
+    bool IsVitalAboveZero() const override { return m_gauge.hitPoints > 0; }
+    zk_int32 GetVitalValue() const override { return m_gauge.hitPoints; }
+    zk_int32 GetVitalLimit() const override { return m_vitalEffectiveMaximum; }
+    void SetShown(bool shown) override;
+    void AdjustLocks(bool raise) override;
+
+    // ---- CharacterCtrl's own virtual operations
+    // Builds the components (steps 1-28); false, everything released, when a step fails.
+    virtual bool Initialize(const ChrInitInfo& info);
+    virtual void NotifyAppearanceA(zk_int32 a, zk_int32 b, zk_int32 c);
+    virtual void NotifyAppearanceB(zk_int32 a, zk_int32 b, zk_int32 c);
+    // Hands a hit to the character directly: the action control, then the special-effect control.
+    virtual void DeliverHit(HitDamageResult* result, ChrReceivedHitRecord* record);
+    virtual zk_int32 OnHitEvent(zk_int32 a, zk_int32 b);
+    virtual void EnterActionState(zk_int32 flag);
+    virtual void LeaveActionState(zk_int32 argument);
+    // Row 2 of the world matrix; returns out.
+    virtual Vector4* GetForward(Vector4* out) const;
+    virtual CharacterHorizontalSfxSlotCtrl* GetHorizontalSfxSlotCtrl() const {
+        return m_horizontalSfxSlotCtrl;
+    }
+    virtual ChrWepSfxCtrl* GetWepSfxCtrl() const { return m_wepSfxCtrl; }
+    virtual zk_int32 GetExtraValue(zk_int32 argument) const {
+        (void)argument;
+        return 0;
+    }
+    zk_int32 CallExtraValue(zk_int32 argument) const { return GetExtraValue(argument); }
+    // The effects update's hook for derived classes, with the special-effect control's tick result.
+    virtual void OnSpEffectTick(const GameFrameRecord& scaled, void* record);
+
+    // ---- Non-virtual operations
+    // The dummy polygon's matrix under the world matrix (world) or the identity; false, cache
+    // untouched, when the model has no such dummy polygon.
+    bool GetDummyPolyMatrix(zk_int32 id, Matrix44* out, bool world);
+    // The dummy polygon of an equipment part's model; false when any link is missing.
+    bool GetDummyPolyMatrixOfPart(zk_int32 id, zk_int32 part, Matrix44* out);
+    // Every dummy polygon of the id on the equipment part's model, in world space; nothing when
+    // the character has no part models.
+    void CollectPartDummyPolys(zk_int32 id, zk_int32 part, ModelDummyPolyCollector* collector);
+    // Looks the three parameter rows up for the id; the main row, or null (the rows are then left
+    // as they were) for an id outside both ranges.
+    const void* LoadParamRows(zk_int32 paramId);
+    void SetType(zk_int8 type) { SetChrType(type); }
+    ChrPhysicalProxy* GetPhysicalProxy() const;
+    // The network data held by the character's operator (null without either).
+    ChrNetworkDataCtrl* GetManipulatorOwner() const;
+    // The physics layer's proxy-state query on the physics control's proxy (or null).
+    zk_int32 QueryProxyState() const;
+    // The row of the character manager's further table keyed by the param id.
+    const void* GetParamRowByKey() const;
+    void SetStatusFlagHidden(bool shown);
+    // The current hit points, kept between their minimum (-99999) and the base maximum.
+    void SetVitalValue(zk_int32 value);
+    // The effective vitals maximum (the limit recoveries stop at).
+    void SetVitalLimit(zk_int32 maximum) { m_vitalEffectiveMaximum = maximum; }
+    void SetVitalsLevel(zk_uint8 level);
+    zk_int32 ApplyPendingRecovery();
+    // The map entity (kind 1 or 7) under the physical proxy, else the status record's, else null.
+    GameEntity* GetLinkedMapEntity() const;
+    // Caches the linked map entity's value of index 1 when nothing is cached yet.
+    void CacheLinkedMapValue();
+    // The model's pose buffer, which the animation network writes (null without one).
+    ModelBonePose* GetPoseBuffer() const { return m_modelCtrl ? m_modelCtrl->GetPoseBuffer() : nullptr; }
+    // The operator's locally-driven flag: the character is driven on this machine (false without
+    // an operator); remotely driven is its negation.
+    bool GetOperatorModeFlag() const { return m_operator != nullptr && m_operator->IsLocallyDriven(); }
+    bool IsRemotelyDriven() const { return !GetOperatorModeFlag(); }
+    // The mode byte of the attribute record (0 without one); modes 1-17 are active.
+    zk_uint8 GetMode() const { return m_attributeRecord ? m_attributeRecord->mode : 0; }
+    bool IsModeActive() const { return GetMode() >= 1 && GetMode() <= 17; }
+    // A special-mode character: its type's role is 2 (ghost) or its mode byte is 18 or 19.
+    bool IsModeSpecial() const;
+    // The physics system group the character's bodies share (they never collide with each other)
+    // and its layer index (its body's layer bit is 1 << (index mod 32)); both 0 until set.
+    zk_uint32 GetCollisionSystemGroup() const { return m_collisionSystemGroup; }
+    void SetCollisionSystemGroup(zk_uint32 group) { m_collisionSystemGroup = group; }
+    zk_uint32 GetCollisionLayerIndex() const { return m_collisionLayerIndex; }
+    void SetCollisionLayerIndex(zk_uint32 index) { m_collisionLayerIndex = index; }
+
+    // ---- Targets
+    zk_uint32 GetTargetCount() const { return m_targets.size(); }
+    // Null outside 0 .. count-1.
+    TargetCharacterCtrl* GetTarget(zk_uint32 i) const {
+        return i < m_targets.size() ? m_targets[i] : nullptr;
+    }
+    // False when the list is full.
+    bool AddTarget(TargetCharacterCtrl* target);
+
+    // ---- Field access (the components and the frame operations read these)
+    CharacterResourceEntry* GetResourceEntry() const { return m_resourceEntry; }
+    ChrAttributeRecord* GetAttributeRecord() const { return m_attributeRecord; }
+    ChrStatusRecord* GetStatusRecord() const { return m_statusRecord; }
+    ChrMotionStateRecord* GetMotionStateRecord() const { return m_motionStateRecord; }
+    ChrTargetRecord* GetTargetRecord() const { return m_targetRecord; }
+    ChrGaugeRecord* GetGaugeRecord() { return &m_gauge; }
+    const ChrGaugeRecord* GetGaugeRecord() const { return &m_gauge; }
+    // The four counted gauge slots that follow the hit points.
+    FourSlotTable* GetGaugeSlots() { return &m_gaugeSlots; }
+    const FourSlotTable* GetGaugeSlots() const { return &m_gaugeSlots; }
+    // The hit-point holder, over the gauge record's hit points.
+    ChrHpHolder* GetHpHolder() { return &m_hpHolder; }
+    ChrRequestRecord* GetRequestRecord(zk_int32 i) const {
+        return i == 0 ? m_requestRecords[0] : i == 1 ? m_requestRecords[1] : nullptr;
+    }
+    CharacterActionCtrl* GetActionCtrl() const { return m_actionCtrl; }
+    CharacterOperator* GetOperator() const { return m_operator; }
+    ChrMotionCtrl* GetMotionCtrl() const { return m_motionCtrl; }
+    ChrPhysicsCtrl* GetPhysicsCtrl() const { return m_physicsCtrl; }
+    ChrAttackDamageCtrl* GetAttackDamageCtrl() const { return m_attackDamageCtrl; }
+    ChrMorphemeTimeActTrackSoundCtrlCharacterInterface* GetSoundTrackInterface() const {
+        return m_soundTrackInterface;
+    }
+    ChrFootEffectCtrl* GetFootEffectCtrl() const { return m_footEffectCtrl; }
+    ChrVitalsRecord* GetVitalsRecord() const { return m_vitalsRecord; }
+    ChrGameParamCalculator* GetGameParamCalculator() const { return m_gameParamCalculator; }
+    ChrGravityCtrl* GetGravityCtrl() const { return m_gravityCtrl; }
+    // The equipment data of a character that has one (players), else null; not owned.
+    EquipData* GetEquipData() const { return m_equipData; }
+    void SetEquipData(EquipData* equipData) { m_equipData = equipData; }
+    CharacterLockTargetCtrl* GetLockTargetCtrl() const { return m_lockTargetCtrl; }
+    // The creator's values of the creation record, as Initialize was given them.
+    const ChrCreationValues& GetCreationValues() const { return m_creationValues; }
+    ChrCollideReactionCtrl* GetCollideReaction() const { return m_collideReaction; }
+    ChrEventTriggerCtrl* GetEventTriggerCtrl() const { return m_eventTriggerCtrl; }
+    ChrNaviGraphLocationComponent* GetNaviLocationComponent() const { return m_naviLocation; }
+    ChrStatusAbnormalities* GetStatusAbnormalities() const { return m_statusAbnormalities; }
+    ChrSpEffectSlotWatcher* GetSpEffectSlotWatcher() const { return m_spEffectSlotWatcher; }
+    SpEffectOwner* GetSpEffectOwner() { return &m_spEffectOwner; }
+    PXUserDataCharacterCtrl* GetPhysicsUserData() { return &m_physicsUserData; }
+    zk_uint32 GetPhysicsRegistration() const { return m_physicsRegistration; }
+    zk_int32 GetPlacementReference() const { return m_placementReference; }
+    zk_float32 GetTimeScale() const { return m_timeScale; }
+    void SetTimeScale(zk_float32 scale) { m_timeScale = scale; }
+    // The time-scale timer: a factor of the frame time for a number of seconds.
+    zk_float32 GetTimedFactor() const { return m_timeScaleTimer.value; }
+    zk_float32 GetTimedFactorRemaining() const { return m_timeScaleTimer.remaining; }
+    void SetTimedFactor(zk_float32 factor, zk_float32 seconds) {
+        m_timeScaleTimer.value = factor;
+        m_timeScaleTimer.remaining = seconds;
+    }
+    ChrTimeScaleTimer* GetTimeScaleTimer() { return &m_timeScaleTimer; }
+    zk_uint8 GetVitalsLevel() const { return m_vitalsLevel; }
+    zk_uint8 GetVisibilityFlags() const { return m_visibilityFlags; }
+    zk_int32 GetCachedMapValue() const { return m_mapCacheValue; }
+    GameEntity* GetCachedMapEntity() const { return m_mapCacheEntity; }
+    const GameEntityHandle& GetGroundHandle() const { return m_groundHandle; }
+
+protected:
+    // The frame time components receive: frame time x time scale x (timed factor while it runs).
+    GameFrameRecord ScaleFrame(const GameFrameRecord& frame) const;
+    // Clamps the current hit points to [minimum, base maximum].
+    void ClampVitalValue();
+    // The model control's hidden byte and the appearance's drawn state from the visibility bits.
+    void ApplyVisibility();
+    // Caches the map value (index 1) of the entity and remembers the entity.
+    void CacheMapEntity(GameEntity* entity);
+
+    // Set-up steps, each answering false on failure.
+    bool CreateDataRecords();
+    void FindGround();
+    bool MakeComponents(const ChrInitInfo& info);
+    void FillAttributeRecord(const ChrInitInfo& info);
+    void FillStatusRecord(const ChrInitInfo& info);
+    bool SetupBody(const ChrInitInfo& info);
+    void SetupNaviLocation();
+    bool SetupSpecialEffects(const ChrInitInfo& info);
+    bool SetupSounds();
+    void SetupTargets();
+    bool SetupControls();
+    bool SetupEffectComponents();
+    bool SetupVitals(const ChrInitInfo& info);
+    void ApplyModelFlags(const ChrInitInfo& info);
+    void SetupFullBodyEffect(const ChrInitInfo& info);
+    // The release half of Finalize.
+    void ReleaseComponents();
+
+    CharacterResourceEntry* m_resourceEntry;
+    Matrix44 m_worldMatrix = Matrix44::Identity();
+    Vector4 m_initialPosition = {0.0f, 0.0f, 0.0f, 0.0f};
+    // The data records: attribute, status, motion state and target records, then the two
+    // per-frame request records.
+    ChrAttributeRecord* m_attributeRecord = nullptr;
+    ChrStatusRecord* m_statusRecord = nullptr;
+    ChrMotionStateRecord* m_motionStateRecord = nullptr;
+    ChrTargetRecord* m_targetRecord = nullptr;
+    ChrRequestRecord* m_requestRecords[2] = {nullptr, nullptr};
+    CharacterActionCtrl* m_actionCtrl = nullptr;
+    CharacterOperator* m_operator = nullptr;
+    CharacterModelCtrlStandIn* m_modelCtrl = nullptr;
+    ChrMotionCtrl* m_motionCtrl = nullptr;
+    ChrPhysicsCtrl* m_physicsCtrl = nullptr;
+    ChrGravityCtrl* m_gravityCtrl = nullptr;
+    zk_int32 m_externalIdA = -1;
+    zk_int32 m_externalIdB = -1;
+    zk_int32 m_placementReference = -1;
+    ZKTX::ZKWString m_name;
+    ChrCreationValues m_creationValues;
+    ZKKR::ZKAllocator* m_nameAllocator;
+    zk_int32 m_updateEnabled = 1;
+    zk_uint32 m_physicsRegistration = 0;
+    PXUserDataCharacterCtrl m_physicsUserData;
+    zk_uint32 m_collisionSystemGroup = 0;
+    zk_uint32 m_collisionLayerIndex = 0;
+    ChrTimeScaleTimer m_timeScaleTimer;
+    // Hit points, stamina and the meters; beside them the effective maximum that recovery stops at.
+    ChrGaugeRecord m_gauge;
+    FourSlotTable m_gaugeSlots;
+    zk_int32 m_vitalEffectiveMaximum = 0;
+    ChrGaugeHpHolder m_hpHolder{this};
+    ChrAttackDamageCtrl* m_attackDamageCtrl = nullptr;
+    ChrFootEffectCtrl* m_footEffectCtrl = nullptr;
+    ChrCullingGroupCtrl* m_cullingGroupCtrl = nullptr;
+    CharacterSfxSlotCtrl* m_sfxSlotCtrl = nullptr;
+    CharacterHorizontalSfxSlotCtrl* m_horizontalSfxSlotCtrl = nullptr;
+    ChrFullBodySfxCtrl* m_fullBodySfxCtrl = nullptr;
+    ChrWepSfxCtrl* m_wepSfxCtrl = nullptr;
+    ChrVitalsRecord* m_vitalsRecord = nullptr;
+    // The record of set-up step 18 bound to the character, the further one and the set-up record.
+    ChrActionSubRecord* m_stepRecord = nullptr;
+    ChrActionSubRecord* m_furtherRecord = nullptr;
+    ChrSetupRecord* m_setupRecord = nullptr;
+    ZKUT::ZKFixedVector<TargetCharacterCtrl*, kMaxTargets> m_targets;
+    zk_float32 m_timeScale = 1.0f;
+    Transform m_transforms[4];
+    // Not owned.
+    ChrAsmCtrl* m_appearance = nullptr;
+    bool m_ownsAppearance = false;
+    ChrEventTriggerCtrl* m_eventTriggerCtrl = nullptr;
+    ChrGameParamCalculator* m_gameParamCalculator = nullptr;
+    EquipData* m_equipData = nullptr;
+    CharacterLockTargetCtrl* m_lockTargetCtrl = nullptr;
+    ChrCollideReactionCtrl* m_collideReaction = nullptr;
+    ChrNaviGraphLocationComponent* m_naviLocation = nullptr;
+    SpEffectOwner m_spEffectOwner;
+    // Counted.
+    ChrStatusAbnormalities* m_statusAbnormalities = nullptr;
+    ChrSpEffectCtrl* m_spEffectCtrl = nullptr;
+    ChrSpEffectSlotWatcher* m_spEffectSlotWatcher = nullptr;
+    // The two records of set-up step 14.
+    ChrActionSubRecord* m_effectRecords[2] = {nullptr, nullptr};
+    ChrMorphemeTimeActTrackSoundCtrlCharacterInterface* m_soundTrackInterface = nullptr;
+    CharacterSoundList* m_soundListA = nullptr;
+    CharacterSoundSlotCtrl* m_soundSlotCtrl = nullptr;
+    CharacterSoundList* m_soundListB = nullptr;
+    ChrInterfaceBuffer* m_interfaceBuffer = nullptr;
+    // The first counts as the extra counter; the second is the creation record's.
+    zk_uint8 m_flagBytes[2] = {0, 0};
+    // The dummy-polygon cache: requested ids, the model's entry numbers, the cursor.
+    zk_int32 m_dummyIds[kDummyCacheSize] = {-1, -1, -1, -1, -1, -1};
+    zk_int32 m_dummyEntries[kDummyCacheSize] = {-1, -1, -1, -1, -1, -1};
+    zk_uint8 m_dummyCursor = 0;
+    zk_uint8 m_creationByte = 0;
+    zk_uint8 m_vitalsLevel = 0;
+    // The map entity cache: value, its entity, index (255: none).
+    zk_int32 m_mapCacheValue = 0;
+    GameEntity* m_mapCacheEntity = nullptr;
+    zk_uint8 m_mapCacheIndex = 255;
+    zk_uint8 m_visibilityFlags = 0;
+    // Set-up state kept for the set-up steps.
+    GameEntityHandle m_groundHandle;
+    Vector4 m_groundPosition = {0.0f, 0.0f, 0.0f, 1.0f};
+    Vector4 m_groundNormal = {0.0f, 1.0f, 0.0f, 0.0f};
+};
+
+// The character's place on the navigation graph is kept by a ChrNaviGraphLocationComponent (see
+// ChrNaviGraphLocationComponent.h).

@@ -1,0 +1,192 @@
+// The character's per-frame operations, its time scaling and its vitals. Each operation scales the
+// frame time once and hands the scaled copy to its components in a fixed order; a missing
+// component is skipped.
+#include "Title/Source/Game/Character/Core/CharacterCtrl.h"
+#include "Title/Source/Game/Character/Damage/ChrAttackDamageCtrl.h"
+#include "Title/Source/Game/Character/Model/ChrFootEffectCtrl.h"
+
+#include "Title/Source/Game/Character/Action/CharacterActionCtrl.h"
+#include "Title/Source/Game/Character/Operator/CharacterLockTargetCtrl.h"
+#include "Title/Source/Game/Character/Physics/ChrGravityCtrl.h"
+#include "Title/Source/Game/Character/Model/ChrMotionCtrl.h"
+#include "Title/Source/Game/World/EntityStandIns.h"
+#include "Title/Source/Game/Character/Model/CharacterSfxSlotCtrl.h"
+
+namespace CharacterCtrlFrame {
+
+// Status flag set while the vitals record's low-vitals test holds at exactly 1 point.
+constexpr zk_int32 kStatusFlagLowVitals = 99;
+// Status flag set while the character is dying or dead: it holds back the zero-vitals request.
+constexpr zk_int32 kStatusFlagDying = 79;
+// The death motion of the death request the character writes for itself at zero hit points.
+constexpr zk_int32 kZeroVitalsDeathMotion = 10;
+
+}  // namespace CharacterCtrlFrame
+
+GameFrameRecord CharacterCtrl::ScaleFrame(const GameFrameRecord& frame) const {
+    GameFrameRecord scaled = frame;
+    scaled.frameTime = frame.frameTime * m_timeScale * m_timeScaleTimer.GetScale();
+    return scaled;
+}
+
+zk_int32 CharacterCtrl::UpdateControl(const GameFrameRecord& frame) {
+    m_timeScaleTimer.Update(frame.frameTime);
+    const GameFrameRecord scaled = ScaleFrame(frame);
+    if (m_modelCtrl) m_modelCtrl->Update(&scaled.frameTime);
+    if (m_physicsCtrl) m_physicsCtrl->PreUpdate(scaled.frameTime);
+    if (m_gravityCtrl) m_gravityCtrl->Update();
+    if (m_operator) m_operator->Update(scaled);
+    if (m_vitalsRecord && m_statusRecord) {
+        const bool low = m_vitalsRecord->CheckLowVitals() && m_gauge.hitPoints == 1;
+        m_statusRecord->SetStatusFlag(CharacterCtrlFrame::kStatusFlagLowVitals, low);
+    }
+    if (m_lockTargetCtrl) m_lockTargetCtrl->Update(scaled);
+    if (m_statusRecord) m_statusRecord->ClearFrameRequests();
+    if (m_actionCtrl) m_actionCtrl->Update(scaled);
+    if (m_statusRecord) {
+        m_statusRecord->EndFrame();
+        m_statusRecord->ClearNodeSummaries();
+    }
+    if (m_attackDamageCtrl) m_attackDamageCtrl->ProcessEndRequests();
+    return 0;
+}
+
+void CharacterCtrl::UpdateMotion(const GameFrameRecord& frame, NMP::TempMemoryAllocator* animationAllocator) {
+    if (m_motionCtrl) m_motionCtrl->Update(ScaleFrame(frame).frameTime, animationAllocator);
+}
+
+bool CharacterCtrl::StepMotion(const GameFrameRecord& frame) {
+    return m_motionCtrl ? m_motionCtrl->ContinueUpdate(ScaleFrame(frame).frameTime) : true;
+}
+
+void CharacterCtrl::ApplyMotion(const GameFrameRecord& frame) {
+    if (m_motionCtrl) m_motionCtrl->ApplyPose(ScaleFrame(frame).frameTime);
+}
+
+bool CharacterCtrl::IsMotionStepDone() const {
+    return m_motionCtrl == nullptr || m_motionCtrl->IsUpdateDone();
+}
+
+zk_float32 CharacterCtrl::GetMotionNetworkMemory() const {
+    return m_motionCtrl ? m_motionCtrl->GetNetworkMemoryUsed() : 0.0f;
+}
+
+bool CharacterCtrl::GetMotionNetworkFlag() const {
+    return m_motionCtrl != nullptr && m_motionCtrl->GetInitialiseFlag();
+}
+
+zk_int32 CharacterCtrl::UpdateAfterMotion(const GameFrameRecord& frame) {
+    const GameFrameRecord scaled = ScaleFrame(frame);
+    if (m_actionCtrl) m_actionCtrl->UpdateAfterMotion(scaled);
+    if (m_motionCtrl) m_motionCtrl->PostUpdate(scaled.frameTime);
+    if (m_physicsCtrl) m_physicsCtrl->PrePhysics(scaled.frameTime);
+    if (m_stepRecord) m_stepRecord->Update(scaled);
+    // At zero hit points a character that is not dying yet and has no death request pending asks
+    // for its own death.
+    if (m_vitalsRecord && m_statusRecord && m_gauge.hitPoints <= 0 &&
+        !m_statusRecord->GetStatusFlag(CharacterCtrlFrame::kStatusFlagDying) &&
+        m_statusRecord->deathRequestPending == 0) {
+        m_statusRecord->SetDeathRequest(GameEntityHandle(), 0, 0.0f,
+                                        CharacterCtrlFrame::kZeroVitalsDeathMotion, 0);
+    }
+    if (m_appearance) m_appearance->UpdateAfterMotion(scaled);
+    if (m_targetRecord && m_modelCtrl) {
+        const zk_uint32 requests = m_targetRecord->requestFlags;
+        if (requests & ChrTargetRecord::kRequestModelScale) m_modelCtrl->scale = m_targetRecord->modelScale;
+        if (requests & ChrTargetRecord::kRequestModelSecondValue)
+            m_modelCtrl->secondValue = m_targetRecord->modelSecondValue;
+    }
+    ChrRequestRecord* request = m_requestRecords[0];
+    if (request && m_attackDamageCtrl && (request->flags & ChrRequestRecord::kFlagDamageValue))
+        m_attackDamageCtrl->SetHandSelector(static_cast<zk_uint8>(request->value));
+    if (request) {
+        for (TargetCharacterCtrl* target : m_targets)
+            if (target) target->SetTargetValue(request->targetValue);
+    }
+    if (m_setupRecord) m_setupRecord->Update(scaled);
+    if (m_statusRecord) m_statusRecord->EndPostAnimation();
+    if (m_targetRecord) m_targetRecord->ClearFrameRequests();
+    for (ChrRequestRecord* record : m_requestRecords)
+        if (record) record->Clear();
+    return 0;
+}
+
+void CharacterCtrl::UpdateMovement(const GameFrameRecord& frame) {
+    const GameFrameRecord scaled = ScaleFrame(frame);
+    if (m_physicsCtrl) m_physicsCtrl->PostPhysics(scaled.frameTime);
+    if (m_motionCtrl) m_motionCtrl->AfterPhysics(scaled.frameTime);
+    if (m_appearance) m_appearance->UpdateMovement(scaled);
+    if (m_physicsCtrl) m_physicsCtrl->SimulateCloth(scaled.frameTime);
+    if (m_footEffectCtrl) m_footEffectCtrl->UpdateSteps(scaled.frameTime);
+    if (m_stepRecord) m_stepRecord->Update(scaled);
+}
+
+void CharacterCtrl::UpdateEffects(const GameFrameRecord& frame) {
+    const GameFrameRecord scaled = ScaleFrame(frame);
+    if (m_spEffectSlotWatcher) m_spEffectSlotWatcher->Update(scaled);
+    if (m_statusRecord) m_statusRecord->ResetEffectValues();
+    if (m_spEffectCtrl) m_spEffectCtrl->Update(scaled);
+    if (m_statusAbnormalities) m_statusAbnormalities->Update(scaled, &m_spEffectOwner);
+    if (m_effectRecords[0]) m_effectRecords[0]->Update(scaled);
+    if (m_spEffectCtrl) OnSpEffectTick(scaled, m_spEffectCtrl->GetTickResult());
+    if (m_actionCtrl) m_actionCtrl->UpdateEffects(scaled);
+    if (m_cullingGroupCtrl) {
+        static constexpr zk_int32 kNoWords[4] = {0, 0, 0, 0};
+        m_cullingGroupCtrl->Update(scaled, m_statusRecord ? m_statusRecord->cullingWords : kNoWords);
+    }
+    if (m_footEffectCtrl) m_footEffectCtrl->UpdateEmission();
+    if (m_attackDamageCtrl) m_attackDamageCtrl->Update();
+    if (m_appearance) m_appearance->UpdateEffects(scaled);
+    if (m_soundListA) m_soundListA->Update(scaled);
+    if (m_soundSlotCtrl) m_soundSlotCtrl->Update(scaled);
+    if (m_soundListB) m_soundListB->Update(scaled);
+    if (m_sfxSlotCtrl) m_sfxSlotCtrl->Update(scaled);
+    if (m_horizontalSfxSlotCtrl) m_horizontalSfxSlotCtrl->Update(scaled);
+    if (m_fullBodySfxCtrl) m_fullBodySfxCtrl->Update(scaled);
+    if (m_wepSfxCtrl) m_wepSfxCtrl->Update(scaled);
+    if (m_operator) m_operator->PostUpdate(scaled);
+}
+
+void CharacterCtrl::UpdateTransform(const GameFrameRecord& frame) {
+    const GameFrameRecord scaled = ScaleFrame(frame);
+    if (m_physicsCtrl) m_physicsCtrl->FinishCloth(scaled.frameTime);
+    if (m_modelCtrl) {
+        m_modelCtrl->SetWorldMatrix(m_worldMatrix);
+        m_modelCtrl->UpdateTransform(scaled);
+    }
+    if (m_appearance) m_appearance->UpdateTransform(scaled);
+    if (m_attributeRecord && m_modelCtrl)
+        m_attributeRecord->visibilityByte = m_modelCtrl->IsVisible() ? 1 : 0;
+}
+
+void CharacterCtrl::OnSpEffectTick(const GameFrameRecord& scaled, void* record) {
+    (void)scaled;
+    (void)record;
+}
+
+// ---- Vitals
+
+void CharacterCtrl::SetVitalValue(zk_int32 value) {
+    m_gauge.hitPoints = value;
+    ClampVitalValue();
+}
+
+void CharacterCtrl::SetVitalsLevel(zk_uint8 level) {
+    if (level == 0) return;
+    if (m_vitalsRecord) m_vitalsRecord->Rescale(m_vitalsLevel, level);
+    m_vitalsLevel = level;
+}
+
+zk_int32 CharacterCtrl::ApplyPendingRecovery() {
+    if (!m_statusRecord) return 0;
+    const zk_int32 amount = m_statusRecord->recoveryAmount;
+    if (amount > 0 && m_vitalsRecord && m_gauge.hitPoints < m_vitalEffectiveMaximum) {
+        m_vitalsRecord->Recover(amount);
+        // In 64 bits: a value near the top of the range must not wrap past the maximum.
+        const zk_int64 raised = static_cast<zk_int64>(m_gauge.hitPoints) + amount;
+        SetVitalValue(static_cast<zk_int32>(raised < m_vitalEffectiveMaximum ? raised : m_vitalEffectiveMaximum));
+    }
+    const zk_int32* ids = m_statusRecord->recoveryEffectIds;
+    if (ids[0] > 0 && ids[1] > 0 && m_sfxSlotCtrl) return m_sfxSlotCtrl->CreateSlotSfx(ids[0], ids[1], -1);
+    return 0;
+}

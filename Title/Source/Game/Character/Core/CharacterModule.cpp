@@ -1,0 +1,37 @@
+#include "Title/Source/Game/Character/Core/CharacterModule.h"
+
+#include "ClassLibrary/Core/Reflection/ZKStartupRegistration.h"
+#include "Title/Source/Game/Character/Core/CharacterCtrl.h"
+#include "Title/Source/Game/Character/Core/CharacterCtrlBase.h"
+#include "Title/Source/Game/Character/Operator/CharacterOperator.h"
+#include "Title/Source/Game/Character/CharacterStandIns.h"
+#include "Title/Source/Game/Character/ChrEventSubActionStandIns.h"
+#include "Title/Source/Game/Character/ChrLadderStandIns.h"
+#include "Title/Source/Game/Character/Physics/ChrNaviGraphLocationComponent.h"
+#include "Title/Source/Game/Character/Core/DemoCharacterCtrl.h"
+#include "Title/Source/Game/Character/DemoCharacterStandIns.h"
+#include "Title/Source/Game/Character/SpEffect/SpEffectModule.h"
+
+void RegisterTitleCharacterModule() {
+    static bool s_registered = false;
+    if (s_registered) return;
+    s_registered = true;
+    ZKRF::NameClass<CharacterCtrlBase>(ZKRF_NAMES("CharacterCtrlBase"));
+    ZKRF::LinkBaseClass<CharacterCtrlBase, GameEntity>();
+    ZKRF::NameClass<CharacterCtrl>(ZKRF_NAMES("CharacterCtrl"));
+    ZKRF::LinkBaseClass<CharacterCtrl, CharacterCtrlBase>();
+    ZKRF::NameClass<DemoCharacterCtrl>(ZKRF_NAMES("DemoCharacterCtrl"));
+    ZKRF::LinkBaseClass<DemoCharacterCtrl, CharacterCtrlBase>();
+    ZKRF::NameClass<DemoChrNaviGraphLocationComponent>(ZKRF_NAMES("DemoChrNaviGraphLocationComponent"));
+    ZKRF::LinkBaseClass<DemoChrNaviGraphLocationComponent, NaviGraphLocationComponent>();
+    ZKRF::NameClass<PXUserDataCharacterCtrl>(ZKRF_NAMES("PXUserDataCharacterCtrl"));
+    ZKRF::LinkBaseClass<PXUserDataCharacterCtrl, PXUserDataGameEntity>();
+    ZKRF::NameClass<ChrNaviGraphLocationComponent>(ZKRF_NAMES("ChrNaviGraphLocationComponent"));
+    ZKRF::LinkBaseClass<ChrNaviGraphLocationComponent, NaviGraphLocationComponent>();
+    // The operator has no base class.
+    ZKRF::NameClass<CharacterOperator>(ZKRF_NAMES("CharacterOperator"));
+    RegisterCharacterStandIns();
+    RegisterChrEventSubActionStandIns();
+    RegisterLadderStandIns();
+    RegisterTitleSpEffectModule();
+}

@@ -1,0 +1,238 @@
+#include "Title/Source/Game/Character/Damage/ChrGuardActionCtrl.h"
+
+#include <cmath>
+
+#include "Title/Source/Game/Character/Action/CharacterActionCtrl.h"
+#include "Title/Source/Game/Character/Core/CharacterCtrl.h"
+#include "Title/Source/Game/Character/Core/CharacterManager.h"
+#include "Title/Source/Game/Character/Action/ChrEquipBrokenActionCtrl.h"
+#include "Title/Source/Game/Character/Damage/ChrHitReactionRecord.h"
+#include "Title/Source/Game/Character/Status/ChrMotionStateRecord.h"
+#include "Title/Source/Game/Character/Core/ChrParamTables.h"
+#include "Title/Source/Game/Character/Status/ChrStatusRecord.h"
+#include "Title/Source/Game/Character/Core/ChrType.h"
+#include "Title/Source/Game/Character/EquipDataStandIns.h"
+#include "Title/Source/Game/Character/Motion/ChrMotionReads.h"
+#include "Title/Source/Game/World/GameManager.h"
+
+namespace ChrGuardActionCtrlDetail {
+
+constexpr zk_float32 kPi = 3.14159265f;
+// Offsets in the common row, the movement row and the character row.
+constexpr zk_uint32 kCommonElevationLimit = 152;
+constexpr zk_uint32 kCommonAngleLimit = 156;
+constexpr zk_uint32 kCommonGuardCut = 204;
+constexpr zk_uint32 kCommonTurnPercent = 232;
+constexpr zk_uint32 kMoveTurnAngle = 176;
+constexpr zk_uint32 kCharacterGuardKind = 106;
+// A node of the dodge or step counts when both its active bit and its second bit are set.
+constexpr zk_uint8 kNodeBusyBits = kNodeStateActive | kNodeStateFlag;
+
+Vector4 Forward(const CharacterCtrl* owner) {
+    Vector4 f = {0.0f, 0.0f, 1.0f, 0.0f};
+    owner->GetForward(&f);
+    return f;
+}
+
+bool IsZero(const Vector4& v) {
+    return v.x == 0.0f && v.y == 0.0f && v.z == 0.0f;
+}
+
+bool HasColumn3(const CharacterCtrl* character) {
+    return ChrType::GetTraits(character->GetChrType()).column3 != 0;
+}
+
+}  // namespace ChrGuardActionCtrlDetail
+
+// The character's tables refuse rows shorter than these reads.
+static_assert(ChrGuardActionCtrlDetail::kCommonTurnPercent + 4 <=
+                      GetChrParamRequiredRowSize(ChrParamSlot::ChrCommonParam) &&
+                  ChrGuardActionCtrlDetail::kCommonTurnPercent + 4 <=
+                      GetChrParamRequiredRowSize(ChrParamSlot::EnemyCommonParam) &&
+                  ChrGuardActionCtrlDetail::kMoveTurnAngle + 4 <=
+                      GetChrParamRequiredRowSize(ChrParamSlot::ChrMoveParam) &&
+                  ChrGuardActionCtrlDetail::kMoveTurnAngle + 4 <=
+                      GetChrParamRequiredRowSize(ChrParamSlot::EnemyMoveParam) &&
+                  ChrGuardActionCtrlDetail::kCharacterGuardKind <
+                      GetChrParamRequiredRowSize(ChrParamSlot::ChrParam) &&
+                  ChrGuardActionCtrlDetail::kCharacterGuardKind <
+                      GetChrParamRequiredRowSize(ChrParamSlot::EnemyParam),
+              "character rows must cover the guard's reads");
+
+ChrGuardActionCtrl::~ChrGuardActionCtrl() {
+    m_owner = nullptr;
+    m_hitRecord = nullptr;
+}
+
+bool ChrGuardActionCtrl::Initialize(CharacterCtrl* owner) {
+    m_owner = owner;
+    return owner != nullptr;
+}
+
+zk_int32 ChrGuardActionCtrl::Finalize() {
+    m_owner = nullptr;
+    m_hitRecord = nullptr;
+    return 0;
+}
+
+bool ChrGuardActionCtrl::IsInGuardRange(const Vector4& v) const {
+    if (!m_owner || !m_owner->GetCommonRow()) return false;
+    const Vector4 f = ChrGuardActionCtrlDetail::Forward(m_owner);
+    const zk_float32 cross = f.z * v.x - f.x * v.z;
+    const zk_float32 dot = f.x * v.x + f.z * v.z;
+    const zk_float32 h = std::fabs(std::atan2(std::fabs(cross), dot));
+    const void* common = m_owner->GetCommonRow();
+    if (!(h <= ChrMotionReads::RowF32(common, ChrGuardActionCtrlDetail::kCommonAngleLimit))) return false;
+    const zk_float32 y = v.y > 1.0f ? 1.0f : (v.y < -1.0f ? -1.0f : v.y);
+    return std::fabs(std::asin(y)) <=
+           ChrMotionReads::RowF32(common, ChrGuardActionCtrlDetail::kCommonElevationLimit);
+}
+
+zk_uint8 ChrGuardActionCtrl::GetGuardKind() const {
+    if (!m_owner) return 0;
+    if (!ChrGuardActionCtrlDetail::HasColumn3(m_owner)) {
+        const void* row = m_owner->GetMainRow();
+        return row ? static_cast<const zk_uint8*>(row)[ChrGuardActionCtrlDetail::kCharacterGuardKind] : 0;
+    }
+    const EquipData* equip = m_owner->GetEquipData();
+    const ChrStatusRecord* status = m_owner->GetStatusRecord();
+    if (!equip) return 0;
+    const zk_uint8 hand = status ? status->guardHandByte : 0;
+    const EquipWeaponParam* weapon = hand == 0   ? equip->GetWeaponParam(EquipData::kWeaponLeft)
+                                     : hand == 1 ? equip->GetWeaponParam(EquipData::kWeaponRight)
+                                                 : equip->GetSlotWeaponParam(6);
+    const zk_uint8 category = weapon ? weapon->guardCategory : 0;
+    if (ChrMotionReads::IsTwoHandStance(equip->GetHandStance()) && category < 5) {
+        return static_cast<zk_uint8>(category + 1);
+    }
+    return category;
+}
+
+zk_int32 ChrGuardActionCtrl::GetGuardLevel(const ChrGuardHitRecord* hit, zk_int32 guardKind,
+                                           bool attackerFlag) const {
+    if (!hit || !m_owner || guardKind < 0 || guardKind >= kGuardKindCount) return 0;
+    GameManager* game = GetGameManager();
+    const CharacterManager* characters = game ? game->GetCharacterManager() : nullptr;
+    if (!characters) return 0;
+    zk_int32 id = hit->guardMotionId;
+    const ChrStatusRecord* status = m_owner->GetStatusRecord();
+    if (status && status->guardStanceByte != 0) id += 10000;
+    if (ChrGuardActionCtrlDetail::HasColumn3(m_owner) && attackerFlag) id += 100;
+    const auto* row = static_cast<const zk_uint8*>(characters->GetGuardLevelMotionParam(id));
+    return row ? row[guardKind] : 0;
+}
+
+zk_float32 ChrGuardActionCtrl::GetGuardCutRate(zk_int32 guardKind) const {
+    if (guardKind < 0 || guardKind >= kGuardKindCount || !m_owner || !m_owner->GetCommonRow()) return 1.0f;
+    const zk_uint32 offset =
+        ChrGuardActionCtrlDetail::kCommonGuardCut + 4u * static_cast<zk_uint32>(guardKind);
+    return 1.0f - ChrMotionReads::RowF32(m_owner->GetCommonRow(), offset) * 0.01f;
+}
+
+void ChrGuardActionCtrl::ApplyGuardReaction(zk_int32 guardKind, bool attackerFlag) {
+    if (!m_owner) return;
+    const zk_int32 level = GetGuardLevel(m_hitRecord, guardKind, attackerFlag);
+    const zk_int32 strength = level == 1 ? 20 : level == 2 ? 30 : level == 3 ? 40 : 10;
+    ChrStatusRecord* status = m_owner->GetStatusRecord();
+    if (status) {
+        status->guardReactionStrength[0] = strength;
+        status->guardReactionStrength[1] = strength;
+        status->guardReactionLevel = level;
+        status->guardReactionMotion = m_hitRecord ? m_hitRecord->reactionWord : 0;
+        status->SetStatusFlag(kFlagGuardReaction, true);
+    }
+    const zk_float32 s = (ChrGuardActionCtrlDetail::IsZero(m_pushBackVelocity) || !m_hitRecord)
+                             ? 1.0f
+                             : m_hitRecord->pushScale;
+    const zk_float32 cut = GetGuardCutRate(guardKind);
+    m_pushBackVelocity.x = cut * (m_pushBackVelocity.x + s * m_pushBackBase.x);
+    m_pushBackVelocity.y = cut * (m_pushBackVelocity.y + s * m_pushBackBase.y);
+    m_pushBackVelocity.z = cut * (m_pushBackVelocity.z + s * m_pushBackBase.z);
+    m_pushBackVelocity.w = 0.0f;
+    if (level != 4 && status) status->SetStatusFlag(kFlagGuardStagger, true);
+    m_pushBackTime = 0.0f;
+    m_lastGuardKind = static_cast<zk_int16>(guardKind);
+}
+
+void ChrGuardActionCtrl::RepelAttacker(CharacterCtrl* attacker, const ChrGuardHitRecord* hit,
+                                       zk_int32 guardKind) {
+    if (!attacker || !hit || !m_owner) return;
+    // A repel waits while the owner's equipment-broken controller still holds a request.
+    const CharacterActionCtrl* ownAction = m_owner->GetActionCtrl();
+    const ChrEquipBrokenActionCtrl* broken = ownAction ? ownAction->GetEquipBrokenActionCtrl() : nullptr;
+    if (broken && broken->GetRequest() != 0) return;
+    if (GetGuardLevel(hit, guardKind, ChrGuardActionCtrlDetail::HasColumn3(attacker)) != 3) return;
+    if (ChrStatusRecord* status = attacker->GetStatusRecord()) status->repelFactor = 1.0f;
+    CharacterActionCtrl* action = attacker->GetActionCtrl();
+    if (ChrHitReactionRecord* record = action != nullptr ? action->GetHitReactionRecord() : nullptr)
+        record->SetHitBack(1, hit->reactionWord);
+}
+
+zk_float32 ChrGuardActionCtrl::GetTurnFactor(const Vector4& d) const {
+    using ChrGuardActionCtrlDetail::kPi;
+    if (!m_owner) return 0.0f;
+    const Vector4 f = ChrGuardActionCtrlDetail::Forward(m_owner);
+    zk_float32 e = std::fabs(std::atan2(d.x, d.z) - std::atan2(f.x, f.z));
+    if (e > kPi) e = 2.0f * kPi - e;
+    const void* move = m_owner->GetMoveRow();
+    const zk_float32 limit =
+        (move ? ChrMotionReads::RowF32(move, ChrGuardActionCtrlDetail::kMoveTurnAngle) : 0.0f) *
+        kRadiansPerDegree;
+    if (e <= 0.0f) return 0.0f;
+    if (e >= limit) return 1.0f;
+    return e / limit;
+}
+
+void ChrGuardActionCtrl::Update(zk_float32 frameTime) {
+    if (!m_owner) return;
+    ChrStatusRecord* status = m_owner->GetStatusRecord();
+    m_guardActivePrevious = m_guardActive;
+    m_guardActive = (status && status->requestCounters[kCounterGuard] != 0) ? 1 : 0;
+    if (m_guardActive && !m_guardActivePrevious) m_pushBackTime = 0.0f;
+
+    if (const ChrMotionStateRecord* motion = m_owner->GetMotionStateRecord()) {
+        const zk_uint8 busy = ChrGuardActionCtrlDetail::kNodeBusyBits;
+        if ((motion->GetNodeState(kNodeSlotDodge) & busy) == busy ||
+            (motion->GetNodeState(kNodeSlotStep) & busy) == busy) {
+            m_pushBackVelocity = {};
+            return;
+        }
+    }
+
+    if (ChrGuardActionCtrlDetail::IsZero(m_pushBackVelocity)) return;
+    m_pushBackTime += frameTime;
+    if (m_pushBackTime >= m_pushBackDelay) {
+        Vector4& v = m_pushBackVelocity;
+        const zk_float32 speed = std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
+        const zk_float32 loss = m_pushBackDeceleration * frameTime;
+        if (loss >= speed) {
+            v = {};
+        } else if (loss > 0.0f) {
+            const zk_float32 keep = (speed - loss) / speed;
+            v.x *= keep;
+            v.y *= keep;
+            v.z *= keep;
+        }
+    }
+    if (!status) return;
+
+    Vector4 position = {0.0f, 0.0f, 0.0f, 1.0f};
+    m_owner->GetPosition(&position);
+    const Vector4 target = {position.x + m_pushBackVelocity.x * frameTime,
+                            position.y + m_pushBackVelocity.y * frameTime,
+                            position.z + m_pushBackVelocity.z * frameTime, 1.0f};
+    status->RequestForcedPosition(target, 0);
+
+    const Vector4 f = ChrGuardActionCtrlDetail::Forward(m_owner);
+    const zk_float32 turnRate = m_hitRecord ? m_hitRecord->turnRate : 0.0f;
+    const zk_float32 rate = turnRate * kRadiansPerDegree * frameTime * GetTurnFactor(m_faceDirection);
+    const zk_float32 crossY = f.z * m_faceDirection.x - f.x * m_faceDirection.z;
+    const zk_float32 sign = crossY > 0.0f ? 1.0f : (crossY < 0.0f ? -1.0f : 0.0f);
+    const void* common = m_owner->GetCommonRow();
+    const zk_float32 percent =
+        common ? ChrMotionReads::RowF32(common, ChrGuardActionCtrlDetail::kCommonTurnPercent) * 0.01f : 0.0f;
+    const zk_float32 step = sign * rate * percent;
+    const zk_float32 c = std::cos(step);
+    const zk_float32 s = std::sin(step);
+    status->RequestForcedOrientation(Vector4{f.x * c + f.z * s, f.y, f.z * c - f.x * s, 0.0f}, 0);
+}

@@ -1,0 +1,95 @@
+#include "Title/Source/Game/Character/Damage/ChrHitEffectPlayer.h"
+
+#include "Title/Source/App/GameWorldStandIns.h"
+#include "Title/Source/Game/Character/Damage/ChrDamageAmounts.h"
+#include "Title/Source/Game/World/Bullet/BulletManager.h"
+
+namespace ChrHitEffectPlayerDetail {
+
+// The values the effect system is handed with an effect placed at a matrix.
+constexpr zk_int32 kMatrixValues[3] = {2, 4, 0};
+
+Matrix44 EffectMatrix(const ChrHitEffectPlace& place) {
+    return HitEffectOrientation(place.centre, place.hitPosition, place.hitDirection);
+}
+
+void PlayOnce(ChrKeptHitEffects& kept, const ChrHitEffectRequest& request, const ChrHitEffectPlace& place,
+              const ChrDamageEffectResolver& resolver, RaveloSfxSystem* effects,
+              Sound::SoundManager* sounds) {
+    const HitReactionSet set = resolver.Resolve(request);
+    if (effects && effects->IsReady()) {
+        const Matrix44 matrix = EffectMatrix(place);
+        Matrix44 inverse;
+        Matrix44::InverseRigid(&inverse, &place.world);
+        Vector4 local;
+        Vector4::Transform(&local, &place.hitPosition, &inverse);
+        local.w = 1.0f;
+        for (const HitReactionSet::EffectEntry& entry : set.effects) {
+            if (entry.effectId < 0) continue;
+            if (entry.further != 0) {
+                FX4CG::FXCGSfxCtrl handle;
+                effects->CreateSfxAtMatrix(&handle, entry.effectId, matrix, kMatrixValues[0],
+                                           kMatrixValues[1], kMatrixValues[2]);
+                if (!handle.IsEmpty()) kept.Add(static_cast<FX4CG::FXCGSfxCtrl&&>(handle), local);
+            } else {
+                (void)effects->CreateSfxAtMatrix(entry.effectId, matrix, kMatrixValues[0], kMatrixValues[1],
+                                                 kMatrixValues[2]);
+            }
+        }
+    }
+    if (sounds) {
+        for (const HitReactionSet::SoundEntry& entry : set.sounds) {
+            if (entry.enabled) (void)sounds->PlaySoundAt(entry.sound, place.hitPosition, place.soundOwner);
+        }
+    }
+}
+
+}  // namespace ChrHitEffectPlayerDetail
+
+ChrDamageEffectResolver::~ChrDamageEffectResolver() = default;
+
+HitReactionSet ChrDamageEffectResolver::Resolve(const ChrHitEffectRequest& request) const {
+    return HitReactionSet::Build(request.effectRow, request.material);
+}
+
+void ChrHitEffects::PlayHitEffects(ChrKeptHitEffects& kept, const ChrHitEffectRequest& request,
+                                   const ChrHitEffectPlace& place, const ChrAttackPower& power,
+                                   const ChrDamageEffectResolver& resolver, RaveloSfxSystem* effects,
+                                   Sound::SoundManager* sounds) {
+    ChrHitEffectPlayerDetail::PlayOnce(kept, request, place, resolver, effects, sounds);
+    if (request.effectRow == 1 || !place.rootOwnerPlayerClass) return;
+    const zk_int32 code = PickExtraEffectCode(power, request.effectRow);
+    if (code < 0) return;
+    ChrHitEffectRequest extra = request;
+    extra.effectRow = code;
+    extra.secondMaterial = 1;
+    ChrHitEffectPlayerDetail::PlayOnce(kept, extra, place, resolver, effects, sounds);
+}
+
+void ChrHitEffects::PlayBlockEffect(zk_int32 effectId, const ChrHitEffectPlace& place,
+                                    RaveloSfxSystem* effects) {
+    if (!effects || !effects->IsReady()) return;
+    Matrix44 matrix = ChrHitEffectPlayerDetail::EffectMatrix(place);
+    matrix.row[3] = Vector4{place.centre.x, place.centre.y, place.centre.z, 1.0f};
+    (void)effects->CreateSfxAtMatrix(effectId, matrix, ChrHitEffectPlayerDetail::kMatrixValues[0],
+                                     ChrHitEffectPlayerDetail::kMatrixValues[1],
+                                     ChrHitEffectPlayerDetail::kMatrixValues[2]);
+}
+
+bool ChrHitEffects::SpawnHitBullet(const ChrHitBulletSource& source, BulletManager* bullets) {
+    if (!bullets || !source.attackerIsBullet || !source.hasFollowUpLink) return false;
+    BulletManager::FollowUpBulletRequest request;
+    request.owner = source.owner;
+    request.dummyPolyId = source.dummyPolyId;
+    request.position = source.hitPosition;
+    if (source.guardReaction) {
+        request.kind = source.guardSide == 1 ? 3 : source.guardSide == 2 ? 2 : 0;
+    } else {
+        request.kind = source.staggerThrough ? 1 : 0;
+    }
+    request.material = source.material;
+    request.bulletWord = source.bulletWord;
+    request.direction = source.followUpDirection;
+    bullets->SpawnFollowUpBullet(request);
+    return true;
+}

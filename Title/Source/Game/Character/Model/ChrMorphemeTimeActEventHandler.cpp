@@ -1,0 +1,103 @@
+#include "Title/Source/Game/Character/Model/ChrMorphemeTimeActEventHandler.h"
+
+#include "ClassLibrary/Core/Kernel/ZKAllocator.h"
+#include "ClassLibrary/Core/Kernel/ZKReferenceCountObject.h"
+#include "Title/Source/App/GameWorldStandIns.h"
+#include "Title/Source/Game/Character/Core/CharacterCtrl.h"
+#include "Title/Source/Game/Character/Model/CharacterSfxSlotCtrl.h"
+#include "Title/Source/Game/Character/Model/ChrMorphemeTimeActTracks.h"
+#include "Title/Source/Game/Character/ChrTimeActStandIns.h"
+#include "Title/Source/Graphics/Animation/TimeActData.h"
+
+namespace ChrMorphemeTimeActEventHandlerDetail {
+
+// The track types whose controllers belong to other subsystems.
+struct ForeignTrack {
+    zk_int32 type;
+    const char* name;
+};
+constexpr ForeignTrack kForeignTracks[] = {
+    {300, "ChrMorphemeTimeActTrackAiCtrl"},          {1220, "ChrMorphemeTimeActTrackParryCtrl"},
+    {2400, "ChrMorphemeTimeActTrackLockOnCtrl"},     {210000, "ChrMorphemeTimeActTrackGimmickCtrl"},
+    {220000, "ChrMorphemeTimeActTrackChrItemCtrl"},  {230000, "ChrMorphemeTimeActTrackChrGenerateCtrl"},
+    {240000, "ChrMorphemeTimeActTrackDeadCtrl"},     {250000, "ChrMorphemeTimeActTrackObjGenerateCtrl"},
+    {260000, "ChrMorphemeTimeActTrackChrModelCtrl"}, {270000, "ChrMorphemeTimeActTrackChrPartsCtrl"},
+    {280000, "ChrMorphemeTimeActTrackChrMoveCtrl"},  {290000, "ChrMorphemeTimeActTrackChrCollidCtrl"},
+    {300000, "ChrMorphemeTimeActTrackEventCtrl"},    {310000, "ChrMorphemeTimeActTrackSpEffectCtrl"},
+};
+
+}  // namespace ChrMorphemeTimeActEventHandlerDetail
+
+TimeActTrack* ChrMorphemeTimeActEventHandler::CreateTrack(TimeActPlayerBase* player,
+                                                          const TimeActTrackRecord* track) {
+    (void)player;
+    if (track == nullptr || m_allocator == nullptr) return nullptr;
+    ZKKR::ZKAllocator* a = m_allocator;
+    CharacterCtrl* c = m_character;
+    switch (track->type) {
+        case kSoundTrack:
+            return NewGameObject<ChrMorphemeTimeActTrackSoundCtrl>(
+                a, "ChrMorphemeTimeActTrackSoundCtrl", track,
+                c != nullptr ? c->GetSoundTrackInterface() : nullptr);
+        case kDamageTrack:
+            return NewGameObject<ChrMorphemeTimeActTrackDamageCtrl>(a, "ChrMorphemeTimeActTrackDamageCtrl",
+                                                                    track, c);
+        case kBulletTrack:
+            return NewGameObject<ChrMorphemeTimeActTrackBulletCtrl>(a, "ChrMorphemeTimeActTrackBulletCtrl",
+                                                                    track, c);
+        case kCameraTrack:
+            return NewGameObject<ChrMorphemeTimeActTrackCameraCtrl>(a, "ChrMorphemeTimeActTrackCameraCtrl",
+                                                                    track, c, m_cameraArgument);
+        case kSfxTrack: {
+            SfxSlotCtrl* slots = c != nullptr ? c->GetSfxSlotCtrl() : nullptr;
+            SfxSlotCtrl* horizontal = c != nullptr ? c->GetHorizontalSfxSlotCtrl() : nullptr;
+            return NewGameObject<ChrMorphemeTimeActTrackSfxCtrl>(a, "ChrMorphemeTimeActTrackSfxCtrl", track,
+                                                                 c, slots, horizontal);
+        }
+        case kFootEffectTrack:
+            return NewGameObject<ChrMorphemeTimeActTrackFootEffectCtrl>(
+                a, "ChrMorphemeTimeActTrackFootEffectCtrl", track, c);
+        case kWeaponTrack:
+            return NewGameObject<ChrMorphemeTimeActTrackWeaponCtrl>(a, "ChrMorphemeTimeActTrackWeaponCtrl",
+                                                                    track, c);
+        case kStaminaTrack:
+            return NewGameObject<ChrMorphemeTimeActTrackStaminaCtrl>(a, "ChrMorphemeTimeActTrackStaminaCtrl",
+                                                                     track, c);
+        case kDamageActionTrack:
+            return NewGameObject<ChrMorphemeTimeActTrackDamageActionCtrl>(
+                a, "ChrMorphemeTimeActTrackDamageActionCtrl", track, c);
+        case kAttackTrack:
+            return NewGameObject<ChrMorphemeTimeActTrackAttackCtrl>(a, "ChrMorphemeTimeActTrackAttackCtrl",
+                                                                    track, c);
+        default:
+            break;
+    }
+    for (const auto& foreign : ChrMorphemeTimeActEventHandlerDetail::kForeignTracks) {
+        if (foreign.type == track->type)
+            return NewGameObject<ChrMorphemeTimeActTrackStandIn>(a, foreign.name, track, foreign.name, c);
+    }
+    return nullptr;
+}
+
+void ChrMorphemeTimeActEventHandler::DestroyTrack(TimeActTrack* track) {
+    if (track == nullptr || m_allocator == nullptr) return;
+    DeleteGameObject(m_allocator, track);
+}
+
+CharacterTimeActEventHandler::CharacterTimeActEventHandler(ZKKR::ZKAllocator* allocator,
+                                                           CharacterCtrl* character,
+                                                           ZKUT::ZKReferenceCountObject* shared)
+    : m_allocator(allocator), m_character(character), m_shared(shared) {
+    if (m_shared != nullptr) m_shared->AddRef();
+}
+
+CharacterTimeActEventHandler::~CharacterTimeActEventHandler() {
+    ZKUT::DropRef(m_shared);
+}
+
+TimeActTrack* CharacterTimeActEventHandler::CreateTrack(TimeActPlayerBase* player,
+                                                        const TimeActTrackRecord* track) {
+    (void)player;
+    (void)track;
+    return nullptr;
+}

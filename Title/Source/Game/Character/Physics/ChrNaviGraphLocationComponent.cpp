@@ -1,0 +1,59 @@
+#include "Title/Source/Game/Character/Physics/ChrNaviGraphLocationComponent.h"
+
+#include "Title/Source/App/GameWorldStandIns.h"
+#include "Title/Source/App/NvNaviGraphCostEstimator.h"
+#include "Title/Source/Game/Character/Core/CharacterCtrl.h"
+#include "Title/Source/Game/Character/Physics/ChrPhysicalProxy.h"
+#include "Title/Source/Game/Map/MapStandIns.h"
+#include "Title/Source/Game/World/GameManager.h"
+
+ZKRF::ZKRuntimeClass* ChrNaviGraphLocationComponent::GetRuntimeClass() const {
+    return ZKRF::GetRuntimeClassOf<ChrNaviGraphLocationComponent>();
+}
+
+CharacterCtrl* ChrNaviGraphLocationComponent::GetOwnerCharacter() const {
+    return CastGameEntity<CharacterCtrl>(GetOwner());
+}
+
+void ChrNaviGraphLocationComponent::GetLocationPosition(Vector4* out) const {
+    if (!out) return;
+    if (CharacterCtrl* character = GetOwnerCharacter())
+        character->GetPosition(out);
+    else
+        *out = {0.0f, 0.0f, 0.0f, 1.0f};
+}
+
+zk_int32 ChrNaviGraphLocationComponent::GetAreaKey() const {
+    CharacterCtrl* character = GetOwnerCharacter();
+    const ChrPhysicalProxy* proxy = character != nullptr ? character->GetPhysicalProxy() : nullptr;
+    if (proxy == nullptr) return -1;
+    if (const MapEntity* standing = MapEntity::CastFrom(proxy->GetStandingMapEntity()))
+        return NvAreaKey(standing->GetBlockSlot());
+    return NvAreaKey(character->GetPlacementReference() & 0x3F);
+}
+
+zk_int32 ChrNaviGraphLocationComponent::FindNearestPart() const {
+    CharacterCtrl* character = GetOwnerCharacter();
+    GameManager* game = GetGameManager();
+    MapManager* maps = game != nullptr ? game->GetMapManager() : nullptr;
+    if (character == nullptr || maps == nullptr) return -1;
+    const zk_int32 key = NvAreaKey(maps->GetCurrentAreaNumber());
+    if (key == -1) return -1;
+    NvNavigationSystem* navigation = game->GetNavigationSystem();
+    const NvNaviGraphWorld* graph = navigation != nullptr ? navigation->GetGraphWorld() : nullptr;
+    NvCostUpdater* updater = graph != nullptr ? graph->FindCostUpdater(key) : nullptr;
+    if (updater == nullptr) return -1;
+    Vector4 position;
+    character->GetPosition(&position);
+    const zk_float32 at[3] = {position.x, position.y, position.z};
+    return NvFindNearestPart(updater, at, kNearestPartRadius, kNearestPartLimit, nullptr);
+}
+
+void ChrNaviGraphLocationComponent::Start() {
+    m_started = true;
+    GameCallLog::Add("ChrNaviGraphLocationComponent", "Start");
+}
+
+zk_uint32 NvDeriveSearchFlags(zk_uint32 commonWord) {
+    return commonWord;
+}

@@ -1,0 +1,741 @@
+// The character's set-up and tear-down over the recording stand-ins: the traits that decide foot
+// effects, full-body effects and targets, the default components, the order of the set-up steps,
+// names, team values and model flags, the navigation search flags; a failing set-up step and
+// finalisation release exactly what was made, in order, and give every byte back; the parameter
+// rows by id range and the manager's row-size check.
+#include "Title/Source/Game/Character/Core/CharacterCtrl.h"
+#include "Title/Source/Game/Character/Core/CharacterResourceList.h"
+#include "Title/Source/Game/Character/Damage/ChrAttackDamageCtrl.h"
+#include "Title/Source/Game/Character/Event/ChrEventTriggerCtrl.h"
+
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "Fixtures/ChrParamWriter.h"
+#include "Framework/Source/Resource/ParamTable.h"
+#include "Title/App/GameTestSupport.h"
+#include "Title/Game/Character/ChrParamTableTestSupport.h"
+#include "Title/Source/Game/Character/Operator/CharacterLockTargetCtrl.h"
+#include "Title/Source/Game/Character/Core/CharacterManager.h"
+#include "Title/Source/Game/Character/CharacterOperatorStandIns.h"
+#include "Title/Source/Game/Character/ChrManagerStandIns.h"
+#include "Title/Source/App/NvNaviGraphCostEstimator.h"
+#include "Title/Source/Game/Character/Core/CharacterModule.h"
+#include "Title/Source/Game/Character/Physics/ChrNaviGraphLocationComponent.h"
+#include "Title/Source/Game/Character/Core/ChrType.h"
+#include "Title/Source/Game/Map/MapStandIns.h"
+#include "Title/Source/Game/Physics/PXUserData.h"
+#include "Title/Source/Game/World/EntityStandIns.h"
+#include "Title/Source/Game/World/PadOwnershipManager.h"
+#include "Title/Source/Game/World/WorldModule.h"
+#include "Title/Source/Graphics/Model/DummyPolyMatrixQuery.h"
+#include "Title/Source/Graphics/Model/FlverModelData.h"
+#include "Fixtures/GameInPlay.h"
+#include "Title/Source/Game/Character/Model/CharacterSfxSlotCtrl.h"
+
+namespace CharacterCtrlTest {
+
+using GameTestSupport::Lines;
+using ZKTest::ChrParamRow;
+
+// A model whose dummy polygons are the listed ids, in entry order.
+class DummyModel : public CharacterModelCtrlStandIn {
+public:
+    bool FindDummyPoly(DummyPolyMatrixQuery& query, zk_int32 id, const Matrix44& reference) override {
+        (void)reference;
+        for (zk_size_t i = 0; i < ids.size(); ++i) {
+            if (ids[i] != id) continue;
+            query.Set(&Entry(), ModelMatrixMath::Identity(), static_cast<zk_uint16>(i));
+            return true;
+        }
+        return false;
+    }
+    bool GetDummyPoly(DummyPolyMatrixQuery& query, zk_int32 entry, const Matrix44& reference) override {
+        (void)reference;
+        if (entry < 0 || entry >= static_cast<zk_int32>(ids.size())) return false;
+        query.Set(&Entry(), ModelMatrixMath::Identity(), static_cast<zk_uint16>(entry));
+        return true;
+    }
+    static const Flver::MdlDmyEntry& Entry() {
+        static const Flver::MdlDmyEntry entry{};
+        return entry;
+    }
+    std::vector<zk_int32> ids;
+};
+
+// True when want appears in lines in this order (other lines may come between).
+bool InOrder(const Lines& lines, const Lines& want) {
+    auto at = lines.begin();
+    for (const std::string& line : want) {
+        at = std::find(at, lines.end(), line);
+        if (at == lines.end()) {
+            ADD_FAILURE() << "missing or out of order: " << line;
+            return false;
+        }
+        ++at;
+    }
+    return true;
+}
+
+zk_int32 Count(const Lines& lines, const std::string& line) {
+    return static_cast<zk_int32>(std::count(lines.begin(), lines.end(), line));
+}
+
+class CharacterTest : public GameTestSupport::GameTest {
+protected:
+    void SetUp() override {
+        GameTest::SetUp();
+        ZKTest::RegisterGameModules();
+        ResetChrStandInControl();
+        game = Start(0xFFC01FF7);
+        ASSERT_NE(game, nullptr);
+        game->CreatePlay(GameTestSupport::Frame(0.0f));
+        characters = game->GetCharacterManager();
+        ASSERT_NE(characters, nullptr);
+        ASSERT_NE(game->GetTargetManager(), nullptr);
+        heap = GetGlobalHeapAllocator();
+        // Player-range row 1 and enemy-range row 1000: body effects from offset 272, team value at
+        // 32, vitals floats at 44, 252 and 280; common row 1 with the height reference and the
+        // navigation word.
+        tables = std::make_unique<ChrParamTableTestSupport::ChrParamTableInstaller>(characters);
+        SetTable(ChrParamSlot::ChrParam, {Main(1), Main(999)});
+        SetTable(ChrParamSlot::EnemyParam, {Main(1000), Main(999999)});
+        SetTable(ChrParamSlot::ChrCommonParam,
+                 {ChrParamRow(1, ZKTest::kChrCommonRowSize).F32(148, 1.75f).I32(4, 0x100)});
+        SetTable(ChrParamSlot::ChrMoveParam, {ChrParamRow(1, ZKTest::kChrMoveRowSize)});
+        SetTable(ChrStandInTables::kChrModeParam,
+                 {ChrParamRow(5, ZKTest::kChrModeRowSize).I32(0, 21).I32(4, 705).I32(8, 706)});
+    }
+    void TearDown() override {
+        for (CharacterCtrl* character : built) Destroy(character);
+        built.clear();
+        tables.reset();
+        ResetChrStandInControl();
+        GameTest::TearDown();
+    }
+
+    static ChrParamRow Main(zk_uint32 id) {
+        ChrParamRow row(id, ZKTest::kChrMainRowSize);
+        row.I32(0, static_cast<zk_int32>(id) + 7)
+            .I32(32, 4)
+            .F32(44, 400.0f)
+            .F32(252, 60.0f)
+            .I32(272, 900)
+            .F32(280, 30.0f);
+        return row;
+    }
+    // True when the manager keeps the table (its rows are long enough).
+    bool SetTable(ChrParamSlot slot, const std::vector<ChrParamRow>& rows) {
+        return tables->Install(slot, ZKTest::WriteChrParamTable(rows)) &&
+               characters->GetParamTable(slot).IsLoaded();
+    }
+    bool SetTable(ChrStandInTables::Kind kind, const std::vector<ChrParamRow>& rows) {
+        images.push_back(ZKTest::WriteChrParamTable(rows));
+        return GetChrStandInTables().SetTable(kind, images.back().data(), images.back().size());
+    }
+
+    // A character on the global heap, made as the manager makes one; destroyed at tear-down.
+    CharacterCtrl* Make(zk_uint32 slot = 3) {
+        CharacterCtrl* character =
+            NewGameObject<CharacterCtrl>(heap, "CharacterCtrl", heap, &entry, slot, slot + 1);
+        built.push_back(character);
+        return character;
+    }
+    // Built from the record; a record without an operator gets a null operator of its own (a plain
+    // operator has no manipulator and fails the build).
+    CharacterCtrl* Build(const ChrInitInfo& info, zk_uint32 slot = 3) {
+        CharacterCtrl* character = Make(slot);
+        EXPECT_TRUE(character->Initialize(WithOperator(info)));
+        return character;
+    }
+    ChrInitInfo WithOperator(ChrInitInfo info) {
+        if (!info.characterOperator)
+            info.characterOperator = NewGameObject<ChrNullOperator>(heap, "ChrNullOperator");
+        return info;
+    }
+    void Destroy(CharacterCtrl* character) {
+        character->Finalize();
+        DeleteGameObject(heap, character);
+    }
+    static ChrInitInfo Info(zk_int8 type, zk_int32 paramId = 1) {
+        ChrInitInfo info;
+        info.type = type;
+        info.paramId = paramId;
+        return info;
+    }
+    // A model control on the heap with the dummy polygons, handed over in the creation record.
+    DummyModel* Model(std::vector<zk_int32> ids) {
+        DummyModel* model = NewGameObject<DummyModel>(heap, "DummyModel");
+        model->ids = std::move(ids);
+        return model;
+    }
+    Lines Log() const { return GameCallLog::Lines(); }
+
+    GameManagerImp* game = nullptr;
+    CharacterManager* characters = nullptr;
+    std::unique_ptr<ChrParamTableTestSupport::ChrParamTableInstaller> tables;
+    ZKKR::ZKAllocator* heap = nullptr;
+    CharacterResourceEntry entry;
+    std::vector<ZKTest::Bytes> images;
+    std::vector<CharacterCtrl*> built;
+};
+
+TEST_F(CharacterTest, TypesWithoutBodyEffectsGetNoFootEffectsAndNoFullBodyEffect) {
+    for (zk_int8 type = 0; type < ChrType::kCount; ++type) {
+        SCOPED_TRACE(type);
+        GameCallLog::Clear();
+        CharacterCtrl* character = Build(Info(type));
+        const bool bodyEffects = type != 3 && type != 4 && type != 8 && type != 11 && type != 13;
+        EXPECT_EQ(character->GetFootEffectCtrl() != nullptr, bodyEffects);
+        EXPECT_EQ(GameTestSupport::Contains(Log(), "ChrFullBodySfxCtrl.SetupEffect 900"), bodyEffects);
+        Destroy(character);
+        built.pop_back();
+    }
+}
+
+TEST_F(CharacterTest, TargetsFollowTheRoleTheModeAndTheModelsLockPoints) {
+    struct Case {
+        const char* what;
+        zk_int8 type;
+        zk_uint8 mode;
+        std::vector<zk_int32> dummies;
+        bool noLockPoints;
+        zk_uint32 targets;
+    };
+    const Case cases[] = {
+        {"plain, no dummies", 14, 0, {}, false, 1},
+        {"lock points 221-223", 1, 0, {220, 221, 222, 223}, false, 4},
+        {"the search stops at the first gap", 1, 0, {221, 223, 224}, false, 2},
+        {"all nine", 14, 0, {221, 222, 223, 224, 225, 226, 227, 228, 229}, false, 10},
+        {"main-row byte 304", 1, 0, {221, 222}, true, 1},
+        {"ghost", 3, 0, {221, 222}, false, 0},
+        {"mode 18", 1, 18, {221}, false, 0},
+        {"mode 19", 1, 19, {221}, false, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SetTable(ChrParamSlot::ChrParam, {Main(1).U8(304, c.noLockPoints ? 1 : 0)});
+        ChrInitInfo info = Info(c.type);
+        info.mode = c.mode;
+        info.modelCtrl = Model(c.dummies);
+        CharacterCtrl* character = Build(info);
+        ASSERT_EQ(character->GetTargetCount(), c.targets);
+        for (zk_uint32 i = 0; i < c.targets; ++i) {
+            EXPECT_EQ(character->GetTarget(i)->GetLockPointIndex(), static_cast<zk_int32>(i));
+            EXPECT_EQ(character->GetTarget(i)->GetEntity(), character);
+        }
+        EXPECT_EQ(game->GetTargetManager()->GetTargets().size(), c.targets);
+        // A full list takes no eleventh target.
+        if (c.targets == 10) EXPECT_FALSE(character->AddTarget(character->GetTarget(0)));
+        // Pre-destruction takes them out of the manager again.
+        character->PreDestroy();
+        EXPECT_EQ(character->GetTargetCount(), 0u);
+        EXPECT_TRUE(game->GetTargetManager()->GetTargets().empty());
+        Destroy(character);
+        built.pop_back();
+    }
+}
+
+TEST_F(CharacterTest, ARecordWithoutComponentsGetsTheDefaultsAndPreMadeOnesAreKept) {
+    // Without an operator the record gets a plain one, which has no manipulator: the build fails
+    // and gives back everything it made.
+    CharacterCtrl* operatorless = Make();
+    const zk_uint32 freeBefore = heap->GetFreeSize();
+    GameCallLog::Clear();
+    EXPECT_FALSE(operatorless->Initialize(Info(14)));
+    EXPECT_EQ(heap->GetFreeSize(), freeBefore);
+    EXPECT_EQ(operatorless->GetOperator(), nullptr);
+    EXPECT_FALSE(GameTestSupport::Contains(Log(), "ChrVitalsRecord.Bind"));
+
+    CharacterCtrl* plain = Build(Info(14));
+    EXPECT_NE(plain->GetModelCtrl(), nullptr);
+    EXPECT_NE(plain->GetActionCtrl(), nullptr);
+    EXPECT_NE(plain->GetOperator(), nullptr);
+    EXPECT_NE(plain->GetGameParamCalculator(), nullptr);
+    ASSERT_NE(plain->GetLockTargetCtrl(), nullptr);
+    EXPECT_EQ(plain->GetLockTargetCtrl()->GetOwner(), plain);
+    EXPECT_EQ(plain->GetAppearance(), nullptr);
+
+    ChrInitInfo info = Info(14);
+    info.modelCtrl = Model({});
+    info.characterOperator = NewGameObject<ChrNullOperator>(heap, "ChrNullOperator");
+    info.lockTargetCtrl = NewGameObject<CharacterLockTargetCtrl>(heap, "CharacterLockTargetCtrl", heap);
+    ChrAsmCtrl appearance;
+    info.appearance = &appearance;
+    CharacterCtrl* given = Build(info, 4);
+    EXPECT_EQ(given->GetModelCtrl(), info.modelCtrl);
+    EXPECT_EQ(given->GetOperator(), info.characterOperator);
+    EXPECT_EQ(given->GetLockTargetCtrl(), info.lockTargetCtrl);
+    EXPECT_EQ(given->GetAppearance(), &appearance);
+    // The appearance is only borrowed: finalisation tells it and lets go.
+    Destroy(given);
+    built.pop_back();
+    EXPECT_TRUE(GameTestSupport::Contains(Log(), "ChrAsmCtrl.Finalize"));
+}
+
+TEST_F(CharacterTest, SharedStatusAbnormalitiesLiveUntilTheirLastHolderLetsGo) {
+    auto* shared = NewGameObject<ChrStatusAbnormalities>(heap, "ChrStatusAbnormalities");
+    shared->AddReference();  // the test's own
+    ChrInitInfo info = Info(14);
+    info.statusAbnormalities = shared;
+    CharacterCtrl* first = Build(info);
+    CharacterCtrl* second = Build(info, 4);
+    EXPECT_EQ(first->GetStatusAbnormalities(), shared);
+    EXPECT_EQ(shared->referenceCount, 3);
+    EXPECT_EQ(first->GetSpEffectOwner()->GetWatcher(), shared);
+    Destroy(first);
+    Destroy(second);
+    built.clear();
+    EXPECT_EQ(shared->referenceCount, 1);
+    GameCallLog::Clear();
+    ChrStatusAbnormalities::Release(shared);
+    EXPECT_EQ(Count(Log(), "ChrStatusAbnormalities.Destroy"), 1);
+}
+
+TEST_F(CharacterTest, SetUpRunsTheStepsInOrder) {
+    ChrInitInfo info = Info(1);
+    info.fadeTime = 0.5f;
+    info.modelCtrl = Model({221});
+    GameCallLog::Clear();
+    CharacterCtrl* character = Build(info);
+    EXPECT_TRUE(InOrder(Log(), {
+                                   "ChrPhysicsService.Acquire",
+                                   "CharacterModelCtrlStandIn.Initialize",
+                                   "ChrNaviGraphLocationComponent.Start",
+                                   "ChrSpEffectCtrl.Setup",
+                                   "ChrSpEffectSlotWatcher.Setup",
+                                   "ChrSpEffectRecord.Bind",
+                                   "TargetManager.AddTarget",
+                                   "TargetManager.AddTarget",
+                                   "ChrCullingGroupCtrl.Setup",
+                                   "ChrNullOperator.Initialize",
+                                   "ChrVitalsRecord.Bind",
+                                   "CharacterSfxSlotCtrl.Initialize",
+                                   "CharacterHorizontalSfxSlotCtrl.Initialize",
+                                   "ChrFullBodySfxCtrl.Setup",
+                                   "ChrWepSfxCtrl.Setup",
+                                   "ChrBodyRecord.Bind",
+                                   "ChrBodySubRecord.Bind",
+                                   "ChrSetupRecord.Setup",
+                                   "CharacterModelCtrlStandIn.StartFade 0",
+                                   "ChrFullBodySfxCtrl.SetupEffect 900",
+                                   "EventManager.AddCharacter",
+                               }));
+    // What the steps leave behind.
+    EXPECT_EQ(character->GetParamKey(), 8u);
+    EXPECT_EQ(character->GetModelCtrl()->stateByte, 10);
+    EXPECT_EQ(character->GetModelCtrl()->readyByte, 1);
+    EXPECT_EQ(character->GetModelCtrl()->fadeDuration, 0.5f);
+    EXPECT_EQ(character->GetModelCtrl()->fadeOut, 0);
+    // The model controller runs the fade in.
+    ASSERT_EQ(character->GetCharacterModelCtrl(), character->GetModelCtrl());
+    EXPECT_TRUE(character->GetCharacterModelCtrl()->IsFading());
+    EXPECT_FLOAT_EQ(character->GetCharacterModelCtrl()->GetFadeRemaining(), 0.5f);
+    EXPECT_EQ(character->GetAttributeRecord()->heightReference, 1.75f);
+    EXPECT_EQ(character->GetAttributeRecord()->teamValue, 4);
+    EXPECT_EQ(character->GetVitalLimit(), 400);
+    EXPECT_EQ(character->GetVitalValue(), 400);
+    EXPECT_EQ(character->GetStatusAbnormalities()->sfxSlotCtrl, character->GetSfxSlotCtrl());
+    EXPECT_TRUE(character->GetSpEffectOwner()->IsAttached());
+    ASSERT_NE(character->GetEventTriggerCtrl(), nullptr);
+    EXPECT_EQ(character->GetEventTriggerCtrl()->GetOwner(), character);
+    ASSERT_NE(character->GetAttackDamageCtrl(), nullptr);
+    EXPECT_EQ(character->GetAttackDamageCtrl()->GetOwner()->GetCharacter(), character);
+    EXPECT_NE(character->GetAttackDamageCtrl()->GetHitCtrl(), nullptr);
+    // Its owner view reads the lock-on control: the homing-range parameter before any search.
+    const ChrAttackOwner* attackOwner = character->GetAttackDamageCtrl()->GetOwner();
+    EXPECT_TRUE(attackOwner->HasLockOnCtrl());
+    EXPECT_EQ(attackOwner->GetLockOnParameter(1), -1.0f);
+    EXPECT_EQ(attackOwner->GetLockOnParameter(0), 30.0f);
+    EXPECT_EQ(attackOwner->GetLockedTarget(), nullptr);
+    // The registrations: the character, its physics user data and its location component reach
+    // their bases through the runtime classes.
+    EXPECT_EQ(character->GetPhysicsUserData()->GetEntity(), character);
+    EXPECT_TRUE(ZKRF::IsInChain(character->GetPhysicsUserData()->GetRuntimeClass(),
+                                ZKRF::GetRuntimeClassOf<PXUserDataGameEntity>()));
+    EXPECT_STREQ(character->GetRuntimeClass()->GetName(), "CharacterCtrl");
+    EXPECT_TRUE(character->IsKindOf<CharacterCtrlBase>());
+    EXPECT_EQ(character->FindComponent<NaviGraphLocationComponent>(), character->GetNaviLocationComponent());
+    EXPECT_NE(character->FindComponent<ChrCollideNotifyComponent>(), nullptr);
+    EXPECT_NE(character->FindComponent<MapCubeEnvUpdateComponent>(), nullptr);
+    EXPECT_EQ(character->GetInterfaceBuffer()->count, 0);
+}
+
+TEST_F(CharacterTest, NamesAreTheRecordsThePlaceholderOrUnknownForTheBase) {
+    CharacterCtrl* unnamed = Build(Info(14));
+    EXPECT_EQ(std::u16string(unnamed->GetName()), u"?\u8B0E?");
+    ChrInitInfo info = Info(14);
+    info.name.assign(u"Boss_c5310");
+    CharacterCtrl* named = Build(info, 4);
+    EXPECT_EQ(std::u16string(named->GetName()), u"Boss_c5310");
+    const CharacterCtrlBase base(nullptr, 1, 1);
+    EXPECT_EQ(std::u16string(base.GetName()), u"unknown");
+}
+
+TEST_F(CharacterTest, TeamValuesAndModelFlagsFollowTypeAndMode) {
+    struct Case {
+        const char* what;
+        zk_int8 type;
+        zk_uint8 mode;
+        zk_int32 teamValue;
+        bool plainModel;  // flag bit 1 kept, no value 13
+    };
+    const Case cases[] = {
+        {"type 8 in mode 0", 8, 0, 15, false},
+        {"type 11 in mode 0", 11, 0, 15, false},
+        {"type 7 (body effects) in mode 0", 7, 0, 4, true},
+        {"mode 5 takes the mode row", 14, 5, 21, true},
+        {"mode 6 without a row", 14, 6, 0, true},
+        {"ghost: the mode row of mode 0 is none", 3, 0, 0, false},
+        {"mode 18", 14, 18, 0, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ChrInitInfo info = Info(c.type);
+        info.mode = c.mode;
+        CharacterCtrl* character = Build(info);
+        EXPECT_EQ(character->GetAttributeRecord()->teamValue, c.teamValue);
+        const CharacterModelCtrlStandIn* model = character->GetModelCtrl();
+        EXPECT_EQ(model->GetRenderItemFlags(), c.plainModel ? 15 : 13);
+        EXPECT_EQ(model->GetModelFlags(), c.plainModel ? 15 : 13);
+        Destroy(character);
+        built.pop_back();
+    }
+    // The model flag: value 32 and no full-body effect; mode 5's row gives the effect and the
+    // second one.
+    ChrInitInfo flagged = Info(14);
+    flagged.modelFlag = 1;
+    GameCallLog::Clear();
+    CharacterCtrl* character = Build(flagged);
+    EXPECT_EQ(character->GetModelCtrl()->GetModelFlags(), 32);
+    EXPECT_EQ(character->GetModelCtrl()->GetRenderItemFlags(), 15 | 32);
+    EXPECT_EQ(Count(Log(), "ChrFullBodySfxCtrl.SetupEffect 900"), 0);
+    ChrInitInfo moded = Info(14);
+    moded.mode = 5;
+    GameCallLog::Clear();
+    Build(moded, 4);
+    EXPECT_TRUE(InOrder(Log(), {"ChrFullBodySfxCtrl.SetupEffect 705", "ChrFullBodySfxCtrl.StartKind 706"}));
+}
+
+TEST_F(CharacterTest, KindAndLinkOfTheStatusRecord) {
+    ChrInitInfo info = Info(14);
+    info.kindValue = 7;
+    EXPECT_EQ(Build(info)->GetStatusRecord()->kind, 7);
+    info.kindMode = 1;
+    EXPECT_EQ(Build(info, 4)->GetStatusRecord()->kind, 15);
+    info.kindMode = 2;
+    EXPECT_EQ(Build(info, 5)->GetStatusRecord()->kind, 16);
+    // Classes 0-5 as given; others from the main row's byte 72.
+    SetTable(ChrParamSlot::ChrParam, {Main(1).U8(72, 4).U8(38, 1)});
+    info.kindMode = 0;
+    info.classValue = 2;
+    EXPECT_EQ(Build(info, 6)->GetStatusRecord()->classValue, 2);
+    info.classValue = 9;
+    CharacterCtrl* fromRow = Build(info, 7);
+    EXPECT_EQ(fromRow->GetStatusRecord()->classValue, 4);
+    EXPECT_TRUE(fromRow->GetStatusRecord()->GetStatusFlag(98));
+}
+
+TEST_F(CharacterTest, APlacementOrLinkEntityThatPassesTheMapTestLinksTheCharacter) {
+    // Area slot 2 holds the placement entity (index 0) and the entity it links to (index 1).
+    MapEntity placed, linked;
+    for (MapEntity* entity : {&placed, &linked}) {
+        entity->SetPartType(1);
+        entity->SetAreaSlot(2);
+    }
+    linked.SetIndex(1);
+    MapEntityTable table;
+    table.entries = {&placed, &linked};
+    MapAreaCtrl area;
+    area.loadState = 12;
+    area.entityTable = &table;
+    MapManager* maps = game->GetMapManager();
+    maps->SetAreaCtrl(2, &area);
+    maps->entityAreas.push_back({&placed, 6});
+    placed.linkEntity = &linked;
+    placed.linkFlag = true;
+    linked.passesLinkTest = true;
+
+    ChrInitInfo info = Info(14);
+    info.placementReference = 2;  // slot 2, index 0
+    CharacterCtrl* character = Build(info);
+    EXPECT_EQ(character->GetPlacementReference(), 2);
+    EXPECT_EQ(character->GetStatusRecord()->kind, 17);
+    EXPECT_EQ(character->GetStatusRecord()->linkedMapEntity, &linked);
+    EXPECT_EQ(character->GetStatusRecord()->linkState, 2);
+    EXPECT_EQ(character->GetAttributeRecord()->areaValue, 6);
+
+    // Only with kind mode 0, and only through an entity that passes the test.
+    info.kindMode = 1;
+    EXPECT_EQ(Build(info, 4)->GetStatusRecord()->linkState, 0);
+    info.kindMode = 0;
+    linked.passesLinkTest = false;
+    CharacterCtrl* unlinked = Build(info, 5);
+    EXPECT_EQ(unlinked->GetStatusRecord()->kind, 0);
+    EXPECT_EQ(unlinked->GetStatusRecord()->linkedMapEntity, nullptr);
+
+    // Link mode 2 without a placement looks at the record's link entity.
+    linked.passesLinkTest = true;
+    ChrInitInfo byLink = Info(14);
+    byLink.linkMode = 2;
+    byLink.linkEntity = GameEntityHandle::FromMapEntity(&linked);
+    EXPECT_EQ(Build(byLink, 6)->GetStatusRecord()->linkedMapEntity, &linked);
+    byLink.linkMode = 0;
+    EXPECT_EQ(Build(byLink, 7)->GetStatusRecord()->linkedMapEntity, nullptr);
+    for (CharacterCtrl* made : built) Destroy(made);
+    built.clear();
+    maps->SetAreaCtrl(2, nullptr);
+}
+
+TEST_F(CharacterTest, TheNavigationSearchFlagsComeFromTheCommonRowPlus0x28) {
+    NvNaviGraphWorld graph;
+    ASSERT_NE(game->GetNavigationSystem(), nullptr);
+    game->GetNavigationSystem()->SetGraphWorld(&graph);
+    CharacterCtrl* character = Build(Info(14));
+    ChrNaviGraphLocationComponent* location = character->GetNaviLocationComponent();
+    ASSERT_NE(location, nullptr);
+    ASSERT_NE(location->GetFinder(), nullptr);
+    EXPECT_EQ(location->GetFinder()->GetSearchFlags(), 0x128u);
+    EXPECT_TRUE(location->IsStarted());
+    EXPECT_EQ(location->GetUpdateGroup(), NaviGraphLocationComponent::kActiveUpdateGroup);
+    EXPECT_EQ(character->GetNaviLocationId(), location->GetLocationValue());
+    // Without a common row the finder keeps the flags it was made with.
+    CharacterCtrl* rowless = Build(Info(14, 500), 4);
+    EXPECT_EQ(rowless->GetNaviLocationComponent()->GetFinder()->GetSearchFlags(), 0x67F8u);
+    Destroy(character);
+    Destroy(rowless);
+    built.clear();
+    EXPECT_EQ(game->GetNavigationSystem()->GetLocationFinderCount(), 0);
+}
+
+TEST_F(CharacterTest, AFailingStepReleasesWhatWasMadeInReleaseOrderAndEveryByte) {
+    struct Case {
+        // A set-up that fails, or (for the attack control, which fails when its hit controller
+        // cannot be made) a creation that fails.
+        const char* failing;
+        // Lines that must not appear (components made after the failing step).
+        std::vector<std::string> absent;
+    };
+    const Case cases[] = {
+        {"CharacterDamageCtrl", {"CharacterSfxSlotCtrl.Destroy", "ChrSetupRecord.Destroy"}},
+        {"CharacterModelCtrlStandIn", {"ChrSpEffectCtrl.Destroy", "ChrVitalsRecord.Destroy"}},
+        {"ChrSpEffectSlotWatcher", {"ChrSpEffectRecord.Destroy", "ChrCullingGroupCtrl.Destroy"}},
+        {"ChrSetupRecord", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.failing);
+        const bool byCreation = std::string(c.failing) == "CharacterDamageCtrl";
+        GetChrStandInControl().failingSetups = {c.failing};
+        GetGameStandInControl().failCreation.clear();
+        if (byCreation) GetGameStandInControl().failCreation = {c.failing};
+        CharacterCtrl* character = Make();
+        const zk_uint32 freeBefore = heap->GetFreeSize();
+        const zk_int32 registrations = GetChrPhysicsRegistrationsOut();
+        GameCallLog::Clear();
+        EXPECT_FALSE(character->Initialize(WithOperator(Info(1))));
+        EXPECT_FALSE(character->IsPreDestroyed());
+        EXPECT_EQ(heap->GetFreeSize(), freeBefore);
+        EXPECT_EQ(GetChrPhysicsRegistrationsOut(), registrations);
+        EXPECT_TRUE(game->GetTargetManager()->GetTargets().empty());
+        const Lines log = Log();
+        for (const std::string& line : c.absent) EXPECT_FALSE(GameTestSupport::Contains(log, line)) << line;
+        // A second finalisation (the destructor's) finds nothing left.
+        GameCallLog::Clear();
+        Destroy(character);
+        built.pop_back();
+        EXPECT_EQ(Count(Log(), "CharacterModelCtrlStandIn.Destroy"), 0);
+    }
+    // The attack-damage case in full: told in the stop order, then released in the release order.
+    GetChrStandInControl().failingSetups.clear();
+    GetGameStandInControl().failCreation = {"CharacterDamageCtrl"};
+    GameCallLog::Clear();
+    EXPECT_FALSE(Make()->Initialize(WithOperator(Info(1))));
+    EXPECT_TRUE(InOrder(Log(), {
+                                   "ChrNullOperator.ShutdownManipulators",
+                                   "CharacterModelCtrlStandIn.ReleaseRenderItem",
+                                   "CharacterSoundListB.Stop",
+                                   "CharacterSoundListB.Destroy",
+                                   "CharacterSoundSlotCtrl.Stop",
+                                   "CharacterSoundListA.Stop",
+                                   "ChrSpEffectSubRecord.Destroy",
+                                   "ChrSpEffectRecord.Destroy",
+                                   "ChrSpEffectSlotWatcher.Shutdown",
+                                   "ChrSpEffectSlotWatcher.Destroy",
+                                   "ChrSpEffectCtrl.Shutdown",
+                                   "ChrSpEffectCtrl.Destroy",
+                                   "ChrStatusAbnormalities.Destroy",
+                                   "ChrNullOperator.ReleaseManipulators",
+                                   "MapDmyPolyAnimPlayer.Destroy",
+                                   "CharacterModelCtrlStandIn.Release",
+                                   "ChrVitalsRecord.Destroy",
+                                   "ChrNullOperator.Destroy",
+                                   "ChrCullingGroupCtrl.Destroy",
+                                   "CharacterModelCtrlStandIn.Destroy",
+                                   "ChrPhysicsService.Release",
+                               }));
+}
+
+TEST_F(CharacterTest, FinalizeRunsPreDestroyOnceAndTheDestructorDoesNotRepeatIt) {
+    CharacterCtrl* character = Build(Info(1));
+    game->GetPadOwnershipManager()->SetOwner(character);
+    GameCallLog::Clear();
+    character->Finalize();
+    Lines log = Log();
+    EXPECT_EQ(Count(log, "CharacterModelCtrlStandIn.ReleaseRenderItem"), 1);
+    EXPECT_TRUE(InOrder(log, {"EventManager.RemoveCharacter", "CharacterModelCtrlStandIn.ReleaseRenderItem",
+                              "CharacterModelCtrlStandIn.Release"}));
+    EXPECT_FALSE(character->IsPreDestroyed());
+    EXPECT_EQ(game->GetPadOwnershipManager()->GetOwner(), nullptr);
+    GameCallLog::Clear();
+    built.pop_back();
+    DeleteGameObject(heap, character);
+    EXPECT_EQ(Count(Log(), "CharacterModelCtrlStandIn.ReleaseRenderItem"), 0);
+    EXPECT_EQ(Count(Log(), "CharacterModelCtrlStandIn.Release"), 0);
+    EXPECT_EQ(entry.usageCount, 0);
+
+    // Pre-destroyed but never finalised: the destructor finalises.
+    CharacterCtrl* dropped = Build(Info(1));
+    EXPECT_EQ(entry.usageCount, 1);
+    dropped->PreDestroy();
+    GameCallLog::Clear();
+    built.pop_back();
+    DeleteGameObject(heap, dropped);
+    EXPECT_EQ(Count(Log(), "CharacterModelCtrlStandIn.ReleaseRenderItem"), 0);
+    EXPECT_EQ(Count(Log(), "CharacterModelCtrlStandIn.Release"), 1);
+}
+
+TEST_F(CharacterTest, ComponentsThatCouldNotBeMadeAreSkippedAndTheRestReleased) {
+    GetGameStandInControl().failCreation = {"CharacterOperator", "ChrFootEffectCtrl", "ChrWepSfxCtrl",
+                                            "ChrCullingGroupCtrl", "ChrNaviGraphLocationComponent"};
+    const zk_uint32 freeBefore = heap->GetFreeSize();
+    CharacterCtrl* character = Make();
+    built.pop_back();
+    ASSERT_TRUE(character->Initialize(Info(1)));
+    EXPECT_EQ(character->GetOperator(), nullptr);
+    EXPECT_EQ(character->GetFootEffectCtrl(), nullptr);
+    EXPECT_EQ(character->GetWepSfxCtrl(), nullptr);
+    EXPECT_EQ(character->GetManipulatorOwner(), nullptr);
+    GameCallLog::Clear();
+    character->Finalize();
+    // Finalisation also drops the contact component, whose reaction it released.
+    EXPECT_EQ(character->FindComponent<ChrCollideNotifyComponent>(), nullptr);
+    DeleteGameObject(heap, character);
+    EXPECT_EQ(heap->GetFreeSize(), freeBefore);
+    EXPECT_EQ(Count(Log(), "CharacterOperator.Destroy"), 0);
+}
+
+TEST_F(CharacterTest, ParamRowsByIdRange) {
+    CharacterCtrl* character = Make();
+    const void* chr999 = characters->GetChrParam(999);
+    const void* enemy1000 = characters->GetChrParam(1000);
+    const void* enemy999999 = characters->GetChrParam(999999);
+    ASSERT_TRUE(chr999 && enemy1000 && enemy999999);
+    EXPECT_EQ(character->LoadParamRows(999), chr999);
+    EXPECT_EQ(character->LoadParamRows(1000), enemy1000);
+    EXPECT_EQ(character->LoadParamRows(999999), enemy999999);
+    EXPECT_EQ(character->GetMainRow(), enemy999999);
+    // Out of both ranges: nothing, and the rows stay.
+    EXPECT_EQ(character->LoadParamRows(1000000), nullptr);
+    EXPECT_EQ(character->GetMainRow(), enemy999999);
+
+    // Common and move ids from the main row's words at 8 and 12 when above 0, else the id itself.
+    SetTable(ChrParamSlot::ChrParam, {Main(1).I32(8, 2).I32(12, 3), Main(4).I32(8, -5)});
+    SetTable(ChrParamSlot::ChrCommonParam,
+             {ChrParamRow(2, ZKTest::kChrCommonRowSize), ChrParamRow(4, ZKTest::kChrCommonRowSize)});
+    SetTable(ChrParamSlot::ChrMoveParam,
+             {ChrParamRow(3, ZKTest::kChrMoveRowSize), ChrParamRow(4, ZKTest::kChrMoveRowSize)});
+    character->LoadParamRows(1);
+    EXPECT_EQ(character->GetCommonRow(), characters->GetChrCommonParam(2));
+    EXPECT_EQ(character->GetMoveRow(), characters->GetChrMoveParam(3));
+    character->LoadParamRows(4);
+    EXPECT_EQ(character->GetCommonRow(), characters->GetChrCommonParam(4));
+    EXPECT_EQ(character->GetMoveRow(), characters->GetChrMoveParam(4));
+}
+
+TEST_F(CharacterTest, TablesWithRowsShorterThanTheOffsetsReadAreRefused) {
+    struct Case {
+        ChrParamSlot slot;
+        zk_uint32 size;
+    };
+    const Case cases[] = {
+        {ChrParamSlot::ChrParam, 355},
+        {ChrParamSlot::EnemyParam, 355},
+        {ChrParamSlot::ChrCommonParam, 888},
+        {ChrParamSlot::EnemyCommonParam, 888},
+        {ChrParamSlot::ChrMoveParam, 764},
+        {ChrParamSlot::EnemyMoveParam, 764},
+        {ChrParamSlot::GroundMaterialParam, 52},
+        {ChrParamSlot::GrabParam, 120},
+        {ChrParamSlot::GuardLevelMotionParam, 7},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<zk_int32>(c.slot));
+        EXPECT_EQ(GetChrParamRequiredRowSize(c.slot), c.size);
+        // Two rows so the first is bounded by the second's data, the second by the file's end.
+        EXPECT_TRUE(SetTable(c.slot, {ChrParamRow(1, c.size), ChrParamRow(1000, c.size)}));
+        EXPECT_FALSE(SetTable(c.slot, {ChrParamRow(1, c.size - 1), ChrParamRow(1000, c.size)}));
+        EXPECT_FALSE(SetTable(c.slot, {ChrParamRow(1, c.size), ChrParamRow(1000, c.size - 1)}));
+        EXPECT_EQ(characters->GetParamTable(c.slot).FindRow(1), nullptr);
+    }
+    // The mode table of the stand-ins keeps the same rule.
+    EXPECT_TRUE(SetTable(ChrStandInTables::kChrModeParam, {ChrParamRow(1, 12), ChrParamRow(5, 12)}));
+    EXPECT_FALSE(SetTable(ChrStandInTables::kChrModeParam, {ChrParamRow(1, 11), ChrParamRow(5, 12)}));
+    EXPECT_EQ(GetChrStandInTables().FindModeRow(1), nullptr);
+    // A character over refused tables keeps the null-row paths: no rows, no key, no vitals.
+    CharacterCtrl* character = Build(Info(1));
+    EXPECT_EQ(character->GetMainRow(), nullptr);
+    EXPECT_EQ(character->GetCommonRow(), nullptr);
+    EXPECT_EQ(character->GetParamKey(), 0xFFFFFFFFu);
+    EXPECT_EQ(character->GetVitalLimit(), 0);
+}
+
+TEST(ParamTableRowSize, EachRowMustOwnTheBytesUpToTheNextStart) {
+    using ZKTest::ParamTableDescription;
+    using ZKTest::ParamTableRow;
+    auto table = [](std::vector<zk_uint32> sizes, bool named) {
+        ParamTableDescription description;
+        description.namedRows = named;
+        for (zk_size_t i = 0; i < sizes.size(); ++i) {
+            ParamTableRow row;
+            row.id = static_cast<zk_uint32>(i);
+            row.data.assign(sizes[i], 0);
+            row.name = named ? "n" : "";
+            description.rows.push_back(row);
+        }
+        return ZKTest::WriteParamTable(description).bytes;
+    };
+    struct Case {
+        const char* what;
+        ZKTest::Bytes image;
+        bool holds16;
+    };
+    ZKTest::Bytes garbage(10, 0xFF);
+    ParamTableDescription shared;
+    ParamTableRow a;
+    a.id = 1;
+    a.data.assign(20, 0);
+    shared.rows.push_back(a);
+    shared.rows.push_back(a);
+    shared.rows[1].id = 2;
+    const ZKTest::ParamTableFile sharedFile = ZKTest::WriteParamTable(shared);
+    shared.rows[1].dataOffset = sharedFile.dataOffsets[0];
+    const Case cases[] = {
+        {"rows of 16", table({16, 16, 16}, false), true},
+        {"a short middle row", table({16, 15, 16}, false), false},
+        {"a short last row before the names", table({16, 15}, true), false},
+        {"names follow full rows", table({16, 16}, true), true},
+        {"no rows", table({}, true), true},
+        {"two rows on one offset", ZKTest::WriteParamTable(shared).bytes, true},
+        {"not a table", garbage, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(ParamTable::CheckRowSize(c.image.data(), c.image.size(), 16), c.holds16);
+    }
+}
+
+}  // namespace CharacterCtrlTest

@@ -1,0 +1,620 @@
+#include "Title/Source/Game/Character/Core/DemoCharacterCtrl.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "ClassLibrary/Core/Kernel/ZKForwardingAllocator.h"
+#include "Fixtures/ChrParamWriter.h"
+#include "Fixtures/FlverModelLoader.h"
+#include "Fixtures/HeadlessDrawDevice.h"
+#include "Fixtures/ParamTableWriter.h"
+#include "Fixtures/ScriptedAnimation.h"
+#include "Platform/D3D9/D3D9Testing.h"
+#include "Title/Game/Character/ChrParamTableTestSupport.h"
+#include "Title/Game/World/EntityHandleTestSupport.h"
+#include "Title/Game/World/MapBodyTestSupport.h"
+#include "Title/Source/Game/Character/Model/CharacterModelCtrl.h"
+#include "Title/Source/Game/Character/Core/CharacterResourceList.h"
+#include "Title/Source/Game/Character/CharacterStandIns.h"
+#include "Title/Source/Game/Character/DemoCharacterStandIns.h"
+#include "Title/Source/Game/Character/Physics/ChrClothCtrl.h"
+#include "Title/Source/Game/Map/MapStandIns.h"
+#include "Title/Source/Game/Physics/HavokPhysicsData.h"
+#include "Title/Source/Game/Physics/PXClothModelMappingData.h"
+#include "Title/Source/Graphics/AppModel/AppFlverModelData.h"
+#include "Title/Source/Graphics/Animation/BoneDriverSet.h"
+#include "Title/Source/Graphics/Animation/BoneTransform.h"
+#include "Title/Source/Graphics/Animation/MdlAnimationPlayer.h"
+#include "Title/Source/Graphics/Model/FlverModelData.h"
+#include "Title/Source/Graphics/Model/DummyPolyMatrixQuery.h"
+
+namespace DemoCharacterCtrlTest {
+
+bool Near(const Vector4& a, const Vector4& b) {
+    return std::fabs(a.x - b.x) < 1e-5f && std::fabs(a.y - b.y) < 1e-5f && std::fabs(a.z - b.z) < 1e-5f;
+}
+
+// A placement turned a quarter about y, at (10, 0, 20).
+Matrix44 Placement() {
+    Matrix44 m;
+    m.row[0] = Vector4{0, 0, -1, 0};
+    m.row[1] = Vector4{0, 1, 0, 0};
+    m.row[2] = Vector4{1, 0, 0, 0};
+    m.row[3] = Vector4{10, 0, 20, 1};
+    return m;
+}
+
+TEST(DemoCharacterRootMotion, TheDeltaIsAppliedInTheCharactersOwnFrame) {
+    BoneTransform delta = BoneTransform::Identity();
+    delta.translation = Vector4{0, 0, 1, 0};
+    const Matrix44 moved = DemoCharacterCtrl::ApplyRootDelta(Placement(), delta);
+    // One unit along the character's third axis, which points along world x.
+    EXPECT_TRUE(Near(moved.row[3], {11, 0, 20, 1}));
+    EXPECT_TRUE(Near(moved.row[2], Placement().row[2]));
+
+    // A half turn about y with scale 2 on the first axis.
+    BoneTransform turn = BoneTransform::Identity();
+    turn.rotation = Vector4{0, 1, 0, 0};
+    turn.scale = Vector4{2, 1, 1, 0};
+    const Matrix44 turned = DemoCharacterCtrl::ApplyRootDelta(Matrix44::Identity(), turn);
+    EXPECT_TRUE(Near(turned.row[0], {-2, 0, 0, 0}));
+    EXPECT_TRUE(Near(turned.row[2], {0, 0, -1, 0}));
+    EXPECT_TRUE(Near(turned.row[3], {0, 0, 0, 1}));
+}
+
+TEST(DemoCharacterBare, BeforeInitialisationTheCharacterAnswersFromItsOwnState) {
+    CharacterResourceEntry entry;
+    DemoCharacterCtrl character(nullptr, &entry, 3, 9);
+    EXPECT_EQ(character.GetPlayingId(), DemoCharacterCtrl::kNoPlay);
+    EXPECT_EQ(character.GetGroundGroupKey(), 255);
+    EXPECT_EQ(character.GetGroundGroupEntry(), 0);
+    EXPECT_EQ(std::u16string(character.GetName()), u"");
+    EXPECT_EQ(character.GetScaleFactor(), 100.0f);
+    EXPECT_FALSE(character.PlayAnimation(0, 1000, 0.0f));
+    character.StopAnimation();  // nothing playing: nothing to do
+    EXPECT_EQ(character.GetModel(), nullptr);
+    EXPECT_EQ(character.GetAnimatedSkeleton(), nullptr);
+    EXPECT_EQ(character.GetBonePose(), nullptr);
+    character.SetShown(false);  // no model and no assembly: nothing to tell
+
+    character.SetWorldMatrix(Placement());
+    Vector4 centre;
+    EXPECT_TRUE(Near(*character.GetCenterPosition(&centre), {10, 0, 20, 1}));
+    DummyPolyMatrixQuery query;
+    EXPECT_TRUE(character.FindDummyPoly(&query, 5)->IsEmpty());
+
+    // A name is text, never a format.
+    character.SetName(u"DemoChr_c%s%n");
+    EXPECT_EQ(std::u16string(character.GetName()), u"DemoChr_c%s%n");
+    character.Finalize();
+    character.Finalize();
+}
+
+class DemoCharacter : public EntityHandleTestSupport::HandleWorldTest {
+protected:
+    // The model data needs a draw device over the headless layer.
+    void SetUp() override {
+        plat::d3d9::testing::Reset();
+        ZKTest::UseGraphicsAllocator(ZKKR::GetDefaultHeap());
+        device = ZKTest::MakeDrawDevice(ZKKR::GetDefaultHeap(), ZKTest::SmallWindowedParams());
+        ASSERT_NE(device, nullptr);
+        ZKGR::SetCurrentDrawDevice(device);
+        HandleWorldTest::SetUp();
+        ResetChrStandInControl();
+        loader = std::make_unique<ZKTest::FlverModelLoader>();
+    }
+    void TearDown() override {
+        tables.reset();
+        loader.reset();
+        ResetChrStandInControl();
+        HandleWorldTest::TearDown();
+        ZKGR::SetCurrentDrawDevice(nullptr);
+        ZKTest::DropDrawDevice(device);
+        ZKTest::UseGraphicsAllocator(nullptr);
+    }
+    AppFlverModelData* Load(const ZKTest::FlverDescription& description) {
+        return loader->Load(description, "c2000");
+    }
+    // The rich model with one dummy polygon of the id at (1, 2, 3) in model space.
+    static ZKTest::FlverDescription WithDummy(zk_int16 id) {
+        ZKTest::FlverDescription d = ZKTest::MakeRichFlver();
+        d.dummies.clear();
+        ZKTest::FlverDummyDesc dummy;
+        dummy.position[0] = 1;
+        dummy.position[1] = 2;
+        dummy.position[2] = 3;
+        dummy.referenceId = id;
+        d.dummies.push_back(dummy);
+        return d;
+    }
+    void Install(ChrParamSlot slot, const ZKTest::ChrParamRow& row) {
+        if (!tables) tables = std::make_unique<ChrParamTableTestSupport::ChrParamTableInstaller>(characters);
+        ASSERT_TRUE(tables->Install(slot, ZKTest::WriteChrParamTable({row})));
+    }
+
+    ZKGR::ZKDrawDevice* device = nullptr;
+    std::unique_ptr<ZKTest::FlverModelLoader> loader;
+    std::unique_ptr<ChrParamTableTestSupport::ChrParamTableInstaller> tables;
+};
+
+TEST_F(DemoCharacter, InitialisationBuildsTheComponentsAndRaisesTheCentreFromDummyPolygonFive) {
+    CharacterResourceEntry entry;
+    entry.id = 2000;
+    entry.modelData = Load(WithDummy(5));
+    ASSERT_NE(entry.modelData, nullptr);
+    DemoCharacterCtrl character(nullptr, &entry, 1, 1);
+    ASSERT_TRUE(character.InitializeWithGroundKey(Placement(), nullptr, 7));
+    EXPECT_EQ(character.GetChrType(), 16);
+    EXPECT_EQ(character.GetParamId(), 2000);
+    EXPECT_EQ(character.GetGroundGroupKey(), 7);
+    ASSERT_NE(character.GetCharacterModelCtrl(), nullptr);
+    EXPECT_EQ(character.GetModel(), &character.GetCharacterModelCtrl()->GetModel());
+    EXPECT_EQ(character.GetAnimatedSkeleton(), entry.modelData->GetFlver(0)->GetSkeleton());
+    EXPECT_EQ(character.GetBonePose(), &character.GetModel()->GetPose());
+    EXPECT_NE(character.GetAnimationPlayer(), nullptr);
+    EXPECT_NE(character.GetBoneDrivers(), nullptr);
+    EXPECT_NE(character.GetFullBodySfxCtrl(), nullptr);
+    EXPECT_NE(character.GetCullingGroupCtrl(), nullptr);
+
+    // (1, 2, 3) under the placement is (13, 2, 19); raised by 1.5.
+    Vector4 centre;
+    EXPECT_TRUE(Near(*character.GetRaisedDummyPosition(&centre), {13, 3.5f, 19, 1}));
+    EXPECT_TRUE(Near(*character.GetCenterPosition(&centre), {13, 3.5f, 19, 1}));
+
+    // No such animation: the request fails and nothing is playing.
+    EXPECT_FALSE(character.PlayAnimation(0, 4321, 0.5f));
+    EXPECT_EQ(character.GetPlayingId(), DemoCharacterCtrl::kNoPlay);
+
+    // Malformed bone rules are refused whole; the character still initialises, without drivers.
+    const zk_uint8 malformed[3] = {9, 9, 9};
+    CharacterResourceEntry ruled;
+    ruled.modelData = entry.modelData;
+    ruled.boneData = malformed;
+    ruled.boneDataSize = sizeof malformed;
+    DemoCharacterCtrl withRules(nullptr, &ruled, 3, 1);
+    ASSERT_TRUE(withRules.Initialize(Placement(), nullptr));
+    EXPECT_EQ(withRules.GetBoneDrivers()->GetDriverCount(), 0u);
+
+    // Without dummy polygon 5 the centre is the plain position.
+    CharacterResourceEntry other;
+    other.modelData = Load(WithDummy(6));
+    DemoCharacterCtrl plain(nullptr, &other, 2, 1);
+    ASSERT_TRUE(plain.Initialize(Placement(), nullptr));
+    EXPECT_EQ(plain.GetGroundGroupKey(), 255);
+    EXPECT_TRUE(Near(*plain.GetRaisedDummyPosition(&centre), {10, 0, 20, 1}));
+}
+
+TEST_F(DemoCharacter, AFailedStepLeavesWhatWasBuiltForFinalize) {
+    // The rich model has bones; a failing full-body set-up stops after the bone drivers.
+    CharacterResourceEntry entry;
+    entry.modelData = Load(WithDummy(5));
+    ASSERT_NE(entry.modelData, nullptr);
+    for (const char* failing : {"ChrFullBodySfxCtrl", "ChrCullingGroupCtrl", "ChrEquipWeaponCtrl"}) {
+        GetChrStandInControl().failingSetups = {failing};
+        DemoCharacterCtrl character(nullptr, &entry, 1, 1);
+        EXPECT_FALSE(character.Initialize(Placement(), nullptr)) << failing;
+        EXPECT_NE(character.GetCharacterModelCtrl(), nullptr);
+        character.Finalize();
+        EXPECT_EQ(character.GetCharacterModelCtrl(), nullptr);
+        EXPECT_EQ(character.GetAnimationPlayer(), nullptr);
+        EXPECT_EQ(character.GetBoneDrivers(), nullptr);
+        EXPECT_EQ(character.GetFullBodySfxCtrl(), nullptr);
+        EXPECT_EQ(character.GetCullingGroupCtrl(), nullptr);
+        EXPECT_EQ(character.GetWeaponCtrl(), nullptr);
+        character.Finalize();  // twice is safe
+    }
+    GetChrStandInControl().failingSetups.clear();
+
+    // A model that is not loaded fails at the model controller.
+    CharacterResourceEntry missing;
+    DemoCharacterCtrl character(nullptr, &missing, 1, 1);
+    EXPECT_FALSE(character.Initialize(Placement(), nullptr));
+    EXPECT_EQ(character.GetAnimationPlayer(), nullptr);
+}
+
+// The character's heap, refusing the animation player's block.
+class NoPlayerHeap : public ZKKR::ZKForwardingAllocatorTo<ZKKR::ZKAllocator> {
+public:
+    NoPlayerHeap() : ZKForwardingAllocatorTo(ZKKR::GetDefaultHeap()) {}
+    void* AllocateAligned(zk_size_t size, zk_size_t alignment) override {
+        return size == sizeof(MdlAnimationPlayer) ? nullptr
+                                                  : ZKForwardingAllocatorTo::AllocateAligned(size, alignment);
+    }
+};
+
+TEST_F(DemoCharacter, AFailedAnimationPlayerLeavesTheModelAndClothForFinalize) {
+    // Cloth resources without cloth services: the cloth control stands but does not simulate.
+    ZKKR::ZKAllocator* heap = ZKKR::GetDefaultHeap();
+    auto* clothData = new (heap) HavokClothData(heap);
+    auto* clothSetup = new (heap) PXClothModelMappingData(heap);
+    clothData->AddRef();
+    clothSetup->AddRef();
+    CharacterResourceEntry entry;
+    entry.modelData = Load(WithDummy(5));
+    entry.clothData = clothData;
+    entry.clothSetupData = clothSetup;
+    NoPlayerHeap noPlayer;
+    {
+        DemoCharacterCtrl character(&noPlayer, &entry, 1, 1);
+        EXPECT_FALSE(character.Initialize(Placement(), nullptr));
+        ASSERT_NE(character.GetCharacterModelCtrl(), nullptr);
+        ASSERT_NE(character.GetClothCtrl(), nullptr);
+        EXPECT_EQ(character.GetClothCtrl()->GetModel(), character.GetModel());
+        EXPECT_EQ(character.GetAnimationPlayer(), nullptr);
+        EXPECT_EQ(character.GetBoneDrivers(), nullptr);
+        character.Finalize();
+        EXPECT_EQ(character.GetCharacterModelCtrl(), nullptr);
+        EXPECT_EQ(character.GetClothCtrl(), nullptr);
+        character.Finalize();  // twice is safe
+    }
+    // With a player the cloth character initialises whole.
+    DemoCharacterCtrl character(heap, &entry, 1, 1);
+    EXPECT_TRUE(character.Initialize(Placement(), nullptr));
+    EXPECT_NE(character.GetClothCtrl(), nullptr);
+    GameFrameRecord frame;
+    frame.frameTime = 0.1f;
+    character.UpdateEffects(frame);
+    character.UpdateTransform(frame);
+    character.Finalize();
+    ZKUT::DropRef(clothData);
+    ZKUT::DropRef(clothSetup);
+}
+
+TEST_F(DemoCharacter, TheWeaponRowSelectsTheDisplayBytes) {
+    struct Case {
+        zk_uint8 selector;
+        zk_uint8 first;
+        zk_uint8 second;
+    };
+    // 4 and above leave the bytes as they were (255, 255 at construction).
+    const Case cases[] = {{0, 255, 255}, {1, 255, 0}, {2, 0, 255}, {3, 0, 0}, {4, 255, 255}, {200, 255, 255}};
+    CharacterResourceEntry entry;
+    entry.id = 123;
+    entry.modelData = Load(WithDummy(5));
+    ASSERT_NE(entry.modelData, nullptr);
+    Install(ChrParamSlot::ChrParam, ZKTest::ChrParamRow(123, ZKTest::kChrMainRowSize).I32(0x4C, 4500));
+    for (const Case& c : cases) {
+        Install(ChrParamSlot::ChrEquipWeaponParam, ZKTest::ChrParamRow(4500, 0x20).U8(0x1E, c.selector));
+        DemoCharacterCtrl character(nullptr, &entry, 1, 1);
+        ASSERT_TRUE(character.Initialize(Placement(), nullptr));
+        const zk_uint8* display = character.GetCharacterModelCtrl()->weaponDisplay;
+        EXPECT_EQ(display[0], c.first) << int(c.selector);
+        EXPECT_EQ(display[1], c.second) << int(c.selector);
+    }
+    // A weapon row that ends its image before the selector is not read past its end.
+    ZKTest::ParamTableDescription cut;
+    ZKTest::ParamTableRow last;
+    last.id = 4500;
+    last.data = ZKTest::Bytes(0x1E, 0);
+    cut.rows.push_back(last);
+    cut.namedRows = false;
+    ASSERT_TRUE(tables->Install(ChrParamSlot::ChrEquipWeaponParam, ZKTest::WriteParamTable(cut).bytes));
+    ASSERT_EQ(characters->GetParamTable(ChrParamSlot::ChrEquipWeaponParam)
+                  .BytesFrom(characters->GetChrEquipWeaponParam(4500)),
+              0x1Eu);
+    {
+        DemoCharacterCtrl character(nullptr, &entry, 1, 1);
+        ASSERT_TRUE(character.Initialize(Placement(), nullptr));
+        EXPECT_EQ(character.GetCharacterModelCtrl()->weaponDisplay[0], 255);
+        EXPECT_EQ(character.GetCharacterModelCtrl()->weaponDisplay[1], 255);
+    }
+    // A weapon id of 0 reads no weapon row.
+    Install(ChrParamSlot::ChrParam, ZKTest::ChrParamRow(123, ZKTest::kChrMainRowSize).I32(0x4C, 0));
+    Install(ChrParamSlot::ChrEquipWeaponParam, ZKTest::ChrParamRow(0, 0x20).U8(0x1E, 3));
+    DemoCharacterCtrl character(nullptr, &entry, 1, 1);
+    ASSERT_TRUE(character.Initialize(Placement(), nullptr));
+    EXPECT_EQ(character.GetCharacterModelCtrl()->weaponDisplay[1], 255);
+}
+
+TEST_F(DemoCharacter, TheFrameStepsDriveTheModelController) {
+    CharacterResourceEntry entry;
+    entry.modelData = Load(WithDummy(5));
+    DemoCharacterCtrl character(nullptr, &entry, 1, 1);
+    ASSERT_TRUE(character.Initialize(Placement(), nullptr));
+    CharacterModelCtrl* model = character.GetCharacterModelCtrl();
+    model->SetColour({1, 1, 1, 1});
+    model->StartFade(1.0f, 1, 0);
+    GameFrameRecord frame;
+    frame.frameTime = 0.25f;
+    character.UpdateAfterMotion(frame);
+    character.UpdateEffects(frame);
+    // Nothing plays: the world matrix stays.
+    Matrix44 world;
+    EXPECT_TRUE(Near(character.GetWorldMatrix(&world)->row[3], Placement().row[3]));
+    EXPECT_FLOAT_EQ(model->GetModel().colour.w, 1.0f);
+    character.UpdateTransform(frame);
+    EXPECT_FLOAT_EQ(model->GetModel().colour.w, 0.75f);
+
+    // The first animation step asks the navigation component for its nearest part, once.
+    DemoChrNaviGraphLocationComponent* navigation = character.GetNavigation();
+    ASSERT_NE(navigation, nullptr);
+    EXPECT_EQ(character.FindComponent<DemoChrNaviGraphLocationComponent>(), navigation);
+    EXPECT_EQ(character.GetNaviLocationId(), -1);
+    EXPECT_EQ(navigation->nearestPartUpdates, 1);  // the step above
+    // The draw groups go through the weapon control; the model's own mask stays.
+    ASSERT_NE(character.GetWeaponCtrl(), nullptr);
+    EXPECT_EQ(character.GetWeaponCtrl()->updates, 1);
+    EXPECT_FLOAT_EQ(character.GetWeaponCtrl()->lastDt, 0.25f);
+    character.SetDrawGroups(0x11, 0x22);
+    EXPECT_EQ(character.GetWeaponCtrl()->drawGroups, 0x2200000011ull);
+    EXPECT_EQ(character.GetDrawGroups(), ~0ull);
+    character.SetShown(false);
+    EXPECT_EQ(model->drawOff, 1);
+    character.SetShown(true);
+    EXPECT_EQ(model->drawOff, 0);
+
+    // Before destruction the render item leaves the scene graph.
+    ASSERT_NE(model->GetRenderItem(), nullptr);
+    character.PreDestroy();
+    EXPECT_EQ(model->GetRenderItem(), nullptr);
+    EXPECT_TRUE(character.IsPreDestroyed());
+    character.Finalize();
+    EXPECT_EQ(character.FindComponent<DemoChrNaviGraphLocationComponent>(), nullptr);
+    EXPECT_EQ(character.GetNavigation(), nullptr);
+}
+
+TEST_F(DemoCharacter, TheAssemblyFollowsTheFrameStepsTheEquipmentPassAndTheShownState) {
+    CharacterResourceEntry entry;
+    entry.modelData = Load(WithDummy(5));
+    ZKKR::ZKAllocator* heap = ZKKR::GetDefaultHeap();
+    DemoCharacterCtrl character(heap, &entry, 1, 1);
+    auto* assembly = new (heap) ChrAsmCtrl();
+    ASSERT_NE(assembly, nullptr);
+    ASSERT_TRUE(character.Initialize(Placement(), assembly));
+    EXPECT_EQ(character.GetAppearance(), assembly);
+
+    GameCallLog::Clear();
+    GameCallLog::SetEnabled(true);
+    GameFrameRecord frame;
+    frame.frameTime = 0.5f;
+    character.UpdateAfterMotion(frame);
+    character.UpdateEffects(frame);
+    character.UpdateTransform(frame);
+    character.EquipmentPass(nullptr);
+    std::vector<std::string> steps;
+    for (const std::string& line : GameCallLog::Lines())
+        if (line.rfind("ChrAsmCtrl.", 0) == 0) steps.push_back(line);
+    GameCallLog::SetEnabled(false);
+    GameCallLog::Clear();
+    const std::vector<std::string> expected = {"ChrAsmCtrl.UpdateAfterMotion 0.5",
+                                               "ChrAsmCtrl.LateUpdate 0.5", "ChrAsmCtrl.EndFrameUpdate 0.5",
+                                               "ChrAsmCtrl.EquipmentPass"};
+    EXPECT_EQ(steps, expected);
+
+    character.SetShown(false);
+    EXPECT_EQ(assembly->GetModelStatus()->visible, 0);
+    EXPECT_EQ(character.GetCharacterModelCtrl()->drawOff, 1);
+    character.SetShown(true);
+    EXPECT_EQ(assembly->GetModelStatus()->visible, 1);
+    character.Finalize();  // the assembly goes with the character
+    EXPECT_EQ(character.GetAppearance(), nullptr);
+}
+
+TEST_F(DemoCharacter, TheFirstAnimationStepFindsTheNearestNavigationPartOnce) {
+    CharacterResourceEntry entry;
+    entry.modelData = Load(WithDummy(5));
+    DemoCharacterCtrl character(nullptr, &entry, 1, 1);
+    ASSERT_TRUE(character.Initialize(Placement(), nullptr));
+    DemoChrNaviGraphLocationComponent* navigation = character.GetNavigation();
+    ASSERT_NE(navigation, nullptr);
+    navigation->nearestPart = 42;
+    GameFrameRecord frame;
+    character.UpdateAfterMotion(frame);
+    character.UpdateAfterMotion(frame);
+    EXPECT_EQ(navigation->nearestPartUpdates, 1);
+    EXPECT_EQ(character.GetNaviLocationId(), 42);
+}
+
+TEST_F(DemoCharacter, APlayRequestStopsTheRunningOneAndStartsAtItsTime) {
+    CharacterResourceEntry entry;
+    entry.modelData = Load(WithDummy(5));
+    DemoCharacterCtrl character(nullptr, &entry, 1, 1);
+    ASSERT_TRUE(character.Initialize(Placement(), nullptr));
+    // The player's source becomes two scripted animations of the model's bones.
+    ZKKR::ZKAllocator* heap = ZKKR::GetDefaultHeap();
+    ScriptedAnimationContainer source(heap);
+    const zk_uint32 bones = character.GetModel()->GetPose().GetBoneCount();
+    for (zk_int32 id : {10, 20}) {
+        auto* animation = new (heap) ScriptedSkeletalAnimation();
+        animation->pose.assign(bones, BoneTransform::Identity());
+        animation->weights.assign(bones, 1.0f);
+        animation->duration = 2.0f;
+        source.Add(id, animation);
+    }
+    MdlAnimationPlayer* player = character.GetAnimationPlayer();
+    ASSERT_TRUE(
+        player->Setup(&source, entry.modelData->GetFlver(0)->GetSkeleton(), nullptr, nullptr, nullptr));
+
+    ASSERT_TRUE(character.PlayAnimation(0, 10, 0.5f));
+    const zk_uint32 first = character.GetPlayingId();
+    ASSERT_NE(player->FindLayer(first), nullptr);
+    EXPECT_FLOAT_EQ(player->GetTime(first), 0.5f);
+    ASSERT_TRUE(character.PlayAnimation(0, 20, 0.0f));
+    const zk_uint32 second = character.GetPlayingId();
+    EXPECT_NE(second, first);
+    EXPECT_EQ(player->FindLayer(first), nullptr);
+    ASSERT_NE(player->FindLayer(second), nullptr);
+    EXPECT_EQ(player->FindLayer(second)->animationId, 20);
+
+    // A request that fails still stops the running one.
+    EXPECT_FALSE(character.PlayAnimation(0, 30, 0.0f));
+    EXPECT_EQ(player->FindLayer(second), nullptr);
+    EXPECT_EQ(character.GetPlayingId(), DemoCharacterCtrl::kNoPlay);
+    ASSERT_TRUE(character.PlayAnimation(0, 10, 0.0f));
+    character.StopAnimation();
+    EXPECT_EQ(character.GetPlayingId(), DemoCharacterCtrl::kNoPlay);
+    EXPECT_FALSE(player->HasActiveLayer());
+    character.Finalize();  // the player lets go of the source before it goes
+}
+
+// A local player standing on a map entity.
+class StandingPlayer : public CharacterCtrlBase {
+public:
+    using CharacterCtrlBase::CharacterCtrlBase;
+    GameEntity* GetProxyMapEntity() const override { return standsOn; }
+    MapEntity* standsOn = nullptr;
+};
+
+TEST_F(DemoCharacter, AGroundKeyIsLookedUpInThePlayersBlockUntilItResolves) {
+    ChrGroundGroupTables& groups = GetChrGroundGroupTables();
+    groups.Clear();
+    CharacterResourceEntry entry;
+    entry.modelData = Load(WithDummy(5));
+    DemoCharacterCtrl character(nullptr, &entry, 1, 1);
+    ASSERT_TRUE(character.InitializeWithGroundKey(Placement(), nullptr, 4));
+    GameFrameRecord frame;
+    character.UpdateEffects(frame);  // no local player: nothing to look in
+    EXPECT_EQ(groups.blockLookups, 0);
+
+    ZKKR::ZKAllocator* heap = GetGlobalHeapAllocator();
+    auto* player =
+        NewGameObject<StandingPlayer>(heap, "StandingPlayer", heap, 0u, characters->GetNextSerial());
+    ASSERT_NE(player, nullptr);
+    player->SetChrType(0);
+    ASSERT_TRUE(characters->RegisterPlayerSlot(player, characters->FindFreePlayerSlot()));
+    ASSERT_EQ(characters->GetPlayer(0), player);
+    MapEntity ground;
+    ground.SetBlockSlot(12);
+    player->standsOn = &ground;
+    character.UpdateEffects(frame);
+    character.UpdateEffects(frame);
+    EXPECT_EQ(groups.blockLookups, 2);  // the key is missing: asked every frame
+    EXPECT_EQ(character.GetGroundGroupEntry(), 0);
+    groups.blocks[{12, 4}] = 77;
+    character.UpdateEffects(frame);
+    character.UpdateEffects(frame);
+    EXPECT_EQ(character.GetGroundGroupEntry(), 77);
+    EXPECT_EQ(groups.blockLookups, 3);  // never again once known
+    player->standsOn = nullptr;
+    RemoveCharacter(player);
+    groups.Clear();
+}
+
+// A map entity of a loaded area and fixed spheres of it in the physics world.
+class DemoCharacterGround : public DemoCharacter {
+protected:
+    void SetUp() override {
+        DemoCharacter::SetUp();
+        bodies.SetWorld(game->GetPhysicsWorld());
+        GetChrGroundGroupTables().Clear();
+        area.loadState = GameEntityHandle::kAreaLoadedState;
+        area.entityTable = &table;
+        maps->SetAreaCtrl(0, &area);
+        // The area's first entity has a handle with nothing above its low ten bits; the ground is
+        // its third.
+        MapEntity* entities[3] = {&first, &second, &ground};
+        for (zk_int16 i = 0; i < 3; ++i) {
+            entities[i]->SetPartType(1);
+            entities[i]->SetAreaSlot(0);
+            entities[i]->SetIndex(i);
+            table.entries.push_back(entities[i]);
+        }
+        // A map hit is the map-hit table's second entry.
+        hit.SetPartType(2);
+        hit.SetAreaSlot(0);
+        hit.SetIndex(1);
+        hits.entries = {&first, &hit};
+        area.mapHitTable = &hits;
+        GetChrGroundGroupTables().standing[&hit] = 55;
+        unlisted.SetPartType(1);
+        unlisted.SetAreaSlot(0);
+        unlisted.SetIndex(5);  // beyond the area's table: no handle
+        GetChrGroundGroupTables().standing[&ground] = 33;
+        GetChrGroundGroupTables().standing[&first] = 11;
+        GetChrGroundGroupTables().standing[&unlisted] = 44;
+    }
+    void TearDown() override {
+        ClearBodies();
+        if (maps) maps->SetAreaCtrl(0, nullptr);
+        GetChrGroundGroupTables().Clear();
+        DemoCharacter::TearDown();
+    }
+    void AddBody(MapEntity* entity, const Vector4& centreAndRadius, bool seen = true) {
+        ASSERT_TRUE(bodies.Add(entity, centreAndRadius, DemoCharacterCtrl::kGroundRayFilter, seen));
+    }
+    void ClearBodies() { bodies.Clear(); }
+
+    MapAreaCtrl area;
+    MapEntityTable table;
+    MapEntityTable hits;
+    MapEntity hit;
+    MapEntity first;
+    MapEntity second;
+    MapEntity ground;
+    MapEntity unlisted;
+    MapBodyTestSupport::MapBodies bodies;
+};
+
+TEST_F(DemoCharacterGround, TheRayRunsThreeUnitsDownFromTheRaisedDummyOrThePositionUntilItMeetsTheMap) {
+    ASSERT_NE(game->GetPhysicsWorld(), nullptr);
+    struct Case {
+        bool dummy;
+        bool seen;
+        MapEntity* entity;
+        Vector4 sphere;
+        zk_int32 entry;
+        const char* what;
+    };
+    // Dummy polygon 5 lies at (13, 2, 19): the ray runs from y 3.5 to 0.5 there; without it from
+    // the position (10, 0, 20) to y -3.
+    const Case cases[] = {
+        {true, true, &ground, {13, 2.5f, 19, 0.2f}, 33, "above the dummy, below the raised origin"},
+        {true, false, &ground, {13, 2.5f, 19, 0.2f}, 0, "on a layer the ray's filter does not see"},
+        {true, true, &ground, {13, 0.7f, 19, 0.1f}, 33, "near the ray's end"},
+        {true, true, &ground, {13, 0.2f, 19, 0.2f}, 0, "past the ray's end"},
+        {true, true, &ground, {13, 4.0f, 19, 0.2f}, 0, "above the origin"},
+        {true, true, &ground, {10, 2.5f, 20, 0.2f}, 0, "below the position, not the dummy"},
+        {true, true, &hit, {13, 2.5f, 19, 0.2f}, 55, "a map hit"},
+        {true, true, &unlisted, {13, 2.5f, 19, 0.2f}, 0, "an entity without a handle"},
+        {true, true, &first, {13, 2.5f, 19, 0.2f}, 0, "a handle with only its low ten bits"},
+        {false, true, &ground, {10, -2.0f, 20, 0.2f}, 33, "below the position"},
+        {false, true, &ground, {10, -3.5f, 20, 0.2f}, 0, "past the end below the position"},
+        {false, true, &ground, {13, -1.0f, 19, 0.2f}, 0, "off the position's line"},
+    };
+    CharacterResourceEntry withDummy;
+    withDummy.modelData = Load(WithDummy(5));
+    CharacterResourceEntry without;
+    without.modelData = Load(WithDummy(6));
+    GameFrameRecord frame;
+    for (const Case& c : cases) {
+        ClearBodies();
+        AddBody(c.entity, c.sphere, c.seen);
+        DemoCharacterCtrl character(nullptr, c.dummy ? &withDummy : &without, 1, 1);
+        ASSERT_TRUE(character.Initialize(Placement(), nullptr));
+        character.UpdateEffects(frame);
+        EXPECT_EQ(character.GetGroundGroupEntry(), c.entry) << c.what;
+    }
+
+    // A miss is cast again the next frame; once resolved the ray is not cast again.
+    ClearBodies();
+    DemoCharacterCtrl character(nullptr, &withDummy, 1, 1);
+    ASSERT_TRUE(character.Initialize(Placement(), nullptr));
+    character.UpdateEffects(frame);
+    character.UpdateEffects(frame);
+    EXPECT_EQ(character.GetGroundGroupEntry(), 0);
+    AddBody(&ground, {13, 1.0f, 19, 0.2f});
+    const zk_int32 before = GetChrGroundGroupTables().standingLookups;
+    character.UpdateEffects(frame);
+    EXPECT_EQ(character.GetGroundGroupEntry(), 33);
+    character.UpdateEffects(frame);
+    EXPECT_EQ(GetChrGroundGroupTables().standingLookups, before + 1);
+}
+
+TEST_F(DemoCharacter, WithNothingBelowTheGroundEntryStaysUnresolved) {
+    ChrGroundGroupTables& groups = GetChrGroundGroupTables();
+    groups.Clear();
+    CharacterResourceEntry entry;
+    entry.modelData = Load(WithDummy(5));
+    DemoCharacterCtrl character(nullptr, &entry, 1, 1);
+    ASSERT_TRUE(character.Initialize(Placement(), nullptr));
+    GameFrameRecord frame;
+    for (int i = 0; i < 3; ++i) character.UpdateEffects(frame);
+    EXPECT_EQ(character.GetGroundGroupEntry(), 0);
+    EXPECT_EQ(groups.standingLookups, 0);
+    EXPECT_EQ(groups.blockLookups, 0);
+}
+
+}  // namespace DemoCharacterCtrlTest

@@ -1,0 +1,129 @@
+// Hit effects and sounds through a scripted resolver into the game's effect system and sound
+// manager stand-ins: kept and passing effects, the second pass for a player-class root owner, the
+// block effect, and the follow-up bullet request.
+#include "Title/Source/Game/Character/Damage/ChrHitEffectPlayer.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
+#include "Title/Source/App/GameWorldStandIns.h"
+#include "Title/Source/Game/Character/Damage/ChrDamageAmounts.h"
+#include "Title/Source/Game/World/Bullet/BulletManager.h"
+
+namespace ChrHitEffectPlayerTestDetail {
+
+// Answers effect 100 + row (kept) and 200 + row (passing) and one sound; records the requests.
+class HitEffectResolver : public ChrDamageEffectResolver {
+public:
+    HitReactionSet Resolve(const ChrHitEffectRequest& request) const override {
+        requests.push_back(request);
+        HitReactionSet set;
+        set.effects[0] = {100 + request.effectRow, 1};
+        set.effects[1] = {200 + request.effectRow, 0};
+        set.sounds[0].sound = {3, request.effectRow};
+        set.sounds[0].enabled = 1;
+        return set;
+    }
+    mutable std::vector<ChrHitEffectRequest> requests;
+};
+
+
+TEST(ChrHitEffectPlayer, EffectsAreKeptOrPassedAndAPlayerClassRootOwnerGetsASecondPass) {
+    ResetGameStandInControl();
+    RaveloSfxSystem effects(ZKKR::GetDefaultHeap());
+    Sound::SoundManager sounds;
+    HitEffectResolver resolver;
+    ChrKeptHitEffects kept;
+    ChrHitEffectPlace place;
+    place.world.row[3] = {5.0f, 0.0f, 0.0f, 1.0f};
+    place.centre = {5.0f, 1.0f, 0.0f, 1.0f};
+    place.hitPosition = {5.0f, 1.5f, 0.5f, 1.0f};
+    place.soundOwner = 9;
+    ChrHitEffectRequest request;
+    request.effectRow = 4;
+    ChrAttackPower power;
+    power[ChrAttackPower::kAttack + 3] = 10.0f;
+
+    ChrHitEffects::PlayHitEffects(kept, request, place, power, resolver, &effects, &sounds);
+    ASSERT_EQ(resolver.requests.size(), 1u);
+    ASSERT_EQ(effects.createdSfx.size(), 2u);
+    EXPECT_EQ(effects.createdSfx[0].effectId, 104);
+    EXPECT_EQ(effects.createdSfx[1].effectId, 204);
+    ASSERT_EQ(kept.GetCount(), 1);
+    EXPECT_EQ(kept.GetHandle(0).GetInstance()->effectId, 104);
+    // The hit point in the character's own space.
+    EXPECT_FLOAT_EQ(kept.GetLocalPoint(0).x, 0.0f);
+    EXPECT_FLOAT_EQ(kept.GetLocalPoint(0).y, 1.5f);
+    ASSERT_EQ(sounds.played.size(), 1u);
+    EXPECT_EQ(sounds.played[0].sound.id, 4);
+
+    // A player-class root owner: again with kind 3's code, second material 1.
+    place.rootOwnerPlayerClass = true;
+    ChrHitEffects::PlayHitEffects(kept, request, place, power, resolver, &effects, &sounds);
+    ASSERT_EQ(resolver.requests.size(), 3u);
+    EXPECT_EQ(resolver.requests[2].effectRow, 15);
+    EXPECT_EQ(resolver.requests[2].secondMaterial, 1);
+    EXPECT_EQ(kept.GetCount(), 3);
+    // A first word of 1 stops the second pass; so does no further attack value.
+    request.effectRow = 1;
+    ChrHitEffects::PlayHitEffects(kept, request, place, power, resolver, &effects, &sounds);
+    EXPECT_EQ(resolver.requests.size(), 4u);
+    request.effectRow = 4;
+    ChrHitEffects::PlayHitEffects(kept, request, place, ChrAttackPower{}, resolver, &effects, &sounds);
+    EXPECT_EQ(resolver.requests.size(), 5u);
+
+    // While the effect system is not ready only the sounds play.
+    GetGameStandInControl().effectsReady = false;
+    const size_t made = effects.createdSfx.size();
+    ChrHitEffects::PlayHitEffects(kept, request, place, ChrAttackPower{}, resolver, &effects, &sounds);
+    ChrHitEffects::PlayBlockEffect(7, place, &effects);
+    EXPECT_EQ(effects.createdSfx.size(), made);
+    EXPECT_EQ(sounds.played.size(), 6u);
+    GetGameStandInControl().effectsReady = true;
+    ChrHitEffects::PlayBlockEffect(7, place, &effects);
+    ASSERT_EQ(effects.createdSfx.size(), made + 1);
+    EXPECT_EQ(effects.createdSfx.back().effectId, 7);
+    EXPECT_EQ(effects.createdSfx.back().matrix.row[3].y, 1.0f);
+    kept.ReleaseAll();
+    ResetGameStandInControl();
+}
+
+TEST(ChrHitEffectPlayer, FollowUpBulletOnlyFromABulletWithItsLinkAndItsKindByReaction) {
+    BulletManager bullets(ZKKR::GetDefaultHeap());
+    ChrHitBulletSource source;
+    source.attackerIsBullet = true;
+    EXPECT_FALSE(ChrHitEffects::SpawnHitBullet(source, &bullets));
+    source.hasFollowUpLink = true;
+    source.attackerIsBullet = false;
+    EXPECT_FALSE(ChrHitEffects::SpawnHitBullet(source, &bullets));
+    EXPECT_EQ(bullets.followUpBulletCount, 0);
+    source.attackerIsBullet = true;
+    source.dummyPolyId = 12;
+    source.bulletWord = 77;
+    struct Case {
+        bool staggerThrough;
+        bool guard;
+        zk_int32 side;
+        zk_int32 kind;
+    };
+    const Case cases[] = {{false, false, 0, 0},
+                          {true, false, 0, 1},
+                          {false, true, 1, 3},
+                          {false, true, 2, 2},
+                          {false, true, 0, 0}};
+    for (const Case& c : cases) {
+        source.staggerThrough = c.staggerThrough;
+        source.guardReaction = c.guard;
+        source.guardSide = c.side;
+        EXPECT_TRUE(ChrHitEffects::SpawnHitBullet(source, &bullets));
+        EXPECT_EQ(bullets.lastFollowUpBullet.kind, c.kind) << c.staggerThrough << c.guard << c.side;
+    }
+    EXPECT_EQ(bullets.followUpBulletCount, 5);
+    EXPECT_EQ(bullets.lastFollowUpBullet.dummyPolyId, 12);
+    EXPECT_EQ(bullets.lastFollowUpBullet.bulletWord, 77);
+    EXPECT_EQ(bullets.lastFollowUpBullet.material, 1);
+}
+
+}  // namespace ChrHitEffectPlayerTestDetail
