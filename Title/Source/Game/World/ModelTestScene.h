@@ -1,10 +1,16 @@
-// The boot scene: the game's only scene, which the scene manager keeps for the whole run. Its
-// working part, ModelTestSceneImpl, creates the game manager with the start configuration (start
-// map, effect and shader archives, start-up callbacks), hands it the active camera and steps it
-// once per frame, and draws the frame through the framework draw system with two scene adapters:
-// one over the Impl (the whole scene with the characters, the front end and the debug grid) and
-// one over the game manager (the world alone, for cube-map captures). The Impl also keeps a few
-// debug switches: the grid and axes, and a cube-map capture centred on the player.
+// The boot scene, and despite its name not a test: the application makes it as the scene manager's
+// first scene at start-up, and it is the game's only scene, kept for the whole run. Starting it
+// starts the game (the game manager is made and initialised here, on the start map
+// "m10_02_00_00"), its update is the game's frame and its draw the game's draw. The name is the
+// game's own, the one its runtime class is registered under (RegisterModelTestSceneClass), and it
+// stays although the scene does far more than show a model.
+//
+// Its working part, ModelTestSceneImpl, creates the game manager with the start configuration
+// (start map, effect and shader archives, start-up callbacks), hands it the active camera and
+// steps it once per frame, and draws the frame through the framework draw system with two scene
+// adapters: one over the Impl (the whole scene with the characters, the front end and the debug
+// grid) and one over the game manager (the world alone, for cube-map captures). The Impl also
+// keeps a few debug switches: the grid and axes, and a cube-map capture centred on the player.
 //
 // Contract: the scene's operations do nothing without an Impl (before Initialize, after Finalize,
 // or when the Impl or its game could not be made) and CanClose then answers true. The render-pass
