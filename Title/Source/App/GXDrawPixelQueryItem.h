@@ -46,5 +46,5 @@ private:
 
 class GXMSAAScaleRender : public GXDrawItem {
 public:
-    void Draw(GXDrawExecContext*, const zk_uint32*) override {}
+    void Draw(GXDrawExecContext* /*context*/, const zk_uint32* /*passRecord*/) override {}
 };

@@ -1,6 +1,6 @@
 #include "Title/Source/Game/World/ChrAttributeTable.h"
 
-zk_uint8 ChrAttributeTable::GetKind(zk_int32 a, zk_int32 b) {
+zk_uint8 ChrAttributeTable::GetKind(zk_int32 attribute, zk_int32 otherAttribute) {
     // Row = the asking attribute, column = the other one.
     static constexpr zk_uint8 kKinds[kAttributeCount][kAttributeCount] = {
         {0, 0, 0, 2, 2, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 0, 1, 1, 1, 1, 1, 1, 2},  // 0
@@ -32,8 +32,10 @@ zk_uint8 ChrAttributeTable::GetKind(zk_int32 a, zk_int32 b) {
         {1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 2, 2, 1, 1, 1, 1, 1, 1, 1, 2},  // 26
     };
     // A parameter byte out of range must not read outside the table; it relates to nobody.
-    if (a < 0 || a >= kAttributeCount || b < 0 || b >= kAttributeCount) return kKindNeutral;
-    return kKinds[a][b];
+    if (attribute < 0 || attribute >= kAttributeCount || otherAttribute < 0 ||
+        otherAttribute >= kAttributeCount)
+        return kKindNeutral;
+    return kKinds[attribute][otherAttribute];
 }
 
 zk_int32 ChrAttributeTable::GetSlotA(zk_int32 attribute) {

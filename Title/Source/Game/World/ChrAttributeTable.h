@@ -21,16 +21,21 @@ public:
     static constexpr zk_uint8 kKindNeutral = 2;
     static constexpr zk_uint8 kKindHostileAlt = 3;
 
-    // The entry at row a, column b; neutral when either is outside 0..26.
-    static zk_uint8 GetKind(zk_int32 a, zk_int32 b);
+    // The entry at row attribute (the asking one), column otherAttribute; neutral when either is
+    // outside 0..26.
+    static zk_uint8 GetKind(zk_int32 attribute, zk_int32 otherAttribute);
 
     // Entry 0.
-    static bool IsKindNone(zk_int32 a, zk_int32 b) { return GetKind(a, b) == kKindFriendly; }
+    static bool IsKindNone(zk_int32 attribute, zk_int32 otherAttribute) {
+        return GetKind(attribute, otherAttribute) == kKindFriendly;
+    }
     // Entry 1.
-    static bool IsKindA(zk_int32 a, zk_int32 b) { return GetKind(a, b) == kKindHostile; }
+    static bool IsKindA(zk_int32 attribute, zk_int32 otherAttribute) {
+        return GetKind(attribute, otherAttribute) == kKindHostile;
+    }
     // Entry 1 or 3.
-    static bool IsKindAorC(zk_int32 a, zk_int32 b) {
-        const zk_uint8 kind = GetKind(a, b);
+    static bool IsKindAorC(zk_int32 attribute, zk_int32 otherAttribute) {
+        const zk_uint8 kind = GetKind(attribute, otherAttribute);
         return kind == kKindHostile || kind == kKindHostileAlt;
     }
 

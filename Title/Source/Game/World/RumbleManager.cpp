@@ -264,9 +264,9 @@ void RumbleManager::ShiftOrigin(const zk_float32 (&offset)[4]) {
 
 // ---- Values
 
-zk_float32 RumbleManager::Envelope(zk_float32 e, zk_float32 a, zk_float32 b, zk_float32 c) {
-    const zk_float32 u = 1.0f - e;
-    return u * u * a + 2.0f * e * u * b + e * e * c;
+zk_float32 RumbleManager::Envelope(zk_float32 t, zk_float32 start, zk_float32 control, zk_float32 end) {
+    const zk_float32 u = 1.0f - t;
+    return u * u * start + 2.0f * t * u * control + t * t * end;
 }
 
 zk_float32 RumbleManager::Attenuation(const Vector4& position, zk_float32 innerRadius, zk_float32 outerRadius,

@@ -149,8 +149,8 @@ public:
         m_padSerial = pad;
     }
 
-    // The envelope (1 - e)²a + 2e(1 - e)b + e²c, single precision.
-    static zk_float32 Envelope(zk_float32 e, zk_float32 a, zk_float32 b, zk_float32 c);
+    // The envelope (1 - t)²start + 2t(1 - t)control + t²end, single precision.
+    static zk_float32 Envelope(zk_float32 t, zk_float32 start, zk_float32 control, zk_float32 end);
     // The distance factor of a vibration at position with the radii and flags for the listener:
     // 1 with flag 1 or within the inner radius, 0 beyond the outer radius or with an outer radius
     // not above the inner one (contributes is false then), else the linear fall between them.

@@ -566,13 +566,13 @@ void AppMaterialParamBlendMode::Apply(IDrawContext* context, FlverModelDC* param
     context->SetRenderState(kDepthWrite, 0);
 }
 
-zk_int32 AppMaterialParamBlendMode::SavedColourWrite(zk_int32 b, zk_uint32 appFlags) {
+zk_int32 AppMaterialParamBlendMode::SavedColourWrite(zk_int32 mode, zk_uint32 appFlags) {
     using namespace AppFlverMaterialParts;
     // Opaque and plain alpha blending end before the depth step.
-    const bool depthStep = (appFlags & 2u) ? (b != 0 && b != 1) : b >= 2;
+    const bool depthStep = (appFlags & 2u) ? (mode != 0 && mode != 1) : mode >= 2;
     if (!depthStep) return 0;
     if (appFlags & (0x800u | 0x200u)) return (appFlags & 0x800u) ? kColourWrite0 : kColourWrite1;
-    return b >= 3 && b <= 5 ? kColourWrite1 : 0;
+    return mode >= 3 && mode <= 5 ? kColourWrite1 : 0;
 }
 
 void AppMaterialParamBlendMode::Unapply(IDrawContext* context, FlverModelDC* parameters, void*) {

@@ -220,8 +220,8 @@ public:
     // The mode a blend class makes of a mode (class 1: 0 -> 1; class 2: 0, 1, 6, 7 -> 2; class 3: all -> 3).
     static zk_int32 Remap(zk_int32 blendClass, zk_int32 mode);
 
-    // The colour-write state (57 or 58) the depth step saves for effective mode b, 0 for none.
-    static zk_int32 SavedColourWrite(zk_int32 b, zk_uint32 appFlags);
+    // The colour-write state (57 or 58) the depth step saves for the effective mode, 0 for none.
+    static zk_int32 SavedColourWrite(zk_int32 mode, zk_uint32 appFlags);
 
 private:
     zk_int32 m_mode;

@@ -112,10 +112,13 @@ const zk_uint32* AppFlverShaderSystem::GetLutSamplerStates(zk_int32* pairCount) 
 }
 
 bool AppFlverShaderSystem::BlendEnvironments(IDrawContext* context, const GXFilterServices* programs,
-                                             ZKGR::ZKTextureCube* a, ZKGR::ZKTextureCube* b, zk_float32 weight) {
+                                             ZKGR::ZKTextureCube* previous, ZKGR::ZKTextureCube* current,
+                                             zk_float32 weight) {
     using namespace AppFlverShaderEnvironment;
     ZKGR::ZKTextureCube* work = m_workEnvironment.cube.Get();
-    if (context == nullptr || programs == nullptr || a == nullptr || b == nullptr || work == nullptr) return false;
+    if (context == nullptr || programs == nullptr || previous == nullptr || current == nullptr ||
+        work == nullptr)
+        return false;
     ZKGR::ZKPixelShader* pixel = programs->FindPixelShader(kBlendEnvironmentPs);
     ZKGR::ZKVertexShader* vertex = programs->FindVertexShader(kBlendEnvironmentVs);
     if (pixel == nullptr || vertex == nullptr) return false;
@@ -130,8 +133,8 @@ bool AppFlverShaderSystem::BlendEnvironments(IDrawContext* context, const GXFilt
     context->SetPixelShaderConstantF(36, 1, blend);
     context->SetSamplerDesc(0, &RenderUtilities::GetSamplerPresets()[kLinearPreset]);
     context->SetSamplerState(0, GXFilterStates::kMipLodBias, FloatBits(-13.0f));
-    context->SetTexture(0, a);
-    context->SetTexture(1, b);
+    context->SetTexture(0, previous);
+    context->SetTexture(1, current);
     context->SetVertexShader(vertex);
     context->SetPixelShader(pixel);
     context->SetVertexDeclaration(nullptr);

@@ -239,11 +239,11 @@ public:
     ZKGR::ZKTexture2D* GetDiffuseLutTexture() const { return m_diffuseLutTexture.Get(); }
     // Clamp addressing, linear filtering; for SetSamplerStates.
     static const zk_uint32* GetLutSamplerStates(zk_int32* pairCount);
-    // Blends cube a into cube b by weight into every face of the working environment's four levels
-    // through the filter program set's "CubeMapBlur_BlendPS.fpo" and "CubeMapBlur_VS.vpo". False
+    // Blends the previous cube into the current one by weight into every face of the working environment's
+    // four levels through the filter program set's "CubeMapBlur_BlendPS.fpo" and "CubeMapBlur_VS.vpo". False
     // (nothing drawn) when a program, a cube or the working cube is missing.
-    bool BlendEnvironments(IDrawContext* context, const GXFilterServices* programs, ZKGR::ZKTextureCube* a,
-                           ZKGR::ZKTextureCube* b, zk_float32 weight);
+    bool BlendEnvironments(IDrawContext* context, const GXFilterServices* programs,
+                           ZKGR::ZKTextureCube* previous, ZKGR::ZKTextureCube* current, zk_float32 weight);
 
     // Counts of cached paths (entries holding none included).
     zk_size_t GetPixelCacheSize() const;

@@ -25,7 +25,7 @@ public:
     virtual void Apply(IDrawContext* context, FlverModelDC* parameters, void* state) = 0;
     virtual zk_float32 Query4(zk_float32, zk_float32) { return -1.0f; }
     virtual zk_float32 Query5(zk_float32, zk_float32) { return -1.0f; }
-    virtual void Unapply(IDrawContext*, FlverModelDC*, void*) {}
+    virtual void Unapply(IDrawContext* /*context*/, FlverModelDC* /*parameters*/, void* /*state*/) {}
     virtual bool SelectsTypeOne() const { return false; }
     virtual bool SelectsTypeTwo() const { return false; }
     virtual void OnAttached(MaterialData*) {}
@@ -50,7 +50,7 @@ private:
 class MaterialParamBoolFlag : public MaterialParam {
 public:
     MaterialParamBoolFlag(const ZKTX::ZKWString& name, bool value) : MaterialParam(name), value(value) {}
-    void Apply(IDrawContext*, FlverModelDC*, void*) override {}
+    void Apply(IDrawContext* /*context*/, FlverModelDC* /*parameters*/, void* /*state*/) override {}
     bool value;
 };
 
@@ -103,7 +103,7 @@ public:
 class MaterialParamDummy : public MaterialParam {
 public:
     explicit MaterialParamDummy(const ZKTX::ZKWString& name) : MaterialParam(name) {}
-    void Apply(IDrawContext*, FlverModelDC*, void*) override {}
+    void Apply(IDrawContext* /*context*/, FlverModelDC* /*parameters*/, void* /*state*/) override {}
 };
 
 #include <new>

@@ -38,9 +38,9 @@ public:
     virtual zk_int32 Reserved3() { return 0; }
     virtual FlverMaterialTextureSlots* GetTextureSlots() = 0;
     virtual bool NeedsInstanceSetup() const { return false; }
-    virtual void SetupInstance(FlverModelDC*) {}
+    virtual void SetupInstance(FlverModelDC* /*parameters*/) {}
     virtual zk_int32 SetExtension(const void*) { return 0; }
-    virtual zk_int32 GetShaderPass(FlverModelDC*) { return 0; }
+    virtual zk_int32 GetShaderPass(FlverModelDC* /*parameters*/) { return 0; }
     virtual zk_float32 GetDrawLimit() const { return 3.402823e38f; }
     virtual zk_int32 GetMaskBit() const { return 0; }
     virtual zk_int32 GetTypeSlot() const { return 0; }
@@ -48,7 +48,7 @@ public:
     // The material type 0-4 (0 for materials that have none).
     virtual zk_int32 GetMaterialType() const { return 0; }
     // Flag byte 0-7 (1: bind-pose palettes with draw flag 8; 2: a previous-frame palette).
-    virtual zk_uint8 GetFlag(zk_uint32) const { return 0; }
+    virtual zk_uint8 GetFlag(zk_uint32 /*index*/) const { return 0; }
     virtual zk_uint32 GetFlagWord() const { return 0; }
 };
 

@@ -24,7 +24,8 @@ bool ModelBox::IsEmpty() const {
 
 ModelDataBase::~ModelDataBase() = default;
 
-void ModelDataBase::GetBoundingBox(ModelBox& result, const Matrix34&, const BoneTransform*) const {
+void ModelDataBase::GetBoundingBox(ModelBox& result, const Matrix34& /*world*/,
+                                   const BoneTransform* /*pose*/) const {
     result = ModelBox::Empty();
 }
 

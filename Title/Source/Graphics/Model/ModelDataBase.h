@@ -35,14 +35,17 @@ struct alignas(16) ModelBox {
 class ModelDataBase : public ZKUT::ZKReferenceCountObject {
 public:
     ~ModelDataBase() override;
-    virtual void DrawPose(FlverModelDC*, const BoneTransform*) {}
-    virtual void Draw(FlverModelDC*, const Matrix34*, const Matrix34*) {}
-    virtual void DrawDebug(IDrawContext*, const Matrix34&, const BoneTransform*) {}
-    virtual void GetBoundingBox(ModelBox& result, const Matrix34&, const BoneTransform*) const;
+    virtual void DrawPose(FlverModelDC* /*parameters*/, const BoneTransform* /*pose*/) {}
+    virtual void Draw(FlverModelDC* /*parameters*/, const Matrix34* /*current*/,
+                      const Matrix34* /*previous*/) {}
+    virtual void DrawDebug(IDrawContext* /*context*/, const Matrix34& /*world*/,
+                           const BoneTransform* /*pose*/) {}
+    virtual void GetBoundingBox(ModelBox& result, const Matrix34& world, const BoneTransform* pose) const;
     virtual MdlSkeleton* GetSkeleton() const { return nullptr; }
     virtual MdlMirroredSkeleton* GetMirroredSkeleton() const { return nullptr; }
     virtual bool HasModel() const = 0;
-    virtual void CollectDummyPolys(zk_int32, ModelDummyPolyCollector*, const Matrix34&, const BoneTransform*) const {}
+    virtual void CollectDummyPolys(zk_int32 /*id*/, ModelDummyPolyCollector* /*collector*/,
+                                   const Matrix34& /*world*/, const BoneTransform* /*pose*/) const {}
     virtual void FindDummyPoly(DummyPolyMatrixQuery& result, zk_int32 id, const Matrix34& world,
                                const BoneTransform* pose) const;
     virtual void GetDummyPoly(DummyPolyMatrixQuery& result, zk_uint32 index, const Matrix34& world,

@@ -828,9 +828,9 @@ void CharacterActionCtrl::OnReceiveHit(HitDamageResult* result, ChrReceivedHitRe
     m_damageCtrl->ReceiveHit(&damage, hit);
 }
 
-void CharacterActionCtrl::OnHitEvent(zk_int32 a, zk_int32 b) {
+void CharacterActionCtrl::OnHitEvent(zk_int32 firstValue, zk_int32 secondValue) {
     if (!m_character || !m_character->IsVitalAboveZero()) return;
-    if (ChrHitEventReceiver* receiver = GetHitEventReceiver()) receiver->OnHitEvent(a, b);
+    if (ChrHitEventReceiver* receiver = GetHitEventReceiver()) receiver->OnHitEvent(firstValue, secondValue);
 }
 
 void CharacterActionCtrl::OnApplyHit(const HitDamageInfo* hit, GameEntity* hitEntity,

@@ -71,7 +71,7 @@ public:
 class ChrHitEventReceiver {
 public:
     virtual ~ChrHitEventReceiver() = default;
-    virtual void OnHitEvent(zk_int32 a, zk_int32 b) = 0;
+    virtual void OnHitEvent(zk_int32 firstValue, zk_int32 secondValue) = 0;
 };
 
 // A character's push state: what the collision rules read and write.
@@ -231,7 +231,7 @@ public:
     // contact's position and displacement (the hit's direction) when they are known.
     virtual void OnReceiveHit(HitDamageResult* result, ChrReceivedHitRecord* record);
     // The hit-event receiver's hit event while the character is alive.
-    virtual void OnHitEvent(zk_int32 a, zk_int32 b);
+    virtual void OnHitEvent(zk_int32 firstValue, zk_int32 secondValue);
     // The hit-result rules (see the source).
     virtual void OnApplyHit(const HitDamageInfo* hit, GameEntity* hitEntity, HitDamageResult* result);
     // Null here.

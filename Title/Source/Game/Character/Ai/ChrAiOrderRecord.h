@@ -24,9 +24,9 @@ public:
     // which the manipulator reads only together with their bits.
     void Clear();
     // The third and fourth words (the map object and its value).
-    void SetTwoWords(zk_int32 a, zk_int32 b) {
-        words[kWordMapObject] = a;
-        fourthWord = b;
+    void SetTwoWords(zk_int32 mapObject, zk_int32 value) {
+        words[kWordMapObject] = mapObject;
+        fourthWord = value;
     }
     // Bits 0-23; any other number sets nothing and tests false.
     void SetBit(zk_int32 bit, bool on = true);

@@ -56,8 +56,8 @@ bool SlotActive(const ChrMotionStateRecord& motion, zk_int32 slot) {
     return ChrMotionStateRecord::IsActive(motion.GetNodeState(slot));
 }
 
-const EquipWeaponParam* HandWeapon(const EquipData& equipment, zk_int32 a) {
-    return equipment.GetWeaponParam(a != 0 ? EquipData::kWeaponRight : EquipData::kWeaponLeft);
+const EquipWeaponParam* HandWeapon(const EquipData& equipment, zk_int32 rightHand) {
+    return equipment.GetWeaponParam(rightHand != 0 ? EquipData::kWeaponRight : EquipData::kWeaponLeft);
 }
 
 bool IsSpecial(const EquipWeaponParam& weapon) {
@@ -185,8 +185,8 @@ bool PlayerAi::BindScriptHosts() {
     return scriptHosts[0]->BindPlayer(scriptResources[0], this, searchCtrl);
 }
 
-void PlayerAi::PostRequest1(zk_int32 a, zk_int32 b) {
-    m_requests[PlayerAiDetail::kRequest1] = {true, a, b};
+void PlayerAi::PostRequest1(zk_int32 firstArgument, zk_int32 secondArgument) {
+    m_requests[PlayerAiDetail::kRequest1] = {true, firstArgument, secondArgument};
 }
 
 void PlayerAi::PostHandRequest(zk_int32 hand, zk_int32 value) {
@@ -195,12 +195,12 @@ void PlayerAi::PostHandRequest(zk_int32 hand, zk_int32 value) {
     m_handValues[hand] = value;
 }
 
-void PlayerAi::PostRequest2(zk_int32 a, zk_int32 b) {
-    m_requests[PlayerAiDetail::kRequest2] = {true, a, b};
+void PlayerAi::PostRequest2(zk_int32 firstArgument, zk_int32 secondArgument) {
+    m_requests[PlayerAiDetail::kRequest2] = {true, firstArgument, secondArgument};
 }
 
-void PlayerAi::PostRequest3(zk_int32 a, bool flag) {
-    m_requests[PlayerAiDetail::kRequest3] = {true, a, flag ? 1 : 0};
+void PlayerAi::PostRequest3(zk_int32 argument, bool flag) {
+    m_requests[PlayerAiDetail::kRequest3] = {true, argument, flag ? 1 : 0};
 }
 
 void PlayerAi::PostRequest4(zk_int32 slot) {
@@ -216,18 +216,18 @@ const PlayerAi::Request& PlayerAi::GetRequest(zk_int32 n) const {
     return n >= 1 && n <= 5 ? m_requests[n - 1] : none;
 }
 
-bool PlayerAi::CanAct(zk_int32 a, zk_int32 b) {
+bool PlayerAi::CanAct(zk_int32 hand, zk_int32 grip) {
     using namespace PlayerAiDetail;
     const ChrStatusRecord* status = character ? character->GetStatusRecord() : nullptr;
     if (!status) return false;
     if (status->holdByte != 0 || status->networkHoldByte != 0) return false;
     const EquipData* equipment = character->GetEquipData();
     const zk_int32 style = equipment ? equipment->GetHandStance() : 0;
-    const bool sameOrSingle = a == status->handByte || (style != 4 && style != 5 && style != 6);
-    const zk_int32 counter = b == 0 ? (sameOrSingle ? kCounterBlockFirstSame : kCounterBlockFirstOther)
-                                    : (sameOrSingle ? kCounterBlockSecondSame : kCounterBlockSecondOther);
+    const bool sameOrSingle = hand == status->handByte || (style != 4 && style != 5 && style != 6);
+    const zk_int32 counter = grip == 0 ? (sameOrSingle ? kCounterBlockFirstSame : kCounterBlockFirstOther)
+                                       : (sameOrSingle ? kCounterBlockSecondSame : kCounterBlockSecondOther);
     if (Counter(*status, counter) != 0) return false;
-    if (b == 1) return true;
+    if (grip == 1) return true;
     return !(Counter(*status, kCounterCombo) != 0 && (status->controlFlags & kControlFlagComboBlock) != 0);
 }
 
@@ -236,26 +236,26 @@ zk_int32 PlayerAi::GetSlotWord(zk_int32 index) {
     return assembly ? assembly->GetSlotWord(index) : 0;
 }
 
-bool PlayerAi::HandHasSpecialWeapon(zk_int32 a) {
+bool PlayerAi::HandHasSpecialWeapon(zk_int32 rightHand) {
     const EquipData* equipment = character ? character->GetEquipData() : nullptr;
     if (!equipment) return false;
-    const EquipWeaponParam* weapon = PlayerAiDetail::HandWeapon(*equipment, a);
+    const EquipWeaponParam* weapon = PlayerAiDetail::HandWeapon(*equipment, rightHand);
     return weapon == nullptr || PlayerAiDetail::IsSpecial(*weapon);
 }
 
-bool PlayerAi::CanActOneHand(zk_int32 a) {
-    return CanAct(a, 0);
+bool PlayerAi::CanActOneHand(zk_int32 hand) {
+    return CanAct(hand, 0);
 }
 
-bool PlayerAi::StateMatches(zk_int32 a, bool flag) {
+bool PlayerAi::StateMatches(zk_int32 hand, bool flag) {
     const ChrAsmCtrl* assembly = character ? character->GetAppearance() : nullptr;
     switch (assembly ? assembly->GetEquipStateNumber() : 0) {
         case 2:
         case 5:
-            return flag && a == 0;
+            return flag && hand == 0;
         case 3:
         case 6:
-            return flag && a == 1;
+            return flag && hand == 1;
         case 1:
         case 4:
             return !flag;
@@ -273,18 +273,18 @@ bool PlayerAi::IsGestureActive() {
     return motion != nullptr && PlayerAiDetail::SlotActive(*motion, kNodeSlotGesture);
 }
 
-bool PlayerAi::HasItemInSlot(zk_int32 a) {
+bool PlayerAi::HasItemInSlot(zk_int32 index) {
     const EquipData* equipment = character ? character->GetEquipData() : nullptr;
     // Summed in 64 bits so that no script index overflows it.
-    const zk_int64 slot = static_cast<zk_int64>(a) + 20;
+    const zk_int64 slot = static_cast<zk_int64>(index) + 20;
     if (!equipment || slot < 0 || slot >= EquipData::kSlotCount) return false;
-    return equipment->GetEquipItemId(EquipSlotOfGroup20(a)) != -1;
+    return equipment->GetEquipItemId(EquipSlotOfGroup20(index)) != -1;
 }
 
-zk_int32 PlayerAi::GetWeaponClass(zk_int32 a) {
+zk_int32 PlayerAi::GetWeaponClass(zk_int32 rightHand) {
     const EquipData* equipment = character ? character->GetEquipData() : nullptr;
     if (!equipment) return -1;
-    const EquipWeaponParam* weapon = PlayerAiDetail::HandWeapon(*equipment, a);
+    const EquipWeaponParam* weapon = PlayerAiDetail::HandWeapon(*equipment, rightHand);
     if (!weapon) return 0;
     if (weapon->classFlags[0] != 0 || weapon->classFlags[3] != 0) return 4;
     if (weapon->classFlags[2] != 0) return 5;

@@ -55,37 +55,37 @@ public:
     void UpdateThinkTimers(zk_float32 dt) override { (void)dt; }
 
     // ---- Requests the player commands post, pending until ClearRequests.
-    void PostRequest1(zk_int32 a, zk_int32 b);
+    void PostRequest1(zk_int32 firstArgument, zk_int32 secondArgument);
     // Hand 0 or 1 (any other hand is ignored).
     void PostHandRequest(zk_int32 hand, zk_int32 value);
-    void PostRequest2(zk_int32 a, zk_int32 b);
-    void PostRequest3(zk_int32 a, bool flag);
+    void PostRequest2(zk_int32 firstArgument, zk_int32 secondArgument);
+    void PostRequest3(zk_int32 argument, bool flag);
     void PostRequest4(zk_int32 slot);
     void PostRequest5(zk_int32 slot);
 
     // ---- The tests the player queries ask. Without a character each answers false or 0, and -1
     // for the weapon class.
-    // False while the character is held; otherwise the hand's block counter (b 0 or not, the
-    // current hand or a wield style other than 4-6) must be clear, and for b other than 1 request
-    // counter 1 must not be raised together with control flag 0x80.
-    virtual bool CanAct(zk_int32 a, zk_int32 b);
+    // False while the character is held; otherwise the hand's block counter (grip 0 or not, the
+    // current hand or a wield style other than 4-6) must be clear, and for a grip other than 1
+    // request counter 1 must not be raised together with control flag 0x80.
+    virtual bool CanAct(zk_int32 hand, zk_int32 grip);
     // Word i of the equipment assembly's slot array.
     virtual zk_int32 GetSlotWord(zk_int32 index);
-    // The weapon of hand -1 (a set) or -2 is missing or flagged special; false without equipment.
-    virtual bool HandHasSpecialWeapon(zk_int32 a);
-    // CanAct (a, 0).
-    virtual bool CanActOneHand(zk_int32 a);
-    // The equipment assembly's state number against the hand a and the flag.
-    virtual bool StateMatches(zk_int32 a, bool flag);
+    // The weapon of hand -1 (rightHand set) or -2 is missing or flagged special; false without equipment.
+    virtual bool HandHasSpecialWeapon(zk_int32 rightHand);
+    // CanAct (hand, 0).
+    virtual bool CanActOneHand(zk_int32 hand);
+    // The equipment assembly's state number against the hand and the flag.
+    virtual bool StateMatches(zk_int32 hand, bool flag);
     // The AI's question 15 about its character.
     virtual bool QueryAiValue15();
     // The gesture node of the motion state record is active.
     virtual bool IsGestureActive();
-    // Equipment slot a + 20 holds an item.
-    virtual bool HasItemInSlot(zk_int32 a);
-    // -1 without equipment; the class of the weapon of hand -1 (a set) or -2: 0 none, 4, 5 or 6
+    // Equipment slot index + 20 holds an item.
+    virtual bool HasItemInSlot(zk_int32 index);
+    // -1 without equipment; the class of the weapon of hand -1 (rightHand set) or -2: 0 none, 4, 5 or 6
     // for the special flags, else by category (0 none, 3 for 23-25, 2 for 26-28, else 1).
-    virtual zk_int32 GetWeaponClass(zk_int32 a);
+    virtual zk_int32 GetWeaponClass(zk_int32 rightHand);
 
     PlayerAiOrders* GetOrders() const { return m_orders; }
     // Requests 1 to 5.

@@ -257,11 +257,11 @@ public:
     // ---- CharacterCtrl's own virtual operations
     // Builds the components (steps 1-28); false, everything released, when a step fails.
     virtual bool Initialize(const ChrInitInfo& info);
-    virtual void NotifyAppearanceA(zk_int32 a, zk_int32 b, zk_int32 c);
-    virtual void NotifyAppearanceB(zk_int32 a, zk_int32 b, zk_int32 c);
+    virtual void NotifyAppearanceA(zk_int32 first, zk_int32 second, zk_int32 third);
+    virtual void NotifyAppearanceB(zk_int32 first, zk_int32 second, zk_int32 third);
     // Hands a hit to the character directly: the action control, then the special-effect control.
     virtual void DeliverHit(HitDamageResult* result, ChrReceivedHitRecord* record);
-    virtual zk_int32 OnHitEvent(zk_int32 a, zk_int32 b);
+    virtual zk_int32 OnHitEvent(zk_int32 firstValue, zk_int32 secondValue);
     virtual void EnterActionState(zk_int32 flag);
     virtual void LeaveActionState(zk_int32 argument);
     // Row 2 of the world matrix; returns out.

@@ -109,9 +109,9 @@ void CharacterCtrl::DeliverHit(HitDamageResult* result, ChrReceivedHitRecord* re
     if (m_spEffectCtrl) m_spEffectCtrl->OnDeliverHit(result, record);
 }
 
-zk_int32 CharacterCtrl::OnHitEvent(zk_int32 a, zk_int32 b) {
-    if (m_actionCtrl) m_actionCtrl->OnHitEvent(a, b);
-    return m_spEffectCtrl ? m_spEffectCtrl->OnHitEvent(a, b) : 0;
+zk_int32 CharacterCtrl::OnHitEvent(zk_int32 firstValue, zk_int32 secondValue) {
+    if (m_actionCtrl) m_actionCtrl->OnHitEvent(firstValue, secondValue);
+    return m_spEffectCtrl ? m_spEffectCtrl->OnHitEvent(firstValue, secondValue) : 0;
 }
 
 void CharacterCtrl::EnterActionState(zk_int32 flag) {
@@ -154,12 +154,14 @@ void CharacterCtrl::NotifyAppearance(zk_int32 value) {
     if (m_appearance) m_appearance->Notify(value);
 }
 
-void CharacterCtrl::NotifyAppearanceA(zk_int32 a, zk_int32 b, zk_int32 c) {
-    if (m_appearance && m_appearance->GetModelObject()) m_appearance->NotifyModelObjectA(b, a, c);
+void CharacterCtrl::NotifyAppearanceA(zk_int32 first, zk_int32 second, zk_int32 third) {
+    if (m_appearance && m_appearance->GetModelObject())
+        m_appearance->NotifyModelObjectA(second, first, third);
 }
 
-void CharacterCtrl::NotifyAppearanceB(zk_int32 a, zk_int32 b, zk_int32 c) {
-    if (m_appearance && m_appearance->GetModelObject()) m_appearance->NotifyModelObjectB(b, a, c);
+void CharacterCtrl::NotifyAppearanceB(zk_int32 first, zk_int32 second, zk_int32 third) {
+    if (m_appearance && m_appearance->GetModelObject())
+        m_appearance->NotifyModelObjectB(second, first, third);
 }
 
 void CharacterCtrl::ReleaseExtraCounter() {

@@ -214,10 +214,10 @@ zk_float32 ChrGameParamCalculator::GetLackOfStatsFactorUp(const ChrLackOfStatsRe
     return static_cast<zk_float32>(1.0 + static_cast<double>(GetLackOfStatsPenalty(request)));
 }
 
-zk_float32 ChrGameParamCalculator::GetLackOfStatsFactorUpById(zk_int32 id, zk_float32 a) const {
+zk_float32 ChrGameParamCalculator::GetLackOfStatsFactorUpById(zk_int32 id, zk_float32 equipmentValue) const {
     ChrLackOfStatsRequest request;
     request.id = id;
-    request.a = a;
+    request.a = equipmentValue;
     return GetLackOfStatsFactorUp(request);
 }
 
@@ -225,10 +225,11 @@ zk_float32 ChrGameParamCalculator::GetLackOfStatsFactorDown(const ChrLackOfStats
     return 1.0f - GetLackOfStatsPenalty(request);
 }
 
-zk_float32 ChrGameParamCalculator::GetLackOfStatsFactorDownById(zk_int32 id, zk_float32 a) const {
+zk_float32 ChrGameParamCalculator::GetLackOfStatsFactorDownById(zk_int32 id,
+                                                                zk_float32 equipmentValue) const {
     ChrLackOfStatsRequest request;
     request.id = id;
-    request.a = a;
+    request.a = equipmentValue;
     return GetLackOfStatsFactorDown(request);
 }
 
@@ -784,26 +785,27 @@ zk_float32 AiPlayerGameParamCalculator::GetJumpRate() const {
 // ---- Lack-of-stats fillers
 
 void ChrLackOfStats::FillFromEquipment(ChrLackOfStatsRequest& request, const CharacterCtrl* character,
-                                       zk_int32 selector, zk_int32 kind, zk_float32 b) {
+                                       zk_int32 selector, zk_int32 kind, zk_float32 staminaShortfall) {
     if (const EquipData* equipment = character ? character->GetEquipData() : nullptr) {
         if (kind >= 0 && kind <= 2) request.a = equipment->GetHandValue(selector, kind);
     }
-    request.b = b;
+    request.b = staminaShortfall;
 }
 
 void ChrLackOfStats::FillFromEquipmentByHand(ChrLackOfStatsRequest& request, const CharacterCtrl* character,
-                                             zk_int32 leftHand, zk_int32 kind, zk_float32 b) {
+                                             zk_int32 leftHand, zk_int32 kind, zk_float32 staminaShortfall) {
     FillFromEquipment(request, character,
-                      leftHand != 0 ? EquipData::kSelectorLeft : EquipData::kSelectorRight, kind, b);
+                      leftHand != 0 ? EquipData::kSelectorLeft : EquipData::kSelectorRight, kind,
+                      staminaShortfall);
 }
 
 void ChrLackOfStats::FillFromWeapon(ChrLackOfStatsRequest& request, const CharacterCtrl* character,
-                                    zk_int32 kind, zk_float32 b) {
+                                    zk_int32 kind, zk_float32 staminaShortfall) {
     if (const EquipData* equipment = character ? character->GetEquipData() : nullptr) {
         if (kind == 2) request.a = equipment->GetWeaponValue(0);
         if (kind == 0) request.a = equipment->GetWeaponValue(1);
     }
-    request.b = b;
+    request.b = staminaShortfall;
 }
 
 void ChrLackOfStats::SetStaminaShortfall(ChrLackOfStatsRequest& request, const CharacterCtrl* character,

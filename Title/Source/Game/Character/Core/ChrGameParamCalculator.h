@@ -68,10 +68,10 @@ public:
     virtual zk_float32 GetLackOfStatsRate(zk_int32 id, zk_float32 x) const;
     // 1 + the penalty (added in double precision).
     virtual zk_float32 GetLackOfStatsFactorUp(const ChrLackOfStatsRequest& request) const;
-    virtual zk_float32 GetLackOfStatsFactorUpById(zk_int32 id, zk_float32 a) const;
+    virtual zk_float32 GetLackOfStatsFactorUpById(zk_int32 id, zk_float32 equipmentValue) const;
     // 1 - the penalty.
     virtual zk_float32 GetLackOfStatsFactorDown(const ChrLackOfStatsRequest& request) const;
-    virtual zk_float32 GetLackOfStatsFactorDownById(zk_int32 id, zk_float32 a) const;
+    virtual zk_float32 GetLackOfStatsFactorDownById(zk_int32 id, zk_float32 equipmentValue) const;
     // The fall threshold: move row +0x1F0 (0 without one).
     virtual zk_float32 GetFallValue() const;
     // Height at or above move row +0x1FC (false without one).
@@ -221,15 +221,15 @@ private:
 // The lack-of-stats request fillers.
 namespace ChrLackOfStats {
 // With the character's equipment data: a = its per-hand value of kind 0, 1 or 2 for the selector
-// (-1 left, -2 right; other kinds leave a). b is always the argument.
+// (-1 left, -2 right; other kinds leave a). b is always staminaShortfall.
 void FillFromEquipment(ChrLackOfStatsRequest& request, const CharacterCtrl* character, zk_int32 selector,
-                       zk_int32 kind, zk_float32 b);
+                       zk_int32 kind, zk_float32 staminaShortfall);
 // FillFromEquipment with selector -1 when leftHand is non-zero, else -2.
 void FillFromEquipmentByHand(ChrLackOfStatsRequest& request, const CharacterCtrl* character,
-                             zk_int32 leftHand, zk_int32 kind, zk_float32 b);
+                             zk_int32 leftHand, zk_int32 kind, zk_float32 staminaShortfall);
 // With the equipment data: a = its first per-weapon value for kind 2, its second for kind 0.
 void FillFromWeapon(ChrLackOfStatsRequest& request, const CharacterCtrl* character, zk_int32 kind,
-                    zk_float32 b);
+                    zk_float32 staminaShortfall);
 // b = the stamina shortfall of the cost: 0 without a character, for cost <= 0 or enough stamina;
 // 1 with no stamina; else (cost - stamina) / cost.
 void SetStaminaShortfall(ChrLackOfStatsRequest& request, const CharacterCtrl* character, zk_float32 cost);

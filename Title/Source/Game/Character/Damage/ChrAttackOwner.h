@@ -98,10 +98,10 @@ public:
     bool GetEquipDummyPoly(zk_int32 id, zk_int32 slot, Matrix44* out) override;
     void CollectOwnDummyPolys(zk_int32 id, ModelDummyPolyCollector* collector) override;
     void CollectEquipDummyPolys(zk_int32 id, zk_int32 slot, ModelDummyPolyCollector* collector) override;
-    bool IsDummyPolyDisabled(zk_int32, zk_int32) const override { return false; }
-    zk_int32 FindBone(const char*) const override { return -1; }
-    bool GetBoneModelMatrix(zk_int32, Matrix44*) const override { return false; }
-    bool GetPoseMatrix(zk_int32, Matrix44*) const override { return false; }
+    bool IsDummyPolyDisabled(zk_int32 /*key*/, zk_int32 /*dummyPolyId*/) const override { return false; }
+    zk_int32 FindBone(const char* /*name*/) const override { return -1; }
+    bool GetBoneModelMatrix(zk_int32 /*index*/, Matrix44* /*out*/) const override { return false; }
+    bool GetPoseMatrix(zk_int32 /*index*/, Matrix44* /*out*/) const override { return false; }
     void FillAttackModifiers(zk_int32 damageParamId, HitDamageModifiers* modifiers) override;
     GameEntity* GetAutoAimTarget() const override;
     bool HasLockOnCtrl() const override;

@@ -34,15 +34,15 @@ void ChrAiManipulator::ReleaseAi() {
     m_aiHeap = nullptr;
 }
 
-bool ChrAiManipulator::CreateAi(CharacterCtrl* character, const ChrAiInitRecord* init, zk_int32 a, zk_int32 b,
-                                zk_int32 c) {
+bool ChrAiManipulator::CreateAi(CharacterCtrl* character, const ChrAiInitRecord* init, zk_int32 firstValue,
+                                zk_int32 secondValue, zk_int32 thirdValue) {
     if (!character) return false;
     ReleaseAi();
     ZKKR::ZKAllocator* heap = GetAiHeapAllocator();
     void* block = heap ? heap->AllocateAligned(sizeof(ChrAi), 16) : nullptr;
     if (!block) return false;
     ChrAi* ai = new (block) ChrAi(init);
-    if (!ai->Initialize(character, a, b, c)) {
+    if (!ai->Initialize(character, firstValue, secondValue, thirdValue)) {
         ai->~ChrAi();
         heap->Free(ai);
         return false;

@@ -40,8 +40,8 @@ public:
     // the three values; on success the AI manager registers it and the manipulator attaches, whose
     // result is answered. When it cannot bind the AI is destroyed and freed again: false. An AI
     // made before is released first.
-    virtual bool CreateAi(CharacterCtrl* character, const ChrAiInitRecord* init, zk_int32 a, zk_int32 b,
-                          zk_int32 c);
+    virtual bool CreateAi(CharacterCtrl* character, const ChrAiInitRecord* init, zk_int32 firstValue,
+                          zk_int32 secondValue, zk_int32 thirdValue);
     // Bit 1 of the AI's flags word: the AI drives the character (nothing without an AI).
     void SetAiDriven(bool driven);
     ChrAi* GetAi() const { return m_ai; }

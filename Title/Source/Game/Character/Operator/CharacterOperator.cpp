@@ -93,8 +93,8 @@ void CharacterOperator::SetControlMode(zk_int32 mode) {
     }
 }
 
-void CharacterOperator::SetInputValues(zk_int32 a, zk_int32 b) {
-    if (m_manipulator) m_manipulator->SetAiValues(a, b);
+void CharacterOperator::SetInputValues(zk_int32 firstValue, zk_int32 secondValue) {
+    if (m_manipulator) m_manipulator->SetAiValues(firstValue, secondValue);
 }
 
 void CharacterOperator::SetInputFlags(zk_uint8 flags) {

@@ -52,7 +52,7 @@ public:
     virtual void SetControlMode(zk_int32 mode);
     // Into the manipulator's input record (its AI values and flag), or its input block switch;
     // nothing without a manipulator.
-    virtual void SetInputValues(zk_int32 a, zk_int32 b);
+    virtual void SetInputValues(zk_int32 firstValue, zk_int32 secondValue);
     virtual void SetInputFlags(zk_uint8 flags);
     virtual void SetInputSwitch(zk_int32 id, bool on);
     virtual ChrManipulator* GetAiManipulator() const { return nullptr; }

@@ -34,11 +34,11 @@ void ChrManipulator::Update(const GameFrameRecord& frame) {
     (void)frame;
 }
 
-void ChrManipulator::SetAiValues(zk_int32 a, zk_int32 b) {
+void ChrManipulator::SetAiValues(zk_int32 firstValue, zk_int32 secondValue) {
     ChrManipulatorInputRecord* record = GetInputRecord();
     if (!record) return;
-    record->requestValues[0] = a;
-    record->requestValues[1] = b;
+    record->requestValues[0] = firstValue;
+    record->requestValues[1] = secondValue;
 }
 
 void ChrManipulator::SetAiFlag(zk_uint8 flag) {

@@ -102,7 +102,7 @@ public:
     virtual bool IsAttached() const { return m_character != nullptr && m_requestBits != nullptr; }
     virtual void Update(const GameFrameRecord& frame);
     // Into the input record, when GetInputRecord gives one.
-    virtual void SetAiValues(zk_int32 a, zk_int32 b);
+    virtual void SetAiValues(zk_int32 firstValue, zk_int32 secondValue);
     virtual void SetAiFlag(zk_uint8 flag);
     virtual void SetInputBlock(zk_int32 index, bool on);
     virtual void ReceiveNetworkData(const void* data);

@@ -701,11 +701,12 @@ void ChrNetworkDataCtrl::SendLockTarget(const CharacterCtrl* target) {
     ChrNetworkSender::SendLockOn(m_owner, kNetPacketLockOnCharacter, m.bytes, m.size);
 }
 
-void ChrNetworkDataCtrl::SendWeaponState(zk_int32 a, zk_int32 b) {
+void ChrNetworkDataCtrl::SendWeaponState(zk_int32 state, zk_int32 flag) {
     if (!IsLocallyDriven()) return;
     const zk_int32 index = GetNetworkIndex(m_owner);
     if (index < 0) return;
-    const zk_uint8 bytes[2] = {static_cast<zk_uint8>(index), static_cast<zk_uint8>(((b << 3) & 8) | (a & 7))};
+    const zk_uint8 bytes[2] = {static_cast<zk_uint8>(index),
+                               static_cast<zk_uint8>(((flag << 3) & 8) | (state & 7))};
     ChrNetworkSender::SendShortPacket(m_owner, bytes, sizeof bytes);
 }
 
@@ -723,34 +724,35 @@ void ChrNetworkDataCtrl::SendMessage7(zk_uint8 value) {
     ChrNetworkDataCtrlDetail::Send(m_owner, m);
 }
 
-void ChrNetworkDataCtrl::SendMessage5(zk_int32 a, zk_uint8 b, zk_uint8 c) {
+void ChrNetworkDataCtrl::SendMessage5(zk_int32 word, zk_uint8 firstByte, zk_uint8 secondByte) {
     if (!IsLocallyDriven() || !IsPlayerBodied()) return;
     ChrNetworkDataCtrlDetail::Message m = ChrNetworkDataCtrlDetail::Action(m_owner, 5, 12);
-    m.U8(5, b);
-    m.U8(6, c);
-    m.I32(8, a);
+    m.U8(5, firstByte);
+    m.U8(6, secondByte);
+    m.I32(8, word);
     ChrNetworkDataCtrlDetail::Send(m_owner, m);
 }
 
-void ChrNetworkDataCtrl::SendTargetAction(const CharacterCtrl* target, zk_int32 a, zk_uint8 b, zk_uint8 c) {
+void ChrNetworkDataCtrl::SendTargetAction(const CharacterCtrl* target, zk_int32 word, zk_uint8 firstByte,
+                                          zk_uint8 secondByte) {
     namespace D = ChrNetworkDataCtrlDetail;
     if (!IsLocallyDriven()) return;
     const zk_int32 handle = static_cast<zk_int32>(GameEntityHandle::FromCharacter(target).GetWord());
     if (IsPlayerBodied()) {
         D::Message m = D::Action(m_owner, 4, 16);
         m.I32(8, handle);
-        m.I16(12, static_cast<zk_int16>(a));
-        m.U8(14, c);
-        m.U8(15, b);
+        m.I16(12, static_cast<zk_int16>(word));
+        m.U8(14, secondByte);
+        m.U8(15, firstByte);
         D::Send(m_owner, m);
         return;
     }
     const zk_int32 index = GetNetworkIndex(m_owner);
     if (index < 0) return;
     D::Message m = D::ShortAction(index, 14, 12);
-    m.U8(2, static_cast<zk_uint32>(a));
-    m.U8(3, b);
-    m.U8(4, c);
+    m.U8(2, static_cast<zk_uint32>(word));
+    m.U8(3, firstByte);
+    m.U8(4, secondByte);
     m.I32(8, handle);
     D::SendShort(m_owner, m);
 }

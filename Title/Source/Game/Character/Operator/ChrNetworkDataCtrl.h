@@ -153,14 +153,15 @@ public:
     void SendShortActionId(zk_uint8 id);
     // Player-bodied: type 45 with both network ids; others with a network index: type 46.
     void SendLockTarget(const CharacterCtrl* target);
-    // Type 65: the network index, then (b << 3 & 8) | (a & 7).
-    void SendWeaponState(zk_int32 a, zk_int32 b);
+    // Type 65: the network index, then (flag << 3 & 8) | (state & 7).
+    void SendWeaponState(zk_int32 state, zk_int32 flag);
     // Type 55 messages 6 and 7 (value at byte 5) and 5 (player-bodied only).
     void SendMessage6(zk_uint8 value);
     void SendMessage7(zk_uint8 value);
-    void SendMessage5(zk_int32 a, zk_uint8 b, zk_uint8 c);
+    void SendMessage5(zk_int32 word, zk_uint8 firstByte, zk_uint8 secondByte);
     // Player-bodied: type 55 message 4; others with a network index: type 56 message 14.
-    void SendTargetAction(const CharacterCtrl* target, zk_int32 a, zk_uint8 b, zk_uint8 c);
+    void SendTargetAction(const CharacterCtrl* target, zk_int32 word, zk_uint8 firstByte,
+                          zk_uint8 secondByte);
     // The ladder notices: entering (type 55 message 0 or type 56 message 15, with the ladder's
     // entity handle and bit 0 set for side 0), leaving (1 or 16, with the status ladder end byte)
     // and the side flag (2/3 or 17/18).

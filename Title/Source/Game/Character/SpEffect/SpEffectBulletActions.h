@@ -137,9 +137,9 @@ public:
     static constexpr zk_uint32 kArgumentBytes = 12;
     static constexpr zk_uint32 kColourCount = 7;
 
-    SpEffectActionImpl_ThrowColorStone(const SpEffectHandlerArgs& args, zk_int32 mapPoint, zk_float32 a,
-                                       zk_float32 b)
-        : SpEffectActionImplBase(args, 0.0f, 0.0f), m_mapPoint(mapPoint), m_a(a), m_b(b) {}
+    SpEffectActionImpl_ThrowColorStone(const SpEffectHandlerArgs& args, zk_int32 mapPoint,
+                                       zk_float32 firstValue, zk_float32 secondValue)
+        : SpEffectActionImplBase(args, 0.0f, 0.0f), m_mapPoint(mapPoint), m_a(firstValue), m_b(secondValue) {}
     bool Execute() override;
 
 private:

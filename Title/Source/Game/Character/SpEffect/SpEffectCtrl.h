@@ -226,7 +226,9 @@ public:
     bool TakeSpell(zk_float32* value, zk_uint8* byte) { return m_groups->spell.TakeSpell(value, byte); }
     zk_float32 GetStatusRate() const { return m_groups->status.GetStatusRate(); }
     bool TakeTrigger() { return m_groups->status.TakeTrigger(); }
-    bool TakeSpecial(zk_uint8* a, zk_int32* b, zk_int32* c) { return m_groups->special.TakeSpecial(a, b, c); }
+    bool TakeSpecial(zk_uint8* first, zk_int32* second, zk_int32* third) {
+        return m_groups->special.TakeSpecial(first, second, third);
+    }
     zk_int32 TakeDamageValue() { return m_groups->damage.TakeDamageValue(); }
     bool TakeMultiPlay0(zk_uint8* out) { return m_groups->multiPlay.TakeMultiPlay0(out); }
     bool TakeMultiPlay1(zk_uint8* out) { return m_groups->multiPlay.TakeMultiPlay1(out); }

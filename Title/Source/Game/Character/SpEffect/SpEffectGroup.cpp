@@ -366,13 +366,13 @@ template class SpEffectGroup_Common<SpEffectEach_SpecialSub, 2>;
 
 // ---- The kinds' takers
 
-void SpEffectGroup_Basic::GetRates(zk_float32* a, zk_float32* b) const {
-    *a = 1.0f;
-    *b = 1.0f;
+void SpEffectGroup_Basic::GetRates(zk_float32* firstRate, zk_float32* secondRate) const {
+    *firstRate = 1.0f;
+    *secondRate = 1.0f;
     const SpEffectEach_Basic* slot = FindFirst(2);
     if (slot == nullptr) return;
-    *a = SpEffect::KeyFromBits(slot->first);
-    *b = SpEffect::KeyFromBits(slot->second);
+    *firstRate = SpEffect::KeyFromBits(slot->first);
+    *secondRate = SpEffect::KeyFromBits(slot->second);
 }
 
 zk_int32 SpEffectGroup_Basic::TakeEntries(SpEffectBasicEntry* out, zk_int32 count) {

@@ -114,8 +114,8 @@ protected:
 class SpEffectGroup_Basic : public SpEffectGroup_Common<SpEffectEach_Basic, 9> {
 public:
     explicit SpEffectGroup_Basic(SpEffectCtrl* ctrl) : SpEffectGroup_Common(ctrl, 100040) {}
-    // A and B of the first sub-kind-2 slot; 1.0 and 1.0 without one.
-    void GetRates(zk_float32* a, zk_float32* b) const;
+    // The two rates of the first sub-kind-2 slot; 1.0 and 1.0 without one.
+    void GetRates(zk_float32* firstRate, zk_float32* secondRate) const;
     // While count > 0 and sub-kind-3 slots remain, each in list order gives its values and ends;
     // answers how many were taken.
     zk_int32 TakeEntries(SpEffectBasicEntry* out, zk_int32 count);

@@ -264,10 +264,10 @@ zk_uint16 SpEffectOwner::AddEffectToCharacter(zk_int32 effectId) const {
     return component->AddSpEffect(request);
 }
 
-void SpEffectOwner::SetAppearanceValue(zk_int32 a, zk_int32 x) const {
+void SpEffectOwner::SetAppearanceValue(zk_int32 slot, zk_int32 value) const {
     CharacterCtrl* character = GetCharacterIfLive();
     ChrAsmCtrl* appearance = character != nullptr ? character->GetAppearance() : nullptr;
-    if (appearance != nullptr) appearance->SetAppearanceValue(a, x);
+    if (appearance != nullptr) appearance->SetAppearanceValue(slot, value);
 }
 
 void SpEffectOwner::StartFullBodySfx(zk_int32 value) const {

@@ -136,7 +136,7 @@ public:
                                       const HitDamageModifiers& modifiers, zk_uint8 flag) const;
     // The effect added to the character's own controller (count 1, key -1, type 0, mode 1).
     zk_uint16 AddEffectToCharacter(zk_int32 effectId) const;
-    void SetAppearanceValue(zk_int32 a, zk_int32 x) const;
+    void SetAppearanceValue(zk_int32 slot, zk_int32 value) const;
     void StartFullBodySfx(zk_int32 value) const;
     void StopFullBodySfx() const;
     void RefreshWeapons() const;

@@ -112,7 +112,7 @@ public:
 
 ZK_SPEFFECT_EACH(SpEffectEach_Basic) {
 public:
-    void Step(zk_float32) {
+    void Step(zk_float32 /*dt*/) {
         StepLife();
     }
     // Rates (as float bits) for sub-kind 2, two values for sub-kind 3.
@@ -123,7 +123,7 @@ public:
 
 ZK_SPEFFECT_EACH(SpEffectEach_Heal) {
 public:
-    void Step(zk_float32) {
+    void Step(zk_float32 /*dt*/) {
         StepLife();
     }
     zk_int32 value = 0;
@@ -131,7 +131,7 @@ public:
 
 ZK_SPEFFECT_EACH(SpEffectEach_Spell) {
 public:
-    void Step(zk_float32) {
+    void Step(zk_float32 /*dt*/) {
         StepLife();
     }
     zk_float32 value = 0.0f;
@@ -159,7 +159,7 @@ public:
 
 ZK_SPEFFECT_EACH(SpEffectEach_Special) {
 public:
-    void Step(zk_float32) {
+    void Step(zk_float32 /*dt*/) {
         StepLife();
     }
     zk_int32 first = 0;
@@ -177,7 +177,7 @@ if (IsActive() && subKind == 0) End();
 
 ZK_SPEFFECT_EACH(SpEffectEach_Damage) {
 public:
-    void Step(zk_float32) {
+    void Step(zk_float32 /*dt*/) {
         StepLife();
     }
     zk_int32 value = 0;
@@ -186,7 +186,7 @@ public:
 
 ZK_SPEFFECT_EACH(SpEffectEach_MultiPlay) {
 public:
-    void Step(zk_float32) {
+    void Step(zk_float32 /*dt*/) {
         StepLife();
     }
     zk_int32 value = 0;
@@ -245,7 +245,7 @@ public:
 
 ZK_SPEFFECT_EACH(SpEffectEach_SpecialSub) {
 public:
-    void Step(zk_float32) {
+    void Step(zk_float32 /*dt*/) {
         StepLife();
     }
     zk_int32 value = 0;

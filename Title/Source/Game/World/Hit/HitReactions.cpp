@@ -117,12 +117,13 @@ void SpawnHitEffects(const HitReactionSet& set, const HitDamageInfo& info) {
     }
 }
 
-Matrix44 HitEffectOrientation(const Vector4& a, const Vector4& b, const Vector4& n) {
+Matrix44 HitEffectOrientation(const Vector4& from, const Vector4& to, const Vector4& normal) {
     using namespace HitReactionsDetail;
     Matrix44 out = Matrix44::Identity();
-    const Vector4 d = {b.x - a.x, b.y - a.y, b.z - a.z, 0.0f};
+    const Vector4 d = {to.x - from.x, to.y - from.y, to.z - from.z, 0.0f};
     const bool plain = Near(d.x, d.y, d.z, 0.0f, 0.0f, 0.0f) || Near(d.x, d.y, d.z, 0.0f, 1.0f, 0.0f) ||
-                       Near(d.x, d.y, d.z, 0.0f, -1.0f, 0.0f) || Near(n.x, n.y, n.z, 0.0f, 1.0f, 0.0f);
+                       Near(d.x, d.y, d.z, 0.0f, -1.0f, 0.0f) ||
+                       Near(normal.x, normal.y, normal.z, 0.0f, 1.0f, 0.0f);
     if (!plain) {
         const zk_float32 length = std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z);
         const Vector4 direction = {d.x / length, d.y / length, d.z / length, 0.0f};
@@ -130,13 +131,14 @@ Matrix44 HitEffectOrientation(const Vector4& a, const Vector4& b, const Vector4&
         Matrix44::FromPositionDirection(&out, &origin, &direction);
         // The smallest turn of the look-at's up axis onto the normal, applied to all three axes.
         const Vector4 up = out.row[1];
-        Vector4 axis = {up.y * n.z - up.z * n.y, up.z * n.x - up.x * n.z, up.x * n.y - up.y * n.x, 0.0f};
+        Vector4 axis = {up.y * normal.z - up.z * normal.y, up.z * normal.x - up.x * normal.z,
+                        up.x * normal.y - up.y * normal.x, 0.0f};
         const zk_float32 axisLength = std::sqrt(axis.x * axis.x + axis.y * axis.y + axis.z * axis.z);
         const zk_float32 upLength = std::sqrt(up.x * up.x + up.y * up.y + up.z * up.z);
-        const zk_float32 nLength = std::sqrt(n.x * n.x + n.y * n.y + n.z * n.z);
+        const zk_float32 nLength = std::sqrt(normal.x * normal.x + normal.y * normal.y + normal.z * normal.z);
         if (axisLength > 0.0f && upLength > 0.0f && nLength > 0.0f) {
             axis = {axis.x / axisLength, axis.y / axisLength, axis.z / axisLength, 0.0f};
-            zk_float32 cosine = (up.x * n.x + up.y * n.y + up.z * n.z) / (upLength * nLength);
+            zk_float32 cosine = (up.x * normal.x + up.y * normal.y + up.z * normal.z) / (upLength * nLength);
             cosine = cosine > 1.0f ? 1.0f : (cosine < -1.0f ? -1.0f : cosine);
             const zk_float32 angle = std::acos(cosine);
             const zk_float32 c = std::cos(angle);
@@ -144,19 +146,19 @@ Matrix44 HitEffectOrientation(const Vector4& a, const Vector4& b, const Vector4&
             for (zk_int32 i = 0; i < 3; ++i) out.row[i] = Rotate(out.row[i], axis, c, s);
         }
     }
-    out.row[3] = {b.x, b.y, b.z, 1.0f};
+    out.row[3] = {to.x, to.y, to.z, 1.0f};
     return out;
 }
 
-bool GetGroundMaterial(zk_int32 id, zk_int32* a, zk_int32* b, zk_uint8* c) {
+bool GetGroundMaterial(zk_int32 id, zk_int32* firstValue, zk_int32* secondValue, zk_uint8* effectId) {
     using namespace HitReactionsDetail;
     GameManager* game = GetGameManager();
     CharacterManager* characters = game ? game->GetCharacterManager() : nullptr;
     const void* row = characters ? characters->GetGroundMaterialParam(id) : nullptr;
     if (!row) return false;
-    if (a) *a = DamageRowFields::I32(row, 0);
-    if (b) *b = DamageRowFields::I32(row, 4);
-    if (c) *c = DamageRowFields::U8(row, 16);
+    if (firstValue) *firstValue = DamageRowFields::I32(row, 0);
+    if (secondValue) *secondValue = DamageRowFields::I32(row, 4);
+    if (effectId) *effectId = DamageRowFields::U8(row, 16);
     return true;
 }
 

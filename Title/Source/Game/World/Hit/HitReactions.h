@@ -58,10 +58,12 @@ bool IsWallHit(const HitDamageInfo& info);
 // Creates the set's effects at the contact, oriented by HitEffectOrientation from the hit's volume
 // position, the contact position and the contact normal.
 void SpawnHitEffects(const HitReactionSet& set, const HitDamageInfo& info);
-// The identity turned to look from a towards b and then to stand on the normal n, unless b - a is
-// zero or straight up or down or n is straight up; the translation is b (w 1).
-Matrix44 HitEffectOrientation(const Vector4& a, const Vector4& b, const Vector4& n);
-// The "GroundMaterialParam" row of the id: a (32-bit at 0), b (32-bit at 4), c (byte at 16).
-bool GetGroundMaterial(zk_int32 id, zk_int32* a, zk_int32* b, zk_uint8* c);
+// The identity turned to look from `from` towards `to` and then to stand on the normal, unless
+// to - from is zero or straight up or down or the normal is straight up; the translation is `to`
+// (w 1).
+Matrix44 HitEffectOrientation(const Vector4& from, const Vector4& to, const Vector4& normal);
+// The "GroundMaterialParam" row of the id: its 32-bit values at 0 and 4 and its effect id (the
+// byte at 16). Null outputs are skipped.
+bool GetGroundMaterial(zk_int32 id, zk_int32* firstValue, zk_int32* secondValue, zk_uint8* effectId);
 // The float at byte 308 of the first "PlayerCommonParam" row; 0 when absent.
 zk_float32 GetPlayerCommonValue();

@@ -22,22 +22,22 @@ zk_int32 EventEntryValue(zk_uint16 id) {
 }
 
 ViewpointContact ContactFromViewpoint(const void* body, const void* p, const void* q, const Vector4& n,
-                                      const void* a, const void* b) {
+                                      const void* pData, const void* qData) {
     ViewpointContact out;
     if (body != nullptr && body == p) {
         out.other = q;
         out.normal = {-n.x, -n.y, -n.z, n.w};
-        out.ownData = a;
-        out.otherData = b;
+        out.ownData = pData;
+        out.otherData = qData;
     } else if (body != nullptr && body == q) {
         out.other = p;
         out.normal = n;
-        out.ownData = b;
-        out.otherData = a;
+        out.ownData = qData;
+        out.otherData = pData;
     } else {
         out.normal = n;
-        out.ownData = a;
-        out.otherData = b;
+        out.ownData = pData;
+        out.otherData = qData;
     }
     return out;
 }

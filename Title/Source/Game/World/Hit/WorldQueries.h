@@ -18,8 +18,8 @@ struct ViewpointContact {
     const void* otherData = nullptr;
 };
 
-// The contact between p and q (normal n from p's side, data a of p and b of q) seen from body:
-// from p it names q with -n, own a, other b; from q it names p with n, own b, other a; from any
-// other body it names none with n, a and b.
+// The contact between p and q (normal n from p's side, pData of p and qData of q) seen from body:
+// from p it names q with -n, own pData, other qData; from q it names p with n, own qData, other
+// pData; from any other body it names none with n, pData and qData.
 ViewpointContact ContactFromViewpoint(const void* body, const void* p, const void* q, const Vector4& n,
-                                      const void* a, const void* b);
+                                      const void* pData, const void* qData);
