@@ -162,7 +162,7 @@ endfunction()
 # over them). In the sanitizer build with ZK_TEST_SANITIZE off it is compiled without
 # instrumentation of its own, while the libraries it links keep theirs.
 function(zk_test_code target)
-  if(ZK_SANITIZE AND NOT ZK_TEST_SANITIZE)
+  if((ZK_SANITIZE OR ZK_SANITIZE_THREAD) AND NOT ZK_TEST_SANITIZE)
     target_compile_options(${target} PRIVATE -fno-sanitize=all)
   endif()
 endfunction()

@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # Configures and builds. Usage:
-#   scripts/build.sh [--sanitize|--release] [--ci] [--no-unity] [--target NAME]...
-#   scripts/build.sh [--sanitize|--release] --report
-# Builds into build/ (Debug), build-sanitize/ (Debug with ASan and UBSan) or build-release/. Options
+#   scripts/build.sh [--sanitize|--thread|--release] [--ci] [--no-unity] [--target NAME]...
+#   scripts/build.sh [--sanitize|--thread|--release] --report
+# Builds into build/ (Debug), build-sanitize/ (Debug with ASan and UBSan), build-thread/ (Debug with
+# ThreadSanitizer, tests without benchmarks) or build-release/. Options
 # given once stay in that folder's CMake cache until changed (--unity undoes --no-unity).
-# The sanitizer build uses clang 16 (it compiles instrumented code in half the time g++ takes, and
+# The sanitizer builds use clang 16 (it compiles instrumented code in half the time g++ takes, and
 # finds stack use after scope and after return); ZK_SANITIZE_CC and ZK_SANITIZE_CXX choose others.
 # The other builds use the system compiler (CC and CXX as CMake reads them).
 #   --ci          light debug information (-g1: line tables only) and no benchmarks, as CI builds
@@ -25,6 +26,7 @@ ci=0
 while [ $# -gt 0 ]; do
   case "$1" in
     --sanitize) dir="$root/build-sanitize"; config=sanitize; defs+=(-DZK_SANITIZE=ON) ;;
+    --thread) dir="$root/build-thread"; config=thread; defs+=(-DZK_SANITIZE_THREAD=ON -DZK_BUILD_BENCH=OFF) ;;
     --release) dir="$root/build-release"; config=release; type=Release ;;
     --ci) ci=1 ;;
     --no-unity) defs+=(-DZK_UNITY=OFF) ;;
@@ -36,12 +38,15 @@ while [ $# -gt 0 ]; do
   shift
 done
 
-# Debug information: line tables only in CI and in the sanitizer build (enough for its stack
+# Debug information: line tables only in CI and in the sanitizer builds (enough for its stack
 # traces). Optimisation: the plain and release builds keep theirs (-O1 for the plain one, so the
 # suite runs quickly); the sanitizer build compiles without: clang takes three to five times
-# longer to optimise instrumented code, for a suite that would run a fifth faster.
+# longer to optimise instrumented code, for a suite that would run a fifth faster. The thread
+# sanitizer build keeps -O1: its checks slow every memory access, so the suite needs the speed.
 if [ "$config" = sanitize ]; then
   defs+=(-DCMAKE_CXX_FLAGS_DEBUG="-O0 -g1" -DCMAKE_C_FLAGS_DEBUG="-O0 -g1")
+elif [ "$config" = thread ]; then
+  defs+=(-DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1" -DCMAKE_C_FLAGS_DEBUG="-O1 -g1")
 elif [ "$ci" = 1 ]; then
   defs+=(-DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1" -DCMAKE_C_FLAGS_DEBUG="-O1 -g1")
 fi
@@ -58,7 +63,7 @@ if [ "$report" = 1 ]; then
   exit 0
 fi
 
-if [ "$config" = sanitize ]; then
+if [ "$config" = sanitize ] || [ "$config" = thread ]; then
   cc="${ZK_SANITIZE_CC:-clang-16}"
   cxx="${ZK_SANITIZE_CXX:-clang++-16}"
   if [ "$cc" = clang-16 ] || [ "$cxx" = clang++-16 ]; then

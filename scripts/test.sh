@@ -1,6 +1,9 @@
 #!/usr/bin/env bash
-# Builds and runs every test. Usage: scripts/test.sh [--sanitize] [--ci] [--no-unity]
+# Builds and runs every test. Usage: scripts/test.sh [--sanitize|--thread] [--ci] [--no-unity]
 #   --sanitize  the AddressSanitizer + UndefinedBehaviorSanitizer build (what CI runs)
+#   --thread    the ThreadSanitizer build in build-thread/ (tests, no benchmarks; not run by CI):
+#               prints the number of data-race and other thread reports last, each report's file
+#               before it; any report fails the run
 #   --ci        light debug information and no benchmarks, as CI builds
 # Each test executable runs as a few CTest shards in shuffled order; configure with
 # -DZK_TEST_DISCOVERY=ON to get one CTest test per case instead. Prints the phase seconds, then
@@ -12,12 +15,20 @@ config=debug
 for a in "$@"; do
   case "$a" in
     --sanitize) dir="$root/build-sanitize"; config=sanitize ;;
+    --thread) dir="$root/build-thread"; config=thread ;;
     --ci|--no-unity|--unity) ;;
     *) echo "test.sh: unknown option $a" >&2; exit 2 ;;
   esac
 done
 bash "$root/scripts/build.sh" "$@"
 log="$dir/ctest-last.log"
+# The thread sanitizer writes each process's reports into one folder (see TSAN_OPTIONS in
+# CMakeLists.txt); it starts empty so the count is this run's.
+reports="$dir/tsan-reports"
+if [ "$config" = thread ]; then
+  rm -rf "$reports"
+  mkdir -p "$reports"
+fi
 start=$(date +%s)
 set +e
 (cd "$dir" && ctest --output-on-failure -j"${ZK_BUILD_JOBS:-$(nproc)}" --timeout 900) 2>&1 | tee "$log"
@@ -27,4 +38,17 @@ end=$(date +%s)
 echo "$config test: $((end - start)) s"
 # ctest's summary stays the last lines of the output.
 sed -n '/tests passed, /,$p' "$log"
+if [ "$config" = thread ]; then
+  count=0
+  for f in "$reports"/report.*; do
+    [ -f "$f" ] || continue
+    n=$(grep -c '^WARNING: ThreadSanitizer:' "$f" || true)
+    if [ "$n" -gt 0 ]; then
+      echo "thread: $n report(s) in $f"
+      count=$((count + n))
+    fi
+  done
+  echo "thread: $count ThreadSanitizer report(s)"
+  [ "$count" -gt 0 ] && [ "$status" = 0 ] && status=1
+fi
 exit "$status"

@@ -97,7 +97,7 @@ PostProcessor::PostProcessor()
         slot.destinationSize = 0;
         slot.decrypted = 0;
     }
-    for (DecompressionSlot& slot : m_decompressionSlots) slot.key = nullptr;
+    for (DecompressionSlot& slot : m_decompressionSlots) slot.key.store(nullptr, std::memory_order_relaxed);
 }
 
 PostProcessor::~PostProcessor() { Finalize(); }
@@ -111,7 +111,7 @@ bool PostProcessor::Initialize(ZKKR::ZKAllocator* allocator, CacheableFileLoader
     m_workBuffers = workBuffers;
     for (DecompressionSlot& slot : m_decompressionSlots) {
         if (!slot.decompressor.Initialize(allocator)) return false;
-        slot.key = nullptr;
+        slot.key.store(nullptr, std::memory_order_relaxed);
     }
     m_decompressorsReady = 1;
     if (m_decryptionUnitsCreated == 0) {
@@ -158,7 +158,7 @@ bool PostProcessor::Finalize() {
         for (DecompressionSlot& slot : m_decompressionSlots) {
             slot.decompressor.Finish();
             slot.input.Close();
-            slot.key = nullptr;
+            slot.key.store(nullptr, std::memory_order_relaxed);
         }
         m_decompressorsReady = 0;
     }
@@ -194,7 +194,8 @@ bool PostProcessor::PostDecompression(const DecompressionUnit& unit) {
 
 zk_uint32 PostProcessor::GetBusyDecompressionSlots() const {
     zk_uint32 busy = 0;
-    for (const DecompressionSlot& slot : m_decompressionSlots) busy += slot.key != nullptr ? 1 : 0;
+    for (const DecompressionSlot& slot : m_decompressionSlots)
+        busy += slot.key.load(std::memory_order_relaxed) != nullptr ? 1 : 0;
     return busy;
 }
 
@@ -248,7 +249,7 @@ void PostProcessor::Run(ZKKR::ZKThreadMessagePort&) {
 
 PostProcessor::DecompressionSlot* PostProcessor::FindDecompressionSlot(const ZKTX::ZKWString* key) {
     for (DecompressionSlot& slot : m_decompressionSlots)
-        if (slot.key == key) return &slot;
+        if (slot.key.load(std::memory_order_relaxed) == key) return &slot;
     return nullptr;
 }
 
@@ -261,7 +262,7 @@ PostProcessor::DecryptionSlot* PostProcessor::FindDecryptionSlot(const ZKTX::ZKW
 void PostProcessor::EndDecompression(DecompressionSlot& slot) {
     slot.decompressor.End();
     slot.input.Close();
-    slot.key = nullptr;
+    slot.key.store(nullptr, std::memory_order_relaxed);
 }
 
 bool PostProcessor::ProcessDecompression(const DecompressionUnit& unit) {
@@ -283,7 +284,7 @@ bool PostProcessor::ProcessDecompression(const DecompressionUnit& unit) {
         if (slot == nullptr) return false;
         if (slot->input.IsOpen()) ZK_PANIC("Logical error. vIn is open in illegal state.");
         if (slot->decompressor.IsOpen()) ZK_PANIC("Logical error. utility is open in illegal state.");
-        slot->key = unit.key;
+        slot->key.store(unit.key, std::memory_order_relaxed);
         Answer(unit.readStatus, kDecompressing);
         if (!slot->input.Open(unit.buffer, unit.byteCount)) ZK_PANIC("Logical error. m_vIn failed to open.");
         if (!slot->decompressor.Begin(&slot->reader, unit.destination, unit.destinationSize, nullptr)) {

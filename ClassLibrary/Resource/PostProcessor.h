@@ -122,7 +122,10 @@ private:
         ZKCM::ZKSimpleDecompressionUtility::AutoProfileDecStream decompressor;
         VirtualMemoryInputStream input;
         DecoderInput reader;
-        const ZKTX::ZKWString* key;  // null: free
+        // null: free. Written only by the post-processor thread; atomic (relaxed) so that
+        // GetBusyDecompressionSlots may read it from another thread, which learns of a change
+        // through the unit's status answer that follows it.
+        std::atomic<const ZKTX::ZKWString*> key;
     };
 
     // Answers false when the unit must wait for a slot (it stays queued, in order).

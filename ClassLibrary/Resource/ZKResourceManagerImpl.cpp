@@ -83,7 +83,7 @@ bool ZKResourceManagerImpl::Initialize(ZKKR::ZKAllocator* allocator, zk_uint32 g
     if (IsInitialized()) return true;
     // A failed earlier attempt may have left parts behind; start again from nothing.
     TearDown();
-    m_state = 0;
+    m_state.store(0, std::memory_order_relaxed);
 
     if (generalHeapSize != 0) {
         if (!m_generalHeap.CreateFromParent(allocator, generalHeapSize, 0)) return false;
@@ -137,7 +137,7 @@ bool ZKResourceManagerImpl::Initialize(ZKKR::ZKAllocator* allocator, zk_uint32 g
     for (ResourceInfoSlot& slot : *m_slots) m_freeSlots->push_back(&slot);
 
     SetResourceInfoService(this);
-    m_state |= kStateInitialized;
+    m_state.fetch_or(kStateInitialized, std::memory_order_release);
     return true;
 }
 
@@ -147,7 +147,7 @@ bool ZKResourceManagerImpl::Finalize() {
     m_transferTaskManager.StopThread();
     if (!m_transferTaskManager.Finalize()) return false;
     TearDown();
-    m_state &= ~kStateInitialized;
+    m_state.fetch_and(~kStateInitialized, std::memory_order_relaxed);
     return true;
 }
 
@@ -210,7 +210,7 @@ ZKResourceInfo* ZKResourceManagerImpl::AcquireSlot(ZKResourceRequest& request) {
     slot->start = static_cast<zk_uint32>(request.start);
     slot->end = static_cast<zk_uint32>(request.end);
     slot->flags |= ResourceInfoSlot::kInUse;
-    slot->keyInfo = slot->info;
+    slot->KeyInfo().store(slot->info, std::memory_order_relaxed);
     const ZKResourceKey key{slot->path.c_str(), slot->start, slot->end, slot->info};
     slot->info->Reset();
     slot->info->SetKey(key);
@@ -228,7 +228,7 @@ ZKResourceInfo* ZKResourceManagerImpl::FindResourceInfo(const zk_wchar* path, zk
     if (path == nullptr || m_slots == nullptr) return nullptr;
     for (zk_size_t i = m_slots->size(); i-- != 0;) {
         ResourceInfoSlot& slot = (*m_slots)[i];
-        if (slot.keyInfo == info && slot.start == start && slot.end == end &&
+        if (slot.KeyInfo().load(std::memory_order_relaxed) == info && slot.start == start && slot.end == end &&
             ResourceName::EqualNoCase(slot.path.c_str(), path))
             return slot.info;
     }
@@ -261,7 +261,7 @@ void ZKResourceManagerImpl::TryFreeSlot(ZKResourceInfo* info) {
         slot.flags = 0;
         slot.start = 0;
         slot.end = 0;
-        slot.keyInfo = nullptr;
+        slot.KeyInfo().store(nullptr, std::memory_order_relaxed);
         m_freeSlots->push_back(&slot);
         info->ReleaseOutput();
         return;
@@ -322,17 +322,17 @@ ZKIO::ZKFileOperator* ZKResourceManagerImpl::CreateCacheFileOperator(const ZKTX:
 }
 
 void ZKResourceManagerImpl::RequestTermination() {
-    m_state |= kStateTerminationRequested;
+    m_state.fetch_or(kStateTerminationRequested, std::memory_order_relaxed);
     m_transferTaskManager.RequestTermination();
 }
 
 void ZKResourceManagerImpl::SetLoaderThrottle(bool enable, zk_uint32 sleepMicroseconds) {
-    if ((m_state & kStateTerminationRequested) != 0) return;
+    if ((m_state.load(std::memory_order_relaxed) & kStateTerminationRequested) != 0) return;
     m_transferTaskManager.SetLoaderThrottle(enable, sleepMicroseconds);
 }
 
 void ZKResourceManagerImpl::PauseLoaders(bool pause) {
-    if ((m_state & kStateTerminationRequested) != 0) return;
+    if ((m_state.load(std::memory_order_relaxed) & kStateTerminationRequested) != 0) return;
     m_transferTaskManager.PauseLoaders(pause);
 }
 

@@ -5,10 +5,12 @@
 // in flight holds one slot from posting until both its task has let go of it (info flag 0x40) and
 // its users released it (0x80); slots, infos and tasks are made once and recycled, so posting
 // allocates nothing here. Initialize and Finalize run under the init lock; slot acquisition and
-// release under the slot lock; FindResourceInfo reads the slot table without a lock, on the thread
-// that posts an event while the slot is still held by the info reported.
+// release under the slot lock; FindResourceInfo reads the slot table without a lock (each slot's
+// key info atomically), on the thread that posts an event while the slot is still held by the info
+// reported.
 #pragma once
 
+#include <atomic>
 #include <vector>
 
 #include "ClassLibrary/Core/Kernel/ZKBackAllocator.h"
@@ -38,7 +40,13 @@ struct ResourceInfoSlot {
 
     static constexpr zk_uint32 kInUse = 1;
 
-    ZKResourceInfo* keyInfo;  // the slot's info while in use, null when free
+    std::atomic_ref<ZKResourceInfo*> KeyInfo() { return std::atomic_ref<ZKResourceInfo*>(keyInfo); }
+
+    // The slot's info while in use, null when free. Written under the slot lock and read without
+    // it by FindResourceInfo, which compares every slot's: both through KeyInfo's relaxed atomic
+    // access (only the slot of the info asked for can match, and it stays put while its request
+    // is in flight). A plain member, so the table can hold slots by value.
+    ZKResourceInfo* keyInfo;
     zk_uint32 start;          // low word of the request's start offset
     zk_uint32 end;            // low word of the request's end offset
     ZKResourceInfo* info;     // owned by the slot
@@ -60,11 +68,12 @@ public:
     bool Initialize(ZKKR::ZKAllocator* allocator, zk_uint32 generalHeapSize, zk_uint32 requestHeapSize,
                     zk_uint32 slotCount, zk_uint32 fileTaskCount, zk_uint32 streamTaskCount);
     bool Finalize();
-    bool IsInitialized() const { return (m_state & kStateInitialized) != 0; }
+    // Read by the loader threads too: a reader that sees the manager initialised sees it set up.
+    bool IsInitialized() const { return (m_state.load(std::memory_order_acquire) & kStateInitialized) != 0; }
     // Panics "ZKResourceManagerが未初期化です" unless initialised.
     void CheckInitialized() const;
     [[noreturn]] static void PanicNotInitialized();
-    zk_uint32 GetState() const { return m_state; }
+    zk_uint32 GetState() const { return m_state.load(std::memory_order_acquire); }
 
     // ---- Slots ----
     // The info of a free slot, now keyed to the request (whose key fields are written too); null
@@ -144,7 +153,7 @@ private:
     ZKRSD::TransferTaskPool* CreateTaskPool(const ZKRSD::TransferTaskPool::TaskKind& kind);
     void DestroyTaskPool(ZKRSD::TransferTaskPool*& pool);
 
-    zk_uint32 m_state;
+    std::atomic<zk_uint32> m_state;
     GeneralHeap m_generalHeap;
     ZKKR::ZKAllocator* m_generalAllocator;
     RequestHeap m_requestHeap;

@@ -4,11 +4,9 @@
 // index lists. Whatever the bytes, nothing may read outside the header block or the file, and
 // nothing may panic.
 //
-// Input: the file's bytes, written to one temporary file per process.
-#include <unistd.h>
-
+// Input: the file's bytes, written to the process's scratch file (a memory file, see
+// FuzzScratchFile.h).
 #include <cstdint>
-#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -25,21 +23,13 @@
 #include "ClassLibrary/IO/ZKFileOperator.h"
 #include "Fixtures/Binder4Writer.h"
 #include "Fixtures/CryptoTestSupport.h"
+#include "Fuzz/FuzzScratchFile.h"
 
 namespace BinderImageProviderFuzz {
 
 // Entries are read up to this many bytes, and at most this many are visited.
 constexpr zk_uint32 kReadCap = 1u << 16;
 constexpr int kEntryCap = 64;
-
-const std::string& ImagePath() {
-    static const std::string path = "/tmp/zk-binder-image-fuzz-" + std::to_string(getpid()) + ".bnd";
-    return path;
-}
-
-struct Cleanup {
-    ~Cleanup() { std::remove(ImagePath().c_str()); }
-};
 
 // Opens, sizes, seeks and reads one path of the device.
 void Visit(ZKIO::ZKFileDevice& device, const ZKTX::ZKWString& path) {
@@ -108,13 +98,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         ZKIOD::RegisterDiskModule();
         return true;
     }();
-    static Cleanup cleanup;
     (void)ready;
-    std::FILE* file = std::fopen(ImagePath().c_str(), "wb");
-    if (file == nullptr) return 0;
-    if (size != 0) std::fwrite(data, 1, size, file);
-    std::fclose(file);
-    const std::string& narrow = ImagePath();
+    static FuzzScratchFile::File image("zk-binder-image-fuzz");
+    if (!image.Write(data, size)) return 0;
+    const std::string& narrow = image.Path();
     const std::u16string path(narrow.begin(), narrow.end());
     // In the manager's order: BND3 first.
     ZKIO::ZKBinder3FileDeviceImageSPI binder3;

@@ -1,14 +1,13 @@
 // Drives movie files through the movie layer's source filter: the bytes become a file that the
 // graph opens by content, renders into a renderer that touches every sample, and plays to its end
 // on a manual clock in a few steps. Whatever the bytes, the file is refused with a result code or
-// played without reading outside it.
-#include <stdlib.h>
-#include <unistd.h>
-
+// played without reading outside it. The file is the process's scratch file (a memory file, see
+// FuzzScratchFile.h).
 #include <cstdint>
 #include <string>
 
 #include "ClassLibrary/Core/Kernel/ZKClock.h"
+#include "Fuzz/FuzzScratchFile.h"
 #include "Platform/DShow/DShow.h"
 #include "Platform/DShow/DShowTesting.h"
 #include "Platform/DShow/RawVideoFormat.h"
@@ -37,16 +36,6 @@ private:
     static constexpr CLSID kClsid = {0x7A7A0001, 1, 1, {1, 1, 1, 1, 1, 1, 1, 1}};
 };
 
-std::string& ScratchPath() {
-    static std::string path = [] {
-        char pattern[] = "/tmp/zkrawvideofuzz-XXXXXX";
-        const int file = mkstemp(pattern);
-        if (file >= 0) close(file);
-        return std::string(pattern);
-    }();
-    return path;
-}
-
 }  // namespace RawVideoFuzz
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -55,11 +44,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     plat::dshow::RawVideoInfo info{};
     plat::dshow::ParseRawVideoHeader(data, size, size, &info);
 
-    const std::string& path = RawVideoFuzz::ScratchPath();
-    FILE* file = std::fopen(path.c_str(), "wb");
-    if (file == nullptr) return 0;
-    if (size > 0) std::fwrite(data, 1, size, file);
-    std::fclose(file);
+    static FuzzScratchFile::File scratch("zkrawvideofuzz");
+    if (!scratch.Write(data, size)) return 0;
+    const std::string& path = scratch.Path();
 
     RegisterDShowClasses();
     CoInitialize(nullptr);

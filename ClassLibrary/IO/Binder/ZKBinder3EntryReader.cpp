@@ -145,8 +145,11 @@ bool ZKBinder3EntryReader::GetAsyncResult(zk_uint32* pending, zk_uint32* done, z
         if (done != nullptr) *done = m_lastCount > 0 ? static_cast<zk_uint32>(m_lastCount) : 0;
         return true;
     }
-    if (!m_task.IsDone()) {
-        if (pending != nullptr) *pending = m_task.GetPending();
+    // One look at the task: it may finish at any moment, and a second look could answer nothing
+    // pending and nothing done for a read that has not been counted yet.
+    const zk_uint32 left = m_task.GetPending();
+    if (left != 0) {
+        if (pending != nullptr) *pending = left;
         if (done != nullptr) *done = 0;
         return true;
     }

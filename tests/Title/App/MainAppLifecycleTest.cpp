@@ -342,6 +342,12 @@ TEST_F(AppTest, AStartFailingAfterThePoolStopsItsWorkersWithTheApplication) {
     MtTaskWorkerPool* pool = app->GetTaskWorkerPool();
     ASSERT_NE(pool, nullptr);
     EXPECT_EQ(pool->GetRunningCount(), 3);
+    // Each worker reads the draw system's allocator as it starts: let every one run once, so all
+    // have started and wait again, before the draw system goes below.
+    struct NoWork : MtTaskWorkerThreadCallback {
+        void Run(MtTaskContext*) override {}
+    } noWork;
+    ASSERT_TRUE(pool->Broadcast(&noWork, pool->GetRunningCount()));
     // The draw device the start made is the process's one device (and holds the thread's graphics
     // state): take it away as Finalize would, so later tests can make theirs.
     failing.UnregisterDeviceLostHandler(app.get());

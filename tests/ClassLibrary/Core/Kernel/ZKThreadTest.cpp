@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <pthread.h>
 
+#include <atomic>
 #include <climits>
 #include <functional>
 #include <future>
@@ -34,13 +35,14 @@ using ZKKR::ZKThreadMessagePort;
 using ZKKR::ZKThreadTestAccess;
 
 // A message that counts its destructions, created as every message is: on the thread-message
-// heap, releasing its own block.
+// heap, releasing its own block. The count is atomic: a thread and the sender it wakes may
+// destroy their messages at the same time.
 struct CountedMessage : ZKThreadMessage {
-    static int destroyed;
+    static std::atomic<int> destroyed;
     explicit CountedMessage(zk_int32 id) : ZKThreadMessage(id) {}
-    ~CountedMessage() override { ++destroyed; }
+    ~CountedMessage() override { destroyed.fetch_add(1, std::memory_order_relaxed); }
 };
-int CountedMessage::destroyed = 0;
+std::atomic<int> CountedMessage::destroyed = 0;
 
 CountedMessage* NewMessage(zk_int32 id) {
     void* block = ZKKR::GetThreadMessageAllocator()->Allocate(sizeof(CountedMessage));
@@ -65,7 +67,7 @@ struct Gate {
 
 class ZKThreadTest : public ::testing::Test {
 protected:
-    void SetUp() override { CountedMessage::destroyed = 0; }
+    void SetUp() override { CountedMessage::destroyed.store(0); }
 };
 
 TEST_F(ZKThreadTest, PortTakesMessagesByRangeThenOldestAndResetsTheSignal) {
@@ -97,7 +99,7 @@ TEST_F(ZKThreadTest, PortTakesMessagesByRangeThenOldestAndResetsTheSignal) {
     EXPECT_EQ(taken, (std::vector<int>{-1, 6, 7, 5, 5, -1}));
     EXPECT_TRUE(signalledBeforeLast);
     EXPECT_FALSE(signalledAtEnd);
-    EXPECT_EQ(CountedMessage::destroyed, 3);
+    EXPECT_EQ(CountedMessage::destroyed.load(), 3);
 }
 
 TEST_F(ZKThreadTest, ReceiveRangeBounds) {
@@ -171,10 +173,10 @@ TEST_F(ZKThreadTest, SendWaitsForTheAnswerAndSendersAreRecorded) {
     client.Start();
     ASSERT_TRUE(client.Wait(-1));
     // The client's send returned: its message was answered and released by then.
-    EXPECT_EQ(CountedMessage::destroyed, 3);
+    EXPECT_EQ(CountedMessage::destroyed.load(), 3);
 
     worker.SendMessage(NewMessage(kQuit));
-    EXPECT_EQ(CountedMessage::destroyed, 4);
+    EXPECT_EQ(CountedMessage::destroyed.load(), 4);
     ASSERT_TRUE(worker.Wait(-1));
     const std::vector<std::pair<int, ZKThread*>> expected = {
         {1, &client}, {2, nullptr}, {3, &client}, {kQuit, &worker}};
@@ -198,7 +200,7 @@ TEST_F(ZKThreadTest, EndingThreadWakesTheWaitingSenderAndReleasesTheRest) {
 
     sender.join();  // woken by the thread's end
     ASSERT_TRUE(thread.Wait(-1));
-    EXPECT_EQ(CountedMessage::destroyed, 2);
+    EXPECT_EQ(CountedMessage::destroyed.load(), 2);
 }
 
 TEST_F(ZKThreadTest, WaitTimesOutWhileTheThreadRuns) {
