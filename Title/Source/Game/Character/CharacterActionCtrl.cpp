@@ -326,7 +326,8 @@ void CharacterActionCtrl::UpdateGroundMaterial(const GameFrameRecord& frame) {
             status->groundWords[i] = R::RowI32(row, R::kGroundStatusWords + 4 * i);
         const zk_uint8 surfaceMode = R::RowU8(row, R::kGroundSurfaceMode);
         const bool inContact = motion && (motion->nodeStates[kSlotGroundContact] & 0x07) != 0;
-        if (status->GetStatusFlag(81) && (surfaceMode == 1 || (surfaceMode == 2 && inContact))) {
+        if (status->GetStatusFlag(ChrStatusFlag::TorchLit) &&
+            (surfaceMode == 1 || (surfaceMode == 2 && inContact))) {
             status->surfaceEffect = R::RowU16(row, R::kGroundSurfaceEffect);
         }
     }
@@ -370,7 +371,7 @@ void CharacterActionCtrl::UpdateFallEffect(const GameFrameRecord& frame, const v
     const ChrAttributeRecord* attributes = m_character->GetAttributeRecord();
     if (!status || !attributes) return;
     const Vector4 position = CharacterActionCtrlParts::Position(m_character);
-    const bool falling = status->GetStatusFlag(ChrStatusRecord::kFlagFalling);
+    const bool falling = status->GetStatusFlag(ChrStatusFlag::Falling);
     if (falling && !m_wasFalling) m_fallStartHeight = position.y;
     m_wasFalling = falling ? 1 : 0;
     if (falling) {
@@ -408,8 +409,8 @@ void CharacterActionCtrl::UpdateFloorDamage(const void* groundRow) {
         // Ground marked avoidable spares a character that is avoiding it.
         if (R::RowU8(groundRow, R::kGroundAvoidable) != 0) {
             const zk_uint8 contact = motion ? motion->nodeStates[kSlotGroundContact] : 0;
-            const bool avoiding =
-                (status && status->GetStatusFlag(88)) || ChrMotionStateRecord::IsSettled(contact);
+            const bool avoiding = (status && status->GetStatusFlag(ChrStatusFlag::MenuIdle)) ||
+                                  ChrMotionStateRecord::IsSettled(contact);
             if (avoiding) attackId = -1;
         }
         const zk_int32 paramId = m_character->GetParamId();
@@ -547,7 +548,9 @@ void CharacterActionCtrl::ApplyAbnormalStateRule() {
     ChrSpEffectCtrl* effects = m_character->GetSpEffectCtrl();
     const ChrStatusRecord* status = m_character->GetStatusRecord();
     if (!effects || !status || !effects->IsAbnormalStateActive(kAbnormalKind)) return;
-    if (!status->HasCondition(23) && !status->GetStatusFlag(82) && !status->GetStatusFlag(110)) return;
+    if (!status->HasCondition(23) && !status->GetStatusFlag(ChrStatusFlag::TorchEffectAlive) &&
+        !status->GetStatusFlag(ChrStatusFlag::DamageBuildUp))
+        return;
     HitDamageModifiers block;
     ChrAttackDamageCtrl* damage = m_character->GetAttackDamageCtrl();
     if (damage && AddDamageParamValues(&block, kAbnormalAttack))
@@ -659,13 +662,14 @@ void CharacterActionCtrl::UpdateCameraRequest() {
 void CharacterActionCtrl::UpdateStatusFlags() {
     ChrStatusRecord* status = m_character->GetStatusRecord();
     if (!status) return;
-    status->SetStatusFlag(94, m_camera.active != 0);
+    status->SetStatusFlag(ChrStatusFlag::CameraRequest, m_camera.active != 0);
     GameManager* game = CharacterActionCtrlParts::Game();
     const GameDataManager* data = game ? game->GetGameDataManager() : nullptr;
     const GameOptionsRecord* options = data ? data->GetOptions() : nullptr;
     const bool marked = ChrType::GetRole(m_character->GetChrType()) == kChrTypeRoleLocalPlayer && options &&
-                        options->localPlayerMarker != 0 && !status->GetStatusFlag(94);
-    status->SetStatusFlag(102, marked);
+                        options->localPlayerMarker != 0 &&
+                        !status->GetStatusFlag(ChrStatusFlag::CameraRequest);
+    status->SetStatusFlag(ChrStatusFlag::LocalPlayerMarker, marked);
 }
 
 void CharacterActionCtrl::ForwardProxyValues() {
@@ -873,7 +877,7 @@ void CharacterActionCtrl::OnApplyHit(const HitDamageInfo* hit, GameEntity* hitEn
         case 4: {
             const ChrStatusRecord* attackerStatus =
                 attackerCharacter ? attackerCharacter->GetStatusRecord() : nullptr;
-            if (attackerStatus && attackerStatus->GetStatusFlag(49) && m_grabCtrl) {
+            if (attackerStatus && attackerStatus->GetStatusFlag(ChrStatusFlag::Damage) && m_grabCtrl) {
                 m_grabCtrl->TakeGrab(hit->record.desc.owner, result->actionValue);
             }
             break;
@@ -933,7 +937,7 @@ Vector4* CharacterActionCtrl::GetOffsetPosition(Vector4* out, zk_float32 scale) 
 bool CharacterActionCtrl::IsHeldFlag() const {
     const ChrMotionStateRecord* motion = m_character ? m_character->GetMotionStateRecord() : nullptr;
     const ChrStatusRecord* status = m_character ? m_character->GetStatusRecord() : nullptr;
-    return motion && status && motion->holdWord != 0 && status->GetStatusFlag(30);
+    return motion && status && motion->holdWord != 0 && status->GetStatusFlag(ChrStatusFlag::GuardStance);
 }
 
 bool CharacterActionCtrl::HasLockCounter() const {

@@ -393,7 +393,7 @@ void CharacterCtrl::FillStatusRecord(const ChrInitInfo& info) {
             status.linkState = 2;
         }
     }
-    status.SetStatusFlag(98, CharacterCtrlSetup::RowU8(GetMainRow(), 38) != 0);
+    status.SetStatusFlag(ChrStatusFlag::MainRowByte38Set, CharacterCtrlSetup::RowU8(GetMainRow(), 38) != 0);
     status.classValue = info.classValue <= 5 ? info.classValue : CharacterCtrlSetup::RowU8(GetMainRow(), 72);
 }
 

@@ -52,10 +52,6 @@ constexpr zk_int32 kCounterRefuseB = 76;
 constexpr zk_int32 kCounterNoEffects = 78;
 constexpr zk_int32 kCounterStagger = 79;
 constexpr zk_int32 kCounterAttackScale = 88;
-constexpr zk_int32 kStatusLadder = 66;
-constexpr zk_int32 kStatusAttacking = 76;
-constexpr zk_int32 kStatusDead = 78;
-constexpr zk_int32 kStatusBuildUp = 110;
 constexpr zk_int32 kSlotDodge = 10;
 constexpr zk_int32 kSlotRope = 41;
 
@@ -73,7 +69,7 @@ zk_int32 Counter(const ChrStatusRecord* status, zk_int32 n) {
                ? status->requestCounters[n]
                : 0;
 }
-bool Flag(const ChrStatusRecord* status, zk_int32 n) {
+bool Flag(const ChrStatusRecord* status, ChrStatusFlag n) {
     return status != nullptr && status->GetStatusFlag(n);
 }
 bool Condition(const ChrStatusRecord* status, zk_int32 n) {
@@ -294,7 +290,7 @@ void ChrDamageActionCtrl::ReceiveHit(DamageResult* result, const ChrDamageHitRec
     if (!AcceptHit(flags, source, hit)) return;
     m_guardHit = D::GuardHitOf(source);
     ChrStatusRecord* status = m_character->GetStatusRecord();
-    if (!m_character->IsVitalAboveZero() || D::Flag(status, D::kStatusDead)) return;
+    if (!m_character->IsVitalAboveZero() || D::Flag(status, ChrStatusFlag::Dead)) return;
 
     HitContext context;
     BuildHitContext(&context, hit, source);
@@ -425,7 +421,7 @@ void ChrDamageActionCtrl::ClearRampEndAndMarkBuildUp(const ChrDamageValues& valu
     ChrStatusRecord* status = m_character->GetStatusRecord();
     if (status == nullptr) return;
     status->rampEndByte = 0;
-    if (values.kinds[3] > 0.0f) status->SetStatusFlag(ChrDamageActionCtrlDetail::kStatusBuildUp, true);
+    if (values.kinds[3] > 0.0f) status->SetStatusFlag(ChrStatusFlag::DamageBuildUp, true);
 }
 
 void ChrDamageActionCtrl::RecordHitHeight(const DamageSource& source, const HitContext& context) {
@@ -593,7 +589,7 @@ void ChrDamageActionCtrl::BuildHitContext(HitContext* context, const ChrDamageHi
         attacker != nullptr ? attacker->GetMotionStateRecord() : nullptr;
     if (common != nullptr && D::I32(common, 672) >= 0 && attackerStatus != nullptr &&
         attackerMotion != nullptr && ChrType::IsPlayerClass(attacker->GetChrType()) &&
-        attackerStatus->GetStatusFlag(D::kStatusAttacking) && attackerStatus->handByte == 1 &&
+        attackerStatus->GetStatusFlag(ChrStatusFlag::Falling) && attackerStatus->handByte == 1 &&
         attackerMotion->attackActiveWord != 0) {
         context->criticalResult = IsCriticalPosition(attacker, context->attackerSideDirection) ? 1 : 0;
         context->criticalDirection = attackerStatus->criticalDirectionByte;
@@ -708,7 +704,7 @@ zk_uint8 ChrDamageActionCtrl::ResolveGuard(zk_int32 type, const ProcessingFlags&
     if ((services.IsInNoDamageState(m_character) && (overrides & D::kOverrideNoDamage) == 0) ||
         (D::Counter(status, D::kCounterDown) != 0 && (D::U8(source.damageRow, 64) & 1) == 0))
         return kGuardResultNone;
-    if ((type == 13 && !D::Flag(status, D::kStatusLadder) &&
+    if ((type == 13 && !D::Flag(status, ChrStatusFlag::LadderAttached) &&
          !ChrGrabActionCtrl::CharacterHoldsGrab(m_character)) ||
         (context.attackerCharacter != nullptr && context.criticalResult != 0))
         return kGuardResultCritical;
@@ -938,7 +934,7 @@ void ChrDamageActionCtrl::RequestDeath(GameEntity* root, const DamageSource& sou
     namespace D = ChrDamageActionCtrlDetail;
     ChrStatusRecord* status = m_character->GetStatusRecord();
     if (status == nullptr || source.controlRow == nullptr) return;
-    status->SetStatusFlag(ChrStatusRecord::kFlagDeathRequested, true);
+    status->SetStatusFlag(ChrStatusFlag::DeathRequested, true);
     status->deathHitPosition = context.hitPosition;
     const zk_int32 level = D::U8(source.controlRow, 17);
     const bool playerBody = ChrType::IsPlayerClass(m_character->GetChrType());
@@ -1022,8 +1018,7 @@ zk_int32 ChrDamageActionCtrl::ComputeSpeedKind(const zk_uint8* damageRow, const 
 
 bool ChrDamageActionCtrl::IsOnLadder(zk_int32 type) const {
     if (type == 5 || type == 6) return false;
-    return ChrDamageActionCtrlDetail::Flag(m_character->GetStatusRecord(),
-                                           ChrDamageActionCtrlDetail::kStatusLadder);
+    return ChrDamageActionCtrlDetail::Flag(m_character->GetStatusRecord(), ChrStatusFlag::LadderAttached);
 }
 
 bool ChrDamageActionCtrl::IsOnRope(zk_int32 type) const {

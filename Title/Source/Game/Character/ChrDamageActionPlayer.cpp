@@ -51,15 +51,7 @@ constexpr zk_uint32 kCommonHeavyRecovery = 376;
 constexpr zk_uint32 kCommonType12Time = 380;
 constexpr zk_uint32 kCommonGuardBreakRecovery = 388;
 constexpr zk_uint32 kCommonReverseAngle = 428;
-// Status flags and counters.
-constexpr zk_int32 kFlagDamageStart = 12;
-constexpr zk_int32 kFlagType12 = 14;
-constexpr zk_int32 kFlagHitBack = 33;
-constexpr zk_int32 kFlagRemoteStatus = 35;
-constexpr zk_int32 kFlagDamage = 49;
-constexpr zk_int32 kFlagGuardBreak = 72;
-constexpr zk_int32 kFlagType12Reached = 87;
-constexpr zk_int32 kFlagAttackGuard = 92;
+// Request counters.
 constexpr zk_int32 kCounterNoReaction = 49;
 constexpr zk_int32 kSpeedFactorHitStop = 2;
 constexpr zk_int32 kTurnFactorHitStop = 2;
@@ -206,7 +198,7 @@ void ChrDamageActionPlayer::SetHitBack(ChrStatusRecord* status, const void* matr
         status->hitBackPair[0] = 1.0f;
         status->hitBackPair[1] = 1.0f;
     }
-    status->SetStatusFlag(kFlagHitBack, true);
+    status->SetStatusFlag(ChrStatusFlag::HitBack, true);
 }
 
 void ChrDamageActionPlayer::ApplyReaction(const ChrReactionToApply& r) {
@@ -315,10 +307,10 @@ void ChrDamageActionPlayer::PlayDamageAction(const ChrDamageActionRequest& reque
     m_character->GetPosition(&startPosition);
     pushTravelled = {0.0f, 0.0f, 0.0f, 0.0f};
     status->damageLatchByte = 1;
-    status->SetStatusFlag(kFlagGuardBreak, request.guardBreak != 0);
+    status->SetStatusFlag(ChrStatusFlag::GuardBreak, request.guardBreak != 0);
     motionParameter = I32(request.controlRow, kControlMotionParameter);
     ZeroGuardPushBack();
-    status->SetStatusFlag(kFlagDamageStart, true);
+    status->SetStatusFlag(ChrStatusFlag::DamageStart, true);
     const CharacterActionCtrl* action = m_character->GetActionCtrl();
     if (ChrDownActionCtrl* down = action != nullptr ? action->GetDownActionCtrl() : nullptr)
         down->SetDownTime(F32(request.controlRow, kControlDownTime));
@@ -349,7 +341,7 @@ void ChrDamageActionPlayer::PlayDamageAction(const ChrDamageActionRequest& reque
         t = Scaled(m_character, F32(request.controlRow, kControlReactionTime));
         if (type == 12) {
             type12Time = 0.0f;
-            status->SetStatusFlag(kFlagType12Reached, false);
+            status->SetStatusFlag(ChrStatusFlag::DamageType12Reached, false);
         }
     }
     status->reactionTimeWord = t;
@@ -367,7 +359,7 @@ void ChrDamageActionPlayer::PlayDamageAction(const ChrDamageActionRequest& reque
     status->downOrUpValue = request.speedKind;
     status->damageKind = weaponKind == -1 ? U8(request.controlRow, kControlWeaponKind) : weaponKind;
     status->damageDirection = request.angle;
-    status->SetStatusFlag(kFlagDamage, true);
+    status->SetStatusFlag(ChrStatusFlag::Damage, true);
     status->damageDistance = p + remaining;
     status->runningDamageType = type;
     status->motionOffsetCopy = MotionOffset(type);
@@ -449,7 +441,7 @@ void ChrDamageActionPlayer::UpdatePlaying(zk_float32 dt) {
                 target->requestFlags |= kTargetGrabbed;
             }
             if (grab.partnerFlag != 0) {
-                status->SetStatusFlag(kFlagAttackGuard, true);
+                status->SetStatusFlag(ChrStatusFlag::AttackGuard, true);
                 status->reactionGuardByte = grab.sideByte;
                 status->guardSide = grab.sideByte == 0 ? 2 : 1;
                 if (ChrMotionStateRecord* motion = m_character->GetMotionStateRecord())
@@ -469,7 +461,7 @@ void ChrDamageActionPlayer::UpdatePlaying(zk_float32 dt) {
         manipulator->GetRemoteStatusData(&remoteStatus);
         status->remoteStatusWords[0] = remoteStatus.words[0];
         status->remoteStatusWords[1] = remoteStatus.words[1];
-        status->SetStatusFlag(kFlagRemoteStatus, true);
+        status->SetStatusFlag(ChrStatusFlag::CatchDamage, true);
     }
     // 5. The target record's counter requests.
     if (const ChrTargetRecord* target = m_character->GetTargetRecord()) {
@@ -538,8 +530,8 @@ void ChrDamageActionPlayer::UpdateType12Time(zk_float32 dt) {
     if (status == nullptr || status->damageLatchByte == 0 || currentDamageType != 12) return;
     type12Time += dt;
     if (type12Time >= CommonF32(m_character, kCommonType12Time) &&
-        !status->GetStatusFlag(kFlagType12Reached)) {
-        status->SetStatusFlag(kFlagType12, true);
-        status->SetStatusFlag(kFlagType12Reached, true);
+        !status->GetStatusFlag(ChrStatusFlag::DamageType12Reached)) {
+        status->SetStatusFlag(ChrStatusFlag::SitDown, true);
+        status->SetStatusFlag(ChrStatusFlag::DamageType12Reached, true);
     }
 }

@@ -78,7 +78,7 @@ void ChrDownActionCtrl::Update(zk_float32 dt) {
 
     // 1. The knock-back landing watch.
     if (alive) {
-        if (status->GetStatusFlag(kFlagDamageStarted)) lastDamageType = status->runningDamageType;
+        if (status->GetStatusFlag(ChrStatusFlag::Damage)) lastDamageType = status->runningDamageType;
         const bool pushed = status->damageLatchByte != 0 &&
                             (lastDamageType == kTypeKnockBackA || lastDamageType == kTypeKnockBackB);
         const bool tumbling =
@@ -94,7 +94,7 @@ void ChrDownActionCtrl::Update(zk_float32 dt) {
         if (watching != 0) {
             watchTime += dt;
             if (watchTime >= kLandingDelay && floor) {
-                status->SetStatusFlag(kFlagLanded, true);
+                status->SetStatusFlag(ChrStatusFlag::RagdollEnd, true);
                 ReleaseWatch();
             }
             if (!pushed && !tumbling) {
@@ -129,7 +129,7 @@ void ChrDownActionCtrl::Update(zk_float32 dt) {
         if (manipulator != nullptr && manipulator->GetActivityCount() > 0)
             downTime -= CommonF32(character, heavyDamage ? kCommonStruggleType9 : kCommonStruggle);
         if (downElapsed >= downTime && getUpArmed != 0 && status->getUpBlockByte == 0)
-            status->SetStatusFlag(kFlagGetUp, true);
+            status->SetStatusFlag(ChrStatusFlag::SitUp, true);
     } else {
         downElapsed = 0.0f;
         getUpArmed = 0;

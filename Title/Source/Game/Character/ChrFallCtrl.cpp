@@ -125,14 +125,14 @@ zk_float32 ChrFallCtrl::GetFallHeight() const {
 bool ChrFallCtrl::MayTakeFallDamage() const {
     const ChrStatusRecord* status = character != nullptr ? character->GetStatusRecord() : nullptr;
     return status != nullptr && character->GetOperatorModeFlag() && status->noFallDamageByte == 0 &&
-           !status->GetStatusFlag(ChrStatusRecord::kFlagDead) &&
+           !status->GetStatusFlag(ChrStatusFlag::Dead) &&
            status->requestCounters[ChrStatusRecord::kCounterDeathBlock] == 0;
 }
 
 void ChrFallCtrl::RequestDeath(zk_int32 motion, zk_uint8 source) const {
     ChrStatusRecord* status = character->GetStatusRecord();
-    if (status->GetStatusFlag(ChrStatusRecord::kFlagDeathRequested)) return;
-    status->SetStatusFlag(ChrStatusRecord::kFlagDeathRequested, true);
+    if (status->GetStatusFlag(ChrStatusFlag::DeathRequested)) return;
+    status->SetStatusFlag(ChrStatusFlag::DeathRequested, true);
     status->SetDeathRequest(GameEntityHandle(), 0, 0.0f, motion, static_cast<zk_uint32>(source) << 8);
 }
 
@@ -144,7 +144,7 @@ void ChrFallCtrl::ApplyFallDamage(zk_float32 height) {
     const ChrGameParamCalculator* calculator = character->GetGameParamCalculator();
     const zk_float32 h = height < 0.0f ? 0.0f : (height > kMaxFallHeight ? kMaxFallHeight : height);
     zk_int32 damage = calculator != nullptr ? calculator->GetFallDamage(h) : 0;
-    if (status->GetStatusFlag(ChrStatusRecord::kFlagLethalLanding)) damage = holder->GetMaxHp();
+    if (status->GetStatusFlag(ChrStatusFlag::LethalLanding)) damage = holder->GetMaxHp();
     const ChrTargetRecord* target = character->GetTargetRecord();
     if (target != nullptr && target->neverLethalWord != 0 && damage > holder->GetHp() - 1)
         damage = holder->GetHp() - 1;
@@ -273,7 +273,7 @@ void ChrFallCtrl::Update(zk_float32 dt) {
     } else {
         // 3. No fall yet: one starts on request, on the fall-start bit or on leaving the ground.
         if (action == nullptr || action->GetLandingRecord().IsIdle()) landingLatch = 0;
-        if (startRequest || status->GetStatusFlag(ChrStatusRecord::kFlagFallStart) ||
+        if (startRequest || status->GetStatusFlag(ChrStatusFlag::FallStart) ||
             (!grounded && vy < 0.0f && status->fallSuppressByte == 0)) {
             startRequest = 0;
             falling = 1;
@@ -291,7 +291,7 @@ void ChrFallCtrl::Update(zk_float32 dt) {
     } else {
         fallTime += dt;
         const void* move = character->GetMoveRow();
-        if (status->GetStatusFlag(ChrStatusRecord::kFlagFallKill) ||
+        if (status->GetStatusFlag(ChrStatusFlag::FallKill) ||
             (move != nullptr && fallTime >= F32(move, kMoveMaxFallTime)))
             ApplyFallDeath();
     }
@@ -319,7 +319,7 @@ void ChrFallCtrl::Update(zk_float32 dt) {
     if (character->GetOperatorModeFlag()) {
         const bool w = GroundedForMotion(proxy);
         if (status->fallTrackingBytes[0] || status->fallTrackingBytes[1]) {
-            if (!w && status->GetStatusFlag(ChrStatusRecord::kFlagFallKill)) ApplyFallDeath();
+            if (!w && status->GetStatusFlag(ChrStatusFlag::FallKill)) ApplyFallDeath();
             if (w && wasAirborne) ApplyFallDamage(lastGroundedPosition.y - position.y);
         }
         if (w) lastGroundedPosition = startPosition;
@@ -327,6 +327,6 @@ void ChrFallCtrl::Update(zk_float32 dt) {
     }
 
     // 9.
-    status->SetStatusFlag(ChrStatusRecord::kFlagFalling, deepFallThisFrame != 0);
+    status->SetStatusFlag(ChrStatusFlag::Falling, deepFallThisFrame != 0);
     status->fallTime = fallTime;
 }

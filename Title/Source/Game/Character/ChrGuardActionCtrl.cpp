@@ -139,7 +139,7 @@ void ChrGuardActionCtrl::ApplyGuardReaction(zk_int32 guardKind, bool attackerFla
         status->guardReactionStrength[1] = strength;
         status->guardReactionLevel = level;
         status->guardReactionMotion = m_hitRecord ? m_hitRecord->reactionWord : 0;
-        status->SetStatusFlag(kFlagGuardReaction, true);
+        status->SetStatusFlag(ChrStatusFlag::WeaponStyleRequest, true);
     }
     const zk_float32 s = (ChrGuardActionCtrlDetail::IsZero(m_pushBackVelocity) || !m_hitRecord)
                              ? 1.0f
@@ -149,7 +149,7 @@ void ChrGuardActionCtrl::ApplyGuardReaction(zk_int32 guardKind, bool attackerFla
     m_pushBackVelocity.y = cut * (m_pushBackVelocity.y + s * m_pushBackBase.y);
     m_pushBackVelocity.z = cut * (m_pushBackVelocity.z + s * m_pushBackBase.z);
     m_pushBackVelocity.w = 0.0f;
-    if (level != 4 && status) status->SetStatusFlag(kFlagGuardStagger, true);
+    if (level != 4 && status) status->SetStatusFlag(ChrStatusFlag::KeepControllerOrientation, true);
     m_pushBackTime = 0.0f;
     m_lastGuardKind = static_cast<zk_int16>(guardKind);
 }

@@ -71,7 +71,7 @@ void ChrJumpAttackCtrl::Update(zk_float32 dt) {
     (void)dt;
     if (!m_character) return;
     ChrStatusRecord* status = m_character->GetStatusRecord();
-    if (status) status->SetStatusFlag(kFlagJumpAttackFell, false);
+    if (status) status->SetStatusFlag(ChrStatusFlag::JumpAttackFell, false);
     CharacterActionCtrl* action = m_character->GetActionCtrl();
     if (requestByte) {
         m_startPosition = m_character->GetWorldMatrix().row[3];
@@ -99,8 +99,8 @@ void ChrJumpAttackCtrl::Update(zk_float32 dt) {
             }
             if (m_character->GetWorldMatrix().row[3].y < m_startPosition.y - kFallLimit) {
                 if (status) {
-                    status->SetStatusFlag(kFlagFellShort, true);
-                    status->SetStatusFlag(kFlagJumpAttackFell, true);
+                    status->SetStatusFlag(ChrStatusFlag::FellShort, true);
+                    status->SetStatusFlag(ChrStatusFlag::JumpAttackFell, true);
                 }
                 m_phase = kIdle;
                 break;

@@ -325,11 +325,11 @@ void ChrPhysicalProxy::PreStep(zk_float32 stepTime) {
     const ChrMotionStateRecord* motion = m_character->GetMotionStateRecord();
     const void* row = m_character->GetCommonRow();
     zk_float32 speed = row != nullptr ? D::RowF32(row, D::kRowMaxSpeed) : kDefaultMaxSpeed;
-    if (status != nullptr && status->GetStatusFlag(kFlagHighSpeed)) speed = kHighSpeed;
+    if (status != nullptr && status->GetStatusFlag(ChrStatusFlag::HighSpeed)) speed = kHighSpeed;
     if (pinned) speed = 0.0f;
-    if (m_grounded && !m_onSupport && status != nullptr && status->GetStatusFlag(kFlagAttackHold) &&
-        status->weaponKind == D::kHoldingWeaponKind && motion != nullptr && motion->attackActiveWord != 0 &&
-        motion->wordsA[1] == 0)
+    if (m_grounded && !m_onSupport && status != nullptr &&
+        status->GetStatusFlag(ChrStatusFlag::CameraRequest) && status->weaponKind == D::kHoldingWeaponKind &&
+        motion != nullptr && motion->attackActiveWord != 0 && motion->wordsA[1] == 0)
         speed = 0.0f;
     m_maxSpeed = speed;
     if (speed != m_bodyMaxSpeed) {
@@ -384,7 +384,7 @@ void ChrPhysicalProxy::PostStep(zk_float32 stepTime) {
     r.w = 1.0f;
 
     const ChrStatusRecord* status = m_character->GetStatusRecord();
-    const bool allowed = status == nullptr || !status->GetStatusFlag(kFlagFalling);
+    const bool allowed = status == nullptr || !status->GetStatusFlag(ChrStatusFlag::Falling);
     Vector4 groundPoint;
     Vector4 groundNormal;
     m_groundFound = ProbeGround(r, &groundPoint, &groundNormal, allowed);
@@ -528,7 +528,7 @@ void ChrPhysicalProxy::HandleMapHit(GameEntity* entity, const Vector4& point) {
     namespace D = ChrPhysicalProxyDetail;
     ChrStatusRecord* status = m_character->GetStatusRecord();
     const bool ordinary = ChrType::GetTraits(m_character->GetChrType()).role == 0;
-    auto setFlag = [status](zk_int32 flag) {
+    auto setFlag = [status](ChrStatusFlag flag) {
         if (status != nullptr) status->SetStatusFlag(flag, true);
     };
     auto event = [] {
@@ -536,29 +536,29 @@ void ChrPhysicalProxy::HandleMapHit(GameEntity* entity, const Vector4& point) {
     };
     switch (GetChrProxyMapParts().GetParamType(entity)) {
         case 1:
-            setFlag(kFlagFallKill);
+            setFlag(ChrStatusFlag::FallKill);
             if (ordinary) event();
             break;
         case 2:
-            setFlag(kFlagFallKill);
+            setFlag(ChrStatusFlag::FallKill);
             break;
         case 3:
-            setFlag(kFlagLethalLanding);
+            setFlag(ChrStatusFlag::LethalLanding);
             if (ordinary) event();
             break;
         case 4:
-            setFlag(kFlagLethalLanding);
+            setFlag(ChrStatusFlag::LethalLanding);
             break;
         case 5:
         case 6:
             if (!ordinary) break;
-            setFlag(kFlagFallKill);
+            setFlag(ChrStatusFlag::FallKill);
             if (GetChrProxyMapParts().GetParamType(entity) == 5) event();
             break;
         case 7:
         case 8:
             if (!ordinary) break;
-            setFlag(kFlagLethalLanding);
+            setFlag(ChrStatusFlag::LethalLanding);
             if (GetChrProxyMapParts().GetParamType(entity) == 7) event();
             break;
         case 10:
@@ -576,13 +576,14 @@ void ChrPhysicalProxy::HandleMapHit(GameEntity* entity, const Vector4& point) {
             break;
         case 60:
             if (status != nullptr && m_character->GetOperatorModeFlag() &&
-                !status->GetStatusFlag(kFlagDead) && !status->GetStatusFlag(kFlagDeathRequested) &&
+                !status->GetStatusFlag(ChrStatusFlag::Dead) &&
+                !status->GetStatusFlag(ChrStatusFlag::DeathRequested) &&
                 status->requestCounters[kCounterDeathBlock] == 0) {
                 m_character->GetHpHolder()->SetHp(0);
                 DeathRequest request;
                 request.motion = D::kInstantDeathMotion;
                 status->SetDeathRequest(request);
-                status->SetStatusFlag(kFlagDeathRequested, true);
+                status->SetStatusFlag(ChrStatusFlag::DeathRequested, true);
             }
             break;
         default:
@@ -669,7 +670,7 @@ bool ChrPhysicalProxy::ShouldSnap() const {
         ChrMotionStateRecord::IsSettled(motion->GetNodeState(ChrPhysicalProxyDetail::kIdleSlot)))
         return false;
     const ChrStatusRecord* status = m_character->GetStatusRecord();
-    return status == nullptr || !status->GetStatusFlag(kFlagMenuIdle);
+    return status == nullptr || !status->GetStatusFlag(ChrStatusFlag::MenuIdle);
 }
 
 Vector4 ChrPhysicalProxy::SnapToGround(const Vector4& p) const {

@@ -91,7 +91,7 @@ public:
         status.ClearFrameRequests();
         action.ladder.Update(dt);
         action.fix.Update(dt);
-        if (status.GetStatusFlag(ChrStatusRecord::kFlagForcedPosition)) {
+        if (status.GetStatusFlag(ChrStatusFlag::ForcedPosition)) {
             Matrix44 world = GetWorldMatrix();
             world.row[3] = status.forcedPosition;
             SetWorldMatrix(world);

@@ -4,13 +4,6 @@
 #include "Title/Source/Game/Character/Motion/ChrMotionReads.h"
 
 namespace ChrDamageMotionCtrlDetail {
-constexpr zk_int32 kFlagSitDown = 14;
-constexpr zk_int32 kFlagSitUp = 40;
-constexpr zk_int32 kFlagRagdollEnd = 41;
-constexpr zk_int32 kFlagLanding = 48;
-constexpr zk_int32 kFlagDamage = 49;
-constexpr zk_int32 kFlagDurationOverride = 70;
-constexpr zk_int32 kFlagDamageMotion = 71;
 // The duration a damage speed divides.
 constexpr zk_float32 kDurationAtSpeedOne = 1.3f;
 }  // namespace ChrDamageMotionCtrlDetail
@@ -110,7 +103,7 @@ void ChrDamageMotionCtrl::Update(zk_float32 stepTime) {
     m_params.SetFloat(kDmgBankingSpeed, 0.0f);
 
     // A damage waits while damage is suppressed; otherwise it is consumed, played or not.
-    if (status->GetStatusFlag(kFlagDamage) && status->damageSuppressedByte == 0) {
+    if (status->GetStatusFlag(ChrStatusFlag::Damage) && status->damageSuppressedByte == 0) {
         if (m_requests.IsValid(kDamageFullBody)) {
             m_params.SetInt(kDmgCategory, status->damageCategory);
             m_params.SetFloat(kDmgDownOrUp, static_cast<zk_float32>(status->downOrUpValue));
@@ -119,35 +112,35 @@ void ChrDamageMotionCtrl::Update(zk_float32 stepTime) {
             m_params.SetFloat(kDmgDistance, status->damageDistance);
             if (m_params.IsValid(kDmgRotation)) m_params.SetVector(kDmgRotation, DrawRotation());
             m_requests.Send(kDamageFullBody, 1);
-            status->SetStatusFlag(kFlagDamageMotion, true);
+            status->SetStatusFlag(ChrStatusFlag::DamageMotion, true);
         }
-        status->SetStatusFlag(kFlagDamage, false);
+        status->SetStatusFlag(ChrStatusFlag::Damage, false);
     }
 
     zk_float32 duration = status->defaultDuration;
-    if (status->GetStatusFlag(kFlagDurationOverride)) {
+    if (status->GetStatusFlag(ChrStatusFlag::DurationOverride)) {
         duration = status->overrideDuration;
     } else if (status->speedOverrideByte != 0) {
         duration = kDurationAtSpeedOne / status->damageSpeed;
     }
     m_params.SetFloat(kDmgDuration, duration);
 
-    if (status->GetStatusFlag(kFlagLanding)) {
+    if (status->GetStatusFlag(ChrStatusFlag::Landing)) {
         m_requests.Send(kDamageLanding, 1);
-        status->SetStatusFlag(kFlagLanding, false);
+        status->SetStatusFlag(ChrStatusFlag::Landing, false);
     }
-    if (status->GetStatusFlag(kFlagRagdollEnd)) {
+    if (status->GetStatusFlag(ChrStatusFlag::RagdollEnd)) {
         m_requests.Send(kRagDollEnd, 1);
-        status->SetStatusFlag(kFlagRagdollEnd, false);
+        status->SetStatusFlag(ChrStatusFlag::RagdollEnd, false);
     }
-    if (status->GetStatusFlag(kFlagSitUp)) {
+    if (status->GetStatusFlag(ChrStatusFlag::SitUp)) {
         if (m_requests.IsValid(kSitUpFaceUp) && m_requests.IsValid(kSitUpFaceDown)) {
             m_requests.Send(hasRagdoll && ragdollForward.y < 0.0f ? kSitUpFaceDown : kSitUpFaceUp, 1);
         }
-        status->SetStatusFlag(kFlagSitUp, false);
+        status->SetStatusFlag(ChrStatusFlag::SitUp, false);
     }
-    if (status->GetStatusFlag(kFlagSitDown)) {
+    if (status->GetStatusFlag(ChrStatusFlag::SitDown)) {
         m_requests.Send(kSitDown, 1);
-        status->SetStatusFlag(kFlagSitDown, false);
+        status->SetStatusFlag(ChrStatusFlag::SitDown, false);
     }
 }

@@ -130,7 +130,7 @@ void ChrDodgeMotionCtrl::Update(zk_float32 stepTime) {
     ChrMotionStateRecord* motion = m_character->GetMotionStateRecord();
     if (status == nullptr || motion == nullptr) return;
     // A guard asked for in the same frame wins over a dodge or step.
-    if (!status->GetStatusFlag(ChrStatusRecord::kFlagGuardRequest)) {
+    if (!status->GetStatusFlag(ChrStatusFlag::GuardRequest)) {
         if (status->actionKind == kActionDodge) {
             switch (status->dodgeKind) {
                 case kKindPlain:

@@ -7,8 +7,6 @@
 #include "Title/Source/Game/Character/Motion/ChrMotionReads.h"
 
 namespace ChrLadderMotionCtrlDetail {
-constexpr zk_int32 kFlagLadderStart = 56;
-constexpr zk_int32 kFlagLadderEnd = 57;
 constexpr zk_int32 kActionUp = 12;
 constexpr zk_int32 kActionDown = 13;
 // The action state of a dash (the movement control's).
@@ -96,12 +94,12 @@ void ChrLadderMotionCtrl::Update(zk_float32 stepTime) {
     m_params.SetFloat(kLadderMove, status->actionKind == kActionUp     ? 1.0f
                                    : status->actionKind == kActionDown ? -1.0f
                                                                        : 0.0f);
-    if (status->GetStatusFlag(kFlagLadderStart)) {
+    if (status->GetStatusFlag(ChrStatusFlag::LadderStart)) {
         if (status->ladderStart == 0) m_params.SetInt(kLadderStartType, 1);
         if (status->ladderStart == 1) m_params.SetInt(kLadderStartType, 0);
         m_requests.Send(kLadderStart, 1);
     }
-    if (status->GetStatusFlag(kFlagLadderEnd)) {
+    if (status->GetStatusFlag(ChrStatusFlag::LadderEnd)) {
         if (status->ladderEnd == 0) m_requests.Send(kLadderUpEnd, 1);
         if (status->ladderEnd == 1) m_requests.Send(kLadderDownEnd, 1);
     }

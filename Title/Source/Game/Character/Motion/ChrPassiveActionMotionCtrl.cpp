@@ -12,10 +12,6 @@
 #include "Title/Source/Graphics/Morpheme/MorphemeMotionCtrl.h"
 
 namespace ChrPassiveActionMotionCtrlDetail {
-constexpr zk_int32 kFlagSubAction = 25;
-constexpr zk_int32 kFlagDefault = 54;
-constexpr zk_int32 kFlagMenuIdle = 88;
-constexpr zk_int32 kFlagFakeDead = 99;
 constexpr zk_int32 kCounterRagdollEvent = 85;
 constexpr zk_int32 kLandingType4 = 4;
 // The move-hit kind whose weight drives the move-hit blend.
@@ -126,24 +122,24 @@ void ChrPassiveActionMotionCtrl::Update(zk_float32 stepTime) {
     // A damage in the air keeps the fall animation out.
     const bool airborneDamage = IsActive(motion->GetNodeState(kNodeSlotDamage)) &&
                                 status->requestCounters[ChrStatusRecord::kCounterAirborne] != 0;
-    SetInt(kIsFall, status->GetStatusFlag(ChrStatusRecord::kFlagFalling) && !airborneDamage ? 1 : 0);
+    SetInt(kIsFall, status->GetStatusFlag(ChrStatusFlag::Falling) && !airborneDamage ? 1 : 0);
     const ChrPhysicalProxy* proxy = m_character->GetPhysicalProxy();
     SetInt(kIsLanding, proxy != nullptr && proxy->IsGroundedForMotion() ? 1 : 0);
     UpdateLanding();
     UpdateDeath();
 
-    SetInt(kFakeDead, status->GetStatusFlag(kFlagFakeDead) ? 1 : 0);
-    SetInt(kIsSubAction, status->GetStatusFlag(kFlagSubAction) ? 0 : 1);
-    status->SetStatusFlag(kFlagSubAction, false);
+    SetInt(kFakeDead, status->GetStatusFlag(ChrStatusFlag::FakeDead) ? 1 : 0);
+    SetInt(kIsSubAction, status->GetStatusFlag(ChrStatusFlag::SubAction) ? 0 : 1);
+    status->SetStatusFlag(ChrStatusFlag::SubAction, false);
     SetInt(kIsStagger, status->staggerByte);
-    SetInt(kIsMenuIdle, status->GetStatusFlag(kFlagMenuIdle) ? 1 : 0);
+    SetInt(kIsMenuIdle, status->GetStatusFlag(ChrStatusFlag::MenuIdle) ? 1 : 0);
     const bool handsBusy = IsActive(motion->GetNodeState(kNodeSlotStartUp)) ||
                            IsActive(motion->GetNodeState(kNodeSlotAttack)) ||
                            status->requestCounters[kCounterRagdollEvent] != 0;
     SetFloat(kWepHandWeight, handsBusy ? 0.0f : 1.0f);
-    if (status->GetStatusFlag(kFlagDefault)) {
+    if (status->GetStatusFlag(ChrStatusFlag::Default)) {
         if (m_defaultRequest != -1) m_network->SendRequest(m_defaultRequest, 1);
-        status->SetStatusFlag(kFlagDefault, false);
+        status->SetStatusFlag(ChrStatusFlag::Default, false);
     }
     if (status->startUpType != m_lastStartUpType) {
         SetInt(kStartupType, status->startUpType);

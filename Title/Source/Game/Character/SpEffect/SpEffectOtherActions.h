@@ -63,8 +63,6 @@ class SpEffectActionImpl_DestroyOwnerEquipment : public SpEffectActionImplBase {
 public:
     static constexpr zk_uint32 kArgumentBytes = 2;
     static constexpr zk_uint8 kOnceBitCount = 8;
-    static constexpr zk_int32 kModeZeroBit = 80;
-    static constexpr zk_int32 kModeOneBit = 113;
 
     SpEffectActionImpl_DestroyOwnerEquipment(const SpEffectHandlerArgs& args, zk_int8 stateType,
                                              zk_uint8 mode, zk_uint8 onceBit)

@@ -119,14 +119,14 @@ TEST_F(LocomotionTest, LadderSpeedsStatesAndRequestsWhileTheActionControlHasALad
     EXPECT_EQ(net->Param("LadderMoveDownSpeed"), 1.0f);
     EXPECT_EQ(net->Param("LadderFallSpeed"), 4.0f);
     // The start with its type, the end at the bottom; the bits stay for their owner.
-    chr.status.SetStatusFlag(56, true);
-    chr.status.SetStatusFlag(57, true);
+    chr.status.SetStatusFlag(ChrStatusFlag::LadderStart, true);
+    chr.status.SetStatusFlag(ChrStatusFlag::LadderEnd, true);
     chr.status.ladderStart = 0;
     chr.status.ladderEnd = 1;
     ladder.Update(0.1f);
     EXPECT_EQ(net->Param("LadderStartType"), 1.0f);
     EXPECT_EQ(net->Pending(), (Names{"LadderStart", "LadderDownEnd"}));
-    EXPECT_TRUE(chr.status.GetStatusFlag(56));
+    EXPECT_TRUE(chr.status.GetStatusFlag(ChrStatusFlag::LadderStart));
     net->Consume();
     // Without a ladder control nothing is written.
     chr.action.DropLadder();
@@ -141,7 +141,7 @@ TEST_F(LocomotionTest, TheRopeMemberRunsOnlyWithARopeControl) {
     ASSERT_TRUE(rope.Bind(&chr, motion.get()));
     chr.status.ropeMove = -2;
     chr.status.actionKind = 17;
-    chr.status.SetStatusFlag(84, true);
+    chr.status.SetStatusFlag(ChrStatusFlag::Rope, true);
     rope.Update(0.1f);
     EXPECT_TRUE(net->Pending().empty());
     chr.action.hasRope = true;
@@ -215,7 +215,7 @@ TEST_F(LocomotionTest, SpeedsByModeAndTheVelocityHandedBack) {
     EXPECT_EQ(net->Param("FB_Speed"), 0.0f);
     EXPECT_EQ(net->Param("IsMoving"), 1.0f);
     EXPECT_EQ(net->Param("IsSideWalk"), 0.0f);
-    chr.status.SetStatusFlag(96, true);
+    chr.status.SetStatusFlag(ChrStatusFlag::BattleWalk, true);
     chr.lockOn.lockedTarget = &chr.ownTarget;
     chr.status.furtherFactors[6] = 0.3f;
     walk.Update(0.1f);
@@ -276,7 +276,7 @@ TEST_F(LocomotionTest, NodeSummariesAndTheIdleAndQuickStopRequests) {
     net->SetActive("StateMachine_Main|BlendTree_BasicMove", true);
     net->SetActive("StateMachine_Main|BlendTree_BasicMove|StateMachine_MainNetwork|BlendTree_IdleTurn", true);
     chr.status.movementKind = 1;  // from the last state 3
-    chr.status.SetStatusFlag(16, true);
+    chr.status.SetStatusFlag(ChrStatusFlag::QuickStop, true);
     walk.Update(0.1f);
     EXPECT_EQ(net->Pending(), (Names{"Idle", "QuickStop"}));
     const zk_uint8* summaries = chr.status.nodeSummaryBytes;
@@ -286,7 +286,7 @@ TEST_F(LocomotionTest, NodeSummariesAndTheIdleAndQuickStopRequests) {
     EXPECT_EQ(summaries[ChrStatusRecord::kSummaryIdleSettled], 0);
     net->Consume();
     // Idle after the attack state is not asked; a turn while attacking is an attack turn.
-    chr.status.SetStatusFlag(16, false);
+    chr.status.SetStatusFlag(ChrStatusFlag::QuickStop, false);
     chr.status.movementKind = 6;
     walk.Update(0.1f);
     chr.status.movementKind = 1;
@@ -385,13 +385,13 @@ TEST_F(LocomotionTest, PassiveStartUpValuesAndTheInitCategoryRelease) {
     EXPECT_FALSE(passive.IsInitialising());
     EXPECT_EQ(net->Param("InitCategory"), 0.0f);
     chr.status.startUpType = 6;
-    chr.status.SetStatusFlag(25, true);
-    chr.status.SetStatusFlag(54, true);
+    chr.status.SetStatusFlag(ChrStatusFlag::SubAction, true);
+    chr.status.SetStatusFlag(ChrStatusFlag::Default, true);
     passive.Update(0.1f);
     EXPECT_EQ(net->Param("StartupType"), 6.0f);
     EXPECT_EQ(net->Param("IsSubAction"), 0.0f);
-    EXPECT_FALSE(chr.status.GetStatusFlag(25));
-    EXPECT_FALSE(chr.status.GetStatusFlag(54));
+    EXPECT_FALSE(chr.status.GetStatusFlag(ChrStatusFlag::SubAction));
+    EXPECT_FALSE(chr.status.GetStatusFlag(ChrStatusFlag::Default));
     EXPECT_EQ(net->Pending(), Names{"Default"});
 }
 
@@ -403,7 +403,7 @@ TEST_F(LocomotionTest, PassiveFallLandingMoveHitsAndDeath) {
     SubCharacter::Put(&chr.moveRow, ChrPassiveActionMotionCtrl::kRowLandingSpeed, 1.0f);
     SubCharacter::Put(&chr.moveRow, ChrPassiveActionMotionCtrl::kRowLandingHeightType4, 10.0f);
     SubCharacter::Put(&chr.moveRow, ChrPassiveActionMotionCtrl::kRowLandingSpeedType4, 1.0f);
-    chr.status.SetStatusFlag(76, true);
+    chr.status.SetStatusFlag(ChrStatusFlag::Falling, true);
     passive.Update(0.1f);
     EXPECT_EQ(net->Param("IsFall"), 1.0f);
     EXPECT_EQ(net->Param("IsLanding"), 1.0f);
