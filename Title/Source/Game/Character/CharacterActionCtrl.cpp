@@ -808,7 +808,7 @@ void CharacterActionCtrl::OnApplyHit(const HitDamageInfo* hit, GameEntity* hitEn
                 break;
             if (!damageRow || !controlRow) break;
             const Vector4 direction = CharacterActionCtrlParts::NegatedForward(m_character);
-            const zk_float32 distance = ReadRow(damageRow, DamageParamRow::kThrowDistance);
+            const zk_float32 distance = ReadRow(damageRow, DamageParamRow::kPushDistance);
             const Vector4 scaled = {direction.x * distance, direction.y * distance, direction.z * distance,
                                     0.0f};
             m_subRecord6->StartThrow(direction, scaled, ReadRow(controlRow, DamageCtrlParamRow::kThrowId));

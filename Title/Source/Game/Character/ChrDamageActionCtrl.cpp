@@ -794,7 +794,7 @@ bool ChrDamageActionCtrl::TryParry(zk_int32 type, const DamageSource& source,
     const zk_uint8* main = D::Bytes(m_character->GetMainRow());
     zk_uint8 rule = main != nullptr ? ReadRow(main, ChrParamRow::kParryRule) : 0;
     // A character row without its own parry (word 24 zero) takes the guarding hand's weapon rule.
-    if (main != nullptr && ReadRow(main, ChrParamRow::kOwnParry) == 0) {
+    if (main != nullptr && ReadRow(main, ChrParamRow::kTypeWord) == 0) {
         if (const EquipData* equip = m_character->GetEquipData()) {
             const EquipWeaponParam* weapon =
                 equip->GetWeaponParam(D::GuardHand(m_character->GetStatusRecord()));
@@ -818,11 +818,10 @@ bool ChrDamageActionCtrl::IsCriticalPosition(const CharacterCtrl* attacker, cons
     const zk_uint8* common = D::Bytes(m_character->GetCommonRow());
     if (common == nullptr || attacker == nullptr ||
         ReadRow(common, ChrCommonParamRow::kCriticalParameter) < 0 ||
-        ReadRow(common, ChrCommonParamRow::kCriticalDummyPoly) < 0)
+        ReadRow(common, ChrCommonParamRow::kTargetDummyPoly) < 0)
         return false;
     Matrix44 dummy;
-    if (!m_character->GetDummyPolyMatrix(ReadRow(common, ChrCommonParamRow::kCriticalDummyPoly), &dummy,
-                                         true))
+    if (!m_character->GetDummyPolyMatrix(ReadRow(common, ChrCommonParamRow::kTargetDummyPoly), &dummy, true))
         return false;
     Vector4 facing = dummy.row[2];
     if (ReadRow(common, ChrCommonParamRow::kCriticalFacingReversed) != 0) facing = D::Negated(facing);

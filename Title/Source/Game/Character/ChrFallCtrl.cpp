@@ -9,6 +9,7 @@
 #include "Title/Source/Game/Character/ChrActionStandIns.h"
 #include "Title/Source/Game/Character/ChrBodyStandIns.h"
 #include "Title/Source/Game/Character/ChrGameParamCalculator.h"
+#include "Title/Source/Game/Character/ChrParamRowFields.h"
 #include "Title/Source/Game/Character/ChrPhysicalProxy.h"
 #include "Title/Source/Game/Character/ChrPhysicalProxyStandIns.h"
 #include "Title/Source/Game/Character/ChrType.h"
@@ -21,14 +22,6 @@
 
 namespace ChrFallCtrlDetail {
 
-// Move row: the maximum fall time, the landing effect's least height and its effect row.
-constexpr zk_uint32 kMoveMaxFallTime = 336;
-constexpr zk_uint32 kMoveEffectHeight = 744;
-constexpr zk_uint32 kMoveFootEffectRow = 748;
-// Character row: the fall-survive byte.
-constexpr zk_uint32 kMainFallSurvive = 39;
-// The foot-effect row holds one effect id per material 1 to 32.
-constexpr zk_int32 kFootEffectMaterials = 32;
 // Map pieces of these part types answer their own material.
 constexpr zk_uint8 kPieceTypeA = 1;
 constexpr zk_uint8 kPieceTypeB = 5;
@@ -40,19 +33,6 @@ constexpr zk_uint8 kMaterialLandingBit = 0x01;
 // The sound kind and effect kind of a landing.
 constexpr zk_int32 kLandingSoundKind = 2;
 constexpr zk_int32 kLandingSfxKind = 2;
-
-zk_int32 I32(const void* row, zk_uint32 offset) {
-    return static_cast<zk_int32>(ZKUT::LoadLittleEndian32(static_cast<const zk_uint8*>(row) + offset));
-}
-zk_float32 F32(const void* row, zk_uint32 offset) {
-    const zk_uint32 bits = ZKUT::LoadLittleEndian32(static_cast<const zk_uint8*>(row) + offset);
-    zk_float32 value;
-    std::memcpy(&value, &bits, sizeof(value));
-    return value;
-}
-zk_uint8 U8(const void* row, zk_uint32 offset) {
-    return static_cast<const zk_uint8*>(row)[offset];
-}
 
 CharacterManager* Characters() {
     GameManager* game = GetGameManager();
@@ -99,8 +79,8 @@ zk_int32 MaterialOfBody(const PXEntityLink* link, zk_int32 shapeKey) {
     CharacterManager* characters = Characters();
     const void* row = characters != nullptr && part >= 0 ? characters->GetGroundMaterialParam(part) : nullptr;
     if (row == nullptr) return 0;
-    const zk_int32 second = I32(row, 4);
-    return second == 1 ? I32(row, 0) : second;
+    const zk_int32 second = ReadRow(row, GroundMaterialParamRow::kWordB);
+    return second == 1 ? ReadRow(row, GroundMaterialParamRow::kWordA) : second;
 }
 
 }  // namespace ChrFallCtrlDetail
@@ -158,8 +138,7 @@ void ChrFallCtrl::ApplyFallDeath() {
     const ChrTargetRecord* target = character->GetTargetRecord();
     if (target != nullptr && target->neverLethalWord != 0) return;
     const void* row = character->GetMainRow();
-    const bool survives =
-        row != nullptr && ChrFallCtrlDetail::U8(row, ChrFallCtrlDetail::kMainFallSurvive) != 0;
+    const bool survives = row != nullptr && ReadRow(row, ChrParamRow::kFallSurvive) != 0;
     if (!survives) {
         if (ChrHpHolder* holder = character->GetHpHolder()) holder->SetHp(0);
     }
@@ -197,7 +176,8 @@ void ChrFallCtrl::PlayLandingEffects() {
         const void* material = characters != nullptr
                                    ? characters->GetMaterialParam(attributes->groundMaterialWords[0])
                                    : nullptr;
-        if (material == nullptr || (U8(material, 0) & kMaterialLandingBit) == 0) return;
+        if (material == nullptr || (ReadRow(material, MaterialParamRow::kFlags) & kMaterialLandingBit) == 0)
+            return;
     }
     zk_int32 material = ProbeLandingMaterial();
     if (material == kNoMaterial) {
@@ -209,11 +189,15 @@ void ChrFallCtrl::PlayLandingEffects() {
     if (status->landingEffectSelectors[0] >= 1) {
         effect = status->landingEffect;
     } else if (move != nullptr && characters != nullptr && material >= 1 &&
-               material <= kFootEffectMaterials) {
-        const void* row = characters->GetFootEffectSfxParam(I32(move, kMoveFootEffectRow));
-        if (row != nullptr) effect = I32(row, static_cast<zk_uint32>(material - 1) * 4);
+               material <= FootEffectSfxParamRow::kMaterialCount) {
+        const void* row =
+            characters->GetFootEffectSfxParam(ReadRow(move, ChrMoveParamRow::kLandingFootEffectRow));
+        if (row != nullptr)
+            effect = ReadRow(
+                row, FootEffectSfxParamRow::kEffectByMaterial.At(static_cast<zk_uint32>(material - 1)));
     }
-    const zk_float32 effectHeight = move != nullptr ? F32(move, kMoveEffectHeight) : 0.0f;
+    const zk_float32 effectHeight =
+        move != nullptr ? ReadRow(move, ChrMoveParamRow::kLandingEffectHeight) : 0.0f;
     if (fallHeight <= effectHeight) return;
     const Vector4 position = Position();
     if (effect > 0) {
@@ -292,7 +276,7 @@ void ChrFallCtrl::Update(zk_float32 dt) {
         fallTime += dt;
         const void* move = character->GetMoveRow();
         if (status->GetStatusFlag(ChrStatusFlag::FallKill) ||
-            (move != nullptr && fallTime >= F32(move, kMoveMaxFallTime)))
+            (move != nullptr && fallTime >= ReadRow(move, ChrMoveParamRow::kMaxFallTime)))
             ApplyFallDeath();
     }
 

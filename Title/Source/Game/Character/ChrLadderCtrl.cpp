@@ -11,6 +11,7 @@
 #include "Title/Source/Game/Character/ChrManipulator.h"
 #include "Title/Source/Game/Character/ChrMotionStateRecord.h"
 #include "Title/Source/Game/Character/ChrNaviGraphLocationComponent.h"
+#include "Title/Source/Game/Character/ChrParamRowFields.h"
 #include "Title/Source/Game/Character/ChrPhysicalProxy.h"
 #include "Title/Source/Game/Character/ChrPositionFixCtrl.h"
 #include "Title/Source/Game/Character/ChrStaminaCtrl.h"
@@ -125,7 +126,7 @@ Vector4 ChrLadderCtrl::OwnerPosition() const {
 
 zk_int32 ChrLadderCtrl::GetRungSpan() const {
     const void* row = m_owner != nullptr ? m_owner->GetMoveRow() : nullptr;
-    return row != nullptr ? ChrMotionReads::RowI32(row, kMoveRowRungSpan) : 0;
+    return row != nullptr ? ReadRow(row, ChrMoveParamRow::kLadderRungSpan) : 0;
 }
 
 bool ChrLadderCtrl::IsNodeActive(zk_int32 slot) const {
@@ -577,7 +578,7 @@ void ChrLadderCtrl::SlideStep(zk_float32 frameTime) {
         const ChrManipulator* manipulator = GetManipulator();
         const bool dashInput = manipulator != nullptr && manipulator->TestBit1(kBitDash);
         const void* row = m_owner->GetMoveRow();
-        const zk_float32 speed = row != nullptr ? ChrMotionReads::RowF32(row, kMoveRowSlideSpeed) : 0.0f;
+        const zk_float32 speed = row != nullptr ? ReadRow(row, ChrMoveParamRow::kLadderSlideSpeed) : 0.0f;
         Vector4 next = {position.x, position.y - speed * frameTime, position.z, position.w};
         m_dashHeld = 1;
         m_climbState = kClimbDown;

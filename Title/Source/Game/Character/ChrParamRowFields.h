@@ -13,10 +13,15 @@
 
 // The main row (ChrParam, EnemyParam).
 namespace ChrParamRow {
-// 0: the character parries with the guarding hand's weapon rule instead of its own.
-inline constexpr ParamRowField<zk_int32> kOwnParry{24};
+// The type word: not 0 for a character with a parry rule and step distance of its own (0: it
+// parries with the guarding hand's weapon rule and steps the standard distance).
+inline constexpr ParamRowField<zk_int32> kTypeWord{24};
+// Set: a fall longer than the move row allows does not kill.
+inline constexpr ParamRowField<zk_uint8> kFallSurvive{39};
 // The timed recovery rate the common row's rates scale.
 inline constexpr ParamRowField<zk_float32> kTimedRate{60};
+// The guard kind.
+inline constexpr ParamRowField<zk_uint8> kGuardKind{106};
 // The parry rule: 0 none, 1 any, 2 no bullets, 3 bullets only.
 inline constexpr ParamRowField<zk_uint8> kParryRule{107};
 // The block effect played when no other gives one.
@@ -43,42 +48,101 @@ inline constexpr ParamRowField<zk_uint8> kSetupKind{112};
 // The durability column (1 to 5) of the weapon type durability rows.
 inline constexpr ParamRowField<zk_uint8> kDurabilityColumn{113};
 inline constexpr ParamRowField<zk_int32> kSetupFlag{132};
+// The physical proxy: body kind (1: the second kind), capsule height and radius, top speed.
+inline constexpr ParamRowField<zk_int32> kBodyKind{136};
+inline constexpr ParamRowField<zk_float32> kCapsuleHeight{140};
+inline constexpr ParamRowField<zk_float32> kCapsuleRadius{144};
 inline constexpr ParamRowField<zk_float32> kModelHeight{148};
+// The guard's reach: elevation and angle limits.
+inline constexpr ParamRowField<zk_float32> kGuardElevationLimit{152};
+inline constexpr ParamRowField<zk_float32> kGuardAngleLimit{156};
+inline constexpr ParamRowField<zk_float32> kMaxSpeed{160};
+// The guard cut rates, one per guard kind.
+inline constexpr ParamRowField<zk_float32> kGuardCutRates{204};
+// Percent of the move row's turn angle the guard turns at.
+inline constexpr ParamRowField<zk_float32> kGuardTurnPercent{232};
 // Set: a stagger may go through; set: a level-10 hit breaks a guard.
 inline constexpr ParamRowField<zk_uint8> kStaggerThrough{236};
 inline constexpr ParamRowField<zk_uint8> kLevel10BreaksGuard{237};
+// Heavy reactions: their time; the struggle time of a type-9 down.
+inline constexpr ParamRowField<zk_float32> kHeavyTime{240};
+inline constexpr ParamRowField<zk_float32> kStruggleType9{244};
 // Set: light hits only play their ramp.
 inline constexpr ParamRowField<zk_uint8> kLightHitOnly{304};
 inline constexpr ParamRowField<zk_float32> kPushAngle{356};
+// Heavy reactions: push, reaction time and recovery; the type-12 time and the guard break's
+// recovery.
+inline constexpr ParamRowField<zk_float32> kHeavyPush{368};
+inline constexpr ParamRowField<zk_float32> kHeavyReaction{372};
+inline constexpr ParamRowField<zk_float32> kHeavyRecovery{376};
+inline constexpr ParamRowField<zk_float32> kType12Time{380};
+inline constexpr ParamRowField<zk_float32> kGuardBreakRecovery{388};
 // 0: a type-7 reaction plays as type 4.
 inline constexpr ParamRowField<zk_uint8> kKeepsType7{420};
 // Below this height over the character a kind-2 hit is slow.
 inline constexpr ParamRowField<zk_float32> kLowHitHeight{424};
-// Within this angle the hit comes from the front.
+// Within this angle the hit comes from the front (outside it the reaction turns round).
 inline constexpr ParamRowField<zk_float32> kFrontAngle{428};
 // Set: every hit staggers (as a bullet does), with the five stagger speed factors.
 inline constexpr ParamRowField<zk_uint8> kAlwaysStaggers{596};
 inline constexpr ParamRowField<zk_float32> kStaggerSpeedFactors{600};
 inline constexpr zk_int32 kStaggerSpeedFactorCount = 5;
+// The jump attack's height limit.
+inline constexpr ParamRowField<zk_float32> kJumpAttackHeightLimit{640};
 // Critical hits: the reaction time from the front and from behind, the parameter (below 0: no
-// critical hits), the dummy polygon they are aimed at and whether its facing is reversed, the
-// distance from it and the angle (radians) within which they land.
+// critical hits), the dummy polygon they are aimed at (also the jump attack's target) and whether
+// its facing is reversed, the distance from it and the angle (radians) within which they land.
 inline constexpr ParamRowField<zk_float32> kCriticalTimeFront{664};
 inline constexpr ParamRowField<zk_float32> kCriticalTimeBack{668};
 inline constexpr ParamRowField<zk_int32> kCriticalParameter{672};
-inline constexpr ParamRowField<zk_int32> kCriticalDummyPoly{676};
+inline constexpr ParamRowField<zk_int32> kTargetDummyPoly{676};
 inline constexpr ParamRowField<zk_uint8> kCriticalFacingReversed{680};
 inline constexpr ParamRowField<zk_float32> kCriticalDistance{684};
 inline constexpr ParamRowField<zk_float32> kCriticalAngle{688};
+// The down time's scale and the struggle time.
+inline constexpr ParamRowField<zk_float32> kDownTimeScale{772};
+inline constexpr ParamRowField<zk_float32> kStruggle{776};
+// The ranges of the damage reaction's random rotation.
+inline constexpr ParamRowField<zk_float32> kRotationYMax{780};
+inline constexpr ParamRowField<zk_float32> kRotationX{784};
+inline constexpr ParamRowField<zk_float32> kRotationZ{788};
+inline constexpr ParamRowField<zk_float32> kRotationYMin{792};
 // The effects of heavy and light wetness.
 inline constexpr ParamRowField<zk_int32> kWetEffectHeavy{796};
 inline constexpr ParamRowField<zk_int32> kWetEffectLight{800};
 // Beyond this distance from the attacker's owner the distance factor applies.
 inline constexpr ParamRowField<zk_float32> kNearHitDistance{860};
+// The physical proxy's capsule offsets.
+inline constexpr ParamRowField<zk_float32> kCapsuleOffsetX{868};
+inline constexpr ParamRowField<zk_float32> kCapsuleOffsetZ{872};
 }  // namespace ChrCommonParamRow
 
 // The move row (ChrMoveParam, EnemyMoveParam).
 namespace ChrMoveParamRow {
+// The guard's turn angle.
+inline constexpr ParamRowField<zk_float32> kGuardTurnAngle{176};
+// The step and dodge distances.
+inline constexpr ParamRowField<zk_float32> kStepDistance{260};
+inline constexpr ParamRowField<zk_float32> kDodgeDistance{272};
+// The maximum fall time.
+inline constexpr ParamRowField<zk_float32> kMaxFallTime{336};
+// The landing's height and speed, and those of a type-4 landing.
+inline constexpr ParamRowField<zk_float32> kLandingHeight{340};
+inline constexpr ParamRowField<zk_float32> kLandingSpeed{344};
+inline constexpr ParamRowField<zk_float32> kLandingHeightType4{348};
+inline constexpr ParamRowField<zk_float32> kLandingSpeedType4{352};
+// The ladder: the rung span, the climbing, dashing and sliding speeds.
+inline constexpr ParamRowField<zk_int32> kLadderRungSpan{556};
+inline constexpr ParamRowField<zk_float32> kLadderMoveSpeed{560};
+inline constexpr ParamRowField<zk_float32> kLadderDashSpeed{564};
+inline constexpr ParamRowField<zk_float32> kLadderSlideSpeed{568};
+// The jump attack's low and high curves: five floats each.
+inline constexpr ParamRowField<zk_float32> kJumpAttackLow{584};
+inline constexpr ParamRowField<zk_float32> kJumpAttackHigh{604};
+inline constexpr zk_uint32 kJumpAttackCurveCount = 5;
+// The landing effect's least height and its foot-effect row.
+inline constexpr ParamRowField<zk_float32> kLandingEffectHeight{744};
+inline constexpr ParamRowField<zk_int32> kLandingFootEffectRow{748};
 inline constexpr ParamRowField<zk_int32> kLandingTable{752};
 // The ground materials' two factors are scaled by these sensitivities (percent).
 inline constexpr ParamRowField<zk_float32> kGroundSensitivityA{756};
@@ -104,3 +168,26 @@ inline constexpr ParamRowField<zk_int32> kFallEffect{28};
 inline constexpr ParamRowField<zk_int32> kStatusWords{32};
 inline constexpr ParamRowField<zk_int32> kValue{48};
 }  // namespace GroundMaterialParamRow
+
+// A material row (MaterialParam).
+namespace MaterialParamRow {
+// Bit 0: a silent landing still sounds.
+inline constexpr ParamRowField<zk_uint8> kFlags{0};
+}  // namespace MaterialParamRow
+
+// A foot effect row (FootEffectSfxParam): one effect id per ground material 1 to 32.
+namespace FootEffectSfxParamRow {
+inline constexpr ParamRowField<zk_int32> kEffectByMaterial{0};
+inline constexpr zk_int32 kMaterialCount = 32;
+}  // namespace FootEffectSfxParamRow
+
+// A hit-back matrix row (HitBackMatrixParam): the hit-back level for each kind 0 to 5.
+namespace HitBackMatrixParamRow {
+inline constexpr ParamRowField<zk_int32> kLevelByKind{0};
+}  // namespace HitBackMatrixParamRow
+
+// A hit-back row (HitBackParam): a pair of floats for each level 0 to 4.
+namespace HitBackParamRow {
+inline constexpr ParamRowField<zk_float32> kPairs{0};
+inline constexpr zk_int32 kLevelCount = 5;
+}  // namespace HitBackParamRow

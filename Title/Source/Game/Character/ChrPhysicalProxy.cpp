@@ -8,6 +8,7 @@
 #include "Title/Source/App/GameWorldStandIns.h"
 #include "Title/Source/Game/Character/CharacterCtrl.h"
 #include "Title/Source/Game/Character/ChrNetworkDataCtrl.h"
+#include "Title/Source/Game/Character/ChrParamRowFields.h"
 #include "Title/Source/Game/Character/ChrPhysicalProxyStandIns.h"
 #include "Title/Source/Game/Character/ChrType.h"
 #include "Title/Source/Game/Character/CharacterManager.h"
@@ -23,13 +24,6 @@
 
 namespace ChrPhysicalProxyDetail {
 
-// The common row's fields the proxy reads.
-constexpr zk_size_t kRowBodyKind = 136;
-constexpr zk_size_t kRowHeight = 140;
-constexpr zk_size_t kRowRadius = 144;
-constexpr zk_size_t kRowMaxSpeed = 160;
-constexpr zk_size_t kRowOffsetX = 868;
-constexpr zk_size_t kRowOffsetZ = 872;
 // The status record's weapon kind that, with an attack, holds the character still.
 constexpr zk_uint8 kHoldingWeaponKind = 12;
 // The node-state slot of idling.
@@ -138,7 +132,7 @@ zk_uint8 ChrPhysicalProxy::ComputeCollisionType() const {
     const bool overrideB =
         (status != nullptr && status->requestCounters[kCounterOverrideB] != 0) || (perFrame & 2) != 0;
     const void* row = m_character->GetCommonRow();
-    if (row != nullptr && ChrPhysicalProxyDetail::RowI32(row, ChrPhysicalProxyDetail::kRowBodyKind) == 1) {
+    if (row != nullptr && ReadRow(row, ChrCommonParamRow::kBodyKind) == 1) {
         if (overrideA) return 9;
         if (overrideB) return 8;
         return 3;
@@ -166,11 +160,11 @@ bool ChrPhysicalProxy::Initialise() {
     setup.categoryBits = 1u << (m_character->GetCollisionLayerIndex() % 32);
     const void* row = m_character->GetCommonRow();
     if (row != nullptr) {
-        setup.height = D::RowF32(row, D::kRowHeight);
-        setup.radius = D::RowF32(row, D::kRowRadius);
-        setup.maxLinearVelocity = D::RowF32(row, D::kRowMaxSpeed);
-        const zk_float32 offsetX = D::RowF32(row, D::kRowOffsetX);
-        const zk_float32 offsetZ = D::RowF32(row, D::kRowOffsetZ);
+        setup.height = ReadRow(row, ChrCommonParamRow::kCapsuleHeight);
+        setup.radius = ReadRow(row, ChrCommonParamRow::kCapsuleRadius);
+        setup.maxLinearVelocity = ReadRow(row, ChrCommonParamRow::kMaxSpeed);
+        const zk_float32 offsetX = ReadRow(row, ChrCommonParamRow::kCapsuleOffsetX);
+        const zk_float32 offsetZ = ReadRow(row, ChrCommonParamRow::kCapsuleOffsetZ);
         // The rows can come from the server: a body of non-finite size or place would poison the
         // physics world's broadphase, so such a row builds no body.
         if (!std::isfinite(setup.height) || !std::isfinite(setup.radius) ||
@@ -324,7 +318,7 @@ void ChrPhysicalProxy::PreStep(zk_float32 stepTime) {
     const ChrStatusRecord* status = m_character->GetStatusRecord();
     const ChrMotionStateRecord* motion = m_character->GetMotionStateRecord();
     const void* row = m_character->GetCommonRow();
-    zk_float32 speed = row != nullptr ? D::RowF32(row, D::kRowMaxSpeed) : kDefaultMaxSpeed;
+    zk_float32 speed = row != nullptr ? ReadRow(row, ChrCommonParamRow::kMaxSpeed) : kDefaultMaxSpeed;
     if (status != nullptr && status->GetStatusFlag(ChrStatusFlag::HighSpeed)) speed = kHighSpeed;
     if (pinned) speed = 0.0f;
     if (m_grounded && !m_onSupport && status != nullptr &&

@@ -13,6 +13,7 @@
 #include "Title/Source/Game/Character/ChrLadderCtrl.h"
 #include "Title/Source/Game/Character/ChrManipulator.h"
 #include "Title/Source/Game/Character/ChrMotionStateRecord.h"
+#include "Title/Source/Game/Character/ChrParamRowFields.h"
 #include "Title/Source/Game/Character/ChrPositionFixCtrl.h"
 #include "Title/Source/Game/Character/ChrStatusRecord.h"
 
@@ -59,7 +60,8 @@ public:
         m_eventTriggerCtrl = &triggers;
         m_operator = &op;
         m_lockTargetCtrl = &lockOn;
-        move.I32(ChrLadderCtrl::kMoveRowRungSpan, 2).F32(ChrLadderCtrl::kMoveRowSlideSpeed, 4.0f);
+        move.I32(ChrMoveParamRow::kLadderRungSpan.offset, 2)
+            .F32(ChrMoveParamRow::kLadderSlideSpeed.offset, 4.0f);
         SetParamRows(nullptr, nullptr, move.data.data());
         op.SetOwner(this);
         op.SetManipulator(&manipulator);

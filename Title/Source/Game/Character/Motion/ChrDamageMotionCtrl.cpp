@@ -1,6 +1,7 @@
 #include "Title/Source/Game/Character/Motion/ChrDamageMotionCtrl.h"
 
 #include "Title/Source/Game/Character/CharacterCtrl.h"
+#include "Title/Source/Game/Character/ChrParamRowFields.h"
 #include "Title/Source/Game/Character/Motion/ChrMotionReads.h"
 
 namespace ChrDamageMotionCtrlDetail {
@@ -8,8 +9,8 @@ namespace ChrDamageMotionCtrlDetail {
 constexpr zk_float32 kDurationAtSpeedOne = 1.3f;
 }  // namespace ChrDamageMotionCtrlDetail
 
-static_assert(ChrDamageMotionCtrl::kRowRotationYMin + 4 <= ChrMotionReads::kCommonRowBytesRead &&
-                  ChrDamageMotionCtrl::kRowRotationZ + 4 <= ChrMotionReads::kCommonRowBytesRead,
+static_assert(ChrCommonParamRow::kRotationYMin.End() <= ChrMotionReads::kCommonRowBytesRead &&
+                  ChrCommonParamRow::kRotationZ.End() <= ChrMotionReads::kCommonRowBytesRead,
               "the rotation ranges lie inside the rows the tables keep");
 
 const char* const ChrDamageMotionCtrl::kRequestNames[kRequestCount] = {
@@ -68,10 +69,10 @@ void ChrDamageMotionCtrl::Unbind() {
 Vector4 ChrDamageMotionCtrl::DrawRotation() {
     using ChrMotionReads::RowF32;
     const void* common = m_character != nullptr ? m_character->GetCommonRow() : nullptr;
-    const zk_float32 rangeX = common != nullptr ? RowF32(common, kRowRotationX) : 0.0f;
-    const zk_float32 rangeZ = common != nullptr ? RowF32(common, kRowRotationZ) : 0.0f;
-    const zk_float32 yMin = common != nullptr ? RowF32(common, kRowRotationYMin) : 0.0f;
-    const zk_float32 yMax = common != nullptr ? RowF32(common, kRowRotationYMax) : 0.0f;
+    const zk_float32 rangeX = common != nullptr ? ReadRow(common, ChrCommonParamRow::kRotationX) : 0.0f;
+    const zk_float32 rangeZ = common != nullptr ? ReadRow(common, ChrCommonParamRow::kRotationZ) : 0.0f;
+    const zk_float32 yMin = common != nullptr ? ReadRow(common, ChrCommonParamRow::kRotationYMin) : 0.0f;
+    const zk_float32 yMax = common != nullptr ? ReadRow(common, ChrCommonParamRow::kRotationYMax) : 0.0f;
     const zk_float32 previousY = m_rotation.y;
     Vector4 rotation = {0.0f, 0.0f, 0.0f, 1.0f};
     rotation.x = m_random.GetFloatRange(-rangeX, rangeX);

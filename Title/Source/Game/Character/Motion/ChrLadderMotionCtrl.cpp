@@ -4,6 +4,7 @@
 #include "Title/Source/Game/Character/CharacterCtrl.h"
 #include "Title/Source/Game/Character/ChrGameParamCalculator.h"
 #include "Title/Source/Game/Character/ChrLadderCtrl.h"
+#include "Title/Source/Game/Character/ChrParamRowFields.h"
 #include "Title/Source/Game/Character/Motion/ChrMotionReads.h"
 
 namespace ChrLadderMotionCtrlDetail {
@@ -15,7 +16,7 @@ constexpr zk_int32 kStartUpTypeLadder = 17;
 constexpr zk_uint8 kStartUpKindLadder = 2;
 }  // namespace ChrLadderMotionCtrlDetail
 
-static_assert(ChrLadderMotionCtrl::kRowFallSpeed + 4 <= ChrMotionReads::kMoveRowBytesRead,
+static_assert(ChrMoveParamRow::kLadderSlideSpeed.End() <= ChrMotionReads::kMoveRowBytesRead,
               "the ladder speeds lie inside the rows the tables keep");
 
 const char* const ChrLadderMotionCtrl::kRequestNames[kRequestCount] = {
@@ -71,9 +72,9 @@ void ChrLadderMotionCtrl::Update(zk_float32 stepTime) {
     const ChrStatusRecord* status = m_character->GetStatusRecord();
     if (ladder == nullptr || status == nullptr) return;
     const void* move = m_character->GetMoveRow();
-    const zk_float32 moveSpeed = move != nullptr ? RowF32(move, kRowMoveSpeed) : 0.0f;
-    const zk_float32 dashSpeed = move != nullptr ? RowF32(move, kRowDashSpeed) : 0.0f;
-    const zk_float32 fallSpeed = move != nullptr ? RowF32(move, kRowFallSpeed) : 0.0f;
+    const zk_float32 moveSpeed = move != nullptr ? ReadRow(move, ChrMoveParamRow::kLadderMoveSpeed) : 0.0f;
+    const zk_float32 dashSpeed = move != nullptr ? ReadRow(move, ChrMoveParamRow::kLadderDashSpeed) : 0.0f;
+    const zk_float32 fallSpeed = move != nullptr ? ReadRow(move, ChrMoveParamRow::kLadderSlideSpeed) : 0.0f;
     m_params.SetInt(kIsLadder, ladder->GetState());
     m_params.SetFloat(kLadderDash, ladder->IsDashHeld() ? 1.0f : 0.0f);
 

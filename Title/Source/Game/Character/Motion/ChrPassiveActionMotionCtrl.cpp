@@ -7,6 +7,7 @@
 #include "Title/Source/Game/Character/ChrActionStandIns.h"
 #include "Title/Source/Game/Character/ChrDeadActionCtrl.h"
 #include "Title/Source/Game/Character/ChrFallCtrl.h"
+#include "Title/Source/Game/Character/ChrParamRowFields.h"
 #include "Title/Source/Game/Character/Motion/ChrMotionReads.h"
 #include "Title/Source/Game/Character/ChrPhysicalProxy.h"
 #include "Title/Source/Graphics/Morpheme/MorphemeMotionCtrl.h"
@@ -19,7 +20,7 @@ constexpr zk_int32 kMoveHitBlend = 4;
 constexpr zk_uint16 kNoNode = 0xFFFF;
 }  // namespace ChrPassiveActionMotionCtrlDetail
 
-static_assert(ChrPassiveActionMotionCtrl::kRowLandingSpeedType4 + 4 <= ChrMotionReads::kMoveRowBytesRead,
+static_assert(ChrMoveParamRow::kLandingSpeedType4.End() <= ChrMotionReads::kMoveRowBytesRead,
               "the landing thresholds lie inside the rows the tables keep");
 
 const char* const ChrPassiveActionMotionCtrl::kParamNames[kParamCount] = {
@@ -79,8 +80,10 @@ void ChrPassiveActionMotionCtrl::UpdateLanding() {
     if (fall != nullptr && fall->landingPending != 0) {
         if (move != nullptr) {
             const bool type4 = status.landingType == kLandingType4;
-            const zk_float32 height = RowF32(move, type4 ? kRowLandingHeightType4 : kRowLandingHeight);
-            const zk_float32 speed = RowF32(move, type4 ? kRowLandingSpeedType4 : kRowLandingSpeed);
+            const zk_float32 height =
+                ReadRow(move, type4 ? ChrMoveParamRow::kLandingHeightType4 : ChrMoveParamRow::kLandingHeight);
+            const zk_float32 speed =
+                ReadRow(move, type4 ? ChrMoveParamRow::kLandingSpeedType4 : ChrMoveParamRow::kLandingSpeed);
             const Vector4 velocity =
                 proxy != nullptr ? proxy->GetMeasuredVelocity() : Vector4{0.0f, 0.0f, 0.0f, 0.0f};
             const zk_float32 horizontal = std::sqrt(velocity.x * velocity.x + velocity.z * velocity.z);

@@ -18,7 +18,10 @@ inline constexpr ParamRowField<zk_int32> kHitGroupId{8};
 // Three values added to the hit's damage kinds: the values, and the damage kind each goes to.
 inline constexpr ParamRowField<zk_int32> kAddedValues{12};
 inline constexpr ParamRowField<zk_uint8> kAddedValueKinds{25};
-inline constexpr ParamRowField<zk_float32> kThrowDistance{40};
+// How far the hit pushes the defender (and a throw its partner).
+inline constexpr ParamRowField<zk_float32> kPushDistance{40};
+// The weapon kind whose hit this is.
+inline constexpr ParamRowField<zk_uint8> kWeaponKind{50};
 // How far from the hit its point wind sits.
 inline constexpr ParamRowField<zk_float32> kWindOffset{56};
 // Bit 0 down only; bit 1 ends at a character already hit; bit 2 takes hits of the defender's own,
@@ -34,10 +37,14 @@ inline constexpr ParamRowField<zk_uint8> kDefenderDirectionKind{65};
 inline constexpr ParamRowField<zk_uint8> kAttackerDirectionKind{66};
 // 1: the hit slows the reaction; 2: only below the defender's low hit height.
 inline constexpr ParamRowField<zk_uint8> kSpeedKind{67};
+// Set: a hit that kills still pushes.
+inline constexpr ParamRowField<zk_uint8> kOverkillPush{93};
 // Bits 0 to 2: the volume kinds the hit does not take (the hit's kind mask is their complement).
 inline constexpr ParamRowField<zk_uint8> kExcludedVolumeKinds{71};
-// Bit 1 hits through the no-damage state, bit 5 tests the line to the attacker's owner.
+// Bit 0 lets the damage replace a running one that is stronger; bit 1 hits through the no-damage
+// state; bit 5 tests the line to the attacker's owner.
 inline constexpr ParamRowField<zk_uint8> kOverrides{101};
+inline constexpr zk_uint8 kOverrideReplacesStronger = 0x01;
 inline constexpr zk_uint8 kOverrideNoDamage = 0x02;
 inline constexpr zk_uint8 kOverrideRayTest = 0x20;
 // The critical parameter of a type-13 reaction.
@@ -48,22 +55,32 @@ inline constexpr ParamRowField<zk_float32> kRepeatInterval{120};
 
 // A damage control row (how the defender reacts, and the hit's wind and rumble).
 namespace DamageCtrlParamRow {
+inline constexpr ParamRowField<zk_uint8> kWeaponKind{0};
 // 0 lets the poise take the hit; 2 passes the first lock.
 inline constexpr ParamRowField<zk_uint8> kLockRule{2};
 // 1 or 3 cannot be parried, 2 or 3 cannot be guarded.
 inline constexpr ParamRowField<zk_uint8> kDefenceRule{3};
 // Percent of the hit's scale.
 inline constexpr ParamRowField<zk_int32> kScalePercent{4};
+// The reaction: its id (the motion parameter of the damage motion).
 inline constexpr ParamRowField<zk_int32> kReactionId{12};
-// The levels the reaction type is looked up with: the hit's, the poise's and the angle's.
+// The levels the reaction type is looked up with: the hit's (23: no reaction), the angle's and
+// the poise's.
 inline constexpr ParamRowField<zk_uint8> kLevel{16};
 inline constexpr ParamRowField<zk_uint8> kAngleLevel{17};
 inline constexpr ParamRowField<zk_uint8> kPoiseLevel{18};
 // Set: only event damage the defender can take.
 inline constexpr ParamRowField<zk_uint8> kEventDamage{23};
+// How long a knock-down keeps the defender down.
+inline constexpr ParamRowField<zk_float32> kDownTime{24};
 inline constexpr ParamRowField<zk_float32> kTurnRate{32};
+inline constexpr ParamRowField<zk_float32> kKnockBackRise{36};
 inline constexpr ParamRowField<zk_float32> kReactionTime{44};
 inline constexpr ParamRowField<zk_int32> kReactionWord{48};
+// The push-back: its speed, deceleration and delay.
+inline constexpr ParamRowField<zk_float32> kPushBack{56};
+inline constexpr ParamRowField<zk_float32> kPushBackDeceleration{64};
+inline constexpr ParamRowField<zk_float32> kPushBackDelay{68};
 // Set: the reaction time holds the reaction.
 inline constexpr ParamRowField<zk_uint8> kHoldsReaction{77};
 // Camera noise and pad rumble: their ids, the duration and the inner and outer radius.
@@ -80,6 +97,10 @@ inline constexpr ParamRowField<zk_float32> kWindPeriod{120};
 inline constexpr ParamRowField<zk_float32> kWindPower{124};
 inline constexpr ParamRowField<zk_float32> kWindFadeTime{128};
 inline constexpr ParamRowField<zk_int32> kWindCategoryId{132};
+// The hit stop: its time and the speed and turn factors while it lasts.
+inline constexpr ParamRowField<zk_float32> kHitStopTime{136};
+inline constexpr ParamRowField<zk_float32> kHitStopSpeed{140};
+inline constexpr ParamRowField<zk_float32> kHitStopTurn{144};
 // Set: the stagger does not go through.
 inline constexpr ParamRowField<zk_uint8> kNoStaggerThrough{149};
 // Set: the hit height is recorded, with the byte that goes with it.
@@ -89,6 +110,8 @@ inline constexpr ParamRowField<zk_int32> kThrowId{156};
 // The distances between which the distance factor rises from 0 to 1 (scaled by the hit).
 inline constexpr ParamRowField<zk_float32> kNearDistance{164};
 inline constexpr ParamRowField<zk_float32> kFarDistance{168};
+// The factor the distance factor is scaled by.
+inline constexpr ParamRowField<zk_float32> kDistanceFactor{188};
 }  // namespace DamageCtrlParamRow
 
 // A wind category row.
@@ -100,6 +123,11 @@ inline constexpr ParamRowField<zk_uint8> kUnattenuated{5};
 // 0 or more: the fade-in time.
 inline constexpr ParamRowField<zk_float32> kFadeInTime{8};
 }  // namespace DamageWindCateParamRow
+
+// The overwrite row (DamageOverWriteParam): one overwrite priority byte per damage type index.
+namespace DamageOverWriteParamRow {
+inline constexpr ParamRowField<zk_uint8> kPriorityByType{0};
+}  // namespace DamageOverWriteParamRow
 
 // A damage motion weight row (and its rope and dead variants): the reaction type for each load
 // class 0 to 7.

@@ -6,6 +6,7 @@
 
 #include "Title/Game/Character/ChrLadderCtrlTestAccess.h"
 #include "Title/Game/Character/Motion/MotionSubTestSupport.h"
+#include "Title/Source/Game/Character/ChrParamRowFields.h"
 #include "Title/Source/Game/Character/Motion/ChrJumpMotionCtrl.h"
 #include "Title/Source/Game/Character/Motion/ChrLadderMotionCtrl.h"
 #include "Title/Source/Game/Character/Motion/ChrPartialIkMotionCtrl.h"
@@ -95,9 +96,9 @@ TEST_F(LocomotionTest, LadderSpeedsStatesAndRequestsWhileTheActionControlHasALad
     ASSERT_TRUE(ladder.Bind(&chr, motion.get()));
     EXPECT_EQ(net->Param("IsLadder"), 1.0f);  // started on a ladder
     chr.UseRows();
-    SubCharacter::Put(&chr.moveRow, ChrLadderMotionCtrl::kRowMoveSpeed, 1.0f);
-    SubCharacter::Put(&chr.moveRow, ChrLadderMotionCtrl::kRowDashSpeed, 2.0f);
-    SubCharacter::Put(&chr.moveRow, ChrLadderMotionCtrl::kRowFallSpeed, 4.0f);
+    SubCharacter::Put(&chr.moveRow, ChrMoveParamRow::kLadderMoveSpeed.offset, 1.0f);
+    SubCharacter::Put(&chr.moveRow, ChrMoveParamRow::kLadderDashSpeed.offset, 2.0f);
+    SubCharacter::Put(&chr.moveRow, ChrMoveParamRow::kLadderSlideSpeed.offset, 4.0f);
     chr.calculator.loadReductions[ChrLadderMotionCtrl::kCurveLadderLoad] = 0.25f;
     chr.action.ladder.SetState(3);
     ChrLadderCtrlTestAccess::SetDashHeld(chr.action.ladder, true);
@@ -399,10 +400,10 @@ TEST_F(LocomotionTest, PassiveFallLandingMoveHitsAndDeath) {
     ChrPassiveActionMotionCtrl passive;
     ASSERT_TRUE(passive.Bind(&chr, motion.get()));
     chr.UseRows();
-    SubCharacter::Put(&chr.moveRow, ChrPassiveActionMotionCtrl::kRowLandingHeight, 3.0f);
-    SubCharacter::Put(&chr.moveRow, ChrPassiveActionMotionCtrl::kRowLandingSpeed, 1.0f);
-    SubCharacter::Put(&chr.moveRow, ChrPassiveActionMotionCtrl::kRowLandingHeightType4, 10.0f);
-    SubCharacter::Put(&chr.moveRow, ChrPassiveActionMotionCtrl::kRowLandingSpeedType4, 1.0f);
+    SubCharacter::Put(&chr.moveRow, ChrMoveParamRow::kLandingHeight.offset, 3.0f);
+    SubCharacter::Put(&chr.moveRow, ChrMoveParamRow::kLandingSpeed.offset, 1.0f);
+    SubCharacter::Put(&chr.moveRow, ChrMoveParamRow::kLandingHeightType4.offset, 10.0f);
+    SubCharacter::Put(&chr.moveRow, ChrMoveParamRow::kLandingSpeedType4.offset, 1.0f);
     chr.status.SetStatusFlag(ChrStatusFlag::Falling, true);
     passive.Update(0.1f);
     EXPECT_EQ(net->Param("IsFall"), 1.0f);

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "Title/Game/Character/Motion/MotionSubTestSupport.h"
+#include "Title/Source/Game/Character/ChrParamRowFields.h"
 #include "Title/Source/Game/Character/Motion/ChrConditionMotionCtrl.h"
 #include "Title/Source/Game/Character/Motion/ChrDamageMotionCtrl.h"
 #include "Title/Source/Game/Character/Motion/ChrDodgeMotionCtrl.h"
@@ -50,10 +51,10 @@ TEST_F(ReactionTest, ADamageWaitsWhileSuppressedThenStartsWithItsValuesAndARotat
     ChrDamageMotionCtrl damage(world.heap());
     ASSERT_TRUE(damage.Bind(&chr, motion.get()));
     chr.UseRows();
-    SubCharacter::Put(&chr.commonRow, ChrDamageMotionCtrl::kRowRotationX, 0.2f);
-    SubCharacter::Put(&chr.commonRow, ChrDamageMotionCtrl::kRowRotationZ, 0.1f);
-    SubCharacter::Put(&chr.commonRow, ChrDamageMotionCtrl::kRowRotationYMin, 0.3f);
-    SubCharacter::Put(&chr.commonRow, ChrDamageMotionCtrl::kRowRotationYMax, 0.5f);
+    SubCharacter::Put(&chr.commonRow, ChrCommonParamRow::kRotationX.offset, 0.2f);
+    SubCharacter::Put(&chr.commonRow, ChrCommonParamRow::kRotationZ.offset, 0.1f);
+    SubCharacter::Put(&chr.commonRow, ChrCommonParamRow::kRotationYMin.offset, 0.3f);
+    SubCharacter::Put(&chr.commonRow, ChrCommonParamRow::kRotationYMax.offset, 0.5f);
     chr.status.damageCategory = 4;
     chr.status.damageDirection = 1.5707964f;
     chr.status.damageDistance = 2.5f;
@@ -90,8 +91,8 @@ TEST_F(ReactionTest, TheRotationsYSwingsAwayFromThePreviousOne) {
     ChrDamageMotionCtrl damage(world.heap());
     ASSERT_TRUE(damage.Bind(&chr, motion.get()));
     chr.UseRows();
-    SubCharacter::Put(&chr.commonRow, ChrDamageMotionCtrl::kRowRotationYMin, 0.2f);
-    SubCharacter::Put(&chr.commonRow, ChrDamageMotionCtrl::kRowRotationYMax, 0.6f);
+    SubCharacter::Put(&chr.commonRow, ChrCommonParamRow::kRotationYMin.offset, 0.2f);
+    SubCharacter::Put(&chr.commonRow, ChrCommonParamRow::kRotationYMax.offset, 0.6f);
     // From 0 (between -Ymin and Ymin) y lands beyond ±Ymin; from above Ymin it is drawn in
     // [-Ymax, Ymin]; from below -Ymin in [-Ymin, Ymax].
     float previous = 0.0f;
@@ -193,8 +194,8 @@ TEST_F(ReactionTest, DodgeAndStepParametersComeFromTheVectorOrTheMoveRowAndTheIn
     ChrDodgeMotionCtrl dodge(world.heap());
     ASSERT_TRUE(dodge.Bind(&chr, motion.get()));
     chr.UseRows();
-    SubCharacter::Put(&chr.moveRow, ChrDodgeMotionCtrl::kRowDodgeDistance, 4.0f);
-    SubCharacter::Put(&chr.moveRow, ChrDodgeMotionCtrl::kRowStepDistance, 2.0f);
+    SubCharacter::Put(&chr.moveRow, ChrMoveParamRow::kDodgeDistance.offset, 4.0f);
+    SubCharacter::Put(&chr.moveRow, ChrMoveParamRow::kStepDistance.offset, 2.0f);
     chr.calculator.loadReductions[ChrDodgeMotionCtrl::kCurveDodgeDistance] = 0.25f;
     chr.calculator.loadReductions[ChrDodgeMotionCtrl::kCurveStepDistance] = 0.5f;
     chr.calculator.loadReductions[ChrDodgeMotionCtrl::kCurveDodgeLoad] = 0.125f;
@@ -223,7 +224,7 @@ TEST_F(ReactionTest, DodgeAndStepParametersComeFromTheVectorOrTheMoveRowAndTheIn
     EXPECT_FLOAT_EQ(net->Param("StepDistance"), 3.0f);
     EXPECT_EQ(net->Param("StepDirection"), 180.0f);
     EXPECT_FLOAT_EQ(net->Param("StepSpeed"), 0.5f);
-    SubCharacter::Put(&chr.mainRow, ChrDodgeMotionCtrl::kRowTypeWord, 3);
+    SubCharacter::Put(&chr.mainRow, ChrParamRow::kTypeWord.offset, 3);
     dodge.Update(0.1f);
     EXPECT_FLOAT_EQ(net->Param("StepDistance"), 2.0f * 0.5f * 2.0f);
 }
