@@ -292,8 +292,9 @@ void ChrDamageActionPlayer::PlayDamageAction(const ChrDamageActionRequest& reque
     // 4. Knock-back types.
     if (request.type == 5 || request.type == 6) {
         const zk_float32 m =
-            overkill != 0 ? static_cast<zk_float32>(ReadRow(request.damageRow, DamageParamRow::kOverkillPush))
-                          : ReadRow(request.damageRow, DamageParamRow::kPushDistance);
+            overkill != 0
+                ? static_cast<zk_float32>(ReadRow(request.damageRow, DamageParamRow::kOverkillPushDistance))
+                : ReadRow(request.damageRow, DamageParamRow::kPushDistance);
         GetChrDamagePlayServices().StartKnockBack(
             m_character,
             {flat.x * m, ReadRow(request.controlRow, DamageCtrlParamRow::kKnockBackRise), flat.z * m, 0.0f});
@@ -331,11 +332,11 @@ void ChrDamageActionPlayer::PlayDamageAction(const ChrDamageActionRequest& reque
     const zk_float32 s = Scaled(m_character, b);
     const zk_float32 p = s + s * (ReadRow(request.controlRow, DamageCtrlParamRow::kDistanceFactor) *
                                   request.distanceFactor * 0.01f);
-    const zk_int8 weaponKind = static_cast<zk_int8>(ReadRow(request.damageRow, DamageParamRow::kWeaponKind));
+    const zk_int8 weaponKind = static_cast<zk_int8>(ReadRow(request.damageRow, DamageParamRow::kDamageKind));
     status->damageCategory = MotionOffset(type);
     status->downOrUpValue = request.speedKind;
     status->damageKind =
-        weaponKind == -1 ? ReadRow(request.controlRow, DamageCtrlParamRow::kWeaponKind) : weaponKind;
+        weaponKind == -1 ? ReadRow(request.controlRow, DamageCtrlParamRow::kDamageKind) : weaponKind;
     status->damageDirection = request.angle;
     status->SetStatusFlag(ChrStatusFlag::Damage, true);
     status->damageDistance = p + remaining;

@@ -9,6 +9,7 @@
 #include "Title/Source/Game/Character/ChrAttributeRecord.h"
 #include "Title/Source/Game/Character/ChrDownActionCtrl.h"
 #include "Title/Source/Game/Character/ChrGameParamCalculator.h"
+#include "Title/Source/Game/Character/ChrParamRowFields.h"
 #include "Title/Source/Game/Character/ChrParamTables.h"
 #include "Title/Source/Game/Character/ChrPhysicalProxy.h"
 #include "Title/Source/Game/Character/ChrStatusRecord.h"
@@ -23,9 +24,6 @@ using ChrMotionReads::RowI32;
 using ChrMotionReads::RowU8;
 
 constexpr zk_float32 kPi = 3.14159265358979f;
-// Rows of the owner's character parameter: the lock-on-only word and the partner's exemption.
-constexpr zk_uint32 kChrRowLockOnOnly = 24;
-constexpr zk_uint32 kChrRowExempt = 353;
 
 Vector4 Position(const CharacterCtrl* c) {
     Vector4 p = {0.0f, 0.0f, 0.0f, 1.0f};
@@ -238,13 +236,13 @@ bool ChrGrabActionCtrl::TryThrow(const ChrHandle& partnerHandle, zk_int32 grabPa
     if (!partner || partner == m_owner) return false;
 
     const void* ownRow = m_owner->GetMainRow();
-    if (ownRow && D::RowI32(ownRow, D::kChrRowLockOnOnly) != 0) {
+    if (ownRow && ReadRow(ownRow, ChrParamRow::kTypeWord) != 0) {
         CharacterLockTargetCtrl* lock = m_owner->GetLockTargetCtrl();
         TargetCtrl* target = lock ? lock->GetLockedTarget() : nullptr;
         if (!target || target->GetEntity() != static_cast<GameEntity*>(partner)) return false;
         const void* partnerRow = partner->GetMainRow();
-        if (partnerRow && D::RowI32(partnerRow, D::kChrRowLockOnOnly) != 0 &&
-            D::RowU8(partnerRow, D::kChrRowExempt) == 0)
+        if (partnerRow && ReadRow(partnerRow, ChrParamRow::kTypeWord) != 0 &&
+            ReadRow(partnerRow, ChrParamRow::kThrowExempt) == 0)
             return false;
     } else if (!grabTarget.IsSet() || !grabTarget.IsCharacter(partner)) {
         return false;

@@ -13,36 +13,81 @@
 
 // The main row (ChrParam, EnemyParam).
 namespace ChrParamRow {
+// The row's key; the ids of the character's common and move rows (used when above 0).
+inline constexpr ParamRowField<zk_int32> kParamKey{0};
+inline constexpr ParamRowField<zk_int32> kCommonParamId{8};
+inline constexpr ParamRowField<zk_int32> kMoveParamId{12};
 // The type word: not 0 for a character with a parry rule and step distance of its own (0: it
-// parries with the guarding hand's weapon rule and steps the standard distance).
+// parries with the guarding hand's weapon rule and steps the standard distance); not 0 also
+// keeps throws to a locked-on partner unless that partner's row is exempt.
 inline constexpr ParamRowField<zk_int32> kTypeWord{24};
+// The first of the three values the attribute record keeps (the others at 112 and 192).
+inline constexpr ParamRowField<zk_int32> kAttributeValueA{28};
+inline constexpr ParamRowField<zk_int32> kTeamValue{32};
+// Copied into status flag MainRowByte38Set.
+inline constexpr ParamRowField<zk_uint8> kByte38{38};
 // Set: a fall longer than the move row allows does not kill.
 inline constexpr ParamRowField<zk_uint8> kFallSurvive{39};
-// The timed recovery rate the common row's rates scale.
+// The stamina: flat recovery per update (the character's set-up also reads it as its first vitals
+// maximum, beside those at 252 and 280), recovery per second, and the upper and lower clamp of a
+// charge that empties the stamina.
+inline constexpr ParamRowField<zk_float32> kFlatRecovery{44};
+inline constexpr ParamRowField<zk_float32> kRecoveryPerSecond{48};
+inline constexpr ParamRowField<zk_float32> kEmptyStaminaUpper{52};
+inline constexpr ParamRowField<zk_float32> kEmptyStaminaLower{56};
+// The timed recovery rate the common row's rates scale (also the stamina drain's base).
 inline constexpr ParamRowField<zk_float32> kTimedRate{60};
+// The class value when the creation gives none.
+inline constexpr ParamRowField<zk_uint8> kClassValue{72};
 // The guard kind.
 inline constexpr ParamRowField<zk_uint8> kGuardKind{106};
 // The parry rule: 0 none, 1 any, 2 no bullets, 3 bullets only.
 inline constexpr ParamRowField<zk_uint8> kParryRule{107};
 // The block effect played when no other gives one.
 inline constexpr ParamRowField<zk_int32> kBlockEffect{108};
+inline constexpr ParamRowField<zk_int32> kAttributeValueB{112};
+inline constexpr ParamRowField<zk_int32> kAttributeValueC{192};
 // Set: a bullet-free ranged attack is guarded; set: bullets may be reflected; set: bullets may be
 // caught on the shield, within the shield angle (degrees).
 inline constexpr ParamRowField<zk_uint8> kGuardsRanged{249};
 inline constexpr ParamRowField<zk_uint8> kReflectsBullets{250};
 inline constexpr ParamRowField<zk_uint8> kShieldsBullets{251};
+inline constexpr ParamRowField<zk_float32> kVitalsMaximumB{252};
+// The full-body effect.
+inline constexpr ParamRowField<zk_int32> kFullBodyEffect{272};
 inline constexpr ParamRowField<zk_float32> kShieldAngle{276};
+inline constexpr ParamRowField<zk_float32> kVitalsMaximumC{280};
+// Set: the character takes no dummy-polygon targets.
+inline constexpr ParamRowField<zk_uint8> kNoDummyPolyTargets{304};
 // How long the held flag must stay changed before the delayed flag follows it.
 inline constexpr ParamRowField<zk_float32> kDelayedFlagTime{316};
+// Set: exempt from the type word's throw limit.
+inline constexpr ParamRowField<zk_uint8> kThrowExempt{353};
 }  // namespace ChrParamRow
 
 // The common row (ChrCommonParam, EnemyCommonParam).
 namespace ChrCommonParamRow {
-// The recovery rates: the first (and the first while locked on), the second and the third.
+// The navigation search value.
+inline constexpr ParamRowField<zk_int32> kNaviSearch{4};
+// The stamina penalty time.
+inline constexpr ParamRowField<zk_float32> kStaminaPenaltyTime{16};
+// The recovery rates (also the stamina drain rates): the first (and the first while locked on),
+// the second and the third.
 inline constexpr ParamRowField<zk_float32> kRateA{20};
 inline constexpr ParamRowField<zk_float32> kRateLockedA{24};
 inline constexpr ParamRowField<zk_float32> kRateB{28};
 inline constexpr ParamRowField<zk_float32> kRateC{32};
+// Stamina costs: the base, the multipliers of a step, dodge, jump and standing jump, and the
+// factors while dodging or jumping and while attacking.
+inline constexpr ParamRowField<zk_float32> kStaminaCostBase{36};
+inline constexpr ParamRowField<zk_float32> kStepCostMultiplier{40};
+inline constexpr ParamRowField<zk_float32> kDodgeCostMultiplier{44};
+inline constexpr ParamRowField<zk_float32> kJumpCostMultiplier{48};
+inline constexpr ParamRowField<zk_float32> kStandingJumpCostMultiplier{52};
+inline constexpr ParamRowField<zk_float32> kDodgeOrJumpCostFactor{56};
+inline constexpr ParamRowField<zk_float32> kAttackCostFactor{60};
+// The stamina exhaustion time.
+inline constexpr ParamRowField<zk_float32> kStaminaExhaustionTime{96};
 // The set-up kind and its flag word (1: the kind applies).
 inline constexpr ParamRowField<zk_uint8> kSetupKind{112};
 // The durability column (1 to 5) of the weapon type durability rows.
@@ -140,6 +185,15 @@ inline constexpr ParamRowField<zk_float32> kLadderSlideSpeed{568};
 inline constexpr ParamRowField<zk_float32> kJumpAttackLow{584};
 inline constexpr ParamRowField<zk_float32> kJumpAttackHigh{604};
 inline constexpr zk_uint32 kJumpAttackCurveCount = 5;
+// The slope groups of the movement: four floats each (start angle, end angle, speed and turn
+// reduction), for movement state 1, the default, state 3, the alternate and the alternate in
+// state 3.
+inline constexpr ParamRowField<zk_float32> kSlopeGroupState1{624};
+inline constexpr ParamRowField<zk_float32> kSlopeGroupDefault{640};
+inline constexpr ParamRowField<zk_float32> kSlopeGroupState3{656};
+inline constexpr ParamRowField<zk_float32> kSlopeGroupAlternate{672};
+inline constexpr ParamRowField<zk_float32> kSlopeGroupAlternateState3{688};
+inline constexpr zk_uint32 kSlopeGroupValueCount = 4;
 // The landing effect's least height and its foot-effect row.
 inline constexpr ParamRowField<zk_float32> kLandingEffectHeight{744};
 inline constexpr ParamRowField<zk_int32> kLandingFootEffectRow{748};
@@ -191,3 +245,11 @@ namespace HitBackParamRow {
 inline constexpr ParamRowField<zk_float32> kPairs{0};
 inline constexpr zk_int32 kLevelCount = 5;
 }  // namespace HitBackParamRow
+
+// A character-mode row (ChrModeParam, modes 1 to 17): the team value, the full-body effect and a
+// second effect started with it.
+namespace ChrModeParamRow {
+inline constexpr ParamRowField<zk_int32> kTeamValue{0};
+inline constexpr ParamRowField<zk_int32> kFullBodyEffect{4};
+inline constexpr ParamRowField<zk_int32> kSecondEffect{8};
+}  // namespace ChrModeParamRow

@@ -18,10 +18,10 @@ inline constexpr ParamRowField<zk_int32> kHitGroupId{8};
 // Three values added to the hit's damage kinds: the values, and the damage kind each goes to.
 inline constexpr ParamRowField<zk_int32> kAddedValues{12};
 inline constexpr ParamRowField<zk_uint8> kAddedValueKinds{25};
-// How far the hit pushes the defender (and a throw its partner).
+// How far a knock-back moves the defender (and a throw its partner).
 inline constexpr ParamRowField<zk_float32> kPushDistance{40};
-// The weapon kind whose hit this is.
-inline constexpr ParamRowField<zk_uint8> kWeaponKind{50};
+// The damage kind the defender records (signed; -1 takes the control row's).
+inline constexpr ParamRowField<zk_uint8> kDamageKind{50};
 // How far from the hit its point wind sits.
 inline constexpr ParamRowField<zk_float32> kWindOffset{56};
 // Bit 0 down only; bit 1 ends at a character already hit; bit 2 takes hits of the defender's own,
@@ -37,10 +37,10 @@ inline constexpr ParamRowField<zk_uint8> kDefenderDirectionKind{65};
 inline constexpr ParamRowField<zk_uint8> kAttackerDirectionKind{66};
 // 1: the hit slows the reaction; 2: only below the defender's low hit height.
 inline constexpr ParamRowField<zk_uint8> kSpeedKind{67};
-// Set: a hit that kills still pushes.
-inline constexpr ParamRowField<zk_uint8> kOverkillPush{93};
 // Bits 0 to 2: the volume kinds the hit does not take (the hit's kind mask is their complement).
 inline constexpr ParamRowField<zk_uint8> kExcludedVolumeKinds{71};
+// How far a knock-back that kills moves the defender (whole metres).
+inline constexpr ParamRowField<zk_uint8> kOverkillPushDistance{93};
 // Bit 0 lets the damage replace a running one that is stronger; bit 1 hits through the no-damage
 // state; bit 5 tests the line to the attacker's owner.
 inline constexpr ParamRowField<zk_uint8> kOverrides{101};
@@ -55,7 +55,8 @@ inline constexpr ParamRowField<zk_float32> kRepeatInterval{120};
 
 // A damage control row (how the defender reacts, and the hit's wind and rumble).
 namespace DamageCtrlParamRow {
-inline constexpr ParamRowField<zk_uint8> kWeaponKind{0};
+// The damage kind the defender records when the damage row gives none.
+inline constexpr ParamRowField<zk_uint8> kDamageKind{0};
 // 0 lets the poise take the hit; 2 passes the first lock.
 inline constexpr ParamRowField<zk_uint8> kLockRule{2};
 // 1 or 3 cannot be parried, 2 or 3 cannot be guarded.
@@ -110,7 +111,7 @@ inline constexpr ParamRowField<zk_int32> kThrowId{156};
 // The distances between which the distance factor rises from 0 to 1 (scaled by the hit).
 inline constexpr ParamRowField<zk_float32> kNearDistance{164};
 inline constexpr ParamRowField<zk_float32> kFarDistance{168};
-// The factor the distance factor is scaled by.
+// Percent the push grows by at the full distance factor.
 inline constexpr ParamRowField<zk_float32> kDistanceFactor{188};
 }  // namespace DamageCtrlParamRow
 
