@@ -228,7 +228,8 @@ void CharacterActionCtrl::Update(const GameFrameRecord& frame) {
     UpdateHeldBullets();
     ChrAttributeRecord* attributes = m_character->GetAttributeRecord();
     const ChrStatusRecord* status = m_character->GetStatusRecord();
-    if (attributes && status) attributes->condition15Byte = status->HasCondition(15) ? 1 : 0;
+    if (attributes && status)
+        attributes->condition15Byte = status->HasCondition(ChrCondition::AttributeByte) ? 1 : 0;
     StepSubControllers(frame);
     m_actionRamp.Update(frame.frameTime);
     UpdateCameraRequest();
@@ -496,7 +497,8 @@ void CharacterActionCtrl::ApplyAbnormalStateRule() {
     ChrSpEffectCtrl* effects = m_character->GetSpEffectCtrl();
     const ChrStatusRecord* status = m_character->GetStatusRecord();
     if (!effects || !status || !effects->IsAbnormalStateActive(kAbnormalKind)) return;
-    if (!status->HasCondition(23) && !status->GetStatusFlag(ChrStatusFlag::TorchEffectAlive) &&
+    if (!status->HasCondition(ChrCondition::AbnormalStateAttack) &&
+        !status->GetStatusFlag(ChrStatusFlag::TorchEffectAlive) &&
         !status->GetStatusFlag(ChrStatusFlag::DamageBuildUp))
         return;
     HitDamageModifiers block;
@@ -700,8 +702,10 @@ void CharacterActionCtrl::UpdateEffects(const GameFrameRecord& frame) {
     if (!appearance || !appearance->GetModelObject() || !status || !motion) return;
     if (appearance->weaponStateFlag && appearance->weaponLockFlag) return;
     if (status->blockingValue != 0 || motion->weaponWords[0] != 0 || motion->weaponWords[1] != 0) return;
-    if (!status->HasCondition(17) && !appearance->weaponStateFlag) appearance->SetWeaponDisplay(0, 1);
-    if (!status->HasCondition(18) && !appearance->weaponLockFlag) appearance->SetWeaponDisplay(1, 1);
+    if (!status->HasCondition(ChrCondition::KeepsWeapon0Hidden) && !appearance->weaponStateFlag)
+        appearance->SetWeaponDisplay(0, 1);
+    if (!status->HasCondition(ChrCondition::KeepsWeapon1Hidden) && !appearance->weaponLockFlag)
+        appearance->SetWeaponDisplay(1, 1);
 }
 
 void CharacterActionCtrl::UpdateAfterMotion(const GameFrameRecord& frame) {

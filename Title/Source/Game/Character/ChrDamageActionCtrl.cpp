@@ -64,7 +64,7 @@ zk_int32 Counter(const ChrStatusRecord* status, zk_int32 n) {
 bool Flag(const ChrStatusRecord* status, ChrStatusFlag n) {
     return status != nullptr && status->GetStatusFlag(n);
 }
-bool Condition(const ChrStatusRecord* status, zk_int32 n) {
+bool Condition(const ChrStatusRecord* status, ChrCondition n) {
     return status != nullptr && status->HasCondition(n);
 }
 bool SlotActive(const CharacterCtrl* character, zk_int32 slot) {
@@ -578,8 +578,8 @@ void ChrDamageActionCtrl::BuildHitContext(HitContext* context, const ChrDamageHi
         (context->bulletFlag != 0 || ReadRow(common, ChrCommonParamRow::kAlwaysStaggers) != 0 ||
          D::Counter(status, D::kCounterStagger) != 0) &&
         ReadRow(common, ChrCommonParamRow::kStaggerThrough) != 0 &&
-        ReadRow(control, DamageCtrlParamRow::kNoStaggerThrough) == 0 && !D::Condition(status, 0) &&
-        hit.staggerKind == 0)
+        ReadRow(control, DamageCtrlParamRow::kNoStaggerThrough) == 0 &&
+        !D::Condition(status, ChrCondition::NoStaggerThrough) && hit.staggerKind == 0)
         context->staggerThrough = 1;
 
     const CharacterCtrl* attacker = context->attackerCharacter;
@@ -658,7 +658,7 @@ void ChrDamageActionCtrl::RequestReaction(ReactionRequest* request, const Damage
     const zk_float32 frontLimit = common != nullptr ? ReadRow(common, ChrCommonParamRow::kFrontAngle) : 0.0f;
     request->frontBack = std::fabs(request->angle) < frontLimit ? 1 : 4;
     if (request->frontBack == 4 && GetChrDamageServices().IsEquipmentSlot10Broken(m_character) &&
-        D::Condition(status, 25))
+        D::Condition(status, ChrCondition::BackShield))
         request->backShieldByte = 1;
     if (context.staggerThrough != 0) request->damageType = 14;
 }
@@ -746,7 +746,7 @@ zk_int32 ChrDamageActionCtrl::MatchBulletBlockFlags(const zk_uint8* damageRow,
         return 0;
     const ChrStatusRecord* status = m_character->GetStatusRecord();
     for (zk_int32 kind = 1; kind <= 4; ++kind) {
-        if (!D::Condition(status, 10 + kind)) continue;
+        if (!D::Condition(status, GetSpellParryCondition(kind - 1))) continue;
         for (zk_uint32 i = 0; i < 3; ++i)
             if (ReadRow(damageRow, DamageParamRow::kAddedValueKinds.At(i)) == kind) return kind;
     }
@@ -839,7 +839,7 @@ void ChrDamageActionCtrl::NotifyAttacker(GameEntity* root, const ReactionRequest
     CharacterCtrl* attacker = CharacterCtrl::CastFrom(root);
     if (attacker == nullptr) return;
     const ChrStatusRecord* status = attacker->GetStatusRecord();
-    if (request.staggerByte != 0 && status != nullptr && status->HasCondition(4))
+    if (request.staggerByte != 0 && status != nullptr && status->HasCondition(ChrCondition::ChanceOnStagger))
         GetChrDamageServices().RollChance(attacker);
     else
         GetChrDamageServices().ClearChanceSuccess(attacker);

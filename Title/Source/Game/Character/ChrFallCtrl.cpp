@@ -27,8 +27,7 @@ constexpr zk_uint8 kPieceTypeA = 1;
 constexpr zk_uint8 kPieceTypeB = 5;
 // Map entities of this parameter type give no material.
 constexpr zk_int32 kParamTypeNoMaterial = 40;
-// The silent-step condition and the MaterialParam bit that still lets a silent landing sound.
-constexpr zk_int32 kConditionSilentStep = 10;
+// The MaterialParam bit that still lets a silent landing sound.
 constexpr zk_uint8 kMaterialLandingBit = 0x01;
 // The sound kind and effect kind of a landing.
 constexpr zk_int32 kLandingSoundKind = 2;
@@ -172,7 +171,7 @@ void ChrFallCtrl::PlayLandingEffects() {
     const ChrAttributeRecord* attributes = character->GetAttributeRecord();
     if (!ChrType::GetTraits(character->GetChrType()).bodyEffects || attributes == nullptr) return;
     CharacterManager* characters = Characters();
-    if (status->HasCondition(kConditionSilentStep)) {
+    if (status->HasCondition(ChrCondition::SilentStep)) {
         const void* material = characters != nullptr
                                    ? characters->GetMaterialParam(attributes->groundMaterialWords[0])
                                    : nullptr;

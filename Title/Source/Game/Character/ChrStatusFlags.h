@@ -1,7 +1,8 @@
-// The character status flags that code names, written once: each entry gives the flag's number in
-// the status record's 117-flag set (ChrStatusRecord) and its name. The enum is generated from
-// CHR_STATUS_FLAGS, so a flag is named or renamed in one place. Flags that no code reads or
-// writes by name are left out; the record still keeps all 117.
+// The character status flags and conditions that code names, written once: each entry gives the
+// flag's number in the status record's 117-flag set (ChrStatusRecord), or the condition's number
+// in its 27-bit condition set, and its name. The enums are generated from CHR_STATUS_FLAGS and
+// CHR_CONDITIONS, so a flag is named or renamed in one place. Numbers that no code reads or writes
+// by name are left out; the record still keeps all of them.
 //
 // A flag is named for what its owner (the component that sets it) means by it; where the readers
 // of a flag see more in it, the comment says so.
@@ -117,3 +118,40 @@ enum class ChrStatusFlag : zk_int32 {
     CHR_STATUS_FLAGS(CHR_STATUS_FLAG_ENUM)
 #undef CHR_STATUS_FLAG_ENUM
 };
+
+// The conditions: most are set by the special effects while they act.
+// clang-format off
+#define CHR_CONDITIONS(X)                                                                             \
+    X(0, NoStaggerThrough)                                                                            \
+    X(2, HoldStateA)              /* with HoldStateB: the hold states a death or a script tests */    \
+    X(3, HoldStateB)                                                                                  \
+    X(4, ChanceOnStagger)         /* a staggering hit rolls the attacker's chance record */           \
+    X(5, JumpParams)              /* the jump values of the status words apply */                     \
+    X(7, BulletFactorsFirst)      /* the bullet factor groups a special effect scaled */              \
+    X(8, BulletFactorsSecond)                                                                         \
+    X(9, BulletFactorsThird)                                                                          \
+    X(10, SilentStep)                                                                                 \
+    X(11, SpellParryKind0)        /* 11 to 14: the spell parry of kinds 0 to 3 */                     \
+    X(12, SpellParryKind1)                                                                            \
+    X(13, SpellParryKind2)                                                                            \
+    X(14, SpellParryKind3)                                                                            \
+    X(15, AttributeByte)          /* copied into the attribute record every frame */                  \
+    X(16, StrongFist)                                                                                 \
+    X(17, KeepsWeapon0Hidden)                                                                         \
+    X(18, KeepsWeapon1Hidden)                                                                         \
+    X(23, AbnormalStateAttack)    /* with abnormal state 9: the abnormal state's attack hits */       \
+    X(25, BackShield)             /* a hit from behind meets the back shield */                       \
+    X(26, Mimicry)
+// clang-format on
+
+// The number of each named condition.
+enum class ChrCondition : zk_int32 {
+#define CHR_CONDITION_ENUM(number, name) name = number,
+    CHR_CONDITIONS(CHR_CONDITION_ENUM)
+#undef CHR_CONDITION_ENUM
+};
+
+// The spell parry condition of a kind 0 to 3.
+constexpr ChrCondition GetSpellParryCondition(zk_int32 kind) {
+    return static_cast<ChrCondition>(static_cast<zk_int32>(ChrCondition::SpellParryKind0) + kind);
+}

@@ -70,6 +70,8 @@ struct alignas(16) ChrStatusRecord {
     void SetStatusFlag(ChrStatusFlag flag, bool on) { SetStatusFlag(static_cast<zk_int32>(flag), on); }
     bool HasCondition(zk_int32 n) const;
     void SetCondition(zk_int32 n, bool on);
+    bool HasCondition(ChrCondition condition) const { return HasCondition(static_cast<zk_int32>(condition)); }
+    void SetCondition(ChrCondition condition, bool on) { SetCondition(static_cast<zk_int32>(condition), on); }
 
     // Movement kind 4 or 5.
     bool IsState4Or5() const { return movementKind == 4 || movementKind == 5; }
@@ -98,7 +100,9 @@ struct alignas(16) ChrStatusRecord {
     void SetWeaponSwitchFlags(zk_uint8 value);
     // Ids below 50: bit (id mod 32) of enable mask A; others bit ((id - 50) mod 32) of mask B.
     bool IsScriptIdEnabled(zk_int32 id) const;
-    bool HasCondition2Or3() const { return HasCondition(2) || HasCondition(3); }
+    bool HasCondition2Or3() const {
+        return HasCondition(ChrCondition::HoldStateA) || HasCondition(ChrCondition::HoldStateB);
+    }
     // In a ladder state or attached to a ladder (the ladder state is tested first).
     bool IsOnLadder() const {
         return GetStatusFlag(ChrStatusFlag::OnLadder) || GetStatusFlag(ChrStatusFlag::LadderAttached);

@@ -1016,7 +1016,7 @@ TEST_F(ActionWorldTest, TheAbnormalStateOfKind9RegistersAttack9070AndEndsItsCond
             if (c.active) effects->activeAbnormalKinds.push_back(9);
             effects->appliedConditions.clear();
             damage->EndBySerial(damage->GetAttackQueue().empty() ? 0 : damage->GetAttackQueue()[0].serial);
-            status->SetCondition(23, c.mark == 23);
+            status->SetCondition(ChrCondition::AbnormalStateAttack, c.mark == 23);
             status->SetStatusFlag(ChrStatusFlag::TorchEffectAlive, c.mark == 82);
             status->SetStatusFlag(ChrStatusFlag::DamageBuildUp, c.mark == 110);
             Step(action, 0.1f);
@@ -1340,8 +1340,8 @@ TEST_F(ActionWorldTest, TheWeaponDisplayFollowsTheStatusFlagsAndTheModelObject) 
         appearance.weaponDisplays.clear();
         appearance.weaponStateFlag = c.weaponState;
         appearance.weaponLockFlag = c.lock;
-        status->SetCondition(17, c.flag17);
-        status->SetCondition(18, c.flag18);
+        status->SetCondition(ChrCondition::KeepsWeapon0Hidden, c.flag17);
+        status->SetCondition(ChrCondition::KeepsWeapon1Hidden, c.flag18);
         status->blockingValue = c.blocking;
         character->GetMotionStateRecord()->weaponWords[1] = c.weaponWord;
         action->UpdateEffects(Frame(0.1f));

@@ -348,14 +348,14 @@ TEST_F(CharacterFrameTest, EachUpdateStepsItsComponentsInOrderWithTheScaledTime)
                                 "ChrStepRecord.Update 0.5"}));
 
     parts->status.effectBytes[0] = 3;
-    parts->status.SetCondition(4, true);
+    parts->status.SetCondition(ChrCondition::ChanceOnStagger, true);
     // The attack control starts its queued requests in the effects update.
     ASSERT_TRUE(parts->attackDamage.Initialize(&character));
     parts->attackDamage.QueueAttack(attack, 0);
     character.UpdateEffects(Frame(0.25f));
     EXPECT_TRUE(parts->attackDamage.GetAttackQueue().empty());
     EXPECT_EQ(parts->status.effectBytes[0], 0);
-    EXPECT_FALSE(parts->status.HasCondition(4));
+    EXPECT_FALSE(parts->status.HasCondition(ChrCondition::ChanceOnStagger));
     EXPECT_EQ(TakeLog(), (Lines{"ChrSpEffectSlotWatcher.Update 0.5", "ChrSpEffectCtrl.Update 0.5",
                                 "ChrStatusAbnormalities.Update 0.5", "ChrEffectRecord.Update 0.5",
                                 "CharacterActionCtrl.UpdateEffects 0.5", "ChrCullingGroupCtrl.Update 0.5",

@@ -269,7 +269,7 @@ TEST_F(DamageActionTest, AStaggeringHitRollsTheAttackersChance) {
     ctrl.ReceiveHit(&result, Hit(attacker));
     EXPECT_TRUE(services.chanceRolls.empty());
     ASSERT_EQ(services.chanceClears.size(), 1u);
-    attacker->status.SetCondition(4, true);
+    attacker->status.SetCondition(ChrCondition::ChanceOnStagger, true);
     ctrl.ReceiveHit(&result, Hit(attacker));
     ASSERT_EQ(services.chanceRolls.size(), 1u);
     EXPECT_EQ(services.chanceRolls[0], attacker);

@@ -482,7 +482,7 @@ TEST_F(FallTest, LandingEffectsNeedTheirTypeHeightAndASoundingMaterial) {
     FallTo(9.0f);
     EXPECT_TRUE(GetChrActionRoutineLog().playedSounds.empty());
     // Silent steps keep a landing quiet unless the material's first bit lets it sound.
-    chr->status.SetCondition(10, true);
+    chr->status.SetCondition(ChrCondition::SilentStep, true);
     chr->attributes.groundMaterialWords[0] = 1;
     chr->SetHeight(10.0f);
     FallTo(5.0f);

@@ -201,7 +201,7 @@ TEST(ChrStateRecords, TheOtherClearsTouchOnlyTheirFields) {
     status.effectBytes[20] = 1;
     status.effectWords[29] = 2;
     status.effectMultipliers[57] = 0.5f;
-    status.SetCondition(26, true);
+    status.SetCondition(ChrCondition::Mimicry, true);
     status.SetSpeedFactor(6, 0.25f);
     status.SetSpeedFactor(5, 0.5f);
     status.SetTurnFactor(5, 0.25f);
@@ -241,7 +241,7 @@ TEST(ChrStateRecords, FactorsFlagsAndScriptIdsStayInsideTheirBounds) {
     EXPECT_EQ(status.statusFlags[3], 1u << 20);
     status.SetCondition(27, true);
     EXPECT_EQ(status.conditionSet, 0u);
-    status.SetCondition(3, true);
+    status.SetCondition(ChrCondition::HoldStateB, true);
     EXPECT_TRUE(status.HasCondition2Or3());
     status.SetStatusFlag(ChrStatusFlag::LadderAttached, true);
     EXPECT_TRUE(status.IsOnLadder());

@@ -548,7 +548,8 @@ void GetPlayerSummary(zk_uint8 (&out)[kChrPlayerSummarySize], const CharacterCtr
 bool ChrIsFreeOfHoldStates(const CharacterCtrl* character) {
     const ChrStatusRecord* status = character != nullptr ? character->GetStatusRecord() : nullptr;
     if (status == nullptr) return false;
-    return !status->HasCondition(2) && !status->HasCondition(3) &&
+    return !status->HasCondition(ChrCondition::HoldStateA) &&
+           !status->HasCondition(ChrCondition::HoldStateB) &&
            !status->GetStatusFlag(ChrStatusFlag::DeathHold);
 }
 

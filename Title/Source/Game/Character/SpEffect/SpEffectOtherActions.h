@@ -6,6 +6,7 @@
 #pragma once
 
 #include "Title/Source/Game/Character/ChrHandle.h"
+#include "Title/Source/Game/Character/ChrStatusFlags.h"
 #include "Title/Source/Game/Character/SpEffect/SpEffectActionImpl.h"
 
 class MapChameleonManager;
@@ -17,7 +18,7 @@ class MapChameleonManager;
 class SpEffectActionImpl_ChrStatus_Chameleon : public SpEffectActionImplBase {
 public:
     static constexpr zk_uint32 kArgumentBytes = 12;
-    static constexpr zk_int32 kFlag = 26;
+    static constexpr ChrCondition kFlag = ChrCondition::Mimicry;
     static constexpr zk_int32 kEndSlot = 12005;
     static constexpr zk_int32 kEndDummyPoly = 220;
 

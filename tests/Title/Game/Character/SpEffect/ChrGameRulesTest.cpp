@@ -325,9 +325,9 @@ TEST_F(RulesTest, KindsHaveTheirLevelsAndTheStandardEffectIsAddedWithModeTwo) {
 
 TEST_F(RulesTest, HoldStatesAreFlagsTwoAndThreeAndStatusBit116) {
     EXPECT_TRUE(ChrIsFreeOfHoldStates(player));
-    player->parts.status.SetCondition(3, true);
+    player->parts.status.SetCondition(ChrCondition::HoldStateB, true);
     EXPECT_FALSE(ChrIsFreeOfHoldStates(player));
-    player->parts.status.SetCondition(3, false);
+    player->parts.status.SetCondition(ChrCondition::HoldStateB, false);
     player->parts.status.SetStatusFlag(ChrStatusFlag::DeathHold, true);
     EXPECT_FALSE(ChrIsFreeOfHoldStates(player));
     EXPECT_FALSE(ChrIsFreeOfHoldStates(nullptr));

@@ -380,7 +380,7 @@ TEST_F(EffectActionTest, TheDisguiseWaitsForTheWorldHidesTheCharacterAndBreaksIn
     EXPECT_NE(player->GetVisibilityFlags() & CharacterCtrl::kHiddenByStatus, 0);
     EXPECT_EQ(status->mimicryCounter, 1);
     Step();
-    EXPECT_TRUE(status->HasCondition(26));
+    EXPECT_TRUE(status->HasCondition(ChrCondition::Mimicry));
     player->motion.mimicryBreakingStates = 1;
     Step();
     EXPECT_EQ(List()->GetCount(), 0);
