@@ -120,14 +120,15 @@ struct alignas(16) ChrStatusRecord {
     // ---- The fixed points of the frame at which the character clears the per-frame parts.
     // Before the action control's update: the latched requests and the per-frame request flags.
     void ClearFrameRequests();
-    // After it: flag 1 takes flag 0; flags 0, 2 and 71 clear; the damage latch rolls over; the
-    // per-frame word, the second and fourth hand masks clear; the five per-frame floats go to -1.
+    // After it: BulletStartedLastFrame takes BulletStarted; BulletStarted, EventSignal and
+    // DamageMotion clear; the damage latch rolls over; the per-frame word, the second and fourth
+    // hand masks clear; the five per-frame floats go to -1.
     void EndFrame();
-    // Node summary bytes 1, 2, 3, 5, 6, 7 and flags 27, 28 clear (the fourth byte stays).
+    // Node summary bytes 1, 2, 3, 5, 6, 7 and the shot flags clear (the fourth byte stays).
     void ClearNodeSummaries();
     void ClearGuardRequest() { SetStatusFlag(ChrStatusFlag::GuardRequest, false); }
     void ClearDamageLatch() { damageLatchByte = 0; }
-    // Flag 110 clears; the held value clears unless the hold byte was set, then the hold byte
+    // DamageBuildUp clears; the held value clears unless the hold byte was set, then the hold byte
     // clears, so a held value is read for one more frame.
     void EndPostAnimation();
     // Before the active effects apply again: effect bytes, words, multipliers, the condition set,

@@ -1,7 +1,7 @@
 // A field of a parameter row: its value type and its byte offset in the row. The rows of the
-// parameter tables are little-endian records; each row type lists its fields once (for example
-// DamageRowFields.h, ChrParamRowFields.h) and every reader goes through ReadRow, so a field is
-// named in one place and read the same way everywhere.
+// parameter tables are little-endian records; a row type lists its fields once (DamageRowFields.h,
+// ChrParamRowFields.h) and its readers take them through ReadRow, so a field is named in one
+// place and read the same way everywhere.
 //
 // ReadRow does not check the row's length: a table is only kept when its rows hold every field
 // its readers take (the owner of the table checks that when it loads it).
