@@ -164,7 +164,7 @@ void StepMotionMembers(CharacterCtrl* character, MotionSubTestSupport::FakeActio
             status->stepKind = 2;
             status->movementKind = actions[frame] >= 12 ? 4 : 0;
             status->landingType = frame % 2 == 0 ? 4 : 3;
-            status->SetStatusFlag(49, true);
+            status->SetStatusFlag(ChrStatusFlag::Damage, true);
             if (fake != nullptr) {
                 for (zk_uint32& word : status->statusFlags) word = 0xFFFFFFFFu;
                 for (zk_uint8& state : motion->nodeStates) state = frame % 2 == 0 ? 0x03 : 0x0B;

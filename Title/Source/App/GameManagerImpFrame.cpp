@@ -152,12 +152,11 @@ void GameManagerImp::RunFullFrame(const GameFrameRecord& frame) {
     if (m_raveloSfxSystem) m_raveloSfxSystem->BeginFrame();
     if (m_demoManager) m_demoManager->Update(frame);
     if (m_mapManager) m_mapManager->UpdateFirst(frame);
-    if (groups) groups->RunSerial(&frame, 0, 1);
+    if (groups) groups->RunSerial(&frame, GameUpdateGroup::FrameStart);
     if (m_enemyGeneratorManager) m_enemyGeneratorManager->Update(frame);
-    if (groups) groups->RunSerial(&frame, 1, 1);
+    if (groups) groups->RunSerial(&frame, GameUpdateGroup::Backread);
     if (m_mapManager) m_mapManager->UpdateSecond(frame);
-    if (groups)
-        for (zk_int32 group = 2; group <= 6; ++group) groups->RunSerial(&frame, group, 1);
+    if (groups) groups->RunSerial(&frame, GameUpdateGroup::Prefab, GameUpdateGroup::Animation);
     if (m_signManager) m_signManager->Update(frame);
     if (m_characterManager) RunCharacterUpdate(frame);
     if (m_bulletEmitterManager) {
@@ -175,7 +174,7 @@ void GameManagerImp::RunFullFrame(const GameFrameRecord& frame) {
         m_attackHitManager->StepVolumes(dt);
         GameCallLog::Add("AttackHitManager", "StepVolumes", dt);
     }
-    if (groups) groups->RunSerial(&frame, 7, 1);
+    if (groups) groups->RunSerial(&frame, GameUpdateGroup::BeforePhysics);
     StepPhysicsWorld(dt);
     if (m_gameDataManager) m_gameDataManager->Update(frame);
     if (m_characterManager) RunCharacterPostPhysics(frame);
@@ -184,14 +183,16 @@ void GameManagerImp::RunFullFrame(const GameFrameRecord& frame) {
         GameCallLog::Add("BulletManager", "UpdateSecond", frame.frameTime);
     }
     if (m_demoManager) m_demoManager->UpdateSecond(frame);
-    if (groups) groups->RunSerial(&frame, 8, 1);
+    if (groups) groups->RunSerial(&frame, GameUpdateGroup::AfterPhysics);
     if (m_pxClothWorld) {
         m_pxClothWorld->Update(dt);
         GameCallLog::Add("PXClothWorld", "Update", dt);
     }
     ResetPhysicsTimers();
     if (m_stepCounter % GameManagerImpFrame::kGarbageCollectionPeriod == 0) GameManagerImpFrame::CollectPhysicsGarbage();
-    if (groups) groups->RunParallel(GetTaskWorkerPool(), &frame, 9, 1, GameManagerImpFrame::kAllTaskWorkers);
+    if (groups)
+        groups->RunParallel(GetTaskWorkerPool(), &frame, GameUpdateGroup::Parallel,
+                            GameManagerImpFrame::kAllTaskWorkers);
     if (m_attackHitManager) {
         m_attackHitManager->Update(dt);
         GameCallLog::Add("AttackHitManager", "Update", dt);
@@ -203,7 +204,7 @@ void GameManagerImp::RunFullFrame(const GameFrameRecord& frame) {
     if (m_cameraManager) m_cameraManager->Update(frame);
     if (m_mapManager) m_mapManager->UpdateFourth(frame);
     if (m_eventManager) m_eventManager->Update(frame);
-    if (groups) groups->RunSerial(&frame, 10, 1);
+    if (groups) groups->RunSerial(&frame, GameUpdateGroup::AfterEvents);
     if (m_stateActManager) m_stateActManager->CopyShownValue();
     if (m_aiManager) m_aiManager->Update(frame);
     if (m_nvNavigationSystem) m_nvNavigationSystem->Update(dt);
@@ -216,7 +217,7 @@ void GameManagerImp::RunFullFrame(const GameFrameRecord& frame) {
     if (m_signRecordList) m_signRecordList->Update(dt);
     if (m_netBasicManager) m_netBasicManager->Update(dt);
     if (m_characterManager) RunCharacterEndFrame(frame);
-    if (groups) groups->RunSerial(&frame, 11, 1);
+    if (groups) groups->RunSerial(&frame, GameUpdateGroup::FrameEnd);
     RunVisibility(true);
     if (m_feManager) {
         if (m_frameHeld)
@@ -244,7 +245,8 @@ void GameManagerImp::RunHeldFrame(const GameFrameRecord& frame) {
     if (m_cameraManager) m_cameraManager->Update(still);
     if (m_raveloSfxSystem) m_raveloSfxSystem->BeginFrame();
     if (m_mapManager) m_mapManager->UpdateFirst(still);
-    if (m_entityUpdateGroups) m_entityUpdateGroups->RunSerial(&still, 0, 2);
+    if (m_entityUpdateGroups)
+        m_entityUpdateGroups->RunSerial(&still, GameUpdateGroup::FrameStart, GameUpdateGroup::Backread);
     if (m_mapManager) {
         m_mapManager->UpdateSecond(still);
         m_mapManager->UpdateThird(still);
@@ -308,13 +310,13 @@ void GameManagerImp::SumLoadWait(zk_float32 frameTime) {
 void GameManagerImp::RunSettleFrame(const GameFrameRecord& frame) {
     const zk_float32 dt = frame.frameTime;
     if (m_mapManager) m_mapManager->UpdateFirst(frame);
-    if (m_entityUpdateGroups) m_entityUpdateGroups->RunSerial(&frame, 1, 1);
+    if (m_entityUpdateGroups) m_entityUpdateGroups->RunSerial(&frame, GameUpdateGroup::Backread);
     if (m_mapManager) m_mapManager->UpdateSecond(frame);
     if (m_characterManager) RunCharacterUpdate(frame);
     if (m_mapManager) m_mapManager->UpdateThird(frame);
     if (m_enemyGeneratorManager) m_enemyGeneratorManager->Update(frame);
     if (m_eventManager) m_eventManager->Update(frame);
-    if (m_entityUpdateGroups) m_entityUpdateGroups->RunSerial(&frame, 10, 1);
+    if (m_entityUpdateGroups) m_entityUpdateGroups->RunSerial(&frame, GameUpdateGroup::AfterEvents);
     if (m_stateActManager) m_stateActManager->CopyShownValue();
     if (m_characterManager) RunCharacterPostPhysics(frame);
     if (m_mapManager) m_mapManager->UpdateFourth(frame);
@@ -438,13 +440,13 @@ void GameManagerImp::RunEnterFrame(const GameFrameRecord& frame) {
     const zk_float32 dt = frame.frameTime;
     if (m_mapManager) m_mapManager->UpdateFirst(frame);
     if (m_enemyGeneratorManager) m_enemyGeneratorManager->Update(frame);
-    if (m_entityUpdateGroups) m_entityUpdateGroups->RunSerial(&frame, 1, 1);
+    if (m_entityUpdateGroups) m_entityUpdateGroups->RunSerial(&frame, GameUpdateGroup::Backread);
     if (m_mapManager) m_mapManager->UpdateSecond(frame);
     if (m_characterManager) RunCharacterUpdate(frame);
     if (m_targetManager) m_targetManager->Update(frame);
     if (m_mapManager) m_mapManager->UpdateThird(frame);
     if (m_eventManager) m_eventManager->Update(frame);
-    if (m_entityUpdateGroups) m_entityUpdateGroups->RunSerial(&frame, 10, 1);
+    if (m_entityUpdateGroups) m_entityUpdateGroups->RunSerial(&frame, GameUpdateGroup::AfterEvents);
     if (m_stateActManager) m_stateActManager->CopyShownValue();
     if (m_faceGenManager) m_faceGenManager->Update(dt);
     StepPhysicsWorld(dt);

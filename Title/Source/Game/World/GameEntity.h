@@ -13,6 +13,7 @@
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
 #include "ClassLibrary/Core/Math/ZKMatrix44.h"
 #include "ClassLibrary/Core/Reflection/ZKRuntimeClass.h"
+#include "Title/Source/Game/World/GameUpdateGroups.h"
 
 namespace ZKKR {
 class ZKAllocator;
@@ -99,11 +100,23 @@ public:
 
     // Steps groups first .. first+count-1 on the calling thread, oldest registration first.
     void RunSerial(const GameFrameRecord* argument, zk_int32 first, zk_int32 count);
+    // One named group, or the named groups first to last in order.
+    void RunSerial(const GameFrameRecord* argument, GameUpdateGroup group) {
+        RunSerial(argument, static_cast<zk_int32>(group), 1);
+    }
+    void RunSerial(const GameFrameRecord* argument, GameUpdateGroup first, GameUpdateGroup last) {
+        RunSerial(argument, static_cast<zk_int32>(first),
+                  static_cast<zk_int32>(last) - static_cast<zk_int32>(first) + 1);
+    }
     // Steps the groups through a task list: on the pool (up to maxWorkers workers, the calling
     // thread taking part) or, with no pool, on the calling thread. Components that do not fit
     // the list's buffer are stepped on the calling thread after the list has run.
     void RunParallel(MtTaskWorkerPool* pool, const GameFrameRecord* argument, zk_int32 first, zk_int32 count,
                      zk_int32 maxWorkers);
+    void RunParallel(MtTaskWorkerPool* pool, const GameFrameRecord* argument, GameUpdateGroup group,
+                     zk_int32 maxWorkers) {
+        RunParallel(pool, argument, static_cast<zk_int32>(group), 1, maxWorkers);
+    }
 
     // Components registered in the group (O(n)); 0 for a group outside 0..31.
     zk_int32 CountRegistered(zk_int32 group) const;

@@ -1,5 +1,5 @@
 // Keeps an entity's place on the navigation graph. While active the component owns a location
-// finder of the navigation system and, stepped in update group 9 on the task workers, hands the
+// finder of the navigation system and, stepped in the parallel update group on the task workers, hands the
 // finder the entity's position and key every frame and reads back the location it found.
 // Subclasses (characters, cut-scene characters, map objects, map parts) say where the entity is.
 //
@@ -16,7 +16,7 @@ class NvLocationFinder;
 class NaviGraphLocationComponent : public GameEntityComponent {
 public:
     // The update group of an active component (stepped in parallel).
-    static constexpr zk_int32 kActiveUpdateGroup = 9;
+    static constexpr zk_int32 kActiveUpdateGroup = static_cast<zk_int32>(GameUpdateGroup::Parallel);
     // The search flags a new finder starts with.
     static constexpr zk_uint32 kDefaultSearchFlags = 0x67F8;
 

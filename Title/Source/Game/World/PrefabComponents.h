@@ -10,10 +10,10 @@
 
 class MapEntity;
 
-// Finds and holds (counted) the map entity that owns a prefab instance. Stepped in group 2.
+// Finds and holds (counted) the map entity that owns a prefab instance. Stepped in the prefab update group.
 class PrefabOwnerComponent : public MapEntityComponent {
 public:
-    static constexpr zk_int32 kUpdateGroup = 2;
+    static constexpr zk_int32 kUpdateGroup = static_cast<zk_int32>(GameUpdateGroup::Prefab);
     static constexpr zk_int32 kOwnerEntryKind = 1;
 
     PrefabOwnerComponent(zk_uint32 prefab, PrefabPartsEntityFactory* factory)

@@ -6,15 +6,16 @@
 #include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
 #include "Fixtures/ChrParamWriter.h"
 #include "Title/Game/Character/ChrPhysicalProxyTestAccess.h"
-#include "Title/Source/Game/Character/Action/CharacterActionCtrl.h"
-#include "Title/Source/Game/Character/Core/CharacterCtrl.h"
-#include "Title/Source/Game/Character/Operator/CharacterLockTargetCtrl.h"
-#include "Title/Source/Game/Character/Event/ChrEventTriggerCtrl.h"
-#include "Title/Source/Game/Character/Action/ChrLadderCtrl.h"
-#include "Title/Source/Game/Character/Operator/ChrManipulator.h"
-#include "Title/Source/Game/Character/Status/ChrMotionStateRecord.h"
-#include "Title/Source/Game/Character/Physics/ChrPositionFixCtrl.h"
-#include "Title/Source/Game/Character/Status/ChrStatusRecord.h"
+#include "Title/Source/Game/Character/CharacterActionCtrl.h"
+#include "Title/Source/Game/Character/CharacterCtrl.h"
+#include "Title/Source/Game/Character/CharacterLockTargetCtrl.h"
+#include "Title/Source/Game/Character/ChrEventTriggerCtrl.h"
+#include "Title/Source/Game/Character/ChrLadderCtrl.h"
+#include "Title/Source/Game/Character/ChrManipulator.h"
+#include "Title/Source/Game/Character/ChrMotionStateRecord.h"
+#include "Title/Source/Game/Character/ChrParamRowFields.h"
+#include "Title/Source/Game/Character/ChrPositionFixCtrl.h"
+#include "Title/Source/Game/Character/ChrStatusRecord.h"
 
 namespace ChrLadderTestWorld {
 
@@ -59,7 +60,8 @@ public:
         m_eventTriggerCtrl = &triggers;
         m_operator = &op;
         m_lockTargetCtrl = &lockOn;
-        move.I32(ChrLadderCtrl::kMoveRowRungSpan, 2).F32(ChrLadderCtrl::kMoveRowSlideSpeed, 4.0f);
+        move.I32(ChrMoveParamRow::kLadderRungSpan.offset, 2)
+            .F32(ChrMoveParamRow::kLadderSlideSpeed.offset, 4.0f);
         SetParamRows(nullptr, nullptr, move.data.data());
         op.SetOwner(this);
         op.SetManipulator(&manipulator);
@@ -91,7 +93,7 @@ public:
         status.ClearFrameRequests();
         action.ladder.Update(dt);
         action.fix.Update(dt);
-        if (status.GetStatusFlag(ChrStatusRecord::kFlagForcedPosition)) {
+        if (status.GetStatusFlag(ChrStatusFlag::ForcedPosition)) {
             Matrix44 world = GetWorldMatrix();
             world.row[3] = status.forcedPosition;
             SetWorldMatrix(world);

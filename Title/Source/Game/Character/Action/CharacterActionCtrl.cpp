@@ -13,15 +13,16 @@
 #include "Title/Source/Game/Character/Operator/CharacterLockTargetCtrl.h"
 #include "Title/Source/Game/Character/Core/CharacterManager.h"
 #include "Title/Source/Game/Character/ChrActionStandIns.h"
-#include "Title/Source/Game/Character/Model/ChrMorphemeTimeActEventHandler.h"
-#include "Title/Source/Game/Character/Core/ChrGameParamCalculator.h"
-#include "Title/Source/Game/Character/Action/ChrGrabActionCtrl.h"
-#include "Title/Source/Game/Character/Action/ChrJumpAttackCtrl.h"
-#include "Title/Source/Game/Character/Action/ChrStaminaCtrl.h"
-#include "Title/Source/Game/Character/Core/ChrType.h"
-#include "Title/Source/Game/Character/Physics/ChrPhysicalProxy.h"
-#include "Title/Source/Game/Character/Action/ChrLadderCtrl.h"
-#include "Title/Source/Game/Character/Physics/ChrPositionFixCtrl.h"
+#include "Title/Source/Game/Character/ChrMorphemeTimeActEventHandler.h"
+#include "Title/Source/Game/Character/ChrGameParamCalculator.h"
+#include "Title/Source/Game/Character/ChrGrabActionCtrl.h"
+#include "Title/Source/Game/Character/ChrJumpAttackCtrl.h"
+#include "Title/Source/Game/Character/ChrStaminaCtrl.h"
+#include "Title/Source/Game/Character/ChrType.h"
+#include "Title/Source/Game/Character/ChrPhysicalProxy.h"
+#include "Title/Source/Game/Character/ChrLadderCtrl.h"
+#include "Title/Source/Game/Character/ChrParamRowFields.h"
+#include "Title/Source/Game/Character/ChrPositionFixCtrl.h"
 #include "Title/Source/Game/Character/Motion/ChrMotionReads.h"
 #include "Title/Source/Game/Map/MapStandIns.h"
 #include "Title/Source/Game/World/Bullet/BulletEmitter.h"
@@ -29,57 +30,8 @@
 #include "Title/Source/Game/World/GameDataManager.h"
 #include "Title/Source/Game/World/GameManager.h"
 #include "Title/Source/Game/World/Hit/AttackHitManager.h"
+#include "Title/Source/Game/World/Hit/DamageRowFields.h"
 #include "Title/Source/Game/World/Hit/HitReactions.h"
-
-// Parameter rows are read at fixed byte offsets, little-endian. The character manager keeps only
-// tables whose every row holds the largest offset read here (main rows 355, common rows 804, move
-// rows 764, ground-material rows 52; damage rows 124 and damage control rows 160 at the attack-hit
-// manager), so these reads stay inside the row.
-namespace CharacterActionCtrlRows {
-using ChrMotionReads::RowF32;
-using ChrMotionReads::RowI32;
-using ChrMotionReads::RowU16;
-using ChrMotionReads::RowU8;
-
-// Main row.
-constexpr zk_uint32 kMainTimedRate = 60;
-constexpr zk_uint32 kMainDelay = 316;
-// Common row.
-constexpr zk_uint32 kCommonRateLockedA = 24;
-constexpr zk_uint32 kCommonRateA = 20;
-constexpr zk_uint32 kCommonRateB = 28;
-constexpr zk_uint32 kCommonRateC = 32;
-constexpr zk_uint32 kCommonSetupKind = 112;
-constexpr zk_uint32 kCommonSetupFlag = 132;
-constexpr zk_uint32 kCommonPushAngle = 356;
-constexpr zk_uint32 kCommonWetEffectHeavy = 796;
-constexpr zk_uint32 kCommonWetEffectLight = 800;
-// Move row.
-constexpr zk_uint32 kMoveLandingTable = 752;
-constexpr zk_uint32 kMoveSensitivityA = 756;
-constexpr zk_uint32 kMoveSensitivityB = 760;
-// Ground-material row.
-constexpr zk_uint32 kGroundWordA = 0;
-constexpr zk_uint32 kGroundWordB = 4;
-constexpr zk_uint32 kGroundFactorA = 8;
-constexpr zk_uint32 kGroundFactorB = 12;
-constexpr zk_uint32 kGroundEffect = 16;
-constexpr zk_uint32 kGroundSurfaceMode = 17;
-constexpr zk_uint32 kGroundSurfaceEffect = 18;
-constexpr zk_uint32 kGroundFlag = 20;
-constexpr zk_uint32 kGroundWetness = 21;
-constexpr zk_uint32 kGroundStatusByte = 22;
-constexpr zk_uint32 kGroundAvoidable = 23;
-constexpr zk_uint32 kGroundFloorAttack = 24;
-constexpr zk_uint32 kGroundFallEffect = 28;
-constexpr zk_uint32 kGroundStatusWords = 32;
-constexpr zk_uint32 kGroundValue = 48;
-// Damage and damage control rows.
-constexpr zk_uint32 kDamageCtrlId = 0;
-constexpr zk_uint32 kDamageThrowDistance = 40;
-constexpr zk_uint32 kDamageCtrlReaction = 12;
-constexpr zk_uint32 kDamageCtrlThrow = 156;
-}  // namespace CharacterActionCtrlRows
 
 namespace CharacterActionCtrlParts {
 // Makes a sub-controller on the character's heap; null without memory.
@@ -120,7 +72,7 @@ bool PushFlag(const CharacterCtrl* character) {
 }
 zk_float32 PushAngle(const CharacterCtrl* character) {
     const void* common = character->GetCommonRow();
-    return common ? CharacterActionCtrlRows::RowF32(common, CharacterActionCtrlRows::kCommonPushAngle) : 0.0f;
+    return common ? ReadRow(common, ChrCommonParamRow::kPushAngle) : 0.0f;
 }
 // The body size that decides who pushes whom: the calculator's weight class.
 zk_float32 BodySize(const CharacterCtrl* character) {
@@ -213,11 +165,10 @@ bool CharacterActionCtrl::Initialize() {
     ChrStatusRecord* status = character->GetStatusRecord();
     const void* common = character->GetCommonRow();
     if (status && common) {
-        if (CharacterActionCtrlRows::RowI32(common, CharacterActionCtrlRows::kCommonSetupFlag) == 1) {
+        if (ReadRow(common, ChrCommonParamRow::kSetupFlag) == 1) {
             RaiseCounter(status->furtherCounters[kCounterSetupFlag]);
         }
-        const zk_uint8 kind =
-            CharacterActionCtrlRows::RowU8(common, CharacterActionCtrlRows::kCommonSetupKind);
+        const zk_uint8 kind = ReadRow(common, ChrCommonParamRow::kSetupKind);
         if (kind >= 1 && kind <= 4) RaiseCounter(status->furtherCounters[kCounterSetupKindFirst + kind - 1]);
     }
     return true;
@@ -277,7 +228,8 @@ void CharacterActionCtrl::Update(const GameFrameRecord& frame) {
     UpdateHeldBullets();
     ChrAttributeRecord* attributes = m_character->GetAttributeRecord();
     const ChrStatusRecord* status = m_character->GetStatusRecord();
-    if (attributes && status) attributes->condition15Byte = status->HasCondition(15) ? 1 : 0;
+    if (attributes && status)
+        attributes->condition15Byte = status->HasCondition(ChrCondition::AttributeByte) ? 1 : 0;
     StepSubControllers(frame);
     m_actionRamp.Update(frame.frameTime);
     UpdateCameraRequest();
@@ -291,7 +243,6 @@ void CharacterActionCtrl::Update(const GameFrameRecord& frame) {
 }
 
 void CharacterActionCtrl::UpdateGroundMaterial(const GameFrameRecord& frame) {
-    namespace R = CharacterActionCtrlRows;
     GameManager* game = CharacterActionCtrlParts::Game();
     MapManager* maps = game ? game->GetMapManager() : nullptr;
     CharacterManager* characters = game ? game->GetCharacterManager() : nullptr;
@@ -307,27 +258,30 @@ void CharacterActionCtrl::UpdateGroundMaterial(const GameFrameRecord& frame) {
     ChrStatusRecord* status = m_character->GetStatusRecord();
     const ChrMotionStateRecord* motion = m_character->GetMotionStateRecord();
     if (row && attributes && status) {
-        attributes->groundMaterialWords[0] = R::RowI32(row, R::kGroundWordA);
-        attributes->groundMaterialWords[1] = R::RowI32(row, R::kGroundWordB);
-        attributes->groundEffectId = R::RowU8(row, R::kGroundEffect);
-        attributes->groundValue48 = R::RowI32(row, R::kGroundValue);
-        attributes->groundFlag = R::RowU8(row, R::kGroundFlag) != 0 ? 1 : 0;
+        attributes->groundMaterialWords[0] = ReadRow(row, GroundMaterialParamRow::kWordA);
+        attributes->groundMaterialWords[1] = ReadRow(row, GroundMaterialParamRow::kWordB);
+        attributes->groundEffectId = ReadRow(row, GroundMaterialParamRow::kEffect);
+        attributes->groundValue48 = ReadRow(row, GroundMaterialParamRow::kValue);
+        attributes->groundFlag = ReadRow(row, GroundMaterialParamRow::kFlag) != 0 ? 1 : 0;
         // How much of the ground's friction the character feels: a sensitivity of s percent keeps
         // s percent of the ground's reduction. Without a move row the ground applies in full.
         const void* move = m_character->GetMoveRow();
-        const zk_float32 sensitivity[2] = {move ? R::RowF32(move, R::kMoveSensitivityA) : 100.0f,
-                                           move ? R::RowF32(move, R::kMoveSensitivityB) : 100.0f};
-        const zk_float32 factors[2] = {R::RowF32(row, R::kGroundFactorA), R::RowF32(row, R::kGroundFactorB)};
+        const zk_float32 sensitivity[2] = {
+            move ? ReadRow(move, ChrMoveParamRow::kGroundSensitivityA) : 100.0f,
+            move ? ReadRow(move, ChrMoveParamRow::kGroundSensitivityB) : 100.0f};
+        const zk_float32 factors[2] = {ReadRow(row, GroundMaterialParamRow::kFactorA),
+                                       ReadRow(row, GroundMaterialParamRow::kFactorB)};
         for (zk_int32 i = 0; i < 2; ++i) {
             status->groundFactors[i] = GetGroundFactor(factors[i], sensitivity[i]);
         }
-        status->groundByte = R::RowU8(row, R::kGroundStatusByte);
+        status->groundByte = ReadRow(row, GroundMaterialParamRow::kStatusByte);
         for (zk_uint32 i = 0; i < 4; ++i)
-            status->groundWords[i] = R::RowI32(row, R::kGroundStatusWords + 4 * i);
-        const zk_uint8 surfaceMode = R::RowU8(row, R::kGroundSurfaceMode);
+            status->groundWords[i] = ReadRow(row, GroundMaterialParamRow::kStatusWords.At(i));
+        const zk_uint8 surfaceMode = ReadRow(row, GroundMaterialParamRow::kSurfaceMode);
         const bool inContact = motion && (motion->nodeStates[kSlotGroundContact] & 0x07) != 0;
-        if (status->GetStatusFlag(81) && (surfaceMode == 1 || (surfaceMode == 2 && inContact))) {
-            status->surfaceEffect = R::RowU16(row, R::kGroundSurfaceEffect);
+        if (status->GetStatusFlag(ChrStatusFlag::TorchLit) &&
+            (surfaceMode == 1 || (surfaceMode == 2 && inContact))) {
+            status->surfaceEffect = ReadRow(row, GroundMaterialParamRow::kSurfaceEffect);
         }
     }
     if (attributes && proxy) {
@@ -336,7 +290,7 @@ void CharacterActionCtrl::UpdateGroundMaterial(const GameFrameRecord& frame) {
         attributes->contacts[1] = static_cast<zk_int32>(proxy->GetContactSubId());
         attributes->contacts[2] = proxy->GetContactPartIndex();
     }
-    const zk_uint8 wetness = row ? R::RowU8(row, R::kGroundWetness) : 0;
+    const zk_uint8 wetness = row ? ReadRow(row, GroundMaterialParamRow::kWetness) : 0;
     if (m_wetCtrl) m_wetCtrl->SetWetness(wetness);
     UpdateFallEffect(frame, row);
     UpdateFloorDamage(row);
@@ -344,8 +298,8 @@ void CharacterActionCtrl::UpdateGroundMaterial(const GameFrameRecord& frame) {
     // Standing in water shows the character's wet full-body effect.
     const void* common = m_character->GetCommonRow();
     zk_int32 effectId = 0;
-    if (common && wetness == 2) effectId = R::RowI32(common, R::kCommonWetEffectLight);
-    if (common && wetness == 4) effectId = R::RowI32(common, R::kCommonWetEffectHeavy);
+    if (common && wetness == 2) effectId = ReadRow(common, ChrCommonParamRow::kWetEffectLight);
+    if (common && wetness == 4) effectId = ReadRow(common, ChrCommonParamRow::kWetEffectHeavy);
     if (effectId != m_fullBodyEffectId) {
         if (ChrFullBodySfxCtrl* fullBody = m_character->GetFullBodySfxCtrl()) {
             if (effectId != 0) {
@@ -370,7 +324,7 @@ void CharacterActionCtrl::UpdateFallEffect(const GameFrameRecord& frame, const v
     const ChrAttributeRecord* attributes = m_character->GetAttributeRecord();
     if (!status || !attributes) return;
     const Vector4 position = CharacterActionCtrlParts::Position(m_character);
-    const bool falling = status->GetStatusFlag(ChrStatusRecord::kFlagFalling);
+    const bool falling = status->GetStatusFlag(ChrStatusFlag::Falling);
     if (falling && !m_wasFalling) m_fallStartHeight = position.y;
     m_wasFalling = falling ? 1 : 0;
     if (falling) {
@@ -388,9 +342,7 @@ void CharacterActionCtrl::UpdateFallEffect(const GameFrameRecord& frame, const v
     }
     if (m_fallFlag) return;
     m_fallFlag = 1;
-    const zk_int32 rowEffect =
-        groundRow ? CharacterActionCtrlRows::RowI32(groundRow, CharacterActionCtrlRows::kGroundFallEffect)
-                  : 0;
+    const zk_int32 rowEffect = groundRow ? ReadRow(groundRow, GroundMaterialParamRow::kFallEffect) : 0;
     const zk_int32 effectId = rowEffect != 0 ? rowEffect : attributes->groundEffectId;
     Matrix44 matrix = m_character->GetWorldMatrix();
     matrix.row[3] = {position.x, m_fallStartHeight, position.z, 1.0f};
@@ -398,18 +350,17 @@ void CharacterActionCtrl::UpdateFallEffect(const GameFrameRecord& frame, const v
 }
 
 void CharacterActionCtrl::UpdateFloorDamage(const void* groundRow) {
-    namespace R = CharacterActionCtrlRows;
     const ChrPhysicalProxy* proxy = m_character->GetPhysicalProxy();
     const ChrStatusRecord* status = m_character->GetStatusRecord();
     const ChrMotionStateRecord* motion = m_character->GetMotionStateRecord();
     zk_int32 attackId = -1;
     if (proxy && proxy->IsGrounded() && groundRow) {
-        attackId = R::RowI32(groundRow, R::kGroundFloorAttack);
+        attackId = ReadRow(groundRow, GroundMaterialParamRow::kFloorAttack);
         // Ground marked avoidable spares a character that is avoiding it.
-        if (R::RowU8(groundRow, R::kGroundAvoidable) != 0) {
+        if (ReadRow(groundRow, GroundMaterialParamRow::kAvoidable) != 0) {
             const zk_uint8 contact = motion ? motion->nodeStates[kSlotGroundContact] : 0;
-            const bool avoiding =
-                (status && status->GetStatusFlag(88)) || ChrMotionStateRecord::IsSettled(contact);
+            const bool avoiding = (status && status->GetStatusFlag(ChrStatusFlag::MenuIdle)) ||
+                                  ChrMotionStateRecord::IsSettled(contact);
             if (avoiding) attackId = -1;
         }
         const zk_int32 paramId = m_character->GetParamId();
@@ -459,7 +410,6 @@ void CharacterActionCtrl::UpdateMapValue() {
 }
 
 void CharacterActionCtrl::UpdateTimedConditions(const GameFrameRecord& frame) {
-    namespace R = CharacterActionCtrlRows;
     ChrStatusRecord* status = m_character->GetStatusRecord();
     if (!status) return;
     const ChrMotionStateRecord* motion = m_character->GetMotionStateRecord();
@@ -478,13 +428,15 @@ void CharacterActionCtrl::UpdateTimedConditions(const GameFrameRecord& frame) {
         if (!holds[i] && m_rememberedFlags[i]) LowerCounter(status->requestCounters[kCounterTimedCondition]);
         m_rememberedFlags[i] = holds[i] ? 1 : 0;
         if (!holds[i] || !m_staminaCtrl || !main || !common) continue;
-        zk_uint32 offset = R::kCommonRateB;
-        if (i == 0) offset = lock && lock->GetLockedTarget() ? R::kCommonRateLockedA : R::kCommonRateA;
-        if (i == 2) offset = R::kCommonRateC;
+        ParamRowField<zk_float32> commonRate = ChrCommonParamRow::kRateB;
+        if (i == 0)
+            commonRate =
+                lock && lock->GetLockedTarget() ? ChrCommonParamRow::kRateLockedA : ChrCommonParamRow::kRateA;
+        if (i == 2) commonRate = ChrCommonParamRow::kRateC;
         // The load reductions of ids 30 to 32.
         const zk_float32 resistance = calculator ? calculator->GetLoadReduction(30 + i) : 0.0f;
         const zk_float32 rate =
-            R::RowF32(main, R::kMainTimedRate) * R::RowF32(common, offset) * (1.0f - resistance);
+            ReadRow(main, ChrParamRow::kTimedRate) * ReadRow(common, commonRate) * (1.0f - resistance);
         m_staminaCtrl->Consume(rate * frame.frameTime, ChrStaminaCtrl::kKindScaled);
     }
 }
@@ -524,9 +476,7 @@ void CharacterActionCtrl::UpdateLandingImpact() {
                 const zk_int32* words = attributes->groundMaterialWords;
                 const zk_int32 kind = words[1] == ChrAttributeRecord::kNoGroundMaterial ? words[0] : words[1];
                 const void* move = m_character->GetMoveRow();
-                const zk_int32 table =
-                    move ? CharacterActionCtrlRows::RowI32(move, CharacterActionCtrlRows::kMoveLandingTable)
-                         : 0;
+                const zk_int32 table = move ? ReadRow(move, ChrMoveParamRow::kLandingTable) : 0;
                 const zk_int32 effectId = ChrLandingEffectLookup(table, kind);
                 if (effectId > 0) {
                     Matrix44 matrix = m_character->GetWorldMatrix();
@@ -547,7 +497,10 @@ void CharacterActionCtrl::ApplyAbnormalStateRule() {
     ChrSpEffectCtrl* effects = m_character->GetSpEffectCtrl();
     const ChrStatusRecord* status = m_character->GetStatusRecord();
     if (!effects || !status || !effects->IsAbnormalStateActive(kAbnormalKind)) return;
-    if (!status->HasCondition(23) && !status->GetStatusFlag(82) && !status->GetStatusFlag(110)) return;
+    if (!status->HasCondition(ChrCondition::AbnormalStateAttack) &&
+        !status->GetStatusFlag(ChrStatusFlag::TorchEffectAlive) &&
+        !status->GetStatusFlag(ChrStatusFlag::DamageBuildUp))
+        return;
     HitDamageModifiers block;
     ChrAttackDamageCtrl* damage = m_character->GetAttackDamageCtrl();
     if (damage && AddDamageParamValues(&block, kAbnormalAttack))
@@ -659,13 +612,14 @@ void CharacterActionCtrl::UpdateCameraRequest() {
 void CharacterActionCtrl::UpdateStatusFlags() {
     ChrStatusRecord* status = m_character->GetStatusRecord();
     if (!status) return;
-    status->SetStatusFlag(94, m_camera.active != 0);
+    status->SetStatusFlag(ChrStatusFlag::CameraRequest, m_camera.active != 0);
     GameManager* game = CharacterActionCtrlParts::Game();
     const GameDataManager* data = game ? game->GetGameDataManager() : nullptr;
     const GameOptionsRecord* options = data ? data->GetOptions() : nullptr;
     const bool marked = ChrType::GetRole(m_character->GetChrType()) == kChrTypeRoleLocalPlayer && options &&
-                        options->localPlayerMarker != 0 && !status->GetStatusFlag(94);
-    status->SetStatusFlag(102, marked);
+                        options->localPlayerMarker != 0 &&
+                        !status->GetStatusFlag(ChrStatusFlag::CameraRequest);
+    status->SetStatusFlag(ChrStatusFlag::LocalPlayerMarker, marked);
 }
 
 void CharacterActionCtrl::ForwardProxyValues() {
@@ -685,8 +639,7 @@ void CharacterActionCtrl::UpdateDelayedFlag(const GameFrameRecord& frame) {
     }
     m_delayTimer += frame.frameTime;
     const void* main = m_character->GetMainRow();
-    const zk_float32 delay =
-        main ? CharacterActionCtrlRows::RowF32(main, CharacterActionCtrlRows::kMainDelay) : 0.0f;
+    const zk_float32 delay = main ? ReadRow(main, ChrParamRow::kDelayedFlagTime) : 0.0f;
     const ChrMotionStateRecord* motion = m_character->GetMotionStateRecord();
     if (!value && main && motion && ChrMotionStateRecord::IsActive(motion->nodeStates[kSlotDelayedFlag]))
         m_delayTimer = delay;
@@ -749,8 +702,10 @@ void CharacterActionCtrl::UpdateEffects(const GameFrameRecord& frame) {
     if (!appearance || !appearance->GetModelObject() || !status || !motion) return;
     if (appearance->weaponStateFlag && appearance->weaponLockFlag) return;
     if (status->blockingValue != 0 || motion->weaponWords[0] != 0 || motion->weaponWords[1] != 0) return;
-    if (!status->HasCondition(17) && !appearance->weaponStateFlag) appearance->SetWeaponDisplay(0, 1);
-    if (!status->HasCondition(18) && !appearance->weaponLockFlag) appearance->SetWeaponDisplay(1, 1);
+    if (!status->HasCondition(ChrCondition::KeepsWeapon0Hidden) && !appearance->weaponStateFlag)
+        appearance->SetWeaponDisplay(0, 1);
+    if (!status->HasCondition(ChrCondition::KeepsWeapon1Hidden) && !appearance->weaponLockFlag)
+        appearance->SetWeaponDisplay(1, 1);
 }
 
 void CharacterActionCtrl::UpdateAfterMotion(const GameFrameRecord& frame) {
@@ -835,7 +790,6 @@ void CharacterActionCtrl::OnHitEvent(zk_int32 firstValue, zk_int32 secondValue) 
 
 void CharacterActionCtrl::OnApplyHit(const HitDamageInfo* hit, GameEntity* hitEntity,
                                      HitDamageResult* result) {
-    namespace R = CharacterActionCtrlRows;
     (void)hitEntity;
     if (!m_character || !result) return;
     GameEntity* attacker = hit ? hit->record.desc.owner.GetEntity() : nullptr;
@@ -847,7 +801,7 @@ void CharacterActionCtrl::OnApplyHit(const HitDamageInfo* hit, GameEntity* hitEn
     }
     const void* damageRow = hit ? FindDamageParamRow(hit->record.desc.damageParamId) : nullptr;
     const void* controlRow =
-        damageRow ? FindDamageSubParamRow(R::RowI32(damageRow, R::kDamageCtrlId)) : nullptr;
+        damageRow ? FindDamageSubParamRow(ReadRow(damageRow, DamageParamRow::kControlId)) : nullptr;
     switch (result->actionType) {
         case 1: {
             // A throw: only by a character that still resolves, and when the throw may start.
@@ -858,22 +812,22 @@ void CharacterActionCtrl::OnApplyHit(const HitDamageInfo* hit, GameEntity* hitEn
                 break;
             if (!damageRow || !controlRow) break;
             const Vector4 direction = CharacterActionCtrlParts::NegatedForward(m_character);
-            const zk_float32 distance = R::RowF32(damageRow, R::kDamageThrowDistance);
+            const zk_float32 distance = ReadRow(damageRow, DamageParamRow::kPushDistance);
             const Vector4 scaled = {direction.x * distance, direction.y * distance, direction.z * distance,
                                     0.0f};
-            m_subRecord6->StartThrow(direction, scaled, R::RowI32(controlRow, R::kDamageCtrlThrow));
+            m_subRecord6->StartThrow(direction, scaled, ReadRow(controlRow, DamageCtrlParamRow::kThrowId));
             break;
         }
         case 3:
             if (!damageRow || !controlRow) break;
             if (ChrStatusRecord* status = m_character->GetStatusRecord()) status->markHit = 1;
             if (m_hitReactionRecord)
-                m_hitReactionRecord->Take(0, R::RowI32(controlRow, R::kDamageCtrlReaction));
+                m_hitReactionRecord->Take(0, ReadRow(controlRow, DamageCtrlParamRow::kReactionId));
             break;
         case 4: {
             const ChrStatusRecord* attackerStatus =
                 attackerCharacter ? attackerCharacter->GetStatusRecord() : nullptr;
-            if (attackerStatus && attackerStatus->GetStatusFlag(49) && m_grabCtrl) {
+            if (attackerStatus && attackerStatus->GetStatusFlag(ChrStatusFlag::Damage) && m_grabCtrl) {
                 m_grabCtrl->TakeGrab(hit->record.desc.owner, result->actionValue);
             }
             break;
@@ -933,7 +887,7 @@ Vector4* CharacterActionCtrl::GetOffsetPosition(Vector4* out, zk_float32 scale) 
 bool CharacterActionCtrl::IsHeldFlag() const {
     const ChrMotionStateRecord* motion = m_character ? m_character->GetMotionStateRecord() : nullptr;
     const ChrStatusRecord* status = m_character ? m_character->GetStatusRecord() : nullptr;
-    return motion && status && motion->holdWord != 0 && status->GetStatusFlag(30);
+    return motion && status && motion->holdWord != 0 && status->GetStatusFlag(ChrStatusFlag::GuardStance);
 }
 
 bool CharacterActionCtrl::HasLockCounter() const {

@@ -15,7 +15,7 @@ bool WriteGesture(CharacterCtrl* character, zk_int32 gesture) {
     ChrStatusRecord* status = character->GetStatusRecord();
     if (!status) return false;
     status->gestureId = gesture;
-    status->SetStatusFlag(ChrActionServices::kFlagGesture, true);
+    status->SetStatusFlag(ChrStatusFlag::Gesture, true);
     return true;
 }
 bool MenuGestureAllowed(const CharacterCtrl* character) {
@@ -51,7 +51,7 @@ bool ChrActionServices::RequestMenuGestureByIndex(CharacterCtrl* character, zk_i
     return ChrActionServicesDetail::WriteGesture(character, gesture);
 }
 
-void SetStatusRecordFlag(ChrStatusRecord* status, zk_int32 flag, bool value) {
+void SetStatusRecordFlag(ChrStatusRecord* status, ChrStatusFlag flag, bool value) {
     if (status) status->SetStatusFlag(flag, value);
 }
 

@@ -6,13 +6,13 @@
 #pragma once
 
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
+#include "Title/Source/Game/Character/ChrStatusFlags.h"
 
 class CharacterCtrl;
 class ChrManipulator;
 struct ChrStatusRecord;
 
 namespace ChrActionServices {
-constexpr zk_int32 kFlagGesture = 13;
 // The attack node-state slot a menu gesture needs active and the bits that may not all be set.
 constexpr zk_int32 kGestureSlot = 6;
 constexpr zk_uint8 kGestureBlockBits = 0x1A;
@@ -27,8 +27,8 @@ bool RequestMenuGesture(CharacterCtrl* character, zk_int32 gestureId);
 bool RequestMenuGestureByIndex(CharacterCtrl* character, zk_int32 index);
 }  // namespace ChrActionServices
 
-// Sets or clears one status flag (numbers outside the record change nothing).
-void SetStatusRecordFlag(ChrStatusRecord* status, zk_int32 flag, bool value);
+// Sets or clears one status flag; a null record changes nothing.
+void SetStatusRecordFlag(ChrStatusRecord* status, ChrStatusFlag flag, bool value);
 // Raises one request counter of a status record, or lowers it (never below 0); a null record or a
 // number outside the record changes nothing.
 void RaiseStatusCounter(ChrStatusRecord* status, zk_int32 counter);

@@ -8,8 +8,9 @@
 #include "Title/Source/Game/Character/Core/CharacterManager.h"
 #include "Title/Source/Game/Character/ChrActionStandIns.h"
 #include "Title/Source/Game/Character/ChrBodyStandIns.h"
-#include "Title/Source/Game/Character/Core/ChrGameParamCalculator.h"
-#include "Title/Source/Game/Character/Physics/ChrPhysicalProxy.h"
+#include "Title/Source/Game/Character/ChrGameParamCalculator.h"
+#include "Title/Source/Game/Character/ChrParamRowFields.h"
+#include "Title/Source/Game/Character/ChrPhysicalProxy.h"
 #include "Title/Source/Game/Character/ChrPhysicalProxyStandIns.h"
 #include "Title/Source/Game/Character/Core/ChrType.h"
 #include "Title/Source/Game/Map/MapStandIns.h"
@@ -21,38 +22,16 @@
 
 namespace ChrFallCtrlDetail {
 
-// Move row: the maximum fall time, the landing effect's least height and its effect row.
-constexpr zk_uint32 kMoveMaxFallTime = 336;
-constexpr zk_uint32 kMoveEffectHeight = 744;
-constexpr zk_uint32 kMoveFootEffectRow = 748;
-// Character row: the fall-survive byte.
-constexpr zk_uint32 kMainFallSurvive = 39;
-// The foot-effect row holds one effect id per material 1 to 32.
-constexpr zk_int32 kFootEffectMaterials = 32;
 // Map pieces of these part types answer their own material.
 constexpr zk_uint8 kPieceTypeA = 1;
 constexpr zk_uint8 kPieceTypeB = 5;
 // Map entities of this parameter type give no material.
 constexpr zk_int32 kParamTypeNoMaterial = 40;
-// The silent-step condition and the MaterialParam bit that still lets a silent landing sound.
-constexpr zk_int32 kConditionSilentStep = 10;
+// The MaterialParam bit that still lets a silent landing sound.
 constexpr zk_uint8 kMaterialLandingBit = 0x01;
 // The sound kind and effect kind of a landing.
 constexpr zk_int32 kLandingSoundKind = 2;
 constexpr zk_int32 kLandingSfxKind = 2;
-
-zk_int32 I32(const void* row, zk_uint32 offset) {
-    return static_cast<zk_int32>(ZKUT::LoadLittleEndian32(static_cast<const zk_uint8*>(row) + offset));
-}
-zk_float32 F32(const void* row, zk_uint32 offset) {
-    const zk_uint32 bits = ZKUT::LoadLittleEndian32(static_cast<const zk_uint8*>(row) + offset);
-    zk_float32 value;
-    std::memcpy(&value, &bits, sizeof(value));
-    return value;
-}
-zk_uint8 U8(const void* row, zk_uint32 offset) {
-    return static_cast<const zk_uint8*>(row)[offset];
-}
 
 CharacterManager* Characters() {
     GameManager* game = GetGameManager();
@@ -99,8 +78,8 @@ zk_int32 MaterialOfBody(const PXEntityLink* link, zk_int32 shapeKey) {
     CharacterManager* characters = Characters();
     const void* row = characters != nullptr && part >= 0 ? characters->GetGroundMaterialParam(part) : nullptr;
     if (row == nullptr) return 0;
-    const zk_int32 second = I32(row, 4);
-    return second == 1 ? I32(row, 0) : second;
+    const zk_int32 second = ReadRow(row, GroundMaterialParamRow::kWordB);
+    return second == 1 ? ReadRow(row, GroundMaterialParamRow::kWordA) : second;
 }
 
 }  // namespace ChrFallCtrlDetail
@@ -125,14 +104,14 @@ zk_float32 ChrFallCtrl::GetFallHeight() const {
 bool ChrFallCtrl::MayTakeFallDamage() const {
     const ChrStatusRecord* status = character != nullptr ? character->GetStatusRecord() : nullptr;
     return status != nullptr && character->GetOperatorModeFlag() && status->noFallDamageByte == 0 &&
-           !status->GetStatusFlag(ChrStatusRecord::kFlagDead) &&
+           !status->GetStatusFlag(ChrStatusFlag::Dead) &&
            status->requestCounters[ChrStatusRecord::kCounterDeathBlock] == 0;
 }
 
 void ChrFallCtrl::RequestDeath(zk_int32 motion, zk_uint8 source) const {
     ChrStatusRecord* status = character->GetStatusRecord();
-    if (status->GetStatusFlag(ChrStatusRecord::kFlagDeathRequested)) return;
-    status->SetStatusFlag(ChrStatusRecord::kFlagDeathRequested, true);
+    if (status->GetStatusFlag(ChrStatusFlag::DeathRequested)) return;
+    status->SetStatusFlag(ChrStatusFlag::DeathRequested, true);
     status->SetDeathRequest(GameEntityHandle(), 0, 0.0f, motion, static_cast<zk_uint32>(source) << 8);
 }
 
@@ -144,7 +123,7 @@ void ChrFallCtrl::ApplyFallDamage(zk_float32 height) {
     const ChrGameParamCalculator* calculator = character->GetGameParamCalculator();
     const zk_float32 h = height < 0.0f ? 0.0f : (height > kMaxFallHeight ? kMaxFallHeight : height);
     zk_int32 damage = calculator != nullptr ? calculator->GetFallDamage(h) : 0;
-    if (status->GetStatusFlag(ChrStatusRecord::kFlagLethalLanding)) damage = holder->GetMaxHp();
+    if (status->GetStatusFlag(ChrStatusFlag::LethalLanding)) damage = holder->GetMaxHp();
     const ChrTargetRecord* target = character->GetTargetRecord();
     if (target != nullptr && target->neverLethalWord != 0 && damage > holder->GetHp() - 1)
         damage = holder->GetHp() - 1;
@@ -158,8 +137,7 @@ void ChrFallCtrl::ApplyFallDeath() {
     const ChrTargetRecord* target = character->GetTargetRecord();
     if (target != nullptr && target->neverLethalWord != 0) return;
     const void* row = character->GetMainRow();
-    const bool survives =
-        row != nullptr && ChrFallCtrlDetail::U8(row, ChrFallCtrlDetail::kMainFallSurvive) != 0;
+    const bool survives = row != nullptr && ReadRow(row, ChrParamRow::kFallSurvive) != 0;
     if (!survives) {
         if (ChrHpHolder* holder = character->GetHpHolder()) holder->SetHp(0);
     }
@@ -193,11 +171,12 @@ void ChrFallCtrl::PlayLandingEffects() {
     const ChrAttributeRecord* attributes = character->GetAttributeRecord();
     if (!ChrType::GetTraits(character->GetChrType()).bodyEffects || attributes == nullptr) return;
     CharacterManager* characters = Characters();
-    if (status->HasCondition(kConditionSilentStep)) {
+    if (status->HasCondition(ChrCondition::SilentStep)) {
         const void* material = characters != nullptr
                                    ? characters->GetMaterialParam(attributes->groundMaterialWords[0])
                                    : nullptr;
-        if (material == nullptr || (U8(material, 0) & kMaterialLandingBit) == 0) return;
+        if (material == nullptr || (ReadRow(material, MaterialParamRow::kFlags) & kMaterialLandingBit) == 0)
+            return;
     }
     zk_int32 material = ProbeLandingMaterial();
     if (material == kNoMaterial) {
@@ -209,11 +188,15 @@ void ChrFallCtrl::PlayLandingEffects() {
     if (status->landingEffectSelectors[0] >= 1) {
         effect = status->landingEffect;
     } else if (move != nullptr && characters != nullptr && material >= 1 &&
-               material <= kFootEffectMaterials) {
-        const void* row = characters->GetFootEffectSfxParam(I32(move, kMoveFootEffectRow));
-        if (row != nullptr) effect = I32(row, static_cast<zk_uint32>(material - 1) * 4);
+               material <= FootEffectSfxParamRow::kMaterialCount) {
+        const void* row =
+            characters->GetFootEffectSfxParam(ReadRow(move, ChrMoveParamRow::kLandingFootEffectRow));
+        if (row != nullptr)
+            effect = ReadRow(
+                row, FootEffectSfxParamRow::kEffectByMaterial.At(static_cast<zk_uint32>(material - 1)));
     }
-    const zk_float32 effectHeight = move != nullptr ? F32(move, kMoveEffectHeight) : 0.0f;
+    const zk_float32 effectHeight =
+        move != nullptr ? ReadRow(move, ChrMoveParamRow::kLandingEffectHeight) : 0.0f;
     if (fallHeight <= effectHeight) return;
     const Vector4 position = Position();
     if (effect > 0) {
@@ -273,7 +256,7 @@ void ChrFallCtrl::Update(zk_float32 dt) {
     } else {
         // 3. No fall yet: one starts on request, on the fall-start bit or on leaving the ground.
         if (action == nullptr || action->GetLandingRecord().IsIdle()) landingLatch = 0;
-        if (startRequest || status->GetStatusFlag(ChrStatusRecord::kFlagFallStart) ||
+        if (startRequest || status->GetStatusFlag(ChrStatusFlag::FallStart) ||
             (!grounded && vy < 0.0f && status->fallSuppressByte == 0)) {
             startRequest = 0;
             falling = 1;
@@ -291,8 +274,8 @@ void ChrFallCtrl::Update(zk_float32 dt) {
     } else {
         fallTime += dt;
         const void* move = character->GetMoveRow();
-        if (status->GetStatusFlag(ChrStatusRecord::kFlagFallKill) ||
-            (move != nullptr && fallTime >= F32(move, kMoveMaxFallTime)))
+        if (status->GetStatusFlag(ChrStatusFlag::FallKill) ||
+            (move != nullptr && fallTime >= ReadRow(move, ChrMoveParamRow::kMaxFallTime)))
             ApplyFallDeath();
     }
 
@@ -319,7 +302,7 @@ void ChrFallCtrl::Update(zk_float32 dt) {
     if (character->GetOperatorModeFlag()) {
         const bool w = GroundedForMotion(proxy);
         if (status->fallTrackingBytes[0] || status->fallTrackingBytes[1]) {
-            if (!w && status->GetStatusFlag(ChrStatusRecord::kFlagFallKill)) ApplyFallDeath();
+            if (!w && status->GetStatusFlag(ChrStatusFlag::FallKill)) ApplyFallDeath();
             if (w && wasAirborne) ApplyFallDamage(lastGroundedPosition.y - position.y);
         }
         if (w) lastGroundedPosition = startPosition;
@@ -327,6 +310,6 @@ void ChrFallCtrl::Update(zk_float32 dt) {
     }
 
     // 9.
-    status->SetStatusFlag(ChrStatusRecord::kFlagFalling, deepFallThisFrame != 0);
+    status->SetStatusFlag(ChrStatusFlag::Falling, deepFallThisFrame != 0);
     status->fallTime = fallTime;
 }

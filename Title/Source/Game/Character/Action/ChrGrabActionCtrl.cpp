@@ -2,17 +2,18 @@
 
 #include <cmath>
 
-#include "Title/Source/Game/Character/Action/CharacterActionCtrl.h"
-#include "Title/Source/Game/Character/Core/CharacterCtrl.h"
-#include "Title/Source/Game/Character/Operator/CharacterLockTargetCtrl.h"
-#include "Title/Source/Game/Character/Action/ChrActionServices.h"
-#include "Title/Source/Game/Character/Status/ChrAttributeRecord.h"
-#include "Title/Source/Game/Character/Damage/ChrDownActionCtrl.h"
-#include "Title/Source/Game/Character/Core/ChrGameParamCalculator.h"
-#include "Title/Source/Game/Character/Core/ChrParamTables.h"
-#include "Title/Source/Game/Character/Physics/ChrPhysicalProxy.h"
-#include "Title/Source/Game/Character/Status/ChrStatusRecord.h"
-#include "Title/Source/Game/Character/Status/ChrTargetRecord.h"
+#include "Title/Source/Game/Character/CharacterActionCtrl.h"
+#include "Title/Source/Game/Character/CharacterCtrl.h"
+#include "Title/Source/Game/Character/CharacterLockTargetCtrl.h"
+#include "Title/Source/Game/Character/ChrActionServices.h"
+#include "Title/Source/Game/Character/ChrAttributeRecord.h"
+#include "Title/Source/Game/Character/ChrDownActionCtrl.h"
+#include "Title/Source/Game/Character/ChrGameParamCalculator.h"
+#include "Title/Source/Game/Character/ChrParamRowFields.h"
+#include "Title/Source/Game/Character/ChrParamTables.h"
+#include "Title/Source/Game/Character/ChrPhysicalProxy.h"
+#include "Title/Source/Game/Character/ChrStatusRecord.h"
+#include "Title/Source/Game/Character/ChrTargetRecord.h"
 #include "Title/Source/Game/Character/ChrThrowStandIns.h"
 #include "Title/Source/Game/Character/Motion/ChrMotionReads.h"
 #include "Title/Source/Game/World/EntityStandIns.h"
@@ -23,19 +24,6 @@ using ChrMotionReads::RowI32;
 using ChrMotionReads::RowU8;
 
 constexpr zk_float32 kPi = 3.14159265358979f;
-// Status flags and request counters the throw raises.
-constexpr zk_int32 kFlagThrowing = 34;
-constexpr zk_int32 kFlagThrown = 35;
-constexpr zk_int32 kFlagGrabbing = 49;
-constexpr zk_int32 kFlagPositionRequest = 58;
-constexpr zk_int32 kFlagDirectionRequest = 59;
-constexpr zk_int32 kFlagPositionHold = 60;
-constexpr zk_int32 kFlagDirectionHold = 61;
-constexpr zk_int32 kFlagHeldByThrow = 89;
-constexpr zk_int32 kFlagThrowStarted = 90;
-// Rows of the owner's character parameter: the lock-on-only word and the partner's exemption.
-constexpr zk_uint32 kChrRowLockOnOnly = 24;
-constexpr zk_uint32 kChrRowExempt = 353;
 
 Vector4 Position(const CharacterCtrl* c) {
     Vector4 p = {0.0f, 0.0f, 0.0f, 1.0f};
@@ -248,13 +236,13 @@ bool ChrGrabActionCtrl::TryThrow(const ChrHandle& partnerHandle, zk_int32 grabPa
     if (!partner || partner == m_owner) return false;
 
     const void* ownRow = m_owner->GetMainRow();
-    if (ownRow && D::RowI32(ownRow, D::kChrRowLockOnOnly) != 0) {
+    if (ownRow && ReadRow(ownRow, ChrParamRow::kTypeWord) != 0) {
         CharacterLockTargetCtrl* lock = m_owner->GetLockTargetCtrl();
         TargetCtrl* target = lock ? lock->GetLockedTarget() : nullptr;
         if (!target || target->GetEntity() != static_cast<GameEntity*>(partner)) return false;
         const void* partnerRow = partner->GetMainRow();
-        if (partnerRow && D::RowI32(partnerRow, D::kChrRowLockOnOnly) != 0 &&
-            D::RowU8(partnerRow, D::kChrRowExempt) == 0)
+        if (partnerRow && ReadRow(partnerRow, ChrParamRow::kTypeWord) != 0 &&
+            ReadRow(partnerRow, ChrParamRow::kThrowExempt) == 0)
             return false;
     } else if (!grabTarget.IsSet() || !grabTarget.IsCharacter(partner)) {
         return false;
@@ -331,7 +319,7 @@ Vector4 ChrGrabActionCtrl::RelativeDirection(zk_uint8 role, CharacterCtrl* partn
 void ChrGrabActionCtrl::StartAsThrower(zk_int32 throwId) {
     if (!m_owner) return;
     BeginPair(throwId, kRoleThrower);
-    SetStatusRecordFlag(m_owner->GetStatusRecord(), ChrGrabActionCtrlDetail::kFlagThrowStarted, true);
+    SetStatusRecordFlag(m_owner->GetStatusRecord(), ChrStatusFlag::ThrowStarted, true);
 }
 
 void ChrGrabActionCtrl::StartAsThrown(zk_int32 throwId) {
@@ -344,7 +332,7 @@ void ChrGrabActionCtrl::BeginThrowing() {
     namespace D = ChrGrabActionCtrlDetail;
     if (!m_owner) return;
     ChrStatusRecord* status = m_owner->GetStatusRecord();
-    SetStatusRecordFlag(status, D::kFlagThrowing, true);
+    SetStatusRecordFlag(status, ChrStatusFlag::ThrowAttack, true);
     Raise(kRaisedThrowActive);
     Raise(kRaised71);
     Raise(kRaised64);
@@ -353,8 +341,8 @@ void ChrGrabActionCtrl::BeginThrowing() {
         Raise(kRaisedProxy);
     }
     m_grabState = kStateThrowing;
-    SetStatusRecordFlag(status, D::kFlagGrabbing, false);
-    SetStatusRecordFlag(status, D::kFlagThrowStarted, false);
+    SetStatusRecordFlag(status, ChrStatusFlag::Damage, false);
+    SetStatusRecordFlag(status, ChrStatusFlag::ThrowStarted, false);
     D::StopForcedMove(m_owner);
 }
 
@@ -362,7 +350,7 @@ void ChrGrabActionCtrl::BeginBeingThrown(const zk_int32 sourceWords[2]) {
     namespace D = ChrGrabActionCtrlDetail;
     if (!m_owner) return;
     ChrStatusRecord* status = m_owner->GetStatusRecord();
-    SetStatusRecordFlag(status, D::kFlagThrown, true);
+    SetStatusRecordFlag(status, ChrStatusFlag::CatchDamage, true);
     if (status) {
         if (sourceWords) {
             status->throwSourceWords[0] = sourceWords[0];
@@ -377,10 +365,10 @@ void ChrGrabActionCtrl::BeginBeingThrown(const zk_int32 sourceWords[2]) {
         Raise(kRaised86);
         Raise(kRaisedProxy);
     }
-    SetStatusRecordFlag(status, D::kFlagHeldByThrow, true);
+    SetStatusRecordFlag(status, ChrStatusFlag::HeldByThrow, true);
     m_grabState = kStateThrown;
     m_thrownReleased = 1;
-    SetStatusRecordFlag(status, D::kFlagGrabbing, false);
+    SetStatusRecordFlag(status, ChrStatusFlag::Damage, false);
     D::StopForcedMove(m_owner);
 }
 
@@ -433,8 +421,8 @@ void ChrGrabActionCtrl::PreUpdate() {
     m_active = 1;
     if (!IsMovingSide()) return;
     ChrStatusRecord* status = m_owner->GetStatusRecord();
-    SetStatusRecordFlag(status, D::kFlagPositionHold, true);
-    SetStatusRecordFlag(status, D::kFlagDirectionHold, true);
+    SetStatusRecordFlag(status, ChrStatusFlag::KeepControllerPosition, true);
+    SetStatusRecordFlag(status, ChrStatusFlag::KeepControllerOrientation, true);
     CharacterCtrl* partner = Partner(record);
     if (!partner) return;
     const CharacterCtrl* thrower = m_pair.role == kRoleThrower ? m_owner : partner;
@@ -484,12 +472,12 @@ bool ChrGrabActionCtrl::Update(zk_float32 frameTime) {
         }
     } else {
         Release();
-        SetStatusRecordFlag(status, D::kFlagThrowStarted, false);
+        SetStatusRecordFlag(status, ChrStatusFlag::ThrowStarted, false);
     }
     if (m_thrownReleased && status && (status->throwLock == 0 || status->throwRelease != 0)) {
         m_thrownReleased = 0;
         Lower(kRaised72);
-        SetStatusRecordFlag(status, D::kFlagHeldByThrow, false);
+        SetStatusRecordFlag(status, ChrStatusFlag::HeldByThrow, false);
     }
     const bool held =
         (live && m_pair.role != kRoleThrower) || m_grabState == kStateThrown || m_thrownReleased;
@@ -524,7 +512,7 @@ void ChrGrabActionCtrl::Turn(zk_float32 frameTime) {
     }
     if (ChrStatusRecord* status = m_owner->GetStatusRecord()) {
         status->throwPositionRequest = D::Position(m_owner);
-        status->SetStatusFlag(D::kFlagPositionRequest, true);
+        status->SetStatusFlag(ChrStatusFlag::SetControllerPosition, true);
     }
 }
 
@@ -563,17 +551,17 @@ void ChrGrabActionCtrl::Place(const ChrThrowRecord& record) {
         if (status) {
             status->throwPositionRequest = {position.x, position.y, position.z, 1.0f};
             status->throwDirectionRequest = direction;
-            status->SetStatusFlag(D::kFlagPositionRequest, true);
-            status->SetStatusFlag(D::kFlagPositionHold, true);
-            status->SetStatusFlag(D::kFlagDirectionRequest, true);
-            status->SetStatusFlag(D::kFlagDirectionHold, true);
+            status->SetStatusFlag(ChrStatusFlag::SetControllerPosition, true);
+            status->SetStatusFlag(ChrStatusFlag::KeepControllerPosition, true);
+            status->SetStatusFlag(ChrStatusFlag::SetControllerOrientation, true);
+            status->SetStatusFlag(ChrStatusFlag::KeepControllerOrientation, true);
         }
         if (target) target->requestedDirection = direction;
     } else if (moving && status) {
         status->throwPositionRequest = {partnerRoot.x + m_placementOffset.x,
                                         partnerRoot.y + m_placementOffset.y,
                                         partnerRoot.z + m_placementOffset.z, 1.0f};
-        status->SetStatusFlag(D::kFlagPositionRequest, true);
+        status->SetStatusFlag(ChrStatusFlag::SetControllerPosition, true);
     }
 }
 

@@ -103,7 +103,7 @@ bool ChrItemCtrl::StartItemUse(zk_int32 kind, zk_int32 itemId, zk_int32 quantity
     if (selection.paramRow == nullptr || selection.usageRow == nullptr ||
         selection.animationRecord == nullptr)
         return false;
-    const bool onLadder = status->GetStatusFlag(kFlagOnLadder);
+    const bool onLadder = status->GetStatusFlag(ChrStatusFlag::LadderAttached);
     if (onLadder && (selection.animationRecord->flags & ChrItemAnimationRecord::kFlagLadderUse) == 0)
         return false;
 
@@ -131,11 +131,11 @@ bool ChrItemCtrl::StartItemUse(zk_int32 kind, zk_int32 itemId, zk_int32 quantity
         Raise(status, kCounterAction, &m_actionCounterRaised);
     }
     status->itemUseByte = 1;
-    status->SetStatusFlag(kFlagImmediate, selection.immediate);
+    status->SetStatusFlag(ChrStatusFlag::ItemImmediate, selection.immediate);
     if (m_inventory != nullptr)
         status->itemCountWord =
             kind == kKindQuickItem ? m_inventory->GetHeldQuantity() : m_inventory->GetQuantityOf(itemId);
-    status->SetStatusFlag(kFlagExtraWord, selection.extraWord != 0);
+    status->SetStatusFlag(ChrStatusFlag::ItemExtraWord, selection.extraWord != 0);
 
     m_paramRow = row;
     m_usageRow = usage;
@@ -201,12 +201,12 @@ void ChrItemCtrl::StepState() {
                 m_useState = kWaitNodeEnd;
                 return;
             }
-            if (!status->GetStatusFlag(kFlagWindowClosed)) {
+            if (!status->GetStatusFlag(ChrStatusFlag::Falling)) {
                 zk_int32 kind, itemId, quantity;
                 ReadRequest(true, &kind, &itemId, &quantity);
                 const ChrManipulator* manipulator = GetCharacterManipulator(m_owner);
                 if (manipulator != nullptr && manipulator->TestBit2(kBitChainFlag))
-                    status->SetStatusFlag(kFlagChainRequest, true);
+                    status->SetStatusFlag(ChrStatusFlag::ItemHold, true);
                 if (kind != kKindNone && StartItemUse(kind, itemId, quantity)) m_chained = 1;
             } else {
                 for (zk_int32& word : status->itemAnimationWords) word = 0;

@@ -31,12 +31,6 @@ public:
     static constexpr zk_int32 kBitChainFlag = 6;
     static constexpr zk_int32 kBitAdvanceQuickSlot = 10;
     static constexpr zk_int32 kBitUseItem = 11;
-    // Status flags: on a ladder; extra word set; immediate; the chain flag; the use window closed.
-    static constexpr zk_int32 kFlagOnLadder = 66;
-    static constexpr zk_int32 kFlagChainRequest = 73;
-    static constexpr zk_int32 kFlagExtraWord = 74;
-    static constexpr zk_int32 kFlagImmediate = 75;
-    static constexpr zk_int32 kFlagWindowClosed = 76;
     // Request counters: the use window; the slow effect; the item counter; the action counter.
     static constexpr zk_int32 kCounterUseWindow = 20;
     static constexpr zk_int32 kCounterSlowEffect = 27;

@@ -7,11 +7,12 @@
 #include "Title/Source/Game/Character/Operator/CharacterLockTargetCtrl.h"
 #include "Title/Source/Game/Character/Action/ChrActionServices.h"
 #include "Title/Source/Game/Character/ChrActionUtilityStandIns.h"
-#include "Title/Source/Game/Character/Action/ChrFallCtrl.h"
-#include "Title/Source/Game/Character/Status/ChrMotionStateRecord.h"
-#include "Title/Source/Game/Character/Core/ChrParamTables.h"
-#include "Title/Source/Game/Character/Physics/ChrPhysicalProxy.h"
-#include "Title/Source/Game/Character/Status/ChrStatusRecord.h"
+#include "Title/Source/Game/Character/ChrFallCtrl.h"
+#include "Title/Source/Game/Character/ChrMotionStateRecord.h"
+#include "Title/Source/Game/Character/ChrParamRowFields.h"
+#include "Title/Source/Game/Character/ChrParamTables.h"
+#include "Title/Source/Game/Character/ChrPhysicalProxy.h"
+#include "Title/Source/Game/Character/ChrStatusRecord.h"
 #include "Title/Source/Game/Character/Motion/ChrMotionReads.h"
 #include "Title/Source/Game/World/EntityStandIns.h"
 #include "Title/Source/Graphics/Model/DummyPolyMatrixQuery.h"
@@ -21,12 +22,6 @@
 namespace ChrJumpAttackCtrlDetail {
 using ChrMotionReads::RowF32;
 using ChrMotionReads::RowI32;
-// Common row: the target's dummy polygon and the height-class limit.
-constexpr zk_uint32 kCommonTargetDummy = 676;
-constexpr zk_uint32 kCommonHeightLimit = 640;
-// Move row: height, near, far, slow, fast for the low class; the high class 20 bytes on.
-constexpr zk_uint32 kMoveLow = 584;
-constexpr zk_uint32 kMoveHigh = 604;
 // Weapon record: the same five factors, low class at 116, high class at 140.
 constexpr zk_uint32 kWeaponLow = 116;
 constexpr zk_uint32 kWeaponHigh = 140;
@@ -36,13 +31,13 @@ constexpr zk_int32 kHighRateA = 35;
 }  // namespace ChrJumpAttackCtrlDetail
 
 // The character's tables refuse rows shorter than these reads.
-static_assert(ChrJumpAttackCtrlDetail::kCommonTargetDummy + 4 <=
+static_assert(ChrCommonParamRow::kTargetDummyPoly.End() <=
                       GetChrParamRequiredRowSize(ChrParamSlot::ChrCommonParam) &&
-                  ChrJumpAttackCtrlDetail::kCommonTargetDummy + 4 <=
+                  ChrCommonParamRow::kTargetDummyPoly.End() <=
                       GetChrParamRequiredRowSize(ChrParamSlot::EnemyCommonParam) &&
-                  ChrJumpAttackCtrlDetail::kMoveHigh + 20 <=
+                  ChrMoveParamRow::kJumpAttackHigh.At(ChrMoveParamRow::kJumpAttackCurveCount).offset <=
                       GetChrParamRequiredRowSize(ChrParamSlot::ChrMoveParam) &&
-                  ChrJumpAttackCtrlDetail::kMoveHigh + 20 <=
+                  ChrMoveParamRow::kJumpAttackHigh.At(ChrMoveParamRow::kJumpAttackCurveCount).offset <=
                       GetChrParamRequiredRowSize(ChrParamSlot::EnemyMoveParam),
               "character rows must cover the jump attack's reads");
 
@@ -71,7 +66,7 @@ void ChrJumpAttackCtrl::Update(zk_float32 dt) {
     (void)dt;
     if (!m_character) return;
     ChrStatusRecord* status = m_character->GetStatusRecord();
-    if (status) status->SetStatusFlag(kFlagJumpAttackFell, false);
+    if (status) status->SetStatusFlag(ChrStatusFlag::JumpAttackFell, false);
     CharacterActionCtrl* action = m_character->GetActionCtrl();
     if (requestByte) {
         m_startPosition = m_character->GetWorldMatrix().row[3];
@@ -99,8 +94,8 @@ void ChrJumpAttackCtrl::Update(zk_float32 dt) {
             }
             if (m_character->GetWorldMatrix().row[3].y < m_startPosition.y - kFallLimit) {
                 if (status) {
-                    status->SetStatusFlag(kFlagFellShort, true);
-                    status->SetStatusFlag(kFlagJumpAttackFell, true);
+                    status->SetStatusFlag(ChrStatusFlag::FellShort, true);
+                    status->SetStatusFlag(ChrStatusFlag::JumpAttackFell, true);
                 }
                 m_phase = kIdle;
                 break;
@@ -122,8 +117,7 @@ bool ChrJumpAttackCtrl::GetTargetPoint(Vector4* point) const {
     if (!other) return false;
     *point = other->GetWorldMatrix().row[3];
     const void* common = other->GetCommonRow();
-    const zk_int32 dummy =
-        common ? ChrJumpAttackCtrlDetail::RowI32(common, ChrJumpAttackCtrlDetail::kCommonTargetDummy) : -1;
+    const zk_int32 dummy = common ? ReadRow(common, ChrCommonParamRow::kTargetDummyPoly) : -1;
     if (dummy >= 0) {
         DummyPolyMatrixQuery query;
         other->FindDummyPoly(&query, dummy);
@@ -140,7 +134,7 @@ Vector4 ChrJumpAttackCtrl::ComputeJumpVector() const {
     Vector4 point = own;
     const bool hasTarget = GetTargetPoint(&point);
     const void* common = m_character->GetCommonRow();
-    const zk_float32 limit = common ? D::RowF32(common, D::kCommonHeightLimit) : 0.0f;
+    const zk_float32 limit = common ? ReadRow(common, ChrCommonParamRow::kJumpAttackHeightLimit) : 0.0f;
     const bool low = std::fabs(point.y - own.y) < limit;
 
     ChrActionUtilityServices* services = GetChrActionUtilityServices();
@@ -159,8 +153,9 @@ Vector4 ChrJumpAttackCtrl::ComputeJumpVector() const {
     const void* move = m_character->GetMoveRow();
     zk_float32 rows[5] = {0.0f, 0.0f, 0.0f, 0.0f, 0.0f};
     if (move)
-        for (zk_uint32 i = 0; i < 5; ++i)
-            rows[i] = D::RowF32(move, (low ? D::kMoveLow : D::kMoveHigh) + 4 * i);
+        for (zk_uint32 i = 0; i < ChrMoveParamRow::kJumpAttackCurveCount; ++i)
+            rows[i] = ReadRow(
+                move, (low ? ChrMoveParamRow::kJumpAttackLow : ChrMoveParamRow::kJumpAttackHigh).At(i));
 
     const zk_float32 height = (1.0f - r1) * rows[0] * factors[0];
     const zk_float32 k = 1.0f - r2;

@@ -16,8 +16,6 @@ public:
     enum Phase : zk_int32 { kIdle = 0, kLaunched = 1, kReleased = 2, kAirborne = 3 };
     // How far below the start height the character may fall while a hit slot is active.
     static constexpr zk_float32 kFallLimit = 0.5f;
-    static constexpr zk_int32 kFlagFellShort = 8;
-    static constexpr zk_int32 kFlagJumpAttackFell = 91;
     static constexpr zk_int32 kCounterAirborne = 83;
     static constexpr zk_int32 kFirstHitSlot = 35;
     static constexpr zk_int32 kLastHitSlot = 38;

@@ -2,20 +2,21 @@
 
 #include <cmath>
 
-#include "Title/Source/Game/Character/Action/CharacterActionCtrl.h"
-#include "Title/Source/Game/Character/Core/CharacterCtrl.h"
-#include "Title/Source/Game/Character/Operator/CharacterLockTargetCtrl.h"
-#include "Title/Source/Game/Character/Action/ChrActionServices.h"
-#include "Title/Source/Game/Character/Operator/CharacterOperator.h"
-#include "Title/Source/Game/Character/Event/ChrEventTriggerCtrl.h"
-#include "Title/Source/Game/Character/Operator/ChrManipulator.h"
-#include "Title/Source/Game/Character/Status/ChrMotionStateRecord.h"
-#include "Title/Source/Game/Character/Physics/ChrNaviGraphLocationComponent.h"
-#include "Title/Source/Game/Character/Physics/ChrPhysicalProxy.h"
-#include "Title/Source/Game/Character/Physics/ChrPositionFixCtrl.h"
-#include "Title/Source/Game/Character/Action/ChrStaminaCtrl.h"
-#include "Title/Source/Game/Character/Status/ChrStatusRecord.h"
-#include "Title/Source/Game/Character/Core/ChrType.h"
+#include "Title/Source/Game/Character/CharacterActionCtrl.h"
+#include "Title/Source/Game/Character/CharacterCtrl.h"
+#include "Title/Source/Game/Character/CharacterLockTargetCtrl.h"
+#include "Title/Source/Game/Character/ChrActionServices.h"
+#include "Title/Source/Game/Character/CharacterOperator.h"
+#include "Title/Source/Game/Character/ChrEventTriggerCtrl.h"
+#include "Title/Source/Game/Character/ChrManipulator.h"
+#include "Title/Source/Game/Character/ChrMotionStateRecord.h"
+#include "Title/Source/Game/Character/ChrNaviGraphLocationComponent.h"
+#include "Title/Source/Game/Character/ChrParamRowFields.h"
+#include "Title/Source/Game/Character/ChrPhysicalProxy.h"
+#include "Title/Source/Game/Character/ChrPositionFixCtrl.h"
+#include "Title/Source/Game/Character/ChrStaminaCtrl.h"
+#include "Title/Source/Game/Character/ChrStatusRecord.h"
+#include "Title/Source/Game/Character/ChrType.h"
 #include "Title/Source/Game/Character/Motion/ChrMotionReads.h"
 #include "Title/Source/Game/World/EntityStandIns.h"
 
@@ -27,22 +28,6 @@ constexpr zk_int32 kCounterAttached = 59;
 constexpr zk_int32 kCounterAction = 96;
 constexpr zk_int32 kGroupA[] = {51, 52, 53, 36, 37};
 constexpr zk_int32 kGroupB[] = {38, 38, 39, 40, 41};
-// Status flags.
-constexpr zk_int32 kFlagLetGo = 25;
-constexpr zk_int32 kFlagAttach = 56;
-constexpr zk_int32 kFlagExit = 57;
-constexpr zk_int32 kFlagExitPosition = 58;
-constexpr zk_int32 kFlagExitDirection = 59;
-constexpr zk_int32 kFlagOnLadder = 65;
-constexpr zk_int32 kFlagAttached = 66;
-constexpr zk_int32 kFlagDashAllowed = 67;
-constexpr zk_int32 kFlagBottomEndsClimb = 68;
-constexpr zk_int32 kFlagDead = 78;
-constexpr zk_int32 kFlagAboveTaken = 105;
-constexpr zk_int32 kFlagBelowTaken = 106;
-constexpr zk_int32 kFlagTargetOnLadder = 107;
-constexpr zk_int32 kFlagTargetAbove = 108;
-constexpr zk_int32 kFlagTargetBelow = 109;
 // Motion node slots.
 constexpr zk_int32 kNodeLadder = 16;
 constexpr zk_int32 kNodeSlideLoop = 18;
@@ -68,7 +53,7 @@ constexpr zk_float32 kBottomExitRise = 0.3f;
 constexpr zk_float32 kSearchOnLadder = 2.0f;
 constexpr zk_float32 kSearchOff = 10.0f;
 
-bool GetFlag(const ChrStatusRecord* status, zk_int32 n) {
+bool GetFlag(const ChrStatusRecord* status, ChrStatusFlag n) {
     return status != nullptr && status->GetStatusFlag(n);
 }
 // C's round: half away from zero.
@@ -141,7 +126,7 @@ Vector4 ChrLadderCtrl::OwnerPosition() const {
 
 zk_int32 ChrLadderCtrl::GetRungSpan() const {
     const void* row = m_owner != nullptr ? m_owner->GetMoveRow() : nullptr;
-    return row != nullptr ? ChrMotionReads::RowI32(row, kMoveRowRungSpan) : 0;
+    return row != nullptr ? ReadRow(row, ChrMoveParamRow::kLadderRungSpan) : 0;
 }
 
 bool ChrLadderCtrl::IsNodeActive(zk_int32 slot) const {
@@ -226,7 +211,7 @@ zk_int32 ChrLadderCtrl::Mount(const GameEntityHandle& handle, zk_int32 kind, zk_
     if (ChrStatusRecord* status = Status()) {
         status->ladderParamWord = GetMapObjParamWord(ladder);
         const MapObjReactionData* reaction = GetMapObjReactionData(ladder);
-        status->SetStatusFlag(kFlagBottomEndsClimb,
+        status->SetStatusFlag(ChrStatusFlag::BottomEndsClimb,
                               reaction != nullptr && reaction->kind == kReactionKindBottomEnds);
         status->ladderStart = static_cast<zk_uint8>(m_mountedAtTop);
         status->ladderByte = static_cast<zk_uint8>(m_floorMaterial);
@@ -243,7 +228,7 @@ void ChrLadderCtrl::Attach() {
     m_dashHeldPrevious = 0;
     m_detachRequest = 0;
     m_dashTime = 0.0f;
-    SetStatusRecordFlag(Status(), kFlagAttach, true);
+    SetStatusRecordFlag(Status(), ChrStatusFlag::LadderStart, true);
     if (ChrPhysicalProxy* proxy = m_owner != nullptr ? m_owner->GetPhysicalProxy() : nullptr) {
         proxy->RaiseTeleportCounter();
         proxy->RaiseSuspendCounter();
@@ -259,7 +244,7 @@ void ChrLadderCtrl::Detach() {
     m_sliding = 0;
     if (ChrStatusRecord* status = Status()) {
         status->ladderEnd = kExitLetGo;
-        status->SetStatusFlag(kFlagLetGo, true);
+        status->SetStatusFlag(ChrStatusFlag::SubAction, true);
     }
     LowerStatusCounter(Status(), kCounterAttached);
     if (ChrPhysicalProxy* proxy = m_owner != nullptr ? m_owner->GetPhysicalProxy() : nullptr) {
@@ -327,7 +312,7 @@ void ChrLadderCtrl::SetState(zk_int32 state) {
 void ChrLadderCtrl::OnDamage(zk_int32 damageKind) {
     using namespace ChrLadderCtrlDetail;
     if (damageKind == kDamageKindKeepA || damageKind == kDamageKindKeepB) return;
-    if (GetFlag(Status(), kFlagDead) || m_state == kStateOff) return;
+    if (GetFlag(Status(), ChrStatusFlag::Dead) || m_state == kStateOff) return;
     m_detachRequest = 1;
 }
 
@@ -392,19 +377,24 @@ void ChrLadderCtrl::Publish() {
         const CharacterLockTargetCtrl* lock = m_owner->GetLockTargetCtrl();
         const TargetCtrl* target = lock != nullptr ? lock->GetLockedTarget() : nullptr;
         const CharacterCtrl* t = target != nullptr ? CharacterCtrl::CastFrom(target->GetEntity()) : nullptr;
-        status->SetStatusFlag(kFlagAboveTaken, !registry.IsRungFree(m_currentRung + 1, m_token));
-        status->SetStatusFlag(kFlagBelowTaken, !registry.IsRungFree(m_currentRung - 1, m_token));
-        status->SetStatusFlag(kFlagTargetOnLadder, t != nullptr && registry.IsOnSameLadder(m_token, t));
-        status->SetStatusFlag(kFlagTargetAbove,
+        status->SetStatusFlag(ChrStatusFlag::LadderAboveTaken,
+                              !registry.IsRungFree(m_currentRung + 1, m_token));
+        status->SetStatusFlag(ChrStatusFlag::LadderBelowTaken,
+                              !registry.IsRungFree(m_currentRung - 1, m_token));
+        status->SetStatusFlag(ChrStatusFlag::TargetOnLadder,
+                              t != nullptr && registry.IsOnSameLadder(m_token, t));
+        status->SetStatusFlag(ChrStatusFlag::TargetAbove,
                               t != nullptr && registry.OccupiesRung(m_token, t, m_currentRung + 1));
-        status->SetStatusFlag(kFlagTargetBelow,
+        status->SetStatusFlag(ChrStatusFlag::TargetBelow,
                               t != nullptr && registry.OccupiesRung(m_token, t, m_currentRung - 1));
     } else {
-        for (zk_int32 flag = kFlagAboveTaken; flag <= kFlagTargetBelow; ++flag)
+        for (ChrStatusFlag flag :
+             {ChrStatusFlag::LadderAboveTaken, ChrStatusFlag::LadderBelowTaken, ChrStatusFlag::TargetOnLadder,
+              ChrStatusFlag::TargetAbove, ChrStatusFlag::TargetBelow})
             status->SetStatusFlag(flag, false);
     }
-    status->SetStatusFlag(kFlagOnLadder, m_state != kStateOff);
-    status->SetStatusFlag(kFlagAttached, m_attached != 0);
+    status->SetStatusFlag(ChrStatusFlag::OnLadder, m_state != kStateOff);
+    status->SetStatusFlag(ChrStatusFlag::LadderAttached, m_attached != 0);
 }
 
 bool ChrLadderCtrl::TakeMountRequest(GameEntityHandle* handle, zk_int32* kind) const {
@@ -485,9 +475,9 @@ void ChrLadderCtrl::StepApproach() {
     if (!ChrLadderCanStartAction(m_owner)) return;
     if (status != nullptr) {
         status->ladderExitPosition = m_entryPose.row[3];
-        status->SetStatusFlag(kFlagExitPosition, true);
+        status->SetStatusFlag(ChrStatusFlag::SetControllerPosition, true);
         status->ladderExitDirection = m_entryPose.row[2];
-        status->SetStatusFlag(kFlagExitDirection, true);
+        status->SetStatusFlag(ChrStatusFlag::SetControllerOrientation, true);
     }
     SetState(kStateOnLadder);
 }
@@ -541,25 +531,25 @@ void ChrLadderCtrl::ClimbStep(zk_float32 frameTime) {
     const zk_int32 span = GetRungSpan();
     if (wantsDown && IsRungFree(m_currentRung - 1)) {
         if (span >= m_currentRung) {
-            if (GetFlag(status, kFlagBottomEndsClimb)) {
+            if (GetFlag(status, ChrStatusFlag::BottomEndsClimb)) {
                 Detach();
                 return;
             }
             m_climbState = kClimbAtBottom;
             if (!IsNodeActive(0) && status != nullptr) {
-                status->SetStatusFlag(kFlagExit, true);
+                status->SetStatusFlag(ChrStatusFlag::LadderEnd, true);
                 status->ladderEnd = kExitBottom;
             }
             return;
         }
         m_climbState = kClimbDown;
     } else if (!wantsUp || !IsRungFree(m_currentRung + 1)) {
-        SetStatusRecordFlag(status, kFlagDashAllowed, false);
+        SetStatusRecordFlag(status, ChrStatusFlag::LadderDashAllowed, false);
         m_climbState = kClimbIdle;
     } else if (m_currentRung >= m_topRung) {
         m_climbState = kClimbAtTop;
         if (!IsNodeActive(0) && status != nullptr) {
-            status->SetStatusFlag(kFlagExit, true);
+            status->SetStatusFlag(ChrStatusFlag::LadderEnd, true);
             status->ladderEnd = kExitTop;
         }
         return;
@@ -567,7 +557,7 @@ void ChrLadderCtrl::ClimbStep(zk_float32 frameTime) {
         m_climbState = kClimbUp;
     }
     if (m_climbState == kClimbUp || m_climbState == kClimbDown)
-        SetStatusRecordFlag(status, kFlagDashAllowed, DashAllowed());
+        SetStatusRecordFlag(status, ChrStatusFlag::LadderDashAllowed, DashAllowed());
 }
 
 void ChrLadderCtrl::SlideStep(zk_float32 frameTime) {
@@ -588,7 +578,7 @@ void ChrLadderCtrl::SlideStep(zk_float32 frameTime) {
         const ChrManipulator* manipulator = GetManipulator();
         const bool dashInput = manipulator != nullptr && manipulator->TestBit1(kBitDash);
         const void* row = m_owner->GetMoveRow();
-        const zk_float32 speed = row != nullptr ? ChrMotionReads::RowF32(row, kMoveRowSlideSpeed) : 0.0f;
+        const zk_float32 speed = row != nullptr ? ReadRow(row, ChrMoveParamRow::kLadderSlideSpeed) : 0.0f;
         Vector4 next = {position.x, position.y - speed * frameTime, position.z, position.w};
         m_dashHeld = 1;
         m_climbState = kClimbDown;
@@ -614,14 +604,14 @@ void ChrLadderCtrl::SlideStep(zk_float32 frameTime) {
     m_dashHeld = 0;
     m_sliding = 0;
     m_slideArmed = 0;
-    if (GetFlag(status, kFlagBottomEndsClimb)) {
+    if (GetFlag(status, ChrStatusFlag::BottomEndsClimb)) {
         Detach();
         return;
     }
     m_climbState = kClimbAtBottom;
     if (status != nullptr) {
         status->ladderExitPosition = {position.x, m_ladderBase.y + kBottomExitRise, position.z, 1.0f};
-        status->SetStatusFlag(kFlagExitPosition, true);
+        status->SetStatusFlag(ChrStatusFlag::SetControllerPosition, true);
     }
 }
 
@@ -656,7 +646,7 @@ void ChrLadderCtrl::RemoteStep(zk_float32 frameTime) {
     const ChrManipulator* manipulator = GetManipulator();
     if (m_state >= kStateWaitingForModel && m_state <= kStateApproach && manipulator != nullptr &&
         manipulator->TestBit3(kBitRemoteAbort)) {
-        if (IsNodeActive(kNodeLadder)) SetStatusRecordFlag(Status(), kFlagLetGo, true);
+        if (IsNodeActive(kNodeLadder)) SetStatusRecordFlag(Status(), ChrStatusFlag::SubAction, true);
         SetState(kStateOff);
     }
 }
@@ -676,11 +666,11 @@ void ChrLadderCtrl::StepOnLadderRemote() {
     }
     if (manipulator != nullptr && status != nullptr) {
         if (manipulator->TestBit3(kBitRemoteExitTop)) {
-            status->SetStatusFlag(kFlagExit, true);
+            status->SetStatusFlag(ChrStatusFlag::LadderEnd, true);
             status->ladderEnd = kExitTop;
         }
         if (manipulator->TestBit3(kBitRemoteExitBottom)) {
-            status->SetStatusFlag(kFlagExit, true);
+            status->SetStatusFlag(ChrStatusFlag::LadderEnd, true);
             status->ladderEnd = kExitBottom;
         }
     }
@@ -689,13 +679,13 @@ void ChrLadderCtrl::StepOnLadderRemote() {
     const zk_int32 span = GetRungSpan();
     if (wantsDown && IsRungFree(m_currentRung - 1) && m_currentRung > span) {
         m_climbState = kClimbDown;
-        SetStatusRecordFlag(status, kFlagDashAllowed, DashAllowed());
+        SetStatusRecordFlag(status, ChrStatusFlag::LadderDashAllowed, DashAllowed());
     } else if (wantsUp && IsRungFree(m_currentRung + 1) && m_currentRung < m_topRung) {
         m_climbState = kClimbUp;
-        SetStatusRecordFlag(status, kFlagDashAllowed, DashAllowed());
+        SetStatusRecordFlag(status, ChrStatusFlag::LadderDashAllowed, DashAllowed());
     } else {
         m_climbState = kClimbIdle;
-        SetStatusRecordFlag(status, kFlagDashAllowed, false);
+        SetStatusRecordFlag(status, ChrStatusFlag::LadderDashAllowed, false);
     }
     if (m_detachRequest != 0 || TopExitTest()) {
         Detach();

@@ -54,9 +54,6 @@ public:
     static constexpr zk_uint8 kExitTop = 0;
     static constexpr zk_uint8 kExitBottom = 1;
     static constexpr zk_uint8 kExitLetGo = 2;
-    // The movement row: the rung span below (int) and the slide speed (m/s).
-    static constexpr zk_uint32 kMoveRowRungSpan = 556;
-    static constexpr zk_uint32 kMoveRowSlideSpeed = 568;
 
     ChrLadderCtrl() = default;
     ChrLadderCtrl(const ChrLadderCtrl&) = delete;

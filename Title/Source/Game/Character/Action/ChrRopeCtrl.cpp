@@ -56,7 +56,7 @@ void ChrRopeCtrl::SetState(zk_int32 state) {
         m_hold.HoldAll();
         m_hold.HoldCounter96();
         services->StowWeapons(m_owner, 0);
-        if (status != nullptr) status->SetStatusFlag(kFlagOnRope, true);
+        if (status != nullptr) status->SetStatusFlag(ChrStatusFlag::Rope, true);
     }
     switch (state) {
         case kStateOff:
@@ -65,11 +65,11 @@ void ChrRopeCtrl::SetState(zk_int32 state) {
             m_hold.ReleaseProxy();
             m_rope = GameEntityHandle();
             if (status != nullptr) {
-                status->SetStatusFlag(kFlagRopeIdle, true);
-                status->SetStatusFlag(kFlagGrab, false);
+                status->SetStatusFlag(ChrStatusFlag::SubAction, true);
+                status->SetStatusFlag(ChrStatusFlag::RopeGrab, false);
             }
             m_subState = kSubNone;
-            if (status != nullptr) status->SetStatusFlag(kFlagOnRope, false);
+            if (status != nullptr) status->SetStatusFlag(ChrStatusFlag::Rope, false);
             break;
         case kStateReady:
             m_hold.HoldProxy();
@@ -81,7 +81,7 @@ void ChrRopeCtrl::SetState(zk_int32 state) {
             m_hold.ReleaseCounter96();
             m_hold.ReleaseProxy();
             m_rope = GameEntityHandle();
-            if (status != nullptr) status->SetStatusFlag(kFlagLetGo, true);
+            if (status != nullptr) status->SetStatusFlag(ChrStatusFlag::FallStart, true);
             break;
         default:
             break;
@@ -181,8 +181,8 @@ void ChrRopeCtrl::LocalStep(zk_float32 frameTime) {
         case kStateReady:
             SampleButton();
             if (IsInputTowardsRope()) SetSubState(kSubGrabbing);
-            if (status != nullptr && status->GetStatusFlag(kFlagGrab)) {
-                status->SetStatusFlag(kFlagGrab, false);
+            if (status != nullptr && status->GetStatusFlag(ChrStatusFlag::RopeGrab)) {
+                status->SetStatusFlag(ChrStatusFlag::RopeGrab, false);
                 Attach(m_rope, kRopeDummyId, kOwnDummyId);
                 if (m_player != nullptr) m_player->StartAnimation(kRideAnimation);
                 SetState(kStateRiding);
@@ -259,7 +259,7 @@ void ChrRopeCtrl::Attach(const GameEntityHandle& target, zk_int32 targetDummyId,
     m_ownDummyId = ownDummyId;
     ChrStatusRecord* status = m_owner->GetStatusRecord();
     if (status != nullptr) {
-        status->SetStatusFlag(kFlagAttached, true);
+        status->SetStatusFlag(ChrStatusFlag::HighSpeed, true);
         status->ropeAttachHandle = target;
         status->attachPointId = targetDummyId;
     }
@@ -289,7 +289,8 @@ void ChrRopeCtrl::Detach() {
             --status->requestCounters[kCounterAttached];
         m_attachRaised = 0;
     }
-    if (ChrStatusRecord* status = m_owner->GetStatusRecord()) status->SetStatusFlag(kFlagAttached, false);
+    if (ChrStatusRecord* status = m_owner->GetStatusRecord())
+        status->SetStatusFlag(ChrStatusFlag::HighSpeed, false);
     if (m_player != nullptr) m_player->Stop();
     m_target = GameEntityHandle();
     m_attached = 0;

@@ -58,12 +58,7 @@ public:
     // Input within this yaw (radians, exclusive) of the rope's facing points towards it.
     static constexpr zk_float32 kTowardsAngle = 0.7853982f;
 
-    // Status flags and request counters.
-    static constexpr zk_int32 kFlagLetGo = 7;
-    static constexpr zk_int32 kFlagAttached = 24;
-    static constexpr zk_int32 kFlagRopeIdle = 25;
-    static constexpr zk_int32 kFlagGrab = 26;
-    static constexpr zk_int32 kFlagOnRope = 84;
+    // Request counters.
     static constexpr zk_int32 kCounterTowards = 19;
     static constexpr zk_int32 kCounterAttached = 59;
     // Manipulator bits: group 2 interaction, group 1 the first button, group 3 the rope report.

@@ -4,35 +4,28 @@
 #include <cmath>
 #include <cstring>
 
-#include "Title/Source/Game/Character/Core/CharacterCtrl.h"
-#include "Title/Source/Game/Character/Core/ChrGameParamCalculator.h"
-#include "Title/Source/Game/Character/Core/ChrParamTables.h"
-#include "Title/Source/Game/Character/Core/ChrType.h"
+#include "Title/Source/Game/Character/CharacterCtrl.h"
+#include "Title/Source/Game/Character/ChrGameParamCalculator.h"
+#include "Title/Source/Game/Character/ChrParamRowFields.h"
+#include "Title/Source/Game/Character/ChrParamTables.h"
+#include "Title/Source/Game/Character/ChrType.h"
 
 namespace ChrStaminaCtrlDetail {
 
-// The character row's flat recovery per update, recovery per second and the upper and lower clamp
-// of a charge that empties the stamina; the common row's penalty and exhaustion times.
-constexpr zk_size_t kFlatRecoveryAt = 44;
-constexpr zk_size_t kRecoveryPerSecondAt = 48;
-constexpr zk_size_t kEmptyUpperAt = 52;
-constexpr zk_size_t kEmptyLowerAt = 56;
-constexpr zk_size_t kPenaltyTimeAt = 16;
-constexpr zk_size_t kExhaustionTimeAt = 96;
 constexpr zk_int32 kRegenLoadId = 29;
-static_assert(kEmptyLowerAt + 4 <= GetChrParamRequiredRowSize(ChrParamSlot::ChrParam) &&
-                  kEmptyLowerAt + 4 <= GetChrParamRequiredRowSize(ChrParamSlot::EnemyParam),
+static_assert(ChrParamRow::kEmptyStaminaLower.End() <= GetChrParamRequiredRowSize(ChrParamSlot::ChrParam) &&
+                  ChrParamRow::kEmptyStaminaLower.End() <=
+                      GetChrParamRequiredRowSize(ChrParamSlot::EnemyParam),
               "the character tables keep rows that hold the stamina fields");
-static_assert(kExhaustionTimeAt + 4 <= GetChrParamRequiredRowSize(ChrParamSlot::ChrCommonParam) &&
-                  kExhaustionTimeAt + 4 <= GetChrParamRequiredRowSize(ChrParamSlot::EnemyCommonParam),
+static_assert(ChrCommonParamRow::kStaminaExhaustionTime.End() <=
+                      GetChrParamRequiredRowSize(ChrParamSlot::ChrCommonParam) &&
+                  ChrCommonParamRow::kStaminaExhaustionTime.End() <=
+                      GetChrParamRequiredRowSize(ChrParamSlot::EnemyCommonParam),
               "the common tables keep rows that hold the stamina times");
 
 // A missing row reads 0.
-zk_float32 RowF32(const void* row, zk_size_t offset) {
-    if (row == nullptr) return 0.0f;
-    zk_float32 value;
-    std::memcpy(&value, static_cast<const zk_uint8*>(row) + offset, sizeof(value));
-    return value;
+zk_float32 RowOrZero(const void* row, ParamRowField<zk_float32> field) {
+    return row != nullptr ? ReadRow(row, field) : 0.0f;
 }
 
 zk_float32 Clamp(zk_float32 value, zk_float32 low, zk_float32 high) {
@@ -91,8 +84,8 @@ void ChrStaminaCtrl::Consume(zk_float32 amount, zk_int32 kind) {
     } else {
         // Used up: what remains is held to the character row's band for an emptying charge.
         const void* main = m_owner->GetMainRow();
-        const zk_float32 lower = D::RowF32(main, D::kEmptyLowerAt);
-        const zk_float32 upper = D::RowF32(main, D::kEmptyUpperAt);
+        const zk_float32 lower = D::RowOrZero(main, ChrParamRow::kEmptyStaminaLower);
+        const zk_float32 upper = D::RowOrZero(main, ChrParamRow::kEmptyStaminaUpper);
         zk_float32 held = rest;
         if (held < lower)
             held = lower;
@@ -100,8 +93,8 @@ void ChrStaminaCtrl::Consume(zk_float32 amount, zk_int32 kind) {
             held = upper;
         stamina.value = D::Clamp(held, stamina.minimum, stamina.maximum);
         const void* common = m_owner->GetCommonRow();
-        m_exhaustionTimer = D::RowF32(common, D::kExhaustionTimeAt);
-        const zk_float32 penalty = D::RowF32(common, D::kPenaltyTimeAt);
+        m_exhaustionTimer = D::RowOrZero(common, ChrCommonParamRow::kStaminaExhaustionTime);
+        const zk_float32 penalty = D::RowOrZero(common, ChrCommonParamRow::kStaminaPenaltyTime);
         if (penalty > 0.0f) {
             if (m_penaltyTimer == 0.0f) D::Raise(status, ChrStatusRecord::kCounterStaminaPenalty);
             m_penaltyTimer = penalty;
@@ -134,13 +127,13 @@ void ChrStaminaCtrl::Update(zk_float32 frameTime) {
     if (status != nullptr && status->requestCounters[ChrStatusRecord::kCounterRecoveryBlock] != 0) return;
     ChrGaugeMeter& stamina = m_owner->GetGaugeRecord()->stamina;
     const void* main = m_owner->GetMainRow();
-    stamina.value =
-        D::Clamp(stamina.value + GetRegenRate() * D::RowF32(main, D::kRecoveryPerSecondAt) * frameTime,
-                 stamina.minimum, stamina.maximum);
+    stamina.value = D::Clamp(
+        stamina.value + GetRegenRate() * D::RowOrZero(main, ChrParamRow::kRecoveryPerSecond) * frameTime,
+        stamina.minimum, stamina.maximum);
     if (ChrType::GetTraits(ChrType::FromCharacter(m_owner)).column3 == 0 && status != nullptr &&
         status->requestCounters[ChrStatusRecord::kCounterFlatRecovery] != 0)
-        stamina.value =
-            D::Clamp(stamina.value + D::RowF32(main, D::kFlatRecoveryAt), stamina.minimum, stamina.maximum);
+        stamina.value = D::Clamp(stamina.value + D::RowOrZero(main, ChrParamRow::kFlatRecovery),
+                                 stamina.minimum, stamina.maximum);
 }
 
 bool ChrStaminaCtrl::IsEmpty() const {

@@ -17,8 +17,6 @@
 namespace PlayerStanceCtrlDetail {
 constexpr zk_int32 kBasicMovementSlot = 0;
 constexpr zk_uint8 kTransitionBits = 0xA;
-constexpr zk_int32 kFlagBlockA = 5;
-constexpr zk_int32 kFlagBlockB = 6;
 constexpr zk_uint8 kStartUpInBattle = 1;
 }  // namespace PlayerStanceCtrlDetail
 
@@ -39,17 +37,17 @@ void PlayerStanceCtrl::SetStance(zk_int32 stance) {
     if (previous == 0) {
         m_hold.HoldCounter96();
         m_hold.HoldAll();
-        if (status) status->SetStatusFlag(kFlagStanceHeld, true);
+        if (status) status->SetStatusFlag(ChrStatusFlag::BonfireLit, true);
     } else if (previous == 2) {
-        if (status) status->SetStatusFlag(kFlagStanceHeld, false);
+        if (status) status->SetStatusFlag(ChrStatusFlag::BonfireLit, false);
     }
     if (stance == 0) {
         m_hold.ReleaseAll();
         m_hold.ReleaseCounter96();
-        if (status) status->SetStatusFlag(kFlagStanceHeld, false);
+        if (status) status->SetStatusFlag(ChrStatusFlag::BonfireLit, false);
     } else if (stance == 2) {
         if (services) services->ApplyHandState(m_character, kBattleHandState);
-        if (previous != 0 && status) status->SetStatusFlag(kFlagStanceReturn, true);
+        if (previous != 0 && status) status->SetStatusFlag(ChrStatusFlag::Bonfire, true);
     }
     m_stance = stance;
     if (status) status->stanceWord = stance;
@@ -62,7 +60,8 @@ bool PlayerStanceCtrl::CanTakeBattleStance() const {
     const ChrPositionFixCtrl* fix = action ? action->GetPositionFixCtrl() : nullptr;
     if (fix && fix->GetState() == ChrPositionFixCtrl::kStateMoving) return false;
     const ChrStatusRecord* status = m_character->GetStatusRecord();
-    if (status && (status->GetStatusFlag(D::kFlagBlockA) || status->GetStatusFlag(D::kFlagBlockB)))
+    if (status && (status->GetStatusFlag(ChrStatusFlag::StanceChangeLeft) ||
+                   status->GetStatusFlag(ChrStatusFlag::StanceChangeRight)))
         return false;
     const ChrMotionStateRecord* motion = m_character->GetMotionStateRecord();
     if (!motion) return false;

@@ -13,8 +13,6 @@ class CharacterCtrl;
 class PlayerStanceCtrl {
 public:
     static constexpr zk_int32 kStanceCount = 4;
-    static constexpr zk_int32 kFlagStanceHeld = 69;
-    static constexpr zk_int32 kFlagStanceReturn = 15;
     // The hand-state kind of the battle stance.
     static constexpr zk_int32 kBattleHandState = 3;
     // Manipulator group-3 requests: set the stance, tell the stance value.

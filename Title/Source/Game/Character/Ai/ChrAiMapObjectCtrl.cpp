@@ -23,7 +23,7 @@ bool IsMapObject(const TargetCtrl* target) {
 }
 
 // False without character or status record.
-bool HasStatusFlag(CharacterCtrl* character, zk_int32 flag) {
+bool HasStatusFlag(CharacterCtrl* character, ChrStatusFlag flag) {
     const ChrStatusRecord* status = character != nullptr ? character->GetStatusRecord() : nullptr;
     return status != nullptr && status->GetStatusFlag(flag);
 }
@@ -146,7 +146,7 @@ void ChrAiMapObjectCtrl::Update(zk_float32 dt) {
         } else {
             CharacterCtrl* character = GetCharacter();
             const ChrStatusRecord* status = character != nullptr ? character->GetStatusRecord() : nullptr;
-            left = status == nullptr || status->GetStatusFlag(kStatusFlagEndUse);
+            left = status == nullptr || status->GetStatusFlag(ChrStatusFlag::ParryStance);
         }
         if (left) End(true);
     }
@@ -227,11 +227,11 @@ bool ChrAiMapObjectCtrl::IsAreaClear(zk_int32 kind) const {
 }
 
 bool ChrAiMapObjectCtrl::IsStatusFlag105Set() const {
-    return ChrAiMapObjectCtrlDetail::HasStatusFlag(GetCharacter(), kStatusFlagKindTest1);
+    return ChrAiMapObjectCtrlDetail::HasStatusFlag(GetCharacter(), ChrStatusFlag::LadderAboveTaken);
 }
 
 bool ChrAiMapObjectCtrl::IsStatusFlag106Set() const {
-    return ChrAiMapObjectCtrlDetail::HasStatusFlag(GetCharacter(), kStatusFlagKindTest2);
+    return ChrAiMapObjectCtrlDetail::HasStatusFlag(GetCharacter(), ChrStatusFlag::LadderBelowTaken);
 }
 
 bool ChrAiMapObjectCtrl::FirstKindTest() const {

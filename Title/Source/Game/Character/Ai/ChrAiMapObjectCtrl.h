@@ -64,10 +64,6 @@ public:
     // Ladder node-state slots: any of them active blocks a use.
     static constexpr zk_int32 kFirstLadderSlot = 16;
     static constexpr zk_int32 kLastLadderSlot = 22;
-    // Status flags: a set ending flag ends a use the AI is leaving; the two kind tests' flags.
-    static constexpr zk_int32 kStatusFlagEndUse = 32;
-    static constexpr zk_int32 kStatusFlagKindTest1 = 105;
-    static constexpr zk_int32 kStatusFlagKindTest2 = 106;
 
     ChrAiMapObjectCtrl() = default;
     ChrAiMapObjectCtrl(const ChrAiMapObjectCtrl&) = delete;

@@ -22,7 +22,8 @@
 #include "Title/Source/Game/Character/Physics/ChrNaviGraphLocationComponent.h"
 #include "Title/Source/Game/Character/Core/ChrType.h"
 #include "Title/Source/Game/Character/Motion/ChrMotionReads.h"
-#include "Title/Source/Game/Character/Physics/ChrPhysicalProxy.h"
+#include "Title/Source/Game/Character/ChrParamRowFields.h"
+#include "Title/Source/Game/Character/ChrPhysicalProxy.h"
 #include "Title/Source/Game/Map/MapStandIns.h"
 #include "Title/Source/Game/Physics/PXWorld.h"
 #include "Title/Source/Game/World/EntityStandIns.h"
@@ -32,16 +33,11 @@
 
 namespace CharacterCtrlSetup {
 
-// Row values at fixed offsets. The character manager keeps only tables whose rows hold every
-// offset read here, so a row that exists is long enough; a missing row reads as 0.
-zk_int32 RowI32(const void* row, zk_size_t offset) {
-    return row ? ChrMotionReads::RowI32(row, static_cast<zk_uint32>(offset)) : 0;
-}
-zk_float32 RowF32(const void* row, zk_size_t offset) {
-    return row ? ChrMotionReads::RowF32(row, static_cast<zk_uint32>(offset)) : 0.0f;
-}
-zk_uint8 RowU8(const void* row, zk_size_t offset) {
-    return row ? static_cast<const zk_uint8*>(row)[offset] : 0;
+// A row field, or 0 for a missing row. The character manager keeps only tables whose rows hold
+// every field read here, so a row that exists is long enough.
+template <typename T>
+T RowOrZero(const void* row, ParamRowField<T> field) {
+    return row ? ReadRow(row, field) : T{};
 }
 
 // The creation record's morpheme control is the character's from the start: a set-up that fails
@@ -162,9 +158,9 @@ const void* CharacterCtrl::LoadParamRows(zk_int32 paramId) {
     CharacterManager* characters = game ? game->GetCharacterManager() : nullptr;
     if (paramId > kEnemyParamLast) return nullptr;
     const void* mainRow = characters ? characters->GetChrParam(paramId) : nullptr;
-    // The common and move ids: the main row's third and fourth words when above 0.
-    const zk_int32 commonWord = CharacterCtrlSetup::RowI32(mainRow, 8);
-    const zk_int32 moveWord = CharacterCtrlSetup::RowI32(mainRow, 12);
+    // The common and move ids, when above 0.
+    const zk_int32 commonWord = CharacterCtrlSetup::RowOrZero(mainRow, ChrParamRow::kCommonParamId);
+    const zk_int32 moveWord = CharacterCtrlSetup::RowOrZero(mainRow, ChrParamRow::kMoveParamId);
     const zk_int32 commonId = commonWord > 0 ? commonWord : paramId;
     const zk_int32 moveId = moveWord > 0 ? moveWord : paramId;
     const void* commonRow = characters ? characters->GetChrCommonParam(commonId) : nullptr;
@@ -213,7 +209,9 @@ bool CharacterCtrl::Initialize(const ChrInitInfo& info) {
     // 7.
     LoadParamRows(info.paramId);
     SetParamId(info.paramId);
-    if (GetMainRow()) SetParamKey(static_cast<zk_uint32>(CharacterCtrlSetup::RowI32(GetMainRow(), 0)));
+    if (GetMainRow())
+        SetParamKey(
+            static_cast<zk_uint32>(CharacterCtrlSetup::RowOrZero(GetMainRow(), ChrParamRow::kParamKey)));
     m_externalIdA = info.externalIdA;
     m_externalIdB = info.externalIdB;
     m_placementReference = info.placementReference;
@@ -346,10 +344,10 @@ bool CharacterCtrl::MakeComponents(const ChrInitInfo& info) {
 void CharacterCtrl::FillAttributeRecord(const ChrInitInfo& info) {
     const void* main = GetMainRow();
     ChrAttributeRecord& state = *m_attributeRecord;
-    state.mainValues[0] = CharacterCtrlSetup::RowI32(main, 28);
-    state.mainValues[1] = CharacterCtrlSetup::RowI32(main, 192);
-    state.mainValues[2] = CharacterCtrlSetup::RowI32(main, 112);
-    state.heightReference = CharacterCtrlSetup::RowF32(GetCommonRow(), 148);
+    state.mainValues[0] = CharacterCtrlSetup::RowOrZero(main, ChrParamRow::kAttributeValueA);
+    state.mainValues[1] = CharacterCtrlSetup::RowOrZero(main, ChrParamRow::kAttributeValueC);
+    state.mainValues[2] = CharacterCtrlSetup::RowOrZero(main, ChrParamRow::kAttributeValueB);
+    state.heightReference = CharacterCtrlSetup::RowOrZero(GetCommonRow(), ChrCommonParamRow::kModelHeight);
     state.mode = info.mode;
     state.teamByte = info.teamType;
     state.modelFlag = info.modelFlag;
@@ -359,11 +357,11 @@ void CharacterCtrl::FillAttributeRecord(const ChrInitInfo& info) {
     const bool modeOwn = info.mode >= 1 && info.mode <= 17;
     if (modeOwn || ghost || info.mode == 18 || info.mode == 19) {
         const void* modeRow = GetChrStandInTables().FindModeRow(info.mode);
-        state.teamValue = CharacterCtrlSetup::RowI32(modeRow, 0);
+        state.teamValue = CharacterCtrlSetup::RowOrZero(modeRow, ChrModeParamRow::kTeamValue);
     } else if (ChrType::GetRole(type) == kChrTypeRoleNpc && !ChrType::HasBodyEffects(type)) {
         state.teamValue = 15;
     } else {
-        state.teamValue = CharacterCtrlSetup::RowI32(main, 32);
+        state.teamValue = CharacterCtrlSetup::RowOrZero(main, ChrParamRow::kTeamValue);
     }
 
     // The area: the placement entity's, else the ground entity's; -1 when neither is known (the
@@ -393,8 +391,11 @@ void CharacterCtrl::FillStatusRecord(const ChrInitInfo& info) {
             status.linkState = 2;
         }
     }
-    status.SetStatusFlag(98, CharacterCtrlSetup::RowU8(GetMainRow(), 38) != 0);
-    status.classValue = info.classValue <= 5 ? info.classValue : CharacterCtrlSetup::RowU8(GetMainRow(), 72);
+    status.SetStatusFlag(ChrStatusFlag::MainRowByte38Set,
+                         CharacterCtrlSetup::RowOrZero(GetMainRow(), ChrParamRow::kByte38) != 0);
+    status.classValue = info.classValue <= 5
+                            ? info.classValue
+                            : CharacterCtrlSetup::RowOrZero(GetMainRow(), ChrParamRow::kClassValue);
 }
 
 bool CharacterCtrl::SetupBody(const ChrInitInfo& info) {
@@ -427,7 +428,8 @@ void CharacterCtrl::SetupNaviLocation() {
     // Without a common row the finder keeps the flags it was made with.
     if (GetCommonRow())
         m_naviLocation->SetSearchFlags(
-            NvDeriveSearchFlags(static_cast<zk_uint32>(CharacterCtrlSetup::RowI32(GetCommonRow(), 4))) |
+            NvDeriveSearchFlags(static_cast<zk_uint32>(
+                CharacterCtrlSetup::RowOrZero(GetCommonRow(), ChrCommonParamRow::kNaviSearch))) |
             0x28u);
     m_naviLocation->Start();
 }
@@ -485,7 +487,7 @@ void CharacterCtrl::SetupTargets() {
     if (!first) return;
     targets->AddTarget(first);
     AddTarget(first);
-    if (CharacterCtrlSetup::RowU8(GetMainRow(), 304) != 0) return;
+    if (CharacterCtrlSetup::RowOrZero(GetMainRow(), ChrParamRow::kNoDummyPolyTargets) != 0) return;
     for (zk_int32 n = 1; n <= 9 && !m_targets.full(); ++n) {
         Matrix44 matrix;
         if (!GetDummyPolyMatrix(kLockPointDummyBase + n, &matrix, true)) break;
@@ -558,9 +560,13 @@ bool CharacterCtrl::SetupVitals(const ChrInitInfo& info) {
     const void* main = GetMainRow();
     const zk_int32 maximum = m_vitalsRecord->ComputeMaximum();
     m_vitalEffectiveMaximum = maximum;
-    if (!m_gauge.SetLimits(maximum, CharacterCtrlSetup::FloatToVitals(CharacterCtrlSetup::RowF32(main, 44)),
-                           CharacterCtrlSetup::FloatToVitals(CharacterCtrlSetup::RowF32(main, 252)),
-                           CharacterCtrlSetup::FloatToVitals(CharacterCtrlSetup::RowF32(main, 280)))) {
+    if (!m_gauge.SetLimits(maximum,
+                           CharacterCtrlSetup::FloatToVitals(
+                               CharacterCtrlSetup::RowOrZero(main, ChrParamRow::kFlatRecovery)),
+                           CharacterCtrlSetup::FloatToVitals(
+                               CharacterCtrlSetup::RowOrZero(main, ChrParamRow::kVitalsMaximumB)),
+                           CharacterCtrlSetup::FloatToVitals(
+                               CharacterCtrlSetup::RowOrZero(main, ChrParamRow::kVitalsMaximumC)))) {
         return false;
     }
     if (info.vitalValue >= 0) {
@@ -597,11 +603,13 @@ void CharacterCtrl::SetupFullBodyEffect(const ChrInitInfo& info) {
     if (!ChrType::HasBodyEffects(GetChrType()) || info.modelFlag || !m_fullBodySfxCtrl) return;
     if (info.mode >= 1 && info.mode <= 17) {
         const void* modeRow = GetChrStandInTables().FindModeRow(info.mode);
-        m_fullBodySfxCtrl->SetupEffect(CharacterCtrlSetup::RowI32(modeRow, 4));
-        const zk_int32 second = CharacterCtrlSetup::RowI32(modeRow, 8);
+        m_fullBodySfxCtrl->SetupEffect(
+            CharacterCtrlSetup::RowOrZero(modeRow, ChrModeParamRow::kFullBodyEffect));
+        const zk_int32 second = CharacterCtrlSetup::RowOrZero(modeRow, ChrModeParamRow::kSecondEffect);
         if (second > 0) m_fullBodySfxCtrl->StartKind(9, second);
     } else {
-        m_fullBodySfxCtrl->SetupEffect(CharacterCtrlSetup::RowI32(GetMainRow(), 272));
+        m_fullBodySfxCtrl->SetupEffect(
+            CharacterCtrlSetup::RowOrZero(GetMainRow(), ChrParamRow::kFullBodyEffect));
     }
 }
 

@@ -14,10 +14,6 @@
 
 namespace CharacterCtrlFrame {
 
-// Status flag set while the vitals record's low-vitals test holds at exactly 1 point.
-constexpr zk_int32 kStatusFlagLowVitals = 99;
-// Status flag set while the character is dying or dead: it holds back the zero-vitals request.
-constexpr zk_int32 kStatusFlagDying = 79;
 // The death motion of the death request the character writes for itself at zero hit points.
 constexpr zk_int32 kZeroVitalsDeathMotion = 10;
 
@@ -38,7 +34,7 @@ zk_int32 CharacterCtrl::UpdateControl(const GameFrameRecord& frame) {
     if (m_operator) m_operator->Update(scaled);
     if (m_vitalsRecord && m_statusRecord) {
         const bool low = m_vitalsRecord->CheckLowVitals() && m_gauge.hitPoints == 1;
-        m_statusRecord->SetStatusFlag(CharacterCtrlFrame::kStatusFlagLowVitals, low);
+        m_statusRecord->SetStatusFlag(ChrStatusFlag::FakeDead, low);
     }
     if (m_lockTargetCtrl) m_lockTargetCtrl->Update(scaled);
     if (m_statusRecord) m_statusRecord->ClearFrameRequests();
@@ -84,8 +80,7 @@ zk_int32 CharacterCtrl::UpdateAfterMotion(const GameFrameRecord& frame) {
     // At zero hit points a character that is not dying yet and has no death request pending asks
     // for its own death.
     if (m_vitalsRecord && m_statusRecord && m_gauge.hitPoints <= 0 &&
-        !m_statusRecord->GetStatusFlag(CharacterCtrlFrame::kStatusFlagDying) &&
-        m_statusRecord->deathRequestPending == 0) {
+        !m_statusRecord->GetStatusFlag(ChrStatusFlag::Dying) && m_statusRecord->deathRequestPending == 0) {
         m_statusRecord->SetDeathRequest(GameEntityHandle(), 0, 0.0f,
                                         CharacterCtrlFrame::kZeroVitalsDeathMotion, 0);
     }

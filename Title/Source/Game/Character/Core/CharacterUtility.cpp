@@ -7,10 +7,11 @@
 #include "ClassLibrary/Core/Util/PODVector.h"
 #include "ClassLibrary/Core/Util/ZKSpanReader.h"
 #include "Title/Source/App/AppLog.h"
-#include "Title/Source/Game/Character/Core/CharacterCtrl.h"
-#include "Title/Source/Game/Character/Core/ChrGameParamCalculator.h"
-#include "Title/Source/Game/Character/Status/ChrMotionStateRecord.h"
-#include "Title/Source/Game/Character/Core/ChrParamTables.h"
+#include "Title/Source/Game/Character/CharacterCtrl.h"
+#include "Title/Source/Game/Character/ChrGameParamCalculator.h"
+#include "Title/Source/Game/Character/ChrMotionStateRecord.h"
+#include "Title/Source/Game/Character/ChrParamRowFields.h"
+#include "Title/Source/Game/Character/ChrParamTables.h"
 #include "Title/Source/Game/Character/EquipDataStandIns.h"
 #include "Title/Source/Graphics/AppModel/AppFlverModelCtrl.h"
 #include "Title/Source/Graphics/Animation/BoneDriverSet.h"
@@ -29,56 +30,47 @@ bool IsDrawnRecently(const CharacterCtrl* character, zk_uint32 n, ChrModelFrameG
     return GetLatestModelFrame(character, getter) + n >= AppFlverModelCtrl::GetCurrentFrame();
 }
 
-// The row fields the stamina costs and drain rates read; the tables keep only rows that hold them.
-constexpr zk_size_t kCostBaseAt = 0x24;
-constexpr zk_size_t kStepMultiplierAt = 0x28;
-constexpr zk_size_t kDodgeMultiplierAt = 0x2C;
-constexpr zk_size_t kJumpMultiplierAt = 0x30;
-constexpr zk_size_t kStandingJumpMultiplierAt = 0x34;
-constexpr zk_size_t kDodgeOrJumpFactorAt = 0x38;
-constexpr zk_size_t kAttackFactorAt = 0x3C;
-constexpr zk_size_t kDrainBaseAt = 0x3C;
-constexpr zk_size_t kDrainRateAt[4] = {0x14, 0x18, 0x1C, 0x20};
+// The common row's drain rates, by drain kind.
+constexpr ParamRowField<zk_float32> kDrainRates[4] = {ChrCommonParamRow::kRateA,
+                                                      ChrCommonParamRow::kRateLockedA,
+                                                      ChrCommonParamRow::kRateB, ChrCommonParamRow::kRateC};
 constexpr zk_int32 kDrainLoadId[4] = {30, 30, 31, 32};
 constexpr zk_int32 kCostLackOfStatsId = 19;
-static_assert(kAttackFactorAt + 4 <= GetChrParamRequiredRowSize(ChrParamSlot::ChrCommonParam) &&
-                  kAttackFactorAt + 4 <= GetChrParamRequiredRowSize(ChrParamSlot::EnemyCommonParam),
+static_assert(ChrCommonParamRow::kAttackCostFactor.End() <=
+                      GetChrParamRequiredRowSize(ChrParamSlot::ChrCommonParam) &&
+                  ChrCommonParamRow::kAttackCostFactor.End() <=
+                      GetChrParamRequiredRowSize(ChrParamSlot::EnemyCommonParam),
               "the common tables keep rows that hold the stamina fields");
-static_assert(kDrainBaseAt + 4 <= GetChrParamRequiredRowSize(ChrParamSlot::ChrParam) &&
-                  kDrainBaseAt + 4 <= GetChrParamRequiredRowSize(ChrParamSlot::EnemyParam),
+static_assert(ChrParamRow::kTimedRate.End() <= GetChrParamRequiredRowSize(ChrParamSlot::ChrParam) &&
+                  ChrParamRow::kTimedRate.End() <= GetChrParamRequiredRowSize(ChrParamSlot::EnemyParam),
               "the character tables keep rows that hold the drain base");
-
-zk_float32 RowF32(const void* row, zk_size_t offset) {
-    zk_float32 value;
-    std::memcpy(&value, static_cast<const zk_uint8*>(row) + offset, sizeof(value));
-    return value;
-}
 
 zk_float32 StaminaCost(const void* common, const ChrMotionStateRecord* motionState,
                        const ChrGameParamCalculator* calculator, zk_float32 equipmentValue,
-                       zk_size_t multiplierAt) {
+                       ParamRowField<zk_float32> multiplier) {
     if (common == nullptr) return 0.0f;
     zk_float32 d = 1.0f;
     if (motionState != nullptr) {
         if (ChrMotionStateRecord::IsActive(motionState->GetNodeState(kNodeSlotDodge)) ||
             ChrMotionStateRecord::IsActive(motionState->GetNodeState(kNodeSlotJump)))
-            d = RowF32(common, kDodgeOrJumpFactorAt);
+            d = ReadRow(common, ChrCommonParamRow::kDodgeOrJumpCostFactor);
         else if (motionState->attackActiveWord != 0)
-            d = RowF32(common, kAttackFactorAt);
+            d = ReadRow(common, ChrCommonParamRow::kAttackCostFactor);
     }
-    const zk_float32 rows = RowF32(common, kCostBaseAt) * RowF32(common, multiplierAt) * d;
+    const zk_float32 rows =
+        ReadRow(common, ChrCommonParamRow::kStaminaCostBase) * ReadRow(common, multiplier) * d;
     const zk_float32 factor = calculator != nullptr
                                   ? calculator->GetLackOfStatsFactorUpById(kCostLackOfStatsId, equipmentValue)
                                   : 1.0f;
     return factor * rows;
 }
 
-zk_float32 CharacterStaminaCost(const CharacterCtrl* character, zk_size_t multiplierAt) {
+zk_float32 CharacterStaminaCost(const CharacterCtrl* character, ParamRowField<zk_float32> multiplier) {
     if (character == nullptr) return 0.0f;
     const EquipData* equipment = character->GetEquipData();
     return StaminaCost(character->GetCommonRow(), character->GetMotionStateRecord(),
                        character->GetGameParamCalculator(),
-                       equipment != nullptr ? equipment->GetStaminaCostValue() : 0.0f, multiplierAt);
+                       equipment != nullptr ? equipment->GetStaminaCostValue() : 0.0f, multiplier);
 }
 
 zk_float32 DrainRate(const void* characterRow, const void* common, const ChrGameParamCalculator* calculator,
@@ -86,7 +78,8 @@ zk_float32 DrainRate(const void* characterRow, const void* common, const ChrGame
     if (characterRow == nullptr || common == nullptr) return 0.0f;
     const zk_float32 reduction =
         calculator != nullptr ? calculator->GetLoadReduction(kDrainLoadId[which]) : 0.0f;
-    return RowF32(characterRow, kDrainBaseAt) * RowF32(common, kDrainRateAt[which]) * (1.0f - reduction);
+    return ReadRow(characterRow, ChrParamRow::kTimedRate) * ReadRow(common, kDrainRates[which]) *
+           (1.0f - reduction);
 }
 
 const zk_wchar* BoneName(const MdlSkeleton& skeleton, zk_int32 bone) {
@@ -179,24 +172,23 @@ BoneRuleLoadResult LoadRules(BoneDriverSet& driverSet, const MdlSkeleton& skelet
 }
 
 zk_float32 GetDodgeStaminaCost(const CharacterCtrl* character) {
-    return CharacterUtilityDetail::CharacterStaminaCost(character,
-                                                        CharacterUtilityDetail::kDodgeMultiplierAt);
+    return CharacterUtilityDetail::CharacterStaminaCost(character, ChrCommonParamRow::kDodgeCostMultiplier);
 }
 
 zk_float32 GetStepStaminaCost(const CharacterCtrl* character) {
-    return CharacterUtilityDetail::CharacterStaminaCost(character, CharacterUtilityDetail::kStepMultiplierAt);
+    return CharacterUtilityDetail::CharacterStaminaCost(character, ChrCommonParamRow::kStepCostMultiplier);
 }
 
 zk_float32 GetStandingJumpStaminaCost(const void* commonRow, const ChrMotionStateRecord* motionState,
                                       const ChrGameParamCalculator* calculator, zk_float32 equipmentValue) {
     return CharacterUtilityDetail::StaminaCost(commonRow, motionState, calculator, equipmentValue,
-                                               CharacterUtilityDetail::kStandingJumpMultiplierAt);
+                                               ChrCommonParamRow::kStandingJumpCostMultiplier);
 }
 
 zk_float32 GetJumpStaminaCost(const void* commonRow, const ChrMotionStateRecord* motionState,
                               const ChrGameParamCalculator* calculator, zk_float32 equipmentValue) {
     return CharacterUtilityDetail::StaminaCost(commonRow, motionState, calculator, equipmentValue,
-                                               CharacterUtilityDetail::kJumpMultiplierAt);
+                                               ChrCommonParamRow::kJumpCostMultiplier);
 }
 
 zk_float32 GetStaminaDrainRateA(const void* characterRow, const void* commonRow,

@@ -15,8 +15,9 @@
 #include "Title/Source/Game/Character/CharacterStandIns.h"
 #include "Title/Source/Game/Character/Damage/ChrDamageAmounts.h"
 #include "Title/Source/Game/Character/ChrDamageStandIns.h"
-#include "Title/Source/Game/Character/Core/ChrGameParamCalculator.h"
-#include "Title/Source/Game/Character/Core/ChrType.h"
+#include "Title/Source/Game/Character/ChrGameParamCalculator.h"
+#include "Title/Source/Game/Character/ChrParamRowFields.h"
+#include "Title/Source/Game/Character/ChrType.h"
 #include "Title/Source/Game/World/Bullet/BulletObject.h"
 #include "Title/Source/Game/World/ChrAttributeTable.h"
 #include "Title/Source/Game/World/Hit/AttackHitManager.h"
@@ -27,16 +28,6 @@
 namespace ChrDamageActionCtrlDetail {
 
 constexpr zk_float32 kPi = 3.14159265358979f;
-
-// Damage row offsets.
-constexpr zk_int32 kDamageFlags = 0x40;
-constexpr zk_uint8 kFlagDownOnly = 0x01;
-constexpr zk_uint8 kFlagSelf = 0x04;
-constexpr zk_uint8 kFlagHostile = 0x08;
-constexpr zk_uint8 kFlagAllied = 0x10;
-constexpr zk_int32 kDamageOverrides = 101;
-constexpr zk_uint8 kOverrideNoDamage = 0x02;
-constexpr zk_uint8 kOverrideRayTest = 0x20;
 
 // Request counters and status flags read here.
 constexpr zk_int32 kCounterGuard = 31;
@@ -52,18 +43,15 @@ constexpr zk_int32 kCounterRefuseB = 76;
 constexpr zk_int32 kCounterNoEffects = 78;
 constexpr zk_int32 kCounterStagger = 79;
 constexpr zk_int32 kCounterAttackScale = 88;
-constexpr zk_int32 kStatusLadder = 66;
-constexpr zk_int32 kStatusAttacking = 76;
-constexpr zk_int32 kStatusDead = 78;
-constexpr zk_int32 kStatusBuildUp = 110;
 constexpr zk_int32 kSlotDodge = 10;
 constexpr zk_int32 kSlotRope = 41;
 
 constexpr zk_uint32 kBulletKind = 3;
+// The bullet record's bytes: set, the bullet can be parried or caught on a shield; 1, it can be
+// reflected.
+constexpr zk_int32 kBulletRecordBlockable = 260;
+constexpr zk_int32 kBulletRecordReflectable = 263;
 
-using DamageRowFields::F32;
-using DamageRowFields::I32;
-using DamageRowFields::U8;
 const zk_uint8* Bytes(const void* row) {
     return static_cast<const zk_uint8*>(row);
 }
@@ -73,10 +61,10 @@ zk_int32 Counter(const ChrStatusRecord* status, zk_int32 n) {
                ? status->requestCounters[n]
                : 0;
 }
-bool Flag(const ChrStatusRecord* status, zk_int32 n) {
+bool Flag(const ChrStatusRecord* status, ChrStatusFlag n) {
     return status != nullptr && status->GetStatusFlag(n);
 }
-bool Condition(const ChrStatusRecord* status, zk_int32 n) {
+bool Condition(const ChrStatusRecord* status, ChrCondition n) {
     return status != nullptr && status->HasCondition(n);
 }
 bool SlotActive(const CharacterCtrl* character, zk_int32 slot) {
@@ -160,11 +148,12 @@ zk_int32 GuardHand(const ChrStatusRecord* status) {
     return status != nullptr && status->guardSide == 2 ? EquipData::kWeaponLeft : EquipData::kWeaponRight;
 }
 
-// The DamageWeaponType tables: five floats a row, the column chosen by common row byte 113 (1-5).
+// The DamageWeaponType tables: a rate for each durability column, the column chosen by the
+// common row.
 zk_float32 WeaponTypeRate(const void* row, const zk_uint8* common) {
-    const zk_uint8 column = common != nullptr ? U8(common, 113) : 0;
-    if (row == nullptr || column < 1 || column > 5) return 1.0f;
-    return F32(Bytes(row), 4 * (column - 1));
+    const zk_uint8 column = common != nullptr ? ReadRow(common, ChrCommonParamRow::kDurabilityColumn) : 0;
+    if (row == nullptr || column < 1 || column > WeaponTypeDurabilityParamRow::kColumnCount) return 1.0f;
+    return ReadRow(row, WeaponTypeDurabilityParamRow::kRateByColumn.At(column - 1u));
 }
 
 // The hit's rows as the amounts read them (the container keeps rows of these lengths).
@@ -193,8 +182,8 @@ ChrGuardHitRecord GuardHitOf(const DamageSource& source) {
     ChrGuardHitRecord hit;
     if (source.controlRow == nullptr) return hit;
     hit.guardMotionId = source.controlRowId;
-    hit.reactionWord = I32(source.controlRow, 48);
-    hit.turnRate = F32(source.controlRow, 32);
+    hit.reactionWord = ReadRow(source.controlRow, DamageCtrlParamRow::kReactionWord);
+    hit.turnRate = ReadRow(source.controlRow, DamageCtrlParamRow::kTurnRate);
     return hit;
 }
 
@@ -208,7 +197,7 @@ bool DamageSource::FromId(DamageSource* source, zk_int32 id) {
     source->damageRowId = id;
     source->damageRow = D::Bytes(FindDamageParamRow(id));
     if (source->damageRow == nullptr) return false;
-    source->controlRowId = D::I32(source->damageRow, 0);
+    source->controlRowId = ReadRow(source->damageRow, DamageParamRow::kControlId);
     source->controlRow = D::Bytes(FindDamageSubParamRow(source->controlRowId));
     return source->controlRow != nullptr;
 }
@@ -294,7 +283,7 @@ void ChrDamageActionCtrl::ReceiveHit(DamageResult* result, const ChrDamageHitRec
     if (!AcceptHit(flags, source, hit)) return;
     m_guardHit = D::GuardHitOf(source);
     ChrStatusRecord* status = m_character->GetStatusRecord();
-    if (!m_character->IsVitalAboveZero() || D::Flag(status, D::kStatusDead)) return;
+    if (!m_character->IsVitalAboveZero() || D::Flag(status, ChrStatusFlag::Dead)) return;
 
     HitContext context;
     BuildHitContext(&context, hit, source);
@@ -334,7 +323,7 @@ void ChrDamageActionCtrl::ReceiveHit(DamageResult* result, const ChrDamageHitRec
             if (kind >= 1 && kind <= 4 && status != nullptr) {
                 effect = status->blockEffectIds[kind - 1];
             } else if (const zk_uint8* main = D::Bytes(m_character->GetMainRow())) {
-                effect = D::I32(main, 108);
+                effect = ReadRow(main, ChrParamRow::kBlockEffect);
             }
             if (effect > 0) PlayBlockEffect(context, effect);
         }
@@ -363,7 +352,7 @@ void ChrDamageActionCtrl::ReceiveHit(DamageResult* result, const ChrDamageHitRec
     if (context.criticalResult != 0)
         result->criticalParameter = request.criticalParameter;
     else if (decision.damageType == 13)
-        result->criticalParameter = D::I32(source.damageRow, 112);
+        result->criticalParameter = ReadRow(source.damageRow, DamageParamRow::kCriticalParameter);
     else
         result->criticalParameter = 0;
 }
@@ -412,7 +401,8 @@ void ChrDamageActionCtrl::ReceiveResolvedHit(DamageResult* result, const ChrReso
     result->played = decision.actionKind == 4 ? 1 : 0;
     result->anyDamage = HasAnyDamage(values) ? 1 : 0;
     result->damageType = static_cast<zk_uint8>(decision.damageType);
-    result->criticalParameter = decision.damageType == 13 ? D::I32(source.damageRow, 112) : 0;
+    result->criticalParameter =
+        decision.damageType == 13 ? ReadRow(source.damageRow, DamageParamRow::kCriticalParameter) : 0;
 }
 
 void ChrDamageActionCtrl::StartLightHitRamp() const {
@@ -425,22 +415,24 @@ void ChrDamageActionCtrl::ClearRampEndAndMarkBuildUp(const ChrDamageValues& valu
     ChrStatusRecord* status = m_character->GetStatusRecord();
     if (status == nullptr) return;
     status->rampEndByte = 0;
-    if (values.kinds[3] > 0.0f) status->SetStatusFlag(ChrDamageActionCtrlDetail::kStatusBuildUp, true);
+    if (values.kinds[3] > 0.0f) status->SetStatusFlag(ChrStatusFlag::DamageBuildUp, true);
 }
 
 void ChrDamageActionCtrl::RecordHitHeight(const DamageSource& source, const HitContext& context) {
     namespace D = ChrDamageActionCtrlDetail;
     ChrStatusRecord* status = m_character->GetStatusRecord();
-    if (status == nullptr || source.controlRow == nullptr || D::U8(source.controlRow, 150) == 0) return;
+    if (status == nullptr || source.controlRow == nullptr ||
+        ReadRow(source.controlRow, DamageCtrlParamRow::kRecordsHitHeight) == 0)
+        return;
     const zk_uint8* common = D::Bytes(m_character->GetCommonRow());
-    const zk_float32 model = common != nullptr ? D::F32(common, 148) : 0.0f;
+    const zk_float32 model = common != nullptr ? ReadRow(common, ChrCommonParamRow::kModelHeight) : 0.0f;
     zk_float32 height = 0.0f;
     if (model > 0.0f) height = (context.hitPosition.y - D::Position(m_character).y) / model;
     if (!(height > 0.0f)) height = 0.0f;
     if (height > 1.0f) height = 1.0f;
     status->relativeHitHeight = height;
     status->hitHeightSet = 1;
-    status->hitHeightByte = D::U8(source.controlRow, 152);
+    status->hitHeightByte = ReadRow(source.controlRow, DamageCtrlParamRow::kHitHeightByte);
 }
 
 ChrDamageActionCtrl::ProcessingFlags ChrDamageActionCtrl::ClassifyAttacker(
@@ -476,16 +468,16 @@ bool ChrDamageActionCtrl::AcceptHit(const ProcessingFlags& flags, const DamageSo
         return false;
     if (D::Counter(status, D::kCounterRefuseA) != 0 || D::Counter(status, D::kCounterRefuseB) != 0)
         return false;
-    const zk_uint8 overrides = D::U8(source.damageRow, D::kDamageOverrides);
+    const zk_uint8 overrides = ReadRow(source.damageRow, DamageParamRow::kOverrides);
     ChrDamageServices& services = GetChrDamageServices();
     if (services.IsInNoDamageState(m_character) && hit.remoteByte == 0 &&
-        (overrides & D::kOverrideNoDamage) == 0)
+        (overrides & DamageParamRow::kOverrideNoDamage) == 0)
         return false;
     if (status != nullptr && status->damageLatchByte != 0 &&
         (status->runningDamageType == 5 || status->runningDamageType == 6))
         return false;
-    const zk_uint8 rowFlags = D::U8(source.damageRow, D::kDamageFlags);
-    if ((rowFlags & D::kFlagDownOnly) != 0 && (status == nullptr || status->downByte == 0) &&
+    const zk_uint8 rowFlags = ReadRow(source.damageRow, DamageParamRow::kHitFlags);
+    if ((rowFlags & DamageParamRow::kHitFlagDownOnly) != 0 && (status == nullptr || status->downByte == 0) &&
         D::Counter(status, D::kCounterDown) == 0)
         return false;
     GameEntity* attacker = hit.attacker.GetEntity();
@@ -498,19 +490,20 @@ bool ChrDamageActionCtrl::AcceptHit(const ProcessingFlags& flags, const DamageSo
     const zk_uint8 relation = ChrAttributeTable::GetKind(hit.teamByte, defenderTeam);
     const bool self = root == static_cast<GameEntity*>(m_character);
     bool accepted = false;
-    if ((rowFlags & D::kFlagSelf) != 0 && self) accepted = true;
-    if ((rowFlags & D::kFlagHostile) != 0 && !self) {
+    if ((rowFlags & DamageParamRow::kHitFlagSelf) != 0 && self) accepted = true;
+    if ((rowFlags & DamageParamRow::kHitFlagHostile) != 0 && !self) {
         if (relation == ChrAttributeTable::kKindFriendly) accepted = true;
-        if ((rowFlags & D::kFlagAllied) != 0 &&
+        if ((rowFlags & DamageParamRow::kHitFlagAllied) != 0 &&
             (relation == ChrAttributeTable::kKindHostile || relation == ChrAttributeTable::kKindHostileAlt))
             accepted = true;
     }
     if (!accepted) return false;
-    if (D::U8(source.controlRow, 23) != 0 && !services.CanTakeEventDamage(m_character, source.controlRow))
+    if (ReadRow(source.controlRow, DamageCtrlParamRow::kEventDamage) != 0 &&
+        !services.CanTakeEventDamage(m_character, source.controlRow))
         return false;
     const CharacterCtrl* rootCharacter = CharacterCtrl::CastFrom(root);
     if (rootCharacter != nullptr && ChrType::GetTraits(rootCharacter->GetChrType()).column3 != 0 &&
-        ((overrides & D::kOverrideRayTest) != 0 || hit.hitKind == 26)) {
+        ((overrides & DamageParamRow::kOverrideRayTest) != 0 || hit.hitKind == 26)) {
         const Vector4 from = hit.hasPosition != 0 ? hit.hitPosition : D::Position(m_character);
         if (services.IsLineBlockedByMap(from, D::Position(rootCharacter))) return false;
     }
@@ -540,10 +533,10 @@ void ChrDamageActionCtrl::BuildHitContext(HitContext* context, const ChrDamageHi
     directions.secondDirection = hit.secondDirection;
     if (source.damageRow != nullptr) {
         const ChrRowBytes row = D::DamageRowBytes(source);
-        context->attackerSideDirection =
-            ChrDamageAmounts::GetAttackDirection(row, D::U8(source.damageRow, 66), directions);
-        const Vector4 toward =
-            ChrDamageAmounts::GetAttackDirection(row, D::U8(source.damageRow, 65), directions);
+        context->attackerSideDirection = ChrDamageAmounts::GetAttackDirection(
+            row, ReadRow(source.damageRow, DamageParamRow::kAttackerDirectionKind), directions);
+        const Vector4 toward = ChrDamageAmounts::GetAttackDirection(
+            row, ReadRow(source.damageRow, DamageParamRow::kDefenderDirectionKind), directions);
         context->defenderSideDirection = D::Negated(toward);
     } else {
         context->attackerSideDirection = context->hitDirection;
@@ -567,9 +560,9 @@ void ChrDamageActionCtrl::BuildHitContext(HitContext* context, const ChrDamageHi
     const zk_uint8* control = source.controlRow;
     if (context->rootCharacter != nullptr && common != nullptr && control != nullptr) {
         const zk_float32 d = D::Length3(D::Sub(D::Position(context->rootCharacter), own));
-        if (d > D::F32(common, 860)) {
-            const zk_float32 nearLimit = D::F32(control, 164) * hit.nearFactor;
-            const zk_float32 farLimit = D::F32(control, 168) * hit.farFactor;
+        if (d > ReadRow(common, ChrCommonParamRow::kNearHitDistance)) {
+            const zk_float32 nearLimit = ReadRow(control, DamageCtrlParamRow::kNearDistance) * hit.nearFactor;
+            const zk_float32 farLimit = ReadRow(control, DamageCtrlParamRow::kFarDistance) * hit.farFactor;
             if (d >= farLimit)
                 context->distanceFactor = 1.0f;
             else if (d > nearLimit)
@@ -577,23 +570,26 @@ void ChrDamageActionCtrl::BuildHitContext(HitContext* context, const ChrDamageHi
         }
     }
     if (control != nullptr)
-        context->scale = static_cast<zk_float32>(D::I32(control, 4)) * hit.hitScale * 0.01f;
+        context->scale = static_cast<zk_float32>(ReadRow(control, DamageCtrlParamRow::kScalePercent)) *
+                         hit.hitScale * 0.01f;
 
     const ChrStatusRecord* status = m_character->GetStatusRecord();
     if (common != nullptr && control != nullptr &&
-        (context->bulletFlag != 0 || D::U8(common, 596) != 0 ||
+        (context->bulletFlag != 0 || ReadRow(common, ChrCommonParamRow::kAlwaysStaggers) != 0 ||
          D::Counter(status, D::kCounterStagger) != 0) &&
-        D::U8(common, 236) != 0 && D::U8(control, 149) == 0 && !D::Condition(status, 0) &&
-        hit.staggerKind == 0)
+        ReadRow(common, ChrCommonParamRow::kStaggerThrough) != 0 &&
+        ReadRow(control, DamageCtrlParamRow::kNoStaggerThrough) == 0 &&
+        !D::Condition(status, ChrCondition::NoStaggerThrough) && hit.staggerKind == 0)
         context->staggerThrough = 1;
 
     const CharacterCtrl* attacker = context->attackerCharacter;
     const ChrStatusRecord* attackerStatus = attacker != nullptr ? attacker->GetStatusRecord() : nullptr;
     const ChrMotionStateRecord* attackerMotion =
         attacker != nullptr ? attacker->GetMotionStateRecord() : nullptr;
-    if (common != nullptr && D::I32(common, 672) >= 0 && attackerStatus != nullptr &&
-        attackerMotion != nullptr && ChrType::IsPlayerClass(attacker->GetChrType()) &&
-        attackerStatus->GetStatusFlag(D::kStatusAttacking) && attackerStatus->handByte == 1 &&
+    if (common != nullptr && ReadRow(common, ChrCommonParamRow::kCriticalParameter) >= 0 &&
+        attackerStatus != nullptr && attackerMotion != nullptr &&
+        ChrType::IsPlayerClass(attacker->GetChrType()) &&
+        attackerStatus->GetStatusFlag(ChrStatusFlag::Falling) && attackerStatus->handByte == 1 &&
         attackerMotion->attackActiveWord != 0) {
         context->criticalResult = IsCriticalPosition(attacker, context->attackerSideDirection) ? 1 : 0;
         context->criticalDirection = attackerStatus->criticalDirectionByte;
@@ -609,7 +605,8 @@ void ChrDamageActionCtrl::RequestReaction(ReactionRequest* request, const Damage
     if (source.controlRow == nullptr) return;
     const zk_uint8* common = D::Bytes(m_character->GetCommonRow());
     const ChrStatusRecord* status = m_character->GetStatusRecord();
-    request->damageType = LookUpReactionType(D::U8(source.controlRow, 16), context.weight);
+    request->damageType =
+        LookUpReactionType(ReadRow(source.controlRow, DamageCtrlParamRow::kLevel), context.weight);
     request->guardResult = context.remoteByte != 0
                                ? static_cast<zk_uint8>(kGuardResultTaken)
                                : ResolveGuard(request->damageType, flags, source, context);
@@ -632,15 +629,19 @@ void ChrDamageActionCtrl::RequestReaction(ReactionRequest* request, const Damage
     }
     if (request->guardResult == kGuardResultCritical && context.attackerCharacter != nullptr &&
         context.criticalResult != 0 && common != nullptr) {
-        request->criticalReactionTime = D::F32(common, context.criticalDirection == 0 ? 664 : 668);
-        request->criticalParameter = D::I32(common, 672);
+        request->criticalReactionTime =
+            ReadRow(common, context.criticalDirection == 0 ? ChrCommonParamRow::kCriticalTimeFront
+                                                           : ChrCommonParamRow::kCriticalTimeBack);
+        request->criticalParameter = ReadRow(common, ChrCommonParamRow::kCriticalParameter);
         request->damageType = 13;
     }
     if (common != nullptr &&
-        (context.bulletFlag != 0 || D::U8(common, 596) != 0 || D::Counter(status, D::kCounterStagger) != 0)) {
-        zk_float32 factors[5];
-        for (zk_int32 i = 0; i < 5; ++i) {
-            factors[i] = D::F32(common, 600 + 4 * i);
+        (context.bulletFlag != 0 || ReadRow(common, ChrCommonParamRow::kAlwaysStaggers) != 0 ||
+         D::Counter(status, D::kCounterStagger) != 0)) {
+        zk_float32 factors[ChrCommonParamRow::kStaggerSpeedFactorCount];
+        for (zk_int32 i = 0; i < ChrCommonParamRow::kStaggerSpeedFactorCount; ++i) {
+            factors[i] =
+                ReadRow(common, ChrCommonParamRow::kStaggerSpeedFactors.At(static_cast<zk_uint32>(i)));
             if (status != nullptr && !(status->perFrameFloats[i] < 0.0f))
                 factors[i] = status->perFrameFloats[i];
         }
@@ -654,10 +655,10 @@ void ChrDamageActionCtrl::RequestReaction(ReactionRequest* request, const Damage
     if (ChrGameParamCalculator* calculator = m_character->GetGameParamCalculator()) {
         request->angle = calculator->GetSignedYawTo(D::Negated(context.defenderSideDirection)).x;
     }
-    const zk_float32 frontLimit = common != nullptr ? D::F32(common, 428) : 0.0f;
+    const zk_float32 frontLimit = common != nullptr ? ReadRow(common, ChrCommonParamRow::kFrontAngle) : 0.0f;
     request->frontBack = std::fabs(request->angle) < frontLimit ? 1 : 4;
     if (request->frontBack == 4 && GetChrDamageServices().IsEquipmentSlot10Broken(m_character) &&
-        D::Condition(status, 25))
+        D::Condition(status, ChrCondition::BackShield))
         request->backShieldByte = 1;
     if (context.staggerThrough != 0) request->damageType = 14;
 }
@@ -693,9 +694,10 @@ zk_int32 ChrDamageActionCtrl::LookUpReactionType(zk_int32 level, zk_int32 weight
     if (row == nullptr) return level;
     const ChrGameParamCalculator* calculator = m_character->GetGameParamCalculator();
     const zk_int32 weightClass = calculator != nullptr ? calculator->GetLoadClass() : 0;
-    if (weightClass < 0 || weightClass > 7) return level;
-    zk_int32 type = D::U8(D::Bytes(row), weightClass);
-    if (type == 7 && D::U8(common, 420) == 0) type = 4;
+    if (weightClass < 0 || weightClass >= DamageMotionWeightParamRow::kLoadClassCount) return level;
+    zk_int32 type =
+        ReadRow(row, DamageMotionWeightParamRow::kTypeByLoadClass.At(static_cast<zk_uint32>(weightClass)));
+    if (type == 7 && ReadRow(common, ChrCommonParamRow::kKeepsType7) == 0) type = 4;
     return type;
 }
 
@@ -704,11 +706,12 @@ zk_uint8 ChrDamageActionCtrl::ResolveGuard(zk_int32 type, const ProcessingFlags&
     namespace D = ChrDamageActionCtrlDetail;
     const ChrStatusRecord* status = m_character->GetStatusRecord();
     ChrDamageServices& services = GetChrDamageServices();
-    const zk_uint8 overrides = D::U8(source.damageRow, D::kDamageOverrides);
-    if ((services.IsInNoDamageState(m_character) && (overrides & D::kOverrideNoDamage) == 0) ||
-        (D::Counter(status, D::kCounterDown) != 0 && (D::U8(source.damageRow, 64) & 1) == 0))
+    const zk_uint8 overrides = ReadRow(source.damageRow, DamageParamRow::kOverrides);
+    if ((services.IsInNoDamageState(m_character) && (overrides & DamageParamRow::kOverrideNoDamage) == 0) ||
+        (D::Counter(status, D::kCounterDown) != 0 &&
+         (ReadRow(source.damageRow, DamageParamRow::kHitFlags) & DamageParamRow::kHitFlagDownOnly) == 0))
         return kGuardResultNone;
-    if ((type == 13 && !D::Flag(status, D::kStatusLadder) &&
+    if ((type == 13 && !D::Flag(status, ChrStatusFlag::LadderAttached) &&
          !ChrGrabActionCtrl::CharacterHoldsGrab(m_character)) ||
         (context.attackerCharacter != nullptr && context.criticalResult != 0))
         return kGuardResultCritical;
@@ -719,7 +722,8 @@ zk_uint8 ChrDamageActionCtrl::ResolveGuard(zk_int32 type, const ProcessingFlags&
             if (IsBulletWithinShieldAngle(source, context)) return kGuardResultParried;
         } else {
             const zk_uint8* main = D::Bytes(m_character->GetMainRow());
-            if (D::Counter(status, D::kCounterNoBulletGuard) == 0 && main != nullptr && D::U8(main, 249) != 0)
+            if (D::Counter(status, D::kCounterNoBulletGuard) == 0 && main != nullptr &&
+                ReadRow(main, ChrParamRow::kGuardsRanged) != 0)
                 return kGuardResultGuarded;
         }
     }
@@ -742,9 +746,9 @@ zk_int32 ChrDamageActionCtrl::MatchBulletBlockFlags(const zk_uint8* damageRow,
         return 0;
     const ChrStatusRecord* status = m_character->GetStatusRecord();
     for (zk_int32 kind = 1; kind <= 4; ++kind) {
-        if (!D::Condition(status, 10 + kind)) continue;
-        for (zk_int32 offset = 25; offset <= 27; ++offset)
-            if (D::U8(damageRow, offset) == kind) return kind;
+        if (!D::Condition(status, GetSpellParryCondition(kind - 1))) continue;
+        for (zk_uint32 i = 0; i < 3; ++i)
+            if (ReadRow(damageRow, DamageParamRow::kAddedValueKinds.At(i)) == kind) return kind;
     }
     return 0;
 }
@@ -756,11 +760,13 @@ bool ChrDamageActionCtrl::IsBulletWithinShieldAngle(const DamageSource& source,
     ChrDamageServices& services = GetChrDamageServices();
     const zk_uint8* main = D::Bytes(m_character->GetMainRow());
     if (bullet == nullptr || bullet->GetMotion() == nullptr || !services.HasBulletRecord(bullet) ||
-        services.GetBulletRecordByte(bullet, 260) == 0 || main == nullptr || source.controlRow == nullptr)
+        services.GetBulletRecordByte(bullet, D::kBulletRecordBlockable) == 0 || main == nullptr ||
+        source.controlRow == nullptr)
         return false;
-    const zk_uint8 control3 = D::U8(source.controlRow, 3);
+    const zk_uint8 control3 = ReadRow(source.controlRow, DamageCtrlParamRow::kDefenceRule);
     if (control3 == 1 || control3 == 3 ||
-        D::Counter(m_character->GetStatusRecord(), D::kCounterNoShield) != 0 || D::U8(main, 251) == 0)
+        D::Counter(m_character->GetStatusRecord(), D::kCounterNoShield) != 0 ||
+        ReadRow(main, ChrParamRow::kShieldsBullets) == 0)
         return false;
     Vector4 facing = D::Forward(m_character);
     Matrix44 dummy;
@@ -771,23 +777,24 @@ bool ChrDamageActionCtrl::IsBulletWithinShieldAngle(const DamageSource& source,
     zk_float32 dot = a.x * b.x + a.y * b.y + a.z * b.z;
     dot = dot > 1.0f ? 1.0f : dot < -1.0f ? -1.0f : dot;
     const zk_float32 degrees = std::acos(dot) * 180.0f / D::kPi;
-    return !(degrees > D::F32(main, 276));
+    return !(degrees > ReadRow(main, ChrParamRow::kShieldAngle));
 }
 
 bool ChrDamageActionCtrl::TryParry(zk_int32 type, const DamageSource& source,
                                    const HitContext& context) const {
     namespace D = ChrDamageActionCtrlDetail;
     ChrDamageServices& services = GetChrDamageServices();
-    const zk_uint8 control3 = source.controlRow != nullptr ? D::U8(source.controlRow, 3) : 0;
+    const zk_uint8 control3 =
+        source.controlRow != nullptr ? ReadRow(source.controlRow, DamageCtrlParamRow::kDefenceRule) : 0;
     if (control3 == 1 || control3 == 3) return false;
     const BulletObject* bullet = context.attackerBullet;
     if (bullet != nullptr && services.HasBulletRecord(bullet) &&
-        services.GetBulletRecordByte(bullet, 260) == 0)
+        services.GetBulletRecordByte(bullet, D::kBulletRecordBlockable) == 0)
         return false;
     const zk_uint8* main = D::Bytes(m_character->GetMainRow());
-    zk_uint8 rule = main != nullptr ? D::U8(main, 107) : 0;
+    zk_uint8 rule = main != nullptr ? ReadRow(main, ChrParamRow::kParryRule) : 0;
     // A character row without its own parry (word 24 zero) takes the guarding hand's weapon rule.
-    if (main != nullptr && D::I32(main, 24) == 0) {
+    if (main != nullptr && ReadRow(main, ChrParamRow::kTypeWord) == 0) {
         if (const EquipData* equip = m_character->GetEquipData()) {
             const EquipWeaponParam* weapon =
                 equip->GetWeaponParam(D::GuardHand(m_character->GetStatusRecord()));
@@ -800,7 +807,8 @@ bool ChrDamageActionCtrl::TryParry(zk_int32 type, const DamageSource& source,
 
 bool ChrDamageActionCtrl::TryGuard(const DamageSource& source, const Vector4& direction) const {
     namespace D = ChrDamageActionCtrlDetail;
-    const zk_uint8 control3 = source.controlRow != nullptr ? D::U8(source.controlRow, 3) : 0;
+    const zk_uint8 control3 =
+        source.controlRow != nullptr ? ReadRow(source.controlRow, DamageCtrlParamRow::kDefenceRule) : 0;
     if (control3 == 2 || control3 == 3 || D::SlotActive(m_character, D::kSlotDodge)) return false;
     return m_guard.IsInGuardRange(direction);
 }
@@ -808,27 +816,30 @@ bool ChrDamageActionCtrl::TryGuard(const DamageSource& source, const Vector4& di
 bool ChrDamageActionCtrl::IsCriticalPosition(const CharacterCtrl* attacker, const Vector4& direction) const {
     namespace D = ChrDamageActionCtrlDetail;
     const zk_uint8* common = D::Bytes(m_character->GetCommonRow());
-    if (common == nullptr || attacker == nullptr || D::I32(common, 672) < 0 || D::I32(common, 676) < 0)
+    if (common == nullptr || attacker == nullptr ||
+        ReadRow(common, ChrCommonParamRow::kCriticalParameter) < 0 ||
+        ReadRow(common, ChrCommonParamRow::kTargetDummyPoly) < 0)
         return false;
     Matrix44 dummy;
-    if (!m_character->GetDummyPolyMatrix(D::I32(common, 676), &dummy, true)) return false;
+    if (!m_character->GetDummyPolyMatrix(ReadRow(common, ChrCommonParamRow::kTargetDummyPoly), &dummy, true))
+        return false;
     Vector4 facing = dummy.row[2];
-    if (D::U8(common, 680) != 0) facing = D::Negated(facing);
+    if (ReadRow(common, ChrCommonParamRow::kCriticalFacingReversed) != 0) facing = D::Negated(facing);
     const zk_float32 cross = direction.z * facing.x - direction.x * facing.z;
     const zk_float32 dot = direction.x * facing.x + direction.z * facing.z;
     const zk_float32 angle = std::atan2(std::fabs(cross), dot);
-    if (angle > D::F32(common, 688)) return false;
+    if (angle > ReadRow(common, ChrCommonParamRow::kCriticalAngle)) return false;
     const Vector4 at = D::Position(attacker);
     const zk_float32 dx = at.x - dummy.row[3].x;
     const zk_float32 dz = at.z - dummy.row[3].z;
-    return !(std::sqrt(dx * dx + dz * dz) > D::F32(common, 684));
+    return !(std::sqrt(dx * dx + dz * dz) > ReadRow(common, ChrCommonParamRow::kCriticalDistance));
 }
 
 void ChrDamageActionCtrl::NotifyAttacker(GameEntity* root, const ReactionRequest& request) const {
     CharacterCtrl* attacker = CharacterCtrl::CastFrom(root);
     if (attacker == nullptr) return;
     const ChrStatusRecord* status = attacker->GetStatusRecord();
-    if (request.staggerByte != 0 && status != nullptr && status->HasCondition(4))
+    if (request.staggerByte != 0 && status != nullptr && status->HasCondition(ChrCondition::ChanceOnStagger))
         GetChrDamageServices().RollChance(attacker);
     else
         GetChrDamageServices().ClearChanceSuccess(attacker);
@@ -845,7 +856,8 @@ bool ChrDamageActionCtrl::IsLocked(const zk_uint8* controlRow) const {
     namespace D = ChrDamageActionCtrlDetail;
     const ChrStatusRecord* status = m_character->GetStatusRecord();
     return D::Counter(status, D::kCounterLockB) != 0 ||
-           (D::Counter(status, D::kCounterLockA) != 0 && controlRow != nullptr && D::U8(controlRow, 2) != 2);
+           (D::Counter(status, D::kCounterLockA) != 0 && controlRow != nullptr &&
+            ReadRow(controlRow, DamageCtrlParamRow::kLockRule) != 2);
 }
 
 void ChrDamageActionCtrl::DecideReaction(ReactionDecision* decision, const DamageSource& source,
@@ -870,7 +882,8 @@ void ChrDamageActionCtrl::DecideReaction(ReactionDecision* decision, const Damag
                 decision->guardBreakByte = 1;
             } else if (locked) {
                 a = 0;
-            } else if (services.HasPoise(m_character) && control != nullptr && D::U8(control, 2) == 0) {
+            } else if (services.HasPoise(m_character) && control != nullptr &&
+                       ReadRow(control, DamageCtrlParamRow::kLockRule) == 0) {
                 if (ChrType::IsPlayerClass(m_character->GetChrType())) {
                     a = 1;
                     StartLightHitRamp();
@@ -883,9 +896,10 @@ void ChrDamageActionCtrl::DecideReaction(ReactionDecision* decision, const Damag
             a = 10;
             decision->staminaBreakByte = 1;
         }
-        if (control != nullptr && D::U8(control, 16) == 10) {
+        if (control != nullptr && ReadRow(control, DamageCtrlParamRow::kLevel) == 10) {
             if (b == kGuardResultGuarded) {
-                if (!locked && common != nullptr && D::U8(common, 237) != 0) {
+                if (!locked && common != nullptr &&
+                    ReadRow(common, ChrCommonParamRow::kLevel10BreaksGuard) != 0) {
                     b = kGuardResultTaken;
                     a = 10;
                     decision->level10Byte = 1;
@@ -911,7 +925,8 @@ void ChrDamageActionCtrl::DecideReaction(ReactionDecision* decision, const Damag
         else if (context.staggerThrough != 0)
             a = 14;
         else
-            a = LookUpReactionType(control != nullptr ? D::U8(control, 18) : 0, context.weight);
+            a = LookUpReactionType(control != nullptr ? ReadRow(control, DamageCtrlParamRow::kPoiseLevel) : 0,
+                                   context.weight);
     }
     if (b == kGuardResultNone)
         decision->actionKind = 0;
@@ -924,8 +939,9 @@ void ChrDamageActionCtrl::DecideReaction(ReactionDecision* decision, const Damag
     const zk_uint8* main = D::Bytes(m_character->GetMainRow());
     if (context.attackKind == 1 && decision->actionKind != 0 && context.attackerBullet != nullptr &&
         services.HasBulletRecord(context.attackerBullet) &&
-        services.GetBulletRecordByte(context.attackerBullet, 263) == 1 &&
-        D::Counter(status, D::kCounterNoReflection) == 0 && main != nullptr && D::U8(main, 250) != 0)
+        services.GetBulletRecordByte(context.attackerBullet, D::kBulletRecordReflectable) == 1 &&
+        D::Counter(status, D::kCounterNoReflection) == 0 && main != nullptr &&
+        ReadRow(main, ChrParamRow::kReflectsBullets) != 0)
         decision->actionKind = 4;
     decision->damageType = a;
     decision->guardResult = b;
@@ -938,12 +954,13 @@ void ChrDamageActionCtrl::RequestDeath(GameEntity* root, const DamageSource& sou
     namespace D = ChrDamageActionCtrlDetail;
     ChrStatusRecord* status = m_character->GetStatusRecord();
     if (status == nullptr || source.controlRow == nullptr) return;
-    status->SetStatusFlag(ChrStatusRecord::kFlagDeathRequested, true);
+    status->SetStatusFlag(ChrStatusFlag::DeathRequested, true);
     status->deathHitPosition = context.hitPosition;
-    const zk_int32 level = D::U8(source.controlRow, 17);
+    const zk_int32 level = ReadRow(source.controlRow, DamageCtrlParamRow::kAngleLevel);
     const bool playerBody = ChrType::IsPlayerClass(m_character->GetChrType());
-    const zk_float32 angle =
-        playerBody && !(D::F32(source.controlRow, 32) > 0.0f) ? request.angle : BackAngle(request.frontBack);
+    const zk_float32 angle = playerBody && !(ReadRow(source.controlRow, DamageCtrlParamRow::kTurnRate) > 0.0f)
+                                 ? request.angle
+                                 : BackAngle(request.frontBack);
     DeathRequest death;
     death.killer = GameEntityHandle::FromEntity(root);
     death.suppressionFlags = 0;
@@ -998,32 +1015,33 @@ bool ChrDamageActionCtrl::IsLightHitOnly(const HitContext& context, const zk_uin
     namespace D = ChrDamageActionCtrlDetail;
     const zk_uint8* common = D::Bytes(m_character->GetCommonRow());
     const ChrStatusRecord* status = m_character->GetStatusRecord();
-    if (common == nullptr || damageRow == nullptr || controlRow == nullptr || D::U8(common, 304) == 0)
+    if (common == nullptr || damageRow == nullptr || controlRow == nullptr ||
+        ReadRow(common, ChrCommonParamRow::kLightHitOnly) == 0)
         return false;
     if (D::Counter(status, D::kCounterLockA) != 0 || D::Counter(status, D::kCounterLockB) != 0) return false;
     if (GetChrDamageServices().IsInNoDamageState(m_character) &&
-        (D::U8(damageRow, D::kDamageOverrides) & D::kOverrideNoDamage) == 0)
+        (ReadRow(damageRow, DamageParamRow::kOverrides) & DamageParamRow::kOverrideNoDamage) == 0)
         return false;
-    const zk_float32 time = D::F32(controlRow, 44);
+    const zk_float32 time = ReadRow(controlRow, DamageCtrlParamRow::kReactionTime);
     if (time == 0.0f) return false;
-    return D::U8(controlRow, 77) != 0 || context.staggerKind == 5 || context.staggerKind == 6;
+    return ReadRow(controlRow, DamageCtrlParamRow::kHoldsReaction) != 0 || context.staggerKind == 5 ||
+           context.staggerKind == 6;
 }
 
 zk_int32 ChrDamageActionCtrl::ComputeSpeedKind(const zk_uint8* damageRow, const HitContext& context) const {
     namespace D = ChrDamageActionCtrlDetail;
     if (damageRow == nullptr) return 0;
-    const zk_uint8 kind = D::U8(damageRow, 67);
+    const zk_uint8 kind = ReadRow(damageRow, DamageParamRow::kSpeedKind);
     if (kind == 1) return 1;
     if (kind != 2) return 0;
     const zk_uint8* common = D::Bytes(m_character->GetCommonRow());
-    const zk_float32 limit = common != nullptr ? D::F32(common, 424) : 0.0f;
+    const zk_float32 limit = common != nullptr ? ReadRow(common, ChrCommonParamRow::kLowHitHeight) : 0.0f;
     return context.hitPosition.y - D::Position(m_character).y < limit ? 1 : 0;
 }
 
 bool ChrDamageActionCtrl::IsOnLadder(zk_int32 type) const {
     if (type == 5 || type == 6) return false;
-    return ChrDamageActionCtrlDetail::Flag(m_character->GetStatusRecord(),
-                                           ChrDamageActionCtrlDetail::kStatusLadder);
+    return ChrDamageActionCtrlDetail::Flag(m_character->GetStatusRecord(), ChrStatusFlag::LadderAttached);
 }
 
 bool ChrDamageActionCtrl::IsOnRope(zk_int32 type) const {
@@ -1226,7 +1244,8 @@ void ChrDamageActionCtrl::GetEffectPlace(ChrHitEffectPlace* place, const HitCont
     place->world = m_character->GetWorldMatrix();
     const zk_uint8* common = D::Bytes(m_character->GetCommonRow());
     const Vector4 own = D::Position(m_character);
-    const zk_float32 half = common != nullptr ? 0.5f * D::F32(common, 148) : 0.0f;
+    const zk_float32 half =
+        common != nullptr ? 0.5f * ReadRow(common, ChrCommonParamRow::kModelHeight) : 0.0f;
     place->centre = {own.x, own.y + half, own.z, 1.0f};
     place->hitPosition = {context.hitPosition.x, context.hitPosition.y, context.hitPosition.z, 1.0f};
     place->hitDirection = context.hitDirection;

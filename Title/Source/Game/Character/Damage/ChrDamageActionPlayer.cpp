@@ -2,64 +2,29 @@
 
 #include <cmath>
 
-#include "Title/Source/Game/Character/Action/CharacterActionCtrl.h"
-#include "Title/Source/Game/Character/Core/CharacterCtrl.h"
-#include "Title/Source/Game/Character/Core/CharacterManager.h"
-#include "Title/Source/Game/Character/Operator/CharacterOperator.h"
-#include "Title/Source/Game/Character/Damage/ChrDownActionCtrl.h"
-#include "Title/Source/Game/Character/Core/ChrGameParamCalculator.h"
-#include "Title/Source/Game/Character/Damage/ChrHitReactionRecord.h"
-#include "Title/Source/Game/Character/Operator/ChrManipulator.h"
-#include "Title/Source/Game/Character/Status/ChrMotionStateRecord.h"
-#include "Title/Source/Game/Character/Status/ChrStatusRecord.h"
-#include "Title/Source/Game/Character/Status/ChrTargetRecord.h"
-#include "Title/Source/Game/Character/Core/ChrType.h"
+#include "Title/Source/Game/Character/CharacterActionCtrl.h"
+#include "Title/Source/Game/Character/CharacterCtrl.h"
+#include "Title/Source/Game/Character/CharacterManager.h"
+#include "Title/Source/Game/Character/CharacterOperator.h"
+#include "Title/Source/Game/Character/ChrDownActionCtrl.h"
+#include "Title/Source/Game/Character/ChrGameParamCalculator.h"
+#include "Title/Source/Game/Character/ChrHitReactionRecord.h"
+#include "Title/Source/Game/Character/ChrManipulator.h"
+#include "Title/Source/Game/Character/ChrMotionStateRecord.h"
+#include "Title/Source/Game/Character/ChrParamRowFields.h"
+#include "Title/Source/Game/Character/ChrStatusRecord.h"
+#include "Title/Source/Game/Character/ChrTargetRecord.h"
+#include "Title/Source/Game/Character/ChrType.h"
 #include "Title/Source/Game/Character/Motion/ChrMotionReads.h"
 #include "Title/Source/Game/World/GameManager.h"
 #include "Title/Source/Game/World/Hit/AttackHitManager.h"
 #include "Title/Source/Game/World/Hit/DamageParamContainer.h"
+#include "Title/Source/Game/World/Hit/DamageRowFields.h"
 #include "Title/Source/Game/World/Hit/HitReactions.h"
 
 namespace ChrDamageActionPlayerDetail {
 constexpr zk_float32 kPi = 3.14159265f;
-// Damage row fields.
-constexpr zk_uint32 kDamageControlId = 0;
-constexpr zk_uint32 kDamagePush = 40;
-constexpr zk_uint32 kDamageWeaponKind = 50;
-constexpr zk_uint32 kDamageOverkillPush = 93;
-constexpr zk_uint32 kDamageFlags = 101;
-// Control row fields.
-constexpr zk_uint32 kControlWeaponKind = 0;
-constexpr zk_uint32 kControlMotionParameter = 12;
-constexpr zk_uint32 kControlReaction = 16;
-constexpr zk_uint32 kControlDownTime = 24;
-constexpr zk_uint32 kControlTurnRate = 32;
-constexpr zk_uint32 kControlKnockBackRise = 36;
-constexpr zk_uint32 kControlReactionTime = 44;
-constexpr zk_uint32 kControlPushBack = 56;
-constexpr zk_uint32 kControlPushBackDeceleration = 64;
-constexpr zk_uint32 kControlPushBackDelay = 68;
-constexpr zk_uint32 kControlHitStopTime = 136;
-constexpr zk_uint32 kControlHitStopSpeed = 140;
-constexpr zk_uint32 kControlHitStopTurn = 144;
-constexpr zk_uint32 kControlDistanceFactor = 188;
-// Common row fields.
-constexpr zk_uint32 kCommonHeavyTime = 240;
-constexpr zk_uint32 kCommonHeavyPush = 368;
-constexpr zk_uint32 kCommonHeavyReaction = 372;
-constexpr zk_uint32 kCommonHeavyRecovery = 376;
-constexpr zk_uint32 kCommonType12Time = 380;
-constexpr zk_uint32 kCommonGuardBreakRecovery = 388;
-constexpr zk_uint32 kCommonReverseAngle = 428;
-// Status flags and counters.
-constexpr zk_int32 kFlagDamageStart = 12;
-constexpr zk_int32 kFlagType12 = 14;
-constexpr zk_int32 kFlagHitBack = 33;
-constexpr zk_int32 kFlagRemoteStatus = 35;
-constexpr zk_int32 kFlagDamage = 49;
-constexpr zk_int32 kFlagGuardBreak = 72;
-constexpr zk_int32 kFlagType12Reached = 87;
-constexpr zk_int32 kFlagAttackGuard = 92;
+// Request counters.
 constexpr zk_int32 kCounterNoReaction = 49;
 constexpr zk_int32 kSpeedFactorHitStop = 2;
 constexpr zk_int32 kTurnFactorHitStop = 2;
@@ -75,18 +40,9 @@ constexpr zk_uint32 kTargetGrabbed = 0x2;
 constexpr zk_uint32 kTargetCounterRaise = 0x100000;
 constexpr zk_uint32 kTargetCounterLower = 0x200000;
 
-zk_float32 F32(const void* row, zk_uint32 offset) {
-    return ChrMotionReads::RowF32(row, offset);
-}
-zk_int32 I32(const void* row, zk_uint32 offset) {
-    return ChrMotionReads::RowI32(row, offset);
-}
-zk_uint8 U8(const void* row, zk_uint32 offset) {
-    return static_cast<const zk_uint8*>(row)[offset];
-}
-zk_float32 CommonF32(const CharacterCtrl* character, zk_uint32 offset) {
+zk_float32 CommonF32(const CharacterCtrl* character, ParamRowField<zk_float32> field) {
     const void* common = character->GetCommonRow();
-    return common != nullptr ? F32(common, offset) : 0.0f;
+    return common != nullptr ? ReadRow(common, field) : 0.0f;
 }
 bool IsRealType(zk_int32 type) {
     const zk_uint8 low = static_cast<zk_uint8>(type);
@@ -180,12 +136,14 @@ zk_int32 ChrDamageActionPlayer::OverwritePriority(const void* overwriteRow, zk_i
     } else if (type == 20 || type == 22) {
         index = 13;
     }
-    return index >= 0 ? ChrDamageActionPlayerDetail::U8(overwriteRow, static_cast<zk_uint32>(index)) : 0;
+    return index >= 0 ? ReadRow(overwriteRow,
+                                DamageOverWriteParamRow::kPriorityByType.At(static_cast<zk_uint32>(index)))
+                      : 0;
 }
 
 zk_int32 ChrDamageActionPlayer::HitBackLevel(const void* matrixRow, zk_int32 kind) {
     return kind >= 0 && kind <= 5
-               ? ChrDamageActionPlayerDetail::I32(matrixRow, 4u * static_cast<zk_uint32>(kind))
+               ? ReadRow(matrixRow, HitBackMatrixParamRow::kLevelByKind.At(static_cast<zk_uint32>(kind)))
                : 3;
 }
 
@@ -200,13 +158,14 @@ void ChrDamageActionPlayer::SetHitBack(ChrStatusRecord* status, const void* matr
     if (status == nullptr || matrixRow == nullptr || hitBackRow == nullptr) return;
     const zk_int32 level = HitBackLevel(matrixRow, kind);
     if (level >= 0 && level <= 4) {
-        status->hitBackPair[0] = F32(hitBackRow, 8u * static_cast<zk_uint32>(level));
-        status->hitBackPair[1] = F32(hitBackRow, 8u * static_cast<zk_uint32>(level) + 4u);
+        const zk_uint32 first = 2u * static_cast<zk_uint32>(level);
+        status->hitBackPair[0] = ReadRow(hitBackRow, HitBackParamRow::kPairs.At(first));
+        status->hitBackPair[1] = ReadRow(hitBackRow, HitBackParamRow::kPairs.At(first + 1u));
     } else {
         status->hitBackPair[0] = 1.0f;
         status->hitBackPair[1] = 1.0f;
     }
-    status->SetStatusFlag(kFlagHitBack, true);
+    status->SetStatusFlag(ChrStatusFlag::HitBack, true);
 }
 
 void ChrDamageActionPlayer::ApplyReaction(const ChrReactionToApply& r) {
@@ -215,12 +174,14 @@ void ChrDamageActionPlayer::ApplyReaction(const ChrReactionToApply& r) {
         return;
     ChrStatusRecord* status = m_character->GetStatusRecord();
     if (status == nullptr) return;
-    if (U8(r.controlRow, kControlReaction) == 23 || status->requestCounters[kCounterNoReaction] != 0) return;
+    if (ReadRow(r.controlRow, DamageCtrlParamRow::kLevel) == 23 ||
+        status->requestCounters[kCounterNoReaction] != 0)
+        return;
     lastDamageRowId = r.damageRowId;
     lastControlRowId = r.controlRowId;
     const bool class2 = ChrType::IsPlayerClass(m_character->GetChrType());
     const zk_float32 turnAngle =
-        F32(r.controlRow, kControlTurnRate) > 0.0f ? BackAngle(r.frontBack) : r.requestAngle;
+        ReadRow(r.controlRow, DamageCtrlParamRow::kTurnRate) > 0.0f ? BackAngle(r.frontBack) : r.requestAngle;
     ChrDamageActionRequest request;
     request.direction = r.direction;
     request.damageRow = r.damageRow;
@@ -233,9 +194,10 @@ void ChrDamageActionPlayer::ApplyReaction(const ChrReactionToApply& r) {
             request.angle = class2 ? turnAngle : BackAngle(r.frontBack);
             auto replaceRows = [&](zk_int32 id) {
                 request.damageRow = FindDamageParamRow(id);
-                request.controlRow = request.damageRow != nullptr
-                                         ? FindDamageSubParamRow(I32(request.damageRow, kDamageControlId))
-                                         : nullptr;
+                request.controlRow =
+                    request.damageRow != nullptr
+                        ? FindDamageSubParamRow(ReadRow(request.damageRow, DamageParamRow::kControlId))
+                        : nullptr;
             };
             if (r.staminaBreak != 0) {
                 replaceRows(kRowStaminaBreak);
@@ -282,10 +244,11 @@ void ChrDamageActionPlayer::ApplyGuardHit(const ChrGuardHitRequest& record) {
     using namespace ChrDamageActionPlayerDetail;
     if (m_character == nullptr || record.controlRow == nullptr) return;
     const Vector4 push = Horizontal(record.pushVector);
-    const zk_float32 base = F32(record.controlRow, kControlPushBack);
+    const zk_float32 base = ReadRow(record.controlRow, DamageCtrlParamRow::kPushBack);
     HandGuardHit(record, {push.x * base, 0.0f, push.z * base, 0.0f},
-                 F32(record.controlRow, kControlPushBackDelay),
-                 F32(record.controlRow, kControlPushBackDeceleration), Horizontal(record.faceVector));
+                 ReadRow(record.controlRow, DamageCtrlParamRow::kPushBackDelay),
+                 ReadRow(record.controlRow, DamageCtrlParamRow::kPushBackDeceleration),
+                 Horizontal(record.faceVector));
 }
 
 void ChrDamageActionPlayer::PlayDamageAction(const ChrDamageActionRequest& request) {
@@ -299,7 +262,10 @@ void ChrDamageActionPlayer::PlayDamageAction(const ChrDamageActionRequest& reque
         const void* overwrite = OverwriteRow();
         const zk_int32 running = OverwritePriority(overwrite, status->runningDamageType);
         const zk_int32 incoming = OverwritePriority(overwrite, request.type);
-        if ((U8(request.damageRow, kDamageFlags) & 1) == 0 && incoming < running) return;
+        if ((ReadRow(request.damageRow, DamageParamRow::kOverrides) &
+             DamageParamRow::kOverrideReplacesStronger) == 0 &&
+            incoming < running)
+            return;
         remaining =
             pushDistance - std::sqrt(pushTravelled.x * pushTravelled.x + pushTravelled.z * pushTravelled.z);
         if (!(remaining > 0.0f)) remaining = 0.0f;
@@ -315,41 +281,45 @@ void ChrDamageActionPlayer::PlayDamageAction(const ChrDamageActionRequest& reque
     m_character->GetPosition(&startPosition);
     pushTravelled = {0.0f, 0.0f, 0.0f, 0.0f};
     status->damageLatchByte = 1;
-    status->SetStatusFlag(kFlagGuardBreak, request.guardBreak != 0);
-    motionParameter = I32(request.controlRow, kControlMotionParameter);
+    status->SetStatusFlag(ChrStatusFlag::GuardBreak, request.guardBreak != 0);
+    motionParameter = ReadRow(request.controlRow, DamageCtrlParamRow::kReactionId);
     ZeroGuardPushBack();
-    status->SetStatusFlag(kFlagDamageStart, true);
+    status->SetStatusFlag(ChrStatusFlag::DamageStart, true);
     const CharacterActionCtrl* action = m_character->GetActionCtrl();
     if (ChrDownActionCtrl* down = action != nullptr ? action->GetDownActionCtrl() : nullptr)
-        down->SetDownTime(F32(request.controlRow, kControlDownTime));
+        down->SetDownTime(ReadRow(request.controlRow, DamageCtrlParamRow::kDownTime));
     const Vector4 flat = Horizontal(request.direction);
     // 4. Knock-back types.
     if (request.type == 5 || request.type == 6) {
-        const zk_float32 m = overkill != 0
-                                 ? static_cast<zk_float32>(U8(request.damageRow, kDamageOverkillPush))
-                                 : F32(request.damageRow, kDamagePush);
+        const zk_float32 m =
+            overkill != 0
+                ? static_cast<zk_float32>(ReadRow(request.damageRow, DamageParamRow::kOverkillPushDistance))
+                : ReadRow(request.damageRow, DamageParamRow::kPushDistance);
         GetChrDamagePlayServices().StartKnockBack(
-            m_character, {flat.x * m, F32(request.controlRow, kControlKnockBackRise), flat.z * m, 0.0f});
+            m_character,
+            {flat.x * m, ReadRow(request.controlRow, DamageCtrlParamRow::kKnockBackRise), flat.z * m, 0.0f});
     }
     // 5. Base push and reaction time.
-    zk_float32 b = F32(request.damageRow, kDamagePush);
+    zk_float32 b = ReadRow(request.damageRow, DamageParamRow::kPushDistance);
     const zk_int32 type = request.type;
-    if (type == 4 || type == 10 || type == 11 || type == 14) b = CommonF32(m_character, kCommonHeavyPush);
+    if (type == 4 || type == 10 || type == 11 || type == 14)
+        b = CommonF32(m_character, ChrCommonParamRow::kHeavyPush);
     if (status->rampEndByte != 0) b = 0.0f;
     zk_float32 t = 0.0f;
     if (type == 4 || type == 11 || type == 10 || type == 14) {
-        t = Scaled(m_character, CommonF32(m_character, kCommonHeavyReaction));
-        status->recoveryWord = CommonF32(
-            m_character, type == 4 || type == 11 ? kCommonHeavyRecovery : kCommonGuardBreakRecovery);
+        t = Scaled(m_character, CommonF32(m_character, ChrCommonParamRow::kHeavyReaction));
+        status->recoveryWord =
+            CommonF32(m_character, type == 4 || type == 11 ? ChrCommonParamRow::kHeavyRecovery
+                                                           : ChrCommonParamRow::kGuardBreakRecovery);
     } else if (type == 8 || type == 18 || type == 19) {
-        t = F32(request.controlRow, kControlDownTime);
+        t = ReadRow(request.controlRow, DamageCtrlParamRow::kDownTime);
     } else if (type == 9 || type == 17) {
-        t = Scaled(m_character, CommonF32(m_character, kCommonHeavyTime));
+        t = Scaled(m_character, CommonF32(m_character, ChrCommonParamRow::kHeavyTime));
     } else {
-        t = Scaled(m_character, F32(request.controlRow, kControlReactionTime));
+        t = Scaled(m_character, ReadRow(request.controlRow, DamageCtrlParamRow::kReactionTime));
         if (type == 12) {
             type12Time = 0.0f;
-            status->SetStatusFlag(kFlagType12Reached, false);
+            status->SetStatusFlag(ChrStatusFlag::DamageType12Reached, false);
         }
     }
     status->reactionTimeWord = t;
@@ -360,14 +330,15 @@ void ChrDamageActionPlayer::PlayDamageAction(const ChrDamageActionRequest& reque
     }
     // 6. Push and the damage record.
     const zk_float32 s = Scaled(m_character, b);
-    const zk_float32 p =
-        s + s * (F32(request.controlRow, kControlDistanceFactor) * request.distanceFactor * 0.01f);
-    const zk_int8 weaponKind = static_cast<zk_int8>(U8(request.damageRow, kDamageWeaponKind));
+    const zk_float32 p = s + s * (ReadRow(request.controlRow, DamageCtrlParamRow::kDistanceFactor) *
+                                  request.distanceFactor * 0.01f);
+    const zk_int8 weaponKind = static_cast<zk_int8>(ReadRow(request.damageRow, DamageParamRow::kDamageKind));
     status->damageCategory = MotionOffset(type);
     status->downOrUpValue = request.speedKind;
-    status->damageKind = weaponKind == -1 ? U8(request.controlRow, kControlWeaponKind) : weaponKind;
+    status->damageKind =
+        weaponKind == -1 ? ReadRow(request.controlRow, DamageCtrlParamRow::kDamageKind) : weaponKind;
     status->damageDirection = request.angle;
-    status->SetStatusFlag(kFlagDamage, true);
+    status->SetStatusFlag(ChrStatusFlag::Damage, true);
     status->damageDistance = p + remaining;
     status->runningDamageType = type;
     status->motionOffsetCopy = MotionOffset(type);
@@ -376,7 +347,7 @@ void ChrDamageActionPlayer::PlayDamageAction(const ChrDamageActionRequest& reque
     if (type != 0) currentDamageType = type;
     // 7.
     damageDirection = request.direction;
-    if (std::fabs(request.angle) < CommonF32(m_character, kCommonReverseAngle))
+    if (std::fabs(request.angle) < CommonF32(m_character, ChrCommonParamRow::kFrontAngle))
         damageDirection = {-request.direction.x, -request.direction.y, -request.direction.z,
                            request.direction.w};
 }
@@ -404,8 +375,9 @@ void ChrDamageActionPlayer::PlayForcedDamage() {
     }
     if (!std::isfinite(yaw)) return;
     const void* damageRow = FindDamageParamRow(rowId);
-    const void* controlRow =
-        damageRow != nullptr ? FindDamageSubParamRow(I32(damageRow, kDamageControlId)) : nullptr;
+    const void* controlRow = damageRow != nullptr
+                                 ? FindDamageSubParamRow(ReadRow(damageRow, DamageParamRow::kControlId))
+                                 : nullptr;
     if (damageRow == nullptr || controlRow == nullptr) return;
     const Vector4 f = {std::sin(yaw), 0.0f, std::cos(yaw), 0.0f};
     ChrDamageActionRequest request;
@@ -449,7 +421,7 @@ void ChrDamageActionPlayer::UpdatePlaying(zk_float32 dt) {
                 target->requestFlags |= kTargetGrabbed;
             }
             if (grab.partnerFlag != 0) {
-                status->SetStatusFlag(kFlagAttackGuard, true);
+                status->SetStatusFlag(ChrStatusFlag::AttackGuard, true);
                 status->reactionGuardByte = grab.sideByte;
                 status->guardSide = grab.sideByte == 0 ? 2 : 1;
                 if (ChrMotionStateRecord* motion = m_character->GetMotionStateRecord())
@@ -469,7 +441,7 @@ void ChrDamageActionPlayer::UpdatePlaying(zk_float32 dt) {
         manipulator->GetRemoteStatusData(&remoteStatus);
         status->remoteStatusWords[0] = remoteStatus.words[0];
         status->remoteStatusWords[1] = remoteStatus.words[1];
-        status->SetStatusFlag(kFlagRemoteStatus, true);
+        status->SetStatusFlag(ChrStatusFlag::CatchDamage, true);
     }
     // 5. The target record's counter requests.
     if (const ChrTargetRecord* target = m_character->GetTargetRecord()) {
@@ -502,13 +474,13 @@ void ChrDamageActionPlayer::UpdateGuardAndParry(zk_float32 dt) {
 void ChrDamageActionPlayer::SetHitStop(const void* controlRow) {
     using namespace ChrDamageActionPlayerDetail;
     if (m_character == nullptr || controlRow == nullptr) return;
-    const zk_float32 time = F32(controlRow, kControlHitStopTime);
+    const zk_float32 time = ReadRow(controlRow, DamageCtrlParamRow::kHitStopTime);
     if (!(time > 0.0f)) return;
     ChrStatusRecord* status = m_character->GetStatusRecord();
     if (status == nullptr) return;
     hitStopTimer = time;
-    status->SetSpeedFactor(kSpeedFactorHitStop, F32(controlRow, kControlHitStopSpeed));
-    status->SetTurnFactor(kTurnFactorHitStop, F32(controlRow, kControlHitStopTurn));
+    status->SetSpeedFactor(kSpeedFactorHitStop, ReadRow(controlRow, DamageCtrlParamRow::kHitStopSpeed));
+    status->SetTurnFactor(kTurnFactorHitStop, ReadRow(controlRow, DamageCtrlParamRow::kHitStopTurn));
 }
 
 void ChrDamageActionPlayer::UpdateHitStop(zk_float32 dt) {
@@ -537,9 +509,9 @@ void ChrDamageActionPlayer::UpdateType12Time(zk_float32 dt) {
     ChrStatusRecord* status = m_character->GetStatusRecord();
     if (status == nullptr || status->damageLatchByte == 0 || currentDamageType != 12) return;
     type12Time += dt;
-    if (type12Time >= CommonF32(m_character, kCommonType12Time) &&
-        !status->GetStatusFlag(kFlagType12Reached)) {
-        status->SetStatusFlag(kFlagType12, true);
-        status->SetStatusFlag(kFlagType12Reached, true);
+    if (type12Time >= CommonF32(m_character, ChrCommonParamRow::kType12Time) &&
+        !status->GetStatusFlag(ChrStatusFlag::DamageType12Reached)) {
+        status->SetStatusFlag(ChrStatusFlag::SitDown, true);
+        status->SetStatusFlag(ChrStatusFlag::DamageType12Reached, true);
     }
 }

@@ -135,7 +135,7 @@ void ChrDamageAmounts::ReadDefender(ChrDamageInputs& in, CharacterCtrl* defender
     in.maxHp = hp->GetMaxHp();
     if (const ChrStatusRecord* status = defender->GetStatusRecord()) {
         in.down = status->requestCounters[kCounterDown] != 0;
-        in.onLadder = status->GetStatusFlag(kFlagLadder);
+        in.onLadder = status->GetStatusFlag(ChrStatusFlag::LadderAttached);
         in.guardSide = status->guardSide;
     }
 }

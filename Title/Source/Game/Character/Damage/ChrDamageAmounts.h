@@ -233,7 +233,6 @@ struct ChrAttackDirectionInputs {
 struct ChrDamageAmounts {
     static constexpr zk_float32 kTurnBlendDegrees = 30.0f;
     static constexpr zk_int32 kCounterDown = 73;
-    static constexpr zk_int32 kFlagLadder = 66;
 
     // Common float 624, 628 or 632 for control row kind 0, 1, 2; 1.0 otherwise.
     static zk_float32 GetAttackKindRate(const ChrDamageInputs& in);

@@ -42,19 +42,12 @@ static_assert(kCharacterEndShots < GetChrParamRequiredRowSize(ChrParamSlot::ChrP
               "the character tables keep rows that hold the shots byte");
 // The network id of the session's host, which the local player holds offline too.
 constexpr zk_int32 kNetworkHostEntry = 0x7F00;
-// Status record flags and counters.
+// Request counters.
 constexpr zk_int32 kCounterLandingReset = 59;
 constexpr zk_int32 kCounterDying = 64;
 constexpr zk_int32 kCounterSecondDeath = 65;
 constexpr zk_int32 kCounterDeathBlock = 75;
 constexpr zk_int32 kCounter45 = 45;
-constexpr zk_int32 kFlagForced = 62;
-constexpr zk_int32 kFlagDead = 78;
-constexpr zk_int32 kFlagDying = 79;
-constexpr zk_int32 kFlagFade = 80;
-constexpr zk_int32 kFlagJustDead = 86;
-constexpr zk_int32 kFlagDeadMark = 101;
-constexpr zk_int32 kFlagCondition = 116;
 constexpr zk_int32 kManipulatorDeath = 25;
 constexpr zk_int32 kSlotBasicMove = 0;
 constexpr zk_uint8 kBasicMoveBoth = 0x6;
@@ -206,9 +199,10 @@ zk_uint8 ChrDeadActionCtrl::Update(zk_float32 dt) {
 void ChrDeadActionCtrl::SetStatusFlags() {
     using namespace ChrDeadActionCtrlDetail;
     ChrStatusRecord* status = character->GetStatusRecord();
-    if (state == kStateDead || state == kStateFinished) status->SetStatusFlag(kFlagDead, true);
-    if (state != kStateAlive) status->SetStatusFlag(kFlagDying, true);
-    if (state == kStateDead && previousState != kStateDead) status->SetStatusFlag(kFlagJustDead, true);
+    if (state == kStateDead || state == kStateFinished) status->SetStatusFlag(ChrStatusFlag::Dead, true);
+    if (state != kStateAlive) status->SetStatusFlag(ChrStatusFlag::Dying, true);
+    if (state == kStateDead && previousState != kStateDead)
+        status->SetStatusFlag(ChrStatusFlag::JustDead, true);
 }
 
 void ChrDeadActionCtrl::RunEvents() {
@@ -246,7 +240,7 @@ void ChrDeadActionCtrl::FireEvent(zk_uint32 bit) {
             ++status->requestCounters[kCounterLandingReset];
             break;
         case kEventDeadFlag:
-            if (!IsLocalPlayer(character)) status->SetStatusFlag(kFlagDeadMark, true);
+            if (!IsLocalPlayer(character)) status->SetStatusFlag(ChrStatusFlag::RagdollDrivesCharacter, true);
             break;
         case kEventDeathMask: {
             const zk_int8 index =
@@ -340,9 +334,9 @@ void ChrDeadActionCtrl::ForceDeath(zk_int32 kind) {
     elapsed = 0.0f;
     state = kStateFinished;
     ChrStatusRecord* status = character->GetStatusRecord();
-    status->SetStatusFlag(kFlagForced, true);
-    status->SetStatusFlag(kFlagDead, true);
-    status->SetStatusFlag(kFlagDying, true);
+    status->SetStatusFlag(ChrStatusFlag::GroundAlign, true);
+    status->SetStatusFlag(ChrStatusFlag::Dead, true);
+    status->SetStatusFlag(ChrStatusFlag::Dying, true);
 }
 
 bool ChrDeadActionCtrl::HasJustDied() const {
@@ -384,7 +378,7 @@ void ChrDeadActionCtrl::PollRemoteDeath() {
 void ChrDeadActionCtrl::OnDeathStart() {
     using namespace ChrDeadActionCtrlDetail;
     ChrStatusRecord* status = character->GetStatusRecord();
-    if (status->HasCondition2Or3()) status->SetStatusFlag(kFlagCondition, true);
+    if (status->HasCondition2Or3()) status->SetStatusFlag(ChrStatusFlag::DeathHold, true);
     SendDeathNotice();
     ChrDeathServices& services = GetChrDeathServices();
     services.OnlineDeathCall(character);
@@ -516,7 +510,7 @@ void ChrDeadActionCtrl::StartFade() {
     using namespace ChrDeadActionCtrlDetail;
     ChrDeathServices& services = GetChrDeathServices();
     services.FadeModel(character, F32(deadTypeRow, kRowFadeDuration), 1);
-    character->GetStatusRecord()->SetStatusFlag(kFlagFade, true);
+    character->GetStatusRecord()->SetStatusFlag(ChrStatusFlag::DeathFade, true);
     static constexpr zk_int32 kGroups[] = {0, 2, 3, 4, 5};
     for (zk_int32 group : kGroups) services.StopFullBodySfx(character, group);
     services.ClearLightByte(character);

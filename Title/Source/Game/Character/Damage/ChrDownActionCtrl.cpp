@@ -1,17 +1,15 @@
 #include "Title/Source/Game/Character/Damage/ChrDownActionCtrl.h"
 
-#include "Title/Source/Game/Character/Core/CharacterCtrl.h"
-#include "Title/Source/Game/Character/Operator/CharacterOperator.h"
-#include "Title/Source/Game/Character/Operator/ChrManipulator.h"
-#include "Title/Source/Game/Character/Status/ChrMotionStateRecord.h"
-#include "Title/Source/Game/Character/Physics/ChrPhysicalProxy.h"
-#include "Title/Source/Game/Character/Status/ChrStatusRecord.h"
+#include "Title/Source/Game/Character/CharacterCtrl.h"
+#include "Title/Source/Game/Character/CharacterOperator.h"
+#include "Title/Source/Game/Character/ChrManipulator.h"
+#include "Title/Source/Game/Character/ChrMotionStateRecord.h"
+#include "Title/Source/Game/Character/ChrParamRowFields.h"
+#include "Title/Source/Game/Character/ChrPhysicalProxy.h"
+#include "Title/Source/Game/Character/ChrStatusRecord.h"
 #include "Title/Source/Game/Character/Motion/ChrMotionReads.h"
 
 namespace ChrDownActionCtrlDetail {
-constexpr zk_uint32 kCommonStruggleType9 = 244;
-constexpr zk_uint32 kCommonDownTimeScale = 772;
-constexpr zk_uint32 kCommonStruggle = 776;
 constexpr zk_int32 kTypeKnockBackA = 5;
 constexpr zk_int32 kTypeKnockBackB = 6;
 constexpr zk_int32 kTypeHeavy = 9;
@@ -19,9 +17,9 @@ constexpr zk_int32 kTypeHeavy = 9;
 void Lower(zk_int32& counter) {
     if (counter > 0) --counter;
 }
-zk_float32 CommonF32(const CharacterCtrl* character, zk_uint32 offset) {
+zk_float32 CommonF32(const CharacterCtrl* character, ParamRowField<zk_float32> field) {
     const void* common = character->GetCommonRow();
-    return common != nullptr ? ChrMotionReads::RowF32(common, offset) : 0.0f;
+    return common != nullptr ? ReadRow(common, field) : 0.0f;
 }
 bool IsAlive(const CharacterCtrl* character) {
     return character->IsVitalAboveZero();
@@ -47,8 +45,7 @@ void ChrDownActionCtrl::Finalize() {
 
 void ChrDownActionCtrl::SetDownTime(zk_float32 x) {
     if (character == nullptr) return;
-    downTime =
-        ChrDownActionCtrlDetail::CommonF32(character, ChrDownActionCtrlDetail::kCommonDownTimeScale) * x;
+    downTime = ChrDownActionCtrlDetail::CommonF32(character, ChrCommonParamRow::kDownTimeScale) * x;
 }
 
 void ChrDownActionCtrl::ReleaseWatch() {
@@ -78,7 +75,7 @@ void ChrDownActionCtrl::Update(zk_float32 dt) {
 
     // 1. The knock-back landing watch.
     if (alive) {
-        if (status->GetStatusFlag(kFlagDamageStarted)) lastDamageType = status->runningDamageType;
+        if (status->GetStatusFlag(ChrStatusFlag::Damage)) lastDamageType = status->runningDamageType;
         const bool pushed = status->damageLatchByte != 0 &&
                             (lastDamageType == kTypeKnockBackA || lastDamageType == kTypeKnockBackB);
         const bool tumbling =
@@ -94,7 +91,7 @@ void ChrDownActionCtrl::Update(zk_float32 dt) {
         if (watching != 0) {
             watchTime += dt;
             if (watchTime >= kLandingDelay && floor) {
-                status->SetStatusFlag(kFlagLanded, true);
+                status->SetStatusFlag(ChrStatusFlag::RagdollEnd, true);
                 ReleaseWatch();
             }
             if (!pushed && !tumbling) {
@@ -127,9 +124,10 @@ void ChrDownActionCtrl::Update(zk_float32 dt) {
         const CharacterOperator* op = character->GetOperator();
         const ChrManipulator* manipulator = op != nullptr ? op->GetManipulator() : nullptr;
         if (manipulator != nullptr && manipulator->GetActivityCount() > 0)
-            downTime -= CommonF32(character, heavyDamage ? kCommonStruggleType9 : kCommonStruggle);
+            downTime -= CommonF32(
+                character, heavyDamage ? ChrCommonParamRow::kStruggleType9 : ChrCommonParamRow::kStruggle);
         if (downElapsed >= downTime && getUpArmed != 0 && status->getUpBlockByte == 0)
-            status->SetStatusFlag(kFlagGetUp, true);
+            status->SetStatusFlag(ChrStatusFlag::SitUp, true);
     } else {
         downElapsed = 0.0f;
         getUpArmed = 0;

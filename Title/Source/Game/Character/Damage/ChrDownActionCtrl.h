@@ -16,9 +16,6 @@ public:
     static constexpr zk_int32 kCounterDown = 73;
     static constexpr zk_int32 kCounterRecovery = 82;
     static constexpr zk_int32 kCounterWatch = 83;
-    static constexpr zk_int32 kFlagGetUp = 40;
-    static constexpr zk_int32 kFlagLanded = 41;
-    static constexpr zk_int32 kFlagDamageStarted = 49;
     // Node-state slot of tumbling down through the air.
     static constexpr zk_int32 kSlotTumbling = 42;
     // A landing counts only this long after the watch starts.

@@ -2,15 +2,16 @@
 
 #include <cmath>
 
-#include "Title/Source/Game/Character/Action/CharacterActionCtrl.h"
-#include "Title/Source/Game/Character/Core/CharacterCtrl.h"
-#include "Title/Source/Game/Character/Core/CharacterManager.h"
-#include "Title/Source/Game/Character/Action/ChrEquipBrokenActionCtrl.h"
-#include "Title/Source/Game/Character/Damage/ChrHitReactionRecord.h"
-#include "Title/Source/Game/Character/Status/ChrMotionStateRecord.h"
-#include "Title/Source/Game/Character/Core/ChrParamTables.h"
-#include "Title/Source/Game/Character/Status/ChrStatusRecord.h"
-#include "Title/Source/Game/Character/Core/ChrType.h"
+#include "Title/Source/Game/Character/CharacterActionCtrl.h"
+#include "Title/Source/Game/Character/CharacterCtrl.h"
+#include "Title/Source/Game/Character/CharacterManager.h"
+#include "Title/Source/Game/Character/ChrEquipBrokenActionCtrl.h"
+#include "Title/Source/Game/Character/ChrHitReactionRecord.h"
+#include "Title/Source/Game/Character/ChrMotionStateRecord.h"
+#include "Title/Source/Game/Character/ChrParamRowFields.h"
+#include "Title/Source/Game/Character/ChrParamTables.h"
+#include "Title/Source/Game/Character/ChrStatusRecord.h"
+#include "Title/Source/Game/Character/ChrType.h"
 #include "Title/Source/Game/Character/EquipDataStandIns.h"
 #include "Title/Source/Game/Character/Motion/ChrMotionReads.h"
 #include "Title/Source/Game/World/GameManager.h"
@@ -18,13 +19,6 @@
 namespace ChrGuardActionCtrlDetail {
 
 constexpr zk_float32 kPi = 3.14159265f;
-// Offsets in the common row, the movement row and the character row.
-constexpr zk_uint32 kCommonElevationLimit = 152;
-constexpr zk_uint32 kCommonAngleLimit = 156;
-constexpr zk_uint32 kCommonGuardCut = 204;
-constexpr zk_uint32 kCommonTurnPercent = 232;
-constexpr zk_uint32 kMoveTurnAngle = 176;
-constexpr zk_uint32 kCharacterGuardKind = 106;
 // A node of the dodge or step counts when both its active bit and its second bit are set.
 constexpr zk_uint8 kNodeBusyBits = kNodeStateActive | kNodeStateFlag;
 
@@ -45,19 +39,15 @@ bool HasColumn3(const CharacterCtrl* character) {
 }  // namespace ChrGuardActionCtrlDetail
 
 // The character's tables refuse rows shorter than these reads.
-static_assert(ChrGuardActionCtrlDetail::kCommonTurnPercent + 4 <=
-                      GetChrParamRequiredRowSize(ChrParamSlot::ChrCommonParam) &&
-                  ChrGuardActionCtrlDetail::kCommonTurnPercent + 4 <=
-                      GetChrParamRequiredRowSize(ChrParamSlot::EnemyCommonParam) &&
-                  ChrGuardActionCtrlDetail::kMoveTurnAngle + 4 <=
-                      GetChrParamRequiredRowSize(ChrParamSlot::ChrMoveParam) &&
-                  ChrGuardActionCtrlDetail::kMoveTurnAngle + 4 <=
-                      GetChrParamRequiredRowSize(ChrParamSlot::EnemyMoveParam) &&
-                  ChrGuardActionCtrlDetail::kCharacterGuardKind <
-                      GetChrParamRequiredRowSize(ChrParamSlot::ChrParam) &&
-                  ChrGuardActionCtrlDetail::kCharacterGuardKind <
-                      GetChrParamRequiredRowSize(ChrParamSlot::EnemyParam),
-              "character rows must cover the guard's reads");
+static_assert(
+    ChrCommonParamRow::kGuardTurnPercent.End() <= GetChrParamRequiredRowSize(ChrParamSlot::ChrCommonParam) &&
+        ChrCommonParamRow::kGuardTurnPercent.End() <=
+            GetChrParamRequiredRowSize(ChrParamSlot::EnemyCommonParam) &&
+        ChrMoveParamRow::kGuardTurnAngle.End() <= GetChrParamRequiredRowSize(ChrParamSlot::ChrMoveParam) &&
+        ChrMoveParamRow::kGuardTurnAngle.End() <= GetChrParamRequiredRowSize(ChrParamSlot::EnemyMoveParam) &&
+        ChrParamRow::kGuardKind.offset < GetChrParamRequiredRowSize(ChrParamSlot::ChrParam) &&
+        ChrParamRow::kGuardKind.offset < GetChrParamRequiredRowSize(ChrParamSlot::EnemyParam),
+    "character rows must cover the guard's reads");
 
 ChrGuardActionCtrl::~ChrGuardActionCtrl() {
     m_owner = nullptr;
@@ -82,17 +72,16 @@ bool ChrGuardActionCtrl::IsInGuardRange(const Vector4& v) const {
     const zk_float32 dot = f.x * v.x + f.z * v.z;
     const zk_float32 h = std::fabs(std::atan2(std::fabs(cross), dot));
     const void* common = m_owner->GetCommonRow();
-    if (!(h <= ChrMotionReads::RowF32(common, ChrGuardActionCtrlDetail::kCommonAngleLimit))) return false;
+    if (!(h <= ReadRow(common, ChrCommonParamRow::kGuardAngleLimit))) return false;
     const zk_float32 y = v.y > 1.0f ? 1.0f : (v.y < -1.0f ? -1.0f : v.y);
-    return std::fabs(std::asin(y)) <=
-           ChrMotionReads::RowF32(common, ChrGuardActionCtrlDetail::kCommonElevationLimit);
+    return std::fabs(std::asin(y)) <= ReadRow(common, ChrCommonParamRow::kGuardElevationLimit);
 }
 
 zk_uint8 ChrGuardActionCtrl::GetGuardKind() const {
     if (!m_owner) return 0;
     if (!ChrGuardActionCtrlDetail::HasColumn3(m_owner)) {
         const void* row = m_owner->GetMainRow();
-        return row ? static_cast<const zk_uint8*>(row)[ChrGuardActionCtrlDetail::kCharacterGuardKind] : 0;
+        return row ? ReadRow(row, ChrParamRow::kGuardKind) : 0;
     }
     const EquipData* equip = m_owner->GetEquipData();
     const ChrStatusRecord* status = m_owner->GetStatusRecord();
@@ -124,9 +113,9 @@ zk_int32 ChrGuardActionCtrl::GetGuardLevel(const ChrGuardHitRecord* hit, zk_int3
 
 zk_float32 ChrGuardActionCtrl::GetGuardCutRate(zk_int32 guardKind) const {
     if (guardKind < 0 || guardKind >= kGuardKindCount || !m_owner || !m_owner->GetCommonRow()) return 1.0f;
-    const zk_uint32 offset =
-        ChrGuardActionCtrlDetail::kCommonGuardCut + 4u * static_cast<zk_uint32>(guardKind);
-    return 1.0f - ChrMotionReads::RowF32(m_owner->GetCommonRow(), offset) * 0.01f;
+    const ParamRowField<zk_float32> rate =
+        ChrCommonParamRow::kGuardCutRates.At(static_cast<zk_uint32>(guardKind));
+    return 1.0f - ReadRow(m_owner->GetCommonRow(), rate) * 0.01f;
 }
 
 void ChrGuardActionCtrl::ApplyGuardReaction(zk_int32 guardKind, bool attackerFlag) {
@@ -139,7 +128,7 @@ void ChrGuardActionCtrl::ApplyGuardReaction(zk_int32 guardKind, bool attackerFla
         status->guardReactionStrength[1] = strength;
         status->guardReactionLevel = level;
         status->guardReactionMotion = m_hitRecord ? m_hitRecord->reactionWord : 0;
-        status->SetStatusFlag(kFlagGuardReaction, true);
+        status->SetStatusFlag(ChrStatusFlag::WeaponStyleRequest, true);
     }
     const zk_float32 s = (ChrGuardActionCtrlDetail::IsZero(m_pushBackVelocity) || !m_hitRecord)
                              ? 1.0f
@@ -149,7 +138,7 @@ void ChrGuardActionCtrl::ApplyGuardReaction(zk_int32 guardKind, bool attackerFla
     m_pushBackVelocity.y = cut * (m_pushBackVelocity.y + s * m_pushBackBase.y);
     m_pushBackVelocity.z = cut * (m_pushBackVelocity.z + s * m_pushBackBase.z);
     m_pushBackVelocity.w = 0.0f;
-    if (level != 4 && status) status->SetStatusFlag(kFlagGuardStagger, true);
+    if (level != 4 && status) status->SetStatusFlag(ChrStatusFlag::KeepControllerOrientation, true);
     m_pushBackTime = 0.0f;
     m_lastGuardKind = static_cast<zk_int16>(guardKind);
 }
@@ -176,8 +165,7 @@ zk_float32 ChrGuardActionCtrl::GetTurnFactor(const Vector4& d) const {
     if (e > kPi) e = 2.0f * kPi - e;
     const void* move = m_owner->GetMoveRow();
     const zk_float32 limit =
-        (move ? ChrMotionReads::RowF32(move, ChrGuardActionCtrlDetail::kMoveTurnAngle) : 0.0f) *
-        kRadiansPerDegree;
+        (move ? ReadRow(move, ChrMoveParamRow::kGuardTurnAngle) : 0.0f) * kRadiansPerDegree;
     if (e <= 0.0f) return 0.0f;
     if (e >= limit) return 1.0f;
     return e / limit;
@@ -229,8 +217,7 @@ void ChrGuardActionCtrl::Update(zk_float32 frameTime) {
     const zk_float32 crossY = f.z * m_faceDirection.x - f.x * m_faceDirection.z;
     const zk_float32 sign = crossY > 0.0f ? 1.0f : (crossY < 0.0f ? -1.0f : 0.0f);
     const void* common = m_owner->GetCommonRow();
-    const zk_float32 percent =
-        common ? ChrMotionReads::RowF32(common, ChrGuardActionCtrlDetail::kCommonTurnPercent) * 0.01f : 0.0f;
+    const zk_float32 percent = common ? ReadRow(common, ChrCommonParamRow::kGuardTurnPercent) * 0.01f : 0.0f;
     const zk_float32 step = sign * rate * percent;
     const zk_float32 c = std::cos(step);
     const zk_float32 s = std::sin(step);

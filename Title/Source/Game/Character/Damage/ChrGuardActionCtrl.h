@@ -27,8 +27,6 @@ public:
     static constexpr zk_float32 kRadiansPerDegree = 0.017453292f;
     // The status values the guard reads and sets.
     static constexpr zk_int32 kCounterGuard = 66;
-    static constexpr zk_int32 kFlagGuardReaction = 44;
-    static constexpr zk_int32 kFlagGuardStagger = 61;
     static constexpr zk_int32 kGuardKindCount = 7;
 
     ChrGuardActionCtrl() = default;

@@ -221,7 +221,8 @@ void ChrEventActionCtrl::Update(zk_float32 frameTime) {
 
 void ChrEventActionCtrl::ForceEnd() {
     if (m_owner == nullptr || m_phase == kPhaseIdle || !m_owner->GetOperatorModeFlag()) return;
-    if (ChrStatusRecord* status = m_owner->GetStatusRecord()) status->SetStatusFlag(kFlagEndRequest, true);
+    if (ChrStatusRecord* status = m_owner->GetStatusRecord())
+        status->SetStatusFlag(ChrStatusFlag::EventEndRequest, true);
     SetPhase(kPhaseLast);
 }
 
@@ -252,7 +253,7 @@ void ChrEventActionCtrl::LeavePhase(zk_int32 phase) {
     switch (phase) {
         case kPhaseIdle:
             if (status != nullptr) {
-                status->SetStatusFlag(kFlagEventRunning, true);
+                status->SetStatusFlag(ChrStatusFlag::EventRunning, true);
                 status->eventActionId = m_eventId;
                 status->eventActionType = m_eventType;
             }
@@ -320,7 +321,7 @@ void ChrEventActionCtrl::EnterPhase(zk_int32 phase) {
             Clear();
             if (status != nullptr) {
                 status->eventActionSpeed = 1.0f;
-                status->SetStatusFlag(kFlagEventRunning, false);
+                status->SetStatusFlag(ChrStatusFlag::EventRunning, false);
             }
             break;
         case kPhaseApproach:
@@ -409,7 +410,7 @@ void ChrEventActionCtrl::LocalStep() {
         case kPhaseApproach: {
             ChrPositionFixCtrl* fix = FixOf(m_owner);
             if (fix == nullptr || fix->GetState() == ChrPositionFixCtrl::kStateStopped) {
-                if (status != nullptr) status->SetStatusFlag(kFlagEndRequest, true);
+                if (status != nullptr) status->SetStatusFlag(ChrStatusFlag::EventEndRequest, true);
                 SetPhase(kPhaseIdle);
             } else if (target != nullptr &&
                        (target->requestFlags &
@@ -506,7 +507,7 @@ void ChrEventActionCtrl::Publish() {
     if (!m_owner->IsModeSpecial()) {
         ChrEventHandTargets hands;
         m_current->GetHandTargets(&hands, context);
-        status->SetStatusFlag(kFlagHandTargets, hands.valid != 0);
+        status->SetStatusFlag(ChrStatusFlag::HandIk, hands.valid != 0);
         if (hands.valid != 0) {
             const Vector4 left = GetBonePairOffset(false);
             const Vector4 right = GetBonePairOffset(true);
@@ -527,5 +528,5 @@ void ChrEventActionCtrl::Publish() {
         Lower(kCounterBasicB);
         m_basicRaised = 0;
     }
-    if (m_current->IsCancelRequested()) status->SetStatusFlag(kFlagEndRequest, true);
+    if (m_current->IsCancelRequested()) status->SetStatusFlag(ChrStatusFlag::EventEndRequest, true);
 }

@@ -42,10 +42,6 @@ public:
     static constexpr zk_int32 kBitInteract = 16;
     static constexpr zk_int32 kBitBreakOff = 19;
     static constexpr zk_int32 kBitRemoteEvent = 17;
-    // Status flags: interaction running, end requested, hand targets valid.
-    static constexpr zk_int32 kFlagEventRunning = 63;
-    static constexpr zk_int32 kFlagEndRequest = 64;
-    static constexpr zk_int32 kFlagHandTargets = 95;
     // Request counters.
     static constexpr zk_int32 kCounterEventRequest = 35;
     static constexpr zk_int32 kCounterBasicA = 36;

@@ -20,8 +20,6 @@ namespace ChrEventSubActionCtrlDetail {
 constexpr zk_int32 kCounterEventMotion = 5;
 constexpr zk_int32 kCounterActionEnd = 6;
 constexpr zk_int32 kCounterActionFinish = 10;
-constexpr zk_int32 kFlagEventSignal = 2;
-constexpr zk_int32 kFlagLevelUpMenu = 55;
 constexpr zk_uint8 kMotionDoneBits = 0x6;
 
 enum Group : zk_uint8 {
@@ -273,12 +271,12 @@ void ChrEventSubActionCtrl::RaiseCounter6(CharacterCtrl* character) {
 
 void ChrEventSubActionCtrl::SetStatusFlag55(CharacterCtrl* character) {
     ChrStatusRecord* status = character != nullptr ? character->GetStatusRecord() : nullptr;
-    if (status != nullptr) status->SetStatusFlag(ChrEventSubActionCtrlDetail::kFlagLevelUpMenu, true);
+    if (status != nullptr) status->SetStatusFlag(ChrStatusFlag::EventSubAction, true);
 }
 
 bool ChrEventSubActionCtrl::HasStatusFlag2(CharacterCtrl* character) {
     const ChrStatusRecord* status = character != nullptr ? character->GetStatusRecord() : nullptr;
-    return status != nullptr && status->GetStatusFlag(ChrEventSubActionCtrlDetail::kFlagEventSignal);
+    return status != nullptr && status->GetStatusFlag(ChrStatusFlag::EventSignal);
 }
 
 bool ChrEventSubActionCtrl::TestManipulatorBit(CharacterCtrl* character, zk_int32 bit) {

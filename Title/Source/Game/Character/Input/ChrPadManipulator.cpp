@@ -37,7 +37,6 @@ constexpr zk_int32 kActivityButtons[] = {6, 7, 8, 9, 12, 13, 14, 15};
 constexpr zk_size_t kBufferTimeOffset = 100;
 
 // Status record parts the pad reads.
-constexpr zk_int32 kFlagPendingReset = 12;
 constexpr zk_int32 kCounterHeldMoveA = 0;
 constexpr zk_int32 kCounterRequestE = 2;
 constexpr zk_int32 kCounterRequestG = 3;
@@ -403,7 +402,7 @@ void ChrPadManipulator::UpdatePending(zk_float32 dt) {
     CharacterCtrl* character = GetCharacter();
     const ChrStatusRecord* status = character->GetStatusRecord();
     const ChrMotionStateRecord* motion = character->GetMotionStateRecord();
-    if (status && status->GetStatusFlag(kFlagPendingReset)) ClearPending();
+    if (status && status->GetStatusFlag(ChrStatusFlag::DamageStart)) ClearPending();
     if (m_pendingTimer > 0.0f) {
         m_pendingTimer -= dt;
         if (m_pendingTimer <= 0.0f) ClearPending();

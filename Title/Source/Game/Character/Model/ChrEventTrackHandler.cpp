@@ -152,7 +152,7 @@ void ChrEventTrackAction::HoldRequest(zk_int32 n, const MorphemeEventTrackExecut
     Hold(status->requestCounters[n], p);
 }
 
-void ChrEventTrackAction::FollowFlag(zk_int32 n, const MorphemeEventTrackExecuteParams& p) const {
+void ChrEventTrackAction::FollowFlag(ChrStatusFlag n, const MorphemeEventTrackExecuteParams& p) const {
     ChrStatusRecord* status = m_character->GetStatusRecord();
     if (status == nullptr) return;
     if (p.begin != 0) status->SetStatusFlag(n, true);
@@ -356,20 +356,20 @@ void ChrEventTrackActionDamage::Run(const MorphemeEventTrackExecuteParams* param
             ChrRagdollCtrl* ragdoll = physics != nullptr ? physics->GetRagdollCtrl() : nullptr;
             if (p.begin != 0) {
                 if (counter == 0 && ragdoll != nullptr)
-                    ragdoll->SetMode(status->GetStatusFlag(kFlagDead) ? 6 : 2, 0.0f);
+                    ragdoll->SetMode(status->GetStatusFlag(ChrStatusFlag::Dead) ? 6 : 2, 0.0f);
                 ++counter;
             }
             if (p.end != 0 && counter > 0) {
                 --counter;
                 if (counter == 0) {
                     if (ragdoll != nullptr) ragdoll->SetMode(0, 0.3f);
-                    status->SetStatusFlag(kFlagPoseHandOver, true);
+                    status->SetStatusFlag(ChrStatusFlag::PoseHandOver, true);
                 }
             }
             break;
         }
         case 221:
-            FollowFlag(78, p);
+            FollowFlag(ChrStatusFlag::Dead, p);
             break;
         case 250:
             status->statusByteE250 = 1;
@@ -414,7 +414,7 @@ void ChrEventTrackActionFalling::Run(const MorphemeEventTrackExecuteParams* para
 }
 
 void ChrEventTrackActionBossDamage::Run(const MorphemeEventTrackExecuteParams* params) {
-    if (params != nullptr && GetUserData() == 3200) FollowFlag(37, *params);
+    if (params != nullptr && GetUserData() == 3200) FollowFlag(ChrStatusFlag::BossDamage, *params);
 }
 
 void ChrEventTrackActionGravity::Run(const MorphemeEventTrackExecuteParams* params) {

@@ -12,6 +12,7 @@
 #pragma once
 
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
+#include "Title/Source/Game/Character/ChrStatusFlags.h"
 #include "Title/Source/Graphics/Morpheme/MorphemeEventTrackCtrl.h"
 
 class CharacterCtrl;
@@ -58,7 +59,7 @@ protected:
     // The same on request counter n of the status record (nothing for another n or no record).
     void HoldRequest(zk_int32 n, const MorphemeEventTrackExecuteParams& p) const;
     // Status flag n set on a begin and cleared on an end.
-    void FollowFlag(zk_int32 n, const MorphemeEventTrackExecuteParams& p) const;
+    void FollowFlag(ChrStatusFlag n, const MorphemeEventTrackExecuteParams& p) const;
     void SetFlag(zk_int32 n) const;
     // A byte that is 1 from the begin to the end.
     static void Follow(zk_uint8& byte, const MorphemeEventTrackExecuteParams& p);
@@ -93,8 +94,6 @@ public:
 class ChrEventTrackActionDamage : public ChrEventTrackAction {
 public:
     static constexpr zk_int32 kCounterRagdoll = 85;
-    static constexpr zk_int32 kFlagDead = 78;
-    static constexpr zk_int32 kFlagPoseHandOver = 47;
     using ChrEventTrackAction::ChrEventTrackAction;
     void Run(const MorphemeEventTrackExecuteParams* params) override;
 };

@@ -37,8 +37,7 @@ constexpr zk_float32 kSlowCoolDown = 1.0f;
 constexpr zk_float32 kProbeReach = 0.2f;
 // Slopes steeper than this (radians) lift or drop the ground fully.
 constexpr zk_float32 kFullSlope = 0.785398f;
-// The silent-step condition, and the material bit that lets a silent step still show its effect.
-constexpr zk_int32 kConditionSilentStep = 10;
+// The material bit that lets a silent step still show its effect.
 constexpr zk_uint8 kMaterialSoundsBit = 0x01;
 // Materials: the one whose first ground word forces steps while standing, the waters, the ones
 // with a secondary effect, and the one that never splashes.
@@ -246,7 +245,7 @@ void ChrFootEffectCtrl::EmitFootEffect(zk_int32 dummyPolyId, zk_int32 paramId, b
     // 1. Silent steps keep the ground effect and the sound unless the ground's material sounds
     // anyway; the no-footstep byte keeps everything.
     bool quiet = false;
-    if (status->HasCondition(kConditionSilentStep)) {
+    if (status->HasCondition(ChrCondition::SilentStep)) {
         GameManager* game = GetGameManager();
         const CharacterManager* characters = game != nullptr ? game->GetCharacterManager() : nullptr;
         const void* row = characters != nullptr ? characters->GetMaterialParam(words[0]) : nullptr;

@@ -94,7 +94,7 @@ void ChrModelBlendCtrl::Update(zk_float32 dt) {
     const ChrStatusRecord* status = m_character->GetStatusRecord();
     bool flags[kChannelCount] = {false, false};
     for (zk_int32 i = 0; i < kChannelCount; ++i) {
-        flags[i] = status && status->GetStatusFlag(kFirstFlag + i);
+        flags[i] = status && status->GetStatusFlag(kChannelFlags[i]);
         FlagChannel& c = m_flags[i];
         if ((c.lastValue != 0) != flags[i]) {
             c.lastValue = flags[i] ? 1 : 0;

@@ -6,13 +6,16 @@
 #pragma once
 
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
+#include "Title/Source/Game/Character/ChrStatusFlags.h"
 
 class CharacterCtrl;
 
 class ChrModelBlendCtrl {
 public:
     static constexpr zk_int32 kChannelCount = 2;
-    static constexpr zk_int32 kFirstFlag = 47;
+    // The status flags the channels follow, in channel order.
+    static constexpr ChrStatusFlag kChannelFlags[kChannelCount] = {ChrStatusFlag::PoseHandOver,
+                                                                   ChrStatusFlag::Landing};
     static constexpr zk_uint32 kFirstBlendByte = 438;
     static constexpr zk_float32 kFlagFadeTime = 0.5f;
     enum Phase : zk_int32 { kFadeIn = 0, kHold = 1, kFadeOut = 2 };

@@ -20,11 +20,7 @@ namespace ChrMorphemeCtrlDetail {
 typedef TMtTaskItem1<ChrMorphemeCtrl, ChrMorphemeCtrl::INITIALISE_COMPONENT_TASK_INFO>
     InitialiseComponentItem;
 
-// Status flags and the request counter that move the root.
-constexpr zk_int32 kFlagForcedHorizontalPosition = ChrStatusRecord::kFlagForcedHorizontalPosition;
-constexpr zk_int32 kFlagForcedPosition = ChrStatusRecord::kFlagForcedPosition;
-constexpr zk_int32 kFlagForcedOrientation = ChrStatusRecord::kFlagForcedOrientation;
-constexpr zk_int32 kFlagAttached = 24;
+// The request counter that moves the root.
 constexpr zk_int32 kCounterAirborne = ChrStatusRecord::kCounterAirborne;
 
 // Room in a task list for the items of count binding tasks with their queue nodes, each at the
@@ -151,7 +147,8 @@ Matrix44 ChrMorphemeCtrl::ComputeRootTransform(zk_float32 stepTime) const {
     Matrix44 m = Matrix44::Identity();
     if (m_character == nullptr || m_motion == nullptr) return m;
     const ChrStatusRecord* status = m_character->GetStatusRecord();
-    const bool forcedOrientation = status != nullptr && status->GetStatusFlag(kFlagForcedOrientation);
+    const bool forcedOrientation =
+        status != nullptr && status->GetStatusFlag(ChrStatusFlag::ForcedOrientation);
     Quaternion::SetRotationRows(forcedOrientation ? status->forcedOrientation : m_motion->GetOrientation(),
                                 &m);
     Vector4 translation = m_motion->GetPosition();
@@ -168,7 +165,7 @@ Matrix44 ChrMorphemeCtrl::ComputeRootTransform(zk_float32 stepTime) const {
         m.row[3] = translation;
         return m;
     }
-    if (status->GetStatusFlag(kFlagAttached)) {
+    if (status->GetStatusFlag(ChrStatusFlag::HighSpeed)) {
         const ChrMotionCtrl* motionCtrl = m_character->GetMotionCtrl();
         MapDmyPolyAnimPlayer* attach = motionCtrl != nullptr ? motionCtrl->GetAttachPlayer() : nullptr;
         Matrix44 attached;
@@ -177,9 +174,9 @@ Matrix44 ChrMorphemeCtrl::ComputeRootTransform(zk_float32 stepTime) const {
             return attached;
     }
     const Vector4& current = m_character->GetWorldMatrix().row[3];
-    if (status->GetStatusFlag(kFlagForcedPosition)) {
+    if (status->GetStatusFlag(ChrStatusFlag::ForcedPosition)) {
         translation = status->forcedPosition;
-    } else if (status->GetStatusFlag(kFlagForcedHorizontalPosition)) {
+    } else if (status->GetStatusFlag(ChrStatusFlag::ForcedHorizontalPosition)) {
         translation.x = status->forcedPosition.x;
         translation.z = status->forcedPosition.z;
     } else if (status->movementVelocityFlag != 0) {

@@ -25,13 +25,7 @@ struct ChrTimeActParams : ChrRowBytes {
 
 namespace ChrMorphemeTimeActTracksDetail {
 
-// Request counters and status flags the tracks hold or set.
 constexpr zk_int32 kStaminaConsumeKind = 4;
-constexpr zk_int32 kFlagBulletStarted = 0;
-constexpr zk_int32 kFlagFirstAttackRequest = 38;
-constexpr zk_int32 kFlagSecondAttackRequest = 39;
-constexpr zk_int32 kFlagWeaponStyleRequest = 44;
-constexpr zk_int32 kFlagDamageCondition = 82;
 constexpr zk_uint8 kPadRumbleMode = 2;
 constexpr zk_int32 kCameraThrowKind = 6;
 constexpr zk_int32 kCameraValueKind = 9;
@@ -310,8 +304,9 @@ void ChrMorphemeTimeActTrackDamageCtrl::OnEvent(const MorphemeTimeActEventInfo& 
         case 2201:
         case 2203:
             if (!params.Has(4) || !info.newEvent || status == nullptr) break;
-            status->SetStatusFlag(info.type == 2201 ? kFlagFirstAttackRequest : kFlagSecondAttackRequest,
-                                  true);
+            status->SetStatusFlag(
+                info.type == 2201 ? ChrStatusFlag::FirstAttackRequest : ChrStatusFlag::SecondAttackRequest,
+                true);
             status->attackRequestValues[info.type == 2201 ? 0 : 1] = params.I32(0);
             break;
         case 2202: {
@@ -319,7 +314,7 @@ void ChrMorphemeTimeActTrackDamageCtrl::OnEvent(const MorphemeTimeActEventInfo& 
             const zk_int32 id = params.I32(0);
             const zk_uint8 condition = params.U8(4);
             const bool pass =
-                condition == 0 || (condition == 1 && status->GetStatusFlag(kFlagDamageCondition));
+                condition == 0 || (condition == 1 && status->GetStatusFlag(ChrStatusFlag::TorchEffectAlive));
             if (id != 0 && pass) StartDamageRow(id);
             break;
         }
@@ -356,7 +351,7 @@ void ChrMorphemeTimeActTrackBulletCtrl::OnEvent(const MorphemeTimeActEventInfo& 
                                                                &count) &&
                 count > 0) {
                 m_bullet = damage->QueueBullet(request, 0);
-                if (status != nullptr) status->SetStatusFlag(kFlagBulletStarted, true);
+                if (status != nullptr) status->SetStatusFlag(ChrStatusFlag::BulletStarted, true);
             }
         } else if (params.I32(0) != 0) {
             ChrBulletRequest request;
@@ -365,7 +360,7 @@ void ChrMorphemeTimeActTrackBulletCtrl::OnEvent(const MorphemeTimeActEventInfo& 
             request.attachPartId = -1;
             if (AddDamageParamValues(&request.modifiers, request.damageParamId)) {
                 m_bullet = damage->QueueBullet(request, 0);
-                if (status != nullptr) status->SetStatusFlag(kFlagBulletStarted, true);
+                if (status != nullptr) status->SetStatusFlag(ChrStatusFlag::BulletStarted, true);
             }
         }
     }
@@ -607,7 +602,7 @@ void ChrMorphemeTimeActTrackWeaponCtrl::OnEvent(const MorphemeTimeActEventInfo& 
         if (!params.Has(1)) return;
         const zk_uint8 style = params.U8(0);
         if (style == status->currentWeaponStyle) return;
-        status->SetStatusFlag(kFlagWeaponStyleRequest, true);
+        status->SetStatusFlag(ChrStatusFlag::WeaponStyleRequest, true);
         status->requestedWeaponStyle = style;
     } else if (info.type == 2501) {
         if (!params.Has(3)) return;

@@ -30,12 +30,7 @@ constexpr zk_int32 kSecondaryPassModel = 2120;
 // The character row's type word, and its value that keeps the character fully updated.
 constexpr zk_size_t kTypeWordAt = 24;
 constexpr zk_int32 kTypeWordAlwaysFull = 3;
-// Status flags and request counters read here.
-constexpr zk_int32 kFlagSetControllerPosition = 58;
-constexpr zk_int32 kFlagSetControllerOrientation = 59;
-constexpr zk_int32 kFlagKeepControllerPosition = 60;
-constexpr zk_int32 kFlagKeepControllerOrientation = 61;
-constexpr zk_int32 kFlagDead = 78;
+// Request counters read here.
 constexpr zk_int32 kCounterRagdollEvent = 85;
 // Root deltas at most this long are not checked against the character's movement.
 constexpr zk_float32 kRootDeltaCheckLength = 0.01f;
@@ -214,7 +209,7 @@ zk_int32 ChrMotionCtrl::GetUpdateLevel() const {
     const zk_float32 distanceSq = dx * dx + dy * dy + dz * dz;
     if (distanceSq <= kNearDistanceSq) return kLevelFull;
     if (distanceSq > m_cullingDistance * m_cullingDistance) return kLevelFar;
-    const bool ragdollDeath = status != nullptr && status->GetStatusFlag(kFlagDead) &&
+    const bool ragdollDeath = status != nullptr && status->GetStatusFlag(ChrStatusFlag::Dead) &&
                               status->requestCounters[kCounterRagdollEvent] != 0;
     if (!IsDrawnInMainViewRecently(character, kDrawnFrames) || ragdollDeath) return kLevelUnseen;
     return kLevelFull;
@@ -259,9 +254,9 @@ void ChrMotionCtrl::Update(zk_float32 stepTime, NMP::TempMemoryAllocator* alloca
     if (m_motion != nullptr) {
         if (ChrType::IsPlayerClass(ChrType::FromCharacter(character)) && character->GetOperatorModeFlag())
             m_motion->SetMotionFlag(CheckRootMotion() ? 1u : 0u);
-        if (status != nullptr && status->GetStatusFlag(kFlagSetControllerPosition))
+        if (status != nullptr && status->GetStatusFlag(ChrStatusFlag::SetControllerPosition))
             m_motion->SetPosition(status->controllerPosition);
-        if (status != nullptr && status->GetStatusFlag(kFlagSetControllerOrientation))
+        if (status != nullptr && status->GetStatusFlag(ChrStatusFlag::SetControllerOrientation))
             m_motion->SetOrientation(Normalise4(status->controllerOrientation));
     }
     if (m_morphemeCtrl != nullptr) m_morphemeCtrl->UpdateComponents(stepTime);
@@ -321,9 +316,9 @@ void ChrMotionCtrl::AfterPhysics(zk_float32 stepTime) {
     const ChrStatusRecord* status = character->GetStatusRecord();
     if (m_motion != nullptr) {
         const Matrix44& world = character->GetWorldMatrix();
-        if (status == nullptr || !status->GetStatusFlag(kFlagKeepControllerPosition))
+        if (status == nullptr || !status->GetStatusFlag(ChrStatusFlag::KeepControllerPosition))
             m_motion->SetPosition(world.row[3]);
-        if (status == nullptr || !status->GetStatusFlag(kFlagKeepControllerOrientation))
+        if (status == nullptr || !status->GetStatusFlag(ChrStatusFlag::KeepControllerOrientation))
             m_motion->SetOrientation(RotationOf(world));
     }
     if (m_posePostProcessor != nullptr) {

@@ -10,14 +10,7 @@
 
 namespace ChrAttackMotionCtrlDetail {
 
-// Status flags and request counters this member reads.
-constexpr zk_int32 kFlagStanceChangeLeft = 5;
-constexpr zk_int32 kFlagStanceChangeRight = 6;
-constexpr zk_int32 kFlagAttackCancel = 23;
-constexpr zk_int32 kFlagGuardCancel = 31;
-constexpr zk_int32 kFlagThrowAttack = 34;
-constexpr zk_int32 kFlagCatchAttack = 36;
-constexpr zk_int32 kFlagAttackGuard = 92;
+// Request counters this member reads.
 constexpr zk_int32 kCounterForcedAttack = 17;
 constexpr zk_int32 kCounterRotationBlend = 36;
 // The weapon kind of a shooting weapon.
@@ -221,7 +214,7 @@ void ChrAttackMotionCtrl::UpdateAttackRequests() {
     using namespace ChrAttackMotionCtrlDetail;
     ChrStatusRecord& status = *m_character->GetStatusRecord();
     const ChrMotionStateRecord& motion = *m_character->GetMotionStateRecord();
-    const zk_float32 fallAttack = status.GetStatusFlag(ChrStatusRecord::kFlagFalling) ? 1.0f : 0.0f;
+    const zk_float32 fallAttack = status.GetStatusFlag(ChrStatusFlag::Falling) ? 1.0f : 0.0f;
     if (motion.attackActiveWord != 0) {
         zk_float32 swingSpeed = 1.0f;
         if (motion.swingSpeedSourceWords[0] != 0) {
@@ -261,8 +254,8 @@ void ChrAttackMotionCtrl::UpdateAttackRequests() {
         m_params.SetFloat(kIsFallAttack, fallAttack);
     }
     // The stance-change and cancel bits belong to their owners, who clear them.
-    if (status.GetStatusFlag(kFlagStanceChangeLeft)) m_requests.Send(kChangeStanceL, 1);
-    if (status.GetStatusFlag(kFlagStanceChangeRight)) m_requests.Send(kChangeStanceR, 1);
+    if (status.GetStatusFlag(ChrStatusFlag::StanceChangeLeft)) m_requests.Send(kChangeStanceL, 1);
+    if (status.GetStatusFlag(ChrStatusFlag::StanceChangeRight)) m_requests.Send(kChangeStanceR, 1);
     switch (status.attackRequestKind) {
         case 41:
             StartAttack(motion.attackIds[0], kAttackL);
@@ -289,20 +282,20 @@ void ChrAttackMotionCtrl::UpdateAttackRequests() {
             break;
     }
     if (status.requestCounters[kCounterForcedAttack] != 0) StartAttack(kForcedAttackId, kAttackR);
-    if (status.GetStatusFlag(kFlagAttackCancel)) m_requests.Send(kAttackCancel, 1);
-    if (status.GetStatusFlag(kFlagGuardCancel)) m_requests.Send(kGuardCancel, 1);
+    if (status.GetStatusFlag(ChrStatusFlag::AttackCancel)) m_requests.Send(kAttackCancel, 1);
+    if (status.GetStatusFlag(ChrStatusFlag::GuardCancel)) m_requests.Send(kGuardCancel, 1);
     m_params.SetFloat(
         kBlendWeightStance,
         ChrMotionReads::IsActiveSettled(motion.GetNodeState(kNodeSlotGuardWhileMoving)) ? 0.0f : 1.0f);
     m_params.SetFloat(kUpperBodyOverWrite, static_cast<zk_float32>(status.upperBodyOverwrite));
 
     // A throw attack is consumed in the frame it is seen, sent or not.
-    if (status.GetStatusFlag(kFlagThrowAttack)) {
+    if (status.GetStatusFlag(ChrStatusFlag::ThrowAttack)) {
         m_params.SetFloat(kAttackIdCategory, IdCategory(motion.throwAttackId));
         m_params.SetFloat(kAttackIdNumber, IdNumber(motion.throwAttackId));
         m_params.SetFloat(kAttackSizeCategory, static_cast<zk_float32>(status.attackSizeValue));
         m_requests.Send(kAttackR, 1);
-        status.SetStatusFlag(kFlagThrowAttack, false);
+        status.SetStatusFlag(ChrStatusFlag::ThrowAttack, false);
     }
 }
 
@@ -315,7 +308,7 @@ void ChrAttackMotionCtrl::UpdateGuard() {
     // frame while a side is held.
     if (side != m_lastGuardSide) {
         zk_float32 guardStance = side == 1 ? 1.0f : side == 2 ? -1.0f : 0.0f;
-        if (status.GetStatusFlag(kFlagAttackGuard)) guardStance = 0.0f;
+        if (status.GetStatusFlag(ChrStatusFlag::AttackGuard)) guardStance = 0.0f;
         m_params.SetFloat(kGuardStance, guardStance);
         m_params.SetFloat(kGuardSpeed, status.guardSpeed);
         m_params.SetInt(kGuardCancelSpeedCategory, status.guardCancelSpeedByte);
@@ -326,10 +319,10 @@ void ChrAttackMotionCtrl::UpdateGuard() {
     }
     m_lastGuardSide = side;
 
-    if (status.GetStatusFlag(kFlagCatchAttack)) {
+    if (status.GetStatusFlag(ChrStatusFlag::CatchAttack)) {
         m_params.SetInt(kCatchAttackCategory, status.catchAttackCategory);
         m_params.SetFloat(kCatchAttackHitCategory, static_cast<zk_float32>(status.hitCategory));
         m_requests.Send(kCatchAttack, 1);
-        status.SetStatusFlag(kFlagCatchAttack, false);
+        status.SetStatusFlag(ChrStatusFlag::CatchAttack, false);
     }
 }

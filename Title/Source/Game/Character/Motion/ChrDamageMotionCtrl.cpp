@@ -1,22 +1,16 @@
 #include "Title/Source/Game/Character/Motion/ChrDamageMotionCtrl.h"
 
-#include "Title/Source/Game/Character/Core/CharacterCtrl.h"
+#include "Title/Source/Game/Character/CharacterCtrl.h"
+#include "Title/Source/Game/Character/ChrParamRowFields.h"
 #include "Title/Source/Game/Character/Motion/ChrMotionReads.h"
 
 namespace ChrDamageMotionCtrlDetail {
-constexpr zk_int32 kFlagSitDown = 14;
-constexpr zk_int32 kFlagSitUp = 40;
-constexpr zk_int32 kFlagRagdollEnd = 41;
-constexpr zk_int32 kFlagLanding = 48;
-constexpr zk_int32 kFlagDamage = 49;
-constexpr zk_int32 kFlagDurationOverride = 70;
-constexpr zk_int32 kFlagDamageMotion = 71;
 // The duration a damage speed divides.
 constexpr zk_float32 kDurationAtSpeedOne = 1.3f;
 }  // namespace ChrDamageMotionCtrlDetail
 
-static_assert(ChrDamageMotionCtrl::kRowRotationYMin + 4 <= ChrMotionReads::kCommonRowBytesRead &&
-                  ChrDamageMotionCtrl::kRowRotationZ + 4 <= ChrMotionReads::kCommonRowBytesRead,
+static_assert(ChrCommonParamRow::kRotationYMin.End() <= ChrMotionReads::kCommonRowBytesRead &&
+                  ChrCommonParamRow::kRotationZ.End() <= ChrMotionReads::kCommonRowBytesRead,
               "the rotation ranges lie inside the rows the tables keep");
 
 const char* const ChrDamageMotionCtrl::kRequestNames[kRequestCount] = {
@@ -75,10 +69,10 @@ void ChrDamageMotionCtrl::Unbind() {
 Vector4 ChrDamageMotionCtrl::DrawRotation() {
     using ChrMotionReads::RowF32;
     const void* common = m_character != nullptr ? m_character->GetCommonRow() : nullptr;
-    const zk_float32 rangeX = common != nullptr ? RowF32(common, kRowRotationX) : 0.0f;
-    const zk_float32 rangeZ = common != nullptr ? RowF32(common, kRowRotationZ) : 0.0f;
-    const zk_float32 yMin = common != nullptr ? RowF32(common, kRowRotationYMin) : 0.0f;
-    const zk_float32 yMax = common != nullptr ? RowF32(common, kRowRotationYMax) : 0.0f;
+    const zk_float32 rangeX = common != nullptr ? ReadRow(common, ChrCommonParamRow::kRotationX) : 0.0f;
+    const zk_float32 rangeZ = common != nullptr ? ReadRow(common, ChrCommonParamRow::kRotationZ) : 0.0f;
+    const zk_float32 yMin = common != nullptr ? ReadRow(common, ChrCommonParamRow::kRotationYMin) : 0.0f;
+    const zk_float32 yMax = common != nullptr ? ReadRow(common, ChrCommonParamRow::kRotationYMax) : 0.0f;
     const zk_float32 previousY = m_rotation.y;
     Vector4 rotation = {0.0f, 0.0f, 0.0f, 1.0f};
     rotation.x = m_random.GetFloatRange(-rangeX, rangeX);
@@ -110,7 +104,7 @@ void ChrDamageMotionCtrl::Update(zk_float32 stepTime) {
     m_params.SetFloat(kDmgBankingSpeed, 0.0f);
 
     // A damage waits while damage is suppressed; otherwise it is consumed, played or not.
-    if (status->GetStatusFlag(kFlagDamage) && status->damageSuppressedByte == 0) {
+    if (status->GetStatusFlag(ChrStatusFlag::Damage) && status->damageSuppressedByte == 0) {
         if (m_requests.IsValid(kDamageFullBody)) {
             m_params.SetInt(kDmgCategory, status->damageCategory);
             m_params.SetFloat(kDmgDownOrUp, static_cast<zk_float32>(status->downOrUpValue));
@@ -119,35 +113,35 @@ void ChrDamageMotionCtrl::Update(zk_float32 stepTime) {
             m_params.SetFloat(kDmgDistance, status->damageDistance);
             if (m_params.IsValid(kDmgRotation)) m_params.SetVector(kDmgRotation, DrawRotation());
             m_requests.Send(kDamageFullBody, 1);
-            status->SetStatusFlag(kFlagDamageMotion, true);
+            status->SetStatusFlag(ChrStatusFlag::DamageMotion, true);
         }
-        status->SetStatusFlag(kFlagDamage, false);
+        status->SetStatusFlag(ChrStatusFlag::Damage, false);
     }
 
     zk_float32 duration = status->defaultDuration;
-    if (status->GetStatusFlag(kFlagDurationOverride)) {
+    if (status->GetStatusFlag(ChrStatusFlag::DurationOverride)) {
         duration = status->overrideDuration;
     } else if (status->speedOverrideByte != 0) {
         duration = kDurationAtSpeedOne / status->damageSpeed;
     }
     m_params.SetFloat(kDmgDuration, duration);
 
-    if (status->GetStatusFlag(kFlagLanding)) {
+    if (status->GetStatusFlag(ChrStatusFlag::Landing)) {
         m_requests.Send(kDamageLanding, 1);
-        status->SetStatusFlag(kFlagLanding, false);
+        status->SetStatusFlag(ChrStatusFlag::Landing, false);
     }
-    if (status->GetStatusFlag(kFlagRagdollEnd)) {
+    if (status->GetStatusFlag(ChrStatusFlag::RagdollEnd)) {
         m_requests.Send(kRagDollEnd, 1);
-        status->SetStatusFlag(kFlagRagdollEnd, false);
+        status->SetStatusFlag(ChrStatusFlag::RagdollEnd, false);
     }
-    if (status->GetStatusFlag(kFlagSitUp)) {
+    if (status->GetStatusFlag(ChrStatusFlag::SitUp)) {
         if (m_requests.IsValid(kSitUpFaceUp) && m_requests.IsValid(kSitUpFaceDown)) {
             m_requests.Send(hasRagdoll && ragdollForward.y < 0.0f ? kSitUpFaceDown : kSitUpFaceUp, 1);
         }
-        status->SetStatusFlag(kFlagSitUp, false);
+        status->SetStatusFlag(ChrStatusFlag::SitUp, false);
     }
-    if (status->GetStatusFlag(kFlagSitDown)) {
+    if (status->GetStatusFlag(ChrStatusFlag::SitDown)) {
         m_requests.Send(kSitDown, 1);
-        status->SetStatusFlag(kFlagSitDown, false);
+        status->SetStatusFlag(ChrStatusFlag::SitDown, false);
     }
 }

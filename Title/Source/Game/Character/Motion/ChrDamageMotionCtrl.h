@@ -47,11 +47,6 @@ public:
     };
     static const char* const kRequestNames[kRequestCount];
     static const char* const kParamNames[kParamCount];
-    // The common-row floats of the rotation's ranges.
-    static constexpr zk_uint32 kRowRotationYMax = 780;
-    static constexpr zk_uint32 kRowRotationX = 784;
-    static constexpr zk_uint32 kRowRotationZ = 788;
-    static constexpr zk_uint32 kRowRotationYMin = 792;
 
     explicit ChrDamageMotionCtrl(ZKKR::ZKAllocator* allocator);
     ~ChrDamageMotionCtrl() override;

@@ -22,8 +22,8 @@ zk_float32 Length3(const Vector4& v) {
 }
 }  // namespace ChrDodgeMotionCtrlDetail
 
-static_assert(ChrDodgeMotionCtrl::kRowDodgeDistance + 4 <= ChrMotionReads::kMoveRowBytesRead &&
-                  ChrDodgeMotionCtrl::kRowTypeWord + 4 <= ChrMotionReads::kCharacterRowBytesRead,
+static_assert(ChrMoveParamRow::kDodgeDistance.End() <= ChrMotionReads::kMoveRowBytesRead &&
+                  ChrParamRow::kTypeWord.End() <= ChrMotionReads::kCharacterRowBytesRead,
               "the distances and the type word lie inside the rows the tables keep");
 
 const char* const ChrDodgeMotionCtrl::kStatePaths[kStateCount] = {
@@ -67,14 +67,15 @@ void ChrDodgeMotionCtrl::Unbind() {
     m_network = nullptr;
 }
 
-zk_float32 ChrDodgeMotionCtrl::GetDistance(zk_uint32 rowOffset, zk_int32 curve, bool takeRow) const {
+zk_float32 ChrDodgeMotionCtrl::GetDistance(ParamRowField<zk_float32> rowField, zk_int32 curve,
+                                           bool takeRow) const {
     const ChrStatusRecord& status = *m_character->GetStatusRecord();
     const zk_float32 length = ChrDodgeMotionCtrlDetail::Length3(status.dodgeVector);
     const void* move = m_character->GetMoveRow();
     if ((length > ChrMotionReads::kEpsilon && !takeRow) || move == nullptr) return length;
     const ChrGameParamCalculator* calculator = m_character->GetGameParamCalculator();
     const zk_float32 reduction = calculator != nullptr ? calculator->GetLoadReduction(curve) : 0.0f;
-    return ChrMotionReads::RowF32(move, rowOffset) * (1.0f - reduction) * status.GetMotionRateProduct();
+    return ReadRow(move, rowField) * (1.0f - reduction) * status.GetMotionRateProduct();
 }
 
 zk_float32 ChrDodgeMotionCtrl::GetAngleTo(const Vector4& vector) const {
@@ -87,7 +88,8 @@ void ChrDodgeMotionCtrl::SetDodgeParams() {
     const ChrStatusRecord& status = *m_character->GetStatusRecord();
     const ChrGameParamCalculator* calculator = m_character->GetGameParamCalculator();
     const CharacterActionCtrl* action = m_character->GetActionCtrl();
-    m_params.SetFloat(kDodgeDistance, GetDistance(kRowDodgeDistance, kCurveDodgeDistance, false));
+    m_params.SetFloat(kDodgeDistance,
+                      GetDistance(ChrMoveParamRow::kDodgeDistance, kCurveDodgeDistance, false));
     if (calculator != nullptr)
         m_params.SetFloat(kDodgeLoadWeight, calculator->GetLoadReduction(kCurveDodgeLoad));
     // Characters on the player's body dodge along their input without the direction parameter.
@@ -109,8 +111,8 @@ void ChrDodgeMotionCtrl::SetStepParams() {
     const ChrGameParamCalculator* calculator = m_character->GetGameParamCalculator();
     const CharacterActionCtrl* action = m_character->GetActionCtrl();
     const void* main = m_character->GetMainRow();
-    const bool typed = main != nullptr && RowI32(main, kRowTypeWord) != 0;
-    m_params.SetFloat(kStepDistance, GetDistance(kRowStepDistance, kCurveStepDistance, typed));
+    const bool typed = main != nullptr && ReadRow(main, ChrParamRow::kTypeWord) != 0;
+    m_params.SetFloat(kStepDistance, GetDistance(ChrMoveParamRow::kStepDistance, kCurveStepDistance, typed));
     if (calculator != nullptr)
         m_params.SetFloat(kStepLoadWeight, calculator->GetLoadReduction(kCurveStepLoad));
     const Vector4 input = action != nullptr ? action->GetInputDirection() : Vector4{0.0f, 0.0f, 0.0f, 0.0f};
@@ -130,7 +132,7 @@ void ChrDodgeMotionCtrl::Update(zk_float32 stepTime) {
     ChrMotionStateRecord* motion = m_character->GetMotionStateRecord();
     if (status == nullptr || motion == nullptr) return;
     // A guard asked for in the same frame wins over a dodge or step.
-    if (!status->GetStatusFlag(ChrStatusRecord::kFlagGuardRequest)) {
+    if (!status->GetStatusFlag(ChrStatusFlag::GuardRequest)) {
         if (status->actionKind == kActionDodge) {
             switch (status->dodgeKind) {
                 case kKindPlain:

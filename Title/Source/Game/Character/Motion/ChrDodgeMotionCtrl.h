@@ -6,6 +6,7 @@
 #pragma once
 
 #include "ClassLibrary/Core/Math/ZKVector4.h"
+#include "Title/Source/Game/Character/ChrParamRowFields.h"
 #include "Title/Source/Game/Character/Motion/ChrMotionSubComponent.h"
 #include "Title/Source/Graphics/Morpheme/MorphemeControlParamTable.h"
 
@@ -39,10 +40,6 @@ public:
     static const char* const kStatePaths[kStateCount];
     static const char* const kRequestNames[kRequestCount];
     static const char* const kParamNames[kParamCount];
-    // Move-row floats of the distances, and the character row's type word.
-    static constexpr zk_uint32 kRowStepDistance = 260;
-    static constexpr zk_uint32 kRowDodgeDistance = 272;
-    static constexpr zk_uint32 kRowTypeWord = 24;
     // The calculator's load curves and stat factors.
     static constexpr zk_int32 kCurveStepLoad = 22;
     static constexpr zk_int32 kCurveStepDistance = 23;
@@ -69,7 +66,7 @@ private:
     void SetStepParams();
     // The dodge vector's length; with a zero vector (or always, when forced) the move row's
     // distance less the load curve's share, times the status record's motion rates.
-    zk_float32 GetDistance(zk_uint32 rowOffset, zk_int32 curve, bool takeRow) const;
+    zk_float32 GetDistance(ParamRowField<zk_float32> rowField, zk_int32 curve, bool takeRow) const;
     // The calculator's signed angle (degrees) from the character's facing to the vector.
     zk_float32 GetAngleTo(const Vector4& vector) const;
 

@@ -4,11 +4,6 @@
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
 
 namespace ChrEventActionMotionCtrlDetail {
-constexpr zk_int32 kFlagGesture = 13;
-constexpr zk_int32 kFlagBonfire = 15;
-constexpr zk_int32 kFlagSubAction = 55;
-constexpr zk_int32 kFlagBonfireLit = 69;
-constexpr zk_int32 kFlagHandIk = 95;
 constexpr zk_int32 kCounterLeftHandIk = 92;
 constexpr zk_int32 kCounterRightHandIk = 93;
 constexpr zk_uint8 kStartUpAtBonfire = 1;
@@ -93,9 +88,9 @@ void ChrEventActionMotionCtrl::Update(zk_float32 stepTime) {
         m_params.SetInt(kIsEventAction, kEventActionStart);
         m_requests.Send(kEventAction, 1);
     }
-    if (status->GetStatusFlag(kFlagSubAction)) {
+    if (status->GetStatusFlag(ChrStatusFlag::EventSubAction)) {
         m_requests.Send(kEventSubAction, 1);
-        status->SetStatusFlag(kFlagSubAction, false);
+        status->SetStatusFlag(ChrStatusFlag::EventSubAction, false);
     }
     m_params.SetFloat(kEventActionSpeed, status->eventActionSpeed);
     if (m_params.IsValid(kIsEventAction)) {
@@ -111,13 +106,13 @@ void ChrEventActionMotionCtrl::Update(zk_float32 stepTime) {
         m_params.SetWorldVector(kEventActionLHandIkTarget, ToCharacterSpace(world, status->leftHandIkTarget));
         m_params.SetWorldVector(kEventActionRHandIkTarget,
                                 ToCharacterSpace(world, status->rightHandIkTarget));
-        const bool ik = status->GetStatusFlag(kFlagHandIk);
+        const bool ik = status->GetStatusFlag(ChrStatusFlag::HandIk);
         m_params.SetFloat(kEventActionLHandIk, ik && counters[kCounterLeftHandIk] != 0 ? 1.0f : 0.0f);
         m_params.SetFloat(kEventActionRHandIk, ik && counters[kCounterRightHandIk] != 0 ? 1.0f : 0.0f);
     }
     if (m_params.IsValid(kIsBonfire)) {
-        if (status->GetStatusFlag(kFlagBonfire)) m_requests.Send(kBonfire, 1);
-        m_params.SetBool(kIsBonfire, status->GetStatusFlag(kFlagBonfireLit));
+        if (status->GetStatusFlag(ChrStatusFlag::Bonfire)) m_requests.Send(kBonfire, 1);
+        m_params.SetBool(kIsBonfire, status->GetStatusFlag(ChrStatusFlag::BonfireLit));
         ChrTargetRecord* target = m_character->GetTargetRecord();
         if (target != nullptr && target->bonfireMenuRequest != 0) {
             const zk_uint32 category = static_cast<zk_uint32>(status->wordsD[2]);
@@ -126,9 +121,9 @@ void ChrEventActionMotionCtrl::Update(zk_float32 stepTime) {
             target->bonfireMenuRequest = 0;
         }
     }
-    if (status->GetStatusFlag(kFlagGesture)) {
+    if (status->GetStatusFlag(ChrStatusFlag::Gesture)) {
         m_params.SetInt(kGestureCategory, status->gestureId);
         m_requests.Send(kGesture, 1);
-        status->SetStatusFlag(kFlagGesture, false);
+        status->SetStatusFlag(ChrStatusFlag::Gesture, false);
     }
 }

@@ -3,7 +3,6 @@
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
 
 namespace ChrGrabMotionCtrlDetail {
-constexpr zk_int32 kFlagCatchDamage = 35;
 // A catch damage id is its category times this plus the model id.
 constexpr zk_int32 kCategoryScale = 10000;
 }  // namespace ChrGrabMotionCtrlDetail
@@ -48,10 +47,10 @@ void ChrGrabMotionCtrl::Update(zk_float32 stepTime) {
     if (status == nullptr) return;
     m_params.SetInt(kCatchDmgCategory, status->catchDamageId / kCategoryScale);
     m_params.SetInt(kCatchDmgModelId, status->catchDamageId % kCategoryScale);
-    if (status->GetStatusFlag(kFlagCatchDamage)) {
+    if (status->GetStatusFlag(ChrStatusFlag::CatchDamage)) {
         m_params.SetFloat(kCatchDmgHitCategory,
                           static_cast<zk_float32>(static_cast<zk_uint32>(status->catchHitCategory)));
         m_requests.Send(kCatchDamage, 1);
-        status->SetStatusFlag(kFlagCatchDamage, false);
+        status->SetStatusFlag(ChrStatusFlag::CatchDamage, false);
     }
 }

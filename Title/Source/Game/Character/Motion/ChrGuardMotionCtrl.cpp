@@ -2,9 +2,7 @@
 
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
 
-namespace ChrGuardMotionCtrlDetail {
-constexpr zk_int32 kFlagAttackGuard = 92;
-}  // namespace ChrGuardMotionCtrlDetail
+namespace ChrGuardMotionCtrlDetail {}  // namespace ChrGuardMotionCtrlDetail
 
 const char* const ChrGuardMotionCtrl::kRequestNames[kRequestCount] = {"Guard", "AttackGuard_L",
                                                                       "AttackGuard_R"};
@@ -39,8 +37,8 @@ void ChrGuardMotionCtrl::Unbind() {
 void ChrGuardMotionCtrl::Update(zk_float32 stepTime) {
     (void)stepTime;
     const ChrStatusRecord* status = m_character != nullptr ? m_character->GetStatusRecord() : nullptr;
-    if (status == nullptr || !status->GetStatusFlag(ChrStatusRecord::kFlagGuardRequest)) return;
-    if (!status->GetStatusFlag(ChrGuardMotionCtrlDetail::kFlagAttackGuard)) {
+    if (status == nullptr || !status->GetStatusFlag(ChrStatusFlag::GuardRequest)) return;
+    if (!status->GetStatusFlag(ChrStatusFlag::AttackGuard)) {
         m_requests.Send(kGuard, 1);
     } else {
         m_requests.Send(status->guardHandWord != 0 ? kAttackGuardR : kAttackGuardL, 1);

@@ -1,14 +1,13 @@
 #include "Title/Source/Game/Character/Motion/ChrLadderMotionCtrl.h"
 
-#include "Title/Source/Game/Character/Action/CharacterActionCtrl.h"
-#include "Title/Source/Game/Character/Core/CharacterCtrl.h"
-#include "Title/Source/Game/Character/Core/ChrGameParamCalculator.h"
-#include "Title/Source/Game/Character/Action/ChrLadderCtrl.h"
+#include "Title/Source/Game/Character/CharacterActionCtrl.h"
+#include "Title/Source/Game/Character/CharacterCtrl.h"
+#include "Title/Source/Game/Character/ChrGameParamCalculator.h"
+#include "Title/Source/Game/Character/ChrLadderCtrl.h"
+#include "Title/Source/Game/Character/ChrParamRowFields.h"
 #include "Title/Source/Game/Character/Motion/ChrMotionReads.h"
 
 namespace ChrLadderMotionCtrlDetail {
-constexpr zk_int32 kFlagLadderStart = 56;
-constexpr zk_int32 kFlagLadderEnd = 57;
 constexpr zk_int32 kActionUp = 12;
 constexpr zk_int32 kActionDown = 13;
 // The action state of a dash (the movement control's).
@@ -17,7 +16,7 @@ constexpr zk_int32 kStartUpTypeLadder = 17;
 constexpr zk_uint8 kStartUpKindLadder = 2;
 }  // namespace ChrLadderMotionCtrlDetail
 
-static_assert(ChrLadderMotionCtrl::kRowFallSpeed + 4 <= ChrMotionReads::kMoveRowBytesRead,
+static_assert(ChrMoveParamRow::kLadderSlideSpeed.End() <= ChrMotionReads::kMoveRowBytesRead,
               "the ladder speeds lie inside the rows the tables keep");
 
 const char* const ChrLadderMotionCtrl::kRequestNames[kRequestCount] = {
@@ -73,9 +72,9 @@ void ChrLadderMotionCtrl::Update(zk_float32 stepTime) {
     const ChrStatusRecord* status = m_character->GetStatusRecord();
     if (ladder == nullptr || status == nullptr) return;
     const void* move = m_character->GetMoveRow();
-    const zk_float32 moveSpeed = move != nullptr ? RowF32(move, kRowMoveSpeed) : 0.0f;
-    const zk_float32 dashSpeed = move != nullptr ? RowF32(move, kRowDashSpeed) : 0.0f;
-    const zk_float32 fallSpeed = move != nullptr ? RowF32(move, kRowFallSpeed) : 0.0f;
+    const zk_float32 moveSpeed = move != nullptr ? ReadRow(move, ChrMoveParamRow::kLadderMoveSpeed) : 0.0f;
+    const zk_float32 dashSpeed = move != nullptr ? ReadRow(move, ChrMoveParamRow::kLadderDashSpeed) : 0.0f;
+    const zk_float32 fallSpeed = move != nullptr ? ReadRow(move, ChrMoveParamRow::kLadderSlideSpeed) : 0.0f;
     m_params.SetInt(kIsLadder, ladder->GetState());
     m_params.SetFloat(kLadderDash, ladder->IsDashHeld() ? 1.0f : 0.0f);
 
@@ -96,12 +95,12 @@ void ChrLadderMotionCtrl::Update(zk_float32 stepTime) {
     m_params.SetFloat(kLadderMove, status->actionKind == kActionUp     ? 1.0f
                                    : status->actionKind == kActionDown ? -1.0f
                                                                        : 0.0f);
-    if (status->GetStatusFlag(kFlagLadderStart)) {
+    if (status->GetStatusFlag(ChrStatusFlag::LadderStart)) {
         if (status->ladderStart == 0) m_params.SetInt(kLadderStartType, 1);
         if (status->ladderStart == 1) m_params.SetInt(kLadderStartType, 0);
         m_requests.Send(kLadderStart, 1);
     }
-    if (status->GetStatusFlag(kFlagLadderEnd)) {
+    if (status->GetStatusFlag(ChrStatusFlag::LadderEnd)) {
         if (status->ladderEnd == 0) m_requests.Send(kLadderUpEnd, 1);
         if (status->ladderEnd == 1) m_requests.Send(kLadderDownEnd, 1);
     }

@@ -35,10 +35,7 @@ public:
     };
     static const char* const kRequestNames[kRequestCount];
     static const char* const kParamNames[kParamCount];
-    // Move-row floats of the ladder speeds, and the load curve that slows them.
-    static constexpr zk_uint32 kRowMoveSpeed = 560;
-    static constexpr zk_uint32 kRowDashSpeed = 564;
-    static constexpr zk_uint32 kRowFallSpeed = 568;
+    // The load curve that slows the ladder speeds.
     static constexpr zk_int32 kCurveLadderLoad = 28;
 
     explicit ChrLadderMotionCtrl(ZKKR::ZKAllocator* allocator);

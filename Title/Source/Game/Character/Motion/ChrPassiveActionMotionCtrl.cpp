@@ -5,17 +5,14 @@
 #include "Title/Source/Game/Character/Action/CharacterActionCtrl.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
 #include "Title/Source/Game/Character/ChrActionStandIns.h"
-#include "Title/Source/Game/Character/Damage/ChrDeadActionCtrl.h"
-#include "Title/Source/Game/Character/Action/ChrFallCtrl.h"
+#include "Title/Source/Game/Character/ChrDeadActionCtrl.h"
+#include "Title/Source/Game/Character/ChrFallCtrl.h"
+#include "Title/Source/Game/Character/ChrParamRowFields.h"
 #include "Title/Source/Game/Character/Motion/ChrMotionReads.h"
 #include "Title/Source/Game/Character/Physics/ChrPhysicalProxy.h"
 #include "Title/Source/Graphics/Morpheme/MorphemeMotionCtrl.h"
 
 namespace ChrPassiveActionMotionCtrlDetail {
-constexpr zk_int32 kFlagSubAction = 25;
-constexpr zk_int32 kFlagDefault = 54;
-constexpr zk_int32 kFlagMenuIdle = 88;
-constexpr zk_int32 kFlagFakeDead = 99;
 constexpr zk_int32 kCounterRagdollEvent = 85;
 constexpr zk_int32 kLandingType4 = 4;
 // The move-hit kind whose weight drives the move-hit blend.
@@ -23,7 +20,7 @@ constexpr zk_int32 kMoveHitBlend = 4;
 constexpr zk_uint16 kNoNode = 0xFFFF;
 }  // namespace ChrPassiveActionMotionCtrlDetail
 
-static_assert(ChrPassiveActionMotionCtrl::kRowLandingSpeedType4 + 4 <= ChrMotionReads::kMoveRowBytesRead,
+static_assert(ChrMoveParamRow::kLandingSpeedType4.End() <= ChrMotionReads::kMoveRowBytesRead,
               "the landing thresholds lie inside the rows the tables keep");
 
 const char* const ChrPassiveActionMotionCtrl::kParamNames[kParamCount] = {
@@ -83,8 +80,10 @@ void ChrPassiveActionMotionCtrl::UpdateLanding() {
     if (fall != nullptr && fall->landingPending != 0) {
         if (move != nullptr) {
             const bool type4 = status.landingType == kLandingType4;
-            const zk_float32 height = RowF32(move, type4 ? kRowLandingHeightType4 : kRowLandingHeight);
-            const zk_float32 speed = RowF32(move, type4 ? kRowLandingSpeedType4 : kRowLandingSpeed);
+            const zk_float32 height =
+                ReadRow(move, type4 ? ChrMoveParamRow::kLandingHeightType4 : ChrMoveParamRow::kLandingHeight);
+            const zk_float32 speed =
+                ReadRow(move, type4 ? ChrMoveParamRow::kLandingSpeedType4 : ChrMoveParamRow::kLandingSpeed);
             const Vector4 velocity =
                 proxy != nullptr ? proxy->GetMeasuredVelocity() : Vector4{0.0f, 0.0f, 0.0f, 0.0f};
             const zk_float32 horizontal = std::sqrt(velocity.x * velocity.x + velocity.z * velocity.z);
@@ -126,24 +125,24 @@ void ChrPassiveActionMotionCtrl::Update(zk_float32 stepTime) {
     // A damage in the air keeps the fall animation out.
     const bool airborneDamage = IsActive(motion->GetNodeState(kNodeSlotDamage)) &&
                                 status->requestCounters[ChrStatusRecord::kCounterAirborne] != 0;
-    SetInt(kIsFall, status->GetStatusFlag(ChrStatusRecord::kFlagFalling) && !airborneDamage ? 1 : 0);
+    SetInt(kIsFall, status->GetStatusFlag(ChrStatusFlag::Falling) && !airborneDamage ? 1 : 0);
     const ChrPhysicalProxy* proxy = m_character->GetPhysicalProxy();
     SetInt(kIsLanding, proxy != nullptr && proxy->IsGroundedForMotion() ? 1 : 0);
     UpdateLanding();
     UpdateDeath();
 
-    SetInt(kFakeDead, status->GetStatusFlag(kFlagFakeDead) ? 1 : 0);
-    SetInt(kIsSubAction, status->GetStatusFlag(kFlagSubAction) ? 0 : 1);
-    status->SetStatusFlag(kFlagSubAction, false);
+    SetInt(kFakeDead, status->GetStatusFlag(ChrStatusFlag::FakeDead) ? 1 : 0);
+    SetInt(kIsSubAction, status->GetStatusFlag(ChrStatusFlag::SubAction) ? 0 : 1);
+    status->SetStatusFlag(ChrStatusFlag::SubAction, false);
     SetInt(kIsStagger, status->staggerByte);
-    SetInt(kIsMenuIdle, status->GetStatusFlag(kFlagMenuIdle) ? 1 : 0);
+    SetInt(kIsMenuIdle, status->GetStatusFlag(ChrStatusFlag::MenuIdle) ? 1 : 0);
     const bool handsBusy = IsActive(motion->GetNodeState(kNodeSlotStartUp)) ||
                            IsActive(motion->GetNodeState(kNodeSlotAttack)) ||
                            status->requestCounters[kCounterRagdollEvent] != 0;
     SetFloat(kWepHandWeight, handsBusy ? 0.0f : 1.0f);
-    if (status->GetStatusFlag(kFlagDefault)) {
+    if (status->GetStatusFlag(ChrStatusFlag::Default)) {
         if (m_defaultRequest != -1) m_network->SendRequest(m_defaultRequest, 1);
-        status->SetStatusFlag(kFlagDefault, false);
+        status->SetStatusFlag(ChrStatusFlag::Default, false);
     }
     if (status->startUpType != m_lastStartUpType) {
         SetInt(kStartupType, status->startUpType);

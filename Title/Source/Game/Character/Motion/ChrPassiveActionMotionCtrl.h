@@ -31,11 +31,6 @@ public:
     static const char* const kParamNames[kParamCount];
     static const char* const kDieRequest;
     static const char* const kDefaultRequest;
-    // Move-row floats of the landing thresholds (height, speed): landing type 4, and the others.
-    static constexpr zk_uint32 kRowLandingHeightType4 = 348;
-    static constexpr zk_uint32 kRowLandingSpeedType4 = 352;
-    static constexpr zk_uint32 kRowLandingHeight = 340;
-    static constexpr zk_uint32 kRowLandingSpeed = 344;
 
     ChrPassiveActionMotionCtrl() = default;
     ~ChrPassiveActionMotionCtrl() override;

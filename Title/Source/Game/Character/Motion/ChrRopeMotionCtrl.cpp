@@ -4,7 +4,6 @@
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
 
 namespace ChrRopeMotionCtrlDetail {
-constexpr zk_int32 kFlagRope = 84;
 constexpr zk_int32 kActionRope = 17;
 }  // namespace ChrRopeMotionCtrlDetail
 
@@ -41,6 +40,6 @@ void ChrRopeMotionCtrl::Update(zk_float32 stepTime) {
     const ChrStatusRecord* status = m_character->GetStatusRecord();
     if (action == nullptr || action->GetRopeCtrl() == nullptr || status == nullptr) return;
     m_params.SetFloat(kRopeMove, static_cast<zk_float32>(status->ropeMove));
-    m_params.SetBool(kIsRope, status->GetStatusFlag(ChrRopeMotionCtrlDetail::kFlagRope));
+    m_params.SetBool(kIsRope, status->GetStatusFlag(ChrStatusFlag::Rope));
     if (status->actionKind == ChrRopeMotionCtrlDetail::kActionRope) m_requests.Send(kRope, 1);
 }

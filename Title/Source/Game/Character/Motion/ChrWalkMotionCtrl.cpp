@@ -12,8 +12,6 @@
 #include "Title/Source/Game/Character/Physics/ChrPositionFixCtrl.h"
 
 namespace ChrWalkMotionCtrlDetail {
-constexpr zk_int32 kFlagQuickStop = 16;
-constexpr zk_int32 kFlagBattleWalk = 96;
 constexpr zk_uint8 kModeNormal = 0;
 constexpr zk_uint8 kModeSideWalk = 1;
 // The fastest turn the banking follows (a turn a second), the least turn that banks and the
@@ -164,7 +162,7 @@ void ChrWalkMotionCtrl::UpdateMove(bool* positionFixWalks) {
     m_params.SetFloat(kFrontDirection, GetAngleTo(flat));
     m_params.SetBool(kIsLockOn, ChrMotionReads::HasLockOnTarget(m_character));
     m_params.SetBool(kIsMoving, moving);
-    const bool battleWalk = status.GetStatusFlag(kFlagBattleWalk);
+    const bool battleWalk = status.GetStatusFlag(ChrStatusFlag::BattleWalk);
     m_params.SetBool(kIsSideWalk, battleWalk || mode == kModeSideWalk);
     m_params.SetBool(kIsBattleWalk, battleWalk);
     m_params.SetFloat(kDashBlendWeight, status.DashBlendWeight());
@@ -229,6 +227,6 @@ void ChrWalkMotionCtrl::Update(zk_float32 stepTime) {
         const bool attacking = ChrMotionReads::IsActive(motion->GetNodeState(kNodeSlotAttack));
         m_requests.Send(attacking ? kAttackTurn : kTurn, 1);
     }
-    if (m_requests.IsValid(kQuickStop) && status->GetStatusFlag(kFlagQuickStop))
+    if (m_requests.IsValid(kQuickStop) && status->GetStatusFlag(ChrStatusFlag::QuickStop))
         m_requests.Send(kQuickStop, 1);
 }

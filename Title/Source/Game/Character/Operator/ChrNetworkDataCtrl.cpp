@@ -35,19 +35,7 @@ constexpr double kHalfPi = kPi / 2.0;
 // rounding of pi (a quarter of a 16-bit quantum) must not flip +pi into -pi or lose a quantum.
 constexpr double kEndTolerance = 0.01;
 
-// Status flags and request-bit numbers the messages read.
-constexpr zk_int32 kFlagMessage8 = 4;
-constexpr zk_int32 kFlagAttackCancel = 23;
-constexpr zk_int32 kFlagLadderSide = 67;
-constexpr zk_int32 kFlagReaction = 71;
-constexpr zk_int32 kFlagShortDamage = 72;
-constexpr zk_int32 kFlagItemHold = 73;
-constexpr zk_int32 kFlagItemA = 74;
-constexpr zk_int32 kFlagItemB = 75;
-constexpr zk_int32 kFlagFalling = 76;
-constexpr zk_int32 kFlagHand = 92;
-constexpr zk_int32 kFlagAttackVariant = 103;
-constexpr zk_int32 kFlagMovementMessage = 16;
+// Request-bit numbers the messages read.
 constexpr zk_int32 kChainWeaponKind = 17;
 constexpr zk_int32 kItemCategory = 3;
 
@@ -265,8 +253,7 @@ void ChrNetworkDataCtrl::FillSnapshot(ChrNetSnapshot* record) const {
     snapshot.hitPoints = m_owner->GetGaugeRecord()->hitPoints;
     zk_uint8 flags = snapshot.hitPoints > 0 ? ChrNetSnapshot::kFlagAlive : 0;
     if (const ChrStatusRecord* status = m_owner->GetStatusRecord()) {
-        if (status->GetStatusFlag(ChrNetworkDataCtrlDetail::kFlagFalling))
-            flags |= ChrNetSnapshot::kFlagFalling;
+        if (status->GetStatusFlag(ChrStatusFlag::Falling)) flags |= ChrNetSnapshot::kFlagFalling;
         flags |= static_cast<zk_uint8>((status->playerSyncState & 7u) << 4);
     }
     const ChrPhysicalProxy* proxy = m_owner->GetPhysicalProxy();
@@ -382,7 +369,7 @@ void ChrNetworkDataCtrl::SendPlayerActions() {
         return;
     bool followUp = false;
     SendLadder(&followUp);
-    if (m_owner->GetStatusRecord()->GetStatusFlag(ChrNetworkDataCtrlDetail::kFlagMessage8)) {
+    if (m_owner->GetStatusRecord()->GetStatusFlag(ChrStatusFlag::NpcAction)) {
         const ChrManipulator* manipulator = ChrNetworkDataCtrlDetail::Manipulator(m_owner);
         ChrNetworkDataCtrlDetail::Message m = ChrNetworkDataCtrlDetail::Action(m_owner, 8, 8);
         m.U8(5, manipulator != nullptr ? static_cast<zk_uint32>(manipulator->GetAiValueA()) : 0u);
@@ -407,7 +394,7 @@ void ChrNetworkDataCtrl::SendLadder(bool* followUp) {
         } else if (D::Entered(motion, kNodeSlotLadderMoveEnd)) {
             SendLadderExit();
         }
-        const zk_uint8 side = status->GetStatusFlag(D::kFlagLadderSide) ? 1 : 0;
+        const zk_uint8 side = status->GetStatusFlag(ChrStatusFlag::LadderDashAllowed) ? 1 : 0;
         if (side != m_lastLadderSide) SendLadderSide(side != 0);
         // The attack and item parts are the player's only.
         if (followUp != nullptr) {
@@ -435,7 +422,7 @@ void ChrNetworkDataCtrl::SendPlayerAttack(bool followUp) {
     // Which of the four attack messages: the ones that carry an attack parameter first, then a throw.
     if (status->attackParamA != 0) {
         D::Message m = D::Action(m_owner, 14, 12);
-        m.U8(5, handBit | (status->GetStatusFlag(D::kFlagAttackVariant) ? 0u : 2u) |
+        m.U8(5, handBit | (status->GetStatusFlag(ChrStatusFlag::AttackVariant) ? 0u : 2u) |
                     (motion->attackExtrasWord != 0 ? 4u : 0u) |
                     (static_cast<zk_uint32>(status->attackHand & 7u) << 3));
         m.U8(6, status->attackCategory & 31u);
@@ -475,7 +462,7 @@ void ChrNetworkDataCtrl::SendPlayerAttackState() {
         if (kind != m_lastAttackRequestKind && (kind == 47 || kind == 48))
             D::Send(m_owner, D::Action(m_owner, 15, 8));
         m_lastAttackRequestKind = kind;
-        if (status->GetStatusFlag(D::kFlagAttackCancel)) D::Send(m_owner, D::Action(m_owner, 13, 8));
+        if (status->GetStatusFlag(ChrStatusFlag::AttackCancel)) D::Send(m_owner, D::Action(m_owner, 13, 8));
         if (status->weaponKind == D::kChainWeaponKind && !D::Settled(motion, kNodeSlotAttack)) chain = true;
     }
     if (m_lastAttackChain != 0 && !chain) D::Send(m_owner, D::Action(m_owner, 12, 8));
@@ -527,7 +514,7 @@ void ChrNetworkDataCtrl::SendPlayerItemAndGestures() {
     if (D::Active(motion, kNodeSlotItemUse)) {
         if (D::Entered(motion, kNodeSlotItemUse) || status->itemHoldByte != 0) SendItemUse();
     }
-    const zk_uint8 hold = status->GetStatusFlag(D::kFlagItemHold) &&
+    const zk_uint8 hold = status->GetStatusFlag(ChrStatusFlag::ItemHold) &&
                                   ItemInventory::FindItemByCategory(status->itemId, D::kItemCategory) > 0
                               ? 1
                               : 0;
@@ -548,7 +535,8 @@ void ChrNetworkDataCtrl::SendPlayerItemAndGestures() {
         const zk_uint32 state = damage != nullptr ? damage->reactionState & 15u : 0u;
         const zk_uint32 flag = damage != nullptr ? damage->reactionFlag & 1u : 0u;
         m.U8(5, (static_cast<zk_uint32>(status->attackHand & 7u) << 5) | state | (flag << 4));
-        m.I16(6, (status->reactionGuardByte == 0 ? 1 : 0) | (status->GetStatusFlag(D::kFlagHand) ? 2 : 0));
+        m.I16(6, (status->reactionGuardByte == 0 ? 1 : 0) |
+                     (status->GetStatusFlag(ChrStatusFlag::AttackGuard) ? 2 : 0));
         const zk_float32 angle = damage != nullptr ? damage->reactionAngle : 0.0f;
         m.I16(8, ChrSyncRecord::QuantizeAngle16(angle + x));
         m.I16(10, ChrSyncRecord::QuantizeAngle16(x));
@@ -574,7 +562,7 @@ void ChrNetworkDataCtrl::SendPlayerReactions() {
         m.I32(8, status->catchDamageId);
         m.I32(12, status->catchHitCategory);
         D::Send(m_owner, m);
-    } else if (status->GetStatusFlag(D::kFlagReaction) && status->damageLatchByte != 0) {
+    } else if (status->GetStatusFlag(ChrStatusFlag::DamageMotion) && status->damageLatchByte != 0) {
         D::Message m = D::Action(m_owner, 26, 16);
         m.U8(8, status->reactionByte & 31u);
         const zk_float32 angle = damage != nullptr ? damage->reactionAngle : 0.0f;
@@ -583,7 +571,7 @@ void ChrNetworkDataCtrl::SendPlayerReactions() {
         D::Send(m_owner, m);
     }
     if (status->movementMode != 0) D::Send(m_owner, D::Action(m_owner, 34, 8));
-    if (status->GetStatusFlag(D::kFlagMovementMessage)) D::Send(m_owner, D::Action(m_owner, 35, 8));
+    if (status->GetStatusFlag(ChrStatusFlag::QuickStop)) D::Send(m_owner, D::Action(m_owner, 35, 8));
     if (status->staggerByte != m_lastStagger) {
         D::Send(m_owner, D::Action(m_owner, status->staggerByte != 0 ? 29 : 30, 8));
         m_lastStagger = status->staggerByte;
@@ -610,7 +598,8 @@ void ChrNetworkDataCtrl::SendCharacterActions() {
     SendLadder(nullptr);
     namespace D = ChrNetworkDataCtrlDetail;
     const ChrStatusRecord* status = m_owner->GetStatusRecord();
-    const zk_uint8 flag = status->damageLatchByte != 0 && status->GetStatusFlag(D::kFlagShortDamage) ? 1 : 0;
+    const zk_uint8 flag =
+        status->damageLatchByte != 0 && status->GetStatusFlag(ChrStatusFlag::GuardBreak) ? 1 : 0;
     if (flag != 0 && m_lastShortFlag == 0) D::SendShort(m_owner, D::ShortAction(index, 21, 2));
     m_lastShortFlag = flag;
 }
@@ -815,8 +804,8 @@ void ChrNetworkDataCtrl::SendItemUse() {
     if (!IsLocallyDriven() || m_owner->GetStatusRecord() == nullptr) return;
     const ChrStatusRecord* status = m_owner->GetStatusRecord();
     D::Message m = D::Action(m_owner, 21, 12);
-    m.U8(5,
-         (status->GetStatusFlag(D::kFlagItemA) ? 1u : 0u) | (status->GetStatusFlag(D::kFlagItemB) ? 2u : 0u));
+    m.U8(5, (status->GetStatusFlag(ChrStatusFlag::ItemExtraWord) ? 1u : 0u) |
+                (status->GetStatusFlag(ChrStatusFlag::ItemImmediate) ? 2u : 0u));
     m.I32(8, status->itemId);
     D::Send(m_owner, m);
 }

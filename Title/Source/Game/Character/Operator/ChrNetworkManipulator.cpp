@@ -19,9 +19,6 @@
 
 namespace ChrNetworkManipulatorDetail {
 
-// Status flags the steering reads.
-constexpr zk_int32 kFlagClimbing = 66;
-constexpr zk_int32 kFlagNoSteering = 89;
 // The target record's request that warps to the ground position.
 constexpr zk_uint32 kRequestWarpToGround = 0x4;
 // A map object of this reaction kind carries the character: its own height is kept.
@@ -89,9 +86,9 @@ void ChrNetworkManipulator::Update(const GameFrameRecord& frame) {
         ReadTargets(state);
         const ChrAttributeRecord* attribute = character->GetAttributeRecord();
         const ChrStatusRecord* status = character->GetStatusRecord();
-        const bool held =
-            (attribute != nullptr && attribute->byteC != 0) ||
-            (status != nullptr && (status->byteF170 != 0 || status->GetStatusFlag(D::kFlagNoSteering)));
+        const bool held = (attribute != nullptr && attribute->byteC != 0) ||
+                          (status != nullptr &&
+                           (status->byteF170 != 0 || status->GetStatusFlag(ChrStatusFlag::HeldByThrow)));
         if (!held) {
             WarpCheck(frame.frameTime);
             Steer(frame.frameTime, state);
@@ -193,7 +190,7 @@ void ChrNetworkManipulator::Steer(zk_float32 dt, const ChrSyncState& state) {
     const bool below = position.y < m_steeringTarget.y;
     bool climbing = false;
     const ChrStatusRecord* status = character->GetStatusRecord();
-    if (status != nullptr && status->GetStatusFlag(D::kFlagClimbing)) {
+    if (status != nullptr && status->GetStatusFlag(ChrStatusFlag::LadderAttached)) {
         climbing = true;
         if (std::fabs(position.y - m_groundPosition.y) > D::kClimbTolerance) {
             SetBit1(kBitClimbUp, below);

@@ -53,13 +53,6 @@ Vector4 Normalize(const Vector4& v) {
     return length > 0.0f ? Scale(v, 1.0f / length) : Vector4{0.0f, 0.0f, 0.0f, 0.0f};
 }
 
-zk_float32 ReadRowFloat(const void* row, zk_uint32 offset) {
-    const zk_uint32 bits = ZKUT::LoadLittleEndian32(static_cast<const zk_uint8*>(row) + offset);
-    zk_float32 value;
-    std::memcpy(&value, &bits, sizeof value);
-    return value;
-}
-
 zk_float32 SmoothStep(zk_float32 r) {
     if (r <= 0.0f) return 0.0f;
     if (r >= 1.0f) return 1.0f;
@@ -227,14 +220,15 @@ void CharacterMovementCtrl::UpdateSlopeFactors(zk_float32 frameTime) {
     // Without a move row no slope slows the character: every bound and reduction reads 0.
     zk_float32 parameters[4] = {0.0f, 0.0f, 0.0f, 0.0f};
     if (const void* row = m_owner->GetMoveRow()) {
-        zk_uint32 group = kSlopeGroupDefault;
+        namespace Move = ChrMoveParamRow;
+        ParamRowField<zk_float32> group = Move::kSlopeGroupDefault;
         if (m_movementFlags & kFlagAlternate)
-            group = m_movementState == 3 ? kSlopeGroupAlternateState3 : kSlopeGroupAlternate;
+            group = m_movementState == 3 ? Move::kSlopeGroupAlternateState3 : Move::kSlopeGroupAlternate;
         else if (m_movementState == 1)
-            group = kSlopeGroupState1;
+            group = Move::kSlopeGroupState1;
         else if (m_movementState == 3)
-            group = kSlopeGroupState3;
-        for (zk_uint32 i = 0; i < 4; ++i) parameters[i] = ReadRowFloat(row, group + 4 * i);
+            group = Move::kSlopeGroupState3;
+        for (zk_uint32 i = 0; i < Move::kSlopeGroupValueCount; ++i) parameters[i] = ReadRow(row, group.At(i));
     }
     const zk_float32 startAngle = parameters[0];
     const zk_float32 endAngle = parameters[1];

@@ -14,6 +14,7 @@
 
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
 #include "ClassLibrary/Core/Math/ZKVector4.h"
+#include "Title/Source/Game/Character/ChrParamRowFields.h"
 
 class CharacterCtrl;
 
@@ -47,13 +48,9 @@ public:
     static constexpr zk_float32 kSameSideTurnFactor = 1.0f;
     // A squared length at or below this is no direction at all.
     static constexpr zk_float32 kEpsilon = 1.1920929e-7f;
-    // Byte offsets in the move row of the five slope groups (s0, s1, rs, rt follow at +4 each).
-    static constexpr zk_uint32 kSlopeGroupState1 = 624;
-    static constexpr zk_uint32 kSlopeGroupDefault = 640;
-    static constexpr zk_uint32 kSlopeGroupState3 = 656;
-    static constexpr zk_uint32 kSlopeGroupAlternate = 672;
-    static constexpr zk_uint32 kSlopeGroupAlternateState3 = 688;
-    static constexpr zk_uint32 kMoveRowBytesRead = kSlopeGroupAlternateState3 + 16;
+    // The end of the furthest slope group read from the move row.
+    static constexpr zk_uint32 kMoveRowBytesRead =
+        ChrMoveParamRow::kSlopeGroupAlternateState3.At(ChrMoveParamRow::kSlopeGroupValueCount).offset;
 
     CharacterMovementCtrl() = default;
     CharacterMovementCtrl(const CharacterMovementCtrl&) = delete;

@@ -6,8 +6,9 @@
 #include "ClassLibrary/Core/Kernel/ZKAllocator.h"
 #include "Platform/Havok/hkpWorld.h"
 #include "Title/Source/App/GameWorldStandIns.h"
-#include "Title/Source/Game/Character/Core/CharacterCtrl.h"
-#include "Title/Source/Game/Character/Operator/ChrNetworkDataCtrl.h"
+#include "Title/Source/Game/Character/CharacterCtrl.h"
+#include "Title/Source/Game/Character/ChrNetworkDataCtrl.h"
+#include "Title/Source/Game/Character/ChrParamRowFields.h"
 #include "Title/Source/Game/Character/ChrPhysicalProxyStandIns.h"
 #include "Title/Source/Game/Character/Core/ChrType.h"
 #include "Title/Source/Game/Character/Core/CharacterManager.h"
@@ -23,13 +24,6 @@
 
 namespace ChrPhysicalProxyDetail {
 
-// The common row's fields the proxy reads.
-constexpr zk_size_t kRowBodyKind = 136;
-constexpr zk_size_t kRowHeight = 140;
-constexpr zk_size_t kRowRadius = 144;
-constexpr zk_size_t kRowMaxSpeed = 160;
-constexpr zk_size_t kRowOffsetX = 868;
-constexpr zk_size_t kRowOffsetZ = 872;
 // The status record's weapon kind that, with an attack, holds the character still.
 constexpr zk_uint8 kHoldingWeaponKind = 12;
 // The node-state slot of idling.
@@ -138,7 +132,7 @@ zk_uint8 ChrPhysicalProxy::ComputeCollisionType() const {
     const bool overrideB =
         (status != nullptr && status->requestCounters[kCounterOverrideB] != 0) || (perFrame & 2) != 0;
     const void* row = m_character->GetCommonRow();
-    if (row != nullptr && ChrPhysicalProxyDetail::RowI32(row, ChrPhysicalProxyDetail::kRowBodyKind) == 1) {
+    if (row != nullptr && ReadRow(row, ChrCommonParamRow::kBodyKind) == 1) {
         if (overrideA) return 9;
         if (overrideB) return 8;
         return 3;
@@ -166,11 +160,11 @@ bool ChrPhysicalProxy::Initialise() {
     setup.categoryBits = 1u << (m_character->GetCollisionLayerIndex() % 32);
     const void* row = m_character->GetCommonRow();
     if (row != nullptr) {
-        setup.height = D::RowF32(row, D::kRowHeight);
-        setup.radius = D::RowF32(row, D::kRowRadius);
-        setup.maxLinearVelocity = D::RowF32(row, D::kRowMaxSpeed);
-        const zk_float32 offsetX = D::RowF32(row, D::kRowOffsetX);
-        const zk_float32 offsetZ = D::RowF32(row, D::kRowOffsetZ);
+        setup.height = ReadRow(row, ChrCommonParamRow::kCapsuleHeight);
+        setup.radius = ReadRow(row, ChrCommonParamRow::kCapsuleRadius);
+        setup.maxLinearVelocity = ReadRow(row, ChrCommonParamRow::kMaxSpeed);
+        const zk_float32 offsetX = ReadRow(row, ChrCommonParamRow::kCapsuleOffsetX);
+        const zk_float32 offsetZ = ReadRow(row, ChrCommonParamRow::kCapsuleOffsetZ);
         // The rows can come from the server: a body of non-finite size or place would poison the
         // physics world's broadphase, so such a row builds no body.
         if (!std::isfinite(setup.height) || !std::isfinite(setup.radius) ||
@@ -324,12 +318,12 @@ void ChrPhysicalProxy::PreStep(zk_float32 stepTime) {
     const ChrStatusRecord* status = m_character->GetStatusRecord();
     const ChrMotionStateRecord* motion = m_character->GetMotionStateRecord();
     const void* row = m_character->GetCommonRow();
-    zk_float32 speed = row != nullptr ? D::RowF32(row, D::kRowMaxSpeed) : kDefaultMaxSpeed;
-    if (status != nullptr && status->GetStatusFlag(kFlagHighSpeed)) speed = kHighSpeed;
+    zk_float32 speed = row != nullptr ? ReadRow(row, ChrCommonParamRow::kMaxSpeed) : kDefaultMaxSpeed;
+    if (status != nullptr && status->GetStatusFlag(ChrStatusFlag::HighSpeed)) speed = kHighSpeed;
     if (pinned) speed = 0.0f;
-    if (m_grounded && !m_onSupport && status != nullptr && status->GetStatusFlag(kFlagAttackHold) &&
-        status->weaponKind == D::kHoldingWeaponKind && motion != nullptr && motion->attackActiveWord != 0 &&
-        motion->wordsA[1] == 0)
+    if (m_grounded && !m_onSupport && status != nullptr &&
+        status->GetStatusFlag(ChrStatusFlag::CameraRequest) && status->weaponKind == D::kHoldingWeaponKind &&
+        motion != nullptr && motion->attackActiveWord != 0 && motion->wordsA[1] == 0)
         speed = 0.0f;
     m_maxSpeed = speed;
     if (speed != m_bodyMaxSpeed) {
@@ -384,7 +378,7 @@ void ChrPhysicalProxy::PostStep(zk_float32 stepTime) {
     r.w = 1.0f;
 
     const ChrStatusRecord* status = m_character->GetStatusRecord();
-    const bool allowed = status == nullptr || !status->GetStatusFlag(kFlagFalling);
+    const bool allowed = status == nullptr || !status->GetStatusFlag(ChrStatusFlag::Falling);
     Vector4 groundPoint;
     Vector4 groundNormal;
     m_groundFound = ProbeGround(r, &groundPoint, &groundNormal, allowed);
@@ -528,7 +522,7 @@ void ChrPhysicalProxy::HandleMapHit(GameEntity* entity, const Vector4& point) {
     namespace D = ChrPhysicalProxyDetail;
     ChrStatusRecord* status = m_character->GetStatusRecord();
     const bool ordinary = ChrType::GetTraits(m_character->GetChrType()).role == 0;
-    auto setFlag = [status](zk_int32 flag) {
+    auto setFlag = [status](ChrStatusFlag flag) {
         if (status != nullptr) status->SetStatusFlag(flag, true);
     };
     auto event = [] {
@@ -536,29 +530,29 @@ void ChrPhysicalProxy::HandleMapHit(GameEntity* entity, const Vector4& point) {
     };
     switch (GetChrProxyMapParts().GetParamType(entity)) {
         case 1:
-            setFlag(kFlagFallKill);
+            setFlag(ChrStatusFlag::FallKill);
             if (ordinary) event();
             break;
         case 2:
-            setFlag(kFlagFallKill);
+            setFlag(ChrStatusFlag::FallKill);
             break;
         case 3:
-            setFlag(kFlagLethalLanding);
+            setFlag(ChrStatusFlag::LethalLanding);
             if (ordinary) event();
             break;
         case 4:
-            setFlag(kFlagLethalLanding);
+            setFlag(ChrStatusFlag::LethalLanding);
             break;
         case 5:
         case 6:
             if (!ordinary) break;
-            setFlag(kFlagFallKill);
+            setFlag(ChrStatusFlag::FallKill);
             if (GetChrProxyMapParts().GetParamType(entity) == 5) event();
             break;
         case 7:
         case 8:
             if (!ordinary) break;
-            setFlag(kFlagLethalLanding);
+            setFlag(ChrStatusFlag::LethalLanding);
             if (GetChrProxyMapParts().GetParamType(entity) == 7) event();
             break;
         case 10:
@@ -576,13 +570,14 @@ void ChrPhysicalProxy::HandleMapHit(GameEntity* entity, const Vector4& point) {
             break;
         case 60:
             if (status != nullptr && m_character->GetOperatorModeFlag() &&
-                !status->GetStatusFlag(kFlagDead) && !status->GetStatusFlag(kFlagDeathRequested) &&
+                !status->GetStatusFlag(ChrStatusFlag::Dead) &&
+                !status->GetStatusFlag(ChrStatusFlag::DeathRequested) &&
                 status->requestCounters[kCounterDeathBlock] == 0) {
                 m_character->GetHpHolder()->SetHp(0);
                 DeathRequest request;
                 request.motion = D::kInstantDeathMotion;
                 status->SetDeathRequest(request);
-                status->SetStatusFlag(kFlagDeathRequested, true);
+                status->SetStatusFlag(ChrStatusFlag::DeathRequested, true);
             }
             break;
         default:
@@ -669,7 +664,7 @@ bool ChrPhysicalProxy::ShouldSnap() const {
         ChrMotionStateRecord::IsSettled(motion->GetNodeState(ChrPhysicalProxyDetail::kIdleSlot)))
         return false;
     const ChrStatusRecord* status = m_character->GetStatusRecord();
-    return status == nullptr || !status->GetStatusFlag(kFlagMenuIdle);
+    return status == nullptr || !status->GetStatusFlag(ChrStatusFlag::MenuIdle);
 }
 
 Vector4 ChrPhysicalProxy::SnapToGround(const Vector4& p) const {

@@ -38,15 +38,7 @@ public:
     static constexpr zk_int32 kGravityFree = 2;
     static constexpr zk_int32 kGravityHeld = 1;
     static constexpr zk_int32 kGravityGrounded = 0;
-    // Status flags and request counters the proxy reads or writes.
-    static constexpr zk_int32 kFlagDeathRequested = 9;
-    static constexpr zk_int32 kFlagHighSpeed = 24;
-    static constexpr zk_int32 kFlagFallKill = 51;
-    static constexpr zk_int32 kFlagLethalLanding = 52;
-    static constexpr zk_int32 kFlagFalling = 76;
-    static constexpr zk_int32 kFlagDead = 78;
-    static constexpr zk_int32 kFlagMenuIdle = 88;
-    static constexpr zk_int32 kFlagAttackHold = 94;
+    // Request counters the proxy reads or writes.
     static constexpr zk_int32 kCounterDeathBlock = 75;
     static constexpr zk_int32 kCounterOverrideB = 86;
     static constexpr zk_int32 kCounterOverrideA = 87;

@@ -96,14 +96,14 @@ zk_int32 ChrRagdollCtrl::GetBodyKind() const {
 
 bool ChrRagdollCtrl::IsDead() const {
     const ChrStatusRecord* status = m_character->GetStatusRecord();
-    return status != nullptr && status->GetStatusFlag(kFlagDead);
+    return status != nullptr && status->GetStatusFlag(ChrStatusFlag::Dead);
 }
 
 bool ChrRagdollCtrl::ShouldAlignToGround() const {
     const ChrStatusRecord* status = m_character->GetStatusRecord();
     return ChrRagdollCtrlDetail::ReadRow<zk_uint8>(m_character->GetCommonRow(),
                                                    ChrRagdollCtrlDetail::kGroundAlignOffset) != 0 &&
-           status != nullptr && status->GetStatusFlag(kFlagGroundAlign);
+           status != nullptr && status->GetStatusFlag(ChrStatusFlag::GroundAlign);
 }
 
 bool ChrRagdollCtrl::Initialise() {
@@ -363,7 +363,7 @@ void ChrRagdollCtrl::PreStep(zk_float32 stepTime) {
 void ChrRagdollCtrl::PostStep(zk_float32 stepTime) {
     if (m_ragdoll == nullptr) return;
     ChrStatusRecord* status = m_character->GetStatusRecord();
-    if (status != nullptr && status->GetStatusFlag(kFlagPoseHandOver)) {
+    if (status != nullptr && status->GetStatusFlag(ChrStatusFlag::PoseHandOver)) {
         Matrix44 frame = GetBodyFrame();
         if (GetRootMatrix().row[1].y < 0.0f) {
             // Lying face up: the frame built from the key bodies faces the other way.
@@ -376,10 +376,11 @@ void ChrRagdollCtrl::PostStep(zk_float32 stepTime) {
         frame.row[3] = m_character->GetWorldMatrix().row[3];
         m_character->SetWorldMatrix(frame);
         m_ragdoll->m_modelTransform = frame;
-        status->SetStatusFlag(kFlagPoseHandOver, false);
+        status->SetStatusFlag(ChrStatusFlag::PoseHandOver, false);
     }
     m_ragdoll->ReadBackPose(stepTime, m_character->GetPoseBuffer());
-    if (m_ragdoll->GetMode() == 2 && status != nullptr && status->GetStatusFlag(kFlagRagdollDrivesCharacter))
+    if (m_ragdoll->GetMode() == 2 && status != nullptr &&
+        status->GetStatusFlag(ChrStatusFlag::RagdollDrivesCharacter))
         m_character->SetWorldMatrix(m_ragdoll->GetRootTransformRecord());
 }
 

@@ -38,11 +38,6 @@ public:
     static constexpr zk_float32 kAutomaticOnRate = 10.0f;
     static constexpr zk_float32 kAutomaticOffRate = -3.3333333f;
     static constexpr zk_float32 kBlendTime = 0.3f;
-    // Status flags read or written.
-    static constexpr zk_int32 kFlagPoseHandOver = 47;
-    static constexpr zk_int32 kFlagGroundAlign = 62;
-    static constexpr zk_int32 kFlagDead = 78;
-    static constexpr zk_int32 kFlagRagdollDrivesCharacter = 101;
     // The death motion of a death by falling.
     static constexpr zk_int32 kFallDeathMotion = 90;
 

@@ -12,10 +12,6 @@
 
 namespace ChrOrvaneCtrlAiQueriesDetail {
 
-// The status flags and the slot that the self queries report.
-constexpr zk_int32 kStatusFlag30 = 30;
-constexpr zk_int32 kStatusFlag72 = 72;
-constexpr zk_int32 kStatusFlag77 = 77;
 // The abnormal state of burning (the fifth of the twelve).
 constexpr zk_int32 kBurningAbnormalKind = 4;
 // The AI's request of input 23.
@@ -61,7 +57,7 @@ bool ChrOrvaneCtrl::EvaluateSelfQuery(const Orvane::OrvaneEnvironmentQuery& quer
             result = Flag(ai.IsPathRequestActive() || m_stateCounter > 0);
             return true;
         case 5004:
-            result = Flag(status != nullptr && status->GetStatusFlag(kStatusFlag30));
+            result = Flag(status != nullptr && status->GetStatusFlag(ChrStatusFlag::GuardStance));
             return true;
         case 5005:
             result = Flag(status != nullptr && status->damageLatchByte != 0);
@@ -83,7 +79,7 @@ bool ChrOrvaneCtrl::EvaluateSelfQuery(const Orvane::OrvaneEnvironmentQuery& quer
                           ChrMotionStateRecord::IsSettled(motion->GetNodeState(kNodeSlotIdle)));
             return true;
         case 5012:
-            result = Flag(status != nullptr && status->GetStatusFlag(kStatusFlag77));
+            result = Flag(status != nullptr && status->GetStatusFlag(ChrStatusFlag::AiSelfQuery77));
             return true;
         case 5013:
             result = Flag(motion != nullptr && motion->wordsA[0] != 0);
@@ -116,7 +112,7 @@ bool ChrOrvaneCtrl::EvaluateSelfQuery(const Orvane::OrvaneEnvironmentQuery& quer
             return true;
         case 5023:
             result = Flag(status != nullptr && status->damageLatchByte != 0 &&
-                          status->GetStatusFlag(kStatusFlag72) && motion != nullptr &&
+                          status->GetStatusFlag(ChrStatusFlag::GuardBreak) && motion != nullptr &&
                           (motion->GetNodeState(kNodeSlotDamage) & kDamageNodeLeaving) != kDamageNodeLeaving);
             return true;
         case 5050: {

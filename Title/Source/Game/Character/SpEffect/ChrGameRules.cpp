@@ -34,12 +34,10 @@ constexpr zk_uint8 kTopVowRank = 3;
 constexpr zk_int32 kStandardEffect = 110000010;
 // The save request of a change of souls.
 constexpr zk_int32 kSoulsSaveRequest = 9;
-// Status bits: soul gain blocked, and the hold state of ChrIsFreeOfHoldStates.
-constexpr zk_int32 kBitNoSoulGain = 78;
-constexpr zk_int32 kBitHeld = 116;
 // The status bits any of which fails ChrPassesStateTest, and the node-state slots of the motion
 // state record's first three flag bytes.
-constexpr zk_int32 kStateTestBits[4] = {63, 65, 76, 84};
+constexpr ChrStatusFlag kStateTestBits[4] = {ChrStatusFlag::EventRunning, ChrStatusFlag::OnLadder,
+                                             ChrStatusFlag::Falling, ChrStatusFlag::Rope};
 constexpr zk_int32 kFirstFlagSlot = 1;
 constexpr zk_int32 kSecondFlagSlot = 2;
 constexpr zk_int32 kThirdFlagSlot = 3;
@@ -357,7 +355,7 @@ void RecomputeVitalsMaximum(CharacterCtrl* character) {
 bool AddSouls(CharacterCtrl* character, zk_uint32 amount) {
     if (character == nullptr) return false;
     ChrStatusRecord* status = character->GetStatusRecord();
-    if (status != nullptr && status->GetStatusFlag(ChrGameRulesDetail::kBitNoSoulGain)) return false;
+    if (status != nullptr && status->GetStatusFlag(ChrStatusFlag::Dead)) return false;
     PlayerGameData* data = GameData(character);
     if (data == nullptr || amount == 0) return false;
     data->AddSouls(amount);
@@ -550,8 +548,9 @@ void GetPlayerSummary(zk_uint8 (&out)[kChrPlayerSummarySize], const CharacterCtr
 bool ChrIsFreeOfHoldStates(const CharacterCtrl* character) {
     const ChrStatusRecord* status = character != nullptr ? character->GetStatusRecord() : nullptr;
     if (status == nullptr) return false;
-    return !status->HasCondition(2) && !status->HasCondition(3) &&
-           !status->GetStatusFlag(ChrGameRulesDetail::kBitHeld);
+    return !status->HasCondition(ChrCondition::HoldStateA) &&
+           !status->HasCondition(ChrCondition::HoldStateB) &&
+           !status->GetStatusFlag(ChrStatusFlag::DeathHold);
 }
 
 bool ChrPassesStateTest(const CharacterCtrl* character) {
@@ -565,7 +564,7 @@ bool ChrPassesStateTest(const CharacterCtrl* character) {
     const ChrStatusRecord* status = character->GetStatusRecord();
     const ChrTargetRecord* target = character->GetTargetRecord();
     if (status == nullptr || target == nullptr) return false;
-    for (zk_int32 bit : kStateTestBits)
+    for (ChrStatusFlag bit : kStateTestBits)
         if (status->GetStatusFlag(bit)) return false;
     return target->extraCounter == 0;
 }

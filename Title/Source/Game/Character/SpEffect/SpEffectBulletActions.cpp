@@ -211,7 +211,7 @@ bool SpEffectActionImpl_RagdollBomb::Execute() {
         const CharacterCtrl* other =
             target != nullptr ? CharacterCtrl::CastFrom(target->GetEntity()) : nullptr;
         const ChrStatusRecord* status = other != nullptr ? other->GetStatusRecord() : nullptr;
-        if (status == nullptr || !status->GetStatusFlag(kStatusBit)) continue;
+        if (status == nullptr || !status->GetStatusFlag(ChrStatusFlag::Dead)) continue;
         bool seen = false;
         for (const BlastTarget& each : found) seen = seen || each.character == other;
         const zk_float32 distanceSquared = DistanceSquared(own, PositionOf(other));

@@ -111,7 +111,6 @@ private:
 class SpEffectActionImpl_RagdollBomb : public SpEffectActionImplBase {
 public:
     static constexpr zk_uint32 kArgumentBytes = 24;
-    static constexpr zk_int32 kStatusBit = 78;
 
     struct Params {
         zk_float32 radius = 0.0f;

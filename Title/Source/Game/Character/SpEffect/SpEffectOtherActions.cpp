@@ -117,12 +117,12 @@ void SpEffectActionImpl_DestroyOwnerEquipment::Destroy() {
 
 bool SpEffectActionImpl_DestroyOwnerEquipment::Execute() {
     ChrStatusRecord* status = GetStatus();
-    if (status != nullptr && m_mode == 0 && status->GetStatusFlag(kModeZeroBit)) {
+    if (status != nullptr && m_mode == 0 && status->GetStatusFlag(ChrStatusFlag::DeathFade)) {
         Destroy();
         return false;
     }
-    if (status != nullptr && m_mode == 1 && status->GetStatusFlag(kModeOneBit)) {
-        status->SetStatusFlag(kModeOneBit, false);
+    if (status != nullptr && m_mode == 1 && status->GetStatusFlag(ChrStatusFlag::BuildUpBlocked)) {
+        status->SetStatusFlag(ChrStatusFlag::BuildUpBlocked, false);
         Destroy();
         return false;
     }

@@ -5,7 +5,8 @@
 // Contract: main thread only; every operation is O(1).
 #pragma once
 
-#include "Title/Source/Game/Character/Core/ChrHandle.h"
+#include "Title/Source/Game/Character/ChrHandle.h"
+#include "Title/Source/Game/Character/ChrStatusFlags.h"
 #include "Title/Source/Game/Character/SpEffect/SpEffectActionImpl.h"
 
 class MapChameleonManager;
@@ -17,7 +18,7 @@ class MapChameleonManager;
 class SpEffectActionImpl_ChrStatus_Chameleon : public SpEffectActionImplBase {
 public:
     static constexpr zk_uint32 kArgumentBytes = 12;
-    static constexpr zk_int32 kFlag = 26;
+    static constexpr ChrCondition kFlag = ChrCondition::Mimicry;
     static constexpr zk_int32 kEndSlot = 12005;
     static constexpr zk_int32 kEndDummyPoly = 220;
 
@@ -63,8 +64,6 @@ class SpEffectActionImpl_DestroyOwnerEquipment : public SpEffectActionImplBase {
 public:
     static constexpr zk_uint32 kArgumentBytes = 2;
     static constexpr zk_uint8 kOnceBitCount = 8;
-    static constexpr zk_int32 kModeZeroBit = 80;
-    static constexpr zk_int32 kModeOneBit = 113;
 
     SpEffectActionImpl_DestroyOwnerEquipment(const SpEffectHandlerArgs& args, zk_int8 stateType,
                                              zk_uint8 mode, zk_uint8 onceBit)

@@ -154,7 +154,9 @@ bool SpEffectActionImpl_ChrStatus_BulletParam::Execute() {
 void SpEffectActionImpl_ChrStatus_BulletParam::ApplyStatus(ChrStatusRecord* status) {
     // Kinds 0, 1, 2 name the first, third and second groups and their flags 7, 9, 8.
     static constexpr zk_int32 kGroups[3] = {0, 2, 1};
-    static constexpr zk_int32 kFlags[3] = {7, 9, 8};
+    static constexpr ChrCondition kFlags[3] = {ChrCondition::BulletFactorsFirst,
+                                               ChrCondition::BulletFactorsThird,
+                                               ChrCondition::BulletFactorsSecond};
     if (status == nullptr || m_kind > 2) return;
     zk_float32* group = status->bulletFactors[kGroups[m_kind]];
     for (zk_int32 i = 0; i < kFactorCount; ++i) group[i] *= m_factors[i];
@@ -171,7 +173,7 @@ bool SpEffectActionImpl_Special_SpellParry::Execute() {
 void SpEffectActionImpl_Special_SpellParry::ApplyStatus(ChrStatusRecord* status) {
     if (status == nullptr) return;
     const bool alive = IsAlive();
-    status->SetCondition(kFirstFlag + m_kind, alive);
+    status->SetCondition(GetSpellParryCondition(m_kind), alive);
     status->effectWords[m_kind] = alive ? SpEffect::ToInt32(m_value) : 0;
 }
 

@@ -11,6 +11,7 @@
 // Contract: main thread only; every operation is O(1).
 #pragma once
 
+#include "Title/Source/Game/Character/ChrStatusFlags.h"
 #include "Title/Source/Game/Character/SpEffect/SpEffectActionImpl.h"
 
 // +0 byte index, +4 float time, +8 byte value: status byte value [index] grows by the value.
@@ -96,7 +97,7 @@ public:
     static constexpr zk_uint32 kArgumentBytes = 28;
     static constexpr zk_int32 kFirstWord = 24;
     static constexpr zk_int32 kWordCount = 6;
-    static constexpr zk_int32 kFlag = 5;
+    static constexpr ChrCondition kFlag = ChrCondition::JumpParams;
 
     SpEffectActionImpl_ChrStatus_JumpParam(const SpEffectHandlerArgs& args, zk_float32 time,
                                            const zk_int32 (&words)[kWordCount]);
@@ -114,7 +115,7 @@ public:
     static constexpr zk_uint32 kArgumentBytes = 16;
     static constexpr zk_int32 kFirstWord = 5;
     static constexpr zk_int32 kWordCount = 3;
-    static constexpr zk_int32 kFlag = 16;
+    static constexpr ChrCondition kFlag = ChrCondition::StrongFist;
 
     SpEffectActionImpl_ChrStatus_StrongFist(const SpEffectHandlerArgs& args, zk_float32 time,
                                             const zk_int32 (&words)[kWordCount]);
@@ -149,7 +150,6 @@ class SpEffectActionImpl_Special_SpellParry : public SpEffectActionImplBase {
 public:
     static constexpr zk_uint32 kArgumentBytes = 12;
     static constexpr zk_int32 kKindCount = 4;
-    static constexpr zk_int32 kFirstFlag = 11;
 
     SpEffectActionImpl_Special_SpellParry(const SpEffectHandlerArgs& args, zk_float32 time, zk_int32 kind,
                                           zk_float32 value)

@@ -2,8 +2,30 @@
 
 namespace ChrStatusRecordDetail {
 
-constexpr zk_int32 kFrameRequestFlags[] = {38, 39, 23, 31, 7,  8,  5,  6,  12, 15, 18, 19,
-                                           20, 21, 56, 57, 58, 59, 60, 61, 73, 64, 86};
+using F = ChrStatusFlag;
+constexpr ChrStatusFlag kFrameRequestFlags[] = {F::FirstAttackRequest,
+                                                F::SecondAttackRequest,
+                                                F::AttackCancel,
+                                                F::GuardCancel,
+                                                F::FallStart,
+                                                F::FellShort,
+                                                F::StanceChangeLeft,
+                                                F::StanceChangeRight,
+                                                F::DamageStart,
+                                                F::Bonfire,
+                                                F::ForcedHeight,
+                                                F::ForcedHorizontalPosition,
+                                                F::ForcedPosition,
+                                                F::ForcedOrientation,
+                                                F::LadderStart,
+                                                F::LadderEnd,
+                                                F::SetControllerPosition,
+                                                F::SetControllerOrientation,
+                                                F::KeepControllerPosition,
+                                                F::KeepControllerOrientation,
+                                                F::ItemHold,
+                                                F::EventEndRequest,
+                                                F::JustDead};
 
 }  // namespace ChrStatusRecordDetail
 
@@ -70,23 +92,23 @@ void ChrStatusRecord::RequestForcedHeight(zk_float32 height, zk_int32 priority) 
     if (priority < heightPriority) return;
     heightPriority = priority;
     forcedHeight = height;
-    SetStatusFlag(kFlagForcedHeight, true);
+    SetStatusFlag(ChrStatusFlag::ForcedHeight, true);
 }
 
 void ChrStatusRecord::RequestForcedHorizontalPosition(const Vector4& position, zk_int32 priority) {
     if (priority < positionPriority) return;
     positionPriority = priority;
     forcedPosition = position;
-    SetStatusFlag(kFlagForcedHorizontalPosition, true);
-    SetStatusFlag(kFlagForcedPosition, false);
+    SetStatusFlag(ChrStatusFlag::ForcedHorizontalPosition, true);
+    SetStatusFlag(ChrStatusFlag::ForcedPosition, false);
 }
 
 bool ChrStatusRecord::RequestForcedPosition(const Vector4& position, zk_int32 priority) {
     if (priority < positionPriority) return false;
     positionPriority = priority;
     forcedPosition = position;
-    SetStatusFlag(kFlagForcedPosition, true);
-    SetStatusFlag(kFlagForcedHorizontalPosition, false);
+    SetStatusFlag(ChrStatusFlag::ForcedPosition, true);
+    SetStatusFlag(ChrStatusFlag::ForcedHorizontalPosition, false);
     return true;
 }
 
@@ -94,12 +116,12 @@ void ChrStatusRecord::RequestForcedOrientation(const Vector4& orientation, zk_in
     if (priority < orientationPriority) return;
     orientationPriority = priority;
     forcedOrientation = orientation;
-    SetStatusFlag(kFlagForcedOrientation, true);
+    SetStatusFlag(ChrStatusFlag::ForcedOrientation, true);
 }
 
 void ChrStatusRecord::SetWeaponSwitchFlags(zk_uint8 value) {
-    SetStatusFlag(kFlagWeaponSwitchZero, value == 0);
-    SetStatusFlag(kFlagWeaponSwitchOther, value != 0);
+    SetStatusFlag(ChrStatusFlag::WeaponSwitchZero, value == 0);
+    SetStatusFlag(ChrStatusFlag::WeaponSwitchOther, value != 0);
 }
 
 bool ChrStatusRecord::IsScriptIdEnabled(zk_int32 id) const {
@@ -132,15 +154,15 @@ void ChrStatusRecord::ClearFrameRequests() {
     itemHoldByte = 0;
     ladderHandle = GameEntityHandle();
     ladderByte = 255;
-    for (zk_int32 flag : ChrStatusRecordDetail::kFrameRequestFlags) SetStatusFlag(flag, false);
+    for (ChrStatusFlag flag : ChrStatusRecordDetail::kFrameRequestFlags) SetStatusFlag(flag, false);
 }
 
 void ChrStatusRecord::EndFrame() {
-    SetStatusFlag(1, GetStatusFlag(0));
-    SetStatusFlag(71, false);
+    SetStatusFlag(ChrStatusFlag::BulletStartedLastFrame, GetStatusFlag(ChrStatusFlag::BulletStarted));
+    SetStatusFlag(ChrStatusFlag::DamageMotion, false);
     previousDamageLatchByte = damageLatchByte;
-    SetStatusFlag(0, false);
-    SetStatusFlag(2, false);
+    SetStatusFlag(ChrStatusFlag::BulletStarted, false);
+    SetStatusFlag(ChrStatusFlag::EventSignal, false);
     perFrameWord = 0;
     handMasks[1] = 0;
     handMasks[3] = 0;
@@ -152,12 +174,12 @@ void ChrStatusRecord::ClearNodeSummaries() {
     for (zk_int32 i = 0; i < kNodeSummaryCount; ++i) {
         if (i != 3) nodeSummaryBytes[i] = 0;
     }
-    SetStatusFlag(27, false);
-    SetStatusFlag(28, false);
+    SetStatusFlag(ChrStatusFlag::ShotPreparationFinish, false);
+    SetStatusFlag(ChrStatusFlag::ShotMoveFinish, false);
 }
 
 void ChrStatusRecord::EndPostAnimation() {
-    SetStatusFlag(110, false);
+    SetStatusFlag(ChrStatusFlag::DamageBuildUp, false);
     if (holdByte == 0) heldValue = 0;
     holdByte = 0;
 }

@@ -16,6 +16,7 @@
 
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
 #include "ClassLibrary/Core/Math/ZKVector4.h"
+#include "Title/Source/Game/Character/ChrStatusFlags.h"
 #include "Title/Source/Game/World/GameEntityHandle.h"
 
 class GameEntity;
@@ -50,21 +51,6 @@ struct alignas(16) ChrStatusRecord {
     // The speed and turn factors the special-effect layer owns.
     static constexpr zk_int32 kEffectSpeedFactor = 6;
     static constexpr zk_int32 kEffectTurnFactor = 5;
-    // Status flags this record's own operations set or clear.
-    static constexpr zk_int32 kFlagForcedHeight = 18;
-    static constexpr zk_int32 kFlagForcedHorizontalPosition = 19;
-    static constexpr zk_int32 kFlagForcedPosition = 20;
-    static constexpr zk_int32 kFlagForcedOrientation = 21;
-    static constexpr zk_int32 kFlagGuardRequest = 29;
-    static constexpr zk_int32 kFlagWeaponSwitchZero = 45;
-    static constexpr zk_int32 kFlagWeaponSwitchOther = 46;
-    // The flags the fall control reads and keeps.
-    static constexpr zk_int32 kFlagDeathRequested = 9;
-    static constexpr zk_int32 kFlagFallStart = 7;
-    static constexpr zk_int32 kFlagFallKill = 51;
-    static constexpr zk_int32 kFlagLethalLanding = 52;
-    static constexpr zk_int32 kFlagFalling = 76;
-    static constexpr zk_int32 kFlagDead = 78;
     // Request counters other components hold.
     // While raised, each stamina regeneration step also adds the character's flat recovery.
     static constexpr zk_int32 kCounterFlatRecovery = 12;
@@ -80,8 +66,12 @@ struct alignas(16) ChrStatusRecord {
     // ---- Flags and counters. Out-of-range numbers read false and change nothing.
     bool GetStatusFlag(zk_int32 n) const;
     void SetStatusFlag(zk_int32 n, bool on);
+    bool GetStatusFlag(ChrStatusFlag flag) const { return GetStatusFlag(static_cast<zk_int32>(flag)); }
+    void SetStatusFlag(ChrStatusFlag flag, bool on) { SetStatusFlag(static_cast<zk_int32>(flag), on); }
     bool HasCondition(zk_int32 n) const;
     void SetCondition(zk_int32 n, bool on);
+    bool HasCondition(ChrCondition condition) const { return HasCondition(static_cast<zk_int32>(condition)); }
+    void SetCondition(ChrCondition condition, bool on) { SetCondition(static_cast<zk_int32>(condition), on); }
 
     // Movement kind 4 or 5.
     bool IsState4Or5() const { return movementKind == 4 || movementKind == 5; }
@@ -106,13 +96,18 @@ struct alignas(16) ChrStatusRecord {
     bool RequestForcedPosition(const Vector4& position, zk_int32 priority);
     void RequestForcedOrientation(const Vector4& orientation, zk_int32 priority);
 
-    // Status flag 45 = (value is 0), 46 = (value is not 0).
+    // WeaponSwitchZero = (value is 0), WeaponSwitchOther = (value is not 0).
     void SetWeaponSwitchFlags(zk_uint8 value);
     // Ids below 50: bit (id mod 32) of enable mask A; others bit ((id - 50) mod 32) of mask B.
     bool IsScriptIdEnabled(zk_int32 id) const;
-    bool HasCondition2Or3() const { return HasCondition(2) || HasCondition(3); }
-    bool HasFlag65Or66() const { return GetStatusFlag(65) || GetStatusFlag(66); }
-    bool HasFlag66() const { return GetStatusFlag(66); }
+    bool HasCondition2Or3() const {
+        return HasCondition(ChrCondition::HoldStateA) || HasCondition(ChrCondition::HoldStateB);
+    }
+    // In a ladder state or attached to a ladder (the ladder state is tested first).
+    bool IsOnLadder() const {
+        return GetStatusFlag(ChrStatusFlag::OnLadder) || GetStatusFlag(ChrStatusFlag::LadderAttached);
+    }
+    bool IsAttachedToLadder() const { return GetStatusFlag(ChrStatusFlag::LadderAttached); }
     // The jump-override flag: bit 5 of the jump override word.
     bool IsJumpOverrideSet() const { return (jumpOverrideWord & kJumpOverrideBit) != 0; }
 
@@ -125,14 +120,15 @@ struct alignas(16) ChrStatusRecord {
     // ---- The fixed points of the frame at which the character clears the per-frame parts.
     // Before the action control's update: the latched requests and the per-frame request flags.
     void ClearFrameRequests();
-    // After it: flag 1 takes flag 0; flags 0, 2 and 71 clear; the damage latch rolls over; the
-    // per-frame word, the second and fourth hand masks clear; the five per-frame floats go to -1.
+    // After it: BulletStartedLastFrame takes BulletStarted; BulletStarted, EventSignal and
+    // DamageMotion clear; the damage latch rolls over; the per-frame word, the second and fourth
+    // hand masks clear; the five per-frame floats go to -1.
     void EndFrame();
-    // Node summary bytes 1, 2, 3, 5, 6, 7 and flags 27, 28 clear (the fourth byte stays).
+    // Node summary bytes 1, 2, 3, 5, 6, 7 and the shot flags clear (the fourth byte stays).
     void ClearNodeSummaries();
-    void ClearGuardRequest() { SetStatusFlag(kFlagGuardRequest, false); }
+    void ClearGuardRequest() { SetStatusFlag(ChrStatusFlag::GuardRequest, false); }
     void ClearDamageLatch() { damageLatchByte = 0; }
-    // Flag 110 clears; the held value clears unless the hold byte was set, then the hold byte
+    // DamageBuildUp clears; the held value clears unless the hold byte was set, then the hold byte
     // clears, so a held value is read for one more frame.
     void EndPostAnimation();
     // Before the active effects apply again: effect bytes, words, multipliers, the condition set,

@@ -103,8 +103,8 @@ zk_uint32 AttackHitManager::Register(const AttackHitRequest& request, const Vect
     record.lingeringLockout = request.lingeringLockout;
 
     const void* row = m_damageParams.FindDamageParam(static_cast<zk_uint32>(record.desc.damageParamId));
-    const bool phantom =
-        record.desc.rehitInterval > 0.0f || (row != nullptr && DamageRowFields::F32(row, 120) > 0.0f);
+    const bool phantom = record.desc.rehitInterval > 0.0f ||
+                         (row != nullptr && ReadRow(row, DamageParamRow::kRepeatInterval) > 0.0f);
     PXBulletSetup setup;
     setup.position = position;
     setup.rotation = rotation;
@@ -137,11 +137,11 @@ zk_uint32 AttackHitManager::Register(const AttackHitRequest& request, const Vect
     }
 
     if (row != nullptr) {
-        record.desc.groupId = DamageRowFields::I32(row, 8);
-        const zk_uint8 kinds = DamageRowFields::U8(row, 71);
+        record.desc.groupId = ReadRow(row, DamageParamRow::kHitGroupId);
+        const zk_uint8 kinds = ReadRow(row, DamageParamRow::kExcludedVolumeKinds);
         record.desc.kindMask = ((kinds & 1u) ? 0u : 1u) | ((kinds & 2u) ? 0u : 2u) | ((kinds & 4u) ? 0u : 4u);
-        if (const void* control =
-                m_damageParams.FindDamageCtrlParam(static_cast<zk_uint32>(DamageRowFields::I32(row, 0))))
+        if (const void* control = m_damageParams.FindDamageCtrlParam(
+                static_cast<zk_uint32>(ReadRow(row, DamageParamRow::kControlId))))
             StartWindAndRumble(record, row, control, position);
     }
 
@@ -164,7 +164,7 @@ zk_uint32 AttackHitManager::Register(const AttackHitRequest& request, const Vect
 void AttackHitManager::StartWindAndRumble(AttackHitRecord& record, const void* row, const void* control,
                                           const Vector4& position) {
     using namespace AttackHitManagerDetail;
-    const zk_float32 windRadius = DamageRowFields::F32(control, 108);
+    const zk_float32 windRadius = ReadRow(control, DamageCtrlParamRow::kWindRadius);
     MapWindSystem* winds = GetWindSystem();
     if (windRadius > 0.0f && winds != nullptr) {
         MapPointWind* wind = winds->CreatePointWind();
@@ -172,36 +172,37 @@ void AttackHitManager::StartWindAndRumble(AttackHitRecord& record, const void* r
         wind->scale = 1.0f;
         wind->position = position;
         wind->radius = windRadius;
-        wind->gustLow = wind->gustCurrent = DamageRowFields::F32(control, 112);
-        wind->gustHigh = wind->gustTarget = DamageRowFields::F32(control, 116);
-        wind->frequencyLow = wind->frequencyHigh = 1.0f / DamageRowFields::F32(control, 120);
-        wind->power = DamageRowFields::F32(control, 124);
+        wind->gustLow = wind->gustCurrent = ReadRow(control, DamageCtrlParamRow::kWindGustLow);
+        wind->gustHigh = wind->gustTarget = ReadRow(control, DamageCtrlParamRow::kWindGustHigh);
+        wind->frequencyLow = wind->frequencyHigh = 1.0f / ReadRow(control, DamageCtrlParamRow::kWindPeriod);
+        wind->power = ReadRow(control, DamageCtrlParamRow::kWindPower);
         if (const void* category = m_damageParams.FindDamageWindCateParam(
-                static_cast<zk_uint32>(DamageRowFields::I32(control, 132)))) {
+                static_cast<zk_uint32>(ReadRow(control, DamageCtrlParamRow::kWindCategoryId)))) {
             wind->flags = (wind->flags & 0x3FBu) | 0x4u;
-            for (zk_uint32 i = 0; i < 5; ++i) {
-                if (DamageRowFields::U8(category, i) != 0) wind->flags |= 0x400u << i;
+            for (zk_uint32 i = 0; i < DamageWindCateParamRow::kCategoryBitCount; ++i) {
+                if (ReadRow(category, DamageWindCateParamRow::kCategoryBits.At(i)) != 0)
+                    wind->flags |= 0x400u << i;
             }
-            const zk_float32 fadeIn = DamageRowFields::F32(category, 8);
+            const zk_float32 fadeIn = ReadRow(category, DamageWindCateParamRow::kFadeInTime);
             if (fadeIn >= 0.0f) wind->fadeInTime = fadeIn;
             if (fadeIn > 0.0f) wind->currentPower = 0.0f;
-            if (DamageRowFields::U8(category, 5) != 0) wind->flags |= 0x20u;
+            if (ReadRow(category, DamageWindCateParamRow::kUnattenuated) != 0) wind->flags |= 0x20u;
             wind->flags &= ~(0x40u | 0x80u | 0x100u | 0x200u);
         }
         record.wind = wind;
-        record.windOffset = DamageRowFields::F32(row, 56);
-        record.windFadeTime = DamageRowFields::F32(control, 128);
+        record.windOffset = ReadRow(row, DamageParamRow::kWindOffset);
+        record.windFadeTime = ReadRow(control, DamageCtrlParamRow::kWindFadeTime);
     }
     if (RumbleManager* rumble = GetRumble()) {
-        const zk_float32 duration = DamageRowFields::F32(control, 92);
-        const zk_float32 inner = DamageRowFields::F32(control, 96);
-        const zk_float32 outer = DamageRowFields::F32(control, 100);
-        const zk_int32 noise = DamageRowFields::I32(control, 84);
+        const zk_float32 duration = ReadRow(control, DamageCtrlParamRow::kRumbleDuration);
+        const zk_float32 inner = ReadRow(control, DamageCtrlParamRow::kRumbleInnerRadius);
+        const zk_float32 outer = ReadRow(control, DamageCtrlParamRow::kRumbleOuterRadius);
+        const zk_int32 noise = ReadRow(control, DamageCtrlParamRow::kCameraNoiseId);
         if (noise > 0) {
             record.cameraNoiseHandle = rumble->StartCameraNoise(noise, duration, position, inner, outer, 4);
             record.cameraNoiseLoops = duration < 0.0f ? 1 : 0;
         }
-        const zk_int32 pad = DamageRowFields::I32(control, 88);
+        const zk_int32 pad = ReadRow(control, DamageCtrlParamRow::kPadRumbleId);
         if (pad > 0) (void)rumble->StartPadRumble(pad, duration, position, inner, outer, 4);
     }
 }
@@ -426,8 +427,9 @@ void AttackHitManager::Dispatch(const PendingHitDamage& pending) {
     if (record == nullptr) return;
     const GameEntityHandle target = pending.target;
     const void* row = m_damageParams.FindDamageParam(static_cast<zk_uint32>(record->desc.damageParamId));
-    if (row != nullptr && (DamageRowFields::U8(row, 64) & 0x2u) != 0 && record->hasHitCharacter != 0 &&
-        target.GetKind() == kGameEntityHandleCharacter)
+    if (row != nullptr &&
+        (ReadRow(row, DamageParamRow::kHitFlags) & DamageParamRow::kHitFlagOnceOnCharacter) != 0 &&
+        record->hasHitCharacter != 0 && target.GetKind() == kGameEntityHandleCharacter)
         return;
 
     HitDamageInfo info;

@@ -61,16 +61,16 @@ bool AddDamageParamValues(HitDamageModifiers* modifiers, zk_int32 id) {
     if (!row) return false;
     DamageParamContainer* container = Container();
     const void* control =
-        container->FindDamageCtrlParam(static_cast<zk_uint32>(DamageRowFields::I32(row, 0)));
+        container->FindDamageCtrlParam(static_cast<zk_uint32>(ReadRow(row, DamageParamRow::kControlId)));
     if (!control) return false;
-    for (zk_int32 i = 0; i < 3; ++i) {
-        const zk_uint8 kind = DamageRowFields::U8(row, 25 + i);
+    for (zk_uint32 i = 0; i < 3; ++i) {
+        const zk_uint8 kind = ReadRow(row, DamageParamRow::kAddedValueKinds.At(i));
         if (kind >= HitDamageModifiers::kDamageKindCount) continue;
-        const zk_int32 value = DamageRowFields::I32(row, 12 + 4 * i);
+        const zk_int32 value = ReadRow(row, DamageParamRow::kAddedValues.At(i));
         modifiers->additive[kind] = static_cast<zk_float32>(static_cast<double>(modifiers->additive[kind]) +
                                                             static_cast<double>(value));
     }
-    modifiers->id = DamageRowFields::I32(control, 12);
+    modifiers->id = ReadRow(control, DamageCtrlParamRow::kReactionId);
     return true;
 }
 

@@ -472,7 +472,7 @@ TEST_F(ActionWorldTest, AnAvoidableFloorAttackSparesAnAvoidingCharacter) {
     for (const Case& c : cases) {
         CharacterCtrl* character = Spawn();
         StandOnGround(character);
-        character->GetStatusRecord()->SetStatusFlag(88, c.bit88);
+        character->GetStatusRecord()->SetStatusFlag(ChrStatusFlag::MenuIdle, c.bit88);
         character->GetMotionStateRecord()->nodeStates[CharacterActionCtrl::kSlotGroundContact] =
             c.contactByte;
         Step(character->GetActionCtrl(), 0.1f);
@@ -511,7 +511,7 @@ TEST_F(ActionWorldTest, GroundMaterialFillsTheRecordsWithTheCharactersFrictionSh
     CharacterCtrl* character = Spawn();
     StandOnGround(character);
     ChrPhysicalProxyTestAccess::SetContact(Proxy(character), GameEntityHandle(), 0, 8);
-    character->GetStatusRecord()->SetStatusFlag(81, true);
+    character->GetStatusRecord()->SetStatusFlag(ChrStatusFlag::TorchLit, true);
     Step(character->GetActionCtrl(), 0.1f);
     const ChrAttributeRecord* attributes = character->GetAttributeRecord();
     const ChrStatusRecord* status = character->GetStatusRecord();
@@ -671,7 +671,7 @@ TEST_F(ActionWorldTest, TheFallEffectPlaysOnceWhenTheDropReachesTheHeightReferen
         world.row[3].y = height;
         character->SetWorldMatrix(world);
     };
-    status->SetStatusFlag(ChrStatusRecord::kFlagFalling, true);
+    status->SetStatusFlag(ChrStatusFlag::Falling, true);
     Step(action, 0.1f);
     EXPECT_FLOAT_EQ(action->GetFallWindow(), 0.5f);
     moveTo(8.5f);  // 1.5 down, the height reference is 2
@@ -689,7 +689,7 @@ TEST_F(ActionWorldTest, TheFallEffectPlaysOnceWhenTheDropReachesTheHeightReferen
     EXPECT_FLOAT_EQ(log.startedSfx[0].matrix.row[3].y, 10.0f);
 
     // The window stays open 0.5 s after the falling value clears, then the flag clears.
-    status->SetStatusFlag(ChrStatusRecord::kFlagFalling, false);
+    status->SetStatusFlag(ChrStatusFlag::Falling, false);
     Step(action, 0.2f, 2);
     EXPECT_TRUE(action->IsFallFlagSet());
     Step(action, 0.2f);
@@ -704,7 +704,7 @@ TEST_F(ActionWorldTest, TheFallEffectPlaysOnceWhenTheDropReachesTheHeightReferen
     heightless->GetAttributeRecord()->heightReference = 0.0f;
     for (CharacterCtrl* other : {plain, heightless}) {
         StandOnGround(other);
-        other->GetStatusRecord()->SetStatusFlag(ChrStatusRecord::kFlagFalling, true);
+        other->GetStatusRecord()->SetStatusFlag(ChrStatusFlag::Falling, true);
         Step(other->GetActionCtrl(), 0.1f);
         world = other->GetWorldMatrix();
         world.row[3].y = 4.0f;
@@ -800,7 +800,7 @@ TEST_F(ActionWorldTest, TheDelayedFlagAppliesAfterTheMainRowsDelay) {
         character->GetMotionStateRecord()->nodeStates[CharacterActionCtrl::kSlotDelayedFlag] =
             c.delayedFlagSlot;
         character->GetMotionStateRecord()->holdWord = 1;
-        status->SetStatusFlag(30, true);
+        status->SetStatusFlag(ChrStatusFlag::GuardStance, true);
         EXPECT_TRUE(action->IsHeldFlag());
         zk_int32 frames = 0;
         while (status->furtherCounters[CharacterActionCtrl::kCounterDelayedFlag] == 0 && frames < 10) {
@@ -812,7 +812,7 @@ TEST_F(ActionWorldTest, TheDelayedFlagAppliesAfterTheMainRowsDelay) {
         // A steady frame resets the timer.
         Step(action, 0.25f);
         EXPECT_FLOAT_EQ(action->GetDelayTimer(), 0.0f);
-        status->SetStatusFlag(30, false);
+        status->SetStatusFlag(ChrStatusFlag::GuardStance, false);
         frames = 0;
         while (status->furtherCounters[CharacterActionCtrl::kCounterDelayedFlag] == 1 && frames < 10) {
             Step(action, 0.25f);
@@ -823,10 +823,10 @@ TEST_F(ActionWorldTest, TheDelayedFlagAppliesAfterTheMainRowsDelay) {
         if (c.delay < 0.5f) continue;
         // A flag that goes back before the delay is over only resets the timer.
         Step(action, 0.25f);
-        status->SetStatusFlag(30, true);
+        status->SetStatusFlag(ChrStatusFlag::GuardStance, true);
         Step(action, 0.25f);
         EXPECT_FLOAT_EQ(action->GetDelayTimer(), 0.25f);
-        status->SetStatusFlag(30, false);
+        status->SetStatusFlag(ChrStatusFlag::GuardStance, false);
         Step(action, 0.25f);
         EXPECT_FLOAT_EQ(action->GetDelayTimer(), 0.0f);
         EXPECT_EQ(status->furtherCounters[CharacterActionCtrl::kCounterDelayedFlag], 0);
@@ -865,7 +865,7 @@ TEST_F(ActionWorldTest, ACameraRequestFadesTheModelAndHandsTheViewBack) {
     ChrStatusRecord* status = character->GetStatusRecord();
     game->GetGameDataManager()->GetOptions()->localPlayerMarker = 1;
     Step(action, 0.1f);
-    EXPECT_TRUE(status->GetStatusFlag(102));
+    EXPECT_TRUE(status->GetStatusFlag(ChrStatusFlag::LocalPlayerMarker));
 
     action->RequestCamera();
     Step(action, 0.1f);
@@ -876,8 +876,8 @@ TEST_F(ActionWorldTest, ACameraRequestFadesTheModelAndHandsTheViewBack) {
     EXPECT_EQ(action->GetCameraOperator(), cameras->characterCameraCalls[0].operatorId);
     EXPECT_EQ(model->fadeOut, 1);
     EXPECT_FLOAT_EQ(model->fadeDuration, 0.5f);
-    EXPECT_TRUE(status->GetStatusFlag(94));
-    EXPECT_FALSE(status->GetStatusFlag(102));
+    EXPECT_TRUE(status->GetStatusFlag(ChrStatusFlag::CameraRequest));
+    EXPECT_FALSE(status->GetStatusFlag(ChrStatusFlag::LocalPlayerMarker));
     // Asking again while active makes no second request.
     action->RequestCamera();
     Step(action, 0.1f);
@@ -898,8 +898,8 @@ TEST_F(ActionWorldTest, ACameraRequestFadesTheModelAndHandsTheViewBack) {
     EXPECT_NEAR(release.pitch, 0.7853982f, 1e-5f);
     EXPECT_EQ(model->fadeOut, 0);
     EXPECT_FLOAT_EQ(model->fadeDuration, 0.1f);
-    EXPECT_FALSE(status->GetStatusFlag(94));
-    EXPECT_TRUE(status->GetStatusFlag(102));
+    EXPECT_FALSE(status->GetStatusFlag(ChrStatusFlag::CameraRequest));
+    EXPECT_TRUE(status->GetStatusFlag(ChrStatusFlag::LocalPlayerMarker));
 }
 
 TEST_F(ActionWorldTest, TimedConditionsCountWhileTheyHoldAndChargeTheStamina) {
@@ -1016,9 +1016,9 @@ TEST_F(ActionWorldTest, TheAbnormalStateOfKind9RegistersAttack9070AndEndsItsCond
             if (c.active) effects->activeAbnormalKinds.push_back(9);
             effects->appliedConditions.clear();
             damage->EndBySerial(damage->GetAttackQueue().empty() ? 0 : damage->GetAttackQueue()[0].serial);
-            status->SetCondition(23, c.mark == 23);
-            status->SetStatusFlag(82, c.mark == 82);
-            status->SetStatusFlag(110, c.mark == 110);
+            status->SetCondition(ChrCondition::AbnormalStateAttack, c.mark == 23);
+            status->SetStatusFlag(ChrStatusFlag::TorchEffectAlive, c.mark == 82);
+            status->SetStatusFlag(ChrStatusFlag::DamageBuildUp, c.mark == 110);
             Step(action, 0.1f);
             SCOPED_TRACE(::testing::Message()
                          << "row " << withRow << " active " << c.active << " mark " << c.mark);
@@ -1199,7 +1199,7 @@ TEST_F(ActionHitResultTest, TypeThreeGivesTheReactionRecordTheControlRowsKind) {
     EXPECT_EQ(reaction->lastKind, 4);
     EXPECT_EQ(reaction->GetValue(), 3);
     EXPECT_FLOAT_EQ(target->GetStatusRecord()->hitBackPair[1], 3.5f);
-    EXPECT_TRUE(target->GetStatusRecord()->GetStatusFlag(33));
+    EXPECT_TRUE(target->GetStatusRecord()->GetStatusFlag(ChrStatusFlag::HitBack));
     // Without the damage row nothing happens.
     target->GetStatusRecord()->markHit = 0;
     hit.record.desc.damageParamId = 301;
@@ -1227,7 +1227,7 @@ TEST_F(ActionHitResultTest, TypeFourGrabsOnlyForAGrabbingAttacker) {
     Apply(4, 9);
     ChrGrabActionCtrl* grab = target->GetActionCtrl()->GetGrabCtrl();
     EXPECT_TRUE(grab->grabAttacker.IsEmpty());
-    attacker->GetStatusRecord()->SetStatusFlag(49, true);
+    attacker->GetStatusRecord()->SetStatusFlag(ChrStatusFlag::Damage, true);
     Apply(4, 9);
     EXPECT_EQ(grab->grabAttacker, hit.record.desc.owner);
     EXPECT_EQ(grab->grabValue, 9);
@@ -1340,8 +1340,8 @@ TEST_F(ActionWorldTest, TheWeaponDisplayFollowsTheStatusFlagsAndTheModelObject) 
         appearance.weaponDisplays.clear();
         appearance.weaponStateFlag = c.weaponState;
         appearance.weaponLockFlag = c.lock;
-        status->SetCondition(17, c.flag17);
-        status->SetCondition(18, c.flag18);
+        status->SetCondition(ChrCondition::KeepsWeapon0Hidden, c.flag17);
+        status->SetCondition(ChrCondition::KeepsWeapon1Hidden, c.flag18);
         status->blockingValue = c.blocking;
         character->GetMotionStateRecord()->weaponWords[1] = c.weaponWord;
         action->UpdateEffects(Frame(0.1f));

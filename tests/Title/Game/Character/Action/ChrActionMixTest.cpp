@@ -18,10 +18,11 @@
 #include "Title/Source/Game/Character/Action/ChrLadderCtrl.h"
 #include "Title/Source/Game/Character/ChrLadderStandIns.h"
 #include "Title/Source/Game/Character/ChrMapActionStandIns.h"
-#include "Title/Source/Game/Character/Physics/ChrPhysicalProxy.h"
-#include "Title/Source/Game/Character/Physics/ChrPhysicsCtrl.h"
-#include "Title/Source/Game/Character/Physics/ChrPositionFixCtrl.h"
-#include "Title/Source/Game/Character/Status/ChrStatusRecord.h"
+#include "Title/Source/Game/Character/ChrParamRowFields.h"
+#include "Title/Source/Game/Character/ChrPhysicalProxy.h"
+#include "Title/Source/Game/Character/ChrPhysicsCtrl.h"
+#include "Title/Source/Game/Character/ChrPositionFixCtrl.h"
+#include "Title/Source/Game/Character/ChrStatusRecord.h"
 #include "Title/Source/Game/Character/ChrThrowStandIns.h"
 
 namespace ChrActionMixTestDetail {
@@ -64,7 +65,8 @@ public:
         mixOp.SetModeFlags(true, true);
         mixOp.SetManipulator(&manipulator);
         manipulator.Attach(this);
-        move.I32(ChrLadderCtrl::kMoveRowRungSpan, 2).F32(ChrLadderCtrl::kMoveRowSlideSpeed, 4.0f);
+        move.I32(ChrMoveParamRow::kLadderRungSpan.offset, 2)
+            .F32(ChrMoveParamRow::kLadderSlideSpeed.offset, 4.0f);
         motionState.nodeStates[0] = 2;
         motionState.nodeStates[16] = 2;
         mix.fix.Initialize(this);

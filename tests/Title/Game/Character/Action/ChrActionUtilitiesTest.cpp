@@ -108,10 +108,10 @@ TEST_F(UtilityTest, OffsetMoveTakesATenthOfASecondWhateverTheFrameTimesAndEndsEx
             const bool wasActive = move.IsActive() || move.IsStarting();
             move.Update(dt);
             if (wasActive) elapsed += dt;
-            if (chr.status.GetStatusFlag(ChrStatusRecord::kFlagForcedPosition)) {
+            if (chr.status.GetStatusFlag(ChrStatusFlag::ForcedPosition)) {
                 chr.Place(chr.status.forcedPosition);
                 chr.status.ClearFrameRequests();
-                chr.status.SetStatusFlag(ChrStatusRecord::kFlagForcedPosition, false);
+                chr.status.SetStatusFlag(ChrStatusFlag::ForcedPosition, false);
             }
             // Never past the offset, on any frame.
             const Vector4& p = chr.GetWorldMatrix().row[3];
@@ -139,7 +139,7 @@ TEST_F(UtilityTest, OffsetMoveNeedsAPositiveFactorAndDistance) {
     move.StartMove({1.0f, 0.0f, 0.0f, 0.0f}, -1.0f);
     EXPECT_FALSE(move.IsStarting());
     move.Update(0.05f);
-    EXPECT_FALSE(chr.status.GetStatusFlag(ChrStatusRecord::kFlagForcedPosition));
+    EXPECT_FALSE(chr.status.GetStatusFlag(ChrStatusFlag::ForcedPosition));
 }
 
 // ---- Model blend channels
@@ -179,7 +179,7 @@ TEST_F(UtilityTest, TimedBlendChannelFadesInHoldsWhileRefreshedAndFadesOutOverIt
 
 TEST_F(UtilityTest, FlagBlendChannelTakesHalfASecondEachWayAndTheLargerValueWins) {
     ChrModelBlendCtrl& blend = chr.action.GetModelBlendCtrl();
-    chr.status.SetStatusFlag(48, true);
+    chr.status.SetStatusFlag(ChrStatusFlag::Landing, true);
     blend.Update(0.25f);
     EXPECT_FLOAT_EQ(blend.GetValue(1), 0.5f);
     EXPECT_EQ(services.blendRecord[439], 128);
@@ -191,7 +191,7 @@ TEST_F(UtilityTest, FlagBlendChannelTakesHalfASecondEachWayAndTheLargerValueWins
     blend.Update(0.1f);
     EXPECT_EQ(services.blendRecord[439], 255);
 
-    chr.status.SetStatusFlag(48, false);
+    chr.status.SetStatusFlag(ChrStatusFlag::Landing, false);
     blend.RefreshFade(1, 1.0f);
     blend.Update(0.25f);
     // Flag fading: 0.5; timed fading in: 0.35.
@@ -222,13 +222,13 @@ TEST_F(UtilityTest, LeavingStanceZeroHoldsCounter96AndTheBlockAndEnteringItRelea
     EXPECT_EQ(stance.GetStance(), 0);
     stance.SetStance(1);
     for (const zk_int32 n : kHeldCounters) EXPECT_EQ(chr.status.requestCounters[n], 1) << n;
-    EXPECT_TRUE(chr.status.GetStatusFlag(69));
+    EXPECT_TRUE(chr.status.GetStatusFlag(ChrStatusFlag::BonfireLit));
     EXPECT_EQ(chr.status.stanceWord, 1);
 
     stance.SetStance(2);
-    EXPECT_TRUE(chr.status.GetStatusFlag(15));  // entered from a stance other than 0
+    EXPECT_TRUE(chr.status.GetStatusFlag(ChrStatusFlag::Bonfire));  // entered from a stance other than 0
     stance.SetStance(3);
-    EXPECT_FALSE(chr.status.GetStatusFlag(69));
+    EXPECT_FALSE(chr.status.GetStatusFlag(ChrStatusFlag::BonfireLit));
     // A stance outside 0-3 (as a remote manipulator may send) changes nothing.
     stance.SetStance(7);
     stance.SetStance(-1);
@@ -243,9 +243,9 @@ TEST_F(UtilityTest, LeavingStanceZeroHoldsCounter96AndTheBlockAndEnteringItRelea
     EXPECT_EQ(services.calls[4].value, 0);  // SendStance 0
 
     // Entering 2 straight from 0 leaves flag 15 alone; start-up kind 1 begins in stance 2.
-    chr.status.SetStatusFlag(15, false);
+    chr.status.SetStatusFlag(ChrStatusFlag::Bonfire, false);
     stance.SetStance(2);
-    EXPECT_FALSE(chr.status.GetStatusFlag(15));
+    EXPECT_FALSE(chr.status.GetStatusFlag(ChrStatusFlag::Bonfire));
     stance.SetStance(0);
     chr.status.startUpKind = 1;
     PlayerStanceCtrl started;
@@ -265,7 +265,7 @@ TEST_F(UtilityTest, LocalStanceRulesFollowTargetRequestsAndTheMotion) {
     EXPECT_EQ(stance.GetStance(), 1);
     EXPECT_STREQ(services.calls.front().name, "ChangeHandState");
     // In stances 1-3 the character turns toward its target (here none: its own facing).
-    EXPECT_TRUE(chr.status.GetStatusFlag(ChrStatusRecord::kFlagForcedOrientation));
+    EXPECT_TRUE(chr.status.GetStatusFlag(ChrStatusFlag::ForcedOrientation));
     EXPECT_FLOAT_EQ(chr.status.forcedOrientation.x, 1.0f);
 
     // 1 -> 2 needs basic movement active and settled, flags 5 and 6 clear, B7 and B8 zero.
@@ -273,10 +273,10 @@ TEST_F(UtilityTest, LocalStanceRulesFollowTargetRequestsAndTheMotion) {
     stance.Update();
     EXPECT_EQ(stance.GetStance(), 1);
     chr.motion.nodeStates[0] = 0x2;
-    chr.status.SetStatusFlag(5, true);
+    chr.status.SetStatusFlag(ChrStatusFlag::StanceChangeLeft, true);
     stance.Update();
     EXPECT_EQ(stance.GetStance(), 1);
-    chr.status.SetStatusFlag(5, false);
+    chr.status.SetStatusFlag(ChrStatusFlag::StanceChangeLeft, false);
     chr.motion.wordsB[7] = 1;
     stance.Update();
     EXPECT_EQ(stance.GetStance(), 1);
@@ -349,10 +349,10 @@ TEST_F(UtilityTest, GestureRequestsWriteTheGestureWordAndFlag13OnlyWhenAllowed) 
     chr.manipulator.networkIndex = 4;
     EXPECT_TRUE(ChrActionServices::RequestManipulatorGesture(&chr));
     EXPECT_EQ(chr.status.gestureId, 4);
-    EXPECT_TRUE(chr.status.GetStatusFlag(13));
-    SetStatusRecordFlag(&chr.status, 13, false);
-    SetStatusRecordFlag(nullptr, 13, true);
-    EXPECT_FALSE(chr.status.GetStatusFlag(13));
+    EXPECT_TRUE(chr.status.GetStatusFlag(ChrStatusFlag::Gesture));
+    SetStatusRecordFlag(&chr.status, ChrStatusFlag::Gesture, false);
+    SetStatusRecordFlag(nullptr, ChrStatusFlag::Gesture, true);
+    EXPECT_FALSE(chr.status.GetStatusFlag(ChrStatusFlag::Gesture));
 
     // The menu's gestures need the attack slot active without all of 0x1A.
     services.gestureList = {11, 12};

@@ -222,16 +222,16 @@ TEST_F(FallTest, ADeepFallEndsInALandingRecordDamageAndARecoveryLock) {
     chr->SetHeight(9.0f);
     fall.Update(0.1f);
     // 1 below the start: not deep yet.
-    EXPECT_FALSE(chr->status.GetStatusFlag(ChrStatusRecord::kFlagFalling));
+    EXPECT_FALSE(chr->status.GetStatusFlag(ChrStatusFlag::Falling));
     chr->SetHeight(7.0f);
     fall.Update(0.1f);
-    EXPECT_TRUE(chr->status.GetStatusFlag(ChrStatusRecord::kFlagFalling));
+    EXPECT_TRUE(chr->status.GetStatusFlag(ChrStatusFlag::Falling));
     EXPECT_TRUE(chr->action.IsLandingLocked());
     EXPECT_NEAR(chr->status.fallTime, 0.3f, 1e-6f);
     chr->SetHeight(5.0f);
     Stand();
     fall.Update(0.1f);
-    EXPECT_FALSE(chr->status.GetStatusFlag(ChrStatusRecord::kFlagFalling));
+    EXPECT_FALSE(chr->status.GetStatusFlag(ChrStatusFlag::Falling));
     EXPECT_EQ(fall.landingPending, 1);
     EXPECT_FLOAT_EQ(fall.fallHeight, 5.0f);
     EXPECT_NEAR(fall.fallTimeAtLanding, 0.3f, 1e-6f);
@@ -269,7 +269,7 @@ TEST_F(FallTest, FallHeightsAreClampedBeforeTheirDamage) {
 }
 
 TEST_F(FallTest, LethalLandingsTakeEveryHitPointUnlessTheyMayNotKill) {
-    chr->status.SetStatusFlag(ChrStatusRecord::kFlagLethalLanding, true);
+    chr->status.SetStatusFlag(ChrStatusFlag::LethalLanding, true);
     chr->target.neverLethalWord = 1;
     fall.ApplyFallDamage(1.0f);
     EXPECT_EQ(chr->Holder().damages.back(), 99);
@@ -293,7 +293,7 @@ TEST_F(FallTest, AFatalLandingRequestsTheLandingDeathOnce) {
         fall.ApplyFallDamage(c.height);
         EXPECT_EQ(chr->status.deathRequestPending, 0);
         fall.ApplyFallDamage(c.height);
-        EXPECT_TRUE(chr->status.GetStatusFlag(ChrStatusRecord::kFlagDeathRequested));
+        EXPECT_TRUE(chr->status.GetStatusFlag(ChrStatusFlag::DeathRequested));
         EXPECT_EQ(chr->status.deathRequestPending, 1);
         EXPECT_EQ(chr->status.deathRequest.motion, c.motion);
         EXPECT_EQ(chr->status.deathRequest.source, 2);
@@ -302,7 +302,7 @@ TEST_F(FallTest, AFatalLandingRequestsTheLandingDeathOnce) {
     }
     // Flag 9 already set: no second request.
     Remake();
-    chr->status.SetStatusFlag(ChrStatusRecord::kFlagDeathRequested, true);
+    chr->status.SetStatusFlag(ChrStatusFlag::DeathRequested, true);
     fall.ApplyFallDamage(10.0f);
     EXPECT_EQ(chr->GetGaugeRecord()->hitPoints, 0);
     EXPECT_EQ(chr->status.deathRequestPending, 0);
@@ -312,7 +312,7 @@ TEST_F(FallTest, NoFallDamageForCharactersThatCannotTakeIt) {
     const auto setups = {
         +[](FallCharacter& c) { c.op.SetModeFlags(false, false); },
         +[](FallCharacter& c) { c.status.noFallDamageByte = 1; },
-        +[](FallCharacter& c) { c.status.SetStatusFlag(ChrStatusRecord::kFlagDead, true); },
+        +[](FallCharacter& c) { c.status.SetStatusFlag(ChrStatusFlag::Dead, true); },
         +[](FallCharacter& c) { c.status.requestCounters[ChrStatusRecord::kCounterDeathBlock] = 1; },
     };
     for (auto setup : setups) {
@@ -343,7 +343,7 @@ TEST_F(FallTest, FallingTooLongKillsOnceAndTheSurviveByteKeepsTheHitPoints) {
 
     Remake();
     chr->main.U8(39, 1);
-    chr->status.SetStatusFlag(ChrStatusRecord::kFlagFallKill, true);
+    chr->status.SetStatusFlag(ChrStatusFlag::FallKill, true);
     fall.Update(0.1f);
     // Standing: the kill bit waits for the fall.
     EXPECT_EQ(chr->status.deathRequestPending, 0);
@@ -482,7 +482,7 @@ TEST_F(FallTest, LandingEffectsNeedTheirTypeHeightAndASoundingMaterial) {
     FallTo(9.0f);
     EXPECT_TRUE(GetChrActionRoutineLog().playedSounds.empty());
     // Silent steps keep a landing quiet unless the material's first bit lets it sound.
-    chr->status.SetCondition(10, true);
+    chr->status.SetCondition(ChrCondition::SilentStep, true);
     chr->attributes.groundMaterialWords[0] = 1;
     chr->SetHeight(10.0f);
     FallTo(5.0f);

@@ -160,7 +160,7 @@ TEST_F(GrabTest, TheObstructionQueryRunsOnLayer43UnlessTheCheckModeIs2) {
 
 TEST_F(GrabTest, StartingStoresTheDirectionsAndHoldsInState1) {
     Start(1);
-    EXPECT_TRUE(thrower->status.GetStatusFlag(90));
+    EXPECT_TRUE(thrower->status.GetStatusFlag(ChrStatusFlag::ThrowStarted));
     EXPECT_EQ(thrown->status.requestCounters[36], 1);
     EXPECT_EQ(ThrownGrab()->GetRaised(), G::kRaised36);
     // Kind 0 keeps the thrower's facing; kind 2 faces the thrown towards the thrower.
@@ -190,7 +190,7 @@ TEST_F(GrabTest, TheTurnStepsByFrameTimeAndSnapsWithinOneHundredthOfARadian) {
     const zk_float32 step = 0.05f * G::kTurnRate;
     EXPECT_NEAR(thrown->target.requestedDirection.x, std::cos(step), 1e-5f);
     EXPECT_NEAR(thrown->target.requestedDirection.z, -std::sin(step), 1e-5f);
-    EXPECT_TRUE(thrown->status.GetStatusFlag(58));
+    EXPECT_TRUE(thrown->status.GetStatusFlag(ChrStatusFlag::SetControllerPosition));
     EXPECT_FLOAT_EQ(thrown->status.throwPositionRequest.z, 2.0f);
     // Two degrees left: f = 0.04 and 0.016 × 12.566371 × 0.04 < 0.01 snaps in the same frame.
     Matrix44 world = Matrix44::Identity();
@@ -220,9 +220,9 @@ TEST_F(GrabTest, BeginningRaisesOnceAndReleaseTwiceLowersEachCountOnce) {
     EXPECT_EQ(ThrowerGrab()->GetGrabState(), G::kStateThrowing);
     EXPECT_EQ(ThrownGrab()->GetGrabState(), G::kStateThrown);
     EXPECT_EQ(thrower->status.throwActive, 1);
-    EXPECT_TRUE(thrower->status.GetStatusFlag(34));
-    EXPECT_TRUE(thrown->status.GetStatusFlag(35));
-    EXPECT_TRUE(thrown->status.GetStatusFlag(89));
+    EXPECT_TRUE(thrower->status.GetStatusFlag(ChrStatusFlag::ThrowAttack));
+    EXPECT_TRUE(thrown->status.GetStatusFlag(ChrStatusFlag::CatchDamage));
+    EXPECT_TRUE(thrown->status.GetStatusFlag(ChrStatusFlag::HeldByThrow));
     EXPECT_EQ(thrown->status.throwSourceWords[1], 12);
     for (zk_int32 n : {64, 71}) EXPECT_EQ(thrower->status.requestCounters[n], 2) << n;
     EXPECT_EQ(thrower->status.requestCounters[86], 1);
@@ -297,10 +297,10 @@ TEST_F(GrabTest, APartnerThatGoesAwayReleasesEverythingOnTheNextUpdate) {
     // Still held until the throw lock clears (or the release byte is set).
     thrown->status.throwRelease = 1;
     EXPECT_FALSE(ThrownGrab()->Update(0.1f));
-    EXPECT_FALSE(thrown->status.GetStatusFlag(89));
+    EXPECT_FALSE(thrown->status.GetStatusFlag(ChrStatusFlag::HeldByThrow));
     EXPECT_EQ(thrown->status.throwHeld, 0);
     EXPECT_FALSE(ThrowerGrab()->Update(0.1f));
-    EXPECT_FALSE(thrower->status.GetStatusFlag(90));
+    EXPECT_FALSE(thrower->status.GetStatusFlag(ChrStatusFlag::ThrowStarted));
 }
 
 TEST_F(GrabTest, TwoQualifyingHitsNameTheSecondAttackerTheBreakerWhoTakesTheEscapeAttack) {

@@ -126,8 +126,8 @@ TEST(ChrItemCtrl, StartFillsTheStatusAndAnImmediateUseEndsTheInventoryUseAtOnce)
     EXPECT_EQ(chr.status.itemAnimationWords[2], 13);
     EXPECT_EQ(chr.status.itemUseMotion, 31);
     EXPECT_EQ(chr.status.itemUseByte, 1);
-    EXPECT_TRUE(chr.status.GetStatusFlag(Item::kFlagExtraWord));
-    EXPECT_FALSE(chr.status.GetStatusFlag(Item::kFlagImmediate));
+    EXPECT_TRUE(chr.status.GetStatusFlag(ChrStatusFlag::ItemExtraWord));
+    EXPECT_FALSE(chr.status.GetStatusFlag(ChrStatusFlag::ItemImmediate));
 
     ItemCharacter immediate;
     immediate.source.selection.immediate = true;
@@ -136,7 +136,7 @@ TEST(ChrItemCtrl, StartFillsTheStatusAndAnImmediateUseEndsTheInventoryUseAtOnce)
     ASSERT_TRUE(immediate.item.StartItemUse(Item::kKindQuickItem, 71, 1));
     EXPECT_EQ(immediate.status.itemAnimationWords[0], Item::kImmediateAnimation);
     EXPECT_EQ(immediate.status.itemAnimationWords[1], 12);
-    EXPECT_TRUE(immediate.status.GetStatusFlag(Item::kFlagImmediate));
+    EXPECT_TRUE(immediate.status.GetStatusFlag(ChrStatusFlag::ItemImmediate));
     EXPECT_EQ(immediate.status.itemCountWord, 4) << "kind 1 counts the held quantity";
     EXPECT_EQ(immediate.inventory.endUses, 1);
     EXPECT_EQ(immediate.item.GetUseState(), Item::kWaitNodeEnd);
@@ -164,7 +164,7 @@ TEST(ChrItemCtrl, StartFailsWithoutRowsOrAnUnusableSelectionOrALadderRefusal) {
     EXPECT_TRUE(unusable.item.StartItemUse(Item::kKindPlain, 5, 1)) << "kind 3 skips the inventory's test";
 
     ItemCharacter ladder;
-    ladder.status.SetStatusFlag(Item::kFlagOnLadder, true);
+    ladder.status.SetStatusFlag(ChrStatusFlag::LadderAttached, true);
     EXPECT_FALSE(ladder.item.StartItemUse(Item::kKindPlain, -1, 0));
     EXPECT_EQ(ladder.status.itemUseByte, 0) << "a refused start writes nothing";
     ladder.animation.flags = ChrItemAnimationRecord::kFlagLadderUse;
@@ -205,14 +205,14 @@ TEST(ChrItemCtrl, AUseRunsItsWindowChainsFromTheTargetRecordAndEndsWithItsCounte
     EXPECT_TRUE(chr.item.IsChained());
     EXPECT_EQ(chr.item.GetUseKind(), Item::kKindTargetRecord);
     EXPECT_EQ(chr.item.GetItemId(), 88);
-    EXPECT_TRUE(chr.status.GetStatusFlag(Item::kFlagChainRequest));
+    EXPECT_TRUE(chr.status.GetStatusFlag(ChrStatusFlag::ItemHold));
     EXPECT_EQ(chr.item.GetUseState(), Item::kUsing);
     chr.target.requestFlags = 0;
     chr.item.Update(0.1f);
     EXPECT_FLOAT_EQ(chr.status.itemUseSpeed, 1.0f) << "a chained use runs at 1";
 
     // A closed window clears the animation words and the item's effect slot.
-    chr.status.SetStatusFlag(Item::kFlagWindowClosed, true);
+    chr.status.SetStatusFlag(ChrStatusFlag::Falling, true);
     chr.item.Update(0.1f);
     EXPECT_EQ(chr.status.itemAnimationWords[0], 0);
 

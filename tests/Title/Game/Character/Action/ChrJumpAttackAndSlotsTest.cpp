@@ -131,12 +131,12 @@ TEST_F(JumpTest, ARequestLaunchesReleasesAndAFallBelowTheStartEndsTheJumpWithFla
     chr.Place({0.0f, 9.4f, 0.0f, 1.0f});
     jump.Update(0.016f);
     EXPECT_EQ(jump.GetPhase(), ChrJumpAttackCtrl::kIdle);
-    EXPECT_TRUE(chr.status.GetStatusFlag(8));
-    EXPECT_TRUE(chr.status.GetStatusFlag(91));
+    EXPECT_TRUE(chr.status.GetStatusFlag(ChrStatusFlag::FellShort));
+    EXPECT_TRUE(chr.status.GetStatusFlag(ChrStatusFlag::JumpAttackFell));
     // Flag 91 lasts one update.
     jump.Update(0.016f);
-    EXPECT_FALSE(chr.status.GetStatusFlag(91));
-    EXPECT_TRUE(chr.status.GetStatusFlag(8));
+    EXPECT_FALSE(chr.status.GetStatusFlag(ChrStatusFlag::JumpAttackFell));
+    EXPECT_TRUE(chr.status.GetStatusFlag(ChrStatusFlag::FellShort));
 }
 
 TEST_F(JumpTest, TheAirbornePhaseEndsWhenNoHitSlotIsActiveAndARequestWhileBusyOnlyMovesTheStart) {
@@ -151,7 +151,7 @@ TEST_F(JumpTest, TheAirbornePhaseEndsWhenNoHitSlotIsActiveAndARequestWhileBusyOn
     ASSERT_EQ(jump.GetPhase(), ChrJumpAttackCtrl::kAirborne);
     jump.Update(0.016f);
     EXPECT_EQ(jump.GetPhase(), ChrJumpAttackCtrl::kIdle);
-    EXPECT_FALSE(chr.status.GetStatusFlag(8));
+    EXPECT_FALSE(chr.status.GetStatusFlag(ChrStatusFlag::FellShort));
 }
 
 // ---- Effect slots

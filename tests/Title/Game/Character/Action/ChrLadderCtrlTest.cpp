@@ -124,8 +124,8 @@ TEST_F(LadderTest, ABottomMountWalksToTheEntryPoseThenClimbsWithItsCountersHeld)
     EXPECT_EQ(chr.status.ladderParamWord, 55);
     EXPECT_EQ(chr.status.ladderStart, 0);
     EXPECT_EQ(chr.status.ladderStateByte, ChrLadderCtrl::kStateApproach);
-    EXPECT_TRUE(chr.status.GetStatusFlag(65));
-    EXPECT_FALSE(chr.status.GetStatusFlag(66));
+    EXPECT_TRUE(chr.status.GetStatusFlag(ChrStatusFlag::OnLadder));
+    EXPECT_FALSE(chr.status.GetStatusFlag(ChrStatusFlag::LadderAttached));
     for (zk_int32 n : {36, 37, 39, 40, 41, 50, 51, 52, 53, 96}) EXPECT_EQ(chr.Counter(n), 1) << n;
     EXPECT_EQ(chr.Counter(38), 2);
     EXPECT_EQ(chr.Counter(35), 0);
@@ -145,11 +145,11 @@ TEST_F(LadderTest, ABottomMountWalksToTheEntryPoseThenClimbsWithItsCountersHeld)
     chr.Ladder().Update(0.1f);
     ASSERT_EQ(ladder.GetState(), ChrLadderCtrl::kStateOnLadder);
     EXPECT_TRUE(ladder.HasEnteredOnLadder());
-    EXPECT_TRUE(chr.status.GetStatusFlag(58));
+    EXPECT_TRUE(chr.status.GetStatusFlag(ChrStatusFlag::SetControllerPosition));
     EXPECT_FLOAT_EQ(chr.status.ladderExitPosition.z, -0.705f);
     EXPECT_TRUE(ladder.IsAttached());
-    EXPECT_TRUE(chr.status.GetStatusFlag(56));
-    EXPECT_TRUE(chr.status.GetStatusFlag(66));
+    EXPECT_TRUE(chr.status.GetStatusFlag(ChrStatusFlag::LadderStart));
+    EXPECT_TRUE(chr.status.GetStatusFlag(ChrStatusFlag::LadderAttached));
     EXPECT_EQ(chr.triggers.GetBlockCount(), 0);
     EXPECT_EQ(chr.Counter(50), 0);
     EXPECT_EQ(chr.Counter(38), 0);
@@ -220,7 +220,7 @@ TEST_F(LadderTest, AReloadedClimberSnapsOntoTheRungOfItsHeight) {
     // Height 1.3: rung trunc(13 x 10 / 40 + 2) - 1 = 4; snapped to (4 - 2 + 1) x 0.4 up and 0.615
     // back from the rungs.
     EXPECT_EQ(chr.Ladder().GetCurrentRung(), 4);
-    ASSERT_TRUE(chr.status.GetStatusFlag(ChrStatusRecord::kFlagForcedPosition));
+    ASSERT_TRUE(chr.status.GetStatusFlag(ChrStatusFlag::ForcedPosition));
     EXPECT_FLOAT_EQ(chr.status.forcedPosition.y, 1.2f);
     EXPECT_FLOAT_EQ(chr.status.forcedPosition.z, -0.615f);
     EXPECT_FLOAT_EQ(chr.status.forcedOrientation.z, 1.0f);
@@ -256,16 +256,16 @@ TEST_F(LadderTest, HitsOfKind20Or22NeverDetachOthersDo) {
         chr.Ladder().OnDamage(kind);
         EXPECT_FALSE(chr.Ladder().IsDetachRequested()) << kind;
     }
-    chr.status.SetStatusFlag(78, true);
+    chr.status.SetStatusFlag(ChrStatusFlag::Dead, true);
     chr.Ladder().OnDamage(5);
     EXPECT_FALSE(chr.Ladder().IsDetachRequested());
-    chr.status.SetStatusFlag(78, false);
+    chr.status.SetStatusFlag(ChrStatusFlag::Dead, false);
     chr.Ladder().OnDamage(5);
     EXPECT_TRUE(chr.Ladder().IsDetachRequested());
     chr.Frame();
     EXPECT_FALSE(chr.Ladder().IsAttached());
     EXPECT_EQ(chr.status.ladderEnd, ChrLadderCtrl::kExitLetGo);
-    EXPECT_TRUE(chr.status.GetStatusFlag(25));
+    EXPECT_TRUE(chr.status.GetStatusFlag(ChrStatusFlag::SubAction));
     EXPECT_EQ(chr.Counter(59), 0);
     chr.Frame();
     EXPECT_EQ(chr.Ladder().GetState(), ChrLadderCtrl::kStateOff);
@@ -295,15 +295,15 @@ TEST_F(LadderTest, TheLowerClimberCannotEnterTheUpperOnesSpanButOverlappingSpans
     lower.Frame();
     EXPECT_EQ(lower.Ladder().GetCurrentRung(), 3);
     EXPECT_EQ(lower.Ladder().GetClimbState(), ChrLadderCtrl::kClimbIdle);
-    EXPECT_TRUE(lower.status.GetStatusFlag(105));
-    EXPECT_FALSE(lower.status.GetStatusFlag(106));
+    EXPECT_TRUE(lower.status.GetStatusFlag(ChrStatusFlag::LadderAboveTaken));
+    EXPECT_FALSE(lower.status.GetStatusFlag(ChrStatusFlag::LadderBelowTaken));
     // The upper one sees the lower one below it while locked on.
     TargetCharacterCtrl target(&lower);
     upper.lockOn.locked = &target;
     upper.Frame();
-    EXPECT_TRUE(upper.status.GetStatusFlag(107));
-    EXPECT_FALSE(upper.status.GetStatusFlag(108));
-    EXPECT_TRUE(upper.status.GetStatusFlag(109));
+    EXPECT_TRUE(upper.status.GetStatusFlag(ChrStatusFlag::TargetOnLadder));
+    EXPECT_FALSE(upper.status.GetStatusFlag(ChrStatusFlag::TargetAbove));
+    EXPECT_TRUE(upper.status.GetStatusFlag(ChrStatusFlag::TargetBelow));
 
     // Spans that already overlap (rungs 2 and 3) never block each other.
     ChrLadderCtrlTestAccess::SetCurrentRung(lower.Ladder(), 2);
@@ -356,10 +356,10 @@ TEST_F(LadderTest, ClimbingDownToTheBottomAsksForTheBottomExit) {
     chr.Frame();
     EXPECT_EQ(chr.Ladder().GetClimbState(), ChrLadderCtrl::kClimbAtBottom);
     // In the standing animation the exit waits for it to end.
-    EXPECT_FALSE(chr.status.GetStatusFlag(57));
+    EXPECT_FALSE(chr.status.GetStatusFlag(ChrStatusFlag::LadderEnd));
     chr.motion.nodeStates[0] = 0;
     chr.Frame();
-    EXPECT_TRUE(chr.status.GetStatusFlag(57));
+    EXPECT_TRUE(chr.status.GetStatusFlag(ChrStatusFlag::LadderEnd));
     EXPECT_EQ(chr.status.ladderEnd, ChrLadderCtrl::kExitBottom);
     // A ladder whose bottom ends the climb lets the character go instead.
     reaction.data.kind = 18;
@@ -367,7 +367,7 @@ TEST_F(LadderTest, ClimbingDownToTheBottomAsksForTheBottomExit) {
     ASSERT_TRUE(other.Ladder().Initialize(&other));
     other.MoveTo(3.0f);
     MountAtBottom(other);
-    EXPECT_TRUE(other.status.GetStatusFlag(68));
+    EXPECT_TRUE(other.status.GetStatusFlag(ChrStatusFlag::BottomEndsClimb));
 }
 
 TEST_F(LadderTest, ARemoteClimberMountsWithoutTheApproachAndAbortsOnItsReport) {
@@ -384,7 +384,7 @@ TEST_F(LadderTest, ARemoteClimberMountsWithoutTheApproachAndAbortsOnItsReport) {
     EXPECT_EQ(chr.Ladder().GetClimbState(), ChrLadderCtrl::kClimbUp);
     chr.manipulator.SetBit3(21, true);
     chr.Frame();
-    EXPECT_TRUE(chr.status.GetStatusFlag(57));
+    EXPECT_TRUE(chr.status.GetStatusFlag(ChrStatusFlag::LadderEnd));
     EXPECT_EQ(chr.status.ladderEnd, ChrLadderCtrl::kExitTop);
     chr.manipulator.SetBit3(23, true);
     chr.Frame();

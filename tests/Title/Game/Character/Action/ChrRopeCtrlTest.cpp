@@ -54,7 +54,7 @@ protected:
         chr.manipulator.ClearBits();
         ctrl.Update(0.1f);
         ASSERT_EQ(ctrl.GetState(), ChrRopeCtrl::kStateReady);
-        chr.status.SetStatusFlag(ChrRopeCtrl::kFlagGrab, true);
+        chr.status.SetStatusFlag(ChrStatusFlag::RopeGrab, true);
         ctrl.Update(0.1f);
         ASSERT_EQ(ctrl.GetState(), ChrRopeCtrl::kStateRiding);
     }
@@ -81,7 +81,7 @@ TEST_F(RopeTest, TheApproachStandsBelowTheGrabPointFacingTheRope) {
     EXPECT_FLOAT_EQ(at.y, 4.0f - 2.5f);
     EXPECT_FLOAT_EQ(at.z, 5.0f);
     EXPECT_FLOAT_EQ(chr.action.fix.GetTargetDirection().z, 1.0f);
-    EXPECT_TRUE(chr.status.GetStatusFlag(ChrRopeCtrl::kFlagOnRope));
+    EXPECT_TRUE(chr.status.GetStatusFlag(ChrStatusFlag::Rope));
     EXPECT_EQ(services.stowCount, 1);
     EXPECT_EQ(chr.status.ropeState, 1);
 }
@@ -102,8 +102,8 @@ TEST_F(RopeTest, TheGrabAttachesDummy20ToTheRopesDummy191AndStartsTheRide) {
     player.matrix.row[3] = {3.0f, 2.0f, 5.0f, 1.0f};
     Ride();
     EXPECT_TRUE(ctrl.IsAttached());
-    EXPECT_TRUE(chr.status.GetStatusFlag(ChrRopeCtrl::kFlagAttached));
-    EXPECT_FALSE(chr.status.GetStatusFlag(ChrRopeCtrl::kFlagGrab));
+    EXPECT_TRUE(chr.status.GetStatusFlag(ChrStatusFlag::HighSpeed));
+    EXPECT_FALSE(chr.status.GetStatusFlag(ChrStatusFlag::RopeGrab));
     EXPECT_EQ(chr.status.attachPointId, ChrRopeCtrl::kRopeDummyId);
     EXPECT_EQ(chr.status.ropeAttachHandle, kRope);
     EXPECT_EQ(player.startedAnimation, ChrRopeCtrl::kRideAnimation);
@@ -138,7 +138,7 @@ TEST_F(RopeTest, ATapEndsTheRideAndEveryRaisedCountIsLowered) {
     Hold(false);
     ctrl.Update(0.05f);
     EXPECT_EQ(ctrl.GetState(), ChrRopeCtrl::kStateRelease);
-    EXPECT_TRUE(chr.status.GetStatusFlag(ChrRopeCtrl::kFlagLetGo));
+    EXPECT_TRUE(chr.status.GetStatusFlag(ChrStatusFlag::FallStart));
     ctrl.Update(0.1f);
     EXPECT_EQ(ctrl.GetState(), ChrRopeCtrl::kStateOff);
     // The attachment stays until the animation or the object lets go; an ended animation does.
@@ -157,8 +157,8 @@ TEST_F(RopeTest, AHitWhileRidingReturnsToStateZeroWithNothingHeld) {
     EXPECT_EQ(ctrl.GetState(), ChrRopeCtrl::kStateOff);
     EXPECT_EQ(ctrl.GetHold().GetHoldBits(), 0u);
     EXPECT_TRUE(ctrl.GetRopeHandle().IsEmpty());
-    EXPECT_FALSE(chr.status.GetStatusFlag(ChrRopeCtrl::kFlagOnRope));
-    EXPECT_TRUE(chr.status.GetStatusFlag(ChrRopeCtrl::kFlagRopeIdle));
+    EXPECT_FALSE(chr.status.GetStatusFlag(ChrStatusFlag::Rope));
+    EXPECT_TRUE(chr.status.GetStatusFlag(ChrStatusFlag::SubAction));
     EXPECT_FALSE(ctrl.IsAttached());
     EXPECT_EQ(RaisedCount(), 0);
 }
@@ -176,7 +176,7 @@ TEST_F(RopeTest, AStateActFlag4OrALostTargetReleasesTheAttachment) {
     ctrl.Update(0.1f);
     EXPECT_FALSE(ctrl.IsAttached());
     EXPECT_EQ(chr.status.requestCounters[ChrRopeCtrl::kCounterAttached], 0);
-    EXPECT_FALSE(chr.status.GetStatusFlag(ChrRopeCtrl::kFlagAttached));
+    EXPECT_FALSE(chr.status.GetStatusFlag(ChrStatusFlag::HighSpeed));
 }
 
 TEST_F(RopeTest, InputTowardsTheRopeIsStrictlyWithin45Degrees) {

@@ -279,7 +279,7 @@ TEST_F(MapObjectTest, AnEndingUseCountsItsRetriesDownAndEndsOnceTheCharacterLeft
     chr.status.holdByte = 0;
     EXPECT_EQ(ctrl().GetFlags() & Ctrl::kFlagUsing, Ctrl::kFlagUsing);
     // The status record's ending flag ends it as requested.
-    chr.status.SetStatusFlag(Ctrl::kStatusFlagEndUse, true);
+    chr.status.SetStatusFlag(ChrStatusFlag::ParryStance, true);
     Step(0.1f);
     EXPECT_EQ(ctrl().GetFlags(), Ctrl::kFlagEnded | Ctrl::kFlagEndRequested);
     EXPECT_EQ(ctrl().GetMotionRequest(), 19);
@@ -291,7 +291,7 @@ TEST_F(MapObjectTest, AnEndingApproachUseEndsWhenThePositionFixStops) {
     SetReaction(0, 0, true);
     ctrl().Begin(Ctrl::kSourceSearchTarget);
     ctrl().SetEnding();
-    chr.status.SetStatusFlag(Ctrl::kStatusFlagEndUse, true);
+    chr.status.SetStatusFlag(ChrStatusFlag::ParryStance, true);
     chr.action.fix.Start({0.0f, 0.0f, 5.0f, 1.0f}, {0.0f, 0.0f, 1.0f, 0.0f});
     Step(0.1f);
     EXPECT_EQ(ctrl().GetKind(), kMapObjectKindApproach);
@@ -422,8 +422,8 @@ TEST_F(MapObjectTest, TheKindTestsPairStatusFlags105And106WithModes0And1) {
                           {255, true, true, false, false}};
     for (const Case& c : cases) {
         ctrl().SetMode(c.mode);
-        chr.status.SetStatusFlag(105, c.flag105);
-        chr.status.SetStatusFlag(106, c.flag106);
+        chr.status.SetStatusFlag(ChrStatusFlag::LadderAboveTaken, c.flag105);
+        chr.status.SetStatusFlag(ChrStatusFlag::LadderBelowTaken, c.flag106);
         EXPECT_EQ(ctrl().IsStatusFlag105Set(), c.flag105);
         EXPECT_EQ(ctrl().IsStatusFlag106Set(), c.flag106);
         EXPECT_EQ(ctrl().FirstKindTest(), c.first) << int(c.mode);

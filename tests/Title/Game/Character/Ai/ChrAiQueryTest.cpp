@@ -263,17 +263,17 @@ TEST_F(AiQueryTest, StatusAndMotionWordQueriesReportTheirFieldAndTheirDefaults) 
     };
     const std::vector<Case> cases = {
         {5003, [&] { ai.pathRequestActive = true; }},
-        {5004, [&] { self.status.SetStatusFlag(30, true); }},
+        {5004, [&] { self.status.SetStatusFlag(ChrStatusFlag::GuardStance, true); }},
         {5005, [&] { self.status.damageLatchByte = 1; }},
         {5006, [&] { self.motionState.wordsA[2] = 1; }},
         {5011, [&] { self.motionState.nodeStates[kNodeSlotIdle] = kNodeStateActive; }},
-        {5012, [&] { self.status.SetStatusFlag(77, true); }},
+        {5012, [&] { self.status.SetStatusFlag(ChrStatusFlag::AiSelfQuery77, true); }},
         {5013, [&] { self.motionState.wordsA[0] = 1; }},
         {5014, [&] { self.effects.activeAbnormalKinds = {4}; }},
         {5023,
          [&] {
              self.status.damageLatchByte = 1;
-             self.status.SetStatusFlag(72, true);
+             self.status.SetStatusFlag(ChrStatusFlag::GuardBreak, true);
              self.motionState.nodeStates[kNodeSlotDamage] = kNodeStateActive | kNodeStateInTransition;
          }},
         {5064, [&] { self.motionState.nodeStates[kNodeSlotJumpLoopFirstUpdate] = kNodeStateActive; }},
@@ -296,7 +296,7 @@ TEST_F(AiQueryTest, StatusAndMotionWordQueriesReportTheirFieldAndTheirDefaults) 
     self.motionState.nodeStates[kNodeSlotIdle] = kNodeStateActive | kNodeStateInTransition;
     EXPECT_EQ(AskInt(5011), 0);
     self.status.damageLatchByte = 1;
-    self.status.SetStatusFlag(72, true);
+    self.status.SetStatusFlag(ChrStatusFlag::GuardBreak, true);
     self.motionState.nodeStates[kNodeSlotDamage] =
         kNodeStateActive | kNodeStateInTransition | kNodeStateTransitionSource;
     EXPECT_EQ(AskInt(5023), 0);

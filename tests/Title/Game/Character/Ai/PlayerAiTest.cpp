@@ -345,8 +345,8 @@ TEST_F(PlayerAiMapObjectTest, TheObjectInUseGoesOutWithItsEntityAndAWaitingMotio
     mapObjects.Begin(ChrAiMapObjectCtrl::kSourceSearchTarget);
     ASSERT_EQ(mapObjects.GetTarget(), &target);
     mapObjects.SetMode(0);
-    Status().SetStatusFlag(ChrAiMapObjectCtrl::kStatusFlagKindTest1, true);
-    Status().SetStatusFlag(ChrAiMapObjectCtrl::kStatusFlagKindTest2, true);
+    Status().SetStatusFlag(ChrStatusFlag::LadderAboveTaken, true);
+    Status().SetStatusFlag(ChrStatusFlag::LadderBelowTaken, true);
     ai.WriteOrders();
     EXPECT_EQ(orders.calls,
               (std::vector<Call>{{"UseMapObject", 0, 0, &target}, {"ContinueMapObject", 0, 0, &target}}));

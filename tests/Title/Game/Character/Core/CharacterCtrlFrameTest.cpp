@@ -48,8 +48,8 @@ public:
         GameCallLog::Add("CharacterActionCtrl", "Update", frame.frameTime);
         const ChrStatusRecord* status = GetCharacter()->GetStatusRecord();
         latchedRequestsOpen =
-            !status->GetStatusFlag(ChrStatusRecord::kFlagForcedHeight) && status->heightPriority == 0;
-        frameFlagStillSet = status->GetStatusFlag(0);
+            !status->GetStatusFlag(ChrStatusFlag::ForcedHeight) && status->heightPriority == 0;
+        frameFlagStillSet = status->GetStatusFlag(ChrStatusFlag::BulletStarted);
     }
     void UpdateEffects(const GameFrameRecord& frame) override {
         GameCallLog::Add("CharacterActionCtrl", "UpdateEffects", frame.frameTime);
@@ -316,7 +316,7 @@ TEST_F(CharacterFrameTest, EachUpdateStepsItsComponentsInOrderWithTheScaledTime)
     parts->attackDamage.RequestEnd(serial);
     // A latched request of the previous frame, a component's per-frame flag and a node summary.
     parts->status.RequestForcedHeight(1.5f, 5);
-    parts->status.SetStatusFlag(0, true);
+    parts->status.SetStatusFlag(ChrStatusFlag::BulletStarted, true);
     parts->status.nodeSummaryBytes[0] = 9;
     EXPECT_EQ(character.UpdateControl(Frame(0.25f)), 0);
     EXPECT_TRUE(parts->attackDamage.GetEndRequests().empty());
@@ -327,19 +327,19 @@ TEST_F(CharacterFrameTest, EachUpdateStepsItsComponentsInOrderWithTheScaledTime)
     // The frame's requests were cleared before the action control ran and the frame ended after it.
     EXPECT_TRUE(parts->action.latchedRequestsOpen);
     EXPECT_TRUE(parts->action.frameFlagStillSet);
-    EXPECT_FALSE(parts->status.GetStatusFlag(0));
-    EXPECT_TRUE(parts->status.GetStatusFlag(1));
+    EXPECT_FALSE(parts->status.GetStatusFlag(ChrStatusFlag::BulletStarted));
+    EXPECT_TRUE(parts->status.GetStatusFlag(ChrStatusFlag::BulletStartedLastFrame));
     EXPECT_EQ(parts->status.nodeSummaryBytes[0], 0);
 
-    parts->status.SetStatusFlag(110, true);
-    parts->status.SetStatusFlag(ChrStatusRecord::kFlagGuardRequest, true);
+    parts->status.SetStatusFlag(ChrStatusFlag::DamageBuildUp, true);
+    parts->status.SetStatusFlag(ChrStatusFlag::GuardRequest, true);
     parts->motionState.perFrameWords[1] = ChrMotionStateRecord::kPinnedBit;
     parts->target.requestFlags = ChrTargetRecord::kRequestEvent;
     EXPECT_EQ(character.UpdateAfterMotion(Frame(0.25f)), 0);
     EXPECT_EQ(TakeLog(), (Lines{"CharacterActionCtrl.UpdateAfterMotion 0.5", "ChrStepRecord.Update 0.5",
                                 "ChrAsmCtrl.UpdateAfterMotion 0.5", "ChrSetupRecord.Update 0.5"}));
-    EXPECT_FALSE(parts->status.GetStatusFlag(110));
-    EXPECT_FALSE(parts->status.GetStatusFlag(ChrStatusRecord::kFlagGuardRequest));
+    EXPECT_FALSE(parts->status.GetStatusFlag(ChrStatusFlag::DamageBuildUp));
+    EXPECT_FALSE(parts->status.GetStatusFlag(ChrStatusFlag::GuardRequest));
     EXPECT_EQ(parts->motionState.perFrameWords[1], 0);
     EXPECT_EQ(parts->target.requestFlags, 0u);
 
@@ -348,14 +348,14 @@ TEST_F(CharacterFrameTest, EachUpdateStepsItsComponentsInOrderWithTheScaledTime)
                                 "ChrStepRecord.Update 0.5"}));
 
     parts->status.effectBytes[0] = 3;
-    parts->status.SetCondition(4, true);
+    parts->status.SetCondition(ChrCondition::ChanceOnStagger, true);
     // The attack control starts its queued requests in the effects update.
     ASSERT_TRUE(parts->attackDamage.Initialize(&character));
     parts->attackDamage.QueueAttack(attack, 0);
     character.UpdateEffects(Frame(0.25f));
     EXPECT_TRUE(parts->attackDamage.GetAttackQueue().empty());
     EXPECT_EQ(parts->status.effectBytes[0], 0);
-    EXPECT_FALSE(parts->status.HasCondition(4));
+    EXPECT_FALSE(parts->status.HasCondition(ChrCondition::ChanceOnStagger));
     EXPECT_EQ(TakeLog(), (Lines{"ChrSpEffectSlotWatcher.Update 0.5", "ChrSpEffectCtrl.Update 0.5",
                                 "ChrStatusAbnormalities.Update 0.5", "ChrEffectRecord.Update 0.5",
                                 "CharacterActionCtrl.UpdateEffects 0.5", "ChrCullingGroupCtrl.Update 0.5",
@@ -434,7 +434,7 @@ TEST_F(CharacterFrameTest, ZeroHitPointsRequestDeathMotion10AndOnePointMarksStat
                           Case{0, true, 0, false}, Case{0, false, 1, false}}) {
         parts->status.deathRequest = DeathRequest();
         parts->status.deathRequest.motion = -1;
-        parts->status.SetStatusFlag(79, c.dying);
+        parts->status.SetStatusFlag(ChrStatusFlag::Dying, c.dying);
         parts->status.deathRequestPending = c.pending;
         character.SetVitals(c.vitals, 100, 100);
         character.UpdateAfterMotion(Frame(0.1f));
@@ -451,7 +451,7 @@ TEST_F(CharacterFrameTest, ZeroHitPointsRequestDeathMotion10AndOnePointMarksStat
         parts->vitals.lowVitalsTest = test;
         character.SetVitals(vitals, 100, 100);
         character.UpdateControl(Frame(0.1f));
-        EXPECT_EQ(parts->status.GetStatusFlag(99), bit) << test << " " << vitals;
+        EXPECT_EQ(parts->status.GetStatusFlag(ChrStatusFlag::FakeDead), bit) << test << " " << vitals;
     }
 }
 

@@ -437,7 +437,7 @@ TEST_F(CharacterTest, KindAndLinkOfTheStatusRecord) {
     info.classValue = 9;
     CharacterCtrl* fromRow = Build(info, 7);
     EXPECT_EQ(fromRow->GetStatusRecord()->classValue, 4);
-    EXPECT_TRUE(fromRow->GetStatusRecord()->GetStatusFlag(98));
+    EXPECT_TRUE(fromRow->GetStatusRecord()->GetStatusFlag(ChrStatusFlag::MainRowByte38Set));
 }
 
 TEST_F(CharacterTest, APlacementOrLinkEntityThatPassesTheMapTestLinksTheCharacter) {

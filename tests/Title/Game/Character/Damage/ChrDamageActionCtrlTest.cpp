@@ -269,7 +269,7 @@ TEST_F(DamageActionTest, AStaggeringHitRollsTheAttackersChance) {
     ctrl.ReceiveHit(&result, Hit(attacker));
     EXPECT_TRUE(services.chanceRolls.empty());
     ASSERT_EQ(services.chanceClears.size(), 1u);
-    attacker->status.SetCondition(4, true);
+    attacker->status.SetCondition(ChrCondition::ChanceOnStagger, true);
     ctrl.ReceiveHit(&result, Hit(attacker));
     ASSERT_EQ(services.chanceRolls.size(), 1u);
     EXPECT_EQ(services.chanceRolls[0], attacker);
@@ -426,9 +426,9 @@ TEST_F(DamageActionTest, ReactionTypeComesFromTheTableOfTheState) {
     defender->calculator.weightClass = 2;
     defender->motionState.nodeStates[41] = 2;
     EXPECT_EQ(ctrl.LookUpReactionType(3, 2), 12);
-    defender->status.SetStatusFlag(66, true);
+    defender->status.SetStatusFlag(ChrStatusFlag::LadderAttached, true);
     EXPECT_EQ(ctrl.LookUpReactionType(3, 2), 11);
-    defender->status.SetStatusFlag(66, false);
+    defender->status.SetStatusFlag(ChrStatusFlag::LadderAttached, false);
     defender->motionState.nodeStates[41] = 0;
     defender->SetVitalValue(0);
     EXPECT_EQ(ctrl.LookUpReactionType(3, 2), 3);
@@ -508,7 +508,7 @@ TEST_F(DamageActionTest, GuardedHitWithoutStaminaBreaksTheGuard) {
     ctrl.ReceiveHit(&result, hit);
     EXPECT_EQ(result.guardResult, kGuardResultGuarded);
     // The guard this controller owns took the blocked hit.
-    EXPECT_TRUE(defender->status.GetStatusFlag(ChrGuardActionCtrl::kFlagGuardReaction));
+    EXPECT_TRUE(defender->status.GetStatusFlag(ChrStatusFlag::WeaponStyleRequest));
 
     defender->GetGaugeRecord()->stamina.value = 0.0f;
     ctrl.reactions.clear();

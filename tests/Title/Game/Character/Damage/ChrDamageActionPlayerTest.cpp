@@ -115,22 +115,22 @@ TEST(DamagePlayTables, HitBackLevelsAndMissingRows) {
         ChrStatusRecord status;
         P::SetHitBack(&status, matrix, levels, c.kind);
         EXPECT_FLOAT_EQ(status.hitBackPair[0], c.first) << c.kind;
-        EXPECT_TRUE(status.GetStatusFlag(33));
+        EXPECT_TRUE(status.GetStatusFlag(ChrStatusFlag::HitBack));
     }
     ChrStatusRecord status;
     status.hitBackPair[0] = 5.0f;
     P::SetHitBack(&status, nullptr, levels, 0);
     P::SetHitBack(&status, matrix, nullptr, 0);
     EXPECT_EQ(status.hitBackPair[0], 5.0f);
-    EXPECT_FALSE(status.GetStatusFlag(33));
+    EXPECT_FALSE(status.GetStatusFlag(ChrStatusFlag::HitBack));
 }
 
 TEST_F(DamagePlayTest, ATakenHitWritesTheDamageRecordPushAndReactionTime) {
     player.ApplyReaction(Taken(3));
     ChrStatusRecord& s = chr->status;
     EXPECT_EQ(s.damageLatchByte, 1);
-    EXPECT_TRUE(s.GetStatusFlag(12));
-    EXPECT_TRUE(s.GetStatusFlag(49));
+    EXPECT_TRUE(s.GetStatusFlag(ChrStatusFlag::DamageStart));
+    EXPECT_TRUE(s.GetStatusFlag(ChrStatusFlag::Damage));
     EXPECT_EQ(s.damageCategory, 40);
     EXPECT_EQ(s.motionOffsetCopy, 40);
     EXPECT_EQ(s.damageKind, 3);
@@ -166,7 +166,7 @@ TEST_F(DamagePlayTest, ADamageActionSetsTheDownTimeAndARemoteHitBackGoesThroughT
     EXPECT_EQ(chr->status.hitBackWord, 9);
     EXPECT_FLOAT_EQ(chr->status.reactionTimeWord, 1.0f);
     EXPECT_EQ(chr->action.GetHitReactionRecord()->lastKind, 2);
-    EXPECT_FALSE(chr->status.GetStatusFlag(33));
+    EXPECT_FALSE(chr->status.GetStatusFlag(ChrStatusFlag::HitBack));
     chr->action.Finalize();
 }
 
@@ -223,7 +223,7 @@ TEST_F(DamagePlayTest, StaminaAndGuardBreaksReplaceTheRowsButCriticalsDoNot) {
     ChrReactionToApply r = Taken(10);
     r.staminaBreak = 1;
     player.ApplyReaction(r);
-    EXPECT_FALSE(chr->status.GetStatusFlag(72));
+    EXPECT_FALSE(chr->status.GetStatusFlag(ChrStatusFlag::GuardBreak));
     // The break control row's reaction time does not count for type 10: it shares 4's.
     EXPECT_FLOAT_EQ(chr->status.reactionTimeWord, 0.8f);
     EXPECT_FLOAT_EQ(chr->status.recoveryWord, 0.6f);
@@ -233,7 +233,7 @@ TEST_F(DamagePlayTest, StaminaAndGuardBreaksReplaceTheRowsButCriticalsDoNot) {
     r = Taken(7);
     r.guardBreak = 1;
     player.ApplyReaction(r);
-    EXPECT_TRUE(chr->status.GetStatusFlag(72));
+    EXPECT_TRUE(chr->status.GetStatusFlag(ChrStatusFlag::GuardBreak));
     // Row 5010's push 0.5 x 1.5.
     EXPECT_FLOAT_EQ(chr->status.damageDistance, 0.75f);
 
@@ -270,10 +270,10 @@ TEST_F(DamagePlayTest, ReactionTimesAndRecoveryWordsByType) {
     chr->status = ChrStatusRecord();
     player.ApplyReaction(Taken(12));
     player.UpdateType12Time(0.3f);
-    EXPECT_FALSE(chr->status.GetStatusFlag(14));
+    EXPECT_FALSE(chr->status.GetStatusFlag(ChrStatusFlag::SitDown));
     player.UpdateType12Time(0.3f);
-    EXPECT_TRUE(chr->status.GetStatusFlag(14));
-    EXPECT_TRUE(chr->status.GetStatusFlag(87));
+    EXPECT_TRUE(chr->status.GetStatusFlag(ChrStatusFlag::SitDown));
+    EXPECT_TRUE(chr->status.GetStatusFlag(ChrStatusFlag::DamageType12Reached));
 }
 
 TEST_F(DamagePlayTest, KnockBacksAndGuardedHitsHandTheirVectorsOn) {
@@ -332,12 +332,12 @@ TEST_F(DamagePlayTest, NetworkRequestsCountOnlyWhileRemotelyDriven) {
     chr->manipulator.SetBit3(15, true);
     player.UpdatePlaying(0.1f);
     EXPECT_EQ(chr->status.damageLatchByte, 0);
-    EXPECT_FALSE(chr->status.GetStatusFlag(35));
+    EXPECT_FALSE(chr->status.GetStatusFlag(ChrStatusFlag::CatchDamage));
 
     chr->op.SetRemote(true);
     player.UpdatePlaying(0.1f);
     EXPECT_EQ(chr->status.runningDamageType, 3);
-    EXPECT_TRUE(chr->status.GetStatusFlag(35));
+    EXPECT_TRUE(chr->status.GetStatusFlag(ChrStatusFlag::CatchDamage));
     EXPECT_EQ(chr->status.remoteStatusWords[1], 12);
     EXPECT_EQ(services.guardUpdates, 2);
     // A row that does not exist plays nothing.
@@ -357,7 +357,7 @@ TEST_F(DamagePlayTest, AGuardBreakRequestPlaysRow5010FromBehindTheFacing) {
     player.UpdatePlaying(0.0f);
     EXPECT_EQ(chr->status.runningDamageType, 10);
     EXPECT_NEAR(std::fabs(chr->status.damageDirection), 3.14159265f, 1e-5f);
-    EXPECT_FALSE(chr->status.GetStatusFlag(72));
+    EXPECT_FALSE(chr->status.GetStatusFlag(ChrStatusFlag::GuardBreak));
     // Facing +z, the hit comes along (0, 0, -1): the damage direction is its reverse, kept as it is
     // because the angle is not small.
     EXPECT_NEAR(player.damageDirection.z, 1.0f, 1e-5f);
@@ -373,7 +373,7 @@ TEST_F(DamagePlayTest, ABeingGrabbedRequestTurnsTheTargetAndHandsTheGuardItsHit)
     player.UpdatePlaying(0.0f);
     EXPECT_FLOAT_EQ(chr->target.vectorA.z, 1.0f);
     EXPECT_EQ(chr->target.requestFlags & 2u, 2u);
-    EXPECT_TRUE(chr->status.GetStatusFlag(92));
+    EXPECT_TRUE(chr->status.GetStatusFlag(ChrStatusFlag::AttackGuard));
     EXPECT_EQ(chr->status.reactionGuardByte, 0);
     EXPECT_EQ(chr->status.guardSide, 2);
     EXPECT_EQ(chr->motionState.guardId, 808);

@@ -691,7 +691,7 @@ TEST(ChrDamageAmounts, TheDefenderGivesItsRowsHitPointsAndStatus) {
     defender.common.F32(624, 0.25f);
     defender.main.F32(296, 12.0f);
     defender.status.requestCounters[ChrDamageAmounts::kCounterDown] = 1;
-    defender.status.SetStatusFlag(ChrDamageAmounts::kFlagLadder, true);
+    defender.status.SetStatusFlag(ChrStatusFlag::LadderAttached, true);
     defender.status.guardSide = 2;
     ChrDamageInputs in;
     ChrDamageAmounts::ReadDefender(in, &defender);

@@ -168,7 +168,7 @@ TEST_F(DamageBulletTest, AnEndingBulletIsRefusedAndAMatchedBlockFlagPlaysItsBloc
     // Condition 12 blocks value 2, which damage row byte 26 holds: block kind 2, its effect id.
     LoadRows(ChrParamRow(kControlId, ZKTest::kDamageCtrlParamRowSize),
              BulletTestSupport::DamageRow(kDamageId).U8(26, 2));
-    defender->status.SetCondition(12, true);
+    defender->status.SetCondition(ChrCondition::SpellParryKind1, true);
     defender->status.blockEffectIds[1] = 321;
     effects->createdSfx.clear();
     result = Receive(Hit(bullet));
@@ -176,12 +176,12 @@ TEST_F(DamageBulletTest, AnEndingBulletIsRefusedAndAMatchedBlockFlagPlaysItsBloc
     ASSERT_EQ(effects->createdSfx.size(), 1u);
     EXPECT_EQ(effects->createdSfx[0].effectId, 321);
     // Another condition matches nothing: no block, no effect.
-    defender->status.SetCondition(12, false);
-    defender->status.SetCondition(11, true);
+    defender->status.SetCondition(ChrCondition::SpellParryKind1, false);
+    defender->status.SetCondition(ChrCondition::SpellParryKind0, true);
     effects->createdSfx.clear();
     EXPECT_EQ(Receive(Hit(bullet)).guardResult, kGuardResultTaken);
     // Counter 78 holds every effect back, the block itself stays.
-    defender->status.SetCondition(12, true);
+    defender->status.SetCondition(ChrCondition::SpellParryKind1, true);
     defender->status.requestCounters[78] = 1;
     effects->createdSfx.clear();
     EXPECT_EQ(Receive(Hit(bullet)).guardResult, kGuardResultParried);

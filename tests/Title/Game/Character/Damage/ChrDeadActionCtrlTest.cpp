@@ -195,7 +195,7 @@ TEST_F(DeadTest, RowChoiceByDeathKindAndMotionGroup) {
     EXPECT_EQ(none.Update(0.0f), D::kStateFinished);
     none.Update(1.0f);
     EXPECT_EQ(other.status.requestCounters[59], 0);
-    EXPECT_TRUE(other.status.GetStatusFlag(78));
+    EXPECT_TRUE(other.status.GetStatusFlag(ChrStatusFlag::Dead));
     EXPECT_EQ(services.Count("NotifyGeneratorDeath"), noticesBefore);
 }
 

@@ -30,7 +30,7 @@ protected:
     zk_int32 Counter(zk_int32 n) const { return chr->status.requestCounters[n]; }
     void KnockBack() {
         chr->status.runningDamageType = 5;
-        chr->status.SetStatusFlag(ChrDownActionCtrl::kFlagDamageStarted, true);
+        chr->status.SetStatusFlag(ChrStatusFlag::Damage, true);
         chr->status.damageLatchByte = 1;
     }
 
@@ -52,11 +52,11 @@ TEST_F(DownTest, KnockBackLandingWithinTheDelaySetsLandedOnlyAfterIt) {
     down.Update(0.05f);
     EXPECT_EQ(down.watching, 1);
     EXPECT_EQ(Counter(ChrDownActionCtrl::kCounterWatch), 1);
-    EXPECT_FALSE(chr->status.GetStatusFlag(ChrDownActionCtrl::kFlagLanded));
+    EXPECT_FALSE(chr->status.GetStatusFlag(ChrStatusFlag::RagdollEnd));
     down.Update(0.04f);
-    EXPECT_FALSE(chr->status.GetStatusFlag(ChrDownActionCtrl::kFlagLanded));
+    EXPECT_FALSE(chr->status.GetStatusFlag(ChrStatusFlag::RagdollEnd));
     down.Update(0.02f);
-    EXPECT_TRUE(chr->status.GetStatusFlag(ChrDownActionCtrl::kFlagLanded));
+    EXPECT_TRUE(chr->status.GetStatusFlag(ChrStatusFlag::RagdollEnd));
     EXPECT_EQ(Counter(ChrDownActionCtrl::kCounterWatch), 0);
     // Held once only, and released once: the counter someone else raised stays.
     chr->status.requestCounters[ChrDownActionCtrl::kCounterWatch] = 1;
@@ -74,7 +74,7 @@ TEST_F(DownTest, TumblingWatchesAndEndingItReleasesTheCounter) {
     down.Update(0.5f);
     down.Update(0.5f);
     EXPECT_EQ(Counter(ChrDownActionCtrl::kCounterWatch), 1);
-    EXPECT_FALSE(chr->status.GetStatusFlag(ChrDownActionCtrl::kFlagLanded));
+    EXPECT_FALSE(chr->status.GetStatusFlag(ChrStatusFlag::RagdollEnd));
     chr->motionState.nodeStates[ChrDownActionCtrl::kSlotTumbling] = 0;
     down.Update(0.1f);
     EXPECT_EQ(Counter(ChrDownActionCtrl::kCounterWatch), 0);
@@ -122,13 +122,13 @@ TEST_F(DownTest, GetsUpAfterTheDownTimeAndHoldsRecoveryForThreeSeconds) {
     down.Update(0.0f);
     EXPECT_EQ(Counter(ChrDownActionCtrl::kCounterDown), 1);
     down.Update(0.6f);
-    EXPECT_FALSE(chr->status.GetStatusFlag(ChrDownActionCtrl::kFlagGetUp));
+    EXPECT_FALSE(chr->status.GetStatusFlag(ChrStatusFlag::SitUp));
     chr->status.getUpBlockByte = 1;
     down.Update(0.4f);
-    EXPECT_FALSE(chr->status.GetStatusFlag(ChrDownActionCtrl::kFlagGetUp));
+    EXPECT_FALSE(chr->status.GetStatusFlag(ChrStatusFlag::SitUp));
     chr->status.getUpBlockByte = 0;
     down.Update(0.0f);
-    EXPECT_TRUE(chr->status.GetStatusFlag(ChrDownActionCtrl::kFlagGetUp));
+    EXPECT_TRUE(chr->status.GetStatusFlag(ChrStatusFlag::SitUp));
 
     chr->status.downByte = 0;
     down.Update(0.0f);

@@ -198,15 +198,15 @@ TEST_F(GuardTest, ReactionSetsStrengthByLevelAndScalesThePushBack) {
     const Case cases[] = {{0, 20, true},  {1, 30, true}, {2, 40, true},
                           {3, 10, false}, {4, 10, true}, {9, 10, true}};
     for (const Case& c : cases) {
-        chr->status.SetStatusFlag(ChrGuardActionCtrl::kFlagGuardStagger, false);
+        chr->status.SetStatusFlag(ChrStatusFlag::KeepControllerOrientation, false);
         guard.SetPushBackVelocity({});
         guard.SetPushBack({2.0f, 0.0f, 0.0f, 0.0f}, 0.1f, 1.0f);
         guard.ApplyGuardReaction(c.kind, false);
         EXPECT_EQ(chr->status.guardReactionStrength[0], c.strength) << c.kind;
         EXPECT_EQ(chr->status.guardReactionStrength[1], c.strength) << c.kind;
         EXPECT_EQ(chr->status.guardReactionMotion, 7);
-        EXPECT_TRUE(chr->status.GetStatusFlag(ChrGuardActionCtrl::kFlagGuardReaction));
-        EXPECT_EQ(chr->status.GetStatusFlag(ChrGuardActionCtrl::kFlagGuardStagger), c.flag61) << c.kind;
+        EXPECT_TRUE(chr->status.GetStatusFlag(ChrStatusFlag::WeaponStyleRequest));
+        EXPECT_EQ(chr->status.GetStatusFlag(ChrStatusFlag::KeepControllerOrientation), c.flag61) << c.kind;
         EXPECT_EQ(guard.GetLastGuardKind(), c.kind);
         EXPECT_FLOAT_EQ(guard.GetPushBackVelocity().x, 2.0f * guard.GetGuardCutRate(c.kind)) << c.kind;
     }
@@ -262,7 +262,7 @@ TEST_F(GuardTest, PushBackWithNoDelaySlowsFromTheFirstFrameAndStopsExactlyAtZero
     // Speed 5 loses 1 along its own direction.
     EXPECT_FLOAT_EQ(guard.GetPushBackVelocity().x, 2.4f);
     EXPECT_FLOAT_EQ(guard.GetPushBackVelocity().z, 3.2f);
-    EXPECT_TRUE(chr->status.GetStatusFlag(ChrStatusRecord::kFlagForcedPosition));
+    EXPECT_TRUE(chr->status.GetStatusFlag(ChrStatusFlag::ForcedPosition));
     EXPECT_FLOAT_EQ(chr->status.forcedPosition.x, 0.24f);
     // Never reversed on the way down.
     for (zk_int32 i = 0; i < 5; ++i) {
@@ -297,7 +297,7 @@ TEST_F(GuardTest, PushBackTurnsTowardTheAttackerAndADodgeEndsIt) {
     guard.SetFaceDirection({1.0f, 0.0f, 0.0f, 0.0f});
     guard.ApplyGuardReaction(7, false);
     guard.Update(0.5f);
-    ASSERT_TRUE(chr->status.GetStatusFlag(ChrStatusRecord::kFlagForcedOrientation));
+    ASSERT_TRUE(chr->status.GetStatusFlag(ChrStatusFlag::ForcedOrientation));
     // 90 deg/s x 0.5 s x factor 1 x 50 % = 22.5 degrees toward +X.
     const zk_float32 step = 22.5f * 0.017453292f;
     EXPECT_NEAR(chr->status.forcedOrientation.x, std::sin(step), 1e-5f);

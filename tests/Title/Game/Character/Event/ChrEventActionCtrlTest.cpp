@@ -144,7 +144,7 @@ TEST_F(EventActionTest, AnAcceptedInteractionStartsTheApproach) {
     EXPECT_EQ(ctrl.GetEventType(), 17);
     EXPECT_EQ(ctrl.GetEventId(), 5);
     EXPECT_EQ(ctrl.GetTarget(), kDoor);
-    EXPECT_TRUE(chr.status.GetStatusFlag(Ctrl::kFlagEventRunning));
+    EXPECT_TRUE(chr.status.GetStatusFlag(ChrStatusFlag::EventRunning));
     EXPECT_EQ(chr.status.eventActionPhase, 1);
     EXPECT_FLOAT_EQ(chr.action.fix.GetTargetPosition().z, 2.0f);
     EXPECT_EQ(services.stowCount, 1);
@@ -219,7 +219,7 @@ TEST_F(EventActionTest, TheApproachEndsWithoutTheMoveNodesOrWhenTheFixGivesUp) {
     StartDoor();
     ctrl.Update(0.1f);  // neither node 0 nor node 1 active
     EXPECT_EQ(ctrl.GetPhase(), Ctrl::kPhaseIdle);
-    EXPECT_FALSE(chr.status.GetStatusFlag(Ctrl::kFlagEndRequest));
+    EXPECT_FALSE(chr.status.GetStatusFlag(ChrStatusFlag::EventEndRequest));
     SetNode(Ctrl::kNodeIdle, kNodeStateActive);
     services.actionAllowed = false;
     Sub(Ctrl::kSubDoor).approach.usePosition = 1;
@@ -229,7 +229,7 @@ TEST_F(EventActionTest, TheApproachEndsWithoutTheMoveNodesOrWhenTheFixGivesUp) {
     ASSERT_EQ(chr.action.fix.GetState(), ChrPositionFixCtrl::kStateStopped);
     ctrl.Update(0.1f);
     EXPECT_EQ(ctrl.GetPhase(), Ctrl::kPhaseIdle);
-    EXPECT_TRUE(chr.status.GetStatusFlag(Ctrl::kFlagEndRequest));
+    EXPECT_TRUE(chr.status.GetStatusFlag(ChrStatusFlag::EventEndRequest));
 }
 
 TEST_F(EventActionTest, TheActionPhasesFollowTheSubActionAndTheGimmickReacts) {
@@ -262,7 +262,7 @@ TEST_F(EventActionTest, ForceEndInTheApproachPassesThroughPhase5BeforeIdle) {
     StartDoor();
     ctrl.ForceEnd();
     EXPECT_EQ(ctrl.GetPhase(), 5);
-    EXPECT_TRUE(chr.status.GetStatusFlag(Ctrl::kFlagEndRequest));
+    EXPECT_TRUE(chr.status.GetStatusFlag(ChrStatusFlag::EventEndRequest));
     EXPECT_TRUE(Has(Sub(Ctrl::kSubDoor), "EnterPhase5"));
     ctrl.Update(0.1f);
     EXPECT_EQ(ctrl.GetPhase(), Ctrl::kPhaseIdle);
@@ -282,7 +282,7 @@ TEST_F(EventActionTest, TheReleasedCancellableSubActionRaisesCounter72Once) {
     ctrl.Update(0.1f);
     ctrl.Update(0.1f);
     EXPECT_EQ(chr.status.requestCounters[Ctrl::kCounterAction], 1);
-    EXPECT_TRUE(chr.status.GetStatusFlag(Ctrl::kFlagEndRequest));
+    EXPECT_TRUE(chr.status.GetStatusFlag(ChrStatusFlag::EventEndRequest));
     ctrl.SetPhase(0);
     EXPECT_EQ(chr.status.requestCounters[Ctrl::kCounterAction], 0);
 }
@@ -329,7 +329,7 @@ TEST_F(EventActionTest, RandomStartsHitsAndEndsLeaveNoCounterRaised) {
                 rope.Reset();
                 break;
             case 3:
-                chr.status.SetStatusFlag(ChrRopeCtrl::kFlagGrab, true);
+                chr.status.SetStatusFlag(ChrStatusFlag::RopeGrab, true);
                 break;
             case 4:
                 chr.manipulator.SetBit2(Ctrl::kBitBreakOff, true);
@@ -377,7 +377,7 @@ void HitEndsTheInteractionAndTheRide(MapActionCharacter& chr,
     action.OnReceiveHit(nullptr, nullptr);
     EXPECT_EQ(rope->GetState(), ChrRopeCtrl::kStateOff);
     EXPECT_EQ(event.GetPhase(), 5);
-    EXPECT_TRUE(chr.status.GetStatusFlag(Ctrl::kFlagEndRequest));
+    EXPECT_TRUE(chr.status.GetStatusFlag(ChrStatusFlag::EventEndRequest));
     event.Update(0.1f);
     EXPECT_EQ(event.GetPhase(), Ctrl::kPhaseIdle);
     for (zk_int32 n = 0; n < ChrStatusRecord::kRequestCounterCount; ++n)
@@ -426,7 +426,7 @@ TEST_F(EventActionTest, AMissingRHandBoneMakesTheRightOffsetZero) {
     Sub(Ctrl::kSubDoor).hands.left = {1.0f, 1.0f, 1.0f, 1.0f};
     Sub(Ctrl::kSubDoor).hands.right = {3.0f, 3.0f, 3.0f, 1.0f};
     StartDoor();
-    EXPECT_TRUE(chr.status.GetStatusFlag(Ctrl::kFlagHandTargets));
+    EXPECT_TRUE(chr.status.GetStatusFlag(ChrStatusFlag::HandIk));
     EXPECT_FLOAT_EQ(chr.status.leftHandIkTarget.z, 1.5f);
     EXPECT_FLOAT_EQ(chr.status.rightHandIkTarget.x, 3.0f);
 }

@@ -405,7 +405,7 @@ TEST_F(SubActionTest, AFogWallStartsOnTheSignalOnceAndPassesWhenTheWallOpens) {
     action.EnterPhase2(context);
     EXPECT_EQ(character.status.eventActionCategory, 70);
     EXPECT_EQ(action.UpdatePhase2(context), 2);
-    character.status.SetStatusFlag(2, true);
+    character.status.SetStatusFlag(ChrStatusFlag::EventSignal, true);
     EXPECT_EQ(action.UpdatePhase2(context), 2);
     EXPECT_EQ(action.UpdatePhase2(context), 2);
     EXPECT_EQ(events.Count(RecordingMapObjEventServices::kStart), 1);
@@ -489,7 +489,7 @@ TEST_F(SubActionTest, KickAndBonfireStartTheObjectOnTheAnimationSignal) {
     const ChrEventContext context = Context(&ladder, 8, 13);
     EXPECT_EQ(bonfire.UpdatePhase2(context), 2);
     EXPECT_FALSE(bonfire.IsReleased());
-    character.status.SetStatusFlag(2, true);
+    character.status.SetStatusFlag(ChrStatusFlag::EventSignal, true);
     EXPECT_EQ(bonfire.UpdatePhase2(context), 2);
     EXPECT_TRUE(bonfire.IsReleased());
     EXPECT_EQ(kick.UpdatePhase2(Context(&ladder, 5, 26)), 2);
@@ -551,7 +551,7 @@ TEST_F(SubActionTest, LevelUpMovesThroughItsMenuPhaseByTheTargetRecordBits) {
         EXPECT_EQ(levelUp.UpdatePhase3(context), c.phase3) << c.bits;
     }
     levelUp.EnterPhase3(context);
-    EXPECT_TRUE(character.status.GetStatusFlag(55));
+    EXPECT_TRUE(character.status.GetStatusFlag(ChrStatusFlag::EventSubAction));
     levelUp.EnterPhase4(context);
     levelUp.EnterPhase5(context);
     EXPECT_EQ(character.status.requestCounters[10], 1);

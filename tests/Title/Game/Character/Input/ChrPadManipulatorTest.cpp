@@ -299,7 +299,7 @@ TEST_F(PadTest, ABufferedRequestWaitsForPlayerCommonParamsBufferTime) {
     EXPECT_EQ(commands->issued.size(), 3u);
     // Status flag 12 drops a buffered code at once.
     manipulator.SetPending(ChrPadManipulator::kPendingStep, 1.0f);
-    Status().SetStatusFlag(12, true);
+    Status().SetStatusFlag(ChrStatusFlag::DamageStart, true);
     Step(0.1f);
     EXPECT_EQ(manipulator.GetPendingCode(), 0);
 }

@@ -226,34 +226,34 @@ TEST_F(ChrEventTrackHandlerTest, EachEventHoldsItsOwnCounter) {
     }
     // Flags and bytes that follow their event.
     Frame({Duration(3200, 3200, 1), Duration(100, 170, 2), Duration(200, 221, 3)});
-    EXPECT_TRUE(s.GetStatusFlag(37));
+    EXPECT_TRUE(s.GetStatusFlag(ChrStatusFlag::BossDamage));
     EXPECT_EQ(s.byteF170, 1);
-    EXPECT_TRUE(s.GetStatusFlag(78));
+    EXPECT_TRUE(s.GetStatusFlag(ChrStatusFlag::Dead));
     Frame({});
-    EXPECT_FALSE(s.GetStatusFlag(37));
+    EXPECT_FALSE(s.GetStatusFlag(ChrStatusFlag::BossDamage));
     EXPECT_EQ(s.byteF170, 0);
-    EXPECT_FALSE(s.GetStatusFlag(78));
+    EXPECT_FALSE(s.GetStatusFlag(ChrStatusFlag::Dead));
 }
 
 TEST_F(ChrEventTrackHandlerTest, OverlappingRagdollEventsSwitchTheDriveOnOnceAndOffOnce) {
     for (bool dead : {false, true}) {
         SCOPED_TRACE(dead ? "dead" : "alive");
-        character.status.SetStatusFlag(ChrEventTrackActionDamage::kFlagDead, dead);
-        character.status.SetStatusFlag(ChrEventTrackActionDamage::kFlagPoseHandOver, false);
+        character.status.SetStatusFlag(ChrStatusFlag::Dead, dead);
+        character.status.SetStatusFlag(ChrStatusFlag::PoseHandOver, false);
         Frame({Duration(200, 210, 1)});
         EXPECT_EQ(character.Ragdoll().GetRequestedMode(), dead ? 6 : 2);
         EXPECT_EQ(character.Ragdoll().GetBlendWeight(), 1.0f);
         // A second event while the first lasts does not switch again (the flag now asks for 6).
-        character.status.SetStatusFlag(ChrEventTrackActionDamage::kFlagDead, !dead);
+        character.status.SetStatusFlag(ChrStatusFlag::Dead, !dead);
         Frame({Duration(200, 210, 1), Duration(200, 210, 2)});
         EXPECT_EQ(character.Ragdoll().GetRequestedMode(), dead ? 6 : 2);
         Frame({Duration(200, 210, 2)});
         EXPECT_EQ(character.Ragdoll().GetRequestedMode(), dead ? 6 : 2);
-        EXPECT_FALSE(character.status.GetStatusFlag(ChrEventTrackActionDamage::kFlagPoseHandOver));
+        EXPECT_FALSE(character.status.GetStatusFlag(ChrStatusFlag::PoseHandOver));
         Frame({});
         EXPECT_EQ(character.Ragdoll().GetRequestedMode(), 0);
         EXPECT_NEAR(character.Ragdoll().GetBlendRate(), -1.0f / 0.3f, 1e-4f);
-        EXPECT_TRUE(character.status.GetStatusFlag(ChrEventTrackActionDamage::kFlagPoseHandOver));
+        EXPECT_TRUE(character.status.GetStatusFlag(ChrStatusFlag::PoseHandOver));
         EXPECT_EQ(character.status.requestCounters[ChrEventTrackActionDamage::kCounterRagdoll], 0);
     }
 }

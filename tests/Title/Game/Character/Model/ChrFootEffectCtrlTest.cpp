@@ -359,7 +359,7 @@ TEST_F(FootEffectTest, TheMaterialFallsBackFromTheSecondWordToTheThirdAndTheFirs
 
 TEST_F(FootEffectTest, SilentStepsKeepTheGroundEffectAndSoundUnlessTheMaterialSoundsAndNoFootstepKeepsAll) {
     chr->attributes.groundMaterialWords[1] = 25;
-    chr->status.SetCondition(10, true);
+    chr->status.SetCondition(ChrCondition::SilentStep, true);
     foot.EmitFootEffect(kLeftFoot, kParamId, false, false);
     EXPECT_TRUE(Log().createdEffects.empty());
     EXPECT_TRUE(Log().playedSounds.empty());

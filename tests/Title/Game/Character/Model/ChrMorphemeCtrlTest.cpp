@@ -76,7 +76,7 @@ TEST_F(MorphemeCtrlTest, TheRootTurnsAboutThePivotByTheFramesRootRotation) {
     }
 
     // A forced orientation gives the rows and turns about the root itself.
-    character->status.SetStatusFlag(ChrStatusRecord::kFlagForcedOrientation, true);
+    character->status.SetStatusFlag(ChrStatusFlag::ForcedOrientation, true);
     character->status.forcedOrientation = {0.0f, 0.70710678f, 0.0f, 0.70710678f};
     const Matrix44 forced = motion->GetMorphemeCtrl()->ComputeRootTransform(0.2f);
     ExpectTranslation(forced, at.x, at.y, at.z);
@@ -133,17 +133,17 @@ TEST_F(MorphemeCtrlTest, AttachmentThenForcedPositionThenForcedHorizontalThenVel
     status.velocity = {0.0f, -4.0f, 0.0f, 0.0f};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        status.SetStatusFlag(24, c.attached);
+        status.SetStatusFlag(ChrStatusFlag::HighSpeed, c.attached);
         attach->playing = c.playing;
-        status.SetStatusFlag(ChrStatusRecord::kFlagForcedPosition, c.forced);
-        status.SetStatusFlag(ChrStatusRecord::kFlagForcedHorizontalPosition, c.horizontal);
+        status.SetStatusFlag(ChrStatusFlag::ForcedPosition, c.forced);
+        status.SetStatusFlag(ChrStatusFlag::ForcedHorizontalPosition, c.horizontal);
         status.movementVelocityFlag = c.moving ? 1 : 0;
         status.requestCounters[ChrStatusRecord::kCounterAirborne] = c.airborne;
         const Matrix44 m = motion->GetMorphemeCtrl()->ComputeRootTransform(t);
         ExpectTranslation(m, c.expected.x, c.expected.y, c.expected.z);
     }
     // The attachment is placed from the status record's attach point.
-    status.SetStatusFlag(24, true);
+    status.SetStatusFlag(ChrStatusFlag::HighSpeed, true);
     attach->playing = true;
     status.attachPointId = 17;
     motion->GetMorphemeCtrl()->ComputeRootTransform(t);

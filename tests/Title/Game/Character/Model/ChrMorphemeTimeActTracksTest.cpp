@@ -285,9 +285,9 @@ TEST_F(TimeActTrackTest, WeaponStyleAndHandMasksIgnoreBitZeroAndShiftsOf64OrMore
     ChrStatusRecord& status = character->status;
     status.currentWeaponStyle = 3;
     Send(track, {2500, Block().U8(0, 3).bytes});
-    EXPECT_FALSE(status.GetStatusFlag(44));
+    EXPECT_FALSE(status.GetStatusFlag(ChrStatusFlag::WeaponStyleRequest));
     Send(track, {2500, Block().U8(0, 5).bytes});
-    EXPECT_TRUE(status.GetStatusFlag(44));
+    EXPECT_TRUE(status.GetStatusFlag(ChrStatusFlag::WeaponStyleRequest));
     EXPECT_EQ(status.requestedWeaponStyle, 5);
 
     for (zk_uint8 bit : {zk_uint8{0}, zk_uint8{64}, zk_uint8{200}, zk_uint8{255}})
@@ -454,8 +454,8 @@ TEST_F(TimeActTrackTest, APreparedAttackStartsOnceAndChargesItsCostAsKind4) {
     // Requests 2201 and 2203 on new only.
     Send(track, {2201, Block().I32(0, 41).bytes, true, false, true});
     Send(track, {2203, Block().I32(0, 43).bytes});
-    EXPECT_TRUE(character->status.GetStatusFlag(38));
-    EXPECT_FALSE(character->status.GetStatusFlag(39));
+    EXPECT_TRUE(character->status.GetStatusFlag(ChrStatusFlag::FirstAttackRequest));
+    EXPECT_FALSE(character->status.GetStatusFlag(ChrStatusFlag::SecondAttackRequest));
     EXPECT_EQ(character->status.attackRequestValues[0], 41);
     // A wrap and destruction end a running attack.
     Send(track, {2200, block, true, false, true});
@@ -479,7 +479,7 @@ TEST_F(TimeActTrackTest, APreparedBulletIsOnlyForgottenAtTheEnd) {
     Send(track, {2300, Block().I32(0, 10).bytes, true, false, true});
     Send(track, {2300, Block().I32(0, 10).bytes});
     EXPECT_NE(bullet->GetActiveBullet(), 0);
-    EXPECT_TRUE(character->status.GetStatusFlag(0));
+    EXPECT_TRUE(character->status.GetStatusFlag(ChrStatusFlag::BulletStarted));
     EXPECT_EQ(character->attacks.GetBulletQueue().size(), 1u);
     Send(track, {2300, Block().I32(0, 10).bytes, false, true});
     EXPECT_EQ(bullet->GetActiveBullet(), 0);
@@ -649,7 +649,7 @@ TEST_F(TimeActWorldTrackTest, DamageRowsStartByConditionAndByTheWeaponKindsChara
         bool starts;
     } conditions[] = {{0, false, true}, {1, false, false}, {1, true, true}, {2, true, false}};
     for (const auto& c : conditions) {
-        character->status.SetStatusFlag(82, c.flag82);
+        character->status.SetStatusFlag(ChrStatusFlag::TorchEffectAlive, c.flag82);
         Send(track, {2202, Block().I32(0, 501).U8(4, c.condition).bytes, true, false, true});
         EXPECT_EQ(QueuedAttack(), c.starts ? 501 : 0) << int(c.condition) << c.flag82;
         Send(track, {2202, Block().I32(0, 501).U8(4, c.condition).bytes, false, true});
@@ -685,7 +685,7 @@ TEST_F(TimeActWorldTrackTest, ABulletWithADamageRowFliesOnAfterItsEvent) {
     Send(track, {2301, Block().I32(0, 7).I32(4, 501).bytes, true, false, true});
     ASSERT_EQ(character->attacks.GetBulletQueue().size(), 1u);
     EXPECT_EQ(character->attacks.GetBulletQueue()[0].request.attachPartId, -1);
-    EXPECT_TRUE(character->status.GetStatusFlag(0));
+    EXPECT_TRUE(character->status.GetStatusFlag(ChrStatusFlag::BulletStarted));
     Send(track, {2301, Block().I32(0, 7).I32(4, 501).bytes, false, true});
     handler->DestroyTrack(track);
     EXPECT_EQ(character->attacks.GetBulletQueue().size(), 1u);

@@ -139,12 +139,12 @@ TEST_F(MotionCtrlTest, TheLevelFollowsDistanceDrawsAttacksAndTheCullingDistance)
          }},
         {"dead with a ragdoll event held, drawn at 10 m", 10.0f, 100, 0,
          [](MotionCharacter& c, CharacterResourceEntry&, const zk_uint8*) {
-             c.status.SetStatusFlag(78, true);
+             c.status.SetStatusFlag(ChrStatusFlag::Dead, true);
              c.status.requestCounters[85] = 1;
          }},
         {"dead without a ragdoll event, drawn at 10 m", 10.0f, 100, 1,
          [](MotionCharacter& c, CharacterResourceEntry&, const zk_uint8*) {
-             c.status.SetStatusFlag(78, true);
+             c.status.SetStatusFlag(ChrStatusFlag::Dead, true);
          }},
     };
     for (const Case& c : cases) {
@@ -298,8 +298,8 @@ TEST_F(MotionCtrlTest, TheRootMotionCheckTrustsShortDeltasAndMovementAlongTheRoo
 
 TEST_F(MotionCtrlTest, TheSetControllerRequestsMoveTheNetworkBeforeItsStep) {
     Build();
-    character->status.SetStatusFlag(58, true);
-    character->status.SetStatusFlag(59, true);
+    character->status.SetStatusFlag(ChrStatusFlag::SetControllerPosition, true);
+    character->status.SetStatusFlag(ChrStatusFlag::SetControllerOrientation, true);
     character->status.controllerPosition = {3.0f, 1.0f, -2.0f, 1.0f};
     character->status.controllerOrientation = {0.0f, 2.0f, 0.0f, 0.0f};  // a half turn, not yet unit
     UpdateAllocator temp;
@@ -409,12 +409,12 @@ TEST_F(MotionCtrlTest, AfterTheTasksTheFrameClearsAreMadeEventsRunAndTheRootBeco
     motion->GetMotionCtrl()->SetEventTrackHandler(handler, true);
     character->motionState.perFrameWords[0] = 9;
     character->motionState.perFrameWords[1] = ChrMotionStateRecord::kPinnedBit;
-    character->status.SetStatusFlag(ChrStatusRecord::kFlagGuardRequest, true);
+    character->status.SetStatusFlag(ChrStatusFlag::GuardRequest, true);
     character->status.damageLatchByte = 1;
     RunMotionFrame(*motion, 0.1f);
     EXPECT_EQ(character->motionState.perFrameWords[0], 0);
     EXPECT_EQ(character->motionState.perFrameWords[1], 0);
-    EXPECT_FALSE(character->status.GetStatusFlag(ChrStatusRecord::kFlagGuardRequest));
+    EXPECT_FALSE(character->status.GetStatusFlag(ChrStatusFlag::GuardRequest));
     EXPECT_EQ(character->status.damageLatchByte, 0);
     EXPECT_FLOAT_EQ(motion->GetAttachPlayer()->advancedTime, 0.1f);
     // The world matrix is the network's root: the controller's place and turn.
@@ -433,18 +433,18 @@ TEST_F(MotionCtrlTest, AfterPhysicsTheBodyGoesBackToTheNetworkUnlessKept) {
     Quaternion::SetRotationRows({0.0f, 1.0f, 0.0f, 0.0f}, &moved);
     moved.row[3] = {1.0f, 2.0f, 3.0f, 1.0f};
     character->SetWorldMatrix(moved);
-    character->status.SetStatusFlag(60, true);
-    character->status.SetStatusFlag(61, true);
+    character->status.SetStatusFlag(ChrStatusFlag::KeepControllerPosition, true);
+    character->status.SetStatusFlag(ChrStatusFlag::KeepControllerOrientation, true);
     const Vector4 before = motion->GetControllerPosition();
     motion->AfterPhysics(0.1f);
     EXPECT_EQ(motion->GetControllerPosition().x, before.x);
     EXPECT_NEAR(motion->GetMotionCtrl()->GetOrientation().w, 1.0f, 1e-6f);
-    character->status.SetStatusFlag(60, false);
+    character->status.SetStatusFlag(ChrStatusFlag::KeepControllerPosition, false);
     motion->AfterPhysics(0.1f);
     EXPECT_EQ(motion->GetControllerPosition().x, 1.0f);
     EXPECT_EQ(motion->GetControllerPosition().z, 3.0f);
     EXPECT_NEAR(motion->GetMotionCtrl()->GetOrientation().w, 1.0f, 1e-6f);
-    character->status.SetStatusFlag(61, false);
+    character->status.SetStatusFlag(ChrStatusFlag::KeepControllerOrientation, false);
     motion->AfterPhysics(0.1f);
     EXPECT_NEAR(std::fabs(motion->GetMotionCtrl()->GetOrientation().y), 1.0f, 1e-6f);
 }

@@ -89,7 +89,7 @@ TEST_F(AttackTest, WhileAttackingTheSwingSpeedBlendsStaggersAndTiltFollowTheReco
     chr.status.hipsStaggerWeight = 0.4f;
     chr.status.handTilt = -0.3f;
     chr.status.weaponKind = 9;
-    chr.status.SetStatusFlag(76, true);
+    chr.status.SetStatusFlag(ChrStatusFlag::Falling, true);
     Frame();
     EXPECT_EQ(net->Param("Attack_SwingSpeed"), 1.0f);  // no source word
     EXPECT_EQ(net->Param("AtkStaggerHandWeight"), 0.0f);
@@ -205,11 +205,11 @@ TEST_F(AttackTest, GuardParametersChangeWithTheSideAndTheGuardIdFollowsEveryFram
     EXPECT_EQ(net->Param("GuardID_Category"), 5.0f);
     // A new side writes them again; an attack guard has stance 0; no side leaves the id.
     chr.status.guardSide = 1;
-    chr.status.SetStatusFlag(92, true);
+    chr.status.SetStatusFlag(ChrStatusFlag::AttackGuard, true);
     Frame();
     EXPECT_EQ(net->Param("GuardStance"), 0.0f);
     EXPECT_EQ(net->Param("GuardSpeed"), 2.0f);
-    chr.status.SetStatusFlag(92, false);
+    chr.status.SetStatusFlag(ChrStatusFlag::AttackGuard, false);
     chr.status.guardSide = 0;
     chr.motion.guardId = 1000000;
     Frame();
@@ -221,17 +221,17 @@ TEST_F(AttackTest, GuardParametersChangeWithTheSideAndTheGuardIdFollowsEveryFram
 TEST_F(AttackTest, CatchAttacksAreConsumedAndTheOwnersBitsAreLeft) {
     chr.status.catchAttackCategory = 12;
     chr.status.hitCategory = 5;
-    chr.status.SetStatusFlag(36, true);
-    chr.status.SetStatusFlag(5, true);
-    chr.status.SetStatusFlag(23, true);
+    chr.status.SetStatusFlag(ChrStatusFlag::CatchAttack, true);
+    chr.status.SetStatusFlag(ChrStatusFlag::StanceChangeLeft, true);
+    chr.status.SetStatusFlag(ChrStatusFlag::AttackCancel, true);
     Frame();
     EXPECT_EQ(net->Param("CatchAttackCategory"), 12.0f);
     EXPECT_EQ(net->Param("CatchAttackHitCategory"), 5.0f);
     const std::vector<std::string> sent = net->Pending();
     EXPECT_EQ(sent, (std::vector<std::string>{"Attack_Cancel", "ChangeStance_L", "CatchAttack"}));
-    EXPECT_FALSE(chr.status.GetStatusFlag(36));
-    EXPECT_TRUE(chr.status.GetStatusFlag(5));
-    EXPECT_TRUE(chr.status.GetStatusFlag(23));
+    EXPECT_FALSE(chr.status.GetStatusFlag(ChrStatusFlag::CatchAttack));
+    EXPECT_TRUE(chr.status.GetStatusFlag(ChrStatusFlag::StanceChangeLeft));
+    EXPECT_TRUE(chr.status.GetStatusFlag(ChrStatusFlag::AttackCancel));
 }
 
 TEST_F(AttackTest, BindingNeedsBothArgumentsAndUnbindingDropsTheNames) {
@@ -255,9 +255,9 @@ TEST_F(AttackWithoutAttackRTest, AThrowAttackIsConsumedInItsFrameEvenWithoutAtta
     EXPECT_FALSE(attack.GetRequestTable().IsValid(ChrAttackMotionCtrl::kAttackR));
     chr.motion.throwAttackId = 3456789;
     chr.status.attackSizeValue = 2;
-    chr.status.SetStatusFlag(34, true);
+    chr.status.SetStatusFlag(ChrStatusFlag::ThrowAttack, true);
     Frame();
-    EXPECT_FALSE(chr.status.GetStatusFlag(34));
+    EXPECT_FALSE(chr.status.GetStatusFlag(ChrStatusFlag::ThrowAttack));
     EXPECT_EQ(net->Param("AttackID_Category"), 3.0f);
     EXPECT_EQ(net->Param("AttackID_Number"), 456789.0f);
     EXPECT_EQ(net->Param("Attack_SizeCategory"), 2.0f);

@@ -6,6 +6,7 @@
 
 #include "Title/Game/Character/ChrLadderCtrlTestAccess.h"
 #include "Title/Game/Character/Motion/MotionSubTestSupport.h"
+#include "Title/Source/Game/Character/ChrParamRowFields.h"
 #include "Title/Source/Game/Character/Motion/ChrJumpMotionCtrl.h"
 #include "Title/Source/Game/Character/Motion/ChrLadderMotionCtrl.h"
 #include "Title/Source/Game/Character/Motion/ChrPartialIkMotionCtrl.h"
@@ -95,9 +96,9 @@ TEST_F(LocomotionTest, LadderSpeedsStatesAndRequestsWhileTheActionControlHasALad
     ASSERT_TRUE(ladder.Bind(&chr, motion.get()));
     EXPECT_EQ(net->Param("IsLadder"), 1.0f);  // started on a ladder
     chr.UseRows();
-    SubCharacter::Put(&chr.moveRow, ChrLadderMotionCtrl::kRowMoveSpeed, 1.0f);
-    SubCharacter::Put(&chr.moveRow, ChrLadderMotionCtrl::kRowDashSpeed, 2.0f);
-    SubCharacter::Put(&chr.moveRow, ChrLadderMotionCtrl::kRowFallSpeed, 4.0f);
+    SubCharacter::Put(&chr.moveRow, ChrMoveParamRow::kLadderMoveSpeed.offset, 1.0f);
+    SubCharacter::Put(&chr.moveRow, ChrMoveParamRow::kLadderDashSpeed.offset, 2.0f);
+    SubCharacter::Put(&chr.moveRow, ChrMoveParamRow::kLadderSlideSpeed.offset, 4.0f);
     chr.calculator.loadReductions[ChrLadderMotionCtrl::kCurveLadderLoad] = 0.25f;
     chr.action.ladder.SetState(3);
     ChrLadderCtrlTestAccess::SetDashHeld(chr.action.ladder, true);
@@ -119,14 +120,14 @@ TEST_F(LocomotionTest, LadderSpeedsStatesAndRequestsWhileTheActionControlHasALad
     EXPECT_EQ(net->Param("LadderMoveDownSpeed"), 1.0f);
     EXPECT_EQ(net->Param("LadderFallSpeed"), 4.0f);
     // The start with its type, the end at the bottom; the bits stay for their owner.
-    chr.status.SetStatusFlag(56, true);
-    chr.status.SetStatusFlag(57, true);
+    chr.status.SetStatusFlag(ChrStatusFlag::LadderStart, true);
+    chr.status.SetStatusFlag(ChrStatusFlag::LadderEnd, true);
     chr.status.ladderStart = 0;
     chr.status.ladderEnd = 1;
     ladder.Update(0.1f);
     EXPECT_EQ(net->Param("LadderStartType"), 1.0f);
     EXPECT_EQ(net->Pending(), (Names{"LadderStart", "LadderDownEnd"}));
-    EXPECT_TRUE(chr.status.GetStatusFlag(56));
+    EXPECT_TRUE(chr.status.GetStatusFlag(ChrStatusFlag::LadderStart));
     net->Consume();
     // Without a ladder control nothing is written.
     chr.action.DropLadder();
@@ -141,7 +142,7 @@ TEST_F(LocomotionTest, TheRopeMemberRunsOnlyWithARopeControl) {
     ASSERT_TRUE(rope.Bind(&chr, motion.get()));
     chr.status.ropeMove = -2;
     chr.status.actionKind = 17;
-    chr.status.SetStatusFlag(84, true);
+    chr.status.SetStatusFlag(ChrStatusFlag::Rope, true);
     rope.Update(0.1f);
     EXPECT_TRUE(net->Pending().empty());
     chr.action.hasRope = true;
@@ -215,7 +216,7 @@ TEST_F(LocomotionTest, SpeedsByModeAndTheVelocityHandedBack) {
     EXPECT_EQ(net->Param("FB_Speed"), 0.0f);
     EXPECT_EQ(net->Param("IsMoving"), 1.0f);
     EXPECT_EQ(net->Param("IsSideWalk"), 0.0f);
-    chr.status.SetStatusFlag(96, true);
+    chr.status.SetStatusFlag(ChrStatusFlag::BattleWalk, true);
     chr.lockOn.lockedTarget = &chr.ownTarget;
     chr.status.furtherFactors[6] = 0.3f;
     walk.Update(0.1f);
@@ -276,7 +277,7 @@ TEST_F(LocomotionTest, NodeSummariesAndTheIdleAndQuickStopRequests) {
     net->SetActive("StateMachine_Main|BlendTree_BasicMove", true);
     net->SetActive("StateMachine_Main|BlendTree_BasicMove|StateMachine_MainNetwork|BlendTree_IdleTurn", true);
     chr.status.movementKind = 1;  // from the last state 3
-    chr.status.SetStatusFlag(16, true);
+    chr.status.SetStatusFlag(ChrStatusFlag::QuickStop, true);
     walk.Update(0.1f);
     EXPECT_EQ(net->Pending(), (Names{"Idle", "QuickStop"}));
     const zk_uint8* summaries = chr.status.nodeSummaryBytes;
@@ -286,7 +287,7 @@ TEST_F(LocomotionTest, NodeSummariesAndTheIdleAndQuickStopRequests) {
     EXPECT_EQ(summaries[ChrStatusRecord::kSummaryIdleSettled], 0);
     net->Consume();
     // Idle after the attack state is not asked; a turn while attacking is an attack turn.
-    chr.status.SetStatusFlag(16, false);
+    chr.status.SetStatusFlag(ChrStatusFlag::QuickStop, false);
     chr.status.movementKind = 6;
     walk.Update(0.1f);
     chr.status.movementKind = 1;
@@ -385,13 +386,13 @@ TEST_F(LocomotionTest, PassiveStartUpValuesAndTheInitCategoryRelease) {
     EXPECT_FALSE(passive.IsInitialising());
     EXPECT_EQ(net->Param("InitCategory"), 0.0f);
     chr.status.startUpType = 6;
-    chr.status.SetStatusFlag(25, true);
-    chr.status.SetStatusFlag(54, true);
+    chr.status.SetStatusFlag(ChrStatusFlag::SubAction, true);
+    chr.status.SetStatusFlag(ChrStatusFlag::Default, true);
     passive.Update(0.1f);
     EXPECT_EQ(net->Param("StartupType"), 6.0f);
     EXPECT_EQ(net->Param("IsSubAction"), 0.0f);
-    EXPECT_FALSE(chr.status.GetStatusFlag(25));
-    EXPECT_FALSE(chr.status.GetStatusFlag(54));
+    EXPECT_FALSE(chr.status.GetStatusFlag(ChrStatusFlag::SubAction));
+    EXPECT_FALSE(chr.status.GetStatusFlag(ChrStatusFlag::Default));
     EXPECT_EQ(net->Pending(), Names{"Default"});
 }
 
@@ -399,11 +400,11 @@ TEST_F(LocomotionTest, PassiveFallLandingMoveHitsAndDeath) {
     ChrPassiveActionMotionCtrl passive;
     ASSERT_TRUE(passive.Bind(&chr, motion.get()));
     chr.UseRows();
-    SubCharacter::Put(&chr.moveRow, ChrPassiveActionMotionCtrl::kRowLandingHeight, 3.0f);
-    SubCharacter::Put(&chr.moveRow, ChrPassiveActionMotionCtrl::kRowLandingSpeed, 1.0f);
-    SubCharacter::Put(&chr.moveRow, ChrPassiveActionMotionCtrl::kRowLandingHeightType4, 10.0f);
-    SubCharacter::Put(&chr.moveRow, ChrPassiveActionMotionCtrl::kRowLandingSpeedType4, 1.0f);
-    chr.status.SetStatusFlag(76, true);
+    SubCharacter::Put(&chr.moveRow, ChrMoveParamRow::kLandingHeight.offset, 3.0f);
+    SubCharacter::Put(&chr.moveRow, ChrMoveParamRow::kLandingSpeed.offset, 1.0f);
+    SubCharacter::Put(&chr.moveRow, ChrMoveParamRow::kLandingHeightType4.offset, 10.0f);
+    SubCharacter::Put(&chr.moveRow, ChrMoveParamRow::kLandingSpeedType4.offset, 1.0f);
+    chr.status.SetStatusFlag(ChrStatusFlag::Falling, true);
     passive.Update(0.1f);
     EXPECT_EQ(net->Param("IsFall"), 1.0f);
     EXPECT_EQ(net->Param("IsLanding"), 1.0f);

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "Title/Game/Character/Motion/MotionSubTestSupport.h"
+#include "Title/Source/Game/Character/ChrParamRowFields.h"
 #include "Title/Source/Game/Character/Motion/ChrConditionMotionCtrl.h"
 #include "Title/Source/Game/Character/Motion/ChrDamageMotionCtrl.h"
 #include "Title/Source/Game/Character/Motion/ChrDodgeMotionCtrl.h"
@@ -50,26 +51,26 @@ TEST_F(ReactionTest, ADamageWaitsWhileSuppressedThenStartsWithItsValuesAndARotat
     ChrDamageMotionCtrl damage(world.heap());
     ASSERT_TRUE(damage.Bind(&chr, motion.get()));
     chr.UseRows();
-    SubCharacter::Put(&chr.commonRow, ChrDamageMotionCtrl::kRowRotationX, 0.2f);
-    SubCharacter::Put(&chr.commonRow, ChrDamageMotionCtrl::kRowRotationZ, 0.1f);
-    SubCharacter::Put(&chr.commonRow, ChrDamageMotionCtrl::kRowRotationYMin, 0.3f);
-    SubCharacter::Put(&chr.commonRow, ChrDamageMotionCtrl::kRowRotationYMax, 0.5f);
+    SubCharacter::Put(&chr.commonRow, ChrCommonParamRow::kRotationX.offset, 0.2f);
+    SubCharacter::Put(&chr.commonRow, ChrCommonParamRow::kRotationZ.offset, 0.1f);
+    SubCharacter::Put(&chr.commonRow, ChrCommonParamRow::kRotationYMin.offset, 0.3f);
+    SubCharacter::Put(&chr.commonRow, ChrCommonParamRow::kRotationYMax.offset, 0.5f);
     chr.status.damageCategory = 4;
     chr.status.damageDirection = 1.5707964f;
     chr.status.damageDistance = 2.5f;
     chr.status.downOrUpValue = -1;
     chr.status.damageKind = 1;
-    chr.status.SetStatusFlag(49, true);
+    chr.status.SetStatusFlag(ChrStatusFlag::Damage, true);
     chr.status.damageSuppressedByte = 1;
     for (int frame = 0; frame < 2; ++frame) {
         damage.Update(0.1f);
-        EXPECT_TRUE(chr.status.GetStatusFlag(49));
+        EXPECT_TRUE(chr.status.GetStatusFlag(ChrStatusFlag::Damage));
         EXPECT_TRUE(net->Pending().empty());
     }
     chr.status.damageSuppressedByte = 0;
     damage.Update(0.1f);
-    EXPECT_FALSE(chr.status.GetStatusFlag(49));
-    EXPECT_TRUE(chr.status.GetStatusFlag(71));
+    EXPECT_FALSE(chr.status.GetStatusFlag(ChrStatusFlag::Damage));
+    EXPECT_TRUE(chr.status.GetStatusFlag(ChrStatusFlag::DamageMotion));
     EXPECT_EQ(net->Pending(), Names{"DamageFullBody"});
     EXPECT_EQ(net->Param("DmgCategory"), 4.0f);
     EXPECT_FLOAT_EQ(net->Param("DmgDirection"), 90.0f);
@@ -90,8 +91,8 @@ TEST_F(ReactionTest, TheRotationsYSwingsAwayFromThePreviousOne) {
     ChrDamageMotionCtrl damage(world.heap());
     ASSERT_TRUE(damage.Bind(&chr, motion.get()));
     chr.UseRows();
-    SubCharacter::Put(&chr.commonRow, ChrDamageMotionCtrl::kRowRotationYMin, 0.2f);
-    SubCharacter::Put(&chr.commonRow, ChrDamageMotionCtrl::kRowRotationYMax, 0.6f);
+    SubCharacter::Put(&chr.commonRow, ChrCommonParamRow::kRotationYMin.offset, 0.2f);
+    SubCharacter::Put(&chr.commonRow, ChrCommonParamRow::kRotationYMax.offset, 0.6f);
     // From 0 (between -Ymin and Ymin) y lands beyond ±Ymin; from above Ymin it is drawn in
     // [-Ymax, Ymin]; from below -Ymin in [-Ymin, Ymax].
     float previous = 0.0f;
@@ -122,7 +123,7 @@ TEST_F(ReactionTest, TheDurationTheDownTestAndTheBitRequestsOfTheDamageMember) {
     chr.status.speedOverrideByte = 1;
     damage.Update(0.1f);
     EXPECT_FLOAT_EQ(net->Param("DmgDuration"), 0.65f);
-    chr.status.SetStatusFlag(70, true);
+    chr.status.SetStatusFlag(ChrStatusFlag::DurationOverride, true);
     damage.Update(0.1f);
     EXPECT_FLOAT_EQ(net->Param("DmgDuration"), 2.0f);
     EXPECT_EQ(net->Param("IsDown"), 0.0f);
@@ -137,7 +138,7 @@ TEST_F(ReactionTest, TheDurationTheDownTestAndTheBitRequestsOfTheDamageMember) {
     for (int flag : {14, 40, 41, 48}) EXPECT_FALSE(chr.status.GetStatusFlag(flag)) << flag;
     net->Consume();
     chr.physics.ragdollRootForward = {0.0f, 0.0f, 1.0f, 0.0f};
-    chr.status.SetStatusFlag(40, true);
+    chr.status.SetStatusFlag(ChrStatusFlag::SitUp, true);
     damage.Update(0.1f);
     EXPECT_EQ(net->Pending(), Names{"SitUp_FaceUp"});
 }
@@ -151,10 +152,10 @@ TEST_F(ReactionWithoutDamageFullBodyTest, ADamageRequestStillClearsItsBitAndWrit
     ChrDamageMotionCtrl damage(world.heap());
     ASSERT_TRUE(damage.Bind(&chr, motion.get()));
     chr.status.damageCategory = 4;
-    chr.status.SetStatusFlag(49, true);
+    chr.status.SetStatusFlag(ChrStatusFlag::Damage, true);
     damage.Update(0.1f);
-    EXPECT_FALSE(chr.status.GetStatusFlag(49));
-    EXPECT_FALSE(chr.status.GetStatusFlag(71));
+    EXPECT_FALSE(chr.status.GetStatusFlag(ChrStatusFlag::Damage));
+    EXPECT_FALSE(chr.status.GetStatusFlag(ChrStatusFlag::DamageMotion));
     EXPECT_EQ(net->Param("DmgCategory"), 0.0f);
     EXPECT_EQ(damage.GetRotation().w, 0.0f);  // no rotation drawn
     EXPECT_TRUE(net->Pending().empty());
@@ -175,10 +176,10 @@ TEST_F(ReactionTest, DodgesAndStepsSendTheirKindUnlessAGuardIsAskedForInTheSameF
         SCOPED_TRACE(testing::Message() << c.action << "/" << int(c.kind));
         chr.status.actionKind = c.action;
         chr.status.dodgeKind = chr.status.stepKind = c.kind;
-        chr.status.SetStatusFlag(29, true);
+        chr.status.SetStatusFlag(ChrStatusFlag::GuardRequest, true);
         dodge.Update(0.1f);
         EXPECT_TRUE(net->Pending().empty());
-        chr.status.SetStatusFlag(29, false);
+        chr.status.SetStatusFlag(ChrStatusFlag::GuardRequest, false);
         motion->SetFloatParam(net->Node("ControlParameters|DodgeSpeed"), -1.0f);
         motion->SetFloatParam(net->Node("ControlParameters|StepSpeed"), -1.0f);
         dodge.Update(0.1f);
@@ -193,8 +194,8 @@ TEST_F(ReactionTest, DodgeAndStepParametersComeFromTheVectorOrTheMoveRowAndTheIn
     ChrDodgeMotionCtrl dodge(world.heap());
     ASSERT_TRUE(dodge.Bind(&chr, motion.get()));
     chr.UseRows();
-    SubCharacter::Put(&chr.moveRow, ChrDodgeMotionCtrl::kRowDodgeDistance, 4.0f);
-    SubCharacter::Put(&chr.moveRow, ChrDodgeMotionCtrl::kRowStepDistance, 2.0f);
+    SubCharacter::Put(&chr.moveRow, ChrMoveParamRow::kDodgeDistance.offset, 4.0f);
+    SubCharacter::Put(&chr.moveRow, ChrMoveParamRow::kStepDistance.offset, 2.0f);
     chr.calculator.loadReductions[ChrDodgeMotionCtrl::kCurveDodgeDistance] = 0.25f;
     chr.calculator.loadReductions[ChrDodgeMotionCtrl::kCurveStepDistance] = 0.5f;
     chr.calculator.loadReductions[ChrDodgeMotionCtrl::kCurveDodgeLoad] = 0.125f;
@@ -223,7 +224,7 @@ TEST_F(ReactionTest, DodgeAndStepParametersComeFromTheVectorOrTheMoveRowAndTheIn
     EXPECT_FLOAT_EQ(net->Param("StepDistance"), 3.0f);
     EXPECT_EQ(net->Param("StepDirection"), 180.0f);
     EXPECT_FLOAT_EQ(net->Param("StepSpeed"), 0.5f);
-    SubCharacter::Put(&chr.mainRow, ChrDodgeMotionCtrl::kRowTypeWord, 3);
+    SubCharacter::Put(&chr.mainRow, ChrParamRow::kTypeWord.offset, 3);
     dodge.Update(0.1f);
     EXPECT_FLOAT_EQ(net->Param("StepDistance"), 2.0f * 0.5f * 2.0f);
 }
@@ -278,9 +279,9 @@ TEST_F(ReactionTest, SubActionsGesturesBonfiresAndTheHandTargetsOfEventActions) 
     ChrEventActionMotionCtrl events(world.heap());
     ASSERT_TRUE(events.Bind(&chr, motion.get()));
     EXPECT_EQ(net->Param("IsBonfire"), 1.0f);  // started up at a bonfire
-    chr.status.SetStatusFlag(55, true);
-    chr.status.SetStatusFlag(13, true);
-    chr.status.SetStatusFlag(15, true);
+    chr.status.SetStatusFlag(ChrStatusFlag::EventSubAction, true);
+    chr.status.SetStatusFlag(ChrStatusFlag::Gesture, true);
+    chr.status.SetStatusFlag(ChrStatusFlag::Bonfire, true);
     chr.status.gestureId = 12;
     chr.status.wordsD[2] = 3;
     chr.target.bonfireMenuRequest = 1;
@@ -292,13 +293,13 @@ TEST_F(ReactionTest, SubActionsGesturesBonfiresAndTheHandTargetsOfEventActions) 
     world.row[3] = {10.0f, 0.0f, 0.0f, 1.0f};
     chr.SetWorldMatrix(world);
     chr.status.leftHandIkTarget = {10.0f, 1.0f, 2.0f, 1.0f};
-    chr.status.SetStatusFlag(95, true);
+    chr.status.SetStatusFlag(ChrStatusFlag::HandIk, true);
     chr.status.requestCounters[92] = 1;
     events.Update(0.1f);
     EXPECT_EQ(net->Pending(), (Names{"EventSubAction", "Gesture", "Bonfire", "BonfireMenu"}));
-    EXPECT_FALSE(chr.status.GetStatusFlag(55));
-    EXPECT_FALSE(chr.status.GetStatusFlag(13));
-    EXPECT_TRUE(chr.status.GetStatusFlag(15));  // cleared by the frame's own clear
+    EXPECT_FALSE(chr.status.GetStatusFlag(ChrStatusFlag::EventSubAction));
+    EXPECT_FALSE(chr.status.GetStatusFlag(ChrStatusFlag::Gesture));
+    EXPECT_TRUE(chr.status.GetStatusFlag(ChrStatusFlag::Bonfire));  // cleared by the frame's own clear
     EXPECT_EQ(chr.target.bonfireMenuRequest, 0);
     EXPECT_EQ(net->Param("GestureCategory"), 12.0f);
     EXPECT_EQ(net->Param("BonfireCategory"), 3.0f);
@@ -322,11 +323,11 @@ TEST_F(ReactionTest, CatchDamageAndGuardRequests) {
     EXPECT_EQ(net->Param("CatchDmgModelID"), 3456.0f);
     EXPECT_TRUE(net->Pending().empty());
     chr.status.catchHitCategory = 6;
-    chr.status.SetStatusFlag(35, true);
+    chr.status.SetStatusFlag(ChrStatusFlag::CatchDamage, true);
     grab.Update(0.1f);
     EXPECT_EQ(net->Param("CatchDmgHitCategory"), 6.0f);
     EXPECT_EQ(net->Pending(), Names{"CatchDamage"});
-    EXPECT_FALSE(chr.status.GetStatusFlag(35));
+    EXPECT_FALSE(chr.status.GetStatusFlag(ChrStatusFlag::CatchDamage));
     net->Consume();
 
     chr.status.guardCategory = 2;
@@ -341,8 +342,8 @@ TEST_F(ReactionTest, CatchDamageAndGuardRequests) {
     };
     for (const Case& c :
          {Case{false, 1, "Guard"}, Case{true, 0, "AttackGuard_L"}, Case{true, 1, "AttackGuard_R"}}) {
-        chr.status.SetStatusFlag(29, true);
-        chr.status.SetStatusFlag(92, c.attackGuard);
+        chr.status.SetStatusFlag(ChrStatusFlag::GuardRequest, true);
+        chr.status.SetStatusFlag(ChrStatusFlag::AttackGuard, c.attackGuard);
         chr.status.guardHandWord = c.hand;
         guard.Update(0.1f);
         EXPECT_EQ(net->Pending(), Names{c.request});

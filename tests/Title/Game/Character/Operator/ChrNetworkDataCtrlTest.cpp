@@ -226,7 +226,7 @@ TEST_F(NetworkDataTest, ARemoteCharacterSendsNothingYetAppliesWhatItReceives) {
     Build(kRemotePlayer, 0);
     world.AddPlayer(character.get(), 9);
     character->status.movementMode = 2;
-    character->status.SetStatusFlag(4, true);
+    character->status.SetStatusFlag(ChrStatusFlag::NpcAction, true);
     SetNode(kNodeSlotDodge, true);
     struct Case {
         zk_int32 sent;
@@ -307,11 +307,14 @@ TEST_F(NetworkDataTest, PlayerMessagesHaveTheirSizesAndTheirOrder) {
         {"ladder entered, side set",
          [](NetCharacter& c) {
              c.motion.nodeStates[kNodeSlotLadder] = 6;
-             c.status.SetStatusFlag(67, true);
+             c.status.SetStatusFlag(ChrStatusFlag::LadderDashAllowed, true);
          },
          {0, 2},
          {12, 8}},
-        {"message 8", [](NetCharacter& c) { c.status.SetStatusFlag(4, true); }, {8}, {8}},
+        {"message 8",
+         [](NetCharacter& c) { c.status.SetStatusFlag(ChrStatusFlag::NpcAction, true); },
+         {8},
+         {8}},
         {"attack entered", [](NetCharacter& c) { c.motion.nodeStates[kNodeSlotAttack] = 6; }, {9}, {12}},
         {"attack with parameter A",
          [](NetCharacter& c) {
@@ -338,7 +341,7 @@ TEST_F(NetworkDataTest, PlayerMessagesHaveTheirSizesAndTheirOrder) {
          [](NetCharacter& c) {
              c.motion.nodeStates[kNodeSlotAttack] = 2;
              c.status.attackRequestKind = 47;
-             c.status.SetStatusFlag(23, true);
+             c.status.SetStatusFlag(ChrStatusFlag::AttackCancel, true);
          },
          {15, 13},
          {8, 8}},
@@ -376,7 +379,7 @@ TEST_F(NetworkDataTest, PlayerMessagesHaveTheirSizesAndTheirOrder) {
         {"caught", [](NetCharacter& c) { c.motion.nodeStates[kNodeSlotCaught] = 6; }, {33}, {16}},
         {"reaction",
          [](NetCharacter& c) {
-             c.status.SetStatusFlag(71, true);
+             c.status.SetStatusFlag(ChrStatusFlag::DamageMotion, true);
              c.status.damageLatchByte = 1;
          },
          {26},
@@ -384,7 +387,7 @@ TEST_F(NetworkDataTest, PlayerMessagesHaveTheirSizesAndTheirOrder) {
         {"movement and flag 16 and stagger",
          [](NetCharacter& c) {
              c.status.movementMode = 3;
-             c.status.SetStatusFlag(16, true);
+             c.status.SetStatusFlag(ChrStatusFlag::QuickStop, true);
              c.status.staggerByte = 4;
          },
          {34, 35, 29},
@@ -513,7 +516,7 @@ TEST_F(NetworkDataTest, TheChangeDetectorsStartAtZeroSoAStateAlreadyOnIsSentInTh
     // Driven by another machine while the states come on: nothing is sent and nothing remembered.
     Build(kLocalPlayer, 0);
     SetNode(kNodeSlotLadder, false);
-    character->status.SetStatusFlag(67, true);
+    character->status.SetStatusFlag(ChrStatusFlag::LadderDashAllowed, true);
     SetNode(kNodeSlotGuardWhileMoving, false);
     character->status.guardSide = 1;
     character->status.staggerByte = 2;
@@ -523,16 +526,16 @@ TEST_F(NetworkDataTest, TheChangeDetectorsStartAtZeroSoAStateAlreadyOnIsSentInTh
     EXPECT_EQ(Step(kNetPacketAction), (std::vector<zk_int32>{2, 16, 29}));
     EXPECT_TRUE(Step(kNetPacketAction).empty());
     // And the "off" messages when they end.
-    character->status.SetStatusFlag(67, false);
+    character->status.SetStatusFlag(ChrStatusFlag::LadderDashAllowed, false);
     character->status.guardSide = 0;
     character->status.staggerByte = 0;
     EXPECT_EQ(Step(kNetPacketAction), (std::vector<zk_int32>{3, 17, 30}));
     // The item hold's falling edge, for an item the inventory holds.
     ItemInventory::Entries().push_back({70, 3});
     character->status.itemId = 70;
-    character->status.SetStatusFlag(73, true);
+    character->status.SetStatusFlag(ChrStatusFlag::ItemHold, true);
     EXPECT_TRUE(Step(kNetPacketAction).empty());
-    character->status.SetStatusFlag(73, false);
+    character->status.SetStatusFlag(ChrStatusFlag::ItemHold, false);
     EXPECT_EQ(Step(kNetPacketAction), (std::vector<zk_int32>{22}));
     // A chain ending inside the attack sends message 12 once.
     character->motion.attackChainWord = 1;
@@ -598,9 +601,9 @@ TEST_F(NetworkDataTest, NonPlayerMessagesCarryTheNetworkIndexAndTheRememberedAtt
     Manipulator()->SetBit1(16, true);
     Manipulator()->SetBit1(12, true);
     SetNode(kNodeSlotLadder, true);
-    character->status.SetStatusFlag(67, true);
+    character->status.SetStatusFlag(ChrStatusFlag::LadderDashAllowed, true);
     character->status.damageLatchByte = 1;
-    character->status.SetStatusFlag(72, true);
+    character->status.SetStatusFlag(ChrStatusFlag::GuardBreak, true);
     character->GetOperator()->PostUpdate(Frame());
     std::vector<zk_int32> ids;
     std::vector<zk_size_t> sizes;
@@ -755,7 +758,7 @@ TEST_F(NetworkDataTest, EquipmentNoticesNeedTheirWholeBodyAndSlotAndIdInRange) {
 TEST_F(NetworkDataTest, TheSnapshotHoldsPositionFacingHitPointsAndFlags) {
     Build(kLocalPlayer);
     character->Place({4.0f, 5.0f, 6.0f, 1.0f}, 0.0f);
-    character->status.SetStatusFlag(76, true);
+    character->status.SetStatusFlag(ChrStatusFlag::Falling, true);
     character->status.playerSyncState = 3;
     ChrPhysicalProxyTestAccess::SetGrounded(character->proxy, true);
     ChrNetSnapshot snapshot;

@@ -187,7 +187,7 @@ TEST_F(NetworkManipulatorTest, SteeringBlendsTowardsTheTargetAndTakesAnOppositeF
 }
 
 TEST_F(NetworkManipulatorTest, ClimbingSetsTheVerticalBitsAndHeldCharactersAreNotSteered) {
-    character->status.SetStatusFlag(66, true);
+    character->status.SetStatusFlag(ChrStatusFlag::LadderAttached, true);
     Receive({0.0f, 3.0f, 0.0f, 1.0f});
     Frame(0.25f);
     EXPECT_TRUE(M()->TestBit1(2));
@@ -201,7 +201,7 @@ TEST_F(NetworkManipulatorTest, ClimbingSetsTheVerticalBitsAndHeldCharactersAreNo
     character->Place({0.0f, 3.05f, 0.0f, 1.0f});
     Frame(0.25f);
     EXPECT_FALSE(M()->TestBit1(2) || M()->TestBit1(3));
-    character->status.SetStatusFlag(66, false);
+    character->status.SetStatusFlag(ChrStatusFlag::LadderAttached, false);
 
     // Held by the attribute byte, status byte F170 or status flag 89: targets read, no steering.
     const Vector4 before = M()->GetVector(2);
@@ -209,7 +209,7 @@ TEST_F(NetworkManipulatorTest, ClimbingSetsTheVerticalBitsAndHeldCharactersAreNo
         SCOPED_TRACE(held);
         character->attribute.byteC = held == 0 ? 1 : 0;
         character->status.byteF170 = held == 1 ? 1 : 0;
-        character->status.SetStatusFlag(89, held == 2);
+        character->status.SetStatusFlag(ChrStatusFlag::HeldByThrow, held == 2);
         Receive({40.0f, 0.0f, 0.0f, 1.0f});
         Frame(0.25f);
         EXPECT_FALSE(M()->TestBit1(ChrNetworkManipulator::kBitWarp));

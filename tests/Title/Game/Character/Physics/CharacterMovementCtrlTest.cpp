@@ -164,7 +164,7 @@ TEST_F(MovementTest, ForcedStateMakesKindSixAndKeepsTheState) {
 }
 
 TEST_F(MovementTest, UphillRampsTheSpeedFactorWithinHalfASecond) {
-    character.SetSlopeGroup(M::kSlopeGroupDefault, 0.1f, 0.5f, 40.0f, 20.0f);
+    character.SetSlopeGroup(ChrMoveParamRow::kSlopeGroupDefault.offset, 0.1f, 0.5f, 40.0f, 20.0f);
     character.SetUphillAlongZ(0.3f);
     movement.SetMoveVector({0.0f, 0.0f, 2.0f, 0.0f});
     const zk_float32 dt = 0.125f;
@@ -195,7 +195,7 @@ TEST_F(MovementTest, UphillRampsTheSpeedFactorWithinHalfASecond) {
 }
 
 TEST_F(MovementTest, SlopeChangesRestartTheRampOnlyBeyondFiveDegrees) {
-    character.SetSlopeGroup(M::kSlopeGroupDefault, 0.1f, 0.5f, 40.0f, 0.0f);
+    character.SetSlopeGroup(ChrMoveParamRow::kSlopeGroupDefault.offset, 0.1f, 0.5f, 40.0f, 0.0f);
     movement.SetMoveVector({0.0f, 0.0f, 2.0f, 0.0f});
     const zk_float32 dt = 0.125f;
     for (const zk_float32 degrees : {4.0f, 6.0f}) {
@@ -230,12 +230,17 @@ TEST_F(MovementTest, SlopeGroupFollowsFlagBitZeroAndState) {
         zk_uint32 group;
     };
     const Case cases[] = {
-        {0x00, 1, M::kSlopeGroupState1},          {0x00, 3, M::kSlopeGroupState3},
-        {0x00, 0, M::kSlopeGroupDefault},         {0x00, 5, M::kSlopeGroupDefault},
-        {0x01, 3, M::kSlopeGroupAlternateState3}, {0x01, 1, M::kSlopeGroupAlternate},
+        {0x00, 1, ChrMoveParamRow::kSlopeGroupState1.offset},
+        {0x00, 3, ChrMoveParamRow::kSlopeGroupState3.offset},
+        {0x00, 0, ChrMoveParamRow::kSlopeGroupDefault.offset},
+        {0x00, 5, ChrMoveParamRow::kSlopeGroupDefault.offset},
+        {0x01, 3, ChrMoveParamRow::kSlopeGroupAlternateState3.offset},
+        {0x01, 1, ChrMoveParamRow::kSlopeGroupAlternate.offset},
     };
-    const zk_uint32 groups[] = {M::kSlopeGroupState1, M::kSlopeGroupDefault, M::kSlopeGroupState3,
-                                M::kSlopeGroupAlternate, M::kSlopeGroupAlternateState3};
+    const zk_uint32 groups[] = {
+        ChrMoveParamRow::kSlopeGroupState1.offset, ChrMoveParamRow::kSlopeGroupDefault.offset,
+        ChrMoveParamRow::kSlopeGroupState3.offset, ChrMoveParamRow::kSlopeGroupAlternate.offset,
+        ChrMoveParamRow::kSlopeGroupAlternateState3.offset};
     for (zk_uint32 i = 0; i < 5; ++i)
         character.SetSlopeGroup(groups[i], 0.0f, 0.1f, 10.0f * (i + 1), 5.0f * (i + 1));
     character.SetUphillAlongZ(0.3f);
@@ -253,14 +258,14 @@ TEST_F(MovementTest, SlopeGroupFollowsFlagBitZeroAndState) {
         ASSERT_EQ(movement.GetMovementState(), c.state);
         movement.UpdateSlopeFactors(0.5f);
         movement.UpdateSlopeFactors(0.5f);
-        const zk_uint32 index = (c.group - M::kSlopeGroupState1) / 16;
+        const zk_uint32 index = (c.group - ChrMoveParamRow::kSlopeGroupState1.offset) / 16;
         EXPECT_NEAR(SpeedFactor3(), 1.0f - 0.1f * (index + 1), 1e-5f) << int(c.flags) << " " << c.state;
         EXPECT_NEAR(TurnFactor3(), 1.0f - 0.05f * (index + 1), 1e-5f) << int(c.flags) << " " << c.state;
     }
 }
 
 TEST_F(MovementTest, LevelOrDownhillGroundCostsNothing) {
-    character.SetSlopeGroup(M::kSlopeGroupDefault, 0.0f, 0.2f, 50.0f, 50.0f);
+    character.SetSlopeGroup(ChrMoveParamRow::kSlopeGroupDefault.offset, 0.0f, 0.2f, 50.0f, 50.0f);
     movement.SetMoveVector({0.0f, 0.0f, 0.0f, 0.0f});
     movement.UpdateSlopeFactors(0.1f);
     for (const zk_float32 angle : {0.0f, -0.3f}) {

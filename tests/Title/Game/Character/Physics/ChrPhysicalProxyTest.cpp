@@ -311,7 +311,7 @@ TEST_F(ProxyTest, PinnedCharactersStopStandAsObstaclesAndCountAsGrounded) {
     character->proxy.PreStep(kDt);
     EXPECT_FLOAT_EQ(character->proxy.GetMaxSpeed(), 8.0f);
     EXPECT_EQ(character->proxy.GetFixedBody()->GetWorld(), nullptr);
-    character->status.SetStatusFlag(ChrPhysicalProxy::kFlagHighSpeed, true);
+    character->status.SetStatusFlag(ChrStatusFlag::HighSpeed, true);
     character->proxy.PreStep(kDt);
     EXPECT_FLOAT_EQ(body->getMaxLinearVelocity(), 200.0f);
     character->proxy.RaisePinCounter();
@@ -324,10 +324,10 @@ TEST_F(ProxyTest, PinnedCharactersStopStandAsObstaclesAndCountAsGrounded) {
     // Grounded off a support during a held attack with weapon kind 12: 0, unless the attack's second
     // word is set.
     AddFloor(0.0f);
-    character->status.SetStatusFlag(ChrPhysicalProxy::kFlagHighSpeed, false);
+    character->status.SetStatusFlag(ChrStatusFlag::HighSpeed, false);
     character->proxy.PostStep(kDt);
     ASSERT_TRUE(character->proxy.IsGrounded());
-    character->status.SetStatusFlag(ChrPhysicalProxy::kFlagAttackHold, true);
+    character->status.SetStatusFlag(ChrStatusFlag::CameraRequest, true);
     character->status.weaponKind = 12;
     character->motion.attackActiveWord = 1;
     character->proxy.PreStep(kDt);
@@ -426,8 +426,8 @@ TEST_F(ProxyTest, MapHitsKillThrowOrMarkTheCharacterByTheirType) {
         camera->fallEventFlags.clear();
         Touch(character->proxy, body, {0.0f, 0.5f, 0.3f, 1.0f});
         character->proxy.PostStep(kDt);
-        EXPECT_EQ(character->status.GetStatusFlag(ChrPhysicalProxy::kFlagFallKill), c.fallKill);
-        EXPECT_EQ(character->status.GetStatusFlag(ChrPhysicalProxy::kFlagLethalLanding), c.lethalLanding);
+        EXPECT_EQ(character->status.GetStatusFlag(ChrStatusFlag::FallKill), c.fallKill);
+        EXPECT_EQ(character->status.GetStatusFlag(ChrStatusFlag::LethalLanding), c.lethalLanding);
         EXPECT_EQ(static_cast<zk_int32>(camera->fallEventFlags.size()), c.events);
         if (c.events > 0) EXPECT_EQ(camera->fallEventFlags[0], 1);
     }
@@ -458,7 +458,7 @@ TEST_F(ProxyTest, AnInstantDeathHitKillsALocallyDrivenLivingCharacterOnce) {
         ProxyCharacter* character = Make(1);
         character->op.SetLocallyDriven(c.local);
         character->GetGaugeRecord()->hitPoints = 50;
-        character->status.SetStatusFlag(ChrPhysicalProxy::kFlagDead, c.dead);
+        character->status.SetStatusFlag(ChrStatusFlag::Dead, c.dead);
         character->status.requestCounters[ChrPhysicalProxy::kCounterDeathBlock] = c.counter75;
         ASSERT_TRUE(character->proxy.Initialise());
         for (zk_int32 frame = 0; frame < 2; ++frame) {
@@ -468,7 +468,7 @@ TEST_F(ProxyTest, AnInstantDeathHitKillsALocallyDrivenLivingCharacterOnce) {
         EXPECT_EQ(static_cast<ChrGaugeHpHolder*>(character->GetHpHolder())->settings.size(),
                   c.dies ? 1u : 0u);
         EXPECT_EQ(character->GetGaugeRecord()->hitPoints, c.dies ? 0 : 50);
-        EXPECT_EQ(character->status.GetStatusFlag(ChrPhysicalProxy::kFlagDeathRequested), c.dies);
+        EXPECT_EQ(character->status.GetStatusFlag(ChrStatusFlag::DeathRequested), c.dies);
         if (c.dies) EXPECT_EQ(character->status.deathRequest.motion, 10);
     }
 }

@@ -95,9 +95,9 @@ TEST_F(ChrPhysicsCtrlTest, TheStepsAroundThePhysicsStepDriveTheRagdoll) {
     EXPECT_EQ(physics.GetPhysicsState(), 0);
     physics.PrePhysics(0.1f);
     EXPECT_EQ(physics.GetPhysicsState(), 2);
-    character.status.SetStatusFlag(ChrRagdollCtrl::kFlagPoseHandOver, true);
+    character.status.SetStatusFlag(ChrStatusFlag::PoseHandOver, true);
     physics.PostPhysics(0.1f);
-    EXPECT_FALSE(character.status.GetStatusFlag(ChrRagdollCtrl::kFlagPoseHandOver));
+    EXPECT_FALSE(character.status.GetStatusFlag(ChrStatusFlag::PoseHandOver));
     Vector4 forward{};
     EXPECT_TRUE(physics.GetRagdollRootForward(&forward));
     // A placed proxy replaces the one the control made and is not the control's to destroy.

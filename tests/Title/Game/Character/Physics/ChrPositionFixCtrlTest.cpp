@@ -45,10 +45,10 @@ public:
     // Takes what the frame requested and opens the requests for the next.
     void ApplyRequests() {
         Matrix44 world = GetWorldMatrix();
-        if (status.GetStatusFlag(ChrStatusRecord::kFlagForcedOrientation)) {
+        if (status.GetStatusFlag(ChrStatusFlag::ForcedOrientation)) {
             Quaternion::SetRotationRows(status.forcedOrientation, &world);
         }
-        if (status.GetStatusFlag(ChrStatusRecord::kFlagForcedPosition)) world.row[3] = status.forcedPosition;
+        if (status.GetStatusFlag(ChrStatusFlag::ForcedPosition)) world.row[3] = status.forcedPosition;
         SetWorldMatrix(world);
         status.ClearFrameRequests();
     }
@@ -97,7 +97,7 @@ TEST_F(PositionFixTest, AStartWhereTheCharacterStandsIsReachedAtOnceAndIdleNextU
     EXPECT_EQ(fix.GetState(), ChrPositionFixCtrl::kStateIdle);
     // Idle stays idle and requests nothing.
     EXPECT_FALSE(Frame());
-    EXPECT_FALSE(chr.status.GetStatusFlag(ChrStatusRecord::kFlagForcedPosition));
+    EXPECT_FALSE(chr.status.GetStatusFlag(ChrStatusFlag::ForcedPosition));
 }
 
 TEST_F(PositionFixTest, EachAxisIsClampedBeforeTheSpeedAndTheLastStretchPlacesTheCharacterOnTheTarget) {

@@ -137,7 +137,7 @@ TEST_F(ChrRagdollCtrlTest, TheFilterLayerFollowsTheModeBodyKindRagdollStateAndDe
         ASSERT_TRUE(ragdoll.Initialise());
         ragdoll.SetMode(c.ragdollMode, 0.0f);
         ragdoll.PreStep(0.02f);
-        chr.status.SetStatusFlag(ChrRagdollCtrl::kFlagDead, c.dead);
+        chr.status.SetStatusFlag(ChrStatusFlag::Dead, c.dead);
         ragdoll.PreStep(0.02f);
         EXPECT_EQ(ragdoll.GetRagdoll()->m_requestedFilterInfo[0], c.layer | (7u << 16));
     }
@@ -200,8 +200,8 @@ TEST_F(ChrRagdollCtrlTest, AModeChangeSetsBlendTimesUnlessGroundAlignedOrDeadByF
         BodyCharacter chr;
         ASSERT_TRUE(chr.GiveRagdoll());
         chr.SetCommon<zk_uint8>(114, c.groundAlign ? 1 : 0);
-        chr.status.SetStatusFlag(ChrRagdollCtrl::kFlagGroundAlign, true);
-        chr.status.SetStatusFlag(ChrRagdollCtrl::kFlagDead, c.dead);
+        chr.status.SetStatusFlag(ChrStatusFlag::GroundAlign, true);
+        chr.status.SetStatusFlag(ChrStatusFlag::Dead, c.dead);
         chr.status.deathRequest.motion = c.deathMotion;
         ChrRagdollCtrl ragdoll(&chr);
         ASSERT_TRUE(ragdoll.Initialise());
@@ -248,7 +248,7 @@ TEST_F(ChrRagdollCtrlTest, AGroundAlignedModeChangeLaysThePoseOntoTheGround) {
         character.SetCommon<zk_uint8>(114, 1);
         character.SetCommon<zk_float32>(140, 2.0f);
         character.SetCommon<zk_float32>(144, 0.5f);
-        character.status.SetStatusFlag(ChrRagdollCtrl::kFlagGroundAlign, true);
+        character.status.SetStatusFlag(ChrStatusFlag::GroundAlign, true);
         ASSERT_TRUE(ctrl.Initialise());
         ctrl.SetMode(2, 0.0f);
         ctrl.PreStep(0.02f);
@@ -274,7 +274,7 @@ TEST_F(ChrRagdollCtrlTest, AGroundAlignedModeChangeLaysThePoseOntoTheGround) {
 TEST_F(ChrRagdollCtrlTest, ThePoseHandOverFacesTheCharacterAlongTheBodiesAtItsOwnPosition) {
     Start(2);
     character.SetPosition({4.0f, 0.5f, -2.0f, 1.0f});
-    character.status.SetStatusFlag(ChrRagdollCtrl::kFlagPoseHandOver, true);
+    character.status.SetStatusFlag(ChrStatusFlag::PoseHandOver, true);
     ctrl.PostStep(0.02f);
     const Matrix44& m = character.GetWorldMatrix();
     const Matrix44 frame = ctrl.GetBodyFrame();
@@ -287,7 +287,7 @@ TEST_F(ChrRagdollCtrlTest, ThePoseHandOverFacesTheCharacterAlongTheBodiesAtItsOw
     EXPECT_EQ(m.row[3].y, 0.5f);
     EXPECT_EQ(m.row[3].z, -2.0f);
     EXPECT_EQ(Ragdoll().m_modelTransform.row[3].x, 4.0f);
-    EXPECT_FALSE(character.status.GetStatusFlag(ChrRagdollCtrl::kFlagPoseHandOver));
+    EXPECT_FALSE(character.status.GetStatusFlag(ChrStatusFlag::PoseHandOver));
 }
 
 TEST_F(ChrRagdollCtrlTest, AHandOverFromABodyLyingUpsideDownTurnsTheFrameHalfAround) {
@@ -296,7 +296,7 @@ TEST_F(ChrRagdollCtrlTest, AHandOverFromABodyLyingUpsideDownTurnsTheFrameHalfAro
     Ragdoll().GetRootBody()->setRotation(hkQuaternion{{0.0f, 0.0f, 1.0f, 0.0f}});
     ASSERT_LT(ctrl.GetRootMatrix().row[1].y, 0.0f);
     const Matrix44 frame = ctrl.GetBodyFrame();
-    character.status.SetStatusFlag(ChrRagdollCtrl::kFlagPoseHandOver, true);
+    character.status.SetStatusFlag(ChrStatusFlag::PoseHandOver, true);
     ctrl.PostStep(0.02f);
     const Matrix44& m = character.GetWorldMatrix();
     for (int r = 0; r < 3; r += 2) {
@@ -311,7 +311,7 @@ TEST_F(ChrRagdollCtrlTest, WhileTheRagdollDrivesTheCharacterItsMatrixFollowsTheR
     character.SetPosition({5.0f, 0.0f, 0.0f, 1.0f});
     ctrl.PostStep(0.02f);
     EXPECT_EQ(character.GetWorldMatrix().row[3].x, 5.0f);
-    character.status.SetStatusFlag(ChrRagdollCtrl::kFlagRagdollDrivesCharacter, true);
+    character.status.SetStatusFlag(ChrStatusFlag::RagdollDrivesCharacter, true);
     ctrl.PostStep(0.02f);
     const Matrix44& record = Ragdoll().GetRootTransformRecord();
     EXPECT_EQ(character.GetWorldMatrix().row[3].x, record.row[3].x);
@@ -331,12 +331,12 @@ TEST(ChrRagdollCtrlNoResourceTest, ACharacterWithoutARagdollInitialisesAndAnswer
     EXPECT_FALSE(ctrl.IsOwnRagdoll(nullptr));
     ctrl.SetMode(2, 0.0f);
     ctrl.PreStep(0.1f);
-    character.status.SetStatusFlag(ChrRagdollCtrl::kFlagPoseHandOver, true);
+    character.status.SetStatusFlag(ChrStatusFlag::PoseHandOver, true);
     ctrl.PostStep(0.1f);
     ctrl.SetBoneFlagA(0, true);
     ctrl.SetGravityFactor(0.5f);
     EXPECT_EQ(ctrl.GetState(), -1);
-    EXPECT_TRUE(character.status.GetStatusFlag(ChrRagdollCtrl::kFlagPoseHandOver));
+    EXPECT_TRUE(character.status.GetStatusFlag(ChrStatusFlag::PoseHandOver));
     ctrl.Finalise();
 }
 

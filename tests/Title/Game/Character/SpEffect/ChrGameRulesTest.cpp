@@ -183,7 +183,7 @@ TEST_F(RulesTest, SoulsStopAtTheirMostAndStatusBit78BlocksThem) {
     const GameTestSupport::Lines& lines = GameCallLog::Lines();
     EXPECT_EQ(std::count(lines.begin(), lines.end(), "SaveLoadSystem.RequestSave 9"), 1);
     EXPECT_FALSE(AddSouls(player, 0));
-    player->parts.status.SetStatusFlag(78, true);
+    player->parts.status.SetStatusFlag(ChrStatusFlag::Dead, true);
     data.souls = 5;
     EXPECT_FALSE(AddSouls(player, 10));
     EXPECT_EQ(GetSouls(player), 5u);
@@ -325,10 +325,10 @@ TEST_F(RulesTest, KindsHaveTheirLevelsAndTheStandardEffectIsAddedWithModeTwo) {
 
 TEST_F(RulesTest, HoldStatesAreFlagsTwoAndThreeAndStatusBit116) {
     EXPECT_TRUE(ChrIsFreeOfHoldStates(player));
-    player->parts.status.SetCondition(3, true);
+    player->parts.status.SetCondition(ChrCondition::HoldStateB, true);
     EXPECT_FALSE(ChrIsFreeOfHoldStates(player));
-    player->parts.status.SetCondition(3, false);
-    player->parts.status.SetStatusFlag(116, true);
+    player->parts.status.SetCondition(ChrCondition::HoldStateB, false);
+    player->parts.status.SetStatusFlag(ChrStatusFlag::DeathHold, true);
     EXPECT_FALSE(ChrIsFreeOfHoldStates(player));
     EXPECT_FALSE(ChrIsFreeOfHoldStates(nullptr));
 }

@@ -224,7 +224,7 @@ TEST_F(EffectActionTest, TheRagdollBlastFiresAtTheNearestMarkedBodiesInItsRadius
                                       TargetCharacterCtrl(bodies[2]), TargetCharacterCtrl(bodies[3])};
     for (int i = 0; i < 4; ++i) {
         bodies[i]->SetPosition({distances[i], 0.0f, 0.0f, 1.0f});
-        bodies[i]->parts.status.SetStatusFlag(78, true);
+        bodies[i]->parts.status.SetStatusFlag(ChrStatusFlag::Dead, true);
         bodies[i]->SetParamRows(nullptr, i == 2 ? heavyRow : lightRow, nullptr);
         game->GetTargetManager()->AddTarget(&targets[i]);
     }
@@ -380,7 +380,7 @@ TEST_F(EffectActionTest, TheDisguiseWaitsForTheWorldHidesTheCharacterAndBreaksIn
     EXPECT_NE(player->GetVisibilityFlags() & CharacterCtrl::kHiddenByStatus, 0);
     EXPECT_EQ(status->mimicryCounter, 1);
     Step();
-    EXPECT_TRUE(status->HasCondition(26));
+    EXPECT_TRUE(status->HasCondition(ChrCondition::Mimicry));
     player->motion.mimicryBreakingStates = 1;
     Step();
     EXPECT_EQ(List()->GetCount(), 0);
@@ -422,9 +422,9 @@ TEST_F(EffectActionTest, EquipmentDestructionZeroesTheSlotOnceForEachOnceBitAndA
         KeepAlive();
         if (Make(instruction) == nullptr) return -1;
         Step();
-        status->SetStatusFlag(80, true);
+        status->SetStatusFlag(ChrStatusFlag::DeathFade, true);
         Step();
-        status->SetStatusFlag(80, false);
+        status->SetStatusFlag(ChrStatusFlag::DeathFade, false);
         List()->EndBySequence(1);
         return armour.durability;
     };
@@ -444,13 +444,13 @@ TEST_F(EffectActionTest, EquipmentDestructionZeroesTheSlotOnceForEachOnceBitAndA
     KeepAlive(player, 2);
     second.sequence = 2;
     Make(second);
-    status->SetStatusFlag(80, true);
+    status->SetStatusFlag(ChrStatusFlag::DeathFade, true);
     Step();
     EXPECT_EQ(armour.durability, 100);
-    status->SetStatusFlag(113, true);
+    status->SetStatusFlag(ChrStatusFlag::BuildUpBlocked, true);
     Step();
     EXPECT_EQ(armour.durability, 0);
-    EXPECT_FALSE(status->GetStatusFlag(113));
+    EXPECT_FALSE(status->GetStatusFlag(ChrStatusFlag::BuildUpBlocked));
 }
 
 TEST_F(EffectActionTest, TheFlaskAndTheMultiplayerActionsReachTheirServices) {

@@ -114,16 +114,16 @@ TEST_F(StatusActionTest, TheLockOnFactorIsTheInverseOfTheValueAndOneAfterTheEnd)
 
 TEST_F(StatusActionTest, TheStrongFistWritesItsWordsAndClearsItsFlagAtTheEnd) {
     Make(Op(1000, 5, SpEffectArgs().F32(0.5f).S32(11).S32(12).S32(13)));
-    EXPECT_TRUE(status->HasCondition(16));
+    EXPECT_TRUE(status->HasCondition(ChrCondition::StrongFist));
     status->ResetEffectValues();
     Step(0.25f);
     EXPECT_EQ(status->effectWords[5], 11);
     EXPECT_EQ(status->effectWords[7], 13);
-    EXPECT_TRUE(status->HasCondition(16));
+    EXPECT_TRUE(status->HasCondition(ChrCondition::StrongFist));
     status->ResetEffectValues();
     Step(0.5f);  // no time left: done at once, without a status step
     EXPECT_EQ(List()->GetCount(), 0);
-    EXPECT_FALSE(status->HasCondition(16));
+    EXPECT_FALSE(status->HasCondition(ChrCondition::StrongFist));
     EXPECT_EQ(status->effectWords[6], 12);  // written again at the end
 }
 
@@ -155,17 +155,17 @@ TEST_F(StatusActionTest, BulletParameterKindsScaleTheirGroupAndSetTheirFlag) {
 
 TEST_F(StatusActionTest, TheSpellParryHoldsItsFlagAndWordWhileAlive) {
     Make(Op(100130, 3, SpEffectArgs().F32(0.5f).S32(2).F32(40.7f)));
-    EXPECT_TRUE(status->HasCondition(13));
+    EXPECT_TRUE(status->HasCondition(ChrCondition::SpellParryKind2));
     EXPECT_EQ(status->effectWords[2], 40);
     Step(0.75f);
-    EXPECT_FALSE(status->HasCondition(13));
+    EXPECT_FALSE(status->HasCondition(ChrCondition::SpellParryKind2));
     EXPECT_EQ(status->effectWords[2], 0);
 }
 
 TEST_F(StatusActionTest, JumpParametersFillTheSixJumpWordsAndFlagFive) {
     Make(Op(1000, 4, SpEffectArgs().F32(5.0f).S32(1).S32(2).S32(3).S32(4).S32(5).S32(6)));
     for (zk_int32 i = 0; i < 6; ++i) EXPECT_EQ(status->effectWords[24 + i], i + 1);
-    EXPECT_TRUE(status->HasCondition(5));
+    EXPECT_TRUE(status->HasCondition(ChrCondition::JumpParams));
 }
 
 TEST_F(StatusActionTest, SpeedChangesActOnlyOnTheCharactersTheirGateBitsName) {

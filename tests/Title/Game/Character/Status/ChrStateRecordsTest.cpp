@@ -81,26 +81,26 @@ TEST(ChrStateRecords, LatchedRequestsTakeTheLastOfEqualPriorityAndOpenEachFrame)
     status.RequestForcedPosition({1, 2, 3, 1}, 5);
     status.RequestForcedPosition({4, 5, 6, 1}, 5);
     ExpectVector(status.forcedPosition, 4, 5, 6, 1);
-    EXPECT_TRUE(status.GetStatusFlag(20));
+    EXPECT_TRUE(status.GetStatusFlag(ChrStatusFlag::ForcedPosition));
 
     // The horizontal kind shares the position's priority and value.
     status.RequestForcedHorizontalPosition({7, 8, 9, 0}, 4);
     ExpectVector(status.forcedPosition, 4, 5, 6, 1);
-    EXPECT_TRUE(status.GetStatusFlag(20));
-    EXPECT_FALSE(status.GetStatusFlag(19));
+    EXPECT_TRUE(status.GetStatusFlag(ChrStatusFlag::ForcedPosition));
+    EXPECT_FALSE(status.GetStatusFlag(ChrStatusFlag::ForcedHorizontalPosition));
     status.RequestForcedHorizontalPosition({7, 8, 9, 0}, 5);
     ExpectVector(status.forcedPosition, 7, 8, 9, 0);
-    EXPECT_FALSE(status.GetStatusFlag(20));
-    EXPECT_TRUE(status.GetStatusFlag(19));
+    EXPECT_FALSE(status.GetStatusFlag(ChrStatusFlag::ForcedPosition));
+    EXPECT_TRUE(status.GetStatusFlag(ChrStatusFlag::ForcedHorizontalPosition));
 
     status.RequestForcedHeight(2.5f, 3);
     status.RequestForcedHeight(9.0f, 2);
     EXPECT_EQ(status.forcedHeight, 2.5f);
-    EXPECT_TRUE(status.GetStatusFlag(18));
+    EXPECT_TRUE(status.GetStatusFlag(ChrStatusFlag::ForcedHeight));
     status.RequestForcedOrientation({0, 1, 0, 0}, 1000);
     status.RequestForcedOrientation({0, 0, 1, 0}, 999);
     ExpectVector(status.forcedOrientation, 0, 1, 0, 0);
-    EXPECT_TRUE(status.GetStatusFlag(21));
+    EXPECT_TRUE(status.GetStatusFlag(ChrStatusFlag::ForcedOrientation));
 
     // A priority below the kept one is refused until the frame's requests are cleared.
     status.RequestForcedPosition({1, 1, 1, 1}, 0);
@@ -142,21 +142,21 @@ TEST(ChrStateRecords, EndFrameRollsFlagZeroIntoFlagOneAndResetsThePerFrameValues
     };
     for (const Case& c : {Case{true, false}, Case{false, true}}) {
         ChrStatusRecord status;
-        status.SetStatusFlag(0, c.flag0);
-        status.SetStatusFlag(1, c.flag1Before);
-        status.SetStatusFlag(2, true);
-        status.SetStatusFlag(71, true);
-        status.SetStatusFlag(72, true);
+        status.SetStatusFlag(ChrStatusFlag::BulletStarted, c.flag0);
+        status.SetStatusFlag(ChrStatusFlag::BulletStartedLastFrame, c.flag1Before);
+        status.SetStatusFlag(ChrStatusFlag::EventSignal, true);
+        status.SetStatusFlag(ChrStatusFlag::DamageMotion, true);
+        status.SetStatusFlag(ChrStatusFlag::GuardBreak, true);
         status.damageLatchByte = 6;
         status.perFrameWord = 9;
         for (zk_uint64& mask : status.handMasks) mask = 0xF0;
         for (zk_float32& value : status.perFrameFloats) value = 2.0f;
         status.EndFrame();
-        EXPECT_EQ(status.GetStatusFlag(1), c.flag0);
-        EXPECT_FALSE(status.GetStatusFlag(0));
-        EXPECT_FALSE(status.GetStatusFlag(2));
-        EXPECT_FALSE(status.GetStatusFlag(71));
-        EXPECT_TRUE(status.GetStatusFlag(72));
+        EXPECT_EQ(status.GetStatusFlag(ChrStatusFlag::BulletStartedLastFrame), c.flag0);
+        EXPECT_FALSE(status.GetStatusFlag(ChrStatusFlag::BulletStarted));
+        EXPECT_FALSE(status.GetStatusFlag(ChrStatusFlag::EventSignal));
+        EXPECT_FALSE(status.GetStatusFlag(ChrStatusFlag::DamageMotion));
+        EXPECT_TRUE(status.GetStatusFlag(ChrStatusFlag::GuardBreak));
         EXPECT_EQ(status.previousDamageLatchByte, 6);
         EXPECT_EQ(status.damageLatchByte, 6);
         EXPECT_EQ(status.perFrameWord, 0);
@@ -171,17 +171,17 @@ TEST(ChrStateRecords, EndFrameRollsFlagZeroIntoFlagOneAndResetsThePerFrameValues
 TEST(ChrStateRecords, TheOtherClearsTouchOnlyTheirFields) {
     ChrStatusRecord status;
     for (zk_uint8& byte : status.nodeSummaryBytes) byte = 7;
-    status.SetStatusFlag(27, true);
-    status.SetStatusFlag(28, true);
-    status.SetStatusFlag(29, true);
+    status.SetStatusFlag(ChrStatusFlag::ShotPreparationFinish, true);
+    status.SetStatusFlag(ChrStatusFlag::ShotMoveFinish, true);
+    status.SetStatusFlag(ChrStatusFlag::GuardRequest, true);
     status.ClearNodeSummaries();
     EXPECT_EQ(status.nodeSummaryBytes[3], 7);
     for (zk_int32 i : {0, 1, 2, 4, 5, 6}) EXPECT_EQ(status.nodeSummaryBytes[i], 0) << i;
-    EXPECT_FALSE(status.GetStatusFlag(27));
-    EXPECT_FALSE(status.GetStatusFlag(28));
-    EXPECT_TRUE(status.GetStatusFlag(29));
+    EXPECT_FALSE(status.GetStatusFlag(ChrStatusFlag::ShotPreparationFinish));
+    EXPECT_FALSE(status.GetStatusFlag(ChrStatusFlag::ShotMoveFinish));
+    EXPECT_TRUE(status.GetStatusFlag(ChrStatusFlag::GuardRequest));
     status.ClearGuardRequest();
-    EXPECT_FALSE(status.GetStatusFlag(29));
+    EXPECT_FALSE(status.GetStatusFlag(ChrStatusFlag::GuardRequest));
     status.damageLatchByte = 1;
     status.ClearDamageLatch();
     EXPECT_EQ(status.damageLatchByte, 0);
@@ -189,11 +189,11 @@ TEST(ChrStateRecords, TheOtherClearsTouchOnlyTheirFields) {
     // A held value lasts one call longer when its hold byte is set.
     status.heldValue = 42;
     status.holdByte = 1;
-    status.SetStatusFlag(110, true);
+    status.SetStatusFlag(ChrStatusFlag::DamageBuildUp, true);
     status.EndPostAnimation();
     EXPECT_EQ(status.heldValue, 42);
     EXPECT_EQ(status.holdByte, 0);
-    EXPECT_FALSE(status.GetStatusFlag(110));
+    EXPECT_FALSE(status.GetStatusFlag(ChrStatusFlag::DamageBuildUp));
     status.EndPostAnimation();
     EXPECT_EQ(status.heldValue, 0);
 
@@ -201,7 +201,7 @@ TEST(ChrStateRecords, TheOtherClearsTouchOnlyTheirFields) {
     status.effectBytes[20] = 1;
     status.effectWords[29] = 2;
     status.effectMultipliers[57] = 0.5f;
-    status.SetCondition(26, true);
+    status.SetCondition(ChrCondition::Mimicry, true);
     status.SetSpeedFactor(6, 0.25f);
     status.SetSpeedFactor(5, 0.5f);
     status.SetTurnFactor(5, 0.25f);
@@ -241,18 +241,18 @@ TEST(ChrStateRecords, FactorsFlagsAndScriptIdsStayInsideTheirBounds) {
     EXPECT_EQ(status.statusFlags[3], 1u << 20);
     status.SetCondition(27, true);
     EXPECT_EQ(status.conditionSet, 0u);
-    status.SetCondition(3, true);
+    status.SetCondition(ChrCondition::HoldStateB, true);
     EXPECT_TRUE(status.HasCondition2Or3());
-    status.SetStatusFlag(66, true);
-    EXPECT_TRUE(status.HasFlag65Or66());
-    EXPECT_TRUE(status.HasFlag66());
+    status.SetStatusFlag(ChrStatusFlag::LadderAttached, true);
+    EXPECT_TRUE(status.IsOnLadder());
+    EXPECT_TRUE(status.IsAttachedToLadder());
 
     status.SetWeaponSwitchFlags(0);
-    EXPECT_TRUE(status.GetStatusFlag(45));
-    EXPECT_FALSE(status.GetStatusFlag(46));
+    EXPECT_TRUE(status.GetStatusFlag(ChrStatusFlag::WeaponSwitchZero));
+    EXPECT_FALSE(status.GetStatusFlag(ChrStatusFlag::WeaponSwitchOther));
     status.SetWeaponSwitchFlags(3);
-    EXPECT_FALSE(status.GetStatusFlag(45));
-    EXPECT_TRUE(status.GetStatusFlag(46));
+    EXPECT_FALSE(status.GetStatusFlag(ChrStatusFlag::WeaponSwitchZero));
+    EXPECT_TRUE(status.GetStatusFlag(ChrStatusFlag::WeaponSwitchOther));
 
     // Every id is enabled by default; each id names one bit of one mask.
     for (zk_int32 id : {0, 40, 49, 50, 90, 200}) EXPECT_TRUE(status.IsScriptIdEnabled(id)) << id;

@@ -1,0 +1,255 @@
+// The fields of the character parameter tables' rows that code reads by offset, one list per row
+// type (read with ReadRow, Game/World/ParamRowField.h). A player character and an enemy read the
+// same layout from their own table: the main row from ChrParam or EnemyParam, the common row from
+// ChrCommonParam or EnemyCommonParam, the move row from ChrMoveParam or EnemyMoveParam. The
+// character manager keeps a table only when its rows reach the furthest field read
+// (GetChrParamRequiredRowSize, ChrParamTables.h).
+//
+// Most of these fields are known only by what their readers do with them; the names say that.
+#pragma once
+
+#include "ClassLibrary/Core/Kernel/ZKTypes.h"
+#include "Title/Source/Game/World/ParamRowField.h"
+
+// The main row (ChrParam, EnemyParam).
+namespace ChrParamRow {
+// The row's key; the ids of the character's common and move rows (used when above 0).
+inline constexpr ParamRowField<zk_int32> kParamKey{0};
+inline constexpr ParamRowField<zk_int32> kCommonParamId{8};
+inline constexpr ParamRowField<zk_int32> kMoveParamId{12};
+// The type word: not 0 for a character with a parry rule and step distance of its own (0: it
+// parries with the guarding hand's weapon rule and steps the standard distance); not 0 also
+// keeps throws to a locked-on partner unless that partner's row is exempt.
+inline constexpr ParamRowField<zk_int32> kTypeWord{24};
+// The first of the three values the attribute record keeps (the others at 112 and 192).
+inline constexpr ParamRowField<zk_int32> kAttributeValueA{28};
+inline constexpr ParamRowField<zk_int32> kTeamValue{32};
+// Copied into status flag MainRowByte38Set.
+inline constexpr ParamRowField<zk_uint8> kByte38{38};
+// Set: a fall longer than the move row allows does not kill.
+inline constexpr ParamRowField<zk_uint8> kFallSurvive{39};
+// The stamina: flat recovery per update (the character's set-up also reads it as its first vitals
+// maximum, beside those at 252 and 280), recovery per second, and the upper and lower clamp of a
+// charge that empties the stamina.
+inline constexpr ParamRowField<zk_float32> kFlatRecovery{44};
+inline constexpr ParamRowField<zk_float32> kRecoveryPerSecond{48};
+inline constexpr ParamRowField<zk_float32> kEmptyStaminaUpper{52};
+inline constexpr ParamRowField<zk_float32> kEmptyStaminaLower{56};
+// The timed recovery rate the common row's rates scale (also the stamina drain's base).
+inline constexpr ParamRowField<zk_float32> kTimedRate{60};
+// The class value when the creation gives none.
+inline constexpr ParamRowField<zk_uint8> kClassValue{72};
+// The guard kind.
+inline constexpr ParamRowField<zk_uint8> kGuardKind{106};
+// The parry rule: 0 none, 1 any, 2 no bullets, 3 bullets only.
+inline constexpr ParamRowField<zk_uint8> kParryRule{107};
+// The block effect played when no other gives one.
+inline constexpr ParamRowField<zk_int32> kBlockEffect{108};
+inline constexpr ParamRowField<zk_int32> kAttributeValueB{112};
+inline constexpr ParamRowField<zk_int32> kAttributeValueC{192};
+// Set: a bullet-free ranged attack is guarded; set: bullets may be reflected; set: bullets may be
+// caught on the shield, within the shield angle (degrees).
+inline constexpr ParamRowField<zk_uint8> kGuardsRanged{249};
+inline constexpr ParamRowField<zk_uint8> kReflectsBullets{250};
+inline constexpr ParamRowField<zk_uint8> kShieldsBullets{251};
+inline constexpr ParamRowField<zk_float32> kVitalsMaximumB{252};
+// The full-body effect.
+inline constexpr ParamRowField<zk_int32> kFullBodyEffect{272};
+inline constexpr ParamRowField<zk_float32> kShieldAngle{276};
+inline constexpr ParamRowField<zk_float32> kVitalsMaximumC{280};
+// Set: the character takes no dummy-polygon targets.
+inline constexpr ParamRowField<zk_uint8> kNoDummyPolyTargets{304};
+// How long the held flag must stay changed before the delayed flag follows it.
+inline constexpr ParamRowField<zk_float32> kDelayedFlagTime{316};
+// Set: exempt from the type word's throw limit.
+inline constexpr ParamRowField<zk_uint8> kThrowExempt{353};
+}  // namespace ChrParamRow
+
+// The common row (ChrCommonParam, EnemyCommonParam).
+namespace ChrCommonParamRow {
+// The navigation search value.
+inline constexpr ParamRowField<zk_int32> kNaviSearch{4};
+// The stamina penalty time.
+inline constexpr ParamRowField<zk_float32> kStaminaPenaltyTime{16};
+// The recovery rates (also the stamina drain rates): the first (and the first while locked on),
+// the second and the third.
+inline constexpr ParamRowField<zk_float32> kRateA{20};
+inline constexpr ParamRowField<zk_float32> kRateLockedA{24};
+inline constexpr ParamRowField<zk_float32> kRateB{28};
+inline constexpr ParamRowField<zk_float32> kRateC{32};
+// Stamina costs: the base, the multipliers of a step, dodge, jump and standing jump, and the
+// factors while dodging or jumping and while attacking.
+inline constexpr ParamRowField<zk_float32> kStaminaCostBase{36};
+inline constexpr ParamRowField<zk_float32> kStepCostMultiplier{40};
+inline constexpr ParamRowField<zk_float32> kDodgeCostMultiplier{44};
+inline constexpr ParamRowField<zk_float32> kJumpCostMultiplier{48};
+inline constexpr ParamRowField<zk_float32> kStandingJumpCostMultiplier{52};
+inline constexpr ParamRowField<zk_float32> kDodgeOrJumpCostFactor{56};
+inline constexpr ParamRowField<zk_float32> kAttackCostFactor{60};
+// The stamina exhaustion time.
+inline constexpr ParamRowField<zk_float32> kStaminaExhaustionTime{96};
+// The set-up kind and its flag word (1: the kind applies).
+inline constexpr ParamRowField<zk_uint8> kSetupKind{112};
+// The durability column (1 to 5) of the weapon type durability rows.
+inline constexpr ParamRowField<zk_uint8> kDurabilityColumn{113};
+inline constexpr ParamRowField<zk_int32> kSetupFlag{132};
+// The physical proxy: body kind (1: the second kind), capsule height and radius, top speed.
+inline constexpr ParamRowField<zk_int32> kBodyKind{136};
+inline constexpr ParamRowField<zk_float32> kCapsuleHeight{140};
+inline constexpr ParamRowField<zk_float32> kCapsuleRadius{144};
+inline constexpr ParamRowField<zk_float32> kModelHeight{148};
+// The guard's reach: elevation and angle limits.
+inline constexpr ParamRowField<zk_float32> kGuardElevationLimit{152};
+inline constexpr ParamRowField<zk_float32> kGuardAngleLimit{156};
+inline constexpr ParamRowField<zk_float32> kMaxSpeed{160};
+// The guard cut rates, one per guard kind.
+inline constexpr ParamRowField<zk_float32> kGuardCutRates{204};
+// Percent of the move row's turn angle the guard turns at.
+inline constexpr ParamRowField<zk_float32> kGuardTurnPercent{232};
+// Set: a stagger may go through; set: a level-10 hit breaks a guard.
+inline constexpr ParamRowField<zk_uint8> kStaggerThrough{236};
+inline constexpr ParamRowField<zk_uint8> kLevel10BreaksGuard{237};
+// Heavy reactions: their time; the struggle time of a type-9 down.
+inline constexpr ParamRowField<zk_float32> kHeavyTime{240};
+inline constexpr ParamRowField<zk_float32> kStruggleType9{244};
+// Set: light hits only play their ramp.
+inline constexpr ParamRowField<zk_uint8> kLightHitOnly{304};
+inline constexpr ParamRowField<zk_float32> kPushAngle{356};
+// Heavy reactions: push, reaction time and recovery; the type-12 time and the guard break's
+// recovery.
+inline constexpr ParamRowField<zk_float32> kHeavyPush{368};
+inline constexpr ParamRowField<zk_float32> kHeavyReaction{372};
+inline constexpr ParamRowField<zk_float32> kHeavyRecovery{376};
+inline constexpr ParamRowField<zk_float32> kType12Time{380};
+inline constexpr ParamRowField<zk_float32> kGuardBreakRecovery{388};
+// 0: a type-7 reaction plays as type 4.
+inline constexpr ParamRowField<zk_uint8> kKeepsType7{420};
+// Below this height over the character a kind-2 hit is slow.
+inline constexpr ParamRowField<zk_float32> kLowHitHeight{424};
+// Within this angle the hit comes from the front (outside it the reaction turns round).
+inline constexpr ParamRowField<zk_float32> kFrontAngle{428};
+// Set: every hit staggers (as a bullet does), with the five stagger speed factors.
+inline constexpr ParamRowField<zk_uint8> kAlwaysStaggers{596};
+inline constexpr ParamRowField<zk_float32> kStaggerSpeedFactors{600};
+inline constexpr zk_int32 kStaggerSpeedFactorCount = 5;
+// The jump attack's height limit.
+inline constexpr ParamRowField<zk_float32> kJumpAttackHeightLimit{640};
+// Critical hits: the reaction time from the front and from behind, the parameter (below 0: no
+// critical hits), the dummy polygon they are aimed at (also the jump attack's target) and whether
+// its facing is reversed, the distance from it and the angle (radians) within which they land.
+inline constexpr ParamRowField<zk_float32> kCriticalTimeFront{664};
+inline constexpr ParamRowField<zk_float32> kCriticalTimeBack{668};
+inline constexpr ParamRowField<zk_int32> kCriticalParameter{672};
+inline constexpr ParamRowField<zk_int32> kTargetDummyPoly{676};
+inline constexpr ParamRowField<zk_uint8> kCriticalFacingReversed{680};
+inline constexpr ParamRowField<zk_float32> kCriticalDistance{684};
+inline constexpr ParamRowField<zk_float32> kCriticalAngle{688};
+// The down time's scale and the struggle time.
+inline constexpr ParamRowField<zk_float32> kDownTimeScale{772};
+inline constexpr ParamRowField<zk_float32> kStruggle{776};
+// The ranges of the damage reaction's random rotation.
+inline constexpr ParamRowField<zk_float32> kRotationYMax{780};
+inline constexpr ParamRowField<zk_float32> kRotationX{784};
+inline constexpr ParamRowField<zk_float32> kRotationZ{788};
+inline constexpr ParamRowField<zk_float32> kRotationYMin{792};
+// The effects of heavy and light wetness.
+inline constexpr ParamRowField<zk_int32> kWetEffectHeavy{796};
+inline constexpr ParamRowField<zk_int32> kWetEffectLight{800};
+// Beyond this distance from the attacker's owner the distance factor applies.
+inline constexpr ParamRowField<zk_float32> kNearHitDistance{860};
+// The physical proxy's capsule offsets.
+inline constexpr ParamRowField<zk_float32> kCapsuleOffsetX{868};
+inline constexpr ParamRowField<zk_float32> kCapsuleOffsetZ{872};
+}  // namespace ChrCommonParamRow
+
+// The move row (ChrMoveParam, EnemyMoveParam).
+namespace ChrMoveParamRow {
+// The guard's turn angle.
+inline constexpr ParamRowField<zk_float32> kGuardTurnAngle{176};
+// The step and dodge distances.
+inline constexpr ParamRowField<zk_float32> kStepDistance{260};
+inline constexpr ParamRowField<zk_float32> kDodgeDistance{272};
+// The maximum fall time.
+inline constexpr ParamRowField<zk_float32> kMaxFallTime{336};
+// The landing's height and speed, and those of a type-4 landing.
+inline constexpr ParamRowField<zk_float32> kLandingHeight{340};
+inline constexpr ParamRowField<zk_float32> kLandingSpeed{344};
+inline constexpr ParamRowField<zk_float32> kLandingHeightType4{348};
+inline constexpr ParamRowField<zk_float32> kLandingSpeedType4{352};
+// The ladder: the rung span, the climbing, dashing and sliding speeds.
+inline constexpr ParamRowField<zk_int32> kLadderRungSpan{556};
+inline constexpr ParamRowField<zk_float32> kLadderMoveSpeed{560};
+inline constexpr ParamRowField<zk_float32> kLadderDashSpeed{564};
+inline constexpr ParamRowField<zk_float32> kLadderSlideSpeed{568};
+// The jump attack's low and high curves: five floats each.
+inline constexpr ParamRowField<zk_float32> kJumpAttackLow{584};
+inline constexpr ParamRowField<zk_float32> kJumpAttackHigh{604};
+inline constexpr zk_uint32 kJumpAttackCurveCount = 5;
+// The slope groups of the movement: four floats each (start angle, end angle, speed and turn
+// reduction), for movement state 1, the default, state 3, the alternate and the alternate in
+// state 3.
+inline constexpr ParamRowField<zk_float32> kSlopeGroupState1{624};
+inline constexpr ParamRowField<zk_float32> kSlopeGroupDefault{640};
+inline constexpr ParamRowField<zk_float32> kSlopeGroupState3{656};
+inline constexpr ParamRowField<zk_float32> kSlopeGroupAlternate{672};
+inline constexpr ParamRowField<zk_float32> kSlopeGroupAlternateState3{688};
+inline constexpr zk_uint32 kSlopeGroupValueCount = 4;
+// The landing effect's least height and its foot-effect row.
+inline constexpr ParamRowField<zk_float32> kLandingEffectHeight{744};
+inline constexpr ParamRowField<zk_int32> kLandingFootEffectRow{748};
+inline constexpr ParamRowField<zk_int32> kLandingTable{752};
+// The ground materials' two factors are scaled by these sensitivities (percent).
+inline constexpr ParamRowField<zk_float32> kGroundSensitivityA{756};
+inline constexpr ParamRowField<zk_float32> kGroundSensitivityB{760};
+}  // namespace ChrMoveParamRow
+
+// A ground material row (GroundMaterialParam).
+namespace GroundMaterialParamRow {
+inline constexpr ParamRowField<zk_int32> kWordA{0};
+inline constexpr ParamRowField<zk_int32> kWordB{4};
+inline constexpr ParamRowField<zk_float32> kFactorA{8};
+inline constexpr ParamRowField<zk_float32> kFactorB{12};
+inline constexpr ParamRowField<zk_uint8> kEffect{16};
+inline constexpr ParamRowField<zk_uint8> kSurfaceMode{17};
+inline constexpr ParamRowField<zk_uint16> kSurfaceEffect{18};
+inline constexpr ParamRowField<zk_uint8> kFlag{20};
+inline constexpr ParamRowField<zk_uint8> kWetness{21};
+inline constexpr ParamRowField<zk_uint8> kStatusByte{22};
+// Set: the floor attack may be avoided.
+inline constexpr ParamRowField<zk_uint8> kAvoidable{23};
+inline constexpr ParamRowField<zk_int32> kFloorAttack{24};
+inline constexpr ParamRowField<zk_int32> kFallEffect{28};
+inline constexpr ParamRowField<zk_int32> kStatusWords{32};
+inline constexpr ParamRowField<zk_int32> kValue{48};
+}  // namespace GroundMaterialParamRow
+
+// A material row (MaterialParam).
+namespace MaterialParamRow {
+// Bit 0: a silent landing still sounds.
+inline constexpr ParamRowField<zk_uint8> kFlags{0};
+}  // namespace MaterialParamRow
+
+// A foot effect row (FootEffectSfxParam): one effect id per ground material 1 to 32.
+namespace FootEffectSfxParamRow {
+inline constexpr ParamRowField<zk_int32> kEffectByMaterial{0};
+inline constexpr zk_int32 kMaterialCount = 32;
+}  // namespace FootEffectSfxParamRow
+
+// A hit-back matrix row (HitBackMatrixParam): the hit-back level for each kind 0 to 5.
+namespace HitBackMatrixParamRow {
+inline constexpr ParamRowField<zk_int32> kLevelByKind{0};
+}  // namespace HitBackMatrixParamRow
+
+// A hit-back row (HitBackParam): a pair of floats for each level 0 to 4.
+namespace HitBackParamRow {
+inline constexpr ParamRowField<zk_float32> kPairs{0};
+inline constexpr zk_int32 kLevelCount = 5;
+}  // namespace HitBackParamRow
+
+// A character-mode row (ChrModeParam, modes 1 to 17): the team value, the full-body effect and a
+// second effect started with it.
+namespace ChrModeParamRow {
+inline constexpr ParamRowField<zk_int32> kTeamValue{0};
+inline constexpr ParamRowField<zk_int32> kFullBodyEffect{4};
+inline constexpr ParamRowField<zk_int32> kSecondEffect{8};
+}  // namespace ChrModeParamRow
