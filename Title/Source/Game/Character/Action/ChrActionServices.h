@@ -6,7 +6,7 @@
 #pragma once
 
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
-#include "Title/Source/Game/Character/ChrStatusFlags.h"
+#include "Title/Source/Game/Character/Status/ChrStatusFlags.h"
 
 class CharacterCtrl;
 class ChrManipulator;

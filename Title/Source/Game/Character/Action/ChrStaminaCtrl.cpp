@@ -4,11 +4,11 @@
 #include <cmath>
 #include <cstring>
 
-#include "Title/Source/Game/Character/CharacterCtrl.h"
-#include "Title/Source/Game/Character/ChrGameParamCalculator.h"
-#include "Title/Source/Game/Character/ChrParamRowFields.h"
-#include "Title/Source/Game/Character/ChrParamTables.h"
-#include "Title/Source/Game/Character/ChrType.h"
+#include "Title/Source/Game/Character/Core/CharacterCtrl.h"
+#include "Title/Source/Game/Character/Core/ChrGameParamCalculator.h"
+#include "Title/Source/Game/Character/Core/ChrParamRowFields.h"
+#include "Title/Source/Game/Character/Core/ChrParamTables.h"
+#include "Title/Source/Game/Character/Core/ChrType.h"
 
 namespace ChrStaminaCtrlDetail {
 

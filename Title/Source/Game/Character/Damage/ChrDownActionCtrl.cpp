@@ -1,12 +1,12 @@
 #include "Title/Source/Game/Character/Damage/ChrDownActionCtrl.h"
 
-#include "Title/Source/Game/Character/CharacterCtrl.h"
-#include "Title/Source/Game/Character/CharacterOperator.h"
-#include "Title/Source/Game/Character/ChrManipulator.h"
-#include "Title/Source/Game/Character/ChrMotionStateRecord.h"
-#include "Title/Source/Game/Character/ChrParamRowFields.h"
-#include "Title/Source/Game/Character/ChrPhysicalProxy.h"
-#include "Title/Source/Game/Character/ChrStatusRecord.h"
+#include "Title/Source/Game/Character/Core/CharacterCtrl.h"
+#include "Title/Source/Game/Character/Operator/CharacterOperator.h"
+#include "Title/Source/Game/Character/Operator/ChrManipulator.h"
+#include "Title/Source/Game/Character/Status/ChrMotionStateRecord.h"
+#include "Title/Source/Game/Character/Core/ChrParamRowFields.h"
+#include "Title/Source/Game/Character/Physics/ChrPhysicalProxy.h"
+#include "Title/Source/Game/Character/Status/ChrStatusRecord.h"
 #include "Title/Source/Game/Character/Motion/ChrMotionReads.h"
 
 namespace ChrDownActionCtrlDetail {

@@ -12,7 +12,7 @@
 #pragma once
 
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
-#include "Title/Source/Game/Character/ChrStatusFlags.h"
+#include "Title/Source/Game/Character/Status/ChrStatusFlags.h"
 #include "Title/Source/Graphics/Morpheme/MorphemeEventTrackCtrl.h"
 
 class CharacterCtrl;

@@ -6,7 +6,7 @@
 #pragma once
 
 #include "ClassLibrary/Core/Math/ZKVector4.h"
-#include "Title/Source/Game/Character/ChrParamRowFields.h"
+#include "Title/Source/Game/Character/Core/ChrParamRowFields.h"
 #include "Title/Source/Game/Character/Motion/ChrMotionSubComponent.h"
 #include "Title/Source/Graphics/Morpheme/MorphemeControlParamTable.h"
 

@@ -1,10 +1,10 @@
 #include "Title/Source/Game/Character/Motion/ChrLadderMotionCtrl.h"
 
-#include "Title/Source/Game/Character/CharacterActionCtrl.h"
-#include "Title/Source/Game/Character/CharacterCtrl.h"
-#include "Title/Source/Game/Character/ChrGameParamCalculator.h"
-#include "Title/Source/Game/Character/ChrLadderCtrl.h"
-#include "Title/Source/Game/Character/ChrParamRowFields.h"
+#include "Title/Source/Game/Character/Action/CharacterActionCtrl.h"
+#include "Title/Source/Game/Character/Core/CharacterCtrl.h"
+#include "Title/Source/Game/Character/Core/ChrGameParamCalculator.h"
+#include "Title/Source/Game/Character/Action/ChrLadderCtrl.h"
+#include "Title/Source/Game/Character/Core/ChrParamRowFields.h"
 #include "Title/Source/Game/Character/Motion/ChrMotionReads.h"
 
 namespace ChrLadderMotionCtrlDetail {

@@ -5,8 +5,8 @@
 // Contract: main thread only; every operation is O(1).
 #pragma once
 
-#include "Title/Source/Game/Character/ChrHandle.h"
-#include "Title/Source/Game/Character/ChrStatusFlags.h"
+#include "Title/Source/Game/Character/Core/ChrHandle.h"
+#include "Title/Source/Game/Character/Status/ChrStatusFlags.h"
 #include "Title/Source/Game/Character/SpEffect/SpEffectActionImpl.h"
 
 class MapChameleonManager;

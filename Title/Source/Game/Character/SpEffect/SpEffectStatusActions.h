@@ -11,7 +11,7 @@
 // Contract: main thread only; every operation is O(1).
 #pragma once
 
-#include "Title/Source/Game/Character/ChrStatusFlags.h"
+#include "Title/Source/Game/Character/Status/ChrStatusFlags.h"
 #include "Title/Source/Game/Character/SpEffect/SpEffectActionImpl.h"
 
 // +0 byte index, +4 float time, +8 byte value: status byte value [index] grows by the value.

@@ -18,11 +18,11 @@
 #include "Title/Source/Game/Character/Action/ChrLadderCtrl.h"
 #include "Title/Source/Game/Character/ChrLadderStandIns.h"
 #include "Title/Source/Game/Character/ChrMapActionStandIns.h"
-#include "Title/Source/Game/Character/ChrParamRowFields.h"
-#include "Title/Source/Game/Character/ChrPhysicalProxy.h"
-#include "Title/Source/Game/Character/ChrPhysicsCtrl.h"
-#include "Title/Source/Game/Character/ChrPositionFixCtrl.h"
-#include "Title/Source/Game/Character/ChrStatusRecord.h"
+#include "Title/Source/Game/Character/Core/ChrParamRowFields.h"
+#include "Title/Source/Game/Character/Physics/ChrPhysicalProxy.h"
+#include "Title/Source/Game/Character/Physics/ChrPhysicsCtrl.h"
+#include "Title/Source/Game/Character/Physics/ChrPositionFixCtrl.h"
+#include "Title/Source/Game/Character/Status/ChrStatusRecord.h"
 #include "Title/Source/Game/Character/ChrThrowStandIns.h"
 
 namespace ChrActionMixTestDetail {
