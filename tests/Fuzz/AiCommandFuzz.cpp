@@ -35,6 +35,7 @@
 #include "Title/Source/Game/Character/Script/PlayerOrvaneCtrl.h"
 #include "Title/Source/Game/World/EntityStandIns.h"
 #include "Title/Source/Game/World/GameManager.h"
+#include "Title/Source/Game/Ai/AiManagerStandIn.h"
 
 namespace AiCommandFuzzDetail {
 

@@ -13,7 +13,6 @@
 #include "Fuzz/FuzzGameInPlay.h"
 #include "Platform/Havok/hkpEntity.h"
 #include "Title/Source/App/GameManagerImp.h"
-#include "Title/Source/App/GameWorldStandIns.h"
 #include "Title/Source/Game/Map/MapStandIns.h"
 #include "Title/Source/Game/Physics/PXWorld.h"
 #include "Title/Source/Game/World/Bullet/BulletManager.h"
@@ -22,6 +21,7 @@
 #include "Title/Source/Game/World/Hit/AttackHitManager.h"
 #include "Title/Source/Game/World/Hit/DamageParamContainer.h"
 #include "Title/Source/Game/World/Hit/HitReactions.h"
+#include "Title/Source/Game/Target/TargetStandIn.h"
 
 namespace BulletShotMotionFuzzDetail {
 

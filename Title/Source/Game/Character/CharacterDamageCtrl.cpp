@@ -5,7 +5,7 @@
 
 #include "ClassLibrary/Core/Kernel/ZKTemporaryHeap.h"
 #include "ClassLibrary/Core/Util/PODVector.h"
-#include "Title/Source/App/GameWorldStandIns.h"
+#include "Title/Source/Game/Sfx/SfxStandIn.h"
 #include "Title/Source/Game/Character/ChrAttackOwner.h"
 #include "Title/Source/Game/Character/ChrAttackRequests.h"
 #include "Title/Source/Game/Character/ChrAttributeRecord.h"
@@ -16,6 +16,7 @@
 #include "Title/Source/Game/World/Hit/HitReactions.h"
 #include "Title/Source/Graphics/Model/DummyPolyMatrixQuery.h"
 #include "Title/Source/Graphics/Model/ModelDummyPolyAllCollector.h"
+#include "Title/Source/Game/Character/SfxCtrlStandIns.h"
 
 namespace CharacterDamageCtrlDetail {
 

@@ -1,6 +1,6 @@
 #include "Title/Source/Game/Character/ChrAttackDamageCtrl.h"
 
-#include "Title/Source/App/GameWorldStandIns.h"
+#include "Title/Source/Game/World/GameObjectCreation.h"
 #include "Title/Source/Game/Character/CharacterDamageCtrl.h"
 #include "Title/Source/Game/Character/ChrBulletEmitterList.h"
 

@@ -1,6 +1,5 @@
 #include "Title/Source/Game/Character/ChrHandle.h"
 
-#include "Title/Source/App/GameWorldStandIns.h"
 #include "Title/Source/Game/Character/CharacterCtrlBase.h"
 #include "Title/Source/Game/Character/CharacterManager.h"
 #include "Title/Source/Game/Character/ChrType.h"

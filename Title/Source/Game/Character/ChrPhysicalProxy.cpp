@@ -5,7 +5,8 @@
 
 #include "ClassLibrary/Core/Kernel/ZKAllocator.h"
 #include "Platform/Havok/hkpWorld.h"
-#include "Title/Source/App/GameWorldStandIns.h"
+#include "Title/Source/Game/Camera/CameraManagerStandIn.h"
+#include "Title/Source/Game/World/GameObjectCreation.h"
 #include "Title/Source/Game/Character/CharacterCtrl.h"
 #include "Title/Source/Game/Character/ChrNetworkDataCtrl.h"
 #include "Title/Source/Game/Character/ChrPhysicalProxyStandIns.h"

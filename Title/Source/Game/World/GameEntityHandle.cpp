@@ -1,6 +1,8 @@
 #include "Title/Source/Game/World/GameEntityHandle.h"
 
-#include "Title/Source/App/GameWorldStandIns.h"
+#include "Title/Source/Game/EnemyGenerator/EnemyGeneratorStandIn.h"
+#include "Title/Source/Game/Map/MapManagerStandIn.h"
+#include "Title/Source/Game/Sign/SignStandIn.h"
 #include "Title/Source/Game/Character/CharacterCtrlBase.h"
 #include "Title/Source/Game/Character/ChrHandle.h"
 #include "Title/Source/Game/Map/MapStandIns.h"

@@ -13,7 +13,7 @@
 #include "Fixtures/ParamTableWriter.h"
 #include "Title/Game/Character/ChrParamTableTestSupport.h"
 #include "Title/Source/App/AppLog.h"
-#include "Title/Source/App/GameWorldStandIns.h"
+#include "Title/Source/Game/World/GameCallLog.h"
 #include "Title/Source/Game/Character/CharacterManager.h"
 #include "Title/Source/Game/Character/ChrResourceStandIns.h"
 #include "Title/Source/Game/World/GameManager.h"

@@ -9,6 +9,7 @@
 #include "Title/Source/Game/Character/ChrBulletEmitterList.h"
 #include "Title/Source/Game/World/EntityStandIns.h"
 #include "Title/Source/Game/World/GameManager.h"
+#include "Title/StandIns/GameObjectCreationControl.h"
 
 namespace ChrAttackDamageCtrlTest {
 
@@ -176,13 +177,13 @@ TEST_F(AttackCtrlTest, EndingABulletRequestReleasesItsEmitterAndFinalizeReleases
 TEST_F(AttackCtrlTest, InitializeFailsWithoutEitherPart) {
     for (const char* failing : {"ChrBulletEmitterList", "CharacterDamageCtrl"}) {
         SCOPED_TRACE(failing);
-        GetGameStandInControl().failCreation = {failing};
+        GetGameObjectCreationControl().failCreation = {failing};
         ChrAttackDamageCtrl other(heap);
         EXPECT_FALSE(other.Initialize(owner.get()));
         EXPECT_EQ(other.GetHitCtrl(), nullptr);
         EXPECT_EQ(other.GetBulletList(), nullptr);
     }
-    GetGameStandInControl().failCreation.clear();
+    GetGameObjectCreationControl().failCreation.clear();
 }
 
 // ---- The bullet emitter list

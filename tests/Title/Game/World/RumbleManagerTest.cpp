@@ -24,6 +24,7 @@
 #include "Title/Source/App/Input/InputStandIns.h"
 #include "Title/Source/Game/World/GameDataManager.h"
 #include "Title/Source/Graphics/AppModel/AppResourceManager.h"
+#include "Title/StandIns/LocalPlayerStandInControl.h"
 
 namespace RumbleManagerTest {
 
@@ -436,7 +437,7 @@ TEST_F(RumbleGameTest, TheFramesPadSumReachesTheActivePadScaledByTheStrength) {
     rig->rumble.Update(Frame(0.1f));
     EXPECT_EQ(Active().rumbleLeft, 0.0f);
 
-    GetGameStandInControl().playerExists = true;
+    GetLocalPlayerStandInControl().playerExists = true;
     rig->rumble.Update(Frame(0.1f));  // the player at the origin: 3 of 4 m away, a quarter
     EXPECT_FLOAT_EQ(Active().rumbleLeft, 0.1f);
     EXPECT_FLOAT_EQ(Active().rumbleRight, 0.2f);

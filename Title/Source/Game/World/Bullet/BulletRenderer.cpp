@@ -1,7 +1,8 @@
 #include "Title/Source/Game/World/Bullet/BulletRenderer.h"
 
-#include "Title/Source/App/GameWorldStandIns.h"
+#include "Title/Source/Game/Sfx/SfxStandIn.h"
 #include "Title/Source/Game/World/GameManager.h"
+#include "Title/Source/Game/Character/SfxCtrlStandIns.h"
 
 BulletRenderer::~BulletRenderer() {
     End();

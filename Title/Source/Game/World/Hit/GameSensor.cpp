@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "ClassLibrary/Core/Math/ZKVector4.h"
-#include "Title/Source/App/GameWorldStandIns.h"
+#include "Title/Source/Game/Target/TargetStandIn.h"
 #include "Title/Source/Game/Character/CharacterCtrl.h"
 #include "Title/Source/Game/World/ChrAttributeTable.h"
 #include "Title/Source/Game/World/EntityStandIns.h"

@@ -1,9 +1,10 @@
 #include "Title/Source/Game/World/Hit/HitStandIns.h"
 
-#include "Title/Source/App/GameWorldStandIns.h"
 #include "Title/Source/Game/World/GameManager.h"
 #include "Title/Source/Game/World/Hit/AttackHitManager.h"
 #include "Title/Source/Game/World/Hit/HitReactions.h"
+#include "Title/Source/App/Online/OnlineServicesStandIn.h"
+#include "Title/Source/Game/Event/EventStandIn.h"
 
 namespace HitStandIns {
 Sound::SoundManager* g_soundManager = nullptr;

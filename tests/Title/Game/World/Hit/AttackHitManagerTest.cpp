@@ -9,6 +9,7 @@
 
 #include "Title/Game/World/Hit/HitTestSupport.h"
 #include "Title/Source/Game/Physics/PXPhantom.h"
+#include "Title/Source/Game/Ai/AiManagerStandIn.h"
 
 namespace AttackHitManagerTest {
 

@@ -1,0 +1,37 @@
+// Stand-in for: save data
+// The save system as the game manager drives it: its hooks log to the game call log, and its
+// answers (busy, a write or a request pending, both slots enabled) come from the test's
+// answers when one is set, else those of an idle save system. Delete when the save system lands.
+#pragma once
+
+#include "ClassLibrary/Core/Kernel/ZKTypes.h"
+#include "Title/Source/Game/World/GameStandIn.h"
+
+class SaveLoadSystem : public GameStandIn {
+public:
+    SaveLoadSystem() : GameStandIn("SaveLoadSystem") {}
+    void Start() { Log("Start"); }
+    void ResetRequestValue() { Log("ResetRequestValue"); }
+    void ApplyLoadedData() { Log("ApplyLoadedData"); }
+    bool IsBusy() const;
+    bool HasPendingWrite() const;
+    void Prepare() { Log("Prepare"); }
+    void Update(zk_float32 dt) { Log("Update", dt); }
+    void IdleFrame() { Log("IdleFrame"); }
+    void RequestSave(zk_int32 kind) { LogValue("RequestSave", kind); }
+    bool HasRequestPending() const;
+    bool AreBothEnabled() const;
+};
+
+// The answers a test gives in the save system's place (none by default: not busy, nothing
+// pending, both enabled).
+class SaveDataStandInAnswers {
+public:
+    virtual ~SaveDataStandInAnswers() = default;
+    virtual bool IsBusy() const = 0;
+    virtual bool HasPendingWrite() const = 0;
+    virtual bool HasRequestPending() const = 0;
+    virtual bool AreBothEnabled() const = 0;
+};
+// Not owned; null: the defaults.
+void SetSaveDataStandInAnswers(const SaveDataStandInAnswers* answers);

@@ -1,0 +1,37 @@
+// What a test steers of the online layer stand-in: it answers in its place while registered, which the
+// first GetOnlineServicesStandInControl does; ResetOnlineServicesStandInControl gives the defaults of a
+// world that comes up at once.
+#pragma once
+
+#include "ClassLibrary/Core/Kernel/ZKTypes.h"
+#include "Title/Source/App/Online/OnlineServicesStandIn.h"
+
+struct OnlineServicesStandInState {
+    bool onlinePendingWork = false;
+    bool onlineConditionPending = false;
+    bool onlinePendingJoin = false;
+    bool summonBusy = false;
+    bool summonStateSet = false;
+    // The online service manager's readiness for the server's regulation diffs.
+    bool onlineReadyForRegulationDiffs = true;
+};
+
+struct OnlineServicesStandInControl final : OnlineServicesStandInAnswers, OnlineServicesStandInState {
+    bool HasPendingWork() const override { return onlinePendingWork; }
+    bool HasPendingCondition() const override { return onlineConditionPending; }
+    bool HasPendingJoin() const override { return onlinePendingJoin; }
+    bool IsSummonBusy() const override { return summonBusy; }
+    bool IsSummonStateSet() const override { return summonStateSet; }
+    bool IsReadyForRegulationDiffs() const override { return onlineReadyForRegulationDiffs; }
+};
+
+inline OnlineServicesStandInControl& GetOnlineServicesStandInControl() {
+    static OnlineServicesStandInControl control;
+    static const bool registered = (SetOnlineServicesStandInAnswers(&control), true);
+    (void)registered;
+    return control;
+}
+inline void ResetOnlineServicesStandInControl() {
+    OnlineServicesStandInControl& control = GetOnlineServicesStandInControl();
+    static_cast<OnlineServicesStandInState&>(control) = OnlineServicesStandInState();
+}
