@@ -22,7 +22,7 @@
 #include "Title/Source/Game/World/Bullet/BulletStandIns.h"
 #include "Title/Source/Game/World/Hit/AttackHitManager.h"
 #include "Title/Source/Game/World/Hit/DamageParamContainer.h"
-#include "Title/Source/Game/World/Hit/HitStandIns.h"
+#include "Title/StandIns/HitStandInRecords.h"
 
 namespace BulletRowsFuzzDetail {
 
@@ -136,7 +136,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     emitters->Clear();
     bullets->Clear();
     // The stand-ins' records would grow over the run.
-    ResetHitStandInLog();
+    ResetHitStandInRecords();
     if (AiManager* ai = world.game->GetAiManager()) {
         ai->damageNotices.clear();
         ai->soundNotices.clear();

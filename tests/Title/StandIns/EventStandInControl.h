@@ -3,6 +3,8 @@
 // at once.
 #pragma once
 
+#include <vector>
+
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
 #include "Title/Source/Game/Event/EventStandIn.h"
 
@@ -27,6 +29,9 @@ struct EventStandInControl final : EventStandInAnswers, EventStandInState {
         for (int i = 0; i < 4; ++i) position[i] = phantomPosition[i];
         for (int i = 0; i < 3; ++i) angles[i] = phantomAngles[i];
     }
+    // The damage notices the stand-in was given, in order (kept by ResetEventStandInControl).
+    std::vector<EventDamageListener::Notice> damageNotices;
+    void RecordDamage(const EventDamageListener::Notice& notice) override { damageNotices.push_back(notice); }
 };
 
 inline EventStandInControl& GetEventStandInControl() {

@@ -3,6 +3,8 @@
 // world that comes up at once.
 #pragma once
 
+#include <vector>
+
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
 #include "Title/Source/App/Online/OnlineServicesStandIn.h"
 
@@ -23,6 +25,9 @@ struct OnlineServicesStandInControl final : OnlineServicesStandInAnswers, Online
     bool IsSummonBusy() const override { return summonBusy; }
     bool IsSummonStateSet() const override { return summonStateSet; }
     bool IsReadyForRegulationDiffs() const override { return onlineReadyForRegulationDiffs; }
+    // The damage notices the stand-in was given, in order (kept by ResetOnlineServicesStandInControl).
+    std::vector<NetDamageSync::Notice> damageNotices;
+    void RecordDamage(const NetDamageSync::Notice& notice) override { damageNotices.push_back(notice); }
 };
 
 inline OnlineServicesStandInControl& GetOnlineServicesStandInControl() {

@@ -1,13 +1,14 @@
 #include "Title/Source/App/Online/OnlineServicesStandIn.h"
+#include "Title/Source/Game/World/Hit/AttackHitManager.h"
 
 namespace OnlineServicesStandIn {
-const OnlineServicesStandInAnswers*& Answers() {
-    static const OnlineServicesStandInAnswers* answers = nullptr;
+OnlineServicesStandInAnswers*& Answers() {
+    static OnlineServicesStandInAnswers* answers = nullptr;
     return answers;
 }
 }  // namespace OnlineServicesStandIn
 
-void SetOnlineServicesStandInAnswers(const OnlineServicesStandInAnswers* answers) {
+void SetOnlineServicesStandInAnswers(OnlineServicesStandInAnswers* answers) {
     OnlineServicesStandIn::Answers() = answers;
 }
 
@@ -37,4 +38,15 @@ bool NetBasicManager::HasPendingJoin() const {
 bool IsOnlineReadyForRegulationDiffs() {
     const OnlineServicesStandInAnswers* answers = OnlineServicesStandIn::Answers();
     return answers == nullptr || answers->IsReadyForRegulationDiffs();
+}
+
+void NetDamageSync::OnDamage(GameEntity* attacker, GameEntity* target, const HitDamageResult& result) {
+    if (OnlineServicesStandInAnswers* answers = OnlineServicesStandIn::Answers())
+        answers->RecordDamage(Notice{attacker, target, result.kind});
+}
+
+NetDamageSync* GetNetDamageSync() {
+    static NetDamageSync sync;
+    GameManager* game = GetGameManager();
+    return game && game->GetNetBasicManager() ? &sync : nullptr;
 }

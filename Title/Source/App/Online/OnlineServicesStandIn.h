@@ -8,6 +8,9 @@
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
 #include "Title/Source/Game/World/GameStandIn.h"
 
+class GameEntity;
+struct HitDamageResult;
+
 class NetSummonManager : public GameStandIn {
 public:
     NetSummonManager() : GameStandIn("NetSummonManager") {}
@@ -66,6 +69,22 @@ private:
     bool m_sessionOpen = false;
 };
 
+// The online service manager's readiness for the server's regulation diffs.
+bool IsOnlineReadyForRegulationDiffs();
+
+// The online damage synchronisation: told of every damage that took effect.
+class NetDamageSync {
+public:
+    struct Notice {
+        GameEntity* attacker = nullptr;
+        GameEntity* target = nullptr;
+        zk_int32 resultKind = 0;
+    };
+    void OnDamage(GameEntity* attacker, GameEntity* target, const HitDamageResult& result);
+};
+// The synchronisation while the game manager has online play, else null.
+NetDamageSync* GetNetDamageSync();
+
 // The answers a test gives in the online layer's place (none by default: nothing pending, the
 // summon manager idle, ready for the server's regulation diffs).
 class OnlineServicesStandInAnswers {
@@ -77,8 +96,8 @@ public:
     virtual bool IsSummonBusy() const = 0;
     virtual bool IsSummonStateSet() const = 0;
     virtual bool IsReadyForRegulationDiffs() const = 0;
+    // Told of each damage notice the synchronisation is given.
+    virtual void RecordDamage(const NetDamageSync::Notice& notice) = 0;
 };
 // Not owned; null: the defaults.
-void SetOnlineServicesStandInAnswers(const OnlineServicesStandInAnswers* answers);
-// The online service manager's readiness for the server's regulation diffs.
-bool IsOnlineReadyForRegulationDiffs();
+void SetOnlineServicesStandInAnswers(OnlineServicesStandInAnswers* answers);

@@ -5,7 +5,7 @@
 #include "ClassLibrary/Core/Kernel/ZKAllocator.h"
 #include "Title/Source/Game/Target/TargetStandIn.h"
 #include "Title/Source/Game/Character/CharacterCtrlBase.h"
-#include "Title/Source/Game/World/EntityStandIns.h"
+#include "Title/Source/Game/Character/CharacterCtrl.h"
 #include "Title/Source/Game/World/GameManager.h"
 
 CharacterLockTargetCtrl::CharacterLockTargetCtrl(ZKKR::ZKAllocator* allocator) : m_allocator(allocator) {}

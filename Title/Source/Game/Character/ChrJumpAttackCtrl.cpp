@@ -13,7 +13,7 @@
 #include "Title/Source/Game/Character/ChrPhysicalProxy.h"
 #include "Title/Source/Game/Character/ChrStatusRecord.h"
 #include "Title/Source/Game/Character/Motion/ChrMotionReads.h"
-#include "Title/Source/Game/World/EntityStandIns.h"
+#include "Title/Source/Game/Target/TargetStandIn.h"
 #include "Title/Source/Graphics/Model/DummyPolyMatrixQuery.h"
 
 // Rows are read at fixed offsets the character's tables guarantee (checked below); weapon records

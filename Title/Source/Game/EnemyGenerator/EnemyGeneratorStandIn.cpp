@@ -1,8 +1,9 @@
 #include "Title/Source/Game/EnemyGenerator/EnemyGeneratorStandIn.h"
 
 #include "Title/Source/Game/Character/LocalPlayerStandIn.h"
-#include "Title/Source/Game/World/EntityStandIns.h"
+#include "Title/Source/Game/World/GameEntity.h"
 #include "Title/Source/Game/World/Hit/AttackHitManager.h"
+#include "ClassLibrary/Core/Reflection/ZKStartupRegistration.h"
 
 EnemyGeneratorCtrl* EnemyGeneratorBlock::FindGenerator(zk_int32 generatorId) const {
     if (!hasList) return nullptr;
@@ -26,4 +27,13 @@ bool EnemyGeneratorManager::IsPlayerPlaced() const { return LocalPlayerStandInEx
 void EnemyGeneratorManager::OnDamage(GameEntity* attacker, GameEntity* target,
                                      const HitDamageResult& result) {
     damageNotices.push_back(DamageNotice{attacker, target, result.kind});
+}
+
+ZKRF::ZKRuntimeClass* EnemyGeneratorCtrl::GetRuntimeClass() const {
+    return ZKRF::GetRuntimeClassOf<EnemyGeneratorCtrl>();
+}
+
+void RegisterEnemyGeneratorStandIns() {
+    ZKRF::NameClass<EnemyGeneratorCtrl>(ZKRF_NAMES("EnemyGeneratorCtrl"));
+    ZKRF::LinkBaseClass<EnemyGeneratorCtrl, GameEntity>();
 }

@@ -1,13 +1,15 @@
 #include "Title/Source/Game/Event/EventStandIn.h"
+#include "ClassLibrary/Core/Reflection/ZKStartupRegistration.h"
+#include "Title/Source/Game/World/Hit/AttackHitManager.h"
 
 namespace EventStandIn {
-const EventStandInAnswers*& Answers() {
-    static const EventStandInAnswers* answers = nullptr;
+EventStandInAnswers*& Answers() {
+    static EventStandInAnswers* answers = nullptr;
     return answers;
 }
 }  // namespace EventStandIn
 
-void SetEventStandInAnswers(const EventStandInAnswers* answers) { EventStandIn::Answers() = answers; }
+void SetEventStandInAnswers(EventStandInAnswers* answers) { EventStandIn::Answers() = answers; }
 
 void EventManager::AddCharacter(CharacterCtrlBase* character) {
     if (!character) return;
@@ -69,4 +71,25 @@ bool EventManager::GetPhantomLocation(zk_int32 mapId, zk_int32 id, zk_float32* p
     for (int i = 0; i < 4; ++i) position[i] = point[i];
     for (int i = 0; i < 3; ++i) angles[i] = turn[i];
     return true;
+}
+
+ZKRF::ZKRuntimeClass* EventPointBulletEmitter::GetRuntimeClass() const {
+    return ZKRF::GetRuntimeClassOf<EventPointBulletEmitter>();
+}
+
+void RegisterEventStandIns() {
+    ZKRF::NameClass<EventPointBulletEmitter>(ZKRF_NAMES("EventPointBulletEmitter"));
+    ZKRF::LinkBaseClass<EventPointBulletEmitter, GameEntity>();
+}
+
+void EventDamageListener::OnDamage(GameEntityHandle attacker, GameEntityHandle target,
+                                   const HitDamageInfo& info, const HitDamageResult& result) {
+    if (EventStandInAnswers* answers = EventStandIn::Answers())
+        answers->RecordDamage(Notice{attacker, target, result.kind, info.record.hitId});
+}
+
+EventDamageListener* GetEventDamageListener() {
+    static EventDamageListener listener;
+    GameManager* game = GetGameManager();
+    return game && game->GetEventManager() ? &listener : nullptr;
 }

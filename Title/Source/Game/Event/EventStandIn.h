@@ -10,9 +10,14 @@
 #include "ClassLibrary/Core/Kernel/ZKAllocator.h"
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
 #include "Title/Source/Game/World/GameStandIn.h"
+#include "ClassLibrary/Core/Math/ZKMatrix44.h"
+#include "Title/Source/Game/World/GameEntity.h"
+#include "Title/Source/Game/World/GameEntityHandle.h"
 
 class CharacterCtrlBase;
 class GameEntity;
+struct HitDamageInfo;
+struct HitDamageResult;
 
 class EventManager : public GameStandIn {
 public:
@@ -85,6 +90,37 @@ private:
     std::vector<CharacterCtrlBase*> m_characters;
 };
 
+// An event point's bullet emitter: its placement matrix. Delete when the event system lands.
+class EventPointBulletEmitter : public GameEntity {
+public:
+    explicit EventPointBulletEmitter(GameEntityUpdateGroups* groups = nullptr) : GameEntity(groups) {}
+    ZKRF::ZKRuntimeClass* GetRuntimeClass() const override;
+    static EventPointBulletEmitter* CastFrom(GameEntity* entity) {
+        return CastGameEntity<EventPointBulletEmitter>(entity);
+    }
+
+    Matrix44 placement = Matrix44::Identity();
+};
+
+// Names the bullet emitter's runtime class and links its base; called by the world module's
+// registration.
+void RegisterEventStandIns();
+
+// The event system's damage listener: told of every damage that took effect.
+class EventDamageListener {
+public:
+    struct Notice {
+        GameEntityHandle attacker;
+        GameEntityHandle target;
+        zk_int32 resultKind = 0;
+        zk_uint32 hitId = 0;
+    };
+    void OnDamage(GameEntityHandle attacker, GameEntityHandle target, const HitDamageInfo& info,
+                  const HitDamageResult& result);
+};
+// The event system's listener while the game manager has an event manager, else null.
+EventDamageListener* GetEventDamageListener();
+
 // The answers a test gives in the event system's place (none by default: no valid start point,
 // event points and phantom locations at the origin with no rotation).
 class EventStandInAnswers {
@@ -93,6 +129,8 @@ public:
     virtual bool IsStartPointValid() const = 0;
     virtual void GetEventPoint(zk_float32 (&position)[4], zk_float32 (&rotation)[4]) const = 0;
     virtual void GetPhantomLocation(zk_float32 (&position)[4], zk_float32 (&angles)[3]) const = 0;
+    // Told of each damage notice the listener is given.
+    virtual void RecordDamage(const EventDamageListener::Notice& notice) = 0;
 };
 // Not owned; null: the defaults.
-void SetEventStandInAnswers(const EventStandInAnswers* answers);
+void SetEventStandInAnswers(EventStandInAnswers* answers);

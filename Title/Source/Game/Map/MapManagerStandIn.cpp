@@ -1,4 +1,5 @@
 #include "Title/Source/Game/Map/MapManagerStandIn.h"
+#include "ClassLibrary/Core/Reflection/ZKStartupRegistration.h"
 
 namespace MapManagerStandIn {
 const MapManagerStandInAnswers*& Answers() {
@@ -103,4 +104,13 @@ zk_int32 MapManager::FindAreaOf(const GameEntity* entity) const {
         if (entry.first == entity) return entry.second;
     }
     return -1;
+}
+
+ZKRF::ZKRuntimeClass* MapItemPackEntity::GetRuntimeClass() const {
+    return ZKRF::GetRuntimeClassOf<MapItemPackEntity>();
+}
+
+void RegisterMapItemPackStandIns() {
+    ZKRF::NameClass<MapItemPackEntity>(ZKRF_NAMES("MapItemPackEntity"));
+    ZKRF::LinkBaseClass<MapItemPackEntity, GameEntity>();
 }

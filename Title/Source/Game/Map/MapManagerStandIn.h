@@ -12,6 +12,7 @@
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
 #include "ClassLibrary/Core/Math/ZKVector4.h"
 #include "Title/Source/Game/World/GameStandIn.h"
+#include "Title/Source/Game/World/GameEntity.h"
 
 class GameEntity;
 class MapEntity;
@@ -214,3 +215,18 @@ public:
 };
 // Not owned; null: the defaults.
 void SetMapManagerStandInAnswers(const MapManagerStandInAnswers* answers);
+
+// An item pack's entity. Delete when the item-pack system lands.
+class MapItemPackEntity : public GameEntity {
+public:
+    explicit MapItemPackEntity(GameEntityUpdateGroups* groups = nullptr) : GameEntity(groups) {}
+    ZKRF::ZKRuntimeClass* GetRuntimeClass() const override;
+    static MapItemPackEntity* CastFrom(GameEntity* entity) { return CastGameEntity<MapItemPackEntity>(entity); }
+
+    // Its slot in the map item-pack system (0 to 3 when it holds one).
+    zk_uint32 slot = 0;
+};
+
+// Names the item pack entity's runtime class and links its base; called by the world module's
+// registration.
+void RegisterMapItemPackStandIns();

@@ -9,6 +9,7 @@
 #include "ClassLibrary/Core/Kernel/ZKAllocator.h"
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
 #include "Title/Source/Game/World/GameStandIn.h"
+#include "Title/Source/Game/World/GameEntity.h"
 
 class SignKeyGuideEntity;
 
@@ -43,3 +44,18 @@ public:
     void Leave() { Log("Leave"); }
     void Update(zk_float32 dt) { Log("Update", dt); }
 };
+
+// An online sign's key-guide entity. Delete when the sign system lands.
+class SignKeyGuideEntity : public GameEntity {
+public:
+    explicit SignKeyGuideEntity(GameEntityUpdateGroups* groups = nullptr) : GameEntity(groups) {}
+    ZKRF::ZKRuntimeClass* GetRuntimeClass() const override;
+    static SignKeyGuideEntity* CastFrom(GameEntity* entity) { return CastGameEntity<SignKeyGuideEntity>(entity); }
+
+    // Its index in the sign manager's table.
+    zk_uint32 tableIndex = 0;
+};
+
+// Names the sign entity's runtime class and links its base; called by the world module's
+// registration.
+void RegisterSignStandIns();

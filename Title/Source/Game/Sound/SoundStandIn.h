@@ -5,6 +5,10 @@
 
 #include "ClassLibrary/Core/Math/ZKMatrix44.h"
 #include "Title/Source/Game/World/GameCallLog.h"
+#include <string>
+#include <vector>
+#include "ClassLibrary/Core/Kernel/ZKTypes.h"
+#include "ClassLibrary/Core/Math/ZKVector4.h"
 
 // The sound manager's game hooks.
 struct SoundManagerGameHooks {
@@ -22,3 +26,45 @@ struct SoundManagerGameHooks {
     static void SetListenerMatrix(const Matrix44& matrix);
     static const Matrix44& GetListenerMatrix();
 };
+
+namespace Sound {
+
+// A sound id record: the sound's category and its id.
+struct SoundIdRecord {
+    zk_int32 category = 0;
+    zk_int32 id = -1;
+};
+
+// The game's sound manager as the hit reactions use it. The fake records every sound it plays;
+// the handles it answers are dropped by the callers. Delete when the sound system lands.
+class SoundManager {
+public:
+    struct Played {
+        SoundIdRecord sound;
+        // Empty unless played by name.
+        std::string name;
+        Vector4 position;
+    };
+    // Plays the sound at the position with no owner; answers a handle (never 0).
+    zk_uint32 PlaySoundAt(const SoundIdRecord& sound, const Vector4& position, zk_int32 owner);
+    // Plays the sound of the name at the position.
+    zk_uint32 PlaySoundByName(const char* name, const Vector4& position);
+    // Plays the sound id at the position (recorded with category 0).
+    void PlaySound(zk_int32 soundId, const Vector4& position);
+
+    // Whether it reports itself busy (tests set it).
+    bool IsBusy() const { return busy; }
+    bool busy = false;
+
+    std::vector<Played> played;
+
+private:
+    zk_uint32 m_nextHandle = 1;
+};
+
+// The game's sound manager, or null (none in the game until the sound system lands; tests set
+// one).
+SoundManager* GetSoundManager();
+void SetSoundManager(SoundManager* manager);
+
+}  // namespace Sound

@@ -2,7 +2,8 @@
 
 #include <cstddef>
 
-#include "Title/Source/Game/World/EntityStandIns.h"
+#include "Title/Source/Game/World/GameEntity.h"
+#include "Title/Source/Game/Map/MapStandIns.h"
 
 void TargetManager::AddTarget(TargetCtrl* target) {
     if (!target) return;
@@ -41,4 +42,11 @@ zk_uint32 TargetManager::GetTargetId(const TargetCtrl* target) const {
     for (zk_size_t i = 0; i < m_targets.size(); ++i)
         if (m_targets[i] == target) return m_targetIds[i];
     return 0;
+}
+
+TargetCtrl::~TargetCtrl() = default;
+
+bool TargetMapCtrl::IsLevelAvailable() const {
+    const MapEntity* entity = MapEntity::CastFrom(m_mapEntity);
+    return entity == nullptr || entity->IsLevelAvailable(-1);
 }

@@ -7,7 +7,8 @@
 #include "Title/Game/Character/ChrAttackTestSupport.h"
 #include "Title/Source/Game/Character/CharacterDamageCtrl.h"
 #include "Title/Source/Game/Character/ChrBulletEmitterList.h"
-#include "Title/Source/Game/World/EntityStandIns.h"
+#include "Title/Source/Game/Character/CharacterCtrlBase.h"
+#include "Title/Source/Game/Target/TargetStandIn.h"
 #include "Title/Source/Game/World/GameManager.h"
 #include "Title/StandIns/GameObjectCreationControl.h"
 

@@ -3,7 +3,8 @@
 #include <map>
 
 #include "Title/Source/Game/World/GameCallLog.h"
-#include "Title/Source/Game/World/EntityStandIns.h"
+#include "Title/Source/Game/Character/CharacterCtrl.h"
+#include "Title/Source/Game/Character/CharacterCtrlBase.h"
 #include "Title/Source/Game/World/GameEntityHandle.h"
 
 namespace SpEffectStandInsState {

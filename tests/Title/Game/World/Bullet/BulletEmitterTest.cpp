@@ -12,7 +12,10 @@
 #include "Title/Source/Game/Character/NetSessionStandIns.h"
 #include "Title/Source/Game/World/Bullet/BulletAttachMotion.h"
 #include "Title/Source/Game/World/Bullet/BulletNetPackets.h"
-#include "Title/Source/Game/World/EntityStandIns.h"
+#include "Title/Source/Game/Character/CharacterCtrl.h"
+#include "Title/Source/Game/Character/CharacterCtrlBase.h"
+#include "Title/Source/Game/Map/MapStandIns.h"
+#include "Title/Source/Game/Target/TargetStandIn.h"
 
 namespace BulletEmitterTest {
 

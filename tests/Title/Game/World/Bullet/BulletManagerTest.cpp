@@ -13,7 +13,9 @@
 #include "Title/Source/Game/Character/NetSessionStandIns.h"
 #include "Title/Source/Game/Character/SpEffect/SpEffectStandIns.h"
 #include "Title/Source/Game/World/Bullet/BulletNetPackets.h"
-#include "Title/Source/Game/World/EntityStandIns.h"
+#include "Title/Source/Game/Character/CharacterCtrl.h"
+#include "Title/Source/Game/Character/CharacterCtrlBase.h"
+#include "Title/Source/Game/World/GameEntity.h"
 
 namespace BulletManagerTest {
 

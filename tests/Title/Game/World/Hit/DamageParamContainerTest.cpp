@@ -17,7 +17,7 @@
 #include "Title/Source/Game/World/Hit/AttackHitManager.h"
 #include "Title/Source/Game/World/Hit/HitDamageModifiers.h"
 #include "Title/Source/Game/World/Hit/HitReactions.h"
-#include "Title/Source/Game/World/Hit/HitStandIns.h"
+#include "Title/Source/Game/Sound/SoundStandIn.h"
 
 namespace DamageParamContainerTest {
 
