@@ -25,6 +25,14 @@ struct OnlineServicesStandInControl final : OnlineServicesStandInAnswers, Online
     bool IsSummonBusy() const override { return summonBusy; }
     bool IsSummonStateSet() const override { return summonStateSet; }
     bool IsReadyForRegulationDiffs() const override { return onlineReadyForRegulationDiffs; }
+    // The calls of the bullets' network synchronisation object (kept by
+    // ResetOnlineServicesStandInControl; ResetBulletStandInControl clears them).
+    zk_int32 netSyncSetUps = 0;
+    zk_int32 netSyncStops = 0;
+    zk_int32 netSyncSteps = 0;
+    void RecordBulletSyncSetUp() override { ++netSyncSetUps; }
+    void RecordBulletSyncStop() override { ++netSyncStops; }
+    void RecordBulletSyncStep() override { ++netSyncSteps; }
     // The damage notices the stand-in was given, in order (kept by ResetOnlineServicesStandInControl).
     std::vector<NetDamageSync::Notice> damageNotices;
     void RecordDamage(const NetDamageSync::Notice& notice) override { damageNotices.push_back(notice); }

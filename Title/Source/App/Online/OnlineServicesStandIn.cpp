@@ -50,3 +50,13 @@ NetDamageSync* GetNetDamageSync() {
     GameManager* game = GetGameManager();
     return game && game->GetNetBasicManager() ? &sync : nullptr;
 }
+
+void BulletNetSync::SetUp() {
+    if (OnlineServicesStandInAnswers* answers = OnlineServicesStandIn::Answers()) answers->RecordBulletSyncSetUp();
+}
+void BulletNetSync::Stop() {
+    if (OnlineServicesStandInAnswers* answers = OnlineServicesStandIn::Answers()) answers->RecordBulletSyncStop();
+}
+void BulletNetSync::Step(zk_float32) {
+    if (OnlineServicesStandInAnswers* answers = OnlineServicesStandIn::Answers()) answers->RecordBulletSyncStep();
+}

@@ -72,6 +72,15 @@ private:
 // The online service manager's readiness for the server's regulation diffs.
 bool IsOnlineReadyForRegulationDiffs();
 
+// The bullets' network synchronisation object: set up at the game manager's start and each set-up
+// of the bullet manager, stopped at its set-up and finalisation, stepped each frame.
+class BulletNetSync {
+public:
+    void SetUp();
+    void Stop();
+    void Step(zk_float32 frameTime);
+};
+
 // The online damage synchronisation: told of every damage that took effect.
 class NetDamageSync {
 public:
@@ -98,6 +107,10 @@ public:
     virtual bool IsReadyForRegulationDiffs() const = 0;
     // Told of each damage notice the synchronisation is given.
     virtual void RecordDamage(const NetDamageSync::Notice& notice) = 0;
+    // Told of each call of the bullets' synchronisation object.
+    virtual void RecordBulletSyncSetUp() = 0;
+    virtual void RecordBulletSyncStop() = 0;
+    virtual void RecordBulletSyncStep() = 0;
 };
 // Not owned; null: the defaults.
 void SetOnlineServicesStandInAnswers(OnlineServicesStandInAnswers* answers);

@@ -22,6 +22,7 @@
 #include "Title/Source/Game/World/Hit/AttackHitManager.h"
 #include "Title/Source/Game/World/Hit/HitReactions.h"
 #include "Title/Source/Game/Camera/CameraManagerStandIn.h"
+#include "Title/Source/Game/World/ModelDummyPolyMatrix.h"
 
 namespace BulletEmitterDetail {
 

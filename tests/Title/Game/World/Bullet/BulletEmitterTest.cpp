@@ -16,6 +16,7 @@
 #include "Title/Source/Game/Character/CharacterCtrlBase.h"
 #include "Title/Source/Game/Map/MapStandIns.h"
 #include "Title/Source/Game/Target/TargetStandIn.h"
+#include "Title/StandIns/BulletStandInControl.h"
 
 namespace BulletEmitterTest {
 

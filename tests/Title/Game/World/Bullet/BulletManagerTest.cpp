@@ -353,7 +353,7 @@ TEST_F(BulletManagerFixture, SnapshotRecordsCarryTheBulletsAndTheirRemainingLife
 }
 
 TEST_F(BulletManagerFixture, SetUpAndFinalizeMakeAndStopTheNetworkObjects) {
-    BulletStandInControl& control = GetBulletStandInControl();
+    OnlineServicesStandInControl& control = GetOnlineServicesStandInControl();
     ASSERT_NE(bullets->GetPacketReceiver(), nullptr);
     ASSERT_NE(bullets->GetNetSync(), nullptr);
     bullets->UpdateSecond(GameTestSupport::Frame(0.1f));

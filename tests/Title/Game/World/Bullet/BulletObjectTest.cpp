@@ -18,6 +18,7 @@
 #include "Title/Source/Game/World/Hit/HitReactions.h"
 #include "Title/Source/Game/Ai/AiManagerStandIn.h"
 #include "Title/StandIns/HitReactionStandInControl.h"
+#include "Title/Source/Game/World/Bullet/BulletMotionBase.h"
 
 namespace BulletObjectTest {
 
