@@ -1,68 +1,34 @@
-#include "Title/Source/App/Input/InputStandIns.h"
+#include "Title/Source/App/Input/GuiStandIn.h"
 
 #include "ClassLibrary/Core/Reflection/ZKMethodInvokeContext.h"
 #include "ClassLibrary/Core/Reflection/ZKStartupRegistration.h"
 
-namespace InputStandInControl {
-State& Get() {
-    static State state;
-    return state;
+namespace GuiStandIn {
+GuiStandInAnswers*& Answers() {
+    static GuiStandInAnswers* answers = nullptr;
+    return answers;
 }
-void Reset() { Get() = State(); }
-}  // namespace InputStandInControl
+}  // namespace GuiStandIn
 
-bool SoftwareKeyboardRequest::Prepare(const TextInputRequest& request) {
-    if (m_active) return false;
-    m_request = request;
-    return true;
-}
-
-bool SoftwareKeyboardRequest::Show() {
-    if (m_active) return false;
-    if (!InputStandInControl::Get().platformShows) return false;
-    m_active = true;
-    return true;
-}
-
-zk_int32 SoftwareKeyboardRequest::GetStatus() const { return InputStandInControl::Get().status; }
-
-bool SoftwareKeyboardRequest::TakeText(std::u16string& text) {
-    const zk_int32 status = GetStatus();
-    if (!m_active || (status != 2 && status != 3)) return false;
-    m_active = false;
-    text = InputStandInControl::Get().enteredText;
-    return true;
-}
-
-void SoftwareKeyboardRequest::Dismiss() {
-    if (!m_active) return;
-    m_active = false;
-    ++InputStandInControl::Get().dismissCount;
-}
-
-const AppPadSettings& GetPadSettings() {
-    return InputStandInControl::Get().padSettings;
-}
+void SetGuiStandInAnswers(GuiStandInAnswers* answers) { GuiStandIn::Answers() = answers; }
 
 GuiRootWindow* GetGuiRootWindow() {
     static GuiRootWindow root;
-    return InputStandInControl::Get().hasGui ? &root : nullptr;
+    const GuiStandInAnswers* answers = GuiStandIn::Answers();
+    return answers == nullptr || answers->HasGui() ? &root : nullptr;
 }
 
 SimpleEditBox::SimpleEditBox(GuiRootWindow* parent, zk_int16 left, zk_int16 top, zk_int16 right, zk_int16 bottom,
                              zk_uint32 maxLengthIn, const std::u16string& initialText)
     : x(left), y(top), width(right - left), height(bottom - top), maxLength(maxLengthIn), m_text(initialText) {
-    InputStandInControl::State& control = InputStandInControl::Get();
-    if (parent != nullptr && control.boxesAlive) m_flags |= kAliveBit;
-    ++control.liveBoxes;
-    control.lastBox = this;
+    GuiStandInAnswers* answers = GuiStandIn::Answers();
+    if (parent != nullptr && (answers == nullptr || answers->BoxesBornAlive())) m_flags |= kAliveBit;
+    if (answers != nullptr) answers->RecordBoxCreated(this);
 }
 
 SimpleEditBox::~SimpleEditBox() {
     if (m_blinkTimer != nullptr) m_blinkTimer->Release();
-    InputStandInControl::State& control = InputStandInControl::Get();
-    --control.liveBoxes;
-    if (control.lastBox == this) control.lastBox = nullptr;
+    if (GuiStandInAnswers* answers = GuiStandIn::Answers()) answers->RecordBoxDestroyed(this);
 }
 
 void SimpleEditBox::SetRect(zk_int32 xIn, zk_int32 yIn, zk_int32 widthIn, zk_int32 heightIn) {
