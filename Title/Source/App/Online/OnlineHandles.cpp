@@ -6,7 +6,7 @@
 #include "ClassLibrary/Core/Util/ZKSpanReader.h"
 #include "ClassLibrary/Network/ZKNetworkService.h"
 #include "Framework/Source/Memory/AppMemoryManager.h"
-#include "Title/Source/App/Online/OnlineStandIns.h"
+#include "Title/Source/App/Online/OnlineServicesStandIn.h"
 
 namespace OnlineHandlesDetail {
 OnlineServices* g_services = nullptr;

@@ -1,11 +1,16 @@
 // Stand-in for: online services
 // The online layer as the game manager and the characters reach it: the basic manager with its
-// summon manager, network context and session object. Hooks log to the game call log; the
+// summon manager, network context and session object; and what the penalty list, the watch and
+// the handles ask of the online layer, the save system and the game data, through one interface
+// (OnlineServices) whose process-wide object is null until one is installed. Hooks log to the game call log; the
 // pending answers come from the test's answers when one is set, else none pending. The public
 // fields are the stand-in world's state, which tests set. Delete when the online layer lands.
 #pragma once
 
+#include <string>
+
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
+#include "Title/Source/App/Online/OnlineHandles.h"
 #include "Title/Source/Game/World/GameStandIn.h"
 
 class GameEntity;
@@ -93,6 +98,59 @@ public:
 };
 // The synchronisation while the game manager has online play, else null.
 NetDamageSync* GetNetDamageSync();
+
+// What the penalty list, the watch and the handles ask of the online layer, the save system, the
+// game data, the map manager and the front end.
+class OnlineServices {
+public:
+    virtual ~OnlineServices() = default;
+    virtual bool IsLoggedIn() = 0;                    // the game-server login flag
+    virtual bool IsMultiplayIdle() = 0;               // no multiplay flow active
+    virtual zk_uint32 GetLocalIdentity() = 0;         // the local player's id for penalties
+    virtual void NotifyPenalty(zk_uint32 playerId) = 0;
+    virtual void MarkPlayerStatusChanged(zk_int32 item) = 0;
+    virtual bool HasLocalPlayer() = 0;
+    virtual zk_int32 GetAffiliation() = 0;
+    virtual bool HasInventory() = 0;
+    virtual bool HasItem(zk_int32 item, zk_int32 count) = 0;
+    virtual bool IsDuelAvailable() = 0;
+    virtual bool HasServerManager() = 0;              // the basic manager and the server manager exist
+    virtual bool QueryServerOnlineState() = 0;
+    // The objects the handles stand for (null when missing).
+    virtual void* GetDuelManager() = 0;
+    virtual MultiplayPenaltyList* GetPenaltyList() = 0;
+    virtual PenaltyCounterRecord* GetPenaltyCounter() = 0;
+    virtual void* GetBasicManager() = 0;
+    // The 56-byte penalty block of the current online parameter row; false without a row.
+    virtual bool GetPenaltyParams(zk_uint8 (&out)[56]) = 0;
+    // The duel manager's first request job and its request state.
+    virtual bool IsDuelRequestRunning() = 0;   // either of its two request jobs runs
+    virtual void StartDuelRequest(zk_int32 value) = 0;
+    virtual void StopDuelRequest() = 0;
+    virtual void ResetDuelRequestState() = 0;
+    // The player character (false when absent) and its cancel permission.
+    virtual bool HasPlayerCharacter() = 0;
+    virtual bool PlayerMayCancel() = 0;
+    // The summon manager's queue value and multiplay control, the phantom manager's check, the
+    // multiplay state code.
+    virtual zk_int32 GetSummonQueueValue() = 0;
+    virtual bool IsMultiplayFlowRunning() = 0;
+    virtual bool NpcPhantomCheck() = 0;
+    virtual zk_int32 GetMultiplayStateCode() = 0;
+    virtual bool QuerySummonSign(zk_int32 value) = 0;
+    virtual bool QueryBreakIn(zk_int32 value) = 0;
+    virtual void AddToServerCounter(zk_int32 n) = 0;
+    // The map of an area index (-1 without a map manager), the front end's message repository
+    // (false without one; found false when it has no such text) and its composer.
+    virtual zk_int32 GetAreaMapId(zk_int32 areaIndex) = 0;
+    virtual bool HasMessageRepository() = 0;
+    virtual bool LookupMessage(zk_int32 mapId, zk_int32 number, std::u16string& text) = 0;
+    virtual bool ComposeMessage(const zk_uint8* templateData, zk_size_t size, zk_size_t maxChars,
+                                std::u16string& text) = 0;
+};
+
+OnlineServices* GetOnlineServices();
+void SetOnlineServices(OnlineServices* services);
 
 // The answers a test gives in the online layer's place (none by default: nothing pending, the
 // summon manager idle, ready for the server's regulation diffs).

@@ -9,9 +9,13 @@ const FrontEndStandInAnswers*& Answers() {
     static const FrontEndStandInAnswers* answers = nullptr;
     return answers;
 }
+FeCentralObject* g_central = nullptr;
 }  // namespace FrontEndStandIn
 
 void SetFrontEndStandInAnswers(const FrontEndStandInAnswers* answers) { FrontEndStandIn::Answers() = answers; }
+
+FeCentralObject* GetFeCentralObject() { return FrontEndStandIn::g_central; }
+void SetFeCentralObject(FeCentralObject* object) { FrontEndStandIn::g_central = object; }
 
 void FeManager::OnSceneEvent(const AppMouseEvent& event) { LogValue("SceneEvent", event.kind); }
 

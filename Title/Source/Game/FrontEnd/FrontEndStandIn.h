@@ -83,6 +83,36 @@ const zk_wchar* GetLanguageFolder();
 WordCheckerHolder* CreateWordCheckerHolder(ZKKR::ZKAllocator* allocator);
 void DestroyWordCheckerHolder(WordCheckerHolder* holder, ZKKR::ZKAllocator* allocator);
 
+// The front end's job base: started, then stepped until it ends with a result.
+class FeDoWhileJob {
+public:
+    static constexpr zk_int32 kRunning = 0;
+    static constexpr zk_int32 kFinished = 2;
+    static constexpr zk_int32 kFailed = 3;
+
+    virtual ~FeDoWhileJob() = default;
+    virtual void Start() = 0;
+    virtual void Step() = 0;
+    zk_int32 GetResult() const { return m_result; }
+    bool IsEnded() const { return m_result != kRunning; }
+
+protected:
+    void End(zk_int32 result) { m_result = result; }
+
+private:
+    zk_int32 m_result = kRunning;
+};
+
+// The front end's central object: the flag the title flow raises and clears, and the error code
+// of the next failure dialog.
+struct FeCentralObject {
+    bool titleFlag = false;
+    zk_int32 errorCode = 0;
+};
+// The process-wide central object (null until installed).
+FeCentralObject* GetFeCentralObject();
+void SetFeCentralObject(FeCentralObject* object);
+
 // The answers a test gives in the front end's place (none by default: the title flow starts the
 // play, the common operator idle, the now-loading display closed, not busy, English).
 class FrontEndStandInAnswers {

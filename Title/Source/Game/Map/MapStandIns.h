@@ -1,8 +1,9 @@
-// Stand-ins for the parts of the map layer and the model resource that the wind reactor helpers
-// and the world's core read, until those land: a map entity with its layout part record, part
-// type, area slot, table index and world matrix, the physics user data that names a map entity,
-// and the entry list (one-byte mark per entry) of a model resource's first model data. Delete
-// this file when the real ones exist.
+// Stand-in for: map objects
+// The map layer's entities as the wind reactor helpers, the world's core, the bullets and the
+// characters read them: a map entity with its layout part record, part type, area slot, table
+// index and world matrix, its part object, the physics user data that names it, and the map
+// components (the base, the target, state-act, reaction and bullet-slot components). Delete when
+// the map layer's entities land.
 #pragma once
 
 #include <vector>
@@ -175,18 +176,6 @@ private:
 // The hit entity's user data when its runtime class is (derived from) PXUserDataMapEntity; null
 // for a null entity, one without user data, or any other owner (a character, a bullet).
 PXUserDataMapEntity* GetMapEntityUserData(const PXEntity* entity);
-
-// A model resource: its first model data (null until loaded) with its entry list; entries may be
-// null.
-struct ModelDataEntryStandIn {
-    zk_uint8 mark = 0;
-};
-struct ModelDataStandIn {
-    std::vector<const ModelDataEntryStandIn*> entries;
-};
-struct ModelResourceStandIn {
-    const ModelDataStandIn* firstModelData = nullptr;
-};
 
 // Names PXUserDataMapEntity and MapEntity and links them to their bases; after the physics
 // module's. A second call does nothing.

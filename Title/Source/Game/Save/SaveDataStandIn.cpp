@@ -5,9 +5,13 @@ const SaveDataStandInAnswers*& Answers() {
     static const SaveDataStandInAnswers* answers = nullptr;
     return answers;
 }
+RegulationSaveService* g_regulationSave = nullptr;
 }  // namespace SaveDataStandIn
 
 void SetSaveDataStandInAnswers(const SaveDataStandInAnswers* answers) { SaveDataStandIn::Answers() = answers; }
+
+RegulationSaveService* GetRegulationSaveService() { return SaveDataStandIn::g_regulationSave; }
+void SetRegulationSaveService(RegulationSaveService* service) { SaveDataStandIn::g_regulationSave = service; }
 
 bool SaveLoadSystem::IsBusy() const {
     const SaveDataStandInAnswers* answers = SaveDataStandIn::Answers();

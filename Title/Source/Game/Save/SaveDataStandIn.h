@@ -1,5 +1,5 @@
 // Stand-in for: save data
-// The save system as the game manager drives it: its hooks log to the game call log, and its
+// The save system as the game manager and the regulation save job drive it: its hooks log to the game call log, and its
 // answers (busy, a write or a request pending, both slots enabled) come from the test's
 // answers when one is set, else those of an idle save system. Delete when the save system lands.
 #pragma once
@@ -22,6 +22,18 @@ public:
     bool HasRequestPending() const;
     bool AreBothEnabled() const;
 };
+
+// The save system's write of the regulation slot: Request answers false when it refuses; Poll
+// answers 1 while running, 0 when done, else a failure code.
+class RegulationSaveService {
+public:
+    virtual ~RegulationSaveService() = default;
+    virtual bool RequestRegulationWrite() = 0;
+    virtual zk_int32 PollRegulationWrite() = 0;
+};
+// The process-wide service (null until installed).
+RegulationSaveService* GetRegulationSaveService();
+void SetRegulationSaveService(RegulationSaveService* service);
 
 // The answers a test gives in the save system's place (none by default: not busy, nothing
 // pending, both enabled).

@@ -11,7 +11,7 @@
 #include "Fixtures/PenaltyRecordWriter.h"
 #include "Framework/Source/Memory/AppMemoryManager.h"
 #include "Framework/Source/Memory/HeapMemory.h"
-#include "Title/Source/App/Online/OnlineStandIns.h"
+#include "Title/StandIns/OnlineServicesStandInControl.h"
 
 namespace OnlineHandlesTest {
 
