@@ -1,4 +1,5 @@
 #include "Title/Source/App/Online/OnlineServicesStandIn.h"
+
 #include "Title/Source/Game/World/Hit/AttackHitManager.h"
 
 namespace OnlineServicesStandIn {

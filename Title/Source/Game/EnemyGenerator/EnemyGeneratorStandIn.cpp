@@ -1,9 +1,9 @@
 #include "Title/Source/Game/EnemyGenerator/EnemyGeneratorStandIn.h"
 
+#include "ClassLibrary/Core/Reflection/ZKStartupRegistration.h"
 #include "Title/Source/Game/Character/LocalPlayerStandIn.h"
 #include "Title/Source/Game/World/GameEntity.h"
 #include "Title/Source/Game/World/Hit/AttackHitManager.h"
-#include "ClassLibrary/Core/Reflection/ZKStartupRegistration.h"
 
 EnemyGeneratorCtrl* EnemyGeneratorBlock::FindGenerator(zk_int32 generatorId) const {
     if (!hasList) return nullptr;

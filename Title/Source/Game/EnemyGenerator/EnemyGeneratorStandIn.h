@@ -8,11 +8,11 @@
 
 #include "ClassLibrary/Core/Kernel/ZKAllocator.h"
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
-#include "Title/Source/Game/World/GameStandIn.h"
 #include "ClassLibrary/Core/Math/ZKMatrix44.h"
 #include "Title/Source/Game/World/GameEntity.h"
-class TargetGeneratorCtrl;
+#include "Title/Source/Game/World/GameStandIn.h"
 
+class TargetGeneratorCtrl;
 class EnemyGeneratorCtrl;
 class GameEntity;
 struct HitDamageResult;

@@ -1,4 +1,5 @@
 #include "Title/Source/Game/Event/EventStandIn.h"
+
 #include "ClassLibrary/Core/Reflection/ZKStartupRegistration.h"
 #include "Title/Source/Game/World/Hit/AttackHitManager.h"
 

@@ -9,10 +9,10 @@
 
 #include "ClassLibrary/Core/Kernel/ZKAllocator.h"
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
-#include "Title/Source/Game/World/GameStandIn.h"
 #include "ClassLibrary/Core/Math/ZKMatrix44.h"
 #include "Title/Source/Game/World/GameEntity.h"
 #include "Title/Source/Game/World/GameEntityHandle.h"
+#include "Title/Source/Game/World/GameStandIn.h"
 
 class CharacterCtrlBase;
 class GameEntity;

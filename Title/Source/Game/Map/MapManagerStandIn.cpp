@@ -1,4 +1,5 @@
 #include "Title/Source/Game/Map/MapManagerStandIn.h"
+
 #include "ClassLibrary/Core/Reflection/ZKStartupRegistration.h"
 
 namespace MapManagerStandIn {

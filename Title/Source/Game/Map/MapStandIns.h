@@ -12,6 +12,7 @@
 #include "ClassLibrary/Core/Math/ZKMatrix44.h"
 #include "Title/Source/Game/Physics/PXUserData.h"
 #include "Title/Source/Game/World/GameEntity.h"
+
 class ModelCtrl;
 class TargetCtrl;
 

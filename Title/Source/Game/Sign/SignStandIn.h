@@ -8,8 +8,8 @@
 
 #include "ClassLibrary/Core/Kernel/ZKAllocator.h"
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
-#include "Title/Source/Game/World/GameStandIn.h"
 #include "Title/Source/Game/World/GameEntity.h"
+#include "Title/Source/Game/World/GameStandIn.h"
 
 class SignKeyGuideEntity;
 

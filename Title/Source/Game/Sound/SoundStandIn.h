@@ -3,12 +3,13 @@
 // the listener's matrix kept for tests). Delete when the sound system lands.
 #pragma once
 
-#include "ClassLibrary/Core/Math/ZKMatrix44.h"
-#include "Title/Source/Game/World/GameCallLog.h"
 #include <string>
 #include <vector>
+
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
+#include "ClassLibrary/Core/Math/ZKMatrix44.h"
 #include "ClassLibrary/Core/Math/ZKVector4.h"
+#include "Title/Source/Game/World/GameCallLog.h"
 
 // The sound manager's game hooks.
 struct SoundManagerGameHooks {

@@ -2,8 +2,8 @@
 
 #include <cstddef>
 
-#include "Title/Source/Game/World/GameEntity.h"
 #include "Title/Source/Game/Map/MapStandIns.h"
+#include "Title/Source/Game/World/GameEntity.h"
 
 void TargetManager::AddTarget(TargetCtrl* target) {
     if (!target) return;

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
-#include "Title/Source/Game/World/GameStandIn.h"
 #include "ClassLibrary/Core/Math/ZKMatrix44.h"
+#include "Title/Source/Game/World/GameStandIn.h"
 
 class GameEntity;
 class TargetCtrl;

@@ -2,10 +2,10 @@
 
 #include <atomic>
 
-namespace MorphemeMotionStandIns {
+namespace MorphemeMotionSeams {
 std::atomic<MorphemeRayCastWorld*> g_rayCastWorld{nullptr};
 }
 
-void SetMorphemeRayCastWorld(MorphemeRayCastWorld* world) { MorphemeMotionStandIns::g_rayCastWorld.store(world); }
+void SetMorphemeRayCastWorld(MorphemeRayCastWorld* world) { MorphemeMotionSeams::g_rayCastWorld.store(world); }
 
-MorphemeRayCastWorld* GetMorphemeRayCastWorld() { return MorphemeMotionStandIns::g_rayCastWorld.load(); }
+MorphemeRayCastWorld* GetMorphemeRayCastWorld() { return MorphemeMotionSeams::g_rayCastWorld.load(); }
