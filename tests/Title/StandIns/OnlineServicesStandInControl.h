@@ -10,6 +10,10 @@
 
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
 #include "Title/Source/App/Online/OnlineServicesStandIn.h"
+#include "Title/Source/Game/Character/LocalPlayerStandIn.h"
+#include "Title/Source/Game/FrontEnd/FrontEndStandIn.h"
+#include "Title/Source/Game/Map/MapManagerStandIn.h"
+#include "Title/Source/Game/Save/SaveDataStandIn.h"
 
 struct OnlineServicesStandInState {
     bool onlinePendingWork = false;
@@ -52,9 +56,14 @@ inline void ResetOnlineServicesStandInControl() {
     static_cast<OnlineServicesStandInState&>(control) = OnlineServicesStandInState();
 }
 
-// The online services a test installs (SetOnlineServices): a fake whose answers are fields and
-// whose calls are recorded.
-class RecordingOnlineServices : public OnlineServices {
+// The services the online handles ask of the online layer, the save system, the player
+// character, the map manager and the front end, as a test installs them
+// (InstallRecordingOnlineServices): a fake whose answers are fields and whose calls are recorded.
+class RecordingOnlineServices : public OnlineServices,
+                                public SaveDataServices,
+                                public LocalPlayerServices,
+                                public MapAreaServices,
+                                public FrontEndMessageServices {
 public:
     RecordingOnlineServices() { SetPenaltyTime(600.0f); }
     // The penalty time is the float at byte 20 of the penalty block.
@@ -163,3 +172,12 @@ public:
     std::u16string composedText = u"composed";
     zk_size_t composeLimit = 0;
 };
+
+// Installs the fake as every one of those services (null: uninstalls them).
+inline void InstallRecordingOnlineServices(RecordingOnlineServices* services) {
+    SetOnlineServices(services);
+    SetSaveDataServices(services);
+    SetLocalPlayerServices(services);
+    SetMapAreaServices(services);
+    SetFrontEndMessageServices(services);
+}

@@ -1,8 +1,8 @@
 // Stand-in for: online services
 // The online layer as the game manager and the characters reach it: the basic manager with its
 // summon manager, network context and session object; and what the penalty list, the watch and
-// the handles ask of the online layer, the save system and the game data, through one interface
-// (OnlineServices) whose process-wide object is null until one is installed. Hooks log to the game call log; the
+// the handles ask of the online layer (OnlineServices), whose process-wide object is null until
+// one is installed. Hooks log to the game call log; the
 // pending answers come from the test's answers when one is set, else none pending. The public
 // fields are the stand-in world's state, which tests set. Delete when the online layer lands.
 #pragma once
@@ -99,8 +99,8 @@ public:
 // The synchronisation while the game manager has online play, else null.
 NetDamageSync* GetNetDamageSync();
 
-// What the penalty list, the watch and the handles ask of the online layer, the save system, the
-// game data, the map manager and the front end.
+// What the penalty list, the watch and the handles ask of the online layer (what they ask of the
+// save system, the player character, the map manager and the front end is in those stand-ins).
 class OnlineServices {
 public:
     virtual ~OnlineServices() = default;
@@ -108,11 +108,6 @@ public:
     virtual bool IsMultiplayIdle() = 0;               // no multiplay flow active
     virtual zk_uint32 GetLocalIdentity() = 0;         // the local player's id for penalties
     virtual void NotifyPenalty(zk_uint32 playerId) = 0;
-    virtual void MarkPlayerStatusChanged(zk_int32 item) = 0;
-    virtual bool HasLocalPlayer() = 0;
-    virtual zk_int32 GetAffiliation() = 0;
-    virtual bool HasInventory() = 0;
-    virtual bool HasItem(zk_int32 item, zk_int32 count) = 0;
     virtual bool IsDuelAvailable() = 0;
     virtual bool HasServerManager() = 0;              // the basic manager and the server manager exist
     virtual bool QueryServerOnlineState() = 0;
@@ -128,9 +123,6 @@ public:
     virtual void StartDuelRequest(zk_int32 value) = 0;
     virtual void StopDuelRequest() = 0;
     virtual void ResetDuelRequestState() = 0;
-    // The player character (false when absent) and its cancel permission.
-    virtual bool HasPlayerCharacter() = 0;
-    virtual bool PlayerMayCancel() = 0;
     // The summon manager's queue value and multiplay control, the phantom manager's check, the
     // multiplay state code.
     virtual zk_int32 GetSummonQueueValue() = 0;
@@ -140,13 +132,6 @@ public:
     virtual bool QuerySummonSign(zk_int32 value) = 0;
     virtual bool QueryBreakIn(zk_int32 value) = 0;
     virtual void AddToServerCounter(zk_int32 n) = 0;
-    // The map of an area index (-1 without a map manager), the front end's message repository
-    // (false without one; found false when it has no such text) and its composer.
-    virtual zk_int32 GetAreaMapId(zk_int32 areaIndex) = 0;
-    virtual bool HasMessageRepository() = 0;
-    virtual bool LookupMessage(zk_int32 mapId, zk_int32 number, std::u16string& text) = 0;
-    virtual bool ComposeMessage(const zk_uint8* templateData, zk_size_t size, zk_size_t maxChars,
-                                std::u16string& text) = 0;
 };
 
 OnlineServices* GetOnlineServices();

@@ -7,6 +7,7 @@ LocalPlayerStandInAnswers*& Answers() {
     static LocalPlayerStandInAnswers* answers = nullptr;
     return answers;
 }
+LocalPlayerServices* g_services = nullptr;
 bool& Exists() {
     static bool exists = false;
     return exists;
@@ -14,6 +15,9 @@ bool& Exists() {
 }  // namespace LocalPlayerStandIn
 
 void SetLocalPlayerStandInAnswers(LocalPlayerStandInAnswers* answers) { LocalPlayerStandIn::Answers() = answers; }
+
+LocalPlayerServices* GetLocalPlayerServices() { return LocalPlayerStandIn::g_services; }
+void SetLocalPlayerServices(LocalPlayerServices* services) { LocalPlayerStandIn::g_services = services; }
 
 bool LocalPlayerStandInExists() {
     const LocalPlayerStandInAnswers* answers = LocalPlayerStandIn::Answers();

@@ -9,6 +9,17 @@
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
 #include "Title/Source/Game/World/GameCallLog.h"
 
+// What the online handles ask of the player character: whether it exists and whether it may
+// cancel. The process-wide object is null until one is installed.
+class LocalPlayerServices {
+public:
+    virtual ~LocalPlayerServices() = default;
+    virtual bool HasPlayerCharacter() = 0;
+    virtual bool PlayerMayCancel() = 0;
+};
+LocalPlayerServices* GetLocalPlayerServices();
+void SetLocalPlayerServices(LocalPlayerServices* services);
+
 // The answers a test gives in the local player's place (none by default: no player until one
 // spawns, ready, alive with life 100, the character tables loaded).
 class LocalPlayerStandInAnswers {

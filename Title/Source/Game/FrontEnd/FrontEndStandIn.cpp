@@ -10,12 +10,15 @@ const FrontEndStandInAnswers*& Answers() {
     return answers;
 }
 FeCentralObject* g_central = nullptr;
+FrontEndMessageServices* g_messages = nullptr;
 }  // namespace FrontEndStandIn
 
 void SetFrontEndStandInAnswers(const FrontEndStandInAnswers* answers) { FrontEndStandIn::Answers() = answers; }
 
 FeCentralObject* GetFeCentralObject() { return FrontEndStandIn::g_central; }
 void SetFeCentralObject(FeCentralObject* object) { FrontEndStandIn::g_central = object; }
+FrontEndMessageServices* GetFrontEndMessageServices() { return FrontEndStandIn::g_messages; }
+void SetFrontEndMessageServices(FrontEndMessageServices* services) { FrontEndStandIn::g_messages = services; }
 
 void FeManager::OnSceneEvent(const AppMouseEvent& event) { LogValue("SceneEvent", event.kind); }
 

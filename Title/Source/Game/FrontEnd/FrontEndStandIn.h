@@ -6,6 +6,8 @@
 // end lands.
 #pragma once
 
+#include <string>
+
 #include "ClassLibrary/Core/Kernel/ZKAllocator.h"
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
 #include "Title/Source/App/Regulation/WordCheckerHolder.h"
@@ -112,6 +114,20 @@ struct FeCentralObject {
 // The process-wide central object (null until installed).
 FeCentralObject* GetFeCentralObject();
 void SetFeCentralObject(FeCentralObject* object);
+
+// What the online handles ask of the front end's message repository (false without one; found
+// false when it has no such text) and its composer. The process-wide object is null until one
+// is installed.
+class FrontEndMessageServices {
+public:
+    virtual ~FrontEndMessageServices() = default;
+    virtual bool HasMessageRepository() = 0;
+    virtual bool LookupMessage(zk_int32 mapId, zk_int32 number, std::u16string& text) = 0;
+    virtual bool ComposeMessage(const zk_uint8* templateData, zk_size_t size, zk_size_t maxChars,
+                                std::u16string& text) = 0;
+};
+FrontEndMessageServices* GetFrontEndMessageServices();
+void SetFrontEndMessageServices(FrontEndMessageServices* services);
 
 // The answers a test gives in the front end's place (none by default: the title flow starts the
 // play, the common operator idle, the now-loading display closed, not busy, English).

@@ -7,9 +7,13 @@ const MapManagerStandInAnswers*& Answers() {
     static const MapManagerStandInAnswers* answers = nullptr;
     return answers;
 }
+MapAreaServices* g_areaServices = nullptr;
 }  // namespace MapManagerStandIn
 
 void SetMapManagerStandInAnswers(const MapManagerStandInAnswers* answers) { MapManagerStandIn::Answers() = answers; }
+
+MapAreaServices* GetMapAreaServices() { return MapManagerStandIn::g_areaServices; }
+void SetMapAreaServices(MapAreaServices* services) { MapManagerStandIn::g_areaServices = services; }
 
 bool MapManager::IsAreaLoaded(zk_int32 mapId) const {
     (void)mapId;

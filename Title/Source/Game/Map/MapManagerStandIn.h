@@ -201,6 +201,16 @@ private:
 // The global hook run when the player is about to enter the map.
 void MapEntryHook();
 
+// What the online handles ask of the map manager: the map of an area index. The process-wide
+// object is null until one is installed (no map manager: no map, -1).
+class MapAreaServices {
+public:
+    virtual ~MapAreaServices() = default;
+    virtual zk_int32 GetAreaMapId(zk_int32 areaIndex) = 0;
+};
+MapAreaServices* GetMapAreaServices();
+void SetMapAreaServices(MapAreaServices* services);
+
 // The answers a test gives in the map manager's place (none by default: areas loaded, nothing
 // unloading, the state acts running, the maps and all areas ready, the start map's area there).
 class MapManagerStandInAnswers {

@@ -6,12 +6,15 @@ const SaveDataStandInAnswers*& Answers() {
     return answers;
 }
 RegulationSaveService* g_regulationSave = nullptr;
+SaveDataServices* g_services = nullptr;
 }  // namespace SaveDataStandIn
 
 void SetSaveDataStandInAnswers(const SaveDataStandInAnswers* answers) { SaveDataStandIn::Answers() = answers; }
 
 RegulationSaveService* GetRegulationSaveService() { return SaveDataStandIn::g_regulationSave; }
 void SetRegulationSaveService(RegulationSaveService* service) { SaveDataStandIn::g_regulationSave = service; }
+SaveDataServices* GetSaveDataServices() { return SaveDataStandIn::g_services; }
+void SetSaveDataServices(SaveDataServices* services) { SaveDataStandIn::g_services = services; }
 
 bool SaveLoadSystem::IsBusy() const {
     const SaveDataStandInAnswers* answers = SaveDataStandIn::Answers();

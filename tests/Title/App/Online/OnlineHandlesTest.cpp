@@ -17,8 +17,8 @@ namespace OnlineHandlesTest {
 
 class Online : public ::testing::Test {
 protected:
-    void SetUp() override { SetOnlineServices(&services); }
-    void TearDown() override { SetOnlineServices(nullptr); }
+    void SetUp() override { InstallRecordingOnlineServices(&services); }
+    void TearDown() override { InstallRecordingOnlineServices(nullptr); }
     RecordingOnlineServices services;
 };
 
