@@ -42,6 +42,7 @@ public:
     NetBasicManager() : GameStandIn("NetBasicManager") {}
     // Whether a multiplayer connection is active (off in the stand-in world; tests set it).
     bool connectionActive = false;
+    bool IsConnectionActive() const { return connectionActive; }
     // Whether the local player is in an online state (tests set it).
     bool localPlayerOnline = false;
     bool IsLocalPlayerOnline() const { return localPlayerOnline; }

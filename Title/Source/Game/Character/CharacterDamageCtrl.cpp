@@ -345,7 +345,7 @@ void CharacterDamageCtrl::StartTraceEffect(const zk_uint8* row, zk_int32 serial,
     using namespace CharacterDamageCtrlDetail;
     const zk_int32 effectId = I32(row, kTraceEffect);
     RaveloSfxSystem* effects = Effects();
-    if (effectId <= 0 || !effects || effects->switchByte == 0) return;
+    if (effectId <= 0 || !effects || effects->GetSwitchByte() == 0) return;
     const zk_int32 colourRow = I32(row, kTraceColourRow);
     const zk_float32 length = F32(row, kFirstLength);
     auto track = [&](const FX4CG::FXCGSfxCtrl& handle, zk_uint8 placement, zk_uint8 dummyPoly) {

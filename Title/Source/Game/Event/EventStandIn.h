@@ -43,6 +43,9 @@ public:
     GameEntity* currentEventCharacter = nullptr;
     std::vector<EventValueEntry> eventValues;
     std::vector<EventEntityEntry> eventEntities;
+    zk_uint8 GetEventStateFlag() const { return eventStateFlag; }
+    zk_int32 GetEventCounter() const { return eventCounter; }
+    GameEntity* GetCurrentEventCharacter() const { return currentEventCharacter; }
     void BeginLoad() { Log("BeginLoad"); }
     void Loaded() { Log("Loaded"); }
     void BeginEnd() { Log("BeginEnd"); }
@@ -85,6 +88,7 @@ public:
     // The display byte: while it is set, a player's vow display shows display id 8 on maps whose
     // parameter row asks for none (tests set it).
     zk_uint8 displayByte = 0;
+    zk_uint8 GetDisplayByte() const { return displayByte; }
 
 private:
     std::vector<CharacterCtrlBase*> m_characters;

@@ -86,6 +86,7 @@ public:
     std::vector<CreatedSfx> createdSfx;
     static constexpr zk_size_t kKeptEffects = 4096;
     zk_uint8 switchByte = 1;
+    zk_uint8 GetSwitchByte() const { return switchByte; }
     FFX::FXSfxInstance* CreateSfx(FX4CG::FXCGSfxCtrl* handle, zk_int32 effectId, const Matrix44& transform,
                                   zk_int32 a, zk_int32 b, zk_int32 c);
     FFX::FXSfxInstance* CreateSfxAtMatrix(FX4CG::FXCGSfxCtrl* handle, zk_int32 effectId,

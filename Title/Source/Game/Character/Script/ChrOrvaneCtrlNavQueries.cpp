@@ -439,7 +439,7 @@ bool ChrOrvaneCtrl::EvaluateNavigationQuery(const Orvane::OrvaneEnvironmentQuery
         }
         case 5905: {
             const EventManager* events = Events();
-            truth(events != nullptr && events->eventStateFlag != 0);
+            truth(events != nullptr && events->GetEventStateFlag() != 0);
             return true;
         }
         case 5906:
@@ -464,7 +464,7 @@ bool ChrOrvaneCtrl::EvaluateNavigationQuery(const Orvane::OrvaneEnvironmentQuery
         }
         case 5910: {
             const EventManager* events = Events();
-            truth(events != nullptr && events->eventCounter > 0);
+            truth(events != nullptr && events->GetEventCounter() > 0);
             return true;
         }
         case 5911:
@@ -472,7 +472,7 @@ bool ChrOrvaneCtrl::EvaluateNavigationQuery(const Orvane::OrvaneEnvironmentQuery
             return true;
         case 5912: {
             const EventManager* events = Events();
-            truth(events != nullptr && character != nullptr && events->currentEventCharacter == character);
+            truth(events != nullptr && character != nullptr && events->GetCurrentEventCharacter() == character);
             return true;
         }
         case 5913: {

@@ -210,7 +210,7 @@ void GetVowDisplayState(ChrVowDisplayState* out, const CharacterCtrl* character)
         return;
     }
     const EventManager* events = game != nullptr ? game->GetEventManager() : nullptr;
-    if (events != nullptr && events->displayByte != 0) {
+    if (events != nullptr && events->GetDisplayByte() != 0) {
         out->displayId = ChrGameRulesDetail::kEventVowDisplay;
         out->rank = 1;
     }

@@ -61,7 +61,7 @@ namespace SpEffectNet {
 
 bool IsNetOwnerOrSolo(const CharacterCtrl* character) {
     NetBasicManager* online = SpEffectNetCtrlDetail::OnlineManager();
-    if (online == nullptr || !online->connectionActive) return true;
+    if (online == nullptr || !online->IsConnectionActive()) return true;
     if (character == nullptr) return false;
     if (const PlayerCtrl* player = PlayerCtrl::CastFrom(const_cast<CharacterCtrl*>(character)))
         return const_cast<PlayerCtrl*>(player)->GetNetRecord()->controlledHere != 0;

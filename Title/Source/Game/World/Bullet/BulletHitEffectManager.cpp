@@ -123,7 +123,7 @@ void BulletHitEffectManager::Spawn(const BulletHitEffectRecord& hit) {
     }
     RaveloSfxSystem* effects = game ? game->GetSfxSystem() : nullptr;
     const zk_int32 effectId = Int(row, kRowEffect);
-    if (!effects || effects->switchByte != 1 || effectId == 0) return;
+    if (!effects || effects->GetSwitchByte() != 1 || effectId == 0) return;
     const zk_float32 duration = Float(row, kRowDuration);
     const zk_float32 push = Float(row, kRowPush);
 

@@ -228,7 +228,7 @@ bool BulletObject::Init(const BulletCreateInfo& info, zk_uint8 announce, zk_uint
 
     if (const zk_uint8* damage = DamageRow()) {
         const zk_int32 trail = Int(damage, kTrailEffect);
-        if (trail > 0 && effects && effects->switchByte == 1)
+        if (trail > 0 && effects && effects->GetSwitchByte() == 1)
             effects->CreateSfx(&m_trail, trail, info.startTransform, 0, 255, 0);
     }
 
