@@ -12,7 +12,7 @@
 #include "Framework/Source/Memory/AppMemoryManager.h"
 #include "Title/Source/App/AppLog.h"
 #include "Title/Source/App/GameManagerImp.h"
-#include "Title/Source/App/GameWorldStandIns.h"
+#include "Title/Source/Game/World/GameManager.h"
 #include "Title/Source/Game/Character/Ai/AiSoundEventBoard.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrlBase.h"
 #include "Title/Source/Game/Character/Core/CharacterManager.h"

@@ -10,7 +10,7 @@
 #include "Fixtures/DamageParamWriter.h"
 #include "Title/Source/Game/World/Bullet/BulletCreateInfo.h"
 #include "Title/Source/Game/World/Bullet/BulletManager.h"
-#include "Title/Source/Game/World/Bullet/BulletStandIns.h"
+#include "Title/StandIns/BulletStandInControl.h"
 #include "Title/Source/Game/World/Hit/AttackHitManager.h"
 #include "Title/Source/Game/World/Hit/DamageParamContainer.h"
 

@@ -9,7 +9,7 @@
 #include "Title/Source/Game/Character/Core/CharacterResourceList.h"
 #include "Title/Source/Game/Character/ChrResourceStandIns.h"
 #include "Title/Source/Game/World/GameManager.h"
-#include "Title/Source/Game/World/Hit/HitStandIns.h"
+#include "Title/Source/Game/Sound/SoundStandIn.h"
 
 namespace CharacterResourceListBench {
 

@@ -13,7 +13,7 @@
 #include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
 #include "Title/Source/Game/Character/Core/CharacterResourceList.h"
 #include "Title/Game/Character/ChrMotionTestSupport.h"
-#include "Title/Source/App/GameWorldStandIns.h"
+#include "Title/Source/Game/World/GameCallLog.h"
 #include "Title/Source/Game/Character/Motion/ChrMorphemeKindStandIns.h"
 
 namespace ChrMotionCtrlBench {

@@ -6,6 +6,7 @@
 #include <benchmark/benchmark.h>
 
 #include "Fixtures/GameInPlay.h"
+#include "Title/StandIns/StandInControls.h"
 
 namespace GameInPlayBench {
 
@@ -24,7 +25,7 @@ void RunInPlay(benchmark::State& state, Body body) {
     }
     DestroyGameManager(GetGlobalHeapAllocator());
     memory.ReleaseHeaps();
-    ResetGameStandInControl();
+    ResetStandInControls();
     AppLog::SetEnabled(true);
     ZKKR::SetClock(nullptr);
 }

@@ -7,7 +7,10 @@
 #include "Framework/Source/Resource/FileLoadingService.h"
 #include "HeadlessAppBench.h"
 #include "Title/Source/App/GameManagerImp.h"
-#include "Title/Source/App/GameWorldStandIns.h"
+#include "Title/Source/Game/World/GameCallLog.h"
+#include "Title/Source/Game/World/GameManager.h"
+#include "Title/StandIns/LocalPlayerStandInControl.h"
+#include "Title/StandIns/StandInControls.h"
 
 namespace GameManagerFrameBench {
 
@@ -37,9 +40,9 @@ void BM_InGameFrame(benchmark::State& state) {
     {
         HeadlessAppBench::HeadlessApp headless("/tmp/zkbench-game-XXXXXX");
         GameCallLog::SetEnabled(false);
-        ResetGameStandInControl();
+        ResetStandInControls();
         // The player comes with the spawn in the area wait.
-        GetGameStandInControl().playerExists = false;
+        GetLocalPlayerStandInControl().playerExists = false;
         GameManagerImp* manager = nullptr;
         if (headless.Start()) manager = static_cast<GameManagerImp*>(GetGameManager());
         if (manager == nullptr) {
@@ -55,7 +58,7 @@ void BM_InGameFrame(benchmark::State& state) {
                 benchmark::Counter(0.0166, benchmark::Counter::kIsIterationInvariantRate);
         }
     }
-    ResetGameStandInControl();
+    ResetStandInControls();
 }
 BENCHMARK(BM_InGameFrame)->Unit(benchmark::kNanosecond);
 

@@ -10,12 +10,14 @@
 #include "Platform/Havok/HavokTesting.h"
 #include "Title/Source/App/AppLog.h"
 #include "Title/Source/App/GameManagerImp.h"
-#include "Title/Source/App/GameWorldStandIns.h"
+#include "Title/Source/Game/World/GameCallLog.h"
+#include "Title/Source/Game/World/GameManager.h"
 #include "Title/Source/Game/Character/Core/CharacterModule.h"
 #include "Title/Source/Game/Character/CharacterStandIns.h"
 #include "Title/Source/Game/Map/MapStandIns.h"
 #include "Title/Source/Game/Physics/PXUserData.h"
 #include "Title/Source/Game/World/WorldModule.h"
+#include "Title/StandIns/StandInControls.h"
 
 namespace ZKTest {
 
@@ -36,7 +38,7 @@ inline GameManagerImp* StartGameInPlay(ZKKR::ZKClock* clock, AppMemoryManager& m
                                        zk_uint32 managerFlags = kGameInPlayFlags) {
     ZKKR::SetClock(clock);
     AppLog::SetEnabled(false);
-    ResetGameStandInControl();
+    ResetStandInControls();
     ResetChrStandInControl();
     GameCallLog::SetEnabled(false);
     plat::havok::testing::Reset();

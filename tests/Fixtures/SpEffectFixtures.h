@@ -21,9 +21,10 @@
 #include "Title/Source/Game/Character/SpEffect/SpEffectCtrl.h"
 #include "Title/Source/Game/Character/SpEffect/SpEffectScriptStore.h"
 #include "Title/Source/Game/Character/SpEffect/SpEffectStandIns.h"
-#include "Title/Source/App/GameWorldStandIns.h"
 #include "Title/Source/Game/World/GameManager.h"
 #include "Title/Source/Game/Character/Model/CharacterSfxSlotCtrl.h"
+#include "Title/Source/App/Online/OnlineServicesStandIn.h"
+#include "Title/Source/Game/Target/TargetStandIn.h"
 
 namespace ZKTest {
 

@@ -15,7 +15,7 @@
 #include "Fuzz/FuzzGameInPlay.h"
 #include "Title/Game/Character/Input/ChrInputTestSupport.h"
 #include "Title/Source/App/GameManagerImp.h"
-#include "Title/Source/App/GameWorldStandIns.h"
+#include "Title/Source/Game/Ai/AiManagerStandIn.h"
 #include "Title/Source/Game/Character/Ai/AiSoundEventBoard.h"
 #include "Title/Source/Game/Character/Ai/ChrAiAttackRecord.h"
 #include "Title/Source/Game/Character/Ai/ChrAiStandIns.h"

@@ -14,7 +14,7 @@
 #include "Fixtures/BulletParamWriter.h"
 #include "Fuzz/FuzzGameInPlay.h"
 #include "Title/Source/App/GameManagerImp.h"
-#include "Title/Source/App/GameWorldStandIns.h"
+#include "Title/Source/Game/Sfx/SfxStandIn.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrlBase.h"
 #include "Title/Source/Game/Character/Core/CharacterManager.h"
 #include "Title/Source/Game/Character/NetSessionStandIns.h"
@@ -23,7 +23,7 @@
 #include "Title/Source/Game/World/Bullet/BulletManager.h"
 #include "Title/Source/Game/World/Bullet/BulletNetPackets.h"
 #include "Title/Source/Game/World/Bullet/BulletObject.h"
-#include "Title/Source/Game/World/Bullet/BulletStandIns.h"
+#include "Title/StandIns/BulletStandInControl.h"
 
 namespace BulletPacketFuzzDetail {
 

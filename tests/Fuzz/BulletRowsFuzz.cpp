@@ -12,16 +12,17 @@
 #include "Framework/Source/Resource/ParamFileResourceObject.h"
 #include "Framework/Source/Resource/ParamTable.h"
 #include "Title/Source/App/GameManagerImp.h"
-#include "Title/Source/App/GameWorldStandIns.h"
+#include "Title/Source/Game/Ai/AiManagerStandIn.h"
+#include "Title/Source/Game/Sfx/SfxStandIn.h"
 #include "Title/Source/Game/Map/MapStandIns.h"
 #include "Title/Source/Game/World/Bullet/BulletCreateInfo.h"
 #include "Title/Source/Game/World/Bullet/BulletEmitter.h"
 #include "Title/Source/Game/World/Bullet/BulletManager.h"
 #include "Title/Source/Game/World/Bullet/BulletObject.h"
-#include "Title/Source/Game/World/Bullet/BulletStandIns.h"
+#include "Title/StandIns/BulletStandInControl.h"
 #include "Title/Source/Game/World/Hit/AttackHitManager.h"
 #include "Title/Source/Game/World/Hit/DamageParamContainer.h"
-#include "Title/Source/Game/World/Hit/HitStandIns.h"
+#include "Title/StandIns/HitStandInRecords.h"
 
 namespace BulletRowsFuzzDetail {
 
@@ -135,7 +136,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     emitters->Clear();
     bullets->Clear();
     // The stand-ins' records would grow over the run.
-    ResetHitStandInLog();
+    ResetHitStandInRecords();
     if (AiManager* ai = world.game->GetAiManager()) {
         ai->damageNotices.clear();
         ai->soundNotices.clear();

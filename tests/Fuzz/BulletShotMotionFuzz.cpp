@@ -13,15 +13,14 @@
 #include "Fuzz/FuzzGameInPlay.h"
 #include "Platform/Havok/hkpEntity.h"
 #include "Title/Source/App/GameManagerImp.h"
-#include "Title/Source/App/GameWorldStandIns.h"
 #include "Title/Source/Game/Map/MapStandIns.h"
 #include "Title/Source/Game/Physics/PXWorld.h"
 #include "Title/Source/Game/World/Bullet/BulletManager.h"
 #include "Title/Source/Game/World/Bullet/BulletShotMotion.h"
-#include "Title/Source/Game/World/EntityStandIns.h"
 #include "Title/Source/Game/World/Hit/AttackHitManager.h"
 #include "Title/Source/Game/World/Hit/DamageParamContainer.h"
 #include "Title/Source/Game/World/Hit/HitReactions.h"
+#include "Title/Source/Game/Target/TargetStandIn.h"
 
 namespace BulletShotMotionFuzzDetail {
 

@@ -13,7 +13,6 @@
 #include "Fuzz/FuzzGameInPlay.h"
 #include "Title/Game/Character/ChrParamTableTestSupport.h"
 #include "Title/Source/App/GameManagerImp.h"
-#include "Title/Source/App/GameWorldStandIns.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
 #include "Title/Source/Game/Character/Core/CharacterManager.h"
 #include "Title/Source/Game/Character/Core/CharacterResourceList.h"

@@ -15,7 +15,7 @@
 #include "Framework/Source/Resource/ParamTable.h"
 #include "Title/Game/Character/ChrParamTableTestSupport.h"
 #include "Title/Source/App/AppLog.h"
-#include "Title/Source/App/GameWorldStandIns.h"
+#include "Title/Source/Game/World/GameCallLog.h"
 #include "Title/Source/Game/Character/Core/CharacterManager.h"
 #include "Title/Source/Graphics/AppModel/AppResourceManager.h"
 

@@ -19,7 +19,9 @@
 #include "Fuzz/FuzzGameInPlay.h"
 #include "Framework/Source/Resource/ParamTable.h"
 #include "Title/Source/App/GameManagerImp.h"
-#include "Title/Source/App/GameWorldStandIns.h"
+#include "Title/Source/Game/Ai/AiManagerStandIn.h"
+#include "Title/Source/Game/World/GameManager.h"
+#include "Title/Source/Game/World/GameObjectCreation.h"
 #include "Title/Game/Character/ChrParamTableTestSupport.h"
 #include "Title/Game/Character/ChrPhysicalProxyTestAccess.h"
 #include "Title/Source/Game/Character/Action/CharacterActionCtrl.h"
@@ -30,6 +32,7 @@
 #include "Title/Source/Game/Character/ChrActionStandIns.h"
 #include "Title/Source/Game/Map/MapStandIns.h"
 #include "Title/Source/Game/World/Hit/AttackHitManager.h"
+#include "Title/Source/Game/Map/MapManagerStandIn.h"
 #include "Fuzz/FuzzGameInPlay.h"
 
 namespace ChrParamRowsFuzzDetail {

@@ -27,7 +27,7 @@
 #include "Title/Source/Game/Character/CharacterOperatorStandIns.h"
 #include "Title/Source/App/AppLog.h"
 #include "Title/Source/App/GameManagerImp.h"
-#include "Title/Source/App/GameWorldStandIns.h"
+#include "Title/Source/Game/World/GameObjectCreation.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
 #include "Title/Source/Game/Character/Core/CharacterManager.h"
 #include "Title/Source/Game/Character/Core/CharacterModule.h"

@@ -35,7 +35,7 @@
 #include "Platform/Win32Ui/Win32Ui.h"
 #include "Framework/Source/Resource/RegulationResourceObject.h"
 #include "Title/Source/App/AppLog.h"
-#include "Title/Source/App/Input/InputStandIns.h"
+#include "Title/Source/App/Input/GuiStandIn.h"
 #include "Title/Source/App/Regulation/WordCheckerFileCap.h"
 #include "Title/Source/App/RaveloMainApp.h"
 #include "Title/Source/App/RunReport.h"

@@ -10,11 +10,16 @@
 #include "Title/Source/App/AppSubsystems.h"
 #include "Title/Source/App/GameManagerImp.h"
 #include "Title/Source/Game/Character/Core/CharacterManager.h"
-#include "Title/Source/App/GameWorldStandIns.h"
+#include "Title/Source/Game/Camera/CameraManagerStandIn.h"
+#include "Title/Source/Game/World/GameCallLog.h"
+#include "Title/Source/Game/World/GameManager.h"
 #include "Title/Source/App/RaveloDrawScene.h"
 #include "Title/Source/App/RaveloDrawSystem.h"
 #include "Title/Source/Game/World/CubeMapCaptureQueue.h"
 #include "Title/Source/Graphics/AppModel/RaveloDrawPassContext.h"
+#include "Title/Source/Game/FaceGen/FaceGenStandIn.h"
+#include "Title/Source/Game/FrontEnd/FrontEndStandIn.h"
+#include "Title/Source/Game/Sfx/SfxStandIn.h"
 
 namespace GameManagerImpDraw {
 

@@ -9,11 +9,15 @@
 #include "Framework/Source/Resource/MapWorldHooks.h"
 #include "Title/Source/App/AppLog.h"
 #include "Title/Source/App/GameManagerImp.h"
-#include "Title/Source/App/GameWorldStandIns.h"
+#include "Title/Source/App/GameRegulation.h"
+#include "Title/Source/Game/World/GameCallLog.h"
+#include "Title/Source/Game/World/GameManager.h"
+#include "Title/Source/Game/World/GameObjectCreation.h"
 #include "Title/Source/App/MainApp.h"
 #include "Title/Source/Game/World/GameEntity.h"
 #include "Title/Source/Game/World/SeamlessAllocatorTable.h"
 #include "Title/Source/Graphics/AppModel/AppResourceManager.h"
+#include "Title/Source/Game/FrontEnd/FrontEndStandIn.h"
 
 namespace GameManagerImpLife {
 GameManager*& Instance() {

@@ -11,7 +11,13 @@
 #include "Title/Source/Game/Character/Core/CharacterManager.h"
 #include "Title/Source/Game/Character/Core/ChrHeapSet.h"
 #include "Title/Source/Game/Character/ChrManagerStandIns.h"
-#include "Title/Source/App/GameWorldStandIns.h"
+#include "Title/Source/Game/Character/LocalPlayerStandIn.h"
+#include "Title/Source/Game/FrontEnd/FrontEndStandIn.h"
+#include "Title/Source/Game/Map/MapManagerStandIn.h"
+#include "Title/Source/Game/Sound/SoundStandIn.h"
+#include "Title/Source/Game/World/GameCallLog.h"
+#include "Title/Source/Game/World/GameManager.h"
+#include "Title/Source/Game/World/GameObjectCreation.h"
 #include "Title/Source/Game/World/Bullet/BulletEmitter.h"
 #include "Title/Source/Game/World/Bullet/BulletManager.h"
 #include "Title/Source/Game/World/Hit/AttackHitManager.h"
@@ -24,6 +30,19 @@
 #include "Title/Source/Graphics/AppModel/AppChrAppearanceParams.h"
 #include "Title/Source/Graphics/AppModel/AppFlverShaderSystem.h"
 #include "Title/Source/Graphics/AppModel/AppResourceManager.h"
+#include "Title/Source/App/Online/OnlineServicesStandIn.h"
+#include "Title/Source/Game/Ai/AiManagerStandIn.h"
+#include "Title/Source/Game/Camera/CameraManagerStandIn.h"
+#include "Title/Source/Game/Demo/DemoStandIn.h"
+#include "Title/Source/Game/EnemyGenerator/EnemyGeneratorStandIn.h"
+#include "Title/Source/Game/Event/EventStandIn.h"
+#include "Title/Source/Game/FaceGen/FaceGenStandIn.h"
+#include "Title/Source/Game/Map/StateActStandIn.h"
+#include "Title/Source/Game/Navigation/NavigationStandIn.h"
+#include "Title/Source/Game/Save/SaveDataStandIn.h"
+#include "Title/Source/Game/Sfx/SfxStandIn.h"
+#include "Title/Source/Game/Sign/SignStandIn.h"
+#include "Title/Source/Game/Target/TargetStandIn.h"
 
 bool GameManagerImp::IsCloseRequested() {
     MainApp* app = GetMainApp();
@@ -722,10 +741,10 @@ void GameManagerImp::RunCharacterEndFrame(const GameFrameRecord& frame) {
 
 bool GameManagerImp::AreCharacterResourcesReady() const {
     if (m_characterManager == nullptr || m_characterManager->GetResourceList() == nullptr) return true;
-    // The stand-in world loads no character tables: its control answers for the resident
-    // character until the tables arrive.
+    // The stand-in world loads no character tables: it answers for the resident character until
+    // the tables arrive.
     return m_characterManager->IsCharacterReady(m_characterManager->GetResidentCharacterId()) ||
-           GetGameStandInControl().characterResourcesLoaded;
+           AreCharacterResourcesStandInLoaded();
 }
 
 PlayerCharacter* GameManagerImp::GetPlayerCharacter() const {

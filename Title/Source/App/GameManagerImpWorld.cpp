@@ -9,7 +9,25 @@
 #include "Title/Source/Game/Character/SpEffect/SpEffectScriptStore.h"
 #include "Title/Source/Game/Character/Core/CharacterManager.h"
 #include "Title/Source/Game/Character/Core/ChrHeapSet.h"
-#include "Title/Source/App/GameWorldStandIns.h"
+#include "Title/Source/App/Online/OnlineServicesStandIn.h"
+#include "Title/Source/Game/Ai/AiManagerStandIn.h"
+#include "Title/Source/Game/Camera/CameraManagerStandIn.h"
+#include "Title/Source/Game/Character/LocalPlayerStandIn.h"
+#include "Title/Source/Game/Demo/DemoStandIn.h"
+#include "Title/Source/Game/EnemyGenerator/EnemyGeneratorStandIn.h"
+#include "Title/Source/Game/Event/EventStandIn.h"
+#include "Title/Source/Game/FaceGen/FaceGenStandIn.h"
+#include "Title/Source/Game/FrontEnd/FrontEndStandIn.h"
+#include "Title/Source/Game/Map/StateActStandIn.h"
+#include "Title/Source/Game/Navigation/NavigationStandIn.h"
+#include "Title/Source/Game/Save/SaveDataStandIn.h"
+#include "Title/Source/Game/Sfx/SfxStandIn.h"
+#include "Title/Source/Game/Sign/SignStandIn.h"
+#include "Title/Source/Game/Sound/SoundStandIn.h"
+#include "Title/Source/Game/Target/TargetStandIn.h"
+#include "Title/Source/Game/World/GameCallLog.h"
+#include "Title/Source/Game/World/GameManager.h"
+#include "Title/Source/Game/World/GameObjectCreation.h"
 #include "Title/Source/Game/World/Bullet/BulletEmitter.h"
 #include "Title/Source/Game/World/Bullet/BulletManager.h"
 #include "Title/Source/Game/World/Hit/AttackHitManager.h"
@@ -33,6 +51,11 @@
 #include "Title/Source/Game/World/PadOwnershipManager.h"
 #include "Title/Source/Game/World/SeamlessAllocatorTable.h"
 #include "Title/Source/Graphics/AppModel/AppResourceManager.h"
+#include "Framework/Source/Draw/SG/SGVisbTest.h"
+#include "Framework/Source/Draw/SG/SGWorld.h"
+#include "Title/Source/App/Regulation/WordCheckerHolder.h"
+#include "Title/Source/Game/Map/MapManagerStandIn.h"
+#include "Title/Source/Game/Prefab/PrefabStandIn.h"
 
 namespace GameManagerImpWorld {
 // The pool a test put in the application's place; null: the application's own.
@@ -69,10 +92,10 @@ void BroadcastToWorkers(MtTaskWorkerThreadCallback* callback, const char* name) 
     if (pool && pool->GetRunningCount() > 0) pool->Broadcast(callback, pool->GetRunningCount());
 }
 // A counted scene-graph object on the allocator holding the game manager's reference; null when
-// the allocator gives no memory or the stand-in control lists the name as failing.
+// the allocator gives no memory or the creation watch refuses the name.
 template <class T, class... A>
 T* CreateCounted(ZKKR::ZKAllocator* allocator, const char* name, A&&... args) {
-    if (!allocator || GameStandInCreationFails(name)) return nullptr;
+    if (!allocator || GameObjectCreationRefused(name)) return nullptr;
     T* object = SGObject::Create<T>(allocator, static_cast<A&&>(args)...);
     if (object) object->AddRef();
     return object;

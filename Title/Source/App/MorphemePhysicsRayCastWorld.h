@@ -3,7 +3,7 @@
 // outside the step), every ray the world's nearest-hit query with the caller's collision filter.
 #pragma once
 
-#include "Title/Source/Graphics/Morpheme/MorphemeMotionStandIns.h"
+#include "Title/Source/Graphics/Morpheme/MorphemeMotionSeams.h"
 
 class PXWorld;
 

@@ -10,7 +10,7 @@
 #include "Orvane/Source/Interface/OrvaneManager.h"
 #include "Title/Source/App/AppFogFilter.h"
 #include "Title/Source/App/AppSubsystems.h"
-#include "Title/Source/App/GameWorldStandIns.h"
+#include "Title/Source/Game/Camera/CameraManagerStandIn.h"
 #include "Title/Source/App/RaveloDrawSystem.h"
 #include "Title/Source/App/RunReportSamplers.h"
 #include "Title/Source/Game/World/GameManager.h"

@@ -22,7 +22,7 @@
 #include "Title/App/GameTestSupport.h"
 #include "Title/Source/App/AppFogFilter.h"
 #include "Title/Source/App/GameManagerImp.h"
-#include "Title/Source/App/GameWorldStandIns.h"
+#include "Title/Source/Game/Camera/CameraManagerStandIn.h"
 
 namespace AppFogFilterTest {
 

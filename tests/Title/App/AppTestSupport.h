@@ -23,9 +23,9 @@
 #include "Title/Source/App/AppEntry.h"
 #include "Title/Source/App/AppLog.h"
 #include "Title/Source/App/AppSubsystems.h"
-#include "Title/Source/App/GameWorldStandIns.h"
 #include "Title/Source/App/GraphicsConfig.h"
 #include "Title/Source/App/RaveloMainApp.h"
+#include "Title/StandIns/StandInControls.h"
 
 namespace AppTestSupport {
 
@@ -67,7 +67,7 @@ protected:
         plat::d3d9::testing::Reset();
         // The game's stand-ins start from their test defaults (no title flow asking for a play),
         // whatever an earlier test left.
-        ResetGameStandInControl();
+        ResetStandInControls();
         ZKKR::SetClock(&clock);
         AppLog::SetEnabled(false);
         SetAppSubsystems(&subsystems);

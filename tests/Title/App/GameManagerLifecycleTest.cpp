@@ -6,10 +6,13 @@
 #include "Title/App/AppTestSupport.h"
 #include "Title/App/GameTestSupport.h"
 #include "Title/Source/App/GameManagerImp.h"
-#include "Title/Source/App/GameWorldStandIns.h"
+#include "Title/Source/Game/FrontEnd/FrontEndStandIn.h"
+#include "Title/Source/Game/World/GameCallLog.h"
+#include "Title/Source/Game/World/GameManager.h"
 #include "Title/Source/Game/World/ModelTestScene.h"
 #include "Title/Source/App/SceneManager.h"
 #include "Title/Source/Game/World/GameEntity.h"
+#include "Title/StandIns/FrontEndStandInControl.h"
 
 namespace GameManagerLifecycleTest {
 
@@ -111,7 +114,7 @@ TEST_F(GameLifecycleTest, TheHeadlessRunReachesIdleStartsAPlayRunsItAndTearsDown
 }
 
 TEST_F(GameLifecycleTest, TheTitleFlowStartsThePlayOfTheHeadlessRunOnce) {
-    GetGameStandInControl().frontEndStartsPlay = true;
+    GetFrontEndStandInControl().frontEndStartsPlay = true;
     ASSERT_TRUE(Start());
     ASSERT_NE(Game(), nullptr);
     ASSERT_TRUE(RunFrames(200, [&] { return Game()->IsInGame(); })) << "state " << Game()->GetState();

@@ -6,6 +6,9 @@
 #include "Title/App/GameTestSupport.h"
 #include "Title/Source/Game/Physics/PXGroupFilter.h"
 #include "Title/Source/Game/Physics/PXWorld.h"
+#include "Title/StandIns/LocalPlayerStandInControl.h"
+#include "Title/Source/Game/Sound/SoundStandIn.h"
+#include "Title/Source/Game/Navigation/NavigationStandIn.h"
 
 namespace GameManagerQueryTest {
 
@@ -73,7 +76,7 @@ TEST_F(GameTest, ThePlayerQueriesFallBackWithoutAPlayer) {
     EXPECT_FALSE(manager->IsLocalPlayer(reinterpret_cast<const GameEntity*>(&other)));
     EXPECT_FALSE(manager->IsLocalPlayer(nullptr));
 
-    GetGameStandInControl().playerExists = true;
+    GetLocalPlayerStandInControl().playerExists = true;
     PlayerCharacter* player = manager->GetChrWorldStandIn()->GetPlayer();
     ASSERT_NE(player, nullptr);
     const zk_float32 at[4] = {1.0f, 2.0f, 3.0f, 1.0f};

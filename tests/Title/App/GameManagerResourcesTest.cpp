@@ -22,6 +22,7 @@
 #include "Title/Source/Graphics/AppModel/AppChrAppearanceParams.h"
 #include "Title/Source/Graphics/AppModel/AppFlverResourceFactory.h"
 #include "Title/Source/Graphics/AppModel/AppResourceManager.h"
+#include "Title/StandIns/FrontEndStandInControl.h"
 
 namespace GameManagerResourcesTest {
 
@@ -99,7 +100,7 @@ TEST_F(GameResourcesTest, AFolderOfSomeTablesFillsTheirOwnersAndTheMissingOnesAr
     WriteParam("ModelLinkLodTypeParam.param", TableOfRowSize(14));
     // A bullet table whose rows are too short for the bullet code: loaded, and refused by its check.
     WriteParam("BulletParam.param", TableOfRowSize(8));
-    GetGameStandInControl().frontEndStartsPlay = true;
+    GetFrontEndStandInControl().frontEndStartsPlay = true;
     ASSERT_TRUE(Start());
     ASSERT_TRUE(RunFrames(200, [&] { return Game()->IsInGame(); })) << "state " << Game()->GetState();
     ASSERT_TRUE(DrainLoader(app->GetFileLoadingServiceObject()));

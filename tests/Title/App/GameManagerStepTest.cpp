@@ -14,13 +14,39 @@
 #include "Title/App/GameTestSupport.h"
 #include "Framework/Source/Draw/Context/IDrawContext.h"
 #include "Title/Source/App/GameManagerImp.h"
-#include "Title/Source/App/GameWorldStandIns.h"
+#include "Title/Source/App/Online/OnlineServicesStandIn.h"
+#include "Title/Source/Game/Ai/AiManagerStandIn.h"
+#include "Title/Source/Game/Camera/CameraManagerStandIn.h"
+#include "Title/Source/Game/Character/LocalPlayerStandIn.h"
+#include "Title/Source/Game/Demo/DemoStandIn.h"
+#include "Title/Source/Game/EnemyGenerator/EnemyGeneratorStandIn.h"
+#include "Title/Source/Game/Event/EventStandIn.h"
+#include "Title/Source/Game/FaceGen/FaceGenStandIn.h"
+#include "Title/Source/Game/FrontEnd/FrontEndStandIn.h"
+#include "Title/Source/Game/Map/MapManagerStandIn.h"
+#include "Title/Source/Game/Map/StateActStandIn.h"
+#include "Title/Source/Game/Navigation/NavigationStandIn.h"
+#include "Title/Source/Game/Save/SaveDataStandIn.h"
+#include "Title/Source/Game/Sfx/SfxStandIn.h"
+#include "Title/Source/Game/Sign/SignStandIn.h"
+#include "Title/Source/Game/Target/TargetStandIn.h"
+#include "Title/Source/Game/World/GameCallLog.h"
+#include "Title/Source/Game/World/GameManager.h"
+#include "Title/Source/Game/World/ScreenQuad.h"
 #include "Title/Source/App/Regulation/WordCheckerFileCap.h"
 #include "Title/Source/App/Regulation/WordCheckerHolder.h"
 #include "Title/Source/Game/World/GameDataManager.h"
 #include "Platform/Havok/hclWorld.h"
 #include "Title/Source/Game/Physics/PXClothWorld.h"
 #include "Title/Source/Game/World/GameEntity.h"
+#include "Title/StandIns/DemoStandInControl.h"
+#include "Title/StandIns/EventStandInControl.h"
+#include "Title/StandIns/FrontEndStandInControl.h"
+#include "Title/StandIns/LocalPlayerStandInControl.h"
+#include "Title/StandIns/MapManagerStandInControl.h"
+#include "Title/StandIns/SaveDataStandInControl.h"
+#include "Title/StandIns/StandInControls.h"
+#include "Framework/Source/Draw/SG/SGVisbTest.h"
 
 namespace GameManagerStepTest {
 
@@ -119,7 +145,7 @@ class GameStepTest : public GameTestSupport::GameTest {
 protected:
     void SetUp() override {
         GameTest::SetUp();
-        GetGameStandInControl().playerExists = false;
+        GetLocalPlayerStandInControl().playerExists = false;
         GetMapAreaData() = MapAreaData();
         Restart();
     }
@@ -159,7 +185,7 @@ class GameCloseTest : public GameTestSupport::GameAppTest {
 protected:
     void SetUp() override {
         GameAppTest::SetUp();
-        GetGameStandInControl().playerExists = false;
+        GetLocalPlayerStandInControl().playerExists = false;
         ASSERT_TRUE(Start());
         ASSERT_NE(Manager(), nullptr);
     }
@@ -239,7 +265,7 @@ TEST(GameManagerSteps, PhasesFollowTheStateRanges) {
 TEST(GameManagerSteps, TheSequencerOpensClosesAndReportsTheCloseOnce) {
     GameCallLog::SetEnabled(true);
     GameCallLog::Clear();
-    ResetGameStandInControl();
+    ResetStandInControls();
     FeManager frontEnd;
     NowLoadingSequencer sequencer;
     sequencer.request = 1;
@@ -247,13 +273,13 @@ TEST(GameManagerSteps, TheSequencerOpensClosesAndReportsTheCloseOnce) {
     sequencer.Run(&frontEnd);
     EXPECT_EQ(sequencer.position, 1);
     sequencer.request = 0;
-    GetGameStandInControl().frontEndLoadingClosed = false;
+    GetFrontEndStandInControl().frontEndLoadingClosed = false;
     sequencer.Run(&frontEnd);
     EXPECT_EQ(sequencer.position, 2);
     sequencer.Run(&frontEnd);
     EXPECT_EQ(sequencer.position, 2);
     EXPECT_FALSE(sequencer.justClosed);
-    GetGameStandInControl().frontEndLoadingClosed = true;
+    GetFrontEndStandInControl().frontEndLoadingClosed = true;
     sequencer.Run(&frontEnd);
     EXPECT_EQ(sequencer.position, 0);
     EXPECT_TRUE(sequencer.justClosed);
@@ -372,9 +398,9 @@ TEST_F(GameStepTest, WhileThePlayerIsDownOnlyTheDeathAndUnmarkedType4ReloadsPass
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.type << " " << c.mark);
         Restart();
-        GetGameStandInControl().playerDown = false;
+        GetLocalPlayerStandInControl().playerDown = false;
         ASSERT_TRUE(EnterPlay());
-        GetGameStandInControl().playerDown = true;
+        GetLocalPlayerStandInControl().playerDown = true;
         EXPECT_TRUE(Manager()->IsPlayerDown());
         EXPECT_TRUE(Manager()->IsPlayerDownOrSummonBusy());
         MapEntryRequest record = GameManagerImp::MakeDefaultStartRecord();
@@ -410,12 +436,12 @@ TEST_F(GameStepTest, ReturnToTitleTwiceAnswersTrueAndChangesNothingTheSecondTime
 TEST_F(GameStepTest, ReturnToTitleWaitsForTheSaveSystemThenReachesTheTitle) {
     ASSERT_TRUE(EnterPlay());
     ASSERT_TRUE(Manager()->RequestReturnToTitle(false));
-    GetGameStandInControl().saveBusy = true;
+    GetSaveDataStandInControl().saveBusy = true;
     ASSERT_TRUE(StepUntil(kGameStateLeaving));
     EXPECT_TRUE(Logged("SaveLoadSystem.RequestSave 1"));
     for (int i = 0; i < 10; ++i) StepOnce(1.0f);
     EXPECT_EQ(Manager()->GetState(), kGameStateLeaving);
-    GetGameStandInControl().saveBusy = false;
+    GetSaveDataStandInControl().saveBusy = false;
     GameCallLog::Clear();
     StepOnce(1.0f);
     // Leaving, LeaveWorld, PurgeBeforeUnload, BeginUnload and UnloadArea in one step.
@@ -506,7 +532,7 @@ TEST_F(GameStepTest, TheInGameFrameCallsEveryManagerInItsOrder) {
     EXPECT_EQ(Manager()->GetVisibilityTester()->GetFrameCounter(), testedBefore + 1);
 
     // The state-act manager's pause flag skips its update, nothing else.
-    GetGameStandInControl().mapStateActPaused = true;
+    GetMapManagerStandInControl().mapStateActPaused = true;
     Lines paused = expected;
     paused.erase(std::find(paused.begin(), paused.end(), "StateActManager.Update 0.5"));
     EXPECT_EQ(LogOfStep(0.5f), paused);
@@ -593,7 +619,7 @@ TEST_F(GameCloseTest, ACloseRequestInGameReturnsToTheTitle) {
 
 TEST_F(GameStepTest, AnAreaWaitWithoutAReadyPlayerGivesUpAfter30SecondsAndTheGameReloads) {
     ASSERT_TRUE(StepUntil(kGameStateIdle));
-    GetGameStandInControl().playerReady = false;
+    GetLocalPlayerStandInControl().playerReady = false;
     Manager()->RequestStart(GameManagerImp::MakeDefaultStartRecord(), 0);
     ASSERT_TRUE(StepUntil(kGameStateWaitArea));
     zk_float32 waited = 0.0f;
@@ -620,12 +646,12 @@ TEST_F(GameStepTest, AnAreaWaitWithoutAReadyPlayerGivesUpAfter30SecondsAndTheGam
 
 TEST_F(GameStepTest, AReadyPlayerEndsTheAreaWaitBeforeTheTimeOut) {
     ASSERT_TRUE(StepUntil(kGameStateIdle));
-    GetGameStandInControl().playerReady = false;
+    GetLocalPlayerStandInControl().playerReady = false;
     Manager()->RequestStart(GameManagerImp::MakeDefaultStartRecord(), 0);
     ASSERT_TRUE(StepUntil(kGameStateWaitArea));
     for (int i = 0; i < 20; ++i) StepOnce(1.0f);
     EXPECT_FLOAT_EQ(Manager()->GetLoadWait(), 20.0f);
-    GetGameStandInControl().playerReady = true;
+    GetLocalPlayerStandInControl().playerReady = true;
     StepOnce(1.0f);
     EXPECT_EQ(Manager()->GetOptionFlags() & kGameOptionLoadTimeOut, 0);
     EXPECT_EQ(Manager()->GetState(), kGameStatePassThrough);
@@ -633,7 +659,7 @@ TEST_F(GameStepTest, AReadyPlayerEndsTheAreaWaitBeforeTheTimeOut) {
 
 TEST_F(GameCloseTest, ABusyLoaderStartsTheAreaWaitOver) {
     ASSERT_TRUE(StepUntil(Manager(), kGameStateIdle));
-    GetGameStandInControl().playerReady = false;
+    GetLocalPlayerStandInControl().playerReady = false;
     Manager()->RequestStart(GameManagerImp::MakeDefaultStartRecord(), 0);
     ASSERT_TRUE(StepUntil(Manager(), kGameStateWaitArea));
     for (int i = 0; i < 20; ++i) StepOnce(Manager(), 1.0f);
@@ -672,10 +698,10 @@ TEST_F(GameStepTest, ThePlayerIsPlacedByTheStartRecordsPlacementKind) {
     const zk_float32 half = std::sqrt(0.5f);
     GetMapAreaData().origin[0] = 100.0f;
     GetMapAreaData().origin[2] = 200.0f;
-    GameStandInControl& control = GetGameStandInControl();
-    control.eventPointPosition[1] = 7.0f;
-    control.phantomPosition[0] = -3.0f;
-    control.phantomAngles[1] = 90.0f;
+    EventStandInControl& events = GetEventStandInControl();
+    events.eventPointPosition[1] = 7.0f;
+    events.phantomPosition[0] = -3.0f;
+    events.phantomAngles[1] = 90.0f;
     struct Case {
         zk_int32 kind;
         bool startPoints;
@@ -706,8 +732,8 @@ TEST_F(GameStepTest, ThePlayerIsPlacedByTheStartRecordsPlacementKind) {
             point.rotation[3] = 2.0f;
             GetMapAreaData().startPoints.push_back(point);
         }
-        control.mapHasArea = c.area;
-        control.playerExists = false;
+        GetMapManagerStandInControl().mapHasArea = c.area;
+        GetLocalPlayerStandInControl().playerExists = false;
         MapEntryRequest record = GameManagerImp::MakeDefaultStartRecord();
         record.placementKind = c.kind;
         record.position[0] = 1.0f;
@@ -734,7 +760,7 @@ TEST_F(GameStepTest, EnteringWithACutSceneStartsItInsteadOfFadingIn) {
     MapEntryRequest record = GameManagerImp::MakeDefaultStartRecord();
     record.cutSceneId = 300;
     record.cameraMode = 5;
-    GetGameStandInControl().cutScenePlaying = true;
+    GetDemoStandInControl().cutScenePlaying = true;
     ASSERT_TRUE(EnterPlay(record));
     EXPECT_TRUE(Logged("DemoManager.Play 300"));
     EXPECT_TRUE(Logged("CameraManager.SetMode 5"));

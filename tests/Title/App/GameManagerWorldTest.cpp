@@ -15,6 +15,10 @@
 #include "Title/Source/App/GraphicsConfig.h"
 #include "Framework/Source/Resource/FileResourceObject.h"
 #include "Title/Source/Graphics/AppModel/AppResourceManager.h"
+#include "Title/StandIns/GameObjectCreationControl.h"
+#include "Title/StandIns/PlayerDataStandInControl.h"
+#include "Framework/Source/Draw/SG/SGWorld.h"
+#include "Framework/Source/Draw/SG/SGVisbTest.h"
 
 namespace GameManagerWorldTest {
 
@@ -125,7 +129,7 @@ protected:
 
 TEST_F(GameWorldBuildTest, BuildAndTeardownRunInTheirFixedOrders) {
     // Loaded game data is refreshed and given the configuration's map-load byte.
-    GetGameStandInControl().gameDataLoadState = 1;
+    GetPlayerDataStandInControl().gameDataLoadState = 1;
     GameManagerConfig config = Config(0xFFC01FF7 | 0x80000);
     config.options[3] = 5;
     auto* manager = static_cast<GameManagerImp*>(CreateGameManager(GetGlobalHeapAllocator()));
@@ -412,7 +416,7 @@ TEST_F(GameTest, PlayManagersAreMadeAndDestroyedInTheirOrders) {
 }
 
 TEST_F(GameTest, AManagerThatGetsNoMemoryIsSkippedFromThenOn) {
-    GetGameStandInControl().failCreation = {"CameraManager", "PXWorld"};
+    GetGameObjectCreationControl().failCreation = {"CameraManager", "PXWorld"};
     GameManagerImp* manager = Start(0xFFC01FF7);
     ASSERT_NE(manager, nullptr);
     EXPECT_EQ(manager->GetCameraManager(), nullptr);
@@ -491,7 +495,7 @@ TEST_F(GameTest, InitializeWaitsForTheWorldForAMinuteOfClockTime) {
 }
 
 TEST_F(GameTest, ACubeMapRendererWithoutMemoryLeavesTheGameRunningWithoutCaptures) {
-    GetGameStandInControl().failCreation = {"CubeEnvironmentCapture"};
+    GetGameObjectCreationControl().failCreation = {"CubeEnvironmentCapture"};
     GameManagerImp* manager = Start(0xFFC01FF7);
     ASSERT_NE(manager, nullptr);
     EXPECT_EQ(manager->GetCubeMapRenderer(), nullptr);

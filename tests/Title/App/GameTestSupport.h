@@ -16,7 +16,9 @@
 #include "Title/App/AppTestSupport.h"
 #include "Title/Source/App/AppLog.h"
 #include "Title/Source/App/GameManagerImp.h"
-#include "Title/Source/App/GameWorldStandIns.h"
+#include "Title/Source/Game/World/GameCallLog.h"
+#include "Title/Source/Game/World/GameManager.h"
+#include "Title/StandIns/StandInControls.h"
 
 namespace GameTestSupport {
 
@@ -55,7 +57,7 @@ protected:
     void SetUp() override {
         ZKKR::SetClock(&clock);
         AppLog::SetEnabled(false);
-        ResetGameStandInControl();
+        ResetStandInControls();
         GameCallLog::Clear();
         GameCallLog::SetEnabled(true);
         plat::havok::testing::Reset();
@@ -66,7 +68,7 @@ protected:
         GameManagerImp::SetTaskWorkerPoolForTesting(nullptr);
         GameCallLog::SetEnabled(false);
         GameCallLog::Clear();
-        ResetGameStandInControl();
+        ResetStandInControls();
         memory.ReleaseHeaps();
         AppLog::SetEnabled(true);
         ZKKR::SetClock(nullptr);
@@ -104,7 +106,7 @@ class GameAppTest : public AppTestSupport::AppTest {
 protected:
     void SetUp() override {
         AppTest::SetUp();
-        ResetGameStandInControl();
+        ResetStandInControls();
         GameCallLog::Clear();
         GameCallLog::SetEnabled(true);
     }
@@ -112,7 +114,7 @@ protected:
         Stop();
         GameCallLog::SetEnabled(false);
         GameCallLog::Clear();
-        ResetGameStandInControl();
+        ResetStandInControls();
         AppTest::TearDown();
     }
     GameManagerImp* Game() const { return static_cast<GameManagerImp*>(GetGameManager()); }

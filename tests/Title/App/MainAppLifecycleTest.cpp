@@ -20,9 +20,9 @@
 #include "Framework/Source/Resource/FileLoadingService.h"
 #include "Title/App/AppTestSupport.h"
 #include "Title/Source/App/GraphicsConfig.h"
-#include "Title/Source/App/GameWorldStandIns.h"
 #include "Title/Source/App/MtTaskWorkerPool.h"
 #include "Orvane/Source/Interface/OrvaneManager.h"
+#include "Title/StandIns/GameObjectCreationControl.h"
 
 namespace MainAppLifecycleTest {
 
@@ -432,9 +432,9 @@ namespace MainAppLifecycleTest {
 TEST_F(AppTest, TheDrawSystemRunsTheDrawDeviceAndTellsTheApplicationOfAReset) {
     // The game's cube-map renderer, sized when its world is built, would hold targets of its own:
     // left out here, the counts are the application's.
-    GetGameStandInControl().failCreation = {"CubeEnvironmentCapture"};
+    GetGameObjectCreationControl().failCreation = {"CubeEnvironmentCapture"};
     ASSERT_TRUE(Start());
-    GetGameStandInControl().failCreation.clear();
+    GetGameObjectCreationControl().failCreation.clear();
     ZKGR::ZKDrawDevice* device = subsystems.GetDrawDevice();
     ASSERT_NE(device, nullptr);
     EXPECT_EQ(ZKGR::GetCurrentDrawDevice(), device);

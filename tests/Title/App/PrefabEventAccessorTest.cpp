@@ -5,9 +5,9 @@
 #include <cstring>
 #include <vector>
 
-#include "Title/Source/App/GameWorldStandIns.h"
 #include "Title/Source/App/PrefabEvaluationLibrary.h"
 #include "Title/Source/App/PrefabEventAccessors.h"
+#include "Title/Source/Game/Prefab/PrefabStandIn.h"
 
 namespace PrefabEventAccessorTest {
 

@@ -8,7 +8,8 @@
 #include <string>
 
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
-#include "Title/Source/App/Input/InputStandIns.h"
+#include "Title/Source/App/Input/GuiStandIn.h"
+#include "Title/Source/App/Input/SoftwareKeyboardStandIn.h"
 #include "Title/Source/App/MainApp.h"
 
 namespace ZKKR {

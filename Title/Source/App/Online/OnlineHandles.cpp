@@ -6,7 +6,11 @@
 #include "ClassLibrary/Core/Util/ZKSpanReader.h"
 #include "ClassLibrary/Network/ZKNetworkService.h"
 #include "Framework/Source/Memory/AppMemoryManager.h"
-#include "Title/Source/App/Online/OnlineStandIns.h"
+#include "Title/Source/App/Online/OnlineServicesStandIn.h"
+#include "Title/Source/Game/Character/LocalPlayerStandIn.h"
+#include "Title/Source/Game/FrontEnd/FrontEndStandIn.h"
+#include "Title/Source/Game/Map/MapManagerStandIn.h"
+#include "Title/Source/Game/Save/SaveDataStandIn.h"
 
 namespace OnlineHandlesDetail {
 OnlineServices* g_services = nullptr;
@@ -83,7 +87,7 @@ bool MultiplayPenaltyList::Add(zk_uint32 playerId) {
         }
     }
     if (!found && !m_entries.full()) m_entries.push_back(Entry{playerId, time});
-    services->MarkPlayerStatusChanged(kStatusItem);
+    if (SaveDataServices* save = GetSaveDataServices()) save->MarkPlayerStatusChanged(kStatusItem);
     return true;
 }
 
@@ -104,7 +108,9 @@ void MultiplayPenaltyList::Countdown(zk_float32 dt) {
         if (entry.playerId != local) continue;
         if (entry.playerId != 0 && entry.remaining > 0.0f) {
             entry.remaining -= dt;
-            if (entry.remaining <= 0.0f) services->MarkPlayerStatusChanged(kStatusItem);
+            if (entry.remaining <= 0.0f) {
+                if (SaveDataServices* save = GetSaveDataServices()) save->MarkPlayerStatusChanged(kStatusItem);
+            }
         }
         return;
     }
@@ -142,9 +148,10 @@ bool MultiplayPenaltyList::Import(const zk_uint8* record, zk_size_t recordSize) 
 
 bool DuelManagerHandle::CanStartDuel() const {
     OnlineServices* services = GetOnlineServices();
-    if (m_duelManager == nullptr || services == nullptr || !services->HasLocalPlayer()) return false;
-    if (services->GetAffiliation() == OnlineHandlesDetail::kDuelAffiliation && services->HasInventory() &&
-        !services->HasItem(OnlineHandlesDetail::kDuelItem, 1)) {
+    SaveDataServices* save = GetSaveDataServices();
+    if (m_duelManager == nullptr || services == nullptr || save == nullptr || !save->HasLocalPlayer()) return false;
+    if (save->GetAffiliation() == OnlineHandlesDetail::kDuelAffiliation && save->HasInventory() &&
+        !save->HasItem(OnlineHandlesDetail::kDuelItem, 1)) {
         return false;
     }
     return services->IsDuelAvailable();
@@ -168,7 +175,8 @@ bool DuelManagerHandle::RequestDuel(zk_int32 value) const {
 bool DuelManagerHandle::CancelDuel() const {
     OnlineServices* services = GetOnlineServices();
     if (m_duelManager == nullptr || services == nullptr || !services->IsMultiplayIdle()) return false;
-    if (services->HasPlayerCharacter() && !services->PlayerMayCancel()) return false;
+    LocalPlayerServices* player = GetLocalPlayerServices();
+    if (player != nullptr && player->HasPlayerCharacter() && !player->PlayerMayCancel()) return false;
     if (services->IsDuelRequestRunning()) services->StopDuelRequest();
     services->ResetDuelRequestState();
     return true;
@@ -282,18 +290,19 @@ void ResetIdFields(SignIdRecord& record) {
 }
 
 std::u16string GetMessageText(const SignMessageRecord& record) {
-    OnlineServices* services = GetOnlineServices();
+    FrontEndMessageServices* messages = GetFrontEndMessageServices();
     if ((record.kind & OnlineHandlesDetail::kLookedUpKind) == OnlineHandlesDetail::kLookedUpKind) {
-        if (services == nullptr || !services->HasMessageRepository()) return std::u16string();
+        if (messages == nullptr || !messages->HasMessageRepository()) return std::u16string();
         const zk_int32 areaIndex = static_cast<zk_int32>((record.areaWord >> 8) & 0x3F);
-        const zk_int32 mapId = services->GetAreaMapId(areaIndex);
+        MapAreaServices* map = GetMapAreaServices();
+        const zk_int32 mapId = map != nullptr ? map->GetAreaMapId(areaIndex) : -1;
         std::u16string text;
-        if (!services->LookupMessage(mapId, record.messageNumber, text)) return u"???";
+        if (!messages->LookupMessage(mapId, record.messageNumber, text)) return u"???";
         return text;
     }
     std::u16string text;
-    if (services == nullptr ||
-        !services->ComposeMessage(record.templateData, record.templateSize, kComposedMessageMaxChars, text)) {
+    if (messages == nullptr ||
+        !messages->ComposeMessage(record.templateData, record.templateSize, kComposedMessageMaxChars, text)) {
         return u"ERROR";
     }
     if (text.size() > kComposedMessageMaxChars) text.resize(kComposedMessageMaxChars);

@@ -1,16 +1,7 @@
 #include "Title/Source/App/Regulation/FeRegulationSaveJob.h"
 
 #include "Framework/Source/Resource/RegulationResourceObject.h"
-
-namespace FeRegulationSaveJobDetail {
-FeCentralObject* g_central = nullptr;
-RegulationSaveService* g_saveService = nullptr;
-}  // namespace FeRegulationSaveJobDetail
-
-FeCentralObject* GetFeCentralObject() { return FeRegulationSaveJobDetail::g_central; }
-void SetFeCentralObject(FeCentralObject* object) { FeRegulationSaveJobDetail::g_central = object; }
-RegulationSaveService* GetRegulationSaveService() { return FeRegulationSaveJobDetail::g_saveService; }
-void SetRegulationSaveService(RegulationSaveService* service) { FeRegulationSaveJobDetail::g_saveService = service; }
+#include "Title/Source/Game/Save/SaveDataStandIn.h"
 
 void FeRegulationSaveJob::Start() {
     const FeCentralObject* central = GetFeCentralObject();

@@ -4,7 +4,7 @@
 // Contract: main thread (the front end's job runner); one write per job.
 #pragma once
 
-#include "Title/Source/App/Regulation/FrontEndJobStandIn.h"
+#include "Title/Source/Game/FrontEnd/FrontEndStandIn.h"
 
 class RegulationResourceObject;
 

@@ -1,3 +1,4 @@
+// Stand-in for: word checker
 // The word-checker engine as the word filter uses it: a registry that reads lexicon and filter
 // definitions and makes checkers, and the checker that masks offending characters. Stand-in for
 // the front end's engine until it lands: one interface and a recording fake, to be deleted then.

@@ -1,6 +1,8 @@
 #include "Title/Source/Game/Character/CharacterOperatorStandIns.h"
 
-#include "Title/Source/App/GameWorldStandIns.h"
+#include "Title/Source/Game/World/GameCallLog.h"
+#include "Title/Source/Game/World/GameManager.h"
+#include "Title/Source/Game/World/GameObjectCreation.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
 #include "Title/Source/Game/Character/ChrNetworkStandIns.h"
 #include "Title/Source/Game/Character/Core/ChrType.h"

@@ -1,6 +1,6 @@
 #include "Title/Source/Game/Character/ChrActionStandIns.h"
 
-#include "Title/Source/App/GameWorldStandIns.h"
+#include "Title/Source/Game/World/GameCallLog.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
 #include "Title/Source/Game/Character/ChrManagerStandIns.h"
 #include "Title/Source/Game/World/ChrAttributeTable.h"

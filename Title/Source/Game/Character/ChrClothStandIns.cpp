@@ -1,6 +1,6 @@
 #include "Title/Source/Game/Character/ChrClothStandIns.h"
 
-#include "Title/Source/App/GameWorldStandIns.h"
+#include "Title/Source/Game/World/GameCallLog.h"
 
 MapClothWindReactor::~MapClothWindReactor() {
     GameCallLog::Add("MapClothWindReactor", "Destroy");

@@ -1,7 +1,7 @@
 #include "Title/Source/Game/Character/ChrEventTrackStandIns.h"
 
 #include "ClassLibrary/Core/Kernel/ZKNew.h"
-#include "Title/Source/App/GameWorldStandIns.h"
+#include "Title/Source/Game/World/GameCallLog.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
 #include "Title/Source/Graphics/Animation/TimeActEventHandler.h"
 

@@ -1,6 +1,6 @@
 #include "Title/Source/Game/Character/ChrKindStandIns.h"
 
-#include "Title/Source/App/GameWorldStandIns.h"
+#include "Title/Source/Game/World/GameObjectCreation.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
 #include "Title/Source/Game/Character/Action/ChrActionServices.h"
 #include "Title/Source/Game/Character/Motion/ChrMorphemeKindStandIns.h"

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
-#include "Title/Source/App/GameWorldStandIns.h"
+#include "Title/Source/Game/World/GameStandIn.h"
 
 namespace ZKKR {
 class ZKAllocator;

@@ -1,6 +1,6 @@
 #include "Title/Source/Game/Character/ChrMotionCtrlStandIns.h"
 
-#include "Title/Source/App/GameWorldStandIns.h"
+#include "Title/Source/Game/World/GameCallLog.h"
 
 MapDmyPolyAnimPlayer::~MapDmyPolyAnimPlayer() {
     GameCallLog::Add("MapDmyPolyAnimPlayer", "Destroy");

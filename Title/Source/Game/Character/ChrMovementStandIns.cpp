@@ -1,6 +1,6 @@
 #include "Title/Source/Game/Character/ChrMovementStandIns.h"
 
-#include "Title/Source/App/GameWorldStandIns.h"
+#include "Title/Source/Game/World/GameCallLog.h"
 
 void ChrMovementCtrlStandIn::Update(zk_float32 frameTime, const Vector4& desiredDirection,
                                     zk_float32 turnMode) {

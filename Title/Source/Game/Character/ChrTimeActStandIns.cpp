@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "Title/Source/App/GameWorldStandIns.h"
+#include "Title/Source/Game/World/GameCallLog.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
 #include "Title/Source/Game/Character/Core/CharacterManager.h"
 #include "Title/Source/Game/Character/CharacterStandIns.h"

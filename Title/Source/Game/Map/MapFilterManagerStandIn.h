@@ -1,3 +1,4 @@
+// Stand-in for: map filters
 // Stand-in for the map filter manager until the map layer lands: it keeps the filter sets it was
 // asked to switch to and, as the real one does when it applies a set, starts the directional
 // light's fade again. Delete this file when the real one exists; it keeps the real one's name so

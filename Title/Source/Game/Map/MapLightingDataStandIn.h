@@ -1,3 +1,4 @@
+// Stand-in for: map lighting data
 // Stand-in for the map's lighting data until the map layer lands: it takes the rows of a lighting
 // file's sections, already found in the file, and writes them into the scene light and fog records.
 // Delete this file when the real lighting data exists; it keeps the real one's name so callers do

@@ -2,6 +2,7 @@
 
 #include "ClassLibrary/Core/Reflection/ZKStartupRegistration.h"
 #include "Title/Source/Game/Physics/PXEntity.h"
+#include "Title/Source/Game/World/PrefabComponents.h"
 
 zk_int32 MapLayoutPartRecord::GetPartType() const {
     return m_bytes != nullptr && m_size >= kRecordSize ? m_bytes[kTypeAt] : -1;
@@ -58,4 +59,48 @@ void MapEntity::SetPartValues(zk_uint32 a, zk_uint32 b, zk_uint32 c, zk_uint32 d
         m_partData[i] = values[i];
     }
     if (changed && m_changeCallback != nullptr) m_changeCallback(this, m_changeData);
+}
+
+ZKRF::ZKRuntimeClass* MapEntityComponent::GetRuntimeClass() const {
+    return ZKRF::GetRuntimeClassOf<MapEntityComponent>();
+}
+ZKRF::ZKRuntimeClass* MapTargetComponent::GetRuntimeClass() const {
+    return ZKRF::GetRuntimeClassOf<MapTargetComponent>();
+}
+ZKRF::ZKRuntimeClass* MapObjStateActComponent::GetRuntimeClass() const {
+    return ZKRF::GetRuntimeClassOf<MapObjStateActComponent>();
+}
+ZKRF::ZKRuntimeClass* MapObjReactionComponent::GetRuntimeClass() const {
+    return ZKRF::GetRuntimeClassOf<MapObjReactionComponent>();
+}
+
+bool MapObjStateActComponent::RequestEnterState(zk_int32 stateId) {
+    requestedStates.push_back(stateId);
+    if (!accepts) return false;
+    enteredState = stateId;
+    return true;
+}
+
+const MapObjReactionData* GetMapObjReactionData(GameEntity* entity) {
+    const MapObjReactionComponent* component = GetMapObjReactionComponent(entity);
+    return component != nullptr ? &component->data : nullptr;
+}
+
+void MapObjReactionComponent::Request(const MapObjReactionRequest& request) {
+    if (active) passedOn.push_back(request);
+}
+
+void RegisterMapComponentStandIns() {
+    ZKRF::NameClass<MapEntityComponent>(ZKRF_NAMES("MapEntityComponent"));
+    ZKRF::LinkBaseClass<MapEntityComponent, GameEntityComponent>();
+    ZKRF::NameClass<MapTargetComponent>(ZKRF_NAMES("MapTargetComponent"));
+    ZKRF::LinkBaseClass<MapTargetComponent, MapEntityComponent>();
+    ZKRF::NameClass<MapObjStateActComponent>(ZKRF_NAMES("MapObjStateActComponent"));
+    ZKRF::LinkBaseClass<MapObjStateActComponent, MapEntityComponent>();
+    ZKRF::NameClass<MapObjReactionComponent>(ZKRF_NAMES("MapObjReactionComponent"));
+    ZKRF::LinkBaseClass<MapObjReactionComponent, MapEntityComponent>();
+}
+
+ZKRF::ZKRuntimeClass* MapBulletSlotComponent::GetRuntimeClass() const {
+    return ZKRF::GetRuntimeClassOf<MapBulletSlotComponent>();
 }

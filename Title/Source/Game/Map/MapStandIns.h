@@ -1,8 +1,9 @@
-// Stand-ins for the parts of the map layer and the model resource that the wind reactor helpers
-// and the world's core read, until those land: a map entity with its layout part record, part
-// type, area slot, table index and world matrix, the physics user data that names a map entity,
-// and the entry list (one-byte mark per entry) of a model resource's first model data. Delete
-// this file when the real ones exist.
+// Stand-in for: map objects
+// The map layer's entities as the wind reactor helpers, the world's core, the bullets and the
+// characters read them: a map entity with its layout part record, part type, area slot, table
+// index and world matrix, its part object, the physics user data that names it, and the map
+// components (the base, the target, state-act, reaction and bullet-slot components). Delete when
+// the map layer's entities land.
 #pragma once
 
 #include <vector>
@@ -11,6 +12,9 @@
 #include "ClassLibrary/Core/Math/ZKMatrix44.h"
 #include "Title/Source/Game/Physics/PXUserData.h"
 #include "Title/Source/Game/World/GameEntity.h"
+
+class ModelCtrl;
+class TargetCtrl;
 
 // A part record of a map layout file ("PARTS_PARAM_ST") read in place. bytes is the record's
 // first byte and size the bytes of the layout image from there on, so the type-specific block that
@@ -174,18 +178,99 @@ private:
 // for a null entity, one without user data, or any other owner (a character, a bullet).
 PXUserDataMapEntity* GetMapEntityUserData(const PXEntity* entity);
 
-// A model resource: its first model data (null until loaded) with its entry list; entries may be
-// null.
-struct ModelDataEntryStandIn {
-    zk_uint8 mark = 0;
-};
-struct ModelDataStandIn {
-    std::vector<const ModelDataEntryStandIn*> entries;
-};
-struct ModelResourceStandIn {
-    const ModelDataStandIn* firstModelData = nullptr;
-};
-
 // Names PXUserDataMapEntity and MapEntity and links them to their bases; after the physics
 // module's. A second call does nothing.
 void RegisterTitleMapModule();
+
+// The base of the map layer's components. Delete when the map components land.
+class MapEntityComponent : public GameEntityComponent {
+public:
+    explicit MapEntityComponent(zk_int32 updateGroup = -1) : GameEntityComponent(updateGroup) {}
+    ZKRF::ZKRuntimeClass* GetRuntimeClass() const override;
+};
+
+// Holds a map entity's target control (not owned).
+class MapTargetComponent : public MapEntityComponent {
+public:
+    explicit MapTargetComponent(TargetCtrl* target = nullptr) : m_target(target) {}
+    ZKRF::ZKRuntimeClass* GetRuntimeClass() const override;
+    TargetCtrl* GetTargetCtrl() const { return m_target; }
+
+private:
+    TargetCtrl* m_target;
+};
+
+// A map object's state-act graph: enters a state on request when it accepts. The stand-in accepts
+// while its accept flag is set and records each request.
+class MapObjStateActComponent : public MapEntityComponent {
+public:
+    ZKRF::ZKRuntimeClass* GetRuntimeClass() const override;
+    virtual bool RequestEnterState(zk_int32 stateId);
+
+    bool accepts = true;
+    std::vector<zk_int32> requestedStates;
+    zk_int32 enteredState = -1;
+
+    // ---- What the event sub-actions read (stand-in answers).
+    // The state the graph reports; kStateIdle while it runs none.
+    static constexpr zk_int32 kStateIdle = 0x3FFFFFFF;
+    // Set in busyBits while the object is taken by an interaction.
+    static constexpr zk_uint32 kBusyBit = 0x4;
+    zk_int32 currentState = kStateIdle;
+    zk_uint32 busyBits = 0;
+    zk_float32 playRate = 1.0f;
+    // The gimmick's own state (2: done, e.g. a door that finished opening).
+    zk_int32 gimmickState = 0;
+    // The state-act record: byte 16 the approach dummy polygon, 17 use its position, 18 the
+    // gimmick variant, 19 the facing choice.
+    zk_uint8 record[20] = {};
+};
+
+// The request a prefab action hands to a map object's reaction.
+struct MapObjReactionRequest {
+    zk_int32 id = -1;
+    zk_int32 fields[4] = {0, 0, 0, 0};
+    zk_uint8 enable = 1;
+};
+
+// The data record of a map object's reaction: its kind byte (11: a lift that carries characters,
+// 18: a ladder whose bottom exit ends the climb).
+struct MapObjReactionData {
+    zk_uint8 kind = 0;
+    // The first word of the record (non-zero on a lift that carries its rider), and the reaction's
+    // sub type (byte 24) and type (byte 25) by which an AI tells what use the object asks for.
+    zk_int32 firstWord = 0;
+    zk_uint8 subType = 0;
+    zk_uint8 reactionType = 0;
+};
+
+// A map object's reaction: passes requests on only while active. The stand-in records what it
+// passed on.
+class MapObjReactionComponent : public MapEntityComponent {
+public:
+    ZKRF::ZKRuntimeClass* GetRuntimeClass() const override;
+    virtual void Request(const MapObjReactionRequest& request);
+    // Whether the object lets a character use it now (the field below).
+    virtual bool Accepts() const { return accepts; }
+
+    bool active = true;
+    bool accepts = true;
+    std::vector<MapObjReactionRequest> passedOn;
+    MapObjReactionData data;
+};
+
+// The data record of the entity's reaction component; null without one.
+const MapObjReactionData* GetMapObjReactionData(GameEntity* entity);
+
+// A map object's bullet-slot component: the 16-bit collision group of the bullets the object
+// fires and the object's model (not owned), or null.
+class MapBulletSlotComponent : public MapEntityComponent {
+public:
+    ZKRF::ZKRuntimeClass* GetRuntimeClass() const override;
+    zk_uint16 collisionGroup = 0;
+    ModelCtrl* model = nullptr;
+};
+
+// Names the map components' runtime classes and links their bases; called by the world
+// module's registration.
+void RegisterMapComponentStandIns();

@@ -4,7 +4,7 @@
 #include "Framework/Source/Memory/AppMemoryManager.h"
 #include "Title/Source/App/AppSubsystems.h"
 #include "Title/Source/App/CubeEnvironmentCapture.h"
-#include "Title/Source/App/GameWorldStandIns.h"
+#include "Title/Source/Game/World/GameObjectCreation.h"
 
 CubeMapCaptureQueue::CubeMapCaptureQueue(ZKKR::ZKAllocator* allocator)
     : m_allocator(allocator), m_requests(allocator) {}

@@ -1,7 +1,7 @@
 #include "Title/Source/Game/World/GameDataPath.h"
 
 #include "Framework/Source/Resource/MapWorldHooks.h"
-#include "Title/Source/App/GameWorldStandIns.h"
+#include "Title/Source/Game/FrontEnd/FrontEndStandIn.h"
 
 namespace GameDataPathDetail {
 

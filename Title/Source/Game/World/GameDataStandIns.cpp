@@ -1,8 +1,17 @@
 #include "Title/Source/Game/World/GameDataStandIns.h"
 
 #include "ClassLibrary/Core/Kernel/ZKAllocator.h"
-#include "Title/Source/App/GameWorldStandIns.h"
+#include "Title/Source/Game/World/GameCallLog.h"
 #include "Title/Source/Game/World/GameManager.h"
+
+namespace GameDataStandIns {
+const PlayerDataStandInAnswers*& Answers() {
+    static const PlayerDataStandInAnswers* answers = nullptr;
+    return answers;
+}
+}  // namespace GameDataStandIns
+
+void SetPlayerDataStandInAnswers(const PlayerDataStandInAnswers* answers) { GameDataStandIns::Answers() = answers; }
 
 Item2ParamContainer::Item2ParamContainer() {
     GameCallLog::Add("Item2ParamContainer", "Create");
@@ -85,7 +94,8 @@ void PlayerStatusRecord::Update(const GameFrameRecord& frame) {
     GameCallLog::Add("PlayerStatusRecord", "Update", frame.frameTime);
 }
 zk_int32 PlayerStatusRecord::GetLoadState() const {
-    return GetGameStandInControl().gameDataLoadState;
+    const PlayerDataStandInAnswers* answers = GameDataStandIns::Answers();
+    return answers != nullptr ? answers->GetLoadState() : 0;
 }
 void PlayerStatusRecord::Refresh(bool option) {
     GameCallLog::AddValue("PlayerStatusRecord", "Refresh", option ? 1 : 0);

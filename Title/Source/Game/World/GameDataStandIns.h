@@ -1,3 +1,4 @@
+// Stand-in for: player data
 // Stand-ins of the player's game-data records that the game data manager owns: the item parameter
 // container, the item inventory holder, the player status record, the game-options record, the
 // save-slot summary table and the temporary player data. Their contents and their saving belong to
@@ -106,7 +107,7 @@ public:
     PlayerStatusRecord& operator=(const PlayerStatusRecord&) = delete;
 
     void Update(const GameFrameRecord& frame);
-    // 1 when save data was read into the record (the stand-in control scripts it).
+    // 1 when save data was read into the record (the test's answers say; 0 without).
     zk_int32 GetLoadState() const;
     // Refreshes the record from the loaded data with the configuration's option.
     void Refresh(bool option);
@@ -172,3 +173,12 @@ public:
     GameDataPlayerTempData(const GameDataPlayerTempData&) = delete;
     GameDataPlayerTempData& operator=(const GameDataPlayerTempData&) = delete;
 };
+
+// The answers a test gives in the player data's place (none by default: no save data read).
+class PlayerDataStandInAnswers {
+public:
+    virtual ~PlayerDataStandInAnswers() = default;
+    virtual zk_int32 GetLoadState() const = 0;
+};
+// Not owned; null: the defaults.
+void SetPlayerDataStandInAnswers(const PlayerDataStandInAnswers* answers);

@@ -2,11 +2,16 @@
 
 #include "ClassLibrary/Core/Kernel/ZKAllocator.h"
 #include "ClassLibrary/Core/Kernel/ZKClock.h"
-#include "Title/Source/App/GameWorldStandIns.h"
+#include "Title/Source/Game/Character/LocalPlayerStandIn.h"
+#include "Title/Source/Game/Map/MapManagerStandIn.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
 #include "Title/Source/Game/Character/Core/CharacterManager.h"
 #include "Title/Source/Game/World/CubeMapCaptureQueue.h"
 #include "Title/Source/Graphics/AppModel/MaterialSystem.h"
+#include "Framework/Source/Draw/SG/SGWorld.h"
+#include "Title/Source/Game/Camera/CameraManagerStandIn.h"
+#include "Title/Source/Game/Event/EventStandIn.h"
+#include "Title/Source/Game/Sign/SignStandIn.h"
 
 GameManager::GameManager(ZKKR::ZKAllocator* allocator)
     : m_allocator(allocator),

@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "Framework/Source/Resource/MapWorldHooks.h"
-#include "Title/Source/App/GameWorldStandIns.h"
+#include "Title/Source/Game/Map/MapManagerStandIn.h"
 #include "Title/Source/Game/World/GameManager.h"
 
 void MapEntryRequest::SetDefault() {

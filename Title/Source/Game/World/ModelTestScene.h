@@ -24,7 +24,8 @@
 #include "Framework/Source/Resource/MapWorldHooks.h"
 #include "Title/Source/App/AppScene.h"
 #include "Title/Source/App/Camera/ViewParam.h"
-#include "Title/Source/App/GameWorldStandIns.h"
+#include "Title/Source/App/Input/GuiStandIn.h"
+#include "Title/Source/Game/Character/LocalPlayerStandIn.h"
 
 namespace ZKKR {
 class ZKAllocator;

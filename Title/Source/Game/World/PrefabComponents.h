@@ -5,7 +5,8 @@
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
 #include "ClassLibrary/Core/Math/ZKMatrix44.h"
 #include "Title/Source/App/PrefabEvaluationLibrary.h"
-#include "Title/Source/Game/World/EntityStandIns.h"
+#include "Title/Source/Game/Map/MapStandIns.h"
+#include "Title/Source/Game/Prefab/PrefabStandIn.h"
 #include "Title/Source/Game/World/GameEntity.h"
 
 class MapEntity;

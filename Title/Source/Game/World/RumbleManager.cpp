@@ -13,7 +13,7 @@
 #include "Title/Source/App/GameManagerImp.h"
 #include "Title/Source/App/Input/AppInput.h"
 #include "Title/Source/App/Input/AppPadState.h"
-#include "Title/Source/App/Input/InputStandIns.h"
+#include "Title/Source/App/Input/PadSettingsStandIn.h"
 #include "Title/Source/Game/World/GameDataManager.h"
 #include "Title/Source/Game/World/GameManager.h"
 

@@ -2,7 +2,7 @@
 
 #include "Framework/Source/Draw/Context/IDrawContext.h"
 #include "Framework/Source/Draw/Context/SimpleShaderSet.h"
-#include "Title/Source/App/GameWorldStandIns.h"
+#include "Title/Source/Game/World/ScreenQuad.h"
 
 void ScreenFade::StartToward(zk_float32 value, zk_float32 time) {
     target = value;

@@ -3,8 +3,10 @@
 #include "ClassLibrary/Core/Reflection/ZKStartupRegistration.h"
 #include "Title/Source/Game/Map/MapStandIns.h"
 #include "Title/Source/Game/World/Bullet/BulletObject.h"
-#include "Title/Source/Game/World/Bullet/BulletOwnerStandIns.h"
-#include "Title/Source/Game/World/EntityStandIns.h"
+#include "Title/Source/Game/EnemyGenerator/EnemyGeneratorStandIn.h"
+#include "Title/Source/Game/Event/EventStandIn.h"
+#include "Title/Source/Game/Map/MapManagerStandIn.h"
+#include "Title/Source/Game/Sign/SignStandIn.h"
 #include "Title/Source/Game/World/GameEntity.h"
 #include "Title/Source/Game/World/ModelTestScene.h"
 #include "Title/Source/Game/World/NaviGraphLocationComponent.h"
@@ -31,7 +33,11 @@ void RegisterTitleWorldModule() {
     ZKRF::LinkBaseClass<ChrCollideNotifyComponent, GameEntityCollideNotifyInterface>();
     ZKRF::NameClass<NaviGraphLocationComponent>(ZKRF_NAMES("NaviGraphLocationComponent"));
     ZKRF::LinkBaseClass<NaviGraphLocationComponent, GameEntityComponent>();
-    RegisterEntityStandIns();
+    RegisterMapComponentStandIns();
+    RegisterEnemyGeneratorStandIns();
+    RegisterSignStandIns();
+    RegisterMapItemPackStandIns();
+    RegisterEventStandIns();
     // BulletObjectBase is not reflected: BulletObject links to GameEntity.
     ZKRF::NameClass<BulletObject>(ZKRF_NAMES("BulletObject"));
     ZKRF::LinkBaseClass<BulletObject, GameEntity>();

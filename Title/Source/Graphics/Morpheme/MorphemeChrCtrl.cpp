@@ -5,7 +5,7 @@
 
 #include "Title/Source/Graphics/Animation/BoneTransform.h"
 #include "Title/Source/Graphics/Morpheme/MorphemeMotionCtrl.h"
-#include "Title/Source/Graphics/Morpheme/MorphemeMotionStandIns.h"
+#include "Title/Source/Graphics/Morpheme/MorphemeMotionSeams.h"
 
 namespace MorphemeChrCtrlMath {
 

@@ -7,7 +7,7 @@
 #include "Platform/Morpheme/MRNetwork.h"
 #include "Platform/Morpheme/MRNetworkDef.h"
 #include "Title/Source/Graphics/Morpheme/MorphemeMotionCtrl.h"
-#include "Title/Source/Graphics/Morpheme/MorphemeMotionStandIns.h"
+#include "Title/Source/Graphics/Morpheme/MorphemeMotionSeams.h"
 
 MorphemeEventTrackCtrl::MorphemeEventTrackCtrl(ZKKR::ZKAllocator* allocator) : m_allocator(allocator) {}
 

@@ -12,7 +12,7 @@
 #include "Title/Source/Graphics/Morpheme/MorphemeAllocator.h"
 #include "Title/Source/Graphics/Morpheme/MorphemeBundleData.h"
 #include "Title/Source/Graphics/Morpheme/MorphemeChrCtrl.h"
-#include "Title/Source/Graphics/Morpheme/MorphemeMotionStandIns.h"
+#include "Title/Source/Graphics/Morpheme/MorphemeMotionSeams.h"
 #include "Title/Source/Graphics/Morpheme/MorphemeSkeletonMapper.h"
 #include "Title/Source/Graphics/Morpheme/MorphemeSystem.h"
 

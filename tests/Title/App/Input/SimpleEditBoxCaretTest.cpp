@@ -6,7 +6,8 @@
 #include "ClassLibrary/Core/Reflection/ZKMethodInvokeContext.h"
 #include "ClassLibrary/Core/Reflection/ZKRuntimeClassRegistry.h"
 #include "ClassLibrary/Core/Reflection/ZKStartupRegistration.h"
-#include "Title/Source/App/Input/InputStandIns.h"
+#include "Title/Source/App/Input/GuiStandIn.h"
+#include "Title/StandIns/InputStandInControls.h"
 
 namespace SimpleEditBoxCaretTest {
 
@@ -15,12 +16,12 @@ protected:
     void SetUp() override {
         ZKRF::RegisterReflectionModule();
         RegisterGuiStandInReflection();
-        InputStandInControl::Reset();
+        ResetInputStandInControls();
         box = new SimpleEditBox(GetGuiRootWindow(), 0, 0, 100, 20, 16, u"");
     }
     void TearDown() override {
         box->Release();
-        EXPECT_EQ(InputStandInControl::Get().liveBoxes, 0);
+        EXPECT_EQ(GetGuiStandInControl().liveBoxes, 0);
     }
 
     SimpleEditBox* box = nullptr;

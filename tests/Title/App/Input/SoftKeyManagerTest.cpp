@@ -7,6 +7,7 @@
 
 #include "Title/Source/App/Input/AppInputHost.h"
 #include "Title/Source/App/Input/SoftKeyManager.h"
+#include "Title/StandIns/InputStandInControls.h"
 
 namespace {
 
@@ -26,14 +27,15 @@ public:
 
 class SoftKeyboard : public ::testing::Test {
 protected:
-    void SetUp() override { InputStandInControl::Reset(); }
+    void SetUp() override { ResetInputStandInControls(); }
     void TearDown() override {
         keys.reset();
-        EXPECT_EQ(control().liveBoxes, 0);
+        EXPECT_EQ(gui().liveBoxes, 0);
         EXPECT_TRUE(host.listeners.empty());
-        InputStandInControl::Reset();
+        ResetInputStandInControls();
     }
-    static InputStandInControl::State& control() { return InputStandInControl::Get(); }
+    static SoftwareKeyboardStandInControl& keyboard() { return GetSoftwareKeyboardStandInControl(); }
+    static GuiStandInControl& gui() { return GetGuiStandInControl(); }
     void Make() { keys = std::make_unique<SoftKeyManager>(nullptr, &host); }
     bool PrepareAndShow() { return keys->Prepare({u"Name", 0, 16}, {100, 50, 300, 90}, 16) && keys->Show(); }
 
@@ -52,8 +54,8 @@ TEST_F(SoftKeyboard, PlatformInputTextIsTakenOnlyAtStatusTwoOrThreeAndTheModeAlw
         ASSERT_TRUE(PrepareAndShow());
         EXPECT_EQ(keys->GetMode(), SoftKeyManager::kPlatformInput);
         EXPECT_FALSE(keys->Prepare({u"Again", 0, 8}, {0, 0, 1, 1}, 8)) << "a request is active";
-        control().status = c.status;
-        control().enteredText = u"Hero";
+        keyboard().status = c.status;
+        keyboard().enteredText = u"Hero";
         EXPECT_EQ(keys->GetState(), c.status);
         std::u16string text = u"stale";
         EXPECT_EQ(keys->TakeText(text), c.taken) << c.status;
@@ -66,7 +68,7 @@ TEST_F(SoftKeyboard, PlatformInputTextIsTakenOnlyAtStatusTwoOrThreeAndTheModeAlw
 }
 
 TEST_F(SoftKeyboard, FallsBackToAnEditBoxScaledToTheScreen) {
-    control().platformShows = false;
+    keyboard().platformShows = false;
     host.width = 1920;
     host.height = 1080;
     Make();
@@ -89,35 +91,35 @@ TEST_F(SoftKeyboard, FallsBackToAnEditBoxScaledToTheScreen) {
     EXPECT_TRUE(keys->TakeText(text));
     EXPECT_EQ(text, u"Typed");
     EXPECT_EQ(keys->GetEditBox(), nullptr);
-    EXPECT_EQ(control().liveBoxes, 0);
+    EXPECT_EQ(gui().liveBoxes, 0);
     EXPECT_FALSE(keys->TakeText(text));
 }
 
 TEST_F(SoftKeyboard, AnEditBoxBornWithoutTheAliveBitIsReleasedAndShowFails) {
-    control().platformShows = false;
-    control().boxesAlive = false;
+    keyboard().platformShows = false;
+    gui().boxesAlive = false;
     Make();
     EXPECT_FALSE(PrepareAndShow());
     EXPECT_EQ(keys->GetMode(), SoftKeyManager::kIdle);
-    EXPECT_EQ(control().liveBoxes, 0);
+    EXPECT_EQ(gui().liveBoxes, 0);
     // No GUI at all: the same.
-    control().boxesAlive = true;
-    control().hasGui = false;
+    gui().boxesAlive = true;
+    gui().hasGui = false;
     EXPECT_FALSE(keys->Show());
-    EXPECT_EQ(control().liveBoxes, 0);
+    EXPECT_EQ(gui().liveBoxes, 0);
 }
 
 TEST_F(SoftKeyboard, CloseDismissesThePlatformInputOrReleasesTheBox) {
     Make();
     ASSERT_TRUE(PrepareAndShow());
     keys->Close();
-    EXPECT_EQ(control().dismissCount, 1);
+    EXPECT_EQ(keyboard().dismissCount, 1);
     EXPECT_EQ(keys->GetMode(), SoftKeyManager::kIdle);
-    control().platformShows = false;
+    keyboard().platformShows = false;
     ASSERT_TRUE(keys->Show());
-    ASSERT_EQ(control().liveBoxes, 1);
+    ASSERT_EQ(gui().liveBoxes, 1);
     keys->Close();
-    EXPECT_EQ(control().liveBoxes, 0);
+    EXPECT_EQ(gui().liveBoxes, 0);
 }
 
 TEST(SoftKeyboardNames, NormalizeTrimsCollapsesAndMasks) {

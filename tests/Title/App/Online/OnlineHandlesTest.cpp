@@ -11,14 +11,14 @@
 #include "Fixtures/PenaltyRecordWriter.h"
 #include "Framework/Source/Memory/AppMemoryManager.h"
 #include "Framework/Source/Memory/HeapMemory.h"
-#include "Title/Source/App/Online/OnlineStandIns.h"
+#include "Title/StandIns/OnlineServicesStandInControl.h"
 
 namespace OnlineHandlesTest {
 
 class Online : public ::testing::Test {
 protected:
-    void SetUp() override { SetOnlineServices(&services); }
-    void TearDown() override { SetOnlineServices(nullptr); }
+    void SetUp() override { InstallRecordingOnlineServices(&services); }
+    void TearDown() override { InstallRecordingOnlineServices(nullptr); }
     RecordingOnlineServices services;
 };
 

@@ -10,6 +10,8 @@
 #include "Framework/Source/Resource/RegulationManager.h"
 #include "Framework/Source/Resource/RegulationResourceObject.h"
 #include "Title/Source/App/Regulation/FeRegulationSaveJob.h"
+#include "Title/Source/Game/Save/SaveDataStandIn.h"
+#include "Title/Source/Game/FrontEnd/FrontEndStandIn.h"
 
 namespace RegulationSaveJobTest {
 

@@ -8,7 +8,7 @@
 
 #include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
 
-#include "Title/Source/App/GameWorldStandIns.h"
+#include "Title/Source/Game/Map/MapManagerStandIn.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
 #include "Title/Source/Game/Character/Physics/ChrPhysicalProxy.h"
 #include "Title/Source/Game/Map/MapStandIns.h"

@@ -11,6 +11,7 @@
 #include "Title/Source/Game/Map/MapStandIns.h"
 #include "Title/Source/Game/Physics/PXEntity.h"
 #include "Title/Source/Game/Physics/PXWorld.h"
+#include "Title/Source/Graphics/Model/ModelResourceStandIn.h"
 
 namespace WindReactorFunctionsTest {
 

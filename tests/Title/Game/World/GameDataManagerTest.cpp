@@ -10,7 +10,7 @@
 #include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
 #include "ClassLibrary/Core/Kernel/ZKForwardingAllocator.h"
 #include "Title/App/GameTestSupport.h"
-#include "Title/Source/App/GameWorldStandIns.h"
+#include "Title/Source/Game/World/GameCallLog.h"
 #include "Title/Source/Game/World/GameManager.h"
 
 namespace GameDataManagerTest {

@@ -1,11 +1,12 @@
 #include "Title/Source/Game/World/GameDataPath.h"
+#include "Title/StandIns/FrontEndStandInControl.h"
+#include "Title/StandIns/StandInControls.h"
 
 #include <functional>
 #include <string>
 
 #include <gtest/gtest.h>
 
-#include "Title/Source/App/GameWorldStandIns.h"
 
 namespace GameDataPathTest {
 
@@ -34,8 +35,8 @@ void Check(const Case& c) {
 
 class GameDataPathTest : public ::testing::Test {
 protected:
-    void SetUp() override { ResetGameStandInControl(); }
-    void TearDown() override { ResetGameStandInControl(); }
+    void SetUp() override { ResetStandInControls(); }
+    void TearDown() override { ResetStandInControls(); }
 };
 
 TEST_F(GameDataPathTest, MapFilesNameTheMapByItsIdsFourBytes) {
@@ -179,7 +180,7 @@ TEST_F(GameDataPathTest, NumberedBuildersFormatTheirIds) {
 
 TEST_F(GameDataPathTest, TextAndFontPathsFollowTheLanguageAndRefuseBadIndices) {
     using namespace GameDataPath;
-    GetGameStandInControl().textLanguage = 3;
+    GetFrontEndStandInControl().textLanguage = 3;
     const Case cases[] = {
         {"first text", [](auto& s) { return MenuText(0, s); }, true, u"menu:/Text/Germany/common.fmg"},
         {"talk text", [](auto& s) { return MenuText(4, s); }, true, u"menu:/Text/Germany/talk/charaname.fmg"},
@@ -197,7 +198,7 @@ TEST_F(GameDataPathTest, TextAndFontPathsFollowTheLanguageAndRefuseBadIndices) {
     for (const Case& c : cases) Check(c);
 
     // A language number outside the list reads English.
-    GetGameStandInControl().textLanguage = 11;
+    GetFrontEndStandInControl().textLanguage = 11;
     Check({"regulation text", [](auto& s) { return RegulationText(s); }, true,
            u"menu:/Text/English/regulation.fmg"});
 }

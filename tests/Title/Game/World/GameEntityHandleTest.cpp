@@ -11,7 +11,13 @@
 
 #include "Title/Game/World/EntityHandleTestSupport.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrlBase.h"
-#include "Title/Source/Game/World/EntityStandIns.h"
+#include "Title/Source/Game/EnemyGenerator/EnemyGeneratorStandIn.h"
+#include "Title/Source/Game/Event/EventStandIn.h"
+#include "Title/Source/Game/Map/MapManagerStandIn.h"
+#include "Title/Source/Game/Map/MapStandIns.h"
+#include "Title/Source/Game/Prefab/PrefabStandIn.h"
+#include "Title/Source/Game/Sign/SignStandIn.h"
+#include "Title/Source/Game/World/GameEntity.h"
 #include "Title/Source/Game/World/PrefabComponents.h"
 
 namespace GameEntityHandleTest {

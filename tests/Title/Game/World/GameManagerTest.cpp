@@ -8,6 +8,8 @@
 #include "Title/Source/Game/World/GameManager.h"
 #include "Title/Source/Game/World/SeamlessAllocatorTable.h"
 #include "Title/Source/Graphics/AppModel/MaterialSystem.h"
+#include "Title/StandIns/LocalPlayerStandInControl.h"
+#include "Title/StandIns/MapManagerStandInControl.h"
 
 namespace GameManagerTest {
 
@@ -147,10 +149,10 @@ TEST_F(GameTest, TheDefaultMapEntryIsValidOnlyWhileItsAreaIsLoaded) {
     EXPECT_EQ(record.position[1], 7.0f);  // the fields behind are left as they are
 
     EXPECT_FALSE(record.IsValid());  // no game manager
-    GetGameStandInControl().mapAreaLoaded = false;
+    GetMapManagerStandInControl().mapAreaLoaded = false;
     ASSERT_NE(Start(0xFFC01FF7), nullptr);
     EXPECT_FALSE(record.IsValid());
-    GetGameStandInControl().mapAreaLoaded = true;
+    GetMapManagerStandInControl().mapAreaLoaded = true;
     EXPECT_TRUE(record.IsValid());
     record.mapId = -1;
     EXPECT_FALSE(record.IsValid());
@@ -160,7 +162,7 @@ TEST_F(GameTest, BroadcastsReachThePlayerTheManagersAndTheAreasEnvironmentValue)
     GameManagerImp* manager = Start(0xFFC01FF7);
     ASSERT_NE(manager, nullptr);
     manager->CreatePlay(GameTestSupport::Frame(0.0f));
-    GetGameStandInControl().playerExists = true;
+    GetLocalPlayerStandInControl().playerExists = true;
     GetMapAreaData().entryList = {7, 9};
     EXPECT_EQ(manager->Broadcast(2, 0x0A020000), 0);  // no material system to take it
     MaterialSystem materials;
@@ -177,7 +179,7 @@ TEST_F(GameTest, BroadcastsReachThePlayerTheManagersAndTheAreasEnvironmentValue)
     GetMapAreaData().entryList.clear();
     EXPECT_EQ(manager->Broadcast(0, 0x0A020000), 50);
     GetMapAreaData().entryList = {7};
-    GetGameStandInControl().mapAreaLoaded = false;
+    GetMapManagerStandInControl().mapAreaLoaded = false;
     EXPECT_EQ(manager->Broadcast(0, 0x0A020000), 50);
     GetMapAreaData().entryList.clear();
     MaterialSystem::SetCurrent(nullptr);

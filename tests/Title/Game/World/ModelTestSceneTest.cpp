@@ -21,6 +21,8 @@
 #include "Title/Source/Game/World/CubeMapCaptureQueue.h"
 #include "Title/Source/Game/World/ModelTestScene.h"
 #include "Title/Source/Graphics/AppModel/RaveloDrawPassContext.h"
+#include "Title/StandIns/LocalPlayerStandInControl.h"
+#include "Title/Source/Game/Camera/CameraManagerStandIn.h"
 
 namespace ModelTestSceneTest {
 
@@ -354,7 +356,7 @@ protected:
 };
 
 TEST_F(CaptureSceneTest, TheCaptureRunsOnlyInTheGameWithItsFlagAboveThePlayer) {
-    GetGameStandInControl().playerExists = true;
+    GetLocalPlayerStandInControl().playerExists = true;
     scene->Initialize();
     ASSERT_NE(scene->GetImpl(), nullptr);
     CubeEnvironmentCapture* renderer = Game()->GetCubeMapRenderer();

@@ -11,7 +11,7 @@
 #include "ClassLibrary/Core/Kernel/ZKNew.h"
 #include "Title/Source/Game/Map/MapStandIns.h"
 #include "Title/Source/Game/Physics/PXUserData.h"
-#include "Title/Source/Game/World/EntityStandIns.h"
+#include "Title/Source/Game/Prefab/PrefabStandIn.h"
 #include "Title/Source/Game/World/GameEntity.h"
 #include "Title/Source/Game/World/PrefabComponents.h"
 #include "Title/Source/Game/World/WorldModule.h"

@@ -21,9 +21,10 @@
 #include "Title/App/GameTestSupport.h"
 #include "Title/Source/App/AppLog.h"
 #include "Title/Source/App/Input/AppPadState.h"
-#include "Title/Source/App/Input/InputStandIns.h"
+#include "Title/StandIns/InputStandInControls.h"
 #include "Title/Source/Game/World/GameDataManager.h"
 #include "Title/Source/Graphics/AppModel/AppResourceManager.h"
+#include "Title/StandIns/LocalPlayerStandInControl.h"
 
 namespace RumbleManagerTest {
 
@@ -60,7 +61,7 @@ struct RumbleRig {
     RumbleRig() {
         ZKRF::RegisterReflectionModule();
         RegisterFrameworkResourceModule();
-        InputStandInControl::Reset();
+        ResetInputStandInControls();
         rumble.SetPadManager(&pads);
     }
     // Sets the manager up and gives it both tables.
@@ -436,7 +437,7 @@ TEST_F(RumbleGameTest, TheFramesPadSumReachesTheActivePadScaledByTheStrength) {
     rig->rumble.Update(Frame(0.1f));
     EXPECT_EQ(Active().rumbleLeft, 0.0f);
 
-    GetGameStandInControl().playerExists = true;
+    GetLocalPlayerStandInControl().playerExists = true;
     rig->rumble.Update(Frame(0.1f));  // the player at the origin: 3 of 4 m away, a quarter
     EXPECT_FLOAT_EQ(Active().rumbleLeft, 0.1f);
     EXPECT_FLOAT_EQ(Active().rumbleRight, 0.2f);
@@ -461,7 +462,7 @@ TEST_F(RumbleGameTest, TheFramesPadSumReachesTheActivePadScaledByTheStrength) {
 }
 
 TEST_F(RumbleGameTest, ARumbleSettingOfZeroDisablesTheActivePadAtSetup) {
-    InputStandInControl::Get().padSettings.activePadIndex = 1;
+    GetPadSettingsStandInControl().padSettings.activePadIndex = 1;
     manager->GetGameDataManager()->GetOptions()->rumbleValue = 0;
     ASSERT_TRUE(rig->rumble.Setup(&rig->resources));
     EXPECT_EQ(rig->rumble.GetStrength(), 0.0f);

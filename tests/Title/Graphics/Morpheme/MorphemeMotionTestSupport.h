@@ -20,7 +20,7 @@
 #include "Title/Source/Graphics/Animation/MdlSkeleton.h"
 #include "Title/Source/Graphics/Morpheme/MorphemeBundleData.h"
 #include "Title/Source/Graphics/Morpheme/MorphemeMotionCtrl.h"
-#include "Title/Source/Graphics/Morpheme/MorphemeMotionStandIns.h"
+#include "Title/Source/Graphics/Morpheme/MorphemeMotionSeams.h"
 #include "Title/Source/Graphics/Morpheme/MorphemeSystem.h"
 
 namespace MorphemeMotionTestSupport {

@@ -2,7 +2,10 @@
 
 #include <cmath>
 
-#include "Title/Source/App/GameWorldStandIns.h"
+#include "Title/Source/Game/Ai/AiManagerStandIn.h"
+#include "Title/Source/Game/Camera/CameraManagerStandIn.h"
+#include "Title/Source/Game/Map/MapManagerStandIn.h"
+#include "Title/Source/Game/World/GameObjectCreation.h"
 #include "Title/Source/Game/Character/Damage/ChrAttackDamageCtrl.h"
 #include "Title/Source/Game/Character/Status/ChrAttributeRecord.h"
 #include "Title/Source/Game/Character/Damage/ChrDamageActionCtrl.h"

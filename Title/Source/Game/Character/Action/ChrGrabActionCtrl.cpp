@@ -16,7 +16,8 @@
 #include "Title/Source/Game/Character/Status/ChrTargetRecord.h"
 #include "Title/Source/Game/Character/ChrThrowStandIns.h"
 #include "Title/Source/Game/Character/Motion/ChrMotionReads.h"
-#include "Title/Source/Game/World/EntityStandIns.h"
+#include "Title/Source/Game/Target/TargetStandIn.h"
+#include "Title/Source/Game/World/GameEntity.h"
 
 namespace ChrGrabActionCtrlDetail {
 using ChrMotionReads::RowF32;

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "Title/Source/App/GameWorldStandIns.h"
+#include "Title/Source/Game/FrontEnd/FrontEndStandIn.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
 #include "Title/Source/Game/Character/Operator/CharacterOperator.h"
 #include "Title/Source/Game/Character/Action/ChrActionServices.h"

@@ -14,7 +14,7 @@
 #include "Title/Source/Game/Character/Physics/ChrPhysicalProxy.h"
 #include "Title/Source/Game/Character/Status/ChrStatusRecord.h"
 #include "Title/Source/Game/Character/Motion/ChrMotionReads.h"
-#include "Title/Source/Game/World/EntityStandIns.h"
+#include "Title/Source/Game/Target/TargetStandIn.h"
 #include "Title/Source/Graphics/Model/DummyPolyMatrixQuery.h"
 
 // Rows are read at fixed offsets the character's tables guarantee (checked below); weapon records

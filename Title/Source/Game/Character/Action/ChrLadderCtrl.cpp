@@ -18,7 +18,9 @@
 #include "Title/Source/Game/Character/Status/ChrStatusRecord.h"
 #include "Title/Source/Game/Character/Core/ChrType.h"
 #include "Title/Source/Game/Character/Motion/ChrMotionReads.h"
-#include "Title/Source/Game/World/EntityStandIns.h"
+#include "Title/Source/Game/Map/MapStandIns.h"
+#include "Title/Source/Game/Target/TargetStandIn.h"
+#include "Title/Source/Game/World/GameEntity.h"
 
 namespace ChrLadderCtrlDetail {
 // Request counters.

@@ -1,7 +1,7 @@
 #include "Title/Source/Game/Character/Ai/ChrAiAttackRecord.h"
 
 #include "ClassLibrary/Core/Util/XorShiftRandom.h"
-#include "Title/Source/App/GameWorldStandIns.h"
+#include "Title/Source/Game/Ai/AiManagerStandIn.h"
 #include "Title/Source/Game/Character/Ai/ChrAiStandIns.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
 #include "Title/Source/Game/Character/Core/CharacterManager.h"

@@ -10,7 +10,7 @@
 #include "Title/Source/Game/Character/Status/ChrStatusRecord.h"
 #include "Title/Source/Game/Character/EquipDataStandIns.h"
 #include "Title/Source/Game/Character/Script/PlayerOrvaneCtrl.h"
-#include "Title/Source/Game/World/EntityStandIns.h"
+#include "Title/Source/Game/Target/TargetStandIn.h"
 
 namespace PlayerAiDetail {
 

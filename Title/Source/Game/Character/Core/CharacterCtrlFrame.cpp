@@ -9,7 +9,7 @@
 #include "Title/Source/Game/Character/Operator/CharacterLockTargetCtrl.h"
 #include "Title/Source/Game/Character/Physics/ChrGravityCtrl.h"
 #include "Title/Source/Game/Character/Model/ChrMotionCtrl.h"
-#include "Title/Source/Game/World/EntityStandIns.h"
+#include "Title/Source/Game/Target/TargetStandIn.h"
 #include "Title/Source/Game/Character/Model/CharacterSfxSlotCtrl.h"
 
 namespace CharacterCtrlFrame {

@@ -6,7 +6,8 @@
 #include <cstring>
 
 #include "Framework/Source/Memory/AppMemoryManager.h"
-#include "Title/Source/App/GameWorldStandIns.h"
+#include "Title/Source/App/Online/OnlineServicesStandIn.h"
+#include "Title/Source/Game/World/GameObjectCreation.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
 #include "Title/Source/Game/Character/Core/CharacterManager.h"
 #include "Title/Source/Game/Character/CharacterOperatorStandIns.h"

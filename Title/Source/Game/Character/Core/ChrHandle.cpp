@@ -1,6 +1,5 @@
 #include "Title/Source/Game/Character/Core/ChrHandle.h"
 
-#include "Title/Source/App/GameWorldStandIns.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrlBase.h"
 #include "Title/Source/Game/Character/Core/CharacterManager.h"
 #include "Title/Source/Game/Character/Core/ChrType.h"

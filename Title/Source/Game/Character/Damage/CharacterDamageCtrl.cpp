@@ -5,7 +5,7 @@
 
 #include "ClassLibrary/Core/Kernel/ZKTemporaryHeap.h"
 #include "ClassLibrary/Core/Util/PODVector.h"
-#include "Title/Source/App/GameWorldStandIns.h"
+#include "Title/Source/Game/Sfx/SfxStandIn.h"
 #include "Title/Source/Game/Character/Damage/ChrAttackOwner.h"
 #include "Title/Source/Game/Character/Damage/ChrAttackRequests.h"
 #include "Title/Source/Game/Character/Status/ChrAttributeRecord.h"
@@ -16,6 +16,7 @@
 #include "Title/Source/Game/World/Hit/HitReactions.h"
 #include "Title/Source/Graphics/Model/DummyPolyMatrixQuery.h"
 #include "Title/Source/Graphics/Model/ModelDummyPolyAllCollector.h"
+#include "Title/Source/Game/Character/SfxCtrlStandIns.h"
 
 namespace CharacterDamageCtrlDetail {
 
@@ -344,7 +345,7 @@ void CharacterDamageCtrl::StartTraceEffect(const zk_uint8* row, zk_int32 serial,
     using namespace CharacterDamageCtrlDetail;
     const zk_int32 effectId = I32(row, kTraceEffect);
     RaveloSfxSystem* effects = Effects();
-    if (effectId <= 0 || !effects || effects->switchByte == 0) return;
+    if (effectId <= 0 || !effects || effects->GetSwitchByte() == 0) return;
     const zk_int32 colourRow = I32(row, kTraceColourRow);
     const zk_float32 length = F32(row, kFirstLength);
     auto track = [&](const FX4CG::FXCGSfxCtrl& handle, zk_uint8 placement, zk_uint8 dummyPoly) {

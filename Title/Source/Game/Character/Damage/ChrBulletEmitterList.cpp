@@ -1,7 +1,7 @@
 #include "Title/Source/Game/Character/Damage/ChrBulletEmitterList.h"
 
 #include "ClassLibrary/Core/Kernel/ZKStdAllocator.h"
-#include "Title/Source/App/GameWorldStandIns.h"
+#include "Title/Source/Game/Target/TargetStandIn.h"
 #include "Title/Source/Game/Character/Damage/ChrAttackOwner.h"
 #include "Title/Source/Game/Character/Damage/ChrAttackRequests.h"
 #include "Title/Source/Game/Character/Status/ChrAttributeRecord.h"

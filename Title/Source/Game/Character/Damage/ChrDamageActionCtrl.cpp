@@ -2,7 +2,6 @@
 
 #include <cmath>
 
-#include "Title/Source/App/GameWorldStandIns.h"
 #include "Title/Source/Game/Character/Action/ChrGrabActionCtrl.h"
 #include "Title/Source/Game/World/GameManager.h"
 #include "Title/Source/Game/Character/Damage/ChrHitEffectPlayer.h"
@@ -24,6 +23,7 @@
 #include "Title/Source/Game/World/Hit/DamageParamContainer.h"
 #include "Title/Source/Game/World/Hit/DamageRowFields.h"
 #include "Title/Source/Game/World/Hit/HitReactions.h"
+#include "Title/Source/Game/Sfx/SfxStandIn.h"
 
 namespace ChrDamageActionCtrlDetail {
 

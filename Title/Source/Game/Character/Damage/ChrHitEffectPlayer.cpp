@@ -1,8 +1,9 @@
 #include "Title/Source/Game/Character/Damage/ChrHitEffectPlayer.h"
 
-#include "Title/Source/App/GameWorldStandIns.h"
+#include "Title/Source/Game/Sfx/SfxStandIn.h"
 #include "Title/Source/Game/Character/Damage/ChrDamageAmounts.h"
 #include "Title/Source/Game/World/Bullet/BulletManager.h"
+#include "Title/Source/Game/Character/SfxCtrlStandIns.h"
 
 namespace ChrHitEffectPlayerDetail {
 

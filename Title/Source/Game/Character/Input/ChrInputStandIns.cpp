@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstring>
 
-#include "Title/Source/App/GameWorldStandIns.h"
 #include "Title/Source/Game/Character/Core/CharacterManager.h"
 #include "Title/Source/Game/World/GameManager.h"
 #include "Title/Source/Game/World/SeamlessAllocatorTable.h"

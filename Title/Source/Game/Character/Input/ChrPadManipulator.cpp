@@ -5,7 +5,8 @@
 #include <type_traits>
 
 #include "Title/Source/App/AppSubsystems.h"
-#include "Title/Source/App/GameWorldStandIns.h"
+#include "Title/Source/Game/Camera/CameraManagerStandIn.h"
+#include "Title/Source/Game/World/GameObjectCreation.h"
 #include "Title/Source/App/Input/AppInput.h"
 #include "Title/Source/App/Input/AppPadState.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"

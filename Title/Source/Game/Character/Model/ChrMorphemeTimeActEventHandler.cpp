@@ -2,7 +2,7 @@
 
 #include "ClassLibrary/Core/Kernel/ZKAllocator.h"
 #include "ClassLibrary/Core/Kernel/ZKReferenceCountObject.h"
-#include "Title/Source/App/GameWorldStandIns.h"
+#include "Title/Source/Game/World/GameObjectCreation.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
 #include "Title/Source/Game/Character/Model/CharacterSfxSlotCtrl.h"
 #include "Title/Source/Game/Character/Model/ChrMorphemeTimeActTracks.h"

@@ -3,9 +3,9 @@
 #include <new>
 
 #include "ClassLibrary/Core/Kernel/ZKAllocator.h"
-#include "Title/Source/App/GameWorldStandIns.h"
+#include "Title/Source/Game/Target/TargetStandIn.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrlBase.h"
-#include "Title/Source/Game/World/EntityStandIns.h"
+#include "Title/Source/Game/Character/Core/CharacterCtrl.h"
 #include "Title/Source/Game/World/GameManager.h"
 
 CharacterLockTargetCtrl::CharacterLockTargetCtrl(ZKKR::ZKAllocator* allocator) : m_allocator(allocator) {}

@@ -1,6 +1,8 @@
 #include "Title/Source/Game/Character/Physics/ChrNaviGraphLocationComponent.h"
 
-#include "Title/Source/App/GameWorldStandIns.h"
+#include "Title/Source/Game/Map/MapManagerStandIn.h"
+#include "Title/Source/Game/Navigation/NavigationStandIn.h"
+#include "Title/Source/Game/World/GameCallLog.h"
 #include "Title/Source/App/NvNaviGraphCostEstimator.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
 #include "Title/Source/Game/Character/Physics/ChrPhysicalProxy.h"

@@ -15,7 +15,7 @@
 #include "Title/Source/Game/Character/SpEffect/SpEffectTypes.h"
 #include "Title/Source/Game/Character/Script/ChrOrvaneCtrl.h"
 #include "Title/Source/Game/Character/Script/ChrOrvaneMoveHelpers.h"
-#include "Title/Source/Game/World/EntityStandIns.h"
+#include "Title/Source/Game/Target/TargetStandIn.h"
 
 namespace ChrOrvaneCtrlAiCommandsDetail {
 

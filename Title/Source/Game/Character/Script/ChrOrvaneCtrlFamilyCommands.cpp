@@ -5,7 +5,6 @@
 #include <cstring>
 
 #include "Orvane/Source/Interface/OrvaneEventListener.h"
-#include "Title/Source/App/GameWorldStandIns.h"
 #include "Title/Source/Game/Character/Ai/ChrAiRequestFlags.h"
 #include "Title/Source/Game/Character/Ai/ChrAiStandIns.h"
 #include "Title/Source/Game/Character/Script/ChrOrvaneCtrl.h"

@@ -10,7 +10,8 @@
 #include "ClassLibrary/Core/Math/ZKVector4.h"
 #include "Framework/Source/Memory/AppMemoryManager.h"
 #include "Orvane/Source/Interface/OrvaneEnvironment.h"
-#include "Title/Source/App/GameWorldStandIns.h"
+#include "Title/Source/Game/Camera/CameraManagerStandIn.h"
+#include "Title/Source/Game/Event/EventStandIn.h"
 #include "Title/Source/Game/Character/Ai/ChrAiStandIns.h"
 #include "Title/Source/Game/Character/Ai/PlayerAi.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
@@ -20,7 +21,8 @@
 #include "Title/Source/Game/Character/Script/ChrOrvaneCtrl.h"
 #include "Title/Source/Game/Character/Script/ChrOrvaneMoveHelpers.h"
 #include "Title/Source/Game/Character/Script/ScriptHostStandIns.h"
-#include "Title/Source/Game/World/EntityStandIns.h"
+#include "Title/Source/Game/Target/TargetStandIn.h"
+#include "Title/Source/Game/World/GameEntity.h"
 #include "Title/Source/Game/World/GameDataManager.h"
 #include "Title/Source/Game/World/GameDataStandIns.h"
 #include "Title/Source/Game/World/GameManager.h"
@@ -437,7 +439,7 @@ bool ChrOrvaneCtrl::EvaluateNavigationQuery(const Orvane::OrvaneEnvironmentQuery
         }
         case 5905: {
             const EventManager* events = Events();
-            truth(events != nullptr && events->eventStateFlag != 0);
+            truth(events != nullptr && events->GetEventStateFlag() != 0);
             return true;
         }
         case 5906:
@@ -462,7 +464,7 @@ bool ChrOrvaneCtrl::EvaluateNavigationQuery(const Orvane::OrvaneEnvironmentQuery
         }
         case 5910: {
             const EventManager* events = Events();
-            truth(events != nullptr && events->eventCounter > 0);
+            truth(events != nullptr && events->GetEventCounter() > 0);
             return true;
         }
         case 5911:
@@ -470,7 +472,7 @@ bool ChrOrvaneCtrl::EvaluateNavigationQuery(const Orvane::OrvaneEnvironmentQuery
             return true;
         case 5912: {
             const EventManager* events = Events();
-            truth(events != nullptr && character != nullptr && events->currentEventCharacter == character);
+            truth(events != nullptr && character != nullptr && events->GetCurrentEventCharacter() == character);
             return true;
         }
         case 5913: {

@@ -5,7 +5,10 @@
 #include "ClassLibrary/Core/Math/ZKMatrix44.h"
 #include "ClassLibrary/Core/Math/ZKVector4.h"
 #include "ClassLibrary/Core/Util/ZKByteOrder.h"
-#include "Title/Source/App/GameWorldStandIns.h"
+#include "Title/Source/Game/Event/EventStandIn.h"
+#include "Title/Source/Game/Map/MapManagerStandIn.h"
+#include "Title/Source/Game/Save/SaveDataStandIn.h"
+#include "Title/Source/Game/Target/TargetStandIn.h"
 #include "Title/Source/App/Services/TrophyManager.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
 #include "Title/Source/Game/Character/Core/CharacterManager.h"
@@ -22,7 +25,7 @@
 #include "Title/Source/Game/World/Bullet/BulletCreateInfo.h"
 #include "Title/Source/Game/World/Bullet/BulletEmitter.h"
 #include "Title/Source/Game/World/ChrAttributeTable.h"
-#include "Title/Source/Game/World/EntityStandIns.h"
+#include "Title/Source/Game/World/GameEntity.h"
 #include "Title/Source/Game/World/GameEntityHandle.h"
 #include "Title/Source/Game/World/GameManager.h"
 
@@ -205,7 +208,7 @@ void GetVowDisplayState(ChrVowDisplayState* out, const CharacterCtrl* character)
         return;
     }
     const EventManager* events = game != nullptr ? game->GetEventManager() : nullptr;
-    if (events != nullptr && events->displayByte != 0) {
+    if (events != nullptr && events->GetDisplayByte() != 0) {
         out->displayId = ChrGameRulesDetail::kEventVowDisplay;
         out->rank = 1;
     }

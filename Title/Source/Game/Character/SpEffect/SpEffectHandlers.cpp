@@ -6,17 +6,18 @@
 
 #include "ClassLibrary/Core/Kernel/ZKNew.h"
 #include "Framework/Source/Memory/AppMemoryManager.h"
-#include "Title/Source/App/GameWorldStandIns.h"
+#include "Title/Source/Game/FrontEnd/FrontEndStandIn.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
 #include "Title/Source/Game/Character/Status/ChrAttributeRecord.h"
 #include "Title/Source/Game/Character/SpEffect/SpEffectCtrl.h"
 #include "Title/Source/Game/Character/SpEffect/SpEffectOwner.h"
 #include "Title/Source/Game/Character/SpEffect/SpEffectStandIns.h"
 #include "Title/Source/Game/World/ChrAttributeTable.h"
-#include "Title/Source/Game/World/EntityStandIns.h"
+#include "Title/Source/Game/Target/TargetStandIn.h"
 #include "Title/Source/Game/World/GameManager.h"
 #include "Title/Source/Game/World/Hit/GameSensor.h"
 #include "Title/Source/Game/World/Hit/HitReactions.h"
+#include "Title/Source/App/Online/OnlineServicesStandIn.h"
 
 namespace SpEffectHandlersDetail {
 

@@ -3,12 +3,13 @@
 #include <algorithm>
 #include <cmath>
 
-#include "Title/Source/App/GameWorldStandIns.h"
+#include "Title/Source/App/Online/OnlineServicesStandIn.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
 #include "Title/Source/Game/Character/Core/ChrType.h"
 #include "Title/Source/Game/Character/SpEffect/SpEffectCtrl.h"
 #include "Title/Source/Game/Character/SpEffect/SpEffectStandIns.h"
-#include "Title/Source/Game/World/EntityStandIns.h"
+#include "Title/Source/Game/Character/Core/CharacterCtrlBase.h"
+#include "Title/Source/Game/EnemyGenerator/EnemyGeneratorStandIn.h"
 #include "Title/Source/Game/World/GameEntityHandle.h"
 #include "Title/Source/Game/World/GameManager.h"
 
@@ -60,7 +61,7 @@ namespace SpEffectNet {
 
 bool IsNetOwnerOrSolo(const CharacterCtrl* character) {
     NetBasicManager* online = SpEffectNetCtrlDetail::OnlineManager();
-    if (online == nullptr || !online->connectionActive) return true;
+    if (online == nullptr || !online->IsConnectionActive()) return true;
     if (character == nullptr) return false;
     if (const PlayerCtrl* player = PlayerCtrl::CastFrom(const_cast<CharacterCtrl*>(character)))
         return const_cast<PlayerCtrl*>(player)->GetNetRecord()->controlledHere != 0;

@@ -1,6 +1,6 @@
 #include "Title/Source/Game/Character/SpEffect/SpEffectOtherActions.h"
 
-#include "Title/Source/App/GameWorldStandIns.h"
+#include "Title/Source/Game/Map/MapManagerStandIn.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
 #include "Title/Source/Game/Character/CharacterStandIns.h"
 #include "Title/Source/Game/Character/Status/ChrMotionStateRecord.h"

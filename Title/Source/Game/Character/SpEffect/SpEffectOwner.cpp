@@ -3,7 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
-#include "Title/Source/App/GameWorldStandIns.h"
+#include "Title/Source/App/Online/OnlineServicesStandIn.h"
+#include "Title/Source/Game/Target/TargetStandIn.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
 #include "Title/Source/Game/Character/Operator/CharacterLockTargetCtrl.h"
 #include "Title/Source/Game/Character/Status/ChrAttributeRecord.h"
@@ -13,7 +14,6 @@
 #include "Title/Source/Game/Character/SpEffect/SpEffectStandIns.h"
 #include "Title/Source/Game/World/Bullet/BulletCreateInfo.h"
 #include "Title/Source/Game/World/Bullet/BulletEmitter.h"
-#include "Title/Source/Game/World/EntityStandIns.h"
 #include "Title/Source/Game/World/GameEntityHandle.h"
 #include "Title/Source/Game/World/GameManager.h"
 #include "Title/Source/Game/Character/Model/CharacterSfxSlotCtrl.h"

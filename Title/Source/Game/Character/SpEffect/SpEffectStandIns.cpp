@@ -2,8 +2,9 @@
 
 #include <map>
 
-#include "Title/Source/App/GameWorldStandIns.h"
-#include "Title/Source/Game/World/EntityStandIns.h"
+#include "Title/Source/Game/World/GameCallLog.h"
+#include "Title/Source/Game/Character/Core/CharacterCtrl.h"
+#include "Title/Source/Game/Character/Core/CharacterCtrlBase.h"
 #include "Title/Source/Game/World/GameEntityHandle.h"
 
 namespace SpEffectStandInsState {

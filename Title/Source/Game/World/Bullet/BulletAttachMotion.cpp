@@ -2,7 +2,7 @@
 
 #include "ClassLibrary/Core/Kernel/ZKApplicationHooks.h"
 #include "Framework/Source/Memory/AppMemoryManager.h"
-#include "Title/Source/App/GameWorldStandIns.h"
+#include "Title/Source/Game/Target/TargetStandIn.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
 #include "Title/Source/Game/World/GameEntity.h"
 #include "Title/Source/Game/World/GameManager.h"

@@ -1,6 +1,6 @@
 #include "Title/Source/Game/World/Bullet/BulletCreateInfo.h"
 
-#include "Title/Source/App/GameWorldStandIns.h"
+#include "Title/Source/Game/Target/TargetStandIn.h"
 #include "Title/Source/Game/World/GameManager.h"
 
 void BulletCreateInfo::Init(zk_int32 bulletId, zk_int32 damageId, GameEntity* target) {

@@ -4,7 +4,7 @@
 #include <new>
 
 #include "ClassLibrary/Core/Kernel/ZKAllocator.h"
-#include "Title/Source/App/GameWorldStandIns.h"
+#include "Title/Source/Game/Target/TargetStandIn.h"
 #include "Title/Source/Game/Character/Action/CharacterActionCtrl.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
 #include "Title/Source/Game/Character/CharacterStandIns.h"
@@ -17,11 +17,12 @@
 #include "Title/Source/Game/World/Bullet/BulletObject.h"
 #include "Title/Source/Game/World/Bullet/BulletRows.h"
 #include "Title/Source/Game/World/Bullet/BulletStandIns.h"
-#include "Title/Source/Game/World/EntityStandIns.h"
 #include "Title/Source/Game/World/GameEntity.h"
 #include "Title/Source/Game/World/GameManager.h"
 #include "Title/Source/Game/World/Hit/AttackHitManager.h"
 #include "Title/Source/Game/World/Hit/HitReactions.h"
+#include "Title/Source/Game/Camera/CameraManagerStandIn.h"
+#include "Title/Source/Game/World/ModelDummyPolyMatrix.h"
 
 namespace BulletEmitterDetail {
 

@@ -4,18 +4,18 @@
 
 #include "ClassLibrary/Core/Kernel/ZKApplicationHooks.h"
 #include "Framework/Source/Memory/AppMemoryManager.h"
-#include "Title/Source/App/GameWorldStandIns.h"
+#include "Title/Source/Game/Sfx/SfxStandIn.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrlBase.h"
 #include "Title/Source/Game/Character/Core/CharacterManager.h"
 #include "Title/Source/Game/Map/MapStandIns.h"
 #include "Title/Source/Game/World/Bullet/BulletManager.h"
 #include "Title/Source/Game/World/Bullet/BulletMotionBase.h"
-#include "Title/Source/Game/World/Bullet/BulletOwnerStandIns.h"
 #include "Title/Source/Game/World/Bullet/BulletRows.h"
 #include "Title/Source/Game/World/GameManager.h"
 #include "Title/Source/Graphics/Animation/BoneTransform.h"
 #include "Title/Source/Graphics/Model/ModelCtrl.h"
 #include "Title/Source/Graphics/Model/ModelDummyPolyAllCollector.h"
+#include "Title/Source/Game/Character/SfxCtrlStandIns.h"
 
 namespace BulletHitEffectManagerDetail {
 
@@ -123,7 +123,7 @@ void BulletHitEffectManager::Spawn(const BulletHitEffectRecord& hit) {
     }
     RaveloSfxSystem* effects = game ? game->GetSfxSystem() : nullptr;
     const zk_int32 effectId = Int(row, kRowEffect);
-    if (!effects || effects->switchByte != 1 || effectId == 0) return;
+    if (!effects || effects->GetSwitchByte() != 1 || effectId == 0) return;
     const zk_float32 duration = Float(row, kRowDuration);
     const zk_float32 push = Float(row, kRowPush);
 

@@ -17,12 +17,12 @@
 #include "ClassLibrary/Core/Util/ZKFixedVector.h"
 #include "Title/Source/Game/World/Bullet/BulletHitEffectManager.h"
 #include "Title/Source/Game/World/Bullet/BulletNetPackets.h"
-#include "Title/Source/Game/World/Bullet/BulletStandIns.h"
 #include "Title/Source/Game/World/CheckedParamTable.h"
 
 namespace ZKKR {
 class ZKAllocator;
 }
+class BulletNetSync;
 class AppResourceManagerBase;
 class BulletObject;
 class GameEntity;

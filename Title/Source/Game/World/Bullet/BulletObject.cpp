@@ -5,7 +5,8 @@
 
 #include "ClassLibrary/Core/Kernel/ZKAllocator.h"
 #include "Title/Source/App/AppDecalManager.h"
-#include "Title/Source/App/GameWorldStandIns.h"
+#include "Title/Source/Game/Sfx/SfxStandIn.h"
+#include "Title/Source/Game/Target/TargetStandIn.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrlBase.h"
 #include "Title/Source/Game/Character/Core/ChrType.h"
 #include "Title/Source/Game/Map/MapStandIns.h"
@@ -17,11 +18,12 @@
 #include "Title/Source/Game/World/Bullet/BulletRenderer.h"
 #include "Title/Source/Game/World/Bullet/BulletRows.h"
 #include "Title/Source/Game/World/Bullet/BulletShotMotion.h"
-#include "Title/Source/Game/World/Bullet/BulletStandIns.h"
-#include "Title/Source/Game/World/EntityStandIns.h"
+#include "Title/Source/Game/World/GameEntity.h"
 #include "Title/Source/Game/World/GameManager.h"
 #include "Title/Source/Game/World/Hit/AttackHitManager.h"
 #include "Title/Source/Game/World/Hit/HitReactions.h"
+#include "Title/Source/Game/Ai/AiManagerStandIn.h"
+#include "Title/Source/Game/Character/SfxCtrlStandIns.h"
 
 namespace BulletObjectDetail {
 
@@ -226,7 +228,7 @@ bool BulletObject::Init(const BulletCreateInfo& info, zk_uint8 announce, zk_uint
 
     if (const zk_uint8* damage = DamageRow()) {
         const zk_int32 trail = Int(damage, kTrailEffect);
-        if (trail > 0 && effects && effects->switchByte == 1)
+        if (trail > 0 && effects && effects->GetSwitchByte() == 1)
             effects->CreateSfx(&m_trail, trail, info.startTransform, 0, 255, 0);
     }
 

@@ -1,7 +1,8 @@
 #include "Title/Source/Game/World/Bullet/BulletRenderer.h"
 
-#include "Title/Source/App/GameWorldStandIns.h"
+#include "Title/Source/Game/Sfx/SfxStandIn.h"
 #include "Title/Source/Game/World/GameManager.h"
+#include "Title/Source/Game/Character/SfxCtrlStandIns.h"
 
 BulletRenderer::~BulletRenderer() {
     End();
@@ -11,7 +12,7 @@ BulletRenderer::~BulletRenderer() {
 bool BulletRenderer::Start(zk_int32 effectId, const Matrix44& transform) {
     GameManager* game = GetGameManager();
     RaveloSfxSystem* effects = game ? game->GetSfxSystem() : nullptr;
-    if (!effects || effects->switchByte != 1) return false;
+    if (!effects || effects->GetSwitchByte() != 1) return false;
     return effects->CreateSfx(&m_effect, effectId, transform, 0, 255, 0) != nullptr;
 }
 

@@ -6,7 +6,9 @@
 #include <new>
 
 #include "ClassLibrary/Core/Kernel/ZKAllocator.h"
-#include "Title/Source/App/GameWorldStandIns.h"
+#include "Title/Source/Game/Ai/AiManagerStandIn.h"
+#include "Title/Source/Game/EnemyGenerator/EnemyGeneratorStandIn.h"
+#include "Title/Source/Game/Map/MapManagerStandIn.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrlBase.h"
 #include "Title/Source/Game/Character/Core/ChrType.h"
 #include "Title/Source/Game/Physics/PXPhantom.h"
@@ -15,7 +17,9 @@
 #include "Title/Source/Game/World/GameEntity.h"
 #include "Title/Source/Game/World/GameManager.h"
 #include "Title/Source/Game/World/Hit/DamageRowFields.h"
-#include "Title/Source/Game/World/Hit/HitStandIns.h"
+#include "Title/Source/App/Online/OnlineServicesStandIn.h"
+#include "Title/Source/Game/Event/EventStandIn.h"
+#include "Title/Source/Game/Map/MapWindStandIn.h"
 #include "Title/Source/Game/World/RumbleManager.h"
 
 namespace AttackHitManagerDetail {

@@ -4,10 +4,10 @@
 #include <cmath>
 
 #include "ClassLibrary/Core/Math/ZKVector4.h"
-#include "Title/Source/App/GameWorldStandIns.h"
+#include "Title/Source/Game/Target/TargetStandIn.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
 #include "Title/Source/Game/World/ChrAttributeTable.h"
-#include "Title/Source/Game/World/EntityStandIns.h"
+#include "Title/Source/Game/World/GameEntity.h"
 #include "Title/Source/Game/World/GameManager.h"
 
 namespace GameSensorDetail {

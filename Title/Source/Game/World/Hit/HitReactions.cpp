@@ -3,7 +3,8 @@
 #include <cmath>
 #include <cstdio>
 
-#include "Title/Source/App/GameWorldStandIns.h"
+#include "Title/Source/Game/Ai/AiManagerStandIn.h"
+#include "Title/Source/Game/Sfx/SfxStandIn.h"
 #include "Title/Source/Game/Character/Core/CharacterManager.h"
 #include "Title/Source/Game/World/GameEntityHandle.h"
 #include "Title/Source/Game/World/GameManager.h"

@@ -25,7 +25,10 @@
 #include "Fixtures/BulletParamWriter.h"
 #include "Fixtures/ParamTableWriter.h"
 #include "Title/App/GameTestSupport.h"
-#include "Title/Source/App/GameWorldStandIns.h"
+#include "Title/Source/Game/Ai/AiManagerStandIn.h"
+#include "Title/Source/Game/Camera/CameraManagerStandIn.h"
+#include "Title/Source/Game/World/GameCallLog.h"
+#include "Title/Source/Game/World/GameObjectCreation.h"
 #include "Title/Game/Character/ChrParamTableTestSupport.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
 #include "Title/Source/Game/Character/Core/CharacterManager.h"
@@ -49,8 +52,10 @@
 #include "Title/Source/Game/World/Hit/DamageParamContainer.h"
 #include "Title/Source/Game/World/Hit/HitReactions.h"
 #include "Title/Source/Game/World/WorldModule.h"
+#include "Title/Source/Game/Map/MapManagerStandIn.h"
 #include "Fixtures/GameInPlay.h"
 #include "Title/Game/Character/ChrPhysicalProxyTestAccess.h"
+#include "Title/StandIns/GameObjectCreationControl.h"
 
 namespace CharacterActionCtrlTest {
 
@@ -354,7 +359,7 @@ TEST_F(ActionWorldTest, SubControllersAreMadeInOrderSteppedInOrderAndReleasedInR
 }
 
 TEST_F(ActionWorldTest, MissingSubControllersAreSkippedEverywhere) {
-    GetGameStandInControl().failCreation = {"ChrDeadActionCtrl", "ChrStaminaCtrl",    "ChrActionSubRecord4",
+    GetGameObjectCreationControl().failCreation = {"ChrDeadActionCtrl", "ChrStaminaCtrl",    "ChrActionSubRecord4",
                                             "ChrGrabActionCtrl", "ChrThrowSubRecord", "ChrHitReactionRecord",
                                             "ChrLadderCtrl"};
     CharacterCtrl* character = Spawn();
@@ -1302,7 +1307,7 @@ TEST_F(ActionWorldTest, ServicesAnswerFromTheCharacterAndItsComponents) {
     EXPECT_EQ(handler->CreateTrack(nullptr, nullptr), nullptr);
     DeleteGameObject(heap, handler);
     EXPECT_EQ(shared.GetRefCount(), 1);
-    GetGameStandInControl().failCreation = {"CharacterTimeActEventHandler"};
+    GetGameObjectCreationControl().failCreation = {"CharacterTimeActEventHandler"};
     EXPECT_EQ(action->CreateTimeActEventHandler(&shared), nullptr);
     EXPECT_EQ(shared.GetRefCount(), 1);
 }

@@ -13,7 +13,7 @@
 #include "Fixtures/ParamTableWriter.h"
 #include "Orvane/Source/Interface/OrvaneEnvironment.h"
 #include "Title/App/GameTestSupport.h"
-#include "Title/Source/App/GameWorldStandIns.h"
+#include "Title/Source/Game/Ai/AiManagerStandIn.h"
 #include "Title/Game/Character/Script/OrvaneQueryTestSupport.h"
 #include "Title/Source/Game/Character/Ai/ChrAiStandIns.h"
 #include "Title/Source/Game/Character/Ai/ChrAiStateTests.h"
@@ -25,8 +25,9 @@
 #include "Title/Source/Game/Character/Core/ChrType.h"
 #include "Title/Source/Game/Character/Script/ChrOrvaneCtrl.h"
 #include "Title/Source/Game/Character/SpEffect/SpEffectStandIns.h"
-#include "Title/Source/Game/World/EntityStandIns.h"
+#include "Title/Source/Game/World/GameEntity.h"
 #include "Title/Source/Game/World/Hit/GameSensor.h"
+#include "Title/Source/Game/Target/TargetStandIn.h"
 
 namespace ChrAiQueryTest {
 

@@ -12,7 +12,9 @@
 #include "Title/Source/Game/Character/CharacterStandIns.h"
 #include "Title/Source/Game/Character/EquipDataStandIns.h"
 #include "Title/Source/Game/Character/Script/PlayerOrvaneCtrl.h"
-#include "Title/Source/Game/World/EntityStandIns.h"
+#include "Title/Source/Game/Map/MapStandIns.h"
+#include "Title/Source/Game/Target/TargetStandIn.h"
+#include "Title/Source/Game/World/GameEntity.h"
 #include "Title/Source/Game/World/WorldModule.h"
 
 namespace PlayerAiTest {

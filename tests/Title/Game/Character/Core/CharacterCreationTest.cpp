@@ -30,6 +30,7 @@
 #include "Title/Source/Game/Character/Status/ChrStatusRecord.h"
 #include "Title/Source/Game/Character/Core/ChrType.h"
 #include "Title/Source/Game/Character/SpEffect/SpEffectStandIns.h"
+#include "Title/StandIns/GameObjectCreationControl.h"
 
 namespace CharacterCreationTest {
 
@@ -278,7 +279,7 @@ TEST_F(CreationTest, AFailedSetUpOrRegistrationLeavesNothingBehind) {
         ZKKR::ZKAllocator* heap = c.player ? characters->GetPlayerHeap(0) : characters->GetAllocator();
         const zk_uint32 blocks = heap->GetAllocatedBlockCount();
         const zk_int32 users = characters->GetResourceList()->FindEntry(c.player ? 10 : 2000)->usageCount;
-        GetGameStandInControl().failCreation = {c.failingCreation};
+        GetGameObjectCreationControl().failCreation = {c.failingCreation};
         GetChrStandInControl().failingSetups = {c.failingSetup};
         GameEntityHandle out;
         if (c.player) {
@@ -295,7 +296,7 @@ TEST_F(CreationTest, AFailedSetUpOrRegistrationLeavesNothingBehind) {
         EXPECT_EQ(characters->GetRegisteredCount(), 0);
         EXPECT_EQ(characters->GetResourceList()->FindEntry(c.player ? 10 : 2000)->usageCount, users);
     }
-    GetGameStandInControl().failCreation.clear();
+    GetGameObjectCreationControl().failCreation.clear();
     GetChrStandInControl().failingSetups.clear();
 
     // With every slot taken the registration refuses the character, which goes again.
@@ -383,7 +384,7 @@ TEST_F(CreationTest, EachKindGetsItsClassAndControllers) {
          &baseCalculator, &baseLockOn},
     };
     const char* const morphemes[] = {"PlayerMorphemeCtrl", "EnemyMorphemeCtrl", "BossMorphemeCtrl"};
-    GameStandInControl& control = GetGameStandInControl();
+    GameObjectCreationControl& control = GetGameObjectCreationControl();
     control.recordCreations = true;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

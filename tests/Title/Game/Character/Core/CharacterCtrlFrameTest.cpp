@@ -16,7 +16,9 @@
 #include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
 #include "Title/App/GameTestSupport.h"
 #include "Title/Game/World/EntityHandleTestSupport.h"
-#include "Title/Source/App/GameWorldStandIns.h"
+#include "Title/Source/Game/Map/MapManagerStandIn.h"
+#include "Title/Source/Game/World/GameCallLog.h"
+#include "Title/Source/Game/World/GameManager.h"
 #include "Title/Source/Game/Character/Action/CharacterActionCtrl.h"
 #include "Title/Source/Game/Character/Damage/ChrAttackDamageCtrl.h"
 #include "Title/Source/Game/Character/Operator/CharacterLockTargetCtrl.h"
@@ -26,7 +28,9 @@
 #include "Platform/Havok/hkpWorld.h"
 #include "Title/Source/Game/Physics/PXEntity.h"
 #include "Title/Source/Game/Physics/PXWorld.h"
-#include "Title/Source/Game/World/EntityStandIns.h"
+#include "Title/Source/Game/Character/Core/CharacterCtrlBase.h"
+#include "Title/Source/Game/Target/TargetStandIn.h"
+#include "Title/Source/Game/World/GameEntity.h"
 #include "Title/Source/Game/World/Hit/AttackHitManager.h"
 #include "Title/Source/Graphics/Model/DummyPolyMatrixQuery.h"
 #include "Title/Source/Graphics/Model/FlverModelData.h"
@@ -34,6 +38,7 @@
 #include "Title/Source/Graphics/Model/ModelMatrixMath.h"
 #include "Title/Game/Character/ChrPhysicalProxyTestAccess.h"
 #include "Title/Source/Game/Character/Model/CharacterSfxSlotCtrl.h"
+#include "Title/Source/Game/Character/SfxCtrlStandIns.h"
 
 namespace CharacterCtrlFrameTest {
 

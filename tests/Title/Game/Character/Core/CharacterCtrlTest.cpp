@@ -29,13 +29,18 @@
 #include "Title/Source/Game/Character/Core/ChrType.h"
 #include "Title/Source/Game/Map/MapStandIns.h"
 #include "Title/Source/Game/Physics/PXUserData.h"
-#include "Title/Source/Game/World/EntityStandIns.h"
+#include "Title/Source/Game/Character/Core/CharacterCtrlBase.h"
+#include "Title/Source/Game/Event/EventStandIn.h"
+#include "Title/Source/Game/Map/MapManagerStandIn.h"
 #include "Title/Source/Game/World/PadOwnershipManager.h"
 #include "Title/Source/Game/World/WorldModule.h"
 #include "Title/Source/Graphics/Model/DummyPolyMatrixQuery.h"
 #include "Title/Source/Graphics/Model/FlverModelData.h"
 #include "Fixtures/GameInPlay.h"
 #include "Title/Source/Game/Character/Model/CharacterSfxSlotCtrl.h"
+#include "Title/StandIns/GameObjectCreationControl.h"
+#include "Title/Source/Game/Navigation/NavigationStandIn.h"
+#include "Title/Source/Game/Target/TargetStandIn.h"
 
 namespace CharacterCtrlTest {
 
@@ -530,8 +535,8 @@ TEST_F(CharacterTest, AFailingStepReleasesWhatWasMadeInReleaseOrderAndEveryByte)
         SCOPED_TRACE(c.failing);
         const bool byCreation = std::string(c.failing) == "CharacterDamageCtrl";
         GetChrStandInControl().failingSetups = {c.failing};
-        GetGameStandInControl().failCreation.clear();
-        if (byCreation) GetGameStandInControl().failCreation = {c.failing};
+        GetGameObjectCreationControl().failCreation.clear();
+        if (byCreation) GetGameObjectCreationControl().failCreation = {c.failing};
         CharacterCtrl* character = Make();
         const zk_uint32 freeBefore = heap->GetFreeSize();
         const zk_int32 registrations = GetChrPhysicsRegistrationsOut();
@@ -551,7 +556,7 @@ TEST_F(CharacterTest, AFailingStepReleasesWhatWasMadeInReleaseOrderAndEveryByte)
     }
     // The attack-damage case in full: told in the stop order, then released in the release order.
     GetChrStandInControl().failingSetups.clear();
-    GetGameStandInControl().failCreation = {"CharacterDamageCtrl"};
+    GetGameObjectCreationControl().failCreation = {"CharacterDamageCtrl"};
     GameCallLog::Clear();
     EXPECT_FALSE(Make()->Initialize(WithOperator(Info(1))));
     EXPECT_TRUE(InOrder(Log(), {
@@ -609,7 +614,7 @@ TEST_F(CharacterTest, FinalizeRunsPreDestroyOnceAndTheDestructorDoesNotRepeatIt)
 }
 
 TEST_F(CharacterTest, ComponentsThatCouldNotBeMadeAreSkippedAndTheRestReleased) {
-    GetGameStandInControl().failCreation = {"CharacterOperator", "ChrFootEffectCtrl", "ChrWepSfxCtrl",
+    GetGameObjectCreationControl().failCreation = {"CharacterOperator", "ChrFootEffectCtrl", "ChrWepSfxCtrl",
                                             "ChrCullingGroupCtrl", "ChrNaviGraphLocationComponent"};
     const zk_uint32 freeBefore = heap->GetFreeSize();
     CharacterCtrl* character = Make();

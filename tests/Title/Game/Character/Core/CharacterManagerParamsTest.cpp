@@ -15,7 +15,7 @@
 #include "Framework/Source/Resource/ParamFileResourceObject.h"
 #include "Title/Game/Character/ChrParamTableTestSupport.h"
 #include "Title/Source/App/AppLog.h"
-#include "Title/Source/App/GameWorldStandIns.h"
+#include "Title/Source/Game/World/GameCallLog.h"
 #include "Title/Source/Game/Character/Core/CharacterResourceList.h"
 #include "Title/Source/Game/Character/ChrManagerStandIns.h"
 #include "Title/Source/Game/Character/ChrResourceStandIns.h"

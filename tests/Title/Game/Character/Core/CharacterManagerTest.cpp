@@ -24,7 +24,10 @@
 #include "Platform/Morpheme/NMPMemory.h"
 #include "Title/App/GameTestSupport.h"
 #include "Title/Source/App/GameManagerImp.h"
-#include "Title/Source/App/GameWorldStandIns.h"
+#include "Title/Source/App/Online/OnlineServicesStandIn.h"
+#include "Title/Source/Game/World/GameCallLog.h"
+#include "Title/Source/Game/World/GameManager.h"
+#include "Title/Source/Game/World/GameObjectCreation.h"
 #include "Title/Source/App/GraphicsConfig.h"
 #include "Title/Source/App/MtTaskWorkerPool.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrlBase.h"
@@ -37,6 +40,7 @@
 #include "Title/Source/Game/Map/MapStandIns.h"
 #include "Title/Source/Game/Physics/PXUserData.h"
 #include "Title/Source/Game/World/WorldModule.h"
+#include "Title/StandIns/StandInControls.h"
 
 namespace CharacterManagerTest {
 
@@ -178,7 +182,7 @@ protected:
 class ManagerTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        ResetGameStandInControl();
+        ResetStandInControls();
         GameCallLog::Clear();
         GameCallLog::SetEnabled(true);
     }

@@ -29,6 +29,7 @@
 #include "Title/Source/Game/Character/Status/ChrStatusRecord.h"
 #include "Title/Source/Game/Character/Core/DemoCharacterCtrl.h"
 #include "Title/Source/Game/Character/SpEffect/SpEffectStandIns.h"
+#include "Title/StandIns/GameObjectCreationControl.h"
 
 namespace CharacterPreviewTest {
 
@@ -261,9 +262,9 @@ TEST_F(PreviewTest, WithoutWhatAPurposeNeedsThereIsNoPreviewAndNothingIsLeft) {
     nothingLeft();
 
     // The heap gives nothing; the model is not loaded; the resident entry is missing.
-    GetGameStandInControl().failCreation = {"DemoCharacterCtrl"};
+    GetGameObjectCreationControl().failCreation = {"DemoCharacterCtrl"};
     EXPECT_TRUE(characters->GetPreviewCharacter(4, -1, -1).IsEmpty());
-    GetGameStandInControl().failCreation.clear();
+    GetGameObjectCreationControl().failCreation.clear();
     characters->GetResourceList()->FindEntry(100)->modelData = nullptr;
     EXPECT_TRUE(characters->GetPreviewCharacter(4, -1, -1).IsEmpty());
     EXPECT_TRUE(characters->GetCachedHandle(2).IsEmpty());

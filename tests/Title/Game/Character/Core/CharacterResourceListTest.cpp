@@ -13,11 +13,11 @@
 #include "Fixtures/ParamTableWriter.h"
 #include "Title/Game/Character/ChrParamTableTestSupport.h"
 #include "Title/Source/App/AppLog.h"
-#include "Title/Source/App/GameWorldStandIns.h"
+#include "Title/Source/Game/World/GameCallLog.h"
 #include "Title/Source/Game/Character/Core/CharacterManager.h"
 #include "Title/Source/Game/Character/ChrResourceStandIns.h"
 #include "Title/Source/Game/World/GameManager.h"
-#include "Title/Source/Game/World/Hit/HitStandIns.h"
+#include "Title/Source/Game/Sound/SoundStandIn.h"
 
 namespace CharacterResourceListTest {
 

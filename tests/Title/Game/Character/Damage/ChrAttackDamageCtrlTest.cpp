@@ -7,8 +7,10 @@
 #include "Title/Game/Character/ChrAttackTestSupport.h"
 #include "Title/Source/Game/Character/Damage/CharacterDamageCtrl.h"
 #include "Title/Source/Game/Character/Damage/ChrBulletEmitterList.h"
-#include "Title/Source/Game/World/EntityStandIns.h"
+#include "Title/Source/Game/Character/Core/CharacterCtrlBase.h"
+#include "Title/Source/Game/Target/TargetStandIn.h"
 #include "Title/Source/Game/World/GameManager.h"
+#include "Title/StandIns/GameObjectCreationControl.h"
 
 namespace ChrAttackDamageCtrlTest {
 
@@ -176,13 +178,13 @@ TEST_F(AttackCtrlTest, EndingABulletRequestReleasesItsEmitterAndFinalizeReleases
 TEST_F(AttackCtrlTest, InitializeFailsWithoutEitherPart) {
     for (const char* failing : {"ChrBulletEmitterList", "CharacterDamageCtrl"}) {
         SCOPED_TRACE(failing);
-        GetGameStandInControl().failCreation = {failing};
+        GetGameObjectCreationControl().failCreation = {failing};
         ChrAttackDamageCtrl other(heap);
         EXPECT_FALSE(other.Initialize(owner.get()));
         EXPECT_EQ(other.GetHitCtrl(), nullptr);
         EXPECT_EQ(other.GetBulletList(), nullptr);
     }
-    GetGameStandInControl().failCreation.clear();
+    GetGameObjectCreationControl().failCreation.clear();
 }
 
 // ---- The bullet emitter list

@@ -11,7 +11,6 @@
 
 #include "Fixtures/ChrDamageTestCharacter.h"
 #include "Title/Game/World/Bullet/BulletTestSupport.h"
-#include "Title/Source/App/GameWorldStandIns.h"
 #include "Title/Source/Game/Character/Damage/ChrDamageActionCtrl.h"
 #include "Title/Source/Game/Character/ChrDamageStandIns.h"
 #include "Title/Source/Game/Character/Damage/ChrHitEffectPlayer.h"

@@ -8,9 +8,11 @@
 #include <vector>
 
 #include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
-#include "Title/Source/App/GameWorldStandIns.h"
+#include "Title/Source/Game/Sfx/SfxStandIn.h"
 #include "Title/Source/Game/Character/Damage/ChrDamageAmounts.h"
 #include "Title/Source/Game/World/Bullet/BulletManager.h"
+#include "Title/StandIns/SfxStandInControl.h"
+#include "Title/StandIns/StandInControls.h"
 
 namespace ChrHitEffectPlayerTestDetail {
 
@@ -31,7 +33,7 @@ public:
 
 
 TEST(ChrHitEffectPlayer, EffectsAreKeptOrPassedAndAPlayerClassRootOwnerGetsASecondPass) {
-    ResetGameStandInControl();
+    ResetStandInControls();
     RaveloSfxSystem effects(ZKKR::GetDefaultHeap());
     Sound::SoundManager sounds;
     HitEffectResolver resolver;
@@ -75,19 +77,19 @@ TEST(ChrHitEffectPlayer, EffectsAreKeptOrPassedAndAPlayerClassRootOwnerGetsASeco
     EXPECT_EQ(resolver.requests.size(), 5u);
 
     // While the effect system is not ready only the sounds play.
-    GetGameStandInControl().effectsReady = false;
+    GetSfxStandInControl().effectsReady = false;
     const size_t made = effects.createdSfx.size();
     ChrHitEffects::PlayHitEffects(kept, request, place, ChrAttackPower{}, resolver, &effects, &sounds);
     ChrHitEffects::PlayBlockEffect(7, place, &effects);
     EXPECT_EQ(effects.createdSfx.size(), made);
     EXPECT_EQ(sounds.played.size(), 6u);
-    GetGameStandInControl().effectsReady = true;
+    GetSfxStandInControl().effectsReady = true;
     ChrHitEffects::PlayBlockEffect(7, place, &effects);
     ASSERT_EQ(effects.createdSfx.size(), made + 1);
     EXPECT_EQ(effects.createdSfx.back().effectId, 7);
     EXPECT_EQ(effects.createdSfx.back().matrix.row[3].y, 1.0f);
     kept.ReleaseAll();
-    ResetGameStandInControl();
+    ResetStandInControls();
 }
 
 TEST(ChrHitEffectPlayer, FollowUpBulletOnlyFromABulletWithItsLinkAndItsKindByReaction) {

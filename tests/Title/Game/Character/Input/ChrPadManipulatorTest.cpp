@@ -11,7 +11,9 @@
 #include "Title/Game/Character/ChrParamTableTestSupport.h"
 #include "Title/Game/Character/Input/ChrInputTestSupport.h"
 #include "Title/Source/App/GameManagerImp.h"
-#include "Title/Source/App/GameWorldStandIns.h"
+#include "Title/Source/Game/Camera/CameraManagerStandIn.h"
+#include "Title/Source/Game/World/GameCallLog.h"
+#include "Title/Source/Game/World/GameObjectCreation.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
 #include "Title/Source/Game/Character/Operator/CharacterLockTargetCtrl.h"
 #include "Title/Source/Game/Character/CharacterOperatorStandIns.h"
@@ -25,6 +27,7 @@
 #include "Title/Source/Game/Physics/PXUserData.h"
 #include "Title/Source/Game/World/PadOwnershipManager.h"
 #include "Title/Source/Game/World/WorldModule.h"
+#include "Title/StandIns/GameObjectCreationControl.h"
 
 namespace ChrPadManipulatorTest {
 
@@ -133,10 +136,10 @@ TEST_F(PadTest, AttachMakesEveryPartAndDetachGivesThemBack) {
     ChrPadAttachRecord record;
     record.character = character;
     record.keyMap = &keys;
-    GetGameStandInControl().failCreation = {"PadInputDetector3"};
+    GetGameObjectCreationControl().failCreation = {"PadInputDetector3"};
     EXPECT_FALSE(manipulator.Attach(record));
     EXPECT_EQ(parts.live, 3);
-    GetGameStandInControl().failCreation.clear();
+    GetGameObjectCreationControl().failCreation.clear();
     GetChrInputStandInControl().failingSetups = {"PadInputDetector4"};
     EXPECT_FALSE(manipulator.Attach(record));
     GetChrInputStandInControl().failingSetups.clear();

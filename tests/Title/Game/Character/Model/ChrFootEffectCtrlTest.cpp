@@ -18,7 +18,7 @@
 #include "Title/Game/Character/ChrPhysicalProxyTestAccess.h"
 #include "Title/Game/World/EntityHandleTestSupport.h"
 #include "Title/Source/App/GameManagerImp.h"
-#include "Title/Source/App/GameWorldStandIns.h"
+#include "Title/Source/Game/Sfx/SfxStandIn.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
 #include "Title/Source/Game/Character/ChrFootEffectStandIns.h"
 #include "Title/Source/Game/Character/Physics/ChrPhysicalProxy.h"

@@ -17,7 +17,6 @@
 #include "Title/Source/Game/Character/ChrFootEffectStandIns.h"
 #include "Title/Source/Game/Character/Core/ChrParamTables.h"
 #include "Title/Source/Game/World/RumbleManager.h"
-#include "Title/Source/App/GameWorldStandIns.h"
 #include "Title/Source/Game/Character/CharacterStandIns.h"
 #include "Title/Source/Game/Character/Damage/ChrAttackDamageCtrl.h"
 #include "Title/Source/Game/Character/Model/ChrMorphemeTimeActEventHandler.h"
@@ -25,6 +24,7 @@
 #include "Title/Source/Game/Character/Action/ChrStaminaCtrl.h"
 #include "Title/Source/Game/Character/ChrTimeActStandIns.h"
 #include "Title/Source/Graphics/Animation/TimeActData.h"
+#include "Title/StandIns/GameObjectCreationControl.h"
 
 namespace ChrMorphemeTimeActTracksTests {
 
@@ -135,9 +135,9 @@ TEST_F(TimeActTrackTest, TheFactoryMakesOneControllerPerKnownTypeAndNoneForOther
     for (zk_int32 type : {-1, 0, 201, 1501, 999999}) EXPECT_EQ(Make(type), nullptr) << type;
     EXPECT_EQ(handler->CreateTrack(nullptr, nullptr), nullptr);
     // A failed allocation yields no track.
-    GetGameStandInControl().failCreation = {"ChrMorphemeTimeActTrackAttackCtrl"};
+    GetGameObjectCreationControl().failCreation = {"ChrMorphemeTimeActTrackAttackCtrl"};
     EXPECT_EQ(Make(120000), nullptr);
-    GetGameStandInControl().failCreation.clear();
+    GetGameObjectCreationControl().failCreation.clear();
     EXPECT_TRUE(handler->IsEnabled(nullptr));
 }
 

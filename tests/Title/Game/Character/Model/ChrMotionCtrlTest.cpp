@@ -17,7 +17,6 @@
 #include "ClassLibrary/Core/Math/ZKQuaternion.h"
 #include "Fixtures/ModelBoneDataWriter.h"
 #include "Title/Game/Character/ChrMotionTestSupport.h"
-#include "Title/Source/App/GameWorldStandIns.h"
 #include "Title/Source/Game/Character/Model/ChrMorphemeCtrl.h"
 #include "Title/Source/Game/Character/Model/ChrEventTrackHandler.h"
 #include "Title/Source/Game/Character/ChrMotionCtrlStandIns.h"

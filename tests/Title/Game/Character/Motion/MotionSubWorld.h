@@ -52,7 +52,7 @@
 #include "Title/Source/Graphics/Morpheme/MorphemeBundleData.h"
 #include "Title/Source/Graphics/Morpheme/MorphemeMotionCtrl.h"
 #include "Title/Source/Graphics/Morpheme/MorphemeSystem.h"
-#include "Title/Source/Game/World/EntityStandIns.h"
+#include "Title/Source/Game/Target/TargetStandIn.h"
 #include "Title/Game/Character/ChrPhysicalProxyTestAccess.h"
 #include "Title/Game/Character/ChrScriptedPhysicsCtrl.h"
 #include "Title/Source/Game/Character/Action/ChrJumpAttackCtrl.h"

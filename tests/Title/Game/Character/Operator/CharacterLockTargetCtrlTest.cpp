@@ -12,7 +12,7 @@
 #include "Title/App/GameTestSupport.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
 #include "Title/Source/Game/Character/Model/ChrLookAtCtrl.h"
-#include "Title/Source/Game/World/EntityStandIns.h"
+#include "Title/Source/Game/Target/TargetStandIn.h"
 
 namespace CharacterLockTargetCtrlTest {
 

@@ -6,7 +6,7 @@
 #include <cmath>
 
 #include "Title/Game/Character/ChrMovementTestSupport.h"
-#include "Title/Source/App/GameWorldStandIns.h"
+#include "Title/Source/Game/World/GameCallLog.h"
 #include "Title/Source/Game/Character/Physics/CharacterMovementCtrl.h"
 #include "Title/Source/Game/Character/ChrMovementStandIns.h"
 #include "Title/Source/Game/Character/Status/ChrStatusRecord.h"

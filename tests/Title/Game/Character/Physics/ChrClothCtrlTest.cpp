@@ -8,7 +8,7 @@
 #include <memory>
 #include <vector>
 
-#include "Title/Source/App/GameWorldStandIns.h"
+#include "Title/Source/Game/World/GameCallLog.h"
 #include "Fixtures/ChrParamWriter.h"
 #include "Title/Game/Character/ChrBodyTestSupport.h"
 #include "Title/Game/Character/ChrParamTableTestSupport.h"

@@ -14,7 +14,7 @@
 #include "Title/Game/Character/ChrPhysicalProxyTestAccess.h"
 #include "Title/Game/World/EntityHandleTestSupport.h"
 #include "Title/Source/App/GameManagerImp.h"
-#include "Title/Source/App/GameWorldStandIns.h"
+#include "Title/Source/Game/Camera/CameraManagerStandIn.h"
 #include "Title/Source/App/NvNaviGraphCostEstimator.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
 #include "Title/Source/Game/Character/Physics/ChrNaviGraphLocationComponent.h"
@@ -24,6 +24,7 @@
 #include "Title/Source/Game/Physics/PXEntity.h"
 #include "Title/Source/Game/Physics/PXKeyframedRigidBody.h"
 #include "Title/Source/Game/Physics/PXWorld.h"
+#include "Title/Source/Game/Navigation/NavigationStandIn.h"
 
 namespace ChrPhysicalProxyTest {
 

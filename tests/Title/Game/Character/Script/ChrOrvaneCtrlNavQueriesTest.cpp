@@ -14,7 +14,9 @@
 #include "Title/Game/Character/Script/OrvaneHostTestSupport.h"
 #include "Title/Game/Character/Script/OrvaneQueryTestSupport.h"
 #include "Title/Source/App/GameManagerImp.h"
-#include "Title/Source/App/GameWorldStandIns.h"
+#include "Title/Source/Game/Ai/AiManagerStandIn.h"
+#include "Title/Source/Game/Camera/CameraManagerStandIn.h"
+#include "Title/Source/Game/Event/EventStandIn.h"
 #include "Title/Source/Game/Character/Ai/ChrAiStandIns.h"
 #include "Title/Source/Game/Character/Ai/PlayerAi.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
@@ -24,9 +26,9 @@
 #include "Title/Source/Game/Character/Script/ChrOrvaneCtrl.h"
 #include "Title/Source/Game/Character/Script/PlayerOrvaneCtrl.h"
 #include "Title/Source/Game/Character/Script/ScriptHostStandIns.h"
-#include "Title/Source/Game/World/EntityStandIns.h"
 #include "Title/Source/Game/World/GameDataManager.h"
 #include "Title/Source/Game/World/GameDataStandIns.h"
+#include "Title/Source/Game/Target/TargetStandIn.h"
 
 namespace ChrOrvaneCtrlNavQueriesTest {
 

@@ -19,7 +19,7 @@
 #include "Title/Source/Game/Character/Script/ChrOrvaneCtrl.h"
 #include "Title/Source/Game/Character/Script/ChrOrvaneMoveHelpers.h"
 #include "Title/Source/Game/Character/Script/ScriptHostStandIns.h"
-#include "Title/Source/Game/World/EntityStandIns.h"
+#include "Title/Source/Game/Target/TargetStandIn.h"
 #include "ClassLibrary/Core/Util/XorShiftRandom.h"
 #include "Title/Source/Game/World/GameManager.h"
 

@@ -18,7 +18,7 @@
 #include "Title/Source/Game/World/Bullet/BulletObject.h"
 #include "Title/Source/Game/World/GameDataManager.h"
 #include "Title/Source/Game/World/Hit/DamageParamContainer.h"
-#include "Title/Source/Game/World/Hit/HitStandIns.h"
+#include "Title/Source/Game/Sound/SoundStandIn.h"
 
 namespace SpEffectEffectActionTest {
 

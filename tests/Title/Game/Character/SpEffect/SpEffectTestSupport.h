@@ -23,12 +23,12 @@
 #include "Framework/Source/Resource/FrameworkResourceModule.h"
 #include "Framework/Source/Resource/RegulationBinderHooks.h"
 #include "Title/App/GameTestSupport.h"
-#include "Title/Source/App/GameWorldStandIns.h"
+#include "Title/Source/Game/EnemyGenerator/EnemyGeneratorStandIn.h"
 #include "Title/Source/Game/Character/Core/CharacterManager.h"
 #include "Title/Source/Game/Character/SpEffect/SpEffectCtrl.h"
 #include "Title/Source/Game/Character/SpEffect/SpEffectOwner.h"
 #include "Title/Source/Game/Character/SpEffect/SpEffectStandIns.h"
-#include "Title/Source/Game/World/EntityStandIns.h"
+#include "Title/Source/Game/Character/Core/CharacterCtrl.h"
 
 namespace SpEffectTestSupport {
 

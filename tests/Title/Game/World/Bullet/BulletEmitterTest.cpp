@@ -12,7 +12,11 @@
 #include "Title/Source/Game/Character/NetSessionStandIns.h"
 #include "Title/Source/Game/World/Bullet/BulletAttachMotion.h"
 #include "Title/Source/Game/World/Bullet/BulletNetPackets.h"
-#include "Title/Source/Game/World/EntityStandIns.h"
+#include "Title/Source/Game/Character/Core/CharacterCtrl.h"
+#include "Title/Source/Game/Character/Core/CharacterCtrlBase.h"
+#include "Title/Source/Game/Map/MapStandIns.h"
+#include "Title/Source/Game/Target/TargetStandIn.h"
+#include "Title/StandIns/BulletStandInControl.h"
 
 namespace BulletEmitterTest {
 

@@ -13,7 +13,9 @@
 #include "Title/Source/Game/Character/NetSessionStandIns.h"
 #include "Title/Source/Game/Character/SpEffect/SpEffectStandIns.h"
 #include "Title/Source/Game/World/Bullet/BulletNetPackets.h"
-#include "Title/Source/Game/World/EntityStandIns.h"
+#include "Title/Source/Game/Character/Core/CharacterCtrl.h"
+#include "Title/Source/Game/Character/Core/CharacterCtrlBase.h"
+#include "Title/Source/Game/World/GameEntity.h"
 
 namespace BulletManagerTest {
 
@@ -351,7 +353,7 @@ TEST_F(BulletManagerFixture, SnapshotRecordsCarryTheBulletsAndTheirRemainingLife
 }
 
 TEST_F(BulletManagerFixture, SetUpAndFinalizeMakeAndStopTheNetworkObjects) {
-    BulletStandInControl& control = GetBulletStandInControl();
+    OnlineServicesStandInControl& control = GetOnlineServicesStandInControl();
     ASSERT_NE(bullets->GetPacketReceiver(), nullptr);
     ASSERT_NE(bullets->GetNetSync(), nullptr);
     bullets->UpdateSecond(GameTestSupport::Frame(0.1f));

@@ -16,7 +16,11 @@
 #include "Title/Source/Game/Character/Status/ChrAttributeRecord.h"
 #include "Title/Source/Game/Character/NetSessionStandIns.h"
 #include "Title/Source/Game/Character/SpEffect/SpEffectStandIns.h"
-#include "Title/Source/Game/World/Bullet/BulletOwnerStandIns.h"
+#include "Title/Source/Game/Character/Core/CharacterCtrlBase.h"
+#include "Title/Source/Game/Map/MapManagerStandIn.h"
+#include "Title/Source/Game/Map/MapStandIns.h"
+#include "Title/Source/Game/Target/TargetStandIn.h"
+#include "Title/Source/Game/World/GameEntity.h"
 #include "Title/Source/Game/World/ChrAttributeTable.h"
 
 namespace BulletNetPacketsTest {

@@ -14,7 +14,8 @@
 #include "Title/Source/Game/Physics/PXPhantom.h"
 #include "Title/Source/Game/Physics/PXWorld.h"
 #include "Title/Source/Game/World/Bullet/BulletShotMotion.h"
-#include "Title/Source/Game/World/EntityStandIns.h"
+#include "Title/Source/Game/Map/MapStandIns.h"
+#include "Title/Source/Game/Target/TargetStandIn.h"
 
 namespace BulletShotMotionTest {
 

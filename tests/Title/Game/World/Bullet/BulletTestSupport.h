@@ -14,7 +14,9 @@
 #include "Title/App/GameTestSupport.h"
 #include "Title/Game/Character/ChrParamTableTestSupport.h"
 #include "Title/Source/Game/Character/CharacterOperatorStandIns.h"
-#include "Title/Source/App/GameWorldStandIns.h"
+#include "Title/Source/Game/Sfx/SfxStandIn.h"
+#include "Title/Source/Game/World/GameCallLog.h"
+#include "Title/Source/Game/World/GameObjectCreation.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrlBase.h"
 #include "Title/Source/Game/Character/Core/CharacterManager.h"
@@ -27,10 +29,12 @@
 #include "Title/Source/Game/World/Bullet/BulletEmitter.h"
 #include "Title/Source/Game/World/Bullet/BulletManager.h"
 #include "Title/Source/Game/World/Bullet/BulletObject.h"
-#include "Title/Source/Game/World/Bullet/BulletStandIns.h"
+#include "Title/StandIns/BulletStandInControl.h"
 #include "Title/Source/Game/World/Hit/AttackHitManager.h"
 #include "Title/Source/Game/World/Hit/DamageParamContainer.h"
 #include "Title/Source/Game/World/WorldModule.h"
+#include "Title/Source/Game/Target/TargetStandIn.h"
+#include "Title/Source/Game/Character/SfxCtrlStandIns.h"
 
 namespace BulletTestSupport {
 

@@ -9,6 +9,9 @@
 
 #include "Title/Game/World/Hit/HitTestSupport.h"
 #include "Title/Source/Game/Physics/PXPhantom.h"
+#include "Title/Source/Game/Ai/AiManagerStandIn.h"
+#include "Title/StandIns/EventStandInControl.h"
+#include "Title/Source/Game/Map/MapWindStandIn.h"
 
 namespace AttackHitManagerTest {
 
@@ -473,8 +476,8 @@ TEST_F(HitWorldTest, DamagesThatTookEffectAreToldToTheListenersAndLinkedHitsAreS
     EXPECT_EQ(target->script.received[1].primary, 0);
     EXPECT_EQ(game->GetAiManager()->damageNotices.size(), 2u);
     EXPECT_EQ(game->GetEnemyGeneratorManager()->damageNotices.size(), 2u);
-    EXPECT_EQ(GetHitStandInLog().eventListener.notices.size(), 2u);
-    EXPECT_EQ(GetHitStandInLog().eventListener.notices[0].target, GameEntityHandle::FromEntity(target));
+    EXPECT_EQ(GetEventStandInControl().damageNotices.size(), 2u);
+    EXPECT_EQ(GetEventStandInControl().damageNotices[0].target, GameEntityHandle::FromEntity(target));
     // A result of kind 0 tells nobody and locks nothing out.
     HitCharacter* shrugs = AddCharacter();
     shrugs->script.resultKind = 0;

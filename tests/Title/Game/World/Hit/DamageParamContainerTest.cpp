@@ -12,11 +12,12 @@
 #include "Framework/Source/Resource/ParamFileResourceObject.h"
 #include "Title/Source/Graphics/AppModel/AppResourceManager.h"
 #include "Title/App/GameTestSupport.h"
-#include "Title/Source/App/GameWorldStandIns.h"
+#include "Title/Source/Game/Ai/AiManagerStandIn.h"
+#include "Title/Source/Game/Sfx/SfxStandIn.h"
 #include "Title/Source/Game/World/Hit/AttackHitManager.h"
 #include "Title/Source/Game/World/Hit/HitDamageModifiers.h"
 #include "Title/Source/Game/World/Hit/HitReactions.h"
-#include "Title/Source/Game/World/Hit/HitStandIns.h"
+#include "Title/Source/Game/Sound/SoundStandIn.h"
 
 namespace DamageParamContainerTest {
 

@@ -9,9 +9,10 @@
 #include <vector>
 
 #include "Title/App/GameTestSupport.h"
-#include "Title/Source/App/GameWorldStandIns.h"
+#include "Title/Source/Game/Event/EventStandIn.h"
+#include "Title/Source/Game/Target/TargetStandIn.h"
 #include "Title/Source/Game/Map/MapStandIns.h"
-#include "Title/Source/Game/World/EntityStandIns.h"
+#include "Title/Source/Game/World/GameEntity.h"
 #include "Title/Source/Game/World/Hit/WorldQueries.h"
 
 namespace GameSensorTest {

@@ -15,7 +15,7 @@
 #include "Title/Source/Graphics/AppModel/AppResourceManager.h"
 #include "Title/App/GameTestSupport.h"
 #include "Title/Game/World/EntityHandleTestSupport.h"
-#include "Title/Source/App/GameWorldStandIns.h"
+#include "Title/Source/Game/Map/MapManagerStandIn.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrlBase.h"
 #include "Title/Source/Game/Character/Core/CharacterModule.h"
 #include "Title/Source/Game/Character/Core/ChrType.h"
@@ -25,9 +25,9 @@
 #include "Title/Source/Game/Physics/PXUserData.h"
 #include "Title/Source/Game/World/Hit/AttackHitManager.h"
 #include "Title/Source/Game/World/Hit/DamageParamContainer.h"
-#include "Title/Source/Game/World/Hit/HitStandIns.h"
 #include "Title/Source/Game/World/RumbleManager.h"
 #include "Title/Source/Game/World/WorldModule.h"
+#include "Title/StandIns/HitStandInRecords.h"
 
 namespace HitTestSupport {
 
@@ -117,7 +117,7 @@ protected:
     void SetUp() override {
         GameTest::SetUp();
         ZKTest::RegisterGameModules();
-        ResetHitStandInLog();
+        ResetHitStandInRecords();
         // Everything but the physics world.
         game = Start(0xFFC01FF7u & ~0x400000u);
         ASSERT_NE(game, nullptr);
@@ -149,7 +149,7 @@ protected:
         m_characters.clear();
         m_mapEntities.clear();
         GameTest::TearDown();
-        ResetHitStandInLog();
+        ResetHitStandInRecords();
     }
 
     // Loads the rows into the damage table (player, enemy or system by the first id's range), the

@@ -1,0 +1,137 @@
+// Stand-in for: GUI system
+// The GUI system as the input code and the boot scene use it: its root window, its timer (which
+// blinks the edit box's caret), its single-line edit box and the debug GUI's message receiver.
+// Whether a root window exists and whether new boxes are born alive come from the test's answers
+// when one is set (else both), and the boxes made and destroyed are told to it. Delete when the
+// GUI system lands.
+#pragma once
+
+#include <string>
+
+#include "ClassLibrary/Core/Kernel/ZKTypes.h"
+#include "ClassLibrary/Core/Reflection/ZKTypeKey.h"
+#include "Title/Source/Game/World/GameCallLog.h"
+
+namespace ZKRF {
+class MethodOverloadSet;
+}
+
+// The GUI system's root window, in which widgets are created; null while there is no GUI.
+struct GuiRootWindow {};
+GuiRootWindow* GetGuiRootWindow();
+
+namespace GuiFramework {
+// The GUI system's timer: the GUI steps it with the frame time and, once a whole interval has
+// passed, it calls the method it was connected to (a reflected method found by name, one float
+// argument: the elapsed time) and starts the next interval. A repeat count of -1 never ends.
+// Reference-counted, created with one reference. One tick per step at most, so a long step costs
+// one call.
+class GUITimer {
+public:
+    GUITimer(zk_float32 interval, zk_int32 repeatCount);
+    void AddRef() { ++m_references; }
+    void Release();
+    // method may be null (nothing is called).
+    void Connect(ZKRF::ZKInstancePair target, ZKRF::MethodOverloadSet* method);
+    void Advance(zk_float32 seconds);
+    void SetElapsed(zk_float32 elapsed) { m_elapsed = elapsed; }
+    zk_float32 GetElapsed() const { return m_elapsed; }
+    zk_float32 GetInterval() const { return m_interval; }
+    zk_int32 GetRepeatCount() const { return m_repeatCount; }
+    zk_int32 GetReferenceCount() const { return m_references; }
+
+private:
+    ~GUITimer() = default;
+    zk_float32 m_interval;
+    zk_int32 m_repeatCount;
+    zk_float32 m_elapsed = 0.0f;
+    zk_int32 m_references = 1;
+    ZKRF::ZKInstancePair m_target{nullptr, nullptr};
+    ZKRF::MethodOverloadSet* m_method = nullptr;
+};
+
+// The debug GUI's message receiver of a window the boot scene may hold open; closing it logs to
+// the game call log.
+class GUIMsgReceiver {
+public:
+    virtual ~GUIMsgReceiver() = default;
+    // Closes the window (drops its message receiver).
+    void Release() { GameCallLog::Add("GUIMsgReceiver", "Release"); }
+};
+}  // namespace GuiFramework
+
+// The GUI system's single-line edit box: reference-counted (created with one reference); alive
+// while bit 0x40000000 of its flags is set; committed when bit 4 of its second flags is set.
+//
+// Its caret blinks: gaining the focus, placing the caret and every key or character the box
+// handles (Enter excepted) show the caret and start a 0.5 s interval afresh, at whose end the
+// timer calls "BlinkCaret" by name; losing the focus drops the timer and hides the caret.
+class SimpleEditBox {
+public:
+    static constexpr zk_uint32 kCaretShownBit = 0x1u;
+    static constexpr zk_uint32 kFocusLostBit = 0x4u;
+    static constexpr zk_uint32 kAliveBit = 0x40000000u;
+    static constexpr zk_uint32 kCommittedBit = 0x10u;
+    static constexpr zk_float32 kBlinkInterval = 0.5f;
+    static constexpr zk_int32 kEnterKey = 0x0D;
+
+    SimpleEditBox(GuiRootWindow* parent, zk_int16 left, zk_int16 top, zk_int16 right, zk_int16 bottom,
+                  zk_uint32 maxLength, const std::u16string& initialText);
+    bool IsAlive() const { return (m_flags & kAliveBit) != 0; }
+    bool IsCommitted() const { return (m_flags2 & kCommittedBit) != 0; }
+    void GetText(std::u16string& text) const { text = m_text; }
+    void SetRect(zk_int32 x, zk_int32 y, zk_int32 width, zk_int32 height);
+    void SetFocus();
+    void KillFocus();
+    // A click or drag that places the caret.
+    void PlaceCaret() { RestartBlink(); }
+    // A key (virtual-key number) or character the box handles.
+    void HandleKey(zk_int32 key);
+    void HandleChar(zk_wchar character);
+    // The blink timer's handler, reached by name: shows a hidden caret, hides a shown one. The
+    // elapsed time is not read.
+    void BlinkCaret(zk_float32 elapsed);
+    zk_uint32 GetStateWord() const { return m_flags; }
+    bool IsCaretShown() const { return (m_flags & kCaretShownBit) != 0; }
+    GuiFramework::GUITimer* GetBlinkTimer() const { return m_blinkTimer; }
+    void ScaleContents(zk_float32 sx, zk_float32 sy);
+    void Detach() { m_flags &= ~kAliveBit; }
+    void AddRef() { ++m_references; }
+    void Release();
+
+    // What the stand-in keeps of its layout and limit, for tests.
+    zk_int32 x = 0, y = 0, width = 0, height = 0;
+    zk_float32 scaleX = 1.0f, scaleY = 1.0f;
+    zk_uint32 maxLength = 0;
+    bool IsFocused() const { return m_focused; }
+    void Commit(const std::u16string& text) {
+        m_text = text;
+        m_flags2 |= kCommittedBit;
+    }
+
+private:
+    ~SimpleEditBox();
+    void RestartBlink();
+
+    zk_uint32 m_flags = 0;  // the state word
+    zk_uint32 m_flags2 = 0;
+    zk_int32 m_references = 1;
+    bool m_focused = false;
+    std::u16string m_text;
+    GuiFramework::GUITimer* m_blinkTimer = nullptr;  // one reference
+};
+
+// Names the edit box's runtime class "SimpleEditBox" and registers its reflected method
+// "BlinkCaret" (no result, one float). Once; later calls do nothing.
+void RegisterGuiStandInReflection();
+
+// The answers a test gives in the GUI system's place (not owned; null: the defaults).
+class GuiStandInAnswers {
+public:
+    virtual ~GuiStandInAnswers() = default;
+    virtual bool HasGui() const = 0;
+    virtual bool BoxesBornAlive() const = 0;
+    virtual void RecordBoxCreated(SimpleEditBox* box) = 0;
+    virtual void RecordBoxDestroyed(SimpleEditBox* box) = 0;
+};
+void SetGuiStandInAnswers(GuiStandInAnswers* answers);

@@ -1,0 +1,120 @@
+// Stand-in for: camera manager
+// The camera manager as the game manager, the boot scene and the characters reach it: its
+// operators with their views, the requests it is given and the character camera requests.
+// Hooks log to the game call log; what tests read is kept in the public fields. Delete when the
+// camera manager lands.
+#pragma once
+
+#include <vector>
+
+#include "ClassLibrary/Core/Kernel/ZKTypes.h"
+#include "ClassLibrary/Core/Math/ZKMatrix44.h"
+#include "Framework/Source/Draw/GX/GXViewVolume.h"
+#include "Title/Source/App/Camera/ViewParam.h"
+#include "Title/Source/Game/World/GameStandIn.h"
+
+struct AppMouseEvent;
+class PlayerCharacter;
+
+// One camera operator of the camera manager: its kind, the view it renders and its position.
+// Stand-in until the camera manager lands (delete with it).
+class GameCameraOperator {
+public:
+    zk_int32 kind = 0;
+    ViewParam view{};
+    zk_float32 position[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+    // The scene-event hook: a mouse event of the boot scene.
+    void OnSceneEvent(const AppMouseEvent& event);
+};
+
+class CameraManager : public GameStandIn {
+public:
+    static constexpr zk_int32 kOperatorCapacity = 8;
+    CameraManager() : GameStandIn("CameraManager") {}
+    // Kind 0 is the free camera. Answers the operator's index, -1 when the table is full.
+    zk_int32 CreateOperator(zk_int32 kind);
+    void SetActiveOperator(zk_int32 index);
+    // The active operator, or null (none made active, or an index without an operator).
+    GameCameraOperator* GetActiveOperator();
+    zk_int32 GetOperatorCount() const { return m_operatorCount; }
+    void WorldBuilt() { Log("WorldBuilt"); }
+    void ReleaseHook() { Log("Release"); }
+    void WorldReady() { Log("WorldReady"); }
+    void BeginRelease() { Log("BeginRelease"); }
+    void Unload() { Log("Unload"); }
+    void Update(const GameFrameRecord& frame) { Log("Update", frame); }
+    void Request(zk_int32 type) { LogValue("Request", type); }
+    // Request type 3: follow the character.
+    void RequestFollow(PlayerCharacter* character) {
+        (void)character;
+        LogValue("Request", 3);
+    }
+    // Request type 1: turn the view to the two angles (pitch, yaw) in radians.
+    void RequestTurn(zk_float32 pitch, zk_float32 yaw) {
+        turnPitch = pitch;
+        turnYaw = yaw;
+        LogValue("Request", 1);
+    }
+    // Request type 8: shift by the vector (the last one is kept).
+    void RequestShift(const zk_float32* vector) {
+        if (vector != nullptr) lastShift = {vector[0], vector[1], vector[2], 0.0f};
+        LogValue("Request", 8);
+    }
+    // Request type 7 with its flag: a character fell into a killing or lethal map hit.
+    void RequestFallEvent(zk_int32 flag) {
+        fallEventFlags.push_back(flag);
+        LogValue("Request", 7);
+    }
+    // ---- The on-screen test of a point with four margins (the AI's stand-point search): each
+    // call is kept; a point is on screen when it lies within 0.001 of one of pointsOnScreen.
+    struct ScreenRectCall {
+        Vector4 point{0.0f, 0.0f, 0.0f, 1.0f};
+        zk_float32 margins[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+    };
+    bool IsInScreenRect(const Vector4& point, zk_float32 a, zk_float32 b, zk_float32 c, zk_float32 d);
+    std::vector<ScreenRectCall> screenRectCalls;
+    std::vector<Vector4> pointsOnScreen;
+    Vector4 lastShift{0.0f, 0.0f, 0.0f, 0.0f};
+    std::vector<zk_int32> fallEventFlags;
+    void SetMode(zk_int32 mode) { LogValue("SetMode", mode); }
+    // Fills the view volume from the current view.
+    void GetCurrentView(GXViewVolume& volume) const { (void)volume; }
+    void OnBroadcast(zk_int32 context, zk_int32 mapId) {
+        LogValue("Broadcast", static_cast<zk_int64>(context) * 1000000000 + mapId);
+    }
+    void OnBroadcastMap(zk_int32 value, const GameMapEvent& event) {
+        (void)event;
+        LogValue("BroadcastMap", value);
+    }
+    zk_float32 turnPitch = 0.0f;
+    zk_float32 turnYaw = 0.0f;
+
+    // ---- Character camera requests (delete with the stand-in). A request of a kind with the
+    // character's value answers the operator id (the stand-in counts from 1); a release of a kind
+    // with a yaw and pitch pair ends the operator's request.
+    zk_uint32 RequestCharacterCamera(zk_int32 kind, zk_uint32 value);
+    void ReleaseCharacterCamera(zk_uint32 operatorId, zk_int32 kind, zk_float32 yaw, zk_float32 pitch);
+    // The current camera's forward axis: the active operator's view, else +z.
+    Vector4 GetCurrentForward();
+    // The active camera's world matrix (rows: right, up, forward, position); null without an
+    // active operator.
+    const Matrix44* GetActiveCameraMatrix() {
+        const GameCameraOperator* active = GetActiveOperator();
+        return active ? &active->view.world : nullptr;
+    }
+    struct CharacterCameraCall {
+        bool release = false;
+        zk_uint32 operatorId = 0;
+        zk_int32 kind = 0;
+        zk_uint32 value = 0;
+        zk_float32 yaw = 0.0f;
+        zk_float32 pitch = 0.0f;
+    };
+    std::vector<CharacterCameraCall> characterCameraCalls;
+
+private:
+    zk_uint32 m_nextCharacterOperator = 1;
+    GameCameraOperator m_operators[kOperatorCapacity];
+    zk_int32 m_operatorCount = 0;
+    zk_int32 m_active = -1;
+};

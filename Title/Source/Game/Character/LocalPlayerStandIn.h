@@ -1,0 +1,106 @@
+// Stand-in for: local player
+// The local player character as the game manager reaches it, and the character settings block
+// the boot scene hands the characters at start-up: stand-ins until character creation (the local
+// player) and the settings' reader land (delete each with its stand-in). Whether the player
+// exists, is ready and is down, its life, and whether the character tables are loaded come from
+// the test's answers when one is set, else those of a world that comes up at once with no player.
+#pragma once
+
+#include "ClassLibrary/Core/Kernel/ZKTypes.h"
+#include "Title/Source/Game/World/GameCallLog.h"
+
+// What the online handles ask of the player character: whether it exists and whether it may
+// cancel. The process-wide object is null until one is installed.
+class LocalPlayerServices {
+public:
+    virtual ~LocalPlayerServices() = default;
+    virtual bool HasPlayerCharacter() = 0;
+    virtual bool PlayerMayCancel() = 0;
+};
+LocalPlayerServices* GetLocalPlayerServices();
+void SetLocalPlayerServices(LocalPlayerServices* services);
+
+// The answers a test gives in the local player's place (none by default: no player until one
+// spawns, ready, alive with life 100, the character tables loaded).
+class LocalPlayerStandInAnswers {
+public:
+    virtual ~LocalPlayerStandInAnswers() = default;
+    virtual bool PlayerExists() const = 0;
+    // A spawn brings the player, an unloaded area takes it.
+    virtual void SetPlayerExists(bool exists) = 0;
+    virtual bool IsPlayerReady() const = 0;
+    virtual bool IsPlayerDown() const = 0;
+    virtual zk_int32 GetPlayerLife() const = 0;
+    virtual bool AreCharacterResourcesLoaded() const = 0;
+};
+// Not owned; null: the defaults.
+void SetLocalPlayerStandInAnswers(LocalPlayerStandInAnswers* answers);
+// Whether the local player exists in the stand-in world, and its change by a spawn or a forget.
+bool LocalPlayerStandInExists();
+void SetLocalPlayerStandInExists(bool exists);
+// The stand-in world loads no character tables: it answers for the resident character until the
+// tables arrive.
+bool AreCharacterResourcesStandInLoaded();
+
+// The player character's control data: a counter, a control object call, flags and a mode.
+struct ChrControlData {
+    zk_int32 counter = 0;
+    zk_uint32 flags = 0;
+    zk_int32 mode = 0;
+    zk_int32 subMode = 0;
+};
+
+class PlayerCharacter {
+public:
+    ChrControlData control{};
+    zk_float32 position[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+    // The status check: the life value.
+    zk_int32 GetLife() const;
+    void Control(zk_int32 command, zk_int32 argument);
+    // The ready-check component's answer.
+    bool IsReady() const;
+    // Flag 0x200000 and mode 3 in the control record: the player is leaving the world.
+    void MarkLeaving();
+    // Writes a new physics position and marks it as changed.
+    void SetPhysicsPosition(const zk_float32* newPosition);
+    bool IsPositionChanged() const { return positionChanged; }
+    void ResetCycle();
+    // The map-change hook of the player's part that follows the map.
+    void OnMapChanged(zk_int32 mapId) { GameCallLog::AddValue("PlayerCharacter", "MapChanged", mapId); }
+    bool positionChanged = false;
+};
+
+// The character settings block the boot scene hands the characters at start-up: 52 entries of
+// five words, a flag word, 208 bytes and a 64-bit word. Stand-in until its reader lands (delete
+// with it); the entries' meaning is the reader's.
+struct ChrSettingsBlock {
+    zk_uint32 entries[52][5];
+    zk_uint32 flags;
+    zk_uint8 bytes[208];
+    zk_uint64 word;
+    // Entries cleared, the flag bit clear, the bytes 0xFF, the word cleared.
+    ChrSettingsBlock();
+};
+
+// The local player character as the game manager reaches it, and the character settings block
+// the boot scene hands the characters at start-up: stand-ins until character creation (the local
+// player) and the settings' reader land (delete each with its stand-in). The game manager makes
+// one with its character manager.
+class ChrWorldStandIn {
+public:
+    // The player character, or null while none exists.
+    PlayerCharacter* GetPlayer();
+    // The player leaves with the unloaded area; a new spawn brings one back.
+    void ForgetPlayer() {
+        GameCallLog::Add("LocalPlayer", "Forget");
+        SetLocalPlayerStandInExists(false);
+    }
+    bool IsPlayerReady() const;
+    // The boot scene's settings block (copied).
+    void SetSettings(const ChrSettingsBlock& block);
+    const ChrSettingsBlock& GetSettings() const { return m_settings; }
+
+private:
+    PlayerCharacter m_player;
+    ChrSettingsBlock m_settings;
+};

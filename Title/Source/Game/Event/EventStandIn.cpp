@@ -1,0 +1,96 @@
+#include "Title/Source/Game/Event/EventStandIn.h"
+
+#include "ClassLibrary/Core/Reflection/ZKStartupRegistration.h"
+#include "Title/Source/Game/World/Hit/AttackHitManager.h"
+
+namespace EventStandIn {
+EventStandInAnswers*& Answers() {
+    static EventStandInAnswers* answers = nullptr;
+    return answers;
+}
+}  // namespace EventStandIn
+
+void SetEventStandInAnswers(EventStandInAnswers* answers) { EventStandIn::Answers() = answers; }
+
+void EventManager::AddCharacter(CharacterCtrlBase* character) {
+    if (!character) return;
+    Log("AddCharacter");
+    m_characters.push_back(character);
+}
+
+void EventManager::RemoveCharacter(CharacterCtrlBase* character) {
+    for (auto it = m_characters.begin(); it != m_characters.end(); ++it) {
+        if (*it != character) continue;
+        Log("RemoveCharacter");
+        m_characters.erase(it);
+        return;
+    }
+}
+
+zk_int32 EventManager::GetEventValue(zk_int32 reference) const {
+    for (const EventValueEntry& entry : eventValues)
+        if (entry.reference == reference) return entry.value;
+    return 0;
+}
+
+bool EventManager::HasEventEntity(zk_int32 block, zk_int32 reference) const {
+    if (block < 0 || block >= kMapBlockCount || reference == 0) return false;
+    for (const EventEntityEntry& entry : eventEntities)
+        if (entry.block == block && entry.reference == reference) return true;
+    return false;
+}
+
+bool EventManager::FillStartRecord(MapEntryRequest& record) {
+    Log("FillStartRecord");
+    (void)record;
+    return true;
+}
+bool EventManager::FillStartPoint(MapEntryRequest& record) {
+    Log("FillStartPoint");
+    (void)record;
+    const EventStandInAnswers* answers = EventStandIn::Answers();
+    return answers != nullptr && answers->IsStartPointValid();
+}
+
+bool EventManager::GetEventPoint(zk_int32 id, zk_float32* position, zk_float32* rotation) const {
+    (void)id;
+    zk_float32 point[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+    zk_float32 turn[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+    if (const EventStandInAnswers* answers = EventStandIn::Answers()) answers->GetEventPoint(point, turn);
+    for (int i = 0; i < 4; ++i) {
+        position[i] = point[i];
+        rotation[i] = turn[i];
+    }
+    return true;
+}
+bool EventManager::GetPhantomLocation(zk_int32 mapId, zk_int32 id, zk_float32* position, zk_float32* angles) const {
+    (void)mapId;
+    (void)id;
+    zk_float32 point[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+    zk_float32 turn[3] = {0.0f, 0.0f, 0.0f};
+    if (const EventStandInAnswers* answers = EventStandIn::Answers()) answers->GetPhantomLocation(point, turn);
+    for (int i = 0; i < 4; ++i) position[i] = point[i];
+    for (int i = 0; i < 3; ++i) angles[i] = turn[i];
+    return true;
+}
+
+ZKRF::ZKRuntimeClass* EventPointBulletEmitter::GetRuntimeClass() const {
+    return ZKRF::GetRuntimeClassOf<EventPointBulletEmitter>();
+}
+
+void RegisterEventStandIns() {
+    ZKRF::NameClass<EventPointBulletEmitter>(ZKRF_NAMES("EventPointBulletEmitter"));
+    ZKRF::LinkBaseClass<EventPointBulletEmitter, GameEntity>();
+}
+
+void EventDamageListener::OnDamage(GameEntityHandle attacker, GameEntityHandle target,
+                                   const HitDamageInfo& info, const HitDamageResult& result) {
+    if (EventStandInAnswers* answers = EventStandIn::Answers())
+        answers->RecordDamage(Notice{attacker, target, result.kind, info.record.hitId});
+}
+
+EventDamageListener* GetEventDamageListener() {
+    static EventDamageListener listener;
+    GameManager* game = GetGameManager();
+    return game && game->GetEventManager() ? &listener : nullptr;
+}

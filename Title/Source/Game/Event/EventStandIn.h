@@ -1,0 +1,140 @@
+// Stand-in for: events
+// The event manager as the game manager, the AI scripts and the characters reach it: its event
+// values and entities, the characters it knows of, its start records, event points and phantom
+// locations. Hooks log to the game call log; the start-point and location answers come from the
+// test's answers when one is set. Delete when the event system lands.
+#pragma once
+
+#include <vector>
+
+#include "ClassLibrary/Core/Kernel/ZKAllocator.h"
+#include "ClassLibrary/Core/Kernel/ZKTypes.h"
+#include "ClassLibrary/Core/Math/ZKMatrix44.h"
+#include "Title/Source/Game/World/GameEntity.h"
+#include "Title/Source/Game/World/GameEntityHandle.h"
+#include "Title/Source/Game/World/GameStandIn.h"
+
+class CharacterCtrlBase;
+class GameEntity;
+struct HitDamageInfo;
+struct HitDamageResult;
+
+class EventManager : public GameStandIn {
+public:
+    explicit EventManager(ZKKR::ZKAllocator* control) : GameStandIn("EventManager") { (void)control; }
+    // ---- What the AI script's event queries read: the current event state's flag byte, a
+    // counter, the character of the current event record, the event value manager's values by
+    // reference and the event entity table of each of the 42 map blocks (references present).
+    static constexpr zk_int32 kMapBlockCount = 42;
+    struct EventValueEntry {
+        zk_int32 reference = 0;
+        zk_int32 value = 0;
+    };
+    struct EventEntityEntry {
+        zk_int32 block = 0;
+        zk_int32 reference = 0;
+    };
+    // 0 for an unknown reference.
+    zk_int32 GetEventValue(zk_int32 reference) const;
+    // False for a block outside 0-41 or a reference of 0.
+    bool HasEventEntity(zk_int32 block, zk_int32 reference) const;
+    zk_uint8 eventStateFlag = 0;
+    zk_int32 eventCounter = 0;
+    GameEntity* currentEventCharacter = nullptr;
+    std::vector<EventValueEntry> eventValues;
+    std::vector<EventEntityEntry> eventEntities;
+    zk_uint8 GetEventStateFlag() const { return eventStateFlag; }
+    zk_int32 GetEventCounter() const { return eventCounter; }
+    GameEntity* GetCurrentEventCharacter() const { return currentEventCharacter; }
+    void BeginLoad() { Log("BeginLoad"); }
+    void Loaded() { Log("Loaded"); }
+    void BeginEnd() { Log("BeginEnd"); }
+    void End() { Log("End"); }
+    void PlaceStart() { Log("PlaceStart"); }
+    void Unload() { Log("Unload"); }
+    void AreaLoaded() { Log("AreaLoaded"); }
+    void BeginUnload() { Log("BeginUnload"); }
+    void LoadTick(const GameFrameRecord& frame) { Log("LoadTick", frame); }
+    void Prepare() { Log("Prepare"); }
+    void Leave() { Log("Leave"); }
+    void NotifyLeavingWorld() { Log("NotifyLeavingWorld"); }
+    void Update(const GameFrameRecord& frame) { Log("Update", frame); }
+    void HeldFrame() { Log("HeldFrame"); }
+    void ForwardValue(zk_int32 value) { LogValue("ForwardValue", value); }
+    void ResetCycle() { Log("ResetCycle"); }
+    void OnBroadcast(zk_int32 context, zk_int32 mapId) {
+        LogValue("Broadcast", static_cast<zk_int64>(context) * 1000000000 + mapId);
+    }
+    // Fills the record with the event start; answers whether one was found.
+    bool FillStartRecord(MapEntryRequest& record);
+    // A start point for the record; answers whether it is valid.
+    bool FillStartPoint(MapEntryRequest& record);
+    void EnteredWorld() { Log("EnteredWorld"); }
+    // The event point with the id: position and rotation; false when there is none.
+    bool GetEventPoint(zk_int32 id, zk_float32* position, zk_float32* rotation) const;
+    // The phantom location of the map with the id: position and three angles in degrees.
+    bool GetPhantomLocation(zk_int32 mapId, zk_int32 id, zk_float32* position, zk_float32* angles) const;
+    // The characters the event system knows of (told at their set-up, forgotten at their
+    // pre-destruction).
+    void AddCharacter(CharacterCtrlBase* character);
+    void RemoveCharacter(CharacterCtrlBase* character);
+    const std::vector<CharacterCtrlBase*>& GetCharacters() const { return m_characters; }
+    // The event entries, sorted by their 16-bit id (tests fill them): the id, then two bytes.
+    struct Entry {
+        zk_uint16 id = 0;
+        zk_uint8 bytes[2] = {0, 0};
+    };
+    std::vector<Entry> entries;
+    // The display byte: while it is set, a player's vow display shows display id 8 on maps whose
+    // parameter row asks for none (tests set it).
+    zk_uint8 displayByte = 0;
+    zk_uint8 GetDisplayByte() const { return displayByte; }
+
+private:
+    std::vector<CharacterCtrlBase*> m_characters;
+};
+
+// An event point's bullet emitter: its placement matrix. Delete when the event system lands.
+class EventPointBulletEmitter : public GameEntity {
+public:
+    explicit EventPointBulletEmitter(GameEntityUpdateGroups* groups = nullptr) : GameEntity(groups) {}
+    ZKRF::ZKRuntimeClass* GetRuntimeClass() const override;
+    static EventPointBulletEmitter* CastFrom(GameEntity* entity) {
+        return CastGameEntity<EventPointBulletEmitter>(entity);
+    }
+
+    Matrix44 placement = Matrix44::Identity();
+};
+
+// Names the bullet emitter's runtime class and links its base; called by the world module's
+// registration.
+void RegisterEventStandIns();
+
+// The event system's damage listener: told of every damage that took effect.
+class EventDamageListener {
+public:
+    struct Notice {
+        GameEntityHandle attacker;
+        GameEntityHandle target;
+        zk_int32 resultKind = 0;
+        zk_uint32 hitId = 0;
+    };
+    void OnDamage(GameEntityHandle attacker, GameEntityHandle target, const HitDamageInfo& info,
+                  const HitDamageResult& result);
+};
+// The event system's listener while the game manager has an event manager, else null.
+EventDamageListener* GetEventDamageListener();
+
+// The answers a test gives in the event system's place (none by default: no valid start point,
+// event points and phantom locations at the origin with no rotation).
+class EventStandInAnswers {
+public:
+    virtual ~EventStandInAnswers() = default;
+    virtual bool IsStartPointValid() const = 0;
+    virtual void GetEventPoint(zk_float32 (&position)[4], zk_float32 (&rotation)[4]) const = 0;
+    virtual void GetPhantomLocation(zk_float32 (&position)[4], zk_float32 (&angles)[3]) const = 0;
+    // Told of each damage notice the listener is given.
+    virtual void RecordDamage(const EventDamageListener::Notice& notice) = 0;
+};
+// Not owned; null: the defaults.
+void SetEventStandInAnswers(EventStandInAnswers* answers);

@@ -1,0 +1,74 @@
+#include "Title/Source/Game/FrontEnd/FrontEndStandIn.h"
+
+#include "Title/Source/App/AppScene.h"
+#include "Title/Source/App/GameManagerImp.h"
+#include "Title/Source/Game/World/GameObjectCreation.h"
+
+namespace FrontEndStandIn {
+const FrontEndStandInAnswers*& Answers() {
+    static const FrontEndStandInAnswers* answers = nullptr;
+    return answers;
+}
+FeCentralObject* g_central = nullptr;
+FrontEndMessageServices* g_messages = nullptr;
+}  // namespace FrontEndStandIn
+
+void SetFrontEndStandInAnswers(const FrontEndStandInAnswers* answers) { FrontEndStandIn::Answers() = answers; }
+
+FeCentralObject* GetFeCentralObject() { return FrontEndStandIn::g_central; }
+void SetFeCentralObject(FeCentralObject* object) { FrontEndStandIn::g_central = object; }
+FrontEndMessageServices* GetFrontEndMessageServices() { return FrontEndStandIn::g_messages; }
+void SetFrontEndMessageServices(FrontEndMessageServices* services) { FrontEndStandIn::g_messages = services; }
+
+void FeManager::OnSceneEvent(const AppMouseEvent& event) { LogValue("SceneEvent", event.kind); }
+
+void FeManager::SetTitleMode(zk_int32 mode) {
+    LogValue("SetTitleMode", mode);
+    if (mode == 1) m_playAsked = false;
+}
+
+void FeManager::Update(zk_float32 dt) {
+    Log("Update", dt);
+    const FrontEndStandInAnswers* answers = FrontEndStandIn::Answers();
+    if (m_playAsked || (answers != nullptr && !answers->StartsPlay())) return;
+    GameManagerImp* manager = static_cast<GameManagerImp*>(GetGameManager());
+    if (!manager || manager->GetPhase() != 1) return;
+    m_playAsked = true;
+    Log("StartPlay");
+    manager->RequestStartHere(manager->GetStartValue());
+}
+
+bool FeManager::IsNowLoadingClosed() const {
+    const FrontEndStandInAnswers* answers = FrontEndStandIn::Answers();
+    return answers == nullptr || answers->IsNowLoadingClosed();
+}
+bool FeManager::IsCommonOperatorIdle() const {
+    const FrontEndStandInAnswers* answers = FrontEndStandIn::Answers();
+    return answers == nullptr || answers->IsCommonOperatorIdle();
+}
+bool FeManager::IsFrontendBusy() const {
+    const FrontEndStandInAnswers* answers = FrontEndStandIn::Answers();
+    return answers != nullptr && answers->IsFrontendBusy();
+}
+
+const zk_wchar* GetLanguageFolder() {
+    static const zk_wchar* const kFolders[] = {u"Japanese", u"English", u"French",  u"Germany",
+                                               u"Italian",  u"Spanish", u"Korean",  u"Chinese",
+                                               u"Russian",  u"Polish",  u"Portuguese"};
+    const FrontEndStandInAnswers* answers = FrontEndStandIn::Answers();
+    const zk_int32 number = answers != nullptr ? answers->GetTextLanguage() : 1;
+    const zk_int32 count = static_cast<zk_int32>(sizeof(kFolders) / sizeof(kFolders[0]));
+    return number >= 0 && number < count ? kFolders[number] : kFolders[1];
+}
+
+WordCheckerHolder* CreateWordCheckerHolder(ZKKR::ZKAllocator* allocator) {
+    if (allocator == nullptr || GameObjectCreationRefused("WordCheckerHolder")) return nullptr;
+    WordCheckerHolder* holder = WordCheckerHolder::Create(allocator);
+    if (holder != nullptr) GameCallLog::Add("WordCheckerHolder", "Create");
+    return holder;
+}
+void DestroyWordCheckerHolder(WordCheckerHolder* holder, ZKKR::ZKAllocator* allocator) {
+    if (holder == nullptr || holder != WordCheckerHolder::Get()) return;
+    WordCheckerHolder::Destroy(allocator);
+    GameCallLog::Add("WordCheckerHolder", "Destroy");
+}

@@ -1,0 +1,144 @@
+// Stand-in for: front end
+// The front end as the game manager drives it: its menus, the now-loading display, the title
+// flow (which asks for a play once at the title), its text language and the word filter's
+// holder. Hooks log to the game call log; its answers come from the test's answers when one is
+// set, else those of an idle front end whose title flow starts the play. Delete when the front
+// end lands.
+#pragma once
+
+#include <string>
+
+#include "ClassLibrary/Core/Kernel/ZKAllocator.h"
+#include "ClassLibrary/Core/Kernel/ZKTypes.h"
+#include "Title/Source/App/Regulation/WordCheckerHolder.h"
+#include "Title/Source/Game/World/GameStandIn.h"
+
+struct AppMouseEvent;
+class IDrawContext;
+
+// A text of the front end: message category and message id.
+struct FeTextId {
+    zk_int32 category = 0;
+    zk_int32 id = 0;
+};
+
+class FeManager : public GameStandIn {
+public:
+    FeManager() : GameStandIn("FeManager") {}
+    // Opens the NPC menu of the number (kept as the pending menu when it cannot open now).
+    void OpenNpcMenu(zk_int32 menu) { LogValue("OpenNpcMenu", menu); }
+    // The quick item a character is about to use, with a value (1 for a use); logged as
+    // item id × 10 + value.
+    void NotifyItemUse(zk_int32 itemId, zk_int32 value) {
+        LogValue("NotifyItemUse", static_cast<zk_int64>(itemId) * 10 + value);
+    }
+    // The common selection window with two texts and two option values; logged with the first
+    // text's id.
+    void OpenCommonSelectWindow(const FeTextId& text, const FeTextId& second, zk_int32 option1,
+                                zk_int32 option0) {
+        (void)second;
+        (void)option1;
+        (void)option0;
+        LogValue("OpenCommonSelectWindow", text.id);
+    }
+    void Start() { Log("Start"); }
+    // Mode 1 builds the title flow again, which may ask for a play once more.
+    void SetTitleMode(zk_int32 mode);
+    void StartNowLoadingDisplay() { Log("StartNowLoadingDisplay"); }
+    void OpenNowLoading() { Log("OpenNowLoading"); }
+    void CloseNowLoading() { Log("CloseNowLoading"); }
+    bool IsNowLoadingClosed() const;
+    // At the title (game manager in phase 1) the title flow asks for a play with the configured
+    // start value ("FeManager.StartPlay"), once, when the answers let it.
+    void Update(zk_float32 dt);
+    void UpdateHeld(zk_float32 dt) { Log("UpdateHeld", dt); }
+    bool IsCommonOperatorIdle() const;
+    bool IsFrontendBusy() const;
+    void WorldReady() { Log("WorldReady"); }
+    void SwitchToInGame() { Log("SwitchToInGame"); }
+    void Loaded() { Log("Loaded"); }
+    void BeginEnd() { Log("BeginEnd"); }
+    void End() { Log("End"); }
+    void Prepare() { Log("Prepare"); }
+    void Leave() { Log("Leave"); }
+    void NotifyLeaving() { Log("NotifyLeaving"); }
+    // Entered the world: the front end releases its menu-open lock.
+    void EnteredWorld() { Log("EnteredWorld"); }
+    // Draws the menus into the context.
+    void Draw(IDrawContext* context) {
+        (void)context;
+        Log("Draw");
+    }
+    // A mouse event of the boot scene.
+    void OnSceneEvent(const AppMouseEvent& event);
+
+private:
+    bool m_playAsked = false;
+};
+
+// The folder name of the front end's current text language, by its language number: "Japanese",
+// "English", "French", "Germany", "Italian", "Spanish", "Korean", "Chinese", "Russian", "Polish",
+// "Portuguese"; "English" for a number outside the list.
+const zk_wchar* GetLanguageFolder();
+
+// The word filter's holder (Title/Source/App/Regulation); these two log and forward to it.
+WordCheckerHolder* CreateWordCheckerHolder(ZKKR::ZKAllocator* allocator);
+void DestroyWordCheckerHolder(WordCheckerHolder* holder, ZKKR::ZKAllocator* allocator);
+
+// The front end's job base: started, then stepped until it ends with a result.
+class FeDoWhileJob {
+public:
+    static constexpr zk_int32 kRunning = 0;
+    static constexpr zk_int32 kFinished = 2;
+    static constexpr zk_int32 kFailed = 3;
+
+    virtual ~FeDoWhileJob() = default;
+    virtual void Start() = 0;
+    virtual void Step() = 0;
+    zk_int32 GetResult() const { return m_result; }
+    bool IsEnded() const { return m_result != kRunning; }
+
+protected:
+    void End(zk_int32 result) { m_result = result; }
+
+private:
+    zk_int32 m_result = kRunning;
+};
+
+// The front end's central object: the flag the title flow raises and clears, and the error code
+// of the next failure dialog.
+struct FeCentralObject {
+    bool titleFlag = false;
+    zk_int32 errorCode = 0;
+};
+// The process-wide central object (null until installed).
+FeCentralObject* GetFeCentralObject();
+void SetFeCentralObject(FeCentralObject* object);
+
+// What the online handles ask of the front end's message repository (false without one; found
+// false when it has no such text) and its composer. The process-wide object is null until one
+// is installed.
+class FrontEndMessageServices {
+public:
+    virtual ~FrontEndMessageServices() = default;
+    virtual bool HasMessageRepository() = 0;
+    virtual bool LookupMessage(zk_int32 mapId, zk_int32 number, std::u16string& text) = 0;
+    virtual bool ComposeMessage(const zk_uint8* templateData, zk_size_t size, zk_size_t maxChars,
+                                std::u16string& text) = 0;
+};
+FrontEndMessageServices* GetFrontEndMessageServices();
+void SetFrontEndMessageServices(FrontEndMessageServices* services);
+
+// The answers a test gives in the front end's place (none by default: the title flow starts the
+// play, the common operator idle, the now-loading display closed, not busy, English).
+class FrontEndStandInAnswers {
+public:
+    virtual ~FrontEndStandInAnswers() = default;
+    virtual bool StartsPlay() const = 0;
+    virtual bool IsCommonOperatorIdle() const = 0;
+    virtual bool IsNowLoadingClosed() const = 0;
+    virtual bool IsFrontendBusy() const = 0;
+    virtual zk_int32 GetTextLanguage() const = 0;
+};
+// Not owned; null: the defaults.
+void SetFrontEndStandInAnswers(const FrontEndStandInAnswers* answers);

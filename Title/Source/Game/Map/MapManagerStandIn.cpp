@@ -1,0 +1,121 @@
+#include "Title/Source/Game/Map/MapManagerStandIn.h"
+
+#include "ClassLibrary/Core/Reflection/ZKStartupRegistration.h"
+
+namespace MapManagerStandIn {
+const MapManagerStandInAnswers*& Answers() {
+    static const MapManagerStandInAnswers* answers = nullptr;
+    return answers;
+}
+MapAreaServices* g_areaServices = nullptr;
+}  // namespace MapManagerStandIn
+
+void SetMapManagerStandInAnswers(const MapManagerStandInAnswers* answers) { MapManagerStandIn::Answers() = answers; }
+
+MapAreaServices* GetMapAreaServices() { return MapManagerStandIn::g_areaServices; }
+void SetMapAreaServices(MapAreaServices* services) { MapManagerStandIn::g_areaServices = services; }
+
+bool MapManager::IsAreaLoaded(zk_int32 mapId) const {
+    (void)mapId;
+    const MapManagerStandInAnswers* answers = MapManagerStandIn::Answers();
+    return answers == nullptr || answers->IsAreaLoaded();
+}
+bool MapManager::IsUnloading() const {
+    const MapManagerStandInAnswers* answers = MapManagerStandIn::Answers();
+    return answers != nullptr && answers->IsUnloading();
+}
+bool MapManager::IsStateActPaused() const {
+    const MapManagerStandInAnswers* answers = MapManagerStandIn::Answers();
+    return answers != nullptr && answers->IsStateActPaused();
+}
+
+MapAreaData& GetMapAreaData() {
+    static MapAreaData area;
+    return area;
+}
+bool MapManager::IsMapReady(zk_int32 mapId) const {
+    const MapManagerStandInAnswers* answers = MapManagerStandIn::Answers();
+    return IsAreaLoaded(mapId) && (answers == nullptr || answers->IsMapReady());
+}
+bool MapManager::AreAllAreasReady() const {
+    const MapManagerStandInAnswers* answers = MapManagerStandIn::Answers();
+    return answers == nullptr || answers->AreAllAreasReady();
+}
+
+bool MapChameleonManager::IsHolding(zk_uint32 handleWord) const {
+    if (!holds) return false;
+    for (const Mimicry& mimicry : active)
+        if (mimicry.handleWord == handleWord) return true;
+    return false;
+}
+
+void MapChameleonManager::End(zk_uint32 handleWord) {
+    ended.push_back(handleWord);
+    for (auto it = active.begin(); it != active.end();) {
+        if (it->handleWord == handleWord)
+            it = active.erase(it);
+        else
+            ++it;
+    }
+}
+
+const MapParamRow* MapParamContainer::FindRow(zk_int32 decimalMapId) const {
+    for (const auto& row : m_rows)
+        if (row.first == decimalMapId) return &row.second;
+    return nullptr;
+}
+
+void MapParamContainer::SetRow(zk_int32 decimalMapId, const MapParamRow& row) {
+    for (auto& each : m_rows) {
+        if (each.first != decimalMapId) continue;
+        each.second = row;
+        return;
+    }
+    m_rows.emplace_back(decimalMapId, row);
+}
+
+zk_int32 MapIdToDecimal(zk_int32 mapId) {
+    const zk_uint32 word = static_cast<zk_uint32>(mapId);
+    // At most 255 x 1010101 for four bytes of 255: the number always fits.
+    zk_int32 number = 0;
+    for (zk_int32 shift = 24; shift >= 0; shift -= 8)
+        number = number * 100 + static_cast<zk_int32>((word >> shift) & 0xFFu);
+    return number;
+}
+
+void MapManager::SetAreaCtrl(zk_int32 slot, MapAreaCtrl* area) {
+    if (slot < 0) return;
+    if (slot >= static_cast<zk_int32>(m_areas.size())) m_areas.resize(static_cast<zk_size_t>(slot) + 1, nullptr);
+    m_areas[slot] = area;
+}
+
+zk_int32 MapManager::FindAreaIndex(zk_int32 mapId) const { return IsAreaLoaded(mapId) ? 0 : -1; }
+const MapAreaData* MapManager::GetAreaData(zk_int32 index) const {
+    const MapManagerStandInAnswers* answers = MapManagerStandIn::Answers();
+    return index == 0 && (answers == nullptr || answers->HasArea()) ? &GetMapAreaData() : nullptr;
+}
+
+void MapEntryHook() { GameCallLog::Add("Map", "EntryHook"); }
+
+// ---- The ground as characters read it
+zk_int32 MapManager::GetMaterialId(const GameEntity* entity, zk_int32 materialIndex) const {
+    if (!entity || materialIndex < 0) return -1;
+    return materialIdBase + materialIndex;
+}
+
+zk_int32 MapManager::FindAreaOf(const GameEntity* entity) const {
+    if (!entity) return -1;
+    for (const auto& entry : entityAreas) {
+        if (entry.first == entity) return entry.second;
+    }
+    return -1;
+}
+
+ZKRF::ZKRuntimeClass* MapItemPackEntity::GetRuntimeClass() const {
+    return ZKRF::GetRuntimeClassOf<MapItemPackEntity>();
+}
+
+void RegisterMapItemPackStandIns() {
+    ZKRF::NameClass<MapItemPackEntity>(ZKRF_NAMES("MapItemPackEntity"));
+    ZKRF::LinkBaseClass<MapItemPackEntity, GameEntity>();
+}

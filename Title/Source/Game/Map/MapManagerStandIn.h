@@ -1,0 +1,242 @@
+// Stand-in for: map manager
+// The map manager as the game manager, the handles and the characters reach it: its areas with
+// their entity tables and data, the item-pack system, the mimicry manager, the map parameter
+// rows, the wind system and what characters read of the ground. Hooks log to the game call log;
+// the load and readiness answers come from the test's answers when one is set, else those of a
+// map that is loaded and ready at once. Delete when the map manager lands.
+#pragma once
+
+#include <utility>
+#include <vector>
+
+#include "ClassLibrary/Core/Kernel/ZKTypes.h"
+#include "ClassLibrary/Core/Math/ZKVector4.h"
+#include "Title/Source/Game/World/GameEntity.h"
+#include "Title/Source/Game/World/GameStandIn.h"
+
+class GameEntity;
+class MapEntity;
+class MapItemPackEntity;
+class MapWindSystem;
+
+// A map area's data as the game manager reads it: its origin, its start points and its block
+// links (an id and the offset to the linked block).
+struct MapStartPoint {
+    zk_float32 position[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+    zk_float32 rotation[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+};
+struct MapBlockLink {
+    zk_int32 id = 0;
+    zk_float32 offset[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+};
+struct MapAreaData {
+    zk_float32 origin[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+    std::vector<MapStartPoint> startPoints;
+    std::vector<MapBlockLink> blockLinks;
+    // The area's entry list; its first entry is the material system's environment value.
+    std::vector<zk_uint16> entryList;
+};
+// The area the stand-in map manager answers for every loaded map id.
+MapAreaData& GetMapAreaData();
+
+// A map area as handles read it: its load state (12 or more: loaded) and its entity and map-hit
+// tables (null while it has none; not owned). Delete with the map manager stand-in.
+struct MapEntityTable {
+    std::vector<MapEntity*> entries;
+    zk_int32 GetCount() const { return static_cast<zk_int32>(entries.size()); }
+};
+struct MapAreaCtrl {
+    zk_int32 loadState = 0;
+    MapEntityTable* entityTable = nullptr;
+    MapEntityTable* mapHitTable = nullptr;
+};
+
+// A character's request for an item drop (kind 3: the seven-colour stone): its colour, the map
+// point's position when it has one, and three floats.
+struct MapItemDropRequest {
+    zk_int32 kind = 3;
+    zk_uint32 colour = 0;
+    bool hasPosition = false;
+    Vector4 position{0.0f, 0.0f, 0.0f, 1.0f};
+    zk_float32 values[3] = {0.0f, 0.0f, 0.0f};
+};
+
+// The map's item-pack system: four entity slots; the drop requests it is handed are recorded.
+class MapItemPackSystem {
+public:
+    static constexpr zk_uint32 kSlotCount = 4;
+    MapItemPackEntity* GetEntity(zk_uint32 slot) const { return slot < kSlotCount ? m_slots[slot] : nullptr; }
+    void SetEntity(zk_uint32 slot, MapItemPackEntity* entity) {
+        if (slot < kSlotCount) m_slots[slot] = entity;
+    }
+    void RequestDrop(const MapItemDropRequest& request) { dropRequests.push_back(request); }
+    std::vector<MapItemDropRequest> dropRequests;
+
+private:
+    MapItemPackEntity* m_slots[kSlotCount] = {};
+};
+
+// The map's mimicry manager: turns a character into a map object and back. The stand-in keeps
+// the characters turned (by handle word) with their objects, answers whether a mimicry holds from
+// a field tests set, and picks the candidate index tests set. Delete with the map manager's
+// stand-in.
+class MapChameleonManager {
+public:
+    struct Mimicry {
+        zk_uint32 handleWord = 0;
+        zk_int32 object = 0;
+    };
+    void Transform(zk_uint32 handleWord, zk_int32 object) { active.push_back({handleWord, object}); }
+    bool IsHolding(zk_uint32 handleWord) const;
+    // The candidate index for the mimicry draw (negative: none).
+    zk_int32 PickIndex(zk_uint32 handleWord) const {
+        (void)handleWord;
+        return pickedIndex;
+    }
+    void End(zk_uint32 handleWord);
+
+    std::vector<Mimicry> active;
+    std::vector<zk_uint32> ended;
+    bool holds = true;
+    zk_int32 pickedIndex = -1;
+};
+
+// The map parameter rows by decimal map number (tests add them). Of a row the stand-in keeps only
+// the vow-display byte, which turns a map's vow displays to 15 to 17. Delete with the map
+// manager's stand-in.
+struct MapParamRow {
+    zk_uint8 vowDisplayByte = 0;
+};
+class MapParamContainer {
+public:
+    // The row of the decimal map number, or null.
+    const MapParamRow* FindRow(zk_int32 decimalMapId) const;
+    // Adds the row, or replaces the row of that number.
+    void SetRow(zk_int32 decimalMapId, const MapParamRow& row);
+    void Clear() { m_rows.clear(); }
+
+private:
+    std::vector<std::pair<zk_int32, MapParamRow>> m_rows;
+};
+// The decimal map number AA*1000000 + BB*10000 + CC*100 + DD of the map id's four bytes (AA the
+// most significant); the bytes are taken unsigned, so no map (-1) gives 257575755.
+zk_int32 MapIdToDecimal(zk_int32 mapId);
+
+class MapManager : public GameStandIn {
+public:
+    // The area table by slot (not owned; tests place areas); null outside the table.
+    MapAreaCtrl* GetAreaCtrl(zk_int32 slot) const {
+        return slot >= 0 && slot < static_cast<zk_int32>(m_areas.size()) ? m_areas[slot] : nullptr;
+    }
+    // Places the area in the slot, growing the table to hold it.
+    void SetAreaCtrl(zk_int32 slot, MapAreaCtrl* area);
+    MapItemPackSystem* GetItemPackSystem() { return &m_itemPacks; }
+    MapChameleonManager* GetChameleonManager() { return &m_chameleon; }
+    MapParamContainer* GetParamContainer() { return &m_params; }
+    // The map's wind system (not owned; null while the map has none, as tests leave it).
+    MapWindSystem* GetWindSystem() const { return m_windSystem; }
+    void SetWindSystem(MapWindSystem* system) { m_windSystem = system; }
+
+    MapManager() : GameStandIn("MapManager") {}
+    void Initialize() { Log("Initialize"); }
+    void Finalize() { Log("Finalize"); }
+    void WorldBuilt() { Log("WorldBuilt"); }
+    void WorldDestroyed() { Log("WorldDestroyed"); }
+    void PlayEnd() { Log("PlayEnd"); }
+    void PlayEndSecond() { Log("PlayEndSecond"); }
+    void SetStartMap(zk_int32 mapId, bool capture) {
+        (void)capture;
+        LogValue("SetStartMap", mapId);
+    }
+    void RequestAreas(zk_int32 mapId) { LogValue("RequestAreas", mapId); }
+    bool IsAreaLoaded(zk_int32 mapId) const;
+    bool IsUnloading() const;
+    void UnloadTick() { Log("UnloadTick"); }
+    void Unload() { Log("Unload"); }
+    void LoadTick(const GameFrameRecord& frame) { Log("LoadTick", frame); }
+    void UpdateFirst(const GameFrameRecord& frame) { Log("UpdateFirst", frame); }
+    void UpdateSecond(const GameFrameRecord& frame) { Log("UpdateSecond", frame); }
+    void UpdateThird(const GameFrameRecord& frame) { Log("UpdateThird", frame); }
+    void UpdateFourth(const GameFrameRecord& frame) { Log("UpdateFourth", frame); }
+    bool IsStateActPaused() const;
+    void ResetCycle() { Log("ResetCycle"); }
+    void ResetCycleSecond() { Log("ResetCycleSecond"); }
+    void ResetCycleSubPart() { Log("ResetCycleSubPart"); }
+    bool IsMapReady(zk_int32 mapId) const;
+    bool AreAllAreasReady() const;
+    void SetEntered() { Log("SetEntered"); }
+    // The area index of the map id (-1 when not loaded) and its data (null for none). The
+    // stand-in has one area, the one tests script in GetMapAreaData.
+    zk_int32 FindAreaIndex(zk_int32 mapId) const;
+    zk_int32 GetAreaCount() const { return 1; }
+    void OnBroadcast(zk_int32 context, zk_int32 mapId) {
+        LogValue("Broadcast", static_cast<zk_int64>(context) * 1000000000 + mapId);
+    }
+    void OnBroadcastMap(zk_int32 value, const GameMapEvent& event) {
+        (void)event;
+        LogValue("BroadcastMap", value);
+    }
+    const struct MapAreaData* GetAreaData(zk_int32 index) const;
+
+    // ---- What characters read of the ground (delete with the stand-in). The material id of a
+    // material index of the entity under a character (-1 for a negative index or no entity) and
+    // the map area an entity lies in (-1 none). The stand-in answers material id = index +
+    // materialIdBase, and the areas tests list by entity.
+    zk_int32 GetMaterialId(const GameEntity* entity, zk_int32 materialIndex) const;
+    zk_int32 FindAreaOf(const GameEntity* entity) const;
+    zk_int32 materialIdBase = 0;
+    std::vector<std::pair<const GameEntity*, zk_int32>> entityAreas;
+    // The number of the area the game is in (the navigation graph is looked up by it).
+    zk_int32 currentAreaNumber = 0;
+    zk_int32 GetCurrentAreaNumber() const { return currentAreaNumber; }
+
+private:
+    std::vector<MapAreaCtrl*> m_areas;
+    MapItemPackSystem m_itemPacks;
+    MapChameleonManager m_chameleon;
+    MapParamContainer m_params;
+    MapWindSystem* m_windSystem = nullptr;
+};
+
+// The global hook run when the player is about to enter the map.
+void MapEntryHook();
+
+// What the online handles ask of the map manager: the map of an area index. The process-wide
+// object is null until one is installed (no map manager: no map, -1).
+class MapAreaServices {
+public:
+    virtual ~MapAreaServices() = default;
+    virtual zk_int32 GetAreaMapId(zk_int32 areaIndex) = 0;
+};
+MapAreaServices* GetMapAreaServices();
+void SetMapAreaServices(MapAreaServices* services);
+
+// The answers a test gives in the map manager's place (none by default: areas loaded, nothing
+// unloading, the state acts running, the maps and all areas ready, the start map's area there).
+class MapManagerStandInAnswers {
+public:
+    virtual ~MapManagerStandInAnswers() = default;
+    virtual bool IsAreaLoaded() const = 0;
+    virtual bool IsUnloading() const = 0;
+    virtual bool IsStateActPaused() const = 0;
+    virtual bool IsMapReady() const = 0;
+    virtual bool AreAllAreasReady() const = 0;
+    virtual bool HasArea() const = 0;
+};
+// Not owned; null: the defaults.
+void SetMapManagerStandInAnswers(const MapManagerStandInAnswers* answers);
+
+// An item pack's entity. Delete when the item-pack system lands.
+class MapItemPackEntity : public GameEntity {
+public:
+    explicit MapItemPackEntity(GameEntityUpdateGroups* groups = nullptr) : GameEntity(groups) {}
+    ZKRF::ZKRuntimeClass* GetRuntimeClass() const override;
+    static MapItemPackEntity* CastFrom(GameEntity* entity) { return CastGameEntity<MapItemPackEntity>(entity); }
+
+    // Its slot in the map item-pack system (0 to 3 when it holds one).
+    zk_uint32 slot = 0;
+};
+
+// Names the item pack entity's runtime class and links its base; called by the world module's
+// registration.
+void RegisterMapItemPackStandIns();

@@ -1,0 +1,46 @@
+#include "Title/Source/Game/Sound/SoundStandIn.h"
+
+namespace SoundStandIn {
+Matrix44& ListenerMatrix() {
+    static Matrix44 matrix = Matrix44::Identity();
+    return matrix;
+}
+}  // namespace SoundStandIn
+
+void SoundManagerGameHooks::SetListenerMatrix(const Matrix44& matrix) {
+    SoundStandIn::ListenerMatrix() = matrix;
+    GameCallLog::Add("SoundManager", "SetListenerMatrix");
+}
+const Matrix44& SoundManagerGameHooks::GetListenerMatrix() { return SoundStandIn::ListenerMatrix(); }
+
+namespace SoundStandIn {
+Sound::SoundManager* g_soundManager = nullptr;
+}  // namespace SoundStandIn
+
+namespace Sound {
+
+zk_uint32 SoundManager::PlaySoundAt(const SoundIdRecord& sound, const Vector4& position, zk_int32 owner) {
+    (void)owner;
+    played.push_back(Played{sound, std::string(), position});
+    return m_nextHandle++;
+}
+
+zk_uint32 SoundManager::PlaySoundByName(const char* name, const Vector4& position) {
+    played.push_back(Played{SoundIdRecord(), name ? std::string(name) : std::string(), position});
+    return m_nextHandle++;
+}
+
+void SoundManager::PlaySound(zk_int32 soundId, const Vector4& position) {
+    SoundIdRecord sound;
+    sound.id = soundId;
+    played.push_back(Played{sound, std::string(), position});
+}
+
+SoundManager* GetSoundManager() {
+    return SoundStandIn::g_soundManager;
+}
+void SetSoundManager(SoundManager* manager) {
+    SoundStandIn::g_soundManager = manager;
+}
+
+}  // namespace Sound

@@ -1,0 +1,71 @@
+// Stand-in for: sound
+// The sound manager's game hooks as the game manager calls them (logged to the game call log,
+// the listener's matrix kept for tests). Delete when the sound system lands.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "ClassLibrary/Core/Kernel/ZKTypes.h"
+#include "ClassLibrary/Core/Math/ZKMatrix44.h"
+#include "ClassLibrary/Core/Math/ZKVector4.h"
+#include "Title/Source/Game/World/GameCallLog.h"
+
+// The sound manager's game hooks.
+struct SoundManagerGameHooks {
+    static void GameBegins() { GameCallLog::Add("SoundManager", "GameBegins"); }
+    static void GameEnds() { GameCallLog::Add("SoundManager", "GameEnds"); }
+    static void WorldBuilt() { GameCallLog::Add("SoundManager", "WorldBuilt"); }
+    static void WorldLoaded() { GameCallLog::Add("SoundManager", "WorldLoaded"); }
+    static void WorldReleased() { GameCallLog::Add("SoundManager", "WorldReleased"); }
+    static void WorldDestroyed() { GameCallLog::Add("SoundManager", "WorldDestroyed"); }
+    static void Shift(const zk_float32* vector) {
+        (void)vector;
+        GameCallLog::Add("SoundManager", "Shift");
+    }
+    // The listener's matrix (the camera's); the last one given is kept for tests.
+    static void SetListenerMatrix(const Matrix44& matrix);
+    static const Matrix44& GetListenerMatrix();
+};
+
+namespace Sound {
+
+// A sound id record: the sound's category and its id.
+struct SoundIdRecord {
+    zk_int32 category = 0;
+    zk_int32 id = -1;
+};
+
+// The game's sound manager as the hit reactions use it. The fake records every sound it plays;
+// the handles it answers are dropped by the callers. Delete when the sound system lands.
+class SoundManager {
+public:
+    struct Played {
+        SoundIdRecord sound;
+        // Empty unless played by name.
+        std::string name;
+        Vector4 position;
+    };
+    // Plays the sound at the position with no owner; answers a handle (never 0).
+    zk_uint32 PlaySoundAt(const SoundIdRecord& sound, const Vector4& position, zk_int32 owner);
+    // Plays the sound of the name at the position.
+    zk_uint32 PlaySoundByName(const char* name, const Vector4& position);
+    // Plays the sound id at the position (recorded with category 0).
+    void PlaySound(zk_int32 soundId, const Vector4& position);
+
+    // Whether it reports itself busy (tests set it).
+    bool IsBusy() const { return busy; }
+    bool busy = false;
+
+    std::vector<Played> played;
+
+private:
+    zk_uint32 m_nextHandle = 1;
+};
+
+// The game's sound manager, or null (none in the game until the sound system lands; tests set
+// one).
+SoundManager* GetSoundManager();
+void SetSoundManager(SoundManager* manager);
+
+}  // namespace Sound

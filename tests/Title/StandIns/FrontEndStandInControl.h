@@ -1,0 +1,38 @@
+// What a test steers of the front end stand-in: it answers in its place while registered, which the first
+// GetFrontEndStandInControl does; ResetFrontEndStandInControl gives the defaults of a world that comes up
+// at once.
+#pragma once
+
+#include "ClassLibrary/Core/Kernel/ZKTypes.h"
+#include "Title/Source/Game/FrontEnd/FrontEndStandIn.h"
+
+struct FrontEndStandInState {
+    // The title flow asks for a play once at the title, as its "start" would; Reset turns it off, so a test
+    // starts its plays itself unless it sets it.
+    bool frontEndStartsPlay = true;
+    bool frontEndCommonIdle = true;
+    bool frontEndLoadingClosed = true;
+    bool frontEndBusy = false;
+    // The text language number (1: English).
+    zk_int32 textLanguage = 1;
+};
+
+struct FrontEndStandInControl final : FrontEndStandInAnswers, FrontEndStandInState {
+    bool StartsPlay() const override { return frontEndStartsPlay; }
+    bool IsCommonOperatorIdle() const override { return frontEndCommonIdle; }
+    bool IsNowLoadingClosed() const override { return frontEndLoadingClosed; }
+    bool IsFrontendBusy() const override { return frontEndBusy; }
+    zk_int32 GetTextLanguage() const override { return textLanguage; }
+};
+
+inline FrontEndStandInControl& GetFrontEndStandInControl() {
+    static FrontEndStandInControl control;
+    static const bool registered = (SetFrontEndStandInAnswers(&control), true);
+    (void)registered;
+    return control;
+}
+inline void ResetFrontEndStandInControl() {
+    FrontEndStandInControl& control = GetFrontEndStandInControl();
+    static_cast<FrontEndStandInState&>(control) = FrontEndStandInState();
+    control.frontEndStartsPlay = false;
+}

@@ -1,0 +1,183 @@
+// What a test steers of the online layer stand-in: it answers in its place while registered, which the
+// first GetOnlineServicesStandInControl does; ResetOnlineServicesStandInControl gives the defaults of a
+// world that comes up at once.
+#pragma once
+
+#include <cstring>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "ClassLibrary/Core/Kernel/ZKTypes.h"
+#include "Title/Source/App/Online/OnlineServicesStandIn.h"
+#include "Title/Source/Game/Character/LocalPlayerStandIn.h"
+#include "Title/Source/Game/FrontEnd/FrontEndStandIn.h"
+#include "Title/Source/Game/Map/MapManagerStandIn.h"
+#include "Title/Source/Game/Save/SaveDataStandIn.h"
+
+struct OnlineServicesStandInState {
+    bool onlinePendingWork = false;
+    bool onlineConditionPending = false;
+    bool onlinePendingJoin = false;
+    bool summonBusy = false;
+    bool summonStateSet = false;
+    // The online service manager's readiness for the server's regulation diffs.
+    bool onlineReadyForRegulationDiffs = true;
+};
+
+struct OnlineServicesStandInControl final : OnlineServicesStandInAnswers, OnlineServicesStandInState {
+    bool HasPendingWork() const override { return onlinePendingWork; }
+    bool HasPendingCondition() const override { return onlineConditionPending; }
+    bool HasPendingJoin() const override { return onlinePendingJoin; }
+    bool IsSummonBusy() const override { return summonBusy; }
+    bool IsSummonStateSet() const override { return summonStateSet; }
+    bool IsReadyForRegulationDiffs() const override { return onlineReadyForRegulationDiffs; }
+    // The calls of the bullets' network synchronisation object (kept by
+    // ResetOnlineServicesStandInControl; ResetBulletStandInControl clears them).
+    zk_int32 netSyncSetUps = 0;
+    zk_int32 netSyncStops = 0;
+    zk_int32 netSyncSteps = 0;
+    void RecordBulletSyncSetUp() override { ++netSyncSetUps; }
+    void RecordBulletSyncStop() override { ++netSyncStops; }
+    void RecordBulletSyncStep() override { ++netSyncSteps; }
+    // The damage notices the stand-in was given, in order (kept by ResetOnlineServicesStandInControl).
+    std::vector<NetDamageSync::Notice> damageNotices;
+    void RecordDamage(const NetDamageSync::Notice& notice) override { damageNotices.push_back(notice); }
+};
+
+inline OnlineServicesStandInControl& GetOnlineServicesStandInControl() {
+    static OnlineServicesStandInControl control;
+    static const bool registered = (SetOnlineServicesStandInAnswers(&control), true);
+    (void)registered;
+    return control;
+}
+inline void ResetOnlineServicesStandInControl() {
+    OnlineServicesStandInControl& control = GetOnlineServicesStandInControl();
+    static_cast<OnlineServicesStandInState&>(control) = OnlineServicesStandInState();
+}
+
+// The services the online handles ask of the online layer, the save system, the player
+// character, the map manager and the front end, as a test installs them
+// (InstallRecordingOnlineServices): a fake whose answers are fields and whose calls are recorded.
+class RecordingOnlineServices : public OnlineServices,
+                                public SaveDataServices,
+                                public LocalPlayerServices,
+                                public MapAreaServices,
+                                public FrontEndMessageServices {
+public:
+    RecordingOnlineServices() { SetPenaltyTime(600.0f); }
+    // The penalty time is the float at byte 20 of the penalty block.
+    void SetPenaltyTime(zk_float32 time) { std::memcpy(&penaltyBlock[20], &time, 4); }
+    bool IsLoggedIn() override { return loggedIn; }
+    bool IsMultiplayIdle() override { return multiplayIdle; }
+    zk_uint32 GetLocalIdentity() override { return localIdentity; }
+    void NotifyPenalty(zk_uint32 playerId) override { notified.push_back(playerId); }
+    void MarkPlayerStatusChanged(zk_int32 item) override { statusItems.push_back(item); }
+    bool HasLocalPlayer() override { return localPlayer; }
+    zk_int32 GetAffiliation() override { return affiliation; }
+    bool HasInventory() override { return inventory; }
+    bool HasItem(zk_int32 item, zk_int32 count) override {
+        for (zk_int32 held : items)
+            if (held == item && count <= 1) return true;
+        return false;
+    }
+    bool IsDuelAvailable() override { return duelAvailable; }
+    bool HasServerManager() override { return serverManager; }
+    bool QueryServerOnlineState() override { return serverOnline; }
+    void* GetDuelManager() override { return duelManager; }
+    MultiplayPenaltyList* GetPenaltyList() override { return penaltyList; }
+    PenaltyCounterRecord* GetPenaltyCounter() override { return penaltyCounter; }
+    void* GetBasicManager() override { return basicManager; }
+    bool GetPenaltyParams(zk_uint8 (&out)[56]) override {
+        for (int i = 0; i < 56; ++i) out[i] = penaltyBlock[i];
+        return penaltyParams;
+    }
+    bool IsDuelRequestRunning() override { return duelRequestRunning; }
+    void StartDuelRequest(zk_int32 value) override {
+        duelValue = value;
+        duelRequestRunning = true;
+    }
+    void StopDuelRequest() override {
+        duelRequestRunning = false;
+        ++duelStops;
+    }
+    void ResetDuelRequestState() override { ++duelResets; }
+    bool HasPlayerCharacter() override { return playerCharacter; }
+    bool PlayerMayCancel() override { return mayCancel; }
+    zk_int32 GetSummonQueueValue() override { return summonQueue; }
+    bool IsMultiplayFlowRunning() override { return flowRunning; }
+    bool NpcPhantomCheck() override { return phantomCheck; }
+    zk_int32 GetMultiplayStateCode() override { return multiplayState; }
+    bool QuerySummonSign(zk_int32 value) override {
+        queries.push_back({0, value});
+        return serviceAnswer;
+    }
+    bool QueryBreakIn(zk_int32 value) override {
+        queries.push_back({1, value});
+        return serviceAnswer;
+    }
+    void AddToServerCounter(zk_int32 n) override { serverCounter += static_cast<zk_uint32>(n); }
+    zk_int32 GetAreaMapId(zk_int32 areaIndex) override { return areaIndex < 0 ? -1 : mapIdBase + areaIndex; }
+    bool HasMessageRepository() override { return repository; }
+    bool LookupMessage(zk_int32 mapId, zk_int32 number, std::u16string& text) override {
+        lookups.push_back({mapId, number});
+        if (!messageFound) return false;
+        text = messageText;
+        return true;
+    }
+    bool ComposeMessage(const zk_uint8*, zk_size_t, zk_size_t maxChars, std::u16string& text) override {
+        composeLimit = maxChars;
+        if (!composeOk) return false;
+        text = composedText;
+        return true;
+    }
+
+    bool loggedIn = true;
+    bool multiplayIdle = true;
+    zk_uint32 localIdentity = 0;
+    bool penaltyParams = true;
+    bool localPlayer = true;
+    zk_int32 affiliation = 0;
+    bool inventory = true;
+    std::vector<zk_int32> items;
+    bool duelAvailable = true;
+    bool serverManager = true;
+    bool serverOnline = false;
+    std::vector<zk_uint32> notified;
+    std::vector<zk_int32> statusItems;
+    void* duelManager = nullptr;
+    MultiplayPenaltyList* penaltyList = nullptr;
+    PenaltyCounterRecord* penaltyCounter = nullptr;
+    void* basicManager = nullptr;
+    zk_uint8 penaltyBlock[56] = {};
+    bool duelRequestRunning = false;
+    zk_int32 duelValue = 0;
+    int duelStops = 0;
+    int duelResets = 0;
+    bool playerCharacter = false;
+    bool mayCancel = true;
+    zk_int32 summonQueue = 0;
+    bool flowRunning = false;
+    bool phantomCheck = false;
+    zk_int32 multiplayState = 0;
+    bool serviceAnswer = true;
+    std::vector<std::pair<zk_int32, zk_int32>> queries;
+    zk_uint32 serverCounter = 0;
+    zk_int32 mapIdBase = 1000;
+    bool repository = true;
+    bool messageFound = true;
+    std::u16string messageText = u"text";
+    std::vector<std::pair<zk_int32, zk_int32>> lookups;
+    bool composeOk = true;
+    std::u16string composedText = u"composed";
+    zk_size_t composeLimit = 0;
+};
+
+// Installs the fake as every one of those services (null: uninstalls them).
+inline void InstallRecordingOnlineServices(RecordingOnlineServices* services) {
+    SetOnlineServices(services);
+    SetSaveDataServices(services);
+    SetLocalPlayerServices(services);
+    SetMapAreaServices(services);
+    SetFrontEndMessageServices(services);
+}

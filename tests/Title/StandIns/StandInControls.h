@@ -1,0 +1,28 @@
+// Resets what tests steer of every stand-in of the game manager's subsystems, and of the game
+// objects' creation, to the defaults of a world that comes up at once: everything loaded and
+// ready, nothing busy or pending, the player alive (and absent until it spawns).
+#pragma once
+
+#include "Title/StandIns/DemoStandInControl.h"
+#include "Title/StandIns/EventStandInControl.h"
+#include "Title/StandIns/FrontEndStandInControl.h"
+#include "Title/StandIns/GameObjectCreationControl.h"
+#include "Title/StandIns/LocalPlayerStandInControl.h"
+#include "Title/StandIns/MapManagerStandInControl.h"
+#include "Title/StandIns/OnlineServicesStandInControl.h"
+#include "Title/StandIns/PlayerDataStandInControl.h"
+#include "Title/StandIns/SaveDataStandInControl.h"
+#include "Title/StandIns/SfxStandInControl.h"
+
+inline void ResetStandInControls() {
+    ResetDemoStandInControl();
+    ResetEventStandInControl();
+    ResetFrontEndStandInControl();
+    ResetGameObjectCreationControl();
+    ResetLocalPlayerStandInControl();
+    ResetMapManagerStandInControl();
+    ResetOnlineServicesStandInControl();
+    ResetPlayerDataStandInControl();
+    ResetSaveDataStandInControl();
+    ResetSfxStandInControl();
+}
