@@ -9,6 +9,7 @@
 #include "Title/Game/Character/ChrLadderTestWorld.h"
 #include "Title/Source/Game/Character/Core/CharacterModule.h"
 #include "Title/Source/Game/Map/MapStandIns.h"
+#include "Title/Source/Game/Target/TargetStandIn.h"
 
 namespace ChrLadderBenchDetail {
 
