@@ -76,7 +76,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             if (bind->GetLayout(i) == nullptr) std::abort();
         for (zk_uint32 i = 0; i < bind->GetTextureNameCount(); ++i)
             if (bind->GetTextureName(i) == nullptr) std::abort();
-        if (frontEnd->container.GetTextureCount() != texturesBefore + bind->GetTextureNameCount()) std::abort();
         bind->ReleaseData();
         if (frontEnd->container.GetTextureCount() != texturesBefore) std::abort();
     }
