@@ -114,4 +114,20 @@ std::vector<std::uint8_t> WriteHolderArchive(std::uint16_t major, std::uint16_t 
     return w.Bytes();
 }
 
+std::vector<std::uint8_t> WriteHolderFailingInsideAChild(std::uint32_t objectHeapBars, bool firstBar) {
+    BinaryArchiveBuilder w;
+    const std::uint32_t barBytes = static_cast<std::uint32_t>(sizeof(Bar));
+    w.Header("ZKsE", 3, 0, objectHeapBars * barBytes, 0, 3, {"Holder", "ZKString", "Bar", "ZKVector"});
+    w.ObjectV3(1, 1, 0).I32(7);
+    w.U16(2).WideText(u"");
+    if (firstBar)
+        w.U16(3).U32(1).ObjectV3(3, 2, 14).I32(9);  // first
+    else
+        w.U16(3).U32(0);
+    w.U16(3).U32(0);                             // second: null
+    w.U16(4).U32(1);                             // children
+    w.U16(3).U32(2).ObjectV3(3, 2, 0x80000000u).I32(4);
+    return w.Bytes();
+}
+
 }  // namespace ZKTest

@@ -55,4 +55,11 @@ private:
 // two Bars, 2.3 and later an id table of 3. For 3.0 these are the bytes the saver writes.
 std::vector<std::uint8_t> WriteHolderArchive(std::uint16_t major, std::uint16_t minor, bool bigEndian);
 
+// A 3.0 Holder archive (little-endian) whose load fails after it made objects: first a new Bar
+// (value 9, id 1) or, without firstBar, null; then children {a new Bar whose object size runs
+// 2 GiB past the end, id 2}, so the read fails inside that Bar once it exists. The object-heap
+// size is objectHeapBars Bars: with 1 and the first Bar, the second finds no room and the read
+// fails at its construction instead.
+std::vector<std::uint8_t> WriteHolderFailingInsideAChild(std::uint32_t objectHeapBars, bool firstBar);
+
 }  // namespace ZKTest

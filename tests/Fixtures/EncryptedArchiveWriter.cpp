@@ -244,6 +244,16 @@ std::vector<uint8_t> EncryptedArchiveWriter::BuildPlainHeader(ArchiveFault fault
         case ArchiveFault::kOffsetOutOfRange:
             if (!m_entries.empty()) Put64(header, entryAt[0] + 24, header.size() + 100);
             break;
+        case ArchiveFault::kSizeFieldPastEnd: Put32(header, 12, 0xFFFFFFFFu); break;
+        case ArchiveFault::kRecordHighWord:
+            if (m_entries.size() > 1 && digestAt[1] != 0) Put64(header, entryAt[1] + 16, (1ull << 32) | digestAt[1]);
+            break;
+        case ArchiveFault::kDataOffsetTopBit:
+            if (!m_entries.empty()) Put64(header, entryAt[0] + 8, (1ull << 63) | GetDataOffset(0));
+            break;
+        case ArchiveFault::kEntryPastData:
+            if (!m_entries.empty()) Put32(header, entryAt[0] + 4, 0xFFFFFFF0u);
+            break;
         default: break;
     }
     return header;

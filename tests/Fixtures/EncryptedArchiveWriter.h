@@ -64,6 +64,10 @@ enum class ArchiveFault {
     kSubjectPublicKeyInfo,  // the key file holds a "PUBLIC KEY", not an "RSA PUBLIC KEY"
     kOffsetOutOfRange,    // the first entry's cipher record lies past the header's end
     kZeroBuckets,         // a bucket count of 0
+    kSizeFieldPastEnd,    // the u32 at 12 claims more than the header holds
+    kRecordHighWord,      // the second entry's digest record offset has its high word set
+    kDataOffsetTopBit,    // the first entry's data offset has its top bit set
+    kEntryPastData,       // the first entry's size reaches past the end of the data file
 };
 
 class EncryptedArchiveWriter {

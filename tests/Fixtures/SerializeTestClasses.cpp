@@ -81,17 +81,8 @@ void FreeLoadedChildren(Holder& holder, ZKKR::ZKAllocator* testHeap) {
     add(holder.first);
     add(holder.second);
     for (Bar* bar : holder.children) add(bar);
-    ZKKR::ZKAllocator* objectHeap = nullptr;
-    void* probe = nullptr;
-    for (Bar* bar : objects) {
-        ZKKR::ZKAllocator* owner = ZKKR::GetAllocatorOf(bar);
-        if (owner != testHeap) {
-            objectHeap = owner;
-            probe = bar;
-        }
-        ZKKR::DeleteObject(bar, owner);
-    }
-    if (objectHeap != nullptr && ZKKR::GetAllocatorOf(probe) == objectHeap) objectHeap->FreeAll();
+    (void)testHeap;
+    for (Bar* bar : objects) ZKKR::DeleteObject(bar, ZKKR::GetAllocatorOf(bar));
     holder.first = holder.second = nullptr;
     holder.children.clear();
 }

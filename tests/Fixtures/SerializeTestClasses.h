@@ -111,8 +111,7 @@ public:
 };
 
 // Frees the Bars a load made for the holder (each once, through the heap that owns it) and clears
-// its pointers. A linear object heap (kind 2) that outlives them, having counted an allocation it
-// could not serve, is torn down too, so nothing stays registered with the heap manager.
+// its pointers. A linear object heap (kind 2) goes with the last of them.
 void FreeLoadedChildren(Holder& holder, ZKKR::ZKAllocator* testHeap);
 
 // Registers the reflection and serialisation modules and the classes above (names "Foo", "Bar",

@@ -195,7 +195,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::vector<std::uint8_t> image(data, data + size);
 
     const std::vector<zk_int32> ids = ChrParamFuzzRows::IdsToBuild(image);
-    ChrParamTableTestSupport::ChrParamTableInstaller tables(characters);
+    // One installer for the process: loading the manager's 82 files is the setup, not the input.
+    // Nothing holds a row of the last input's tables any more.
+    static ChrParamTableTestSupport::ChrParamTableInstaller* installer =
+        new ChrParamTableTestSupport::ChrParamTableInstaller(characters);
+    ChrParamTableTestSupport::ChrParamTableInstaller& tables = *installer;
+    tables.ForgetReplaced();
     for (ChrParamSlot slot : detail::kSlots)
         ChrParamFuzzRows::InstallChecked(tables, characters, slot, image, ids);
     detail::DamageTables().DeliverImage(DamageParamContainer::kDamageAdjustParam, image);

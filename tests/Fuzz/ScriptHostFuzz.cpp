@@ -123,10 +123,17 @@ public:
     EquipData equipment;
 };
 
-// Timers and the state answer floats; every other id (the search controller's stand-in included)
-// integers. A bound player AI's yes-no queries answer 0 or 1.
+// Timers, the state, the attack ranges (5017, 5020) and the target distance (5051) answer floats;
+// the shared logic parameters (5, 5101) a float, or integer 0 when the row is missing; every other
+// id (the search controller's stand-in included) integers. A bound player AI's yes-no queries
+// answer 0 or 1.
 void CheckAnswer(zk_int32 id, const OrvaneValue& answer, bool player) {
-    const bool real = id == 2 || id == 3 || id == 4;
+    const bool real = id == 2 || id == 3 || id == 4 || id == 5017 || id == 5020 || id == 5051;
+    const bool sharedParam = id == 5 || id == 5101;
+    if (sharedParam) {
+        if (!answer.IsFloat() && !(answer.IsInt() && answer.GetInt() == 0)) std::abort();
+        return;
+    }
     if (real ? !answer.IsFloat() : !answer.IsInt()) std::abort();
     const bool yesNo = id == 6 || (player && id >= 6000 && id <= 6007 && id != 6001);
     if (yesNo && answer.GetInt() != 0 && answer.GetInt() != 1) std::abort();

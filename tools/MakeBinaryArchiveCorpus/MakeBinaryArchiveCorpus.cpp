@@ -60,6 +60,11 @@ ZKTest::CorpusFileList CorpusFiles() {
     ZKTest::BinaryArchiveBuilder name;
     name.Header("ZKsE", 3, 0, 0, 0, 1, {std::string(300, 'n')});
     files.emplace_back("v3_0_name_300.bin", name.Bytes());
+    // Regression cases: loads that fail after they made objects in the object heap (inside a
+    // vector element's object; at a construction the heap has no room for), which left the heap
+    // registered once its objects were freed.
+    files.emplace_back("regression_heap_left_by_failed_child.bin", ZKTest::WriteHolderFailingInsideAChild(4, false));
+    files.emplace_back("regression_heap_left_by_full_heap.bin", ZKTest::WriteHolderFailingInsideAChild(1, true));
     return files;
 }
 

@@ -83,6 +83,16 @@ int main(int argc, char** argv) {
     ZKTest::Bytes cut = Sample().Build();
     cut.resize(cut.size() - 3);
     files.push_back({"refused-data-cut.ovd", cut});
+    // Regression cases: sizes the file does not hold, which the loader once allocated before
+    // reading (4 GB for the extended header of a 27-byte file; 2.6 GB for the data block).
+    const ZKTest::SerializeLightWriter sampleLight = Sample().Describe();
+    ZKTest::Bytes extended = sampleLight.Build();
+    sampleLight.PatchWord(extended, ZKTest::SerializeLightWriter::kExtendedSizeOffset, 0xF9000004u);
+    extended.resize(27);
+    files.push_back({"regression-extended-size-4gb.ovd", extended});
+    ZKTest::Bytes data = sampleLight.Build();
+    sampleLight.PatchWord(data, ZKTest::SerializeLightWriter::kDataSizeOffset, 0x9C000000u);
+    files.push_back({"regression-data-size-2gb.ovd", data});
     files.push_back({"bytecode-expression.bin", OrvaneByteCode().Small(5).Small(1).Small(2).Op(134).End().Encode(false)});
     return ZKTest::WriteCorpusFolder(argc, argv, "MakeOrvaneCorpus", files);
 }

@@ -211,6 +211,10 @@ bool ZKBinder4FileOperator::HidesPadding() const {
            !m_entry.IsCompressed();
 }
 
+bool ZKBinder4FileOperator::InflatesToItsSize() const {
+    return (m_openMode & ZKBinder4FileOperatorDetail::kRawMode) == 0 && m_entry.IsCompressed();
+}
+
 zk_uint64 ZKBinder4FileOperator::GetSize() { return Exists() ? VisibleSize() : 0; }
 
 zk_uint32 ZKBinder4FileOperator::GetRemainingSize() {
@@ -320,9 +324,16 @@ zk_int32 ZKBinder4FileOperator::Read(void* buffer, zk_uint32 size) {
         SetError(0);
         return 0;
     }
-    if (HidesPadding()) {
-        const zk_uint64 left = GetLogicalSize() - GetPosition();
+    // Reads end at the size the operator answers: past it lie a decipherer's padding, or bytes a
+    // damaged compressed entry inflates to beyond its uncompressed size.
+    if (HidesPadding() || InflatesToItsSize()) {
+        const zk_uint64 position = GetPosition();
+        const zk_uint64 left = position < GetLogicalSize() ? GetLogicalSize() - position : 0;
         if (size > left) size = static_cast<zk_uint32>(left);
+        if (size == 0) {
+            SetError(0);
+            return -1;
+        }
     }
     const zk_int32 count = m_baseReader->Read(buffer, size);
     SetError(count < 0 ? kStreamErrorFailure : 0);

@@ -122,6 +122,8 @@ private:
     ZKBinder4DataReaderBase* ServingReader() const;
     // Whether reads stop at the logical size before the chain's own end (enciphered, uncompressed).
     bool HidesPadding() const;
+    // A compressed entry read inflated: its reads end at its uncompressed size.
+    bool InflatesToItsSize() const;
     // The size the chain's positions are bounded by in the current open mode.
     zk_uint64 VisibleSize() const;
 

@@ -15,9 +15,10 @@ constexpr zk_uint32 kEntryData = 8;
 constexpr zk_uint32 kEntryDigest = 16;
 constexpr zk_uint32 kEntryCipher = 24;
 
-// True when [offset, offset + count * unit + fixed) lies inside a header of size bytes.
+// True when [offset, offset + count * unit + fixed) lies inside a header of size bytes. The
+// offset may be any 64-bit value; fixed and count * unit stay far below 2^64.
 inline bool Fits(zk_uint64 offset, zk_uint64 fixed, zk_uint64 count, zk_uint64 unit, zk_uint32 size) {
-    return offset + fixed + count * unit <= size;
+    return offset <= size && fixed + count * unit <= size - offset;
 }
 
 inline Bhd5Range RangeAt(const zk_uint8* first) {
@@ -46,7 +47,10 @@ Bhd5HeaderCheck Bhd5HeaderView::Check() const {
     using namespace Bhd5HeaderViewDetail;
     if (m_base == nullptr || m_size < Bhd5Layout::kFixedSize) return kBhd5HeaderTooShort;
     if (std::memcmp(m_base, "BHD5", 4) != 0 || m_base[4] != 0xFF) return kBhd5HeaderBadMagic;
-    if (ZKUT::LoadLittleEndian32(m_base + 12) <= 24) return kBhd5HeaderBadSizeField;
+    // The size field names the header's length: one longer than the deciphered bytes would have
+    // the missing tail read as zeros.
+    const zk_uint32 sizeField = ZKUT::LoadLittleEndian32(m_base + 12);
+    if (sizeField <= 24 || sizeField > m_size) return kBhd5HeaderBadSizeField;
     const zk_uint32 buckets = GetBucketCount();
     if (buckets == 0) return kBhd5HeaderNoBuckets;
     const zk_uint32 table = ZKUT::LoadLittleEndian32(m_base + 20);
@@ -69,11 +73,27 @@ Bhd5HeaderCheck Bhd5HeaderView::Check() const {
 
 bool Bhd5HeaderView::RecordFits(const zk_uint8* entry, zk_uint32 field, zk_uint32 fixedSize) const {
     using namespace Bhd5HeaderViewDetail;
-    if (ZKUT::LoadLittleEndian64(entry + field) == 0) return true;
-    const zk_uint32 offset = ZKUT::LoadLittleEndian32(entry + field);
+    // The whole 64-bit offset: one whose low word alone fits would point elsewhere in the header.
+    const zk_uint64 offset = ZKUT::LoadLittleEndian64(entry + field);
+    if (offset == 0) return true;
     if (!Fits(offset, fixedSize, 0, 0, m_size)) return false;
     const zk_uint32 ranges = ZKUT::LoadLittleEndian32(m_base + offset + fixedSize - 4);
     return Fits(offset, fixedSize, ranges, Bhd5Layout::kRangeSize, m_size);
+}
+
+Bhd5HeaderCheck Bhd5HeaderView::CheckEntryData(zk_uint64 dataSize) const {
+    const zk_uint32 buckets = GetBucketCount();
+    const zk_uint32 table = ZKUT::LoadLittleEndian32(m_base + 20);
+    for (zk_uint32 b = 0; b < buckets; ++b) {
+        const zk_uint8* bucket = m_base + table + static_cast<zk_uint64>(b) * Bhd5Layout::kBucketSize;
+        const zk_uint32 count = ZKUT::LoadLittleEndian32(bucket);
+        const zk_uint8* entry = m_base + ZKUT::LoadLittleEndian32(bucket + 4);
+        for (zk_uint32 e = 0; e < count; ++e, entry += Bhd5Layout::kEntrySize) {
+            const zk_uint64 offset = GetEntryDataOffset(entry);
+            if (offset > dataSize || GetEntrySize(entry) > dataSize - offset) return kBhd5HeaderEntryOutsideData;
+        }
+    }
+    return kBhd5HeaderSound;
 }
 
 zk_uint32 Bhd5HeaderView::GetBucketCount() const { return ZKUT::LoadLittleEndian32(m_base + 16); }
@@ -110,8 +130,10 @@ zk_uint64 Bhd5HeaderView::GetEntryDataOffset(const zk_uint8* entry) {
 }
 
 const zk_uint8* Bhd5HeaderView::Record(const zk_uint8* entry, zk_uint32 field) const {
-    if (ZKUT::LoadLittleEndian64(entry + field) == 0) return nullptr;
-    return m_base + ZKUT::LoadLittleEndian32(entry + field);
+    // A sound view holds only offsets inside the header, so the whole value is the address.
+    const zk_uint64 offset = ZKUT::LoadLittleEndian64(entry + field);
+    if (offset == 0) return nullptr;
+    return m_base + offset;
 }
 
 const zk_uint8* Bhd5HeaderView::GetDigestRecord(const zk_uint8* entry) const {

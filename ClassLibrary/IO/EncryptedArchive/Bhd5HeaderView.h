@@ -7,11 +7,11 @@
 namespace ZKEBL {
 
 // Layout, all integers little-endian, offsets from the header's first byte:
-//   0 "BHD5", 4 0xFF, 12 size field (> 24), 16 bucket count, 20 bucket-table offset,
+//   0 "BHD5", 4 0xFF, 12 size field (> 24, at most the header's length), 16 bucket count, 20 bucket-table offset,
 //   24 salt length, 28 salt bytes.
 //   Bucket (8 bytes): u32 entry count, u32 offset of its first entry (the entries back to back).
 //   Entry (32 bytes): u32 name hash, u32 size, u64 data offset, u64 digest-record offset,
-//   u64 cipher-record offset (0: none; otherwise the record lies at the low 32 bits).
+//   u64 cipher-record offset (0: none; otherwise the record lies at that offset).
 //   Digest record: 32-byte SHA-256 digest, u32 range count, ranges.
 //   Cipher record: 16-byte AES-128 key, u32 range count, ranges.
 //   Range (16 bytes): u64 start, u64 end, counted from the entry's first byte.
@@ -41,9 +41,10 @@ enum Bhd5HeaderCheck : zk_int32 {
     kBhd5HeaderSound = 0,
     kBhd5HeaderTooShort = -1,       // shorter than the fixed fields
     kBhd5HeaderBadMagic = -2,       // not "BHD5" followed by 0xFF
-    kBhd5HeaderBadSizeField = -3,   // the u32 at 12 is 24 or less
+    kBhd5HeaderBadSizeField = -3,   // the u32 at 12 is 24 or less, or more than the header's length
     kBhd5HeaderNoBuckets = -4,      // a bucket count of 0 (every look-up would divide by it)
     kBhd5HeaderOutOfRange = -5,     // a table, entry, record, range list or the salt leaves the header
+    kBhd5HeaderEntryOutsideData = -6,  // an entry's bytes reach past the end of the data file
 };
 
 // A view of deciphered header bytes it does not own. Check walks every bucket, entry and record
@@ -59,6 +60,9 @@ public:
     // record and range list against the view's length. The view is usable only when it answers
     // kBhd5HeaderSound.
     Bhd5HeaderCheck Check() const;
+    // On a sound view: kBhd5HeaderEntryOutsideData when some entry's data offset and size reach
+    // past a data file of dataSize bytes, else kBhd5HeaderSound. O(entries).
+    Bhd5HeaderCheck CheckEntryData(zk_uint64 dataSize) const;
 
     const zk_uint8* GetBase() const { return m_base; }
     zk_uint32 GetSize() const { return m_size; }

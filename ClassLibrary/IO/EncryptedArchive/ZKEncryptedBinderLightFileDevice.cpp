@@ -1,5 +1,6 @@
 #include "ClassLibrary/IO/EncryptedArchive/ZKEncryptedBinderLightFileDevice.h"
 
+#include <cstdint>
 #include <cstring>
 #include <new>
 
@@ -83,6 +84,18 @@ bool ZKEncryptedBinderLightFileDevice::LoadHeader(ZKIO::ZKSeekableInputStream& h
     }
     m_headerFailure = MountResult::HeaderMalformed;
     if (!TakeHeader(buffer, plain)) return false;
+    // With the data file open, every entry must lie inside it: reading one that does not could
+    // only give bytes from another place or fall short.
+    if (m_dataHandle.IsOpen()) {
+        m_lastCheck = m_view.CheckEntryData(m_dataHandle.GetSize());
+        if (m_lastCheck != kBhd5HeaderSound) {
+            m_headerFailure = MountResult::EntryOutsideData;
+            m_allocator->Free(m_header);
+            m_header = nullptr;
+            m_view = Bhd5HeaderView();
+            return false;
+        }
+    }
     m_headerFailure = MountResult::Mounted;
     return true;
 }
@@ -112,6 +125,11 @@ bool ZKEncryptedBinderLightFileDevice::TakeHeader(zk_uint8* buffer, zk_uint32 si
 }
 
 zk_int32 ZKEncryptedBinderLightFileDevice::ReadAt(zk_uint64 offset, void* buffer, zk_uint32 size, zk_int32& error) {
+    // An offset the stream's signed seek cannot take would be clamped to another place.
+    if (offset > static_cast<zk_uint64>(INT64_MAX)) {
+        error = ZKIO::kStreamErrorFailure;
+        return -1;
+    }
     ZKKR::ScopedLock lock(GetLock());
     if (m_dataStream.GetPosition() != offset && !m_dataStream.Seek(static_cast<zk_int64>(offset), 0)) {
         error = m_dataStream.GetError();
@@ -138,6 +156,7 @@ const char* MountResultText(MountResult result) {
         case MountResult::HeaderNotDeciphered: return "the header cannot be deciphered with the key file";
         case MountResult::HeaderMalformed:
             return "the header deciphered with the key file fails its checks (a wrong key or a damaged header)";
+        case MountResult::EntryOutsideData: return "an entry of the header lies outside the data file";
         case MountResult::MountRefused: return "the file system refused the mount";
     }
     return "unknown failure";

@@ -20,6 +20,7 @@ enum class MountResult {
     HeaderUnreadable,   // the header file is empty, too large or cannot be read in full
     HeaderNotDeciphered,  // the key file is missing or unusable, or the header's length does not fit it
     HeaderMalformed,    // the deciphered header fails its checks (a wrong key, or a damaged header)
+    EntryOutsideData,   // an entry of the header reaches past the end of the data file
     MountRefused,       // the file system refused the mount
 };
 // One mounted archive. Keeps the whole deciphered header (checked once at load, read without a
@@ -49,14 +50,16 @@ public:
     // Binds the data-file handle to the path and opens the data stream on it.
     bool OpenData(const zk_wchar* dataPath);
     // Reads the whole header from the stream, deciphers it with the key file's RSA public key and
-    // keeps it when it passes the checks (Bhd5HeaderView::Check). False, keeping nothing, when the
-    // stream cannot be read in full, deciphering fails, or the check fails.
+    // keeps it when it passes the checks (Bhd5HeaderView::Check, and, when the data file is open,
+    // CheckEntryData against its size). False, keeping nothing, when the stream cannot be read in
+    // full, deciphering fails, or a check fails.
     bool LoadHeader(ZKIO::ZKSeekableInputStream& header, const char* keyPath);
     // Keeps a copy of header bytes that are already deciphered, after the same check. For tests
     // and tools that have no key pair at hand.
     bool LoadDecipheredHeader(const void* bytes, zk_uint32 size);
     // Reads size bytes at the data file's absolute offset under the device's mutex; the count read,
-    // or -1 when the stream could not be moved there. error receives the stream's error.
+    // or -1 when the stream could not be moved there (or the offset is 2^63 or more). error
+    // receives the stream's error.
     zk_int32 ReadAt(zk_uint64 offset, void* buffer, zk_uint32 size, zk_int32& error);
     // The entry the path names (see HashEntryName), or null.
     const zk_uint8* FindEntry(const zk_wchar* path) const;

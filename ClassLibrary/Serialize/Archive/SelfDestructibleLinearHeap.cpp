@@ -12,8 +12,7 @@ constexpr zk_size_t kHeaderRoom = (sizeof(SelfDestructibleLinearHeap) + 15) & ~z
 }  // namespace SelfDestructibleLinearHeapDetail
 
 SelfDestructibleLinearHeap::SelfDestructibleLinearHeap(ZKKR::ZKAllocator* parent, void* area, zk_uint32 size)
-    : m_parent(parent), m_liveCount(0), m_block(this), m_face(this), m_heapId(ZKKR::ZKHeapManager::NewHeapId()),
-      m_handedOut(false) {
+    : m_parent(parent), m_liveCount(0), m_block(this), m_face(this), m_heapId(ZKKR::ZKHeapManager::NewHeapId()) {
     m_linear.Initialize(area, size);
 }
 
@@ -50,19 +49,18 @@ zk_uint32 SelfDestructibleLinearHeap::GetMaxFreeBlockSize() {
 }
 
 void* SelfDestructibleLinearHeap::Allocate(zk_size_t size) {
-    // Counted even when the area is exhausted: such a heap lives until Destroy or FreeAll.
-    ++m_liveCount;
     ZKKRD::HeapLockGuard<ZKKR::ZKDummySyncObject> guard(m_lock);
     void* block = m_linear.Allocate(size);
-    if (block != nullptr) m_handedOut = true;
+    // Only a block that exists counts: a count for a refused one could never be freed, and the
+    // heap would stay registered after its parent's memory went.
+    if (block != nullptr) ++m_liveCount;
     return block;
 }
 
 void* SelfDestructibleLinearHeap::AllocateAligned(zk_size_t size, zk_size_t alignment) {
-    ++m_liveCount;
     ZKKRD::HeapLockGuard<ZKKR::ZKDummySyncObject> guard(m_lock);
     void* block = m_linear.AllocateAligned(size, alignment);
-    if (block != nullptr) m_handedOut = true;
+    if (block != nullptr) ++m_liveCount;
     return block;
 }
 
@@ -76,7 +74,13 @@ void* SelfDestructibleLinearHeap::ReallocateAligned(void* block, zk_size_t size,
     return AllocateAligned(size, alignment);
 }
 
-void SelfDestructibleLinearHeap::Free(void*) {
+void SelfDestructibleLinearHeap::Free(void* block) {
+    // Null was never counted: freeing it must not take the heap down under its blocks.
+    if (block == nullptr) return;
+    if (--m_liveCount == 0) Destroy();
+}
+
+void SelfDestructibleLinearHeap::Release() {
     if (--m_liveCount == 0) Destroy();
 }
 

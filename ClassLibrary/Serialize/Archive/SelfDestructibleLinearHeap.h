@@ -9,10 +9,12 @@
 namespace ZKSZD {
 
 // A header and, behind it, a linear area, all in one block of the parent heap. Allocations only
-// move the top forwards; a freed block is never reused. Every allocation counts one live block and
-// every Free one less: at zero the heap unregisters its area and returns the whole block to the
-// parent. Registered with the heap manager, so GetAllocatorOf finds it for its objects. Single
-// thread (its lock does nothing). O(1) per operation.
+// move the top forwards; a freed block is never reused. Every block served counts one live block
+// (an allocation the area cannot serve counts nothing, so no block that never existed keeps the
+// heap alive) and every Free of a block one less; a hold (the loader's, for its run) counts too.
+// At zero the heap unregisters its area and returns the whole block to the parent. Registered with
+// the heap manager, so GetAllocatorOf finds it for its objects. Single thread (its lock does
+// nothing). O(1) per operation.
 class SelfDestructibleLinearHeap {
 public:
     // Builds the heap in a block of header + size bytes from parent; null when the parent has no
@@ -23,8 +25,11 @@ public:
     // Tears the heap down at once and returns its block to the parent.
     void Destroy();
     zk_int32 GetLiveCount() const { return m_liveCount; }
-    // True once any allocation has been served.
-    bool HasHandedOut() const { return m_handedOut; }
+    // Keeps the heap alive without a block: a load holds it for its run, so that objects freed
+    // during the run cannot take it down under the loader.
+    void Hold() { ++m_liveCount; }
+    // Gives a hold back; with no block left the heap destroys itself.
+    void Release();
 
     // The allocator operations the face forwards.
     zk_int32 GetHeapId() { return m_heapId; }
@@ -39,6 +44,7 @@ public:
     // Only a null block with a non-zero size is served, as an allocation; else null.
     void* Reallocate(void* block, zk_size_t size);
     void* ReallocateAligned(void* block, zk_size_t size, zk_size_t alignment);
+    // Counts one block less (null: nothing).
     void Free(void* block);
     void FreeAll() { Destroy(); }
     void* AllocateBack(zk_size_t) { return nullptr; }
@@ -64,7 +70,6 @@ private:
     void* m_block;
     ZKKRD::HeapAllocator<SelfDestructibleLinearHeap> m_face;
     zk_int32 m_heapId;
-    bool m_handedOut;
 };
 
 // The same as SelfDestructibleLinearHeap::Create.

@@ -39,8 +39,9 @@ ZKBinArchiveLoader::ZKBinArchiveLoader(ZKIO::ZKReader* reader, ZKSZ::ZKSerialize
 ZKBinArchiveLoader::~ZKBinArchiveLoader() {
     DeleteFromOwningHeap(m_swappedReader);
     // The object heap belongs to the objects made in it and frees itself with the last of them;
-    // one that never handed anything out has no such owner.
-    if (m_objectHeap != nullptr && !m_objectHeap->HasHandedOut()) m_objectHeap->Destroy();
+    // the run's hold goes, so one that holds none (nothing made, or everything already freed,
+    // after a failed run too) goes now and leaves nothing registered.
+    if (m_objectHeap != nullptr) m_objectHeap->Release();
 }
 
 // ---- Primitives -------------------------------------------------------------------------------
@@ -308,6 +309,7 @@ bool ZKBinArchiveLoader::ReadHeader(ZKSZ::ArchiveHeader& header) {
         if (m_objectHeapSize != 0 && m_objectHeapFlag) {
             m_objectHeap = CreateSelfDestructibleLinearHeap(m_heap, m_objectHeapSize);
             if (m_objectHeap == nullptr) m_serializer->Fail(ZKSZ::kSerializeResourceFailed);
+            m_objectHeap->Hold();
         }
     }
     if (IsAtLeast(2, 3)) {

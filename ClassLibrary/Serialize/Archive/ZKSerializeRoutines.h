@@ -237,9 +237,11 @@ void SerializePointerVector(ZKIArchive& archive, ZKUT::PODVector<T*>& pointers) 
     Detail::ReserveClaimed(archive, pointers, count);
     for (zk_uint32 i = 0; i < count; ++i) {
         if (i != 0) loader->SkipNextName();
-        T* pointer = nullptr;
-        SerializePointer(archive, pointer);
-        if (!pointers.TryPushBack(pointer)) SerializerAbort(archive);
+        // The element joins the vector before its object is read, as a member's object is stored
+        // before its body: an object made for it stays reachable from the root (and can be freed
+        // by its owner) when the read fails inside it.
+        if (!pointers.TryPushBack(nullptr)) SerializerAbort(archive);
+        SerializePointer(archive, pointers.back());
         Detail::CheckElementRead(archive);
     }
     loader->End(u"ZKVector");

@@ -27,6 +27,7 @@ class OwnedBlock {
 public:
     OwnedBlock(ZKKR::ZKAllocator* heap, zk_uint32 size, zk_uint32 alignment)
         : m_heap(heap), m_data(static_cast<zk_uint8*>(heap->AllocateAligned(size == 0 ? 1 : size, alignment))) {}
+    explicit OwnedBlock(ZKKR::ZKAllocator* heap) : m_heap(heap), m_data(nullptr) {}
     ~OwnedBlock() {
         if (m_data != nullptr) m_heap->Free(m_data);
     }
@@ -39,11 +40,44 @@ public:
         m_data = nullptr;
         return data;
     }
+    // Frees what this holds and takes the other's block (both on the same heap).
+    void Take(OwnedBlock& other) {
+        if (m_data != nullptr) m_heap->Free(m_data);
+        m_data = other.Release();
+    }
 
 private:
     ZKKR::ZKAllocator* m_heap;
     zk_uint8* m_data;
 };
+
+// Declared sizes up to this are allocated whole before the read. A larger one is read in steps
+// that at most double what has arrived, so a file that claims more than it holds ends after
+// asking for no more than twice what it held (a stream cannot always tell its length: a
+// decompressor knows only the compressed bytes left).
+constexpr zk_uint32 kWholeReadLimit = 1u << 20;
+
+// Reads size bytes from the source into one block of the heap; the block is the caller's on
+// true. False when the source ends first or the heap has no room.
+inline bool ReadDeclaredBlock(ZKIO::ZKInputStream* source, zk_uint32 size, OwnedBlock& block, ZKKR::ZKAllocator* heap,
+                              zk_uint32 alignment) {
+    zk_uint32 done = size < kWholeReadLimit ? size : kWholeReadLimit;
+    {
+        OwnedBlock first(heap, done, alignment);
+        if (first.Get() == nullptr || !ReadFully(source, first.Get(), done)) return false;
+        block.Take(first);
+    }
+    while (done < size) {
+        const zk_uint32 room = size - done > done ? 2 * done : size;
+        OwnedBlock next(heap, room, alignment);
+        if (next.Get() == nullptr) return false;
+        std::memcpy(next.Get(), block.Get(), done);
+        if (!ReadFully(source, next.Get() + done, room - done)) return false;
+        block.Take(next);
+        done = room;
+    }
+    return true;
+}
 
 enum class FieldPass {
     kSwap,   // byte order of a file of the other order, on the file's block
@@ -399,9 +433,9 @@ void* ZKSerializeLightLoader::Load(ZKKR::ZKAllocator* heap, const void* rootType
     if (extendedSize < kExtendedHeaderFixedSize || (extendedSize - kExtendedHeaderFixedSize) % 8 != 0) return nullptr;
 
     // The extended header, on the archiver's heap for the length of the load.
-    OwnedBlock extended(m_heap, extendedSize, 4);
+    OwnedBlock extended(m_heap);
+    if (!ReadDeclaredBlock(source, extendedSize, extended, m_heap, 4)) return nullptr;
     zk_uint8* extendedBytes = extended.Get();
-    if (extendedBytes == nullptr || !ReadFully(source, extendedBytes, extendedSize)) return nullptr;
     // The words in this machine's order, in place.
     zk_uint32* words = reinterpret_cast<zk_uint32*>(extendedBytes);
     for (zk_uint32 i = 0; i < extendedSize / 4; ++i) {
@@ -417,8 +451,9 @@ void* ZKSerializeLightLoader::Load(ZKKR::ZKAllocator* heap, const void* rootType
     const ZKSerializeLightTypeDescriptor& root = *GetType(static_cast<zk_uint32>(rootIndex));
     const zk_uint32 alignment = root.alignment == 0 ? 4 : root.alignment;
     const bool sameVersion = fileVersion == m_currentVersion;
-    OwnedBlock block(sameVersion ? heap : m_heap, dataSize, alignment);
-    if (block.Get() == nullptr || !ReadFully(source, block.Get(), dataSize)) return nullptr;
+    ZKKR::ZKAllocator* blockHeap = sameVersion ? heap : m_heap;
+    OwnedBlock block(blockHeap);
+    if (!ReadDeclaredBlock(source, dataSize, block, blockHeap, alignment)) return nullptr;
     if (bigEndian) context.SwapByteOrder(block.Get());
 
     if (sameVersion) {

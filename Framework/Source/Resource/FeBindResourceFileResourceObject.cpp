@@ -1,5 +1,7 @@
 #include "Framework/Source/Resource/FeBindResourceFileResourceObject.h"
 
+#include <algorithm>
+
 #include <cstring>
 
 #include "ClassLibrary/Core/Kernel/ZKNew.h"
@@ -105,16 +107,30 @@ bool FeBindResourceFileResourceObject::OnFileRead(void* data, zk_uint32 size) {
             if (textureName[0] == 0) continue;
             const zk_uint32 before = FeBindResourceFileResourceObjectImpl::FrontEndTextureMemory();
             if (!IsTextureRegistered(textureName)) {
-                const zk_size_t length = ResourceName::Length(textureName);
-                zk_wchar* copy = static_cast<zk_wchar*>(
-                    ZKKR::HeapNew((length + 1) * sizeof(zk_wchar), alignof(zk_wchar), allocator));
-                if (copy == nullptr) continue;
-                if (!m_textureNames.TryPushBack(copy)) {
-                    ZKKR::HeapDelete(copy, allocator);
-                    continue;
-                }
-                std::memcpy(copy, textureName, (length + 1) * sizeof(zk_wchar));
+                // The container registers every texture of it the front end lacks, each appended
+                // to the front end's list; each of them gets a name here (the container's first
+                // texture's first), so that the release takes back every texture it registered.
+                TextureContainer* frontEnd = GetFrontEndTextureContainer();
+                const zk_uint32 held = frontEnd != nullptr ? frontEnd->GetTextureCount() : 0;
                 RegisterFrontEndTextures(texture.GetData(), entrySize);
+                const zk_uint32 now = frontEnd != nullptr ? frontEnd->GetTextureCount() : 0;
+                // Backwards, so that a texture given back for want of room leaves the indices of
+                // those still to come as they are; the names then go in in the container's order.
+                const zk_uint32 kept = static_cast<zk_uint32>(m_textureNames.size());
+                for (zk_uint32 i = now; i > held; --i) {
+                    const zk_wchar* registered = frontEnd->GetTextureName(i - 1);
+                    const zk_size_t length = ResourceName::Length(registered);
+                    zk_wchar* copy = static_cast<zk_wchar*>(
+                        ZKKR::HeapNew((length + 1) * sizeof(zk_wchar), alignof(zk_wchar), allocator));
+                    if (copy != nullptr) std::memcpy(copy, registered, (length + 1) * sizeof(zk_wchar));
+                    if (copy == nullptr || !m_textureNames.TryPushBack(copy)) {
+                        if (copy != nullptr) ZKKR::HeapDelete(copy, allocator);
+                        zk_wchar name[TextureContainer::kMaxNameLength + 1];
+                        std::memcpy(name, registered, (length + 1) * sizeof(zk_wchar));
+                        frontEnd->RemoveTexture(name);
+                    }
+                }
+                std::reverse(m_textureNames.data() + kept, m_textureNames.data() + m_textureNames.size());
             }
             const zk_uint32 after = FeBindResourceFileResourceObjectImpl::FrontEndTextureMemory();
             if (after > before) m_graphicsSize += after - before;

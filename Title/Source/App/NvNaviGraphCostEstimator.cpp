@@ -87,8 +87,8 @@ NvCostUpdater* NvNaviGraphWorld::FindCostUpdater(zk_int32 areaKey) const {
 }
 
 zk_int32 NvAreaKey(zk_int32 blockSlot) {
-    if (blockSlot < 0 || blockSlot > 255) return -1;
-    return static_cast<zk_int32>((static_cast<zk_uint32>(blockSlot) << 24) | 0xFFFFFFu);
+    // The area number is six bits of an id: whatever a caller passes names one of 64 areas.
+    return static_cast<zk_int32>(((static_cast<zk_uint32>(blockSlot) & 63u) << 24) | 0xFFFFFFu);
 }
 
 zk_int32 NvFindNearestPart(NvCostUpdater* updater, const zk_float32 (&position)[3], zk_float32 radius,

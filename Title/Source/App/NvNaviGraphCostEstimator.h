@@ -55,8 +55,7 @@ private:
     std::vector<NvCostUpdater*> m_updaters;
 };
 
-// The area key of a map block slot or area number: (slot << 24) | 0xFFFFFF for 0 to 255, -1
-// otherwise.
+// The area key of a map block slot or area number: ((n & 63) << 24) | 0xFFFFFF for every n.
 zk_int32 NvAreaKey(zk_int32 blockSlot);
 // Records the search on the updater and answers its nearest part (-1 without an updater); the
 // distance output, when given, is set to 0.

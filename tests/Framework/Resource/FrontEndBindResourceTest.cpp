@@ -112,6 +112,24 @@ TEST_F(FrontEndBindTest, KeepsTheLayoutsAndRegistersATextureNameOnlyOnce) {
     EXPECT_EQ(draw.live.textures, 0);
 }
 
+// A container of several textures registers each of them, and the release takes back each one,
+// not only the first: none outlives the binder that brought it.
+TEST_F(FrontEndBindTest, ReleaseUnregistersEveryTextureOfAContainer) {
+    ResourceObjectRef holder;
+    FeBindResourceFileResourceObject* bind = MakeBind(holder);
+    const Bytes two = ZKTest::WriteFrontEndBindBinder(
+        {{"menu\\a.flo", Bytes(10, 1)},
+         {"menu\\pair.tpf", ZKTest::WriteTpf({ZKTest::MakeTpfEntry("FE_First", 0, 8), ZKTest::MakeTpfEntry("FE_Second", 0, 8)})}});
+    ASSERT_TRUE(Read(bind, two));
+    ASSERT_EQ(bind->GetTextureNameCount(), 2u);
+    EXPECT_EQ(std::u16string(bind->GetTextureName(0)), u"FE_First");
+    EXPECT_TRUE(IsTextureRegistered(u"FE_Second"));
+    bind->ReleaseData();
+    EXPECT_FALSE(IsTextureRegistered(u"FE_First"));
+    EXPECT_FALSE(IsTextureRegistered(u"FE_Second"));
+    EXPECT_EQ(frontEnd.GetTextureCount(), 0u);
+}
+
 TEST_F(FrontEndBindTest, FailsWithoutAReadableLayoutButKeepsItsTexturesUntilReleased) {
     ResourceObjectRef holder;
     FeBindResourceFileResourceObject* bind = MakeBind(holder);

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "ClassLibrary/Core/Kernel/ZKNew.h"
+#include "ClassLibrary/Core/Kernel/ZKTrace.h"
 #include "ClassLibrary/Core/Text/ZKBasicString.h"
 #include "Framework/Source/Memory/AppMemoryManager.h"
 #include "Framework/Source/Memory/Memory.h"
@@ -140,6 +141,13 @@ bool MorphemeAnimBinderData::Load(const void* bytes, zk_size_t size) {
         m_items[m_itemCount].name = kept;
         m_items[m_itemCount].data = data;
         ++m_itemCount;
+    }
+    // Files the kit refuses are left out, but a binder whose animation files all fail is damaged
+    // (cut short, or entries that do not read), not a binder without animations.
+    if (m_itemCount == 0) {
+        ZKKR::Trace("Morpheme animation binder refused: none of its %u animation file(s) loads\n", animCount);
+        Unload();
+        return false;
     }
     return true;
 }

@@ -2,6 +2,7 @@
 
 #include "ClassLibrary/Core/Kernel/ZKApplicationHooks.h"
 #include "ClassLibrary/Core/Kernel/ZKNew.h"
+#include "ClassLibrary/Core/Kernel/ZKTrace.h"
 #include "ClassLibrary/Core/Text/ZKBasicString.h"
 #include "Framework/Source/Memory/AppMemoryManager.h"
 #include "Framework/Source/Memory/Memory.h"
@@ -123,6 +124,9 @@ bool MorphemeBinderData::Load(const void* bytes, zk_size_t size, zk_uint32 categ
     if (bytes == nullptr || size == 0) return true;
     if (size > 0xFFFFFFFFu) return false;
     ZKKR::ZKAllocator* temp = GetTempHeapAllocator();
+    // A binder may lawfully hold no bundle; one whose bundles all fail to give a network
+    // definition is damaged (cut short, or entries that do not read), not empty.
+    zk_uint32 bundleEntries = 0;
     {
         BinderMemoryReader reader(temp);
         if (!reader.Open(bytes, zk_uint32(size))) return false;
@@ -132,6 +136,7 @@ bool MorphemeBinderData::Load(const void* bytes, zk_size_t size, zk_uint32 categ
             name = ZKTX::ZKWString();
             reader.GetEntryName(name);
             if (!MorphemeResourceDetail::IsBundleName(name)) continue;
+            ++bundleEntries;
             Memory memory(temp);
             if (reader.ReadEntryAligned(memory, 16) == 0) continue;
             auto* bundle = new (m_allocator) MorphemeBundleData(m_allocator, m_manager, m_system);
@@ -140,6 +145,10 @@ bool MorphemeBinderData::Load(const void* bytes, zk_size_t size, zk_uint32 categ
             if (bundle->Load(memory.GetData(), memory.GetSize(), category)) ZKUT::HoldRef(m_bundle, bundle);
             bundle->Unref();
         }
+    }
+    if (bundleEntries != 0 && (m_bundle == nullptr || m_bundle->GetNetworkDef() == nullptr)) {
+        ZKKR::Trace("Morpheme binder refused: none of its %u bundle(s) gives a network definition\n", bundleEntries);
+        return false;
     }
     auto* binder = new (m_allocator) MorphemeAnimBinderData(m_allocator);
     if (binder == nullptr) return false;

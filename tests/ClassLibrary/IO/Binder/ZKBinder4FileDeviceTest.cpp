@@ -296,6 +296,30 @@ TEST_F(BinderDeviceTest, OperatorRefusesWritingAndFollowsTheReadRules) {
     EXPECT_EQ(bare.GetError(), ZKIO::kStreamErrorNotFound);
 }
 
+// A compressed entry whose stream inflates past its uncompressed size (a damaged size field)
+// reads no more than the size it answers, in chunks of any length.
+TEST_F(BinderDeviceTest, ACompressedEntryReadsNoMoreThanItsSize) {
+    const Bytes plain = Plain(1000, 9);
+    ZKTest::Binder4Writer writer;
+    writer.AddEntry("e.bin", plain, ZKTest::kBinder4EntryPresent | ZKTest::kBinder4EntryCompressed, 1);
+    ZKTest::Binder4File file = writer.Build();
+    // The first record's uncompressed size, 1000 as written, now 500.
+    const std::size_t field = ZKIO::ZKBinder4Layout::kHeaderSize + ZKIO::ZKBinder4Layout::kRecordUncompressedSizeOffset;
+    ASSERT_EQ(file.bytes[field] | (file.bytes[field + 1] << 8), 1000);
+    file.bytes[field] = 500 & 0xFF;
+    file.bytes[field + 1] = 500 >> 8;
+    ZKBinder4FileDevice device(file.bytes.data(), file.bytes.size(), nullptr);
+    for (zk_uint32 chunk : {97u, 4096u}) {
+        SCOPED_TRACE(chunk);
+        auto op = Operator(device, u"bnd:/e.bin");
+        ASSERT_NE(op, nullptr);
+        ASSERT_TRUE(op->Open(ZKIO::kFileOpenRead));
+        EXPECT_EQ(op->GetSize(), 500u);
+        EXPECT_EQ(ReadAll(*op, chunk), Bytes(plain.begin(), plain.begin() + 500));
+        EXPECT_TRUE(op->IsEndOfFile());
+    }
+}
+
 TEST_F(BinderDeviceTest, SizesDependOnFlagsAndModeAndProbeReportsAMatchedDigest) {
     const Bytes plain = Plain(1000, 9);
     struct Case {

@@ -135,7 +135,8 @@ TEST_F(ArchiveTest, BadArchivesMountNothingAndLeakNothing) {
     const ArchiveFault faults[] = {
         ArchiveFault::kBadMagic,           ArchiveFault::kBadByte4,         ArchiveFault::kSizeField24,
         ArchiveFault::kLengthNotMultiple,  ArchiveFault::kSubjectPublicKeyInfo, ArchiveFault::kOffsetOutOfRange,
-        ArchiveFault::kZeroBuckets,
+        ArchiveFault::kZeroBuckets,        ArchiveFault::kSizeFieldPastEnd, ArchiveFault::kRecordHighWord,
+        ArchiveFault::kDataOffsetTopBit,   ArchiveFault::kEntryPastData,
     };
     const zk_uint32 blocks = heap->GetAllocatedBlockCount();
     for (ArchiveFault fault : faults) {
@@ -186,6 +187,14 @@ TEST_F(ArchiveTest, BadArchivesMountNothingAndLeakNothing) {
     EXPECT_FALSE(ZKEBL::MountEncryptedBinderLight(u"ebltest", u"title:/Test.bhd", u"title:/Test.bdt", heap.get(),
                                                   "title:/Test.pem", &result));
     EXPECT_EQ(result, ZKEBL::MountResult::HeaderMalformed);
+    // An entry outside the data file is refused at the mount, which says so.
+    for (ArchiveFault fault : {ArchiveFault::kDataOffsetTopBit, ArchiveFault::kEntryPastData}) {
+        ASSERT_TRUE(Write(fault));
+        EXPECT_FALSE(ZKEBL::MountEncryptedBinderLight(u"ebltest", u"title:/Test.bhd", u"title:/Test.bdt", heap.get(),
+                                                      "title:/Test.pem", &result));
+        EXPECT_EQ(result, ZKEBL::MountResult::EntryOutsideData) << static_cast<int>(fault);
+        EXPECT_STREQ(ZKEBL::MountResultText(result), "an entry of the header lies outside the data file");
+    }
     folder.Write("Empty.bhd", "");
     EXPECT_FALSE(ZKEBL::MountEncryptedBinderLight(u"ebltest", u"title:/Empty.bhd", u"title:/Test.bdt", heap.get(),
                                                   "title:/Test.pem", &result));
@@ -213,6 +222,8 @@ TEST_F(ArchiveTest, HeaderChecksNameWhatWasRefused) {
         {ArchiveFault::kSizeField24, ZKEBL::kBhd5HeaderBadSizeField},
         {ArchiveFault::kZeroBuckets, ZKEBL::kBhd5HeaderNoBuckets},
         {ArchiveFault::kOffsetOutOfRange, ZKEBL::kBhd5HeaderOutOfRange},
+        {ArchiveFault::kSizeFieldPastEnd, ZKEBL::kBhd5HeaderBadSizeField},
+        {ArchiveFault::kRecordHighWord, ZKEBL::kBhd5HeaderOutOfRange},
     };
     for (const Case& c : cases) {
         const std::vector<uint8_t> plain = writer.BuildPlainHeader(c.fault);
@@ -224,6 +235,23 @@ TEST_F(ArchiveTest, HeaderChecksNameWhatWasRefused) {
     const std::vector<uint8_t> plain = writer.BuildPlainHeader();
     for (size_t cut = 0; cut < plain.size(); ++cut)
         EXPECT_FALSE(device.LoadDecipheredHeader(plain.data(), static_cast<zk_uint32>(cut))) << cut;
+
+    // Without the data file at hand the header alone cannot place an entry; a read at an offset
+    // with the top bit set then fails instead of reading the data file's first bytes.
+    ASSERT_TRUE(Write());
+    ASSERT_TRUE(device.OpenData(u"title:/Test.bdt"));
+    const std::vector<uint8_t> far = writer.BuildPlainHeader(ArchiveFault::kDataOffsetTopBit);
+    ASSERT_TRUE(device.LoadDecipheredHeader(far.data(), static_cast<zk_uint32>(far.size())));
+    const zk_uint8* entry = device.FindEntry(u"x:/plain/hundred.bin");
+    ASSERT_NE(entry, nullptr);
+    std::vector<uint8_t> got(16, 0);
+    zk_int32 error = 0;
+    EXPECT_EQ(device.ReadAt(ZKEBL::Bhd5HeaderView::GetEntryDataOffset(entry), got.data(), 16, error), -1);
+    EXPECT_NE(error, 0);
+    EXPECT_EQ(got, std::vector<uint8_t>(16, 0));
+    EXPECT_EQ(device.ReadAt(0, got.data(), 16, error), 16);
+    const std::vector<uint8_t> stored = writer.StoredBytes(0);
+    EXPECT_EQ(got, std::vector<uint8_t>(stored.begin(), stored.begin() + 16));
 }
 
 TEST_F(ArchiveTest, LookUpFindsTheFirstOfTwoEntriesWithOneHash) {

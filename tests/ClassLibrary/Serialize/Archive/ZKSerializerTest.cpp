@@ -2,12 +2,15 @@
 // callbacks, deferred pointers and the self-destructible linear heap.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
+#include "ClassLibrary/Core/Kernel/ZKHeapManager.h"
 #include "ClassLibrary/Core/Reflection/ZKStartupRegistration.h"
 #include "ClassLibrary/Serialize/Archive/SelfDestructibleLinearHeap.h"
 #include "ClassLibrary/Serialize/Archive/ZKSerializeHeap.h"
+#include "Fixtures/BinaryArchiveBuilder.h"
 #include "Fixtures/BinaryArchiveIO.h"
 #include "Fixtures/BufferHeap.h"
 #include "Fixtures/LargestRequestAllocator.h"
@@ -516,12 +519,53 @@ TEST_F(SerializerTest, LinearHeapGivesItsBlockBackWithTheLastFree) {
     ASSERT_NE(a, nullptr);
     ASSERT_NE(b, nullptr);
     EXPECT_EQ(ZKKR::GetAllocatorOf(a), face);
-    EXPECT_EQ(face->Allocate(8192), nullptr);  // counted too: the area is exhausted
+    EXPECT_EQ(face->Allocate(8192), nullptr);  // the area is exhausted: nothing to count
+    face->Free(nullptr);                        // nothing either
     face->Free(a);
-    face->Free(b);
     EXPECT_LT(heap->GetFreeSize(), before);
-    face->Free(nullptr);  // the failed allocation's count
+    face->Free(b);
     EXPECT_EQ(heap->GetFreeSize(), before);
+
+    // A hold keeps an emptied heap until it is given back.
+    linear = ZKSZD::CreateSelfDestructibleLinearHeap(heap.get(), 4096);
+    ASSERT_NE(linear, nullptr);
+    linear->Hold();
+    a = linear->GetAllocator()->Allocate(16);
+    linear->GetAllocator()->Free(a);
+    EXPECT_LT(heap->GetFreeSize(), before);
+    linear->Release();
+    EXPECT_EQ(heap->GetFreeSize(), before);
+}
+
+// A kind-2 load that fails after it made objects leaves each of them reachable from the root, and
+// once the caller frees them its object heap is gone: nothing of it stays registered with the heap
+// manager (where a later heap creation would read it after the parent's memory went) or held on
+// the parent heap. The same for a load whose object heap has no room for the second object.
+TEST_F(SerializerTest, AFailedObjectHeapLoadLeavesNoHeapBehind) {
+    for (bool roomy : {true, false}) {
+        SCOPED_TRACE(roomy ? "fails inside the child" : "no room for the child");
+        const std::vector<std::uint8_t> bytes = ZKTest::WriteHolderFailingInsideAChild(roomy ? 4 : 1, !roomy);
+        const zk_uint32 areas = ZKKR::GetHeapManager()->GetAreaCount();
+        const zk_uint32 free = heap->GetFreeSize();
+        {
+            Holder loaded(heap.get());
+            EXPECT_NE(ZKTest::LoadBinary(bytes, loaded, heap.get(), 2), 0);
+            // The element whose read failed is in the vector: its object when it was made.
+            ASSERT_EQ(loaded.children.size(), 1u);
+            Bar* made = roomy ? loaded.children[0] : loaded.first;
+            ASSERT_NE(made, nullptr);
+            EXPECT_EQ(loaded.first == nullptr, roomy);
+            EXPECT_EQ(loaded.children[0] == nullptr, !roomy);
+            ZKKR::ZKAllocator* objectHeap = ZKKR::GetAllocatorOf(made);
+            EXPECT_NE(objectHeap, heap.get());
+            EXPECT_GT(ZKKR::GetHeapManager()->GetAreaCount(), areas);
+            ZKKR::DeleteObject(made, objectHeap);
+            EXPECT_EQ(ZKKR::GetHeapManager()->GetAreaCount(), areas);
+            loaded.first = nullptr;
+            loaded.children.clear();
+        }
+        EXPECT_EQ(heap->GetFreeSize(), free);
+    }
 }
 
 // A few bytes claiming 2^28 elements: the load stops where the input does, with a status, and

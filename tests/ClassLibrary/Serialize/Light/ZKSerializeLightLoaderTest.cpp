@@ -10,6 +10,7 @@
 #include "ClassLibrary/Serialize/Light/ZKPointerIdMap.h"
 #include "ClassLibrary/Serialize/Light/ZKSerializeLightPointer.h"
 #include "Fixtures/BufferHeap.h"
+#include "Fixtures/LargestRequestAllocator.h"
 #include "Fixtures/PanicText.h"
 #include "Fixtures/SerializeLightSample.h"
 
@@ -196,6 +197,57 @@ TEST(ZKSerializeLightLoaderTest, RefusesForeignMalformedAndOutOfRangeFiles) {
             EXPECT_EQ(registered, heaps.loader->GetAllocatedBlockCount());
         }
     }
+}
+
+// A header that declares gigabytes it does not hold is refused after asking for no more than the
+// bytes that arrived (and a first step of 1 MiB), before or after the type table is read; a file
+// larger than that step still loads whole.
+TEST(ZKSerializeLightLoaderTest, DeclaredSizesBeyondTheFileAllocateNothingLarge) {
+    const SerializeLightWriter sample = ZKTest::MakeLightSample(12);
+    const Bytes file = sample.Build();
+    struct Case {
+        const char* name;
+        zk_uint32 field;  // 16: extended header, 20: data block
+        zk_uint32 value;
+        std::size_t keep;  // bytes of the file kept
+    };
+    const Case cases[] = {
+        {"extended header of 4 GB in a 27-byte file", 16, 0xF9000004u, 27},
+        {"extended header of 4 GB in a whole file", 16, 0xF9000004u, file.size()},
+        {"data block of 2.6 GB", 20, 0x9C000000u, file.size()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Bytes bad = file;
+        sample.PatchWord(bad, c.field, c.value);
+        bad.resize(c.keep);
+        ZKTest::LargestRequestAllocator watched;
+        ZKSL::ZKSerializeLightLoader loader(&watched, 2, 1, 0);
+        ZKTest::RegisterLightSample(loader, 12, false);
+        ZKIO::ZKMemoryInputStream stream(bad.data(), static_cast<zk_uint32>(bad.size()));
+        EXPECT_EQ(nullptr, loader.Load(&watched, &ZKTest::kLightRootKey, &stream));
+        EXPECT_LE(watched.Largest(), zk_size_t(1) << 20);
+    }
+
+    // Above the first step the block grows as it is read and the file loads as before.
+    SerializeLightWriter large = ZKTest::MakeLightSample(12);
+    large.tail.assign((3u << 20) + 5, 0x5A);
+    const Bytes bytes = large.Build();
+    ZKTest::BufferHeap caller{16u << 20, 5103};
+    ZKTest::BufferHeap own{16u << 20, 5104};
+    ZKSL::ZKSerializeLightLoader loader(own.get(), 2, 1, 0);
+    ZKTest::RegisterLightSample(loader, 12, false);
+    const zk_uint32 registered = own->GetAllocatedBlockCount();
+    ZKIO::ZKMemoryInputStream stream(bytes.data(), static_cast<zk_uint32>(bytes.size()));
+    void* block = loader.Load(caller.get(), &ZKTest::kLightRootKey, &stream);
+    ASSERT_NE(nullptr, block);
+    EXPECT_EQ(1u, caller->GetAllocatedBlockCount());
+    EXPECT_EQ(registered, own->GetAllocatedBlockCount());
+    const Bytes data = large.BuildData();
+    ASSERT_GT(data.size(), 3u << 20);
+    EXPECT_EQ(0, std::memcmp(data.data(), block, data.size()));
+    ExpectSampleContent(block, true);
+    caller->Free(block);
 }
 
 TEST(ZKSerializeLightLoaderTest, ConvertsFilesOfAnotherVersion) {

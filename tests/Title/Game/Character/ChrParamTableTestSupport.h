@@ -7,6 +7,7 @@
 #pragma once
 
 #include <deque>
+#include <map>
 #include <vector>
 
 #include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
@@ -43,8 +44,20 @@ public:
         if (file == nullptr) return false;
         m_images.push_back(bytes);
         ZKTest::Bytes& kept = m_images.back();
+        m_current[static_cast<zk_int32>(slot)] = &kept;  // deque elements stay where they are
         file->SetCopy(false);
         return file->OnFileRead(kept.data(), static_cast<zk_uint32>(kept.size()));
+    }
+    // Lets go of the bytes of every table replaced since, keeping each slot's current ones (whose
+    // blocks do not move), for a caller that knows no row of a replaced table is held any more: a
+    // fuzz target that keeps one installer for the process, between inputs.
+    void ForgetReplaced() {
+        std::deque<ZKTest::Bytes> current;
+        for (auto& [slot, image] : m_current) {
+            current.push_back(std::move(*image));
+            image = &current.back();
+        }
+        m_images.swap(current);
     }
     // The slot's file gives its bytes up, as an unload does.
     void Clear(ChrParamSlot slot) {
@@ -59,6 +72,7 @@ private:
     AppResourceManager m_resources{ZKKR::GetFallbackHeap(), ZKKR::GetFallbackHeap()};
     CharacterManager* m_manager;
     std::deque<ZKTest::Bytes> m_images;
+    std::map<zk_int32, ZKTest::Bytes*> m_current;  // each slot's installed bytes
 };
 
 // Every accessor that finds a row by id (ById and ByIdNotId0 tables), and every first-row

@@ -328,6 +328,42 @@ TEST_F(MorphemeResourceTest, AnimationDataTakesKnownFormatsOnly) {
     EXPECT_STREQ(binder.GetItem(0)->name, "anim_0.nsa");
 }
 
+// A binder may lawfully hold no bundle (its animations still load) and a borrowed one no
+// animation; one whose bundles give no network definition, or whose animation files all fail, is
+// damaged and fails.
+TEST_F(MorphemeResourceTest, DamagedBindersFailWhereWhatTheyNameIsMissing) {
+    ZKTest::MorphemeBundleEntrySpec cut{MR::ASSET_TYPE_NETWORK_DEF, kDefId, {}, {}, 4};
+    cut.data = ZKTest::WriteMorphemeNetworkDef(ZKTest::MakeMorphemeTestNetwork());
+    cut.marker1 = 7;  // the walk stops at once: the bundle holds nothing
+    struct Case {
+        const char* what;
+        MorphemeBytes binder;
+        bool loads;
+    };
+    const Case cases[] = {
+        {"no bundle", ZKTest::WriteMorphemeBinder({Clip(0, 0.0f)}), true},
+        {"a bundle of bytes that are none", ZKTest::WriteMorphemeBinder({{"c\\c0000.nmb", {1, 2, 3}}, Clip(0, 0.0f)}),
+         false},
+        {"a bundle without a definition",
+         ZKTest::WriteMorphemeBinder({{"c\\c0000.nmb", ZKTest::WriteMorphemeBundle({cut})}, Clip(0, 0.0f)}), false},
+        {"animations that all fail",
+         ZKTest::WriteMorphemeBinder({{"c\\c0000.nmb", ZKTest::MakeMorphemeTestBundle(kDefId)}, {"a.nsa", {1, 2}}}),
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto* data = new (heap.get()) MorphemeBinderData(heap.get(), &manager, &system);
+        data->AddRef();
+        EXPECT_EQ(data->Load(c.binder.data(), c.binder.size(), 1), c.loads);
+        data->Unref();
+        manager.ReleaseAll();
+    }
+    MorphemeAnimBinderData borrowed(heap.get());
+    const MorphemeBytes failing = ZKTest::WriteMorphemeBinder({{"a.nsa", {1, 2}}, {"b.asa", {3}}});
+    EXPECT_FALSE(borrowed.Load(failing.data(), failing.size()));
+    EXPECT_EQ(borrowed.GetItemCount(), 0u);
+}
+
 TEST_F(MorphemeResourceTest, FileResourcesLoadFromTheirBytesWithTheirPathsCategory) {
     auto* own = new (heap.get()) MorphemeBinderDataResourceObject(u"chr:/chr/c0000.anibnd", nullptr, heap.get(), &system);
     auto* lent = new (heap.get()) MorphemeAnimBinderDataResourceObject(u"chr:/chr/c0001.anibnd", nullptr, heap.get());

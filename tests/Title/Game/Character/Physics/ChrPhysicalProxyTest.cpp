@@ -583,4 +583,34 @@ TEST_F(ProxyTest, TheNavigationLocationAnswersFromTheOwnerAndWhatItStandsOn) {
     character->RemoveComponent(&location, false);
 }
 
+// The area number is six bits of an id: every number, however large or negative, names the area
+// of its low six bits, and the callers' unmasked slots and area numbers find that area.
+TEST_F(ProxyTest, AreaKeysKeepTheLowSixBitsOfAnyNumber) {
+    const struct {
+        zk_int32 number;
+        zk_int32 area;
+    } cases[] = {{0, 0}, {9, 9}, {63, 63}, {64, 0}, {70, 6}, {255, 63}, {256, 0}, {265, 9}, {-1, 63}};
+    for (const auto& c : cases) EXPECT_EQ(NvAreaKey(c.number), (c.area << 24) | 0xFFFFFF) << c.number;
+
+    ProxyCharacter* character = Make(15);
+    character->Place({1.0f, 2.0f, 3.0f, 1.0f});
+    ChrNaviGraphLocationComponent location(character);
+    character->AddComponent(&location);
+    Hit& floor = AddHit(101);
+    floor.entity.SetBlockSlot(70);
+    ChrPhysicalProxyTestAccess::SetContact(character->proxy, floor.handle, 0, -1);
+    EXPECT_EQ(location.GetAreaKey(), (6 << 24) | 0xFFFFFF);
+
+    maps->currentAreaNumber = 265;
+    NvNaviGraphWorld graph;
+    game->GetNavigationSystem()->SetGraphWorld(&graph);
+    NvCostUpdater updater;
+    updater.areaKey = NvAreaKey(9);
+    updater.nearestPart = 3;
+    graph.AddCostUpdater(&updater);
+    EXPECT_EQ(location.FindNearestPart(), 3);
+    game->GetNavigationSystem()->SetGraphWorld(nullptr);
+    character->RemoveComponent(&location, false);
+}
+
 }  // namespace ChrPhysicalProxyTest

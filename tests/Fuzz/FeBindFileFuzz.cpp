@@ -1,0 +1,83 @@
+// Loads arbitrary bytes as a front-end bind file (a BND4 binder of layouts and texture containers)
+// through its file resource, as the resource loader hands over a completed read: the layouts are
+// kept in blocks of their readable sizes, the textures registered with the front end's container.
+// A load answers success or failure; what it kept is the binder's own, and releasing the resource
+// unregisters every texture it registered, leaving the front end as it was. Nothing reads outside
+// the bytes and nothing panics.
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
+#include "ClassLibrary/Core/Kernel/ZKNew.h"
+#include "ClassLibrary/Core/Reflection/ZKStartupRegistration.h"
+#include "ClassLibrary/Graphics/ZKTextureBuilder_TPF.h"
+#include "Framework/Source/Resource/DrawSystem.h"
+#include "Framework/Source/Resource/FeBindResourceFileResourceObject.h"
+#include "Framework/Source/Resource/FrameworkResourceModule.h"
+#include "Framework/Source/Resource/FrontEndLayout.h"
+#include "Framework/Source/Resource/Texture.h"
+#include "Framework/Source/Resource/TextureContainer.h"
+
+namespace FeBindFileFuzz {
+
+// Textures that take their image's size and touch its ends, on no device.
+class ImageTexture : public Texture2D {
+public:
+    ImageTexture() : Texture2D(nullptr) {}
+    bool Build(ZKGR::ZKTextureBuilder_TPF& builder) override {
+        const zk_uint8* image = nullptr;
+        zk_uint32 size = 0;
+        if (!builder.GetEntryImage(image, size)) return false;
+        if (size != 0) {
+            const volatile zk_uint8* bytes = image;
+            (void)bytes[0];
+            (void)bytes[size - 1];
+        }
+        SetMemorySize(size);
+        return true;
+    }
+};
+
+class ImageDrawSystem : public DrawSystemBase {
+public:
+    Texture2D* CreateTexture(ZKKR::ZKAllocator*) override { return new ImageTexture(); }
+};
+
+struct FrontEnd {
+    FrontEnd() : container(ZKKR::GetFallbackHeap()) {
+        ZKRF::RegisterReflectionModule();
+        RegisterFrameworkResourceModule();
+        SetDrawSystem(&draw);
+        SetFrontEndTextureContainer(&container);
+    }
+    ImageDrawSystem draw;
+    TextureContainer container;
+};
+
+}  // namespace FeBindFileFuzz
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    using namespace FeBindFileFuzz;
+    if (size > (1u << 20)) return 0;
+    static FrontEnd* frontEnd = new FrontEnd();
+    // The bytes in a block of their own length, so a read past them shows.
+    std::vector<std::uint8_t> bytes(data, data + size);
+    const zk_uint32 texturesBefore = frontEnd->container.GetTextureCount();
+    {
+        ResourceObjectRef holder;
+        FeBindResourceFileResourceObject* bind = new (ZKKR::GetFallbackHeap())
+            FeBindResourceFileResourceObject(u"menu:/fuzz.fbnd", nullptr, ZKKR::GetFallbackHeap());
+        holder.Assign(bind);
+        const bool loaded = bind->OnFileRead(size != 0 ? bytes.data() : nullptr, static_cast<zk_uint32>(size));
+        if (loaded && bind->GetLayoutCount() == 0) std::abort();
+        for (zk_uint32 i = 0; i < bind->GetLayoutCount(); ++i)
+            if (bind->GetLayout(i) == nullptr) std::abort();
+        for (zk_uint32 i = 0; i < bind->GetTextureNameCount(); ++i)
+            if (bind->GetTextureName(i) == nullptr) std::abort();
+        bind->ReleaseData();
+        if (frontEnd->container.GetTextureCount() != texturesBefore) std::abort();
+    }
+    return 0;
+}
