@@ -18,7 +18,7 @@
 #include "Title/Source/App/GameWorldStandIns.h"
 #include "Title/Source/App/Input/AppPadState.h"
 #include "Title/Source/Game/Character/CharacterCtrl.h"
-#include "Title/Source/Game/Character/CharacterOperatorStandIns.h"
+#include "Title/Source/Game/Character/Operator/ChrKindOperatorStandIns.h"
 #include "Title/Source/Game/Character/ChrNetworkDataCtrl.h"
 #include "Title/Source/Game/Character/ChrNetworkStandIns.h"
 #include "Title/Source/Game/Character/Input/ChrInputStandIns.h"

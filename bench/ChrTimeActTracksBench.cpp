@@ -12,7 +12,7 @@
 #include "Fixtures/ChrTimeActTestCharacter.h"
 #include "Fixtures/TimeActWriter.h"
 #include "Title/Source/Game/Character/ChrMorphemeTimeActEventHandler.h"
-#include "Title/Source/Game/Character/ChrTimeActStandIns.h"
+#include "Title/Source/Game/Character/Model/ChrTimeActStandIns.h"
 #include "Title/Source/Graphics/Animation/TimeActData.h"
 #include "Title/Source/Graphics/Morpheme/MorphemeTimeActPlayer.h"
 

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "Fixtures/ChrDamageTestCharacter.h"
-#include "Title/Source/Game/Character/CharacterStandIns.h"
+#include "Title/Source/Game/Character/Core/ChrCoreStandIns.h"
 
 namespace ZKTest {
 

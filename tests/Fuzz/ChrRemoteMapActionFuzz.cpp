@@ -10,7 +10,7 @@
 
 #include "Title/Game/Character/ChrMapActionTestSupport.h"
 #include "Title/Source/Game/Character/ChrEventActionCtrl.h"
-#include "Title/Source/Game/Character/ChrMapActionStandIns.h"
+#include "Title/Source/Game/Character/Neighbours/MapObjectStandInCharacter.h"
 #include "Title/Source/Game/Character/ChrRopeCtrl.h"
 #include "Title/Source/Game/Character/Motion/ChrEventActionMotionCtrl.h"
 

@@ -12,7 +12,7 @@
 #include "Fuzz/FuzzGameInPlay.h"
 #include "Title/Source/Game/Character/CharacterActionCtrl.h"
 #include "Title/Source/Game/Character/ChrGrabActionCtrl.h"
-#include "Title/Source/Game/Character/ChrThrowStandIns.h"
+#include "Title/Source/Game/Character/Action/ChrThrowStandIns.h"
 
 namespace ChrThrowMessageFuzzDetail {
 

@@ -2,7 +2,7 @@
 
 #include "Title/Source/Game/Character/CharacterCtrl.h"
 #include "Title/Source/Game/Character/CharacterSfxSlotCtrl.h"
-#include "Title/Source/Game/Character/ChrActionUtilityStandIns.h"
+#include "Title/Source/Game/Character/Action/ChrActionUtilityStandIns.h"
 #include "Title/Source/Game/Character/ChrStatusRecord.h"
 
 ChrActionSfxCtrl::~ChrActionSfxCtrl() {

@@ -5,7 +5,7 @@
 #include "Title/Source/Game/Character/CharacterOperator.h"
 #include "Title/Source/Game/Character/ChrAttributeRecord.h"
 #include "Title/Source/Game/Character/ChrDeathHooks.h"
-#include "Title/Source/Game/Character/ChrDeathStandIns.h"
+#include "Title/Source/Game/Character/Damage/ChrDeathStandIns.h"
 #include "Title/Source/Game/Character/ChrManipulator.h"
 #include "Title/Source/Game/Character/ChrParamTables.h"
 #include "Title/Source/Game/Character/ChrMotionStateRecord.h"

@@ -7,7 +7,7 @@
 #include "Title/Source/Game/Character/CharacterCtrl.h"
 #include "Title/Source/Game/Character/CharacterManager.h"
 #include "Title/Source/Game/Character/ChrAttributeRecord.h"
-#include "Title/Source/Game/Character/ChrFootEffectStandIns.h"
+#include "Title/Source/Game/Character/Model/ChrFootEffectStandIns.h"
 #include "Title/Source/Game/Character/ChrMotionCtrl.h"
 #include "Title/Source/Game/Character/ChrMotionStateRecord.h"
 #include "Title/Source/Game/Character/ChrPhysicalProxy.h"

@@ -33,7 +33,7 @@
 #include "Title/Source/Game/Character/ChrHeapSet.h"
 #include "Title/Source/Game/Character/CharacterResourceList.h"
 #include "Title/Source/Game/Character/ChrManagerStandIns.h"
-#include "Title/Source/Game/Character/ChrResourceStandIns.h"
+#include "Title/Source/Game/Character/Core/ChrResourceStandIns.h"
 #include "Title/Source/Game/Map/MapStandIns.h"
 #include "Title/Source/Game/Physics/PXUserData.h"
 #include "Title/Source/Game/World/WorldModule.h"

@@ -11,7 +11,7 @@
 #include "Title/Game/Character/ChrNetworkTestSupport.h"
 #include "Title/Game/Character/Input/ChrInputTestSupport.h"
 #include "Title/Source/Game/Character/CharacterModule.h"
-#include "Title/Source/Game/Character/CharacterOperatorStandIns.h"
+#include "Title/Source/Game/Character/Operator/ChrKindOperatorStandIns.h"
 #include "Title/Source/Game/Character/ChrNetworkDataCtrl.h"
 #include "Title/Source/Game/Character/ChrNetworkManipulator.h"
 #include "Framework/Source/Resource/FrameworkResourceModule.h"

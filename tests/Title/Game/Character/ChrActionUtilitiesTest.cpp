@@ -12,8 +12,8 @@
 #include "Title/Source/Game/Character/ChrModelBlendCtrl.h"
 #include "Title/Source/Game/Character/ChrOffsetMove.h"
 #include "Title/Source/Game/Character/PlayerStanceCtrl.h"
-#include "Title/Source/Game/Character/ChrKindStandIns.h"
-#include "Title/Source/Game/Character/SfxCtrlStandIns.h"
+#include "Title/Source/Game/Character/Action/ChrKindActionStandIns.h"
+#include "Title/Source/Game/Character/Neighbours/SfxStandInCharacter.h"
 #include "Title/Source/Game/World/GameManager.h"
 
 namespace ChrActionUtilitiesTestDetail {

@@ -14,7 +14,7 @@
 #include "Title/Game/Character/ChrParamTableTestSupport.h"
 #include "Title/Game/World/EntityHandleTestSupport.h"
 #include "Title/Source/Game/Character/ChrBitMask.h"
-#include "Title/Source/Game/Character/ChrClothStandIns.h"
+#include "Title/Source/Game/Character/Neighbours/MapWindStandInCharacter.h"
 #include "Title/Source/Graphics/AppModel/ClothModelCtrl.h"
 
 namespace ChrClothCtrlTest {

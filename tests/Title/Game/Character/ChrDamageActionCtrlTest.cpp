@@ -18,7 +18,7 @@
 #include "Title/Source/Game/Character/CharacterCtrl.h"
 #include "Title/Source/Game/Character/CharacterManager.h"
 #include "Title/Source/Game/Character/ChrDamageAmounts.h"
-#include "Title/Source/Game/Character/ChrDamageStandIns.h"
+#include "Title/Source/Game/Character/Damage/ChrDamageStandIns.h"
 #include "Title/Source/Game/Character/ChrGameParamCalculator.h"
 #include "Title/Source/Game/Character/ChrStaminaCtrl.h"
 #include "Title/Source/Game/World/ChrAttributeTable.h"

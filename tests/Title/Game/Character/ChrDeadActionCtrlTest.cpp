@@ -12,7 +12,7 @@
 #include "Title/Game/Character/ChrParamTableTestSupport.h"
 #include "Title/Game/World/EntityHandleTestSupport.h"
 #include "Title/Source/Game/Character/ChrDeathHooks.h"
-#include "Title/Source/Game/Character/ChrDeathStandIns.h"
+#include "Title/Source/Game/Character/Damage/ChrDeathStandIns.h"
 #include "Title/Source/Game/Character/ChrManagerStandIns.h"
 #include "Title/Source/Game/Character/SpEffect/SpEffectStandIns.h"
 #include "Title/Source/Game/World/Bullet/BulletCreateInfo.h"

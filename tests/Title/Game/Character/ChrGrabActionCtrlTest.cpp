@@ -16,7 +16,7 @@
 #include "Title/Source/Game/Character/ChrAttributeRecord.h"
 #include "Title/Source/Game/Character/ChrStatusRecord.h"
 #include "Title/Source/Game/Character/ChrTargetRecord.h"
-#include "Title/Source/Game/Character/ChrThrowStandIns.h"
+#include "Title/Source/Game/Character/Action/ChrThrowStandIns.h"
 
 namespace ChrGrabActionCtrlTestDetail {
 

@@ -11,7 +11,7 @@
 #include "Title/Source/Game/Character/CharacterCtrl.h"
 #include "Title/Source/Game/Character/CharacterSmallOps.h"
 #include "Title/Source/Game/Character/ChrPhysicalProxy.h"
-#include "Title/Source/Game/Character/FrontEndStandIns.h"
+#include "Title/Source/Game/Character/Neighbours/FrontEndStandInCharacter.h"
 #include "Title/Source/Game/Character/PointerButtonRecord.h"
 #include "Title/Source/Game/Character/StatusHold.h"
 #include "Title/Source/Game/World/Bullet/BulletCreateInfo.h"

@@ -1,4 +1,4 @@
-#include "Title/Source/Game/Character/ChrActionUtilityStandIns.h"
+#include "Title/Source/Game/Character/Action/ChrActionUtilityStandIns.h"
 
 namespace ChrActionUtilityStandIns {
 ChrActionUtilityServices* g_services = nullptr;

@@ -1,4 +1,4 @@
-#include "Title/Source/Game/Character/ChrResourceStandIns.h"
+#include "Title/Source/Game/Character/Core/ChrResourceStandIns.h"
 
 namespace ChrResourceStandInsDetail {
 ChrTextureManager*& TextureManager() {

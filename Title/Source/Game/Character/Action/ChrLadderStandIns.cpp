@@ -1,4 +1,4 @@
-#include "Title/Source/Game/Character/ChrLadderStandIns.h"
+#include "Title/Source/Game/Character/Action/ChrLadderStandIns.h"
 
 #include "ClassLibrary/Core/Reflection/ZKStartupRegistration.h"
 #include "Title/Source/Game/Character/CharacterActionCtrl.h"

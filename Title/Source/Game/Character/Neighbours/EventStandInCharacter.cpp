@@ -1,4 +1,4 @@
-#include "Title/Source/Game/Character/Script/ScriptHostStandIns.h"
+#include "Title/Source/Game/Character/Neighbours/EventStandInCharacter.h"
 
 std::set<zk_int32>& EventFlagManager::Flags() {
     static std::set<zk_int32> flags;

@@ -1,4 +1,4 @@
-#include "Title/Source/Game/Character/EquipDataStandIns.h"
+#include "Title/Source/Game/Character/Equip/ChrEquipStandIns.h"
 
 EquipData::~EquipData() = default;
 

@@ -1,4 +1,4 @@
-#include "Title/Source/Game/Character/ChrMapActionStandIns.h"
+#include "Title/Source/Game/Character/Neighbours/MapObjectStandInCharacter.h"
 
 #include <cstring>
 

@@ -1,4 +1,4 @@
-#include "Title/Source/Game/Character/CharacterModelStandIns.h"
+#include "Title/Source/Game/Character/Model/ChrModelStandIns.h"
 
 namespace CharacterModelStandIns {
 

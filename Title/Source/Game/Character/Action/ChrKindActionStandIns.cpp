@@ -1,4 +1,4 @@
-#include "Title/Source/Game/Character/ChrKindStandIns.h"
+#include "Title/Source/Game/Character/Action/ChrKindActionStandIns.h"
 
 #include "Title/Source/App/GameWorldStandIns.h"
 #include "Title/Source/Game/Character/CharacterCtrl.h"

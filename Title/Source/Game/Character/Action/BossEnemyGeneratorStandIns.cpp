@@ -1,4 +1,4 @@
-#include "Title/Source/Game/Character/BossEnemyGeneratorStandIns.h"
+#include "Title/Source/Game/Character/Action/BossEnemyGeneratorStandIns.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "Title/Source/Game/Character/NetSessionStandIns.h"
+#include "Title/Source/Game/Character/Neighbours/OnlineServicesStandInCharacter.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "Title/Source/Game/Character/ChrActionStandIns.h"
+#include "Title/Source/Game/Character/Action/ChrActionSubCtrlStandIns.h"
 
 #include "Title/Source/App/GameWorldStandIns.h"
 #include "Title/Source/Game/Character/CharacterCtrl.h"

@@ -1,4 +1,4 @@
-#include "Title/Source/Game/Character/ChrDamagePlayStandIns.h"
+#include "Title/Source/Game/Character/Damage/ChrDamagePlayStandIns.h"
 
 namespace ChrDamagePlayStandInsDetail {
 RecordingChrDamagePlayServices& Fallback() {

@@ -1,4 +1,4 @@
-#include "Title/Source/Game/Character/ChrEventTrackStandIns.h"
+#include "Title/Source/Game/Character/Model/ChrEventTrackStandIns.h"
 
 #include "ClassLibrary/Core/Kernel/ZKNew.h"
 #include "Title/Source/App/GameWorldStandIns.h"

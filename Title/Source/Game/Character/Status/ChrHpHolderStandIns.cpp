@@ -1,4 +1,4 @@
-#include "Title/Source/Game/Character/ChrBodyStandIns.h"
+#include "Title/Source/Game/Character/Status/ChrHpHolderStandIns.h"
 
 #include "Title/Source/Game/Character/CharacterCtrl.h"
 

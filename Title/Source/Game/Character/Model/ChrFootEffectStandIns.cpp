@@ -1,4 +1,4 @@
-#include "Title/Source/Game/Character/ChrFootEffectStandIns.h"
+#include "Title/Source/Game/Character/Model/ChrFootEffectStandIns.h"
 
 #include "ClassLibrary/Core/Util/ZKByteOrder.h"
 #include "Title/Source/Game/Character/CharacterManager.h"

@@ -1,4 +1,4 @@
-#include "Title/Source/Game/Character/ChrMovementStandIns.h"
+#include "Title/Source/Game/Character/Physics/ChrKindMovementStandIns.h"
 
 #include "Title/Source/App/GameWorldStandIns.h"
 

@@ -1,4 +1,4 @@
-#include "Title/Source/Game/Character/ChrDeathStandIns.h"
+#include "Title/Source/Game/Character/Damage/ChrDeathStandIns.h"
 
 #include <cstdio>
 

@@ -1,9 +1,9 @@
-#include "Title/Source/Game/Character/ChrGameParamStandIns.h"
+#include "Title/Source/Game/Character/Core/ChrKindParamStandIns.h"
 
 #include <algorithm>
 
 #include "ClassLibrary/Core/Reflection/ZKStartupRegistration.h"
-#include "Title/Source/Game/Character/CharacterStandIns.h"
+#include "Title/Source/Game/Character/Core/ChrCoreStandIns.h"
 
 namespace ChrGameParamStandInsDetail {
 

@@ -1,4 +1,4 @@
-#include "Title/Source/Game/Character/CharacterStandIns.h"
+#include "Title/Source/Game/Character/Core/ChrCoreStandIns.h"
 
 #include "Title/Source/Graphics/AppModel/AppFlverModelData.h"
 #include "Title/Source/Game/Character/ChrManagerStandIns.h"

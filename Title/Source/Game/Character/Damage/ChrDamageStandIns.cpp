@@ -1,4 +1,4 @@
-#include "Title/Source/Game/Character/ChrDamageStandIns.h"
+#include "Title/Source/Game/Character/Damage/ChrDamageStandIns.h"
 
 namespace ChrDamageStandInsDetail {
 

@@ -1,8 +1,8 @@
-#include "Title/Source/Game/Character/DemoCharacterStandIns.h"
+#include "Title/Source/Game/Character/Neighbours/MapManagerStandInCharacter.h"
 
 #include "ClassLibrary/Core/Reflection/ZKRuntimeClass.h"
 #include "Title/Source/Game/Character/CharacterCtrlBase.h"
-#include "Title/Source/Game/Character/CharacterStandIns.h"
+#include "Title/Source/Game/Character/Core/ChrCoreStandIns.h"
 
 ChrGroundGroupTables& GetChrGroundGroupTables() {
     static ChrGroundGroupTables tables;

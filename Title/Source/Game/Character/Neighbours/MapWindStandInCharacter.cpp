@@ -1,4 +1,4 @@
-#include "Title/Source/Game/Character/ChrClothStandIns.h"
+#include "Title/Source/Game/Character/Neighbours/MapWindStandInCharacter.h"
 
 #include "Title/Source/App/GameWorldStandIns.h"
 

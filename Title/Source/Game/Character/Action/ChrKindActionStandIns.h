@@ -24,7 +24,7 @@
 #include "Title/Source/Game/Character/BossEnemyGeneratorCtrl.h"
 #include "Title/Source/Game/Character/CharacterActionCtrl.h"
 #include "Title/Source/Game/Character/CharacterLockTargetCtrl.h"
-#include "Title/Source/Game/Character/CharacterOperatorStandIns.h"
+#include "Title/Source/Game/Character/Operator/ChrKindOperatorStandIns.h"
 #include "Title/Source/Game/Character/ChrActionSfxCtrl.h"
 #include "Title/Source/Game/Character/ChrEventActionCtrl.h"
 #include "Title/Source/Game/Character/ChrItemCtrl.h"
