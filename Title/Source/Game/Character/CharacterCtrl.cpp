@@ -3,6 +3,7 @@
 #include "Title/Source/Game/Character/ChrAttackDamageCtrl.h"
 
 #include <cmath>
+#include <new>
 
 #include "ClassLibrary/Core/Kernel/ZKAllocator.h"
 #include "ClassLibrary/Core/Kernel/ZKNew.h"
@@ -29,6 +30,16 @@
 #include "Title/Source/Game/World/GameManager.h"
 #include "Title/Source/Game/World/PadOwnershipManager.h"
 #include "Title/Source/Game/Character/CharacterSfxSlotCtrl.h"
+#include "Title/Source/Game/Character/Neighbours/MapManagerStandInCharacter.h"
+#include "Title/Source/Game/Character/Physics/ChrPhysicsServiceStandIns.h"
+#include "Title/Source/Game/Character/Core/ChrStandInSupport.h"
+#include "Title/Source/Game/Character/Status/ChrSpEffectComponentStandIns.h"
+#include "Title/Source/Game/Character/Neighbours/SoundStandInCharacter.h"
+#include "Title/Source/Game/Character/Model/ChrSfxCtrlStandIns.h"
+#include "Title/Source/Game/Character/Model/ChrModelStandIns.h"
+#include "Title/Source/Game/Character/Model/ChrModelCtrlStandIns.h"
+#include "Title/Source/Game/Character/Core/ChrCoreStandIns.h"
+#include "Title/Source/Game/Character/Status/ChrHpHolderStandIns.h"
 
 namespace CharacterCtrlSetup {
 
@@ -126,6 +137,9 @@ CharacterCtrl::CharacterCtrl(ZKKR::ZKAllocator* allocator, CharacterResourceEntr
       m_name(allocator ? allocator : ZKTX::GetStringSystemAllocator()),
       m_nameAllocator(allocator),
       m_physicsUserData(this) {
+    static_assert(sizeof(ChrGaugeHpHolder) <= kHpHolderStorageSize && alignof(ChrGaugeHpHolder) <= 16,
+                  "the hit-point holder fits its storage");
+    m_hpHolder = new (m_hpHolderStorage) ChrGaugeHpHolder(this);
     if (m_resourceEntry) ++m_resourceEntry->usageCount;
     m_name.assign(ChrInitInfo::GetPlaceholderName());
 }
@@ -139,6 +153,7 @@ CharacterCtrl::~CharacterCtrl() {
     }
     m_spEffectOwner.Detach();
     m_physicsUserData.SetCharacter(nullptr);
+    m_hpHolder->~ChrHpHolder();
 }
 
 ZKRF::ZKRuntimeClass* CharacterCtrl::GetRuntimeClass() const {

@@ -11,6 +11,7 @@
 #include "Title/Source/Game/Character/ChrMotionCtrl.h"
 #include "Title/Source/Game/World/EntityStandIns.h"
 #include "Title/Source/Game/Character/CharacterSfxSlotCtrl.h"
+#include "Title/Source/Game/Character/Core/ChrCoreStandIns.h"
 
 namespace CharacterCtrlFrame {
 

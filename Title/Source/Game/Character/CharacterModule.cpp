@@ -4,12 +4,12 @@
 #include "Title/Source/Game/Character/CharacterCtrl.h"
 #include "Title/Source/Game/Character/CharacterCtrlBase.h"
 #include "Title/Source/Game/Character/CharacterOperator.h"
-#include "Title/Source/Game/Character/Core/ChrCoreStandIns.h"
+#include "Title/Source/Game/Character/Neighbours/MapManagerStandInCharacter.h"
+#include "Title/Source/Game/Character/Neighbours/NavigationStandInCharacter.h"
 #include "Title/Source/Game/Character/ChrEventSubActionStandIns.h"
 #include "Title/Source/Game/Character/Action/ChrLadderStandIns.h"
 #include "Title/Source/Game/Character/ChrNaviGraphLocationComponent.h"
 #include "Title/Source/Game/Character/DemoCharacterCtrl.h"
-#include "Title/Source/Game/Character/Neighbours/MapManagerStandInCharacter.h"
 #include "Title/Source/Game/Character/SpEffect/SpEffectModule.h"
 
 void RegisterTitleCharacterModule() {

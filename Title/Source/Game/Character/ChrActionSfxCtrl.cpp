@@ -4,6 +4,7 @@
 #include "Title/Source/Game/Character/CharacterSfxSlotCtrl.h"
 #include "Title/Source/Game/Character/Action/ChrActionUtilityStandIns.h"
 #include "Title/Source/Game/Character/ChrStatusRecord.h"
+#include "Title/Source/Game/Character/Neighbours/SfxStandInCharacter.h"
 
 ChrActionSfxCtrl::~ChrActionSfxCtrl() {
     m_queue.clear();

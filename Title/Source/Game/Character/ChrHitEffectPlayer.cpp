@@ -3,6 +3,7 @@
 #include "Title/Source/App/GameWorldStandIns.h"
 #include "Title/Source/Game/Character/ChrDamageAmounts.h"
 #include "Title/Source/Game/World/Bullet/BulletManager.h"
+#include "Title/Source/Game/Character/Neighbours/SfxStandInCharacter.h"
 
 namespace ChrHitEffectPlayerDetail {
 

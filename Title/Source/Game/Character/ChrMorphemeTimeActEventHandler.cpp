@@ -8,6 +8,7 @@
 #include "Title/Source/Game/Character/ChrMorphemeTimeActTracks.h"
 #include "Title/Source/Game/Character/Model/ChrTimeActStandIns.h"
 #include "Title/Source/Graphics/Animation/TimeActData.h"
+#include "Title/Source/Game/Character/Neighbours/SfxStandInCharacter.h"
 
 namespace ChrMorphemeTimeActEventHandlerDetail {
 

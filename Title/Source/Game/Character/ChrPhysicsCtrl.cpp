@@ -7,6 +7,7 @@
 #include "Title/Source/Game/Character/ChrClothCtrl.h"
 #include "Title/Source/Game/Character/ChrPhysicalProxy.h"
 #include "Title/Source/Game/Character/ChrRagdollCtrl.h"
+#include "Title/Source/Game/Character/Model/ChrModelCtrlStandIns.h"
 
 ChrPhysicsCtrl::ChrPhysicsCtrl(CharacterCtrl* character) : m_character(character) {}
 

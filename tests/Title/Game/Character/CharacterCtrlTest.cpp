@@ -36,6 +36,13 @@
 #include "Title/Source/Graphics/Model/FlverModelData.h"
 #include "Fixtures/GameInPlay.h"
 #include "Title/Source/Game/Character/CharacterSfxSlotCtrl.h"
+#include "Title/Source/Game/Character/Neighbours/MapManagerStandInCharacter.h"
+#include "Title/Source/Game/Character/Physics/ChrPhysicsServiceStandIns.h"
+#include "Title/Source/Game/Character/Core/ChrStandInSupport.h"
+#include "Title/Source/Game/Character/Status/ChrSpEffectComponentStandIns.h"
+#include "Title/Source/Game/Character/Equip/ChrEquipStandIns.h"
+#include "Title/Source/Game/Character/Model/ChrModelStandIns.h"
+#include "Title/Source/Game/Character/Model/ChrModelCtrlStandIns.h"
 
 namespace CharacterCtrlTest {
 

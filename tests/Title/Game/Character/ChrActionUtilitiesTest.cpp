@@ -13,8 +13,8 @@
 #include "Title/Source/Game/Character/ChrOffsetMove.h"
 #include "Title/Source/Game/Character/PlayerStanceCtrl.h"
 #include "Title/Source/Game/Character/Action/ChrKindActionStandIns.h"
-#include "Title/Source/Game/Character/Neighbours/SfxStandInCharacter.h"
 #include "Title/Source/Game/World/GameManager.h"
+#include "Title/Source/Game/Character/Neighbours/SfxStandInCharacter.h"
 
 namespace ChrActionUtilitiesTestDetail {
 

@@ -15,6 +15,7 @@
 #include "Title/Source/Game/Character/ChrDamageActionCtrl.h"
 #include "Title/Source/Game/Character/Damage/ChrDamageStandIns.h"
 #include "Title/Source/Game/Character/ChrHitEffectPlayer.h"
+#include "Title/Source/Game/Character/Model/ChrModelCtrlStandIns.h"
 #include "Title/Source/Game/Character/Equip/ChrEquipStandIns.h"
 #include "Title/Source/Game/World/ChrAttributeTable.h"
 #include "Title/Source/Graphics/Model/DummyPolyMatrixQuery.h"

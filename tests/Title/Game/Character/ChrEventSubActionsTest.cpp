@@ -15,7 +15,7 @@
 #include "Title/Source/Game/Character/CharacterCtrl.h"
 #include "Title/Source/Game/Character/CharacterModule.h"
 #include "Title/Source/Game/Character/CharacterOperator.h"
-#include "Title/Source/Game/Character/Core/ChrCoreStandIns.h"
+#include "Title/Source/Game/Character/Core/ChrStandInSupport.h"
 #include "Title/Source/Game/Character/ChrEventSubActionStandIns.h"
 #include "Title/Source/Game/Character/ChrEventSubActions.h"
 #include "Title/Source/Game/Character/ChrManipulator.h"

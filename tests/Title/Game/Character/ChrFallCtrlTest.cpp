@@ -19,7 +19,7 @@
 #include "Title/Source/Game/Character/CharacterActionCtrl.h"
 #include "Title/Source/Game/Character/CharacterCtrl.h"
 #include "Title/Source/Game/Character/Action/ChrActionSubCtrlStandIns.h"
-#include "Title/Source/Game/Character/Status/ChrHpHolderStandIns.h"
+#include "Title/Source/Game/Character/Status/ChrHpHolder.h"
 #include "Fixtures/ChrParamWriter.h"
 #include "Title/Source/Game/Character/ChrGameParamCalculator.h"
 #include "Title/Source/Game/Character/ChrPhysicalProxy.h"
@@ -27,6 +27,7 @@
 #include "Title/Source/Game/Map/MapStandIns.h"
 #include "Title/Source/Game/Physics/PXEntity.h"
 #include "Title/Source/Game/Physics/PXWorld.h"
+#include "Title/Source/Game/Character/Status/ChrHpHolderStandIns.h"
 
 namespace ChrFallCtrlTestDetail {
 

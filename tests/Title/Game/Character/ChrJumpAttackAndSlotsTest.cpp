@@ -9,6 +9,7 @@
 #include "Title/Game/Character/ChrActionUtilityTestSupport.h"
 #include "Title/Source/Game/Character/CharacterSfxSlotCtrl.h"
 #include "Title/Source/Game/Character/ChrJumpAttackCtrl.h"
+#include "Title/Source/Game/Character/Neighbours/SfxStandInCharacter.h"
 
 namespace ChrJumpAttackAndSlotsTestDetail {
 

@@ -23,6 +23,7 @@
 #include "Title/Source/Game/Character/Motion/ChrMorphemeKindStandIns.h"
 #include "Title/Source/Game/Character/Motion/ChrMotionStandIns.h"
 #include "Title/Source/Game/Character/Motion/ChrWalkMotionCtrl.h"
+#include "Title/Source/Game/Character/Core/ChrStandInSupport.h"
 
 namespace ChrMorphemeCtrlTest {
 

@@ -18,7 +18,7 @@
 #include "Title/Source/Game/Character/ChrParamTables.h"
 #include "Title/Source/Game/World/RumbleManager.h"
 #include "Title/Source/App/GameWorldStandIns.h"
-#include "Title/Source/Game/Character/Core/ChrCoreStandIns.h"
+#include "Title/Source/Game/Character/Core/ChrStandInSupport.h"
 #include "Title/Source/Game/Character/ChrAttackDamageCtrl.h"
 #include "Title/Source/Game/Character/ChrMorphemeTimeActEventHandler.h"
 #include "Title/Source/Game/Character/ChrMorphemeTimeActTracks.h"

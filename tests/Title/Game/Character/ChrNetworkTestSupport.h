@@ -16,6 +16,7 @@
 #include "Title/Source/Game/Character/ChrNetworkStandIns.h"
 #include "Title/Source/Game/Character/SpEffect/SpEffectStandIns.h"
 #include "Title/Game/Character/ChrPhysicalProxyTestAccess.h"
+#include "Title/Source/Game/Character/Equip/ChrEquipStandIns.h"
 
 namespace ChrNetworkTestSupport {
 

@@ -8,6 +8,7 @@
 #include "Title/Source/Game/World/GameManager.h"
 #include "Title/Source/Game/World/Hit/AttackHitManager.h"
 #include "Title/Source/Game/World/Hit/HitReactions.h"
+#include "Title/Source/Game/Character/Core/ChrStandInSupport.h"
 
 ChrActionSubCtrl::~ChrActionSubCtrl() = default;
 

@@ -14,6 +14,7 @@
 
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
 #include "ClassLibrary/Core/Math/ZKVector4.h"
+#include "Title/Source/Game/Character/Neighbours/SfxStandInCharacter.h"
 
 class CharacterCtrl;
 class SfxSlotCtrl;

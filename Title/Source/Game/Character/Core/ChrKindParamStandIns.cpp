@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "ClassLibrary/Core/Reflection/ZKStartupRegistration.h"
-#include "Title/Source/Game/Character/Core/ChrCoreStandIns.h"
+#include "Title/Source/Game/Character/Core/ChrStandInSupport.h"
 
 namespace ChrGameParamStandInsDetail {
 

@@ -1,5 +1,48 @@
 #include "Title/Source/Game/Character/Model/ChrModelStandIns.h"
 
+#include <cmath>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "ClassLibrary/Core/Kernel/ZKAllocator.h"
+#include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
+#include "ClassLibrary/Core/Kernel/ZKReferenceCountObject.h"
+#include "ClassLibrary/Core/Kernel/ZKTypes.h"
+#include "ClassLibrary/Core/Math/ZKMatrix44.h"
+#include "ClassLibrary/Core/Math/ZKVector4.h"
+#include "ClassLibrary/Core/Reflection/ZKStartupRegistration.h"
+#include "Framework/Source/Draw/SG/SGObject.h"
+#include "Title/Source/App/GameWorldStandIns.h"
+#include "Title/Source/Game/Character/CharacterCtrl.h"
+#include "Title/Source/Game/Character/CharacterModelCtrl.h"
+#include "Title/Source/Game/Character/ChrHandle.h"
+#include "Title/Source/Game/Character/ChrManagerStandIns.h"
+#include "Title/Source/Game/Character/Core/ChrStandInSupport.h"
+#include "Title/Source/Game/Character/SpEffect/SpEffectCtrl.h"
+#include "Title/Source/Game/Character/SpEffect/SpEffectOwner.h"
+#include "Title/Source/Game/Character/SpEffect/SpEffectTypes.h"
+#include "Title/Source/Game/World/GameEntity.h"
+#include "Title/Source/Game/World/GameEntityHandle.h"
+#include "Title/Source/Graphics/AppModel/AppFlverModelData.h"
+#include "Title/Source/Graphics/Model/DummyPolyMatrixQuery.h"
+#include "Title/Source/Graphics/Model/ModelCtrl.h"
+
+// ---- Culling
+
+ChrCullingGroupCtrl::~ChrCullingGroupCtrl() { ChrStandInLog("ChrCullingGroupCtrl", "Destroy"); }
+
+bool ChrCullingGroupCtrl::Setup(CharacterCtrlBase* character) {
+    (void)character;
+    ChrStandInLog("ChrCullingGroupCtrl", "Setup");
+    return !ChrStandInSetupFails("ChrCullingGroupCtrl");
+}
+
+void ChrCullingGroupCtrl::Update(const GameFrameRecord& frame, const zk_int32 (&words)[4]) {
+    (void)words;
+    GameCallLog::Add("ChrCullingGroupCtrl", "Update", frame.frameTime);
+}
+
 namespace CharacterModelStandIns {
 
 CharacterModelGame*& Installed() {

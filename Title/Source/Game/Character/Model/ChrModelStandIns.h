@@ -1,19 +1,32 @@
+// Stand-in for: character model
 // Recording stand-ins for what the character model controller drives but whose own modules come
-// later: the model's level-of-detail and culling control, and the character and game values the
-// controller reads beyond the character base (the colour id, the model state index and its
-// environment record, the level-of-detail level, the scene-graph layer and the draw pass's
-// visibility test). Delete each when the real one lands. Main thread only.
+// later: the model's level-of-detail control and the character's culling group, the character and
+// game values the controller reads beyond the character base (the colour id, the model state index
+// and its environment record, the level-of-detail level, the scene-graph layer and the draw pass's
+// visibility test), and the rigid-body data of a character's model as the bone bodies read it.
+//
+// Delete each when the real one lands. Main thread only.
 #pragma once
 
+#include "ClassLibrary/Core/Kernel/ZKReferenceCountObject.h"
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
 #include "ClassLibrary/Core/Math/ZKMatrix44.h"
 #include "ClassLibrary/Core/Math/ZKVector4.h"
 #include "Framework/Source/Draw/SG/SGObject.h"
 
 class CharacterCtrlBase;
+struct GameFrameRecord;
 class GXDrawCommandList;
 class SGLayer;
 struct IblCubeRecord;
+class PXModelPhysicsSource;
+
+class ChrCullingGroupCtrl {
+public:
+    virtual ~ChrCullingGroupCtrl();
+    virtual bool Setup(CharacterCtrlBase* character);
+    virtual void Update(const GameFrameRecord& frame, const zk_int32 (&words)[4]);
+};
 
 // The model's level-of-detail and culling control: set up with the owner, the model's centre and
 // the map manager, updated every frame. Counts its calls and keeps their last values.
@@ -88,4 +101,22 @@ public:
 
 // The installed services (a default instance when none is installed); null restores the default.
 CharacterModelGame& GetCharacterModelGame();
+
 void SetCharacterModelGame(CharacterModelGame* game);
+
+// The rigid-body physics data of a character's model, as the bone bodies read it: the physics
+// source the model's body set is built from, and one part entry per body index of that data.
+// Counted: the bone bodies hold a reference while they use it.
+class ChrModelRigidBodyData : public ZKUT::ZKReferenceCountObject {
+public:
+    struct PartEntry {
+        zk_int16 partKind = -1;
+        // The byte SetPartsLayer selects by.
+        zk_uint8 partByte = 0;
+        zk_uint8 partClass = 3;
+        zk_uint8 flag = 0;
+    };
+    virtual const PXModelPhysicsSource* GetPhysicsSource() const = 0;
+    // The entry of the part index, or null outside the data.
+    virtual const PartEntry* GetPart(zk_int32 index) const = 0;
+};

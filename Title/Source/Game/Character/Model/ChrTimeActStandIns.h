@@ -16,6 +16,7 @@
 #include "ClassLibrary/Core/Math/ZKVector4.h"
 #include "Title/Source/Game/Character/ChrAttackRequests.h"
 #include "Title/Source/Graphics/Morpheme/MorphemeTimeActPlayer.h"
+#include "Title/Source/Game/Character/Neighbours/SfxStandInCharacter.h"
 
 class CharacterCtrl;
 class SfxSlotCtrl;

@@ -1,18 +1,42 @@
-// Recording stand-ins for what the cut-scene character uses but whose own modules come later: the
-// map's standing-group tables as it looks up its ground (the group entry of the map entity or map
-// hit a ray met, and the entry of a key in the group table of a map block; tests fill the tables,
-// each lookup is counted), its navigation-graph location component and its weapon control. Delete each when
-// the real one lands. Main thread only.
+// Stand-in for: map manager
+// What the characters use of the map manager, until it lands: the environment-cube follower added
+// to a character's components while the map manager exists, and the map's standing-group tables as
+// the cut-scene character looks up its ground (the group entry of the map entity or map hit a ray
+// met, and the entry of a key in the group table of a map block; tests fill the tables, each lookup
+// is counted).
+//
+// Delete each when the real one lands. Main thread only.
 #pragma once
 
+#include <cmath>
 #include <map>
+#include <string>
 #include <utility>
+#include <vector>
 
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
+#include "ClassLibrary/Core/Math/ZKMatrix44.h"
+#include "ClassLibrary/Core/Math/ZKVector4.h"
+#include "Title/Source/App/GameWorldStandIns.h"
+#include "Title/Source/Game/Character/CharacterModelCtrl.h"
+#include "Title/Source/Game/Character/ChrHandle.h"
+#include "Title/Source/Game/Character/SpEffect/SpEffectTypes.h"
+#include "Title/Source/Game/World/GameEntity.h"
+#include "Title/Source/Game/World/GameEntityHandle.h"
 #include "Title/Source/Game/World/NaviGraphLocationComponent.h"
 
-class CharacterCtrlBase;
 class GameEntity;
+
+// The map's environment-cube follower added to the character's components when the map manager
+// exists.
+class MapCubeEnvUpdateComponent : public GameEntityComponent {
+public:
+    MapCubeEnvUpdateComponent() : GameEntityComponent(-1) {}
+    ZKRF::ZKRuntimeClass* GetRuntimeClass() const override;
+};
+
+// Names the stand-ins' runtime classes; called by the character module's registration.
+void RegisterCharacterStandIns();
 
 class ChrGroundGroupTables {
 public:
@@ -38,47 +62,3 @@ public:
 };
 
 ChrGroundGroupTables& GetChrGroundGroupTables();
-
-// The cut-scene character's place on the navigation graph: at the character's position, under no
-// key. The nearest-part search is scripted: UpdateNearestPart stores nearestPart as the location
-// value and counts the calls.
-class DemoChrNaviGraphLocationComponent : public NaviGraphLocationComponent {
-public:
-    explicit DemoChrNaviGraphLocationComponent(CharacterCtrlBase* character) : m_character(character) {}
-    ZKRF::ZKRuntimeClass* GetRuntimeClass() const override;
-    void GetLocationPosition(Vector4* out) const override;
-    zk_int32 GetLocationKey() const override { return -1; }
-    bool SkipUpdate() const override { return false; }
-    bool IsStaticLocation() const override { return false; }
-    void UpdateNearestPart() {
-        ++nearestPartUpdates;
-        Activate(nearestPart);
-    }
-
-    zk_int32 nearestPart = -1;
-    zk_int32 nearestPartUpdates = 0;
-
-private:
-    CharacterCtrlBase* m_character;
-};
-
-// The character's equipment-weapon control as the cut-scene character drives it: initialised for
-// the character (false when "ChrEquipWeaponCtrl" is listed among the character stand-ins' failing
-// set-ups), stepped with the frame time, and given the draw-group pair (which the real control
-// writes into the culling group control). Records what it was given.
-class ChrEquipWeaponCtrl {
-public:
-    bool Initialize(CharacterCtrlBase* character);
-    void Update(zk_float32 dt) {
-        ++updates;
-        lastDt = dt;
-    }
-    void SetDrawGroups(zk_uint32 low, zk_uint32 high) {
-        drawGroups = static_cast<zk_uint64>(high) << 32 | low;
-    }
-
-    CharacterCtrlBase* character = nullptr;
-    zk_int32 updates = 0;
-    zk_float32 lastDt = 0.0f;
-    zk_uint64 drawGroups = 0;
-};

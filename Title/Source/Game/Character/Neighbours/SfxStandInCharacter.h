@@ -1,11 +1,75 @@
-// The effect handle by which game code owns a live effect, as far as the character's damage
-// effects use it: a handle is empty or linked to one live effect instance, copying links the copy
-// to the same instance and destroying a handle unlinks it. Stand-in until the effect library and
-// its framework land (delete this file then). Main thread only; nothing allocates.
+// Stand-in for: effects
+// What the characters use of the effect library and its framework, until they land: the effect
+// handle by which game code owns a live effect (a handle is empty or linked to one live effect
+// instance, copying links the copy to the same instance and destroying a handle unlinks it), and
+// the framework's slot controller (slot effects created at every dummy polygon of an id, ended or
+// deleted by slot id, moved each frame to the placement its owner reports), which records its
+// calls in the shared GameCallLog as "<name>.<Hook>".
+//
+// Delete this file when the effect library and its framework land. Main thread only.
 #pragma once
+
+#include <utility>
+#include <vector>
 
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
 #include "ClassLibrary/Core/Math/ZKMatrix44.h"
+
+class ModelDummyPolyCollector;
+struct GameFrameRecord;
+
+// The effect framework's slot controller: slot effects created at every dummy polygon of an id,
+// ended or deleted by slot id, moved each frame to the placement its owner reports. The owners
+// (the character's two slot controllers, the equipment's) replace the placement operations.
+// Delete when the effect framework's own lands.
+class SfxSlotCtrl {
+public:
+    explicit SfxSlotCtrl(const char* name) : m_name(name) {}
+    virtual ~SfxSlotCtrl();
+    // Prepares the slot lists with that many preallocated nodes (0: nodes on demand); false when
+    // the name is listed as failing.
+    virtual bool Initialize(zk_int32 preallocatedNodes);
+    virtual void Clear();
+    virtual void Stop();
+    virtual void Update(const GameFrameRecord& frame);
+    // The placement of a slot at the dummy id: the model placement (the request's flags cleared).
+    virtual PosQuat GetSlotPlacement(zk_int32 dummyId);
+    // The placement by reference index, and at the model's dummy polygon; empty here.
+    virtual PosQuat GetDefaultPlacement(zk_int32 index);
+    virtual PosQuat GetModelPlacement(zk_int32 dummyId);
+    // The node adapters: the two placements above with the node's slot id.
+    PosQuat GetNodeSlotPlacement(zk_int32 nodeSlotId) { return GetSlotPlacement(nodeSlotId); }
+    PosQuat GetNodeDefaultPlacement(zk_int32 nodeSlotId) { return GetDefaultPlacement(nodeSlotId); }
+    // The owner's dummy polygons of the id, where the effect of a slot is created; none here.
+    virtual void CollectDummyPolys(zk_int32 id, ModelDummyPolyCollector* collector);
+    // A slot effect at the dummy polygon; the handle, or a negative value for none.
+    virtual zk_int32 CreateSlotSfx(zk_int32 slotId, zk_int32 effectId, zk_int32 dummyPolyId);
+    virtual void DeleteSfxByHandleId(zk_int32 handle);
+    // Stops every effect of the slot id.
+    virtual void StopSlotSfx(zk_int32 slotId);
+    // Ends every effect of the slot id with the fade value (they fade out).
+    virtual void EndSlotSfx(zk_int32 slotId, zk_float32 fadeValue);
+    const char* GetName() const { return m_name; }
+    // The empty placement: position (0, 0, 0, 0), rotation identity.
+    static PosQuat EmptyPlacement() { return {{0.0f, 0.0f, 0.0f, 0.0f}, {0.0f, 0.0f, 0.0f, 1.0f}}; }
+    // Effects created, by id.
+    std::vector<zk_int32> createdEffects;
+    // The effects still shown: handle, slot id, effect id and dummy polygon, in creation order.
+    struct LiveSfx {
+        zk_int32 handle = 0;
+        zk_int32 slotId = 0;
+        zk_int32 effectId = 0;
+        zk_int32 dummyPolyId = 0;
+    };
+    std::vector<LiveSfx> liveEffects;
+    // The slots ended, with their fade values, in order.
+    std::vector<std::pair<zk_int32, zk_float32>> endedSlots;
+    // The live effect of the id in the slot, or null.
+    const LiveSfx* FindLive(zk_int32 slotId, zk_int32 effectId) const;
+
+private:
+    const char* m_name;
+};
 
 namespace FFX {
 

@@ -25,6 +25,7 @@
 #include "Title/Source/Game/Physics/PXUserData.h"
 #include "Title/Source/Game/World/PadOwnershipManager.h"
 #include "Title/Source/Game/World/WorldModule.h"
+#include "Title/Source/Game/Character/Core/ChrStandInSupport.h"
 
 namespace ChrPadManipulatorTest {
 
