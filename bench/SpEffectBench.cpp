@@ -13,7 +13,7 @@
 #include "Fixtures/SpEffectScriptWriter.h"
 #include "Framework/Source/Resource/FrameworkResourceModule.h"
 #include "GameInPlayBench.h"
-#include "Title/Source/Game/Character/SpEffect/SpEffectStandIns.h"
+#include "Title/Source/Game/Character/Core/PlayerCtrlStandIns.h"
 
 namespace SpEffectBench {
 

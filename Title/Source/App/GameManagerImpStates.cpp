@@ -10,7 +10,6 @@
 #include "Title/Source/Game/Character/SpEffect/SpEffectScriptStore.h"
 #include "Title/Source/Game/Character/CharacterManager.h"
 #include "Title/Source/Game/Character/ChrHeapSet.h"
-#include "Title/Source/Game/Character/ChrManagerStandIns.h"
 #include "Title/Source/App/GameWorldStandIns.h"
 #include "Title/Source/Game/World/Bullet/BulletEmitter.h"
 #include "Title/Source/Game/World/Bullet/BulletManager.h"

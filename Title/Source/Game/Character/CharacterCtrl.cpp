@@ -16,7 +16,7 @@
 #include "Title/Source/Game/Character/ChrFootEffectCtrl.h"
 #include "Title/Source/Game/Character/ChrGameParamCalculator.h"
 #include "Title/Source/Game/Character/ChrGravityCtrl.h"
-#include "Title/Source/Game/Character/ChrManagerStandIns.h"
+#include "Title/Source/Game/Character/Core/ChrCoreStandIns.h"
 #include "Title/Source/Game/Character/ChrMorphemeCtrl.h"
 #include "Title/Source/Game/Character/ChrMorphemeTimeActTracks.h"
 #include "Title/Source/Game/Character/ChrMotionCtrl.h"
@@ -38,7 +38,6 @@
 #include "Title/Source/Game/Character/Model/ChrSfxCtrlStandIns.h"
 #include "Title/Source/Game/Character/Model/ChrModelStandIns.h"
 #include "Title/Source/Game/Character/Model/ChrModelCtrlStandIns.h"
-#include "Title/Source/Game/Character/Core/ChrCoreStandIns.h"
 #include "Title/Source/Game/Character/Status/ChrHpHolderStandIns.h"
 
 namespace CharacterCtrlSetup {

@@ -14,7 +14,9 @@
 #include "Title/Source/Game/Character/CharacterResourceList.h"
 #include "Title/Source/Game/Character/ChrHandle.h"
 #include "Title/Source/Game/Character/ChrHeapSet.h"
-#include "Title/Source/Game/Character/ChrManagerStandIns.h"
+#include "Title/Source/Game/Character/Neighbours/OnlineServicesStandInCharacter.h"
+#include "Title/Source/Game/Character/Action/ChrThrowStandIns.h"
+#include "Title/Source/Game/Character/Equip/ChrEquipStandIns.h"
 #include "Title/Source/Game/Character/ChrType.h"
 #include "Title/Source/Graphics/Morpheme/MorphemeAllocator.h"
 

@@ -22,6 +22,7 @@
 #include "Title/Source/Game/Character/CharacterModelCtrl.h"
 #include "Title/Source/Game/Character/CharacterResourceList.h"
 #include "Title/Source/Game/Character/Core/ChrStandInSupport.h"
+#include "Title/Source/Game/Character/Neighbours/GameDataStandInsCharacter.h"
 #include "Title/Source/Game/Character/Equip/ChrEquipStandIns.h"
 #include "Title/Source/Game/Character/ChrCreateRequests.h"
 #include "Title/Source/Game/Character/ChrHeapSet.h"
@@ -29,7 +30,6 @@
 #include "Title/Source/Game/Character/ChrPhysicsCtrl.h"
 #include "Title/Source/Game/Character/ChrStatusRecord.h"
 #include "Title/Source/Game/Character/DemoCharacterCtrl.h"
-#include "Title/Source/Game/Character/SpEffect/SpEffectStandIns.h"
 
 namespace CharacterPreviewTest {
 

@@ -13,10 +13,10 @@
 #include "Title/Source/Game/Character/CharacterOperator.h"
 #include "Title/Source/Game/Character/ChrGameParamCalculator.h"
 #include "Title/Source/Game/Character/ChrManipulator.h"
-#include "Title/Source/Game/Character/ChrNetworkStandIns.h"
-#include "Title/Source/Game/Character/SpEffect/SpEffectStandIns.h"
-#include "Title/Game/Character/ChrPhysicalProxyTestAccess.h"
+#include "Title/Source/Game/Character/Neighbours/OnlineServicesStandInCharacter.h"
 #include "Title/Source/Game/Character/Equip/ChrEquipStandIns.h"
+#include "Title/Game/Character/ChrPhysicalProxyTestAccess.h"
+#include "Fixtures/SpEffectStandInControl.h"
 
 namespace ChrNetworkTestSupport {
 

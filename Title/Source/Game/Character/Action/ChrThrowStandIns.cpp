@@ -1,9 +1,19 @@
 #include "Title/Source/Game/Character/Action/ChrThrowStandIns.h"
 
+#include <cstdio>
+#include <map>
+#include <vector>
+
+#include "ClassLibrary/Core/Kernel/ZKTypes.h"
+#include "ClassLibrary/Core/Math/ZKVector4.h"
+#include "Framework/Source/Resource/ParamTable.h"
+#include "Title/Source/App/AppLog.h"
+#include "Title/Source/App/GameWorldStandIns.h"
 #include "Title/Source/Game/Character/CharacterActionCtrl.h"
 #include "Title/Source/Game/Character/CharacterCtrl.h"
 #include "Title/Source/Game/Character/CharacterManager.h"
 #include "Title/Source/Game/Character/ChrGrabActionCtrl.h"
+#include "Title/Source/Game/Character/ChrHandle.h"
 #include "Title/Source/Game/Character/Motion/ChrMotionReads.h"
 #include "Title/Source/Game/World/GameManager.h"
 

@@ -1,8 +1,11 @@
-// Recording stand-ins for what the grab control reaches of the character controllers' throw
-// services whose own modules come later: the throw manager the character manager holds (its
-// records, created, stepped by the test, and the throw messages), the GrabParam look-up (tests
-// may place rows), the damage-row application of the escape attack and the obstruction query on
-// collision layer 43. What each was handed is kept in public fields tests read.
+// Stand-in for: throws
+// Recording stand-ins for what the grab control and the character manager reach of the character
+// controllers' throw services whose own modules come later: the throw manager the character manager
+// holds (its records, created, stepped by the test, and the throw messages), the grab link table
+// (the pairs of grabbing and grabbed characters, stepped at the end of each character update) and
+// pair table A, the GrabParam look-up (tests may place rows), the damage-row application of the
+// escape attack and the obstruction query on collision layer 43. What each was handed is kept in
+// public fields tests read; the tables log "<Class>.<Hook>" in the shared GameCallLog.
 //
 // Delete each when the real one lands. Main thread only.
 #pragma once
@@ -12,9 +15,42 @@
 
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
 #include "ClassLibrary/Core/Math/ZKVector4.h"
+#include "Title/Source/App/GameWorldStandIns.h"
 #include "Title/Source/Game/Character/ChrHandle.h"
 
 class CharacterCtrl;
+namespace ZKKR {
+class ZKAllocator;
+}
+
+// The pairs of grabbing and grabbed characters, stepped with the frame time at the end of each
+// character update.
+class GrabLinkTable : public GameStandIn {
+public:
+    explicit GrabLinkTable(ZKKR::ZKAllocator* allocator)
+        : GameStandIn("GrabLinkTable"), allocator(allocator) {}
+    void Reserve(zk_uint32 count) { reserved = count; }
+    void Update(zk_float32 frameTime) {
+        ++updateCount;
+        lastFrameTime = frameTime;
+    }
+    void Clear() { Log("Clear"); }
+    ZKKR::ZKAllocator* allocator;
+    zk_uint32 reserved = 0;
+    zk_int32 updateCount = 0;
+    zk_float32 lastFrameTime = 0.0f;
+};
+
+// Pair table A: pairs of characters kept here and filled by the character controllers.
+class CharacterPairTable : public GameStandIn {
+public:
+    explicit CharacterPairTable(ZKKR::ZKAllocator* allocator)
+        : GameStandIn("CharacterPairTable"), allocator(allocator) {}
+    void Reserve(zk_uint32 count) { reserved = count; }
+    void Clear() { Log("Clear"); }
+    ZKKR::ZKAllocator* allocator;
+    zk_uint32 reserved = 0;
+};
 
 // One running throw.
 struct ChrThrowRecord {
@@ -73,10 +109,12 @@ public:
 
 // The character manager's throw manager (null when none is placed).
 ThrowManager* GetThrowManager();
+
 void SetThrowManager(ThrowManager* manager);
 
 // The GrabParam row of the id: a row placed by a test, else the character manager's.
 const void* ChrFindGrabParam(zk_int32 id);
+
 // Rows placed by tests by id (bytes kept by the caller); cleared by ResetChrThrowStandIns.
 std::map<zk_int32, const void*>& GetChrPlacedGrabRows();
 
@@ -88,12 +126,14 @@ struct ChrAppliedDamage {
     Vector4 position = {0.0f, 0.0f, 0.0f, 1.0f};
     Vector4 direction = {0.0f, 0.0f, 0.0f, 0.0f};
 };
+
 struct ChrThrowQuery {
     Vector4 position = {0.0f, 0.0f, 0.0f, 1.0f};
     Vector4 direction = {0.0f, 0.0f, 0.0f, 0.0f};
     Vector4 extents = {0.0f, 0.0f, 0.0f, 0.0f};
     zk_int32 layer = 0;
 };
+
 struct ChrThrowServiceLog {
     std::vector<ChrAppliedDamage> appliedDamage;
     std::vector<ChrThrowQuery> queries;
@@ -101,12 +141,15 @@ struct ChrThrowServiceLog {
     bool physicsWorld = true;
     bool obstructed = false;
 };
+
 ChrThrowServiceLog& GetChrThrowServiceLog();
+
 void ResetChrThrowStandIns();
 
 // Applies the damage row to the target from the attacker at the position, in the direction.
 void ChrApplyDamageById(CharacterCtrl* attacker, CharacterCtrl* target, zk_int32 damageParamId,
                         const Vector4& position, const Vector4& direction);
+
 // False without a physics world; else whether a box of the half extents at the position,
 // oriented from +Z to the direction, hits anything on the collision layer.
 bool ChrQueryThrowBox(const Vector4& position, const Vector4& direction, const Vector4& extents,

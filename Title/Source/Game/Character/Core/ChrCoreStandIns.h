@@ -1,17 +1,100 @@
 // Stand-in for: character core records
-// Recording stand-ins for the small records the character object builds and steps but whose own
-// modules come later: its two per-frame request records, the set-up and action sub-records, the
-// vitals record and the interface buffer. Each records its calls in the shared GameCallLog as
+// Recording stand-ins for the records the character object builds and steps and the small tables
+// the character core reads, whose own modules come later: its two per-frame request records, the
+// set-up and action sub-records, the vitals record and the interface buffer; the team types and
+// vow displays, the pending-damage queue, the display name of a parameter row and the self hit;
+// and three tables that are not among the character manager's 82 (the character modes, the key
+// table and the landing effects). Each records its calls in the shared GameCallLog as
 // "<Class>.<Hook>" (tests turn the log on) and answers from public fields that tests set; set-ups
 // fail for the class names listed in ChrStandInControl (ChrStandInSupport.h).
 //
 // Delete each when the real one lands. Main thread only.
 #pragma once
 
+#include <vector>
+
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
+#include "Title/Source/Game/World/Hit/HitDamageModifiers.h"
 
 class CharacterCtrl;
 struct GameFrameRecord;
+
+// ---- Character core (delete when the character's records and components land) ----
+
+// The team type of a character by the kind byte of its state record (0 until set).
+struct ChrTeamTypeTable {
+    static zk_uint8 Get(zk_uint8 kind);
+    static void Set(zk_uint8 kind, zk_uint8 teamType);
+    static void Reset();
+};
+
+// The character manager's rows of the vow displays by display id: per rank (0 to 4) the value of
+// the vow indicator's full-body effect and the appearance value. No row until a test sets one.
+struct ChrVowDisplayTable {
+    static constexpr zk_int32 kRankCount = 5;
+    struct Row {
+        zk_int32 indicatorValues[kRankCount] = {};
+        zk_int32 appearanceValues[kRankCount] = {};
+    };
+    // Null when the table holds no row of the id.
+    static const Row* Find(zk_int32 displayId);
+    static void Set(zk_int32 displayId, const Row& row);
+    static void Reset();
+};
+
+// A record of the character's pending-damage component.
+struct ChrQueuedDamage {
+    zk_int32 word = 0;
+    zk_int32 damageParamId = 0;
+    HitDamageModifiers modifiers;
+};
+
+// Queues the record on the character's pending-damage component: taken only when both words are
+// not 0 and fewer than four records wait. True when taken.
+bool ChrQueueDamage(CharacterCtrl* character, const ChrQueuedDamage& record);
+
+// What waits for a character (tests read it), and the queues emptied.
+const std::vector<ChrQueuedDamage>& GetChrQueuedDamage(const CharacterCtrl* character);
+
+void ClearChrQueuedDamage();
+
+// The display name of a character parameter row (empty text in the stand-in).
+const zk_wchar* ChrParamDisplayName(const void* row);
+
+// The hit a character receives from itself for a damage parameter (logged "ChrDeliverSelfHit.Deliver
+// <id>").
+void ChrDeliverSelfHit(CharacterCtrl* character, zk_int32 damageParamId);
+
+// Three tables the characters read that are not among the manager's 82: the character-mode table
+// (modes 1 to 17: team value, full-body effect id, second effect id), the further table keyed by
+// a character's param id, and the landing effects by ground kind (32 words a row, the row named by
+// the move row). Tests give images (kept, not copied); the rows are read at fixed offsets, so a
+// table whose rows are shorter than GetRequiredRowSize is refused with a log line and its slot
+// stays empty. Delete each when its real table lands.
+class ChrStandInTables {
+public:
+    enum Kind : zk_int32 { kChrModeParam = 0, kChrKeyParam, kChrLandingEffectParam, kKindCount };
+
+    static zk_size_t GetRequiredRowSize(Kind kind);
+    static const char* GetName(Kind kind);
+    // Keeps the image or, refused, empties the slot; answers whether it was kept. A null image
+    // empties the slot.
+    bool SetTable(Kind kind, const void* image, zk_size_t size);
+    // The row data of the id, or null (no table, no such row, a kind outside the list).
+    const void* FindRow(Kind kind, zk_int32 id) const;
+    // The mode's row (modes 1 to 17 only), or null.
+    const void* FindModeRow(zk_int32 mode) const;
+    void Clear();
+
+private:
+    struct Slot {
+        const void* image = nullptr;
+        zk_size_t size = 0;
+    };
+    Slot m_slots[kKindCount];
+};
+
+ChrStandInTables& GetChrStandInTables();
 
 // ---- The two per-frame request records (delete when their own records land) ----
 

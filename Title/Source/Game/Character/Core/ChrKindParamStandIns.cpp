@@ -1,22 +1,20 @@
+#include "Title/Source/Game/Character/Neighbours/OnlineServicesStandInCharacter.h"
 #include "Title/Source/Game/Character/Core/ChrKindParamStandIns.h"
 
 #include <algorithm>
 
 #include "ClassLibrary/Core/Reflection/ZKStartupRegistration.h"
+#include "Title/Source/Game/Character/CharacterCtrl.h"
 #include "Title/Source/Game/Character/Core/ChrStandInSupport.h"
+#include "Title/Source/Game/Character/Core/PlayerCtrlStandIns.h"
 
-namespace ChrGameParamStandInsDetail {
-
-NetSessionStandInControl& SessionControl() {
-    static NetSessionStandInControl control;
-    return control;
-}
+namespace ChrKindParamStandInsDetail {
 
 bool IdInRange(zk_int32 id) {
     return id >= 0 && id < PlayerGameParamCalculator::kIdCount;
 }
 
-}  // namespace ChrGameParamStandInsDetail
+}  // namespace ChrKindParamStandInsDetail
 
 // ---- PlayerGameParamCalculator
 
@@ -40,11 +38,11 @@ void PlayerGameParamCalculator::Finalize() {
 }
 
 zk_float32 PlayerGameParamCalculator::GetLoadReduction(zk_int32 id) const {
-    return ChrGameParamStandInsDetail::IdInRange(id) ? loadReductions[id] : 0.0f;
+    return ChrKindParamStandInsDetail::IdInRange(id) ? loadReductions[id] : 0.0f;
 }
 
 zk_float32 PlayerGameParamCalculator::GetLoadValue(zk_int32 id) const {
-    return ChrGameParamStandInsDetail::IdInRange(id) ? loadValues[id] : 1.0f;
+    return ChrKindParamStandInsDetail::IdInRange(id) ? loadValues[id] : 1.0f;
 }
 
 zk_float32 PlayerGameParamCalculator::GetLackOfStatsPenalty(const ChrLackOfStatsRequest& request) const {
@@ -73,33 +71,11 @@ zk_float32 PlayerGameParamCalculator::GetLevelAdjust(GameEntity* target) const {
 
 zk_float32 PlayerGameParamCalculator::GetStatFactor(zk_int32 id, zk_float32 x) const {
     (void)x;
-    return ChrGameParamStandInsDetail::IdInRange(id) ? statFactors[id] : 1.0f;
+    return ChrKindParamStandInsDetail::IdInRange(id) ? statFactors[id] : 1.0f;
 }
 
 zk_float32 PlayerGameParamCalculator::GetWeaponStatFactor(zk_int32 kind, zk_float32 x) const {
     (void)kind;
     (void)x;
     return weaponStatFactor;
-}
-
-// ---- Sessions
-
-NetSessionStandInControl& GetNetSessionStandInControl() {
-    return ChrGameParamStandInsDetail::SessionControl();
-}
-
-void ResetNetSessionStandInControl() {
-    ChrGameParamStandInsDetail::SessionControl() = NetSessionStandInControl();
-}
-
-GameEntity* NetGetSessionMemberCharacter(zk_int32 memberId) {
-    return memberId == kNetSessionHostMemberId ? ChrGameParamStandInsDetail::SessionControl().hostMember
-                                               : nullptr;
-}
-
-bool NetIsFlaggedSessionMember(const GameEntity* character) {
-    if (!character) return false;
-    const std::vector<const GameEntity*>& members =
-        ChrGameParamStandInsDetail::SessionControl().flaggedMembers;
-    return std::find(members.begin(), members.end(), character) != members.end();
 }

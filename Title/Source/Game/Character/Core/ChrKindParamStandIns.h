@@ -1,18 +1,15 @@
-// Recording stand-ins for what the game-parameter calculator and the character's gravity control
-// ask of modules that come later: the player character and its calculator and the multiplayer
-// session's member tests (the equipment data's stand-in is EquipDataStandIns.h). Each answers from public fields that tests set; the player's calculator
-// logs "<Class>.<Hook>" in the shared GameCallLog (tests turn the log on).
+// Stand-in for: player and enemy parameter calculators
+// The player's game-parameter calculator, which the player's controllers will bring: the operations
+// the player replaces answer public fields that tests set; it logs "<Class>.<Hook>" in the shared
+// GameCallLog (tests turn the log on).
 //
-// Delete each when the real one lands. Main thread only.
+// Delete when the real one lands. Main thread only.
 #pragma once
 
-#include <vector>
-
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
-#include "Title/Source/Game/Character/CharacterCtrl.h"
 #include "Title/Source/Game/Character/ChrGameParamCalculator.h"
-#include "Title/Source/Game/Character/SpEffect/SpEffectStandIns.h"
 
+class CharacterCtrl;
 class GameEntity;
 
 // ---- The player character (delete when the player's controllers land): the special-effect
@@ -63,22 +60,3 @@ public:
     zk_float32 playerRateA = 1.0f;
     zk_float32 weaponStatFactor = 1.0f;
 };
-
-// ---- The multiplayer session's member tests (delete when the session layer lands)
-
-// The session registry's member id of the session's host.
-inline constexpr zk_int32 kNetSessionHostMemberId = 0x7F00;
-
-// What the session layer answers, set by tests.
-struct NetSessionStandInControl {
-    // The character the registry returns for member id 0x7F00.
-    GameEntity* hostMember = nullptr;
-    // Characters whose network type marks a session member with its member flag set.
-    std::vector<const GameEntity*> flaggedMembers;
-};
-NetSessionStandInControl& GetNetSessionStandInControl();
-void ResetNetSessionStandInControl();
-// The character the session registry returns for the member id (the host's only), or null.
-GameEntity* NetGetSessionMemberCharacter(zk_int32 memberId);
-// Whether the character's network type marks a session member with its member flag set.
-bool NetIsFlaggedSessionMember(const GameEntity* character);

@@ -1,7 +1,7 @@
 #include "Title/Source/Game/Character/Core/ChrStandInSupport.h"
 
 #include "Title/Source/App/GameWorldStandIns.h"
-#include "Title/Source/Game/Character/ChrManagerStandIns.h"
+#include "Title/Source/Game/Character/Core/ChrCoreStandIns.h"
 
 namespace ChrStandIns {
 

@@ -12,24 +12,14 @@
 // worker that runs the character's animation, never on both at once.
 #pragma once
 
-#include <cmath>
-#include <map>
-#include <string>
 #include <utility>
 #include <vector>
 
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
 #include "ClassLibrary/Core/Math/ZKMatrix44.h"
-#include "ClassLibrary/Core/Math/ZKVector4.h"
 #include "Title/Source/App/GameWorldStandIns.h"
-#include "Title/Source/Game/Character/CharacterModelCtrl.h"
-#include "Title/Source/Game/Character/ChrHandle.h"
-#include "Title/Source/Game/Character/Model/ChrModelCtrlStandIns.h"
-#include "Title/Source/Game/Character/SpEffect/SpEffectTypes.h"
-#include "Title/Source/Game/World/GameEntity.h"
-#include "Title/Source/Game/World/GameEntityHandle.h"
-#include "Title/Source/Game/World/NaviGraphLocationComponent.h"
 
+class CharacterModelCtrlStandIn;
 namespace ZKKR {
 class ZKAllocator;
 }
@@ -38,6 +28,29 @@ class CharacterCtrlBase;
 class ChrEquipHeapInterface;
 struct GameFrameRecord;
 class IDrawContext;
+
+// The equipment assembly's resident resources: its own resource file, the resident equipment
+// taken into use once that file is loaded, and a second list of resident copies.
+class ChrAsmResidentResManager : public GameStandIn {
+public:
+    ChrAsmResidentResManager() : GameStandIn("ChrAsmResidentResManager") {}
+    // Asks for its resource file through the application's mount device.
+    void RequestResourceFile() { Log("RequestResourceFile"); }
+    void ReleaseResourceFile() { Log("ReleaseResourceFile"); }
+    void ActivateResidentEquipment() { Log("ActivateResidentEquipment"); }
+    void ReleaseResidentEquipment() { Log("ReleaseResidentEquipment"); }
+    void ReleaseResidentCopies() { Log("ReleaseResidentCopies"); }
+    // The character manager's quality flags changed.
+    void RefreshQuality(bool highQuality, bool mediumQuality) {
+        LogValue("RefreshQuality", (highQuality ? 2 : 0) + (mediumQuality ? 1 : 0));
+    }
+    void Update(zk_float32 frameTime) {
+        ++updateCount;
+        lastFrameTime = frameTime;
+    }
+    zk_int32 updateCount = 0;
+    zk_float32 lastFrameTime = 0.0f;
+};
 
 // The appearance controller (not owned by the character).
 class ChrAsmCtrl {

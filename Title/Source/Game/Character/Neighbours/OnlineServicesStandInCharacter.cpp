@@ -4,17 +4,242 @@
 
 #include "Title/Source/Game/Character/CharacterCtrl.h"
 #include "Title/Source/Game/Character/ChrNetworkDataCtrl.h"
-#include "Title/Source/Game/Character/ChrNetworkStandIns.h"
-#include "Title/Source/Game/Character/SpEffect/SpEffectStandIns.h"
+#include "Title/Source/Game/Character/ChrType.h"
 
-namespace NetSessionStandInsDetail {
+namespace OnlineServicesStandInCharacterDetail {
+
+NetManagerRegistry*& Registry() {
+    static NetManagerRegistry* registry = nullptr;
+    return registry;
+}
+
+NetSessionStandInControl& SessionControl() {
+    static NetSessionStandInControl control;
+    return control;
+}
+
+}  // namespace OnlineServicesStandInCharacterDetail
+
+// ---- Multiplayer
+
+bool NetPlayerManager::GetPlayerIndex(const CharacterCtrl* character, zk_uint16* index) const {
+    for (const Player& player : players) {
+        if (player.character != character) continue;
+        *index = player.index;
+        return true;
+    }
+    return false;
+}
+
+CharacterCtrl* NetPlayerManager::FindCharacterById(zk_int32 index) const {
+    for (const Player& player : players)
+        if (player.index == index) return player.character;
+    return nullptr;
+}
+
+NetManagerRegistry* GetNetManagerRegistry() {
+    return OnlineServicesStandInCharacterDetail::Registry();
+}
+
+void SetNetManagerRegistry(NetManagerRegistry* registry) {
+    OnlineServicesStandInCharacterDetail::Registry() = registry;
+}
+
+NetP2pPacketRegistry* NetGetP2pPacketRegistry() {
+    return GetNetManagerRegistry() ? GetNetManagerRegistry()->packets : nullptr;
+}
+
+NetPlayerManager* NetGetPlayerManager() {
+    return GetNetManagerRegistry() ? GetNetManagerRegistry()->players : nullptr;
+}
+
+NetSummonPendingStore* NetGetSummonManager() {
+    return GetNetManagerRegistry() ? GetNetManagerRegistry()->summons : nullptr;
+}
+
+NetEnemyManager* NetGetEnemyManager() {
+    return GetNetManagerRegistry() ? GetNetManagerRegistry()->enemies : nullptr;
+}
+
+NetSvrManager* NetGetSvrManager() {
+    return GetNetManagerRegistry() ? GetNetManagerRegistry()->server : nullptr;
+}
+
+NetParamBlock* NetGetCurrentParam() {
+    return GetNetManagerRegistry() ? GetNetManagerRegistry()->currentParam : nullptr;
+}
+
+NetMultiplayManager* NetGetMultiplayManager() {
+    return GetNetManagerRegistry() ? GetNetManagerRegistry()->multiplay : nullptr;
+}
+
+bool NetIsMultiplayIdle() {
+    return GetNetManagerRegistry() ? GetNetManagerRegistry()->multiplayIdle : true;
+}
+
+CharacterCtrl* NetFindMultiplayCharacter(zk_uint16 key) {
+    NetManagerRegistry* registry = GetNetManagerRegistry();
+    if (registry == nullptr) return nullptr;
+    for (const NetMultiplayCharacter& entry : registry->characters) {
+        if (entry.key != key) continue;
+        CharacterCtrlBase* character = entry.handle.GetCharacter();
+        return character != nullptr ? CharacterCtrl::CastFrom(character) : nullptr;
+    }
+    return nullptr;
+}
+
+namespace OnlineServicesStandInCharacterDetail {
+
+constexpr double kPi = 3.14159265358979323846;
+
+bool Contains(const std::vector<const CharacterCtrl*>& list, const CharacterCtrl* character) {
+    return std::find(list.begin(), list.end(), character) != list.end();
+}
+
+void Send(zk_int32 type, const CharacterCtrl* character, const zk_uint8* data, zk_size_t size) {
+    NetPacketManager* packets = NetGetPacketManager();
+    if (packets == nullptr || data == nullptr) return;
+    packets->Send(type, character, data, size);
+}
+
+}  // namespace OnlineServicesStandInCharacterDetail
+
+void NetPacketManager::Send(zk_int32 type, const CharacterCtrl* source, const zk_uint8* data,
+                            zk_size_t size) {
+    NetPacket packet;
+    packet.type = type;
+    packet.source = source;
+    packet.bytes.assign(data, data + size);
+    if (peer != nullptr) peer->received.push_back(packet);
+    sent.push_back(static_cast<NetPacket&&>(packet));
+}
+
+std::vector<NetPacket> NetPacketManager::SentOfType(zk_int32 type) const {
+    std::vector<NetPacket> out;
+    for (const NetPacket& packet : sent)
+        if (packet.type == type) out.push_back(packet);
+    return out;
+}
+
+NetSyncObject* NetSyncManager::FindPlayerObject(zk_uint16 playerIndex) {
+    auto it = players.find(playerIndex);
+    return it != players.end() ? &it->second : nullptr;
+}
+
+bool NetEnemySync::IsDrivenLocally(const CharacterCtrl* character) const {
+    return OnlineServicesStandInCharacterDetail::Contains(drivenLocally, character);
+}
+
+bool NetEnemySync::AllowsLocalControl(const CharacterCtrl* character) const {
+    return OnlineServicesStandInCharacterDetail::Contains(locallyControllable, character);
+}
+
+bool NetIsOnlineSetUp() {
+    const NetManagerRegistry* registry = GetNetManagerRegistry();
+    return registry != nullptr && registry->onlineSetUp;
+}
+
+NetPacketManager* NetGetPacketManager() {
+    return NetIsOnlineSetUp() ? GetNetManagerRegistry()->packetManager : nullptr;
+}
+
+NetSyncManager* NetGetSyncManager() {
+    return NetIsOnlineSetUp() ? GetNetManagerRegistry()->syncManager : nullptr;
+}
+
+NetEnemySync* NetGetEnemySync() {
+    return NetIsOnlineSetUp() ? GetNetManagerRegistry()->enemySync : nullptr;
+}
+
+zk_int32 NetCharacterToId(const CharacterCtrl* character) {
+    const NetManagerRegistry* registry = GetNetManagerRegistry();
+    if (registry == nullptr || character == nullptr) return 0;
+    for (const NetOnlineEntry& entry : registry->onlineIds)
+        if (entry.entity == character) return entry.id;
+    return 0;
+}
+
+GameEntity* NetGetCharacterByOnlineId(zk_int32 id) {
+    const NetManagerRegistry* registry = GetNetManagerRegistry();
+    if (registry == nullptr) return nullptr;
+    for (const NetOnlineEntry& entry : registry->onlineIds)
+        if (entry.id == id) return entry.entity;
+    return nullptr;
+}
+
+zk_float32 NetDequantizeYaw16(const zk_uint16 (&packed)[4]) {
+    return static_cast<zk_float32>(static_cast<zk_int16>(packed[3]) *
+                                   (OnlineServicesStandInCharacterDetail::kPi / 32767.0));
+}
+
+bool NetEnemyIsDrivenLocally(const CharacterCtrl* character) {
+    const NetEnemySync* sync = NetGetEnemySync();
+    return sync == nullptr || sync->IsDrivenLocally(character);
+}
+
+bool NetEnemyAllowsLocalControl(const CharacterCtrl* character) {
+    const NetEnemySync* sync = NetGetEnemySync();
+    return sync == nullptr || sync->AllowsLocalControl(character);
+}
+
+void ChrNetworkSender::SendActionMessage(const CharacterCtrl* character, const zk_uint8* data,
+                                         zk_size_t size) {
+    NetPacketManager* packets = NetGetPacketManager();
+    if (packets == nullptr || data == nullptr) return;
+    if (character != nullptr && ChrType::GetRole(character->GetChrType()) == kChrTypeRoleLocalPlayer) {
+        NetPacket echo;
+        echo.type = kNetPacketAction;
+        echo.source = character;
+        echo.bytes.assign(data, data + size);
+        packets->echoed.push_back(static_cast<NetPacket&&>(echo));
+    }
+    packets->Send(kNetPacketAction, character, data, size);
+}
+
+void ChrNetworkSender::SendShortActionMessage(const CharacterCtrl* character, const zk_uint8* data,
+                                              zk_size_t size) {
+    OnlineServicesStandInCharacterDetail::Send(kNetPacketShortAction, character, data, size);
+}
+
+void ChrNetworkSender::SendLockOn(const CharacterCtrl* character, zk_int32 type, const zk_uint8* data,
+                                  zk_size_t size) {
+    OnlineServicesStandInCharacterDetail::Send(type, character, data, size);
+}
+
+void ChrNetworkSender::SendShortPacket(const CharacterCtrl* character, const zk_uint8* data, zk_size_t size) {
+    OnlineServicesStandInCharacterDetail::Send(kNetPacketShort, character, data, size);
+}
+
+// ---- Sessions
+
+NetSessionStandInControl& GetNetSessionStandInControl() {
+    return OnlineServicesStandInCharacterDetail::SessionControl();
+}
+
+void ResetNetSessionStandInControl() {
+    OnlineServicesStandInCharacterDetail::SessionControl() = NetSessionStandInControl();
+}
+
+GameEntity* NetGetSessionMemberCharacter(zk_int32 memberId) {
+    return memberId == kNetSessionHostMemberId ? OnlineServicesStandInCharacterDetail::SessionControl().hostMember
+                                               : nullptr;
+}
+
+bool NetIsFlaggedSessionMember(const GameEntity* character) {
+    if (!character) return false;
+    const std::vector<const GameEntity*>& members =
+        OnlineServicesStandInCharacterDetail::SessionControl().flaggedMembers;
+    return std::find(members.begin(), members.end(), character) != members.end();
+}
+
+namespace OnlineServicesStandInCharacterDetail {
 
 NetSessionManager*& Installed() {
     static NetSessionManager* session = nullptr;
     return session;
 }
 
-}  // namespace NetSessionStandInsDetail
+}  // namespace OnlineServicesStandInCharacterDetail
 
 NetPacketReceiver::~NetPacketReceiver() = default;
 
@@ -55,11 +280,11 @@ bool NetSessionManager::IsDrivenByPeer(const GameEntity* entity, NetPeerId peer)
 }
 
 NetSessionManager* NetGetSessionManager() {
-    return NetSessionStandInsDetail::Installed();
+    return OnlineServicesStandInCharacterDetail::Installed();
 }
 
 void NetSetSessionManager(NetSessionManager* session) {
-    NetSessionStandInsDetail::Installed() = session;
+    OnlineServicesStandInCharacterDetail::Installed() = session;
 }
 
 GameEntity* NetIdToEntity(zk_int32 id) {

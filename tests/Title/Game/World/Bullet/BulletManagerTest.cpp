@@ -11,7 +11,6 @@
 
 #include "BulletTestSupport.h"
 #include "Title/Source/Game/Character/Neighbours/OnlineServicesStandInCharacter.h"
-#include "Title/Source/Game/Character/SpEffect/SpEffectStandIns.h"
 #include "Title/Source/Game/World/Bullet/BulletNetPackets.h"
 #include "Title/Source/Game/World/EntityStandIns.h"
 

@@ -15,7 +15,6 @@
 #include "Title/Source/Game/Character/CharacterCtrl.h"
 #include "Title/Source/Game/Character/ChrAttributeRecord.h"
 #include "Title/Source/Game/Character/Neighbours/OnlineServicesStandInCharacter.h"
-#include "Title/Source/Game/Character/SpEffect/SpEffectStandIns.h"
 #include "Title/Source/Game/World/Bullet/BulletOwnerStandIns.h"
 #include "Title/Source/Game/World/ChrAttributeTable.h"
 
