@@ -9,6 +9,8 @@
 #include "Title/Game/Character/ChrLadderTestWorld.h"
 #include "Title/Source/Game/Character/CharacterModule.h"
 #include "Title/Source/Game/Map/MapStandIns.h"
+#include "Title/Source/Game/Character/Neighbours/MapObjectStandInCharacter.h"
+#include "Title/Source/Game/Character/Action/ChrLadderStandIns.h"
 
 namespace ChrLadderBenchDetail {
 

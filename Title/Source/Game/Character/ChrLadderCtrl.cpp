@@ -18,6 +18,8 @@
 #include "Title/Source/Game/Character/ChrType.h"
 #include "Title/Source/Game/Character/Motion/ChrMotionReads.h"
 #include "Title/Source/Game/World/EntityStandIns.h"
+#include "Title/Source/Game/Character/Neighbours/MapObjectStandInCharacter.h"
+#include "Title/Source/Game/Character/Action/ChrLadderStandIns.h"
 
 namespace ChrLadderCtrlDetail {
 // Request counters.

@@ -16,13 +16,13 @@
 #include "Title/Source/Game/Character/ChrEventTriggerCtrl.h"
 #include "Title/Source/Game/Character/ChrGrabActionCtrl.h"
 #include "Title/Source/Game/Character/ChrLadderCtrl.h"
+#include "Title/Source/Game/Character/Action/ChrThrowStandIns.h"
 #include "Title/Source/Game/Character/Action/ChrLadderStandIns.h"
 #include "Title/Source/Game/Character/Neighbours/MapObjectStandInCharacter.h"
 #include "Title/Source/Game/Character/ChrPhysicalProxy.h"
 #include "Title/Source/Game/Character/ChrPhysicsCtrl.h"
 #include "Title/Source/Game/Character/ChrPositionFixCtrl.h"
 #include "Title/Source/Game/Character/ChrStatusRecord.h"
-#include "Title/Source/Game/Character/Action/ChrThrowStandIns.h"
 
 namespace ChrActionMixTestDetail {
 

@@ -18,7 +18,7 @@
 #include "Title/Source/Game/Character/ChrManipulator.h"
 #include "Title/Source/Game/Character/ChrMotionStateRecord.h"
 #include "Title/Source/Game/Character/ChrStaminaCtrl.h"
-#include "Title/Source/Game/Character/PlayerJumpStandIns.h"
+#include "Title/Source/Game/Character/Action/ChrKindActionStandIns.h"
 
 namespace ChrJumpCtrlTest {
 

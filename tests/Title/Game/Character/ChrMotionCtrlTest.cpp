@@ -20,7 +20,6 @@
 #include "Title/Source/App/GameWorldStandIns.h"
 #include "Title/Source/Game/Character/ChrMorphemeCtrl.h"
 #include "Title/Source/Game/Character/ChrEventTrackHandler.h"
-#include "Title/Source/Game/Character/ChrMotionCtrlStandIns.h"
 #include "Title/Source/Graphics/Animation/BoneDriverSet.h"
 #include "Title/Source/Graphics/Animation/ModelBonePose.h"
 #include "Title/Source/Graphics/Morpheme/MorphemeChrCtrl.h"

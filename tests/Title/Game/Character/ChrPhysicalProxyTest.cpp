@@ -18,7 +18,7 @@
 #include "Title/Source/App/NvNaviGraphCostEstimator.h"
 #include "Title/Source/Game/Character/CharacterCtrl.h"
 #include "Title/Source/Game/Character/ChrNaviGraphLocationComponent.h"
-#include "Title/Source/Game/Character/ChrPhysicalProxyStandIns.h"
+#include "Title/Source/Game/Character/Neighbours/MapObjectStandInCharacter.h"
 #include "Title/Source/Game/Map/MapStandIns.h"
 #include "Title/Source/Game/Physics/PXCharacterRigidBody.h"
 #include "Title/Source/Game/Physics/PXEntity.h"

@@ -9,7 +9,6 @@
 
 #include "Title/Game/Character/ChrMapActionTestSupport.h"
 #include "Title/Source/Game/Character/Neighbours/MapObjectStandInCharacter.h"
-#include "Title/Source/Game/Character/ChrMotionCtrlStandIns.h"
 #include "Title/Source/Game/Character/ChrStatusRecord.h"
 
 namespace ChrRopeCtrlTestDetail {

@@ -1,24 +1,22 @@
 #include "Title/Source/Game/Character/Action/ChrKindActionStandIns.h"
 
+#include <vector>
+
+#include "ClassLibrary/Core/Kernel/ZKTypes.h"
 #include "Title/Source/App/GameWorldStandIns.h"
+#include "Title/Source/Game/Character/BossEnemyGeneratorCtrl.h"
+#include "Title/Source/Game/Character/CharacterActionCtrl.h"
 #include "Title/Source/Game/Character/CharacterCtrl.h"
+#include "Title/Source/Game/Character/CharacterLockTargetCtrl.h"
 #include "Title/Source/Game/Character/ChrActionServices.h"
+#include "Title/Source/Game/Character/ChrActionSfxCtrl.h"
+#include "Title/Source/Game/Character/ChrEventActionCtrl.h"
+#include "Title/Source/Game/Character/ChrItemCtrl.h"
+#include "Title/Source/Game/Character/ChrJumpCtrl.h"
+#include "Title/Source/Game/Character/ChrRopeCtrl.h"
 #include "Title/Source/Game/Character/Motion/ChrMorphemeKindStandIns.h"
+#include "Title/Source/Game/Character/PlayerStanceCtrl.h"
 #include "Title/Source/Game/World/GameManager.h"
-
-void EnemyOperator::MakeCompanions(CharacterCtrl* character, ChrInitInfo& info) {
-    if (character == nullptr) return;
-    ZKKR::ZKAllocator* heap = character->GetAllocator();
-    info.actionCtrl = NewGameObject<EnemyActionCtrl>(heap, "EnemyActionCtrl", character);
-    info.morphemeCtrl =
-        NewGameObject<EnemyMorphemeCtrl>(heap, "EnemyMorphemeCtrl", heap, nullptr, 0u, nullptr, 0u);
-}
-
-NetworkPlayerLockTargetCtrl::NetworkPlayerLockTargetCtrl(ZKKR::ZKAllocator* allocator,
-                                                         const zk_uint8 (&bytes)[8], zk_int32 value)
-    : CharacterLockTargetCtrl(allocator), lockOnValue(value) {
-    for (zk_int32 i = 0; i < 8; ++i) lockOnBytes[i] = bytes[i];
-}
 
 bool PlayerActionCtrl::Initialize() {
     const bool made = CharacterActionCtrl::Initialize();

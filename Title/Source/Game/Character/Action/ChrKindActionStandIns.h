@@ -1,21 +1,14 @@
-// Stand-ins for the character kinds' own controllers, which come with the player and enemy
-// controllers:
-//   - PlayerOperator (the local player), EnemyOperator and BossOperator: each drives its character
-//     with a plain manipulator, as the null operator does, and keeps the AI values its creator
-//     handed it; the enemy operator also makes its companions (the enemy action and morpheme
-//     controls) for the creation record;
-//   - PlayerActionCtrl, EnemyActionCtrl and BossActionCtrl: the base action control; the player's
-//     also runs its stance machine, the manipulator's gesture request, its jump control (the
-//     player's) and its item-use control each update and cancels the item use on a hit; the
-//     enemies' and bosses' own an effect-end queue and flush it each update, and the enemies' also
-//     step their jump control; the bosses' also own the add generator and the boss hook, set both
-//     up with the boss and step the add generator each update; the player's and the enemies' each
-//     own a rope control and an event-action control, step them each update and, on a hit, reset
-//     the rope ride and force a running interaction to its end;
-//   - PlayerLockTargetCtrl, EnemyLockTargetCtrl (keeps its lock-on value) and
-//     NetworkPlayerLockTargetCtrl (keeps its eight lock-on bytes and value): the base lock-on
-//     control.
-// Tests tell the kinds apart by their classes.
+// Stand-in for: player and enemy action controls
+// Stand-ins for the character kinds' own action controls, which come with the player and enemy
+// controllers: PlayerActionCtrl, EnemyActionCtrl and BossActionCtrl run the base action control;
+// the player's also runs its stance machine, the manipulator's gesture request, its jump control
+// (PlayerJumpCtrl, which replaces the per-frame step and both velocity queries and answers the
+// velocity tests set) and its item-use control each update and cancels the item use on a hit; the
+// enemies' and bosses' own an effect-end queue and flush it each update, and the enemies' also step
+// their jump control; the bosses' also own the add generator and the boss hook, set both up with
+// the boss and step the add generator each update; the player's and the enemies' each own a rope
+// control and an event-action control, step them each update and, on a hit, reset the rope ride
+// and force a running interaction to its end. Tests tell the kinds apart by their classes.
 //
 // Delete each when the real one lands. Main thread only.
 #pragma once
@@ -23,38 +16,29 @@
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
 #include "Title/Source/Game/Character/BossEnemyGeneratorCtrl.h"
 #include "Title/Source/Game/Character/CharacterActionCtrl.h"
-#include "Title/Source/Game/Character/CharacterLockTargetCtrl.h"
-#include "Title/Source/Game/Character/Operator/ChrKindOperatorStandIns.h"
 #include "Title/Source/Game/Character/ChrActionSfxCtrl.h"
 #include "Title/Source/Game/Character/ChrEventActionCtrl.h"
 #include "Title/Source/Game/Character/ChrItemCtrl.h"
 #include "Title/Source/Game/Character/ChrJumpCtrl.h"
 #include "Title/Source/Game/Character/ChrRopeCtrl.h"
-#include "Title/Source/Game/Character/PlayerJumpStandIns.h"
 #include "Title/Source/Game/Character/PlayerStanceCtrl.h"
 
-struct ChrInitInfo;
+struct GameFrameRecord;
 
-class PlayerOperator : public ChrPlainOperatorStandIn {
+class PlayerJumpCtrl : public ChrJumpCtrl {
 public:
-    using ChrPlainOperatorStandIn::ChrPlainOperatorStandIn;
-};
+    ~PlayerJumpCtrl() override { m_owner = nullptr; }
+    void Finalize() override { m_owner = nullptr; }
+    void Update(zk_float32 frameTime) override { updates.push_back(frameTime); }
+    void GetKind4JumpVelocity(Vector4* out) const override {
+        if (out != nullptr) *out = keptVelocity;
+    }
+    void GetKind5JumpVelocity(Vector4* out) const override {
+        if (out != nullptr) *out = keptVelocity;
+    }
 
-class EnemyOperator : public ChrPlainOperatorStandIn {
-public:
-    EnemyOperator(CharacterCtrl* owner, const ChrAiValues& ai)
-        : ChrPlainOperatorStandIn(owner), aiValues(ai) {}
-    // The operator's companions on the character's heap, into the record: an enemy action control
-    // and an enemy morpheme control (each null when it gets no memory).
-    static void MakeCompanions(CharacterCtrl* character, ChrInitInfo& info);
-    ChrAiValues aiValues;
-};
-
-class BossOperator : public ChrPlainOperatorStandIn {
-public:
-    BossOperator(CharacterCtrl* owner, const ChrAiValues& ai)
-        : ChrPlainOperatorStandIn(owner), aiValues(ai) {}
-    ChrAiValues aiValues;
+    Vector4 keptVelocity = {0.0f, 0.0f, 0.0f, 0.0f};
+    std::vector<zk_float32> updates;
 };
 
 class PlayerActionCtrl : public CharacterActionCtrl {
@@ -118,23 +102,4 @@ public:
 private:
     BossEnemyGeneratorCtrl m_enemyGeneratorCtrl;
     BossUniqueBaseCtrl m_uniqueCtrl;
-};
-
-class PlayerLockTargetCtrl : public CharacterLockTargetCtrl {
-public:
-    using CharacterLockTargetCtrl::CharacterLockTargetCtrl;
-};
-
-class EnemyLockTargetCtrl : public CharacterLockTargetCtrl {
-public:
-    EnemyLockTargetCtrl(ZKKR::ZKAllocator* allocator, zk_int32 value)
-        : CharacterLockTargetCtrl(allocator), lockOnValue(value) {}
-    zk_int32 lockOnValue;
-};
-
-class NetworkPlayerLockTargetCtrl : public CharacterLockTargetCtrl {
-public:
-    NetworkPlayerLockTargetCtrl(ZKKR::ZKAllocator* allocator, const zk_uint8 (&bytes)[8], zk_int32 value);
-    zk_uint8 lockOnBytes[8];
-    zk_int32 lockOnValue;
 };

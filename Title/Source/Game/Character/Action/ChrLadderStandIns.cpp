@@ -1,9 +1,15 @@
 #include "Title/Source/Game/Character/Action/ChrLadderStandIns.h"
 
+#include <vector>
+
+#include "ClassLibrary/Core/Kernel/ZKTypes.h"
+#include "ClassLibrary/Core/Math/ZKMatrix44.h"
 #include "ClassLibrary/Core/Reflection/ZKStartupRegistration.h"
 #include "Title/Source/Game/Character/CharacterActionCtrl.h"
 #include "Title/Source/Game/Character/CharacterCtrl.h"
 #include "Title/Source/Game/Character/ChrLadderCtrl.h"
+#include "Title/Source/Game/World/EntityStandIns.h"
+#include "Title/Source/Game/World/GameEntityHandle.h"
 
 // ---- LadderRegistry
 
@@ -114,50 +120,4 @@ void ChrLadderRequestWeaponRestore(CharacterCtrl* character, zk_int32 hand) {
 
 void ChrLadderRestoreWeaponHold(CharacterCtrl* character) {
     GetChrLadderStandInControl().weaponCalls.push_back({character, 3, 0});
-}
-
-// ---- MapObjGimmickComponent
-
-ZKRF::ZKRuntimeClass* MapObjGimmickComponent::GetRuntimeClass() const {
-    return ZKRF::GetRuntimeClassOf<MapObjGimmickComponent>();
-}
-
-MapObjGimmickComponent* GetMapObjGimmickComponent(GameEntity* entity) {
-    return entity != nullptr ? entity->FindComponent<MapObjGimmickComponent>() : nullptr;
-}
-
-bool IsMapObjModelLoaded(GameEntity* entity) {
-    const MapObjGimmickComponent* gimmick = GetMapObjGimmickComponent(entity);
-    return gimmick != nullptr && gimmick->modelLoaded;
-}
-
-bool GetMapObjDummyPolyMatrix(GameEntity* entity, zk_int32 id, Matrix44* out) {
-    const MapObjGimmickComponent* gimmick = GetMapObjGimmickComponent(entity);
-    if (gimmick == nullptr || out == nullptr) return false;
-    for (const MapObjGimmickComponent::DummyPoly& dummy : gimmick->dummyPolys) {
-        if (dummy.id != id) continue;
-        *out = dummy.matrix;
-        return true;
-    }
-    return false;
-}
-
-zk_int32 GetMapObjParamWord(GameEntity* entity) {
-    const MapObjGimmickComponent* gimmick = GetMapObjGimmickComponent(entity);
-    return gimmick != nullptr ? gimmick->paramWord : 0;
-}
-
-bool IsMapObjGimmickStateTwo(GameEntity* entity) {
-    const MapObjGimmickComponent* gimmick = GetMapObjGimmickComponent(entity);
-    return gimmick != nullptr && gimmick->gimmickState == 2;
-}
-
-zk_int8 GetMapObjFloorMaterial(GameEntity* entity) {
-    const MapObjGimmickComponent* gimmick = GetMapObjGimmickComponent(entity);
-    return gimmick != nullptr ? gimmick->floorMaterial : static_cast<zk_int8>(-1);
-}
-
-void RegisterLadderStandIns() {
-    ZKRF::NameClass<MapObjGimmickComponent>(ZKRF_NAMES("MapObjGimmickComponent"));
-    ZKRF::LinkBaseClass<MapObjGimmickComponent, MapEntityComponent>();
 }

@@ -1,8 +1,9 @@
+// Stand-in for: ladders
 // Recording stand-ins for what the ladder control asks of modules that come later: the ladder
 // registry the character manager holds (which characters are on which ladder), the action-start
-// test, the weapon stow and restore of the equipment's hand states, and the ladder map object's
-// gimmick component (its model, dummy polygons, parameter word, gimmick state and the floor
-// material under it). Each answers from public fields that tests set and keeps what it was asked.
+// test and the weapon stow and restore of the equipment's hand states. Each answers from public
+// fields that tests set (ChrLadderStandInControl) and keeps what it was asked; the ladder map
+// object's gimmick component is with the other map-object stand-ins.
 //
 // Delete each when the real one lands. Main thread only.
 #pragma once
@@ -54,6 +55,7 @@ private:
     const Entry* Find(const CharacterCtrl* character) const;
     Entry m_entries[kEntryCount];
 };
+
 LadderRegistry& GetLadderRegistry();
 
 // ---- The action services the ladder control calls (delete when the action utilities land)
@@ -73,45 +75,20 @@ struct ChrLadderStandInControl {
     };
     std::vector<WeaponCall> weaponCalls;
 };
+
 ChrLadderStandInControl& GetChrLadderStandInControl();
+
 void ResetChrLadderStandIns();
 
 // Whether the character may start an action now, and an interaction.
 bool ChrLadderCanStartAction(const CharacterCtrl* character);
+
 bool ChrLadderCanStartInteraction(const CharacterCtrl* character);
+
 // Puts the hand's weapon away (hand -1 or -2) while the hands are busy, and takes it out again.
 void ChrLadderRequestWeaponStow(CharacterCtrl* character, zk_int32 hand);
+
 void ChrLadderRequestWeaponRestore(CharacterCtrl* character, zk_int32 hand);
+
 // The weapon hold the character had before the action.
 void ChrLadderRestoreWeaponHold(CharacterCtrl* character);
-
-// ---- The gimmick component of an interactive map object (delete when the map objects land)
-
-class MapObjGimmickComponent : public MapEntityComponent {
-public:
-    ZKRF::ZKRuntimeClass* GetRuntimeClass() const override;
-
-    struct DummyPoly {
-        zk_int32 id = 0;
-        Matrix44 matrix = Matrix44::Identity();
-    };
-    // World-space matrices of the object's dummy polygons.
-    std::vector<DummyPoly> dummyPolys;
-    bool modelLoaded = true;
-    // The word of the object's map-object parameter row.
-    zk_int32 paramWord = 0;
-    zk_int32 gimmickState = 0;
-    // The floor material id under the object.
-    zk_int8 floorMaterial = 0;
-};
-// The entity's gimmick component; null for null or without one.
-MapObjGimmickComponent* GetMapObjGimmickComponent(GameEntity* entity);
-bool IsMapObjModelLoaded(GameEntity* entity);
-// False (out untouched) without the component or the dummy polygon.
-bool GetMapObjDummyPolyMatrix(GameEntity* entity, zk_int32 id, Matrix44* out);
-zk_int32 GetMapObjParamWord(GameEntity* entity);
-// Gimmick state 2: the object does not accept climbers.
-bool IsMapObjGimmickStateTwo(GameEntity* entity);
-// -1 without the component.
-zk_int8 GetMapObjFloorMaterial(GameEntity* entity);
-void RegisterLadderStandIns();

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
+#include "ClassLibrary/Core/Math/ZKMatrix44.h"
 #include "ClassLibrary/Core/Math/ZKVector4.h"
 #include "Framework/Source/Resource/ParamTable.h"
 #include "Title/Source/App/AppLog.h"
@@ -14,8 +15,22 @@
 #include "Title/Source/Game/Character/CharacterManager.h"
 #include "Title/Source/Game/Character/ChrGrabActionCtrl.h"
 #include "Title/Source/Game/Character/ChrHandle.h"
+#include "Title/Source/Game/Character/Core/ChrStandInSupport.h"
 #include "Title/Source/Game/Character/Motion/ChrMotionReads.h"
+#include "Title/Source/Game/World/ChrAttributeTable.h"
+#include "Title/Source/Game/World/GameEntityHandle.h"
 #include "Title/Source/Game/World/GameManager.h"
+#include "Title/Source/Game/World/Hit/AttackHitManager.h"
+#include "Title/Source/Game/World/Hit/HitDamageModifiers.h"
+#include "Title/Source/Game/World/Hit/HitReactions.h"
+
+void ChrThrowSubRecord::StartThrow(const Vector4& direction, const Vector4& scaledDirection, zk_int32 value) {
+    ChrStandInLog(GetName(), "StartThrow");
+    ++throwCount;
+    throwDirection = direction;
+    throwScaledDirection = scaledDirection;
+    throwValue = value;
+}
 
 namespace ChrThrowStandInsDetail {
 

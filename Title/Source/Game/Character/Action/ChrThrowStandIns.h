@@ -3,7 +3,7 @@
 // controllers' throw services whose own modules come later: the throw manager the character manager
 // holds (its records, created, stepped by the test, and the throw messages), the grab link table
 // (the pairs of grabbing and grabbed characters, stepped at the end of each character update) and
-// pair table A, the GrabParam look-up (tests may place rows), the damage-row application of the
+// pair table A, the action control's throw sub-record, the GrabParam look-up (tests may place rows), the damage-row application of the
 // escape attack and the obstruction query on collision layer 43. What each was handed is kept in
 // public fields tests read; the tables log "<Class>.<Hook>" in the shared GameCallLog.
 //
@@ -14,14 +14,30 @@
 #include <vector>
 
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
+#include "ClassLibrary/Core/Math/ZKMatrix44.h"
 #include "ClassLibrary/Core/Math/ZKVector4.h"
 #include "Title/Source/App/GameWorldStandIns.h"
 #include "Title/Source/Game/Character/ChrHandle.h"
+#include "Title/Source/Game/Character/Core/ChrCoreStandIns.h"
+#include "Title/Source/Game/World/GameEntityHandle.h"
+#include "Title/Source/Game/World/Hit/HitDamageModifiers.h"
 
 class CharacterCtrl;
 namespace ZKKR {
 class ZKAllocator;
 }
+
+// Sub-record 6 of the action control: the throw control.
+class ChrThrowSubRecord : public ChrActionSubRecord {
+public:
+    ChrThrowSubRecord() : ChrActionSubRecord("ChrThrowSubRecord") {}
+    // Starts a throw along the direction, with the scaled direction and the damage control value.
+    virtual void StartThrow(const Vector4& direction, const Vector4& scaledDirection, zk_int32 value);
+    zk_int32 throwCount = 0;
+    Vector4 throwDirection = {0.0f, 0.0f, 0.0f, 0.0f};
+    Vector4 throwScaledDirection = {0.0f, 0.0f, 0.0f, 0.0f};
+    zk_int32 throwValue = 0;
+};
 
 // The pairs of grabbing and grabbed characters, stepped with the frame time at the end of each
 // character update.

@@ -1,8 +1,8 @@
 // Stand-in for: character core records
 // Recording stand-ins for the records the character object builds and steps and the small tables
 // the character core reads, whose own modules come later: its two per-frame request records, the
-// set-up and action sub-records, the vitals record and the interface buffer; the team types and
-// vow displays, the pending-damage queue, the display name of a parameter row and the self hit;
+// set-up and action sub-records, the vitals record, the interface buffer, the move-hit record and
+// the look-target point; the team types and vow displays, the pending-damage queue, the display name of a parameter row and the self hit;
 // and three tables that are not among the character manager's 82 (the character modes, the key
 // table and the landing effects). Each records its calls in the shared GameCallLog as
 // "<Class>.<Hook>" (tests turn the log on) and answers from public fields that tests set; set-ups
@@ -14,10 +14,23 @@
 #include <vector>
 
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
+#include "ClassLibrary/Core/Math/ZKVector4.h"
 #include "Title/Source/Game/World/Hit/HitDamageModifiers.h"
 
 class CharacterCtrl;
 struct GameFrameRecord;
+
+// The record of a hit taken while moving: its kind (4 drives the move-hit blend) and weight.
+struct ChrMoveHitRecord {
+    zk_int32 kind = 0;
+    zk_float32 weight = 0.0f;
+};
+
+// The point the character looks and aims at (world space); a zero point is not yet set.
+struct ChrLookTargetRecord {
+    Vector4 point = {0.0f, 0.0f, 0.0f, 0.0f};
+    bool IsZero() const { return point.x == 0.0f && point.y == 0.0f && point.z == 0.0f && point.w == 0.0f; }
+};
 
 // ---- Character core (delete when the character's records and components land) ----
 

@@ -1,9 +1,28 @@
+#include "Title/Source/Game/Character/Action/ChrKindActionStandIns.h"
 #include "Title/Source/Game/Character/Operator/ChrKindOperatorStandIns.h"
 
+#include <vector>
+
+#include "ClassLibrary/Core/Kernel/ZKTypes.h"
 #include "Title/Source/App/GameWorldStandIns.h"
+#include "Title/Source/Game/Character/BossEnemyGeneratorCtrl.h"
+#include "Title/Source/Game/Character/CharacterActionCtrl.h"
 #include "Title/Source/Game/Character/CharacterCtrl.h"
-#include "Title/Source/Game/Character/Neighbours/OnlineServicesStandInCharacter.h"
+#include "Title/Source/Game/Character/CharacterLockTargetCtrl.h"
+#include "Title/Source/Game/Character/CharacterOperator.h"
+#include "Title/Source/Game/Character/ChrActionServices.h"
+#include "Title/Source/Game/Character/ChrActionSfxCtrl.h"
+#include "Title/Source/Game/Character/ChrEventActionCtrl.h"
+#include "Title/Source/Game/Character/ChrItemCtrl.h"
+#include "Title/Source/Game/Character/ChrJumpCtrl.h"
+#include "Title/Source/Game/Character/ChrManipulator.h"
+#include "Title/Source/Game/Character/ChrNetworkManipulator.h"
+#include "Title/Source/Game/Character/ChrRopeCtrl.h"
 #include "Title/Source/Game/Character/ChrType.h"
+#include "Title/Source/Game/Character/Motion/ChrMorphemeKindStandIns.h"
+#include "Title/Source/Game/Character/Neighbours/OnlineServicesStandInCharacter.h"
+#include "Title/Source/Game/Character/PlayerStanceCtrl.h"
+#include "Title/Source/Game/World/GameManager.h"
 
 namespace CharacterOperatorStandInsDetail {
 
@@ -149,4 +168,12 @@ void PlayerAiOperator::ReleaseManipulators() {
     ReleaseManipulator(m_ai);
     ReleaseManipulator(m_network);
     CharacterOperator::ReleaseManipulators();
+}
+
+void EnemyOperator::MakeCompanions(CharacterCtrl* character, ChrInitInfo& info) {
+    if (character == nullptr) return;
+    ZKKR::ZKAllocator* heap = character->GetAllocator();
+    info.actionCtrl = NewGameObject<EnemyActionCtrl>(heap, "EnemyActionCtrl", character);
+    info.morphemeCtrl =
+        NewGameObject<EnemyMorphemeCtrl>(heap, "EnemyMorphemeCtrl", heap, nullptr, 0u, nullptr, 0u);
 }

@@ -1,3 +1,4 @@
+// Stand-in for: player and enemy operators
 // Stand-ins for the derived operators and the manipulators of the player and enemy controllers,
 // which come later:
 //   - ChrNullOperator: attaches a plain manipulator and has no network data (the online preview
@@ -9,6 +10,10 @@
 //   - PlayerAiOperator: an AI-driven player character's operator, with a PlayerAiManipulator and a
 //     standby PlayerNetworkManipulator, driven by one or the other as the enemy synchronisation
 //     decides;
+//   - PlayerOperator (the local player), EnemyOperator and BossOperator: each drives its character
+//     with a plain manipulator, as the null operator does, and keeps the AI values its creator
+//     handed it; the enemy operator also makes its companions (the enemy action and morpheme
+//     controls) for the creation record;
 //   - the manipulators they make: the player network and ghost manipulators are the network
 //     manipulator, keeping the packets and records they are handed; the player AI and net AI
 //     manipulators record their updates, shutdowns and what they receive.
@@ -23,6 +28,10 @@
 #include "Title/Source/Game/Character/CharacterOperator.h"
 #include "Title/Source/Game/Character/ChrManipulator.h"
 #include "Title/Source/Game/Character/ChrNetworkManipulator.h"
+
+class CharacterCtrl;
+struct GameFrameRecord;
+struct ChrInitInfo;
 
 // What a stand-in manipulator was handed.
 struct ChrManipulatorStandInLog {
@@ -129,4 +138,26 @@ private:
     bool m_hasSetupRecord;
     ChrManipulator* m_ai = nullptr;
     ChrManipulator* m_network = nullptr;
+};
+
+class PlayerOperator : public ChrPlainOperatorStandIn {
+public:
+    using ChrPlainOperatorStandIn::ChrPlainOperatorStandIn;
+};
+
+class EnemyOperator : public ChrPlainOperatorStandIn {
+public:
+    EnemyOperator(CharacterCtrl* owner, const ChrAiValues& ai)
+        : ChrPlainOperatorStandIn(owner), aiValues(ai) {}
+    // The operator's companions on the character's heap, into the record: an enemy action control
+    // and an enemy morpheme control (each null when it gets no memory).
+    static void MakeCompanions(CharacterCtrl* character, ChrInitInfo& info);
+    ChrAiValues aiValues;
+};
+
+class BossOperator : public ChrPlainOperatorStandIn {
+public:
+    BossOperator(CharacterCtrl* owner, const ChrAiValues& ai)
+        : ChrPlainOperatorStandIn(owner), aiValues(ai) {}
+    ChrAiValues aiValues;
 };
