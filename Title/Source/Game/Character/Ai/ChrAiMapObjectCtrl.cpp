@@ -1,6 +1,5 @@
 #include "Title/Source/Game/Character/Ai/ChrAiMapObjectCtrl.h"
 
-#include "Title/Source/Game/Character/Ai/ChrAiStandIns.h"
 #include "Title/Source/Game/Character/CharacterActionCtrl.h"
 #include "Title/Source/Game/Character/CharacterCtrl.h"
 #include "Title/Source/Game/Character/ChrMotionStateRecord.h"
@@ -8,6 +7,7 @@
 #include "Title/Source/Game/Character/ChrStatusRecord.h"
 #include "Title/Source/Game/World/EntityStandIns.h"
 #include "Title/Source/Game/World/PrefabComponents.h"
+#include "Title/Source/Game/Character/Ai/ChrAiStandIns.h"
 
 namespace ChrAiMapObjectCtrlDetail {
 

@@ -1,8 +1,7 @@
 #include "Title/Source/Game/Character/Ai/ChrAiStateTests.h"
 
-#include "Title/Source/Game/Character/Ai/ChrAiQueryStandIns.h"
-#include "Title/Source/Game/Character/Ai/ChrAiRequestFlags.h"
 #include "Title/Source/Game/Character/Ai/ChrAiStandIns.h"
+#include "Title/Source/Game/Character/Ai/ChrAiRequestFlags.h"
 #include "Title/Source/Game/Character/CharacterActionCtrl.h"
 #include "Title/Source/Game/Character/CharacterCtrl.h"
 #include "Title/Source/Game/Character/CharacterMovementCtrl.h"

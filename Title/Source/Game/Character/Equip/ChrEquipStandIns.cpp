@@ -1,5 +1,6 @@
 #include "Title/Source/Game/Character/Equip/ChrEquipStandIns.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <map>
@@ -32,6 +33,10 @@
 #include "Title/Source/Graphics/AppModel/AppFlverModelData.h"
 #include "Title/Source/Graphics/Model/DummyPolyMatrixQuery.h"
 #include "Title/Source/Graphics/Model/ModelCtrl.h"
+
+bool EnemyEquipWeaponCtrl::HasWeapon(zk_int32 index) const {
+    return std::find(weaponIndices.begin(), weaponIndices.end(), index) != weaponIndices.end();
+}
 
 // ---- Appearance, sounds
 

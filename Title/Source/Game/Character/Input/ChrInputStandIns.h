@@ -13,8 +13,8 @@
 
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
 #include "ClassLibrary/Core/Math/ZKVector4.h"
-#include "Title/Source/Game/Character/Ai/ChrAiStandIns.h"
 #include "Title/Source/Game/Character/ChrManipulator.h"
+#include "Title/Source/Game/Character/Ai/ChrAiStandIns.h"
 
 namespace ZKKR {
 class ZKAllocator;

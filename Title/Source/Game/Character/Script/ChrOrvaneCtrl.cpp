@@ -6,6 +6,7 @@
 #include "Title/Source/Game/Character/Input/ChrInputStandIns.h"
 #include "Title/Source/Game/Character/Neighbours/EventStandInCharacter.h"
 #include "Title/Source/Game/World/GameManager.h"
+#include "Title/Source/Game/Character/Ai/ChrAiStandIns.h"
 
 ChrOrvaneCtrl::ChrOrvaneCtrl(ZKKR::ZKAllocator* nodeAllocator) : CommonOrvaneCtrl(nodeAllocator) {}
 

@@ -8,7 +8,7 @@
 
 #include "Title/Game/World/EntityHandleTestSupport.h"
 #include "Title/Source/Game/Character/Ai/AiSoundEventBoard.h"
-#include "Title/Source/Game/Character/Ai/AiSoundStandIns.h"
+#include "Title/Source/Game/Character/Ai/ChrAiStandIns.h"
 
 namespace AiSoundEventBoardTest {
 

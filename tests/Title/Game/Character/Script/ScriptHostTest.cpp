@@ -28,6 +28,7 @@
 #include "Title/Source/Game/Character/Input/ChrInputStandIns.h"
 #include "Title/Source/Game/Character/Neighbours/EventStandInCharacter.h"
 #include "Title/Source/Game/World/EntityStandIns.h"
+#include "Title/Source/Game/Character/Ai/ChrAiStandIns.h"
 
 namespace ScriptHostTest {
 
