@@ -1,3 +1,4 @@
+// Stand-in for: boss-add services (map manager, enemy generators, events, online services)
 // Recording stand-ins for what a boss's add generator asks of modules that come later:
 //   - the map manager's observer entity (the local player's entity);
 //   - the enemy-generator manager: whether the game has one, the spawn of a generator's enemy,

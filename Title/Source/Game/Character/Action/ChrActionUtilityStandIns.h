@@ -1,3 +1,4 @@
+// Stand-in for: action-utility services (parameter calculator, equipment, manipulators, network data, model, action control)
 // Stand-ins for what the action utilities (the effect-end queue, the offset move, the model blend
 // channels, the stance machine, the gesture requests and the jump attack) read or call outside
 // themselves whose own modules come later: the calculator's move distance and value query, the

@@ -1,3 +1,4 @@
+// Stand-in for: items
 // Stand-ins for what a character's item use reads of neighbours that come later: the player's
 // item inventory (the game data manager's player data), the item report of the character's
 // manipulator (the item's parameter row, usage row and animation record, an extra word and the

@@ -1,3 +1,4 @@
+// Stand-in for: AI sensors
 // Recording stand-ins for what the AI's map-object use asks of the AI side that comes later: the
 // AI's target handle record, its search parameters, the sensor search by kind with the hits it
 // returns, and the status record's reaction test. Each answers from public fields that tests set

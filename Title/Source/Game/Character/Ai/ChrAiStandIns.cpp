@@ -49,26 +49,26 @@ bool ChrAiNavimeshCtrl::CheckAreaExit() {
     return left;
 }
 
-namespace ChrAiNavStandInsDetail {
+namespace ChrAiStandInsNavDetail {
 
 bool TakeAnswer(std::vector<bool>& script, std::size_t taken, bool fallback) {
     return taken < script.size() ? script[taken] : fallback;
 }
 
-}  // namespace ChrAiNavStandInsDetail
+}  // namespace ChrAiStandInsNavDetail
 
 bool ChrAiNavimeshCtrl::IsStepClear(const Vector4& step, zk_float32 length) {
     const std::size_t taken = stepClearTests.size();
     stepClearTests.push_back({step, length});
     if (!barrierTestOn || length < kMinStepLength) return true;
-    return ChrAiNavStandInsDetail::TakeAnswer(stepClearScript, taken, stepClearDefault);
+    return ChrAiStandInsNavDetail::TakeAnswer(stepClearScript, taken, stepClearDefault);
 }
 
 bool ChrAiNavimeshCtrl::IsStepOnMesh(const Vector4& step, zk_float32 length) {
     const std::size_t taken = stepOnMeshTests.size();
     stepOnMeshTests.push_back({step, length});
     if (length < kMinStepLength) return true;
-    return ChrAiNavStandInsDetail::TakeAnswer(stepOnMeshScript, taken, stepOnMeshDefault);
+    return ChrAiStandInsNavDetail::TakeAnswer(stepOnMeshScript, taken, stepOnMeshDefault);
 }
 
 Vector4 ChrAiFormation::GetFormationPoint(const ChrAi& self) const {
@@ -85,14 +85,14 @@ Vector4 ChrAiFormation::GetFormationPoint(const ChrAi& self) const {
     return point;
 }
 
-namespace ChrAiQueryStandInsDetail {
+namespace ChrAiStandInsQueryDetail {
 
 std::map<const CharacterCtrl*, ChrAiCharacterFacts>& Facts() {
     static std::map<const CharacterCtrl*, ChrAiCharacterFacts> facts;
     return facts;
 }
 
-}  // namespace ChrAiQueryStandInsDetail
+}  // namespace ChrAiStandInsQueryDetail
 
 bool ChrAiMemory::Remembers(const CharacterCtrl* character) const {
     return character != nullptr && std::find(entries.begin(), entries.end(), character) != entries.end();
@@ -110,17 +110,17 @@ bool ChrAiRangeBands::Add(zk_float32 lower, zk_float32 upper) {
 }
 
 const ChrAiCharacterFacts* ChrAiCharacterFacts::Find(const CharacterCtrl* character) {
-    auto& facts = ChrAiQueryStandInsDetail::Facts();
+    auto& facts = ChrAiStandInsQueryDetail::Facts();
     const auto found = facts.find(character);
     return found == facts.end() ? nullptr : &found->second;
 }
 
 void ChrAiCharacterFacts::Set(const CharacterCtrl* character, const ChrAiCharacterFacts& facts) {
-    if (character != nullptr) ChrAiQueryStandInsDetail::Facts()[character] = facts;
+    if (character != nullptr) ChrAiStandInsQueryDetail::Facts()[character] = facts;
 }
 
 void ChrAiCharacterFacts::Clear() {
-    ChrAiQueryStandInsDetail::Facts().clear();
+    ChrAiStandInsQueryDetail::Facts().clear();
 }
 
 AiSoundStandInControl& GetAiSoundStandInControl() {

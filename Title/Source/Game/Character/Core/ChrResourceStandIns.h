@@ -1,3 +1,4 @@
+// Stand-in for: character resources
 // Recording stand-ins for what the character resource list drives whose own modules come later:
 // the character resource loader (requests, cancels, readiness, the frame step and the items it
 // hands out for a loaded resource), the shared item of a motion-set resource (counted, it takes

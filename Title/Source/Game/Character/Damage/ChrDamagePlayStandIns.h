@@ -1,3 +1,4 @@
+// Stand-in for: guard, parry and knock-back controls
 // A recording stand-in for the calls the damage actions make into the guard controller (the
 // blocked hit, its push-back, its update), the parry controller's update, the action control's
 // knock-back and the sound of a sound-id kind. Each call is kept in order for tests.

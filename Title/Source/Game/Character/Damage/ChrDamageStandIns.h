@@ -1,3 +1,4 @@
+// Stand-in for: damage services (damage tests, map line of sight, poise, break-meter and parry controls, equipment, bullets, online services)
 // Recording stand-ins for what the damage reaction controller asks of neighbours that come later:
 // the no-damage and event-damage tests, the map line-of-sight test of the player-side attackers,
 // the poise, break-meter and parry controllers, the equipment-broken test, the

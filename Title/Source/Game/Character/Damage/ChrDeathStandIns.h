@@ -1,3 +1,4 @@
+// Stand-in for: death services (enemy generators, events, online services, effects, sound, model, rewards)
 // Recording stand-ins for the services a dying character's death control calls whose own modules
 // come later: the enemy-generator manager and its entries, the event manager's death notice and
 // nearest event point, the death notice to the network and the online death call, the

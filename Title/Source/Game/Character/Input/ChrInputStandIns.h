@@ -1,3 +1,4 @@
+// Stand-in for: character input
 // Recording stand-ins for what the character's input records and manipulators ask of modules that
 // come later: the logical input's filter, the pad's command buffer and its four input detectors,
 // the interaction test and the equipment-load class of the player controllers (the character AI

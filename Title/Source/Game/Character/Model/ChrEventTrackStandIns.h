@@ -1,3 +1,4 @@
+// Stand-in for: event-track services (equipment, TimeAct data, event-track actions)
 // Recording stand-ins for what the character's animation event-track actions ask of neighbours
 // that come later: the equipment assembly's per-hand hold states, weapon animations, weapon slots,
 // grip mode and appearance refresh with the equipment bookkeeping behind them; the character's

@@ -1,3 +1,4 @@
+// Stand-in for: foot effects (effect tables, effects, sound)
 // Recording stand-ins for what a character's foot effects reach whose own modules come later: the
 // foot-effect table's ground effect of a material, the water effect table, the foot-effect
 // routine that creates a ground effect, and the footstep sounds. Each records what it was handed

@@ -1,3 +1,4 @@
+// Stand-in for: TimeAct services (attack damage, camera manager, throws, effects, equipment, sound, TimeAct tracks)
 // Recording stand-ins for what a character's TimeAct tracks reach whose own modules come later:
 // the attack-damage controller's preparation of attack and bullet ids, camera requests, the
 // throw-pair list with the grab rows, the effect-slot operations beyond creation (group-slot search, timed

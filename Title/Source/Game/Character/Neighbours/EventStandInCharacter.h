@@ -1,3 +1,4 @@
+// Stand-in for: events
 // Recording stand-ins for what the script hosts ask of modules that come later: the event system's
 // flags (the character's AI and its search controller are in Character/Ai/ChrAiStandIns.h). Each answers from
 // public fields that tests set and keeps what it was handed.

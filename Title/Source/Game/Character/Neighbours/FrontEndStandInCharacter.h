@@ -1,3 +1,4 @@
+// Stand-in for: front end
 // Stand-in for the front end's pointer input as the pointer-button record reads it: the pointer's
 // position and whether the pointer is enabled, answered from fields that tests (and, until the
 // front end lands, whoever owns the record) set. Delete when the real one lands.

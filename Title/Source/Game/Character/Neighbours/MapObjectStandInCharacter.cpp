@@ -15,9 +15,9 @@
 #include "Title/Source/Game/World/EntityStandIns.h"
 #include "Title/Source/Game/World/GameEntityHandle.h"
 
-namespace ChrEventSubActionStandInsDetail {
+namespace MapObjectStandInCharacterEventDetail {
 MapObjEventServices* g_services = nullptr;
-}  // namespace ChrEventSubActionStandInsDetail
+}  // namespace MapObjectStandInCharacterEventDetail
 
 ZKRF::ZKRuntimeClass* MapObjDoorComponent::GetRuntimeClass() const {
     return ZKRF::GetRuntimeClassOf<MapObjDoorComponent>();
@@ -30,11 +30,11 @@ ZKRF::ZKRuntimeClass* MapObjWhiteDoorComponent::GetRuntimeClass() const {
 MapObjEventServices::~MapObjEventServices() = default;
 
 void SetMapObjEventServices(MapObjEventServices* services) {
-    ChrEventSubActionStandInsDetail::g_services = services;
+    MapObjectStandInCharacterEventDetail::g_services = services;
 }
 
 MapObjEventServices* GetMapObjEventServices() {
-    return ChrEventSubActionStandInsDetail::g_services;
+    return MapObjectStandInCharacterEventDetail::g_services;
 }
 
 bool RecordingMapObjEventServices::StartMapObjEvent(zk_int32 requestId, GameEntity* target,
@@ -202,10 +202,10 @@ void RegisterLadderStandIns() {
     ZKRF::LinkBaseClass<MapObjGimmickComponent, MapEntityComponent>();
 }
 
-namespace ChrMapActionStandInsDetail {
+namespace MapObjectStandInCharacterActionDetail {
 ChrMapActionServices g_defaultServices;
 ChrMapActionServices* g_services = nullptr;
-}  // namespace ChrMapActionStandInsDetail
+}  // namespace MapObjectStandInCharacterActionDetail
 
 ChrMapActionServices::~ChrMapActionServices() = default;
 
@@ -269,11 +269,11 @@ void ChrMapActionServices::NotifyEventAction(CharacterCtrl*, const GameEntityHan
                                              zk_int32) {}
 
 void SetChrMapActionServices(ChrMapActionServices* services) {
-    ChrMapActionStandInsDetail::g_services = services;
+    MapObjectStandInCharacterActionDetail::g_services = services;
 }
 
 ChrMapActionServices* GetChrMapActionServices() {
-    using namespace ChrMapActionStandInsDetail;
+    using namespace MapObjectStandInCharacterActionDetail;
     return g_services != nullptr ? g_services : &g_defaultServices;
 }
 

@@ -1,3 +1,4 @@
+// Stand-in for: map wind
 // Recording stand-in for the map's cloth wind reactor, which turns the map winds near a cloth into
 // wind actions of that cloth. The character's cloth control makes one, binds it to its cloth and
 // hands it the character's two wind settings. Records its calls in the shared GameCallLog as

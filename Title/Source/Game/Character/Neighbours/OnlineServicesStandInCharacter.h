@@ -132,8 +132,8 @@ struct NetOnlineEntry {
     GameEntity* entity = nullptr;
 };
 
-// The net-manager registry: each member may be missing. The characters' packet manager,
-// synchronisation manager, enemy synchronisation and online ids are ChrNetworkStandIns.h's.
+// The net-manager registry: each member may be missing, including the characters' packet manager,
+// synchronisation manager, enemy synchronisation and online ids below.
 struct NetManagerRegistry {
     NetP2pPacketRegistry* packets = nullptr;
     NetPlayerManager* players = nullptr;

@@ -1,5 +1,6 @@
-#include "Title/Source/Game/Character/Core/ChrStandInSupport.h"
 #include "Title/Source/Game/Character/Neighbours/SfxStandInCharacter.h"
+
+#include "Title/Source/Game/Character/Core/ChrStandInSupport.h"
 
 #include <cmath>
 #include <string>

@@ -2,8 +2,6 @@
 
 #include <cstring>
 
-
-
 NetworkPlayerLockTargetCtrl::NetworkPlayerLockTargetCtrl(ZKKR::ZKAllocator* allocator,
                                                          const zk_uint8 (&bytes)[8], zk_int32 value)
     : CharacterLockTargetCtrl(allocator), lockOnValue(value) {

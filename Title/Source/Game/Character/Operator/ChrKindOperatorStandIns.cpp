@@ -1,5 +1,6 @@
-#include "Title/Source/Game/Character/Action/ChrKindActionStandIns.h"
 #include "Title/Source/Game/Character/Operator/ChrKindOperatorStandIns.h"
+
+#include "Title/Source/Game/Character/Action/ChrKindActionStandIns.h"
 
 #include <vector>
 

@@ -1,3 +1,4 @@
+// Stand-in for: player and enemy movement controls
 // Recording stand-ins for the player, enemy and boss movement controls and the player's turn
 // control, whose own module comes later. Each movement control answers the variant queries from
 // public fields that tests set, and its update runs the base steps in the variants' order with a
