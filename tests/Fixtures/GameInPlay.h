@@ -16,6 +16,7 @@
 #include "Title/Source/Game/Map/MapStandIns.h"
 #include "Title/Source/Game/Physics/PXUserData.h"
 #include "Title/Source/Game/World/WorldModule.h"
+#include "Fixtures/ChrStandInControl.h"
 
 namespace ZKTest {
 

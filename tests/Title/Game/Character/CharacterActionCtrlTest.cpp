@@ -58,6 +58,7 @@
 #include "Title/Source/Game/Character/Status/ChrSpEffectComponentStandIns.h"
 #include "Title/Source/Game/Character/Model/ChrSfxCtrlStandIns.h"
 #include "Title/Source/Game/Character/Model/ChrModelCtrlStandIns.h"
+#include "Fixtures/ChrStandInControl.h"
 
 namespace CharacterActionCtrlTest {
 

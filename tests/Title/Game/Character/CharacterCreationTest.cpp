@@ -34,6 +34,7 @@
 #include "Title/Source/Game/Character/ChrStatusRecord.h"
 #include "Title/Source/Game/Character/ChrType.h"
 #include "Title/Source/Game/Character/Core/ChrStandInSupport.h"
+#include "Fixtures/ChrStandInControl.h"
 
 namespace CharacterCreationTest {
 

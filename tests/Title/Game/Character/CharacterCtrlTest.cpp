@@ -44,6 +44,7 @@
 #include "Title/Source/Game/Character/Status/ChrSpEffectComponentStandIns.h"
 #include "Title/Source/Game/Character/Model/ChrModelStandIns.h"
 #include "Title/Source/Game/Character/Model/ChrModelCtrlStandIns.h"
+#include "Fixtures/ChrStandInControl.h"
 
 namespace CharacterCtrlTest {
 

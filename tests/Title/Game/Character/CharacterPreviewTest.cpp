@@ -30,6 +30,7 @@
 #include "Title/Source/Game/Character/ChrPhysicsCtrl.h"
 #include "Title/Source/Game/Character/ChrStatusRecord.h"
 #include "Title/Source/Game/Character/DemoCharacterCtrl.h"
+#include "Fixtures/ChrStandInControl.h"
 
 namespace CharacterPreviewTest {
 

@@ -29,6 +29,7 @@
 #include "Title/Source/Graphics/Model/DummyPolyMatrixQuery.h"
 #include "Title/Source/Graphics/Model/FlverModelData.h"
 #include "Title/Source/Graphics/Model/ModelMatrixMath.h"
+#include "Fixtures/ChrStandInControl.h"
 
 namespace ChrEventSubActionsTest {
 

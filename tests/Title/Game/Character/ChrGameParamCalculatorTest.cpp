@@ -33,6 +33,7 @@
 #include "Title/Source/Game/World/WorldModule.h"
 #include "Title/Game/Character/ChrPhysicalProxyTestAccess.h"
 #include "Fixtures/SpEffectStandInControl.h"
+#include "Fixtures/ChrStandInControl.h"
 
 namespace ChrGameParamCalculatorTest {
 

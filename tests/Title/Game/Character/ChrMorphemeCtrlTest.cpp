@@ -24,6 +24,7 @@
 #include "Title/Source/Game/Character/Motion/ChrMotionStandIns.h"
 #include "Title/Source/Game/Character/Motion/ChrWalkMotionCtrl.h"
 #include "Title/Source/Game/Character/Core/ChrStandInSupport.h"
+#include "Fixtures/ChrStandInControl.h"
 
 namespace ChrMorphemeCtrlTest {
 

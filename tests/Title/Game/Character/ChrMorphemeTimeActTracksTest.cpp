@@ -25,6 +25,7 @@
 #include "Title/Source/Game/Character/ChrStaminaCtrl.h"
 #include "Title/Source/Game/Character/Model/ChrTimeActStandIns.h"
 #include "Title/Source/Graphics/Animation/TimeActData.h"
+#include "Fixtures/ChrStandInControl.h"
 
 namespace ChrMorphemeTimeActTracksTests {
 

@@ -34,6 +34,7 @@
 #include "Title/Source/Graphics/Animation/MdlAnimationPlayer.h"
 #include "Title/Source/Graphics/Model/FlverModelData.h"
 #include "Title/Source/Graphics/Model/DummyPolyMatrixQuery.h"
+#include "Fixtures/ChrStandInControl.h"
 
 namespace DemoCharacterCtrlTest {
 

@@ -2,7 +2,7 @@
 // Recording stand-ins for the action control's sub-controllers whose own modules come later: the
 // poise, wetness, object-generation and wind controls. Each records its calls in the shared
 // GameCallLog as "<Class>.<Hook>" and keeps what it was handed in public fields that tests read;
-// set-ups fail for the class names listed in ChrStandInControl::failingSetups.
+// set-ups fail for the class names a test lists (ChrStandInSupport.h).
 //
 // Delete each when the real one lands. Main thread only.
 #pragma once

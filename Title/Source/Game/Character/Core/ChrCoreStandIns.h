@@ -6,7 +6,7 @@
 // and three tables that are not among the character manager's 82 (the character modes, the key
 // table and the landing effects). Each records its calls in the shared GameCallLog as
 // "<Class>.<Hook>" (tests turn the log on) and answers from public fields that tests set; set-ups
-// fail for the class names listed in ChrStandInControl (ChrStandInSupport.h).
+// fail for the class names a test lists (ChrStandInSupport.h).
 //
 // Delete each when the real one lands. Main thread only.
 #pragma once

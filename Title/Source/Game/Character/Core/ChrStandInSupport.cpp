@@ -1,28 +1,21 @@
 #include "Title/Source/Game/Character/Core/ChrStandInSupport.h"
 
 #include "Title/Source/App/GameWorldStandIns.h"
-#include "Title/Source/Game/Character/Core/ChrCoreStandIns.h"
 
-namespace ChrStandIns {
+namespace ChrStandInSupport {
 
-ChrStandInControl& Control() {
-    static ChrStandInControl control;
-    return control;
+const ChrStandInSetupOracle*& Oracle() {
+    static const ChrStandInSetupOracle* oracle = nullptr;
+    return oracle;
 }
 
-}  // namespace ChrStandIns
+}  // namespace ChrStandInSupport
 
-ChrStandInControl& GetChrStandInControl() { return ChrStandIns::Control(); }
-
-void ResetChrStandInControl() {
-    ChrStandIns::Control() = ChrStandInControl();
-    GetChrStandInTables().Clear();
-}
+void SetChrStandInSetupOracle(const ChrStandInSetupOracle* oracle) { ChrStandInSupport::Oracle() = oracle; }
 
 bool ChrStandInSetupFails(const char* name) {
-    for (const std::string& failing : ChrStandIns::Control().failingSetups)
-        if (failing == name) return true;
-    return false;
+    const ChrStandInSetupOracle* oracle = ChrStandInSupport::Oracle();
+    return oracle != nullptr && oracle->SetupFails(name);
 }
 
 void ChrStandInLog(const char* who, const char* hook) { GameCallLog::Add(who, hook); }

@@ -26,6 +26,7 @@
 #include "Title/Source/Game/World/PadOwnershipManager.h"
 #include "Title/Source/Game/World/WorldModule.h"
 #include "Title/Source/Game/Character/Core/ChrStandInSupport.h"
+#include "Fixtures/ChrStandInControl.h"
 
 namespace ChrPadManipulatorTest {
 

@@ -32,6 +32,7 @@
 #include "Title/Source/Game/World/Hit/DamageParamContainer.h"
 #include "Title/Source/Game/World/WorldModule.h"
 #include "Title/Source/Game/Character/Neighbours/SfxStandInCharacter.h"
+#include "Fixtures/ChrStandInControl.h"
 
 namespace BulletTestSupport {
 
