@@ -12,6 +12,13 @@
 #include "Title/Source/Game/World/EntityStandIns.h"
 #include "Title/Source/Game/Character/CharacterSfxSlotCtrl.h"
 #include "Title/Source/Game/Character/Core/ChrCoreStandIns.h"
+#include "Title/Source/Game/Character/Equip/ChrEquipStandIns.h"
+#include "Title/Source/Game/Character/Model/ChrModelCtrlStandIns.h"
+#include "Title/Source/Game/Character/Model/ChrModelStandIns.h"
+#include "Title/Source/Game/Character/Model/ChrSfxCtrlStandIns.h"
+#include "Title/Source/Game/Character/Neighbours/SoundStandInCharacter.h"
+#include "Title/Source/Game/Character/Status/ChrSpEffectComponentStandIns.h"
+#include "Title/Source/Game/World/GameManager.h"
 
 namespace CharacterCtrlFrame {
 

@@ -12,6 +12,7 @@
 //
 // Delete each when the real one lands. Main thread only.
 #pragma once
+#include <vector>
 
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
 #include "Title/Source/Game/Character/BossEnemyGeneratorCtrl.h"

@@ -452,6 +452,12 @@ public:
     // The character's eye point: its position plus this offset.
     Vector4 eyeOffset = {0.0f, 0.0f, 0.0f, 0.0f};
     // ---- End of the query block.
+    // Whether the AI drives its character (bit 1 of the flags word).
+    bool IsAiDriven() const { return (flags & kFlagAiDriven) != 0; }
+    void SetAiDriven(bool driven) { flags = driven ? (flags | kFlagAiDriven) : (flags & ~kFlagAiDriven); }
+    // The output record its output step writes, and the input record the manipulators write.
+    const ChrAiOrderRecord& GetOrders() const { return orders; }
+    ChrManipulatorInputRecord* GetInputRecord() { return &inputRecord; }
     // The output record: initialised with the AI.
     ChrAiOrderRecord orders;
     ChrManipulatorInputRecord inputRecord;

@@ -5,6 +5,7 @@
 #include "Title/Source/Graphics/AppModel/AppFlverModelData.h"
 #include "Title/Source/Graphics/Model/DummyPolyMatrixQuery.h"
 #include "Title/Source/Graphics/Model/ModelCtrl.h"
+#include "Title/Source/App/GameWorldStandIns.h"
 
 // ---- Model control
 
