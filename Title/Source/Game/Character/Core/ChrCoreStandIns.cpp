@@ -12,14 +12,7 @@
 #include "Title/Source/App/GameWorldStandIns.h"
 #include "Title/Source/Game/Character/CharacterCtrl.h"
 #include "Title/Source/Game/Character/Core/ChrStandInSupport.h"
-#include "Title/Source/Game/Character/Neighbours/GameDataStandInsCharacter.h"
-#include "Title/Source/Game/Character/Neighbours/OnlineServicesStandInCharacter.h"
-#include "Title/Source/Game/World/ChrAttributeTable.h"
-#include "Title/Source/Game/World/GameEntityHandle.h"
 #include "Title/Source/Game/World/GameManager.h"
-#include "Title/Source/Game/World/Hit/AttackHitManager.h"
-#include "Title/Source/Game/World/Hit/HitDamageModifiers.h"
-#include "Title/Source/Game/World/Hit/HitReactions.h"
 
 namespace ChrCoreStandInsState {
 

@@ -18,21 +18,8 @@
 #include "Framework/Source/Resource/ParamTable.h"
 #include "Title/Source/App/AppLog.h"
 #include "Title/Source/App/GameWorldStandIns.h"
-#include "Title/Source/Game/Character/CharacterCtrl.h"
 #include "Title/Source/Game/Character/CharacterCtrlBase.h"
-#include "Title/Source/Game/Character/CharacterModelCtrl.h"
-#include "Title/Source/Game/Character/ChrHandle.h"
 #include "Title/Source/Game/Character/Core/ChrStandInSupport.h"
-#include "Title/Source/Game/Character/Model/ChrModelCtrlStandIns.h"
-#include "Title/Source/Game/Character/SpEffect/SpEffectCtrl.h"
-#include "Title/Source/Game/Character/SpEffect/SpEffectOwner.h"
-#include "Title/Source/Game/Character/SpEffect/SpEffectTypes.h"
-#include "Title/Source/Game/World/GameEntity.h"
-#include "Title/Source/Game/World/GameEntityHandle.h"
-#include "Title/Source/Game/World/NaviGraphLocationComponent.h"
-#include "Title/Source/Graphics/AppModel/AppFlverModelData.h"
-#include "Title/Source/Graphics/Model/DummyPolyMatrixQuery.h"
-#include "Title/Source/Graphics/Model/ModelCtrl.h"
 
 bool EnemyEquipWeaponCtrl::HasWeapon(zk_int32 index) const {
     return std::find(weaponIndices.begin(), weaponIndices.end(), index) != weaponIndices.end();

@@ -1,7 +1,6 @@
 #include "Title/Source/Game/Character/Neighbours/EnemyGeneratorStandInCharacter.h"
 
 #include "Title/Source/Game/Character/CharacterCtrl.h"
-#include "Title/Source/Game/World/EntityStandIns.h"
 #include "Title/Source/Game/World/GameEntityHandle.h"
 
 // ---- Enemy generators

@@ -1,6 +1,5 @@
 #include "Title/Source/Game/Character/Neighbours/FaceGenStandInCharacter.h"
 
-#include "Title/Source/App/GameWorldStandIns.h"
 #include "Title/Source/Game/Character/Core/ChrStandInSupport.h"
 
 void CopyChrFaceData(const CharacterCtrlBase* from, CharacterCtrlBase* to) {

@@ -1,7 +1,6 @@
 #include "Title/Source/Game/Character/Neighbours/GameDataStandInsCharacter.h"
 
 #include "Title/Source/Game/Character/CharacterCtrl.h"
-#include "Title/Source/Game/Character/ChrType.h"
 
 namespace GameDataStandInsCharacterState {
 

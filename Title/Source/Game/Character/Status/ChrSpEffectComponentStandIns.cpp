@@ -13,18 +13,12 @@
 #include "ClassLibrary/Core/Reflection/ZKStartupRegistration.h"
 #include "Title/Source/App/GameWorldStandIns.h"
 #include "Title/Source/Game/Character/CharacterCtrl.h"
-#include "Title/Source/Game/Character/CharacterModelCtrl.h"
-#include "Title/Source/Game/Character/ChrHandle.h"
 #include "Title/Source/Game/Character/Equip/ChrEquipStandIns.h"
 #include "Title/Source/Game/Character/Core/ChrStandInSupport.h"
 #include "Title/Source/Game/Character/SpEffect/SpEffectCtrl.h"
 #include "Title/Source/Game/Character/SpEffect/SpEffectOwner.h"
 #include "Title/Source/Game/Character/SpEffect/SpEffectTypes.h"
 #include "Title/Source/Game/World/GameEntity.h"
-#include "Title/Source/Game/World/GameEntityHandle.h"
-#include "Title/Source/Graphics/AppModel/AppFlverModelData.h"
-#include "Title/Source/Graphics/Model/DummyPolyMatrixQuery.h"
-#include "Title/Source/Graphics/Model/ModelCtrl.h"
 
 // ---- Status abnormalities and special effects
 
