@@ -452,6 +452,13 @@ public:
     // The character's eye point: its position plus this offset.
     Vector4 eyeOffset = {0.0f, 0.0f, 0.0f, 0.0f};
     // ---- End of the query block.
+    // What the AI's records read of its thinking state: the level byte, the attacks made and the
+    // attack-step counter, the first request word and the accepted-request byte.
+    zk_uint8 GetLevel() const { return level; }
+    zk_int32 GetAttackCount() const { return attackCount; }
+    zk_int32 GetAttackStepCounter() const { return attackStepCounter; }
+    zk_uint32 GetRequestFlags() const { return requestFlags; }
+    zk_uint8 GetAcceptedRequest() const { return acceptedRequest; }
     // Whether the AI drives its character (bit 1 of the flags word).
     bool IsAiDriven() const { return (flags & kFlagAiDriven) != 0; }
     void SetAiDriven(bool driven) { flags = driven ? (flags | kFlagAiDriven) : (flags & ~kFlagAiDriven); }
