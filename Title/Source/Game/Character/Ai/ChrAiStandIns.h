@@ -459,6 +459,71 @@ public:
     zk_int32 GetAttackStepCounter() const { return attackStepCounter; }
     zk_uint32 GetRequestFlags() const { return requestFlags; }
     zk_uint8 GetAcceptedRequest() const { return acceptedRequest; }
+    // ---- The thinking state the AI's script hosts read and change through the AI.
+    // The two request words: bits are added by the script commands; the second word is also set
+    // whole.
+    void AddRequestFlags(zk_uint32 bits) { requestFlags |= bits; }
+    zk_uint32 GetSecondRequestFlags() const { return requestFlags2; }
+    void SetSecondRequestFlags(zk_uint32 bits) { requestFlags2 = bits; }
+    void AddSecondRequestFlags(zk_uint32 bits) { requestFlags2 |= bits; }
+    // The navigation controller, formation record, damage record, memory and range bands.
+    ChrAiNavimeshCtrl& GetNavimeshCtrl() { return navimeshCtrl; }
+    const ChrAiNavimeshCtrl& GetNavimeshCtrl() const { return navimeshCtrl; }
+    ChrAiFormation& GetFormation() { return formation; }
+    const ChrAiFormation& GetFormation() const { return formation; }
+    ChrAiDamageRecord& GetDamageRecord() { return damageRecord; }
+    const ChrAiDamageRecord& GetDamageRecord() const { return damageRecord; }
+    ChrAiMemory& GetMemory() { return memory; }
+    const ChrAiMemory& GetMemory() const { return memory; }
+    const ChrAiRangeBands& GetRangeBands() const { return rangeBands; }
+    // The placement, party and registry record (null for none; not owned).
+    ChrAiPlacement* GetPlacement() const { return placement; }
+    ChrAiParty* GetParty() const { return party; }
+    ChrRegistryRecord* GetRegistryRecord() const { return registryRecord; }
+    // The script hosts (null until made).
+    ChrOrvaneCtrl* GetScriptHost(zk_int32 index) const { return index >= 0 && index < 2 ? scriptHosts[index] : nullptr; }
+    bool IsPathPending() const { return pathPending; }
+    void SetPathPending(bool pending) { pathPending = pending; }
+    bool IsTurnPending() const { return turnPending; }
+    void SetTurnPending(bool pending) { turnPending = pending; }
+    zk_uint8 GetPartyByte(zk_int32 index) const { return partyBytes[index]; }
+    void SetPartyByte(zk_int32 index, zk_uint8 value) { partyBytes[index] = value; }
+    zk_float32 GetPartyValue() const { return partyValue; }
+    void SetPartyValue(zk_float32 value) { partyValue = value; }
+    zk_uint8 GetAiByte(zk_int32 index) const { return aiBytes[index]; }
+    void SetAiByte(zk_int32 index, zk_uint8 value) { aiBytes[index] = value; }
+    const Vector4& GetThirdDirection() const { return thirdDirection; }
+    void SetThirdDirection(const Vector4& direction) { thirdDirection = direction; }
+    const Vector4& GetFaceTarget() const { return faceTarget; }
+    const Vector4& GetWaypoint() const { return waypoint; }
+    const Vector4& GetEyeOffset() const { return eyeOffset; }
+    // The attribute request: whether a change is pending, the requested and the previous value and
+    // the hold left on it.
+    bool IsAttributeChangePending() const { return attributeChangePending; }
+    void SetAttributeChangePending(bool pending) { attributeChangePending = pending; }
+    zk_int32 GetRequestedAttribute() const { return requestedAttribute; }
+    void SetRequestedAttribute(zk_int32 value) { requestedAttribute = value; }
+    void SetPreviousAttribute(zk_int32 value) { previousAttribute = value; }
+    void SetAttributeHold(zk_float32 seconds) { attributeHold = seconds; }
+    zk_int32 GetBattleMachineRequest() const { return battleMachineRequest; }
+    void SetBattleMachineRequest(zk_int32 request) { battleMachineRequest = request; }
+    void SetBehaviourMode(zk_int32 mode) { behaviourMode = mode; }
+    zk_int32 GetTier() const { return tier; }
+    zk_int32 GetScriptValue() const { return scriptValue; }
+    void SetScriptValue(zk_int32 value) { scriptValue = value; }
+    zk_int32 GetExternalValue1() const { return externalValue1; }
+    zk_int32 GetExternalValue2() const { return externalValue2; }
+    zk_float32 GetMoveParam() const { return moveParam; }
+    void SetMoveParam(zk_float32 value) { moveParam = value; }
+    void SetHitReaction(zk_int32 kind, bool on) { hitReactions[kind] = on; }
+    void SetCharacterFlagRequest(zk_int32 index, zk_uint8 request) { characterFlagRequests[index] = request; }
+    void SetPositionRequestPoint(const Vector4& point) { positionRequestPoint = point; }
+    void SetPositionRequestDirection(const Vector4& direction) { positionRequestDirection = direction; }
+    // The AI's attack record and map-object controller.
+    ChrAiAttackRecord& GetAttackRecord() { return attackRecord; }
+    const ChrAiAttackRecord& GetAttackRecord() const { return attackRecord; }
+    ChrAiMapObjectCtrl& GetMapObjectCtrl() { return mapObjectCtrl; }
+    const ChrAiMapObjectCtrl& GetMapObjectCtrl() const { return mapObjectCtrl; }
     // Whether the AI drives its character (bit 1 of the flags word).
     bool IsAiDriven() const { return (flags & kFlagAiDriven) != 0; }
     void SetAiDriven(bool driven) { flags = driven ? (flags | kFlagAiDriven) : (flags & ~kFlagAiDriven); }

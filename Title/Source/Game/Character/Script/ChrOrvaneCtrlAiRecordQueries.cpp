@@ -109,8 +109,8 @@ bool ChrOrvaneCtrl::EvaluateRecordQuery(const Orvane::OrvaneEnvironmentQuery& qu
     ChrAi& ai = *m_ai;
     CharacterCtrl* character = ai.GetCharacter();
     const ChrStatusRecord* status = character != nullptr ? character->GetStatusRecord() : nullptr;
-    const ChrAiDamageRecord& damage = ai.damageRecord;
-    const ChrAiParty* party = ai.party;
+    const ChrAiDamageRecord& damage = ai.GetDamageRecord();
+    const ChrAiParty* party = ai.GetParty();
     GameEntity* targetEntity = ai.GetSearchTargetEntity();
     const CharacterCtrl* target = CharacterCtrl::CastFrom(targetEntity);
     switch (query.GetId()) {
@@ -128,7 +128,7 @@ bool ChrOrvaneCtrl::EvaluateRecordQuery(const Orvane::OrvaneEnvironmentQuery& qu
             result = OrvaneValue::FromInt(LogicByte(ai, kLogicByte95));
             return true;
         case 5052: {
-            const ChrAiRangeBands& bands = ai.rangeBands;
+            const ChrAiRangeBands& bands = ai.GetRangeBands();
             if (targetEntity == nullptr || !bands.targetValid || bands.count <= 0) {
                 result = Flag(false);
                 return true;
@@ -156,7 +156,7 @@ bool ChrOrvaneCtrl::EvaluateRecordQuery(const Orvane::OrvaneEnvironmentQuery& qu
             result = Flag(party != nullptr && party->id != 0);
             return true;
         case 5071: {
-            const ChrAiPlacedEntity* placed = ai.placement != nullptr ? ai.placement->entity : nullptr;
+            const ChrAiPlacedEntity* placed = ai.GetPlacement() != nullptr ? ai.GetPlacement()->entity : nullptr;
             result = Flag(placed != nullptr && (placed->flags & 0x4u) != 0);
             return true;
         }
@@ -172,7 +172,7 @@ bool ChrOrvaneCtrl::EvaluateRecordQuery(const Orvane::OrvaneEnvironmentQuery& qu
             return true;
         case 5074: {
             const zk_int32 slot = ArgumentInt(query, 1);
-            result = OrvaneValue::FromInt(slot >= 0 && slot < 8 ? ai.partyBytes[slot] : 0);
+            result = OrvaneValue::FromInt(slot >= 0 && slot < 8 ? ai.GetPartyByte(slot) : 0);
             return true;
         }
         case 5075: {
@@ -182,11 +182,11 @@ bool ChrOrvaneCtrl::EvaluateRecordQuery(const Orvane::OrvaneEnvironmentQuery& qu
             zk_int32 count = 0;
             if (slot >= 0 && slot < 8) {
                 if (party == nullptr) {
-                    count = withSelf && ai.partyBytes[slot] == value ? 1 : 0;
+                    count = withSelf && ai.GetPartyByte(slot) == value ? 1 : 0;
                 } else {
                     for (const ChrAi* member : party->members)
                         if (member != nullptr && (member != &ai || withSelf) &&
-                            member->partyBytes[slot] == value)
+                            member->GetPartyByte(slot) == value)
                             ++count;
                 }
             }
@@ -208,7 +208,7 @@ bool ChrOrvaneCtrl::EvaluateRecordQuery(const Orvane::OrvaneEnvironmentQuery& qu
         }
         case 5079: {
             const NetSvrManager* server = NetIsOnlineSetUp() ? NetGetSvrManager() : nullptr;
-            const ChrAiFormationGroup* group = ai.formation.group;
+            const ChrAiFormationGroup* group = ai.GetFormation().group;
             const zk_size_t groupSize = group != nullptr ? group->members.size() : 0;
             result = Flag(!(server != nullptr && !server->sessionSecondTest) && groupSize < 3);
             return true;
@@ -226,7 +226,7 @@ bool ChrOrvaneCtrl::EvaluateRecordQuery(const Orvane::OrvaneEnvironmentQuery& qu
             result = Flag(status != nullptr && status->IsScriptIdEnabled(ArgumentInt(query, 1)));
             return true;
         case 5092:
-            result = Flag(target != nullptr && ai.memory.Remembers(target));
+            result = Flag(target != nullptr && ai.GetMemory().Remembers(target));
             return true;
         case 5093: {
             if (target == nullptr || character == nullptr) {
@@ -241,13 +241,13 @@ bool ChrOrvaneCtrl::EvaluateRecordQuery(const Orvane::OrvaneEnvironmentQuery& qu
         case 5100: {
             const ChrAttributeRecord* attributes =
                 character != nullptr ? character->GetAttributeRecord() : nullptr;
-            result = OrvaneValue::FromInt(ai.attributeChangePending ? ai.requestedAttribute
+            result = OrvaneValue::FromInt(ai.IsAttributeChangePending() ? ai.GetRequestedAttribute()
                                           : attributes != nullptr   ? attributes->attributeByte
                                                                     : 0);
             return true;
         }
         case 5101:
-            result = SharedParam((ArgumentFlag(query, 1) ? kTierSecondRow : kTierRow) + ai.tier);
+            result = SharedParam((ArgumentFlag(query, 1) ? kTierSecondRow : kTierRow) + ai.GetTier());
             return true;
         case 5102: {
             // The script's index is checked: the table has six bytes.
@@ -298,7 +298,7 @@ bool ChrOrvaneCtrl::EvaluateRecordQuery(const Orvane::OrvaneEnvironmentQuery& qu
             return true;
         }
         case 5208:
-            result = OrvaneValue::FromInt(ai.tier);
+            result = OrvaneValue::FromInt(ai.GetTier());
             return true;
         case 5209: {
             const ChrGaugeRecord* gauge = character != nullptr ? character->GetGaugeRecord() : nullptr;
@@ -385,7 +385,7 @@ bool ChrOrvaneCtrl::IsCrowded(zk_float32 radius) const {
         if (other != nullptr && other != character) found.push_back(other);
     }
     // The home point: the placement's anchor (the character's own position without a placement).
-    const Vector4 home = m_ai->placement != nullptr ? m_ai->placement->anchorPoint : own;
+    const Vector4 home = m_ai->GetPlacement() != nullptr ? m_ai->GetPlacement()->anchorPoint : own;
     for (CharacterCtrl* other : found) {
         Vector4 position;
         other->GetPosition(&position);
@@ -396,11 +396,11 @@ bool ChrOrvaneCtrl::IsCrowded(zk_float32 radius) const {
     GameManager* game = GetGameManager();
     CharacterManager* characters = game != nullptr ? game->GetCharacterManager() : nullptr;
     const CharacterCtrlBase* localPlayer = characters != nullptr ? characters->FindLocalPlayer() : nullptr;
-    const Vector4 eye = {own.x + m_ai->eyeOffset.x, own.y + m_ai->eyeOffset.y, own.z + m_ai->eyeOffset.z,
+    const Vector4 eye = {own.x + m_ai->GetEyeOffset().x, own.y + m_ai->GetEyeOffset().y, own.z + m_ai->GetEyeOffset().z,
                          1.0f};
     const Vector4 raisedHome = {home.x, home.y + kHomeEyeHeight, home.z, 1.0f};
     for (const Vector4& from : {eye, raisedHome})
         for (CharacterCtrl* other : found)
-            if (other != localPlayer && !m_ai->memory.CanSee(from, other)) return true;
+            if (other != localPlayer && !m_ai->GetMemory().CanSee(from, other)) return true;
     return false;
 }
