@@ -12,6 +12,7 @@
 #include "Title/Source/Game/Map/MapStandIns.h"
 #include "Title/Source/Game/Character/Neighbours/MapObjectStandInCharacter.h"
 #include "Title/Source/Game/Character/Action/ChrLadderStandIns.h"
+#include "Fixtures/ChrLadderStandInControl.h"
 
 namespace ChrLadderRemoteFuzzDetail {
 

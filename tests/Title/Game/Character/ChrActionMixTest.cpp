@@ -23,6 +23,7 @@
 #include "Title/Source/Game/Character/ChrPhysicsCtrl.h"
 #include "Title/Source/Game/Character/ChrPositionFixCtrl.h"
 #include "Title/Source/Game/Character/ChrStatusRecord.h"
+#include "Fixtures/ChrLadderStandInControl.h"
 
 namespace ChrActionMixTestDetail {
 

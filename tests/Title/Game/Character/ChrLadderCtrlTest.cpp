@@ -25,6 +25,7 @@
 #include "Title/Source/Game/Character/ChrStatusRecord.h"
 #include "Title/Source/Game/Character/Neighbours/MapObjectStandInCharacter.h"
 #include "Title/Source/Game/Character/Action/ChrLadderStandIns.h"
+#include "Fixtures/ChrLadderStandInControl.h"
 
 namespace ChrLadderCtrlTestDetail {
 

@@ -86,38 +86,35 @@ LadderRegistry& GetLadderRegistry() {
 
 // ---- Action services
 
-ChrLadderStandInControl& GetChrLadderStandInControl() {
-    static ChrLadderStandInControl control;
-    return control;
+namespace ChrLadderStandIns {
+
+ChrLadderActionAnswers*& Answers() {
+    static ChrLadderActionAnswers* answers = nullptr;
+    return answers;
 }
 
-void ResetChrLadderStandIns() {
-    GetChrLadderStandInControl() = ChrLadderStandInControl();
-    GetLadderRegistry().Clear();
-}
+}  // namespace ChrLadderStandIns
+
+void SetChrLadderActionAnswers(ChrLadderActionAnswers* answers) { ChrLadderStandIns::Answers() = answers; }
 
 bool ChrLadderCanStartAction(const CharacterCtrl* character) {
-    (void)character;
-    ChrLadderStandInControl& control = GetChrLadderStandInControl();
-    ++control.actionQueries;
-    return control.actionAllowed;
+    ChrLadderActionAnswers* answers = ChrLadderStandIns::Answers();
+    return answers == nullptr || answers->CanStartAction(character);
 }
 
 bool ChrLadderCanStartInteraction(const CharacterCtrl* character) {
-    (void)character;
-    ChrLadderStandInControl& control = GetChrLadderStandInControl();
-    ++control.interactionQueries;
-    return control.interactionAllowed;
+    ChrLadderActionAnswers* answers = ChrLadderStandIns::Answers();
+    return answers == nullptr || answers->CanStartInteraction(character);
 }
 
 void ChrLadderRequestWeaponStow(CharacterCtrl* character, zk_int32 hand) {
-    GetChrLadderStandInControl().weaponCalls.push_back({character, 1, hand});
+    if (ChrLadderActionAnswers* answers = ChrLadderStandIns::Answers()) answers->OnWeaponRequest(character, 1, hand);
 }
 
 void ChrLadderRequestWeaponRestore(CharacterCtrl* character, zk_int32 hand) {
-    GetChrLadderStandInControl().weaponCalls.push_back({character, 2, hand});
+    if (ChrLadderActionAnswers* answers = ChrLadderStandIns::Answers()) answers->OnWeaponRequest(character, 2, hand);
 }
 
 void ChrLadderRestoreWeaponHold(CharacterCtrl* character) {
-    GetChrLadderStandInControl().weaponCalls.push_back({character, 3, 0});
+    if (ChrLadderActionAnswers* answers = ChrLadderStandIns::Answers()) answers->OnWeaponRequest(character, 3, 0);
 }

@@ -1,9 +1,9 @@
 // Stand-in for: ladders
 // Recording stand-ins for what the ladder control asks of modules that come later: the ladder
 // registry the character manager holds (which characters are on which ladder), the action-start
-// test and the weapon stow and restore of the equipment's hand states. Each answers from public
-// fields that tests set (ChrLadderStandInControl) and keeps what it was asked; the ladder map
-// object's gimmick component is with the other map-object stand-ins.
+// test and the weapon stow and restore of the equipment's hand states. The registry keeps who is
+// where; the action services ask the answers a test installs (ChrLadderActionAnswers); the ladder
+// map object's gimmick component is with the other map-object stand-ins.
 //
 // Delete each when the real one lands. Main thread only.
 #pragma once
@@ -60,25 +60,22 @@ LadderRegistry& GetLadderRegistry();
 
 // ---- The action services the ladder control calls (delete when the action utilities land)
 
-struct ChrLadderStandInControl {
-    // What the action-start test answers, and how often it was asked.
-    bool actionAllowed = true;
-    zk_int32 actionQueries = 0;
-    bool interactionAllowed = true;
-    zk_int32 interactionQueries = 0;
-    // The weapon requests in order: 1 stow, 2 restore (each with its hand -1 or -2), 3 the
-    // after-action restore of the weapon hold (hand 0).
-    struct WeaponCall {
-        const CharacterCtrl* character = nullptr;
-        zk_int32 kind = 0;
-        zk_int32 hand = 0;
-    };
-    std::vector<WeaponCall> weaponCalls;
+// Where the action services go: a test's control answers the start tests and keeps the weapon
+// requests; without one every action and interaction may start and the requests go nowhere.
+class ChrLadderActionAnswers {
+public:
+    virtual bool CanStartAction(const CharacterCtrl* character) = 0;
+    virtual bool CanStartInteraction(const CharacterCtrl* character) = 0;
+    // kind 1 stow and 2 restore (each with its hand -1 or -2), 3 the after-action restore of the
+    // weapon hold (hand 0).
+    virtual void OnWeaponRequest(const CharacterCtrl* character, zk_int32 kind, zk_int32 hand) = 0;
+
+protected:
+    ~ChrLadderActionAnswers() = default;
 };
 
-ChrLadderStandInControl& GetChrLadderStandInControl();
-
-void ResetChrLadderStandIns();
+// Installs the answers (not owned; null: the defaults above).
+void SetChrLadderActionAnswers(ChrLadderActionAnswers* answers);
 
 // Whether the character may start an action now, and an interaction.
 bool ChrLadderCanStartAction(const CharacterCtrl* character);
