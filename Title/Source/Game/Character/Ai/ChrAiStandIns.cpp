@@ -123,37 +123,31 @@ void ChrAiCharacterFacts::Clear() {
     ChrAiStandInsQueryDetail::Facts().clear();
 }
 
-AiSoundStandInControl& GetAiSoundStandInControl() {
-    static AiSoundStandInControl control;
-    return control;
-}
-
-void ResetAiSoundStandInControl() {
-    GetAiSoundStandInControl() = AiSoundStandInControl{};
-}
-
 namespace AiSoundSources {
+
+const AiSoundSourceAnswers*& Answers() {
+    static const AiSoundSourceAnswers* answers = nullptr;
+    return answers;
+}
 
 bool IsIgnored(const GameEntity* source) {
     if (!source) return false;
-    const AiSoundStandInControl& control = GetAiSoundStandInControl();
-    const auto type = control.soundTypes.find(source);
-    return control.ignoredTypes.count(type == control.soundTypes.end() ? 0 : type->second) != 0;
+    return Answers() != nullptr && Answers()->IsIgnored(source);
 }
 
 zk_int32 GetGroup(const GameEntity* source) {
     if (!source) return 0;
-    const AiSoundStandInControl& control = GetAiSoundStandInControl();
-    const auto group = control.groups.find(source);
-    if (group == control.groups.end()) return 0;
-    return group->second >= 0 && group->second < AiSoundEventBoard::kGroupCount ? group->second : 0;
+    const zk_int32 group = Answers() != nullptr ? Answers()->GetGroup(source) : 0;
+    return group >= 0 && group < AiSoundEventBoard::kGroupCount ? group : 0;
 }
 
 bool PassesRelation(const GameEntity* source, const GameEntity* listener) {
-    return GetAiSoundStandInControl().failingRelations.count({source, listener}) == 0;
+    return Answers() == nullptr || Answers()->PassesRelation(source, listener);
 }
 
 }  // namespace AiSoundSources
+
+void SetAiSoundSourceAnswers(const AiSoundSourceAnswers* answers) { AiSoundSources::Answers() = answers; }
 
 namespace ChrAiStandInsDetail {
 

@@ -9,15 +9,14 @@
 //     publish (its movement controller, its hostile-to-all byte, whether the camera has its bounds
 //     in view);
 //   - what the noise board asks: the sound type of a source with the sound-type table's ignore
-//     mark, the group number of a source and the relation test between a source and a listener.
+//     mark, the group number of a source and the relation test between a source and a listener
+//     (a test installs the answers, AiSoundSourceAnswers).
 // Each answers from public fields that tests set and keeps what it was handed; the AI's set-up
 // fails when "ChrAi" is listed in ChrInputStandInControl's failing set-ups.
 //
 // Delete each when the real one lands. Main thread only.
 #pragma once
 
-#include <map>
-#include <set>
 #include <utility>
 #include <vector>
 
@@ -335,20 +334,21 @@ struct ChrAiCharacterFacts {
     static void Clear();
 };
 
-struct AiSoundStandInControl {
-    // The sound type of each source (0 for one not listed) and the types whose table entry has
-    // its second byte set (the board ignores their noises).
-    std::map<const GameEntity*, zk_int32> soundTypes;
-    std::set<zk_int32> ignoredTypes;
-    // The group number (0-4) of each source; 0 for one not listed and without a source.
-    std::map<const GameEntity*, zk_int32> groups;
-    // The (source, listener) pairs whose relation test fails; every other pair passes.
-    std::set<std::pair<const GameEntity*, const GameEntity*>> failingRelations;
+// What the sound sources answer the noise board: a test's answers; without them no type is
+// ignored, every source is in group 0 and every relation test passes.
+class AiSoundSourceAnswers {
+public:
+    // The sources are never null here.
+    virtual bool IsIgnored(const GameEntity* source) const = 0;
+    virtual zk_int32 GetGroup(const GameEntity* source) const = 0;
+    virtual bool PassesRelation(const GameEntity* source, const GameEntity* listener) const = 0;
+
+protected:
+    ~AiSoundSourceAnswers() = default;
 };
 
-AiSoundStandInControl& GetAiSoundStandInControl();
-
-void ResetAiSoundStandInControl();
+// Installs the answers (not owned; null: the defaults above).
+void SetAiSoundSourceAnswers(const AiSoundSourceAnswers* answers);
 
 namespace AiSoundSources {
 // Whether the sound-type table marks the source's type as ignored (false without a source).
