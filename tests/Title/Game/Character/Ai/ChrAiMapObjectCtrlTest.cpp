@@ -16,6 +16,7 @@
 #include "Title/Source/Game/World/EntityStandIns.h"
 #include "Title/Source/Game/World/GameManager.h"
 #include "Title/Source/Game/World/WorldModule.h"
+#include "Title/Game/Character/Ai/AiSensorStandInControl.h"
 
 namespace ChrAiMapObjectCtrlTest {
 
