@@ -13,9 +13,14 @@
 #include "Title/Source/Game/Character/Ai/ChrAiStandIns.h"
 #include "Title/Source/Game/Character/Action/CharacterActionCtrl.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
-#include "Title/Source/Game/Character/CharacterStandIns.h"
 #include "Title/Source/Game/Character/Script/ChrOrvaneCtrl.h"
 #include "Title/Source/Game/Target/TargetStandIn.h"
+#include "Title/Source/Game/Character/Core/ChrCoreStandIns.h"
+#include "Title/Source/App/Input/GuiStandIn.h"
+#include "Title/Source/App/PrefabEvaluationLibrary.h"
+#include "Title/Source/App/Regulation/WordCheckerHolder.h"
+#include "Title/Source/Game/Map/MapStandIns.h"
+#include "Title/Source/Game/World/GameCallLog.h"
 
 namespace AiQueryBench {
 

@@ -8,7 +8,7 @@
 #include <cmath>
 
 #include "Title/Game/Character/ChrMovementTestSupport.h"
-#include "Title/Source/Game/Character/ChrMovementStandIns.h"
+#include "Title/Source/Game/Character/Physics/ChrKindMovementStandIns.h"
 
 namespace CharacterMovementBench {
 

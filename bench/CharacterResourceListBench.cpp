@@ -7,9 +7,10 @@
 
 #include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
 #include "Title/Source/Game/Character/Core/CharacterResourceList.h"
-#include "Title/Source/Game/Character/ChrResourceStandIns.h"
+#include "Title/Source/Game/Character/Core/ChrResourceStandIns.h"
 #include "Title/Source/Game/World/GameManager.h"
 #include "Title/Source/Game/Sound/SoundStandIn.h"
+#include "Title/Source/Game/World/Hit/HitStandIns.h"
 
 namespace CharacterResourceListBench {
 

@@ -11,7 +11,7 @@
 #include "Fixtures/TimeActWriter.h"
 #include "Platform/Morpheme/MRAttribData.h"
 #include "Title/Source/Game/Character/Model/ChrEventTrackHandler.h"
-#include "Title/Source/Game/Character/ChrEventTrackStandIns.h"
+#include "Title/Source/Game/Character/Model/ChrEventTrackStandIns.h"
 #include "Title/Source/Graphics/Animation/TimeActData.h"
 #include "Title/Source/Graphics/Morpheme/MorphemeEventTrackCtrl.h"
 

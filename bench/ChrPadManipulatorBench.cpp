@@ -14,20 +14,25 @@
 
 #include "GameInPlayBench.h"
 
+#include "Fixtures/SpEffectStandInControl.h"
 #include "Title/Source/App/GameManagerImp.h"
 #include "Title/Source/Game/Camera/CameraManagerStandIn.h"
 #include "Title/Source/Game/World/GameManager.h"
 #include "Title/Source/Game/World/GameObjectCreation.h"
 #include "Title/Source/App/Input/AppPadState.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
-#include "Title/Source/Game/Character/CharacterOperatorStandIns.h"
+#include "Title/Source/Game/Character/Operator/ChrKindOperatorStandIns.h"
 #include "Title/Source/Game/Character/Operator/ChrNetworkDataCtrl.h"
-#include "Title/Source/Game/Character/ChrNetworkStandIns.h"
+#include "Title/Source/Game/Character/Neighbours/OnlineServicesStandInCharacter.h"
 #include "Title/Source/Game/Character/Input/ChrInputStandIns.h"
 #include "Title/Source/Game/Character/Input/ChrPadManipulator.h"
-#include "Title/Source/Game/Character/SpEffect/SpEffectStandIns.h"
 #include "Title/Source/Game/World/PadKeyAssignTable.h"
 #include "Title/Source/Game/World/PadOwnershipManager.h"
+#include "Title/Source/App/Input/GuiStandIn.h"
+#include "Title/Source/App/PrefabEvaluationLibrary.h"
+#include "Title/Source/Game/Character/Neighbours/SfxStandInCharacter.h"
+#include "Title/Source/Game/Map/MapStandIns.h"
+#include "Title/Source/Game/World/GameEntity.h"
 
 namespace ChrPadManipulatorBench {
 

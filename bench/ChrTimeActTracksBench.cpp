@@ -12,9 +12,10 @@
 #include "Fixtures/ChrTimeActTestCharacter.h"
 #include "Fixtures/TimeActWriter.h"
 #include "Title/Source/Game/Character/Model/ChrMorphemeTimeActEventHandler.h"
-#include "Title/Source/Game/Character/ChrTimeActStandIns.h"
+#include "Title/Source/Game/Character/Model/ChrTimeActStandIns.h"
 #include "Title/Source/Graphics/Animation/TimeActData.h"
 #include "Title/Source/Graphics/Morpheme/MorphemeTimeActPlayer.h"
+#include "Title/Source/Game/Character/Neighbours/SfxStandInCharacter.h"
 
 namespace ChrTimeActTracksBench {
 

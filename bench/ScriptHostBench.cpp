@@ -13,7 +13,8 @@
 #include "Orvane/Source/Interface/OrvaneEventListener.h"
 #include "Title/Source/Game/Character/Script/ChrOrvaneCtrl.h"
 #include "Title/Source/Game/Character/Input/ChrInputStandIns.h"
-#include "Title/Source/Game/Character/Script/ScriptHostStandIns.h"
+#include "Title/Source/Game/Character/Neighbours/EventStandInCharacter.h"
+#include "Title/Source/Game/Character/Ai/ChrAiStandIns.h"
 
 namespace ScriptHostBench {
 

@@ -10,10 +10,11 @@
 #include "ClassLibrary/Core/Reflection/ZKStartupRegistration.h"
 #include "ClassLibrary/Resource/ResourceModule.h"
 #include "Fixtures/SpEffectFixtures.h"
+#include "Fixtures/SpEffectStandInControl.h"
 #include "Fixtures/SpEffectScriptWriter.h"
 #include "Framework/Source/Resource/FrameworkResourceModule.h"
 #include "GameInPlayBench.h"
-#include "Title/Source/Game/Character/SpEffect/SpEffectStandIns.h"
+#include "Title/Source/Game/Character/Core/PlayerCtrlStandIns.h"
 
 namespace SpEffectActionListBench {
 

@@ -4,7 +4,8 @@
 #pragma once
 
 #include "Fixtures/ChrDamageTestCharacter.h"
-#include "Title/Source/Game/Character/CharacterStandIns.h"
+#include "Title/Source/Game/Character/Model/ChrModelCtrlStandIns.h"
+#include "Title/Source/Game/Character/Status/ChrSpEffectComponentStandIns.h"
 
 namespace ZKTest {
 

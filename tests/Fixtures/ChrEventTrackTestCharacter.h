@@ -13,7 +13,6 @@
 #include "Title/Source/Game/Character/Action/CharacterActionCtrl.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
 #include "Title/Source/Game/Character/Core/CharacterResourceList.h"
-#include "Title/Source/Game/Character/ChrActionStandIns.h"
 #include "Title/Source/Game/Character/Status/ChrAttributeRecord.h"
 #include "Title/Source/Game/Character/Action/ChrFallCtrl.h"
 #include "Title/Source/Game/Character/Action/ChrJumpAttackCtrl.h"
@@ -24,6 +23,7 @@
 #include "Title/Source/Game/Character/Physics/ChrRagdollCtrl.h"
 #include "Title/Source/Game/Character/Action/ChrStaminaCtrl.h"
 #include "Title/Source/Game/Character/Status/ChrStatusRecord.h"
+#include "Title/Source/Game/Character/Action/ChrActionSubCtrlStandIns.h"
 
 namespace ZKTest {
 

@@ -7,10 +7,11 @@
 #include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
 #include "Fixtures/ChrDamageTestCharacter.h"
 #include "Title/Source/Game/Character/Model/CharacterSfxSlotCtrl.h"
-#include "Title/Source/Game/Character/CharacterStandIns.h"
+#include "Title/Source/Game/Character/Model/ChrSfxCtrlStandIns.h"
 #include "Title/Source/Game/Character/Damage/ChrAttackDamageCtrl.h"
 #include "Title/Source/Game/Character/Model/ChrFootEffectCtrl.h"
 #include "Title/Source/Game/Character/Action/ChrStaminaCtrl.h"
+#include "Title/Source/Game/Character/Core/ChrCoreStandIns.h"
 
 namespace ZKTest {
 

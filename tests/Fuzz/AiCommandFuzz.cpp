@@ -27,7 +27,6 @@
 #include "Title/Source/Game/Character/Ai/PlayerAi.h"
 #include "Title/Source/Game/Character/Ai/PlayerAiStandIns.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
-#include "Title/Source/Game/Character/CharacterStandIns.h"
 #include "Title/Source/Game/Character/Status/ChrAttributeRecord.h"
 #include "Title/Source/Game/Character/Status/ChrStatusRecord.h"
 #include "Title/Source/Game/Character/Status/ChrTargetRecord.h"
@@ -36,6 +35,9 @@
 #include "Title/Source/Game/Target/TargetStandIn.h"
 #include "Title/Source/Game/World/GameManager.h"
 #include "Title/Source/Game/Ai/AiManagerStandIn.h"
+#include "Title/Source/Game/Character/Core/ChrCoreStandIns.h"
+#include "Title/Source/App/PrefabEvaluationLibrary.h"
+#include "Title/Source/Game/Map/MapStandIns.h"
 
 namespace AiCommandFuzzDetail {
 

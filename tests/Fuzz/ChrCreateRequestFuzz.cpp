@@ -13,11 +13,17 @@
 #include "Fuzz/FuzzGameInPlay.h"
 #include "Title/Game/Character/ChrParamTableTestSupport.h"
 #include "Title/Source/App/GameManagerImp.h"
+#include "Title/Source/App/PrefabEvaluationLibrary.h"
+#include "Title/Source/Game/Character/Core/CharacterCtrlBase.h"
+#include "Title/Source/Game/Character/Neighbours/SfxStandInCharacter.h"
+#include "Title/Source/Game/Map/MapManagerStandIn.h"
+#include "Title/Source/Game/World/GameEntityHandle.h"
+#include "Title/Source/Game/World/GameManager.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
 #include "Title/Source/Game/Character/Core/CharacterManager.h"
 #include "Title/Source/Game/Character/Core/CharacterResourceList.h"
 #include "Title/Source/Game/Character/Core/ChrCreateRequests.h"
-#include "Title/Source/Game/Character/SpEffect/SpEffectStandIns.h"
+#include "Title/Source/Game/Character/Neighbours/GameDataStandInsCharacter.h"
 
 namespace ChrCreateRequestFuzzDetail {
 

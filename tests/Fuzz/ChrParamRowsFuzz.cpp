@@ -27,13 +27,18 @@
 #include "Title/Source/Game/Character/Action/CharacterActionCtrl.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
 #include "Title/Source/Game/Character/Core/CharacterManager.h"
-#include "Title/Source/Game/Character/ChrManagerStandIns.h"
+#include "Title/Source/Game/Character/Action/ChrRoutineStandIns.h"
+#include "Title/Source/Game/Character/Core/ChrCoreStandIns.h"
 #include "Title/Source/Game/Character/Core/CharacterModule.h"
-#include "Title/Source/Game/Character/ChrActionStandIns.h"
 #include "Title/Source/Game/Map/MapStandIns.h"
 #include "Title/Source/Game/World/Hit/AttackHitManager.h"
 #include "Title/Source/Game/Map/MapManagerStandIn.h"
-#include "Fuzz/FuzzGameInPlay.h"
+#include "Title/Source/Game/Character/Action/ChrActionSubCtrlStandIns.h"
+#include "Title/Source/App/PrefabEvaluationLibrary.h"
+#include "Title/Source/Game/Character/Core/CharacterCtrlBase.h"
+#include "Title/Source/Game/World/GameCallLog.h"
+#include "Title/Source/Game/World/GameEntity.h"
+#include "Title/Source/Game/World/GameEntityHandle.h"
 
 namespace ChrParamRowsFuzzDetail {
 

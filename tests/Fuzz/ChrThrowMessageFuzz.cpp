@@ -12,7 +12,7 @@
 #include "Fuzz/FuzzGameInPlay.h"
 #include "Title/Source/Game/Character/Action/CharacterActionCtrl.h"
 #include "Title/Source/Game/Character/Action/ChrGrabActionCtrl.h"
-#include "Title/Source/Game/Character/ChrThrowStandIns.h"
+#include "Title/Source/Game/Character/Action/ChrThrowStandIns.h"
 
 namespace ChrThrowMessageFuzzDetail {
 

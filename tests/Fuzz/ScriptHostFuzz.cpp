@@ -28,16 +28,19 @@
 #include "Title/Source/Game/Character/Ai/PlayerAi.h"
 #include "Title/Source/Game/Character/Ai/PlayerAiStandIns.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
-#include "Title/Source/Game/Character/CharacterStandIns.h"
-#include "Title/Source/Game/Character/EquipDataStandIns.h"
+#include "Title/Source/Game/Character/Ai/ChrAiStandIns.h"
+#include "Title/Source/Game/Character/Equip/ChrEquipStandIns.h"
 #include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
 #include "Title/Source/Game/Character/Script/ChrOrvaneCtrl.h"
 #include "Title/Source/Game/Character/Script/PlayerOrvaneCtrl.h"
 #include "Title/Source/Game/Character/Input/ChrInputStandIns.h"
-#include "Title/Source/Game/Character/Script/ScriptHostStandIns.h"
-#include "Title/Source/Game/Target/TargetStandIn.h"
+#include "Title/Source/Game/Character/Neighbours/EventStandInCharacter.h"
+#include "Title/Source/App/PrefabEvaluationLibrary.h"
+#include "Title/Source/Game/Map/MapStandIns.h"
 #include "Title/Source/Game/World/GameManager.h"
 #include "Fuzz/FuzzOrvaneCells.h"
+#include "Title/Source/Game/Character/Core/ChrCoreStandIns.h"
+#include "Title/Source/Game/Target/TargetStandIn.h"
 
 namespace ScriptHostFuzzDetail {
 

@@ -28,12 +28,16 @@
 #include "Title/Source/Game/Character/Core/CharacterModule.h"
 #include "Title/Source/Game/Character/Core/CharacterManager.h"
 #include "Title/Source/Game/Character/SpEffect/SpEffectCtrl.h"
-#include "Title/Source/Game/Character/SpEffect/SpEffectStandIns.h"
+#include "Title/Source/Game/Character/Core/PlayerCtrlStandIns.h"
+#include "Title/Source/Game/Character/Neighbours/GameDataStandInsCharacter.h"
+#include "Title/Source/Game/Character/Core/ChrCoreStandIns.h"
+#include "Title/Source/Game/Character/Neighbours/OnlineServicesStandInCharacter.h"
 #include "Title/Source/Game/Map/MapStandIns.h"
 #include "Title/Source/Game/Physics/PXUserData.h"
 #include "Title/Source/Game/World/Bullet/BulletEmitter.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
 #include "Title/Source/Game/World/WorldModule.h"
+#include "Fixtures/SpEffectStandInControl.h"
 
 namespace SpEffectFuzzWorld {
 

@@ -13,7 +13,7 @@
 #include "Title/Source/Game/Character/Model/ChrMorphemeTimeActEventHandler.h"
 #include "Title/Source/Game/Character/Model/ChrMorphemeTimeActTracks.h"
 #include "Title/Source/Game/Character/Status/ChrStatusRecord.h"
-#include "Title/Source/Game/Character/ChrTimeActStandIns.h"
+#include "Title/Source/Game/Character/Model/ChrTimeActStandIns.h"
 #include "Title/Source/Graphics/Animation/TimeActData.h"
 
 namespace TimeActTrackParamsFuzzDetail {

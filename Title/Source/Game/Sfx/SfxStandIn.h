@@ -11,7 +11,7 @@
 #include "ClassLibrary/Core/Kernel/ZKAllocator.h"
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
 #include "ClassLibrary/Core/Math/ZKMatrix44.h"
-#include "Title/Source/Game/Character/SfxCtrlStandIns.h"
+#include "Title/Source/Game/Character/Neighbours/SfxStandInCharacter.h"
 #include "Title/Source/Game/World/GameStandIn.h"
 
 class MtTaskWorkerPool;

@@ -18,6 +18,7 @@
 #include "Title/Source/Game/Physics/PXUserData.h"
 #include "Title/Source/Graphics/AppModel/AppFlverModelCtrl.h"
 #include "tests/Fixtures/RagdollFixture.h"
+#include "Title/Source/Game/Character/Model/ChrModelCtrlStandIns.h"
 
 namespace ChrBodyTestSupport {
 

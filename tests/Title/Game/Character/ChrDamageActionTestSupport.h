@@ -14,7 +14,6 @@
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
 #include "Title/Source/Game/Character/Operator/CharacterOperator.h"
 #include "Title/Source/Game/Character/Status/ChrAttributeRecord.h"
-#include "Title/Source/Game/Character/ChrBodyStandIns.h"
 #include "Title/Source/Game/Character/Damage/ChrDamageActionPlayer.h"
 #include "Title/Source/Game/Character/Physics/ChrPhysicsCtrl.h"
 #include "Title/Source/Game/Character/Core/ChrGameParamCalculator.h"
@@ -23,6 +22,7 @@
 #include "Title/Source/Game/Character/Physics/ChrPhysicalProxy.h"
 #include "Title/Source/Game/Character/Status/ChrStatusRecord.h"
 #include "Title/Source/Game/Character/Status/ChrTargetRecord.h"
+#include "Title/Source/Game/Character/Status/ChrHpHolderStandIns.h"
 
 namespace ChrDamageActionTestSupport {
 

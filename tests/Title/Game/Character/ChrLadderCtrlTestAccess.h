@@ -2,6 +2,7 @@
 #pragma once
 
 #include "Title/Source/Game/Character/Action/ChrLadderCtrl.h"
+#include "Title/Source/Game/Character/Action/ChrLadderStandIns.h"
 
 struct ChrLadderCtrlTestAccess {
     static void SetDashHeld(ChrLadderCtrl& ladder, bool held) { ladder.m_dashHeld = held ? 1 : 0; }

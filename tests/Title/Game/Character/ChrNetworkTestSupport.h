@@ -8,14 +8,20 @@
 #include <vector>
 
 #include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
-#include "Title/Source/Game/World/GameObjectCreation.h"
+#include "Title/Source/App/PrefabEvaluationLibrary.h"
+#include "Title/Source/Game/Character/Core/CharacterCtrlBase.h"
+#include "Title/Source/Game/Map/MapStandIns.h"
+#include "Title/Source/Game/Physics/PXClothWorld.h"
+#include "Title/Source/Game/World/GameEntity.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
 #include "Title/Source/Game/Character/Operator/CharacterOperator.h"
 #include "Title/Source/Game/Character/Core/ChrGameParamCalculator.h"
 #include "Title/Source/Game/Character/Operator/ChrManipulator.h"
-#include "Title/Source/Game/Character/ChrNetworkStandIns.h"
-#include "Title/Source/Game/Character/SpEffect/SpEffectStandIns.h"
+#include "Title/Source/Game/Character/Neighbours/OnlineServicesStandInCharacter.h"
+#include "Title/Source/Game/Character/Equip/ChrEquipStandIns.h"
 #include "Title/Game/Character/ChrPhysicalProxyTestAccess.h"
+#include "Fixtures/SpEffectStandInControl.h"
+#include "Title/Source/Game/World/GameObjectCreation.h"
 
 namespace ChrNetworkTestSupport {
 

@@ -3,12 +3,12 @@
 #include "Title/Source/Game/Character/Action/CharacterActionCtrl.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
 #include "Title/Source/Game/Character/Operator/CharacterOperator.h"
-#include "Title/Source/Game/Character/ChrActionStandIns.h"
-#include "Title/Source/Game/Character/ChrActionUtilityStandIns.h"
+#include "Title/Source/Game/Character/Action/ChrActionUtilityStandIns.h"
 #include "Title/Source/Game/Character/Operator/ChrManipulator.h"
 #include "Title/Source/Game/Character/Status/ChrMotionStateRecord.h"
 #include "Title/Source/Game/Character/Physics/ChrPositionFixCtrl.h"
 #include "Title/Source/Game/Character/Status/ChrStatusRecord.h"
+#include "Title/Source/Game/Character/Action/ChrActionSubCtrlStandIns.h"
 
 namespace ChrActionServicesDetail {
 bool WriteGesture(CharacterCtrl* character, zk_int32 gesture) {

@@ -2,8 +2,9 @@
 
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
 #include "Title/Source/Game/Character/Model/CharacterSfxSlotCtrl.h"
-#include "Title/Source/Game/Character/ChrActionUtilityStandIns.h"
+#include "Title/Source/Game/Character/Action/ChrActionUtilityStandIns.h"
 #include "Title/Source/Game/Character/Status/ChrStatusRecord.h"
+#include "Title/Source/Game/Character/Neighbours/SfxStandInCharacter.h"
 
 ChrActionSfxCtrl::~ChrActionSfxCtrl() {
     m_queue.clear();

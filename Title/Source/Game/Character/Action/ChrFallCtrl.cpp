@@ -6,12 +6,11 @@
 #include "Title/Source/Game/Character/Action/CharacterActionCtrl.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
 #include "Title/Source/Game/Character/Core/CharacterManager.h"
-#include "Title/Source/Game/Character/ChrActionStandIns.h"
-#include "Title/Source/Game/Character/ChrBodyStandIns.h"
+#include "Title/Source/Game/Character/Action/ChrRoutineStandIns.h"
+#include "Title/Source/Game/Character/Neighbours/MapObjectStandInCharacter.h"
+#include "Title/Source/Game/Character/Status/ChrHpHolder.h"
 #include "Title/Source/Game/Character/Core/ChrGameParamCalculator.h"
-#include "Title/Source/Game/Character/Core/ChrParamRowFields.h"
 #include "Title/Source/Game/Character/Physics/ChrPhysicalProxy.h"
-#include "Title/Source/Game/Character/ChrPhysicalProxyStandIns.h"
 #include "Title/Source/Game/Character/Core/ChrType.h"
 #include "Title/Source/Game/Map/MapStandIns.h"
 #include "Title/Source/Game/Physics/PXCollisionCollector.h"
@@ -19,6 +18,9 @@
 #include "Title/Source/Game/Physics/PXUserData.h"
 #include "Title/Source/Game/Physics/PXWorld.h"
 #include "Title/Source/Game/World/GameManager.h"
+#include "Title/Source/Game/Character/Action/ChrActionSubCtrlStandIns.h"
+#include "Title/Source/Game/Character/Status/ChrHpHolderStandIns.h"
+#include "Title/Source/Game/Character/Core/ChrParamRowFields.h"
 
 namespace ChrFallCtrlDetail {
 

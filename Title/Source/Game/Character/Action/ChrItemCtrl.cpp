@@ -2,23 +2,28 @@
 
 #include <algorithm>
 
-#include "Title/Source/Game/FrontEnd/FrontEndStandIn.h"
+#include "Title/Source/App/PrefabEvaluationLibrary.h"
+#include "Title/Source/Game/Character/Core/CharacterCtrlBase.h"
+#include "Title/Source/Game/Map/MapStandIns.h"
+#include "Title/Source/Game/World/GameEntityHandle.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
 #include "Title/Source/Game/Character/Operator/CharacterOperator.h"
 #include "Title/Source/Game/Character/Action/ChrActionServices.h"
 #include "Title/Source/Game/Character/Model/CharacterSfxSlotCtrl.h"
-#include "Title/Source/Game/Character/CharacterStandIns.h"
+#include "Title/Source/Game/Character/Status/ChrSpEffectComponentStandIns.h"
 #include "Title/Source/Game/Character/Core/ChrGameParamCalculator.h"
-#include "Title/Source/Game/Character/ChrItemStandIns.h"
+#include "Title/Source/Game/Character/Action/ChrItemStandIns.h"
 #include "Title/Source/Game/Character/Operator/ChrManipulator.h"
 #include "Title/Source/Game/Character/Status/ChrMotionStateRecord.h"
 #include "Title/Source/Game/Character/Status/ChrStatusRecord.h"
 #include "Title/Source/Game/Character/Status/ChrTargetRecord.h"
-#include "Title/Source/Game/Character/ChrTimeActStandIns.h"
+#include "Title/Source/Game/Character/Model/ChrTimeActStandIns.h"
 #include "Title/Source/Game/Character/Core/ChrType.h"
 #include "Title/Source/Game/Character/Motion/ChrMotionReads.h"
 #include "Title/Source/Game/Character/SpEffect/SpEffectTypes.h"
 #include "Title/Source/Game/World/GameManager.h"
+#include "Title/Source/Game/FrontEnd/FrontEndStandIn.h"
+#include "Title/Source/Game/Character/Core/ChrCoreStandIns.h"
 
 // The rows come from the item tables, whose fixed row sizes hold every field read here.
 namespace ChrItemCtrlDetail {

@@ -6,9 +6,10 @@
 
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
 #include "Title/Source/Game/Character/Core/ChrGameParamCalculator.h"
-#include "Title/Source/Game/Character/Core/ChrParamRowFields.h"
 #include "Title/Source/Game/Character/Core/ChrParamTables.h"
 #include "Title/Source/Game/Character/Core/ChrType.h"
+#include "Title/Source/Game/Character/Status/ChrSpEffectComponentStandIns.h"
+#include "Title/Source/Game/Character/Core/ChrParamRowFields.h"
 
 namespace ChrStaminaCtrlDetail {
 

@@ -6,13 +6,13 @@
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
 #include "Title/Source/Game/Character/Operator/CharacterOperator.h"
 #include "Title/Source/Game/Character/Action/ChrActionServices.h"
-#include "Title/Source/Game/Character/ChrActionStandIns.h"
-#include "Title/Source/Game/Character/ChrActionUtilityStandIns.h"
+#include "Title/Source/Game/Character/Action/ChrActionUtilityStandIns.h"
 #include "Title/Source/Game/Character/Operator/ChrManipulator.h"
 #include "Title/Source/Game/Character/Status/ChrMotionStateRecord.h"
 #include "Title/Source/Game/Character/Physics/ChrPositionFixCtrl.h"
 #include "Title/Source/Game/Character/Status/ChrStatusRecord.h"
 #include "Title/Source/Game/Character/Status/ChrTargetRecord.h"
+#include "Title/Source/Game/Character/Action/ChrActionSubCtrlStandIns.h"
 
 namespace PlayerStanceCtrlDetail {
 constexpr zk_int32 kBasicMovementSlot = 0;

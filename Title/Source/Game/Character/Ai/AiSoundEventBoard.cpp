@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "Title/Source/Game/Character/Ai/AiSoundStandIns.h"
+#include "Title/Source/Game/Character/Ai/ChrAiStandIns.h"
 
 namespace AiSoundEventBoardDetail {
 

@@ -1,13 +1,19 @@
 #include "Title/Source/Game/Character/Ai/ChrAiAttackRecord.h"
 
 #include "ClassLibrary/Core/Util/XorShiftRandom.h"
-#include "Title/Source/Game/Ai/AiManagerStandIn.h"
-#include "Title/Source/Game/Character/Ai/ChrAiStandIns.h"
+#include "Title/Source/App/PrefabEvaluationLibrary.h"
+#include "Title/Source/Game/Character/Core/CharacterCtrlBase.h"
+#include "Title/Source/Game/Map/MapStandIns.h"
+#include "Title/Source/Game/World/GameDataStandIns.h"
+#include "Title/Source/Game/World/GameEntityHandle.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
 #include "Title/Source/Game/Character/Core/CharacterManager.h"
-#include "Title/Source/Game/Character/CharacterStandIns.h"
+#include "Title/Source/Game/Character/Status/ChrSpEffectComponentStandIns.h"
 #include "Title/Source/Game/Character/Motion/ChrMotionReads.h"
 #include "Title/Source/Game/World/GameManager.h"
+#include "Title/Source/Game/Character/Ai/ChrAiStandIns.h"
+#include "Title/Source/Game/Ai/AiManagerStandIn.h"
+#include "Title/Source/Game/Character/Core/ChrCoreStandIns.h"
 
 namespace ChrAiAttackRecordDetail {
 
@@ -57,7 +63,7 @@ void ChrAiAttackRecord::Roll() {
     const zk_uint8* row = Row();
     if (!row) return;
     using ChrAiAttackRecordDetail::Probability;
-    const zk_int32 level = m_ai->level;
+    const zk_int32 level = m_ai->GetLevel();
     m_roll1 = Probability(level + row[kRowIndex1] * 10 + kRollBases[0]);
     m_roll2 = Probability(level + row[kRowIndex2] * 10 + kRollBases[1]);
     m_roll3 = Probability(level + row[kRowIndex3] * 10 + kRollBases[2]);
@@ -103,7 +109,7 @@ void ChrAiAttackRecord::Update(zk_float32 dt) {
         }
     }
     m_cooldown -= dt;
-    if (m_active && m_ai && m_ai->attackCount > m_count) {
+    if (m_active && m_ai && m_ai->GetAttackCount() > m_count) {
         m_active = false;
         m_ai->LowerAttackStepCounter();
     }
@@ -112,24 +118,24 @@ void ChrAiAttackRecord::Update(zk_float32 dt) {
 void ChrAiAttackRecord::Start() {
     m_cooldown = kCooldownSeconds;
     m_active = true;
-    m_count = m_ai ? m_ai->attackCount : 0;
+    m_count = m_ai ? m_ai->GetAttackCount() : 0;
 }
 
 bool ChrAiAttackRecord::CanStartAttack() const {
     if (m_cooldown > 0.0f) return false;
     const zk_uint8* row = Row();
     if (!row) return false;
-    if (row[kRowAttackLimit] < m_ai->attackCount) return false;
+    if (row[kRowAttackLimit] < m_ai->GetAttackCount()) return false;
     if (m_roll4 < m_threshold4) return false;
     if (!m_ai->CanActNow()) return false;
-    if (m_statusOption1 && m_ai->attackStepCounter != 0 &&
+    if (m_statusOption1 && m_ai->GetAttackStepCounter() != 0 &&
         !ChrAiAttackRecordDetail::CarriesHoldEffect(m_ai->GetCharacter()))
         return true;
     return m_statusOption2;
 }
 
 zk_int32 ChrAiAttackRecord::PendingChoice() const {
-    if (m_statusOption1 && m_ai && m_ai->attackStepCounter != 0) {
+    if (m_statusOption1 && m_ai && m_ai->GetAttackStepCounter() != 0) {
         CharacterCtrl* character = m_ai->GetCharacter();
         if (ChrAiAttackRecordDetail::PlayerStatusWord(character) == -1 ||
             !ChrAiAttackRecordDetail::CarriesHoldEffect(character))

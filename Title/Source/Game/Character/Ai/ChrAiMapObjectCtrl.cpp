@@ -1,15 +1,25 @@
 #include "Title/Source/Game/Character/Ai/ChrAiMapObjectCtrl.h"
 
-#include "Title/Source/Game/Character/Ai/ChrAiStandIns.h"
 #include "Title/Source/Game/Character/Action/CharacterActionCtrl.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
 #include "Title/Source/Game/Character/Status/ChrMotionStateRecord.h"
 #include "Title/Source/Game/Character/Physics/ChrPositionFixCtrl.h"
 #include "Title/Source/Game/Character/Status/ChrStatusRecord.h"
+#include "Title/Source/App/Input/GuiStandIn.h"
+#include "Title/Source/App/Input/SoftwareKeyboardStandIn.h"
+#include "Title/Source/App/Online/OnlineServicesStandIn.h"
+#include "Title/Source/App/PrefabEvaluationLibrary.h"
+#include "Title/Source/Game/Character/Core/CharacterCtrlBase.h"
+#include "Title/Source/Game/Map/MapManagerStandIn.h"
+#include "Title/Source/Game/Navigation/NavigationStandIn.h"
+#include "Title/Source/Game/Save/SaveDataStandIn.h"
+#include "Title/Source/Game/Sound/SoundStandIn.h"
+#include "Title/Source/Game/World/GameEntityHandle.h"
+#include "Title/Source/Game/World/PrefabComponents.h"
+#include "Title/Source/Game/Character/Ai/ChrAiStandIns.h"
 #include "Title/Source/Game/Map/MapStandIns.h"
 #include "Title/Source/Game/Target/TargetStandIn.h"
 #include "Title/Source/Game/World/GameEntity.h"
-#include "Title/Source/Game/World/PrefabComponents.h"
 
 namespace ChrAiMapObjectCtrlDetail {
 

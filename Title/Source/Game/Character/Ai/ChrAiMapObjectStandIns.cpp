@@ -2,22 +2,22 @@
 
 #include "Title/Source/Game/Character/Status/ChrStatusRecord.h"
 
-AiSensorStandInControl& GetAiSensorStandInControl() {
-    static AiSensorStandInControl control;
-    return control;
+namespace ChrAiMapObjectStandIns {
+
+AiSensorAnswers*& Answers() {
+    static AiSensorAnswers* answers = nullptr;
+    return answers;
 }
 
-void ResetAiSensorStandIns() {
-    GetAiSensorStandInControl() = AiSensorStandInControl();
-}
+}  // namespace ChrAiMapObjectStandIns
+
+void SetAiSensorAnswers(AiSensorAnswers* answers) { ChrAiMapObjectStandIns::Answers() = answers; }
 
 std::vector<const SensorHit*> SearchAiSensor(const AiSensorSearchRequest& request) {
-    AiSensorStandInControl& control = GetAiSensorStandInControl();
-    control.searches.push_back(request);
     std::vector<const SensorHit*> hits;
-    const auto found = control.hitsByKind.find(request.kind);
-    if (found == control.hitsByKind.end()) return hits;
-    for (const SensorHit* hit : found->second) {
+    AiSensorAnswers* answers = ChrAiMapObjectStandIns::Answers();
+    if (answers == nullptr) return hits;
+    for (const SensorHit* hit : answers->Search(request)) {
         if (request.limit > 0 && static_cast<zk_int32>(hits.size()) >= request.limit) break;
         hits.push_back(hit);
     }

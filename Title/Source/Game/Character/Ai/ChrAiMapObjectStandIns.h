@@ -1,12 +1,12 @@
+// Stand-in for: AI sensors
 // Recording stand-ins for what the AI's map-object use asks of the AI side that comes later: the
 // AI's target handle record, its search parameters, the sensor search by kind with the hits it
-// returns, and the status record's reaction test. Each answers from public fields that tests set
-// and keeps what it was handed.
+// returns (from the answers a test installs, AiSensorAnswers), and the status record's reaction
+// test. The records answer from public fields that tests set and keep what they were handed.
 //
 // Delete each when the real one lands. Main thread only.
 #pragma once
 
-#include <map>
 #include <vector>
 
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
@@ -67,14 +67,18 @@ struct AiSensorSearchRequest {
     zk_uint8 kindFlag = 0;
 };
 
-// The sensor search the AI runs on the temporary heap. The stand-in answers the hits listed for
-// the request's kind (at most limit of them) and records every request.
-struct AiSensorStandInControl {
-    std::map<zk_int32, std::vector<const SensorHit*>> hitsByKind;
-    std::vector<AiSensorSearchRequest> searches;
+// The sensor search the AI runs on the temporary heap. The stand-in asks the answers a test
+// installs for the hits of the request (it keeps at most limit of them); without answers a search
+// finds nothing.
+class AiSensorAnswers {
+public:
+    virtual std::vector<const SensorHit*> Search(const AiSensorSearchRequest& request) = 0;
+
+protected:
+    ~AiSensorAnswers() = default;
 };
-AiSensorStandInControl& GetAiSensorStandInControl();
-void ResetAiSensorStandIns();
+// Installs the answers (not owned; null: searches find nothing).
+void SetAiSensorAnswers(AiSensorAnswers* answers);
 // The hits of the search, in the sensor's order.
 std::vector<const SensorHit*> SearchAiSensor(const AiSensorSearchRequest& request);
 

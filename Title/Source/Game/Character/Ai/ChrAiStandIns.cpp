@@ -2,21 +2,162 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <new>
+#include <set>
+#include <utility>
+#include <vector>
 
 #include "ClassLibrary/Core/Kernel/ZKAllocator.h"
+#include "ClassLibrary/Core/Kernel/ZKTypes.h"
+#include "ClassLibrary/Core/Math/ZKVector4.h"
 #include "Orvane/Source/Interface/OrvaneEnvironment.h"
 #include "Orvane/Source/Interface/OrvaneEventListener.h"
-#include "Title/Source/Game/Ai/AiManagerStandIn.h"
-#include "Title/Source/Game/World/GameCallLog.h"
+#include "Orvane/Source/Interface/OrvaneValue.h"
+#include "Title/Source/App/PrefabEvaluationLibrary.h"
+#include "Title/Source/Game/Character/Core/CharacterCtrlBase.h"
+#include "Title/Source/Game/Map/MapManagerStandIn.h"
+#include "Title/Source/Game/Map/MapStandIns.h"
+#include "Title/Source/Game/Navigation/NavigationStandIn.h"
+#include "Title/Source/Game/World/GameDataStandIns.h"
+#include "Title/Source/Game/World/GameEntityHandle.h"
+#include "Title/Source/Game/World/GameObjectCreation.h"
+#include "Title/Source/Game/Character/Ai/AiSoundEventBoard.h"
+#include "Title/Source/Game/Character/Ai/ChrAiAttackRecord.h"
+#include "Title/Source/Game/Character/Ai/ChrAiMapObjectCtrl.h"
+#include "Title/Source/Game/Character/Ai/ChrAiOrderRecord.h"
 #include "Title/Source/Game/Character/Ai/ChrAiRequestFlags.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
+#include "Title/Source/Game/Character/Operator/ChrManipulator.h"
 #include "Title/Source/Game/Character/Input/ChrInputStandIns.h"
-#include "Title/Source/Game/Target/TargetStandIn.h"
-#include "Title/Source/Game/World/GameEntity.h"
 #include "Title/Source/Game/Character/Script/ChrOrvaneCtrl.h"
 #include "Title/Source/Game/World/GameManager.h"
 #include "Title/Source/Game/World/SeamlessAllocatorTable.h"
+#include "Title/Source/Game/Ai/AiManagerStandIn.h"
+#include "Title/Source/Game/World/GameCallLog.h"
+#include "Title/Source/Game/Target/TargetStandIn.h"
+#include "Title/Source/Game/World/GameEntity.h"
+
+zk_int32 ChrAiNavimeshCtrl::GetAreaOf(const GameEntity* entity) const {
+    for (const EntityArea& known : entityAreas)
+        if (entity != nullptr && known.entity == entity) return known.area;
+    return -1;
+}
+
+bool ChrAiNavimeshCtrl::TestObstacle(zk_int32 kind) {
+    obstacleKinds.push_back(kind);
+    if (kind < kFirstObstacleKind || kind > kLastObstacleKind) return false;
+    const zk_int32 index = kind - kFirstObstacleKind;
+    return obstacleOptions[index] != 0 && IsActiveAndUnfinished() && obstacleAnswers[index];
+}
+
+bool ChrAiNavimeshCtrl::CheckAreaExit() {
+    ++areaExitChecks;
+    const bool left = areaRecorded && recordedArea != currentArea;
+    recordedArea = currentArea;
+    areaRecorded = true;
+    return left;
+}
+
+namespace ChrAiStandInsNavDetail {
+
+bool TakeAnswer(std::vector<bool>& script, std::size_t taken, bool fallback) {
+    return taken < script.size() ? script[taken] : fallback;
+}
+
+}  // namespace ChrAiStandInsNavDetail
+
+bool ChrAiNavimeshCtrl::IsStepClear(const Vector4& step, zk_float32 length) {
+    const std::size_t taken = stepClearTests.size();
+    stepClearTests.push_back({step, length});
+    if (!barrierTestOn || length < kMinStepLength) return true;
+    return ChrAiStandInsNavDetail::TakeAnswer(stepClearScript, taken, stepClearDefault);
+}
+
+bool ChrAiNavimeshCtrl::IsStepOnMesh(const Vector4& step, zk_float32 length) {
+    const std::size_t taken = stepOnMeshTests.size();
+    stepOnMeshTests.push_back({step, length});
+    if (length < kMinStepLength) return true;
+    return ChrAiStandInsNavDetail::TakeAnswer(stepOnMeshScript, taken, stepOnMeshDefault);
+}
+
+Vector4 ChrAiFormation::GetFormationPoint(const ChrAi& self) const {
+    const CharacterCtrl* leader =
+        group != nullptr && group->leader != nullptr ? group->leader->GetCharacter() : nullptr;
+    if (leader == nullptr) return {0.0f, 0.0f, 0.0f, 1.0f};
+    Vector4 point;
+    leader->GetPosition(&point);
+    if (group->leader != &self && useOffset) {
+        point.x += offset.x;
+        point.y += offset.y;
+        point.z += offset.z;
+    }
+    return point;
+}
+
+namespace ChrAiStandInsQueryDetail {
+
+std::map<const CharacterCtrl*, ChrAiCharacterFacts>& Facts() {
+    static std::map<const CharacterCtrl*, ChrAiCharacterFacts> facts;
+    return facts;
+}
+
+}  // namespace ChrAiStandInsQueryDetail
+
+bool ChrAiMemory::Remembers(const CharacterCtrl* character) const {
+    return character != nullptr && std::find(entries.begin(), entries.end(), character) != entries.end();
+}
+
+bool ChrAiMemory::CanSee(const Vector4& from, const CharacterCtrl* target) {
+    sightTests.push_back(SightTest{from, target});
+    return std::find(hidden.begin(), hidden.end(), target) == hidden.end();
+}
+
+bool ChrAiRangeBands::Add(zk_float32 lower, zk_float32 upper) {
+    if (count >= kMaxBands) return false;
+    bands[count++] = Band{lower, upper};
+    return true;
+}
+
+const ChrAiCharacterFacts* ChrAiCharacterFacts::Find(const CharacterCtrl* character) {
+    auto& facts = ChrAiStandInsQueryDetail::Facts();
+    const auto found = facts.find(character);
+    return found == facts.end() ? nullptr : &found->second;
+}
+
+void ChrAiCharacterFacts::Set(const CharacterCtrl* character, const ChrAiCharacterFacts& facts) {
+    if (character != nullptr) ChrAiStandInsQueryDetail::Facts()[character] = facts;
+}
+
+void ChrAiCharacterFacts::Clear() {
+    ChrAiStandInsQueryDetail::Facts().clear();
+}
+
+namespace AiSoundSources {
+
+const AiSoundSourceAnswers*& Answers() {
+    static const AiSoundSourceAnswers* answers = nullptr;
+    return answers;
+}
+
+bool IsIgnored(const GameEntity* source) {
+    if (!source) return false;
+    return Answers() != nullptr && Answers()->IsIgnored(source);
+}
+
+zk_int32 GetGroup(const GameEntity* source) {
+    if (!source) return 0;
+    const zk_int32 group = Answers() != nullptr ? Answers()->GetGroup(source) : 0;
+    return group >= 0 && group < AiSoundEventBoard::kGroupCount ? group : 0;
+}
+
+bool PassesRelation(const GameEntity* source, const GameEntity* listener) {
+    return Answers() == nullptr || Answers()->PassesRelation(source, listener);
+}
+
+}  // namespace AiSoundSources
+
+void SetAiSoundSourceAnswers(const AiSoundSourceAnswers* answers) { AiSoundSources::Answers() = answers; }
 
 namespace ChrAiStandInsDetail {
 

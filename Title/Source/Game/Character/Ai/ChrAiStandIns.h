@@ -1,11 +1,23 @@
-// Recording stand-ins for the character AI and what its script hosts and records ask of the AI
-// side that comes later: the AI with its output record and heap, and the AI's search controller.
+// Stand-in for: character AI
+// Recording stand-ins for the character AI and what its script hosts, records and the noise board
+// ask of the AI side that comes later:
+//   - the AI with its output record and heap, and the AI's search controller;
+//   - the AI's navigation controller, its formation record, its placement in the map layout and the
+//     small registry record its character keeps, as the AI script's queries read them;
+//   - what the AI script's queries about the AI itself read: the AI's damage record, party, memory
+//     (with the sight test), range bands, and the few per-character facts the character does not
+//     publish (its movement controller, its hostile-to-all byte, whether the camera has its bounds
+//     in view);
+//   - what the noise board asks: the sound type of a source with the sound-type table's ignore
+//     mark, the group number of a source and the relation test between a source and a listener
+//     (a test installs the answers, AiSoundSourceAnswers).
 // Each answers from public fields that tests set and keeps what it was handed; the AI's set-up
 // fails when "ChrAi" is listed in ChrInputStandInControl's failing set-ups.
 //
 // Delete each when the real one lands. Main thread only.
 #pragma once
 
+#include <utility>
 #include <vector>
 
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
@@ -13,26 +25,339 @@
 #include "Orvane/Source/Interface/OrvaneValue.h"
 #include "Title/Source/Game/Character/Ai/ChrAiAttackRecord.h"
 #include "Title/Source/Game/Character/Ai/ChrAiMapObjectCtrl.h"
-#include "Title/Source/Game/Character/Ai/ChrAiNavStandIns.h"
 #include "Title/Source/Game/Character/Ai/ChrAiOrderRecord.h"
-#include "Title/Source/Game/Character/Ai/ChrAiQueryStandIns.h"
 #include "Title/Source/Game/Character/Operator/ChrManipulator.h"
+#include "Title/Source/Game/Character/Equip/ChrEquipStandIns.h"
 
+class GameEntity;
+class CharacterCtrl;
+class CharacterMovementCtrl;
 namespace ZKKR {
 class ZKAllocator;
 }
 namespace Orvane {
 class OrvaneEvent;
 class OrvaneEnvironmentQuery;
-}  // namespace Orvane
-class CharacterCtrl;
+}
 class ChrOrvaneCtrl;
-class GameEntity;
 class OrvaneData;
 class SearchOrvaneCtrl;
 class TargetCtrl;
 struct ChrAiSearchParam;
 struct GameFrameRecord;
+
+// The AI's navigation controller: its route state and points, and the tests of its route that
+// belong to it (each answers its field; the obstacle tests only on an active, unfinished route
+// and only while their option byte is on).
+class ChrAiNavimeshCtrl {
+public:
+    // Obstacle test kinds.
+    static constexpr zk_int32 kFirstObstacleKind = 4;
+    static constexpr zk_int32 kLastObstacleKind = 6;
+
+    virtual ~ChrAiNavimeshCtrl() = default;
+
+    bool IsActiveAndUnfinished() const { return !stopped && routeActive && !routeFinishedOrFailed; }
+    // The route goal: the final goal point while the second-goal flag is set.
+    const Vector4& GetRouteGoal() const { return secondGoal ? finalGoalPoint : goalPoint; }
+    // The navigation area the entity stands in; -1 when unknown.
+    virtual zk_int32 GetAreaOf(const GameEntity* entity) const;
+    // False for kinds other than 4-6, with the kind's option byte off or off an active, unfinished
+    // route; else the kind's answer.
+    virtual bool TestObstacle(zk_int32 kind);
+    virtual bool CanContinueRoute() {
+        ++continueTests;
+        return canContinue;
+    }
+    virtual bool IsAboveGoal() {
+        ++goalHeightTests;
+        return aboveGoal;
+    }
+    // Records the area the character stands in now; true when it differs from the one recorded
+    // before (the first check only records).
+    virtual bool CheckAreaExit();
+    virtual bool TestFinalGoal() {
+        ++finalGoalTests;
+        return finalGoalReached;
+    }
+
+    // ---- Route state
+    bool stopped = false;
+    bool routeActive = false;
+    bool routeFinishedOrFailed = false;
+    bool secondGoal = false;
+    bool hasGoalNode = false;
+    Vector4 goalPoint = {0.0f, 0.0f, 0.0f, 1.0f};
+    Vector4 finalGoalPoint = {0.0f, 0.0f, 0.0f, 1.0f};
+    zk_int32 goalArea = -1;
+    Vector4 nextPathPoint = {0.0f, 0.0f, 0.0f, 1.0f};
+    // The character's area and node, and the exit of its area toward the next path point.
+    zk_int32 currentArea = -1;
+    bool hasCurrentNode = false;
+    Vector4 currentNodePosition = {0.0f, 0.0f, 0.0f, 1.0f};
+    Vector4 areaExitPoint = {0.0f, 0.0f, 0.0f, 1.0f};
+    // How sharply the route turns at the next path point (radians, 0 for straight on), which the
+    // path-following commands slow down for; the field below.
+    virtual zk_float32 GetTurnAtNextPathPoint() const { return turnAtNextPathPoint; }
+    zk_float32 turnAtNextPathPoint = 0.0f;
+    // Entities with a known area.
+    struct EntityArea {
+        const GameEntity* entity = nullptr;
+        zk_int32 area = -1;
+    };
+    std::vector<EntityArea> entityAreas;
+
+    // ---- The tests' answers and counts
+    zk_uint8 obstacleOptions[3] = {0, 0, 0};
+    bool obstacleAnswers[3] = {false, false, false};
+    std::vector<zk_int32> obstacleKinds;
+    bool canContinue = false;
+    bool aboveGoal = false;
+    bool finalGoalReached = false;
+    zk_int32 recordedArea = -1;
+    bool areaRecorded = false;
+    zk_int32 continueTests = 0;
+    zk_int32 goalHeightTests = 0;
+    zk_int32 areaExitChecks = 0;
+    zk_int32 finalGoalTests = 0;
+
+    // ---- What the AI's one-step script commands ask of the controller: the reachability test
+    // (a scripted answer, every call counted) and the route planners (each request kept); the
+    // step test is the moving commands' below.
+    static constexpr zk_int32 kOptionCount = 16;
+    static constexpr zk_int32 kOptionGimmick = 9;
+    // The search target's position passes the point test or lies in the character's area or one
+    // connected to it.
+    virtual bool CanReachSearchTarget() {
+        ++reachTests;
+        return canReachSearchTarget;
+    }
+    // What a route is planned to.
+    enum class RouteGoal { kPoint, kPlacementArea, kNode, kArea, kWaypoint, kFormationPoint, kRefresh };
+    struct RoutePlan {
+        RouteGoal goal = RouteGoal::kPoint;
+        zk_int32 kind = -1;
+        zk_int32 steps = 0;
+        Vector4 point = {0.0f, 0.0f, 0.0f, 1.0f};
+        zk_int32 a = 0;
+        zk_int32 b = 0;
+        zk_float32 radius = 0.0f;
+        zk_int32 candidates = 0;
+        // Option byte 9 while the route was planned.
+        bool gimmickOption = false;
+    };
+    void PlanRoute(const RoutePlan& plan) {
+        RoutePlan kept = plan;
+        kept.gimmickOption = GetOption(kOptionGimmick);
+        routePlans.push_back(kept);
+    }
+    // Option bytes 4-6 are the obstacle tests' (obstacleOptions); an index outside 0-15 reads off
+    // and writes nothing.
+    bool GetOption(zk_int32 index) const {
+        if (index >= kFirstObstacleKind && index <= kLastObstacleKind)
+            return obstacleOptions[index - kFirstObstacleKind] != 0;
+        return index >= 0 && index < kOptionCount && options[index] != 0;
+    }
+    void SetOption(zk_int32 index, bool on) {
+        if (index >= kFirstObstacleKind && index <= kLastObstacleKind)
+            obstacleOptions[index - kFirstObstacleKind] = on ? 1 : 0;
+        else if (index >= 0 && index < kOptionCount)
+            options[index] = on ? 1 : 0;
+    }
+    void RefreshAreaCosts() { ++areaCostRefreshes; }
+    zk_int32 reachTests = 0;
+    bool canReachSearchTarget = true;
+    std::vector<RoutePlan> routePlans;
+    zk_uint8 options[kOptionCount] = {};
+    bool routeFlag = false;
+    zk_int32 areaCostRefreshes = 0;
+
+    // ---- The two tests of a step (a vector and a length) that the moving script commands run:
+    // true for a length below kMinStepLength; otherwise the answer scripted for the call's number
+    // (counting every call) when there is one, else the default (IsStepClear: always true while
+    // the barrier test is off). Each call is kept with its step and length.
+    static constexpr zk_float32 kMinStepLength = 0.000001f;
+    struct StepTest {
+        Vector4 step = {0.0f, 0.0f, 0.0f, 0.0f};
+        zk_float32 length = 0.0f;
+    };
+    virtual bool IsStepClear(const Vector4& step, zk_float32 length);
+    virtual bool IsStepOnMesh(const Vector4& step, zk_float32 length);
+    bool barrierTestOn = true;
+    bool stepClearDefault = true;
+    bool stepOnMeshDefault = true;
+    std::vector<bool> stepClearScript;
+    std::vector<bool> stepOnMeshScript;
+    std::vector<StepTest> stepClearTests;
+    std::vector<StepTest> stepOnMeshTests;
+};
+
+// A formation group: its members in order (each an AI with a formation record), four byte values,
+// the leader, the anchor entity and a flags byte.
+struct ChrAiFormationGroup {
+    std::vector<ChrAi*> members;
+    zk_uint8 values[4] = {0, 0, 0, 0};
+    ChrAi* leader = nullptr;
+    GameEntity* anchor = nullptr;
+    zk_uint8 flags = 0;
+};
+
+// The AI's membership in a formation group: its slot number and its offset from the leader.
+struct ChrAiFormation {
+    // The leader's position plus the offset; the leader's own position for the leader or with the
+    // offset flag clear; the origin without group (or without a leader's character).
+    Vector4 GetFormationPoint(const ChrAi& self) const;
+
+    ChrAiFormationGroup* group = nullptr;
+    zk_int16 slot = 0;
+    Vector4 offset = {0.0f, 0.0f, 0.0f, 0.0f};
+    bool useOffset = false;
+};
+
+// An entity of the map layout as the AI sees it: flags (bit 2 asked by the AI), its group byte,
+// four bytes for scripts and whether its state says removed.
+struct ChrAiPlacedEntity {
+    zk_uint32 flags = 0;
+    zk_uint8 group = 0;
+    zk_uint8 scriptBytes[4] = {0, 0, 0, 0};
+    bool removed = false;
+};
+
+// The AI character's entry in the map layout: the placed entity and the layout's other placed
+// entities, four event-flag ids, a float, a byte, a second float, two event-value references and
+// two event-entity references in the event entity table of its map block; its anchor.
+struct ChrAiPlacement {
+    ChrAiPlacedEntity* entity = nullptr;
+    // Every placed entity of the layout (the AI's own among them), not owned.
+    std::vector<const ChrAiPlacedEntity*> layout;
+    zk_int32 eventFlagIds[4] = {0, 0, 0, 0};
+    zk_float32 floatValue = 0.0f;
+    zk_uint8 byteValue = 0;
+    zk_float32 secondFloat = 0.0f;
+    zk_int32 eventValueRefs[2] = {0, 0};
+    zk_int32 eventEntityRefs[2] = {0, 0};
+    zk_int32 mapBlock = 0;
+    Vector4 anchorPoint = {0.0f, 0.0f, 0.0f, 1.0f};
+    Vector4 anchorDirection = {0.0f, 0.0f, 1.0f, 0.0f};
+    // ---- The AI's placement link as its script commands use it: the two navigation nodes of its
+    // route, the notices it was given and how often it recomputed from a new anchor.
+    zk_int32 routeNodes[2] = {-1, -1};
+    zk_int32 notices = 0;
+    zk_int32 recomputes = 0;
+};
+
+// The small six-entry registry record that a character creates with itself; its second counter
+// byte stays between 0 and 6.
+struct ChrRegistryRecord {
+    zk_uint8 counters[2] = {0, 0};
+};
+
+// The damage the AI took: totals by the attacker's relation kind (0-2), without attacker, with a
+// special property, by damage type (0-3), five hit counters and the four last-damage bits.
+struct ChrAiDamageRecord {
+    static constexpr zk_uint32 kBitRestartedByHit = 0x1;
+    static constexpr zk_uint32 kBitLastHitKind4 = 0x2;
+    static constexpr zk_uint32 kBitLastHitHeavy = 0x4;
+    static constexpr zk_uint32 kBitLastAttackerKind2 = 0x8;
+
+    zk_int32 relationTotals[3] = {0, 0, 0};
+    zk_int32 withoutAttacker = 0;
+    zk_int32 special = 0;
+    zk_int32 typeTotals[4] = {0, 0, 0, 0};
+    zk_int32 hitCounters[5] = {0, 0, 0, 0, 0};
+    zk_uint32 lastDamageBits = 0;
+};
+
+// A party of AIs: its id (0 for none) and its members in order. Each member keeps its own eight
+// party bytes and party value (ChrAi::partyBytes, partyValue).
+struct ChrAiParty {
+    // The member at slot, null outside the list.
+    ChrAi* GetMember(zk_int32 slot) const {
+        return slot >= 0 && slot < static_cast<zk_int32>(members.size()) ? members[slot] : nullptr;
+    }
+    zk_int32 id = 0;
+    std::vector<ChrAi*> members;
+    // Told which direction number a member's orbit took around the target; kept in order.
+    struct OrbitNotice {
+        ChrAi* member = nullptr;
+        zk_int32 direction = 0;
+    };
+    void NoticeOrbitDirection(ChrAi* member, zk_int32 direction) {
+        orbitNotices.push_back({member, direction});
+    }
+    std::vector<OrbitNotice> orbitNotices;
+};
+
+// The characters the AI remembers, and its sight test: whether the character can be seen from a
+// point (every call is recorded; the characters in hidden fail it).
+struct ChrAiMemory {
+    struct SightTest {
+        Vector4 from = {0.0f, 0.0f, 0.0f, 0.0f};
+        const CharacterCtrl* target = nullptr;
+    };
+    bool Remembers(const CharacterCtrl* character) const;
+    virtual ~ChrAiMemory() = default;
+    virtual bool CanSee(const Vector4& from, const CharacterCtrl* target);
+
+    std::vector<const CharacterCtrl*> entries;
+    std::vector<const CharacterCtrl*> hidden;
+    std::vector<SightTest> sightTests;
+};
+
+// At most 32 (lower, upper) distance pairs, and whether the AI target is valid for them.
+struct ChrAiRangeBands {
+    static constexpr zk_int32 kMaxBands = 32;
+    struct Band {
+        zk_float32 lower = 0.0f;
+        zk_float32 upper = 0.0f;
+    };
+    // False once 32 are held.
+    bool Add(zk_float32 lower, zk_float32 upper);
+    Band bands[kMaxBands] = {};
+    zk_int32 count = 0;
+    bool targetValid = true;
+};
+
+// What the AI queries ask of a character that it does not publish yet. A character without an
+// entry answers as one without movement controller or weapons, not hostile to all
+// and out of view.
+struct ChrAiCharacterFacts {
+    const CharacterMovementCtrl* movementCtrl = nullptr;
+    EnemyEquipWeaponCtrl* enemyWeapons = nullptr;
+    zk_uint8 hostileToAll = 0;
+    // The camera has the character's bounds inside the view.
+    bool inView = false;
+
+    // The facts of a character (null: none); Set copies them, Clear forgets them all.
+    static const ChrAiCharacterFacts* Find(const CharacterCtrl* character);
+    static void Set(const CharacterCtrl* character, const ChrAiCharacterFacts& facts);
+    static void Clear();
+};
+
+// What the sound sources answer the noise board: a test's answers; without them no type is
+// ignored, every source is in group 0 and every relation test passes.
+class AiSoundSourceAnswers {
+public:
+    // The sources are never null here.
+    virtual bool IsIgnored(const GameEntity* source) const = 0;
+    virtual zk_int32 GetGroup(const GameEntity* source) const = 0;
+    virtual bool PassesRelation(const GameEntity* source, const GameEntity* listener) const = 0;
+
+protected:
+    ~AiSoundSourceAnswers() = default;
+};
+
+// Installs the answers (not owned; null: the defaults above).
+void SetAiSoundSourceAnswers(const AiSoundSourceAnswers* answers);
+
+namespace AiSoundSources {
+// Whether the sound-type table marks the source's type as ignored (false without a source).
+bool IsIgnored(const GameEntity* source);
+// The source's group number, 0-4 (0 without a source; other numbers count as 0).
+zk_int32 GetGroup(const GameEntity* source);
+// Whether the listener may hear the source.
+bool PassesRelation(const GameEntity* source, const GameEntity* listener);
+}  // namespace AiSoundSources
 
 // What an AI is made from (the generator's record).
 struct ChrAiInitRecord {
@@ -127,6 +452,84 @@ public:
     // The character's eye point: its position plus this offset.
     Vector4 eyeOffset = {0.0f, 0.0f, 0.0f, 0.0f};
     // ---- End of the query block.
+    // What the AI's records read of its thinking state: the level byte, the attacks made and the
+    // attack-step counter, the first request word and the accepted-request byte.
+    zk_uint8 GetLevel() const { return level; }
+    zk_int32 GetAttackCount() const { return attackCount; }
+    zk_int32 GetAttackStepCounter() const { return attackStepCounter; }
+    zk_uint32 GetRequestFlags() const { return requestFlags; }
+    zk_uint8 GetAcceptedRequest() const { return acceptedRequest; }
+    // ---- The thinking state the AI's script hosts read and change through the AI.
+    // The two request words: bits are added by the script commands; the second word is also set
+    // whole.
+    void AddRequestFlags(zk_uint32 bits) { requestFlags |= bits; }
+    zk_uint32 GetSecondRequestFlags() const { return requestFlags2; }
+    void SetSecondRequestFlags(zk_uint32 bits) { requestFlags2 = bits; }
+    void AddSecondRequestFlags(zk_uint32 bits) { requestFlags2 |= bits; }
+    // The navigation controller, formation record, damage record, memory and range bands.
+    ChrAiNavimeshCtrl& GetNavimeshCtrl() { return navimeshCtrl; }
+    const ChrAiNavimeshCtrl& GetNavimeshCtrl() const { return navimeshCtrl; }
+    ChrAiFormation& GetFormation() { return formation; }
+    const ChrAiFormation& GetFormation() const { return formation; }
+    ChrAiDamageRecord& GetDamageRecord() { return damageRecord; }
+    const ChrAiDamageRecord& GetDamageRecord() const { return damageRecord; }
+    ChrAiMemory& GetMemory() { return memory; }
+    const ChrAiMemory& GetMemory() const { return memory; }
+    const ChrAiRangeBands& GetRangeBands() const { return rangeBands; }
+    // The placement, party and registry record (null for none; not owned).
+    ChrAiPlacement* GetPlacement() const { return placement; }
+    ChrAiParty* GetParty() const { return party; }
+    ChrRegistryRecord* GetRegistryRecord() const { return registryRecord; }
+    // The script hosts (null until made).
+    ChrOrvaneCtrl* GetScriptHost(zk_int32 index) const { return index >= 0 && index < 2 ? scriptHosts[index] : nullptr; }
+    bool IsPathPending() const { return pathPending; }
+    void SetPathPending(bool pending) { pathPending = pending; }
+    bool IsTurnPending() const { return turnPending; }
+    void SetTurnPending(bool pending) { turnPending = pending; }
+    zk_uint8 GetPartyByte(zk_int32 index) const { return partyBytes[index]; }
+    void SetPartyByte(zk_int32 index, zk_uint8 value) { partyBytes[index] = value; }
+    zk_float32 GetPartyValue() const { return partyValue; }
+    void SetPartyValue(zk_float32 value) { partyValue = value; }
+    zk_uint8 GetAiByte(zk_int32 index) const { return aiBytes[index]; }
+    void SetAiByte(zk_int32 index, zk_uint8 value) { aiBytes[index] = value; }
+    const Vector4& GetThirdDirection() const { return thirdDirection; }
+    void SetThirdDirection(const Vector4& direction) { thirdDirection = direction; }
+    const Vector4& GetFaceTarget() const { return faceTarget; }
+    const Vector4& GetWaypoint() const { return waypoint; }
+    const Vector4& GetEyeOffset() const { return eyeOffset; }
+    // The attribute request: whether a change is pending, the requested and the previous value and
+    // the hold left on it.
+    bool IsAttributeChangePending() const { return attributeChangePending; }
+    void SetAttributeChangePending(bool pending) { attributeChangePending = pending; }
+    zk_int32 GetRequestedAttribute() const { return requestedAttribute; }
+    void SetRequestedAttribute(zk_int32 value) { requestedAttribute = value; }
+    void SetPreviousAttribute(zk_int32 value) { previousAttribute = value; }
+    void SetAttributeHold(zk_float32 seconds) { attributeHold = seconds; }
+    zk_int32 GetBattleMachineRequest() const { return battleMachineRequest; }
+    void SetBattleMachineRequest(zk_int32 request) { battleMachineRequest = request; }
+    void SetBehaviourMode(zk_int32 mode) { behaviourMode = mode; }
+    zk_int32 GetTier() const { return tier; }
+    zk_int32 GetScriptValue() const { return scriptValue; }
+    void SetScriptValue(zk_int32 value) { scriptValue = value; }
+    zk_int32 GetExternalValue1() const { return externalValue1; }
+    zk_int32 GetExternalValue2() const { return externalValue2; }
+    zk_float32 GetMoveParam() const { return moveParam; }
+    void SetMoveParam(zk_float32 value) { moveParam = value; }
+    void SetHitReaction(zk_int32 kind, bool on) { hitReactions[kind] = on; }
+    void SetCharacterFlagRequest(zk_int32 index, zk_uint8 request) { characterFlagRequests[index] = request; }
+    void SetPositionRequestPoint(const Vector4& point) { positionRequestPoint = point; }
+    void SetPositionRequestDirection(const Vector4& direction) { positionRequestDirection = direction; }
+    // The AI's attack record and map-object controller.
+    ChrAiAttackRecord& GetAttackRecord() { return attackRecord; }
+    const ChrAiAttackRecord& GetAttackRecord() const { return attackRecord; }
+    ChrAiMapObjectCtrl& GetMapObjectCtrl() { return mapObjectCtrl; }
+    const ChrAiMapObjectCtrl& GetMapObjectCtrl() const { return mapObjectCtrl; }
+    // Whether the AI drives its character (bit 1 of the flags word).
+    bool IsAiDriven() const { return (flags & kFlagAiDriven) != 0; }
+    void SetAiDriven(bool driven) { flags = driven ? (flags | kFlagAiDriven) : (flags & ~kFlagAiDriven); }
+    // The output record its output step writes, and the input record the manipulators write.
+    const ChrAiOrderRecord& GetOrders() const { return orders; }
+    ChrManipulatorInputRecord* GetInputRecord() { return &inputRecord; }
     // The output record: initialised with the AI.
     ChrAiOrderRecord orders;
     ChrManipulatorInputRecord inputRecord;

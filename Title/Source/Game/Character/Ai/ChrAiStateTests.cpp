@@ -1,8 +1,7 @@
 #include "Title/Source/Game/Character/Ai/ChrAiStateTests.h"
 
-#include "Title/Source/Game/Character/Ai/ChrAiQueryStandIns.h"
-#include "Title/Source/Game/Character/Ai/ChrAiRequestFlags.h"
 #include "Title/Source/Game/Character/Ai/ChrAiStandIns.h"
+#include "Title/Source/Game/Character/Ai/ChrAiRequestFlags.h"
 #include "Title/Source/Game/Character/Action/CharacterActionCtrl.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
 #include "Title/Source/Game/Character/Physics/CharacterMovementCtrl.h"
@@ -66,7 +65,7 @@ bool ChrAiStateTests::TestState(const CharacterCtrl* character, zk_int32 kind) {
 }
 
 bool ChrAiStateTests::IsActionHeld(const ChrAi& ai) {
-    if ((ai.requestFlags & ChrAiRequestFlags::kFirstAction) != 0) return true;
+    if ((ai.GetRequestFlags() & ChrAiRequestFlags::kFirstAction) != 0) return true;
     const CharacterCtrl* character = ai.GetCharacter();
     const ChrStatusRecord* status = character != nullptr ? character->GetStatusRecord() : nullptr;
     if (status == nullptr) return false;
@@ -84,5 +83,5 @@ bool ChrAiStateTests::IsFreeToAct(const ChrAi& ai) {
 bool ChrAiStateTests::IsActionAccepted(const ChrAi& ai) {
     const CharacterCtrl* character = ai.GetCharacter();
     const ChrStatusRecord* status = character != nullptr ? character->GetStatusRecord() : nullptr;
-    return ai.acceptedRequest != 0 && status != nullptr && status->statusByteE120 != 0;
+    return ai.GetAcceptedRequest() != 0 && status != nullptr && status->statusByteE120 != 0;
 }

@@ -1,3 +1,4 @@
+// Stand-in for: player AI manipulator
 // Recording stand-in for the orders record of a computer-driven player character: what its AI
 // asks the player-AI manipulator to do this frame (flags, map-object use, slot choices, the action,
 // the posted requests, hand requests and the aim) and the three vectors it copies out. The

@@ -3,13 +3,22 @@
 #include "Title/Source/Game/Character/Damage/ChrAttackDamageCtrl.h"
 
 #include <cmath>
+#include <new>
 
 #include "ClassLibrary/Core/Kernel/ZKAllocator.h"
 #include "ClassLibrary/Core/Kernel/ZKNew.h"
 #include "ClassLibrary/Core/Math/ZKQuaternion.h"
-#include "Title/Source/Game/Map/MapManagerStandIn.h"
-#include "Title/Source/Game/Target/TargetStandIn.h"
-#include "Title/Source/Game/World/GameObjectCreation.h"
+#include "Title/Source/App/Input/GuiStandIn.h"
+#include "Title/Source/App/PrefabEvaluationLibrary.h"
+#include "Title/Source/Game/Ai/AiManagerStandIn.h"
+#include "Title/Source/Game/Character/Neighbours/SfxStandInCharacter.h"
+#include "Title/Source/Game/EnemyGenerator/EnemyGeneratorStandIn.h"
+#include "Title/Source/Game/Map/MapWindStandIn.h"
+#include "Title/Source/Game/Navigation/NavigationStandIn.h"
+#include "Title/Source/Game/Physics/PXClothWorld.h"
+#include "Title/Source/Game/Sign/SignStandIn.h"
+#include "Title/Source/Game/World/GameDataStandIns.h"
+#include "Title/Source/Game/World/GameEntityHandle.h"
 #include "Title/Source/Game/Character/Action/CharacterActionCtrl.h"
 #include "Title/Source/Game/Character/Operator/CharacterLockTargetCtrl.h"
 #include "Title/Source/Game/Character/Core/CharacterManager.h"
@@ -17,7 +26,7 @@
 #include "Title/Source/Game/Character/Model/ChrFootEffectCtrl.h"
 #include "Title/Source/Game/Character/Core/ChrGameParamCalculator.h"
 #include "Title/Source/Game/Character/Physics/ChrGravityCtrl.h"
-#include "Title/Source/Game/Character/ChrManagerStandIns.h"
+#include "Title/Source/Game/Character/Core/ChrCoreStandIns.h"
 #include "Title/Source/Game/Character/Model/ChrMorphemeCtrl.h"
 #include "Title/Source/Game/Character/Model/ChrMorphemeTimeActTracks.h"
 #include "Title/Source/Game/Character/Model/ChrMotionCtrl.h"
@@ -33,6 +42,18 @@
 #include "Title/Source/Game/World/GameManager.h"
 #include "Title/Source/Game/World/PadOwnershipManager.h"
 #include "Title/Source/Game/Character/Model/CharacterSfxSlotCtrl.h"
+#include "Title/Source/Game/Character/Neighbours/MapManagerStandInCharacter.h"
+#include "Title/Source/Game/Character/Physics/ChrPhysicsServiceStandIns.h"
+#include "Title/Source/Game/Character/Core/ChrStandInSupport.h"
+#include "Title/Source/Game/Character/Status/ChrSpEffectComponentStandIns.h"
+#include "Title/Source/Game/Character/Neighbours/SoundStandInCharacter.h"
+#include "Title/Source/Game/Character/Model/ChrSfxCtrlStandIns.h"
+#include "Title/Source/Game/Character/Model/ChrModelStandIns.h"
+#include "Title/Source/Game/Character/Model/ChrModelCtrlStandIns.h"
+#include "Title/Source/Game/Character/Status/ChrHpHolderStandIns.h"
+#include "Title/Source/Game/Map/MapManagerStandIn.h"
+#include "Title/Source/Game/Target/TargetStandIn.h"
+#include "Title/Source/Game/World/GameObjectCreation.h"
 #include "Title/Source/Game/Event/EventStandIn.h"
 
 namespace CharacterCtrlSetup {
@@ -126,6 +147,9 @@ CharacterCtrl::CharacterCtrl(ZKKR::ZKAllocator* allocator, CharacterResourceEntr
       m_name(allocator ? allocator : ZKTX::GetStringSystemAllocator()),
       m_nameAllocator(allocator),
       m_physicsUserData(this) {
+    static_assert(sizeof(ChrGaugeHpHolder) <= kHpHolderStorageSize && alignof(ChrGaugeHpHolder) <= 16,
+                  "the hit-point holder fits its storage");
+    m_hpHolder = new (m_hpHolderStorage) ChrGaugeHpHolder(this);
     if (m_resourceEntry) ++m_resourceEntry->usageCount;
     m_name.assign(ChrInitInfo::GetPlaceholderName());
 }
@@ -139,6 +163,7 @@ CharacterCtrl::~CharacterCtrl() {
     }
     m_spEffectOwner.Detach();
     m_physicsUserData.SetCharacter(nullptr);
+    m_hpHolder->~ChrHpHolder();
 }
 
 ZKRF::ZKRuntimeClass* CharacterCtrl::GetRuntimeClass() const {

@@ -16,8 +16,7 @@
 #include "ClassLibrary/Core/Util/ZKFixedVector.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrlBase.h"
 #include "Title/Source/Game/Character/Operator/CharacterOperator.h"
-#include "Title/Source/Game/Character/CharacterStandIns.h"
-#include "Title/Source/Game/Character/ChrBodyStandIns.h"
+#include "Title/Source/Game/Character/Status/ChrHpHolder.h"
 #include "Title/Source/Game/Character/SpEffect/SpEffectOwner.h"
 #include "Title/Source/Game/Character/Status/ChrAttributeRecord.h"
 #include "Title/Source/Game/Character/Status/ChrGaugeRecord.h"
@@ -27,8 +26,26 @@
 #include "Title/Source/Game/Character/Status/ChrTargetRecord.h"
 #include "Title/Source/Game/Physics/PXUserData.h"
 #include "Title/Source/Game/World/GameEntityHandle.h"
+#include "Title/Source/Game/Character/Core/ChrCoreStandIns.h"
+#include "Title/Source/Game/Character/Status/ChrHpHolderStandIns.h"
 
 class CharacterActionCtrl;
+class CharacterHorizontalSfxSlotCtrl;
+class CharacterModelCtrlStandIn;
+class CharacterSoundList;
+class CharacterSoundSlotCtrl;
+class ChrActionSubRecord;
+class ChrAsmCtrl;
+class ChrCullingGroupCtrl;
+class ChrFullBodySfxCtrl;
+class ChrSetupRecord;
+class ChrSpEffectCtrl;
+class ChrSpEffectSlotWatcher;
+class ChrStatusAbnormalities;
+class ChrVitalsRecord;
+class ChrWepSfxCtrl;
+struct ChrInterfaceBuffer;
+struct ChrRequestRecord;
 class ChrAttackDamageCtrl;
 class ChrMorphemeTimeActTrackSoundCtrlCharacterInterface;
 class CharacterCtrl;
@@ -229,7 +246,7 @@ public:
     zk_uint64 GetModelWideValue() const override;
     void* GetResourceValue() const override;
     CharacterModelCtrlStandIn* GetModelCtrl() const override { return m_modelCtrl; }
-    CharacterModelCtrl* GetCharacterModelCtrl() const override { return m_modelCtrl; }
+    CharacterModelCtrl* GetCharacterModelCtrl() const override;
     void* GetModelData() const override;
     ChrAsmCtrl* GetAppearance() const override { return m_appearance; }
     ChrSpEffectCtrl* GetSpEffectCtrl() const override { return m_spEffectCtrl; }
@@ -310,7 +327,7 @@ public:
     // Caches the linked map entity's value of index 1 when nothing is cached yet.
     void CacheLinkedMapValue();
     // The model's pose buffer, which the animation network writes (null without one).
-    ModelBonePose* GetPoseBuffer() const { return m_modelCtrl ? m_modelCtrl->GetPoseBuffer() : nullptr; }
+    ModelBonePose* GetPoseBuffer() const;
     // The operator's locally-driven flag: the character is driven on this machine (false without
     // an operator); remotely driven is its negation.
     bool GetOperatorModeFlag() const { return m_operator != nullptr && m_operator->IsLocallyDriven(); }
@@ -348,7 +365,7 @@ public:
     FourSlotTable* GetGaugeSlots() { return &m_gaugeSlots; }
     const FourSlotTable* GetGaugeSlots() const { return &m_gaugeSlots; }
     // The hit-point holder, over the gauge record's hit points.
-    ChrHpHolder* GetHpHolder() { return &m_hpHolder; }
+    ChrHpHolder* GetHpHolder() { return m_hpHolder; }
     ChrRequestRecord* GetRequestRecord(zk_int32 i) const {
         return i == 0 ? m_requestRecords[0] : i == 1 ? m_requestRecords[1] : nullptr;
     }
@@ -456,7 +473,11 @@ protected:
     ChrGaugeRecord m_gauge;
     FourSlotTable m_gaugeSlots;
     zk_int32 m_vitalEffectiveMaximum = 0;
-    ChrGaugeHpHolder m_hpHolder{this};
+    // The hit-point holder over the gauge record, built in place at construction so that this
+    // header needs only the holder's interface.
+    static constexpr zk_size_t kHpHolderStorageSize = 96;
+    alignas(16) zk_uint8 m_hpHolderStorage[kHpHolderStorageSize];
+    ChrHpHolder* m_hpHolder = nullptr;
     ChrAttackDamageCtrl* m_attackDamageCtrl = nullptr;
     ChrFootEffectCtrl* m_footEffectCtrl = nullptr;
     ChrCullingGroupCtrl* m_cullingGroupCtrl = nullptr;

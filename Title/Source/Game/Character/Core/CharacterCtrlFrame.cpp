@@ -9,8 +9,21 @@
 #include "Title/Source/Game/Character/Operator/CharacterLockTargetCtrl.h"
 #include "Title/Source/Game/Character/Physics/ChrGravityCtrl.h"
 #include "Title/Source/Game/Character/Model/ChrMotionCtrl.h"
-#include "Title/Source/Game/Target/TargetStandIn.h"
+#include "Title/Source/App/PrefabEvaluationLibrary.h"
+#include "Title/Source/Game/Character/Core/CharacterCtrlBase.h"
+#include "Title/Source/Game/Character/Neighbours/SfxStandInCharacter.h"
+#include "Title/Source/Game/Map/MapStandIns.h"
+#include "Title/Source/Game/World/GameEntityHandle.h"
 #include "Title/Source/Game/Character/Model/CharacterSfxSlotCtrl.h"
+#include "Title/Source/Game/Character/Core/ChrCoreStandIns.h"
+#include "Title/Source/Game/Character/Equip/ChrEquipStandIns.h"
+#include "Title/Source/Game/Character/Model/ChrModelCtrlStandIns.h"
+#include "Title/Source/Game/Character/Model/ChrModelStandIns.h"
+#include "Title/Source/Game/Character/Model/ChrSfxCtrlStandIns.h"
+#include "Title/Source/Game/Character/Neighbours/SoundStandInCharacter.h"
+#include "Title/Source/Game/Character/Status/ChrSpEffectComponentStandIns.h"
+#include "Title/Source/Game/World/GameManager.h"
+#include "Title/Source/Game/Target/TargetStandIn.h"
 
 namespace CharacterCtrlFrame {
 

@@ -15,6 +15,9 @@
 #include "Title/Source/Game/World/Hit/AttackHitManager.h"
 #include "Title/Source/Graphics/Model/DummyPolyMatrixQuery.h"
 #include "Title/Source/Graphics/Model/ModelCtrl.h"
+#include "Title/Source/Game/Character/Model/ChrModelCtrlStandIns.h"
+#include "Title/Source/Game/Character/Equip/ChrEquipStandIns.h"
+#include "Title/Source/Game/Character/Status/ChrSpEffectComponentStandIns.h"
 
 namespace CharacterCtrlQueries {
 
@@ -45,6 +48,12 @@ void CopyMatrix(Matrix44* out, const DummyPolyMatrixQuery& query) {
 }
 
 }  // namespace CharacterCtrlQueries
+
+CharacterModelCtrl* CharacterCtrl::GetCharacterModelCtrl() const { return m_modelCtrl; }
+
+ModelBonePose* CharacterCtrl::GetPoseBuffer() const {
+    return m_modelCtrl ? m_modelCtrl->GetPoseBuffer() : nullptr;
+}
 
 // ---- The base's one answer that depends on the model
 

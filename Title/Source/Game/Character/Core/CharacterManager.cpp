@@ -16,9 +16,19 @@
 #include "Title/Source/Game/Character/Core/CharacterResourceList.h"
 #include "Title/Source/Game/Character/Core/ChrHandle.h"
 #include "Title/Source/Game/Character/Core/ChrHeapSet.h"
-#include "Title/Source/Game/Character/ChrManagerStandIns.h"
+#include "Title/Source/Game/Character/Neighbours/OnlineServicesStandInCharacter.h"
+#include "Title/Source/Game/Character/Action/ChrThrowStandIns.h"
+#include "Title/Source/Game/Character/Equip/ChrEquipStandIns.h"
 #include "Title/Source/Game/Character/Core/ChrType.h"
 #include "Title/Source/Graphics/Morpheme/MorphemeAllocator.h"
+#include "Title/Source/App/Input/GuiStandIn.h"
+#include "Title/Source/App/PrefabEvaluationLibrary.h"
+#include "Title/Source/Game/Character/Neighbours/SfxStandInCharacter.h"
+#include "Title/Source/Game/Map/MapManagerStandIn.h"
+#include "Title/Source/Game/Map/MapStandIns.h"
+#include "Title/Source/Game/Map/MapWindStandIn.h"
+#include "Title/Source/Game/World/GameEntity.h"
+#include "Title/Source/Game/World/GameEntityHandle.h"
 
 namespace CharacterManagerDetail {
 

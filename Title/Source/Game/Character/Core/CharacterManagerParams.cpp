@@ -6,9 +6,9 @@
 #include "Framework/Source/Resource/ParamFileResourceObject.h"
 #include "Title/Source/Game/Character/Core/CharacterManager.h"
 #include "Title/Source/Game/Character/Core/CharacterResourceList.h"
-#include "Title/Source/Game/Character/ChrManagerStandIns.h"
 #include "Title/Source/Game/World/GameDataPath.h"
 #include "Title/Source/Game/World/GameManager.h"
+#include "Title/Source/Game/Character/Equip/ChrEquipStandIns.h"
 
 namespace CharacterManagerParams {
 

@@ -5,15 +5,22 @@
 #include <cstring>
 
 #include "Framework/Source/Memory/AppMemoryManager.h"
-#include "Title/Source/Game/World/GameObjectCreation.h"
+#include "Title/Source/App/PrefabEvaluationLibrary.h"
+#include "Title/Source/Game/Character/Core/CharacterCtrl.h"
+#include "Title/Source/Game/Character/Core/CharacterCtrlBase.h"
+#include "Title/Source/Game/Character/Neighbours/SfxStandInCharacter.h"
+#include "Title/Source/Game/Map/MapStandIns.h"
+#include "Title/Source/Game/World/GameEntityHandle.h"
 #include "Title/Source/Game/Character/Core/CharacterManager.h"
 #include "Title/Source/Game/Character/Model/CharacterModelCtrl.h"
 #include "Title/Source/Game/Character/Core/CharacterResourceList.h"
-#include "Title/Source/Game/Character/ChrAsmCopyStandIns.h"
+#include "Title/Source/Game/Character/Equip/ChrEquipStandIns.h"
+#include "Title/Source/Game/Character/Neighbours/FaceGenStandInCharacter.h"
 #include "Title/Source/Game/Character/Core/ChrCreateRequests.h"
 #include "Title/Source/Game/Character/Core/ChrType.h"
 #include "Title/Source/Game/Character/Core/DemoCharacterCtrl.h"
 #include "Title/Source/Game/World/GameManager.h"
+#include "Title/Source/Game/World/GameObjectCreation.h"
 
 namespace CharacterManagerPreview {
 

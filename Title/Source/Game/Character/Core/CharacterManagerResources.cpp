@@ -2,7 +2,7 @@
 // resource list.
 #include "Title/Source/Game/Character/Core/CharacterManager.h"
 #include "Title/Source/Game/Character/Core/CharacterResourceList.h"
-#include "Title/Source/Game/Character/ChrResourceStandIns.h"
+#include "Title/Source/Game/Character/Core/ChrResourceStandIns.h"
 #include "Title/Source/Game/Character/Motion/ChrMotionReads.h"
 
 void CharacterManager::RequestCharacterResources(zk_int32 id, zk_uint8 priority) {

@@ -4,13 +4,14 @@
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrlBase.h"
 #include "Title/Source/Game/Character/Operator/CharacterOperator.h"
-#include "Title/Source/Game/Character/CharacterStandIns.h"
-#include "Title/Source/Game/Character/ChrEventSubActionStandIns.h"
-#include "Title/Source/Game/Character/ChrLadderStandIns.h"
+#include "Title/Source/Game/Character/Neighbours/MapManagerStandInCharacter.h"
+#include "Title/Source/Game/Character/Neighbours/NavigationStandInCharacter.h"
+#include "Title/Source/Game/Character/Neighbours/MapObjectStandInCharacter.h"
 #include "Title/Source/Game/Character/Physics/ChrNaviGraphLocationComponent.h"
 #include "Title/Source/Game/Character/Core/DemoCharacterCtrl.h"
-#include "Title/Source/Game/Character/DemoCharacterStandIns.h"
 #include "Title/Source/Game/Character/SpEffect/SpEffectModule.h"
+#include "Title/Source/Game/Character/Core/ChrCoreStandIns.h"
+#include "Title/Source/Game/Character/Action/ChrLadderStandIns.h"
 
 void RegisterTitleCharacterModule() {
     static bool s_registered = false;

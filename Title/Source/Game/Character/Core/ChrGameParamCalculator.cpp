@@ -6,15 +6,18 @@
 #include "Title/Source/Game/Character/Core/CharacterManager.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
 #include "Title/Source/Game/Character/Core/CharacterSmallOps.h"
-#include "Title/Source/Game/Character/ChrGameParamStandIns.h"
+#include "Title/Source/Game/Character/Core/PlayerCtrlStandIns.h"
+#include "Title/Source/Game/Character/Neighbours/OnlineServicesStandInCharacter.h"
+#include "Title/Source/Game/Character/Equip/ChrEquipStandIns.h"
 #include "Title/Source/Game/Character/Core/ChrParamTables.h"
 #include "Title/Source/Game/Character/Core/ChrType.h"
-#include "Title/Source/Game/Character/EquipDataStandIns.h"
+#include "Title/Source/Game/Character/Status/ChrSpEffectComponentStandIns.h"
 #include "Title/Source/Game/Character/Physics/ChrPhysicalProxy.h"
 #include "Title/Source/Game/World/GameManager.h"
 #include "Title/Source/Game/World/Hit/AttackHitManager.h"
 #include "Title/Source/Game/World/Hit/DamageParamContainer.h"
 #include "Title/Source/Game/World/Hit/DamageRowFields.h"
+#include "Title/Source/Game/Character/Core/ChrKindParamStandIns.h"
 
 // The tables refuse rows shorter than these reads, so every row found holds them.
 static_assert(GetChrParamRequiredRowSize(ChrParamSlot::ChrParam) >=

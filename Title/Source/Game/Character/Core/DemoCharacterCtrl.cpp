@@ -8,10 +8,13 @@
 #include "Title/Source/Game/Character/Core/CharacterManager.h"
 #include "Title/Source/Game/Character/Model/CharacterModelCtrl.h"
 #include "Title/Source/Game/Character/Core/CharacterResourceList.h"
-#include "Title/Source/Game/Character/CharacterStandIns.h"
+#include "Title/Source/Game/Character/Model/ChrModelStandIns.h"
+#include "Title/Source/Game/Character/Model/ChrSfxCtrlStandIns.h"
+#include "Title/Source/Game/Character/Equip/ChrEquipStandIns.h"
+#include "Title/Source/Game/Character/Neighbours/MapManagerStandInCharacter.h"
+#include "Title/Source/Game/Character/Neighbours/NavigationStandInCharacter.h"
 #include "Title/Source/Game/Character/Core/CharacterUtility.h"
 #include "Title/Source/Game/Character/Physics/ChrClothCtrl.h"
-#include "Title/Source/Game/Character/DemoCharacterStandIns.h"
 #include "Title/Source/Game/Character/Motion/ChrMotionReads.h"
 #include "Title/Source/Game/Map/MapStandIns.h"
 #include "Title/Source/Game/Physics/PXUserData.h"
@@ -25,6 +28,7 @@
 #include "Title/Source/Graphics/Model/DummyPolyMatrixQuery.h"
 #include "Title/Source/Graphics/Model/FlverModelData.h"
 #include "Title/Source/Graphics/Model/ModelDataBase.h"
+#include "Title/Source/Game/Character/Core/ChrCoreStandIns.h"
 
 namespace DemoCharacterCtrlDetail {
 

@@ -16,7 +16,15 @@
 #include "Title/Source/Game/World/Hit/HitReactions.h"
 #include "Title/Source/Graphics/Model/DummyPolyMatrixQuery.h"
 #include "Title/Source/Graphics/Model/ModelDummyPolyAllCollector.h"
-#include "Title/Source/Game/Character/SfxCtrlStandIns.h"
+#include "Title/Source/Game/Character/Neighbours/SfxStandInCharacter.h"
+#include "Title/Source/App/Online/OnlineServicesStandIn.h"
+#include "Title/Source/App/PrefabEvaluationLibrary.h"
+#include "Title/Source/Game/Character/Core/CharacterCtrl.h"
+#include "Title/Source/Game/Character/Core/CharacterCtrlBase.h"
+#include "Title/Source/Game/Map/MapManagerStandIn.h"
+#include "Title/Source/Game/Map/MapStandIns.h"
+#include "Title/Source/Game/World/GameEntity.h"
+#include "Title/Source/Game/World/GameEntityHandle.h"
 
 namespace CharacterDamageCtrlDetail {
 

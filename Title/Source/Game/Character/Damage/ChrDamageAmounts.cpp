@@ -6,12 +6,14 @@
 
 #include "ClassLibrary/Core/Util/ZKByteOrder.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
-#include "Title/Source/Game/Character/ChrBodyStandIns.h"
+#include "Title/Source/Game/Character/Status/ChrHpHolder.h"
 #include "Title/Source/Game/Character/Core/ChrGameParamCalculator.h"
 #include "Title/Source/Game/Character/Core/ChrParamTables.h"
 #include "Title/Source/Game/Character/Action/ChrStaminaCtrl.h"
 #include "Title/Source/Game/Character/Status/ChrStatusRecord.h"
 #include "Title/Source/Game/World/Hit/DamageParamContainer.h"
+#include "Title/Source/Game/Character/Neighbours/SfxStandInCharacter.h"
+#include "Title/Source/Game/Character/Status/ChrHpHolderStandIns.h"
 
 // The tables refuse rows shorter than what is read here, so a row found there can be handed over
 // with the lengths of ChrDamageRowReads.

@@ -13,7 +13,8 @@
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
 #include "ClassLibrary/Core/Math/ZKMatrix44.h"
 #include "ClassLibrary/Core/Math/ZKVector4.h"
-#include "Title/Source/Game/Character/SfxCtrlStandIns.h"
+#include "Title/Source/Game/Character/Neighbours/SfxStandInCharacter.h"
+#include "Title/Source/Game/Character/Status/ChrHpHolder.h"
 
 class CharacterCtrl;
 class ChrGameParamCalculator;

@@ -5,7 +5,7 @@
 #pragma once
 
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
-#include "Title/Source/Game/Character/SfxCtrlStandIns.h"
+#include "Title/Source/Game/Character/Neighbours/SfxStandInCharacter.h"
 
 struct ChrDamageEffectEntry {
     zk_int32 id = 0;

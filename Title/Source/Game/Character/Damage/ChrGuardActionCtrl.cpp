@@ -8,13 +8,13 @@
 #include "Title/Source/Game/Character/Action/ChrEquipBrokenActionCtrl.h"
 #include "Title/Source/Game/Character/Damage/ChrHitReactionRecord.h"
 #include "Title/Source/Game/Character/Status/ChrMotionStateRecord.h"
-#include "Title/Source/Game/Character/Core/ChrParamRowFields.h"
 #include "Title/Source/Game/Character/Core/ChrParamTables.h"
 #include "Title/Source/Game/Character/Status/ChrStatusRecord.h"
 #include "Title/Source/Game/Character/Core/ChrType.h"
-#include "Title/Source/Game/Character/EquipDataStandIns.h"
+#include "Title/Source/Game/Character/Equip/ChrEquipStandIns.h"
 #include "Title/Source/Game/Character/Motion/ChrMotionReads.h"
 #include "Title/Source/Game/World/GameManager.h"
+#include "Title/Source/Game/Character/Core/ChrParamRowFields.h"
 
 namespace ChrGuardActionCtrlDetail {
 

@@ -5,7 +5,7 @@
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
 #include "Title/Source/Game/Character/Operator/CharacterOperator.h"
 #include "Title/Source/Game/Character/Action/ChrActionServices.h"
-#include "Title/Source/Game/Character/ChrEventSubActionStandIns.h"
+#include "Title/Source/Game/Character/Neighbours/MapObjectStandInCharacter.h"
 #include "Title/Source/Game/Character/Operator/ChrManipulator.h"
 #include "Title/Source/Game/Character/Status/ChrMotionStateRecord.h"
 #include "Title/Source/Game/Character/Status/ChrStatusRecord.h"
@@ -14,6 +14,18 @@
 #include "Title/Source/Game/World/GameEntity.h"
 #include "Title/Source/Game/World/PrefabComponents.h"
 #include "Title/Source/Graphics/Model/DummyPolyMatrixQuery.h"
+#include "Title/Source/App/Input/SoftwareKeyboardStandIn.h"
+#include "Title/Source/App/PrefabEvaluationLibrary.h"
+#include "Title/Source/Game/Character/Core/CharacterCtrlBase.h"
+#include "Title/Source/Game/Character/Neighbours/SfxStandInCharacter.h"
+#include "Title/Source/Game/EnemyGenerator/EnemyGeneratorStandIn.h"
+#include "Title/Source/Game/Event/EventStandIn.h"
+#include "Title/Source/Game/Map/MapManagerStandIn.h"
+#include "Title/Source/Game/Navigation/NavigationStandIn.h"
+#include "Title/Source/Game/Sign/SignStandIn.h"
+#include "Title/Source/Game/Target/TargetStandIn.h"
+#include "Title/Source/Game/World/GameCallLog.h"
+#include "Title/Source/Game/World/GameEntityHandle.h"
 
 namespace ChrEventSubActionCtrlDetail {
 

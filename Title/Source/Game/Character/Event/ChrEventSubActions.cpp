@@ -1,15 +1,23 @@
 #include "Title/Source/Game/Character/Event/ChrEventSubActions.h"
 
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
-#include "Title/Source/Game/Character/ChrEventSubActionStandIns.h"
+#include "Title/Source/Game/Character/Neighbours/MapObjectStandInCharacter.h"
 #include "Title/Source/Game/Character/Core/ChrParamTables.h"
 #include "Title/Source/Game/Character/Status/ChrTargetRecord.h"
 #include "Title/Source/Game/Character/Core/ChrType.h"
 #include "Title/Source/Game/Character/Motion/ChrMotionReads.h"
 #include "Title/Source/Game/Character/SpEffect/ChrGameRules.h"
-#include "Title/Source/Game/Character/SpEffect/SpEffectStandIns.h"
+#include "Title/Source/Game/Character/Core/PlayerCtrlStandIns.h"
 #include "Title/Source/Game/Map/MapStandIns.h"
 #include "Title/Source/Game/World/GameEntity.h"
+#include "Title/Source/App/PrefabEvaluationLibrary.h"
+#include "Title/Source/Game/Character/Core/CharacterCtrlBase.h"
+#include "Title/Source/Game/EnemyGenerator/EnemyGeneratorStandIn.h"
+#include "Title/Source/Game/Event/EventStandIn.h"
+#include "Title/Source/Game/Map/MapManagerStandIn.h"
+#include "Title/Source/Game/Sign/SignStandIn.h"
+#include "Title/Source/Game/Target/TargetStandIn.h"
+#include "Title/Source/Game/World/GameCallLog.h"
 
 namespace ChrEventSubActionsDetail {
 

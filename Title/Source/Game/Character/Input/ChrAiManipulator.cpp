@@ -7,6 +7,7 @@
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
 #include "Title/Source/Game/Character/Input/ChrInputStandIns.h"
 #include "Title/Source/Game/World/GameManager.h"
+#include "Title/Source/Game/Character/Ai/ChrAiStandIns.h"
 
 namespace ChrAiManipulatorDetail {
 
@@ -66,14 +67,14 @@ void ChrAiManipulator::Detach() {
 
 void ChrAiManipulator::SetAiDriven(bool driven) {
     if (!m_ai) return;
-    m_ai->flags = driven ? (m_ai->flags | ChrAi::kFlagAiDriven) : (m_ai->flags & ~ChrAi::kFlagAiDriven);
+    m_ai->SetAiDriven(driven);
 }
 
 void ChrAiManipulator::Update(const GameFrameRecord& frame) {
     if (m_ai) m_ai->Update(frame);
     ClearBits();
     if (!m_ai) return;
-    const ChrAiOrderRecord& orders = m_ai->orders;
+    const ChrAiOrderRecord& orders = m_ai->GetOrders();
     CharacterCtrl* character = GetCharacter();
     const ChrStatusRecord* status = character ? character->GetStatusRecord() : nullptr;
     const ChrMotionStateRecord* motion = character ? character->GetMotionStateRecord() : nullptr;
@@ -114,7 +115,7 @@ Vector4 ChrAiManipulator::GetVector(zk_int32 kind) const {
     const zk_int32 index = kind == 1   ? ChrAiOrderRecord::kVectorKind1
                            : kind == 5 ? ChrAiOrderRecord::kVectorKind5
                                        : ChrAiOrderRecord::kVectorMove;
-    return m_ai->orders.vectors[index];
+    return m_ai->GetOrders().vectors[index];
 }
 
 ChrCameraStick ChrAiManipulator::GetCameraStick(zk_int32 kind) const {
@@ -130,26 +131,26 @@ void ChrAiManipulator::GetTargetInfo(ChrTargetInfo* out) const {
     }
     *out = ChrTargetInfo{};
     // The map object the AI uses: its handle word and the value that comes with it.
-    out->value = m_ai->orders.fourthWord;
+    out->value = m_ai->GetOrders().fourthWord;
     out->target =
-        GameEntityHandle(static_cast<zk_uint32>(m_ai->orders.words[ChrAiOrderRecord::kWordMapObject]));
+        GameEntityHandle(static_cast<zk_uint32>(m_ai->GetOrders().words[ChrAiOrderRecord::kWordMapObject]));
 }
 
 zk_int32 ChrAiManipulator::GetAiValueA() const {
-    return m_ai ? m_ai->orders.words[ChrAiOrderRecord::kWordAction] : 0;
+    return m_ai ? m_ai->GetOrders().words[ChrAiOrderRecord::kWordAction] : 0;
 }
 
 zk_int32 ChrAiManipulator::GetAiValueB() const {
-    return m_ai ? m_ai->orders.words[ChrAiOrderRecord::kWordSubAction] : 0;
+    return m_ai ? m_ai->GetOrders().words[ChrAiOrderRecord::kWordSubAction] : 0;
 }
 
 void ChrAiManipulator::GetAiPair(ChrAiPair* out) const {
     if (!out || !m_ai) return;
     // The output record holds words only: no pointer, and the first further word as the value.
     out->pointer = nullptr;
-    out->value = m_ai->orders.furtherWords[0];
+    out->value = m_ai->GetOrders().furtherWords[0];
 }
 
 ChrManipulatorInputRecord* ChrAiManipulator::GetInputRecord() const {
-    return m_ai ? &m_ai->inputRecord : nullptr;
+    return m_ai ? m_ai->GetInputRecord() : nullptr;
 }

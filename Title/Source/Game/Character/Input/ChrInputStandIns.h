@@ -1,3 +1,4 @@
+// Stand-in for: character input
 // Recording stand-ins for what the character's input records and manipulators ask of modules that
 // come later: the logical input's filter, the pad's command buffer and its four input detectors,
 // the interaction test and the equipment-load class of the player controllers (the character AI
@@ -13,8 +14,8 @@
 
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
 #include "ClassLibrary/Core/Math/ZKVector4.h"
-#include "Title/Source/Game/Character/Ai/ChrAiStandIns.h"
 #include "Title/Source/Game/Character/Operator/ChrManipulator.h"
+#include "Title/Source/Game/Character/Ai/ChrAiStandIns.h"
 
 namespace ZKKR {
 class ZKAllocator;

@@ -11,7 +11,7 @@
 #include "ClassLibrary/Core/Math/ZKVector4.h"
 #include "Framework/Source/Draw/GX/GXCommandRunner.h"
 #include "Framework/Source/Draw/SG/SGObject.h"
-#include "Title/Source/Game/Character/CharacterModelStandIns.h"
+#include "Title/Source/Game/Character/Model/ChrModelStandIns.h"
 #include "Title/Source/Graphics/AppModel/AppFlverModelCtrl.h"
 
 class AppFlverModelData;

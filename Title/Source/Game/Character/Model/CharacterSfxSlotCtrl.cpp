@@ -3,8 +3,9 @@
 #include <cmath>
 
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
-#include "Title/Source/Game/Character/ChrActionUtilityStandIns.h"
+#include "Title/Source/Game/Character/Action/ChrActionUtilityStandIns.h"
 #include "Title/Source/Graphics/Model/DummyPolyMatrixQuery.h"
+#include "Title/Source/Game/Character/Neighbours/SfxStandInCharacter.h"
 
 namespace CharacterSfxSlotCtrlDetail {
 // Dummy ids that name the owner itself, never a dummy polygon.

@@ -6,8 +6,7 @@
 #include "Title/Source/Game/Character/Action/CharacterActionCtrl.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
 #include "Title/Source/Game/Character/Core/CharacterManager.h"
-#include "Title/Source/Game/Character/ChrActionStandIns.h"
-#include "Title/Source/Game/Character/ChrEventTrackStandIns.h"
+#include "Title/Source/Game/Character/Model/ChrEventTrackStandIns.h"
 #include "Title/Source/Game/Character/Action/ChrLadderCtrl.h"
 #include "Title/Source/Game/Character/Action/ChrFallCtrl.h"
 #include "Title/Source/Game/Character/Action/ChrJumpCtrl.h"
@@ -20,6 +19,7 @@
 #include "Title/Source/Game/Character/Status/ChrStatusRecord.h"
 #include "Title/Source/Game/Character/Core/ChrType.h"
 #include "Title/Source/Graphics/Morpheme/MorphemeTimeActPlayer.h"
+#include "Title/Source/Game/Character/Action/ChrActionSubCtrlStandIns.h"
 
 namespace ChrEventTrackHandlerDetail {
 

@@ -3,11 +3,16 @@
 #include <cmath>
 
 #include "ClassLibrary/Core/Math/ZKMatrix44.h"
-#include "Title/Source/Game/Sfx/SfxStandIn.h"
+#include "Title/Source/App/Input/SoftwareKeyboardStandIn.h"
+#include "Title/Source/App/PrefabEvaluationLibrary.h"
+#include "Title/Source/Game/Character/Core/CharacterCtrlBase.h"
+#include "Title/Source/Game/Map/MapStandIns.h"
+#include "Title/Source/Game/Physics/PXClothWorld.h"
+#include "Title/Source/Game/Target/TargetStandIn.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
 #include "Title/Source/Game/Character/Core/CharacterManager.h"
 #include "Title/Source/Game/Character/Status/ChrAttributeRecord.h"
-#include "Title/Source/Game/Character/ChrFootEffectStandIns.h"
+#include "Title/Source/Game/Character/Model/ChrFootEffectStandIns.h"
 #include "Title/Source/Game/Character/Model/ChrMotionCtrl.h"
 #include "Title/Source/Game/Character/Status/ChrMotionStateRecord.h"
 #include "Title/Source/Game/Character/Physics/ChrPhysicalProxy.h"
@@ -15,7 +20,8 @@
 #include "Title/Source/Game/Character/Motion/ChrMotionReads.h"
 #include "Title/Source/Game/Physics/PXWorld.h"
 #include "Title/Source/Game/World/GameManager.h"
-#include "Title/Source/Game/Character/SfxCtrlStandIns.h"
+#include "Title/Source/Game/Character/Neighbours/SfxStandInCharacter.h"
+#include "Title/Source/Game/Sfx/SfxStandIn.h"
 
 namespace ChrFootEffectCtrlDetail {
 

@@ -10,7 +10,7 @@
 #include "Title/Source/Game/Character/Model/ChrMorphemeNodeCtrl.h"
 #include "Title/Source/Game/Character/Model/ChrMotionCtrl.h"
 #include "Title/Source/Game/Character/Model/ChrEventTrackHandler.h"
-#include "Title/Source/Game/Character/ChrMotionCtrlStandIns.h"
+#include "Title/Source/Game/Character/Neighbours/MapObjectStandInCharacter.h"
 #include "Title/Source/Game/Character/Status/ChrStatusRecord.h"
 #include "Title/Source/Game/Character/Motion/ChrMotionSubComponent.h"
 #include "Title/Source/Graphics/Morpheme/MorphemeMotionCtrl.h"

@@ -2,18 +2,20 @@
 
 #include "Title/Source/Game/Character/Action/CharacterActionCtrl.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
-#include "Title/Source/Game/Character/CharacterStandIns.h"
+#include "Title/Source/Game/Character/Neighbours/SfxStandInCharacter.h"
+#include "Title/Source/Game/Character/Model/ChrSfxCtrlStandIns.h"
 #include "Title/Source/Game/Character/Damage/ChrAttackDamageCtrl.h"
 #include "Title/Source/Game/Character/Damage/ChrDamageAmounts.h"
 #include "Title/Source/Game/Character/Model/ChrFootEffectCtrl.h"
 #include "Title/Source/Game/Character/Status/ChrMotionStateRecord.h"
 #include "Title/Source/Game/Character/Action/ChrStaminaCtrl.h"
 #include "Title/Source/Game/Character/Status/ChrStatusRecord.h"
-#include "Title/Source/Game/Character/ChrTimeActStandIns.h"
+#include "Title/Source/Game/Character/Model/ChrTimeActStandIns.h"
 #include "Title/Source/Game/Character/Core/ChrType.h"
 #include "Title/Source/Game/World/GameManager.h"
 #include "Title/Source/Game/World/Hit/HitReactions.h"
 #include "Title/Source/Game/World/RumbleManager.h"
+#include "Title/Source/Game/Character/Core/ChrCoreStandIns.h"
 
 // A parameter block read only within its bytes (reads past it give 0).
 struct ChrTimeActParams : ChrRowBytes {

@@ -1,3 +1,4 @@
+// Stand-in for: player and enemy morpheme controls
 // Stand-ins for the character kinds' morpheme controls and node-state controllers, which come with
 // the player and enemy controllers: each kind chooses its motion sub-components and its node-state
 // controller. The player kind installs every member (the hit-back member is itself a stand-in);

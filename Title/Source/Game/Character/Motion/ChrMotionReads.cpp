@@ -4,7 +4,7 @@
 #include "Title/Source/Game/Character/Operator/CharacterLockTargetCtrl.h"
 #include "Title/Source/Game/Character/Status/ChrMotionStateRecord.h"
 #include "Title/Source/Game/Character/Core/ChrParamTables.h"
-#include "Title/Source/Game/Character/EquipDataStandIns.h"
+#include "Title/Source/Game/Character/Equip/ChrEquipStandIns.h"
 
 namespace ChrMotionReads {
 

@@ -1,6 +1,6 @@
 #include "Title/Source/Game/Character/Motion/ChrMotionStandIns.h"
 
-#include "Title/Source/Game/Character/CharacterStandIns.h"
+#include "Title/Source/Game/Character/Core/ChrStandInSupport.h"
 #include "Title/Source/Game/Character/Motion/ChrDamageMotionCtrl.h"
 
 const char* const ChrHitBackMotionCtrl::kParamNames[kParamCount] = {

@@ -1,3 +1,4 @@
+// Stand-in for: hit-back motion
 // Recording stand-in for the hit-back member of the motion sub-components (the damage reaction's
 // hit-back animation driver): it binds its two control parameters, counts its binds and updates
 // (which run on task workers, so they are not logged), records its unbind and destruction in the

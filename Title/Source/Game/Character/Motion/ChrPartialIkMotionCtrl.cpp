@@ -2,8 +2,9 @@
 
 #include "Title/Source/Game/Character/Action/CharacterActionCtrl.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
-#include "Title/Source/Game/Character/ChrActionStandIns.h"
+#include "Title/Source/Game/Character/Core/ChrCoreStandIns.h"
 #include "Title/Source/Game/Character/Motion/ChrMotionReads.h"
+#include "Title/Source/Game/Character/Action/ChrActionSubCtrlStandIns.h"
 
 namespace ChrPartialIkMotionCtrlDetail {
 constexpr zk_int32 kCounterItemUse = 20;

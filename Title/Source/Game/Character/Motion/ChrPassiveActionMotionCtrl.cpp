@@ -4,13 +4,14 @@
 
 #include "Title/Source/Game/Character/Action/CharacterActionCtrl.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
-#include "Title/Source/Game/Character/ChrActionStandIns.h"
+#include "Title/Source/Game/Character/Core/ChrCoreStandIns.h"
 #include "Title/Source/Game/Character/Damage/ChrDeadActionCtrl.h"
 #include "Title/Source/Game/Character/Action/ChrFallCtrl.h"
-#include "Title/Source/Game/Character/Core/ChrParamRowFields.h"
 #include "Title/Source/Game/Character/Motion/ChrMotionReads.h"
 #include "Title/Source/Game/Character/Physics/ChrPhysicalProxy.h"
 #include "Title/Source/Graphics/Morpheme/MorphemeMotionCtrl.h"
+#include "Title/Source/Game/Character/Action/ChrActionSubCtrlStandIns.h"
+#include "Title/Source/Game/Character/Core/ChrParamRowFields.h"
 
 namespace ChrPassiveActionMotionCtrlDetail {
 constexpr zk_int32 kCounterRagdollEvent = 85;

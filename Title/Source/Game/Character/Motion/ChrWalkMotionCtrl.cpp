@@ -6,10 +6,10 @@
 #include "Title/Source/Game/Character/Action/CharacterActionCtrl.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
 #include "Title/Source/Game/Character/Core/ChrGameParamCalculator.h"
-#include "Title/Source/Game/Character/ChrActionStandIns.h"
 #include "Title/Source/Game/Character/Motion/ChrMotionReads.h"
 #include "Title/Source/Game/Character/Physics/ChrPhysicalProxy.h"
 #include "Title/Source/Game/Character/Physics/ChrPositionFixCtrl.h"
+#include "Title/Source/Game/Character/Action/ChrActionSubCtrlStandIns.h"
 
 namespace ChrWalkMotionCtrlDetail {
 constexpr zk_uint8 kModeNormal = 0;

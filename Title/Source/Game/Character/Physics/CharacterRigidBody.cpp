@@ -5,12 +5,13 @@
 #include <string_view>
 
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
-#include "Title/Source/Game/Character/ChrBodyStandIns.h"
+#include "Title/Source/Game/Character/Model/ChrModelStandIns.h"
 #include "Title/Source/Game/Physics/PXWorld.h"
 #include "Title/Source/Game/World/GameManager.h"
 #include "Title/Source/Graphics/Animation/MdlSkeleton.h"
 #include "Title/Source/Graphics/Animation/ModelBonePose.h"
 #include "Title/Source/Graphics/Model/ModelMatrixMath.h"
+#include "Title/Source/Game/Character/Status/ChrHpHolderStandIns.h"
 
 namespace CharacterRigidBodyDetail {
 

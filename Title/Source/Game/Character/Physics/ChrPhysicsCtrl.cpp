@@ -7,6 +7,7 @@
 #include "Title/Source/Game/Character/Physics/ChrClothCtrl.h"
 #include "Title/Source/Game/Character/Physics/ChrPhysicalProxy.h"
 #include "Title/Source/Game/Character/Physics/ChrRagdollCtrl.h"
+#include "Title/Source/Game/Character/Model/ChrModelCtrlStandIns.h"
 
 ChrPhysicsCtrl::ChrPhysicsCtrl(CharacterCtrl* character) : m_character(character) {}
 

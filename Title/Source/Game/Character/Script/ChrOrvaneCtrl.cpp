@@ -4,8 +4,9 @@
 #include "Orvane/Source/Interface/OrvaneEnvironment.h"
 #include "Orvane/Source/Interface/OrvaneEventListener.h"
 #include "Title/Source/Game/Character/Input/ChrInputStandIns.h"
-#include "Title/Source/Game/Character/Script/ScriptHostStandIns.h"
+#include "Title/Source/Game/Character/Neighbours/EventStandInCharacter.h"
 #include "Title/Source/Game/World/GameManager.h"
+#include "Title/Source/Game/Character/Ai/ChrAiStandIns.h"
 
 ChrOrvaneCtrl::ChrOrvaneCtrl(ZKKR::ZKAllocator* nodeAllocator) : CommonOrvaneCtrl(nodeAllocator) {}
 

@@ -10,12 +10,22 @@
 #include "Title/Source/Game/Character/Ai/ChrAiStandIns.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
 #include "Title/Source/Game/Character/Status/ChrAttributeRecord.h"
-#include "Title/Source/Game/Character/CharacterStandIns.h"
-#include "Title/Source/Game/Character/SpEffect/SpEffectStandIns.h"
+#include "Title/Source/Game/Character/Status/ChrSpEffectComponentStandIns.h"
+#include "Title/Source/Game/Character/Neighbours/OnlineServicesStandInCharacter.h"
 #include "Title/Source/Game/Character/SpEffect/SpEffectTypes.h"
 #include "Title/Source/Game/Character/Script/ChrOrvaneCtrl.h"
 #include "Title/Source/Game/Character/Script/ChrOrvaneMoveHelpers.h"
 #include "Title/Source/Game/Target/TargetStandIn.h"
+#include "Title/Source/Game/Character/Core/ChrCoreStandIns.h"
+#include "Title/Source/App/Online/OnlineServicesStandIn.h"
+#include "Title/Source/App/PrefabEvaluationLibrary.h"
+#include "Title/Source/Game/Camera/CameraManagerStandIn.h"
+#include "Title/Source/Game/Character/Core/CharacterCtrlBase.h"
+#include "Title/Source/Game/Map/MapStandIns.h"
+#include "Title/Source/Game/Navigation/NavigationStandIn.h"
+#include "Title/Source/Game/Save/SaveDataStandIn.h"
+#include "Title/Source/Game/Sound/SoundStandIn.h"
+#include "Title/Source/Game/World/GameEntityHandle.h"
 
 namespace ChrOrvaneCtrlAiCommandsDetail {
 
@@ -104,12 +114,12 @@ bool ChrOrvaneCtrl::CheckRouteToSearchTarget() {
     target->GetPosition(&goal);
     const Vector4 own = ChrOrvaneMoveHelpers::PositionOf(m_ai->GetCharacter());
     const Vector4 v = {goal.x - own.x, goal.y - own.y, goal.z - own.z, 0.0f};
-    if (!m_ai->navimeshCtrl.IsStepClear(v, ChrOrvaneMoveHelpers::Length3(v))) {
+    if (!m_ai->GetNavimeshCtrl().IsStepClear(v, ChrOrvaneMoveHelpers::Length3(v))) {
         m_routeBlocked = 1;
     } else if (m_routeCheckCooldown <= 0.0f) {
         m_routeBlocked = 0;
         m_routeCheckCooldown = kRouteCheckPace;
-        if (!m_ai->navimeshCtrl.CanReachSearchTarget()) m_routeBlocked = 1;
+        if (!m_ai->GetNavimeshCtrl().CanReachSearchTarget()) m_routeBlocked = 1;
     }
     return m_routeBlocked != 0;
 }
@@ -117,9 +127,9 @@ bool ChrOrvaneCtrl::CheckRouteToSearchTarget() {
 void ChrOrvaneCtrl::RequestActionCommand(zk_int32 actionId, bool checkRoute) {
     using namespace ChrOrvaneCtrlAiCommandsDetail;
     if (actionId == kActionAttackChoice)
-        actionId = m_ai->attackRecord.GetAttackChoice();
+        actionId = m_ai->GetAttackRecord().GetAttackChoice();
     else if (actionId == kActionSecondAttackChoice)
-        actionId = m_ai->attackRecord.GetSecondAttackChoice();
+        actionId = m_ai->GetAttackRecord().GetSecondAttackChoice();
     if (actionId < 0) return;
     if (checkRoute && CheckRouteToSearchTarget()) return;
     // A player AI takes only its own ids and posts its own request for the others.
@@ -132,28 +142,28 @@ bool ChrOrvaneCtrl::ExecuteRequestCommand(const Orvane::OrvaneEvent& event) {
     CharacterCtrl* character = ai.GetCharacter();
     switch (event.GetId()) {
         case 5000:
-            ai.scriptValue = ArgumentInt(event, 1);
+            ai.SetScriptValue(ArgumentInt(event, 1));
             return true;
         case 5204:
             RequestActionCommand(ArgumentInt(event, 1), ArgumentFlag(event, 2));
             return true;
         case 5205:
-            ai.requestFlags |= kFirstInput8;
+            ai.AddRequestFlags(kFirstInput8);
             return true;
         case 5206: {
             const bool side = ArgumentFlag(event, 1);
             const bool kind = ArgumentFlag(event, 2);
-            ai.requestFlags |= side && kind ? kFirstHandBoth
+            ai.AddRequestFlags(side && kind ? kFirstHandBoth
                                : side       ? kFirstHandSide
                                : kind       ? kFirstHandKind
-                                            : kFirstHandNeither;
+                                            : kFirstHandNeither);
             return true;
         }
         case 5207:
-            ai.requestFlags |= kFirstInput6;
+            ai.AddRequestFlags(kFirstInput6);
             return true;
         case 5208:
-            ai.requestFlags |= kFirstInput7;
+            ai.AddRequestFlags(kFirstInput7);
             return true;
         case 5210: {
             const zk_int32 value = ArgumentInt(event, 1);
@@ -161,14 +171,14 @@ bool ChrOrvaneCtrl::ExecuteRequestCommand(const Orvane::OrvaneEvent& event) {
                 character != nullptr ? character->GetAttributeRecord() : nullptr;
             const zk_int32 current = attributes != nullptr ? attributes->attributeByte : 0;
             // What query 5100 answers: the pending value while a change is held, else the current.
-            const zk_int32 pending = ai.attributeChangePending ? ai.requestedAttribute : current;
+            const zk_int32 pending = ai.IsAttributeChangePending() ? ai.GetRequestedAttribute() : current;
             if (value == pending) return true;
-            ai.requestFlags |= kFirstAttribute;
+            ai.AddRequestFlags(kFirstAttribute);
             if (value != current) {
-                ai.previousAttribute = current;
-                ai.requestedAttribute = value;
-                ai.attributeHold = ChrAi::kAttributeHoldSeconds;
-                ai.attributeChangePending = true;
+                ai.SetPreviousAttribute(current);
+                ai.SetRequestedAttribute(value);
+                ai.SetAttributeHold(ChrAi::kAttributeHoldSeconds);
+                ai.SetAttributeChangePending(true);
             }
             return true;
         }
@@ -176,11 +186,11 @@ bool ChrOrvaneCtrl::ExecuteRequestCommand(const Orvane::OrvaneEvent& event) {
             const bool on = ArgumentFlag(event, 1);
             const zk_uint32 kinds = HitReactionKinds(event.GetCellCount() > 2 ? ArgumentInt(event, 2) : -1);
             for (zk_int32 kind = 0; kind < ChrAi::kHitReactionKinds; ++kind)
-                if ((kinds >> kind) & 1u) ai.hitReactions[kind] = on;
+                if ((kinds >> kind) & 1u) ai.SetHitReaction(kind, on);
             return true;
         }
         case 5231:
-            ClearDamageRecord(ai.damageRecord);
+            ClearDamageRecord(ai.GetDamageRecord());
             return true;
         case 5232:
             m_routeCheckCooldown = -0.1f;
@@ -189,9 +199,9 @@ bool ChrOrvaneCtrl::ExecuteRequestCommand(const Orvane::OrvaneEvent& event) {
         case 5233: {
             const zk_int32 kind = ArgumentInt(event, 1);
             if (kind >= kHitCounterCount) {
-                for (zk_int32& counter : ai.damageRecord.hitCounters) counter = 0;
+                for (zk_int32& counter : ai.GetDamageRecord().hitCounters) counter = 0;
             } else if (kind >= 0) {
-                ai.damageRecord.hitCounters[kind] = 0;
+                ai.GetDamageRecord().hitCounters[kind] = 0;
             }
             return true;
         }
@@ -199,55 +209,55 @@ bool ChrOrvaneCtrl::ExecuteRequestCommand(const Orvane::OrvaneEvent& event) {
             // The setting + 1 in the low three bits; the output step hands back the setting.
             const zk_int32 value = ArgumentInt(event, 1);
             if (value >= 0 && value < kSettingCount)
-                ai.requestFlags2 =
-                    (ai.requestFlags2 & ~ChrAi::kSecondWordSettingMask) | static_cast<zk_uint32>(value + 1);
+                ai.SetSecondRequestFlags((ai.GetSecondRequestFlags() & ~ChrAi::kSecondWordSettingMask) |
+                                         static_cast<zk_uint32>(value + 1));
             return true;
         }
         case 5235:
-            ai.requestFlags2 |= kSecondInput5;
+            ai.AddSecondRequestFlags(kSecondInput5);
             return true;
         case 5236:
-            ai.pathPending = false;
+            ai.SetPathPending(false);
             return true;
         case 5250:
-            ai.mapObjectCtrl.Begin(kMapObjectSourceSearchTarget);
+            ai.GetMapObjectCtrl().Begin(kMapObjectSourceSearchTarget);
             return true;
         case 5251:
-            ai.mapObjectCtrl.End(false);
+            ai.GetMapObjectCtrl().End(false);
             return true;
         case 5252:
-            ai.mapObjectCtrl.BeginAndApproach();
+            ai.GetMapObjectCtrl().BeginAndApproach();
             return true;
         case 5253:
-            ai.mapObjectCtrl.Begin(kMapObjectSourceRoute);
+            ai.GetMapObjectCtrl().Begin(kMapObjectSourceRoute);
             return true;
         case 5260:
-            ai.requestFlags |= kFirstLatchA;
+            ai.AddRequestFlags(kFirstLatchA);
             return true;
         case 5261:
-            ai.requestFlags |= kFirstLatchB;
+            ai.AddRequestFlags(kFirstLatchB);
             return true;
         case 5262:
-            ai.requestFlags |= kFirstRelease;
+            ai.AddRequestFlags(kFirstRelease);
             return true;
         case 5265: {
             const zk_int32 index = ArgumentInt(event, 1);
             if (index >= 0 && index < ChrAi::kCharacterFlagRequests)
-                ai.characterFlagRequests[index] = ArgumentFlag(event, 2) ? 1 : 2;
+                ai.SetCharacterFlagRequest(index, ArgumentFlag(event, 2) ? 1 : 2);
             return true;
         }
         case 5270:
-            ai.requestFlags |= kFirstInput17;
+            ai.AddRequestFlags(kFirstInput17);
             return true;
         case 5271:
-            ai.requestFlags |= kFirstInput1;
+            ai.AddRequestFlags(kFirstInput1);
             return true;
         case 5272:
-            if (ai.placement != nullptr && ai.placement->entity != nullptr)
-                ai.placement->entity->flags &= ~kPlacedEntityFlag2;
+            if (ai.GetPlacement() != nullptr && ai.GetPlacement()->entity != nullptr)
+                ai.GetPlacement()->entity->flags &= ~kPlacedEntityFlag2;
             return true;
         case 5280:
-            ai.requestFlags |= kFirstInput23;
+            ai.AddRequestFlags(kFirstInput23);
             return true;
         case 5281: {
             ChrSpEffectCtrl* effects = character != nullptr ? character->GetSpEffectCtrl() : nullptr;
@@ -281,34 +291,34 @@ bool ChrOrvaneCtrl::ExecuteRequestCommand(const Orvane::OrvaneEvent& event) {
         case 5295:
         case 5296:
         case 5297:
-            ai.mapObjectCtrl.SetMode(static_cast<zk_uint8>(event.GetId() - kMapObjectModeBase));
+            ai.GetMapObjectCtrl().SetMode(static_cast<zk_uint8>(event.GetId() - kMapObjectModeBase));
             return true;
         case 5298:
-            ai.mapObjectCtrl.OpenWatchWindow();
+            ai.GetMapObjectCtrl().OpenWatchWindow();
             return true;
         case 5300: {
             const zk_int32 index = ArgumentInt(event, 1);
             if (index < 0 || index >= ChrAi::kAiByteCount) return true;
             const zk_uint8 value = static_cast<zk_uint8>(ArgumentInt(event, 2));
-            if (ai.aiBytes[index] == value) return true;
-            ai.aiBytes[index] = value;
+            if (ai.GetAiByte(index) == value) return true;
+            ai.SetAiByte(index, value);
             ai.NotifyPlacementLink();
             return true;
         }
         case 5301:
-            ai.battleMachineRequest = ArgumentInt(event, 1);
+            ai.SetBattleMachineRequest(ArgumentInt(event, 1));
             return true;
         case 5302:
-            ai.requestFlags2 |= kSecondSetFlags;
+            ai.AddSecondRequestFlags(kSecondSetFlags);
             return true;
         case 5400:
-            ai.behaviourMode = ArgumentInt(event, 1);
+            ai.SetBehaviourMode(ArgumentInt(event, 1));
             return true;
         case 5420:
             m_moveBlocked = 0;
             return true;
         case 5421:
-            ai.requestFlags2 |= kSecondInput16;
+            ai.AddSecondRequestFlags(kSecondInput16);
             return true;
         default:
             return false;
@@ -319,13 +329,13 @@ bool ChrOrvaneCtrl::ExecuteRouteCommand(const Orvane::OrvaneEvent& event) {
     using namespace ChrOrvaneCtrlAiCommandsDetail;
     using RouteGoal = ChrAiNavimeshCtrl::RouteGoal;
     ChrAi& ai = *m_ai;
-    ChrAiNavimeshCtrl& nav = ai.navimeshCtrl;
+    ChrAiNavimeshCtrl& nav = ai.GetNavimeshCtrl();
     CharacterCtrl* character = ai.GetCharacter();
-    ChrAiFormationGroup* group = ai.formation.group;
+    ChrAiFormationGroup* group = ai.GetFormation().group;
     const auto positionRequest = [&ai](const Vector4& point, const Vector4& direction) {
-        ai.positionRequestPoint = point;
-        ai.positionRequestDirection = direction;
-        ai.requestFlags2 |= kSecondPosition;
+        ai.SetPositionRequestPoint(point);
+        ai.SetPositionRequestDirection(direction);
+        ai.AddSecondRequestFlags(kSecondPosition);
     };
     switch (event.GetId()) {
         case 5600: {
@@ -343,8 +353,8 @@ bool ChrOrvaneCtrl::ExecuteRouteCommand(const Orvane::OrvaneEvent& event) {
             return true;
         }
         case 5601:
-            if (ai.placement != nullptr)
-                positionRequest(ai.placement->anchorPoint, ai.placement->anchorDirection);
+            if (ai.GetPlacement() != nullptr)
+                positionRequest(ai.GetPlacement()->anchorPoint, ai.GetPlacement()->anchorDirection);
             return true;
         case 5602: {
             const TargetCtrl* target = ai.GetSearchTarget();
@@ -371,7 +381,7 @@ bool ChrOrvaneCtrl::ExecuteRouteCommand(const Orvane::OrvaneEvent& event) {
             const zk_float32 distance = ArgumentFloat(event, 4);
             for (ChrAi* member : group->members) {
                 if (member == nullptr) continue;
-                ChrAiFormation& formation = member->formation;
+                ChrAiFormation& formation = member->GetFormation();
                 const bool chosen = which == kFormationAll      ? true
                                     : which == kFormationLeader ? member == group->leader
                                                                 : formation.slot == which;
@@ -395,7 +405,7 @@ bool ChrOrvaneCtrl::ExecuteRouteCommand(const Orvane::OrvaneEvent& event) {
                 group->leader = &ai;
                 zk_int16 slot = 0;
                 for (ChrAi* member : members)
-                    if (member != nullptr) member->formation.slot = slot++;
+                    if (member != nullptr) member->GetFormation().slot = slot++;
                 break;
             }
             return true;
@@ -403,11 +413,11 @@ bool ChrOrvaneCtrl::ExecuteRouteCommand(const Orvane::OrvaneEvent& event) {
         case 5750: {
             const zk_int32 index = ArgumentInt(event, 1);
             if (index >= 0 && index < kPartyByteCount)
-                ai.partyBytes[index] = static_cast<zk_uint8>(ArgumentInt(event, 2));
+                ai.SetPartyByte(index, static_cast<zk_uint8>(ArgumentInt(event, 2)));
             return true;
         }
         case 5751:
-            ai.partyValue = ArgumentFloat(event, 1);
+            ai.SetPartyValue(ArgumentFloat(event, 1));
             return true;
         case 5800: {
             const TargetCtrl* target = ai.GetSearchTarget();
@@ -418,7 +428,7 @@ bool ChrOrvaneCtrl::ExecuteRouteCommand(const Orvane::OrvaneEvent& event) {
             plan.steps = kRouteSteps;
             target->GetPosition(&plan.point);
             // A gimmick in use lets the route pass through it for this planning call only.
-            const bool gimmick = ai.mapObjectCtrl.IsBusy();
+            const bool gimmick = ai.GetMapObjectCtrl().IsBusy();
             const bool before = nav.GetOption(ChrAiNavimeshCtrl::kOptionGimmick);
             if (gimmick) nav.SetOption(ChrAiNavimeshCtrl::kOptionGimmick, true);
             nav.PlanRoute(plan);
@@ -426,10 +436,10 @@ bool ChrOrvaneCtrl::ExecuteRouteCommand(const Orvane::OrvaneEvent& event) {
             return true;
         }
         case 5801: {
-            if (ai.placement == nullptr) return true;
+            if (ai.GetPlacement() == nullptr) return true;
             ChrAiNavimeshCtrl::RoutePlan plan;
             plan.goal = RouteGoal::kPlacementArea;
-            plan.point = ai.placement->anchorPoint;
+            plan.point = ai.GetPlacement()->anchorPoint;
             nav.PlanRoute(plan);
             return true;
         }
@@ -437,8 +447,8 @@ bool ChrOrvaneCtrl::ExecuteRouteCommand(const Orvane::OrvaneEvent& event) {
         case 5804: {
             zk_int32 node = ArgumentInt(event, 2);
             if (event.GetId() == 5804) {
-                if (ai.placement == nullptr) return true;
-                node = ai.placement->routeNodes[node == 1 ? 1 : 0];
+                if (ai.GetPlacement() == nullptr) return true;
+                node = ai.GetPlacement()->routeNodes[node == 1 ? 1 : 0];
             }
             ChrAiNavimeshCtrl::RoutePlan plan;
             plan.goal = RouteGoal::kNode;
@@ -449,9 +459,9 @@ bool ChrOrvaneCtrl::ExecuteRouteCommand(const Orvane::OrvaneEvent& event) {
             return true;
         }
         case 5805:
-            if (ai.placement != nullptr) {
-                ai.placement->anchorPoint = ChrOrvaneMoveHelpers::PositionOf(character);
-                ++ai.placement->recomputes;
+            if (ai.GetPlacement() != nullptr) {
+                ai.GetPlacement()->anchorPoint = ChrOrvaneMoveHelpers::PositionOf(character);
+                ++ai.GetPlacement()->recomputes;
             }
             return true;
         case 5806: {
@@ -467,7 +477,7 @@ bool ChrOrvaneCtrl::ExecuteRouteCommand(const Orvane::OrvaneEvent& event) {
         case 5807: {
             ChrAiNavimeshCtrl::RoutePlan plan;
             plan.goal = RouteGoal::kWaypoint;
-            plan.point = ai.waypoint;
+            plan.point = ai.GetWaypoint();
             plan.radius = kWaypointRadius;
             plan.candidates = kWaypointCandidates;
             nav.PlanRoute(plan);
@@ -480,7 +490,7 @@ bool ChrOrvaneCtrl::ExecuteRouteCommand(const Orvane::OrvaneEvent& event) {
         case 5810: {
             ChrAiNavimeshCtrl::RoutePlan plan;
             plan.goal = RouteGoal::kFormationPoint;
-            plan.point = ai.formation.GetFormationPoint(ai);
+            plan.point = ai.GetFormation().GetFormationPoint(ai);
             nav.PlanRoute(plan);
             return true;
         }
@@ -501,7 +511,7 @@ bool ChrOrvaneCtrl::ExecuteRouteCommand(const Orvane::OrvaneEvent& event) {
             nav.routeFlag = ArgumentFlag(event, 1);
             return true;
         case 5999:
-            ai.requestFlags2 |= kSecondClearFlags;
+            ai.AddSecondRequestFlags(kSecondClearFlags);
             return true;
         default:
             return false;

@@ -6,9 +6,10 @@
 #include "Title/Source/Game/Character/Ai/ChrAiStandIns.h"
 #include "Title/Source/Game/Character/Ai/ChrAiStateTests.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
-#include "Title/Source/Game/Character/CharacterStandIns.h"
+#include "Title/Source/Game/Character/Status/ChrSpEffectComponentStandIns.h"
 #include "Title/Source/Game/Character/Script/ChrOrvaneCtrl.h"
 #include "Title/Source/Game/Character/Script/ChrOrvaneMoveHelpers.h"
+#include "Title/Source/Game/Character/Core/ChrCoreStandIns.h"
 
 namespace ChrOrvaneCtrlAiQueriesDetail {
 
@@ -90,25 +91,25 @@ bool ChrOrvaneCtrl::EvaluateSelfQuery(const Orvane::OrvaneEnvironmentQuery& quer
             return true;
         }
         case 5015:
-            result = Flag(ai.attackRecord.IsActive());
+            result = Flag(ai.GetAttackRecord().IsActive());
             return true;
         case 5016:
-            result = OrvaneValue::FromInt(ai.attackRecord.GetAttackChoice());
+            result = OrvaneValue::FromInt(ai.GetAttackRecord().GetAttackChoice());
             return true;
         case 5017:
-            result = OrvaneValue::FromFloat(ai.attackRecord.GetAttackChoiceRange());
+            result = OrvaneValue::FromFloat(ai.GetAttackRecord().GetAttackChoiceRange());
             return true;
         case 5018:
-            result = Flag(ai.attackRecord.IsAttackRollPassed());
+            result = Flag(ai.GetAttackRecord().IsAttackRollPassed());
             return true;
         case 5019:
-            result = OrvaneValue::FromInt(ai.attackRecord.GetSecondAttackChoice());
+            result = OrvaneValue::FromInt(ai.GetAttackRecord().GetSecondAttackChoice());
             return true;
         case 5020:
-            result = OrvaneValue::FromFloat(ai.attackRecord.GetSecondAttackRange());
+            result = OrvaneValue::FromFloat(ai.GetAttackRecord().GetSecondAttackRange());
             return true;
         case 5021:
-            result = Flag(ai.attackRecord.CanStartAttack());
+            result = Flag(ai.GetAttackRecord().CanStartAttack());
             return true;
         case 5023:
             result = Flag(status != nullptr && status->damageLatchByte != 0 &&
@@ -137,22 +138,22 @@ bool ChrOrvaneCtrl::EvaluateSelfQuery(const Orvane::OrvaneEnvironmentQuery& quer
             result = Flag(ChrAiStateTests::TestState(character, ArgumentInt(query, 1)));
             return true;
         case 5060:
-            result = Flag(ai.mapObjectCtrl.IsBusy());
+            result = Flag(ai.GetMapObjectCtrl().IsBusy());
             return true;
         case 5061:
-            result = Flag(ai.mapObjectCtrl.IsBlocked());
+            result = Flag(ai.GetMapObjectCtrl().IsBlocked());
             return true;
         case 5062:
-            result = Flag(ai.mapObjectCtrl.TargetIsOtherCharacter());
+            result = Flag(ai.GetMapObjectCtrl().TargetIsOtherCharacter());
             return true;
         case 5063:
-            result = Flag(ai.mapObjectCtrl.WasEndRequested());
+            result = Flag(ai.GetMapObjectCtrl().WasEndRequested());
             return true;
         case 5068:
             result = OrvaneValue::FromInt(ClassifyMapObject(ai.GetSearchTarget()));
             return true;
         case 5069:
-            result = Flag(ai.mapObjectCtrl.IsAreaClear(ArgumentInt(query, 1)));
+            result = Flag(ai.GetMapObjectCtrl().IsAreaClear(ArgumentInt(query, 1)));
             return true;
         case 5064:
             result = Flag(SlotActive(motion, kNodeSlotJump) || SlotActive(motion, kNodeSlotJumpTakeOff) ||
@@ -164,10 +165,10 @@ bool ChrOrvaneCtrl::EvaluateSelfQuery(const Orvane::OrvaneEnvironmentQuery& quer
             return true;
         case 5066:
             result =
-                Flag(motion != nullptr && motion->wordsB[8] != 0 && (ai.requestFlags & kInput23Request) == 0);
+                Flag(motion != nullptr && motion->wordsB[8] != 0 && (ai.GetRequestFlags() & kInput23Request) == 0);
             return true;
         case 5067:
-            result = Flag((ai.requestFlags & kInput23Request) != 0 ||
+            result = Flag((ai.GetRequestFlags() & kInput23Request) != 0 ||
                           (motion != nullptr && motion->wordsB[9] != 0));
             return true;
         default:

@@ -9,18 +9,26 @@
 #include "Title/Source/Game/Character/Ai/ChrAiStandIns.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
 #include "Title/Source/Game/Character/Core/CharacterManager.h"
-#include "Title/Source/Game/Character/CharacterStandIns.h"
+#include "Title/Source/Game/Character/Status/ChrSpEffectComponentStandIns.h"
 #include "Title/Source/Game/Character/Damage/ChrAttackOwner.h"
-#include "Title/Source/Game/Character/ChrNetworkStandIns.h"
+#include "Title/Source/Game/Character/Neighbours/OnlineServicesStandInCharacter.h"
 #include "Title/Source/Game/Character/Core/ChrType.h"
 #include "Title/Source/Game/Character/Script/ChrOrvaneCtrl.h"
 #include "Title/Source/Game/Character/Script/ChrOrvaneMoveHelpers.h"
-#include "Title/Source/Game/Character/SpEffect/SpEffectStandIns.h"
+#include "Title/Source/App/PrefabEvaluationLibrary.h"
+#include "Title/Source/Game/EnemyGenerator/EnemyGeneratorStandIn.h"
+#include "Title/Source/Game/Event/EventStandIn.h"
+#include "Title/Source/Game/Map/MapManagerStandIn.h"
+#include "Title/Source/Game/Map/MapStandIns.h"
+#include "Title/Source/Game/Navigation/NavigationStandIn.h"
+#include "Title/Source/Game/Sign/SignStandIn.h"
+#include "Title/Source/Game/World/GameEntityHandle.h"
+#include "Title/Source/Game/World/GameManager.h"
+#include "Title/Source/Game/World/Hit/GameSensor.h"
+#include "Title/Source/Game/Character/Core/ChrCoreStandIns.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrlBase.h"
 #include "Title/Source/Game/Target/TargetStandIn.h"
 #include "Title/Source/Game/World/GameEntity.h"
-#include "Title/Source/Game/World/GameManager.h"
-#include "Title/Source/Game/World/Hit/GameSensor.h"
 
 namespace ChrOrvaneCtrlAiRecordQueriesDetail {
 
@@ -112,8 +120,8 @@ bool ChrOrvaneCtrl::EvaluateRecordQuery(const Orvane::OrvaneEnvironmentQuery& qu
     ChrAi& ai = *m_ai;
     CharacterCtrl* character = ai.GetCharacter();
     const ChrStatusRecord* status = character != nullptr ? character->GetStatusRecord() : nullptr;
-    const ChrAiDamageRecord& damage = ai.damageRecord;
-    const ChrAiParty* party = ai.party;
+    const ChrAiDamageRecord& damage = ai.GetDamageRecord();
+    const ChrAiParty* party = ai.GetParty();
     GameEntity* targetEntity = ai.GetSearchTargetEntity();
     const CharacterCtrl* target = CharacterCtrl::CastFrom(targetEntity);
     switch (query.GetId()) {
@@ -131,7 +139,7 @@ bool ChrOrvaneCtrl::EvaluateRecordQuery(const Orvane::OrvaneEnvironmentQuery& qu
             result = OrvaneValue::FromInt(LogicByte(ai, kLogicByte95));
             return true;
         case 5052: {
-            const ChrAiRangeBands& bands = ai.rangeBands;
+            const ChrAiRangeBands& bands = ai.GetRangeBands();
             if (targetEntity == nullptr || !bands.targetValid || bands.count <= 0) {
                 result = Flag(false);
                 return true;
@@ -159,7 +167,7 @@ bool ChrOrvaneCtrl::EvaluateRecordQuery(const Orvane::OrvaneEnvironmentQuery& qu
             result = Flag(party != nullptr && party->id != 0);
             return true;
         case 5071: {
-            const ChrAiPlacedEntity* placed = ai.placement != nullptr ? ai.placement->entity : nullptr;
+            const ChrAiPlacedEntity* placed = ai.GetPlacement() != nullptr ? ai.GetPlacement()->entity : nullptr;
             result = Flag(placed != nullptr && (placed->flags & 0x4u) != 0);
             return true;
         }
@@ -175,7 +183,7 @@ bool ChrOrvaneCtrl::EvaluateRecordQuery(const Orvane::OrvaneEnvironmentQuery& qu
             return true;
         case 5074: {
             const zk_int32 slot = ArgumentInt(query, 1);
-            result = OrvaneValue::FromInt(slot >= 0 && slot < 8 ? ai.partyBytes[slot] : 0);
+            result = OrvaneValue::FromInt(slot >= 0 && slot < 8 ? ai.GetPartyByte(slot) : 0);
             return true;
         }
         case 5075: {
@@ -185,11 +193,11 @@ bool ChrOrvaneCtrl::EvaluateRecordQuery(const Orvane::OrvaneEnvironmentQuery& qu
             zk_int32 count = 0;
             if (slot >= 0 && slot < 8) {
                 if (party == nullptr) {
-                    count = withSelf && ai.partyBytes[slot] == value ? 1 : 0;
+                    count = withSelf && ai.GetPartyByte(slot) == value ? 1 : 0;
                 } else {
                     for (const ChrAi* member : party->members)
                         if (member != nullptr && (member != &ai || withSelf) &&
-                            member->partyBytes[slot] == value)
+                            member->GetPartyByte(slot) == value)
                             ++count;
                 }
             }
@@ -211,7 +219,7 @@ bool ChrOrvaneCtrl::EvaluateRecordQuery(const Orvane::OrvaneEnvironmentQuery& qu
         }
         case 5079: {
             const NetSvrManager* server = NetIsOnlineSetUp() ? NetGetSvrManager() : nullptr;
-            const ChrAiFormationGroup* group = ai.formation.group;
+            const ChrAiFormationGroup* group = ai.GetFormation().group;
             const zk_size_t groupSize = group != nullptr ? group->members.size() : 0;
             result = Flag(!(server != nullptr && !server->sessionSecondTest) && groupSize < 3);
             return true;
@@ -229,7 +237,7 @@ bool ChrOrvaneCtrl::EvaluateRecordQuery(const Orvane::OrvaneEnvironmentQuery& qu
             result = Flag(status != nullptr && status->IsScriptIdEnabled(ArgumentInt(query, 1)));
             return true;
         case 5092:
-            result = Flag(target != nullptr && ai.memory.Remembers(target));
+            result = Flag(target != nullptr && ai.GetMemory().Remembers(target));
             return true;
         case 5093: {
             if (target == nullptr || character == nullptr) {
@@ -244,13 +252,13 @@ bool ChrOrvaneCtrl::EvaluateRecordQuery(const Orvane::OrvaneEnvironmentQuery& qu
         case 5100: {
             const ChrAttributeRecord* attributes =
                 character != nullptr ? character->GetAttributeRecord() : nullptr;
-            result = OrvaneValue::FromInt(ai.attributeChangePending ? ai.requestedAttribute
+            result = OrvaneValue::FromInt(ai.IsAttributeChangePending() ? ai.GetRequestedAttribute()
                                           : attributes != nullptr   ? attributes->attributeByte
                                                                     : 0);
             return true;
         }
         case 5101:
-            result = SharedParam((ArgumentFlag(query, 1) ? kTierSecondRow : kTierRow) + ai.tier);
+            result = SharedParam((ArgumentFlag(query, 1) ? kTierSecondRow : kTierRow) + ai.GetTier());
             return true;
         case 5102: {
             // The script's index is checked: the table has six bytes.
@@ -301,7 +309,7 @@ bool ChrOrvaneCtrl::EvaluateRecordQuery(const Orvane::OrvaneEnvironmentQuery& qu
             return true;
         }
         case 5208:
-            result = OrvaneValue::FromInt(ai.tier);
+            result = OrvaneValue::FromInt(ai.GetTier());
             return true;
         case 5209: {
             const ChrGaugeRecord* gauge = character != nullptr ? character->GetGaugeRecord() : nullptr;
@@ -388,7 +396,7 @@ bool ChrOrvaneCtrl::IsCrowded(zk_float32 radius) const {
         if (other != nullptr && other != character) found.push_back(other);
     }
     // The home point: the placement's anchor (the character's own position without a placement).
-    const Vector4 home = m_ai->placement != nullptr ? m_ai->placement->anchorPoint : own;
+    const Vector4 home = m_ai->GetPlacement() != nullptr ? m_ai->GetPlacement()->anchorPoint : own;
     for (CharacterCtrl* other : found) {
         Vector4 position;
         other->GetPosition(&position);
@@ -399,11 +407,11 @@ bool ChrOrvaneCtrl::IsCrowded(zk_float32 radius) const {
     GameManager* game = GetGameManager();
     CharacterManager* characters = game != nullptr ? game->GetCharacterManager() : nullptr;
     const CharacterCtrlBase* localPlayer = characters != nullptr ? characters->FindLocalPlayer() : nullptr;
-    const Vector4 eye = {own.x + m_ai->eyeOffset.x, own.y + m_ai->eyeOffset.y, own.z + m_ai->eyeOffset.z,
+    const Vector4 eye = {own.x + m_ai->GetEyeOffset().x, own.y + m_ai->GetEyeOffset().y, own.z + m_ai->GetEyeOffset().z,
                          1.0f};
     const Vector4 raisedHome = {home.x, home.y + kHomeEyeHeight, home.z, 1.0f};
     for (const Vector4& from : {eye, raisedHome})
         for (CharacterCtrl* other : found)
-            if (other != localPlayer && !m_ai->memory.CanSee(from, other)) return true;
+            if (other != localPlayer && !m_ai->GetMemory().CanSee(from, other)) return true;
     return false;
 }

@@ -151,7 +151,7 @@ Vector4 JitteredDirection(const Vector4& base, zk_int32 number, zk_float32 jitte
 }
 
 void WriteOutputs(ChrAi& ai, zk_uint32 flags, const Vector4& move, const Vector4& face) {
-    ai.requestFlags |= flags;
+    ai.AddRequestFlags(flags);
     ai.SetMoveTarget(move);
     ai.SetFaceTarget(face);
 }
@@ -195,8 +195,8 @@ void PickWanderDirection(ChrOrvaneCtrl& host, ChrOrvaneWanderNode& node, bool re
         const zk_int32 k = ChrOrvaneMoveHelpers::PickDirection(host, candidates);
         const zk_float32 jitter = arguments.jitter != 0 ? ChrOrvaneMoveHelpers::RandomJitter(host) : 0.0f;
         const Vector4 direction = JitteredDirection(base, k, jitter);
-        if (ai.navimeshCtrl.IsStepClear(direction, arguments.checkLength) &&
-            ai.navimeshCtrl.IsStepOnMesh(direction, arguments.checkLength)) {
+        if (ai.GetNavimeshCtrl().IsStepClear(direction, arguments.checkLength) &&
+            ai.GetNavimeshCtrl().IsStepOnMesh(direction, arguments.checkLength)) {
             node.directionNumber = static_cast<zk_uint16>(k);
             node.remaining = host.RandomRange(arguments.durationMin, arguments.durationMax);
             const zk_float32 speed = host.RandomRange(arguments.speedMin, arguments.speedMax);
@@ -288,7 +288,7 @@ void ExecuteFollowPath(ChrOrvaneCtrl& host, const Orvane::OrvaneEvent& event, co
     CharacterCtrl* character = ai.GetCharacter();
     const Vector4 position = Move::PositionOf(character);
     const Vector4 facing = Move::HorizontalFacingOf(character);
-    const ChrAiNavimeshCtrl& route = ai.navimeshCtrl;
+    const ChrAiNavimeshCtrl& route = ai.GetNavimeshCtrl();
     const Vector4 next = route.nextPathPoint;
     const Vector4 direction = Move::HorizontalDirection(position, next);
 
@@ -348,7 +348,7 @@ bool StartOrbit(ChrOrvaneCtrl& host, ChrOrvaneOrbitNode& node, const Orvane::Orv
         host.RandomRange(ChrOrvaneCtrl::ArgumentFloat(event, 1), ChrOrvaneCtrl::ArgumentFloat(event, 2));
     node.checkLength = ChrOrvaneCtrl::ArgumentFloat(event, 12);
     node.slowOnTurns = ChrOrvaneCtrl::ArgumentFlag(event, 14) ? 1 : 0;
-    if (!kind.fromTargetFacing && ai.party != nullptr) ai.party->NoticeOrbitDirection(&ai, k);
+    if (!kind.fromTargetFacing && ai.GetParty() != nullptr) ai.GetParty()->NoticeOrbitDirection(&ai, k);
     host.SetMoveCheckCooldown(-1.0f);
     return true;
 }

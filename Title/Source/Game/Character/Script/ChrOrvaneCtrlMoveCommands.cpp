@@ -153,14 +153,14 @@ zk_float32 TurnAngle(const ChrAi& ai, const Orvane::OrvaneEvent& event, bool* tr
             *tracking = true;
             return Move::SignedAngle(facing, Move::HorizontalDirection(own, ai.GetSearchTargetPosition()));
         case kTurnToNextPathPoint:
-            return Move::SignedAngle(facing, Move::HorizontalDirection(own, ai.navimeshCtrl.nextPathPoint));
+            return Move::SignedAngle(facing, Move::HorizontalDirection(own, ai.GetNavimeshCtrl().nextPathPoint));
         case kTurnToWaypoint:
-            return Move::SignedAngle(facing, Move::HorizontalDirection(own, ai.waypoint));
+            return Move::SignedAngle(facing, Move::HorizontalDirection(own, ai.GetWaypoint()));
         default: {
             // The home direction is the placement's anchor direction; without placement the
             // character already faces home.
-            if (ai.placement == nullptr) return 0.0f;
-            const Vector4& home = ai.placement->anchorDirection;
+            if (ai.GetPlacement() == nullptr) return 0.0f;
+            const Vector4& home = ai.GetPlacement()->anchorDirection;
             return Move::SignedAngle(facing, {home.x, 0.0f, home.z, 0.0f});
         }
     }
@@ -172,30 +172,30 @@ void SendTurn(ChrAi& ai, const TurnNode& node) {
 
 void SendPath(ChrAi& ai, bool variant, const Vector4& where) {
     ai.SetSideFlag(variant);
-    ai.pathPending = true;
-    ai.thirdDirection = where;
+    ai.SetPathPending(true);
+    ai.SetThirdDirection(where);
 }
 
 // Re-sends of a pending request, and giving it up after kGiveUpSeconds.
 void ContinuePathRequest(ChrAi& ai, ResendClock& clock, bool variant, const Vector4& where, zk_float32 dt) {
-    if (clock.Tick(dt) && ai.pathPending) {
+    if (clock.Tick(dt) && ai.IsPathPending()) {
         SendPath(ai, variant, where);
         clock.frames = 0;
     }
-    if (clock.summed > kGiveUpSeconds) ai.pathPending = false;
+    if (clock.summed > kGiveUpSeconds) ai.SetPathPending(false);
 }
 
 // One frame of keeping the formation point (after the node's first-frame set-up).
 void KeepFormation(ChrOrvaneCtrl& host, FormationNode& node) {
     if (host.IsMoveBlocked()) return;
     ChrAi& ai = *host.GetAi();
-    const ChrAiFormationGroup* group = ai.formation.group;
+    const ChrAiFormationGroup* group = ai.GetFormation().group;
     // The leader, at the head of the member list, keeps no formation.
-    if (ai.formation.slot == 0 || group == nullptr || group->members.size() < 2 || group->leader == nullptr)
+    if (ai.GetFormation().slot == 0 || group == nullptr || group->members.size() < 2 || group->leader == nullptr)
         return;
     const CharacterCtrl* character = ai.GetCharacter();
     const Vector4 own = Move::PositionOf(character);
-    const Vector4 point = ai.formation.GetFormationPoint(ai);
+    const Vector4 point = ai.GetFormation().GetFormationPoint(ai);
     const Vector4 d = Move::HorizontalDirection(own, point);
     const zk_float32 q = SquaredDistance(own, point);
     Vector4 face = d;
@@ -230,7 +230,7 @@ void KeepFormation(ChrOrvaneCtrl& host, FormationNode& node) {
     if (!fixed && node.slowOnTurns != 0 &&
         std::fabs(Move::SignedAngle(Move::HorizontalFacingOf(character), d)) > kFormationSharpTurn)
         speed = kFormationTurnSpeed;
-    ai.requestFlags |= flags;
+    ai.AddRequestFlags(flags);
     ai.SetMoveTarget(Move::Scaled(node.heldDirection, speed));
     ai.SetFaceTarget(face);
 }
@@ -262,13 +262,13 @@ bool ChrOrvaneCtrl::ExecuteMoveCommand(Orvane::OrvaneEvent& event) {
                 node->angle = Detail::TurnAngle(ai, event, &tracking);
                 node->tracking = tracking ? 1 : 0;
                 Detail::SendTurn(ai, *node);
-                ai.turnPending = false;
+                ai.SetTurnPending(false);
                 node->clock.Restart();
             }
-            ai.requestFlags |= Detail::kFirstInput6;
+            ai.AddRequestFlags(Detail::kFirstInput6);
             if (node->movementKind != Detail::kStanding) {
-                ai.requestFlags |= node->movementKind == Detail::kMovingState4Or5 ? Detail::kFirstFaster
-                                                                                  : Detail::kFirstStyle0;
+                ai.AddRequestFlags(node->movementKind == Detail::kMovingState4Or5 ? Detail::kFirstFaster
+                                                                                  : Detail::kFirstStyle0);
                 const Vector4 facing = Move::FacingOf(character);
                 ai.SetMoveTarget(facing);
                 ai.SetFaceTarget(facing);
@@ -282,10 +282,10 @@ bool ChrOrvaneCtrl::ExecuteMoveCommand(Orvane::OrvaneEvent& event) {
             if (!node->IsContinued()) node->SetEndsAtStateEntry();
             const bool toTarget = id == Detail::kFaceSearchTarget;
             // The next path point exists while the route is under way.
-            if (toTarget ? ai.GetSearchTarget() == nullptr : !ai.navimeshCtrl.IsActiveAndUnfinished())
+            if (toTarget ? ai.GetSearchTarget() == nullptr : !ai.GetNavimeshCtrl().IsActiveAndUnfinished())
                 return true;
             const Vector4 own = Move::PositionOf(character);
-            const Vector4 point = toTarget ? ai.GetSearchTargetPosition() : ai.navimeshCtrl.nextPathPoint;
+            const Vector4 point = toTarget ? ai.GetSearchTargetPosition() : ai.GetNavimeshCtrl().nextPathPoint;
             const Vector4 toward = Move::HorizontalDirection(own, point);
             const zk_float32 tolerance = toTarget ? Detail::kFaceTargetTolerance : Detail::kFacePathTolerance;
             if (std::fabs(Move::SignedAngle(Move::HorizontalFacingOf(character), toward)) <= tolerance)
@@ -295,7 +295,7 @@ bool ChrOrvaneCtrl::ExecuteMoveCommand(Orvane::OrvaneEvent& event) {
                          : toward;
             ai.SetMoveTarget(Move::Scaled(Move::DirectionFrom(near, 2), Detail::kBackOffScale));
             ai.SetFaceTarget(toward);
-            ai.requestFlags |= Detail::kFirstTowardTarget | Detail::kFirstStyle0;
+            ai.AddRequestFlags(Detail::kFirstTowardTarget | Detail::kFirstStyle0);
             return true;
         }
         case Detail::kStepInRandomDirection: {
@@ -320,7 +320,7 @@ bool ChrOrvaneCtrl::ExecuteMoveCommand(Orvane::OrvaneEvent& event) {
                                 : minimum >= maximum  ? minimum
                                                       : NextRandom(minimum, maximum);
                 m_moveCheckCooldown = -1.0f;
-                ai.pathPending = false;
+                ai.SetPathPending(false);
             }
             if (node->directions == 0) return true;
             if (!ai.IsPathRequestActive() && node->repeats > 0 && m_moveCheckCooldown <= 0.0f) {
@@ -341,7 +341,7 @@ bool ChrOrvaneCtrl::ExecuteMoveCommand(Orvane::OrvaneEvent& event) {
                     if (pick < 0) break;
                     const Vector4 direction =
                         Move::TurnHorizontal(Move::DirectionFrom(base, pick), Move::RandomJitter(*this));
-                    if (ai.navimeshCtrl.IsStepOnMesh(direction, node->checkLength)) {
+                    if (ai.GetNavimeshCtrl().IsStepOnMesh(direction, node->checkLength)) {
                         passed = true;
                         node->previousPick = pick;
                         node->point = {own.x + direction.x,
@@ -362,7 +362,7 @@ bool ChrOrvaneCtrl::ExecuteMoveCommand(Orvane::OrvaneEvent& event) {
                 }
             }
             if (m_moveBlocked == 0 && node->sent != 0 && !ai.IsStepUnderWay()) {
-                ai.thirdDirection = node->point;
+                ai.SetThirdDirection(node->point);
                 ai.SetFaceTarget(node->point);
             }
             return true;
@@ -374,7 +374,7 @@ bool ChrOrvaneCtrl::ExecuteMoveCommand(Orvane::OrvaneEvent& event) {
                 node->SetEndsAtStateEntry();
                 m_stateCounter = 0;
                 m_moveCheckCooldown = -1.0f;
-                ai.pathPending = false;
+                ai.SetPathPending(false);
                 m_moveBlocked = 0;
                 node->variant = ArgumentFlag(event, 1) ? 1 : 0;
                 const Vector4 own = Move::PositionOf(character);
@@ -397,8 +397,8 @@ bool ChrOrvaneCtrl::ExecuteMoveCommand(Orvane::OrvaneEvent& event) {
                                               : Move::PickDirection(*this, node->validAngles);
                     const Vector4 direction =
                         Move::TurnHorizontal(base, Move::DegreesToRadians(offset + angles[pick]));
-                    if (ai.navimeshCtrl.IsStepClear(direction, length) &&
-                        ai.navimeshCtrl.IsStepOnMesh(direction, length)) {
+                    if (ai.GetNavimeshCtrl().IsStepClear(direction, length) &&
+                        ai.GetNavimeshCtrl().IsStepOnMesh(direction, length)) {
                         node->chosen = 1;
                         node->direction = direction;
                         Detail::SendPath(ai, node->variant != 0, direction);
@@ -414,7 +414,7 @@ bool ChrOrvaneCtrl::ExecuteMoveCommand(Orvane::OrvaneEvent& event) {
                 }
             }
             if (m_moveBlocked == 0 && node->chosen != 0 && !ai.IsStepUnderWay()) {
-                ai.thirdDirection = node->direction;
+                ai.SetThirdDirection(node->direction);
                 ai.SetFaceTarget(node->direction);
             }
             return true;
@@ -427,12 +427,12 @@ bool ChrOrvaneCtrl::ExecuteMoveCommand(Orvane::OrvaneEvent& event) {
                 node->SetEndsAtStateEntry();
                 node->value = RandomRange(ArgumentFloat(event, 1), ArgumentFloat(event, 2));
             }
-            const Vector4& goal = id == Detail::kWalkToNavNode ? ai.navimeshCtrl.currentNodePosition
-                                                               : ai.navimeshCtrl.areaExitPoint;
+            const Vector4& goal = id == Detail::kWalkToNavNode ? ai.GetNavimeshCtrl().currentNodePosition
+                                                               : ai.GetNavimeshCtrl().areaExitPoint;
             ai.SetMoveTarget(
                 Move::Scaled(Move::HorizontalDirection(Move::PositionOf(character), goal), node->value));
             ai.SetFaceTarget(Move::FacingOf(character));
-            ai.requestFlags |= Detail::kFirstStyle1;
+            ai.AddRequestFlags(Detail::kFirstStyle1);
             return true;
         }
         case Detail::kSetMoveParamRandom:
@@ -443,7 +443,7 @@ bool ChrOrvaneCtrl::ExecuteMoveCommand(Orvane::OrvaneEvent& event) {
                 node->SetEndsAtStateEntry();
                 node->value = RandomRange(ArgumentFloat(event, 1), ArgumentFloat(event, 2));
             }
-            ai.moveParam = id == Detail::kSetMoveParamRandom ? node->value : -node->value;
+            ai.SetMoveParam(id == Detail::kSetMoveParamRandom ? node->value : -node->value);
             return true;
         }
         case Detail::kKeepFormation: {
@@ -472,11 +472,11 @@ bool ChrOrvaneCtrl::ContinueMoveCommand(zk_float32 dt, OrvaneCommandNode* node) 
         case Detail::kTurnToSearchTarget:
         case Detail::kTurnToNextPathPoint: {
             auto* turn = static_cast<Detail::TurnNode*>(node);
-            if (turn->clock.Tick(dt) && ai.turnPending) {
+            if (turn->clock.Tick(dt) && ai.IsTurnPending()) {
                 Detail::SendTurn(ai, *turn);
                 turn->clock.frames = 0;
             }
-            if (turn->clock.summed > Detail::kGiveUpSeconds) ai.turnPending = false;
+            if (turn->clock.summed > Detail::kGiveUpSeconds) ai.SetTurnPending(false);
             return true;
         }
         case Detail::kStepInRandomDirection: {

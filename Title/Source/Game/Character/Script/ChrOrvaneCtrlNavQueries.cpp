@@ -20,13 +20,19 @@
 #include "Title/Source/Game/Character/Status/ChrMotionStateRecord.h"
 #include "Title/Source/Game/Character/Script/ChrOrvaneCtrl.h"
 #include "Title/Source/Game/Character/Script/ChrOrvaneMoveHelpers.h"
-#include "Title/Source/Game/Character/Script/ScriptHostStandIns.h"
-#include "Title/Source/Game/Target/TargetStandIn.h"
-#include "Title/Source/Game/World/GameEntity.h"
+#include "Title/Source/Game/Character/Neighbours/EventStandInCharacter.h"
+#include "Title/Source/App/Input/SoftwareKeyboardStandIn.h"
+#include "Title/Source/App/PrefabEvaluationLibrary.h"
+#include "Title/Source/Game/Character/Core/CharacterCtrlBase.h"
+#include "Title/Source/Game/Navigation/NavigationStandIn.h"
+#include "Title/Source/Game/World/GameEntityHandle.h"
+#include "Title/Source/Game/World/GameObjectCreation.h"
 #include "Title/Source/Game/World/GameDataManager.h"
 #include "Title/Source/Game/World/GameDataStandIns.h"
 #include "Title/Source/Game/World/GameManager.h"
 #include "Title/Source/Game/World/Hit/GameSensor.h"
+#include "Title/Source/Game/Target/TargetStandIn.h"
+#include "Title/Source/Game/World/GameEntity.h"
 
 namespace ChrOrvaneCtrlNavQueriesDetail {
 
@@ -84,7 +90,7 @@ zk_float32 LogicFloat(const zk_uint8* row, zk_size_t offset) {
 ChrAi* FindMember(const ChrAiFormationGroup* group, zk_int32 slot) {
     if (group == nullptr) return nullptr;
     for (ChrAi* member : group->members)
-        if (member != nullptr && member->formation.slot == slot) return member;
+        if (member != nullptr && member->GetFormation().slot == slot) return member;
     return nullptr;
 }
 
@@ -185,9 +191,9 @@ bool ChrOrvaneCtrl::EvaluateNavigationQuery(const Orvane::OrvaneEnvironmentQuery
     using namespace ChrOrvaneCtrlNavQueriesDetail;
     ChrAi& ai = *m_ai;
     CharacterCtrl* character = ai.GetCharacter();
-    ChrAiNavimeshCtrl& navigation = ai.navimeshCtrl;
-    const ChrAiFormationGroup* group = ai.formation.group;
-    const ChrAiPlacement* placement = ai.placement;
+    ChrAiNavimeshCtrl& navigation = ai.GetNavimeshCtrl();
+    const ChrAiFormationGroup* group = ai.GetFormation().group;
+    const ChrAiPlacement* placement = ai.GetPlacement();
     const zk_uint8* logic = ai.GetLogicRow();
     const Vector4 self = Move::PositionOf(character);
     auto truth = [&result](bool value) { result.SetInt(value ? 1 : 0); };
@@ -240,14 +246,14 @@ bool ChrOrvaneCtrl::EvaluateNavigationQuery(const Orvane::OrvaneEnvironmentQuery
             }
             const ChrMotionStateRecord* motion =
                 character != nullptr ? character->GetMotionStateRecord() : nullptr;
-            truth((ai.requestFlags & ChrAi::kRequestTurn) != 0 || ai.turnPending ||
+            truth((ai.GetRequestFlags() & ChrAi::kRequestTurn) != 0 || ai.IsTurnPending() ||
                   (motion != nullptr &&
                    (ChrMotionStateRecord::IsActive(motion->GetNodeState(kNodeSlotTurnStanding)) ||
                     ChrMotionStateRecord::IsActive(motion->GetNodeState(kNodeSlotTurnMoving)))));
             return true;
         }
         case 5630:
-            truth(ai.registryRecord != nullptr && ai.registryRecord->counters[1] != 0);
+            truth(ai.GetRegistryRecord() != nullptr && ai.GetRegistryRecord()->counters[1] != 0);
             return true;
         case 5640:
             truth(navigation.TestObstacle(ArgumentInt(query, 1)));
@@ -273,10 +279,10 @@ bool ChrOrvaneCtrl::EvaluateNavigationQuery(const Orvane::OrvaneEnvironmentQuery
             truth(navigation.IsActiveAndUnfinished() && navigation.secondGoal && navigation.TestFinalGoal());
             return true;
         case 5647:
-            truth(ai.mapObjectCtrl.IsStatusFlag105Set());
+            truth(ai.GetMapObjectCtrl().IsStatusFlag105Set());
             return true;
         case 5648:
-            truth(ai.mapObjectCtrl.IsStatusFlag106Set());
+            truth(ai.GetMapObjectCtrl().IsStatusFlag106Set());
             return true;
         case 5650: {
             StandPointSearch search;
@@ -318,16 +324,16 @@ bool ChrOrvaneCtrl::EvaluateNavigationQuery(const Orvane::OrvaneEnvironmentQuery
             return true;
         }
         case 5701:
-            result.SetFloat(ChrOrvaneMoveHelpers::Distance(self, ai.formation.GetFormationPoint(ai)));
+            result.SetFloat(ChrOrvaneMoveHelpers::Distance(self, ai.GetFormation().GetFormationPoint(ai)));
             return true;
         case 5702:
-            result.SetInt(ai.formation.slot);
+            result.SetInt(ai.GetFormation().slot);
             return true;
         case 5703:
             result.SetInt(group != nullptr ? static_cast<zk_int32>(group->members.size()) : 0);
             return true;
         case 5704:
-            result.SetFloat(std::fabs(self.y - ai.formation.GetFormationPoint(ai).y));
+            result.SetFloat(std::fabs(self.y - ai.GetFormation().GetFormationPoint(ai).y));
             return true;
         case 5705:
             truth(group != nullptr && group->anchor != nullptr);
@@ -409,17 +415,17 @@ bool ChrOrvaneCtrl::EvaluateNavigationQuery(const Orvane::OrvaneEnvironmentQuery
             return true;
         case 5900: {
             const zk_int32 index = ArgumentInt(query, 1);
-            result.SetInt(index >= 0 && index < ChrAi::kAiByteCount ? ai.aiBytes[index] : -1);
+            result.SetInt(index >= 0 && index < ChrAi::kAiByteCount ? ai.GetAiByte(index) : -1);
             return true;
         }
         case 5901:
-            if (ai.battleMachineRequest > 0)
-                result.SetInt(ai.battleMachineRequest);
+            if (ai.GetBattleMachineRequest() > 0)
+                result.SetInt(ai.GetBattleMachineRequest());
             else
-                result.SetInt(ai.scriptHosts[1] != nullptr ? ai.scriptHosts[1]->GetMachineId() : 0);
+                result.SetInt(ai.GetScriptHost(1) != nullptr ? ai.GetScriptHost(1)->GetMachineId() : 0);
             return true;
         case 5902:
-            result.SetInt(ai.externalValue1);
+            result.SetInt(ai.GetExternalValue1());
             return true;
         case 5903: {
             zk_int32 kind = ArgumentInt(query, 1);
@@ -443,7 +449,7 @@ bool ChrOrvaneCtrl::EvaluateNavigationQuery(const Orvane::OrvaneEnvironmentQuery
             return true;
         }
         case 5906:
-            result.SetInt(ai.scriptValue);
+            result.SetInt(ai.GetScriptValue());
             return true;
         case 5907: {
             const zk_int32 index = ArgumentInt(query, 1);
@@ -468,7 +474,7 @@ bool ChrOrvaneCtrl::EvaluateNavigationQuery(const Orvane::OrvaneEnvironmentQuery
             return true;
         }
         case 5911:
-            result.SetInt(ai.externalValue2);
+            result.SetInt(ai.GetExternalValue2());
             return true;
         case 5912: {
             const EventManager* events = Events();

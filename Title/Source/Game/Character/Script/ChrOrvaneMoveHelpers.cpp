@@ -27,9 +27,9 @@ bool CheckStep(ChrOrvaneCtrl& host, const Vector4& step, zk_float32 length, cons
                bool meshDue) {
     ChrAi* ai = host.GetAi();
     if (ai == nullptr) return false;
-    bool passed = ai->navimeshCtrl.IsStepClear(step, length);
+    bool passed = ai->GetNavimeshCtrl().IsStepClear(step, length);
     if (passed && host.GetMoveCheckCooldown() <= 0.0f) {
-        if (meshDue) passed = ai->navimeshCtrl.IsStepOnMesh(meshStep, length);
+        if (meshDue) passed = ai->GetNavimeshCtrl().IsStepOnMesh(meshStep, length);
         host.SetMoveCheckCooldown(ChrOrvaneMoveHelpers::kMoveCheckPace);
     }
     if (!passed) host.SetMoveBlocked(true);

@@ -8,8 +8,8 @@
 #include "Title/Source/Game/Character/SpEffect/ChrGameRules.h"
 #include "Title/Source/Game/Character/SpEffect/SpEffectCtrl.h"
 #include "Title/Source/Game/Character/SpEffect/SpEffectOwner.h"
-#include "Title/Source/Game/Character/SpEffect/SpEffectStandIns.h"
 #include "Title/Source/Game/Character/Model/CharacterSfxSlotCtrl.h"
+#include "Title/Source/Game/Character/Status/ChrSpEffectComponentStandIns.h"
 
 namespace SpEffectGroupDetail {
 

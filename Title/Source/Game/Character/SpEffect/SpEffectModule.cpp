@@ -1,7 +1,7 @@
 #include "Title/Source/Game/Character/SpEffect/SpEffectModule.h"
 
 #include "ClassLibrary/Core/Reflection/ZKStartupRegistration.h"
-#include "Title/Source/Game/Character/SpEffect/SpEffectStandIns.h"
+#include "Title/Source/Game/Character/Core/PlayerCtrlStandIns.h"
 
 void RegisterTitleSpEffectModule() {
     static bool s_registered = false;

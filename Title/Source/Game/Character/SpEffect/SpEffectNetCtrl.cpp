@@ -7,11 +7,20 @@
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
 #include "Title/Source/Game/Character/Core/ChrType.h"
 #include "Title/Source/Game/Character/SpEffect/SpEffectCtrl.h"
-#include "Title/Source/Game/Character/SpEffect/SpEffectStandIns.h"
-#include "Title/Source/Game/Character/Core/CharacterCtrlBase.h"
-#include "Title/Source/Game/EnemyGenerator/EnemyGeneratorStandIn.h"
+#include "Title/Source/Game/Character/Core/PlayerCtrlStandIns.h"
+#include "Title/Source/Game/Character/Neighbours/EnemyGeneratorStandInCharacter.h"
+#include "Title/Source/Game/Character/Neighbours/OnlineServicesStandInCharacter.h"
+#include "Title/Source/App/PrefabEvaluationLibrary.h"
+#include "Title/Source/Game/Event/EventStandIn.h"
+#include "Title/Source/Game/Map/MapManagerStandIn.h"
+#include "Title/Source/Game/Map/MapStandIns.h"
+#include "Title/Source/Game/Sign/SignStandIn.h"
+#include "Title/Source/Game/World/GameCallLog.h"
 #include "Title/Source/Game/World/GameEntityHandle.h"
 #include "Title/Source/Game/World/GameManager.h"
+#include "Title/Source/Game/Character/Status/ChrSpEffectComponentStandIns.h"
+#include "Title/Source/Game/Character/Core/CharacterCtrlBase.h"
+#include "Title/Source/Game/EnemyGenerator/EnemyGeneratorStandIn.h"
 
 namespace SpEffectNetCtrlDetail {
 

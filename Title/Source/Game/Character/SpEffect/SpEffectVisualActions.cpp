@@ -2,7 +2,8 @@
 
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
 #include "Title/Source/Game/Character/Operator/CharacterLockTargetCtrl.h"
-#include "Title/Source/Game/Character/CharacterStandIns.h"
+#include "Title/Source/Game/Character/Core/ChrCoreStandIns.h"
+#include "Title/Source/Game/Character/Model/ChrSfxCtrlStandIns.h"
 #include "Title/Source/Game/Character/SpEffect/SpEffectActionFactory.h"
 #include "Title/Source/Game/Character/SpEffect/SpEffectActionMakers.h"
 #include "Title/Source/Game/Character/SpEffect/SpEffectCtrl.h"
@@ -13,6 +14,14 @@
 #include "Title/Source/Game/World/GameManager.h"
 #include "Title/Source/Game/Sound/SoundStandIn.h"
 #include "Title/Source/Game/Character/Model/CharacterSfxSlotCtrl.h"
+#include "Title/Source/App/Input/GuiStandIn.h"
+#include "Title/Source/App/PrefabEvaluationLibrary.h"
+#include "Title/Source/Game/Character/Neighbours/SfxStandInCharacter.h"
+#include "Title/Source/Game/Map/MapManagerStandIn.h"
+#include "Title/Source/Game/Map/MapStandIns.h"
+#include "Title/Source/Game/Navigation/NavigationStandIn.h"
+#include "Title/Source/Game/World/GameEntityHandle.h"
+#include "Title/Source/Game/World/Hit/HitStandIns.h"
 
 namespace SpEffectVisualActionsDetail {
 

@@ -4,11 +4,19 @@
 #include <new>
 
 #include "ClassLibrary/Core/Kernel/ZKAllocator.h"
-#include "Title/Source/Game/Target/TargetStandIn.h"
+#include "Title/Source/App/Input/SoftwareKeyboardStandIn.h"
+#include "Title/Source/App/Online/OnlineServicesStandIn.h"
+#include "Title/Source/App/PrefabEvaluationLibrary.h"
+#include "Title/Source/Game/Character/Core/CharacterCtrlBase.h"
+#include "Title/Source/Game/EnemyGenerator/EnemyGeneratorStandIn.h"
+#include "Title/Source/Game/Event/EventStandIn.h"
+#include "Title/Source/Game/Map/MapManagerStandIn.h"
+#include "Title/Source/Game/Physics/PXClothWorld.h"
+#include "Title/Source/Game/Sign/SignStandIn.h"
+#include "Title/Source/Game/World/GameEntityHandle.h"
+#include "Title/Source/Game/World/GameObjectCreation.h"
 #include "Title/Source/Game/Character/Action/CharacterActionCtrl.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
-#include "Title/Source/Game/Character/CharacterStandIns.h"
-#include "Title/Source/Game/Character/ChrActionStandIns.h"
 #include "Title/Source/Game/Character/Model/ChrLookAtCtrl.h"
 #include "Title/Source/Game/Map/MapStandIns.h"
 #include "Title/Source/Game/Physics/PXWorld.h"
@@ -23,6 +31,9 @@
 #include "Title/Source/Game/World/Hit/HitReactions.h"
 #include "Title/Source/Game/Camera/CameraManagerStandIn.h"
 #include "Title/Source/Game/World/ModelDummyPolyMatrix.h"
+#include "Title/Source/Game/Target/TargetStandIn.h"
+#include "Title/Source/Game/Character/Core/ChrCoreStandIns.h"
+#include "Title/Source/Game/Character/Action/ChrActionSubCtrlStandIns.h"
 
 namespace BulletEmitterDetail {
 

@@ -20,6 +20,7 @@
 #include "Title/Source/Game/World/GameManager.h"
 #include "Title/Source/Game/World/Hit/HitDamageModifiers.h"
 #include "Title/Source/Game/World/Hit/HitReactions.h"
+#include "Title/Source/Game/Character/Neighbours/OnlineServicesStandInCharacter.h"
 
 namespace BulletNetPacketsDetail {
 

@@ -23,7 +23,7 @@
 #include "Title/Source/Game/World/Hit/AttackHitManager.h"
 #include "Title/Source/Game/World/Hit/HitReactions.h"
 #include "Title/Source/Game/Ai/AiManagerStandIn.h"
-#include "Title/Source/Game/Character/SfxCtrlStandIns.h"
+#include "Title/Source/Game/Character/Neighbours/SfxStandInCharacter.h"
 
 namespace BulletObjectDetail {
 

@@ -9,7 +9,7 @@
 
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
 #include "ClassLibrary/Core/Math/ZKMatrix44.h"
-#include "Title/Source/Game/Character/SfxCtrlStandIns.h"
+#include "Title/Source/Game/Character/Neighbours/SfxStandInCharacter.h"
 
 namespace ZKKR {
 class ZKAllocator;

@@ -17,13 +17,14 @@
 #include "Fixtures/ChrParamWriter.h"
 #include "Title/Game/Character/ChrParamTableTestSupport.h"
 #include "Title/Game/World/EntityHandleTestSupport.h"
-#include "Title/Source/Game/Character/BossEnemyGeneratorStandIns.h"
+#include "Title/Source/Game/Character/Action/BossEnemyGeneratorStandIns.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
-#include "Title/Source/Game/Character/ChrKindStandIns.h"
+#include "Title/Source/Game/Character/Action/ChrKindActionStandIns.h"
 #include "Title/Source/Game/Map/MapStandIns.h"
 #include "Title/Source/Graphics/Model/DummyPolyMatrixQuery.h"
 #include "Title/Source/Graphics/Model/FlverModelData.h"
 #include "Title/Source/Graphics/Model/ModelMatrixMath.h"
+#include "Title/Source/Game/Character/Model/ChrModelCtrlStandIns.h"
 
 namespace BossEnemyGeneratorCtrlTest {
 

@@ -16,14 +16,15 @@
 #include "Title/Source/Game/Character/Event/ChrEventTriggerCtrl.h"
 #include "Title/Source/Game/Character/Action/ChrGrabActionCtrl.h"
 #include "Title/Source/Game/Character/Action/ChrLadderCtrl.h"
-#include "Title/Source/Game/Character/ChrLadderStandIns.h"
-#include "Title/Source/Game/Character/ChrMapActionStandIns.h"
-#include "Title/Source/Game/Character/Core/ChrParamRowFields.h"
+#include "Title/Source/Game/Character/Action/ChrThrowStandIns.h"
+#include "Title/Source/Game/Character/Action/ChrLadderStandIns.h"
+#include "Title/Source/Game/Character/Neighbours/MapObjectStandInCharacter.h"
 #include "Title/Source/Game/Character/Physics/ChrPhysicalProxy.h"
 #include "Title/Source/Game/Character/Physics/ChrPhysicsCtrl.h"
 #include "Title/Source/Game/Character/Physics/ChrPositionFixCtrl.h"
 #include "Title/Source/Game/Character/Status/ChrStatusRecord.h"
-#include "Title/Source/Game/Character/ChrThrowStandIns.h"
+#include "Fixtures/ChrLadderStandInControl.h"
+#include "Title/Source/Game/Character/Core/ChrParamRowFields.h"
 
 namespace ChrActionMixTestDetail {
 

@@ -12,9 +12,9 @@
 #include "Title/Source/Game/Character/Model/ChrModelBlendCtrl.h"
 #include "Title/Source/Game/Character/Physics/ChrOffsetMove.h"
 #include "Title/Source/Game/Character/Action/PlayerStanceCtrl.h"
-#include "Title/Source/Game/Character/ChrKindStandIns.h"
-#include "Title/Source/Game/Character/SfxCtrlStandIns.h"
+#include "Title/Source/Game/Character/Action/ChrKindActionStandIns.h"
 #include "Title/Source/Game/World/GameManager.h"
+#include "Title/Source/Game/Character/Neighbours/SfxStandInCharacter.h"
 
 namespace ChrActionUtilitiesTestDetail {
 

@@ -18,15 +18,17 @@
 #include "Title/Game/World/MapBodyTestSupport.h"
 #include "Title/Source/Game/Character/Action/CharacterActionCtrl.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
-#include "Title/Source/Game/Character/ChrActionStandIns.h"
-#include "Title/Source/Game/Character/ChrBodyStandIns.h"
+#include "Title/Source/Game/Character/Action/ChrRoutineStandIns.h"
+#include "Title/Source/Game/Character/Neighbours/MapObjectStandInCharacter.h"
+#include "Title/Source/Game/Character/Status/ChrHpHolder.h"
 #include "Fixtures/ChrParamWriter.h"
 #include "Title/Source/Game/Character/Core/ChrGameParamCalculator.h"
 #include "Title/Source/Game/Character/Physics/ChrPhysicalProxy.h"
-#include "Title/Source/Game/Character/ChrPhysicalProxyStandIns.h"
 #include "Title/Source/Game/Map/MapStandIns.h"
 #include "Title/Source/Game/Physics/PXEntity.h"
 #include "Title/Source/Game/Physics/PXWorld.h"
+#include "Title/Source/Game/Character/Status/ChrHpHolderStandIns.h"
+#include "Title/Source/Game/Character/Action/ChrActionSubCtrlStandIns.h"
 
 namespace ChrFallCtrlTestDetail {
 

@@ -16,7 +16,7 @@
 #include "Title/Source/Game/Character/Status/ChrAttributeRecord.h"
 #include "Title/Source/Game/Character/Status/ChrStatusRecord.h"
 #include "Title/Source/Game/Character/Status/ChrTargetRecord.h"
-#include "Title/Source/Game/Character/ChrThrowStandIns.h"
+#include "Title/Source/Game/Character/Action/ChrThrowStandIns.h"
 
 namespace ChrGrabActionCtrlTestDetail {
 

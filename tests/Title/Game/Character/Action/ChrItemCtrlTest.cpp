@@ -9,18 +9,23 @@
 
 #include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
 #include "Title/Game/Character/Input/ChrInputTestSupport.h"
-#include "Title/Source/Game/FrontEnd/FrontEndStandIn.h"
-#include "Title/Source/Game/World/GameCallLog.h"
+#include "Title/Source/App/Input/GuiStandIn.h"
+#include "Title/Source/App/PrefabEvaluationLibrary.h"
+#include "Title/Source/Game/Character/Neighbours/SfxStandInCharacter.h"
+#include "Title/Source/Game/Map/MapStandIns.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
 #include "Title/Source/Game/Character/Operator/CharacterOperator.h"
-#include "Title/Source/Game/Character/CharacterStandIns.h"
+#include "Title/Source/Game/Character/Status/ChrSpEffectComponentStandIns.h"
 #include "Title/Source/Game/Character/Core/ChrGameParamCalculator.h"
 #include "Title/Source/Game/Character/Action/ChrItemCtrl.h"
-#include "Title/Source/Game/Character/ChrItemStandIns.h"
-#include "Title/Source/Game/Character/ChrKindStandIns.h"
+#include "Title/Source/Game/Character/Action/ChrItemStandIns.h"
+#include "Title/Source/Game/Character/Action/ChrKindActionStandIns.h"
 #include "Title/Source/Game/Character/Operator/ChrManipulator.h"
 #include "Title/Source/Game/Character/Status/ChrMotionStateRecord.h"
 #include "Title/Source/Game/Character/SpEffect/SpEffectTypes.h"
+#include "Title/Source/Game/FrontEnd/FrontEndStandIn.h"
+#include "Title/Source/Game/World/GameCallLog.h"
+#include "Title/Source/Game/Character/Core/ChrCoreStandIns.h"
 
 namespace ChrItemCtrlTest {
 

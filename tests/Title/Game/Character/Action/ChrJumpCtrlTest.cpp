@@ -18,7 +18,7 @@
 #include "Title/Source/Game/Character/Operator/ChrManipulator.h"
 #include "Title/Source/Game/Character/Status/ChrMotionStateRecord.h"
 #include "Title/Source/Game/Character/Action/ChrStaminaCtrl.h"
-#include "Title/Source/Game/Character/PlayerJumpStandIns.h"
+#include "Title/Source/Game/Character/Action/ChrKindActionStandIns.h"
 
 namespace ChrJumpCtrlTest {
 

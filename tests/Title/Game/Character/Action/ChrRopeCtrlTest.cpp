@@ -8,8 +8,7 @@
 #include <cmath>
 
 #include "Title/Game/Character/ChrMapActionTestSupport.h"
-#include "Title/Source/Game/Character/ChrMapActionStandIns.h"
-#include "Title/Source/Game/Character/ChrMotionCtrlStandIns.h"
+#include "Title/Source/Game/Character/Neighbours/MapObjectStandInCharacter.h"
 #include "Title/Source/Game/Character/Status/ChrStatusRecord.h"
 
 namespace ChrRopeCtrlTestDetail {

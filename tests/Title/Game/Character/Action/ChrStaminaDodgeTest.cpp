@@ -16,6 +16,7 @@
 #include "Title/Source/Game/Character/Core/ChrGameParamCalculator.h"
 #include "Title/Source/Game/Character/Operator/ChrManipulator.h"
 #include "Title/Source/Game/Character/Action/ChrStaminaCtrl.h"
+#include "Title/Source/Game/Character/Status/ChrSpEffectComponentStandIns.h"
 
 namespace ChrStaminaDodgeTest {
 

@@ -38,7 +38,21 @@
 #include "Title/Source/Graphics/Model/ModelMatrixMath.h"
 #include "Title/Game/Character/ChrPhysicalProxyTestAccess.h"
 #include "Title/Source/Game/Character/Model/CharacterSfxSlotCtrl.h"
-#include "Title/Source/Game/Character/SfxCtrlStandIns.h"
+#include "Title/Source/Game/Character/Neighbours/SfxStandInCharacter.h"
+#include "Title/Source/Game/Character/Status/ChrSpEffectComponentStandIns.h"
+#include "Title/Source/Game/Character/Neighbours/SoundStandInCharacter.h"
+#include "Title/Source/Game/Character/Core/ChrCoreStandIns.h"
+#include "Title/Source/Game/Character/Equip/ChrEquipStandIns.h"
+#include "Title/Source/Game/Character/Model/ChrSfxCtrlStandIns.h"
+#include "Title/Source/Game/Character/Model/ChrModelStandIns.h"
+#include "Title/Source/Game/Character/Model/ChrModelCtrlStandIns.h"
+#include "Title/Source/App/Input/GuiStandIn.h"
+#include "Title/Source/App/Online/OnlineServicesStandIn.h"
+#include "Title/Source/App/PrefabEvaluationLibrary.h"
+#include "Title/Source/Game/Ai/AiManagerStandIn.h"
+#include "Title/Source/Game/Physics/PXClothWorld.h"
+#include "Title/Source/Game/Sfx/SfxStandIn.h"
+#include "Title/Source/Game/World/GameEntityHandle.h"
 
 namespace CharacterCtrlFrameTest {
 

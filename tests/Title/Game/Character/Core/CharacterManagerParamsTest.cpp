@@ -15,12 +15,20 @@
 #include "Framework/Source/Resource/ParamFileResourceObject.h"
 #include "Title/Game/Character/ChrParamTableTestSupport.h"
 #include "Title/Source/App/AppLog.h"
-#include "Title/Source/Game/World/GameCallLog.h"
+#include "Title/Source/App/Input/GuiStandIn.h"
+#include "Title/Source/App/Online/OnlineServicesStandIn.h"
+#include "Title/Source/App/PrefabEvaluationLibrary.h"
+#include "Title/Source/Game/Character/Core/CharacterCtrlBase.h"
+#include "Title/Source/Game/Character/Neighbours/SfxStandInCharacter.h"
+#include "Title/Source/Game/Map/MapManagerStandIn.h"
+#include "Title/Source/Game/Map/MapStandIns.h"
+#include "Title/Source/Game/Map/MapWindStandIn.h"
+#include "Title/Source/Game/World/GameEntity.h"
 #include "Title/Source/Game/Character/Core/CharacterResourceList.h"
-#include "Title/Source/Game/Character/ChrManagerStandIns.h"
-#include "Title/Source/Game/Character/ChrResourceStandIns.h"
+#include "Title/Source/Game/Character/Core/ChrResourceStandIns.h"
 #include "Title/Source/Game/World/GameDataPath.h"
 #include "Title/Source/Game/World/GameManager.h"
+#include "Title/Source/Game/World/GameCallLog.h"
 
 namespace CharacterManagerParamsTest {
 

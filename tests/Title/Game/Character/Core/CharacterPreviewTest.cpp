@@ -21,14 +21,16 @@
 #include "Title/Source/Game/Character/Core/CharacterManager.h"
 #include "Title/Source/Game/Character/Model/CharacterModelCtrl.h"
 #include "Title/Source/Game/Character/Core/CharacterResourceList.h"
-#include "Title/Source/Game/Character/ChrAsmCopyStandIns.h"
+#include "Title/Source/Game/Character/Core/ChrStandInSupport.h"
+#include "Title/Source/Game/Character/Neighbours/GameDataStandInsCharacter.h"
+#include "Title/Source/Game/Character/Equip/ChrEquipStandIns.h"
 #include "Title/Source/Game/Character/Core/ChrCreateRequests.h"
 #include "Title/Source/Game/Character/Core/ChrHeapSet.h"
 #include "Title/Source/Game/Character/Physics/ChrPhysicalProxy.h"
 #include "Title/Source/Game/Character/Physics/ChrPhysicsCtrl.h"
 #include "Title/Source/Game/Character/Status/ChrStatusRecord.h"
 #include "Title/Source/Game/Character/Core/DemoCharacterCtrl.h"
-#include "Title/Source/Game/Character/SpEffect/SpEffectStandIns.h"
+#include "Fixtures/ChrStandInControl.h"
 #include "Title/StandIns/GameObjectCreationControl.h"
 
 namespace CharacterPreviewTest {

@@ -2,7 +2,7 @@
 // test's own (handed to the character after its set-up), the DamageAdjustParam row reaches the
 // attack-hit manager through its resources, and the stand-ins give the player character, the
 // equipment data and the session members.
-#include "Title/Source/Game/Character/CharacterOperatorStandIns.h"
+#include "Title/Source/Game/Character/Operator/ChrKindOperatorStandIns.h"
 #include "Title/Source/Game/Character/Core/ChrGameParamCalculator.h"
 
 #include <cmath>
@@ -18,16 +18,22 @@
 #include "Title/Game/Character/ChrParamTableTestSupport.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
 #include "Title/Source/Game/Character/Core/CharacterModule.h"
-#include "Title/Source/Game/Character/ChrGameParamStandIns.h"
+#include "Title/Source/Game/Character/Core/PlayerCtrlStandIns.h"
+#include "Title/Source/Game/Character/Neighbours/OnlineServicesStandInCharacter.h"
+#include "Title/Source/Game/Character/Equip/ChrEquipStandIns.h"
+#include "Title/Source/Game/Character/Core/ChrKindParamStandIns.h"
 #include "Title/Source/Game/Character/Physics/ChrGravityCtrl.h"
 #include "Title/Source/Game/Character/Operator/ChrManipulator.h"
-#include "Title/Source/Game/Character/EquipDataStandIns.h"
+#include "Title/Source/Game/Character/Core/ChrStandInSupport.h"
+#include "Title/Source/Game/Character/Status/ChrSpEffectComponentStandIns.h"
 #include "Title/Source/Game/Map/MapStandIns.h"
 #include "Title/Source/Game/Physics/PXUserData.h"
 #include "Title/Source/Game/World/Hit/AttackHitManager.h"
 #include "Title/Source/Game/World/Hit/DamageParamContainer.h"
 #include "Title/Source/Game/World/WorldModule.h"
 #include "Title/Game/Character/ChrPhysicalProxyTestAccess.h"
+#include "Fixtures/SpEffectStandInControl.h"
+#include "Fixtures/ChrStandInControl.h"
 
 namespace ChrGameParamCalculatorTest {
 

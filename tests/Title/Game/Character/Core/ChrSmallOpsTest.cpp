@@ -11,7 +11,7 @@
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
 #include "Title/Source/Game/Character/Core/CharacterSmallOps.h"
 #include "Title/Source/Game/Character/Physics/ChrPhysicalProxy.h"
-#include "Title/Source/Game/Character/FrontEndStandIns.h"
+#include "Title/Source/Game/Character/Neighbours/FrontEndStandInCharacter.h"
 #include "Title/Source/Game/Character/Operator/PointerButtonRecord.h"
 #include "Title/Source/Game/Character/Status/StatusHold.h"
 #include "Title/Source/Game/World/Bullet/BulletCreateInfo.h"
@@ -21,6 +21,10 @@
 #include "Title/Source/Game/Map/MapStandIns.h"
 #include "Title/Source/Game/Target/TargetStandIn.h"
 #include "Title/Source/Game/World/GameEntity.h"
+#include "Title/Source/App/PrefabEvaluationLibrary.h"
+#include "Title/Source/Game/Ai/AiManagerStandIn.h"
+#include "Title/Source/Game/Event/EventStandIn.h"
+#include "Title/Source/Game/World/GameEntityHandle.h"
 
 namespace ChrSmallOpsTest {
 

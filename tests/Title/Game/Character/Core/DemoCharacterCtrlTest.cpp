@@ -18,8 +18,12 @@
 #include "Title/Game/World/MapBodyTestSupport.h"
 #include "Title/Source/Game/Character/Model/CharacterModelCtrl.h"
 #include "Title/Source/Game/Character/Core/CharacterResourceList.h"
-#include "Title/Source/Game/Character/CharacterStandIns.h"
-#include "Title/Source/Game/Character/DemoCharacterStandIns.h"
+#include "Title/Source/Game/Character/Core/ChrStandInSupport.h"
+#include "Title/Source/Game/Character/Model/ChrModelStandIns.h"
+#include "Title/Source/Game/Character/Model/ChrSfxCtrlStandIns.h"
+#include "Title/Source/Game/Character/Equip/ChrEquipStandIns.h"
+#include "Title/Source/Game/Character/Neighbours/MapManagerStandInCharacter.h"
+#include "Title/Source/Game/Character/Neighbours/NavigationStandInCharacter.h"
 #include "Title/Source/Game/Character/Physics/ChrClothCtrl.h"
 #include "Title/Source/Game/Map/MapStandIns.h"
 #include "Title/Source/Game/Physics/HavokPhysicsData.h"
@@ -30,6 +34,8 @@
 #include "Title/Source/Graphics/Animation/MdlAnimationPlayer.h"
 #include "Title/Source/Graphics/Model/FlverModelData.h"
 #include "Title/Source/Graphics/Model/DummyPolyMatrixQuery.h"
+#include "Fixtures/ChrStandInControl.h"
+#include "Title/Source/Game/Character/Core/ChrCoreStandIns.h"
 
 namespace DemoCharacterCtrlTest {
 

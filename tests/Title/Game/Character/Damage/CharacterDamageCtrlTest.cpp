@@ -8,6 +8,7 @@
 
 #include "Title/Game/Character/ChrAttackTestSupport.h"
 #include "Title/Source/Game/World/ChrAttributeTable.h"
+#include "Title/Source/Game/Character/Neighbours/SfxStandInCharacter.h"
 
 namespace CharacterDamageCtrlTest {
 

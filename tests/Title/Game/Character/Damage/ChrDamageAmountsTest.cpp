@@ -14,9 +14,11 @@
 #include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
 #include "Fixtures/ChrParamWriter.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
-#include "Title/Source/Game/Character/ChrBodyStandIns.h"
+#include "Title/Source/Game/Character/Status/ChrHpHolder.h"
 #include "Title/Source/Game/Character/Core/ChrGameParamCalculator.h"
 #include "Title/Source/Game/Character/Status/ChrStatusRecord.h"
+#include "Title/Source/Game/Character/Neighbours/SfxStandInCharacter.h"
+#include "Title/Source/Game/Character/Status/ChrHpHolderStandIns.h"
 
 namespace ChrDamageAmountsTestDetail {
 

@@ -13,8 +13,8 @@
 #include "ClassLibrary/Core/Util/XorShiftRandom.h"
 #include "Title/Game/Character/ChrMapActionTestSupport.h"
 #include "Title/Source/Game/Character/Event/ChrEventSubActions.h"
-#include "Title/Source/Game/Character/ChrKindStandIns.h"
-#include "Title/Source/Game/Character/ChrMapActionStandIns.h"
+#include "Title/Source/Game/Character/Action/ChrKindActionStandIns.h"
+#include "Title/Source/Game/Character/Neighbours/MapObjectStandInCharacter.h"
 #include "Title/Source/Game/Character/Action/ChrRopeCtrl.h"
 
 namespace ChrEventActionCtrlTestDetail {

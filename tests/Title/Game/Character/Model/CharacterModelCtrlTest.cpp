@@ -12,12 +12,14 @@
 #include "Title/Game/Character/ChrParamTableTestSupport.h"
 #include "Title/Game/World/EntityHandleTestSupport.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrlBase.h"
-#include "Title/Source/Game/Character/CharacterStandIns.h"
+#include "Title/Source/Game/Character/Model/ChrModelStandIns.h"
+#include "Title/Source/Game/Character/Model/ChrModelCtrlStandIns.h"
 #include "Title/Source/Graphics/AppModel/AppFlverModelData.h"
 #include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
 #include "Title/Source/Graphics/Model/ModelCtrl.h"
 #include "Title/Source/Graphics/Model/ModelDummyPolyAllCollector.h"
 #include "Title/Source/Graphics/Model/DummyPolyMatrixQuery.h"
+#include "Title/Source/Game/Character/Core/ChrCoreStandIns.h"
 
 namespace CharacterModelCtrlTest {
 

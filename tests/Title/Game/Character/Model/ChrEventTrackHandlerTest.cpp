@@ -17,9 +17,8 @@
 #include "Platform/Morpheme/MRAttribData.h"
 #include "Title/Source/Game/Character/Action/CharacterActionCtrl.h"
 #include "Title/Source/Game/Character/Action/ChrActionRamp.h"
-#include "Title/Source/Game/Character/ChrActionStandIns.h"
 #include "Title/Source/Game/Character/Model/ChrEventTrackHandler.h"
-#include "Title/Source/Game/Character/ChrEventTrackStandIns.h"
+#include "Title/Source/Game/Character/Model/ChrEventTrackStandIns.h"
 #include "Title/Source/Game/Character/Action/ChrFallCtrl.h"
 #include "Title/Source/Game/Character/Action/ChrJumpAttackCtrl.h"
 #include "Title/Source/Game/Character/Model/ChrMorphemeTimeActEventHandler.h"
@@ -29,6 +28,7 @@
 #include "Title/Source/Graphics/Animation/TimeActEventHandler.h"
 #include "Title/Source/Graphics/Morpheme/MorphemeEventTrackCtrl.h"
 #include "Title/Source/Graphics/Morpheme/MorphemeTimeActPlayer.h"
+#include "Title/Source/Game/Character/Action/ChrActionSubCtrlStandIns.h"
 
 namespace ChrEventTrackHandlerTests {
 

@@ -19,10 +19,12 @@
 #include "Title/Game/Character/ChrMotionTestSupport.h"
 #include "Title/Source/App/GameManagerImp.h"
 #include "Title/Source/App/MtTaskWorkerPool.h"
-#include "Title/Source/Game/Character/ChrMotionCtrlStandIns.h"
+#include "Title/Source/Game/Character/Neighbours/MapObjectStandInCharacter.h"
 #include "Title/Source/Game/Character/Motion/ChrMorphemeKindStandIns.h"
 #include "Title/Source/Game/Character/Motion/ChrMotionStandIns.h"
 #include "Title/Source/Game/Character/Motion/ChrWalkMotionCtrl.h"
+#include "Title/Source/Game/Character/Core/ChrStandInSupport.h"
+#include "Fixtures/ChrStandInControl.h"
 
 namespace ChrMorphemeCtrlTest {
 

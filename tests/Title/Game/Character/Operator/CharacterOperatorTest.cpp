@@ -11,13 +11,14 @@
 #include "Title/Game/Character/ChrNetworkTestSupport.h"
 #include "Title/Game/Character/Input/ChrInputTestSupport.h"
 #include "Title/Source/Game/Character/Core/CharacterModule.h"
-#include "Title/Source/Game/Character/CharacterOperatorStandIns.h"
+#include "Title/Source/Game/Character/Operator/ChrKindOperatorStandIns.h"
 #include "Title/Source/Game/Character/Operator/ChrNetworkDataCtrl.h"
 #include "Title/Source/Game/Character/Operator/ChrNetworkManipulator.h"
 #include "Framework/Source/Resource/FrameworkResourceModule.h"
 #include "Title/Source/Game/Physics/PXUserData.h"
 #include "Title/Source/Game/World/GameManager.h"
 #include "Title/Source/Game/World/WorldModule.h"
+#include "Title/Source/Game/Character/Neighbours/OnlineServicesStandInCharacter.h"
 
 namespace CharacterOperatorTest {
 

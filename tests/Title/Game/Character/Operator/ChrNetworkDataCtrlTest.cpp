@@ -14,7 +14,9 @@
 #include "Title/Game/Character/ChrNetworkTestSupport.h"
 #include "Title/Source/Game/Character/Action/CharacterActionCtrl.h"
 #include "Title/Source/Game/Character/Damage/ChrDamageActionCtrl.h"
-#include "Title/Source/Game/Character/EquipDataStandIns.h"
+#include "Title/Source/Game/Character/Neighbours/GameDataStandInsCharacter.h"
+#include "Title/Source/Game/Character/Neighbours/OnlineServicesStandInCharacter.h"
+#include "Title/Source/Game/Character/Equip/ChrEquipStandIns.h"
 #include "Title/Source/Game/World/GameEntityHandle.h"
 #include "Title/Source/Game/World/GameManager.h"
 

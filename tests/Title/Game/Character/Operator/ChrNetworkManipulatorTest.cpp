@@ -16,6 +16,7 @@
 #include "Title/Source/Game/Character/Operator/ChrNetworkDataCtrl.h"
 #include "Title/Source/Game/Map/MapStandIns.h"
 #include "Title/Source/Game/World/GameManager.h"
+#include "Title/Source/Game/Character/Neighbours/OnlineServicesStandInCharacter.h"
 
 namespace ChrNetworkManipulatorTest {
 

@@ -14,8 +14,12 @@
 #include "Title/Game/Character/ChrParamTableTestSupport.h"
 #include "Title/Game/World/EntityHandleTestSupport.h"
 #include "Title/Source/Game/Character/Core/ChrBitMask.h"
-#include "Title/Source/Game/Character/ChrClothStandIns.h"
+#include "Title/Source/Game/Character/Neighbours/MapWindStandInCharacter.h"
 #include "Title/Source/Graphics/AppModel/ClothModelCtrl.h"
+#include "Title/Source/App/Online/OnlineServicesStandIn.h"
+#include "Title/Source/App/PrefabEvaluationLibrary.h"
+#include "Title/Source/Game/Character/Core/CharacterCtrlBase.h"
+#include "Title/Source/Game/Map/MapStandIns.h"
 
 namespace ChrClothCtrlTest {
 

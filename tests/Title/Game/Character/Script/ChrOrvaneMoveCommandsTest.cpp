@@ -14,14 +14,18 @@
 #include "Title/Game/Character/Script/OrvaneQueryTestSupport.h"
 #include "Title/Source/Game/Character/Ai/ChrAiStandIns.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
-#include "Title/Source/Game/Character/ChrMovementStandIns.h"
+#include "Title/Source/Game/Character/Physics/ChrKindMovementStandIns.h"
 #include "Title/Source/Game/Character/Status/ChrStatusRecord.h"
 #include "Title/Source/Game/Character/Script/ChrOrvaneCtrl.h"
 #include "Title/Source/Game/Character/Script/ChrOrvaneMoveHelpers.h"
-#include "Title/Source/Game/Character/Script/ScriptHostStandIns.h"
-#include "Title/Source/Game/Target/TargetStandIn.h"
+#include "Title/Source/Game/Character/Neighbours/EventStandInCharacter.h"
+#include "Title/Source/App/Online/OnlineServicesStandIn.h"
+#include "Title/Source/App/PrefabEvaluationLibrary.h"
+#include "Title/Source/Game/Map/MapStandIns.h"
+#include "Title/Source/Game/Sfx/SfxStandIn.h"
 #include "ClassLibrary/Core/Util/XorShiftRandom.h"
 #include "Title/Source/Game/World/GameManager.h"
+#include "Title/Source/Game/Target/TargetStandIn.h"
 
 namespace ChrOrvaneMoveCommandsTest {
 

@@ -26,7 +26,16 @@
 #include "Title/Source/Game/Character/Script/CommonOrvaneCtrl.h"
 #include "Title/Source/Game/Character/Script/PlayerOrvaneCtrl.h"
 #include "Title/Source/Game/Character/Input/ChrInputStandIns.h"
-#include "Title/Source/Game/Character/Script/ScriptHostStandIns.h"
+#include "Title/Source/Game/Character/Neighbours/EventStandInCharacter.h"
+#include "Title/Source/App/Input/GuiStandIn.h"
+#include "Title/Source/App/Input/SoftwareKeyboardStandIn.h"
+#include "Title/Source/App/Online/OnlineServicesStandIn.h"
+#include "Title/Source/App/PrefabEvaluationLibrary.h"
+#include "Title/Source/App/Regulation/WordCheckerHolder.h"
+#include "Title/Source/Game/Camera/CameraManagerStandIn.h"
+#include "Title/Source/Game/Map/MapStandIns.h"
+#include "Title/Source/Game/World/GameManager.h"
+#include "Title/Source/Game/Character/Ai/ChrAiStandIns.h"
 #include "Title/Source/Game/Target/TargetStandIn.h"
 
 namespace ScriptHostTest {

@@ -17,6 +17,8 @@
 #include "Title/Source/Game/Character/SpEffect/SpEffectAction.h"
 #include "Title/Source/Game/Character/SpEffect/SpEffectActionFactory.h"
 #include "Title/Source/Game/Character/SpEffect/SpEffectActionList.h"
+#include "Title/Source/Game/Character/Model/ChrSfxCtrlStandIns.h"
+#include "Title/Source/Game/Character/Core/PlayerCtrlStandIns.h"
 
 namespace SpEffectActionClassSupport {
 

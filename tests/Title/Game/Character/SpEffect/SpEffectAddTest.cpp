@@ -7,6 +7,7 @@
 
 #include "SpEffectActionProbe.h"
 #include "SpEffectTestSupport.h"
+#include "Title/Source/Game/Character/Neighbours/GameDataStandInsCharacter.h"
 
 namespace SpEffectAddTest {
 

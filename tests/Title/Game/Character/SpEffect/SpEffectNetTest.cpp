@@ -12,6 +12,8 @@
 #include "SpEffectTestSupport.h"
 #include "Title/Source/Game/Character/SpEffect/SpEffectVisualActions.h"
 #include "Title/Source/Game/World/GameDataManager.h"
+#include "Title/Source/Game/Character/Neighbours/OnlineServicesStandInCharacter.h"
+#include "Title/Source/Game/Character/Neighbours/GameDataStandInsCharacter.h"
 
 namespace SpEffectNetTest {
 

@@ -16,9 +16,21 @@
 #include "Title/Source/Game/Target/TargetStandIn.h"
 #include "Title/Source/Game/World/GameEntity.h"
 #include "Title/Source/Game/World/Hit/HitReactions.h"
+#include "Title/Source/Game/Character/Neighbours/SfxStandInCharacter.h"
 #include "Title/Source/Game/Ai/AiManagerStandIn.h"
 #include "Title/StandIns/HitReactionStandInControl.h"
 #include "Title/Source/Game/World/Bullet/BulletMotionBase.h"
+#include "Title/Source/App/Input/SoftwareKeyboardStandIn.h"
+#include "Title/Source/App/Online/OnlineServicesStandIn.h"
+#include "Title/Source/App/PrefabEvaluationLibrary.h"
+#include "Title/Source/Game/EnemyGenerator/EnemyGeneratorStandIn.h"
+#include "Title/Source/Game/Event/EventStandIn.h"
+#include "Title/Source/Game/Map/MapManagerStandIn.h"
+#include "Title/Source/Game/Map/MapWindStandIn.h"
+#include "Title/Source/Game/Physics/PXClothWorld.h"
+#include "Title/Source/Game/Sign/SignStandIn.h"
+#include "Title/Source/Game/World/GameEntityHandle.h"
+#include "Title/Source/Game/World/GameManager.h"
 
 namespace BulletObjectTest {
 

@@ -1,0 +1,213 @@
+#include "Title/Source/Game/Character/Core/ChrCoreStandIns.h"
+
+#include <cstdio>
+#include <map>
+#include <vector>
+
+#include "ClassLibrary/Core/Kernel/ZKTypes.h"
+#include "ClassLibrary/Core/Math/ZKMatrix44.h"
+#include "ClassLibrary/Core/Math/ZKVector4.h"
+#include "Framework/Source/Resource/ParamTable.h"
+#include "Title/Source/App/AppLog.h"
+#include "Title/Source/App/PrefabEvaluationLibrary.h"
+#include "Title/Source/Game/Character/Core/CharacterCtrlBase.h"
+#include "Title/Source/Game/Character/Neighbours/SfxStandInCharacter.h"
+#include "Title/Source/Game/Map/MapManagerStandIn.h"
+#include "Title/Source/Game/Map/MapStandIns.h"
+#include "Title/Source/Game/World/GameCallLog.h"
+#include "Title/Source/Game/World/GameDataStandIns.h"
+#include "Title/Source/Game/Character/Core/CharacterCtrl.h"
+#include "Title/Source/Game/Character/Core/ChrStandInSupport.h"
+#include "Title/Source/Game/World/GameManager.h"
+
+namespace ChrCoreStandInsState {
+
+struct State {
+    zk_uint8 teamTypes[256] = {};
+    std::map<zk_int32, ChrVowDisplayTable::Row> vowDisplays;
+    std::map<const CharacterCtrl*, std::vector<ChrQueuedDamage>> queued;
+};
+
+State& Get() {
+    static State state;
+    return state;
+}
+
+const std::vector<ChrQueuedDamage>& Empty() {
+    static const std::vector<ChrQueuedDamage> empty;
+    return empty;
+}
+
+}  // namespace ChrCoreStandInsState
+
+// ---- Character core
+
+zk_uint8 ChrTeamTypeTable::Get(zk_uint8 kind) {
+    return ChrCoreStandInsState::Get().teamTypes[kind];
+}
+
+void ChrTeamTypeTable::Set(zk_uint8 kind, zk_uint8 teamType) {
+    ChrCoreStandInsState::Get().teamTypes[kind] = teamType;
+}
+
+void ChrTeamTypeTable::Reset() {
+    for (zk_uint8& type : ChrCoreStandInsState::Get().teamTypes) type = 0;
+}
+
+const ChrVowDisplayTable::Row* ChrVowDisplayTable::Find(zk_int32 displayId) {
+    const auto& rows = ChrCoreStandInsState::Get().vowDisplays;
+    const auto it = rows.find(displayId);
+    return it != rows.end() ? &it->second : nullptr;
+}
+
+void ChrVowDisplayTable::Set(zk_int32 displayId, const Row& row) {
+    ChrCoreStandInsState::Get().vowDisplays[displayId] = row;
+}
+
+void ChrVowDisplayTable::Reset() {
+    ChrCoreStandInsState::Get().vowDisplays.clear();
+}
+
+bool ChrQueueDamage(CharacterCtrl* character, const ChrQueuedDamage& record) {
+    if (character == nullptr || record.word == 0 || record.damageParamId == 0) return false;
+    std::vector<ChrQueuedDamage>& queue = ChrCoreStandInsState::Get().queued[character];
+    if (queue.size() >= 4) return false;
+    queue.push_back(record);
+    return true;
+}
+
+const std::vector<ChrQueuedDamage>& GetChrQueuedDamage(const CharacterCtrl* character) {
+    auto& queued = ChrCoreStandInsState::Get().queued;
+    auto it = queued.find(character);
+    return it != queued.end() ? it->second : ChrCoreStandInsState::Empty();
+}
+
+void ClearChrQueuedDamage() {
+    ChrCoreStandInsState::Get().queued.clear();
+}
+
+const zk_wchar* ChrParamDisplayName(const void* row) {
+    (void)row;
+    return u"";
+}
+
+void ChrDeliverSelfHit(CharacterCtrl* character, zk_int32 damageParamId) {
+    if (character != nullptr) GameCallLog::AddValue("ChrDeliverSelfHit", "Deliver", damageParamId);
+}
+
+// ---- ChrStandInTables
+
+namespace ChrCoreStandInsTables {
+ChrStandInTables& Tables() {
+    static ChrStandInTables tables;
+    return tables;
+}
+}  // namespace ChrCoreStandInsTables
+
+ChrStandInTables& GetChrStandInTables() {
+    return ChrCoreStandInsTables::Tables();
+}
+
+zk_size_t ChrStandInTables::GetRequiredRowSize(Kind kind) {
+    switch (kind) {
+        case kChrModeParam:
+            return 12;
+        case kChrLandingEffectParam:
+            return 128;
+        default:
+            return 0;
+    }
+}
+
+const char* ChrStandInTables::GetName(Kind kind) {
+    static const char* const kNames[kKindCount] = {"ChrModeParam", "ChrKeyParam", "ChrLandingEffectParam"};
+    return kind >= 0 && kind < kKindCount ? kNames[kind] : "?";
+}
+
+bool ChrStandInTables::SetTable(Kind kind, const void* image, zk_size_t size) {
+    if (kind < 0 || kind >= kKindCount) return false;
+    m_slots[kind] = Slot();
+    if (image == nullptr) return false;
+    if (!ParamTable::CheckRowSize(image, size, GetRequiredRowSize(kind))) {
+        char line[160];
+        std::snprintf(line, sizeof(line),
+                      "Character tables: %s refused (rows shorter than %u bytes or a bad image)",
+                      GetName(kind), static_cast<unsigned>(GetRequiredRowSize(kind)));
+        AppLog::Line(line);
+        return false;
+    }
+    m_slots[kind].image = image;
+    m_slots[kind].size = size;
+    return true;
+}
+
+const void* ChrStandInTables::FindRow(Kind kind, zk_int32 id) const {
+    if (kind < 0 || kind >= kKindCount || m_slots[kind].image == nullptr) return nullptr;
+    const ParamTable table(m_slots[kind].image, m_slots[kind].size);
+    return table.FindRow(static_cast<zk_uint32>(id));
+}
+
+const void* ChrStandInTables::FindModeRow(zk_int32 mode) const {
+    if (mode < 1 || mode > 17) return nullptr;
+    return FindRow(kChrModeParam, mode);
+}
+
+void ChrStandInTables::Clear() {
+    for (Slot& slot : m_slots) slot = Slot();
+}
+
+// ---- Small records, triggers, vitals
+
+ChrActionSubRecord::~ChrActionSubRecord() { ChrStandInLog(m_name, "Destroy"); }
+
+bool ChrActionSubRecord::Bind(CharacterCtrl* owner) {
+    character = owner;
+    ChrStandInLog(m_name, "Bind");
+    return !ChrStandInSetupFails(m_name);
+}
+
+bool ChrActionSubRecord::Setup() {
+    ChrStandInLog(m_name, "Setup");
+    return !ChrStandInSetupFails(m_name);
+}
+
+void ChrActionSubRecord::Finalize() { ChrStandInLog(m_name, "Finalize"); }
+
+void ChrActionSubRecord::Update(const GameFrameRecord& frame) { GameCallLog::Add(m_name, "Update", frame.frameTime); }
+
+ChrVitalsRecord::~ChrVitalsRecord() { ChrStandInLog("ChrVitalsRecord", "Destroy"); }
+
+bool ChrVitalsRecord::Bind(CharacterCtrl* owner, zk_uint8 vitalsLevel) {
+    character = owner;
+    level = vitalsLevel;
+    ChrStandInLog("ChrVitalsRecord", "Bind");
+    return !ChrStandInSetupFails("ChrVitalsRecord");
+}
+
+zk_int32 ChrVitalsRecord::ComputeMaximum() const {
+    if (computedMaximum >= 0) return computedMaximum;
+    const void* row = character ? character->GetMainRow() : nullptr;
+    zk_float32 base = 0.0f;
+    if (row) __builtin_memcpy(&base, static_cast<const zk_uint8*>(row) + 44, sizeof(base));
+    // Levels 1 and 2 scale the maximum up; any other level leaves it.
+    const zk_float32 scale = level == 1 ? 1.5f : level == 2 ? 2.0f : 1.0f;
+    const zk_float32 scaled = base * scale;
+    if (!(scaled > 0.0f)) return 0;
+    return scaled >= 2147483520.0f ? 2147483520 : static_cast<zk_int32>(scaled);
+}
+
+void ChrVitalsRecord::Rescale(zk_uint8 oldLevel, zk_uint8 newLevel) {
+    GameCallLog::AddValue("ChrVitalsRecord", "Rescale", static_cast<zk_int64>(oldLevel) * 10 + newLevel);
+    level = newLevel;
+}
+
+zk_float32 ChrVitalsRecord::GetPercentage() const {
+    const zk_int32 maximum = character ? character->GetVitalLimit() : 0;
+    if (maximum <= 0) return 0.0f;
+    return static_cast<zk_float32>(static_cast<double>(character->GetVitalValue()) / maximum * 100.0);
+}
+
+zk_int32 ChrVitalsRecord::Recover(zk_int32 amount) {
+    GameCallLog::AddValue("ChrVitalsRecord", "Recover", amount);
+    return character ? character->GetVitalValue() : 0;
+}

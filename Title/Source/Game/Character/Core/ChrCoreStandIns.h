@@ -1,0 +1,182 @@
+// Stand-in for: character core records
+// Recording stand-ins for the records the character object builds and steps and the small tables
+// the character core reads, whose own modules come later: its two per-frame request records, the
+// set-up and action sub-records, the vitals record, the interface buffer, the move-hit record and
+// the look-target point; the team types and vow displays, the pending-damage queue, the display name of a parameter row and the self hit;
+// and three tables that are not among the character manager's 82 (the character modes, the key
+// table and the landing effects). Each records its calls in the shared GameCallLog as
+// "<Class>.<Hook>" (tests turn the log on) and answers from public fields that tests set; set-ups
+// fail for the class names a test lists (ChrStandInSupport.h).
+//
+// Delete each when the real one lands. Main thread only.
+#pragma once
+
+#include <vector>
+
+#include "ClassLibrary/Core/Kernel/ZKTypes.h"
+#include "ClassLibrary/Core/Math/ZKVector4.h"
+#include "Title/Source/Game/World/Hit/HitDamageModifiers.h"
+
+class CharacterCtrl;
+struct GameFrameRecord;
+
+// The record of a hit taken while moving: its kind (4 drives the move-hit blend) and weight.
+struct ChrMoveHitRecord {
+    zk_int32 kind = 0;
+    zk_float32 weight = 0.0f;
+};
+
+// The point the character looks and aims at (world space); a zero point is not yet set.
+struct ChrLookTargetRecord {
+    Vector4 point = {0.0f, 0.0f, 0.0f, 0.0f};
+    bool IsZero() const { return point.x == 0.0f && point.y == 0.0f && point.z == 0.0f && point.w == 0.0f; }
+};
+
+// ---- Character core (delete when the character's records and components land) ----
+
+// The team type of a character by the kind byte of its state record (0 until set).
+struct ChrTeamTypeTable {
+    static zk_uint8 Get(zk_uint8 kind);
+    static void Set(zk_uint8 kind, zk_uint8 teamType);
+    static void Reset();
+};
+
+// The character manager's rows of the vow displays by display id: per rank (0 to 4) the value of
+// the vow indicator's full-body effect and the appearance value. No row until a test sets one.
+struct ChrVowDisplayTable {
+    static constexpr zk_int32 kRankCount = 5;
+    struct Row {
+        zk_int32 indicatorValues[kRankCount] = {};
+        zk_int32 appearanceValues[kRankCount] = {};
+    };
+    // Null when the table holds no row of the id.
+    static const Row* Find(zk_int32 displayId);
+    static void Set(zk_int32 displayId, const Row& row);
+    static void Reset();
+};
+
+// A record of the character's pending-damage component.
+struct ChrQueuedDamage {
+    zk_int32 word = 0;
+    zk_int32 damageParamId = 0;
+    HitDamageModifiers modifiers;
+};
+
+// Queues the record on the character's pending-damage component: taken only when both words are
+// not 0 and fewer than four records wait. True when taken.
+bool ChrQueueDamage(CharacterCtrl* character, const ChrQueuedDamage& record);
+
+// What waits for a character (tests read it), and the queues emptied.
+const std::vector<ChrQueuedDamage>& GetChrQueuedDamage(const CharacterCtrl* character);
+
+void ClearChrQueuedDamage();
+
+// The display name of a character parameter row (empty text in the stand-in).
+const zk_wchar* ChrParamDisplayName(const void* row);
+
+// The hit a character receives from itself for a damage parameter (logged "ChrDeliverSelfHit.Deliver
+// <id>").
+void ChrDeliverSelfHit(CharacterCtrl* character, zk_int32 damageParamId);
+
+// Three tables the characters read that are not among the manager's 82: the character-mode table
+// (modes 1 to 17: team value, full-body effect id, second effect id), the further table keyed by
+// a character's param id, and the landing effects by ground kind (32 words a row, the row named by
+// the move row). Tests give images (kept, not copied); the rows are read at fixed offsets, so a
+// table whose rows are shorter than GetRequiredRowSize is refused with a log line and its slot
+// stays empty. Delete each when its real table lands.
+class ChrStandInTables {
+public:
+    enum Kind : zk_int32 { kChrModeParam = 0, kChrKeyParam, kChrLandingEffectParam, kKindCount };
+
+    static zk_size_t GetRequiredRowSize(Kind kind);
+    static const char* GetName(Kind kind);
+    // Keeps the image or, refused, empties the slot; answers whether it was kept. A null image
+    // empties the slot.
+    bool SetTable(Kind kind, const void* image, zk_size_t size);
+    // The row data of the id, or null (no table, no such row, a kind outside the list).
+    const void* FindRow(Kind kind, zk_int32 id) const;
+    // The mode's row (modes 1 to 17 only), or null.
+    const void* FindModeRow(zk_int32 mode) const;
+    void Clear();
+
+private:
+    struct Slot {
+        const void* image = nullptr;
+        zk_size_t size = 0;
+    };
+    Slot m_slots[kKindCount];
+};
+
+ChrStandInTables& GetChrStandInTables();
+
+// ---- The two per-frame request records (delete when their own records land) ----
+
+// A per-frame request record; both are cleared after every after-motion update.
+struct ChrRequestRecord {
+    static constexpr zk_uint32 kFlagDamageValue = 2;
+
+    zk_uint32 flags = 0;
+    zk_int32 value = 0;
+    zk_int32 targetValue = 0;
+    zk_int32 floorAttackId = 0;
+    zk_float32 lockOnFactor = 0.0f;
+    void Clear() { *this = ChrRequestRecord(); }
+};
+
+// The small records of the character's set-up and of the action control's sub-controls: bound to
+// the character, set up, stepped, finalised and released. Each has a name for the call log.
+class ChrActionSubRecord {
+public:
+    explicit ChrActionSubRecord(const char* name) : m_name(name) {}
+    virtual ~ChrActionSubRecord();
+    // False when the name is listed as failing.
+    virtual bool Bind(CharacterCtrl* character);
+    virtual bool Setup();
+    virtual void Finalize();
+    virtual void Update(const GameFrameRecord& frame);
+    // Takes a value the character's state record names.
+    virtual void TakeValue(zk_int32 value) { takenValue = value; }
+    const char* GetName() const { return m_name; }
+    CharacterCtrl* character = nullptr;
+    zk_int32 takenValue = -1;
+    zk_uint8 stateByte = 0;
+
+private:
+    const char* m_name;
+};
+
+// A set-up record of the character core (made and set up at set-up step 18).
+class ChrSetupRecord : public ChrActionSubRecord {
+public:
+    ChrSetupRecord() : ChrActionSubRecord("ChrSetupRecord") {}
+};
+
+// The vitals record: bound to the character with the vitals level, reads and changes the vitals.
+class ChrVitalsRecord {
+public:
+    virtual ~ChrVitalsRecord();
+    virtual bool Bind(CharacterCtrl* character, zk_uint8 level);
+    // The maximum the parameter rows and the vitals level give (the main row's float at 44 as an
+    // integer, scaled by level 1 or 2); tests may set computedMaximum instead (0 or more).
+    virtual zk_int32 ComputeMaximum() const;
+    // Status bit 99: the test of the character the vitals record runs each control update.
+    virtual bool CheckLowVitals() const { return lowVitalsTest; }
+    // Rescales the vitals from the old level to the new one.
+    virtual void Rescale(zk_uint8 oldLevel, zk_uint8 newLevel);
+    // The current vitals as a percentage of the effective maximum (0 without a character or a
+    // maximum above 0).
+    virtual zk_float32 GetPercentage() const;
+    // Raises the current value by amount, not above the effective maximum; the new value.
+    virtual zk_int32 Recover(zk_int32 amount);
+
+    CharacterCtrl* character = nullptr;
+    zk_uint8 level = 0;
+    zk_int32 computedMaximum = -1;
+    bool lowVitalsTest = false;
+};
+
+// The interface buffer: a 256-byte buffer and a count.
+struct ChrInterfaceBuffer {
+    zk_uint8 bytes[256] = {};
+    zk_int32 count = 0;
+};

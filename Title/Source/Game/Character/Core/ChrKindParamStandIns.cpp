@@ -1,0 +1,82 @@
+#include "Title/Source/Game/Character/Core/ChrKindParamStandIns.h"
+
+#include "Title/Source/Game/Character/Neighbours/OnlineServicesStandInCharacter.h"
+
+#include <algorithm>
+
+#include "ClassLibrary/Core/Reflection/ZKStartupRegistration.h"
+#include "Title/Source/Game/Character/Core/CharacterCtrl.h"
+#include "Title/Source/Game/Character/Core/ChrStandInSupport.h"
+#include "Title/Source/Game/Character/Core/PlayerCtrlStandIns.h"
+
+namespace ChrKindParamStandInsDetail {
+
+bool IdInRange(zk_int32 id) {
+    return id >= 0 && id < PlayerGameParamCalculator::kIdCount;
+}
+
+}  // namespace ChrKindParamStandInsDetail
+
+// ---- PlayerGameParamCalculator
+
+PlayerGameParamCalculator::PlayerGameParamCalculator(CharacterCtrl* owner) : ChrGameParamCalculator(owner) {
+    std::fill(std::begin(loadReductions), std::end(loadReductions), 0.0f);
+    std::fill(std::begin(loadValues), std::end(loadValues), 1.0f);
+    std::fill(std::begin(statFactors), std::end(statFactors), 1.0f);
+}
+
+PlayerGameParamCalculator::~PlayerGameParamCalculator() {
+    ChrStandInLog("PlayerGameParamCalculator", "Destroy");
+}
+
+bool PlayerGameParamCalculator::Initialize() {
+    ChrStandInLog("PlayerGameParamCalculator", "Initialize");
+    return !ChrStandInSetupFails("PlayerGameParamCalculator") && ChrGameParamCalculator::Initialize();
+}
+
+void PlayerGameParamCalculator::Finalize() {
+    ChrStandInLog("PlayerGameParamCalculator", "Finalize");
+}
+
+zk_float32 PlayerGameParamCalculator::GetLoadReduction(zk_int32 id) const {
+    return ChrKindParamStandInsDetail::IdInRange(id) ? loadReductions[id] : 0.0f;
+}
+
+zk_float32 PlayerGameParamCalculator::GetLoadValue(zk_int32 id) const {
+    return ChrKindParamStandInsDetail::IdInRange(id) ? loadValues[id] : 1.0f;
+}
+
+zk_float32 PlayerGameParamCalculator::GetLackOfStatsPenalty(const ChrLackOfStatsRequest& request) const {
+    (void)request;
+    return lackOfStatsPenalty;
+}
+
+zk_int32 PlayerGameParamCalculator::GetFallDamage(zk_float32 height) const {
+    return ChrGameParamCalculator::GetFallDamage(height * (1.0f + GetFallHeightBonus()));
+}
+
+zk_float32 PlayerGameParamCalculator::GetDodgeRateA(zk_float32 x) const {
+    (void)x;
+    return dodgeRates[0];
+}
+
+zk_float32 PlayerGameParamCalculator::GetDodgeRateB(zk_float32 x) const {
+    (void)x;
+    return dodgeRates[1];
+}
+
+zk_float32 PlayerGameParamCalculator::GetLevelAdjust(GameEntity* target) const {
+    (void)target;
+    return 1.0f;
+}
+
+zk_float32 PlayerGameParamCalculator::GetStatFactor(zk_int32 id, zk_float32 x) const {
+    (void)x;
+    return ChrKindParamStandInsDetail::IdInRange(id) ? statFactors[id] : 1.0f;
+}
+
+zk_float32 PlayerGameParamCalculator::GetWeaponStatFactor(zk_int32 kind, zk_float32 x) const {
+    (void)kind;
+    (void)x;
+    return weaponStatFactor;
+}

@@ -1,0 +1,63 @@
+// Stand-in for: player and enemy parameter calculators
+// The player's game-parameter calculator, which the player's controllers will bring: the operations
+// the player replaces answer public fields that tests set; it logs "<Class>.<Hook>" in the shared
+// GameCallLog (tests turn the log on).
+//
+// Delete when the real one lands. Main thread only.
+#pragma once
+
+#include "ClassLibrary/Core/Kernel/ZKTypes.h"
+#include "Title/Source/Game/Character/Core/ChrGameParamCalculator.h"
+#include "Title/Source/Game/Character/Core/CharacterCtrl.h"
+
+class CharacterCtrl;
+class GameEntity;
+
+// ---- The player character (delete when the player's controllers land): the special-effect
+// engine's stand-in PlayerCtrl, whose player record's state byte the calculator reads.
+
+// The player's calculator: the operations the player replaces answer the fields below (the load
+// values per id, the stat factors per id, the overload test, the jump control value, the jump and
+// weapon change rates); GetLevelAdjust answers 1.0 for any target, GetFallDamage scales the height
+// by (1 + the fall height bonus) first, and GetWeaponStatFactor is the player's own. Ids outside
+// 0..kIdCount-1 answer the neutral value.
+class PlayerGameParamCalculator : public ChrGameParamCalculator {
+public:
+    static constexpr zk_int32 kIdCount = 64;
+
+    explicit PlayerGameParamCalculator(CharacterCtrl* owner = nullptr);
+    ~PlayerGameParamCalculator() override;
+    bool Initialize() override;
+    void Finalize() override;
+    bool IsOverloaded() const override { return overloaded; }
+    zk_float32 GetLoadReduction(zk_int32 id) const override;
+    zk_float32 GetLoadValue(zk_int32 id) const override;
+    zk_int32 GetLoadClass() const override { return loadClass; }
+    zk_float32 GetLackOfStatsPenalty(const ChrLackOfStatsRequest& request) const override;
+    zk_int32 GetFallDamage(zk_float32 height) const override;
+    zk_float32 GetFallHeightBonus() const override { return fallHeightBonus; }
+    zk_float32 GetDodgeRateA(zk_float32 x) const override;
+    zk_float32 GetDodgeRateB(zk_float32 x) const override;
+    zk_float32 GetJumpControlValue() const override { return jumpControlValue; }
+    zk_float32 GetJumpRate() const override { return jumpRate; }
+    zk_float32 GetPlayerRateA() const override { return playerRateA; }
+    zk_float32 GetLevelAdjust(GameEntity* target = nullptr) const override;
+    zk_float32 GetStatFactor(zk_int32 id, zk_float32 x) const override;
+    // The weapon's stat factor of the kind.
+    virtual zk_float32 GetWeaponStatFactor(zk_int32 kind, zk_float32 x) const;
+
+    bool overloaded = false;
+    // By id; 0 and 1.0 at first.
+    zk_float32 loadReductions[kIdCount];
+    zk_float32 loadValues[kIdCount];
+    zk_float32 statFactors[kIdCount];
+    zk_int32 loadClass = 2;
+    zk_float32 lackOfStatsPenalty = 0.0f;
+    zk_float32 fallHeightBonus = 0.0f;
+    zk_float32 dodgeRates[2] = {1.0f, 1.0f};
+    zk_float32 jumpControlValue = 0.0f;
+    zk_float32 jumpRate = 1.0f;
+    // The weapon change speed.
+    zk_float32 playerRateA = 1.0f;
+    zk_float32 weaponStatFactor = 1.0f;
+};

@@ -1,0 +1,5 @@
+#include "Title/Source/Game/Character/Core/PlayerCtrlStandIns.h"
+
+ZKRF::ZKRuntimeClass* PlayerCtrl::GetRuntimeClass() const {
+    return ZKRF::GetRuntimeClassOf<PlayerCtrl>();
+}

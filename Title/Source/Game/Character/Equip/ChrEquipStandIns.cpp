@@ -1,0 +1,124 @@
+#include "Title/Source/Game/Character/Equip/ChrEquipStandIns.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "ClassLibrary/Core/Kernel/ZKAllocator.h"
+#include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
+#include "ClassLibrary/Core/Kernel/ZKTypes.h"
+#include "ClassLibrary/Core/Math/ZKMatrix44.h"
+#include "ClassLibrary/Core/Math/ZKVector4.h"
+#include "ClassLibrary/Core/Reflection/ZKRuntimeClass.h"
+#include "ClassLibrary/Core/Reflection/ZKStartupRegistration.h"
+#include "Framework/Source/Resource/ParamTable.h"
+#include "Title/Source/App/AppLog.h"
+#include "Title/Source/App/PrefabEvaluationLibrary.h"
+#include "Title/Source/Game/Map/MapStandIns.h"
+#include "Title/Source/Game/World/GameCallLog.h"
+#include "Title/Source/Game/World/GameEntity.h"
+#include "Title/Source/Game/World/GameManager.h"
+#include "Title/Source/Game/Character/Core/CharacterCtrlBase.h"
+#include "Title/Source/Game/Character/Core/ChrStandInSupport.h"
+
+bool EnemyEquipWeaponCtrl::HasWeapon(zk_int32 index) const {
+    return std::find(weaponIndices.begin(), weaponIndices.end(), index) != weaponIndices.end();
+}
+
+// ---- Appearance, sounds
+
+ChrAsmCtrl::~ChrAsmCtrl() = default;
+
+bool ChrAsmCtrl::Initialize(const InitRecord& record) {
+    initRecord = record;
+    if (ChrStandInSetupFails("ChrAsmCtrl")) return false;
+    initialized = true;
+    return true;
+}
+
+void ChrAsmCtrl::PreDestroy() { ChrStandInLog("ChrAsmCtrl", "PreDestroy"); }
+
+void ChrAsmCtrl::Finalize() { ChrStandInLog("ChrAsmCtrl", "Finalize"); }
+
+void ChrAsmCtrl::UpdateAfterMotion(const GameFrameRecord& frame) { GameCallLog::Add("ChrAsmCtrl", "UpdateAfterMotion", frame.frameTime); }
+
+void ChrAsmCtrl::UpdateMovement(const GameFrameRecord& frame) { GameCallLog::Add("ChrAsmCtrl", "UpdateMovement", frame.frameTime); }
+
+void ChrAsmCtrl::UpdateEffects(const GameFrameRecord& frame) { GameCallLog::Add("ChrAsmCtrl", "UpdateEffects", frame.frameTime); }
+
+void ChrAsmCtrl::UpdateTransform(const GameFrameRecord& frame) { GameCallLog::Add("ChrAsmCtrl", "UpdateTransform", frame.frameTime); }
+
+void ChrAsmCtrl::LateUpdate(const GameFrameRecord& frame) {
+    GameCallLog::Add("ChrAsmCtrl", "LateUpdate", frame.frameTime);
+}
+
+void ChrAsmCtrl::EndFrameUpdate(const GameFrameRecord& frame) {
+    GameCallLog::Add("ChrAsmCtrl", "EndFrameUpdate", frame.frameTime);
+}
+
+void ChrAsmCtrl::EquipmentPass(IDrawContext* context) {
+    (void)context;
+    GameCallLog::Add("ChrAsmCtrl", "EquipmentPass");
+}
+
+void ChrAsmCtrl::Notify(zk_int32 value) { GameCallLog::AddValue("ChrAsmCtrl", "Notify", value); }
+
+EquipData::~EquipData() = default;
+
+const EquipWeaponParam* EquipData::GetWeaponParam(zk_int32 hand) const {
+    const zk_int32 index = hand == kWeaponRight ? 0 : hand == kWeaponLeft ? 1 : -1;
+    return index >= 0 && hasWeapon[index] ? &weapons[index] : nullptr;
+}
+
+bool EquipData::IsHandUsable(zk_int32 hand) const {
+    return hand == kWeaponRight ? handUsable[0] : hand == kWeaponLeft ? handUsable[1] : false;
+}
+
+bool EquipData::TakeWeaponModelChange() {
+    ++weaponModelReports;
+    const bool changed = weaponModelsChanged;
+    weaponModelsChanged = false;
+    return changed;
+}
+
+bool EquipData::TakeStanceChange() {
+    ++stanceReports;
+    const bool changed = stanceChanged;
+    stanceChanged = false;
+    return changed;
+}
+
+zk_float32 EquipData::GetHandValue(zk_int32 selector, zk_int32 kind) const {
+    const zk_int32 index = selector == kSelectorLeft ? 0 : selector == kSelectorRight ? 1 : -1;
+    return index >= 0 && kind >= 0 && kind < 3 ? handValues[index][kind] : 0.0f;
+}
+
+zk_float32 EquipData::GetWeaponValue(zk_int32 index) const {
+    return index == 0 || index == 1 ? weaponValues[index] : 0.0f;
+}
+
+ChrAsmCopyCtrl::~ChrAsmCopyCtrl() = default;
+
+bool ChrAsmCopyCtrl::Initialize(CharacterCtrlBase* character, const ChrAsmCtrl* from, zk_int32 mode,
+                                zk_int32 valueA, zk_int32 valueB, bool first, bool second) {
+    if (from == nullptr || ChrStandInSetupFails("ChrAsmCopyCtrl")) return false;
+    copyCharacter = character;
+    source = from;
+    copyMode = mode;
+    copyValueA = valueA;
+    copyValueB = valueB;
+    flagA = first;
+    flagB = second;
+    for (zk_int32 i = 0; i < kEquipSlotCount; ++i) equipSlots[i] = from->equipSlots[i];
+    initialized = true;
+    return true;
+}
+
+bool ChrEquipWeaponCtrl::Initialize(CharacterCtrlBase* owner) {
+    character = owner;
+    return !ChrStandInSetupFails("ChrEquipWeaponCtrl");
+}

@@ -1,0 +1,363 @@
+// Stand-in for: equipment
+// Recording stand-ins for the character's equipment as the character's own code reads and drives
+// it: the appearance (equipment assembly) controller and the copy of another character's assembly
+// (menu previews and cut-scene characters wear what a player wears); the equipment data (the hand
+// stance and hand-usable flags, each hand's weapon parameter row, the reports of changed weapon
+// models and stances, the per-hand values by kind and the per-weapon values); and the weapon
+// control of a cut-scene character and the enemy weapon controller the AI asks about. Tests script them through their public fields; the
+// appearance controller logs "ChrAsmCtrl.<Hook>" and its model object "ChrAsmModelObject.<Hook>" in
+// the shared GameCallLog.
+//
+// Delete each when the real one lands. Main thread only; the equipment data is also read on the
+// worker that runs the character's animation, never on both at once.
+#pragma once
+
+#include <utility>
+#include <vector>
+
+#include "ClassLibrary/Core/Kernel/ZKTypes.h"
+#include "ClassLibrary/Core/Math/ZKMatrix44.h"
+#include "Title/Source/App/PrefabEvaluationLibrary.h"
+#include "Title/Source/Game/Ai/AiManagerStandIn.h"
+#include "Title/Source/Game/Camera/CameraManagerStandIn.h"
+#include "Title/Source/Game/Character/Core/CharacterCtrlBase.h"
+#include "Title/Source/Game/Demo/DemoStandIn.h"
+#include "Title/Source/Game/EnemyGenerator/EnemyGeneratorStandIn.h"
+#include "Title/Source/Game/Event/EventStandIn.h"
+#include "Title/Source/Game/FaceGen/FaceGenStandIn.h"
+#include "Title/Source/Game/FrontEnd/FrontEndStandIn.h"
+#include "Title/Source/Game/Map/MapManagerStandIn.h"
+#include "Title/Source/Game/Map/MapStandIns.h"
+#include "Title/Source/Game/Navigation/NavigationStandIn.h"
+#include "Title/Source/Game/Sfx/SfxStandIn.h"
+#include "Title/Source/Game/Sign/SignStandIn.h"
+#include "Title/Source/Game/World/GameCallLog.h"
+#include "Title/Source/Game/World/GameEntity.h"
+#include "Title/Source/Game/World/GameManager.h"
+#include "Title/Source/Game/World/GameStandIn.h"
+
+namespace ZKKR {
+class ZKAllocator;
+}
+struct GameFrameRecord;
+class CharacterModelCtrlStandIn;
+class AppFlverModelCtrl;
+class CharacterCtrlBase;
+class ChrEquipHeapInterface;
+class IDrawContext;
+
+// A character's enemy weapon controller, which its action controller hands out: the weapon held at
+// each index.
+struct EnemyEquipWeaponCtrl {
+    bool HasWeapon(zk_int32 index) const;
+    std::vector<zk_int32> weaponIndices;
+};
+
+// The equipment assembly's resident resources: its own resource file, the resident equipment
+// taken into use once that file is loaded, and a second list of resident copies.
+class ChrAsmResidentResManager : public GameStandIn {
+public:
+    ChrAsmResidentResManager() : GameStandIn("ChrAsmResidentResManager") {}
+    // Asks for its resource file through the application's mount device.
+    void RequestResourceFile() { Log("RequestResourceFile"); }
+    void ReleaseResourceFile() { Log("ReleaseResourceFile"); }
+    void ActivateResidentEquipment() { Log("ActivateResidentEquipment"); }
+    void ReleaseResidentEquipment() { Log("ReleaseResidentEquipment"); }
+    void ReleaseResidentCopies() { Log("ReleaseResidentCopies"); }
+    // The character manager's quality flags changed.
+    void RefreshQuality(bool highQuality, bool mediumQuality) {
+        LogValue("RefreshQuality", (highQuality ? 2 : 0) + (mediumQuality ? 1 : 0));
+    }
+    void Update(zk_float32 frameTime) {
+        ++updateCount;
+        lastFrameTime = frameTime;
+    }
+    zk_int32 updateCount = 0;
+    zk_float32 lastFrameTime = 0.0f;
+};
+
+// The appearance controller (not owned by the character).
+class ChrAsmCtrl {
+public:
+    // What the assembly is built from: the character, its equipment heap, the source of its
+    // equipment (2 or 3 by the appearance value, 4 forced or without rows, 5 forced by the
+    // generate row alone), the copy mode, the manager's quality flags, values A and B, the face,
+    // hair and colour values, the appearance index and value, and ten equipment ids (-1: none) for
+    // the positions in kEquipPositions.
+    struct InitRecord {
+        CharacterCtrlBase* character = nullptr;
+        ChrEquipHeapInterface* equipHeap = nullptr;
+        zk_int32 sourceKind = 4;
+        zk_int32 copyMode = 0;
+        bool highQuality = false;
+        bool mediumQuality = false;
+        zk_int32 valueA = -1;
+        zk_int32 valueB = -1;
+        bool variant = false;
+        zk_uint8 face = 0;
+        zk_int32 hairAndColour[3] = {0, 0, 0};
+        zk_uint8 appearanceIndex = 255;
+        zk_int16 appearanceValue = 0;
+        zk_int32 equipIds[10] = {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
+    };
+    // The equipment positions of the ten ids: the six weapon positions, then the four armour ones.
+    static constexpr zk_int32 kEquipPositions[10] = {0, 2, 4, 1, 3, 5, 6, 7, 8, 9};
+
+    virtual ~ChrAsmCtrl();
+    // Keeps the record; false when "ChrAsmCtrl" is listed as failing.
+    virtual bool Initialize(const InitRecord& record);
+    InitRecord initRecord;
+    bool initialized = false;
+    virtual void PreDestroy();
+    virtual void Finalize();
+    virtual void UpdateAfterMotion(const GameFrameRecord& frame);
+    virtual void UpdateMovement(const GameFrameRecord& frame);
+    virtual void UpdateEffects(const GameFrameRecord& frame);
+    virtual void UpdateTransform(const GameFrameRecord& frame);
+    // The cut-scene character's late and end-of-frame steps and the manager's equipment pass.
+    virtual void LateUpdate(const GameFrameRecord& frame);
+    virtual void EndFrameUpdate(const GameFrameRecord& frame);
+    virtual void EquipmentPass(IDrawContext* context);
+    virtual void Notify(zk_int32 value);
+    // The model's status record; its visibility byte follows the character's shown state.
+    struct ModelStatus {
+        zk_uint8 visible = 1;
+    };
+    virtual ModelStatus* GetModelStatus() { return &modelStatus; }
+    ModelStatus modelStatus;
+    // The model object's first and second notifications (three values each), logged as
+    // a * 1000000 + b * 1000 + c.
+    virtual void NotifyModelObjectA(zk_int32 a, zk_int32 b, zk_int32 c) {
+        GameCallLog::AddValue("ChrAsmModelObject", "NotifyA",
+                              static_cast<zk_int64>(a) * 1000000 + static_cast<zk_int64>(b) * 1000 + c);
+    }
+    virtual void NotifyModelObjectB(zk_int32 a, zk_int32 b, zk_int32 c) {
+        GameCallLog::AddValue("ChrAsmModelObject", "NotifyB",
+                              static_cast<zk_int64>(a) * 1000000 + static_cast<zk_int64>(b) * 1000 + c);
+    }
+    // The model object (null when none); its model of an equipment part.
+    virtual void* GetModelObject() const { return modelObject; }
+    virtual CharacterModelCtrlStandIn* GetPartModel(zk_int32 part) const {
+        (void)part;
+        return partModel;
+    }
+    // The object the appearance exposes takes (a, x): the durability x for equipment slot a (below
+    // 52); logged "ChrAsmModelObject.SetValue a * 1000 + x".
+    virtual void SetAppearanceValue(zk_int32 a, zk_int32 x) {
+        GameCallLog::AddValue("ChrAsmModelObject", "SetValue", static_cast<zk_int64>(a) * 1000 + x);
+        if (a >= 0 && a < kEquipSlotCount) equipSlots[a].durability = x;
+    }
+    // The hollow look the appearance is built with, whether it is locked, and how often a rebuild
+    // was asked for.
+    zk_uint8 hollowLook = 0;
+    bool hollowLookLocked = false;
+    zk_int32 rebuildRequests = 0;
+    // The exposed object's equipment slots: item id, durability and maximum durability.
+    static constexpr zk_int32 kEquipSlotCount = 52;
+    struct EquipSlot {
+        zk_int32 itemId = 0;
+        zk_int32 durability = 0;
+        zk_int32 maxDurability = 0;
+        // Put in as an initial item; the sub-kind byte of a copied item.
+        bool initial = false;
+        zk_uint8 subKind = 0;
+    };
+    EquipSlot equipSlots[kEquipSlotCount];
+    // The equipment slot an equipment state type (-12 to -3) names, kEquipSlotCount for any other
+    // type. Tests may change the table (index: type + 12); it starts at the first slot of each type.
+    zk_int32 GetSlotOfStateType(zk_int32 stateType) const {
+        return stateType >= -12 && stateType <= -3 ? stateTypeSlots[stateType + 12] : kEquipSlotCount;
+    }
+    zk_int32 stateTypeSlots[10] = {9, 8, 7, 6, 19, 18, 17, 16, 0, 1};
+    // Both weapon hands are refreshed.
+    virtual void RefreshWeapons() { GameCallLog::Add("ChrAsmCtrl", "RefreshWeapons"); }
+    // A peer's equipment notice replaces the appearance's network byte and marks it changed.
+    virtual void SetNetworkByte(zk_uint8 value) {
+        networkByte = value;
+        networkByteChanged = true;
+    }
+    zk_uint8 networkByte = 0;
+    bool networkByteChanged = false;
+    // The display flag a network player's creation request carries, or the local player's from
+    // the player appearance row; the body scale the appearance row selects.
+    zk_uint8 displayFlag = 0;
+    static constexpr zk_int32 kBodyScaleCount = 5;
+    zk_float32 bodyScale[kBodyScaleCount] = {1.0f, 1.0f, 1.0f, 1.0f, 1.0f};
+    void* modelObject = nullptr;
+    CharacterModelCtrlStandIn* partModel = nullptr;
+    // The kind of the current weapon hand (0: none).
+    zk_int32 handKind = 0;
+    // The draw data of the models of equipment slots 6 to 9 in the assembly's model list (null: the
+    // slot has no model there). Not owned.
+    static constexpr zk_int32 kFirstDrawnEquipSlot = 6;
+    static constexpr zk_int32 kDrawnEquipSlotCount = 4;
+    const AppFlverModelCtrl* equipSlotModels[kDrawnEquipSlotCount] = {};
+    const AppFlverModelCtrl* GetEquipSlotModel(zk_int32 slot) const {
+        const zk_int32 index = slot - kFirstDrawnEquipSlot;
+        return index >= 0 && index < kDrawnEquipSlotCount ? equipSlotModels[index] : nullptr;
+    }
+    // What the model object was last told: drawn.
+    zk_int32 drawn = -1;
+    // The model object's weapon-state and weapon-lock flags, and what it was told: each weapon
+    // display (side, shown) in order, the camera value and the two proxy values.
+    zk_uint8 weaponStateFlag = 0;
+    zk_uint8 weaponLockFlag = 0;
+    std::vector<std::pair<zk_int32, zk_int32>> weaponDisplays;
+    zk_int32 cameraValue = -1;
+    zk_uint16 proxyValues[2] = {0, 0};
+    void SetWeaponDisplay(zk_int32 side, zk_int32 shown) { weaponDisplays.emplace_back(side, shown); }
+    void SetCameraValue(zk_int32 value) { cameraValue = value; }
+    void SetProxyValues(zk_uint16 first, zk_uint16 second) {
+        proxyValues[0] = first;
+        proxyValues[1] = second;
+    }
+    // ---- The assembly's slot array (a word per equipment slot; 0 outside it) and the state
+    // number of its equipment state record.
+    zk_int32 GetSlotWord(zk_int32 index) const {
+        return index >= 0 && index < kEquipSlotCount ? slotWords[index] : 0;
+    }
+    zk_int32 GetEquipStateNumber() const { return equipStateNumber; }
+    zk_int32 slotWords[kEquipSlotCount] = {};
+    zk_int32 equipStateNumber = 0;
+};
+
+// The fields of a weapon's parameter row that the character reads.
+struct EquipWeaponParam {
+    // The animation stances of the weapon held in one hand, in both hands and paired.
+    zk_int32 oneHandStanceId = 0;
+    zk_int32 twoHandStanceId = 0;
+    zk_int32 pairedStanceId = 0;
+    // How the weapon is stowed; 0 for none.
+    zk_uint8 storageKind = 0;
+    // The material word (row +48), the parry rule byte (row +78) and the guard category byte
+    // (row +80).
+    zk_int32 material = 1;
+    zk_uint8 parryRule = 0;
+    zk_uint8 guardCategory = 0;
+    // ---- What a player AI reads to class the weapon: the flag bytes at row +0 to +3 and +83
+    // (any set: a special weapon) and the category byte at row +54.
+    zk_uint8 classFlags[4] = {0, 0, 0, 0};
+    zk_uint8 classFlag83 = 0;
+    zk_uint8 categoryByte = 0;
+};
+
+// The equipment slot of an index of the slot group that starts at 20.
+constexpr zk_int32 EquipSlotOfGroup20(zk_int32 index) {
+    return index + 20;
+}
+
+class EquipData {
+public:
+    // The hands of GetWeaponParam and IsHandUsable.
+    static constexpr zk_int32 kWeaponRight = -1;
+    static constexpr zk_int32 kWeaponLeft = -2;
+    // The hand selectors of GetHandValue.
+    static constexpr zk_int32 kSelectorLeft = -1;
+    static constexpr zk_int32 kSelectorRight = -2;
+
+    EquipData() {
+        for (zk_int32& id : slotItemIds) id = -1;
+    }
+    EquipData(const EquipData&) = delete;
+    EquipData& operator=(const EquipData&) = delete;
+    virtual ~EquipData();
+
+    // The parameter row of the weapon in the hand; null for no weapon or another value.
+    virtual const EquipWeaponParam* GetWeaponParam(zk_int32 hand) const;
+    // The weapon parameter row of an equipment slot; null for an empty slot or another value.
+    virtual const EquipWeaponParam* GetSlotWeaponParam(zk_int32 slot) const {
+        return slot >= 0 && slot < kSlotCount ? slotWeapons[slot] : nullptr;
+    }
+    // 1 one-handed, 2 and 3 the left or right weapon in both hands, 5 and 6 paired on the left or
+    // right.
+    virtual zk_int32 GetHandStance() const { return handStance; }
+    virtual bool IsHandUsable(zk_int32 hand) const;
+    // Whether the weapon models (the stance) changed since the last report; a report clears it.
+    virtual bool TakeWeaponModelChange();
+    virtual bool TakeStanceChange();
+    // The equipment value of kind 0, 1 or 2 for a hand selector; 0 for anything else.
+    virtual zk_float32 GetHandValue(zk_int32 selector, zk_int32 kind) const;
+    // The first or second per-weapon value (index 0 or 1); 0 for another index.
+    virtual zk_float32 GetWeaponValue(zk_int32 index) const;
+    // The value the lack-of-stats factor of dodge and step stamina costs is asked with.
+    virtual zk_float32 GetStaminaCostValue() const { return staminaCostValue; }
+    // The parameter row of one equipment slot (0 to kSlotCount - 1; kNoParam empties it).
+    static constexpr zk_int32 kSlotCount = 52;
+    static constexpr zk_int32 kNoParam = -1;
+    virtual void SetSlotParam(zk_int32 slot, zk_int32 paramId) {
+        if (slot >= 0 && slot < kSlotCount) slotParams[slot] = paramId;
+        ++slotParamWrites;
+    }
+    // The two bytes a peer's equipment notice carries.
+    virtual void SetNetworkPair(zk_uint8 a, zk_uint8 b) {
+        networkPair[0] = a;
+        networkPair[1] = b;
+        ++networkPairWrites;
+    }
+
+    zk_int32 handStance = 1;
+    // Right, then left.
+    bool handUsable[2] = {true, true};
+    bool hasWeapon[2] = {false, false};
+    EquipWeaponParam weapons[2];
+    bool weaponModelsChanged = false;
+    bool stanceChanged = false;
+    zk_int32 weaponModelReports = 0;
+    zk_int32 stanceReports = 0;
+    // By selector (left, right), then kind.
+    zk_float32 handValues[2][3] = {};
+    zk_float32 weaponValues[2] = {0.0f, 0.0f};
+    zk_float32 staminaCostValue = 0.0f;
+    zk_int32 slotParams[kSlotCount] = {};
+    const EquipWeaponParam* slotWeapons[kSlotCount] = {};
+    zk_int32 slotParamWrites = 0;
+    zk_uint8 networkPair[2] = {0, 0};
+    zk_int32 networkPairWrites = 0;
+    // ---- The item id in an equipment slot (-1: empty, and for a slot outside the table).
+    virtual zk_int32 GetEquipItemId(zk_int32 slot) const {
+        return slot >= 0 && slot < kSlotCount ? slotItemIds[slot] : -1;
+    }
+    zk_int32 slotItemIds[kSlotCount] = {};
+};
+
+class ChrAsmCopyCtrl : public ChrAsmCtrl {
+public:
+    explicit ChrAsmCopyCtrl(ZKKR::ZKAllocator* allocator) : allocator(allocator) {}
+    ~ChrAsmCopyCtrl() override;
+
+    // Takes the source's equipment slots; false (nothing copied) without a source or when
+    // "ChrAsmCopyCtrl" is listed as failing.
+    using ChrAsmCtrl::Initialize;
+    bool Initialize(CharacterCtrlBase* character, const ChrAsmCtrl* source, zk_int32 copyMode,
+                    zk_int32 valueA, zk_int32 valueB, bool flagA, bool flagB);
+
+    ZKKR::ZKAllocator* allocator;
+    CharacterCtrlBase* copyCharacter = nullptr;
+    const ChrAsmCtrl* source = nullptr;
+    zk_int32 copyMode = 0;
+    zk_int32 copyValueA = -1;
+    zk_int32 copyValueB = -1;
+    bool flagA = false;
+    bool flagB = false;
+};
+
+// The character's equipment-weapon control as the cut-scene character drives it: initialised for
+// the character (false when "ChrEquipWeaponCtrl" is listed among the character stand-ins' failing
+// set-ups), stepped with the frame time, and given the draw-group pair (which the real control
+// writes into the culling group control). Records what it was given.
+class ChrEquipWeaponCtrl {
+public:
+    bool Initialize(CharacterCtrlBase* character);
+    void Update(zk_float32 dt) {
+        ++updates;
+        lastDt = dt;
+    }
+    void SetDrawGroups(zk_uint32 low, zk_uint32 high) {
+        drawGroups = static_cast<zk_uint64>(high) << 32 | low;
+    }
+
+    CharacterCtrlBase* character = nullptr;
+    zk_int32 updates = 0;
+    zk_float32 lastDt = 0.0f;
+    zk_uint64 drawGroups = 0;
+};

@@ -1,0 +1,99 @@
+// Stand-in for: event-track services (equipment, TimeAct data, event-track actions)
+// Recording stand-ins for what the character's animation event-track actions ask of neighbours
+// that come later: the equipment assembly's per-hand hold states, weapon animations, weapon slots,
+// grip mode and appearance refresh with the equipment bookkeeping behind them; the character's
+// TimeAct data sets; the ghost variant of the TimeAct event handler; and the five actions of the
+// event, stagger, item and boss-death/extra-motion tracks. One object answers them all from public
+// fields that tests set and records what it was handed, in its fields and in the shared
+// GameCallLog as "ChrEventTrackServices.<Hook>".
+//
+// Delete each part when the real one lands. Main thread only.
+#pragma once
+
+#include <vector>
+
+#include "ClassLibrary/Core/Kernel/ZKTypes.h"
+#include "Title/Source/Graphics/Morpheme/MorphemeEventTrackCtrl.h"
+
+class CharacterCtrl;
+class TimeActData;
+class TimeActEventHandler;
+
+class ChrEventTrackServices {
+public:
+    virtual ~ChrEventTrackServices();
+
+    // ---- The equipment assembly. Hands are 0 and 1.
+    // The character has an assembly (by default: it has an appearance).
+    virtual bool HasEquipAssembly(const CharacterCtrl* character) const;
+    virtual bool GetHoldState(const CharacterCtrl* character, zk_int32 hand) const;
+    virtual void SetHoldState(CharacterCtrl* character, zk_int32 hand, bool on);
+    virtual void StopWeaponAnimations(CharacterCtrl* character, zk_int32 hand);
+    virtual void StartWeaponAnimation(CharacterCtrl* character, zk_int32 hand, zk_int32 animationId,
+                                      zk_float32 time);
+    // Moves the hand's weapon animations to a share (0 to 1) of their length.
+    virtual void SetWeaponAnimationProgress(CharacterCtrl* character, zk_int32 hand, zk_float32 progress);
+    // The hand's weapon slot (0 to 2); whether the equipment data marks a slot as locked; whether
+    // the hand's current weapon entry asks for the weapon-change reset.
+    virtual zk_int32 GetWeaponSlot(const CharacterCtrl* character, zk_int32 hand) const;
+    virtual bool IsWeaponSlotLocked(const CharacterCtrl* character, zk_int32 hand, zk_int32 slot) const;
+    virtual bool WeaponAsksChangeReset(const CharacterCtrl* character, zk_int32 hand) const;
+    virtual void SetWeaponSlot(CharacterCtrl* character, zk_int32 hand, zk_int32 slot);
+    // The equipment bookkeeping hears of a changed slot.
+    virtual void ReportSlotChange(CharacterCtrl* character, zk_int32 hand, zk_int32 slot);
+    // The equipment data is in its frozen mode (no appearance refresh after a slot change).
+    virtual bool IsEquipmentFrozen(const CharacterCtrl* character) const;
+    virtual void ChangeEquipment(CharacterCtrl* character, zk_int32 hand);
+    virtual void RefreshAppearance(CharacterCtrl* character);
+    virtual zk_int32 GetGripMode(const CharacterCtrl* character) const;
+    virtual void SetGripMode(CharacterCtrl* character, zk_int32 mode);
+    virtual void MarkAppearanceForRebuild(CharacterCtrl* character);
+
+    // ---- TimeAct. The character's TimeAct data set 0 to 2 (null: none).
+    virtual TimeActData* GetTimeActData(const CharacterCtrl* character, zk_int32 index) const;
+    // The ghost variant of the TimeAct handler (for characters whose type has no body effects) on
+    // the character's allocator, which its user deletes it to; null without memory.
+    virtual TimeActEventHandler* CreateGhostTimeActHandler(CharacterCtrl* character);
+
+    // ---- The actions of track user ids 600, 800, 900, 3300 and 3400, on the character's allocator
+    // (null without memory); each records its events.
+    virtual MorphemeEventTrackAction* CreateOtherAction(CharacterCtrl* character, zk_int32 trackUserId);
+
+    // Answers.
+    bool hasAssembly = true;
+    bool holdStates[2] = {false, false};
+    zk_int32 weaponSlots[2] = {0, 0};
+    bool lockedSlots[2][3] = {};
+    bool asksChangeReset[2] = {false, false};
+    bool frozen = false;
+    zk_int32 gripMode = 0;
+    TimeActData* timeActData[3] = {nullptr, nullptr, nullptr};
+
+    // What was asked. A weapon animation call: its hook, hand, id and time or progress.
+    struct WeaponAnimationCall {
+        const char* hook;
+        zk_int32 hand;
+        zk_int32 animationId;
+        zk_float32 value;
+    };
+    std::vector<WeaponAnimationCall> weaponAnimationCalls;
+    // Each hold-state write as hand * 10 + on.
+    std::vector<zk_int32> holdStateWrites;
+    std::vector<zk_int32> slotReports;
+    std::vector<zk_int32> equipmentChanges;
+    zk_int32 appearanceRefreshes = 0;
+    zk_int32 rebuildMarks = 0;
+    zk_int32 ghostHandlersCreated = 0;
+    // Events the other actions were given: track user id, event id, begins, ends.
+    struct OtherEvent {
+        zk_int32 trackUserId;
+        zk_int32 eventId;
+        zk_uint8 begins;
+        zk_uint8 ends;
+    };
+    std::vector<OtherEvent> otherEvents;
+};
+
+// The services the event-track actions use (a default object until one is set; null restores it).
+ChrEventTrackServices& GetChrEventTrackServices();
+void SetChrEventTrackServices(ChrEventTrackServices* services);

@@ -1,0 +1,177 @@
+// Stand-in for: TimeAct services (attack damage, camera manager, throws, effects, equipment, sound, TimeAct tracks)
+// Recording stand-ins for what a character's TimeAct tracks reach whose own modules come later:
+// the attack-damage controller's preparation of attack and bullet ids, camera requests, the
+// throw-pair list with the grab rows, the effect-slot operations beyond creation (group-slot search, timed
+// end, deletion), the character's effect bookkeeping, the equipment-effect cache and part hiding, the
+// equipment sound record and the sound system; and the fourteen track controllers of the factory that belong
+// to other subsystems (one recording track stands for each). The services answer from public fields that
+// tests set and record what they were asked in the shared GameCallLog as "ChrTimeActServices.<Hook>" and in
+// public fields.
+//
+// Delete each when the real one lands. Main thread only.
+#pragma once
+
+#include <vector>
+
+#include "ClassLibrary/Core/Kernel/ZKTypes.h"
+#include "ClassLibrary/Core/Math/ZKVector4.h"
+#include "Title/Source/Game/Character/Damage/ChrAttackRequests.h"
+#include "Title/Source/Graphics/Morpheme/MorphemeTimeActPlayer.h"
+#include "Title/Source/Game/Character/Neighbours/SfxStandInCharacter.h"
+
+class CharacterCtrl;
+class SfxSlotCtrl;
+
+// The values a sound identifier is composed of (the identifier's layout is the sound system's).
+struct ChrTimeActSoundComposition {
+    zk_int32 typeValue = 0;  // the character type value rounded down to a multiple of 10
+    zk_int32 soundId = 0;
+    zk_int32 value = 0;
+    zk_uint32 soundFlags = 0;
+    zk_int32 traitValue = 0;  // ChrType trait column 1
+    zk_int32 material = -1;   // a material-dependent sound: the ground material, else -1
+};
+
+// The character's equipment sound record: the sound values of categories 1 to 5.
+struct ChrEquipSoundRecord {
+    zk_int32 values[5] = {0, 0, 0, 0, 0};
+};
+
+// The character's sound-identifier record: its sound flags.
+struct ChrSoundIdentifierRecord {
+    zk_uint32 soundFlags = 0;
+};
+
+class ChrTimeActServices {
+public:
+    virtual ~ChrTimeActServices() = default;
+
+    // ---- Attack-damage preparation: false when the id yields no hit definition (or no
+    // emission); else the request to start and the stamina cost (or the emission count).
+    virtual bool PrepareAttack(CharacterCtrl* character, zk_int32 attackId, AttackRequest* request,
+                               zk_float32* cost);
+    virtual bool PrepareBulletEmission(CharacterCtrl* character, zk_int32 bulletId, ChrBulletRequest* request,
+                                       zk_int32* emissionCount);
+
+    // ---- Camera requests: the request's handle (0 for none); ending 0 does nothing.
+    virtual zk_int32 StartCameraRequest(zk_int32 kind, zk_int32 value, zk_int32 argument,
+                                        CharacterCtrl* character);
+    virtual void EndCameraRequest(zk_int32 request);
+    // The throw pair registered under the character's grab key: its second member and the grab
+    // row's value at +0x4C; false without a pair or without the row.
+    virtual bool FindThrowPairGrabValue(CharacterCtrl* character, CharacterCtrl** second,
+                                        zk_int32* grabValue);
+    // Whether the character is the local player.
+    virtual bool IsLocalPlayer(const CharacterCtrl* character);
+
+    // ---- Effect slots. Create answers the effect's handle (negative for none).
+    virtual zk_int32 CreateSlotSfx(SfxSlotCtrl* slots, zk_int32 slotId, zk_int32 effectId, zk_int32 dummyPoly,
+                                   bool allDummyPolys, bool follow);
+    virtual bool IsSlotInUse(SfxSlotCtrl* slots, zk_int32 slotId);
+    // Ends the slot's effects after value (the effects' own fade).
+    virtual void EndSlotSfx(SfxSlotCtrl* slots, zk_int32 slotId, zk_int32 value);
+    // Deletes the slot's effects at once.
+    virtual void DeleteSlotSfx(SfxSlotCtrl* slots, zk_int32 slotId);
+    // The character's effect bookkeeping of slot effects, and whether its status allows it.
+    virtual bool AllowsEffectBookkeeping(CharacterCtrl* character);
+    virtual void NoteSlotSfx(CharacterCtrl* character, zk_int32 slotId);
+
+    // ---- Equipment: part hiding and the equipment-effect cache (handles; 0 is none).
+    virtual bool IsDummyPolyPartHidden(CharacterCtrl* character, zk_int32 dummyPoly);
+    virtual zk_int32 AcquireEquipEffect(CharacterCtrl* character, zk_int32 slotId, zk_int32 effectId,
+                                        zk_int32 dummyPoly);
+    virtual bool IsEquipEffectValid(zk_int32 handle);
+    virtual void RefreshEquipEffect(zk_int32 handle);
+
+    // ---- Sound.
+    virtual bool IsSoundSystemUp();
+    // The character's state operation the sound conditions test.
+    virtual bool GetStateOperation(CharacterCtrl* character);
+    // The ground material and ground kind of the character.
+    virtual zk_int32 GetGroundMaterial(CharacterCtrl* character);
+    virtual zk_int32 GetGroundKind(CharacterCtrl* character);
+    // The identifier, and whether the composition asks for a second sound.
+    virtual zk_int32 ComposeSoundId(const ChrTimeActSoundComposition& composition, bool* second);
+    // The identifier built from an id and a value alone.
+    virtual zk_int32 ComposeDirectSoundId(zk_int32 soundId, zk_int32 value);
+    // Handles (0 for none).
+    virtual zk_int32 PlayAttached(CharacterCtrl* character, zk_int32 soundId);
+    virtual zk_int32 PlaySoundAt(const Vector4& position, zk_int32 soundId, bool keepPlaying);
+    // Hands a sound that belongs to the character to its sound bookkeeping.
+    virtual void TrackSound(CharacterCtrl* character, zk_int32 handle);
+
+    // ---- What the fake answers and was asked.
+    bool prepareAttackResult = false;
+    AttackRequest preparedAttack;
+    zk_float32 preparedCost = 0.0f;
+    bool prepareBulletResult = false;
+    ChrBulletRequest preparedBullet;
+    zk_int32 preparedEmissionCount = 0;
+    zk_int32 nextHandle = 100;
+    struct CameraRequest {
+        zk_int32 handle = 0;
+        zk_int32 kind = 0;
+        zk_int32 value = 0;
+        zk_int32 argument = 0;
+    };
+    std::vector<CameraRequest> startedCameras;
+    std::vector<zk_int32> endedCameras;
+    CharacterCtrl* throwPairSecond = nullptr;
+    bool throwPairFound = false;
+    zk_int32 grabValue = 0;
+    const CharacterCtrl* localPlayer = nullptr;
+    struct SlotCall {
+        const SfxSlotCtrl* slots = nullptr;
+        zk_int32 slotId = 0;
+        zk_int32 value = 0;  // effect id when created, fade value when ended
+        zk_int32 dummyPoly = 0;
+        bool allDummyPolys = false;
+        bool follow = false;
+    };
+    std::vector<SlotCall> createdSlots;
+    std::vector<SlotCall> endedSlots;
+    std::vector<SlotCall> deletedSlots;
+    // Slot ids reported in use (besides the effects the slot stand-in still shows).
+    std::vector<zk_int32> busySlots;
+    bool allowsBookkeeping = true;
+    std::vector<zk_int32> notedSlots;
+    std::vector<zk_int32> hiddenDummyPolys;
+    bool equipCacheAccepts = false;
+    std::vector<zk_int32> validEquipHandles;
+    std::vector<zk_int32> refreshedEquipHandles;
+    std::vector<zk_int32> acquiredEquipEffects;
+    bool soundSystemUp = true;
+    bool stateOperation = false;
+    zk_int32 groundMaterial = 0;
+    zk_int32 groundKind = 0;
+    bool composeAsksSecond = false;
+    std::vector<ChrTimeActSoundComposition> composedSounds;
+    struct PlayedSound {
+        zk_int32 handle = 0;
+        zk_int32 soundId = 0;
+        bool attached = false;
+        Vector4 position = {0.0f, 0.0f, 0.0f, 0.0f};
+        bool keepPlaying = false;
+    };
+    std::vector<PlayedSound> playedSounds;
+    std::vector<zk_int32> trackedSounds;
+};
+
+// The services the tracks use: the installed ones, else a process-wide default fake.
+ChrTimeActServices* GetChrTimeActServices();
+// Installs services (null restores the default fake, which is then reset to its defaults).
+void SetChrTimeActServices(ChrTimeActServices* services);
+
+// One of the fourteen track controllers of other subsystems: records its events and wraps.
+class ChrMorphemeTimeActTrackStandIn : public MorphemeTimeActTrack {
+public:
+    ChrMorphemeTimeActTrackStandIn(const TimeActTrackRecord* track, const char* name,
+                                   CharacterCtrl* character)
+        : MorphemeTimeActTrack(track), name(name), character(character) {}
+    void BeginFrame() override;
+    void OnEvent(const MorphemeTimeActEventInfo& info) override;
+    const char* name;
+    CharacterCtrl* character;
+    zk_int32 eventCount = 0;
+    zk_int32 beginFrameCount = 0;
+};

@@ -1,0 +1,169 @@
+#include "Title/Source/Game/Character/Status/ChrSpEffectComponentStandIns.h"
+
+#include <cmath>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "ClassLibrary/Core/Kernel/ZKAllocator.h"
+#include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
+#include "ClassLibrary/Core/Kernel/ZKTypes.h"
+#include "ClassLibrary/Core/Math/ZKMatrix44.h"
+#include "ClassLibrary/Core/Math/ZKVector4.h"
+#include "ClassLibrary/Core/Reflection/ZKStartupRegistration.h"
+#include "Title/Source/App/Input/GuiStandIn.h"
+#include "Title/Source/App/Input/SoftwareKeyboardStandIn.h"
+#include "Title/Source/App/PrefabEvaluationLibrary.h"
+#include "Title/Source/Game/Character/Core/CharacterCtrlBase.h"
+#include "Title/Source/Game/Map/MapStandIns.h"
+#include "Title/Source/Game/Map/MapWindStandIn.h"
+#include "Title/Source/Game/Physics/PXClothWorld.h"
+#include "Title/Source/Game/Target/TargetStandIn.h"
+#include "Title/Source/Game/World/GameCallLog.h"
+#include "Title/Source/Game/World/GameDataStandIns.h"
+#include "Title/Source/Game/World/GameEntityHandle.h"
+#include "Title/Source/Game/World/GameManager.h"
+#include "Title/Source/Game/World/GameObjectCreation.h"
+#include "Title/Source/Game/Character/Core/CharacterCtrl.h"
+#include "Title/Source/Game/Character/Equip/ChrEquipStandIns.h"
+#include "Title/Source/Game/Character/Core/ChrStandInSupport.h"
+#include "Title/Source/Game/Character/SpEffect/SpEffectCtrl.h"
+#include "Title/Source/Game/Character/SpEffect/SpEffectOwner.h"
+#include "Title/Source/Game/Character/SpEffect/SpEffectTypes.h"
+#include "Title/Source/Game/World/GameEntity.h"
+
+// ---- Status abnormalities and special effects
+
+ChrStatusAbnormalities::~ChrStatusAbnormalities() = default;
+
+void ChrStatusAbnormalities::Release(ChrStatusAbnormalities* abnormalities) {
+    if (!abnormalities) return;
+    if (--abnormalities->referenceCount > 0) return;
+    // Shared ones may come from whoever made the creation record: without a recorded heap the
+    // heap that owns the address takes it back.
+    ZKKR::ZKAllocator* heap = abnormalities->allocator ? abnormalities->allocator
+                                                       : ZKKR::GetAllocatorOf(dynamic_cast<void*>(abnormalities));
+    ChrStandInLog("ChrStatusAbnormalities", "Destroy");
+    if (heap) DeleteGameObject(heap, abnormalities);
+}
+
+void ChrStatusAbnormalities::Update(const GameFrameRecord& frame, SpEffectOwner* owner) {
+    (void)owner;
+    GameCallLog::Add("ChrStatusAbnormalities", "Update", frame.frameTime);
+}
+
+void ChrStatusAbnormalities::AddState(zk_int32 kind, zk_float32 time, zk_int32 sfxId, zk_uint8 sfxPoint,
+                                      const SpEffectSlotInit& init, zk_uint32 wordA, zk_uint32 wordB) {
+    (void)init;
+    AddedState state;
+    state.kind = kind;
+    state.time = time;
+    state.sfxId = sfxId;
+    state.sfxPoint = sfxPoint;
+    state.words[0] = wordA;
+    state.words[1] = wordB;
+    addedStates.push_back(state);
+}
+
+ChrSpEffectCtrl::~ChrSpEffectCtrl() {
+    SpEffectCtrl::Destroy(m_controller);
+    m_controller = nullptr;
+    ChrStandInLog("ChrSpEffectCtrl", "Destroy");
+}
+
+bool ChrSpEffectCtrl::Setup(ChrAsmCtrl* appearance) {
+    (void)appearance;
+    ChrStandInLog("ChrSpEffectCtrl", "Setup");
+    if (ChrStandInSetupFails("ChrSpEffectCtrl")) return false;
+    CharacterCtrl* character = owner ? owner->GetCharacter() : nullptr;
+    if (!character || m_controller) return character != nullptr;
+    m_controller = SpEffectCtrl::Create(character->GetAllocator(), owner);
+    return m_controller != nullptr;
+}
+
+void ChrSpEffectCtrl::Shutdown() { ChrStandInLog("ChrSpEffectCtrl", "Shutdown"); }
+
+void ChrSpEffectCtrl::Update(const GameFrameRecord& frame) {
+    GameCallLog::Add("ChrSpEffectCtrl", "Update", frame.frameTime);
+    if (m_controller && owner && owner->CanHaveEffects()) m_controller->Update(frame.frameTime);
+}
+
+bool ChrSpEffectCtrl::IsAbnormalStateActive(zk_int32 kind) const {
+    for (zk_int32 active : activeAbnormalKinds)
+        if (active == kind) return true;
+    return m_controller && m_controller->IsActive(kind);
+}
+
+bool ChrSpEffectCtrl::HasSpEffect(zk_int32 effectId) const {
+    for (zk_int32 carried : carriedEffects)
+        if (carried == effectId) return true;
+    return m_controller && m_controller->HasEffect(effectId);
+}
+
+void ChrSpEffectCtrl::ApplyCondition(zk_int32 event) {
+    appliedConditions.push_back(event);
+    if (m_controller) m_controller->ApplyCondition(event);
+}
+
+void ChrSpEffectCtrl::RemoveSpEffect(zk_int32 effectId) {
+    removedEffects.push_back(effectId);
+    if (m_controller != nullptr) m_controller->RemoveById(effectId);
+}
+
+zk_uint16 ChrSpEffectCtrl::AddSpEffect(const SpEffectRequest& request) {
+    addedRequests.push_back(request);
+    return m_controller ? m_controller->Add(request) : static_cast<zk_uint16>(0);
+}
+
+zk_uint16 ChrSpEffectCtrl::ApplyFromNetwork(zk_int32 effectId, zk_uint32 serial, zk_float32 key) {
+    lastNetworkApply.effectId = effectId;
+    lastNetworkApply.serial = serial;
+    lastNetworkApply.key = key;
+    ++networkApplyCount;
+    return m_controller ? m_controller->ApplyFromNetwork(effectId, serial, key) : static_cast<zk_uint16>(0);
+}
+
+bool ChrSpEffectCtrl::RemoveFromNetwork(zk_int32 effectId, zk_uint32 serial) {
+    return m_controller && m_controller->RemoveFromNetwork(effectId, serial);
+}
+
+void ChrSpEffectCtrl::OnReceiveHit(HitDamageResult* result, const HitDamageInfo* info) {
+    (void)result;
+    (void)info;
+    ChrStandInLog("ChrSpEffectCtrl", "OnReceiveHit");
+}
+
+void ChrSpEffectCtrl::OnApplyHit(const HitDamageInfo* info, GameEntity* target, HitDamageResult* result) {
+    (void)info;
+    (void)target;
+    (void)result;
+    ChrStandInLog("ChrSpEffectCtrl", "OnApplyHit");
+}
+
+void ChrSpEffectCtrl::OnDeliverHit(const void* hit, const void* received) {
+    (void)hit;
+    (void)received;
+    ChrStandInLog("ChrSpEffectCtrl", "OnDeliverHit");
+}
+
+zk_int32 ChrSpEffectCtrl::OnHitEvent(zk_int32 a, zk_int32 b) {
+    (void)a;
+    (void)b;
+    ChrStandInLog("ChrSpEffectCtrl", "OnHitEvent");
+    return hitEventResult;
+}
+
+ChrSpEffectSlotWatcher::~ChrSpEffectSlotWatcher() { ChrStandInLog("ChrSpEffectSlotWatcher", "Destroy"); }
+
+bool ChrSpEffectSlotWatcher::Setup(ZKKR::ZKAllocator* allocator, ChrSpEffectCtrl* control) {
+    (void)allocator;
+    (void)control;
+    ChrStandInLog("ChrSpEffectSlotWatcher", "Setup");
+    return !ChrStandInSetupFails("ChrSpEffectSlotWatcher");
+}
+
+void ChrSpEffectSlotWatcher::Update(const GameFrameRecord& frame) {
+    GameCallLog::Add("ChrSpEffectSlotWatcher", "Update", frame.frameTime);
+}
+
+void ChrSpEffectSlotWatcher::Shutdown() { ChrStandInLog("ChrSpEffectSlotWatcher", "Shutdown"); }

@@ -1,0 +1,24 @@
+// The resets of the process-wide stand-ins that the special-effect, parameter and network tests
+// install: the local player's data, the multiplayer registry, the team-type and vow-display tables,
+// the pending damage, the player status notices and the item inventory.
+#pragma once
+
+#include "Title/Source/Game/Character/Core/ChrCoreStandIns.h"
+#include "Title/Source/Game/Character/Neighbours/GameDataStandInsCharacter.h"
+#include "Title/Source/Game/Character/Neighbours/OnlineServicesStandInCharacter.h"
+
+// Empties every process-wide stand-in the special-effect engine reads: no registry, no local
+// player data, the tables and queues cleared.
+inline void ResetSpEffectStandIns() {
+    SetLocalPlayerGameData(nullptr);
+    SetNetManagerRegistry(nullptr);
+    ChrTeamTypeTable::Reset();
+    ChrVowDisplayTable::Reset();
+    ClearChrQueuedDamage();
+}
+
+// Forgets the player status notices and the item inventory.
+inline void ResetChrNetworkStandIns() {
+    GetPlayerStatusNotices().clear();
+    ItemInventory::Entries().clear();
+}
