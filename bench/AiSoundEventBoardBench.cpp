@@ -10,8 +10,8 @@
 #include "GameInPlayBench.h"
 
 #include "Framework/Source/Memory/AppMemoryManager.h"
-#include "Title/Source/App/AppLog.h"
-#include "Title/Source/App/GameManagerImp.h"
+#include "Title/Source/Game/World/AppLog.h"
+#include "Title/Source/Game/World/GameManagerImp.h"
 #include "Title/Source/App/GameWorldStandIns.h"
 #include "Title/Source/Game/Character/Ai/AiSoundEventBoard.h"
 #include "Title/Source/Game/Character/CharacterCtrlBase.h"

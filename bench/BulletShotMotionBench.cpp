@@ -15,7 +15,7 @@
 #include "Fixtures/BulletParamWriter.h"
 #include "Fixtures/DamageParamWriter.h"
 #include "Platform/Havok/hkpEntity.h"
-#include "Title/Source/App/GameManagerImp.h"
+#include "Title/Source/Game/World/GameManagerImp.h"
 #include "Title/Source/App/GameWorldStandIns.h"
 #include "Title/Source/Game/Map/MapStandIns.h"
 #include "Title/Source/Game/Physics/PXWorld.h"

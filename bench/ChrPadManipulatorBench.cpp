@@ -14,9 +14,9 @@
 
 #include "GameInPlayBench.h"
 
-#include "Title/Source/App/GameManagerImp.h"
+#include "Title/Source/Game/World/GameManagerImp.h"
 #include "Title/Source/App/GameWorldStandIns.h"
-#include "Title/Source/App/Input/AppPadState.h"
+#include "Title/Source/Game/Input/AppPadState.h"
 #include "Title/Source/Game/Character/CharacterCtrl.h"
 #include "Title/Source/Game/Character/CharacterOperatorStandIns.h"
 #include "Title/Source/Game/Character/ChrNetworkDataCtrl.h"

@@ -22,7 +22,7 @@
 #include "Framework/Source/Memory/AppMemoryManager.h"
 #include "Fuzz/FuzzOrvaneCells.h"
 #include "Orvane/Source/Interface/OrvaneEventListener.h"
-#include "Title/Source/App/AppLog.h"
+#include "Title/Source/Game/World/AppLog.h"
 #include "Title/Source/Game/Character/Ai/ChrAiStandIns.h"
 #include "Title/Source/Game/Character/Ai/PlayerAi.h"
 #include "Title/Source/Game/Character/Ai/PlayerAiStandIns.h"

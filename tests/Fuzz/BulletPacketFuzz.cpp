@@ -13,7 +13,7 @@
 
 #include "Fixtures/BulletParamWriter.h"
 #include "Fuzz/FuzzGameInPlay.h"
-#include "Title/Source/App/GameManagerImp.h"
+#include "Title/Source/Game/World/GameManagerImp.h"
 #include "Title/Source/App/GameWorldStandIns.h"
 #include "Title/Source/Game/Character/CharacterCtrlBase.h"
 #include "Title/Source/Game/Character/CharacterManager.h"

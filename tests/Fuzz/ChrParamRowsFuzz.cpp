@@ -18,7 +18,7 @@
 #include "Fuzz/ChrParamFuzzRows.h"
 #include "Fuzz/FuzzGameInPlay.h"
 #include "Framework/Source/Resource/ParamTable.h"
-#include "Title/Source/App/GameManagerImp.h"
+#include "Title/Source/Game/World/GameManagerImp.h"
 #include "Title/Source/App/GameWorldStandIns.h"
 #include "Title/Game/Character/ChrParamTableTestSupport.h"
 #include "Title/Game/Character/ChrPhysicalProxyTestAccess.h"

@@ -26,12 +26,12 @@
 #include "Platform/D3D9/D3D9.h"
 #include "ClassLibrary/Core/Kernel/ZKNew.h"
 #include "ClassLibrary/Input/ZKUserInputManagerImpl.h"
-#include "Title/Source/App/Input/AppInput.h"
-#include "Title/Source/App/Input/AppInputHost.h"
-#include "Title/Source/App/Input/SoftKeyManager.h"
+#include "Title/Source/Game/Input/AppInput.h"
+#include "Title/Source/Game/Input/AppInputHost.h"
+#include "Title/Source/Game/Input/SoftKeyManager.h"
 #include "Framework/Source/Draw/System/AppFontRenderer.h"
 #include "Title/Source/App/MainApp.h"
-#include "Title/Source/App/AppLog.h"
+#include "Title/Source/Game/World/AppLog.h"
 
 namespace AppSubsystemsFonts {
 // The font table changes only once the draw command thread has drawn the frame in flight.

@@ -15,10 +15,10 @@
 #include <vector>
 
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
-#include "Title/Source/App/AppScene.h"
-#include "Title/Source/App/GraphicsConfig.h"
-#include "Title/Source/App/Input/KeyConfigEntry.h"
-#include "Title/Source/App/RaveloDrawSystem.h"
+#include "Title/Source/Game/World/AppScene.h"
+#include "Title/Source/Graphics/Draw/GraphicsConfig.h"
+#include "Title/Source/Game/Input/KeyConfigEntry.h"
+#include "Title/Source/Graphics/Draw/RaveloDrawSystem.h"
 
 namespace ZKKR {
 class ZKAllocator;

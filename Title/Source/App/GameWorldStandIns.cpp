@@ -5,16 +5,16 @@
 #include "Framework/Source/Resource/AppResourceManager.h"
 #include "Framework/Source/Resource/ParamTable.h"
 #include "Framework/Source/Resource/RegulationManager.h"
-#include "Title/Source/App/AppLog.h"
+#include "Title/Source/Game/World/AppLog.h"
 
 #include <cstdio>
 #include <cstring>
 
 #include "Framework/Source/Memory/AppMemoryManager.h"
-#include "Title/Source/App/AppLog.h"
-#include "Title/Source/App/AppScene.h"
-#include "Title/Source/App/GameManagerImp.h"
-#include "Title/Source/App/PrefabEventAccessors.h"
+#include "Title/Source/Game/World/AppLog.h"
+#include "Title/Source/Game/World/AppScene.h"
+#include "Title/Source/Game/World/GameManagerImp.h"
+#include "Title/Source/Game/World/PrefabEventAccessors.h"
 #include "Title/Source/Game/Character/CharacterCtrlBase.h"
 #include "Title/Source/Game/World/EntityStandIns.h"
 #include "Title/Source/Game/World/Hit/AttackHitManager.h"

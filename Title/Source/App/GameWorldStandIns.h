@@ -9,7 +9,7 @@
 // Main thread only.
 #pragma once
 
-#include "Title/Source/App/Regulation/WordCheckerHolder.h"
+#include "Title/Source/Game/Regulation/WordCheckerHolder.h"
 
 #include <deque>
 #include <new>
@@ -24,10 +24,10 @@
 #include "Framework/Source/Resource/ParamTable.h"
 #include "Framework/Source/Draw/SG/SGVisbTest.h"
 #include "Framework/Source/Draw/SG/SGWorld.h"
-#include "Title/Source/App/Camera/ViewParam.h"
+#include "Title/Source/Graphics/Camera/ViewParam.h"
 #include "Title/Source/Game/World/GameEntityHandle.h"
 #include "Title/Source/Game/World/GameManager.h"
-#include "Title/Source/App/PrefabEvaluationLibrary.h"
+#include "Title/Source/Game/World/PrefabEvaluationLibrary.h"
 #include "Title/Source/Game/Physics/PXClothWorld.h"
 #include "Title/Source/Game/Character/SfxCtrlStandIns.h"
 #include "Title/Source/Game/Character/Ai/AiSoundEventBoard.h"
@@ -554,7 +554,7 @@ private:
 // when the front end's own language setting lands.
 const zk_wchar* GetLanguageFolder();
 
-// The word filter's holder (Title/Source/App/Regulation); these two log and forward to it.
+// The word filter's holder (Title/Source/Game/Regulation); these two log and forward to it.
 WordCheckerHolder* CreateWordCheckerHolder(ZKKR::ZKAllocator* allocator);
 void DestroyWordCheckerHolder(WordCheckerHolder* holder, ZKKR::ZKAllocator* allocator);
 

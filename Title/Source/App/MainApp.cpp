@@ -19,8 +19,8 @@
 #include "Orvane/Source/Interface/OrvaneManager.h"
 #include "Platform/Steam/SteamApi.h"
 #include "Platform/Win32Ui/Win32Ui.h"
-#include "Title/Source/App/AppLog.h"
-#include "Title/Source/App/DebugManager.h"
+#include "Title/Source/Game/World/AppLog.h"
+#include "Title/Source/Graphics/Draw/DebugManager.h"
 #include "Title/Source/App/TitleGraphicsSettings.h"
 
 namespace MainAppState {

@@ -10,7 +10,7 @@
 #include "Fixtures/MemoryFilterManager.h"
 #include "Framework/Source/Resource/Texture.h"
 #include "Title/App/AppFilterTestSupport.h"
-#include "Title/Source/App/AppBlackOutFilter.h"
+#include "Title/Source/Graphics/Filter/AppBlackOutFilter.h"
 
 namespace AppBlackOutFilterTest {
 

@@ -16,9 +16,9 @@
 #include "Framework/Source/Draw/GX/AppDecalResourceObject.h"
 #include "Framework/Source/Draw/System/SceneLightRecord.h"
 #include "Framework/Source/Resource/ParamFileResourceObject.h"
-#include "Title/Source/App/AppDecalManager.h"
-#include "Title/Source/App/RaveloDrawSystem.h"
-#include "Title/Source/App/RaveloSceneLighting.h"
+#include "Title/Source/Graphics/Draw/AppDecalManager.h"
+#include "Title/Source/Graphics/Draw/RaveloDrawSystem.h"
+#include "Title/Source/Graphics/Draw/RaveloSceneLighting.h"
 
 namespace AppDecalManagerTestDetail {
 

@@ -20,8 +20,8 @@
 #include "Framework/Source/Draw/System/SceneLightRecord.h"
 #include "Framework/Source/Resource/Texture.h"
 #include "Title/App/GameTestSupport.h"
-#include "Title/Source/App/AppFogFilter.h"
-#include "Title/Source/App/GameManagerImp.h"
+#include "Title/Source/Graphics/Filter/AppFogFilter.h"
+#include "Title/Source/Game/World/GameManagerImp.h"
 #include "Title/Source/App/GameWorldStandIns.h"
 
 namespace AppFogFilterTest {

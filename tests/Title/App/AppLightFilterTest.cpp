@@ -5,7 +5,7 @@
 #include "ClassLibrary/Core/Kernel/ZKApplicationHooks.h"
 #include "Framework/Source/Draw/Filter/MetaInfo.h"
 #include "Framework/Source/Draw/System/SceneLightRecord.h"
-#include "Title/Source/App/AppLightFilter.h"
+#include "Title/Source/Graphics/Filter/AppLightFilter.h"
 #include "Title/Source/Game/Map/MapFilterManagerStandIn.h"
 
 namespace AppLightFilterTest {

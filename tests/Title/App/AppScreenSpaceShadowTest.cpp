@@ -1,4 +1,4 @@
-#include "Title/Source/App/AppScreenSpaceShadow.h"
+#include "Title/Source/Graphics/Draw/AppScreenSpaceShadow.h"
 
 #include <gtest/gtest.h>
 

@@ -6,7 +6,7 @@
 
 #include "ClassLibrary/Core/Kernel/ZKApplicationHooks.h"
 #include "ClassLibrary/Core/Kernel/ZKForwardingAllocator.h"
-#include "Title/Source/App/AppVectorUtil.h"
+#include "Title/Source/Game/World/AppVectorUtil.h"
 
 namespace AppVectorUtilTest {
 

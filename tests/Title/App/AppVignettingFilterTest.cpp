@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "Title/App/AppFilterTestSupport.h"
-#include "Title/Source/App/AppVignettingFilter.h"
+#include "Title/Source/Graphics/Filter/AppVignettingFilter.h"
 
 namespace AppVignettingFilterTest {
 

@@ -11,9 +11,9 @@
 #include "Framework/Source/Draw/Filter/MetaInfo.h"
 #include "Framework/Source/Resource/Texture.h"
 #include "Title/App/AppFilterTestSupport.h"
-#include "Title/Source/App/AppVolumeFogFilter.h"
-#include "Title/Source/App/AppVignettingFilter.h"
-#include "Title/Source/App/RaveloDrawScene.h"
+#include "Title/Source/Graphics/Filter/AppVolumeFogFilter.h"
+#include "Title/Source/Graphics/Filter/AppVignettingFilter.h"
+#include "Title/Source/Graphics/Draw/RaveloDrawScene.h"
 
 namespace AppVolumeFogFilterTest {
 

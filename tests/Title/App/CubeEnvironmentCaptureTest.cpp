@@ -15,7 +15,7 @@
 #include "Framework/Source/Draw/Context/IDrawContext.h"
 #include "Framework/Source/Draw/Filter/GXToneMapFilter.h"
 #include "Framework/Source/Draw/GX/GXDrawSceneManager.h"
-#include "Title/Source/App/CubeEnvironmentCapture.h"
+#include "Title/Source/Graphics/Draw/CubeEnvironmentCapture.h"
 
 namespace CubeEnvironmentCaptureTest {
 

@@ -13,8 +13,8 @@
 #include "Platform/D3D9/D3D9Testing.h"
 #include "Title/Source/App/AppSubsystems.h"
 #include "Framework/Source/Draw/Context/DrawContext.h"
-#include "Title/Source/App/DrawPixelQuery.h"
-#include "Title/Source/App/DrawTimeQuery.h"
+#include "Title/Source/Graphics/Draw/DrawPixelQuery.h"
+#include "Title/Source/Graphics/Draw/DrawTimeQuery.h"
 
 namespace DrawQueryTestDetail {
 

@@ -7,7 +7,7 @@
 #include "Fixtures/HeadlessDrawDevice.h"
 #include "Framework/Source/Draw/Context/IDrawContext.h"
 #include "Framework/Source/Draw/GX/GXDrawSceneManager.h"
-#include "Title/Source/App/RaveloDrawSystem.h"
+#include "Title/Source/Graphics/Draw/RaveloDrawSystem.h"
 
 namespace ZKTest {
 

@@ -1,4 +1,4 @@
-#include "Title/Source/App/GXDrawPixelQueryItem.h"
+#include "Title/Source/Graphics/Draw/GXDrawPixelQueryItem.h"
 
 #include <gtest/gtest.h>
 

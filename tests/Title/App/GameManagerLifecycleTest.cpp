@@ -5,7 +5,7 @@
 #include "ClassLibrary/Core/Kernel/ZKNew.h"
 #include "Title/App/AppTestSupport.h"
 #include "Title/App/GameTestSupport.h"
-#include "Title/Source/App/GameManagerImp.h"
+#include "Title/Source/Game/World/GameManagerImp.h"
 #include "Title/Source/App/GameWorldStandIns.h"
 #include "Title/Source/Game/World/ModelTestScene.h"
 #include "Title/Source/App/SceneManager.h"

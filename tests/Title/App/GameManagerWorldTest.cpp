@@ -2,17 +2,17 @@
 #include <memory>
 
 #include "Title/App/GameTestSupport.h"
-#include "Title/Source/App/MtTaskWorkerPool.h"
-#include "Title/Source/App/NvNaviGraphCostEstimator.h"
-#include "Title/Source/App/Services/CubeEnvRecordManager.h"
-#include "Title/Source/App/Services/TrophyManager.h"
+#include "Title/Source/Graphics/Draw/MtTaskWorkerPool.h"
+#include "Title/Source/Game/World/NvNaviGraphCostEstimator.h"
+#include "Title/Source/Game/Services/CubeEnvRecordManager.h"
+#include "Title/Source/Game/Services/TrophyManager.h"
 #include "Title/Source/Game/Physics/PXAllocators.h"
 #include "Title/Source/Game/Physics/PXClothServices.h"
 #include "Title/Source/Game/Physics/PXGroupFilter.h"
 #include "Title/Source/Game/Physics/PXWorld.h"
 #include "Title/Source/Game/World/CubeMapCaptureQueue.h"
 #include "Title/Source/Game/World/SeamlessAllocatorTable.h"
-#include "Title/Source/App/GraphicsConfig.h"
+#include "Title/Source/Graphics/Draw/GraphicsConfig.h"
 #include "Framework/Source/Resource/FileResourceObject.h"
 #include "Title/Source/Graphics/AppModel/AppResourceManager.h"
 

@@ -14,8 +14,8 @@
 #include "Framework/Source/Memory/AppMemoryManager.h"
 #include "Platform/Havok/HavokTesting.h"
 #include "Title/App/AppTestSupport.h"
-#include "Title/Source/App/AppLog.h"
-#include "Title/Source/App/GameManagerImp.h"
+#include "Title/Source/Game/World/AppLog.h"
+#include "Title/Source/Game/World/GameManagerImp.h"
 #include "Title/Source/App/GameWorldStandIns.h"
 
 namespace GameTestSupport {

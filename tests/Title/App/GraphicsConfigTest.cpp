@@ -1,4 +1,4 @@
-#include "Title/Source/App/GraphicsConfig.h"
+#include "Title/Source/Graphics/Draw/GraphicsConfig.h"
 
 #include <fcntl.h>
 #include <ftw.h>

@@ -6,7 +6,7 @@
 
 #include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
 #include "Platform/Havok/hkpWorld.h"
-#include "Title/Source/App/MorphemePhysicsRayCastWorld.h"
+#include "Title/Source/Game/World/MorphemePhysicsRayCastWorld.h"
 #include "Title/Source/Game/Physics/PXEntity.h"
 #include "Title/Source/Game/Physics/PXSystem.h"
 #include "Title/Source/Game/Physics/PXWorld.h"

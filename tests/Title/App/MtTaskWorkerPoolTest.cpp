@@ -14,7 +14,7 @@
 
 #include "Fixtures/CappedAllocator.h"
 #include "Platform/Win32Ui/Win32Ui.h"
-#include "Title/Source/App/MtTaskWorkerPool.h"
+#include "Title/Source/Graphics/Draw/MtTaskWorkerPool.h"
 
 namespace MtTaskWorkerPoolTest {
 

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "Title/Source/App/GameWorldStandIns.h"
-#include "Title/Source/App/PrefabEvaluationLibrary.h"
-#include "Title/Source/App/PrefabEventAccessors.h"
+#include "Title/Source/Game/World/PrefabEvaluationLibrary.h"
+#include "Title/Source/Game/World/PrefabEventAccessors.h"
 
 namespace PrefabEventAccessorTest {
 

@@ -1,8 +1,8 @@
-#include "Title/Source/App/QualityGovernor.h"
+#include "Title/Source/Graphics/Draw/QualityGovernor.h"
 
 #include <gtest/gtest.h>
 
-#include "Title/Source/App/GraphicsConfig.h"
+#include "Title/Source/Graphics/Draw/GraphicsConfig.h"
 
 namespace QualityGovernorTest {
 

@@ -16,10 +16,10 @@
 #include "Framework/Source/Draw/Command/DrawCommandSystem.h"
 #include "Framework/Source/Draw/Context/IDrawContext.h"
 #include "Framework/Source/Draw/GX/GXDrawSceneManager.h"
-#include "Title/Source/App/Light/GXDeferredLightRenderer.h"
-#include "Title/Source/App/Light/GXPointLight.h"
-#include "Title/Source/App/Light/GXSpotLight.h"
-#include "Title/Source/App/RaveloDrawSystem.h"
+#include "Title/Source/Graphics/Light/GXDeferredLightRenderer.h"
+#include "Title/Source/Graphics/Light/GXPointLight.h"
+#include "Title/Source/Graphics/Light/GXSpotLight.h"
+#include "Title/Source/Graphics/Draw/RaveloDrawSystem.h"
 
 namespace RaveloDrawScenePassesTest {
 

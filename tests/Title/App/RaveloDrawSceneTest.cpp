@@ -5,7 +5,7 @@
 #include "ClassLibrary/Graphics/ZKDrawDevice.h"
 #include "Fixtures/FilterTestSupport.h"
 #include "Platform/D3D9/D3D9Testing.h"
-#include "Title/Source/App/RaveloDrawScene.h"
+#include "Title/Source/Graphics/Draw/RaveloDrawScene.h"
 
 namespace RaveloDrawSceneTest {
 

@@ -21,11 +21,11 @@
 #include "Platform/D3D9/D3D9Testing.h"
 #include "Framework/Source/Draw/Filter/GXFilterServices.h"
 #include "Framework/Source/Draw/Filter/GXRenderToTexture.h"
-#include "Title/Source/App/Light/GXPointLight.h"
-#include "Title/Source/App/Light/GXSpotLight.h"
-#include "Title/Source/App/MtTaskWorkerPool.h"
-#include "Title/Source/App/RaveloDrawSystem.h"
-#include "Title/Source/App/RaveloSceneLighting.h"
+#include "Title/Source/Graphics/Light/GXPointLight.h"
+#include "Title/Source/Graphics/Light/GXSpotLight.h"
+#include "Title/Source/Graphics/Draw/MtTaskWorkerPool.h"
+#include "Title/Source/Graphics/Draw/RaveloDrawSystem.h"
+#include "Title/Source/Graphics/Draw/RaveloSceneLighting.h"
 #include "tests/Framework/Draw/Command/DrawCommandTestSupport.h"
 
 namespace RaveloDrawSystemTest {

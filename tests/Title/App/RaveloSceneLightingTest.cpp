@@ -1,4 +1,4 @@
-#include "Title/Source/App/RaveloSceneLighting.h"
+#include "Title/Source/Graphics/Draw/RaveloSceneLighting.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 #include <cstdio>
 
 #include "Framework/Source/Resource/ParamTable.h"
-#include "Title/Source/App/AppLog.h"
+#include "Title/Source/Game/World/AppLog.h"
 
 // ---- ChrStandInTables
 

@@ -1,7 +1,7 @@
 #include "Title/Source/Game/Character/ChrNaviGraphLocationComponent.h"
 
 #include "Title/Source/App/GameWorldStandIns.h"
-#include "Title/Source/App/NvNaviGraphCostEstimator.h"
+#include "Title/Source/Game/World/NvNaviGraphCostEstimator.h"
 #include "Title/Source/Game/Character/CharacterCtrl.h"
 #include "Title/Source/Game/Character/ChrPhysicalProxy.h"
 #include "Title/Source/Game/Map/MapStandIns.h"

@@ -3,7 +3,7 @@
 #include "ClassLibrary/Core/Math/ZKVector4.h"
 #include "Framework/Source/Memory/AppMemoryManager.h"
 #include "Title/Source/App/AppSubsystems.h"
-#include "Title/Source/App/CubeEnvironmentCapture.h"
+#include "Title/Source/Graphics/Draw/CubeEnvironmentCapture.h"
 #include "Title/Source/App/GameWorldStandIns.h"
 
 CubeMapCaptureQueue::CubeMapCaptureQueue(ZKKR::ZKAllocator* allocator)

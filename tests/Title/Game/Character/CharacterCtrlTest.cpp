@@ -23,7 +23,7 @@
 #include "Title/Source/Game/Character/CharacterManager.h"
 #include "Title/Source/Game/Character/CharacterOperatorStandIns.h"
 #include "Title/Source/Game/Character/ChrManagerStandIns.h"
-#include "Title/Source/App/NvNaviGraphCostEstimator.h"
+#include "Title/Source/Game/World/NvNaviGraphCostEstimator.h"
 #include "Title/Source/Game/Character/CharacterModule.h"
 #include "Title/Source/Game/Character/ChrNaviGraphLocationComponent.h"
 #include "Title/Source/Game/Character/ChrType.h"

@@ -14,7 +14,7 @@
 #include "Framework/Source/Memory/AppMemoryManager.h"
 #include "Framework/Source/Resource/ParamFileResourceObject.h"
 #include "Title/Game/Character/ChrParamTableTestSupport.h"
-#include "Title/Source/App/AppLog.h"
+#include "Title/Source/Game/World/AppLog.h"
 #include "Title/Source/App/GameWorldStandIns.h"
 #include "Title/Source/Game/Character/CharacterResourceList.h"
 #include "Title/Source/Game/Character/ChrManagerStandIns.h"

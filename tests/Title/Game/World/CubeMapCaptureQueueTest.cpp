@@ -9,7 +9,7 @@
 
 #include "ClassLibrary/Graphics/ZKTexture.h"
 #include "Framework/Source/Draw/Context/IDrawContext.h"
-#include "Title/Source/App/CubeEnvironmentCapture.h"
+#include "Title/Source/Graphics/Draw/CubeEnvironmentCapture.h"
 #include "Title/Source/Game/World/CubeMapCaptureQueue.h"
 
 namespace CubeMapCaptureQueueTest {

@@ -19,9 +19,9 @@
 #include "Framework/Source/Resource/FrameworkResourceModule.h"
 #include "Framework/Source/Resource/ParamFileResourceObject.h"
 #include "Title/App/GameTestSupport.h"
-#include "Title/Source/App/AppLog.h"
-#include "Title/Source/App/Input/AppPadState.h"
-#include "Title/Source/App/Input/InputStandIns.h"
+#include "Title/Source/Game/World/AppLog.h"
+#include "Title/Source/Game/Input/AppPadState.h"
+#include "Title/Source/Game/Input/InputStandIns.h"
 #include "Title/Source/Game/World/GameDataManager.h"
 #include "Title/Source/Graphics/AppModel/AppResourceManager.h"
 

@@ -6,8 +6,8 @@
 
 #include "Title/Source/App/AppSubsystems.h"
 #include "Title/Source/App/GameWorldStandIns.h"
-#include "Title/Source/App/Input/AppInput.h"
-#include "Title/Source/App/Input/AppPadState.h"
+#include "Title/Source/Game/Input/AppInput.h"
+#include "Title/Source/Game/Input/AppPadState.h"
 #include "Title/Source/Game/Character/CharacterCtrl.h"
 #include "Title/Source/Game/Character/CharacterLockTargetCtrl.h"
 #include "Title/Source/Game/Character/CharacterManager.h"

@@ -6,7 +6,7 @@
 #include "ClassLibrary/Core/Math/ZKVector4.h"
 #include "ClassLibrary/Core/Util/ZKByteOrder.h"
 #include "Title/Source/App/GameWorldStandIns.h"
-#include "Title/Source/App/Services/TrophyManager.h"
+#include "Title/Source/Game/Services/TrophyManager.h"
 #include "Title/Source/Game/Character/CharacterCtrl.h"
 #include "Title/Source/Game/Character/CharacterManager.h"
 #include "Title/Source/Game/Character/CharacterStandIns.h"

@@ -4,7 +4,7 @@
 #include <new>
 
 #include "ClassLibrary/Core/Kernel/ZKAllocator.h"
-#include "Title/Source/App/AppDecalManager.h"
+#include "Title/Source/Graphics/Draw/AppDecalManager.h"
 #include "Title/Source/App/GameWorldStandIns.h"
 #include "Title/Source/Game/Character/CharacterCtrlBase.h"
 #include "Title/Source/Game/Character/ChrType.h"

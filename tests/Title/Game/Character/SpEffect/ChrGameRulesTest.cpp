@@ -17,7 +17,7 @@
 #include "SpEffectActionClassSupport.h"
 #include "SpEffectTestSupport.h"
 #include "Title/Game/Character/ChrParamTableTestSupport.h"
-#include "Title/Source/App/Services/TrophyManager.h"
+#include "Title/Source/Game/Services/TrophyManager.h"
 #include "Title/Source/Game/Character/ChrActionStandIns.h"
 #include "Title/Source/Game/Map/MapStandIns.h"
 #include "Title/Source/Game/World/Bullet/BulletEmitter.h"
