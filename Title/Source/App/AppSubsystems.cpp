@@ -61,13 +61,28 @@ public:
     }
 };
 InputHost g_inputHost;
+
+// Graphics and game code ask the object in use through their own interfaces: they are told of
+// every change, starting with the default before any code runs.
+void PublishCurrent() {
+    AppSubsystems* current = GetAppSubsystems();
+    SetGraphicsServices(current);
+    SetInputServices(current);
+}
+struct PublishDefault {
+    PublishDefault() { PublishCurrent(); }
+};
+PublishDefault g_publishDefault;
 }  // namespace AppSubsystemsState
 
 AppSubsystems* GetAppSubsystems() {
     return AppSubsystemsState::g_current != nullptr ? AppSubsystemsState::g_current : &AppSubsystemsState::g_default;
 }
 
-void SetAppSubsystems(AppSubsystems* subsystems) { AppSubsystemsState::g_current = subsystems; }
+void SetAppSubsystems(AppSubsystems* subsystems) {
+    AppSubsystemsState::g_current = subsystems;
+    AppSubsystemsState::PublishCurrent();
+}
 
 bool AppSubsystems::PreInitializeSurveillance() { Note("Surveillance.PreInitialize"); return true; }
 bool AppSubsystems::StartNetworkService() { Note("NetworkService.Start"); return true; }

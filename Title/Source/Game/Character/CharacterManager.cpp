@@ -8,7 +8,7 @@
 #include "Title/Source/Game/World/GameManagerImp.h"
 #include "Title/Source/App/GameWorldStandIns.h"
 #include "Title/Source/Graphics/Draw/GraphicsConfig.h"
-#include "Title/Source/App/MainApp.h"
+#include "Title/Source/Game/World/GameApplication.h"
 #include "Title/Source/Graphics/Draw/MtTaskWorkerPool.h"
 #include "Title/Source/Game/Character/CharacterCtrlBase.h"
 #include "Title/Source/Game/Character/CharacterResourceList.h"
@@ -269,7 +269,7 @@ void CharacterManager::Shutdown() {
 
 void CharacterManager::Reset() {
     FinalizeAll();
-    if (MainApp* app = GetMainApp())
+    if (GameApplication* app = GetGameApplication())
         for (zk_int32 i = 0; i < CharacterManagerDetail::kResetFinishedFrames; ++i) app->FinishFrame();
     ClearLists();
     if (m_resourceList != nullptr) m_resourceList->LoaderStep();

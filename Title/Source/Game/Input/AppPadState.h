@@ -5,7 +5,7 @@
 #pragma once
 
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
-#include "Title/Source/Game/World/AppScene.h"
+#include "Title/Source/Game/Input/AppMouseEvent.h"
 #include "Title/Source/Game/Input/KeyConfigEntry.h"
 
 // One reading of a pad device's mapped outputs.

@@ -9,7 +9,7 @@
 
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
 #include "Title/Source/Game/Input/InputStandIns.h"
-#include "Title/Source/App/MainApp.h"
+#include "Title/Source/Graphics/Draw/AppSystemMessageListener.h"
 
 namespace ZKKR {
 class ZKAllocator;

@@ -7,7 +7,7 @@
 #include "Framework/Source/Memory/AppMemoryManager.h"
 #include "Title/Source/Graphics/Draw/AppDecalManager.h"
 #include "Title/Source/Game/World/AppScene.h"
-#include "Title/Source/App/AppSubsystems.h"
+#include "Title/Source/Graphics/Draw/GraphicsServices.h"
 #include "Title/Source/Game/World/GameManagerImp.h"
 #include "Title/Source/Game/Character/CharacterManager.h"
 #include "Title/Source/App/GameWorldStandIns.h"
@@ -26,7 +26,7 @@ constexpr zk_uint32 kPassFlagDecals = 0x20;
 constexpr zk_uint32 kOcclusionPass = 26;
 
 RaveloDrawSystem* FrameworkDrawSystem() {
-    AppSubsystems* subsystems = GetAppSubsystems();
+    GraphicsServices* subsystems = GetGraphicsServices();
     return subsystems != nullptr ? subsystems->GetFrameworkDrawSystem() : nullptr;
 }
 
@@ -53,7 +53,7 @@ void GameManagerImp::DrawFrontEndAndFade(IDrawContext* context) {
     DrawFade(context, 0);
     if (m_feManager) m_feManager->Draw(context);
     // The front end draws in its own viewport; the rest of the frame gets the screen back.
-    AppSubsystems* subsystems = GetAppSubsystems();
+    GraphicsServices* subsystems = GetGraphicsServices();
     if (context != nullptr && subsystems != nullptr) {
         const zk_int32 left = subsystems->GetViewportOffsetX();
         const zk_int32 top = subsystems->GetViewportOffsetY();

@@ -4,7 +4,7 @@
 
 #include "Framework/Source/Resource/FileLoadingService.h"
 #include "Platform/Havok/hkMemorySystem.h"
-#include "Title/Source/App/AppSubsystems.h"
+#include "Title/Source/Game/Input/InputServices.h"
 #include "Title/Source/Game/World/AppVectorUtil.h"
 #include "Title/Source/Graphics/Draw/AppDecalManager.h"
 #include "Title/Source/Game/World/GameManagerImp.h"
@@ -18,9 +18,8 @@
 #include "Title/Source/Game/Physics/PXClothWorld.h"
 #include "Title/Source/Game/Input/SoftKeyManager.h"
 #include "Title/Source/Game/Services/CubeEnvRecordManager.h"
-#include "Title/Source/App/MainApp.h"
+#include "Title/Source/Game/World/GameApplication.h"
 #include "Title/Source/Graphics/Draw/QualityGovernor.h"
-#include "Title/Source/App/RaveloMainApp.h"
 #include "Title/Source/Game/Physics/PXSystem.h"
 #include "Title/Source/Game/Physics/PXWorld.h"
 #include "Title/Source/Game/World/GameEntity.h"
@@ -37,12 +36,12 @@ constexpr zk_int32 kDecalFeature = 12;
 constexpr zk_int32 kAllTaskWorkers = 0x7FFFFFFF;
 
 bool IsSkipDrawing() {
-    MainApp* app = GetMainApp();
+    GameApplication* app = GetGameApplication();
     return app && app->IsSkipDrawing();
 }
 
 zk_float32 DecalWeight() {
-    RaveloMainApp* app = dynamic_cast<RaveloMainApp*>(GetMainApp());
+    GameApplication* app = GetGameApplication();
     QualityGovernor* governor = app ? app->GetQualityGovernor() : nullptr;
     return governor ? governor->GetFeatureWeight(kDecalFeature) : 1.0f;
 }
@@ -225,8 +224,9 @@ void GameManagerImp::RunFullFrame(const GameFrameRecord& frame) {
             m_feManager->Update(dt);
     }
     m_frameHeld = false;
-    if (GetAppSubsystems()->HasInput() && m_feManager && m_feManager->IsFrontendBusy()) {
-        if (SoftKeyManager* keys = GetAppSubsystems()->GetSoftKeyManager()) keys->Close();
+    InputServices* input = GetInputServices();
+    if (input && input->HasInput() && m_feManager && m_feManager->IsFrontendBusy()) {
+        if (SoftKeyManager* keys = input->GetSoftKeyManager()) keys->Close();
     }
     if (m_saveLoadSystem) m_saveLoadSystem->Update(dt);
     if (m_cubeEnvRecordManager) m_cubeEnvRecordManager->Update(frame.frameTime);

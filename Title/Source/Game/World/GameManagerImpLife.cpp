@@ -10,10 +10,11 @@
 #include "Title/Source/Game/World/AppLog.h"
 #include "Title/Source/Game/World/GameManagerImp.h"
 #include "Title/Source/App/GameWorldStandIns.h"
-#include "Title/Source/App/MainApp.h"
+#include "Title/Source/Game/World/GameApplication.h"
 #include "Title/Source/Game/World/GameEntity.h"
 #include "Title/Source/Game/World/SeamlessAllocatorTable.h"
 #include "Title/Source/Graphics/AppModel/AppResourceManager.h"
+#include "Title/Source/Graphics/Camera/CurrentCamera.h"
 
 namespace GameManagerImpLife {
 GameManager*& Instance() {
@@ -53,6 +54,12 @@ void ResourceLine(const char* text) {
     AppLog::Line(line);
 }
 
+// The game manager's current camera, for graphics code that follows it.
+const Matrix44* CurrentCamera() {
+    const GameManager* game = GetGameManager();
+    return game != nullptr ? game->GetCurrentCameraMatrix() : nullptr;
+}
+
 void TickFileLoader() {
     FileLoadingService* loader = GetFileLoadingService();
     if (loader) loader->Tick();
@@ -70,6 +77,7 @@ GameManager* CreateGameManager(ZKKR::ZKAllocator* allocator) {
     void* block = allocator->AllocateAligned(sizeof(GameManagerImp), 16);
     if (!block) return nullptr;
     instance = new (block) GameManagerImp(allocator);
+    SetCurrentCameraSource(&GameManagerImpLife::CurrentCamera);
     return instance;
 }
 
@@ -104,7 +112,7 @@ void GameManagerImp::OnSteamShutdown(SteamShutdown_t* notification) {
     (void)notification;
     // Only the close request: the in-game frame returns to the title and the idle state stops
     // starting plays, so the normal shutdown runs.
-    MainApp* app = GetMainApp();
+    GameApplication* app = GetGameApplication();
     if (app) app->RequestClose();
 }
 

@@ -2,7 +2,7 @@
 // frames), the requests, the queries, the fade and the now-loading sequencer.
 #include "Framework/Source/Memory/AppMemoryManager.h"
 #include "Framework/Source/Resource/FileLoadingService.h"
-#include "Title/Source/App/AppSubsystems.h"
+#include "Title/Source/Game/Input/InputServices.h"
 #include "Framework/Source/Draw/Context/IDrawContext.h"
 #include "Title/Source/Graphics/Draw/AppDecalManager.h"
 #include "Title/Source/Graphics/Draw/DebugManager.h"
@@ -19,14 +19,14 @@
 #include "Title/Source/Game/Physics/PXClothWorld.h"
 #include "Title/Source/Game/Input/SoftKeyManager.h"
 #include "Title/Source/Game/Services/CubeEnvRecordManager.h"
-#include "Title/Source/App/MainApp.h"
+#include "Title/Source/Game/World/GameApplication.h"
 #include "Title/Source/Game/Regulation/WordCheckerHolder.h"
 #include "Title/Source/Graphics/AppModel/AppChrAppearanceParams.h"
 #include "Title/Source/Graphics/AppModel/AppFlverShaderSystem.h"
 #include "Title/Source/Graphics/AppModel/AppResourceManager.h"
 
 bool GameManagerImp::IsCloseRequested() {
-    MainApp* app = GetMainApp();
+    GameApplication* app = GetGameApplication();
     return app && app->IsCloseRequested();
 }
 
@@ -602,8 +602,9 @@ void GameManagerImp::Leaving(const GameFrameRecord& frame) {
         m_sequencer.request = 1;
         m_sequencer.Run(m_feManager);
     }
-    if (GetAppSubsystems()->HasInput()) {
-        if (SoftKeyManager* keys = GetAppSubsystems()->GetSoftKeyManager()) keys->Close();
+    InputServices* input = GetInputServices();
+    if (input && input->HasInput()) {
+        if (SoftKeyManager* keys = input->GetSoftKeyManager()) keys->Close();
     }
     if (m_saveLoadSystem) m_saveLoadSystem->Update(dt);
     if (!saveDone || !onlineDone || !frontEndDone || m_leaveTimer > 0.0f) return;

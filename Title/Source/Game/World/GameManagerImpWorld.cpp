@@ -24,7 +24,7 @@
 #include "Title/Source/Game/World/MorphemePhysicsRayCastWorld.h"
 #include "Title/Source/Game/Physics/PXWorld.h"
 #include "Title/Source/Graphics/Draw/GraphicsConfig.h"
-#include "Title/Source/App/MainApp.h"
+#include "Title/Source/Game/World/GameApplication.h"
 #include "Title/Source/Graphics/Draw/MtTaskWorkerPool.h"
 #include "Title/Source/Game/World/NvNaviGraphCostEstimator.h"
 #include "Title/Source/Game/Services/CubeEnvRecordManager.h"
@@ -104,7 +104,7 @@ public:
 
 MtTaskWorkerPool* GameManagerImp::GetTaskWorkerPool() {
     if (MtTaskWorkerPool* pool = GameManagerImpWorld::TestPool()) return pool;
-    MainApp* app = GetMainApp();
+    GameApplication* app = GetGameApplication();
     return app ? app->GetTaskWorkerPool() : nullptr;
 }
 
@@ -114,7 +114,7 @@ void GameManagerImp::SetTaskWorkerPoolForTesting(MtTaskWorkerPool* pool) {
 
 void GameManagerImp::FinishFrame() {
     GameCallLog::Add("App", "FinishFrame");
-    MainApp* app = GetMainApp();
+    GameApplication* app = GetGameApplication();
     if (app) app->FinishFrame();
 }
 

@@ -16,7 +16,7 @@
 #include "Framework/Source/Resource/ParamFileResourceObject.h"
 #include "Framework/Source/Resource/ParamTable.h"
 #include "Framework/Source/Resource/TpfFileCap.h"
-#include "Title/Source/App/AppSubsystems.h"
+#include "Title/Source/Graphics/Draw/GraphicsServices.h"
 #include "Title/Source/Graphics/Draw/RaveloDrawScene.h"
 #include "Title/Source/Graphics/Draw/RaveloDrawSystem.h"
 #include "Title/Source/Graphics/Draw/RaveloSceneLighting.h"
@@ -71,7 +71,7 @@ bool DecalParamRow::Read(const void* data, zk_size_t size) {
 
 RaveloDrawSystem* AppDeferredDecalRenderer::FindDrawSystem() const {
     if (m_drawSystem != nullptr) return m_drawSystem;
-    AppSubsystems* subsystems = GetAppSubsystems();
+    GraphicsServices* subsystems = GetGraphicsServices();
     return subsystems != nullptr ? subsystems->GetFrameworkDrawSystem() : nullptr;
 }
 

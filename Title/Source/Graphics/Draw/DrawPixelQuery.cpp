@@ -3,7 +3,7 @@
 #include <cstdint>
 
 #include "ClassLibrary/Graphics/GraphicsAllocators.h"
-#include "Title/Source/App/AppSubsystems.h"
+#include "Title/Source/Graphics/Draw/GraphicsServices.h"
 #include "Framework/Source/Draw/Context/IDrawContext.h"
 
 namespace DrawPixelQueryDetail {
@@ -11,16 +11,24 @@ namespace DrawPixelQueryDetail {
 // Holds the draw system's lock for a scope.
 class DrawSystemLock {
 public:
-    DrawSystemLock() { GetAppSubsystems()->LockDrawSystem(); }
-    ~DrawSystemLock() { GetAppSubsystems()->UnlockDrawSystem(); }
+    DrawSystemLock() : m_services(GetGraphicsServices()) {
+        if (m_services != nullptr) m_services->LockDrawSystem();
+    }
+    ~DrawSystemLock() {
+        if (m_services != nullptr) m_services->UnlockDrawSystem();
+    }
     DrawSystemLock(const DrawSystemLock&) = delete;
     DrawSystemLock& operator=(const DrawSystemLock&) = delete;
+
+private:
+    GraphicsServices* m_services;
 };
 
 // A created occlusion query on the draw system's device, or null.
 ZKGR::ZKQuery* NewQuery() {
     ZKKR::ZKAllocator* allocator = ZKGR::GraphicsAllocators::GetInstance()->GetResourceAllocator();
-    ZKGR::ZKDrawDevice* device = GetAppSubsystems()->GetDrawDevice();
+    GraphicsServices* services = GetGraphicsServices();
+    ZKGR::ZKDrawDevice* device = services != nullptr ? services->GetDrawDevice() : nullptr;
     if (allocator == nullptr || device == nullptr) return nullptr;
     return ZKGR::NewGfxObject<ZKGR::ZKQuery>(allocator, device, allocator);
 }

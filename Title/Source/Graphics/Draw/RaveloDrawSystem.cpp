@@ -30,7 +30,6 @@
 #include "Title/Source/Graphics/Draw/DrawContextView.h"
 #include "Title/Source/Graphics/Light/GXDeferredLightRenderer.h"
 #include "Title/Source/Graphics/Light/GXViewVolumeLightCollector.h"
-#include "Title/Source/App/MainApp.h"
 #include "Title/Source/Graphics/Draw/RaveloSceneLighting.h"
 
 namespace RaveloDrawSystemDetail {

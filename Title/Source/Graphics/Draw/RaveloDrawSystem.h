@@ -39,7 +39,6 @@ class ZKTextureCube;
 }  // namespace ZKGR
 
 class IDrawContext;
-class MainApp;
 class GXDrawSceneManager;
 class GXLinearAllocator;
 class GXFilterServices;
@@ -61,7 +60,7 @@ struct RaveloDrawSystemServices {
     MtTaskWorkerPool* workerPool = nullptr;           // null: every list runs on the calling thread
     ZKGR::ZKDrawDevice* device = nullptr;             // null: no dither textures
     AppFlverShaderSystem* shaderSystem = nullptr;     // told about shader reloads when set
-    MainApp* application = nullptr;                   // told about size and settings changes when set
+    AppSystemMessageSource* application = nullptr;    // told about size and settings changes when set
     zk_uint32 backBufferWidth = 1280;
     zk_uint32 backBufferHeight = 720;
     zk_int32 backBufferFormat0 = 0;
@@ -456,7 +455,7 @@ private:
     zk_uint64 m_environmentLatches = 0;
     bool m_initialized = false;
     AppFlverShaderSystem* m_shaderListenedTo = nullptr;
-    MainApp* m_applicationListenedTo = nullptr;
+    AppSystemMessageSource* m_applicationListenedTo = nullptr;
 };
 
 template <class Scene>

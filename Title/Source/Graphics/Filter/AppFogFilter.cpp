@@ -18,7 +18,7 @@
 #include "Framework/Source/Draw/GX/GXDrawCommandList.h"
 #include "Framework/Source/Draw/System/SceneLightRecord.h"
 #include "Framework/Source/Resource/Texture.h"
-#include "Title/Source/Game/World/GameManager.h"
+#include "Title/Source/Graphics/Camera/CurrentCamera.h"
 
 namespace AppFogFilterDetail {
 
@@ -251,10 +251,7 @@ void AppFogFilter::UpdateRecord(zk_float32 frameTime) {
     m_curveTransition = std::max(m_curveTransition - frameTime, 0.0f);
 }
 
-const Matrix44* AppFogFilter::GetFollowedCamera() {
-    const GameManager* game = GetGameManager();
-    return game != nullptr ? game->GetCurrentCameraMatrix() : nullptr;
-}
+const Matrix44* AppFogFilter::GetFollowedCamera() { return GetCurrentCamera(); }
 
 void AppFogFilter::UpdateScreenFog(zk_float32 frameTime) {
     using namespace AppFogFilterDetail;

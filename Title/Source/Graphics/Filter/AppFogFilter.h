@@ -92,8 +92,8 @@ public:
     // The draw system's fog records (null: Update writes no record and moves no transition).
     void SetFogRecords(SceneFogRecordTable* records) { m_records = records; }
     SceneFogRecordTable* GetFogRecords() const { return m_records; }
-    // The camera the screen fog moves with: the game manager's current camera (rows side, up,
-    // forward, position); null without a game manager or a current camera.
+    // The camera the screen fog moves with: the game's current camera (GetCurrentCamera: the game
+    // manager's, rows side, up, forward, position); null without a game manager or a current camera.
     static const Matrix44* GetFollowedCamera();
 
     // The three vertex declarations and the two screen-fog targets of that size; true.

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <type_traits>
 
-#include "Title/Source/App/AppSubsystems.h"
+#include "Title/Source/Game/Input/InputServices.h"
 #include "Title/Source/App/GameWorldStandIns.h"
 #include "Title/Source/Game/Input/AppInput.h"
 #include "Title/Source/Game/Input/AppPadState.h"
@@ -62,8 +62,8 @@ GameManager* Game() {
 class AppInputPadStates : public ChrPadStateSource {
 public:
     const AppPadState* GetPadState(zk_int32 index) override {
-        AppSubsystems* subsystems = GetAppSubsystems();
-        AppInput* input = subsystems ? subsystems->GetAppInput() : nullptr;
+        InputServices* services = GetInputServices();
+        AppInput* input = services ? services->GetAppInput() : nullptr;
         return input ? &input->GetPadState(index) : nullptr;
     }
 };
