@@ -80,11 +80,12 @@ function(zk_unity_sources out target)
   set(${out} ${batches} ${sources} PARENT_SCOPE)
 endfunction()
 
-# zk_module(<target> [RECURSE] [DEPS <targets...>])
+# zk_module(<target> [RECURSE] [EXCLUDE <file names...>] [DEPS <targets...>])
 # One static library per module folder, from the .cpp files directly in that folder (with RECURSE,
-# also from its sub-folders that are not modules of their own).
+# also from its sub-folders that are not modules of their own), less the EXCLUDE ones (files that
+# sit in the folder but build into another library).
 function(zk_module target)
-  cmake_parse_arguments(ZM "RECURSE" "" "DEPS" ${ARGN})
+  cmake_parse_arguments(ZM "RECURSE" "" "DEPS;EXCLUDE" ${ARGN})
   if(ZM_RECURSE)
     # A module split into sub-folders by concern: their sources join it, except those of a
     # sub-folder that is a module of its own (it has its own CMakeLists.txt).
@@ -97,6 +98,9 @@ function(zk_module target)
   else()
     file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   endif()
+  foreach(name ${ZM_EXCLUDE})
+    list(REMOVE_ITEM sources ${CMAKE_CURRENT_SOURCE_DIR}/${name})
+  endforeach()
   if(NOT sources)
     # A module whose first sources have not arrived yet: headers only.
     add_library(${target} INTERFACE)
