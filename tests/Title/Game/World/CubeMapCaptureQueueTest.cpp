@@ -3,7 +3,7 @@
 // drawn through the framework draw system into its own cube.
 #include <gtest/gtest.h>
 
-#include "Title/App/DrawSystemTestSupport.h"
+#include "Title/Graphics/Draw/DrawSystemTestSupport.h"
 
 #include <vector>
 

@@ -6,7 +6,7 @@
 
 #include "Framework/Draw/GX/GXDrawPassTestSupport.h"
 #include "Title/App/DebugShaderSupport.h"
-#include "Title/App/DrawSystemTestSupport.h"
+#include "Title/Graphics/Draw/DrawSystemTestSupport.h"
 #include "Title/App/GameTestSupport.h"
 
 #include <string>

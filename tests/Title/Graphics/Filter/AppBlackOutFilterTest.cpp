@@ -9,7 +9,7 @@
 #include "Fixtures/FilterBinderWriter.h"
 #include "Fixtures/MemoryFilterManager.h"
 #include "Framework/Source/Resource/Texture.h"
-#include "Title/App/AppFilterTestSupport.h"
+#include "Title/Graphics/Filter/AppFilterTestSupport.h"
 #include "Title/Source/Graphics/Filter/AppBlackOutFilter.h"
 
 namespace AppBlackOutFilterTest {

@@ -3,7 +3,7 @@
 
 #include <cstring>
 
-#include "Title/App/AppFilterTestSupport.h"
+#include "Title/Graphics/Filter/AppFilterTestSupport.h"
 #include "Title/Source/Graphics/Filter/AppVignettingFilter.h"
 
 namespace AppVignettingFilterTest {

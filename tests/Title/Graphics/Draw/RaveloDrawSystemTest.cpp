@@ -2,7 +2,7 @@
 // the worker pool, the replay ordered by cost and the dither textures.
 #include <gtest/gtest.h>
 
-#include "Title/App/DrawSystemTestSupport.h"
+#include "Title/Graphics/Draw/DrawSystemTestSupport.h"
 
 #include <algorithm>
 #include <cstring>

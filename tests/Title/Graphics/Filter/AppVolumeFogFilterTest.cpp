@@ -10,7 +10,7 @@
 #include "ClassLibrary/Graphics/ZKTexture.h"
 #include "Framework/Source/Draw/Filter/MetaInfo.h"
 #include "Framework/Source/Resource/Texture.h"
-#include "Title/App/AppFilterTestSupport.h"
+#include "Title/Graphics/Filter/AppFilterTestSupport.h"
 #include "Title/Source/Graphics/Filter/AppVolumeFogFilter.h"
 #include "Title/Source/Graphics/Filter/AppVignettingFilter.h"
 #include "Title/Source/Graphics/Draw/RaveloDrawScene.h"

@@ -2,7 +2,7 @@
 // and its shadow registrations, the motion pass, the measured section and the LightAcc programs.
 #include <gtest/gtest.h>
 
-#include "Title/App/DrawSystemTestSupport.h"
+#include "Title/Graphics/Draw/DrawSystemTestSupport.h"
 
 #include <cstdio>
 #include <cstring>

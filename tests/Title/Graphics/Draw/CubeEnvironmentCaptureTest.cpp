@@ -3,7 +3,7 @@
 // framework draw system.
 #include <gtest/gtest.h>
 
-#include "Title/App/DrawSystemTestSupport.h"
+#include "Title/Graphics/Draw/DrawSystemTestSupport.h"
 
 #include <algorithm>
 #include <string>
