@@ -16,9 +16,9 @@
 #include "Title/Source/Game/Character/Script/ChrOrvaneCtrl.h"
 #include "Title/Source/Game/Target/TargetStandIn.h"
 #include "Title/Source/Game/Character/Core/ChrCoreStandIns.h"
-#include "Title/Source/App/Input/GuiStandIn.h"
-#include "Title/Source/App/PrefabEvaluationLibrary.h"
-#include "Title/Source/App/Regulation/WordCheckerHolder.h"
+#include "Title/Source/Game/Input/GuiStandIn.h"
+#include "Title/Source/Game/World/PrefabEvaluationLibrary.h"
+#include "Title/Source/Game/Regulation/WordCheckerHolder.h"
 #include "Title/Source/Game/Map/MapStandIns.h"
 #include "Title/Source/Game/World/GameCallLog.h"
 

@@ -10,12 +10,12 @@
 #include "GameInPlayBench.h"
 
 #include "Framework/Source/Memory/AppMemoryManager.h"
-#include "Title/Source/App/AppLog.h"
-#include "Title/Source/App/GameManagerImp.h"
-#include "Title/Source/Game/World/GameManager.h"
+#include "Title/Source/Game/World/AppLog.h"
+#include "Title/Source/Game/World/GameManagerImp.h"
 #include "Title/Source/Game/Character/Ai/AiSoundEventBoard.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrlBase.h"
 #include "Title/Source/Game/Character/Core/CharacterManager.h"
+#include "Title/Source/Game/World/GameManager.h"
 
 namespace AiSoundEventBoardBench {
 

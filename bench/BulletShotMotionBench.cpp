@@ -15,8 +15,7 @@
 #include "Fixtures/BulletParamWriter.h"
 #include "Fixtures/DamageParamWriter.h"
 #include "Platform/Havok/hkpEntity.h"
-#include "Title/Source/App/GameManagerImp.h"
-#include "Title/Source/Game/World/GameManager.h"
+#include "Title/Source/Game/World/GameManagerImp.h"
 #include "Title/Source/Game/Map/MapStandIns.h"
 #include "Title/Source/Game/Physics/PXWorld.h"
 #include "Title/Source/Game/World/Bullet/BulletManager.h"
@@ -24,6 +23,7 @@
 #include "Title/Source/Game/World/Hit/AttackHitManager.h"
 #include "Title/Source/Game/World/Hit/DamageParamContainer.h"
 #include "Title/Source/Game/Target/TargetStandIn.h"
+#include "Title/Source/Game/World/GameManager.h"
 
 namespace BulletShotMotionBench {
 

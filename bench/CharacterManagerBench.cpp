@@ -11,12 +11,12 @@
 
 #include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
 #include "Platform/Morpheme/NMPMemory.h"
-#include "Title/Source/App/GameManagerImp.h"
-#include "Title/Source/Game/World/GameCallLog.h"
-#include "Title/Source/Game/World/GameManager.h"
-#include "Title/Source/App/MtTaskWorkerPool.h"
+#include "Title/Source/Game/World/GameManagerImp.h"
+#include "Title/Source/Graphics/Draw/MtTaskWorkerPool.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrlBase.h"
 #include "Title/Source/Game/Character/Core/CharacterManager.h"
+#include "Title/Source/Game/World/GameCallLog.h"
+#include "Title/Source/Game/World/GameManager.h"
 
 namespace CharacterManagerBench {
 

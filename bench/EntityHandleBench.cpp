@@ -12,11 +12,8 @@
 #include "Fixtures/BulletParamWriter.h"
 #include "Framework/Source/Memory/AppMemoryManager.h"
 #include "Platform/Havok/HavokTesting.h"
-#include "Title/Source/App/AppLog.h"
-#include "Title/Source/App/GameManagerImp.h"
-#include "Title/Source/Game/EnemyGenerator/EnemyGeneratorStandIn.h"
-#include "Title/Source/Game/Map/MapManagerStandIn.h"
-#include "Title/Source/Game/World/GameManager.h"
+#include "Title/Source/Game/World/AppLog.h"
+#include "Title/Source/Game/World/GameManagerImp.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrlBase.h"
 #include "Title/Source/Game/Character/Core/CharacterManager.h"
 #include "Title/Source/Game/Character/Core/ChrHandle.h"
@@ -25,6 +22,9 @@
 #include "Title/Source/Game/World/Bullet/BulletManager.h"
 #include "Title/Source/Game/World/Bullet/BulletObject.h"
 #include "Title/Source/Game/World/GameEntityHandle.h"
+#include "Title/Source/Game/EnemyGenerator/EnemyGeneratorStandIn.h"
+#include "Title/Source/Game/Map/MapManagerStandIn.h"
+#include "Title/Source/Game/World/GameManager.h"
 
 namespace EntityHandleBench {
 

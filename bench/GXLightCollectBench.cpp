@@ -8,11 +8,11 @@
 #include "ClassLibrary/Core/Kernel/ZKApplicationHooks.h"
 #include "Framework/Source/Draw/GX/GXLinearAllocator.h"
 #include "Framework/Source/Draw/GX/GXViewVolume.h"
-#include "Title/Source/App/Light/GXDrawLightBase.h"
-#include "Title/Source/App/Light/GXLightManager.h"
-#include "Title/Source/App/Light/GXPointLight.h"
-#include "Title/Source/App/Light/GXSpotLight.h"
-#include "Title/Source/App/Light/GXViewVolumeLightCollector.h"
+#include "Title/Source/Graphics/Light/GXDrawLightBase.h"
+#include "Title/Source/Graphics/Light/GXLightManager.h"
+#include "Title/Source/Graphics/Light/GXPointLight.h"
+#include "Title/Source/Graphics/Light/GXSpotLight.h"
+#include "Title/Source/Graphics/Light/GXViewVolumeLightCollector.h"
 
 namespace GXLightCollectBenchDetail {
 

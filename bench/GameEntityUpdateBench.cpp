@@ -8,7 +8,7 @@
 
 #include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
 #include "ClassLibrary/Core/Kernel/ZKNew.h"
-#include "Title/Source/App/MtTaskWorkerPool.h"
+#include "Title/Source/Graphics/Draw/MtTaskWorkerPool.h"
 #include "Title/Source/Game/World/GameEntity.h"
 #include "Title/Source/Game/World/GameManager.h"
 

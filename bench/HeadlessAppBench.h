@@ -17,8 +17,8 @@
 #include "Fixtures/TitleFolderWriter.h"
 #include "Platform/Win32Ui/Win32UiTesting.h"
 #include "Title/Source/App/AppEntry.h"
-#include "Title/Source/App/AppLog.h"
-#include "Title/Source/App/GraphicsConfig.h"
+#include "Title/Source/Game/World/AppLog.h"
+#include "Title/Source/Graphics/Draw/GraphicsConfig.h"
 #include "Title/Source/App/RaveloMainApp.h"
 
 namespace HeadlessAppBench {

@@ -10,7 +10,7 @@
 #include "Framework/Source/Memory/AppMemoryManager.h"
 #include "Title/Graphics/Morpheme/MorphemeMotionTestSupport.h"
 #include "Title/Source/App/MorphemeUpdatePass.h"
-#include "Title/Source/App/MtTaskWorkerPool.h"
+#include "Title/Source/Graphics/Draw/MtTaskWorkerPool.h"
 #include "Title/Source/Graphics/Animation/ModelBonePose.h"
 
 namespace MorphemeUpdatePassBench {

@@ -12,9 +12,9 @@
 #include "Framework/Source/Draw/GX/GXDrawSceneManager.h"
 #include "Fixtures/HeadlessDrawDevice.h"
 #include "ClassLibrary/Graphics/ZKDrawDevice.h"
-#include "Title/Source/App/Light/GXSpotLight.h"
-#include "Title/Source/App/MtTaskWorkerPool.h"
-#include "Title/Source/App/RaveloDrawSystem.h"
+#include "Title/Source/Graphics/Light/GXSpotLight.h"
+#include "Title/Source/Graphics/Draw/MtTaskWorkerPool.h"
+#include "Title/Source/Graphics/Draw/RaveloDrawSystem.h"
 
 namespace RaveloDrawSystemBench {
 

@@ -6,7 +6,7 @@
 #include <benchmark/benchmark.h>
 
 #include "Fixtures/CappedAllocator.h"
-#include "Title/Source/App/MtTaskWorkerPool.h"
+#include "Title/Source/Graphics/Draw/MtTaskWorkerPool.h"
 
 namespace TaskWorkerPoolBench {
 

@@ -13,7 +13,7 @@
 
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
 #include "Fixtures/DcxWriter.h"
-#include "Title/Source/App/Input/AppPadState.h"
+#include "Title/Source/Game/Input/AppPadState.h"
 #include "Title/Source/Game/World/PadKeyAssignTable.h"
 
 namespace ZKTest {

@@ -23,9 +23,9 @@
 #include "Title/Source/Game/Character/Core/ChrCoreStandIns.h"
 #include "Title/Source/Game/Character/Neighbours/OnlineServicesStandInCharacter.h"
 #include "Title/Source/Game/Character/Equip/ChrEquipStandIns.h"
-#include "Title/Source/App/Input/GuiStandIn.h"
-#include "Title/Source/App/PrefabEvaluationLibrary.h"
-#include "Title/Source/App/Regulation/WordCheckerHolder.h"
+#include "Title/Source/Game/Input/GuiStandIn.h"
+#include "Title/Source/Game/World/PrefabEvaluationLibrary.h"
+#include "Title/Source/Game/Regulation/WordCheckerHolder.h"
 #include "Title/Source/Game/Ai/AiManagerStandIn.h"
 #include "Title/Source/Game/Camera/CameraManagerStandIn.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrlBase.h"
@@ -44,7 +44,7 @@
 #include "Title/Source/Game/Character/Model/CharacterSfxSlotCtrl.h"
 #include "Title/Source/Game/Character/Status/ChrSpEffectComponentStandIns.h"
 #include "Title/Source/Game/Character/Model/ChrSfxCtrlStandIns.h"
-#include "Title/Source/App/Online/OnlineServicesStandIn.h"
+#include "Title/Source/Game/Online/OnlineServicesStandIn.h"
 #include "Title/Source/Game/Target/TargetStandIn.h"
 
 namespace ZKTest {

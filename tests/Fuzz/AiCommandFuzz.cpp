@@ -22,7 +22,7 @@
 #include "Framework/Source/Memory/AppMemoryManager.h"
 #include "Fuzz/FuzzOrvaneCells.h"
 #include "Orvane/Source/Interface/OrvaneEventListener.h"
-#include "Title/Source/App/AppLog.h"
+#include "Title/Source/Game/World/AppLog.h"
 #include "Title/Source/Game/Character/Ai/ChrAiStandIns.h"
 #include "Title/Source/Game/Character/Ai/PlayerAi.h"
 #include "Title/Source/Game/Character/Ai/PlayerAiStandIns.h"
@@ -36,7 +36,7 @@
 #include "Title/Source/Game/World/GameManager.h"
 #include "Title/Source/Game/Ai/AiManagerStandIn.h"
 #include "Title/Source/Game/Character/Core/ChrCoreStandIns.h"
-#include "Title/Source/App/PrefabEvaluationLibrary.h"
+#include "Title/Source/Game/World/PrefabEvaluationLibrary.h"
 #include "Title/Source/Game/Map/MapStandIns.h"
 
 namespace AiCommandFuzzDetail {

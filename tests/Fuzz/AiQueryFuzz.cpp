@@ -21,8 +21,7 @@
 #include "Fixtures/ChrAiTestCharacter.h"
 #include "Framework/Source/Memory/AppMemoryManager.h"
 #include "Orvane/Source/Interface/OrvaneEnvironment.h"
-#include "Title/Source/App/AppLog.h"
-#include "Title/Source/Game/Ai/AiManagerStandIn.h"
+#include "Title/Source/Game/World/AppLog.h"
 #include "Title/Source/Game/Character/Ai/ChrAiStandIns.h"
 #include "Title/Source/Game/Character/Ai/PlayerAi.h"
 #include "Title/Source/Game/Character/Ai/PlayerAiStandIns.h"
@@ -35,10 +34,11 @@
 #include "Title/Source/Game/World/GameManager.h"
 #include "Fuzz/FuzzOrvaneCells.h"
 #include "Title/Source/Game/Character/Core/ChrCoreStandIns.h"
-#include "Title/Source/App/PrefabEvaluationLibrary.h"
+#include "Title/Source/Game/World/PrefabEvaluationLibrary.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrlBase.h"
 #include "Title/Source/Game/Map/MapStandIns.h"
 #include "Title/Source/Game/World/GameCallLog.h"
+#include "Title/Source/Game/Ai/AiManagerStandIn.h"
 
 namespace AiQueryFuzzDetail {
 

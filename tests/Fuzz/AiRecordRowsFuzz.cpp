@@ -14,11 +14,11 @@
 #include "Framework/Source/Resource/ParamTable.h"
 #include "Fuzz/FuzzGameInPlay.h"
 #include "Title/Game/Character/Input/ChrInputTestSupport.h"
-#include "Title/Source/App/GameManagerImp.h"
-#include "Title/Source/Game/Ai/AiManagerStandIn.h"
+#include "Title/Source/Game/World/GameManagerImp.h"
 #include "Title/Source/Game/Character/Ai/AiSoundEventBoard.h"
 #include "Title/Source/Game/Character/Ai/ChrAiAttackRecord.h"
 #include "Title/Source/Game/Character/Ai/ChrAiStandIns.h"
+#include "Title/Source/Game/Ai/AiManagerStandIn.h"
 
 namespace AiRecordRowsFuzzDetail {
 

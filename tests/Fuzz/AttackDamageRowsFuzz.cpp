@@ -11,7 +11,7 @@
 #include "Framework/Source/Resource/ParamFileResourceObject.h"
 #include "Framework/Source/Resource/ParamTable.h"
 #include "Fuzz/FuzzGameInPlay.h"
-#include "Title/Source/App/GameManagerImp.h"
+#include "Title/Source/Game/World/GameManagerImp.h"
 #include "Title/Source/Game/Character/Damage/CharacterDamageCtrl.h"
 #include "Fixtures/PlainAttackOwner.h"
 #include "Title/Source/Game/Character/Damage/ChrAttackRequests.h"

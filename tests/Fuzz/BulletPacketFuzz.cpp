@@ -13,16 +13,7 @@
 
 #include "Fixtures/BulletParamWriter.h"
 #include "Fuzz/FuzzGameInPlay.h"
-#include "Title/Source/App/GameManagerImp.h"
-#include "Title/Source/App/PrefabEvaluationLibrary.h"
-#include "Title/Source/Game/Map/MapManagerStandIn.h"
-#include "Title/Source/Game/Map/MapStandIns.h"
-#include "Title/Source/Game/Map/MapWindStandIn.h"
-#include "Title/Source/Game/Target/TargetStandIn.h"
-#include "Title/Source/Game/World/GameEntity.h"
-#include "Title/Source/Game/World/GameEntityHandle.h"
-#include "Title/Source/Game/World/GameManager.h"
-#include "Title/Source/Game/World/GameObjectCreation.h"
+#include "Title/Source/Game/World/GameManagerImp.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrlBase.h"
 #include "Title/Source/Game/Character/Core/CharacterManager.h"
 #include "Title/Source/Game/Character/Neighbours/OnlineServicesStandInCharacter.h"
@@ -33,6 +24,15 @@
 #include "Title/StandIns/BulletStandInControl.h"
 #include "Title/Source/Game/Sfx/SfxStandIn.h"
 #include "Title/Source/Game/World/Bullet/BulletStandIns.h"
+#include "Title/Source/Game/World/PrefabEvaluationLibrary.h"
+#include "Title/Source/Game/Map/MapManagerStandIn.h"
+#include "Title/Source/Game/Map/MapStandIns.h"
+#include "Title/Source/Game/Map/MapWindStandIn.h"
+#include "Title/Source/Game/Target/TargetStandIn.h"
+#include "Title/Source/Game/World/GameEntity.h"
+#include "Title/Source/Game/World/GameEntityHandle.h"
+#include "Title/Source/Game/World/GameManager.h"
+#include "Title/Source/Game/World/GameObjectCreation.h"
 
 namespace BulletPacketFuzzDetail {
 

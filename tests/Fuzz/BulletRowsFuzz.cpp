@@ -11,9 +11,7 @@
 #include "Fixtures/DamageParamWriter.h"
 #include "Framework/Source/Resource/ParamFileResourceObject.h"
 #include "Framework/Source/Resource/ParamTable.h"
-#include "Title/Source/App/GameManagerImp.h"
-#include "Title/Source/Game/Ai/AiManagerStandIn.h"
-#include "Title/Source/Game/Sfx/SfxStandIn.h"
+#include "Title/Source/Game/World/GameManagerImp.h"
 #include "Title/Source/Game/Map/MapStandIns.h"
 #include "Title/Source/Game/World/Bullet/BulletCreateInfo.h"
 #include "Title/Source/Game/World/Bullet/BulletEmitter.h"
@@ -23,6 +21,8 @@
 #include "Title/Source/Game/World/Hit/AttackHitManager.h"
 #include "Title/Source/Game/World/Hit/DamageParamContainer.h"
 #include "Title/StandIns/HitStandInRecords.h"
+#include "Title/Source/Game/Ai/AiManagerStandIn.h"
+#include "Title/Source/Game/Sfx/SfxStandIn.h"
 
 namespace BulletRowsFuzzDetail {
 

@@ -7,7 +7,7 @@
 
 #include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
 #include "Title/Graphics/Morpheme/MorphemeMotionTestSupport.h"
-#include "Title/Source/App/AppLog.h"
+#include "Title/Source/Game/World/AppLog.h"
 #include "Title/Source/Game/Character/Core/CharacterUtility.h"
 #include "Title/Source/Graphics/Animation/BoneDriverSet.h"
 #include "Title/Source/Graphics/Animation/MdlSkeleton.h"

@@ -18,10 +18,7 @@
 #include "Fuzz/ChrParamFuzzRows.h"
 #include "Fuzz/FuzzGameInPlay.h"
 #include "Framework/Source/Resource/ParamTable.h"
-#include "Title/Source/App/GameManagerImp.h"
-#include "Title/Source/Game/Ai/AiManagerStandIn.h"
-#include "Title/Source/Game/World/GameManager.h"
-#include "Title/Source/Game/World/GameObjectCreation.h"
+#include "Title/Source/Game/World/GameManagerImp.h"
 #include "Title/Game/Character/ChrParamTableTestSupport.h"
 #include "Title/Game/Character/ChrPhysicalProxyTestAccess.h"
 #include "Title/Source/Game/Character/Action/CharacterActionCtrl.h"
@@ -34,11 +31,14 @@
 #include "Title/Source/Game/World/Hit/AttackHitManager.h"
 #include "Title/Source/Game/Map/MapManagerStandIn.h"
 #include "Title/Source/Game/Character/Action/ChrActionSubCtrlStandIns.h"
-#include "Title/Source/App/PrefabEvaluationLibrary.h"
+#include "Title/Source/Game/World/PrefabEvaluationLibrary.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrlBase.h"
 #include "Title/Source/Game/World/GameCallLog.h"
 #include "Title/Source/Game/World/GameEntity.h"
 #include "Title/Source/Game/World/GameEntityHandle.h"
+#include "Title/Source/Game/Ai/AiManagerStandIn.h"
+#include "Title/Source/Game/World/GameManager.h"
+#include "Title/Source/Game/World/GameObjectCreation.h"
 
 namespace ChrParamRowsFuzzDetail {
 

@@ -12,7 +12,7 @@
 #include "Framework/Source/Resource/ParamFileResourceObject.h"
 #include "Framework/Source/Resource/ParamTable.h"
 #include "Fuzz/FuzzGameInPlay.h"
-#include "Title/Source/App/GameManagerImp.h"
+#include "Title/Source/Game/World/GameManagerImp.h"
 #include "Title/Source/Game/Map/MapStandIns.h"
 #include "Title/Source/Game/World/Hit/AttackHitManager.h"
 #include "Title/Source/Game/World/Hit/HitDamageModifiers.h"

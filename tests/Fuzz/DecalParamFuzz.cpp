@@ -14,7 +14,7 @@
 #include "Framework/Source/Draw/GX/AppDecalResourceObject.h"
 #include "Framework/Source/Resource/ParamFileResourceObject.h"
 #include "Framework/Source/Resource/ParamTable.h"
-#include "Title/Source/App/AppDecalManager.h"
+#include "Title/Source/Graphics/Draw/AppDecalManager.h"
 
 namespace DecalParamFuzzDetail {
 

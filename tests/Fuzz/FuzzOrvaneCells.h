@@ -18,7 +18,7 @@
 #include "Orvane/Source/Interface/OrvaneEnvironment.h"
 #include "Orvane/Source/Interface/OrvaneEventListener.h"
 #include "Orvane/Source/Interface/OrvaneValue.h"
-#include "Title/Source/App/AppLog.h"
+#include "Title/Source/Game/World/AppLog.h"
 #include "Title/Source/Game/World/GameManager.h"
 
 namespace ZKKR {

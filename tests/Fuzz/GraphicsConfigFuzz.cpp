@@ -8,7 +8,7 @@
 
 #include "ClassLibrary/Core/Kernel/ZKAllocator.h"
 #include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
-#include "Title/Source/App/GraphicsConfig.h"
+#include "Title/Source/Graphics/Draw/GraphicsConfig.h"
 
 namespace GraphicsConfigFuzz {
 

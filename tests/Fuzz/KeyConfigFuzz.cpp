@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "Framework/Source/Resource/ParamTable.h"
-#include "Title/Source/App/Input/KeyConfiguration.h"
+#include "Title/Source/Game/Input/KeyConfiguration.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size > (1u << 20)) return 0;

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "ClassLibrary/Core/Text/ZKPathUtil.h"
-#include "Title/Source/App/Services/PathServices.h"
+#include "Title/Source/Game/Services/PathServices.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     std::vector<zk_wchar> text;

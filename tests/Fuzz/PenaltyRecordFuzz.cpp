@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "Title/Source/App/Online/OnlineHandles.h"
+#include "Title/Source/Game/Online/OnlineHandles.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     MultiplayPenaltyList list;

@@ -22,9 +22,8 @@
 #include "Framework/Source/Resource/FrameworkResourceModule.h"
 #include "Framework/Source/Resource/RegulationBinderHooks.h"
 #include "Platform/Havok/HavokTesting.h"
-#include "Title/Source/App/AppLog.h"
-#include "Title/Source/App/GameManagerImp.h"
-#include "Title/Source/Game/EnemyGenerator/EnemyGeneratorStandIn.h"
+#include "Title/Source/Game/World/AppLog.h"
+#include "Title/Source/Game/World/GameManagerImp.h"
 #include "Title/Source/Game/Character/Core/CharacterModule.h"
 #include "Title/Source/Game/Character/Core/CharacterManager.h"
 #include "Title/Source/Game/Character/SpEffect/SpEffectCtrl.h"
@@ -38,6 +37,7 @@
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
 #include "Title/Source/Game/World/WorldModule.h"
 #include "Fixtures/SpEffectStandInControl.h"
+#include "Title/Source/Game/EnemyGenerator/EnemyGeneratorStandIn.h"
 
 namespace SpEffectFuzzWorld {
 

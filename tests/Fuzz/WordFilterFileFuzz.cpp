@@ -8,9 +8,9 @@
 #include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
 #include "ClassLibrary/Core/Kernel/ZKNew.h"
 #include "Fixtures/SealedBlockWriter.h"
-#include "Title/Source/App/Regulation/WordCheckerFileCap.h"
-#include "Title/Source/App/Regulation/WordCheckerHolder.h"
-#include "Title/Source/App/Regulation/WordCheckerStandIn.h"
+#include "Title/Source/Game/Regulation/WordCheckerFileCap.h"
+#include "Title/Source/Game/Regulation/WordCheckerHolder.h"
+#include "Title/Source/Game/Regulation/WordCheckerStandIn.h"
 
 namespace WordFilterFileFuzz {
 class FuzzFileCap : public WordCheckerFileCap {

@@ -1,7 +1,7 @@
 // The game's debug manager: the debug manager's behaviour unchanged.
 #pragma once
 
-#include "Title/Source/App/DebugManager.h"
+#include "Title/Source/Graphics/Draw/DebugManager.h"
 
 class AppDebugManager : public DebugManager {
 public:

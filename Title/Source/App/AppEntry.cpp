@@ -26,7 +26,7 @@
 #include "ClassLibrary/Serialize/Archive/SerializeModule.h"
 #include "Framework/Source/Draw/GX/FrameworkDrawGXModule.h"
 #include "Framework/Source/Resource/FrameworkResourceModule.h"
-#include "Title/Source/App/Regulation/RegulationModule.h"
+#include "Title/Source/Game/Regulation/RegulationModule.h"
 #include "Title/Source/Graphics/Animation/AnimationModule.h"
 #include "Title/Source/Graphics/AppModel/AppModelModule.h"
 #include "Title/Source/Graphics/Filter/FilterModule.h"
@@ -34,14 +34,14 @@
 #include "Orvane/Source/Interface/OrvaneProject.h"
 #include "Platform/Win32Ui/Win32Ui.h"
 #include "Framework/Source/Resource/RegulationResourceObject.h"
-#include "Title/Source/App/AppLog.h"
-#include "Title/Source/App/Input/GuiStandIn.h"
-#include "Title/Source/App/Regulation/WordCheckerFileCap.h"
+#include "Title/Source/Game/World/AppLog.h"
+#include "Title/Source/Game/Regulation/WordCheckerFileCap.h"
 #include "Title/Source/App/RaveloMainApp.h"
 #include "Title/Source/App/RunReport.h"
 #include "Title/Source/Game/Character/Core/CharacterModule.h"
 #include "Title/Source/Game/Physics/PXUserData.h"
 #include "Title/Source/Game/World/WorldModule.h"
+#include "Title/Source/Game/Input/GuiStandIn.h"
 
 namespace AppEntry {
 

@@ -26,12 +26,12 @@
 #include "Platform/D3D9/D3D9.h"
 #include "ClassLibrary/Core/Kernel/ZKNew.h"
 #include "ClassLibrary/Input/ZKUserInputManagerImpl.h"
-#include "Title/Source/App/Input/AppInput.h"
-#include "Title/Source/App/Input/AppInputHost.h"
-#include "Title/Source/App/Input/SoftKeyManager.h"
+#include "Title/Source/Game/Input/AppInput.h"
+#include "Title/Source/Game/Input/AppInputHost.h"
+#include "Title/Source/Game/Input/SoftKeyManager.h"
 #include "Framework/Source/Draw/System/AppFontRenderer.h"
 #include "Title/Source/App/MainApp.h"
-#include "Title/Source/App/AppLog.h"
+#include "Title/Source/Game/World/AppLog.h"
 
 namespace AppSubsystemsFonts {
 // The font table changes only once the draw command thread has drawn the frame in flight.
@@ -61,13 +61,28 @@ public:
     }
 };
 InputHost g_inputHost;
+
+// Graphics and game code ask the object in use through their own interfaces: they are told of
+// every change, starting with the default before any code runs.
+void PublishCurrent() {
+    AppSubsystems* current = GetAppSubsystems();
+    SetGraphicsServices(current);
+    SetInputServices(current);
+}
+struct PublishDefault {
+    PublishDefault() { PublishCurrent(); }
+};
+PublishDefault g_publishDefault;
 }  // namespace AppSubsystemsState
 
 AppSubsystems* GetAppSubsystems() {
     return AppSubsystemsState::g_current != nullptr ? AppSubsystemsState::g_current : &AppSubsystemsState::g_default;
 }
 
-void SetAppSubsystems(AppSubsystems* subsystems) { AppSubsystemsState::g_current = subsystems; }
+void SetAppSubsystems(AppSubsystems* subsystems) {
+    AppSubsystemsState::g_current = subsystems;
+    AppSubsystemsState::PublishCurrent();
+}
 
 bool AppSubsystems::PreInitializeSurveillance() { Note("Surveillance.PreInitialize"); return true; }
 bool AppSubsystems::StartNetworkService() { Note("NetworkService.Start"); return true; }

@@ -15,10 +15,12 @@
 #include <vector>
 
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
-#include "Title/Source/App/AppScene.h"
-#include "Title/Source/App/GraphicsConfig.h"
-#include "Title/Source/App/Input/KeyConfigEntry.h"
-#include "Title/Source/App/RaveloDrawSystem.h"
+#include "Title/Source/Game/World/AppScene.h"
+#include "Title/Source/Graphics/Draw/GraphicsConfig.h"
+#include "Title/Source/Game/Input/KeyConfigEntry.h"
+#include "Title/Source/Graphics/Draw/GraphicsServices.h"
+#include "Title/Source/Graphics/Draw/RaveloDrawSystem.h"
+#include "Title/Source/Game/Input/InputServices.h"
 
 namespace ZKKR {
 class ZKAllocator;
@@ -70,9 +72,9 @@ struct AppDisplayMode {
 
 class FilterManager;
 
-class AppSubsystems {
+class AppSubsystems : public GraphicsServices, public InputServices {
 public:
-    virtual ~AppSubsystems();
+    ~AppSubsystems() override;
 
     // Called with the operation's name before each operation below; the default does nothing.
     virtual void Note(const char* operation) { (void)operation; }
@@ -90,10 +92,10 @@ public:
     virtual void InputWindowMessage(void* window, zk_uint32 message, uintptr_t wparam, intptr_t lparam);
     virtual void InputResetMouse(bool active);
     virtual void InputCursorOutside(bool outside);
-    bool HasInput() const { return m_input; }
+    bool HasInput() const override { return m_input; }
     // The input object and its soft keyboard while input is up, else null.
-    AppInput* GetAppInput() const { return m_appInput; }
-    SoftKeyManager* GetSoftKeyManager() const;
+    AppInput* GetAppInput() const override { return m_appInput; }
+    SoftKeyManager* GetSoftKeyManager() const override;
 
     // Draw system.
     virtual bool InitializeDrawSystem(const AppDrawDeviceSettings& settings);
@@ -108,11 +110,11 @@ public:
     virtual void RegisterDeviceLostHandler(MainApp* app);
     virtual void UnregisterDeviceLostHandler(MainApp* app);
     // The draw device the draw system made, or null.
-    ZKGR::ZKDrawDevice* GetDrawDevice() const { return m_drawDevice; }
+    ZKGR::ZKDrawDevice* GetDrawDevice() const override { return m_drawDevice; }
     // The draw system that owns the device and draws the frames, or null.
     DrawSystem* GetDeviceDrawSystem() const { return m_deviceDrawSystem; }
-    virtual void LockDrawSystem();
-    virtual void UnlockDrawSystem();
+    void LockDrawSystem() override;
+    void UnlockDrawSystem() override;
     // Applies pending display settings first (then tells the application, OnDisplayModeChanged).
     virtual void BeginScene();
     // Draws the font system's queued texts over the frame: once per frame, on the main thread
@@ -149,12 +151,12 @@ public:
     void SetFullScreenSize(zk_int32 width, zk_int32 height);
     // The draw system's screen size while it runs (the letterbox in full screen), else the size
     // of the display settings in force.
-    zk_int32 GetScreenWidth() const;
-    zk_int32 GetScreenHeight() const;
+    zk_int32 GetScreenWidth() const override;
+    zk_int32 GetScreenHeight() const override;
     // Where the screen starts on the back buffer: the letterbox's left and top in full screen,
     // 0 in a window or without a draw system. Input takes pointer positions relative to it.
-    zk_int32 GetViewportOffsetX() const;
-    zk_int32 GetViewportOffsetY() const;
+    zk_int32 GetViewportOffsetX() const override;
+    zk_int32 GetViewportOffsetY() const override;
 
     // Draw command system and the two draw contexts.
     virtual bool InitializeDrawCommands(ZKKR::ZKAllocator* graphicsHeap, zk_uint32 bufferSize);
@@ -210,18 +212,19 @@ public:
     // One frame of the scene from the view through the framework draw system on the context (null:
     // the frame's context); nothing without the framework draw system, its scene manager or a
     // context.
-    void DrawFrameworkScene(IDrawContext* context, const RaveloDrawSystem::IDrawScene* scene, const ViewParam& view);
+    void DrawFrameworkScene(IDrawContext* context, const RaveloDrawSystem::IDrawScene* scene,
+                            const ViewParam& view) override;
     // The context the frame records into: the deferred one while it is open, else the device's
     // immediate context; null without a draw system.
-    IDrawContext* GetFrameContext() const;
+    IDrawContext* GetFrameContext() const override;
     virtual void FinalizeFrameworkDrawSystem();
     // Null outside InitializeFrameworkDrawSystem .. FinalizeFrameworkDrawSystem.
-    RaveloDrawSystem* GetFrameworkDrawSystem() const { return m_frameworkDrawSystem; }
+    RaveloDrawSystem* GetFrameworkDrawSystem() const override { return m_frameworkDrawSystem; }
     // What the framework draw system's post-effects draw through (null without a filter manager).
-    GXFilterServices* GetFrameworkFilterServices() const { return m_frameworkFilterServices; }
+    GXFilterServices* GetFrameworkFilterServices() const override { return m_frameworkFilterServices; }
     // Slot 0: the scene object the framework draw system draws each frame (null: none), and the
     // camera view it draws from (null: the default view). Both stay the caller's.
-    void SetFrameworkDrawScene(const RaveloDrawSystem::IDrawScene* scene, const ViewParam* view);
+    void SetFrameworkDrawScene(const RaveloDrawSystem::IDrawScene* scene, const ViewParam* view) override;
     const RaveloDrawSystem::IDrawScene* GetFrameworkDrawScene() const { return m_frameworkScene; }
     zk_uint64 GetFrameworkFramesDrawn() const { return m_frameworkFramesDrawn; }
     zk_uint64 GetFrameworkGroupsReplayed() const { return m_frameworkGroupsReplayed; }
@@ -284,7 +287,8 @@ private:
     zk_float32 m_colourFactor[kColourFactorCount] = {1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 0.0f, 0.0f, 0.0f};
 };
 
-// The object in use; the default headless one while none is set.
+// The object in use; the default headless one while none is set. Graphics and game code reach the
+// same object through GetGraphicsServices and GetInputServices.
 AppSubsystems* GetAppSubsystems();
 // Null goes back to the default. The caller keeps the object alive while it is set.
 void SetAppSubsystems(AppSubsystems* subsystems);

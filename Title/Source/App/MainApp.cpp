@@ -19,8 +19,9 @@
 #include "Orvane/Source/Interface/OrvaneManager.h"
 #include "Platform/Steam/SteamApi.h"
 #include "Platform/Win32Ui/Win32Ui.h"
-#include "Title/Source/App/AppLog.h"
-#include "Title/Source/App/DebugManager.h"
+#include "Title/Source/Game/World/AppLog.h"
+#include "Title/Source/Game/World/GameApplication.h"
+#include "Title/Source/Graphics/Draw/DebugManager.h"
 #include "Title/Source/App/TitleGraphicsSettings.h"
 
 namespace MainAppState {
@@ -43,6 +44,7 @@ MainApp::MainApp() {
     m_titleProperties = new (heap) ZKSY::SettingsTable(heap);
     m_userProperties = new (heap) ZKSY::SettingsTable(heap);
     MainAppState::g_app = this;
+    SetGameApplication(GetMainAppGameHooks());
     ++MainAppState::g_constructed;
 }
 
@@ -71,7 +73,10 @@ MainApp::~MainApp() {
     // The input object lives on the system heap and holds devices of the input layer. It goes while
     // this is still the current application, so its listeners can leave the listener list.
     if (subsystems->HasInput()) subsystems->FinalizeInput();
-    if (MainAppState::g_app == this) MainAppState::g_app = nullptr;
+    if (MainAppState::g_app == this) {
+        MainAppState::g_app = nullptr;
+        SetGameApplication(nullptr);
+    }
     if (m_fileLoadingService != nullptr) {
         m_fileLoadingService->Finalize();
         ZKKR::DeleteObject(m_fileLoadingService, ZKKR::GetAllocatorOf(m_fileLoadingService));

@@ -11,8 +11,8 @@
 
 #include "Platform/Win32Ui/WinTypes.h"
 #include "Title/Source/App/AppKeyRecordQueue.h"
-#include "Title/Source/App/AppScene.h"
-#include "Title/Source/App/AppSystemMessageListener.h"
+#include "Title/Source/Game/World/AppScene.h"
+#include "Title/Source/Graphics/Draw/AppSystemMessageListener.h"
 #include "Title/Source/App/AppSubsystems.h"
 #include "Title/Source/App/FrameTimer.h"
 
@@ -49,10 +49,10 @@ public:
     zk_int32 GetCount() const { return 0; }
 };
 
-class MainApp {
+class MainApp : public AppSystemMessageSource {
 public:
     MainApp();
-    virtual ~MainApp();
+    ~MainApp() override;
     MainApp(const MainApp&) = delete;
     MainApp& operator=(const MainApp&) = delete;
 
@@ -96,8 +96,8 @@ public:
     static bool LoadPropertiesFile(ZKSY::SettingsTable& set, const zk_wchar* path);
     bool SaveUserProperties();
 
-    void AddDisplayModeListener(AppSystemMessageListener* listener);
-    void RemoveDisplayModeListener(AppSystemMessageListener* listener);
+    void AddDisplayModeListener(AppSystemMessageListener* listener) override;
+    void RemoveDisplayModeListener(AppSystemMessageListener* listener) override;
     void NotifyScreenResized(zk_int32 width, zk_int32 height);
 
     static ZKKR::ZKAllocator* GetHeapAllocatorOf(zk_int32 heapId);
@@ -248,3 +248,8 @@ protected:
 
 // The application while one exists, else null.
 MainApp* GetMainApp();
+
+class GameApplication;
+// The current application as the game sees it (GetGameApplication); the application object
+// registers it while it is the current one.
+GameApplication* GetMainAppGameHooks();

@@ -5,7 +5,7 @@
 #include "Framework/Source/Resource/FileLoadingService.h"
 #include "Platform/Steam/SteamApi.h"
 #include "Platform/Win32Ui/Win32Ui.h"
-#include "Title/Source/App/DebugManager.h"
+#include "Title/Source/Graphics/Draw/DebugManager.h"
 
 void MainApp::Idle() {
     if (m_modalTimerRunning) {

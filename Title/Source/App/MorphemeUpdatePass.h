@@ -9,7 +9,7 @@
 
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
 #include "Framework/Source/Draw/System/MtTaskList.h"
-#include "Title/Source/App/MtTaskWorkerPool.h"
+#include "Title/Source/Graphics/Draw/MtTaskWorkerPool.h"
 
 namespace ZKKR {
 class ZKAllocator;

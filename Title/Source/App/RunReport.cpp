@@ -9,7 +9,7 @@
 
 #include "Platform/Win32Ui/Win32Ui.h"
 #include "Title/Source/App/AppSubsystems.h"
-#include "Title/Source/App/GameManagerImp.h"
+#include "Title/Source/Game/World/GameManagerImp.h"
 #include "Title/Source/App/MainApp.h"
 #include "Title/Source/App/RunReportSamplers.h"
 

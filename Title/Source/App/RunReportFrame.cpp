@@ -8,12 +8,12 @@
 #include "ClassLibrary/Core/Math/ZKMatrix44.h"
 #include "ClassLibrary/Graphics/Font/ZKFontSystem.h"
 #include "Orvane/Source/Interface/OrvaneManager.h"
-#include "Title/Source/App/AppFogFilter.h"
+#include "Title/Source/Graphics/Filter/AppFogFilter.h"
 #include "Title/Source/App/AppSubsystems.h"
-#include "Title/Source/Game/Camera/CameraManagerStandIn.h"
-#include "Title/Source/App/RaveloDrawSystem.h"
+#include "Title/Source/Graphics/Draw/RaveloDrawSystem.h"
 #include "Title/Source/App/RunReportSamplers.h"
 #include "Title/Source/Game/World/GameManager.h"
+#include "Title/Source/Game/Camera/CameraManagerStandIn.h"
 
 namespace RunReportFrame {
 

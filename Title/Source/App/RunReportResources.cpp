@@ -5,10 +5,10 @@
 #include <vector>
 
 #include "Framework/Source/Resource/RegulationManager.h"
-#include "Title/Source/App/AppDecalManager.h"
+#include "Title/Source/Graphics/Draw/AppDecalManager.h"
 #include "Title/Source/App/AppSubsystems.h"
-#include "Title/Source/App/GameManagerImp.h"
-#include "Title/Source/App/Regulation/WordCheckerHolder.h"
+#include "Title/Source/Game/World/GameManagerImp.h"
+#include "Title/Source/Game/Regulation/WordCheckerHolder.h"
 #include "Title/Source/App/RunReportSamplers.h"
 #include "Title/Source/Game/Character/Core/CharacterManager.h"
 #include "Title/Source/Game/Character/SpEffect/SpEffectScriptStore.h"

@@ -21,9 +21,9 @@
 #include "Platform/Steam/SteamTesting.h"
 #include "Platform/Win32Ui/Win32UiTesting.h"
 #include "Title/Source/App/AppEntry.h"
-#include "Title/Source/App/AppLog.h"
+#include "Title/Source/Game/World/AppLog.h"
 #include "Title/Source/App/AppSubsystems.h"
-#include "Title/Source/App/GraphicsConfig.h"
+#include "Title/Source/Graphics/Draw/GraphicsConfig.h"
 #include "Title/Source/App/RaveloMainApp.h"
 #include "Title/StandIns/StandInControls.h"
 

@@ -16,16 +16,16 @@
 #include "Orvane/Source/Interface/OrvaneManager.h"
 #include "Title/App/DebugShaderSupport.h"
 #include "Title/App/GameTestSupport.h"
-#include "Title/Source/App/AppFogFilter.h"
-#include "Title/Source/App/GameManagerImp.h"
-#include "Title/Source/Game/Camera/CameraManagerStandIn.h"
-#include "Title/Source/Game/World/DebugSettingsStandIn.h"
-#include "Title/Source/Game/World/ScreenQuad.h"
-#include "Title/Source/App/DebugManager.h"
-#include "Title/Source/App/RaveloDrawSystem.h"
+#include "Title/Source/Graphics/Filter/AppFogFilter.h"
+#include "Title/Source/Game/World/GameManagerImp.h"
+#include "Title/Source/Graphics/Draw/DebugManager.h"
+#include "Title/Source/Graphics/Draw/RaveloDrawSystem.h"
 #include "Title/Source/App/RunReport.h"
 #include "Title/Source/App/SceneManager.h"
 #include "Title/Source/Game/World/ModelTestScene.h"
+#include "Title/Source/Game/Camera/CameraManagerStandIn.h"
+#include "Title/Source/Game/World/DebugSettingsStandIn.h"
+#include "Title/Source/Game/World/ScreenQuad.h"
 
 namespace FrameCallsTest {
 

@@ -5,14 +5,14 @@
 #include "ClassLibrary/Core/Kernel/ZKNew.h"
 #include "Title/App/AppTestSupport.h"
 #include "Title/App/GameTestSupport.h"
-#include "Title/Source/App/GameManagerImp.h"
-#include "Title/Source/Game/FrontEnd/FrontEndStandIn.h"
-#include "Title/Source/Game/World/GameCallLog.h"
-#include "Title/Source/Game/World/GameManager.h"
+#include "Title/Source/Game/World/GameManagerImp.h"
 #include "Title/Source/Game/World/ModelTestScene.h"
 #include "Title/Source/App/SceneManager.h"
 #include "Title/Source/Game/World/GameEntity.h"
 #include "Title/StandIns/FrontEndStandInControl.h"
+#include "Title/Source/Game/FrontEnd/FrontEndStandIn.h"
+#include "Title/Source/Game/World/GameCallLog.h"
+#include "Title/Source/Game/World/GameManager.h"
 
 namespace GameManagerLifecycleTest {
 

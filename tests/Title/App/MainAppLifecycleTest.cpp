@@ -19,8 +19,8 @@
 #include "Framework/Source/Memory/Memory.h"
 #include "Framework/Source/Resource/FileLoadingService.h"
 #include "Title/App/AppTestSupport.h"
-#include "Title/Source/App/GraphicsConfig.h"
-#include "Title/Source/App/MtTaskWorkerPool.h"
+#include "Title/Source/Graphics/Draw/GraphicsConfig.h"
+#include "Title/Source/Graphics/Draw/MtTaskWorkerPool.h"
 #include "Orvane/Source/Interface/OrvaneManager.h"
 #include "Title/StandIns/GameObjectCreationControl.h"
 

@@ -12,7 +12,7 @@
 #include "Platform/Morpheme/MorphemeTesting.h"
 #include "Title/Graphics/Morpheme/MorphemeMotionTestSupport.h"
 #include "Title/Source/App/MorphemeUpdatePass.h"
-#include "Title/Source/App/MtTaskWorkerPool.h"
+#include "Title/Source/Graphics/Draw/MtTaskWorkerPool.h"
 #include "Title/Source/Graphics/Animation/ModelBonePose.h"
 
 namespace MorphemeUpdatePassTestSupport {

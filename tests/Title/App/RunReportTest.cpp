@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "Title/Source/App/AppEntry.h"
-#include "Title/Source/App/GameManagerImp.h"
+#include "Title/Source/Game/World/GameManagerImp.h"
 #include "Title/Source/App/RunReport.h"
 
 namespace RunReportTest {

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
-#include "Title/Source/App/Input/GuiStandIn.h"
+#include "Title/Source/Game/Input/GuiStandIn.h"
 
 struct GuiStandInState {
     bool hasGui = true;

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
-#include "Title/Source/App/Online/OnlineServicesStandIn.h"
+#include "Title/Source/Game/Online/OnlineServicesStandIn.h"
 #include "Title/Source/Game/Character/LocalPlayerStandIn.h"
 #include "Title/Source/Game/FrontEnd/FrontEndStandIn.h"
 #include "Title/Source/Game/Map/MapManagerStandIn.h"

@@ -2,7 +2,7 @@
 // registered, which the first GetPadSettingsStandInControl does.
 #pragma once
 
-#include "Title/Source/App/Input/PadSettingsStandIn.h"
+#include "Title/Source/Game/Input/PadSettingsStandIn.h"
 
 struct PadSettingsStandInControl final : PadSettingsStandInAnswers {
     AppPadSettings padSettings;

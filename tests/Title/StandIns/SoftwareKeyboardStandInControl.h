@@ -6,7 +6,7 @@
 #include <string>
 
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
-#include "Title/Source/App/Input/SoftwareKeyboardStandIn.h"
+#include "Title/Source/Game/Input/SoftwareKeyboardStandIn.h"
 
 struct SoftwareKeyboardStandInState {
     bool platformShows = true;

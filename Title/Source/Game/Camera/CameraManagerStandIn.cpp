@@ -1,6 +1,6 @@
 #include "Title/Source/Game/Camera/CameraManagerStandIn.h"
 
-#include "Title/Source/App/AppScene.h"
+#include "Title/Source/Game/World/AppScene.h"
 
 void GameCameraOperator::OnSceneEvent(const AppMouseEvent& event) {
     GameCallLog::AddValue("CameraOperator", "SceneEvent", event.kind);

@@ -10,7 +10,7 @@
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
 #include "ClassLibrary/Core/Math/ZKMatrix44.h"
 #include "Framework/Source/Draw/GX/GXViewVolume.h"
-#include "Title/Source/App/Camera/ViewParam.h"
+#include "Title/Source/Graphics/Camera/ViewParam.h"
 #include "Title/Source/Game/World/GameStandIn.h"
 
 struct AppMouseEvent;

@@ -1,7 +1,7 @@
 #include "Title/Source/Game/FrontEnd/FrontEndStandIn.h"
 
-#include "Title/Source/App/AppScene.h"
-#include "Title/Source/App/GameManagerImp.h"
+#include "Title/Source/Game/World/AppScene.h"
+#include "Title/Source/Game/World/GameManagerImp.h"
 #include "Title/Source/Game/World/GameObjectCreation.h"
 
 namespace FrontEndStandIn {

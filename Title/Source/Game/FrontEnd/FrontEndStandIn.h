@@ -10,7 +10,7 @@
 
 #include "ClassLibrary/Core/Kernel/ZKAllocator.h"
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
-#include "Title/Source/App/Regulation/WordCheckerHolder.h"
+#include "Title/Source/Game/Regulation/WordCheckerHolder.h"
 #include "Title/Source/Game/World/GameStandIn.h"
 
 struct AppMouseEvent;
@@ -81,7 +81,7 @@ private:
 // "Portuguese"; "English" for a number outside the list.
 const zk_wchar* GetLanguageFolder();
 
-// The word filter's holder (Title/Source/App/Regulation); these two log and forward to it.
+// The word filter's holder (Title/Source/Game/Regulation); these two log and forward to it.
 WordCheckerHolder* CreateWordCheckerHolder(ZKKR::ZKAllocator* allocator);
 void DestroyWordCheckerHolder(WordCheckerHolder* holder, ZKKR::ZKAllocator* allocator);
 

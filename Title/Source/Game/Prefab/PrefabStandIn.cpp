@@ -1,6 +1,6 @@
 #include "Title/Source/Game/Prefab/PrefabStandIn.h"
 
-#include "Title/Source/App/PrefabEventAccessors.h"
+#include "Title/Source/Game/World/PrefabEventAccessors.h"
 
 void AppPrefabSystem::Start() {
     Log("Start");

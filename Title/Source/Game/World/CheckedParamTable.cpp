@@ -3,7 +3,7 @@
 #include <cstdio>
 
 #include "Framework/Source/Resource/ParamFileResourceObject.h"
-#include "Title/Source/App/AppLog.h"
+#include "Title/Source/Game/World/AppLog.h"
 
 ParamTable ParamRowCheck::Check(const ParamFileResourceObject* file, zk_size_t rowSize, const char* owner,
                                 const char* name) {

@@ -2,8 +2,8 @@
 
 #include "ClassLibrary/Core/Math/ZKVector4.h"
 #include "Framework/Source/Memory/AppMemoryManager.h"
-#include "Title/Source/App/AppSubsystems.h"
-#include "Title/Source/App/CubeEnvironmentCapture.h"
+#include "Title/Source/Graphics/Draw/GraphicsServices.h"
+#include "Title/Source/Graphics/Draw/CubeEnvironmentCapture.h"
 #include "Title/Source/Game/World/GameObjectCreation.h"
 
 CubeMapCaptureQueue::CubeMapCaptureQueue(ZKKR::ZKAllocator* allocator)
@@ -49,7 +49,7 @@ bool CubeMapCaptureQueue::Step(IDrawContext* context, CubeEnvironmentCapture* re
 }
 
 CubeEnvironmentCapture* NewCubeMapRenderer(ZKKR::ZKAllocator* owner) {
-    AppSubsystems* subsystems = GetAppSubsystems();
+    GraphicsServices* subsystems = GetGraphicsServices();
     GXFilterServices* services = subsystems != nullptr ? subsystems->GetFrameworkFilterServices() : nullptr;
     return NewGameObject<CubeEnvironmentCapture>(owner, "CubeEnvironmentCapture",
                                                  GetHeapAllocator(kAppHeapGraphicsMain), services);

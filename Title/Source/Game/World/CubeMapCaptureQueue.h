@@ -12,7 +12,7 @@
 
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
 #include "ClassLibrary/Core/Util/PODVector.h"
-#include "Title/Source/App/RaveloDrawSystem.h"
+#include "Title/Source/Graphics/Draw/RaveloDrawSystem.h"
 
 namespace ZKKR {
 class ZKAllocator;

@@ -5,7 +5,7 @@
 #include "ClassLibrary/Core/Util/PODVector.h"
 #include "Framework/Source/Draw/System/MtTaskList.h"
 #include "Framework/Source/Memory/AppMemoryManager.h"
-#include "Title/Source/App/MtTaskWorkerPool.h"
+#include "Title/Source/Graphics/Draw/MtTaskWorkerPool.h"
 #include "Title/Source/Game/World/GameManager.h"
 
 namespace GameEntityDetail {

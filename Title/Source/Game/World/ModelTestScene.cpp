@@ -8,13 +8,13 @@
 #include "Framework/Source/Draw/Context/IDrawContext.h"
 #include "Framework/Source/Draw/Context/SimpleShaderSet.h"
 #include "Framework/Source/Memory/AppMemoryManager.h"
-#include "Title/Source/App/AppLog.h"
-#include "Title/Source/App/AppSubsystems.h"
-#include "Title/Source/App/CubeEnvironmentCapture.h"
-#include "Title/Source/App/DebugManager.h"
-#include "Title/Source/App/GameManagerImp.h"
-#include "Title/Source/App/GraphicsConfig.h"
-#include "Title/Source/App/RaveloDrawSystem.h"
+#include "Title/Source/Game/World/AppLog.h"
+#include "Title/Source/Graphics/Draw/GraphicsServices.h"
+#include "Title/Source/Graphics/Draw/CubeEnvironmentCapture.h"
+#include "Title/Source/Graphics/Draw/DebugManager.h"
+#include "Title/Source/Game/World/GameManagerImp.h"
+#include "Title/Source/Graphics/Draw/GraphicsConfig.h"
+#include "Title/Source/Graphics/Draw/RaveloDrawSystem.h"
 #include "Title/Source/Graphics/AppModel/MaterialSystem.h"
 #include "Title/Source/Graphics/AppModel/RaveloDrawPassContext.h"
 #include "Title/Source/Game/Camera/CameraManagerStandIn.h"
@@ -51,7 +51,7 @@ constexpr zk_float32 kAxisHalfLength = 100.0f;
 GameManagerImp* Game() { return static_cast<GameManagerImp*>(GetGameManager()); }
 
 RaveloDrawSystem* FrameworkDrawSystem() {
-    AppSubsystems* subsystems = GetAppSubsystems();
+    GraphicsServices* subsystems = GetGraphicsServices();
     return subsystems != nullptr ? subsystems->GetFrameworkDrawSystem() : nullptr;
 }
 
@@ -150,7 +150,7 @@ bool ModelTestSceneImpl::Update(zk_float32 frameTime) {
 }
 
 void ModelTestSceneImpl::Finalize() {
-    if (AppSubsystems* subsystems = GetAppSubsystems()) subsystems->SetFrameworkDrawScene(nullptr, nullptr);
+    if (GraphicsServices* subsystems = GetGraphicsServices()) subsystems->SetFrameworkDrawScene(nullptr, nullptr);
     if (m_debugWindow != nullptr) {
         m_debugWindow->Release();
         m_debugWindow = nullptr;
@@ -331,7 +331,7 @@ void ModelTestScene::Draw(AppDrawContext* context) {
         return;
     }
     CameraManager* cameras = game->GetCameraManager();
-    AppSubsystems* subsystems = GetAppSubsystems();
+    GraphicsServices* subsystems = GetGraphicsServices();
     if (cameras != nullptr && cameras->GetActiveOperator() != nullptr && subsystems != nullptr) {
         RaveloDrawSystem* drawSystem = detail::FrameworkDrawSystem();
         // The draw system's shadow switches clear bits 3, 2 and 1 of the full mask.
@@ -345,7 +345,7 @@ void ModelTestScene::Draw(AppDrawContext* context) {
 
 void ModelTestScene::PreDraw(AppDrawDevice* device) {
     (void)device;
-    AppSubsystems* subsystems = GetAppSubsystems();
+    GraphicsServices* subsystems = GetGraphicsServices();
     DrawOffscreen(subsystems != nullptr ? subsystems->GetFrameContext() : nullptr);
 }
 

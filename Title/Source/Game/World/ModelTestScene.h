@@ -22,9 +22,9 @@
 #include "ClassLibrary/Core/Text/ZKBasicString.h"
 #include "Framework/Source/Draw/GX/GXCommandRunner.h"
 #include "Framework/Source/Resource/MapWorldHooks.h"
-#include "Title/Source/App/AppScene.h"
-#include "Title/Source/App/Camera/ViewParam.h"
-#include "Title/Source/App/Input/GuiStandIn.h"
+#include "Title/Source/Game/World/AppScene.h"
+#include "Title/Source/Graphics/Camera/ViewParam.h"
+#include "Title/Source/Game/Input/GuiStandIn.h"
 #include "Title/Source/Game/Character/LocalPlayerStandIn.h"
 
 namespace ZKKR {

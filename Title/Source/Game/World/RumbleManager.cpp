@@ -9,13 +9,13 @@
 #include "Framework/Source/Memory/AppMemoryManager.h"
 #include "Framework/Source/Resource/AppResourceManager.h"
 #include "Framework/Source/Resource/ParamFileResourceObject.h"
-#include "Title/Source/App/AppSubsystems.h"
-#include "Title/Source/App/GameManagerImp.h"
-#include "Title/Source/App/Input/AppInput.h"
-#include "Title/Source/App/Input/AppPadState.h"
-#include "Title/Source/App/Input/PadSettingsStandIn.h"
+#include "Title/Source/Game/Input/InputServices.h"
+#include "Title/Source/Game/World/GameManagerImp.h"
+#include "Title/Source/Game/Input/AppInput.h"
+#include "Title/Source/Game/Input/AppPadState.h"
 #include "Title/Source/Game/World/GameDataManager.h"
 #include "Title/Source/Game/World/GameManager.h"
+#include "Title/Source/Game/Input/PadSettingsStandIn.h"
 
 namespace RumbleManagerDetail {
 
@@ -201,8 +201,8 @@ void RumbleManager::SetStrength(zk_float32 strength) {
 
 AppPadManager* RumbleManager::GetPads() const {
     if (m_padsOverride != nullptr) return m_padsOverride;
-    AppSubsystems* subsystems = GetAppSubsystems();
-    AppInput* input = subsystems != nullptr ? subsystems->GetAppInput() : nullptr;
+    InputServices* services = GetInputServices();
+    AppInput* input = services != nullptr ? services->GetAppInput() : nullptr;
     return input != nullptr ? &input->GetPadManager() : nullptr;
 }
 

@@ -21,7 +21,7 @@
 #include "Framework/Source/Draw/GX/GXCommandRunner.h"
 #include "Framework/Source/Draw/GX/GXDrawCommandList.h"
 #include "Framework/Source/Draw/GX/GXViewRecord.h"
-#include "Title/Source/App/Camera/ViewParam.h"
+#include "Title/Source/Graphics/Camera/ViewParam.h"
 #include "Title/Source/Graphics/AppModel/AppFlverModelDraw.h"
 #include "Title/Source/Graphics/AppModel/ModelDrawConstants.h"
 

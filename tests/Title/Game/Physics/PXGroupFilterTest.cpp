@@ -3,7 +3,7 @@
 #include <utility>
 #include <vector>
 
-#include "Title/Source/App/GameManagerImp.h"
+#include "Title/Source/Game/World/GameManagerImp.h"
 #include "Title/Source/Game/Physics/PXGroupFilter.h"
 
 namespace {

@@ -11,7 +11,7 @@
 #include "Fixtures/ParamTableWriter.h"
 #include "Framework/Source/Resource/FrameworkResourceModule.h"
 #include "Framework/Source/Resource/ParamFileResourceObject.h"
-#include "Title/Source/App/AppLog.h"
+#include "Title/Source/Game/World/AppLog.h"
 #include "Title/Source/Graphics/AppModel/AppResourceManager.h"
 
 namespace CheckedParamTableTest {

@@ -3,13 +3,13 @@
 // drawn through the framework draw system into its own cube.
 #include <gtest/gtest.h>
 
-#include "Title/App/DrawSystemTestSupport.h"
+#include "Title/Graphics/Draw/DrawSystemTestSupport.h"
 
 #include <vector>
 
 #include "ClassLibrary/Graphics/ZKTexture.h"
 #include "Framework/Source/Draw/Context/IDrawContext.h"
-#include "Title/Source/App/CubeEnvironmentCapture.h"
+#include "Title/Source/Graphics/Draw/CubeEnvironmentCapture.h"
 #include "Title/Source/Game/World/CubeMapCaptureQueue.h"
 
 namespace CubeMapCaptureQueueTest {

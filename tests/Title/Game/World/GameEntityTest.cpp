@@ -12,7 +12,7 @@
 #include "ClassLibrary/Core/Kernel/ZKNew.h"
 #include "ClassLibrary/Core/Util/PODVector.h"
 #include "Framework/Source/Memory/AppMemoryManager.h"
-#include "Title/Source/App/MtTaskWorkerPool.h"
+#include "Title/Source/Graphics/Draw/MtTaskWorkerPool.h"
 #include "Title/Source/Game/Character/Core/CharacterModule.h"
 #include "Title/Source/Game/Map/MapStandIns.h"
 #include "Title/Source/Game/Physics/PXUserData.h"

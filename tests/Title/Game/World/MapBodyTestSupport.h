@@ -7,7 +7,7 @@
 
 #include "ClassLibrary/Core/Math/ZKVector4.h"
 #include "Platform/Havok/hkpEntity.h"
-#include "Title/Source/App/GameManagerImp.h"
+#include "Title/Source/Game/World/GameManagerImp.h"
 #include "Title/Source/Game/Map/MapStandIns.h"
 #include "Title/Source/Game/Physics/PXEntity.h"
 #include "Title/Source/Game/Physics/PXWorld.h"

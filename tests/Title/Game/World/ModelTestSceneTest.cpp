@@ -6,7 +6,7 @@
 
 #include "Framework/Draw/GX/GXDrawPassTestSupport.h"
 #include "Title/App/DebugShaderSupport.h"
-#include "Title/App/DrawSystemTestSupport.h"
+#include "Title/Graphics/Draw/DrawSystemTestSupport.h"
 #include "Title/App/GameTestSupport.h"
 
 #include <string>
@@ -16,8 +16,8 @@
 #include "ClassLibrary/Core/Reflection/ZKRuntimeClass.h"
 #include "Framework/Source/Draw/Context/IDrawContext.h"
 #include "Title/Source/App/AppSubsystems.h"
-#include "Title/Source/App/CubeEnvironmentCapture.h"
-#include "Title/Source/App/GraphicsConfig.h"
+#include "Title/Source/Graphics/Draw/CubeEnvironmentCapture.h"
+#include "Title/Source/Graphics/Draw/GraphicsConfig.h"
 #include "Title/Source/Game/World/CubeMapCaptureQueue.h"
 #include "Title/Source/Game/World/ModelTestScene.h"
 #include "Title/Source/Graphics/AppModel/RaveloDrawPassContext.h"

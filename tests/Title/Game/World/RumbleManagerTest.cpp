@@ -19,12 +19,12 @@
 #include "Framework/Source/Resource/FrameworkResourceModule.h"
 #include "Framework/Source/Resource/ParamFileResourceObject.h"
 #include "Title/App/GameTestSupport.h"
-#include "Title/Source/App/AppLog.h"
-#include "Title/Source/App/Input/AppPadState.h"
-#include "Title/StandIns/InputStandInControls.h"
+#include "Title/Source/Game/World/AppLog.h"
+#include "Title/Source/Game/Input/AppPadState.h"
 #include "Title/Source/Game/World/GameDataManager.h"
 #include "Title/Source/Graphics/AppModel/AppResourceManager.h"
 #include "Title/StandIns/LocalPlayerStandInControl.h"
+#include "Title/StandIns/InputStandInControls.h"
 
 namespace RumbleManagerTest {
 

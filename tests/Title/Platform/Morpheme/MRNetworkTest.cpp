@@ -18,7 +18,7 @@
 #include "Platform/Morpheme/MRManager.h"
 #include "Platform/Morpheme/MRNetwork.h"
 #include "Platform/Morpheme/MorphemeTesting.h"
-#include "Title/Source/App/MtTaskWorkerPool.h"
+#include "Title/Source/Graphics/Draw/MtTaskWorkerPool.h"
 
 namespace MRNetworkTest {
 

@@ -5,30 +5,30 @@
 #include "Framework/Source/Draw/System/MtTaskList.h"
 #include "Framework/Source/Memory/AppMemoryManager.h"
 #include "Platform/Morpheme/NMPMemory.h"
-#include "Title/Source/App/GameManagerImp.h"
-#include "Title/Source/App/Online/OnlineServicesStandIn.h"
-#include "Title/Source/Game/World/GameManager.h"
-#include "Title/Source/Game/World/GameObjectCreation.h"
-#include "Title/Source/App/GraphicsConfig.h"
-#include "Title/Source/App/MainApp.h"
-#include "Title/Source/App/MtTaskWorkerPool.h"
+#include "Title/Source/Game/World/GameManagerImp.h"
+#include "Title/Source/Graphics/Draw/GraphicsConfig.h"
+#include "Title/Source/Game/World/GameApplication.h"
+#include "Title/Source/Graphics/Draw/MtTaskWorkerPool.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrlBase.h"
 #include "Title/Source/Game/Character/Core/CharacterResourceList.h"
 #include "Title/Source/Game/Character/Core/ChrHandle.h"
 #include "Title/Source/Game/Character/Core/ChrHeapSet.h"
-#include "Title/Source/Game/Character/Neighbours/OnlineServicesStandInCharacter.h"
-#include "Title/Source/Game/Character/Action/ChrThrowStandIns.h"
-#include "Title/Source/Game/Character/Equip/ChrEquipStandIns.h"
 #include "Title/Source/Game/Character/Core/ChrType.h"
 #include "Title/Source/Graphics/Morpheme/MorphemeAllocator.h"
-#include "Title/Source/App/Input/GuiStandIn.h"
-#include "Title/Source/App/PrefabEvaluationLibrary.h"
+#include "Title/Source/Game/Input/GuiStandIn.h"
+#include "Title/Source/Game/World/PrefabEvaluationLibrary.h"
 #include "Title/Source/Game/Character/Neighbours/SfxStandInCharacter.h"
 #include "Title/Source/Game/Map/MapManagerStandIn.h"
 #include "Title/Source/Game/Map/MapStandIns.h"
 #include "Title/Source/Game/Map/MapWindStandIn.h"
 #include "Title/Source/Game/World/GameEntity.h"
 #include "Title/Source/Game/World/GameEntityHandle.h"
+#include "Title/Source/Game/Online/OnlineServicesStandIn.h"
+#include "Title/Source/Game/World/GameManager.h"
+#include "Title/Source/Game/World/GameObjectCreation.h"
+#include "Title/Source/Game/Character/Neighbours/OnlineServicesStandInCharacter.h"
+#include "Title/Source/Game/Character/Action/ChrThrowStandIns.h"
+#include "Title/Source/Game/Character/Equip/ChrEquipStandIns.h"
 
 namespace CharacterManagerDetail {
 
@@ -281,7 +281,7 @@ void CharacterManager::Shutdown() {
 
 void CharacterManager::Reset() {
     FinalizeAll();
-    if (MainApp* app = GetMainApp())
+    if (GameApplication* app = GetGameApplication())
         for (zk_int32 i = 0; i < CharacterManagerDetail::kResetFinishedFrames; ++i) app->FinishFrame();
     ClearLists();
     if (m_resourceList != nullptr) m_resourceList->LoaderStep();

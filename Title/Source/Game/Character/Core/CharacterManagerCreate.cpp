@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "Framework/Source/Memory/AppMemoryManager.h"
-#include "Title/Source/App/PrefabEvaluationLibrary.h"
+#include "Title/Source/Game/World/PrefabEvaluationLibrary.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrlBase.h"
 #include "Title/Source/Game/Character/Neighbours/SfxStandInCharacter.h"
 #include "Title/Source/Game/EnemyGenerator/EnemyGeneratorStandIn.h"
@@ -37,7 +37,7 @@
 #include "Title/Source/Game/Character/Status/ChrStatusRecord.h"
 #include "Title/Source/Game/Character/Core/ChrType.h"
 #include "Title/Source/Game/World/GameManager.h"
-#include "Title/Source/App/Online/OnlineServicesStandIn.h"
+#include "Title/Source/Game/Online/OnlineServicesStandIn.h"
 #include "Title/Source/Game/World/GameObjectCreation.h"
 
 namespace CharacterManagerCreate {

@@ -6,17 +6,17 @@
 #include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
 #include "ClassLibrary/Core/Util/PODVector.h"
 #include "ClassLibrary/Core/Util/ZKSpanReader.h"
-#include "Title/Source/App/AppLog.h"
+#include "Title/Source/Game/World/AppLog.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
 #include "Title/Source/Game/Character/Core/ChrGameParamCalculator.h"
 #include "Title/Source/Game/Character/Status/ChrMotionStateRecord.h"
 #include "Title/Source/Game/Character/Core/ChrParamTables.h"
-#include "Title/Source/Game/Character/Model/ChrModelCtrlStandIns.h"
 #include "Title/Source/Game/Character/Equip/ChrEquipStandIns.h"
 #include "Title/Source/Graphics/AppModel/AppFlverModelCtrl.h"
 #include "Title/Source/Graphics/Animation/BoneDriverSet.h"
 #include "Title/Source/Graphics/Animation/MdlSkeleton.h"
 #include "Title/Source/Game/Character/Core/ChrParamRowFields.h"
+#include "Title/Source/Game/Character/Model/ChrModelCtrlStandIns.h"
 
 namespace CharacterUtilityDetail {
 

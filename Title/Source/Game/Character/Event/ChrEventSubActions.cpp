@@ -10,7 +10,7 @@
 #include "Title/Source/Game/Character/Core/PlayerCtrlStandIns.h"
 #include "Title/Source/Game/Map/MapStandIns.h"
 #include "Title/Source/Game/World/GameEntity.h"
-#include "Title/Source/App/PrefabEvaluationLibrary.h"
+#include "Title/Source/Game/World/PrefabEvaluationLibrary.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrlBase.h"
 #include "Title/Source/Game/EnemyGenerator/EnemyGeneratorStandIn.h"
 #include "Title/Source/Game/Event/EventStandIn.h"

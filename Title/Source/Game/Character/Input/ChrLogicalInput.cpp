@@ -1,6 +1,6 @@
 #include "Title/Source/Game/Character/Input/ChrLogicalInput.h"
 
-#include "Title/Source/App/Input/AppPadState.h"
+#include "Title/Source/Game/Input/AppPadState.h"
 #include "Title/Source/Game/World/PadKeyAssignTable.h"
 
 namespace ChrLogicalInputDetail {

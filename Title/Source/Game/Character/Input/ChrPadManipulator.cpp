@@ -4,11 +4,9 @@
 #include <cstring>
 #include <type_traits>
 
-#include "Title/Source/App/AppSubsystems.h"
-#include "Title/Source/Game/Camera/CameraManagerStandIn.h"
-#include "Title/Source/Game/World/GameObjectCreation.h"
-#include "Title/Source/App/Input/AppInput.h"
-#include "Title/Source/App/Input/AppPadState.h"
+#include "Title/Source/Game/Input/InputServices.h"
+#include "Title/Source/Game/Input/AppInput.h"
+#include "Title/Source/Game/Input/AppPadState.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
 #include "Title/Source/Game/Character/Operator/CharacterLockTargetCtrl.h"
 #include "Title/Source/Game/Character/Core/CharacterManager.h"
@@ -21,6 +19,8 @@
 #include "Title/Source/Game/World/GameManager.h"
 #include "Title/Source/Game/World/PadKeyAssignTable.h"
 #include "Title/Source/Game/World/PadOwnershipManager.h"
+#include "Title/Source/Game/Camera/CameraManagerStandIn.h"
+#include "Title/Source/Game/World/GameObjectCreation.h"
 
 namespace ChrPadManipulatorDetail {
 
@@ -62,8 +62,8 @@ GameManager* Game() {
 class AppInputPadStates : public ChrPadStateSource {
 public:
     const AppPadState* GetPadState(zk_int32 index) override {
-        AppSubsystems* subsystems = GetAppSubsystems();
-        AppInput* input = subsystems ? subsystems->GetAppInput() : nullptr;
+        InputServices* services = GetInputServices();
+        AppInput* input = services ? services->GetAppInput() : nullptr;
         return input ? &input->GetPadState(index) : nullptr;
     }
 };

@@ -3,8 +3,8 @@
 #include <cmath>
 
 #include "ClassLibrary/Core/Math/ZKMatrix44.h"
-#include "Title/Source/App/Input/SoftwareKeyboardStandIn.h"
-#include "Title/Source/App/PrefabEvaluationLibrary.h"
+#include "Title/Source/Game/Input/SoftwareKeyboardStandIn.h"
+#include "Title/Source/Game/World/PrefabEvaluationLibrary.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrlBase.h"
 #include "Title/Source/Game/Map/MapStandIns.h"
 #include "Title/Source/Game/Physics/PXClothWorld.h"

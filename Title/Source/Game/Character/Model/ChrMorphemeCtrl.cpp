@@ -4,16 +4,16 @@
 #include "ClassLibrary/Core/Math/ZKQuaternion.h"
 #include "Framework/Source/Draw/System/MtTaskList.h"
 #include "Framework/Source/Memory/AppMemoryManager.h"
-#include "Title/Source/App/GameManagerImp.h"
-#include "Title/Source/App/MtTaskWorkerPool.h"
+#include "Title/Source/Game/World/GameManagerImp.h"
+#include "Title/Source/Graphics/Draw/MtTaskWorkerPool.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
 #include "Title/Source/Game/Character/Model/ChrMorphemeNodeCtrl.h"
 #include "Title/Source/Game/Character/Model/ChrMotionCtrl.h"
 #include "Title/Source/Game/Character/Model/ChrEventTrackHandler.h"
-#include "Title/Source/Game/Character/Neighbours/MapObjectStandInCharacter.h"
 #include "Title/Source/Game/Character/Status/ChrStatusRecord.h"
 #include "Title/Source/Game/Character/Motion/ChrMotionSubComponent.h"
 #include "Title/Source/Graphics/Morpheme/MorphemeMotionCtrl.h"
+#include "Title/Source/Game/Character/Neighbours/MapObjectStandInCharacter.h"
 
 namespace ChrMorphemeCtrlDetail {
 

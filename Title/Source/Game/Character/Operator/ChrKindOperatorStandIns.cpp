@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
-#include "Title/Source/App/Input/GuiStandIn.h"
-#include "Title/Source/App/PrefabEvaluationLibrary.h"
+#include "Title/Source/Game/Input/GuiStandIn.h"
+#include "Title/Source/Game/World/PrefabEvaluationLibrary.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrlBase.h"
 #include "Title/Source/Game/Character/Neighbours/SfxStandInCharacter.h"
 #include "Title/Source/Game/Map/MapStandIns.h"

@@ -16,7 +16,7 @@
 #pragma once
 
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
-#include "Title/Source/App/Services/OrvaneCtrl.h"
+#include "Title/Source/Game/Services/OrvaneCtrl.h"
 
 namespace ZKKR {
 class ZKAllocator;

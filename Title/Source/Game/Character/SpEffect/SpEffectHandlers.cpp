@@ -20,7 +20,7 @@
 #include "Title/Source/Game/World/GameManager.h"
 #include "Title/Source/Game/World/Hit/GameSensor.h"
 #include "Title/Source/Game/World/Hit/HitReactions.h"
-#include "Title/Source/App/Online/OnlineServicesStandIn.h"
+#include "Title/Source/Game/Online/OnlineServicesStandIn.h"
 
 namespace SpEffectHandlersDetail {
 

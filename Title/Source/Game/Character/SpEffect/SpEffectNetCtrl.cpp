@@ -3,14 +3,14 @@
 #include <algorithm>
 #include <cmath>
 
-#include "Title/Source/App/Online/OnlineServicesStandIn.h"
+#include "Title/Source/Game/Online/OnlineServicesStandIn.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
 #include "Title/Source/Game/Character/Core/ChrType.h"
 #include "Title/Source/Game/Character/SpEffect/SpEffectCtrl.h"
 #include "Title/Source/Game/Character/Core/PlayerCtrlStandIns.h"
 #include "Title/Source/Game/Character/Neighbours/EnemyGeneratorStandInCharacter.h"
 #include "Title/Source/Game/Character/Neighbours/OnlineServicesStandInCharacter.h"
-#include "Title/Source/App/PrefabEvaluationLibrary.h"
+#include "Title/Source/Game/World/PrefabEvaluationLibrary.h"
 #include "Title/Source/Game/Event/EventStandIn.h"
 #include "Title/Source/Game/Map/MapManagerStandIn.h"
 #include "Title/Source/Game/Map/MapStandIns.h"

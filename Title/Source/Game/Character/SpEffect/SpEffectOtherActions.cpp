@@ -1,8 +1,8 @@
 #include "Title/Source/Game/Character/SpEffect/SpEffectOtherActions.h"
 
-#include "Title/Source/App/Input/GuiStandIn.h"
-#include "Title/Source/App/Input/SoftwareKeyboardStandIn.h"
-#include "Title/Source/App/PrefabEvaluationLibrary.h"
+#include "Title/Source/Game/Input/GuiStandIn.h"
+#include "Title/Source/Game/Input/SoftwareKeyboardStandIn.h"
+#include "Title/Source/Game/World/PrefabEvaluationLibrary.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrlBase.h"
 #include "Title/Source/Game/Character/Neighbours/SfxStandInCharacter.h"
 #include "Title/Source/Game/EnemyGenerator/EnemyGeneratorStandIn.h"

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "Title/Source/App/Online/OnlineServicesStandIn.h"
+#include "Title/Source/Game/Online/OnlineServicesStandIn.h"
 #include "Title/Source/Game/Target/TargetStandIn.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
 #include "Title/Source/Game/Character/Operator/CharacterLockTargetCtrl.h"
@@ -22,7 +22,7 @@
 #include "Title/Source/Game/Character/Model/CharacterSfxSlotCtrl.h"
 #include "Title/Source/Game/Character/Status/ChrSpEffectComponentStandIns.h"
 #include "Title/Source/Game/Character/Model/ChrSfxCtrlStandIns.h"
-#include "Title/Source/App/PrefabEvaluationLibrary.h"
+#include "Title/Source/Game/World/PrefabEvaluationLibrary.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrlBase.h"
 #include "Title/Source/Game/EnemyGenerator/EnemyGeneratorStandIn.h"
 #include "Title/Source/Game/Event/EventStandIn.h"

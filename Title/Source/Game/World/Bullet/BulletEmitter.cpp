@@ -4,9 +4,9 @@
 #include <new>
 
 #include "ClassLibrary/Core/Kernel/ZKAllocator.h"
-#include "Title/Source/App/Input/SoftwareKeyboardStandIn.h"
-#include "Title/Source/App/Online/OnlineServicesStandIn.h"
-#include "Title/Source/App/PrefabEvaluationLibrary.h"
+#include "Title/Source/Game/Input/SoftwareKeyboardStandIn.h"
+#include "Title/Source/Game/Online/OnlineServicesStandIn.h"
+#include "Title/Source/Game/World/PrefabEvaluationLibrary.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrlBase.h"
 #include "Title/Source/Game/EnemyGenerator/EnemyGeneratorStandIn.h"
 #include "Title/Source/Game/Event/EventStandIn.h"

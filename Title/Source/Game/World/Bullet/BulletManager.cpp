@@ -9,7 +9,7 @@
 #include "ClassLibrary/Core/Text/ZKBasicString.h"
 #include "Framework/Source/Memory/AppMemoryManager.h"
 #include "Framework/Source/Resource/AppResourceManager.h"
-#include "Title/Source/App/AppLog.h"
+#include "Title/Source/Game/World/AppLog.h"
 #include "Title/Source/Game/World/Bullet/BulletCreateInfo.h"
 #include "Title/Source/Game/World/Bullet/BulletEmitter.h"
 #include "Title/Source/Game/World/Bullet/BulletObject.h"
@@ -17,7 +17,7 @@
 #include "Title/Source/Game/World/GameDataPath.h"
 #include "Title/Source/Game/World/GameManager.h"
 #include "Title/Source/Game/Character/Neighbours/OnlineServicesStandInCharacter.h"
-#include "Title/Source/App/Online/OnlineServicesStandIn.h"
+#include "Title/Source/Game/Online/OnlineServicesStandIn.h"
 
 namespace BulletManagerDetail {
 

@@ -5,8 +5,7 @@
 #include <cstring>
 
 #include "ClassLibrary/Core/Util/ZKByteOrder.h"
-#include "Title/Source/App/AppLog.h"
-#include "Title/Source/Game/Target/TargetStandIn.h"
+#include "Title/Source/Game/World/AppLog.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
 #include "Title/Source/Game/Character/Damage/ChrAttackOwner.h"
 #include "Title/Source/Game/Character/Status/ChrAttributeRecord.h"
@@ -21,6 +20,7 @@
 #include "Title/Source/Game/World/Hit/HitDamageModifiers.h"
 #include "Title/Source/Game/World/Hit/HitReactions.h"
 #include "Title/Source/Game/Character/Neighbours/OnlineServicesStandInCharacter.h"
+#include "Title/Source/Game/Target/TargetStandIn.h"
 
 namespace BulletNetPacketsDetail {
 

@@ -4,9 +4,7 @@
 #include <new>
 
 #include "ClassLibrary/Core/Kernel/ZKAllocator.h"
-#include "Title/Source/App/AppDecalManager.h"
-#include "Title/Source/Game/Sfx/SfxStandIn.h"
-#include "Title/Source/Game/Target/TargetStandIn.h"
+#include "Title/Source/Graphics/Draw/AppDecalManager.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrlBase.h"
 #include "Title/Source/Game/Character/Core/ChrType.h"
 #include "Title/Source/Game/Map/MapStandIns.h"
@@ -24,6 +22,8 @@
 #include "Title/Source/Game/World/Hit/HitReactions.h"
 #include "Title/Source/Game/Ai/AiManagerStandIn.h"
 #include "Title/Source/Game/Character/Neighbours/SfxStandInCharacter.h"
+#include "Title/Source/Game/Sfx/SfxStandIn.h"
+#include "Title/Source/Game/Target/TargetStandIn.h"
 
 namespace BulletObjectDetail {
 

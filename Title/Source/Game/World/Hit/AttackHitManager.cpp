@@ -17,7 +17,7 @@
 #include "Title/Source/Game/World/GameEntity.h"
 #include "Title/Source/Game/World/GameManager.h"
 #include "Title/Source/Game/World/Hit/DamageRowFields.h"
-#include "Title/Source/App/Online/OnlineServicesStandIn.h"
+#include "Title/Source/Game/Online/OnlineServicesStandIn.h"
 #include "Title/Source/Game/Event/EventStandIn.h"
 #include "Title/Source/Game/Map/MapWindStandIn.h"
 #include "Title/Source/Game/World/RumbleManager.h"

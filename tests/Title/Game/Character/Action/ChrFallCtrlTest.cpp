@@ -11,7 +11,7 @@
 
 #include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
 #include "Platform/Havok/hkpEntity.h"
-#include "Title/Source/App/GameManagerImp.h"
+#include "Title/Source/Game/World/GameManagerImp.h"
 #include "Title/Game/Character/ChrParamTableTestSupport.h"
 #include "Title/Game/Character/ChrPhysicalProxyTestAccess.h"
 #include "Title/Game/World/EntityHandleTestSupport.h"

@@ -9,8 +9,8 @@
 
 #include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
 #include "Title/Game/Character/Input/ChrInputTestSupport.h"
-#include "Title/Source/App/Input/GuiStandIn.h"
-#include "Title/Source/App/PrefabEvaluationLibrary.h"
+#include "Title/Source/Game/Input/GuiStandIn.h"
+#include "Title/Source/Game/World/PrefabEvaluationLibrary.h"
 #include "Title/Source/Game/Character/Neighbours/SfxStandInCharacter.h"
 #include "Title/Source/Game/Map/MapStandIns.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"

@@ -12,17 +12,17 @@
 #include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
 #include "Fixtures/ParamTableWriter.h"
 #include "Title/Game/Character/ChrParamTableTestSupport.h"
-#include "Title/Source/App/AppLog.h"
-#include "Title/Source/App/Online/OnlineServicesStandIn.h"
-#include "Title/Source/App/PrefabEvaluationLibrary.h"
-#include "Title/Source/Game/Map/MapStandIns.h"
-#include "Title/Source/Game/Physics/PXClothWorld.h"
+#include "Title/Source/Game/World/AppLog.h"
 #include "Title/Source/Game/Character/Core/CharacterManager.h"
 #include "Title/Source/Game/Character/Core/ChrResourceStandIns.h"
 #include "Title/Source/Game/World/GameManager.h"
 #include "Title/Source/Game/Sound/SoundStandIn.h"
 #include "Title/Source/Game/World/GameCallLog.h"
 #include "Title/Source/Game/World/Hit/HitStandIns.h"
+#include "Title/Source/Game/Online/OnlineServicesStandIn.h"
+#include "Title/Source/Game/World/PrefabEvaluationLibrary.h"
+#include "Title/Source/Game/Map/MapStandIns.h"
+#include "Title/Source/Game/Physics/PXClothWorld.h"
 
 namespace CharacterResourceListTest {
 

@@ -4,7 +4,7 @@
 
 #include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
 #include "ClassLibrary/Core/Kernel/ZKForwardingAllocator.h"
-#include "Title/Source/App/Input/AppPadState.h"
+#include "Title/Source/Game/Input/AppPadState.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
 #include "Title/Source/Game/World/PadKeyAssignTable.h"
 

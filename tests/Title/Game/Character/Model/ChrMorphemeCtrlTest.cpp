@@ -17,14 +17,14 @@
 #include "Framework/Source/Memory/AppMemoryManager.h"
 #include "ClassLibrary/Core/Math/ZKQuaternion.h"
 #include "Title/Game/Character/ChrMotionTestSupport.h"
-#include "Title/Source/App/GameManagerImp.h"
-#include "Title/Source/App/MtTaskWorkerPool.h"
-#include "Title/Source/Game/Character/Neighbours/MapObjectStandInCharacter.h"
+#include "Title/Source/Game/World/GameManagerImp.h"
+#include "Title/Source/Graphics/Draw/MtTaskWorkerPool.h"
 #include "Title/Source/Game/Character/Motion/ChrMorphemeKindStandIns.h"
 #include "Title/Source/Game/Character/Motion/ChrMotionStandIns.h"
 #include "Title/Source/Game/Character/Motion/ChrWalkMotionCtrl.h"
 #include "Title/Source/Game/Character/Core/ChrStandInSupport.h"
 #include "Fixtures/ChrStandInControl.h"
+#include "Title/Source/Game/Character/Neighbours/MapObjectStandInCharacter.h"
 
 namespace ChrMorphemeCtrlTest {
 

@@ -6,8 +6,8 @@
 #include <cmath>
 
 #include "Title/Game/Character/ChrMovementTestSupport.h"
-#include "Title/Source/App/Online/OnlineServicesStandIn.h"
-#include "Title/Source/App/PrefabEvaluationLibrary.h"
+#include "Title/Source/Game/Online/OnlineServicesStandIn.h"
+#include "Title/Source/Game/World/PrefabEvaluationLibrary.h"
 #include "Title/Source/Game/Map/MapStandIns.h"
 #include "Title/Source/Game/Navigation/NavigationStandIn.h"
 #include "Title/Source/Game/World/GameDataStandIns.h"

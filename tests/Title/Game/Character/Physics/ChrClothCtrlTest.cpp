@@ -16,8 +16,8 @@
 #include "Title/Source/Game/Character/Core/ChrBitMask.h"
 #include "Title/Source/Game/Character/Neighbours/MapWindStandInCharacter.h"
 #include "Title/Source/Graphics/AppModel/ClothModelCtrl.h"
-#include "Title/Source/App/Online/OnlineServicesStandIn.h"
-#include "Title/Source/App/PrefabEvaluationLibrary.h"
+#include "Title/Source/Game/Online/OnlineServicesStandIn.h"
+#include "Title/Source/Game/World/PrefabEvaluationLibrary.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrlBase.h"
 #include "Title/Source/Game/Map/MapStandIns.h"
 

@@ -13,10 +13,7 @@
 #include "Title/App/GameTestSupport.h"
 #include "Title/Game/Character/Script/OrvaneHostTestSupport.h"
 #include "Title/Game/Character/Script/OrvaneQueryTestSupport.h"
-#include "Title/Source/App/GameManagerImp.h"
-#include "Title/Source/Game/Ai/AiManagerStandIn.h"
-#include "Title/Source/Game/Camera/CameraManagerStandIn.h"
-#include "Title/Source/Game/Event/EventStandIn.h"
+#include "Title/Source/Game/World/GameManagerImp.h"
 #include "Title/Source/Game/Character/Ai/ChrAiStandIns.h"
 #include "Title/Source/Game/Character/Ai/PlayerAi.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
@@ -26,8 +23,8 @@
 #include "Title/Source/Game/Character/Script/ChrOrvaneCtrl.h"
 #include "Title/Source/Game/Character/Script/PlayerOrvaneCtrl.h"
 #include "Title/Source/Game/Character/Neighbours/EventStandInCharacter.h"
-#include "Title/Source/App/Online/OnlineServicesStandIn.h"
-#include "Title/Source/App/PrefabEvaluationLibrary.h"
+#include "Title/Source/Game/Online/OnlineServicesStandIn.h"
+#include "Title/Source/Game/World/PrefabEvaluationLibrary.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrlBase.h"
 #include "Title/Source/Game/Map/MapStandIns.h"
 #include "Title/Source/Game/Navigation/NavigationStandIn.h"
@@ -36,6 +33,9 @@
 #include "Title/Source/Game/World/GameDataManager.h"
 #include "Title/Source/Game/World/GameDataStandIns.h"
 #include "Title/Source/Game/Target/TargetStandIn.h"
+#include "Title/Source/Game/Ai/AiManagerStandIn.h"
+#include "Title/Source/Game/Camera/CameraManagerStandIn.h"
+#include "Title/Source/Game/Event/EventStandIn.h"
 
 namespace ChrOrvaneCtrlNavQueriesTest {
 

@@ -7,7 +7,7 @@
 #include "Fixtures/BulletParamWriter.h"
 #include "Fixtures/DamageParamWriter.h"
 #include "SpEffectActionClassSupport.h"
-#include "Title/Source/App/GameManagerImp.h"
+#include "Title/Source/Game/World/GameManagerImp.h"
 #include "Title/Source/Game/Character/SpEffect/SpEffectBulletActions.h"
 #include "Title/Source/Game/Character/SpEffect/SpEffectOtherActions.h"
 #include "Title/Source/Game/Character/SpEffect/SpEffectVisualActions.h"

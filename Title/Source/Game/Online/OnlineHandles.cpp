@@ -1,0 +1,316 @@
+#include "Title/Source/Game/Online/OnlineHandles.h"
+
+#include <cstring>
+
+#include "ClassLibrary/Core/Util/ZKByteOrder.h"
+#include "ClassLibrary/Core/Util/ZKSpanReader.h"
+#include "ClassLibrary/Network/ZKNetworkService.h"
+#include "Framework/Source/Memory/AppMemoryManager.h"
+#include "Title/Source/Game/Online/OnlineServicesStandIn.h"
+#include "Title/Source/Game/Character/LocalPlayerStandIn.h"
+#include "Title/Source/Game/FrontEnd/FrontEndStandIn.h"
+#include "Title/Source/Game/Map/MapManagerStandIn.h"
+#include "Title/Source/Game/Save/SaveDataStandIn.h"
+
+namespace OnlineHandlesDetail {
+OnlineServices* g_services = nullptr;
+const MultiplayPenaltyList::Entry kNoEntry = {0, -1.0f};
+constexpr zk_int32 kDuelAffiliation = 16;
+constexpr zk_int32 kDuelItem = 62100000;
+constexpr zk_size_t kCounterLimitOffset = 34;
+constexpr zk_size_t kPenaltyTimeOffset = 20;
+// QueryService's table: kind 0 asks the summon-sign manager, kind 1 the break-in manager.
+constexpr zk_int32 kServiceTable[6][2] = {{0, 1}, {0, 2}, {0, 7}, {0, 13}, {1, 6}, {1, 8}};
+constexpr zk_uint32 kLookedUpKind = 0xC0000000u;
+
+// The penalty time of the current penalty parameters, 0 without a current row.
+zk_float32 PenaltyTime();
+
+void StoreFloat(zk_uint8* p, zk_float32 value) {
+    zk_uint32 bits;
+    std::memcpy(&bits, &value, 4);
+    ZKUT::StoreLittleEndian32(p, bits);
+}
+}  // namespace OnlineHandlesDetail
+
+OnlineServices* GetOnlineServices() { return OnlineHandlesDetail::g_services; }
+void SetOnlineServices(OnlineServices* services) { OnlineHandlesDetail::g_services = services; }
+
+void LowFrameRateWatch::Init(zk_float32 threshold, zk_float32 duration) {
+    m_threshold = threshold;
+    m_duration = duration;
+    m_state = kOff;
+    m_startTime = 0.0f;
+}
+
+void LowFrameRateWatch::Arm() {
+    if (m_state == kOff) m_state = kArmed;
+}
+
+zk_int32 LowFrameRateWatch::Disarm() {
+    if (m_state == kArmed || m_state == kTiming) {
+        m_state = kOff;
+        return 0;
+    }
+    return m_state - 2;
+}
+
+void LowFrameRateWatch::Update(zk_float32 drawnFps, zk_float32 now) {
+    if (m_state == kOff || m_state == kFired) return;
+    if (drawnFps > m_threshold) {
+        m_state = kArmed;
+        return;
+    }
+    if (m_state == kArmed) {
+        m_startTime = now;
+        m_state = kTiming;
+    } else if (now - m_startTime >= m_duration) {
+        m_state = kFired;
+    }
+}
+
+const MultiplayPenaltyList::Entry& MultiplayPenaltyList::GetEntry(zk_uint32 index) const {
+    return index < m_entries.size() ? m_entries[index] : OnlineHandlesDetail::kNoEntry;
+}
+
+bool MultiplayPenaltyList::Add(zk_uint32 playerId) {
+    OnlineServices* services = GetOnlineServices();
+    if (services == nullptr || !services->IsLoggedIn() || playerId == 0 || !services->IsMultiplayIdle()) return false;
+    services->NotifyPenalty(playerId);
+    const zk_float32 time = OnlineHandlesDetail::PenaltyTime();
+    bool found = false;
+    for (Entry& entry : m_entries) {
+        if (entry.playerId == playerId) {
+            entry.remaining = time;
+            found = true;
+            break;
+        }
+    }
+    if (!found && !m_entries.full()) m_entries.push_back(Entry{playerId, time});
+    if (SaveDataServices* save = GetSaveDataServices()) save->MarkPlayerStatusChanged(kStatusItem);
+    return true;
+}
+
+MultiplayPenaltyList::Entry MultiplayPenaltyList::FindLocal() const {
+    OnlineServices* services = GetOnlineServices();
+    if (services == nullptr) return OnlineHandlesDetail::kNoEntry;
+    const zk_uint32 local = services->GetLocalIdentity();
+    for (const Entry& entry : m_entries)
+        if (entry.playerId == local) return entry;
+    return OnlineHandlesDetail::kNoEntry;
+}
+
+void MultiplayPenaltyList::Countdown(zk_float32 dt) {
+    OnlineServices* services = GetOnlineServices();
+    if (services == nullptr || !services->IsLoggedIn()) return;
+    const zk_uint32 local = services->GetLocalIdentity();
+    for (Entry& entry : m_entries) {
+        if (entry.playerId != local) continue;
+        if (entry.playerId != 0 && entry.remaining > 0.0f) {
+            entry.remaining -= dt;
+            if (entry.remaining <= 0.0f) {
+                if (SaveDataServices* save = GetSaveDataServices()) save->MarkPlayerStatusChanged(kStatusItem);
+            }
+        }
+        return;
+    }
+}
+
+bool MultiplayPenaltyList::IsActive() const {
+    OnlineServices* services = GetOnlineServices();
+    if (services == nullptr || !services->IsLoggedIn()) return false;
+    const Entry entry = FindLocal();
+    return entry.playerId != 0 && entry.remaining > 0.0f;
+}
+
+bool MultiplayPenaltyList::Export(zk_uint8* record, zk_size_t recordSize) const {
+    if (record == nullptr || recordSize < kRecordOffset + kRecordBytes) return false;
+    for (zk_uint32 i = 0; i < kCapacity; ++i) {
+        const Entry& entry = GetEntry(i);
+        ZKUT::StoreLittleEndian32(record + kRecordOffset + i * 8, entry.playerId);
+        OnlineHandlesDetail::StoreFloat(record + kRecordOffset + i * 8 + 4, entry.remaining);
+    }
+    return true;
+}
+
+bool MultiplayPenaltyList::Import(const zk_uint8* record, zk_size_t recordSize) {
+    if (record == nullptr || recordSize < kRecordOffset + kRecordBytes) return false;
+    m_entries.clear();
+    ZKUT::ZKSpanReader reader(record + kRecordOffset, kRecordBytes);
+    for (zk_uint32 i = 0; i < kCapacity; ++i) {
+        Entry entry;
+        entry.playerId = reader.ReadU32LE();
+        entry.remaining = reader.ReadF32LE();
+        if (entry.remaining > 0.0f) m_entries.push_back(entry);  // NaN fails the comparison
+    }
+    return true;
+}
+
+bool DuelManagerHandle::CanStartDuel() const {
+    OnlineServices* services = GetOnlineServices();
+    SaveDataServices* save = GetSaveDataServices();
+    if (m_duelManager == nullptr || services == nullptr || save == nullptr || !save->HasLocalPlayer()) return false;
+    if (save->GetAffiliation() == OnlineHandlesDetail::kDuelAffiliation && save->HasInventory() &&
+        !save->HasItem(OnlineHandlesDetail::kDuelItem, 1)) {
+        return false;
+    }
+    return services->IsDuelAvailable();
+}
+
+bool QueryOnlineState(zk_int32 flag, bool fallback) {
+    if (flag != 0) return fallback;
+    OnlineServices* services = GetOnlineServices();
+    if (services == nullptr || !services->HasServerManager()) return fallback;
+    return services->QueryServerOnlineState();
+}
+
+bool DuelManagerHandle::RequestDuel(zk_int32 value) const {
+    if (!CanStartDuel() || IsDuelBusy()) return false;
+    OnlineServices* services = GetOnlineServices();
+    if (services->IsDuelRequestRunning() || !services->IsMultiplayIdle()) return false;
+    services->StartDuelRequest(value);
+    return true;
+}
+
+bool DuelManagerHandle::CancelDuel() const {
+    OnlineServices* services = GetOnlineServices();
+    if (m_duelManager == nullptr || services == nullptr || !services->IsMultiplayIdle()) return false;
+    LocalPlayerServices* player = GetLocalPlayerServices();
+    if (player != nullptr && player->HasPlayerCharacter() && !player->PlayerMayCancel()) return false;
+    if (services->IsDuelRequestRunning()) services->StopDuelRequest();
+    services->ResetDuelRequestState();
+    return true;
+}
+
+bool DuelManagerHandle::IsDuelBusy() const {
+    OnlineServices* services = GetOnlineServices();
+    if (m_duelManager == nullptr || services == nullptr) return false;
+    return services->IsDuelRequestRunning() || !services->IsMultiplayIdle();
+}
+
+bool DuelManagerHandle::IsMatchingComplete() const {
+    OnlineServices* services = GetOnlineServices();
+    return m_duelManager != nullptr && services != nullptr && !services->IsMultiplayIdle();
+}
+
+void CopyPenaltyParams(zk_uint8 (&out)[kPenaltyParamsBytes]) {
+    OnlineServices* services = GetOnlineServices();
+    if (services == nullptr || !services->GetPenaltyParams(out)) std::memset(out, 0, sizeof(out));
+}
+
+namespace OnlineHandlesDetail {
+zk_uint16 CounterLimit() {
+    zk_uint8 params[kPenaltyParamsBytes];
+    CopyPenaltyParams(params);
+    return ZKUT::LoadLittleEndian16(params + kCounterLimitOffset);
+}
+zk_float32 PenaltyTime() {
+    zk_uint8 params[kPenaltyParamsBytes];
+    CopyPenaltyParams(params);
+    ZKUT::ZKSpanReader reader(params, sizeof params);
+    reader.Seek(kPenaltyTimeOffset);
+    return reader.ReadF32LE();
+}
+}  // namespace OnlineHandlesDetail
+
+void PenaltyCounterHandle::ResetCounter() const {
+    if (m_record != nullptr) m_record->ResetCounter();
+}
+
+bool PenaltyCounterHandle::IsCounterReached() const {
+    return m_record != nullptr && m_record->IsCounterReached(OnlineHandlesDetail::CounterLimit());
+}
+
+bool PenaltyCounterHandle::IsForgivable() const {
+    return m_record != nullptr && m_record->IsForgivable(OnlineHandlesDetail::CounterLimit());
+}
+
+bool NetBasicManagerHandle::IsLoggedIn() const {
+    OnlineServices* services = GetOnlineServices();
+    return m_basicManager != nullptr && services != nullptr && services->IsLoggedIn();
+}
+
+zk_int32 NetBasicManagerHandle::GetMultiplayRole() const {
+    OnlineServices* services = GetOnlineServices();
+    if (m_basicManager == nullptr || services == nullptr) return 0;
+    const zk_int32 queue = services->GetSummonQueueValue();
+    zk_int32 role = 0;
+    if (queue > 0)
+        role = 1;
+    else if (services->IsMultiplayFlowRunning())
+        role = 2;
+    else if (services->NpcPhantomCheck())
+        role = 1;
+    else if (queue < 0)
+        role = 3;
+    return role;
+}
+
+bool NetBasicManagerHandle::IsMultiplayState6() const {
+    OnlineServices* services = GetOnlineServices();
+    return m_basicManager != nullptr && services != nullptr && services->GetMultiplayStateCode() == 6;
+}
+
+bool NetBasicManagerHandle::QueryService(zk_int32 k) const {
+    OnlineServices* services = GetOnlineServices();
+    if (m_basicManager == nullptr || services == nullptr || k < 0 || k >= 6) return false;
+    const zk_int32 kind = OnlineHandlesDetail::kServiceTable[k][0];
+    const zk_int32 value = OnlineHandlesDetail::kServiceTable[k][1];
+    return kind == 0 ? services->QuerySummonSign(value) : services->QueryBreakIn(value);
+}
+
+DuelManagerHandle MakeDuelManagerHandle() {
+    OnlineServices* services = GetOnlineServices();
+    return DuelManagerHandle(services != nullptr ? services->GetDuelManager() : nullptr);
+}
+
+PenaltyListHandle MakePenaltyListHandle() {
+    OnlineServices* services = GetOnlineServices();
+    return PenaltyListHandle(services != nullptr ? services->GetPenaltyList() : nullptr);
+}
+
+PenaltyCounterHandle MakePenaltyCounterHandle() {
+    OnlineServices* services = GetOnlineServices();
+    return PenaltyCounterHandle(services != nullptr ? services->GetPenaltyCounter() : nullptr);
+}
+
+NetBasicManagerHandle MakeNetBasicManagerHandle() {
+    OnlineServices* services = GetOnlineServices();
+    return NetBasicManagerHandle(services != nullptr ? services->GetBasicManager() : nullptr);
+}
+
+void AddToServerCounter(zk_int32 n) {
+    OnlineServices* services = GetOnlineServices();
+    if (services != nullptr && services->HasServerManager()) services->AddToServerCounter(n);
+}
+
+void ResetIdFields(SignIdRecord& record) {
+    for (zk_uint16& id : record.ids) id = 0xFFFF;
+    record.tail = 0xFF;
+}
+
+std::u16string GetMessageText(const SignMessageRecord& record) {
+    FrontEndMessageServices* messages = GetFrontEndMessageServices();
+    if ((record.kind & OnlineHandlesDetail::kLookedUpKind) == OnlineHandlesDetail::kLookedUpKind) {
+        if (messages == nullptr || !messages->HasMessageRepository()) return std::u16string();
+        const zk_int32 areaIndex = static_cast<zk_int32>((record.areaWord >> 8) & 0x3F);
+        MapAreaServices* map = GetMapAreaServices();
+        const zk_int32 mapId = map != nullptr ? map->GetAreaMapId(areaIndex) : -1;
+        std::u16string text;
+        if (!messages->LookupMessage(mapId, record.messageNumber, text)) return u"???";
+        return text;
+    }
+    std::u16string text;
+    if (messages == nullptr ||
+        !messages->ComposeMessage(record.templateData, record.templateSize, kComposedMessageMaxChars, text)) {
+        return u"ERROR";
+    }
+    if (text.size() > kComposedMessageMaxChars) text.resize(kComposedMessageMaxChars);
+    return text;
+}
+
+ZKNW::NetworkServiceSettings& MakeDefaultNetworkStartParams(ZKNW::NetworkServiceSettings& out) {
+    out = ZKNW::NetworkServiceSettings{};
+    out.parentAllocator = GetHeapAllocator(kAppHeapNetwork);
+    return out;
+}

@@ -1,0 +1,128 @@
+#include "Title/Source/Game/Regulation/WordCheckerHolder.h"
+
+#include <new>
+
+#include "ClassLibrary/Core/Kernel/ZKAllocator.h"
+#include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
+#include "ClassLibrary/Core/Kernel/ZKNew.h"
+#include "Framework/Source/Resource/LiveResourceManager.h"
+#include "Framework/Source/Resource/ResourceCategory.h"
+#include "Framework/Source/Resource/ResourceObject.h"
+#include "Title/Source/Game/Regulation/WordCheckerFileCap.h"
+#include "Title/Source/Game/Regulation/WordCheckerStandIn.h"
+
+namespace WordCheckerHolderDetail {
+WordCheckerHolder* g_holder = nullptr;
+std::string g_language = "English";
+}  // namespace WordCheckerHolderDetail
+
+WordCheckerHolder* WordCheckerHolder::Create(ZKKR::ZKAllocator* allocator) {
+    Destroy(allocator);
+    if (allocator == nullptr) return nullptr;
+    void* block = allocator->AllocateAligned(sizeof(WordCheckerHolder), alignof(WordCheckerHolder) < 16 ? 16 : alignof(WordCheckerHolder));
+    WordCheckerHolderDetail::g_holder = block != nullptr ? ::new (block) WordCheckerHolder() : nullptr;
+    if (WordCheckerHolderDetail::g_holder != nullptr) WordCheckerHolderDetail::g_holder->m_allocator = allocator;
+    return WordCheckerHolderDetail::g_holder;
+}
+
+void WordCheckerHolder::Destroy(ZKKR::ZKAllocator* allocator) {
+    WordCheckerHolder* holder = WordCheckerHolderDetail::g_holder;
+    if (holder == nullptr) return;
+    holder->ReleaseFile();
+    holder->Unload();
+    // A block goes back to the heap that gave it, whichever allocator the caller holds.
+    ZKKR::ZKAllocator* owner = holder->m_allocator != nullptr ? holder->m_allocator : allocator;
+    holder->~WordCheckerHolder();
+    if (owner != nullptr) owner->Free(holder);
+    WordCheckerHolderDetail::g_holder = nullptr;
+}
+
+WordCheckerHolder* WordCheckerHolder::Get() { return WordCheckerHolderDetail::g_holder; }
+
+WordCheckerHolder::~WordCheckerHolder() = default;
+
+void WordCheckerHolder::SetLanguageFolder(const char* folder) {
+    WordCheckerHolderDetail::g_language = folder != nullptr && *folder != 0 ? folder : "English";
+}
+
+std::u16string WordCheckerHolder::FormatPath() {
+    const std::string& language = WordCheckerHolderDetail::g_language;
+    return u"title:/NGWord/" + std::u16string(language.begin(), language.end()) + u"/win32OnlyNgWord.bin";
+}
+
+std::basic_string<zk_uint8> WordCheckerHolder::BuiltInFilter() {
+    static const char kText[] =
+        "TEXT\r\nLOW\r\nname     = MARN2_TO_LOWER_FILTER\r\nid       = 2\r\nscore    = 1.0\r\nlanguage = english";
+    std::basic_string<zk_uint8> bytes = {0xFF, 0xFE};
+    for (zk_size_t i = 0; i + 1 < sizeof kText; ++i) {
+        bytes.push_back(static_cast<zk_uint8>(kText[i]));
+        bytes.push_back(0);
+    }
+    bytes.push_back(0);
+    bytes.push_back(0);
+    return bytes;
+}
+
+void WordCheckerHolder::RequestFile(LiveResourceManager* resources, ZKKR::ZKAllocator* allocator) {
+    ReleaseFile();
+    if (resources == nullptr) return;
+    if (allocator == nullptr) allocator = ZKKR::GetFallbackHeap();
+    const std::u16string path = FormatPath();
+    WordCheckerFileCap* file = static_cast<WordCheckerFileCap*>(
+        resources->Find(path.c_str(), ZKRF::GetRuntimeClassOf<WordCheckerFileCap>()));
+    if (file == nullptr) {
+        file = new (allocator) WordCheckerFileCap(path.c_str(), allocator);
+        if (file == nullptr) return;
+        file->GetUsage().SetCategory(GetResourceCategoryFromPath(path.c_str()));
+        resources->Register(file);
+    }
+    m_file.Assign(file);
+}
+
+void WordCheckerHolder::SetFile(WordCheckerFileCap* file) { m_file.Assign(file); }
+
+WordCheckerFileCap* WordCheckerHolder::GetFile() const {
+    // The holder keeps nothing but definition files.
+    return static_cast<WordCheckerFileCap*>(m_file.Get());
+}
+
+zk_size_t WordCheckerHolder::GetWordCount() const { return m_checker != nullptr ? m_checker->GetWordCount() : 0; }
+
+bool WordCheckerHolder::Build() {
+    if (m_checker != nullptr) return true;
+    WordCheckerFileCap* file = GetFile();
+    if (file == nullptr || file->GetLoadState() != kResourceLoadLoaded) return false;
+    WordChecker::Registry* registry = WordChecker::GetRegistry();
+    // Neither read result stops the build: a checker over what was read is still wanted.
+    const std::vector<zk_uint8>& plain = file->GetPlaintext();
+    (void)registry->ReadLexicons(plain.data(), plain.size());
+    const std::basic_string<zk_uint8> filter = BuiltInFilter();
+    (void)registry->ReadFilters(filter.data(), filter.size());
+    m_checker = registry->CreateChecker(kLexiconId, kFilterId);
+    return m_checker != nullptr;
+}
+
+void WordCheckerHolder::ReleaseFile() {
+    WordCheckerFileCap* file = GetFile();
+    if (file == nullptr) return;
+    // Unregistered first: the use dropped below is then the last hold, and the file goes with it.
+    if (LiveResourceManager* resources = file->GetManager()) resources->Unregister(file);
+    m_file.Assign(nullptr);
+}
+
+void WordCheckerHolder::Unload() {
+    WordChecker::Registry* registry = WordChecker::GetRegistry();
+    registry->Unload();
+    if (m_checker != nullptr) registry->DestroyChecker(m_checker);
+    m_checker = nullptr;
+}
+
+void FilterText(std::u16string& out, const std::u16string& text) {
+    WordCheckerHolder* holder = WordCheckerHolder::Get();
+    if (holder == nullptr || holder->GetChecker() == nullptr) {
+        out = text;
+        return;
+    }
+    std::u16string copy = text;
+    out = holder->GetChecker()->Check(copy, 0.0f) == 0 ? text : copy;
+}

@@ -1,0 +1,145 @@
+#include "Title/Source/Game/Services/CubeEnvRecordManager.h"
+
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <new>
+#include <vector>
+
+#include "ClassLibrary/Core/Kernel/ZKAllocator.h"
+#include "Framework/Source/Resource/MapWorldHooks.h"
+#include "Platform/D3D9/D3D9.h"
+#include "Platform/Win32Ui/Win32Ui.h"
+
+namespace CubeEnvRecordManagerDetail {
+
+// Creates every missing folder above the file.
+bool MakeParentFolders(const std::string& file) {
+    for (size_t slash = file.find('/', 1); slash != std::string::npos; slash = file.find('/', slash + 1)) {
+        const std::string folder = file.substr(0, slash);
+        if (mkdir(folder.c_str(), 0777) != 0 && errno != EEXIST) return false;
+    }
+    return true;
+}
+
+CubeCaptureServices* g_services = nullptr;
+
+}  // namespace CubeEnvRecordManagerDetail
+
+void SetCubeCaptureServices(CubeCaptureServices* services) { CubeEnvRecordManagerDetail::g_services = services; }
+CubeCaptureServices* GetCubeCaptureServices() { return CubeEnvRecordManagerDetail::g_services; }
+
+CubeEnvRecordManager::CubeEnvRecordManager(ZKKR::ZKAllocator* allocator, CubeCaptureServices* services)
+    : m_allocator(allocator), m_services(services), m_records(nullptr), m_count(0), m_elapsed(0.0f), m_mapId(-1),
+      m_done(false) {}
+
+CubeEnvRecordManager::~CubeEnvRecordManager() { ReleaseRecords(); }
+
+const CubeEnvRecordManager::Record* CubeEnvRecordManager::GetRecord(zk_int32 index) const {
+    return index >= 0 && index < m_count ? &m_records[index] : nullptr;
+}
+
+void CubeEnvRecordManager::ReleaseRecords() {
+    for (zk_int32 i = 0; i < m_count; ++i) {
+        Record& record = m_records[i];
+        if (record.texture != nullptr) record.texture->Release();
+        record.texture = nullptr;
+        if (m_services != nullptr) {
+            if (record.serial != 0) m_services->WithdrawCapture(record.serial);
+            if (record.rendered) m_services->ReleaseRendered(this, i);
+        }
+    }
+    if (m_records != nullptr && m_allocator != nullptr) m_allocator->Free(m_records);
+    m_records = nullptr;
+    m_count = 0;
+    m_done = false;
+}
+
+void CubeEnvRecordManager::Prepare(zk_int32 mapId) {
+    ReleaseRecords();
+    m_mapId = mapId;
+    if (m_services == nullptr || m_allocator == nullptr) return;
+    std::vector<CubeEnvEntry> entries(kMaxRecords);
+    const zk_int32 found = m_services->GetCubeEnvEntries(mapId, entries.data(), kMaxRecords);
+    const zk_int32 count = found < 0 ? 0 : (found > kMaxRecords ? kMaxRecords : found);
+    if (count == 0) return;
+    void* block = m_allocator->AllocateAligned(sizeof(Record) * static_cast<zk_size_t>(count), 16);
+    if (block == nullptr) return;
+    m_records = static_cast<Record*>(block);
+    for (zk_int32 i = 0; i < count; ++i) {
+        const CubeEnvEntry& entry = entries[static_cast<size_t>(i)];
+        new (&m_records[i]) Record{kNew, entry.id, 0, 0, entry.value, nullptr,
+                                   {entry.position[0], entry.position[1], entry.position[2], 1.0f}, false};
+    }
+    m_count = count;
+}
+
+void CubeEnvRecordManager::Update(zk_float32 frameTime) {
+    if (m_elapsed < kStartDelay) {
+        m_elapsed += frameTime;
+        if (m_elapsed < kStartDelay) return;
+    }
+    for (zk_int32 i = 0; i < m_count; ++i) {
+        Record& record = m_records[i];
+        switch (record.state) {
+            case kNew:
+                record.state = kReady;
+                break;
+            case kReady: {
+                record.texture = m_services->CreateCubeTexture(kEdge, kTextureFormat, kLevelCount);
+                CubeCaptureRequest request{{record.position[0], record.position[1], record.position[2], record.position[3]},
+                                           record.value, record.texture, 0.1f, 10000.0f, this, i};
+                record.serial = m_services->RequestCapture(request);
+                record.state = kRendering;
+                break;
+            }
+            case kRendered:
+                // One frame per count: the tenth frame after rendering writes the file.
+                if (record.wait > 0) --record.wait;
+                if (record.wait == 0) {
+                    Save(record);
+                    record.state = kSaved;
+                }
+                break;
+            default:
+                break;
+        }
+    }
+}
+
+void CubeEnvRecordManager::Save(Record& record) {
+    // A record without a device texture is done without a file.
+    if (record.texture == nullptr) return;
+    const std::string file = m_services->ToFileSystemPath(MakePath(record.id).c_str());
+    if (file.empty() || !CubeEnvRecordManagerDetail::MakeParentFolders(file)) return;
+    D3DXSaveTextureToFileW(plat::win32::WidePath(file).c_str(), D3DXIFF_DDS, record.texture, nullptr);
+}
+
+void CubeEnvRecordManager::OnRendered(zk_int32 index) {
+    if (index < 0 || index >= m_count) return;
+    Record& record = m_records[index];
+    record.rendered = true;
+    m_services->ReleaseRendered(this, index);
+    record.rendered = false;
+    record.serial = 0;
+    record.wait = kWaitFrames;
+    record.state = kRendered;
+}
+
+bool CubeEnvRecordManager::IsDone() const {
+    if (m_count == 0) return m_done;
+    for (zk_int32 i = 0; i < m_count; ++i)
+        if (m_records[i].state != kSaved) return false;
+    return true;
+}
+
+std::string CubeEnvRecordManager::MakePath(zk_int32 recordId) const {
+    zk_wchar wideName[MapWorldHooks::kMapNameCapacity] = {};
+    MapWorldHooks::FormatMapName(m_mapId, wideName);
+    std::string name;
+    for (const zk_wchar* c = wideName; *c != 0; ++c) name.push_back(static_cast<char>(*c));
+    char path[96];
+    std::snprintf(path, sizeof(path), "title:/Export/CubeEnv/%s/CubeEnv_%04d.dds", name.c_str(), recordId);
+    return path;
+}

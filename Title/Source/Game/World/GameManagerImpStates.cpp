@@ -1,0 +1,897 @@
+// The state machine's step, its handlers (except the world build and teardown and the in-game
+// frames), the requests, the queries, the fade and the now-loading sequencer.
+#include "Framework/Source/Memory/AppMemoryManager.h"
+#include "Framework/Source/Resource/FileLoadingService.h"
+#include "Title/Source/Game/Input/InputServices.h"
+#include "Framework/Source/Draw/Context/IDrawContext.h"
+#include "Title/Source/Graphics/Draw/AppDecalManager.h"
+#include "Title/Source/Graphics/Draw/DebugManager.h"
+#include "Title/Source/Game/World/GameManagerImp.h"
+#include "Title/Source/Game/Character/SpEffect/SpEffectScriptStore.h"
+#include "Title/Source/Game/Character/Core/CharacterManager.h"
+#include "Title/Source/Game/Character/Core/ChrHeapSet.h"
+#include "Title/Source/Game/Input/SoftwareKeyboardStandIn.h"
+#include "Title/Source/Game/World/PrefabEvaluationLibrary.h"
+#include "Title/Source/Game/Character/Core/CharacterCtrlBase.h"
+#include "Title/Source/Game/Map/MapStandIns.h"
+#include "Title/Source/Game/World/GameDataStandIns.h"
+#include "Title/Source/Game/World/GameEntity.h"
+#include "Title/Source/Game/World/Bullet/BulletEmitter.h"
+#include "Title/Source/Game/World/Bullet/BulletManager.h"
+#include "Title/Source/Game/World/Hit/AttackHitManager.h"
+#include "Title/Source/Game/World/GameDataManager.h"
+#include "Title/Source/Game/Physics/PXClothWorld.h"
+#include "Title/Source/Game/Input/SoftKeyManager.h"
+#include "Title/Source/Game/Services/CubeEnvRecordManager.h"
+#include "Title/Source/Game/World/GameApplication.h"
+#include "Title/Source/Game/Regulation/WordCheckerHolder.h"
+#include "Title/Source/Graphics/AppModel/AppChrAppearanceParams.h"
+#include "Title/Source/Graphics/AppModel/AppFlverShaderSystem.h"
+#include "Title/Source/Graphics/AppModel/AppResourceManager.h"
+#include "Title/Source/Game/Online/OnlineServicesStandIn.h"
+#include "Title/Source/Game/Ai/AiManagerStandIn.h"
+#include "Title/Source/Game/Camera/CameraManagerStandIn.h"
+#include "Title/Source/Game/Demo/DemoStandIn.h"
+#include "Title/Source/Game/EnemyGenerator/EnemyGeneratorStandIn.h"
+#include "Title/Source/Game/Event/EventStandIn.h"
+#include "Title/Source/Game/FaceGen/FaceGenStandIn.h"
+#include "Title/Source/Game/Map/StateActStandIn.h"
+#include "Title/Source/Game/Navigation/NavigationStandIn.h"
+#include "Title/Source/Game/Save/SaveDataStandIn.h"
+#include "Title/Source/Game/Sfx/SfxStandIn.h"
+#include "Title/Source/Game/Sign/SignStandIn.h"
+#include "Title/Source/Game/Target/TargetStandIn.h"
+#include "Title/Source/Game/Character/LocalPlayerStandIn.h"
+#include "Title/Source/Game/FrontEnd/FrontEndStandIn.h"
+#include "Title/Source/Game/Map/MapManagerStandIn.h"
+#include "Title/Source/Game/Sound/SoundStandIn.h"
+#include "Title/Source/Game/World/GameCallLog.h"
+#include "Title/Source/Game/World/GameManager.h"
+#include "Title/Source/Game/World/GameObjectCreation.h"
+
+bool GameManagerImp::IsCloseRequested() {
+    GameApplication* app = GetGameApplication();
+    return app && app->IsCloseRequested();
+}
+
+bool GameManagerImp::IsLoaderBusy() {
+    FileLoadingService* loader = GetFileLoadingService();
+    return loader && loader->IsBusy();
+}
+
+void GameManagerImp::PurgeResources() {
+    if (!m_appResourceManager) return;
+    GameCallLog::Add("AppResourceManager", "Purge");
+    m_appResourceManager->PurgeUnused();
+}
+
+void GameManagerImp::ReleaseAppearanceParams() {
+    if (!m_chrAppearanceParams) return;
+    GameCallLog::Add("AppChrAppearanceParams", "Release");
+    ReleaseChrAppearanceParams(m_chrAppearanceParams);
+}
+
+namespace GameManagerImpStates {
+
+// Fade and leave times of a reload by transition type 0 to 6.
+struct ReloadTiming {
+    zk_float32 fadeTime;
+    zk_float32 leaveTime;
+    zk_uint8 order;
+};
+constexpr ReloadTiming kReloadTimings[7] = {
+    {0.0f, 0.0f, 1}, {3.0f, 6.0f, 0}, {2.0f, 2.0f, 1}, {2.0f, 2.0f, 1},
+    {2.0f, 2.0f, 1}, {2.0f, 2.0f, 1}, {0.0f, 0.0f, 1},
+};
+
+GameManagerImp::StateObserver& Observer() {
+    static GameManagerImp::StateObserver observer = nullptr;
+    return observer;
+}
+
+}  // namespace GameManagerImpStates
+
+void GameManagerImpStates::NotifyStateChange(const GameManagerImp& manager) {
+    if (GameManagerImp::StateObserver observer = Observer()) observer(manager);
+}
+
+// ---- Step ----
+
+GameManagerImp::StateHandler GameManagerImp::GetStateHandler(zk_int32 state) {
+    static const StateHandler kHandlers[kGameStateCount] = {
+        &GameManagerImp::Begin,
+        &GameManagerImp::WaitLoader,
+        &GameManagerImp::ReleaseMap,
+        &GameManagerImp::BuildWorld,
+        &GameManagerImp::DestroyWorld,
+        &GameManagerImp::WorldBuilt,
+        &GameManagerImp::WaitWorldLoad,
+        &GameManagerImp::ReleaseWorld,
+        &GameManagerImp::WorldReady,
+        &GameManagerImp::BeginReleaseWorld,
+        &GameManagerImp::Idle,
+        &GameManagerImp::CreatePlay,
+        &GameManagerImp::DestroyPlay,
+        &GameManagerImp::BeginPlayLoad,
+        &GameManagerImp::WaitPlayLoad,
+        &GameManagerImp::EndPlay,
+        &GameManagerImp::PlayLoaded,
+        &GameManagerImp::BeginEndPlay,
+        &GameManagerImp::PlaceStart,
+        &GameManagerImp::WaitArea,
+        &GameManagerImp::UnloadArea,
+        &GameManagerImp::WaitUnload,
+        &GameManagerImp::AreaLoaded,
+        &GameManagerImp::BeginUnload,
+        &GameManagerImp::PassThrough,
+        &GameManagerImp::WaitLoaderInWorld,
+        &GameManagerImp::PurgeBeforeUnload,
+        &GameManagerImp::PrepareEnter,
+        &GameManagerImp::EnterWorld,
+        &GameManagerImp::LeaveWorld,
+        &GameManagerImp::InGame,
+        &GameManagerImp::Leaving,
+    };
+    if (state < 0 || state >= kGameStateCount) return nullptr;
+    return kHandlers[state];
+}
+
+void GameManagerImp::OverrideStateHandler(zk_int32 state, StateHandler handler) {
+    if (state >= 0 && state < kGameStateCount) m_handlerOverrides[state] = handler;
+}
+
+void GameManagerImp::SetStateObserver(StateObserver observer) { GameManagerImpStates::Observer() = observer; }
+
+void GameManagerImp::Step(const GameFrameRecord& frame) {
+    m_lastFrameTime = frame.frameTime;
+    ++m_stepCounter;
+    if (m_appResourceManager) {
+        GameCallLog::Add("AppResourceManager", "Tick");
+        m_appResourceManager->Update();
+    }
+    zk_int32 chained = 0;
+    for (;;) {
+        StateHandler handler = GetStateHandler(m_state);
+        if (!handler) break;
+        if (m_handlerOverrides[m_state]) handler = m_handlerOverrides[m_state];
+        const zk_int32 before = m_state;
+        (this->*handler)(frame);
+        if (m_state != before) GameManagerImpStates::NotifyStateChange(*this);
+        if (m_state < 0 || !(m_requestFlags & kGameRequestChain)) break;
+        m_requestFlags &= static_cast<zk_uint8>(~kGameRequestChain);
+        if (++chained >= kChainBound) break;
+    }
+    if (m_fade) m_fade->Update(frame.frameTime);
+}
+
+// ---- World states ----
+
+void GameManagerImp::Begin(const GameFrameRecord&) {
+    if (m_appResourceManager) {
+        // The shared parts binders go on the player heap when there is one.
+        ZKKR::ZKAllocator* player = m_playerHeapCreated && m_playerHeap.IsLive() ? m_playerHeap.GetAllocator() : nullptr;
+        if (player) GameCallLog::Add("AppResourceManager", "SetPlayerHeap");
+        m_appResourceManager->Initialize(player);
+    }
+    SoundManagerGameHooks::GameBegins();
+    if (m_managerFlags & kGameFlagMap) {
+        m_mapManager = NewGameObject<MapManager>(GetGlobalHeapAllocator(), "MapManager");
+        if (m_mapManager) m_mapManager->Initialize();
+    }
+    m_state = kGameStateWaitLoader;
+}
+
+void GameManagerImp::WaitLoader(const GameFrameRecord&) {
+    if (IsLoaderBusy()) return;
+    m_state = kGameStateBuildWorld;
+}
+
+void GameManagerImp::ReleaseMap(const GameFrameRecord&) {
+    if (m_mapManager) {
+        m_mapManager->Finalize();
+        DeleteGameObject(GetGlobalHeapAllocator(), m_mapManager);
+    }
+    SoundManagerGameHooks::GameEnds();
+    if (m_appResourceManager) {
+        GameCallLog::Add("AppResourceManager", "Stop");
+        m_appResourceManager->Shutdown();
+    }
+    ChainTo(kGameStateEnded);
+}
+
+void GameManagerImp::WorldBuilt(const GameFrameRecord&) {
+    if (m_feManager) m_feManager->StartNowLoadingDisplay();
+    if (m_characterManager) {
+        // Without a resource manager the tables stay empty.
+        m_characterManager->SetResourceManager(m_appResourceManager);
+        GameCallLog::Add("CharacterManager", "LoadParams");
+        m_characterManager->LoadParams();
+    }
+    if (m_cameraManager) m_cameraManager->WorldBuilt();
+    if (m_faceGenManager) m_faceGenManager->WorldBuilt();
+    if (m_gameDataManager) m_gameDataManager->LoadItemParams();
+    SoundManagerGameHooks::WorldLoaded();
+    if (m_wordCheckerHolder) {
+        GameCallLog::Add("WordCheckerHolder", "Load");
+        m_wordCheckerHolder->RequestFile(m_appResourceManager, GetGlobalHeapAllocator());
+    }
+    if (m_feManager) {
+        m_feManager->OpenNowLoading();
+        StartFadeToZero(1.0f, 1);
+    }
+    m_state = kGameStateWaitWorldLoad;
+}
+
+void GameManagerImp::WaitWorldLoad(const GameFrameRecord& frame) {
+    if (m_characterManager) {
+        RunCharacterUpdate(frame);
+        RunCharacterPostPhysics(frame);
+    }
+    if (m_feManager) m_feManager->Update(frame.frameTime);
+    if (m_gameDataManager) m_gameDataManager->StepItemParams(frame);
+    if (IsLoaderBusy()) return;
+    if (m_characterManager && !AreCharacterResourcesReady()) return;
+    if (m_feManager) m_feManager->CloseNowLoading();
+    m_state = kGameStateWorldReady;
+}
+
+void GameManagerImp::ReleaseWorld(const GameFrameRecord&) {
+    if (m_wordCheckerHolder) {
+        GameCallLog::Add("WordCheckerHolder", "Release");
+        m_wordCheckerHolder->ReleaseFile();
+    }
+    SoundManagerGameHooks::WorldReleased();
+    if (m_faceGenManager) m_faceGenManager->ReleaseHook();
+    if (m_cameraManager) m_cameraManager->ReleaseHook();
+    if (m_characterManager) {
+        GameCallLog::Add("CharacterManager", "ReleaseParams");
+        m_characterManager->ReleaseParams();
+    }
+    ChainTo(kGameStateDestroyWorld);
+}
+
+void GameManagerImp::WorldReady(const GameFrameRecord&) {
+    // The resource manager has nothing to do when the world is ready.
+    if (m_appResourceManager) GameCallLog::Add("AppResourceManager", "WorldReady");
+    if (m_feManager) m_feManager->WorldReady();
+    if (m_gameDataManager) m_gameDataManager->CreateInventory();
+    if (m_characterManager) {
+        GameCallLog::Add("CharacterManager", "ActivateResidentEquipment");
+        m_characterManager->ActivateResidentEquipment();
+    }
+    if (m_cameraManager) m_cameraManager->WorldReady();
+    if (m_faceGenManager) m_faceGenManager->WorldReady();
+    if (m_wordCheckerHolder) {
+        GameCallLog::Add("WordCheckerHolder", "WorldReady");
+        m_wordCheckerHolder->Build();
+    }
+    ChainTo(kGameStateIdle);
+}
+
+void GameManagerImp::BeginReleaseWorld(const GameFrameRecord&) {
+    FinishFrame();
+    if (m_wordCheckerHolder) {
+        GameCallLog::Add("WordCheckerHolder", "BeginRelease");
+        m_wordCheckerHolder->Unload();
+    }
+    if (m_gameDataManager) m_gameDataManager->ReleaseInventory();
+    if (m_faceGenManager) m_faceGenManager->BeginRelease();
+    if (m_cameraManager) m_cameraManager->BeginRelease();
+    if (m_characterManager) {
+        GameCallLog::Add("CharacterManager", "ReleaseResidentEquipment");
+        m_characterManager->ReleaseResidentEquipment();
+    }
+    // Nor when it begins to go: the world's objects are purged as their users let go.
+    if (m_appResourceManager) GameCallLog::Add("AppResourceManager", "CleanUp");
+    ChainTo(kGameStateReleaseWorld);
+}
+
+// ---- Idle ----
+
+void GameManagerImp::Idle(const GameFrameRecord& frame) {
+    // A pending close keeps the game idle so the application can shut down.
+    if (IsCloseRequested()) return;
+    if (m_requestFlags & kGameRequestPlayStart) {
+        m_requestFlags &= static_cast<zk_uint8>(~kGameRequestPlayStart);
+        m_state = kGameStateCreatePlay;
+        return;
+    }
+    // Without a title flow (front end) or online play nobody asks for a play: it starts by itself.
+    if (!m_feManager || !m_netBasicManager) RequestStartHere(0);
+    const zk_float32 dt = frame.frameTime;
+    if (m_characterManager) RunCharacterUpdate(frame);
+    StepPhysicsWorld(dt);
+    if (m_characterManager) RunCharacterPostPhysics(frame);
+    if (m_pxClothWorld) {
+        m_pxClothWorld->Update(dt);
+        GameCallLog::Add("PXClothWorld", "Update", dt);
+    }
+    ResetPhysicsTimers();
+    if (m_cameraManager) m_cameraManager->Update(frame);
+    if (m_faceGenManager) m_faceGenManager->Update(dt);
+    if (m_characterManager) RunCharacterEndFrame(frame);
+    if (m_saveLoadSystem) m_saveLoadSystem->Update(dt);
+    if (m_nvNavigationSystem) m_nvNavigationSystem->Update(dt);
+    if (m_feManager) m_feManager->Update(dt);
+    if (m_netBasicManager) m_netBasicManager->Update(dt);
+    if (m_appResourceManager) GameCallLog::Add("AppResourceManager", "IdleFrame");
+}
+
+// ---- Play load and end ----
+
+void GameManagerImp::BeginPlayLoad(const GameFrameRecord&) {
+    m_sequencer.request = 1;
+    m_sequencer.Run(m_feManager);
+    if (m_raveloSfxSystem) m_raveloSfxSystem->BeginLoad();
+    if (m_feManager) m_feManager->SwitchToInGame();
+    if (m_appDecalManager) m_appDecalManager->BeginLoad();
+    GameCallLog::Add("AppChrAppearanceParams", "Load");
+    LoadChrAppearanceParams(m_chrAppearanceParams, m_appResourceManager, GetHeapAllocator(kRegulationHeapId));
+    if (m_attackHitManager) {
+        // The damage tables come from the game's resource manager, as the rumble tables do.
+        m_attackHitManager->SetResourceManager(m_appResourceManager);
+        m_attackHitManager->BeginLoad();
+        GameCallLog::Add("AttackHitManager", "BeginLoad");
+    }
+    if (m_demoManager) m_demoManager->BeginLoad();
+    if (m_characterManager) {
+        GameCallLog::Add("CharacterManager", "UpdateQualityFlags");
+        m_characterManager->UpdateQualityFlags();
+    }
+    if (m_eventManager) m_eventManager->BeginLoad();
+    if (m_aiManager) m_aiManager->BeginLoad();
+    if (m_bulletManager) {
+        // The bullet tables come from the game's resource manager, as the damage tables do.
+        m_bulletManager->SetResourceManager(m_appResourceManager);
+        m_bulletManager->BeginLoad();
+        GameCallLog::Add("BulletManager", "BeginLoad");
+    }
+    if (m_spEffectScriptStore) {
+        // The effect definitions come from the game's resource manager too.
+        m_spEffectScriptStore->SetResourceManager(m_appResourceManager);
+        m_spEffectScriptStore->Load();
+    }
+    ChainTo(kGameStateWaitPlayLoad);
+}
+
+void GameManagerImp::WaitPlayLoad(const GameFrameRecord& frame) {
+    bool effectsReady = true;
+    if (m_raveloSfxSystem && !m_raveloSfxSystem->IsReady()) {
+        m_raveloSfxSystem->Tick();
+        effectsReady = false;
+    }
+    if (m_feManager) m_feManager->Update(frame.frameTime);
+    if (!effectsReady || IsLoaderBusy()) return;
+    m_state = kGameStatePlayLoaded;
+}
+
+void GameManagerImp::EndPlay(const GameFrameRecord&) {
+    FinishFrame();
+    if (m_spEffectScriptStore) m_spEffectScriptStore->Unload();
+    if (m_faceGenManager) m_faceGenManager->SetLoadSwitches();
+    if (m_bulletManager) {
+        m_bulletManager->End();
+        GameCallLog::Add("BulletManager", "End");
+    }
+    if (m_aiManager) m_aiManager->End();
+    if (m_eventManager) m_eventManager->End();
+    if (m_characterManager) {
+        GameCallLog::Add("CharacterManager", "ReleaseResidentEquipmentCopies");
+        m_characterManager->ReleaseResidentEquipmentCopies();
+    }
+    if (m_demoManager) m_demoManager->End();
+    if (m_attackHitManager) {
+        m_attackHitManager->End();
+        GameCallLog::Add("AttackHitManager", "End");
+    }
+    ReleaseAppearanceParams();
+    if (m_appDecalManager) m_appDecalManager->End();
+    if (m_feManager) m_feManager->End();
+    if (m_raveloSfxSystem) m_raveloSfxSystem->End();
+    PurgeResources();
+    ChainTo(kGameStateDestroyPlay);
+}
+
+void GameManagerImp::PlayLoaded(const GameFrameRecord&) {
+    if (m_gameDataManager) m_gameDataManager->CreateTempData();
+    if (m_feManager) m_feManager->Loaded();
+    if (m_appDecalManager) m_appDecalManager->Loaded();
+    if (m_chrAppearanceParams) {
+        // The tables have loaded (the play load waited for the loader): the renderer reads them.
+        GameCallLog::Add("AppChrAppearanceParams", "Publish");
+        PublishChrAppearanceParams(m_chrAppearanceParams, AppFlverShaderSystem::Current());
+    }
+    if (m_enemyGeneratorManager) m_enemyGeneratorManager->Loaded();
+    if (m_eventManager) m_eventManager->Loaded();
+    if (m_aiManager) m_aiManager->Loaded();
+    if (m_netBasicManager) m_netBasicManager->Loaded();
+    ChainTo(kGameStatePlaceStart);
+}
+
+void GameManagerImp::BeginEndPlay(const GameFrameRecord&) {
+    FinishFrame();
+    if (m_netBasicManager) m_netBasicManager->BeginEnd();
+    if (m_gameDataManager) m_gameDataManager->ReleaseTempData();
+    if (m_bulletEmitterManager) {
+        m_bulletEmitterManager->BeginEnd();
+        GameCallLog::Add("BulletEmitterManager", "BeginEnd");
+    }
+    if (m_bulletManager) {
+        m_bulletManager->BeginEnd();
+        GameCallLog::Add("BulletManager", "BeginEnd");
+    }
+    if (m_enemyGeneratorManager) m_enemyGeneratorManager->BeginEnd();
+    if (m_eventManager) m_eventManager->BeginEnd();
+    if (m_chrAppearanceParams) {
+        GameCallLog::Add("AppChrAppearanceParams", "Unpublish");
+        UnpublishChrAppearanceParams(m_chrAppearanceParams);
+    }
+    if (m_appDecalManager) m_appDecalManager->BeginEnd();
+    if (m_feManager) m_feManager->BeginEnd();
+    // The play's objects are purged once its users have let go (the end of the play).
+    if (m_appResourceManager) GameCallLog::Add("AppResourceManager", "BeginEnd");
+    ChainTo(kGameStateEndPlay);
+}
+
+// ---- Areas ----
+
+void GameManagerImp::ChooseStartRecord() {
+    if (!m_saveLoadSystem) return;
+    m_saveLoadSystem->ApplyLoadedData();
+    PlayerStatusRecord* status = m_gameDataManager ? m_gameDataManager->GetPlayerStatus() : nullptr;
+    if (status && status->TakeEventStartFlag() && m_eventManager)
+        m_eventManager->FillStartRecord(m_startRecord);
+    if (m_startRecord.IsValid(m_mapManager)) {
+        const SaveSlotSummaryTable* slots = m_gameDataManager ? m_gameDataManager->GetSaveSlotSummaries() : nullptr;
+        if (m_startRecord.transitionType == 0 && slots && (slots->GetCurrentFlags() & 0x10)) {
+            MapEntryRequest point = MakeUnplacedStartRecord();
+            if (m_eventManager && m_eventManager->FillStartPoint(point))
+                SetStartRecord(point);
+            else
+                SetStartRecord(MakeDefaultStartRecord());
+        } else {
+            SetStartRecord(m_startRecord);
+        }
+    } else {
+        SetStartRecord(MakeDefaultStartRecord());
+    }
+}
+
+void GameManagerImp::PlaceStart(const GameFrameRecord&) {
+    ChooseStartRecord();
+    m_sequencer.request = 1;
+    m_sequencer.Run(m_feManager);
+    if (m_enemyGeneratorManager) m_enemyGeneratorManager->Prepare(m_startRecord.position, m_currentAreaByte);
+    if (m_eventManager) m_eventManager->PlaceStart();
+    if (m_mapManager) m_mapManager->RequestAreas(m_currentMapId);
+    if (m_netBasicManager) m_netBasicManager->PlaceStart();
+    if (m_appResourceManager) {
+        GameCallLog::AddValue("AppResourceManager", "NoteMap", m_currentMapId);
+        m_appResourceManager->SetPrefetchMap(m_currentMapId);
+    }
+    m_optionFlags &= static_cast<zk_uint8>(~kGameOptionLoadTimeOut);
+    m_loadWait = 0.0f;
+    m_state = kGameStateWaitArea;
+}
+
+void GameManagerImp::UnloadArea(const GameFrameRecord&) {
+    FinishFrame();
+    if (m_chrWorldStandIn) m_chrWorldStandIn->ForgetPlayer();
+    if (m_aiManager) m_aiManager->Unload();
+    if (m_cameraManager) m_cameraManager->Unload();
+    if (m_targetManager) m_targetManager->Unload();
+    if (m_bulletEmitterManager) {
+        m_bulletEmitterManager->Unload();
+        GameCallLog::Add("BulletEmitterManager", "Unload");
+    }
+    if (m_bulletManager) {
+        m_bulletManager->Unload();
+        GameCallLog::Add("BulletManager", "Unload");
+    }
+    if (m_attackHitManager) {
+        m_attackHitManager->Unload();
+        GameCallLog::Add("AttackHitManager", "Unload");
+    }
+    if (m_demoManager) m_demoManager->Unload();
+    if (m_mapManager) m_mapManager->Unload();
+    if (m_eventManager) m_eventManager->Unload();
+    if (m_enemyGeneratorManager) m_enemyGeneratorManager->Unload();
+    if (m_signRecordList) m_signRecordList->Unload();
+    if (m_eventManager) m_eventManager->Unload();
+    if (m_stateActManager) m_stateActManager->SyncCounter();
+    PurgeResources();
+    m_state = kGameStateWaitUnload;
+}
+
+void GameManagerImp::WaitUnload(const GameFrameRecord& frame) {
+    if (m_characterManager && (!m_characterManager->GetActiveList().empty() || !m_characterManager->GetPendingList().empty())) {
+        RunCharacterUpdate(frame);
+        RunCharacterPostPhysics(frame);
+    } else if (m_mapManager && m_mapManager->IsUnloading()) {
+        m_mapManager->UnloadTick();
+    } else {
+        if (m_playerHeapSet) {
+            GameCallLog::Add("ChrHeapSet", "ReleaseAllEquipHeaps");
+            m_playerHeapSet->ReleaseAllEquipHeaps();
+        }
+        if (m_requestFlags & kGameRequestReload) {
+            // A reload keeps the play: the mark asked for travels into the new area.
+            if (m_requestFlags & kGameRequestReloadMarkWanted)
+                m_requestFlags |= kGameRequestReloadMark;
+            else
+                m_requestFlags &= static_cast<zk_uint8>(~kGameRequestReloadMark);
+            m_requestFlags &= static_cast<zk_uint8>(~kGameRequestReload);
+            m_state = kGameStatePlaceStart;
+        } else {
+            m_requestFlags &= static_cast<zk_uint8>(~kGameRequestReloadMark);
+            m_state = kGameStateBeginEndPlay;
+        }
+    }
+    PurgeResources();
+    m_requestFlags &= static_cast<zk_uint8>(~kGameRequestChain);
+}
+
+void GameManagerImp::AreaLoaded(const GameFrameRecord& frame) {
+    if (m_stateActManager) m_stateActManager->Update(frame);
+    if (m_eventManager) m_eventManager->AreaLoaded();
+    if ((m_managerFlags & kGameFlagCubeCaptureB) && m_cubeEnvRecordManager)
+        m_cubeEnvRecordManager->Prepare(m_currentMapId);
+    if (m_netBasicManager) m_netBasicManager->AreaLoaded();
+    m_state = kGameStatePassThrough;
+}
+
+void GameManagerImp::BeginUnload(const GameFrameRecord&) {
+    FinishFrame();
+    if (m_eventManager) m_eventManager->BeginUnload();
+    if (m_stateActManager) m_stateActManager->BeginUnload();
+    if (m_bulletManager) {
+        m_bulletManager->BeginUnload();
+        GameCallLog::Add("BulletManager", "BeginUnload");
+    }
+    ChainTo(kGameStateUnloadArea);
+}
+
+void GameManagerImp::PassThrough(const GameFrameRecord&) { m_state = kGameStateWaitLoaderInWorld; }
+
+void GameManagerImp::WaitLoaderInWorld(const GameFrameRecord& frame) {
+    const bool loaderBusy = IsLoaderBusy();
+    bool onlineBusy = false;
+    if (!(m_optionFlags & kGameOptionLoadTimeOut)) {
+        if (m_enemyGeneratorManager) m_enemyGeneratorManager->LoadTick(frame);
+        if (m_eventManager) m_eventManager->LoadTick(frame);
+        if (m_mapManager) m_mapManager->LoadTick(frame);
+        if (m_netBasicManager) {
+            m_netBasicManager->Update(frame.frameTime);
+            onlineBusy = m_netBasicManager->HasPendingCondition();
+        }
+    }
+    if (m_feManager) m_feManager->Update(frame.frameTime);
+    if (loaderBusy || onlineBusy) return;
+    ChainTo(kGameStatePrepareEnter);
+}
+
+void GameManagerImp::PurgeBeforeUnload(const GameFrameRecord&) {
+    PurgeResources();
+    ChainTo(kGameStateBeginUnload);
+}
+
+void GameManagerImp::PrepareEnter(const GameFrameRecord&) {
+    if (m_signRecordList) m_signRecordList->Check();
+    if (m_stateActManager) m_stateActManager->Prepare();
+    if (m_enemyGeneratorManager) m_enemyGeneratorManager->SetEntering(true);
+    if (m_eventManager) m_eventManager->Prepare();
+    if (m_feManager) m_feManager->Prepare();
+    if (m_netBasicManager) m_netBasicManager->Prepare();
+    if (m_saveLoadSystem) m_saveLoadSystem->Prepare();
+    if (m_gameDataManager) m_gameDataManager->MarkStatusDirty();
+    ::MapEntryHook();
+    m_state = kGameStateEnterWorld;
+}
+
+void GameManagerImp::LeaveWorld(const GameFrameRecord&) {
+    if (m_worldLeftCallback) m_worldLeftCallback->Invoke();
+    FinishFrame();
+    if (m_eventManager) m_eventManager->Leave();
+    if (m_enemyGeneratorManager) {
+        m_enemyGeneratorManager->Leave();
+        m_enemyGeneratorManager->SetEntering(false);
+    }
+    if (m_stateActManager) m_stateActManager->Leave();
+    if (m_signRecordList) m_signRecordList->Leave();
+    if (m_signManager) m_signManager->Leave();
+    if (m_netBasicManager) m_netBasicManager->Leave();
+    if (m_feManager) m_feManager->Leave();
+    if (m_raveloSfxSystem) m_raveloSfxSystem->Leave();
+    m_holdFrameRequest = false;
+    ChainTo(kGameStatePurgeBeforeUnload);
+}
+
+// ---- Leaving the world ----
+
+void GameManagerImp::Leaving(const GameFrameRecord& frame) {
+    const zk_float32 dt = frame.frameTime;
+    m_leaveTimer -= dt;
+    bool saveDone = !m_saveLoadSystem || (!m_saveLoadSystem->IsBusy() && !m_saveLoadSystem->HasPendingWrite());
+    bool onlineDone = true;
+    if (m_netBasicManager) {
+        m_netBasicManager->Update(dt);
+        onlineDone = !m_netBasicManager->HasPendingWork();
+    }
+    bool frontEndDone = true;
+    if (m_feManager) {
+        m_feManager->Update(dt);
+        frontEndDone = m_feManager->IsCommonOperatorIdle();
+    }
+    if (frontEndDone) {
+        m_sequencer.request = 1;
+        m_sequencer.Run(m_feManager);
+    }
+    InputServices* input = GetInputServices();
+    if (input && input->HasInput()) {
+        if (SoftKeyManager* keys = input->GetSoftKeyManager()) keys->Close();
+    }
+    if (m_saveLoadSystem) m_saveLoadSystem->Update(dt);
+    if (!saveDone || !onlineDone || !frontEndDone || m_leaveTimer > 0.0f) return;
+    m_requestFlags &= static_cast<zk_uint8>(~kGameRequestLeaving);
+    m_leaveTimer = 0.0f;
+    if (PlayerCharacter* player = GetPlayerCharacter()) player->MarkLeaving();
+    if (m_enemyGeneratorManager) m_enemyGeneratorManager->SetLeaving(false);
+    StartFadeToOne(0.0f, 0);
+    ChainTo(kGameStateLeaveWorld);
+}
+
+// ---- Requests ----
+
+void GameManagerImp::RequestStart(const MapEntryRequest& record, zk_int32 startValue) {
+    if (m_state != kGameStateIdle) return;
+    SetStartRecord(record.IsValid(m_mapManager) ? record : MakeDefaultStartRecord());
+    m_startValue = startValue;
+    m_requestFlags |= kGameRequestPlayStart;
+}
+
+void GameManagerImp::RequestStartHere(zk_int32 startValue) {
+    if (m_state != kGameStateIdle) return;
+    m_startValue = startValue;
+    m_requestFlags |= kGameRequestPlayStart;
+}
+
+void GameManagerImp::SetStartRecord(const MapEntryRequest& record) {
+    m_startRecord = record;
+    m_currentMapId = record.mapId;
+    m_currentAreaByte = record.areaByte;
+}
+
+void GameManagerImp::NotifyLeaveRequested() {
+    if (PlayerCharacter* player = GetPlayerCharacter()) {
+        // Both requests block the player's input; only a return to the title (its bit is set by
+        // now, and a reload is never accepted while one is under way) also stops its control.
+        ++player->control.counter;
+        if (m_requestFlags & kGameRequestReturnToTitle) player->Control(18, 1);
+    }
+    if (m_enemyGeneratorManager) m_enemyGeneratorManager->SetLeaving(true);
+    if (m_feManager) m_feManager->NotifyLeaving();
+}
+
+bool GameManagerImp::RequestReturnToTitle(bool flag) {
+    if (m_requestFlags & kGameRequestReturnToTitle) return true;
+    if (m_state != kGameStateInGame && m_state != kGameStateLeaving) return false;
+    if (m_netBasicManager) m_netBasicManager->GetSummonManager()->NotifyLeaving(-1);
+    if (flag)
+        m_optionFlags |= kGameOptionTitleArgument;
+    else
+        m_optionFlags &= static_cast<zk_uint8>(~kGameOptionTitleArgument);
+    m_leaveTimer = 2.0f;
+    m_requestFlags &= static_cast<zk_uint8>(~(kGameRequestReload | kGameRequestReloadMarkWanted));
+    m_requestFlags |= kGameRequestLeaving | kGameRequestReturnToTitle;
+    StartFadeToOne(2.0f, flag ? 0 : 1);
+    NotifyLeaveRequested();
+    return true;
+}
+
+bool GameManagerImp::RequestReload(const MapEntryRequest& record, bool mark) {
+    if (m_state != kGameStateInGame || (m_requestFlags & kGameRequestLeaving)) return false;
+    const zk_int32 type = record.transitionType;
+    const bool passes = type == 1 || (type == 4 && !mark) || !IsPlayerDown();
+    if (!passes) return false;
+    if (m_netBasicManager) m_netBasicManager->GetSummonManager()->NotifyLeaving(type);
+    SetStartRecord(record.IsValid(m_mapManager) ? record : MakeDefaultStartRecord());
+    if (mark)
+        m_requestFlags |= kGameRequestReloadMarkWanted;
+    else
+        m_requestFlags &= static_cast<zk_uint8>(~kGameRequestReloadMarkWanted);
+    m_requestFlags |= kGameRequestLeaving | kGameRequestReload;
+    GameManagerImpStates::ReloadTiming timing{0.0f, 0.0f, 1};
+    if (!(m_optionFlags & kGameOptionLoadTimeOut) && type >= 0 && type <= 6)
+        timing = GameManagerImpStates::kReloadTimings[type];
+    m_leaveTimer = timing.leaveTime;
+    StartFadeToOne(timing.fadeTime, timing.order);
+    NotifyLeaveRequested();
+    return true;
+}
+
+// ---- Queries ----
+
+bool GameManagerImp::IsLeaving() const { return (m_requestFlags & kGameRequestLeaving) != 0; }
+bool GameManagerImp::IsInGame() const { return m_state == kGameStateInGame; }
+bool GameManagerImp::GetReloadMark() const { return (m_requestFlags & kGameRequestReloadMark) != 0; }
+bool GameManagerImp::CanClose() const { return m_state == kGameStateIdle || m_state == kGameStateEnded; }
+
+zk_int32 GameManagerImp::GetPhase() const {
+    if (m_state >= kGameStateBegin && m_state <= kGameStateBeginReleaseWorld) return 0;
+    if (m_state == kGameStateIdle) return 1;
+    if (m_state >= kGameStateCreatePlay && m_state <= kGameStateLeaveWorld) return 2;
+    if (m_state == kGameStateInGame) return 3;
+    if (m_state == kGameStateLeaving) return 4;
+    return -1;
+}
+
+bool GameManagerImp::IsStartingOrIdle() const {
+    const zk_int32 phase = GetPhase();
+    return phase == 0 || phase == 1;
+}
+
+void GameManagerImp::RunCharacterUpdate(const GameFrameRecord& frame) {
+    GameCallLog::Add("CharacterManager", "Update", frame.frameTime);
+    m_characterManager->Update(frame);
+}
+
+void GameManagerImp::RunCharacterPostPhysics(const GameFrameRecord& frame) {
+    GameCallLog::Add("CharacterManager", "PostPhysicsUpdate", frame.frameTime);
+    m_characterManager->PostPhysicsUpdate(frame);
+}
+
+void GameManagerImp::RunCharacterEndFrame(const GameFrameRecord& frame) {
+    GameCallLog::Add("CharacterManager", "EndFrameUpdate", frame.frameTime);
+    m_characterManager->EndFrameUpdate(frame);
+}
+
+bool GameManagerImp::AreCharacterResourcesReady() const {
+    if (m_characterManager == nullptr || m_characterManager->GetResourceList() == nullptr) return true;
+    // The stand-in world loads no character tables: it answers for the resident character until
+    // the tables arrive.
+    return m_characterManager->IsCharacterReady(m_characterManager->GetResidentCharacterId()) ||
+           AreCharacterResourcesStandInLoaded();
+}
+
+PlayerCharacter* GameManagerImp::GetPlayerCharacter() const {
+    return m_chrWorldStandIn ? m_chrWorldStandIn->GetPlayer() : nullptr;
+}
+
+bool GameManagerImp::IsLocalPlayer(const GameEntity* entity) const {
+    const PlayerCharacter* player = GetPlayerCharacter();
+    return entity && player && static_cast<const void*>(entity) == static_cast<const void*>(player);
+}
+
+void GameManagerImp::GetLocalPlayerPosition(zk_float32 (&position)[4]) const {
+    const PlayerCharacter* player = GetPlayerCharacter();
+    const zk_float32* source = player ? player->position : m_lastPlayerPosition;
+    for (int i = 0; i < 4; ++i) position[i] = source[i];
+}
+
+bool GameManagerImp::FindLocalPlayerPosition(zk_float32 (&position)[4]) const {
+    const PlayerCharacter* player = GetPlayerCharacter();
+    if (!player) return false;
+    for (int i = 0; i < 4; ++i) position[i] = player->position[i];
+    return true;
+}
+
+NvNaviGraphWorld* GameManagerImp::GetNaviGraphWorld() const {
+    return m_nvNavigationSystem ? m_nvNavigationSystem->GetGraphWorld() : nullptr;
+}
+
+void GameManagerImp::OnCameraUpdate(const Matrix44& camera) {
+    // Each keeps its own copy: the caller's matrix may be a temporary of the camera step.
+    const Matrix44 copy = camera;
+    if (m_raveloSfxSystem) m_raveloSfxSystem->SetCameraMatrix(copy);
+    SoundManagerGameHooks::SetListenerMatrix(copy);
+}
+
+bool GameManagerImp::IsPlayerDown() const {
+    PlayerCharacter* player = GetPlayerCharacter();
+    return player && player->GetLife() <= 0;
+}
+
+bool GameManagerImp::IsPlayerDownOrSummonBusy() const {
+    if (IsPlayerDown()) return true;
+    if (IsLeaving() || !m_netBasicManager) return false;
+    return m_netBasicManager->GetSummonManager()->IsBusy();
+}
+
+bool GameManagerImp::IsSummonStateSet() const {
+    return m_netBasicManager && m_netBasicManager->GetSummonManager()->IsStateSet(0);
+}
+
+MapEntryRequest GameManagerImp::MakeUnplacedStartRecord() {
+    MapEntryRequest record;
+    record.placementKind = -1;
+    record.transitionType = -1;
+    record.mapId = -1;
+    record.cameraMode = -1;
+    record.cutSceneId = 0;
+    record.areaByte = 0;
+    return record;
+}
+
+// ---- Other operations ----
+
+void GameManagerImp::RequestOriginShift(const zk_float32 (&vector)[4]) {
+    for (int i = 0; i < 4; ++i) m_originShift[i] = vector[i];
+    m_originShiftPending = true;
+}
+
+void GameManagerImp::BroadcastMap(zk_int32 value, const GameMapEvent& event) {
+    if (event.blockLink != 0 && m_mapManager) {
+        const zk_int32 link = event.blockLink < 0 ? -static_cast<zk_int32>(event.blockLink) : event.blockLink;
+        const MapAreaData* area = m_mapManager->GetAreaData(m_mapManager->FindAreaIndex(event.mapId));
+        if (area) {
+            for (const MapBlockLink& entry : area->blockLinks) {
+                if (entry.id != link) continue;
+                zk_float32 shift[4];
+                const zk_float32 sign = event.blockLink < 0 ? -1.0f : 1.0f;
+                for (int i = 0; i < 4; ++i) shift[i] = sign * entry.offset[i];
+                RequestOriginShift(shift);
+                break;
+            }
+        }
+    }
+    GameManager::BroadcastMap(value, event);
+}
+
+void GameManagerImp::ForwardEventValue(zk_int32 value) {
+    if (m_eventManager) m_eventManager->ForwardValue(value);
+    if (m_enemyGeneratorManager) m_enemyGeneratorManager->ForwardValue(value);
+}
+
+void GameManagerImp::BeginNextCycle() {
+    PlayerStatusRecord* status = m_gameDataManager ? m_gameDataManager->GetPlayerStatus() : nullptr;
+    if (status) {
+        // The counter comes from the save data: clamp before adding, so no value overflows.
+        const zk_int32 current = status->cycle;
+        status->cycle = current < 1 ? 1 : (current >= 99 ? 99 : current + 1);
+    }
+    if (SaveSlotSummaryTable* slots = m_gameDataManager ? m_gameDataManager->GetSaveSlotSummaries() : nullptr)
+        slots->BeginNextCycle();
+    if (m_enemyGeneratorManager) m_enemyGeneratorManager->ResetCycle();
+    if (m_eventManager) m_eventManager->ResetCycle();
+    if (m_mapManager) {
+        m_mapManager->ResetCycle();
+        m_mapManager->ResetCycleSecond();
+    }
+    if (status) status->ResetCycle();
+    if (m_mapManager) m_mapManager->ResetCycleSubPart();
+    if (m_netBasicManager) m_netBasicManager->ResetCycle();
+    if (PlayerCharacter* player = GetPlayerCharacter()) player->ResetCycle();
+}
+
+// ---- Now-loading sequencer ----
+
+void NowLoadingSequencer::Run(FeManager* frontEnd) {
+    const bool wasVisible = IsVisible();
+    switch (position) {
+        case 0:
+            if (request == 1) {
+                if (frontEnd) frontEnd->OpenNowLoading();
+                position = 1;
+            }
+            break;
+        case 1:
+            if (request == 0) {
+                if (frontEnd) frontEnd->CloseNowLoading();
+                position = 2;
+            }
+            break;
+        case 2:
+            if (!frontEnd || frontEnd->IsNowLoadingClosed()) position = 0;
+            break;
+        default:
+            position = 0;
+            break;
+    }
+    justClosed = wasVisible && !IsVisible();
+}
+
+// ---- Fade ----
+
+void GameManagerImp::DrawFade(IDrawContext* context, zk_uint8 order) {
+    if (m_fade && order == m_fadeOrder) m_fade->Draw(context, DebugManager::GetCurrentShaderSet());
+}

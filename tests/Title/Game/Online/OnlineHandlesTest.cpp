@@ -1,0 +1,346 @@
+// The frame-rate watch, the penalty list and its saved places, and the duel and online-state
+// questions over the recording online services.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+#include "Title/Source/Game/Online/OnlineHandles.h"
+#include "ClassLibrary/Network/ZKNetworkService.h"
+#include "Fixtures/PenaltyRecordWriter.h"
+#include "Framework/Source/Memory/AppMemoryManager.h"
+#include "Framework/Source/Memory/HeapMemory.h"
+#include "Title/StandIns/OnlineServicesStandInControl.h"
+
+namespace OnlineHandlesTest {
+
+class Online : public ::testing::Test {
+protected:
+    void SetUp() override { InstallRecordingOnlineServices(&services); }
+    void TearDown() override { InstallRecordingOnlineServices(nullptr); }
+    RecordingOnlineServices services;
+};
+
+TEST(LowFrameRateWatch, FiresAfterTheDurationAtOrBelowTheThresholdAndDisarmsAsStated) {
+    LowFrameRateWatch watch;
+    watch.Init(15.0f, 30.0f);
+    EXPECT_EQ(watch.Disarm(), -2);  // off
+    EXPECT_EQ(watch.GetState(), LowFrameRateWatch::kOff);
+    watch.Update(10.0f, 0.0f);
+    EXPECT_EQ(watch.GetState(), LowFrameRateWatch::kOff);
+
+    watch.Arm();
+    watch.Update(15.0f, 100.0f);  // exactly 15 is low
+    EXPECT_EQ(watch.GetState(), LowFrameRateWatch::kTiming);
+    watch.Update(15.5f, 110.0f);  // re-arms
+    EXPECT_EQ(watch.GetState(), LowFrameRateWatch::kArmed);
+    watch.Update(12.0f, 120.0f);
+    watch.Update(12.0f, 149.9f);
+    EXPECT_EQ(watch.GetState(), LowFrameRateWatch::kTiming);
+    watch.Update(12.0f, 150.0f);
+    EXPECT_EQ(watch.GetState(), LowFrameRateWatch::kFired);
+    watch.Update(60.0f, 151.0f);
+    EXPECT_EQ(watch.GetState(), LowFrameRateWatch::kFired);
+    EXPECT_EQ(watch.Disarm(), 1);
+    EXPECT_EQ(watch.GetState(), LowFrameRateWatch::kFired);
+
+    LowFrameRateWatch timing;
+    timing.Init(15.0f, 30.0f);
+    timing.Arm();
+    timing.Update(1.0f, 0.0f);
+    EXPECT_EQ(timing.Disarm(), 0);
+    EXPECT_EQ(timing.GetState(), LowFrameRateWatch::kOff);
+}
+
+TEST_F(Online, PenaltiesKeepOneEntryPerPlayerAndCountDownTheLocalOne) {
+    MultiplayPenaltyList list;
+    services.SetPenaltyTime(100.0f);
+    ASSERT_TRUE(list.Add(7));
+    services.SetPenaltyTime(300.0f);
+    ASSERT_TRUE(list.Add(7));
+    EXPECT_EQ(list.GetCount(), 1u);
+    EXPECT_EQ(list.GetEntry(0).remaining, 300.0f);
+    EXPECT_EQ(services.statusItems, (std::vector<zk_int32>{14, 14}));
+
+    EXPECT_FALSE(list.Add(0));
+    services.multiplayIdle = false;
+    EXPECT_FALSE(list.Add(8));
+    services.multiplayIdle = true;
+    services.loggedIn = false;
+    EXPECT_FALSE(list.Add(8));
+    services.loggedIn = true;
+
+    services.localIdentity = 7;
+    EXPECT_TRUE(list.IsActive());
+    services.statusItems.clear();
+    list.Countdown(299.0f);
+    EXPECT_TRUE(services.statusItems.empty());
+    list.Countdown(1.0f);
+    EXPECT_EQ(services.statusItems, std::vector<zk_int32>{14});
+    EXPECT_FALSE(list.IsActive());
+
+    // A full list takes nothing more but still answers true.
+    MultiplayPenaltyList full;
+    for (zk_uint32 id = 1; id <= MultiplayPenaltyList::kCapacity; ++id) ASSERT_TRUE(full.Add(id));
+    EXPECT_TRUE(full.Add(1000));
+    EXPECT_EQ(full.GetCount(), MultiplayPenaltyList::kCapacity);
+}
+
+TEST_F(Online, APenaltyTakesTheFloatAtByte20OfThePenaltyBlockOrZeroWithoutARow) {
+    const zk_float32 time = 42.5f;
+    std::memcpy(&services.penaltyBlock[20], &time, 4);
+    MultiplayPenaltyList list;
+    ASSERT_TRUE(list.Add(7));
+    EXPECT_EQ(list.GetEntry(0).remaining, 42.5f);
+    services.penaltyParams = false;
+    ASSERT_TRUE(list.Add(7));
+    EXPECT_EQ(list.GetEntry(0).remaining, 0.0f);
+}
+
+TEST_F(Online, TheSavedPlacesRoundTripAndOnlyRunningTimesImport) {
+    MultiplayPenaltyList list;
+    services.SetPenaltyTime(50.0f);
+    list.Add(3);
+    list.Add(4);
+    std::vector<zk_uint8> record(MultiplayPenaltyList::kRecordOffset + MultiplayPenaltyList::kRecordBytes + 16, 0xAB);
+    ASSERT_TRUE(list.Export(record.data(), record.size()));
+    zk_float32 rest;
+    std::memcpy(&rest, &record[MultiplayPenaltyList::kRecordOffset + 2 * 8 + 4], 4);
+    EXPECT_EQ(rest, -1.0f);
+
+    MultiplayPenaltyList back;
+    ASSERT_TRUE(back.Import(record.data(), record.size()));
+    ASSERT_EQ(back.GetCount(), 2u);
+    EXPECT_EQ(back.GetEntry(1).playerId, 4u);
+
+    // Times of 0, -1 and NaN import as nothing; a short record is refused and changes nothing.
+    const zk_float32 times[] = {0.0f, -1.0f, std::nanf("")};
+    for (int i = 0; i < 3; ++i) std::memcpy(&record[MultiplayPenaltyList::kRecordOffset + i * 8 + 4], &times[i], 4);
+    ASSERT_TRUE(back.Import(record.data(), record.size()));
+    EXPECT_EQ(back.GetCount(), 0u);
+    EXPECT_FALSE(list.Import(record.data(), MultiplayPenaltyList::kRecordOffset + MultiplayPenaltyList::kRecordBytes - 1));
+    EXPECT_EQ(list.GetCount(), 2u);
+}
+
+// The record writer places the list at byte 664 on its own, so a wrong offset in the list shows.
+TEST(MultiplayPenaltyList, TheSavedPlacesLieAtByte664AndNothingElseOfTheRecordIsWritten) {
+    const ZKTest::Bytes saved = ZKTest::WritePenaltyRecord({{7, 30.0f}, {9, -1.0f}, {11, 600.0f}});
+    MultiplayPenaltyList list;
+    ASSERT_TRUE(list.Import(saved.data(), saved.size()));
+    ASSERT_EQ(list.GetCount(), 2u);
+    EXPECT_EQ(list.GetEntry(0).playerId, 7u);
+    EXPECT_EQ(list.GetEntry(0).remaining, 30.0f);
+    EXPECT_EQ(list.GetEntry(1).playerId, 11u);
+    EXPECT_EQ(list.GetEntry(1).remaining, 600.0f);
+
+    ZKTest::Bytes record(saved.size(), 0xCD);  // the writer's filler
+    ASSERT_TRUE(list.Export(record.data(), record.size()));
+    EXPECT_EQ(record, ZKTest::WritePenaltyRecord({{7, 30.0f}, {11, 600.0f}}));
+}
+
+TEST_F(Online, DuelNeedsTheItemForAffiliation16AndTheOnlineStateQueryHonoursItsFlag) {
+    int duelManager = 0;
+    DuelManagerHandle duel(&duelManager);
+    EXPECT_TRUE(duel.CanStartDuel());
+    services.affiliation = 16;
+    EXPECT_FALSE(duel.CanStartDuel());
+    services.items = {62100000};
+    EXPECT_TRUE(duel.CanStartDuel());
+    EXPECT_FALSE(DuelManagerHandle(nullptr).CanStartDuel());
+
+    services.serverOnline = true;
+    EXPECT_FALSE(QueryOnlineState(1, false));
+    EXPECT_TRUE(QueryOnlineState(1, true));
+    EXPECT_TRUE(QueryOnlineState(0, false));
+    services.serverManager = false;
+    EXPECT_FALSE(QueryOnlineState(0, false));
+}
+
+TEST_F(Online, DuelStartNeedsALocalPlayerAndTheManagersAvailability) {
+    int duelManager = 0;
+    const DuelManagerHandle duel(&duelManager);
+    struct Case {
+        bool localPlayer, inventory, available;
+        zk_int32 affiliation;
+        bool answer;
+    };
+    const Case cases[] = {
+        {false, true, true, 0, false},  // no local player
+        {true, true, false, 0, false},  // the manager is not available
+        {true, false, true, 16, true},  // affiliation 16 without an inventory to check
+        {true, false, false, 16, false},
+    };
+    for (const Case& c : cases) {
+        services.localPlayer = c.localPlayer;
+        services.inventory = c.inventory;
+        services.duelAvailable = c.available;
+        services.affiliation = c.affiliation;
+        EXPECT_EQ(duel.CanStartDuel(), c.answer) << c.localPlayer << c.inventory << c.available << c.affiliation;
+    }
+}
+
+TEST_F(Online, DuelRequestsAndCancelsFollowTheFlowAndThePlayersPermission) {
+    int duelManager = 0;
+    services.duelManager = &duelManager;
+    const DuelManagerHandle duel = MakeDuelManagerHandle();
+    ASSERT_TRUE(duel.RequestDuel(42));
+    EXPECT_EQ(services.duelValue, 42);
+    EXPECT_TRUE(duel.IsDuelBusy());
+    EXPECT_FALSE(duel.RequestDuel(43));  // a request job runs
+    EXPECT_EQ(services.duelValue, 42);
+
+    services.playerCharacter = true;
+    services.mayCancel = false;
+    EXPECT_FALSE(duel.CancelDuel());
+    services.mayCancel = true;
+    services.multiplayIdle = false;
+    EXPECT_FALSE(duel.CancelDuel());
+    EXPECT_TRUE(duel.IsMatchingComplete());
+    services.multiplayIdle = true;
+    ASSERT_TRUE(duel.CancelDuel());
+    EXPECT_EQ(services.duelStops, 1);
+    EXPECT_EQ(services.duelResets, 1);
+    EXPECT_FALSE(duel.IsDuelBusy());
+
+    services.duelManager = nullptr;
+    EXPECT_FALSE(MakeDuelManagerHandle().RequestDuel(1));
+    EXPECT_FALSE(MakeDuelManagerHandle().CancelDuel());
+}
+
+TEST_F(Online, HandlesReachTheListCounterAndBasicManagerAndAnswerNothingWhenEmpty) {
+    EXPECT_FALSE(MakePenaltyListHandle().Add(5));
+    EXPECT_FALSE(MakePenaltyCounterHandle().IsCounterReached());
+    EXPECT_FALSE(MakeNetBasicManagerHandle().IsLoggedIn());
+    EXPECT_FALSE(MakeNetBasicManagerHandle().QueryService(0));
+    EXPECT_EQ(MakeNetBasicManagerHandle().GetMultiplayRole(), 0);
+
+    MultiplayPenaltyList list;
+    PenaltyCounterRecord counter;
+    int basic = 0;
+    services.penaltyList = &list;
+    services.penaltyCounter = &counter;
+    services.basicManager = &basic;
+    services.localIdentity = 5;
+    ASSERT_TRUE(MakePenaltyListHandle().Add(5));
+    EXPECT_TRUE(MakePenaltyListHandle().IsActive());
+
+    // The counter limit is the 16-bit field at byte 34 of the penalty block.
+    services.penaltyBlock[34] = 2;
+    counter.counter = 1;
+    EXPECT_FALSE(MakePenaltyCounterHandle().IsCounterReached());
+    counter.counter = 2;
+    counter.timer = 0.0f;
+    EXPECT_TRUE(MakePenaltyCounterHandle().IsForgivable());
+    MakePenaltyCounterHandle().ResetCounter();
+    EXPECT_EQ(counter.counter, 0u);
+
+    const NetBasicManagerHandle basicHandle = MakeNetBasicManagerHandle();
+    EXPECT_TRUE(basicHandle.IsLoggedIn());
+    struct RoleCase {
+        zk_int32 queue;
+        bool flow, phantom;
+        zk_int32 role;
+    };
+    const RoleCase roles[] = {{1, true, true, 1}, {0, true, false, 2}, {-1, true, false, 2}, {0, false, true, 1},
+                              {-1, false, true, 1}, {-1, false, false, 3}, {0, false, false, 0}};
+    for (const RoleCase& c : roles) {
+        services.summonQueue = c.queue;
+        services.flowRunning = c.flow;
+        services.phantomCheck = c.phantom;
+        EXPECT_EQ(basicHandle.GetMultiplayRole(), c.role) << c.queue << c.flow << c.phantom;
+    }
+    EXPECT_FALSE(basicHandle.IsRole1());  // role 0 from the last case
+    services.multiplayState = 6;
+    EXPECT_TRUE(basicHandle.IsMultiplayState6());
+
+    for (zk_int32 k = 0; k < 6; ++k) EXPECT_TRUE(basicHandle.QueryService(k));
+    EXPECT_FALSE(basicHandle.QueryService(6));
+    EXPECT_FALSE(basicHandle.QueryService(-1));
+    const std::vector<std::pair<zk_int32, zk_int32>> asked = {{0, 1}, {0, 2}, {0, 7}, {0, 13}, {1, 6}, {1, 8}};
+    EXPECT_EQ(services.queries, asked);
+}
+
+TEST_F(Online, PenaltyParamsServerCounterAndIdRecords) {
+    zk_uint8 params[kPenaltyParamsBytes];
+    for (zk_size_t i = 0; i < kPenaltyParamsBytes; ++i) services.penaltyBlock[i] = static_cast<zk_uint8>(i + 1);
+    CopyPenaltyParams(params);
+    EXPECT_EQ(params[0], 1);
+    EXPECT_EQ(params[55], 56);
+    services.penaltyParams = false;  // no current row: zeros, whatever the block held
+    CopyPenaltyParams(params);
+    for (zk_uint8 b : params) EXPECT_EQ(b, 0);
+
+    AddToServerCounter(3);
+    AddToServerCounter(4);
+    EXPECT_EQ(services.serverCounter, 7u);
+
+    SignIdRecord ids = {{1, 2, 3, 4}, 5};
+    ResetIdFields(ids);
+    for (zk_uint16 id : ids.ids) EXPECT_EQ(id, 0xFFFF);
+    EXPECT_EQ(ids.tail, 0xFF);
+}
+
+TEST_F(Online, SignMessagesAreLookedUpOnlyWithBothTopBitsAndOtherwiseComposed) {
+    SignMessageRecord looked;
+    looked.kind = 0xC0000000u;
+    looked.areaWord = (0x3Fu << 14) | (10u << 8) | 0xFF;  // area index 10 between unrelated bits
+    looked.messageNumber = 321;
+    EXPECT_EQ(GetMessageText(looked), u"text");
+    ASSERT_EQ(services.lookups.size(), 1u);
+    EXPECT_EQ(services.lookups[0], std::make_pair(1010, 321));
+    services.messageFound = false;
+    EXPECT_EQ(GetMessageText(looked), u"???");
+    services.repository = false;
+    EXPECT_EQ(GetMessageText(looked), u"");
+
+    SignMessageRecord composed;
+    composed.kind = 0x40000000u;  // one top bit only: composed
+    services.composedText = std::u16string(120, u'x');
+    EXPECT_EQ(GetMessageText(composed), std::u16string(90, u'x'));
+    EXPECT_EQ(services.composeLimit, 90u);
+    services.composeOk = false;
+    EXPECT_EQ(GetMessageText(composed), u"ERROR");
+}
+
+// Without the application's heaps every id falls back to the system heap, so the test registers a
+// network heap of its own to tell it apart.
+TEST(NetworkStartParams, DefaultsTakeTheNetworkHeapAndTheFifteenServiceSettings) {
+    constexpr zk_size_t kHeapSize = 64 << 10;
+    std::vector<zk_uint8> block(kHeapSize);
+    RegularHeapMemory network(kAppHeapNetwork);
+    ASSERT_TRUE(network.CreateOnBuffer(block.data(), kHeapSize, "NetworkHeap"));
+    ASSERT_TRUE(AppMemoryManager::RegisterHeap(&network));
+
+    ZKNW::NetworkServiceSettings params;
+    params.word = 5;
+    params.buffer = block.data();
+    params.memorySize = 99;
+    params.flag = 1;
+    params.serviceSettings[4] = 0;
+    MakeDefaultNetworkStartParams(params);
+    EXPECT_EQ(params.parentAllocator, network.GetAllocator());
+    EXPECT_EQ(params.word, 0u);
+    EXPECT_EQ(params.buffer, nullptr);
+    EXPECT_EQ(params.memorySize, 0u);
+    EXPECT_EQ(params.flag, 0);
+    const zk_uint8 defaults[15] = {0, 0, 0, 0, 8, 32, 16, 16, 8, 32, 64, 2, 3, 8, 2};
+    EXPECT_EQ(std::memcmp(params.serviceSettings, defaults, 15), 0);
+
+    AppMemoryManager::UnregisterHeap(&network);
+    network.Release();
+}
+
+TEST(PenaltyCounterRecord, ForgivableNeedsTheLimitAndAnExpiredTimer) {
+    PenaltyCounterRecord record;
+    record.counter = 3;
+    record.timer = 0.0f;
+    EXPECT_TRUE(record.IsCounterReached(3));
+    EXPECT_TRUE(record.IsForgivable(3));
+    record.timer = std::nanf("");
+    EXPECT_FALSE(record.IsForgivable(3));
+    record.ResetCounter();
+    EXPECT_FALSE(record.IsCounterReached(1));
+}
+
+}  // namespace OnlineHandlesTest

@@ -1,0 +1,167 @@
+// The cube-environment capture over a recording stand-in of the map entries, the draw-scene list
+// and the draw system, with a headless device's cube textures written as files.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "Fixtures/BufferHeap.h"
+#include "Platform/D3D9/D3D9.h"
+#include "Title/Platform/D3D9/HeadlessDeviceTest.h"
+#include "Title/Source/Game/Services/CubeEnvRecordManager.h"
+
+namespace CubeEnvRecordManagerTest {
+
+constexpr zk_int32 kMap = 0x0A020000;  // m10_02_00_00
+
+class RecordingCapture : public CubeCaptureServices {
+public:
+    zk_int32 GetCubeEnvEntries(zk_int32 mapId, CubeEnvEntry* out, zk_int32 capacity) override {
+        if (mapId != kMap) return -1;
+        zk_int32 n = 0;
+        for (const CubeEnvEntry& entry : entries)
+            if (n < capacity) out[n++] = entry;
+        return n;
+    }
+    IDirect3DCubeTexture9* CreateCubeTexture(zk_uint32 edge, zk_int32 format, zk_uint32 levels) override {
+        created.push_back({edge, static_cast<zk_uint32>(format), levels});
+        IDirect3DCubeTexture9* texture = nullptr;
+        if (device != nullptr) device->CreateCubeTexture(edge, levels, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &texture, nullptr);
+        return texture;
+    }
+    zk_int32 RequestCapture(const CubeCaptureRequest& request) override {
+        requests.push_back(request);
+        return static_cast<zk_int32>(requests.size());
+    }
+    void WithdrawCapture(zk_int32 serial) override { withdrawn.push_back(serial); }
+    void ReleaseRendered(CubeEnvRecordManager*, zk_int32 index) override { released.push_back(index); }
+    std::string ToFileSystemPath(const char* path) override {
+        const std::string text(path);
+        const std::string mount = "title:/";
+        return text.rfind(mount, 0) == 0 ? folder + "/" + text.substr(mount.size()) : std::string();
+    }
+
+    IDirect3DDevice9* device = nullptr;
+    std::string folder;
+    std::vector<CubeEnvEntry> entries;
+    std::vector<std::vector<zk_uint32>> created;
+    std::vector<CubeCaptureRequest> requests;
+    std::vector<zk_int32> withdrawn;
+    std::vector<zk_int32> released;
+};
+
+class CubeCaptureTest : public HeadlessDeviceTestSupport::HeadlessDeviceTest {
+protected:
+    CubeCaptureTest() : HeadlessDeviceTest(64, 64, false), heap(1 << 16) {
+        char pattern[] = "/tmp/zk-cubeenv-XXXXXX";
+        const char* made = mkdtemp(pattern);
+        if (made != nullptr) folder = made;
+        capture.folder = folder;
+        capture.entries = {{7, 70, {1, 2, 3}}, {9, 90, {4, 5, 6}}};
+    }
+    ~CubeCaptureTest() override {
+        std::error_code ignored;
+        if (!folder.empty()) std::filesystem::remove_all(folder, ignored);
+        EXPECT_EQ(heap->GetAllocatedBlockCount(), 0u);
+    }
+    void SetUp() override {
+        HeadlessDeviceTest::SetUp();
+        ASSERT_FALSE(folder.empty()) << "no temporary folder";
+        capture.device = m_device;
+    }
+    std::string FileOf(int id) {
+        char name[64];
+        std::snprintf(name, sizeof(name), "/Export/CubeEnv/m10_02_00_00/CubeEnv_%04d.dds", id);
+        return folder + name;
+    }
+    bool Exists(const std::string& path) { return access(path.c_str(), F_OK) == 0; }
+    // Past the start delay, the request, record 0 rendered, then the frames up to its save.
+    void CaptureFirstRecord(CubeEnvRecordManager& manager) {
+        manager.Prepare(kMap);
+        manager.Update(5.0f);
+        manager.Update(0.0f);
+        manager.OnRendered(0);
+        for (int frame = 0; frame < 10; ++frame) manager.Update(0.016f);
+    }
+
+    std::string folder;
+    ZKTest::BufferHeap heap;
+    RecordingCapture capture;
+};
+
+TEST_F(CubeCaptureTest, NothingStartsBeforeFiveSecondsAndEachRecordTakesTwelveFrames) {
+    CubeEnvRecordManager manager(heap.get(), &capture);
+    manager.Prepare(kMap);
+    ASSERT_EQ(manager.GetRecordCount(), 2);
+    EXPECT_EQ(manager.MakePath(7), "title:/Export/CubeEnv/m10_02_00_00/CubeEnv_0007.dds");
+    EXPECT_EQ(manager.GetRecord(1)->position[3], 1.0f);
+
+    for (int i = 0; i < 49; ++i) manager.Update(0.1f);  // 4.9 s
+    EXPECT_EQ(manager.GetRecord(0)->state, CubeEnvRecordManager::kNew);
+    manager.Update(0.2f);  // past 5 s: the first frame that works
+    EXPECT_EQ(manager.GetRecord(0)->state, CubeEnvRecordManager::kReady);
+    manager.Update(0.016f);
+    ASSERT_EQ(capture.requests.size(), 2u);
+    EXPECT_EQ(capture.created[0], (std::vector<zk_uint32>{64, 6, 4}));
+    const CubeCaptureRequest& request = capture.requests[0];
+    EXPECT_EQ(request.value, 70);
+    EXPECT_EQ(request.position[2], 3.0f);
+    EXPECT_EQ(request.nearPlane, 0.1f);
+    EXPECT_EQ(request.farPlane, 10000.0f);
+    EXPECT_EQ(request.manager, &manager);
+    EXPECT_EQ(manager.GetRecord(0)->state, CubeEnvRecordManager::kRendering);
+
+    manager.OnRendered(0);  // record 9 never finishes rendering
+    EXPECT_EQ(capture.released, std::vector<zk_int32>{0});
+    for (int frame = 0; frame < 9; ++frame) manager.Update(0.016f);
+    EXPECT_FALSE(Exists(FileOf(7)));
+    manager.Update(0.016f);  // the tenth frame after rendering writes the file
+    EXPECT_EQ(manager.GetRecord(0)->state, CubeEnvRecordManager::kSaved);
+    ASSERT_TRUE(Exists(FileOf(7)));
+    std::ifstream in(FileOf(7), std::ios::binary);
+    const std::vector<char> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    ASSERT_GE(bytes.size(), 128u);
+    EXPECT_EQ(std::string(bytes.data(), 4), "DDS ");
+    EXPECT_FALSE(manager.IsDone());
+
+    // A new map releases the records and withdraws the pending request.
+    manager.Prepare(kMap + 1);
+    EXPECT_EQ(capture.withdrawn, std::vector<zk_int32>{2});
+    EXPECT_EQ(manager.GetRecordCount(), 0);
+}
+
+TEST_F(CubeCaptureTest, ARecordWithoutADeviceTextureIsSavedWithoutAFile) {
+    capture.device = nullptr;
+    capture.entries.resize(1);
+    CubeEnvRecordManager manager(heap.get(), &capture);
+    CaptureFirstRecord(manager);
+    manager.OnRendered(5);  // no such record
+    EXPECT_TRUE(manager.IsDone());
+    EXPECT_FALSE(Exists(FileOf(7)));
+}
+
+TEST_F(CubeCaptureTest, FilesAreWrittenUnderATitleFolderWithNonAsciiCharacters) {
+    capture.folder = folder + "/t\u00eftle-\u5730\u56f3";  // UTF-8 on disk, as the file devices name it
+    capture.entries.resize(1);
+    CubeEnvRecordManager manager(heap.get(), &capture);
+    CaptureFirstRecord(manager);
+    EXPECT_EQ(manager.GetRecord(0)->state, CubeEnvRecordManager::kSaved);
+    EXPECT_TRUE(Exists(capture.folder + "/Export/CubeEnv/m10_02_00_00/CubeEnv_0007.dds"));
+}
+
+TEST_F(CubeCaptureTest, AMapWithoutAnAreaGivesNoRecords) {
+    CubeEnvRecordManager manager(heap.get(), &capture);
+    manager.Prepare(kMap + 5);
+    EXPECT_EQ(manager.GetRecordCount(), 0);
+    manager.Update(10.0f);
+    EXPECT_TRUE(capture.requests.empty());
+    EXPECT_FALSE(manager.IsDone());
+}
+
+}  // namespace CubeEnvRecordManagerTest

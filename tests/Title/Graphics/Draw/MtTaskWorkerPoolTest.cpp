@@ -1,0 +1,263 @@
+// The task worker pool: which threads take part in a run, every item running once, callbacks on
+// every worker, and the workers' floating-point control.
+#include <gtest/gtest.h>
+
+#include <xmmintrin.h>
+
+#include <algorithm>
+#include <atomic>
+#include <iterator>
+#include <mutex>
+#include <set>
+#include <thread>
+#include <vector>
+
+#include "Fixtures/CappedAllocator.h"
+#include "Platform/Win32Ui/Win32Ui.h"
+#include "Title/Source/Graphics/Draw/MtTaskWorkerPool.h"
+
+namespace MtTaskWorkerPoolTest {
+
+// Records the index of every thread that began a run, and whether the calling thread did.
+class IndexRecorder : public MtTaskWorkerThreadEventHandler, public MtTaskWorkerThreadCallback {
+public:
+    void OnThreadBegin(MtTaskContext* context) override { Record(context); }
+    void OnThreadEnd(MtTaskContext*) override { ++ends; }
+    void Run(MtTaskContext* context) override { Record(context); }
+
+    std::multiset<uint32_t> Indices() {
+        std::lock_guard<std::mutex> lock(mutex);
+        return indices;
+    }
+
+    std::thread::id caller = std::this_thread::get_id();
+    std::atomic<int32_t> ends{0};
+    std::atomic<int32_t> onCaller{0};
+    std::atomic<int32_t> flushingThreads{0};
+
+    std::vector<unsigned int> ControlWords() {
+        std::lock_guard<std::mutex> lock(mutex);
+        return controlWords;
+    }
+
+private:
+    void Record(MtTaskContext* context) {
+        std::lock_guard<std::mutex> lock(mutex);
+        indices.insert(context->workerIndex);
+        if (std::this_thread::get_id() == caller) ++onCaller;
+        if ((_mm_getcsr() & 0x8000) != 0) ++flushingThreads;
+        unsigned int word = 0;
+        _controlfp_s(&word, 0, 0);
+        controlWords.push_back(word);
+    }
+    std::mutex mutex;
+    std::multiset<uint32_t> indices;
+    std::vector<unsigned int> controlWords;
+};
+
+struct Counter {
+    void Count(MtTaskContext*, int32_t* slot) { ++hits[*slot]; }
+    std::atomic<int32_t> hits[1000] = {};
+};
+
+MtTaskWorkerSettings Settings(int32_t workers, bool callerTakesPart) {
+    MtTaskWorkerSettings settings;
+    settings.workerCount = workers;
+    settings.stackSize = 0x20000;
+    settings.callerTakesPart = callerTakesPart;
+    return settings;
+}
+
+class PoolFixture : public ::testing::Test {
+protected:
+    // Fills the list with n counting items.
+    void Fill(int32_t n) {
+        for (int32_t i = 0; i < n; ++i) {
+            auto* item = list.NewItem<TMtTaskItem1<Counter, int32_t>>(&counter, &Counter::Count, i);
+            ASSERT_NE(item, nullptr);
+            ASSERT_TRUE(list.Append(item, 0));
+        }
+    }
+    int32_t TotalHits() {
+        int32_t total = 0;
+        for (auto& hit : counter.hits) total += hit;
+        return total;
+    }
+
+    void SetUp() override { ASSERT_TRUE(list.Init(&heap, 128 * 1024)); }
+
+    ZKTest::CappedAllocator heap;
+    MtTaskList list;
+    Counter counter;
+};
+
+struct RunCase {
+    const char* name;
+    int32_t workers;           // in the settings
+    bool settingsAllowCaller;  // in the settings
+    int32_t wanted;
+    bool callerAsks;
+    bool answer;
+    std::multiset<uint32_t> threads;  // indices of the threads that took part
+};
+
+TEST_F(PoolFixture, ARunUsesTheWantedThreadsUpToTheRunningWorkersAndEveryItemRunsOnce) {
+    const RunCase cases[] = {
+        {"no workers, the caller runs it all", 0, true, 1, true, true, {0}},
+        {"no workers, the caller asks for 0", 0, true, 0, true, false, {}},
+        {"3 wanted with the caller: 2 workers", 5, true, 3, true, true, {0, 1, 2}},
+        {"the caller asks but the settings refuse", 2, false, 2, true, true, {0, 1}},
+        {"12 in the settings run 8", 12, false, 12, false, true, {0, 1, 2, 3, 4, 5, 6, 7}},
+        {"12 in the settings, the caller and 8", 12, true, 20, true, true, {0, 1, 2, 3, 4, 5, 6, 7, 8}},
+        {"wanted 0 with workers", 3, false, 0, false, false, {}},
+    };
+    for (const RunCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        MtTaskWorkerPool pool(&heap);
+        ASSERT_TRUE(pool.Configure(Settings(c.workers, c.settingsAllowCaller)));
+        EXPECT_EQ(pool.GetRunningCount(), c.workers > 8 ? 8 : c.workers);
+        for (auto& hit : counter.hits) hit = 0;
+        Fill(1000);
+        IndexRecorder recorder;
+        EXPECT_EQ(pool.Execute(&list, &recorder, c.wanted, c.callerAsks), c.answer);
+        EXPECT_EQ(recorder.Indices(), c.threads);
+        EXPECT_EQ(recorder.ends, static_cast<int32_t>(c.threads.size()));
+        EXPECT_EQ(recorder.onCaller, c.threads.count(0) != 0 && c.settingsAllowCaller ? 1 : 0);
+        if (c.answer) {
+            EXPECT_EQ(TotalHits(), 1000);
+            for (auto& hit : counter.hits) ASSERT_EQ(hit, 1);
+            EXPECT_TRUE(list.IsEmpty());
+        } else {
+            EXPECT_EQ(TotalHits(), 0);
+        }
+        list.Reset();
+    }
+}
+
+TEST_F(PoolFixture, WithoutWorkersOrACallingThreadNothingRuns) {
+    MtTaskWorkerPool pool(&heap);
+    EXPECT_FALSE(pool.Configure(Settings(0, false)));
+    Fill(3);
+    EXPECT_FALSE(pool.Execute(&list, nullptr, 4, true));
+    EXPECT_FALSE(pool.Execute(&list, nullptr, 4, false));
+    EXPECT_EQ(TotalHits(), 0);
+
+    // ExecuteOnCallingThread needs no worker at all.
+    pool.ExecuteOnCallingThread(&list, nullptr);
+    EXPECT_EQ(TotalHits(), 3);
+    EXPECT_TRUE(list.IsEmpty());
+}
+
+TEST(MtTaskWorkerPool, BroadcastRunsOnceOnEachWorkerNeverOnTheCaller) {
+    ZKTest::CappedAllocator heap;
+    for (bool caller : {true, false}) {
+        SCOPED_TRACE(caller);
+        MtTaskWorkerPool pool(&heap);
+        ASSERT_TRUE(pool.Configure(Settings(5, caller)));
+        IndexRecorder recorder;
+        EXPECT_TRUE(pool.Broadcast(&recorder, 5));
+        EXPECT_EQ(recorder.Indices(), caller ? (std::multiset<uint32_t>{1, 2, 3, 4, 5})
+                                             : (std::multiset<uint32_t>{0, 1, 2, 3, 4}));
+        EXPECT_EQ(recorder.onCaller, 0);
+
+        IndexRecorder fewer;
+        EXPECT_TRUE(pool.Broadcast(&fewer, 2));
+        EXPECT_EQ(fewer.Indices().size(), 2u);
+        EXPECT_FALSE(pool.Broadcast(&fewer, 0));
+    }
+}
+
+TEST(MtTaskWorkerPool, WorkersTakeTheStartingThreadsWholeFloatingPointControlWord) {
+    // A new thread inherits the processor's flush-to-zero from its creator by itself; the rounding
+    // control bits (0x300) are the starting thread's own and reach a worker only through the copy.
+    constexpr unsigned int kWholeWord = 0x030F031F;
+    constexpr unsigned int kRounding = 0x300;
+    ZKTest::CappedAllocator heap;
+    unsigned int saved = 0;
+    ASSERT_EQ(_controlfp_s(&saved, 0, 0), 0);
+    const struct {
+        unsigned int denormals;
+        unsigned int rounding;
+    } modes[] = {{_DN_FLUSH, 0x100}, {_DN_SAVE, 0x200}};
+    for (const auto& mode : modes) {
+        ASSERT_EQ(_controlfp_s(nullptr, mode.denormals | mode.rounding, _MCW_DN | kRounding), 0);
+        unsigned int starting = 0;
+        ASSERT_EQ(_controlfp_s(&starting, 0, 0), 0);
+        MtTaskWorkerPool pool(&heap);
+        ASSERT_TRUE(pool.Configure(Settings(4, true)));
+        IndexRecorder recorder;
+        ASSERT_TRUE(pool.Broadcast(&recorder, 4));
+        EXPECT_EQ(recorder.flushingThreads, mode.denormals == _DN_FLUSH ? 4 : 0) << mode.denormals;
+        EXPECT_EQ(recorder.ControlWords(), std::vector<unsigned int>(4, starting & kWholeWord)) << mode.denormals;
+    }
+    _controlfp_s(nullptr, saved, kWholeWord);
+}
+
+TEST(MtTaskWorkerPool, ReconfiguringReplacesTheWorkersAndKeepsThePerWorkerValue) {
+    ZKTest::CappedAllocator heap;
+    MtTaskWorkerPool pool(&heap);
+    MtTaskWorkerSettings settings = Settings(3, false);
+    settings.perWorkerValue = 0x1234;
+    ASSERT_TRUE(pool.Configure(settings));
+    ASSERT_NE(pool.GetWorker(2), nullptr);
+    EXPECT_EQ(pool.GetWorker(2)->GetPerWorkerValue(), 0x1234u);
+    ASSERT_TRUE(pool.Configure(Settings(1, true)));
+    EXPECT_EQ(pool.GetRunningCount(), 1);
+    EXPECT_EQ(pool.GetWorker(1), nullptr);
+    EXPECT_EQ(pool.GetWorker(0)->GetIndex(), 1u);
+    pool.Stop();
+    EXPECT_EQ(pool.GetRunningCount(), 0);
+}
+
+TEST(MtTaskWorkerPool, WorkersRecordTheSettingsPriorityValueWithZeroNormal) {
+    ZKTest::CappedAllocator heap;
+    MtTaskWorkerPool pool(&heap);
+    MtTaskWorkerSettings settings = Settings(5, false);
+    // 0 is the normal priority the start-up gives every worker; 7 is no priority value at all.
+    const int32_t values[] = {0, 2, -15, 15, 7};
+    std::copy(std::begin(values), std::end(values), settings.priorities);
+    ASSERT_TRUE(pool.Configure(settings));
+    const int32_t recorded[] = {0, 2, -15, 15, 0};
+    for (int32_t i = 0; i < 5; ++i) {
+        ASSERT_NE(pool.GetWorker(i), nullptr);
+        EXPECT_EQ(pool.GetWorker(i)->GetThread()->GetPriority(), recorded[i]) << i;
+    }
+}
+
+// Counts the worker threads that ran it once they have ended for good (their thread-local objects
+// are destroyed as the thread exits).
+class ThreadEndCounter : public MtTaskWorkerThreadCallback {
+public:
+    void Run(MtTaskContext*) override;
+    std::atomic<int32_t> ended{0};
+};
+
+struct ThreadEndMark {
+    ~ThreadEndMark() {
+        if (counter != nullptr) ++*counter;
+    }
+    std::atomic<int32_t>* counter = nullptr;
+};
+thread_local ThreadEndMark threadEndMark;
+
+void ThreadEndCounter::Run(MtTaskContext*) { threadEndMark.counter = &ended; }
+
+TEST(MtTaskWorkerPool, StoppingEndsEveryWorkerThreadWithNoMessageMemoryLeft) {
+    ZKTest::CappedAllocator heap;
+    ThreadEndCounter counter;
+    MtTaskWorkerPool pool(&heap);
+    ASSERT_TRUE(pool.Configure(Settings(2, false)));
+    ASSERT_TRUE(pool.Broadcast(&counter, 2));
+    // Thread messages come from the default heap: take everything it has left.
+    ZKKR::ZKAllocator* messages = ZKKR::GetThreadMessageAllocator();
+    std::vector<void*> taken;
+    for (size_t size = 4u << 20; size >= 4; size /= 2)
+        while (void* block = messages->Allocate(size)) taken.push_back(block);
+    const bool exhausted = messages->Allocate(sizeof(ZKKR::ZKThreadMessage)) == nullptr;
+    pool.Stop();
+    for (void* block : taken) messages->Free(block);
+    EXPECT_TRUE(exhausted);
+    EXPECT_EQ(counter.ended, 2);
+}
+
+}  // namespace MtTaskWorkerPoolTest
