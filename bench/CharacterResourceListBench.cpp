@@ -10,7 +10,6 @@
 #include "Title/Source/Game/Character/Core/ChrResourceStandIns.h"
 #include "Title/Source/Game/World/GameManager.h"
 #include "Title/Source/Game/Sound/SoundStandIn.h"
-#include "Title/Source/Game/World/Hit/HitStandIns.h"
 
 namespace CharacterResourceListBench {
 

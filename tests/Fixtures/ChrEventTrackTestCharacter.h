@@ -23,7 +23,6 @@
 #include "Title/Source/Game/Character/Physics/ChrRagdollCtrl.h"
 #include "Title/Source/Game/Character/Action/ChrStaminaCtrl.h"
 #include "Title/Source/Game/Character/Status/ChrStatusRecord.h"
-#include "Title/Source/Game/Character/Action/ChrActionSubCtrlStandIns.h"
 
 namespace ZKTest {
 

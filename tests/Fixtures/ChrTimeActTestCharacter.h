@@ -11,7 +11,6 @@
 #include "Title/Source/Game/Character/Damage/ChrAttackDamageCtrl.h"
 #include "Title/Source/Game/Character/Model/ChrFootEffectCtrl.h"
 #include "Title/Source/Game/Character/Action/ChrStaminaCtrl.h"
-#include "Title/Source/Game/Character/Core/ChrCoreStandIns.h"
 
 namespace ZKTest {
 

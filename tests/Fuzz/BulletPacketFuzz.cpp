@@ -23,7 +23,6 @@
 #include "Title/Source/Game/World/Bullet/BulletObject.h"
 #include "Title/StandIns/BulletStandInControl.h"
 #include "Title/Source/Game/Sfx/SfxStandIn.h"
-#include "Title/Source/Game/World/Bullet/BulletStandIns.h"
 #include "Title/Source/Game/World/PrefabEvaluationLibrary.h"
 #include "Title/Source/Game/Map/MapManagerStandIn.h"
 #include "Title/Source/Game/Map/MapStandIns.h"

@@ -22,7 +22,6 @@
 #include "Title/Source/Game/Character/Physics/ChrPhysicalProxy.h"
 #include "Title/Source/Game/Character/Status/ChrStatusRecord.h"
 #include "Title/Source/Game/Character/Status/ChrTargetRecord.h"
-#include "Title/Source/Game/Character/Status/ChrHpHolderStandIns.h"
 
 namespace ChrDamageActionTestSupport {
 

@@ -1,7 +1,6 @@
 #include "Title/Source/Game/Character/Action/ChrActionSubCtrlStandIns.h"
 
 #include "Title/Source/Game/Ai/AiManagerStandIn.h"
-#include "Title/Source/Game/Character/Core/CharacterCtrl.h"
 #include "Title/Source/Game/Demo/DemoStandIn.h"
 #include "Title/Source/Game/FaceGen/FaceGenStandIn.h"
 #include "Title/Source/Game/FrontEnd/FrontEndStandIn.h"
@@ -10,7 +9,6 @@
 #include "Title/Source/Game/Sfx/SfxStandIn.h"
 #include "Title/Source/Game/World/GameCallLog.h"
 #include "Title/Source/Game/World/GameDataStandIns.h"
-#include "Title/Source/Game/World/GameManager.h"
 #include "Title/Source/Game/World/GameStandIn.h"
 #include "Title/Source/Game/Character/Core/ChrStandInSupport.h"
 

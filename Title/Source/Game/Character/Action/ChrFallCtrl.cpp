@@ -18,8 +18,6 @@
 #include "Title/Source/Game/Physics/PXUserData.h"
 #include "Title/Source/Game/Physics/PXWorld.h"
 #include "Title/Source/Game/World/GameManager.h"
-#include "Title/Source/Game/Character/Action/ChrActionSubCtrlStandIns.h"
-#include "Title/Source/Game/Character/Status/ChrHpHolderStandIns.h"
 #include "Title/Source/Game/Character/Core/ChrParamRowFields.h"
 
 namespace ChrFallCtrlDetail {

@@ -23,7 +23,6 @@
 #include "Title/Source/Game/Character/SpEffect/SpEffectTypes.h"
 #include "Title/Source/Game/World/GameManager.h"
 #include "Title/Source/Game/FrontEnd/FrontEndStandIn.h"
-#include "Title/Source/Game/Character/Core/ChrCoreStandIns.h"
 
 // The rows come from the item tables, whose fixed row sizes hold every field read here.
 namespace ChrItemCtrlDetail {

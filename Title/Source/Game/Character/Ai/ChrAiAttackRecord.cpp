@@ -13,7 +13,6 @@
 #include "Title/Source/Game/World/GameManager.h"
 #include "Title/Source/Game/Character/Ai/ChrAiStandIns.h"
 #include "Title/Source/Game/Ai/AiManagerStandIn.h"
-#include "Title/Source/Game/Character/Core/ChrCoreStandIns.h"
 
 namespace ChrAiAttackRecordDetail {
 

@@ -26,8 +26,6 @@
 #include "Title/Source/Game/Character/Status/ChrTargetRecord.h"
 #include "Title/Source/Game/Physics/PXUserData.h"
 #include "Title/Source/Game/World/GameEntityHandle.h"
-#include "Title/Source/Game/Character/Core/ChrCoreStandIns.h"
-#include "Title/Source/Game/Character/Status/ChrHpHolderStandIns.h"
 
 class CharacterActionCtrl;
 class CharacterHorizontalSfxSlotCtrl;

@@ -10,8 +10,6 @@
 #include "Title/Source/Game/Character/Physics/ChrNaviGraphLocationComponent.h"
 #include "Title/Source/Game/Character/Core/DemoCharacterCtrl.h"
 #include "Title/Source/Game/Character/SpEffect/SpEffectModule.h"
-#include "Title/Source/Game/Character/Core/ChrCoreStandIns.h"
-#include "Title/Source/Game/Character/Action/ChrLadderStandIns.h"
 
 void RegisterTitleCharacterModule() {
     static bool s_registered = false;

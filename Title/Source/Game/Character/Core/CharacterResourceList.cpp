@@ -5,7 +5,6 @@
 #include "ClassLibrary/Core/Kernel/ZKAllocator.h"
 #include "Title/Source/Game/World/GameManager.h"
 #include "Title/Source/Game/Character/Core/ChrResourceStandIns.h"
-#include "Title/Source/Game/World/Hit/HitStandIns.h"
 #include "Title/Source/Game/Sound/SoundStandIn.h"
 
 namespace CharacterResourceListDetail {

@@ -17,7 +17,6 @@
 #include "Title/Source/Game/World/Hit/AttackHitManager.h"
 #include "Title/Source/Game/World/Hit/DamageParamContainer.h"
 #include "Title/Source/Game/World/Hit/DamageRowFields.h"
-#include "Title/Source/Game/Character/Core/ChrKindParamStandIns.h"
 
 // The tables refuse rows shorter than these reads, so every row found holds them.
 static_assert(GetChrParamRequiredRowSize(ChrParamSlot::ChrParam) >=

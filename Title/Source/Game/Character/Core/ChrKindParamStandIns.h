@@ -8,7 +8,6 @@
 
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
 #include "Title/Source/Game/Character/Core/ChrGameParamCalculator.h"
-#include "Title/Source/Game/Character/Core/CharacterCtrl.h"
 
 class CharacterCtrl;
 class GameEntity;

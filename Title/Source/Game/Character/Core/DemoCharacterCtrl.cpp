@@ -28,7 +28,6 @@
 #include "Title/Source/Graphics/Model/DummyPolyMatrixQuery.h"
 #include "Title/Source/Graphics/Model/FlverModelData.h"
 #include "Title/Source/Graphics/Model/ModelDataBase.h"
-#include "Title/Source/Game/Character/Core/ChrCoreStandIns.h"
 
 namespace DemoCharacterCtrlDetail {
 

@@ -13,7 +13,6 @@
 #include "Title/Source/Game/Character/Status/ChrStatusRecord.h"
 #include "Title/Source/Game/World/Hit/DamageParamContainer.h"
 #include "Title/Source/Game/Character/Neighbours/SfxStandInCharacter.h"
-#include "Title/Source/Game/Character/Status/ChrHpHolderStandIns.h"
 
 // The tables refuse rows shorter than what is read here, so a row found there can be handed over
 // with the lengths of ChrDamageRowReads.

@@ -19,7 +19,6 @@
 #include "Title/Source/Game/Character/Status/ChrStatusRecord.h"
 #include "Title/Source/Game/Character/Core/ChrType.h"
 #include "Title/Source/Graphics/Morpheme/MorphemeTimeActPlayer.h"
-#include "Title/Source/Game/Character/Action/ChrActionSubCtrlStandIns.h"
 
 namespace ChrEventTrackHandlerDetail {
 

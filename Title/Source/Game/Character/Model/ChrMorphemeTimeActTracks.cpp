@@ -15,7 +15,6 @@
 #include "Title/Source/Game/World/GameManager.h"
 #include "Title/Source/Game/World/Hit/HitReactions.h"
 #include "Title/Source/Game/World/RumbleManager.h"
-#include "Title/Source/Game/Character/Core/ChrCoreStandIns.h"
 
 // A parameter block read only within its bytes (reads past it give 0).
 struct ChrTimeActParams : ChrRowBytes {

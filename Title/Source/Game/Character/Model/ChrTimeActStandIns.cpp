@@ -14,7 +14,6 @@
 #include "Title/Source/Game/Character/Neighbours/SfxStandInCharacter.h"
 #include "Title/Source/Game/World/GameManager.h"
 #include "Title/Source/Game/World/GameCallLog.h"
-#include "Title/Source/Game/Character/Core/ChrCoreStandIns.h"
 
 namespace ChrTimeActStandInsDetail {
 

@@ -10,7 +10,6 @@
 #include "Title/Source/Game/Character/Motion/ChrMotionReads.h"
 #include "Title/Source/Game/Character/Physics/ChrPhysicalProxy.h"
 #include "Title/Source/Graphics/Morpheme/MorphemeMotionCtrl.h"
-#include "Title/Source/Game/Character/Action/ChrActionSubCtrlStandIns.h"
 #include "Title/Source/Game/Character/Core/ChrParamRowFields.h"
 
 namespace ChrPassiveActionMotionCtrlDetail {

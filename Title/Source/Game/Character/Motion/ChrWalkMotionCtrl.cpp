@@ -9,7 +9,6 @@
 #include "Title/Source/Game/Character/Motion/ChrMotionReads.h"
 #include "Title/Source/Game/Character/Physics/ChrPhysicalProxy.h"
 #include "Title/Source/Game/Character/Physics/ChrPositionFixCtrl.h"
-#include "Title/Source/Game/Character/Action/ChrActionSubCtrlStandIns.h"
 
 namespace ChrWalkMotionCtrlDetail {
 constexpr zk_uint8 kModeNormal = 0;

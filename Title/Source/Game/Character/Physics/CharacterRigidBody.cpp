@@ -11,7 +11,6 @@
 #include "Title/Source/Graphics/Animation/MdlSkeleton.h"
 #include "Title/Source/Graphics/Animation/ModelBonePose.h"
 #include "Title/Source/Graphics/Model/ModelMatrixMath.h"
-#include "Title/Source/Game/Character/Status/ChrHpHolderStandIns.h"
 
 namespace CharacterRigidBodyDetail {
 

@@ -9,7 +9,6 @@
 #include "Title/Source/Game/Character/Status/ChrSpEffectComponentStandIns.h"
 #include "Title/Source/Game/Character/Script/ChrOrvaneCtrl.h"
 #include "Title/Source/Game/Character/Script/ChrOrvaneMoveHelpers.h"
-#include "Title/Source/Game/Character/Core/ChrCoreStandIns.h"
 
 namespace ChrOrvaneCtrlAiQueriesDetail {
 

@@ -37,7 +37,6 @@
 #include "Title/Source/Game/Event/EventStandIn.h"
 #include "Title/Source/Game/Map/MapManagerStandIn.h"
 #include "Title/Source/Game/Target/TargetStandIn.h"
-#include "Title/Source/Game/Character/Core/ChrCoreStandIns.h"
 
 namespace SpEffectBulletActionsDetail {
 

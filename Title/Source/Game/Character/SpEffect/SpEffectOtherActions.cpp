@@ -27,7 +27,6 @@
 #include "Title/Source/Game/World/GameManager.h"
 #include "Title/Source/Game/Character/Model/CharacterSfxSlotCtrl.h"
 #include "Title/Source/Game/Map/MapManagerStandIn.h"
-#include "Title/Source/Game/Character/Core/ChrCoreStandIns.h"
 
 namespace SpEffectOtherActionsDetail {
 

@@ -21,7 +21,6 @@
 #include "Title/Source/Game/Map/MapStandIns.h"
 #include "Title/Source/Game/Navigation/NavigationStandIn.h"
 #include "Title/Source/Game/World/GameEntityHandle.h"
-#include "Title/Source/Game/World/Hit/HitStandIns.h"
 
 namespace SpEffectVisualActionsDetail {
 

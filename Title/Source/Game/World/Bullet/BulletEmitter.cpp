@@ -32,8 +32,6 @@
 #include "Title/Source/Game/Camera/CameraManagerStandIn.h"
 #include "Title/Source/Game/World/ModelDummyPolyMatrix.h"
 #include "Title/Source/Game/Target/TargetStandIn.h"
-#include "Title/Source/Game/Character/Core/ChrCoreStandIns.h"
-#include "Title/Source/Game/Character/Action/ChrActionSubCtrlStandIns.h"
 
 namespace BulletEmitterDetail {
 

@@ -28,7 +28,6 @@
 #include "Title/Source/Game/Physics/PXEntity.h"
 #include "Title/Source/Game/Physics/PXWorld.h"
 #include "Title/Source/Game/Character/Status/ChrHpHolderStandIns.h"
-#include "Title/Source/Game/Character/Action/ChrActionSubCtrlStandIns.h"
 
 namespace ChrFallCtrlTestDetail {
 

@@ -25,7 +25,6 @@
 #include "Title/Source/Game/Character/SpEffect/SpEffectTypes.h"
 #include "Title/Source/Game/FrontEnd/FrontEndStandIn.h"
 #include "Title/Source/Game/World/GameCallLog.h"
-#include "Title/Source/Game/Character/Core/ChrCoreStandIns.h"
 
 namespace ChrItemCtrlTest {
 

@@ -35,7 +35,6 @@
 #include "Title/Source/Graphics/Model/FlverModelData.h"
 #include "Title/Source/Graphics/Model/DummyPolyMatrixQuery.h"
 #include "Fixtures/ChrStandInControl.h"
-#include "Title/Source/Game/Character/Core/ChrCoreStandIns.h"
 
 namespace DemoCharacterCtrlTest {
 

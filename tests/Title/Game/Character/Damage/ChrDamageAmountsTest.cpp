@@ -18,7 +18,6 @@
 #include "Title/Source/Game/Character/Core/ChrGameParamCalculator.h"
 #include "Title/Source/Game/Character/Status/ChrStatusRecord.h"
 #include "Title/Source/Game/Character/Neighbours/SfxStandInCharacter.h"
-#include "Title/Source/Game/Character/Status/ChrHpHolderStandIns.h"
 
 namespace ChrDamageAmountsTestDetail {
 

@@ -19,7 +19,6 @@
 #include "Title/Source/Graphics/Model/ModelCtrl.h"
 #include "Title/Source/Graphics/Model/ModelDummyPolyAllCollector.h"
 #include "Title/Source/Graphics/Model/DummyPolyMatrixQuery.h"
-#include "Title/Source/Game/Character/Core/ChrCoreStandIns.h"
 
 namespace CharacterModelCtrlTest {
 

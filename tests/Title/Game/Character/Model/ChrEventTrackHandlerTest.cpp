@@ -28,7 +28,6 @@
 #include "Title/Source/Graphics/Animation/TimeActEventHandler.h"
 #include "Title/Source/Graphics/Morpheme/MorphemeEventTrackCtrl.h"
 #include "Title/Source/Graphics/Morpheme/MorphemeTimeActPlayer.h"
-#include "Title/Source/Game/Character/Action/ChrActionSubCtrlStandIns.h"
 
 namespace ChrEventTrackHandlerTests {
 

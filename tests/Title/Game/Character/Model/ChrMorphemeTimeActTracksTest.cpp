@@ -32,7 +32,6 @@
 #include "Title/Source/Game/Character/Model/ChrTimeActStandIns.h"
 #include "Title/Source/Graphics/Animation/TimeActData.h"
 #include "Fixtures/ChrStandInControl.h"
-#include "Title/Source/Game/Character/Core/ChrCoreStandIns.h"
 #include "Title/StandIns/GameObjectCreationControl.h"
 
 namespace ChrMorphemeTimeActTracksTests {

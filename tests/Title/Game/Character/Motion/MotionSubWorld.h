@@ -56,7 +56,6 @@
 #include "Title/Game/Character/ChrPhysicalProxyTestAccess.h"
 #include "Title/Game/Character/ChrScriptedPhysicsCtrl.h"
 #include "Title/Source/Game/Character/Action/ChrJumpAttackCtrl.h"
-#include "Title/Source/Game/Character/Action/ChrActionSubCtrlStandIns.h"
 #include "Title/Source/Game/Input/GuiStandIn.h"
 #include "Title/Source/Game/World/PrefabEvaluationLibrary.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrlBase.h"

@@ -19,7 +19,6 @@
 #include "Title/Source/Game/Physics/PXWorld.h"
 #include "Title/Source/Graphics/Animation/MdlSkeleton.h"
 #include "Title/Source/Graphics/Animation/ModelBonePose.h"
-#include "Title/Source/Game/Character/Status/ChrHpHolderStandIns.h"
 
 namespace CharacterRigidBodyTestDetail {
 

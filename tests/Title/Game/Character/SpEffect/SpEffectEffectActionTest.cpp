@@ -18,7 +18,6 @@
 #include "Title/Source/Game/World/Bullet/BulletObject.h"
 #include "Title/Source/Game/World/GameDataManager.h"
 #include "Title/Source/Game/World/Hit/DamageParamContainer.h"
-#include "Title/Source/Game/World/Hit/HitStandIns.h"
 #include "Title/Source/Game/Character/Neighbours/GameDataStandInsCharacter.h"
 #include "Title/Source/Game/Character/Core/ChrCoreStandIns.h"
 #include "Title/Source/Game/Character/Neighbours/OnlineServicesStandInCharacter.h"

@@ -42,9 +42,7 @@
 #include "Title/Source/Game/Sfx/SfxStandIn.h"
 #include "Title/Source/Game/World/GameCallLog.h"
 #include "Title/Source/Game/World/GameObjectCreation.h"
-#include "Title/Source/Game/Character/Core/ChrCoreStandIns.h"
 #include "Title/Source/Game/Target/TargetStandIn.h"
-#include "Title/Source/Game/World/Bullet/BulletStandIns.h"
 
 namespace BulletTestSupport {
 
