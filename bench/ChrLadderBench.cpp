@@ -10,7 +10,6 @@
 #include "Fixtures/ChrLadderStandInControl.h"
 #include "Title/Source/Game/Character/Core/CharacterModule.h"
 #include "Title/Source/Game/Map/MapStandIns.h"
-#include "Title/Source/Game/Character/Neighbours/MapObjectStandInCharacter.h"
 #include "Title/Source/Game/Character/Action/ChrLadderStandIns.h"
 #include "Title/Source/Game/Target/TargetStandIn.h"
 

@@ -25,14 +25,14 @@
 #include "Title/Source/Game/World/PadOwnershipManager.h"
 #include "Title/Source/Game/Input/GuiStandIn.h"
 #include "Title/Source/Game/World/PrefabEvaluationLibrary.h"
-#include "Title/Source/Game/Character/Neighbours/SfxStandInCharacter.h"
+#include "Title/Source/Game/Sfx/SfxStandIn.h"
 #include "Title/Source/Game/Map/MapStandIns.h"
 #include "Title/Source/Game/World/GameEntity.h"
 #include "Fixtures/SpEffectStandInControl.h"
 #include "Title/Source/Game/Camera/CameraManagerStandIn.h"
 #include "Title/Source/Game/World/GameManager.h"
 #include "Title/Source/Game/World/GameObjectCreation.h"
-#include "Title/Source/Game/Character/Neighbours/OnlineServicesStandInCharacter.h"
+#include "Title/Source/Game/Online/OnlineServicesStandIn.h"
 
 namespace ChrPadManipulatorBench {
 

@@ -13,7 +13,7 @@
 #include "Orvane/Source/Interface/OrvaneEventListener.h"
 #include "Title/Source/Game/Character/Script/ChrOrvaneCtrl.h"
 #include "Title/Source/Game/Character/Input/ChrInputStandIns.h"
-#include "Title/Source/Game/Character/Neighbours/EventStandInCharacter.h"
+#include "Title/Source/Game/Event/EventStandIn.h"
 #include "Title/Source/Game/Character/Ai/ChrAiStandIns.h"
 
 namespace ScriptHostBench {

@@ -4,8 +4,8 @@
 #pragma once
 
 #include "Title/Source/Game/Character/Core/ChrCoreStandIns.h"
-#include "Title/Source/Game/Character/Neighbours/GameDataStandInsCharacter.h"
-#include "Title/Source/Game/Character/Neighbours/OnlineServicesStandInCharacter.h"
+#include "Title/Source/Game/World/GameDataStandIns.h"
+#include "Title/Source/Game/Online/OnlineServicesStandIn.h"
 
 // Empties every process-wide stand-in the special-effect engine reads: no registry, no local
 // player data, the tables and queues cleared.

@@ -10,7 +10,6 @@
 #include "Title/Game/Character/ChrLadderTestWorld.h"
 #include "Title/Source/Game/Character/Core/CharacterModule.h"
 #include "Title/Source/Game/Map/MapStandIns.h"
-#include "Title/Source/Game/Character/Neighbours/MapObjectStandInCharacter.h"
 #include "Title/Source/Game/Character/Action/ChrLadderStandIns.h"
 #include "Fixtures/ChrLadderStandInControl.h"
 

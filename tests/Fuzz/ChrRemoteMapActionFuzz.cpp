@@ -10,7 +10,7 @@
 
 #include "Title/Game/Character/ChrMapActionTestSupport.h"
 #include "Title/Source/Game/Character/Event/ChrEventActionCtrl.h"
-#include "Title/Source/Game/Character/Neighbours/MapObjectStandInCharacter.h"
+#include "Title/Source/Game/Map/MapStandIns.h"
 #include "Title/Source/Game/Character/Action/ChrRopeCtrl.h"
 #include "Title/Source/Game/Character/Motion/ChrEventActionMotionCtrl.h"
 

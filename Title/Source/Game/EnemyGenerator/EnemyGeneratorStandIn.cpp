@@ -4,6 +4,8 @@
 #include "Title/Source/Game/Character/LocalPlayerStandIn.h"
 #include "Title/Source/Game/World/GameEntity.h"
 #include "Title/Source/Game/World/Hit/AttackHitManager.h"
+#include "Title/Source/Game/Character/Core/CharacterCtrl.h"
+#include "Title/Source/Game/World/GameEntityHandle.h"
 
 EnemyGeneratorCtrl* EnemyGeneratorBlock::FindGenerator(zk_int32 generatorId) const {
     if (!hasList) return nullptr;
@@ -36,4 +38,16 @@ ZKRF::ZKRuntimeClass* EnemyGeneratorCtrl::GetRuntimeClass() const {
 void RegisterEnemyGeneratorStandIns() {
     ZKRF::NameClass<EnemyGeneratorCtrl>(ZKRF_NAMES("EnemyGeneratorCtrl"));
     ZKRF::LinkBaseClass<EnemyGeneratorCtrl, GameEntity>();
+}
+
+
+// ---- Enemy generators
+
+CharacterCtrl* FindCharacterByEntityId(zk_int32 placementReference) {
+    if (placementReference == -1) return nullptr;
+    const zk_uint32 word = static_cast<zk_uint32>(placementReference);
+    const GameEntityHandle generator = GameEntityHandle::MakeGenerated(static_cast<zk_int8>(word & 0xFFu),
+                                                                       static_cast<zk_uint16>(word >> 22));
+    CharacterCtrlBase* character = generator.GetGeneratedCharacter().GetCharacter();
+    return character != nullptr ? CharacterCtrl::CastFrom(character) : nullptr;
 }

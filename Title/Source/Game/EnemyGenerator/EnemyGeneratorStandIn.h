@@ -2,6 +2,12 @@
 // The enemy-generator manager as the game manager, the hits and the characters reach it: its
 // blocks of generators, the damage it is told of and the player's spawn. Hooks log to the game
 // call log. Delete when the enemy generators land.
+//
+// What the special-effect engine asks of the enemy generators, until they land: the character of
+// the generator entry a placement reference names.
+//
+// Delete when the real one lands. Main thread only.
+
 #pragma once
 
 #include <vector>
@@ -97,3 +103,12 @@ public:
 // Names the enemy generator's runtime class and links its base; called by the world module's
 // registration.
 void RegisterEnemyGeneratorStandIns();
+
+
+class CharacterCtrl;
+
+// ---- Enemy generators (delete when the enemy controllers land) ----
+
+// The character of the enemy-generator entry that the placement reference names (block slot in
+// the low byte, index from bit 22); null for -1 or when there is none.
+CharacterCtrl* FindCharacterByEntityId(zk_int32 placementReference);

@@ -3,9 +3,17 @@
 // values and entities, the characters it knows of, its start records, event points and phantom
 // locations. Hooks log to the game call log; the start-point and location answers come from the
 // test's answers when one is set. Delete when the event system lands.
+//
+// Recording stand-ins for what the script hosts ask of modules that come later: the event system's
+// flags (the character's AI and its search controller are in Character/Ai/ChrAiStandIns.h). Each answers from
+// public fields that tests set and keeps what it was handed.
+//
+// Delete each when the real one lands. Main thread only.
+
 #pragma once
 
 #include <vector>
+#include <set>
 
 #include "ClassLibrary/Core/Kernel/ZKAllocator.h"
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
@@ -138,3 +146,16 @@ public:
 };
 // Not owned; null: the defaults.
 void SetEventStandInAnswers(EventStandInAnswers* answers);
+
+
+// The event system's flags (delete when the event system lands): the ids tests switch on.
+class EventFlagManager {
+public:
+    static bool GetFlag(zk_int32 flagId);
+    static void SetFlag(zk_int32 flagId, bool on);
+    // Every flag off.
+    static void Reset();
+
+private:
+    static std::set<zk_int32>& Flags();
+};

@@ -1,6 +1,12 @@
 // Stand-in for: face generation
 // The face generation manager as the game manager drives it; its hooks log to the game call log.
 // Delete when face generation lands.
+//
+// The face copy between two characters (a menu preview or cut-scene character takes a player's
+// face): it logs "ChrFaceData.Copy" in the shared GameCallLog.
+//
+// Delete when the real face data lands. Main thread only.
+
 #pragma once
 
 #include "ClassLibrary/Core/Kernel/ZKAllocator.h"
@@ -27,3 +33,9 @@ public:
     void BeginRelease() { Log("BeginRelease"); }
     void Update(zk_float32 dt) { Log("Update", dt); }
 };
+
+
+class CharacterCtrlBase;
+
+// The first character's face data onto the second's; nothing when either is null.
+void CopyChrFaceData(const CharacterCtrlBase* from, CharacterCtrlBase* to);

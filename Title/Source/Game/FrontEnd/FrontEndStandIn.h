@@ -4,6 +4,11 @@
 // holder. Hooks log to the game call log; its answers come from the test's answers when one is
 // set, else those of an idle front end whose title flow starts the play. Delete when the front
 // end lands.
+//
+// Stand-in for the front end's pointer input as the pointer-button record reads it: the pointer's
+// position and whether the pointer is enabled, answered from fields that tests (and, until the
+// front end lands, whoever owns the record) set. Delete when the real one lands.
+
 #pragma once
 
 #include <string>
@@ -142,3 +147,16 @@ public:
 };
 // Not owned; null: the defaults.
 void SetFrontEndStandInAnswers(const FrontEndStandInAnswers* answers);
+
+
+class FrontEndPointer {
+public:
+    virtual ~FrontEndPointer() = default;
+    virtual zk_int32 GetX() const { return x; }
+    virtual zk_int32 GetY() const { return y; }
+    virtual bool IsEnabled() const { return enabled; }
+
+    zk_int32 x = 0;
+    zk_int32 y = 0;
+    bool enabled = true;
+};

@@ -1,8 +1,23 @@
 #include "Title/Source/Game/Map/MapStandIns.h"
 
+#include <cstring>
+#include <utility>
+#include <vector>
+
 #include "ClassLibrary/Core/Reflection/ZKStartupRegistration.h"
 #include "Title/Source/Game/Physics/PXEntity.h"
 #include "Title/Source/Game/World/PrefabComponents.h"
+#include "ClassLibrary/Core/Kernel/ZKTypes.h"
+#include "ClassLibrary/Core/Math/ZKMatrix44.h"
+#include "ClassLibrary/Core/Math/ZKVector4.h"
+#include "Title/Source/Game/Input/GuiStandIn.h"
+#include "Title/Source/Game/World/PrefabEvaluationLibrary.h"
+#include "Title/Source/Game/Sfx/SfxStandIn.h"
+#include "Title/Source/Game/Map/MapManagerStandIn.h"
+#include "Title/Source/Game/World/GameCallLog.h"
+#include "Title/Source/Game/World/GameEntity.h"
+#include "Title/Source/Game/Character/Core/CharacterCtrl.h"
+#include "Title/Source/Game/World/GameEntityHandle.h"
 
 zk_int32 MapLayoutPartRecord::GetPartType() const {
     return m_bytes != nullptr && m_size >= kRecordSize ? m_bytes[kTypeAt] : -1;
@@ -103,4 +118,383 @@ void RegisterMapComponentStandIns() {
 
 ZKRF::ZKRuntimeClass* MapBulletSlotComponent::GetRuntimeClass() const {
     return ZKRF::GetRuntimeClassOf<MapBulletSlotComponent>();
+}
+
+
+namespace MapObjectStandInCharacterEventDetail {
+MapObjEventServices* g_services = nullptr;
+}  // namespace MapObjectStandInCharacterEventDetail
+
+ZKRF::ZKRuntimeClass* MapObjDoorComponent::GetRuntimeClass() const {
+    return ZKRF::GetRuntimeClassOf<MapObjDoorComponent>();
+}
+
+ZKRF::ZKRuntimeClass* MapObjWhiteDoorComponent::GetRuntimeClass() const {
+    return ZKRF::GetRuntimeClassOf<MapObjWhiteDoorComponent>();
+}
+
+MapObjEventServices::~MapObjEventServices() = default;
+
+void SetMapObjEventServices(MapObjEventServices* services) {
+    MapObjectStandInCharacterEventDetail::g_services = services;
+}
+
+MapObjEventServices* GetMapObjEventServices() {
+    return MapObjectStandInCharacterEventDetail::g_services;
+}
+
+bool RecordingMapObjEventServices::StartMapObjEvent(zk_int32 requestId, GameEntity* target,
+                                                    CharacterCtrl* character) {
+    calls.push_back({kStart, requestId, target, character});
+    return startResult;
+}
+
+bool RecordingMapObjEventServices::EndMapObjEvent(zk_int32 requestId, GameEntity* target,
+                                                  CharacterCtrl* character) {
+    calls.push_back({kEnd, requestId, target, character});
+    return endResult;
+}
+
+void RecordingMapObjEventServices::FinishMapObjEvent(zk_int32 requestId, GameEntity* target,
+                                                     CharacterCtrl* character) {
+    calls.push_back({kFinish, requestId, target, character});
+}
+
+zk_int32 RecordingMapObjEventServices::Count(CallKind kind) const {
+    zk_int32 n = 0;
+    for (const Call& call : calls) n += call.kind == kind ? 1 : 0;
+    return n;
+}
+
+void RegisterChrEventSubActionStandIns() {
+    ZKRF::NameClass<MapObjDoorComponent>(ZKRF_NAMES("MapObjDoorComponent"));
+    ZKRF::LinkBaseClass<MapObjDoorComponent, MapEntityComponent>();
+    ZKRF::NameClass<MapObjWhiteDoorComponent>(ZKRF_NAMES("MapObjWhiteDoorComponent"));
+    ZKRF::LinkBaseClass<MapObjWhiteDoorComponent, MapEntityComponent>();
+}
+
+MapDmyPolyAnimPlayer::~MapDmyPolyAnimPlayer() {
+    GameCallLog::Add("MapDmyPolyAnimPlayer", "Destroy");
+}
+
+void MapDmyPolyAnimPlayer::Advance(zk_float32 stepTime) {
+    advancedTime += stepTime;
+    GameCallLog::Add("MapDmyPolyAnimPlayer", "Advance", stepTime);
+}
+
+bool MapDmyPolyAnimPlayer::ComputeMatrix(zk_int32 attachPointId, const Vector4& attachOffset, Matrix44* out) {
+    lastAttachPointId = attachPointId;
+    lastAttachOffset = attachOffset;
+    GameCallLog::AddValue("MapDmyPolyAnimPlayer", "ComputeMatrix", attachPointId);
+    if (!placeable || out == nullptr) return false;
+    *out = matrix;
+    return true;
+}
+
+const ChrProxyMapPart* ChrProxyMapParts::Find(const GameEntity* entity) const {
+    if (entity == nullptr) return nullptr;
+    for (const auto& entry : m_parts)
+        if (entry.first == entity) return &entry.second;
+    return nullptr;
+}
+
+ChrProxyMapPart& ChrProxyMapParts::Set(const GameEntity* entity, const ChrProxyMapPart& part) {
+    for (auto& entry : m_parts) {
+        if (entry.first == entity) {
+            entry.second = part;
+            return entry.second;
+        }
+    }
+    m_parts.emplace_back(entity, part);
+    return m_parts.back().second;
+}
+
+zk_int32 ChrProxyMapParts::GetParamType(const GameEntity* entity) const {
+    const ChrProxyMapPart* part = Find(entity);
+    return part != nullptr ? part->paramType : -1;
+}
+
+zk_uint16 ChrProxyMapParts::GetMapId(const GameEntity* entity) const {
+    const ChrProxyMapPart* part = Find(entity);
+    return part != nullptr ? part->mapId : 0;
+}
+
+zk_int16 ChrProxyMapParts::GetMaterialId(const GameEntity* entity, zk_int32 partIndex) const {
+    const ChrProxyMapPart* part = Find(entity);
+    return part != nullptr && partIndex >= 0 ? part->materialId : static_cast<zk_int16>(-1);
+}
+
+GameEntity* ChrProxyMapParts::FindLinkedPart(const GameEntity* hit) const {
+    const ChrProxyMapPart* part = Find(hit);
+    return part != nullptr ? part->linkedPart : nullptr;
+}
+
+bool ChrProxyMapParts::IsIgnoredBy(const GameEntity* entity, const CharacterCtrl* character) const {
+    (void)character;
+    const ChrProxyMapPart* part = Find(entity);
+    return part != nullptr && part->ignoredByCharacters;
+}
+
+bool ChrProxyMapParts::IsMovingSupport(const GameEntity* entity) const {
+    const ChrProxyMapPart* part = Find(entity);
+    return part != nullptr && part->movingSupport;
+}
+
+bool ChrProxyMapParts::GetSupportPoint(const GameEntity* entity, zk_uint32 subId, Vector4* out) const {
+    (void)subId;
+    const ChrProxyMapPart* part = Find(entity);
+    if (part == nullptr || !part->movingSupport || out == nullptr) return false;
+    *out = part->supportPoint;
+    return true;
+}
+
+bool ChrProxyMapParts::ReportsMovement(const GameEntity* entity) const {
+    const ChrProxyMapPart* part = Find(entity);
+    return part != nullptr && part->movingSupport && part->reportsMovement;
+}
+
+ChrProxyMapParts& GetChrProxyMapParts() {
+    static ChrProxyMapParts parts;
+    return parts;
+}
+
+void ResetChrPhysicalProxyStandIns() {
+    GetChrProxyMapParts().Clear();
+}
+
+// ---- MapObjGimmickComponent
+
+ZKRF::ZKRuntimeClass* MapObjGimmickComponent::GetRuntimeClass() const {
+    return ZKRF::GetRuntimeClassOf<MapObjGimmickComponent>();
+}
+
+MapObjGimmickComponent* GetMapObjGimmickComponent(GameEntity* entity) {
+    return entity != nullptr ? entity->FindComponent<MapObjGimmickComponent>() : nullptr;
+}
+
+bool IsMapObjModelLoaded(GameEntity* entity) {
+    const MapObjGimmickComponent* gimmick = GetMapObjGimmickComponent(entity);
+    return gimmick != nullptr && gimmick->modelLoaded;
+}
+
+bool GetMapObjDummyPolyMatrix(GameEntity* entity, zk_int32 id, Matrix44* out) {
+    const MapObjGimmickComponent* gimmick = GetMapObjGimmickComponent(entity);
+    if (gimmick == nullptr || out == nullptr) return false;
+    for (const MapObjGimmickComponent::DummyPoly& dummy : gimmick->dummyPolys) {
+        if (dummy.id != id) continue;
+        *out = dummy.matrix;
+        return true;
+    }
+    return false;
+}
+
+zk_int32 GetMapObjParamWord(GameEntity* entity) {
+    const MapObjGimmickComponent* gimmick = GetMapObjGimmickComponent(entity);
+    return gimmick != nullptr ? gimmick->paramWord : 0;
+}
+
+bool IsMapObjGimmickStateTwo(GameEntity* entity) {
+    const MapObjGimmickComponent* gimmick = GetMapObjGimmickComponent(entity);
+    return gimmick != nullptr && gimmick->gimmickState == 2;
+}
+
+zk_int8 GetMapObjFloorMaterial(GameEntity* entity) {
+    const MapObjGimmickComponent* gimmick = GetMapObjGimmickComponent(entity);
+    return gimmick != nullptr ? gimmick->floorMaterial : static_cast<zk_int8>(-1);
+}
+
+void RegisterLadderStandIns() {
+    ZKRF::NameClass<MapObjGimmickComponent>(ZKRF_NAMES("MapObjGimmickComponent"));
+    ZKRF::LinkBaseClass<MapObjGimmickComponent, MapEntityComponent>();
+}
+
+namespace MapObjectStandInCharacterActionDetail {
+ChrMapActionServices g_defaultServices;
+ChrMapActionServices* g_services = nullptr;
+}  // namespace MapObjectStandInCharacterActionDetail
+
+ChrMapActionServices::~ChrMapActionServices() = default;
+
+bool ChrMapActionServices::HasRopeComponent(const GameEntityHandle&) const {
+    return false;
+}
+
+zk_int8 ChrMapActionServices::GetFloorMaterial(const GameEntityHandle&) const {
+    return -1;
+}
+
+bool ChrMapActionServices::GetTargetPoint(const GameEntityHandle&, zk_int32, Matrix44*) const {
+    return false;
+}
+
+bool ChrMapActionServices::GetSpeedFactor(const GameEntityHandle&, zk_float32*) const {
+    return false;
+}
+
+bool ChrMapActionServices::GetStateActFlags(const GameEntityHandle&, zk_uint32*) const {
+    return false;
+}
+
+void ChrMapActionServices::ReactGimmick(const GameEntityHandle&, CharacterCtrl*) {}
+
+bool ChrMapActionServices::CanStartAction(CharacterCtrl*, zk_int32) const {
+    return false;
+}
+
+bool ChrMapActionServices::CanStartInteraction(CharacterCtrl*) const {
+    return false;
+}
+
+zk_int32 ChrMapActionServices::GetEventTypeOfRequest(zk_int32) const {
+    return 0;
+}
+
+void ChrMapActionServices::StowWeapons(CharacterCtrl*, zk_int32) {}
+
+void ChrMapActionServices::RestoreWeapons(CharacterCtrl*, zk_int32) {}
+
+void ChrMapActionServices::RestoreAfterAction(CharacterCtrl*) {}
+
+void ChrMapActionServices::ClearWeaponHoldRequests(CharacterCtrl*) {}
+
+zk_int32 ChrMapActionServices::FindBone(const CharacterCtrl*, const char*) const {
+    return -1;
+}
+
+bool ChrMapActionServices::GetBoneModelPosition(const CharacterCtrl*, zk_int32, Vector4*) const {
+    return false;
+}
+
+void ChrMapActionServices::StartRawInteraction(CharacterCtrl*, zk_int32, const GameEntityHandle&) {}
+
+void ChrMapActionServices::EndEventAction(CharacterCtrl*, zk_int32, const GameEntityHandle&) {}
+
+void ChrMapActionServices::NotifyRope(CharacterCtrl*, const GameEntityHandle&, zk_int32, zk_int32) {}
+
+void ChrMapActionServices::NotifyEventAction(CharacterCtrl*, const GameEntityHandle&, zk_int32, zk_int32,
+                                             zk_int32) {}
+
+void SetChrMapActionServices(ChrMapActionServices* services) {
+    MapObjectStandInCharacterActionDetail::g_services = services;
+}
+
+ChrMapActionServices* GetChrMapActionServices() {
+    using namespace MapObjectStandInCharacterActionDetail;
+    return g_services != nullptr ? g_services : &g_defaultServices;
+}
+
+const ChrMapActionServicesFake::MapObject* ChrMapActionServicesFake::Find(
+    const GameEntityHandle& object) const {
+    if (object.IsEmpty()) return nullptr;
+    for (const MapObject& o : objects) {
+        if (o.handle == object) return &o;
+    }
+    return nullptr;
+}
+
+bool ChrMapActionServicesFake::HasRopeComponent(const GameEntityHandle& object) const {
+    const MapObject* o = Find(object);
+    return o != nullptr && o->rope;
+}
+
+zk_int8 ChrMapActionServicesFake::GetFloorMaterial(const GameEntityHandle& object) const {
+    const MapObject* o = Find(object);
+    return o != nullptr ? o->floorMaterial : static_cast<zk_int8>(-1);
+}
+
+bool ChrMapActionServicesFake::GetTargetPoint(const GameEntityHandle& object, zk_int32 dummyId,
+                                              Matrix44* out) const {
+    const MapObject* o = Find(object);
+    if (o == nullptr) return false;
+    for (const auto& point : o->targetPoints) {
+        if (point.first == dummyId) {
+            *out = point.second;
+            return true;
+        }
+    }
+    return false;
+}
+
+bool ChrMapActionServicesFake::GetSpeedFactor(const GameEntityHandle& object, zk_float32* out) const {
+    const MapObject* o = Find(object);
+    if (o == nullptr || !o->hasSpeed) return false;
+    *out = o->speed;
+    return true;
+}
+
+bool ChrMapActionServicesFake::GetStateActFlags(const GameEntityHandle& object, zk_uint32* out) const {
+    const MapObject* o = Find(object);
+    if (o == nullptr || !o->hasStateAct) return false;
+    *out = o->stateActFlags;
+    return true;
+}
+
+void ChrMapActionServicesFake::ReactGimmick(const GameEntityHandle& object, CharacterCtrl*) {
+    gimmickReactions.push_back({object});
+}
+
+bool ChrMapActionServicesFake::CanStartAction(CharacterCtrl*, zk_int32) const {
+    return actionAllowed;
+}
+
+bool ChrMapActionServicesFake::CanStartInteraction(CharacterCtrl*) const {
+    return interactionAllowed;
+}
+
+zk_int32 ChrMapActionServicesFake::GetEventTypeOfRequest(zk_int32 requestKind) const {
+    for (const auto& pair : eventTypes) {
+        if (pair.first == requestKind) return pair.second;
+    }
+    return 0;
+}
+
+void ChrMapActionServicesFake::StowWeapons(CharacterCtrl*, zk_int32 weaponKind) {
+    ++stowCount;
+    lastWeaponKind = weaponKind;
+}
+
+void ChrMapActionServicesFake::RestoreWeapons(CharacterCtrl*, zk_int32 weaponKind) {
+    ++restoreCount;
+    lastWeaponKind = weaponKind;
+}
+
+void ChrMapActionServicesFake::RestoreAfterAction(CharacterCtrl*) {
+    ++afterActionRestoreCount;
+}
+
+void ChrMapActionServicesFake::ClearWeaponHoldRequests(CharacterCtrl*) {
+    ++holdClearCount;
+}
+
+void ChrMapActionServicesFake::StartRawInteraction(CharacterCtrl*, zk_int32 kind,
+                                                   const GameEntityHandle& target) {
+    rawInteractions.push_back({target, kind});
+}
+
+void ChrMapActionServicesFake::EndEventAction(CharacterCtrl*, zk_int32 eventId,
+                                              const GameEntityHandle& target) {
+    endedActions.push_back({target, eventId});
+}
+
+void ChrMapActionServicesFake::NotifyRope(CharacterCtrl*, const GameEntityHandle& rope, zk_int32 state,
+                                          zk_int32 subState) {
+    ropeNotices.push_back({rope, state, subState});
+}
+
+void ChrMapActionServicesFake::NotifyEventAction(CharacterCtrl*, const GameEntityHandle& target,
+                                                 zk_int32 eventId, zk_int32 eventType, zk_int32 phase) {
+    eventNotices.push_back({target, eventId, eventType, phase});
+}
+
+zk_int32 ChrMapActionServicesFake::FindBone(const CharacterCtrl*, const char* name) const {
+    for (zk_uint32 i = 0; i < bones.size(); ++i) {
+        if (std::strcmp(bones[i].name, name) == 0) return static_cast<zk_int32>(i);
+    }
+    return -1;
+}
+
+bool ChrMapActionServicesFake::GetBoneModelPosition(const CharacterCtrl*, zk_int32 bone, Vector4* out) const {
+    if (bone < 0 || bone >= static_cast<zk_int32>(bones.size())) return false;
+    *out = bones[static_cast<zk_uint32>(bone)].position;
+    return true;
 }

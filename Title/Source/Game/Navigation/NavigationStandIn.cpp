@@ -1,6 +1,13 @@
 #include "Title/Source/Game/Navigation/NavigationStandIn.h"
 
 #include <new>
+#include <map>
+#include <utility>
+
+#include "ClassLibrary/Core/Kernel/ZKTypes.h"
+#include "ClassLibrary/Core/Reflection/ZKRuntimeClass.h"
+#include "Title/Source/Game/Character/Core/CharacterCtrlBase.h"
+#include "Title/Source/Game/World/NaviGraphLocationComponent.h"
 
 void NvLocationFinder::SetPosition(const Vector4& position) {
     if (position.x == m_position.x && position.y == m_position.y && position.z == m_position.z &&
@@ -34,4 +41,17 @@ void NvNavigationSystem::ReleaseLocationFinder(NvLocationFinder* finder) {
         m_controlAllocator->Free(finder);
         return;
     }
+}
+
+
+ZKRF::ZKRuntimeClass* DemoChrNaviGraphLocationComponent::GetRuntimeClass() const {
+    return ZKRF::GetRuntimeClassOf<DemoChrNaviGraphLocationComponent>();
+}
+
+void DemoChrNaviGraphLocationComponent::GetLocationPosition(Vector4* out) const {
+    if (!out) return;
+    if (m_character)
+        m_character->GetPosition(out);
+    else
+        *out = Vector4{0.0f, 0.0f, 0.0f, 1.0f};
 }

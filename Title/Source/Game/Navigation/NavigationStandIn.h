@@ -2,14 +2,22 @@
 // The navigation system as the game manager starts and steps it, and the location finders the
 // entities' navigation location components use. Logs to the game call log; delete when the
 // navigation system lands.
+//
+// The navigation-graph location component of a cut-scene character, until navigation lands.
+//
+// Delete when the real one lands. Main thread only.
+
 #pragma once
 
 #include <vector>
+#include <map>
+#include <utility>
 
 #include "ClassLibrary/Core/Kernel/ZKAllocator.h"
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
 #include "ClassLibrary/Core/Math/ZKVector4.h"
 #include "Title/Source/Game/World/GameStandIn.h"
+#include "Title/Source/Game/World/NaviGraphLocationComponent.h"
 
 class MtTaskWorkerPool;
 class NvNaviGraphCostEstimator;
@@ -82,4 +90,30 @@ private:
     NvNaviGraphWorld* m_graphWorld = nullptr;
     ZKKR::ZKAllocator* m_controlAllocator;
     std::vector<NvLocationFinder*> m_finders;
+};
+
+
+class CharacterCtrlBase;
+
+// The cut-scene character's place on the navigation graph: at the character's position, under no
+// key. The nearest-part search is scripted: UpdateNearestPart stores nearestPart as the location
+// value and counts the calls.
+class DemoChrNaviGraphLocationComponent : public NaviGraphLocationComponent {
+public:
+    explicit DemoChrNaviGraphLocationComponent(CharacterCtrlBase* character) : m_character(character) {}
+    ZKRF::ZKRuntimeClass* GetRuntimeClass() const override;
+    void GetLocationPosition(Vector4* out) const override;
+    zk_int32 GetLocationKey() const override { return -1; }
+    bool SkipUpdate() const override { return false; }
+    bool IsStaticLocation() const override { return false; }
+    void UpdateNearestPart() {
+        ++nearestPartUpdates;
+        Activate(nearestPart);
+    }
+
+    zk_int32 nearestPart = -1;
+    zk_int32 nearestPartUpdates = 0;
+
+private:
+    CharacterCtrlBase* m_character;
 };

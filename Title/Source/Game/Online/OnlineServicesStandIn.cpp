@@ -1,6 +1,11 @@
 #include "Title/Source/Game/Online/OnlineServicesStandIn.h"
 
+#include <algorithm>
+
 #include "Title/Source/Game/World/Hit/AttackHitManager.h"
+#include "Title/Source/Game/Character/Core/CharacterCtrl.h"
+#include "Title/Source/Game/Character/Operator/ChrNetworkDataCtrl.h"
+#include "Title/Source/Game/Character/Core/ChrType.h"
 
 namespace OnlineServicesStandIn {
 OnlineServicesStandInAnswers*& Answers() {
@@ -60,4 +65,311 @@ void BulletNetSync::Stop() {
 }
 void BulletNetSync::Step(zk_float32) {
     if (OnlineServicesStandInAnswers* answers = OnlineServicesStandIn::Answers()) answers->RecordBulletSyncStep();
+}
+
+
+namespace OnlineServicesStandInCharacterDetail {
+
+NetManagerRegistry*& Registry() {
+    static NetManagerRegistry* registry = nullptr;
+    return registry;
+}
+
+NetSessionStandInControl& SessionControl() {
+    static NetSessionStandInControl control;
+    return control;
+}
+
+}  // namespace OnlineServicesStandInCharacterDetail
+
+// ---- Multiplayer
+
+bool NetPlayerManager::GetPlayerIndex(const CharacterCtrl* character, zk_uint16* index) const {
+    for (const Player& player : players) {
+        if (player.character != character) continue;
+        *index = player.index;
+        return true;
+    }
+    return false;
+}
+
+CharacterCtrl* NetPlayerManager::FindCharacterById(zk_int32 index) const {
+    for (const Player& player : players)
+        if (player.index == index) return player.character;
+    return nullptr;
+}
+
+NetManagerRegistry* GetNetManagerRegistry() {
+    return OnlineServicesStandInCharacterDetail::Registry();
+}
+
+void SetNetManagerRegistry(NetManagerRegistry* registry) {
+    OnlineServicesStandInCharacterDetail::Registry() = registry;
+}
+
+NetP2pPacketRegistry* NetGetP2pPacketRegistry() {
+    return GetNetManagerRegistry() ? GetNetManagerRegistry()->packets : nullptr;
+}
+
+NetPlayerManager* NetGetPlayerManager() {
+    return GetNetManagerRegistry() ? GetNetManagerRegistry()->players : nullptr;
+}
+
+NetSummonPendingStore* NetGetSummonManager() {
+    return GetNetManagerRegistry() ? GetNetManagerRegistry()->summons : nullptr;
+}
+
+NetEnemyManager* NetGetEnemyManager() {
+    return GetNetManagerRegistry() ? GetNetManagerRegistry()->enemies : nullptr;
+}
+
+NetSvrManager* NetGetSvrManager() {
+    return GetNetManagerRegistry() ? GetNetManagerRegistry()->server : nullptr;
+}
+
+NetParamBlock* NetGetCurrentParam() {
+    return GetNetManagerRegistry() ? GetNetManagerRegistry()->currentParam : nullptr;
+}
+
+NetMultiplayManager* NetGetMultiplayManager() {
+    return GetNetManagerRegistry() ? GetNetManagerRegistry()->multiplay : nullptr;
+}
+
+bool NetIsMultiplayIdle() {
+    return GetNetManagerRegistry() ? GetNetManagerRegistry()->multiplayIdle : true;
+}
+
+CharacterCtrl* NetFindMultiplayCharacter(zk_uint16 key) {
+    NetManagerRegistry* registry = GetNetManagerRegistry();
+    if (registry == nullptr) return nullptr;
+    for (const NetMultiplayCharacter& entry : registry->characters) {
+        if (entry.key != key) continue;
+        CharacterCtrlBase* character = entry.handle.GetCharacter();
+        return character != nullptr ? CharacterCtrl::CastFrom(character) : nullptr;
+    }
+    return nullptr;
+}
+
+namespace OnlineServicesStandInCharacterDetail {
+
+constexpr double kPi = 3.14159265358979323846;
+
+bool Contains(const std::vector<const CharacterCtrl*>& list, const CharacterCtrl* character) {
+    return std::find(list.begin(), list.end(), character) != list.end();
+}
+
+void Send(zk_int32 type, const CharacterCtrl* character, const zk_uint8* data, zk_size_t size) {
+    NetPacketManager* packets = NetGetPacketManager();
+    if (packets == nullptr || data == nullptr) return;
+    packets->Send(type, character, data, size);
+}
+
+}  // namespace OnlineServicesStandInCharacterDetail
+
+void NetPacketManager::Send(zk_int32 type, const CharacterCtrl* source, const zk_uint8* data,
+                            zk_size_t size) {
+    NetPacket packet;
+    packet.type = type;
+    packet.source = source;
+    packet.bytes.assign(data, data + size);
+    if (peer != nullptr) peer->received.push_back(packet);
+    sent.push_back(static_cast<NetPacket&&>(packet));
+}
+
+std::vector<NetPacket> NetPacketManager::SentOfType(zk_int32 type) const {
+    std::vector<NetPacket> out;
+    for (const NetPacket& packet : sent)
+        if (packet.type == type) out.push_back(packet);
+    return out;
+}
+
+NetSyncObject* NetSyncManager::FindPlayerObject(zk_uint16 playerIndex) {
+    auto it = players.find(playerIndex);
+    return it != players.end() ? &it->second : nullptr;
+}
+
+bool NetEnemySync::IsDrivenLocally(const CharacterCtrl* character) const {
+    return OnlineServicesStandInCharacterDetail::Contains(drivenLocally, character);
+}
+
+bool NetEnemySync::AllowsLocalControl(const CharacterCtrl* character) const {
+    return OnlineServicesStandInCharacterDetail::Contains(locallyControllable, character);
+}
+
+bool NetIsOnlineSetUp() {
+    const NetManagerRegistry* registry = GetNetManagerRegistry();
+    return registry != nullptr && registry->onlineSetUp;
+}
+
+NetPacketManager* NetGetPacketManager() {
+    return NetIsOnlineSetUp() ? GetNetManagerRegistry()->packetManager : nullptr;
+}
+
+NetSyncManager* NetGetSyncManager() {
+    return NetIsOnlineSetUp() ? GetNetManagerRegistry()->syncManager : nullptr;
+}
+
+NetEnemySync* NetGetEnemySync() {
+    return NetIsOnlineSetUp() ? GetNetManagerRegistry()->enemySync : nullptr;
+}
+
+zk_int32 NetCharacterToId(const CharacterCtrl* character) {
+    const NetManagerRegistry* registry = GetNetManagerRegistry();
+    if (registry == nullptr || character == nullptr) return 0;
+    for (const NetOnlineEntry& entry : registry->onlineIds)
+        if (entry.entity == character) return entry.id;
+    return 0;
+}
+
+GameEntity* NetGetCharacterByOnlineId(zk_int32 id) {
+    const NetManagerRegistry* registry = GetNetManagerRegistry();
+    if (registry == nullptr) return nullptr;
+    for (const NetOnlineEntry& entry : registry->onlineIds)
+        if (entry.id == id) return entry.entity;
+    return nullptr;
+}
+
+zk_float32 NetDequantizeYaw16(const zk_uint16 (&packed)[4]) {
+    return static_cast<zk_float32>(static_cast<zk_int16>(packed[3]) *
+                                   (OnlineServicesStandInCharacterDetail::kPi / 32767.0));
+}
+
+bool NetEnemyIsDrivenLocally(const CharacterCtrl* character) {
+    const NetEnemySync* sync = NetGetEnemySync();
+    return sync == nullptr || sync->IsDrivenLocally(character);
+}
+
+bool NetEnemyAllowsLocalControl(const CharacterCtrl* character) {
+    const NetEnemySync* sync = NetGetEnemySync();
+    return sync == nullptr || sync->AllowsLocalControl(character);
+}
+
+void ChrNetworkSender::SendActionMessage(const CharacterCtrl* character, const zk_uint8* data,
+                                         zk_size_t size) {
+    NetPacketManager* packets = NetGetPacketManager();
+    if (packets == nullptr || data == nullptr) return;
+    if (character != nullptr && ChrType::GetRole(character->GetChrType()) == kChrTypeRoleLocalPlayer) {
+        NetPacket echo;
+        echo.type = kNetPacketAction;
+        echo.source = character;
+        echo.bytes.assign(data, data + size);
+        packets->echoed.push_back(static_cast<NetPacket&&>(echo));
+    }
+    packets->Send(kNetPacketAction, character, data, size);
+}
+
+void ChrNetworkSender::SendShortActionMessage(const CharacterCtrl* character, const zk_uint8* data,
+                                              zk_size_t size) {
+    OnlineServicesStandInCharacterDetail::Send(kNetPacketShortAction, character, data, size);
+}
+
+void ChrNetworkSender::SendLockOn(const CharacterCtrl* character, zk_int32 type, const zk_uint8* data,
+                                  zk_size_t size) {
+    OnlineServicesStandInCharacterDetail::Send(type, character, data, size);
+}
+
+void ChrNetworkSender::SendShortPacket(const CharacterCtrl* character, const zk_uint8* data, zk_size_t size) {
+    OnlineServicesStandInCharacterDetail::Send(kNetPacketShort, character, data, size);
+}
+
+// ---- Sessions
+
+NetSessionStandInControl& GetNetSessionStandInControl() {
+    return OnlineServicesStandInCharacterDetail::SessionControl();
+}
+
+void ResetNetSessionStandInControl() {
+    OnlineServicesStandInCharacterDetail::SessionControl() = NetSessionStandInControl();
+}
+
+GameEntity* NetGetSessionMemberCharacter(zk_int32 memberId) {
+    return memberId == kNetSessionHostMemberId ? OnlineServicesStandInCharacterDetail::SessionControl().hostMember
+                                               : nullptr;
+}
+
+bool NetIsFlaggedSessionMember(const GameEntity* character) {
+    if (!character) return false;
+    const std::vector<const GameEntity*>& members =
+        OnlineServicesStandInCharacterDetail::SessionControl().flaggedMembers;
+    return std::find(members.begin(), members.end(), character) != members.end();
+}
+
+namespace OnlineServicesStandInCharacterDetail {
+
+NetSessionManager*& Installed() {
+    static NetSessionManager* session = nullptr;
+    return session;
+}
+
+}  // namespace OnlineServicesStandInCharacterDetail
+
+NetPacketReceiver::~NetPacketReceiver() = default;
+
+bool NetSessionManager::RegisterReceiver(zk_uint8 type, zk_int32 mode, NetPacketReceiver* receiver) {
+    (void)mode;
+    if (!receiver || receivers.count(type) != 0) return false;
+    if (std::find(refusedTypes.begin(), refusedTypes.end(), type) != refusedTypes.end()) return false;
+    receivers[type] = receiver;
+    return true;
+}
+
+void NetSessionManager::UnregisterReceiver(zk_uint8 type) {
+    receivers.erase(type);
+    unregistered.push_back(type);
+}
+
+bool NetSessionManager::SendPacket(zk_uint8 type, const void* body, zk_size_t size) {
+    SentPacket packet;
+    packet.type = type;
+    const zk_uint8* bytes = static_cast<const zk_uint8*>(body);
+    if (bytes) packet.body.assign(bytes, bytes + size);
+    sent.push_back(packet);
+    if (peer)
+        if (NetPacketReceiver* receiver = peer->FindReceiver(type))
+            receiver->OnReceivePacket(type, packet.body.data(), packet.body.size(), localPeer);
+    return sendResult;
+}
+
+NetPacketReceiver* NetSessionManager::FindReceiver(zk_uint8 type) const {
+    const auto found = receivers.find(type);
+    return found != receivers.end() ? found->second : nullptr;
+}
+
+bool NetSessionManager::IsDrivenByPeer(const GameEntity* entity, NetPeerId peer) const {
+    for (const auto& entry : driven)
+        if (entry.first == peer && entry.second == entity) return entity != nullptr;
+    return false;
+}
+
+NetSessionManager* NetGetSessionManager() {
+    return OnlineServicesStandInCharacterDetail::Installed();
+}
+
+void NetSetSessionManager(NetSessionManager* session) {
+    OnlineServicesStandInCharacterDetail::Installed() = session;
+}
+
+GameEntity* NetIdToEntity(zk_int32 id) {
+    return id != 0 ? NetGetCharacterByOnlineId(id) : nullptr;
+}
+
+zk_int32 NetEntityToId(const GameEntity* entity) {
+    const NetManagerRegistry* registry = GetNetManagerRegistry();
+    if (!registry || !entity) return 0;
+    for (const NetOnlineEntry& entry : registry->onlineIds)
+        if (entry.entity == entity) return entry.id;
+    return 0;
+}
+
+CharacterCtrl* NetIdToCharacter(zk_int32 id) {
+    return CharacterCtrl::CastFrom(NetIdToEntity(id));
+}
+
+// The one angle convention of every packet: the sync record's.
+zk_float32 NetPitchFromDirection(const Vector4& d) {
+    return ChrSyncRecord::PitchOf(d.x, d.y, d.z);
+}
+
+zk_float32 NetYawFromDirection(const Vector4& d) {
+    return ChrSyncRecord::YawOf(d.x, d.z);
 }

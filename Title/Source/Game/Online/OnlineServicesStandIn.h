@@ -5,13 +5,52 @@
 // one is installed. Hooks log to the game call log; the
 // pending answers come from the test's answers when one is set, else none pending. The public
 // fields are the stand-in world's state, which tests set. Delete when the online layer lands.
+//
+// Recording stand-ins for the online layer as the characters and the special-effect engine use it,
+// until it lands:
+//   - the session layer: NetPacketReceiver (the interface a packet type's receiver implements) and
+//     NetSessionManager (receiver registration by packet type, the packets sent, and, with a peer
+//     set, a two-peer loopback that hands each sent packet to the peer's receiver of its type with
+//     this session's peer id as the sender; it also answers which peer is the session host and which
+//     peer drives which entity); the network id look-ups and the angles packets carry for a
+//     direction; the session registry's member tests (scripted by tests through
+//     NetSessionStandInControl); NetGetSessionManager answers the installed manager, null offline;
+//   - the multiplayer registry (GetNetManagerRegistry): packet sending, the player, summon, enemy,
+//     server and multiplay managers, the current network parameters, the multiplayer character list,
+//     the characters' peer-to-peer packet manager, synchronisation manager, enemy synchronisation and
+//     online ids; without an installed registry every query answers as offline play does (no
+//     packets, no objects, no ids, every ownership query true);
+//   - the character network send functions (types 55, 56, 45, 46 and 65, and the local echo of a
+//     local player's type-55 messages);
+//   - the seven per-character packet receivers the character manager makes, which log
+//     "<Class>.Create", "Register", "Unregister" and "Destroy" in the shared GameCallLog.
+//
+// Delete each when the real one lands. Main thread only.
+
 #pragma once
 
 #include <string>
+#include <map>
+#include <utility>
+#include <vector>
 
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
 #include "Title/Source/Game/Online/OnlineHandles.h"
 #include "Title/Source/Game/World/GameStandIn.h"
+#include "ClassLibrary/Core/Math/ZKVector4.h"
+#include "Title/Source/Game/World/PrefabEvaluationLibrary.h"
+#include "Title/Source/Game/Ai/AiManagerStandIn.h"
+#include "Title/Source/Game/Character/Core/CharacterCtrl.h"
+#include "Title/Source/Game/Demo/DemoStandIn.h"
+#include "Title/Source/Game/FaceGen/FaceGenStandIn.h"
+#include "Title/Source/Game/FrontEnd/FrontEndStandIn.h"
+#include "Title/Source/Game/Map/MapStandIns.h"
+#include "Title/Source/Game/Navigation/NavigationStandIn.h"
+#include "Title/Source/Game/Sfx/SfxStandIn.h"
+#include "Title/Source/Game/World/GameCallLog.h"
+#include "Title/Source/Game/World/GameEntity.h"
+#include "Title/Source/Game/Character/Core/ChrHandle.h"
+#include "Title/Source/Game/Character/SpEffect/SpEffectNetCtrl.h"
 
 class GameEntity;
 struct HitDamageResult;
@@ -158,3 +197,379 @@ public:
 };
 // Not owned; null: the defaults.
 void SetOnlineServicesStandInAnswers(OnlineServicesStandInAnswers* answers);
+
+
+class NetEnemySync;
+class NetPacketManager;
+class NetSyncManager;
+class CharacterCtrl;
+class GameEntity;
+
+// ---- Multiplayer (delete when the multiplayer layer lands) ----
+
+// The special-effect packet as the sender is asked for it.
+struct NetSpEffectSend {
+    zk_int32 operation = 0;
+    zk_int32 targetKind = 0;
+    zk_int32 targetId = 0;
+    zk_int32 effectId = 0;
+    zk_uint32 serial = 0;
+    zk_float32 key = 0.0f;
+    zk_int32 flag = 0;
+};
+
+class NetP2pPacketRegistry {
+public:
+    void Send(zk_int32 operation, zk_int32 targetKind, zk_int32 targetId, zk_int32 effectId, zk_uint32 serial,
+              zk_float32 key, zk_int32 flag) {
+        sent.push_back({operation, targetKind, targetId, effectId, serial, key, flag});
+    }
+    std::vector<NetSpEffectSend> sent;
+};
+
+class NetPlayerManager {
+public:
+    struct Player {
+        zk_uint16 index = 0;
+        CharacterCtrl* character = nullptr;
+    };
+    // False when the character has no player index.
+    bool GetPlayerIndex(const CharacterCtrl* character, zk_uint16* index) const;
+    CharacterCtrl* FindCharacterById(zk_int32 index) const;
+    std::vector<Player> players;
+};
+
+// A packet held back for a character that is not there yet.
+struct NetPendingSpEffect {
+    zk_int32 targetId = 0;
+    SpEffectNetPending::Packet packet;
+};
+
+class NetSummonPendingStore {
+public:
+    void Add(zk_int32 playerIndex, const SpEffectNetPending::Packet& packet) {
+        held.push_back({playerIndex, packet});
+    }
+    std::vector<NetPendingSpEffect> held;
+};
+
+class NetEnemyManager {
+public:
+    SpEffectNetPending pending;
+};
+
+class NetSvrManager {
+public:
+    // The player's counter in the server manager's player record.
+    zk_uint16 playerCounter = 0;
+    // The session sub-manager's two tests the AI asks: a session is active, and its second test
+    // (the AI acts as without a session when it fails).
+    bool sessionActive = false;
+    bool sessionSecondTest = true;
+    // The session sub-manager's setting that the AI scripts switch.
+    bool sessionSetting = false;
+};
+
+// The current network parameter block's field the event-item window compares with.
+struct NetParamBlock {
+    zk_uint16 spEffectThreshold = 0;
+};
+
+// An entry of the multiplayer character list: the character's handle and its 16-bit key.
+struct NetMultiplayCharacter {
+    ChrHandle handle;
+    zk_uint16 key = 0;
+};
+
+// The online multiplay manager: whether a multiplayer game is active and the request to end it,
+// and the invasion cool-time service, which resets the cool-time for the record's effect id.
+class NetMultiplayManager {
+public:
+    bool IsGameActive() const { return gameActive; }
+    void RequestEndGame() { ++endRequests; }
+    void ResetInvasionCoolTime(zk_int32 effectId) { coolTimeResets.push_back(effectId); }
+
+    bool gameActive = false;
+    zk_int32 endRequests = 0;
+    std::vector<zk_int32> coolTimeResets;
+};
+
+// An entry of the online layer's id table: a character's network id and its entity.
+struct NetOnlineEntry {
+    zk_int32 id = 0;
+    GameEntity* entity = nullptr;
+};
+
+// The net-manager registry: each member may be missing, including the characters' packet manager,
+// synchronisation manager, enemy synchronisation and online ids below.
+struct NetManagerRegistry {
+    NetP2pPacketRegistry* packets = nullptr;
+    NetPlayerManager* players = nullptr;
+    NetSummonPendingStore* summons = nullptr;
+    NetEnemyManager* enemies = nullptr;
+    NetSvrManager* server = nullptr;
+    NetParamBlock* currentParam = nullptr;
+    NetMultiplayManager* multiplay = nullptr;
+    bool multiplayIdle = true;
+    std::vector<NetMultiplayCharacter> characters;
+    // Online play is set up (an installed registry is, unless a test clears it).
+    bool onlineSetUp = true;
+    NetPacketManager* packetManager = nullptr;
+    NetSyncManager* syncManager = nullptr;
+    NetEnemySync* enemySync = nullptr;
+    std::vector<NetOnlineEntry> onlineIds;
+};
+
+NetManagerRegistry* GetNetManagerRegistry();
+
+void SetNetManagerRegistry(NetManagerRegistry* registry);
+
+NetP2pPacketRegistry* NetGetP2pPacketRegistry();
+
+NetPlayerManager* NetGetPlayerManager();
+
+NetSummonPendingStore* NetGetSummonManager();
+
+NetEnemyManager* NetGetEnemyManager();
+
+NetSvrManager* NetGetSvrManager();
+
+NetParamBlock* NetGetCurrentParam();
+
+NetMultiplayManager* NetGetMultiplayManager();
+
+// True without a registry.
+bool NetIsMultiplayIdle();
+
+// The character of the multiplayer character entry of the key (null when none).
+CharacterCtrl* NetFindMultiplayCharacter(zk_uint16 key);
+
+// Packet types of the characters' messages.
+enum NetPacketType : zk_int32 {
+    kNetPacketLockOnPlayer = 45,
+    kNetPacketLockOnCharacter = 46,
+    kNetPacketAction = 55,
+    kNetPacketShortAction = 56,
+    kNetPacketShort = 65,
+};
+
+// One packet as the packet manager was handed it.
+struct NetPacket {
+    zk_int32 type = 0;
+    const CharacterCtrl* source = nullptr;
+    std::vector<zk_uint8> bytes;
+};
+
+class NetPacketManager {
+public:
+    virtual ~NetPacketManager() = default;
+    // Keeps the packet in sent; a peer manager gets a copy in its received list.
+    virtual void Send(zk_int32 type, const CharacterCtrl* source, const zk_uint8* data, zk_size_t size);
+    // The packets of one type that were sent, in order.
+    std::vector<NetPacket> SentOfType(zk_int32 type) const;
+
+    std::vector<NetPacket> sent;
+    std::vector<NetPacket> received;
+    // The local echo of a local player's type-55 messages (applied on this machine before sending).
+    std::vector<NetPacket> echoed;
+    // The other machine of a two-peer loopback (not owned), or null.
+    NetPacketManager* peer = nullptr;
+};
+
+// A synchronisation object: the bytes of one player's per-frame record as the online layer holds
+// them, and whether any record ever arrived (or, for the local object, was written).
+struct NetSyncObject {
+    bool hasData = false;
+    std::vector<zk_uint8> data;
+};
+
+class NetSyncManager {
+public:
+    // The object of a remote player (by the player manager's index), or null when there is none.
+    NetSyncObject* FindPlayerObject(zk_uint16 playerIndex);
+    NetSyncObject local;
+    std::map<zk_uint16, NetSyncObject> players;
+};
+
+// The online enemy synchronisation's ownership queries of a non-player character.
+class NetEnemySync {
+public:
+    bool IsDrivenLocally(const CharacterCtrl* character) const;
+    // The second query: whether this machine may control the character although another owns it.
+    bool AllowsLocalControl(const CharacterCtrl* character) const;
+    std::vector<const CharacterCtrl*> drivenLocally;
+    std::vector<const CharacterCtrl*> locallyControllable;
+};
+
+// ---- Queries over the installed registry (offline answers without one)
+
+// True while a registry is installed and marks online play as set up.
+bool NetIsOnlineSetUp();
+
+NetPacketManager* NetGetPacketManager();
+
+NetSyncManager* NetGetSyncManager();
+
+NetEnemySync* NetGetEnemySync();
+
+// The character's network id, 0 when it has none.
+zk_int32 NetCharacterToId(const CharacterCtrl* character);
+
+// The entity of an online id, or null.
+GameEntity* NetGetCharacterByOnlineId(zk_int32 id);
+
+// The fourth 16-bit value of a packed position as radians (value times pi / 32767).
+zk_float32 NetDequantizeYaw16(const zk_uint16 (&packed)[4]);
+
+// Ownership: true offline.
+bool NetEnemyIsDrivenLocally(const CharacterCtrl* character);
+
+bool NetEnemyAllowsLocalControl(const CharacterCtrl* character);
+
+// ---- The character network send functions
+
+struct ChrNetworkSender {
+    // Type 55 to all peers; for a local player (ChrType column 1 = 0) the local echo first.
+    static void SendActionMessage(const CharacterCtrl* character, const zk_uint8* data, zk_size_t size);
+    // Type 56.
+    static void SendShortActionMessage(const CharacterCtrl* character, const zk_uint8* data, zk_size_t size);
+    // Type 45 (player characters) or 46.
+    static void SendLockOn(const CharacterCtrl* character, zk_int32 type, const zk_uint8* data,
+                           zk_size_t size);
+    // Type 65.
+    static void SendShortPacket(const CharacterCtrl* character, const zk_uint8* data, zk_size_t size);
+};
+
+// A packet receiver of the characters: registered with the online layer's session manager for its
+// packet types while it exists.
+class ChrPacketReceiver : public GameStandIn {
+public:
+    explicit ChrPacketReceiver(const char* name) : GameStandIn(name) {}
+    void Register() {
+        Log("Register");
+        registered = true;
+    }
+    void Unregister() {
+        Log("Unregister");
+        registered = false;
+    }
+    bool registered = false;
+};
+
+class ChrGrabPacketReceiver : public ChrPacketReceiver {
+public:
+    ChrGrabPacketReceiver() : ChrPacketReceiver("ChrGrabPacketReceiver") {}
+};
+
+class ChrDamagePacketReceiver : public ChrPacketReceiver {
+public:
+    ChrDamagePacketReceiver() : ChrPacketReceiver("ChrDamagePacketReceiver") {}
+};
+
+class ChrDeadPacketReceiver : public ChrPacketReceiver {
+public:
+    ChrDeadPacketReceiver() : ChrPacketReceiver("ChrDeadPacketReceiver") {}
+};
+
+class ChrEquipPacketReceiver : public ChrPacketReceiver {
+public:
+    ChrEquipPacketReceiver() : ChrPacketReceiver("ChrEquipPacketReceiver") {}
+};
+
+class ChrMotionPacketReceiver : public ChrPacketReceiver {
+public:
+    ChrMotionPacketReceiver() : ChrPacketReceiver("ChrMotionPacketReceiver") {}
+};
+
+class ChrLockOnPacketReceiver : public ChrPacketReceiver {
+public:
+    ChrLockOnPacketReceiver() : ChrPacketReceiver("ChrLockOnPacketReceiver") {}
+};
+
+class ChrStatusPacketReceiver : public ChrPacketReceiver {
+public:
+    ChrStatusPacketReceiver() : ChrPacketReceiver("ChrStatusPacketReceiver") {}
+};
+
+// ---- The multiplayer session's member tests (delete when the session layer lands)
+
+// The session registry's member id of the session's host.
+inline constexpr zk_int32 kNetSessionHostMemberId = 0x7F00;
+
+// What the session layer answers, set by tests.
+struct NetSessionStandInControl {
+    // The character the registry returns for member id 0x7F00.
+    GameEntity* hostMember = nullptr;
+    // Characters whose network type marks a session member with its member flag set.
+    std::vector<const GameEntity*> flaggedMembers;
+};
+
+NetSessionStandInControl& GetNetSessionStandInControl();
+
+void ResetNetSessionStandInControl();
+
+// The character the session registry returns for the member id (the host's only), or null.
+GameEntity* NetGetSessionMemberCharacter(zk_int32 memberId);
+
+// Whether the character's network type marks a session member with its member flag set.
+bool NetIsFlaggedSessionMember(const GameEntity* character);
+
+// A peer of the session as the session names the sender of a packet (its player-data handle).
+using NetPeerId = zk_int32;
+
+class NetPacketReceiver {
+public:
+    virtual ~NetPacketReceiver();
+    // One packet of a registered type: its body of size bytes from the sending peer.
+    virtual void OnReceivePacket(zk_uint8 type, const zk_uint8* body, zk_size_t size, NetPeerId sender) = 0;
+};
+
+class NetSessionManager {
+public:
+    struct SentPacket {
+        zk_uint8 type = 0;
+        std::vector<zk_uint8> body;
+    };
+
+    // False for a type listed in refusedTypes or one that already has a receiver.
+    bool RegisterReceiver(zk_uint8 type, zk_int32 mode, NetPacketReceiver* receiver);
+    void UnregisterReceiver(zk_uint8 type);
+    // Kept in sent; with a peer, its receiver of the type gets the body from localPeer. Answers
+    // sendResult.
+    bool SendPacket(zk_uint8 type, const void* body, zk_size_t size);
+    NetPacketReceiver* FindReceiver(zk_uint8 type) const;
+
+    bool IsHost(NetPeerId peer) const { return peer == hostPeer; }
+    // Whether the peer drives the entity (listed in driven).
+    bool IsDrivenByPeer(const GameEntity* entity, NetPeerId peer) const;
+
+    std::map<zk_uint8, NetPacketReceiver*> receivers;
+    std::vector<zk_uint8> refusedTypes;
+    // The types unregistered, in order.
+    std::vector<zk_uint8> unregistered;
+    std::vector<SentPacket> sent;
+    bool sendResult = true;
+    // The other machine of a two-peer loopback (may be this one), or null.
+    NetSessionManager* peer = nullptr;
+    NetPeerId localPeer = 1;
+    NetPeerId hostPeer = 1;
+    std::vector<std::pair<NetPeerId, const GameEntity*>> driven;
+};
+
+NetSessionManager* NetGetSessionManager();
+
+void NetSetSessionManager(NetSessionManager* session);
+
+// The entity of a network id (an online id), or null; NetIdToCharacter answers it as a character.
+GameEntity* NetIdToEntity(zk_int32 id);
+
+// The network id of any entity of the online-id table (the id NetCharacterToId gives a
+// character), 0 for none.
+zk_int32 NetEntityToId(const GameEntity* entity);
+
+CharacterCtrl* NetIdToCharacter(zk_int32 id);
+
+// atan2(y, sqrt(x² + z²)) and atan2(x, z), each in [-pi, pi].
+zk_float32 NetPitchFromDirection(const Vector4& direction);
+
+zk_float32 NetYawFromDirection(const Vector4& direction);

@@ -1,5 +1,24 @@
 #include "Title/Source/Game/Sfx/SfxStandIn.h"
 
+#include <cmath>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "Title/Source/Game/Character/Core/ChrStandInSupport.h"
+#include "ClassLibrary/Core/Kernel/ZKAllocator.h"
+#include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
+#include "ClassLibrary/Core/Kernel/ZKTypes.h"
+#include "ClassLibrary/Core/Math/ZKMatrix44.h"
+#include "ClassLibrary/Core/Math/ZKVector4.h"
+#include "ClassLibrary/Core/Reflection/ZKStartupRegistration.h"
+#include "Title/Source/Game/World/PrefabEvaluationLibrary.h"
+#include "Title/Source/Game/Map/MapStandIns.h"
+#include "Title/Source/Game/World/GameCallLog.h"
+#include "Title/Source/Game/World/GameEntity.h"
+#include "Title/Source/Game/World/GameManager.h"
+#include "Title/Source/Graphics/Model/DummyPolyMatrixQuery.h"
+
 namespace SfxStandIn {
 const SfxStandInAnswers*& Answers() {
     static const SfxStandInAnswers* answers = nullptr;
@@ -47,4 +66,87 @@ FFX::FXSfxInstance* RaveloSfxSystem::CreateSfxAtMatrix(FX4CG::FXCGSfxCtrl* handl
                                                        const Matrix44& matrix, zk_int32 a, zk_int32 b,
                                                        zk_int32 c) {
     return MakeEffect(handle, effectId, matrix, 1, a, b, c);
+}
+
+
+// ---- Effects
+
+SfxSlotCtrl::~SfxSlotCtrl() { ChrStandInLog(m_name, "Destroy"); }
+
+bool SfxSlotCtrl::Initialize(zk_int32 preallocatedNodes) {
+    (void)preallocatedNodes;
+    ChrStandInLog(m_name, "Initialize");
+    return !ChrStandInSetupFails(m_name);
+}
+
+void SfxSlotCtrl::Clear() {
+    ChrStandInLog(m_name, "Clear");
+}
+
+void SfxSlotCtrl::Stop() { ChrStandInLog(m_name, "Stop"); }
+
+PosQuat SfxSlotCtrl::GetSlotPlacement(zk_int32 dummyId) {
+    return GetModelPlacement(dummyId);
+}
+
+PosQuat SfxSlotCtrl::GetDefaultPlacement(zk_int32 index) {
+    (void)index;
+    return EmptyPlacement();
+}
+
+PosQuat SfxSlotCtrl::GetModelPlacement(zk_int32 dummyId) {
+    (void)dummyId;
+    return EmptyPlacement();
+}
+
+void SfxSlotCtrl::CollectDummyPolys(zk_int32 id, ModelDummyPolyCollector* collector) {
+    (void)id;
+    (void)collector;
+}
+
+void SfxSlotCtrl::EndSlotSfx(zk_int32 slotId, zk_float32 fadeValue) {
+    endedSlots.emplace_back(slotId, fadeValue);
+    GameCallLog::AddValue(m_name, "EndSlotSfx", slotId);
+    for (auto it = liveEffects.begin(); it != liveEffects.end();) {
+        if (it->slotId == slotId)
+            it = liveEffects.erase(it);
+        else
+            ++it;
+    }
+}
+
+void SfxSlotCtrl::Update(const GameFrameRecord& frame) { GameCallLog::Add(m_name, "Update", frame.frameTime); }
+
+zk_int32 SfxSlotCtrl::CreateSlotSfx(zk_int32 slotId, zk_int32 effectId, zk_int32 dummyPolyId) {
+    createdEffects.push_back(effectId);
+    GameCallLog::AddValue(m_name, "CreateSlotSfx", effectId);
+    const zk_int32 handle = static_cast<zk_int32>(createdEffects.size());
+    liveEffects.push_back({handle, slotId, effectId, dummyPolyId});
+    return handle;
+}
+
+void SfxSlotCtrl::DeleteSfxByHandleId(zk_int32 handle) {
+    GameCallLog::AddValue(m_name, "DeleteSfxByHandleId", handle);
+    for (auto it = liveEffects.begin(); it != liveEffects.end(); ++it) {
+        if (it->handle == handle) {
+            liveEffects.erase(it);
+            return;
+        }
+    }
+}
+
+void SfxSlotCtrl::StopSlotSfx(zk_int32 slotId) {
+    GameCallLog::AddValue(m_name, "StopSlotSfx", slotId);
+    for (auto it = liveEffects.begin(); it != liveEffects.end();) {
+        if (it->slotId == slotId)
+            it = liveEffects.erase(it);
+        else
+            ++it;
+    }
+}
+
+const SfxSlotCtrl::LiveSfx* SfxSlotCtrl::FindLive(zk_int32 slotId, zk_int32 effectId) const {
+    for (const LiveSfx& live : liveEffects)
+        if (live.slotId == slotId && live.effectId == effectId) return &live;
+    return nullptr;
 }

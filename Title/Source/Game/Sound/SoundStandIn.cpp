@@ -1,5 +1,11 @@
 #include "Title/Source/Game/Sound/SoundStandIn.h"
 
+#include "Title/Source/Game/World/PrefabEvaluationLibrary.h"
+#include "Title/Source/Game/Map/MapStandIns.h"
+#include "Title/Source/Game/World/GameCallLog.h"
+#include "Title/Source/Game/World/GameManager.h"
+#include "Title/Source/Game/Character/Core/ChrStandInSupport.h"
+
 namespace SoundStandIn {
 Matrix44& ListenerMatrix() {
     static Matrix44 matrix = Matrix44::Identity();
@@ -44,3 +50,12 @@ void SetSoundManager(SoundManager* manager) {
 }
 
 }  // namespace Sound
+
+
+CharacterSoundList::~CharacterSoundList() { ChrStandInLog(m_name, "Destroy"); }
+
+void CharacterSoundList::SetCount(zk_int32 value) { count = value; }
+
+void CharacterSoundList::Update(const GameFrameRecord& frame) { GameCallLog::Add(m_name, "Update", frame.frameTime); }
+
+void CharacterSoundList::Stop() { ChrStandInLog(m_name, "Stop"); }

@@ -7,9 +7,20 @@
 // game call log. Delete each when the real one lands.
 //
 // Main thread only.
+//
+// What the characters read and change of the game data manager's player data, until it lands:
+// the local player's game data (its stats, progression, inventory, selections and what the
+// character manager's creators give it), the player status holder that received status notices
+// reach, and the item inventory's count of an item (the item check of held items). Each answers
+// from public fields that tests set and keeps what it was handed. The local player's data is
+// absent until a test installs one, as the running game has none yet.
+//
+// Delete each when the real one lands. Main thread only.
+
 #pragma once
 
 #include <vector>
+#include <utility>
 
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
 #include "Framework/Source/Resource/ParamTable.h"
@@ -182,3 +193,169 @@ public:
 };
 // Not owned; null: the defaults.
 void SetPlayerDataStandInAnswers(const PlayerDataStandInAnswers* answers);
+
+
+class CharacterCtrl;
+
+// The player's game data: the three local-player values, the summary block, two stat arrays and
+// the stat factor; the progression values (souls, hollow level, vows, criminal values, kills); of
+// the inventory the equipment slots (as one batch), the items with their
+// categories and durability, the items added and the effect ids of equipped items; the player's
+// selections and item checks.
+class PlayerGameData {
+public:
+    static constexpr zk_int32 kStatCount = 16;
+    static constexpr zk_int32 kEquipSlotCount = 64;
+    static constexpr zk_int32 kSummarySize = 64;
+
+    struct EquipEntry {
+        zk_int32 id = 0;
+        zk_int32 count = 0;
+        zk_uint8 kind = 255;
+        zk_float32 value = -1.0f;
+    };
+    struct Item {
+        zk_int32 category = 0;
+        zk_int32 count = 0;
+        zk_int32 durability = 0;
+        zk_int32 maxDurability = 0;
+    };
+    struct EquipEffect {
+        zk_int32 slot = 0;
+        zk_int32 selector = 0;
+        zk_int32 effectId = 0;
+    };
+
+    zk_int32 valueA = 0;
+    zk_int32 valueB = 0;
+    zk_uint8 valueC = 0;
+    zk_uint8 summary[kSummarySize] = {};
+    zk_int32 firstStats[kStatCount] = {};
+    zk_int32 secondStats[kStatCount] = {};
+    zk_float32 statFactor = 1.0f;
+
+    // ---- Progression. Vow operations ignore indexes outside 0-9 and negative amounts.
+    static constexpr zk_uint32 kMaxSouls = 999999999u;
+    static constexpr zk_int32 kVowCount = 10;
+    static constexpr zk_int32 kKillKinds = 20;
+    static constexpr zk_uint32 kMaxKillTotal = 99999999u;
+
+    // At most kMaxSouls; not below 0.
+    void AddSouls(zk_uint32 amount);
+    void SubtractSouls(zk_uint32 amount);
+    zk_uint32 GetSouls() const { return souls; }
+    // The hollow level stays inside the signed byte.
+    void SetHollowLevel(zk_int32 level);
+    void AddHollowLevel(zk_int32 amount) { SetHollowLevel(hollowLevel + amount); }
+    zk_int8 GetHollowLevel() const { return hollowLevel; }
+    // Also marks the vow joined; an index outside 0-9 is ignored.
+    void SetCurrentVow(zk_int32 vow);
+    zk_int8 GetCurrentVow() const { return currentVow; }
+    void SetVowRank(zk_int32 vow, zk_uint8 rank);
+    zk_uint8 GetVowRank(zk_int32 vow) const;
+    zk_int16 GetVowPoints(zk_int32 vow) const;
+    // Points stay inside 0 to 32767.
+    void SetVowPoints(zk_int32 vow, zk_int32 points);
+    void AddVowPoints(zk_int32 vow, zk_int32 amount);
+    void SubtractVowPoints(zk_int32 vow, zk_int32 amount);
+    zk_uint8 GetCriminalState() const { return criminalState; }
+    void SetCriminalState(zk_uint8 state) { criminalState = state; }
+    zk_uint8 GetCriminalCount() const { return criminalCount; }
+    void SetCriminalCount(zk_uint8 count) { criminalCount = count; }
+    // One kill of the kind: indexes 0-19 count by kind; every kill raises the total (at most
+    // kMaxKillTotal).
+    void AddKill(zk_int32 kind);
+    zk_uint32 GetKillCount(zk_int32 kind) const;
+    zk_uint32 GetKillTotal() const { return killTotal; }
+    // Whether the character looks hollow (told by the hollow look).
+    void SetHollowLookShown(bool shown) { hollowLookShown = shown; }
+
+    zk_uint32 souls = 0;
+    zk_int8 hollowLevel = 0;
+    zk_int8 currentVow = 0;
+    zk_uint8 vowJoined[kVowCount] = {};
+    zk_uint8 vowRanks[kVowCount] = {};
+    zk_int16 vowPoints[kVowCount] = {};
+    zk_uint8 criminalState = 0;
+    zk_uint8 criminalCount = 0;
+    zk_uint32 killCounts[kKillKinds] = {};
+    zk_uint32 killTotal = 0;
+    bool hollowLookShown = false;
+
+    // ---- Inventory
+    void BeginEquipBatch() { ++batchesBegun; }
+    void EndEquipBatch() { ++batchesEnded; }
+    // An entry whose count or id is below 1 is skipped.
+    void SetEquipSlot(zk_int32 slot, const EquipEntry& entry);
+    void ClearEquipSlot(zk_int32 slot);
+    bool IsRepairableCategory(zk_int32 category) const;
+    void AddItem(zk_int32 itemId) { addedItems.push_back(itemId); }
+    // The special-effect id of the item in the equipment slot chosen by the selector; 0 when none.
+    zk_int32 GetEquipSpEffectId(zk_int32 slot, zk_int32 selector) const;
+
+    EquipEntry equipSlots[kEquipSlotCount];
+    std::vector<zk_int32> setSlots;
+    std::vector<zk_int32> clearedSlots;
+    zk_int32 batchesBegun = 0;
+    zk_int32 batchesEnded = 0;
+    std::vector<Item> items;
+    std::vector<zk_int32> repairableCategories;
+    std::vector<zk_int32> addedItems;
+    std::vector<EquipEffect> equipEffects;
+
+    // ---- Selections, as the pad reads them: the four selection values, the two item checks,
+    // whether the current selection can be used, and the block of the special request.
+    zk_int32 selections[4] = {0, 0, 0, 0};
+    bool itemChecks[2] = {false, false};
+    bool selectionUsable = false;
+
+    // ---- What the character manager's creators give it: a status row's class value and stats
+    // (recomputing the derived values), refreshes of the equipment data, inventory additions and
+    // the inventory's finalisation; and the current playthrough round it answers (1 on the first
+    // playthrough, 0 offline).
+    static constexpr zk_int32 kBaseStatCount = 11;
+    zk_int32 classValue = 0;
+    zk_int16 baseStats[kBaseStatCount] = {};
+    zk_int32 derivedRecomputes = 0;
+    zk_int32 equipmentRefreshes = 0;
+    std::vector<std::pair<zk_int32, zk_int32>> inventoryAdds;
+    zk_int32 inventoryFinalizations = 0;
+    zk_int32 currentRound = 0;
+    void RecomputeDerivedValues() { ++derivedRecomputes; }
+    void RefreshEquipment() { ++equipmentRefreshes; }
+    void AddInventoryItem(zk_int32 itemId, zk_int32 count) { inventoryAdds.emplace_back(itemId, count); }
+    void FinalizeInventory() { ++inventoryFinalizations; }
+    zk_int32 GetCurrentRound() const { return currentRound; }
+    bool requestBlock = false;
+};
+
+// The local player's game data (null until a test installs one).
+PlayerGameData* GetLocalPlayerGameData();
+
+void SetLocalPlayerGameData(PlayerGameData* data);
+
+// ---- The player status holder
+
+// What received status notices handed the player status holder: the character (null when the
+// notice was not for a local player's character) and the value.
+struct PlayerStatusNotice {
+    const CharacterCtrl* character = nullptr;
+    zk_int32 value = 0;
+};
+
+void PlayerStatusHolderReceive(const CharacterCtrl* character, zk_int32 value);
+
+std::vector<PlayerStatusNotice>& GetPlayerStatusNotices();
+
+// ---- The item inventory
+
+struct ItemInventory {
+    // How many of the item the local player's inventory holds in the category; 0 for an id below 1.
+    static zk_int32 FindItemByCategory(zk_int32 itemId, zk_int32 category);
+    // What it holds: (item id, category) entries, each counting once.
+    struct Entry {
+        zk_int32 itemId = 0;
+        zk_int32 category = 0;
+    };
+    static std::vector<Entry>& Entries();
+};

@@ -15,7 +15,7 @@
 
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
 #include "ClassLibrary/Core/Math/ZKVector4.h"
-#include "Title/Source/Game/Character/Neighbours/SfxStandInCharacter.h"
+#include "Title/Source/Game/Sfx/SfxStandIn.h"
 
 class CharacterCtrl;
 class SfxSlotCtrl;

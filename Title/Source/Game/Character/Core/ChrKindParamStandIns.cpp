@@ -1,6 +1,6 @@
 #include "Title/Source/Game/Character/Core/ChrKindParamStandIns.h"
 
-#include "Title/Source/Game/Character/Neighbours/OnlineServicesStandInCharacter.h"
+#include "Title/Source/Game/Online/OnlineServicesStandIn.h"
 
 #include <algorithm>
 

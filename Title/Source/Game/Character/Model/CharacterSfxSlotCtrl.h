@@ -8,7 +8,7 @@
 #pragma once
 
 #include "ClassLibrary/Core/Math/ZKMatrix44.h"
-#include "Title/Source/Game/Character/Neighbours/SfxStandInCharacter.h"
+#include "Title/Source/Game/Sfx/SfxStandIn.h"
 
 class CharacterCtrl;
 

@@ -13,7 +13,7 @@
 #include "Title/Source/Game/Character/Status/ChrStatusRecord.h"
 #include "Title/Source/Game/Character/Motion/ChrMotionSubComponent.h"
 #include "Title/Source/Graphics/Morpheme/MorphemeMotionCtrl.h"
-#include "Title/Source/Game/Character/Neighbours/MapObjectStandInCharacter.h"
+#include "Title/Source/Game/Map/MapStandIns.h"
 
 namespace ChrMorphemeCtrlDetail {
 

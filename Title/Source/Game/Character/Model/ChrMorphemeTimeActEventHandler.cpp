@@ -11,7 +11,7 @@
 #include "Title/Source/Game/Character/Model/ChrMorphemeTimeActTracks.h"
 #include "Title/Source/Game/Character/Model/ChrTimeActStandIns.h"
 #include "Title/Source/Graphics/Animation/TimeActData.h"
-#include "Title/Source/Game/Character/Neighbours/SfxStandInCharacter.h"
+#include "Title/Source/Game/Sfx/SfxStandIn.h"
 #include "Title/Source/Game/World/GameObjectCreation.h"
 
 namespace ChrMorphemeTimeActEventHandlerDetail {

@@ -11,7 +11,7 @@
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
 #include "Title/Source/Game/Character/Core/CharacterUtility.h"
 #include "Title/Source/Game/Character/Model/ChrMorphemeCtrl.h"
-#include "Title/Source/Game/Character/Neighbours/MapObjectStandInCharacter.h"
+#include "Title/Source/Game/Map/MapStandIns.h"
 #include "Title/Source/Game/Character/Status/ChrMotionStateRecord.h"
 #include "Title/Source/Game/Character/Status/ChrStatusRecord.h"
 #include "Title/Source/Game/Character/Core/ChrType.h"

@@ -1,6 +1,6 @@
 #include "Title/Source/Game/Character/Operator/PointerButtonRecord.h"
 
-#include "Title/Source/Game/Character/Neighbours/FrontEndStandInCharacter.h"
+#include "Title/Source/Game/FrontEnd/FrontEndStandIn.h"
 
 void PointerButtonRecord::Update(zk_float32 dt, const FrontEndPointer* pointer) {
     for (zk_int32 i = 0; i < kButtonCount; ++i) {

@@ -6,7 +6,7 @@
 #include "ClassLibrary/Core/Util/XorShiftRandom.h"
 #include "Orvane/Source/Interface/OrvaneEnvironment.h"
 #include "Orvane/Source/Interface/OrvaneEventListener.h"
-#include "Title/Source/Game/Character/Neighbours/EventStandInCharacter.h"
+#include "Title/Source/Game/Event/EventStandIn.h"
 #include "Title/Source/Game/World/GameManager.h"
 
 zk_int32 OrvaneCommandNode::GetSlot() const {

@@ -15,7 +15,6 @@
 #include "Title/Source/Graphics/Animation/BoneTransform.h"
 #include "Title/Source/Graphics/Model/ModelCtrl.h"
 #include "Title/Source/Graphics/Model/ModelDummyPolyAllCollector.h"
-#include "Title/Source/Game/Character/Neighbours/SfxStandInCharacter.h"
 
 namespace BulletHitEffectManagerDetail {
 

@@ -2,7 +2,6 @@
 
 #include "Title/Source/Game/Sfx/SfxStandIn.h"
 #include "Title/Source/Game/World/GameManager.h"
-#include "Title/Source/Game/Character/Neighbours/SfxStandInCharacter.h"
 
 BulletRenderer::~BulletRenderer() {
     End();

@@ -8,7 +8,7 @@
 #include <cmath>
 
 #include "Title/Game/Character/ChrMapActionTestSupport.h"
-#include "Title/Source/Game/Character/Neighbours/MapObjectStandInCharacter.h"
+#include "Title/Source/Game/Map/MapStandIns.h"
 #include "Title/Source/Game/Character/Status/ChrStatusRecord.h"
 
 namespace ChrRopeCtrlTestDetail {

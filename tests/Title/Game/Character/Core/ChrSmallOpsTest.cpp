@@ -11,7 +11,7 @@
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
 #include "Title/Source/Game/Character/Core/CharacterSmallOps.h"
 #include "Title/Source/Game/Character/Physics/ChrPhysicalProxy.h"
-#include "Title/Source/Game/Character/Neighbours/FrontEndStandInCharacter.h"
+#include "Title/Source/Game/FrontEnd/FrontEndStandIn.h"
 #include "Title/Source/Game/Character/Operator/PointerButtonRecord.h"
 #include "Title/Source/Game/Character/Status/StatusHold.h"
 #include "Title/Source/Game/World/Bullet/BulletCreateInfo.h"

@@ -14,7 +14,7 @@
 #include "Title/Game/Character/ChrMapActionTestSupport.h"
 #include "Title/Source/Game/Character/Event/ChrEventSubActions.h"
 #include "Title/Source/Game/Character/Action/ChrKindActionStandIns.h"
-#include "Title/Source/Game/Character/Neighbours/MapObjectStandInCharacter.h"
+#include "Title/Source/Game/Map/MapStandIns.h"
 #include "Title/Source/Game/Character/Action/ChrRopeCtrl.h"
 
 namespace ChrEventActionCtrlTestDetail {

@@ -24,7 +24,7 @@
 #include "Title/Source/Game/Character/Motion/ChrWalkMotionCtrl.h"
 #include "Title/Source/Game/Character/Core/ChrStandInSupport.h"
 #include "Fixtures/ChrStandInControl.h"
-#include "Title/Source/Game/Character/Neighbours/MapObjectStandInCharacter.h"
+#include "Title/Source/Game/Map/MapStandIns.h"
 
 namespace ChrMorphemeCtrlTest {
 

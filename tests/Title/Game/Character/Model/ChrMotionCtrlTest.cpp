@@ -36,7 +36,6 @@
 #include "Title/Source/Graphics/Animation/BoneDriverSet.h"
 #include "Title/Source/Graphics/Animation/ModelBonePose.h"
 #include "Title/Source/Graphics/Morpheme/MorphemeChrCtrl.h"
-#include "Title/Source/Game/Character/Neighbours/MapObjectStandInCharacter.h"
 
 namespace ChrMotionCtrlTest {
 

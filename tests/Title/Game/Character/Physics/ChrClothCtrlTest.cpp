@@ -14,7 +14,7 @@
 #include "Title/Game/Character/ChrParamTableTestSupport.h"
 #include "Title/Game/World/EntityHandleTestSupport.h"
 #include "Title/Source/Game/Character/Core/ChrBitMask.h"
-#include "Title/Source/Game/Character/Neighbours/MapWindStandInCharacter.h"
+#include "Title/Source/Game/Map/MapWindStandIn.h"
 #include "Title/Source/Graphics/AppModel/ClothModelCtrl.h"
 #include "Title/Source/Game/Online/OnlineServicesStandIn.h"
 #include "Title/Source/Game/World/PrefabEvaluationLibrary.h"

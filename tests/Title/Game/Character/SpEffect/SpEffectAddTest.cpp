@@ -7,7 +7,7 @@
 
 #include "SpEffectActionProbe.h"
 #include "SpEffectTestSupport.h"
-#include "Title/Source/Game/Character/Neighbours/GameDataStandInsCharacter.h"
+#include "Title/Source/Game/World/GameDataStandIns.h"
 
 namespace SpEffectAddTest {
 

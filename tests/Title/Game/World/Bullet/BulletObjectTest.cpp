@@ -16,7 +16,7 @@
 #include "Title/Source/Game/Target/TargetStandIn.h"
 #include "Title/Source/Game/World/GameEntity.h"
 #include "Title/Source/Game/World/Hit/HitReactions.h"
-#include "Title/Source/Game/Character/Neighbours/SfxStandInCharacter.h"
+#include "Title/Source/Game/Sfx/SfxStandIn.h"
 #include "Title/Source/Game/Ai/AiManagerStandIn.h"
 #include "Title/StandIns/HitReactionStandInControl.h"
 #include "Title/Source/Game/World/Bullet/BulletMotionBase.h"

@@ -1,4 +1,4 @@
-#include "Title/Source/Game/Character/Neighbours/FaceGenStandInCharacter.h"
+#include "Title/Source/Game/FaceGen/FaceGenStandIn.h"
 
 #include "Title/Source/Game/Character/Core/ChrStandInSupport.h"
 
