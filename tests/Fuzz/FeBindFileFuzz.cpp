@@ -19,31 +19,11 @@
 #include "Framework/Source/Resource/FrontEndLayout.h"
 #include "Framework/Source/Resource/Texture.h"
 #include "Framework/Source/Resource/TextureContainer.h"
+#include "Fuzz/FuzzImageTextures.h"
 
 namespace FeBindFileFuzz {
 
-// Textures that take their image's size and touch its ends, on no device.
-class ImageTexture : public Texture2D {
-public:
-    ImageTexture() : Texture2D(nullptr) {}
-    bool Build(ZKGR::ZKTextureBuilder_TPF& builder) override {
-        const zk_uint8* image = nullptr;
-        zk_uint32 size = 0;
-        if (!builder.GetEntryImage(image, size)) return false;
-        if (size != 0) {
-            const volatile zk_uint8* bytes = image;
-            (void)bytes[0];
-            (void)bytes[size - 1];
-        }
-        SetMemorySize(size);
-        return true;
-    }
-};
-
-class ImageDrawSystem : public DrawSystemBase {
-public:
-    Texture2D* CreateTexture(ZKKR::ZKAllocator*) override { return new ImageTexture(); }
-};
+using FuzzImageTextures::ImageDrawSystem;
 
 struct FrontEnd {
     FrontEnd() : container(ZKKR::GetFallbackHeap()) {

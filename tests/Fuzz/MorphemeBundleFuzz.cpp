@@ -15,28 +15,12 @@
 #include "Title/Source/Graphics/Morpheme/MorphemeBundleData.h"
 #include "Title/Source/Graphics/Morpheme/MorphemeModule.h"
 #include "Title/Source/Graphics/Morpheme/MorphemeSystem.h"
+#include "Fuzz/FuzzMorphemeRuntime.h"
 
-namespace MorphemeBundleFuzz {
-
-struct Runtime {
-    Runtime()
-        : runtimeHeap(32u << 20, 5201), heap(32u << 20, 5202), tableHeap(1u << 20, 5203), system(runtimeHeap.get()),
-          manager(tableHeap.get(), 1000, 500, 0, 31) {
-        RegisterTitleMorphemeModule();
-        system.Initialize();
-    }
-    ZKTest::BufferHeap runtimeHeap;
-    ZKTest::BufferHeap heap;
-    ZKTest::BufferHeap tableHeap;  // the manager's buckets, which keep their storage
-    MorphemeSystem system;
-    LiveResourceManager manager;
-};
-
-}  // namespace MorphemeBundleFuzz
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size > (1u << 20)) return 0;
-    static MorphemeBundleFuzz::Runtime* runtime = new MorphemeBundleFuzz::Runtime();
+    static FuzzMorphemeRuntime::Runtime* runtime = new FuzzMorphemeRuntime::Runtime(5201);
     ZKKR::ZKAllocator* heap = runtime->heap.get();
     void* copy = heap->AllocateAligned(size != 0 ? size : 1, 16);
     if (copy == nullptr) return 0;

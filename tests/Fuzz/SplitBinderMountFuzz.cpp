@@ -22,26 +22,17 @@
 #include "ClassLibrary/IO/ZKFileSystem.h"
 #include "Fixtures/DcxWriter.h"
 #include "Framework/Source/Resource/RaveloBinder4FileDevice.h"
+#include "Fuzz/FuzzTempFolder.h"
 
 namespace SplitBinderMountFuzz {
 
-char g_folder[] = "/tmp/zksplitfuzz-XXXXXX";
 std::string g_root;
-
-int RemoveEntry(const char* path, const struct stat*, int, struct FTW*) { return remove(path); }
-void RemoveFolder() { nftw(g_folder, RemoveEntry, 16, FTW_DEPTH | FTW_PHYS); }
 
 void UseTemporaryFolder() {
     static bool done = false;
     if (done) return;
     done = true;
-    if (mkdtemp(g_folder) == nullptr) std::abort();
-    std::atexit(RemoveFolder);
-    g_root = std::string(g_folder) + "/";
-    const std::u16string wide(g_root.begin(), g_root.end());
-    ZKIOD::RegisterDiskModule();
-    static_cast<ZKIOD::msvc90_windows::MicrosoftDiskFileDevice*>(ZKIO::GetDefaultDiskDevice())
-        ->SetTempFolder(wide.c_str());
+    g_root = FuzzTempFolder::Use("zksplitfuzz");
 }
 
 // Names the seed binders hold, and one they do not.

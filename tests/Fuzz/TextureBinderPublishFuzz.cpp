@@ -26,31 +26,11 @@
 #include "Framework/Source/Resource/Texture.h"
 #include "Framework/Source/Resource/TextureContainerResourceObject.h"
 #include "Framework/Source/Resource/TextureResourceObject.h"
+#include "Fuzz/FuzzImageTextures.h"
 
 namespace TextureBinderPublishFuzz {
 
-// Textures that take their image's size and touch its ends, on no device.
-class ImageTexture : public Texture2D {
-public:
-    ImageTexture() : Texture2D(nullptr) {}
-    bool Build(ZKGR::ZKTextureBuilder_TPF& builder) override {
-        const zk_uint8* image = nullptr;
-        zk_uint32 size = 0;
-        if (!builder.GetEntryImage(image, size)) return false;
-        if (size != 0) {
-            const volatile zk_uint8* bytes = image;
-            (void)bytes[0];
-            (void)bytes[size - 1];
-        }
-        SetMemorySize(size);
-        return true;
-    }
-};
-
-class ImageDrawSystem : public DrawSystemBase {
-public:
-    Texture2D* CreateTexture(ZKKR::ZKAllocator*) override { return new ImageTexture(); }
-};
+using FuzzImageTextures::ImageDrawSystem;
 
 struct Resources {
     Resources() : tableHeap(1u << 20, 5221), manager(tableHeap.get(), 1000, 500, 0, 31) {
