@@ -23,7 +23,7 @@
 #include "Title/Source/Game/World/Bullet/BulletObject.h"
 #include "Title/StandIns/BulletStandInControl.h"
 #include "Title/Source/Game/Sfx/SfxStandIn.h"
-#include "Title/Source/Game/World/PrefabEvaluationLibrary.h"
+#include "Title/Source/Game/Prefab/PrefabEvaluationLibrary.h"
 #include "Title/Source/Game/Map/MapManagerStandIn.h"
 #include "Title/Source/Game/Map/MapStandIns.h"
 #include "Title/Source/Game/Map/MapWindStandIn.h"

@@ -39,7 +39,7 @@
 #include "Title/Source/Game/World/WorldModule.h"
 #include "Title/Source/Game/World/GameObjectCreation.h"
 #include "Title/Source/Game/Input/GuiStandIn.h"
-#include "Title/Source/Game/World/PrefabEvaluationLibrary.h"
+#include "Title/Source/Game/Prefab/PrefabEvaluationLibrary.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrlBase.h"
 #include "Title/Source/Game/Sfx/SfxStandIn.h"
 #include "Title/Source/Game/Physics/PXClothWorld.h"

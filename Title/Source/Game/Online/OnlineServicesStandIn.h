@@ -38,7 +38,7 @@
 #include "Title/Source/Game/Online/OnlineHandles.h"
 #include "Title/Source/Game/World/GameStandIn.h"
 #include "ClassLibrary/Core/Math/ZKVector4.h"
-#include "Title/Source/Game/World/PrefabEvaluationLibrary.h"
+#include "Title/Source/Game/Prefab/PrefabEvaluationLibrary.h"
 #include "Title/Source/Game/Ai/AiManagerStandIn.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
 #include "Title/Source/Game/Demo/DemoStandIn.h"

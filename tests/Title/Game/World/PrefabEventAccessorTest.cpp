@@ -5,7 +5,7 @@
 #include <cstring>
 #include <vector>
 
-#include "Title/Source/Game/World/PrefabEvaluationLibrary.h"
+#include "Title/Source/Game/Prefab/PrefabEvaluationLibrary.h"
 #include "Title/Source/Game/World/PrefabEventAccessors.h"
 #include "Title/Source/Game/Prefab/PrefabStandIn.h"
 

@@ -1,7 +1,7 @@
 #include "Title/Source/Game/Character/Ai/ChrAiAttackRecord.h"
 
 #include "ClassLibrary/Core/Util/XorShiftRandom.h"
-#include "Title/Source/Game/World/PrefabEvaluationLibrary.h"
+#include "Title/Source/Game/Prefab/PrefabEvaluationLibrary.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrlBase.h"
 #include "Title/Source/Game/Map/MapStandIns.h"
 #include "Title/Source/Game/World/GameDataStandIns.h"

@@ -8,7 +8,7 @@
 #include "Title/Source/Game/Input/GuiStandIn.h"
 #include "Title/Source/Game/Input/SoftwareKeyboardStandIn.h"
 #include "Title/Source/Game/Online/OnlineServicesStandIn.h"
-#include "Title/Source/Game/World/PrefabEvaluationLibrary.h"
+#include "Title/Source/Game/Prefab/PrefabEvaluationLibrary.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrlBase.h"
 #include "Title/Source/Game/Map/MapManagerStandIn.h"
 #include "Title/Source/Game/Navigation/NavigationStandIn.h"

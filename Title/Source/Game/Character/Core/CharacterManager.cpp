@@ -16,7 +16,7 @@
 #include "Title/Source/Game/Character/Core/ChrType.h"
 #include "Title/Source/Graphics/Morpheme/MorphemeAllocator.h"
 #include "Title/Source/Game/Input/GuiStandIn.h"
-#include "Title/Source/Game/World/PrefabEvaluationLibrary.h"
+#include "Title/Source/Game/Prefab/PrefabEvaluationLibrary.h"
 #include "Title/Source/Game/Sfx/SfxStandIn.h"
 #include "Title/Source/Game/Map/MapManagerStandIn.h"
 #include "Title/Source/Game/Map/MapStandIns.h"

@@ -9,7 +9,7 @@
 #include "ClassLibrary/Core/Math/ZKVector4.h"
 #include "Framework/Source/Resource/ParamTable.h"
 #include "Title/Source/Game/World/AppLog.h"
-#include "Title/Source/Game/World/PrefabEvaluationLibrary.h"
+#include "Title/Source/Game/Prefab/PrefabEvaluationLibrary.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrlBase.h"
 #include "Title/Source/Game/Sfx/SfxStandIn.h"
 #include "Title/Source/Game/Map/MapManagerStandIn.h"

@@ -3,7 +3,7 @@
 #include "Title/Source/Game/Sfx/SfxStandIn.h"
 #include "Title/Source/Game/Character/Damage/ChrDamageAmounts.h"
 #include "Title/Source/Game/World/Bullet/BulletManager.h"
-#include "Title/Source/Game/World/PrefabEvaluationLibrary.h"
+#include "Title/Source/Game/Prefab/PrefabEvaluationLibrary.h"
 #include "Title/Source/Game/Regulation/WordCheckerHolder.h"
 #include "Title/Source/Game/Character/LocalPlayerStandIn.h"
 #include "Title/Source/Game/Map/MapManagerStandIn.h"

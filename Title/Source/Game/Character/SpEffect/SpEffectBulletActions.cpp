@@ -8,7 +8,7 @@
 #include "Framework/Source/Memory/AppMemoryManager.h"
 #include "Title/Source/Game/Input/GuiStandIn.h"
 #include "Title/Source/Game/Input/SoftwareKeyboardStandIn.h"
-#include "Title/Source/Game/World/PrefabEvaluationLibrary.h"
+#include "Title/Source/Game/Prefab/PrefabEvaluationLibrary.h"
 #include "Title/Source/Game/EnemyGenerator/EnemyGeneratorStandIn.h"
 #include "Title/Source/Game/Map/MapStandIns.h"
 #include "Title/Source/Game/Map/MapWindStandIn.h"

@@ -19,7 +19,7 @@
 #include "Title/Source/Game/Sound/SoundStandIn.h"
 #include "Title/Source/Game/World/GameCallLog.h"
 #include "Title/Source/Game/Online/OnlineServicesStandIn.h"
-#include "Title/Source/Game/World/PrefabEvaluationLibrary.h"
+#include "Title/Source/Game/Prefab/PrefabEvaluationLibrary.h"
 #include "Title/Source/Game/Map/MapStandIns.h"
 #include "Title/Source/Game/Physics/PXClothWorld.h"
 

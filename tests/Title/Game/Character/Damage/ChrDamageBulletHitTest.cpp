@@ -12,7 +12,7 @@
 #include "Fixtures/ChrDamageTestCharacter.h"
 #include "Title/Game/World/Bullet/BulletTestSupport.h"
 #include "Title/Source/Game/Online/OnlineServicesStandIn.h"
-#include "Title/Source/Game/World/PrefabEvaluationLibrary.h"
+#include "Title/Source/Game/Prefab/PrefabEvaluationLibrary.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrlBase.h"
 #include "Title/Source/Game/Map/MapManagerStandIn.h"

@@ -7,7 +7,7 @@
 
 #include "Title/Game/Character/ChrMovementTestSupport.h"
 #include "Title/Source/Game/Online/OnlineServicesStandIn.h"
-#include "Title/Source/Game/World/PrefabEvaluationLibrary.h"
+#include "Title/Source/Game/Prefab/PrefabEvaluationLibrary.h"
 #include "Title/Source/Game/Map/MapStandIns.h"
 #include "Title/Source/Game/Navigation/NavigationStandIn.h"
 #include "Title/Source/Game/World/GameDataStandIns.h"

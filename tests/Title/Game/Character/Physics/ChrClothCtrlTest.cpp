@@ -17,7 +17,7 @@
 #include "Title/Source/Game/Map/MapWindStandIn.h"
 #include "Title/Source/Graphics/AppModel/ClothModelCtrl.h"
 #include "Title/Source/Game/Online/OnlineServicesStandIn.h"
-#include "Title/Source/Game/World/PrefabEvaluationLibrary.h"
+#include "Title/Source/Game/Prefab/PrefabEvaluationLibrary.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrlBase.h"
 #include "Title/Source/Game/Map/MapStandIns.h"
 

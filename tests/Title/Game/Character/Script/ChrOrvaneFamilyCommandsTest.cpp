@@ -21,7 +21,7 @@
 #include "Title/Source/Game/Character/Script/ChrOrvaneFamilyNodes.h"
 #include "Title/Source/Game/Event/EventStandIn.h"
 #include "Title/Source/Game/Online/OnlineServicesStandIn.h"
-#include "Title/Source/Game/World/PrefabEvaluationLibrary.h"
+#include "Title/Source/Game/Prefab/PrefabEvaluationLibrary.h"
 #include "Title/Source/Game/Map/MapStandIns.h"
 #include "Title/Source/Game/Sfx/SfxStandIn.h"
 #include "Title/Source/Game/World/GameManager.h"

@@ -30,7 +30,7 @@
 #include "Title/Source/Game/Input/GuiStandIn.h"
 #include "Title/Source/Game/Input/SoftwareKeyboardStandIn.h"
 #include "Title/Source/Game/Online/OnlineServicesStandIn.h"
-#include "Title/Source/Game/World/PrefabEvaluationLibrary.h"
+#include "Title/Source/Game/Prefab/PrefabEvaluationLibrary.h"
 #include "Title/Source/Game/Regulation/WordCheckerHolder.h"
 #include "Title/Source/Game/Camera/CameraManagerStandIn.h"
 #include "Title/Source/Game/Map/MapStandIns.h"

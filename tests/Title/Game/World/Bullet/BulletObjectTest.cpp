@@ -22,7 +22,7 @@
 #include "Title/Source/Game/World/Bullet/BulletMotionBase.h"
 #include "Title/Source/Game/Input/SoftwareKeyboardStandIn.h"
 #include "Title/Source/Game/Online/OnlineServicesStandIn.h"
-#include "Title/Source/Game/World/PrefabEvaluationLibrary.h"
+#include "Title/Source/Game/Prefab/PrefabEvaluationLibrary.h"
 #include "Title/Source/Game/EnemyGenerator/EnemyGeneratorStandIn.h"
 #include "Title/Source/Game/Event/EventStandIn.h"
 #include "Title/Source/Game/Map/MapManagerStandIn.h"

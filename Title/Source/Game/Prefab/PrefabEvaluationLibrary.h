@@ -1,4 +1,5 @@
-// STAND-IN for the prefab library's evaluation registries until the prefab library lands: the
+// Stand-in for: prefab system
+// The prefab library's evaluation registries until the prefab library lands: the
 // event-accessor registry (parameter id -> accessor, kept sorted by id) and the function registry
 // (function id -> function with user data), plus the action handler that functions forward to.
 // Only what the application's registrations need; delete it when the library arrives.
