@@ -16,7 +16,6 @@
 #include "Fixtures/DamageParamWriter.h"
 #include "Platform/Havok/hkpEntity.h"
 #include "Title/Source/Game/World/GameManagerImp.h"
-#include "Title/Source/Game/Map/MapStandIns.h"
 #include "Title/Source/Game/Physics/PXWorld.h"
 #include "Title/Source/Game/World/Bullet/BulletManager.h"
 #include "Title/Source/Game/World/Bullet/BulletShotMotion.h"

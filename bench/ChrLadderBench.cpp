@@ -9,8 +9,6 @@
 #include "Title/Game/Character/ChrLadderTestWorld.h"
 #include "Fixtures/ChrLadderStandInControl.h"
 #include "Title/Source/Game/Character/Core/CharacterModule.h"
-#include "Title/Source/Game/Map/MapStandIns.h"
-#include "Title/Source/Game/Character/Action/ChrLadderStandIns.h"
 #include "Title/Source/Game/Target/TargetStandIn.h"
 
 namespace ChrLadderBenchDetail {

@@ -15,7 +15,6 @@
 #include "Title/Source/Game/Character/Model/ChrTimeActStandIns.h"
 #include "Title/Source/Graphics/Animation/TimeActData.h"
 #include "Title/Source/Graphics/Morpheme/MorphemeTimeActPlayer.h"
-#include "Title/Source/Game/Sfx/SfxStandIn.h"
 
 namespace ChrTimeActTracksBench {
 

@@ -7,9 +7,7 @@
 #include "Framework/Source/Resource/FileLoadingService.h"
 #include "HeadlessAppBench.h"
 #include "Title/Source/Game/World/GameManagerImp.h"
-#include "Title/Source/Game/World/GameCallLog.h"
 #include "Title/Source/Game/World/GameManager.h"
-#include "Title/StandIns/LocalPlayerStandInControl.h"
 #include "Title/StandIns/StandInControls.h"
 
 namespace GameManagerFrameBench {

@@ -12,8 +12,6 @@
 #include "Framework/Source/Resource/OrvaneData.h"
 #include "Orvane/Source/Interface/OrvaneEventListener.h"
 #include "Title/Source/Game/Character/Script/ChrOrvaneCtrl.h"
-#include "Title/Source/Game/Character/Input/ChrInputStandIns.h"
-#include "Title/Source/Game/Event/EventStandIn.h"
 #include "Title/Source/Game/Character/Ai/ChrAiStandIns.h"
 
 namespace ScriptHostBench {

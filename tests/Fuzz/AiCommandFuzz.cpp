@@ -23,7 +23,6 @@
 #include "Fuzz/FuzzOrvaneCells.h"
 #include "Orvane/Source/Interface/OrvaneEventListener.h"
 #include "Title/Source/Game/World/AppLog.h"
-#include "Title/Source/Game/Character/Ai/ChrAiStandIns.h"
 #include "Title/Source/Game/Character/Ai/PlayerAi.h"
 #include "Title/Source/Game/Character/Ai/PlayerAiStandIns.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
@@ -34,9 +33,7 @@
 #include "Title/Source/Game/Character/Script/PlayerOrvaneCtrl.h"
 #include "Title/Source/Game/Target/TargetStandIn.h"
 #include "Title/Source/Game/World/GameManager.h"
-#include "Title/Source/Game/Ai/AiManagerStandIn.h"
 #include "Title/Source/Game/Prefab/PrefabEvaluationLibrary.h"
-#include "Title/Source/Game/Map/MapStandIns.h"
 
 namespace AiCommandFuzzDetail {
 

@@ -22,7 +22,6 @@
 #include "Framework/Source/Memory/AppMemoryManager.h"
 #include "Orvane/Source/Interface/OrvaneEnvironment.h"
 #include "Title/Source/Game/World/AppLog.h"
-#include "Title/Source/Game/Character/Ai/ChrAiStandIns.h"
 #include "Title/Source/Game/Character/Ai/PlayerAi.h"
 #include "Title/Source/Game/Character/Ai/PlayerAiStandIns.h"
 #include "Title/Source/Game/Character/Action/CharacterActionCtrl.h"
@@ -35,9 +34,6 @@
 #include "Fuzz/FuzzOrvaneCells.h"
 #include "Title/Source/Game/Prefab/PrefabEvaluationLibrary.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrlBase.h"
-#include "Title/Source/Game/Map/MapStandIns.h"
-#include "Title/Source/Game/World/GameCallLog.h"
-#include "Title/Source/Game/Ai/AiManagerStandIn.h"
 
 namespace AiQueryFuzzDetail {
 

@@ -16,22 +16,15 @@
 #include "Title/Source/Game/World/GameManagerImp.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrlBase.h"
 #include "Title/Source/Game/Character/Core/CharacterManager.h"
-#include "Title/Source/Game/Online/OnlineServicesStandIn.h"
 #include "Title/Source/Game/World/Bullet/BulletEmitter.h"
 #include "Title/Source/Game/World/Bullet/BulletManager.h"
 #include "Title/Source/Game/World/Bullet/BulletNetPackets.h"
 #include "Title/Source/Game/World/Bullet/BulletObject.h"
 #include "Title/StandIns/BulletStandInControl.h"
-#include "Title/Source/Game/Sfx/SfxStandIn.h"
 #include "Title/Source/Game/Prefab/PrefabEvaluationLibrary.h"
-#include "Title/Source/Game/Map/MapManagerStandIn.h"
-#include "Title/Source/Game/Map/MapStandIns.h"
-#include "Title/Source/Game/Map/MapWindStandIn.h"
-#include "Title/Source/Game/Target/TargetStandIn.h"
 #include "Title/Source/Game/World/GameEntity.h"
 #include "Title/Source/Game/World/GameEntityHandle.h"
 #include "Title/Source/Game/World/GameManager.h"
-#include "Title/Source/Game/World/GameObjectCreation.h"
 
 namespace BulletPacketFuzzDetail {
 

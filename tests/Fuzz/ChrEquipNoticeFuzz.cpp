@@ -11,7 +11,6 @@
 #include "ClassLibrary/Core/Util/ZKByteOrder.h"
 #include "Title/Game/Character/ChrNetworkTestSupport.h"
 #include "Title/Source/Game/Character/Operator/ChrNetworkDataCtrl.h"
-#include "Title/Source/Game/Character/Equip/ChrEquipStandIns.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size > 64) return 0;

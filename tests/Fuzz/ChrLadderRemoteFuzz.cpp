@@ -9,8 +9,6 @@
 #include "Title/Game/Character/ChrLadderCtrlTestAccess.h"
 #include "Title/Game/Character/ChrLadderTestWorld.h"
 #include "Title/Source/Game/Character/Core/CharacterModule.h"
-#include "Title/Source/Game/Map/MapStandIns.h"
-#include "Title/Source/Game/Character/Action/ChrLadderStandIns.h"
 #include "Fixtures/ChrLadderStandInControl.h"
 
 namespace ChrLadderRemoteFuzzDetail {

@@ -12,7 +12,6 @@
 #include "Title/Source/Game/Character/Operator/ChrNetworkDataCtrl.h"
 #include "Title/Source/Game/Character/Operator/ChrNetworkManipulator.h"
 #include "Title/Source/Game/World/GameManager.h"
-#include "Title/Source/Game/Online/OnlineServicesStandIn.h"
 
 namespace ChrSyncObjectFuzzDetail {
 

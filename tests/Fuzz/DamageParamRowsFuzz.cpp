@@ -13,12 +13,10 @@
 #include "Framework/Source/Resource/ParamTable.h"
 #include "Fuzz/FuzzGameInPlay.h"
 #include "Title/Source/Game/World/GameManagerImp.h"
-#include "Title/Source/Game/Map/MapStandIns.h"
 #include "Title/Source/Game/World/Hit/AttackHitManager.h"
 #include "Title/Source/Game/World/Hit/HitDamageModifiers.h"
 #include "Title/Source/Game/World/Hit/HitReactions.h"
 #include "Title/Source/Game/Map/MapWindStandIn.h"
-#include "Title/Source/Game/Map/MapManagerStandIn.h"
 
 namespace DamageParamRowsFuzzDetail {
 

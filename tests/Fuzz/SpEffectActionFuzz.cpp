@@ -18,8 +18,6 @@
 #include "SpEffectFuzzWorld.h"
 #include "Title/Source/Game/Character/SpEffect/SpEffectAction.h"
 #include "Title/Source/Game/Character/SpEffect/SpEffectActionFactory.h"
-#include "Title/Source/Game/Online/OnlineServicesStandIn.h"
-#include "Title/Source/Game/Character/Equip/ChrEquipStandIns.h"
 
 namespace SpEffectActionFuzzDetail {
 

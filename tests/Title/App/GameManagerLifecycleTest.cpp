@@ -9,9 +9,6 @@
 #include "Title/Source/Game/World/ModelTestScene.h"
 #include "Title/Source/App/SceneManager.h"
 #include "Title/Source/Game/World/GameEntity.h"
-#include "Title/StandIns/FrontEndStandInControl.h"
-#include "Title/Source/Game/FrontEnd/FrontEndStandIn.h"
-#include "Title/Source/Game/World/GameCallLog.h"
 #include "Title/Source/Game/World/GameManager.h"
 
 namespace GameManagerLifecycleTest {

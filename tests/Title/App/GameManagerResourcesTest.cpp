@@ -22,7 +22,6 @@
 #include "Title/Source/Graphics/AppModel/AppChrAppearanceParams.h"
 #include "Title/Source/Graphics/AppModel/AppFlverResourceFactory.h"
 #include "Title/Source/Graphics/AppModel/AppResourceManager.h"
-#include "Title/StandIns/FrontEndStandInControl.h"
 
 namespace GameManagerResourcesTest {
 

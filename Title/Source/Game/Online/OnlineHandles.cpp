@@ -8,8 +8,6 @@
 #include "Framework/Source/Memory/AppMemoryManager.h"
 #include "Title/Source/Game/Online/OnlineServicesStandIn.h"
 #include "Title/Source/Game/Character/LocalPlayerStandIn.h"
-#include "Title/Source/Game/FrontEnd/FrontEndStandIn.h"
-#include "Title/Source/Game/Map/MapManagerStandIn.h"
 #include "Title/Source/Game/Save/SaveDataStandIn.h"
 
 namespace OnlineHandlesDetail {

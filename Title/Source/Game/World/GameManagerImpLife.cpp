@@ -15,7 +15,6 @@
 #include "Title/Source/Graphics/AppModel/AppResourceManager.h"
 #include "Title/Source/Graphics/Camera/CurrentCamera.h"
 #include "Title/Source/Game/World/GameRegulation.h"
-#include "Title/Source/Game/World/GameCallLog.h"
 #include "Title/Source/Game/World/GameManager.h"
 #include "Title/Source/Game/World/GameObjectCreation.h"
 #include "Title/Source/Game/FrontEnd/FrontEndStandIn.h"

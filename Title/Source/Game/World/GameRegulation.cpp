@@ -4,7 +4,6 @@
 #include "Framework/Source/Resource/RegulationManager.h"
 #include "Title/Source/Game/World/GameManagerImp.h"
 #include "Title/Source/Game/Online/OnlineServicesStandIn.h"
-#include "Title/Source/Game/World/GameCallLog.h"
 
 bool RegulationDiffsAllowed() {
     const GameManagerImp* game = static_cast<const GameManagerImp*>(GetGameManager());

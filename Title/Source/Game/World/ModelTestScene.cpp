@@ -18,7 +18,6 @@
 #include "Title/Source/Graphics/AppModel/MaterialSystem.h"
 #include "Title/Source/Graphics/AppModel/RaveloDrawPassContext.h"
 #include "Title/Source/Game/Camera/CameraManagerStandIn.h"
-#include "Title/Source/Game/Character/LocalPlayerStandIn.h"
 #include "Title/Source/Game/World/DebugSettingsStandIn.h"
 #include "Title/Source/Game/World/GameManager.h"
 #include "Title/Source/Game/World/ScreenQuad.h"

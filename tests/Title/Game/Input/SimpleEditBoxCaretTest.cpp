@@ -6,7 +6,6 @@
 #include "ClassLibrary/Core/Reflection/ZKMethodInvokeContext.h"
 #include "ClassLibrary/Core/Reflection/ZKRuntimeClassRegistry.h"
 #include "ClassLibrary/Core/Reflection/ZKStartupRegistration.h"
-#include "Title/Source/Game/Input/GuiStandIn.h"
 #include "Title/StandIns/InputStandInControls.h"
 
 namespace SimpleEditBoxCaretTest {

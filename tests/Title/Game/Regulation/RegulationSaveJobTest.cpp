@@ -11,7 +11,6 @@
 #include "Framework/Source/Resource/RegulationResourceObject.h"
 #include "Title/Source/Game/Regulation/FeRegulationSaveJob.h"
 #include "Title/Source/Game/Save/SaveDataStandIn.h"
-#include "Title/Source/Game/FrontEnd/FrontEndStandIn.h"
 
 namespace RegulationSaveJobTest {
 

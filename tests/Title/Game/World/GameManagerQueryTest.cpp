@@ -6,9 +6,7 @@
 #include "Title/App/GameTestSupport.h"
 #include "Title/Source/Game/Physics/PXGroupFilter.h"
 #include "Title/Source/Game/Physics/PXWorld.h"
-#include "Title/StandIns/LocalPlayerStandInControl.h"
 #include "Title/Source/Game/Sound/SoundStandIn.h"
-#include "Title/Source/Game/Navigation/NavigationStandIn.h"
 
 namespace GameManagerQueryTest {
 

@@ -16,7 +16,6 @@
 #include "Framework/Source/Resource/FileResourceObject.h"
 #include "Title/Source/Graphics/AppModel/AppResourceManager.h"
 #include "Title/StandIns/GameObjectCreationControl.h"
-#include "Title/StandIns/PlayerDataStandInControl.h"
 #include "Framework/Source/Draw/SG/SGWorld.h"
 #include "Framework/Source/Draw/SG/SGVisbTest.h"
 

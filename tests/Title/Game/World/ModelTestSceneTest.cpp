@@ -21,7 +21,6 @@
 #include "Title/Source/Game/World/CubeMapCaptureQueue.h"
 #include "Title/Source/Game/World/ModelTestScene.h"
 #include "Title/Source/Graphics/AppModel/RaveloDrawPassContext.h"
-#include "Title/StandIns/LocalPlayerStandInControl.h"
 #include "Title/Source/Game/Camera/CameraManagerStandIn.h"
 
 namespace ModelTestSceneTest {

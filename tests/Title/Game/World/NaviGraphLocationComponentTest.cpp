@@ -11,7 +11,6 @@
 #include "Title/Source/Game/Physics/PXUserData.h"
 #include "Title/Source/Game/World/NaviGraphLocationComponent.h"
 #include "Title/Source/Game/World/WorldModule.h"
-#include "Title/Source/Game/Navigation/NavigationStandIn.h"
 
 namespace NaviGraphLocationComponentTest {
 

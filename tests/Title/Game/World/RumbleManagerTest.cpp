@@ -23,7 +23,6 @@
 #include "Title/Source/Game/Input/AppPadState.h"
 #include "Title/Source/Game/World/GameDataManager.h"
 #include "Title/Source/Graphics/AppModel/AppResourceManager.h"
-#include "Title/StandIns/LocalPlayerStandInControl.h"
 #include "Title/StandIns/InputStandInControls.h"
 
 namespace RumbleManagerTest {

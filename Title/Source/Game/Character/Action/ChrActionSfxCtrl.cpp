@@ -4,7 +4,6 @@
 #include "Title/Source/Game/Character/Model/CharacterSfxSlotCtrl.h"
 #include "Title/Source/Game/Character/Action/ChrActionUtilityStandIns.h"
 #include "Title/Source/Game/Character/Status/ChrStatusRecord.h"
-#include "Title/Source/Game/Sfx/SfxStandIn.h"
 
 ChrActionSfxCtrl::~ChrActionSfxCtrl() {
     m_queue.clear();

@@ -1,14 +1,5 @@
 #include "Title/Source/Game/Character/Action/ChrActionSubCtrlStandIns.h"
 
-#include "Title/Source/Game/Ai/AiManagerStandIn.h"
-#include "Title/Source/Game/Demo/DemoStandIn.h"
-#include "Title/Source/Game/FaceGen/FaceGenStandIn.h"
-#include "Title/Source/Game/FrontEnd/FrontEndStandIn.h"
-#include "Title/Source/Game/Map/MapStandIns.h"
-#include "Title/Source/Game/Navigation/NavigationStandIn.h"
-#include "Title/Source/Game/Sfx/SfxStandIn.h"
-#include "Title/Source/Game/World/GameCallLog.h"
-#include "Title/Source/Game/World/GameDataStandIns.h"
 #include "Title/Source/Game/World/GameStandIn.h"
 #include "Title/Source/Game/Character/Core/ChrStandInSupport.h"
 

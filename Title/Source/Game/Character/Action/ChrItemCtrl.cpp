@@ -4,7 +4,6 @@
 
 #include "Title/Source/Game/Prefab/PrefabEvaluationLibrary.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrlBase.h"
-#include "Title/Source/Game/Map/MapStandIns.h"
 #include "Title/Source/Game/World/GameEntityHandle.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
 #include "Title/Source/Game/Character/Operator/CharacterOperator.h"
@@ -22,7 +21,6 @@
 #include "Title/Source/Game/Character/Motion/ChrMotionReads.h"
 #include "Title/Source/Game/Character/SpEffect/SpEffectTypes.h"
 #include "Title/Source/Game/World/GameManager.h"
-#include "Title/Source/Game/FrontEnd/FrontEndStandIn.h"
 
 // The rows come from the item tables, whose fixed row sizes hold every field read here.
 namespace ChrItemCtrlDetail {

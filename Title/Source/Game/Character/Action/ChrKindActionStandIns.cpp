@@ -3,7 +3,6 @@
 #include <vector>
 
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
-#include "Title/Source/Game/Map/MapStandIns.h"
 #include "Title/Source/Game/World/GameEntityHandle.h"
 #include "Title/Source/Game/Character/Action/BossEnemyGeneratorCtrl.h"
 #include "Title/Source/Game/Character/Action/CharacterActionCtrl.h"
@@ -15,10 +14,8 @@
 #include "Title/Source/Game/Character/Action/ChrItemCtrl.h"
 #include "Title/Source/Game/Character/Action/ChrJumpCtrl.h"
 #include "Title/Source/Game/Character/Action/ChrRopeCtrl.h"
-#include "Title/Source/Game/Character/Motion/ChrMorphemeKindStandIns.h"
 #include "Title/Source/Game/Character/Action/PlayerStanceCtrl.h"
 #include "Title/Source/Game/World/GameManager.h"
-#include "Title/Source/Game/World/GameObjectCreation.h"
 
 bool PlayerActionCtrl::Initialize() {
     const bool made = CharacterActionCtrl::Initialize();

@@ -8,7 +8,6 @@
 #include "Title/Source/Game/Character/Core/CharacterSmallOps.h"
 #include "Title/Source/Game/Character/Core/PlayerCtrlStandIns.h"
 #include "Title/Source/Game/Online/OnlineServicesStandIn.h"
-#include "Title/Source/Game/Character/Equip/ChrEquipStandIns.h"
 #include "Title/Source/Game/Character/Core/ChrParamTables.h"
 #include "Title/Source/Game/Character/Core/ChrType.h"
 #include "Title/Source/Game/Character/Status/ChrSpEffectComponentStandIns.h"

@@ -1,13 +1,11 @@
 #include "Title/Source/Game/Character/Core/ChrKindParamStandIns.h"
 
-#include "Title/Source/Game/Online/OnlineServicesStandIn.h"
 
 #include <algorithm>
 
 #include "ClassLibrary/Core/Reflection/ZKStartupRegistration.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
 #include "Title/Source/Game/Character/Core/ChrStandInSupport.h"
-#include "Title/Source/Game/Character/Core/PlayerCtrlStandIns.h"
 
 namespace ChrKindParamStandInsDetail {
 

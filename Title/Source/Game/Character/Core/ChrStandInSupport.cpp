@@ -1,6 +1,5 @@
 #include "Title/Source/Game/Character/Core/ChrStandInSupport.h"
 
-#include "Title/Source/Game/Map/MapStandIns.h"
 #include "Title/Source/Game/World/GameCallLog.h"
 
 namespace ChrStandInSupport {

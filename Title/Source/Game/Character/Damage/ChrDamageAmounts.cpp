@@ -12,7 +12,6 @@
 #include "Title/Source/Game/Character/Action/ChrStaminaCtrl.h"
 #include "Title/Source/Game/Character/Status/ChrStatusRecord.h"
 #include "Title/Source/Game/World/Hit/DamageParamContainer.h"
-#include "Title/Source/Game/Sfx/SfxStandIn.h"
 
 // The tables refuse rows shorter than what is read here, so a row found there can be handed over
 // with the lengths of ChrDamageRowReads.

@@ -1,15 +1,9 @@
 #include "Title/Source/Game/Character/Damage/ChrHitEffectPlayer.h"
 
-#include "Title/Source/Game/Sfx/SfxStandIn.h"
 #include "Title/Source/Game/Character/Damage/ChrDamageAmounts.h"
 #include "Title/Source/Game/World/Bullet/BulletManager.h"
 #include "Title/Source/Game/Prefab/PrefabEvaluationLibrary.h"
 #include "Title/Source/Game/Regulation/WordCheckerHolder.h"
-#include "Title/Source/Game/Character/LocalPlayerStandIn.h"
-#include "Title/Source/Game/Map/MapManagerStandIn.h"
-#include "Title/Source/Game/Map/MapStandIns.h"
-#include "Title/Source/Game/Sound/SoundStandIn.h"
-#include "Title/Source/Game/World/GameCallLog.h"
 #include "Title/Source/Game/World/GameEntityHandle.h"
 
 namespace ChrHitEffectPlayerDetail {

@@ -1,7 +1,6 @@
 #include "Title/Source/Game/Character/Event/ChrEventSubActions.h"
 
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
-#include "Title/Source/Game/Map/MapStandIns.h"
 #include "Title/Source/Game/Character/Core/ChrParamTables.h"
 #include "Title/Source/Game/Character/Status/ChrTargetRecord.h"
 #include "Title/Source/Game/Character/Core/ChrType.h"
@@ -11,12 +10,7 @@
 #include "Title/Source/Game/World/GameEntity.h"
 #include "Title/Source/Game/Prefab/PrefabEvaluationLibrary.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrlBase.h"
-#include "Title/Source/Game/EnemyGenerator/EnemyGeneratorStandIn.h"
-#include "Title/Source/Game/Event/EventStandIn.h"
 #include "Title/Source/Game/Map/MapManagerStandIn.h"
-#include "Title/Source/Game/Sign/SignStandIn.h"
-#include "Title/Source/Game/Target/TargetStandIn.h"
-#include "Title/Source/Game/World/GameCallLog.h"
 
 namespace ChrEventSubActionsDetail {
 

@@ -13,13 +13,11 @@
 #include "Title/Source/Game/Character/Core/CharacterUtility.h"
 #include "Title/Source/Game/Character/Event/ChrEventTriggerCtrl.h"
 #include "Title/Source/Game/Character/Core/ChrGameParamCalculator.h"
-#include "Title/Source/Game/Character/Input/ChrInputStandIns.h"
 #include "Title/Source/Game/Character/Input/ChrLogicalInput.h"
 #include "Title/Source/Game/World/GameDataStandIns.h"
 #include "Title/Source/Game/World/GameManager.h"
 #include "Title/Source/Game/World/PadKeyAssignTable.h"
 #include "Title/Source/Game/World/PadOwnershipManager.h"
-#include "Title/Source/Game/Camera/CameraManagerStandIn.h"
 #include "Title/Source/Game/World/GameObjectCreation.h"
 
 namespace ChrPadManipulatorDetail {

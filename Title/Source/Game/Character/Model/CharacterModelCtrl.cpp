@@ -8,7 +8,6 @@
 #include "Title/Source/Game/Character/Core/CharacterCtrlBase.h"
 #include "Title/Source/Game/Character/Core/CharacterManager.h"
 #include "Title/Source/Game/World/GameManager.h"
-#include "Title/Source/Game/Character/Model/ChrModelStandIns.h"
 
 namespace CharacterModelCtrlDetail {
 

@@ -5,7 +5,6 @@
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
 #include "Title/Source/Game/Character/Action/ChrActionUtilityStandIns.h"
 #include "Title/Source/Graphics/Model/DummyPolyMatrixQuery.h"
-#include "Title/Source/Game/Sfx/SfxStandIn.h"
 
 namespace CharacterSfxSlotCtrlDetail {
 // Dummy ids that name the owner itself, never a dummy polygon.

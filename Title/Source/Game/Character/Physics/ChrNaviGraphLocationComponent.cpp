@@ -3,11 +3,9 @@
 #include "Title/Source/Game/World/NvNaviGraphCostEstimator.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
 #include "Title/Source/Game/Character/Physics/ChrPhysicalProxy.h"
-#include "Title/Source/Game/Map/MapStandIns.h"
 #include "Title/Source/Game/World/GameManager.h"
 #include "Title/Source/Game/Map/MapManagerStandIn.h"
 #include "Title/Source/Game/Navigation/NavigationStandIn.h"
-#include "Title/Source/Game/World/GameCallLog.h"
 
 ZKRF::ZKRuntimeClass* ChrNaviGraphLocationComponent::GetRuntimeClass() const {
     return ZKRF::GetRuntimeClassOf<ChrNaviGraphLocationComponent>();

@@ -3,8 +3,6 @@
 #include "ClassLibrary/Core/Util/XorShiftRandom.h"
 #include "Orvane/Source/Interface/OrvaneEnvironment.h"
 #include "Orvane/Source/Interface/OrvaneEventListener.h"
-#include "Title/Source/Game/Character/Input/ChrInputStandIns.h"
-#include "Title/Source/Game/Event/EventStandIn.h"
 #include "Title/Source/Game/World/GameManager.h"
 #include "Title/Source/Game/Character/Ai/ChrAiStandIns.h"
 

@@ -17,12 +17,7 @@
 #include "Title/Source/Game/Character/Script/ChrOrvaneMoveHelpers.h"
 #include "Title/Source/Game/Target/TargetStandIn.h"
 #include "Title/Source/Game/Prefab/PrefabEvaluationLibrary.h"
-#include "Title/Source/Game/Camera/CameraManagerStandIn.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrlBase.h"
-#include "Title/Source/Game/Map/MapStandIns.h"
-#include "Title/Source/Game/Navigation/NavigationStandIn.h"
-#include "Title/Source/Game/Save/SaveDataStandIn.h"
-#include "Title/Source/Game/Sound/SoundStandIn.h"
 #include "Title/Source/Game/World/GameEntityHandle.h"
 
 namespace ChrOrvaneCtrlAiCommandsDetail {

@@ -3,8 +3,6 @@
 #include "Orvane/Source/Interface/OrvaneEnvironment.h"
 #include "Orvane/Source/Interface/OrvaneEventListener.h"
 #include "Title/Source/Game/Character/Ai/PlayerAi.h"
-#include "Title/Source/Game/Event/EventStandIn.h"
-#include "Title/Source/Game/Character/Ai/ChrAiStandIns.h"
 
 PlayerOrvaneCtrl::PlayerOrvaneCtrl(ZKKR::ZKAllocator* nodeAllocator) : ChrOrvaneCtrl(nodeAllocator) {}
 

@@ -1,20 +1,11 @@
 #include "Title/Source/Game/Character/SpEffect/SpEffectOtherActions.h"
 
-#include "Title/Source/Game/Input/GuiStandIn.h"
-#include "Title/Source/Game/Input/SoftwareKeyboardStandIn.h"
 #include "Title/Source/Game/Prefab/PrefabEvaluationLibrary.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrlBase.h"
-#include "Title/Source/Game/Sfx/SfxStandIn.h"
-#include "Title/Source/Game/EnemyGenerator/EnemyGeneratorStandIn.h"
-#include "Title/Source/Game/Event/EventStandIn.h"
-#include "Title/Source/Game/Map/MapStandIns.h"
-#include "Title/Source/Game/Sign/SignStandIn.h"
-#include "Title/Source/Game/World/GameDataStandIns.h"
 #include "Title/Source/Game/World/GameEntity.h"
 #include "Title/Source/Game/World/GameEntityHandle.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
 #include "Title/Source/Game/Online/OnlineServicesStandIn.h"
-#include "Title/Source/Game/Character/Equip/ChrEquipStandIns.h"
 #include "Title/Source/Game/Character/Status/ChrSpEffectComponentStandIns.h"
 #include "Title/Source/Game/Character/Status/ChrMotionStateRecord.h"
 #include "Title/Source/Game/Character/Status/ChrStatusRecord.h"
@@ -26,7 +17,6 @@
 #include "Title/Source/Game/World/GameDataManager.h"
 #include "Title/Source/Game/World/GameManager.h"
 #include "Title/Source/Game/Character/Model/CharacterSfxSlotCtrl.h"
-#include "Title/Source/Game/Map/MapManagerStandIn.h"
 
 namespace SpEffectOtherActionsDetail {
 

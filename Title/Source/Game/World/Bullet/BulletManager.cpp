@@ -16,7 +16,6 @@
 #include "Title/Source/Game/World/Bullet/BulletRows.h"
 #include "Title/Source/Game/World/GameDataPath.h"
 #include "Title/Source/Game/World/GameManager.h"
-#include "Title/Source/Game/Online/OnlineServicesStandIn.h"
 
 namespace BulletManagerDetail {
 

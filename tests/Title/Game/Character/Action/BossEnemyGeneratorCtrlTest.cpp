@@ -20,7 +20,6 @@
 #include "Title/Source/Game/Character/Action/BossEnemyGeneratorStandIns.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
 #include "Title/Source/Game/Character/Action/ChrKindActionStandIns.h"
-#include "Title/Source/Game/Map/MapStandIns.h"
 #include "Title/Source/Graphics/Model/DummyPolyMatrixQuery.h"
 #include "Title/Source/Graphics/Model/FlverModelData.h"
 #include "Title/Source/Graphics/Model/ModelMatrixMath.h"

@@ -17,8 +17,6 @@
 #include "Title/Source/Game/Character/Action/ChrGrabActionCtrl.h"
 #include "Title/Source/Game/Character/Action/ChrLadderCtrl.h"
 #include "Title/Source/Game/Character/Action/ChrThrowStandIns.h"
-#include "Title/Source/Game/Character/Action/ChrLadderStandIns.h"
-#include "Title/Source/Game/Map/MapStandIns.h"
 #include "Title/Source/Game/Character/Physics/ChrPhysicalProxy.h"
 #include "Title/Source/Game/Character/Physics/ChrPhysicsCtrl.h"
 #include "Title/Source/Game/Character/Physics/ChrPositionFixCtrl.h"

@@ -14,7 +14,6 @@
 #include "Title/Source/Game/Character/Action/PlayerStanceCtrl.h"
 #include "Title/Source/Game/Character/Action/ChrKindActionStandIns.h"
 #include "Title/Source/Game/World/GameManager.h"
-#include "Title/Source/Game/Sfx/SfxStandIn.h"
 
 namespace ChrActionUtilitiesTestDetail {
 

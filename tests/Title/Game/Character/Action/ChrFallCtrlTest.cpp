@@ -19,7 +19,6 @@
 #include "Title/Source/Game/Character/Action/CharacterActionCtrl.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
 #include "Title/Source/Game/Character/Action/ChrRoutineStandIns.h"
-#include "Title/Source/Game/Map/MapStandIns.h"
 #include "Title/Source/Game/Character/Status/ChrHpHolder.h"
 #include "Fixtures/ChrParamWriter.h"
 #include "Title/Source/Game/Character/Core/ChrGameParamCalculator.h"

@@ -9,7 +9,6 @@
 #include "Title/Game/Character/ChrActionUtilityTestSupport.h"
 #include "Title/Source/Game/Character/Model/CharacterSfxSlotCtrl.h"
 #include "Title/Source/Game/Character/Action/ChrJumpAttackCtrl.h"
-#include "Title/Source/Game/Sfx/SfxStandIn.h"
 
 namespace ChrJumpAttackAndSlotsTestDetail {
 

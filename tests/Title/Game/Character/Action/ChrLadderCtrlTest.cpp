@@ -23,9 +23,7 @@
 #include "Title/Source/Game/Character/Status/ChrMotionStateRecord.h"
 #include "Title/Source/Game/Character/Physics/ChrPositionFixCtrl.h"
 #include "Title/Source/Game/Character/Status/ChrStatusRecord.h"
-#include "Title/Source/Game/Map/MapStandIns.h"
 #include "Title/Source/Game/Target/TargetStandIn.h"
-#include "Title/Source/Game/Character/Action/ChrLadderStandIns.h"
 #include "Fixtures/ChrLadderStandInControl.h"
 
 namespace ChrLadderCtrlTestDetail {

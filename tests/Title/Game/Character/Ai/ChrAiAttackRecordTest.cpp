@@ -19,7 +19,6 @@
 #include "Title/Source/Game/Character/Ai/ChrAiOrderRecord.h"
 #include "Title/Source/Game/Character/Ai/ChrAiStandIns.h"
 #include "Title/Source/Game/Character/Status/ChrSpEffectComponentStandIns.h"
-#include "Title/Source/Game/Ai/AiManagerStandIn.h"
 
 namespace ChrAiAttackRecordTest {
 

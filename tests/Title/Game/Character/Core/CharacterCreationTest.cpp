@@ -29,12 +29,9 @@
 #include "Title/Source/Game/Character/Status/ChrStatusRecord.h"
 #include "Title/Source/Game/Character/Core/ChrType.h"
 #include "Title/Source/Game/Character/Core/PlayerCtrlStandIns.h"
-#include "Title/Source/Game/World/GameDataStandIns.h"
 #include "Title/Source/Game/Character/Equip/ChrEquipStandIns.h"
 #include "Title/Source/Game/Character/Operator/ChrKindOperatorStandIns.h"
 #include "Title/Source/Game/Character/Operator/ChrKindLockOnStandIns.h"
-#include "Title/Source/Game/Character/Core/ChrStandInSupport.h"
-#include "Fixtures/ChrStandInControl.h"
 #include "Title/StandIns/GameObjectCreationControl.h"
 
 namespace CharacterCreationTest {

@@ -19,15 +19,9 @@
 #include "Title/Source/Game/Character/Core/ChrResourceStandIns.h"
 #include "Title/Source/Game/World/GameDataPath.h"
 #include "Title/Source/Game/World/GameManager.h"
-#include "Title/Source/Game/World/GameCallLog.h"
-#include "Title/Source/Game/Input/GuiStandIn.h"
-#include "Title/Source/Game/Online/OnlineServicesStandIn.h"
 #include "Title/Source/Game/Prefab/PrefabEvaluationLibrary.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrlBase.h"
-#include "Title/Source/Game/Sfx/SfxStandIn.h"
-#include "Title/Source/Game/Map/MapManagerStandIn.h"
 #include "Title/Source/Game/Map/MapStandIns.h"
-#include "Title/Source/Game/Map/MapWindStandIn.h"
 #include "Title/Source/Game/World/GameEntity.h"
 
 namespace CharacterManagerParamsTest {

@@ -27,10 +27,7 @@
 #include "Title/Source/Game/Character/Physics/ChrPhysicsCtrl.h"
 #include "Title/Source/Game/Character/Status/ChrStatusRecord.h"
 #include "Title/Source/Game/Character/Core/DemoCharacterCtrl.h"
-#include "Title/Source/Game/Character/Core/ChrStandInSupport.h"
-#include "Title/Source/Game/World/GameDataStandIns.h"
 #include "Title/Source/Game/Character/Equip/ChrEquipStandIns.h"
-#include "Fixtures/ChrStandInControl.h"
 #include "Title/StandIns/GameObjectCreationControl.h"
 
 namespace CharacterPreviewTest {

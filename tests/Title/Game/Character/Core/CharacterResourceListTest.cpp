@@ -17,10 +17,7 @@
 #include "Title/Source/Game/Character/Core/ChrResourceStandIns.h"
 #include "Title/Source/Game/World/GameManager.h"
 #include "Title/Source/Game/Sound/SoundStandIn.h"
-#include "Title/Source/Game/World/GameCallLog.h"
-#include "Title/Source/Game/Online/OnlineServicesStandIn.h"
 #include "Title/Source/Game/Prefab/PrefabEvaluationLibrary.h"
-#include "Title/Source/Game/Map/MapStandIns.h"
 #include "Title/Source/Game/Physics/PXClothWorld.h"
 
 namespace CharacterResourceListTest {

@@ -18,14 +18,8 @@
 #include "Title/Game/World/MapBodyTestSupport.h"
 #include "Title/Source/Game/Character/Model/CharacterModelCtrl.h"
 #include "Title/Source/Game/Character/Core/CharacterResourceList.h"
-#include "Title/Source/Game/Character/Core/ChrStandInSupport.h"
-#include "Title/Source/Game/Character/Model/ChrModelStandIns.h"
-#include "Title/Source/Game/Character/Model/ChrSfxCtrlStandIns.h"
 #include "Title/Source/Game/Character/Equip/ChrEquipStandIns.h"
-#include "Title/Source/Game/Map/MapManagerStandIn.h"
-#include "Title/Source/Game/Navigation/NavigationStandIn.h"
 #include "Title/Source/Game/Character/Physics/ChrClothCtrl.h"
-#include "Title/Source/Game/Map/MapStandIns.h"
 #include "Title/Source/Game/Physics/HavokPhysicsData.h"
 #include "Title/Source/Game/Physics/PXClothModelMappingData.h"
 #include "Title/Source/Graphics/AppModel/AppFlverModelData.h"
@@ -34,7 +28,6 @@
 #include "Title/Source/Graphics/Animation/MdlAnimationPlayer.h"
 #include "Title/Source/Graphics/Model/FlverModelData.h"
 #include "Title/Source/Graphics/Model/DummyPolyMatrixQuery.h"
-#include "Fixtures/ChrStandInControl.h"
 
 namespace DemoCharacterCtrlTest {
 

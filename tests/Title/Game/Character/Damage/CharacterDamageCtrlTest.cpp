@@ -8,7 +8,6 @@
 
 #include "Title/Game/Character/ChrAttackTestSupport.h"
 #include "Title/Source/Game/World/ChrAttributeTable.h"
-#include "Title/Source/Game/Sfx/SfxStandIn.h"
 
 namespace CharacterDamageCtrlTest {
 

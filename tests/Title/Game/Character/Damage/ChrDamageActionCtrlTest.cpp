@@ -18,7 +18,6 @@
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
 #include "Title/Source/Game/Character/Core/CharacterManager.h"
 #include "Title/Source/Game/Character/Damage/ChrDamageAmounts.h"
-#include "Title/Source/Game/Character/Damage/ChrDamageStandIns.h"
 #include "Title/Source/Game/Character/Core/ChrGameParamCalculator.h"
 #include "Title/Source/Game/Character/Action/ChrStaminaCtrl.h"
 #include "Title/Source/Game/World/ChrAttributeTable.h"

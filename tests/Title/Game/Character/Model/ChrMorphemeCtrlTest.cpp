@@ -20,11 +20,8 @@
 #include "Title/Source/Game/World/GameManagerImp.h"
 #include "Title/Source/Graphics/Draw/MtTaskWorkerPool.h"
 #include "Title/Source/Game/Character/Motion/ChrMorphemeKindStandIns.h"
-#include "Title/Source/Game/Character/Motion/ChrMotionStandIns.h"
 #include "Title/Source/Game/Character/Motion/ChrWalkMotionCtrl.h"
-#include "Title/Source/Game/Character/Core/ChrStandInSupport.h"
 #include "Fixtures/ChrStandInControl.h"
-#include "Title/Source/Game/Map/MapStandIns.h"
 
 namespace ChrMorphemeCtrlTest {
 

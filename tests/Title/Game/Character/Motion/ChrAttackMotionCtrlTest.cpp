@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include "Title/Game/Character/Motion/MotionSubTestSupport.h"
-#include "Title/Source/Game/Character/Equip/ChrEquipStandIns.h"
 
 namespace ChrAttackMotionCtrlTest {
 

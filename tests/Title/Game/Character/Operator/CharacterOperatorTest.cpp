@@ -18,7 +18,6 @@
 #include "Title/Source/Game/Physics/PXUserData.h"
 #include "Title/Source/Game/World/GameManager.h"
 #include "Title/Source/Game/World/WorldModule.h"
-#include "Title/Source/Game/Online/OnlineServicesStandIn.h"
 
 namespace CharacterOperatorTest {
 

@@ -6,17 +6,12 @@
 #include <cmath>
 
 #include "Title/Game/Character/ChrMovementTestSupport.h"
-#include "Title/Source/Game/Online/OnlineServicesStandIn.h"
 #include "Title/Source/Game/Prefab/PrefabEvaluationLibrary.h"
-#include "Title/Source/Game/Map/MapStandIns.h"
-#include "Title/Source/Game/Navigation/NavigationStandIn.h"
-#include "Title/Source/Game/World/GameDataStandIns.h"
 #include "Title/Source/Game/World/GameEntity.h"
 #include "Title/Source/Game/Character/Physics/CharacterMovementCtrl.h"
 #include "Title/Source/Game/Character/Physics/ChrKindMovementStandIns.h"
 #include "Title/Source/Game/Character/Status/ChrStatusRecord.h"
 #include "Title/Source/Game/Character/Action/ChrTurnCtrl.h"
-#include "Title/Source/Game/World/GameCallLog.h"
 
 namespace CharacterMovementCtrlTest {
 

@@ -8,7 +8,6 @@
 #include <memory>
 #include <vector>
 
-#include "Title/Source/Game/World/GameCallLog.h"
 #include "Fixtures/ChrParamWriter.h"
 #include "Title/Game/Character/ChrBodyTestSupport.h"
 #include "Title/Game/Character/ChrParamTableTestSupport.h"
@@ -16,10 +15,8 @@
 #include "Title/Source/Game/Character/Core/ChrBitMask.h"
 #include "Title/Source/Game/Map/MapWindStandIn.h"
 #include "Title/Source/Graphics/AppModel/ClothModelCtrl.h"
-#include "Title/Source/Game/Online/OnlineServicesStandIn.h"
 #include "Title/Source/Game/Prefab/PrefabEvaluationLibrary.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrlBase.h"
-#include "Title/Source/Game/Map/MapStandIns.h"
 
 namespace ChrClothCtrlTest {
 

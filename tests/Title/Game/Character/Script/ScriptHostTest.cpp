@@ -25,17 +25,9 @@
 #include "Title/Source/Game/Character/Script/ChrOrvaneCtrl.h"
 #include "Title/Source/Game/Character/Script/CommonOrvaneCtrl.h"
 #include "Title/Source/Game/Character/Script/PlayerOrvaneCtrl.h"
-#include "Title/Source/Game/Character/Input/ChrInputStandIns.h"
-#include "Title/Source/Game/Event/EventStandIn.h"
-#include "Title/Source/Game/Input/GuiStandIn.h"
-#include "Title/Source/Game/Input/SoftwareKeyboardStandIn.h"
-#include "Title/Source/Game/Online/OnlineServicesStandIn.h"
 #include "Title/Source/Game/Prefab/PrefabEvaluationLibrary.h"
 #include "Title/Source/Game/Regulation/WordCheckerHolder.h"
-#include "Title/Source/Game/Camera/CameraManagerStandIn.h"
-#include "Title/Source/Game/Map/MapStandIns.h"
 #include "Title/Source/Game/World/GameManager.h"
-#include "Title/Source/Game/Character/Ai/ChrAiStandIns.h"
 #include "Title/Source/Game/Target/TargetStandIn.h"
 
 namespace ScriptHostTest {

@@ -7,7 +7,6 @@
 
 #include "SpEffectActionProbe.h"
 #include "SpEffectTestSupport.h"
-#include "Title/Source/Game/World/GameDataStandIns.h"
 
 namespace SpEffectAddTest {
 

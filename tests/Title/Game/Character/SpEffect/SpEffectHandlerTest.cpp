@@ -12,9 +12,6 @@
 #include "Title/Source/Game/World/Bullet/BulletManager.h"
 #include "Title/Source/Game/World/Hit/AttackHitManager.h"
 #include "Title/Source/Game/World/Hit/DamageParamContainer.h"
-#include "Title/Source/Game/Online/OnlineServicesStandIn.h"
-#include "Title/Source/Game/Character/Core/ChrCoreStandIns.h"
-#include "Title/Source/Game/World/GameDataStandIns.h"
 
 namespace SpEffectHandlerTest {
 

@@ -7,7 +7,6 @@
 
 #include "SpEffectActionClassSupport.h"
 #include "Title/Source/Game/Character/Status/ChrStatusRecord.h"
-#include "Title/Source/Game/Character/Core/ChrCoreStandIns.h"
 
 namespace SpEffectStatusActionTest {
 

@@ -10,8 +10,6 @@
 #include "Title/Source/Game/Character/SpEffect/SpEffectBulletActions.h"
 #include "Title/Source/Game/World/Bullet/BulletEmitter.h"
 #include "Title/Source/Game/World/Bullet/BulletManager.h"
-#include "Title/Source/Game/World/GameDataStandIns.h"
-#include "Title/Source/Game/Character/Equip/ChrEquipStandIns.h"
 
 namespace SpEffectValueActionTest {
 

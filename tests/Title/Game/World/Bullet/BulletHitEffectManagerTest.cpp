@@ -13,7 +13,6 @@
 #include "Title/Source/Graphics/Animation/BoneTransform.h"
 #include "Title/Source/Graphics/Animation/MdlSkeleton.h"
 #include "Title/Source/Graphics/Model/ModelCtrl.h"
-#include "Title/Source/Game/Sfx/SfxStandIn.h"
 #include "Title/Source/Game/Character/Model/ChrModelCtrlStandIns.h"
 
 namespace BulletHitEffectManagerTest {

@@ -14,8 +14,6 @@
 #include "Title/Source/Game/Physics/PXPhantom.h"
 #include "Title/Source/Game/Physics/PXWorld.h"
 #include "Title/Source/Game/World/Bullet/BulletShotMotion.h"
-#include "Title/Source/Game/Map/MapStandIns.h"
-#include "Title/Source/Game/Target/TargetStandIn.h"
 
 namespace BulletShotMotionTest {
 
