@@ -27,6 +27,7 @@
 #include "Title/Source/Game/World/GameEntity.h"
 #include "Fixtures/SpEffectStandInControl.h"
 #include "Title/Source/Game/World/GameManager.h"
+#include "Title/Source/Game/Camera/CameraManagerStandIn.h"
 
 namespace ChrPadManipulatorBench {
 

@@ -34,6 +34,7 @@
 #include "Fuzz/FuzzOrvaneCells.h"
 #include "Title/Source/Game/Prefab/PrefabEvaluationLibrary.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrlBase.h"
+#include "Title/Source/Game/Ai/AiManagerStandIn.h"
 
 namespace AiQueryFuzzDetail {
 

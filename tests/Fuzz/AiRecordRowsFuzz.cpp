@@ -18,6 +18,7 @@
 #include "Title/Source/Game/Character/Ai/AiSoundEventBoard.h"
 #include "Title/Source/Game/Character/Ai/ChrAiAttackRecord.h"
 #include "Title/Source/Game/Character/Ai/ChrAiStandIns.h"
+#include "Title/Source/Game/Ai/AiManagerStandIn.h"
 
 namespace AiRecordRowsFuzzDetail {
 

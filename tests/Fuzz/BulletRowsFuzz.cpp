@@ -20,6 +20,7 @@
 #include "Title/Source/Game/World/Hit/AttackHitManager.h"
 #include "Title/Source/Game/World/Hit/DamageParamContainer.h"
 #include "Title/StandIns/HitStandInRecords.h"
+#include "Title/Source/Game/Ai/AiManagerStandIn.h"
 
 namespace BulletRowsFuzzDetail {
 

@@ -32,6 +32,7 @@
 #include "Title/Source/Game/World/GameEntity.h"
 #include "Title/Source/Game/World/GameEntityHandle.h"
 #include "Title/Source/Game/World/GameManager.h"
+#include "Title/Source/Game/Ai/AiManagerStandIn.h"
 
 namespace ChrParamRowsFuzzDetail {
 

@@ -35,6 +35,7 @@
 #include "Title/Source/Game/World/GameManager.h"
 #include "Fuzz/FuzzOrvaneCells.h"
 #include "Title/Source/Game/Target/TargetStandIn.h"
+#include "Title/Source/Game/Event/EventStandIn.h"
 
 namespace ScriptHostFuzzDetail {
 

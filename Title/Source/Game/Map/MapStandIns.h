@@ -36,11 +36,11 @@
 #include "Title/Source/Game/Physics/PXUserData.h"
 #include "Title/Source/Game/World/GameEntity.h"
 #include "ClassLibrary/Core/Math/ZKVector4.h"
-#include "Title/Source/Game/Input/GuiStandIn.h"
+
 #include "Title/Source/Game/Prefab/PrefabEvaluationLibrary.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
-#include "Title/Source/Game/Demo/DemoStandIn.h"
-#include "Title/Source/Game/Map/MapManagerStandIn.h"
+
+
 #include "Title/Source/Game/World/GameEntityHandle.h"
 
 class ModelCtrl;

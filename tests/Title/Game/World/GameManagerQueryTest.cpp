@@ -7,6 +7,7 @@
 #include "Title/Source/Game/Physics/PXGroupFilter.h"
 #include "Title/Source/Game/Physics/PXWorld.h"
 #include "Title/Source/Game/Sound/SoundStandIn.h"
+#include "Title/Source/Game/Navigation/NavigationStandIn.h"
 
 namespace GameManagerQueryTest {
 

@@ -11,6 +11,7 @@
 #include "Title/Source/Game/Physics/PXUserData.h"
 #include "Title/Source/Game/World/NaviGraphLocationComponent.h"
 #include "Title/Source/Game/World/WorldModule.h"
+#include "Title/Source/Game/Navigation/NavigationStandIn.h"
 
 namespace NaviGraphLocationComponentTest {
 

@@ -10,6 +10,7 @@
 #include "Title/Source/Game/Character/Motion/ChrMotionReads.h"
 #include "Title/Source/Game/World/GameManager.h"
 #include "Title/Source/Game/Character/Ai/ChrAiStandIns.h"
+#include "Title/Source/Game/Ai/AiManagerStandIn.h"
 
 namespace ChrAiAttackRecordDetail {
 

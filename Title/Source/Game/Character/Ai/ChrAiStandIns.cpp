@@ -30,6 +30,7 @@
 #include "Title/Source/Game/World/SeamlessAllocatorTable.h"
 #include "Title/Source/Game/Target/TargetStandIn.h"
 #include "Title/Source/Game/World/GameEntity.h"
+#include "Title/Source/Game/Ai/AiManagerStandIn.h"
 
 zk_int32 ChrAiNavimeshCtrl::GetAreaOf(const GameEntity* entity) const {
     for (const EntityArea& known : entityAreas)

@@ -9,6 +9,7 @@
 #include "Title/Source/Game/Character/Physics/ChrNaviGraphLocationComponent.h"
 #include "Title/Source/Game/Character/Core/DemoCharacterCtrl.h"
 #include "Title/Source/Game/Character/SpEffect/SpEffectModule.h"
+#include "Title/Source/Game/Map/MapManagerStandIn.h"
 
 void RegisterTitleCharacterModule() {
     static bool s_registered = false;

@@ -19,6 +19,7 @@
 #include "Title/Source/Game/World/PadKeyAssignTable.h"
 #include "Title/Source/Game/World/PadOwnershipManager.h"
 #include "Title/Source/Game/World/GameObjectCreation.h"
+#include "Title/Source/Game/Camera/CameraManagerStandIn.h"
 
 namespace ChrPadManipulatorDetail {
 

@@ -16,6 +16,7 @@
 #include "Title/Source/Game/World/GameManager.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
 #include "Title/Source/Game/Character/Core/ChrStandInSupport.h"
+#include "Title/Source/Game/World/GameStandIn.h"
 
 ChrFullBodySfxCtrl::~ChrFullBodySfxCtrl() { ChrStandInLog("ChrFullBodySfxCtrl", "Destroy"); }
 

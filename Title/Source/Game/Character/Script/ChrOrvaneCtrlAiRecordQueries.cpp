@@ -21,6 +21,7 @@
 #include "Title/Source/Game/Character/Core/CharacterCtrlBase.h"
 #include "Title/Source/Game/Target/TargetStandIn.h"
 #include "Title/Source/Game/World/GameEntity.h"
+#include "Title/Source/Game/Ai/AiManagerStandIn.h"
 
 namespace ChrOrvaneCtrlAiRecordQueriesDetail {
 

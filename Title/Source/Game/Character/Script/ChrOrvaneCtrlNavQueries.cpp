@@ -25,6 +25,8 @@
 #include "Title/Source/Game/World/Hit/GameSensor.h"
 #include "Title/Source/Game/Target/TargetStandIn.h"
 #include "Title/Source/Game/World/GameEntity.h"
+#include "Title/Source/Game/Camera/CameraManagerStandIn.h"
+#include "Title/Source/Game/Event/EventStandIn.h"
 
 namespace ChrOrvaneCtrlNavQueriesDetail {
 

@@ -18,6 +18,7 @@
 #include "Title/Source/Game/World/GameManager.h"
 #include "Title/Source/Game/World/Hit/GameSensor.h"
 #include "Title/Source/Game/World/Hit/HitReactions.h"
+#include "Title/Source/Game/FrontEnd/FrontEndStandIn.h"
 
 namespace SpEffectHandlersDetail {
 

@@ -23,6 +23,7 @@
 #include "Title/Source/Game/Character/SpEffect/SpEffectOwner.h"
 #include "Title/Source/Game/Character/SpEffect/SpEffectTypes.h"
 #include "Title/Source/Game/World/GameEntity.h"
+#include "Title/Source/Game/World/GameStandIn.h"
 
 // ---- Status abnormalities and special effects
 

@@ -24,6 +24,7 @@
 #include "Title/Source/Game/Camera/CameraManagerStandIn.h"
 #include "Title/Source/Game/World/ModelDummyPolyMatrix.h"
 #include "Title/Source/Game/Target/TargetStandIn.h"
+#include "Title/Source/Game/Map/MapStandIns.h"
 
 namespace BulletEmitterDetail {
 

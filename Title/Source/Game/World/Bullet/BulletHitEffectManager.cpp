@@ -13,6 +13,7 @@
 #include "Title/Source/Graphics/Animation/BoneTransform.h"
 #include "Title/Source/Graphics/Model/ModelCtrl.h"
 #include "Title/Source/Graphics/Model/ModelDummyPolyAllCollector.h"
+#include "Title/Source/Game/Map/MapStandIns.h"
 
 namespace BulletHitEffectManagerDetail {
 

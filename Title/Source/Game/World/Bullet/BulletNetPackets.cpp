@@ -19,6 +19,7 @@
 #include "Title/Source/Game/World/Hit/HitDamageModifiers.h"
 #include "Title/Source/Game/World/Hit/HitReactions.h"
 #include "Title/Source/Game/Target/TargetStandIn.h"
+#include "Title/Source/Game/Map/MapStandIns.h"
 
 namespace BulletNetPacketsDetail {
 

@@ -19,6 +19,8 @@
 #include "Title/Source/Game/Event/EventStandIn.h"
 #include "Title/Source/Game/Map/MapWindStandIn.h"
 #include "Title/Source/Game/World/RumbleManager.h"
+#include "Title/Source/Game/Ai/AiManagerStandIn.h"
+#include "Title/Source/Game/Map/MapManagerStandIn.h"
 
 namespace AttackHitManagerDetail {
 

@@ -20,6 +20,7 @@
 #include "Title/Source/Game/Character/Operator/ChrManipulator.h"
 #include "Title/Source/Game/Character/Status/ChrMotionStateRecord.h"
 #include "Title/Source/Game/Character/SpEffect/SpEffectTypes.h"
+#include "Title/Source/Game/FrontEnd/FrontEndStandIn.h"
 
 namespace ChrItemCtrlTest {
 

@@ -9,6 +9,7 @@
 #include "Title/Game/World/EntityHandleTestSupport.h"
 #include "Title/Source/Game/Character/Ai/AiSoundEventBoard.h"
 #include "Title/Game/Character/Ai/AiSoundStandInControl.h"
+#include "Title/Source/Game/Ai/AiManagerStandIn.h"
 
 namespace AiSoundEventBoardTest {
 

@@ -19,6 +19,7 @@
 #include "Title/Source/Game/Character/Ai/ChrAiOrderRecord.h"
 #include "Title/Source/Game/Character/Ai/ChrAiStandIns.h"
 #include "Title/Source/Game/Character/Status/ChrSpEffectComponentStandIns.h"
+#include "Title/Source/Game/Ai/AiManagerStandIn.h"
 
 namespace ChrAiAttackRecordTest {
 

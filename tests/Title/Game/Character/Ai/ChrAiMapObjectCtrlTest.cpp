@@ -18,6 +18,7 @@
 #include "Title/Source/Game/World/GameManager.h"
 #include "Title/Source/Game/World/WorldModule.h"
 #include "Title/Game/Character/Ai/AiSensorStandInControl.h"
+#include "Title/Source/Game/Map/MapStandIns.h"
 
 namespace ChrAiMapObjectCtrlTest {
 

@@ -27,6 +27,7 @@
 #include "Title/Source/Game/World/Hit/GameSensor.h"
 #include "Title/Source/Game/Target/TargetStandIn.h"
 #include "Title/Source/Game/World/GameEntity.h"
+#include "Title/Source/Game/Ai/AiManagerStandIn.h"
 
 namespace ChrAiQueryTest {
 

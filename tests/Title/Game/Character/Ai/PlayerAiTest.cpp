@@ -13,6 +13,7 @@
 #include "Title/Source/Game/Target/TargetStandIn.h"
 #include "Title/Source/Game/World/GameEntity.h"
 #include "Title/Source/Game/World/WorldModule.h"
+#include "Title/Source/Game/Map/MapStandIns.h"
 
 namespace PlayerAiTest {
 

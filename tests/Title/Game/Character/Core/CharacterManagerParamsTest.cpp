@@ -23,6 +23,7 @@
 #include "Title/Source/Game/Character/Core/CharacterCtrlBase.h"
 #include "Title/Source/Game/Map/MapStandIns.h"
 #include "Title/Source/Game/World/GameEntity.h"
+#include "Title/Source/Game/World/GameStandIn.h"
 
 namespace CharacterManagerParamsTest {
 

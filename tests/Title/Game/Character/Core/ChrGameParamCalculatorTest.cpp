@@ -29,6 +29,7 @@
 #include "Title/Source/Game/World/WorldModule.h"
 #include "Title/Game/Character/ChrPhysicalProxyTestAccess.h"
 #include "Fixtures/ChrStandInControl.h"
+#include "Title/Source/Game/Character/Equip/ChrEquipStandIns.h"
 
 namespace ChrGameParamCalculatorTest {
 

@@ -28,6 +28,7 @@
 #include "Title/Source/Graphics/Animation/MdlAnimationPlayer.h"
 #include "Title/Source/Graphics/Model/FlverModelData.h"
 #include "Title/Source/Graphics/Model/DummyPolyMatrixQuery.h"
+#include "Title/Source/Game/Navigation/NavigationStandIn.h"
 
 namespace DemoCharacterCtrlTest {
 

@@ -9,6 +9,7 @@
 #include "Title/Game/World/EntityHandleTestSupport.h"
 #include "Title/Source/Game/Character/Input/ChrAiManipulator.h"
 #include "Title/Source/Game/Character/Input/ChrInputStandIns.h"
+#include "Title/Source/Game/Ai/AiManagerStandIn.h"
 
 namespace ChrAiManipulatorTest {
 

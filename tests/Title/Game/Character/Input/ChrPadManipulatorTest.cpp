@@ -27,6 +27,7 @@
 #include "Title/Source/Game/Physics/PXClothWorld.h"
 #include "Title/Source/Game/World/GameEntity.h"
 #include "Title/Source/Game/World/GameManager.h"
+#include "Title/Source/Game/Camera/CameraManagerStandIn.h"
 
 namespace ChrPadManipulatorTest {
 

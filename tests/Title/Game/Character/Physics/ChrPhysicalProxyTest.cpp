@@ -29,6 +29,7 @@
 #include "Title/Source/Game/World/GameEntityHandle.h"
 #include "Title/Source/Game/World/GameManager.h"
 #include "Title/Source/Game/Camera/CameraManagerStandIn.h"
+#include "Title/Source/Game/Navigation/NavigationStandIn.h"
 
 namespace ChrPhysicalProxyTest {
 

@@ -25,6 +25,7 @@
 #include "Title/Source/Game/Target/TargetStandIn.h"
 #include "Title/Source/Game/Prefab/PrefabEvaluationLibrary.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrlBase.h"
+#include "Title/Source/Game/Ai/AiManagerStandIn.h"
 
 namespace ChrOrvaneCtrlAiCommandsTest {
 

@@ -26,6 +26,8 @@
 #include "Title/Source/Game/World/GameManager.h"
 #include "Title/Source/Game/World/GameDataManager.h"
 #include "Title/Source/Game/Target/TargetStandIn.h"
+#include "Title/Source/Game/Ai/AiManagerStandIn.h"
+#include "Title/Source/Game/Camera/CameraManagerStandIn.h"
 
 namespace ChrOrvaneCtrlNavQueriesTest {
 

@@ -20,6 +20,7 @@
 #include "Title/Source/Game/Prefab/PrefabEvaluationLibrary.h"
 #include "Title/Source/Game/World/GameManager.h"
 #include "Title/Source/Game/Target/TargetStandIn.h"
+#include "Title/Source/Game/Ai/AiManagerStandIn.h"
 
 namespace ChrOrvaneFamilyCommandsTest {
 

@@ -20,6 +20,7 @@
 #include "Title/Source/Game/Physics/PXClothWorld.h"
 #include "Title/Source/Game/World/GameEntityHandle.h"
 #include "Title/Source/Game/World/GameManager.h"
+#include "Title/Source/Game/Ai/AiManagerStandIn.h"
 
 namespace BulletObjectTest {
 
