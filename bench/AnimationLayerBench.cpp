@@ -1,17 +1,21 @@
 // Sampling and blending three layers on a 60-bone skeleton: each update steps three fading
 // layers, samples their packfile clips through the animation kit and blends the result into the
-// model's local pose.
+// model's local pose. The animations bind to the model through the physics layer's skeleton
+// mappers, as in the game: without a mapper cache no animation binds and no layer starts.
 #include <benchmark/benchmark.h>
 
 #include <string>
 #include <vector>
 
+#include "BenchCheck.h"
 #include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
 #include "Fixtures/HavokPackfileWriter.h"
 #include "Fixtures/ScriptedAnimation.h"
+#include "Title/Source/Game/Physics/PXSkeletonMapper.h"
 #include "Title/Source/Graphics/Animation/HavokSkeletalAnimationContainer.h"
 #include "Title/Source/Graphics/Animation/MdlAnimationPlayer.h"
 #include "Title/Source/Graphics/Animation/MdlSkeleton.h"
+#include "Title/Source/Graphics/Animation/SkeletonBoneMapping.h"
 
 namespace AnimationLayerBench {
 
@@ -50,9 +54,13 @@ static void BM_ThreeLayersOnSixtyBones(benchmark::State& state) {
         parents.push_back(static_cast<zk_int16>(static_cast<zk_int32>(b) - 1));
     }
     MdlSkeleton* skeleton = MakeTestSkeleton(names, parents);
+    PXSkeletonMapperCache mappers(heap);
+    SetSkeletonMapperCache(&mappers);
     std::vector<zk_uint8> binder = MakeBinder();
     HavokSkeletalAnimationContainer container(heap);
-    container.Load(binder.data(), static_cast<zk_uint32>(binder.size()), nullptr);
+    ZKBench::Require(container.Load(binder.data(), static_cast<zk_uint32>(binder.size()), nullptr) &&
+                         container.GetAnimationId(2) == 3,
+                     "the binder holds the three clips");
     {
         MdlAnimationPlayer player(heap);
         player.Setup(&container, skeleton, nullptr, nullptr, nullptr);
@@ -62,9 +70,11 @@ static void BM_ThreeLayersOnSixtyBones(benchmark::State& state) {
             request.flags = kMdlPlayLoop | kMdlPlayRootMotion;
             request.weight = 0.5f;
             request.fadeInTime = 0.5f;
-            player.Play(request);
+            ZKBench::Require(player.Play(request) != MdlAnimationPlayer::kNoLayer, "each of the three layers starts");
         }
         std::vector<BoneTransform> pose(kBones, BoneTransform::Identity());
+        player.Update(1.0f / 60.0f);
+        ZKBench::Require(player.GetTotalWeight() > 0.0f, "the fading layers carry weight after one update");
         for (auto _ : state) {
             player.Update(1.0f / 60.0f);
             player.BlendIntoPose(pose.data());
@@ -72,6 +82,7 @@ static void BM_ThreeLayersOnSixtyBones(benchmark::State& state) {
         }
         container.ReleaseAnimations(skeleton);
     }
+    SetSkeletonMapperCache(nullptr);
     skeleton->Unref();
 }
 BENCHMARK(BM_ThreeLayersOnSixtyBones);

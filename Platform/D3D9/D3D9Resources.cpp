@@ -10,6 +10,7 @@
 #include <mutex>
 #include <type_traits>
 #include <utility>
+#include <vector>
 
 #include "ClassLibrary/Core/Kernel/ZKClock.h"
 #include "Platform/D3D9/D3D9Internal.h"
@@ -70,7 +71,44 @@ struct Plane {
     size_t bytes = 0;
     std::unique_ptr<uint8_t[], FreeDeleter> data;
     bool locked = false;
+    // Headless, targets are cleared and copied every frame and hardly ever read, so writes of one
+    // pixel value are kept pending instead of written: a value that covers the whole plane
+    // (`uniform`: `data` is not what the plane holds), then rectangles of one value each
+    // (`fills`, applied in order over it). Everything that reads or writes `data` (a lock,
+    // GetSurfaceMemory, a copy out of or into it that is not itself one value, a clear that keeps
+    // some bits) first writes them out through Materialize, so it sees what the writes would have
+    // left. Only planes of one-pixel blocks (the formats a clear accepts) and one slice ever hold
+    // pending writes.
+    struct Fill {
+        RECT area;
+        uint8_t pixel[16];
+    };
+    bool uniform = false;
+    uint8_t pixel[16] = {};
+    std::vector<Fill> fills;
 };
+
+// At most this many rectangles wait on one plane; one more writes them all out.
+constexpr size_t kMaxPendingFills = 16;
+
+// Writes the pending value and rectangles into the plane's memory.
+void Materialize(Plane& plane);
+bool CoversPlane(const Plane& plane, const RECT& area) {
+    return area.left == 0 && area.top == 0 && area.right == static_cast<LONG>(plane.width) &&
+           area.bottom == static_cast<LONG>(plane.height);
+}
+bool Contains(const RECT& outer, const RECT& inner) {
+    return outer.left <= inner.left && outer.top <= inner.top && outer.right >= inner.right &&
+           outer.bottom >= inner.bottom;
+}
+// Whether every pixel of the plane is `plane.pixel` (nothing but the whole value pending).
+bool IsUniform(const Plane& plane) { return plane.uniform && plane.fills.empty(); }
+// Makes every pixel of the plane `pixel` (layout.blockBytes bytes) without writing the memory.
+void SetUniform(Plane& plane, const uint8_t* pixel) {
+    std::memcpy(plane.pixel, pixel, plane.layout.blockBytes);
+    plane.uniform = true;
+    plane.fills.clear();
+}
 
 // Sizes a plane; false when it would pass the resource limit.
 bool SizePlane(Plane& plane, UINT width, UINT height, UINT depth, D3DFORMAT format, const FormatLayout& layout) {
@@ -144,6 +182,7 @@ HRESULT LockPlaneRect(Plane& plane, D3DLOCKED_RECT* locked, const RECT* rect, DW
     if (locked == nullptr || plane.locked || !LockFlagsValid(flags)) return D3DERR_INVALIDCALL;
     size_t offset = 0;
     if (!RectOffset(plane, rect, &offset)) return D3DERR_INVALIDCALL;
+    Materialize(plane);
     plane.locked = true;
     locked->Pitch = static_cast<INT>(plane.pitch);
     locked->pBits = plane.data.get() + offset;
@@ -578,6 +617,7 @@ public:
             if (!RectOffset(plane, &rect, &offset)) return D3DERR_INVALIDCALL;
             offset += size_t{box->Front} * plane.slicePitch;
         }
+        Materialize(plane);
         plane.locked = true;
         locked->RowPitch = static_cast<INT>(plane.pitch);
         locked->SlicePitch = static_cast<INT>(plane.slicePitch);
@@ -949,6 +989,20 @@ void WritePixel32(Plane& plane, LONG x, LONG y, uint32_t value) {
     std::memcpy(plane.data.get() + static_cast<size_t>(y) * plane.pitch + static_cast<size_t>(x) * 4, &value, 4);
 }
 
+// A sampled pixel of one byte-quad format as the other holds it: red and blue swapped when the two
+// order them differently, alpha opaque from an X format.
+uint32_t ConvertQuad(D3DFORMAT from, D3DFORMAT to, uint32_t value) {
+    if (!SameChannelOrder(from, to)) value = (value & 0xFF00FF00u) | ((value >> 16) & 0xFFu) | ((value & 0xFFu) << 16);
+    if (from == D3DFMT_X8R8G8B8 || from == D3DFMT_X8B8G8R8) value |= 0xFF000000u;
+    return value;
+}
+
+uint32_t ReadUniform32(const Plane& plane) {
+    uint32_t value = 0;
+    std::memcpy(&value, plane.pixel, 4);
+    return value;
+}
+
 // Samples source rectangle `from` into destination rectangle `to` (32-bit byte-quad formats),
 // swapping red and blue when the two formats order them differently.
 void StretchPixels(const Plane& source, const RECT& from, Plane& destination, const RECT& to, bool linear) {
@@ -956,8 +1010,6 @@ void StretchPixels(const Plane& source, const RECT& from, Plane& destination, co
     const double sh = from.bottom - from.top;
     const LONG dw = to.right - to.left;
     const LONG dh = to.bottom - to.top;
-    const bool addAlpha = source.format == D3DFMT_X8R8G8B8 || source.format == D3DFMT_X8B8G8R8;
-    const bool swapRedBlue = !SameChannelOrder(source.format, destination.format);
     std::vector<uint32_t> out(static_cast<size_t>(dw) * static_cast<size_t>(dh));
     for (LONG y = 0; y < dh; ++y) {
         for (LONG x = 0; x < dw; ++x) {
@@ -992,17 +1044,14 @@ void StretchPixels(const Plane& source, const RECT& from, Plane& destination, co
                     value |= std::min<uint32_t>(channel, 255) << shift;
                 }
             }
-            if (swapRedBlue) {
-                value = (value & 0xFF00FF00u) | ((value >> 16) & 0xFFu) | ((value & 0xFFu) << 16);
-            }
-            if (addAlpha) value |= 0xFF000000u;
             out[static_cast<size_t>(y) * static_cast<size_t>(dw) + static_cast<size_t>(x)] = value;
         }
     }
     for (LONG y = 0; y < dh; ++y) {
         for (LONG x = 0; x < dw; ++x) {
             WritePixel32(destination, to.left + x, to.top + y,
-                         out[static_cast<size_t>(y) * static_cast<size_t>(dw) + static_cast<size_t>(x)]);
+                         ConvertQuad(source.format, destination.format,
+                                     out[static_cast<size_t>(y) * static_cast<size_t>(dw) + static_cast<size_t>(x)]));
         }
     }
 }
@@ -1133,6 +1182,48 @@ void FillArea(Plane& plane, const RECT& area, const uint8_t* pattern, size_t pix
         std::memcpy(plane.data.get() + static_cast<size_t>(y) * plane.pitch + static_cast<size_t>(area.left) * pixelBytes,
                     first, rowBytes);
     }
+}
+
+void Materialize(Plane& plane) {
+    if (plane.uniform) {
+        plane.uniform = false;
+        FillArea(plane, RECT{0, 0, static_cast<LONG>(plane.width), static_cast<LONG>(plane.height)}, plane.pixel,
+                 plane.layout.blockBytes);
+    }
+    for (const Plane::Fill& fill : plane.fills) FillArea(plane, fill.area, fill.pixel, plane.layout.blockBytes);
+    plane.fills.clear();
+}
+
+// Gives `area` (inside the plane) one pixel value, kept pending: the whole plane becomes that
+// value; a rectangle drops the pending rectangles it covers and waits after the others.
+void FillPixels(Plane& plane, const RECT& area, const uint8_t* pixel) {
+    const size_t bytes = plane.layout.blockBytes;
+    if (CoversPlane(plane, area)) {
+        SetUniform(plane, pixel);
+        return;
+    }
+    if (IsUniform(plane) && std::memcmp(plane.pixel, pixel, bytes) == 0) return;
+    std::erase_if(plane.fills, [&](const Plane::Fill& fill) { return Contains(area, fill.area); });
+    if (plane.fills.size() >= kMaxPendingFills) {
+        Materialize(plane);
+        FillArea(plane, area, pixel, bytes);
+        return;
+    }
+    Plane::Fill& fill = plane.fills.emplace_back();
+    fill.area = area;
+    std::memcpy(fill.pixel, pixel, bytes);
+}
+
+// Copies `rect` of `source` to `at` in `destination` (same format); a source of one value fills.
+void CopyPlaneRect(Plane& source, const RECT& rect, Plane& destination, POINT at) {
+    if (IsUniform(source)) {
+        FillPixels(destination, RECT{at.x, at.y, at.x + (rect.right - rect.left), at.y + (rect.bottom - rect.top)},
+                   source.pixel);
+        return;
+    }
+    Materialize(source);
+    Materialize(destination);
+    CopyBlocks(source, rect, destination, at);
 }
 
 }  // namespace D3D9ResourcesDetail
@@ -1420,7 +1511,7 @@ HRESULT CopyUpdateSurface(IDirect3DSurface9* source, const RECT* sourceRect, IDi
     const RECT target{at.x, at.y, static_cast<LONG>(right), static_cast<LONG>(bottom)};
     size_t offset = 0;
     if (!RectOffset(toPlane, &target, &offset)) return D3DERR_INVALIDCALL;
-    CopyBlocks(fromPlane, rect, toPlane, at);
+    CopyPlaneRect(fromPlane, rect, toPlane, at);
     return D3D_OK;
 }
 
@@ -1437,6 +1528,13 @@ HRESULT CopyRenderTargetData(IDirect3DSurface9* renderTarget, IDirect3DSurface9*
         return D3DERR_INVALIDCALL;
     }
     if (fromPlane.locked || toPlane.locked) return D3DERR_INVALIDCALL;
+    if (IsUniform(fromPlane)) {
+        SetUniform(toPlane, fromPlane.pixel);
+        return D3D_OK;
+    }
+    Materialize(fromPlane);
+    toPlane.uniform = false;  // every byte is written below
+    toPlane.fills.clear();
     std::memcpy(toPlane.data.get(), fromPlane.data.get(), fromPlane.bytes);
     return D3D_OK;
 }
@@ -1467,10 +1565,18 @@ HRESULT CopyStretchRect(IDirect3DSurface9* source, const RECT* sourceRect, IDire
     const bool sameSize =
         fromRect.right - fromRect.left == toRect.right - toRect.left && fromRect.bottom - fromRect.top == toRect.bottom - toRect.top;
     if (sameSize && fromPlane.format == toPlane.format) {
-        CopyBlocks(fromPlane, fromRect, toPlane, POINT{toRect.left, toRect.top});
+        CopyPlaneRect(fromPlane, fromRect, toPlane, POINT{toRect.left, toRect.top});
         return D3D_OK;
     }
     if (!IsByteQuadFormat(fromPlane.format) || !IsByteQuadFormat(toPlane.format)) return D3DERR_INVALIDCALL;
+    if (IsUniform(fromPlane)) {
+        // Point and linear sampling of one value give that value, converted as StretchPixels does.
+        const uint32_t value = ConvertQuad(fromPlane.format, toPlane.format, ReadUniform32(fromPlane));
+        FillPixels(toPlane, toRect, reinterpret_cast<const uint8_t*>(&value));
+        return D3D_OK;
+    }
+    Materialize(fromPlane);
+    Materialize(toPlane);
     StretchPixels(fromPlane, fromRect, toPlane, toRect, filter >= D3DTEXF_LINEAR);
     return D3D_OK;
 }
@@ -1499,9 +1605,18 @@ HRESULT ClearSurface(IDirect3DSurface9* surface, const RECT* rect, DWORD flags, 
         const uint32_t set = EncodeDepth(plane.format, 0, flags, z, stencil) & pixelMask;
         const uint32_t keep = EncodeDepth(plane.format, 0xFFFFFFFFu, flags, z, stencil) & ~set & pixelMask;
         if (keep == 0) {
-            FillArea(plane, area, reinterpret_cast<const uint8_t*>(&set), pixelBytes);
+            FillPixels(plane, area, reinterpret_cast<const uint8_t*>(&set));
             return D3D_OK;
         }
+        if (IsUniform(plane)) {
+            // One value in, one value out.
+            uint32_t value = 0;
+            std::memcpy(&value, plane.pixel, pixelBytes);
+            value = (value & keep) | set;
+            FillPixels(plane, area, reinterpret_cast<const uint8_t*>(&value));
+            return D3D_OK;
+        }
+        Materialize(plane);
         for (LONG y = area.top; y < area.bottom; ++y) {
             uint8_t* row = plane.data.get() + static_cast<size_t>(y) * plane.pitch;
             for (LONG x = area.left; x < area.right; ++x) {
@@ -1518,7 +1633,7 @@ HRESULT ClearSurface(IDirect3DSurface9* surface, const RECT* rect, DWORD flags, 
     uint8_t encoded[16] = {};
     size_t size = 0;
     if (!EncodeColor(plane.format, color, encoded, &size) || size != pixelBytes) return D3DERR_INVALIDCALL;
-    FillArea(plane, area, encoded, size);
+    FillPixels(plane, area, encoded);
     return D3D_OK;
 }
 
@@ -1536,6 +1651,7 @@ bool GetSurfaceMemory(IDirect3DSurface9* surface, SurfaceMemory* memory) {
     HeadlessSurface* headless = AsSurface(surface);
     if (headless == nullptr || memory == nullptr) return false;
     Plane& plane = headless->Memory();
+    Materialize(plane);  // the caller reads or writes the bytes
     *memory = SurfaceMemory{plane.data.get(), plane.pitch,    plane.bytes,      plane.width,
                             plane.height,     plane.format,   headless->Pool(), headless->Usage()};
     return true;

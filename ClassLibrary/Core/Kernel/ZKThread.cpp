@@ -414,7 +414,11 @@ zk_uint32 ThreadEntryProc(void* argument) {
     return 0;
 }
 
-zk_uint32 GetCurrentThreadId() { return static_cast<zk_uint32>(gettid()); }
+zk_uint32 GetCurrentThreadId() {
+    // Asked on every device call and lock check: the system call is made once per thread.
+    static thread_local const zk_uint32 id = static_cast<zk_uint32>(gettid());
+    return id;
+}
 
 void SetDebuggerThreadName(zk_uint32 threadId, const char* name) {
     if (name == nullptr) return;

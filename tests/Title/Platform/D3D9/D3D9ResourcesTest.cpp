@@ -620,6 +620,99 @@ TEST_F(D3D9ResourcesFixture, ClearWritesColourDepthAndStencilInTheFormatsBits) {
     depth->Release();
 }
 
+// Whole-surface clears and copies of one value are kept pending; each case chains writes with no
+// read in between, so only the final read back can show a write lost or applied out of order.
+TEST_F(D3D9ResourcesFixture, ChainedClearsAndCopiesReadBackAsIfEachWereWritten) {
+    // A partial clear over a pending whole clear keeps the rest of the whole clear.
+    IDirect3DSurface9* target = Surface(SurfaceRole::RenderTarget, 4, 2, D3DFMT_A8R8G8B8);
+    const RECT left{0, 0, 2, 2};
+    ASSERT_EQ(internal::ClearSurface(target, nullptr, D3DCLEAR_TARGET, 0x11111111u, 1.0f, 0), D3D_OK);
+    ASSERT_EQ(internal::ClearSurface(target, &left, D3DCLEAR_TARGET, 0x22222222u, 1.0f, 0), D3D_OK);
+    EXPECT_EQ(Pixel32(target, 1, 1), 0x22222222u);
+    EXPECT_EQ(Pixel32(target, 2, 1), 0x11111111u);
+
+    // Bytes written through the memory after a clear stay until the next clear; a pending clear
+    // copied into part of a written surface, then read back into system memory.
+    Fill32(target, {1, 2, 3, 4, 5, 6, 7, 8});
+    IDirect3DSurface9* cleared = Surface(SurfaceRole::RenderTarget, 4, 2, D3DFMT_X8R8G8B8);
+    ASSERT_EQ(internal::ClearSurface(cleared, nullptr, D3DCLEAR_TARGET, 0x00336699u, 1.0f, 0), D3D_OK);
+    const RECT corner{0, 0, 1, 1};
+    ASSERT_EQ(internal::CopyStretchRect(cleared, &corner, target, &corner, D3DTEXF_POINT), D3D_OK);  // alpha added
+    IDirect3DSurface9* copy = Surface(SurfaceRole::OffscreenPlain, 4, 2, D3DFMT_A8R8G8B8, D3DPOOL_SYSTEMMEM);
+    ASSERT_EQ(internal::CopyRenderTargetData(target, copy), D3D_OK);
+    const uint32_t expected[] = {0xFF336699u, 2, 3, 4, 5, 6, 7, 8};
+    for (UINT i = 0; i < 8; ++i) EXPECT_EQ(Pixel32(copy, i % 4, i / 4), expected[i]) << i;
+
+    // A pending clear stretched across channel orders, then read back whole and through a lock.
+    IDirect3DSurface9* swapped = Surface(SurfaceRole::RenderTarget, 2, 2, D3DFMT_A8B8G8R8);
+    IDirect3DSurface9* swappedCopy = Surface(SurfaceRole::OffscreenPlain, 2, 2, D3DFMT_A8B8G8R8, D3DPOOL_SYSTEMMEM);
+    ASSERT_EQ(internal::CopyStretchRect(cleared, nullptr, swapped, nullptr, D3DTEXF_LINEAR), D3D_OK);
+    ASSERT_EQ(internal::CopyRenderTargetData(swapped, swappedCopy), D3D_OK);
+    D3DLOCKED_RECT locked{};
+    ASSERT_EQ(swappedCopy->LockRect(&locked, nullptr, D3DLOCK_READONLY), D3D_OK);
+    for (UINT y = 0; y < 2; ++y) {
+        for (UINT x = 0; x < 2; ++x) {
+            uint32_t value = 0;
+            std::memcpy(&value, static_cast<uint8_t*>(locked.pBits) + y * locked.Pitch + x * 4, 4);
+            EXPECT_EQ(value, 0xFF996633u) << x << "," << y;
+        }
+    }
+    swappedCopy->UnlockRect();
+
+    // Rectangles of one value wait over bytes written before them and over each other, in order;
+    // past the number that may wait they are written out. Read back against the same clears
+    // applied one by one to a plain copy.
+    IDirect3DSurface9* atlas = Surface(SurfaceRole::RenderTarget, 8, 4, D3DFMT_A8R8G8B8);
+    std::vector<uint32_t> model(32);
+    for (uint32_t i = 0; i < 32; ++i) model[i] = 0xA0000000u + i;
+    Fill32(atlas, model);
+    for (LONG i = 0; i < 40; ++i) {
+        // Twenty single pixels (none covers another), then wider pieces clipped to the surface.
+        const RECT piece = i < 20 ? RECT{i % 8, i / 8, i % 8 + 1, i / 8 + 1} : RECT{i % 8, i % 3, i % 8 + 1 + i % 2, 4 - i % 2};
+        const uint32_t colour = 0xC0000000u + static_cast<uint32_t>(i);
+        ASSERT_EQ(internal::ClearSurface(atlas, &piece, D3DCLEAR_TARGET, colour, 1.0f, 0), D3D_OK);
+        for (LONG y = piece.top; y < std::min<LONG>(piece.bottom, 4); ++y) {
+            for (LONG x = piece.left; x < std::min<LONG>(piece.right, 8); ++x) model[y * 8 + x] = colour;
+        }
+    }
+    for (UINT i = 0; i < 32; ++i) EXPECT_EQ(Pixel32(atlas, i % 8, i / 8), model[i]) << i;
+    atlas->Release();
+
+    // A stencil-only clear over a pending depth clear keeps the depth; a partial depth clear then
+    // changes only its rectangle.
+    IDirect3DSurface9* depth = nullptr;
+    ASSERT_EQ(internal::NewSurface(nullptr, SurfaceRole::DepthStencil, 2, 2, D3DFMT_D24S8, D3DPOOL_DEFAULT,
+                                   D3DMULTISAMPLE_NONE, 0, 0, &depth),
+              D3D_OK);
+    const RECT first{0, 0, 1, 1};
+    ASSERT_EQ(internal::ClearSurface(depth, nullptr, D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL, 0, 1.0f, 0x5A), D3D_OK);
+    ASSERT_EQ(internal::ClearSurface(depth, nullptr, D3DCLEAR_STENCIL, 0, 0.0f, 0x01), D3D_OK);
+    ASSERT_EQ(internal::ClearSurface(depth, &first, D3DCLEAR_ZBUFFER, 0, 0.0f, 0), D3D_OK);
+    EXPECT_EQ(Pixel32(depth, 0, 0), 0x00000001u);
+    EXPECT_EQ(Pixel32(depth, 1, 1), 0xFFFFFF01u);
+
+    // A texture level cleared as a target and uploaded into part of: its read back holds both.
+    IDirect3DTexture9* texture = nullptr;
+    ASSERT_EQ(internal::NewTexture(nullptr, 2, 2, 1, D3DUSAGE_RENDERTARGET, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT, &texture),
+              D3D_OK);
+    IDirect3DSurface9* level = nullptr;
+    ASSERT_EQ(texture->GetSurfaceLevel(0, &level), D3D_OK);
+    IDirect3DSurface9* upload = Surface(SurfaceRole::OffscreenPlain, 1, 1, D3DFMT_A8R8G8B8, D3DPOOL_SYSTEMMEM);
+    Fill32(upload, {0xABCDEF01u});
+    ASSERT_EQ(internal::ClearSurface(level, nullptr, D3DCLEAR_TARGET, 0x44444444u, 1.0f, 0), D3D_OK);
+    const POINT at{1, 1};
+    ASSERT_EQ(internal::CopyUpdateSurface(upload, nullptr, level, &at), D3D_OK);
+    IDirect3DSurface9* levelCopy = Surface(SurfaceRole::OffscreenPlain, 2, 2, D3DFMT_A8R8G8B8, D3DPOOL_SYSTEMMEM);
+    EXPECT_EQ(internal::CopyRenderTargetData(level, levelCopy), D3D_OK);
+    EXPECT_EQ(Pixel32(levelCopy, 0, 1), 0x44444444u);
+    EXPECT_EQ(Pixel32(levelCopy, 1, 1), 0xABCDEF01u);
+    level->Release();
+    texture->Release();
+    for (IDirect3DSurface9* surface : {target, cleared, copy, swapped, swappedCopy, depth, upload, levelCopy}) {
+        surface->Release();
+    }
+}
+
 TEST_F(D3D9ResourcesFixture, LiveCountsFollowKindPoolAndTheImplicitSurfaces) {
     IDirect3DSurface9* backBuffer = nullptr;
     ASSERT_EQ(internal::NewSurface(nullptr, SurfaceRole::ImplicitBackBuffer, 8, 8, D3DFMT_X8R8G8B8, D3DPOOL_DEFAULT,
