@@ -189,7 +189,8 @@ HRESULT CopyRenderTargetData(IDirect3DSurface9* renderTarget, IDirect3DSurface9*
 HRESULT CopyStretchRect(IDirect3DSurface9* source, const RECT* sourceRect, IDirect3DSurface9* destination,
                         const RECT* destinationRect, D3DTEXTUREFILTERTYPE filter);
 
-// Clear of one surface (the rectangle clipped to it, null: whole): colour formats take the
+// Clear of one surface (the rectangle clipped to it, null: whole), kept pending as one value over
+// the rectangle until the surface's memory is read or written: colour formats take the
 // colour (D3DCOLOR bytes B, G, R, A converted to the format where it is a plain one), depth
 // formats take z (flags D3DCLEAR_ZBUFFER) and stencil (D3DCLEAR_STENCIL).
 HRESULT ClearSurface(IDirect3DSurface9* surface, const RECT* rect, DWORD flags, D3DCOLOR color, float z,
@@ -213,7 +214,11 @@ struct ObjectInfo {
 };
 bool DescribeObject(IUnknown* object, ObjectInfo* info);
 
-// A surface's memory (a texture level's included), valid while the surface lives.
+// A surface's memory (a texture level's included), valid while the surface lives. Clears and
+// copies that write one value wait until something reads or writes the surface (a lock,
+// GetRenderTargetData, a copy that is not one value, this call): the bytes answered hold every
+// write made before the call, and a later clear or copy shows in them only after the next such
+// read (call this again before reading).
 struct SurfaceMemory {
     uint8_t* bits;
     size_t pitch;  // bytes per row of blocks
