@@ -5,13 +5,16 @@
 // AESEncrypter / AESDecrypter (Project: a fresh IV from the system's random source, the key
 // expanded once per call) and by an EVP context made, used and freed per call (Baseline, fixed
 // IV). Project ÷ Baseline is what the table-driven block function costs against OpenSSL's, which
-// uses the processor's AES instructions where it has them.
+// uses the processor's AES instructions where it has them. The decrypters read a ciphertext of the
+// 64 KiB that the project's encrypter made, so both take the path of a well-formed message.
 #include <benchmark/benchmark.h>
 #include <openssl/evp.h>
 
+#include <cstring>
 #include <random>
 #include <vector>
 
+#include "BenchCheck.h"
 #include "ClassLibrary/Core/Kernel/ZKApplicationHooks.h"
 #include "ClassLibrary/IO/Crypto/ZKAESCipherSPI.h"
 #include "ClassLibrary/IO/Crypto/ZKCipherKey.h"
@@ -43,6 +46,20 @@ void BM_AesBlock_Project(benchmark::State& state) {
     std::vector<zk_uint8> data = Random(kBlockRun, 2);
     ZKCR::AES::ZKRijndaelAlgorithm aes;
     ZKCR::AES::ZKAesKeySchedule schedule{};
+    {
+        // The first block as EVP enciphers it under the same key.
+        zk_uint8 mine[16];
+        zk_uint8 theirs[16];
+        int n = 0;
+        aes.EncryptBlock(data.data(), mine, 16, &schedule, key);
+        ZKCryptoTestSupport::EnsureCryptoReady();
+        EVP_CIPHER_CTX* ctx = EVP_CIPHER_CTX_new();
+        EVP_EncryptInit_ex(ctx, Ecb(keyBytes), nullptr, keyData.data(), nullptr);
+        EVP_CIPHER_CTX_set_padding(ctx, 0);
+        EVP_EncryptUpdate(ctx, theirs, &n, data.data(), 16);
+        EVP_CIPHER_CTX_free(ctx);
+        ZKBench::Require(n == 16 && std::memcmp(mine, theirs, 16) == 0, "the block function enciphers as AES does");
+    }
     for (auto _ : state) {
         for (size_t i = 0; i < data.size(); i += 16)
             aes.EncryptBlock(data.data() + i, data.data() + i, 16, &schedule, key);
@@ -61,6 +78,8 @@ void BM_AesBlock_Baseline(benchmark::State& state) {
     EVP_EncryptInit_ex(ctx, Ecb(keyBytes), nullptr, keyData.data(), nullptr);
     EVP_CIPHER_CTX_set_padding(ctx, 0);
     int n = 0;
+    EVP_EncryptUpdate(ctx, data.data(), &n, data.data(), static_cast<int>(data.size()));
+    ZKBench::Require(n == static_cast<int>(kBlockRun), "EVP enciphers the whole run");
     for (auto _ : state) {
         EVP_EncryptUpdate(ctx, data.data(), &n, data.data(), static_cast<int>(data.size()));
         benchmark::DoNotOptimize(data.data());
@@ -77,6 +96,9 @@ void BM_AesEncrypt_Project(benchmark::State& state) {
                                                                             key, GetSystemHeapAllocator());
     const std::vector<zk_uint8> plain = Random(kOneShot, 4);
     std::vector<zk_uint8> out(kOneShot + 32);
+    ZKBench::Require(encrypter->Encrypt(out.data(), static_cast<zk_uint32>(out.size()), plain.data(), kOneShot) >= 0 &&
+                         encrypter->GetEncryptedSize() > kOneShot,
+                     "the encrypter writes the whole message");
     for (auto _ : state) {
         encrypter->Encrypt(out.data(), static_cast<zk_uint32>(out.size()), plain.data(), kOneShot);
         benchmark::DoNotOptimize(out.data());
@@ -92,13 +114,18 @@ void BM_AesEncrypt_Baseline(benchmark::State& state) {
     const std::vector<zk_uint8> iv = Random(16, 5);
     const std::vector<zk_uint8> plain = Random(kOneShot, 4);
     std::vector<zk_uint8> out(kOneShot + 32);
-    for (auto _ : state) {
+    auto encrypt = [&] {
         EVP_CIPHER_CTX* ctx = EVP_CIPHER_CTX_new();
         int n = 0, m = 0;
         EVP_EncryptInit_ex(ctx, EVP_aes_128_cbc(), nullptr, keyData.data(), iv.data());
         EVP_EncryptUpdate(ctx, out.data(), &n, plain.data(), static_cast<int>(plain.size()));
         EVP_EncryptFinal_ex(ctx, out.data() + n, &m);
         EVP_CIPHER_CTX_free(ctx);
+        return n + m;
+    };
+    ZKBench::Require(encrypt() == static_cast<int>(kOneShot + 16), "EVP writes the whole padded message");
+    for (auto _ : state) {
+        encrypt();
         benchmark::DoNotOptimize(out.data());
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * kOneShot));
@@ -110,8 +137,17 @@ void BM_AesDecrypt_Project(benchmark::State& state) {
         ZKCR::ZKSerialCipherKey::Create(keyData.data(), 16, GetSystemHeapAllocator());
     ZKCR::ZKDecrypter* decrypter = ZKCR::GetAESCipherSPI()->CreateDecrypter(&ZKCR::GetAESCipherParameter(),
                                                                             key, GetSystemHeapAllocator());
-    const std::vector<zk_uint8> cipher = Random(kOneShot + 16, 6);
+    ZKCR::ZKEncrypter* encrypter = ZKCR::GetAESCipherSPI()->CreateEncrypter(&ZKCR::GetAESCipherParameter(),
+                                                                            key, GetSystemHeapAllocator());
+    const std::vector<zk_uint8> plain = Random(kOneShot, 4);
+    std::vector<zk_uint8> cipher(kOneShot + 32);
+    encrypter->Encrypt(cipher.data(), static_cast<zk_uint32>(cipher.size()), plain.data(), kOneShot);
+    cipher.resize(encrypter->GetEncryptedSize());
+    ZKCR::DeleteObject(encrypter);
     std::vector<zk_uint8> out(kOneShot);
+    ZKBench::Require(decrypter->Decrypt(out.data(), kOneShot, cipher.data(), static_cast<zk_uint32>(cipher.size())) >= 0 &&
+                         out == plain,
+                     "the decrypter gives back the message");
     for (auto _ : state) {
         decrypter->Decrypt(out.data(), kOneShot, cipher.data(), static_cast<zk_uint32>(cipher.size()));
         benchmark::DoNotOptimize(out.data());
@@ -126,13 +162,18 @@ void BM_AesDecrypt_Baseline(benchmark::State& state) {
     const std::vector<zk_uint8> keyData = Random(16, 3);
     const std::vector<zk_uint8> cipher = Random(kOneShot + 16, 6);
     std::vector<zk_uint8> out(kOneShot + 16);
-    for (auto _ : state) {
+    auto decrypt = [&] {
         EVP_CIPHER_CTX* ctx = EVP_CIPHER_CTX_new();
         int n = 0;
         EVP_DecryptInit_ex(ctx, EVP_aes_128_cbc(), nullptr, keyData.data(), cipher.data());
         EVP_CIPHER_CTX_set_padding(ctx, 0);
         EVP_DecryptUpdate(ctx, out.data(), &n, cipher.data() + 16, static_cast<int>(kOneShot));
         EVP_CIPHER_CTX_free(ctx);
+        return n;
+    };
+    ZKBench::Require(decrypt() == static_cast<int>(kOneShot), "EVP deciphers the whole message");
+    for (auto _ : state) {
+        decrypt();
         benchmark::DoNotOptimize(out.data());
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * kOneShot));

@@ -5,6 +5,7 @@
 
 #include <vector>
 
+#include "BenchCheck.h"
 #include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
 #include "Fixtures/BufferHeap.h"
 #include "Fixtures/ChrAiTestCharacter.h"
@@ -24,6 +25,17 @@ namespace AiQueryBench {
 constexpr zk_int32 kIgnoredCommand = 900;
 
 typedef ZKTest::ChrAiTestCharacter BenchCharacter;
+
+// Counts the queries the host answers.
+class CountingHost : public ChrOrvaneCtrl {
+public:
+    using ChrOrvaneCtrl::ChrOrvaneCtrl;
+    Orvane::OrvaneValue Query(const Orvane::OrvaneEnvironmentQuery& query, Orvane::OrvaneMachine* machine) override {
+        ++queries;
+        return ChrOrvaneCtrl::Query(query, machine);
+    }
+    zk_int64 queries = 0;
+};
 
 // Map 10: one state that stays; its while events ask the twenty queries.
 ZKTest::Bytes QueryScript() {
@@ -92,10 +104,12 @@ void StepAskingTwentyQueries(benchmark::State& state) {
     self.GetGaugeRecord()->hitPoints = 300;
     self.GetGaugeRecord()->baseMaxHitPoints = 400;
     SearchOrvaneCtrl search;
-    ChrOrvaneCtrl host(nodes.get());
-    host.Bind(data, &ai, &search);
-    host.Start(10);
+    CountingHost host(nodes.get());
+    ZKBench::Require(host.Bind(data, &ai, &search) && host.Start(10), "the host takes the script");
     host.AddTime(1.0f / 30.0f);
+    host.queries = 0;
+    host.AddTime(1.0f / 30.0f);
+    ZKBench::Require(host.queries >= 20, "one step asks the twenty queries");
     for (auto _ : state) host.AddTime(1.0f / 30.0f);
     state.SetItemsProcessed(state.iterations() * 20);
     host.Stop();

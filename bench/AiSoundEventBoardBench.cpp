@@ -7,6 +7,7 @@
 #include <memory>
 #include <vector>
 
+#include "BenchCheck.h"
 #include "GameInPlayBench.h"
 
 #include "Framework/Source/Memory/AppMemoryManager.h"
@@ -34,6 +35,7 @@ void BM_FindLoudestHeard(benchmark::State& state) {
     AiSoundEventBoard board;
     Fill(board);
     const Vector4 listener{0.3f, 0.0f, -0.2f, 1.0f};
+    ZKBench::Require(board.FindLoudestHeard(nullptr, listener, 1.0f, 1) != nullptr, "the listener hears a noise");
     for (auto _ : state) {
         const AiSoundEventBoard::Entry* heard = board.FindLoudestHeard(nullptr, listener, 1.0f, 1);
         benchmark::DoNotOptimize(heard);
@@ -62,6 +64,8 @@ void BM_FindLoudestHeardCharacterSources(benchmark::State& state) {
         Fill(board, &characters);
         const CharacterCtrlBase* listener = characters.back().get();
         const Vector4 position{0.3f, 0.0f, -0.2f, 1.0f};
+        ZKBench::Require(board.FindLoudestHeard(listener, position, 1.0f, 1) != nullptr,
+                         "the listener hears a character's noise");
         for (auto _ : state) {
             const AiSoundEventBoard::Entry* heard = board.FindLoudestHeard(listener, position, 1.0f, 1);
             benchmark::DoNotOptimize(heard);
@@ -77,6 +81,7 @@ void BM_FindLoudestAt(benchmark::State& state) {
     AiSoundEventBoard board;
     Fill(board);
     const Vector4 point{0.3f, 0.0f, -0.2f, 1.0f};
+    ZKBench::Require(board.FindLoudestAt(point, 1) != nullptr, "a noise reaches the point");
     for (auto _ : state) {
         const AiSoundEventBoard::Entry* heard = board.FindLoudestAt(point, 1);
         benchmark::DoNotOptimize(heard);

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchCheck.h"
 #include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
 #include "ClassLibrary/Core/Kernel/ZKNew.h"
 #include "Fixtures/Ap2Writer.h"
@@ -44,6 +45,15 @@ void BM_PoseResolveAllDirty(benchmark::State& state) {
     MdlSkeleton* skeleton = MakeSkeleton();
     ModelBonePose pose(ZKKR::GetDefaultHeap());
     pose.Init(skeleton, nullptr);
+    {
+        BoneTransform& last = pose.GetModelTransforms()[kBones - 1];
+        last.translation = {0.0f, 0.0f, 0.0f, 0.0f};
+        pose.MarkAll(ModelBonePose::kLocalStale, ModelBonePose::kModelStale);
+        pose.Resolve(-1);
+        const float length = last.translation.x * last.translation.x + last.translation.y * last.translation.y +
+                             last.translation.z * last.translation.z;
+        ZKBench::Require(length > 0.25f, "the last bone is brought to model space, away from the root");
+    }
     for (auto _ : state) {
         pose.MarkAll(ModelBonePose::kLocalStale, ModelBonePose::kModelStale);
         pose.Resolve(-1);
@@ -103,6 +113,8 @@ void BM_MixerSamplePose(benchmark::State& state) {
         mixer->AddControl(control);
     }
     std::vector<BoneTransform> pose(kBones);
+    mixer->StepControls(1.0f / 30.0f);
+    ZKBench::Require(mixer->GetControlCount() == 3 && mixer->SamplePose(pose.data()), "the three controls sample a pose");
     for (auto _ : state) {
         mixer->StepControls(1.0f / 30.0f);
         mixer->SamplePose(pose.data());

@@ -10,6 +10,7 @@
 #include <memory>
 #include <vector>
 
+#include "BenchCheck.h"
 #include "ClassLibrary/Core/Kernel/ZKApplicationHooks.h"
 #include "ClassLibrary/Graphics/ZKDrawDevice.h"
 #include "Fixtures/Binder4Writer.h"
@@ -73,6 +74,19 @@ void Run(benchmark::State& state, bool replay) {
         GXDrawSceneManager manager(heap);
         NullContext sink;
         zk_uint32 dropped = 0;
+        auto queue = [&] {
+            linear.FreeAll();
+            manager.BeginFrame(&linear);
+            GXDrawCommandBuffer buffer(&manager, &linear);
+            RaveloDrawPassContext pass;
+            pass.Begin(&buffer, 0, 1, nullptr);
+            pass.cullingDisabled = 1;
+            for (auto& control : controls) control->DrawDefault(&pass);
+            pass.Finish();
+            buffer.FlushKeys();
+        };
+        queue();
+        ZKBench::Require(manager.Merge() && manager.GetMergedCount() > 0, "the controls queue draws");
         for (auto _ : state) {
             linear.FreeAll();
             manager.BeginFrame(&linear);

@@ -3,6 +3,7 @@
 // The counter "steps_per_frame_budget" is how many such steps fit in that budget.
 #include <benchmark/benchmark.h>
 
+#include "BenchCheck.h"
 #include "HeadlessAppBench.h"
 
 namespace AppIdleStepBench {
@@ -16,6 +17,13 @@ void BM_IdleStep(benchmark::State& state) {
     }
     RaveloMainApp& app = headless.App();
     app.SetFrameLimiter(false);
+    // The frame-skip governor may drop a draw now and then (the first step's always): most steps draw.
+    const zk_uint32 drawnBefore = app.GetFramesDrawn();
+    for (int i = 0; i < 10; ++i) {
+        headless.clock.AdvanceMilliseconds(16);
+        app.Idle();
+    }
+    ZKBench::Require(app.GetFramesDrawn() >= drawnBefore + 5, "idle steps draw frames");
     for (auto _ : state) {
         headless.clock.AdvanceMilliseconds(16);
         app.Idle();

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchCheck.h"
 #include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
 #include "ClassLibrary/Core/Reflection/ZKStartupRegistration.h"
 #include "Framework/Source/Resource/AppResourceManager.h"
@@ -43,6 +44,10 @@ struct FullManager {
 
 void BM_AppResourceManagerGetRegistered(benchmark::State& state) {
     FullManager full;
+    ParamFileResourceObject* first = full.manager->GetParamFileResourceObject(full.paths[0].c_str(), nullptr, 0);
+    ZKBench::Require(first != nullptr &&
+                         full.manager->GetParamFileResourceObject(full.paths[0].c_str(), nullptr, 0) == first,
+                     "a registered path answers its object again");
     size_t i = 0;
     for (auto _ : state) {
         ParamFileResourceObject* found = full.manager->GetParamFileResourceObject(full.paths[i].c_str(), nullptr, 0);

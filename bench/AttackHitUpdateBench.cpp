@@ -4,6 +4,7 @@
 #include <memory>
 #include <vector>
 
+#include "BenchCheck.h"
 #include "Fixtures/DamageParamWriter.h"
 #include "GameInPlayBench.h"
 #include "Title/Source/Game/Physics/PXBulletBase.h"
@@ -67,6 +68,11 @@ void BM_AttackHitUpdate64x8(benchmark::State& state) {
             }
         }
         hits->Update(1.0f / 30.0f);  // the enter events; the stay events follow every frame
+        hits->StepVolumes(1.0f / 30.0f);
+        hits->Update(1.0f / 30.0f);
+        bool allStepped = hits->GetHitCount() == 64;
+        for (const AttackHitRecord& hit : hits->GetHits()) allStepped = allStepped && hit.frameCount >= 2;
+        ZKBench::Require(allStepped, "the 64 hits stay live and are updated each frame");
         for (auto _ : state) {
             hits->StepVolumes(1.0f / 30.0f);
             hits->Update(1.0f / 30.0f);

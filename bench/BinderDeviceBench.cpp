@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchCheck.h"
 #include "ClassLibrary/IO/Binder/BinderModule.h"
 #include "ClassLibrary/IO/Disk/DiskModule.h"
 #include "ClassLibrary/IO/FileHandle.h"
@@ -92,6 +93,10 @@ void BM_BinderDeviceSmallRead_Baseline(benchmark::State& state) {
         return;
     }
     std::vector<zk_uint8> buffer(kEntrySize);
+    ZKBench::Require(pread(fd, buffer.data(), kEntrySize, static_cast<off_t>(sample.file.dataOffsets[1])) ==
+                             static_cast<ssize_t>(kEntrySize) &&
+                         buffer == ZKTest::SeededBytes(kEntrySize, 1, ZKTest::DataKind::kText),
+                     "pread reads an entry's bytes");
     for (auto _ : state) {
         for (zk_uint32 i = 0; i < kEntryCount; ++i)
             benchmark::DoNotOptimize(pread(fd, buffer.data(), kEntrySize, static_cast<off_t>(sample.file.dataOffsets[i])));

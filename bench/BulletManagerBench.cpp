@@ -4,6 +4,7 @@
 // "bullets_per_second" is the rate.
 #include <benchmark/benchmark.h>
 
+#include "BenchCheck.h"
 #include "GameInPlayBench.h"
 
 #include "Fixtures/BulletParamWriter.h"
@@ -51,6 +52,9 @@ void BM_BulletManagerUpdate256(benchmark::State& state) {
             }
         }
         bullets->Update(1.0f / 60.0f);  // the hits register in the first update
+        ZKBench::Require(bullets->GetBullets().size() == static_cast<zk_size_t>(kBullets) &&
+                             hits->GetHitCount() == (withHits ? kBullets : 0),
+                         "the 256 bullets (and their hits) are live");
         for (auto _ : state) bullets->Update(1.0f / 60.0f);
         state.counters["bullets_per_second"] =
             benchmark::Counter(kBullets, benchmark::Counter::kIsIterationInvariantRate);

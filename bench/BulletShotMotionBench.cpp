@@ -9,6 +9,7 @@
 #include <memory>
 #include <vector>
 
+#include "BenchCheck.h"
 #include "GameInPlayBench.h"
 
 #include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
@@ -95,6 +96,9 @@ void BM_BulletShotMotionUpdate200(benchmark::State& state) {
         // Settle into the orbit and the floor contacts first.
         for (zk_int32 frame = 0; frame < 120; ++frame)
             for (auto& motion : motions) motion->Update(1.0f / 60.0f);
+        bool flying = true;
+        for (auto& motion : motions) flying = flying && motion->GetDistance() > 1.0f && motion->GetTargetHandle() != 0;
+        ZKBench::Require(flying, "every motion flies on after settling, homing on its target");
         for (auto _ : state)
             for (auto& motion : motions) motion->Update(1.0f / 60.0f);
         state.counters["motions_per_second"] =

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <vector>
 
+#include "BenchCheck.h"
 #include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
 #include "Platform/Morpheme/NMPMemory.h"
 #include "Title/Source/Game/World/GameManagerImp.h"
@@ -46,10 +47,12 @@ public:
             m_memory = static_cast<zk_float32>(sum & 0xFFFF);
         }
         if (m_steps > 0) --m_steps;
+        ++stepsRun;
         return m_steps == 0;
     }
     bool IsMotionStepDone() const override { return m_steps == 0; }
     zk_float32 GetMotionNetworkMemory() const override { return m_memory; }
+    zk_int32 stepsRun = 0;
 
 private:
     zk_uint32* m_block = nullptr;
@@ -80,6 +83,18 @@ void RunFrames(benchmark::State& state, zk_int32 workers) {
         }
         GameFrameRecord frame;
         frame.frameTime = 1.0f / 30.0f;
+        std::vector<FixedCostCharacter*> characters;
+        for (zk_uint32 slot = 0; slot < kCharacters; ++slot) {
+            characters.push_back(dynamic_cast<FixedCostCharacter*>(manager.GetCharacterBySlot(slot)));
+        }
+        manager.Update(frame);
+        manager.PostPhysicsUpdate(frame);
+        manager.EndFrameUpdate(frame);
+        bool stepped = true;
+        for (FixedCostCharacter* character : characters) {
+            stepped = stepped && character != nullptr && character->stepsRun == kNetworkSteps;
+        }
+        ZKBench::Require(stepped, "a frame steps every character's network twice");
         for (auto _ : state) {
             manager.Update(frame);
             manager.PostPhysicsUpdate(frame);

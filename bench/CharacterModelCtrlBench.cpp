@@ -4,6 +4,7 @@
 // (every 120 frames), so every step crosses the fade path. The rate counter "updates_per_second".
 #include <benchmark/benchmark.h>
 
+#include "BenchCheck.h"
 #include "Fixtures/Binder4Writer.h"
 #include "Fixtures/FakeFlverResourceFactory.h"
 #include "Fixtures/FlverWriter.h"
@@ -39,6 +40,10 @@ void UpdateDuringAFade(benchmark::State& state) {
         CharacterModelCtrl model(&owner);
         if (!model.Initialize(&data, Matrix44::Identity())) state.SkipWithError("initialisation failed");
         const zk_float32 dt = 1.0f / 60.0f;
+        model.StartFade(2.0f, 1, 1);
+        model.StartParameterFade(2.0f, 0);
+        model.Update(&dt);
+        ZKBench::Require(model.IsFading(), "an update runs the fade");
         for (auto _ : state) {
             if (!model.IsFading()) {
                 model.StartFade(2.0f, model.IsHidden() ? 0 : 1, 1);

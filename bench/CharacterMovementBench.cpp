@@ -7,6 +7,7 @@
 
 #include <cmath>
 
+#include "BenchCheck.h"
 #include "Title/Game/Character/ChrMovementTestSupport.h"
 #include "Title/Source/Game/Character/Physics/ChrKindMovementStandIns.h"
 
@@ -29,6 +30,13 @@ void BM_TurnTowardsAndSlopeFactors(benchmark::State& state) {
         directions[i] = {std::sin(a), 0.0f, std::cos(a), 0.0f};
         const zk_float32 slope = 0.5f * std::sin(0.37f * static_cast<zk_float32>(i));
         normals[i] = {0.2f * slope, std::cos(slope), -std::sin(slope), 0.0f};
+    }
+    {
+        // The facing turns towards a direction well off it.
+        const Vector4 before = movement.GetFacingDirection();
+        movement.TurnTowards(kDt, {-before.z, 0.0f, before.x, 0.0f}, 0.0f);
+        const Vector4 after = movement.GetFacingDirection();
+        ZKBench::Require(before.x != after.x || before.z != after.z, "a turn moves the facing direction");
     }
     int frame = 0;
     for (auto _ : state) {

@@ -5,6 +5,7 @@
 // counter "entries_per_second" is the rate.
 #include <benchmark/benchmark.h>
 
+#include "BenchCheck.h"
 #include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
 #include "Title/Source/Game/Character/Core/CharacterResourceList.h"
 #include "Title/Source/Game/Character/Core/ChrResourceStandIns.h"
@@ -17,6 +18,14 @@ constexpr zk_int32 kEntries = 100;
 
 // A list of kEntries entries (the resident one first) against a loader that reports everything
 // loaded, with an idle sound manager.
+// Whether every entry of the list has reached its ready state.
+bool AllReady(const CharacterResourceList& list) {
+    zk_int32 ready = 0;
+    for (CharacterResourceEntry* entry = list.GetFirstEntry(); entry != nullptr; entry = entry->next)
+        ready += entry->GetState() == CharacterResourceEntry::kReady ? 1 : 0;
+    return ready == kEntries && list.GetEntryCount() == kEntries;
+}
+
 struct Bench {
     Bench() {
         Sound::SetSoundManager(&sound);
@@ -39,6 +48,7 @@ struct Bench {
 void BM_CharacterResourceListUpdateReady(benchmark::State& state) {
     Bench bench;
     for (zk_int32 i = 0; i < 8; ++i) bench.list.Update(bench.frame, true);
+    ZKBench::Require(AllReady(bench.list), "the hundred entries reach their ready state");
     for (auto _ : state) {
         bench.list.Update(bench.frame, true);
         bench.list.GetLoader()->steps.clear();
@@ -50,12 +60,17 @@ BENCHMARK(BM_CharacterResourceListUpdateReady)->Unit(benchmark::kMicrosecond);
 
 void BM_CharacterResourceListUpdateLoading(benchmark::State& state) {
     Bench bench;
-    for (auto _ : state) {
-        state.PauseTiming();
-        for (CharacterResourceEntry* entry = bench.list.GetFirstEntry(); entry != nullptr;
-             entry = entry->next)
+    auto request = [&bench] {
+        for (CharacterResourceEntry* entry = bench.list.GetFirstEntry(); entry != nullptr; entry = entry->next)
             entry->SetState(CharacterResourceEntry::kRequested);
         bench.list.GetLoader()->steps.clear();
+    };
+    request();
+    for (zk_int32 i = 0; i < 5; ++i) bench.list.Update(bench.frame, true);
+    ZKBench::Require(AllReady(bench.list), "five updates bring the hundred requested entries to ready");
+    for (auto _ : state) {
+        state.PauseTiming();
+        request();
         state.ResumeTiming();
         for (zk_int32 i = 0; i < 5; ++i) bench.list.Update(bench.frame, true);
     }

@@ -2,6 +2,7 @@
 // the weight table, decision and result, for a taken hit on an enemy by the local player.
 #include <memory>
 
+#include "BenchCheck.h"
 #include "Fixtures/DamageParamWriter.h"
 #include "Fixtures/ChrDamageTestCharacter.h"
 #include "GameInPlayBench.h"
@@ -36,6 +37,11 @@ void BM_ChrDamageReceiveHit(benchmark::State& state) {
         hit.damageRowId = 1;
         hit.attacker = GameEntityHandle::FromEntity(attacker.get());
         hit.weight = 2;
+        {
+            DamageResult result;
+            ctrl.ReceiveHit(&result, hit);
+            ZKBench::Require(result.played != 0, "the hit plays a reaction");
+        }
         for (auto _ : state) {
             DamageResult result;
             ctrl.ReceiveHit(&result, hit);

@@ -6,6 +6,7 @@
 
 #include <vector>
 
+#include "BenchCheck.h"
 #include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
 #include "Fixtures/ChrEventTrackTestCharacter.h"
 #include "Fixtures/TimeActWriter.h"
@@ -30,6 +31,19 @@ public:
 constexpr zk_uint32 kEvents[16][2] = {
     {5, 1},       {80, 30},  {100, 120}, {200, 252},   {400, 404},   {410, 411},   {500, 520},   {1000, 10},
     {3200, 3200}, {9100, 1}, {9300, 1},  {9400, 9410}, {9500, 9510}, {9600, 9610}, {9700, 9710}, {9800, 9820},
+};
+
+// Counts the actions it makes.
+class CountingHandler : public ChrEventTrackHandler {
+public:
+    using ChrEventTrackHandler::ChrEventTrackHandler;
+    MorphemeEventTrackAction* CreateAction(MorphemeEventTrackCtrl* control, zk_int32 trackUserId,
+                                           zk_int32 trackId) override {
+        MorphemeEventTrackAction* action = ChrEventTrackHandler::CreateAction(control, trackUserId, trackId);
+        if (action != nullptr) ++made;
+        return action;
+    }
+    zk_int32 made = 0;
 };
 
 struct Dispatch {
@@ -65,7 +79,7 @@ struct Dispatch {
     TimeActData data{ZKKR::GetDefaultHeap()};
     BenchServices services;
     ZKTest::ChrEventTrackTestCharacter character;
-    ChrEventTrackHandler handler{&character};
+    CountingHandler handler{&character};
     MorphemeEventTrackCtrl control{ZKKR::GetDefaultHeap()};
     std::vector<MR::SampledDurationEvent> events;
 };
@@ -74,6 +88,7 @@ struct Dispatch {
 void BM_SixteenActionsGoOn(benchmark::State& state) {
     Dispatch dispatch;
     dispatch.Run(true, 1.0f);
+    ZKBench::Require(dispatch.handler.made == 16, "the sixteen events make their actions");
     float value1 = 1.0f;
     for (auto _ : state) {
         value1 -= 1.0f / 64.0f;
@@ -88,6 +103,11 @@ BENCHMARK(BM_SixteenActionsGoOn);
 // Every iteration is two frames: the sixteen events begin, then end.
 void BM_SixteenActionsBeginAndEnd(benchmark::State& state) {
     Dispatch dispatch;
+    dispatch.Run(true, 1.0f);
+    dispatch.Run(false, 0.0f);
+    dispatch.Run(true, 1.0f);
+    dispatch.Run(false, 0.0f);
+    ZKBench::Require(dispatch.handler.made == 32, "each beginning makes the sixteen actions again");
     for (auto _ : state) {
         dispatch.Run(true, 1.0f);
         dispatch.Run(false, 0.0f);

@@ -5,6 +5,7 @@
 
 #include <memory>
 
+#include "BenchCheck.h"
 #include "Title/Game/Character/ChrLadderCtrlTestAccess.h"
 #include "Title/Game/Character/ChrLadderTestWorld.h"
 #include "Fixtures/ChrLadderStandInControl.h"
@@ -30,6 +31,10 @@ void LadderUpdateFourCharacters(benchmark::State& state) {
     }
     TargetCharacterCtrl target(characters[1].get());
     characters[0]->lockOn.locked = &target;
+    for (auto& character : characters) character->Ladder().Update(1.0f / 30.0f);
+    bool attached = true;
+    for (auto& character : characters) attached = attached && character->Ladder().IsAttached();
+    ZKBench::Require(attached, "the four characters climb on the ladder");
     for (auto _ : state) {
         for (auto& character : characters) character->Ladder().Update(1.0f / 30.0f);
         benchmark::DoNotOptimize(characters[0]->status.statusFlags[3]);

@@ -10,6 +10,7 @@
 #include <memory>
 #include <vector>
 
+#include "BenchCheck.h"
 #include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
 #include "Title/Source/Game/Character/Core/CharacterResourceList.h"
 #include "Title/Game/Character/ChrMotionTestSupport.h"
@@ -63,7 +64,7 @@ void BM_ChrMotionFrame(benchmark::State& state) {
         state.SkipWithError("the characters could not be set up");
         return;
     }
-    for (auto _ : state) {
+    auto frame = [&] {
         for (zk_int32 i = 0; i < kCharacters; ++i) {
             ChrMotionCtrl& motion = *crowd.motions[i];
             // Root motion would carry the characters away from the camera over the iterations.
@@ -75,7 +76,12 @@ void BM_ChrMotionFrame(benchmark::State& state) {
             motion.PostUpdate(kFrameTime);
             motion.AfterPhysics(kFrameTime);
         }
-    }
+    };
+    frame();
+    bool full = true;
+    for (auto& motion : crowd.motions) full = full && motion->IsFullUpdate();
+    ZKBench::Require(full, "every character near the camera takes a full network update");
+    for (auto _ : state) frame();
     state.counters["characters_per_second"] =
         benchmark::Counter(kCharacters, benchmark::Counter::kIsIterationInvariantRate);
 }

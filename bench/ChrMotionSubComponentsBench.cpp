@@ -5,6 +5,7 @@
 
 #include <memory>
 
+#include "BenchCheck.h"
 #include "Title/Game/Character/Motion/MotionSubWorld.h"
 #include "Title/Game/Character/ChrPhysicalProxyTestAccess.h"
 
@@ -39,6 +40,9 @@ void BM_MotionSubComponentsFrame(benchmark::State& state) {
     character.action.hasLookTarget = true;
     character.action.lookTarget.point = {1.0f, 1.5f, 4.0f, 1.0f};
     ChrPhysicalProxyTestAccess::SetMeasuredVelocity(character.proxy, {0.0f, 0.5f, 2.0f, 0.0f});
+    character.equipment.stanceChanged = true;
+    members.Update(1.0f / 30.0f);
+    ZKBench::Require(!NetworkReader(network.get()).Pending().empty(), "the members send their requests");
     for (auto _ : state) {
         character.equipment.stanceChanged = true;
         members.Update(1.0f / 30.0f);
