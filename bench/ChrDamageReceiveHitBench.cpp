@@ -1,15 +1,26 @@
 // One hit through the damage reaction controller: intake checks, context, reaction request with
 // the weight table, decision and result, for a taken hit on an enemy by the local player.
 #include <memory>
+#include <utility>
 
 #include "BenchCheck.h"
 #include "Fixtures/DamageParamWriter.h"
 #include "Fixtures/ChrDamageTestCharacter.h"
 #include "GameInPlayBench.h"
 #include "Title/Source/Game/Character/Damage/ChrDamageActionCtrl.h"
+#include "Title/Source/Game/Character/Damage/ChrDamageStandIns.h"
+#include "Title/Source/Game/World/ChrAttributeTable.h"
 #include "Title/Source/Game/World/Hit/DamageParamContainer.h"
 
 namespace ChrDamageReceiveHitBench {
+
+// Two teams whose relation is the kind, or -1 when the table has none.
+std::pair<zk_int32, zk_int32> TeamsOfKind(zk_uint8 kind) {
+    for (zk_int32 a = 0; a < ChrAttributeTable::kAttributeCount; ++a)
+        for (zk_int32 d = 0; d < ChrAttributeTable::kAttributeCount; ++d)
+            if (ChrAttributeTable::GetKind(a, d) == kind) return {a, d};
+    return {-1, -1};
+}
 
 void BM_ChrDamageReceiveHit(benchmark::State& state) {
     GameInPlayBench::RunInPlay(state, [&](GameManagerImp* game, GameFrameRecord&) {
@@ -37,10 +48,17 @@ void BM_ChrDamageReceiveHit(benchmark::State& state) {
         hit.damageRowId = 1;
         hit.attacker = GameEntityHandle::FromEntity(attacker.get());
         hit.weight = 2;
+        // Teams whose relation the row's hostile bit lets through: without them the hit is refused
+        // at intake and nothing past it would be timed.
+        const auto teams = TeamsOfKind(ChrAttributeTable::kKindFriendly);
+        hit.teamByte = static_cast<zk_uint8>(teams.first);
+        defender->attributes.teamByte = static_cast<zk_uint8>(teams.second);
+        ChrDamageServices services;
+        SetChrDamageServices(&services);
         {
             DamageResult result;
             ctrl.ReceiveHit(&result, hit);
-            ZKBench::Require(result.played != 0, "the hit plays a reaction");
+            ZKBench::Require(result.guardResult == kGuardResultTaken, "the hit is taken");
         }
         for (auto _ : state) {
             DamageResult result;
@@ -49,6 +67,7 @@ void BM_ChrDamageReceiveHit(benchmark::State& state) {
         }
         state.SetItemsProcessed(state.iterations());
         ctrl.Finalise();
+        SetChrDamageServices(nullptr);
         characters->UnregisterCharacter(defender.get());
         characters->UnregisterCharacter(attacker.get());
         tables.Shutdown();

@@ -4,10 +4,12 @@
 // lacks), with its blend of two children active as a transition, so every kind of byte is made.
 #include <benchmark/benchmark.h>
 
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "BenchCheck.h"
 #include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
 #include "Framework/Source/Memory/AppMemoryManager.h"
 #include "Title/Graphics/Morpheme/MorphemeMotionTestSupport.h"
@@ -73,6 +75,12 @@ void BM_UpdateNodeStates49Paths(benchmark::State& state) {
         state.SkipWithError("binding failed");
         return;
     }
+    std::memset(&character.record.nodeStates, 0, sizeof(character.record.nodeStates));
+    nodes.UpdateNodeStates(1.0f / 30.0f);
+    bool stored = false;
+    for (zk_int32 slot = 0; slot < ChrMotionStateRecord::kNodeStateCount; ++slot)
+        stored = stored || character.record.nodeStates[slot] != 0;
+    ZKBench::Require(stored, "the refresh stores node states");
     for (auto _ : state) {
         nodes.UpdateNodeStates(1.0f / 30.0f);
         benchmark::DoNotOptimize(character.record.nodeStates);

@@ -12,6 +12,7 @@
 #include <cmath>
 #include <vector>
 
+#include "BenchCheck.h"
 #include "GameInPlayBench.h"
 
 #include "Title/Source/Game/World/GameManagerImp.h"
@@ -115,6 +116,10 @@ void BM_PadManipulatorUpdate(benchmark::State& state) {
                 (void)character;
                 PadInputDetector1* detector = manipulator.GetDetector1();
                 zk_int32 n = 0;
+                // The stick of the run moves the character.
+                for (zk_int32 i = 0; i < 8; ++i) manipulator.Update(frame);
+                const Vector4& moved = manipulator.GetLastMoveVector();
+                ZKBench::Require(moved.x != 0.0f || moved.z != 0.0f, "the pad run gives a move vector");
                 for (auto _ : state) {
                     detector->tests[0] = (n++ % 16) == 0;
                     manipulator.Update(frame);
@@ -138,7 +143,7 @@ void BM_PadManipulatorUpdateAndSendPlayerActions(benchmark::State& state) {
         PadInputDetector1* detector = manipulator.GetDetector1();
         zk_int32 n = 0;
         double sent = 0.0;
-        for (auto _ : state) {
+        auto step = [&] {
             const zk_int32 phase = n++ % 8;
             detector->tests[0] = phase == 0;
             const bool attacking = phase < 4;
@@ -148,6 +153,13 @@ void BM_PadManipulatorUpdateAndSendPlayerActions(benchmark::State& state) {
             status->attackRequestKind = attacking ? 41 + (n / 8) % 8 : 0;
             manipulator.Update(frame);
             network.SendPlayerActions();
+        };
+        for (zk_int32 i = 0; i < 8; ++i) step();
+        ZKBench::Require(!packets.sent.empty(), "eight frames of attacks and dodges send player actions");
+        packets.sent.clear();
+        n = 0;
+        for (auto _ : state) {
+            step();
             if ((n & 4095) == 0) {
                 sent += static_cast<double>(packets.sent.size());
                 packets.sent.clear();

@@ -7,6 +7,7 @@
 
 #include <vector>
 
+#include "BenchCheck.h"
 #include "ClassLibrary/Core/Kernel/ZKApplicationHooks.h"
 #include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
 #include "Fixtures/ChrTimeActTestCharacter.h"
@@ -19,23 +20,37 @@
 namespace ChrTimeActTracksBench {
 
 // Services that keep nothing, so the loop does not grow their records.
+// They count what is asked of them.
 class QuietServices : public ChrTimeActServices {
 public:
-    zk_int32 CreateSlotSfx(SfxSlotCtrl*, zk_int32, zk_int32, zk_int32, bool, bool) override { return 1; }
+    zk_int32 CreateSlotSfx(SfxSlotCtrl*, zk_int32, zk_int32, zk_int32, bool, bool) override {
+        ++asked;
+        return 1;
+    }
     bool IsSlotInUse(SfxSlotCtrl*, zk_int32 slotId) override { return slotId < -16285; }
     void EndSlotSfx(SfxSlotCtrl*, zk_int32, zk_int32) override {}
     void DeleteSlotSfx(SfxSlotCtrl*, zk_int32) override {}
     void NoteSlotSfx(CharacterCtrl*, zk_int32) override {}
-    zk_int32 StartCameraRequest(zk_int32, zk_int32, zk_int32, CharacterCtrl*) override { return 1; }
+    zk_int32 StartCameraRequest(zk_int32, zk_int32, zk_int32, CharacterCtrl*) override {
+        ++asked;
+        return 1;
+    }
     void EndCameraRequest(zk_int32) override {}
     zk_int32 ComposeSoundId(const ChrTimeActSoundComposition& c, bool*) override { return c.soundId; }
-    zk_int32 PlaySoundAt(const Vector4&, zk_int32, bool) override { return 1; }
-    zk_int32 PlayAttached(CharacterCtrl*, zk_int32) override { return 1; }
+    zk_int32 PlaySoundAt(const Vector4&, zk_int32, bool) override {
+        ++asked;
+        return 1;
+    }
+    zk_int32 PlayAttached(CharacterCtrl*, zk_int32) override {
+        ++asked;
+        return 1;
+    }
     void TrackSound(CharacterCtrl*, zk_int32) override {}
     bool PrepareAttack(CharacterCtrl*, zk_int32, AttackRequest*, zk_float32*) override { return false; }
     bool PrepareBulletEmission(CharacterCtrl*, zk_int32, ChrBulletRequest*, zk_int32*) override {
         return false;
     }
+    zk_int64 asked = 0;
 };
 
 // Ten tracks of twenty events each over two seconds, every block 20 bytes.
@@ -93,6 +108,8 @@ void BM_TimeActWindowOverTenTracks(benchmark::State& state) {
         MorphemeTimeActPlayer player(GetSystemHeapAllocator());
         player.Bind(&data, &handler, false);
         player.Start(10);
+        player.PlayRange(0.0f, 2.0f);
+        ZKBench::Require(services.asked > 0, "the window's events ask for effects, sounds and cameras");
         for (auto _ : state) {
             player.PlayRange(0.0f, 2.0f);
             benchmark::DoNotOptimize(character.status.requestCounters[0]);

@@ -5,6 +5,7 @@
 #include <memory>
 #include <vector>
 
+#include "BenchCheck.h"
 #include "ClassLibrary/Core/Kernel/ZKApplicationHooks.h"
 #include "ClassLibrary/Core/Kernel/ZKNew.h"
 #include "Fixtures/HavokPackfileWriter.h"
@@ -98,6 +99,24 @@ void EightClothsOneStep(benchmark::State& state) {
             world.AddEntity(cloth.get());
             cloths.push_back(std::move(cloth));
             sets.push_back(std::move(set));
+        }
+        {
+            // A free corner of each grid falls or swings in one step.
+            std::vector<hkVector4> corners;
+            bool all = true;
+            for (auto& cloth : cloths) {
+                PXClothSimulatedCloth simulated;
+                all = all && cloth->GetSimulatedCloth(0, simulated) && simulated.vertexCount == 400;
+                if (all) corners.push_back(simulated.positions[399]);
+            }
+            clothWorld.Step(PXClothWorld::kStepTime);
+            for (size_t i = 0; all && i < cloths.size(); ++i) {
+                PXClothSimulatedCloth simulated;
+                cloths[i]->GetSimulatedCloth(0, simulated);
+                const hkVector4& now = simulated.positions[399];
+                all = now.x != corners[i].x || now.y != corners[i].y || now.z != corners[i].z;
+            }
+            ZKBench::Require(all, "a step moves each of the eight cloths");
         }
         for (auto _ : state) clothWorld.Step(PXClothWorld::kStepTime);
         for (auto& cloth : cloths) {
