@@ -9,6 +9,7 @@
 
 #include <vector>
 
+#include "BenchCheck.h"
 #include "Belko/common/src/Security/AesCypher.h"
 #include "Fixtures/CryptoTestSupport.h"
 #include "Fixtures/DcxWriter.h"
@@ -27,6 +28,11 @@ void RunProject(benchmark::State& state, bool encrypt) {
     zk_uint8 tag[16];
     Cypher::AesCypher cypher;
     cypher.SetKey(key.data());
+    {
+        const bool ok = encrypt ? cypher.Encrypt(source.data(), work.data(), static_cast<zk_uint32>(size))
+                                : cypher.Decrypt(source.data(), work.data(), static_cast<zk_uint32>(size));
+        ZKBench::Require(ok && cypher.GetTag(tag) && work != source, "the cipher transforms the message and tags it");
+    }
     for (auto _ : state) {
         const bool ok = encrypt ? cypher.Encrypt(source.data(), work.data(), static_cast<zk_uint32>(size))
                                 : cypher.Decrypt(source.data(), work.data(), static_cast<zk_uint32>(size));
@@ -45,6 +51,9 @@ void RunBaseline(benchmark::State& state, bool encrypt) {
     std::vector<zk_uint8> work(size);
     EVP_CIPHER_CTX* ctx = EVP_CIPHER_CTX_new();
     int n = 0;
+    EVP_EncryptInit_ex(ctx, EVP_aes_128_ctr(), nullptr, key.data(), iv.data());
+    EVP_EncryptUpdate(ctx, work.data(), &n, source.data(), static_cast<int>(size));
+    ZKBench::Require(n == static_cast<int>(size), "counter mode transforms the whole message");
     for (auto _ : state) {
         // A fresh counter per message, as each CWC message starts its own.
         if (encrypt) {

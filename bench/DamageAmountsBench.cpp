@@ -6,6 +6,7 @@
 #include <cstring>
 #include <vector>
 
+#include "BenchCheck.h"
 #include "Title/Source/Game/Character/Damage/ChrDamageAmounts.h"
 #include "Title/Source/Game/Character/Status/ChrStatusRecord.h"
 
@@ -62,6 +63,13 @@ void BM_DamageAmountsOneHit(benchmark::State& state) {
     targets.breakMeter = &meter;
     targets.poise = &poise;
     targets.buildUps = &buildUps;
+    {
+        ChrAttackPower power;
+        ChrDamageAmounts::ComputeAttackPower(power, in, hit);
+        ChrDamageValues values;
+        ChrDamageAmounts::ComputeDamage(values, in, power, defence);
+        ZKBench::Require(values.totalDamage > 0, "the hit does damage");
+    }
 
     for (auto _ : state) {
         ChrAttackPower power;

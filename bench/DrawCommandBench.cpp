@@ -3,6 +3,7 @@
 // device.
 #include <benchmark/benchmark.h>
 
+#include "BenchCheck.h"
 #include "ClassLibrary/Core/Kernel/ZKApplicationHooks.h"
 #include "Fixtures/HeadlessDrawDevice.h"
 #include "Framework/Source/Draw/Command/DrawCommandSystem.h"
@@ -30,6 +31,17 @@ void BM_RecordWithStateFiltering(benchmark::State& state) {
         return;
     }
     const zk_int64 calls = state.range(0);
+    {
+        DrawDeferredContext context(&system, nullptr);
+        RecordFrame(context, calls);
+        DrawCommandList* list = context.EndRecording();
+        ZKBench::Require(list != nullptr, "the frame is recorded");
+        DrawCommandExecutor executor(ZKTest::ProcessDrawDevice());
+        executor.Execute(list);
+        ZKBench::Require(executor.GetCommandCount() > 0 && executor.GetCommandCount() < static_cast<zk_uint64>(calls),
+                         "the recording keeps some calls and the cache drops the others");
+        list->Release();
+    }
     for (auto _ : state) {
         DrawDeferredContext context(&system, nullptr);
         RecordFrame(context, calls);
@@ -58,6 +70,12 @@ void BM_ReplayOneMebibyteList(benchmark::State& state) {
     if (list == nullptr) {
         state.SkipWithError("recording failed");
         return;
+    }
+    {
+        DrawCommandExecutor executor(device);
+        executor.Execute(list);
+        // Every recorded state, and the list's own closing command.
+        ZKBench::Require(executor.GetCommandCount() >= static_cast<zk_uint32>(kCommands), "the replay runs every command");
     }
     for (auto _ : state) {
         DrawCommandExecutor executor(device);

@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+#include "BenchCheck.h"
 #include "GameInPlayBench.h"
 
 #include "ClassLibrary/Core/Kernel/ZKClock.h"
@@ -110,6 +111,13 @@ void RunInPlay(benchmark::State& state, Loop loop) {
             state.SkipWithError("a manager is missing");
             return;
         }
+        // Handles that do not resolve would time the miss path alone.
+        zk_size_t characters = 0;
+        for (const ChrHandle& handle : world.chrHandles) characters += handle.GetActiveCharacter() != nullptr ? 1 : 0;
+        zk_size_t entities = 0;
+        for (const GameEntityHandle& handle : world.entityHandles) entities += handle.GetEntity() != nullptr ? 1 : 0;
+        ZKBench::Require(characters >= world.chrHandles.size() / 2 && entities >= 3 * 64,
+                         "most character handles and the map entity, generator and bullet handles resolve");
         for (auto _ : state) loop(world);
         state.counters["lookups_per_second"] =
             benchmark::Counter(kLookups, benchmark::Counter::kIsIterationInvariantRate);

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "BenchCheck.h"
 #include "ClassLibrary/Core/Kernel/ZKApplicationHooks.h"
 #include "ClassLibrary/Core/Kernel/ZKNew.h"
 #include "ClassLibrary/Graphics/ZKDrawDevice.h"
@@ -67,6 +68,8 @@ void BM_RenderMeshLoop100Instances(benchmark::State& state) {
         NullContext context;
         SinkModelDC parameters(&context);
         Flver::FlverModelRenderer renderer;
+        ZKBench::Require(renderer.DrawInstances(*model, &parameters, 100, instances.data()) > 0,
+                         "the hundred instances draw meshes");
         for (auto _ : state) {
             benchmark::DoNotOptimize(renderer.DrawInstances(*model, &parameters, 100, instances.data()));
         }

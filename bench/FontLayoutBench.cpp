@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchCheck.h"
 #include "ClassLibrary/Core/Kernel/ZKApplicationHooks.h"
 #include "ClassLibrary/Graphics/Font/ZKFontData.h"
 #include "ClassLibrary/Graphics/Font/ZKFontDataFactory.h"
@@ -72,6 +73,13 @@ Scene& GetScene() {
 
 void BM_TaggedLayout1000(benchmark::State& state) {
     Scene& scene = GetScene();
+    {
+        ZKGR::ZKGlyphVector* v = scene.system->GetProcessor().CreateGlyphVector(scene.text.c_str());
+        v->AddRef();
+        // The tags and line feeds (about a fifth of the text) take no glyph; the rest do.
+        ZKBench::Require(v->GetCount() > 700, "the text lays out into glyphs");
+        v->Unref();
+    }
     for (auto _ : state) {
         ZKGR::ZKGlyphVector* v = scene.system->GetProcessor().CreateGlyphVector(scene.text.c_str());
         v->AddRef();
@@ -88,6 +96,12 @@ void BM_TaggedDraw1000(benchmark::State& state) {
     v->AddRef();
     ZKGR::ZKGlyphVectorRenderer& renderer = scene.system->GetRenderer();
     scene.device->BeginScene();
+    const int32_t drawsBefore = plat::d3d9::testing::GetCounters().draws;
+    renderer.Begin(0, 2, nullptr);
+    renderer.Draw(*v);
+    renderer.End();
+    plat::d3d9::testing::ClearMemoryDraws();
+    ZKBench::Require(plat::d3d9::testing::GetCounters().draws > drawsBefore, "the glyphs reach the device");
     for (auto _ : state) {
         renderer.Begin(0, 2, nullptr);
         renderer.Draw(*v);
