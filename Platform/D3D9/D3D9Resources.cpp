@@ -1194,10 +1194,17 @@ void Materialize(Plane& plane) {
     plane.fills.clear();
 }
 
-// Gives `area` (inside the plane) one pixel value, kept pending: the whole plane becomes that
-// value; a rectangle drops the pending rectangles it covers and waits after the others.
+// Gives `area` (inside the plane) one pixel value, kept pending unless the plane is locked: the
+// whole plane becomes that value; a rectangle drops the pending rectangles it covers and waits
+// after the others.
 void FillPixels(Plane& plane, const RECT& area, const uint8_t* pixel) {
     const size_t bytes = plane.layout.blockBytes;
+    if (plane.locked) {
+        // Whoever holds the lock reads the memory now.
+        Materialize(plane);
+        FillArea(plane, area, pixel, bytes);
+        return;
+    }
     if (CoversPlane(plane, area)) {
         SetUniform(plane, pixel);
         return;
