@@ -119,12 +119,15 @@ protected:
     }
     GameManagerImp* Game() const { return static_cast<GameManagerImp*>(GetGameManager()); }
     // Runs application frames 16 ms apart until done() or the bound; answers whether done() held.
+    // Each frame's file reads end before the next frame, as on the game's virtual clock, so how
+    // many frames a load takes does not depend on how fast the loader thread runs beside them.
     template <class Done>
     bool RunFrames(zk_int32 bound, Done done) {
         for (zk_int32 i = 0; i < bound && !done(); ++i) {
             clock.AdvanceMilliseconds(16);
             app->Idle();
             Pump();
+            if (app && !DrainLoader(app->GetFileLoadingServiceObject())) return false;
         }
         return done();
     }
