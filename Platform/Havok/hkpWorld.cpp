@@ -784,6 +784,12 @@ void hkpWorld::getClosestPoints(const hkpCollidable* collA, hkpCdPointCollector&
     getClosestPointsAmong(nullptr, collA, collector);
 }
 
+void hkpWorld::getClosestPoints(const hkpCollidable* collA, const hkpCollisionInput& input, hkpCdPointCollector& collector) const {
+    if (collA == nullptr) return;
+    std::lock_guard<std::recursive_mutex> guard(m_queryLock);
+    hkpWorldDetail::ContactAtPose(this, m_impl->world, collA, collector, input.m_tolerance, false, nullptr);
+}
+
 void hkpWorld::getClosestPointsAmong(const CollidableSet* among, const hkpCollidable* collA, hkpCdPointCollector& collector) const {
     if (collA == nullptr) return;
     std::lock_guard<std::recursive_mutex> guard(m_queryLock);
