@@ -3,6 +3,7 @@
 // callback's candidate test, and decides mesh pieces from their part and triangle numbers.
 #include "Platform/Havok/hkpWorld.h"
 
+#include "Platform/Havok/hkpCollisionConfiguration.h"
 #include "Platform/Havok/hkpConstraint.h"
 #include "Platform/Havok/hkpContactDispatch.h"
 #include "Platform/Havok/hkpContactListener.h"
@@ -198,7 +199,7 @@ struct hkpWorld::Impl {
     }
 
     hkpWorld* self;
-    btDefaultCollisionConfiguration configuration;
+    hkpCollisionConfiguration configuration;
     hkpWorldDetail::FilteringDispatcher dispatcher;
     btAxisSweep3 broadphase;
     btSequentialImpulseConstraintSolver solver;
