@@ -220,7 +220,13 @@ private:
     bool beyondReach(const btVector3* triangle) const {
         const V t0 = Of(triangle[0]), t1 = Of(triangle[1]), t2 = Of(triangle[2]);
         if (m_bound == Bound::Box) return !TriangleOverlapsBox(m_centre, m_half, t0, t1, t2);
-        // A comparison that fails on NaN keeps the triangle.
+        // The gap between the bounds on any axis is a lower bound of the distance: most triangles
+        // passed over are beside the shape and need nothing more. A comparison that fails on NaN
+        // keeps the triangle.
+        const double gapX = std::max(std::min({t0.x, t1.x, t2.x}) - std::max(m_a.x, m_b.x), std::min(m_a.x, m_b.x) - std::max({t0.x, t1.x, t2.x}));
+        const double gapY = std::max(std::min({t0.y, t1.y, t2.y}) - std::max(m_a.y, m_b.y), std::min(m_a.y, m_b.y) - std::max({t0.y, t1.y, t2.y}));
+        const double gapZ = std::max(std::min({t0.z, t1.z, t2.z}) - std::max(m_a.z, m_b.z), std::min(m_a.z, m_b.z) - std::max({t0.z, t1.z, t2.z}));
+        if (std::max({gapX, gapY, gapZ}) > m_limit) return true;
         return SegmentTriangleDistance(m_a, m_b, t0, t1, t2) > m_limit;
     }
 
