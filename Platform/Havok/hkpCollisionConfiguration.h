@@ -3,8 +3,10 @@
 // triangles the shape can reach. The library tests every triangle whose bounds overlap the shape's
 // bounds; on a terrain most of those lie farther from the shape than any point it could report, and
 // each would cost a full convex-convex test. The contacts, the points and their order are the
-// library's own: a triangle is passed over only when it lies provably beyond the farthest distance
-// the library's test reports. Included by the world's source only (it brings in library headers).
+// library's own: a triangle is passed over only when it lies provably farther than any point that
+// is kept (the manifold's breaking distance in a step, the asked distance in a query). Costs a
+// little more memory per world: the algorithm pool's blocks grow to hold the agent. Included by
+// the world's source only (it brings in library headers).
 #pragma once
 
 #include <BulletCollision/CollisionDispatch/btDefaultCollisionConfiguration.h>
