@@ -6,6 +6,8 @@
 // The counter "characters_per_second" is the rate.
 #include <benchmark/benchmark.h>
 
+#include "BenchCheck.h"
+
 #include <vector>
 
 #include "GameInPlayBench.h"
@@ -83,6 +85,9 @@ void BM_CharacterFrame80(benchmark::State& state) {
         if (!table.Build(manager)) {
             state.SkipWithError("a character did not set up");
         } else {
+            StepFrame(table, frame);
+            ZKBench::Require(manager->GetCharacterManager()->GetRegisteredCount() == kCharacters,
+                             "every character set up and still registered after a frame");
             for (auto _ : state) StepFrame(table, frame);
             state.counters["characters_per_second"] =
                 benchmark::Counter(kCharacters, benchmark::Counter::kIsIterationInvariantRate);

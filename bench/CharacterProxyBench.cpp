@@ -1,13 +1,18 @@
-// Characters at game scale: 80 proxies walking over a 100,352-triangle terrain of rolling slopes
-// (up to about 30 degrees), 16 of them riding two keyframed platforms. One iteration is one frame
-// of 1/30 s: every proxy's next target, the pre-simulation, the world's step and the
-// post-simulation (support, ground, platform, contact points).
+// Characters at game scale: 80 to 1,280 proxies walking over a 100,352-triangle terrain of rolling
+// slopes (up to about 30 degrees), 16 of them riding two keyframed platforms. One iteration is one
+// frame of 1/30 s: every proxy's next target, the pre-simulation, the world's step and the
+// post-simulation (support, ground, platform, contact points). The walkers fill the same stretch
+// of terrain whatever their number (80 keep 22 m by 18 m between them), so more proxies stand
+// closer together. "per_proxy" is the frame's time per proxy: flat from 80 to 1,280 when every
+// proxy's work is its own.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <vector>
 
+#include "BenchCheck.h"
 #include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
 #include "Platform/Havok/hkpEntity.h"
 #include "Platform/Havok/hkpShape.h"
@@ -23,7 +28,7 @@ constexpr float kDt = 1.0f / 30.0f;
 inline float TerrainHeight(float x, float z) { return 3.0f * std::sin(x * 0.15f) * std::cos(z * 0.1f); }
 
 struct Scene {
-    Scene() : system(ZKKR::GetDefaultHeap()), world(ZKKR::GetDefaultHeap()) {
+    explicit Scene(int count) : system(ZKKR::GetDefaultHeap()), world(ZKKR::GetDefaultHeap()) {
         world.Initialize(PXWorld::Params{&system, 6000.0f});
         for (int z = 0; z <= kCells; ++z)
             for (int x = 0; x <= kCells; ++x) {
@@ -64,7 +69,10 @@ struct Scene {
             platform->GetRigidBody()->setLinearVelocity({i == 0 ? 0.5f : -0.5f, 0.0f, 0.0f, 0.0f});
             platforms.push_back(std::move(platform));
         }
-        for (int i = 0; i < 80; ++i) {
+        // Columns and spacing scale with the square root of the count: 80 give 8 columns 22 m apart.
+        const int columns = static_cast<int>(std::ceil(8.0f * std::sqrt(static_cast<float>(count) / 80.0f)));
+        const float dx = 22.0f * 8.0f / static_cast<float>(columns), dz = 18.0f * 8.0f / static_cast<float>(columns);
+        for (int i = 0; i < count; ++i) {
             auto proxy = std::make_unique<PXCharacterRigidBody>(ZKKR::GetDefaultHeap());
             PXCharacterSetup setup;
             if (i < 16) {
@@ -72,7 +80,7 @@ struct Scene {
                 setup.position = {px - 3.0f + static_cast<float>(i % 4) * 2.0f, 10.3f,
                                   97.0f + static_cast<float>((i % 8) / 4) * 3.0f, 0.0f};
             } else {
-                const float x = 20.0f + static_cast<float>(i % 8) * 22.0f, z = 20.0f + static_cast<float>(i / 8) * 18.0f;
+                const float x = 20.0f + static_cast<float>(i % columns) * dx, z = 20.0f + static_cast<float>(i / columns) * dz;
                 setup.position = {x, TerrainHeight(x, z) + 0.05f, z, 0.0f};
             }
             proxy->CreateBody(setup);
@@ -119,15 +127,23 @@ struct Scene {
     std::vector<std::unique_ptr<PXCharacterRigidBody>> proxies;
 };
 
-void BM_EightyProxiesOnTerrainWithPlatforms(benchmark::State& state) {
-    Scene scene;
-    int frame = 0;
-    for (int i = 0; i < 10; ++i) scene.Frame(frame++);  // settle onto the ground
-    for (auto _ : state) scene.Frame(frame++);
+int Standing(const Scene& scene) {
     int standing = 0;
     for (auto& p : scene.proxies) standing += p->m_standing ? 1 : 0;
-    state.counters["standing"] = standing;
+    return standing;
 }
-BENCHMARK(BM_EightyProxiesOnTerrainWithPlatforms)->Unit(benchmark::kMillisecond);
+
+void BM_ProxiesOnTerrainWithPlatforms(benchmark::State& state) {
+    const int count = static_cast<int>(state.range(0));
+    Scene scene(count);
+    int frame = 0;
+    for (int i = 0; i < 10; ++i) scene.Frame(frame++);  // settle onto the ground
+    ZKBench::Require(Standing(scene) == count, "every proxy standing after settling");
+    for (auto _ : state) scene.Frame(frame++);
+    state.counters["standing"] = Standing(scene);
+    state.counters["per_proxy"] =
+        benchmark::Counter(count, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_ProxiesOnTerrainWithPlatforms)->Arg(80)->Arg(100)->Arg(320)->Arg(1280)->Unit(benchmark::kMillisecond);
 
 }  // namespace CharacterProxyBench

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
+#include "BenchCheck.h"
 #include "GameInPlayBench.h"
 #include "Title/Game/Character/ChrPhysicalProxyTestAccess.h"
 #include "Platform/Havok/hkpEntity.h"
@@ -53,6 +54,11 @@ void BM_ProxyStepsFlatFloor80(benchmark::State& state) {
             }
             characters.back()->proxy.EnterWorld();
         }
+        for (auto& c : characters) c->proxy.PreStep(kDt);
+        for (auto& c : characters) c->proxy.PostStep(kDt);
+        bool grounded = true;
+        for (auto& c : characters) grounded = grounded && c->proxy.IsGroundFound();
+        ZKBench::Require(grounded, "every proxy found the floor under it");
         for (auto _ : state) {
             for (auto& c : characters) c->proxy.PreStep(kDt);
             for (auto& c : characters) c->proxy.PostStep(kDt);

@@ -2,6 +2,8 @@
 // one buffer with scattered keys, flushed to the scene manager and merged into stage groups.
 #include <benchmark/benchmark.h>
 
+#include "BenchCheck.h"
+
 #include <vector>
 
 #include "ClassLibrary/Core/Kernel/ZKApplicationHooks.h"
@@ -22,7 +24,7 @@ void BM_SortAndMerge64Batches(benchmark::State& state) {
     }
     GXDrawSceneManager manager(GetSystemHeapAllocator());
     zk_uint32 seed = 12345;
-    for (auto _ : state) {
+    auto frame = [&] {
         linear.FreeAll();
         manager.BeginFrame(&linear);
         GXDrawCommandBuffer buffer(&manager, &linear);
@@ -37,7 +39,12 @@ void BM_SortAndMerge64Batches(benchmark::State& state) {
         buffer.FlushKeys();
         manager.Merge();
         benchmark::DoNotOptimize(manager.GetMergedEntries());
-    }
+    };
+    frame();
+    // The list's opening command and the 4,095 draws.
+    ZKBench::Require(manager.GetMergedCount() == kBatches * kPerBatch && manager.GetDroppedEntryCount() == 0,
+                     "every recorded command merged");
+    for (auto _ : state) frame();
     state.SetItemsProcessed(state.iterations() * kBatches * kPerBatch);
     linear.Destroy(GetSystemHeapAllocator());
 }
@@ -60,13 +67,16 @@ void BM_Merge64PresortedBatches(benchmark::State& state) {
         return;
     }
     GXDrawSceneManager manager(GetSystemHeapAllocator());
-    for (auto _ : state) {
+    auto frame = [&] {
         linear.FreeAll();
         manager.BeginFrame(&linear);
         for (zk_uint32 b = 0; b < kBatches; ++b) manager.SubmitBatch(&entries[b * kPerBatch], kPerBatch);
         manager.Merge();
         benchmark::DoNotOptimize(manager.GetMergedEntries());
-    }
+    };
+    frame();
+    ZKBench::Require(manager.GetMergedCount() == kBatches * kPerBatch, "every submitted entry merged");
+    for (auto _ : state) frame();
     state.SetItemsProcessed(state.iterations() * kBatches * kPerBatch);
     linear.Destroy(GetSystemHeapAllocator());
 }

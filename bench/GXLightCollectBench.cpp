@@ -2,6 +2,8 @@
 // view volume, turned into draw lights in the frame allocator and sorted by key, largest first.
 #include <benchmark/benchmark.h>
 
+#include "BenchCheck.h"
+
 #include <algorithm>
 #include <vector>
 
@@ -55,7 +57,7 @@ void BM_CollectSortAndConvert500Lights(benchmark::State& state) {
     context.SetView(volume.GetViewMatrix(), volume.GetCameraMatrix(), volume.GetLodScale());
     std::vector<GXDrawLightBase*> drawLights;
     drawLights.reserve(500);
-    for (auto _ : state) {
+    auto collect = [&] {
         frame.FreeAll();
         drawLights.clear();
         GXViewVolumeLightCollector collector(heap, &volume, 0x7FFFFFFFu, 0xFFFFFFFFu);
@@ -65,7 +67,10 @@ void BM_CollectSortAndConvert500Lights(benchmark::State& state) {
         std::stable_sort(drawLights.begin(), drawLights.end(),
                          [](const GXDrawLightBase* a, const GXDrawLightBase* b) { return a->sortKey > b->sortKey; });
         benchmark::DoNotOptimize(drawLights.data());
-    }
+    };
+    collect();
+    ZKBench::Require(!drawLights.empty() && drawLights.size() < 500, "some lights, not all, in the view volume");
+    for (auto _ : state) collect();
     state.counters["collected"] = static_cast<double>(drawLights.size());
     frame.Destroy(heap);
 }

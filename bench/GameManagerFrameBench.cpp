@@ -4,6 +4,8 @@
 // "frames_per_frame_budget" is how many such frames fit in the 16.6 ms of a 60 Hz frame.
 #include <benchmark/benchmark.h>
 
+#include "BenchCheck.h"
+
 #include "Framework/Source/Resource/FileLoadingService.h"
 #include "HeadlessAppBench.h"
 #include "Title/Source/Game/World/GameManagerImp.h"
@@ -50,6 +52,8 @@ void BM_InGameFrame(benchmark::State& state) {
         } else {
             GameFrameRecord frame;
             frame.frameTime = 1.0f / 60.0f;
+            manager->Step(frame);
+            ZKBench::Require(manager->GetState() == kGameStateInGame, "a frame in play stays in play");
             for (auto _ : state) manager->Step(frame);
             if (manager->GetState() != kGameStateInGame) state.SkipWithError("the play ended during the run");
             state.counters["frames_per_frame_budget"] =

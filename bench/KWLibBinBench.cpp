@@ -4,6 +4,9 @@
 // Arguments: number of arrays, elements per array.
 #include <benchmark/benchmark.h>
 
+#include "BenchCheck.h"
+
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -18,6 +21,10 @@ void ReadTree(benchmark::State& state, bool big) {
         ZKTest::BuildKWLargeArrayChunk(big, static_cast<int>(state.range(0)), static_cast<int>(state.range(1))));
     std::vector<std::uint8_t> image = ZKTest::WriteKWChunk(*tree);
     KWLibBin::CChunk chunk;
+    {
+        KWLibBin::CMemoryStream stream(image.data(), static_cast<std::int32_t>(image.size()));
+        ZKBench::Require(chunk.Read(stream) && chunk.GetSlotCount() == tree->GetSlotCount(), "the tree read back whole");
+    }
     for (auto _ : state) {
         KWLibBin::CMemoryStream stream(image.data(), static_cast<std::int32_t>(image.size()));
         if (!chunk.Read(stream)) state.SkipWithError("read failed");
@@ -30,6 +37,14 @@ void WriteTree(benchmark::State& state, bool big) {
     std::unique_ptr<KWLibBin::CChunk> tree(
         ZKTest::BuildKWLargeArrayChunk(big, static_cast<int>(state.range(0)), static_cast<int>(state.range(1))));
     std::vector<std::uint8_t> buffer = ZKTest::WriteKWChunk(*tree);
+    {
+        const std::vector<std::uint8_t> expected = buffer;
+        // The writer seeks over the alignment padding, which keeps what the buffer held: zero, as
+        // in a new file.
+        std::fill(buffer.begin(), buffer.end(), std::uint8_t{0});
+        KWLibBin::CMemoryStream stream(buffer.data(), static_cast<std::int32_t>(buffer.size()));
+        ZKBench::Require(tree->Write(stream) && buffer == expected, "the tree written as the fixture writes it");
+    }
     for (auto _ : state) {
         KWLibBin::CMemoryStream stream(buffer.data(), static_cast<std::int32_t>(buffer.size()));
         if (!tree->Write(stream)) state.SkipWithError("write failed");

@@ -2,7 +2,10 @@
 // stream writes it and the appender flushes, as every logged event costs. The event and the file
 // stay the same; the pattern keeps each event at a few bytes so the file stays small.
 #include <benchmark/benchmark.h>
+
+#include "BenchCheck.h"
 #include <stdlib.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <string>
@@ -43,6 +46,9 @@ void BM_FileAppender_OneEvent(benchmark::State& state) {
         event.level = ZKLG::ZKLogLevel::INFO;
         event.eventCategoryName.assign(u"Bench");
         event.message.assign(u"x");
+        appender.DoAppend(&event);
+        struct stat written {};
+        ZKBench::Require(stat(path.c_str(), &written) == 0 && written.st_size > 0, "the event reached the file");
         for (auto _ : state) appender.DoAppend(&event);
     }
     unlink(path.c_str());

@@ -4,6 +4,8 @@
 // an appender that only counts it).
 #include <benchmark/benchmark.h>
 
+#include "BenchCheck.h"
+
 #include <atomic>
 
 #include "ClassLibrary/Core/Kernel/ZKPanic.h"
@@ -51,9 +53,12 @@ void StopLogging() {
 }
 
 void BM_LogCall_FilteredOut(benchmark::State& state) {
-    StartLogging("ZKForegroundStrategy", ZKLG::ZKLogLevel::ERROR);
+    CountingAppender* counter = StartLogging("ZKForegroundStrategy", ZKLG::ZKLogLevel::ERROR);
     static ZKLG::ZKCategoryHandle handle = {u"Belko.Client", nullptr, 0, 0};
     int i = 0;
+    ZKLG::LogDebug(handle, u"value %d", i);
+    ZKLG::LogError(handle, u"value %d", i);
+    ZKBench::Require(counter->count.load() == 1, "the debug call filtered out and the error call written");
     for (auto _ : state) {
         ZKLG::LogDebug(handle, u"value %d", ++i);
         benchmark::ClobberMemory();
@@ -66,6 +71,9 @@ void BM_LogCall_Background(benchmark::State& state) {
     CountingAppender* counter = StartLogging("ZKBackgroundStrategy", ZKLG::ZKLogLevel::DEBUG);
     static ZKLG::ZKCategoryHandle handle = {u"Belko.Client", nullptr, 0, 0};
     int i = 0;
+    ZKLG::LogError(handle, u"request %d failed: %s", i, u"timeout");
+    ZKLG::GetLogManager()->Flush();
+    ZKBench::Require(counter->count.load() == 1, "the event reached the appender");
     for (auto _ : state) ZKLG::LogError(handle, u"request %d failed: %s", ++i, u"timeout");
     ZKLG::GetLogManager()->Flush();
     state.counters["written"] = static_cast<double>(counter->count.load());

@@ -3,6 +3,8 @@
 // sees a realistic mix of outcomes.
 #include <benchmark/benchmark.h>
 
+#include "BenchCheck.h"
+
 #include <cmath>
 #include <random>
 #include <vector>
@@ -17,6 +19,20 @@
 namespace {
 
 constexpr int kInputs = 1024;
+
+// Whether the answers over the inputs are finite and not all the same: inputs that all take one
+// path would time only that path.
+template <class Answer>
+bool MixedAnswers(Answer answer) {
+    const double first = static_cast<double>(answer(0));
+    bool mixed = false;
+    for (int k = 0; k < kInputs; ++k) {
+        const double a = static_cast<double>(answer(k));
+        if (!std::isfinite(a)) return false;
+        mixed = mixed || a != first;
+    }
+    return mixed;
+}
 
 // A view-volume-like frustum: |x|, |y| <= z, 1 <= z <= 100, normals outward.
 FrustumPlanes MakeFrustum() {
@@ -43,6 +59,7 @@ void BM_FrustumBoxTest(benchmark::State& state) {
     const FrustumPlanes frustum = MakeFrustum();
     const std::vector<Aabb> boxes = MakeBoxes();
     int i = 0;
+    ZKBench::Require(MixedAnswers([&](int k) { return FrustumBoxTest(&frustum, &boxes[k]); }), "boxes inside, outside and across the frustum");
     for (auto _ : state) {
         benchmark::DoNotOptimize(FrustumBoxTest(&frustum, &boxes[i]));
         i = (i + 1) & (kInputs - 1);
@@ -61,6 +78,7 @@ void BM_FrustumObbTest(benchmark::State& state) {
                       {b.min.x + h, b.min.y + h, b.min.z + h, 1}};
     }
     int i = 0;
+    ZKBench::Require(MixedAnswers([&](int k) { return FrustumObbTest(&frustum, &obbs[k]); }), "boxes inside, outside and across the frustum");
     for (auto _ : state) {
         benchmark::DoNotOptimize(FrustumObbTest(&frustum, &obbs[i]));
         i = (i + 1) & (kInputs - 1);
@@ -72,6 +90,7 @@ void BM_SphereBoxTest(benchmark::State& state) {
     const std::vector<Aabb> boxes = MakeBoxes();
     const Sphere sphere = {{0, 0, 50, 20}};
     int i = 0;
+    ZKBench::Require(MixedAnswers([&](int k) { return SphereBoxTest(&sphere, &boxes[k]); }), "boxes that meet the sphere and boxes that do not");
     for (auto _ : state) {
         benchmark::DoNotOptimize(SphereBoxTest(&sphere, &boxes[i]));
         i = (i + 1) & (kInputs - 1);
@@ -89,6 +108,7 @@ void BM_SegmentSegmentDistanceSq(benchmark::State& state) {
     }
     int i = 0;
     float s = 0, t = 0;
+    ZKBench::Require(MixedAnswers([&](int k) { return SegmentSegmentDistanceSq(&segments[k], &segments[(k + 1) & (kInputs - 1)], &s, &t); }), "distances between the segments");
     for (auto _ : state) {
         benchmark::DoNotOptimize(SegmentSegmentDistanceSq(&segments[i], &segments[(i + 1) & (kInputs - 1)], &s, &t));
         i = (i + 1) & (kInputs - 1);
@@ -111,6 +131,7 @@ std::vector<Obb> MakeObbs(unsigned seed) {
 void BM_ObbObbOverlap(benchmark::State& state) {
     const std::vector<Obb> a = MakeObbs(3u), b = MakeObbs(4u);
     int i = 0;
+    ZKBench::Require(MixedAnswers([&](int k) { return ObbObbOverlap(&a[k], &b[k]); }), "pairs that overlap and pairs that do not");
     for (auto _ : state) {
         benchmark::DoNotOptimize(ObbObbOverlap(&a[i], &b[i]));
         i = (i + 1) & (kInputs - 1);
@@ -133,6 +154,7 @@ std::vector<Triangle3> MakeTriangles(unsigned seed) {
 void BM_TriangleTriangleIntersect(benchmark::State& state) {
     const std::vector<Triangle3> a = MakeTriangles(5u), b = MakeTriangles(6u);
     int i = 0;
+    ZKBench::Require(MixedAnswers([&](int k) { return TriangleTriangleIntersect(&a[k], &b[k]); }), "pairs that intersect and pairs that do not");
     for (auto _ : state) {
         benchmark::DoNotOptimize(TriangleTriangleIntersect(&a[i], &b[i]));
         i = (i + 1) & (kInputs - 1);
@@ -144,6 +166,7 @@ void BM_TriangleBoxTest(benchmark::State& state) {
     const std::vector<Triangle3> triangles = MakeTriangles(7u);
     const Aabb box = {{-1, -1, -1, 1}, {1, 1, 1, 1}};
     int i = 0;
+    ZKBench::Require(MixedAnswers([&](int k) { return TriangleBoxTest(&box, &triangles[k]); }), "triangles that meet the box and triangles that do not");
     for (auto _ : state) {
         benchmark::DoNotOptimize(TriangleBoxTest(&box, &triangles[i]));
         i = (i + 1) & (kInputs - 1);
@@ -181,6 +204,8 @@ template <bool kScalePerCall>
 void RunScalarFrustumSphere(benchmark::State& state, FrustumPlanes frustum) {
     const std::vector<Sphere> spheres = MakeSpheres();
     int i = 0;
+    ZKBench::Require(MixedAnswers([&](int k) { return ScalarFrustumSphere<kScalePerCall>(frustum, spheres[k]); }),
+                     "spheres inside, outside and across the frustum");
     for (auto _ : state) {
         benchmark::DoNotOptimize(frustum);  // not const: the planes are read afresh on every call
         benchmark::DoNotOptimize(ScalarFrustumSphere<kScalePerCall>(frustum, spheres[i]));
@@ -195,6 +220,7 @@ void BM_FrustumSphereTest_Project(benchmark::State& state) {
     const FrustumPlanes frustum = MakeFrustum();
     const std::vector<Sphere> spheres = MakeSpheres();
     int i = 0;
+    ZKBench::Require(MixedAnswers([&](int k) { return FrustumSphereTest(&frustum, &spheres[k]); }), "spheres inside, outside and across the frustum");
     for (auto _ : state) {
         benchmark::DoNotOptimize(FrustumSphereTest(&frustum, &spheres[i]));
         i = (i + 1) & (kInputs - 1);
@@ -230,6 +256,7 @@ void BM_MovingSphereBoxContact(benchmark::State& state) {
     Vector4 point;
     float time;
     int i = 0;
+    ZKBench::Require(MixedAnswers([&](int k) { return MovingSphereBoxContact(&spheres[k], &box, &velocities[k], &still, &point, &time); }), "spheres that reach the box and spheres that miss it");
     for (auto _ : state) {
         benchmark::DoNotOptimize(MovingSphereBoxContact(&spheres[i], &box, &velocities[i], &still, &point, &time));
         i = (i + 1) & (kInputs - 1);

@@ -4,6 +4,8 @@
 // pass are made and destroyed inside each iteration, as the game does every frame.
 #include <benchmark/benchmark.h>
 
+#include "BenchCheck.h"
+
 #include <memory>
 #include <vector>
 
@@ -46,6 +48,7 @@ void BM_MorphemeUpdatePass16On4(benchmark::State& state) {
         return;
     }
     MorphemeUpdatePass pass(world.heap(), GetHeapAllocator(MorphemeMotionCtrl::kTempHeapId));
+    ZKBench::Require(pass.Run(&pool, requests.data(), kCharacters) > 0, "the networks updated on the workers");
     for (auto _ : state) {
         benchmark::DoNotOptimize(pass.Run(&pool, requests.data(), kCharacters));
     }

@@ -2,6 +2,8 @@
 // material code does for every material of a binder. Argument: the number of parameters in the file.
 #include <benchmark/benchmark.h>
 
+#include "BenchCheck.h"
+
 #include <string>
 #include <vector>
 
@@ -16,6 +18,12 @@ void LoadAndFindTen(benchmark::State& state) {
     std::vector<std::string> names;
     for (int i = 0; i < 10; ++i) names.push_back("g_Param" + std::to_string((i * params) / 10));
     MTD::MTDDocument document;
+    {
+        bool found = document.Load(image.data(), image.size());
+        for (const std::string& name : names) found = found && document.FindParam(name.c_str()) >= 0;
+        document.Release();
+        ZKBench::Require(found, "the document loaded with all ten parameters");
+    }
     for (auto _ : state) {
         if (!document.Load(image.data(), image.size())) state.SkipWithError("load failed");
         float sum = 0;

@@ -2,6 +2,8 @@
 // thread sends every 33 ms, so the figure includes the waits of appends that find a buffer full.
 #include <benchmark/benchmark.h>
 
+#include "BenchCheck.h"
+
 #include <chrono>
 #include <string>
 #include <thread>
@@ -36,6 +38,7 @@ void BM_TcpServerAppenderTwoViewers(benchmark::State& state) {
     }
     const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(20);
     while (impl->GetClientCount() != 2 && std::chrono::steady_clock::now() < limit) std::this_thread::yield();
+    ZKBench::Require(impl->GetClientCount() == 2, "both viewers connected to the appender");
     std::thread readFirst([&] { first.ReadToEnd(); });
     std::thread readSecond([&] { second.ReadToEnd(); });
 

@@ -3,6 +3,8 @@
 // evaluation of a 30-opcode expression.
 #include <benchmark/benchmark.h>
 
+#include "BenchCheck.h"
+
 #include <vector>
 
 #include "ClassLibrary/IO/ZKMemoryInputStream.h"
@@ -62,6 +64,8 @@ void UpdateUntilIdleOf1000Machines(benchmark::State& state) {
         machines.push_back(handle->CreateMachine(1, nullptr, false));
         machines.back()->AddListener(&listener);
     }
+    for (Orvane::OrvaneMachine* machine : machines) machine->UpdateUntilIdle(100);
+    ZKBench::Require(listener.sum > 0, "the machines went round the ring firing their entry events");
     for (auto _ : state) {
         for (Orvane::OrvaneMachine* machine : machines) machine->UpdateUntilIdle(100);
     }
@@ -84,6 +88,9 @@ void EvaluateThirtyOpcodes(benchmark::State& state) {
     ZKTest::BufferHeap heap(1 << 20);
     Orvane::detail::OrvaneMachineImpl machine(heap.get(), nullptr, nullptr, nullptr, false);
     Orvane::OrvaneEvaluationStack stack(heap.get());
+    ZKBench::Require(
+        Orvane::OrvaneEvaluator::Evaluate(&machine, stack, code.data(), static_cast<zk_uint32>(code.size())).GetInt() != 0,
+        "the expression evaluated to its value");
     for (auto _ : state) {
         benchmark::DoNotOptimize(
             Orvane::OrvaneEvaluator::Evaluate(&machine, stack, code.data(), static_cast<zk_uint32>(code.size())).GetInt());

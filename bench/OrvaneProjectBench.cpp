@@ -2,6 +2,8 @@
 // from a binary archive through the reflective loader, and destroying what was read.
 #include <benchmark/benchmark.h>
 
+#include "BenchCheck.h"
+
 #include "Fixtures/BinaryArchiveIO.h"
 #include "Fixtures/BufferHeap.h"
 #include "Fixtures/OrvaneProjectBuilder.h"
@@ -17,6 +19,10 @@ void BM_ReadProjectOf200States(benchmark::State& state) {
     if (saved.code != 0) {
         state.SkipWithError("the project could not be saved");
         return;
+    }
+    {
+        Orvane23Loader::OrvaneProject loaded(heap.get());
+        ZKBench::Require(ZKTest::LoadBinary(saved.bytes, loaded, heap.get(), 0) == 0, "the project read back");
     }
     for (auto _ : state) {
         Orvane23Loader::OrvaneProject loaded(heap.get());

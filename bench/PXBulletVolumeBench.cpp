@@ -4,6 +4,8 @@
 // world's step, the sweeps and the collection.
 #include <benchmark/benchmark.h>
 
+#include "BenchCheck.h"
+
 #include <cmath>
 #include <memory>
 #include <vector>
@@ -94,6 +96,9 @@ void BM_BulletVolumesFrame(benchmark::State& state) {
     Field field;
     int frame = 0;
     size_t events = 0;
+    // A sweep through the field crosses boxes within its first half-second.
+    for (int i = 0; i < 15; ++i) events += field.Frame(frame++);
+    ZKBench::Require(events > 0, "the volumes and phantoms met the boxes");
     for (auto _ : state) events += field.Frame(frame++);
     state.counters["events/frame"] = benchmark::Counter(static_cast<double>(events) / static_cast<double>(frame));
 }

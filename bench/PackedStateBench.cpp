@@ -3,6 +3,8 @@
 // bodies; the map objects that restore a burst model run this once per object.
 #include <benchmark/benchmark.h>
 
+#include "BenchCheck.h"
+
 #include <string>
 #include <vector>
 
@@ -41,6 +43,7 @@ void BM_ApplyPackedState(benchmark::State& state) {
         model.Create(skeleton, &physics, false);
         world.AddEntity(&model);
         const std::vector<zk_uint8> block = PXModelBodyFixture::PackedBlock(states);
+        ZKBench::Require(model.ApplyPackedState(Vector4{5, 0, 5, 1}, block.data(), block.size()), "the states applied");
         for (auto _ : state) {
             benchmark::DoNotOptimize(model.ApplyPackedState(Vector4{5, 0, 5, 1}, block.data(), block.size()));
         }

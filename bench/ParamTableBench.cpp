@@ -4,6 +4,8 @@
 // the same ids is the reference figure: what a search costs without the file's entry layout.
 #include <benchmark/benchmark.h>
 
+#include "BenchCheck.h"
+
 #include <algorithm>
 #include <random>
 #include <vector>
@@ -47,6 +49,7 @@ void LowerBound(benchmark::State& state, bool hits) {
     std::vector<zk_uint32> sorted;
     for (zk_uint32 i = 0; i < kRows; ++i) sorted.push_back(2 * i + 1);
     const std::vector<zk_uint32> ids = Queries(hits);
+    ZKBench::Require(std::binary_search(sorted.begin(), sorted.end(), ids[0]) == hits, "the first look-up gives the expected answer");
     std::size_t next = 0;
     for (auto _ : state) {
         const auto at = std::lower_bound(sorted.begin(), sorted.end(), ids[next]);

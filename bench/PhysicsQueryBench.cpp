@@ -3,6 +3,8 @@
 // step of those 200 bodies.
 #include <benchmark/benchmark.h>
 
+#include "BenchCheck.h"
+
 #include <cmath>
 #include <vector>
 
@@ -73,7 +75,7 @@ struct Ground {
 void BM_ThousandRays(benchmark::State& state) {
     Ground ground;
     int hits = 0;
-    for (auto _ : state) {
+    auto thousandRays = [&] {
         for (int i = 0; i < 1000; ++i) {
             hkpWorldRayCastInput input;
             input.m_from = ground.Point(i);
@@ -83,7 +85,10 @@ void BM_ThousandRays(benchmark::State& state) {
             ground.world->castRay(input, out);
             hits += out.hasHit() ? 1 : 0;
         }
-    }
+    };
+    thousandRays();
+    ZKBench::Require(hits == 1000, "every ray down onto the ground hit");
+    for (auto _ : state) thousandRays();
     benchmark::DoNotOptimize(hits);
 }
 BENCHMARK(BM_ThousandRays)->Unit(benchmark::kMillisecond);
@@ -92,7 +97,7 @@ void BM_ThousandSphereCasts(benchmark::State& state) {
     Ground ground;
     hkpSphereShape* sphere = new hkpSphereShape(0.3f);
     int hits = 0;
-    for (auto _ : state) {
+    auto thousandCasts = [&] {
         for (int i = 0; i < 1000; ++i) {
             hkTransform at = hkTransform::identity();
             at.m_translation = ground.Point(i);
@@ -104,7 +109,10 @@ void BM_ThousandSphereCasts(benchmark::State& state) {
             ground.world->linearCast(&query, input, cast);
             hits += cast.hasHit() ? 1 : 0;
         }
-    }
+    };
+    thousandCasts();
+    ZKBench::Require(hits == 1000, "every sphere cast down onto the ground hit");
+    for (auto _ : state) thousandCasts();
     benchmark::DoNotOptimize(hits);
     sphere->removeReference();
 }
@@ -112,6 +120,13 @@ BENCHMARK(BM_ThousandSphereCasts)->Unit(benchmark::kMillisecond);
 
 void BM_StepTwoHundredBodies(benchmark::State& state) {
     Ground ground;
+    ground.world->stepDeltaTime(1.0f / 60.0f);
+    int onGround = 0;
+    for (hkpEntity* entity : ground.world->getEntities()) {
+        const hkpRigidBody* body = dynamic_cast<const hkpRigidBody*>(entity);
+        if (body != nullptr && !body->isFixed() && body->getPosition().y > -0.5f && body->getPosition().y < 1.0f) ++onGround;
+    }
+    ZKBench::Require(onGround == 200, "the 200 bodies fell onto the ground and stay on it");
     for (auto _ : state) ground.world->stepDeltaTime(1.0f / 60.0f);
 }
 BENCHMARK(BM_StepTwoHundredBodies)->Unit(benchmark::kMillisecond);

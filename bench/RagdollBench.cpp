@@ -2,6 +2,8 @@
 // is every ragdoll's update, one world step and every ragdoll's read-back.
 #include <benchmark/benchmark.h>
 
+#include "BenchCheck.h"
+
 #include <memory>
 #include <vector>
 
@@ -61,12 +63,17 @@ void TenRagdollsInPhysicalMode(benchmark::State& state) {
         ragdolls.push_back(std::move(ragdoll));
     }
     const float dt = 1.0f / 30.0f;
-    for (auto _ : state) {
+    auto frame = [&] {
         for (auto& r : ragdolls) r->Update(dt, nullptr);
         world.StartStep(dt);
         world.FinishStep();
         for (auto& r : ragdolls) r->ReadBackPose(dt, nullptr);
-    }
+    };
+    frame();
+    bool physical = true;
+    for (auto& r : ragdolls) physical = physical && r->GetMode() == 2;
+    ZKBench::Require(physical, "every ragdoll in the physical mode");
+    for (auto _ : state) frame();
     for (auto& r : ragdolls) {
         world.RemoveEntity(r.get());
         r->Destroy();

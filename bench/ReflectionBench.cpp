@@ -4,6 +4,8 @@
 // configuration does (method lookup, context, overload matching, call).
 #include <benchmark/benchmark.h>
 
+#include "BenchCheck.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <functional>
@@ -115,6 +117,8 @@ ZKRF::ZKRuntimeClass* FindInBaseline(const NameMap& map, const char* text) {
 void BM_FindRuntimeClassByNameHit_Project(benchmark::State& state) {
     RegisterOnce();
     const std::vector<const char*>& order = HitOrder();
+    ZKBench::Require(std::all_of(order.begin(), order.end(), [](const char* name) { return ZKRF::FindRuntimeClassByName(name) != nullptr; }),
+                     "every registered name found");
     std::size_t i = 0;
     for (auto _ : state) {
         benchmark::DoNotOptimize(ZKRF::FindRuntimeClassByName(order[i]));
@@ -127,6 +131,8 @@ BENCHMARK(BM_FindRuntimeClassByNameHit_Project);
 void BM_FindRuntimeClassByNameHit_Baseline(benchmark::State& state) {
     const NameMap& map = BaselineMap();
     const std::vector<const char*>& order = HitOrder();
+    ZKBench::Require(std::all_of(order.begin(), order.end(), [&map](const char* name) { return FindInBaseline(map, name) != nullptr; }),
+                     "every registered name found");
     std::size_t i = 0;
     for (auto _ : state) {
         benchmark::DoNotOptimize(FindInBaseline(map, order[i]));
@@ -139,6 +145,8 @@ BENCHMARK(BM_FindRuntimeClassByNameHit_Baseline);
 void BM_FindRuntimeClassByNameMiss_Project(benchmark::State& state) {
     RegisterOnce();
     const char* text = kMissName;
+    ZKBench::Require(ZKRF::FindRuntimeClassByName(text) == nullptr && ZKRF::FindRuntimeClassByName(HitOrder()[0]) != nullptr,
+                     "the miss among registered names");
     for (auto _ : state) {
         benchmark::DoNotOptimize(text);
         benchmark::DoNotOptimize(ZKRF::FindRuntimeClassByName(text));
@@ -150,6 +158,8 @@ BENCHMARK(BM_FindRuntimeClassByNameMiss_Project);
 void BM_FindRuntimeClassByNameMiss_Baseline(benchmark::State& state) {
     const NameMap& map = BaselineMap();
     const char* text = kMissName;
+    ZKBench::Require(FindInBaseline(map, text) == nullptr && FindInBaseline(map, HitOrder()[0]) != nullptr,
+                     "the miss among registered names");
     for (auto _ : state) {
         benchmark::DoNotOptimize(text);
         benchmark::DoNotOptimize(FindInBaseline(map, text));
@@ -176,6 +186,15 @@ std::vector<ZKRF::ZKTypeKeyEntry> RegistrationKeys() {
 template <class Register>
 void RegisterAll(benchmark::State& state, Register registerClass) {
     const std::vector<ZKRF::ZKTypeKeyEntry> keys = RegistrationKeys();
+    {
+        ZKUT::PODVector<ZKRF::ZKTypeKeyEntry> table(ZKKR::GetDefaultHeap());
+        table.reserve(512);
+        for (std::size_t i = 0; i < keys.size(); i += 4) registerClass(table, &keys[i]);
+        ZKBench::Require(static_cast<std::size_t>(table.end() - table.begin()) == keys.size() &&
+                             std::is_sorted(table.begin(), table.end(),
+                                            [](const ZKRF::ZKTypeKeyEntry& a, const ZKRF::ZKTypeKeyEntry& b) { return a.key < b.key; }),
+                         "every key registered, the table sorted");
+    }
     for (auto _ : state) {
         ZKUT::PODVector<ZKRF::ZKTypeKeyEntry> table(ZKKR::GetDefaultHeap());
         table.reserve(512);
@@ -207,6 +226,13 @@ void InvokeMethodByNameExact(benchmark::State& state) {
     Appender appender;
     ZKRF::ZKRuntimeClass* cls = ZKRF::FindRuntimeClassByName("BenchAppender");
     zk_int32 n = 0;
+    {
+        ZKRF::MethodOverloadSet* set = cls->FindMethod("SetPort");
+        ZKRF::ZKMethodInvokeContext context(ZKRF::ZKInstancePair{cls, &appender}, set);
+        context.SetArgument(0, zk_int32{77});
+        set->Invoke(&context);
+        ZKBench::Require(appender.port == 77, "the setter ran with the argument");
+    }
     for (auto _ : state) {
         ZKRF::MethodOverloadSet* set = cls->FindMethod("SetPort");
         ZKRF::ZKMethodInvokeContext context(ZKRF::ZKInstancePair{cls, &appender}, set);
@@ -224,6 +250,13 @@ void InvokeMethodByNameWidened(benchmark::State& state) {
     Appender appender;
     ZKRF::ZKRuntimeClass* cls = ZKRF::FindRuntimeClassByName("BenchAppender");
     zk_int32 n = 0;
+    {
+        ZKRF::MethodOverloadSet* set = cls->FindMethod("SetBufferSize");
+        ZKRF::ZKMethodInvokeContext context(ZKRF::ZKInstancePair{cls, &appender}, set);
+        context.SetArgument(0, zk_int32{77});
+        set->Invoke(&context);
+        ZKBench::Require(appender.bufferSize == 77u, "the setter ran with the widened argument");
+    }
     for (auto _ : state) {
         ZKRF::MethodOverloadSet* set = cls->FindMethod("SetBufferSize");
         ZKRF::ZKMethodInvokeContext context(ZKRF::ZKInstancePair{cls, &appender}, set);

@@ -3,6 +3,8 @@
 // cost in every frame (one bucket walked, every entry tested and kept).
 #include <benchmark/benchmark.h>
 
+#include "BenchCheck.h"
+
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -56,6 +58,9 @@ struct FullManager {
 void BM_LiveResourceManagerFind(benchmark::State& state) {
     FullManager full;
     const ZKRF::ZKRuntimeClass* cls = ZKRF::GetRuntimeClassOf<ResourceObject>();
+    ZKBench::Require(full.manager->Find(full.names.front().c_str(), cls) != nullptr &&
+                         full.manager->Find(full.names.back().c_str(), cls) != nullptr,
+                     "registered resources found");
     size_t i = 0;
     for (auto _ : state) {
         ResourceObject* found = full.manager->Find(full.names[i].c_str(), cls);

@@ -2,6 +2,8 @@
 // the tree, then the walk with the view volume and visibility on.
 #include <benchmark/benchmark.h>
 
+#include "BenchCheck.h"
+
 #include "Fixtures/SceneGraphFixtures.h"
 #include "Framework/Source/Draw/SG/SGVisbTest.h"
 #include "Framework/Source/Draw/SG/SGWorld.h"
@@ -31,7 +33,7 @@ void ExploreTenThousandItems(benchmark::State& state) {
     }
     const GXViewVolume view = SGFixtures::CameraView(0, 0, -450, 0.3f);
     zk_int64 visited = 0;
-    for (auto _ : state) {
+    auto explore = [&] {
         tester->BeginFrame();
         tester->Test(view);
         CountingExplorer explorer(1, 1, &view);
@@ -39,7 +41,10 @@ void ExploreTenThousandItems(benchmark::State& state) {
         layer->Explore(&explorer);
         visited = explorer.visited;
         benchmark::DoNotOptimize(visited);
-    }
+    };
+    explore();
+    ZKBench::Require(visited > 0 && visited < 10000, "some items, not all, in view");
+    for (auto _ : state) explore();
     state.counters["visited"] = static_cast<double>(visited);
     layer->Release();
     system.DestroyTester(tester);

@@ -4,6 +4,8 @@
 // argument is a common query.
 #include <benchmark/benchmark.h>
 
+#include "BenchCheck.h"
+
 #include <memory>
 #include <vector>
 
@@ -76,6 +78,9 @@ void AddTimeOfThreeHostsWithTenLiveNodes(benchmark::State& state) {
         hosts.back()->Start(10);
         hosts.back()->AddTime(1.0f / 30.0f);
     }
+    zk_int32 started = 0;
+    for (auto& host : hosts) started += host->GetCommandNodeCount();
+    ZKBench::Require(started >= 3 * kCommands, "every host keeps its ten commands live");
     for (auto _ : state) {
         for (auto& host : hosts) host->AddTime(1.0f / 30.0f);
     }

@@ -5,6 +5,8 @@
 // every 25 additions). Counters: "slots_per_second" and "instructions_per_second".
 #include <benchmark/benchmark.h>
 
+#include "BenchCheck.h"
+
 #include <vector>
 
 #include "ClassLibrary/Core/Reflection/ZKStartupRegistration.h"
@@ -87,6 +89,11 @@ void BM_SpEffectAdd10(benchmark::State& state) {
     RunWithPlayer(state, [&](ZKTest::SpEffectCharacter<PlayerCtrl>& player) {
         SpEffectCtrl* ctrl = player.Ctrl();
         zk_int32 added = 0;
+        ctrl->Add(Request());
+        ctrl->Update(0.0f);
+        ZKBench::Require(ctrl->GetGroups()->CountLiveSlots() == 10u, "an addition makes its ten slots");
+        ctrl->RemoveById(kTen);
+        ctrl->Update(0.0f);
         for (auto _ : state) {
             benchmark::DoNotOptimize(ctrl->Add(Request()));
             if (++added == 25) {

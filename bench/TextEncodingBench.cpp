@@ -7,6 +7,9 @@
 // ASCII only.
 #include <benchmark/benchmark.h>
 
+#include "BenchCheck.h"
+
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -45,6 +48,13 @@ std::string Encoded(zk_uint8 code, int kind = 0) {
 void Decode(benchmark::State& state, zk_uint8 code, int kind = 0) {
     const std::string bytes = Encoded(code, kind);
     std::vector<zk_wchar> out(SampleText(kind).size());
+    {
+        zk_int32 length = static_cast<zk_int32>(bytes.size());
+        const zk_int32 written = ZKTX::DecodeToWide(code, out.data(), static_cast<zk_int32>(out.size()), bytes.c_str(), length);
+        ZKBench::Require(written == static_cast<zk_int32>(out.size()) &&
+                             std::equal(out.begin(), out.end(), SampleText(kind).begin()),
+                         "the text decoded back whole");
+    }
     for (auto _ : state) {
         zk_int32 length = static_cast<zk_int32>(bytes.size());
         const zk_int32 written =
@@ -58,6 +68,12 @@ void Decode(benchmark::State& state, zk_uint8 code, int kind = 0) {
 void Encode(benchmark::State& state, zk_uint8 code, int kind = 0) {
     const std::u16string& text = SampleText(kind);
     std::vector<char> out(text.size() * 3);
+    {
+        zk_int32 length = static_cast<zk_int32>(text.size());
+        const zk_int32 written = ZKTX::EncodeFromWide(code, out.data(), static_cast<zk_int32>(out.size()), text.c_str(), length);
+        ZKBench::Require(written > 0 && std::string(out.data(), static_cast<size_t>(written)) == Encoded(code, kind),
+                         "the text encoded whole");
+    }
     for (auto _ : state) {
         zk_int32 length = static_cast<zk_int32>(text.size());
         const zk_int32 written =
@@ -70,6 +86,9 @@ void Encode(benchmark::State& state, zk_uint8 code, int kind = 0) {
 
 void Estimate(benchmark::State& state, zk_uint8 code, int kind = 0) {
     const std::string bytes = Encoded(code, kind);
+    ZKBench::Require(ZKTX::EncodedLengthToWide(bytes.c_str(), static_cast<zk_int32>(bytes.size()), code) ==
+                         static_cast<zk_int32>(SampleText(kind).size()),
+                     "the estimate is the decoded length");
     for (auto _ : state)
         benchmark::DoNotOptimize(
             ZKTX::EncodedLengthToWide(bytes.c_str(), static_cast<zk_int32>(bytes.size()), code));
@@ -78,6 +97,9 @@ void Estimate(benchmark::State& state, zk_uint8 code, int kind = 0) {
 
 void EstimateFromWide(benchmark::State& state, zk_uint8 code, int kind) {
     const std::u16string& text = SampleText(kind);
+    ZKBench::Require(ZKTX::EncodedLengthFromWide(text.c_str(), static_cast<zk_int32>(text.size()), code) ==
+                         static_cast<zk_int32>(Encoded(code, kind).size()),
+                     "the estimate is the encoded length");
     for (auto _ : state)
         benchmark::DoNotOptimize(ZKTX::EncodedLengthFromWide(text.c_str(), static_cast<zk_int32>(text.size()), code));
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(text.size() * 2));
@@ -98,6 +120,10 @@ void BM_Cp932Encode(benchmark::State& state) { Encode(state, ZKTX::CS_SHIFT_JIS)
 // A short Shift-JIS name (the common case: file and parameter names) into a wide string.
 void BM_Cp932ShortStringToWide(benchmark::State& state) {
     const ZKTX::ZKString name("\x83\x41\x83\x43\x83\x65\x83\x80_01");  // katakana "item" and a suffix
+    {
+        const ZKTX::ZKWString wide(name);
+        ZKBench::Require(wide.data()[0] == u'\u30a2' && wide.data()[4] == u'_', "the name converted");
+    }
     for (auto _ : state) {
         ZKTX::ZKWString wide(name);
         benchmark::DoNotOptimize(wide.data());

@@ -50,6 +50,17 @@ int32_t GetLiveJobThreadPools();
 int32_t GetLiveJobQueues();
 int32_t GetLiveWorlds();
 
+// Convex shapes against triangle meshes: whether the worlds pass over the triangles a shape cannot
+// reach (on unless a test turns it off; the contacts are the same either way), and how many
+// triangles were passed over and how many went to the per-triangle test since the last reset.
+void SetMeshTriangleCulling(bool on);
+struct MeshTriangleCounts {
+    int64_t passedOver = 0;
+    int64_t tested = 0;
+};
+MeshTriangleCounts GetMeshTriangleCounts();
+void ResetMeshTriangleCounts();
+
 // The free-list system's figures while it runs (all zero otherwise): bytes the large-block
 // allocator holds from its server, its live blocks, and bytes the free lists have handed out.
 struct FreeListFigures {

@@ -30,12 +30,6 @@ public:
 private:
     float m_distance;
 };
-
-// Takes nothing: the zero-length cast's own points (the start points are the ones wanted).
-class DiscardCollector : public hkpCdPointCollector {
-public:
-    void addCdPoint(const hkpCdPoint&) override {}
-};
 }  // namespace hkpCharacterRigidBodyDetail
 
 void hkpCharacterRigidBodyListener::characterCallback(hkpWorld* world, hkpCharacterRigidBody* characterRB) {
@@ -106,14 +100,12 @@ void hkpCharacterRigidBody::collectSupport(std::vector<hkpCharacterRigidBodySupp
     out.clear();
     hkpWorld* world = m_character->getWorld();
     if (world == nullptr) return;
-    // A cast of zero length reports the start points within its own tolerance: the support
-    // distance, not the world's collision tolerance, which may be smaller.
+    // The points within the support distance, not the world's collision tolerance, which may be
+    // smaller: one contact query at the body's pose.
     SupportCollector collector(m_supportDistance);
-    DiscardCollector cast;
-    hkpLinearCastInput input;
-    input.m_to = m_character->getPosition();
-    input.m_startPointTolerance = m_supportDistance;
-    world->linearCast(m_character->getCollidable(), input, cast, &collector);
+    hkpCollisionInput input;
+    input.m_tolerance = m_supportDistance;
+    world->getClosestPoints(m_character->getCollidable(), input, collector);
     for (const hkpCharacterRigidBodySupportPoint& p : collector.m_points)
         if (Dot3(p.m_point.m_separatingNormal, m_up) > 0.01f) out.push_back(p);
 }

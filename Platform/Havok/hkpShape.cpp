@@ -98,11 +98,50 @@ hkpSphereShape::hkpSphereShape(float radius) : hkpConvexShape(hkcdShapeType::SPH
     m_bullet->setUserPointer(this);
 }
 
+namespace hkpShapeDetail {
+// The library's two-sphere shape with a support function that skips the general shape's batched
+// search: the same arithmetic in the same order and the same choice between equal answers, so
+// every contact and query finds the same points, at a fraction of the cost (the support is the
+// inner step of every distance test against the shape).
+class TwoSphereShape : public btMultiSphereShape {
+public:
+    TwoSphereShape(const btVector3* centres, const btScalar* radii) : btMultiSphereShape(centres, radii, 2) {}
+
+    btVector3 localGetSupportingVertexWithoutMargin(const btVector3& direction) const override {
+        btVector3 vec = direction;
+        const btScalar lenSqr = vec.length2();
+        if (lenSqr < (SIMD_EPSILON * SIMD_EPSILON)) {
+            vec.setValue(1, 0, 0);
+        } else {
+            const btScalar rlen = btScalar(1.) / btSqrt(lenSqr);
+            vec *= rlen;
+        }
+        const btScalar margin = getMargin();
+        const btVector3 first = getSpherePosition(0) * m_localScaling + vec * m_localScaling * getSphereRadius(0) - vec * margin;
+        const btVector3 second = getSpherePosition(1) * m_localScaling + vec * m_localScaling * getSphereRadius(1) - vec * margin;
+        // The first of equal answers wins; an answer that is not above every finite one gives none.
+        btScalar best = -SIMD_INFINITY;
+        int pick = -1;
+        const btScalar d0 = first.dot(vec), d1 = second.dot(vec);
+        if (d0 > best) {
+            best = d0;
+            pick = 0;
+        }
+        if (d1 > best) {
+            best = d1;
+            pick = 1;
+        }
+        if (pick < 0 || !(best > btScalar(-BT_LARGE_FLOAT))) return btVector3(0, 0, 0);
+        return pick == 0 ? first : second;
+    }
+};
+}  // namespace hkpShapeDetail
+
 hkpCapsuleShape::hkpCapsuleShape(const hkVector4& vertexA, const hkVector4& vertexB, float radius)
     : hkpConvexShape(hkcdShapeType::CAPSULE, radius), m_vertices{vertexA, vertexB} {
     const btVector3 centres[2] = {hkBulletConversion::ToBt(vertexA), hkBulletConversion::ToBt(vertexB)};
     const btScalar radii[2] = {radius, radius};
-    m_bullet = new btMultiSphereShape(centres, radii, 2);
+    m_bullet = new hkpShapeDetail::TwoSphereShape(centres, radii);
     m_bullet->setUserPointer(this);
 }
 

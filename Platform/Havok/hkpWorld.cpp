@@ -3,6 +3,7 @@
 // callback's candidate test, and decides mesh pieces from their part and triangle numbers.
 #include "Platform/Havok/hkpWorld.h"
 
+#include "Platform/Havok/hkpCollisionConfiguration.h"
 #include "Platform/Havok/hkpConstraint.h"
 #include "Platform/Havok/hkpContactDispatch.h"
 #include "Platform/Havok/hkpContactListener.h"
@@ -198,7 +199,7 @@ struct hkpWorld::Impl {
     }
 
     hkpWorld* self;
-    btDefaultCollisionConfiguration configuration;
+    hkpCollisionConfiguration configuration;
     hkpWorldDetail::FilteringDispatcher dispatcher;
     btAxisSweep3 broadphase;
     btSequentialImpulseConstraintSolver solver;
@@ -782,6 +783,12 @@ void hkpWorld::linearCastAmong(const CollidableSet* among, const hkpCollidable* 
 
 void hkpWorld::getClosestPoints(const hkpCollidable* collA, hkpCdPointCollector& collector) const {
     getClosestPointsAmong(nullptr, collA, collector);
+}
+
+void hkpWorld::getClosestPoints(const hkpCollidable* collA, const hkpCollisionInput& input, hkpCdPointCollector& collector) const {
+    if (collA == nullptr) return;
+    std::lock_guard<std::recursive_mutex> guard(m_queryLock);
+    hkpWorldDetail::ContactAtPose(this, m_impl->world, collA, collector, input.m_tolerance, false, nullptr);
 }
 
 void hkpWorld::getClosestPointsAmong(const CollidableSet* among, const hkpCollidable* collA, hkpCdPointCollector& collector) const {

@@ -183,8 +183,10 @@ public:
     // cast of zero length reports what the shape touches at its pose as cast points of fraction 0.
     void linearCast(const hkpCollidable* collA, const hkpLinearCastInput& input, hkpCdPointCollector& castCollector,
                     hkpCdPointCollector* startCollector = nullptr) const;
-    // Points of the shape against what it touches (within tolerance) at its pose.
+    // Points of the shape against what it touches (within tolerance) at its pose: the world's
+    // collision tolerance, or the input's (distance word = signed distance).
     void getClosestPoints(const hkpCollidable* collA, hkpCdPointCollector& collector) const;
+    void getClosestPoints(const hkpCollidable* collA, const hkpCollisionInput& input, hkpCdPointCollector& collector) const;
 
     // Queries of several threads run one at a time behind this lock; steps and every change to
     // what the broad phase holds (adds, removes, moves, filters) take it too.

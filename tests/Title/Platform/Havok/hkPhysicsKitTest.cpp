@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <map>
 #include <mutex>
 #include <string>
@@ -500,6 +501,78 @@ TEST(hkPhysicsKit, ContactsOnARefusedMeshPieceAreDropped) {
     for (int i = 0; i < 60; ++i) scene.world->stepDeltaTime(1.0f / 60.0f);
     EXPECT_GT(held->getPosition().y, 0.0f);
     EXPECT_LT(dropped->getPosition().y, -1.0f);
+}
+
+// Bodies of every convex kind dropped onto a rolling mesh, stepped, each frame's positions and
+// the points a closest-point query finds around each body written down bit for bit.
+std::vector<float> DropOntoRollingMesh() {
+    constexpr int kCells = 24;
+    std::vector<float> vertices;
+    std::vector<int32_t> indices;
+    for (int z = 0; z <= kCells; ++z)
+        for (int x = 0; x <= kCells; ++x) {
+            const float fx = 0.5f * static_cast<float>(x - kCells / 2), fz = 0.5f * static_cast<float>(z - kCells / 2);
+            vertices.insert(vertices.end(), {fx, 0.6f * std::sin(fx * 0.9f) * std::cos(fz * 0.7f), fz});
+        }
+    for (int z = 0; z < kCells; ++z)
+        for (int x = 0; x < kCells; ++x) {
+            const int32_t a = z * (kCells + 1) + x, b = a + 1, c = a + kCells + 1, d = c + 1;
+            indices.insert(indices.end(), {a, c, b, b, c, d});
+        }
+    Scene scene(200.0f, hkpWorldCinfo::BROADPHASE_BORDER_DO_NOTHING, -9.80665f);
+    hkpStorageExtendedMeshShape* mesh = new hkpStorageExtendedMeshShape(11);
+    mesh->addTrianglesSubpart(Subpart(vertices.data(), (kCells + 1) * (kCells + 1), indices.data(), kCells * kCells * 2));
+    hkpMoppBvTreeShape* tree = new hkpMoppBvTreeShape(mesh);
+    mesh->removeReference();
+    scene.Add(tree, {0, 0, 0, 0});
+    std::vector<hkpRigidBody*> bodies = {
+        scene.Add(new hkpCapsuleShape({0, 0.4f, 0, 0}, {0, 1.2f, 0, 0}, 0.4f), {-3.0f, 1.0f, -2.0f, 0}, hkpMotion::MOTION_DYNAMIC),
+        scene.Add(new hkpSphereShape(0.35f), {2.2f, 1.5f, -1.1f, 0}, hkpMotion::MOTION_DYNAMIC),
+        scene.Add(new hkpBoxShape({0.5f, 0.2f, 0.3f, 0}, 0.05f), {0.3f, 1.2f, 2.7f, 0}, hkpMotion::MOTION_DYNAMIC),
+        scene.Add(new hkpCylinderShape({0, 0, -0.4f, 0}, {0, 0, 0.4f, 0}, 0.3f, 0.02f), {-1.4f, 1.3f, 1.9f, 0},
+                  hkpMotion::MOTION_DYNAMIC)};
+    bodies[0]->setLinearVelocity({1.5f, 0, 0.5f, 0});
+    bodies[1]->setLinearVelocity({-1.0f, 0, 1.0f, 0});
+    std::vector<float> record;
+    hkpCollisionInput near;
+    near.m_tolerance = 0.1f;
+    for (int frame = 0; frame < 90; ++frame) {
+        scene.world->stepDeltaTime(1.0f / 30.0f);
+        for (hkpRigidBody* body : bodies) {
+            const hkVector4 p = body->getPosition();
+            record.insert(record.end(), {p.x, p.y, p.z});
+            hkpAllCdPointCollector points;
+            scene.world->getClosestPoints(body->getCollidable(), near, points);
+            for (const hkpRootCdPoint& hit : points.getHits()) {
+                const hkContactPoint& c = hit.m_contact;
+                record.insert(record.end(), {c.m_position.x, c.m_position.y, c.m_position.z, c.m_separatingNormal.x,
+                                             c.m_separatingNormal.y, c.m_separatingNormal.z, c.getDistance(),
+                                             static_cast<float>(hit.m_shapeKeyB)});
+            }
+        }
+    }
+    return record;
+}
+
+TEST(hkPhysicsKit, MeshContactsStayTheSameWhenTrianglesOutOfReachArePassedOver) {
+    namespace testing = plat::havok::testing;
+    testing::ResetMeshTriangleCounts();
+    testing::SetMeshTriangleCulling(false);
+    const std::vector<float> everyTriangle = DropOntoRollingMesh();
+    const testing::MeshTriangleCounts unculled = testing::GetMeshTriangleCounts();
+    testing::ResetMeshTriangleCounts();
+    testing::SetMeshTriangleCulling(true);
+    const std::vector<float> reachable = DropOntoRollingMesh();
+    const testing::MeshTriangleCounts culled = testing::GetMeshTriangleCounts();
+    testing::ResetMeshTriangleCounts();
+    EXPECT_EQ(unculled.passedOver, 0);
+    // Triangles under the bodies' bounds but out of their reach were passed over, the rest tested.
+    EXPECT_GT(culled.passedOver, 0);
+    EXPECT_EQ(culled.passedOver + culled.tested, unculled.tested);
+    // Every position and every point, bit for bit, and there were points to compare.
+    ASSERT_EQ(reachable.size(), everyTriangle.size());
+    EXPECT_EQ(std::memcmp(reachable.data(), everyTriangle.data(), reachable.size() * sizeof(float)), 0);
+    EXPECT_GT(everyTriangle.size(), 90u * 4u * 3u);
 }
 
 TEST(hkPhysicsKit, MeshSubpartsWithBadArraysAreRefused) {
