@@ -140,7 +140,7 @@ void SetThrowManager(ThrowManager* manager);
 // The GrabParam row of the id: a row placed by a test, else the character manager's.
 const void* ChrFindGrabParam(zk_int32 id);
 
-// Rows placed by tests by id (bytes kept by the caller); cleared by ResetChrThrowStandIns.
+// Rows placed by tests by id (bytes kept by the caller).
 std::map<zk_int32, const void*>& GetChrPlacedGrabRows();
 
 // The escape attack and the obstruction query, recorded.
@@ -159,17 +159,22 @@ struct ChrThrowQuery {
     zk_int32 layer = 0;
 };
 
-struct ChrThrowServiceLog {
-    std::vector<ChrAppliedDamage> appliedDamage;
-    std::vector<ChrThrowQuery> queries;
-    // Whether a physics world exists, and the query's answer.
-    bool physicsWorld = true;
-    bool obstructed = false;
+// Where the escape attacks and obstruction queries go: a test's control keeps them and answers the
+// queries; without one nothing is kept and every query finds a physics world with nothing in the
+// way.
+class ChrThrowServiceAnswers {
+public:
+    virtual void OnAppliedDamage(const ChrAppliedDamage& damage) = 0;
+    // False when no physics world exists (the query is not made); else whether the box is
+    // obstructed.
+    virtual bool QueryThrowBox(const ChrThrowQuery& query, bool* obstructed) = 0;
+
+protected:
+    ~ChrThrowServiceAnswers() = default;
 };
 
-ChrThrowServiceLog& GetChrThrowServiceLog();
-
-void ResetChrThrowStandIns();
+// Installs the answers (not owned; null: the defaults above).
+void SetChrThrowServiceAnswers(ChrThrowServiceAnswers* answers);
 
 // Applies the damage row to the target from the attacker at the position, in the direction.
 void ChrApplyDamageById(CharacterCtrl* attacker, CharacterCtrl* target, zk_int32 damageParamId,

@@ -155,10 +155,7 @@ void SetAiSoundSourceAnswers(const AiSoundSourceAnswers* answers) { AiSoundSourc
 
 namespace ChrAiStandInsDetail {
 
-bool SetupFails(const char* name) {
-    const std::vector<std::string>& names = GetChrInputStandInControl().failingSetups;
-    return std::find(names.begin(), names.end(), name) != names.end();
-}
+bool SetupFails(const char* name) { return ChrInputStandInSetupFails(name); }
 
 AiManager* Ais() {
     GameManager* game = GetGameManager();
@@ -425,7 +422,7 @@ void ChrAi::SetAim(zk_float32 value, bool on) {
 }
 
 ZKKR::ZKAllocator* GetAiHeapAllocator() {
-    ZKKR::ZKAllocator* heap = GetChrInputStandInControl().aiHeap;
+    ZKKR::ZKAllocator* heap = ChrInputStandInAiHeap();
     return heap ? heap : GetSeamlessAllocator(kSeamlessAiControl);
 }
 

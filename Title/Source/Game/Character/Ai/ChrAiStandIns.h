@@ -12,7 +12,7 @@
 //     mark, the group number of a source and the relation test between a source and a listener
 //     (a test installs the answers, AiSoundSourceAnswers).
 // Each answers from public fields that tests set and keeps what it was handed; the AI's set-up
-// fails when "ChrAi" is listed in ChrInputStandInControl's failing set-ups.
+// fails when the character input stand-in's answers list "ChrAi" as failing.
 //
 // Delete each when the real one lands. Main thread only.
 #pragma once

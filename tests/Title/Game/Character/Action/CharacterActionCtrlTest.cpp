@@ -5,6 +5,7 @@
 // the fixture writer, in a game manager with its play managers; each test steps the action control
 // directly with the frame times it needs.
 #include "Title/Source/Game/Character/Action/ChrActionSubCtrlStandIns.h"
+#include "Title/Game/Character/Action/ChrRoutineStandInControl.h"
 #include "Title/Source/Game/Character/Action/ChrRoutineStandIns.h"
 #include "Title/Source/Game/Character/Action/ChrThrowStandIns.h"
 #include "Title/Source/Game/Character/Operator/ChrKindOperatorStandIns.h"

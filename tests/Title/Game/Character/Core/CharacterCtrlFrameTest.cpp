@@ -43,6 +43,8 @@
 #include "Title/Source/Game/World/GameEntityHandle.h"
 #include "Title/Source/Game/Character/Equip/ChrEquipStandIns.h"
 #include "Title/Source/Game/Character/Model/ChrModelCtrlStandIns.h"
+#include "Title/Source/Game/Character/Model/ChrModelStandIns.h"
+#include "Title/Source/Game/Sfx/SfxStandIn.h"
 
 namespace CharacterCtrlFrameTest {
 
@@ -533,10 +535,10 @@ TEST_F(CharacterFrameTest, VitalsStayInRangeAndRecoveryStopsAtTheEffectiveMaximu
     // Two positive effect ids play the effect on the character's effect slots.
     parts->status.recoveryEffectIds[0] = 4;
     EXPECT_EQ(character.ApplyPendingRecovery(), 0);
-    EXPECT_TRUE(parts->sfxSlots.createdEffects.empty());
+    EXPECT_TRUE(GetSfxSlotCtrlRecord(&parts->sfxSlots).createdEffects.empty());
     parts->status.recoveryEffectIds[1] = 6001;
     character.ApplyPendingRecovery();
-    EXPECT_EQ(parts->sfxSlots.createdEffects, std::vector<zk_int32>{6001});
+    EXPECT_EQ(GetSfxSlotCtrlRecord(&parts->sfxSlots).createdEffects, std::vector<zk_int32>{6001});
 
     // A vitals level of 0 is ignored; another is rescaled to and kept.
     character.SetVitalsLevel(0);

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "Title/Game/Character/Input/ChrInputStandInControl.h"
 #include "Title/Game/Character/Input/ChrInputTestSupport.h"
 #include "Title/Game/World/EntityHandleTestSupport.h"
 #include "Title/Source/Game/Character/Input/ChrAiManipulator.h"
