@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <memory>
 #include <new>
 #include <set>
 #include <utility>
@@ -166,7 +167,12 @@ AiManager* Ais() {
 
 // ---- AI
 
-ChrAi::ChrAi(const ChrAiInitRecord* initRecord) {
+ChrAi::ChrAi(const ChrAiInitRecord* initRecord)
+    : damageRecord(std::make_unique<ChrAiDamageRecord>()),
+      memory(std::make_unique<ChrAiMemory>()),
+      rangeBands(std::make_unique<ChrAiRangeBands>()),
+      navimeshCtrl(std::make_unique<ChrAiNavimeshCtrl>()),
+      formation(std::make_unique<ChrAiFormation>()) {
     if (initRecord) init = *initRecord;
     mapObjectCtrl.Bind(this);
     GameCallLog::Add("ChrAi", "Construct");

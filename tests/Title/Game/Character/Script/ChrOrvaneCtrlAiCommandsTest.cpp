@@ -26,6 +26,7 @@
 #include "Title/Source/Game/Prefab/PrefabEvaluationLibrary.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrlBase.h"
 #include "Title/Source/Game/Ai/AiManagerStandIn.h"
+#include "Title/Source/Game/Character/Ai/ChrAiStandIns.h"
 
 namespace ChrOrvaneCtrlAiCommandsTest {
 
@@ -218,11 +219,11 @@ TEST_F(AiCommandTest, RequestActionTakesTheAttackChoicesAndIgnoresANegativeId) {
     Command(5204, {I(8)});
     EXPECT_EQ(Ai().requestFlags & 0x1u, 0x1u);
     EXPECT_EQ(Ai().requestedActionId, 8);
-    EXPECT_TRUE(Ai().navimeshCtrl.stepClearTests.empty()) << "no route check without its flag";
+    EXPECT_TRUE(Ai().GetNavimeshCtrl().stepClearTests.empty()) << "no route check without its flag";
 }
 
 TEST_F(AiCommandTest, TheRouteCheckBlocksOnAFailedStepTestsReachAtMostEveryHalfSecondAndKeepsItsBlock) {
-    ChrAiNavimeshCtrl& nav = Ai().navimeshCtrl;
+    ChrAiNavimeshCtrl& nav = Ai().GetNavimeshCtrl();
     TargetMapGeneralLocationCtrl target;
     target.position = {0.0f, 3.0f, 4.0f, 1.0f};
     Ai().searchTarget = &target;
@@ -360,7 +361,7 @@ TEST_F(AiCommandTest, HitReactionKindsSwitchTheirRelationKinds) {
 }
 
 TEST_F(AiCommandTest, TheDamageRecordClearsItsTotalsButNotItsHitCountersWhich5233Clears) {
-    ChrAiDamageRecord& record = Ai().damageRecord;
+    ChrAiDamageRecord& record = Ai().GetDamageRecord();
     record = ChrAiDamageRecord();
     record.relationTotals[1] = 5;
     record.withoutAttacker = 2;
@@ -548,8 +549,8 @@ struct Formation {
     Formation() {
         for (int i = 0; i < 4; ++i) {
             members[i] = std::make_unique<ChrAi>(nullptr);
-            members[i]->formation.group = &group;
-            members[i]->formation.slot = static_cast<zk_int16>(i);
+            members[i]->GetFormation().group = &group;
+            members[i]->GetFormation().slot = static_cast<zk_int16>(i);
             members[i]->placement = &placements[i];
             group.members.push_back(members[i].get());
         }
@@ -575,17 +576,17 @@ TEST_F(AiCommandTest, FormationCommandsSetValuesOffsetsAndTheLeader) {
     // Member 40, mode 2: each member at slot x distance (slot 0 at 0).
     Command(5702, {I(40), I(2), F(90.0f), F(2.0f)});
     for (int i = 0; i < 4; ++i) {
-        const ChrAiFormation& member = formation.members[i]->formation;
+        const ChrAiFormation& member = formation.members[i]->GetFormation();
         EXPECT_TRUE(member.useOffset) << i;
         EXPECT_NEAR(member.offset.x, 2.0f * i, 1e-4f) << i;
         EXPECT_NEAR(member.offset.z, 0.0f, 1e-4f) << i;
     }
     // The leader alone, mode 0; one slot, mode 1 (a random angle below the given one).
     Command(5702, {I(30), I(0), F(0.0f), F(3.0f)});
-    EXPECT_NEAR(formation.members[0]->formation.offset.z, 3.0f, 1e-4f);
-    EXPECT_NEAR(formation.members[1]->formation.offset.x, 2.0f, 1e-4f);
+    EXPECT_NEAR(formation.members[0]->GetFormation().offset.z, 3.0f, 1e-4f);
+    EXPECT_NEAR(formation.members[1]->GetFormation().offset.x, 2.0f, 1e-4f);
     Command(5702, {I(3), I(1), F(90.0f), F(1.0f)});
-    const Vector4& random = formation.members[3]->formation.offset;
+    const Vector4& random = formation.members[3]->GetFormation().offset;
     EXPECT_NEAR(random.x * random.x + random.z * random.z, 1.0f, 1e-4f);
     EXPECT_GE(random.x, -1e-4f);
     EXPECT_GE(random.z, -1e-4f);
@@ -598,13 +599,13 @@ TEST_F(AiCommandTest, FormationCommandsSetValuesOffsetsAndTheLeader) {
                              formation.members[3].get()};
     for (int i = 0; i < 4; ++i) {
         EXPECT_EQ(formation.group.members[i], order[i]) << i;
-        EXPECT_EQ(formation.group.members[i]->formation.slot, i) << i;
+        EXPECT_EQ(formation.group.members[i]->GetFormation().slot, i) << i;
     }
 }
 
 TEST_F(AiCommandTest, RouteOrdersMakeTheirPlanningRequests) {
     using Goal = ChrAiNavimeshCtrl::RouteGoal;
-    ChrAiNavimeshCtrl& nav = Ai().navimeshCtrl;
+    ChrAiNavimeshCtrl& nav = Ai().GetNavimeshCtrl();
     Command(5800);
     Command(5801);
     Command(5804, {I(0), I(1)});

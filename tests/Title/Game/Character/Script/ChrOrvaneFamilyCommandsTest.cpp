@@ -21,6 +21,7 @@
 #include "Title/Source/Game/World/GameManager.h"
 #include "Title/Source/Game/Target/TargetStandIn.h"
 #include "Title/Source/Game/Ai/AiManagerStandIn.h"
+#include "Title/Source/Game/Character/Ai/ChrAiStandIns.h"
 
 namespace ChrOrvaneFamilyCommandsTest {
 
@@ -265,9 +266,9 @@ TEST_F(FamilyTest, WanderWithOnlyDirectionZeroStandsAndWithAnEmptySetWaitsTenSec
     host.AddTime(0.1f);
 
     wander.directions = 0;
-    ai.navimeshCtrl.stepClearTests.clear();
+    ai.GetNavimeshCtrl().stepClearTests.clear();
     Frame(5405, wander.Arguments(), 9.0f);
-    EXPECT_TRUE(ai.navimeshCtrl.stepClearTests.empty()) << "the empty set tried nothing";
+    EXPECT_TRUE(ai.GetNavimeshCtrl().stepClearTests.empty()) << "the empty set tried nothing";
     EXPECT_FLOAT_EQ(NodeOf<ChrOrvaneWanderNode>(5405)->remaining, 1.0f) << "10 s less one frame";
     Frame(5405, wander.Arguments(), 1.5f);
     EXPECT_FLOAT_EQ(NodeOf<ChrOrvaneWanderNode>(5405)->remaining, -0.5f);
@@ -276,7 +277,7 @@ TEST_F(FamilyTest, WanderWithOnlyDirectionZeroStandsAndWithAnEmptySetWaitsTenSec
 }
 
 TEST_F(FamilyTest, WanderPicksOnlyDirectionsThatPassBothStepTestsAndPacesItsRetries) {
-    ChrAiNavimeshCtrl& navigation = ai.navimeshCtrl;
+    ChrAiNavimeshCtrl& navigation = ai.GetNavimeshCtrl();
     Wander wander;
     wander.directions = (1u << 1) | (1u << 2);
     wander.checkLength = 2.0f;
@@ -307,7 +308,7 @@ TEST_F(FamilyTest, WanderPicksOnlyDirectionsThatPassBothStepTestsAndPacesItsRetr
 }
 
 TEST_F(FamilyTest, RunningWanderTestsTheStepAheadEveryFrameAndTheMeshAtMostEveryThirdOfASecond) {
-    ChrAiNavimeshCtrl& navigation = ai.navimeshCtrl;
+    ChrAiNavimeshCtrl& navigation = ai.GetNavimeshCtrl();
     Moving({1.0f, 0.0f, 0.0f, 0.0f});
     Wander wander;
     wander.directions = 1u << 1;
@@ -357,7 +358,7 @@ TEST_F(FamilyTest, StyleZeroWanderSlowsOnSharpTurnsOnlyWhenAsked) {
 
 TEST_F(FamilyTest, EachPathCommandWalksTowardTheNextPathPointWithItsFaceAndFlags) {
     self.Place({0.0f, 0.0f, 0.0f, 1.0f}, {1.0f, 0.0f, 0.0f, 0.0f});
-    ai.navimeshCtrl.nextPathPoint = {0.0f, 2.0f, 5.0f, 1.0f};
+    ai.GetNavimeshCtrl().nextPathPoint = {0.0f, 2.0f, 5.0f, 1.0f};
     const Vector4 north = {0.0f, 0.0f, 1.0f, 0.0f};
     const Vector4 east = {1.0f, 0.0f, 0.0f, 0.0f};
     struct Case {
@@ -385,7 +386,7 @@ TEST_F(FamilyTest, EachPathCommandWalksTowardTheNextPathPointWithItsFaceAndFlags
 }
 
 TEST_F(FamilyTest, PathCommandsSlowToTheLogicRowsSlowSpeedOnTurnsExceptTheStyleOneOnes) {
-    ChrAiNavimeshCtrl& route = ai.navimeshCtrl;
+    ChrAiNavimeshCtrl& route = ai.GetNavimeshCtrl();
     route.nextPathPoint = {5.0f, 0.0f, 0.0f, 1.0f};  // 90 degrees off the facing
     const Cells slow = {F(0.8f), F(0.8f), I(1)};
     Frame(5506, slow);
@@ -419,7 +420,7 @@ TEST_F(FamilyTest, PathCommandsSlowToTheLogicRowsSlowSpeedOnTurnsExceptTheStyleO
 }
 
 TEST_F(FamilyTest, PathCommandsTestTheirStepAndWriteTheirOutputEvenWhenItFails) {
-    ChrAiNavimeshCtrl& navigation = ai.navimeshCtrl;
+    ChrAiNavimeshCtrl& navigation = ai.GetNavimeshCtrl();
     navigation.nextPathPoint = {0.0f, 0.0f, 5.0f, 1.0f};
     struct Case {
         zk_int32 id;
@@ -595,11 +596,11 @@ TEST_F(FamilyTest, OrbitSlowsOnTurnsForItsMoveFacingIdsAndStopsWritingOnceItsChe
     EXPECT_NEAR(speed(), 0.6f, 1e-4f) << "the facing-keeping orbit never slows";
 
     // A failed check blocks: nothing written now or later, even when the check would pass again.
-    ai.navimeshCtrl.stepClearDefault = false;
+    ai.GetNavimeshCtrl().stepClearDefault = false;
     Frame(5468, orbit.Arguments());
     EXPECT_FALSE(Written());
-    EXPECT_FLOAT_EQ(ai.navimeshCtrl.stepClearTests.back().length, 1.0f) << "the check length";
-    ai.navimeshCtrl.stepClearDefault = true;
+    EXPECT_FLOAT_EQ(ai.GetNavimeshCtrl().stepClearTests.back().length, 1.0f) << "the check length";
+    ai.GetNavimeshCtrl().stepClearDefault = true;
     Frame(5468, orbit.Arguments());
     EXPECT_FALSE(Written());
 }

@@ -21,6 +21,7 @@
 #include "ClassLibrary/Core/Util/XorShiftRandom.h"
 #include "Title/Source/Game/World/GameManager.h"
 #include "Title/Source/Game/Target/TargetStandIn.h"
+#include "Title/Source/Game/Character/Ai/ChrAiStandIns.h"
 
 namespace ChrOrvaneMoveCommandsTest {
 
@@ -183,7 +184,7 @@ TEST_F(MoveCommandTest, TheApproachRadiusFollowsTheBehaviourModeAndTheTargetsRea
 }
 
 TEST_F(MoveCommandTest, TheStepCheckRunsTheMeshTestAtMostEveryThreeTenthsOfASecond) {
-    ChrAiNavimeshCtrl& nav = self.ai.navimeshCtrl;
+    ChrAiNavimeshCtrl& nav = self.ai.GetNavimeshCtrl();
     const Vector4 step = {0.0f, 0.0f, 1.0f, 0.0f};
     EXPECT_TRUE(Move::CheckStep(host, step, 2.0f));
     EXPECT_EQ(nav.stepOnMeshTests.size(), 1u);
@@ -214,7 +215,7 @@ TEST_F(MoveCommandTest, TurningCommandsSendTheirTargetAngleAndTrackingBitOnTheFi
     // The character at the origin facing +z; the search target at +x, the next path point behind,
     // the waypoint at -x, the home direction 45 degrees to the right.
     TargetAt({5.0f, 0.0f, 0.0f, 1.0f});
-    self.ai.navimeshCtrl.nextPathPoint = {0.0f, 0.0f, -3.0f, 1.0f};
+    self.ai.GetNavimeshCtrl().nextPathPoint = {0.0f, 0.0f, -3.0f, 1.0f};
     self.ai.waypoint = {-2.0f, 0.0f, 0.0f, 1.0f};
     ChrAiPlacement placement;
     placement.anchorDirection = {0.70710678f, 0.0f, 0.70710678f, 0.0f};
@@ -321,12 +322,12 @@ TEST_F(MoveCommandTest, FacingCommandsBackOffAndFaceThePointOnlyBeyondTheirToler
         bool writes;
     };
     const Case cases[] = {{5901, 9.0f, false}, {5901, 11.0f, true}, {5902, 4.0f, false}, {5902, 6.0f, true}};
-    self.ai.navimeshCtrl.routeActive = true;
+    self.ai.GetNavimeshCtrl().routeActive = true;
     for (const Case& c : cases) {
         const zk_float32 a = Move::DegreesToRadians(c.degrees);
         const Vector4 point = {10.0f * std::sin(a), 0.0f, 10.0f * std::cos(a), 1.0f};
         TargetAt(point);
-        self.ai.navimeshCtrl.nextPathPoint = point;
+        self.ai.GetNavimeshCtrl().nextPathPoint = point;
         self.ai.requestFlags = 0;
         self.ai.moveTarget = {9.0f, 9.0f, 9.0f, 0.0f};
         Frame(c.id);
@@ -359,7 +360,7 @@ Cells RandomStep(bool avoidRepeat, zk_int32 minimum, zk_int32 maximum, bool vari
 }
 
 TEST_F(MoveCommandTest, StepInRandomDirectionSendsAPathRequestToAPointThatPassesTheMeshTest) {
-    ChrAiNavimeshCtrl& nav = self.ai.navimeshCtrl;
+    ChrAiNavimeshCtrl& nav = self.ai.GetNavimeshCtrl();
     // Directions 3 (-90) and 4 (+90); the first pick fails, so the second is the other one.
     nav.stepOnMeshScript = {false, true};
     Frame(5220, RandomStep(false, 1, 1, true, (1u << 3) | (1u << 4)));
@@ -389,7 +390,7 @@ TEST_F(MoveCommandTest, StepInRandomDirectionSendsAPathRequestToAPointThatPasses
 }
 
 TEST_F(MoveCommandTest, StepInRandomDirectionRepeatsWhileCountsLastAndBlocksWhenNoDirectionPasses) {
-    ChrAiNavimeshCtrl& nav = self.ai.navimeshCtrl;
+    ChrAiNavimeshCtrl& nav = self.ai.GetNavimeshCtrl();
     const Cells arguments = RandomStep(true, 3, 3, false, (1u << 1) | (1u << 2));
     Frame(5220, arguments);
     EXPECT_EQ(host.GetStateCounter(), 2);
@@ -421,7 +422,7 @@ TEST_F(MoveCommandTest, StepInRandomDirectionWithAnEmptySetDoesNothing) {
     EXPECT_EQ(host.GetStateCounter(), 7);
     EXPECT_TRUE(host.IsMoveBlocked());
     EXPECT_EQ(self.ai.requestFlags, 0u);
-    EXPECT_TRUE(self.ai.navimeshCtrl.stepOnMeshTests.empty());
+    EXPECT_TRUE(self.ai.GetNavimeshCtrl().stepOnMeshTests.empty());
 }
 
 TEST_F(MoveCommandTest, APendingPathRequestIsSentAgainOnThe21stFrameAndGivenUpAfterFiveSeconds) {
@@ -444,7 +445,7 @@ TEST_F(MoveCommandTest, APendingPathRequestIsSentAgainOnThe21stFrameAndGivenUpAf
 }
 
 TEST_F(MoveCommandTest, StepAtAnglesTakesValidAnglesOnlyAndTheFirstThatPassesBothTests) {
-    ChrAiNavimeshCtrl& nav = self.ai.navimeshCtrl;
+    ChrAiNavimeshCtrl& nav = self.ai.GetNavimeshCtrl();
     // Angles -5 and 400 are not valid; 90 fails the mesh test, 360.0001 passes. The offset is 0.
     nav.stepOnMeshScript = {false, true};
     NextWordIs(0);
@@ -480,8 +481,8 @@ TEST_F(MoveCommandTest, StepAtAnglesTakesValidAnglesOnlyAndTheFirstThatPassesBot
 // ---- Walking and parameters
 
 TEST_F(MoveCommandTest, WalkingCommandsMoveTowardTheirPointAtARandomSpeedKeptByTheNode) {
-    self.ai.navimeshCtrl.currentNodePosition = {3.0f, 5.0f, 0.0f, 1.0f};
-    self.ai.navimeshCtrl.areaExitPoint = {0.0f, 0.0f, -2.0f, 1.0f};
+    self.ai.GetNavimeshCtrl().currentNodePosition = {3.0f, 5.0f, 0.0f, 1.0f};
+    self.ai.GetNavimeshCtrl().areaExitPoint = {0.0f, 0.0f, -2.0f, 1.0f};
     for (const zk_int32 id : {5469, 5470}) {
         self.ai.requestFlags = 0;
         Frame(id, {F(0.4f), F(0.8f)});
@@ -516,10 +517,10 @@ protected:
         MoveCommandTest::SetUp();
         group.members = {&leader.ai, &self.ai};
         group.leader = &leader.ai;
-        leader.ai.formation.group = &group;
-        self.ai.formation.group = &group;
-        self.ai.formation.slot = 1;
-        self.ai.formation.useOffset = true;
+        leader.ai.GetFormation().group = &group;
+        self.ai.GetFormation().group = &group;
+        self.ai.GetFormation().slot = 1;
+        self.ai.GetFormation().useOffset = true;
         leader.character.Place({10.0f, 0.0f, 0.0f, 1.0f}, {1.0f, 0.0f, 0.0f, 0.0f});
     }
     // The member's formation point at the leader's position, the member the distance away along -z.
@@ -538,7 +539,7 @@ TEST_F(FormationTest, TheLeaderAndMembersOfIncompleteGroupsWriteNothing) {
     host.Bind(nullptr, &leader.ai, &search);
     Frame(5701, Formation(false, false));
     EXPECT_EQ(leader.ai.requestFlags, 0u);
-    EXPECT_TRUE(leader.ai.navimeshCtrl.stepClearTests.empty());
+    EXPECT_TRUE(leader.ai.GetNavimeshCtrl().stepClearTests.empty());
     host.OnHook(nullptr);
     host.Bind(nullptr, &self.ai, &search);
     group.members = {&self.ai};
@@ -553,7 +554,7 @@ TEST_F(FormationTest, ANearMemberHoldsTheLeadersFacingAndOneDirectionForTwoAndAH
     EXPECT_EQ(self.ai.requestFlags, 0x108000u);
     ExpectVector(self.ai.moveTarget, 0.0f, 0.0f, 4.0f / 9.0f, "q / 9 toward the point");
     ExpectVector(self.ai.faceTarget, 1.0f, 0.0f, 0.0f, "the leader's facing");
-    EXPECT_FLOAT_EQ(self.ai.navimeshCtrl.stepClearTests.back().length, 2.0f);
+    EXPECT_FLOAT_EQ(self.ai.GetNavimeshCtrl().stepClearTests.back().length, 2.0f);
     // The point moves to the side: the held direction stays until 2.5 s have passed.
     self.character.Place({8.0f, 0.0f, 0.0f, 1.0f});
     Frame(5701, Formation(false, false), 1.0f);
@@ -569,7 +570,7 @@ TEST_F(FormationTest, AFarMemberHurriesAndSlowsOnSharpTurnsWhenAsked) {
     Frame(5701, Formation(false, false));
     EXPECT_EQ(self.ai.requestFlags, 0x90000u);
     ExpectVector(self.ai.moveTarget, 0.0f, 0.0f, 1.0f, "speed 1.0");
-    EXPECT_FLOAT_EQ(self.ai.navimeshCtrl.stepClearTests.back().length, 4.0f);
+    EXPECT_FLOAT_EQ(self.ai.GetNavimeshCtrl().stepClearTests.back().length, 4.0f);
     host.OnHook(nullptr);
     // 5 m away: style 0 only, speed 25 / 9 clamped; facing away from the point with slow on turns.
     self.character.Place({10.0f, 0.0f, -5.0f, 1.0f}, {-1.0f, 0.0f, 0.0f, 0.0f});
@@ -601,11 +602,11 @@ TEST_F(FormationTest, FacingTheTargetNeedsATargetEntityAndAFailedCheckBlocksUnti
     host.OnHook(nullptr);
     self.ai.requestFlags = 0;
     self.ai.moveTarget = {};
-    self.ai.navimeshCtrl.stepClearDefault = false;
+    self.ai.GetNavimeshCtrl().stepClearDefault = false;
     Frame(5701, Formation(true, false));
     EXPECT_TRUE(host.IsMoveBlocked());
     EXPECT_EQ(self.ai.requestFlags, 0u) << "a failed check writes nothing";
-    self.ai.navimeshCtrl.stepClearDefault = true;
+    self.ai.GetNavimeshCtrl().stepClearDefault = true;
     Frame(5701, Formation(true, false));
     EXPECT_EQ(self.ai.requestFlags, 0u) << "blocked while the node lasts";
     host.OnHook(nullptr);

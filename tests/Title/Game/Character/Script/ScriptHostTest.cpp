@@ -29,6 +29,7 @@
 #include "Title/Source/Game/Regulation/WordCheckerHolder.h"
 #include "Title/Source/Game/World/GameManager.h"
 #include "Title/Source/Game/Target/TargetStandIn.h"
+#include "Title/Source/Game/Character/Ai/ChrAiStandIns.h"
 
 namespace ScriptHostTest {
 
@@ -526,7 +527,7 @@ TEST_F(ScriptHostTest, APlayerHostPostsThePlayerRequestsAndAsksThePlayerAiOnlyWh
     EXPECT_TRUE(player.IsHandPending(1));
     EXPECT_EQ(player.GetHandValue(1), 9);
     EXPECT_EQ(search.commands, std::vector<zk_int32>{7001});
-    EXPECT_TRUE(player.navimeshCtrl.stepClearTests.empty()) << "no route check without its argument";
+    EXPECT_TRUE(player.GetNavimeshCtrl().stepClearTests.empty()) << "no route check without its argument";
 
     typedef RecordingPlayerAi::Call Call;
     struct Case {
@@ -569,7 +570,7 @@ TEST_F(ScriptHostTest, APlayerRequestWithTheRouteCheckWaitsForAClearRouteAndAnEa
     TargetMapGeneralLocationCtrl target;
     target.position = {0.0f, 0.0f, 6.0f, 1.0f};
     player.searchTarget = &target;
-    ChrAiNavimeshCtrl& nav = player.navimeshCtrl;
+    ChrAiNavimeshCtrl& nav = player.GetNavimeshCtrl();
 
     nav.stepClearDefault = false;
     Command(host, 6000, {I(1), I(2), I(1)});
