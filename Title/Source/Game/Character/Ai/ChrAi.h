@@ -60,8 +60,8 @@ public:
     CharacterCtrl* GetCharacter() const { return character; }
     // The behaviour mode; in mode 4 the script hosts draw a mode-4 random at each state entry.
     zk_int32 GetBehaviourMode() const { return behaviourMode; }
-    // The AI's own draw of a per-state random number at a script host's state entry; counted.
-    virtual void DrawStateRandom() { ++stateRandomDraws; }
+    // The AI's own draw of a per-state random number at a script host's state entry; recorded.
+    virtual void DrawStateRandom();
 
     // Sets request flag bit 0 and keeps the id; the accepted-request byte says whether the id was
     // below 10.
@@ -92,7 +92,6 @@ public:
     // The level byte that picks the shared probability rows.
     zk_uint8 level = 0;
     bool canActNow = true;
-    zk_int32 stateRandomDraws = 0;
     zk_int32 values[3] = {0, 0, 0};
     // ---- What the AI script's own queries read of the AI (delete with the stand-in): the damage
     // record, party (null for none) with this AI's eight party bytes and value, memory, range
@@ -210,7 +209,6 @@ public:
     ChrAiOrderRecord orders;
     ChrManipulatorInputRecord inputRecord;
     zk_uint32 flags = 0;
-    zk_int32 updateCount = 0;
     // ---- What the AI script's navigation, formation, placement and event queries read (delete
     // with the stand-in): the navigation controller and formation record, the placement and the
     // character's registry record (null for none; not owned), the byte table the script sets, the
@@ -243,12 +241,9 @@ public:
     };
     // The field below.
     virtual bool IsInStateTwo() { return inStateTwo; }
-    // The order record's bits and first three vectors clear; counted.
-    virtual void Reset() {
-        orders.Clear();
-        ++resetCount;
-    }
-    // The AI's output step after its scripts have run (counted): the request flags that are set
+    // The order record's bits and first three vectors clear; recorded.
+    virtual void Reset();
+    // The AI's output step after its scripts have run (recorded): the request flags that are set
     // become order bits, the action id and the character's requests.
     virtual void WriteOrders();
     // The request flags and the accepted byte clear; no action is requested.
@@ -258,13 +253,10 @@ public:
     // The first host with the first script resource, the second with the second, each with this
     // AI and its search controller; true when both took.
     virtual bool BindScriptHosts();
-    // Counted.
-    virtual void UpdateThinkTimers(zk_float32 dt) {
-        (void)dt;
-        ++thinkTimerSteps;
-    }
+    // Recorded.
+    virtual void UpdateThinkTimers(zk_float32 dt);
     // characterStateAnswers[question] (0 outside 0 to kQuestionCount - 1, and for question 18,
-    // which answers nothing); every question is kept.
+    // which answers nothing); every question is recorded.
     static constexpr zk_int32 kQuestionCount = 32;
     virtual zk_int32 QueryCharacterState(zk_int32 question);
     // Both ids -1, the word and the flag 0.
@@ -285,11 +277,7 @@ public:
     OrvaneData* scriptResources[2] = {nullptr, nullptr};
     SearchOrvaneCtrl* searchCtrl = nullptr;
     bool inStateTwo = false;
-    zk_int32 resetCount = 0;
-    zk_int32 writeOrdersCount = 0;
-    zk_int32 thinkTimerSteps = 0;
     zk_int32 characterStateAnswers[kQuestionCount] = {};
-    std::vector<zk_int32> characterStateQuestions;
 
     // ---- Targets and searches the map-object controller uses (stand-in answers).
     // The AI's search target (its search controller's), the target of its sub-controller and

@@ -158,6 +158,11 @@ namespace ChrAiStandInsDetail {
 
 bool SetupFails(const char* name) { return ChrInputStandInSetupFails(name); }
 
+ChrAiStandInRecorder*& Recorder() {
+    static ChrAiStandInRecorder* recorder = nullptr;
+    return recorder;
+}
+
 AiManager* Ais() {
     GameManager* game = GetGameManager();
     return game ? game->GetAiManager() : nullptr;
@@ -179,8 +184,25 @@ ChrAi::ChrAi(const ChrAiInitRecord* initRecord)
 }
 
 ChrAi::~ChrAi() {
+    if (ChrAiStandInRecorder* recorder = ChrAiStandInsDetail::Recorder()) recorder->OnDestroyed(this);
     DestroyScriptHosts();
     GameCallLog::Add("ChrAi", "Destroy");
+}
+
+void SetChrAiStandInRecorder(ChrAiStandInRecorder* recorder) { ChrAiStandInsDetail::Recorder() = recorder; }
+
+void ChrAi::DrawStateRandom() {
+    if (ChrAiStandInRecorder* recorder = ChrAiStandInsDetail::Recorder()) recorder->OnStateRandomDraw(this);
+}
+
+void ChrAi::Reset() {
+    orders.Clear();
+    if (ChrAiStandInRecorder* recorder = ChrAiStandInsDetail::Recorder()) recorder->OnReset(this);
+}
+
+void ChrAi::UpdateThinkTimers(zk_float32 dt) {
+    (void)dt;
+    if (ChrAiStandInRecorder* recorder = ChrAiStandInsDetail::Recorder()) recorder->OnThinkTimerStep(this);
 }
 
 bool ChrAi::Initialize(CharacterCtrl* owner, zk_int32 a, zk_int32 b, zk_int32 c) {
@@ -204,7 +226,7 @@ void ChrAi::Finalize() {
 }
 
 void ChrAi::Update(const GameFrameRecord& frame) {
-    ++updateCount;
+    if (ChrAiStandInRecorder* recorder = ChrAiStandInsDetail::Recorder()) recorder->OnUpdate(this);
     ClearFrameRequests();
     mapObjectCtrl.Update(frame.frameTime);
     attackRecord.Update(frame.frameTime);
@@ -268,7 +290,7 @@ constexpr zk_uint32 kTargetRequestDirection = 0x2u;
 
 void ChrAi::WriteOrders() {
     using namespace ChrAiStandInsDetail;
-    ++writeOrdersCount;
+    if (ChrAiStandInRecorder* recorder = ChrAiStandInsDetail::Recorder()) recorder->OnWriteOrders(this);
     const zk_uint32 first = requestFlags;
     const zk_uint32 second = requestFlags2;
     ChrTargetRecord* target = character != nullptr ? character->GetTargetRecord() : nullptr;
@@ -397,7 +419,8 @@ void ChrAi::DestroyScriptHosts() {
 }
 
 zk_int32 ChrAi::QueryCharacterState(zk_int32 question) {
-    characterStateQuestions.push_back(question);
+    if (ChrAiStandInRecorder* recorder = ChrAiStandInsDetail::Recorder())
+        recorder->OnCharacterStateQuestion(this, question);
     if (question < 0 || question >= kQuestionCount || question == 18) return 0;
     return characterStateAnswers[question];
 }

@@ -360,6 +360,26 @@ zk_int32 GetGroup(const GameEntity* source);
 bool PassesRelation(const GameEntity* source, const GameEntity* listener);
 }  // namespace AiSoundSources
 
+// Where the character AI's calls that have no real work yet go: a test's control records them by
+// AI; without one they go nowhere. An AI reports its destruction, so a later one at its address
+// starts afresh.
+class ChrAiStandInRecorder {
+public:
+    virtual void OnUpdate(const ChrAi* ai) = 0;
+    virtual void OnStateRandomDraw(const ChrAi* ai) = 0;
+    virtual void OnReset(const ChrAi* ai) = 0;
+    virtual void OnWriteOrders(const ChrAi* ai) = 0;
+    virtual void OnThinkTimerStep(const ChrAi* ai) = 0;
+    virtual void OnCharacterStateQuestion(const ChrAi* ai, zk_int32 question) = 0;
+    virtual void OnDestroyed(const ChrAi* ai) = 0;
+
+protected:
+    ~ChrAiStandInRecorder() = default;
+};
+
+// Installs the recorder (not owned; null: none).
+void SetChrAiStandInRecorder(ChrAiStandInRecorder* recorder);
+
 // The heap AIs live on.
 ZKKR::ZKAllocator* GetAiHeapAllocator();
 

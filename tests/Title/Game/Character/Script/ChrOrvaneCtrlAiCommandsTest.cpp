@@ -27,6 +27,7 @@
 #include "Title/Source/Game/Character/Core/CharacterCtrlBase.h"
 #include "Title/Source/Game/Ai/AiManagerStandIn.h"
 #include "Title/Source/Game/Character/Ai/ChrAiStandIns.h"
+#include "Title/Game/Character/Ai/ChrAiStandInControl.h"
 
 namespace ChrOrvaneCtrlAiCommandsTest {
 
@@ -179,6 +180,7 @@ TEST_F(AiCommandTest, TheOutputStepHandsTheCharacterItsTargetPositionStyleAndAtt
 }
 
 TEST_F(AiCommandTest, EachUpdateClearsOnlyTheFrameBitsBeforeTheScriptsRun) {
+    GetChrAiStandInControl();
     Ai().requestFlags = 0xFFFFFFFFu;
     Ai().requestFlags2 = 0xFFFFu;
     Ai().requestedActionId = 7;
@@ -197,9 +199,9 @@ TEST_F(AiCommandTest, EachUpdateClearsOnlyTheFrameBitsBeforeTheScriptsRun) {
     // The update: clear, then the output step.
     Ai().requestFlags = 0x2;
     Ai().orders.Clear();
-    const zk_int32 written = Ai().writeOrdersCount;
+    const zk_int32 written = ChrAiStandInRecordOf(&Ai()).writeOrdersCount;
     Ai().Update(GameTestSupport::Frame(0.1f));
-    EXPECT_EQ(Ai().writeOrdersCount, written + 1);
+    EXPECT_EQ(ChrAiStandInRecordOf(&Ai()).writeOrdersCount, written + 1);
     EXPECT_FALSE(Ai().orders.TestBit(6)) << "cleared before the output step";
 }
 

@@ -30,6 +30,7 @@
 #include "Title/Source/Game/World/GameManager.h"
 #include "Title/Source/Game/Target/TargetStandIn.h"
 #include "Title/Source/Game/Character/Ai/ChrAiStandIns.h"
+#include "Title/Game/Character/Ai/ChrAiStandInControl.h"
 
 namespace ScriptHostTest {
 
@@ -88,6 +89,7 @@ class ScriptHostTest : public OrvaneHostTestSupport::HostTest {
 protected:
     void SetUp() override {
         HostTest::SetUp();
+        GetChrAiStandInControl();
         if (HasFatalFailure()) return;
         EventFlagManager::Reset();
     }
@@ -329,7 +331,7 @@ TEST_F(ScriptHostTest, TheAiHostCountsDownAndDrawsAtEachStateEntry) {
     before.Next();
     EXPECT_EQ(game->GetRandom().state.w, before.state.w);
     EXPECT_EQ(host.GetMode4Random(), 1);
-    EXPECT_EQ(ai.stateRandomDraws, 1);
+    EXPECT_EQ(ChrAiStandInRecordOf(&ai).stateRandomDraws, 1);
 
     ai.behaviourMode = 4;
     for (zk_int32 entry = 0; entry < 3; ++entry) {
@@ -343,7 +345,7 @@ TEST_F(ScriptHostTest, TheAiHostCountsDownAndDrawsAtEachStateEntry) {
         EXPECT_GE(host.GetMode4Random(), 0);
         EXPECT_LE(host.GetMode4Random(), 3);
     }
-    EXPECT_EQ(ai.stateRandomDraws, 4);
+    EXPECT_EQ(ChrAiStandInRecordOf(&ai).stateRandomDraws, 4);
     EXPECT_EQ(host.GetStateCounter(), 0);
 }
 
@@ -420,11 +422,11 @@ TEST_F(ScriptMachineTest, AddTimeStepsTheMachineWhoseCommandsQueriesAndEntriesRe
     EXPECT_FALSE(host.IsTimerRunning(1));
     EXPECT_EQ(host.GetTimer(0), 0.25f);
     host.AddTime(0.25f);
-    EXPECT_EQ(ai.stateRandomDraws, 0);
+    EXPECT_EQ(ChrAiStandInRecordOf(&ai).stateRandomDraws, 0);
     // Timer 0 is 0.5: the transition fires, the entry issues the command, the while events
     // continue it in the same step.
     host.AddTime(0.25f);
-    EXPECT_EQ(ai.stateRandomDraws, 1);
+    EXPECT_EQ(ChrAiStandInRecordOf(&ai).stateRandomDraws, 1);
     EXPECT_EQ(host.GetStateTime(), 0.25f) << "restarted at the entry, then the frame's time";
     ASSERT_EQ(host.GetCommandNodeCount(), 1);
     EXPECT_NE(host.GetCommandNodes()->flags & OrvaneCommandNode::kEndsAtStateEntry, 0);
