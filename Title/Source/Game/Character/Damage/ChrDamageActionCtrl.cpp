@@ -1315,7 +1315,7 @@ void ChrDamageActionCtrl::RefreshModelTransform(const HitContext& context) {
     const CharacterCtrl* root = context.rootCharacter;
     CharacterModelCtrlStandIn* model = m_character->GetModelCtrl();
     if (root == nullptr || model == nullptr || root->GetModelCtrl() == nullptr ||
-        ChrDamageActionCtrlDetail::IsIdentity(root->GetModelCtrl()->worldMatrix))
+        ChrDamageActionCtrlDetail::IsIdentity(root->GetModelCtrl()->GetWorldMatrix()))
         return;
     model->SetWorldMatrix(m_character->GetWorldMatrix());
 }

@@ -45,6 +45,7 @@
 #include "Title/Source/Game/Character/Model/ChrModelCtrlStandIns.h"
 #include "Title/Source/Game/Character/Model/ChrModelStandIns.h"
 #include "Title/Source/Game/Sfx/SfxStandIn.h"
+#include "Title/Game/Character/Equip/ChrEquipStandInControl.h"
 
 namespace CharacterCtrlFrameTest {
 
@@ -549,6 +550,7 @@ TEST_F(CharacterFrameTest, VitalsStayInRangeAndRecoveryStopsAtTheEffectiveMaximu
 }
 
 TEST_F(CharacterFrameTest, VisibilityBitsHideTheModelUntilBothAreClear) {
+    GetChrEquipStandInControl();
     int object = 0;
     parts->appearance.modelObject = &object;
     struct Step {
@@ -564,7 +566,7 @@ TEST_F(CharacterFrameTest, VisibilityBitsHideTheModelUntilBothAreClear) {
             character.SetShown(s.shown);
         EXPECT_EQ(character.GetVisibilityFlags(), s.flags);
         EXPECT_EQ(parts->model.hiddenByte, s.flags != 0 ? 1 : 0);
-        EXPECT_EQ(parts->appearance.drawn, s.flags == 0 ? 1 : 0);
+        EXPECT_EQ(ChrAsmCtrlStandInRecordOf(&parts->appearance).drawn, s.flags == 0 ? 1 : 0);
     }
 }
 
