@@ -33,6 +33,68 @@
 #include "Title/Source/Game/World/GameEntity.h"
 #include "Title/Source/Game/Ai/AiManagerStandIn.h"
 
+namespace ChrAiStandInsNavDetail {
+
+ChrAiPartsStandInRecorder*& Recorder() {
+    static ChrAiPartsStandInRecorder* recorder = nullptr;
+    return recorder;
+}
+
+void Record(const ChrAiNavimeshCtrl* navigation, ChrAiPartsStandInRecorder::NavigationTest test) {
+    if (ChrAiPartsStandInRecorder* recorder = Recorder()) recorder->OnNavigationTest(navigation, test);
+}
+
+void RecordDestroyed(const void* part) {
+    if (ChrAiPartsStandInRecorder* recorder = Recorder()) recorder->OnDestroyed(part);
+}
+
+}  // namespace ChrAiStandInsNavDetail
+
+void SetChrAiPartsStandInRecorder(ChrAiPartsStandInRecorder* recorder) { ChrAiStandInsNavDetail::Recorder() = recorder; }
+
+ChrAiNavimeshCtrl::~ChrAiNavimeshCtrl() { ChrAiStandInsNavDetail::RecordDestroyed(this); }
+
+bool ChrAiNavimeshCtrl::CanContinueRoute() {
+    ChrAiStandInsNavDetail::Record(this, ChrAiPartsStandInRecorder::NavigationTest::kContinue);
+    return canContinue;
+}
+
+bool ChrAiNavimeshCtrl::IsAboveGoal() {
+    ChrAiStandInsNavDetail::Record(this, ChrAiPartsStandInRecorder::NavigationTest::kGoalHeight);
+    return aboveGoal;
+}
+
+bool ChrAiNavimeshCtrl::TestFinalGoal() {
+    ChrAiStandInsNavDetail::Record(this, ChrAiPartsStandInRecorder::NavigationTest::kFinalGoal);
+    return finalGoalReached;
+}
+
+bool ChrAiNavimeshCtrl::CanReachSearchTarget() {
+    ChrAiStandInsNavDetail::Record(this, ChrAiPartsStandInRecorder::NavigationTest::kReach);
+    return canReachSearchTarget;
+}
+
+void ChrAiNavimeshCtrl::PlanRoute(const RoutePlan& plan) {
+    RoutePlan kept = plan;
+    kept.gimmickOption = GetOption(kOptionGimmick);
+    if (ChrAiPartsStandInRecorder* recorder = ChrAiStandInsNavDetail::Recorder()) recorder->OnRoutePlan(this, kept);
+}
+
+void ChrAiNavimeshCtrl::RefreshAreaCosts() {
+    ChrAiStandInsNavDetail::Record(this, ChrAiPartsStandInRecorder::NavigationTest::kAreaCostRefresh);
+}
+
+ChrAiParty::~ChrAiParty() { ChrAiStandInsNavDetail::RecordDestroyed(this); }
+
+void ChrAiParty::NoticeOrbitDirection(ChrAi* member, zk_int32 direction) {
+    if (ChrAiPartsStandInRecorder* recorder = ChrAiStandInsNavDetail::Recorder())
+        recorder->OnOrbitNotice(this, member, direction);
+}
+
+ChrAiMemory::~ChrAiMemory() { ChrAiStandInsNavDetail::RecordDestroyed(this); }
+
+SearchOrvaneCtrl::~SearchOrvaneCtrl() { ChrAiStandInsNavDetail::RecordDestroyed(this); }
+
 zk_int32 ChrAiNavimeshCtrl::GetAreaOf(const GameEntity* entity) const {
     for (const EntityArea& known : entityAreas)
         if (entity != nullptr && known.entity == entity) return known.area;
@@ -40,14 +102,13 @@ zk_int32 ChrAiNavimeshCtrl::GetAreaOf(const GameEntity* entity) const {
 }
 
 bool ChrAiNavimeshCtrl::TestObstacle(zk_int32 kind) {
-    obstacleKinds.push_back(kind);
     if (kind < kFirstObstacleKind || kind > kLastObstacleKind) return false;
     const zk_int32 index = kind - kFirstObstacleKind;
     return obstacleOptions[index] != 0 && IsActiveAndUnfinished() && obstacleAnswers[index];
 }
 
 bool ChrAiNavimeshCtrl::CheckAreaExit() {
-    ++areaExitChecks;
+    ChrAiStandInsNavDetail::Record(this, ChrAiPartsStandInRecorder::NavigationTest::kAreaExit);
     const bool left = areaRecorded && recordedArea != currentArea;
     recordedArea = currentArea;
     areaRecorded = true;
@@ -104,7 +165,7 @@ bool ChrAiMemory::Remembers(const CharacterCtrl* character) const {
 }
 
 bool ChrAiMemory::CanSee(const Vector4& from, const CharacterCtrl* target) {
-    sightTests.push_back(SightTest{from, target});
+    if (ChrAiPartsStandInRecorder* recorder = ChrAiStandInsNavDetail::Recorder()) recorder->OnSightTest(this, from, target);
     return std::find(hidden.begin(), hidden.end(), target) == hidden.end();
 }
 
@@ -458,11 +519,13 @@ ZKKR::ZKAllocator* GetAiHeapAllocator() {
 // ---- Search controller
 
 void SearchOrvaneCtrl::ExecuteCommand(const Orvane::OrvaneEvent& command) {
-    commands.push_back(command.GetId());
+    if (ChrAiPartsStandInRecorder* recorder = ChrAiStandInsNavDetail::Recorder())
+        recorder->OnSearchCommand(this, command.GetId());
 }
 
 Orvane::OrvaneValue SearchOrvaneCtrl::EvaluateQuery(const Orvane::OrvaneEnvironmentQuery& query) {
-    queries.push_back(query.GetId());
+    if (ChrAiPartsStandInRecorder* recorder = ChrAiStandInsNavDetail::Recorder())
+        recorder->OnSearchQuery(this, query.GetId());
     return queryAnswer;
 }
 

@@ -56,7 +56,7 @@ public:
     static constexpr zk_int32 kFirstObstacleKind = 4;
     static constexpr zk_int32 kLastObstacleKind = 6;
 
-    virtual ~ChrAiNavimeshCtrl() = default;
+    virtual ~ChrAiNavimeshCtrl();
 
     bool IsActiveAndUnfinished() const { return !stopped && routeActive && !routeFinishedOrFailed; }
     // The route goal: the final goal point while the second-goal flag is set.
@@ -66,21 +66,12 @@ public:
     // False for kinds other than 4-6, with the kind's option byte off or off an active, unfinished
     // route; else the kind's answer.
     virtual bool TestObstacle(zk_int32 kind);
-    virtual bool CanContinueRoute() {
-        ++continueTests;
-        return canContinue;
-    }
-    virtual bool IsAboveGoal() {
-        ++goalHeightTests;
-        return aboveGoal;
-    }
+    virtual bool CanContinueRoute();
+    virtual bool IsAboveGoal();
     // Records the area the character stands in now; true when it differs from the one recorded
     // before (the first check only records).
     virtual bool CheckAreaExit();
-    virtual bool TestFinalGoal() {
-        ++finalGoalTests;
-        return finalGoalReached;
-    }
+    virtual bool TestFinalGoal();
 
     // ---- Route state
     bool stopped = false;
@@ -108,31 +99,23 @@ public:
     };
     std::vector<EntityArea> entityAreas;
 
-    // ---- The tests' answers and counts
+    // ---- The tests' answers (each test is recorded)
     zk_uint8 obstacleOptions[3] = {0, 0, 0};
     bool obstacleAnswers[3] = {false, false, false};
-    std::vector<zk_int32> obstacleKinds;
     bool canContinue = false;
     bool aboveGoal = false;
     bool finalGoalReached = false;
     zk_int32 recordedArea = -1;
     bool areaRecorded = false;
-    zk_int32 continueTests = 0;
-    zk_int32 goalHeightTests = 0;
-    zk_int32 areaExitChecks = 0;
-    zk_int32 finalGoalTests = 0;
 
     // ---- What the AI's one-step script commands ask of the controller: the reachability test
-    // (a scripted answer, every call counted) and the route planners (each request kept); the
+    // (a scripted answer, every call recorded) and the route planners (each request recorded); the
     // step test is the moving commands' below.
     static constexpr zk_int32 kOptionCount = 16;
     static constexpr zk_int32 kOptionGimmick = 9;
     // The search target's position passes the point test or lies in the character's area or one
     // connected to it.
-    virtual bool CanReachSearchTarget() {
-        ++reachTests;
-        return canReachSearchTarget;
-    }
+    virtual bool CanReachSearchTarget();
     // What a route is planned to.
     enum class RouteGoal { kPoint, kPlacementArea, kNode, kArea, kWaypoint, kFormationPoint, kRefresh };
     struct RoutePlan {
@@ -147,11 +130,7 @@ public:
         // Option byte 9 while the route was planned.
         bool gimmickOption = false;
     };
-    void PlanRoute(const RoutePlan& plan) {
-        RoutePlan kept = plan;
-        kept.gimmickOption = GetOption(kOptionGimmick);
-        routePlans.push_back(kept);
-    }
+    void PlanRoute(const RoutePlan& plan);
     // Option bytes 4-6 are the obstacle tests' (obstacleOptions); an index outside 0-15 reads off
     // and writes nothing.
     bool GetOption(zk_int32 index) const {
@@ -165,13 +144,11 @@ public:
         else if (index >= 0 && index < kOptionCount)
             options[index] = on ? 1 : 0;
     }
-    void RefreshAreaCosts() { ++areaCostRefreshes; }
-    zk_int32 reachTests = 0;
+    // Recorded.
+    void RefreshAreaCosts();
     bool canReachSearchTarget = true;
-    std::vector<RoutePlan> routePlans;
     zk_uint8 options[kOptionCount] = {};
     bool routeFlag = false;
-    zk_int32 areaCostRefreshes = 0;
 
     // ---- The two tests of a step (a vector and a length) that the moving script commands run:
     // true for a length below kMinStepLength; otherwise the answer scripted for the call's number
@@ -278,31 +255,20 @@ struct ChrAiParty {
     }
     zk_int32 id = 0;
     std::vector<ChrAi*> members;
-    // Told which direction number a member's orbit took around the target; kept in order.
-    struct OrbitNotice {
-        ChrAi* member = nullptr;
-        zk_int32 direction = 0;
-    };
-    void NoticeOrbitDirection(ChrAi* member, zk_int32 direction) {
-        orbitNotices.push_back({member, direction});
-    }
-    std::vector<OrbitNotice> orbitNotices;
+    ~ChrAiParty();
+    // Told which direction number a member's orbit took around the target; recorded.
+    void NoticeOrbitDirection(ChrAi* member, zk_int32 direction);
 };
 
 // The characters the AI remembers, and its sight test: whether the character can be seen from a
 // point (every call is recorded; the characters in hidden fail it).
 struct ChrAiMemory {
-    struct SightTest {
-        Vector4 from = {0.0f, 0.0f, 0.0f, 0.0f};
-        const CharacterCtrl* target = nullptr;
-    };
     bool Remembers(const CharacterCtrl* character) const;
-    virtual ~ChrAiMemory() = default;
+    virtual ~ChrAiMemory();
     virtual bool CanSee(const Vector4& from, const CharacterCtrl* target);
 
     std::vector<const CharacterCtrl*> entries;
     std::vector<const CharacterCtrl*> hidden;
-    std::vector<SightTest> sightTests;
 };
 
 // At most 32 (lower, upper) distance pairs, and whether the AI target is valid for them.
@@ -390,7 +356,7 @@ public:
     static constexpr zk_int32 kFirstOwnedId = 7000;
     static constexpr zk_int32 kLastOwnedId = 7999;
 
-    virtual ~SearchOrvaneCtrl() = default;
+    virtual ~SearchOrvaneCtrl();
     virtual bool OwnsCommand(zk_int32 id) const { return id >= kFirstOwnedId && id <= kLastOwnedId; }
     virtual bool OwnsQuery(zk_int32 id) const { return id >= kFirstOwnedId && id <= kLastOwnedId; }
     // Records the id.
@@ -398,7 +364,28 @@ public:
     // Records the id and answers queryAnswer.
     virtual Orvane::OrvaneValue EvaluateQuery(const Orvane::OrvaneEnvironmentQuery& query);
 
-    std::vector<zk_int32> commands;
-    std::vector<zk_int32> queries;
     Orvane::OrvaneValue queryAnswer = Orvane::OrvaneValue::FromInt(7000);
 };
+
+// Where what the AI's records, party, navigation and search controllers are asked goes: a test's
+// control records it by part; without one it goes nowhere. A part reports its destruction, so a
+// later one at its address starts afresh.
+class ChrAiPartsStandInRecorder {
+public:
+    // The navigation controller's counted tests.
+    enum class NavigationTest { kContinue, kGoalHeight, kAreaExit, kFinalGoal, kReach, kAreaCostRefresh };
+    virtual void OnNavigationTest(const ChrAiNavimeshCtrl* navigation, NavigationTest test) = 0;
+    // The route plan as kept (with the gimmick option at the time).
+    virtual void OnRoutePlan(const ChrAiNavimeshCtrl* navigation, const ChrAiNavimeshCtrl::RoutePlan& plan) = 0;
+    virtual void OnSightTest(const ChrAiMemory* memory, const Vector4& from, const CharacterCtrl* target) = 0;
+    virtual void OnOrbitNotice(const ChrAiParty* party, ChrAi* member, zk_int32 direction) = 0;
+    virtual void OnSearchCommand(const SearchOrvaneCtrl* search, zk_int32 id) = 0;
+    virtual void OnSearchQuery(const SearchOrvaneCtrl* search, zk_int32 id) = 0;
+    virtual void OnDestroyed(const void* part) = 0;
+
+protected:
+    ~ChrAiPartsStandInRecorder() = default;
+};
+
+// Installs the recorder (not owned; null: none).
+void SetChrAiPartsStandInRecorder(ChrAiPartsStandInRecorder* recorder);

@@ -28,6 +28,7 @@
 #include "Title/Source/Game/Target/TargetStandIn.h"
 #include "Title/Source/Game/World/GameEntity.h"
 #include "Title/Source/Game/Ai/AiManagerStandIn.h"
+#include "Title/Game/Character/Ai/ChrAiPartsStandInControl.h"
 
 namespace ChrAiQueryTest {
 
@@ -582,6 +583,7 @@ TEST_F(AiQueryTest, OnlineQueriesAskTheSessionOnlyWithOnlinePlaySetUp) {
 }
 
 TEST_F(AiQueryTest, TheCrowdAnswerHoldsForASecondUnlessTheCharacterIsInView) {
+    GetChrAiPartsStandInControl();
     self.Place(0.0f, 0.0f, 0.0f);
     ChrAiPlacement placement;
     placement.anchorPoint = {20.0f, 0.0f, 0.0f, 1.0f};
@@ -594,17 +596,17 @@ TEST_F(AiQueryTest, TheCrowdAnswerHoldsForASecondUnlessTheCharacterIsInView) {
     // Far from both points and seen from both: not crowded; the sight test ran from the eye point
     // and from the home point raised by 0.8.
     EXPECT_EQ(AskInt(5081, {F(3.0f)}), 0);
-    ASSERT_EQ(ai.GetMemory().sightTests.size(), 2u);
-    EXPECT_EQ(ai.GetMemory().sightTests[0].target, &far);
-    EXPECT_FLOAT_EQ(ai.GetMemory().sightTests[0].from.y, 1.5f);
-    EXPECT_FLOAT_EQ(ai.GetMemory().sightTests[1].from.x, 20.0f);
-    EXPECT_FLOAT_EQ(ai.GetMemory().sightTests[1].from.y, 0.8f);
+    ASSERT_EQ(ChrAiSightTestsOf(&ai.GetMemory()).size(), 2u);
+    EXPECT_EQ(ChrAiSightTestsOf(&ai.GetMemory())[0].target, &far);
+    EXPECT_FLOAT_EQ(ChrAiSightTestsOf(&ai.GetMemory())[0].from.y, 1.5f);
+    EXPECT_FLOAT_EQ(ChrAiSightTestsOf(&ai.GetMemory())[1].from.x, 20.0f);
+    EXPECT_FLOAT_EQ(ChrAiSightTestsOf(&ai.GetMemory())[1].from.y, 0.8f);
 
     // Within the second the cached answer stands even though the other character hides.
     ai.GetMemory().hidden = {&far};
     host.AddTime(0.5f);
     EXPECT_EQ(AskInt(5081, {F(3.0f)}), 0);
-    EXPECT_EQ(ai.GetMemory().sightTests.size(), 2u) << "no new search";
+    EXPECT_EQ(ChrAiSightTestsOf(&ai.GetMemory()).size(), 2u) << "no new search";
     // In view answers 1 at once.
     ChrAiCharacterFacts facts;
     facts.inView = true;
@@ -616,10 +618,10 @@ TEST_F(AiQueryTest, TheCrowdAnswerHoldsForASecondUnlessTheCharacterIsInView) {
 
     // Near the home point: crowded without a sight test.
     ai.GetMemory().hidden.clear();
-    ai.GetMemory().sightTests.clear();
+    ChrAiSightTestsOf(&ai.GetMemory()).clear();
     host.AddTime(1.0f);
     EXPECT_EQ(AskInt(5081, {F(11.0f)}), 1);
-    EXPECT_TRUE(ai.GetMemory().sightTests.empty());
+    EXPECT_TRUE(ChrAiSightTestsOf(&ai.GetMemory()).empty());
     EXPECT_TRUE(host.GetCrowdAnswer());
     ai.placement = nullptr;
 }

@@ -28,6 +28,7 @@
 #include "Title/Source/Game/Ai/AiManagerStandIn.h"
 #include "Title/Source/Game/Character/Ai/ChrAiStandIns.h"
 #include "Title/Game/Character/Ai/ChrAiStandInControl.h"
+#include "Title/Game/Character/Ai/ChrAiPartsStandInControl.h"
 
 namespace ChrOrvaneCtrlAiCommandsTest {
 
@@ -225,6 +226,7 @@ TEST_F(AiCommandTest, RequestActionTakesTheAttackChoicesAndIgnoresANegativeId) {
 }
 
 TEST_F(AiCommandTest, TheRouteCheckBlocksOnAFailedStepTestsReachAtMostEveryHalfSecondAndKeepsItsBlock) {
+    GetChrAiPartsStandInControl();
     ChrAiNavimeshCtrl& nav = Ai().GetNavimeshCtrl();
     TargetMapGeneralLocationCtrl target;
     target.position = {0.0f, 3.0f, 4.0f, 1.0f};
@@ -237,7 +239,7 @@ TEST_F(AiCommandTest, TheRouteCheckBlocksOnAFailedStepTestsReachAtMostEveryHalfS
     ASSERT_EQ(nav.stepClearTests.size(), 1u);
     EXPECT_EQ(nav.stepClearTests[0].step.z, 4.0f);
     EXPECT_FLOAT_EQ(nav.stepClearTests[0].length, 5.0f) << "three axes";
-    EXPECT_EQ(nav.reachTests, 0);
+    EXPECT_EQ(ChrAiNavigationRecordOf(&nav).reachTests, 0);
 
     // No target: nothing is tested and the earlier failure still blocks.
     Ai().searchTarget = nullptr;
@@ -251,18 +253,18 @@ TEST_F(AiCommandTest, TheRouteCheckBlocksOnAFailedStepTestsReachAtMostEveryHalfS
     Command(5204, {I(5), I(1)});
     EXPECT_FALSE(host.IsRouteBlocked());
     EXPECT_EQ(Ai().requestedActionId, 5);
-    EXPECT_EQ(nav.reachTests, 1);
+    EXPECT_EQ(ChrAiNavigationRecordOf(&nav).reachTests, 1);
     EXPECT_FLOAT_EQ(host.GetRouteCheckCooldown(), 0.5f);
     // Within the cooldown reach is not asked again, however it would answer.
     nav.canReachSearchTarget = false;
     host.AddTime(0.4f);
     Command(5204, {I(6), I(1)});
-    EXPECT_EQ(nav.reachTests, 1);
+    EXPECT_EQ(ChrAiNavigationRecordOf(&nav).reachTests, 1);
     EXPECT_EQ(Ai().requestedActionId, 6);
     host.AddTime(0.1f);
     Ai().ClearRequests();
     Command(5204, {I(6), I(1)});
-    EXPECT_EQ(nav.reachTests, 2);
+    EXPECT_EQ(ChrAiNavigationRecordOf(&nav).reachTests, 2);
     EXPECT_TRUE(host.IsRouteBlocked());
     EXPECT_EQ(Ai().requestFlags, 0u);
 
@@ -606,12 +608,13 @@ TEST_F(AiCommandTest, FormationCommandsSetValuesOffsetsAndTheLeader) {
 }
 
 TEST_F(AiCommandTest, RouteOrdersMakeTheirPlanningRequests) {
+    GetChrAiPartsStandInControl();
     using Goal = ChrAiNavimeshCtrl::RouteGoal;
     ChrAiNavimeshCtrl& nav = Ai().GetNavimeshCtrl();
     Command(5800);
     Command(5801);
     Command(5804, {I(0), I(1)});
-    EXPECT_TRUE(nav.routePlans.empty()) << "no target, no placement";
+    EXPECT_TRUE(ChrAiNavigationRecordOf(&nav).routePlans.empty()) << "no target, no placement";
 
     TargetMapGeneralLocationCtrl target;
     target.position = {1.0f, 0.0f, 9.0f, 1.0f};
@@ -644,26 +647,26 @@ TEST_F(AiCommandTest, RouteOrdersMakeTheirPlanningRequests) {
         {Goal::kNode, 3, 200, 12},   {Goal::kNode, 3, 200, 11},         {Goal::kArea, 2, 200, 2},
         {Goal::kWaypoint, -1, 0, 0}, {Goal::kFormationPoint, -1, 0, 0}, {Goal::kRefresh, -1, 100, 4},
     };
-    ASSERT_EQ(nav.routePlans.size(), sizeof(expected) / sizeof(expected[0]));
-    for (std::size_t i = 0; i < nav.routePlans.size(); ++i) {
-        const ChrAiNavimeshCtrl::RoutePlan& plan = nav.routePlans[i];
+    ASSERT_EQ(ChrAiNavigationRecordOf(&nav).routePlans.size(), sizeof(expected) / sizeof(expected[0]));
+    for (std::size_t i = 0; i < ChrAiNavigationRecordOf(&nav).routePlans.size(); ++i) {
+        const ChrAiNavimeshCtrl::RoutePlan& plan = ChrAiNavigationRecordOf(&nav).routePlans[i];
         EXPECT_EQ(plan.goal, expected[i].goal) << i;
         EXPECT_EQ(plan.kind, expected[i].kind) << i;
         EXPECT_EQ(plan.steps, expected[i].steps) << i;
         EXPECT_EQ(plan.a, expected[i].a) << i;
         EXPECT_FALSE(plan.gimmickOption) << i;
     }
-    EXPECT_EQ(nav.routePlans[0].point.z, 9.0f);
-    EXPECT_EQ(nav.routePlans[1].point.x, 5.0f);
-    EXPECT_EQ(nav.routePlans[5].b, 3);
-    EXPECT_EQ(nav.routePlans[6].point.z, -8.0f);
-    EXPECT_EQ(nav.routePlans[6].radius, 10.0f);
-    EXPECT_EQ(nav.routePlans[6].candidates, 64);
+    EXPECT_EQ(ChrAiNavigationRecordOf(&nav).routePlans[0].point.z, 9.0f);
+    EXPECT_EQ(ChrAiNavigationRecordOf(&nav).routePlans[1].point.x, 5.0f);
+    EXPECT_EQ(ChrAiNavigationRecordOf(&nav).routePlans[5].b, 3);
+    EXPECT_EQ(ChrAiNavigationRecordOf(&nav).routePlans[6].point.z, -8.0f);
+    EXPECT_EQ(ChrAiNavigationRecordOf(&nav).routePlans[6].radius, 10.0f);
+    EXPECT_EQ(ChrAiNavigationRecordOf(&nav).routePlans[6].candidates, 64);
 
     Command(5820, {I(5), I(1)});
     EXPECT_TRUE(nav.GetOption(5));
     EXPECT_EQ(nav.obstacleOptions[1], 1) << "options 4-6 are the obstacle tests'";
-    EXPECT_EQ(nav.areaCostRefreshes, 2);
+    EXPECT_EQ(ChrAiNavigationRecordOf(&nav).areaCostRefreshes, 2);
     Command(5820, {I(99), I(1)});
     EXPECT_FALSE(nav.GetOption(99));
     Command(5821, {I(1)});
@@ -674,7 +677,7 @@ TEST_F(AiCommandTest, RouteOrdersMakeTheirPlanningRequests) {
     Ai().mapObjectCtrl.SetRetryCount(2);
     ASSERT_TRUE(Ai().mapObjectCtrl.IsBusy());
     Command(5800);
-    EXPECT_TRUE(nav.routePlans.back().gimmickOption);
+    EXPECT_TRUE(ChrAiNavigationRecordOf(&nav).routePlans.back().gimmickOption);
     EXPECT_FALSE(nav.GetOption(9));
 }
 

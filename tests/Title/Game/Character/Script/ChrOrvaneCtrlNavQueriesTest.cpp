@@ -29,6 +29,7 @@
 #include "Title/Source/Game/Ai/AiManagerStandIn.h"
 #include "Title/Source/Game/Camera/CameraManagerStandIn.h"
 #include "Title/Source/Game/Character/Ai/ChrAiStandIns.h"
+#include "Title/Game/Character/Ai/ChrAiPartsStandInControl.h"
 
 namespace ChrOrvaneCtrlNavQueriesTest {
 
@@ -137,6 +138,7 @@ void ExpectNear(zk_float32 actual, zk_float32 expected, const char* what) {
 }
 
 TEST_F(NavQueryTest, RouteQueriesReadTheNavigationControllerAndItsTestsRunOnlyWhereTheyApply) {
+    GetChrAiPartsStandInControl();
     ChrAiNavimeshCtrl& route = self.ai.GetNavimeshCtrl();
     EXPECT_EQ(AskInt(5600), 1) << "not stopped, no route";
     EXPECT_EQ(AskInt(5601), 1);
@@ -195,7 +197,7 @@ TEST_F(NavQueryTest, RouteQueriesReadTheNavigationControllerAndItsTestsRunOnlyWh
     EXPECT_EQ(AskInt(5646), 1);
     route.secondGoal = false;
     EXPECT_EQ(AskInt(5646), 0);
-    EXPECT_EQ(route.finalGoalTests, 1);
+    EXPECT_EQ(ChrAiNavigationRecordOf(&route).finalGoalTests, 1);
     // The area record that 5643 keeps.
     route.currentArea = 3;
     EXPECT_EQ(AskInt(5643), 0);

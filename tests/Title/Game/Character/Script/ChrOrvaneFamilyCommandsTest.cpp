@@ -22,6 +22,7 @@
 #include "Title/Source/Game/Target/TargetStandIn.h"
 #include "Title/Source/Game/Ai/AiManagerStandIn.h"
 #include "Title/Source/Game/Character/Ai/ChrAiStandIns.h"
+#include "Title/Game/Character/Ai/ChrAiPartsStandInControl.h"
 
 namespace ChrOrvaneFamilyCommandsTest {
 
@@ -482,6 +483,7 @@ TEST_F(FamilyTest, OrbitWritesNothingWithoutTargetOrWithoutDirections) {
 }
 
 TEST_F(FamilyTest, EachOrbitCommandHeadsForItsOrbitPointWithItsFaceFlagsAndPartyNotice) {
+    GetChrAiPartsStandInControl();
     // The target at (0, 0, 10) faces -z; the character stands 5 m west of it facing +z. Direction
     // 1 is the point 5 m north of the target (the world axis) or 5 m south (the target's facing).
     self.Place({-5.0f, 0.0f, 10.0f, 1.0f});
@@ -513,15 +515,15 @@ TEST_F(FamilyTest, EachOrbitCommandHeadsForItsOrbitPointWithItsFaceFlagsAndParty
     Orbit orbit;
     orbit.directions = 1u << 1;
     for (const Case& c : cases) {
-        party.orbitNotices.clear();
+        ChrAiOrbitNoticesOf(&party).clear();
         Frame(c.id, orbit.Arguments());
         EXPECT_EQ(ai.requestFlags, c.flags) << c.id;
         ExpectVector(host.GetOffsetVector(), {0.0f, 0.0f, c.offsetZ, 0.0f}, "orbit point less the target");
         ExpectVector(ai.moveTarget, Times(c.move, 0.6f), "toward the point");
         ExpectVector(ai.faceTarget, c.face, "face");
-        ASSERT_EQ(party.orbitNotices.size(), c.notice ? 1u : 0u) << c.id;
+        ASSERT_EQ(ChrAiOrbitNoticesOf(&party).size(), c.notice ? 1u : 0u) << c.id;
         if (c.notice) {
-            EXPECT_EQ(party.orbitNotices[0].direction, 1);
+            EXPECT_EQ(ChrAiOrbitNoticesOf(&party)[0].direction, 1);
         }
         host.AddTime(0.1f);
     }

@@ -31,6 +31,7 @@
 #include "Title/Source/Game/Target/TargetStandIn.h"
 #include "Title/Source/Game/Character/Ai/ChrAiStandIns.h"
 #include "Title/Game/Character/Ai/ChrAiStandInControl.h"
+#include "Title/Game/Character/Ai/ChrAiPartsStandInControl.h"
 
 namespace ScriptHostTest {
 
@@ -293,6 +294,7 @@ TEST_F(ScriptHostTest, NegativeSlotsAlwaysMakeNewNodesAndAFullAllocatorSkipsTheC
 }
 
 TEST_F(ScriptHostTest, TheAiHostHandsIds7000To7999ToTheSearchControllerFirst) {
+    GetChrAiPartsStandInControl();
     ChrOrvaneCtrl host(nodes.get());
     SearchOrvaneCtrl search;
     ChrAi ai(nullptr);
@@ -300,13 +302,13 @@ TEST_F(ScriptHostTest, TheAiHostHandsIds7000To7999ToTheSearchControllerFirst) {
     for (zk_int32 id : {6999, 7000, 7999, 8000}) Command(host, id);
     Command(host, 7002, {I(3)});
     Command(host, 4, {I(0)});  // still a common command
-    EXPECT_EQ(search.commands, (std::vector<zk_int32>{7000, 7999, 7002}));
+    EXPECT_EQ(ChrAiSearchRecordOf(&search).commands, (std::vector<zk_int32>{7000, 7999, 7002}));
     EXPECT_FALSE(host.IsTimerRunning(0));
     search.queryAnswer = F(2.5f);
     EXPECT_EQ(Ask(host, 7500).GetFloat(), 2.5f);
     EXPECT_EQ(Ask(host, 8000).GetInt(), -1);
     EXPECT_EQ(Ask(host, 1, {I(0)}).GetInt(), 0);
-    EXPECT_EQ(search.queries, std::vector<zk_int32>{7500});
+    EXPECT_EQ(ChrAiSearchRecordOf(&search).queries, std::vector<zk_int32>{7500});
     // Without a search controller every id is the host's own.
     ChrOrvaneCtrl alone(nodes.get());
     EXPECT_EQ(Ask(alone, 7500).GetInt(), -1);
@@ -402,6 +404,7 @@ protected:
 };
 
 TEST_F(ScriptMachineTest, AddTimeStepsTheMachineWhoseCommandsQueriesAndEntriesReachTheHost) {
+    GetChrAiPartsStandInControl();
     NodeHost host(nodes.get());
     ChrAi ai(nullptr);
     SearchOrvaneCtrl search;
@@ -442,7 +445,7 @@ TEST_F(ScriptMachineTest, AddTimeStepsTheMachineWhoseCommandsQueriesAndEntriesRe
     // The other machine asks query 3 and hands the answer to the search controller's command.
     ASSERT_TRUE(host.Start(11));
     host.AddTime(0.5f);
-    EXPECT_EQ(search.commands, std::vector<zk_int32>{7000});
+    EXPECT_EQ(ChrAiSearchRecordOf(&search).commands, std::vector<zk_int32>{7000});
     host.Stop();
     EXPECT_EQ(host.GetMachine(), nullptr);
     EXPECT_EQ(host.GetData(), nullptr);
@@ -499,6 +502,7 @@ bool NothingPending(const PlayerAi& player) {
 }
 
 TEST_F(ScriptHostTest, APlayerHostPostsThePlayerRequestsAndAsksThePlayerAiOnlyWhileOneIsBound) {
+    GetChrAiPartsStandInControl();
     PlayerOrvaneCtrl host(nodes.get());
     SearchOrvaneCtrl search;
     RecordingPlayerAi player;
@@ -528,7 +532,7 @@ TEST_F(ScriptHostTest, APlayerHostPostsThePlayerRequestsAndAsksThePlayerAiOnlyWh
     EXPECT_FALSE(player.IsHandPending(0));
     EXPECT_TRUE(player.IsHandPending(1));
     EXPECT_EQ(player.GetHandValue(1), 9);
-    EXPECT_EQ(search.commands, std::vector<zk_int32>{7001});
+    EXPECT_EQ(ChrAiSearchRecordOf(&search).commands, std::vector<zk_int32>{7001});
     EXPECT_TRUE(player.GetNavimeshCtrl().stepClearTests.empty()) << "no route check without its argument";
 
     typedef RecordingPlayerAi::Call Call;
@@ -566,6 +570,7 @@ TEST_F(ScriptHostTest, APlayerHostPostsThePlayerRequestsAndAsksThePlayerAiOnlyWh
 }
 
 TEST_F(ScriptHostTest, APlayerRequestWithTheRouteCheckWaitsForAClearRouteAndAnEarlierFailureStillBlocks) {
+    GetChrAiPartsStandInControl();
     PlayerOrvaneCtrl host(nodes.get());
     PlayerAi player(nullptr, nullptr, nullptr);
     host.BindPlayer(nullptr, &player, nullptr);
@@ -592,7 +597,7 @@ TEST_F(ScriptHostTest, APlayerRequestWithTheRouteCheckWaitsForAClearRouteAndAnEa
     EXPECT_EQ(player.GetRequest(1).a, 3);
     EXPECT_EQ(player.GetRequest(1).b, 4);
     EXPECT_EQ(nav.stepClearTests.size(), 2u);
-    EXPECT_EQ(nav.reachTests, 1);
+    EXPECT_EQ(ChrAiNavigationRecordOf(&nav).reachTests, 1);
 }
 
 }  // namespace ScriptHostTest
