@@ -115,26 +115,19 @@ bool ChrAiNavimeshCtrl::CheckAreaExit() {
     return left;
 }
 
-namespace ChrAiStandInsNavDetail {
-
-bool TakeAnswer(std::vector<bool>& script, std::size_t taken, bool fallback) {
-    return taken < script.size() ? script[taken] : fallback;
-}
-
-}  // namespace ChrAiStandInsNavDetail
 
 bool ChrAiNavimeshCtrl::IsStepClear(const Vector4& step, zk_float32 length) {
-    const std::size_t taken = stepClearTests.size();
-    stepClearTests.push_back({step, length});
+    ChrAiPartsStandInRecorder* recorder = ChrAiStandInsNavDetail::Recorder();
+    const bool answer = recorder ? recorder->OnStepTest(this, false, step, length, stepClearDefault) : stepClearDefault;
     if (!barrierTestOn || length < kMinStepLength) return true;
-    return ChrAiStandInsNavDetail::TakeAnswer(stepClearScript, taken, stepClearDefault);
+    return answer;
 }
 
 bool ChrAiNavimeshCtrl::IsStepOnMesh(const Vector4& step, zk_float32 length) {
-    const std::size_t taken = stepOnMeshTests.size();
-    stepOnMeshTests.push_back({step, length});
+    ChrAiPartsStandInRecorder* recorder = ChrAiStandInsNavDetail::Recorder();
+    const bool answer = recorder ? recorder->OnStepTest(this, true, step, length, stepOnMeshDefault) : stepOnMeshDefault;
     if (length < kMinStepLength) return true;
-    return ChrAiStandInsNavDetail::TakeAnswer(stepOnMeshScript, taken, stepOnMeshDefault);
+    return answer;
 }
 
 Vector4 ChrAiFormation::GetFormationPoint(const ChrAi& self) const {

@@ -151,23 +151,16 @@ public:
     bool routeFlag = false;
 
     // ---- The two tests of a step (a vector and a length) that the moving script commands run:
-    // true for a length below kMinStepLength; otherwise the answer scripted for the call's number
-    // (counting every call) when there is one, else the default (IsStepClear: always true while
-    // the barrier test is off). Each call is kept with its step and length.
+    // true for a length below kMinStepLength; otherwise the recorder's answer for the call (a
+    // test's script by the call's number) when there is one, else the default (IsStepClear:
+    // always true while the barrier test is off). Each call goes to the recorder with its step
+    // and length.
     static constexpr zk_float32 kMinStepLength = 0.000001f;
-    struct StepTest {
-        Vector4 step = {0.0f, 0.0f, 0.0f, 0.0f};
-        zk_float32 length = 0.0f;
-    };
     virtual bool IsStepClear(const Vector4& step, zk_float32 length);
     virtual bool IsStepOnMesh(const Vector4& step, zk_float32 length);
     bool barrierTestOn = true;
     bool stepClearDefault = true;
     bool stepOnMeshDefault = true;
-    std::vector<bool> stepClearScript;
-    std::vector<bool> stepOnMeshScript;
-    std::vector<StepTest> stepClearTests;
-    std::vector<StepTest> stepOnMeshTests;
 };
 
 // A formation group: its members in order (each an AI with a formation record), four byte values,
@@ -377,6 +370,10 @@ public:
     virtual void OnNavigationTest(const ChrAiNavimeshCtrl* navigation, NavigationTest test) = 0;
     // The route plan as kept (with the gimmick option at the time).
     virtual void OnRoutePlan(const ChrAiNavimeshCtrl* navigation, const ChrAiNavimeshCtrl::RoutePlan& plan) = 0;
+    // A step test of the navigation controller (onMesh: the mesh test, else the clear test);
+    // answers for the call, fallback when nothing is scripted for it.
+    virtual bool OnStepTest(const ChrAiNavimeshCtrl* navigation, bool onMesh, const Vector4& step,
+                            zk_float32 length, bool fallback) = 0;
     virtual void OnSightTest(const ChrAiMemory* memory, const Vector4& from, const CharacterCtrl* target) = 0;
     virtual void OnOrbitNotice(const ChrAiParty* party, ChrAi* member, zk_int32 direction) = 0;
     virtual void OnSearchCommand(const SearchOrvaneCtrl* search, zk_int32 id) = 0;

@@ -1,10 +1,11 @@
 // What the character AI's stood-in parts were asked, by part: the navigation controller's counted
-// tests and planned routes, the memory's sight tests, the party's orbit notices and the search
-// controller's command and query ids, in order. The first GetChrAiPartsStandInControl installs the
-// control as the parts' recorder (a test calls it before the parts are asked); a part's record goes
-// with it.
+// tests, step tests (with the answers a test scripts for them) and planned routes, the memory's
+// sight tests, the party's orbit notices and the search controller's command and query ids, in
+// order. The first GetChrAiPartsStandInControl installs the control as the parts' recorder (a test
+// calls it before the parts are asked); a part's record goes with it.
 #pragma once
 
+#include <cstddef>
 #include <map>
 #include <vector>
 
@@ -20,6 +21,19 @@ struct ChrAiNavigationRecord {
     zk_int32 reachTests = 0;
     zk_int32 areaCostRefreshes = 0;
     std::vector<ChrAiNavimeshCtrl::RoutePlan> routePlans;
+};
+
+// The navigation controller's step tests: the answers scripted by call number (an unscripted call
+// answers the controller's default) and each call's step and length.
+struct ChrAiStepTest {
+    Vector4 step = {0.0f, 0.0f, 0.0f, 0.0f};
+    zk_float32 length = 0.0f;
+};
+struct ChrAiStepRecord {
+    std::vector<bool> stepClearScript;
+    std::vector<bool> stepOnMeshScript;
+    std::vector<ChrAiStepTest> stepClearTests;
+    std::vector<ChrAiStepTest> stepOnMeshTests;
 };
 
 struct ChrAiSightTest {
@@ -39,6 +53,7 @@ struct ChrAiSearchRecord {
 
 struct ChrAiPartsStandInControl final : ChrAiPartsStandInRecorder {
     std::map<const void*, ChrAiNavigationRecord> navigation;
+    std::map<const void*, ChrAiStepRecord> steps;
     std::map<const void*, std::vector<ChrAiSightTest>> sightTests;
     std::map<const void*, std::vector<ChrAiOrbitNotice>> orbitNotices;
     std::map<const void*, ChrAiSearchRecord> searches;
@@ -57,6 +72,15 @@ struct ChrAiPartsStandInControl final : ChrAiPartsStandInRecorder {
     void OnRoutePlan(const ChrAiNavimeshCtrl* nav, const ChrAiNavimeshCtrl::RoutePlan& plan) override {
         navigation[nav].routePlans.push_back(plan);
     }
+    bool OnStepTest(const ChrAiNavimeshCtrl* nav, bool onMesh, const Vector4& step, zk_float32 length,
+                    bool fallback) override {
+        ChrAiStepRecord& record = steps[nav];
+        std::vector<ChrAiStepTest>& tests = onMesh ? record.stepOnMeshTests : record.stepClearTests;
+        const std::vector<bool>& script = onMesh ? record.stepOnMeshScript : record.stepClearScript;
+        const std::size_t taken = tests.size();
+        tests.push_back({step, length});
+        return taken < script.size() ? script[taken] : fallback;
+    }
     void OnSightTest(const ChrAiMemory* memory, const Vector4& from, const CharacterCtrl* target) override {
         sightTests[memory].push_back({from, target});
     }
@@ -67,6 +91,7 @@ struct ChrAiPartsStandInControl final : ChrAiPartsStandInRecorder {
     void OnSearchQuery(const SearchOrvaneCtrl* search, zk_int32 id) override { searches[search].queries.push_back(id); }
     void OnDestroyed(const void* part) override {
         navigation.erase(part);
+        steps.erase(part);
         sightTests.erase(part);
         orbitNotices.erase(part);
         searches.erase(part);
@@ -83,6 +108,7 @@ inline ChrAiPartsStandInControl& GetChrAiPartsStandInControl() {
 inline ChrAiNavigationRecord& ChrAiNavigationRecordOf(const ChrAiNavimeshCtrl* nav) {
     return GetChrAiPartsStandInControl().navigation[nav];
 }
+inline ChrAiStepRecord& ChrAiStepRecordOf(const ChrAiNavimeshCtrl* nav) { return GetChrAiPartsStandInControl().steps[nav]; }
 inline std::vector<ChrAiSightTest>& ChrAiSightTestsOf(const ChrAiMemory* memory) {
     return GetChrAiPartsStandInControl().sightTests[memory];
 }

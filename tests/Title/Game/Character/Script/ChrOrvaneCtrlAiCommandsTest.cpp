@@ -209,6 +209,7 @@ TEST_F(AiCommandTest, EachUpdateClearsOnlyTheFrameBitsBeforeTheScriptsRun) {
 // ---- RequestAction and its route check
 
 TEST_F(AiCommandTest, RequestActionTakesTheAttackChoicesAndIgnoresANegativeId) {
+    GetChrAiPartsStandInControl();
     std::vector<zk_uint8> row(AiManager::kLogicComParamRowSize, 0);
     row[ChrAiAttackRecord::kRowSecondChoice] = 23;
     Ai().logicRow = row.data();
@@ -222,10 +223,11 @@ TEST_F(AiCommandTest, RequestActionTakesTheAttackChoicesAndIgnoresANegativeId) {
     Command(5204, {I(8)});
     EXPECT_EQ(Ai().requestFlags & 0x1u, 0x1u);
     EXPECT_EQ(Ai().requestedActionId, 8);
-    EXPECT_TRUE(Ai().GetNavimeshCtrl().stepClearTests.empty()) << "no route check without its flag";
+    EXPECT_TRUE(ChrAiStepRecordOf(&Ai().GetNavimeshCtrl()).stepClearTests.empty()) << "no route check without its flag";
 }
 
 TEST_F(AiCommandTest, TheRouteCheckBlocksOnAFailedStepTestsReachAtMostEveryHalfSecondAndKeepsItsBlock) {
+    GetChrAiPartsStandInControl();
     GetChrAiPartsStandInControl();
     ChrAiNavimeshCtrl& nav = Ai().GetNavimeshCtrl();
     TargetMapGeneralLocationCtrl target;
@@ -236,9 +238,9 @@ TEST_F(AiCommandTest, TheRouteCheckBlocksOnAFailedStepTestsReachAtMostEveryHalfS
     Command(5204, {I(5), I(1)});
     EXPECT_TRUE(host.IsRouteBlocked());
     EXPECT_EQ(Ai().requestFlags, 0u);
-    ASSERT_EQ(nav.stepClearTests.size(), 1u);
-    EXPECT_EQ(nav.stepClearTests[0].step.z, 4.0f);
-    EXPECT_FLOAT_EQ(nav.stepClearTests[0].length, 5.0f) << "three axes";
+    ASSERT_EQ(ChrAiStepRecordOf(&nav).stepClearTests.size(), 1u);
+    EXPECT_EQ(ChrAiStepRecordOf(&nav).stepClearTests[0].step.z, 4.0f);
+    EXPECT_FLOAT_EQ(ChrAiStepRecordOf(&nav).stepClearTests[0].length, 5.0f) << "three axes";
     EXPECT_EQ(ChrAiNavigationRecordOf(&nav).reachTests, 0);
 
     // No target: nothing is tested and the earlier failure still blocks.
@@ -246,7 +248,7 @@ TEST_F(AiCommandTest, TheRouteCheckBlocksOnAFailedStepTestsReachAtMostEveryHalfS
     nav.stepClearDefault = true;
     Command(5204, {I(5), I(1)});
     EXPECT_EQ(Ai().requestFlags, 0u);
-    EXPECT_EQ(nav.stepClearTests.size(), 1u);
+    EXPECT_EQ(ChrAiStepRecordOf(&nav).stepClearTests.size(), 1u);
 
     // A clear step and reach: the block lifts, the cooldown starts.
     Ai().searchTarget = &target;

@@ -503,6 +503,7 @@ bool NothingPending(const PlayerAi& player) {
 
 TEST_F(ScriptHostTest, APlayerHostPostsThePlayerRequestsAndAsksThePlayerAiOnlyWhileOneIsBound) {
     GetChrAiPartsStandInControl();
+    GetChrAiPartsStandInControl();
     PlayerOrvaneCtrl host(nodes.get());
     SearchOrvaneCtrl search;
     RecordingPlayerAi player;
@@ -533,7 +534,7 @@ TEST_F(ScriptHostTest, APlayerHostPostsThePlayerRequestsAndAsksThePlayerAiOnlyWh
     EXPECT_TRUE(player.IsHandPending(1));
     EXPECT_EQ(player.GetHandValue(1), 9);
     EXPECT_EQ(ChrAiSearchRecordOf(&search).commands, std::vector<zk_int32>{7001});
-    EXPECT_TRUE(player.GetNavimeshCtrl().stepClearTests.empty()) << "no route check without its argument";
+    EXPECT_TRUE(ChrAiStepRecordOf(&player.GetNavimeshCtrl()).stepClearTests.empty()) << "no route check without its argument";
 
     typedef RecordingPlayerAi::Call Call;
     struct Case {
@@ -571,6 +572,7 @@ TEST_F(ScriptHostTest, APlayerHostPostsThePlayerRequestsAndAsksThePlayerAiOnlyWh
 
 TEST_F(ScriptHostTest, APlayerRequestWithTheRouteCheckWaitsForAClearRouteAndAnEarlierFailureStillBlocks) {
     GetChrAiPartsStandInControl();
+    GetChrAiPartsStandInControl();
     PlayerOrvaneCtrl host(nodes.get());
     PlayerAi player(nullptr, nullptr, nullptr);
     host.BindPlayer(nullptr, &player, nullptr);
@@ -588,7 +590,7 @@ TEST_F(ScriptHostTest, APlayerRequestWithTheRouteCheckWaitsForAClearRouteAndAnEa
     nav.stepClearDefault = true;
     Command(host, 6000, {I(1), I(2), I(1)});
     EXPECT_FALSE(player.GetRequest(1).pending);
-    EXPECT_EQ(nav.stepClearTests.size(), 1u);
+    EXPECT_EQ(ChrAiStepRecordOf(&nav).stepClearTests.size(), 1u);
     // A passing check clears the block and the request goes out.
     player.searchTarget = &target;
     Command(host, 6000, {I(3), I(4), I(1)});
@@ -596,7 +598,7 @@ TEST_F(ScriptHostTest, APlayerRequestWithTheRouteCheckWaitsForAClearRouteAndAnEa
     EXPECT_TRUE(player.GetRequest(1).pending);
     EXPECT_EQ(player.GetRequest(1).a, 3);
     EXPECT_EQ(player.GetRequest(1).b, 4);
-    EXPECT_EQ(nav.stepClearTests.size(), 2u);
+    EXPECT_EQ(ChrAiStepRecordOf(&nav).stepClearTests.size(), 2u);
     EXPECT_EQ(ChrAiNavigationRecordOf(&nav).reachTests, 1);
 }
 
