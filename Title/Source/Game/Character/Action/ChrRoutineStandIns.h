@@ -3,7 +3,8 @@
 // and its neighbours call, whose own modules come later: hit delivery from a character (with the
 // damage block given or built from an attack), the throw test, the landing effect of a ground
 // kind, character sounds, free effects and the bullet ids of a character's bullet rows. What each
-// was handed is kept, in order, in the routine log tests read and reset.
+// is handed goes to the answers a test installs (ChrActionRoutineAnswers), which also answer the
+// throw test and the bullet rows.
 //
 // Delete each when the real one lands. Main thread only.
 #pragma once

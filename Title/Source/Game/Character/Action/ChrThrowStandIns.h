@@ -4,8 +4,9 @@
 // holds (its records, created, stepped by the test, and the throw messages), the grab link table
 // (the pairs of grabbing and grabbed characters, stepped at the end of each character update) and
 // pair table A, the action control's throw sub-record, the GrabParam look-up (tests may place rows), the damage-row application of the
-// escape attack and the obstruction query on collision layer 43. What each was handed is kept in
-// public fields tests read; the tables log "<Class>.<Hook>" in the shared GameCallLog.
+// escape attack and the obstruction query on collision layer 43. The escape attacks and the
+// queries go to the answers a test installs (ChrThrowServiceAnswers); the tables log
+// "<Class>.<Hook>" in the shared GameCallLog.
 //
 // Delete each when the real one lands. Main thread only.
 #pragma once

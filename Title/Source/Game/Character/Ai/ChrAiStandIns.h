@@ -1,7 +1,7 @@
 // Stand-in for: character AI
 // Recording stand-ins for the character AI and what its script hosts, records and the noise board
 // ask of the AI side that comes later:
-//   - the AI with its output record and heap, and the AI's search controller;
+//   - the operations of the AI (declared in ChrAi.h) with its heap, and the AI's search controller;
 //   - the AI's navigation controller, its formation record, its placement in the map layout and the
 //     small registry record its character keeps, as the AI script's queries read them;
 //   - what the AI script's queries about the AI itself read: the AI's damage record, party, memory
@@ -11,7 +11,8 @@
 //   - what the noise board asks: the sound type of a source with the sound-type table's ignore
 //     mark, the group number of a source and the relation test between a source and a listener
 //     (a test installs the answers, AiSoundSourceAnswers).
-// Each answers from public fields that tests set and keeps what it was handed; the AI's set-up
+// Each answers from public fields that tests set; what the AI and its parts are asked goes to the
+// recorders a test installs (ChrAiStandInRecorder, ChrAiPartsStandInRecorder). The AI's set-up
 // fails when the character input stand-in's answers list "ChrAi" as failing.
 //
 // Delete each when the real one lands. Main thread only.

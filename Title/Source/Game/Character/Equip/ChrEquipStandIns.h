@@ -4,9 +4,10 @@
 // (menu previews and cut-scene characters wear what a player wears); the equipment data (the hand
 // stance and hand-usable flags, each hand's weapon parameter row, the reports of changed weapon
 // models and stances, the per-hand values by kind and the per-weapon values); and the weapon
-// control of a cut-scene character and the enemy weapon controller the AI asks about. Tests script them through their public fields; the
-// appearance controller logs "ChrAsmCtrl.<Hook>" and its model object "ChrAsmModelObject.<Hook>" in
-// the shared GameCallLog.
+// control of a cut-scene character and the enemy weapon controller the AI asks about. Tests script
+// them through their public fields; what the appearance controller is told goes to the recorder a
+// test installs (ChrAsmCtrlStandInRecorder), and it logs "ChrAsmCtrl.<Hook>" and its model object
+// "ChrAsmModelObject.<Hook>" in the shared GameCallLog.
 //
 // Delete each when the real one lands. Main thread only; the equipment data is also read on the
 // worker that runs the character's animation, never on both at once.

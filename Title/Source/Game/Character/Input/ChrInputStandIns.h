@@ -2,10 +2,10 @@
 // Recording stand-ins for what the character's input records and manipulators ask of modules that
 // come later: the logical input's filter, the pad's command buffer and its four input detectors,
 // the interaction test and the equipment-load class of the player controllers (the character AI
-// stand-in is in Character/Ai/ChrAiStandIns.h, which this header includes for its users). Each answers from public fields that tests set and counts or
-// keeps what it was asked; set-ups (Bind, Initialize) fail for the class names the installed
-// answers (ChrInputStandInAnswers) list. The logical input's filter is declared in
-// ChrLogicalInputFilter.h; its operations stand in here.
+// stand-in is in Character/Ai/ChrAiStandIns.h, which this header includes for its users). Each
+// answers from public fields that tests set and counts or keeps what it was asked; the interaction
+// test and set-ups (Bind, Initialize) ask the answers a test installs (ChrInputStandInAnswers).
+// The logical input's filter is declared in ChrLogicalInputFilter.h; its operations stand in here.
 //
 // Delete each when the real one lands. Main thread only.
 #pragma once

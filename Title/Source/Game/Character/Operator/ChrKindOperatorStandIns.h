@@ -15,8 +15,9 @@
 //     handed it; the enemy operator also makes its companions (the enemy action and morpheme
 //     controls) for the creation record;
 //   - the manipulators they make: the player network and ghost manipulators are the network
-//     manipulator, keeping the packets and records they are handed; the player AI and net AI
-//     manipulators record their updates, shutdowns and what they receive.
+//     manipulator, handing the packets and records they receive to the recorder a test installs
+//     (ChrManipulatorStandInRecorder); the player AI and net AI manipulators hand it their
+//     updates, shutdowns and what they receive.
 // Each derived operator builds its manipulators on the character's allocator and releases them.
 //
 // Delete each when the real one lands. Main thread only.
