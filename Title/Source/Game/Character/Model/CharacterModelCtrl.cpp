@@ -59,7 +59,7 @@ bool CharacterModelCtrl::Initialize(AppFlverModelData* modelData, const Matrix44
     m_bounds = CharacterModelCtrlDetail::ToSceneBox(m_model.GetWorldBox());
 
     CharacterModelGame& game = GetCharacterModelGame();
-    Vector4 centre = m_lod->centre;
+    Vector4 centre = m_lod->GetCentre();
     if (m_model.PartHasMeshes(0)) {
         const AppModelBox& local = m_model.GetLocalBox();
         if (!local.IsEmpty()) centre = CharacterModelCtrlDetail::BoxCentre(local);
