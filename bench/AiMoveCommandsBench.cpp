@@ -89,10 +89,10 @@ void FrameOfOrbitWanderAndFormation(benchmark::State& state) {
     ChrAiFormationGroup group;
     group.members = {&leader.ai, &member.ai};
     group.leader = &leader.ai;
-    member.ai.formation.group = &group;
-    member.ai.formation.slot = 1;
-    member.ai.formation.offset = {0.0f, 0.0f, -2.0f, 0.0f};
-    member.ai.formation.useOffset = true;
+    member.ai.GetFormation().group = &group;
+    member.ai.GetFormation().slot = 1;
+    member.ai.GetFormation().offset = {0.0f, 0.0f, -2.0f, 0.0f};
+    member.ai.GetFormation().useOffset = true;
 
     if (!orbit.Start() || !wander.Start() || !member.Start()) {
         state.SkipWithError("script refused");

@@ -91,13 +91,13 @@ void StepAskingTwentyQueries(benchmark::State& state) {
     BenchCharacter other;
     ChrAi ai(nullptr);
     ai.character = &self;
-    ai.damageRecord.relationTotals[0] = 40;
-    ai.rangeBands.Add(2.0f, 6.0f);
+    ai.GetDamageRecord().relationTotals[0] = 40;
+    ai.GetRangeBands().Add(2.0f, 6.0f);
     ChrAiParty party;
     party.id = 3;
     party.members = {&ai};
     ai.party = &party;
-    ai.memory.entries = {&other};
+    ai.GetMemory().entries = {&other};
     TargetCharacterCtrl target(&other);
     target.position = {0.0f, 0.0f, 5.0f, 1.0f};
     ai.searchTarget = &target;

@@ -13,6 +13,7 @@
 #include "Title/Source/Game/Character/Core/CharacterCtrlBase.h"
 #include "Title/Source/Game/Character/Model/CharacterModelCtrl.h"
 #include "Title/Source/Graphics/AppModel/AppFlverModelData.h"
+#include "Title/Source/Game/Character/Model/ChrModelStandIns.h"
 
 namespace CharacterModelCtrlBench {
 

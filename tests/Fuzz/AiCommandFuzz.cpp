@@ -35,6 +35,7 @@
 #include "Title/Source/Game/World/GameManager.h"
 #include "Title/Source/Game/Prefab/PrefabEvaluationLibrary.h"
 #include "Title/Source/Game/Ai/AiManagerStandIn.h"
+#include "Title/Source/Game/Character/Ai/ChrAiStandIns.h"
 
 namespace AiCommandFuzzDetail {
 
@@ -60,7 +61,7 @@ void CheckAi(const ChrAi& ai, const ChrAiFormationGroup& group, std::size_t memb
         if (request > 2) std::abort();
     if (group.members.size() != members) std::abort();
     for (const ChrAi* member : group.members)
-        if (member == nullptr || member->formation.group != &group) std::abort();
+        if (member == nullptr || member->GetFormation().group != &group) std::abort();
 }
 
 void Start() {
@@ -87,8 +88,8 @@ void Run(const std::uint8_t* data, std::size_t size) {
         ChrAiFormationGroup group;
         ChrAi* members[3] = {&partners[0], &ai, &partners[1]};
         for (zk_int32 i = 0; i < 3; ++i) {
-            members[i]->formation.group = &group;
-            members[i]->formation.slot = static_cast<zk_int16>(i);
+            members[i]->GetFormation().group = &group;
+            members[i]->GetFormation().slot = static_cast<zk_int16>(i);
             group.members.push_back(members[i]);
         }
         if ((shape & 1) != 0) group.leader = &partners[0];
@@ -108,8 +109,8 @@ void Run(const std::uint8_t* data, std::size_t size) {
         pointTarget.position = {static_cast<zk_float32>(seed & 0xFF), 0.0f, 3.0f, 1.0f};
         TargetCtrl* targets[] = {nullptr, &characterTarget, &pointTarget, nullptr};
         ai.searchTarget = targets[(shape >> 3) & 3];
-        ai.navimeshCtrl.stepClearDefault = (shape & 0x20) != 0;
-        ai.navimeshCtrl.canReachSearchTarget = (shape & 0x40) != 0;
+        ai.GetNavimeshCtrl().stepClearDefault = (shape & 0x20) != 0;
+        ai.GetNavimeshCtrl().canReachSearchTarget = (shape & 0x40) != 0;
         std::vector<zk_uint8> logicRow(AiManager::kLogicComParamRowSize, static_cast<zk_uint8>(seed >> 16));
         if ((shape & 0x80) != 0) ai.logicRow = logicRow.data();
 

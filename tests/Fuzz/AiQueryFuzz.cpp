@@ -35,6 +35,7 @@
 #include "Title/Source/Game/Prefab/PrefabEvaluationLibrary.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrlBase.h"
 #include "Title/Source/Game/Ai/AiManagerStandIn.h"
+#include "Title/Source/Game/Character/Ai/ChrAiStandIns.h"
 
 namespace AiQueryFuzzDetail {
 
@@ -94,7 +95,7 @@ void CheckAnswer(zk_int32 id, const OrvaneValue& answer) {
 }
 
 void FillAi(ChrAi& ai, Reader& in, std::vector<zk_uint8>& logicRow) {
-    ChrAiDamageRecord& damage = ai.damageRecord;
+    ChrAiDamageRecord& damage = ai.GetDamageRecord();
     for (zk_int32& total : damage.relationTotals) total = static_cast<zk_int32>(in.U32());
     for (zk_int32& total : damage.typeTotals) total = static_cast<zk_int32>(in.U32());
     for (zk_int32& counter : damage.hitCounters) counter = static_cast<zk_int32>(in.U32());
@@ -103,8 +104,8 @@ void FillAi(ChrAi& ai, Reader& in, std::vector<zk_uint8>& logicRow) {
     damage.lastDamageBits = in.U8();
     for (zk_uint8& byte : ai.partyBytes) byte = in.U8();
     const zk_int32 bands = in.U8() % 40;
-    for (zk_int32 i = 0; i < bands; ++i) ai.rangeBands.Add(in.F32(), in.F32());
-    ai.rangeBands.targetValid = (in.U8() & 1) != 0;
+    for (zk_int32 i = 0; i < bands; ++i) ai.GetRangeBands().Add(in.F32(), in.F32());
+    ai.GetRangeBands().targetValid = (in.U8() & 1) != 0;
     ai.tier = in.U8() % 5;
     ai.attributeChangePending = (in.U8() & 1) != 0;
     ai.requestedAttribute = in.U8();
@@ -151,8 +152,8 @@ void Run(const std::uint8_t* data, std::size_t size) {
             if ((shape & 2) != 0) party.members.push_back(nullptr);
             ai.party = &party;
         }
-        if ((shape & 4) != 0) ai.memory.entries = {other.get()};
-        if ((shape & 8) != 0) ai.memory.hidden = {other.get()};
+        if ((shape & 4) != 0) ai.GetMemory().entries = {other.get()};
+        if ((shape & 8) != 0) ai.GetMemory().hidden = {other.get()};
         GameEntity plainEntity;
         TargetCharacterCtrl characterTarget(other.get());
         TargetCharacterCtrl entityTarget(&plainEntity);

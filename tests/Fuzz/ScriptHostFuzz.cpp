@@ -36,6 +36,7 @@
 #include "Fuzz/FuzzOrvaneCells.h"
 #include "Title/Source/Game/Target/TargetStandIn.h"
 #include "Title/Source/Game/Event/EventStandIn.h"
+#include "Title/Source/Game/Character/Ai/ChrAiStandIns.h"
 
 namespace ScriptHostFuzzDetail {
 
@@ -156,8 +157,8 @@ void Run(const std::uint8_t* data, std::size_t size) {
         // The route check's answers.
         TargetMapGeneralLocationCtrl target;
         if ((seed & 2) != 0) ai.searchTarget = &target;
-        ai.navimeshCtrl.stepClearDefault = (seed & 4) != 0;
-        ai.navimeshCtrl.canReachSearchTarget = (seed & 16) != 0;
+        ai.GetNavimeshCtrl().stepClearDefault = (seed & 4) != 0;
+        ai.GetNavimeshCtrl().canReachSearchTarget = (seed & 16) != 0;
         SearchOrvaneCtrl search;
         FuzzHost host(nodes.get());
         const bool player = (seed & 1) != 0;

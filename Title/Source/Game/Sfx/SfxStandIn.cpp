@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -24,7 +25,14 @@ const SfxStandInAnswers*& Answers() {
     static const SfxStandInAnswers* answers = nullptr;
     return answers;
 }
+// The slot controllers' records, by controller.
+std::unordered_map<const SfxSlotCtrl*, SfxSlotCtrlRecord>& SlotRecords() {
+    static std::unordered_map<const SfxSlotCtrl*, SfxSlotCtrlRecord> records;
+    return records;
+}
 }  // namespace SfxStandIn
+
+SfxSlotCtrlRecord& GetSfxSlotCtrlRecord(const SfxSlotCtrl* slots) { return SfxStandIn::SlotRecords()[slots]; }
 
 void SetSfxStandInAnswers(const SfxStandInAnswers* answers) { SfxStandIn::Answers() = answers; }
 
@@ -71,7 +79,10 @@ FFX::FXSfxInstance* RaveloSfxSystem::CreateSfxAtMatrix(FX4CG::FXCGSfxCtrl* handl
 
 // ---- Effects
 
-SfxSlotCtrl::~SfxSlotCtrl() { ChrStandInLog(m_name, "Destroy"); }
+SfxSlotCtrl::~SfxSlotCtrl() {
+    ChrStandInLog(m_name, "Destroy");
+    SfxStandIn::SlotRecords().erase(this);
+}
 
 bool SfxSlotCtrl::Initialize(zk_int32 preallocatedNodes) {
     (void)preallocatedNodes;
@@ -105,7 +116,9 @@ void SfxSlotCtrl::CollectDummyPolys(zk_int32 id, ModelDummyPolyCollector* collec
 }
 
 void SfxSlotCtrl::EndSlotSfx(zk_int32 slotId, zk_float32 fadeValue) {
-    endedSlots.emplace_back(slotId, fadeValue);
+    SfxSlotCtrlRecord& record = GetSfxSlotCtrlRecord(this);
+    std::vector<SfxSlotCtrlRecord::LiveSfx>& liveEffects = record.liveEffects;
+    record.endedSlots.emplace_back(slotId, fadeValue);
     GameCallLog::AddValue(m_name, "EndSlotSfx", slotId);
     for (auto it = liveEffects.begin(); it != liveEffects.end();) {
         if (it->slotId == slotId)
@@ -118,15 +131,17 @@ void SfxSlotCtrl::EndSlotSfx(zk_int32 slotId, zk_float32 fadeValue) {
 void SfxSlotCtrl::Update(const GameFrameRecord& frame) { GameCallLog::Add(m_name, "Update", frame.frameTime); }
 
 zk_int32 SfxSlotCtrl::CreateSlotSfx(zk_int32 slotId, zk_int32 effectId, zk_int32 dummyPolyId) {
-    createdEffects.push_back(effectId);
+    SfxSlotCtrlRecord& record = GetSfxSlotCtrlRecord(this);
+    record.createdEffects.push_back(effectId);
     GameCallLog::AddValue(m_name, "CreateSlotSfx", effectId);
-    const zk_int32 handle = static_cast<zk_int32>(createdEffects.size());
-    liveEffects.push_back({handle, slotId, effectId, dummyPolyId});
+    const zk_int32 handle = static_cast<zk_int32>(record.createdEffects.size());
+    record.liveEffects.push_back({handle, slotId, effectId, dummyPolyId});
     return handle;
 }
 
 void SfxSlotCtrl::DeleteSfxByHandleId(zk_int32 handle) {
     GameCallLog::AddValue(m_name, "DeleteSfxByHandleId", handle);
+    std::vector<SfxSlotCtrlRecord::LiveSfx>& liveEffects = GetSfxSlotCtrlRecord(this).liveEffects;
     for (auto it = liveEffects.begin(); it != liveEffects.end(); ++it) {
         if (it->handle == handle) {
             liveEffects.erase(it);
@@ -137,6 +152,7 @@ void SfxSlotCtrl::DeleteSfxByHandleId(zk_int32 handle) {
 
 void SfxSlotCtrl::StopSlotSfx(zk_int32 slotId) {
     GameCallLog::AddValue(m_name, "StopSlotSfx", slotId);
+    std::vector<SfxSlotCtrlRecord::LiveSfx>& liveEffects = GetSfxSlotCtrlRecord(this).liveEffects;
     for (auto it = liveEffects.begin(); it != liveEffects.end();) {
         if (it->slotId == slotId)
             it = liveEffects.erase(it);
@@ -145,8 +161,101 @@ void SfxSlotCtrl::StopSlotSfx(zk_int32 slotId) {
     }
 }
 
-const SfxSlotCtrl::LiveSfx* SfxSlotCtrl::FindLive(zk_int32 slotId, zk_int32 effectId) const {
+const SfxSlotCtrlRecord::LiveSfx* SfxSlotCtrlRecord::FindLive(zk_int32 slotId, zk_int32 effectId) const {
     for (const LiveSfx& live : liveEffects)
         if (live.slotId == slotId && live.effectId == effectId) return &live;
     return nullptr;
 }
+
+// ---- Effect handles
+
+namespace FFX {
+
+void FXSfxCtrl::Link(FXSfxInstance* instance) {
+    if (instance == m_instance) return;
+    Unlink();
+    m_instance = instance;
+    if (m_instance) ++m_instance->linkCount;
+}
+
+void FXSfxCtrl::Unlink() {
+    if (m_instance) --m_instance->linkCount;
+    m_instance = nullptr;
+}
+
+void FXSfxCtrl::SetPosQuat(const Vector4& position, const Vector4& rotation) {
+    if (!m_instance) return;
+    m_instance->transform.row[3] = Vector4{position.x, position.y, position.z, 1.0f};
+    m_instance->rotation = rotation;
+    ++m_instance->positionUpdates;
+}
+
+void FXSfxCtrl::SetTransform(const Matrix44& transform) {
+    if (m_instance) m_instance->transform = transform;
+}
+
+void FXSfxCtrl::SetScale(const Vector4& scale) {
+    if (m_instance) m_instance->scale = scale;
+}
+
+void FXSfxCtrl::SetDirection(const Vector4& direction) {
+    if (m_instance) m_instance->direction = direction;
+}
+
+void FXSfxCtrl::SetTrailPoints(const Vector4* points, zk_int32 count) {
+    if (!m_instance || count < 2 || count > 4) return;
+    for (zk_int32 i = 0; i < count; ++i) m_instance->trailPoints[i] = points[i];
+    m_instance->trailPointCount = count;
+    ++m_instance->trailUpdates;
+}
+
+void FXSfxCtrl::Stop(zk_int32 a, zk_int32 b) {
+    if (!m_instance) return;
+    m_instance->stopValues[0] = a;
+    m_instance->stopValues[1] = b;
+}
+
+void FXSfxCtrl::FinishWithFade(zk_int32 a, zk_float32 time) {
+    if (!m_instance) return;
+    m_instance->stopValues[0] = a;
+    m_instance->fadeTime = time;
+}
+
+void FXSfxCtrl::Detach() {
+    if (m_instance) m_instance->detached = 1;
+}
+
+void FXSfxCtrl::ClearStatusFlag(zk_uint32 flag) {
+    if (m_instance) m_instance->statusFlags &= ~flag;
+}
+
+void FXSfxCtrl::DeleteRootInstance() {
+    if (m_instance) m_instance->rootDeleted = 1;
+    Unlink();
+}
+
+void FXSfxCtrl::DeleteAllInstances() {
+    if (m_instance) m_instance->allDeleted = 1;
+    Unlink();
+}
+
+}  // namespace FFX
+
+namespace FX4CG {
+
+void FXCGSfxCtrl::ScheduleEnd(zk_float32 delay, zk_int32 value) {
+    (void)value;
+    if (GetInstance()) GetInstance()->scheduledEnd = delay;
+}
+
+void FXCGSfxCtrl::SetParentMatrix(const Matrix44* matrix) {
+    if (GetInstance()) GetInstance()->hasParentMatrix = matrix != nullptr ? 1 : 0;
+}
+
+void FXCGSfxCtrl::StopEffect() {
+    SetParentMatrix(nullptr);
+    ClearStatusFlag(FFX::FXSfxInstance::kStatusRunning);
+    DeleteRootInstance();
+}
+
+}  // namespace FX4CG

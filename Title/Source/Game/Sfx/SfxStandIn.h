@@ -4,12 +4,11 @@
 // instances for tests to read. Whether it is ready comes from the test's answers when one is
 // set, else ready. Delete when the effect system lands.
 //
-// What the characters use of the effect library and its framework, until they land: the effect
-// handle by which game code owns a live effect (a handle is empty or linked to one live effect
-// instance, copying links the copy to the same instance and destroying a handle unlinks it), and
-// the framework's slot controller (slot effects created at every dummy polygon of an id, ended or
-// deleted by slot id, moved each frame to the placement its owner reports), which records its
-// calls in the shared GameCallLog as "<name>.<Hook>".
+// What the characters use of the effect library and its framework, until they land: the live
+// effect instances behind the effect handles (declared in FXCGSfxCtrl.h, their operations here),
+// which record what was done to them, and the framework's slot controller (slot effects created
+// at every dummy polygon of an id, ended or deleted by slot id, moved each frame to the placement
+// its owner reports), which records its calls in the shared GameCallLog as "<name>.<Hook>".
 //
 // Delete this file when the effect library and its framework land. Main thread only.
 
@@ -22,48 +21,16 @@
 #include "ClassLibrary/Core/Kernel/ZKAllocator.h"
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
 #include "ClassLibrary/Core/Math/ZKMatrix44.h"
+#include "Title/Source/Game/Sfx/FXCGSfxCtrl.h"
+#include "Title/Source/Game/Sfx/SfxSlotCtrl.h"
 #include "Title/Source/Game/World/GameStandIn.h"
 
-class ModelDummyPolyCollector;
-struct GameFrameRecord;
-
-// The effect framework's slot controller: slot effects created at every dummy polygon of an id,
-// ended or deleted by slot id, moved each frame to the placement its owner reports. The owners
-// (the character's two slot controllers, the equipment's) replace the placement operations.
-// Delete when the effect framework's own lands.
-class SfxSlotCtrl {
-public:
-    explicit SfxSlotCtrl(const char* name) : m_name(name) {}
-    virtual ~SfxSlotCtrl();
-    // Prepares the slot lists with that many preallocated nodes (0: nodes on demand); false when
-    // the name is listed as failing.
-    virtual bool Initialize(zk_int32 preallocatedNodes);
-    virtual void Clear();
-    virtual void Stop();
-    virtual void Update(const GameFrameRecord& frame);
-    // The placement of a slot at the dummy id: the model placement (the request's flags cleared).
-    virtual PosQuat GetSlotPlacement(zk_int32 dummyId);
-    // The placement by reference index, and at the model's dummy polygon; empty here.
-    virtual PosQuat GetDefaultPlacement(zk_int32 index);
-    virtual PosQuat GetModelPlacement(zk_int32 dummyId);
-    // The node adapters: the two placements above with the node's slot id.
-    PosQuat GetNodeSlotPlacement(zk_int32 nodeSlotId) { return GetSlotPlacement(nodeSlotId); }
-    PosQuat GetNodeDefaultPlacement(zk_int32 nodeSlotId) { return GetDefaultPlacement(nodeSlotId); }
-    // The owner's dummy polygons of the id, where the effect of a slot is created; none here.
-    virtual void CollectDummyPolys(zk_int32 id, ModelDummyPolyCollector* collector);
-    // A slot effect at the dummy polygon; the handle, or a negative value for none.
-    virtual zk_int32 CreateSlotSfx(zk_int32 slotId, zk_int32 effectId, zk_int32 dummyPolyId);
-    virtual void DeleteSfxByHandleId(zk_int32 handle);
-    // Stops every effect of the slot id.
-    virtual void StopSlotSfx(zk_int32 slotId);
-    // Ends every effect of the slot id with the fade value (they fade out).
-    virtual void EndSlotSfx(zk_int32 slotId, zk_float32 fadeValue);
-    const char* GetName() const { return m_name; }
-    // The empty placement: position (0, 0, 0, 0), rotation identity.
-    static PosQuat EmptyPlacement() { return {{0.0f, 0.0f, 0.0f, 0.0f}, {0.0f, 0.0f, 0.0f, 1.0f}}; }
-    // Effects created, by id.
+// What the slot controller stand-in keeps of each slot controller: the effects created, by id,
+// the effects still shown (handle, slot id, effect id and dummy polygon, in creation order) and
+// the slots ended with their fade values, in order. Kept from the controller's first call until
+// it is destroyed.
+struct SfxSlotCtrlRecord {
     std::vector<zk_int32> createdEffects;
-    // The effects still shown: handle, slot id, effect id and dummy polygon, in creation order.
     struct LiveSfx {
         zk_int32 handle = 0;
         zk_int32 slotId = 0;
@@ -71,14 +38,12 @@ public:
         zk_int32 dummyPolyId = 0;
     };
     std::vector<LiveSfx> liveEffects;
-    // The slots ended, with their fade values, in order.
     std::vector<std::pair<zk_int32, zk_float32>> endedSlots;
     // The live effect of the id in the slot, or null.
     const LiveSfx* FindLive(zk_int32 slotId, zk_int32 effectId) const;
-
-private:
-    const char* m_name;
 };
+// The record of the slot controller (made empty on first use).
+SfxSlotCtrlRecord& GetSfxSlotCtrlRecord(const SfxSlotCtrl* slots);
 
 namespace FFX {
 
@@ -116,114 +81,7 @@ struct FXSfxInstance {
     zk_int32 trailUpdates = 0;
 };
 
-class FXSfxCtrl {
-public:
-    FXSfxCtrl() = default;
-    // The copy is linked to the source's instance.
-    FXSfxCtrl(const FXSfxCtrl& other) { Link(other.m_instance); }
-    // Unlinks from the current instance, then links to the source's.
-    FXSfxCtrl& operator=(const FXSfxCtrl& other) {
-        if (this != &other) Link(other.m_instance);
-        return *this;
-    }
-    ~FXSfxCtrl() { Unlink(); }
-
-    bool IsEmpty() const { return m_instance == nullptr; }
-    FXSfxInstance* GetInstance() const { return m_instance; }
-    // Links the handle to the instance (null: empty), unlinking it from the one before.
-    void Link(FXSfxInstance* instance) {
-        if (instance == m_instance) return;
-        Unlink();
-        m_instance = instance;
-        if (m_instance) ++m_instance->linkCount;
-    }
-    void Unlink() {
-        if (m_instance) --m_instance->linkCount;
-        m_instance = nullptr;
-    }
-
-    // ---- What game code does to the effect through the handle (nothing while empty).
-    // Places the effect: position and rotation quaternion.
-    void SetPosQuat(const Vector4& position, const Vector4& rotation) {
-        if (!m_instance) return;
-        m_instance->transform.row[3] = Vector4{position.x, position.y, position.z, 1.0f};
-        m_instance->rotation = rotation;
-        ++m_instance->positionUpdates;
-    }
-    void SetTransform(const Matrix44& transform) {
-        if (m_instance) m_instance->transform = transform;
-    }
-    void SetScale(const Vector4& scale) {
-        if (m_instance) m_instance->scale = scale;
-    }
-    // Effect message 76: a direction (x, y, z).
-    void SetDirection(const Vector4& direction) {
-        if (m_instance) m_instance->direction = direction;
-    }
-    // A trail through two to four points (other counts do nothing).
-    void SetTrailPoints(const Vector4* points, zk_int32 count) {
-        if (!m_instance || count < 2 || count > 4) return;
-        for (zk_int32 i = 0; i < count; ++i) m_instance->trailPoints[i] = points[i];
-        m_instance->trailPointCount = count;
-        ++m_instance->trailUpdates;
-    }
-    void Stop(zk_int32 a, zk_int32 b) {
-        if (!m_instance) return;
-        m_instance->stopValues[0] = a;
-        m_instance->stopValues[1] = b;
-    }
-    void FinishWithFade(zk_int32 a, zk_float32 time) {
-        if (!m_instance) return;
-        m_instance->stopValues[0] = a;
-        m_instance->fadeTime = time;
-    }
-    void Detach() {
-        if (m_instance) m_instance->detached = 1;
-    }
-    void ClearStatusFlag(zk_uint32 flag) {
-        if (m_instance) m_instance->statusFlags &= ~flag;
-    }
-    // The effect's root goes (what it spawned plays out); the handle is empty after it.
-    void DeleteRootInstance() {
-        if (m_instance) m_instance->rootDeleted = 1;
-        Unlink();
-    }
-    // Every instance of the effect goes at once; the handle is empty after it.
-    void DeleteAllInstances() {
-        if (m_instance) m_instance->allDeleted = 1;
-        Unlink();
-    }
-
-private:
-    FXSfxInstance* m_instance = nullptr;
-};
-
 }  // namespace FFX
-
-namespace FX4CG {
-
-// The effect framework's handle: the library's handle with the framework's operations.
-class FXCGSfxCtrl : public FFX::FXSfxCtrl {
-public:
-    // The effect ends by itself after the delay.
-    void ScheduleEnd(zk_float32 delay, zk_int32 value) {
-        (void)value;
-        if (GetInstance()) GetInstance()->scheduledEnd = delay;
-    }
-    // The effect follows the matrix (null: none).
-    void SetParentMatrix(const Matrix44* matrix) {
-        if (GetInstance()) GetInstance()->hasParentMatrix = matrix != nullptr ? 1 : 0;
-    }
-    // Stops the effect: it follows no matrix, stops emitting (status flag 1 clear) and its root
-    // goes, so what it spawned plays out. The effect slot controllers and bullets use it.
-    void StopEffect() {
-        SetParentMatrix(nullptr);
-        ClearStatusFlag(FFX::FXSfxInstance::kStatusRunning);
-        DeleteRootInstance();
-    }
-};
-
-}  // namespace FX4CG
 
 
 class MtTaskWorkerPool;

@@ -713,11 +713,11 @@ void CharacterActionCtrl::UpdateEffects(const GameFrameRecord& frame) {
     const ChrStatusRecord* status = m_character->GetStatusRecord();
     const ChrMotionStateRecord* motion = m_character->GetMotionStateRecord();
     if (!appearance || !appearance->GetModelObject() || !status || !motion) return;
-    if (appearance->weaponStateFlag && appearance->weaponLockFlag) return;
+    if (appearance->GetWeaponStateFlag() && appearance->GetWeaponLockFlag()) return;
     if (status->blockingValue != 0 || motion->weaponWords[0] != 0 || motion->weaponWords[1] != 0) return;
-    if (!status->HasCondition(ChrCondition::KeepsWeapon0Hidden) && !appearance->weaponStateFlag)
+    if (!status->HasCondition(ChrCondition::KeepsWeapon0Hidden) && !appearance->GetWeaponStateFlag())
         appearance->SetWeaponDisplay(0, 1);
-    if (!status->HasCondition(ChrCondition::KeepsWeapon1Hidden) && !appearance->weaponLockFlag)
+    if (!status->HasCondition(ChrCondition::KeepsWeapon1Hidden) && !appearance->GetWeaponLockFlag())
         appearance->SetWeaponDisplay(1, 1);
 }
 

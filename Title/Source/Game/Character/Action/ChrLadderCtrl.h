@@ -14,7 +14,7 @@
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
 #include "ClassLibrary/Core/Math/ZKMatrix44.h"
 #include "ClassLibrary/Core/Math/ZKVector4.h"
-#include "Title/Source/Game/Character/Action/ChrLadderStandIns.h"
+#include "Title/Source/Game/Character/Action/LadderRegistry.h"
 #include "Title/Source/Game/World/GameEntityHandle.h"
 
 class CharacterCtrl;

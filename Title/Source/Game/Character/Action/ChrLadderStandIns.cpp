@@ -16,7 +16,6 @@
 
 LadderRegistry::Entry* LadderRegistry::Register(CharacterCtrl* character, GameEntity* ladder,
                                                 const GameEntityHandle& handle) {
-    ++registerCalls;
     if (character == nullptr || ladder == nullptr) return nullptr;
     for (Entry& entry : m_entries) {
         if (entry.used) continue;
@@ -30,7 +29,6 @@ LadderRegistry::Entry* LadderRegistry::Register(CharacterCtrl* character, GameEn
 }
 
 void LadderRegistry::Unregister(Entry* token) {
-    ++unregisterCalls;
     for (Entry& entry : m_entries) {
         if (&entry == token) entry = Entry();
     }
@@ -76,8 +74,6 @@ zk_int32 LadderRegistry::GetCount() const {
 
 void LadderRegistry::Clear() {
     for (Entry& entry : m_entries) entry = Entry();
-    registerCalls = 0;
-    unregisterCalls = 0;
 }
 
 LadderRegistry& GetLadderRegistry() {

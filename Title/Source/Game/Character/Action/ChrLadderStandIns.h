@@ -1,8 +1,8 @@
 // Stand-in for: ladders
 // Recording stand-ins for what the ladder control asks of modules that come later: the ladder
 // registry the character manager holds (which characters are on which ladder), the action-start
-// test and the weapon stow and restore of the equipment's hand states. The registry keeps who is
-// where; the action services ask the answers a test installs (ChrLadderActionAnswers); the ladder
+// test and the weapon stow and restore of the equipment's hand states. The registry (declared in
+// LadderRegistry.h, its operations here) keeps who is where; the action services ask the answers a test installs (ChrLadderActionAnswers); the ladder
 // map object's gimmick component is with the other map-object stand-ins.
 //
 // Delete each when the real one lands. Main thread only.
@@ -12,6 +12,7 @@
 
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
 #include "ClassLibrary/Core/Math/ZKMatrix44.h"
+#include "Title/Source/Game/Character/Action/LadderRegistry.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
 #include "Title/Source/Game/Map/MapStandIns.h"
 #include "Title/Source/Game/World/GameEntity.h"
@@ -19,46 +20,6 @@
 
 class CharacterCtrl;
 class GameEntity;
-
-// ---- The ladder registry (delete when the character manager's registry lands)
-
-// Who is on which ladder. A token is an entry's address and stays valid until it is unregistered.
-// The rung queries ask the other characters' ladder controls (OccupiesRung), so two characters on
-// one ladder never climb into each other's rungs.
-class LadderRegistry {
-public:
-    static constexpr zk_int32 kEntryCount = 32;
-    struct Entry {
-        CharacterCtrl* character = nullptr;
-        GameEntity* ladder = nullptr;
-        GameEntityHandle ladderHandle;
-        bool used = false;
-    };
-
-    // Null (nothing registered) for a null character or ladder, or when every entry is taken.
-    Entry* Register(CharacterCtrl* character, GameEntity* ladder, const GameEntityHandle& handle);
-    // Nothing for null or for a token that is not registered.
-    void Unregister(Entry* token);
-    // True when no other character registered on the token's ladder occupies the rung as the
-    // token's character asks; a special-mode owner, and a null token, always pass.
-    bool IsRungFree(zk_int32 rung, const Entry* token) const;
-    // Whether the other character is registered on the token's ladder.
-    bool IsOnSameLadder(const Entry* token, const CharacterCtrl* other) const;
-    // Whether the other character, on the token's ladder, occupies the rung as the token's
-    // character asks; false when it is not on that ladder.
-    bool OccupiesRung(const Entry* token, const CharacterCtrl* other, zk_int32 rung) const;
-    zk_int32 GetCount() const;
-    void Clear();
-
-    zk_int32 registerCalls = 0;
-    zk_int32 unregisterCalls = 0;
-
-private:
-    const Entry* Find(const CharacterCtrl* character) const;
-    Entry m_entries[kEntryCount];
-};
-
-LadderRegistry& GetLadderRegistry();
 
 // ---- The action services the ladder control calls (delete when the action utilities land)
 

@@ -17,23 +17,22 @@
 
 // ---- Routines
 
-ChrActionRoutineLog& GetChrActionRoutineLog() {
-    static ChrActionRoutineLog log;
-    return log;
-}
-
-void ResetChrActionRoutineLog() {
-    GetChrActionRoutineLog() = ChrActionRoutineLog();
-}
-
 namespace ChrActionStandIns {
+ChrActionRoutineAnswers*& RoutineAnswers() {
+    static ChrActionRoutineAnswers* answers = nullptr;
+    return answers;
+}
 zk_int32 FindBulletRow(const void* owner, zk_int32 keyA, zk_int32 keyB) {
     if (owner == nullptr) return 0;
-    for (const ChrActionRoutineLog::BulletRow& row : GetChrActionRoutineLog().bulletRows)
-        if (row.owner == owner && row.keyA == keyA && row.keyB == keyB) return row.bulletId;
-    return 0;
+    ChrActionRoutineAnswers* answers = RoutineAnswers();
+    return answers != nullptr ? answers->FindBulletRow(owner, keyA, keyB) : 0;
+}
+void RecordDeliveredHit(const ChrDeliveredHit& hit) {
+    if (ChrActionRoutineAnswers* answers = RoutineAnswers()) answers->OnDeliveredHit(hit);
 }
 }  // namespace ChrActionStandIns
+
+void SetChrActionRoutineAnswers(ChrActionRoutineAnswers* answers) { ChrActionStandIns::RoutineAnswers() = answers; }
 
 zk_int32 ChrGetBulletRowId(const CharacterCtrl* character, zk_int32 keyA, zk_int32 keyB) {
     return ChrActionStandIns::FindBulletRow(character, keyA, keyB);
@@ -60,7 +59,7 @@ void ChrDeliverHitFromCharacter(CharacterCtrl* target, CharacterCtrl* source, zk
     delivered.block = block;
     delivered.position = position;
     delivered.direction = direction;
-    GetChrActionRoutineLog().deliveredHits.push_back(delivered);
+    ChrActionStandIns::RecordDeliveredHit(delivered);
     if (!target) return;
 
     ChrReceivedHitRecord record;
@@ -101,7 +100,7 @@ void ChrDeliverHitByAttackId(CharacterCtrl* target, CharacterCtrl* source, zk_in
         delivered.built = false;
         delivered.position = position;
         delivered.direction = direction;
-        GetChrActionRoutineLog().deliveredHits.push_back(delivered);
+        ChrActionStandIns::RecordDeliveredHit(delivered);
         return;
     }
     ChrDeliverHitFromCharacter(target, source, attackId, block, position, direction, third);
@@ -109,7 +108,8 @@ void ChrDeliverHitByAttackId(CharacterCtrl* target, CharacterCtrl* source, zk_in
 
 bool ChrCanStartThrow(zk_uint8 throwByte) {
     (void)throwByte;
-    return GetChrActionRoutineLog().throwAllowed;
+    ChrActionRoutineAnswers* answers = ChrActionStandIns::RoutineAnswers();
+    return answers == nullptr || answers->IsThrowAllowed();
 }
 
 zk_int32 ChrLandingEffectLookup(zk_int32 rowId, zk_int32 groundKind) {
@@ -128,7 +128,7 @@ void ChrPlaySound(const CharacterCtrl* character, zk_int32 kind, zk_int32 value,
     sound.kind = kind;
     sound.value = value;
     sound.position = position;
-    GetChrActionRoutineLog().playedSounds.push_back(sound);
+    if (ChrActionRoutineAnswers* answers = ChrActionStandIns::RoutineAnswers()) answers->OnPlayedSound(sound);
 }
 
 void ChrStartFreeSfx(const CharacterCtrl* owner, zk_int32 effectId, const Matrix44& matrix, zk_int32 kind) {
@@ -137,5 +137,5 @@ void ChrStartFreeSfx(const CharacterCtrl* owner, zk_int32 effectId, const Matrix
     started.effectId = effectId;
     started.matrix = matrix;
     started.kind = kind;
-    GetChrActionRoutineLog().startedSfx.push_back(started);
+    if (ChrActionRoutineAnswers* answers = ChrActionStandIns::RoutineAnswers()) answers->OnStartedSfx(started);
 }

@@ -3,7 +3,8 @@
 // and its neighbours call, whose own modules come later: hit delivery from a character (with the
 // damage block given or built from an attack), the throw test, the landing effect of a ground
 // kind, character sounds, free effects and the bullet ids of a character's bullet rows. What each
-// was handed is kept, in order, in the routine log tests read and reset.
+// is handed goes to the answers a test installs (ChrActionRoutineAnswers), which also answer the
+// throw test and the bullet rows.
 //
 // Delete each when the real one lands. Main thread only.
 #pragma once
@@ -45,26 +46,25 @@ struct ChrPlayedSound {
     Vector4 position = {0.0f, 0.0f, 0.0f, 0.0f};
 };
 
-struct ChrActionRoutineLog {
-    std::vector<ChrDeliveredHit> deliveredHits;
-    std::vector<ChrStartedSfx> startedSfx;
-    std::vector<ChrPlayedSound> playedSounds;
-    // The throw test's answer.
-    bool throwAllowed = true;
-    // The bullet rows the two bullet look-ups below answer from: the owner (a character, or a
-    // ChrParam row) and the two keys (for a ChrParam row: which reference, and 0) of each.
-    struct BulletRow {
-        const void* owner = nullptr;
-        zk_int32 keyA = 0;
-        zk_int32 keyB = 0;
-        zk_int32 bulletId = 0;
-    };
-    std::vector<BulletRow> bulletRows;
+// Where the routines' records and answers go: a test's control keeps the hits delivered, the
+// effects started and the sounds played, and answers the throw test and the bullet rows; without
+// one nothing is kept, every throw may start and no character has a bullet row.
+class ChrActionRoutineAnswers {
+public:
+    virtual void OnDeliveredHit(const ChrDeliveredHit& hit) = 0;
+    virtual void OnStartedSfx(const ChrStartedSfx& sfx) = 0;
+    virtual void OnPlayedSound(const ChrPlayedSound& sound) = 0;
+    virtual bool IsThrowAllowed() = 0;
+    // The bullet id of the owner's (a character's, or a ChrParam row's) bullet row for the two keys
+    // (for a ChrParam row: which reference, and 0); 0 when it has none.
+    virtual zk_int32 FindBulletRow(const void* owner, zk_int32 keyA, zk_int32 keyB) = 0;
+
+protected:
+    ~ChrActionRoutineAnswers() = default;
 };
 
-ChrActionRoutineLog& GetChrActionRoutineLog();
-
-void ResetChrActionRoutineLog();
+// Installs the answers (not owned; null: the defaults above).
+void SetChrActionRoutineAnswers(ChrActionRoutineAnswers* answers);
 
 // The bullet id of the character's bullet row for the two keys; 0 when it has no such row.
 zk_int32 ChrGetBulletRowId(const CharacterCtrl* character, zk_int32 keyA, zk_int32 keyB);

@@ -128,27 +128,28 @@ const void* ChrFindGrabParam(zk_int32 id) {
     return characters ? characters->GetGrabParam(id) : nullptr;
 }
 
-ChrThrowServiceLog& GetChrThrowServiceLog() {
-    static ChrThrowServiceLog log;
-    return log;
+namespace ChrThrowStandInsDetail {
+ChrThrowServiceAnswers*& ServiceAnswers() {
+    static ChrThrowServiceAnswers* answers = nullptr;
+    return answers;
 }
+}  // namespace ChrThrowStandInsDetail
 
-void ResetChrThrowStandIns() {
-    GetChrThrowServiceLog() = ChrThrowServiceLog();
-    GetChrPlacedGrabRows().clear();
-}
+void SetChrThrowServiceAnswers(ChrThrowServiceAnswers* answers) { ChrThrowStandInsDetail::ServiceAnswers() = answers; }
 
 void ChrApplyDamageById(CharacterCtrl* attacker, CharacterCtrl* target, zk_int32 damageParamId,
                         const Vector4& position, const Vector4& direction) {
     if (!target) return;
-    GetChrThrowServiceLog().appliedDamage.push_back({attacker, target, damageParamId, position, direction});
+    if (ChrThrowServiceAnswers* answers = ChrThrowStandInsDetail::ServiceAnswers())
+        answers->OnAppliedDamage({attacker, target, damageParamId, position, direction});
 }
 
 bool ChrQueryThrowBox(const Vector4& position, const Vector4& direction, const Vector4& extents,
                       zk_int32 layer, bool* hit) {
-    ChrThrowServiceLog& log = GetChrThrowServiceLog();
-    if (!log.physicsWorld) return false;
-    log.queries.push_back({position, direction, extents, layer});
-    if (hit) *hit = log.obstructed;
+    ChrThrowServiceAnswers* answers = ChrThrowStandInsDetail::ServiceAnswers();
+    bool obstructed = false;
+    if (answers != nullptr && !answers->QueryThrowBox({position, direction, extents, layer}, &obstructed))
+        return false;
+    if (hit) *hit = obstructed;
     return true;
 }

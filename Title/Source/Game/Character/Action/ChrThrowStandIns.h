@@ -4,8 +4,9 @@
 // holds (its records, created, stepped by the test, and the throw messages), the grab link table
 // (the pairs of grabbing and grabbed characters, stepped at the end of each character update) and
 // pair table A, the action control's throw sub-record, the GrabParam look-up (tests may place rows), the damage-row application of the
-// escape attack and the obstruction query on collision layer 43. What each was handed is kept in
-// public fields tests read; the tables log "<Class>.<Hook>" in the shared GameCallLog.
+// escape attack and the obstruction query on collision layer 43. The escape attacks and the
+// queries go to the answers a test installs (ChrThrowServiceAnswers); the tables log
+// "<Class>.<Hook>" in the shared GameCallLog.
 //
 // Delete each when the real one lands. Main thread only.
 #pragma once
@@ -140,7 +141,7 @@ void SetThrowManager(ThrowManager* manager);
 // The GrabParam row of the id: a row placed by a test, else the character manager's.
 const void* ChrFindGrabParam(zk_int32 id);
 
-// Rows placed by tests by id (bytes kept by the caller); cleared by ResetChrThrowStandIns.
+// Rows placed by tests by id (bytes kept by the caller).
 std::map<zk_int32, const void*>& GetChrPlacedGrabRows();
 
 // The escape attack and the obstruction query, recorded.
@@ -159,17 +160,22 @@ struct ChrThrowQuery {
     zk_int32 layer = 0;
 };
 
-struct ChrThrowServiceLog {
-    std::vector<ChrAppliedDamage> appliedDamage;
-    std::vector<ChrThrowQuery> queries;
-    // Whether a physics world exists, and the query's answer.
-    bool physicsWorld = true;
-    bool obstructed = false;
+// Where the escape attacks and obstruction queries go: a test's control keeps them and answers the
+// queries; without one nothing is kept and every query finds a physics world with nothing in the
+// way.
+class ChrThrowServiceAnswers {
+public:
+    virtual void OnAppliedDamage(const ChrAppliedDamage& damage) = 0;
+    // False when no physics world exists (the query is not made); else whether the box is
+    // obstructed.
+    virtual bool QueryThrowBox(const ChrThrowQuery& query, bool* obstructed) = 0;
+
+protected:
+    ~ChrThrowServiceAnswers() = default;
 };
 
-ChrThrowServiceLog& GetChrThrowServiceLog();
-
-void ResetChrThrowStandIns();
+// Installs the answers (not owned; null: the defaults above).
+void SetChrThrowServiceAnswers(ChrThrowServiceAnswers* answers);
 
 // Applies the damage row to the target from the attacker at the position, in the direction.
 void ChrApplyDamageById(CharacterCtrl* attacker, CharacterCtrl* target, zk_int32 damageParamId,

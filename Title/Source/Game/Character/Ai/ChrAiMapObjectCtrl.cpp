@@ -9,6 +9,7 @@
 #include "Title/Source/Game/Character/Core/CharacterCtrlBase.h"
 #include "Title/Source/Game/World/GameEntityHandle.h"
 #include "Title/Source/Game/World/PrefabComponents.h"
+#include "Title/Source/Game/Character/Ai/ChrAiMapObjectStandIns.h"
 #include "Title/Source/Game/Character/Ai/ChrAiStandIns.h"
 #include "Title/Source/Game/Target/TargetStandIn.h"
 #include "Title/Source/Game/World/GameEntity.h"
@@ -51,7 +52,11 @@ zk_int32 ClassifyMapObject(const TargetCtrl* target) {
     return kKindByReactionType[data->reactionType];
 }
 
+ChrAiMapObjectCtrl::ChrAiMapObjectCtrl() : m_target(std::make_unique<ChrAiTargetHandle>()) {}
+
 ChrAiMapObjectCtrl::~ChrAiMapObjectCtrl() = default;
+
+TargetCtrl* ChrAiMapObjectCtrl::GetTarget() const { return m_target->Get(); }
 
 CharacterCtrl* ChrAiMapObjectCtrl::GetCharacter() const {
     return m_ai != nullptr ? m_ai->GetCharacter() : nullptr;
@@ -102,7 +107,7 @@ void ChrAiMapObjectCtrl::Begin(zk_int32 source) {
     if (m_action == kWatchedAction && (m_flags & kFlagBlocked) == 0) OpenWatchWindow();
     m_requestPending = 1;
     m_motionRequest = m_kind == kMapObjectKindApproach ? kMotionApproach : kMotionBegin;
-    m_target.Set(target);
+    m_target->Set(target);
     m_flags |= kFlagUsing;
 }
 
@@ -113,7 +118,7 @@ void ChrAiMapObjectCtrl::BeginAndApproach() {
     ChrPositionFixCtrl* fix = GetPositionFix();
     if (fix == nullptr) return;
     Matrix44 approach;
-    static_cast<const TargetMapCtrl*>(m_target.Get())->GetApproachMatrix(&approach);
+    static_cast<const TargetMapCtrl*>(m_target->Get())->GetApproachMatrix(&approach);
     fix->Start(approach.row[3], approach.row[2]);
 }
 
@@ -122,7 +127,7 @@ void ChrAiMapObjectCtrl::End(bool requested) {
     m_flags &= static_cast<zk_uint8>(~(kFlagUsing | kFlagEnding | kFlagEndRequested));
     m_flags |= kFlagEnded;
     if (requested) m_flags |= kFlagEndRequested;
-    m_target.Clear();
+    m_target->Clear();
     if (m_kind == kMapObjectKindApproach) {
         if (ChrPositionFixCtrl* fix = GetPositionFix()) fix->Stop();
         m_motionRequest = kMotionApproach;
@@ -140,7 +145,7 @@ void ChrAiMapObjectCtrl::OpenWatchWindow() {
 }
 
 void ChrAiMapObjectCtrl::Update(zk_float32 dt) {
-    m_target.Advance();
+    m_target->Advance();
     if ((m_flags & kFlagEnding) != 0) {
         if (m_retryCount > 0) m_retryCount = IsBlocked() ? 0 : static_cast<zk_uint8>(m_retryCount - 1);
         bool left = false;
@@ -202,7 +207,7 @@ bool ChrAiMapObjectCtrl::IsBlocked() const {
             }
         }
     }
-    const TargetCtrl* target = m_target.Get();
+    const TargetCtrl* target = m_target->Get();
     const MapObjReactionComponent* reaction =
         target != nullptr ? GetMapObjReactionComponent(target->GetEntity()) : nullptr;
     return reaction != nullptr && !reaction->Accepts();

@@ -9,11 +9,13 @@
 // the area test's sensor searches. Main thread only.
 #pragma once
 
+#include <memory>
+
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
-#include "Title/Source/Game/Character/Ai/ChrAiMapObjectStandIns.h"
 
 class CharacterCtrl;
 class ChrAi;
+class ChrAiTargetHandle;
 class ChrPositionFixCtrl;
 class TargetCtrl;
 
@@ -65,7 +67,7 @@ public:
     static constexpr zk_int32 kFirstLadderSlot = 16;
     static constexpr zk_int32 kLastLadderSlot = 22;
 
-    ChrAiMapObjectCtrl() = default;
+    ChrAiMapObjectCtrl();
     ChrAiMapObjectCtrl(const ChrAiMapObjectCtrl&) = delete;
     ChrAiMapObjectCtrl& operator=(const ChrAiMapObjectCtrl&) = delete;
     virtual ~ChrAiMapObjectCtrl();
@@ -114,8 +116,8 @@ public:
     bool WasEndRequested() const { return (m_flags & kFlagEndRequested) != 0; }
     zk_float32 GetWatchTimer() const { return m_watchTimer; }
     // The object in use; null when none.
-    TargetCtrl* GetTarget() const { return m_target.Get(); }
-    const ChrAiTargetHandle& GetTargetHandle() const { return m_target; }
+    TargetCtrl* GetTarget() const;
+    const ChrAiTargetHandle& GetTargetHandle() const { return *m_target; }
     zk_int32 GetKind() const { return m_kind; }
     zk_int32 GetAction() const { return m_action; }
     zk_int32 GetMotionRequest() const { return m_motionRequest; }
@@ -132,7 +134,8 @@ private:
     zk_uint8 m_retryCount = 0;
     zk_uint8 m_flags = 0;
     zk_float32 m_watchTimer = 0.0f;
-    ChrAiTargetHandle m_target;
+    // Owned; made with the controller.
+    std::unique_ptr<ChrAiTargetHandle> m_target;
     zk_int32 m_kind = kMapObjectKindNone;
     zk_int32 m_action = kNoAction;
     zk_int32 m_motionRequest = 0;

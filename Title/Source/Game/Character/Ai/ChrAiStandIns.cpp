@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <memory>
 #include <new>
 #include <set>
 #include <utility>
@@ -32,6 +33,68 @@
 #include "Title/Source/Game/World/GameEntity.h"
 #include "Title/Source/Game/Ai/AiManagerStandIn.h"
 
+namespace ChrAiStandInsNavDetail {
+
+ChrAiPartsStandInRecorder*& Recorder() {
+    static ChrAiPartsStandInRecorder* recorder = nullptr;
+    return recorder;
+}
+
+void Record(const ChrAiNavimeshCtrl* navigation, ChrAiPartsStandInRecorder::NavigationTest test) {
+    if (ChrAiPartsStandInRecorder* recorder = Recorder()) recorder->OnNavigationTest(navigation, test);
+}
+
+void RecordDestroyed(const void* part) {
+    if (ChrAiPartsStandInRecorder* recorder = Recorder()) recorder->OnDestroyed(part);
+}
+
+}  // namespace ChrAiStandInsNavDetail
+
+void SetChrAiPartsStandInRecorder(ChrAiPartsStandInRecorder* recorder) { ChrAiStandInsNavDetail::Recorder() = recorder; }
+
+ChrAiNavimeshCtrl::~ChrAiNavimeshCtrl() { ChrAiStandInsNavDetail::RecordDestroyed(this); }
+
+bool ChrAiNavimeshCtrl::CanContinueRoute() {
+    ChrAiStandInsNavDetail::Record(this, ChrAiPartsStandInRecorder::NavigationTest::kContinue);
+    return canContinue;
+}
+
+bool ChrAiNavimeshCtrl::IsAboveGoal() {
+    ChrAiStandInsNavDetail::Record(this, ChrAiPartsStandInRecorder::NavigationTest::kGoalHeight);
+    return aboveGoal;
+}
+
+bool ChrAiNavimeshCtrl::TestFinalGoal() {
+    ChrAiStandInsNavDetail::Record(this, ChrAiPartsStandInRecorder::NavigationTest::kFinalGoal);
+    return finalGoalReached;
+}
+
+bool ChrAiNavimeshCtrl::CanReachSearchTarget() {
+    ChrAiStandInsNavDetail::Record(this, ChrAiPartsStandInRecorder::NavigationTest::kReach);
+    return canReachSearchTarget;
+}
+
+void ChrAiNavimeshCtrl::PlanRoute(const RoutePlan& plan) {
+    RoutePlan kept = plan;
+    kept.gimmickOption = GetOption(kOptionGimmick);
+    if (ChrAiPartsStandInRecorder* recorder = ChrAiStandInsNavDetail::Recorder()) recorder->OnRoutePlan(this, kept);
+}
+
+void ChrAiNavimeshCtrl::RefreshAreaCosts() {
+    ChrAiStandInsNavDetail::Record(this, ChrAiPartsStandInRecorder::NavigationTest::kAreaCostRefresh);
+}
+
+ChrAiParty::~ChrAiParty() { ChrAiStandInsNavDetail::RecordDestroyed(this); }
+
+void ChrAiParty::NoticeOrbitDirection(ChrAi* member, zk_int32 direction) {
+    if (ChrAiPartsStandInRecorder* recorder = ChrAiStandInsNavDetail::Recorder())
+        recorder->OnOrbitNotice(this, member, direction);
+}
+
+ChrAiMemory::~ChrAiMemory() { ChrAiStandInsNavDetail::RecordDestroyed(this); }
+
+SearchOrvaneCtrl::~SearchOrvaneCtrl() { ChrAiStandInsNavDetail::RecordDestroyed(this); }
+
 zk_int32 ChrAiNavimeshCtrl::GetAreaOf(const GameEntity* entity) const {
     for (const EntityArea& known : entityAreas)
         if (entity != nullptr && known.entity == entity) return known.area;
@@ -39,40 +102,32 @@ zk_int32 ChrAiNavimeshCtrl::GetAreaOf(const GameEntity* entity) const {
 }
 
 bool ChrAiNavimeshCtrl::TestObstacle(zk_int32 kind) {
-    obstacleKinds.push_back(kind);
     if (kind < kFirstObstacleKind || kind > kLastObstacleKind) return false;
     const zk_int32 index = kind - kFirstObstacleKind;
     return obstacleOptions[index] != 0 && IsActiveAndUnfinished() && obstacleAnswers[index];
 }
 
 bool ChrAiNavimeshCtrl::CheckAreaExit() {
-    ++areaExitChecks;
+    ChrAiStandInsNavDetail::Record(this, ChrAiPartsStandInRecorder::NavigationTest::kAreaExit);
     const bool left = areaRecorded && recordedArea != currentArea;
     recordedArea = currentArea;
     areaRecorded = true;
     return left;
 }
 
-namespace ChrAiStandInsNavDetail {
-
-bool TakeAnswer(std::vector<bool>& script, std::size_t taken, bool fallback) {
-    return taken < script.size() ? script[taken] : fallback;
-}
-
-}  // namespace ChrAiStandInsNavDetail
 
 bool ChrAiNavimeshCtrl::IsStepClear(const Vector4& step, zk_float32 length) {
-    const std::size_t taken = stepClearTests.size();
-    stepClearTests.push_back({step, length});
+    ChrAiPartsStandInRecorder* recorder = ChrAiStandInsNavDetail::Recorder();
+    const bool answer = recorder ? recorder->OnStepTest(this, false, step, length, stepClearDefault) : stepClearDefault;
     if (!barrierTestOn || length < kMinStepLength) return true;
-    return ChrAiStandInsNavDetail::TakeAnswer(stepClearScript, taken, stepClearDefault);
+    return answer;
 }
 
 bool ChrAiNavimeshCtrl::IsStepOnMesh(const Vector4& step, zk_float32 length) {
-    const std::size_t taken = stepOnMeshTests.size();
-    stepOnMeshTests.push_back({step, length});
+    ChrAiPartsStandInRecorder* recorder = ChrAiStandInsNavDetail::Recorder();
+    const bool answer = recorder ? recorder->OnStepTest(this, true, step, length, stepOnMeshDefault) : stepOnMeshDefault;
     if (length < kMinStepLength) return true;
-    return ChrAiStandInsNavDetail::TakeAnswer(stepOnMeshScript, taken, stepOnMeshDefault);
+    return answer;
 }
 
 Vector4 ChrAiFormation::GetFormationPoint(const ChrAi& self) const {
@@ -103,7 +158,7 @@ bool ChrAiMemory::Remembers(const CharacterCtrl* character) const {
 }
 
 bool ChrAiMemory::CanSee(const Vector4& from, const CharacterCtrl* target) {
-    sightTests.push_back(SightTest{from, target});
+    if (ChrAiPartsStandInRecorder* recorder = ChrAiStandInsNavDetail::Recorder()) recorder->OnSightTest(this, from, target);
     return std::find(hidden.begin(), hidden.end(), target) == hidden.end();
 }
 
@@ -155,9 +210,11 @@ void SetAiSoundSourceAnswers(const AiSoundSourceAnswers* answers) { AiSoundSourc
 
 namespace ChrAiStandInsDetail {
 
-bool SetupFails(const char* name) {
-    const std::vector<std::string>& names = GetChrInputStandInControl().failingSetups;
-    return std::find(names.begin(), names.end(), name) != names.end();
+bool SetupFails(const char* name) { return ChrInputStandInSetupFails(name); }
+
+ChrAiStandInRecorder*& Recorder() {
+    static ChrAiStandInRecorder* recorder = nullptr;
+    return recorder;
 }
 
 AiManager* Ais() {
@@ -169,15 +226,37 @@ AiManager* Ais() {
 
 // ---- AI
 
-ChrAi::ChrAi(const ChrAiInitRecord* initRecord) {
+ChrAi::ChrAi(const ChrAiInitRecord* initRecord)
+    : damageRecord(std::make_unique<ChrAiDamageRecord>()),
+      memory(std::make_unique<ChrAiMemory>()),
+      rangeBands(std::make_unique<ChrAiRangeBands>()),
+      navimeshCtrl(std::make_unique<ChrAiNavimeshCtrl>()),
+      formation(std::make_unique<ChrAiFormation>()) {
     if (initRecord) init = *initRecord;
     mapObjectCtrl.Bind(this);
     GameCallLog::Add("ChrAi", "Construct");
 }
 
 ChrAi::~ChrAi() {
+    if (ChrAiStandInRecorder* recorder = ChrAiStandInsDetail::Recorder()) recorder->OnDestroyed(this);
     DestroyScriptHosts();
     GameCallLog::Add("ChrAi", "Destroy");
+}
+
+void SetChrAiStandInRecorder(ChrAiStandInRecorder* recorder) { ChrAiStandInsDetail::Recorder() = recorder; }
+
+void ChrAi::DrawStateRandom() {
+    if (ChrAiStandInRecorder* recorder = ChrAiStandInsDetail::Recorder()) recorder->OnStateRandomDraw(this);
+}
+
+void ChrAi::Reset() {
+    orders.Clear();
+    if (ChrAiStandInRecorder* recorder = ChrAiStandInsDetail::Recorder()) recorder->OnReset(this);
+}
+
+void ChrAi::UpdateThinkTimers(zk_float32 dt) {
+    (void)dt;
+    if (ChrAiStandInRecorder* recorder = ChrAiStandInsDetail::Recorder()) recorder->OnThinkTimerStep(this);
 }
 
 bool ChrAi::Initialize(CharacterCtrl* owner, zk_int32 a, zk_int32 b, zk_int32 c) {
@@ -201,7 +280,7 @@ void ChrAi::Finalize() {
 }
 
 void ChrAi::Update(const GameFrameRecord& frame) {
-    ++updateCount;
+    if (ChrAiStandInRecorder* recorder = ChrAiStandInsDetail::Recorder()) recorder->OnUpdate(this);
     ClearFrameRequests();
     mapObjectCtrl.Update(frame.frameTime);
     attackRecord.Update(frame.frameTime);
@@ -265,7 +344,7 @@ constexpr zk_uint32 kTargetRequestDirection = 0x2u;
 
 void ChrAi::WriteOrders() {
     using namespace ChrAiStandInsDetail;
-    ++writeOrdersCount;
+    if (ChrAiStandInRecorder* recorder = ChrAiStandInsDetail::Recorder()) recorder->OnWriteOrders(this);
     const zk_uint32 first = requestFlags;
     const zk_uint32 second = requestFlags2;
     ChrTargetRecord* target = character != nullptr ? character->GetTargetRecord() : nullptr;
@@ -394,7 +473,8 @@ void ChrAi::DestroyScriptHosts() {
 }
 
 zk_int32 ChrAi::QueryCharacterState(zk_int32 question) {
-    characterStateQuestions.push_back(question);
+    if (ChrAiStandInRecorder* recorder = ChrAiStandInsDetail::Recorder())
+        recorder->OnCharacterStateQuestion(this, question);
     if (question < 0 || question >= kQuestionCount || question == 18) return 0;
     return characterStateAnswers[question];
 }
@@ -425,18 +505,20 @@ void ChrAi::SetAim(zk_float32 value, bool on) {
 }
 
 ZKKR::ZKAllocator* GetAiHeapAllocator() {
-    ZKKR::ZKAllocator* heap = GetChrInputStandInControl().aiHeap;
+    ZKKR::ZKAllocator* heap = ChrInputStandInAiHeap();
     return heap ? heap : GetSeamlessAllocator(kSeamlessAiControl);
 }
 
 // ---- Search controller
 
 void SearchOrvaneCtrl::ExecuteCommand(const Orvane::OrvaneEvent& command) {
-    commands.push_back(command.GetId());
+    if (ChrAiPartsStandInRecorder* recorder = ChrAiStandInsNavDetail::Recorder())
+        recorder->OnSearchCommand(this, command.GetId());
 }
 
 Orvane::OrvaneValue SearchOrvaneCtrl::EvaluateQuery(const Orvane::OrvaneEnvironmentQuery& query) {
-    queries.push_back(query.GetId());
+    if (ChrAiPartsStandInRecorder* recorder = ChrAiStandInsNavDetail::Recorder())
+        recorder->OnSearchQuery(this, query.GetId());
     return queryAnswer;
 }
 

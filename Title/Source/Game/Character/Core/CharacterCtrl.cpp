@@ -45,6 +45,7 @@
 #include "Title/Source/Game/Character/Model/ChrModelCtrlStandIns.h"
 #include "Title/Source/Game/Event/EventStandIn.h"
 #include "Title/Source/Game/Map/MapManagerStandIn.h"
+#include "Title/Source/Game/Character/Model/ChrModelStandIns.h"
 
 namespace CharacterCtrlSetup {
 
@@ -284,7 +285,7 @@ bool CharacterCtrl::Initialize(const ChrInitInfo& info) {
             AddComponent(notify);
     }
     // 24.
-    if (m_modelCtrl) m_modelCtrl->setupMode = info.setupMode;
+    if (m_modelCtrl) m_modelCtrl->SetSetupMode(info.setupMode);
     if (m_actionCtrl) m_actionCtrl->SetSetupMode(info.setupMode);
     if (m_setupRecord && m_attributeRecord->setupRecordValue != -1)
         m_setupRecord->TakeValue(m_attributeRecord->setupRecordValue);
@@ -302,7 +303,7 @@ bool CharacterCtrl::Initialize(const ChrInitInfo& info) {
     GameFrameRecord still;
     still.frameTime = 0.0f;
     ApplyMotion(still);
-    if (m_modelCtrl && m_modelCtrl->readyByte == 0) m_modelCtrl->readyByte = 1;
+    if (m_modelCtrl && m_modelCtrl->GetReadyByte() == 0) m_modelCtrl->SetReadyByte(1);
     return true;
 }
 
@@ -426,7 +427,7 @@ bool CharacterCtrl::SetupBody(const ChrInitInfo& info) {
     if (m_modelCtrl) {
         if (!m_modelCtrl->Initialize(m_resourceEntry ? m_resourceEntry->modelData : nullptr, m_worldMatrix))
             return dropMorpheme();
-        m_modelCtrl->stateByte = 10;
+        m_modelCtrl->SetStateByte(10);
     }
     m_physicsCtrl = CharacterCtrlSetup::Make<ChrPhysicsCtrl>(heap, "ChrPhysicsCtrl", this);
     // The set-up mode byte is the cloth group (255: none); the physics flag asks for cloth.

@@ -21,6 +21,7 @@
 #include "Title/Source/Game/Target/TargetStandIn.h"
 #include "Title/Source/Game/Character/Equip/ChrEquipStandIns.h"
 #include "Title/Source/Game/Character/Model/ChrModelCtrlStandIns.h"
+#include "Title/Source/Game/Character/Model/ChrModelStandIns.h"
 
 namespace CharacterCtrlFrame {
 
@@ -97,9 +98,9 @@ zk_int32 CharacterCtrl::UpdateAfterMotion(const GameFrameRecord& frame) {
     if (m_appearance) m_appearance->UpdateAfterMotion(scaled);
     if (m_targetRecord && m_modelCtrl) {
         const zk_uint32 requests = m_targetRecord->requestFlags;
-        if (requests & ChrTargetRecord::kRequestModelScale) m_modelCtrl->scale = m_targetRecord->modelScale;
+        if (requests & ChrTargetRecord::kRequestModelScale) m_modelCtrl->SetScale(m_targetRecord->modelScale);
         if (requests & ChrTargetRecord::kRequestModelSecondValue)
-            m_modelCtrl->secondValue = m_targetRecord->modelSecondValue;
+            m_modelCtrl->SetSecondValue(m_targetRecord->modelSecondValue);
     }
     ChrRequestRecord* request = m_requestRecords[0];
     if (request && m_attackDamageCtrl && (request->flags & ChrRequestRecord::kFlagDamageValue))

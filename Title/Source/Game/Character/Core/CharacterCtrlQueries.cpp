@@ -145,16 +145,16 @@ void* CharacterCtrl::GetModelItemB(zk_int32 index) {
     return m_modelCtrl ? m_modelCtrl->GetItemB(index) : nullptr;
 }
 void* CharacterCtrl::GetModelValue() const {
-    return m_modelCtrl ? m_modelCtrl->value : nullptr;
+    return m_modelCtrl ? m_modelCtrl->GetValue() : nullptr;
 }
 ModelCtrl* CharacterCtrl::GetModel() const {
     return m_modelCtrl ? m_modelCtrl->GetModel() : nullptr;
 }
 zk_uint64 CharacterCtrl::GetModelWideValue() const {
-    return m_modelCtrl ? m_modelCtrl->wideValue : 0;
+    return m_modelCtrl ? m_modelCtrl->GetWideValue() : 0;
 }
 void* CharacterCtrl::GetModelData() const {
-    return m_modelCtrl ? m_modelCtrl->data : nullptr;
+    return m_modelCtrl ? m_modelCtrl->GetData() : nullptr;
 }
 void* CharacterCtrl::GetResourceValue() const {
     return m_resourceEntry ? m_resourceEntry->value : nullptr;
@@ -244,7 +244,7 @@ bool CharacterCtrl::GetDummyPolyMatrixOfPart(zk_int32 id, zk_int32 part, Matrix4
     CharacterModelCtrlStandIn* model = m_appearance->GetPartModel(part);
     if (!model) return false;
     DummyPolyMatrixQuery query;
-    if (!model->FindDummyPoly(query, id, model->worldMatrix) || query.IsEmpty()) return false;
+    if (!model->FindDummyPoly(query, id, model->GetWorldMatrix()) || query.IsEmpty()) return false;
     if (out) CharacterCtrlQueries::CopyMatrix(out, query);
     return true;
 }
@@ -256,7 +256,7 @@ void CharacterCtrl::CollectDummyPolys(zk_int32 id, ModelDummyPolyCollector* coll
 void CharacterCtrl::CollectPartDummyPolys(zk_int32 id, zk_int32 part, ModelDummyPolyCollector* collector) {
     if (!collector || !m_appearance || !m_appearance->GetModelObject()) return;
     if (CharacterModelCtrlStandIn* model = m_appearance->GetPartModel(part))
-        model->CollectDummyPolys(id, collector, model->worldMatrix);
+        model->CollectDummyPolys(id, collector, model->GetWorldMatrix());
 }
 
 // ---- Components
@@ -285,8 +285,8 @@ void CharacterCtrl::SetStatusFlagHidden(bool shown) {
 }
 
 void CharacterCtrl::ApplyVisibility() {
-    if (m_modelCtrl) m_modelCtrl->hiddenByte = m_visibilityFlags != 0 ? 1 : 0;
-    if (m_appearance && m_appearance->GetModelObject()) m_appearance->drawn = m_visibilityFlags == 0 ? 1 : 0;
+    if (m_modelCtrl) m_modelCtrl->SetHiddenByte(m_visibilityFlags != 0 ? 1 : 0);
+    if (m_appearance && m_appearance->GetModelObject()) m_appearance->SetDrawn(m_visibilityFlags == 0 ? 1 : 0);
 }
 
 void CharacterCtrl::AdjustLocks(bool raise) {

@@ -316,7 +316,7 @@ ChrAsmCtrl* CharacterManager::CreateEquipmentAssembly(ZKKR::ZKAllocator* allocat
     }
     if (generated) {
         for (zk_int32 i = 0; i < 10; ++i) {
-            ChrAsmCtrl::EquipSlot& slot = assembly->equipSlots[ChrAsmCtrl::kEquipPositions[i]];
+            ChrAsmCtrl::EquipSlot& slot = assembly->GetEquipSlot(ChrAsmCtrl::kEquipPositions[i]);
             slot.itemId = record.equipIds[i];
             slot.initial = true;
         }
@@ -325,8 +325,8 @@ ChrAsmCtrl* CharacterManager::CreateEquipmentAssembly(ZKKR::ZKAllocator* allocat
     if (const PlayerGameData* player = GameDataOf(FindLocalPlayer())) {
         for (zk_int32 n = 0; n < ChrAsmCreateRequest::kCopyMaskSize; ++n) {
             if (request.copyMask[n] == 0) continue;
-            assembly->equipSlots[n].itemId = player->equipSlots[n].id;
-            assembly->equipSlots[n].subKind = player->equipSlots[n].kind;
+            assembly->GetEquipSlot(n).itemId = player->equipSlots[n].id;
+            assembly->GetEquipSlot(n).subKind = player->equipSlots[n].kind;
         }
     }
     return assembly;
@@ -358,9 +358,12 @@ void CharacterManager::ApplyPlayerAppearance(CharacterCtrl* character) const {
     const void* row = GetPlayerStatusParam(m_playerAppearanceId);
     if (row == nullptr) return;
     if (ChrAsmCtrl* assembly = character->GetAppearance()) {
-        assembly->displayFlag = RowByte(row, kAppearanceDisplayByte) != 0 ? 1 : 0;
-        if (const void* scale = GetChrEditParamBodyScale(RowByte(row, kAppearanceBodyScaleByte)))
-            std::memcpy(assembly->bodyScale, scale, sizeof(assembly->bodyScale));
+        assembly->SetDisplayFlag(RowByte(row, kAppearanceDisplayByte) != 0 ? 1 : 0);
+        if (const void* scale = GetChrEditParamBodyScale(RowByte(row, kAppearanceBodyScaleByte))) {
+            zk_float32 bodyScale[ChrAsmCtrl::kBodyScaleCount];
+            std::memcpy(bodyScale, scale, sizeof(bodyScale));
+            assembly->SetBodyScale(bodyScale);
+        }
     }
     if (PlayerGameData* data = GameDataOf(character)) {
         data->classValue = RowI32(row, kAppearanceClassAt);
@@ -510,7 +513,7 @@ GameEntityHandle CharacterManager::CreateNetworkPlayer(GameEntityHandle& out,
     CreatePlayerBodied(out, request, ghost ? "GhostPlayer_%06u" : "NetworkPlayer_%06u", info, kind, assembly);
     if (CharacterCtrlBase* character = out.GetCharacter())
         if (ChrAsmCtrl* appearance = character->GetAppearance())
-            appearance->displayFlag = request.displayFlag;
+            appearance->SetDisplayFlag(request.displayFlag);
     return out;
 }
 

@@ -234,7 +234,7 @@ GameEntityHandle CharacterManager::CreateDemoCharacter(GameEntityHandle& out, zk
         const CharacterModelCtrl* model =
             sourceAssembly != nullptr ? source->GetCharacterModelCtrl() : nullptr;
         if (model != nullptr && (model->GetModelFlags() & kHeadHiddenFlag) != 0)
-            assembly->equipSlots[kHeadEquipPosition] = ChrAsmCtrl::EquipSlot();
+            assembly->GetEquipSlot(kHeadEquipPosition) = ChrAsmCtrl::EquipSlot();
     }
     if (!initialised || !RegisterCharacter(character)) {
         Destroy(heap, character);

@@ -26,6 +26,7 @@
 #include "Title/Source/Graphics/Model/ModelDataBase.h"
 #include "Title/Source/Game/Map/MapManagerStandIn.h"
 #include "Title/Source/Game/Navigation/NavigationStandIn.h"
+#include "Title/Source/Game/Character/Model/ChrModelStandIns.h"
 
 namespace DemoCharacterCtrlDetail {
 

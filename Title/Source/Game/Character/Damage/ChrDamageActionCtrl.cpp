@@ -13,6 +13,7 @@
 #include "Title/Source/Game/Character/Damage/ChrAttackOwner.h"
 #include "Title/Source/Game/Character/Status/ChrAttributeRecord.h"
 #include "Title/Source/Game/Character/Damage/ChrDamageAmounts.h"
+#include "Title/Source/Game/Character/Damage/ChrDamageStandIns.h"
 #include "Title/Source/Game/Character/Core/ChrGameParamCalculator.h"
 #include "Title/Source/Game/Character/Core/ChrType.h"
 #include "Title/Source/Game/World/Bullet/BulletObject.h"
@@ -220,6 +221,8 @@ bool IsAttackPowerSound(const ChrAttackPower& power) {
 
 // ---- Life
 
+ChrDamageActionCtrl::ChrDamageActionCtrl() : m_parry(std::make_unique<ChrParryActionCtrl>()) {}
+
 ChrDamageActionCtrl::~ChrDamageActionCtrl() = default;
 
 bool ChrDamageActionCtrl::Initialise(CharacterCtrl* character) {
@@ -227,7 +230,7 @@ bool ChrDamageActionCtrl::Initialise(CharacterCtrl* character) {
     if (character != nullptr) {
         m_guard.Initialize(character);
         m_guard.SetHitRecord(&m_guardHit);
-        m_parry.Initialise(character);
+        m_parry->Initialise(character);
     }
     m_hitEffects.ReleaseAll();
     lastDamageRowId = -1;
@@ -246,7 +249,7 @@ void ChrDamageActionCtrl::UpdateHitEffects(zk_float32 dt) {
 
 void ChrDamageActionCtrl::Finalise() {
     m_hitEffects.ReleaseAll();
-    m_parry.Finalise();
+    m_parry->Finalise();
     m_guard.Finalize();
     BindPlayer(nullptr);
 }
@@ -804,7 +807,7 @@ bool ChrDamageActionCtrl::TryParry(zk_int32 type, const DamageSource& source,
         }
     }
     if (rule == 0 || (rule == 2 && bullet != nullptr) || (rule == 3 && bullet == nullptr)) return false;
-    return m_parry.Decide(type, context.attacker);
+    return m_parry->Decide(type, context.attacker);
 }
 
 bool ChrDamageActionCtrl::TryGuard(const DamageSource& source, const Vector4& direction) const {
@@ -1086,7 +1089,7 @@ void ChrDamageActionCtrl::ForwardParried(const DamageSource& source, const HitCo
                                          const ReactionDecision& decision) {
     (void)source;
     if (decision.guardResult == kGuardResultParried && context.attackerCharacter != nullptr)
-        m_parry.NotifyParried(context.attackerCharacter);
+        m_parry->NotifyParried(context.attackerCharacter);
 }
 
 void ChrDamageActionCtrl::ForwardGuardHit(const DamageSource& source, const HitContext& context,
@@ -1120,7 +1123,7 @@ void ChrDamageActionCtrl::ZeroGuardPushBack() {
 
 void ChrDamageActionCtrl::UpdateGuardAndParry(zk_float32 dt) {
     m_guard.Update(dt);
-    m_parry.Update(dt);
+    m_parry->Update(dt);
 }
 
 // ---- The amounts and the playing
@@ -1312,7 +1315,7 @@ void ChrDamageActionCtrl::RefreshModelTransform(const HitContext& context) {
     const CharacterCtrl* root = context.rootCharacter;
     CharacterModelCtrlStandIn* model = m_character->GetModelCtrl();
     if (root == nullptr || model == nullptr || root->GetModelCtrl() == nullptr ||
-        ChrDamageActionCtrlDetail::IsIdentity(root->GetModelCtrl()->worldMatrix))
+        ChrDamageActionCtrlDetail::IsIdentity(root->GetModelCtrl()->GetWorldMatrix()))
         return;
     model->SetWorldMatrix(m_character->GetWorldMatrix());
 }

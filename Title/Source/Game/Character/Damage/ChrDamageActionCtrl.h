@@ -14,17 +14,19 @@
 // reaction type, never stops the processing. One hit costs O(1) row searches.
 #pragma once
 
+#include <memory>
+
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
 #include "ClassLibrary/Core/Math/ZKVector4.h"
 #include "Title/Source/Game/Character/Damage/ChrDamageActionPlayer.h"
 #include "Title/Source/Game/Character/Damage/ChrDamageAmounts.h"
-#include "Title/Source/Game/Character/Damage/ChrDamageStandIns.h"
 #include "Title/Source/Game/Character/Damage/ChrGuardActionCtrl.h"
 #include "Title/Source/Game/World/GameEntityHandle.h"
 
 class BulletObject;
 class CharacterCtrl;
 class ChrDamageEffectResolver;
+class ChrParryActionCtrl;
 class GameEntity;
 struct ChrHitEffectPlace;
 
@@ -191,7 +193,7 @@ public:
         bool flag[kFlagCount] = {false, false, true, false, false, false, false};
     };
 
-    ChrDamageActionCtrl() = default;
+    ChrDamageActionCtrl();
     ChrDamageActionCtrl(const ChrDamageActionCtrl&) = delete;
     ChrDamageActionCtrl& operator=(const ChrDamageActionCtrl&) = delete;
     ~ChrDamageActionCtrl() override;
@@ -256,7 +258,7 @@ public:
     bool WasOverkill() const { return overkill != 0; }
     bool WasAttackerColumn3() const { return m_attackerColumn3; }
     ChrGuardActionCtrl* GetGuardCtrl() { return &m_guard; }
-    ChrParryActionCtrl* GetParryCtrl() { return &m_parry; }
+    ChrParryActionCtrl* GetParryCtrl() { return m_parry.get(); }
     ChrKeptHitEffects* GetHitEffects() { return &m_hitEffects; }
     // The damage effect resolver of the hit effects (null: the game world's).
     void SetEffectResolver(const ChrDamageEffectResolver* resolver) { m_effectResolver = resolver; }
@@ -319,7 +321,8 @@ protected:
     // The character's guard and parry, set up and finalised with this controller, and the effects
     // of recent hits that follow the character (released by Finalise and the destructor).
     ChrGuardActionCtrl m_guard;
-    ChrParryActionCtrl m_parry;
+    // Owned; made with the controller.
+    std::unique_ptr<ChrParryActionCtrl> m_parry;
     ChrKeptHitEffects m_hitEffects;
     const ChrDamageEffectResolver* m_effectResolver = nullptr;
     // What the guard reads of the blocked hit (the control row of the hit being processed).

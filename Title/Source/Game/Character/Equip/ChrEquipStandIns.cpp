@@ -29,13 +29,50 @@ bool EnemyEquipWeaponCtrl::HasWeapon(zk_int32 index) const {
 
 // ---- Appearance, sounds
 
-ChrAsmCtrl::~ChrAsmCtrl() = default;
+namespace ChrEquipStandInsDetail {
+ChrAsmCtrlStandInRecorder*& AsmRecorder() {
+    static ChrAsmCtrlStandInRecorder* recorder = nullptr;
+    return recorder;
+}
+}  // namespace ChrEquipStandInsDetail
+
+void SetChrAsmCtrlStandInRecorder(ChrAsmCtrlStandInRecorder* recorder) {
+    ChrEquipStandInsDetail::AsmRecorder() = recorder;
+}
+
+ChrAsmCtrl::~ChrAsmCtrl() {
+    if (ChrAsmCtrlStandInRecorder* recorder = ChrEquipStandInsDetail::AsmRecorder()) recorder->OnDestroyed(this);
+}
 
 bool ChrAsmCtrl::Initialize(const InitRecord& record) {
-    initRecord = record;
-    if (ChrStandInSetupFails("ChrAsmCtrl")) return false;
-    initialized = true;
-    return true;
+    if (ChrAsmCtrlStandInRecorder* recorder = ChrEquipStandInsDetail::AsmRecorder()) recorder->OnInitialize(this, record);
+    return !ChrStandInSetupFails("ChrAsmCtrl");
+}
+
+void ChrAsmCtrl::RequestRebuild() {
+    if (ChrAsmCtrlStandInRecorder* recorder = ChrEquipStandInsDetail::AsmRecorder()) recorder->OnRebuildRequest(this);
+}
+
+void ChrAsmCtrl::SetNetworkByte(zk_uint8 value) {
+    if (ChrAsmCtrlStandInRecorder* recorder = ChrEquipStandInsDetail::AsmRecorder()) recorder->OnNetworkByte(this, value);
+}
+
+void ChrAsmCtrl::SetDrawn(zk_int32 drawn) {
+    if (ChrAsmCtrlStandInRecorder* recorder = ChrEquipStandInsDetail::AsmRecorder()) recorder->OnDrawn(this, drawn);
+}
+
+void ChrAsmCtrl::SetWeaponDisplay(zk_int32 side, zk_int32 shown) {
+    if (ChrAsmCtrlStandInRecorder* recorder = ChrEquipStandInsDetail::AsmRecorder())
+        recorder->OnWeaponDisplay(this, side, shown);
+}
+
+void ChrAsmCtrl::SetCameraValue(zk_int32 value) {
+    if (ChrAsmCtrlStandInRecorder* recorder = ChrEquipStandInsDetail::AsmRecorder()) recorder->OnCameraValue(this, value);
+}
+
+void ChrAsmCtrl::SetProxyValues(zk_uint16 first, zk_uint16 second) {
+    if (ChrAsmCtrlStandInRecorder* recorder = ChrEquipStandInsDetail::AsmRecorder())
+        recorder->OnProxyValues(this, first, second);
 }
 
 void ChrAsmCtrl::PreDestroy() { ChrStandInLog("ChrAsmCtrl", "PreDestroy"); }
@@ -112,7 +149,6 @@ bool ChrAsmCopyCtrl::Initialize(CharacterCtrlBase* character, const ChrAsmCtrl* 
     flagA = first;
     flagB = second;
     for (zk_int32 i = 0; i < kEquipSlotCount; ++i) equipSlots[i] = from->equipSlots[i];
-    initialized = true;
     return true;
 }
 

@@ -4,9 +4,10 @@
 // (menu previews and cut-scene characters wear what a player wears); the equipment data (the hand
 // stance and hand-usable flags, each hand's weapon parameter row, the reports of changed weapon
 // models and stances, the per-hand values by kind and the per-weapon values); and the weapon
-// control of a cut-scene character and the enemy weapon controller the AI asks about. Tests script them through their public fields; the
-// appearance controller logs "ChrAsmCtrl.<Hook>" and its model object "ChrAsmModelObject.<Hook>" in
-// the shared GameCallLog.
+// control of a cut-scene character and the enemy weapon controller the AI asks about. Tests script
+// them through their public fields; what the appearance controller is told goes to the recorder a
+// test installs (ChrAsmCtrlStandInRecorder), and it logs "ChrAsmCtrl.<Hook>" and its model object
+// "ChrAsmModelObject.<Hook>" in the shared GameCallLog.
 //
 // Delete each when the real one lands. Main thread only; the equipment data is also read on the
 // worker that runs the character's animation, never on both at once.
@@ -104,10 +105,8 @@ public:
     static constexpr zk_int32 kEquipPositions[10] = {0, 2, 4, 1, 3, 5, 6, 7, 8, 9};
 
     virtual ~ChrAsmCtrl();
-    // Keeps the record; false when "ChrAsmCtrl" is listed as failing.
+    // Records the record; false when "ChrAsmCtrl" is listed as failing.
     virtual bool Initialize(const InitRecord& record);
-    InitRecord initRecord;
-    bool initialized = false;
     virtual void PreDestroy();
     virtual void Finalize();
     virtual void UpdateAfterMotion(const GameFrameRecord& frame);
@@ -147,11 +146,14 @@ public:
         GameCallLog::AddValue("ChrAsmModelObject", "SetValue", static_cast<zk_int64>(a) * 1000 + x);
         if (a >= 0 && a < kEquipSlotCount) equipSlots[a].durability = x;
     }
-    // The hollow look the appearance is built with, whether it is locked, and how often a rebuild
-    // was asked for.
+    // The hollow look the appearance is built with and whether it is locked; a rebuild request is
+    // recorded.
+    zk_uint8 GetHollowLook() const { return hollowLook; }
+    void SetHollowLook(zk_uint8 look) { hollowLook = look; }
+    bool IsHollowLookLocked() const { return hollowLookLocked; }
+    void RequestRebuild();
     zk_uint8 hollowLook = 0;
     bool hollowLookLocked = false;
-    zk_int32 rebuildRequests = 0;
     // The exposed object's equipment slots: item id, durability and maximum durability.
     static constexpr zk_int32 kEquipSlotCount = 52;
     struct EquipSlot {
@@ -163,6 +165,9 @@ public:
         zk_uint8 subKind = 0;
     };
     EquipSlot equipSlots[kEquipSlotCount];
+    // The slot of the index (0 to kEquipSlotCount - 1).
+    EquipSlot& GetEquipSlot(zk_int32 index) { return equipSlots[index]; }
+    const EquipSlot& GetEquipSlot(zk_int32 index) const { return equipSlots[index]; }
     // The equipment slot an equipment state type (-12 to -3) names, kEquipSlotCount for any other
     // type. Tests may change the table (index: type + 12); it starts at the first slot of each type.
     zk_int32 GetSlotOfStateType(zk_int32 stateType) const {
@@ -171,22 +176,23 @@ public:
     zk_int32 stateTypeSlots[10] = {9, 8, 7, 6, 19, 18, 17, 16, 0, 1};
     // Both weapon hands are refreshed.
     virtual void RefreshWeapons() { GameCallLog::Add("ChrAsmCtrl", "RefreshWeapons"); }
-    // A peer's equipment notice replaces the appearance's network byte and marks it changed.
-    virtual void SetNetworkByte(zk_uint8 value) {
-        networkByte = value;
-        networkByteChanged = true;
-    }
-    zk_uint8 networkByte = 0;
-    bool networkByteChanged = false;
+    // A peer's equipment notice replaces the appearance's network byte and marks it changed
+    // (recorded).
+    virtual void SetNetworkByte(zk_uint8 value);
     // The display flag a network player's creation request carries, or the local player's from
     // the player appearance row; the body scale the appearance row selects.
     zk_uint8 displayFlag = 0;
     static constexpr zk_int32 kBodyScaleCount = 5;
     zk_float32 bodyScale[kBodyScaleCount] = {1.0f, 1.0f, 1.0f, 1.0f, 1.0f};
+    void SetDisplayFlag(zk_uint8 flag) { displayFlag = flag; }
+    void SetBodyScale(const zk_float32 (&scale)[kBodyScaleCount]) {
+        for (zk_int32 i = 0; i < kBodyScaleCount; ++i) bodyScale[i] = scale[i];
+    }
     void* modelObject = nullptr;
     CharacterModelCtrlStandIn* partModel = nullptr;
     // The kind of the current weapon hand (0: none).
     zk_int32 handKind = 0;
+    zk_int32 GetHandKind() const { return handKind; }
     // The draw data of the models of equipment slots 6 to 9 in the assembly's model list (null: the
     // slot has no model there). Not owned.
     static constexpr zk_int32 kFirstDrawnEquipSlot = 6;
@@ -196,21 +202,16 @@ public:
         const zk_int32 index = slot - kFirstDrawnEquipSlot;
         return index >= 0 && index < kDrawnEquipSlotCount ? equipSlotModels[index] : nullptr;
     }
-    // What the model object was last told: drawn.
-    zk_int32 drawn = -1;
-    // The model object's weapon-state and weapon-lock flags, and what it was told: each weapon
-    // display (side, shown) in order, the camera value and the two proxy values.
+    // The model object's weapon-state and weapon-lock flags. What it is told is recorded: drawn,
+    // each weapon display (side, shown), the camera value and the two proxy values.
     zk_uint8 weaponStateFlag = 0;
     zk_uint8 weaponLockFlag = 0;
-    std::vector<std::pair<zk_int32, zk_int32>> weaponDisplays;
-    zk_int32 cameraValue = -1;
-    zk_uint16 proxyValues[2] = {0, 0};
-    void SetWeaponDisplay(zk_int32 side, zk_int32 shown) { weaponDisplays.emplace_back(side, shown); }
-    void SetCameraValue(zk_int32 value) { cameraValue = value; }
-    void SetProxyValues(zk_uint16 first, zk_uint16 second) {
-        proxyValues[0] = first;
-        proxyValues[1] = second;
-    }
+    zk_uint8 GetWeaponStateFlag() const { return weaponStateFlag; }
+    zk_uint8 GetWeaponLockFlag() const { return weaponLockFlag; }
+    void SetDrawn(zk_int32 drawn);
+    void SetWeaponDisplay(zk_int32 side, zk_int32 shown);
+    void SetCameraValue(zk_int32 value);
+    void SetProxyValues(zk_uint16 first, zk_uint16 second);
     // ---- The assembly's slot array (a word per equipment slot; 0 outside it) and the state
     // number of its equipment state record.
     zk_int32 GetSlotWord(zk_int32 index) const {
@@ -220,6 +221,27 @@ public:
     zk_int32 slotWords[kEquipSlotCount] = {};
     zk_int32 equipStateNumber = 0;
 };
+
+// Where what the appearance controllers are told goes: a test's control records it by controller;
+// without one it goes nowhere. A controller reports its destruction, so a later one at its address
+// starts afresh.
+class ChrAsmCtrlStandInRecorder {
+public:
+    virtual void OnInitialize(const ChrAsmCtrl* appearance, const ChrAsmCtrl::InitRecord& record) = 0;
+    virtual void OnRebuildRequest(const ChrAsmCtrl* appearance) = 0;
+    virtual void OnNetworkByte(const ChrAsmCtrl* appearance, zk_uint8 value) = 0;
+    virtual void OnDrawn(const ChrAsmCtrl* appearance, zk_int32 drawn) = 0;
+    virtual void OnWeaponDisplay(const ChrAsmCtrl* appearance, zk_int32 side, zk_int32 shown) = 0;
+    virtual void OnCameraValue(const ChrAsmCtrl* appearance, zk_int32 value) = 0;
+    virtual void OnProxyValues(const ChrAsmCtrl* appearance, zk_uint16 first, zk_uint16 second) = 0;
+    virtual void OnDestroyed(const ChrAsmCtrl* appearance) = 0;
+
+protected:
+    ~ChrAsmCtrlStandInRecorder() = default;
+};
+
+// Installs the recorder (not owned; null: none).
+void SetChrAsmCtrlStandInRecorder(ChrAsmCtrlStandInRecorder* recorder);
 
 // The fields of a weapon's parameter row that the character reads.
 struct EquipWeaponParam {

@@ -1,6 +1,5 @@
 #include "Title/Source/Game/Character/Input/ChrInputStandIns.h"
 
-#include <algorithm>
 #include <cstring>
 
 #include "Title/Source/Game/Character/Core/CharacterManager.h"
@@ -9,15 +8,12 @@
 
 namespace ChrInputStandInsDetail {
 
-ChrInputStandInControl& Control() {
-    static ChrInputStandInControl control;
-    return control;
+ChrInputStandInAnswers*& Answers() {
+    static ChrInputStandInAnswers* answers = nullptr;
+    return answers;
 }
 
-bool SetupFails(const char* name) {
-    const std::vector<std::string>& names = Control().failingSetups;
-    return std::find(names.begin(), names.end(), name) != names.end();
-}
+bool SetupFails(const char* name) { return ChrInputStandInSetupFails(name); }
 
 zk_float32 RowF32(const void* row, zk_size_t offset) {
     zk_float32 value;
@@ -35,12 +31,16 @@ constexpr zk_int32 kLimitsRowId = 1;
 static_assert(GetChrParamRequiredRowSize(ChrParamSlot::ChrEquipLoadParam) >=
               ChrInputStandInsDetail::kMediumLimitOffset + sizeof(zk_float32));
 
-ChrInputStandInControl& GetChrInputStandInControl() {
-    return ChrInputStandInsDetail::Control();
+void SetChrInputStandInAnswers(ChrInputStandInAnswers* answers) { ChrInputStandInsDetail::Answers() = answers; }
+
+bool ChrInputStandInSetupFails(const char* className) {
+    ChrInputStandInAnswers* answers = ChrInputStandInsDetail::Answers();
+    return answers != nullptr && answers->FailsSetup(className);
 }
 
-void ResetChrInputStandInControl() {
-    ChrInputStandInsDetail::Control() = ChrInputStandInControl();
+ZKKR::ZKAllocator* ChrInputStandInAiHeap() {
+    ChrInputStandInAnswers* answers = ChrInputStandInsDetail::Answers();
+    return answers != nullptr ? answers->GetAiHeap() : nullptr;
 }
 
 // ---- Filter
@@ -86,9 +86,8 @@ void PadInputDetector4::Step(zk_float32 dt, const ChrLogicalInput* input) {
 }
 
 bool CanStartInteraction(const CharacterCtrl* character) {
-    ChrInputStandInControl& control = ChrInputStandInsDetail::Control();
-    control.interactionQueries.push_back(character);
-    return control.interactionAllowed;
+    ChrInputStandInAnswers* answers = ChrInputStandInsDetail::Answers();
+    return answers == nullptr || answers->CanStartInteraction(character);
 }
 
 // ---- Equipment load

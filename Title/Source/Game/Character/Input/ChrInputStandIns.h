@@ -2,18 +2,19 @@
 // Recording stand-ins for what the character's input records and manipulators ask of modules that
 // come later: the logical input's filter, the pad's command buffer and its four input detectors,
 // the interaction test and the equipment-load class of the player controllers (the character AI
-// stand-in is in Character/Ai/ChrAiStandIns.h, which this header includes for its users). Each answers from public fields that tests set and counts or
-// keeps what it was asked; set-ups (Bind, Initialize) fail for the class names listed in
-// ChrInputStandInControl.
+// stand-in is in Character/Ai/ChrAiStandIns.h, which this header includes for its users). Each
+// answers from public fields that tests set and counts or keeps what it was asked; the interaction
+// test and set-ups (Bind, Initialize) ask the answers a test installs (ChrInputStandInAnswers).
+// The logical input's filter is declared in ChrLogicalInputFilter.h; its operations stand in here.
 //
 // Delete each when the real one lands. Main thread only.
 #pragma once
 
-#include <string>
 #include <vector>
 
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
 #include "ClassLibrary/Core/Math/ZKVector4.h"
+#include "Title/Source/Game/Character/Input/ChrLogicalInputFilter.h"
 #include "Title/Source/Game/Character/Operator/ChrManipulator.h"
 #include "Title/Source/Game/Character/Ai/ChrAiStandIns.h"
 
@@ -25,37 +26,25 @@ class ChrLogicalInput;
 class GameEntity;
 struct GameFrameRecord;
 
-// What the stand-ins answer; Reset gives set-ups that all succeed, interactions that may start and
-// no AI heap of the test's own.
-struct ChrInputStandInControl {
-    // Class names whose Bind or Initialize answers false.
-    std::vector<std::string> failingSetups;
-    // What CanStartInteraction answers, and the characters it was asked about.
-    bool interactionAllowed = true;
-    std::vector<const CharacterCtrl*> interactionQueries;
-    // The heap AIs are made on (null: the AI-control slot of the seamless allocator table).
-    ZKKR::ZKAllocator* aiHeap = nullptr;
-};
-ChrInputStandInControl& GetChrInputStandInControl();
-void ResetChrInputStandInControl();
-
-// ---- The logical input's filter (delete when the character controllers land)
-
-// Blocks device inputs (a mask of blocked input bits), analog channels (a mask of blocked analog
-// indexes) and, while any of its 20 block entries is set, mouse look.
-class ChrLogicalInputFilter {
+// What a test answers in the stand-ins' place: which set-ups fail, whether an interaction may
+// start (each question is put to it) and the heap AIs are made on.
+class ChrInputStandInAnswers {
 public:
-    static constexpr zk_int32 kEntryCount = 20;
+    // Whether the Bind or Initialize of the class name answers false.
+    virtual bool FailsSetup(const char* className) = 0;
+    virtual bool CanStartInteraction(const CharacterCtrl* character) = 0;
+    // Null: the AI-control slot of the seamless allocator table.
+    virtual ZKKR::ZKAllocator* GetAiHeap() = 0;
 
-    // An entry outside 0-19 is ignored.
-    void SetEntry(zk_int32 index, bool on);
-    bool IsEntrySet(zk_int32 index) const { return index >= 0 && index < kEntryCount && entries[index] != 0; }
-    bool IsMouseLookBlocked() const;
-
-    zk_uint64 blockedInputs = 0;
-    zk_uint32 blockedAnalogs = 0;
-    zk_uint8 entries[kEntryCount] = {};
+protected:
+    ~ChrInputStandInAnswers() = default;
 };
+// Installs the answers (not owned; null: every set-up succeeds, every interaction may start and
+// AIs are made on the AI-control slot).
+void SetChrInputStandInAnswers(ChrInputStandInAnswers* answers);
+// Whether the set-up of the class name fails, and the heap the answers give AIs (null: none).
+bool ChrInputStandInSetupFails(const char* className);
+ZKKR::ZKAllocator* ChrInputStandInAiHeap();
 
 // ---- The pad manipulator's helpers (delete when the player and character controllers land)
 

@@ -9,7 +9,7 @@
 #pragma once
 
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
-#include "Title/Source/Game/Character/Input/ChrInputStandIns.h"
+#include "Title/Source/Game/Character/Input/ChrLogicalInputFilter.h"
 
 class AppPadState;
 struct PadKeyAssignSet;

@@ -7,6 +7,7 @@
 #include "Framework/Source/Draw/SG/SGLayer.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrlBase.h"
 #include "Title/Source/Game/Character/Core/CharacterManager.h"
+#include "Title/Source/Game/Character/Model/ChrModelStandIns.h"
 #include "Title/Source/Game/World/GameManager.h"
 
 namespace CharacterModelCtrlDetail {
@@ -34,7 +35,9 @@ SGBox ToSceneBox(const AppModelBox& box) {
 }  // namespace CharacterModelCtrlDetail
 
 CharacterModelCtrl::CharacterModelCtrl(CharacterCtrlBase* owner)
-    : m_owner(owner), m_model(CharacterModelCtrlDetail::AllocatorOf(owner)) {}
+    : m_owner(owner),
+      m_model(CharacterModelCtrlDetail::AllocatorOf(owner)),
+      m_lod(std::make_unique<ChrModelLodCtrl>()) {}
 
 CharacterModelCtrl::~CharacterModelCtrl() {
     // The item may outlive this controller in its layer; it must not call back into it.
@@ -56,7 +59,7 @@ bool CharacterModelCtrl::Initialize(AppFlverModelData* modelData, const Matrix44
     m_bounds = CharacterModelCtrlDetail::ToSceneBox(m_model.GetWorldBox());
 
     CharacterModelGame& game = GetCharacterModelGame();
-    Vector4 centre = m_lod.centre;
+    Vector4 centre = m_lod->GetCentre();
     if (m_model.PartHasMeshes(0)) {
         const AppModelBox& local = m_model.GetLocalBox();
         if (!local.IsEmpty()) centre = CharacterModelCtrlDetail::BoxCentre(local);
@@ -69,7 +72,7 @@ bool CharacterModelCtrl::Initialize(AppFlverModelData* modelData, const Matrix44
             if (SGLayer* layer = game.GetSceneLayer()) layer->AddItem(m_renderItem);
         }
     }
-    m_lod.Setup(m_owner, centre, game.GetMapManager());
+    m_lod->Setup(m_owner, centre, game.GetMapManager());
     m_maxOpacity = m_model.colour.w;
     return true;
 }
@@ -84,7 +87,7 @@ void CharacterModelCtrl::ReleaseRenderItem() {
 }
 
 void CharacterModelCtrl::Release() {
-    m_lod.Clear();
+    m_lod->Clear();
     ReleaseRenderItem();
     m_model.ReleaseModelData();
 }
@@ -103,8 +106,8 @@ void CharacterModelCtrl::Update(const zk_float32* frameTime) {
 
     Matrix44 ownerMatrix = Matrix44::Identity();
     if (m_owner) m_owner->GetWorldMatrix(&ownerMatrix);
-    m_lod.Update(dt, ownerMatrix, game.GetLodLevel(m_owner));
-    m_lod.SetBounds(m_bounds);
+    m_lod->Update(dt, ownerMatrix, game.GetLodLevel(m_owner));
+    m_lod->SetBounds(m_bounds);
 
     const zk_int32 stateIndex = game.GetModelStateIndex(m_owner);
     if (stateIndex != m_lastStateIndex) {

@@ -6,16 +6,18 @@
 // that records the frame's scene-graph draw pass.
 #pragma once
 
+#include <memory>
+
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
 #include "ClassLibrary/Core/Math/ZKMatrix44.h"
 #include "ClassLibrary/Core/Math/ZKVector4.h"
 #include "Framework/Source/Draw/GX/GXCommandRunner.h"
 #include "Framework/Source/Draw/SG/SGObject.h"
-#include "Title/Source/Game/Character/Model/ChrModelStandIns.h"
 #include "Title/Source/Graphics/AppModel/AppFlverModelCtrl.h"
 
 class AppFlverModelData;
 class CharacterCtrlBase;
+class ChrModelLodCtrl;
 class GXDrawCommandList;
 
 class CharacterModelCtrl : public GXDrawItem {
@@ -74,7 +76,7 @@ public:
     const AppFlverModelCtrl& GetModel() const { return m_model; }
     TSGRenderItem<CharacterModelCtrl>* GetRenderItem() const { return m_renderItem; }
     const SGBox& GetBounds() const { return m_bounds; }
-    ChrModelLodCtrl& GetLod() { return m_lod; }
+    ChrModelLodCtrl& GetLod() { return *m_lod; }
     zk_int32 GetRenderItemFlags() const { return m_renderItemFlags; }
     zk_int32 GetModelFlags() const { return m_modelFlags; }
     zk_float32 GetMaxOpacity() const { return m_maxOpacity; }
@@ -99,7 +101,8 @@ private:
     AppFlverModelCtrl m_model;
     SGBox m_bounds;
     TSGRenderItem<CharacterModelCtrl>* m_renderItem = nullptr;
-    ChrModelLodCtrl m_lod;
+    // Owned; made with the controller.
+    std::unique_ptr<ChrModelLodCtrl> m_lod;
     zk_int32 m_renderItemFlags = kDefaultFlags;
     zk_int32 m_modelFlags = kDefaultFlags;
     zk_int32 m_lastStateIndex = 0;

@@ -8,7 +8,7 @@
 #pragma once
 
 #include "ClassLibrary/Core/Math/ZKMatrix44.h"
-#include "Title/Source/Game/Sfx/SfxStandIn.h"
+#include "Title/Source/Game/Sfx/SfxSlotCtrl.h"
 
 class CharacterCtrl;
 

@@ -14,7 +14,21 @@
 
 // ---- Model control
 
-CharacterModelCtrlStandIn::~CharacterModelCtrlStandIn() { ChrStandInLog("CharacterModelCtrlStandIn", "Destroy"); }
+namespace ChrModelCtrlStandInsDetail {
+ChrModelCtrlStandInRecorder*& Recorder() {
+    static ChrModelCtrlStandInRecorder* recorder = nullptr;
+    return recorder;
+}
+}  // namespace ChrModelCtrlStandInsDetail
+
+void SetChrModelCtrlStandInRecorder(ChrModelCtrlStandInRecorder* recorder) {
+    ChrModelCtrlStandInsDetail::Recorder() = recorder;
+}
+
+CharacterModelCtrlStandIn::~CharacterModelCtrlStandIn() {
+    if (ChrModelCtrlStandInRecorder* recorder = ChrModelCtrlStandInsDetail::Recorder()) recorder->OnDestroyed(this);
+    ChrStandInLog("CharacterModelCtrlStandIn", "Destroy");
+}
 
 bool CharacterModelCtrlStandIn::Initialize(AppFlverModelData* modelData, const Matrix44& placement) {
     worldMatrix = placement;
@@ -47,9 +61,8 @@ void CharacterModelCtrlStandIn::UpdateTransform(const GameFrameRecord& frame) {
 }
 
 zk_int32 CharacterModelCtrlStandIn::StartFade(zk_float32 duration, zk_int32 out, zk_uint8 hideWhenFaded) {
-    fadeOut = out;
-    fadeDuration = duration;
-    ++fadeCount;
+    if (ChrModelCtrlStandInRecorder* recorder = ChrModelCtrlStandInsDetail::Recorder())
+        recorder->OnStartFade(this, duration, out);
     GameCallLog::AddValue("CharacterModelCtrlStandIn", "StartFade", out);
     return CharacterModelCtrl::StartFade(duration, out, hideWhenFaded);
 }

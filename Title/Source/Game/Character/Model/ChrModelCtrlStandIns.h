@@ -26,6 +26,23 @@ struct GameFrameRecord;
 
 // ---- Components (delete each when the real one lands) ----
 
+class CharacterModelCtrlStandIn;
+
+// Where the model controller stand-ins' fades go: a test's control keeps them by controller;
+// without one they go nowhere. A controller reports its destruction, so a later one at its address
+// starts afresh.
+class ChrModelCtrlStandInRecorder {
+public:
+    virtual void OnStartFade(const CharacterModelCtrlStandIn* model, zk_float32 duration, zk_int32 fadeOut) = 0;
+    virtual void OnDestroyed(const CharacterModelCtrlStandIn* model) = 0;
+
+protected:
+    ~ChrModelCtrlStandInRecorder() = default;
+};
+
+// Installs the recorder (not owned; null: none).
+void SetChrModelCtrlStandInRecorder(ChrModelCtrlStandInRecorder* recorder);
+
 // The in-game character's model controller: the real CharacterModelCtrl (fades, flag words,
 // render item, colour sets) plus what the in-game character reads of it that the controller does
 // not hold (transform step, a scripted model object for the dummy-polygon queries, its pose and
@@ -56,7 +73,7 @@ public:
         (void)index;
         return nullptr;
     }
-    // The controller's fade (1: out, 0: in), recorded.
+    // The controller's fade (1: out, 0: in), recorded (ChrModelCtrlStandInRecorder).
     zk_int32 StartFade(zk_float32 duration, zk_int32 fadeOut, zk_uint8 hideWhenFaded);
     // The model's dummy polygon of that id (false, query untouched when it has none); the entry
     // number is the query's index. Without a model object nothing is found.
@@ -74,6 +91,18 @@ public:
     const AppFlverModelCtrl* GetDrawModel() const;
     // Whether the model was seen at the last transform update.
     bool IsVisible() const { return visible; }
+    // What the in-game character reads and sets of the values below.
+    const Matrix44& GetWorldMatrix() const { return worldMatrix; }
+    zk_uint8 GetReadyByte() const { return readyByte; }
+    void SetReadyByte(zk_uint8 ready) { readyByte = ready; }
+    void SetStateByte(zk_uint8 state) { stateByte = state; }
+    void SetHiddenByte(zk_uint8 hidden) { hiddenByte = hidden; }
+    void SetScale(zk_float32 modelScale) { scale = modelScale; }
+    void SetSecondValue(zk_float32 second) { secondValue = second; }
+    void SetSetupMode(zk_uint8 mode) { setupMode = mode; }
+    void* GetValue() const { return value; }
+    zk_uint64 GetWideValue() const { return wideValue; }
+    void* GetData() const { return data; }
 
     // Scripted by tests in place of the controller's own model: the model object, its draw data
     // (its frames of last draw) and the pose buffer the animation network writes. Not owned.
@@ -91,10 +120,6 @@ public:
     void* value = nullptr;
     zk_uint64 wideValue = 0;
     void* data = nullptr;
-    // The last fade started (fadeOut -1: none yet) and the count of fades.
-    zk_int32 fadeOut = -1;
-    zk_float32 fadeDuration = 0.0f;
-    zk_int32 fadeCount = 0;
 
 private:
     bool m_releasing = false;

@@ -29,42 +29,40 @@ public:
 };
 
 // The model's level-of-detail and culling control: set up with the owner, the model's centre and
-// the map manager, updated every frame. Counts its calls and keeps their last values.
+// the map manager, updated every frame. It keeps the centre it was set up with; its calls go to the
+// recorder a test installs.
 class ChrModelLodCtrl {
 public:
-    void Setup(CharacterCtrlBase* owner, const Vector4& centre, void* mapManager) {
-        this->owner = owner;
-        this->centre = centre;
-        this->mapManager = mapManager;
-        ++setups;
-    }
-    void Update(zk_float32 dt, const Matrix44& matrix, zk_int32 level) {
-        lastDt = dt;
-        lastMatrix = matrix;
-        lastLevel = level;
-        ++updates;
-    }
-    void SetBounds(const SGBox& box) {
-        bounds = box;
-        ++boundsUpdates;
-    }
-    void Clear() {
-        owner = nullptr;
-        ++clears;
-    }
+    ~ChrModelLodCtrl();
+    void Setup(CharacterCtrlBase* owner, const Vector4& centre, void* mapManager);
+    void Update(zk_float32 dt, const Matrix44& matrix, zk_int32 level);
+    void SetBounds(const SGBox& box);
+    void Clear();
+    // The centre of the last set-up; (0, 0, 0, 1) before.
+    const Vector4& GetCentre() const { return m_centre; }
 
-    CharacterCtrlBase* owner = nullptr;
-    Vector4 centre{0.0f, 0.0f, 0.0f, 1.0f};
-    void* mapManager = nullptr;
-    zk_float32 lastDt = 0.0f;
-    Matrix44 lastMatrix = Matrix44::Identity();
-    zk_int32 lastLevel = 0;
-    SGBox bounds;
-    zk_int32 setups = 0;
-    zk_int32 updates = 0;
-    zk_int32 boundsUpdates = 0;
-    zk_int32 clears = 0;
+private:
+    Vector4 m_centre{0.0f, 0.0f, 0.0f, 1.0f};
 };
+
+// Where the level-of-detail controls' calls go: a test's control records them by control; without
+// one they go nowhere. A control reports its destruction, so a later one at its address starts
+// afresh.
+class ChrModelLodStandInRecorder {
+public:
+    virtual void OnSetup(const ChrModelLodCtrl* lod, CharacterCtrlBase* owner, const Vector4& centre,
+                         void* mapManager) = 0;
+    virtual void OnUpdate(const ChrModelLodCtrl* lod, zk_float32 dt, const Matrix44& matrix, zk_int32 level) = 0;
+    virtual void OnSetBounds(const ChrModelLodCtrl* lod, const SGBox& box) = 0;
+    virtual void OnClear(const ChrModelLodCtrl* lod) = 0;
+    virtual void OnDestroyed(const ChrModelLodCtrl* lod) = 0;
+
+protected:
+    ~ChrModelLodStandInRecorder() = default;
+};
+
+// Installs the recorder (not owned; null: none).
+void SetChrModelLodStandInRecorder(ChrModelLodStandInRecorder* recorder);
 
 // What the model controller asks of its owner and of the game beyond the character base. The
 // default answers: colour id -1 (no row), state index 0, no environment, level 0, no layer, every

@@ -100,7 +100,7 @@ zk_int32 ChrTimeActServices::CreateSlotSfx(SfxSlotCtrl* slots, zk_int32 slotId, 
 bool ChrTimeActServices::IsSlotInUse(SfxSlotCtrl* slots, zk_int32 slotId) {
     if (ChrTimeActStandInsDetail::Contains(busySlots, slotId)) return true;
     if (slots == nullptr) return false;
-    for (const SfxSlotCtrl::LiveSfx& live : slots->liveEffects)
+    for (const SfxSlotCtrlRecord::LiveSfx& live : GetSfxSlotCtrlRecord(slots).liveEffects)
         if (live.slotId == slotId) return true;
     return false;
 }

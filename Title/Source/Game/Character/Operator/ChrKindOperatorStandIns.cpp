@@ -31,11 +31,6 @@
 
 namespace CharacterOperatorStandInsDetail {
 
-std::vector<zk_uint8> Bytes(const void* data, zk_uint32 size) {
-    const zk_uint8* p = static_cast<const zk_uint8*>(data);
-    return p != nullptr ? std::vector<zk_uint8>(p, p + size) : std::vector<zk_uint8>();
-}
-
 // Made on the character's allocator and attached; null (nothing left) when either fails.
 template <class T>
 T* MakeAttached(CharacterCtrl* owner, const char* name) {
@@ -53,29 +48,72 @@ T* MakeAttached(CharacterCtrl* owner, const char* name) {
 
 }  // namespace CharacterOperatorStandInsDetail
 
+namespace CharacterOperatorStandInsDetail {
+
+ChrManipulatorStandInRecorder*& Recorder() {
+    static ChrManipulatorStandInRecorder* recorder = nullptr;
+    return recorder;
+}
+
+}  // namespace CharacterOperatorStandInsDetail
+
+void SetChrManipulatorStandInRecorder(ChrManipulatorStandInRecorder* recorder) {
+    CharacterOperatorStandInsDetail::Recorder() = recorder;
+}
+
+ChrManipulatorStandInRecorder* GetChrManipulatorStandInRecorder() { return CharacterOperatorStandInsDetail::Recorder(); }
+
+PlayerNetworkManipulator::~PlayerNetworkManipulator() {
+    if (ChrManipulatorStandInRecorder* recorder = GetChrManipulatorStandInRecorder()) recorder->OnDestroyed(this);
+}
+
+void PlayerNetworkManipulator::ReceiveNetworkData(const void* data) {
+    if (ChrManipulatorStandInRecorder* recorder = GetChrManipulatorStandInRecorder())
+        recorder->OnNetworkData(this, data);
+}
+
 void PlayerNetworkManipulator::ReceiveActionPacket(const void* data, zk_uint32 size) {
-    log.actionPackets.push_back(CharacterOperatorStandInsDetail::Bytes(data, size));
+    if (ChrManipulatorStandInRecorder* recorder = GetChrManipulatorStandInRecorder())
+        recorder->OnActionPacket(this, data, size);
+}
+
+PlayerAiManipulator::~PlayerAiManipulator() {
+    if (ChrManipulatorStandInRecorder* recorder = GetChrManipulatorStandInRecorder()) recorder->OnDestroyed(this);
+}
+
+void PlayerAiManipulator::Activate() {
+    if (ChrManipulatorStandInRecorder* recorder = GetChrManipulatorStandInRecorder()) recorder->OnActivate(this);
 }
 
 void PlayerAiManipulator::Update(const GameFrameRecord& frame) {
     (void)frame;
     ClearBits();
-    ++log.updates;
+    if (ChrManipulatorStandInRecorder* recorder = GetChrManipulatorStandInRecorder()) recorder->OnUpdate(this);
+}
+
+ChrNetAiManipulator::~ChrNetAiManipulator() {
+    if (ChrManipulatorStandInRecorder* recorder = GetChrManipulatorStandInRecorder()) recorder->OnDestroyed(this);
 }
 
 void ChrNetAiManipulator::Update(const GameFrameRecord& frame) {
     (void)frame;
     ClearBits();
-    ++log.updates;
+    if (ChrManipulatorStandInRecorder* recorder = GetChrManipulatorStandInRecorder()) recorder->OnUpdate(this);
 }
 
 void ChrNetAiManipulator::ReceiveNetworkState(const ChrNetActionRecord& record) {
     (void)record;
-    ++log.networkStates;
+    if (ChrManipulatorStandInRecorder* recorder = GetChrManipulatorStandInRecorder()) recorder->OnNetworkState(this);
 }
 
 void ChrNetAiManipulator::ReceiveShortActionPacket(const void* data, zk_uint32 size) {
-    log.shortActionPackets.push_back(CharacterOperatorStandInsDetail::Bytes(data, size));
+    if (ChrManipulatorStandInRecorder* recorder = GetChrManipulatorStandInRecorder())
+        recorder->OnShortActionPacket(this, data, size);
+}
+
+void ChrNetAiManipulator::ReceiveAttackRecord(const void* record) {
+    if (ChrManipulatorStandInRecorder* recorder = GetChrManipulatorStandInRecorder())
+        recorder->OnAttackRecord(this, record);
 }
 
 ChrNullOperator::~ChrNullOperator() {

@@ -15,8 +15,9 @@
 //     handed it; the enemy operator also makes its companions (the enemy action and morpheme
 //     controls) for the creation record;
 //   - the manipulators they make: the player network and ghost manipulators are the network
-//     manipulator, keeping the packets and records they are handed; the player AI and net AI
-//     manipulators record their updates, shutdowns and what they receive.
+//     manipulator, handing the packets and records they receive to the recorder a test installs
+//     (ChrManipulatorStandInRecorder); the player AI and net AI manipulators hand it their
+//     updates, shutdowns and what they receive.
 // Each derived operator builds its manipulators on the character's allocator and releases them.
 //
 // Delete each when the real one lands. Main thread only.
@@ -33,23 +34,36 @@ class CharacterCtrl;
 struct GameFrameRecord;
 struct ChrInitInfo;
 
-// What a stand-in manipulator was handed.
-struct ChrManipulatorStandInLog {
-    zk_int32 updates = 0;
-    zk_int32 shutdowns = 0;
-    std::vector<std::vector<zk_uint8>> actionPackets;
-    std::vector<std::vector<zk_uint8>> shortActionPackets;
-    std::vector<const void*> networkData;
-    std::vector<const void*> attackRecords;
-    zk_int32 networkStates = 0;
+// Where the stand-in manipulators' calls go: a test's control keeps them by manipulator; without
+// one they go nowhere. A manipulator reports its destruction, so a later one at its address starts
+// afresh.
+class ChrManipulatorStandInRecorder {
+public:
+    virtual void OnUpdate(const ChrManipulator* manipulator) = 0;
+    // The player AI manipulator's activation (its shutdown of the standby side).
+    virtual void OnActivate(const ChrManipulator* manipulator) = 0;
+    virtual void OnActionPacket(const ChrManipulator* manipulator, const void* data, zk_uint32 size) = 0;
+    virtual void OnShortActionPacket(const ChrManipulator* manipulator, const void* data, zk_uint32 size) = 0;
+    virtual void OnNetworkData(const ChrManipulator* manipulator, const void* data) = 0;
+    virtual void OnAttackRecord(const ChrManipulator* manipulator, const void* record) = 0;
+    virtual void OnNetworkState(const ChrManipulator* manipulator) = 0;
+    virtual void OnDestroyed(const ChrManipulator* manipulator) = 0;
+
+protected:
+    ~ChrManipulatorStandInRecorder() = default;
 };
+
+// Installs the recorder (not owned; null: none).
+void SetChrManipulatorStandInRecorder(ChrManipulatorStandInRecorder* recorder);
+// The installed recorder, or null.
+ChrManipulatorStandInRecorder* GetChrManipulatorStandInRecorder();
 
 class alignas(16) PlayerNetworkManipulator : public ChrNetworkManipulator {
 public:
     using ChrNetworkManipulator::ChrNetworkManipulator;
-    void ReceiveNetworkData(const void* data) override { log.networkData.push_back(data); }
+    ~PlayerNetworkManipulator() override;
+    void ReceiveNetworkData(const void* data) override;
     void ReceiveActionPacket(const void* data, zk_uint32 size) override;
-    ChrManipulatorStandInLog log;
 };
 
 class alignas(16) PlayerGhostManipulator : public PlayerNetworkManipulator {
@@ -60,21 +74,21 @@ public:
 class PlayerAiManipulator : public ChrManipulator {
 public:
     using ChrManipulator::ChrManipulator;
-    void Activate() override { ++log.shutdowns; }
+    ~PlayerAiManipulator() override;
+    void Activate() override;
     void Update(const GameFrameRecord& frame) override;
     ChrManipulatorInputRecord* GetInputRecord() const override { return &orders; }
     mutable ChrManipulatorInputRecord orders;
-    ChrManipulatorStandInLog log;
 };
 
 class ChrNetAiManipulator : public ChrManipulator {
 public:
     using ChrManipulator::ChrManipulator;
+    ~ChrNetAiManipulator() override;
     void Update(const GameFrameRecord& frame) override;
     void ReceiveNetworkState(const ChrNetActionRecord& record) override;
     void ReceiveShortActionPacket(const void* data, zk_uint32 size) override;
-    void ReceiveAttackRecord(const void* record) override { log.attackRecords.push_back(record); }
-    ChrManipulatorStandInLog log;
+    void ReceiveAttackRecord(const void* record) override;
 };
 
 // An operator that drives its character with a plain manipulator: the null operator, and the

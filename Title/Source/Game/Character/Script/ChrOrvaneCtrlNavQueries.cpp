@@ -27,6 +27,7 @@
 #include "Title/Source/Game/World/GameEntity.h"
 #include "Title/Source/Game/Camera/CameraManagerStandIn.h"
 #include "Title/Source/Game/Event/EventStandIn.h"
+#include "Title/Source/Game/Character/Ai/ChrAiStandIns.h"
 
 namespace ChrOrvaneCtrlNavQueriesDetail {
 

@@ -281,9 +281,9 @@ namespace ChrGameRulesDetail {
 
 void TakeHollowLook(CharacterCtrl* character, zk_uint8 look) {
     if (ChrAsmCtrl* appearance = character->GetAppearance()) {
-        if (look != appearance->hollowLook && !appearance->hollowLookLocked) {
-            appearance->hollowLook = look;
-            ++appearance->rebuildRequests;
+        if (look != appearance->GetHollowLook() && !appearance->IsHollowLookLocked()) {
+            appearance->SetHollowLook(look);
+            appearance->RequestRebuild();
         }
     }
     if (ChrAttributeRecord* state = character->GetAttributeRecord()) state->hollowLookByte = look;

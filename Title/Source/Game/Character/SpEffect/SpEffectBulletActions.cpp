@@ -124,7 +124,7 @@ bool SpEffectEquipmentWatch::Take(const SpEffectOwner* owner, zk_int8 type) {
     if (appearance == nullptr) return false;
     const zk_int32 index = appearance->GetSlotOfStateType(type);
     if (index < 0 || index >= ChrAsmCtrl::kEquipSlotCount) return false;
-    const ChrAsmCtrl::EquipSlot& equipment = appearance->equipSlots[index];
+    const ChrAsmCtrl::EquipSlot& equipment = appearance->GetEquipSlot(index);
     if (equipment.maxDurability <= 0) return false;
     stateType = type;
     slot = index;
@@ -137,7 +137,7 @@ bool SpEffectEquipmentWatch::Take(const SpEffectOwner* owner, zk_int8 type) {
 bool SpEffectEquipmentWatch::Read(const SpEffectOwner* owner, zk_int32* current) const {
     const ChrAsmCtrl* appearance = SpEffectBulletActionsDetail::AppearanceOf(owner);
     if (appearance == nullptr || appearance->GetSlotOfStateType(stateType) != slot) return false;
-    const ChrAsmCtrl::EquipSlot& equipment = appearance->equipSlots[slot];
+    const ChrAsmCtrl::EquipSlot& equipment = appearance->GetEquipSlot(slot);
     if (equipment.itemId != itemId) return false;
     *current = equipment.durability;
     return true;

@@ -35,7 +35,7 @@ PlayerGameData* LocalData() {
 
 zk_int32 HandKind(const CharacterCtrl* character) {
     const ChrAsmCtrl* appearance = character != nullptr ? character->GetAppearance() : nullptr;
-    return appearance != nullptr ? appearance->handKind : 0;
+    return appearance != nullptr ? appearance->GetHandKind() : 0;
 }
 
 // Selectors 1 to 11: the damage value the bonus adds to, the stat it reads and whether that is a

@@ -5,6 +5,7 @@
 // the fixture writer, in a game manager with its play managers; each test steps the action control
 // directly with the frame times it needs.
 #include "Title/Source/Game/Character/Action/ChrActionSubCtrlStandIns.h"
+#include "Title/Game/Character/Action/ChrRoutineStandInControl.h"
 #include "Title/Source/Game/Character/Action/ChrRoutineStandIns.h"
 #include "Title/Source/Game/Character/Action/ChrThrowStandIns.h"
 #include "Title/Source/Game/Character/Operator/ChrKindOperatorStandIns.h"
@@ -63,6 +64,8 @@
 #include "Title/Source/Game/Camera/CameraManagerStandIn.h"
 #include "Title/Source/Game/Character/Equip/ChrEquipStandIns.h"
 #include "Title/Source/Game/Character/Model/ChrModelCtrlStandIns.h"
+#include "Title/Game/Character/Model/ChrModelCtrlStandInControl.h"
+#include "Title/Game/Character/Equip/ChrEquipStandInControl.h"
 
 namespace CharacterActionCtrlTest {
 
@@ -158,6 +161,7 @@ class ActionWorldTest : public GameTestSupport::GameTest {
 protected:
     void SetUp() override {
         GameTest::SetUp();
+        GetChrModelCtrlStandInControl();
         ZKTest::RegisterGameModules();
         ResetChrStandInControl();
         ResetChrActionRoutineLog();
@@ -853,20 +857,20 @@ TEST_F(ActionWorldTest, TheFadeBitFadesTheModelWithTheStatusRecordsTimes) {
     status->fadeTimes[0] = 0.75f;
     status->fadeTimes[1] = 0.0f;
     status->fadeByte = 3;
-    const zk_int32 fades = model->fadeCount;
+    const zk_int32 fades = ChrModelCtrlStandInRecordOf(model).fadeCount;
     Step(action, 0.1f);
-    EXPECT_EQ(model->fadeCount, fades);
+    EXPECT_EQ(ChrModelCtrlStandInRecordOf(model).fadeCount, fades);
     // Set: faded in over the second time, 0 becoming the shortest fade.
     character->GetMotionStateRecord()->FadeFlagWord() = 0x10;
     Step(action, 0.1f, 2);
-    EXPECT_EQ(model->fadeCount, fades + 1);
-    EXPECT_EQ(model->fadeOut, 1);
-    EXPECT_FLOAT_EQ(model->fadeDuration, 0.0001f);
+    EXPECT_EQ(ChrModelCtrlStandInRecordOf(model).fadeCount, fades + 1);
+    EXPECT_EQ(ChrModelCtrlStandInRecordOf(model).fadeOut, 1);
+    EXPECT_FLOAT_EQ(ChrModelCtrlStandInRecordOf(model).fadeDuration, 0.0001f);
     // Cleared: faded out over the first time.
     character->GetMotionStateRecord()->FadeFlagWord() = 0;
     Step(action, 0.1f);
-    EXPECT_EQ(model->fadeOut, 0);
-    EXPECT_FLOAT_EQ(model->fadeDuration, 0.75f);
+    EXPECT_EQ(ChrModelCtrlStandInRecordOf(model).fadeOut, 0);
+    EXPECT_FLOAT_EQ(ChrModelCtrlStandInRecordOf(model).fadeDuration, 0.75f);
 }
 
 TEST_F(ActionWorldTest, ACameraRequestFadesTheModelAndHandsTheViewBack) {
@@ -886,8 +890,8 @@ TEST_F(ActionWorldTest, ACameraRequestFadesTheModelAndHandsTheViewBack) {
     EXPECT_EQ(cameras->characterCameraCalls[0].kind, 2);
     EXPECT_EQ(cameras->characterCameraCalls[0].value, character->GetHandleWord());
     EXPECT_EQ(action->GetCameraOperator(), cameras->characterCameraCalls[0].operatorId);
-    EXPECT_EQ(model->fadeOut, 1);
-    EXPECT_FLOAT_EQ(model->fadeDuration, 0.5f);
+    EXPECT_EQ(ChrModelCtrlStandInRecordOf(model).fadeOut, 1);
+    EXPECT_FLOAT_EQ(ChrModelCtrlStandInRecordOf(model).fadeDuration, 0.5f);
     EXPECT_TRUE(status->GetStatusFlag(ChrStatusFlag::CameraRequest));
     EXPECT_FALSE(status->GetStatusFlag(ChrStatusFlag::LocalPlayerMarker));
     // Asking again while active makes no second request.
@@ -908,8 +912,8 @@ TEST_F(ActionWorldTest, ACameraRequestFadesTheModelAndHandsTheViewBack) {
     EXPECT_EQ(release.kind, 1);
     EXPECT_NEAR(release.yaw, 1.5707964f, 1e-5f);
     EXPECT_NEAR(release.pitch, 0.7853982f, 1e-5f);
-    EXPECT_EQ(model->fadeOut, 0);
-    EXPECT_FLOAT_EQ(model->fadeDuration, 0.1f);
+    EXPECT_EQ(ChrModelCtrlStandInRecordOf(model).fadeOut, 0);
+    EXPECT_FLOAT_EQ(ChrModelCtrlStandInRecordOf(model).fadeDuration, 0.1f);
     EXPECT_FALSE(status->GetStatusFlag(ChrStatusFlag::CameraRequest));
     EXPECT_TRUE(status->GetStatusFlag(ChrStatusFlag::LocalPlayerMarker));
 }
@@ -1320,6 +1324,7 @@ TEST_F(ActionWorldTest, ServicesAnswerFromTheCharacterAndItsComponents) {
 }
 
 TEST_F(ActionWorldTest, TheWeaponDisplayFollowsTheStatusFlagsAndTheModelObject) {
+    GetChrEquipStandInControl();
     // The appearance outlives the character, as the creation record's does.
     ChrAsmCtrl& appearance = m_appearance;
     int modelObject = 0;
@@ -1349,7 +1354,7 @@ TEST_F(ActionWorldTest, TheWeaponDisplayFollowsTheStatusFlagsAndTheModelObject) 
         {0, 0, false, false, 0, 5, {}},
     };
     for (const Case& c : cases) {
-        appearance.weaponDisplays.clear();
+        ChrAsmCtrlStandInRecordOf(&appearance).weaponDisplays.clear();
         appearance.weaponStateFlag = c.weaponState;
         appearance.weaponLockFlag = c.lock;
         status->SetCondition(ChrCondition::KeepsWeapon0Hidden, c.flag17);
@@ -1357,18 +1362,18 @@ TEST_F(ActionWorldTest, TheWeaponDisplayFollowsTheStatusFlagsAndTheModelObject) 
         status->blockingValue = c.blocking;
         character->GetMotionStateRecord()->weaponWords[1] = c.weaponWord;
         action->UpdateEffects(Frame(0.1f));
-        EXPECT_EQ(appearance.weaponDisplays, c.shown) << int(c.weaponState) << int(c.lock) << c.flag17;
+        EXPECT_EQ(ChrAsmCtrlStandInRecordOf(&appearance).weaponDisplays, c.shown) << int(c.weaponState) << int(c.lock) << c.flag17;
     }
     // The proxy's two values and the camera value reach the model object too.
     ChrPhysicalProxyTestAccess::SetFloorIds(Proxy(character), 7, 9);
     action->RequestCamera();
     Step(action, 0.1f);
-    EXPECT_EQ(appearance.proxyValues[0], 7);
-    EXPECT_EQ(appearance.proxyValues[1], 9);
-    EXPECT_EQ(appearance.cameraValue, 1);
+    EXPECT_EQ(ChrAsmCtrlStandInRecordOf(&appearance).proxyValues[0], 7);
+    EXPECT_EQ(ChrAsmCtrlStandInRecordOf(&appearance).proxyValues[1], 9);
+    EXPECT_EQ(ChrAsmCtrlStandInRecordOf(&appearance).cameraValue, 1);
     action->ReleaseCamera();
     Step(action, 0.1f);
-    EXPECT_EQ(appearance.cameraValue, 0);
+    EXPECT_EQ(ChrAsmCtrlStandInRecordOf(&appearance).cameraValue, 0);
 }
 
 }  // namespace CharacterActionCtrlTest

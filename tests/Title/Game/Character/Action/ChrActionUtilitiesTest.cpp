@@ -14,6 +14,7 @@
 #include "Title/Source/Game/Character/Action/PlayerStanceCtrl.h"
 #include "Title/Source/Game/Character/Action/ChrKindActionStandIns.h"
 #include "Title/Source/Game/World/GameManager.h"
+#include "Title/Source/Game/Sfx/SfxStandIn.h"
 
 namespace ChrActionUtilitiesTestDetail {
 
@@ -46,17 +47,17 @@ TEST_F(UtilityTest, EffectEndQueueRefusesTheNinthIdAndEndsEachOnBothSlotControll
     // While attack event 120 runs nothing ends.
     chr.status.statusByteE120 = 1;
     queue.Flush();
-    EXPECT_TRUE(chr.slots.endedSlots.empty());
+    EXPECT_TRUE(GetSfxSlotCtrlRecord(&chr.slots).endedSlots.empty());
     EXPECT_EQ(queue.GetQueue().size(), 8u);
 
     chr.status.statusByteE120 = 0;
     queue.Flush();
-    ASSERT_EQ(chr.slots.endedSlots.size(), 8u);
-    ASSERT_EQ(equipment.endedSlots.size(), 8u);
+    ASSERT_EQ(GetSfxSlotCtrlRecord(&chr.slots).endedSlots.size(), 8u);
+    ASSERT_EQ(GetSfxSlotCtrlRecord(&equipment).endedSlots.size(), 8u);
     for (zk_uint32 i = 0; i < 8; ++i) {
-        EXPECT_EQ(chr.slots.endedSlots[i].first, -16289 + static_cast<zk_int32>(i));
-        EXPECT_EQ(chr.slots.endedSlots[i].second, 0.5f);
-        EXPECT_EQ(equipment.endedSlots[i].first, -16289 + static_cast<zk_int32>(i));
+        EXPECT_EQ(GetSfxSlotCtrlRecord(&chr.slots).endedSlots[i].first, -16289 + static_cast<zk_int32>(i));
+        EXPECT_EQ(GetSfxSlotCtrlRecord(&chr.slots).endedSlots[i].second, 0.5f);
+        EXPECT_EQ(GetSfxSlotCtrlRecord(&equipment).endedSlots[i].first, -16289 + static_cast<zk_int32>(i));
     }
     EXPECT_TRUE(queue.GetQueue().empty());
     EXPECT_TRUE(queue.Add(5));
@@ -71,13 +72,13 @@ TEST_F(UtilityTest, EnemyAndBossActionControlsFlushTheirQueueAndPlayersStepTheir
     BossActionCtrl boss(&chr);
     for (CharacterActionCtrl* action :
          {static_cast<CharacterActionCtrl*>(&enemy), static_cast<CharacterActionCtrl*>(&boss)}) {
-        chr.slots.endedSlots.clear();
+        GetSfxSlotCtrlRecord(&chr.slots).endedSlots.clear();
         ASSERT_TRUE(action->Initialize());
         ASSERT_NE(action->GetActionSfxCtrl(), nullptr);
         EXPECT_TRUE(action->GetActionSfxCtrl()->Add(-16280));
         action->Update(frame);
-        ASSERT_EQ(chr.slots.endedSlots.size(), 1u);
-        EXPECT_EQ(chr.slots.endedSlots[0].first, -16280);
+        ASSERT_EQ(GetSfxSlotCtrlRecord(&chr.slots).endedSlots.size(), 1u);
+        EXPECT_EQ(GetSfxSlotCtrlRecord(&chr.slots).endedSlots[0].first, -16280);
         action->Finalize();
     }
     EXPECT_EQ(chr.action.GetActionSfxCtrl(), nullptr);

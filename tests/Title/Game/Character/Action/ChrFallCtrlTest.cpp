@@ -18,6 +18,7 @@
 #include "Title/Game/World/MapBodyTestSupport.h"
 #include "Title/Source/Game/Character/Action/CharacterActionCtrl.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
+#include "Title/Game/Character/Action/ChrRoutineStandInControl.h"
 #include "Title/Source/Game/Character/Action/ChrRoutineStandIns.h"
 #include "Title/Source/Game/Character/Status/ChrHpHolder.h"
 #include "Fixtures/ChrParamWriter.h"

@@ -16,6 +16,7 @@
 #include "Title/Source/Game/Character/Status/ChrAttributeRecord.h"
 #include "Title/Source/Game/Character/Status/ChrStatusRecord.h"
 #include "Title/Source/Game/Character/Status/ChrTargetRecord.h"
+#include "Title/Game/Character/Action/ChrThrowStandInControl.h"
 #include "Title/Source/Game/Character/Action/ChrThrowStandIns.h"
 
 namespace ChrGrabActionCtrlTestDetail {

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "Title/Game/Character/ChrMapActionTestSupport.h"
+#include "Title/Source/Game/Character/Ai/ChrAiMapObjectStandIns.h"
 #include "Title/Source/Game/Character/Ai/ChrAiStandIns.h"
 #include "Title/Source/Game/Character/Action/CharacterActionCtrl.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"

@@ -28,6 +28,7 @@
 #include "Title/Source/Game/Target/TargetStandIn.h"
 #include "Title/Source/Game/World/GameEntity.h"
 #include "Title/Source/Game/Ai/AiManagerStandIn.h"
+#include "Title/Game/Character/Ai/ChrAiPartsStandInControl.h"
 
 namespace ChrAiQueryTest {
 
@@ -326,7 +327,7 @@ TEST_F(AiQueryTest, StatusAndMotionWordQueriesReportTheirFieldAndTheirDefaults) 
 }
 
 TEST_F(AiQueryTest, DamageQueriesSumTheTotalsAndCountersTheirKindNames) {
-    ChrAiDamageRecord& d = ai.damageRecord;
+    ChrAiDamageRecord& d = ai.GetDamageRecord();
     d.relationTotals[0] = 1;
     d.relationTotals[1] = 10;
     d.relationTotals[2] = 100;
@@ -411,7 +412,7 @@ TEST_F(AiQueryTest, SharedParameterQueriesAnswerFloatsOrIntegerZeroWhenTheRowIsM
 TEST_F(AiQueryTest, ARangeBandMatchesAboveItsLowerBoundWithTheLimitNotAboveItsUpperOne) {
     SharedRows({{3001, 4.0f}});
     QueryCharacter other;
-    ChrAiRangeBands& bands = ai.rangeBands;
+    ChrAiRangeBands& bands = ai.GetRangeBands();
     EXPECT_EQ(AskInt(5052, {F(5.0f), I(-1), F(1.0f)}), 0) << "no target";
     ai.searchTarget = Target(&other);
     EXPECT_EQ(AskInt(5052, {F(5.0f), I(-1), F(1.0f)}), 0) << "no bands";
@@ -484,7 +485,7 @@ TEST_F(AiQueryTest, TargetQueriesReadTheDistanceMemoryRelationAndWeapons) {
     EXPECT_FLOAT_EQ(Ask(5051).GetFloat(), 2.0f);
 
     EXPECT_EQ(AskInt(5092), 0);
-    ai.memory.entries = {&other};
+    ai.GetMemory().entries = {&other};
     EXPECT_EQ(AskInt(5092), 1);
 
     // Relation: any player-bodied side answers 1; neither answers the target's hostile-to-all byte.
@@ -560,7 +561,7 @@ TEST_F(AiQueryTest, SpEffectPendingAttributeAndPlacementQueries) {
 TEST_F(AiQueryTest, OnlineQueriesAskTheSessionOnlyWithOnlinePlaySetUp) {
     ChrAiFormationGroup group;
     group.members.assign(2, &ai);
-    ai.formation.group = &group;
+    ai.GetFormation().group = &group;
     EXPECT_EQ(AskInt(5078), 0);
     EXPECT_EQ(AskInt(5079), 1) << "offline";
     NetSvrManager server;
@@ -572,7 +573,7 @@ TEST_F(AiQueryTest, OnlineQueriesAskTheSessionOnlyWithOnlinePlaySetUp) {
     EXPECT_EQ(AskInt(5079), 1);
     group.members.assign(3, &ai);
     EXPECT_EQ(AskInt(5079), 0) << "three in the group";
-    ai.formation.group = nullptr;
+    ai.GetFormation().group = nullptr;
     server.sessionSecondTest = false;
     EXPECT_EQ(AskInt(5079), 0);
     registry.onlineSetUp = false;
@@ -582,6 +583,7 @@ TEST_F(AiQueryTest, OnlineQueriesAskTheSessionOnlyWithOnlinePlaySetUp) {
 }
 
 TEST_F(AiQueryTest, TheCrowdAnswerHoldsForASecondUnlessTheCharacterIsInView) {
+    GetChrAiPartsStandInControl();
     self.Place(0.0f, 0.0f, 0.0f);
     ChrAiPlacement placement;
     placement.anchorPoint = {20.0f, 0.0f, 0.0f, 1.0f};
@@ -594,17 +596,17 @@ TEST_F(AiQueryTest, TheCrowdAnswerHoldsForASecondUnlessTheCharacterIsInView) {
     // Far from both points and seen from both: not crowded; the sight test ran from the eye point
     // and from the home point raised by 0.8.
     EXPECT_EQ(AskInt(5081, {F(3.0f)}), 0);
-    ASSERT_EQ(ai.memory.sightTests.size(), 2u);
-    EXPECT_EQ(ai.memory.sightTests[0].target, &far);
-    EXPECT_FLOAT_EQ(ai.memory.sightTests[0].from.y, 1.5f);
-    EXPECT_FLOAT_EQ(ai.memory.sightTests[1].from.x, 20.0f);
-    EXPECT_FLOAT_EQ(ai.memory.sightTests[1].from.y, 0.8f);
+    ASSERT_EQ(ChrAiSightTestsOf(&ai.GetMemory()).size(), 2u);
+    EXPECT_EQ(ChrAiSightTestsOf(&ai.GetMemory())[0].target, &far);
+    EXPECT_FLOAT_EQ(ChrAiSightTestsOf(&ai.GetMemory())[0].from.y, 1.5f);
+    EXPECT_FLOAT_EQ(ChrAiSightTestsOf(&ai.GetMemory())[1].from.x, 20.0f);
+    EXPECT_FLOAT_EQ(ChrAiSightTestsOf(&ai.GetMemory())[1].from.y, 0.8f);
 
     // Within the second the cached answer stands even though the other character hides.
-    ai.memory.hidden = {&far};
+    ai.GetMemory().hidden = {&far};
     host.AddTime(0.5f);
     EXPECT_EQ(AskInt(5081, {F(3.0f)}), 0);
-    EXPECT_EQ(ai.memory.sightTests.size(), 2u) << "no new search";
+    EXPECT_EQ(ChrAiSightTestsOf(&ai.GetMemory()).size(), 2u) << "no new search";
     // In view answers 1 at once.
     ChrAiCharacterFacts facts;
     facts.inView = true;
@@ -615,11 +617,11 @@ TEST_F(AiQueryTest, TheCrowdAnswerHoldsForASecondUnlessTheCharacterIsInView) {
     EXPECT_EQ(AskInt(5081, {F(3.0f)}), 1) << "a second later: worked out again, the hidden one counts";
 
     // Near the home point: crowded without a sight test.
-    ai.memory.hidden.clear();
-    ai.memory.sightTests.clear();
+    ai.GetMemory().hidden.clear();
+    ChrAiSightTestsOf(&ai.GetMemory()).clear();
     host.AddTime(1.0f);
     EXPECT_EQ(AskInt(5081, {F(11.0f)}), 1);
-    EXPECT_TRUE(ai.memory.sightTests.empty());
+    EXPECT_TRUE(ChrAiSightTestsOf(&ai.GetMemory()).empty());
     EXPECT_TRUE(host.GetCrowdAnswer());
     ai.placement = nullptr;
 }

@@ -14,6 +14,7 @@
 #include "Title/Source/Game/World/GameEntity.h"
 #include "Title/Source/Game/World/WorldModule.h"
 #include "Title/Source/Game/Map/MapStandIns.h"
+#include "Title/Game/Character/Ai/ChrAiStandInControl.h"
 
 namespace PlayerAiTest {
 
@@ -40,7 +41,10 @@ public:
 
 class PlayerAiTest : public ::testing::Test {
 protected:
-    PlayerAiTest() : ai(nullptr, nullptr, &orders) { ai.character = &body; }
+    PlayerAiTest() : ai(nullptr, nullptr, &orders) {
+        GetChrAiStandInControl();
+        ai.character = &body;
+    }
     ChrStatusRecord& Status() { return body.status; }
     void SetSlot(zk_int32 slot, bool active) { body.motion.nodeStates[slot] = active ? kNodeStateActive : 0; }
 
@@ -238,7 +242,7 @@ TEST_F(PlayerAiTest, AssemblyStateSlotWordsItemsGestureStateTwoAndQuestionFiftee
 
     ai.characterStateAnswers[15] = 1;
     EXPECT_TRUE(ai.QueryAiValue15());
-    EXPECT_EQ(ai.characterStateQuestions, std::vector<zk_int32>{15});
+    EXPECT_EQ(ChrAiStandInRecordOf(&ai).characterStateQuestions, std::vector<zk_int32>{15});
 
     body.WithoutEquipment();
     EXPECT_FALSE(ai.StateMatches(0, false)) << "state 0 without an assembly";
@@ -370,7 +374,7 @@ TEST_F(PlayerAiTest, ResetAlsoResetsTheOrdersAndTheAiKeepsNoThinkTimers) {
     orders.scales[0] = 0.25f;
     orders.scales[1] = 4.0f;
     ai.Reset();
-    EXPECT_EQ(ai.resetCount, 1) << "the AI's own reset runs first";
+    EXPECT_EQ(ChrAiStandInRecordOf(&ai).resetCount, 1) << "the AI's own reset runs first";
     EXPECT_FALSE(orders.flags[3]);
     EXPECT_EQ(orders.vectors[1].x, 0.0f);
     EXPECT_EQ(orders.scales[0], 1.0f);
@@ -378,7 +382,7 @@ TEST_F(PlayerAiTest, ResetAlsoResetsTheOrdersAndTheAiKeepsNoThinkTimers) {
     EXPECT_EQ(orders.subRecordResets, 1);
 
     ai.UpdateThinkTimers(0.5f);
-    EXPECT_EQ(ai.thinkTimerSteps, 0);
+    EXPECT_EQ(ChrAiStandInRecordOf(&ai).thinkTimerSteps, 0);
     PlayerAi alone(nullptr, nullptr, nullptr);
     alone.Reset();  // no orders record: nothing to write
     alone.WriteOrders();

@@ -33,6 +33,7 @@
 #include "Title/Source/Game/Character/Operator/ChrKindOperatorStandIns.h"
 #include "Title/Source/Game/Character/Operator/ChrKindLockOnStandIns.h"
 #include "Title/StandIns/GameObjectCreationControl.h"
+#include "Title/Game/Character/Equip/ChrEquipStandInControl.h"
 
 namespace CharacterCreationTest {
 
@@ -672,6 +673,7 @@ TEST_F(CreationTest, AffiliationProgressIsTheVowRowsValueOfTheLevel) {
 }
 
 TEST_F(CreationTest, TheGenerateRowGivesTheAssemblyItsSourceAndItsTenEquipmentIds) {
+    GetChrEquipStandInControl();
     ChrParamRow generated(2000, 68), noGenerate(2001, 68), forcedOnly(2002, 68);
     generated.U8(0, 9).Put(4, "\xFF\xFF", 2).I32(16, 31).I32(20, 32).I32(24, 33);
     for (zk_int32 i = 0; i < 10; ++i) generated.I32(28 + 4 * i, 101 + i);
@@ -691,10 +693,10 @@ TEST_F(CreationTest, TheGenerateRowGivesTheAssemblyItsSourceAndItsTenEquipmentId
 
     ChrAsmCtrl* assembly = make(2000, 0);
     ASSERT_NE(assembly, nullptr);
-    EXPECT_EQ(assembly->initRecord.sourceKind, 2);
-    EXPECT_EQ(assembly->initRecord.face, 9);
-    EXPECT_EQ(assembly->initRecord.hairAndColour[2], 33);
-    EXPECT_TRUE(assembly->initRecord.variant);
+    EXPECT_EQ(ChrAsmCtrlStandInRecordOf(assembly).initRecord.sourceKind, 2);
+    EXPECT_EQ(ChrAsmCtrlStandInRecordOf(assembly).initRecord.face, 9);
+    EXPECT_EQ(ChrAsmCtrlStandInRecordOf(assembly).initRecord.hairAndColour[2], 33);
+    EXPECT_TRUE(ChrAsmCtrlStandInRecordOf(assembly).initRecord.variant);
     const zk_int32 positions[] = {0, 2, 4, 1, 3, 5, 6, 7, 8, 9};
     for (zk_int32 i = 0; i < 10; ++i) {
         EXPECT_EQ(assembly->equipSlots[positions[i]].itemId, 101 + i) << i;
@@ -707,20 +709,20 @@ TEST_F(CreationTest, TheGenerateRowGivesTheAssemblyItsSourceAndItsTenEquipmentId
     EXPECT_EQ(make(5, 0), nullptr);
     assembly = make(2002, 0);
     ASSERT_NE(assembly, nullptr);
-    EXPECT_EQ(assembly->initRecord.sourceKind, 5);
+    EXPECT_EQ(ChrAsmCtrlStandInRecordOf(assembly).initRecord.sourceKind, 5);
     EXPECT_EQ(assembly->equipSlots[0].itemId, 0);
     DeleteGameObject(heap, assembly);
     // The player's equipment without rows: kind 4; a status row decides by its flag and value.
     assembly = make(5, 1);
     ASSERT_NE(assembly, nullptr);
-    EXPECT_EQ(assembly->initRecord.sourceKind, 4);
+    EXPECT_EQ(ChrAsmCtrlStandInRecordOf(assembly).initRecord.sourceKind, 4);
     DeleteGameObject(heap, assembly);
     const zk_uint8 statusRows[3][8] = {{0, 0, 0, 1, 5, 0}, {0, 0, 0, 0, 0xFF, 0xFF}, {0, 0, 0, 0, 5, 0}};
     const zk_int32 kinds[] = {4, 2, 3};
     for (zk_int32 i = 0; i < 3; ++i) {
         assembly = make(2000, 1, statusRows[i]);
         ASSERT_NE(assembly, nullptr);
-        EXPECT_EQ(assembly->initRecord.sourceKind, kinds[i]) << i;
+        EXPECT_EQ(ChrAsmCtrlStandInRecordOf(assembly).initRecord.sourceKind, kinds[i]) << i;
         EXPECT_EQ(assembly->equipSlots[0].itemId, 0) << i;
         DeleteGameObject(heap, assembly);
     }

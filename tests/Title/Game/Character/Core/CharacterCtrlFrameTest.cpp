@@ -43,6 +43,9 @@
 #include "Title/Source/Game/World/GameEntityHandle.h"
 #include "Title/Source/Game/Character/Equip/ChrEquipStandIns.h"
 #include "Title/Source/Game/Character/Model/ChrModelCtrlStandIns.h"
+#include "Title/Source/Game/Character/Model/ChrModelStandIns.h"
+#include "Title/Source/Game/Sfx/SfxStandIn.h"
+#include "Title/Game/Character/Equip/ChrEquipStandInControl.h"
 
 namespace CharacterCtrlFrameTest {
 
@@ -533,10 +536,10 @@ TEST_F(CharacterFrameTest, VitalsStayInRangeAndRecoveryStopsAtTheEffectiveMaximu
     // Two positive effect ids play the effect on the character's effect slots.
     parts->status.recoveryEffectIds[0] = 4;
     EXPECT_EQ(character.ApplyPendingRecovery(), 0);
-    EXPECT_TRUE(parts->sfxSlots.createdEffects.empty());
+    EXPECT_TRUE(GetSfxSlotCtrlRecord(&parts->sfxSlots).createdEffects.empty());
     parts->status.recoveryEffectIds[1] = 6001;
     character.ApplyPendingRecovery();
-    EXPECT_EQ(parts->sfxSlots.createdEffects, std::vector<zk_int32>{6001});
+    EXPECT_EQ(GetSfxSlotCtrlRecord(&parts->sfxSlots).createdEffects, std::vector<zk_int32>{6001});
 
     // A vitals level of 0 is ignored; another is rescaled to and kept.
     character.SetVitalsLevel(0);
@@ -547,6 +550,7 @@ TEST_F(CharacterFrameTest, VitalsStayInRangeAndRecoveryStopsAtTheEffectiveMaximu
 }
 
 TEST_F(CharacterFrameTest, VisibilityBitsHideTheModelUntilBothAreClear) {
+    GetChrEquipStandInControl();
     int object = 0;
     parts->appearance.modelObject = &object;
     struct Step {
@@ -562,7 +566,7 @@ TEST_F(CharacterFrameTest, VisibilityBitsHideTheModelUntilBothAreClear) {
             character.SetShown(s.shown);
         EXPECT_EQ(character.GetVisibilityFlags(), s.flags);
         EXPECT_EQ(parts->model.hiddenByte, s.flags != 0 ? 1 : 0);
-        EXPECT_EQ(parts->appearance.drawn, s.flags == 0 ? 1 : 0);
+        EXPECT_EQ(ChrAsmCtrlStandInRecordOf(&parts->appearance).drawn, s.flags == 0 ? 1 : 0);
     }
 }
 

@@ -46,6 +46,8 @@
 #include "Title/Source/Game/World/GameManager.h"
 #include "Title/Source/Game/Character/Equip/ChrEquipStandIns.h"
 #include "Title/Source/Game/Navigation/NavigationStandIn.h"
+#include "Title/Source/Game/Character/Model/ChrModelStandIns.h"
+#include "Title/Game/Character/Model/ChrModelCtrlStandInControl.h"
 
 namespace CharacterCtrlTest {
 
@@ -99,6 +101,7 @@ class CharacterTest : public GameTestSupport::GameTest {
 protected:
     void SetUp() override {
         GameTest::SetUp();
+        GetChrModelCtrlStandInControl();
         ZKTest::RegisterGameModules();
         ResetChrStandInControl();
         game = Start(0xFFC01FF7);
@@ -339,8 +342,8 @@ TEST_F(CharacterTest, SetUpRunsTheStepsInOrder) {
     EXPECT_EQ(character->GetParamKey(), 8u);
     EXPECT_EQ(character->GetModelCtrl()->stateByte, 10);
     EXPECT_EQ(character->GetModelCtrl()->readyByte, 1);
-    EXPECT_EQ(character->GetModelCtrl()->fadeDuration, 0.5f);
-    EXPECT_EQ(character->GetModelCtrl()->fadeOut, 0);
+    EXPECT_EQ(ChrModelCtrlStandInRecordOf(character->GetModelCtrl()).fadeDuration, 0.5f);
+    EXPECT_EQ(ChrModelCtrlStandInRecordOf(character->GetModelCtrl()).fadeOut, 0);
     // The model controller runs the fade in.
     ASSERT_EQ(character->GetCharacterModelCtrl(), character->GetModelCtrl());
     EXPECT_TRUE(character->GetCharacterModelCtrl()->IsFading());

@@ -29,6 +29,7 @@
 #include "Title/Source/Graphics/Model/FlverModelData.h"
 #include "Title/Source/Graphics/Model/DummyPolyMatrixQuery.h"
 #include "Title/Source/Game/Navigation/NavigationStandIn.h"
+#include "Title/Source/Game/Character/Model/ChrModelStandIns.h"
 
 namespace DemoCharacterCtrlTest {
 

@@ -21,6 +21,7 @@
 #include "Title/Source/Game/Character/Core/ChrGameParamCalculator.h"
 #include "Title/Source/Game/Character/Action/ChrStaminaCtrl.h"
 #include "Title/Source/Game/World/ChrAttributeTable.h"
+#include "Title/Source/Game/Character/Damage/ChrDamageStandIns.h"
 
 namespace ChrDamageActionCtrlTestDetail {
 

@@ -17,6 +17,7 @@
 #include "Title/Source/Game/Character/Status/ChrHpHolder.h"
 #include "Title/Source/Game/Character/Core/ChrGameParamCalculator.h"
 #include "Title/Source/Game/Character/Status/ChrStatusRecord.h"
+#include "Title/Source/Game/Sfx/SfxStandIn.h"
 
 namespace ChrDamageAmountsTestDetail {
 

@@ -23,6 +23,7 @@
 #include "Title/Source/Game/World/ChrAttributeTable.h"
 #include "Title/Source/Graphics/Model/DummyPolyMatrixQuery.h"
 #include "Title/Source/Graphics/Model/FlverModelData.h"
+#include "Title/Source/Game/Character/Damage/ChrDamageStandIns.h"
 
 namespace ChrDamageBulletHitTestDetail {
 

@@ -5,11 +5,13 @@
 #include <algorithm>
 #include <vector>
 
+#include "Title/Game/Character/Input/ChrInputStandInControl.h"
 #include "Title/Game/Character/Input/ChrInputTestSupport.h"
 #include "Title/Game/World/EntityHandleTestSupport.h"
 #include "Title/Source/Game/Character/Input/ChrAiManipulator.h"
 #include "Title/Source/Game/Character/Input/ChrInputStandIns.h"
 #include "Title/Source/Game/Ai/AiManagerStandIn.h"
+#include "Title/Game/Character/Ai/ChrAiStandInControl.h"
 
 namespace ChrAiManipulatorTest {
 
@@ -20,6 +22,7 @@ using ChrInputTestSupport::InputCharacter;
 class AiRequestTest : public testing::Test {
 protected:
     void SetUp() override {
+        GetChrAiStandInControl();
         ResetChrInputStandInControl();
         GetChrInputStandInControl().aiHeap = &aiHeap;
         ASSERT_TRUE(manipulator.CreateAi(&character, nullptr, 1, 2, 3));
@@ -68,7 +71,7 @@ TEST_F(AiRequestTest, EachRequestSetsItsBits) {
         {18, {216}}, {19, {219}}, {20, {}},        {21, {102}}, {22, {103}}, {23, {}},
     };
     for (const Case& c : cases) EXPECT_EQ(BitsFor(c.request), c.bits) << "request " << c.request;
-    EXPECT_EQ(manipulator.GetAi()->updateCount, 24) << "the AI thinks first every frame";
+    EXPECT_EQ(ChrAiStandInRecordOf(manipulator.GetAi()).updateCount, 24) << "the AI thinks first every frame";
     // Every frame starts from a cleared record.
     orders->bits = 0;
     manipulator.Update(GameFrameRecord{0.1f});

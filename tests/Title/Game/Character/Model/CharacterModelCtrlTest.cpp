@@ -18,6 +18,8 @@
 #include "Title/Source/Graphics/Model/ModelCtrl.h"
 #include "Title/Source/Graphics/Model/ModelDummyPolyAllCollector.h"
 #include "Title/Source/Graphics/Model/DummyPolyMatrixQuery.h"
+#include "Title/Source/Game/Character/Model/ChrModelStandIns.h"
+#include "Title/Game/Character/Model/ChrModelStandInControl.h"
 
 namespace CharacterModelCtrlTest {
 
@@ -155,6 +157,7 @@ TEST_F(ModelFade, TheParameterFadeRunsByModeAndAZeroDurationStillSteps) {
 }
 
 TEST_F(ModelFade, TheModelStateIndexCrossFadesOnChangeOnly) {
+    GetChrModelStandInControl();
     ScriptedGame game;
     Installed installed(&game);
     model.GetModel().SetCubeEnvFadeEnabled(true);
@@ -163,9 +166,9 @@ TEST_F(ModelFade, TheModelStateIndexCrossFadesOnChangeOnly) {
     game.stateIndex = 3;
     Step(model, 0.0f);
     EXPECT_EQ(model.GetModel().GetCubeEnv(), &game.environment);
-    EXPECT_EQ(model.GetLod().lastMatrix.row[3].w, 1.0f);
-    EXPECT_EQ(model.GetLod().updates, 2);
-    EXPECT_EQ(model.GetLod().boundsUpdates, 2);
+    EXPECT_EQ(ChrModelLodRecordOf(&model.GetLod()).lastMatrix.row[3].w, 1.0f);
+    EXPECT_EQ(ChrModelLodRecordOf(&model.GetLod()).updates, 2);
+    EXPECT_EQ(ChrModelLodRecordOf(&model.GetLod()).boundsUpdates, 2);
 }
 
 // The controller over model data loaded through the recording device.
@@ -190,6 +193,7 @@ protected:
 };
 
 TEST_F(ModelBinding, InitialisationPlacesTheModelInTheSceneGraph) {
+    GetChrModelStandInControl();
     CharacterModelCtrl model(&owner);
     AppFlverModelData unloaded(nullptr);
     EXPECT_FALSE(model.Initialize(&unloaded, Matrix44::Identity()));
@@ -211,7 +215,7 @@ TEST_F(ModelBinding, InitialisationPlacesTheModelInTheSceneGraph) {
     EXPECT_EQ(item->GetPassFlags(), 15u);
     EXPECT_EQ(item->GetDrawMask(), 8u);
     EXPECT_FALSE(item->GetBounds().IsEmpty());
-    EXPECT_EQ(model.GetLod().owner, &owner);
+    EXPECT_EQ(ChrModelLodRecordOf(&model.GetLod()).owner, &owner);
 
     // The item leaves the layer with the controller.
     item->AddRef();

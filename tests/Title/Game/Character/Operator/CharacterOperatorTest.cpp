@@ -11,6 +11,7 @@
 #include "Title/Game/Character/ChrNetworkTestSupport.h"
 #include "Title/Game/Character/Input/ChrInputTestSupport.h"
 #include "Title/Source/Game/Character/Core/CharacterModule.h"
+#include "Title/Game/Character/Operator/ChrKindOperatorStandInControl.h"
 #include "Title/Source/Game/Character/Operator/ChrKindOperatorStandIns.h"
 #include "Title/Source/Game/Character/Operator/ChrNetworkDataCtrl.h"
 #include "Title/Source/Game/Character/Operator/ChrNetworkManipulator.h"
@@ -123,6 +124,7 @@ TEST(CharacterOperatorTest, WithoutMemoryForTheNetworkDataInitialisationFailsAnd
 }
 
 TEST(CharacterOperatorTest, ControlModesPickTheManipulatorAndKeepBoth) {
+    GetChrManipulatorStandInControl();
     CountingAllocator heap;
     NetCharacter character(6, &heap);
     NetWorld world;
@@ -158,7 +160,7 @@ TEST(CharacterOperatorTest, ControlModesPickTheManipulatorAndKeepBoth) {
     }
     // Shutting down both forgets the current one; release gives back both and the network data.
     op->ShutdownManipulators();
-    EXPECT_EQ(static_cast<PlayerAiManipulator*>(ai)->log.shutdowns, 1);
+    EXPECT_EQ(ChrManipulatorStandInLogOf(static_cast<PlayerAiManipulator*>(ai)).shutdowns, 1);
     EXPECT_EQ(op->GetManipulator(), nullptr);
     character.DropOperator();
     EXPECT_EQ(heap.live, 0);
@@ -219,6 +221,7 @@ TEST(CharacterOperatorTest, UpdateReadsTheSyncBeforeTheManipulatorAndPostUpdateS
 }
 
 TEST(CharacterOperatorTest, InputsGoToTheManipulatorAndReceivedDataToTheNetworkManipulator) {
+    GetChrManipulatorStandInControl();
     NetCharacter character(2);
     auto* op = new OwnOperator<RecordingManipulator>();
     ASSERT_TRUE(character.SetOperator(op));
@@ -252,9 +255,9 @@ TEST(CharacterOperatorTest, InputsGoToTheManipulatorAndReceivedDataToTheNetworkM
     ASSERT_EQ(network, remoteOp->GetManipulator());
     EXPECT_TRUE(remoteOp->ForwardActionPacket(packet, sizeof packet));
     EXPECT_TRUE(remoteOp->ForwardNetworkData(packet));
-    ASSERT_EQ(network->log.actionPackets.size(), 1u);
-    EXPECT_EQ(network->log.actionPackets[0].size(), 8u);
-    EXPECT_EQ(network->log.networkData.size(), 1u);
+    ASSERT_EQ(ChrManipulatorStandInLogOf(network).actionPackets.size(), 1u);
+    EXPECT_EQ(ChrManipulatorStandInLogOf(network).actionPackets[0].size(), 8u);
+    EXPECT_EQ(ChrManipulatorStandInLogOf(network).networkData.size(), 1u);
     // A ghost gets the ghost manipulator.
     NetCharacter ghost(3);
     auto* ghostOp = new PlayerRemoteOperator();
@@ -263,6 +266,7 @@ TEST(CharacterOperatorTest, InputsGoToTheManipulatorAndReceivedDataToTheNetworkM
 }
 
 TEST(CharacterOperatorTest, ALocalPlayersFrameReachesItsRemoteCopyOnTheOtherMachine) {
+    GetChrManipulatorStandInControl();
     // Two machines over a loopback: what A's packet manager sends, B's receives.
     NetWorld a;
     NetWorld b;
@@ -304,9 +308,9 @@ TEST(CharacterOperatorTest, ALocalPlayersFrameReachesItsRemoteCopyOnTheOtherMach
         EXPECT_TRUE(remoteOp->ForwardActionPacket(packet.bytes.data(), static_cast<zk_uint32>(packet.bytes.size())));
     }
     const auto* network = static_cast<const PlayerNetworkManipulator*>(remoteOp->GetNetworkManipulator());
-    ASSERT_EQ(network->log.actionPackets.size(), 1u);
-    EXPECT_EQ(network->log.actionPackets[0], b.packets.received[0].bytes);
-    EXPECT_EQ(network->log.actionPackets[0][4], 20u);
+    ASSERT_EQ(ChrManipulatorStandInLogOf(network).actionPackets.size(), 1u);
+    EXPECT_EQ(ChrManipulatorStandInLogOf(network).actionPackets[0], b.packets.received[0].bytes);
+    EXPECT_EQ(ChrManipulatorStandInLogOf(network).actionPackets[0][4], 20u);
     // The remote copy is driven by A: it sends nothing of its own.
     remoteOp->PostUpdate(Frame(0.25f));
     EXPECT_TRUE(b.packets.sent.empty());

@@ -16,6 +16,7 @@
 #include "Title/Source/Game/Character/Damage/ChrDamageActionCtrl.h"
 #include "Title/Source/Game/World/GameEntityHandle.h"
 #include "Title/Source/Game/World/GameManager.h"
+#include "Title/Game/Character/Equip/ChrEquipStandInControl.h"
 
 namespace ChrNetworkDataCtrlTest {
 
@@ -710,6 +711,7 @@ TEST_F(NetworkDataTest, ReceivedLockOnAndStatusNotices) {
 }
 
 TEST_F(NetworkDataTest, EquipmentNoticesNeedTheirWholeBodyAndSlotAndIdInRange) {
+    GetChrEquipStandInControl();
     Build(kRemotePlayer, 0);
     EquipData equip;
     ChrAsmCtrl appearance;
@@ -726,8 +728,8 @@ TEST_F(NetworkDataTest, EquipmentNoticesNeedTheirWholeBodyAndSlotAndIdInRange) {
         EXPECT_EQ(data->ApplyEquipPair(body.data(), size), size >= 6 && size <= 8);
         EXPECT_EQ(data->ApplyEquipSlot(body.data(), size), size >= 9 && size <= 12);
     }
-    EXPECT_EQ(appearance.networkByte, body[4]);
-    EXPECT_TRUE(appearance.networkByteChanged);
+    EXPECT_EQ(ChrAsmCtrlStandInRecordOf(&appearance).networkByte, body[4]);
+    EXPECT_TRUE(ChrAsmCtrlStandInRecordOf(&appearance).networkByteChanged);
     EXPECT_EQ(equip.networkPair[0], body[4]);
     EXPECT_EQ(equip.networkPair[1], body[5]);
     EXPECT_EQ(equip.slotParams[7], 12345);

@@ -18,6 +18,7 @@
 #include "Title/Source/Game/Physics/PXWorld.h"
 #include "Title/Source/Graphics/Animation/MdlSkeleton.h"
 #include "Title/Source/Graphics/Animation/ModelBonePose.h"
+#include "Title/Source/Game/Character/Model/ChrModelStandIns.h"
 
 namespace CharacterRigidBodyTestDetail {
 

@@ -26,6 +26,9 @@
 #include "Title/Source/Game/Prefab/PrefabEvaluationLibrary.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrlBase.h"
 #include "Title/Source/Game/Ai/AiManagerStandIn.h"
+#include "Title/Source/Game/Character/Ai/ChrAiStandIns.h"
+#include "Title/Game/Character/Ai/ChrAiStandInControl.h"
+#include "Title/Game/Character/Ai/ChrAiPartsStandInControl.h"
 
 namespace ChrOrvaneCtrlAiCommandsTest {
 
@@ -178,6 +181,7 @@ TEST_F(AiCommandTest, TheOutputStepHandsTheCharacterItsTargetPositionStyleAndAtt
 }
 
 TEST_F(AiCommandTest, EachUpdateClearsOnlyTheFrameBitsBeforeTheScriptsRun) {
+    GetChrAiStandInControl();
     Ai().requestFlags = 0xFFFFFFFFu;
     Ai().requestFlags2 = 0xFFFFu;
     Ai().requestedActionId = 7;
@@ -196,15 +200,16 @@ TEST_F(AiCommandTest, EachUpdateClearsOnlyTheFrameBitsBeforeTheScriptsRun) {
     // The update: clear, then the output step.
     Ai().requestFlags = 0x2;
     Ai().orders.Clear();
-    const zk_int32 written = Ai().writeOrdersCount;
+    const zk_int32 written = ChrAiStandInRecordOf(&Ai()).writeOrdersCount;
     Ai().Update(GameTestSupport::Frame(0.1f));
-    EXPECT_EQ(Ai().writeOrdersCount, written + 1);
+    EXPECT_EQ(ChrAiStandInRecordOf(&Ai()).writeOrdersCount, written + 1);
     EXPECT_FALSE(Ai().orders.TestBit(6)) << "cleared before the output step";
 }
 
 // ---- RequestAction and its route check
 
 TEST_F(AiCommandTest, RequestActionTakesTheAttackChoicesAndIgnoresANegativeId) {
+    GetChrAiPartsStandInControl();
     std::vector<zk_uint8> row(AiManager::kLogicComParamRowSize, 0);
     row[ChrAiAttackRecord::kRowSecondChoice] = 23;
     Ai().logicRow = row.data();
@@ -218,11 +223,13 @@ TEST_F(AiCommandTest, RequestActionTakesTheAttackChoicesAndIgnoresANegativeId) {
     Command(5204, {I(8)});
     EXPECT_EQ(Ai().requestFlags & 0x1u, 0x1u);
     EXPECT_EQ(Ai().requestedActionId, 8);
-    EXPECT_TRUE(Ai().navimeshCtrl.stepClearTests.empty()) << "no route check without its flag";
+    EXPECT_TRUE(ChrAiStepRecordOf(&Ai().GetNavimeshCtrl()).stepClearTests.empty()) << "no route check without its flag";
 }
 
 TEST_F(AiCommandTest, TheRouteCheckBlocksOnAFailedStepTestsReachAtMostEveryHalfSecondAndKeepsItsBlock) {
-    ChrAiNavimeshCtrl& nav = Ai().navimeshCtrl;
+    GetChrAiPartsStandInControl();
+    GetChrAiPartsStandInControl();
+    ChrAiNavimeshCtrl& nav = Ai().GetNavimeshCtrl();
     TargetMapGeneralLocationCtrl target;
     target.position = {0.0f, 3.0f, 4.0f, 1.0f};
     Ai().searchTarget = &target;
@@ -231,35 +238,35 @@ TEST_F(AiCommandTest, TheRouteCheckBlocksOnAFailedStepTestsReachAtMostEveryHalfS
     Command(5204, {I(5), I(1)});
     EXPECT_TRUE(host.IsRouteBlocked());
     EXPECT_EQ(Ai().requestFlags, 0u);
-    ASSERT_EQ(nav.stepClearTests.size(), 1u);
-    EXPECT_EQ(nav.stepClearTests[0].step.z, 4.0f);
-    EXPECT_FLOAT_EQ(nav.stepClearTests[0].length, 5.0f) << "three axes";
-    EXPECT_EQ(nav.reachTests, 0);
+    ASSERT_EQ(ChrAiStepRecordOf(&nav).stepClearTests.size(), 1u);
+    EXPECT_EQ(ChrAiStepRecordOf(&nav).stepClearTests[0].step.z, 4.0f);
+    EXPECT_FLOAT_EQ(ChrAiStepRecordOf(&nav).stepClearTests[0].length, 5.0f) << "three axes";
+    EXPECT_EQ(ChrAiNavigationRecordOf(&nav).reachTests, 0);
 
     // No target: nothing is tested and the earlier failure still blocks.
     Ai().searchTarget = nullptr;
     nav.stepClearDefault = true;
     Command(5204, {I(5), I(1)});
     EXPECT_EQ(Ai().requestFlags, 0u);
-    EXPECT_EQ(nav.stepClearTests.size(), 1u);
+    EXPECT_EQ(ChrAiStepRecordOf(&nav).stepClearTests.size(), 1u);
 
     // A clear step and reach: the block lifts, the cooldown starts.
     Ai().searchTarget = &target;
     Command(5204, {I(5), I(1)});
     EXPECT_FALSE(host.IsRouteBlocked());
     EXPECT_EQ(Ai().requestedActionId, 5);
-    EXPECT_EQ(nav.reachTests, 1);
+    EXPECT_EQ(ChrAiNavigationRecordOf(&nav).reachTests, 1);
     EXPECT_FLOAT_EQ(host.GetRouteCheckCooldown(), 0.5f);
     // Within the cooldown reach is not asked again, however it would answer.
     nav.canReachSearchTarget = false;
     host.AddTime(0.4f);
     Command(5204, {I(6), I(1)});
-    EXPECT_EQ(nav.reachTests, 1);
+    EXPECT_EQ(ChrAiNavigationRecordOf(&nav).reachTests, 1);
     EXPECT_EQ(Ai().requestedActionId, 6);
     host.AddTime(0.1f);
     Ai().ClearRequests();
     Command(5204, {I(6), I(1)});
-    EXPECT_EQ(nav.reachTests, 2);
+    EXPECT_EQ(ChrAiNavigationRecordOf(&nav).reachTests, 2);
     EXPECT_TRUE(host.IsRouteBlocked());
     EXPECT_EQ(Ai().requestFlags, 0u);
 
@@ -360,7 +367,7 @@ TEST_F(AiCommandTest, HitReactionKindsSwitchTheirRelationKinds) {
 }
 
 TEST_F(AiCommandTest, TheDamageRecordClearsItsTotalsButNotItsHitCountersWhich5233Clears) {
-    ChrAiDamageRecord& record = Ai().damageRecord;
+    ChrAiDamageRecord& record = Ai().GetDamageRecord();
     record = ChrAiDamageRecord();
     record.relationTotals[1] = 5;
     record.withoutAttacker = 2;
@@ -548,8 +555,8 @@ struct Formation {
     Formation() {
         for (int i = 0; i < 4; ++i) {
             members[i] = std::make_unique<ChrAi>(nullptr);
-            members[i]->formation.group = &group;
-            members[i]->formation.slot = static_cast<zk_int16>(i);
+            members[i]->GetFormation().group = &group;
+            members[i]->GetFormation().slot = static_cast<zk_int16>(i);
             members[i]->placement = &placements[i];
             group.members.push_back(members[i].get());
         }
@@ -575,17 +582,17 @@ TEST_F(AiCommandTest, FormationCommandsSetValuesOffsetsAndTheLeader) {
     // Member 40, mode 2: each member at slot x distance (slot 0 at 0).
     Command(5702, {I(40), I(2), F(90.0f), F(2.0f)});
     for (int i = 0; i < 4; ++i) {
-        const ChrAiFormation& member = formation.members[i]->formation;
+        const ChrAiFormation& member = formation.members[i]->GetFormation();
         EXPECT_TRUE(member.useOffset) << i;
         EXPECT_NEAR(member.offset.x, 2.0f * i, 1e-4f) << i;
         EXPECT_NEAR(member.offset.z, 0.0f, 1e-4f) << i;
     }
     // The leader alone, mode 0; one slot, mode 1 (a random angle below the given one).
     Command(5702, {I(30), I(0), F(0.0f), F(3.0f)});
-    EXPECT_NEAR(formation.members[0]->formation.offset.z, 3.0f, 1e-4f);
-    EXPECT_NEAR(formation.members[1]->formation.offset.x, 2.0f, 1e-4f);
+    EXPECT_NEAR(formation.members[0]->GetFormation().offset.z, 3.0f, 1e-4f);
+    EXPECT_NEAR(formation.members[1]->GetFormation().offset.x, 2.0f, 1e-4f);
     Command(5702, {I(3), I(1), F(90.0f), F(1.0f)});
-    const Vector4& random = formation.members[3]->formation.offset;
+    const Vector4& random = formation.members[3]->GetFormation().offset;
     EXPECT_NEAR(random.x * random.x + random.z * random.z, 1.0f, 1e-4f);
     EXPECT_GE(random.x, -1e-4f);
     EXPECT_GE(random.z, -1e-4f);
@@ -598,17 +605,18 @@ TEST_F(AiCommandTest, FormationCommandsSetValuesOffsetsAndTheLeader) {
                              formation.members[3].get()};
     for (int i = 0; i < 4; ++i) {
         EXPECT_EQ(formation.group.members[i], order[i]) << i;
-        EXPECT_EQ(formation.group.members[i]->formation.slot, i) << i;
+        EXPECT_EQ(formation.group.members[i]->GetFormation().slot, i) << i;
     }
 }
 
 TEST_F(AiCommandTest, RouteOrdersMakeTheirPlanningRequests) {
+    GetChrAiPartsStandInControl();
     using Goal = ChrAiNavimeshCtrl::RouteGoal;
-    ChrAiNavimeshCtrl& nav = Ai().navimeshCtrl;
+    ChrAiNavimeshCtrl& nav = Ai().GetNavimeshCtrl();
     Command(5800);
     Command(5801);
     Command(5804, {I(0), I(1)});
-    EXPECT_TRUE(nav.routePlans.empty()) << "no target, no placement";
+    EXPECT_TRUE(ChrAiNavigationRecordOf(&nav).routePlans.empty()) << "no target, no placement";
 
     TargetMapGeneralLocationCtrl target;
     target.position = {1.0f, 0.0f, 9.0f, 1.0f};
@@ -641,26 +649,26 @@ TEST_F(AiCommandTest, RouteOrdersMakeTheirPlanningRequests) {
         {Goal::kNode, 3, 200, 12},   {Goal::kNode, 3, 200, 11},         {Goal::kArea, 2, 200, 2},
         {Goal::kWaypoint, -1, 0, 0}, {Goal::kFormationPoint, -1, 0, 0}, {Goal::kRefresh, -1, 100, 4},
     };
-    ASSERT_EQ(nav.routePlans.size(), sizeof(expected) / sizeof(expected[0]));
-    for (std::size_t i = 0; i < nav.routePlans.size(); ++i) {
-        const ChrAiNavimeshCtrl::RoutePlan& plan = nav.routePlans[i];
+    ASSERT_EQ(ChrAiNavigationRecordOf(&nav).routePlans.size(), sizeof(expected) / sizeof(expected[0]));
+    for (std::size_t i = 0; i < ChrAiNavigationRecordOf(&nav).routePlans.size(); ++i) {
+        const ChrAiNavimeshCtrl::RoutePlan& plan = ChrAiNavigationRecordOf(&nav).routePlans[i];
         EXPECT_EQ(plan.goal, expected[i].goal) << i;
         EXPECT_EQ(plan.kind, expected[i].kind) << i;
         EXPECT_EQ(plan.steps, expected[i].steps) << i;
         EXPECT_EQ(plan.a, expected[i].a) << i;
         EXPECT_FALSE(plan.gimmickOption) << i;
     }
-    EXPECT_EQ(nav.routePlans[0].point.z, 9.0f);
-    EXPECT_EQ(nav.routePlans[1].point.x, 5.0f);
-    EXPECT_EQ(nav.routePlans[5].b, 3);
-    EXPECT_EQ(nav.routePlans[6].point.z, -8.0f);
-    EXPECT_EQ(nav.routePlans[6].radius, 10.0f);
-    EXPECT_EQ(nav.routePlans[6].candidates, 64);
+    EXPECT_EQ(ChrAiNavigationRecordOf(&nav).routePlans[0].point.z, 9.0f);
+    EXPECT_EQ(ChrAiNavigationRecordOf(&nav).routePlans[1].point.x, 5.0f);
+    EXPECT_EQ(ChrAiNavigationRecordOf(&nav).routePlans[5].b, 3);
+    EXPECT_EQ(ChrAiNavigationRecordOf(&nav).routePlans[6].point.z, -8.0f);
+    EXPECT_EQ(ChrAiNavigationRecordOf(&nav).routePlans[6].radius, 10.0f);
+    EXPECT_EQ(ChrAiNavigationRecordOf(&nav).routePlans[6].candidates, 64);
 
     Command(5820, {I(5), I(1)});
     EXPECT_TRUE(nav.GetOption(5));
     EXPECT_EQ(nav.obstacleOptions[1], 1) << "options 4-6 are the obstacle tests'";
-    EXPECT_EQ(nav.areaCostRefreshes, 2);
+    EXPECT_EQ(ChrAiNavigationRecordOf(&nav).areaCostRefreshes, 2);
     Command(5820, {I(99), I(1)});
     EXPECT_FALSE(nav.GetOption(99));
     Command(5821, {I(1)});
@@ -671,7 +679,7 @@ TEST_F(AiCommandTest, RouteOrdersMakeTheirPlanningRequests) {
     Ai().mapObjectCtrl.SetRetryCount(2);
     ASSERT_TRUE(Ai().mapObjectCtrl.IsBusy());
     Command(5800);
-    EXPECT_TRUE(nav.routePlans.back().gimmickOption);
+    EXPECT_TRUE(ChrAiNavigationRecordOf(&nav).routePlans.back().gimmickOption);
     EXPECT_FALSE(nav.GetOption(9));
 }
 

@@ -28,6 +28,8 @@
 #include "Title/Source/Game/Target/TargetStandIn.h"
 #include "Title/Source/Game/Ai/AiManagerStandIn.h"
 #include "Title/Source/Game/Camera/CameraManagerStandIn.h"
+#include "Title/Source/Game/Character/Ai/ChrAiStandIns.h"
+#include "Title/Game/Character/Ai/ChrAiPartsStandInControl.h"
 
 namespace ChrOrvaneCtrlNavQueriesTest {
 
@@ -136,7 +138,8 @@ void ExpectNear(zk_float32 actual, zk_float32 expected, const char* what) {
 }
 
 TEST_F(NavQueryTest, RouteQueriesReadTheNavigationControllerAndItsTestsRunOnlyWhereTheyApply) {
-    ChrAiNavimeshCtrl& route = self.ai.navimeshCtrl;
+    GetChrAiPartsStandInControl();
+    ChrAiNavimeshCtrl& route = self.ai.GetNavimeshCtrl();
     EXPECT_EQ(AskInt(5600), 1) << "not stopped, no route";
     EXPECT_EQ(AskInt(5601), 1);
     route.routeActive = true;
@@ -194,7 +197,7 @@ TEST_F(NavQueryTest, RouteQueriesReadTheNavigationControllerAndItsTestsRunOnlyWh
     EXPECT_EQ(AskInt(5646), 1);
     route.secondGoal = false;
     EXPECT_EQ(AskInt(5646), 0);
-    EXPECT_EQ(route.finalGoalTests, 1);
+    EXPECT_EQ(ChrAiNavigationRecordOf(&route).finalGoalTests, 1);
     // The area record that 5643 keeps.
     route.currentArea = 3;
     EXPECT_EQ(AskInt(5643), 0);
@@ -293,10 +296,10 @@ TEST_F(NavQueryTest, FormationQueriesMeasureTheGroupAroundTheCharacter) {
     group.leader = &leader.ai;
     group.values[2] = 42;
     group.flags = 0x81;
-    for (QueryAi* member : {&leader, &self, &behind}) member->ai.formation.group = &group;
-    leader.ai.formation.slot = 0;
-    self.ai.formation.slot = 1;
-    behind.ai.formation.slot = 2;
+    for (QueryAi* member : {&leader, &self, &behind}) member->ai.GetFormation().group = &group;
+    leader.ai.GetFormation().slot = 0;
+    self.ai.GetFormation().slot = 1;
+    behind.ai.GetFormation().slot = 2;
     leader.character.Place({0.0f, 2.0f, 4.0f, 1.0f});
     behind.character.Place({0.0f, 0.0f, -3.0f, 1.0f});
 
@@ -312,8 +315,8 @@ TEST_F(NavQueryTest, FormationQueriesMeasureTheGroupAroundTheCharacter) {
     EXPECT_EQ(AskInt(5713), 0x81);
     EXPECT_EQ(AskInt(5705), 0);
     ExpectNear(AskFloat(5701), std::sqrt(4.0f + 16.0f), "the leader's place with the flag clear");
-    self.ai.formation.useOffset = true;
-    self.ai.formation.offset = {0.0f, 0.0f, -4.0f, 0.0f};
+    self.ai.GetFormation().useOffset = true;
+    self.ai.GetFormation().offset = {0.0f, 0.0f, -4.0f, 0.0f};
     ExpectNear(AskFloat(5701), 2.0f, "leader plus offset");
     ExpectNear(AskFloat(5704), 2.0f, "height, unsigned");
 
@@ -344,7 +347,7 @@ TEST_F(NavQueryTest, FormationQueriesMeasureTheGroupAroundTheCharacter) {
     EXPECT_EQ(AskInt(5712, {F(90.0f), F(270.0f), I(0)}), 1);
     EXPECT_EQ(AskInt(5712, {F(350.0f), F(10.0f), I(0)}), 0);
     // The AI itself is not another member, wherever it stands.
-    behind.ai.formation.group = nullptr;
+    behind.ai.GetFormation().group = nullptr;
     group.members = {&self.ai};
     EXPECT_EQ(AskInt(5709, {F(100.0f), I(1)}), 0);
 }

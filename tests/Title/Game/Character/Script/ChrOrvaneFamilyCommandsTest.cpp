@@ -21,6 +21,8 @@
 #include "Title/Source/Game/World/GameManager.h"
 #include "Title/Source/Game/Target/TargetStandIn.h"
 #include "Title/Source/Game/Ai/AiManagerStandIn.h"
+#include "Title/Source/Game/Character/Ai/ChrAiStandIns.h"
+#include "Title/Game/Character/Ai/ChrAiPartsStandInControl.h"
 
 namespace ChrOrvaneFamilyCommandsTest {
 
@@ -256,6 +258,7 @@ TEST_F(FamilyTest, EachWanderCommandMeasuresFacesAndFlagsAsItsKindSays) {
 }
 
 TEST_F(FamilyTest, WanderWithOnlyDirectionZeroStandsAndWithAnEmptySetWaitsTenSeconds) {
+    GetChrAiPartsStandInControl();
     Wander wander;
     wander.directions = 1u << 0;
     Frame(5465, wander.Arguments());
@@ -265,9 +268,9 @@ TEST_F(FamilyTest, WanderWithOnlyDirectionZeroStandsAndWithAnEmptySetWaitsTenSec
     host.AddTime(0.1f);
 
     wander.directions = 0;
-    ai.navimeshCtrl.stepClearTests.clear();
+    ChrAiStepRecordOf(&ai.GetNavimeshCtrl()).stepClearTests.clear();
     Frame(5405, wander.Arguments(), 9.0f);
-    EXPECT_TRUE(ai.navimeshCtrl.stepClearTests.empty()) << "the empty set tried nothing";
+    EXPECT_TRUE(ChrAiStepRecordOf(&ai.GetNavimeshCtrl()).stepClearTests.empty()) << "the empty set tried nothing";
     EXPECT_FLOAT_EQ(NodeOf<ChrOrvaneWanderNode>(5405)->remaining, 1.0f) << "10 s less one frame";
     Frame(5405, wander.Arguments(), 1.5f);
     EXPECT_FLOAT_EQ(NodeOf<ChrOrvaneWanderNode>(5405)->remaining, -0.5f);
@@ -276,63 +279,65 @@ TEST_F(FamilyTest, WanderWithOnlyDirectionZeroStandsAndWithAnEmptySetWaitsTenSec
 }
 
 TEST_F(FamilyTest, WanderPicksOnlyDirectionsThatPassBothStepTestsAndPacesItsRetries) {
-    ChrAiNavimeshCtrl& navigation = ai.navimeshCtrl;
+    GetChrAiPartsStandInControl();
+    ChrAiNavimeshCtrl& navigation = ai.GetNavimeshCtrl();
     Wander wander;
     wander.directions = (1u << 1) | (1u << 2);
     wander.checkLength = 2.0f;
     // Direction 1 (picked first) is off the mesh; direction 2 passes.
-    navigation.stepOnMeshScript = {false, true};
+    ChrAiStepRecordOf(&navigation).stepOnMeshScript = {false, true};
     Frame(5405, wander.Arguments());
     ExpectVector(ai.moveTarget, {0.0f, 0.0f, -0.2f, 0.0f}, "the failed pick's bit went, direction 2 left");
-    ASSERT_EQ(navigation.stepOnMeshTests.size(), 2u);
-    EXPECT_FLOAT_EQ(navigation.stepOnMeshTests[0].length, 2.0f) << "picks test the check length";
+    ASSERT_EQ(ChrAiStepRecordOf(&navigation).stepOnMeshTests.size(), 2u);
+    EXPECT_FLOAT_EQ(ChrAiStepRecordOf(&navigation).stepOnMeshTests[0].length, 2.0f) << "picks test the check length";
     host.AddTime(0.0f);
 
     // Nothing passes: blocked, nothing written, and the next try waits for the cooldown.
-    navigation.stepOnMeshScript.clear();
-    navigation.stepOnMeshTests.clear();
-    navigation.stepClearTests.clear();
+    ChrAiStepRecordOf(&navigation).stepOnMeshScript.clear();
+    ChrAiStepRecordOf(&navigation).stepOnMeshTests.clear();
+    ChrAiStepRecordOf(&navigation).stepClearTests.clear();
     navigation.stepClearDefault = false;
     Frame(5435, wander.Arguments(), 0.2f);
     EXPECT_FALSE(Written());
     EXPECT_TRUE(host.IsMoveBlocked());
-    EXPECT_EQ(navigation.stepClearTests.size(), 2u);
+    EXPECT_EQ(ChrAiStepRecordOf(&navigation).stepClearTests.size(), 2u);
     Frame(5435, wander.Arguments(), 0.2f);
-    EXPECT_EQ(navigation.stepClearTests.size(), 2u) << "cooldown 0.3 s still running";
+    EXPECT_EQ(ChrAiStepRecordOf(&navigation).stepClearTests.size(), 2u) << "cooldown 0.3 s still running";
     navigation.stepClearDefault = true;
     Frame(5435, wander.Arguments(), 0.2f);
-    EXPECT_EQ(navigation.stepClearTests.size(), 4u) << "the pick's test and the running step's";
+    EXPECT_EQ(ChrAiStepRecordOf(&navigation).stepClearTests.size(), 4u) << "the pick's test and the running step's";
     EXPECT_FALSE(host.IsMoveBlocked());
     EXPECT_EQ(ai.requestFlags, kStyle0 | kFaster);
 }
 
 TEST_F(FamilyTest, RunningWanderTestsTheStepAheadEveryFrameAndTheMeshAtMostEveryThirdOfASecond) {
-    ChrAiNavimeshCtrl& navigation = ai.navimeshCtrl;
+    GetChrAiPartsStandInControl();
+    ChrAiNavimeshCtrl& navigation = ai.GetNavimeshCtrl();
     Moving({1.0f, 0.0f, 0.0f, 0.0f});
     Wander wander;
     wander.directions = 1u << 1;
     wander.checkLength = 2.0f;
     Frame(5435, wander.Arguments(), 0.2f);  // the pick's two tests, then the step's two
-    ASSERT_EQ(navigation.stepClearTests.size(), 2u);
-    ExpectVector(navigation.stepClearTests[1].step, {0.8f, 0.0f, 0.0f, 0.0f}, "0.8 s ahead");
-    EXPECT_FLOAT_EQ(navigation.stepClearTests[1].length, 1.2f) << "0.8 x 1.5 for the faster wander";
-    EXPECT_EQ(navigation.stepOnMeshTests.size(), 2u);
+    ASSERT_EQ(ChrAiStepRecordOf(&navigation).stepClearTests.size(), 2u);
+    ExpectVector(ChrAiStepRecordOf(&navigation).stepClearTests[1].step, {0.8f, 0.0f, 0.0f, 0.0f}, "0.8 s ahead");
+    EXPECT_FLOAT_EQ(ChrAiStepRecordOf(&navigation).stepClearTests[1].length, 1.2f) << "0.8 x 1.5 for the faster wander";
+    EXPECT_EQ(ChrAiStepRecordOf(&navigation).stepOnMeshTests.size(), 2u);
     Frame(5435, wander.Arguments(), 0.2f);
-    EXPECT_EQ(navigation.stepClearTests.size(), 3u);
-    EXPECT_EQ(navigation.stepOnMeshTests.size(), 2u) << "cooldown running";
+    EXPECT_EQ(ChrAiStepRecordOf(&navigation).stepClearTests.size(), 3u);
+    EXPECT_EQ(ChrAiStepRecordOf(&navigation).stepOnMeshTests.size(), 2u) << "cooldown running";
     Frame(5435, wander.Arguments(), 0.2f);
-    EXPECT_EQ(navigation.stepOnMeshTests.size(), 3u);
+    EXPECT_EQ(ChrAiStepRecordOf(&navigation).stepOnMeshTests.size(), 3u);
 
     // The keep-facing wander steps along its new move vector for the current move's length; a
     // failure blocks the move and the frame writes nothing.
     host.AddTime(0.0f);
     Moving({0.0f, 0.0f, 0.5f, 0.0f});
-    navigation.stepClearScript = {true, false};
-    navigation.stepClearTests.clear();
+    ChrAiStepRecordOf(&navigation).stepClearScript = {true, false};
+    ChrAiStepRecordOf(&navigation).stepClearTests.clear();
     Frame(5465, wander.Arguments());
-    ASSERT_EQ(navigation.stepClearTests.size(), 2u);
-    ExpectVector(navigation.stepClearTests[1].step, {0.0f, 0.0f, 0.2f, 0.0f}, "the new move vector");
-    EXPECT_FLOAT_EQ(navigation.stepClearTests[1].length, 0.5f);
+    ASSERT_EQ(ChrAiStepRecordOf(&navigation).stepClearTests.size(), 2u);
+    ExpectVector(ChrAiStepRecordOf(&navigation).stepClearTests[1].step, {0.0f, 0.0f, 0.2f, 0.0f}, "the new move vector");
+    EXPECT_FLOAT_EQ(ChrAiStepRecordOf(&navigation).stepClearTests[1].length, 0.5f);
     EXPECT_FALSE(Written());
     EXPECT_TRUE(host.IsMoveBlocked());
 }
@@ -357,7 +362,7 @@ TEST_F(FamilyTest, StyleZeroWanderSlowsOnSharpTurnsOnlyWhenAsked) {
 
 TEST_F(FamilyTest, EachPathCommandWalksTowardTheNextPathPointWithItsFaceAndFlags) {
     self.Place({0.0f, 0.0f, 0.0f, 1.0f}, {1.0f, 0.0f, 0.0f, 0.0f});
-    ai.navimeshCtrl.nextPathPoint = {0.0f, 2.0f, 5.0f, 1.0f};
+    ai.GetNavimeshCtrl().nextPathPoint = {0.0f, 2.0f, 5.0f, 1.0f};
     const Vector4 north = {0.0f, 0.0f, 1.0f, 0.0f};
     const Vector4 east = {1.0f, 0.0f, 0.0f, 0.0f};
     struct Case {
@@ -385,7 +390,7 @@ TEST_F(FamilyTest, EachPathCommandWalksTowardTheNextPathPointWithItsFaceAndFlags
 }
 
 TEST_F(FamilyTest, PathCommandsSlowToTheLogicRowsSlowSpeedOnTurnsExceptTheStyleOneOnes) {
-    ChrAiNavimeshCtrl& route = ai.navimeshCtrl;
+    ChrAiNavimeshCtrl& route = ai.GetNavimeshCtrl();
     route.nextPathPoint = {5.0f, 0.0f, 0.0f, 1.0f};  // 90 degrees off the facing
     const Cells slow = {F(0.8f), F(0.8f), I(1)};
     Frame(5506, slow);
@@ -419,7 +424,8 @@ TEST_F(FamilyTest, PathCommandsSlowToTheLogicRowsSlowSpeedOnTurnsExceptTheStyleO
 }
 
 TEST_F(FamilyTest, PathCommandsTestTheirStepAndWriteTheirOutputEvenWhenItFails) {
-    ChrAiNavimeshCtrl& navigation = ai.navimeshCtrl;
+    GetChrAiPartsStandInControl();
+    ChrAiNavimeshCtrl& navigation = ai.GetNavimeshCtrl();
     navigation.nextPathPoint = {0.0f, 0.0f, 5.0f, 1.0f};
     struct Case {
         zk_int32 id;
@@ -437,15 +443,15 @@ TEST_F(FamilyTest, PathCommandsTestTheirStepAndWriteTheirOutputEvenWhenItFails) 
     };
     for (const Case& c : cases) {
         Moving(c.move);
-        navigation.stepClearTests.clear();
-        navigation.stepOnMeshTests.clear();
+        ChrAiStepRecordOf(&navigation).stepClearTests.clear();
+        ChrAiStepRecordOf(&navigation).stepOnMeshTests.clear();
         host.SetMoveCheckCooldown(0.0f);
         Frame(c.id, {F(0.5f), F(0.5f)});
-        ASSERT_EQ(navigation.stepClearTests.size(), 1u) << c.id;
-        ExpectVector(navigation.stepClearTests[0].step, c.step, "step");
-        EXPECT_FLOAT_EQ(navigation.stepClearTests[0].length, c.length) << c.id;
-        ASSERT_EQ(navigation.stepOnMeshTests.size(), 1u) << c.id;
-        ExpectVector(navigation.stepOnMeshTests[0].step, c.meshStep, "the mesh test takes the unit step");
+        ASSERT_EQ(ChrAiStepRecordOf(&navigation).stepClearTests.size(), 1u) << c.id;
+        ExpectVector(ChrAiStepRecordOf(&navigation).stepClearTests[0].step, c.step, "step");
+        EXPECT_FLOAT_EQ(ChrAiStepRecordOf(&navigation).stepClearTests[0].length, c.length) << c.id;
+        ASSERT_EQ(ChrAiStepRecordOf(&navigation).stepOnMeshTests.size(), 1u) << c.id;
+        ExpectVector(ChrAiStepRecordOf(&navigation).stepOnMeshTests[0].step, c.meshStep, "the mesh test takes the unit step");
         host.AddTime(0.1f);
     }
 
@@ -481,6 +487,7 @@ TEST_F(FamilyTest, OrbitWritesNothingWithoutTargetOrWithoutDirections) {
 }
 
 TEST_F(FamilyTest, EachOrbitCommandHeadsForItsOrbitPointWithItsFaceFlagsAndPartyNotice) {
+    GetChrAiPartsStandInControl();
     // The target at (0, 0, 10) faces -z; the character stands 5 m west of it facing +z. Direction
     // 1 is the point 5 m north of the target (the world axis) or 5 m south (the target's facing).
     self.Place({-5.0f, 0.0f, 10.0f, 1.0f});
@@ -512,15 +519,15 @@ TEST_F(FamilyTest, EachOrbitCommandHeadsForItsOrbitPointWithItsFaceFlagsAndParty
     Orbit orbit;
     orbit.directions = 1u << 1;
     for (const Case& c : cases) {
-        party.orbitNotices.clear();
+        ChrAiOrbitNoticesOf(&party).clear();
         Frame(c.id, orbit.Arguments());
         EXPECT_EQ(ai.requestFlags, c.flags) << c.id;
         ExpectVector(host.GetOffsetVector(), {0.0f, 0.0f, c.offsetZ, 0.0f}, "orbit point less the target");
         ExpectVector(ai.moveTarget, Times(c.move, 0.6f), "toward the point");
         ExpectVector(ai.faceTarget, c.face, "face");
-        ASSERT_EQ(party.orbitNotices.size(), c.notice ? 1u : 0u) << c.id;
+        ASSERT_EQ(ChrAiOrbitNoticesOf(&party).size(), c.notice ? 1u : 0u) << c.id;
         if (c.notice) {
-            EXPECT_EQ(party.orbitNotices[0].direction, 1);
+            EXPECT_EQ(ChrAiOrbitNoticesOf(&party)[0].direction, 1);
         }
         host.AddTime(0.1f);
     }
@@ -575,6 +582,7 @@ TEST_F(FamilyTest, OrbitFromTheFarSideAimsHalfwayAlongTheShorterArc) {
 }
 
 TEST_F(FamilyTest, OrbitSlowsOnTurnsForItsMoveFacingIdsAndStopsWritingOnceItsCheckFails) {
+    GetChrAiPartsStandInControl();
     // West of the target, heading north-east for the point north of it.
     WithTarget();
     self.Place({-5.0f, 0.0f, 10.0f, 1.0f});
@@ -595,11 +603,11 @@ TEST_F(FamilyTest, OrbitSlowsOnTurnsForItsMoveFacingIdsAndStopsWritingOnceItsChe
     EXPECT_NEAR(speed(), 0.6f, 1e-4f) << "the facing-keeping orbit never slows";
 
     // A failed check blocks: nothing written now or later, even when the check would pass again.
-    ai.navimeshCtrl.stepClearDefault = false;
+    ai.GetNavimeshCtrl().stepClearDefault = false;
     Frame(5468, orbit.Arguments());
     EXPECT_FALSE(Written());
-    EXPECT_FLOAT_EQ(ai.navimeshCtrl.stepClearTests.back().length, 1.0f) << "the check length";
-    ai.navimeshCtrl.stepClearDefault = true;
+    EXPECT_FLOAT_EQ(ChrAiStepRecordOf(&ai.GetNavimeshCtrl()).stepClearTests.back().length, 1.0f) << "the check length";
+    ai.GetNavimeshCtrl().stepClearDefault = true;
     Frame(5468, orbit.Arguments());
     EXPECT_FALSE(Written());
 }

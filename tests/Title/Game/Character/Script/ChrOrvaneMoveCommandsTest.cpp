@@ -21,6 +21,8 @@
 #include "ClassLibrary/Core/Util/XorShiftRandom.h"
 #include "Title/Source/Game/World/GameManager.h"
 #include "Title/Source/Game/Target/TargetStandIn.h"
+#include "Title/Source/Game/Character/Ai/ChrAiStandIns.h"
+#include "Title/Game/Character/Ai/ChrAiPartsStandInControl.h"
 
 namespace ChrOrvaneMoveCommandsTest {
 
@@ -183,24 +185,25 @@ TEST_F(MoveCommandTest, TheApproachRadiusFollowsTheBehaviourModeAndTheTargetsRea
 }
 
 TEST_F(MoveCommandTest, TheStepCheckRunsTheMeshTestAtMostEveryThreeTenthsOfASecond) {
-    ChrAiNavimeshCtrl& nav = self.ai.navimeshCtrl;
+    GetChrAiPartsStandInControl();
+    ChrAiNavimeshCtrl& nav = self.ai.GetNavimeshCtrl();
     const Vector4 step = {0.0f, 0.0f, 1.0f, 0.0f};
     EXPECT_TRUE(Move::CheckStep(host, step, 2.0f));
-    EXPECT_EQ(nav.stepOnMeshTests.size(), 1u);
+    EXPECT_EQ(ChrAiStepRecordOf(&nav).stepOnMeshTests.size(), 1u);
     EXPECT_FLOAT_EQ(host.GetMoveCheckCooldown(), 0.3f);
     host.AddTime(0.2f);
     EXPECT_TRUE(Move::CheckStep(host, step, 2.0f));
-    EXPECT_EQ(nav.stepClearTests.size(), 2u) << "the barrier test runs every time";
-    EXPECT_EQ(nav.stepOnMeshTests.size(), 1u) << "the mesh test waits for the cooldown";
+    EXPECT_EQ(ChrAiStepRecordOf(&nav).stepClearTests.size(), 2u) << "the barrier test runs every time";
+    EXPECT_EQ(ChrAiStepRecordOf(&nav).stepOnMeshTests.size(), 1u) << "the mesh test waits for the cooldown";
     host.AddTime(0.15f);
     nav.stepOnMeshDefault = false;
     EXPECT_FALSE(Move::CheckStep(host, step, 2.0f));
     EXPECT_TRUE(host.IsMoveBlocked());
     host.SetMoveBlocked(false);
-    nav.stepClearScript = {true, true, true, false};
+    ChrAiStepRecordOf(&nav).stepClearScript = {true, true, true, false};
     EXPECT_FALSE(Move::CheckStep(host, step, 2.0f)) << "a failing barrier test blocks";
     EXPECT_TRUE(host.IsMoveBlocked());
-    EXPECT_EQ(nav.stepOnMeshTests.size(), 2u);
+    EXPECT_EQ(ChrAiStepRecordOf(&nav).stepOnMeshTests.size(), 2u);
 }
 
 // ---- Turning and facing
@@ -214,7 +217,7 @@ TEST_F(MoveCommandTest, TurningCommandsSendTheirTargetAngleAndTrackingBitOnTheFi
     // The character at the origin facing +z; the search target at +x, the next path point behind,
     // the waypoint at -x, the home direction 45 degrees to the right.
     TargetAt({5.0f, 0.0f, 0.0f, 1.0f});
-    self.ai.navimeshCtrl.nextPathPoint = {0.0f, 0.0f, -3.0f, 1.0f};
+    self.ai.GetNavimeshCtrl().nextPathPoint = {0.0f, 0.0f, -3.0f, 1.0f};
     self.ai.waypoint = {-2.0f, 0.0f, 0.0f, 1.0f};
     ChrAiPlacement placement;
     placement.anchorDirection = {0.70710678f, 0.0f, 0.70710678f, 0.0f};
@@ -321,12 +324,12 @@ TEST_F(MoveCommandTest, FacingCommandsBackOffAndFaceThePointOnlyBeyondTheirToler
         bool writes;
     };
     const Case cases[] = {{5901, 9.0f, false}, {5901, 11.0f, true}, {5902, 4.0f, false}, {5902, 6.0f, true}};
-    self.ai.navimeshCtrl.routeActive = true;
+    self.ai.GetNavimeshCtrl().routeActive = true;
     for (const Case& c : cases) {
         const zk_float32 a = Move::DegreesToRadians(c.degrees);
         const Vector4 point = {10.0f * std::sin(a), 0.0f, 10.0f * std::cos(a), 1.0f};
         TargetAt(point);
-        self.ai.navimeshCtrl.nextPathPoint = point;
+        self.ai.GetNavimeshCtrl().nextPathPoint = point;
         self.ai.requestFlags = 0;
         self.ai.moveTarget = {9.0f, 9.0f, 9.0f, 0.0f};
         Frame(c.id);
@@ -359,15 +362,16 @@ Cells RandomStep(bool avoidRepeat, zk_int32 minimum, zk_int32 maximum, bool vari
 }
 
 TEST_F(MoveCommandTest, StepInRandomDirectionSendsAPathRequestToAPointThatPassesTheMeshTest) {
-    ChrAiNavimeshCtrl& nav = self.ai.navimeshCtrl;
+    GetChrAiPartsStandInControl();
+    ChrAiNavimeshCtrl& nav = self.ai.GetNavimeshCtrl();
     // Directions 3 (-90) and 4 (+90); the first pick fails, so the second is the other one.
-    nav.stepOnMeshScript = {false, true};
+    ChrAiStepRecordOf(&nav).stepOnMeshScript = {false, true};
     Frame(5220, RandomStep(false, 1, 1, true, (1u << 3) | (1u << 4)));
-    ASSERT_EQ(nav.stepOnMeshTests.size(), 2u);
-    EXPECT_LT(nav.stepOnMeshTests[0].step.x * nav.stepOnMeshTests[1].step.x, 0.0f)
+    ASSERT_EQ(ChrAiStepRecordOf(&nav).stepOnMeshTests.size(), 2u);
+    EXPECT_LT(ChrAiStepRecordOf(&nav).stepOnMeshTests[0].step.x * ChrAiStepRecordOf(&nav).stepOnMeshTests[1].step.x, 0.0f)
         << "the failed side is dropped";
-    EXPECT_FLOAT_EQ(nav.stepOnMeshTests[1].length, 1.5f);
-    const Vector4 step = nav.stepOnMeshTests[1].step;
+    EXPECT_FLOAT_EQ(ChrAiStepRecordOf(&nav).stepOnMeshTests[1].length, 1.5f);
+    const Vector4 step = ChrAiStepRecordOf(&nav).stepOnMeshTests[1].step;
     EXPECT_LE(std::fabs(std::fabs(Move::SignedAngle({0.0f, 0.0f, 1.0f, 0.0f}, step)) - 1.5707963f),
               Move::kJitterHalfWidth + kTolerance)
         << "the side turned by at most the jitter";
@@ -389,12 +393,13 @@ TEST_F(MoveCommandTest, StepInRandomDirectionSendsAPathRequestToAPointThatPasses
 }
 
 TEST_F(MoveCommandTest, StepInRandomDirectionRepeatsWhileCountsLastAndBlocksWhenNoDirectionPasses) {
-    ChrAiNavimeshCtrl& nav = self.ai.navimeshCtrl;
+    GetChrAiPartsStandInControl();
+    ChrAiNavimeshCtrl& nav = self.ai.GetNavimeshCtrl();
     const Cells arguments = RandomStep(true, 3, 3, false, (1u << 1) | (1u << 2));
     Frame(5220, arguments);
     EXPECT_EQ(host.GetStateCounter(), 2);
     EXPECT_EQ(self.ai.requestFlags & (kPathRequest | kPathVariant), kPathRequest);
-    const zk_float32 firstZ = nav.stepOnMeshTests.back().step.z;
+    const zk_float32 firstZ = ChrAiStepRecordOf(&nav).stepOnMeshTests.back().step.z;
     // The request ends; the cooldown has to run out before the next pick.
     Frame(5220, arguments);
     EXPECT_EQ(host.GetStateCounter(), 2) << "no new pick while the path request is active";
@@ -402,7 +407,7 @@ TEST_F(MoveCommandTest, StepInRandomDirectionRepeatsWhileCountsLastAndBlocksWhen
     host.SetMoveCheckCooldown(0.0f);
     Frame(5220, arguments);
     EXPECT_EQ(host.GetStateCounter(), 1);
-    EXPECT_LT(firstZ * nav.stepOnMeshTests.back().step.z, 0.0f) << "avoid repeat takes the other direction";
+    EXPECT_LT(firstZ * ChrAiStepRecordOf(&nav).stepOnMeshTests.back().step.z, 0.0f) << "avoid repeat takes the other direction";
     // Every candidate fails: blocked, and the cooldown paces the next try.
     nav.stepOnMeshDefault = false;
     self.ai.pathPending = false;
@@ -415,13 +420,14 @@ TEST_F(MoveCommandTest, StepInRandomDirectionRepeatsWhileCountsLastAndBlocksWhen
 }
 
 TEST_F(MoveCommandTest, StepInRandomDirectionWithAnEmptySetDoesNothing) {
+    GetChrAiPartsStandInControl();
     host.SetStateCounter(7);
     host.SetMoveBlocked(true);
     for (zk_int32 frame = 0; frame < 3; ++frame) Frame(5220, RandomStep(false, 2, 5, false, 0u));
     EXPECT_EQ(host.GetStateCounter(), 7);
     EXPECT_TRUE(host.IsMoveBlocked());
     EXPECT_EQ(self.ai.requestFlags, 0u);
-    EXPECT_TRUE(self.ai.navimeshCtrl.stepOnMeshTests.empty());
+    EXPECT_TRUE(ChrAiStepRecordOf(&self.ai.GetNavimeshCtrl()).stepOnMeshTests.empty());
 }
 
 TEST_F(MoveCommandTest, APendingPathRequestIsSentAgainOnThe21stFrameAndGivenUpAfterFiveSeconds) {
@@ -444,13 +450,14 @@ TEST_F(MoveCommandTest, APendingPathRequestIsSentAgainOnThe21stFrameAndGivenUpAf
 }
 
 TEST_F(MoveCommandTest, StepAtAnglesTakesValidAnglesOnlyAndTheFirstThatPassesBothTests) {
-    ChrAiNavimeshCtrl& nav = self.ai.navimeshCtrl;
+    GetChrAiPartsStandInControl();
+    ChrAiNavimeshCtrl& nav = self.ai.GetNavimeshCtrl();
     // Angles -5 and 400 are not valid; 90 fails the mesh test, 360.0001 passes. The offset is 0.
-    nav.stepOnMeshScript = {false, true};
+    ChrAiStepRecordOf(&nav).stepOnMeshScript = {false, true};
     NextWordIs(0);
     Frame(5221, {I(0), F(-5.0f), F(90.0f), F(400.0f), F(360.0001f), F(0.0f), F(2.0f)});
-    ASSERT_EQ(nav.stepOnMeshTests.size(), 2u);
-    ExpectVector(nav.stepOnMeshTests[0].step, 1.0f, 0.0f, 0.0f, "90 first (word 0 picks the lowest)");
+    ASSERT_EQ(ChrAiStepRecordOf(&nav).stepOnMeshTests.size(), 2u);
+    ExpectVector(ChrAiStepRecordOf(&nav).stepOnMeshTests[0].step, 1.0f, 0.0f, 0.0f, "90 first (word 0 picks the lowest)");
     ExpectVector(self.ai.thirdDirection, 0.0f, 0.0f, 1.0f, "360.0001 passes");
     EXPECT_EQ(self.ai.requestFlags & (kPathRequest | kPathVariant), kPathRequest);
     EXPECT_TRUE(self.ai.pathPending);
@@ -461,12 +468,12 @@ TEST_F(MoveCommandTest, StepAtAnglesTakesValidAnglesOnlyAndTheFirstThatPassesBot
     // test; with none passing the command blocks.
     TargetAt({-4.0f, 0.0f, 0.0f, 1.0f});
     nav.stepClearDefault = false;
-    const std::size_t meshTests = nav.stepOnMeshTests.size();
-    const std::size_t clearTests = nav.stepClearTests.size();
+    const std::size_t meshTests = ChrAiStepRecordOf(&nav).stepOnMeshTests.size();
+    const std::size_t clearTests = ChrAiStepRecordOf(&nav).stepClearTests.size();
     Frame(5221, {I(1), F(0.0f), F(400.0f), F(-1.0f), F(-1.0f), F(0.0f), F(2.0f)});
-    EXPECT_EQ(nav.stepClearTests.size(), clearTests + 1);
-    ExpectVector(nav.stepClearTests.back().step, -1.0f, 0.0f, 0.0f, "toward the target");
-    EXPECT_EQ(nav.stepOnMeshTests.size(), meshTests);
+    EXPECT_EQ(ChrAiStepRecordOf(&nav).stepClearTests.size(), clearTests + 1);
+    ExpectVector(ChrAiStepRecordOf(&nav).stepClearTests.back().step, -1.0f, 0.0f, 0.0f, "toward the target");
+    EXPECT_EQ(ChrAiStepRecordOf(&nav).stepOnMeshTests.size(), meshTests);
     EXPECT_TRUE(host.IsMoveBlocked());
     EXPECT_FALSE(self.ai.pathPending);
     host.OnHook(nullptr);
@@ -480,8 +487,8 @@ TEST_F(MoveCommandTest, StepAtAnglesTakesValidAnglesOnlyAndTheFirstThatPassesBot
 // ---- Walking and parameters
 
 TEST_F(MoveCommandTest, WalkingCommandsMoveTowardTheirPointAtARandomSpeedKeptByTheNode) {
-    self.ai.navimeshCtrl.currentNodePosition = {3.0f, 5.0f, 0.0f, 1.0f};
-    self.ai.navimeshCtrl.areaExitPoint = {0.0f, 0.0f, -2.0f, 1.0f};
+    self.ai.GetNavimeshCtrl().currentNodePosition = {3.0f, 5.0f, 0.0f, 1.0f};
+    self.ai.GetNavimeshCtrl().areaExitPoint = {0.0f, 0.0f, -2.0f, 1.0f};
     for (const zk_int32 id : {5469, 5470}) {
         self.ai.requestFlags = 0;
         Frame(id, {F(0.4f), F(0.8f)});
@@ -516,10 +523,10 @@ protected:
         MoveCommandTest::SetUp();
         group.members = {&leader.ai, &self.ai};
         group.leader = &leader.ai;
-        leader.ai.formation.group = &group;
-        self.ai.formation.group = &group;
-        self.ai.formation.slot = 1;
-        self.ai.formation.useOffset = true;
+        leader.ai.GetFormation().group = &group;
+        self.ai.GetFormation().group = &group;
+        self.ai.GetFormation().slot = 1;
+        self.ai.GetFormation().useOffset = true;
         leader.character.Place({10.0f, 0.0f, 0.0f, 1.0f}, {1.0f, 0.0f, 0.0f, 0.0f});
     }
     // The member's formation point at the leader's position, the member the distance away along -z.
@@ -535,10 +542,11 @@ Cells Formation(bool faceTarget, bool slowOnTurns) {
 }
 
 TEST_F(FormationTest, TheLeaderAndMembersOfIncompleteGroupsWriteNothing) {
+    GetChrAiPartsStandInControl();
     host.Bind(nullptr, &leader.ai, &search);
     Frame(5701, Formation(false, false));
     EXPECT_EQ(leader.ai.requestFlags, 0u);
-    EXPECT_TRUE(leader.ai.navimeshCtrl.stepClearTests.empty());
+    EXPECT_TRUE(ChrAiStepRecordOf(&leader.ai.GetNavimeshCtrl()).stepClearTests.empty());
     host.OnHook(nullptr);
     host.Bind(nullptr, &self.ai, &search);
     group.members = {&self.ai};
@@ -548,12 +556,13 @@ TEST_F(FormationTest, TheLeaderAndMembersOfIncompleteGroupsWriteNothing) {
 }
 
 TEST_F(FormationTest, ANearMemberHoldsTheLeadersFacingAndOneDirectionForTwoAndAHalfSeconds) {
+    GetChrAiPartsStandInControl();
     MemberAway(2.0f);
     Frame(5701, Formation(false, false), 1.0f);
     EXPECT_EQ(self.ai.requestFlags, 0x108000u);
     ExpectVector(self.ai.moveTarget, 0.0f, 0.0f, 4.0f / 9.0f, "q / 9 toward the point");
     ExpectVector(self.ai.faceTarget, 1.0f, 0.0f, 0.0f, "the leader's facing");
-    EXPECT_FLOAT_EQ(self.ai.navimeshCtrl.stepClearTests.back().length, 2.0f);
+    EXPECT_FLOAT_EQ(ChrAiStepRecordOf(&self.ai.GetNavimeshCtrl()).stepClearTests.back().length, 2.0f);
     // The point moves to the side: the held direction stays until 2.5 s have passed.
     self.character.Place({8.0f, 0.0f, 0.0f, 1.0f});
     Frame(5701, Formation(false, false), 1.0f);
@@ -565,11 +574,12 @@ TEST_F(FormationTest, ANearMemberHoldsTheLeadersFacingAndOneDirectionForTwoAndAH
 }
 
 TEST_F(FormationTest, AFarMemberHurriesAndSlowsOnSharpTurnsWhenAsked) {
+    GetChrAiPartsStandInControl();
     MemberAway(13.0f);
     Frame(5701, Formation(false, false));
     EXPECT_EQ(self.ai.requestFlags, 0x90000u);
     ExpectVector(self.ai.moveTarget, 0.0f, 0.0f, 1.0f, "speed 1.0");
-    EXPECT_FLOAT_EQ(self.ai.navimeshCtrl.stepClearTests.back().length, 4.0f);
+    EXPECT_FLOAT_EQ(ChrAiStepRecordOf(&self.ai.GetNavimeshCtrl()).stepClearTests.back().length, 4.0f);
     host.OnHook(nullptr);
     // 5 m away: style 0 only, speed 25 / 9 clamped; facing away from the point with slow on turns.
     self.character.Place({10.0f, 0.0f, -5.0f, 1.0f}, {-1.0f, 0.0f, 0.0f, 0.0f});
@@ -601,11 +611,11 @@ TEST_F(FormationTest, FacingTheTargetNeedsATargetEntityAndAFailedCheckBlocksUnti
     host.OnHook(nullptr);
     self.ai.requestFlags = 0;
     self.ai.moveTarget = {};
-    self.ai.navimeshCtrl.stepClearDefault = false;
+    self.ai.GetNavimeshCtrl().stepClearDefault = false;
     Frame(5701, Formation(true, false));
     EXPECT_TRUE(host.IsMoveBlocked());
     EXPECT_EQ(self.ai.requestFlags, 0u) << "a failed check writes nothing";
-    self.ai.navimeshCtrl.stepClearDefault = true;
+    self.ai.GetNavimeshCtrl().stepClearDefault = true;
     Frame(5701, Formation(true, false));
     EXPECT_EQ(self.ai.requestFlags, 0u) << "blocked while the node lasts";
     host.OnHook(nullptr);

@@ -29,6 +29,9 @@
 #include "Title/Source/Game/Regulation/WordCheckerHolder.h"
 #include "Title/Source/Game/World/GameManager.h"
 #include "Title/Source/Game/Target/TargetStandIn.h"
+#include "Title/Source/Game/Character/Ai/ChrAiStandIns.h"
+#include "Title/Game/Character/Ai/ChrAiStandInControl.h"
+#include "Title/Game/Character/Ai/ChrAiPartsStandInControl.h"
 
 namespace ScriptHostTest {
 
@@ -87,6 +90,7 @@ class ScriptHostTest : public OrvaneHostTestSupport::HostTest {
 protected:
     void SetUp() override {
         HostTest::SetUp();
+        GetChrAiStandInControl();
         if (HasFatalFailure()) return;
         EventFlagManager::Reset();
     }
@@ -290,6 +294,7 @@ TEST_F(ScriptHostTest, NegativeSlotsAlwaysMakeNewNodesAndAFullAllocatorSkipsTheC
 }
 
 TEST_F(ScriptHostTest, TheAiHostHandsIds7000To7999ToTheSearchControllerFirst) {
+    GetChrAiPartsStandInControl();
     ChrOrvaneCtrl host(nodes.get());
     SearchOrvaneCtrl search;
     ChrAi ai(nullptr);
@@ -297,13 +302,13 @@ TEST_F(ScriptHostTest, TheAiHostHandsIds7000To7999ToTheSearchControllerFirst) {
     for (zk_int32 id : {6999, 7000, 7999, 8000}) Command(host, id);
     Command(host, 7002, {I(3)});
     Command(host, 4, {I(0)});  // still a common command
-    EXPECT_EQ(search.commands, (std::vector<zk_int32>{7000, 7999, 7002}));
+    EXPECT_EQ(ChrAiSearchRecordOf(&search).commands, (std::vector<zk_int32>{7000, 7999, 7002}));
     EXPECT_FALSE(host.IsTimerRunning(0));
     search.queryAnswer = F(2.5f);
     EXPECT_EQ(Ask(host, 7500).GetFloat(), 2.5f);
     EXPECT_EQ(Ask(host, 8000).GetInt(), -1);
     EXPECT_EQ(Ask(host, 1, {I(0)}).GetInt(), 0);
-    EXPECT_EQ(search.queries, std::vector<zk_int32>{7500});
+    EXPECT_EQ(ChrAiSearchRecordOf(&search).queries, std::vector<zk_int32>{7500});
     // Without a search controller every id is the host's own.
     ChrOrvaneCtrl alone(nodes.get());
     EXPECT_EQ(Ask(alone, 7500).GetInt(), -1);
@@ -328,7 +333,7 @@ TEST_F(ScriptHostTest, TheAiHostCountsDownAndDrawsAtEachStateEntry) {
     before.Next();
     EXPECT_EQ(game->GetRandom().state.w, before.state.w);
     EXPECT_EQ(host.GetMode4Random(), 1);
-    EXPECT_EQ(ai.stateRandomDraws, 1);
+    EXPECT_EQ(ChrAiStandInRecordOf(&ai).stateRandomDraws, 1);
 
     ai.behaviourMode = 4;
     for (zk_int32 entry = 0; entry < 3; ++entry) {
@@ -342,7 +347,7 @@ TEST_F(ScriptHostTest, TheAiHostCountsDownAndDrawsAtEachStateEntry) {
         EXPECT_GE(host.GetMode4Random(), 0);
         EXPECT_LE(host.GetMode4Random(), 3);
     }
-    EXPECT_EQ(ai.stateRandomDraws, 4);
+    EXPECT_EQ(ChrAiStandInRecordOf(&ai).stateRandomDraws, 4);
     EXPECT_EQ(host.GetStateCounter(), 0);
 }
 
@@ -399,6 +404,7 @@ protected:
 };
 
 TEST_F(ScriptMachineTest, AddTimeStepsTheMachineWhoseCommandsQueriesAndEntriesReachTheHost) {
+    GetChrAiPartsStandInControl();
     NodeHost host(nodes.get());
     ChrAi ai(nullptr);
     SearchOrvaneCtrl search;
@@ -419,11 +425,11 @@ TEST_F(ScriptMachineTest, AddTimeStepsTheMachineWhoseCommandsQueriesAndEntriesRe
     EXPECT_FALSE(host.IsTimerRunning(1));
     EXPECT_EQ(host.GetTimer(0), 0.25f);
     host.AddTime(0.25f);
-    EXPECT_EQ(ai.stateRandomDraws, 0);
+    EXPECT_EQ(ChrAiStandInRecordOf(&ai).stateRandomDraws, 0);
     // Timer 0 is 0.5: the transition fires, the entry issues the command, the while events
     // continue it in the same step.
     host.AddTime(0.25f);
-    EXPECT_EQ(ai.stateRandomDraws, 1);
+    EXPECT_EQ(ChrAiStandInRecordOf(&ai).stateRandomDraws, 1);
     EXPECT_EQ(host.GetStateTime(), 0.25f) << "restarted at the entry, then the frame's time";
     ASSERT_EQ(host.GetCommandNodeCount(), 1);
     EXPECT_NE(host.GetCommandNodes()->flags & OrvaneCommandNode::kEndsAtStateEntry, 0);
@@ -439,7 +445,7 @@ TEST_F(ScriptMachineTest, AddTimeStepsTheMachineWhoseCommandsQueriesAndEntriesRe
     // The other machine asks query 3 and hands the answer to the search controller's command.
     ASSERT_TRUE(host.Start(11));
     host.AddTime(0.5f);
-    EXPECT_EQ(search.commands, std::vector<zk_int32>{7000});
+    EXPECT_EQ(ChrAiSearchRecordOf(&search).commands, std::vector<zk_int32>{7000});
     host.Stop();
     EXPECT_EQ(host.GetMachine(), nullptr);
     EXPECT_EQ(host.GetData(), nullptr);
@@ -496,6 +502,8 @@ bool NothingPending(const PlayerAi& player) {
 }
 
 TEST_F(ScriptHostTest, APlayerHostPostsThePlayerRequestsAndAsksThePlayerAiOnlyWhileOneIsBound) {
+    GetChrAiPartsStandInControl();
+    GetChrAiPartsStandInControl();
     PlayerOrvaneCtrl host(nodes.get());
     SearchOrvaneCtrl search;
     RecordingPlayerAi player;
@@ -525,8 +533,8 @@ TEST_F(ScriptHostTest, APlayerHostPostsThePlayerRequestsAndAsksThePlayerAiOnlyWh
     EXPECT_FALSE(player.IsHandPending(0));
     EXPECT_TRUE(player.IsHandPending(1));
     EXPECT_EQ(player.GetHandValue(1), 9);
-    EXPECT_EQ(search.commands, std::vector<zk_int32>{7001});
-    EXPECT_TRUE(player.navimeshCtrl.stepClearTests.empty()) << "no route check without its argument";
+    EXPECT_EQ(ChrAiSearchRecordOf(&search).commands, std::vector<zk_int32>{7001});
+    EXPECT_TRUE(ChrAiStepRecordOf(&player.GetNavimeshCtrl()).stepClearTests.empty()) << "no route check without its argument";
 
     typedef RecordingPlayerAi::Call Call;
     struct Case {
@@ -563,13 +571,15 @@ TEST_F(ScriptHostTest, APlayerHostPostsThePlayerRequestsAndAsksThePlayerAiOnlyWh
 }
 
 TEST_F(ScriptHostTest, APlayerRequestWithTheRouteCheckWaitsForAClearRouteAndAnEarlierFailureStillBlocks) {
+    GetChrAiPartsStandInControl();
+    GetChrAiPartsStandInControl();
     PlayerOrvaneCtrl host(nodes.get());
     PlayerAi player(nullptr, nullptr, nullptr);
     host.BindPlayer(nullptr, &player, nullptr);
     TargetMapGeneralLocationCtrl target;
     target.position = {0.0f, 0.0f, 6.0f, 1.0f};
     player.searchTarget = &target;
-    ChrAiNavimeshCtrl& nav = player.navimeshCtrl;
+    ChrAiNavimeshCtrl& nav = player.GetNavimeshCtrl();
 
     nav.stepClearDefault = false;
     Command(host, 6000, {I(1), I(2), I(1)});
@@ -580,7 +590,7 @@ TEST_F(ScriptHostTest, APlayerRequestWithTheRouteCheckWaitsForAClearRouteAndAnEa
     nav.stepClearDefault = true;
     Command(host, 6000, {I(1), I(2), I(1)});
     EXPECT_FALSE(player.GetRequest(1).pending);
-    EXPECT_EQ(nav.stepClearTests.size(), 1u);
+    EXPECT_EQ(ChrAiStepRecordOf(&nav).stepClearTests.size(), 1u);
     // A passing check clears the block and the request goes out.
     player.searchTarget = &target;
     Command(host, 6000, {I(3), I(4), I(1)});
@@ -588,8 +598,8 @@ TEST_F(ScriptHostTest, APlayerRequestWithTheRouteCheckWaitsForAClearRouteAndAnEa
     EXPECT_TRUE(player.GetRequest(1).pending);
     EXPECT_EQ(player.GetRequest(1).a, 3);
     EXPECT_EQ(player.GetRequest(1).b, 4);
-    EXPECT_EQ(nav.stepClearTests.size(), 2u);
-    EXPECT_EQ(nav.reachTests, 1);
+    EXPECT_EQ(ChrAiStepRecordOf(&nav).stepClearTests.size(), 2u);
+    EXPECT_EQ(ChrAiNavigationRecordOf(&nav).reachTests, 1);
 }
 
 }  // namespace ScriptHostTest

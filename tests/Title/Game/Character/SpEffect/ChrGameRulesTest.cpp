@@ -26,7 +26,9 @@
 #include "Title/Source/Game/World/GameEntityHandle.h"
 #include "Title/Source/Game/World/GameManager.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
+#include "Title/Game/Character/Action/ChrRoutineStandInControl.h"
 #include "Title/Source/Game/Character/Action/ChrRoutineStandIns.h"
+#include "Title/Game/Character/Equip/ChrEquipStandInControl.h"
 
 namespace ChrGameRulesTest {
 
@@ -273,15 +275,16 @@ TEST_F(RulesTest, VowPointsStopAtTheTopOfTheirSixteenBitsInsteadOfWrapping) {
 }
 
 TEST_F(RulesTest, TheHollowLookFollowsTheLevelUnlessTheAppearanceIsLocked) {
+    GetChrEquipStandInControl();
     player->GetGaugeRecord()->baseMaxHitPoints = 100;
     SetHollowLevel(player, 25);
     EXPECT_EQ(player->parts.appearance.hollowLook, 2);
-    EXPECT_EQ(player->parts.appearance.rebuildRequests, 1);
+    EXPECT_EQ(ChrAsmCtrlStandInRecordOf(&player->parts.appearance).rebuildRequests, 1);
     EXPECT_EQ(player->parts.state.hollowLookByte, 2);
     EXPECT_TRUE(data.hollowLookShown);
     EXPECT_EQ(player->GetVitalLimit(), 10);
     SetHollowLevel(player, 25);  // unchanged: nothing happens
-    EXPECT_EQ(player->parts.appearance.rebuildRequests, 1);
+    EXPECT_EQ(ChrAsmCtrlStandInRecordOf(&player->parts.appearance).rebuildRequests, 1);
     player->parts.appearance.hollowLookLocked = true;
     SetHollowLevel(player, 3);
     EXPECT_EQ(player->parts.appearance.hollowLook, 2);

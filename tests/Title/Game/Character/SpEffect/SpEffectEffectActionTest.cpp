@@ -19,6 +19,7 @@
 #include "Title/Source/Game/World/GameDataManager.h"
 #include "Title/Source/Game/World/Hit/DamageParamContainer.h"
 #include "Title/Source/Game/Sound/SoundStandIn.h"
+#include "Title/Source/Game/Sfx/SfxStandIn.h"
 
 namespace SpEffectEffectActionTest {
 
@@ -42,7 +43,7 @@ protected:
         return Make<SpEffectActionImpl_Basic_Sfx>(instruction);
     }
     bool Shown(zk_int32 effectId) const {
-        return player->parts.sfx.FindLive(SpEffectActionImpl_Basic_Sfx::kLastingSlot, effectId) != nullptr;
+        return GetSfxSlotCtrlRecord(&player->parts.sfx).FindLive(SpEffectActionImpl_Basic_Sfx::kLastingSlot, effectId) != nullptr;
     }
     void LoadBullets() {
         bulletTables.Attach(game->GetBulletManager());
@@ -86,12 +87,12 @@ TEST_F(EffectActionTest, AVisualThatDoesNotLastIsCreatedOnceAndLeftToPlay) {
     player->SetVitalsMaximum(100);
     player->GetGaugeRecord()->hitPoints = 80;
     Step();  // condition 1: the vitals are above 50 %
-    EXPECT_TRUE(player->parts.sfx.createdEffects.empty());
+    EXPECT_TRUE(GetSfxSlotCtrlRecord(&player->parts.sfx).createdEffects.empty());
     player->GetGaugeRecord()->hitPoints = 40;
     Step();
-    EXPECT_EQ(player->parts.sfx.createdEffects, std::vector<zk_int32>{40});
+    EXPECT_EQ(GetSfxSlotCtrlRecord(&player->parts.sfx).createdEffects, std::vector<zk_int32>{40});
     EXPECT_EQ(List()->GetCount(), 1);  // only the probe
-    EXPECT_NE(player->parts.sfx.FindLive(SpEffectActionImpl_Basic_Sfx::kSingleSlot, 40), nullptr);
+    EXPECT_NE(GetSfxSlotCtrlRecord(&player->parts.sfx).FindLive(SpEffectActionImpl_Basic_Sfx::kSingleSlot, 40), nullptr);
 }
 
 TEST_F(EffectActionTest, FullBodyAndWeaponEffectsStartAndStopWithTheirEffect) {
@@ -386,7 +387,7 @@ TEST_F(EffectActionTest, TheDisguiseWaitsForTheWorldHidesTheCharacterAndBreaksIn
     EXPECT_EQ(List()->GetCount(), 0);
     EXPECT_EQ(status->mimicryCounter, 0);
     EXPECT_EQ(player->GetVisibilityFlags() & CharacterCtrl::kHiddenByStatus, 0);
-    EXPECT_NE(player->parts.sfx.FindLive(12005, 606), nullptr);
+    EXPECT_NE(GetSfxSlotCtrlRecord(&player->parts.sfx).FindLive(12005, 606), nullptr);
     EXPECT_TRUE(chameleons->active.empty());
     game->SetState(state);
 }

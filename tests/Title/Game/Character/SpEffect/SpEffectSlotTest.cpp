@@ -11,6 +11,7 @@
 #include "SpEffectTestSupport.h"
 #include "Title/Source/Game/World/Bullet/BulletEmitter.h"
 #include "Title/Source/Game/Character/Model/CharacterSfxSlotCtrl.h"
+#include "Title/Source/Game/Sfx/SfxStandIn.h"
 
 namespace SpEffectSlotTest {
 
@@ -148,7 +149,7 @@ TEST_F(SlotTest, SlotsAttachTheirVisualEffectAndReleaseItWhenRemoved) {
     Player* player = AddPlayer();
     SpEffectCtrl* ctrl = player->Ctrl();
     ASSERT_NE(ctrl->Add(Request(kA, IndexOf(0), 2)), 0);
-    EXPECT_EQ(player->parts.sfx.createdEffects, (std::vector<zk_int32>{4321}));
+    EXPECT_EQ(GetSfxSlotCtrlRecord(&player->parts.sfx).createdEffects, (std::vector<zk_int32>{4321}));
     ASSERT_EQ(player->parts.abnormalities.addedStates.size(), 1u);
     EXPECT_EQ(player->parts.abnormalities.addedStates[0].sfxId, 4321);
     EXPECT_EQ(player->parts.abnormalities.addedStates[0].sfxPoint, 6);
