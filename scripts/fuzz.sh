@@ -9,6 +9,9 @@
 # build-fuzz/corpus/TARGET/, seeded from tests/Fuzz/corpus/TARGET/ and kept from run to run; the
 # committed corpus is never written. Crash inputs go to build-fuzz/crashes/TARGET/. The exit code is
 # libFuzzer's: 0 when the time ran out with no finding.
+# A target may have sanitizer options of its own in tests/Fuzz/TARGET.asan-options (one line,
+# colon-separated, as ASAN_OPTIONS takes them); they come before any ASAN_OPTIONS already set,
+# which therefore win where both name an option.
 # FUZZ_JOBS sets the build's parallel jobs (default: the number of cores).
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
@@ -58,6 +61,12 @@ echo "fuzz: $target for $seconds s on $corpus"
 echo "fuzz: crash inputs go to $crashes/"
 
 export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1}"
+options_file="$root/tests/Fuzz/$target.asan-options"
+if [ -f "$options_file" ]; then
+  own="$(tr -d '\n' < "$options_file")"
+  export ASAN_OPTIONS="$own${ASAN_OPTIONS:+:$ASAN_OPTIONS}"
+  echo "fuzz: ASAN_OPTIONS=$ASAN_OPTIONS (from tests/Fuzz/$target.asan-options)"
+fi
 # The sanitizer runtime does not find an older LLVM's symbolizer by itself; without one, stacks
 # show bare addresses.
 if [ -z "${ASAN_SYMBOLIZER_PATH:-}" ]; then

@@ -1,5 +1,6 @@
 #include "Platform/Morpheme/MRNetworkDef.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <new>
@@ -46,6 +47,12 @@ struct Strings {
 };
 
 bool finite(float v) { return std::isfinite(v); }
+
+// Orders names, and equal names by their position, so the first of equal names comes first.
+bool NameBefore(const char* a, uint32_t aAt, const char* b, uint32_t bAt) {
+    const int order = std::strcmp(a, b);
+    return order < 0 || (order == 0 && aAt < bAt);
+}
 
 // A count of records of recordSize bytes that the remaining bytes can hold.
 bool countFits(const ZKSpanReader& r, uint32_t count, uint32_t recordSize) {
@@ -118,7 +125,9 @@ NetworkDef* NetworkDef::locate(const void* data, size_t size) {
         c.take<NetworkDef>(1);
         c.take<NodeDef>(numNodes);
         c.take<int32_t>(numNodes);
+        c.take<NodeID>(numNodes);
         c.take<MessageDef>(numMessages);
+        c.take<uint32_t>(numMessages);
         c.take<StateDef>(numStates);
         c.take<TransitionDef>(numTransitions);
         c.take<EventTrackDef>(numTracks);
@@ -142,8 +151,10 @@ NetworkDef* NetworkDef::locate(const void* data, size_t size) {
     def->m_numNodes = numNodes;
     def->m_nodes = c.take<NodeDef>(numNodes);
     def->m_slotOfNode = c.take<int32_t>(numNodes);
+    def->m_nodesByName = c.take<NodeID>(numNodes);
     def->m_numMessages = numMessages;
     def->m_messages = c.take<MessageDef>(numMessages);
+    def->m_messagesByName = c.take<uint32_t>(numMessages);
     def->m_numStates = numStates;
     def->m_defaultState = defaultState;
     def->m_states = c.take<StateDef>(numStates);
@@ -360,7 +371,19 @@ NetworkDef* NetworkDef::locate(const void* data, size_t size) {
         release(def);
         return nullptr;
     }
+    def->indexNames();
     return def;
+}
+
+void NetworkDef::indexNames() {
+    using NetworkDefReader::NameBefore;
+    for (uint32_t i = 0; i < m_numNodes; ++i) m_nodesByName[i] = NodeID(i);
+    std::sort(m_nodesByName, m_nodesByName + m_numNodes,
+              [this](NodeID a, NodeID b) { return NameBefore(m_nodes[a].name, a, m_nodes[b].name, b); });
+    for (uint32_t i = 0; i < m_numMessages; ++i) m_messagesByName[i] = i;
+    std::sort(m_messagesByName, m_messagesByName + m_numMessages, [this](uint32_t a, uint32_t b) {
+        return NameBefore(m_messages[a].name, a, m_messages[b].name, b);
+    });
 }
 
 void NetworkDef::release(NetworkDef* def) {
@@ -376,9 +399,12 @@ const char* NetworkDef::getNodeNameFromNodeID(NodeID id) const { return id < m_n
 
 NodeID NetworkDef::getNodeIDFromNodeName(const char* name) const {
     if (!name || !*name) return INVALID_NODE_ID;
-    for (uint32_t i = 0; i < m_numNodes; ++i)
-        if (std::strcmp(m_nodes[i].name, name) == 0) return NodeID(i);
-    return INVALID_NODE_ID;
+    const NodeID* begin = m_nodesByName;
+    const NodeID* end = begin + m_numNodes;
+    const NodeID* found = std::lower_bound(begin, end, name, [this](NodeID node, const char* key) {
+        return std::strcmp(m_nodes[node].name, key) < 0;
+    });
+    return found != end && std::strcmp(m_nodes[*found].name, name) == 0 ? *found : INVALID_NODE_ID;
 }
 
 const MessageDef* NetworkDef::getMessage(uint32_t index) const {
@@ -387,9 +413,13 @@ const MessageDef* NetworkDef::getMessage(uint32_t index) const {
 
 MessageID NetworkDef::getMessageIDFromMessageName(const char* name) const {
     if (!name || !*name) return INVALID_MESSAGE_ID;
-    for (uint32_t i = 0; i < m_numMessages; ++i)
-        if (std::strcmp(m_messages[i].name, name) == 0) return m_messages[i].id;
-    return INVALID_MESSAGE_ID;
+    const uint32_t* begin = m_messagesByName;
+    const uint32_t* end = begin + m_numMessages;
+    const uint32_t* found = std::lower_bound(begin, end, name, [this](uint32_t index, const char* key) {
+        return std::strcmp(m_messages[index].name, key) < 0;
+    });
+    return found != end && std::strcmp(m_messages[*found].name, name) == 0 ? m_messages[*found].id
+                                                                           : INVALID_MESSAGE_ID;
 }
 
 const StateDef* NetworkDef::getState(uint32_t index) const { return index < m_numStates ? &m_states[index] : nullptr; }

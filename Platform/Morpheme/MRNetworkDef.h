@@ -148,11 +148,15 @@ public:
     const NodeDef* getNodeDef(NodeID id) const;  // null outside the range
     uint16_t getNodeDefFlags(NodeID id) const;   // 0 outside the range
     const char* getNodeNameFromNodeID(NodeID id) const;  // "" for unnamed or outside
-    NodeID getNodeIDFromNodeName(const char* name) const;  // INVALID_NODE_ID when absent
+    // INVALID_NODE_ID when absent; the first node of the name when several share it. A binary
+    // search of the name index locate builds: O(log nodes) string compares.
+    NodeID getNodeIDFromNodeName(const char* name) const;
 
     uint32_t getNumMessages() const { return m_numMessages; }
     const MessageDef* getMessage(uint32_t index) const;
-    MessageID getMessageIDFromMessageName(const char* name) const;  // INVALID_MESSAGE_ID when absent
+    // INVALID_MESSAGE_ID when absent; the first message's id when several share the name.
+    // O(log messages), like the node look-up.
+    MessageID getMessageIDFromMessageName(const char* name) const;
 
     uint32_t getNumStates() const { return m_numStates; }
     const StateDef* getState(uint32_t index) const;
@@ -184,6 +188,8 @@ public:
     NetworkDef() = default;
 
 private:
+    // Sorts the name indices once the tables are read (the names never change afterwards).
+    void indexNames();
 
     uint32_t m_numNodes = 0;
     NodeDef* m_nodes = nullptr;
@@ -205,6 +211,9 @@ private:
     uint32_t m_numAnimSources = 0;
     AnimSourceSlot* m_slots = nullptr;  // set-major: m_slots[set * m_numAnimSources + index]
     int32_t* m_slotOfNode = nullptr;    // per node: its slot index or -1
+    // Node ids and message indices in name order, equal names in table order.
+    NodeID* m_nodesByName = nullptr;
+    uint32_t* m_messagesByName = nullptr;
     void** m_containers = nullptr;
     void* m_block = nullptr;  // the one block every table above lives in
 };

@@ -18,6 +18,7 @@
 #include "Title/Source/Game/World/Hit/AttackHitManager.h"
 #include "Title/Source/Game/World/Hit/DamageParamContainer.h"
 #include "Title/Source/Game/World/Hit/HitReactions.h"
+#include "Title/Source/Game/Sfx/SfxStandIn.h"
 
 namespace AttackDamageRowsFuzzDetail {
 
@@ -117,21 +118,31 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                  DamageParamContainer::kDamageSfxTraceDummyPolyColorParam, kColourRowRead);
     }
 
-    Owner owner;
-    CharacterDamageCtrl ctrl(&owner);
-    for (zk_uint32 id : ids) {
-        AttackRequest request;
-        request.damageParamId = static_cast<zk_int32>(id);
-        request.computeModifiers = 1;
-        const zk_int32 serial = ctrl.StartAttack(request);
-        ctrl.Update();
-        // Every held volume stays registered with the manager.
-        for (const AttackHitEntry& entry : ctrl.GetHits())
-            if (hits->FindHit(entry.hitHandle) == nullptr) std::abort();
-        ctrl.EndAttack(serial, (id & 1) != 0);
+    {
+        Owner owner;
+        CharacterDamageCtrl ctrl(&owner);
+        for (zk_uint32 id : ids) {
+            AttackRequest request;
+            request.damageParamId = static_cast<zk_int32>(id);
+            request.computeModifiers = 1;
+            const zk_int32 serial = ctrl.StartAttack(request);
+            ctrl.Update();
+            // Every held volume stays registered with the manager.
+            for (const AttackHitEntry& entry : ctrl.GetHits())
+                if (hits->FindHit(entry.hitHandle) == nullptr) std::abort();
+            ctrl.EndAttack(serial, (id & 1) != 0);
+        }
+        ctrl.EndAll();
+        hits->Update(1.0f / 30.0f);
+        hits->Clear();
     }
-    ctrl.EndAll();
-    hits->Update(1.0f / 30.0f);
-    hits->Clear();
+    // The effect stand-in keeps the trace effects the attacks made (thousands of them before it
+    // trims); with the control gone no handle holds one. Left to pile up, every input would end
+    // holding more memory than it began with, and the fuzzer would run each one again for a leak
+    // check.
+    if (RaveloSfxSystem* effects = world.game->GetSfxSystem()) {
+        effects->createdSfx.clear();
+        effects->createdEffects.clear();
+    }
     return 0;
 }

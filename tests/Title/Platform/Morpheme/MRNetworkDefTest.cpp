@@ -82,6 +82,44 @@ TEST(MorphemeNetworkDef, ReadsTheScriptedDefinition) {
     EXPECT_EQ(runtime.LiveBlocks(), 0);
 }
 
+// The look-ups answer what a walk of the tables in order answers: the first node or message of a
+// name, whatever order the names sort in, and nothing for names no entry has.
+TEST(MorphemeNetworkDef, NameLookUpsAnswerTheFirstEntryOfTheName) {
+    ZKTest::MorphemeRuntimeFixture runtime;
+    ZKTest::MorphemeNetworkSpec spec = ZKTest::MakeMorphemeTestNetwork(1);
+    ASSERT_GE(spec.nodes.size(), 8u);
+    spec.nodes[6].name = spec.nodes[4].name;  // a later node repeats a name
+    spec.nodes[3].name = "";                  // unnamed
+    spec.nodes[5].name = "A";                 // sorts before every other
+    spec.messages = {{"Stop", 9}, {"Go", 4}, {"Stop", 2}, {"", 7}, {"Go2", 5}};
+    const std::vector<uint8_t> bytes = ZKTest::WriteMorphemeNetworkDef(spec);
+    MR::NetworkDef* def = MR::NetworkDef::locate(bytes.data(), bytes.size());
+    ASSERT_NE(def, nullptr);
+
+    std::vector<std::string> names = {"", "0", "B", "ControlParameters", "zzz", "Go1", "Stopp"};
+    for (const ZKTest::MorphemeNodeSpec& node : spec.nodes) names.push_back(node.name);
+    for (const ZKTest::MorphemeMessageSpec& message : spec.messages) names.push_back(message.name);
+    for (const std::string& name : names) {
+        MR::NodeID node = MR::INVALID_NODE_ID;
+        for (size_t i = 0; i < spec.nodes.size() && !name.empty(); ++i)
+            if (spec.nodes[i].name == name) {
+                node = static_cast<MR::NodeID>(i);
+                break;
+            }
+        MR::MessageID message = MR::INVALID_MESSAGE_ID;
+        for (const ZKTest::MorphemeMessageSpec& m : spec.messages)
+            if (!name.empty() && m.name == name) {
+                message = m.id;
+                break;
+            }
+        EXPECT_EQ(def->getNodeIDFromNodeName(name.c_str()), node) << name;
+        EXPECT_EQ(def->getMessageIDFromMessageName(name.c_str()), message) << name;
+    }
+    EXPECT_EQ(def->getNodeIDFromNodeName(spec.nodes[4].name.c_str()), 4);
+    EXPECT_EQ(def->getMessageIDFromMessageName("Stop"), 9u);
+    MR::NetworkDef::release(def);
+}
+
 TEST(MorphemeNetworkDef, RefusesUnsoundDefinitionsAndKeepsNothing) {
     ZKTest::MorphemeRuntimeFixture runtime;
     using Spec = ZKTest::MorphemeNetworkSpec;
