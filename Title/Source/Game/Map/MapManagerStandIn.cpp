@@ -147,3 +147,7 @@ ChrGroundGroupTables& GetChrGroundGroupTables() {
     static ChrGroundGroupTables tables;
     return tables;
 }
+
+MapEntity* MapGetObserverEntity() {
+    return nullptr;
+}

@@ -26,7 +26,6 @@
 #include "Title/Source/Game/World/GameEntity.h"
 #include "Title/Source/Game/World/GameStandIn.h"
 #include "ClassLibrary/Core/Math/ZKMatrix44.h"
-#include "Title/Source/Game/Prefab/PrefabEvaluationLibrary.h"
 #include "Title/Source/Game/Map/MapStandIns.h"
 #include "Title/Source/Game/Character/Model/CharacterModelCtrl.h"
 #include "Title/Source/Game/Character/Core/ChrHandle.h"
@@ -299,3 +298,7 @@ public:
 };
 
 ChrGroundGroupTables& GetChrGroundGroupTables();
+
+// ---- What a boss's add generator asks of the map manager, until it lands: its observer entity
+// (the local player's entity); null while no map is loaded.
+MapEntity* MapGetObserverEntity();

@@ -12,7 +12,6 @@
 #include "ClassLibrary/Core/Math/ZKMatrix44.h"
 #include "ClassLibrary/Core/Math/ZKVector4.h"
 #include "ClassLibrary/Core/Reflection/ZKStartupRegistration.h"
-#include "Title/Source/Game/Prefab/PrefabEvaluationLibrary.h"
 #include "Title/Source/Game/Map/MapStandIns.h"
 #include "Title/Source/Game/World/GameCallLog.h"
 #include "Title/Source/Game/World/GameEntity.h"
@@ -150,3 +149,31 @@ const SfxSlotCtrl::LiveSfx* SfxSlotCtrl::FindLive(zk_int32 slotId, zk_int32 effe
         if (live.slotId == slotId && live.effectId == effectId) return &live;
     return nullptr;
 }
+
+namespace SfxStandIn {
+SfxFootEffectAnswers*& FootEffectAnswers() {
+    static SfxFootEffectAnswers* answers = nullptr;
+    return answers;
+}
+}  // namespace SfxStandIn
+
+void SetSfxFootEffectAnswers(SfxFootEffectAnswers* answers) {
+    SfxStandIn::FootEffectAnswers() = answers;
+}
+
+zk_int32 ChrFootEffectWaterLookup(zk_int32 waterId, zk_int32 movementKind, zk_int32 depthClass) {
+    const SfxFootEffectAnswers* answers = SfxStandIn::FootEffectAnswers();
+    return answers != nullptr ? answers->FindWaterEffect(waterId, movementKind, depthClass) : 0;
+}
+
+void ChrCreateFootEffect(const CharacterCtrl* character, zk_int32 effectId, const Matrix44& matrix,
+                         zk_int32 mode) {
+    if (SfxFootEffectAnswers* answers = SfxStandIn::FootEffectAnswers())
+        answers->RecordFootEffect(character, effectId, matrix, mode);
+}
+
+namespace SfxDeaths {
+void StartFullBody(CharacterCtrl*, zk_int32, zk_int32) {}
+void StopFullBody(CharacterCtrl*, zk_int32) {}
+void PlayKillerEffects(CharacterCtrl*, zk_int32, zk_int32) {}
+}  // namespace SfxDeaths

@@ -319,3 +319,29 @@ public:
 };
 // Not owned; null: the defaults.
 void SetSfxStandInAnswers(const SfxStandInAnswers* answers);
+
+// ---- The foot effects a character's foot-effect control asks for, until the effect system lands:
+// the water effect table's effect of (water id, movement kind, depth class), 0 when the table has
+// none, and the ground effect the foot-effect routine creates at a matrix in a mode (none is made).
+// A test's answers take both while set.
+class CharacterCtrl;
+class SfxFootEffectAnswers {
+public:
+    virtual ~SfxFootEffectAnswers() = default;
+    virtual zk_int32 FindWaterEffect(zk_int32 waterId, zk_int32 movementKind, zk_int32 depthClass) const = 0;
+    virtual void RecordFootEffect(const CharacterCtrl* character, zk_int32 effectId, const Matrix44& matrix,
+                                  zk_int32 mode) = 0;
+};
+// Not owned; null: the defaults.
+void SetSfxFootEffectAnswers(SfxFootEffectAnswers* answers);
+zk_int32 ChrFootEffectWaterLookup(zk_int32 waterId, zk_int32 movementKind, zk_int32 depthClass);
+void ChrCreateFootEffect(const CharacterCtrl* character, zk_int32 effectId, const Matrix44& matrix,
+                         zk_int32 mode);
+
+// ---- The effects of a dying character, until the effect system lands: its full-body effect of a
+// group started and stopped, and the killer's effects; none is made.
+namespace SfxDeaths {
+void StartFullBody(CharacterCtrl* character, zk_int32 effectId, zk_int32 group);
+void StopFullBody(CharacterCtrl* character, zk_int32 group);
+void PlayKillerEffects(CharacterCtrl* killer, zk_int32 a, zk_int32 b);
+}  // namespace SfxDeaths

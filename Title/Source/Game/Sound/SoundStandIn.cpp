@@ -1,6 +1,5 @@
 #include "Title/Source/Game/Sound/SoundStandIn.h"
 
-#include "Title/Source/Game/Prefab/PrefabEvaluationLibrary.h"
 #include "Title/Source/Game/Map/MapStandIns.h"
 #include "Title/Source/Game/World/GameCallLog.h"
 #include "Title/Source/Game/World/GameManager.h"
@@ -59,3 +58,24 @@ void CharacterSoundList::SetCount(zk_int32 value) { count = value; }
 void CharacterSoundList::Update(const GameFrameRecord& frame) { GameCallLog::Add(m_name, "Update", frame.frameTime); }
 
 void CharacterSoundList::Stop() { ChrStandInLog(m_name, "Stop"); }
+
+void SoundPlayCharacterKind(CharacterCtrl*, zk_int32, const Vector4&) {}
+
+namespace SoundStandInFootsteps {
+SoundFootstepRecord*& Record() {
+    static SoundFootstepRecord* record = nullptr;
+    return record;
+}
+}  // namespace SoundStandInFootsteps
+
+void SetSoundFootstepRecord(SoundFootstepRecord* record) {
+    SoundStandInFootsteps::Record() = record;
+}
+
+void ChrPlayFootstepSound(const CharacterCtrl* character, zk_int32 material, bool running,
+                          const Vector4& position) {
+    if (SoundFootstepRecord* record = SoundStandInFootsteps::Record())
+        record->RecordFootstep(character, material, running, position);
+}
+
+void SoundPlayCharacterDeath(CharacterCtrl*, zk_int32, bool, const Vector4&) {}

@@ -98,3 +98,26 @@ class CharacterSoundSlotCtrl : public CharacterSoundList {
 public:
     CharacterSoundSlotCtrl() : CharacterSoundList("CharacterSoundSlotCtrl") {}
 };
+
+// ---- The sound of a sound-id kind at a position, as the character's damage actions play it,
+// until the sound system lands: nothing is heard.
+class CharacterCtrl;
+void SoundPlayCharacterKind(CharacterCtrl* character, zk_int32 kind, const Vector4& position);
+
+// ---- The footstep sounds a character's foot-effect control plays, until the sound system lands:
+// the sound of a material, running or not, at a position (nothing is heard). A test's record hears
+// each while set.
+class SoundFootstepRecord {
+public:
+    virtual ~SoundFootstepRecord() = default;
+    virtual void RecordFootstep(const CharacterCtrl* character, zk_int32 material, bool running,
+                                const Vector4& position) = 0;
+};
+// Not owned; null: none.
+void SetSoundFootstepRecord(SoundFootstepRecord* record);
+void ChrPlayFootstepSound(const CharacterCtrl* character, zk_int32 material, bool running,
+                          const Vector4& position);
+
+// The death sound of a character (from its sound bank or not) at a position, until the sound system
+// lands: nothing is heard.
+void SoundPlayCharacterDeath(CharacterCtrl* character, zk_int32 soundId, bool fromBank, const Vector4& position);

@@ -9,7 +9,6 @@
 #include "ClassLibrary/Core/Math/ZKVector4.h"
 #include "Framework/Source/Resource/ParamTable.h"
 #include "Title/Source/Game/World/AppLog.h"
-#include "Title/Source/Game/Prefab/PrefabEvaluationLibrary.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrlBase.h"
 #include "Title/Source/Game/World/GameCallLog.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
@@ -206,4 +205,12 @@ zk_float32 ChrVitalsRecord::GetPercentage() const {
 zk_int32 ChrVitalsRecord::Recover(zk_int32 amount) {
     GameCallLog::AddValue("ChrVitalsRecord", "Recover", amount);
     return character ? character->GetVitalValue() : 0;
+}
+
+zk_int32 ChrModeDeadTypeId(const CharacterCtrl*) {
+    return 0;
+}
+
+zk_int32 ChrTeamRelation(const CharacterCtrl*, const CharacterCtrl*) {
+    return 1;
 }

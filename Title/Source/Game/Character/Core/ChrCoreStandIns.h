@@ -180,3 +180,9 @@ struct ChrInterfaceBuffer {
     zk_uint8 bytes[256] = {};
     zk_int32 count = 0;
 };
+
+// ---- What a dying character's death control reads of the character core records, until they land:
+// the dead-type row id of an active mode's record (0: no record) and the relation of two
+// characters' teams (1: not friendly).
+zk_int32 ChrModeDeadTypeId(const CharacterCtrl* character);
+zk_int32 ChrTeamRelation(const CharacterCtrl* a, const CharacterCtrl* b);

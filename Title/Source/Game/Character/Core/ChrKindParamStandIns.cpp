@@ -78,3 +78,7 @@ zk_float32 PlayerGameParamCalculator::GetWeaponStatFactor(zk_int32 kind, zk_floa
     (void)x;
     return weaponStatFactor;
 }
+
+zk_int32 ChrPlayerLevel(const CharacterCtrl*) {
+    return 1;
+}

@@ -60,3 +60,7 @@ public:
     zk_float32 playerRateA = 1.0f;
     zk_float32 weaponStatFactor = 1.0f;
 };
+
+// A player character's level as a dying character's death control reads it, until the player's
+// parameter calculator lands: 1.
+zk_int32 ChrPlayerLevel(const CharacterCtrl* character);

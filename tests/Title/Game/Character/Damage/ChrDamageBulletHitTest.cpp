@@ -11,7 +11,6 @@
 
 #include "Fixtures/ChrDamageTestCharacter.h"
 #include "Title/Game/World/Bullet/BulletTestSupport.h"
-#include "Title/Source/Game/Prefab/PrefabEvaluationLibrary.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrlBase.h"
 #include "Title/Source/Game/World/GameEntity.h"
@@ -229,7 +228,7 @@ TEST_F(DamageBulletTest, AReflectingBulletIsPlayedAndAFollowUpLinkSpawnsABullet)
     defender->SetParams();
     EXPECT_EQ(Receive(hit).played, 1);
     // Played (kind 4) spawns no follow-up bullet.
-    EXPECT_EQ(bullets->followUpBulletCount, 0);
+    EXPECT_EQ(bullets->GetFollowUpBulletCount(), 0);
     defender->status.requestCounters[57] = 1;
     EXPECT_EQ(Receive(hit).played, 0);
 
@@ -238,8 +237,8 @@ TEST_F(DamageBulletTest, AReflectingBulletIsPlayedAndAFollowUpLinkSpawnsABullet)
     services.followUpWord = 44;
     services.followUpDirection = {0.0f, 0.0f, 1.0f, 1.0f};
     Receive(hit);
-    ASSERT_EQ(bullets->followUpBulletCount, 1);
-    const BulletManager::FollowUpBulletRequest& request = bullets->lastFollowUpBullet;
+    ASSERT_EQ(bullets->GetFollowUpBulletCount(), 1);
+    const BulletManager::FollowUpBulletRequest& request = bullets->GetLastFollowUpBullet();
     EXPECT_EQ(request.owner.GetEntity(), attacker);
     EXPECT_EQ(request.dummyPolyId, 7);
     EXPECT_EQ(request.bulletWord, 44);
@@ -247,7 +246,7 @@ TEST_F(DamageBulletTest, AReflectingBulletIsPlayedAndAFollowUpLinkSpawnsABullet)
     EXPECT_EQ(request.direction.z, 1.0f);
     // A character's hit has no link to follow.
     Receive(Hit(attacker));
-    EXPECT_EQ(bullets->followUpBulletCount, 1);
+    EXPECT_EQ(bullets->GetFollowUpBulletCount(), 1);
 }
 
 TEST_F(DamageBulletTest, HitEffectsAreKeptOnTheCharacter) {

@@ -100,7 +100,7 @@ TEST(ChrHitEffectPlayer, FollowUpBulletOnlyFromABulletWithItsLinkAndItsKindByRea
     source.hasFollowUpLink = true;
     source.attackerIsBullet = false;
     EXPECT_FALSE(ChrHitEffects::SpawnHitBullet(source, &bullets));
-    EXPECT_EQ(bullets.followUpBulletCount, 0);
+    EXPECT_EQ(bullets.GetFollowUpBulletCount(), 0);
     source.attackerIsBullet = true;
     source.dummyPolyId = 12;
     source.bulletWord = 77;
@@ -120,12 +120,12 @@ TEST(ChrHitEffectPlayer, FollowUpBulletOnlyFromABulletWithItsLinkAndItsKindByRea
         source.guardReaction = c.guard;
         source.guardSide = c.side;
         EXPECT_TRUE(ChrHitEffects::SpawnHitBullet(source, &bullets));
-        EXPECT_EQ(bullets.lastFollowUpBullet.kind, c.kind) << c.staggerThrough << c.guard << c.side;
+        EXPECT_EQ(bullets.GetLastFollowUpBullet().kind, c.kind) << c.staggerThrough << c.guard << c.side;
     }
-    EXPECT_EQ(bullets.followUpBulletCount, 5);
-    EXPECT_EQ(bullets.lastFollowUpBullet.dummyPolyId, 12);
-    EXPECT_EQ(bullets.lastFollowUpBullet.bulletWord, 77);
-    EXPECT_EQ(bullets.lastFollowUpBullet.material, 1);
+    EXPECT_EQ(bullets.GetFollowUpBulletCount(), 5);
+    EXPECT_EQ(bullets.GetLastFollowUpBullet().dummyPolyId, 12);
+    EXPECT_EQ(bullets.GetLastFollowUpBullet().bulletWord, 77);
+    EXPECT_EQ(bullets.GetLastFollowUpBullet().material, 1);
 }
 
 }  // namespace ChrHitEffectPlayerTestDetail

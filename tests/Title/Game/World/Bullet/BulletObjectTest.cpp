@@ -16,7 +16,6 @@
 #include "Title/Source/Game/World/Hit/HitReactions.h"
 #include "Title/StandIns/HitReactionStandInControl.h"
 #include "Title/Source/Game/World/Bullet/BulletMotionBase.h"
-#include "Title/Source/Game/Prefab/PrefabEvaluationLibrary.h"
 #include "Title/Source/Game/Physics/PXClothWorld.h"
 #include "Title/Source/Game/World/GameEntityHandle.h"
 #include "Title/Source/Game/World/GameManager.h"
