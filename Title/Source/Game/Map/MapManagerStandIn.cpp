@@ -151,3 +151,7 @@ ChrGroundGroupTables& GetChrGroundGroupTables() {
 MapEntity* MapGetObserverEntity() {
     return nullptr;
 }
+
+bool MapIsLineBlocked(const Vector4&, const Vector4&) {
+    return false;
+}

@@ -302,3 +302,7 @@ ChrGroundGroupTables& GetChrGroundGroupTables();
 // ---- What a boss's add generator asks of the map manager, until it lands: its observer entity
 // (the local player's entity); null while no map is loaded.
 MapEntity* MapGetObserverEntity();
+
+// ---- The map line-of-sight test of the damage reaction controller, until the map manager lands:
+// the sphere cast from the hit position to the attacker meets no map entity (no map is loaded).
+bool MapIsLineBlocked(const Vector4& from, const Vector4& to);

@@ -396,3 +396,5 @@ bool PollNetworkDeath(CharacterCtrl*, DeathRequest*) {
     return false;
 }
 }  // namespace NetDeaths
+
+void NetSendDamageReport(CharacterCtrl*, zk_int32, zk_int32) {}

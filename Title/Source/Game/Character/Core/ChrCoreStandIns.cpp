@@ -214,3 +214,23 @@ zk_int32 ChrModeDeadTypeId(const CharacterCtrl*) {
 zk_int32 ChrTeamRelation(const CharacterCtrl*, const CharacterCtrl*) {
     return 1;
 }
+
+bool ChrIsInNoDamageState(const CharacterCtrl*) {
+    return false;
+}
+
+bool ChrCanTakeEventDamage(const CharacterCtrl*, const void*) {
+    return true;
+}
+
+void ChrChanceRoll(CharacterCtrl*) {}
+
+void ChrChanceClearSuccess(CharacterCtrl*) {}
+
+bool ChrChanceSuccess(const CharacterCtrl*) {
+    return false;
+}
+
+const ChrRateRecord* ChrRateRecordOf(const CharacterCtrl*) {
+    return nullptr;
+}

@@ -186,3 +186,15 @@ struct ChrInterfaceBuffer {
 // characters' teams (1: not friendly).
 zk_int32 ChrModeDeadTypeId(const CharacterCtrl* character);
 zk_int32 ChrTeamRelation(const CharacterCtrl* a, const CharacterCtrl* b);
+
+// ---- What the damage reaction controller reads of the character core records, until they land:
+// the no-damage state (never) and the event-damage test (always allowed); the attacker's chance
+// record (its rolls and clears change nothing, its success byte is clear) and a character's
+// percentage record (none).
+struct ChrRateRecord;
+bool ChrIsInNoDamageState(const CharacterCtrl* character);
+bool ChrCanTakeEventDamage(const CharacterCtrl* character, const void* controlRow);
+void ChrChanceRoll(CharacterCtrl* attacker);
+void ChrChanceClearSuccess(CharacterCtrl* attacker);
+bool ChrChanceSuccess(const CharacterCtrl* attacker);
+const ChrRateRecord* ChrRateRecordOf(const CharacterCtrl* character);

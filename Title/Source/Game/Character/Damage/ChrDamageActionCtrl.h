@@ -18,7 +18,7 @@
 #include "ClassLibrary/Core/Math/ZKVector4.h"
 #include "Title/Source/Game/Character/Damage/ChrDamageActionPlayer.h"
 #include "Title/Source/Game/Character/Damage/ChrDamageAmounts.h"
-#include "Title/Source/Game/Character/Damage/ChrDamageStandIns.h"
+#include "Title/Source/Game/Character/Damage/ChrGuardStandIns.h"
 #include "Title/Source/Game/Character/Damage/ChrGuardActionCtrl.h"
 #include "Title/Source/Game/World/GameEntityHandle.h"
 

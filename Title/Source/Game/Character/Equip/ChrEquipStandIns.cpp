@@ -119,3 +119,11 @@ bool ChrEquipWeaponCtrl::Initialize(CharacterCtrlBase* owner) {
     character = owner;
     return !ChrStandInSetupFails("ChrEquipWeaponCtrl");
 }
+
+bool ChrEquipIsSlot10Broken(const CharacterCtrl*) {
+    return false;
+}
+
+ChrEquipDamageRecord* ChrEquipDamageRecordOf(CharacterCtrl*) {
+    return nullptr;
+}

@@ -360,3 +360,11 @@ public:
     zk_float32 lastDt = 0.0f;
     zk_uint64 drawGroups = 0;
 };
+
+// ---- What the damage reaction controller reads of the equipment, until it lands: whether the
+// equipment of slot 10 is broken (never) and the action controller's equipment record of a player
+// (none).
+class CharacterCtrl;
+class ChrEquipDamageRecord;
+bool ChrEquipIsSlot10Broken(const CharacterCtrl* character);
+ChrEquipDamageRecord* ChrEquipDamageRecordOf(CharacterCtrl* character);

@@ -16,6 +16,7 @@
 #include "Title/Source/Game/World/GameEntity.h"
 #include "Title/Source/Game/World/GameEntityHandle.h"
 #include "Title/Source/Game/Character/Damage/ChrDamageActionCtrl.h"
+#include "Title/Game/Character/Damage/ChrDamageServicesRecorder.h"
 #include "Title/Source/Game/Character/Damage/ChrHitEffectPlayer.h"
 #include "Title/Source/Game/Character/Model/ChrModelCtrlStandIns.h"
 #include "Title/Source/Game/Character/Equip/ChrEquipStandIns.h"
@@ -91,6 +92,7 @@ protected:
     void SetUp() override {
         BulletWorldTest::SetUp();
         SetChrDamageServices(&services);
+        SetChrParryStandInAnswers(&services);
         defender = Add(50, 14);
         attacker = Add(51, 14);
         defender->common.F32(428, 1.0f);  // the front half-angle
@@ -103,6 +105,7 @@ protected:
     void TearDown() override {
         ctrl.Finalise();
         SetChrDamageServices(nullptr);
+        SetChrParryStandInAnswers(nullptr);
         for (auto& c : owned) characters->UnregisterCharacter(c.get());
         owned.clear();
         BulletWorldTest::TearDown();
@@ -147,7 +150,7 @@ protected:
         return result;
     }
 
-    ChrDamageServices services;
+    RecordingChrDamageServices services;
     Resolver resolver;
     std::vector<std::unique_ptr<Character>> owned;
     Character* defender = nullptr;
