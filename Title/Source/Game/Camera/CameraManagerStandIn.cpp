@@ -69,3 +69,13 @@ Vector4 CameraManager::GetCurrentForward() {
     const GameCameraOperator* active = GetActiveOperator();
     return active ? active->view.world.row[2] : Vector4{0.0f, 0.0f, 1.0f, 0.0f};
 }
+
+namespace CameraManagerStandInTimeAct {
+zk_int32 g_nextRequest = 100;
+}  // namespace CameraManagerStandInTimeAct
+
+zk_int32 CameraStartTimeActRequest(zk_int32, zk_int32, zk_int32, CharacterCtrl*) {
+    return CameraManagerStandInTimeAct::g_nextRequest++;
+}
+
+void CameraEndTimeActRequest(zk_int32) {}

@@ -118,3 +118,10 @@ private:
     zk_int32 m_operatorCount = 0;
     zk_int32 m_active = -1;
 };
+
+// ---- The camera requests of a character's TimeAct tracks, until the camera manager lands: a
+// request of a kind with a value and an argument answers a handle (counting from 100); its end
+// changes nothing.
+class CharacterCtrl;
+zk_int32 CameraStartTimeActRequest(zk_int32 kind, zk_int32 value, zk_int32 argument, CharacterCtrl* character);
+void CameraEndTimeActRequest(zk_int32 request);

@@ -155,3 +155,11 @@ MapEntity* MapGetObserverEntity() {
 bool MapIsLineBlocked(const Vector4&, const Vector4&) {
     return false;
 }
+
+zk_int32 MapGroundMaterialOf(CharacterCtrl*) {
+    return 0;
+}
+
+zk_int32 MapGroundKindOf(CharacterCtrl*) {
+    return 0;
+}

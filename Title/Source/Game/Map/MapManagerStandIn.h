@@ -306,3 +306,8 @@ MapEntity* MapGetObserverEntity();
 // ---- The map line-of-sight test of the damage reaction controller, until the map manager lands:
 // the sphere cast from the hit position to the attacker meets no map entity (no map is loaded).
 bool MapIsLineBlocked(const Vector4& from, const Vector4& to);
+
+// The ground material and ground kind under a character, as its TimeAct sounds read them, until the
+// map manager lands: 0 and 0.
+zk_int32 MapGroundMaterialOf(CharacterCtrl* character);
+zk_int32 MapGroundKindOf(CharacterCtrl* character);

@@ -177,3 +177,15 @@ void StartFullBody(CharacterCtrl*, zk_int32, zk_int32) {}
 void StopFullBody(CharacterCtrl*, zk_int32) {}
 void PlayKillerEffects(CharacterCtrl*, zk_int32, zk_int32) {}
 }  // namespace SfxDeaths
+
+bool SfxSlotCtrl::IsSlotLive(zk_int32 slotId) const {
+    for (const LiveSfx& live : liveEffects)
+        if (live.slotId == slotId) return true;
+    return false;
+}
+
+bool SfxAllowsCharacterBookkeeping(CharacterCtrl*) {
+    return true;
+}
+
+void SfxNoteCharacterSlotEffect(CharacterCtrl*, zk_int32) {}

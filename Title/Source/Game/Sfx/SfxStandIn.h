@@ -75,6 +75,8 @@ public:
     std::vector<std::pair<zk_int32, zk_float32>> endedSlots;
     // The live effect of the id in the slot, or null.
     const LiveSfx* FindLive(zk_int32 slotId, zk_int32 effectId) const;
+    // Whether an effect of the slot id is still shown.
+    bool IsSlotLive(zk_int32 slotId) const;
 
 private:
     const char* m_name;
@@ -345,3 +347,8 @@ void StartFullBody(CharacterCtrl* character, zk_int32 effectId, zk_int32 group);
 void StopFullBody(CharacterCtrl* character, zk_int32 group);
 void PlayKillerEffects(CharacterCtrl* killer, zk_int32 a, zk_int32 b);
 }  // namespace SfxDeaths
+
+// ---- The effect bookkeeping of a character's slot effects, as its TimeAct tracks keep it, until
+// the effect system lands: every status allows it, and a noted slot changes nothing.
+bool SfxAllowsCharacterBookkeeping(CharacterCtrl* character);
+void SfxNoteCharacterSlotEffect(CharacterCtrl* character, zk_int32 slotId);

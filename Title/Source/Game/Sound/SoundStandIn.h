@@ -121,3 +121,16 @@ void ChrPlayFootstepSound(const CharacterCtrl* character, zk_int32 material, boo
 // The death sound of a character (from its sound bank or not) at a position, until the sound system
 // lands: nothing is heard.
 void SoundPlayCharacterDeath(CharacterCtrl* character, zk_int32 soundId, bool fromBank, const Vector4& position);
+
+// ---- The sound system as a character's TimeAct tracks reach it, until it lands: it is up; an
+// identifier is composed readably (type, id and value side by side, no second sound) and a direct
+// one from the id and the value; a sound played attached or at a position answers a handle
+// (counting from 100); a tracked sound changes nothing.
+namespace SoundTimeAct {
+bool IsSystemUp();
+zk_int32 ComposeId(zk_int32 typeValue, zk_int32 soundId, zk_int32 value, bool* second);
+zk_int32 ComposeDirectId(zk_int32 soundId, zk_int32 value);
+zk_int32 PlayAttached(CharacterCtrl* character, zk_int32 soundId);
+zk_int32 PlayAt(const Vector4& position, zk_int32 soundId, bool keepPlaying);
+void Track(CharacterCtrl* character, zk_int32 handle);
+}  // namespace SoundTimeAct

@@ -234,3 +234,15 @@ bool ChrChanceSuccess(const CharacterCtrl*) {
 const ChrRateRecord* ChrRateRecordOf(const CharacterCtrl*) {
     return nullptr;
 }
+
+bool ChrPrepareAttack(CharacterCtrl*, zk_int32, AttackRequest*, zk_float32*) {
+    return false;
+}
+
+bool ChrPrepareBulletEmission(CharacterCtrl*, zk_int32, ChrBulletRequest*, zk_int32*) {
+    return false;
+}
+
+bool ChrStateOperation(CharacterCtrl*) {
+    return false;
+}

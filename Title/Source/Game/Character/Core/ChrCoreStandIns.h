@@ -198,3 +198,13 @@ void ChrChanceRoll(CharacterCtrl* attacker);
 void ChrChanceClearSuccess(CharacterCtrl* attacker);
 bool ChrChanceSuccess(const CharacterCtrl* attacker);
 const ChrRateRecord* ChrRateRecordOf(const CharacterCtrl* character);
+
+// ---- What a character's TimeAct tracks ask of the character core, until its attack-damage
+// controller lands: the preparation of an attack id (no hit definition: false) and of a bullet id
+// (no emission: false), and the state operation the sound conditions test (off).
+struct AttackRequest;
+struct ChrBulletRequest;
+bool ChrPrepareAttack(CharacterCtrl* character, zk_int32 attackId, AttackRequest* request, zk_float32* cost);
+bool ChrPrepareBulletEmission(CharacterCtrl* character, zk_int32 bulletId, ChrBulletRequest* request,
+                              zk_int32* emissionCount);
+bool ChrStateOperation(CharacterCtrl* character);

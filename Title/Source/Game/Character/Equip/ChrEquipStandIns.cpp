@@ -127,3 +127,17 @@ bool ChrEquipIsSlot10Broken(const CharacterCtrl*) {
 ChrEquipDamageRecord* ChrEquipDamageRecordOf(CharacterCtrl*) {
     return nullptr;
 }
+
+bool ChrEquipIsDummyPolyPartHidden(CharacterCtrl*, zk_int32) {
+    return false;
+}
+
+namespace ChrEquipEffectCache {
+zk_int32 Acquire(CharacterCtrl*, zk_int32, zk_int32, zk_int32) {
+    return 0;
+}
+bool IsValid(zk_int32) {
+    return false;
+}
+void Refresh(zk_int32) {}
+}  // namespace ChrEquipEffectCache

@@ -368,3 +368,13 @@ class CharacterCtrl;
 class ChrEquipDamageRecord;
 bool ChrEquipIsSlot10Broken(const CharacterCtrl* character);
 ChrEquipDamageRecord* ChrEquipDamageRecordOf(CharacterCtrl* character);
+
+// ---- What a character's TimeAct tracks ask of the equipment, until it lands: whether the part of
+// a dummy polygon is hidden (none is), and the equipment-effect cache, which accepts no effect (a
+// handle of 0), holds no valid handle and refreshes nothing.
+bool ChrEquipIsDummyPolyPartHidden(CharacterCtrl* character, zk_int32 dummyPoly);
+namespace ChrEquipEffectCache {
+zk_int32 Acquire(CharacterCtrl* character, zk_int32 slotId, zk_int32 effectId, zk_int32 dummyPoly);
+bool IsValid(zk_int32 handle);
+void Refresh(zk_int32 handle);
+}  // namespace ChrEquipEffectCache

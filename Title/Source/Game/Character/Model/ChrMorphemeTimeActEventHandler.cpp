@@ -6,7 +6,7 @@
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
 #include "Title/Source/Game/Character/Model/CharacterSfxSlotCtrl.h"
 #include "Title/Source/Game/Character/Model/ChrMorphemeTimeActTracks.h"
-#include "Title/Source/Game/Character/Model/ChrTimeActStandIns.h"
+#include "Title/Source/Game/Character/Model/ChrTimeActTrackStandIns.h"
 #include "Title/Source/Graphics/Animation/TimeActData.h"
 #include "Title/Source/Game/World/GameObjectCreation.h"
 
