@@ -378,3 +378,28 @@ zk_int32 Acquire(CharacterCtrl* character, zk_int32 slotId, zk_int32 effectId, z
 bool IsValid(zk_int32 handle);
 void Refresh(zk_int32 handle);
 }  // namespace ChrEquipEffectCache
+
+// ---- The equipment assembly as the character's event-track actions reach it, until it lands: a
+// character with an appearance has one; one process-wide record keeps the hold states and weapon
+// slots of hands 0 and 1 and the grip mode (no slot is locked, no weapon asks for the change reset,
+// the data is not frozen); weapon animations, slot reports, equipment changes and appearance
+// refreshes change nothing.
+namespace ChrEquipAssembly {
+bool Has(const CharacterCtrl* character);
+bool GetHoldState(const CharacterCtrl* character, zk_int32 hand);
+void SetHoldState(CharacterCtrl* character, zk_int32 hand, bool on);
+void StopWeaponAnimations(CharacterCtrl* character, zk_int32 hand);
+void StartWeaponAnimation(CharacterCtrl* character, zk_int32 hand, zk_int32 animationId, zk_float32 time);
+void SetWeaponAnimationProgress(CharacterCtrl* character, zk_int32 hand, zk_float32 progress);
+zk_int32 GetWeaponSlot(const CharacterCtrl* character, zk_int32 hand);
+bool IsWeaponSlotLocked(const CharacterCtrl* character, zk_int32 hand, zk_int32 slot);
+bool WeaponAsksChangeReset(const CharacterCtrl* character, zk_int32 hand);
+void SetWeaponSlot(CharacterCtrl* character, zk_int32 hand, zk_int32 slot);
+void ReportSlotChange(CharacterCtrl* character, zk_int32 hand, zk_int32 slot);
+bool IsFrozen(const CharacterCtrl* character);
+void ChangeEquipment(CharacterCtrl* character, zk_int32 hand);
+void RefreshAppearance(CharacterCtrl* character);
+zk_int32 GetGripMode(const CharacterCtrl* character);
+void SetGripMode(CharacterCtrl* character, zk_int32 mode);
+void MarkAppearanceForRebuild(CharacterCtrl* character);
+}  // namespace ChrEquipAssembly

@@ -1,7 +1,9 @@
 // Stand-in for: TimeAct tracks
 // The fourteen track controllers of the TimeAct factory that belong to other subsystems: one
 // recording track stands for each, keeping its event and frame counts and logging
-// "<name>.BeginFrame" and "<name>.OnEvent" in the shared GameCallLog.
+// "<name>.BeginFrame" and "<name>.OnEvent" in the shared GameCallLog; and the ghost variant of the
+// TimeAct event handler (for characters whose type has no body effects), which has no track for
+// any record, so an entry plays without effect.
 //
 // Delete each when the real one lands. Main thread only.
 #pragma once
@@ -24,3 +26,8 @@ public:
     zk_int32 eventCount = 0;
     zk_int32 beginFrameCount = 0;
 };
+
+class TimeActEventHandler;
+// The ghost handler on the character's allocator, which its user deletes it to; null without
+// memory or without a character.
+TimeActEventHandler* ChrCreateGhostTimeActHandler(CharacterCtrl* character);
