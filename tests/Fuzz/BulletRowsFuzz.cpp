@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "Fixtures/BulletParamWriter.h"
+#include "Title/StandIns/AiManagerStandInControl.h"
 #include "Fuzz/FuzzGameInPlay.h"
 #include "Fixtures/DamageParamWriter.h"
 #include "Framework/Source/Resource/ParamFileResourceObject.h"
@@ -135,10 +136,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     bullets->Clear();
     // The stand-ins' records would grow over the run.
     ResetHitStandInRecords();
-    if (AiManager* ai = world.game->GetAiManager()) {
-        ai->damageNotices.clear();
-        ai->soundNotices.clear();
-    }
+    ResetAiManagerStandInControl();
     if (RaveloSfxSystem* effects = world.game->GetSfxSystem()) {
         effects->createdSfx.clear();
         effects->createdEffects.clear();

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "ClassLibrary/Core/Kernel/ZKClock.h"
+#include "Title/StandIns/AiManagerStandInControl.h"
 #include "Title/Source/Game/Character/Core/CharacterResourceList.h"
 #include "Fixtures/DamageParamWriter.h"
 #include "Framework/Source/Resource/ParamFileResourceObject.h"
@@ -88,7 +89,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // The stand-ins' records of effects, sounds, delivered hits and damage notices would grow
     // from input to input.
     ResetChrActionRoutineLog();
-    if (AiManager* ai = game->GetAiManager()) ai->damageNotices.clear();
+    ResetAiManagerStandInControl();
 
     const std::vector<zk_int32> ids = ChrParamFuzzRows::IdsToBuild(image);
     namespace detail = ChrParamRowsFuzzDetail;

@@ -3,6 +3,8 @@
 // ready, nothing busy or pending, the player alive (and absent until it spawns).
 #pragma once
 
+#include "Title/StandIns/AiManagerStandInControl.h"
+#include "Title/StandIns/CameraManagerStandInControl.h"
 #include "Title/StandIns/DemoStandInControl.h"
 #include "Title/StandIns/EventStandInControl.h"
 #include "Title/StandIns/FrontEndStandInControl.h"
@@ -15,6 +17,8 @@
 #include "Title/StandIns/SfxStandInControl.h"
 
 inline void ResetStandInControls() {
+    ResetAiManagerStandInControl();
+    ResetCameraManagerStandInControl();
     ResetDemoStandInControl();
     ResetEventStandInControl();
     ResetFrontEndStandInControl();

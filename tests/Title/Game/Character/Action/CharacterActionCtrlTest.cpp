@@ -5,6 +5,7 @@
 // the fixture writer, in a game manager with its play managers; each test steps the action control
 // directly with the frame times it needs.
 #include "Title/Source/Game/Character/Action/ChrActionSubCtrlStandIns.h"
+#include "Title/StandIns/AiManagerStandInControl.h"
 #include "Title/Source/Game/Character/Action/ChrRoutineStandIns.h"
 #include "Title/Source/Game/Character/Action/ChrThrowStandIns.h"
 #include "Title/Source/Game/Character/Operator/ChrKindOperatorStandIns.h"
@@ -21,6 +22,8 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+
+#include "Title/StandIns/CameraManagerStandInControl.h"
 
 #include "ClassLibrary/Core/Kernel/ZKReferenceCountObject.h"
 #include "ClassLibrary/Core/Util/ZKByteOrder.h"
@@ -873,6 +876,7 @@ TEST_F(ActionWorldTest, ACameraRequestFadesTheModelAndHandsTheViewBack) {
     CharacterActionCtrl* action = character->GetActionCtrl();
     CharacterModelCtrlStandIn* model = character->GetModelCtrl();
     CameraManager* cameras = game->GetCameraManager();
+    CameraManagerStandInControl& cameraRecord = ResetCameraManagerStandInControl();
     ChrStatusRecord* status = character->GetStatusRecord();
     game->GetGameDataManager()->GetOptions()->localPlayerMarker = 1;
     Step(action, 0.1f);
@@ -881,10 +885,10 @@ TEST_F(ActionWorldTest, ACameraRequestFadesTheModelAndHandsTheViewBack) {
     action->RequestCamera();
     Step(action, 0.1f);
     EXPECT_TRUE(action->IsCameraRequestActive());
-    ASSERT_EQ(cameras->characterCameraCalls.size(), 1u);
-    EXPECT_EQ(cameras->characterCameraCalls[0].kind, 2);
-    EXPECT_EQ(cameras->characterCameraCalls[0].value, character->GetHandleWord());
-    EXPECT_EQ(action->GetCameraOperator(), cameras->characterCameraCalls[0].operatorId);
+    ASSERT_EQ(cameraRecord.characterCameraCalls.size(), 1u);
+    EXPECT_EQ(cameraRecord.characterCameraCalls[0].kind, 2);
+    EXPECT_EQ(cameraRecord.characterCameraCalls[0].value, character->GetHandleWord());
+    EXPECT_EQ(action->GetCameraOperator(), cameraRecord.characterCameraCalls[0].operatorId);
     EXPECT_EQ(model->fadeOut, 1);
     EXPECT_FLOAT_EQ(model->fadeDuration, 0.5f);
     EXPECT_TRUE(status->GetStatusFlag(ChrStatusFlag::CameraRequest));
@@ -892,7 +896,7 @@ TEST_F(ActionWorldTest, ACameraRequestFadesTheModelAndHandsTheViewBack) {
     // Asking again while active makes no second request.
     action->RequestCamera();
     Step(action, 0.1f);
-    EXPECT_EQ(cameras->characterCameraCalls.size(), 1u);
+    EXPECT_EQ(cameraRecord.characterCameraCalls.size(), 1u);
 
     // The view looks along (1, 1, 0) when it is handed back.
     const zk_int32 operatorIndex = cameras->CreateOperator(0);
@@ -901,8 +905,8 @@ TEST_F(ActionWorldTest, ACameraRequestFadesTheModelAndHandsTheViewBack) {
     action->ReleaseCamera();
     Step(action, 0.1f);
     EXPECT_FALSE(action->IsCameraRequestActive());
-    ASSERT_EQ(cameras->characterCameraCalls.size(), 2u);
-    const CameraManager::CharacterCameraCall& release = cameras->characterCameraCalls[1];
+    ASSERT_EQ(cameraRecord.characterCameraCalls.size(), 2u);
+    const CameraManager::CharacterCameraCall& release = cameraRecord.characterCameraCalls[1];
     EXPECT_TRUE(release.release);
     EXPECT_EQ(release.kind, 1);
     EXPECT_NEAR(release.yaw, 1.5707964f, 1e-5f);
@@ -1252,7 +1256,7 @@ TEST_F(ActionHitResultTest, TypeFiveHitsTheCharacterItselfAndTellsTheAi) {
     EXPECT_EQ(hits[0].target, target);
     EXPECT_EQ(hits[0].source, target);
     EXPECT_FLOAT_EQ(hits[0].direction.z, -1.0f);
-    const std::vector<AiDamageNotice>& notices = game->GetAiManager()->damageNotices;
+    const std::vector<AiDamageNotice>& notices = GetAiManagerStandInControl().damageNotices;
     ASSERT_EQ(notices.size(), 1u);
     EXPECT_EQ(notices[0].attacker, attacker);
     EXPECT_EQ(notices[0].target, target);

@@ -509,14 +509,14 @@ TEST_F(BulletTest, LockOnBulletsAreTargetsWhileTheyLive) {
     EXPECT_EQ(on->GetTargetCtrl()->GetEntity(), on);
     EXPECT_EQ(GetEntityTargetCtrl(on), on->GetTargetCtrl());
     EXPECT_EQ(game->GetTargetManager()->GetTargets().size(), 2u);
-    EXPECT_EQ(game->GetAiManager()->targets.size(), 2u);
+    EXPECT_EQ(game->GetAiManager()->GetTargets().size(), 2u);
     on->End();
     EXPECT_EQ(on->GetTargetCtrl(), nullptr);
     EXPECT_EQ(game->GetTargetManager()->GetTargets().size(), 1u);
-    EXPECT_EQ(game->GetAiManager()->targets.size(), 1u);
+    EXPECT_EQ(game->GetAiManager()->GetTargets().size(), 1u);
     bullets->Clear();
     EXPECT_TRUE(game->GetTargetManager()->GetTargets().empty());
-    EXPECT_TRUE(game->GetAiManager()->targets.empty());
+    EXPECT_TRUE(game->GetAiManager()->GetTargets().empty());
 }
 
 TEST_F(BulletTest, TheFlyingEffectFollowsTheBulletAndEndsAsTheRowSays) {

@@ -2,6 +2,7 @@
 // row-size refusal of tables read at fixed offsets, loading and releasing the resources, damage
 // values added into a modifier block, the wall test and the hit-effect orientation.
 #include "Title/Source/Game/World/Hit/DamageParamContainer.h"
+#include "Title/StandIns/AiManagerStandInControl.h"
 
 #include <gtest/gtest.h>
 
@@ -290,7 +291,7 @@ TEST_F(DamageTablesTest, HitSoundsPlayTheEnabledEntriesAndTellTheAiOfItsSounds) 
     EXPECT_EQ(sounds.played[1].sound.id, 13);
     EXPECT_EQ(sounds.played[1].position.y, 2.0f);
     const std::vector<AiManager::SoundNotice> ai =
-        game->GetAiManager() ? game->GetAiManager()->soundNotices : std::vector<AiManager::SoundNotice>();
+        game->GetAiManager() ? GetAiManagerStandInControl().soundNotices : std::vector<AiManager::SoundNotice>();
     ASSERT_EQ(ai.size(), 2u);
     EXPECT_EQ(ai[0].soundId, 104);
     EXPECT_EQ(ai[1].soundId, 100);
