@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "Fixtures/BulletParamWriter.h"
+#include "Title/StandIns/SfxStandInControl.h"
 #include "Fuzz/FuzzGameInPlay.h"
 #include "Title/Source/Game/World/GameManagerImp.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrlBase.h"
@@ -116,8 +117,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     world.session->sent.clear();
     // The stand-ins' records would grow over the run.
     if (RaveloSfxSystem* effects = world.game->GetSfxSystem()) {
-        effects->createdSfx.clear();
-        effects->createdEffects.clear();
+        GetSfxStandInControl().createdSfx.clear();
+        effects->GetCreatedEffects().clear();
     }
     world.game->SetState(kGameStateBeginPlayLoad);
     return 0;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "Fixtures/BulletParamWriter.h"
+#include "Title/StandIns/SfxStandInControl.h"
 #include "Title/StandIns/AiManagerStandInControl.h"
 #include "Fuzz/FuzzGameInPlay.h"
 #include "Fixtures/DamageParamWriter.h"
@@ -138,8 +139,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     ResetHitStandInRecords();
     ResetAiManagerStandInControl();
     if (RaveloSfxSystem* effects = world.game->GetSfxSystem()) {
-        effects->createdSfx.clear();
-        effects->createdEffects.clear();
+        GetSfxStandInControl().createdSfx.clear();
+        effects->GetCreatedEffects().clear();
     }
     for (zk_int32 table = 0; table < BulletManager::kTableCount; ++table)
         world.bulletTables->DeliverImage(table, {});

@@ -32,19 +32,28 @@ bool RaveloSfxSystem::IsReady() const {
     return answers == nullptr || answers->IsReady();
 }
 
+namespace SfxStandIn {
+SfxSystemStandInRecord*& SystemRecord() {
+    static SfxSystemStandInRecord* record = nullptr;
+    return record;
+}
+}  // namespace SfxStandIn
+
+void SetSfxSystemStandInRecord(SfxSystemStandInRecord* record) {
+    SfxStandIn::SystemRecord() = record;
+}
+
 FFX::FXSfxInstance* RaveloSfxSystem::MakeEffect(FX4CG::FXCGSfxCtrl* handle, zk_int32 effectId,
                                                 const Matrix44& transform, zk_int32 creation, zk_int32 a,
                                                 zk_int32 b, zk_int32 c) {
-    if (switchByte != 1) return nullptr;
-    // A long run keeps only the latest effects: the oldest log entries go, and the oldest
-    // instances once no handle holds them.
-    if (createdSfx.size() >= kKeptEffects)
-        createdSfx.erase(createdSfx.begin(), createdSfx.begin() + kKeptEffects / 2);
-    while (createdEffects.size() >= kKeptEffects && createdEffects.front().linkCount == 0)
-        createdEffects.pop_front();
-    createdSfx.push_back(CreatedSfx{effectId, transform, {a, b, c}});
-    createdEffects.emplace_back();
-    FFX::FXSfxInstance& effect = createdEffects.back();
+    if (m_switchByte != 1) return nullptr;
+    // A long run keeps only the latest instances: the oldest go once no handle holds them.
+    while (m_createdEffects.size() >= kKeptEffects && m_createdEffects.front().linkCount == 0)
+        m_createdEffects.pop_front();
+    ++m_madeCount;
+    if (SfxSystemStandInRecord* record = SfxStandIn::SystemRecord()) record->RecordSfx(CreatedSfx{effectId, transform, {a, b, c}});
+    m_createdEffects.emplace_back();
+    FFX::FXSfxInstance& effect = m_createdEffects.back();
     effect.effectId = effectId;
     effect.creation = creation;
     effect.creationValues[0] = a;

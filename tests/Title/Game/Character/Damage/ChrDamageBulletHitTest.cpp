@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "Fixtures/ChrDamageTestCharacter.h"
+#include "Title/StandIns/SfxStandInControl.h"
 #include "Title/Game/World/Bullet/BulletTestSupport.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrlBase.h"
@@ -176,22 +177,22 @@ TEST_F(DamageBulletTest, AnEndingBulletIsRefusedAndAMatchedBlockFlagPlaysItsBloc
              BulletTestSupport::DamageRow(kDamageId).U8(26, 2));
     defender->status.SetCondition(ChrCondition::SpellParryKind1, true);
     defender->status.blockEffectIds[1] = 321;
-    effects->createdSfx.clear();
+    GetSfxStandInControl().createdSfx.clear();
     result = Receive(Hit(bullet));
     EXPECT_EQ(result.guardResult, kGuardResultParried);
-    ASSERT_EQ(effects->createdSfx.size(), 1u);
-    EXPECT_EQ(effects->createdSfx[0].effectId, 321);
+    ASSERT_EQ(GetSfxStandInControl().createdSfx.size(), 1u);
+    EXPECT_EQ(GetSfxStandInControl().createdSfx[0].effectId, 321);
     // Another condition matches nothing: no block, no effect.
     defender->status.SetCondition(ChrCondition::SpellParryKind1, false);
     defender->status.SetCondition(ChrCondition::SpellParryKind0, true);
-    effects->createdSfx.clear();
+    GetSfxStandInControl().createdSfx.clear();
     EXPECT_EQ(Receive(Hit(bullet)).guardResult, kGuardResultTaken);
     // Counter 78 holds every effect back, the block itself stays.
     defender->status.SetCondition(ChrCondition::SpellParryKind1, true);
     defender->status.requestCounters[78] = 1;
-    effects->createdSfx.clear();
+    GetSfxStandInControl().createdSfx.clear();
     EXPECT_EQ(Receive(Hit(bullet)).guardResult, kGuardResultParried);
-    for (const auto& made : effects->createdSfx) EXPECT_NE(made.effectId, 321);
+    for (const auto& made : GetSfxStandInControl().createdSfx) EXPECT_NE(made.effectId, 321);
 }
 
 TEST_F(DamageBulletTest, TheShieldAngleLimitIsInDegrees) {

@@ -50,9 +50,9 @@ TEST(ChrHitEffectPlayer, EffectsAreKeptOrPassedAndAPlayerClassRootOwnerGetsASeco
 
     ChrHitEffects::PlayHitEffects(kept, request, place, power, resolver, &effects, &sounds);
     ASSERT_EQ(resolver.requests.size(), 1u);
-    ASSERT_EQ(effects.createdSfx.size(), 2u);
-    EXPECT_EQ(effects.createdSfx[0].effectId, 104);
-    EXPECT_EQ(effects.createdSfx[1].effectId, 204);
+    ASSERT_EQ(GetSfxStandInControl().createdSfx.size(), 2u);
+    EXPECT_EQ(GetSfxStandInControl().createdSfx[0].effectId, 104);
+    EXPECT_EQ(GetSfxStandInControl().createdSfx[1].effectId, 204);
     ASSERT_EQ(kept.GetCount(), 1);
     EXPECT_EQ(kept.GetHandle(0).GetInstance()->effectId, 104);
     // The hit point in the character's own space.
@@ -78,16 +78,16 @@ TEST(ChrHitEffectPlayer, EffectsAreKeptOrPassedAndAPlayerClassRootOwnerGetsASeco
 
     // While the effect system is not ready only the sounds play.
     GetSfxStandInControl().effectsReady = false;
-    const size_t made = effects.createdSfx.size();
+    const size_t made = GetSfxStandInControl().createdSfx.size();
     ChrHitEffects::PlayHitEffects(kept, request, place, ChrAttackPower{}, resolver, &effects, &sounds);
     ChrHitEffects::PlayBlockEffect(7, place, &effects);
-    EXPECT_EQ(effects.createdSfx.size(), made);
+    EXPECT_EQ(GetSfxStandInControl().createdSfx.size(), made);
     EXPECT_EQ(sounds.played.size(), 6u);
     GetSfxStandInControl().effectsReady = true;
     ChrHitEffects::PlayBlockEffect(7, place, &effects);
-    ASSERT_EQ(effects.createdSfx.size(), made + 1);
-    EXPECT_EQ(effects.createdSfx.back().effectId, 7);
-    EXPECT_EQ(effects.createdSfx.back().matrix.row[3].y, 1.0f);
+    ASSERT_EQ(GetSfxStandInControl().createdSfx.size(), made + 1);
+    EXPECT_EQ(GetSfxStandInControl().createdSfx.back().effectId, 7);
+    EXPECT_EQ(GetSfxStandInControl().createdSfx.back().matrix.row[3].y, 1.0f);
     kept.ReleaseAll();
     ResetStandInControls();
 }

@@ -549,10 +549,10 @@ TEST_F(BulletTest, TheFlyingEffectFollowsTheBulletAndEndsAsTheRowSays) {
     EXPECT_EQ(trail->allDeleted, 1);
     EXPECT_EQ(trail->linkCount, 0);
     // Without the effect system's switch nothing is made.
-    effects->switchByte = 0;
-    const zk_size_t made = effects->createdEffects.size();
+    effects->SetSwitchByte(0);
+    const zk_size_t made = effects->GetCreatedEffects().size();
     Make(Info(10, 5));
-    EXPECT_EQ(effects->createdEffects.size(), made);
+    EXPECT_EQ(effects->GetCreatedEffects().size(), made);
 }
 
 TEST_F(BulletTest, ABulletStandsWhereItsMotionIsAndAnAttachedOneFollowsItsEntity) {

@@ -2,6 +2,7 @@
 // row-size refusal of tables read at fixed offsets, loading and releasing the resources, damage
 // values added into a modifier block, the wall test and the hit-effect orientation.
 #include "Title/Source/Game/World/Hit/DamageParamContainer.h"
+#include "Title/StandIns/SfxStandInControl.h"
 #include "Title/StandIns/AiManagerStandInControl.h"
 
 #include <gtest/gtest.h>
@@ -312,12 +313,12 @@ TEST_F(DamageTablesTest, HitEffectsAreCreatedAtTheContactForEveryEffectEntry) {
     info.contact.position = {2.0f, 0.0f, 5.0f, 1.0f};
     info.contact.normal = {0.0f, 1.0f, 0.0f, 0.0f};
     SpawnHitEffects(set, info);
-    ASSERT_EQ(effects->createdSfx.size(), 2u);
-    EXPECT_EQ(effects->createdSfx[0].effectId, 500);
-    EXPECT_EQ(effects->createdSfx[1].effectId, 0);
-    EXPECT_EQ(effects->createdSfx[0].values[0], 2);
-    EXPECT_EQ(effects->createdSfx[0].values[1], 4);
-    EXPECT_EQ(effects->createdSfx[0].matrix.row[3].z, 5.0f);
+    ASSERT_EQ(GetSfxStandInControl().createdSfx.size(), 2u);
+    EXPECT_EQ(GetSfxStandInControl().createdSfx[0].effectId, 500);
+    EXPECT_EQ(GetSfxStandInControl().createdSfx[1].effectId, 0);
+    EXPECT_EQ(GetSfxStandInControl().createdSfx[0].values[0], 2);
+    EXPECT_EQ(GetSfxStandInControl().createdSfx[0].values[1], 4);
+    EXPECT_EQ(GetSfxStandInControl().createdSfx[0].matrix.row[3].z, 5.0f);
 }
 
 }  // namespace DamageParamContainerTest
