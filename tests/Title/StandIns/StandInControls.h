@@ -15,6 +15,7 @@
 #include "Title/StandIns/PlayerDataStandInControl.h"
 #include "Title/StandIns/SaveDataStandInControl.h"
 #include "Title/StandIns/SfxStandInControl.h"
+#include "Title/StandIns/SoundManagerStandInControl.h"
 
 inline void ResetStandInControls() {
     ResetAiManagerStandInControl();
@@ -29,4 +30,5 @@ inline void ResetStandInControls() {
     ResetPlayerDataStandInControl();
     ResetSaveDataStandInControl();
     ResetSfxStandInControl();
+    ResetSoundManagerStandInControl();
 }

@@ -23,22 +23,43 @@ Sound::SoundManager* g_soundManager = nullptr;
 }  // namespace SoundStandIn
 
 namespace Sound {
+namespace SoundManagerStandInDetail {
+SoundManagerStandInAnswers*& Answers() {
+    static SoundManagerStandInAnswers* answers = nullptr;
+    return answers;
+}
+void Record(const SoundManager::Played& played) {
+    if (SoundManagerStandInAnswers* answers = Answers()) answers->RecordPlayed(played);
+}
+}  // namespace SoundManagerStandInDetail
+
+void SetSoundManagerStandInAnswers(SoundManagerStandInAnswers* answers) {
+    SoundManagerStandInDetail::Answers() = answers;
+}
+
+bool SoundManager::IsBusy() const {
+    const SoundManagerStandInAnswers* answers = SoundManagerStandInDetail::Answers();
+    return answers != nullptr && answers->IsBusy();
+}
+}  // namespace Sound
+
+namespace Sound {
 
 zk_uint32 SoundManager::PlaySoundAt(const SoundIdRecord& sound, const Vector4& position, zk_int32 owner) {
     (void)owner;
-    played.push_back(Played{sound, std::string(), position});
+    SoundManagerStandInDetail::Record(Played{sound, std::string(), position});
     return m_nextHandle++;
 }
 
 zk_uint32 SoundManager::PlaySoundByName(const char* name, const Vector4& position) {
-    played.push_back(Played{SoundIdRecord(), name ? std::string(name) : std::string(), position});
+    SoundManagerStandInDetail::Record(Played{SoundIdRecord(), name ? std::string(name) : std::string(), position});
     return m_nextHandle++;
 }
 
 void SoundManager::PlaySound(zk_int32 soundId, const Vector4& position) {
     SoundIdRecord sound;
     sound.id = soundId;
-    played.push_back(Played{sound, std::string(), position});
+    SoundManagerStandInDetail::Record(Played{sound, std::string(), position});
 }
 
 SoundManager* GetSoundManager() {

@@ -42,8 +42,8 @@ struct SoundIdRecord {
     zk_int32 id = -1;
 };
 
-// The game's sound manager as the hit reactions use it. The fake records every sound it plays;
-// the handles it answers are dropped by the callers. Delete when the sound system lands.
+// The game's sound manager as the hit reactions use it. It tells a test's answers every sound it
+// plays; the handles it answers are dropped by the callers. Delete when the sound system lands.
 class SoundManager {
 public:
     struct Played {
@@ -59,11 +59,8 @@ public:
     // Plays the sound id at the position (recorded with category 0).
     void PlaySound(zk_int32 soundId, const Vector4& position);
 
-    // Whether it reports itself busy (tests set it).
-    bool IsBusy() const { return busy; }
-    bool busy = false;
-
-    std::vector<Played> played;
+    // Whether it reports itself busy (never, unless a test's answers say so).
+    bool IsBusy() const;
 
 private:
     zk_uint32 m_nextHandle = 1;
@@ -73,6 +70,16 @@ private:
 // one).
 SoundManager* GetSoundManager();
 void SetSoundManager(SoundManager* manager);
+
+// What a test answers in the sound manager's place and hears of it while set.
+class SoundManagerStandInAnswers {
+public:
+    virtual ~SoundManagerStandInAnswers() = default;
+    virtual bool IsBusy() const = 0;
+    virtual void RecordPlayed(const SoundManager::Played& played) = 0;
+};
+// Not owned; null: the defaults (idle, nothing heard).
+void SetSoundManagerStandInAnswers(SoundManagerStandInAnswers* answers);
 
 }  // namespace Sound
 

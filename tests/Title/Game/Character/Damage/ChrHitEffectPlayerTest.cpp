@@ -2,6 +2,7 @@
 // manager stand-ins: kept and passing effects, the second pass for a player-class root owner, the
 // block effect, and the follow-up bullet request.
 #include "Title/Source/Game/Character/Damage/ChrHitEffectPlayer.h"
+#include "Title/StandIns/SoundManagerStandInControl.h"
 
 #include <gtest/gtest.h>
 
@@ -36,6 +37,7 @@ TEST(ChrHitEffectPlayer, EffectsAreKeptOrPassedAndAPlayerClassRootOwnerGetsASeco
     ResetStandInControls();
     RaveloSfxSystem effects(ZKKR::GetDefaultHeap());
     Sound::SoundManager sounds;
+    ResetSoundManagerStandInControl();
     HitEffectResolver resolver;
     ChrKeptHitEffects kept;
     ChrHitEffectPlace place;
@@ -58,8 +60,8 @@ TEST(ChrHitEffectPlayer, EffectsAreKeptOrPassedAndAPlayerClassRootOwnerGetsASeco
     // The hit point in the character's own space.
     EXPECT_FLOAT_EQ(kept.GetLocalPoint(0).x, 0.0f);
     EXPECT_FLOAT_EQ(kept.GetLocalPoint(0).y, 1.5f);
-    ASSERT_EQ(sounds.played.size(), 1u);
-    EXPECT_EQ(sounds.played[0].sound.id, 4);
+    ASSERT_EQ(GetSoundManagerStandInControl().played.size(), 1u);
+    EXPECT_EQ(GetSoundManagerStandInControl().played[0].sound.id, 4);
 
     // A player-class root owner: again with kind 3's code, second material 1.
     place.rootOwnerPlayerClass = true;
@@ -82,7 +84,7 @@ TEST(ChrHitEffectPlayer, EffectsAreKeptOrPassedAndAPlayerClassRootOwnerGetsASeco
     ChrHitEffects::PlayHitEffects(kept, request, place, ChrAttackPower{}, resolver, &effects, &sounds);
     ChrHitEffects::PlayBlockEffect(7, place, &effects);
     EXPECT_EQ(GetSfxStandInControl().createdSfx.size(), made);
-    EXPECT_EQ(sounds.played.size(), 6u);
+    EXPECT_EQ(GetSoundManagerStandInControl().played.size(), 6u);
     GetSfxStandInControl().effectsReady = true;
     ChrHitEffects::PlayBlockEffect(7, place, &effects);
     ASSERT_EQ(GetSfxStandInControl().createdSfx.size(), made + 1);

@@ -2,6 +2,7 @@
 // row-size refusal of tables read at fixed offsets, loading and releasing the resources, damage
 // values added into a modifier block, the wall test and the hit-effect orientation.
 #include "Title/Source/Game/World/Hit/DamageParamContainer.h"
+#include "Title/StandIns/SoundManagerStandInControl.h"
 #include "Title/StandIns/SfxStandInControl.h"
 #include "Title/StandIns/AiManagerStandInControl.h"
 
@@ -274,6 +275,7 @@ TEST(DamageParamFreeOperationsTest, HitEffectsFaceAlongTheHitAndStandOnTheNormal
 
 TEST_F(DamageTablesTest, HitSoundsPlayTheEnabledEntriesAndTellTheAiOfItsSounds) {
     Sound::SoundManager sounds;
+    ResetSoundManagerStandInControl();
     Sound::SetSoundManager(&sounds);
     HitReactionSet set;
     set.sounds[0].enabled = 1;
@@ -287,10 +289,10 @@ TEST_F(DamageTablesTest, HitSoundsPlayTheEnabledEntriesAndTellTheAiOfItsSounds) 
     set.range = 7.5f;
     const Vector4 at = {1.0f, 2.0f, 3.0f, 1.0f};
     PlayHitSounds(set, at);
-    ASSERT_EQ(sounds.played.size(), 2u);
-    EXPECT_EQ(sounds.played[0].sound.id, 11);
-    EXPECT_EQ(sounds.played[1].sound.id, 13);
-    EXPECT_EQ(sounds.played[1].position.y, 2.0f);
+    ASSERT_EQ(GetSoundManagerStandInControl().played.size(), 2u);
+    EXPECT_EQ(GetSoundManagerStandInControl().played[0].sound.id, 11);
+    EXPECT_EQ(GetSoundManagerStandInControl().played[1].sound.id, 13);
+    EXPECT_EQ(GetSoundManagerStandInControl().played[1].position.y, 2.0f);
     const std::vector<AiManager::SoundNotice> ai =
         game->GetAiManager() ? GetAiManagerStandInControl().soundNotices : std::vector<AiManager::SoundNotice>();
     ASSERT_EQ(ai.size(), 2u);
@@ -298,8 +300,8 @@ TEST_F(DamageTablesTest, HitSoundsPlayTheEnabledEntriesAndTellTheAiOfItsSounds) 
     EXPECT_EQ(ai[1].soundId, 100);
     EXPECT_EQ(ai[0].range, 7.5f);
     PlayDefaultHitSound(at);
-    ASSERT_EQ(sounds.played.size(), 3u);
-    EXPECT_EQ(sounds.played[2].name, "c000007777");
+    ASSERT_EQ(GetSoundManagerStandInControl().played.size(), 3u);
+    EXPECT_EQ(GetSoundManagerStandInControl().played[2].name, "c000007777");
     Sound::SetSoundManager(nullptr);
 }
 
