@@ -21,7 +21,8 @@ struct SfxStandInControl final : SfxStandInAnswers, SfxSystemStandInRecord, SfxS
 
 inline SfxStandInControl& GetSfxStandInControl() {
     static SfxStandInControl control;
-    static const bool registered = (SetSfxStandInAnswers(&control), SetSfxSystemStandInRecord(&control), true);
+    static const bool registered =
+        (SetSfxStandInAnswers(&control), SetSfxSystemStandInRecord(&control), true);
     (void)registered;
     return control;
 }

@@ -37,7 +37,8 @@ void SetCameraManagerStandInRecord(CameraManagerStandInRecord* record) {
 }
 
 void CameraManager::RequestTurn(zk_float32 pitch, zk_float32 yaw) {
-    if (CameraManagerStandInRecord* record = CameraManagerStandInDetail::Record()) record->RecordTurn(pitch, yaw);
+    if (CameraManagerStandInRecord* record = CameraManagerStandInDetail::Record())
+        record->RecordTurn(pitch, yaw);
     LogValue("Request", 1);
 }
 
@@ -48,7 +49,8 @@ void CameraManager::RequestShift(const zk_float32* vector) {
 }
 
 void CameraManager::RequestFallEvent(zk_int32 flag) {
-    if (CameraManagerStandInRecord* record = CameraManagerStandInDetail::Record()) record->RecordFallEvent(flag);
+    if (CameraManagerStandInRecord* record = CameraManagerStandInDetail::Record())
+        record->RecordFallEvent(flag);
     LogValue("Request", 7);
 }
 
@@ -71,7 +73,8 @@ zk_uint32 CameraManager::RequestCharacterCamera(zk_int32 kind, zk_uint32 value) 
     call.operatorId = m_nextCharacterOperator++;
     call.kind = kind;
     call.value = value;
-    if (CameraManagerStandInRecord* record = CameraManagerStandInDetail::Record()) record->RecordCharacterCamera(call);
+    if (CameraManagerStandInRecord* record = CameraManagerStandInDetail::Record())
+        record->RecordCharacterCamera(call);
     return call.operatorId;
 }
 
@@ -83,7 +86,8 @@ void CameraManager::ReleaseCharacterCamera(zk_uint32 operatorId, zk_int32 kind, 
     call.kind = kind;
     call.yaw = yaw;
     call.pitch = pitch;
-    if (CameraManagerStandInRecord* record = CameraManagerStandInDetail::Record()) record->RecordCharacterCamera(call);
+    if (CameraManagerStandInRecord* record = CameraManagerStandInDetail::Record())
+        record->RecordCharacterCamera(call);
 }
 
 Vector4 CameraManager::GetCurrentForward() {

@@ -106,7 +106,8 @@ private:
 // request of a kind with a value and an argument answers a handle (counting from 100); its end
 // changes nothing.
 class CharacterCtrl;
-zk_int32 CameraStartTimeActRequest(zk_int32 kind, zk_int32 value, zk_int32 argument, CharacterCtrl* character);
+zk_int32 CameraStartTimeActRequest(zk_int32 kind, zk_int32 value, zk_int32 argument,
+                                   CharacterCtrl* character);
 void CameraEndTimeActRequest(zk_int32 request);
 
 // What a test's record hears of the camera manager, and answers in its place while set (none by

@@ -18,9 +18,14 @@ GuiRootWindow* GetGuiRootWindow() {
     return answers == nullptr || answers->HasGui() ? &root : nullptr;
 }
 
-SimpleEditBox::SimpleEditBox(GuiRootWindow* parent, zk_int16 left, zk_int16 top, zk_int16 right, zk_int16 bottom,
-                             zk_uint32 maxLengthIn, const std::u16string& initialText)
-    : m_x(left), m_y(top), m_width(right - left), m_height(bottom - top), m_maxLength(maxLengthIn), m_text(initialText) {
+SimpleEditBox::SimpleEditBox(GuiRootWindow* parent, zk_int16 left, zk_int16 top, zk_int16 right,
+                             zk_int16 bottom, zk_uint32 maxLengthIn, const std::u16string& initialText)
+    : m_x(left),
+      m_y(top),
+      m_width(right - left),
+      m_height(bottom - top),
+      m_maxLength(maxLengthIn),
+      m_text(initialText) {
     GuiStandInAnswers* answers = GuiStandIn::Answers();
     if (parent != nullptr && (answers == nullptr || answers->BoxesBornAlive())) m_flags |= kAliveBit;
     if (answers != nullptr) answers->RecordBoxCreated(this);

@@ -51,7 +51,8 @@ FFX::FXSfxInstance* RaveloSfxSystem::MakeEffect(FX4CG::FXCGSfxCtrl* handle, zk_i
     while (m_createdEffects.size() >= kKeptEffects && m_createdEffects.front().linkCount == 0)
         m_createdEffects.pop_front();
     ++m_madeCount;
-    if (SfxSystemStandInRecord* record = SfxStandIn::SystemRecord()) record->RecordSfx(CreatedSfx{effectId, transform, {a, b, c}});
+    if (SfxSystemStandInRecord* record = SfxStandIn::SystemRecord())
+        record->RecordSfx(CreatedSfx{effectId, transform, {a, b, c}});
     m_createdEffects.emplace_back();
     FFX::FXSfxInstance& effect = m_createdEffects.back();
     effect.effectId = effectId;

@@ -282,10 +282,10 @@ public:
     // ---- Effect creation (delete with the stand-in). Effects are made only while the switch byte
     // is 1. Each effect made is told to a test's record (SfxSystemStandInRecord) and kept as an
     // instance (GetCreatedEffects; handles must not outlive it), linked to the handle when one is
-    // given (none: it plays on by itself). CreateSfx takes the further values (0, 255, 0) and CreateSfxAtMatrix (2, 4, 0)
-    // from their callers. The handle forms answer the instance, or null while the switch is off;
-    // the free form at a matrix answers handles 1, 2, ... (0 while the switch is off). Only the
-    // latest kKeptEffects or so are kept.
+    // given (none: it plays on by itself). CreateSfx takes the further values (0, 255, 0) and
+    // CreateSfxAtMatrix (2, 4, 0) from their callers. The handle forms answer the instance, or null
+    // while the switch is off; the free form at a matrix answers handles 1, 2, ... (0 while the
+    // switch is off). Only the latest kKeptEffects or so instances are kept.
     struct CreatedSfx {
         zk_int32 effectId = 0;
         Matrix44 matrix;

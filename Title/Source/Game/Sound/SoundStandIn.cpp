@@ -52,7 +52,8 @@ zk_uint32 SoundManager::PlaySoundAt(const SoundIdRecord& sound, const Vector4& p
 }
 
 zk_uint32 SoundManager::PlaySoundByName(const char* name, const Vector4& position) {
-    SoundManagerStandInDetail::Record(Played{SoundIdRecord(), name ? std::string(name) : std::string(), position});
+    SoundManagerStandInDetail::Record(
+        Played{SoundIdRecord(), name ? std::string(name) : std::string(), position});
     return m_nextHandle++;
 }
 

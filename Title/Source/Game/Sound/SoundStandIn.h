@@ -127,7 +127,8 @@ void ChrPlayFootstepSound(const CharacterCtrl* character, zk_int32 material, boo
 
 // The death sound of a character (from its sound bank or not) at a position, until the sound system
 // lands: nothing is heard.
-void SoundPlayCharacterDeath(CharacterCtrl* character, zk_int32 soundId, bool fromBank, const Vector4& position);
+void SoundPlayCharacterDeath(CharacterCtrl* character, zk_int32 soundId, bool fromBank,
+                             const Vector4& position);
 
 // ---- The sound system as a character's TimeAct tracks reach it, until it lands: it is up; an
 // identifier is composed readably (type, id and value side by side, no second sound) and a direct

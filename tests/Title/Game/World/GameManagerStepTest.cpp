@@ -729,7 +729,8 @@ TEST_F(GameStepTest, ThePlayerIsPlacedByTheStartRecordsPlacementKind) {
         EXPECT_FLOAT_EQ(generators->spawnPosition[3], 1.0f);
         for (int i = 0; i < 4; ++i) EXPECT_NEAR(generators->spawnRotation[i], c.rotation[i], 1e-4f) << i;
         // Entering turns the camera to the start rotation's yaw and takes the record's mode.
-        EXPECT_NEAR(GetCameraManagerStandInControl().turnYaw, GameManagerImp::StartYawOfRotation(c.rotation), 1e-4f);
+        EXPECT_NEAR(GetCameraManagerStandInControl().turnYaw, GameManagerImp::StartYawOfRotation(c.rotation),
+                    1e-4f);
         EXPECT_TRUE(Logged("CameraManager.SetMode 2"));
     }
 }

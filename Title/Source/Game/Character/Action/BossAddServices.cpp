@@ -24,7 +24,9 @@ public:
     void ReleaseGeneratorEntry(CharacterCtrlBase* character, zk_int32 optionA, zk_int32 optionB) override {
         EnemyGeneratorBossAdds::ReleaseEntry(character, optionA, optionB);
     }
-    void NotifyCharacterLeaves(CharacterCtrlBase* character) override { EventNotifyCharacterLeaves(character); }
+    void NotifyCharacterLeaves(CharacterCtrlBase* character) override {
+        EventNotifyCharacterLeaves(character);
+    }
     bool IsGameOnline() const override { return NetBossAdds::IsGameOnline(); }
     bool IsBossAddSessionActive() const override { return NetBossAdds::IsSessionActive(); }
     bool ShouldForwardBossAdd() const override { return NetBossAdds::ShouldForward(); }
@@ -33,8 +35,12 @@ public:
     void ForwardBossAdd(const Vector4& position, const Vector4& rotation) override {
         NetBossAdds::Forward(position, rotation);
     }
-    bool IsFinished(const CharacterCtrlBase* character) const override { return BossAddIsFinished(character); }
-    zk_int32 GetGenerateParamId(const CharacterCtrl* boss) const override { return BossGenerateParamId(boss); }
+    bool IsFinished(const CharacterCtrlBase* character) const override {
+        return BossAddIsFinished(character);
+    }
+    zk_int32 GetGenerateParamId(const CharacterCtrl* boss) const override {
+        return BossGenerateParamId(boss);
+    }
 };
 
 GameBossAddServices& Game() {

@@ -12,7 +12,9 @@ namespace ChrDamageServicesDetail {
 // Each service from its provider.
 class GameDamageServices final : public ChrDamageServices {
 public:
-    bool IsInNoDamageState(const CharacterCtrl* character) const override { return ChrIsInNoDamageState(character); }
+    bool IsInNoDamageState(const CharacterCtrl* character) const override {
+        return ChrIsInNoDamageState(character);
+    }
     bool CanTakeEventDamage(const CharacterCtrl* character, const void* controlRow) const override {
         return ChrCanTakeEventDamage(character, controlRow);
     }
@@ -20,7 +22,9 @@ public:
         return MapIsLineBlocked(from, to);
     }
     bool HasPoise(const CharacterCtrl* character) const override { return ChrPoiseHasPoise(character); }
-    bool IsBreakMeterBroken(const CharacterCtrl* character) const override { return ChrBreakMeterIsBroken(character); }
+    bool IsBreakMeterBroken(const CharacterCtrl* character) const override {
+        return ChrBreakMeterIsBroken(character);
+    }
     bool IsEquipmentSlot10Broken(const CharacterCtrl* character) const override {
         return ChrEquipIsSlot10Broken(character);
     }
@@ -30,7 +34,9 @@ public:
     const ChrRateRecord* GetRateRecord(const CharacterCtrl* character) const override {
         return ChrRateRecordOf(character);
     }
-    zk_float32 GetBreakFactor(const CharacterCtrl* attacker) const override { return ChrBreakFactor(attacker); }
+    zk_float32 GetBreakFactor(const CharacterCtrl* attacker) const override {
+        return ChrBreakFactor(attacker);
+    }
     zk_float32 GetActionFactor(const CharacterCtrl* attacker, const CharacterCtrl* defender) const override {
         return ChrActionFactor(attacker, defender);
     }
@@ -42,7 +48,9 @@ public:
         return ChrEquipDamageRecordOf(character);
     }
     bool HasBulletRecord(const BulletObject* bullet) const override { return BulletRecords::Has(bullet); }
-    zk_int32 GetBulletRecordMode(const BulletObject* bullet) const override { return BulletRecords::Mode(bullet); }
+    zk_int32 GetBulletRecordMode(const BulletObject* bullet) const override {
+        return BulletRecords::Mode(bullet);
+    }
     zk_uint8 GetBulletRecordByte(const BulletObject* bullet, zk_int32 offset) const override {
         return BulletRecords::Byte(bullet, offset);
     }

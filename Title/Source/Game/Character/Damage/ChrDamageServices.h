@@ -35,7 +35,8 @@ public:
     // The root attacker's break factor, its action-controller factor against the defender and its
     // poise factor against the defender for a hand (-1 or -2).
     virtual zk_float32 GetBreakFactor(const CharacterCtrl* attacker) const = 0;
-    virtual zk_float32 GetActionFactor(const CharacterCtrl* attacker, const CharacterCtrl* defender) const = 0;
+    virtual zk_float32 GetActionFactor(const CharacterCtrl* attacker,
+                                       const CharacterCtrl* defender) const = 0;
     virtual zk_float32 GetPoiseFactor(const CharacterCtrl* attacker, const CharacterCtrl* defender,
                                       zk_int32 hand) const = 0;
     // The action controller's equipment record (players only; null: none).

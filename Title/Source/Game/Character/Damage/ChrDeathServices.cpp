@@ -29,7 +29,9 @@ public:
     }
     void DropItemLot(CharacterCtrl* character) override { EnemyGeneratorDeaths::DropItemLot(character); }
     void NotifyDeadEnd(CharacterCtrl* character) override { EnemyGeneratorDeaths::NotifyDeadEnd(character); }
-    void NotifyGeneratorReward(CharacterCtrl* character) override { EnemyGeneratorDeaths::NotifyReward(character); }
+    void NotifyGeneratorReward(CharacterCtrl* character) override {
+        EnemyGeneratorDeaths::NotifyReward(character);
+    }
     void HandBodyToGenerator(CharacterCtrl* character, bool respawnable, bool special) override {
         EnemyGeneratorDeaths::HandBody(character, respawnable, special);
     }
@@ -56,7 +58,9 @@ public:
         return ChrTeamRelation(a, b);
     }
     void StartPlayerDeath() override { PlayerStartDeath(); }
-    void SetDeathMask(CharacterCtrl* character, zk_int32 bit) override { ChrActionSetDeathMask(character, bit); }
+    void SetDeathMask(CharacterCtrl* character, zk_int32 bit) override {
+        ChrActionSetDeathMask(character, bit);
+    }
     void AddSpEffect(CharacterCtrl* character, zk_int32 effectId) override {
         ChrSpEffectComponentAdd(character, effectId);
     }
@@ -66,14 +70,17 @@ public:
     void StopFullBodySfx(CharacterCtrl* character, zk_int32 group) override {
         SfxDeaths::StopFullBody(character, group);
     }
-    void PlaySound(CharacterCtrl* character, zk_int32 soundId, bool fromBank, const Vector4& position) override {
+    void PlaySound(CharacterCtrl* character, zk_int32 soundId, bool fromBank,
+                   const Vector4& position) override {
         SoundPlayCharacterDeath(character, soundId, fromBank, position);
     }
     void FadeModel(CharacterCtrl* character, zk_float32 duration, zk_int32 direction) override {
         ChrModelFade(character, duration, direction);
     }
     void ClearLightByte(CharacterCtrl* character) override { ChrModelClearLightByte(character); }
-    void RestoreKillerHp(CharacterCtrl* killer, zk_int32 amount) override { ChrHpHolderRestore(killer, amount); }
+    void RestoreKillerHp(CharacterCtrl* killer, zk_int32 amount) override {
+        ChrHpHolderRestore(killer, amount);
+    }
     void PlayKillerEffects(CharacterCtrl* killer, zk_int32 a, zk_int32 b) override {
         SfxDeaths::PlayKillerEffects(killer, a, b);
     }

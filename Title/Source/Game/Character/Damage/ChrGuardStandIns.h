@@ -46,7 +46,8 @@ private:
 class ChrParryStandInAnswers {
 public:
     virtual ~ChrParryStandInAnswers() = default;
-    virtual bool DecideParry(const CharacterCtrl* character, zk_int32 damageType, const GameEntity* attacker) = 0;
+    virtual bool DecideParry(const CharacterCtrl* character, zk_int32 damageType,
+                             const GameEntity* attacker) = 0;
     virtual void NotifyParried(CharacterCtrl* character, CharacterCtrl* attacker) = 0;
 };
 // Not owned; null: the defaults.

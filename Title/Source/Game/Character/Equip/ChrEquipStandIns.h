@@ -18,7 +18,6 @@
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
 #include "ClassLibrary/Core/Math/ZKMatrix44.h"
 
-
 #include "Title/Source/Game/Character/Core/CharacterCtrlBase.h"
 
 

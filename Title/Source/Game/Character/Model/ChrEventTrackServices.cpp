@@ -24,8 +24,8 @@ void ChrEventTrackServices::SetHoldState(CharacterCtrl* character, zk_int32 hand
 void ChrEventTrackServices::StopWeaponAnimations(CharacterCtrl* character, zk_int32 hand) {
     ChrEquipAssembly::StopWeaponAnimations(character, hand);
 }
-void ChrEventTrackServices::StartWeaponAnimation(CharacterCtrl* character, zk_int32 hand, zk_int32 animationId,
-                                                 zk_float32 time) {
+void ChrEventTrackServices::StartWeaponAnimation(CharacterCtrl* character, zk_int32 hand,
+                                                 zk_int32 animationId, zk_float32 time) {
     ChrEquipAssembly::StartWeaponAnimation(character, hand, animationId, time);
 }
 void ChrEventTrackServices::SetWeaponAnimationProgress(CharacterCtrl* character, zk_int32 hand,
@@ -35,7 +35,8 @@ void ChrEventTrackServices::SetWeaponAnimationProgress(CharacterCtrl* character,
 zk_int32 ChrEventTrackServices::GetWeaponSlot(const CharacterCtrl* character, zk_int32 hand) const {
     return ChrEquipAssembly::GetWeaponSlot(character, hand);
 }
-bool ChrEventTrackServices::IsWeaponSlotLocked(const CharacterCtrl* character, zk_int32 hand, zk_int32 slot) const {
+bool ChrEventTrackServices::IsWeaponSlotLocked(const CharacterCtrl* character, zk_int32 hand,
+                                               zk_int32 slot) const {
     return ChrEquipAssembly::IsWeaponSlotLocked(character, hand, slot);
 }
 bool ChrEventTrackServices::WeaponAsksChangeReset(const CharacterCtrl* character, zk_int32 hand) const {

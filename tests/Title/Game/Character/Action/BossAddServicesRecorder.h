@@ -68,20 +68,21 @@ public:
 };
 
 inline zk_uint32 RecordingBossAddServices::SpawnGeneratorEnemy(zk_int32 generatorId, zk_int32 mapId,
-                                                        const Vector4& position, const Vector4& rotation,
-                                                        zk_uint32 flags, zk_int32 optionA, zk_int32 optionB) {
+                                                               const Vector4& position,
+                                                               const Vector4& rotation, zk_uint32 flags,
+                                                               zk_int32 optionA, zk_int32 optionB) {
     spawns.push_back({generatorId, mapId, position, rotation, flags, optionA, optionB});
     const zk_size_t index = spawns.size() - 1;
     return index < spawnHandles.size() ? spawnHandles[index] : 0u;
 }
 
 inline void RecordingBossAddServices::RemoveGeneratedEnemy(CharacterCtrlBase* character,
-                                                    const zk_int32 (&options)[5]) {
+                                                           const zk_int32 (&options)[5]) {
     releases.push_back({Release::kRemove, character, std::vector<zk_int32>(options, options + 5)});
 }
 
 inline void RecordingBossAddServices::ReleaseGeneratorEntry(CharacterCtrlBase* character, zk_int32 optionA,
-                                                     zk_int32 optionB) {
+                                                            zk_int32 optionB) {
     releases.push_back({Release::kReleaseEntry, character, {optionA, optionB}});
 }
 

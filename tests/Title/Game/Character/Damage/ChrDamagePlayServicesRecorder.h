@@ -30,9 +30,11 @@ public:
     std::vector<zk_int32> sounds;
 };
 
-inline void RecordingChrDamagePlayServices::ApplyGuardHit(CharacterCtrl* character, const ChrGuardHitRequest& record,
-                                                   const Vector4& pushBase, zk_float32 delay,
-                                                   zk_float32 deceleration, const Vector4& faceDirection) {
+inline void RecordingChrDamagePlayServices::ApplyGuardHit(CharacterCtrl* character,
+                                                          const ChrGuardHitRequest& record,
+                                                          const Vector4& pushBase, zk_float32 delay,
+                                                          zk_float32 deceleration,
+                                                          const Vector4& faceDirection) {
     (void)character;
     guardHits.push_back({record, pushBase, delay, deceleration, faceDirection});
 }
@@ -50,7 +52,7 @@ inline void RecordingChrDamagePlayServices::StartKnockBack(CharacterCtrl* charac
     knockBacks.push_back(vector);
 }
 inline void RecordingChrDamagePlayServices::PlaySound(CharacterCtrl* character, zk_int32 kind,
-                                               const Vector4& position) {
+                                                      const Vector4& position) {
     (void)character;
     (void)position;
     sounds.push_back(kind);

@@ -28,7 +28,9 @@ public:
     const ChrRateRecord* GetRateRecord(const CharacterCtrl*) const override { return nullptr; }
     zk_float32 GetBreakFactor(const CharacterCtrl*) const override { return 1.0f; }
     zk_float32 GetActionFactor(const CharacterCtrl*, const CharacterCtrl*) const override { return 1.0f; }
-    zk_float32 GetPoiseFactor(const CharacterCtrl*, const CharacterCtrl*, zk_int32) const override { return 1.0f; }
+    zk_float32 GetPoiseFactor(const CharacterCtrl*, const CharacterCtrl*, zk_int32) const override {
+        return 1.0f;
+    }
     ChrEquipDamageRecord* GetEquipDamageRecord(CharacterCtrl*) const override { return equipDamageRecord; }
     bool HasBulletRecord(const BulletObject*) const override { return bulletHasRecord; }
     zk_int32 GetBulletRecordMode(const BulletObject*) const override { return bulletMode; }

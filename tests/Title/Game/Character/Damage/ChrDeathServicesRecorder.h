@@ -87,7 +87,7 @@ inline zk_int32 RecordingChrDeathServices::Count(const char* service) const {
 }
 
 inline bool RecordingChrDeathServices::GetGeneratorEntryFlags(const CharacterCtrl* character,
-                                                       zk_uint32* flags) const {
+                                                              zk_uint32* flags) const {
     (void)character;
     if (!hasGeneratorEntry) return false;
     *flags = generatorEntryFlags;
@@ -95,10 +95,11 @@ inline bool RecordingChrDeathServices::GetGeneratorEntryFlags(const CharacterCtr
 }
 
 inline void RecordingChrDeathServices::NotifyGeneratorDeath(CharacterCtrl* character, bool dropBody,
-                                                     zk_int32 deathKind, bool willReward, bool willEnd) {
+                                                            zk_int32 deathKind, bool willReward,
+                                                            bool willEnd) {
     calls.push_back(
         ChrDeathServicesRecorderDetail::Line("NotifyGeneratorDeath", character, deathKind,
-                                     (dropBody ? 4 : 0) | (willReward ? 2 : 0) | (willEnd ? 1 : 0)));
+                                             (dropBody ? 4 : 0) | (willReward ? 2 : 0) | (willEnd ? 1 : 0)));
 }
 inline void RecordingChrDeathServices::DropItemLot(CharacterCtrl* character) {
     calls.push_back(ChrDeathServicesRecorderDetail::Line("DropItemLot", character));
@@ -110,12 +111,14 @@ inline void RecordingChrDeathServices::NotifyGeneratorReward(CharacterCtrl* char
     calls.push_back(ChrDeathServicesRecorderDetail::Line("NotifyGeneratorReward", character));
 }
 inline void RecordingChrDeathServices::HandBodyToGenerator(CharacterCtrl* character, bool respawnable,
-                                                    bool special) {
-    calls.push_back(ChrDeathServicesRecorderDetail::Line("HandBodyToGenerator", character, respawnable, special));
-}
-inline void RecordingChrDeathServices::NotifyEventDeath(CharacterCtrl* character, const GameEntityHandle& killer) {
+                                                           bool special) {
     calls.push_back(
-        ChrDeathServicesRecorderDetail::Line("NotifyEventDeath", character, static_cast<zk_int32>(killer.GetWord())));
+        ChrDeathServicesRecorderDetail::Line("HandBodyToGenerator", character, respawnable, special));
+}
+inline void RecordingChrDeathServices::NotifyEventDeath(CharacterCtrl* character,
+                                                        const GameEntityHandle& killer) {
+    calls.push_back(ChrDeathServicesRecorderDetail::Line("NotifyEventDeath", character,
+                                                         static_cast<zk_int32>(killer.GetWord())));
 }
 inline GameEntity* RecordingChrDeathServices::FindNearestEventPoint(const Vector4& position) {
     (void)position;
@@ -123,11 +126,12 @@ inline GameEntity* RecordingChrDeathServices::FindNearestEventPoint(const Vector
     return nearestPoint;
 }
 inline void RecordingChrDeathServices::RecordDeathNotice(const ChrDeathNotice& notice) {
-    calls.push_back(ChrDeathServicesRecorderDetail::Line("RecordDeathNotice", notice.character, notice.rowId));
+    calls.push_back(
+        ChrDeathServicesRecorderDetail::Line("RecordDeathNotice", notice.character, notice.rowId));
 }
 inline void RecordingChrDeathServices::SendDeathNotice(const ChrDeathNotice& notice) {
-    calls.push_back(
-        ChrDeathServicesRecorderDetail::Line("SendDeathNotice", notice.character, notice.rowId, notice.source));
+    calls.push_back(ChrDeathServicesRecorderDetail::Line("SendDeathNotice", notice.character, notice.rowId,
+                                                         notice.source));
 }
 inline void RecordingChrDeathServices::OnlineDeathCall(CharacterCtrl* character) {
     calls.push_back(ChrDeathServicesRecorderDetail::Line("OnlineDeathCall", character));
@@ -142,7 +146,8 @@ inline bool RecordingChrDeathServices::PollNetworkDeath(CharacterCtrl* character
 inline void RecordingChrDeathServices::SetPhantomState2(CharacterCtrl* player) {
     calls.push_back(ChrDeathServicesRecorderDetail::Line("SetPhantomState2", player));
 }
-inline zk_int32 RecordingChrDeathServices::TeamRelation(const CharacterCtrl* a, const CharacterCtrl* b) const {
+inline zk_int32 RecordingChrDeathServices::TeamRelation(const CharacterCtrl* a,
+                                                        const CharacterCtrl* b) const {
     (void)a;
     (void)b;
     return teamRelation;
@@ -157,20 +162,21 @@ inline void RecordingChrDeathServices::AddSpEffect(CharacterCtrl* character, zk_
     calls.push_back(ChrDeathServicesRecorderDetail::Line("AddSpEffect", character, effectId));
 }
 inline void RecordingChrDeathServices::StartFullBodySfx(CharacterCtrl* character, zk_int32 effectId,
-                                                 zk_int32 group) {
+                                                        zk_int32 group) {
     calls.push_back(ChrDeathServicesRecorderDetail::Line("StartFullBodySfx", character, effectId, group));
 }
 inline void RecordingChrDeathServices::StopFullBodySfx(CharacterCtrl* character, zk_int32 group) {
     calls.push_back(ChrDeathServicesRecorderDetail::Line("StopFullBodySfx", character, group));
 }
 inline void RecordingChrDeathServices::PlaySound(CharacterCtrl* character, zk_int32 soundId, bool fromBank,
-                                          const Vector4& position) {
+                                                 const Vector4& position) {
     (void)position;
     calls.push_back(ChrDeathServicesRecorderDetail::Line("PlaySound", character, soundId, fromBank));
 }
-inline void RecordingChrDeathServices::FadeModel(CharacterCtrl* character, zk_float32 duration, zk_int32 direction) {
-    calls.push_back(ChrDeathServicesRecorderDetail::Line("FadeModel", character,
-                                                 static_cast<zk_int32>(duration * 1000.0f), direction));
+inline void RecordingChrDeathServices::FadeModel(CharacterCtrl* character, zk_float32 duration,
+                                                 zk_int32 direction) {
+    calls.push_back(ChrDeathServicesRecorderDetail::Line(
+        "FadeModel", character, static_cast<zk_int32>(duration * 1000.0f), direction));
 }
 inline void RecordingChrDeathServices::ClearLightByte(CharacterCtrl* character) {
     calls.push_back(ChrDeathServicesRecorderDetail::Line("ClearLightByte", character));

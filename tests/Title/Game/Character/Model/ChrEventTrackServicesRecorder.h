@@ -13,7 +13,6 @@
 
 class RecordingChrEventTrackServices : public ChrEventTrackServices {
 public:
-
     // ---- The equipment assembly. Hands are 0 and 1.
     // The character has an assembly (by default: it has an appearance).
     bool HasEquipAssembly(const CharacterCtrl* character) const override;
@@ -21,7 +20,7 @@ public:
     void SetHoldState(CharacterCtrl* character, zk_int32 hand, bool on) override;
     void StopWeaponAnimations(CharacterCtrl* character, zk_int32 hand) override;
     void StartWeaponAnimation(CharacterCtrl* character, zk_int32 hand, zk_int32 animationId,
-                                      zk_float32 time) override;
+                              zk_float32 time) override;
     // Moves the hand's weapon animations to a share (0 to 1) of their length.
     void SetWeaponAnimationProgress(CharacterCtrl* character, zk_int32 hand, zk_float32 progress) override;
     // The hand's weapon slot (0 to 2); whether the equipment data marks a slot as locked; whether
@@ -128,12 +127,13 @@ inline void RecordingChrEventTrackServices::StopWeaponAnimations(CharacterCtrl*,
     weaponAnimationCalls.push_back({"Stop", hand, 0, 0.0f});
 }
 
-inline void RecordingChrEventTrackServices::StartWeaponAnimation(CharacterCtrl*, zk_int32 hand, zk_int32 animationId,
-                                                 zk_float32 time) {
+inline void RecordingChrEventTrackServices::StartWeaponAnimation(CharacterCtrl*, zk_int32 hand,
+                                                                 zk_int32 animationId, zk_float32 time) {
     weaponAnimationCalls.push_back({"Start", hand, animationId, time});
 }
 
-inline void RecordingChrEventTrackServices::SetWeaponAnimationProgress(CharacterCtrl*, zk_int32 hand, zk_float32 progress) {
+inline void RecordingChrEventTrackServices::SetWeaponAnimationProgress(CharacterCtrl*, zk_int32 hand,
+                                                                       zk_float32 progress) {
     weaponAnimationCalls.push_back({"Progress", hand, 0, progress});
 }
 
@@ -141,8 +141,10 @@ inline zk_int32 RecordingChrEventTrackServices::GetWeaponSlot(const CharacterCtr
     return ChrEventTrackServicesRecorderDetail::ValidHand(hand) ? weaponSlots[hand] : 0;
 }
 
-inline bool RecordingChrEventTrackServices::IsWeaponSlotLocked(const CharacterCtrl*, zk_int32 hand, zk_int32 slot) const {
-    return ChrEventTrackServicesRecorderDetail::ValidHand(hand) && slot >= 0 && slot < 3 && lockedSlots[hand][slot];
+inline bool RecordingChrEventTrackServices::IsWeaponSlotLocked(const CharacterCtrl*, zk_int32 hand,
+                                                               zk_int32 slot) const {
+    return ChrEventTrackServicesRecorderDetail::ValidHand(hand) && slot >= 0 && slot < 3 &&
+           lockedSlots[hand][slot];
 }
 
 inline bool RecordingChrEventTrackServices::WeaponAsksChangeReset(const CharacterCtrl*, zk_int32 hand) const {
@@ -182,21 +184,22 @@ inline void RecordingChrEventTrackServices::MarkAppearanceForRebuild(CharacterCt
     ++rebuildMarks;
 }
 
-inline TimeActData* RecordingChrEventTrackServices::GetTimeActData(const CharacterCtrl*, zk_int32 index) const {
+inline TimeActData* RecordingChrEventTrackServices::GetTimeActData(const CharacterCtrl*,
+                                                                   zk_int32 index) const {
     return index >= 0 && index < 3 ? timeActData[index] : nullptr;
 }
 
-inline TimeActEventHandler* RecordingChrEventTrackServices::CreateGhostTimeActHandler(CharacterCtrl* character) {
+inline TimeActEventHandler* RecordingChrEventTrackServices::CreateGhostTimeActHandler(
+    CharacterCtrl* character) {
     if (character == nullptr) return nullptr;
-    TimeActEventHandler* handler =
-        ChrCreateGhostTimeActHandler(character);
+    TimeActEventHandler* handler = ChrCreateGhostTimeActHandler(character);
     if (handler != nullptr) ++ghostHandlersCreated;
     return handler;
 }
 
 inline MorphemeEventTrackAction* RecordingChrEventTrackServices::CreateOtherAction(CharacterCtrl* character,
-                                                                   zk_int32 trackUserId) {
+                                                                                   zk_int32 trackUserId) {
     if (character == nullptr) return nullptr;
-    return new (character->GetAllocator()) ChrEventTrackServicesRecorderDetail::RecordingAction(this, trackUserId);
+    return new (character->GetAllocator())
+        ChrEventTrackServicesRecorderDetail::RecordingAction(this, trackUserId);
 }
-

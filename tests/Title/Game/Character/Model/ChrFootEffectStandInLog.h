@@ -45,7 +45,8 @@ struct ChrFootEffectStandInRecorder final : SfxFootEffectAnswers, SoundFootstepR
     ChrFootEffectStandInLog log;
     zk_int32 FindWaterEffect(zk_int32 waterId, zk_int32 movementKind, zk_int32 depthClass) const override {
         for (const auto& entry : log.waterEffects) {
-            if (entry.waterId == waterId && entry.movementKind == movementKind && entry.depthClass == depthClass)
+            if (entry.waterId == waterId && entry.movementKind == movementKind &&
+                entry.depthClass == depthClass)
                 return entry.effectId;
         }
         return 0;
@@ -72,7 +73,8 @@ struct ChrFootEffectStandInRecorder final : SfxFootEffectAnswers, SoundFootstepR
 
 inline ChrFootEffectStandInLog& GetChrFootEffectStandInLog() {
     static ChrFootEffectStandInRecorder recorder;
-    static const bool registered = (SetSfxFootEffectAnswers(&recorder), SetSoundFootstepRecord(&recorder), true);
+    static const bool registered =
+        (SetSfxFootEffectAnswers(&recorder), SetSoundFootstepRecord(&recorder), true);
     (void)registered;
     return recorder.log;
 }

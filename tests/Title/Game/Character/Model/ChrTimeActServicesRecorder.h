@@ -23,28 +23,27 @@ inline bool Contains(const std::vector<zk_int32>& values, zk_int32 value) {
 
 class RecordingChrTimeActServices : public ChrTimeActServices {
 public:
-
     // ---- Attack-damage preparation: false when the id yields no hit definition (or no
     // emission); else the request to start and the stamina cost (or the emission count).
     bool PrepareAttack(CharacterCtrl* character, zk_int32 attackId, AttackRequest* request,
-                               zk_float32* cost) override;
+                       zk_float32* cost) override;
     bool PrepareBulletEmission(CharacterCtrl* character, zk_int32 bulletId, ChrBulletRequest* request,
-                                       zk_int32* emissionCount) override;
+                               zk_int32* emissionCount) override;
 
     // ---- Camera requests: the request's handle (0 for none); ending 0 does nothing.
     zk_int32 StartCameraRequest(zk_int32 kind, zk_int32 value, zk_int32 argument,
-                                        CharacterCtrl* character) override;
+                                CharacterCtrl* character) override;
     void EndCameraRequest(zk_int32 request) override;
     // The throw pair registered under the character's grab key: its second member and the grab
     // row's value at +0x4C; false without a pair or without the row.
     bool FindThrowPairGrabValue(CharacterCtrl* character, CharacterCtrl** second,
-                                        zk_int32* grabValue) override;
+                                zk_int32* grabValue) override;
     // Whether the character is the local player.
     bool IsLocalPlayer(const CharacterCtrl* character) override;
 
     // ---- Effect slots. Create answers the effect's handle (negative for none).
     zk_int32 CreateSlotSfx(SfxSlotCtrl* slots, zk_int32 slotId, zk_int32 effectId, zk_int32 dummyPoly,
-                                   bool allDummyPolys, bool follow) override;
+                           bool allDummyPolys, bool follow) override;
     bool IsSlotInUse(SfxSlotCtrl* slots, zk_int32 slotId) override;
     // Ends the slot's effects after value (the effects' own fade).
     void EndSlotSfx(SfxSlotCtrl* slots, zk_int32 slotId, zk_int32 value) override;
@@ -57,7 +56,7 @@ public:
     // ---- Equipment: part hiding and the equipment-effect cache (handles; 0 is none).
     bool IsDummyPolyPartHidden(CharacterCtrl* character, zk_int32 dummyPoly) override;
     zk_int32 AcquireEquipEffect(CharacterCtrl* character, zk_int32 slotId, zk_int32 effectId,
-                                        zk_int32 dummyPoly) override;
+                                zk_int32 dummyPoly) override;
     bool IsEquipEffectValid(zk_int32 handle) override;
     void RefreshEquipEffect(zk_int32 handle) override;
 
@@ -135,8 +134,8 @@ public:
     std::vector<zk_int32> trackedSounds;
 };
 
-inline bool RecordingChrTimeActServices::PrepareAttack(CharacterCtrl* character, zk_int32 attackId, AttackRequest* request,
-                                       zk_float32* cost) {
+inline bool RecordingChrTimeActServices::PrepareAttack(CharacterCtrl* character, zk_int32 attackId,
+                                                       AttackRequest* request, zk_float32* cost) {
     (void)character;
     GameCallLog::AddValue(ChrTimeActServicesRecorderDetail::kWho, "PrepareAttack", attackId);
     if (!prepareAttackResult) return false;
@@ -146,7 +145,8 @@ inline bool RecordingChrTimeActServices::PrepareAttack(CharacterCtrl* character,
 }
 
 inline bool RecordingChrTimeActServices::PrepareBulletEmission(CharacterCtrl* character, zk_int32 bulletId,
-                                               ChrBulletRequest* request, zk_int32* emissionCount) {
+                                                               ChrBulletRequest* request,
+                                                               zk_int32* emissionCount) {
     (void)character;
     GameCallLog::AddValue(ChrTimeActServicesRecorderDetail::kWho, "PrepareBulletEmission", bulletId);
     if (!prepareBulletResult) return false;
@@ -155,8 +155,8 @@ inline bool RecordingChrTimeActServices::PrepareBulletEmission(CharacterCtrl* ch
     return true;
 }
 
-inline zk_int32 RecordingChrTimeActServices::StartCameraRequest(zk_int32 kind, zk_int32 value, zk_int32 argument,
-                                                CharacterCtrl* character) {
+inline zk_int32 RecordingChrTimeActServices::StartCameraRequest(zk_int32 kind, zk_int32 value,
+                                                                zk_int32 argument, CharacterCtrl* character) {
     (void)character;
     GameCallLog::AddValue(ChrTimeActServicesRecorderDetail::kWho, "StartCameraRequest", kind);
     const zk_int32 handle = nextHandle++;
@@ -170,8 +170,8 @@ inline void RecordingChrTimeActServices::EndCameraRequest(zk_int32 request) {
     endedCameras.push_back(request);
 }
 
-inline bool RecordingChrTimeActServices::FindThrowPairGrabValue(CharacterCtrl* character, CharacterCtrl** second,
-                                                zk_int32* value) {
+inline bool RecordingChrTimeActServices::FindThrowPairGrabValue(CharacterCtrl* character,
+                                                                CharacterCtrl** second, zk_int32* value) {
     (void)character;
     if (!throwPairFound) return false;
     *second = throwPairSecond;
@@ -188,8 +188,9 @@ inline bool RecordingChrTimeActServices::IsLocalPlayer(const CharacterCtrl* char
     return player != nullptr && static_cast<const CharacterCtrlBase*>(character) == player;
 }
 
-inline zk_int32 RecordingChrTimeActServices::CreateSlotSfx(SfxSlotCtrl* slots, zk_int32 slotId, zk_int32 effectId,
-                                           zk_int32 dummyPoly, bool allDummyPolys, bool follow) {
+inline zk_int32 RecordingChrTimeActServices::CreateSlotSfx(SfxSlotCtrl* slots, zk_int32 slotId,
+                                                           zk_int32 effectId, zk_int32 dummyPoly,
+                                                           bool allDummyPolys, bool follow) {
     createdSlots.push_back({slots, slotId, effectId, dummyPoly, allDummyPolys, follow});
     return slots != nullptr ? slots->CreateSlotSfx(slotId, effectId, dummyPoly) : -1;
 }
@@ -224,8 +225,8 @@ inline bool RecordingChrTimeActServices::IsDummyPolyPartHidden(CharacterCtrl* ch
     return ChrTimeActServicesRecorderDetail::Contains(hiddenDummyPolys, dummyPoly);
 }
 
-inline zk_int32 RecordingChrTimeActServices::AcquireEquipEffect(CharacterCtrl* character, zk_int32 slotId, zk_int32 effectId,
-                                                zk_int32 dummyPoly) {
+inline zk_int32 RecordingChrTimeActServices::AcquireEquipEffect(CharacterCtrl* character, zk_int32 slotId,
+                                                                zk_int32 effectId, zk_int32 dummyPoly) {
     (void)character;
     (void)slotId;
     (void)dummyPoly;
@@ -263,7 +264,8 @@ inline zk_int32 RecordingChrTimeActServices::GetGroundKind(CharacterCtrl* charac
     return groundKind;
 }
 
-inline zk_int32 RecordingChrTimeActServices::ComposeSoundId(const ChrTimeActSoundComposition& composition, bool* second) {
+inline zk_int32 RecordingChrTimeActServices::ComposeSoundId(const ChrTimeActSoundComposition& composition,
+                                                            bool* second) {
     composedSounds.push_back(composition);
     if (second != nullptr) *second = composeAsksSecond;
     // A readable stand-in identifier: type, id and value side by side.
@@ -282,7 +284,8 @@ inline zk_int32 RecordingChrTimeActServices::PlayAttached(CharacterCtrl* charact
     return handle;
 }
 
-inline zk_int32 RecordingChrTimeActServices::PlaySoundAt(const Vector4& position, zk_int32 soundId, bool keepPlaying) {
+inline zk_int32 RecordingChrTimeActServices::PlaySoundAt(const Vector4& position, zk_int32 soundId,
+                                                         bool keepPlaying) {
     GameCallLog::AddValue(ChrTimeActServicesRecorderDetail::kWho, "PlaySoundAt", soundId);
     const zk_int32 handle = nextHandle++;
     playedSounds.push_back({handle, soundId, false, position, keepPlaying});
@@ -293,4 +296,3 @@ inline void RecordingChrTimeActServices::TrackSound(CharacterCtrl* character, zk
     (void)character;
     trackedSounds.push_back(handle);
 }
-

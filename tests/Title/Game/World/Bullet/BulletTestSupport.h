@@ -113,7 +113,8 @@ protected:
     // Effects of the id the effect system made so far.
     zk_int32 EffectsOf(zk_int32 effectId) const {
         zk_int32 count = 0;
-        for (const FFX::FXSfxInstance& effect : effects->GetCreatedEffects()) count += effect.effectId == effectId;
+        for (const FFX::FXSfxInstance& effect : effects->GetCreatedEffects())
+            count += effect.effectId == effectId;
         return count;
     }
     const FFX::FXSfxInstance* LastEffectOf(zk_int32 effectId) const {

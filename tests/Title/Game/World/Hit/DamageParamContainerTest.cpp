@@ -293,8 +293,9 @@ TEST_F(DamageTablesTest, HitSoundsPlayTheEnabledEntriesAndTellTheAiOfItsSounds) 
     EXPECT_EQ(GetSoundManagerStandInControl().played[0].sound.id, 11);
     EXPECT_EQ(GetSoundManagerStandInControl().played[1].sound.id, 13);
     EXPECT_EQ(GetSoundManagerStandInControl().played[1].position.y, 2.0f);
-    const std::vector<AiManager::SoundNotice> ai =
-        game->GetAiManager() ? GetAiManagerStandInControl().soundNotices : std::vector<AiManager::SoundNotice>();
+    const std::vector<AiManager::SoundNotice> ai = game->GetAiManager()
+                                                       ? GetAiManagerStandInControl().soundNotices
+                                                       : std::vector<AiManager::SoundNotice>();
     ASSERT_EQ(ai.size(), 2u);
     EXPECT_EQ(ai[0].soundId, 104);
     EXPECT_EQ(ai[1].soundId, 100);
