@@ -8,7 +8,7 @@
 #include "Fixtures/ChrDamageTestCharacter.h"
 #include "GameInPlayBench.h"
 #include "Title/Source/Game/Character/Damage/ChrDamageActionCtrl.h"
-#include "Title/Source/Game/Character/Damage/ChrDamageStandIns.h"
+#include "Title/Game/Character/Damage/ChrDamageServicesRecorder.h"
 #include "Title/Source/Game/World/ChrAttributeTable.h"
 #include "Title/Source/Game/World/Hit/DamageParamContainer.h"
 
@@ -53,7 +53,7 @@ void BM_ChrDamageReceiveHit(benchmark::State& state) {
         const auto teams = TeamsOfKind(ChrAttributeTable::kKindFriendly);
         hit.teamByte = static_cast<zk_uint8>(teams.first);
         defender->attributes.teamByte = static_cast<zk_uint8>(teams.second);
-        ChrDamageServices services;
+        RecordingChrDamageServices services;
         SetChrDamageServices(&services);
         {
             DamageResult result;

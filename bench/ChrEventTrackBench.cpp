@@ -12,13 +12,13 @@
 #include "Fixtures/TimeActWriter.h"
 #include "Platform/Morpheme/MRAttribData.h"
 #include "Title/Source/Game/Character/Model/ChrEventTrackHandler.h"
-#include "Title/Source/Game/Character/Model/ChrEventTrackStandIns.h"
+#include "Title/Game/Character/Model/ChrEventTrackServicesRecorder.h"
 #include "Title/Source/Graphics/Animation/TimeActData.h"
 #include "Title/Source/Graphics/Morpheme/MorphemeEventTrackCtrl.h"
 
 namespace ChrEventTrackBench {
 
-class BenchServices : public ChrEventTrackServices {
+class BenchServices : public RecordingChrEventTrackServices {
 public:
     bool HasEquipAssembly(const CharacterCtrl*) const override { return true; }
     // Nothing recorded: the benchmark runs long.

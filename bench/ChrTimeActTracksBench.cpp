@@ -13,7 +13,8 @@
 #include "Fixtures/ChrTimeActTestCharacter.h"
 #include "Fixtures/TimeActWriter.h"
 #include "Title/Source/Game/Character/Model/ChrMorphemeTimeActEventHandler.h"
-#include "Title/Source/Game/Character/Model/ChrTimeActStandIns.h"
+#include "Title/Source/Game/Character/Model/ChrTimeActServices.h"
+#include "Title/Source/Game/Sfx/SfxStandIn.h"
 #include "Title/Source/Graphics/Animation/TimeActData.h"
 #include "Title/Source/Graphics/Morpheme/MorphemeTimeActPlayer.h"
 

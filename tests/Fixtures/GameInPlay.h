@@ -18,7 +18,6 @@
 #include "Title/Source/Game/World/GameCallLog.h"
 #include "Title/Source/Game/World/GameManager.h"
 #include "Title/StandIns/StandInControls.h"
-#include "Title/Source/Game/Prefab/PrefabEvaluationLibrary.h"
 #include "Title/Source/Game/Character/Core/ChrStandInSupport.h"
 
 namespace ZKTest {

@@ -127,7 +127,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     ais->sharedLogicParam = ParamTable();
 
     // The noises.
-    AiSoundEventBoard& board = ais->soundBoard;
+    AiSoundEventBoard& board = ais->GetSoundBoard();
     board.Clear();
     while (in.More()) {
         const std::uint8_t op = in.U8();

@@ -136,13 +136,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         hits->Update(1.0f / 30.0f);
         hits->Clear();
     }
-    // The effect stand-in keeps the trace effects the attacks made (thousands of them before it
-    // trims); with the control gone no handle holds one. Left to pile up, every input would end
+    // The effect stand-in keeps the trace effect instances the attacks made (thousands of them
+    // before it trims); with the control gone no handle holds one. Left to pile up, every input would end
     // holding more memory than it began with, and the fuzzer would run each one again for a leak
     // check.
     if (RaveloSfxSystem* effects = world.game->GetSfxSystem()) {
-        effects->createdSfx.clear();
-        effects->createdEffects.clear();
+        effects->GetCreatedEffects().clear();
     }
     return 0;
 }

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "Fixtures/BulletParamWriter.h"
+#include "Title/StandIns/SfxStandInControl.h"
 #include "Fuzz/FuzzGameInPlay.h"
 #include "Title/Source/Game/World/GameManagerImp.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrlBase.h"
@@ -21,7 +22,6 @@
 #include "Title/Source/Game/World/Bullet/BulletNetPackets.h"
 #include "Title/Source/Game/World/Bullet/BulletObject.h"
 #include "Title/StandIns/BulletStandInControl.h"
-#include "Title/Source/Game/Prefab/PrefabEvaluationLibrary.h"
 #include "Title/Source/Game/World/GameEntity.h"
 #include "Title/Source/Game/World/GameEntityHandle.h"
 #include "Title/Source/Game/World/GameManager.h"
@@ -117,8 +117,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     world.session->sent.clear();
     // The stand-ins' records would grow over the run.
     if (RaveloSfxSystem* effects = world.game->GetSfxSystem()) {
-        effects->createdSfx.clear();
-        effects->createdEffects.clear();
+        GetSfxStandInControl().createdSfx.clear();
+        effects->GetCreatedEffects().clear();
     }
     world.game->SetState(kGameStateBeginPlayLoad);
     return 0;

@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "Fixtures/BulletParamWriter.h"
+#include "Title/StandIns/SfxStandInControl.h"
+#include "Title/StandIns/AiManagerStandInControl.h"
 #include "Fuzz/FuzzGameInPlay.h"
 #include "Fixtures/DamageParamWriter.h"
 #include "Framework/Source/Resource/ParamFileResourceObject.h"
@@ -135,13 +137,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     bullets->Clear();
     // The stand-ins' records would grow over the run.
     ResetHitStandInRecords();
-    if (AiManager* ai = world.game->GetAiManager()) {
-        ai->damageNotices.clear();
-        ai->soundNotices.clear();
-    }
+    ResetAiManagerStandInControl();
     if (RaveloSfxSystem* effects = world.game->GetSfxSystem()) {
-        effects->createdSfx.clear();
-        effects->createdEffects.clear();
+        GetSfxStandInControl().createdSfx.clear();
+        effects->GetCreatedEffects().clear();
     }
     for (zk_int32 table = 0; table < BulletManager::kTableCount; ++table)
         world.bulletTables->DeliverImage(table, {});

@@ -20,7 +20,7 @@
 #include "Fixtures/TimeActWriter.h"
 #include "Platform/Morpheme/MRAttribData.h"
 #include "Title/Source/Game/Character/Model/ChrEventTrackHandler.h"
-#include "Title/Source/Game/Character/Model/ChrEventTrackStandIns.h"
+#include "Title/Game/Character/Model/ChrEventTrackServicesRecorder.h"
 #include "Title/Source/Graphics/Animation/TimeActData.h"
 #include "Title/Source/Graphics/Morpheme/MorphemeEventTrackCtrl.h"
 
@@ -54,7 +54,7 @@ private:
     std::size_t m_at = 0;
 };
 
-class FuzzServices : public ChrEventTrackServices {
+class FuzzServices : public RecordingChrEventTrackServices {
 public:
     bool HasEquipAssembly(const CharacterCtrl*) const override { return true; }
 };

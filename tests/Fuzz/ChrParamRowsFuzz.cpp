@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "ClassLibrary/Core/Kernel/ZKClock.h"
+#include "Title/StandIns/AiManagerStandInControl.h"
 #include "Title/Source/Game/Character/Core/CharacterResourceList.h"
 #include "Fixtures/DamageParamWriter.h"
 #include "Framework/Source/Resource/ParamFileResourceObject.h"
@@ -28,7 +29,6 @@
 #include "Title/Source/Game/Character/Action/ChrRoutineStandIns.h"
 #include "Title/Source/Game/Character/Core/CharacterModule.h"
 #include "Title/Source/Game/World/Hit/AttackHitManager.h"
-#include "Title/Source/Game/Prefab/PrefabEvaluationLibrary.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrlBase.h"
 #include "Title/Source/Game/World/GameEntity.h"
 #include "Title/Source/Game/World/GameEntityHandle.h"
@@ -90,7 +90,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // The stand-ins' records of effects, sounds, delivered hits and damage notices would grow
     // from input to input.
     ResetChrActionRoutineLog();
-    if (AiManager* ai = game->GetAiManager()) ai->damageNotices.clear();
+    ResetAiManagerStandInControl();
 
     const std::vector<zk_int32> ids = ChrParamFuzzRows::IdsToBuild(image);
     namespace detail = ChrParamRowsFuzzDetail;

@@ -13,7 +13,8 @@
 #include "Title/Source/Game/Character/Model/ChrMorphemeTimeActEventHandler.h"
 #include "Title/Source/Game/Character/Model/ChrMorphemeTimeActTracks.h"
 #include "Title/Source/Game/Character/Status/ChrStatusRecord.h"
-#include "Title/Source/Game/Character/Model/ChrTimeActStandIns.h"
+#include "Title/Game/Character/Model/ChrTimeActServicesRecorder.h"
+#include "Title/Source/Game/Character/Model/ChrTimeActTrackStandIns.h"
 #include "Title/Source/Graphics/Animation/TimeActData.h"
 
 namespace TimeActTrackParamsFuzzDetail {
@@ -46,7 +47,7 @@ const std::vector<TrackKind>& Kinds() {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using namespace TimeActTrackParamsFuzzDetail;
     const std::vector<TrackKind>& kinds = Kinds();
-    ChrTimeActServices services;
+    RecordingChrTimeActServices services;
     services.prepareAttackResult = true;
     services.preparedAttack.damageParamId = 5;
     services.prepareBulletResult = true;

@@ -3,6 +3,8 @@
 // ready, nothing busy or pending, the player alive (and absent until it spawns).
 #pragma once
 
+#include "Title/StandIns/AiManagerStandInControl.h"
+#include "Title/StandIns/CameraManagerStandInControl.h"
 #include "Title/StandIns/DemoStandInControl.h"
 #include "Title/StandIns/EventStandInControl.h"
 #include "Title/StandIns/FrontEndStandInControl.h"
@@ -13,8 +15,11 @@
 #include "Title/StandIns/PlayerDataStandInControl.h"
 #include "Title/StandIns/SaveDataStandInControl.h"
 #include "Title/StandIns/SfxStandInControl.h"
+#include "Title/StandIns/SoundManagerStandInControl.h"
 
 inline void ResetStandInControls() {
+    ResetAiManagerStandInControl();
+    ResetCameraManagerStandInControl();
     ResetDemoStandInControl();
     ResetEventStandInControl();
     ResetFrontEndStandInControl();
@@ -25,4 +30,5 @@ inline void ResetStandInControls() {
     ResetPlayerDataStandInControl();
     ResetSaveDataStandInControl();
     ResetSfxStandInControl();
+    ResetSoundManagerStandInControl();
 }

@@ -19,14 +19,51 @@ bool AiManager::GetSharedLogicParam(zk_int32 rowId, zk_float32& out) const {
 void AiManager::AddTarget(TargetCtrl* target) {
     if (!target) return;
     Log("AddTarget");
-    targets.push_back(target);
+    m_targets.push_back(target);
 }
 
 void AiManager::RemoveTarget(TargetCtrl* target) {
-    for (auto it = targets.begin(); it != targets.end(); ++it) {
+    for (auto it = m_targets.begin(); it != m_targets.end(); ++it) {
         if (*it != target) continue;
         Log("RemoveTarget");
-        targets.erase(it);
+        m_targets.erase(it);
         return;
     }
+}
+
+namespace AiManagerStandInDetail {
+AiManagerStandInRecord*& Record() {
+    static AiManagerStandInRecord* record = nullptr;
+    return record;
+}
+}  // namespace AiManagerStandInDetail
+
+void SetAiManagerStandInRecord(AiManagerStandInRecord* record) {
+    AiManagerStandInDetail::Record() = record;
+}
+
+void AiManager::OnDamage(const AiDamageNotice& notice) {
+    Log("OnDamage");
+    if (AiManagerStandInRecord* record = AiManagerStandInDetail::Record()) record->RecordDamage(notice);
+}
+
+void AiManager::NotifySound(GameEntity* source, const Vector4& position, zk_int32 soundId, zk_float32 range) {
+    if (AiManagerStandInRecord* record = AiManagerStandInDetail::Record())
+        record->RecordSound(SoundNotice{source, position, soundId, range});
+    m_soundBoard.Post(source, position, soundId, range);
+}
+
+void AiManager::RegisterAi(ChrAi* ai) {
+    Log("RegisterAi");
+    if (AiManagerStandInRecord* record = AiManagerStandInDetail::Record()) record->RecordRegister(ai);
+}
+
+void AiManager::RegisterForUpdate(ChrAi* ai) {
+    Log("RegisterForUpdate");
+    if (AiManagerStandInRecord* record = AiManagerStandInDetail::Record()) record->RecordForUpdate(ai);
+}
+
+void AiManager::UnregisterAi(ChrAi* ai) {
+    Log("UnregisterAi");
+    if (AiManagerStandInRecord* record = AiManagerStandInDetail::Record()) record->RecordUnregister(ai);
 }

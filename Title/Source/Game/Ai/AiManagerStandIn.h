@@ -1,7 +1,8 @@
 // Stand-in for: AI manager
 // The AI manager as the game manager, the hits and the characters reach it: its logic tables,
 // the damage and sound notices it is given, the noises AIs hear, its targets and the AIs of the
-// characters. Hooks log to the game call log; what tests read is kept in the public fields.
+// characters. Hooks log to the game call log; the notices and the AIs' registrations go to a test's
+// record while one is set.
 // Delete when the AI manager lands.
 #pragma once
 
@@ -40,12 +41,8 @@ public:
     bool GetSharedLogicParam(zk_int32 rowId, zk_float32& out) const;
     ParamTable logicComParam;
     ParamTable sharedLogicParam;
-    // Forwards to the AI of the struck character; the stand-in keeps the notices.
-    void OnDamage(const AiDamageNotice& notice) {
-        Log("OnDamage");
-        damageNotices.push_back(notice);
-    }
-    std::vector<AiDamageNotice> damageNotices;
+    // Forwards to the AI of the struck character (a test's record hears it).
+    void OnDamage(const AiDamageNotice& notice);
     // A sound the AI may hear: made by the source at the position with the id and range.
     struct SoundNotice {
         GameEntity* source = nullptr;
@@ -53,50 +50,52 @@ public:
         zk_int32 soundId = 0;
         zk_float32 range = 0.0f;
     };
-    void NotifySound(GameEntity* source, const Vector4& position, zk_int32 soundId, zk_float32 range) {
-        soundNotices.push_back(SoundNotice{source, position, soundId, range});
-        soundBoard.Post(source, position, soundId, range);
-    }
-    std::vector<SoundNotice> soundNotices;
+    void NotifySound(GameEntity* source, const Vector4& position, zk_int32 soundId, zk_float32 range);
     // ---- The noises AIs hear: the manager's post operations forward to the board, whose noises
     // age with the manager's update.
     void AddSoundEvent(GameEntity* character, const Vector4& position, zk_int32 level, zk_float32 radius) {
-        soundBoard.Post(character, position, level, radius);
+        m_soundBoard.Post(character, position, level, radius);
     }
     void PostSound(GameEntity* source, const Vector4& position, zk_int32 level, zk_float32 value) {
-        soundBoard.Post(source, position, level, value);
+        m_soundBoard.Post(source, position, level, value);
     }
-    AiSoundEventBoard soundBoard;
+    AiSoundEventBoard& GetSoundBoard() { return m_soundBoard; }
     // The targets the AI sees besides characters (bullets' lock-on records; not owned), in the
     // order they were added. Delete with the stand-in.
     void AddTarget(TargetCtrl* target);
     void RemoveTarget(TargetCtrl* target);
-    std::vector<TargetCtrl*> targets;
+    const std::vector<TargetCtrl*>& GetTargets() const { return m_targets; }
     void Start() { Log("Start"); }
     void EndHook() { Log("EndHook"); }
     // The AIs of characters: registered when made, entered into the per-frame updates when
-    // activated, both taken back when finalised. The stand-in keeps the lists (not owned).
-    void RegisterAi(ChrAi* ai) {
-        Log("RegisterAi");
-        registeredAis.push_back(ai);
-    }
-    void RegisterForUpdate(ChrAi* ai) {
-        Log("RegisterForUpdate");
-        updatedAis.push_back(ai);
-    }
-    void UnregisterAi(ChrAi* ai) {
-        Log("UnregisterAi");
-        std::erase(registeredAis, ai);
-        std::erase(updatedAis, ai);
-    }
-    std::vector<ChrAi*> registeredAis;
-    std::vector<ChrAi*> updatedAis;
+    // activated, both taken back when finalised (a test's record hears each).
+    void RegisterAi(ChrAi* ai);
+    void RegisterForUpdate(ChrAi* ai);
+    void UnregisterAi(ChrAi* ai);
     void BeginLoad() { Log("BeginLoad"); }
     void Loaded() { Log("Loaded"); }
     void End() { Log("End"); }
     void Unload() { Log("Unload"); }
     void Update(const GameFrameRecord& frame) {
         Log("Update", frame);
-        soundBoard.Update(frame.frameTime);
+        m_soundBoard.Update(frame.frameTime);
     }
+
+private:
+    AiSoundEventBoard m_soundBoard;
+    std::vector<TargetCtrl*> m_targets;
 };
+
+// What a test's record hears of the AI manager while set: the damage and sound notices and the
+// AIs' registrations, entries into the updates and removals.
+class AiManagerStandInRecord {
+public:
+    virtual ~AiManagerStandInRecord() = default;
+    virtual void RecordDamage(const AiDamageNotice& notice) = 0;
+    virtual void RecordSound(const AiManager::SoundNotice& notice) = 0;
+    virtual void RecordRegister(ChrAi* ai) = 0;
+    virtual void RecordForUpdate(ChrAi* ai) = 0;
+    virtual void RecordUnregister(ChrAi* ai) = 0;
+};
+// Not owned; null: none.
+void SetAiManagerStandInRecord(AiManagerStandInRecord* record);

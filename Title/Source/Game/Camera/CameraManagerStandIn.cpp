@@ -25,6 +25,35 @@ GameCameraOperator* CameraManager::GetActiveOperator() {
     return m_active >= 0 && m_active < m_operatorCount ? &m_operators[m_active] : nullptr;
 }
 
+namespace CameraManagerStandInDetail {
+CameraManagerStandInRecord*& Record() {
+    static CameraManagerStandInRecord* record = nullptr;
+    return record;
+}
+}  // namespace CameraManagerStandInDetail
+
+void SetCameraManagerStandInRecord(CameraManagerStandInRecord* record) {
+    CameraManagerStandInDetail::Record() = record;
+}
+
+void CameraManager::RequestTurn(zk_float32 pitch, zk_float32 yaw) {
+    if (CameraManagerStandInRecord* record = CameraManagerStandInDetail::Record())
+        record->RecordTurn(pitch, yaw);
+    LogValue("Request", 1);
+}
+
+void CameraManager::RequestShift(const zk_float32* vector) {
+    CameraManagerStandInRecord* record = CameraManagerStandInDetail::Record();
+    if (vector != nullptr && record != nullptr) record->RecordShift({vector[0], vector[1], vector[2], 0.0f});
+    LogValue("Request", 8);
+}
+
+void CameraManager::RequestFallEvent(zk_int32 flag) {
+    if (CameraManagerStandInRecord* record = CameraManagerStandInDetail::Record())
+        record->RecordFallEvent(flag);
+    LogValue("Request", 7);
+}
+
 bool CameraManager::IsInScreenRect(const Vector4& point, zk_float32 a, zk_float32 b, zk_float32 c,
                                    zk_float32 d) {
     ScreenRectCall call;
@@ -33,14 +62,8 @@ bool CameraManager::IsInScreenRect(const Vector4& point, zk_float32 a, zk_float3
     call.margins[1] = b;
     call.margins[2] = c;
     call.margins[3] = d;
-    screenRectCalls.push_back(call);
-    for (const Vector4& shown : pointsOnScreen) {
-        const zk_float32 x = shown.x - point.x;
-        const zk_float32 y = shown.y - point.y;
-        const zk_float32 z = shown.z - point.z;
-        if (x * x + y * y + z * z <= 0.001f * 0.001f) return true;
-    }
-    return false;
+    CameraManagerStandInRecord* record = CameraManagerStandInDetail::Record();
+    return record != nullptr && record->IsInScreenRect(call);
 }
 
 // ---- Character camera requests
@@ -50,7 +73,8 @@ zk_uint32 CameraManager::RequestCharacterCamera(zk_int32 kind, zk_uint32 value) 
     call.operatorId = m_nextCharacterOperator++;
     call.kind = kind;
     call.value = value;
-    characterCameraCalls.push_back(call);
+    if (CameraManagerStandInRecord* record = CameraManagerStandInDetail::Record())
+        record->RecordCharacterCamera(call);
     return call.operatorId;
 }
 
@@ -62,10 +86,21 @@ void CameraManager::ReleaseCharacterCamera(zk_uint32 operatorId, zk_int32 kind, 
     call.kind = kind;
     call.yaw = yaw;
     call.pitch = pitch;
-    characterCameraCalls.push_back(call);
+    if (CameraManagerStandInRecord* record = CameraManagerStandInDetail::Record())
+        record->RecordCharacterCamera(call);
 }
 
 Vector4 CameraManager::GetCurrentForward() {
     const GameCameraOperator* active = GetActiveOperator();
     return active ? active->view.world.row[2] : Vector4{0.0f, 0.0f, 1.0f, 0.0f};
 }
+
+namespace CameraManagerStandInTimeAct {
+zk_int32 g_nextRequest = 100;
+}  // namespace CameraManagerStandInTimeAct
+
+zk_int32 CameraStartTimeActRequest(zk_int32, zk_int32, zk_int32, CharacterCtrl*) {
+    return CameraManagerStandInTimeAct::g_nextRequest++;
+}
+
+void CameraEndTimeActRequest(zk_int32) {}

@@ -50,32 +50,18 @@ public:
         LogValue("Request", 3);
     }
     // Request type 1: turn the view to the two angles (pitch, yaw) in radians.
-    void RequestTurn(zk_float32 pitch, zk_float32 yaw) {
-        turnPitch = pitch;
-        turnYaw = yaw;
-        LogValue("Request", 1);
-    }
+    void RequestTurn(zk_float32 pitch, zk_float32 yaw);
     // Request type 8: shift by the vector (the last one is kept).
-    void RequestShift(const zk_float32* vector) {
-        if (vector != nullptr) lastShift = {vector[0], vector[1], vector[2], 0.0f};
-        LogValue("Request", 8);
-    }
+    void RequestShift(const zk_float32* vector);
     // Request type 7 with its flag: a character fell into a killing or lethal map hit.
-    void RequestFallEvent(zk_int32 flag) {
-        fallEventFlags.push_back(flag);
-        LogValue("Request", 7);
-    }
-    // ---- The on-screen test of a point with four margins (the AI's stand-point search): each
-    // call is kept; a point is on screen when it lies within 0.001 of one of pointsOnScreen.
+    void RequestFallEvent(zk_int32 flag);
+    // ---- The on-screen test of a point with four margins (the AI's stand-point search): no point
+    // is on screen unless a test's record says so.
     struct ScreenRectCall {
         Vector4 point{0.0f, 0.0f, 0.0f, 1.0f};
         zk_float32 margins[4] = {0.0f, 0.0f, 0.0f, 0.0f};
     };
     bool IsInScreenRect(const Vector4& point, zk_float32 a, zk_float32 b, zk_float32 c, zk_float32 d);
-    std::vector<ScreenRectCall> screenRectCalls;
-    std::vector<Vector4> pointsOnScreen;
-    Vector4 lastShift{0.0f, 0.0f, 0.0f, 0.0f};
-    std::vector<zk_int32> fallEventFlags;
     void SetMode(zk_int32 mode) { LogValue("SetMode", mode); }
     // Fills the view volume from the current view.
     void GetCurrentView(GXViewVolume& volume) const { (void)volume; }
@@ -86,8 +72,6 @@ public:
         (void)event;
         LogValue("BroadcastMap", value);
     }
-    zk_float32 turnPitch = 0.0f;
-    zk_float32 turnYaw = 0.0f;
 
     // ---- Character camera requests (delete with the stand-in). A request of a kind with the
     // character's value answers the operator id (the stand-in counts from 1); a release of a kind
@@ -110,7 +94,6 @@ public:
         zk_float32 yaw = 0.0f;
         zk_float32 pitch = 0.0f;
     };
-    std::vector<CharacterCameraCall> characterCameraCalls;
 
 private:
     zk_uint32 m_nextCharacterOperator = 1;
@@ -118,3 +101,26 @@ private:
     zk_int32 m_operatorCount = 0;
     zk_int32 m_active = -1;
 };
+
+// ---- The camera requests of a character's TimeAct tracks, until the camera manager lands: a
+// request of a kind with a value and an argument answers a handle (counting from 100); its end
+// changes nothing.
+class CharacterCtrl;
+zk_int32 CameraStartTimeActRequest(zk_int32 kind, zk_int32 value, zk_int32 argument,
+                                   CharacterCtrl* character);
+void CameraEndTimeActRequest(zk_int32 request);
+
+// What a test's record hears of the camera manager, and answers in its place while set (none by
+// default: no point is on screen): the on-screen tests, the turn and shift requests, the fall
+// events and the character camera requests and releases.
+class CameraManagerStandInRecord {
+public:
+    virtual ~CameraManagerStandInRecord() = default;
+    virtual bool IsInScreenRect(const CameraManager::ScreenRectCall& call) = 0;
+    virtual void RecordTurn(zk_float32 pitch, zk_float32 yaw) = 0;
+    virtual void RecordShift(const Vector4& shift) = 0;
+    virtual void RecordFallEvent(zk_int32 flag) = 0;
+    virtual void RecordCharacterCamera(const CameraManager::CharacterCameraCall& call) = 0;
+};
+// Not owned; null: none.
+void SetCameraManagerStandInRecord(CameraManagerStandInRecord* record);

@@ -75,3 +75,7 @@ bool ChrWorldStandIn::IsPlayerReady() const {
     const LocalPlayerStandInAnswers* answers = LocalPlayerStandIn::Answers();
     return answers == nullptr || answers->IsPlayerReady();
 }
+
+CharacterCtrl* LocalPlayerCharacter() {
+    return nullptr;
+}

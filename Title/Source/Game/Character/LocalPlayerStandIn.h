@@ -104,3 +104,7 @@ private:
     PlayerCharacter m_player;
     ChrSettingsBlock m_settings;
 };
+
+// The local player's character as a dying character's death control asks for it: none exists yet.
+class CharacterCtrl;
+CharacterCtrl* LocalPlayerCharacter();

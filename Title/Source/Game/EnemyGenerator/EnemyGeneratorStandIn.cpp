@@ -51,3 +51,26 @@ CharacterCtrl* FindCharacterByEntityId(zk_int32 placementReference) {
     CharacterCtrlBase* character = generator.GetGeneratedCharacter().GetCharacter();
     return character != nullptr ? CharacterCtrl::CastFrom(character) : nullptr;
 }
+
+bool EnemyGeneratorHasManager() {
+    return true;
+}
+
+namespace EnemyGeneratorBossAdds {
+zk_uint32 SpawnEnemy(zk_int32, zk_int32, const Vector4&, const Vector4&, zk_uint32, zk_int32, zk_int32) {
+    return 0;
+}
+void RemoveEnemy(CharacterCtrlBase*, const zk_int32 (&)[5]) {}
+void ReleaseEntry(CharacterCtrlBase*, zk_int32, zk_int32) {}
+}  // namespace EnemyGeneratorBossAdds
+
+namespace EnemyGeneratorDeaths {
+bool GetEntryFlags(const CharacterCtrl*, zk_uint32*) {
+    return false;
+}
+void NotifyDeath(CharacterCtrl*, bool, zk_int32, bool, bool) {}
+void DropItemLot(CharacterCtrl*) {}
+void NotifyDeadEnd(CharacterCtrl*) {}
+void NotifyReward(CharacterCtrl*) {}
+void HandBody(CharacterCtrl*, bool, bool) {}
+}  // namespace EnemyGeneratorDeaths

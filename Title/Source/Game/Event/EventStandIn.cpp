@@ -115,3 +115,12 @@ void EventFlagManager::SetFlag(zk_int32 flagId, bool on) {
 void EventFlagManager::Reset() {
     Flags().clear();
 }
+
+void EventNotifyCharacterLeaves(CharacterCtrlBase*) {}
+
+namespace EventDeaths {
+void NotifyDeath(CharacterCtrl*, const GameEntityHandle&) {}
+GameEntity* FindNearestEventPoint(const Vector4&) {
+    return nullptr;
+}
+}  // namespace EventDeaths

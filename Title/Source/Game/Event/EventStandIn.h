@@ -159,3 +159,16 @@ public:
 private:
     static std::set<zk_int32>& Flags();
 };
+
+// ---- What a boss's add generator tells the event manager, until it lands: an add leaves (nothing
+// listens yet).
+void EventNotifyCharacterLeaves(CharacterCtrlBase* character);
+
+// ---- What a dying character's death control asks of the event manager, until it lands: the death
+// notice (nothing listens yet) and the nearest event point (none).
+class CharacterCtrl;
+struct Vector4;
+namespace EventDeaths {
+void NotifyDeath(CharacterCtrl* character, const GameEntityHandle& killer);
+GameEntity* FindNearestEventPoint(const Vector4& position);
+}  // namespace EventDeaths

@@ -18,9 +18,14 @@ GuiRootWindow* GetGuiRootWindow() {
     return answers == nullptr || answers->HasGui() ? &root : nullptr;
 }
 
-SimpleEditBox::SimpleEditBox(GuiRootWindow* parent, zk_int16 left, zk_int16 top, zk_int16 right, zk_int16 bottom,
-                             zk_uint32 maxLengthIn, const std::u16string& initialText)
-    : x(left), y(top), width(right - left), height(bottom - top), maxLength(maxLengthIn), m_text(initialText) {
+SimpleEditBox::SimpleEditBox(GuiRootWindow* parent, zk_int16 left, zk_int16 top, zk_int16 right,
+                             zk_int16 bottom, zk_uint32 maxLengthIn, const std::u16string& initialText)
+    : m_x(left),
+      m_y(top),
+      m_width(right - left),
+      m_height(bottom - top),
+      m_maxLength(maxLengthIn),
+      m_text(initialText) {
     GuiStandInAnswers* answers = GuiStandIn::Answers();
     if (parent != nullptr && (answers == nullptr || answers->BoxesBornAlive())) m_flags |= kAliveBit;
     if (answers != nullptr) answers->RecordBoxCreated(this);
@@ -32,15 +37,15 @@ SimpleEditBox::~SimpleEditBox() {
 }
 
 void SimpleEditBox::SetRect(zk_int32 xIn, zk_int32 yIn, zk_int32 widthIn, zk_int32 heightIn) {
-    x = xIn;
-    y = yIn;
-    width = widthIn;
-    height = heightIn;
+    m_x = xIn;
+    m_y = yIn;
+    m_width = widthIn;
+    m_height = heightIn;
 }
 
 void SimpleEditBox::ScaleContents(zk_float32 sx, zk_float32 sy) {
-    scaleX = sx;
-    scaleY = sy;
+    m_scaleX = sx;
+    m_scaleY = sy;
 }
 
 void SimpleEditBox::SetFocus() {

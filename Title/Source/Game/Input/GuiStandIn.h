@@ -99,10 +99,14 @@ public:
     void AddRef() { ++m_references; }
     void Release();
 
-    // What the stand-in keeps of its layout and limit, for tests.
-    zk_int32 x = 0, y = 0, width = 0, height = 0;
-    zk_float32 scaleX = 1.0f, scaleY = 1.0f;
-    zk_uint32 maxLength = 0;
+    // Its layout (rectangle and content scale) and its length limit.
+    zk_int32 GetX() const { return m_x; }
+    zk_int32 GetY() const { return m_y; }
+    zk_int32 GetWidth() const { return m_width; }
+    zk_int32 GetHeight() const { return m_height; }
+    zk_float32 GetScaleX() const { return m_scaleX; }
+    zk_float32 GetScaleY() const { return m_scaleY; }
+    zk_uint32 GetMaxLength() const { return m_maxLength; }
     bool IsFocused() const { return m_focused; }
     void Commit(const std::u16string& text) {
         m_text = text;
@@ -113,6 +117,9 @@ private:
     ~SimpleEditBox();
     void RestartBlink();
 
+    zk_int32 m_x = 0, m_y = 0, m_width = 0, m_height = 0;
+    zk_float32 m_scaleX = 1.0f, m_scaleY = 1.0f;
+    zk_uint32 m_maxLength = 0;
     zk_uint32 m_flags = 0;  // the state word
     zk_uint32 m_flags2 = 0;
     zk_int32 m_references = 1;

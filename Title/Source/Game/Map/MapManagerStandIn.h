@@ -26,7 +26,6 @@
 #include "Title/Source/Game/World/GameEntity.h"
 #include "Title/Source/Game/World/GameStandIn.h"
 #include "ClassLibrary/Core/Math/ZKMatrix44.h"
-#include "Title/Source/Game/Prefab/PrefabEvaluationLibrary.h"
 #include "Title/Source/Game/Map/MapStandIns.h"
 #include "Title/Source/Game/Character/Model/CharacterModelCtrl.h"
 #include "Title/Source/Game/Character/Core/ChrHandle.h"
@@ -299,3 +298,16 @@ public:
 };
 
 ChrGroundGroupTables& GetChrGroundGroupTables();
+
+// ---- What a boss's add generator asks of the map manager, until it lands: its observer entity
+// (the local player's entity); null while no map is loaded.
+MapEntity* MapGetObserverEntity();
+
+// ---- The map line-of-sight test of the damage reaction controller, until the map manager lands:
+// the sphere cast from the hit position to the attacker meets no map entity (no map is loaded).
+bool MapIsLineBlocked(const Vector4& from, const Vector4& to);
+
+// The ground material and ground kind under a character, as its TimeAct sounds read them, until the
+// map manager lands: 0 and 0.
+zk_int32 MapGroundMaterialOf(CharacterCtrl* character);
+zk_int32 MapGroundKindOf(CharacterCtrl* character);

@@ -37,7 +37,6 @@
 #include "Title/Source/Game/World/GameEntity.h"
 #include "ClassLibrary/Core/Math/ZKVector4.h"
 
-#include "Title/Source/Game/Prefab/PrefabEvaluationLibrary.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
 
 

@@ -75,9 +75,9 @@ NetManagerRegistry*& Registry() {
     return registry;
 }
 
-NetSessionStandInControl& SessionControl() {
-    static NetSessionStandInControl control;
-    return control;
+NetSessionStandInAnswers*& SessionAnswers() {
+    static NetSessionStandInAnswers* answers = nullptr;
+    return answers;
 }
 
 }  // namespace OnlineServicesStandInCharacterDetail
@@ -274,24 +274,19 @@ void ChrNetworkSender::SendShortPacket(const CharacterCtrl* character, const zk_
 
 // ---- Sessions
 
-NetSessionStandInControl& GetNetSessionStandInControl() {
-    return OnlineServicesStandInCharacterDetail::SessionControl();
-}
-
-void ResetNetSessionStandInControl() {
-    OnlineServicesStandInCharacterDetail::SessionControl() = NetSessionStandInControl();
+void SetNetSessionStandInAnswers(NetSessionStandInAnswers* answers) {
+    OnlineServicesStandInCharacterDetail::SessionAnswers() = answers;
 }
 
 GameEntity* NetGetSessionMemberCharacter(zk_int32 memberId) {
-    return memberId == kNetSessionHostMemberId ? OnlineServicesStandInCharacterDetail::SessionControl().hostMember
-                                               : nullptr;
+    const NetSessionStandInAnswers* answers = OnlineServicesStandInCharacterDetail::SessionAnswers();
+    return memberId == kNetSessionHostMemberId && answers != nullptr ? answers->GetHostMember() : nullptr;
 }
 
 bool NetIsFlaggedSessionMember(const GameEntity* character) {
     if (!character) return false;
-    const std::vector<const GameEntity*>& members =
-        OnlineServicesStandInCharacterDetail::SessionControl().flaggedMembers;
-    return std::find(members.begin(), members.end(), character) != members.end();
+    const NetSessionStandInAnswers* answers = OnlineServicesStandInCharacterDetail::SessionAnswers();
+    return answers != nullptr && answers->IsFlaggedMember(character);
 }
 
 namespace OnlineServicesStandInCharacterDetail {
@@ -373,3 +368,33 @@ zk_float32 NetPitchFromDirection(const Vector4& d) {
 zk_float32 NetYawFromDirection(const Vector4& d) {
     return ChrSyncRecord::YawOf(d.x, d.z);
 }
+
+namespace NetBossAdds {
+bool IsGameOnline() {
+    return false;
+}
+bool IsSessionActive() {
+    return false;
+}
+bool ShouldForward() {
+    return false;
+}
+bool IsLocalAllowed() {
+    return true;
+}
+bool GetGameManagerNetworkFlag() {
+    return false;
+}
+void Forward(const Vector4&, const Vector4&) {}
+}  // namespace NetBossAdds
+
+namespace NetDeaths {
+void RecordNotice(const ChrDeathNotice&) {}
+void SendNotice(const ChrDeathNotice&) {}
+void OnlineDeathCall(CharacterCtrl*) {}
+bool PollNetworkDeath(CharacterCtrl*, DeathRequest*) {
+    return false;
+}
+}  // namespace NetDeaths
+
+void NetSendDamageReport(CharacterCtrl*, zk_int32, zk_int32) {}

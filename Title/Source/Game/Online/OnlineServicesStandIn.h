@@ -13,8 +13,8 @@
 //     set, a two-peer loopback that hands each sent packet to the peer's receiver of its type with
 //     this session's peer id as the sender; it also answers which peer is the session host and which
 //     peer drives which entity); the network id look-ups and the angles packets carry for a
-//     direction; the session registry's member tests (scripted by tests through
-//     NetSessionStandInControl); NetGetSessionManager answers the installed manager, null offline;
+//     direction; the session registry's member tests (answered by the test's NetSessionStandInAnswers
+//     when one is set); NetGetSessionManager answers the installed manager, null offline;
 //   - the multiplayer registry (GetNetManagerRegistry): packet sending, the player, summon, enemy,
 //     server and multiplay managers, the current network parameters, the multiplayer character list,
 //     the characters' peer-to-peer packet manager, synchronisation manager, enemy synchronisation and
@@ -38,7 +38,6 @@
 #include "Title/Source/Game/Online/OnlineHandles.h"
 
 #include "ClassLibrary/Core/Math/ZKVector4.h"
-#include "Title/Source/Game/Prefab/PrefabEvaluationLibrary.h"
 
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
 
@@ -496,17 +495,16 @@ public:
 // The session registry's member id of the session's host.
 inline constexpr zk_int32 kNetSessionHostMemberId = 0x7F00;
 
-// What the session layer answers, set by tests.
-struct NetSessionStandInControl {
-    // The character the registry returns for member id 0x7F00.
-    GameEntity* hostMember = nullptr;
-    // Characters whose network type marks a session member with its member flag set.
-    std::vector<const GameEntity*> flaggedMembers;
+// What a test answers in the session registry's place (none by default: no host member, no
+// flagged member).
+class NetSessionStandInAnswers {
+public:
+    virtual ~NetSessionStandInAnswers() = default;
+    virtual GameEntity* GetHostMember() const = 0;
+    virtual bool IsFlaggedMember(const GameEntity* character) const = 0;
 };
-
-NetSessionStandInControl& GetNetSessionStandInControl();
-
-void ResetNetSessionStandInControl();
+// Not owned; null: the defaults.
+void SetNetSessionStandInAnswers(NetSessionStandInAnswers* answers);
 
 // The character the session registry returns for the member id (the host's only), or null.
 GameEntity* NetGetSessionMemberCharacter(zk_int32 memberId);
@@ -573,3 +571,31 @@ CharacterCtrl* NetIdToCharacter(zk_int32 id);
 zk_float32 NetPitchFromDirection(const Vector4& direction);
 
 zk_float32 NetYawFromDirection(const Vector4& direction);
+
+// ---- What a boss's add generator asks of the multiplayer layer, until it lands: the game manager's
+// online state, the active boss-add session, the forward test (the host spawns), the local-allowed
+// test, the game manager's network flag and the forward of a spawn point into the summon
+// synchronisation. Offline: no session, the local spawn allowed, nothing forwarded.
+namespace NetBossAdds {
+bool IsGameOnline();
+bool IsSessionActive();
+bool ShouldForward();
+bool IsLocalAllowed();
+bool GetGameManagerNetworkFlag();
+void Forward(const Vector4& position, const Vector4& rotation);
+}  // namespace NetBossAdds
+
+// ---- What a dying character's death control asks of the online layer, until it lands: the event
+// record of the death notice, its send to the other players and the online death call go nowhere
+// offline; no network death record waits.
+struct ChrDeathNotice;
+struct DeathRequest;
+namespace NetDeaths {
+void RecordNotice(const ChrDeathNotice& notice);
+void SendNotice(const ChrDeathNotice& notice);
+void OnlineDeathCall(CharacterCtrl* character);
+bool PollNetworkDeath(CharacterCtrl* character, DeathRequest* request);
+}  // namespace NetDeaths
+
+// The damage packet a damaged character sends, until the online layer lands: none offline.
+void NetSendDamageReport(CharacterCtrl* character, zk_int32 damageRowId, zk_int32 total);

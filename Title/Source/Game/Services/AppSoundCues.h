@@ -1,6 +1,6 @@
-// The sound manager's cue service as the application's sound objects use it. Stand-in until the
-// sound manager exists: an interface the sound manager will implement, registered process-wide
-// (none by default, which reads as "no sound manager").
+// The sound manager's cue service as the application's sound objects use it: an interface the
+// sound manager implements, registered process-wide (none by default, which reads as "no sound
+// manager").
 #pragma once
 
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"

@@ -26,7 +26,8 @@ public:
     static constexpr zk_int32 kUserCount = 4;
 
     // The game data manager's options, which take the camera inversion when present and unlocked.
-    // Stand-in until the save system's game data manager exists: null means no options.
+    // Null (nothing installs them while the save system's game data manager is missing) means no
+    // options.
     struct CameraOptions {
         virtual bool IsLocked() = 0;
         virtual void SetCameraInversion(bool inverted) = 0;

@@ -31,8 +31,8 @@ struct CubeCaptureRequest {
     zk_int32 index;
 };
 
-// What the capture asks of the map manager, the game draw-scene list and the draw system. Stand-in
-// until those exist: the game manager installs none, so a capture run finds no entries.
+// What the capture asks of the map manager, the game draw-scene list and the draw system. The game
+// manager installs none while there is no map manager to answer, so a capture run finds no entries.
 class CubeCaptureServices {
 public:
     // The entries of the map's loaded area (at most capacity written, count returned); -1 without

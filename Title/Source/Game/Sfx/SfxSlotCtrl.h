@@ -38,6 +38,8 @@ public:
     virtual void StopSlotSfx(zk_int32 slotId);
     // Ends every effect of the slot id with the fade value (they fade out).
     virtual void EndSlotSfx(zk_int32 slotId, zk_float32 fadeValue);
+    // Whether an effect of the slot id is still shown.
+    bool IsSlotLive(zk_int32 slotId) const;
     const char* GetName() const { return m_name; }
     // The empty placement: position (0, 0, 0, 0), rotation identity.
     static PosQuat EmptyPlacement() { return {{0.0f, 0.0f, 0.0f, 0.0f}, {0.0f, 0.0f, 0.0f, 1.0f}}; }

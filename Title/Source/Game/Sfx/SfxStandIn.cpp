@@ -13,7 +13,6 @@
 #include "ClassLibrary/Core/Math/ZKMatrix44.h"
 #include "ClassLibrary/Core/Math/ZKVector4.h"
 #include "ClassLibrary/Core/Reflection/ZKStartupRegistration.h"
-#include "Title/Source/Game/Prefab/PrefabEvaluationLibrary.h"
 #include "Title/Source/Game/Map/MapStandIns.h"
 #include "Title/Source/Game/World/GameCallLog.h"
 #include "Title/Source/Game/World/GameEntity.h"
@@ -41,19 +40,29 @@ bool RaveloSfxSystem::IsReady() const {
     return answers == nullptr || answers->IsReady();
 }
 
+namespace SfxStandIn {
+SfxSystemStandInRecord*& SystemRecord() {
+    static SfxSystemStandInRecord* record = nullptr;
+    return record;
+}
+}  // namespace SfxStandIn
+
+void SetSfxSystemStandInRecord(SfxSystemStandInRecord* record) {
+    SfxStandIn::SystemRecord() = record;
+}
+
 FFX::FXSfxInstance* RaveloSfxSystem::MakeEffect(FX4CG::FXCGSfxCtrl* handle, zk_int32 effectId,
                                                 const Matrix44& transform, zk_int32 creation, zk_int32 a,
                                                 zk_int32 b, zk_int32 c) {
-    if (switchByte != 1) return nullptr;
-    // A long run keeps only the latest effects: the oldest log entries go, and the oldest
-    // instances once no handle holds them.
-    if (createdSfx.size() >= kKeptEffects)
-        createdSfx.erase(createdSfx.begin(), createdSfx.begin() + kKeptEffects / 2);
-    while (createdEffects.size() >= kKeptEffects && createdEffects.front().linkCount == 0)
-        createdEffects.pop_front();
-    createdSfx.push_back(CreatedSfx{effectId, transform, {a, b, c}});
-    createdEffects.emplace_back();
-    FFX::FXSfxInstance& effect = createdEffects.back();
+    if (m_switchByte != 1) return nullptr;
+    // A long run keeps only the latest instances: the oldest go once no handle holds them.
+    while (m_createdEffects.size() >= kKeptEffects && m_createdEffects.front().linkCount == 0)
+        m_createdEffects.pop_front();
+    ++m_madeCount;
+    if (SfxSystemStandInRecord* record = SfxStandIn::SystemRecord())
+        record->RecordSfx(CreatedSfx{effectId, transform, {a, b, c}});
+    m_createdEffects.emplace_back();
+    FFX::FXSfxInstance& effect = m_createdEffects.back();
     effect.effectId = effectId;
     effect.creation = creation;
     effect.creationValues[0] = a;
@@ -259,3 +268,43 @@ void FXCGSfxCtrl::StopEffect() {
 }
 
 }  // namespace FX4CG
+
+namespace SfxStandIn {
+SfxFootEffectAnswers*& FootEffectAnswers() {
+    static SfxFootEffectAnswers* answers = nullptr;
+    return answers;
+}
+}  // namespace SfxStandIn
+
+void SetSfxFootEffectAnswers(SfxFootEffectAnswers* answers) {
+    SfxStandIn::FootEffectAnswers() = answers;
+}
+
+zk_int32 ChrFootEffectWaterLookup(zk_int32 waterId, zk_int32 movementKind, zk_int32 depthClass) {
+    const SfxFootEffectAnswers* answers = SfxStandIn::FootEffectAnswers();
+    return answers != nullptr ? answers->FindWaterEffect(waterId, movementKind, depthClass) : 0;
+}
+
+void ChrCreateFootEffect(const CharacterCtrl* character, zk_int32 effectId, const Matrix44& matrix,
+                         zk_int32 mode) {
+    if (SfxFootEffectAnswers* answers = SfxStandIn::FootEffectAnswers())
+        answers->RecordFootEffect(character, effectId, matrix, mode);
+}
+
+namespace SfxDeaths {
+void StartFullBody(CharacterCtrl*, zk_int32, zk_int32) {}
+void StopFullBody(CharacterCtrl*, zk_int32) {}
+void PlayKillerEffects(CharacterCtrl*, zk_int32, zk_int32) {}
+}  // namespace SfxDeaths
+
+bool SfxSlotCtrl::IsSlotLive(zk_int32 slotId) const {
+    for (const SfxSlotCtrlRecord::LiveSfx& live : GetSfxSlotCtrlRecord(this).liveEffects)
+        if (live.slotId == slotId) return true;
+    return false;
+}
+
+bool SfxAllowsCharacterBookkeeping(CharacterCtrl*) {
+    return true;
+}
+
+void SfxNoteCharacterSlotEffect(CharacterCtrl*, zk_int32) {}

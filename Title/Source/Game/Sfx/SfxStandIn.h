@@ -131,17 +131,17 @@ public:
     const SfxSystemStartRecord& GetStartRecord() const { return m_record; }
     // The camera the effects are drawn for.
     void SetCameraMatrix(const Matrix44& matrix) {
-        cameraMatrix = matrix;
+        m_cameraMatrix = matrix;
         Log("SetCameraMatrix");
     }
-    Matrix44 cameraMatrix = Matrix44::Identity();
+    const Matrix44& GetCameraMatrix() const { return m_cameraMatrix; }
     // ---- Effect creation (delete with the stand-in). Effects are made only while the switch byte
-    // is 1. Each effect made is logged in createdSfx and kept as an instance in createdEffects
-    // (which handles must not outlive), linked to the handle when one is given (none: it plays on
-    // by itself). CreateSfx takes the further values (0, 255, 0) and CreateSfxAtMatrix (2, 4, 0)
-    // from their callers. The handle forms answer the instance, or null while the switch is off;
-    // the free form at a matrix answers handles 1, 2, ... (0 while the switch is off). Only the
-    // latest kKeptEffects or so are kept.
+    // is 1. Each effect made is told to a test's record (SfxSystemStandInRecord) and kept as an
+    // instance (GetCreatedEffects; handles must not outlive it), linked to the handle when one is
+    // given (none: it plays on by itself). CreateSfx takes the further values (0, 255, 0) and
+    // CreateSfxAtMatrix (2, 4, 0) from their callers. The handle forms answer the instance, or null
+    // while the switch is off; the free form at a matrix answers handles 1, 2, ... (0 while the
+    // switch is off). Only the latest kKeptEffects or so instances are kept.
     struct CreatedSfx {
         zk_int32 effectId = 0;
         Matrix44 matrix;
@@ -149,25 +149,36 @@ public:
     };
     zk_uint32 CreateSfxAtMatrix(zk_int32 effectId, const Matrix44& matrix, zk_int32 a, zk_int32 b,
                                 zk_int32 c) {
-        return CreateSfxAtMatrix(nullptr, effectId, matrix, a, b, c)
-                   ? static_cast<zk_uint32>(createdSfx.size())
-                   : 0;
+        return CreateSfxAtMatrix(nullptr, effectId, matrix, a, b, c) ? m_madeCount : 0;
     }
-    std::vector<CreatedSfx> createdSfx;
     static constexpr zk_size_t kKeptEffects = 4096;
-    zk_uint8 switchByte = 1;
-    zk_uint8 GetSwitchByte() const { return switchByte; }
+    zk_uint8 GetSwitchByte() const { return m_switchByte; }
+    void SetSwitchByte(zk_uint8 value) { m_switchByte = value; }
     FFX::FXSfxInstance* CreateSfx(FX4CG::FXCGSfxCtrl* handle, zk_int32 effectId, const Matrix44& transform,
                                   zk_int32 a, zk_int32 b, zk_int32 c);
     FFX::FXSfxInstance* CreateSfxAtMatrix(FX4CG::FXCGSfxCtrl* handle, zk_int32 effectId,
                                           const Matrix44& matrix, zk_int32 a, zk_int32 b, zk_int32 c);
-    std::deque<FFX::FXSfxInstance> createdEffects;
+    // The instances made and still kept, oldest first.
+    std::deque<FFX::FXSfxInstance>& GetCreatedEffects() { return m_createdEffects; }
 
 private:
     FFX::FXSfxInstance* MakeEffect(FX4CG::FXCGSfxCtrl* handle, zk_int32 effectId, const Matrix44& transform,
                                    zk_int32 creation, zk_int32 a, zk_int32 b, zk_int32 c);
     SfxSystemStartRecord m_record{};
+    Matrix44 m_cameraMatrix = Matrix44::Identity();
+    zk_uint8 m_switchByte = 1;
+    zk_uint32 m_madeCount = 0;
+    std::deque<FFX::FXSfxInstance> m_createdEffects;
 };
+
+// What a test's record hears of the effect system while set: each effect made.
+class SfxSystemStandInRecord {
+public:
+    virtual ~SfxSystemStandInRecord() = default;
+    virtual void RecordSfx(const RaveloSfxSystem::CreatedSfx& made) = 0;
+};
+// Not owned; null: none.
+void SetSfxSystemStandInRecord(SfxSystemStandInRecord* record);
 
 // The answers a test gives in the effect system's place (none by default: ready).
 class SfxStandInAnswers {
@@ -177,3 +188,34 @@ public:
 };
 // Not owned; null: the defaults.
 void SetSfxStandInAnswers(const SfxStandInAnswers* answers);
+
+// ---- The foot effects a character's foot-effect control asks for, until the effect system lands:
+// the water effect table's effect of (water id, movement kind, depth class), 0 when the table has
+// none, and the ground effect the foot-effect routine creates at a matrix in a mode (none is made).
+// A test's answers take both while set.
+class CharacterCtrl;
+class SfxFootEffectAnswers {
+public:
+    virtual ~SfxFootEffectAnswers() = default;
+    virtual zk_int32 FindWaterEffect(zk_int32 waterId, zk_int32 movementKind, zk_int32 depthClass) const = 0;
+    virtual void RecordFootEffect(const CharacterCtrl* character, zk_int32 effectId, const Matrix44& matrix,
+                                  zk_int32 mode) = 0;
+};
+// Not owned; null: the defaults.
+void SetSfxFootEffectAnswers(SfxFootEffectAnswers* answers);
+zk_int32 ChrFootEffectWaterLookup(zk_int32 waterId, zk_int32 movementKind, zk_int32 depthClass);
+void ChrCreateFootEffect(const CharacterCtrl* character, zk_int32 effectId, const Matrix44& matrix,
+                         zk_int32 mode);
+
+// ---- The effects of a dying character, until the effect system lands: its full-body effect of a
+// group started and stopped, and the killer's effects; none is made.
+namespace SfxDeaths {
+void StartFullBody(CharacterCtrl* character, zk_int32 effectId, zk_int32 group);
+void StopFullBody(CharacterCtrl* character, zk_int32 group);
+void PlayKillerEffects(CharacterCtrl* killer, zk_int32 a, zk_int32 b);
+}  // namespace SfxDeaths
+
+// ---- The effect bookkeeping of a character's slot effects, as its TimeAct tracks keep it, until
+// the effect system lands: every status allows it, and a noted slot changes nothing.
+bool SfxAllowsCharacterBookkeeping(CharacterCtrl* character);
+void SfxNoteCharacterSlotEffect(CharacterCtrl* character, zk_int32 slotId);

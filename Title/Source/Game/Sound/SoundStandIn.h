@@ -42,8 +42,8 @@ struct SoundIdRecord {
     zk_int32 id = -1;
 };
 
-// The game's sound manager as the hit reactions use it. The fake records every sound it plays;
-// the handles it answers are dropped by the callers. Delete when the sound system lands.
+// The game's sound manager as the hit reactions use it. It tells a test's answers every sound it
+// plays; the handles it answers are dropped by the callers. Delete when the sound system lands.
 class SoundManager {
 public:
     struct Played {
@@ -59,11 +59,8 @@ public:
     // Plays the sound id at the position (recorded with category 0).
     void PlaySound(zk_int32 soundId, const Vector4& position);
 
-    // Whether it reports itself busy (tests set it).
-    bool IsBusy() const { return busy; }
-    bool busy = false;
-
-    std::vector<Played> played;
+    // Whether it reports itself busy (never, unless a test's answers say so).
+    bool IsBusy() const;
 
 private:
     zk_uint32 m_nextHandle = 1;
@@ -73,6 +70,16 @@ private:
 // one).
 SoundManager* GetSoundManager();
 void SetSoundManager(SoundManager* manager);
+
+// What a test answers in the sound manager's place and hears of it while set.
+class SoundManagerStandInAnswers {
+public:
+    virtual ~SoundManagerStandInAnswers() = default;
+    virtual bool IsBusy() const = 0;
+    virtual void RecordPlayed(const SoundManager::Played& played) = 0;
+};
+// Not owned; null: the defaults (idle, nothing heard).
+void SetSoundManagerStandInAnswers(SoundManagerStandInAnswers* answers);
 
 }  // namespace Sound
 
@@ -98,3 +105,40 @@ class CharacterSoundSlotCtrl : public CharacterSoundList {
 public:
     CharacterSoundSlotCtrl() : CharacterSoundList("CharacterSoundSlotCtrl") {}
 };
+
+// ---- The sound of a sound-id kind at a position, as the character's damage actions play it,
+// until the sound system lands: nothing is heard.
+class CharacterCtrl;
+void SoundPlayCharacterKind(CharacterCtrl* character, zk_int32 kind, const Vector4& position);
+
+// ---- The footstep sounds a character's foot-effect control plays, until the sound system lands:
+// the sound of a material, running or not, at a position (nothing is heard). A test's record hears
+// each while set.
+class SoundFootstepRecord {
+public:
+    virtual ~SoundFootstepRecord() = default;
+    virtual void RecordFootstep(const CharacterCtrl* character, zk_int32 material, bool running,
+                                const Vector4& position) = 0;
+};
+// Not owned; null: none.
+void SetSoundFootstepRecord(SoundFootstepRecord* record);
+void ChrPlayFootstepSound(const CharacterCtrl* character, zk_int32 material, bool running,
+                          const Vector4& position);
+
+// The death sound of a character (from its sound bank or not) at a position, until the sound system
+// lands: nothing is heard.
+void SoundPlayCharacterDeath(CharacterCtrl* character, zk_int32 soundId, bool fromBank,
+                             const Vector4& position);
+
+// ---- The sound system as a character's TimeAct tracks reach it, until it lands: it is up; an
+// identifier is composed readably (type, id and value side by side, no second sound) and a direct
+// one from the id and the value; a sound played attached or at a position answers a handle
+// (counting from 100); a tracked sound changes nothing.
+namespace SoundTimeAct {
+bool IsSystemUp();
+zk_int32 ComposeId(zk_int32 typeValue, zk_int32 soundId, zk_int32 value, bool* second);
+zk_int32 ComposeDirectId(zk_int32 soundId, zk_int32 value);
+zk_int32 PlayAttached(CharacterCtrl* character, zk_int32 soundId);
+zk_int32 PlayAt(const Vector4& position, zk_int32 soundId, bool keepPlaying);
+void Track(CharacterCtrl* character, zk_int32 handle);
+}  // namespace SoundTimeAct

@@ -282,3 +282,7 @@ std::vector<ItemInventory::Entry>& ItemInventory::Entries() {
     static std::vector<Entry> entries;
     return entries;
 }
+
+zk_int32 PlayerRewardForLevel(zk_int32 level) {
+    return level * 100;
+}

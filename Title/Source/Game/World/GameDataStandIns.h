@@ -359,3 +359,6 @@ struct ItemInventory {
     };
     static std::vector<Entry>& Entries();
 };
+
+// The souls a kill of a character of the level rewards, until the player data lands: 100 a level.
+zk_int32 PlayerRewardForLevel(zk_int32 level);

@@ -8,8 +8,8 @@
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
 
 // The navigation graph world as the estimator reads it: 36-byte node records whose first three
-// floats are the node's position, and the costs between nodes. The graph's own subsystem
-// replaces this stand-in; tests fill it.
+// floats are the node's position, and the costs between nodes. The navigation graph implements it;
+// tests fill their own.
 // A cost updater of one area's navigation graph; what the nearest-part search answers on it and
 // the searches it was given (position, radius, limit).
 struct NvCostUpdater {

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "Title/Source/Game/Prefab/PrefabEvaluationLibrary.h"
+#include "Title/Source/Game/Prefab/PrefabStandIn.h"
 
 namespace PrefabEventAccessors {
 

@@ -64,7 +64,7 @@ void AppFlverModelData::Release() {
     m_animations = nullptr;
     ZKKR::DeleteObject(m_textures, heap);
     m_textures = nullptr;
-    for (AppModelFileStandIn& file : m_optional) file.bytes.clear();
+    for (AppModelOptionalFile& file : m_optional) file.bytes.clear();
     m_modelLink.Reset();
     m_modelLinkBytes.clear();
     m_assetConfig.Reset();

@@ -3,8 +3,8 @@
 // physics, cloth and tuning files, its model link and asset configuration tables, and the draw
 // settings they give. Load is O(binder size); a failed Load leaves the model data empty.
 //
-// The physics, ragdoll, cloth and tuning objects are stand-ins that keep the file's bytes until
-// their readers join this layer.
+// The physics, ragdoll, cloth and tuning objects keep their file's bytes; their readers are not
+// joined to this layer yet.
 #include <atomic>
 #include <string>
 #include <vector>
@@ -24,9 +24,9 @@ class BinderMemoryReader;
 class MdlSkeletalAnimationContainer;
 class TextureContainer;
 
-// Stand-in for an optional data object of a model (physics, ragdoll, cloth, cloth mapping,
-// tuning): the bytes of its file, present only when the file was found and not empty.
-struct AppModelFileStandIn {
+// An optional data object of a model (physics, ragdoll, cloth, cloth mapping, tuning): the bytes
+// of its file, present only when the file was found and not empty.
+struct AppModelOptionalFile {
     std::vector<zk_uint8> bytes;
     bool IsPresent() const { return !bytes.empty(); }
 };
@@ -71,7 +71,7 @@ public:
     // null when it could not be allocated.
     MdlSkeletalAnimationContainer* GetAnimations() const { return m_animations; }
     Flver::FlverModelData* GetFlver(zk_int32 i) const { return i >= 0 && i < 2 ? m_flver[i] : nullptr; }
-    const AppModelFileStandIn& GetOptionalFile(OptionalFile which) const { return m_optional[which]; }
+    const AppModelOptionalFile& GetOptionalFile(OptionalFile which) const { return m_optional[which]; }
     const ModelLinkHolder& GetModelLink() const { return m_modelLink; }
     const AssetConfigData* GetAssetConfig() const { return m_hasAssetConfig ? &m_assetConfig : nullptr; }
     const std::u16string& GetName() const { return m_name; }
@@ -107,7 +107,7 @@ private:
     TextureContainer* m_textures = nullptr;
     MdlSkeletalAnimationContainer* m_animations = nullptr;
     bool m_highQualityTextures = false;
-    AppModelFileStandIn m_optional[kOptionalFileCount];
+    AppModelOptionalFile m_optional[kOptionalFileCount];
     std::vector<zk_uint8> m_modelLinkBytes;
     ModelLinkHolder m_modelLink;
     AssetConfigData m_assetConfig;

@@ -77,12 +77,14 @@ TEST_F(SoftKeyboard, FallsBackToAnEditBoxScaledToTheScreen) {
     SimpleEditBox* box = keys->GetEditBox();
     ASSERT_NE(box, nullptr);
     EXPECT_TRUE(box->IsFocused());
-    EXPECT_EQ(box->maxLength, 16u);
-    EXPECT_EQ((std::vector<zk_int32>{box->x, box->y, box->width, box->height}), (std::vector<zk_int32>{150, 75, 300, 60}));
-    EXPECT_FLOAT_EQ(box->scaleX, 1.5f);
+    EXPECT_EQ(box->GetMaxLength(), 16u);
+    EXPECT_EQ((std::vector<zk_int32>{box->GetX(), box->GetY(), box->GetWidth(), box->GetHeight()}),
+              (std::vector<zk_int32>{150, 75, 300, 60}));
+    EXPECT_FLOAT_EQ(box->GetScaleX(), 1.5f);
 
     host.listeners[0]->OnScreenSizeChanged(1280, 720);
-    EXPECT_EQ((std::vector<zk_int32>{box->x, box->y, box->width, box->height}), (std::vector<zk_int32>{100, 50, 200, 40}));
+    EXPECT_EQ((std::vector<zk_int32>{box->GetX(), box->GetY(), box->GetWidth(), box->GetHeight()}),
+              (std::vector<zk_int32>{100, 50, 200, 40}));
 
     EXPECT_EQ(keys->GetState(), 0);
     box->Commit(u"Typed");

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
+#include "Title/StandIns/CameraManagerStandInControl.h"
 #include "ClassLibrary/Core/Kernel/ZKNew.h"
 #include "ClassLibrary/Core/Kernel/ZKThread.h"
 #include "Framework/Source/Resource/FileLoadingService.h"
@@ -728,8 +729,8 @@ TEST_F(GameStepTest, ThePlayerIsPlacedByTheStartRecordsPlacementKind) {
         EXPECT_FLOAT_EQ(generators->spawnPosition[3], 1.0f);
         for (int i = 0; i < 4; ++i) EXPECT_NEAR(generators->spawnRotation[i], c.rotation[i], 1e-4f) << i;
         // Entering turns the camera to the start rotation's yaw and takes the record's mode.
-        CameraManager* camera = Manager()->GetCameraManager();
-        EXPECT_NEAR(camera->turnYaw, GameManagerImp::StartYawOfRotation(c.rotation), 1e-4f);
+        EXPECT_NEAR(GetCameraManagerStandInControl().turnYaw, GameManagerImp::StartYawOfRotation(c.rotation),
+                    1e-4f);
         EXPECT_TRUE(Logged("CameraManager.SetMode 2"));
     }
 }

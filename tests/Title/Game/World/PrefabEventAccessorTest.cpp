@@ -5,9 +5,8 @@
 #include <cstring>
 #include <vector>
 
-#include "Title/Source/Game/Prefab/PrefabEvaluationLibrary.h"
-#include "Title/Source/Game/World/PrefabEventAccessors.h"
 #include "Title/Source/Game/Prefab/PrefabStandIn.h"
+#include "Title/Source/Game/World/PrefabEventAccessors.h"
 
 namespace PrefabEventAccessorTest {
 

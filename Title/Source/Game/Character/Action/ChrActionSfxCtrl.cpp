@@ -2,7 +2,7 @@
 
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
 #include "Title/Source/Game/Character/Model/CharacterSfxSlotCtrl.h"
-#include "Title/Source/Game/Character/Action/ChrActionUtilityStandIns.h"
+#include "Title/Source/Game/Character/Action/ChrActionUtilityServices.h"
 #include "Title/Source/Game/Character/Status/ChrStatusRecord.h"
 
 ChrActionSfxCtrl::~ChrActionSfxCtrl() {

@@ -108,3 +108,15 @@ void ChrSfxQueueActionCtrl::Update(const GameFrameRecord& frame) {
     CharacterActionCtrl::Update(frame);
     m_sfxCtrl.Flush();
 }
+
+bool BossAddIsFinished(const CharacterCtrlBase*) {
+    return false;
+}
+
+zk_int32 BossGenerateParamId(const CharacterCtrl* boss) {
+    return boss != nullptr ? boss->GetParamId() : -1;
+}
+
+void ChrActionStartKnockBack(CharacterCtrl*, const Vector4&) {}
+
+void ChrActionSetDeathMask(CharacterCtrl*, zk_int32) {}

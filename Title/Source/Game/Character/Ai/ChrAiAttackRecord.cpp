@@ -1,7 +1,6 @@
 #include "Title/Source/Game/Character/Ai/ChrAiAttackRecord.h"
 
 #include "ClassLibrary/Core/Util/XorShiftRandom.h"
-#include "Title/Source/Game/Prefab/PrefabEvaluationLibrary.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrlBase.h"
 #include "Title/Source/Game/World/GameEntityHandle.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"

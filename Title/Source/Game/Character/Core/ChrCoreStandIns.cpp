@@ -9,7 +9,6 @@
 #include "ClassLibrary/Core/Math/ZKVector4.h"
 #include "Framework/Source/Resource/ParamTable.h"
 #include "Title/Source/Game/World/AppLog.h"
-#include "Title/Source/Game/Prefab/PrefabEvaluationLibrary.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrlBase.h"
 #include "Title/Source/Game/World/GameCallLog.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
@@ -206,4 +205,44 @@ zk_float32 ChrVitalsRecord::GetPercentage() const {
 zk_int32 ChrVitalsRecord::Recover(zk_int32 amount) {
     GameCallLog::AddValue("ChrVitalsRecord", "Recover", amount);
     return character ? character->GetVitalValue() : 0;
+}
+
+zk_int32 ChrModeDeadTypeId(const CharacterCtrl*) {
+    return 0;
+}
+
+zk_int32 ChrTeamRelation(const CharacterCtrl*, const CharacterCtrl*) {
+    return 1;
+}
+
+bool ChrIsInNoDamageState(const CharacterCtrl*) {
+    return false;
+}
+
+bool ChrCanTakeEventDamage(const CharacterCtrl*, const void*) {
+    return true;
+}
+
+void ChrChanceRoll(CharacterCtrl*) {}
+
+void ChrChanceClearSuccess(CharacterCtrl*) {}
+
+bool ChrChanceSuccess(const CharacterCtrl*) {
+    return false;
+}
+
+const ChrRateRecord* ChrRateRecordOf(const CharacterCtrl*) {
+    return nullptr;
+}
+
+bool ChrPrepareAttack(CharacterCtrl*, zk_int32, AttackRequest*, zk_float32*) {
+    return false;
+}
+
+bool ChrPrepareBulletEmission(CharacterCtrl*, zk_int32, ChrBulletRequest*, zk_int32*) {
+    return false;
+}
+
+bool ChrStateOperation(CharacterCtrl*) {
+    return false;
 }

@@ -180,3 +180,31 @@ struct ChrInterfaceBuffer {
     zk_uint8 bytes[256] = {};
     zk_int32 count = 0;
 };
+
+// ---- What a dying character's death control reads of the character core records, until they land:
+// the dead-type row id of an active mode's record (0: no record) and the relation of two
+// characters' teams (1: not friendly).
+zk_int32 ChrModeDeadTypeId(const CharacterCtrl* character);
+zk_int32 ChrTeamRelation(const CharacterCtrl* a, const CharacterCtrl* b);
+
+// ---- What the damage reaction controller reads of the character core records, until they land:
+// the no-damage state (never) and the event-damage test (always allowed); the attacker's chance
+// record (its rolls and clears change nothing, its success byte is clear) and a character's
+// percentage record (none).
+struct ChrRateRecord;
+bool ChrIsInNoDamageState(const CharacterCtrl* character);
+bool ChrCanTakeEventDamage(const CharacterCtrl* character, const void* controlRow);
+void ChrChanceRoll(CharacterCtrl* attacker);
+void ChrChanceClearSuccess(CharacterCtrl* attacker);
+bool ChrChanceSuccess(const CharacterCtrl* attacker);
+const ChrRateRecord* ChrRateRecordOf(const CharacterCtrl* character);
+
+// ---- What a character's TimeAct tracks ask of the character core, until its attack-damage
+// controller lands: the preparation of an attack id (no hit definition: false) and of a bullet id
+// (no emission: false), and the state operation the sound conditions test (off).
+struct AttackRequest;
+struct ChrBulletRequest;
+bool ChrPrepareAttack(CharacterCtrl* character, zk_int32 attackId, AttackRequest* request, zk_float32* cost);
+bool ChrPrepareBulletEmission(CharacterCtrl* character, zk_int32 bulletId, ChrBulletRequest* request,
+                              zk_int32* emissionCount);
+bool ChrStateOperation(CharacterCtrl* character);

@@ -78,3 +78,19 @@ zk_float32 PlayerGameParamCalculator::GetWeaponStatFactor(zk_int32 kind, zk_floa
     (void)x;
     return weaponStatFactor;
 }
+
+zk_int32 ChrPlayerLevel(const CharacterCtrl*) {
+    return 1;
+}
+
+zk_float32 ChrBreakFactor(const CharacterCtrl*) {
+    return 1.0f;
+}
+
+zk_float32 ChrActionFactor(const CharacterCtrl*, const CharacterCtrl*) {
+    return 1.0f;
+}
+
+zk_float32 ChrPoiseFactor(const CharacterCtrl*, const CharacterCtrl*, zk_int32) {
+    return 1.0f;
+}

@@ -60,3 +60,14 @@ public:
     zk_float32 playerRateA = 1.0f;
     zk_float32 weaponStatFactor = 1.0f;
 };
+
+// A player character's level as a dying character's death control reads it, until the player's
+// parameter calculator lands: 1.
+zk_int32 ChrPlayerLevel(const CharacterCtrl* character);
+
+// The attack factors the damage reaction controller reads of the root attacker, until the
+// calculators land: its break factor, its action-controller factor against the defender and its
+// poise factor against the defender for a hand (-1 or -2); each 1.
+zk_float32 ChrBreakFactor(const CharacterCtrl* attacker);
+zk_float32 ChrActionFactor(const CharacterCtrl* attacker, const CharacterCtrl* defender);
+zk_float32 ChrPoiseFactor(const CharacterCtrl* attacker, const CharacterCtrl* defender, zk_int32 hand);

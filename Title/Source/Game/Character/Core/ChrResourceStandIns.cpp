@@ -65,3 +65,7 @@ ZKKR::ZKAllocator* GetChrResourceAllocator() {
 void SetChrResourceAllocator(ZKKR::ZKAllocator* allocator) {
     ChrResourceStandInsDetail::ResourceAllocator() = allocator;
 }
+
+TimeActData* ChrResourceTimeActData(const CharacterCtrl*, zk_int32) {
+    return nullptr;
+}

@@ -108,3 +108,9 @@ void SetChrTextureManager(ChrTextureManager* manager);
 // The allocator character resources are requested on (null until set).
 ZKKR::ZKAllocator* GetChrResourceAllocator();
 void SetChrResourceAllocator(ZKKR::ZKAllocator* allocator);
+
+// The character's TimeAct data sets 0 to 2 as its event-track actions read them, until the
+// character resources land: none.
+class CharacterCtrl;
+class TimeActData;
+TimeActData* ChrResourceTimeActData(const CharacterCtrl* character, zk_int32 index);

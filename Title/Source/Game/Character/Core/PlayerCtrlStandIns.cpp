@@ -3,3 +3,7 @@
 ZKRF::ZKRuntimeClass* PlayerCtrl::GetRuntimeClass() const {
     return ZKRF::GetRuntimeClassOf<PlayerCtrl>();
 }
+
+void PlayerSetPhantomState2(CharacterCtrl*) {}
+
+void PlayerStartDeath() {}

@@ -53,3 +53,8 @@ public:
     // The player record's state byte (what the calculator reads).
     zk_uint8 playerRecordState = 0;
 };
+
+// ---- What a dying character's death control asks of the player character, until it lands: the
+// killer player's phantom state 2 and the player-death step (neither changes anything yet).
+void PlayerSetPhantomState2(CharacterCtrl* player);
+void PlayerStartDeath();

@@ -80,8 +80,8 @@ public:
     virtual const TargetCtrl* GetLockedTarget() const = 0;
 };
 
-// The owner view of a CharacterCtrl. Stand-in answers until the character pieces land (delete
-// each with the real one): no dummy polygon is disabled, no bone or pose entry is found.
+// The owner view of a CharacterCtrl. While the character's model pieces are missing it answers that
+// no dummy polygon is disabled and no bone or pose entry is found.
 class CharacterAttackOwner : public ChrAttackOwner {
 public:
     explicit CharacterAttackOwner(CharacterCtrl* character = nullptr) : m_character(character) {}

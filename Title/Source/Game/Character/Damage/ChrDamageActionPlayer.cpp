@@ -21,6 +21,47 @@
 #include "Title/Source/Game/World/Hit/DamageParamContainer.h"
 #include "Title/Source/Game/World/Hit/DamageRowFields.h"
 #include "Title/Source/Game/World/Hit/HitReactions.h"
+#include "Title/Source/Game/Character/Action/ChrKindActionStandIns.h"
+#include "Title/Source/Game/Character/Damage/ChrGuardStandIns.h"
+#include "Title/Source/Game/Sound/SoundStandIn.h"
+
+namespace ChrDamageActionPlayerServices {
+// Each call to its controller or manager.
+class GameDamagePlayServices final : public ChrDamagePlayServices {
+public:
+    void ApplyGuardHit(CharacterCtrl* character, const ChrGuardHitRequest& record, const Vector4& pushBase,
+                       zk_float32 delay, zk_float32 deceleration, const Vector4& faceDirection) override {
+        ChrGuardApplyHit(character, record, pushBase, delay, deceleration, faceDirection);
+    }
+    void ZeroGuardPushBack(CharacterCtrl* character) override { ChrGuardZeroPushBack(character); }
+    void UpdateGuardAndParry(CharacterCtrl* character, zk_float32 dt) override {
+        ChrGuardUpdateWithParry(character, dt);
+    }
+    void StartKnockBack(CharacterCtrl* character, const Vector4& vector) override {
+        ChrActionStartKnockBack(character, vector);
+    }
+    void PlaySound(CharacterCtrl* character, zk_int32 kind, const Vector4& position) override {
+        SoundPlayCharacterKind(character, kind, position);
+    }
+};
+GameDamagePlayServices& Game() {
+    static GameDamagePlayServices services;
+    return services;
+}
+ChrDamagePlayServices*& Current() {
+    static ChrDamagePlayServices* current = &Game();
+    return current;
+}
+}  // namespace ChrDamageActionPlayerServices
+
+ChrDamagePlayServices& GetChrDamagePlayServices() {
+    return *ChrDamageActionPlayerServices::Current();
+}
+
+void SetChrDamagePlayServices(ChrDamagePlayServices* services) {
+    ChrDamageActionPlayerServices::Current() =
+        services != nullptr ? services : &ChrDamageActionPlayerServices::Game();
+}
 
 namespace ChrDamageActionPlayerDetail {
 constexpr zk_float32 kPi = 3.14159265f;

@@ -6,7 +6,8 @@
 //
 // The damage action controller derives from it: its reaction choice fills a ChrReactionToApply
 // and calls ApplyReaction, and its Update calls UpdatePlaying. The guard, parry, knock-back and
-// sound calls go through ChrDamagePlayServices (stand-ins until those controllers land).
+// sound calls go through ChrDamagePlayServices, whose game object forwards them to those controllers
+// and the sound manager.
 // Every operation is O(1). Main thread only.
 #pragma once
 
@@ -108,7 +109,9 @@ public:
     virtual void StartKnockBack(CharacterCtrl* character, const Vector4& vector) = 0;
     virtual void PlaySound(CharacterCtrl* character, zk_int32 kind, const Vector4& position) = 0;
 };
+// The installed services, else the game's own.
 ChrDamagePlayServices& GetChrDamagePlayServices();
+// Not owned; null restores the game's own.
 void SetChrDamagePlayServices(ChrDamagePlayServices* services);
 
 class ChrDamageActionPlayer {

@@ -10,6 +10,7 @@
 
 #include "ClassLibrary/Core/Kernel/ZKAllocator.h"
 #include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
+#include "Title/Source/Game/Character/Core/CharacterCtrl.h"
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
 #include "ClassLibrary/Core/Math/ZKMatrix44.h"
 #include "ClassLibrary/Core/Math/ZKVector4.h"
@@ -17,7 +18,6 @@
 #include "ClassLibrary/Core/Reflection/ZKStartupRegistration.h"
 #include "Framework/Source/Resource/ParamTable.h"
 #include "Title/Source/Game/World/AppLog.h"
-#include "Title/Source/Game/Prefab/PrefabEvaluationLibrary.h"
 #include "Title/Source/Game/World/GameEntity.h"
 #include "Title/Source/Game/World/GameManager.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrlBase.h"
@@ -156,3 +156,80 @@ bool ChrEquipWeaponCtrl::Initialize(CharacterCtrlBase* owner) {
     character = owner;
     return !ChrStandInSetupFails("ChrEquipWeaponCtrl");
 }
+
+bool ChrEquipIsSlot10Broken(const CharacterCtrl*) {
+    return false;
+}
+
+ChrEquipDamageRecord* ChrEquipDamageRecordOf(CharacterCtrl*) {
+    return nullptr;
+}
+
+bool ChrEquipIsDummyPolyPartHidden(CharacterCtrl*, zk_int32) {
+    return false;
+}
+
+namespace ChrEquipEffectCache {
+zk_int32 Acquire(CharacterCtrl*, zk_int32, zk_int32, zk_int32) {
+    return 0;
+}
+bool IsValid(zk_int32) {
+    return false;
+}
+void Refresh(zk_int32) {}
+}  // namespace ChrEquipEffectCache
+
+namespace ChrEquipAssembly {
+namespace Detail {
+struct State {
+    bool holdStates[2] = {false, false};
+    zk_int32 weaponSlots[2] = {0, 0};
+    zk_int32 gripMode = 0;
+};
+inline State& Current() {
+    static State state;
+    return state;
+}
+inline bool ValidHand(zk_int32 hand) {
+    return hand == 0 || hand == 1;
+}
+}  // namespace Detail
+
+bool Has(const CharacterCtrl* character) {
+    return character != nullptr && character->GetAppearance() != nullptr;
+}
+bool GetHoldState(const CharacterCtrl*, zk_int32 hand) {
+    return Detail::ValidHand(hand) && Detail::Current().holdStates[hand];
+}
+void SetHoldState(CharacterCtrl*, zk_int32 hand, bool on) {
+    if (Detail::ValidHand(hand)) Detail::Current().holdStates[hand] = on;
+}
+void StopWeaponAnimations(CharacterCtrl*, zk_int32) {}
+void StartWeaponAnimation(CharacterCtrl*, zk_int32, zk_int32, zk_float32) {}
+void SetWeaponAnimationProgress(CharacterCtrl*, zk_int32, zk_float32) {}
+zk_int32 GetWeaponSlot(const CharacterCtrl*, zk_int32 hand) {
+    return Detail::ValidHand(hand) ? Detail::Current().weaponSlots[hand] : 0;
+}
+bool IsWeaponSlotLocked(const CharacterCtrl*, zk_int32, zk_int32) {
+    return false;
+}
+bool WeaponAsksChangeReset(const CharacterCtrl*, zk_int32) {
+    return false;
+}
+void SetWeaponSlot(CharacterCtrl*, zk_int32 hand, zk_int32 slot) {
+    if (Detail::ValidHand(hand)) Detail::Current().weaponSlots[hand] = slot;
+}
+void ReportSlotChange(CharacterCtrl*, zk_int32, zk_int32) {}
+bool IsFrozen(const CharacterCtrl*) {
+    return false;
+}
+void ChangeEquipment(CharacterCtrl*, zk_int32) {}
+void RefreshAppearance(CharacterCtrl*) {}
+zk_int32 GetGripMode(const CharacterCtrl*) {
+    return Detail::Current().gripMode;
+}
+void SetGripMode(CharacterCtrl*, zk_int32 mode) {
+    Detail::Current().gripMode = mode;
+}
+void MarkAppearanceForRebuild(CharacterCtrl*) {}
+}  // namespace ChrEquipAssembly

@@ -18,8 +18,6 @@
 
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
 #include "ClassLibrary/Core/Math/ZKMatrix44.h"
-#include "Title/Source/Game/Prefab/PrefabEvaluationLibrary.h"
-
 
 #include "Title/Source/Game/Character/Core/CharacterCtrlBase.h"
 
@@ -383,3 +381,46 @@ public:
     zk_float32 lastDt = 0.0f;
     zk_uint64 drawGroups = 0;
 };
+
+// ---- What the damage reaction controller reads of the equipment, until it lands: whether the
+// equipment of slot 10 is broken (never) and the action controller's equipment record of a player
+// (none).
+class CharacterCtrl;
+class ChrEquipDamageRecord;
+bool ChrEquipIsSlot10Broken(const CharacterCtrl* character);
+ChrEquipDamageRecord* ChrEquipDamageRecordOf(CharacterCtrl* character);
+
+// ---- What a character's TimeAct tracks ask of the equipment, until it lands: whether the part of
+// a dummy polygon is hidden (none is), and the equipment-effect cache, which accepts no effect (a
+// handle of 0), holds no valid handle and refreshes nothing.
+bool ChrEquipIsDummyPolyPartHidden(CharacterCtrl* character, zk_int32 dummyPoly);
+namespace ChrEquipEffectCache {
+zk_int32 Acquire(CharacterCtrl* character, zk_int32 slotId, zk_int32 effectId, zk_int32 dummyPoly);
+bool IsValid(zk_int32 handle);
+void Refresh(zk_int32 handle);
+}  // namespace ChrEquipEffectCache
+
+// ---- The equipment assembly as the character's event-track actions reach it, until it lands: a
+// character with an appearance has one; one process-wide record keeps the hold states and weapon
+// slots of hands 0 and 1 and the grip mode (no slot is locked, no weapon asks for the change reset,
+// the data is not frozen); weapon animations, slot reports, equipment changes and appearance
+// refreshes change nothing.
+namespace ChrEquipAssembly {
+bool Has(const CharacterCtrl* character);
+bool GetHoldState(const CharacterCtrl* character, zk_int32 hand);
+void SetHoldState(CharacterCtrl* character, zk_int32 hand, bool on);
+void StopWeaponAnimations(CharacterCtrl* character, zk_int32 hand);
+void StartWeaponAnimation(CharacterCtrl* character, zk_int32 hand, zk_int32 animationId, zk_float32 time);
+void SetWeaponAnimationProgress(CharacterCtrl* character, zk_int32 hand, zk_float32 progress);
+zk_int32 GetWeaponSlot(const CharacterCtrl* character, zk_int32 hand);
+bool IsWeaponSlotLocked(const CharacterCtrl* character, zk_int32 hand, zk_int32 slot);
+bool WeaponAsksChangeReset(const CharacterCtrl* character, zk_int32 hand);
+void SetWeaponSlot(CharacterCtrl* character, zk_int32 hand, zk_int32 slot);
+void ReportSlotChange(CharacterCtrl* character, zk_int32 hand, zk_int32 slot);
+bool IsFrozen(const CharacterCtrl* character);
+void ChangeEquipment(CharacterCtrl* character, zk_int32 hand);
+void RefreshAppearance(CharacterCtrl* character);
+zk_int32 GetGripMode(const CharacterCtrl* character);
+void SetGripMode(CharacterCtrl* character, zk_int32 mode);
+void MarkAppearanceForRebuild(CharacterCtrl* character);
+}  // namespace ChrEquipAssembly

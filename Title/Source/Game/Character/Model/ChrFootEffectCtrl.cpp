@@ -3,13 +3,11 @@
 #include <cmath>
 
 #include "ClassLibrary/Core/Math/ZKMatrix44.h"
-#include "Title/Source/Game/Prefab/PrefabEvaluationLibrary.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrlBase.h"
 #include "Title/Source/Game/Physics/PXClothWorld.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
 #include "Title/Source/Game/Character/Core/CharacterManager.h"
 #include "Title/Source/Game/Character/Status/ChrAttributeRecord.h"
-#include "Title/Source/Game/Character/Model/ChrFootEffectStandIns.h"
 #include "Title/Source/Game/Character/Model/ChrMotionCtrl.h"
 #include "Title/Source/Game/Character/Status/ChrMotionStateRecord.h"
 #include "Title/Source/Game/Character/Physics/ChrPhysicalProxy.h"
@@ -18,8 +16,12 @@
 #include "Title/Source/Game/Physics/PXWorld.h"
 #include "Title/Source/Game/World/GameManager.h"
 #include "Title/Source/Game/Sfx/SfxStandIn.h"
+#include "Title/Source/Game/Sound/SoundStandIn.h"
+#include "ClassLibrary/Core/Util/ZKByteOrder.h"
 
 namespace ChrFootEffectCtrlDetail {
+// Effect ids per foot-effect row: materials 1 to 32.
+constexpr zk_int32 kTableMaterials = 32;
 
 // Common row: the foot-effect row id, the eight foot dummy polygons, the seven tuning values, the
 // run threshold (percent), the two water depth thresholds and the water effect offset.
@@ -353,4 +355,15 @@ zk_int32 ChrFootEffectCtrl::GetWaterDepthClass(bool* inWater) const {
     if (depth < RowF32(common, kCommonDepthShallow)) return 0;
     if (depth < RowF32(common, kCommonDepthDeep)) return 1;
     return 2;
+}
+
+zk_int32 ChrFootEffectTableLookup(zk_int32 paramId, zk_int32 material) {
+    if (material < 1 || material > ChrFootEffectCtrlDetail::kTableMaterials) return 0;
+    GameManager* game = GetGameManager();
+    const CharacterManager* characters = game != nullptr ? game->GetCharacterManager() : nullptr;
+    const void* row = characters != nullptr ? characters->GetFootEffectSfxParam(paramId) : nullptr;
+    if (row == nullptr) return 0;
+    // The table keeps only rows of all 32 ids (its required row size).
+    return static_cast<zk_int32>(ZKUT::LoadLittleEndian32(static_cast<const zk_uint8*>(row) +
+                                                          static_cast<zk_uint32>(material - 1) * 4));
 }

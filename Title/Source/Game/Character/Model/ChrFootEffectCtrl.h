@@ -100,3 +100,8 @@ private:
     zk_float32 m_fastCoolDown = 0.0f;
     zk_float32 m_slowCoolDown = 0.0f;
 };
+
+// The ground effect of the material in the foot-effect row of the id: the row holds one effect
+// id per material 1 to 32 (the layout the landing effect also reads); 0 for another material or
+// a missing row.
+zk_int32 ChrFootEffectTableLookup(zk_int32 paramId, zk_int32 material);

@@ -13,7 +13,6 @@
 #include "ClassLibrary/Core/Math/ZKVector4.h"
 #include "ClassLibrary/Core/Reflection/ZKStartupRegistration.h"
 #include "Framework/Source/Draw/SG/SGObject.h"
-#include "Title/Source/Game/Prefab/PrefabEvaluationLibrary.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrlBase.h"
 #include "Title/Source/Game/World/GameCallLog.h"
 #include "Title/Source/Game/World/GameManager.h"
@@ -88,3 +87,7 @@ CharacterModelGame& GetCharacterModelGame() {
 void SetCharacterModelGame(CharacterModelGame* game) {
     CharacterModelStandIns::Installed() = game;
 }
+
+void ChrModelFade(CharacterCtrl*, zk_float32, zk_int32) {}
+
+void ChrModelClearLightByte(CharacterCtrl*) {}

@@ -50,5 +50,5 @@ private:
 };
 
 // The route-search flags the navigation layer derives from the second word of a character's
-// common parameter row. Stand-in until the navigation layer lands (delete with it): the word as is.
+// common parameter row: the word as is (the navigation layer's own derivation is not joined yet).
 zk_uint32 NvDeriveSearchFlags(zk_uint32 commonWord);

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
-#include "Title/Source/Game/Character/Action/ChrActionUtilityStandIns.h"
+#include "Title/Source/Game/Character/Action/ChrActionUtilityServices.h"
 #include "Title/Source/Game/Character/Status/ChrStatusRecord.h"
 
 void ChrOffsetMove::Initialise(CharacterCtrl* character) {

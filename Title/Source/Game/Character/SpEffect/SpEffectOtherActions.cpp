@@ -1,6 +1,5 @@
 #include "Title/Source/Game/Character/SpEffect/SpEffectOtherActions.h"
 
-#include "Title/Source/Game/Prefab/PrefabEvaluationLibrary.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrlBase.h"
 #include "Title/Source/Game/World/GameEntity.h"
 #include "Title/Source/Game/World/GameEntityHandle.h"

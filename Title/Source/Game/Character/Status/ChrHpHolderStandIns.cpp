@@ -23,3 +23,5 @@ zk_int32 ChrGaugeHpHolder::GetHp() const {
 zk_int32 ChrGaugeHpHolder::GetMaxHp() const {
     return character != nullptr ? character->GetGaugeRecord()->maxHitPoints : 0;
 }
+
+void ChrHpHolderRestore(CharacterCtrl*, zk_int32) {}

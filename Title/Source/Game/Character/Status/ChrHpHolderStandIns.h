@@ -28,3 +28,6 @@ public:
     std::vector<zk_int32> damages;
     std::vector<zk_int32> settings;
 };
+
+// The hit points a kill restores to the killer, until the hit-point holder lands: none.
+void ChrHpHolderRestore(CharacterCtrl* killer, zk_int32 amount);

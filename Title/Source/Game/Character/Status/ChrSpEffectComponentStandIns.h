@@ -16,7 +16,6 @@
 #include "ClassLibrary/Core/Math/ZKMatrix44.h"
 #include "ClassLibrary/Core/Math/ZKVector4.h"
 
-#include "Title/Source/Game/Prefab/PrefabEvaluationLibrary.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
 
 
@@ -159,3 +158,7 @@ public:
     virtual void Update(const GameFrameRecord& frame);
     virtual void Shutdown();
 };
+
+// The special effect a dying character's death control adds, until the component lands: none is
+// applied.
+void ChrSpEffectComponentAdd(CharacterCtrl* character, zk_int32 effectId);

@@ -97,8 +97,8 @@ public:
     // the life scale and no launch effect; answers how many were written.
     zk_int32 ExportNetworkBullets(BulletNetRecord* records, zk_int32 max) const;
 
-    // ---- Stand-in for the follow-up bullet a bullet spawns where it hits (delete when the real one
-    // lands): the request is only recorded (how many, and the last).
+    // ---- The follow-up bullet a bullet spawns where it hits: the request is kept (how many, and the
+    // last); no bullet is fired from it yet.
     struct FollowUpBulletRequest {
         GameEntityHandle owner;
         zk_int32 dummyPolyId = -1;
@@ -110,11 +110,11 @@ public:
         Vector4 direction = {0.0f, 0.0f, 0.0f, 1.0f};
     };
     void SpawnFollowUpBullet(const FollowUpBulletRequest& request) {
-        lastFollowUpBullet = request;
-        ++followUpBulletCount;
+        m_lastFollowUpBullet = request;
+        ++m_followUpBulletCount;
     }
-    FollowUpBulletRequest lastFollowUpBullet;
-    zk_int32 followUpBulletCount = 0;
+    const FollowUpBulletRequest& GetLastFollowUpBullet() const { return m_lastFollowUpBullet; }
+    zk_int32 GetFollowUpBulletCount() const { return m_followUpBulletCount; }
 
     // The row by the id's range: below 100,000,000 "BulletParam", below 200,000,000
     // "EnemyBulletParam", below 1,000,000,000 "SystemBulletParam"; null above (negative ids too).
@@ -168,4 +168,6 @@ private:
     ZKUT::ZKFixedVector<DeferredRecord, kDeferredCapacity> m_deferred;
     AppResourceManagerBase* m_resources = nullptr;
     BulletHitEffectManager m_hitEffects{this};
+    FollowUpBulletRequest m_lastFollowUpBullet;
+    zk_int32 m_followUpBulletCount = 0;
 };

@@ -17,7 +17,7 @@
 #include "Fixtures/ChrParamWriter.h"
 #include "Title/Game/Character/ChrParamTableTestSupport.h"
 #include "Title/Game/World/EntityHandleTestSupport.h"
-#include "Title/Source/Game/Character/Action/BossEnemyGeneratorStandIns.h"
+#include "Title/Game/Character/Action/BossAddServicesRecorder.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
 #include "Title/Source/Game/Character/Action/ChrKindActionStandIns.h"
 #include "Title/Source/Graphics/Model/DummyPolyMatrixQuery.h"

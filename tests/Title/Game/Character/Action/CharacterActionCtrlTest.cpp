@@ -6,6 +6,7 @@
 // directly with the frame times it needs.
 #include "Title/Source/Game/Character/Action/ChrActionSubCtrlStandIns.h"
 #include "Title/Game/Character/Action/ChrRoutineStandInControl.h"
+#include "Title/StandIns/AiManagerStandInControl.h"
 #include "Title/Source/Game/Character/Action/ChrRoutineStandIns.h"
 #include "Title/Source/Game/Character/Action/ChrThrowStandIns.h"
 #include "Title/Source/Game/Character/Operator/ChrKindOperatorStandIns.h"
@@ -22,6 +23,8 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+
+#include "Title/StandIns/CameraManagerStandInControl.h"
 
 #include "ClassLibrary/Core/Kernel/ZKReferenceCountObject.h"
 #include "ClassLibrary/Core/Util/ZKByteOrder.h"
@@ -54,7 +57,6 @@
 #include "Title/Source/Game/Character/Status/ChrSpEffectComponentStandIns.h"
 #include "Title/Source/Game/Character/Model/ChrSfxCtrlStandIns.h"
 #include "Title/StandIns/GameObjectCreationControl.h"
-#include "Title/Source/Game/Prefab/PrefabEvaluationLibrary.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrlBase.h"
 #include "Title/Source/Game/Physics/PXClothWorld.h"
 #include "Title/Source/Game/World/GameEntity.h"
@@ -878,6 +880,7 @@ TEST_F(ActionWorldTest, ACameraRequestFadesTheModelAndHandsTheViewBack) {
     CharacterActionCtrl* action = character->GetActionCtrl();
     CharacterModelCtrlStandIn* model = character->GetModelCtrl();
     CameraManager* cameras = game->GetCameraManager();
+    CameraManagerStandInControl& cameraRecord = ResetCameraManagerStandInControl();
     ChrStatusRecord* status = character->GetStatusRecord();
     game->GetGameDataManager()->GetOptions()->localPlayerMarker = 1;
     Step(action, 0.1f);
@@ -886,10 +889,10 @@ TEST_F(ActionWorldTest, ACameraRequestFadesTheModelAndHandsTheViewBack) {
     action->RequestCamera();
     Step(action, 0.1f);
     EXPECT_TRUE(action->IsCameraRequestActive());
-    ASSERT_EQ(cameras->characterCameraCalls.size(), 1u);
-    EXPECT_EQ(cameras->characterCameraCalls[0].kind, 2);
-    EXPECT_EQ(cameras->characterCameraCalls[0].value, character->GetHandleWord());
-    EXPECT_EQ(action->GetCameraOperator(), cameras->characterCameraCalls[0].operatorId);
+    ASSERT_EQ(cameraRecord.characterCameraCalls.size(), 1u);
+    EXPECT_EQ(cameraRecord.characterCameraCalls[0].kind, 2);
+    EXPECT_EQ(cameraRecord.characterCameraCalls[0].value, character->GetHandleWord());
+    EXPECT_EQ(action->GetCameraOperator(), cameraRecord.characterCameraCalls[0].operatorId);
     EXPECT_EQ(ChrModelCtrlStandInRecordOf(model).fadeOut, 1);
     EXPECT_FLOAT_EQ(ChrModelCtrlStandInRecordOf(model).fadeDuration, 0.5f);
     EXPECT_TRUE(status->GetStatusFlag(ChrStatusFlag::CameraRequest));
@@ -897,7 +900,7 @@ TEST_F(ActionWorldTest, ACameraRequestFadesTheModelAndHandsTheViewBack) {
     // Asking again while active makes no second request.
     action->RequestCamera();
     Step(action, 0.1f);
-    EXPECT_EQ(cameras->characterCameraCalls.size(), 1u);
+    EXPECT_EQ(cameraRecord.characterCameraCalls.size(), 1u);
 
     // The view looks along (1, 1, 0) when it is handed back.
     const zk_int32 operatorIndex = cameras->CreateOperator(0);
@@ -906,8 +909,8 @@ TEST_F(ActionWorldTest, ACameraRequestFadesTheModelAndHandsTheViewBack) {
     action->ReleaseCamera();
     Step(action, 0.1f);
     EXPECT_FALSE(action->IsCameraRequestActive());
-    ASSERT_EQ(cameras->characterCameraCalls.size(), 2u);
-    const CameraManager::CharacterCameraCall& release = cameras->characterCameraCalls[1];
+    ASSERT_EQ(cameraRecord.characterCameraCalls.size(), 2u);
+    const CameraManager::CharacterCameraCall& release = cameraRecord.characterCameraCalls[1];
     EXPECT_TRUE(release.release);
     EXPECT_EQ(release.kind, 1);
     EXPECT_NEAR(release.yaw, 1.5707964f, 1e-5f);
@@ -1257,7 +1260,7 @@ TEST_F(ActionHitResultTest, TypeFiveHitsTheCharacterItselfAndTellsTheAi) {
     EXPECT_EQ(hits[0].target, target);
     EXPECT_EQ(hits[0].source, target);
     EXPECT_FLOAT_EQ(hits[0].direction.z, -1.0f);
-    const std::vector<AiDamageNotice>& notices = game->GetAiManager()->damageNotices;
+    const std::vector<AiDamageNotice>& notices = GetAiManagerStandInControl().damageNotices;
     ASSERT_EQ(notices.size(), 1u);
     EXPECT_EQ(notices[0].attacker, attacker);
     EXPECT_EQ(notices[0].target, target);

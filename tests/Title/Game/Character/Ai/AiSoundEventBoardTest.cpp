@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "Title/Game/World/EntityHandleTestSupport.h"
+#include "Title/StandIns/AiManagerStandInControl.h"
 #include "Title/Source/Game/Character/Ai/AiSoundEventBoard.h"
 #include "Title/Game/Character/Ai/AiSoundStandInControl.h"
 #include "Title/Source/Game/Ai/AiManagerStandIn.h"
@@ -201,17 +202,17 @@ TEST_F(SoundBoardTest, TheAiManagersSoundCallsPostToItsBoardAndItsUpdateAgesIt) 
     AiManager* ais = game->GetAiManager();
     ASSERT_NE(ais, nullptr);
     CharacterCtrlBase* source = AddCharacter(1);
-    ais->soundBoard.Clear();
+    ais->GetSoundBoard().Clear();
     ais->NotifySound(source, At(0.0f), 6, 1.0f);
     ais->AddSoundEvent(source, At(1.0f), 7, 1.0f);
     ais->PostSound(nullptr, At(2.0f), 8, 1.0f);
-    EXPECT_EQ(ais->soundNotices.size(), 1u);
-    EXPECT_EQ(Count(ais->soundBoard.GetAllEvents(), false), 3);
-    const Entry* heard = ais->soundBoard.FindLoudestAt(At(2.0f), 1);
+    EXPECT_EQ(GetAiManagerStandInControl().soundNotices.size(), 1u);
+    EXPECT_EQ(Count(ais->GetSoundBoard().GetAllEvents(), false), 3);
+    const Entry* heard = ais->GetSoundBoard().FindLoudestAt(At(2.0f), 1);
     ASSERT_NE(heard, nullptr);
     EXPECT_EQ(heard->level, 8);
     for (zk_int32 i = 0; i < 3; ++i) ais->Update(GameTestSupport::Frame(0.1f));
-    EXPECT_EQ(ais->soundBoard.GetAllEvents(), nullptr);
+    EXPECT_EQ(ais->GetSoundBoard().GetAllEvents(), nullptr);
 }
 
 }  // namespace AiSoundEventBoardTest

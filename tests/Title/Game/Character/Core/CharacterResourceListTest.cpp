@@ -2,6 +2,7 @@
 // binding (textures, shared item, binder data handed to the resident entry), the ready step held
 // back by a busy sound manager, the reset's cancel order, and the manager's requests by row.
 #include "Title/Source/Game/Character/Core/CharacterResourceList.h"
+#include "Title/StandIns/SoundManagerStandInControl.h"
 
 #include <cstring>
 #include <memory>
@@ -17,7 +18,6 @@
 #include "Title/Source/Game/Character/Core/ChrResourceStandIns.h"
 #include "Title/Source/Game/World/GameManager.h"
 #include "Title/Source/Game/Sound/SoundStandIn.h"
-#include "Title/Source/Game/Prefab/PrefabEvaluationLibrary.h"
 #include "Title/Source/Game/Physics/PXClothWorld.h"
 
 namespace CharacterResourceListTest {
@@ -158,12 +158,12 @@ TEST_F(ResourceListTest, AnEntryLoadsBindsAndBecomesReadyOneStateAFrame) {
 TEST_F(ResourceListTest, TheReadyStepWaitsForAnIdleSoundManager) {
     loader->allReady = true;
     CharacterResourceEntry* entry = Add(5, 45);
-    sound.busy = true;
+    GetSoundManagerStandInControl().busy = true;
     Step(6);
     EXPECT_EQ(entry->GetState(), CharacterResourceEntry::kReady);
     EXPECT_EQ(entry->readyStepDone, 0);
     EXPECT_EQ(loader->requests.size(), 3u);
-    sound.busy = false;
+    GetSoundManagerStandInControl().busy = false;
     Step();
     EXPECT_EQ(entry->readyStepDone, 1);
     EXPECT_EQ(entry->kind2Requested, 1);

@@ -3,6 +3,7 @@
 // fields, disabled dummy polygons, trace effects and their trails, colour look-ups, and the bone
 // and part transforms.
 #include "Title/Source/Game/Character/Damage/CharacterDamageCtrl.h"
+#include "Title/StandIns/SfxStandInControl.h"
 
 #include <gtest/gtest.h>
 
@@ -223,7 +224,7 @@ TEST_F(DamageCtrlTest, TraceDummyPolygonsMakeTrailsForTheFirstRowOnly) {
     EXPECT_EQ(ctrl->GetEffects()[1].dummyPolyId, 165);
     for (const AttackEffectEntry& entry : ctrl->GetEffects())
         EXPECT_EQ(entry.placement, AttackEffectEntry::kTrail);
-    EXPECT_EQ(effects->createdSfx.back().values[1], -1);
+    EXPECT_EQ(GetSfxStandInControl().createdSfx.back().values[1], -1);
 
     // 160 has two further polygons, 165 none: three points and nothing.
     ctrl->Update();
@@ -263,7 +264,7 @@ TEST_F(DamageCtrlTest, WithoutTraceDummyPolygonsTheEffectSitsOnTheVolumeOrAtItsF
     EXPECT_EQ(far->transform.row[3].x, 7.0f);
     EXPECT_EQ(near->positionUpdates, 1);
     // Nothing is made while the effect system is switched off.
-    effects->switchByte = 0;
+    effects->SetSwitchByte(0);
     ctrl->StartAttack(Attack(710));
     EXPECT_EQ(ctrl->GetEffects().size(), 2u);
 }

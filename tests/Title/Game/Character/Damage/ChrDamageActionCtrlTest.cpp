@@ -2,6 +2,7 @@
 // the test loads: which hits are refused, the reaction type from the weight tables, the speed
 // factor, critical and stamina-break reactions, death requests and the remote-hit checks.
 #include "Title/Source/Game/Character/Damage/ChrDamageActionCtrl.h"
+#include "Title/Game/Character/Damage/ChrDamageServicesRecorder.h"
 
 #include <gtest/gtest.h>
 
@@ -21,7 +22,6 @@
 #include "Title/Source/Game/Character/Core/ChrGameParamCalculator.h"
 #include "Title/Source/Game/Character/Action/ChrStaminaCtrl.h"
 #include "Title/Source/Game/World/ChrAttributeTable.h"
-#include "Title/Source/Game/Character/Damage/ChrDamageStandIns.h"
 
 namespace ChrDamageActionCtrlTestDetail {
 
@@ -59,6 +59,7 @@ public:
     void SetUp() override {
         HitWorldTest::SetUp();
         SetChrDamageServices(&services);
+        SetChrParryStandInAnswers(&services);
         defender = Add(14);
         attacker = Add(14);
         ASSERT_TRUE(ctrl.Initialise(defender));
@@ -67,6 +68,7 @@ public:
     void TearDown() override {
         ctrl.Finalise();
         SetChrDamageServices(nullptr);
+        SetChrParryStandInAnswers(nullptr);
         for (auto& c : owned) characters->UnregisterCharacter(c.get());
         owned.clear();
         HitWorldTest::TearDown();
@@ -106,7 +108,7 @@ public:
         ASSERT_TRUE(tables.Deliver(table, {ChrParamRow(id, 8).U8(2, type)}));
     }
 
-    ChrDamageServices services;
+    RecordingChrDamageServices services;
     std::vector<std::unique_ptr<DamageCharacter>> owned;
     DamageCharacter* defender = nullptr;
     DamageCharacter* attacker = nullptr;
@@ -344,7 +346,7 @@ TEST_F(DamageActionTest, RefusedHitsLeaveTheResultZero) {
         SCOPED_TRACE(c.name);
         defender->SetVitalValue(100);
         defender->status = ChrStatusRecord();
-        services = ChrDamageServices();
+        services = RecordingChrDamageServices();
         LoadRows(ControlRow(kControlId));
         ChrDamageHitRecord hit = Hit(attacker);
         c.arrange(*this, hit);

@@ -10,20 +10,20 @@
 #include <vector>
 
 #include "Fixtures/ChrDamageTestCharacter.h"
+#include "Title/StandIns/SfxStandInControl.h"
 #include "Title/Game/World/Bullet/BulletTestSupport.h"
-#include "Title/Source/Game/Prefab/PrefabEvaluationLibrary.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrlBase.h"
 #include "Title/Source/Game/World/GameEntity.h"
 #include "Title/Source/Game/World/GameEntityHandle.h"
 #include "Title/Source/Game/Character/Damage/ChrDamageActionCtrl.h"
+#include "Title/Game/Character/Damage/ChrDamageServicesRecorder.h"
 #include "Title/Source/Game/Character/Damage/ChrHitEffectPlayer.h"
 #include "Title/Source/Game/Character/Model/ChrModelCtrlStandIns.h"
 #include "Title/Source/Game/Character/Equip/ChrEquipStandIns.h"
 #include "Title/Source/Game/World/ChrAttributeTable.h"
 #include "Title/Source/Graphics/Model/DummyPolyMatrixQuery.h"
 #include "Title/Source/Graphics/Model/FlverModelData.h"
-#include "Title/Source/Game/Character/Damage/ChrDamageStandIns.h"
 
 namespace ChrDamageBulletHitTestDetail {
 
@@ -93,6 +93,7 @@ protected:
     void SetUp() override {
         BulletWorldTest::SetUp();
         SetChrDamageServices(&services);
+        SetChrParryStandInAnswers(&services);
         defender = Add(50, 14);
         attacker = Add(51, 14);
         defender->common.F32(428, 1.0f);  // the front half-angle
@@ -105,6 +106,7 @@ protected:
     void TearDown() override {
         ctrl.Finalise();
         SetChrDamageServices(nullptr);
+        SetChrParryStandInAnswers(nullptr);
         for (auto& c : owned) characters->UnregisterCharacter(c.get());
         owned.clear();
         BulletWorldTest::TearDown();
@@ -149,7 +151,7 @@ protected:
         return result;
     }
 
-    ChrDamageServices services;
+    RecordingChrDamageServices services;
     Resolver resolver;
     std::vector<std::unique_ptr<Character>> owned;
     Character* defender = nullptr;
@@ -175,22 +177,22 @@ TEST_F(DamageBulletTest, AnEndingBulletIsRefusedAndAMatchedBlockFlagPlaysItsBloc
              BulletTestSupport::DamageRow(kDamageId).U8(26, 2));
     defender->status.SetCondition(ChrCondition::SpellParryKind1, true);
     defender->status.blockEffectIds[1] = 321;
-    effects->createdSfx.clear();
+    GetSfxStandInControl().createdSfx.clear();
     result = Receive(Hit(bullet));
     EXPECT_EQ(result.guardResult, kGuardResultParried);
-    ASSERT_EQ(effects->createdSfx.size(), 1u);
-    EXPECT_EQ(effects->createdSfx[0].effectId, 321);
+    ASSERT_EQ(GetSfxStandInControl().createdSfx.size(), 1u);
+    EXPECT_EQ(GetSfxStandInControl().createdSfx[0].effectId, 321);
     // Another condition matches nothing: no block, no effect.
     defender->status.SetCondition(ChrCondition::SpellParryKind1, false);
     defender->status.SetCondition(ChrCondition::SpellParryKind0, true);
-    effects->createdSfx.clear();
+    GetSfxStandInControl().createdSfx.clear();
     EXPECT_EQ(Receive(Hit(bullet)).guardResult, kGuardResultTaken);
     // Counter 78 holds every effect back, the block itself stays.
     defender->status.SetCondition(ChrCondition::SpellParryKind1, true);
     defender->status.requestCounters[78] = 1;
-    effects->createdSfx.clear();
+    GetSfxStandInControl().createdSfx.clear();
     EXPECT_EQ(Receive(Hit(bullet)).guardResult, kGuardResultParried);
-    for (const auto& made : effects->createdSfx) EXPECT_NE(made.effectId, 321);
+    for (const auto& made : GetSfxStandInControl().createdSfx) EXPECT_NE(made.effectId, 321);
 }
 
 TEST_F(DamageBulletTest, TheShieldAngleLimitIsInDegrees) {
@@ -230,7 +232,7 @@ TEST_F(DamageBulletTest, AReflectingBulletIsPlayedAndAFollowUpLinkSpawnsABullet)
     defender->SetParams();
     EXPECT_EQ(Receive(hit).played, 1);
     // Played (kind 4) spawns no follow-up bullet.
-    EXPECT_EQ(bullets->followUpBulletCount, 0);
+    EXPECT_EQ(bullets->GetFollowUpBulletCount(), 0);
     defender->status.requestCounters[57] = 1;
     EXPECT_EQ(Receive(hit).played, 0);
 
@@ -239,8 +241,8 @@ TEST_F(DamageBulletTest, AReflectingBulletIsPlayedAndAFollowUpLinkSpawnsABullet)
     services.followUpWord = 44;
     services.followUpDirection = {0.0f, 0.0f, 1.0f, 1.0f};
     Receive(hit);
-    ASSERT_EQ(bullets->followUpBulletCount, 1);
-    const BulletManager::FollowUpBulletRequest& request = bullets->lastFollowUpBullet;
+    ASSERT_EQ(bullets->GetFollowUpBulletCount(), 1);
+    const BulletManager::FollowUpBulletRequest& request = bullets->GetLastFollowUpBullet();
     EXPECT_EQ(request.owner.GetEntity(), attacker);
     EXPECT_EQ(request.dummyPolyId, 7);
     EXPECT_EQ(request.bulletWord, 44);
@@ -248,7 +250,7 @@ TEST_F(DamageBulletTest, AReflectingBulletIsPlayedAndAFollowUpLinkSpawnsABullet)
     EXPECT_EQ(request.direction.z, 1.0f);
     // A character's hit has no link to follow.
     Receive(Hit(attacker));
-    EXPECT_EQ(bullets->followUpBulletCount, 1);
+    EXPECT_EQ(bullets->GetFollowUpBulletCount(), 1);
 }
 
 TEST_F(DamageBulletTest, HitEffectsAreKeptOnTheCharacter) {

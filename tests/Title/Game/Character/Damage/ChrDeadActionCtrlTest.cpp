@@ -12,7 +12,7 @@
 #include "Title/Game/Character/ChrParamTableTestSupport.h"
 #include "Title/Game/World/EntityHandleTestSupport.h"
 #include "Title/Source/Game/Character/Damage/ChrDeathHooks.h"
-#include "Title/Source/Game/Character/Damage/ChrDeathStandIns.h"
+#include "Title/Game/Character/Damage/ChrDeathServicesRecorder.h"
 #include "Title/Source/Game/World/Bullet/BulletCreateInfo.h"
 #include "Title/Source/Game/World/Bullet/BulletManager.h"
 #include "Title/Source/Game/World/Bullet/BulletObject.h"

@@ -2,6 +2,7 @@
 // manager stand-ins: kept and passing effects, the second pass for a player-class root owner, the
 // block effect, and the follow-up bullet request.
 #include "Title/Source/Game/Character/Damage/ChrHitEffectPlayer.h"
+#include "Title/StandIns/SoundManagerStandInControl.h"
 
 #include <gtest/gtest.h>
 
@@ -36,6 +37,7 @@ TEST(ChrHitEffectPlayer, EffectsAreKeptOrPassedAndAPlayerClassRootOwnerGetsASeco
     ResetStandInControls();
     RaveloSfxSystem effects(ZKKR::GetDefaultHeap());
     Sound::SoundManager sounds;
+    ResetSoundManagerStandInControl();
     HitEffectResolver resolver;
     ChrKeptHitEffects kept;
     ChrHitEffectPlace place;
@@ -50,16 +52,16 @@ TEST(ChrHitEffectPlayer, EffectsAreKeptOrPassedAndAPlayerClassRootOwnerGetsASeco
 
     ChrHitEffects::PlayHitEffects(kept, request, place, power, resolver, &effects, &sounds);
     ASSERT_EQ(resolver.requests.size(), 1u);
-    ASSERT_EQ(effects.createdSfx.size(), 2u);
-    EXPECT_EQ(effects.createdSfx[0].effectId, 104);
-    EXPECT_EQ(effects.createdSfx[1].effectId, 204);
+    ASSERT_EQ(GetSfxStandInControl().createdSfx.size(), 2u);
+    EXPECT_EQ(GetSfxStandInControl().createdSfx[0].effectId, 104);
+    EXPECT_EQ(GetSfxStandInControl().createdSfx[1].effectId, 204);
     ASSERT_EQ(kept.GetCount(), 1);
     EXPECT_EQ(kept.GetHandle(0).GetInstance()->effectId, 104);
     // The hit point in the character's own space.
     EXPECT_FLOAT_EQ(kept.GetLocalPoint(0).x, 0.0f);
     EXPECT_FLOAT_EQ(kept.GetLocalPoint(0).y, 1.5f);
-    ASSERT_EQ(sounds.played.size(), 1u);
-    EXPECT_EQ(sounds.played[0].sound.id, 4);
+    ASSERT_EQ(GetSoundManagerStandInControl().played.size(), 1u);
+    EXPECT_EQ(GetSoundManagerStandInControl().played[0].sound.id, 4);
 
     // A player-class root owner: again with kind 3's code, second material 1.
     place.rootOwnerPlayerClass = true;
@@ -78,16 +80,16 @@ TEST(ChrHitEffectPlayer, EffectsAreKeptOrPassedAndAPlayerClassRootOwnerGetsASeco
 
     // While the effect system is not ready only the sounds play.
     GetSfxStandInControl().effectsReady = false;
-    const size_t made = effects.createdSfx.size();
+    const size_t made = GetSfxStandInControl().createdSfx.size();
     ChrHitEffects::PlayHitEffects(kept, request, place, ChrAttackPower{}, resolver, &effects, &sounds);
     ChrHitEffects::PlayBlockEffect(7, place, &effects);
-    EXPECT_EQ(effects.createdSfx.size(), made);
-    EXPECT_EQ(sounds.played.size(), 6u);
+    EXPECT_EQ(GetSfxStandInControl().createdSfx.size(), made);
+    EXPECT_EQ(GetSoundManagerStandInControl().played.size(), 6u);
     GetSfxStandInControl().effectsReady = true;
     ChrHitEffects::PlayBlockEffect(7, place, &effects);
-    ASSERT_EQ(effects.createdSfx.size(), made + 1);
-    EXPECT_EQ(effects.createdSfx.back().effectId, 7);
-    EXPECT_EQ(effects.createdSfx.back().matrix.row[3].y, 1.0f);
+    ASSERT_EQ(GetSfxStandInControl().createdSfx.size(), made + 1);
+    EXPECT_EQ(GetSfxStandInControl().createdSfx.back().effectId, 7);
+    EXPECT_EQ(GetSfxStandInControl().createdSfx.back().matrix.row[3].y, 1.0f);
     kept.ReleaseAll();
     ResetStandInControls();
 }
@@ -100,7 +102,7 @@ TEST(ChrHitEffectPlayer, FollowUpBulletOnlyFromABulletWithItsLinkAndItsKindByRea
     source.hasFollowUpLink = true;
     source.attackerIsBullet = false;
     EXPECT_FALSE(ChrHitEffects::SpawnHitBullet(source, &bullets));
-    EXPECT_EQ(bullets.followUpBulletCount, 0);
+    EXPECT_EQ(bullets.GetFollowUpBulletCount(), 0);
     source.attackerIsBullet = true;
     source.dummyPolyId = 12;
     source.bulletWord = 77;
@@ -120,12 +122,12 @@ TEST(ChrHitEffectPlayer, FollowUpBulletOnlyFromABulletWithItsLinkAndItsKindByRea
         source.guardReaction = c.guard;
         source.guardSide = c.side;
         EXPECT_TRUE(ChrHitEffects::SpawnHitBullet(source, &bullets));
-        EXPECT_EQ(bullets.lastFollowUpBullet.kind, c.kind) << c.staggerThrough << c.guard << c.side;
+        EXPECT_EQ(bullets.GetLastFollowUpBullet().kind, c.kind) << c.staggerThrough << c.guard << c.side;
     }
-    EXPECT_EQ(bullets.followUpBulletCount, 5);
-    EXPECT_EQ(bullets.lastFollowUpBullet.dummyPolyId, 12);
-    EXPECT_EQ(bullets.lastFollowUpBullet.bulletWord, 77);
-    EXPECT_EQ(bullets.lastFollowUpBullet.material, 1);
+    EXPECT_EQ(bullets.GetFollowUpBulletCount(), 5);
+    EXPECT_EQ(bullets.GetLastFollowUpBullet().dummyPolyId, 12);
+    EXPECT_EQ(bullets.GetLastFollowUpBullet().bulletWord, 77);
+    EXPECT_EQ(bullets.GetLastFollowUpBullet().material, 1);
 }
 
 }  // namespace ChrHitEffectPlayerTestDetail

@@ -26,7 +26,6 @@
 #include "Title/Source/Graphics/Model/ModelMatrixMath.h"
 #include "Fixtures/ChrStandInControl.h"
 #include "Title/Source/Game/World/GameManager.h"
-#include "Title/Source/Game/Prefab/PrefabEvaluationLibrary.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrlBase.h"
 #include "Title/Source/Game/Character/Core/PlayerCtrlStandIns.h"
 

@@ -7,6 +7,7 @@
 
 #include "Title/Game/Character/Input/ChrInputStandInControl.h"
 #include "Title/Game/Character/Input/ChrInputTestSupport.h"
+#include "Title/StandIns/AiManagerStandInControl.h"
 #include "Title/Game/World/EntityHandleTestSupport.h"
 #include "Title/Source/Game/Character/Input/ChrAiManipulator.h"
 #include "Title/Source/Game/Character/Input/ChrInputStandIns.h"
@@ -181,7 +182,7 @@ TEST_F(AiLifeTest, AnAiThatCannotBindLeavesNothingAndABoundOneLivesUntilDetach) 
     EXPECT_EQ(aiHeap.live, 0);
     EXPECT_EQ(manipulator.GetAi(), nullptr);
     EXPECT_FALSE(manipulator.IsAttached());
-    EXPECT_TRUE(ais->registeredAis.empty());
+    EXPECT_TRUE(GetAiManagerStandInControl().registeredAis.empty());
     // Without room on the AI heap there is no AI either.
     GetChrInputStandInControl().failingSetups.clear();
     aiHeap.allowed = 0;
@@ -197,10 +198,10 @@ TEST_F(AiLifeTest, AnAiThatCannotBindLeavesNothingAndABoundOneLivesUntilDetach) 
     EXPECT_EQ(ai->init.logicIds[0], 77);
     EXPECT_EQ(ai->character, &character);
     EXPECT_TRUE(manipulator.IsAttached());
-    EXPECT_EQ(ais->registeredAis, std::vector<ChrAi*>{ai});
-    EXPECT_TRUE(ais->updatedAis.empty());
+    EXPECT_EQ(GetAiManagerStandInControl().registeredAis, std::vector<ChrAi*>{ai});
+    EXPECT_TRUE(GetAiManagerStandInControl().updatedAis.empty());
     manipulator.Activate();
-    EXPECT_EQ(ais->updatedAis, std::vector<ChrAi*>{ai});
+    EXPECT_EQ(GetAiManagerStandInControl().updatedAis, std::vector<ChrAi*>{ai});
     // The target's handle resolves to the character it names.
     CharacterCtrlBase* target = AddCharacter(3);
     ai->orders.SetTwoWords(static_cast<zk_int32>(GameEntityHandle::FromEntity(target).GetWord()), 0);
@@ -215,8 +216,8 @@ TEST_F(AiLifeTest, AnAiThatCannotBindLeavesNothingAndABoundOneLivesUntilDetach) 
     GameCallLog::SetEnabled(false);
     EXPECT_EQ(aiHeap.live, 0);
     EXPECT_EQ(heap.live, 0);
-    EXPECT_TRUE(ais->registeredAis.empty());
-    EXPECT_TRUE(ais->updatedAis.empty());
+    EXPECT_TRUE(GetAiManagerStandInControl().registeredAis.empty());
+    EXPECT_TRUE(GetAiManagerStandInControl().updatedAis.empty());
     EXPECT_FALSE(manipulator.IsAttached());
 
     // A manipulator destroyed with its AI gives it back too.

@@ -24,7 +24,6 @@
 #include "Title/Source/Game/World/WorldModule.h"
 #include "Fixtures/ChrStandInControl.h"
 #include "Title/StandIns/GameObjectCreationControl.h"
-#include "Title/Source/Game/Prefab/PrefabEvaluationLibrary.h"
 #include "Title/Source/Game/Physics/PXClothWorld.h"
 #include "Title/Source/Game/World/GameEntity.h"
 #include "Title/Source/Game/World/GameManager.h"

@@ -18,7 +18,7 @@
 #include "Title/Source/Game/Character/Action/CharacterActionCtrl.h"
 #include "Title/Source/Game/Character/Action/ChrActionRamp.h"
 #include "Title/Source/Game/Character/Model/ChrEventTrackHandler.h"
-#include "Title/Source/Game/Character/Model/ChrEventTrackStandIns.h"
+#include "Title/Game/Character/Model/ChrEventTrackServicesRecorder.h"
 #include "Title/Source/Game/Character/Action/ChrFallCtrl.h"
 #include "Title/Source/Game/Character/Action/ChrJumpAttackCtrl.h"
 #include "Title/Source/Game/Character/Model/ChrMorphemeTimeActEventHandler.h"
@@ -67,7 +67,7 @@ private:
     zk_int32* m_live;
 };
 
-class TestServices : public ChrEventTrackServices {
+class TestServices : public RecordingChrEventTrackServices {
 public:
     bool HasEquipAssembly(const CharacterCtrl*) const override { return hasAssembly; }
     TimeActEventHandler* CreateGhostTimeActHandler(CharacterCtrl* character) override {

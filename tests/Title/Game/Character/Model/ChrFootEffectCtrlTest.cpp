@@ -3,6 +3,7 @@
 // cool-downs by speed, the material's effects, the puddle splash, the water surface, the silences,
 // the forced steps and the sounds.
 #include "Title/Source/Game/Character/Model/ChrFootEffectCtrl.h"
+#include "Title/StandIns/SfxStandInControl.h"
 
 #include <gtest/gtest.h>
 
@@ -19,7 +20,7 @@
 #include "Title/Game/World/EntityHandleTestSupport.h"
 #include "Title/Source/Game/World/GameManagerImp.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
-#include "Title/Source/Game/Character/Model/ChrFootEffectStandIns.h"
+#include "Title/Game/Character/Model/ChrFootEffectStandInLog.h"
 #include "Title/Source/Game/Character/Physics/ChrPhysicalProxy.h"
 #include "Title/Source/Game/Character/Physics/ChrPhysicsCtrl.h"
 #include "Title/Source/Game/Physics/PXEntity.h"
@@ -28,7 +29,6 @@
 #include "Title/Source/Graphics/Model/FlverModelData.h"
 #include "Title/Source/Graphics/Model/ModelMatrixMath.h"
 #include "Title/Source/Game/Character/Model/ChrModelCtrlStandIns.h"
-#include "Title/Source/Game/Prefab/PrefabEvaluationLibrary.h"
 #include "Title/Source/Game/Character/Ai/AiSoundEventBoard.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrlBase.h"
 #include "Title/Source/Game/Physics/PXClothWorld.h"
@@ -134,7 +134,7 @@ protected:
         ASSERT_TRUE(foot.Initialize(chr.get()));
         sfx = game->GetSfxSystem();
         ASSERT_NE(sfx, nullptr);
-        sfx->createdSfx.clear();
+        GetSfxStandInControl().createdSfx.clear();
     }
     void TearDown() override {
         if (ground) game->GetPhysicsWorld()->RemoveEntity(ground.get());
@@ -181,7 +181,7 @@ protected:
     const ChrFootEffectStandInLog& Log() const { return GetChrFootEffectStandInLog(); }
     std::vector<zk_int32> SfxIds() const {
         std::vector<zk_int32> ids;
-        for (const auto& created : sfx->createdSfx) ids.push_back(created.effectId);
+        for (const auto& created : GetSfxStandInControl().createdSfx) ids.push_back(created.effectId);
         return ids;
     }
     void SetSlot(zk_int32 slot, zk_uint8 state) { chr->motionState.nodeStates[slot] = state; }
@@ -329,7 +329,7 @@ TEST_F(FootEffectTest, MaterialsAddTheirSecondaryEffectsAndWetGroundSplashes) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.material);
-        sfx->createdSfx.clear();
+        GetSfxStandInControl().createdSfx.clear();
         chr->attributes.groundMaterialWords[1] = c.material;
         chr->attributes.wetnessValues[0] = 0.0f;
         chr->attributes.wetnessValues[1] = c.wetness;
@@ -337,8 +337,8 @@ TEST_F(FootEffectTest, MaterialsAddTheirSecondaryEffectsAndWetGroundSplashes) {
         foot.EmitFootEffect(kLeftFoot, kParamId, false, false);
         EXPECT_EQ(SfxIds(), c.sfx);
         if (c.splashScale > 0.0f) {
-            EXPECT_FLOAT_EQ(sfx->createdEffects.back().scale.x, c.splashScale);
-            EXPECT_FLOAT_EQ(sfx->createdEffects.back().scale.z, c.splashScale);
+            EXPECT_FLOAT_EQ(sfx->GetCreatedEffects().back().scale.x, c.splashScale);
+            EXPECT_FLOAT_EQ(sfx->GetCreatedEffects().back().scale.z, c.splashScale);
         }
     }
 }
@@ -375,7 +375,7 @@ TEST_F(FootEffectTest, SilentStepsKeepTheGroundEffectAndSoundUnlessTheMaterialSo
     EXPECT_EQ(Log().createdEffects.size(), 1u);
     EXPECT_EQ(Log().playedSounds.size(), 1u);
     chr->status.noFootstepByte = 1;
-    sfx->createdSfx.clear();
+    GetSfxStandInControl().createdSfx.clear();
     foot.EmitFootEffect(kLeftFoot, kParamId, false, false);
     EXPECT_EQ(Log().createdEffects.size(), 1u);
     EXPECT_EQ(Log().playedSounds.size(), 1u);

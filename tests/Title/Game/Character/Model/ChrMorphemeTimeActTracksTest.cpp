@@ -14,17 +14,17 @@
 #include "Fixtures/TimeActWriter.h"
 #include "Title/Game/Character/ChrParamTableTestSupport.h"
 #include "Title/Game/World/Hit/HitTestSupport.h"
-#include "Title/Source/Game/Character/Model/ChrFootEffectStandIns.h"
+#include "Title/Game/Character/Model/ChrFootEffectStandInLog.h"
 #include "Title/Source/Game/Character/Core/ChrParamTables.h"
 #include "Title/Source/Game/World/RumbleManager.h"
-#include "Title/Source/Game/Prefab/PrefabEvaluationLibrary.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrlBase.h"
 #include "Title/Source/Game/Character/Damage/ChrAttackDamageCtrl.h"
 #include "Title/Source/Game/Character/Model/ChrMorphemeTimeActEventHandler.h"
 #include "Title/Source/Game/Character/Model/ChrMorphemeTimeActTracks.h"
 #include "Title/Source/Game/Character/Action/ChrStaminaCtrl.h"
-#include "Title/Source/Game/Character/Model/ChrTimeActStandIns.h"
+#include "Title/Game/Character/Model/ChrTimeActServicesRecorder.h"
+#include "Title/Source/Game/Character/Model/ChrTimeActTrackStandIns.h"
 #include "Title/Source/Graphics/Animation/TimeActData.h"
 #include "Title/StandIns/GameObjectCreationControl.h"
 
@@ -112,7 +112,7 @@ protected:
     static void Send(MorphemeTimeActTrack* track, const Ev& e) { track->OnEvent(InfoOf(e)); }
     zk_int32 Counter(zk_int32 n) const { return character->status.requestCounters[n]; }
 
-    ChrTimeActServices services;
+    RecordingChrTimeActServices services;
     std::unique_ptr<TrackCharacter> character;
     std::unique_ptr<ChrMorphemeTimeActEventHandler> handler;
     std::vector<std::unique_ptr<TimeActTrackRecord>> records;
@@ -636,7 +636,7 @@ protected:
         return queue.empty() ? 0 : queue.back().request.damageParamId;
     }
 
-    ChrTimeActServices services;
+    RecordingChrTimeActServices services;
     std::unique_ptr<TrackCharacter> character;
     std::unique_ptr<ChrMorphemeTimeActEventHandler> handler;
     std::vector<std::unique_ptr<TimeActTrackRecord>> records;

@@ -17,7 +17,6 @@
 #include "ClassLibrary/Core/Math/ZKQuaternion.h"
 #include "Fixtures/ModelBoneDataWriter.h"
 #include "Title/Game/Character/ChrMotionTestSupport.h"
-#include "Title/Source/Game/Prefab/PrefabEvaluationLibrary.h"
 #include "Title/Source/Game/Regulation/WordCheckerHolder.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrlBase.h"

@@ -57,7 +57,6 @@
 #include "Title/Game/Character/ChrScriptedPhysicsCtrl.h"
 #include "Title/Source/Game/Character/Action/ChrJumpAttackCtrl.h"
 #include "Title/Source/Game/Input/GuiStandIn.h"
-#include "Title/Source/Game/Prefab/PrefabEvaluationLibrary.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrlBase.h"
 #include "Title/Source/Game/Map/MapStandIns.h"
 #include "Title/Source/Game/World/GameObjectCreation.h"

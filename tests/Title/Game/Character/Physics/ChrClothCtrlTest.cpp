@@ -15,7 +15,6 @@
 #include "Title/Source/Game/Character/Core/ChrBitMask.h"
 #include "Title/Source/Game/Map/MapWindStandIn.h"
 #include "Title/Source/Graphics/AppModel/ClothModelCtrl.h"
-#include "Title/Source/Game/Prefab/PrefabEvaluationLibrary.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrlBase.h"
 
 namespace ChrClothCtrlTest {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "Title/StandIns/CameraManagerStandInControl.h"
+
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -23,7 +25,6 @@
 #include "Title/Source/Game/Physics/PXWorld.h"
 #include "Title/Source/Game/Character/Status/ChrHpHolder.h"
 #include "Title/Source/Game/Character/Status/ChrHpHolderStandIns.h"
-#include "Title/Source/Game/Prefab/PrefabEvaluationLibrary.h"
 #include "Title/Source/Game/Physics/PXClothWorld.h"
 #include "Title/Source/Game/World/GameEntity.h"
 #include "Title/Source/Game/World/GameEntityHandle.h"
@@ -420,8 +421,8 @@ TEST_F(ProxyTest, MapHitsKillThrowOrMarkTheCharacterByTheirType) {
         {4, 1, false, true, 0},   {5, 14, false, false, 0}, {6, 1, true, false, 0},    {7, 1, false, true, 1},
         {8, 14, false, false, 0}, {10, 1, false, false, 1}, {10, 14, false, false, 0},
     };
-    CameraManager* camera = game->GetCameraManager();
-    ASSERT_NE(camera, nullptr);
+    ASSERT_NE(game->GetCameraManager(), nullptr);
+    CameraManagerStandInControl& camera = GetCameraManagerStandInControl();
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.paramType << " " << int(c.characterType));
         Hit& hit = AddHit(c.paramType);
@@ -429,13 +430,13 @@ TEST_F(ProxyTest, MapHitsKillThrowOrMarkTheCharacterByTheirType) {
             AddBox({0.5f, 0.5f, 0.5f, 0.0f}, {20.0f, 0.0f, 0.0f, 0.0f}, 0.0f, hit.userData.get());
         ProxyCharacter* character = Make(c.characterType);
         ASSERT_TRUE(character->proxy.Initialise());
-        camera->fallEventFlags.clear();
+        camera.fallEventFlags.clear();
         Touch(character->proxy, body, {0.0f, 0.5f, 0.3f, 1.0f});
         character->proxy.PostStep(kDt);
         EXPECT_EQ(character->status.GetStatusFlag(ChrStatusFlag::FallKill), c.fallKill);
         EXPECT_EQ(character->status.GetStatusFlag(ChrStatusFlag::LethalLanding), c.lethalLanding);
-        EXPECT_EQ(static_cast<zk_int32>(camera->fallEventFlags.size()), c.events);
-        if (c.events > 0) EXPECT_EQ(camera->fallEventFlags[0], 1);
+        EXPECT_EQ(static_cast<zk_int32>(camera.fallEventFlags.size()), c.events);
+        if (c.events > 0) EXPECT_EQ(camera.fallEventFlags[0], 1);
     }
 
     // Type 40 gives the hit position.
@@ -494,7 +495,7 @@ TEST_F(ProxyTest, AMovingSupportCarriesTheCharacterAndShiftsTheCamera) {
     ProxyCharacter* character = Make(1);
     ASSERT_TRUE(character->proxy.Initialise());
     character->proxy.EnterWorld();
-    CameraManager* camera = game->GetCameraManager();
+    CameraManagerStandInControl& camera = ResetCameraManagerStandInControl();
 
     Touch(character->proxy, platformBody, {0.0f, 0.0f, 0.0f, 1.0f});
     character->proxy.PostStep(kDt);
@@ -510,7 +511,7 @@ TEST_F(ProxyTest, AMovingSupportCarriesTheCharacterAndShiftsTheCamera) {
     character->proxy.PostStep(kDt);
     EXPECT_NEAR(character->proxy.GetSupportDisplacement().y, -0.2f, 1e-6f);
     // The snap leaves the feet the vertical offset below the ground (the body adds it back).
-    EXPECT_NEAR(camera->lastShift.y, -1.05f, 1e-4f);
+    EXPECT_NEAR(camera.lastShift.y, -1.05f, 1e-4f);
     character->proxy.PreStep(kDt);
     EXPECT_NEAR(character->proxy.GetCharacterBody()->m_targetPosition.y, -0.05f + 0.05f - 0.2f, 1e-5f);
 

@@ -3,6 +3,8 @@
 // tests lay out; the stand-point search runs the game sensor over registered targets.
 #include <gtest/gtest.h>
 
+#include "Title/StandIns/CameraManagerStandInControl.h"
+
 #include <cmath>
 #include <cstring>
 #include <memory>
@@ -21,7 +23,6 @@
 #include "Title/Source/Game/Character/Status/ChrStatusRecord.h"
 #include "Title/Source/Game/Character/Script/ChrOrvaneCtrl.h"
 #include "Title/Source/Game/Character/Script/PlayerOrvaneCtrl.h"
-#include "Title/Source/Game/Prefab/PrefabEvaluationLibrary.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrlBase.h"
 #include "Title/Source/Game/World/GameManager.h"
 #include "Title/Source/Game/World/GameDataManager.h"
@@ -247,7 +248,7 @@ TEST_F(NavQueryTest, TheStandPointIsTheFirstFreePointAndTheAnswerIsKeptForThreeT
 }
 
 TEST_F(NavQueryTest, VisibleOnlyWantsAPointOnScreenFarEnoughAndFallsBackToTheFirstFreeOne) {
-    CameraManager* camera = game->GetCameraManager();
+    CameraManagerStandInControl& camera = ResetCameraManagerStandInControl();
     QueryCharacter target;
     target.Place({0.0f, 0.0f, 30.0f, 1.0f});
     self.ai.searchTarget = SearchTarget(target);
@@ -258,27 +259,27 @@ TEST_F(NavQueryTest, VisibleOnlyWantsAPointOnScreenFarEnoughAndFallsBackToTheFir
     // None on screen: the first free point, answered 1; margins Y, X, Y, X.
     EXPECT_EQ(AskInt(5650, {I(1), I(2), I(1), F(0.25f), F(0.5f)}), 1);
     EXPECT_EQ(host.GetStandPoint().z, 28.0f) << "the sensor hands the nearest to the target first";
-    ASSERT_EQ(camera->screenRectCalls.size(), 3u);
-    const CameraManager::ScreenRectCall& call = camera->screenRectCalls[0];
+    ASSERT_EQ(camera.screenRectCalls.size(), 3u);
+    const CameraManager::ScreenRectCall& call = camera.screenRectCalls[0];
     EXPECT_EQ(call.margins[0], 0.5f);
     EXPECT_EQ(call.margins[1], 0.25f);
     EXPECT_EQ(call.margins[2], 0.5f);
     EXPECT_EQ(call.margins[3], 0.25f);
 
     // On screen, but nearer the target than the minimum distance: the next one on screen.
-    camera->screenRectCalls.clear();
-    camera->pointsOnScreen = {{0.0f, 0.0f, 28.0f, 1.0f}, {0.0f, 0.0f, 10.0f, 1.0f}};
+    camera.screenRectCalls.clear();
+    camera.pointsOnScreen = {{0.0f, 0.0f, 28.0f, 1.0f}, {0.0f, 0.0f, 10.0f, 1.0f}};
     host.AddTime(0.5f);
     EXPECT_EQ(AskInt(5650, {I(1), I(2), I(1), F(2.0f), F(3.0f), F(5.0f)}), 1);
     EXPECT_EQ(host.GetStandPoint().z, 10.0f);
     // The default margins are 1.0 and the default minimum distance 0.
-    camera->screenRectCalls.clear();
+    camera.screenRectCalls.clear();
     host.AddTime(0.5f);
     EXPECT_EQ(AskInt(5650, {I(1), I(2), I(1)}), 1);
     EXPECT_EQ(host.GetStandPoint().z, 28.0f);
-    ASSERT_EQ(camera->screenRectCalls.size(), 1u);
-    EXPECT_EQ(camera->screenRectCalls[0].margins[0], 1.0f);
-    EXPECT_EQ(camera->screenRectCalls[0].margins[1], 1.0f);
+    ASSERT_EQ(camera.screenRectCalls.size(), 1u);
+    EXPECT_EQ(camera.screenRectCalls[0].margins[0], 1.0f);
+    EXPECT_EQ(camera.screenRectCalls[0].margins[1], 1.0f);
 }
 
 TEST_F(NavQueryTest, FormationQueriesMeasureTheGroupAroundTheCharacter) {

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "Fixtures/BulletParamWriter.h"
+#include "Title/StandIns/SoundManagerStandInControl.h"
 #include "Fixtures/DamageParamWriter.h"
 #include "SpEffectActionClassSupport.h"
 #include "Title/Source/Game/World/GameManagerImp.h"
@@ -145,6 +146,7 @@ TEST_F(EffectActionTest, IconsShowWhileTheirEffectLivesAndTheSecondModeOnlyAtLow
 
 TEST_F(EffectActionTest, TheReactionSoundPlaysNearALockedTargetAndDrawsItsNextCountdown) {
     Sound::SoundManager sounds;
+    ResetSoundManagerStandInControl();
     Sound::SetSoundManager(&sounds);
     player->SetPosition({0.0f, 0.0f, 0.0f, 1.0f});
     enemy->SetPosition({3.0f, 1.0f, 0.0f, 1.0f});
@@ -162,14 +164,14 @@ TEST_F(EffectActionTest, TheReactionSoundPlaysNearALockedTargetAndDrawsItsNextCo
     Step(0.1f);
     const zk_float32 u = expected.GetFloat();
     EXPECT_FLOAT_EQ(action->GetCountdown(), 1.0f + 2.0f * u);
-    ASSERT_EQ(sounds.played.size(), 1u);
-    EXPECT_EQ(sounds.played[0].sound.id, 123);
+    ASSERT_EQ(GetSoundManagerStandInControl().played.size(), 1u);
+    EXPECT_EQ(GetSoundManagerStandInControl().played[0].sound.id, 123);
     Step(0.1f);  // counting down
-    EXPECT_EQ(sounds.played.size(), 1u);
+    EXPECT_EQ(GetSoundManagerStandInControl().played.size(), 1u);
     // Below the height window: no sound, but a new countdown.
     enemy->SetPosition({3.0f, -1.0f, 0.0f, 1.0f});
     Step(5.0f);
-    EXPECT_EQ(sounds.played.size(), 1u);
+    EXPECT_EQ(GetSoundManagerStandInControl().played.size(), 1u);
     EXPECT_GE(action->GetCountdown(), 1.0f);
     EXPECT_EQ(List()->GetCount(), 1);  // it lives until its effect's actions are ended
 
@@ -178,7 +180,7 @@ TEST_F(EffectActionTest, TheReactionSoundPlaysNearALockedTargetAndDrawsItsNextCo
     enemy->SetPosition({0.0f, 0.0f, 1.0f, 1.0f});
     ASSERT_NE(Make(search, enemy), nullptr);
     enemy->Ctrl()->GetActionList()->Update(0.1f);
-    EXPECT_EQ(sounds.played.size(), 1u);
+    EXPECT_EQ(GetSoundManagerStandInControl().played.size(), 1u);
     game->GetTargetManager()->RemoveTarget(&enemyTarget);
     game->GetTargetManager()->RemoveTarget(&playerTarget);
 }

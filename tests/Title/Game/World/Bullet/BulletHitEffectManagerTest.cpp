@@ -223,13 +223,13 @@ TEST_F(HitEffectTest, WhatMakesNoEffect) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const zk_int32 before = EffectsOf(kEffect) + EffectsOf(0);
-        effects->switchByte = c.effectSwitch;
+        effects->SetSwitchByte(c.effectSwitch);
         BulletHitEffectRecord hit = Hit();
         hit.bulletParamId = c.bulletId;
         hit.materialId = c.material;
         manager->Spawn(hit);
         EXPECT_EQ(EffectsOf(kEffect) + EffectsOf(0) - before, c.made);
-        effects->switchByte = 1;
+        effects->SetSwitchByte(1);
     }
     manager->Clear();
 }

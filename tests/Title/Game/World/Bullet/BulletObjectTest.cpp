@@ -16,7 +16,6 @@
 #include "Title/Source/Game/World/Hit/HitReactions.h"
 #include "Title/StandIns/HitReactionStandInControl.h"
 #include "Title/Source/Game/World/Bullet/BulletMotionBase.h"
-#include "Title/Source/Game/Prefab/PrefabEvaluationLibrary.h"
 #include "Title/Source/Game/Physics/PXClothWorld.h"
 #include "Title/Source/Game/World/GameEntityHandle.h"
 #include "Title/Source/Game/World/GameManager.h"
@@ -510,14 +509,14 @@ TEST_F(BulletTest, LockOnBulletsAreTargetsWhileTheyLive) {
     EXPECT_EQ(on->GetTargetCtrl()->GetEntity(), on);
     EXPECT_EQ(GetEntityTargetCtrl(on), on->GetTargetCtrl());
     EXPECT_EQ(game->GetTargetManager()->GetTargets().size(), 2u);
-    EXPECT_EQ(game->GetAiManager()->targets.size(), 2u);
+    EXPECT_EQ(game->GetAiManager()->GetTargets().size(), 2u);
     on->End();
     EXPECT_EQ(on->GetTargetCtrl(), nullptr);
     EXPECT_EQ(game->GetTargetManager()->GetTargets().size(), 1u);
-    EXPECT_EQ(game->GetAiManager()->targets.size(), 1u);
+    EXPECT_EQ(game->GetAiManager()->GetTargets().size(), 1u);
     bullets->Clear();
     EXPECT_TRUE(game->GetTargetManager()->GetTargets().empty());
-    EXPECT_TRUE(game->GetAiManager()->targets.empty());
+    EXPECT_TRUE(game->GetAiManager()->GetTargets().empty());
 }
 
 TEST_F(BulletTest, TheFlyingEffectFollowsTheBulletAndEndsAsTheRowSays) {
@@ -550,10 +549,10 @@ TEST_F(BulletTest, TheFlyingEffectFollowsTheBulletAndEndsAsTheRowSays) {
     EXPECT_EQ(trail->allDeleted, 1);
     EXPECT_EQ(trail->linkCount, 0);
     // Without the effect system's switch nothing is made.
-    effects->switchByte = 0;
-    const zk_size_t made = effects->createdEffects.size();
+    effects->SetSwitchByte(0);
+    const zk_size_t made = effects->GetCreatedEffects().size();
     Make(Info(10, 5));
-    EXPECT_EQ(effects->createdEffects.size(), made);
+    EXPECT_EQ(effects->GetCreatedEffects().size(), made);
 }
 
 TEST_F(BulletTest, ABulletStandsWhereItsMotionIsAndAnAttachedOneFollowsItsEntity) {

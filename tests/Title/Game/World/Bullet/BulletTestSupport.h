@@ -15,7 +15,6 @@
 #include "Title/Game/Character/ChrParamTableTestSupport.h"
 #include "Title/Source/Game/Character/Operator/ChrKindOperatorStandIns.h"
 #include "Title/Source/Game/Online/OnlineServicesStandIn.h"
-#include "Title/Source/Game/Prefab/PrefabEvaluationLibrary.h"
 #include "Title/Source/Game/Event/EventStandIn.h"
 #include "Title/Source/Game/Map/MapWindStandIn.h"
 #include "Title/Source/Game/Physics/PXClothWorld.h"
@@ -114,12 +113,13 @@ protected:
     // Effects of the id the effect system made so far.
     zk_int32 EffectsOf(zk_int32 effectId) const {
         zk_int32 count = 0;
-        for (const FFX::FXSfxInstance& effect : effects->createdEffects) count += effect.effectId == effectId;
+        for (const FFX::FXSfxInstance& effect : effects->GetCreatedEffects())
+            count += effect.effectId == effectId;
         return count;
     }
     const FFX::FXSfxInstance* LastEffectOf(zk_int32 effectId) const {
         const FFX::FXSfxInstance* found = nullptr;
-        for (const FFX::FXSfxInstance& effect : effects->createdEffects)
+        for (const FFX::FXSfxInstance& effect : effects->GetCreatedEffects())
             if (effect.effectId == effectId) found = &effect;
         return found;
     }

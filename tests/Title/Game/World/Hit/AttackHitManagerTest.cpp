@@ -2,6 +2,7 @@
 // effects; how an update turns contacts into damages through the lockouts, exclusions and the
 // one-character and wall rules; and how hits end (deferred removal, erase, Clear).
 #include "Title/Source/Game/World/Hit/AttackHitManager.h"
+#include "Title/StandIns/AiManagerStandInControl.h"
 
 #include <gtest/gtest.h>
 
@@ -474,7 +475,7 @@ TEST_F(HitWorldTest, DamagesThatTookEffectAreToldToTheListenersAndLinkedHitsAreS
     ASSERT_EQ(target->script.received.size(), 2u);
     EXPECT_EQ(target->script.received[0].primary, 1);
     EXPECT_EQ(target->script.received[1].primary, 0);
-    EXPECT_EQ(game->GetAiManager()->damageNotices.size(), 2u);
+    EXPECT_EQ(GetAiManagerStandInControl().damageNotices.size(), 2u);
     EXPECT_EQ(game->GetEnemyGeneratorManager()->damageNotices.size(), 2u);
     EXPECT_EQ(GetEventStandInControl().damageNotices.size(), 2u);
     EXPECT_EQ(GetEventStandInControl().damageNotices[0].target, GameEntityHandle::FromEntity(target));
@@ -486,7 +487,7 @@ TEST_F(HitWorldTest, DamagesThatTookEffectAreToldToTheListenersAndLinkedHitsAreS
     Frame(0.1f);
     Frame(0.1f);
     EXPECT_EQ(shrugs->script.received.size(), 2u);
-    EXPECT_EQ(game->GetAiManager()->damageNotices.size(), 2u);
+    EXPECT_EQ(GetAiManagerStandInControl().damageNotices.size(), 2u);
     // Suspended: contacts are gathered but nothing is dispatched.
     hits->SetSuspended(1);
     Frame(0.1f);
@@ -527,7 +528,7 @@ TEST_F(HitWorldTest, AHitErasedByItsOwnReceiverDispatchesNothingMoreAndLeavesNoL
     EXPECT_EQ(hits->GetGroupLockoutSize(), 0);
     EXPECT_EQ(hits->GetGroupCountSize(), 0);
     // The listeners still heard of the damage that took effect.
-    EXPECT_EQ(game->GetAiManager()->damageNotices.size(), 1u);
+    EXPECT_EQ(GetAiManagerStandInControl().damageNotices.size(), 1u);
 }
 
 }  // namespace AttackHitManagerTest

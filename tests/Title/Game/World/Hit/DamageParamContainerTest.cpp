@@ -2,6 +2,9 @@
 // row-size refusal of tables read at fixed offsets, loading and releasing the resources, damage
 // values added into a modifier block, the wall test and the hit-effect orientation.
 #include "Title/Source/Game/World/Hit/DamageParamContainer.h"
+#include "Title/StandIns/SoundManagerStandInControl.h"
+#include "Title/StandIns/SfxStandInControl.h"
+#include "Title/StandIns/AiManagerStandInControl.h"
 
 #include <gtest/gtest.h>
 
@@ -272,6 +275,7 @@ TEST(DamageParamFreeOperationsTest, HitEffectsFaceAlongTheHitAndStandOnTheNormal
 
 TEST_F(DamageTablesTest, HitSoundsPlayTheEnabledEntriesAndTellTheAiOfItsSounds) {
     Sound::SoundManager sounds;
+    ResetSoundManagerStandInControl();
     Sound::SetSoundManager(&sounds);
     HitReactionSet set;
     set.sounds[0].enabled = 1;
@@ -285,19 +289,20 @@ TEST_F(DamageTablesTest, HitSoundsPlayTheEnabledEntriesAndTellTheAiOfItsSounds) 
     set.range = 7.5f;
     const Vector4 at = {1.0f, 2.0f, 3.0f, 1.0f};
     PlayHitSounds(set, at);
-    ASSERT_EQ(sounds.played.size(), 2u);
-    EXPECT_EQ(sounds.played[0].sound.id, 11);
-    EXPECT_EQ(sounds.played[1].sound.id, 13);
-    EXPECT_EQ(sounds.played[1].position.y, 2.0f);
-    const std::vector<AiManager::SoundNotice> ai =
-        game->GetAiManager() ? game->GetAiManager()->soundNotices : std::vector<AiManager::SoundNotice>();
+    ASSERT_EQ(GetSoundManagerStandInControl().played.size(), 2u);
+    EXPECT_EQ(GetSoundManagerStandInControl().played[0].sound.id, 11);
+    EXPECT_EQ(GetSoundManagerStandInControl().played[1].sound.id, 13);
+    EXPECT_EQ(GetSoundManagerStandInControl().played[1].position.y, 2.0f);
+    const std::vector<AiManager::SoundNotice> ai = game->GetAiManager()
+                                                       ? GetAiManagerStandInControl().soundNotices
+                                                       : std::vector<AiManager::SoundNotice>();
     ASSERT_EQ(ai.size(), 2u);
     EXPECT_EQ(ai[0].soundId, 104);
     EXPECT_EQ(ai[1].soundId, 100);
     EXPECT_EQ(ai[0].range, 7.5f);
     PlayDefaultHitSound(at);
-    ASSERT_EQ(sounds.played.size(), 3u);
-    EXPECT_EQ(sounds.played[2].name, "c000007777");
+    ASSERT_EQ(GetSoundManagerStandInControl().played.size(), 3u);
+    EXPECT_EQ(GetSoundManagerStandInControl().played[2].name, "c000007777");
     Sound::SetSoundManager(nullptr);
 }
 
@@ -311,12 +316,12 @@ TEST_F(DamageTablesTest, HitEffectsAreCreatedAtTheContactForEveryEffectEntry) {
     info.contact.position = {2.0f, 0.0f, 5.0f, 1.0f};
     info.contact.normal = {0.0f, 1.0f, 0.0f, 0.0f};
     SpawnHitEffects(set, info);
-    ASSERT_EQ(effects->createdSfx.size(), 2u);
-    EXPECT_EQ(effects->createdSfx[0].effectId, 500);
-    EXPECT_EQ(effects->createdSfx[1].effectId, 0);
-    EXPECT_EQ(effects->createdSfx[0].values[0], 2);
-    EXPECT_EQ(effects->createdSfx[0].values[1], 4);
-    EXPECT_EQ(effects->createdSfx[0].matrix.row[3].z, 5.0f);
+    ASSERT_EQ(GetSfxStandInControl().createdSfx.size(), 2u);
+    EXPECT_EQ(GetSfxStandInControl().createdSfx[0].effectId, 500);
+    EXPECT_EQ(GetSfxStandInControl().createdSfx[1].effectId, 0);
+    EXPECT_EQ(GetSfxStandInControl().createdSfx[0].values[0], 2);
+    EXPECT_EQ(GetSfxStandInControl().createdSfx[0].values[1], 4);
+    EXPECT_EQ(GetSfxStandInControl().createdSfx[0].matrix.row[3].z, 5.0f);
 }
 
 }  // namespace DamageParamContainerTest

@@ -1,23 +1,13 @@
-// Stand-in for: TimeAct services (attack damage, camera manager, throws, effects, equipment, sound, TimeAct tracks)
-// Recording stand-ins for what a character's TimeAct tracks reach whose own modules come later:
-// the attack-damage controller's preparation of attack and bullet ids, camera requests, the
-// throw-pair list with the grab rows, the effect-slot operations beyond creation (group-slot search, timed
-// end, deletion), the character's effect bookkeeping, the equipment-effect cache and part hiding, the
-// equipment sound record and the sound system; and the fourteen track controllers of the factory that belong
-// to other subsystems (one recording track stands for each). The services answer from public fields that
-// tests set and record what they were asked in the shared GameCallLog as "ChrTimeActServices.<Hook>" and in
-// public fields.
-//
-// Delete each when the real one lands. Main thread only.
+// What a character's TimeAct tracks reach outside themselves: the attack-damage preparation of
+// attack and bullet ids, camera requests, the throw-pair list with the grab rows, the effect-slot
+// operations beyond creation (group-slot search, timed end, deletion), the character's effect
+// bookkeeping, the equipment-effect cache and part hiding, and the sound system. Each service's own
+// form asks its provider (the game's services); tests derive their own. Main thread only.
 #pragma once
-
-#include <vector>
 
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
 #include "ClassLibrary/Core/Math/ZKVector4.h"
 #include "Title/Source/Game/Character/Damage/ChrAttackRequests.h"
-#include "Title/Source/Graphics/Morpheme/MorphemeTimeActPlayer.h"
-#include "Title/Source/Game/Sfx/SfxStandIn.h"
 
 class CharacterCtrl;
 class SfxSlotCtrl;
@@ -99,79 +89,9 @@ public:
     virtual zk_int32 PlaySoundAt(const Vector4& position, zk_int32 soundId, bool keepPlaying);
     // Hands a sound that belongs to the character to its sound bookkeeping.
     virtual void TrackSound(CharacterCtrl* character, zk_int32 handle);
-
-    // ---- What the fake answers and was asked.
-    bool prepareAttackResult = false;
-    AttackRequest preparedAttack;
-    zk_float32 preparedCost = 0.0f;
-    bool prepareBulletResult = false;
-    ChrBulletRequest preparedBullet;
-    zk_int32 preparedEmissionCount = 0;
-    zk_int32 nextHandle = 100;
-    struct CameraRequest {
-        zk_int32 handle = 0;
-        zk_int32 kind = 0;
-        zk_int32 value = 0;
-        zk_int32 argument = 0;
-    };
-    std::vector<CameraRequest> startedCameras;
-    std::vector<zk_int32> endedCameras;
-    CharacterCtrl* throwPairSecond = nullptr;
-    bool throwPairFound = false;
-    zk_int32 grabValue = 0;
-    const CharacterCtrl* localPlayer = nullptr;
-    struct SlotCall {
-        const SfxSlotCtrl* slots = nullptr;
-        zk_int32 slotId = 0;
-        zk_int32 value = 0;  // effect id when created, fade value when ended
-        zk_int32 dummyPoly = 0;
-        bool allDummyPolys = false;
-        bool follow = false;
-    };
-    std::vector<SlotCall> createdSlots;
-    std::vector<SlotCall> endedSlots;
-    std::vector<SlotCall> deletedSlots;
-    // Slot ids reported in use (besides the effects the slot stand-in still shows).
-    std::vector<zk_int32> busySlots;
-    bool allowsBookkeeping = true;
-    std::vector<zk_int32> notedSlots;
-    std::vector<zk_int32> hiddenDummyPolys;
-    bool equipCacheAccepts = false;
-    std::vector<zk_int32> validEquipHandles;
-    std::vector<zk_int32> refreshedEquipHandles;
-    std::vector<zk_int32> acquiredEquipEffects;
-    bool soundSystemUp = true;
-    bool stateOperation = false;
-    zk_int32 groundMaterial = 0;
-    zk_int32 groundKind = 0;
-    bool composeAsksSecond = false;
-    std::vector<ChrTimeActSoundComposition> composedSounds;
-    struct PlayedSound {
-        zk_int32 handle = 0;
-        zk_int32 soundId = 0;
-        bool attached = false;
-        Vector4 position = {0.0f, 0.0f, 0.0f, 0.0f};
-        bool keepPlaying = false;
-    };
-    std::vector<PlayedSound> playedSounds;
-    std::vector<zk_int32> trackedSounds;
 };
 
-// The services the tracks use: the installed ones, else a process-wide default fake.
+// The services the tracks use: the installed ones, else the game's own.
 ChrTimeActServices* GetChrTimeActServices();
-// Installs services (null restores the default fake, which is then reset to its defaults).
+// Not owned; null restores the game's own.
 void SetChrTimeActServices(ChrTimeActServices* services);
-
-// One of the fourteen track controllers of other subsystems: records its events and wraps.
-class ChrMorphemeTimeActTrackStandIn : public MorphemeTimeActTrack {
-public:
-    ChrMorphemeTimeActTrackStandIn(const TimeActTrackRecord* track, const char* name,
-                                   CharacterCtrl* character)
-        : MorphemeTimeActTrack(track), name(name), character(character) {}
-    void BeginFrame() override;
-    void OnEvent(const MorphemeTimeActEventInfo& info) override;
-    const char* name;
-    CharacterCtrl* character;
-    zk_int32 eventCount = 0;
-    zk_int32 beginFrameCount = 0;
-};

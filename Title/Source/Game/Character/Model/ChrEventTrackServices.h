@@ -1,16 +1,10 @@
-// Stand-in for: event-track services (equipment, TimeAct data, event-track actions)
-// Recording stand-ins for what the character's animation event-track actions ask of neighbours
-// that come later: the equipment assembly's per-hand hold states, weapon animations, weapon slots,
-// grip mode and appearance refresh with the equipment bookkeeping behind them; the character's
-// TimeAct data sets; the ghost variant of the TimeAct event handler; and the five actions of the
-// event, stagger, item and boss-death/extra-motion tracks. One object answers them all from public
-// fields that tests set and records what it was handed, in its fields and in the shared
-// GameCallLog as "ChrEventTrackServices.<Hook>".
-//
-// Delete each part when the real one lands. Main thread only.
+// What the character's animation event-track actions ask outside themselves: the equipment
+// assembly's per-hand hold states, weapon animations, weapon slots, grip mode and appearance refresh
+// with the equipment bookkeeping behind them; the character's TimeAct data sets; the ghost variant
+// of the TimeAct event handler; and the five actions of the event, stagger, item and
+// boss-death/extra-motion tracks. Each service's own form asks its provider (the game's services);
+// tests derive their own. Main thread only.
 #pragma once
-
-#include <vector>
 
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
 #include "Title/Source/Graphics/Morpheme/MorphemeEventTrackCtrl.h"
@@ -58,42 +52,9 @@ public:
     // ---- The actions of track user ids 600, 800, 900, 3300 and 3400, on the character's allocator
     // (null without memory); each records its events.
     virtual MorphemeEventTrackAction* CreateOtherAction(CharacterCtrl* character, zk_int32 trackUserId);
-
-    // Answers.
-    bool hasAssembly = true;
-    bool holdStates[2] = {false, false};
-    zk_int32 weaponSlots[2] = {0, 0};
-    bool lockedSlots[2][3] = {};
-    bool asksChangeReset[2] = {false, false};
-    bool frozen = false;
-    zk_int32 gripMode = 0;
-    TimeActData* timeActData[3] = {nullptr, nullptr, nullptr};
-
-    // What was asked. A weapon animation call: its hook, hand, id and time or progress.
-    struct WeaponAnimationCall {
-        const char* hook;
-        zk_int32 hand;
-        zk_int32 animationId;
-        zk_float32 value;
-    };
-    std::vector<WeaponAnimationCall> weaponAnimationCalls;
-    // Each hold-state write as hand * 10 + on.
-    std::vector<zk_int32> holdStateWrites;
-    std::vector<zk_int32> slotReports;
-    std::vector<zk_int32> equipmentChanges;
-    zk_int32 appearanceRefreshes = 0;
-    zk_int32 rebuildMarks = 0;
-    zk_int32 ghostHandlersCreated = 0;
-    // Events the other actions were given: track user id, event id, begins, ends.
-    struct OtherEvent {
-        zk_int32 trackUserId;
-        zk_int32 eventId;
-        zk_uint8 begins;
-        zk_uint8 ends;
-    };
-    std::vector<OtherEvent> otherEvents;
 };
 
-// The services the event-track actions use (a default object until one is set; null restores it).
+// The services the event-track actions use: the installed ones, else the game's own.
 ChrEventTrackServices& GetChrEventTrackServices();
+// Not owned; null restores the game's own.
 void SetChrEventTrackServices(ChrEventTrackServices* services);

@@ -1,0 +1,81 @@
+#include "Title/Source/Game/Character/Damage/ChrDamageServices.h"
+
+#include "Title/Source/Game/Character/Core/ChrCoreStandIns.h"
+#include "Title/Source/Game/Character/Core/ChrKindParamStandIns.h"
+#include "Title/Source/Game/Character/Damage/ChrPoiseStandIns.h"
+#include "Title/Source/Game/Character/Equip/ChrEquipStandIns.h"
+#include "Title/Source/Game/Map/MapManagerStandIn.h"
+#include "Title/Source/Game/Online/OnlineServicesStandIn.h"
+#include "Title/Source/Game/World/Bullet/BulletRecordStandIns.h"
+
+namespace ChrDamageServicesDetail {
+// Each service from its provider.
+class GameDamageServices final : public ChrDamageServices {
+public:
+    bool IsInNoDamageState(const CharacterCtrl* character) const override {
+        return ChrIsInNoDamageState(character);
+    }
+    bool CanTakeEventDamage(const CharacterCtrl* character, const void* controlRow) const override {
+        return ChrCanTakeEventDamage(character, controlRow);
+    }
+    bool IsLineBlockedByMap(const Vector4& from, const Vector4& to) const override {
+        return MapIsLineBlocked(from, to);
+    }
+    bool HasPoise(const CharacterCtrl* character) const override { return ChrPoiseHasPoise(character); }
+    bool IsBreakMeterBroken(const CharacterCtrl* character) const override {
+        return ChrBreakMeterIsBroken(character);
+    }
+    bool IsEquipmentSlot10Broken(const CharacterCtrl* character) const override {
+        return ChrEquipIsSlot10Broken(character);
+    }
+    void RollChance(CharacterCtrl* attacker) override { ChrChanceRoll(attacker); }
+    void ClearChanceSuccess(CharacterCtrl* attacker) override { ChrChanceClearSuccess(attacker); }
+    bool GetChanceSuccess(const CharacterCtrl* attacker) const override { return ChrChanceSuccess(attacker); }
+    const ChrRateRecord* GetRateRecord(const CharacterCtrl* character) const override {
+        return ChrRateRecordOf(character);
+    }
+    zk_float32 GetBreakFactor(const CharacterCtrl* attacker) const override {
+        return ChrBreakFactor(attacker);
+    }
+    zk_float32 GetActionFactor(const CharacterCtrl* attacker, const CharacterCtrl* defender) const override {
+        return ChrActionFactor(attacker, defender);
+    }
+    zk_float32 GetPoiseFactor(const CharacterCtrl* attacker, const CharacterCtrl* defender,
+                              zk_int32 hand) const override {
+        return ChrPoiseFactor(attacker, defender, hand);
+    }
+    ChrEquipDamageRecord* GetEquipDamageRecord(CharacterCtrl* character) const override {
+        return ChrEquipDamageRecordOf(character);
+    }
+    bool HasBulletRecord(const BulletObject* bullet) const override { return BulletRecords::Has(bullet); }
+    zk_int32 GetBulletRecordMode(const BulletObject* bullet) const override {
+        return BulletRecords::Mode(bullet);
+    }
+    zk_uint8 GetBulletRecordByte(const BulletObject* bullet, zk_int32 offset) const override {
+        return BulletRecords::Byte(bullet, offset);
+    }
+    bool GetFollowUpLink(const BulletObject* bullet, Vector4* direction, zk_int32* word) const override {
+        return BulletRecords::FollowUpLink(bullet, direction, word);
+    }
+    void SendDamageReport(CharacterCtrl* character, zk_int32 damageRowId, zk_int32 total) override {
+        NetSendDamageReport(character, damageRowId, total);
+    }
+};
+
+GameDamageServices& Game() {
+    static GameDamageServices services;
+    return services;
+}
+ChrDamageServices*& Current() {
+    static ChrDamageServices* current = &Game();
+    return current;
+}
+}  // namespace ChrDamageServicesDetail
+
+ChrDamageServices& GetChrDamageServices() {
+    return *ChrDamageServicesDetail::Current();
+}
+
+void SetChrDamageServices(ChrDamageServices* services) {
+    ChrDamageServicesDetail::Current() = services != nullptr ? services : &ChrDamageServicesDetail::Game();
+}

@@ -1,0 +1,105 @@
+#include "Title/Source/Game/Character/Damage/ChrDeathServices.h"
+
+#include "Title/Source/Game/Character/Action/ChrKindActionStandIns.h"
+#include "Title/Source/Game/Character/Core/ChrCoreStandIns.h"
+#include "Title/Source/Game/Character/Core/ChrKindParamStandIns.h"
+#include "Title/Source/Game/Character/Core/PlayerCtrlStandIns.h"
+#include "Title/Source/Game/Character/LocalPlayerStandIn.h"
+#include "Title/Source/Game/Character/Model/ChrModelStandIns.h"
+#include "Title/Source/Game/Character/Status/ChrHpHolderStandIns.h"
+#include "Title/Source/Game/Character/Status/ChrSpEffectComponentStandIns.h"
+#include "Title/Source/Game/EnemyGenerator/EnemyGeneratorStandIn.h"
+#include "Title/Source/Game/Event/EventStandIn.h"
+#include "Title/Source/Game/Online/OnlineServicesStandIn.h"
+#include "Title/Source/Game/Sfx/SfxStandIn.h"
+#include "Title/Source/Game/Sound/SoundStandIn.h"
+#include "Title/Source/Game/World/GameDataStandIns.h"
+
+namespace ChrDeathServicesDetail {
+// Each service from its provider.
+class GameDeathServices final : public ChrDeathServices {
+public:
+    bool HasGeneratorManager() const override { return EnemyGeneratorHasManager(); }
+    bool GetGeneratorEntryFlags(const CharacterCtrl* character, zk_uint32* flags) const override {
+        return EnemyGeneratorDeaths::GetEntryFlags(character, flags);
+    }
+    void NotifyGeneratorDeath(CharacterCtrl* character, bool dropBody, zk_int32 deathKind, bool willReward,
+                              bool willEnd) override {
+        EnemyGeneratorDeaths::NotifyDeath(character, dropBody, deathKind, willReward, willEnd);
+    }
+    void DropItemLot(CharacterCtrl* character) override { EnemyGeneratorDeaths::DropItemLot(character); }
+    void NotifyDeadEnd(CharacterCtrl* character) override { EnemyGeneratorDeaths::NotifyDeadEnd(character); }
+    void NotifyGeneratorReward(CharacterCtrl* character) override {
+        EnemyGeneratorDeaths::NotifyReward(character);
+    }
+    void HandBodyToGenerator(CharacterCtrl* character, bool respawnable, bool special) override {
+        EnemyGeneratorDeaths::HandBody(character, respawnable, special);
+    }
+    void NotifyEventDeath(CharacterCtrl* character, const GameEntityHandle& killer) override {
+        EventDeaths::NotifyDeath(character, killer);
+    }
+    GameEntity* FindNearestEventPoint(const Vector4& position) override {
+        return EventDeaths::FindNearestEventPoint(position);
+    }
+    void RecordDeathNotice(const ChrDeathNotice& notice) override { NetDeaths::RecordNotice(notice); }
+    void SendDeathNotice(const ChrDeathNotice& notice) override { NetDeaths::SendNotice(notice); }
+    void OnlineDeathCall(CharacterCtrl* character) override { NetDeaths::OnlineDeathCall(character); }
+    bool PollNetworkDeath(CharacterCtrl* character, DeathRequest* request) override {
+        return NetDeaths::PollNetworkDeath(character, request);
+    }
+    CharacterCtrl* GetLocalPlayer() const override { return LocalPlayerCharacter(); }
+    void SetPhantomState2(CharacterCtrl* player) override { PlayerSetPhantomState2(player); }
+    zk_int32 RewardForLevel(zk_int32 level) const override { return PlayerRewardForLevel(level); }
+    zk_int32 GetModeDeadTypeId(const CharacterCtrl* character) const override {
+        return ChrModeDeadTypeId(character);
+    }
+    zk_int32 GetLevel(const CharacterCtrl* character) const override { return ChrPlayerLevel(character); }
+    zk_int32 TeamRelation(const CharacterCtrl* a, const CharacterCtrl* b) const override {
+        return ChrTeamRelation(a, b);
+    }
+    void StartPlayerDeath() override { PlayerStartDeath(); }
+    void SetDeathMask(CharacterCtrl* character, zk_int32 bit) override {
+        ChrActionSetDeathMask(character, bit);
+    }
+    void AddSpEffect(CharacterCtrl* character, zk_int32 effectId) override {
+        ChrSpEffectComponentAdd(character, effectId);
+    }
+    void StartFullBodySfx(CharacterCtrl* character, zk_int32 effectId, zk_int32 group) override {
+        SfxDeaths::StartFullBody(character, effectId, group);
+    }
+    void StopFullBodySfx(CharacterCtrl* character, zk_int32 group) override {
+        SfxDeaths::StopFullBody(character, group);
+    }
+    void PlaySound(CharacterCtrl* character, zk_int32 soundId, bool fromBank,
+                   const Vector4& position) override {
+        SoundPlayCharacterDeath(character, soundId, fromBank, position);
+    }
+    void FadeModel(CharacterCtrl* character, zk_float32 duration, zk_int32 direction) override {
+        ChrModelFade(character, duration, direction);
+    }
+    void ClearLightByte(CharacterCtrl* character) override { ChrModelClearLightByte(character); }
+    void RestoreKillerHp(CharacterCtrl* killer, zk_int32 amount) override {
+        ChrHpHolderRestore(killer, amount);
+    }
+    void PlayKillerEffects(CharacterCtrl* killer, zk_int32 a, zk_int32 b) override {
+        SfxDeaths::PlayKillerEffects(killer, a, b);
+    }
+};
+
+GameDeathServices& Game() {
+    static GameDeathServices services;
+    return services;
+}
+ChrDeathServices*& Current() {
+    static ChrDeathServices* current = &Game();
+    return current;
+}
+}  // namespace ChrDeathServicesDetail
+
+ChrDeathServices& GetChrDeathServices() {
+    return *ChrDeathServicesDetail::Current();
+}
+
+void SetChrDeathServices(ChrDeathServices* services) {
+    ChrDeathServicesDetail::Current() = services != nullptr ? services : &ChrDeathServicesDetail::Game();
+}
