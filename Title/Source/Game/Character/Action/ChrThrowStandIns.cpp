@@ -152,3 +152,7 @@ bool ChrQueryThrowBox(const Vector4& position, const Vector4& direction, const V
     if (hit) *hit = obstructed;
     return true;
 }
+
+bool ChrFindThrowPairGrabValue(CharacterCtrl*, CharacterCtrl**, zk_int32*) {
+    return false;
+}

@@ -3,7 +3,9 @@
 // controllers' throw services whose own modules come later: the throw manager the character manager
 // holds (its records, created, stepped by the test, and the throw messages), the grab link table
 // (the pairs of grabbing and grabbed characters, stepped at the end of each character update) and
-// pair table A, the action control's throw sub-record, the GrabParam look-up (tests may place rows), the damage-row application of the
+// pair table A, the throw-pair list as a character's TimeAct tracks read it (the pair under the
+// character's grab key, its second member and the grab row's value at +0x4C: none is registered, so
+// it answers false), the action control's throw sub-record, the GrabParam look-up (tests may place rows), the damage-row application of the
 // escape attack and the obstruction query on collision layer 43. The escape attacks and the
 // queries go to the answers a test installs (ChrThrowServiceAnswers); the tables log
 // "<Class>.<Hook>" in the shared GameCallLog.
@@ -184,3 +186,7 @@ void ChrApplyDamageById(CharacterCtrl* attacker, CharacterCtrl* target, zk_int32
 // oriented from +Z to the direction, hits anything on the collision layer.
 bool ChrQueryThrowBox(const Vector4& position, const Vector4& direction, const Vector4& extents,
                       zk_int32 layer, bool* hit);
+
+// The pair registered under the character's grab key: its second member and the grab row's value
+// at +0x4C. No pair is registered, so the answer is false.
+bool ChrFindThrowPairGrabValue(CharacterCtrl* character, CharacterCtrl** second, zk_int32* grabValue);
