@@ -102,6 +102,7 @@ private:
     // Kept a cache line away from the words the locked operations write.
     char m_padBefore[64];
     zk_uint32 m_cachesClosed;
+    ZKRegularHeap::Bounds m_bounds;                 // the regular heap's, set when it is laid
     ZKKRD::HeapAllocator<ZKSystemHeapImpl> m_face;  // read-only once made
 };
 

@@ -63,13 +63,21 @@ public:
     // or not in use: Free says which). Reads only the block's own header word, atomically: while
     // the block is allocated, the heap changes nothing of that word but the flag that tells
     // whether the block before it is in use, and it changes it atomically.
-    ZK_HEAP_UNCHECKED zk_uint32 GetAllocatedBlockSize(const void* block) const {
+    // The words that place the heap's buffer, which change only when the heap is laid or
+    // cleared: a caller on another thread keeps its own copy, away from the words every operation
+    // writes.
+    struct Bounds {
+        zk_uintptr start, end, origin;
+    };
+    Bounds GetBounds() const { return {m_start, m_end, m_origin}; }
+    ZK_HEAP_UNCHECKED static zk_uint32 GetAllocatedBlockSize(const Bounds& bounds, const void* block) {
         const zk_uintptr p = reinterpret_cast<zk_uintptr>(block);
-        if (p - m_start >= m_end - m_start || (p & 15) != 0) return 0;
-        const zk_uint32 header = static_cast<zk_uint32>(p - 8 - m_origin);
-        const zk_uint32 word1 = __atomic_load_n(At(m_origin, header) + 1, __ATOMIC_RELAXED);
+        if (p - bounds.start >= bounds.end - bounds.start || (p & 15) != 0) return 0;
+        const zk_uint32 header = static_cast<zk_uint32>(p - 8 - bounds.origin);
+        const zk_uint32 word1 = __atomic_load_n(At(bounds.origin, header) + 1, __ATOMIC_RELAXED);
         return (word1 & kInUse) != 0 ? (word1 & ~kFlags) - header : 0;
     }
+    zk_uint32 GetAllocatedBlockSize(const void* block) const { return GetAllocatedBlockSize(GetBounds(), block); }
 
     // Inspection.
     zk_uint32 GetClassMask() const { return m_mask; }

@@ -136,7 +136,7 @@ private:
 
 ZKSystemHeapImpl::ZKSystemHeapImpl()
     : m_caches(nullptr), m_closeDepth(0), m_endedCaches(0), m_binBytes(0), m_threadBytes(0), m_cachesClosed(0),
-      m_face(this) {
+      m_bounds(m_heap.GetBounds()), m_face(this) {
     m_lock.Create();
 }
 
@@ -164,6 +164,7 @@ bool ZKSystemHeapImpl::Initialize(void* buffer, zk_size_t size) {
     Guard guard(m_lock);
     { ClosedCaches closed(*this); }  // blocks cached from a former buffer go back to it
     const bool laid = m_heap.Initialize(buffer, size);
+    m_bounds = m_heap.GetBounds();
     // A thread keeps about 1/1024 of the heap per block size and 1/32 of it in all.
     const zk_uint32 total = m_heap.GetTotalSize();
     m_binBytes = total / 1024 < 1024 ? 1024 : total / 1024 > 16384 ? 16384 : total / 1024;
@@ -284,7 +285,8 @@ ZKSystemHeapImpl::Cache* ZKSystemHeapImpl::FindOrMakeCache() {
         if (heap == nullptr && free < 0) free = i;
     }
     if (free < 0 || ZKSystemHeapDetail::t_cachesReleased) return nullptr;
-    void* const memory = std::malloc(sizeof(Cache));
+    // A cache line of its own for each cache: the owner writes its busy word on every operation.
+    void* const memory = std::aligned_alloc(64, (sizeof(Cache) + 63) & ~zk_size_t(63));
     if (memory == nullptr) return nullptr;
     if (caches[free] != &g_noCache) std::free(caches[free]);  // its heap has ended
     if (!ZKSystemHeapDetail::t_endNoticed) {
@@ -297,7 +299,7 @@ ZKSystemHeapImpl::Cache* ZKSystemHeapImpl::FindOrMakeCache() {
     made->limit = m_threadBytes;
     for (zk_uint32 bin = 1; bin < kBins; ++bin) {
         const zk_uint32 fits = m_binBytes / (bin * 16);
-        made->cap[bin] = static_cast<zk_uint8>(fits < 2 ? 2 : fits > 32 ? 32 : fits);
+        made->cap[bin] = static_cast<zk_uint8>(fits < 2 ? 2 : fits > 64 ? 64 : fits);
     }
     made->next = m_caches;
     if (m_caches != nullptr) m_caches->prev = made;
@@ -367,7 +369,7 @@ void* ZKSystemHeapImpl::AllocateAligned(zk_size_t size, zk_size_t alignment) {
 }
 
 ZK_HEAP_UNCHECKED void ZKSystemHeapImpl::Free(void* block) {
-    const zk_uint32 size = m_heap.GetAllocatedBlockSize(block);
+    const zk_uint32 size = ZKRegularHeap::GetAllocatedBlockSize(m_bounds, block);
     if (size - 1 < kLargestCachedBlock) {
         Cache* const cache = FirstCache();
         if (cache != nullptr && !ZKSystemHeapDetail::LooksCached(block) && Enter(cache)) {

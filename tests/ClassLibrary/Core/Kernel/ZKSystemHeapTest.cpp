@@ -70,7 +70,9 @@ TEST(ZKSystemHeap, MisuseOfACachedBlockStopsWithTheHeapsMessages) {
     void* block = heap->Allocate(40);
     std::memset(block, 0x5A, 40);
     heap->Free(block);  // into the cache
-    if (ZKKR::ZKHeapPoison::kActive) EXPECT_TRUE(ZKKR::ZKHeapPoison::IsPoisoned(block));
+    if (ZKKR::ZKHeapPoison::kActive) {
+        EXPECT_TRUE(ZKKR::ZKHeapPoison::IsPoisoned(block));
+    }
     EXPECT_EQ(PanicText([&] { heap->Free(block); }), "given memory block seems to be improper or freed already.");
     EXPECT_EQ(PanicText([&] { heap->Free(static_cast<char*>(block) + 16); }),
               "given memory block seems to be improper or freed already.");
@@ -80,7 +82,9 @@ TEST(ZKSystemHeap, MisuseOfACachedBlockStopsWithTheHeapsMessages) {
     // The heap carries on: the block is handed out again, whole.
     void* again = heap->Allocate(40);
     ASSERT_NE(again, nullptr);
-    if (ZKKR::ZKHeapPoison::kActive) EXPECT_FALSE(ZKKR::ZKHeapPoison::IsPoisoned(again));
+    if (ZKKR::ZKHeapPoison::kActive) {
+        EXPECT_FALSE(ZKKR::ZKHeapPoison::IsPoisoned(again));
+    }
     std::memset(again, 0, 40);
     heap->Free(again);
     EXPECT_EQ(heap->GetAllocatedBlockCount(), count);
