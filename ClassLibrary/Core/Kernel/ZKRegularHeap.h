@@ -122,7 +122,9 @@ private:
     }
     // The header word of an allocated neighbour: its owner may read it at any time (see
     // GetAllocatedBlockSize), so it is written in one piece.
-    static void SetNeighbourWord1(zk_uint32* word1, zk_uint32 value) { __atomic_store_n(word1, value, __ATOMIC_RELAXED); }
+    ZK_HEAP_UNCHECKED static void SetNeighbourWord1(zk_uint32* word1, zk_uint32 value) {
+        __atomic_store_n(word1, value, __ATOMIC_RELAXED);
+    }
     zk_uint32& NextFree(zk_uint32 node) { return *Link(m_origin, node, 0); }
     zk_uint32& PrevFree(zk_uint32 node) { return *Link(m_origin, node, 1); }
     ZK_HEAP_UNCHECKED zk_uint32 NextFree(zk_uint32 node) const { return const_cast<ZKRegularHeap*>(this)->NextFree(node); }
