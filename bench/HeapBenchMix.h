@@ -11,6 +11,7 @@
 #include <benchmark/benchmark.h>
 #include <dlfcn.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -19,6 +20,8 @@
 #include <memory>
 #include <random>
 #include <vector>
+
+#include "BenchCheck.h"
 
 #if defined(ZK_BENCH_MIMALLOC)
 #include <mimalloc.h>
@@ -94,6 +97,12 @@ void RunMix(benchmark::State& state, std::size_t maxSize, int order, unsigned se
         release(slot);
         slot = alloc(w.sizes[i]);
     }
+    // The untimed round did the mix's work: every slot holds a block, and the blocks are apart.
+    std::vector<std::uintptr_t> held(slots.size());
+    for (int k = 0; k < kSlots; ++k) held[k] = reinterpret_cast<std::uintptr_t>(slots[k]);
+    std::sort(held.begin(), held.end());
+    ZKBench::Require(held[0] != 0, "every slot holds a block after a round of the mix");
+    ZKBench::Require(std::adjacent_find(held.begin(), held.end()) == held.end(), "no block is held twice");
     std::size_t i = 0;
     for (auto _ : state) {
         const std::size_t k = i++ & (steps - 1);

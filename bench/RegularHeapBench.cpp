@@ -67,6 +67,8 @@ struct FragmentedHeap {
         std::shuffle(holes.begin(), holes.end(), random);
         if (!tail) heap->Allocate(heap->GetMaxFreeBlockSize());
         for (void* p : holes) heap->Free(p);
+        ZKBench::Require(std::find(holes.begin(), holes.end(), nullptr) == holes.end(), "every small block was made");
+        ZKBench::Require(heap->GetAllocatedBlockCount() == freeBlocks + (tail ? 0 : 1), "the small blocks lie free");
     }
     BenchHeap heap;
 };
@@ -75,6 +77,9 @@ constexpr std::size_t kRequest = 200;
 
 void BM_HeapFragmentedAligned4096_Project(benchmark::State& state) {
     FragmentedHeap f(state.range(0), true);
+    void* probe = f.heap->AllocateAligned(kRequest, 4096);
+    ZKBench::Require(probe != nullptr && reinterpret_cast<std::uintptr_t>(probe) % 4096 == 0, "an aligned block was given");
+    f.heap->Free(probe);
     for (auto _ : state) {
         void* p = f.heap->AllocateAligned(kRequest, 4096);
         benchmark::DoNotOptimize(p);
@@ -84,12 +89,14 @@ void BM_HeapFragmentedAligned4096_Project(benchmark::State& state) {
 
 void BM_HeapFragmentedFailingAllocate_Project(benchmark::State& state) {
     FragmentedHeap f(state.range(0), false);
-    if (f.heap->Allocate(kRequest) != nullptr) state.SkipWithError("the request fits");
+    ZKBench::Require(f.heap->Allocate(kRequest) == nullptr, "the request fits none of the free blocks");
+    ZKBench::Require(f.heap->GetFreeSize() >= kRequest, "free blocks are there to search");
     for (auto _ : state) benchmark::DoNotOptimize(f.heap->Allocate(kRequest));
 }
 
 void BM_HeapFragmentedMaxFreeBlockSize_Project(benchmark::State& state) {
     FragmentedHeap f(state.range(0), false);
+    ZKBench::Require(f.heap->GetMaxFreeBlockSize() >= 124, "the largest free block is found");
     for (auto _ : state) benchmark::DoNotOptimize(f.heap->GetMaxFreeBlockSize());
 }
 
@@ -122,6 +129,8 @@ double MeasureFootprint(std::size_t maxSize, Alloc alloc, Release release) {
         peak = std::max(peak, live);
     }
     for (void* p : slots) release(p);
+    ZKBench::Require(std::find(slots.begin(), slots.end(), nullptr) == slots.end() && peak > 0,
+                     "every step of the footprint mix got its block");
     return static_cast<double>(high - low) / static_cast<double>(peak);
 }
 

@@ -4,6 +4,7 @@
 //
 // Names: BM_SmallObject_<heap>/<order> (order 0 strided, 1 random); compare each with
 // BM_SmallObject_Glibc of the same order.
+#include <algorithm>
 #include <vector>
 
 #include "ClassLibrary/Core/Kernel/ZKDynamicHeap.h"
@@ -57,6 +58,8 @@ void BM_SmallObject_Pool(benchmark::State& state) {
             sizes[slot] = w.sizes[k];
         };
         for (std::size_t k = 0; k < kSteps; ++k) step(k);  // untimed round
+        ZKBench::Require(std::find(slots.begin(), slots.end(), nullptr) == slots.end(),
+                         "every slot holds a block after a round of the mix");
         for (auto _ : state) step(i++ & (kSteps - 1));
         for (int s = 0; s < kSlots; ++s) pools.Free(slots[s], sizes[s], 16);
         state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()));

@@ -15,18 +15,6 @@
 
 namespace ZKKR {
 
-// ---- System heap ------------------------------------------------------------------------------
-
-ZKSystemHeapImpl::ZKSystemHeapImpl() : m_face(this) { m_lock.Create(); }
-
-ZKSystemHeapImpl::~ZKSystemHeapImpl() { m_lock.Destroy(); }
-
-bool ZKSystemHeapImpl::Initialize(void* buffer, zk_size_t size) {
-    m_lock.Create();
-    Guard guard(m_lock);
-    return m_heap.Initialize(buffer, size);
-}
-
 // ---- The manager ------------------------------------------------------------------------------
 
 struct ZKHeapManager::AreaTable : std::vector<HeapAreaEntry, ZKStdAllocator<HeapAreaEntry>> {

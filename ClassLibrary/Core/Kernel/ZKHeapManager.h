@@ -14,8 +14,30 @@
 
 namespace ZKKR {
 
+namespace ZKSystemHeapDetail {
+struct ThreadHeapCache;
+}
+
 // The default heap: a regular heap on the buffer the application supplies, serialised by its own
-// light mutex. Answers id 2048 and capability word 0x73.
+// light mutex, with a cache of freed small blocks per thread in front of it. Answers id 2048 and
+// capability word 0x73.
+//
+// A block of up to 1024 requested bytes freed on a thread stays allocated in the regular heap and
+// waits in that thread's cache, by block size, for the thread's next request of the same size: the
+// thread's own operations on its cache take no lock and no locked instruction. A thread takes the
+// heap's lock only when its cache has no block of the size (it then takes a few at once) or too
+// many (it then gives half of them back), for a larger request, and for an aligned one.
+//
+// What the heap answers stays exact: every figure, walk step, block check and allocated-block
+// test first empties every thread's cache into the regular heap under the lock (the caches are
+// closed meanwhile; threads that find them closed work on the heap under its lock), and so does
+// Lock until Unlock; an allocation that the heap cannot serve empties them and tries again. A
+// cached block keeps its checks: freeing it again, or a pointer that is no allocated block,
+// stops with the regular heap's messages, and in the sanitizer build it stays poisoned. Emptying
+// the caches costs one barrier across the process's threads.
+//
+// A thread's caches are given back when it ends; each thread keeps caches for at most four heaps
+// of this kind at once (others it uses without a cache).
 class ZKSystemHeapImpl : public ZKKRD::LockedHeap<ZKRegularHeap, ZKDefaultHeapStrategy, ZKMultiThreadingPolicy> {
 public:
     ZKSystemHeapImpl();
@@ -26,8 +48,62 @@ public:
     ZKAllocator* GetAllocator() { return &m_face; }
     zk_int32 GetHeapId() { return kSystemHeapId; }
 
+    zk_uint32 GetFreeSize();
+    zk_uint32 GetMaxFreeBlockSize();
+    zk_uint32 GetAllocatedBlockCount();
+    void* Allocate(zk_size_t size);
+    void* AllocateAligned(zk_size_t size, zk_size_t alignment);
+    void* Reallocate(void* block, zk_size_t size);
+    void* ReallocateAligned(void* block, zk_size_t size, zk_size_t alignment);
+    void Free(void* block);
+    void* AllocateBack(zk_size_t size) { return Allocate(size); }
+    void* AllocateAlignedBack(zk_size_t size, zk_size_t alignment) { return AllocateAligned(size, alignment); }
+    void* ReallocateBack(void* block, zk_size_t size) { return Reallocate(block, size); }
+    void* ReallocateAlignedBack(void* block, zk_size_t size, zk_size_t alignment) {
+        return ReallocateAligned(block, size, alignment);
+    }
+    void FreeBack(void* block) { Free(block); }
+    bool IsAllocatedBlock(void* address);
+    bool WalkBlocks(ZKHeapWalkRecord& record);
+    void Lock();
+    void Unlock();
+    void* CheckBlock(void* block);
+
 private:
-    ZKKRD::HeapAllocator<ZKSystemHeapImpl> m_face;
+    typedef ZKSystemHeapDetail::ThreadHeapCache Cache;
+    friend struct ZKSystemHeapDetail::ThreadHeapCache;
+    class ClosedCaches;
+
+    // The calling thread's cache of this heap when it is the first it looks at, else null.
+    Cache* FirstCache();
+    bool Enter(Cache* cache);
+    void* AllocateLocked(zk_size_t size);
+    void FreeLocked(void* block, zk_uint32 size);
+    // Under the lock: the calling thread's cache of this heap, made when it has none (null while
+    // the caches are closed, and when the thread can have no cache).
+    Cache* FindOrMakeCache();
+    void Push(Cache* cache, void* block, zk_uint32 bin);
+    void* Pop(Cache* cache, zk_uint32 bin);
+    // Gives every cached block of the cache back to the regular heap.
+    void Empty(Cache* cache);
+    // Under the lock; nested calls count.
+    void CloseCaches();
+    void OpenCaches();
+    // Gives back and frees the caches of threads that have ended.
+    void ReapEndedCaches();
+    void Unlink(Cache* cache);
+
+    Cache* m_caches;  // every thread's cache of this heap, under the lock
+    zk_uint32 m_closeDepth;
+    zk_uint32 m_endedCaches;  // set when a thread with a cache of this heap ends
+    zk_uint32 m_binBytes;     // a cache keeps about this many bytes of one block size
+    zk_uint32 m_threadBytes;  // and this many in all
+    // Read by every cached operation; written only while the lock is held to close the caches.
+    // Kept a cache line away from the words the locked operations write.
+    char m_padBefore[64];
+    zk_uint32 m_cachesClosed;
+    ZKRegularHeap::Bounds m_bounds;                 // the regular heap's, set when it is laid
+    ZKKRD::HeapAllocator<ZKSystemHeapImpl> m_face;  // read-only once made
 };
 
 // One registered area: [first, end) belongs to heap.

@@ -26,16 +26,6 @@ void ZKLinearHeap::Clear() {
     m_begin = m_end = m_frontTop = m_backTop = 0;
 }
 
-void* ZKLinearHeap::AllocateAligned(zk_size_t size, zk_size_t alignment) {
-    if (!IsPowerOfTwo(alignment)) return nullptr;
-    const zk_uintptr padded = (m_frontTop + alignment - 1) & ~zk_uintptr(alignment - 1);
-    if (padded > m_backTop || size > m_backTop - padded) return nullptr;
-    // The padding too: the front is one used region, and a copy of a front block may run to the top.
-    ZKHeapPoison::UnpoisonRange(m_frontTop, padded + size);
-    m_frontTop = padded + size;
-    return reinterpret_cast<void*>(padded);
-}
-
 void ZKLinearHeap::Free(void* block) {
     if (block == nullptr) return;
     if (!Contains(block)) ZK_PANIC("given memory block does not seem to belong here.");

@@ -37,8 +37,18 @@ public:
         ZKHeapPoison::Unpoison(block, size);
         return block;
     }
-    // Null for an alignment that is not a power of two.
-    void* AllocateAligned(zk_size_t size, zk_size_t alignment);
+    // Null for an alignment that is not a power of two. Inline like Allocate: the temporary
+    // heap's aligned fast path.
+    void* AllocateAligned(zk_size_t size, zk_size_t alignment) {
+        if (alignment == 0 || (alignment & (alignment - 1)) != 0) return nullptr;
+        const zk_uintptr padded = (m_frontTop + alignment - 1) & ~zk_uintptr(alignment - 1);
+        if (padded > m_backTop || size > m_backTop - padded) return nullptr;
+        // The padding too: the front is one used region, and a copy of a front block may run to
+        // the top.
+        ZKHeapPoison::UnpoisonRange(m_frontTop, padded + size);
+        m_frontTop = padded + size;
+        return reinterpret_cast<void*>(padded);
+    }
     // Front blocks are released only by rewinding: this only checks that the block is the heap's
     // ("given memory block does not seem to belong here." otherwise).
     void Free(void* block);

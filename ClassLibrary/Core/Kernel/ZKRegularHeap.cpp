@@ -86,7 +86,7 @@ ZK_HEAP_UNCHECKED void* ZKRegularHeap::TakeBlock(zk_uint32 header, zk_uint32 siz
         Word1(header) = rest | kFlags;
     } else {
         Word1(header) = next | kFlags;
-        Word1(next) |= kPrevInUse;
+        SetNeighbourWord1(&Word1(next), Word1(next) | kPrevInUse);
     }
     StoreState(state);
     void* block = reinterpret_cast<void*>(Address(header) + 8);
@@ -162,7 +162,7 @@ ZK_HEAP_UNCHECKED void* ZKRegularHeap::AllocateAligned(zk_size_t n, zk_size_t al
         Word0(oldNext) = tail;
         InsertFree(m_origin, state, tail, oldNext - tail);
     } else {
-        Word1(oldNext) |= kPrevInUse;
+        SetNeighbourWord1(&Word1(oldNext), Word1(oldNext) | kPrevInUse);
     }
     StoreState(state);
     ZKHeapPoison::Unpoison(reinterpret_cast<void*>(aligned), size - 4);

@@ -57,6 +57,28 @@ public:
     // Null when the block and its neighbours are consistent, else the first bad word's address.
     void* CheckBlock(void* block);
 
+    // For a cache in front of the heap that keeps freed blocks of its own while another thread
+    // works on the heap under its owner's lock: the size of the block (header included) when
+    // `block` is an allocated block's address inside the heap, else 0 (null, outside, misaligned
+    // or not in use: Free says which). Reads only the block's own header word, atomically: while
+    // the block is allocated, the heap changes nothing of that word but the flag that tells
+    // whether the block before it is in use, and it changes it atomically.
+    // The words that place the heap's buffer, which change only when the heap is laid or
+    // cleared: a caller on another thread keeps its own copy, away from the words every operation
+    // writes.
+    struct Bounds {
+        zk_uintptr start, end, origin;
+    };
+    Bounds GetBounds() const { return {m_start, m_end, m_origin}; }
+    ZK_HEAP_UNCHECKED static zk_uint32 GetAllocatedBlockSize(const Bounds& bounds, const void* block) {
+        const zk_uintptr p = reinterpret_cast<zk_uintptr>(block);
+        if (p - bounds.start >= bounds.end - bounds.start || (p & 15) != 0) return 0;
+        const zk_uint32 header = static_cast<zk_uint32>(p - 8 - bounds.origin);
+        const zk_uint32 word1 = __atomic_load_n(At(bounds.origin, header) + 1, __ATOMIC_RELAXED);
+        return (word1 & kInUse) != 0 ? (word1 & ~kFlags) - header : 0;
+    }
+    zk_uint32 GetAllocatedBlockSize(const void* block) const { return GetAllocatedBlockSize(GetBounds(), block); }
+
     // Inspection.
     zk_uint32 GetClassMask() const { return m_mask; }
     void* GetStart() const { return reinterpret_cast<void*>(m_start); }
@@ -97,6 +119,11 @@ private:
         if (IsSentinel(node)) link = head;
 #endif
         return link;
+    }
+    // The header word of an allocated neighbour: its owner may read it at any time (see
+    // GetAllocatedBlockSize), so it is written in one piece.
+    ZK_HEAP_UNCHECKED static void SetNeighbourWord1(zk_uint32* word1, zk_uint32 value) {
+        __atomic_store_n(word1, value, __ATOMIC_RELAXED);
     }
     zk_uint32& NextFree(zk_uint32 node) { return *Link(m_origin, node, 0); }
     zk_uint32& PrevFree(zk_uint32 node) { return *Link(m_origin, node, 1); }
@@ -254,7 +281,7 @@ ZK_HEAP_UNCHECKED inline void ZKRegularHeap::Free(void* block) {
         end = nextWord1 & ~kFlags;
         RemoveFree(origin, state, next, end - next);
     } else {
-        nextWords[1] = nextWord1 & ~kPrevInUse;
+        SetNeighbourWord1(nextWords + 1, nextWord1 & ~kPrevInUse);
     }
     At(origin, start)[1] = end | kPrevInUse;
     At(origin, end)[0] = start;

@@ -87,6 +87,8 @@ public:
         }
         return kSyncSuccess;
     }
+    // Whether the calling thread holds the mutex (only the holder can find its own mark).
+    bool IsHeldByCallingThread() const { return __atomic_load_n(&m_owner, __ATOMIC_RELAXED) == CurrentThread(); }
     zk_int32 Unlock() override {
         if (__atomic_load_n(&m_owner, __ATOMIC_RELAXED) != CurrentThread() || --m_depth != 0) return kSyncSuccess;
         __atomic_store_n(&m_owner, zk_uintptr(0), __ATOMIC_RELAXED);

@@ -167,10 +167,6 @@ void* TemporaryAllocator::CheckBlock(void* address) {
 
 // ---- Functions on the calling thread's heap ---------------------------------------------------
 
-void* TemporaryHeapAllocateAligned(zk_size_t size, zk_size_t alignment) {
-    return Heap().AllocateAligned(size, alignment);
-}
-
 void* TemporaryHeapReallocate(void* block, zk_size_t size) {
     return ZKTemporaryHeapDetail::ThreadBlock()->front.Reallocate(block, size);
 }

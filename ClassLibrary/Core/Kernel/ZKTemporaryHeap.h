@@ -107,7 +107,9 @@ bool IsInTemporaryHeap(const void* address);
 
 // The front face's operations as functions on the calling thread's heap.
 inline void* TemporaryHeapAllocate(zk_size_t size) { return GetTemporaryHeap()->Allocate(size); }
-void* TemporaryHeapAllocateAligned(zk_size_t size, zk_size_t alignment);
+inline void* TemporaryHeapAllocateAligned(zk_size_t size, zk_size_t alignment) {
+    return GetTemporaryHeap()->AllocateAligned(size, alignment);
+}
 void* TemporaryHeapReallocate(void* block, zk_size_t size);
 void* TemporaryHeapAllocateBack(zk_size_t size);
 void* TemporaryHeapAllocateAlignedBack(zk_size_t size, zk_size_t alignment);
