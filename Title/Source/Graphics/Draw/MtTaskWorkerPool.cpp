@@ -404,8 +404,11 @@ MtTaskNode* MtTaskWorkerPool::RunAloneWhileWorthIt(MtTaskNode* first, MtTaskNode
         if (done >= total) return nullptr;
         const zk_uint64 elapsed = static_cast<zk_uint64>(
             std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now() - start).count());
-        // The rest at the pace so far, against what the caller keeps to itself.
-        if (elapsed * (total - done) >= static_cast<zk_uint64>(keepMicroseconds) * 1000u * done) {
+        // The rest at the pace so far, against what the caller keeps to itself; the pace counts
+        // once it rests on an eighth of that time, so a cold first item of a run of tiny ones
+        // (cache misses, the handler's begin) does not pass for the pace of the run.
+        const zk_uint64 keep = static_cast<zk_uint64>(keepMicroseconds) * 1000u;
+        if (elapsed * 8 >= keep && elapsed * (total - done) >= keep * done) {
             WakePair(0);
             return ClaimBatch(end);
         }
