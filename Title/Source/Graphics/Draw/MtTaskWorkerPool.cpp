@@ -162,6 +162,9 @@ void MtTaskWorkerThread::Run(ZKKR::ZKThreadMessagePort& port) {
     _controlfp_s(nullptr, m_floatControl, MtTaskWorkerPoolDetail::kFloatControlMask);
     const zk_int32 graphicsSettings[1] = {0};
     ZKGraphicsThreadLocalSystem::Initialize(graphicsSettings, false);
+    // Configure waits for this: a worker's start-up reads process-wide settings, and a worker
+    // that no run wakes would otherwise never be ordered with what the caller changes next.
+    m_done.Signal();
     ZKKR::ZKThreadMessage* quit = nullptr;
     zk_uint32 received = 0;
     zk_uint64 lastRun = 0;
@@ -255,6 +258,7 @@ bool MtTaskWorkerPool::Configure(const MtTaskWorkerSettings& settings) {
         }
         m_workers[i].SetPerWorkerValue(settings.perWorkerValue);
     }
+    for (zk_int32 i = 0; i < running; ++i) m_workers[i].WaitDone();
     m_runningCount = running;
     return true;
 }

@@ -164,8 +164,9 @@ public:
     MtTaskWorkerPool(const MtTaskWorkerPool&) = delete;
     MtTaskWorkerPool& operator=(const MtTaskWorkerPool&) = delete;
 
-    // Stops any workers, then starts the settings' count (at most 8). False when the settings ask
-    // for no workers and no calling thread, or a worker could not be started.
+    // Stops any workers, then starts the settings' count (at most 8) and returns once each has
+    // finished its start-up. False when the settings ask for no workers and no calling thread, or
+    // a worker could not be started.
     bool Configure(const MtTaskWorkerSettings& settings);
     // Runs the list on the used workers and, when allowed and asked, the calling thread; returns
     // after every item ran and resets the list. The calling thread, when it takes part, begins
