@@ -84,8 +84,10 @@ struct MtTaskWorkerSettings {
     zk_uint32 perWorkerValue = 0x10000;
     // In a run the caller takes part in, the workers are woken only once the caller's pace says
     // the items left would take it longer than this; 0 wakes them when the run starts. A run of
-    // tiny items thus stays on the caller, where it is faster than on any number of workers.
-    zk_uint32 callerKeepsMicroseconds = 30;
+    // tiny items thus stays on the caller, where it is faster than on any number of workers. Below
+    // about 100 us a run gains nothing from workers: their wake-ups and the items' memory moving
+    // between the processors' caches cost as much as the share they would take.
+    zk_uint32 callerKeepsMicroseconds = 100;
 };
 
 namespace MtTaskWorkerMessages {
