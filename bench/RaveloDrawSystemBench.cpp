@@ -5,6 +5,7 @@
 // second are frames.
 #include <benchmark/benchmark.h>
 
+#include "BenchCheck.h"
 #include "ClassLibrary/Core/Kernel/ZKApplicationHooks.h"
 #include "Framework/Source/Draw/Command/DrawCommandSystem.h"
 #include "Framework/Source/Draw/Context/DrawCommandList.h"
@@ -89,6 +90,10 @@ void BM_DrawView(benchmark::State& state) {
     ReleasingContext context;
     ViewParam view;
     view.InitDefault();
+    system.DrawView(&context, view, &drawScene, &system.GetMainDrawState());
+    ZKBench::Require(system.GetLastFrameReport().groupCount > 0 &&
+                         system.GetLastFrameReport().dynamicShadowStages.size() == 8,
+                     "the view replayed command groups with its eight shadow views");
     for (auto _ : state) {
         benchmark::DoNotOptimize(system.DrawView(&context, view, &drawScene, &system.GetMainDrawState()));
     }

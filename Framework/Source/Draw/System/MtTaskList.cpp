@@ -26,6 +26,7 @@ bool MtTaskList::Init(ZKKR::ZKAllocator* allocator, zk_uint32 size) {
         return false;
     }
     m_first = m_last = nullptr;
+    m_count = 0;
     return true;
 }
 
@@ -34,6 +35,7 @@ void MtTaskList::Release() {
     if (m_buffer != nullptr && m_allocator != nullptr) m_allocator->Free(m_buffer);
     m_buffer = nullptr;
     m_first = m_last = nullptr;
+    m_count = 0;
 }
 
 void* MtTaskList::AllocItem(zk_uint32 size, zk_uint32 alignment) {
@@ -54,6 +56,7 @@ bool MtTaskList::AppendTimed(MtTaskItem* item, MtTaskTimingRing* timing, zk_uint
         m_first = node;
     }
     m_last = node;
+    ++m_count;
     return true;
 }
 
@@ -63,10 +66,12 @@ MtTaskNode* MtTaskList::TakeNext() {
     m_first = node->next;
     if (m_first == nullptr) m_last = nullptr;
     node->next = nullptr;
+    --m_count;
     return node;
 }
 
 void MtTaskList::Reset() {
     if (m_buffer != nullptr) m_heap.Reset();
     m_first = m_last = nullptr;
+    m_count = 0;
 }

@@ -122,6 +122,10 @@ public:
     void Reset();
 
     bool IsEmpty() const { return m_first == nullptr; }
+    // Nodes queued.
+    zk_uint32 GetCount() const { return m_count; }
+    // The first queued node, for a run that hands the nodes out itself (then Reset).
+    MtTaskNode* GetFirst() const { return m_first; }
     bool HasBuffer() const { return m_buffer != nullptr; }
 
 private:
@@ -130,4 +134,5 @@ private:
     void* m_buffer = nullptr;
     MtTaskNode* m_first = nullptr;
     MtTaskNode* m_last = nullptr;
+    zk_uint32 m_count = 0;
 };

@@ -2,7 +2,17 @@
 // thread optionally taking part, and returns when every item has run; it also broadcasts a
 // callback to every worker for per-thread set-up and tear-down. Execute, Broadcast and Configure
 // belong to one thread (the main thread); one run is in flight at a time.
+//
+// Cost of a run: one compare-and-swap per batch of items (no lock), and at most one wake-up per
+// worker: a caller that takes part starts alone and wakes workers only when its pace says the rest
+// of the run is worth it, so a run of tiny items stays on the caller; the caller wakes two
+// workers, and each worker that joins wakes two more while items are left. A worker that wakes
+// after the last item was taken stays out of the run, so the caller never waits for a late
+// wake-up, only for batches still running. Idle workers and a waiting caller look for a short
+// while before they sleep, as runs come in bursts.
 #pragma once
+
+#include <atomic>
 
 #include "ClassLibrary/Core/Kernel/ZKSyncObjects.h"
 #include "ClassLibrary/Core/Kernel/ZKThread.h"
@@ -38,8 +48,8 @@ public:
     virtual MtTaskNode* Pop() = 0;
 };
 
-// Pops from a task list under a lock of type Lock (a spin lock for runs shared with workers, a
-// dummy object for runs on the calling thread alone).
+// Pops from a task list under a lock of type Lock (a dummy object for runs on the calling thread
+// alone; runs shared with workers claim batches of nodes without a lock).
 template <class Lock>
 class TMtTaskLockedQueueOut : public MtTaskQueueOut {
 public:
@@ -61,7 +71,6 @@ private:
     MtTaskList* m_list = nullptr;
 };
 
-typedef TMtTaskLockedQueueOut<ZKUT::ZKLifecycleAdapter<ZKKR::ZKPlainSpinLock>> MtTaskSharedQueueOut;
 typedef TMtTaskLockedQueueOut<ZKKR::ZKDummySyncObject> MtTaskLocalQueueOut;
 
 struct MtTaskWorkerSettings {
@@ -73,21 +82,18 @@ struct MtTaskWorkerSettings {
     zk_int32 priorities[kMaxWorkers] = {};
     bool callerTakesPart = false;
     zk_uint32 perWorkerValue = 0x10000;
+    // In a run the caller takes part in, the workers are woken only once the caller's pace says
+    // the items left would take it longer than this; 0 wakes them when the run starts. A run of
+    // tiny items thus stays on the caller, where it is faster than on any number of workers. Below
+    // about 100 us a run gains nothing from workers: their wake-ups and the items' memory moving
+    // between the processors' caches cost as much as the share they would take.
+    zk_uint32 callerKeepsMicroseconds = 100;
 };
 
 namespace MtTaskWorkerMessages {
-constexpr zk_int32 kStart = 0;
 constexpr zk_int32 kCallback = 1;
 constexpr zk_int32 kQuit = 2;
 }  // namespace MtTaskWorkerMessages
-
-class TaskStartMsg : public ZKKR::ZKThreadMessage {
-public:
-    TaskStartMsg(MtTaskQueueOut* queue, MtTaskWorkerThreadEventHandler* handler)
-        : ZKKR::ZKThreadMessage(MtTaskWorkerMessages::kStart), queue(queue), handler(handler) {}
-    MtTaskQueueOut* queue;
-    MtTaskWorkerThreadEventHandler* handler;
-};
 
 class TaskCallbackMsg : public ZKKR::ZKThreadMessage {
 public:
@@ -96,8 +102,10 @@ public:
     MtTaskWorkerThreadCallback* callback;
 };
 
-// One worker: a thread named "MtTaskWorkerThread" that waits for start and callback messages,
-// then for the pool's semaphore, runs, and signals its own done event.
+// One worker: a thread named "MtTaskWorkerThread" that sleeps on its own wake word until it is
+// woken for a run (it then joins the pool's run while items are left) or for a message (a
+// callback, run after the pool's semaphore lets it go and answered by its own done event, or the
+// quit message).
 class MtTaskWorkerThread : public ZKKR::ZKRunnable {
 public:
     static constexpr const char* kThreadName = "MtTaskWorkerThread";
@@ -114,9 +122,10 @@ public:
     void Stop();
 
     // False when no message could be made (nothing was posted).
-    bool PostStart(MtTaskQueueOut* queue, MtTaskWorkerThreadEventHandler* handler);
     bool PostCallback(MtTaskWorkerThreadCallback* callback);
     void WaitDone();
+    // Makes the worker look for work again, with a system call only when it sleeps.
+    void Wake();
 
     zk_uint32 GetIndex() const { return m_index; }
     zk_uint32 GetPerWorkerValue() const { return m_perWorkerValue; }
@@ -129,6 +138,8 @@ private:
     // Posts a made message to the thread; releases it and answers false without a thread, false
     // for no message.
     bool Post(ZKKR::ZKThreadMessage* message);
+    // Counts one more message on the way and wakes the thread to receive it.
+    void AnnounceMessage();
 
     ZKKR::ZKThread* m_thread = nullptr;
     MtTaskWorkerPool* m_pool = nullptr;
@@ -137,6 +148,13 @@ private:
     zk_uint32 m_index = 0;
     zk_uint32 m_perWorkerValue = 80 * 1024;
     zk_uint32 m_floatControl = 0;
+    // The futex word the thread sleeps on: every Wake adds one. The sleeping flag spares the
+    // waker the system call while the thread is awake; the pair is ordered sequentially
+    // consistently so a wake is never lost.
+    std::atomic<zk_uint32> m_wake{0};
+    std::atomic<zk_uint32> m_sleeping{0};
+    // Messages announced to the thread; it receives one (waiting for it) per announcement.
+    std::atomic<zk_uint32> m_announced{0};
     // Room for the quit message, built in place by Stop.
     alignas(ZKKR::ZKThreadMessage) unsigned char m_quitMessage[sizeof(ZKKR::ZKThreadMessage)];
 };
@@ -148,12 +166,15 @@ public:
     MtTaskWorkerPool(const MtTaskWorkerPool&) = delete;
     MtTaskWorkerPool& operator=(const MtTaskWorkerPool&) = delete;
 
-    // Stops any workers, then starts the settings' count (at most 8). False when the settings ask
-    // for no workers and no calling thread, or a worker could not be started.
+    // Stops any workers, then starts the settings' count (at most 8) and returns once each has
+    // finished its start-up. False when the settings ask for no workers and no calling thread, or
+    // a worker could not be started.
     bool Configure(const MtTaskWorkerSettings& settings);
     // Runs the list on the used workers and, when allowed and asked, the calling thread; returns
-    // after every item ran and resets the list. False when nothing ran (wanted 0, or no worker and
-    // no calling thread).
+    // after every item ran and resets the list. The calling thread, when it takes part, begins
+    // and ends even for an empty list; a worker begins only once it has items to run, and a list
+    // of one item runs on the calling thread alone. False when nothing ran (wanted 0, or no
+    // worker and no calling thread).
     bool Execute(MtTaskList* list, MtTaskWorkerThreadEventHandler* handler, zk_int32 wanted, bool callerTakesPart);
     // Runs the callback once on each of min(count, workers) workers, never on the calling thread;
     // false for a count of 0 or when a worker could not be reached.
@@ -171,6 +192,32 @@ public:
     static void RunQueue(MtTaskQueueOut* queue, MtTaskWorkerThreadEventHandler* handler, zk_uint32 index);
 
 private:
+    friend class MtTaskWorkerThread;
+
+    // A worker's part of the run in flight, if any: joins it when it is open and new to the
+    // worker, takes batches while they last (beginning before the first, ending after the last)
+    // and leaves. False when there was nothing to join.
+    bool TakePart(MtTaskWorkerThread* worker, zk_uint64* lastRun);
+    // The run state word: the run's sequence number above, the closed flag and the number of
+    // workers inside the run below.
+    static constexpr zk_uint64 kRunClosed = 0x10000;
+    static constexpr zk_uint64 kRunActiveMask = 0xFFFF;
+
+    // Takes the next batch of nodes: the first one (null when none is left) and the node after
+    // the batch.
+    MtTaskNode* ClaimBatch(MtTaskNode** end);
+    MtTaskNode* ClaimNodes(zk_uint64 count, MtTaskNode** end);
+    // Runs batches until none is left, the first one already claimed.
+    void RunBatches(MtTaskNode* first, MtTaskNode* end, MtTaskContext* context);
+    // The caller's start of a run, alone: runs batches until every item ran (null) or the pace
+    // says the rest is worth the workers, who are then woken (the next batch, already claimed).
+    MtTaskNode* RunAloneWhileWorthIt(MtTaskNode* first, MtTaskNode** end, MtTaskContext* context,
+                                     zk_uint32 keepMicroseconds);
+    // Wakes the workers at positions first and first + 1 when they are in the run.
+    void WakePair(zk_int32 first);
+    // Leaves the run; the last to leave a closed run tells the caller.
+    void LeaveRun();
+
     ZKKR::ZKAllocator* m_allocator;
     ZKKR::ZKAllocator* m_workerAllocator;
     zk_int32 m_workerCount = 0;
@@ -178,6 +225,18 @@ private:
     ZKKR::ZKPlainSemaphore* m_semaphore = nullptr;
     MtTaskWorkerSettings m_settings;
     zk_int32 m_runningCount = 0;
-    MtTaskSharedQueueOut m_queue;
-    zk_int32 m_usedCount = 0;
+
+    // The run in flight: written by Execute while the run is closed and empty, read by the workers
+    // once they have joined it.
+    MtTaskWorkerThreadEventHandler* m_runHandler = nullptr;
+    zk_int32 m_runWorkers = 0;  // workers at positions below it may join
+    zk_uint32 m_runBatch = 1;
+    zk_uint32 m_runCount = 0;
+    zk_uint64 m_runSequence = 0;
+    // The next node to claim (null when every node is taken); only moves forward within a run.
+    std::atomic<MtTaskNode*> m_cursor{nullptr};
+    std::atomic<zk_uint64> m_runState{kRunClosed};
+    // The futex word Execute waits on for the last worker to leave a closed run.
+    std::atomic<zk_uint32> m_finished{0};
+    std::atomic<zk_uint32> m_callerWaiting{0};
 };

@@ -69,7 +69,7 @@ void DrawTaskWorkerThreadEventHandler::OnThreadBegin(MtTaskContext* context) {
     if (context == nullptr || context->workerIndex >= kMaxThreads) return;
     const zk_uint32 index = context->workerIndex;
     if (m_buffers[index] == nullptr)
-        m_buffers[index] = new (m_storage[index]) GXDrawCommandBuffer(m_manager, m_linearAllocator);
+        m_buffers[index] = new (m_storage[index].bytes) GXDrawCommandBuffer(m_manager, m_linearAllocator);
 }
 
 void DrawTaskWorkerThreadEventHandler::OnThreadEnd(MtTaskContext* context) {

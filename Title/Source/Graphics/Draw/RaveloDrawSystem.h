@@ -91,8 +91,14 @@ public:
 private:
     GXDrawSceneManager* m_manager;
     ZKKR::ZKAllocator* m_linearAllocator;
+    // Each thread writes its buffer's cursors with every command it records: each buffer has cache
+    // lines of its own, or the threads would take the lines from each other at every command.
+    static constexpr zk_size_t kCacheLine = 64;
+    struct alignas(kCacheLine) BufferSlot {
+        alignas(GXDrawCommandBuffer) unsigned char bytes[sizeof(GXDrawCommandBuffer)];
+    };
     GXDrawCommandBuffer* m_buffers[kMaxThreads] = {};
-    alignas(GXDrawCommandBuffer) unsigned char m_storage[kMaxThreads][sizeof(GXDrawCommandBuffer)];
+    BufferSlot m_storage[kMaxThreads];
 };
 
 class RaveloDrawSystem : public AppFlverShaderReloadListener, public AppSystemMessageListener {

@@ -18,10 +18,21 @@
 
 namespace MtTaskWorkerPoolTest {
 
-// Records the index of every thread that began a run, and whether the calling thread did.
+// Records the index of every thread that began a run, and whether the calling thread did. With a
+// meeting count, each thread that begins waits until that many have begun: a worker joins a run
+// only while items are left, so holding every thread at its start makes them all take part.
 class IndexRecorder : public MtTaskWorkerThreadEventHandler, public MtTaskWorkerThreadCallback {
 public:
-    void OnThreadBegin(MtTaskContext* context) override { Record(context); }
+    explicit IndexRecorder(int32_t meeting = 0) : meeting(meeting) {}
+    void OnThreadBegin(MtTaskContext* context) override {
+        Record(context);
+        int32_t now = ++begun;
+        begun.notify_all();
+        while (now < meeting) {
+            begun.wait(now);
+            now = begun.load();
+        }
+    }
     void OnThreadEnd(MtTaskContext*) override { ++ends; }
     void Run(MtTaskContext* context) override { Record(context); }
 
@@ -34,6 +45,8 @@ public:
     std::atomic<int32_t> ends{0};
     std::atomic<int32_t> onCaller{0};
     std::atomic<int32_t> flushingThreads{0};
+    const int32_t meeting;
+    std::atomic<int32_t> begun{0};
 
     std::vector<unsigned int> ControlWords() {
         std::lock_guard<std::mutex> lock(mutex);
@@ -60,11 +73,13 @@ struct Counter {
     std::atomic<int32_t> hits[1000] = {};
 };
 
-MtTaskWorkerSettings Settings(int32_t workers, bool callerTakesPart) {
+// keep: how long a caller that takes part runs alone before it wakes the workers (0: never).
+MtTaskWorkerSettings Settings(int32_t workers, bool callerTakesPart, uint32_t keep = 0) {
     MtTaskWorkerSettings settings;
     settings.workerCount = workers;
     settings.stackSize = 0x20000;
     settings.callerTakesPart = callerTakesPart;
+    settings.callerKeepsMicroseconds = keep;
     return settings;
 }
 
@@ -118,7 +133,7 @@ TEST_F(PoolFixture, ARunUsesTheWantedThreadsUpToTheRunningWorkersAndEveryItemRun
         EXPECT_EQ(pool.GetRunningCount(), c.workers > 8 ? 8 : c.workers);
         for (auto& hit : counter.hits) hit = 0;
         Fill(1000);
-        IndexRecorder recorder;
+        IndexRecorder recorder(static_cast<int32_t>(c.threads.size()));
         EXPECT_EQ(pool.Execute(&list, &recorder, c.wanted, c.callerAsks), c.answer);
         EXPECT_EQ(recorder.Indices(), c.threads);
         EXPECT_EQ(recorder.ends, static_cast<int32_t>(c.threads.size()));
@@ -258,6 +273,112 @@ TEST(MtTaskWorkerPool, StoppingEndsEveryWorkerThreadWithNoMessageMemoryLeft) {
     for (void* block : taken) messages->Free(block);
     EXPECT_TRUE(exhausted);
     EXPECT_EQ(counter.ended, 2);
+}
+
+}  // namespace MtTaskWorkerPoolTest
+
+namespace MtTaskWorkerPoolTest {
+
+TEST_F(PoolFixture, ARunStaysOnTheCallerForOneItemOrWhenTheCallerKeepsItAll) {
+    const struct {
+        const char* name;
+        uint32_t keep;
+        int32_t items;
+    } cases[] = {
+        {"no item", 0, 0},
+        {"one item", 0, 1},
+        {"a caller that keeps every run", 0xFFFFFFFFu, 1000},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        MtTaskWorkerPool pool(&heap);
+        ASSERT_TRUE(pool.Configure(Settings(4, true, c.keep)));
+        for (auto& hit : counter.hits) hit = 0;
+        Fill(c.items);
+        IndexRecorder recorder;
+        EXPECT_TRUE(pool.Execute(&list, &recorder, 5, true));
+        EXPECT_EQ(recorder.Indices(), (std::multiset<uint32_t>{0}));
+        EXPECT_EQ(recorder.ends, 1);
+        EXPECT_EQ(TotalHits(), c.items);
+        // Without the caller even an empty run goes through the workers and ends.
+        EXPECT_TRUE(pool.Execute(&list, nullptr, 4, false));
+    }
+}
+
+// Checks a run from inside: every item runs between its thread's begin and end, once, and what
+// the items wrote is complete when Execute returns (plain writes, so the thread sanitizer sees
+// any missing ordering).
+class RunChecker : public MtTaskWorkerThreadEventHandler {
+public:
+    static constexpr int32_t kMaxItems = 700;
+    static constexpr int32_t kThreads = MtTaskWorkerSettings::kMaxWorkers + 1;
+
+    void OnThreadBegin(MtTaskContext* context) override {
+        if (context->workerIndex >= kThreads || inside[context->workerIndex]) ++faults;
+        else inside[context->workerIndex] = true;
+    }
+    void OnThreadEnd(MtTaskContext* context) override {
+        if (context->workerIndex >= kThreads || !inside[context->workerIndex]) ++faults;
+        else inside[context->workerIndex] = false;
+    }
+    void Item(MtTaskContext* context, int32_t* slot) {
+        if (context->workerIndex >= kThreads || !inside[context->workerIndex]) ++faults;
+        ++runs[*slot];
+        if (*slot % 3 == 0) {
+            // A little work, so runs overlap their workers' joining and leaving.
+            volatile uint32_t x = static_cast<uint32_t>(*slot);
+            for (int i = 0; i < 200; ++i) x = x * 1664525u + 1013904223u;
+        }
+    }
+
+    int32_t runs[kMaxItems] = {};
+    bool inside[kThreads] = {};
+    std::atomic<int32_t> faults{0};
+};
+
+class CountingCallback : public MtTaskWorkerThreadCallback {
+public:
+    void Run(MtTaskContext*) override { ++calls; }
+    std::atomic<int32_t> calls{0};
+};
+
+TEST(MtTaskWorkerPool, ManyRunsOfEverySizeRunEachItemOnceBetweenItsThreadsBeginAndEnd) {
+    ZKTest::CappedAllocator heap;
+    MtTaskList list;
+    ASSERT_TRUE(list.Init(&heap, 128 * 1024));
+    const int32_t sizes[] = {0, 1, 2, 3, 5, 17, 64, 700};
+    uint32_t seed = 12345;
+    const struct {
+        bool callerInSettings;
+        uint32_t keep;
+    } configurations[] = {{true, 0}, {true, 30}, {false, 0}};
+    for (const auto& configuration : configurations) {
+        SCOPED_TRACE(configuration.keep);
+        SCOPED_TRACE(configuration.callerInSettings);
+        MtTaskWorkerPool pool(&heap);
+        ASSERT_TRUE(pool.Configure(Settings(5, configuration.callerInSettings, configuration.keep)));
+        for (int32_t round = 0; round < 400; ++round) {
+            seed = seed * 1103515245u + 12345u;
+            const int32_t items = sizes[(seed >> 16) % std::size(sizes)];
+            const int32_t wanted = 1 + static_cast<int32_t>((seed >> 8) % 7);
+            const bool callerAsks = (seed & 0x10) != 0;
+            RunChecker checker;
+            for (int32_t i = 0; i < items; ++i)
+                ASSERT_TRUE(list.Append(list.NewItem<TMtTaskItem1<RunChecker, int32_t>>(&checker, &RunChecker::Item, i), 0));
+            const bool ran = pool.Execute(&list, &checker, wanted, callerAsks);
+            // Only the caller alone with no wanted worker left has nothing to run on.
+            ASSERT_TRUE(ran) << round;
+            ASSERT_EQ(checker.faults, 0) << round;
+            for (int32_t i = 0; i < items; ++i) ASSERT_EQ(checker.runs[i], 1) << round << " item " << i;
+            for (bool inside : checker.inside) ASSERT_FALSE(inside) << round;
+            ASSERT_TRUE(list.IsEmpty());
+            if (round % 50 == 0) {
+                CountingCallback callback;
+                ASSERT_TRUE(pool.Broadcast(&callback, 5));
+                ASSERT_EQ(callback.calls, 5);
+            }
+        }
+    }
 }
 
 }  // namespace MtTaskWorkerPoolTest
