@@ -7,6 +7,7 @@
 #pragma once
 
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
+#include "Title/Source/Game/Character/ChrSettingsBlock.h"
 #include "Title/Source/Game/World/GameCallLog.h"
 
 // What the online handles ask of the player character: whether it exists and whether it may
@@ -68,18 +69,6 @@ public:
     // The map-change hook of the player's part that follows the map.
     void OnMapChanged(zk_int32 mapId) { GameCallLog::AddValue("PlayerCharacter", "MapChanged", mapId); }
     bool positionChanged = false;
-};
-
-// The character settings block the boot scene hands the characters at start-up: 52 entries of
-// five words, a flag word, 208 bytes and a 64-bit word. Stand-in until its reader lands (delete
-// with it); the entries' meaning is the reader's.
-struct ChrSettingsBlock {
-    zk_uint32 entries[52][5];
-    zk_uint32 flags;
-    zk_uint8 bytes[208];
-    zk_uint64 word;
-    // Entries cleared, the flag bit clear, the bytes 0xFF, the word cleared.
-    ChrSettingsBlock();
 };
 
 // The local player character as the game manager reaches it, and the character settings block

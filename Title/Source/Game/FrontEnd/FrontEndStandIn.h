@@ -15,6 +15,7 @@
 
 #include "ClassLibrary/Core/Kernel/ZKAllocator.h"
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
+#include "Title/Source/Game/FrontEnd/FeDoWhileJob.h"
 #include "Title/Source/Game/Regulation/WordCheckerHolder.h"
 #include "Title/Source/Game/World/GameStandIn.h"
 
@@ -89,26 +90,6 @@ const zk_wchar* GetLanguageFolder();
 // The word filter's holder (Title/Source/Game/Regulation); these two log and forward to it.
 WordCheckerHolder* CreateWordCheckerHolder(ZKKR::ZKAllocator* allocator);
 void DestroyWordCheckerHolder(WordCheckerHolder* holder, ZKKR::ZKAllocator* allocator);
-
-// The front end's job base: started, then stepped until it ends with a result.
-class FeDoWhileJob {
-public:
-    static constexpr zk_int32 kRunning = 0;
-    static constexpr zk_int32 kFinished = 2;
-    static constexpr zk_int32 kFailed = 3;
-
-    virtual ~FeDoWhileJob() = default;
-    virtual void Start() = 0;
-    virtual void Step() = 0;
-    zk_int32 GetResult() const { return m_result; }
-    bool IsEnded() const { return m_result != kRunning; }
-
-protected:
-    void End(zk_int32 result) { m_result = result; }
-
-private:
-    zk_int32 m_result = kRunning;
-};
 
 // The front end's central object: the flag the title flow raises and clears, and the error code
 // of the next failure dialog.

@@ -1,4 +1,6 @@
 #include "Title/Source/Game/Input/SoftKeyManager.h"
+#include "Title/Source/Game/Input/GuiStandIn.h"
+#include "Title/Source/Game/Input/SoftwareKeyboardStandIn.h"
 
 #include "ClassLibrary/Core/Kernel/ZKNew.h"
 #include "Title/Source/Game/Input/AppInputHost.h"

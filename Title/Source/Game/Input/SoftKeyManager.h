@@ -9,13 +9,14 @@
 
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
 #include "Title/Source/Graphics/Draw/AppSystemMessageListener.h"
-#include "Title/Source/Game/Input/GuiStandIn.h"
-#include "Title/Source/Game/Input/SoftwareKeyboardStandIn.h"
 
 namespace ZKKR {
 class ZKAllocator;
 }
 class AppInputHost;
+class SimpleEditBox;
+class SoftwareKeyboardRequest;
+struct TextInputRequest;
 
 struct SoftKeyRect {
     zk_int32 left, top, right, bottom;

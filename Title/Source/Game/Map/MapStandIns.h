@@ -35,6 +35,7 @@
 #include "ClassLibrary/Core/Math/ZKMatrix44.h"
 #include "Title/Source/Game/Physics/PXUserData.h"
 #include "Title/Source/Game/World/GameEntity.h"
+#include "Title/Source/Game/Map/MapEntityComponent.h"
 #include "ClassLibrary/Core/Math/ZKVector4.h"
 
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
@@ -210,13 +211,6 @@ PXUserDataMapEntity* GetMapEntityUserData(const PXEntity* entity);
 // Names PXUserDataMapEntity and MapEntity and links them to their bases; after the physics
 // module's. A second call does nothing.
 void RegisterTitleMapModule();
-
-// The base of the map layer's components. Delete when the map components land.
-class MapEntityComponent : public GameEntityComponent {
-public:
-    explicit MapEntityComponent(zk_int32 updateGroup = -1) : GameEntityComponent(updateGroup) {}
-    ZKRF::ZKRuntimeClass* GetRuntimeClass() const override;
-};
 
 // Holds a map entity's target control (not owned).
 class MapTargetComponent : public MapEntityComponent {

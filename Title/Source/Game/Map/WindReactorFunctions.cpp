@@ -1,4 +1,5 @@
 #include "Title/Source/Game/Map/WindReactorFunctions.h"
+#include "Title/Source/Graphics/Model/ModelResourceStandIn.h"
 
 #include <cstring>
 

@@ -5,7 +5,6 @@
 
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
 #include "ClassLibrary/Core/Math/ZKVector4.h"
-#include "Title/Source/Graphics/Model/ModelResourceStandIn.h"
 
 struct PXRayCastInput;
 struct PXRayCastOutput;

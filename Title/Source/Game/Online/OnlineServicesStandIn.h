@@ -35,6 +35,7 @@
 #include <vector>
 
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
+#include "Title/Source/Game/Online/NetPacketReceiver.h"
 #include "Title/Source/Game/Online/OnlineHandles.h"
 
 #include "ClassLibrary/Core/Math/ZKVector4.h"
@@ -511,16 +512,6 @@ GameEntity* NetGetSessionMemberCharacter(zk_int32 memberId);
 
 // Whether the character's network type marks a session member with its member flag set.
 bool NetIsFlaggedSessionMember(const GameEntity* character);
-
-// A peer of the session as the session names the sender of a packet (its player-data handle).
-using NetPeerId = zk_int32;
-
-class NetPacketReceiver {
-public:
-    virtual ~NetPacketReceiver();
-    // One packet of a registered type: its body of size bytes from the sending peer.
-    virtual void OnReceivePacket(zk_uint8 type, const zk_uint8* body, zk_size_t size, NetPeerId sender) = 0;
-};
 
 class NetSessionManager {
 public:

@@ -11,18 +11,10 @@
 
 #include "ClassLibrary/Core/Kernel/ZKAllocator.h"
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
+#include "Title/Source/Game/Prefab/PrefabActionHandler.h"
 #include "Title/Source/Game/World/GameStandIn.h"
 
 class GameEntity;
-
-// The application's handler of prefab actions: operation n (1 to 16) of the prefab functions
-// 5000 + n, each given (0, action item, event id, argument block).
-class PrefabActionHandler {
-public:
-    virtual ~PrefabActionHandler() = default;
-    virtual zk_int32 Action(zk_int32 operation, zk_int32 zero, const void* item, zk_uint32 eventId,
-                            const void* arguments) = 0;
-};
 
 // What evaluation hands to functions: its first word is the handler.
 struct PrefabEvaluationContext {

@@ -1,6 +1,7 @@
 #include "Title/Source/Game/Regulation/FeRegulationSaveJob.h"
 
 #include "Framework/Source/Resource/RegulationResourceObject.h"
+#include "Title/Source/Game/FrontEnd/FrontEndStandIn.h"
 #include "Title/Source/Game/Save/SaveDataStandIn.h"
 
 void FeRegulationSaveJob::Start() {

@@ -1,10 +1,10 @@
-#include "Title/Source/Game/FrontEnd/FrontEndStandIn.h"
 // The front-end job that writes the regulation slot into the save data and, once written,
 // records the applied version as the saved one.
 //
 // Contract: main thread (the front end's job runner); one write per job.
 #pragma once
 
+#include "Title/Source/Game/FrontEnd/FeDoWhileJob.h"
 
 class RegulationResourceObject;
 

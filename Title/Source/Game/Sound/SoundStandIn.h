@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
+#include "Title/Source/Game/Sound/SoundIdRecord.h"
 #include "ClassLibrary/Core/Math/ZKMatrix44.h"
 #include "ClassLibrary/Core/Math/ZKVector4.h"
 #include "Title/Source/Game/World/GameCallLog.h"
@@ -35,12 +36,6 @@ struct SoundManagerGameHooks {
 };
 
 namespace Sound {
-
-// A sound id record: the sound's category and its id.
-struct SoundIdRecord {
-    zk_int32 category = 0;
-    zk_int32 id = -1;
-};
 
 // The game's sound manager as the hit reactions use it. It tells a test's answers every sound it
 // plays; the handles it answers are dropped by the callers. Delete when the sound system lands.

@@ -1,8 +1,10 @@
 #include "Title/Source/Game/World/GameDataManager.h"
 
+#include <memory>
 #include <new>
 
 #include "ClassLibrary/Core/Kernel/ZKAllocator.h"
+#include "Title/Source/Game/World/GameDataStandIns.h"
 #include "Title/Source/Game/World/GameManager.h"
 
 namespace GameDataManagerDetail {
@@ -20,7 +22,8 @@ T* NewRecord(ZKKR::ZKAllocator* allocator, zk_size_t alignment) {
 
 }  // namespace GameDataManagerDetail
 
-GameDataManager::GameDataManager(ZKKR::ZKAllocator* allocator) : m_allocator(allocator) {}
+GameDataManager::GameDataManager(ZKKR::ZKAllocator* allocator)
+    : m_allocator(allocator), m_itemParams(std::make_unique<Item2ParamContainer>()) {}
 
 template <class T>
 void GameDataManager::DeleteRecord(T*& record) {
@@ -41,7 +44,7 @@ GameDataManager::~GameDataManager() {
 
 bool GameDataManager::Setup() {
     using GameDataManagerDetail::kRecordAlignment;
-    m_itemParams.Setup();
+    m_itemParams->Setup();
     DeleteRecord(m_playerStatus);
     m_playerStatus = GameDataManagerDetail::NewRecord<PlayerStatusRecord>(m_allocator, kRecordAlignment);
     DeleteRecord(m_options);
@@ -53,11 +56,11 @@ bool GameDataManager::Setup() {
 }
 
 void GameDataManager::LoadItemParams() {
-    m_itemParams.RequestFiles();
+    m_itemParams->RequestFiles();
 }
 
 zk_int32 GameDataManager::StepItemParams(const GameFrameRecord& context) {
-    return m_itemParams.StepLoad(context);
+    return m_itemParams->StepLoad(context);
 }
 
 zk_int32 GameDataManager::CreateInventory() {
@@ -65,7 +68,7 @@ zk_int32 GameDataManager::CreateInventory() {
     m_inventory = GameDataManagerDetail::NewRecord<ItemInventoryHolder>(
         m_allocator, GameDataManagerDetail::kObjectAlignment);
     if (m_inventory == nullptr) return 0;
-    return m_inventory->Initialize(m_allocator, &m_itemParams);
+    return m_inventory->Initialize(m_allocator, m_itemParams.get());
 }
 
 void GameDataManager::CreateTempData() {

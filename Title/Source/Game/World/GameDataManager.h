@@ -8,13 +8,20 @@
 // inventory's and the status record's frame updates.
 #pragma once
 
+#include <memory>
+
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
-#include "Title/Source/Game/World/GameDataStandIns.h"
 
 namespace ZKKR {
 class ZKAllocator;
 }
 struct GameFrameRecord;
+class Item2ParamContainer;
+class ItemInventoryHolder;
+class PlayerStatusRecord;
+class GameOptionsRecord;
+class GameDataPlayerTempData;
+class SaveSlotSummaryTable;
 
 class GameDataManager {
 public:
@@ -45,7 +52,7 @@ public:
 
     ZKKR::ZKAllocator* GetAllocator() const { return m_allocator; }
     ItemInventoryHolder* GetInventory() const { return m_inventory; }
-    Item2ParamContainer& GetItemParams() { return m_itemParams; }
+    Item2ParamContainer& GetItemParams() { return *m_itemParams; }
     PlayerStatusRecord* GetPlayerStatus() const { return m_playerStatus; }
     GameOptionsRecord* GetOptions() const { return m_options; }
     GameDataPlayerTempData* GetTempData() const { return m_tempData; }
@@ -59,7 +66,8 @@ private:
 
     ZKKR::ZKAllocator* m_allocator;
     ItemInventoryHolder* m_inventory = nullptr;
-    Item2ParamContainer m_itemParams;
+    // Made with the manager and kept for its whole life.
+    std::unique_ptr<Item2ParamContainer> m_itemParams;
     PlayerStatusRecord* m_playerStatus = nullptr;
     GameOptionsRecord* m_options = nullptr;
     GameDataPlayerTempData* m_tempData = nullptr;

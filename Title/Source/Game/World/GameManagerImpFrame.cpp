@@ -3,6 +3,8 @@
 #include <cmath>
 
 #include "Framework/Source/Resource/FileLoadingService.h"
+#include "Title/Source/Game/Online/OnlineServicesStandIn.h"
+#include "Title/Source/Game/Sfx/SfxStandIn.h"
 #include "Platform/Havok/hkMemorySystem.h"
 #include "Title/Source/Game/Input/InputServices.h"
 #include "Title/Source/Game/World/AppVectorUtil.h"
@@ -13,6 +15,7 @@
 #include "Title/Source/Game/World/Bullet/BulletManager.h"
 #include "Title/Source/Game/World/Hit/AttackHitManager.h"
 #include "Title/Source/Game/World/GameDataManager.h"
+#include "Title/Source/Game/World/GameDataStandIns.h"
 #include "Title/Source/Game/World/RumbleManager.h"
 #include "Title/Source/Game/Physics/PXClothWorld.h"
 #include "Title/Source/Game/Input/SoftKeyManager.h"

@@ -1,6 +1,8 @@
 // The state machine's step, its handlers (except the world build and teardown and the in-game
 // frames), the requests, the queries, the fade and the now-loading sequencer.
 #include "Framework/Source/Memory/AppMemoryManager.h"
+#include "Title/Source/Game/Online/OnlineServicesStandIn.h"
+#include "Title/Source/Game/Sfx/SfxStandIn.h"
 #include "Framework/Source/Resource/FileLoadingService.h"
 #include "Title/Source/Game/Input/InputServices.h"
 #include "Framework/Source/Draw/Context/IDrawContext.h"
@@ -16,6 +18,7 @@
 #include "Title/Source/Game/World/Bullet/BulletManager.h"
 #include "Title/Source/Game/World/Hit/AttackHitManager.h"
 #include "Title/Source/Game/World/GameDataManager.h"
+#include "Title/Source/Game/World/GameDataStandIns.h"
 #include "Title/Source/Game/Physics/PXClothWorld.h"
 #include "Title/Source/Game/Input/SoftKeyManager.h"
 #include "Title/Source/Game/Services/CubeEnvRecordManager.h"

@@ -1,4 +1,6 @@
 #include "Title/Source/Game/World/ModelTestScene.h"
+#include "Title/Source/Game/Input/GuiStandIn.h"
+#include "Title/Source/Game/Character/LocalPlayerStandIn.h"
 
 #include <new>
 

@@ -24,14 +24,16 @@
 #include "Framework/Source/Resource/MapWorldHooks.h"
 #include "Title/Source/Game/World/AppScene.h"
 #include "Title/Source/Graphics/Camera/ViewParam.h"
-#include "Title/Source/Game/Input/GuiStandIn.h"
-#include "Title/Source/Game/Character/LocalPlayerStandIn.h"
+#include "Title/Source/Game/Character/ChrSettingsBlock.h"
 
 namespace ZKKR {
 class ZKAllocator;
 }
 namespace ZKRF {
 class ZKRuntimeClass;
+}
+namespace GuiFramework {
+class GUIMsgReceiver;
 }
 class ModelTestScene;
 class RaveloDrawPassContext;

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "Title/Source/Game/Map/MapStandIns.h"
+#include "Title/Source/Game/Prefab/PrefabStandIn.h"
 
 // --- PrefabOwnerComponent ---
 

@@ -5,10 +5,13 @@
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
 #include "ClassLibrary/Core/Math/ZKMatrix44.h"
 #include "Title/Source/Game/World/GameEntity.h"
-#include "Title/Source/Game/Map/MapStandIns.h"
-#include "Title/Source/Game/Prefab/PrefabStandIn.h"
+#include "Title/Source/Game/Map/MapEntityComponent.h"
+#include "Title/Source/Game/Prefab/PrefabActionHandler.h"
 
 class MapEntity;
+class MapObjReactionComponent;
+class MapObjStateActComponent;
+class PrefabPartsEntityFactory;
 
 // Finds and holds (counted) the map entity that owns a prefab instance. Stepped in the prefab update group.
 class PrefabOwnerComponent : public MapEntityComponent {

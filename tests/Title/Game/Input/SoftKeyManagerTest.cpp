@@ -7,6 +7,8 @@
 
 #include "Title/Source/Game/Input/AppInputHost.h"
 #include "Title/Source/Game/Input/SoftKeyManager.h"
+#include "Title/Source/Game/Input/GuiStandIn.h"
+#include "Title/Source/Game/Input/SoftwareKeyboardStandIn.h"
 #include "Title/StandIns/InputStandInControls.h"
 
 namespace {

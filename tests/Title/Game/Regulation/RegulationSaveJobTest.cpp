@@ -10,6 +10,7 @@
 #include "Framework/Source/Resource/RegulationManager.h"
 #include "Framework/Source/Resource/RegulationResourceObject.h"
 #include "Title/Source/Game/Regulation/FeRegulationSaveJob.h"
+#include "Title/Source/Game/FrontEnd/FrontEndStandIn.h"
 #include "Title/Source/Game/Save/SaveDataStandIn.h"
 
 namespace RegulationSaveJobTest {

@@ -1,4 +1,5 @@
 #include "Title/Source/Game/World/GameDataManager.h"
+#include "Title/Source/Game/World/GameDataStandIns.h"
 
 #include <algorithm>
 #include <set>

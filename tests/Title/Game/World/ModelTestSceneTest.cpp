@@ -20,6 +20,7 @@
 #include "Title/Source/Graphics/Draw/GraphicsConfig.h"
 #include "Title/Source/Game/World/CubeMapCaptureQueue.h"
 #include "Title/Source/Game/World/ModelTestScene.h"
+#include "Title/Source/Game/Character/LocalPlayerStandIn.h"
 #include "Title/Source/Graphics/AppModel/RaveloDrawPassContext.h"
 #include "Title/Source/Game/Camera/CameraManagerStandIn.h"
 

@@ -22,6 +22,7 @@
 #include "Title/Source/Game/World/AppLog.h"
 #include "Title/Source/Game/Input/AppPadState.h"
 #include "Title/Source/Game/World/GameDataManager.h"
+#include "Title/Source/Game/World/GameDataStandIns.h"
 #include "Title/Source/Graphics/AppModel/AppResourceManager.h"
 #include "Title/StandIns/InputStandInControls.h"
 

@@ -1,4 +1,5 @@
 #include "Title/Source/Game/Character/Damage/ChrDamageActionCtrl.h"
+#include "Title/Source/Game/Sound/SoundStandIn.h"
 
 #include <cmath>
 

@@ -1,4 +1,5 @@
 #include "Title/Source/Game/Character/Damage/ChrDeadActionCtrl.h"
+#include "Title/Source/Game/Online/OnlineServicesStandIn.h"
 
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
 #include "Title/Source/Game/Character/Core/CharacterManager.h"

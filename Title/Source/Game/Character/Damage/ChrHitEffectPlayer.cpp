@@ -1,4 +1,6 @@
 #include "Title/Source/Game/Character/Damage/ChrHitEffectPlayer.h"
+#include "Title/Source/Game/Sfx/SfxStandIn.h"
+#include "Title/Source/Game/Sound/SoundStandIn.h"
 
 #include "Title/Source/Game/Character/Damage/ChrDamageAmounts.h"
 #include "Title/Source/Game/World/Bullet/BulletManager.h"

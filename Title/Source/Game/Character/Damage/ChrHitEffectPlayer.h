@@ -14,6 +14,9 @@
 class BulletManager;
 class ChrKeptHitEffects;
 class RaveloSfxSystem;
+namespace Sound {
+class SoundManager;
+}
 struct ChrAttackPower;
 struct ChrHitEffectRequest;
 

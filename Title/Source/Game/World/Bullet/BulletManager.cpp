@@ -1,4 +1,5 @@
 #include "Title/Source/Game/World/Bullet/BulletManager.h"
+#include "Title/Source/Game/Online/OnlineServicesStandIn.h"
 
 #include <cmath>
 #include <cstdio>

@@ -17,7 +17,7 @@
 
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
 #include "ClassLibrary/Core/Math/ZKMatrix44.h"
-#include "Title/Source/Game/Online/OnlineServicesStandIn.h"
+#include "Title/Source/Game/Online/NetPacketReceiver.h"
 #include "Title/Source/Game/World/GameEntityHandle.h"
 
 class BulletManager;

@@ -1,4 +1,5 @@
 #include "Title/Source/Game/World/Bullet/BulletObject.h"
+#include "Title/Source/Game/Sfx/SfxStandIn.h"
 
 #include <cmath>
 #include <new>

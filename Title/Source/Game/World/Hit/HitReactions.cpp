@@ -1,4 +1,5 @@
 #include "Title/Source/Game/World/Hit/HitReactions.h"
+#include "Title/Source/Game/Sound/SoundStandIn.h"
 
 #include <cmath>
 #include <cstdio>
