@@ -18,7 +18,7 @@ public:
     void addCdPoint(const hkpCdPoint& point) override {
         if (point.m_contact.getDistance() > m_distance) return;
         const hkpCollidable* other = point.m_cdBodyB != nullptr ? point.m_cdBodyB->getRootCollidable() : nullptr;
-        hkpRigidBody* body = other != nullptr ? dynamic_cast<hkpRigidBody*>(other->getOwner()) : nullptr;
+        hkpRigidBody* body = hkpRigidBody::ownerOf(other);
         if (body == nullptr) return;
         hkpCharacterRigidBodySupportPoint support;
         support.m_point = point.m_contact;

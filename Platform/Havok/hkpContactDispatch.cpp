@@ -22,9 +22,7 @@ using hkBulletConversion::FromBt;
 using hkBulletConversion::ToBt;
 
 hkpRigidBody* BodyOf(const btCollisionObject* object) {
-    const hkpCollidable* c = object != nullptr ? static_cast<const hkpCollidable*>(object->getUserPointer()) : nullptr;
-    if (c == nullptr || c->getType() != hkpCollidable::BROAD_PHASE_ENTITY) return nullptr;
-    return dynamic_cast<hkpRigidBody*>(c->getOwner());
+    return hkpRigidBody::ownerOf(object != nullptr ? static_cast<const hkpCollidable*>(object->getUserPointer()) : nullptr);
 }
 
 // The key of the leaf a point lies on: a mesh piece as its part and triangle, a list child as its

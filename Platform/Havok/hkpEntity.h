@@ -189,6 +189,11 @@ public:
     ~hkpRigidBody() override;
     // A new body of the same set-up and state, outside any world (the shape is shared).
     hkpRigidBody* clone() const;
+    // The body that owns a collidable, or null. Bodies are the only entities, so an entity's
+    // collidable is a body's: no run-time type search on the paths every contact takes.
+    static hkpRigidBody* ownerOf(const hkpCollidable* c) {
+        return c != nullptr && c->getType() == hkpCollidable::BROAD_PHASE_ENTITY ? static_cast<hkpRigidBody*>(c->getOwner()) : nullptr;
+    }
 
     hkVector4 getPosition() const { return m_transform.m_translation; }
     hkQuaternion getRotation() const;

@@ -96,9 +96,7 @@ private:
 // Two bodies that the simulation does not move (fixed or keyframed) meet only when one of them has
 // bullet or reporting-keyframed quality: volumes that must see walls.
 inline bool Unmoved(const hkpCollidable* c) {
-    const hkpRigidBody* body = c != nullptr && c->getType() == hkpCollidable::BROAD_PHASE_ENTITY
-                                   ? dynamic_cast<const hkpRigidBody*>(c->getOwner())
-                                   : nullptr;
+    const hkpRigidBody* body = hkpRigidBody::ownerOf(c);
     return body != nullptr && (body->getMotionType() == hkpMotion::MOTION_FIXED || body->getMotionType() == hkpMotion::MOTION_KEYFRAMED);
 }
 inline bool Reporting(const hkpCollidable* c) {
