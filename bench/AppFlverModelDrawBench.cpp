@@ -84,20 +84,12 @@ void Run(benchmark::State& state, bool replay) {
             for (auto& control : controls) control->DrawDefault(&pass);
             pass.Finish();
             buffer.FlushKeys();
+            return pass.droppedRequests;
         };
         queue();
         ZKBench::Require(manager.Merge() && manager.GetMergedCount() > 0, "the controls queue draws");
         for (auto _ : state) {
-            linear.FreeAll();
-            manager.BeginFrame(&linear);
-            GXDrawCommandBuffer buffer(&manager, &linear);
-            RaveloDrawPassContext pass;
-            pass.Begin(&buffer, 0, 1, nullptr);
-            pass.cullingDisabled = 1;
-            for (auto& control : controls) control->DrawDefault(&pass);
-            pass.Finish();
-            buffer.FlushKeys();
-            dropped += pass.droppedRequests;
+            dropped += queue();
             if (replay) {
                 if (!manager.Merge()) std::abort();
                 RaveloDrawRunnerContext exec(&sink);

@@ -104,10 +104,12 @@ MtTaskWorkerPool* StartPool(benchmark::State& state, MtTaskWorkerPool& pool, zk_
     return nullptr;
 }
 
+// Runs group 9 of the components once, checks that they all stepped, then times the runs.
 // Arguments: components, workers.
-void BM_RunParallel(benchmark::State& state) {
+template <class Component>
+void RunParallelOver(benchmark::State& state, bool (*stepped)(const Population<Component>&), const char* what) {
     GameEntityUpdateGroups groups(nullptr);
-    Population<Ticking> population(&groups, 9, static_cast<zk_int32>(state.range(0)));
+    Population<Component> population(&groups, 9, static_cast<zk_int32>(state.range(0)));
     const zk_int32 workers = static_cast<zk_int32>(state.range(1));
     MtTaskWorkerPool pool(ZKKR::GetDefaultHeap());
     MtTaskWorkerPool* used = StartPool(state, pool, workers);
@@ -115,30 +117,20 @@ void BM_RunParallel(benchmark::State& state) {
     GameFrameRecord frame;
     frame.frameTime = 1.0f / 60.0f;
     groups.RunParallel(used, &frame, 9, 1, 0x7FFFFFFF);
-    ZKBench::Require(EveryTickingStepped(population), "every component stepped");
+    ZKBench::Require(stepped(population), what);
     for (auto _ : state) groups.RunParallel(used, &frame, 9, 1, 0x7FFFFFFF);
     state.SetItemsProcessed(state.iterations() * state.range(0));
     SetBudget(state);
     pool.Stop();
 }
+
+void BM_RunParallel(benchmark::State& state) {
+    RunParallelOver<Ticking>(state, &EveryTickingStepped, "every component stepped");
+}
 BENCHMARK(BM_RunParallel)->Args({1000, 0})->Args({1000, 4})->Unit(benchmark::kMicrosecond)->UseRealTime();
 
-// Arguments: components, workers.
 void BM_RunParallelWorking(benchmark::State& state) {
-    GameEntityUpdateGroups groups(nullptr);
-    Population<Working> population(&groups, 9, static_cast<zk_int32>(state.range(0)));
-    const zk_int32 workers = static_cast<zk_int32>(state.range(1));
-    MtTaskWorkerPool pool(ZKKR::GetDefaultHeap());
-    MtTaskWorkerPool* used = StartPool(state, pool, workers);
-    if (workers > 0 && used == nullptr) return;
-    GameFrameRecord frame;
-    frame.frameTime = 1.0f / 60.0f;
-    groups.RunParallel(used, &frame, 9, 1, 0x7FFFFFFF);
-    ZKBench::Require(EveryWorkingSteppedOnce(population), "every component stepped once");
-    for (auto _ : state) groups.RunParallel(used, &frame, 9, 1, 0x7FFFFFFF);
-    state.SetItemsProcessed(state.iterations() * state.range(0));
-    SetBudget(state);
-    pool.Stop();
+    RunParallelOver<Working>(state, &EveryWorkingSteppedOnce, "every component stepped once");
 }
 BENCHMARK(BM_RunParallelWorking)->Args({1000, 0})->Args({1000, 4})->Unit(benchmark::kMicrosecond)->UseRealTime();
 
