@@ -22,6 +22,7 @@ struct SinglePathQuery {
 
 }  // namespace PlayerMorphemeNodeCtrlDetail
 
+// clang-format off
 const char* const PlayerMorphemeNodeCtrl::kStatePaths[kPathCount] = {
     "StateMachine_Main|BT_StartUp",
     "StateMachine_Main|BlendTree_BasicMove",
@@ -81,6 +82,7 @@ const char* const PlayerMorphemeNodeCtrl::kStatePaths[kPathCount] = {
     "StateMachine_Main|BT_Rope|SM_Rope|SM_RopeMove",
     "StateMachine_Main|BT_Damage|SM_Damage|SM_Down_Tumble_Air",
 };
+// clang-format on
 
 bool PlayerMorphemeNodeCtrl::CollectStatePaths(ZKUT::PODVector<const char*>* list) {
     if (list == nullptr || !list->TryReserveElements(list->size() + kPathCount)) return false;
@@ -117,9 +119,9 @@ void PlayerMorphemeNodeCtrl::FillNodeStates(zk_float32 stepTime, ChrMotionStateR
     static constexpr SinglePathQuery kBeforeMoveAttack[] = {{33, 0}, {0, 1}, {5, 5}, {1, 2}, {2, 3}};
     static constexpr SinglePathQuery kBeforeDodge[] = {{3, 4}, {4, 36}, {7, 11}, {8, 12}, {9, 13}};
     static constexpr SinglePathQuery kBeforeTakeOff[] = {{12, 23}, {15, 26}};
-    static constexpr SinglePathQuery kBeforeCatch[] = {{16, 27}, {17, 28}, {18, 29}, {19, 30}, {21, 31},
-                                                       {22, 32}, {20, 33}, {23, 34}, {24, 35}, {25, 37},
-                                                       {27, 38}};
+    static constexpr SinglePathQuery kBeforeCatch[] = {{16, 27}, {17, 28}, {18, 29}, {19, 30},
+                                                       {21, 31}, {22, 32}, {20, 33}, {23, 34},
+                                                       {24, 35}, {25, 37}, {27, 38}};
     static constexpr SinglePathQuery kLast[] = {{28, 39}, {30, 40}, {31, 41}, {32, 42}, {35, 43},
                                                 {36, 44}, {37, 45}, {38, 46}, {41, 47}, {42, 48}};
     for (const SinglePathQuery& q : kBeforeMoveAttack) StoreNodeState(record, q.query, q.entry);

@@ -103,10 +103,12 @@ TEST_P(PlayerMorphemeOnWorkers, MembersComeInThePlayersOrderAndTheNodeStatesAreT
     ASSERT_TRUE(player->motion->Initialise(kind));
     // The start-up member (first) and the item-use member (fifteenth) are not made yet.
     const std::type_info* const order[] = {
-        &typeid(ChrConditionMotionCtrl), &typeid(ChrWalkMotionCtrl),        &typeid(ChrAttackMotionCtrl),
-        &typeid(ChrJumpMotionCtrl),      &typeid(ChrPartialIkMotionCtrl),   &typeid(ChrPassiveActionMotionCtrl),
-        &typeid(ChrDodgeMotionCtrl),     &typeid(ChrLadderMotionCtrl),      &typeid(ChrDamageMotionCtrl),
-        &typeid(ChrRopeMotionCtrl),      &typeid(ChrGuardMotionCtrl),       &typeid(ChrGrabMotionCtrl),
+        &typeid(ChrConditionMotionCtrl),   &typeid(ChrWalkMotionCtrl),
+        &typeid(ChrAttackMotionCtrl),      &typeid(ChrJumpMotionCtrl),
+        &typeid(ChrPartialIkMotionCtrl),   &typeid(ChrPassiveActionMotionCtrl),
+        &typeid(ChrDodgeMotionCtrl),       &typeid(ChrLadderMotionCtrl),
+        &typeid(ChrDamageMotionCtrl),      &typeid(ChrRopeMotionCtrl),
+        &typeid(ChrGuardMotionCtrl),       &typeid(ChrGrabMotionCtrl),
         &typeid(ChrEventActionMotionCtrl), &typeid(ChrHitBackMotionCtrl),
     };
     ASSERT_EQ(kind->GetComponentCount(), std::size(order));
@@ -128,8 +130,8 @@ TEST_P(PlayerMorphemeOnWorkers, MembersComeInThePlayersOrderAndTheNodeStatesAreT
     // exists and is inactive.
     const zk_uint8* bytes = player->character->motionState.nodeStates;
     for (zk_int32 query = 0; query < ChrMotionStateRecord::kNodeStateCount; ++query) {
-        const bool unwritten = query == 14 || query == 29 || query == 34 || query == 39 || query == 40 ||
-                               query == 43;
+        const bool unwritten =
+            query == 14 || query == 29 || query == 34 || query == 39 || query == 40 || query == 43;
         EXPECT_EQ(bytes[query], unwritten ? 0 : kNodeStateResolved) << query;
     }
     player.reset();
@@ -216,7 +218,12 @@ TEST_F(PlayerMorphemeTest, PostUpdateFacesTheDodgeDirectionOnlyWhileTheDodgeStat
     const zk_uint8 asks = kNodeStateResolved | kNodeStateActive | kNodeStateFlag;
     const Case cases[] = {
         {"active with its flag, roll kind 1", asks, 1, {1.0f, 0.0f, 0.0f, 0.0f}, 0, true},
-        {"roll kind 2, in a transition", asks | kNodeStateInTransition, 2, {-1.0f, 0.0f, -1.0f, 0.0f}, 0, true},
+        {"roll kind 2, in a transition",
+         asks | kNodeStateInTransition,
+         2,
+         {-1.0f, 0.0f, -1.0f, 0.0f},
+         0,
+         true},
         {"roll kind 3 never turns", asks, 3, {1.0f, 0.0f, 0.0f, 0.0f}, 0, false},
         {"active without its flag", 1 | 2, 1, {1.0f, 0.0f, 0.0f, 0.0f}, 0, false},
         {"the flag without activity", 1 | 4, 1, {1.0f, 0.0f, 0.0f, 0.0f}, 0, false},

@@ -27,8 +27,8 @@ constexpr zk_uint8 kActiveWithFlag = kNodeStateResolved | kNodeStateActive | kNo
 // The query each path feeds when it is the only active state; -1 for the move-attack selectors
 // and the dodge's inner states, which feed nothing while their outer state is inactive.
 constexpr zk_int32 kQueryOfPath[PlayerMorphemeNodeCtrl::kPathCount] = {
-    33, 0,  1,  2,  3,  5,  6,  -1, -1, -1, -1, 7,  8,  9,  26, 26, 10, -1, -1, -1, 11, 11, 11, 12, 13,
-    13, 15, 16, 17, 18, 19, 21, 22, 20, 23, 24, 4,  25, 27, 28, 30, 31, 32, 35, 36, 37, 38, 41, 42,
+    33, 0,  1,  2,  3,  5,  6,  -1, -1, -1, -1, 7, 8,  9,  26, 26, 10, -1, -1, -1, 11, 11, 11, 12, 13,
+    13, 15, 16, 17, 18, 19, 21, 22, 20, 23, 24, 4, 25, 27, 28, 30, 31, 32, 35, 36, 37, 38, 41, 42,
 };
 constexpr zk_int32 kUnwritten[] = {14, 29, 34, 39, 40, 43};
 
@@ -75,7 +75,8 @@ protected:
     }
     void SetFlags(zk_uint32 entry, zk_uint32 flags) {
         if (nodes.GetStateTable().IsValid(entry))
-            MR::testing::SetNodeRuntimeFlags(*motion->GetNetwork(), nodes.GetStateTable().GetId(entry), flags);
+            MR::testing::SetNodeRuntimeFlags(*motion->GetNetwork(), nodes.GetStateTable().GetId(entry),
+                                             flags);
     }
     // A refresh over bytes a sub-component may have left behind.
     const zk_uint8* Refresh() {
