@@ -111,14 +111,16 @@ private:
     // pair in its head. Whether a neighbour is a sentinel is data no branch predictor learns, and
     // the compiler branches on the plain form: on x86-64 a conditional move picks the address.
     zk_uint32* Link(zk_uintptr origin, zk_uint32 node, int which) {
-        zk_uint32* link = At(origin, node + 8) + which;
-        zk_uint32* const head = &m_heads[(node / 8) % kClassCount][which];
+        // A sentinel's offset is its class times 8, the place of its pair in m_heads: its links
+        // lie where a block's would if the heads were a block's words.
+        zk_uintptr base = origin;
+        const zk_uintptr heads = reinterpret_cast<zk_uintptr>(m_heads) - 8;
 #if defined(__x86_64__)
-        asm("cmpl %2, %3\n\tcmovb %1, %0" : "+r"(link) : "r"(head), "i"(kHeaderBase), "r"(node) : "cc");
+        asm("cmpl %2, %3\n\tcmovb %1, %0" : "+r"(base) : "r"(heads), "i"(kHeaderBase), "r"(node) : "cc");
 #else
-        if (IsSentinel(node)) link = head;
+        if (IsSentinel(node)) base = heads;
 #endif
-        return link;
+        return reinterpret_cast<zk_uint32*>(base + node + 8) + which;
     }
     // The header word of an allocated neighbour: its owner may read it at any time (see
     // GetAllocatedBlockSize), so it is written in one piece.
@@ -199,13 +201,14 @@ ZK_HEAP_UNCHECKED inline void ZKRegularHeap::InsertFree(zk_uintptr origin, ListS
 ZK_HEAP_UNCHECKED inline void ZKRegularHeap::RemoveFree(zk_uintptr origin, ListState& state, zk_uint32 node,
                                                         zk_uint32 size) {
     const int c = ClassOf32(size);
-    const zk_uint32* const links = Link(origin, node, 0);
+    const zk_uint32* const links = At(origin, node + 8);
     const zk_uint32 next = links[0];
     const zk_uint32 prev = links[1];
     *Link(origin, prev, 0) = next;
     *Link(origin, next, 1) = prev;
     // Only the sentinel is both neighbours of a block: the list is empty now.
-    state.mask &= ~(zk_uint32(prev == next) << c);
+    const zk_uint32 emptied = state.mask & ~(1u << c);
+    state.mask = prev == next ? emptied : state.mask;
     state.shrunk |= 1u << c;
 }
 
@@ -216,12 +219,11 @@ ZK_HEAP_UNCHECKED inline void* ZKRegularHeap::TakeLast(zk_uintptr origin, ListSt
     const zk_uint32 next = words[1] & ~kFlags;
     const zk_uint32 prev = words[3];
     const zk_uint32 blockSize = next - header;
-    ++m_count;
-    m_free -= size;
     // Out of the last place of its list.
     *Link(origin, prev, 0) = Sentinel(sizeClass);
     m_heads[sizeClass][1] = prev;
-    state.mask &= ~(zk_uint32(prev == Sentinel(sizeClass)) << sizeClass);
+    const zk_uint32 emptied = state.mask & ~(1u << sizeClass);
+    state.mask = prev == Sentinel(sizeClass) ? emptied : state.mask;
     state.shrunk |= 1u << sizeClass;
     // The block is larger than the request: the remainder stays free.
     const zk_uint32 rest = header + size;
@@ -236,13 +238,16 @@ ZK_HEAP_UNCHECKED inline void* ZKRegularHeap::TakeLast(zk_uintptr origin, ListSt
 
 ZK_HEAP_UNCHECKED inline void* ZKRegularHeap::Allocate(zk_size_t n) {
     // An empty heap has no free bytes and no lists, so it answers null below.
-    if (n > m_free) return nullptr;
+    const zk_uint32 free = m_free;
+    if (n > free) return nullptr;
     // The usable size is 12, or ((n + 3) rounded down to 16) + 12; the block 4 bytes more.
     const zk_uint32 size = static_cast<zk_uint32>(((n + 3) & ~zk_size_t(15)) + 16);
     const int c = ClassOf32(size);
     ListState state = LoadState();
     const zk_uint32 above = state.mask & (~1u << c);
     if (above == 0) return AllocateFromOwnClass(size, c);
+    m_free = free - size;
+    ++m_count;
     // Any block of a larger class is big enough: take the most recent of the lowest one.
     void* const block = TakeLast(m_origin, state, __builtin_ctz(above), size);
     StoreState(state);
@@ -256,20 +261,21 @@ ZK_HEAP_UNCHECKED inline void ZKRegularHeap::Free(void* block) {
         if (block == nullptr) return;
         FreeOutside();
     }
+    // The header's address comes from the pointer, not from the origin: its load starts at once.
+    zk_uint32* const words = reinterpret_cast<zk_uint32*>(p - 8);
     const zk_uintptr origin = m_origin;
-    const zk_uint32 header = static_cast<zk_uint32>(p - 8 - origin);
-    zk_uint32* const words = At(origin, header);
     const zk_uint32 word1 = words[1];
     if ((word1 & kInUse) == 0) FreeImproper();
+    const zk_uint32 header = static_cast<zk_uint32>(p - 8 - origin);
     const zk_uint32 next = word1 & ~kFlags;
+    zk_uint32* const nextWords = At(origin, next);
+    const zk_uint32 nextWord1 = nextWords[1];
     ZKHeapPoison::Poison(block, next - header - 4);
-    --m_count;
-    m_free += next - header;
     // The block's own header loses its in-use bit even when the block merges backwards and the
     // header ends up inside its neighbour: a second free of it must still be caught.
     words[1] = word1 & ~kInUse;
-    zk_uint32* const nextWords = At(origin, next);
-    const zk_uint32 nextWord1 = nextWords[1];
+    m_free += next - header;
+    --m_count;
     ListState state = LoadState();
     zk_uint32 start = header;
     if ((word1 & kPrevInUse) == 0) {
