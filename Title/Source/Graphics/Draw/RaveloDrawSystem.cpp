@@ -68,8 +68,16 @@ DrawTaskWorkerThreadEventHandler::~DrawTaskWorkerThreadEventHandler() {
 void DrawTaskWorkerThreadEventHandler::OnThreadBegin(MtTaskContext* context) {
     if (context == nullptr || context->workerIndex >= kMaxThreads) return;
     const zk_uint32 index = context->workerIndex;
-    if (m_buffers[index] == nullptr)
-        m_buffers[index] = new (m_storage[index].bytes) GXDrawCommandBuffer(m_manager, m_linearAllocator);
+    if (m_buffers[index] != nullptr) return;
+    ZKKR::ZKAllocator* source = m_linearAllocator;
+    if (m_arenas != nullptr) {
+        // The arena is this thread's alone: made here, on the thread that writes it.
+        GXDrawThreadArena& arena = m_arenas[index];
+        if (arena.GetBlock() == nullptr && m_arenaHeap != nullptr) arena.Create(m_arenaHeap, m_arenaBytes);
+        arena.SetFallback(m_linearAllocator);
+        source = &arena;
+    }
+    m_buffers[index] = new (m_storage[index].bytes) GXDrawCommandBuffer(m_manager, source);
 }
 
 void DrawTaskWorkerThreadEventHandler::OnThreadEnd(MtTaskContext* context) {
@@ -89,7 +97,8 @@ GXDrawCommandBuffer* DrawTaskWorkerThreadEventHandler::GetBuffer(const MtTaskCon
 // ---- RaveloDrawSystem ----------------------------------------------------------------------
 
 struct RaveloDrawSystem::Frame {
-    GXLinearAllocator linear;
+    explicit Frame(GXLinearAllocator& memory) : linear(memory) {}
+    GXLinearAllocator& linear;
     DrawTaskWorkerThreadEventHandler* handler = nullptr;
     std::mutex passLock;
     std::vector<RaveloDrawPassContext*> passes;
@@ -106,6 +115,7 @@ RaveloDrawSystem::RaveloDrawSystem(ZKKR::ZKAllocator* allocator, GXFilterService
 
 RaveloDrawSystem::~RaveloDrawSystem() {
     Finalize();
+    ReleaseFrameMemory();
     if (m_allocator != nullptr) {
         ZKKR::DeleteObject(m_sceneLighting, m_allocator);
     } else {
@@ -187,7 +197,15 @@ void RaveloDrawSystem::Finalize() {
     m_mainState.Release();
     // The atlas is a device resource: it goes with the others, before the device does.
     m_dynamicShadows.Release();
+    ReleaseFrameMemory();
     m_initialized = false;
+}
+
+void RaveloDrawSystem::ReleaseFrameMemory() {
+    if (m_frameMemoryHeap == nullptr) return;
+    m_frameMemory.Destroy(m_frameMemoryHeap);
+    for (GXDrawThreadArena& arena : m_threadArenas) arena.Destroy(m_frameMemoryHeap);
+    m_frameMemoryHeap = nullptr;
 }
 
 // The light-volume renderer: its meshes are built on the current device; the LightAcc programs
@@ -347,7 +365,11 @@ RaveloDrawPassContext* RaveloDrawSystem::OpenViewPass(GXDrawCommandBuffer* buffe
                                                       RaveloDrawScene* drawState, const ViewParam& view,
                                                       const ViewParam* previous, zk_uint32 mask) {
     if (m_frame == nullptr || buffer == nullptr) return nullptr;
-    void* block = FrameAllocate(sizeof(RaveloDrawPassContext), alignof(RaveloDrawPassContext));
+    // The pass context's cursors are written with every command: it comes from the memory of the
+    // thread that records into the buffer, not from between other threads' allocations.
+    ZKKR::ZKAllocator* source = buffer->GetSourceAllocator();
+    void* block = source != nullptr ? source->AllocateAligned(sizeof(RaveloDrawPassContext), alignof(RaveloDrawPassContext))
+                                    : nullptr;
     if (block == nullptr) return nullptr;
     auto* pass = new (block) RaveloDrawPassContext(buffer, layer, stage, drawState, view, previous, mask);
     {
@@ -757,17 +779,23 @@ zk_int32 RaveloDrawSystem::DrawView(IDrawContext* context, const ViewParam& view
     const zk_int32 lightsFound = static_cast<zk_int32>(lightCollector.GetCount());
 
     // 6. Frame memory, the task list and the main thread's command buffer.
-    Frame frame;
-    if (!frame.linear.Create(temporary, kFrameAllocatorBytes)) {
-        m_drawing = nullptr;
-        return 0;
+    if (m_frameMemory.GetBlock() != nullptr && m_frameMemoryHeap != temporary) ReleaseFrameMemory();
+    if (m_frameMemory.GetBlock() == nullptr) {
+        if (!m_frameMemory.Create(temporary, kFrameAllocatorBytes)) {
+            m_drawing = nullptr;
+            return 0;
+        }
+        m_frameMemoryHeap = temporary;
     }
+    // Nothing of the last frame is left: every arena starts again from its first line.
+    for (GXDrawThreadArena& arena : m_threadArenas) arena.FreeAll();
+    Frame frame(m_frameMemory);
     m_frame = &frame;
     m_dynamicShadows.BeginFrame();
     manager->BeginFrame(&frame.linear);
     MtTaskList list;
     const bool listReady = list.Init(temporary, kTaskListBytes);
-    DrawTaskWorkerThreadEventHandler handler(manager, &frame.linear);
+    DrawTaskWorkerThreadEventHandler handler(manager, &frame.linear, m_threadArenas, temporary, kThreadArenaBytes);
     frame.handler = &handler;
     GXDrawCommandBuffer mainBuffer(manager, &frame.linear);
 
@@ -895,7 +923,10 @@ zk_int32 RaveloDrawSystem::DrawView(IDrawContext* context, const ViewParam& view
     frame.passes.clear();
     m_frame = nullptr;
     frame.linear.FreeAll();
-    frame.linear.Destroy(temporary);
+    for (GXDrawThreadArena& arena : m_threadArenas) {
+        arena.FreeAll();
+        arena.SetFallback(nullptr);
+    }
     drawState->previousView = view;
     drawState->hasPreviousView = 1;
     m_drawing = nullptr;
