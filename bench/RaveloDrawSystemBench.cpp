@@ -96,6 +96,8 @@ void BM_DrawView(benchmark::State& state) {
     ZKBench::Require(system.GetLastFrameReport().groupCount > 0 &&
                          system.GetLastFrameReport().dynamicShadowStages.size() == 8,
                      "the view replayed command groups with its eight shadow views");
+    ZKBench::Require(manager.GetLastDroppedCommandCount() == 0 && manager.GetDroppedEntryCount() == 0,
+                     "the view's frame memory held every command");
     for (auto _ : state) {
         benchmark::DoNotOptimize(system.DrawView(&context, view, &drawScene, &system.GetMainDrawState()));
     }

@@ -52,6 +52,50 @@ zk_uint32 KeyPass(zk_uint32 key) { return (key >> 16) & 63u; }
 // The another-world target's marker: recorded so the frame's key layout holds.
 void ReplayNothing(GXDrawExecContext*, zk_uintptr) {}
 
+// The merge's sorts of the frame's layers and stages as tasks, on the workers when the passes
+// ran there.
+class MergeJobRunner : public GXDrawSceneManager::JobRunner {
+public:
+    struct JOB_INFO {
+        void (*job)(void* context, zk_uint32 index);
+        void* context;
+        zk_uint32 index;
+    };
+
+    MergeJobRunner(MtTaskWorkerPool* pool, ZKKR::ZKAllocator* temporary, bool onWorkers)
+        : m_pool(pool), m_temporary(temporary), m_onWorkers(onWorkers) {}
+
+    void Run(zk_uint32 count, void (*job)(void* context, zk_uint32 index), void* context) override {
+        MtTaskList list;
+        if (m_pool == nullptr || count < 2 ||
+            !list.Init(m_temporary, count * kBytesPerJob < kMinimumListBytes ? kMinimumListBytes : count * kBytesPerJob)) {
+            for (zk_uint32 i = 0; i < count; ++i) job(context, i);
+            return;
+        }
+        for (zk_uint32 i = 0; i < count; ++i) {
+            auto* item = list.NewItem<TMtTaskItem1<MergeJobRunner, JOB_INFO>>(this, &MergeJobRunner::RunJob,
+                                                                              JOB_INFO{job, context, i});
+            // The jobs are independent: one that cannot be listed runs now.
+            if (item == nullptr || !list.Append(item, 0)) {
+                if (item != nullptr) item->~TMtTaskItem1();
+                job(context, i);
+            }
+        }
+        if (!m_onWorkers || !m_pool->Execute(&list, nullptr, INT_MAX, true))
+            MtTaskWorkerPool::ExecuteOnCallingThread(&list, nullptr);
+        list.Release();
+    }
+
+    void RunJob(MtTaskContext*, JOB_INFO* info) { info->job(info->context, info->index); }
+
+private:
+    static constexpr zk_uint32 kBytesPerJob = 128;
+    static constexpr zk_uint32 kMinimumListBytes = 0x1000;
+    MtTaskWorkerPool* m_pool;
+    ZKKR::ZKAllocator* m_temporary;
+    bool m_onWorkers;
+};
+
 }  // namespace RaveloDrawSystemDetail
 
 // ---- DrawTaskWorkerThreadEventHandler --------------------------------------------------------
@@ -909,7 +953,8 @@ zk_int32 RaveloDrawSystem::DrawView(IDrawContext* context, const ViewParam& view
     // 14. The pass tasks, then the merge.
     m_report.passesOnWorkers = parallelPasses != 0 && m_services.deferredPath && m_services.workerPool != nullptr;
     if (listReady) RunList(&list, &handler, m_report.passesOnWorkers);
-    manager->Merge();
+    MergeJobRunner mergeJobs(m_services.workerPool, temporary, m_report.passesOnWorkers);
+    manager->Merge(&mergeJobs);
 
     // 15 and 16. Replay and reflection feedback.
     Replay(context, drawState);
