@@ -1,5 +1,7 @@
 #include "Framework/Source/Draw/GX/GXDrawSceneManager.h"
 
+#include <cstring>
+
 
 #include "ClassLibrary/Core/Kernel/ZKAllocator.h"
 #include "ClassLibrary/Core/Kernel/ZKApplicationHooks.h"
@@ -89,7 +91,15 @@ bool GXDrawSceneManager::Merge(JobRunner* runner) {
                 next[p] = at;
                 at += n;
             }
+            // Every entry in one layer and stage: nothing to deal out, the batches are copied.
+            const bool onePart = partCount == 1 && parts[0][1] == at;
+            zk_uint32 copied = 0;
             for (const GXDrawKeyBatch& batch : m_batches) {
+                if (onePart) {
+                    if (batch.count != 0) std::memcpy(array + copied, batch.entries, batch.count * sizeof(GXDrawKeyEntry));
+                    copied += batch.count;
+                    continue;
+                }
                 for (zk_uint32 i = 0; i < batch.count; ++i) {
                     const GXDrawKeyEntry e = batch.entries[i];
                     array[next[e.key >> kPartShift]++] = e;
