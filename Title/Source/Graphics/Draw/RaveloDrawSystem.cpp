@@ -1,12 +1,14 @@
 #include "Title/Source/Graphics/Draw/RaveloDrawSystem.h"
 
 #include <algorithm>
+#include <atomic>
 #include <climits>
 #include <cmath>
 #include <cstring>
 #include <new>
 
 #include "ClassLibrary/Core/Kernel/ZKAllocator.h"
+#include "ClassLibrary/Core/Kernel/ZKClock.h"
 #include "ClassLibrary/Core/Kernel/ZKNew.h"
 #include "ClassLibrary/Graphics/ZKGfxReferenceCountObject.h"
 #include "ClassLibrary/Graphics/ZKTexture.h"
@@ -138,12 +140,23 @@ GXDrawCommandBuffer* DrawTaskWorkerThreadEventHandler::GetBuffer(const MtTaskCon
     return m_buffers[context->workerIndex];
 }
 
+zk_uint32 DrawTaskWorkerThreadEventHandler::IndexOf(const GXDrawCommandBuffer* buffer) const {
+    for (zk_uint32 i = 0; i < kMaxThreads; ++i) {
+        if (static_cast<const void*>(buffer) == static_cast<const void*>(m_storage[i].bytes)) return i;
+    }
+    return kMaxThreads;
+}
+
 // ---- RaveloDrawSystem ----------------------------------------------------------------------
 
 struct RaveloDrawSystem::Frame {
     explicit Frame(GXLinearAllocator& memory) : linear(memory) {}
     GXLinearAllocator& linear;
     DrawTaskWorkerThreadEventHandler* handler = nullptr;
+    // The worker index that recorded each stage (the calling thread's own buffer counts as 0,
+    // the index the caller runs tasks under): the replay prefers to read a stage's commands on
+    // the core that wrote them.
+    std::atomic<zk_uint8> stageRecorder[64] = {};
     std::mutex passLock;
     std::vector<RaveloDrawPassContext*> passes;
 };
@@ -421,6 +434,9 @@ RaveloDrawPassContext* RaveloDrawSystem::OpenViewPass(GXDrawCommandBuffer* buffe
         m_frame->passes.push_back(pass);
     }
     pass->passKind = static_cast<zk_int32>(stage);
+    const zk_uint32 recorder = m_frame->handler != nullptr ? m_frame->handler->IndexOf(buffer) : 0;
+    m_frame->stageRecorder[stage & 63u].store(static_cast<zk_uint8>(recorder < 256 ? recorder : 0),
+                                              std::memory_order_relaxed);
     return pass;
 }
 
@@ -774,6 +790,46 @@ void RaveloDrawSystem::RunDrawExec(MtTaskContext*, DRAW_EXEC_INFO* info) {
     runner.Run(info->runner);
 }
 
+struct RaveloDrawSystem::ReplayClaims {
+    struct Group {
+        DRAW_EXEC_INFO* info;
+        MtTaskTimingRing* timing;
+        zk_uint32 recorder;
+        std::atomic<zk_uint8> taken{0};
+    };
+    Group* groups;
+    zk_uint32 count;
+};
+
+// Each task takes one group not yet taken: first one its own thread recorded (its commands are
+// still in this core's cache), else the costliest left. There are as many tasks as groups, so
+// each group replays exactly once, into its own deferred context, whichever thread takes it.
+void RaveloDrawSystem::RunClaimedDrawExec(MtTaskContext* context, REPLAY_CLAIM_INFO* info) {
+    ReplayClaims* claims = info->claims;
+    const zk_uint32 self = context != nullptr ? context->workerIndex : 0;
+    auto take = [](ReplayClaims::Group& group) {
+        return group.taken.load(std::memory_order_relaxed) == 0 &&
+               group.taken.exchange(1, std::memory_order_acq_rel) == 0;
+    };
+    ReplayClaims::Group* chosen = nullptr;
+    for (zk_uint32 g = 0; g < claims->count && chosen == nullptr; ++g) {
+        if (claims->groups[g].recorder == self && take(claims->groups[g])) chosen = &claims->groups[g];
+    }
+    for (zk_uint32 g = 0; g < claims->count && chosen == nullptr; ++g) {
+        if (take(claims->groups[g])) chosen = &claims->groups[g];
+    }
+    if (chosen == nullptr) return;
+    if (chosen->timing == nullptr) {
+        RunDrawExec(context, chosen->info);
+        return;
+    }
+    // The group's own ring is charged, as the pool charges a timed item.
+    const zk_uint64 before = ZKKR::GetPerformanceCounter();
+    RunDrawExec(context, chosen->info);
+    const zk_uint64 after = ZKKR::GetPerformanceCounter();
+    if (after > before) chosen->timing->Add(after - before);
+}
+
 zk_int32 RaveloDrawSystem::DrawView(IDrawContext* context, const ViewParam& view, const IDrawScene* scene,
                                     RaveloDrawScene* drawState) {
     using namespace RaveloDrawSystemDetail;
@@ -1030,6 +1086,8 @@ void RaveloDrawSystem::Replay(IDrawContext* context, RaveloDrawScene* drawState)
 
         MtTaskList list;
         const bool listReady = list.Init(temporary, kTaskListBytes);
+        std::vector<ReplayClaims::Group> claimGroups(groupCount);
+        ReplayClaims claims{claimGroups.data(), 0};
         for (zk_uint32 g : order) {
             Slot& slot = slots[g];
             const zk_uint32 key = groups[g].count != 0 ? groups[g].entries[0].key : 0;
@@ -1039,11 +1097,11 @@ void RaveloDrawSystem::Replay(IDrawContext* context, RaveloDrawScene* drawState)
                                : nullptr;
             slot.info.context = deferred;
             slot.info.runner = runner;
-            auto* item = runner != nullptr ? list.NewItem<TMtTaskItem1<RaveloDrawSystem, DRAW_EXEC_INFO>>(
-                                                 this, &RaveloDrawSystem::RunDrawExec, slot.info)
+            auto* item = runner != nullptr ? list.NewItem<TMtTaskItem1<RaveloDrawSystem, REPLAY_CLAIM_INFO>>(
+                                                 this, &RaveloDrawSystem::RunClaimedDrawExec, REPLAY_CLAIM_INFO{&claims})
                                            : nullptr;
             MtTaskTimingRing* timing = drawState->GetGroupStatistics(KeyStage(key), KeyPass(key));
-            if (item == nullptr || !list.AppendTimed(item, timing, static_cast<zk_uint32>(slot.cost))) {
+            if (item == nullptr || !list.Append(item, static_cast<zk_uint32>(slot.cost))) {
                 // Left out of the replay; nothing of it was recorded.
                 if (runner != nullptr) ZKKR::DeleteObject(runner, temporary);
                 if (deferred != nullptr) ZKKR::DeleteObject(deferred, temporary);
@@ -1052,6 +1110,10 @@ void RaveloDrawSystem::Replay(IDrawContext* context, RaveloDrawScene* drawState)
                 ++m_report.droppedGroups;
                 continue;
             }
+            ReplayClaims::Group& claim = claimGroups[claims.count++];
+            claim.info = &slot.info;
+            claim.timing = timing;
+            claim.recorder = m_frame->stageRecorder[KeyStage(key)].load(std::memory_order_relaxed);
             m_report.execTaskOrder.push_back(g);
         }
         if (listReady) RunList(&list, nullptr, parallelPasses != 0);

@@ -95,6 +95,9 @@ public:
     void OnThreadEnd(MtTaskContext* context) override;
     // The running thread's buffer, or null when it has none (index out of range).
     GXDrawCommandBuffer* GetBuffer(const MtTaskContext* context) const;
+    // The worker index whose buffer this is (each index's buffer has a fixed place), or
+    // kMaxThreads for a buffer of no worker.
+    zk_uint32 IndexOf(const GXDrawCommandBuffer* buffer) const;
 
 private:
     GXDrawSceneManager* m_manager;
@@ -218,6 +221,11 @@ public:
         GXLinearAllocator* frameAllocator;
         const GXDrawKeyBatch* group;
         zk_uint32 groupWord;
+    };
+    // The replay's groups, each taken by exactly one of as many tasks (see RunClaimedDrawExec).
+    struct ReplayClaims;
+    struct REPLAY_CLAIM_INFO {
+        ReplayClaims* claims;
     };
 
     // The scene light and fog records as DrawView uses them: the main light direction for a view,
@@ -407,6 +415,7 @@ private:
     void RunAnotherWorld(MtTaskContext* context, ANOTHERWORLD_PASS_INFO* info);
     void RunFilter(MtTaskContext* context, FILTER_PASS_INFO* info);
     void RunDrawExec(MtTaskContext* context, DRAW_EXEC_INFO* info);
+    void RunClaimedDrawExec(MtTaskContext* context, REPLAY_CLAIM_INFO* info);
     // The bodies of the shadow, reflection, another-world and post-effect tasks.
     void DrawShadowCascadePass(MtTaskContext* context, SHADOW_PASS_INFO* info);
     void DrawDynamicShadowPass(MtTaskContext* context, DYNAMIC_SHADOW_PASS_INFO* info);
