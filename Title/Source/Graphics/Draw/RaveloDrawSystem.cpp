@@ -434,9 +434,10 @@ RaveloDrawPassContext* RaveloDrawSystem::OpenViewPass(GXDrawCommandBuffer* buffe
         m_frame->passes.push_back(pass);
     }
     pass->passKind = static_cast<zk_int32>(stage);
-    const zk_uint32 recorder = m_frame->handler != nullptr ? m_frame->handler->IndexOf(buffer) : 0;
-    m_frame->stageRecorder[stage & 63u].store(static_cast<zk_uint8>(recorder < 256 ? recorder : 0),
-                                              std::memory_order_relaxed);
+    // A buffer of no worker is the calling thread's own.
+    zk_uint32 recorder = m_frame->handler != nullptr ? m_frame->handler->IndexOf(buffer) : 0;
+    if (recorder >= DrawTaskWorkerThreadEventHandler::kMaxThreads) recorder = 0;
+    m_frame->stageRecorder[stage & 63u].store(static_cast<zk_uint8>(recorder), std::memory_order_relaxed);
     return pass;
 }
 
