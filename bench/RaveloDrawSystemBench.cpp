@@ -1,8 +1,8 @@
-// One DrawView of a small scene: the light pre-pass scene pass, eight dynamic shadow views and the
-// scene's own two calls, each drawing 64 keyed commands (a render state and a draw), recorded by
-// the pass tasks on a worker pool of 1 or 4 threads (the calling thread takes part), merged and
-// replayed into parallel deferred contexts whose lists the calling context releases. Items per
-// second are frames.
+// One DrawView of a scene: the light pre-pass scene pass, eight dynamic shadow views and the
+// scene's own two calls, each drawing 64 keyed commands (a render state and a draw), or 512 for
+// a view with enough work for the workers, recorded by the pass tasks on a worker pool of 1 or 4
+// threads (the calling thread takes part), merged and replayed into parallel deferred contexts
+// whose lists the calling context releases. Items per second are frames.
 #include <benchmark/benchmark.h>
 
 #include "BenchCheck.h"
@@ -29,8 +29,9 @@ public:
 };
 
 struct SmallScene {
+    zk_uint32 commandsPerPass = kCommandsPerPass;
     void Draw(RaveloDrawPassContext* pass) const {
-        for (zk_uint32 i = 0; i < kCommandsPerPass; ++i) {
+        for (zk_uint32 i = 0; i < commandsPerPass; ++i) {
             pass->SetCommandKey(5 + (i & 7u), i);
             pass->SetRenderState(7, i);
             pass->DrawPrimitive(4, i * 3, 3);
@@ -86,6 +87,7 @@ void BM_DrawView(benchmark::State& state) {
     system.Initialize();
     AddShadowedSpotLights(system);
     SmallScene scene;
+    scene.commandsPerPass = static_cast<zk_uint32>(state.range(1));
     RaveloDrawSystem::TDrawScene<SmallScene> drawScene(&scene, 255);
     ReleasingContext context;
     ViewParam view;
@@ -94,6 +96,8 @@ void BM_DrawView(benchmark::State& state) {
     ZKBench::Require(system.GetLastFrameReport().groupCount > 0 &&
                          system.GetLastFrameReport().dynamicShadowStages.size() == 8,
                      "the view replayed command groups with its eight shadow views");
+    ZKBench::Require(manager.GetLastDroppedCommandCount() == 0 && manager.GetDroppedEntryCount() == 0,
+                     "the view's frame memory held every command");
     for (auto _ : state) {
         benchmark::DoNotOptimize(system.DrawView(&context, view, &drawScene, &system.GetMainDrawState()));
     }
@@ -106,6 +110,6 @@ void BM_DrawView(benchmark::State& state) {
     ZKTest::DropDrawDevice(device);
     ZKTest::UseGraphicsAllocator(nullptr);
 }
-BENCHMARK(BM_DrawView)->Arg(1)->Arg(4)->UseRealTime();
+BENCHMARK(BM_DrawView)->ArgsProduct({{1, 4}, {kCommandsPerPass, 512}})->UseRealTime();
 
 }  // namespace RaveloDrawSystemBench

@@ -36,6 +36,9 @@ public:
     void CountDropped() { ++m_dropped; }
     GXDrawChunkAllocator& GetDataAllocator() { return m_data; }
     GXDrawChunkAllocator& GetCommandAllocator() { return m_commands; }
+    // Where the chunks and batches come from: what else the recording thread writes with every
+    // command belongs there too, away from the other threads' lines.
+    ZKKR::ZKAllocator* GetSourceAllocator() const { return m_linearAllocator; }
 
 private:
     void HandOverBatch();

@@ -1,5 +1,6 @@
 #include "Framework/Source/Draw/GX/GXDrawCommandList.h"
 
+#include <cstddef>
 #include <cstring>
 
 #include "ClassLibrary/Core/Kernel/ZKTrace.h"
@@ -273,10 +274,16 @@ bool GXDrawCommandList::SetVertexShaderConstantF(zk_uint32 start, zk_uint32 coun
     return p != nullptr;
 }
 
+// The draws store their fields one by one: a record built on the stack and copied whole is read
+// back with a wider load than the stores that built it, a stall on every draw.
 bool GXDrawCommandList::DrawPrimitive(zk_int32 type, zk_uint32 startVertex, zk_uint32 vertexCount) {
-    void* p = AppendCommand(kDrawPrimitive, sizeof(P::Primitive), 4);
-    if (p != nullptr) Store(p, P::Primitive{type, startVertex, vertexCount});
-    return p != nullptr;
+    static_assert(sizeof(P::Primitive) == 12 && offsetof(P::Primitive, vertexCount) == 8);
+    auto* p = static_cast<zk_uint8*>(AppendCommand(kDrawPrimitive, sizeof(P::Primitive), 4));
+    if (p == nullptr) return false;
+    Store(p, type);
+    Store(p + 4, startVertex);
+    Store(p + 8, vertexCount);
+    return true;
 }
 
 void* GXDrawCommandList::AllocDrawPrimitiveUP(zk_int32 type, zk_uint32 vertexCount, zk_uint32 stride) {
@@ -297,9 +304,16 @@ bool GXDrawCommandList::DrawPrimitiveUP(zk_int32 type, zk_uint32 vertexCount, co
 
 bool GXDrawCommandList::DrawIndexedPrimitive(zk_int32 type, zk_int32 baseVertex, zk_uint32 minIndex,
                                              zk_uint32 maxIndex, zk_uint32 startIndex, zk_uint32 indexCount) {
-    void* p = AppendCommand(kDrawIndexedPrimitive, sizeof(P::IndexedPrimitive), 4);
-    if (p != nullptr) Store(p, P::IndexedPrimitive{type, baseVertex, minIndex, maxIndex, startIndex, indexCount});
-    return p != nullptr;
+    static_assert(sizeof(P::IndexedPrimitive) == 24 && offsetof(P::IndexedPrimitive, indexCount) == 20);
+    auto* p = static_cast<zk_uint8*>(AppendCommand(kDrawIndexedPrimitive, sizeof(P::IndexedPrimitive), 4));
+    if (p == nullptr) return false;
+    Store(p, type);
+    Store(p + 4, baseVertex);
+    Store(p + 8, minIndex);
+    Store(p + 12, maxIndex);
+    Store(p + 16, startIndex);
+    Store(p + 20, indexCount);
+    return true;
 }
 
 bool GXDrawCommandList::AllocDrawIndexedPrimitiveUP(zk_int32 type, zk_uint32 minVertex, zk_uint32 maxVertex,

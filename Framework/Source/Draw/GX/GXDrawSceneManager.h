@@ -1,6 +1,8 @@
 // Collects the sorted key batches that a frame's passes submit from any thread and merges them,
 // once every pass is done, into one key-ordered array cut into stage groups. SubmitBatch takes a
-// spin lock for the append only; Merge is a stable sort over presorted runs, O(n log n).
+// spin lock for the append only. Merge is a stable sort: one counting pass deals the entries out
+// by layer and stage, O(n), then each layer and stage is sorted on its own over its presorted
+// runs, O(n log n) in all, those sorts on several threads when a job runner is given.
 #pragma once
 
 #include <vector>
@@ -26,9 +28,20 @@ public:
     // A recording thread's count of commands it could not record for want of frame memory; the
     // merge reports the frame's total once.
     void AddDroppedCommands(zk_uint32 count);
+    // Runs job(context, i) once for every i below count, on whatever threads it has, and returns
+    // once every one has returned. The jobs touch disjoint memory.
+    class JobRunner {
+    public:
+        virtual void Run(zk_uint32 count, void (*job)(void* context, zk_uint32 index), void* context) = 0;
+
+    protected:
+        ~JobRunner() = default;
+    };
+
     // False when the frame allocator could not hold the merged array: the frame's entries are
-    // dropped (counted in GetDroppedEntryCount) rather than replayed from a partial array.
-    bool Merge();
+    // dropped (counted in GetDroppedEntryCount) rather than replayed from a partial array. With a
+    // runner the layers and stages are sorted as its jobs; the result is the same either way.
+    bool Merge(JobRunner* runner = nullptr);
 
     const GXDrawKeyEntry* GetMergedEntries() const { return m_merged; }
     zk_uint32 GetMergedCount() const { return m_mergedCount; }

@@ -1,12 +1,14 @@
 #include "Title/Source/Graphics/Draw/RaveloDrawSystem.h"
 
 #include <algorithm>
+#include <atomic>
 #include <climits>
 #include <cmath>
 #include <cstring>
 #include <new>
 
 #include "ClassLibrary/Core/Kernel/ZKAllocator.h"
+#include "ClassLibrary/Core/Kernel/ZKClock.h"
 #include "ClassLibrary/Core/Kernel/ZKNew.h"
 #include "ClassLibrary/Graphics/ZKGfxReferenceCountObject.h"
 #include "ClassLibrary/Graphics/ZKTexture.h"
@@ -52,6 +54,50 @@ zk_uint32 KeyPass(zk_uint32 key) { return (key >> 16) & 63u; }
 // The another-world target's marker: recorded so the frame's key layout holds.
 void ReplayNothing(GXDrawExecContext*, zk_uintptr) {}
 
+// The merge's sorts of the frame's layers and stages as tasks, on the workers when the passes
+// ran there.
+class MergeJobRunner : public GXDrawSceneManager::JobRunner {
+public:
+    struct JOB_INFO {
+        void (*job)(void* context, zk_uint32 index);
+        void* context;
+        zk_uint32 index;
+    };
+
+    MergeJobRunner(MtTaskWorkerPool* pool, ZKKR::ZKAllocator* temporary, bool onWorkers)
+        : m_pool(pool), m_temporary(temporary), m_onWorkers(onWorkers) {}
+
+    void Run(zk_uint32 count, void (*job)(void* context, zk_uint32 index), void* context) override {
+        MtTaskList list;
+        if (m_pool == nullptr || count < 2 ||
+            !list.Init(m_temporary, count * kBytesPerJob < kMinimumListBytes ? kMinimumListBytes : count * kBytesPerJob)) {
+            for (zk_uint32 i = 0; i < count; ++i) job(context, i);
+            return;
+        }
+        for (zk_uint32 i = 0; i < count; ++i) {
+            auto* item = list.NewItem<TMtTaskItem1<MergeJobRunner, JOB_INFO>>(this, &MergeJobRunner::RunJob,
+                                                                              JOB_INFO{job, context, i});
+            // The jobs are independent: one that cannot be listed runs now.
+            if (item == nullptr || !list.Append(item, 0)) {
+                if (item != nullptr) item->~TMtTaskItem1();
+                job(context, i);
+            }
+        }
+        if (!m_onWorkers || !m_pool->Execute(&list, nullptr, INT_MAX, true))
+            MtTaskWorkerPool::ExecuteOnCallingThread(&list, nullptr);
+        list.Release();
+    }
+
+    void RunJob(MtTaskContext*, JOB_INFO* info) { info->job(info->context, info->index); }
+
+private:
+    static constexpr zk_uint32 kBytesPerJob = 128;
+    static constexpr zk_uint32 kMinimumListBytes = 0x1000;
+    MtTaskWorkerPool* m_pool;
+    ZKKR::ZKAllocator* m_temporary;
+    bool m_onWorkers;
+};
+
 }  // namespace RaveloDrawSystemDetail
 
 // ---- DrawTaskWorkerThreadEventHandler --------------------------------------------------------
@@ -68,8 +114,16 @@ DrawTaskWorkerThreadEventHandler::~DrawTaskWorkerThreadEventHandler() {
 void DrawTaskWorkerThreadEventHandler::OnThreadBegin(MtTaskContext* context) {
     if (context == nullptr || context->workerIndex >= kMaxThreads) return;
     const zk_uint32 index = context->workerIndex;
-    if (m_buffers[index] == nullptr)
-        m_buffers[index] = new (m_storage[index].bytes) GXDrawCommandBuffer(m_manager, m_linearAllocator);
+    if (m_buffers[index] != nullptr) return;
+    ZKKR::ZKAllocator* source = m_linearAllocator;
+    if (m_arenas != nullptr) {
+        // The arena is this thread's alone: made here, on the thread that writes it.
+        GXDrawThreadArena& arena = m_arenas[index];
+        if (arena.GetBlock() == nullptr && m_arenaHeap != nullptr) arena.Create(m_arenaHeap, m_arenaBytes);
+        arena.SetFallback(m_linearAllocator);
+        source = &arena;
+    }
+    m_buffers[index] = new (m_storage[index].bytes) GXDrawCommandBuffer(m_manager, source);
 }
 
 void DrawTaskWorkerThreadEventHandler::OnThreadEnd(MtTaskContext* context) {
@@ -86,11 +140,23 @@ GXDrawCommandBuffer* DrawTaskWorkerThreadEventHandler::GetBuffer(const MtTaskCon
     return m_buffers[context->workerIndex];
 }
 
+zk_uint32 DrawTaskWorkerThreadEventHandler::IndexOf(const GXDrawCommandBuffer* buffer) const {
+    for (zk_uint32 i = 0; i < kMaxThreads; ++i) {
+        if (static_cast<const void*>(buffer) == static_cast<const void*>(m_storage[i].bytes)) return i;
+    }
+    return kMaxThreads;
+}
+
 // ---- RaveloDrawSystem ----------------------------------------------------------------------
 
 struct RaveloDrawSystem::Frame {
-    GXLinearAllocator linear;
+    explicit Frame(GXLinearAllocator& memory) : linear(memory) {}
+    GXLinearAllocator& linear;
     DrawTaskWorkerThreadEventHandler* handler = nullptr;
+    // The worker index that recorded each stage (the calling thread's own buffer counts as 0,
+    // the index the caller runs tasks under): the replay prefers to read a stage's commands on
+    // the core that wrote them.
+    std::atomic<zk_uint8> stageRecorder[64] = {};
     std::mutex passLock;
     std::vector<RaveloDrawPassContext*> passes;
 };
@@ -106,6 +172,7 @@ RaveloDrawSystem::RaveloDrawSystem(ZKKR::ZKAllocator* allocator, GXFilterService
 
 RaveloDrawSystem::~RaveloDrawSystem() {
     Finalize();
+    ReleaseFrameMemory();
     if (m_allocator != nullptr) {
         ZKKR::DeleteObject(m_sceneLighting, m_allocator);
     } else {
@@ -187,7 +254,15 @@ void RaveloDrawSystem::Finalize() {
     m_mainState.Release();
     // The atlas is a device resource: it goes with the others, before the device does.
     m_dynamicShadows.Release();
+    ReleaseFrameMemory();
     m_initialized = false;
+}
+
+void RaveloDrawSystem::ReleaseFrameMemory() {
+    if (m_frameMemoryHeap == nullptr) return;
+    m_frameMemory.Destroy(m_frameMemoryHeap);
+    for (GXDrawThreadArena& arena : m_threadArenas) arena.Destroy(m_frameMemoryHeap);
+    m_frameMemoryHeap = nullptr;
 }
 
 // The light-volume renderer: its meshes are built on the current device; the LightAcc programs
@@ -347,7 +422,11 @@ RaveloDrawPassContext* RaveloDrawSystem::OpenViewPass(GXDrawCommandBuffer* buffe
                                                       RaveloDrawScene* drawState, const ViewParam& view,
                                                       const ViewParam* previous, zk_uint32 mask) {
     if (m_frame == nullptr || buffer == nullptr) return nullptr;
-    void* block = FrameAllocate(sizeof(RaveloDrawPassContext), alignof(RaveloDrawPassContext));
+    // The pass context's cursors are written with every command: it comes from the memory of the
+    // thread that records into the buffer, not from between other threads' allocations.
+    ZKKR::ZKAllocator* source = buffer->GetSourceAllocator();
+    void* block = source != nullptr ? source->AllocateAligned(sizeof(RaveloDrawPassContext), alignof(RaveloDrawPassContext))
+                                    : nullptr;
     if (block == nullptr) return nullptr;
     auto* pass = new (block) RaveloDrawPassContext(buffer, layer, stage, drawState, view, previous, mask);
     {
@@ -355,6 +434,10 @@ RaveloDrawPassContext* RaveloDrawSystem::OpenViewPass(GXDrawCommandBuffer* buffe
         m_frame->passes.push_back(pass);
     }
     pass->passKind = static_cast<zk_int32>(stage);
+    // A buffer of no worker is the calling thread's own.
+    zk_uint32 recorder = m_frame->handler != nullptr ? m_frame->handler->IndexOf(buffer) : 0;
+    if (recorder >= DrawTaskWorkerThreadEventHandler::kMaxThreads) recorder = 0;
+    m_frame->stageRecorder[stage & 63u].store(static_cast<zk_uint8>(recorder), std::memory_order_relaxed);
     return pass;
 }
 
@@ -708,6 +791,46 @@ void RaveloDrawSystem::RunDrawExec(MtTaskContext*, DRAW_EXEC_INFO* info) {
     runner.Run(info->runner);
 }
 
+struct RaveloDrawSystem::ReplayClaims {
+    struct Group {
+        DRAW_EXEC_INFO* info;
+        MtTaskTimingRing* timing;
+        zk_uint32 recorder;
+        std::atomic<zk_uint8> taken{0};
+    };
+    Group* groups;
+    zk_uint32 count;
+};
+
+// Each task takes one group not yet taken: first one its own thread recorded (its commands are
+// still in this core's cache), else the costliest left. There are as many tasks as groups, so
+// each group replays exactly once, into its own deferred context, whichever thread takes it.
+void RaveloDrawSystem::RunClaimedDrawExec(MtTaskContext* context, REPLAY_CLAIM_INFO* info) {
+    ReplayClaims* claims = info->claims;
+    const zk_uint32 self = context != nullptr ? context->workerIndex : 0;
+    auto take = [](ReplayClaims::Group& group) {
+        return group.taken.load(std::memory_order_relaxed) == 0 &&
+               group.taken.exchange(1, std::memory_order_acq_rel) == 0;
+    };
+    ReplayClaims::Group* chosen = nullptr;
+    for (zk_uint32 g = 0; g < claims->count && chosen == nullptr; ++g) {
+        if (claims->groups[g].recorder == self && take(claims->groups[g])) chosen = &claims->groups[g];
+    }
+    for (zk_uint32 g = 0; g < claims->count && chosen == nullptr; ++g) {
+        if (take(claims->groups[g])) chosen = &claims->groups[g];
+    }
+    if (chosen == nullptr) return;
+    if (chosen->timing == nullptr) {
+        RunDrawExec(context, chosen->info);
+        return;
+    }
+    // The group's own ring is charged, as the pool charges a timed item.
+    const zk_uint64 before = ZKKR::GetPerformanceCounter();
+    RunDrawExec(context, chosen->info);
+    const zk_uint64 after = ZKKR::GetPerformanceCounter();
+    if (after > before) chosen->timing->Add(after - before);
+}
+
 zk_int32 RaveloDrawSystem::DrawView(IDrawContext* context, const ViewParam& view, const IDrawScene* scene,
                                     RaveloDrawScene* drawState) {
     using namespace RaveloDrawSystemDetail;
@@ -757,17 +880,23 @@ zk_int32 RaveloDrawSystem::DrawView(IDrawContext* context, const ViewParam& view
     const zk_int32 lightsFound = static_cast<zk_int32>(lightCollector.GetCount());
 
     // 6. Frame memory, the task list and the main thread's command buffer.
-    Frame frame;
-    if (!frame.linear.Create(temporary, kFrameAllocatorBytes)) {
-        m_drawing = nullptr;
-        return 0;
+    if (m_frameMemory.GetBlock() != nullptr && m_frameMemoryHeap != temporary) ReleaseFrameMemory();
+    if (m_frameMemory.GetBlock() == nullptr) {
+        if (!m_frameMemory.Create(temporary, kFrameAllocatorBytes)) {
+            m_drawing = nullptr;
+            return 0;
+        }
+        m_frameMemoryHeap = temporary;
     }
+    // Nothing of the last frame is left: every arena starts again from its first line.
+    for (GXDrawThreadArena& arena : m_threadArenas) arena.FreeAll();
+    Frame frame(m_frameMemory);
     m_frame = &frame;
     m_dynamicShadows.BeginFrame();
     manager->BeginFrame(&frame.linear);
     MtTaskList list;
     const bool listReady = list.Init(temporary, kTaskListBytes);
-    DrawTaskWorkerThreadEventHandler handler(manager, &frame.linear);
+    DrawTaskWorkerThreadEventHandler handler(manager, &frame.linear, m_threadArenas, temporary, kThreadArenaBytes);
     frame.handler = &handler;
     GXDrawCommandBuffer mainBuffer(manager, &frame.linear);
 
@@ -881,7 +1010,8 @@ zk_int32 RaveloDrawSystem::DrawView(IDrawContext* context, const ViewParam& view
     // 14. The pass tasks, then the merge.
     m_report.passesOnWorkers = parallelPasses != 0 && m_services.deferredPath && m_services.workerPool != nullptr;
     if (listReady) RunList(&list, &handler, m_report.passesOnWorkers);
-    manager->Merge();
+    MergeJobRunner mergeJobs(m_services.workerPool, temporary, m_report.passesOnWorkers);
+    manager->Merge(&mergeJobs);
 
     // 15 and 16. Replay and reflection feedback.
     Replay(context, drawState);
@@ -895,7 +1025,10 @@ zk_int32 RaveloDrawSystem::DrawView(IDrawContext* context, const ViewParam& view
     frame.passes.clear();
     m_frame = nullptr;
     frame.linear.FreeAll();
-    frame.linear.Destroy(temporary);
+    for (GXDrawThreadArena& arena : m_threadArenas) {
+        arena.FreeAll();
+        arena.SetFallback(nullptr);
+    }
     drawState->previousView = view;
     drawState->hasPreviousView = 1;
     m_drawing = nullptr;
@@ -954,6 +1087,8 @@ void RaveloDrawSystem::Replay(IDrawContext* context, RaveloDrawScene* drawState)
 
         MtTaskList list;
         const bool listReady = list.Init(temporary, kTaskListBytes);
+        std::vector<ReplayClaims::Group> claimGroups(groupCount);
+        ReplayClaims claims{claimGroups.data(), 0};
         for (zk_uint32 g : order) {
             Slot& slot = slots[g];
             const zk_uint32 key = groups[g].count != 0 ? groups[g].entries[0].key : 0;
@@ -963,11 +1098,11 @@ void RaveloDrawSystem::Replay(IDrawContext* context, RaveloDrawScene* drawState)
                                : nullptr;
             slot.info.context = deferred;
             slot.info.runner = runner;
-            auto* item = runner != nullptr ? list.NewItem<TMtTaskItem1<RaveloDrawSystem, DRAW_EXEC_INFO>>(
-                                                 this, &RaveloDrawSystem::RunDrawExec, slot.info)
+            auto* item = runner != nullptr ? list.NewItem<TMtTaskItem1<RaveloDrawSystem, REPLAY_CLAIM_INFO>>(
+                                                 this, &RaveloDrawSystem::RunClaimedDrawExec, REPLAY_CLAIM_INFO{&claims})
                                            : nullptr;
             MtTaskTimingRing* timing = drawState->GetGroupStatistics(KeyStage(key), KeyPass(key));
-            if (item == nullptr || !list.AppendTimed(item, timing, static_cast<zk_uint32>(slot.cost))) {
+            if (item == nullptr || !list.Append(item, static_cast<zk_uint32>(slot.cost))) {
                 // Left out of the replay; nothing of it was recorded.
                 if (runner != nullptr) ZKKR::DeleteObject(runner, temporary);
                 if (deferred != nullptr) ZKKR::DeleteObject(deferred, temporary);
@@ -976,6 +1111,10 @@ void RaveloDrawSystem::Replay(IDrawContext* context, RaveloDrawScene* drawState)
                 ++m_report.droppedGroups;
                 continue;
             }
+            ReplayClaims::Group& claim = claimGroups[claims.count++];
+            claim.info = &slot.info;
+            claim.timing = timing;
+            claim.recorder = m_frame->stageRecorder[KeyStage(key)].load(std::memory_order_relaxed);
             m_report.execTaskOrder.push_back(g);
         }
         if (listReady) RunList(&list, nullptr, parallelPasses != 0);

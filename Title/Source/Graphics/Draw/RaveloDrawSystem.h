@@ -18,6 +18,7 @@
 #include "ClassLibrary/Core/Math/ZKVector4.h"
 #include "Framework/Source/Draw/Filter/GXCubeMapBlurFilter.h"
 #include "Framework/Source/Draw/GX/GXDrawCommandBuffer.h"
+#include "Framework/Source/Draw/GX/GXDrawThreadArena.h"
 #include "Framework/Source/Draw/GX/GXViewRecord.h"
 #include "Title/Source/Graphics/Draw/MtTaskWorkerPool.h"
 #include "Title/Source/Graphics/Camera/ViewParam.h"
@@ -82,15 +83,28 @@ public:
 
     DrawTaskWorkerThreadEventHandler(GXDrawSceneManager* manager, ZKKR::ZKAllocator* linearAllocator)
         : m_manager(manager), m_linearAllocator(linearAllocator) {}
+    // Each thread's buffer takes its memory from the arena of its worker index (kMaxThreads of
+    // them), made from the heap of arenaBytes at that thread's first run; the arenas fall back
+    // on the linear allocator.
+    DrawTaskWorkerThreadEventHandler(GXDrawSceneManager* manager, ZKKR::ZKAllocator* linearAllocator,
+                                     GXDrawThreadArena* arenas, ZKKR::ZKAllocator* arenaHeap, zk_uint32 arenaBytes)
+        : m_manager(manager), m_linearAllocator(linearAllocator), m_arenas(arenas), m_arenaHeap(arenaHeap),
+          m_arenaBytes(arenaBytes) {}
     ~DrawTaskWorkerThreadEventHandler() override;
     void OnThreadBegin(MtTaskContext* context) override;
     void OnThreadEnd(MtTaskContext* context) override;
     // The running thread's buffer, or null when it has none (index out of range).
     GXDrawCommandBuffer* GetBuffer(const MtTaskContext* context) const;
+    // The worker index whose buffer this is (each index's buffer has a fixed place), or
+    // kMaxThreads for a buffer of no worker.
+    zk_uint32 IndexOf(const GXDrawCommandBuffer* buffer) const;
 
 private:
     GXDrawSceneManager* m_manager;
     ZKKR::ZKAllocator* m_linearAllocator;
+    GXDrawThreadArena* m_arenas = nullptr;
+    ZKKR::ZKAllocator* m_arenaHeap = nullptr;
+    zk_uint32 m_arenaBytes = 0;
     // Each thread writes its buffer's cursors with every command it records: each buffer has cache
     // lines of its own, or the threads would take the lines from each other at every command.
     static constexpr zk_size_t kCacheLine = 64;
@@ -107,6 +121,8 @@ public:
     static constexpr zk_int32 kDitherTextureCount = 4;
     static constexpr zk_uint32 kDitherSize = 4;
     static constexpr zk_uint32 kFrameAllocatorBytes = 0x100000;
+    // Each recording thread's own memory, kept from frame to frame (see GXDrawThreadArena).
+    static constexpr zk_uint32 kThreadArenaBytes = 0x40000;
     static constexpr zk_uint32 kTaskListBytes = 0x20000;
 
     // Stages of the frame, in replay order.
@@ -205,6 +221,11 @@ public:
         GXLinearAllocator* frameAllocator;
         const GXDrawKeyBatch* group;
         zk_uint32 groupWord;
+    };
+    // The replay's groups, each taken by exactly one of as many tasks (see RunClaimedDrawExec).
+    struct ReplayClaims;
+    struct REPLAY_CLAIM_INFO {
+        ReplayClaims* claims;
     };
 
     // The scene light and fog records as DrawView uses them: the main light direction for a view,
@@ -394,6 +415,7 @@ private:
     void RunAnotherWorld(MtTaskContext* context, ANOTHERWORLD_PASS_INFO* info);
     void RunFilter(MtTaskContext* context, FILTER_PASS_INFO* info);
     void RunDrawExec(MtTaskContext* context, DRAW_EXEC_INFO* info);
+    void RunClaimedDrawExec(MtTaskContext* context, REPLAY_CLAIM_INFO* info);
     // The bodies of the shadow, reflection, another-world and post-effect tasks.
     void DrawShadowCascadePass(MtTaskContext* context, SHADOW_PASS_INFO* info);
     void DrawDynamicShadowPass(MtTaskContext* context, DYNAMIC_SHADOW_PASS_INFO* info);
@@ -434,6 +456,8 @@ private:
     void CreateLightRenderer();
     void DestroyLightRenderer();
     void ReleaseDitherTextures();
+    // The frame block and the thread arenas go back to the heap they came from.
+    void ReleaseFrameMemory();
     // The collector's configuration: the defaults, sizes doubled when "ShadowQuality" is above 2.
     void ConfigureDynamicShadows();
     RaveloDrawSceneSetup MakeSetup(zk_uint32 width, zk_uint32 height) const;
@@ -447,6 +471,11 @@ private:
     ISceneLighting* m_lighting = nullptr;
     FrameReport m_report;
     Frame* m_frame = nullptr;
+    // The frame's shared block and the recording threads' arenas live from the first DrawView to
+    // Finalize: the frames reuse the same memory, already faulted in and in the same cores' caches.
+    GXLinearAllocator m_frameMemory;
+    GXDrawThreadArena m_threadArenas[DrawTaskWorkerThreadEventHandler::kMaxThreads];
+    ZKKR::ZKAllocator* m_frameMemoryHeap = nullptr;
     ViewParam m_frameView{};
     GXViewRecord m_frameViewRecord{};
     RaveloDrawScene* m_drawing = nullptr;

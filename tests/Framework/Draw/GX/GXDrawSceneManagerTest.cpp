@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <thread>
 
 #include "Framework/Draw/GX/GXDrawPassTestSupport.h"
@@ -54,6 +55,85 @@ TEST(GXDrawSceneManager, EqualKeysKeepSubmissionOrderThroughRunMerges) {
         for (zk_uint32 i = 0; i < 20; ++i) expected.push_back(100 + 20 * key + i);
     }
     for (zk_uint32 i = 0; i < 80; ++i) EXPECT_EQ(merged[i].command, FakeCommand(expected[i])) << i;
+}
+
+// Runs the merge's jobs last first, or on four threads at once.
+class TestJobRunner : public GXDrawSceneManager::JobRunner {
+public:
+    explicit TestJobRunner(bool threads) : m_threads(threads) {}
+    void Run(zk_uint32 count, void (*job)(void*, zk_uint32), void* context) override {
+        runs += 1;
+        jobs += count;
+        if (!m_threads) {
+            for (zk_uint32 i = count; i-- > 0;) job(context, i);
+            return;
+        }
+        std::atomic<zk_uint32> next{0};
+        std::vector<std::thread> pool;
+        for (int t = 0; t < 4; ++t) {
+            pool.emplace_back([&] {
+                for (zk_uint32 i = next++; i < count; i = next++) job(context, i);
+            });
+        }
+        for (std::thread& thread : pool) thread.join();
+    }
+    zk_uint32 runs = 0;
+    zk_uint32 jobs = 0;
+
+private:
+    bool m_threads;
+};
+
+// The merge deals entries out by layer and stage and sorts each on its own, inline or as jobs
+// in any order on any thread: the result must be the stable sort of the batches in submission
+// order, ties between batches included, whatever the keys share.
+TEST(GXDrawSceneManager, MergeIsTheStableSortOfTheBatchesInlineOrAsJobs) {
+    using GXDrawCommand::MakeKey;
+    struct Case {
+        const char* name;
+        zk_uint32 (*key)(zk_uint32 i, zk_uint32 random);
+    };
+    const Case cases[] = {
+        {"random keys", [](zk_uint32, zk_uint32 r) { return r; }},
+        {"stages with few sub-keys", [](zk_uint32, zk_uint32 r) { return MakeKey(r & 1u, r >> 27, 3, (r >> 8) & 3u); }},
+        {"one stage", [](zk_uint32, zk_uint32 r) { return MakeKey(1, 9, r >> 26, r >> 16); }},
+        {"one key", [](zk_uint32, zk_uint32) { return MakeKey(2, 3, 4, 5); }},
+        {"descending", [](zk_uint32 i, zk_uint32) { return 0xFFFFFFFFu - i * 0x00051234u; }},
+    };
+    const zk_uint32 sizes[] = {1, 70, 3000};
+    for (const Case& c : cases) {
+        for (zk_uint32 size : sizes) {
+            std::vector<GXDrawKeyEntry> entries(size);
+            zk_uint32 seed = 99u + size;
+            for (zk_uint32 i = 0; i < size; ++i) {
+                seed = seed * 1664525u + 1013904223u;
+                entries[i] = GXDrawKeyEntry{c.key(i, seed), FakeCommand(i)};
+            }
+            // Batches of up to 64, each presorted as a recording thread hands it over.
+            GXDrawKeyEntry scratch[64];
+            for (zk_uint32 at = 0; at < size; at += 64)
+                GXSortKeyEntries(&entries[at], std::min(64u, size - at), scratch);
+            std::vector<GXDrawKeyEntry> expected = entries;
+            std::stable_sort(expected.begin(), expected.end(),
+                             [](const GXDrawKeyEntry& a, const GXDrawKeyEntry& b) { return a.key < b.key; });
+            for (int mode = 0; mode < 3; ++mode) {
+                Frame frame;
+                for (zk_uint32 at = 0; at < size; at += 64)
+                    frame.manager.SubmitBatch(&entries[at], std::min(64u, size - at));
+                TestJobRunner runner(mode == 2);
+                ASSERT_TRUE(frame.manager.Merge(mode == 0 ? nullptr : &runner));
+                ASSERT_EQ(frame.manager.GetMergedCount(), size);
+                const GXDrawKeyEntry* merged = frame.manager.GetMergedEntries();
+                zk_uint32 wrong = 0;
+                for (zk_uint32 i = 0; i < size; ++i)
+                    wrong += merged[i].key != expected[i].key || merged[i].command != expected[i].command;
+                EXPECT_EQ(wrong, 0u) << c.name << ", " << size << " entries, mode " << mode;
+                zk_uint32 grouped = 0;
+                for (const GXDrawKeyBatch& group : frame.manager.GetGroups()) grouped += group.count;
+                EXPECT_EQ(grouped, size) << c.name;
+            }
+        }
+    }
 }
 
 TEST(GXDrawSceneManager, GroupsCutAtStageChangesAndMarkers) {

@@ -367,6 +367,33 @@ TEST_F(DrawSystemFixture, PassesOnTheCallingThreadRecordTheSameCommandsInTheSame
     EXPECT_EQ(parallel, (std::vector<zk_uint32>{105, 605, 705, 805, 905, 1005, 1105, 3405, 3605}));
 }
 
+// Each recording thread reuses its own memory from frame to frame: frame after frame on workers
+// woken at once, with the replay on them too, the commands and their order stay those of the
+// calling thread and nothing runs out.
+TEST_F(DrawSystemFixture, ThreadMemoryReusedOverManyFramesRecordsWhatTheCallingThreadDoes) {
+    MtTaskWorkerSettings settings = PoolSettings(4);
+    settings.callerKeepsMicroseconds = 0;
+    ASSERT_TRUE(m_pool.Configure(settings));
+    RaveloDrawSystemServices services = m_system.GetServices();
+    services.workerPool = &m_pool;
+    m_system.SetServices(services);
+    UseParallelReplay();
+    SetShadowedSpotLights(m_system, 6);
+
+    m_system.parallelPasses = 0;
+    DrawFrame();
+    const std::vector<zk_uint32> reference = m_context.tags;
+    ASSERT_FALSE(reference.empty());
+    m_system.parallelPasses = 1;
+    for (int frame = 0; frame < 100; ++frame) {
+        m_context.tags.clear();
+        DrawFrame();
+        ASSERT_TRUE(m_system.GetLastFrameReport().passesOnWorkers);
+        ASSERT_EQ(m_context.tags, reference) << "frame " << frame;
+        ASSERT_EQ(m_manager.GetLastDroppedCommandCount(), 0u) << "frame " << frame;
+    }
+}
+
 TEST_F(DrawSystemFixture, TheSceneMaskIsAndedIntoThePassContextsDrawMask) {
     RaveloDrawSystem::TDrawScene<FakeScene> scene(&m_scene, 0xF0u);
     RaveloDrawPassContext pass;
