@@ -66,6 +66,8 @@ public:
     void dispatchAllCollisionPairs(btOverlappingPairCache* pairCache, const btDispatcherInfo& dispatchInfo,
                                    btDispatcher* dispatcher) override {
         btCollisionDispatcher::dispatchAllCollisionPairs(pairCache, dispatchInfo, dispatcher);
+        // What the queries since the last step answered was for this step's poses only.
+        static_cast<hkpCollisionConfiguration*>(getCollisionConfiguration())->dropMeshAnswers();
         const hkpCollisionFilter* filter = m_world->getCollisionFilter();
         if (filter == nullptr) return;
         for (int m = 0; m < getNumManifolds(); ++m) {

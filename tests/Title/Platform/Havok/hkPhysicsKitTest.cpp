@@ -575,6 +575,46 @@ TEST(hkPhysicsKit, MeshContactsStayTheSameWhenTrianglesOutOfReachArePassedOver) 
     EXPECT_GT(everyTriangle.size(), 90u * 4u * 3u);
 }
 
+TEST(hkPhysicsKit, StepsReuseTheTriangleAnswersOfAQueryAtTheSamePoseAndKeepTheirContacts) {
+    namespace testing = plat::havok::testing;
+    // Every frame queries each body's closest points after the step: the capsule's next step
+    // meets the same triangles at the same pose.
+    testing::SetMeshAnswerReuse(false);
+    testing::ResetMeshTriangleCounts();
+    const std::vector<float> computed = DropOntoRollingMesh();
+    EXPECT_EQ(testing::GetMeshTriangleCounts().reused, 0);
+    testing::SetMeshAnswerReuse(true);
+    testing::ResetMeshTriangleCounts();
+    const std::vector<float> reused = DropOntoRollingMesh();
+    EXPECT_GT(testing::GetMeshTriangleCounts().reused, 0);
+    ASSERT_EQ(reused.size(), computed.size());
+    EXPECT_EQ(std::memcmp(reused.data(), computed.data(), reused.size() * sizeof(float)), 0);
+
+    // A capsule resting on a square: answers of a query reach the next step only while the
+    // capsule stays where the query saw it.
+    static const float kVertices[] = {-2, 0, -2, 2, 0, -2, -2, 0, 2, 2, 0, 2};
+    static const int32_t kIndices[] = {0, 2, 1, 1, 2, 3};
+    hkpStorageExtendedMeshShape* mesh = new hkpStorageExtendedMeshShape();
+    mesh->addTrianglesSubpart(Subpart(kVertices, 4, kIndices, 2));
+    Scene scene;
+    scene.Add(new hkpMoppBvTreeShape(mesh), {0, 0, 0, 0});
+    mesh->removeReference();
+    hkpRigidBody* capsule =
+        scene.Add(new hkpCapsuleShape({0, 0.4f, 0, 0}, {0, 1.2f, 0, 0}, 0.4f), {0.3f, 0, 0.2f, 0}, hkpMotion::MOTION_DYNAMIC);
+    hkpCollisionInput near;
+    near.m_tolerance = 0.1f;
+    for (const bool moved : {false, true}) {
+        SCOPED_TRACE(moved);
+        hkpAllCdPointCollector points;
+        scene.world->getClosestPoints(capsule->getCollidable(), near, points);
+        EXPECT_GT(points.getNumHits(), 0);
+        if (moved) capsule->setPosition({-0.2f, 0, 0.1f, 0});
+        testing::ResetMeshTriangleCounts();
+        scene.world->stepDeltaTime(1.0f / 60.0f);
+        EXPECT_EQ(testing::GetMeshTriangleCounts().reused > 0, !moved);
+    }
+}
+
 TEST(hkPhysicsKit, MeshSubpartsWithBadArraysAreRefused) {
     hkpStorageExtendedMeshShape* mesh = new hkpStorageExtendedMeshShape();
     const float vertices[9] = {0, 0, 0, 1, 0, 0, 0, 0, 1};
