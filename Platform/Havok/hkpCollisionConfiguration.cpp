@@ -384,38 +384,67 @@ private:
     double m_answerSize = 0.0;
 };
 
-// The answers of the last closest-point query of each two-sphere shape against each mesh, kept
-// until the world's next step has looked at them.
+// The answers of the last closest-point query of each two-sphere shape against each mesh, good
+// for the world's next step only. Entries stay (with their room) from step to step, so a frame
+// allocates nothing; those no query wrote for a while are dropped now and then.
 class AnswerStore {
 public:
-    // Keeps a query's answers (the vector's old room comes back in `answers`).
+    // Lends the pair's answers room to a query about to write them.
+    void lend(const btCollisionShape* convex, const btCollisionObject* mesh, MeshAnswers& answers) {
+        std::lock_guard<std::mutex> guard(m_lock);
+        auto it = m_answers.find({convex, mesh});
+        if (it != m_answers.end()) std::swap(it->second.answers.triangles, answers.triangles);
+        answers.triangles.clear();
+    }
+    // Keeps a query's answers for the next step.
     void keep(const btCollisionShape* convex, const btCollisionObject* mesh, MeshAnswers& answers) {
         std::lock_guard<std::mutex> guard(m_lock);
-        std::swap(m_answers[{convex, mesh}], answers);
+        Entry& entry = m_answers[{convex, mesh}];
+        std::swap(entry.answers, answers);
+        entry.written = m_step;
+        entry.lastWritten = m_step;
     }
-    // Takes the answers a query left for this pair at exactly this pose; false when there are none.
+    // Takes the answers a query left since the last step for this pair at exactly this pose;
+    // false when there are none. They go back (used) with giveBack.
     bool take(const btCollisionShape* convex, const btCollisionObject* mesh, const AnswerKey& key, MeshAnswers& out) {
         std::lock_guard<std::mutex> guard(m_lock);
         auto it = m_answers.find({convex, mesh});
-        if (it == m_answers.end()) return false;
-        const bool same = it->second.key == key;
-        if (same) std::swap(it->second, out);
-        m_answers.erase(it);
-        return same;
+        if (it == m_answers.end() || it->second.written != m_step) return false;
+        it->second.written = 0;
+        if (!(it->second.answers.key == key)) return false;
+        std::swap(it->second.answers, out);
+        return true;
     }
-    void clear() {
+    void giveBack(const btCollisionShape* convex, const btCollisionObject* mesh, MeshAnswers& used) {
         std::lock_guard<std::mutex> guard(m_lock);
-        m_answers.clear();
+        auto it = m_answers.find({convex, mesh});
+        if (it != m_answers.end() && it->second.answers.triangles.capacity() == 0) std::swap(it->second.answers.triangles, used.triangles);
+    }
+    // A step has found its contacts: what the queries before it answered is old now.
+    void endStep() {
+        std::lock_guard<std::mutex> guard(m_lock);
+        ++m_step;
+        if (m_step % 256 != 0) return;
+        for (auto it = m_answers.begin(); it != m_answers.end();) {
+            if (it->second.lastWritten + 256 < m_step) it = m_answers.erase(it);
+            else ++it;
+        }
     }
 
 private:
+    struct Entry {
+        MeshAnswers answers;
+        uint64_t written = 0;      // the step whose queries wrote it (0: none or used)
+        uint64_t lastWritten = 0;  // the last step any query wrote it
+    };
     struct PairHash {
         size_t operator()(const std::pair<const btCollisionShape*, const btCollisionObject*>& p) const {
             return std::hash<const void*>()(p.first) * 31u ^ std::hash<const void*>()(p.second);
         }
     };
     std::mutex m_lock;
-    std::unordered_map<std::pair<const btCollisionShape*, const btCollisionObject*>, MeshAnswers, PairHash> m_answers;
+    uint64_t m_step = 1;
+    std::unordered_map<std::pair<const btCollisionShape*, const btCollisionObject*>, Entry, PairHash> m_answers;
 };
 
 class ConvexMeshAlgorithm : public btActivatingCollisionAlgorithm {
@@ -445,6 +474,7 @@ public:
         if (m_answers != nullptr && g_reuse.load(std::memory_order_relaxed) && !dispatchInfo.m_useConvexConservativeDistanceUtil &&
             answers.key.make(convexWrap, meshWrap, triangleMargin)) {
             if (resultOut->m_closestPointDistanceThreshold > 0) {
+                m_answers->lend(convexWrap->getCollisionShape(), meshWrap->getCollisionObject(), answers);
                 answers.closestDistance = resultOut->m_closestPointDistanceThreshold;
                 record = &answers;
             } else if (m_answers->take(convexWrap->getCollisionShape(), meshWrap->getCollisionObject(), answers.key, answers)) {
@@ -455,6 +485,7 @@ public:
         mesh->processAllTriangles(&m_callback, m_callback.getAabbMin(), m_callback.getAabbMax());
         m_callback.useAnswers(nullptr, nullptr);
         if (record != nullptr) m_answers->keep(convexWrap->getCollisionShape(), meshWrap->getCollisionObject(), answers);
+        if (replay != nullptr) m_answers->giveBack(convexWrap->getCollisionShape(), meshWrap->getCollisionObject(), answers);
         resultOut->refreshContactPoints();
         m_callback.clearWrapperData();
         m_callback.finish();
@@ -634,7 +665,7 @@ hkpCollisionConfiguration::hkpCollisionConfiguration()
     : btDefaultCollisionConfiguration(hkpCollisionConfigurationDetail::ConstructionInfo()),
       m_meshFuncs(std::make_unique<CreateFuncs>(m_convexConvexCreateFunc)) {}
 
-void hkpCollisionConfiguration::dropMeshAnswers() { m_meshFuncs->answers.clear(); }
+void hkpCollisionConfiguration::dropMeshAnswers() { m_meshFuncs->answers.endStep(); }
 
 hkpCollisionConfiguration::~hkpCollisionConfiguration() = default;
 
