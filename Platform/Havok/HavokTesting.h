@@ -57,7 +57,11 @@ void SetMeshTriangleCulling(bool on);
 struct MeshTriangleCounts {
     int64_t passedOver = 0;
     int64_t tested = 0;
+    int64_t reused = 0;  // tests of a step answered from a query at the same pose
 };
+// Whether a step reuses the per-triangle answers of a closest-point query at the same pose (on
+// unless a test turns it off; the contacts are the same either way).
+void SetMeshAnswerReuse(bool on);
 MeshTriangleCounts GetMeshTriangleCounts();
 void ResetMeshTriangleCounts();
 

@@ -16,16 +16,25 @@
 #include <BulletCollision/CollisionDispatch/btCollisionDispatcher.h>
 #include <BulletCollision/CollisionDispatch/btCollisionObjectWrapper.h>
 #include <BulletCollision/CollisionDispatch/btConvexConcaveCollisionAlgorithm.h>
+#include <BulletCollision/CollisionDispatch/btConvexConvexAlgorithm.h>
 #include <BulletCollision/CollisionDispatch/btManifoldResult.h>
 #include <BulletCollision/CollisionShapes/btConcaveShape.h>
 #include <BulletCollision/CollisionShapes/btConvexShape.h>
 #include <BulletCollision/CollisionShapes/btMultiSphereShape.h>
 #include <BulletCollision/CollisionShapes/btSphereShape.h>
+#include <BulletCollision/CollisionShapes/btTriangleShape.h>
 
 #include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
+#include <mutex>
+#include <new>
+#include <typeinfo>
+#include <unordered_map>
+#include <utility>
+#include <vector>
 
 #include "Platform/Havok/HavokTesting.h"
 
@@ -34,6 +43,8 @@ namespace hkpCollisionConfigurationDetail {
 std::atomic<bool> g_culling{true};
 std::atomic<int64_t> g_passedOver{0};
 std::atomic<int64_t> g_handedOn{0};
+std::atomic<bool> g_reuse{true};
+std::atomic<int64_t> g_reused{0};
 
 // Plain double-precision vectors: the bounds are worked out in double so that their rounding stays
 // far below the safety allowance whatever the coordinates.
@@ -143,6 +154,88 @@ bool TriangleOverlapsBox(const V& centre, const V& half, const V& t0, const V& t
     return true;
 }
 
+// What the per-triangle test answered for one triangle in a closest-point query: whether it ran,
+// and the one point it reported (more than one, or none, and the answer is not used again).
+struct TriangleAnswer {
+    int partId = -1;
+    int index = -1;
+    btVector3 vertices[3];
+    bool ran = false;
+    int points = 0;
+    btVector3 normal{0, 0, 0};
+    btVector3 point{0, 0, 0};
+    btScalar depth = 0;
+};
+
+inline bool SameBits(const btVector3& a, const btVector3& b) { return std::memcmp(a.m_floats, b.m_floats, 3 * sizeof(btScalar)) == 0; }
+inline bool SameBits(const btTransform& a, const btTransform& b) {
+    return SameBits(a.getBasis()[0], b.getBasis()[0]) && SameBits(a.getBasis()[1], b.getBasis()[1]) &&
+           SameBits(a.getBasis()[2], b.getBasis()[2]) && SameBits(a.getOrigin(), b.getOrigin());
+}
+inline bool SameBits(btScalar a, btScalar b) { return std::memcmp(&a, &b, sizeof(btScalar)) == 0; }
+inline double LargestCoordinate(const btVector3& v) { return std::max({std::fabs(v.x()), std::fabs(v.y()), std::fabs(v.z())}); }
+
+// Everything a two-sphere shape's test against a mesh triangle depends on besides the triangle:
+// the shape (its kind, spheres, margin and scaling), the two poses and the triangle margin.
+struct AnswerKey {
+    const std::type_info* kind = nullptr;
+    btVector3 centres[2];
+    btScalar radii[2] = {0, 0};
+    btScalar margin = 0;
+    btVector3 scaling{1, 1, 1};
+    btTransform convexPose;
+    btTransform meshPose;
+    const btCollisionShape* meshShape = nullptr;
+    btScalar triangleMargin = 0;
+
+    // The key of a two-sphere shape against a mesh; false for any other shape.
+    bool make(const btCollisionObjectWrapper* convexWrap, const btCollisionObjectWrapper* meshWrap, btScalar meshMargin) {
+        const btCollisionShape* shape = convexWrap->getCollisionShape();
+        if (shape->getShapeType() != MULTI_SPHERE_SHAPE_PROXYTYPE) return false;
+        const btMultiSphereShape* spheres = static_cast<const btMultiSphereShape*>(shape);
+        if (spheres->getSphereCount() != 2) return false;
+        kind = &typeid(*spheres);
+        for (int i = 0; i < 2; ++i) {
+            centres[i] = spheres->getSpherePosition(i);
+            radii[i] = spheres->getSphereRadius(i);
+        }
+        margin = spheres->getMargin();
+        scaling = spheres->getLocalScaling();
+        convexPose = convexWrap->getWorldTransform();
+        meshPose = meshWrap->getWorldTransform();
+        meshShape = meshWrap->getCollisionShape();
+        triangleMargin = meshMargin;
+        return true;
+    }
+    bool operator==(const AnswerKey& o) const {
+        return kind == o.kind && *kind == *o.kind && SameBits(centres[0], o.centres[0]) && SameBits(centres[1], o.centres[1]) &&
+               SameBits(radii[0], o.radii[0]) && SameBits(radii[1], o.radii[1]) && SameBits(margin, o.margin) &&
+               SameBits(scaling, o.scaling) && SameBits(convexPose, o.convexPose) && SameBits(meshPose, o.meshPose) &&
+               meshShape == o.meshShape && SameBits(triangleMargin, o.triangleMargin);
+    }
+    // The largest coordinate the test works with, before the triangle's own.
+    double size() const {
+        return std::max(LargestCoordinate(convexPose.getOrigin()), LargestCoordinate(meshPose.getOrigin())) +
+               std::max(LargestCoordinate(centres[0]), LargestCoordinate(centres[1])) + std::max(radii[0], radii[1]);
+    }
+};
+
+// A query's answers for one shape against one mesh, in the order the query met the triangles.
+struct MeshAnswers {
+    AnswerKey key;
+    btScalar closestDistance = 0;
+    std::vector<TriangleAnswer> triangles;
+};
+
+// Armed by the mesh agent around one triangle's per-triangle test; read by that test's algorithm.
+struct AnswerSlot {
+    TriangleAnswer* record = nullptr;        // a query: write the answer here
+    const TriangleAnswer* replay = nullptr;  // a step: the query's answer at the same pose
+    btScalar closestDistance = 0;            // of the query that answered
+    double allowance = 0;                    // rounding allowance of the distance rules
+};
+thread_local AnswerSlot* t_answerSlot = nullptr;
+
 // The library's triangle callback with the reach test in front of its per-triangle test.
 class ReachTriangleCallback : public btConvexTriangleCallback {
 public:
@@ -182,8 +275,8 @@ public:
             // The library's own bounds of the shape in the mesh's space (grown by the triangle
             // margin and the closest-point distance), grown by the whole reach once more.
             const V lo = Of(getAabbMin()), hi = Of(getAabbMax());
-            m_centre = (lo + hi) * 0.5;
-            m_half = (hi - lo) * 0.5 + V{reach, reach, reach};
+            m_a = (lo + hi) * 0.5;
+            m_b = (hi - lo) * 0.5 + V{reach, reach, reach};
             m_radius = 0.0;
             m_bound = Bound::Box;
             size = std::max({std::fabs(lo.x), std::fabs(lo.y), std::fabs(lo.z), std::fabs(hi.x), std::fabs(hi.y), std::fabs(hi.z)});
@@ -199,7 +292,18 @@ public:
         // steps of the largest coordinate involved, far beyond its own rounding.
         // The triangle's margin thickens it: the distance kept is to the thickened triangle.
         m_limit = m_radius + static_cast<double>(triangleMargin) + reach + 1e-3 + 1e-5 * size;
-        if (m_bound == Bound::Box) m_half = m_half + V{1e-3 + 1e-5 * size, 1e-3 + 1e-5 * size, 1e-3 + 1e-5 * size};
+        if (m_bound == Bound::Box) m_b = m_b + V{1e-3 + 1e-5 * size, 1e-3 + 1e-5 * size, 1e-3 + 1e-5 * size};
+    }
+
+    // A query writes each tested triangle's answer into `record`; a step at the same pose gives the
+    // per-triangle test the answers of `replay` (either may be null).
+    void useAnswers(MeshAnswers* record, const MeshAnswers* replay) {
+        m_record = record;
+        m_replay = replay;
+        m_replayCursor = 0;
+        if (record != nullptr) record->triangles.clear();
+        const MeshAnswers* answers = record != nullptr ? record : replay;
+        m_answerSize = answers != nullptr ? answers->key.size() : 0.0;
     }
 
     void processTriangle(btVector3* triangle, int partId, int triangleIndex) override {
@@ -208,7 +312,28 @@ public:
             return;
         }
         ++m_handedOn;
+        AnswerSlot slot;
+        if (m_record != nullptr) {
+            TriangleAnswer answer;
+            answer.partId = partId;
+            answer.index = triangleIndex;
+            for (int i = 0; i < 3; ++i) answer.vertices[i] = triangle[i];
+            m_record->triangles.push_back(answer);
+            slot.record = &m_record->triangles.back();
+        } else if (m_replay != nullptr) {
+            slot.replay = findAnswer(triangle, partId, triangleIndex);
+            slot.closestDistance = m_replay->closestDistance;
+        }
+        if (slot.record == nullptr && slot.replay == nullptr) {
+            btConvexTriangleCallback::processTriangle(triangle, partId, triangleIndex);
+            return;
+        }
+        const double largest = std::max({LargestCoordinate(triangle[0]), LargestCoordinate(triangle[1]), LargestCoordinate(triangle[2])});
+        slot.allowance = 1e-3 + 1e-5 * (m_answerSize + largest);
+        AnswerSlot* outer = t_answerSlot;
+        t_answerSlot = &slot;
         btConvexTriangleCallback::processTriangle(triangle, partId, triangleIndex);
+        t_answerSlot = outer;
     }
 
     void finish() {
@@ -217,9 +342,25 @@ public:
     }
 
 private:
+    // The query's answer for this triangle: a step meets the triangles in the query's order, fewer
+    // of them (its reach is shorter), so the search goes on from the last one found.
+    const TriangleAnswer* findAnswer(const btVector3* triangle, int partId, int triangleIndex) {
+        const std::vector<TriangleAnswer>& answers = m_replay->triangles;
+        for (size_t n = 0; n < answers.size(); ++n) {
+            const size_t i = (m_replayCursor + n) % answers.size();
+            const TriangleAnswer& a = answers[i];
+            if (a.partId != partId || a.index != triangleIndex) continue;
+            if (!SameBits(a.vertices[0], triangle[0]) || !SameBits(a.vertices[1], triangle[1]) || !SameBits(a.vertices[2], triangle[2]))
+                return nullptr;
+            m_replayCursor = i + 1;
+            return &a;
+        }
+        return nullptr;
+    }
+
     bool beyondReach(const btVector3* triangle) const {
         const V t0 = Of(triangle[0]), t1 = Of(triangle[1]), t2 = Of(triangle[2]);
-        if (m_bound == Bound::Box) return !TriangleOverlapsBox(m_centre, m_half, t0, t1, t2);
+        if (m_bound == Bound::Box) return !TriangleOverlapsBox(m_a, m_b, t0, t1, t2);
         // The gap between the bounds on any axis is a lower bound of the distance: most triangles
         // passed over are beside the shape and need nothing more. A comparison that fails on NaN
         // keeps the triangle.
@@ -231,20 +372,89 @@ private:
     }
 
     Bound m_bound = Bound::None;
-    V m_a{}, m_b{}, m_centre{}, m_half{};
+    // A segment's ends, or a box's centre and half extents.
+    V m_a{}, m_b{};
     double m_radius = 0.0;
     double m_limit = 0.0;
     int64_t m_passedOver = 0;
     int64_t m_handedOn = 0;
+    MeshAnswers* m_record = nullptr;
+    const MeshAnswers* m_replay = nullptr;
+    size_t m_replayCursor = 0;
+    double m_answerSize = 0.0;
+};
+
+// The answers of the last closest-point query of each two-sphere shape against each mesh, good
+// for the world's next step only. Entries stay (with their room) from step to step, so a frame
+// allocates nothing; those no query wrote for a while are dropped now and then.
+class AnswerStore {
+public:
+    // Lends the pair's answers room to a query about to write them.
+    void lend(const btCollisionShape* convex, const btCollisionObject* mesh, MeshAnswers& answers) {
+        std::lock_guard<std::mutex> guard(m_lock);
+        auto it = m_answers.find({convex, mesh});
+        if (it != m_answers.end()) std::swap(it->second.answers.triangles, answers.triangles);
+        answers.triangles.clear();
+    }
+    // Keeps a query's answers for the next step.
+    void keep(const btCollisionShape* convex, const btCollisionObject* mesh, MeshAnswers& answers) {
+        std::lock_guard<std::mutex> guard(m_lock);
+        Entry& entry = m_answers[{convex, mesh}];
+        std::swap(entry.answers, answers);
+        entry.written = m_step;
+        entry.lastWritten = m_step;
+    }
+    // Takes the answers a query left since the last step for this pair at exactly this pose;
+    // false when there are none. They go back (used) with giveBack.
+    bool take(const btCollisionShape* convex, const btCollisionObject* mesh, const AnswerKey& key, MeshAnswers& out) {
+        std::lock_guard<std::mutex> guard(m_lock);
+        auto it = m_answers.find({convex, mesh});
+        if (it == m_answers.end() || it->second.written != m_step) return false;
+        it->second.written = 0;
+        if (!(it->second.answers.key == key)) return false;
+        std::swap(it->second.answers, out);
+        return true;
+    }
+    void giveBack(const btCollisionShape* convex, const btCollisionObject* mesh, MeshAnswers& used) {
+        std::lock_guard<std::mutex> guard(m_lock);
+        auto it = m_answers.find({convex, mesh});
+        if (it != m_answers.end() && it->second.answers.triangles.capacity() == 0) std::swap(it->second.answers.triangles, used.triangles);
+    }
+    // A step has found its contacts: what the queries before it answered is old now.
+    void endStep() {
+        std::lock_guard<std::mutex> guard(m_lock);
+        ++m_step;
+        if (m_step % 256 != 0) return;
+        for (auto it = m_answers.begin(); it != m_answers.end();) {
+            if (it->second.lastWritten + 256 < m_step) it = m_answers.erase(it);
+            else ++it;
+        }
+    }
+
+private:
+    struct Entry {
+        MeshAnswers answers;
+        uint64_t written = 0;      // the step whose queries wrote it (0: none or used)
+        uint64_t lastWritten = 0;  // the last step any query wrote it
+    };
+    struct PairHash {
+        size_t operator()(const std::pair<const btCollisionShape*, const btCollisionObject*>& p) const {
+            return std::hash<const void*>()(p.first) * 31u ^ std::hash<const void*>()(p.second);
+        }
+    };
+    std::mutex m_lock;
+    uint64_t m_step = 1;
+    std::unordered_map<std::pair<const btCollisionShape*, const btCollisionObject*>, Entry, PairHash> m_answers;
 };
 
 class ConvexMeshAlgorithm : public btActivatingCollisionAlgorithm {
 public:
     ConvexMeshAlgorithm(const btCollisionAlgorithmConstructionInfo& ci, const btCollisionObjectWrapper* body0Wrap,
-                        const btCollisionObjectWrapper* body1Wrap, bool isSwapped)
+                        const btCollisionObjectWrapper* body1Wrap, bool isSwapped, AnswerStore* answers)
         : btActivatingCollisionAlgorithm(ci, body0Wrap, body1Wrap),
           m_callback(ci.m_dispatcher1, body0Wrap, body1Wrap, isSwapped),
-          m_isSwapped(isSwapped) {}
+          m_isSwapped(isSwapped),
+          m_answers(answers) {}
 
     void processCollision(const btCollisionObjectWrapper* body0Wrap, const btCollisionObjectWrapper* body1Wrap,
                           const btDispatcherInfo& dispatchInfo, btManifoldResult* resultOut) override {
@@ -257,7 +467,25 @@ public:
         m_callback.setTimeStepAndCounters(triangleMargin, dispatchInfo, convexWrap, meshWrap, resultOut);
         m_callback.m_manifoldPtr->setBodies(convexWrap->getCollisionObject(), meshWrap->getCollisionObject());
         m_callback.prepare(convexWrap, meshWrap, triangleMargin, *resultOut);
+        // A query keeps its answers for the next step; a step takes those of a query at its pose.
+        MeshAnswers* record = nullptr;
+        const MeshAnswers* replay = nullptr;
+        MeshAnswers answers;
+        if (m_answers != nullptr && g_reuse.load(std::memory_order_relaxed) && !dispatchInfo.m_useConvexConservativeDistanceUtil &&
+            answers.key.make(convexWrap, meshWrap, triangleMargin)) {
+            if (resultOut->m_closestPointDistanceThreshold > 0) {
+                m_answers->lend(convexWrap->getCollisionShape(), meshWrap->getCollisionObject(), answers);
+                answers.closestDistance = resultOut->m_closestPointDistanceThreshold;
+                record = &answers;
+            } else if (m_answers->take(convexWrap->getCollisionShape(), meshWrap->getCollisionObject(), answers.key, answers)) {
+                replay = &answers;
+            }
+        }
+        m_callback.useAnswers(record, replay);
         mesh->processAllTriangles(&m_callback, m_callback.getAabbMin(), m_callback.getAabbMax());
+        m_callback.useAnswers(nullptr, nullptr);
+        if (record != nullptr) m_answers->keep(convexWrap->getCollisionShape(), meshWrap->getCollisionObject(), answers);
+        if (replay != nullptr) m_answers->giveBack(convexWrap->getCollisionShape(), meshWrap->getCollisionObject(), answers);
         resultOut->refreshContactPoints();
         m_callback.clearWrapperData();
         m_callback.finish();
@@ -274,28 +502,158 @@ public:
     }
 
     struct CreateFunc : btCollisionAlgorithmCreateFunc {
-        explicit CreateFunc(bool isSwapped) { m_swapped = isSwapped; }
+        CreateFunc(bool isSwapped, AnswerStore* answers) : m_answers(answers) { m_swapped = isSwapped; }
         btCollisionAlgorithm* CreateCollisionAlgorithm(btCollisionAlgorithmConstructionInfo& ci, const btCollisionObjectWrapper* body0Wrap,
                                                        const btCollisionObjectWrapper* body1Wrap) override {
             void* memory = ci.m_dispatcher1->allocateCollisionAlgorithm(sizeof(ConvexMeshAlgorithm));
-            return new (memory) ConvexMeshAlgorithm(ci, body0Wrap, body1Wrap, m_swapped);
+            return new (memory) ConvexMeshAlgorithm(ci, body0Wrap, body1Wrap, m_swapped, m_answers);
         }
+        AnswerStore* m_answers;
     };
 
 private:
     ReachTriangleCallback m_callback;
     bool m_isSwapped;
+    AnswerStore* m_answers;
+};
+
+// Passes a query's per-triangle points on to its result and writes them down.
+class RecordingResult : public btManifoldResult {
+public:
+    RecordingResult(btManifoldResult* out, TriangleAnswer* answer)
+        : btManifoldResult(out->getBody0Wrap(), out->getBody1Wrap()), m_out(out), m_answer(answer) {
+        setPersistentManifold(out->getPersistentManifold());
+        m_closestPointDistanceThreshold = out->m_closestPointDistanceThreshold;
+    }
+    void addContactPoint(const btVector3& normalOnBInWorld, const btVector3& pointInWorld, btScalar depth) override {
+        if (m_answer->points++ == 0) {
+            m_answer->normal = normalOnBInWorld;
+            m_answer->point = pointInWorld;
+            m_answer->depth = depth;
+        }
+        m_out->setPersistentManifold(getPersistentManifold());
+        m_out->addContactPoint(normalOnBInWorld, pointInWorld, depth);
+    }
+
+private:
+    btManifoldResult* m_out;
+    TriangleAnswer* m_answer;
+};
+
+// The library's convex-convex test of a two-sphere shape against one mesh triangle, behind the
+// answers of a closest-point query at the same pose. The test depends on the largest distance it
+// looks for only in where it stops early, and stops early only beyond that distance: so a query
+// (which looks farther than a step's breaking distance) that found the triangle nearer than the
+// breaking distance found exactly the point the step's test would find, and one that found it
+// beyond that distance means the step keeps nothing. Within a rounding allowance of the breaking
+// distance, without one point from the query, or in a query, the library's test runs.
+class TriangleAnswerAlgorithm : public btCollisionAlgorithm {
+public:
+    TriangleAnswerAlgorithm(const btCollisionAlgorithmConstructionInfo& ci, const btConvexConvexAlgorithm::CreateFunc* library)
+        : btCollisionAlgorithm(ci), m_manifold(ci.m_manifold), m_library(library) {}
+    ~TriangleAnswerAlgorithm() override {
+        if (m_inner != nullptr) {
+            m_inner->~btConvexConvexAlgorithm();
+        }
+    }
+
+    void processCollision(const btCollisionObjectWrapper* body0Wrap, const btCollisionObjectWrapper* body1Wrap,
+                          const btDispatcherInfo& dispatchInfo, btManifoldResult* resultOut) override {
+        AnswerSlot* slot = t_answerSlot;
+        t_answerSlot = nullptr;  // for this triangle's test only
+        if (slot != nullptr && !isArmedTriangle(*slot, body1Wrap)) slot = nullptr;
+        if (slot != nullptr && slot->replay != nullptr && !dispatchInfo.m_useConvexConservativeDistanceUtil) {
+            const TriangleAnswer& a = *slot->replay;
+            const btPersistentManifold* manifold = resultOut->getPersistentManifold();
+            if (manifold != nullptr && manifold == m_manifold && a.ran && a.points == 1) {
+                const double breaking = manifold->getContactBreakingThreshold();
+                if (slot->closestDistance >= breaking) {
+                    if (a.depth <= breaking - slot->allowance) {
+                        resultOut->addContactPoint(a.normal, a.point, a.depth);
+                        g_reused.fetch_add(1, std::memory_order_relaxed);
+                        return;
+                    }
+                    if (a.depth > breaking + slot->allowance) {
+                        g_reused.fetch_add(1, std::memory_order_relaxed);
+                        return;
+                    }
+                }
+            }
+        }
+        btConvexConvexAlgorithm* inner = library(body0Wrap, body1Wrap);
+        if (slot != nullptr && slot->record != nullptr) {
+            slot->record->ran = true;
+            RecordingResult recording(resultOut, slot->record);
+            inner->processCollision(body0Wrap, body1Wrap, dispatchInfo, &recording);
+            resultOut->setPersistentManifold(recording.getPersistentManifold());
+            return;
+        }
+        inner->processCollision(body0Wrap, body1Wrap, dispatchInfo, resultOut);
+    }
+
+    btScalar calculateTimeOfImpact(btCollisionObject* body0, btCollisionObject* body1, const btDispatcherInfo& dispatchInfo,
+                                   btManifoldResult* resultOut) override {
+        return m_inner != nullptr ? m_inner->calculateTimeOfImpact(body0, body1, dispatchInfo, resultOut) : btScalar(1.0);
+    }
+    void getAllContactManifolds(btManifoldArray& manifoldArray) override {
+        if (m_inner != nullptr) m_inner->getAllContactManifolds(manifoldArray);
+    }
+
+    struct CreateFunc : btCollisionAlgorithmCreateFunc {
+        explicit CreateFunc(const btConvexConvexAlgorithm::CreateFunc* library) : m_library(library) {}
+        btCollisionAlgorithm* CreateCollisionAlgorithm(btCollisionAlgorithmConstructionInfo& ci, const btCollisionObjectWrapper*,
+                                                       const btCollisionObjectWrapper*) override {
+            void* memory = ci.m_dispatcher1->allocateCollisionAlgorithm(sizeof(TriangleAnswerAlgorithm));
+            return new (memory) TriangleAnswerAlgorithm(ci, m_library);
+        }
+        const btConvexConvexAlgorithm::CreateFunc* m_library;
+    };
+
+private:
+    // Whether the triangle under test is the one the agent armed the answer slot for.
+    static bool isArmedTriangle(const AnswerSlot& slot, const btCollisionObjectWrapper* triangleWrap) {
+        const TriangleAnswer* a = slot.record != nullptr ? slot.record : slot.replay;
+        if (triangleWrap->getCollisionShape()->getShapeType() != TRIANGLE_SHAPE_PROXYTYPE) return false;
+        const btTriangleShape* t = static_cast<const btTriangleShape*>(triangleWrap->getCollisionShape());
+        return triangleWrap->m_partId == a->partId && triangleWrap->m_index == a->index && SameBits(t->m_vertices1[0], a->vertices[0]) &&
+               SameBits(t->m_vertices1[1], a->vertices[1]) && SameBits(t->m_vertices1[2], a->vertices[2]);
+    }
+    // The library's own algorithm for the pair, made when first needed (in the room of this one).
+    btConvexConvexAlgorithm* library(const btCollisionObjectWrapper* body0Wrap, const btCollisionObjectWrapper* body1Wrap) {
+        if (m_inner == nullptr) {
+            btCollisionAlgorithmConstructionInfo ci(m_dispatcher, 0);
+            ci.m_manifold = m_manifold;
+            m_inner = new (m_innerRoom) btConvexConvexAlgorithm(m_manifold, ci, body0Wrap, body1Wrap, m_library->m_pdSolver,
+                                                               m_library->m_numPerturbationIterations,
+                                                               m_library->m_minimumPointsPerturbationThreshold);
+        }
+        return m_inner;
+    }
+
+    btPersistentManifold* m_manifold;
+    const btConvexConvexAlgorithm::CreateFunc* m_library;
+    btConvexConvexAlgorithm* m_inner = nullptr;
+    alignas(btConvexConvexAlgorithm) unsigned char m_innerRoom[sizeof(btConvexConvexAlgorithm)];
 };
 
 }  // namespace hkpCollisionConfigurationDetail
 
 struct hkpCollisionConfiguration::CreateFuncs {
-    hkpCollisionConfigurationDetail::ConvexMeshAlgorithm::CreateFunc convexMesh{false};
-    hkpCollisionConfigurationDetail::ConvexMeshAlgorithm::CreateFunc meshConvex{true};
+    explicit CreateFuncs(btCollisionAlgorithmCreateFunc* convexConvex)
+        : triangle(static_cast<const btConvexConvexAlgorithm::CreateFunc*>(convexConvex)) {}
+    hkpCollisionConfigurationDetail::AnswerStore answers;
+    hkpCollisionConfigurationDetail::ConvexMeshAlgorithm::CreateFunc convexMesh{false, &answers};
+    hkpCollisionConfigurationDetail::ConvexMeshAlgorithm::CreateFunc meshConvex{true, &answers};
+    hkpCollisionConfigurationDetail::TriangleAnswerAlgorithm::CreateFunc triangle;
 };
 
-// The algorithm pool's blocks must hold the mesh agent too.
+// The algorithm pool's blocks must hold the mesh agent too; the triangle test behind the answers
+// fits in them as they are.
 namespace hkpCollisionConfigurationDetail {
+// The pool's block size decides where the library's objects land, and with that the order some
+// of its loops take: the agent keeps to the 256 bytes it has always had.
+static_assert(sizeof(ConvexMeshAlgorithm) <= 256, "the pool's blocks keep their size");
+static_assert(sizeof(TriangleAnswerAlgorithm) <= sizeof(ConvexMeshAlgorithm), "the pool's blocks keep their size");
 inline btDefaultCollisionConstructionInfo ConstructionInfo() {
     btDefaultCollisionConstructionInfo info;
     info.m_customCollisionAlgorithmMaxElementSize = static_cast<int>(sizeof(ConvexMeshAlgorithm));
@@ -304,7 +662,10 @@ inline btDefaultCollisionConstructionInfo ConstructionInfo() {
 }  // namespace hkpCollisionConfigurationDetail
 
 hkpCollisionConfiguration::hkpCollisionConfiguration()
-    : btDefaultCollisionConfiguration(hkpCollisionConfigurationDetail::ConstructionInfo()), m_meshFuncs(std::make_unique<CreateFuncs>()) {}
+    : btDefaultCollisionConfiguration(hkpCollisionConfigurationDetail::ConstructionInfo()),
+      m_meshFuncs(std::make_unique<CreateFuncs>(m_convexConvexCreateFunc)) {}
+
+void hkpCollisionConfiguration::dropMeshAnswers() { m_meshFuncs->answers.endStep(); }
 
 hkpCollisionConfiguration::~hkpCollisionConfiguration() = default;
 
@@ -314,6 +675,9 @@ btCollisionAlgorithmCreateFunc* hkpCollisionConfiguration::meshAgentInstead(int 
                                                                            btCollisionAlgorithmCreateFunc* library) {
     if (library == m_convexConcaveCreateFunc && proxyType1 == TRIANGLE_MESH_SHAPE_PROXYTYPE) return &m_meshFuncs->convexMesh;
     if (library == m_swappedConvexConcaveCreateFunc && proxyType0 == TRIANGLE_MESH_SHAPE_PROXYTYPE) return &m_meshFuncs->meshConvex;
+    // A two-sphere shape against one triangle of a mesh: the library's test behind the answers.
+    if (library == m_convexConvexCreateFunc && proxyType0 == MULTI_SPHERE_SHAPE_PROXYTYPE && proxyType1 == TRIANGLE_SHAPE_PROXYTYPE)
+        return &m_meshFuncs->triangle;
     return library;
 }
 
@@ -330,10 +694,13 @@ btCollisionAlgorithmCreateFunc* hkpCollisionConfiguration::getClosestPointsAlgor
 namespace plat::havok::testing {
 void SetMeshTriangleCulling(bool on) { hkpCollisionConfigurationDetail::g_culling.store(on); }
 MeshTriangleCounts GetMeshTriangleCounts() {
-    return {hkpCollisionConfigurationDetail::g_passedOver.load(), hkpCollisionConfigurationDetail::g_handedOn.load()};
+    return {hkpCollisionConfigurationDetail::g_passedOver.load(), hkpCollisionConfigurationDetail::g_handedOn.load(),
+            hkpCollisionConfigurationDetail::g_reused.load()};
 }
 void ResetMeshTriangleCounts() {
     hkpCollisionConfigurationDetail::g_passedOver.store(0);
     hkpCollisionConfigurationDetail::g_handedOn.store(0);
+    hkpCollisionConfigurationDetail::g_reused.store(0);
 }
+void SetMeshAnswerReuse(bool on) { hkpCollisionConfigurationDetail::g_reuse.store(on); }
 }  // namespace plat::havok::testing

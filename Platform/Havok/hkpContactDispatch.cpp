@@ -44,17 +44,37 @@ btVector3 PointVelocity(const btCollisionObject* object, const btVector3& point)
 }
 }  // namespace hkpContactDispatchDetail
 
+namespace hkpContactDispatchDetail {
+// A copy of a listener list (a listener may remove itself while it is told); short lists, the
+// usual case, are copied without allocating.
+class ListenerCopy {
+public:
+    explicit ListenerCopy(const std::vector<hkpContactListener*>& listeners) : m_count(listeners.size()) {
+        if (m_count <= kInline) std::copy(listeners.begin(), listeners.end(), m_inline);
+        else m_more = listeners;
+    }
+    hkpContactListener* const* begin() const { return m_count <= kInline ? m_inline : m_more.data(); }
+    hkpContactListener* const* end() const { return begin() + m_count; }
+
+private:
+    static constexpr size_t kInline = 8;
+    size_t m_count;
+    hkpContactListener* m_inline[kInline];
+    std::vector<hkpContactListener*> m_more;
+};
+}  // namespace hkpContactDispatchDetail
+
 template <class Event, class Call>
 void hkpContactDispatch::tellListeners(const Pair& pair, Event& event, Call call) {
+    using hkpContactDispatchDetail::ListenerCopy;
     event.m_bodies[0] = pair.bodies[0];
     event.m_bodies[1] = pair.bodies[1];
-    // Copies: a listener may remove itself while it is told.
     for (int32_t side = 0; side < 2; ++side) {
-        const std::vector<hkpContactListener*> listeners = pair.bodies[side]->getContactListeners();
+        const ListenerCopy listeners(pair.bodies[side]->getContactListeners());
         event.m_source = side == 0 ? hkpCollisionEvent::SOURCE_A : hkpCollisionEvent::SOURCE_B;
         for (hkpContactListener* l : listeners) call(l, event);
     }
-    const std::vector<hkpContactListener*> world = m_world->getContactListeners();
+    const ListenerCopy world(m_world->getContactListeners());
     event.m_source = hkpCollisionEvent::SOURCE_WORLD;
     for (hkpContactListener* l : world) call(l, event);
 }
@@ -97,10 +117,10 @@ void hkpContactDispatch::endPair(const Pair& ended) {
 void hkpContactDispatch::dispatch(btDispatcher* dispatcher) {
     using namespace hkpContactDispatchDetail;
     m_disabled.clear();
-    // Gather this step's points per pair (a pair may have several manifolds: one per mesh piece
-    // or compound child).
-    std::map<PairKey, std::vector<TrackedPoint>> current;
-    std::map<PairKey, std::pair<hkpRigidBody*, hkpRigidBody*>> bodies;
+    // Gather this step's manifolds per pair, in the pairs' order (a pair may have several
+    // manifolds, one per mesh piece or compound child: their points follow in the library's order).
+    std::vector<Gathered>& gathered = m_gathered;
+    gathered.clear();
     for (int m = 0; m < dispatcher->getNumManifolds(); ++m) {
         btPersistentManifold* manifold = dispatcher->getManifoldByIndexInternal(m);
         const btCollisionObject* o0 = manifold->getBody0();
@@ -108,26 +128,15 @@ void hkpContactDispatch::dispatch(btDispatcher* dispatcher) {
         hkpRigidBody* b0 = BodyOf(o0);
         hkpRigidBody* b1 = BodyOf(o1);
         if (b0 == nullptr || b1 == nullptr) continue;
-        const PairKey key(o0, o1);
-        bodies[key] = {b0, b1};
-        std::vector<TrackedPoint>& points = current[key];
-        for (int i = 0; i < manifold->getNumContacts(); ++i) {
-            const btManifoldPoint& pt = manifold->getContactPoint(i);
-            TrackedPoint t{};
-            t.localA[0] = pt.m_localPointA.x();
-            t.localA[1] = pt.m_localPointA.y();
-            t.localA[2] = pt.m_localPointA.z();
-            t.contact.m_position = FromBt(pt.m_positionWorldOnB);
-            t.contact.m_separatingNormal = FromBt(pt.m_normalWorldOnB, pt.getDistance());
-            t.keys[0] = KeyOf(b0, pt.m_partId0, pt.m_index0);
-            t.keys[1] = KeyOf(b1, pt.m_partId1, pt.m_index1);
-            points.push_back(t);
-        }
+        gathered.push_back(Gathered{PairKey(o0, o1), manifold, b0, b1});
     }
+    std::stable_sort(gathered.begin(), gathered.end(), [](const Gathered& a, const Gathered& b) { return a.key < b.key; });
 
     // Pairs that ended.
     for (auto it = m_pairs.begin(); it != m_pairs.end();) {
-        if (current.count(it->first) != 0) {
+        const bool lasts = std::binary_search(gathered.begin(), gathered.end(), it->first,
+                                              [](const auto& a, const auto& b) { return KeyOfEntry(a) < KeyOfEntry(b); });
+        if (lasts) {
             ++it;
             continue;
         }
@@ -136,16 +145,38 @@ void hkpContactDispatch::dispatch(btDispatcher* dispatcher) {
         endPair(ended);
     }
 
-    for (auto& [key, points] : current) {
+    std::vector<TrackedPoint>& points = m_points;
+    for (size_t g = 0; g < gathered.size();) {
+        const PairKey key = gathered[g].key;
+        hkpRigidBody* const b0 = gathered[g].bodies[0];
+        hkpRigidBody* const b1 = gathered[g].bodies[1];
+        points.clear();
+        for (; g < gathered.size() && gathered[g].key == key; ++g) {
+            const btPersistentManifold* manifold = gathered[g].manifold;
+            for (int i = 0; i < manifold->getNumContacts(); ++i) {
+                const btManifoldPoint& pt = manifold->getContactPoint(i);
+                TrackedPoint t{};
+                t.localA[0] = pt.m_localPointA.x();
+                t.localA[1] = pt.m_localPointA.y();
+                t.localA[2] = pt.m_localPointA.z();
+                t.contact.m_position = FromBt(pt.m_positionWorldOnB);
+                t.contact.m_separatingNormal = FromBt(pt.m_normalWorldOnB, pt.getDistance());
+                t.keys[0] = KeyOf(b0, pt.m_partId0, pt.m_index0);
+                t.keys[1] = KeyOf(b1, pt.m_partId1, pt.m_index1);
+                points.push_back(t);
+            }
+        }
         auto [slot, isNew] = m_pairs.try_emplace(key);
         Pair& pair = slot->second;
         if (isNew) {
-            pair.bodies[0] = bodies[key].first;
-            pair.bodies[1] = bodies[key].second;
+            // The bodies of the pair's last manifold, as the step found them.
+            pair.bodies[0] = gathered[g - 1].bodies[0];
+            pair.bodies[1] = gathered[g - 1].bodies[1];
             fireCollision(pair, true);
         }
         // Match against the last step's points; unmatched old points were removed.
-        std::vector<bool> isLasting(points.size(), false);
+        std::vector<bool>& isLasting = m_lasting;
+        isLasting.assign(points.size(), false);
         for (TrackedPoint& old : pair.points) old.matched = false;
         for (size_t i = 0; i < points.size(); ++i) {
             float best = gContactBreakingThreshold * gContactBreakingThreshold;
@@ -167,8 +198,10 @@ void hkpContactDispatch::dispatch(btDispatcher* dispatcher) {
                 isLasting[i] = true;
             }
         }
-        const std::vector<TrackedPoint> previous = std::move(pair.points);
-        pair.points = std::move(points);
+        // The pair takes this step's points; the last step's stay in the scratch list (and lend
+        // their room to the next pair).
+        std::swap(pair.points, points);
+        const std::vector<TrackedPoint>& previous = points;
         for (const TrackedPoint& old : previous) {
             if (old.matched) continue;
             hkpContactPointRemovedEvent removed;

@@ -14,6 +14,7 @@
 
 class btCollisionObject;
 class btDispatcher;
+class btPersistentManifold;
 class hkpRigidBody;
 class hkpWorld;
 
@@ -52,7 +53,19 @@ private:
     template <class Event, class Call>
     void tellListeners(const Pair& pair, Event& event, Call call);
 
+    // A manifold of this step with its pair.
+    struct Gathered {
+        PairKey key;
+        const btPersistentManifold* manifold;
+        hkpRigidBody* bodies[2];
+    };
+    static const PairKey& KeyOfEntry(const Gathered& g) { return g.key; }
+    static const PairKey& KeyOfEntry(const PairKey& k) { return k; }
+
     hkpWorld* m_world;
+    std::vector<Gathered> m_gathered;   // scratch of dispatch, kept for its room
+    std::vector<TrackedPoint> m_points;  // likewise
+    std::vector<bool> m_lasting;         // likewise
     std::map<PairKey, Pair> m_pairs;
     std::set<PairKey> m_disabled;
 };

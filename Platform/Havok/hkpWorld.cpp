@@ -46,6 +46,22 @@ inline const hkpTriangleMeshShape* MeshOf(const hkpCollidable* collidable) {
     if (const hkpBvTreeShape* tree = dynamic_cast<const hkpBvTreeShape*>(shape)) shape = tree->getShapeCollection();
     return dynamic_cast<const hkpTriangleMeshShape*>(shape);
 }
+// MeshOf of the collidable and shape asked last (its casts cost more than the rest of a point's
+// handling, and a query's or a step's points mostly lie on one mesh).
+struct LastMesh {
+    const hkpCollidable* collidable = nullptr;
+    const hkpShape* shape = nullptr;
+    const hkpTriangleMeshShape* mesh = nullptr;
+    const hkpTriangleMeshShape* of(const hkpCollidable* c) {
+        if (c == nullptr) return nullptr;
+        if (c != collidable || c->getShape() != shape) {
+            collidable = c;
+            shape = c->getShape();
+            mesh = MeshOf(c);
+        }
+        return mesh;
+    }
+};
 // Whether a query should stop: the collector's early-out went to zero or below (sign bit set).
 inline bool EarlyOutStops(const hkpCdPointCollector& collector) { return std::signbit(collector.m_earlyOutDistance); }
 
@@ -66,14 +82,17 @@ public:
     void dispatchAllCollisionPairs(btOverlappingPairCache* pairCache, const btDispatcherInfo& dispatchInfo,
                                    btDispatcher* dispatcher) override {
         btCollisionDispatcher::dispatchAllCollisionPairs(pairCache, dispatchInfo, dispatcher);
+        // What the queries since the last step answered was for this step's poses only.
+        static_cast<hkpCollisionConfiguration*>(getCollisionConfiguration())->dropMeshAnswers();
         const hkpCollisionFilter* filter = m_world->getCollisionFilter();
         if (filter == nullptr) return;
+        LastMesh last0, last1;
         for (int m = 0; m < getNumManifolds(); ++m) {
             btPersistentManifold* manifold = getManifoldByIndexInternal(m);
             const hkpCollidable* c0 = CollidableOf(manifold->getBody0());
             const hkpCollidable* c1 = CollidableOf(manifold->getBody1());
-            const hkpTriangleMeshShape* mesh0 = MeshOf(c0);
-            const hkpTriangleMeshShape* mesh1 = MeshOf(c1);
+            const hkpTriangleMeshShape* mesh0 = last0.of(c0);
+            const hkpTriangleMeshShape* mesh1 = last1.of(c1);
             if (c0 == nullptr || c1 == nullptr || (mesh0 == nullptr && mesh1 == nullptr)) continue;
             for (int i = manifold->getNumContacts() - 1; i >= 0; --i) {
                 const btManifoldPoint& point = manifold->getContactPoint(i);
@@ -596,6 +615,7 @@ struct PointSource {
     hkpCdPointCollector* collector;
     const hkpWorld::CollidableSet* among = nullptr;
     bool stopped = false;
+    LastMesh lastMesh;
 
     bool Candidate(const btCollisionObject* object) const {
         const hkpCollidable* c = CollidableOf(object);
@@ -611,7 +631,7 @@ struct PointSource {
         const hkpCollidable* b = CollidableOf(object);
         if (b == nullptr) return;
         hkpShapeKey key = HK_INVALID_SHAPE_KEY;
-        const hkpTriangleMeshShape* mesh = MeshOf(b);
+        const hkpTriangleMeshShape* mesh = lastMesh.of(b);
         if (mesh != nullptr && part >= 0 && triangle >= 0) {
             key = mesh->makeShapeKey(part, triangle);
             const hkpCollisionFilter* filter = world->getCollisionFilter();
@@ -649,7 +669,7 @@ struct ContactCallback : btCollisionWorld::ContactResultCallback {
         const btVector3 position = selfFirst ? cp.getPositionWorldOnB() : cp.getPositionWorldOnA();
         const int part = selfFirst ? part1 : part0;
         const int index = selfFirst ? index1 : index0;
-        source.Report(other, MeshOf(CollidableOf(other)) != nullptr ? part : -1, index, position, normal,
+        source.Report(other, source.lastMesh.of(CollidableOf(other)) != nullptr ? part : -1, index, position, normal,
                       asCastPoints ? 0.0f : cp.getDistance());
         return 0;
     }
@@ -665,7 +685,7 @@ struct SweepCallback : btCollisionWorld::ConvexResultCallback {
     btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorldSpace) override {
         const btVector3 normal = normalInWorldSpace ? r.m_hitNormalLocal
                                                     : r.m_hitCollisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
-        const bool mesh = MeshOf(CollidableOf(r.m_hitCollisionObject)) != nullptr && r.m_localShapeInfo != nullptr;
+        const bool mesh = source.lastMesh.of(CollidableOf(r.m_hitCollisionObject)) != nullptr && r.m_localShapeInfo != nullptr;
         source.Report(r.m_hitCollisionObject, mesh ? r.m_localShapeInfo->m_shapePart : -1,
                       mesh ? r.m_localShapeInfo->m_triangleIndex : -1, r.m_hitPointLocal, normal, r.m_hitFraction);
         const float earlyOut = source.stopped ? 0.0f : std::min(1.0f, source.collector->m_earlyOutDistance);

@@ -6,6 +6,7 @@
 #include <LinearMath/btAlignedAllocator.h>
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <map>
@@ -573,6 +574,103 @@ TEST(hkPhysicsKit, MeshContactsStayTheSameWhenTrianglesOutOfReachArePassedOver) 
     ASSERT_EQ(reachable.size(), everyTriangle.size());
     EXPECT_EQ(std::memcmp(reachable.data(), everyTriangle.data(), reachable.size() * sizeof(float)), 0);
     EXPECT_GT(everyTriangle.size(), 90u * 4u * 3u);
+}
+
+TEST(hkPhysicsKit, StepsReuseTheTriangleAnswersOfAQueryAtTheSamePoseAndKeepTheirContacts) {
+    namespace testing = plat::havok::testing;
+    // Every frame queries each body's closest points after the step: the capsule's next step
+    // meets the same triangles at the same pose.
+    testing::SetMeshAnswerReuse(false);
+    testing::ResetMeshTriangleCounts();
+    const std::vector<float> computed = DropOntoRollingMesh();
+    EXPECT_EQ(testing::GetMeshTriangleCounts().reused, 0);
+    testing::SetMeshAnswerReuse(true);
+    testing::ResetMeshTriangleCounts();
+    const std::vector<float> reused = DropOntoRollingMesh();
+    EXPECT_GT(testing::GetMeshTriangleCounts().reused, 0);
+    ASSERT_EQ(reused.size(), computed.size());
+    EXPECT_EQ(std::memcmp(reused.data(), computed.data(), reused.size() * sizeof(float)), 0);
+
+    // A capsule resting on a square: answers of a query reach the next step only while the
+    // capsule stays where the query saw it.
+    static const float kVertices[] = {-2, 0, -2, 2, 0, -2, -2, 0, 2, 2, 0, 2};
+    static const int32_t kIndices[] = {0, 2, 1, 1, 2, 3};
+    hkpStorageExtendedMeshShape* mesh = new hkpStorageExtendedMeshShape();
+    mesh->addTrianglesSubpart(Subpart(kVertices, 4, kIndices, 2));
+    Scene scene;
+    scene.Add(new hkpMoppBvTreeShape(mesh), {0, 0, 0, 0});
+    mesh->removeReference();
+    hkpRigidBody* capsule =
+        scene.Add(new hkpCapsuleShape({0, 0.4f, 0, 0}, {0, 1.2f, 0, 0}, 0.4f), {0.3f, 0, 0.2f, 0}, hkpMotion::MOTION_DYNAMIC);
+    hkpCollisionInput near;
+    near.m_tolerance = 0.1f;
+    for (const bool moved : {false, true}) {
+        SCOPED_TRACE(moved);
+        hkpAllCdPointCollector points;
+        scene.world->getClosestPoints(capsule->getCollidable(), near, points);
+        EXPECT_GT(points.getNumHits(), 0);
+        if (moved) capsule->setPosition({-0.2f, 0, 0.1f, 0});
+        testing::ResetMeshTriangleCounts();
+        scene.world->stepDeltaTime(1.0f / 60.0f);
+        EXPECT_EQ(testing::GetMeshTriangleCounts().reused > 0, !moved);
+    }
+}
+
+// Capsules sliding over a grid while `queryThreads` threads ask each capsule's closest points
+// between the steps of the main thread; the capsules' positions after every step.
+std::vector<float> SlideCapsulesWhileOthersQuery(int queryThreads) {
+    constexpr int kCells = 8;
+    std::vector<float> vertices;
+    std::vector<int32_t> indices;
+    for (int z = 0; z <= kCells; ++z)
+        for (int x = 0; x <= kCells; ++x) vertices.insert(vertices.end(), {static_cast<float>(x - 4), 0.1f * static_cast<float>(x % 2), static_cast<float>(z - 4)});
+    for (int z = 0; z < kCells; ++z)
+        for (int x = 0; x < kCells; ++x) {
+            const int32_t a = z * (kCells + 1) + x, b = a + 1, c = a + kCells + 1, d = c + 1;
+            indices.insert(indices.end(), {a, c, b, b, c, d});
+        }
+    Scene scene(200.0f, hkpWorldCinfo::BROADPHASE_BORDER_DO_NOTHING, -9.80665f);
+    hkpStorageExtendedMeshShape* mesh = new hkpStorageExtendedMeshShape();
+    mesh->addTrianglesSubpart(Subpart(vertices.data(), (kCells + 1) * (kCells + 1), indices.data(), kCells * kCells * 2));
+    scene.Add(new hkpMoppBvTreeShape(mesh), {0, 0, 0, 0});
+    mesh->removeReference();
+    std::vector<hkpRigidBody*> capsules;
+    for (int i = 0; i < 8; ++i) {
+        hkpRigidBody* c = scene.Add(new hkpCapsuleShape({0, 0.3f, 0, 0}, {0, 1.0f, 0, 0}, 0.3f),
+                                    {-3.0f + 0.8f * static_cast<float>(i), 0.2f, -3.0f + 0.7f * static_cast<float>(i), 0},
+                                    hkpMotion::MOTION_DYNAMIC);
+        c->setLinearVelocity({0.8f, 0, 0.5f - 0.1f * static_cast<float>(i), 0});
+        capsules.push_back(c);
+    }
+    std::atomic<bool> done{false};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < queryThreads; ++t)
+        threads.emplace_back([&, t] {
+            hkpCollisionInput near;
+            near.m_tolerance = 0.1f;
+            for (size_t n = static_cast<size_t>(t); !done.load(); ++n) {
+                hkpAllCdPointCollector points;
+                scene.world->getClosestPoints(capsules[n % capsules.size()]->getCollidable(), near, points);
+            }
+        });
+    std::vector<float> record;
+    for (int frame = 0; frame < 60; ++frame) {
+        scene.world->stepDeltaTime(1.0f / 60.0f);
+        for (hkpRigidBody* c : capsules) {
+            const hkVector4 p = c->getPosition();
+            record.insert(record.end(), {p.x, p.y, p.z});
+        }
+    }
+    done = true;
+    for (std::thread& th : threads) th.join();
+    return record;
+}
+
+TEST(hkPhysicsKit, QueriesOnOtherThreadsBetweenStepsLeaveTheStepsAsTheyWere) {
+    const std::vector<float> alone = SlideCapsulesWhileOthersQuery(0);
+    const std::vector<float> queried = SlideCapsulesWhileOthersQuery(4);
+    ASSERT_EQ(queried.size(), alone.size());
+    EXPECT_EQ(std::memcmp(queried.data(), alone.data(), alone.size() * sizeof(float)), 0);
 }
 
 TEST(hkPhysicsKit, MeshSubpartsWithBadArraysAreRefused) {
