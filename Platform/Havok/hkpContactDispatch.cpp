@@ -104,6 +104,14 @@ void hkpContactDispatch::firePoint(Pair& pair, TrackedPoint& point, hkpContactPo
     tellListeners(pair, event, [](hkpContactListener* l, hkpContactPointEvent& e) { l->contactPointCallback(e); });
 }
 
+hkpContactDispatch::PairKey hkpContactDispatch::PairKey::Of(const btCollisionObject* a, const btCollisionObject* b) {
+    // The earlier entry first, so the order does not hang on which body the library puts first.
+    const uint64_t entryA = static_cast<uint32_t>(a->getUserIndex());
+    const uint64_t entryB = static_cast<uint32_t>(b->getUserIndex());
+    const uint64_t order = entryA < entryB ? (entryA << 32) | entryB : (entryB << 32) | entryA;
+    return PairKey{order, a, b};
+}
+
 void hkpContactDispatch::endPair(const Pair& ended) {
     // Its points go first, so every point told as added is told as removed.
     for (const TrackedPoint& old : ended.points) {
@@ -128,7 +136,7 @@ void hkpContactDispatch::dispatch(btDispatcher* dispatcher) {
         hkpRigidBody* b0 = BodyOf(o0);
         hkpRigidBody* b1 = BodyOf(o1);
         if (b0 == nullptr || b1 == nullptr) continue;
-        gathered.push_back(Gathered{PairKey(o0, o1), manifold, b0, b1});
+        gathered.push_back(Gathered{PairKey::Of(o0, o1), manifold, b0, b1});
     }
     std::stable_sort(gathered.begin(), gathered.end(), [](const Gathered& a, const Gathered& b) { return a.key < b.key; });
 
@@ -229,7 +237,7 @@ void hkpContactDispatch::dispatch(btDispatcher* dispatcher) {
 }
 
 bool hkpContactDispatch::isDisabled(const btCollisionObject* a, const btCollisionObject* b) const {
-    return m_disabled.count(PairKey(a, b)) != 0 || m_disabled.count(PairKey(b, a)) != 0;
+    return m_disabled.count(PairKey::Of(a, b)) != 0 || m_disabled.count(PairKey::Of(b, a)) != 0;
 }
 
 void hkpContactDispatch::forgetObject(const btCollisionObject* object) {

@@ -43,7 +43,20 @@ public:
         std::vector<TrackedPoint> points;
         uint32_t stepsSinceCallback = 0;
     };
-    using PairKey = std::pair<const btCollisionObject*, const btCollisionObject*>;
+    // A pair of bodies, ordered by the numbers the world gave them as they entered it (never by
+    // address, which would make callback order differ from run to run).
+    struct PairKey {
+        uint64_t order;
+        const btCollisionObject* first;
+        const btCollisionObject* second;
+        static PairKey Of(const btCollisionObject* a, const btCollisionObject* b);
+        bool operator<(const PairKey& o) const {
+            if (order != o.order) return order < o.order;
+            if (first != o.first) return first < o.first;
+            return second < o.second;
+        }
+        bool operator==(const PairKey& o) const { return first == o.first && second == o.second; }
+    };
 
 private:
     void firePoint(Pair& pair, TrackedPoint& point, hkpContactPointEvent::Type type);

@@ -222,6 +222,9 @@ struct hkpWorld::Impl {
     btSequentialImpulseConstraintSolver solver;
     hkpWorldDetail::ListeningWorld world;
     hkpContactDispatch contacts;
+    // The number of bodies that have entered the world: each body's entry number orders its
+    // contact pairs, so callbacks come in the same order whatever the bodies' addresses.
+    uint32_t entries = 0;
     hkpWorldDetail::FilterCallback filterCallback;
     btGhostPairCallback ghostCallback;
 };
@@ -298,6 +301,7 @@ hkpEntity* hkpWorld::addEntity(hkpEntity* entity) {
     if (body == nullptr || body->getWorld() != nullptr) return nullptr;
     body->addReference();
     body->setWorld(this);
+    body->getBulletBody()->setUserIndex(static_cast<int>(++m_impl->entries));
     m_entities.push_back(body);
     m_impl->attachBody(body);
     return body;

@@ -251,6 +251,53 @@ TEST(hkBodyKit, ContactPointsAreNewThenLastingAndTellBodiesBeforeTheWorld) {
     ball->removeReference();
 }
 
+// Callbacks follow the order in which bodies entered the world, never their addresses: balls made
+// first and added last are told last, and a ball that comes back is told after those that stayed.
+TEST(hkBodyKit, PairsAreToldInTheOrderTheirBodiesEnteredTheWorld) {
+    class BallOrder : public hkpContactListener {
+    public:
+        void collisionAddedCallback(const hkpCollisionEvent& e) override {
+            const hkpRigidBody* ball = e.m_bodies[0]->isFixed() ? e.m_bodies[1] : e.m_bodies[0];
+            order.push_back(static_cast<int>(ball->getUserData()));
+        }
+        void contactPointCallback(const hkpContactPointEvent&) override {}
+        std::vector<int> order;
+    };
+    BallOrder told;
+    World w;
+    w.Add(new hkpBoxShape({40, 0.5f, 5, 0}, 0.0f), {0, -0.5f, 0, 0}, hkpMotion::MOTION_FIXED);
+    w.world->addContactListener(&told);
+    // Made in one order (their memory usually follows), added in the reverse one.
+    constexpr int kBalls = 6;
+    std::vector<hkpRigidBody*> balls;
+    for (int i = 0; i < kBalls; ++i) {
+        hkpShape* sphere = new hkpSphereShape(0.5f);
+        hkpRigidBodyCinfo info;
+        info.m_shape = sphere;
+        info.m_position = {-30.0f + 10.0f * static_cast<float>(i), 0.49f, 0, 0};
+        info.m_motionType = hkpMotion::MOTION_DYNAMIC;
+        info.m_qualityType = hkpCollidableQualityType::HK_COLLIDABLE_QUALITY_MOVING;
+        balls.push_back(new hkpRigidBody(info));
+        sphere->removeReference();
+        balls.back()->setUserData(static_cast<uint64_t>(i));
+    }
+    for (int i = kBalls - 1; i >= 0; --i) w.world->addEntity(balls[static_cast<size_t>(i)]);
+    w.world->stepDeltaTime(1.0f / 60.0f);
+    EXPECT_EQ(told.order, (std::vector<int>{5, 4, 3, 2, 1, 0}));
+
+    // Ball 4 leaves and comes back: it is now the latest to have entered.
+    told.order.clear();
+    w.world->removeEntity(balls[4]);
+    w.world->stepDeltaTime(1.0f / 60.0f);
+    w.world->addEntity(balls[4]);
+    hkpRigidBody* late = balls[0];
+    w.world->removeEntity(late);
+    w.world->addEntity(late);
+    w.world->stepDeltaTime(1.0f / 60.0f);
+    EXPECT_EQ(told.order, (std::vector<int>{4, 0}));
+    for (hkpRigidBody* ball : balls) ball->removeReference();
+}
+
 TEST(hkBodyKit, ADeactivatedBodyStaysAsleepAtRestUntilWoken) {
     World w(-10.0f);
     hkpRigidBody* ball = w.Add(new hkpSphereShape(0.5f), {0, 5, 0, 0}, hkpMotion::MOTION_DYNAMIC);
