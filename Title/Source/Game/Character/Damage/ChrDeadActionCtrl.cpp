@@ -2,6 +2,7 @@
 #include "Title/Source/Game/Online/OnlineServicesStandIn.h"
 
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
+#include "Title/Source/Game/Character/Core/ChrUtilityRoutines.h"
 #include "Title/Source/Game/Character/Core/CharacterManager.h"
 #include "Title/Source/Game/Character/Operator/CharacterOperator.h"
 #include "Title/Source/Game/Character/Status/ChrAttributeRecord.h"
@@ -120,7 +121,7 @@ const void* ChrDeadActionCtrl::GetDeadTypeRow(zk_int32* rowId) const {
         } else if (main != nullptr && deathKind == 2) {
             id = I32(main, kCharacterDeadType2);
         }
-        if (id == kGroupedRow) id = kGroupedRow + 100 * DeathMotionGroup(deathMotion);
+        id = ApplyGroupedDeadTypeRule(id, deathMotion);
     }
     if (rowId != nullptr) *rowId = id;
     GameManager* game = GetGameManager();
