@@ -415,7 +415,7 @@ void ChrLadderCtrl::LocalStep(zk_float32 frameTime) {
             GameEntityHandle handle;
             zk_int32 kind = 0;
             if (!TakeMountRequest(&handle, &kind)) return;
-            if (m_owner->GetOperatorModeFlag() && !ChrLadderCanStartInteraction(m_owner)) return;
+            if (m_owner->GetOperatorModeFlag() && !MayStartAction(m_owner)) return;
             SetState(Mount(handle, kind, kStateApproach));
             return;
         }
@@ -473,7 +473,7 @@ void ChrLadderCtrl::StepApproach() {
         SetState(kStateOff);
         return;
     }
-    if (!ChrLadderCanStartAction(m_owner)) return;
+    if (!MayStartAction(m_owner)) return;
     if (status != nullptr) {
         status->ladderExitPosition = m_entryPose.row[3];
         status->SetStatusFlag(ChrStatusFlag::SetControllerPosition, true);
