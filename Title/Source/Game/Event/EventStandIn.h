@@ -55,6 +55,12 @@ public:
     zk_int32 GetEventCounter() const { return eventCounter; }
     GameEntity* GetCurrentEventCharacter() const { return currentEventCharacter; }
     void BeginLoad() { Log("BeginLoad"); }
+    // A hit applied with notification, for the events that wait on damage.
+    void OnDamageApplied(CharacterCtrlBase* target, const HitDamageResult* result) {
+        (void)target;
+        (void)result;
+        Log("OnDamageApplied");
+    }
     void Loaded() { Log("Loaded"); }
     void BeginEnd() { Log("BeginEnd"); }
     void End() { Log("End"); }
