@@ -158,6 +158,13 @@ bool SpawnSfxAtPosition(FX4CG::FXCGSfxCtrl* handle, zk_int32 effectId, const Vec
     return sfx->CreateSfxAtMatrix(handle, effectId, placement, slot, 255, 1) != nullptr;
 }
 
+bool SpawnSfxAtDummyPoly(FX4CG::FXCGSfxCtrl* handle, zk_int32 effectId, CharacterCtrl* character, zk_int32 dummy,
+                         zk_int32 slot) {
+    Matrix44 matrix = Matrix44::Identity();
+    if (character == nullptr || !character->GetDummyPolyMatrix(dummy, &matrix, true)) return false;
+    return SpawnSfxAtMatrix(handle, effectId, matrix, slot);
+}
+
 // ---- Online ownership of enemies
 
 bool IsEnemyOwnedHere(zk_uint16 enemyId) {

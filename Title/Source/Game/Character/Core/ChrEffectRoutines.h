@@ -60,6 +60,10 @@ bool PlayCharacterSound(const CharacterCtrl* character, zk_int32 kind, zk_int32 
 // false when the effect system is missing or not running.
 bool SpawnSfxAtMatrix(FX4CG::FXCGSfxCtrl* handle, zk_int32 effectId, const Matrix44& matrix, zk_int32 slot);
 bool SpawnSfxAtPosition(FX4CG::FXCGSfxCtrl* handle, zk_int32 effectId, const Vector4& position, zk_int32 slot);
+// SpawnSfxAtMatrix at the world matrix of the character's dummy polygon; false when the character
+// or its dummy polygon is missing.
+bool SpawnSfxAtDummyPoly(FX4CG::FXCGSfxCtrl* handle, zk_int32 effectId, CharacterCtrl* character, zk_int32 dummy,
+                         zk_int32 slot);
 
 // ---- Online ownership of enemies (by 16-bit enemy id)
 

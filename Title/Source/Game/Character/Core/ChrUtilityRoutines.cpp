@@ -248,6 +248,15 @@ zk_float32 ScaledTableValue(const zk_float32 (&table)[8], zk_int32 index, zk_flo
     return table[i - 1] / table[0] * v;
 }
 
+Vector4 QuaternionFromAxisAngle(const Vector4& axis, zk_float32 angle) {
+    const zk_float32 s = std::sin(angle * 0.5f);
+    return {axis.x * s, axis.y * s, axis.z * s, std::cos(angle * 0.5f)};
+}
+
+Vector4 YawToQuaternion(zk_float32 yaw) {
+    return QuaternionFromAxisAngle({0.0f, 1.0f, 0.0f, 0.0f}, yaw);
+}
+
 void ChrMultiplayScale::Init(const void* row, zk_int32 type) {
     factor = 1.0f;
     if (row == nullptr || (type != 1 && type != 2)) return;

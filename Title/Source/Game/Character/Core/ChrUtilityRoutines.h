@@ -7,6 +7,7 @@
 #pragma once
 
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
+#include "ClassLibrary/Core/Math/ZKVector4.h"
 
 class CharacterCtrl;
 struct ChrMotionStateRecord;
@@ -91,6 +92,11 @@ zk_int32 ApplyGroupedDeadTypeRule(zk_int32 id, zk_int32 value);
 zk_float32 RoundHalfAway(zk_float32 x);
 // With i = index clamped to 1..8: table[i - 1] / table[0] * v (an index of 1 or less gives v).
 zk_float32 ScaledTableValue(const zk_float32 (&table)[8], zk_int32 index, zk_float32 v);
+
+// The rotation (a quaternion, w the scalar part) by the angle in radians about the unit axis, and
+// the rotation by a yaw about +y.
+Vector4 QuaternionFromAxisAngle(const Vector4& axis, zk_float32 angle);
+Vector4 YawToQuaternion(zk_float32 yaw);
 
 // A factor from a multiplay row: 1.0 without a row or for a type other than 1 and 2; type 1 takes
 // the row's value 0, type 2 its value 3 (32-bit floats at 0 and 12), times 0.01.

@@ -204,6 +204,10 @@ TEST_F(ChrDamageNoticeTest, FreeEffectsNeedARunningEffectSystem) {
     EXPECT_FLOAT_EQ(log.effects[0].matrix.row[3].z, 3.0f);
     EXPECT_EQ(log.effects[1].values[2], 1);  // placed by position
     EXPECT_FLOAT_EQ(log.effects[1].matrix.row[3].y, 6.0f);
+    // A character without the dummy polygon (here without a model) or none at all: nothing.
+    HitCharacter chr(1);
+    EXPECT_FALSE(SpawnSfxAtDummyPoly(nullptr, 4103, &chr, 5, 2));
+    EXPECT_FALSE(SpawnSfxAtDummyPoly(nullptr, 4103, nullptr, 5, 2));
     game->GetSfxSystem()->SetSwitchByte(0);
     EXPECT_FALSE(SpawnSfxAtMatrix(nullptr, 4102, at, 2));
     EXPECT_EQ(log.effects.size(), 2u);

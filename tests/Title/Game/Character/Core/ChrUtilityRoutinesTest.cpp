@@ -100,6 +100,17 @@ TEST(ChrUtilityNumbers, MultiplayScaleAndScaledTable) {
     EXPECT_FLOAT_EQ(ScaledTableValue(table, 12, 1.0f), 5.0f);  // clamped to 8
 }
 
+TEST(ChrUtilityNumbers, AxisAngleAndYawRotations) {
+    const Vector4 q = QuaternionFromAxisAngle({1.0f, 0.0f, 0.0f, 0.0f}, 3.14159265f);
+    EXPECT_NEAR(q.x, 1.0f, 1e-6f);
+    EXPECT_NEAR(q.w, 0.0f, 1e-6f);
+    const Vector4 yaw = YawToQuaternion(1.5707963f);
+    EXPECT_NEAR(yaw.y, 0.70710678f, 1e-6f);
+    EXPECT_NEAR(yaw.w, 0.70710678f, 1e-6f);
+    EXPECT_FLOAT_EQ(yaw.x, 0.0f);
+    EXPECT_FLOAT_EQ(YawToQuaternion(0.0f).w, 1.0f);
+}
+
 TEST(ChrUtilityModes, ModeAndByteRanges) {
     EXPECT_FALSE(IsModeInRange1To17(0));
     EXPECT_TRUE(IsModeInRange1To17(17));
