@@ -5,6 +5,7 @@
 
 #include "Title/Source/Game/Ai/AiManagerStandIn.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
+#include "Title/Source/Game/Character/Core/ChrType.h"
 #include "Title/Source/Game/Character/Core/ChrUtilityRoutines.h"
 #include "Title/Source/Game/Character/LocalPlayerStandIn.h"
 #include "Title/Source/Game/Character/Status/ChrAttributeRecord.h"
@@ -163,6 +164,29 @@ bool SpawnSfxAtDummyPoly(FX4CG::FXCGSfxCtrl* handle, zk_int32 effectId, Characte
     Matrix44 matrix = Matrix44::Identity();
     if (character == nullptr || !character->GetDummyPolyMatrix(dummy, &matrix, true)) return false;
     return SpawnSfxAtMatrix(handle, effectId, matrix, slot);
+}
+
+// ---- The session's player table
+
+namespace ChrEffectRoutinesDetail {
+const CharacterCtrl* LocalEntry() {
+    const NetPlayerManager* players = NetGetPlayerManager();
+    return players != nullptr ? players->FindCharacterById(kLocalPlayerEntry) : nullptr;
+}
+}  // namespace ChrEffectRoutinesDetail
+
+bool IsLocalPlayerEntity(const void* entity) {
+    const CharacterCtrl* local = ChrEffectRoutinesDetail::LocalEntry();
+    return entity != nullptr && local != nullptr && static_cast<const void*>(local) == entity;
+}
+
+bool IsRemotePlayer(const CharacterCtrl* character) {
+    return character != nullptr && ChrType::IsPlayerClass(character->GetChrType()) &&
+           character != ChrEffectRoutinesDetail::LocalEntry();
+}
+
+bool HasNoLocalPlayerEntry() {
+    return ChrEffectRoutinesDetail::LocalEntry() == nullptr;
 }
 
 // ---- Online ownership of enemies

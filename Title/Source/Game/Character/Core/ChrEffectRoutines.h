@@ -65,6 +65,16 @@ bool SpawnSfxAtPosition(FX4CG::FXCGSfxCtrl* handle, zk_int32 effectId, const Vec
 bool SpawnSfxAtDummyPoly(FX4CG::FXCGSfxCtrl* handle, zk_int32 effectId, CharacterCtrl* character, zk_int32 dummy,
                          zk_int32 slot);
 
+// ---- The session's player table (its local entry is id 0x7F00)
+
+inline constexpr zk_int32 kLocalPlayerEntry = 0x7F00;
+// Whether the entity is the table's local entry (false without a table or entity).
+bool IsLocalPlayerEntity(const void* entity);
+// A player-class character that is not the local entry.
+bool IsRemotePlayer(const CharacterCtrl* character);
+// The table has no local entry (also without a table).
+bool HasNoLocalPlayerEntry();
+
 // ---- Online ownership of enemies (by 16-bit enemy id)
 
 // True offline (no net enemy manager); online the manager's answer.

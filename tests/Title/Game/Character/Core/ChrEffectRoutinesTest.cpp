@@ -13,6 +13,7 @@
 #include "Title/App/GameTestSupport.h"
 #include "Title/Game/Character/ChrEffectRoutineLog.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
+#include "Title/Source/Game/Character/Core/ChrType.h"
 #include "Title/Source/Game/Character/Status/ChrAttributeRecord.h"
 #include "Title/Source/Game/Online/OnlineServicesStandIn.h"
 #include "Title/Source/Game/World/ChrAttributeTable.h"
@@ -105,6 +106,37 @@ TEST(ChrEnemyOwnership, OfflineEverythingIsOwnedHereOnlineTheManagerAnswers) {
         EXPECT_EQ(IsEnemyOwnedHereWithHandOver(7), c.handedOver) << int(c.flags) << c.ownedHere;
         EXPECT_TRUE(IsEnemyOwnedHere(8));  // an enemy the manager does not hold
     }
+    SetNetManagerRegistry(nullptr);
+}
+
+TEST(ChrPlayerTable, TheLocalEntryAndRemotePlayers) {
+    zk_int8 playerType = -1, otherType = -1;
+    for (zk_int8 t = 0; t < 32; ++t) {
+        if (ChrType::IsPlayerClass(t) && playerType < 0) playerType = t;
+        if (!ChrType::IsPlayerClass(t) && otherType < 0) otherType = t;
+    }
+    ASSERT_GE(playerType, 0);
+    ASSERT_GE(otherType, 0);
+    HitCharacter local(1);
+    HitCharacter remote(2);
+    local.SetChrType(playerType);
+    remote.SetChrType(playerType);
+    EXPECT_TRUE(HasNoLocalPlayerEntry());
+    EXPECT_FALSE(IsLocalPlayerEntity(&local));
+    NetPlayerManager players;
+    NetManagerRegistry registry;
+    registry.players = &players;
+    SetNetManagerRegistry(&registry);
+    players.players.push_back({static_cast<zk_uint16>(kLocalPlayerEntry), &local});
+    players.players.push_back({3, &remote});
+    EXPECT_FALSE(HasNoLocalPlayerEntry());
+    EXPECT_TRUE(IsLocalPlayerEntity(&local));
+    EXPECT_FALSE(IsLocalPlayerEntity(&remote));
+    EXPECT_FALSE(IsRemotePlayer(&local));
+    EXPECT_TRUE(IsRemotePlayer(&remote));
+    remote.SetChrType(otherType);
+    EXPECT_FALSE(IsRemotePlayer(&remote));
+    EXPECT_FALSE(IsRemotePlayer(nullptr));
     SetNetManagerRegistry(nullptr);
 }
 
