@@ -6,6 +6,7 @@
 #include "Title/Source/Game/Character/Core/CharacterManager.h"
 #include "Title/Source/Game/Character/Core/ChrUtilityRoutines.h"
 #include "Title/Source/Game/Character/Damage/ChrDeathServices.h"
+#include "Title/Source/Game/Character/Equip/ChrEquipStandIns.h"
 #include "Title/Source/Game/World/GameManager.h"
 
 namespace CharacterParamAccessDetail {
@@ -46,6 +47,21 @@ zk_int32 CharacterParamAccess::GetDeadTypeId(zk_int32 selector, zk_int32 value) 
 
 const void* CharacterParamAccess::GetDeadTypeRow(zk_int32 selector, zk_int32 value) const {
     return m_params != nullptr ? m_params->GetDeadTypeParam(GetDeadTypeId(selector, value)) : nullptr;
+}
+
+const void* CharacterParamAccess::GetNpcStatusRow() const {
+    if (m_params == nullptr || m_character == nullptr || m_character->GetParamId() <= 0) return nullptr;
+    return m_params->GetNpcPlayerStatusParam(m_character->GetParamId());
+}
+
+bool TestRowFlagOrEquipByte(const CharacterCtrl* character) {
+    if (character == nullptr) return false;
+    // The character's parameter row is a ChrParam or EnemyParam row, whose tables guarantee the
+    // byte (their rows are at least 355 bytes).
+    const void* main = character->GetMainRow();
+    if (main != nullptr && static_cast<const zk_uint8*>(main)[kRowFlagByteAt] != 0) return true;
+    const EquipData* equipment = ChrAsm::GetEquipDataOf(character);
+    return equipment != nullptr && equipment->recordByte37 > 0;
 }
 
 const void* FindDeadTypeParam(zk_int32 id) {

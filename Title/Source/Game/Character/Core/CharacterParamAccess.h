@@ -23,11 +23,18 @@ public:
     zk_int32 GetDeadTypeId(zk_int32 selector, zk_int32 value) const;
     // The DeadTypeParam row of that id, or null.
     const void* GetDeadTypeRow(zk_int32 selector, zk_int32 value) const;
+    // The NpcPlayerStatusParam row of the character's parameter id; none for ids of 0 or less.
+    const void* GetNpcStatusRow() const;
 
 private:
     const CharacterManager* m_params = nullptr;
     const CharacterCtrl* m_character = nullptr;
 };
+
+// True when byte 305 of the character's parameter row is non-zero; else when its equipment data's
+// byte 37, taken as signed, is above 0; false without either.
+inline constexpr zk_uint32 kRowFlagByteAt = 305;
+bool TestRowFlagOrEquipByte(const CharacterCtrl* character);
 
 // DeadTypeParam row by id; true unless the row exists with a negative first value.
 const void* FindDeadTypeParam(zk_int32 id);

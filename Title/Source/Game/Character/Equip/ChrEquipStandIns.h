@@ -345,6 +345,8 @@ public:
         return slot >= 0 && slot < kSlotCount ? slotItemIds[slot] : -1;
     }
     zk_int32 slotItemIds[kSlotCount] = {};
+    // Byte 37 of the equipment record (signed; above 0 marks the wearer as the row flag does).
+    zk_int8 recordByte37 = 0;
 };
 
 class ChrAsmCopyCtrl : public ChrAsmCtrl {

@@ -13,6 +13,7 @@
 #include "Title/Game/Character/ChrParamTableTestSupport.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
 #include "Title/Source/Game/Character/Core/CharacterManager.h"
+#include "Title/Source/Game/Character/Equip/ChrEquipStandIns.h"
 #include "Title/Source/Game/Character/Status/ChrAttributeRecord.h"
 #include "Title/Source/Game/World/GameManagerImp.h"
 
@@ -26,8 +27,18 @@ public:
         m_attributeRecord = &attribute;
         SetParamRows(main.data.data(), nullptr, nullptr);
     }
-    ~ParamCharacter() override { m_attributeRecord = nullptr; }
+    ~ParamCharacter() override {
+        m_attributeRecord = nullptr;
+        m_appearance = nullptr;
+        m_equipData = nullptr;
+    }
+    void UseEquipment() {
+        m_appearance = &assembly;
+        m_equipData = &equipment;
+    }
     ChrAttributeRecord attribute;
+    ChrAsmCtrl assembly;
+    EquipData equipment;
     ChrParamRow main{1, 360};
 };
 
@@ -95,6 +106,28 @@ TEST_F(ParamAccessTest, PhantomRowsAndFieldsWithinTheirRanges) {
     EXPECT_EQ(GetFootEffectSfx(9, 0), 0);
     EXPECT_EQ(GetFootEffectSfx(9, 33), 0);
     EXPECT_EQ(GetFootEffectSfx(10, 1), 0);
+}
+
+TEST_F(ParamAccessTest, NpcStatusRowAndTheRowFlagOrEquipmentByte) {
+    ASSERT_TRUE(tables->Install(ChrParamSlot::NpcPlayerStatusParam,
+                                ZKTest::WriteChrParamTable({ChrParamRow(1, 36)})));
+    CharacterParamAccess access;
+    chr.SetParamId(1);
+    access.Init(&chr);
+    EXPECT_NE(access.GetNpcStatusRow(), nullptr);
+    chr.SetParamId(0);
+    EXPECT_EQ(access.GetNpcStatusRow(), nullptr);
+
+    EXPECT_FALSE(TestRowFlagOrEquipByte(&chr));
+    chr.main.U8(kRowFlagByteAt, 1);
+    EXPECT_TRUE(TestRowFlagOrEquipByte(&chr));
+    chr.main.U8(kRowFlagByteAt, 0);
+    chr.UseEquipment();
+    chr.equipment.recordByte37 = -3;
+    EXPECT_FALSE(TestRowFlagOrEquipByte(&chr));
+    chr.equipment.recordByte37 = 2;
+    EXPECT_TRUE(TestRowFlagOrEquipByte(&chr));
+    EXPECT_FALSE(TestRowFlagOrEquipByte(nullptr));
 }
 
 TEST(ParamAccessWithoutGame, EverythingAnswersItsDefault) {
