@@ -8,6 +8,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 #include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
 #include "Fixtures/ChrParamWriter.h"
@@ -20,6 +21,7 @@
 #include "Title/Source/Game/Character/Status/ChrMotionStateRecord.h"
 #include "Title/Source/Game/Character/Status/ChrStatusRecord.h"
 #include "Title/Source/Game/Character/Status/ChrTargetRecord.h"
+#include "Title/Source/Game/World/Hit/HitDamageModifiers.h"
 
 namespace ZKTest {
 
@@ -61,11 +63,27 @@ public:
         m_physicsCtrl = nullptr;
     }
 
+    // With recordHits, keeps each damage record handed to the character (its modifier block
+    // copied, the pointer cleared) before the character handles it.
+    void DeliverHit(HitDamageResult* result, ChrReceivedHitRecord* record) override {
+        if (recordHits && record != nullptr) {
+            receivedHits.push_back(*record);
+            receivedHits.back().damageBlock = nullptr;
+            receivedBlocks.push_back(record->damageBlock != nullptr
+                                         ? *static_cast<const HitDamageModifiers*>(record->damageBlock)
+                                         : HitDamageModifiers());
+        }
+        CharacterCtrl::DeliverHit(result, record);
+    }
+
     ChrStatusRecord status;
     ChrAttributeRecord attributes;
     ChrMotionStateRecord motionState;
     ChrTargetRecord target;
     CharacterActionCtrl action;
+    bool recordHits = false;
+    std::vector<ChrReceivedHitRecord> receivedHits;
+    std::vector<HitDamageModifiers> receivedBlocks;
 };
 
 class DamageTestCharacter : public ChrRecordsTestCharacter {

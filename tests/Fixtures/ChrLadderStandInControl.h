@@ -1,5 +1,4 @@
-// The ladder control's action services as tests script them: what the action- and
-// interaction-start tests answer (and how often they were asked) and the weapon requests in order.
+// The ladder control's weapon requests as tests see them, in order.
 // GetChrLadderStandInControl installs the control as the ladder stand-in's answers;
 // ResetChrLadderStandIns restores the defaults and empties the ladder registry.
 #pragma once
@@ -10,11 +9,6 @@
 #include "Title/Source/Game/Character/Action/ChrLadderStandIns.h"
 
 struct ChrLadderStandInControl : ChrLadderActionAnswers {
-    // What the action-start test answers, and how often it was asked.
-    bool actionAllowed = true;
-    zk_int32 actionQueries = 0;
-    bool interactionAllowed = true;
-    zk_int32 interactionQueries = 0;
     // The weapon requests in order: 1 stow, 2 restore (each with its hand -1 or -2), 3 the
     // after-action restore of the weapon hold (hand 0).
     struct WeaponCall {
@@ -24,14 +18,6 @@ struct ChrLadderStandInControl : ChrLadderActionAnswers {
     };
     std::vector<WeaponCall> weaponCalls;
 
-    bool CanStartAction(const CharacterCtrl*) override {
-        ++actionQueries;
-        return actionAllowed;
-    }
-    bool CanStartInteraction(const CharacterCtrl*) override {
-        ++interactionQueries;
-        return interactionAllowed;
-    }
     void OnWeaponRequest(const CharacterCtrl* character, zk_int32 kind, zk_int32 hand) override {
         weaponCalls.push_back({character, kind, hand});
     }

@@ -22,6 +22,7 @@
 class TargetGeneratorCtrl;
 class EnemyGeneratorCtrl;
 class GameEntity;
+class CharacterCtrl;
 struct HitDamageResult;
 
 // A block of enemy generators: its generator list (which may be missing) and the look-up of a
@@ -48,6 +49,12 @@ public:
         (void)control;
     }
     void Loaded() { Log("Loaded"); }
+    // A character was hit with notification (the generators count it towards their records).
+    void OnCharacterHit(CharacterCtrl* target, CharacterCtrl* attacker) {
+        (void)target;
+        (void)attacker;
+        Log("OnCharacterHit");
+    }
     void BeginEnd() { Log("BeginEnd"); }
     void Prepare(const zk_float32* position, zk_uint8 area) {
         (void)position;

@@ -55,6 +55,21 @@ public:
     zk_int32 GetEventCounter() const { return eventCounter; }
     GameEntity* GetCurrentEventCharacter() const { return currentEventCharacter; }
     void BeginLoad() { Log("BeginLoad"); }
+    // The talk the events run: its state (0 none, 3 ending) and the entity talked to; the talk
+    // target query yields the entity in every other state.
+    zk_int32 talkState = 0;
+    GameEntityHandle talkTarget;
+    bool QueryTalkTarget(GameEntityHandle* out) const {
+        if (talkState == 0 || talkState == 3) return false;
+        *out = talkTarget;
+        return true;
+    }
+    // A hit applied with notification, for the events that wait on damage.
+    void OnDamageApplied(CharacterCtrlBase* target, const HitDamageResult* result) {
+        (void)target;
+        (void)result;
+        Log("OnDamageApplied");
+    }
     void Loaded() { Log("Loaded"); }
     void BeginEnd() { Log("BeginEnd"); }
     void End() { Log("End"); }

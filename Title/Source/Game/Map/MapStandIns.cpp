@@ -336,18 +336,6 @@ bool ChrMapActionServices::GetStateActFlags(const GameEntityHandle&, zk_uint32*)
 
 void ChrMapActionServices::ReactGimmick(const GameEntityHandle&, CharacterCtrl*) {}
 
-bool ChrMapActionServices::CanStartAction(CharacterCtrl*, zk_int32) const {
-    return false;
-}
-
-bool ChrMapActionServices::CanStartInteraction(CharacterCtrl*) const {
-    return false;
-}
-
-zk_int32 ChrMapActionServices::GetEventTypeOfRequest(zk_int32) const {
-    return 0;
-}
-
 void ChrMapActionServices::StowWeapons(CharacterCtrl*, zk_int32) {}
 
 void ChrMapActionServices::RestoreWeapons(CharacterCtrl*, zk_int32) {}
@@ -430,21 +418,6 @@ bool ChrMapActionServicesFake::GetStateActFlags(const GameEntityHandle& object, 
 
 void ChrMapActionServicesFake::ReactGimmick(const GameEntityHandle& object, CharacterCtrl*) {
     gimmickReactions.push_back({object});
-}
-
-bool ChrMapActionServicesFake::CanStartAction(CharacterCtrl*, zk_int32) const {
-    return actionAllowed;
-}
-
-bool ChrMapActionServicesFake::CanStartInteraction(CharacterCtrl*) const {
-    return interactionAllowed;
-}
-
-zk_int32 ChrMapActionServicesFake::GetEventTypeOfRequest(zk_int32 requestKind) const {
-    for (const auto& pair : eventTypes) {
-        if (pair.first == requestKind) return pair.second;
-    }
-    return 0;
 }
 
 void ChrMapActionServicesFake::StowWeapons(CharacterCtrl*, zk_int32 weaponKind) {

@@ -503,11 +503,7 @@ public:
     virtual bool GetStateActFlags(const GameEntityHandle& object, zk_uint32* out) const;
     // Asks the object's gimmick to react to the character.
     virtual void ReactGimmick(const GameEntityHandle& object, CharacterCtrl* character);
-    // ---- Action rules.
-    virtual bool CanStartAction(CharacterCtrl* character, zk_int32 weaponKind) const;
-    virtual bool CanStartInteraction(CharacterCtrl* character) const;
-    // The event type of a request kind; 0 for a kind without an event.
-    virtual zk_int32 GetEventTypeOfRequest(zk_int32 requestKind) const;
+    // ---- Weapons during an action.
     // Both hands; the weapon kind says how (0 for the rope).
     virtual void StowWeapons(CharacterCtrl* character, zk_int32 weaponKind);
     virtual void RestoreWeapons(CharacterCtrl* character, zk_int32 weaponKind);
@@ -561,9 +557,6 @@ public:
     bool GetSpeedFactor(const GameEntityHandle& object, zk_float32* out) const override;
     bool GetStateActFlags(const GameEntityHandle& object, zk_uint32* out) const override;
     void ReactGimmick(const GameEntityHandle& object, CharacterCtrl* character) override;
-    bool CanStartAction(CharacterCtrl* character, zk_int32 weaponKind) const override;
-    bool CanStartInteraction(CharacterCtrl* character) const override;
-    zk_int32 GetEventTypeOfRequest(zk_int32 requestKind) const override;
     void StowWeapons(CharacterCtrl* character, zk_int32 weaponKind) override;
     void RestoreWeapons(CharacterCtrl* character, zk_int32 weaponKind) override;
     void RestoreAfterAction(CharacterCtrl* character) override;
@@ -585,10 +578,6 @@ public:
     std::vector<MapObject> objects;
     // The skeleton every character has; a bone's index is its place in the list.
     std::vector<Bone> bones;
-    bool actionAllowed = true;
-    bool interactionAllowed = true;
-    // Request kind → event type pairs; kinds not listed give 0.
-    std::vector<std::pair<zk_int32, zk_int32>> eventTypes;
 
     zk_int32 stowCount = 0;
     zk_int32 restoreCount = 0;

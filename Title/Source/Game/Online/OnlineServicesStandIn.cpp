@@ -154,10 +154,6 @@ namespace OnlineServicesStandInCharacterDetail {
 
 constexpr double kPi = 3.14159265358979323846;
 
-bool Contains(const std::vector<const CharacterCtrl*>& list, const CharacterCtrl* character) {
-    return std::find(list.begin(), list.end(), character) != list.end();
-}
-
 void Send(zk_int32 type, const CharacterCtrl* character, const zk_uint8* data, zk_size_t size) {
     NetPacketManager* packets = NetGetPacketManager();
     if (packets == nullptr || data == nullptr) return;
@@ -188,12 +184,22 @@ NetSyncObject* NetSyncManager::FindPlayerObject(zk_uint16 playerIndex) {
     return it != players.end() ? &it->second : nullptr;
 }
 
-bool NetEnemySync::IsDrivenLocally(const CharacterCtrl* character) const {
-    return OnlineServicesStandInCharacterDetail::Contains(drivenLocally, character);
+namespace OnlineServicesStandInCharacterDetail {
+const NetEnemyManager::Entry* FindSynchronised(const std::vector<NetEnemyManager::Entry>& entries, zk_uint16 id) {
+    for (const NetEnemyManager::Entry& entry : entries)
+        if (entry.id == id && (entry.flags & 1u) != 0) return &entry;
+    return nullptr;
+}
+}  // namespace OnlineServicesStandInCharacterDetail
+
+bool NetEnemyManager::IsOwnedHere(zk_uint16 id) const {
+    const Entry* entry = OnlineServicesStandInCharacterDetail::FindSynchronised(entries, id);
+    return entry == nullptr || entry->ownedHere;
 }
 
-bool NetEnemySync::AllowsLocalControl(const CharacterCtrl* character) const {
-    return OnlineServicesStandInCharacterDetail::Contains(locallyControllable, character);
+bool NetEnemyManager::IsHandedOverHere(zk_uint16 id) const {
+    const Entry* entry = OnlineServicesStandInCharacterDetail::FindSynchronised(entries, id);
+    return entry == nullptr || (entry->ownedHere && (entry->flags & 4u) != 0);
 }
 
 bool NetIsOnlineSetUp() {
@@ -207,10 +213,6 @@ NetPacketManager* NetGetPacketManager() {
 
 NetSyncManager* NetGetSyncManager() {
     return NetIsOnlineSetUp() ? GetNetManagerRegistry()->syncManager : nullptr;
-}
-
-NetEnemySync* NetGetEnemySync() {
-    return NetIsOnlineSetUp() ? GetNetManagerRegistry()->enemySync : nullptr;
 }
 
 zk_int32 NetCharacterToId(const CharacterCtrl* character) {
@@ -232,16 +234,6 @@ GameEntity* NetGetCharacterByOnlineId(zk_int32 id) {
 zk_float32 NetDequantizeYaw16(const zk_uint16 (&packed)[4]) {
     return static_cast<zk_float32>(static_cast<zk_int16>(packed[3]) *
                                    (OnlineServicesStandInCharacterDetail::kPi / 32767.0));
-}
-
-bool NetEnemyIsDrivenLocally(const CharacterCtrl* character) {
-    const NetEnemySync* sync = NetGetEnemySync();
-    return sync == nullptr || sync->IsDrivenLocally(character);
-}
-
-bool NetEnemyAllowsLocalControl(const CharacterCtrl* character) {
-    const NetEnemySync* sync = NetGetEnemySync();
-    return sync == nullptr || sync->AllowsLocalControl(character);
 }
 
 void ChrNetworkSender::SendActionMessage(const CharacterCtrl* character, const zk_uint8* data,

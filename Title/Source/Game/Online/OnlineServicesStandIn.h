@@ -199,7 +199,6 @@ public:
 void SetOnlineServicesStandInAnswers(OnlineServicesStandInAnswers* answers);
 
 
-class NetEnemySync;
 class NetPacketManager;
 class NetSyncManager;
 class CharacterCtrl;
@@ -253,9 +252,21 @@ public:
     std::vector<NetPendingSpEffect> held;
 };
 
+// The online layer's enemy manager: per synchronised enemy (16-bit id) its flag bits (bit 0
+// synchronised, bit 2 handed over) and whether this machine owns it.
 class NetEnemyManager {
 public:
+    struct Entry {
+        zk_uint16 id = 0;
+        zk_uint8 flags = 0;
+        bool ownedHere = false;
+    };
+    // Without a synchronised entry the enemy is this machine's; else only when it owns it.
+    bool IsOwnedHere(zk_uint16 id) const;
+    // Without a synchronised entry true; else only when owned here and handed over.
+    bool IsHandedOverHere(zk_uint16 id) const;
     SpEffectNetPending pending;
+    std::vector<Entry> entries;
 };
 
 class NetSvrManager {
@@ -316,7 +327,6 @@ struct NetManagerRegistry {
     bool onlineSetUp = true;
     NetPacketManager* packetManager = nullptr;
     NetSyncManager* syncManager = nullptr;
-    NetEnemySync* enemySync = nullptr;
     std::vector<NetOnlineEntry> onlineIds;
 };
 
@@ -392,15 +402,6 @@ public:
 };
 
 // The online enemy synchronisation's ownership queries of a non-player character.
-class NetEnemySync {
-public:
-    bool IsDrivenLocally(const CharacterCtrl* character) const;
-    // The second query: whether this machine may control the character although another owns it.
-    bool AllowsLocalControl(const CharacterCtrl* character) const;
-    std::vector<const CharacterCtrl*> drivenLocally;
-    std::vector<const CharacterCtrl*> locallyControllable;
-};
-
 // ---- Queries over the installed registry (offline answers without one)
 
 // True while a registry is installed and marks online play as set up.
@@ -410,8 +411,6 @@ NetPacketManager* NetGetPacketManager();
 
 NetSyncManager* NetGetSyncManager();
 
-NetEnemySync* NetGetEnemySync();
-
 // The character's network id, 0 when it has none.
 zk_int32 NetCharacterToId(const CharacterCtrl* character);
 
@@ -420,11 +419,6 @@ GameEntity* NetGetCharacterByOnlineId(zk_int32 id);
 
 // The fourth 16-bit value of a packed position as radians (value times pi / 32767).
 zk_float32 NetDequantizeYaw16(const zk_uint16 (&packed)[4]);
-
-// Ownership: true offline.
-bool NetEnemyIsDrivenLocally(const CharacterCtrl* character);
-
-bool NetEnemyAllowsLocalControl(const CharacterCtrl* character);
 
 // ---- The character network send functions
 

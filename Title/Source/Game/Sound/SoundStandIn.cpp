@@ -57,6 +57,12 @@ zk_uint32 SoundManager::PlaySoundByName(const char* name, const Vector4& positio
     return m_nextHandle++;
 }
 
+zk_uint32 SoundManager::PlaySoundNamed(const char* name) {
+    SoundManagerStandInDetail::Record(
+        Played{SoundIdRecord(), name ? std::string(name) : std::string(), {0.0f, 0.0f, 0.0f, 0.0f}, false});
+    return m_nextHandle++;
+}
+
 void SoundManager::PlaySound(zk_int32 soundId, const Vector4& position) {
     SoundIdRecord sound;
     sound.id = soundId;

@@ -46,11 +46,14 @@ public:
         // Empty unless played by name.
         std::string name;
         Vector4 position;
+        // False for a sound played without a position (a 2D cue).
+        bool positioned = true;
     };
     // Plays the sound at the position with no owner; answers a handle (never 0).
     zk_uint32 PlaySoundAt(const SoundIdRecord& sound, const Vector4& position, zk_int32 owner);
-    // Plays the sound of the name at the position.
+    // Plays the sound of the name at the position, or without a position.
     zk_uint32 PlaySoundByName(const char* name, const Vector4& position);
+    zk_uint32 PlaySoundNamed(const char* name);
     // Plays the sound id at the position (recorded with category 0).
     void PlaySound(zk_int32 soundId, const Vector4& position);
 

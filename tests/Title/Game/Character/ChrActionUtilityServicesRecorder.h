@@ -12,9 +12,6 @@ public:
     zk_float32 GetMoveDistance(const CharacterCtrl*) override { return moveDistance; }
     zk_float32 GetCalculatorValue(const CharacterCtrl*, zk_int32 id) override;
     const zk_uint8* GetWeaponRecord(const CharacterCtrl*, zk_int32 hand) override;
-    void ApplyHandState(CharacterCtrl*, zk_int32 kind) override { Log("ApplyHandState", kind); }
-    void ChangeHandState(CharacterCtrl*, zk_int32 kind) override { Log("ChangeHandState", kind); }
-    void ResetHandState(CharacterCtrl*) override { Log("ResetHandState", 0); }
     zk_int32 GetEquipGesture(const CharacterCtrl*, zk_int32 index) override;
     zk_int32 GetManipulatorValue(const CharacterCtrl*) override { return manipulatorValue; }
     void SendStance(CharacterCtrl*, zk_int32 stance) override { Log("SendStance", stance); }

@@ -25,6 +25,7 @@
 #include "Title/Source/Game/Character/Status/ChrStatusRecord.h"
 #include "Title/Source/Game/Character/Status/ChrTargetRecord.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrlBase.h"
+#include "Title/Source/Game/Character/Equip/ChrEquipStandIns.h"
 #include "Title/Source/Game/Sfx/SfxStandIn.h"
 #include "Title/Source/Game/Map/MapManagerStandIn.h"
 #include "Title/Source/Game/Map/MapStandIns.h"
@@ -104,7 +105,16 @@ public:
         m_operator = nullptr;
         m_lockTargetCtrl = nullptr;
         m_sfxSlotCtrl = nullptr;
+        m_appearance = nullptr;
+        m_equipData = nullptr;
     }
+    // Wears the assembly and equipment below (the hand routines act on them).
+    void UseAssembly() {
+        m_appearance = &assembly;
+        m_equipData = &equipment;
+    }
+    ChrAsmCtrl assembly;
+    EquipData equipment;
     void Place(const Vector4& position, const Vector4& forward = {0.0f, 0.0f, 1.0f, 0.0f}) {
         Matrix44 world = Matrix44::Identity();
         const Vector4 up = {0.0f, 1.0f, 0.0f, 0.0f};

@@ -132,7 +132,7 @@ struct NetWorld {
         registry.packetManager = &packets;
         registry.syncManager = &sync;
         registry.players = &players;
-        registry.enemySync = &enemies;
+        registry.enemies = &enemies;
         SetNetManagerRegistry(&registry);
     }
     ~NetWorld() {
@@ -162,7 +162,7 @@ struct NetWorld {
     NetPacketManager packets;
     NetSyncManager sync;
     NetPlayerManager players;
-    NetEnemySync enemies;
+    NetEnemyManager enemies;
     NetManagerRegistry registry;
 };
 

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "Title/Source/Game/Character/Core/ChrEffectRoutines.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrlBase.h"
 #include "Title/Source/Game/Physics/PXClothWorld.h"
 #include "Title/Source/Game/World/GameEntity.h"
@@ -359,7 +360,7 @@ void CharacterActionCtrl::UpdateFallEffect(const GameFrameRecord& frame, const v
     const zk_int32 effectId = rowEffect != 0 ? rowEffect : attributes->groundEffectId;
     Matrix44 matrix = m_character->GetWorldMatrix();
     matrix.row[3] = {position.x, m_fallStartHeight, position.z, 1.0f};
-    ChrStartFreeSfx(m_character, effectId, matrix, 2);
+    SpawnSfxAtMatrix(nullptr, effectId, matrix, 2);
 }
 
 void CharacterActionCtrl::UpdateFloorDamage(const void* groundRow) {
@@ -497,9 +498,9 @@ void CharacterActionCtrl::UpdateLandingImpact() {
                         const Vector4 body = proxy->GetBodyPosition();
                         matrix.row[3] = {body.x, body.y, body.z, 1.0f};
                     }
-                    ChrStartFreeSfx(m_character, effectId, matrix, 2);
+                    SpawnSfxAtMatrix(nullptr, effectId, matrix, 2);
                 }
-                ChrPlaySound(m_character, 3, kind, CharacterActionCtrlParts::Position(m_character));
+                PlayCharacterSound(m_character, 3, kind, CharacterActionCtrlParts::Position(m_character));
             }
         }
     }
@@ -768,9 +769,8 @@ void CharacterActionCtrl::DeliverPushHit(CharacterCtrl* target, CharacterCtrl* s
     // A damage block of kind 10 that carries the pushing character's body size.
     HitDamageModifiers block;
     block.additive[kPushDamageKind] = CharacterActionCtrlParts::BodySize(source);
-    ChrDeliverHitFromCharacter(target, source, hitId, block, CharacterActionCtrlParts::Position(target),
-                               CharacterActionCtrlParts::NegatedForward(target),
-                               Vector4{0.0f, 0.0f, 0.0f, 0.0f});
+    ApplyDamageToCharacter(target, source, hitId, block, CharacterActionCtrlParts::Position(target),
+                           CharacterActionCtrlParts::NegatedForward(target), Vector4{0.0f, 0.0f, 0.0f, 0.0f});
 }
 
 void CharacterActionCtrl::OnReceiveHit(HitDamageResult* result, ChrReceivedHitRecord* record) {
@@ -846,7 +846,7 @@ void CharacterActionCtrl::OnApplyHit(const HitDamageInfo* hit, GameEntity* hitEn
             break;
         }
         case 5: {
-            ChrDeliverHitByAttackId(
+            ApplyDamageByIdTo(
                 m_character, m_character, kSelfHit, CharacterActionCtrlParts::Position(m_character),
                 CharacterActionCtrlParts::NegatedForward(m_character), Vector4{0.0f, 0.0f, 0.0f, 0.0f});
             GameManager* game = CharacterActionCtrlParts::Game();

@@ -203,6 +203,8 @@ public:
     // The velocity the movement control moves the character at (world, y unused), its turn rate
     // (radians per second), the move it wants, the input direction and the precision-shot state.
     virtual Vector4 GetMoveVelocity() const { return {0.0f, 0.0f, 0.0f, 0.0f}; }
+    // The control's state word (1 while a kind's operator holds the character; 0 in the base).
+    virtual zk_int32 GetStateWord() const { return 0; }
     virtual zk_float32 GetTurnRate() const { return 0.0f; }
     virtual Vector4 GetDesiredMoveVector() const { return {0.0f, 0.0f, 0.0f, 0.0f}; }
     virtual Vector4 GetInputDirection() const { return {0.0f, 0.0f, 0.0f, 0.0f}; }

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "ClassLibrary/Core/Util/ZKByteOrder.h"
+#include "Title/Source/Game/Character/Core/ChrEffectRoutines.h"
 #include "Title/Source/Game/Character/Action/CharacterActionCtrl.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
 #include "Title/Source/Game/Character/Core/CharacterManager.h"
@@ -201,9 +202,9 @@ void ChrFallCtrl::PlayLandingEffects() {
     if (effect > 0) {
         Matrix44 matrix = character->GetWorldMatrix();
         matrix.row[3] = position;
-        ChrStartFreeSfx(nullptr, effect, matrix, kLandingSfxKind);
+        SpawnSfxAtMatrix(nullptr, effect, matrix, kLandingSfxKind);
     }
-    ChrPlaySound(character, kLandingSoundKind, material, position);
+    PlayCharacterSound(character, kLandingSoundKind, material, position);
 }
 
 void ChrFallCtrl::Update(zk_float32 dt) {

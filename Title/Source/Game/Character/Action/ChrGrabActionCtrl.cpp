@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "Title/Source/Game/Character/Core/ChrEffectRoutines.h"
 #include "Title/Source/Game/Character/Action/CharacterActionCtrl.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
 #include "Title/Source/Game/Character/Operator/CharacterLockTargetCtrl.h"
@@ -395,7 +396,8 @@ void ChrGrabActionCtrl::Escape() {
     Vector4 at = ChrGrabActionCtrlDetail::Position(m_owner);
     if (const ChrAttributeRecord* attributes = m_owner->GetAttributeRecord())
         at.y += attributes->heightReference * 0.5f;
-    ChrApplyDamageById(m_owner, breaker, kEscapeDamageId, at, ChrGrabActionCtrlDetail::Facing(m_owner));
+    ApplyDamageByIdTo(breaker, m_owner, kEscapeDamageId, at, ChrGrabActionCtrlDetail::Facing(m_owner),
+                      Vector4{0.0f, 0.0f, 0.0f, 0.0f});
 }
 
 void ChrGrabActionCtrl::OnDamage(zk_int32 attackKind, zk_int32 damageType, const ChrHandle& attacker) {

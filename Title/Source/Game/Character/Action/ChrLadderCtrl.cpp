@@ -4,6 +4,7 @@
 
 #include "Title/Source/Game/Character/Action/CharacterActionCtrl.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
+#include "Title/Source/Game/Character/Core/ChrUtilityRoutines.h"
 #include "Title/Source/Game/Character/Operator/CharacterLockTargetCtrl.h"
 #include "Title/Source/Game/Character/Action/ChrActionServices.h"
 #include "Title/Source/Game/Character/Action/ChrLadderStandIns.h"
@@ -60,10 +61,6 @@ constexpr zk_float32 kSearchOff = 10.0f;
 bool GetFlag(const ChrStatusRecord* status, ChrStatusFlag n) {
     return status != nullptr && status->GetStatusFlag(n);
 }
-// C's round: half away from zero.
-zk_int32 RoundHalfAway(zk_float32 v) {
-    return static_cast<zk_int32>(std::round(v));
-}
 Vector4 Offset(const Vector4& p, const Vector4& d, zk_float32 scale) {
     return {p.x + d.x * scale, p.y + d.y * scale, p.z + d.z * scale, p.w};
 }
@@ -74,12 +71,12 @@ ChrLadderCtrl::~ChrLadderCtrl() {
 }
 
 zk_int32 ChrLadderCtrl::RungCount(zk_float32 fromY, zk_float32 toY) {
-    const zk_int32 centimetres = ChrLadderCtrlDetail::RoundHalfAway(std::fabs(toY - fromY) * 100.0f);
+    const zk_int32 centimetres = static_cast<zk_int32>(::RoundHalfAway(std::fabs(toY - fromY) * 100.0f));
     return centimetres / 40;
 }
 
 zk_int32 ChrLadderCtrl::RungFromHeight(zk_float32 y, zk_float32 baseY, zk_int32 rungSpan) {
-    const zk_int32 d = ChrLadderCtrlDetail::RoundHalfAway(std::fabs(y - baseY) * 10.0f);
+    const zk_int32 d = static_cast<zk_int32>(::RoundHalfAway(std::fabs(y - baseY) * 10.0f));
     return static_cast<zk_int32>(static_cast<zk_float32>(d * 10) / 40.0f +
                                  static_cast<zk_float32>(rungSpan)) -
            1;
@@ -418,7 +415,7 @@ void ChrLadderCtrl::LocalStep(zk_float32 frameTime) {
             GameEntityHandle handle;
             zk_int32 kind = 0;
             if (!TakeMountRequest(&handle, &kind)) return;
-            if (m_owner->GetOperatorModeFlag() && !ChrLadderCanStartInteraction(m_owner)) return;
+            if (m_owner->GetOperatorModeFlag() && !MayStartAction(m_owner)) return;
             SetState(Mount(handle, kind, kStateApproach));
             return;
         }
@@ -476,7 +473,7 @@ void ChrLadderCtrl::StepApproach() {
         SetState(kStateOff);
         return;
     }
-    if (!ChrLadderCanStartAction(m_owner)) return;
+    if (!MayStartAction(m_owner)) return;
     if (status != nullptr) {
         status->ladderExitPosition = m_entryPose.row[3];
         status->SetStatusFlag(ChrStatusFlag::SetControllerPosition, true);

@@ -93,16 +93,6 @@ ChrLadderActionAnswers*& Answers() {
 
 void SetChrLadderActionAnswers(ChrLadderActionAnswers* answers) { ChrLadderStandIns::Answers() = answers; }
 
-bool ChrLadderCanStartAction(const CharacterCtrl* character) {
-    ChrLadderActionAnswers* answers = ChrLadderStandIns::Answers();
-    return answers == nullptr || answers->CanStartAction(character);
-}
-
-bool ChrLadderCanStartInteraction(const CharacterCtrl* character) {
-    ChrLadderActionAnswers* answers = ChrLadderStandIns::Answers();
-    return answers == nullptr || answers->CanStartInteraction(character);
-}
-
 void ChrLadderRequestWeaponStow(CharacterCtrl* character, zk_int32 hand) {
     if (ChrLadderActionAnswers* answers = ChrLadderStandIns::Answers()) answers->OnWeaponRequest(character, 1, hand);
 }

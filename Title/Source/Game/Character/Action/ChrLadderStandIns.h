@@ -21,14 +21,11 @@
 class CharacterCtrl;
 class GameEntity;
 
-// ---- The action services the ladder control calls (delete when the action utilities land)
+// ---- The weapon requests the ladder control makes (delete when the equipment's hand states land)
 
-// Where the action services go: a test's control answers the start tests and keeps the weapon
-// requests; without one every action and interaction may start and the requests go nowhere.
+// Where the weapon requests go: a test's control keeps them; without one they go nowhere.
 class ChrLadderActionAnswers {
 public:
-    virtual bool CanStartAction(const CharacterCtrl* character) = 0;
-    virtual bool CanStartInteraction(const CharacterCtrl* character) = 0;
     // kind 1 stow and 2 restore (each with its hand -1 or -2), 3 the after-action restore of the
     // weapon hold (hand 0).
     virtual void OnWeaponRequest(const CharacterCtrl* character, zk_int32 kind, zk_int32 hand) = 0;
@@ -39,11 +36,6 @@ protected:
 
 // Installs the answers (not owned; null: the defaults above).
 void SetChrLadderActionAnswers(ChrLadderActionAnswers* answers);
-
-// Whether the character may start an action now, and an interaction.
-bool ChrLadderCanStartAction(const CharacterCtrl* character);
-
-bool ChrLadderCanStartInteraction(const CharacterCtrl* character);
 
 // Puts the hand's weapon away (hand -1 or -2) while the hands are busy, and takes it out again.
 void ChrLadderRequestWeaponStow(CharacterCtrl* character, zk_int32 hand);

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "Title/Source/Game/Character/Action/CharacterActionCtrl.h"
+#include "Title/Source/Game/Character/Core/ChrUtilityRoutines.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
 #include "Title/Source/Game/Character/Operator/CharacterOperator.h"
 #include "Title/Source/Game/Character/Action/ChrActionServices.h"
@@ -172,7 +173,7 @@ void ChrRopeCtrl::LocalStep(zk_float32 frameTime) {
         }
         case kStateApproach:
             if (fix->GetState() == ChrPositionFixCtrl::kStateMoving) {
-                if (services->CanStartAction(m_owner, 0)) SetState(kStateReady);
+                if (MayStartSpecialAction(m_owner)) SetState(kStateReady);
             } else {
                 SetState(kStateOff);
             }

@@ -136,13 +136,6 @@ ChrThrowServiceAnswers*& ServiceAnswers() {
 
 void SetChrThrowServiceAnswers(ChrThrowServiceAnswers* answers) { ChrThrowStandInsDetail::ServiceAnswers() = answers; }
 
-void ChrApplyDamageById(CharacterCtrl* attacker, CharacterCtrl* target, zk_int32 damageParamId,
-                        const Vector4& position, const Vector4& direction) {
-    if (!target) return;
-    if (ChrThrowServiceAnswers* answers = ChrThrowStandInsDetail::ServiceAnswers())
-        answers->OnAppliedDamage({attacker, target, damageParamId, position, direction});
-}
-
 bool ChrQueryThrowBox(const Vector4& position, const Vector4& direction, const Vector4& extents,
                       zk_int32 layer, bool* hit) {
     ChrThrowServiceAnswers* answers = ChrThrowStandInsDetail::ServiceAnswers();

@@ -5,9 +5,8 @@
 // (the pairs of grabbing and grabbed characters, stepped at the end of each character update) and
 // pair table A, the throw-pair list as a character's TimeAct tracks read it (the pair under the
 // character's grab key, its second member and the grab row's value at +0x4C: none is registered, so
-// it answers false), the action control's throw sub-record, the GrabParam look-up (tests may place rows), the damage-row application of the
-// escape attack and the obstruction query on collision layer 43. The escape attacks and the
-// queries go to the answers a test installs (ChrThrowServiceAnswers); the tables log
+// it answers false), the action control's throw sub-record, the GrabParam look-up (tests may place rows) and the obstruction query on collision
+// layer 43. The queries go to the answers a test installs (ChrThrowServiceAnswers); the tables log
 // "<Class>.<Hook>" in the shared GameCallLog.
 //
 // Delete each when the real one lands. Main thread only.
@@ -145,15 +144,7 @@ const void* ChrFindGrabParam(zk_int32 id);
 // Rows placed by tests by id (bytes kept by the caller).
 std::map<zk_int32, const void*>& GetChrPlacedGrabRows();
 
-// The escape attack and the obstruction query, recorded.
-struct ChrAppliedDamage {
-    CharacterCtrl* attacker = nullptr;
-    CharacterCtrl* target = nullptr;
-    zk_int32 damageParamId = 0;
-    Vector4 position = {0.0f, 0.0f, 0.0f, 1.0f};
-    Vector4 direction = {0.0f, 0.0f, 0.0f, 0.0f};
-};
-
+// The obstruction query, recorded.
 struct ChrThrowQuery {
     Vector4 position = {0.0f, 0.0f, 0.0f, 1.0f};
     Vector4 direction = {0.0f, 0.0f, 0.0f, 0.0f};
@@ -166,7 +157,6 @@ struct ChrThrowQuery {
 // way.
 class ChrThrowServiceAnswers {
 public:
-    virtual void OnAppliedDamage(const ChrAppliedDamage& damage) = 0;
     // False when no physics world exists (the query is not made); else whether the box is
     // obstructed.
     virtual bool QueryThrowBox(const ChrThrowQuery& query, bool* obstructed) = 0;
@@ -177,10 +167,6 @@ protected:
 
 // Installs the answers (not owned; null: the defaults above).
 void SetChrThrowServiceAnswers(ChrThrowServiceAnswers* answers);
-
-// Applies the damage row to the target from the attacker at the position, in the direction.
-void ChrApplyDamageById(CharacterCtrl* attacker, CharacterCtrl* target, zk_int32 damageParamId,
-                        const Vector4& position, const Vector4& direction);
 
 // False without a physics world; else whether a box of the half extents at the position,
 // oriented from +Z to the direction, hits anything on the collision layer.

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "Title/Source/Game/Character/Action/CharacterActionCtrl.h"
+#include "Title/Source/Game/Character/Core/ChrHandRoutines.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
 #include "Title/Source/Game/Character/Operator/CharacterOperator.h"
 #include "Title/Source/Game/Character/Action/ChrActionServices.h"
@@ -45,7 +46,7 @@ void PlayerStanceCtrl::SetStance(zk_int32 stance) {
         m_hold.ReleaseCounter96();
         if (status) status->SetStatusFlag(ChrStatusFlag::BonfireLit, false);
     } else if (stance == 2) {
-        if (services) services->ApplyHandState(m_character, kBattleHandState);
+        SetHandWeaponDisplay(m_character, kBattleHandState);
         if (previous != 0 && status) status->SetStatusFlag(ChrStatusFlag::Bonfire, true);
     }
     m_stance = stance;
@@ -100,7 +101,7 @@ void PlayerStanceCtrl::UpdateLocal() {
     switch (m_stance) {
         case 0:
             if (requests & ChrTargetRecord::kRequestStanceRaise) {
-                if (services) services->ChangeHandState(m_character, kBattleHandState);
+                SwitchHandWeapons(m_character, kBattleHandState);
                 SetStance(1);
             }
             break;
@@ -113,7 +114,7 @@ void PlayerStanceCtrl::UpdateLocal() {
         default: {
             const ChrMotionStateRecord* motion = m_character->GetMotionStateRecord();
             if (motion && ChrMotionStateRecord::IsActive(motion->GetNodeState(D::kBasicMovementSlot))) {
-                if (services) services->ResetHandState(m_character);
+                RestoreHandWeaponDisplay(m_character);
                 SetStance(0);
             }
             break;

@@ -86,10 +86,6 @@ const zk_wchar* ChrParamDisplayName(const void* row) {
     return u"";
 }
 
-void ChrDeliverSelfHit(CharacterCtrl* character, zk_int32 damageParamId) {
-    if (character != nullptr) GameCallLog::AddValue("ChrDeliverSelfHit", "Deliver", damageParamId);
-}
-
 // ---- ChrStandInTables
 
 namespace ChrCoreStandInsTables {

@@ -2,8 +2,8 @@
 // Recording stand-ins for the records the character object builds and steps and the small tables
 // the character core reads, whose own modules come later: its two per-frame request records, the
 // set-up and action sub-records, the vitals record, the interface buffer, the move-hit record and
-// the look-target point; the team types and vow displays, the pending-damage queue, the display name of a parameter row and the self hit;
-// and three tables that are not among the character manager's 82 (the character modes, the key
+// the look-target point; the team types and vow displays, the pending-damage queue and the display
+// name of a parameter row; and three tables that are not among the character manager's 82 (the character modes, the key
 // table and the landing effects). Each records its calls in the shared GameCallLog as
 // "<Class>.<Hook>" (tests turn the log on) and answers from public fields that tests set; set-ups
 // fail for the class names a test lists (ChrStandInSupport.h).
@@ -73,10 +73,6 @@ void ClearChrQueuedDamage();
 
 // The display name of a character parameter row (empty text in the stand-in).
 const zk_wchar* ChrParamDisplayName(const void* row);
-
-// The hit a character receives from itself for a damage parameter (logged "ChrDeliverSelfHit.Deliver
-// <id>").
-void ChrDeliverSelfHit(CharacterCtrl* character, zk_int32 damageParamId);
 
 // Three tables the characters read that are not among the manager's 82: the character-mode table
 // (modes 1 to 17: team value, full-body effect id, second effect id), the further table keyed by

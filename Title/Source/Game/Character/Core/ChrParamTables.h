@@ -185,6 +185,9 @@ constexpr zk_uint32 GetChrParamRequiredRowSize(ChrParamSlot slot) {
         // words and five pairs of floats.
         case ChrParamSlot::DeadTypeParam:
             return 44;
+        // The phantom rate look-up reads its 18 floats.
+        case ChrParamSlot::ChrNetworkPhantomVyreRateParam:
+            return 72;
         case ChrParamSlot::HitBackMatrixParam:
             return 24;
         case ChrParamSlot::HitBackParam:

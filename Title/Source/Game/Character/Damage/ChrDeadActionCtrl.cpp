@@ -2,6 +2,7 @@
 #include "Title/Source/Game/Online/OnlineServicesStandIn.h"
 
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
+#include "Title/Source/Game/Character/Core/CharacterParamAccess.h"
 #include "Title/Source/Game/Character/Core/CharacterManager.h"
 #include "Title/Source/Game/Character/Operator/CharacterOperator.h"
 #include "Title/Source/Game/Character/Status/ChrAttributeRecord.h"
@@ -34,8 +35,6 @@ constexpr zk_uint32 kRowMaskBit = 40;
 constexpr zk_uint32 kRowSoundFromBank = 43;
 // Character row fields.
 constexpr zk_uint32 kCharacterReward = 52;
-constexpr zk_uint32 kCharacterDeadType1 = 64;
-constexpr zk_uint32 kCharacterDeadType2 = 68;
 constexpr zk_uint32 kCharacterEndShots = 354;
 static_assert(kCharacterEndShots < GetChrParamRequiredRowSize(ChrParamSlot::ChrParam) &&
                   kCharacterEndShots < GetChrParamRequiredRowSize(ChrParamSlot::EnemyParam),
@@ -112,15 +111,9 @@ const void* ChrDeadActionCtrl::GetDeadTypeRow(zk_int32* rowId) const {
     if (sourceByte == kSourceNoReward) {
         id = kNoRewardRow;
     } else if (character != nullptr) {
-        const void* main = character->GetMainRow();
-        if (character->IsModeActive()) {
-            id = GetChrDeathServices().GetModeDeadTypeId(character);
-        } else if (main != nullptr && deathKind == 1) {
-            id = I32(main, kCharacterDeadType1);
-        } else if (main != nullptr && deathKind == 2) {
-            id = I32(main, kCharacterDeadType2);
-        }
-        if (id == kGroupedRow) id = kGroupedRow + 100 * DeathMotionGroup(deathMotion);
+        CharacterParamAccess access;
+        access.Init(character);
+        id = access.GetDeadTypeId(deathKind, deathMotion);
     }
     if (rowId != nullptr) *rowId = id;
     GameManager* game = GetGameManager();

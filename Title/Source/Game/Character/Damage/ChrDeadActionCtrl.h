@@ -41,7 +41,6 @@ public:
     static constexpr zk_uint32 kSpecialModeAllowed = kEventDeathMask | kEventFade;
     static constexpr zk_uint8 kSourceNoReward = 4;
     static constexpr zk_int32 kNoRewardRow = 1000;
-    static constexpr zk_int32 kGroupedRow = 100010;
     static constexpr zk_float32 kImmediateElapsed = 9999.0f;
     static constexpr zk_int32 kMotionFall = 90;
     static constexpr zk_int32 kSpEffectDeath = 600;

@@ -14,8 +14,3 @@ void RequestItemDrop(GameEntity* target, CharacterCtrl* character, zk_int32 deat
     const ChrDeathHooks& hooks = GetChrDeathHooks();
     if (hooks.requestItemDrop != nullptr) hooks.requestItemDrop(target, character, deathKind, deathMotion);
 }
-
-zk_int32 DeathMotionGroup(zk_int32 deathMotion) {
-    const ChrDeathHooks& hooks = GetChrDeathHooks();
-    return hooks.deathMotionGroup != nullptr ? hooks.deathMotionGroup(deathMotion) : 0;
-}

@@ -1,7 +1,6 @@
 // The game rules the death control hands a dead character's rewards to, which the game sets at
 // start-up: granting the reward of a kill to the local player, dropping the dead character's
-// items at a target, and the row group of a death motion. Unset hooks answer false, do nothing
-// and give group 0.
+// items at a target. Unset hooks answer false and do nothing.
 //
 // Main thread only; set once before characters die.
 #pragma once
@@ -17,11 +16,9 @@ struct ChrDeathHooks {
                                    CharacterCtrl* character);
     using RequestItemDropFn = void (*)(GameEntity* target, CharacterCtrl* character, zk_int32 deathKind,
                                        zk_int32 deathMotion);
-    using DeathMotionGroupFn = zk_int32 (*)(zk_int32 deathMotion);
 
     GrantRewardFn grantReward = nullptr;
     RequestItemDropFn requestItemDrop = nullptr;
-    DeathMotionGroupFn deathMotionGroup = nullptr;
 };
 
 // The hooks in use (all unset at first).
@@ -29,4 +26,3 @@ ChrDeathHooks& GetChrDeathHooks();
 
 bool GrantReward(CharacterCtrl* player, zk_int32 amount, zk_int32 kind, CharacterCtrl* character);
 void RequestItemDrop(GameEntity* target, CharacterCtrl* character, zk_int32 deathKind, zk_int32 deathMotion);
-zk_int32 DeathMotionGroup(zk_int32 deathMotion);

@@ -22,6 +22,7 @@
 #include "Title/Source/Game/World/GameManager.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrlBase.h"
 #include "Title/Source/Game/Character/Core/ChrStandInSupport.h"
+#include "Title/Source/Game/Character/Status/ChrStatusRecord.h"
 
 bool EnemyEquipWeaponCtrl::HasWeapon(zk_int32 index) const {
     return std::find(weaponIndices.begin(), weaponIndices.end(), index) != weaponIndices.end();
@@ -233,3 +234,88 @@ void SetGripMode(CharacterCtrl*, zk_int32 mode) {
 }
 void MarkAppearanceForRebuild(CharacterCtrl*) {}
 }  // namespace ChrEquipAssembly
+
+// ---- The assembly's hand operations
+
+namespace ChrAsmStandInDetail {
+bool ValidHand(zk_int32 hand) {
+    return hand == 0 || hand == 1;
+}
+// The equipment code of a hand: -2 for hand 0 (left), -1 for hand 1 (right).
+zk_int32 EquipCode(zk_int32 hand) {
+    return hand == 0 ? EquipData::kWeaponLeft : EquipData::kWeaponRight;
+}
+ChrStatusFlag SwitchFlag(zk_int32 hand) {
+    return hand == 0 ? ChrStatusFlag::StanceChangeLeft : ChrStatusFlag::StanceChangeRight;
+}
+void WriteSwitch(CharacterCtrl* character, zk_int32 hand, zk_int32 word, bool flag) {
+    ChrStatusRecord* status = character->GetStatusRecord();
+    if (status == nullptr) return;
+    status->handSwitchWords[hand] = word;
+    status->SetStatusFlag(SwitchFlag(hand), flag);
+}
+}  // namespace ChrAsmStandInDetail
+
+namespace ChrAsm {
+EquipData* GetEquipDataOf(const CharacterCtrl* character) {
+    if (character == nullptr || character->GetAppearance() == nullptr) return nullptr;
+    return character->GetEquipData();
+}
+
+void HideHandWeapon(CharacterCtrl* character, zk_int32 hand) {
+    if (character == nullptr || !ChrAsmStandInDetail::ValidHand(hand)) return;
+    ChrAsmCtrl* assembly = character->GetAppearance();
+    if (assembly == nullptr) return;
+    const EquipData* equipment = GetEquipDataOf(character);
+    const zk_int32 style = equipment != nullptr ? equipment->GetHandStance() : 0;
+    if ((style == 2 && hand == 1) || (style == 3 && hand == 0)) return;
+    assembly->handVisible[hand] = 0;
+}
+
+void SetHandVisible(CharacterCtrl* character, zk_int32 hand, bool visible) {
+    if (character == nullptr || !ChrAsmStandInDetail::ValidHand(hand)) return;
+    if (ChrAsmCtrl* assembly = character->GetAppearance()) assembly->handVisible[hand] = visible ? 1 : 0;
+}
+
+void RequestHandRestore(CharacterCtrl* character, zk_int32 hand) {
+    using namespace ChrAsmStandInDetail;
+    if (character == nullptr || !ValidHand(hand)) return;
+    const EquipData* equipment = GetEquipDataOf(character);
+    if (equipment == nullptr || equipment->IsHandUsable(EquipCode(hand))) return;
+    const EquipWeaponParam* weapon = equipment->GetWeaponParam(EquipCode(hand));
+    if (weapon == nullptr || weapon->restoreByte == 0) return;
+    WriteSwitch(character, hand, 9, true);
+}
+
+void RequestHandSwitch(CharacterCtrl* character, zk_int32 hand) {
+    using namespace ChrAsmStandInDetail;
+    if (character == nullptr || !ValidHand(hand)) return;
+    const EquipData* equipment = GetEquipDataOf(character);
+    if (equipment == nullptr) return;
+    const zk_int32 style = equipment->GetHandStance();
+    const bool styleAllows = hand == 0 ? style != 3 : style != 2;
+    const bool passes = styleAllows && equipment->IsHandUsable(EquipCode(hand)) &&
+                        character->GetAppearance()->handSwitchTest[hand];
+    if (passes) {
+        WriteSwitch(character, hand, 6, true);
+    } else if (ChrStatusRecord* status = character->GetStatusRecord()) {
+        status->handSwitchWords[hand] = 0;
+    }
+}
+
+void ClearHandSwitch(CharacterCtrl* character, zk_int32 hand) {
+    if (character == nullptr || !ChrAsmStandInDetail::ValidHand(hand)) return;
+    ChrAsmStandInDetail::WriteSwitch(character, hand, 0, false);
+}
+
+void Refresh(CharacterCtrl* character) {
+    if (character == nullptr) return;
+    if (ChrAsmCtrl* assembly = character->GetAppearance()) ++assembly->refreshCount;
+}
+
+void SetGimmickItem(CharacterCtrl* character, zk_int32 slot) {
+    EquipData* equipment = GetEquipDataOf(character);
+    if (equipment == nullptr || slot < 0 || slot >= EquipData::kSlotCount) return;
+    equipment->slotItemIds[slot] = kGimmickItemId;
+}
+}  // namespace ChrAsm

@@ -218,6 +218,11 @@ public:
     zk_int32 GetEquipStateNumber() const { return equipStateNumber; }
     zk_int32 slotWords[kEquipSlotCount] = {};
     zk_int32 equipStateNumber = 0;
+    // ---- The assembly model's visible byte of each hand's weapon model (hand 0 left, hand 1
+    // right), the refreshes the assembly was asked for, and each hand's weapon switch test.
+    zk_uint8 handVisible[2] = {1, 1};
+    zk_int32 refreshCount = 0;
+    bool handSwitchTest[2] = {true, true};
 };
 
 // Where what the appearance controllers are told goes: a test's control records it by controller;
@@ -259,6 +264,8 @@ struct EquipWeaponParam {
     zk_uint8 classFlags[4] = {0, 0, 0, 0};
     zk_uint8 classFlag83 = 0;
     zk_uint8 categoryByte = 0;
+    // Row +32: a hand whose equipment does not enable it takes its weapon back out (restore).
+    zk_uint8 restoreByte = 0;
 };
 
 // The equipment slot of an index of the slot group that starts at 20.
@@ -338,6 +345,8 @@ public:
         return slot >= 0 && slot < kSlotCount ? slotItemIds[slot] : -1;
     }
     zk_int32 slotItemIds[kSlotCount] = {};
+    // Byte 37 of the equipment record (signed; above 0 marks the wearer as the row flag does).
+    zk_int8 recordByte37 = 0;
 };
 
 class ChrAsmCopyCtrl : public ChrAsmCtrl {
@@ -424,3 +433,28 @@ zk_int32 GetGripMode(const CharacterCtrl* character);
 void SetGripMode(CharacterCtrl* character, zk_int32 mode);
 void MarkAppearanceForRebuild(CharacterCtrl* character);
 }  // namespace ChrEquipAssembly
+
+// ---- The equipment assembly's hand operations, as the character's hand routines call them, until
+// the assembly lands. Hand 0 is the left hand (equipment code -2), hand 1 the right (-1); each does
+// nothing without an assembly (the character's appearance controller) or for another hand.
+namespace ChrAsm {
+inline constexpr zk_int32 kGimmickItemId = 6000000;
+// The character's equipment data through its assembly; null without one.
+EquipData* GetEquipDataOf(const CharacterCtrl* character);
+// Hides the hand's weapon model unless the hold style keeps that hand (style 2 keeps hand 1,
+// style 3 hand 0).
+void HideHandWeapon(CharacterCtrl* character, zk_int32 hand);
+// The assembly model's visible byte of the hand's weapon model (the model refreshes).
+void SetHandVisible(CharacterCtrl* character, zk_int32 hand, bool visible);
+// With equipment that does not enable the hand and whose weapon row of that hand has its restore
+// byte set: switch word 9 and the hand's status flag (5 for hand 0, 6 for hand 1).
+void RequestHandRestore(CharacterCtrl* character, zk_int32 hand);
+// With a hold style that allows the hand (not 3 for hand 0, not 2 for hand 1), equipment that
+// enables it and a passing switch test: switch word 6 and the hand's flag; otherwise word 0.
+void RequestHandSwitch(CharacterCtrl* character, zk_int32 hand);
+// Switch word 0 and the hand's flag cleared.
+void ClearHandSwitch(CharacterCtrl* character, zk_int32 hand);
+void Refresh(CharacterCtrl* character);
+// Puts the gimmick item into the equipment slot.
+void SetGimmickItem(CharacterCtrl* character, zk_int32 slot);
+}  // namespace ChrAsm

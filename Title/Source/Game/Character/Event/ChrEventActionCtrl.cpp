@@ -6,6 +6,7 @@
 
 #include "ClassLibrary/Core/Math/ZKMatrix44.h"
 #include "Title/Source/Game/Character/Action/CharacterActionCtrl.h"
+#include "Title/Source/Game/Character/Core/ChrUtilityRoutines.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
 #include "Title/Source/Game/Character/Operator/CharacterOperator.h"
 #include "Title/Source/Game/Character/Action/ChrActionServices.h"
@@ -371,7 +372,7 @@ void ChrEventActionCtrl::LocalStep() {
     switch (m_phase) {
         case kPhaseIdle: {
             if (target != nullptr && (target->requestFlags & ChrTargetRecord::kRequestInputCancel) != 0) {
-                const zk_int32 type = services->GetEventTypeOfRequest(target->eventPairA[0]);
+                const zk_int32 type = ActionTypeToCode(target->eventPairA[0]);
                 const zk_int32 sub = SubActionOfEventType(type);
                 if (sub != kSubNone) {
                     m_current = m_subs[sub];
@@ -389,7 +390,7 @@ void ChrEventActionCtrl::LocalStep() {
             if (manipulator == nullptr || !manipulator->TestBit2(kBitInteract)) break;
             ChrTargetInfo info;
             manipulator->GetTargetInfo(&info);
-            if (info.value == -1 || !services->CanStartInteraction(m_owner)) break;
+            if (info.value == -1 || !MayStartAction(m_owner)) break;
             const zk_int32 sub = SubActionOfKind(info.value);
             if (sub == kSubNone) {
                 services->StartRawInteraction(m_owner, info.value, info.target);
@@ -421,7 +422,7 @@ void ChrEventActionCtrl::LocalStep() {
                 SetPhase(kPhaseIdle);
             } else if (IsNodeActive(m_owner, kNodeBasicMove) || IsNodeActive(m_owner, kNodeIdle)) {
                 if (m_current != nullptr && m_current->IsApproachReady(&m_approach, context)) StartFix();
-                if (services->CanStartAction(m_owner, WeaponKind())) SetPhase(kPhaseAction);
+                if (MayStartSpecialAction(m_owner)) SetPhase(kPhaseAction);
             } else {
                 SetPhase(kPhaseIdle);
             }

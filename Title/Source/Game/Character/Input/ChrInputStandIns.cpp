@@ -85,11 +85,6 @@ void PadInputDetector4::Step(zk_float32 dt, const ChrLogicalInput* input) {
     values = ChrTargetInfo{};
 }
 
-bool CanStartInteraction(const CharacterCtrl* character) {
-    ChrInputStandInAnswers* answers = ChrInputStandInsDetail::Answers();
-    return answers == nullptr || answers->CanStartInteraction(character);
-}
-
 // ---- Equipment load
 
 zk_int32 GetEquipLoadClass(zk_float32 loadFraction) {

@@ -1,10 +1,10 @@
 // Stand-in for: character input
 // Recording stand-ins for what the character's input records and manipulators ask of modules that
 // come later: the logical input's filter, the pad's command buffer and its four input detectors,
-// the interaction test and the equipment-load class of the player controllers (the character AI
-// stand-in is in Character/Ai/ChrAiStandIns.h, which this header includes for its users). Each
-// answers from public fields that tests set and counts or keeps what it was asked; the interaction
-// test and set-ups (Bind, Initialize) ask the answers a test installs (ChrInputStandInAnswers).
+// and the equipment-load class of the player controllers (the character AI stand-in is in
+// Character/Ai/ChrAiStandIns.h, which this header includes for its users). Each answers from
+// public fields that tests set and counts or keeps what it was asked; set-ups (Bind, Initialize)
+// ask the answers a test installs (ChrInputStandInAnswers).
 // The logical input's filter is declared in ChrLogicalInputFilter.h; its operations stand in here.
 //
 // Delete each when the real one lands. Main thread only.
@@ -26,21 +26,19 @@ class ChrLogicalInput;
 class GameEntity;
 struct GameFrameRecord;
 
-// What a test answers in the stand-ins' place: which set-ups fail, whether an interaction may
-// start (each question is put to it) and the heap AIs are made on.
+// What a test answers in the stand-ins' place: which set-ups fail and the heap AIs are made on.
 class ChrInputStandInAnswers {
 public:
     // Whether the Bind or Initialize of the class name answers false.
     virtual bool FailsSetup(const char* className) = 0;
-    virtual bool CanStartInteraction(const CharacterCtrl* character) = 0;
     // Null: the AI-control slot of the seamless allocator table.
     virtual ZKKR::ZKAllocator* GetAiHeap() = 0;
 
 protected:
     ~ChrInputStandInAnswers() = default;
 };
-// Installs the answers (not owned; null: every set-up succeeds, every interaction may start and
-// AIs are made on the AI-control slot).
+// Installs the answers (not owned; null: every set-up succeeds and AIs are made on the AI-control
+// slot).
 void SetChrInputStandInAnswers(ChrInputStandInAnswers* answers);
 // Whether the set-up of the class name fails, and the heap the answers give AIs (null: none).
 bool ChrInputStandInSetupFails(const char* className);
@@ -142,9 +140,6 @@ public:
     bool confirmation = false;
     ChrTargetInfo values;
 };
-
-// Whether the character may start an interaction (the control's answer; the question is kept).
-bool CanStartInteraction(const CharacterCtrl* character);
 
 // ---- The player controllers' equipment-load class (delete when they land)
 

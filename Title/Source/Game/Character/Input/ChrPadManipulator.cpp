@@ -11,6 +11,7 @@
 #include "Title/Source/Game/Character/Operator/CharacterLockTargetCtrl.h"
 #include "Title/Source/Game/Character/Core/CharacterManager.h"
 #include "Title/Source/Game/Character/Core/CharacterUtility.h"
+#include "Title/Source/Game/Character/Core/ChrUtilityRoutines.h"
 #include "Title/Source/Game/Character/Event/ChrEventTriggerCtrl.h"
 #include "Title/Source/Game/Character/Core/ChrGameParamCalculator.h"
 #include "Title/Source/Game/Character/Input/ChrLogicalInput.h"
@@ -597,7 +598,7 @@ void ChrPadManipulator::Group2Requests() {
     SetBit2(10, m_logicalInput->IsPressed(13));
     SetBit2(13, m_logicalInput->IsPressed(14));
     if (m_pendingCode == kPendingInteraction || m_detector4->press) {
-        if (CanStartInteraction(character) && m_detector4->confirmation) Issue2(16);
+        if (MayStartAction(character) && m_detector4->confirmation) Issue2(16);
     }
     SetBit2(17, m_detector4->press);
     SetBit2(18, m_detector4->hold);

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
+#include "Title/Source/Game/Character/Core/ChrEffectRoutines.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrlBase.h"
 #include "Title/Source/Game/Physics/PXClothWorld.h"
 #include "Title/Source/Game/World/GameEntity.h"
@@ -188,10 +189,11 @@ bool PlayerAiOperator::Initialize(zk_uint8* result) {
         m_network = D::MakeAttached<PlayerNetworkManipulator>(GetOwner(), "PlayerNetworkManipulator");
         if (m_network == nullptr) return false;
     }
-    const CharacterCtrl* owner = GetOwner();
-    if (!m_hasSetupRecord || NetEnemyIsDrivenLocally(owner)) {
+    // The enemy id the online layer knows the character by: its network id's low 16 bits.
+    const zk_uint16 enemyId = static_cast<zk_uint16>(NetCharacterToId(GetOwner()));
+    if (!m_hasSetupRecord || IsEnemyOwnedHere(enemyId)) {
         SetControlMode(1);
-    } else if (NetEnemyAllowsLocalControl(owner)) {
+    } else if (IsEnemyOwnedHereWithHandOver(enemyId)) {
         SetControlMode(2);
     } else {
         SetControlMode(0);

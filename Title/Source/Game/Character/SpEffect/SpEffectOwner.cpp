@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "Title/Source/Game/Character/Core/ChrEffectRoutines.h"
 #include "Title/Source/Game/Online/OnlineServicesStandIn.h"
 #include "Title/Source/Game/Target/TargetStandIn.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
@@ -59,7 +60,7 @@ ChrStatusRecord* SpEffectOwner::GetStatusRecord() const {
 }
 
 void SpEffectOwner::NotifyChange(zk_int32 damageParamId) {
-    if (m_preview == nullptr && m_character != nullptr) ChrDeliverSelfHit(m_character, damageParamId);
+    if (m_preview == nullptr && m_character != nullptr) ApplyDamageById(m_character, damageParamId);
 }
 
 zk_int32 SpEffectOwner::GetLocalPlayerValueA() const {

@@ -109,4 +109,8 @@ struct alignas(16) ChrAttributeRecord {
     zk_float32 wetnessValues[2] = {0.0f, 0.0f};
     zk_uint8 puddleKind = 0;
     zk_int32 waterEffectBaseId = 0;
+    // The character's sounds: the sound byte chooses the name prefix ("c" at 0 or less, "h" above)
+    // and the variant number the bank (1 counts as 0).
+    zk_int8 soundByte = 0;
+    zk_int32 soundVariant = 0;
 };

@@ -108,6 +108,9 @@ struct ChrMotionStateRecord {
     // network data's attack messages report both).
     zk_int32 attackChainWord = 0;
     zk_int32 attackExtrasWord = 0;
+    // The two words that block starting an action while non-zero (the first blocks interactions,
+    // both block special actions).
+    zk_int32 actionBlockWords[2] = {0, 0};
 
     zk_int32& FadeFlagWord() { return wordsC[4]; }
     zk_int32 FadeFlagWord() const { return wordsC[4]; }

@@ -390,6 +390,10 @@ struct alignas(16) ChrStatusRecord {
     zk_int32 surfaceEffect = 0;
     zk_uint8 markHit = 0;
     zk_int32 blockingValue = 0;
+    // Each hand's weapon switch word (hand 0 with status flag 5, hand 1 with flag 6: 6 switch,
+    // 9 restore, 0 none) and the byte of the hands' weapon display.
+    zk_int32 handSwitchWords[2] = {0, 0};
+    zk_uint8 handDisplayByte = 0;
     // The jump overrides that replace the move row's jump values while the jump-override flag is
     // set: 1 the vertical speed, 2 and 3 the least and greatest horizontal speed (the jump speed
     // pair), 4 and 5 the two gravity rates.

@@ -6,6 +6,7 @@
 // directly with the frame times it needs.
 #include "Title/Source/Game/Character/Action/ChrActionSubCtrlStandIns.h"
 #include "Title/Game/Character/Action/ChrRoutineStandInControl.h"
+#include "Title/Game/Character/ChrEffectRoutineLog.h"
 #include "Title/StandIns/AiManagerStandInControl.h"
 #include "Title/Source/Game/Character/Action/ChrRoutineStandIns.h"
 #include "Title/Source/Game/Character/Action/ChrThrowStandIns.h"
@@ -110,9 +111,9 @@ constexpr zk_int32 kGroundMaterial = 7;
 constexpr zk_int32 kLandingTable = 40;
 
 // An action control that pushes: its push record is the character's.
-class PushingActionCtrl : public CharacterActionCtrl {
+class PushingActionCtrl : public ChrEffectRoutineTestSupport::HitRecordingAction<CharacterActionCtrl> {
 public:
-    using CharacterActionCtrl::CharacterActionCtrl;
+    using HitRecordingAction::HitRecordingAction;
     ChrPushRecord* GetPushRecord() override { return &push; }
     ChrPushRecord push;
 };
@@ -168,6 +169,7 @@ protected:
         ZKTest::RegisterGameModules();
         ResetChrStandInControl();
         ResetChrActionRoutineLog();
+        ChrEffectRoutineTestSupport::ReceivedHits().clear();
         game = Start(0xFFC01FF7);
         ASSERT_NE(game, nullptr);
         game->CreatePlay(Frame(0.0f));
@@ -187,6 +189,7 @@ protected:
         m_mapArea.reset();
         tables.reset();
         ResetChrActionRoutineLog();
+        ChrEffectRoutineTestSupport::ReceivedHits().clear();
         ResetChrStandInControl();
         damageTables.Shutdown();
         GameTest::TearDown();
@@ -301,6 +304,8 @@ protected:
 
     GameManagerImp* game = nullptr;
     CharacterManager* characters = nullptr;
+    // The sounds and effects the characters' routines play and create.
+    ChrEffectRoutineTestSupport::ChrEffectRoutineLog effects;
     std::unique_ptr<ChrParamTableTestSupport::ChrParamTableInstaller> tables;
     ZKKR::ZKAllocator* heap = nullptr;
     Row main{kParamId, GetChrParamRequiredRowSize(ChrParamSlot::ChrParam)};
@@ -614,7 +619,7 @@ TEST_F(ActionWorldTest, LandingPlaysWhenTheFallStopsHardEnough) {
     const Case cases[] = {
         {-5.0f, -3.0f, true}, {-5.0f, -4.2f, false}, {-0.9f, 0.0f, false}, {-1.5f, 0.0f, true}};
     for (const Case& c : cases) {
-        ResetChrActionRoutineLog();
+        effects.Clear();
         CharacterCtrl* character = Spawn();
         CharacterActionCtrl* action = character->GetActionCtrl();
         character->GetAttributeRecord()->groundMaterialWords[0] = 2;
@@ -624,25 +629,26 @@ TEST_F(ActionWorldTest, LandingPlaysWhenTheFallStopsHardEnough) {
         Step(action, 0.1f);
         ChrPhysicalProxyTestAccess::MeasuredVelocity(Proxy(character)).y = c.now;
         Step(action, 0.1f);
-        const ChrActionRoutineLog& log = GetChrActionRoutineLog();
         EXPECT_EQ(action->IsLandingFlagSet(), c.plays) << c.previous << " " << c.now;
-        ASSERT_EQ(log.playedSounds.size(), c.plays ? 1u : 0u);
+        ASSERT_EQ(effects.sounds.size(), c.plays ? 1u : 0u);
         if (!c.plays) continue;
-        EXPECT_EQ(log.playedSounds[0].kind, 3);
-        EXPECT_EQ(log.playedSounds[0].value, 5);
-        ASSERT_EQ(log.startedSfx.size(), 1u);
-        EXPECT_EQ(log.startedSfx[0].effectId, 9005);
-        EXPECT_EQ(log.startedSfx[0].kind, 2);
-        EXPECT_FLOAT_EQ(log.startedSfx[0].matrix.row[3].y, 10.0f);
+        // Kind 3, ground kind 5.
+        EXPECT_EQ(effects.sounds[0].name, "c000004005");
+        EXPECT_TRUE(effects.sounds[0].positioned);
+        ASSERT_EQ(effects.effects.size(), 1u);
+        EXPECT_EQ(effects.effects[0].effectId, 9005);
+        EXPECT_EQ(effects.effects[0].values[0], 2);
+        EXPECT_FLOAT_EQ(effects.effects[0].matrix.row[3].y, 10.0f);
     }
 }
 
 TEST_F(ActionWorldTest, LandingPlaysOncePerLandingAndOnlyForBodyEffectTypes) {
-    landing.I32(0, 9001);
+    landing.I32(4 * 3, 9001);
     CharacterCtrl* character = Spawn();
     CharacterActionCtrl* action = character->GetActionCtrl();
-    // Ground kind: the second word, or the first when the second is 1.
-    character->GetAttributeRecord()->groundMaterialWords[0] = 1;
+    // Ground kind: the second word, or the first when the second is 1 (kind 1 itself has no
+    // sound).
+    character->GetAttributeRecord()->groundMaterialWords[0] = 4;
     character->GetAttributeRecord()->groundMaterialWords[1] = 1;
     ChrStatusRecord* status = character->GetStatusRecord();
     // Without the landing value nothing plays.
@@ -650,15 +656,15 @@ TEST_F(ActionWorldTest, LandingPlaysOncePerLandingAndOnlyForBodyEffectTypes) {
     Step(action, 0.1f);
     ChrPhysicalProxyTestAccess::MeasuredVelocity(Proxy(character)).y = 0.0f;
     Step(action, 0.1f);
-    EXPECT_TRUE(GetChrActionRoutineLog().playedSounds.empty());
+    EXPECT_TRUE(effects.sounds.empty());
 
     status->landingValue = 1;
     for (zk_float32 velocity : {-5.0f, 0.0f, -5.0f, 0.0f}) {
         ChrPhysicalProxyTestAccess::MeasuredVelocity(Proxy(character)).y = velocity;
         Step(action, 0.1f);
     }
-    EXPECT_EQ(GetChrActionRoutineLog().playedSounds.size(), 1u);
-    EXPECT_EQ(GetChrActionRoutineLog().startedSfx.at(0).effectId, 9001);
+    EXPECT_EQ(effects.sounds.size(), 1u);
+    EXPECT_EQ(effects.effects.at(0).effectId, 9001);
     // The flag clears with the landing value; the next landing plays again.
     status->landingValue = 0;
     Step(action, 0.1f);
@@ -667,16 +673,16 @@ TEST_F(ActionWorldTest, LandingPlaysOncePerLandingAndOnlyForBodyEffectTypes) {
         ChrPhysicalProxyTestAccess::MeasuredVelocity(Proxy(character)).y = velocity;
         Step(action, 0.1f);
     }
-    EXPECT_EQ(GetChrActionRoutineLog().playedSounds.size(), 2u);
+    EXPECT_EQ(effects.sounds.size(), 2u);
 
-    ResetChrActionRoutineLog();
+    effects.Clear();
     CharacterCtrl* ghost = Spawn(13);
     ghost->GetStatusRecord()->landingValue = 1;
     for (zk_float32 velocity : {-5.0f, 0.0f}) {
         ChrPhysicalProxyTestAccess::MeasuredVelocity(Proxy(ghost)).y = velocity;
         Step(ghost->GetActionCtrl(), 0.1f);
     }
-    EXPECT_TRUE(GetChrActionRoutineLog().playedSounds.empty());
+    EXPECT_TRUE(effects.sounds.empty());
 }
 
 TEST_F(ActionWorldTest, TheFallEffectPlaysOnceWhenTheDropReachesTheHeightReference) {
@@ -701,11 +707,10 @@ TEST_F(ActionWorldTest, TheFallEffectPlaysOnceWhenTheDropReachesTheHeightReferen
     EXPECT_TRUE(action->IsFallFlagSet());
     moveTo(6.0f);
     Step(action, 0.1f);
-    const ChrActionRoutineLog& log = GetChrActionRoutineLog();
-    ASSERT_EQ(log.startedSfx.size(), 1u);
-    EXPECT_EQ(log.startedSfx[0].effectId, 6060);
-    EXPECT_EQ(log.startedSfx[0].kind, 2);
-    EXPECT_FLOAT_EQ(log.startedSfx[0].matrix.row[3].y, 10.0f);
+    ASSERT_EQ(effects.effects.size(), 1u);
+    EXPECT_EQ(effects.effects[0].effectId, 6060);
+    EXPECT_EQ(effects.effects[0].values[0], 2);
+    EXPECT_FLOAT_EQ(effects.effects[0].matrix.row[3].y, 10.0f);
 
     // The window stays open 0.5 s after the falling value clears, then the flag clears.
     status->SetStatusFlag(ChrStatusFlag::Falling, false);
@@ -714,7 +719,7 @@ TEST_F(ActionWorldTest, TheFallEffectPlaysOnceWhenTheDropReachesTheHeightReferen
     Step(action, 0.2f);
     EXPECT_FLOAT_EQ(action->GetFallWindow(), 0.0f);
     EXPECT_FALSE(action->IsFallFlagSet());
-    EXPECT_EQ(log.startedSfx.size(), 1u);
+    EXPECT_EQ(effects.effects.size(), 1u);
 
     // A type without body effects never plays it, nor does a character without a height
     // reference (no common row), whose drop would divide by zero.
@@ -731,7 +736,7 @@ TEST_F(ActionWorldTest, TheFallEffectPlaysOnceWhenTheDropReachesTheHeightReferen
         Step(other->GetActionCtrl(), 0.1f);
         EXPECT_FALSE(other->GetActionCtrl()->IsFallFlagSet());
     }
-    EXPECT_EQ(log.startedSfx.size(), 1u);
+    EXPECT_EQ(effects.effects.size(), 1u);
 }
 
 // ---- Timers and lists
@@ -1069,7 +1074,7 @@ TEST_F(ActionWorldTest, OnlyDerivedControlsPush) {
     MapEntity wall;
     GameEntityCollideRecord notCharacter{{0.0f, 0.0f, 0.0f, 1.0f}, &wall};
     x->GetActionCtrl()->OnCollideCharacter(&notCharacter);
-    EXPECT_TRUE(GetChrActionRoutineLog().deliveredHits.empty());
+    EXPECT_TRUE(ChrEffectRoutineTestSupport::ReceivedHits().empty());
 }
 
 class ActionPushTest : public ActionWorldTest {
@@ -1116,29 +1121,32 @@ TEST_F(ActionPushTest, APushingCharacterFacingAnotherPushesItWithHit500) {
     const Case cases[] = {
         {0, false, false, true}, {1, true, false, true}, {1, false, false, false}, {0, false, true, false}};
     for (const Case& c : cases) {
-        ResetChrActionRoutineLog();
+        ChrEffectRoutineTestSupport::ReceivedHits().clear();
         oPush->push.pushingMode = c.mode;
         oPush->push.partner = c.partnerIsX ? x : nullptr;
         x->GetMotionStateRecord()->nodeStates[CharacterActionCtrl::kSlotPush] = c.xPushing ? 0x02 : 0;
         xPush->push.resultWord = 1;  // keeps X's own rule out of the way
         Collide(xPush, o);
-        const std::vector<ChrDeliveredHit>& hits = GetChrActionRoutineLog().deliveredHits;
+        const auto& hits = ChrEffectRoutineTestSupport::ReceivedHits();
         ASSERT_EQ(hits.size(), c.hit ? 1u : 0u) << int(c.mode) << c.partnerIsX << c.xPushing;
         if (!c.hit) continue;
-        EXPECT_EQ(hits[0].hitId, 500);
+        EXPECT_EQ(hits[0].record.hitId, 500);
         EXPECT_EQ(hits[0].target, x);
-        EXPECT_EQ(hits[0].source, o);
+        EXPECT_EQ(hits[0].record.attacker, GameEntityHandle::FromCharacter(o));
+        ASSERT_TRUE(hits[0].hasBlock);
         EXPECT_FLOAT_EQ(hits[0].block.additive[CharacterActionCtrl::kPushDamageKind], 3.0f);
-        EXPECT_FLOAT_EQ(hits[0].position.z, 0.0f);
-        EXPECT_FLOAT_EQ(hits[0].direction.z, -1.0f);
+        // The position (z = 0) is zero and so not present; the direction is.
+        EXPECT_EQ(hits[0].record.vectorPresent[0], 0);
+        EXPECT_EQ(hits[0].record.vectorPresent[1], 1);
+        EXPECT_FLOAT_EQ(hits[0].record.vectors[1][0].z, -1.0f);
     }
     // Facing away (beyond the push angle of 0.5 rad) pushes nothing.
-    ResetChrActionRoutineLog();
+    ChrEffectRoutineTestSupport::ReceivedHits().clear();
     oPush->push.pushingMode = 0;
     x->GetMotionStateRecord()->nodeStates[CharacterActionCtrl::kSlotPush] = 0;
     Face(o, 0.0f);
     Collide(xPush, o);
-    EXPECT_TRUE(GetChrActionRoutineLog().deliveredHits.empty());
+    EXPECT_TRUE(ChrEffectRoutineTestSupport::ReceivedHits().empty());
 }
 
 TEST_F(ActionPushTest, APushingCharacterTakesASmallerPartnerAndIsPushedBackByALargerOne) {
@@ -1149,15 +1157,15 @@ TEST_F(ActionPushTest, APushingCharacterTakesASmallerPartnerAndIsPushedBackByALa
     EXPECT_EQ(xPush->push.pushing, 1);
     EXPECT_EQ(xPush->push.pushingMode, 1);
     EXPECT_EQ(xPush->push.partner, o);
-    EXPECT_TRUE(GetChrActionRoutineLog().deliveredHits.empty());
+    EXPECT_TRUE(ChrEffectRoutineTestSupport::ReceivedHits().empty());
 
     xPush->push = ChrPushRecord();
     Scripted(o)->loadClass = 4;
     Collide(xPush, o);
-    ASSERT_EQ(GetChrActionRoutineLog().deliveredHits.size(), 1u);
-    EXPECT_EQ(GetChrActionRoutineLog().deliveredHits[0].hitId, 510);
-    EXPECT_EQ(GetChrActionRoutineLog().deliveredHits[0].target, x);
-    EXPECT_EQ(GetChrActionRoutineLog().deliveredHits[0].source, o);
+    ASSERT_EQ(ChrEffectRoutineTestSupport::ReceivedHits().size(), 1u);
+    EXPECT_EQ(ChrEffectRoutineTestSupport::ReceivedHits()[0].record.hitId, 510);
+    EXPECT_EQ(ChrEffectRoutineTestSupport::ReceivedHits()[0].target, x);
+    EXPECT_EQ(ChrEffectRoutineTestSupport::ReceivedHits()[0].record.attacker, GameEntityHandle::FromCharacter(o));
     EXPECT_EQ(xPush->push.resultWord, 2);
     EXPECT_EQ(xPush->push.pushing, 0);
     // With a result word set the rule waits; facing away it never applies.
@@ -1165,7 +1173,7 @@ TEST_F(ActionPushTest, APushingCharacterTakesASmallerPartnerAndIsPushedBackByALa
     xPush->push.resultWord = 0;
     Face(x, 3.14159265f);
     Collide(xPush, o);
-    EXPECT_EQ(GetChrActionRoutineLog().deliveredHits.size(), 1u);
+    EXPECT_EQ(ChrEffectRoutineTestSupport::ReceivedHits().size(), 1u);
 }
 
 class ActionHitResultTest : public ActionWorldTest {
@@ -1179,7 +1187,12 @@ protected:
         damageCtrl.back().I32(12, 4).I32(156, 66);
         // The self hit's damage row names control row 0.
         damageCtrl.push_back(Row(0, 192));
-        target = Spawn();
+        SpawnOptions recording;
+        recording.makeAction = [](ZKKR::ZKAllocator* allocator, CharacterCtrl* character) -> CharacterActionCtrl* {
+            return NewGameObject<ChrEffectRoutineTestSupport::HitRecordingAction<CharacterActionCtrl>>(
+                allocator, "HitRecordingAction", character);
+        };
+        target = Spawn(recording);
         attacker = Spawn();
         hit.record.desc.damageParamId = 300;
         hit.record.desc.owner = GameEntityHandle::FromCharacter(attacker);
@@ -1255,12 +1268,12 @@ TEST_F(ActionHitResultTest, TypeFourGrabsOnlyForAGrabbingAttacker) {
 
 TEST_F(ActionHitResultTest, TypeFiveHitsTheCharacterItselfAndTellsTheAi) {
     const HitDamageResult result = Apply(5);
-    const std::vector<ChrDeliveredHit>& hits = GetChrActionRoutineLog().deliveredHits;
+    const auto& hits = ChrEffectRoutineTestSupport::ReceivedHits();
     ASSERT_EQ(hits.size(), 1u);
-    EXPECT_EQ(hits[0].hitId, 2400);
+    EXPECT_EQ(hits[0].record.hitId, 2400);
     EXPECT_EQ(hits[0].target, target);
-    EXPECT_EQ(hits[0].source, target);
-    EXPECT_FLOAT_EQ(hits[0].direction.z, -1.0f);
+    EXPECT_EQ(hits[0].record.attacker, GameEntityHandle::FromCharacter(target));
+    EXPECT_FLOAT_EQ(hits[0].record.vectors[1][0].z, -1.0f);
     const std::vector<AiDamageNotice>& notices = GetAiManagerStandInControl().damageNotices;
     ASSERT_EQ(notices.size(), 1u);
     EXPECT_EQ(notices[0].attacker, attacker);

@@ -101,7 +101,6 @@ protected:
         ResetChrThrowStandIns();
         SetThrowManager(&manager);
         SetChrMapActionServices(&services);
-        services.eventTypes = {{7, 17}};
         row.F32(G::kRowYawLimit, 1.0f)
             .F32(G::kRowPitchUp, 1.0f)
             .F32(G::kRowPitchDown, 1.0f)

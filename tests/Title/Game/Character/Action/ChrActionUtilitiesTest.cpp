@@ -217,6 +217,7 @@ const zk_int32 kHeldCounters[] = {96, 38, 39, 40, 41, 44, 35, 50, 51, 52, 53};
 }
 
 TEST_F(UtilityTest, LeavingStanceZeroHoldsCounter96AndTheBlockAndEnteringItReleasesThem) {
+    chr.UseAssembly();
     PlayerStanceCtrl stance;
     ASSERT_TRUE(stance.Initialise(&chr));
     EXPECT_EQ(stance.GetStance(), 0);
@@ -227,6 +228,9 @@ TEST_F(UtilityTest, LeavingStanceZeroHoldsCounter96AndTheBlockAndEnteringItRelea
 
     stance.SetStance(2);
     EXPECT_TRUE(chr.status.GetStatusFlag(ChrStatusFlag::Bonfire));  // entered from a stance other than 0
+    // The battle stance puts both hand weapons away.
+    EXPECT_EQ(chr.assembly.handVisible[0], 0);
+    EXPECT_EQ(chr.assembly.handVisible[1], 0);
     stance.SetStance(3);
     EXPECT_FALSE(chr.status.GetStatusFlag(ChrStatusFlag::BonfireLit));
     // A stance outside 0-3 (as a remote manipulator may send) changes nothing.
@@ -237,10 +241,9 @@ TEST_F(UtilityTest, LeavingStanceZeroHoldsCounter96AndTheBlockAndEnteringItRelea
     for (const zk_int32 n : kHeldCounters) EXPECT_EQ(chr.status.requestCounters[n], 0) << n;
     EXPECT_EQ(stance.GetStatusHold().GetHoldBits(), 0u);
     std::vector<const char*> names = services.CallNames();
-    ASSERT_EQ(names.size(), 5u);
-    EXPECT_STREQ(names[1], "ApplyHandState");
-    EXPECT_EQ(services.calls[1].value, 3);
-    EXPECT_EQ(services.calls[4].value, 0);  // SendStance 0
+    ASSERT_EQ(names.size(), 4u);
+    EXPECT_STREQ(names[3], "SendStance");
+    EXPECT_EQ(services.calls[3].value, 0);
 
     // Entering 2 straight from 0 leaves flag 15 alone; start-up kind 1 begins in stance 2.
     chr.status.SetStatusFlag(ChrStatusFlag::Bonfire, false);
@@ -255,6 +258,11 @@ TEST_F(UtilityTest, LeavingStanceZeroHoldsCounter96AndTheBlockAndEnteringItRelea
 }
 
 TEST_F(UtilityTest, LocalStanceRulesFollowTargetRequestsAndTheMotion) {
+    chr.UseAssembly();
+    // The left hand is not enabled but its weapon comes back out after an action.
+    chr.equipment.handUsable[1] = false;
+    chr.equipment.hasWeapon[1] = true;
+    chr.equipment.weapons[1].restoreByte = 1;
     PlayerStanceCtrl stance;
     ASSERT_TRUE(stance.Initialise(&chr));
     chr.Place({0.0f, 0.0f, 0.0f, 1.0f}, {1.0f, 0.0f, 0.0f, 0.0f});
@@ -263,7 +271,12 @@ TEST_F(UtilityTest, LocalStanceRulesFollowTargetRequestsAndTheMotion) {
     chr.target.requestFlags = ChrTargetRecord::kRequestStanceRaise;
     stance.Update();
     EXPECT_EQ(stance.GetStance(), 1);
-    EXPECT_STREQ(services.calls.front().name, "ChangeHandState");
+    // Raising asks both hands to switch: only the right hand may.
+    EXPECT_EQ(chr.status.handSwitchWords[0], 0);
+    EXPECT_EQ(chr.status.handSwitchWords[1], 6);
+    EXPECT_FALSE(chr.status.GetStatusFlag(ChrStatusFlag::StanceChangeLeft));
+    EXPECT_TRUE(chr.status.GetStatusFlag(ChrStatusFlag::StanceChangeRight));
+    chr.status.SetStatusFlag(ChrStatusFlag::StanceChangeRight, false);  // the switch is done
     // In stances 1-3 the character turns toward its target (here none: its own facing).
     EXPECT_TRUE(chr.status.GetStatusFlag(ChrStatusFlag::ForcedOrientation));
     EXPECT_FLOAT_EQ(chr.status.forcedOrientation.x, 1.0f);
@@ -297,7 +310,9 @@ TEST_F(UtilityTest, LocalStanceRulesFollowTargetRequestsAndTheMotion) {
     chr.target.requestFlags = 0;
     stance.Update();  // basic movement still active: back to 0
     EXPECT_EQ(stance.GetStance(), 0);
-    EXPECT_STREQ(services.calls[services.calls.size() - 2].name, "ResetHandState");
+    // The reset asks each hand's restore: the left hand's weapon comes back.
+    EXPECT_EQ(chr.status.handSwitchWords[0], 9);
+    EXPECT_TRUE(chr.status.GetStatusFlag(ChrStatusFlag::StanceChangeLeft));
 }
 
 TEST_F(UtilityTest, RemoteStanceComesFromTheManipulator) {

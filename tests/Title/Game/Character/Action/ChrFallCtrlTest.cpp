@@ -19,6 +19,7 @@
 #include "Title/Source/Game/Character/Action/CharacterActionCtrl.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
 #include "Title/Game/Character/Action/ChrRoutineStandInControl.h"
+#include "Title/Game/Character/ChrEffectRoutineLog.h"
 #include "Title/Source/Game/Character/Action/ChrRoutineStandIns.h"
 #include "Title/Source/Game/Character/Status/ChrHpHolder.h"
 #include "Fixtures/ChrParamWriter.h"
@@ -114,6 +115,7 @@ protected:
         ResetChrPhysicalProxyStandIns();
         Remake();
     }
+    ChrEffectRoutineTestSupport::ChrEffectRoutineLog effects;
     // A fresh character, standing, under a fresh fall control.
     void Remake() {
         chr = std::make_unique<FallCharacter>();
@@ -448,49 +450,50 @@ TEST_F(FallTest, ADeepLandingPlaysTheFloorsEffectAndSound) {
     GetChrProxyMapParts().Set(&piece).materialId = 12;
     AddMapBody(&piece, {1.0f, 4.5f, 2.0f, 0.3f});
     FallTo(5.0f);
-    const ChrActionRoutineLog& log = GetChrActionRoutineLog();
-    ASSERT_EQ(log.startedSfx.size(), 1u);
-    EXPECT_EQ(log.startedSfx[0].effectId, 7012);
-    EXPECT_EQ(log.startedSfx[0].kind, 2);
-    EXPECT_FLOAT_EQ(log.startedSfx[0].matrix.row[3].y, 5.0f);
-    ASSERT_EQ(log.playedSounds.size(), 1u);
-    EXPECT_EQ(log.playedSounds[0].value, 12);
-    EXPECT_EQ(log.playedSounds[0].kind, 2);
+    ASSERT_EQ(effects.effects.size(), 1u);
+    EXPECT_EQ(effects.effects[0].effectId, 7012);
+    EXPECT_EQ(effects.effects[0].values[0], 2);
+    EXPECT_FLOAT_EQ(effects.effects[0].matrix.row[3].y, 5.0f);
+    // Kind 2, material 12.
+    ASSERT_EQ(effects.sounds.size(), 1u);
+    EXPECT_EQ(effects.sounds[0].name, "c000003012");
 
     // Without a floor under the probe the attribute record's second word names the material; the
     // status record's own landing effect replaces the row's.
-    ResetChrActionRoutineLog();
+    effects.Clear();
     chr->attributes.groundMaterialWords[1] = 3;
     chr->SetHeight(20.0f);
     chr->status.landingEffectSelectors[0] = 1;
     chr->status.landingEffect = 555;
     FallTo(14.0f);
-    ASSERT_EQ(GetChrActionRoutineLog().startedSfx.size(), 1u);
-    EXPECT_EQ(GetChrActionRoutineLog().startedSfx[0].effectId, 555);
-    EXPECT_EQ(GetChrActionRoutineLog().playedSounds[0].value, 3);
+    ASSERT_EQ(effects.effects.size(), 1u);
+    EXPECT_EQ(effects.effects[0].effectId, 555);
+    ASSERT_EQ(effects.sounds.size(), 1u);
+    EXPECT_EQ(effects.sounds[0].name, "c000003003");
 }
 
 TEST_F(FallTest, LandingEffectsNeedTheirTypeHeightAndASoundingMaterial) {
-    Install(ChrParamSlot::MaterialParam, ChrParamRow(1, 4));
+    Install(ChrParamSlot::MaterialParam, ChrParamRow(2, 4));
     // A type without landing effects.
     chr->SetChrType(13);
     FallTo(5.0f);
-    EXPECT_TRUE(GetChrActionRoutineLog().playedSounds.empty());
+    EXPECT_TRUE(effects.sounds.empty());
     // A drop not above the effect height.
     chr->SetChrType(14);
     chr->SetHeight(10.0f);
     FallTo(9.0f);
-    EXPECT_TRUE(GetChrActionRoutineLog().playedSounds.empty());
-    // Silent steps keep a landing quiet unless the material's first bit lets it sound.
+    EXPECT_TRUE(effects.sounds.empty());
+    // Silent steps keep a landing quiet unless the material's first bit lets it sound (material 2:
+    // material 1 has no landing sound).
     chr->status.SetCondition(ChrCondition::SilentStep, true);
-    chr->attributes.groundMaterialWords[0] = 1;
+    chr->attributes.groundMaterialWords[0] = 2;
     chr->SetHeight(10.0f);
     FallTo(5.0f);
-    EXPECT_TRUE(GetChrActionRoutineLog().playedSounds.empty());
-    Install(ChrParamSlot::MaterialParam, ChrParamRow(1, 4).U8(0, 1));
+    EXPECT_TRUE(effects.sounds.empty());
+    Install(ChrParamSlot::MaterialParam, ChrParamRow(2, 4).U8(0, 1));
     chr->SetHeight(10.0f);
     FallTo(5.0f);
-    EXPECT_EQ(GetChrActionRoutineLog().playedSounds.size(), 1u);
+    EXPECT_EQ(effects.sounds.size(), 1u);
 }
 
 }  // namespace ChrFallCtrlTestDetail

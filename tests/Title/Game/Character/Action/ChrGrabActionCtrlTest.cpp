@@ -11,11 +11,14 @@
 
 #include "Fixtures/ChrDamageTestCharacter.h"
 #include "Fixtures/ChrParamWriter.h"
+#include "Fixtures/DamageParamWriter.h"
 #include "Title/Game/World/EntityHandleTestSupport.h"
 #include "Title/Source/Game/Character/Action/CharacterActionCtrl.h"
 #include "Title/Source/Game/Character/Status/ChrAttributeRecord.h"
 #include "Title/Source/Game/Character/Status/ChrStatusRecord.h"
 #include "Title/Source/Game/Character/Status/ChrTargetRecord.h"
+#include "Title/Source/Game/World/GameEntityHandle.h"
+#include "Title/Source/Game/World/Hit/DamageParamContainer.h"
 #include "Title/Game/Character/Action/ChrThrowStandInControl.h"
 #include "Title/Source/Game/Character/Action/ChrThrowStandIns.h"
 
@@ -319,21 +322,29 @@ TEST_F(GrabTest, TwoQualifyingHitsNameTheSecondAttackerTheBreakerWhoTakesTheEsca
     ThrownGrab()->OnDamage(5, 5, Handle(other));
     EXPECT_TRUE(manager.FindRecord(id)->breaker.IsCharacter(other));
 
+    // The escape attack's damage row (8010, control row 0).
+    ZKTest::DamageTableLoader damageTables;
+    damageTables.Attach(game->GetAttackHitManager());
+    ASSERT_TRUE(damageTables.Deliver(DamageParamContainer::kPlayerDamageParam, {ZKTest::ChrParamRow(8010, 124)}));
+    ASSERT_TRUE(damageTables.Deliver(DamageParamContainer::kDamageCtrlParam, {ZKTest::ChrParamRow(0, 192)}));
+    other->recordHits = true;
     thrown->attributes.heightReference = 1.6f;
     Begin();
     ThrownGrab()->Escape();
     EXPECT_EQ(ThrownGrab()->GetRaised(), 0u);
-    const std::vector<ChrAppliedDamage>& applied = GetChrThrowServiceLog().appliedDamage;
+    const std::vector<ChrReceivedHitRecord>& applied = other->receivedHits;
     ASSERT_EQ(applied.size(), 1u);
-    EXPECT_EQ(applied[0].damageParamId, 8010);
-    EXPECT_EQ(applied[0].attacker, thrown);
-    EXPECT_EQ(applied[0].target, other);
-    EXPECT_FLOAT_EQ(applied[0].position.y, 0.8f);
-    EXPECT_FLOAT_EQ(applied[0].position.z, 2.0f);
-    EXPECT_FLOAT_EQ(applied[0].direction.z, 1.0f);
+    EXPECT_EQ(applied[0].hitId, 8010);
+    EXPECT_EQ(applied[0].attacker, GameEntityHandle::FromCharacter(thrown));
+    ASSERT_EQ(applied[0].vectorPresent[0], 1);
+    EXPECT_FLOAT_EQ(applied[0].vectors[0][0].y, 0.8f);
+    EXPECT_FLOAT_EQ(applied[0].vectors[0][0].z, 2.0f);
+    ASSERT_EQ(applied[0].vectorPresent[1], 1);
+    EXPECT_FLOAT_EQ(applied[0].vectors[1][0].z, 1.0f);
     // Nothing more once released.
     ThrownGrab()->Escape();
     EXPECT_EQ(applied.size(), 1u);
+    damageTables.Shutdown();
 }
 
 TEST_F(GrabTest, AttackSlotsBeyondTwoChangeNothing) {

@@ -138,12 +138,12 @@ TEST_F(LadderTest, ABottomMountWalksToTheEntryPoseThenClimbsWithItsCountersHeld)
 
     // Until the action may start the approach stays; then the exit pose is requested and the
     // character is on the ladder.
-    GetChrLadderStandInControl().actionAllowed = false;
+    chr.motion.actionBlockWords[0] = 1;
     chr.manipulator.SetBit2(16, false);
     chr.action.fix.Update(0.1f);
     chr.Ladder().Update(0.1f);
     EXPECT_EQ(ladder.GetState(), ChrLadderCtrl::kStateApproach);
-    GetChrLadderStandInControl().actionAllowed = true;
+    chr.motion.actionBlockWords[0] = 0;
     chr.Ladder().Update(0.1f);
     ASSERT_EQ(ladder.GetState(), ChrLadderCtrl::kStateOnLadder);
     EXPECT_TRUE(ladder.HasEnteredOnLadder());

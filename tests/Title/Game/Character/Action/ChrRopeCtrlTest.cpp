@@ -33,6 +33,8 @@ protected:
         rope.hasStateAct = true;
         services.objects.push_back(rope);
         SetChrMapActionServices(&services);
+        // Standing in the basic movement state, from which a special action may start.
+        chr.motion.nodeStates[kNodeSlotBasicMovement] = kNodeStateActive;
         ASSERT_TRUE(ctrl.Initialize(&chr));
         ctrl.BindPlayer(&player);
     }

@@ -1,5 +1,4 @@
-// What the action routines' stand-ins were handed (the hits delivered, the effects started, the
-// sounds played) and what a test has them answer (the throw test, the bullet rows). The first
+// What a test has the action routines' stand-ins answer (the throw test, the bullet rows). The first
 // GetChrActionRoutineLog installs the log as the stand-ins' answers; ResetChrActionRoutineLog
 // empties it (every throw may start, no bullet rows).
 #pragma once
@@ -10,9 +9,6 @@
 #include "Title/Source/Game/Character/Action/ChrRoutineStandIns.h"
 
 struct ChrActionRoutineRecords {
-    std::vector<ChrDeliveredHit> deliveredHits;
-    std::vector<ChrStartedSfx> startedSfx;
-    std::vector<ChrPlayedSound> playedSounds;
     // The throw test's answer.
     bool throwAllowed = true;
     // The bullet rows the two bullet look-ups answer from: the owner (a character, or a ChrParam
@@ -27,9 +23,6 @@ struct ChrActionRoutineRecords {
 };
 
 struct ChrActionRoutineLog final : ChrActionRoutineAnswers, ChrActionRoutineRecords {
-    void OnDeliveredHit(const ChrDeliveredHit& hit) override { deliveredHits.push_back(hit); }
-    void OnStartedSfx(const ChrStartedSfx& sfx) override { startedSfx.push_back(sfx); }
-    void OnPlayedSound(const ChrPlayedSound& sound) override { playedSounds.push_back(sound); }
     bool IsThrowAllowed() override { return throwAllowed; }
     zk_int32 FindBulletRow(const void* owner, zk_int32 keyA, zk_int32 keyB) override {
         for (const BulletRow& row : bulletRows)

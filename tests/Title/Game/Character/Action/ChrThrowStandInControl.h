@@ -1,4 +1,4 @@
-// What the throw services' stand-ins were handed (the escape attacks, the obstruction queries) and
+// What the throw services' stand-ins were handed (the obstruction queries) and
 // what a test has the queries answer. The first GetChrThrowServiceLog installs the log as the
 // stand-ins' answers; ResetChrThrowStandIns empties it (a physics world with nothing in the way)
 // and forgets the GrabParam rows the test placed.
@@ -9,7 +9,6 @@
 #include "Title/Source/Game/Character/Action/ChrThrowStandIns.h"
 
 struct ChrThrowServiceRecords {
-    std::vector<ChrAppliedDamage> appliedDamage;
     std::vector<ChrThrowQuery> queries;
     // Whether a physics world exists, and the query's answer.
     bool physicsWorld = true;
@@ -17,7 +16,6 @@ struct ChrThrowServiceRecords {
 };
 
 struct ChrThrowServiceLog final : ChrThrowServiceAnswers, ChrThrowServiceRecords {
-    void OnAppliedDamage(const ChrAppliedDamage& damage) override { appliedDamage.push_back(damage); }
     bool QueryThrowBox(const ChrThrowQuery& query, bool* isObstructed) override {
         if (!physicsWorld) return false;
         queries.push_back(query);

@@ -60,7 +60,6 @@ protected:
             ++Hooks().drops;
             Hooks().dropTarget = target;
         };
-        GetChrDeathHooks().deathMotionGroup = [](zk_int32 motion) { return motion / 10; };
         tables = std::make_unique<ChrParamTableTestSupport::ChrParamTableInstaller>(characters);
         ASSERT_TRUE(tables->Install(
             ChrParamSlot::DeadTypeParam,
@@ -179,7 +178,7 @@ TEST_F(DeadTest, SourceFourUsesRowThousandWithoutNoticesOrBonus) {
 
 TEST_F(DeadTest, RowChoiceByDeathKindAndMotionGroup) {
     dead.deathKind = 2;
-    Request(0, 31);
+    Request(0, 40);  // the fourth ten-step value
     dead.Update(0.0f);
     EXPECT_EQ(dead.deadTypeRowId, 100010 + 100 * 3);
     EXPECT_EQ(dead.state, D::kStateDead);

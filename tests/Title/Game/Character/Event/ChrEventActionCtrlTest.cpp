@@ -28,7 +28,6 @@ const GameEntityHandle kDoor(0x20021u);
 class EventActionTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        services.eventTypes = {{7, 17}, {8, 39}, {9, 0}};
         SetChrMapActionServices(&services);
         ASSERT_TRUE(ctrl.Initialize(&chr));
         PutFakes();
@@ -49,11 +48,15 @@ protected:
         chr.manipulator.info.value = kind;
         chr.manipulator.info.target = kDoor;
     }
-    // Starts a door interaction (kind 5, accepted as 17) and leaves the manipulator quiet.
+    // Starts a door interaction (kind 5, accepted as 17) from the basic movement state, which an
+    // interaction needs, and leaves the manipulator quiet and the node states as they were.
     void StartDoor() {
         Sub(Ctrl::kSubDoor).acceptAnswer = 17;
         Interact(5);
+        const zk_uint8 basic = chr.motion.nodeStates[Ctrl::kNodeBasicMove];
+        SetNode(Ctrl::kNodeBasicMove, kNodeStateActive);
         ctrl.Update(0.1f);
+        SetNode(Ctrl::kNodeBasicMove, basic);
         chr.manipulator.ClearBits();
         ASSERT_EQ(ctrl.GetPhase(), Ctrl::kPhaseApproach);
     }
@@ -130,6 +133,7 @@ TEST(EventActionMembers, InitializeMakesTheNineSubActionsInSlotOrder) {
 
 TEST_F(EventActionTest, Kind14HasNoSubActionAndGoesToTheEventSystem) {
     Interact(14);
+    SetNode(Ctrl::kNodeBasicMove, kNodeStateActive);
     ctrl.Update(0.1f);
     EXPECT_EQ(ctrl.GetPhase(), Ctrl::kPhaseIdle);
     ASSERT_EQ(services.rawInteractions.size(), 1u);
@@ -155,23 +159,28 @@ TEST_F(EventActionTest, AnAcceptedInteractionStartsTheApproach) {
 }
 
 TEST_F(EventActionTest, ARefusalOrAFailedStartTestStartsNothing) {
+    SetNode(Ctrl::kNodeBasicMove, kNodeStateActive);
     Interact(5);
     ctrl.Update(0.1f);  // the door's Accept answers 0
     EXPECT_EQ(ctrl.GetPhase(), Ctrl::kPhaseIdle);
     Sub(Ctrl::kSubDoor).acceptAnswer = 17;
-    services.interactionAllowed = false;
+    chr.motion.actionBlockWords[0] = 1;  // interactions blocked
     ctrl.Update(0.1f);
+    EXPECT_EQ(ctrl.GetPhase(), Ctrl::kPhaseIdle);
+    chr.motion.actionBlockWords[0] = 0;
+    SetNode(Ctrl::kNodeBasicMove, kNodeStateActive | kNodeStateInTransition | kNodeStateTransitionSource);
+    ctrl.Update(0.1f);  // the basic movement is being left
     EXPECT_EQ(ctrl.GetPhase(), Ctrl::kPhaseIdle);
     EXPECT_EQ(RaisedCount(), 0);
 }
 
-TEST_F(EventActionTest, AnEventRequestStartsByItsEventTypeAndEventType0Or39GivesNone) {
+TEST_F(EventActionTest, AnEventRequestStartsByTheEventCodeOfItsActionType) {
     struct Case {
         zk_int32 requestKind;
         zk_int32 phase;
     };
-    // Kind 7 → type 17 (door), 8 → 39, 9 → 0.
-    for (const Case& c : {Case{8, 0}, Case{9, 0}, Case{7, 1}}) {
+    // Types 7 and 16 have no code (no sub-action); 1 gives 24 (the level-up).
+    for (const Case& c : {Case{7, 0}, Case{16, 0}, Case{1, 1}}) {
         chr.target.requestFlags = ChrTargetRecord::kRequestInputCancel;
         chr.target.eventPairA[0] = c.requestKind;
         chr.target.eventPairA[1] = 4000;
@@ -179,7 +188,8 @@ TEST_F(EventActionTest, AnEventRequestStartsByItsEventTypeAndEventType0Or39Gives
         ctrl.Update(0.1f);
         EXPECT_EQ(ctrl.GetPhase(), c.phase) << c.requestKind;
     }
-    EXPECT_EQ(ctrl.GetCurrent(), ctrl.GetSubAction(Ctrl::kSubDoor));
+    EXPECT_EQ(ctrl.GetCurrent(), ctrl.GetSubAction(Ctrl::kSubLevelUp));
+    EXPECT_EQ(ctrl.GetEventType(), 24);
     EXPECT_EQ(ctrl.GetEventId(), 4000);
     EXPECT_EQ(chr.status.requestCounters[Ctrl::kCounterEventRequest], 1);
     EXPECT_EQ(chr.status.eventActionId, 4000);
@@ -200,7 +210,7 @@ TEST_F(EventActionTest, TheApproachEndsOnBits24And25OrABreakOffWithoutKeepGoing)
         {0, false, 0, 1},
     };
     SetNode(Ctrl::kNodeBasicMove, kNodeStateActive);
-    services.actionAllowed = false;
+    chr.motion.actionBlockWords[1] = 1;  // special actions blocked
     for (const Case& c : cases) {
         Sub(Ctrl::kSubDoor).approach.placeAtOnce = c.keepGoing;
         StartDoor();
@@ -221,7 +231,7 @@ TEST_F(EventActionTest, TheApproachEndsWithoutTheMoveNodesOrWhenTheFixGivesUp) {
     EXPECT_EQ(ctrl.GetPhase(), Ctrl::kPhaseIdle);
     EXPECT_FALSE(chr.status.GetStatusFlag(ChrStatusFlag::EventEndRequest));
     SetNode(Ctrl::kNodeIdle, kNodeStateActive);
-    services.actionAllowed = false;
+    chr.motion.actionBlockWords[1] = 1;  // special actions blocked
     Sub(Ctrl::kSubDoor).approach.usePosition = 1;
     Sub(Ctrl::kSubDoor).approach.position = {100.0f, 0.0f, 0.0f, 1.0f};
     StartDoor();
@@ -275,7 +285,7 @@ TEST_F(EventActionTest, ForceEndInTheApproachPassesThroughPhase5BeforeIdle) {
 
 TEST_F(EventActionTest, TheReleasedCancellableSubActionRaisesCounter72Once) {
     SetNode(Ctrl::kNodeIdle, kNodeStateActive);
-    services.actionAllowed = false;
+    chr.motion.actionBlockWords[1] = 1;  // special actions blocked
     StartDoor();
     Sub(Ctrl::kSubDoor).SetReleased(true);
     Sub(Ctrl::kSubDoor).SetCancel(true);
@@ -289,7 +299,7 @@ TEST_F(EventActionTest, TheReleasedCancellableSubActionRaisesCounter72Once) {
 
 TEST_F(EventActionTest, ASettledEventActionNodeLowersTheBasicCounters) {
     SetNode(Ctrl::kNodeIdle, kNodeStateActive);
-    services.actionAllowed = false;
+    chr.motion.actionBlockWords[1] = 1;  // special actions blocked
     StartDoor();
     SetNode(Ctrl::kNodeEventAction, kNodeStateActive | kNodeStateInTransition);
     ctrl.Update(0.1f);
@@ -370,6 +380,7 @@ void HitEndsTheInteractionAndTheRide(MapActionCharacter& chr,
     chr.manipulator.SetBit2(Ctrl::kBitInteract, true);
     chr.manipulator.info.value = 5;
     chr.manipulator.info.target = kDoor;
+    chr.motion.nodeStates[Ctrl::kNodeBasicMove] = kNodeStateActive;
     event.Update(0.1f);
     chr.manipulator.ClearBits();
     ASSERT_EQ(event.GetPhase(), Ctrl::kPhaseApproach);

@@ -1,8 +1,7 @@
-// What a test steers of the character input stand-ins: the class names whose set-ups fail, what the
-// interaction test answers (and the characters it was asked about) and the heap AIs are made on.
+// What a test steers of the character input stand-ins: the class names whose set-ups fail and the
+// heap AIs are made on.
 // The first GetChrInputStandInControl installs the control as the stand-ins' answers;
-// ResetChrInputStandInControl gives set-ups that all succeed, interactions that may start and no
-// AI heap of the test's own.
+// ResetChrInputStandInControl gives set-ups that all succeed and no AI heap of the test's own.
 #pragma once
 
 #include <algorithm>
@@ -14,9 +13,6 @@
 struct ChrInputStandInState {
     // Class names whose Bind or Initialize answers false.
     std::vector<std::string> failingSetups;
-    // What CanStartInteraction answers, and the characters it was asked about.
-    bool interactionAllowed = true;
-    std::vector<const CharacterCtrl*> interactionQueries;
     // The heap AIs are made on (null: the AI-control slot of the seamless allocator table).
     ZKKR::ZKAllocator* aiHeap = nullptr;
 };
@@ -24,10 +20,6 @@ struct ChrInputStandInState {
 struct ChrInputStandInControl final : ChrInputStandInAnswers, ChrInputStandInState {
     bool FailsSetup(const char* className) override {
         return std::find(failingSetups.begin(), failingSetups.end(), className) != failingSetups.end();
-    }
-    bool CanStartInteraction(const CharacterCtrl* character) override {
-        interactionQueries.push_back(character);
-        return interactionAllowed;
     }
     ZKKR::ZKAllocator* GetAiHeap() override { return aiHeap; }
 };

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "Fixtures/ChrParamWriter.h"
+#include "Title/Source/Game/Character/Status/ChrMotionStateRecord.h"
 #include "Title/App/GameTestSupport.h"
 #include "Title/Game/Character/ChrParamTableTestSupport.h"
 #include "Title/Game/Character/Input/ChrInputStandInControl.h"
@@ -372,7 +373,11 @@ TEST_F(PadTest, AnActiveEventOrAnInputCancelTakesThePadsRequestsAway) {
     character->GetEventTriggerCtrl()->Reset();
     ASSERT_TRUE(character->GetEventTriggerCtrl()->Attach(character));
 
-    // The interaction is issued when it may start and is confirmed; it then cancels groups 0 and 1.
+    // The interaction is issued when it may start (the basic movement state is active) and is
+    // confirmed; it then cancels groups 0 and 1.
+    ChrMotionStateRecord* motion = character->GetMotionStateRecord();
+    ASSERT_NE(motion, nullptr);
+    motion->nodeStates[kNodeSlotBasicMovement] = kNodeStateActive;
     detector->confirmation = true;
     pads.pads[0] = PadBuilder();
     pads.pads[0].Hold(5);
@@ -380,7 +385,7 @@ TEST_F(PadTest, AnActiveEventOrAnInputCancelTakesThePadsRequestsAway) {
     EXPECT_TRUE(manipulator.TestBit2(16));
     EXPECT_FALSE(manipulator.TestBit1(0)) << "the guard went with the cancel";
     EXPECT_EQ(manipulator.GetDetector1()->clearCount, 1);
-    GetChrInputStandInControl().interactionAllowed = false;
+    motion->actionBlockWords[0] = 1;  // interactions blocked
     Step();
     EXPECT_FALSE(manipulator.TestBit2(16));
     EXPECT_TRUE(manipulator.TestBit1(0) && manipulator.TestBit1(1));

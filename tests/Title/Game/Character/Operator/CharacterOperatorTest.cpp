@@ -168,19 +168,24 @@ TEST(CharacterOperatorTest, ControlModesPickTheManipulatorAndKeepBoth) {
 
 TEST(CharacterOperatorTest, TheEnemySynchronisationChoosesTheStartingMode) {
     NetWorld world;
+    // The enemy manager's entry of the character's id (bit 0 synchronised, bit 2 handed over):
+    // without one, or owned here, the AI drives; a synchronised enemy another machine owns follows
+    // the network.
     struct Case {
         bool fromGenerator;
-        bool drivenHere;
-        bool controllableHere;
+        bool hasEntry;
+        zk_uint8 flags;
+        bool ownedHere;
         zk_int32 mode;
     };
-    const Case cases[] = {
-        {false, false, false, 1}, {true, true, false, 1}, {true, false, true, 2}, {true, false, false, 0}};
+    const Case cases[] = {{false, true, 1, false, 1}, {true, false, 0, false, 1}, {true, true, 0, false, 1},
+                          {true, true, 1, true, 1},   {true, true, 5, false, 0}, {true, true, 1, false, 0}};
     for (const Case& c : cases) {
         NetCharacter character(6);
-        world.enemies = NetEnemySync();
-        if (c.drivenHere) world.enemies.drivenLocally.push_back(&character);
-        if (c.controllableHere) world.enemies.locallyControllable.push_back(&character);
+        world.registry.onlineIds.clear();
+        world.AddOnlineId(&character, 0x1234);
+        world.enemies.entries.clear();
+        if (c.hasEntry) world.enemies.entries.push_back({0x1234, c.flags, c.ownedHere});
         auto* op = new PlayerAiOperator(nullptr, c.fromGenerator);
         ASSERT_TRUE(character.SetOperator(op));
         const ChrManipulator* expected = c.mode == 0 ? op->GetNetworkManipulator() : op->GetAiManipulator();

@@ -5,6 +5,8 @@
 // keeps an application "alive" for the actions that live as long as their effect.
 #pragma once
 
+#include <vector>
+
 #include <gtest/gtest.h>
 
 #include <deque>
@@ -45,6 +47,12 @@ public:
         this->m_targetRecord = nullptr;
     }
     void SetPhysicsRegistration(zk_uint32 registration) { this->m_physicsRegistration = registration; }
+    // Keeps the id of each damage record handed to the character before handling it.
+    void DeliverHit(HitDamageResult* result, ChrReceivedHitRecord* record) override {
+        if (record != nullptr) receivedHitIds.push_back(record->hitId);
+        Base::DeliverHit(result, record);
+    }
+    std::vector<zk_int32> receivedHitIds;
     ChrWepSfxCtrl weapons;
     ChrMotionStateRecord motion;
     ChrTargetRecord target;

@@ -190,7 +190,10 @@ TEST_F(EffectActionTest, TheReactionSoundPlaysNearALockedTargetAndDrawsItsNextCo
 
 TEST_F(EffectActionTest, DamageGenerationTellsTheOwnerEveryIntervalAndIsTiedToItsEffectWithoutTime) {
     ClearChrQueuedDamage();
-    GameCallLog::Clear();
+    // The damage row the owner is hit with (2400, control row 0).
+    damageTables.Attach(game->GetAttackHitManager());
+    ASSERT_TRUE(damageTables.Deliver(DamageParamContainer::kPlayerDamageParam, {ZKTest::ChrParamRow(2400, 124)}));
+    ASSERT_TRUE(damageTables.Deliver(DamageParamContainer::kDamageCtrlParam, {ZKTest::ChrParamRow(0, 192)}));
     auto* tied = Make<SpEffectActionImpl_Damage>(Op(100170, 0, SpEffectArgs().S32(2400).F32(0.5f).F32(0.0f)));
     ASSERT_NE(tied, nullptr);
     EXPECT_EQ(tied->GetLifeState(), SpEffectActionCommon::kTiedToEffect);
@@ -200,10 +203,9 @@ TEST_F(EffectActionTest, DamageGenerationTellsTheOwnerEveryIntervalAndIsTiedToIt
     Instruction timed = Op(100170, 0, SpEffectArgs().S32(2400).F32(0.5f).F32(1.2f));
     timed.sequence = 2;
     Make(timed);
-    const auto hits = [] {
+    const auto hits = [this] {
         zk_int32 count = 0;
-        for (const std::string& line : GameCallLog::Lines())
-            count += line == "ChrDeliverSelfHit.Deliver 2400";
+        for (zk_int32 id : player->receivedHitIds) count += id == 2400;
         return count;
     };
     Step(0.3f);

@@ -1,0 +1,97 @@
+#include "Title/Source/Game/Character/Core/CharacterParamAccess.h"
+
+#include <cstring>
+
+#include "Title/Source/Game/Character/Core/CharacterCtrl.h"
+#include "Title/Source/Game/Character/Core/CharacterManager.h"
+#include "Title/Source/Game/Character/Core/ChrUtilityRoutines.h"
+#include "Title/Source/Game/Character/Damage/ChrDeathServices.h"
+#include "Title/Source/Game/Character/Equip/ChrEquipStandIns.h"
+#include "Title/Source/Game/World/GameManager.h"
+
+namespace CharacterParamAccessDetail {
+const CharacterManager* Manager() {
+    GameManager* game = GetGameManager();
+    return game != nullptr ? game->GetCharacterManager() : nullptr;
+}
+// Rows are read in place, little-endian, within the size their table's check guarantees.
+zk_int32 I32(const void* row, zk_uint32 at) {
+    const zk_uint8* b = static_cast<const zk_uint8*>(row) + at;
+    return static_cast<zk_int32>(static_cast<zk_uint32>(b[0]) | static_cast<zk_uint32>(b[1]) << 8 |
+                                 static_cast<zk_uint32>(b[2]) << 16 | static_cast<zk_uint32>(b[3]) << 24);
+}
+zk_float32 F32(const void* row, zk_uint32 at) {
+    const zk_uint32 bits = static_cast<zk_uint32>(I32(row, at));
+    zk_float32 value = 0.0f;
+    std::memcpy(&value, &bits, sizeof(value));
+    return value;
+}
+}  // namespace CharacterParamAccessDetail
+
+void CharacterParamAccess::Init(const CharacterCtrl* character) {
+    m_params = CharacterParamAccessDetail::Manager();
+    m_character = character;
+}
+
+zk_int32 CharacterParamAccess::GetDeadTypeId(zk_int32 selector, zk_int32 value) const {
+    if (m_character == nullptr) return 0;
+    zk_int32 id = 0;
+    const void* main = m_character->GetMainRow();
+    if (m_character->IsModeActive()) {
+        id = GetChrDeathServices().GetModeDeadTypeId(m_character);
+    } else if (main != nullptr && (selector == 1 || selector == 2)) {
+        id = CharacterParamAccessDetail::I32(main, kDeadTypeIdAt[selector - 1]);
+    }
+    return ApplyGroupedDeadTypeRule(id, value);
+}
+
+const void* CharacterParamAccess::GetDeadTypeRow(zk_int32 selector, zk_int32 value) const {
+    return m_params != nullptr ? m_params->GetDeadTypeParam(GetDeadTypeId(selector, value)) : nullptr;
+}
+
+const void* CharacterParamAccess::GetNpcStatusRow() const {
+    if (m_params == nullptr || m_character == nullptr || m_character->GetParamId() <= 0) return nullptr;
+    return m_params->GetNpcPlayerStatusParam(m_character->GetParamId());
+}
+
+bool TestRowFlagOrEquipByte(const CharacterCtrl* character) {
+    if (character == nullptr) return false;
+    // The character's parameter row is a ChrParam or EnemyParam row, whose tables guarantee the
+    // byte (their rows are at least 355 bytes).
+    const void* main = character->GetMainRow();
+    if (main != nullptr && static_cast<const zk_uint8*>(main)[kRowFlagByteAt] != 0) return true;
+    const EquipData* equipment = ChrAsm::GetEquipDataOf(character);
+    return equipment != nullptr && equipment->recordByte37 > 0;
+}
+
+const void* FindDeadTypeParam(zk_int32 id) {
+    const CharacterManager* params = CharacterParamAccessDetail::Manager();
+    return params != nullptr ? params->GetDeadTypeParam(id) : nullptr;
+}
+
+bool IsDeadTypeRowNonNegative(const void* row) {
+    return row == nullptr || CharacterParamAccessDetail::F32(row, 0) >= 0.0f;
+}
+
+const void* FindChrNetworkPhantomParam(zk_int32 id) {
+    const CharacterManager* params = CharacterParamAccessDetail::Manager();
+    return params != nullptr ? params->GetChrNetworkPhantomParam(id) : nullptr;
+}
+
+const void* GetPhantomParamRow(const CharacterCtrl* character) {
+    return character != nullptr ? FindChrNetworkPhantomParam(character->GetMode()) : nullptr;
+}
+
+zk_float32 GetPhantomParamRate(zk_int32 mode, zk_int32 field) {
+    if (field < 0 || field >= kPhantomRateFieldCount) return 0.0f;
+    const CharacterManager* params = CharacterParamAccessDetail::Manager();
+    const void* row = params != nullptr ? params->GetChrNetworkPhantomVyreRateParam(mode) : nullptr;
+    return row != nullptr ? CharacterParamAccessDetail::F32(row, 4u * static_cast<zk_uint32>(field)) : 0.0f;
+}
+
+zk_int32 GetFootEffectSfx(zk_int32 id, zk_int32 field) {
+    if (field < 1 || field > kFootEffectFieldCount) return 0;
+    const CharacterManager* params = CharacterParamAccessDetail::Manager();
+    const void* row = params != nullptr ? params->GetFootEffectSfxParam(id) : nullptr;
+    return row != nullptr ? CharacterParamAccessDetail::I32(row, 4u * static_cast<zk_uint32>(field - 1)) : 0;
+}

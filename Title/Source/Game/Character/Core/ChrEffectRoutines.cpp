@@ -1,0 +1,202 @@
+#include "Title/Source/Game/Character/Core/ChrEffectRoutines.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "Title/Source/Game/Ai/AiManagerStandIn.h"
+#include "Title/Source/Game/Character/Core/CharacterCtrl.h"
+#include "Title/Source/Game/Character/Core/ChrType.h"
+#include "Title/Source/Game/Character/Core/ChrUtilityRoutines.h"
+#include "Title/Source/Game/Character/LocalPlayerStandIn.h"
+#include "Title/Source/Game/Character/Status/ChrAttributeRecord.h"
+#include "Title/Source/Game/EnemyGenerator/EnemyGeneratorStandIn.h"
+#include "Title/Source/Game/Event/EventStandIn.h"
+#include "Title/Source/Game/Online/OnlineServicesStandIn.h"
+#include "Title/Source/Game/Sfx/SfxStandIn.h"
+#include "Title/Source/Game/Sound/SoundStandIn.h"
+#include "Title/Source/Game/World/ChrAttributeTable.h"
+#include "Title/Source/Game/World/GameEntityHandle.h"
+#include "Title/Source/Game/World/GameManager.h"
+#include "Title/Source/Game/World/Hit/AttackHitManager.h"
+#include "Title/Source/Game/World/Hit/HitDamageModifiers.h"
+#include "Title/Source/Game/World/Hit/HitReactions.h"
+
+namespace ChrEffectRoutinesDetail {
+bool IsZero(const Vector4& v) {
+    return v.x == 0.0f && v.y == 0.0f && v.z == 0.0f;
+}
+// The attacker's team byte, through the attribute table's first column when its attribute record's
+// first remap flag is set, else through the second when the second is.
+zk_int32 TeamOf(const CharacterCtrl* attacker) {
+    const ChrAttributeRecord* attributes = attacker != nullptr ? attacker->GetAttributeRecord() : nullptr;
+    if (attributes == nullptr) return 0;
+    const zk_int32 team = attributes->teamByte;
+    if (attributes->firstRemapFlag) return ChrAttributeTable::GetSlotA(team);
+    if (attributes->secondRemapFlag) return ChrAttributeTable::GetSlotB(team);
+    return team;
+}
+void Notify(const HitDamageResult& result, CharacterCtrl* attacker, CharacterCtrl* target, bool events) {
+    if (result.kind == 0) return;
+    GameManager* game = GetGameManager();
+    if (game == nullptr) return;
+    if (AiManager* ai = game->GetAiManager()) {
+        AiDamageNotice notice;
+        notice.attacker = attacker;
+        notice.target = target;
+        notice.result = &result;
+        ai->OnDamage(notice);
+    }
+    if (EnemyGeneratorManager* generators = game->GetEnemyGeneratorManager())
+        generators->OnCharacterHit(target, attacker);
+    if (events) {
+        if (EventManager* eventManager = game->GetEventManager()) eventManager->OnDamageApplied(target, &result);
+    }
+}
+}  // namespace ChrEffectRoutinesDetail
+
+// ---- Damage
+
+void ApplyDamageToCharacter(CharacterCtrl* target, CharacterCtrl* attacker, zk_int32 id,
+                            const HitDamageModifiers& block, const Vector4& position, const Vector4& direction,
+                            const Vector4& extra, HitDamageResult* out, bool notify) {
+    using namespace ChrEffectRoutinesDetail;
+    if (target == nullptr) return;
+    ChrReceivedHitRecord record;
+    record.hitId = id;
+    if (attacker != nullptr) {
+        record.attacker = GameEntityHandle::FromCharacter(attacker);
+        record.attackerWords[0] = TeamOf(attacker);
+    }
+    const Vector4* vectors[3] = {&position, &direction, &extra};
+    for (zk_int32 i = 0; i < 3; ++i) {
+        if (IsZero(*vectors[i])) continue;
+        record.vectorPresent[i] = 1;
+        record.vectors[i][0] = *vectors[i];
+    }
+    record.damageBlock = &block;
+    HitDamageResult result;
+    target->DeliverHit(&result, &record);
+    if (out != nullptr) *out = result;
+    if (notify) Notify(result, attacker, target, true);
+}
+
+void ApplyDamageByIdTo(CharacterCtrl* target, CharacterCtrl* attacker, zk_int32 id, const Vector4& position,
+                       const Vector4& direction, const Vector4& extra, HitDamageResult* out, bool notify) {
+    if (target == nullptr) return;
+    HitDamageModifiers block;
+    if (!AddDamageParamValues(&block, id)) return;
+    ApplyDamageToCharacter(target, attacker, id, block, position, direction, extra, out, notify);
+}
+
+void ApplyDamageById(CharacterCtrl* character, zk_int32 id) {
+    if (character == nullptr) return;
+    HitDamageModifiers block;
+    if (!AddDamageParamValues(&block, id)) return;
+    const Vector4 none = {0.0f, 0.0f, 0.0f, 0.0f};
+    ApplyDamageToCharacter(character, character, id, block, none, none, none);
+}
+
+void NotifyDamageApplied(const HitDamageResult& result, CharacterCtrl* attacker, CharacterCtrl* target) {
+    ChrEffectRoutinesDetail::Notify(result, attacker, target, false);
+}
+
+// ---- Sounds
+
+void FormatCharacterSoundName(zk_int8 soundByte, zk_int32 variant, const void* variantRow, zk_int32 kind,
+                              zk_int32 id, char* out) {
+    if (variant == 1) variant = 0;
+    if (variantRow != nullptr) {
+        const zk_uint8* row = static_cast<const zk_uint8*>(variantRow);
+        if (row[2] == 0) {
+            variant = 0;
+        } else if (row[2] == 1) {
+            // The first word is the 16-bit value before the flag byte (a 32-bit one would overlap it).
+            variant = static_cast<zk_int32>(static_cast<zk_uint32>(row[0]) | static_cast<zk_uint32>(row[1]) << 8);
+        }
+    }
+    // Wrapping arithmetic: a hostile row must not make the number overflow into undefined
+    // behaviour; the name is then simply one no bank holds.
+    const zk_uint32 number = static_cast<zk_uint32>(variant) * 100000u + static_cast<zk_uint32>(kind + 1) * 1000u +
+                             static_cast<zk_uint32>(id);
+    std::snprintf(out, kCharacterSoundNameSize, "%s%09d", soundByte <= 0 ? "c" : "h",
+                  static_cast<zk_int32>(number));
+}
+
+bool PlayCharacterSound(const CharacterCtrl* character, zk_int32 kind, zk_int32 id, const Vector4& position) {
+    if (character == nullptr || id == 1) return false;
+    Sound::SoundManager* sounds = Sound::GetSoundManager();
+    if (sounds == nullptr || HasStateIntB(character)) return false;
+    const ChrAttributeRecord* attributes = character->GetAttributeRecord();
+    const zk_int8 soundByte = attributes != nullptr ? attributes->soundByte : 0;
+    const zk_int32 variant = attributes != nullptr ? attributes->soundVariant : 0;
+    // No sound variant table is loaded by the character manager: every variant reads as having no
+    // row.
+    char name[kCharacterSoundNameSize];
+    FormatCharacterSoundName(soundByte, variant, nullptr, kind, id, name);
+    if (character == LocalPlayerCharacter()) {
+        sounds->PlaySoundNamed(name);
+    } else {
+        sounds->PlaySoundByName(name, position);
+    }
+    return true;
+}
+
+// ---- Effects
+
+bool SpawnSfxAtMatrix(FX4CG::FXCGSfxCtrl* handle, zk_int32 effectId, const Matrix44& matrix, zk_int32 slot) {
+    GameManager* game = GetGameManager();
+    RaveloSfxSystem* sfx = game != nullptr ? game->GetSfxSystem() : nullptr;
+    if (sfx == nullptr || sfx->GetSwitchByte() != 1) return false;
+    return sfx->CreateSfxAtMatrix(handle, effectId, matrix, slot, 255, 0) != nullptr;
+}
+
+bool SpawnSfxAtPosition(FX4CG::FXCGSfxCtrl* handle, zk_int32 effectId, const Vector4& position, zk_int32 slot) {
+    GameManager* game = GetGameManager();
+    RaveloSfxSystem* sfx = game != nullptr ? game->GetSfxSystem() : nullptr;
+    if (sfx == nullptr || sfx->GetSwitchByte() != 1) return false;
+    Matrix44 placement = Matrix44::Identity();
+    placement.row[3] = {position.x, position.y, position.z, 1.0f};
+    return sfx->CreateSfxAtMatrix(handle, effectId, placement, slot, 255, 1) != nullptr;
+}
+
+bool SpawnSfxAtDummyPoly(FX4CG::FXCGSfxCtrl* handle, zk_int32 effectId, CharacterCtrl* character, zk_int32 dummy,
+                         zk_int32 slot) {
+    Matrix44 matrix = Matrix44::Identity();
+    if (character == nullptr || !character->GetDummyPolyMatrix(dummy, &matrix, true)) return false;
+    return SpawnSfxAtMatrix(handle, effectId, matrix, slot);
+}
+
+// ---- The session's player table
+
+namespace ChrEffectRoutinesDetail {
+const CharacterCtrl* LocalEntry() {
+    const NetPlayerManager* players = NetGetPlayerManager();
+    return players != nullptr ? players->FindCharacterById(kLocalPlayerEntry) : nullptr;
+}
+}  // namespace ChrEffectRoutinesDetail
+
+bool IsLocalPlayerEntity(const void* entity) {
+    const CharacterCtrl* local = ChrEffectRoutinesDetail::LocalEntry();
+    return entity != nullptr && local != nullptr && static_cast<const void*>(local) == entity;
+}
+
+bool IsRemotePlayer(const CharacterCtrl* character) {
+    return character != nullptr && ChrType::IsPlayerClass(character->GetChrType()) &&
+           character != ChrEffectRoutinesDetail::LocalEntry();
+}
+
+bool HasNoLocalPlayerEntry() {
+    return ChrEffectRoutinesDetail::LocalEntry() == nullptr;
+}
+
+// ---- Online ownership of enemies
+
+bool IsEnemyOwnedHere(zk_uint16 enemyId) {
+    const NetEnemyManager* enemies = NetGetEnemyManager();
+    return enemies == nullptr || enemies->IsOwnedHere(enemyId);
+}
+
+bool IsEnemyOwnedHereWithHandOver(zk_uint16 enemyId) {
+    const NetEnemyManager* enemies = NetGetEnemyManager();
+    return enemies == nullptr || enemies->IsHandedOverHere(enemyId);
+}

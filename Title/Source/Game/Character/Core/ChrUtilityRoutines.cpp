@@ -1,0 +1,266 @@
+#include "Title/Source/Game/Character/Core/ChrUtilityRoutines.h"
+
+#include <cmath>
+#include <cstring>
+
+#include "ClassLibrary/Core/Math/ZKVector4.h"
+#include "Title/Source/Game/Character/Action/CharacterActionCtrl.h"
+#include "Title/Source/Game/Character/Core/CharacterCtrl.h"
+#include "Title/Source/Game/Character/Status/ChrAttributeRecord.h"
+#include "Title/Source/Game/Character/Status/ChrMotionStateRecord.h"
+#include "Title/Source/Game/Character/Status/ChrStatusRecord.h"
+
+namespace ChrUtilityRoutinesDetail {
+constexpr zk_uint8 kRaised = 0x02;
+constexpr zk_uint8 kTransition = 0x02 | 0x08;
+constexpr zk_uint8 kMasked = 0x02 | 0x08 | 0x10;
+constexpr zk_float32 kZero = 1.1920929e-7f;
+
+bool Flag(const CharacterCtrl* character, zk_int32 n) {
+    const ChrStatusRecord* status = character != nullptr ? character->GetStatusRecord() : nullptr;
+    return status != nullptr && status->GetStatusFlag(n);
+}
+// Hold counter n; 0 without a status record.
+zk_int32 Hold(const CharacterCtrl* character, zk_int32 n) {
+    const ChrStatusRecord* status = character != nullptr ? character->GetStatusRecord() : nullptr;
+    if (status == nullptr || n < 0 || n >= ChrStatusRecord::kRequestCounterCount) return 0;
+    return status->requestCounters[n];
+}
+const ChrMotionStateRecord* Motion(const CharacterCtrl* character) {
+    return character != nullptr ? character->GetMotionStateRecord() : nullptr;
+}
+bool AnyRaised(const CharacterCtrl* character, const zk_int32* bytes, zk_size_t count) {
+    for (zk_size_t i = 0; i < count; ++i) {
+        if (ChrActionBytes::IsRaised(character, bytes[i])) return true;
+    }
+    return false;
+}
+}  // namespace ChrUtilityRoutinesDetail
+
+// ---- Animation state bytes
+
+zk_uint8 ChrActionBytes::Get(const ChrMotionStateRecord* record, zk_int32 byte) {
+    if (record == nullptr || byte < kFirst || byte > kLast) return 0;
+    return record->nodeStates[byte - kFirst];
+}
+
+bool ChrActionBytes::IsRaised(zk_uint8 value) {
+    return (value & ChrUtilityRoutinesDetail::kRaised) != 0;
+}
+
+bool ChrActionBytes::IsInTransition(zk_uint8 value) {
+    using namespace ChrUtilityRoutinesDetail;
+    return (value & kTransition) == kTransition;
+}
+
+bool ChrActionBytes::IsMasked(zk_uint8 value) {
+    using namespace ChrUtilityRoutinesDetail;
+    return (value & kMasked) == kMasked;
+}
+
+bool ChrActionBytes::IsRaised(const CharacterCtrl* character, zk_int32 byte) {
+    return IsRaised(Get(ChrUtilityRoutinesDetail::Motion(character), byte));
+}
+
+bool ChrActionBytes::IsInTransition(const CharacterCtrl* character, zk_int32 byte) {
+    return IsInTransition(Get(ChrUtilityRoutinesDetail::Motion(character), byte));
+}
+
+bool ChrActionBytes::IsMasked(const CharacterCtrl* character, zk_int32 byte) {
+    return IsMasked(Get(ChrUtilityRoutinesDetail::Motion(character), byte));
+}
+
+// ---- Mode bytes
+
+bool IsModeInRange1To17(zk_uint8 mode) {
+    return mode >= 1 && mode <= 17;
+}
+
+bool IsMode18Or19(zk_uint8 mode) {
+    return mode == 18 || mode == 19;
+}
+
+bool IsModeInRange1To5(zk_uint8 mode) {
+    return mode >= 1 && mode <= 5;
+}
+
+bool IsModeInRange6To17(zk_uint8 mode) {
+    return mode >= 6 && mode <= 17;
+}
+
+bool IsByteNoneOr23(zk_uint8 value) {
+    return value == 0 || value == 23;
+}
+
+bool IsByteAtLeast2Not23(zk_uint8 value) {
+    return value >= 2 && value != 23;
+}
+
+bool IsGeneratorIdSpecial(zk_int32 id) {
+    return id == 60405010;
+}
+
+// ---- Status and hold counters
+
+bool HasStatusFlag66(const CharacterCtrl* character) {
+    return ChrUtilityRoutinesDetail::Flag(character, 66);
+}
+
+bool HasPartHold(const CharacterCtrl* character) {
+    return ChrUtilityRoutinesDetail::Hold(character, 91) != 0;
+}
+
+bool TestFlags81And83(const CharacterCtrl* character) {
+    using namespace ChrUtilityRoutinesDetail;
+    if (character == nullptr || character->GetStatusRecord() == nullptr) return false;
+    const bool flag81 = Flag(character, 81);
+    if (!flag81 && !Flag(character, 83)) return true;
+    return flag81;
+}
+
+bool IsAnyActionByteRaisedA(const CharacterCtrl* character) {
+    static constexpr zk_int32 kBytes[] = {36, 46, 47, 48, 59, 61, 66, 68};
+    return ChrUtilityRoutinesDetail::AnyRaised(character, kBytes, sizeof(kBytes) / sizeof(kBytes[0]));
+}
+
+bool IsAnyActionByteRaisedB(const CharacterCtrl* character) {
+    static constexpr zk_int32 kBytes[] = {36, 46, 47, 48, 59};
+    return ChrUtilityRoutinesDetail::AnyRaised(character, kBytes, sizeof(kBytes) / sizeof(kBytes[0]));
+}
+
+bool TestActionCountersA(const CharacterCtrl* character) {
+    const ChrMotionStateRecord* motion = ChrUtilityRoutinesDetail::Motion(character);
+    return motion != nullptr && (motion->wordsA[0] != 0 || motion->wordsA[1] != 0 || motion->wordsA[2] != 0);
+}
+
+bool TestActionCountersB(const CharacterCtrl* character) {
+    const ChrMotionStateRecord* motion = ChrUtilityRoutinesDetail::Motion(character);
+    return motion != nullptr && (motion->wordsA[2] != 0 || (motion->wordsA[0] != 0 && motion->wordsA[1] != 0));
+}
+
+bool TestItemHoldCounters(const CharacterCtrl* character) {
+    using namespace ChrUtilityRoutinesDetail;
+    if (character == nullptr || character->GetStatusRecord() == nullptr) return false;
+    if (Hold(character, 50) != 0) return false;
+    if (!ChrActionBytes::IsRaised(character, 36) && !ChrActionBytes::IsRaised(character, 55)) return false;
+    if (ChrActionBytes::IsRaised(character, 42)) return false;
+    if (Hold(character, 20) == 0 || Hold(character, 28) != 0) return true;
+    return Hold(character, 29) != 0;
+}
+
+bool IsMoving(const CharacterCtrl* character) {
+    using namespace ChrUtilityRoutinesDetail;
+    if (!ChrActionBytes::IsRaised(character, 36)) return false;
+    if (ChrActionBytes::IsRaised(character, 37) && !ChrActionBytes::IsInTransition(character, 37)) return false;
+    const CharacterActionCtrl* action = character->GetActionCtrl();
+    if (action == nullptr) return false;
+    const Vector4 v = action->GetMoveVelocity();
+    const zk_float32 parts[4] = {v.x, v.y, v.z, v.w};
+    for (zk_float32 part : parts) {
+        if (part > kZero || part < -kZero) return true;
+    }
+    return false;
+}
+
+zk_int32 GetStateIntA(const CharacterCtrl* character) {
+    const ChrAttributeRecord* record = character != nullptr ? character->GetAttributeRecord() : nullptr;
+    if (record == nullptr) return 0;
+    return record->vowValueWord > 0 ? record->vowValueWord : record->vowValueFallbackWord;
+}
+
+bool HasStateIntB(const CharacterCtrl* character) {
+    const ChrAttributeRecord* record = character != nullptr ? character->GetAttributeRecord() : nullptr;
+    return record != nullptr && record->vowValueFallbackWord != 0;
+}
+
+// ---- Starting actions
+
+zk_int32 ActionTypeToCode(zk_int32 type) {
+    switch (type) {
+        case 1: return 24;
+        case 2: return 16;
+        case 3: return 22;
+        case 4: return 25;
+        case 5: return 37;
+        case 6: return 26;
+        case 8: return 27;
+        case 9: return 28;
+        case 10: return 29;
+        case 11: return 30;
+        case 12: return 23;
+        case 13: return 34;
+        case 14: return 35;
+        case 15: return 36;
+        case 900: return 38;
+        default: return 0;
+    }
+}
+
+bool IsActionKind2(const CharacterCtrl* character) {
+    using namespace ChrUtilityRoutinesDetail;
+    return Flag(character, 31) && character->GetStatusRecord()->actionKind == 2;
+}
+
+bool IsOperatorKind1(const CharacterCtrl* character) {
+    const CharacterActionCtrl* action = character != nullptr ? character->GetActionCtrl() : nullptr;
+    return action != nullptr && action->GetStateWord() == 1;
+}
+
+bool MayStartAction(const CharacterCtrl* character) {
+    using namespace ChrActionBytes;
+    const ChrMotionStateRecord* motion = ChrUtilityRoutinesDetail::Motion(character);
+    if (motion == nullptr || character->CallExtraValue(0) != 0) return false;
+    const zk_uint8 b36 = Get(motion, 36);
+    const zk_uint8 b41 = Get(motion, 41);
+    if (!IsRaised(b36) || IsMasked(b36) || IsMasked(b41)) return false;
+    if (motion->actionBlockWords[0] != 0) return false;
+    return !IsRaised(Get(motion, 43)) || IsInTransition(b41);
+}
+
+bool MayStartSpecialAction(const CharacterCtrl* character) {
+    using namespace ChrUtilityRoutinesDetail;
+    const ChrMotionStateRecord* motion = Motion(character);
+    if (motion == nullptr) return false;
+    if (IsOperatorKind1(character) || Flag(character, 5) || Flag(character, 6)) return false;
+    const zk_uint8 b36 = ChrActionBytes::Get(motion, 36);
+    if (!ChrActionBytes::IsRaised(b36) || ChrActionBytes::IsInTransition(b36)) return false;
+    return motion->actionBlockWords[0] == 0 && motion->actionBlockWords[1] == 0;
+}
+
+// ---- Numbers
+
+zk_int32 IndexOfTenStep(zk_int32 v) {
+    if (v < 10 || v > 180 || v % 10 != 0) return 0;
+    return v / 10 - 1;
+}
+
+zk_int32 ApplyGroupedDeadTypeRule(zk_int32 id, zk_int32 value) {
+    return id == kGroupedDeadTypeId ? kGroupedDeadTypeId + 100 * IndexOfTenStep(value) : id;
+}
+
+zk_float32 RoundHalfAway(zk_float32 x) {
+    return std::round(x);
+}
+
+zk_float32 ScaledTableValue(const zk_float32 (&table)[8], zk_int32 index, zk_float32 v) {
+    if (index <= 1) return v;
+    const zk_int32 i = index > 8 ? 8 : index;
+    return table[i - 1] / table[0] * v;
+}
+
+Vector4 QuaternionFromAxisAngle(const Vector4& axis, zk_float32 angle) {
+    const zk_float32 s = std::sin(angle * 0.5f);
+    return {axis.x * s, axis.y * s, axis.z * s, std::cos(angle * 0.5f)};
+}
+
+Vector4 YawToQuaternion(zk_float32 yaw) {
+    return QuaternionFromAxisAngle({0.0f, 1.0f, 0.0f, 0.0f}, yaw);
+}
+
+void ChrMultiplayScale::Init(const void* row, zk_int32 type) {
+    factor = 1.0f;
+    if (row == nullptr || (type != 1 && type != 2)) return;
+    zk_float32 value = 0.0f;
+    std::memcpy(&value, static_cast<const zk_uint8*>(row) + (type == 1 ? 0 : 12), sizeof(value));
+    factor = value * 0.01f;
+}

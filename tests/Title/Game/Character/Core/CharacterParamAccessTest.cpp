@@ -1,0 +1,140 @@
+// The character's parameter look-ups over the character manager's tables: death-type ids by
+// selector, mode and the grouped rule, the rows they name, and the phantom and foot effect fields
+// with their range checks.
+#include "Title/Source/Game/Character/Core/CharacterParamAccess.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
+#include "Fixtures/ChrParamWriter.h"
+#include "Title/App/GameTestSupport.h"
+#include "Title/Game/Character/ChrParamTableTestSupport.h"
+#include "Title/Source/Game/Character/Core/CharacterCtrl.h"
+#include "Title/Source/Game/Character/Core/CharacterManager.h"
+#include "Title/Source/Game/Character/Equip/ChrEquipStandIns.h"
+#include "Title/Source/Game/Character/Status/ChrAttributeRecord.h"
+#include "Title/Source/Game/World/GameManagerImp.h"
+
+namespace CharacterParamAccessTest {
+
+using ZKTest::ChrParamRow;
+
+class ParamCharacter : public CharacterCtrl {
+public:
+    ParamCharacter() : CharacterCtrl(ZKKR::GetDefaultHeap(), 3, 1) {
+        m_attributeRecord = &attribute;
+        SetParamRows(main.data.data(), nullptr, nullptr);
+    }
+    ~ParamCharacter() override {
+        m_attributeRecord = nullptr;
+        m_appearance = nullptr;
+        m_equipData = nullptr;
+    }
+    void UseEquipment() {
+        m_appearance = &assembly;
+        m_equipData = &equipment;
+    }
+    ChrAttributeRecord attribute;
+    ChrAsmCtrl assembly;
+    EquipData equipment;
+    ChrParamRow main{1, 360};
+};
+
+class ParamAccessTest : public GameTestSupport::GameTest {
+protected:
+    void SetUp() override {
+        GameTest::SetUp();
+        game = Start(0xFFC01FF7);
+        ASSERT_NE(game, nullptr);
+        game->CreatePlay(GameTestSupport::Frame(0.0f));
+        tables = std::make_unique<ChrParamTableTestSupport::ChrParamTableInstaller>(game->GetCharacterManager());
+        ASSERT_TRUE(tables->Install(ChrParamSlot::DeadTypeParam,
+                                    ZKTest::WriteChrParamTable({ChrParamRow(500, 44).F32(0, 1.0f),
+                                                                ChrParamRow(100510, 44).F32(0, -2.0f)})));
+        ASSERT_TRUE(tables->Install(ChrParamSlot::ChrNetworkPhantomParam,
+                                    ZKTest::WriteChrParamTable({ChrParamRow(4, 16).I32(0, 44)})));
+        ASSERT_TRUE(tables->Install(ChrParamSlot::ChrNetworkPhantomVyreRateParam,
+                                    ZKTest::WriteChrParamTable({ChrParamRow(4, 72).F32(0, 0.5f).F32(68, 2.5f)})));
+        ASSERT_TRUE(tables->Install(ChrParamSlot::FootEffectSfxParam,
+                                    ZKTest::WriteChrParamTable({ChrParamRow(9, 128).I32(0, 700).I32(124, 731)})));
+        chr.main.I32(64, 500).I32(68, 100010);
+    }
+    void TearDown() override {
+        tables.reset();
+        GameTest::TearDown();
+    }
+    GameManagerImp* game = nullptr;
+    std::unique_ptr<ChrParamTableTestSupport::ChrParamTableInstaller> tables;
+    ParamCharacter chr;
+};
+
+TEST_F(ParamAccessTest, DeathTypeIdsBySelectorWithTheGroupedRule) {
+    CharacterParamAccess access;
+    access.Init(&chr);
+    EXPECT_EQ(access.GetDeadTypeId(1, 0), 500);
+    EXPECT_EQ(access.GetDeadTypeId(2, 60), 100510);
+    EXPECT_EQ(access.GetDeadTypeId(2, 30), 100210);
+    EXPECT_EQ(access.GetDeadTypeId(2, 35), 100010);
+    EXPECT_EQ(access.GetDeadTypeId(3, 60), 0);
+    EXPECT_NE(access.GetDeadTypeRow(1, 0), nullptr);
+    const void* grouped = access.GetDeadTypeRow(2, 60);
+    ASSERT_NE(grouped, nullptr);
+    EXPECT_FALSE(IsDeadTypeRowNonNegative(grouped));
+    EXPECT_TRUE(IsDeadTypeRowNonNegative(FindDeadTypeParam(500)));
+    EXPECT_TRUE(IsDeadTypeRowNonNegative(nullptr));
+    EXPECT_EQ(access.GetDeadTypeRow(2, 40), nullptr);  // 100310 has no row
+    CharacterParamAccess none;
+    none.Init(nullptr);
+    EXPECT_EQ(none.GetDeadTypeId(1, 0), 0);
+}
+
+TEST_F(ParamAccessTest, PhantomRowsAndFieldsWithinTheirRanges) {
+    chr.attribute.mode = 4;
+    EXPECT_EQ(GetPhantomParamRow(&chr), FindChrNetworkPhantomParam(4));
+    EXPECT_NE(GetPhantomParamRow(&chr), nullptr);
+    chr.attribute.mode = 5;
+    EXPECT_EQ(GetPhantomParamRow(&chr), nullptr);
+    EXPECT_FLOAT_EQ(GetPhantomParamRate(4, 0), 0.5f);
+    EXPECT_FLOAT_EQ(GetPhantomParamRate(4, 17), 2.5f);
+    EXPECT_FLOAT_EQ(GetPhantomParamRate(4, 18), 0.0f);
+    EXPECT_FLOAT_EQ(GetPhantomParamRate(4, -1), 0.0f);
+    EXPECT_FLOAT_EQ(GetPhantomParamRate(5, 0), 0.0f);
+    EXPECT_EQ(GetFootEffectSfx(9, 1), 700);
+    EXPECT_EQ(GetFootEffectSfx(9, 32), 731);
+    EXPECT_EQ(GetFootEffectSfx(9, 0), 0);
+    EXPECT_EQ(GetFootEffectSfx(9, 33), 0);
+    EXPECT_EQ(GetFootEffectSfx(10, 1), 0);
+}
+
+TEST_F(ParamAccessTest, NpcStatusRowAndTheRowFlagOrEquipmentByte) {
+    ASSERT_TRUE(tables->Install(ChrParamSlot::NpcPlayerStatusParam,
+                                ZKTest::WriteChrParamTable({ChrParamRow(1, 36)})));
+    CharacterParamAccess access;
+    chr.SetParamId(1);
+    access.Init(&chr);
+    EXPECT_NE(access.GetNpcStatusRow(), nullptr);
+    chr.SetParamId(0);
+    EXPECT_EQ(access.GetNpcStatusRow(), nullptr);
+
+    EXPECT_FALSE(TestRowFlagOrEquipByte(&chr));
+    chr.main.U8(kRowFlagByteAt, 1);
+    EXPECT_TRUE(TestRowFlagOrEquipByte(&chr));
+    chr.main.U8(kRowFlagByteAt, 0);
+    chr.UseEquipment();
+    chr.equipment.recordByte37 = -3;
+    EXPECT_FALSE(TestRowFlagOrEquipByte(&chr));
+    chr.equipment.recordByte37 = 2;
+    EXPECT_TRUE(TestRowFlagOrEquipByte(&chr));
+    EXPECT_FALSE(TestRowFlagOrEquipByte(nullptr));
+}
+
+TEST(ParamAccessWithoutGame, EverythingAnswersItsDefault) {
+    EXPECT_EQ(FindDeadTypeParam(500), nullptr);
+    EXPECT_EQ(GetPhantomParamRow(nullptr), nullptr);
+    EXPECT_FLOAT_EQ(GetPhantomParamRate(4, 0), 0.0f);
+    EXPECT_EQ(GetFootEffectSfx(9, 1), 0);
+}
+
+}  // namespace CharacterParamAccessTest

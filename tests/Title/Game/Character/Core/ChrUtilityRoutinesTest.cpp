@@ -1,0 +1,275 @@
+// The character utility routines: the number rules (ten-step index, grouped death-type ids,
+// half-away rounding, action codes, scales), the animation-state byte tests and the action start
+// tests over a character's records, and their answers for a missing character.
+#include "Title/Source/Game/Character/Core/ChrUtilityRoutines.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
+#include "Title/Source/Game/Character/Action/CharacterActionCtrl.h"
+#include "Title/Source/Game/Character/Core/CharacterCtrl.h"
+#include "Title/Source/Game/Character/Status/ChrAttributeRecord.h"
+#include "Title/Source/Game/Character/Status/ChrMotionStateRecord.h"
+#include "Title/Source/Game/Character/Status/ChrStatusRecord.h"
+
+namespace ChrUtilityRoutinesTest {
+
+// A character whose records live in it, with an optional action control.
+class RecordCharacter : public CharacterCtrl {
+public:
+    RecordCharacter() : CharacterCtrl(ZKKR::GetDefaultHeap(), 3, 1) {
+        m_statusRecord = &status;
+        m_motionStateRecord = &motion;
+        m_attributeRecord = &attribute;
+    }
+    ~RecordCharacter() override {
+        m_statusRecord = nullptr;
+        m_motionStateRecord = nullptr;
+        m_attributeRecord = nullptr;
+        m_actionCtrl = nullptr;
+    }
+    void UseAction(CharacterActionCtrl* action) { m_actionCtrl = action; }
+    // Action flag byte n (36..79).
+    void SetByte(zk_int32 n, zk_uint8 value) { motion.nodeStates[n - 36] = value; }
+
+    ChrStatusRecord status;
+    ChrMotionStateRecord motion;
+    ChrAttributeRecord attribute;
+};
+
+class StateWordAction : public CharacterActionCtrl {
+public:
+    StateWordAction() : CharacterActionCtrl(nullptr) {}
+    zk_int32 GetStateWord() const override { return stateWord; }
+    Vector4 GetMoveVelocity() const override { return velocity; }
+    zk_int32 stateWord = 0;
+    Vector4 velocity = {0.0f, 0.0f, 0.0f, 0.0f};
+};
+
+constexpr zk_uint8 kActive = 0x02;
+constexpr zk_uint8 kTransition = 0x02 | 0x08;
+constexpr zk_uint8 kLeaving = 0x02 | 0x08 | 0x10;
+
+TEST(ChrUtilityNumbers, TenStepIndexAndGroupedDeathIds) {
+    const struct {
+        zk_int32 v, index;
+    } cases[] = {{10, 0}, {35, 0}, {25, 0}, {50, 4}, {180, 17}, {190, 0}, {0, 0}, {-10, 0}};
+    for (const auto& c : cases) EXPECT_EQ(IndexOfTenStep(c.v), c.index) << c.v;
+    EXPECT_EQ(ApplyGroupedDeadTypeRule(100010, 60), 100510);
+    EXPECT_EQ(ApplyGroupedDeadTypeRule(100010, 30), 100210);
+    EXPECT_EQ(ApplyGroupedDeadTypeRule(100010, 35), 100010);
+    EXPECT_EQ(ApplyGroupedDeadTypeRule(500, 60), 500);
+}
+
+TEST(ChrUtilityNumbers, RoundsHalvesAwayFromZero) {
+    const struct {
+        zk_float32 x, rounded;
+    } cases[] = {{-0.5f, -1.0f}, {1.5f, 2.0f}, {-2.5f, -3.0f}, {2.5f, 3.0f}, {0.49f, 0.0f}, {-1.2f, -1.0f}};
+    for (const auto& c : cases) EXPECT_EQ(RoundHalfAway(c.x), c.rounded) << c.x;
+}
+
+TEST(ChrUtilityNumbers, ActionTypeCodes) {
+    const zk_int32 codes[][2] = {{1, 24},  {2, 16},  {3, 22},  {4, 25},  {5, 37},   {6, 26}, {7, 0},
+                                 {8, 27},  {9, 28},  {10, 29}, {11, 30}, {12, 23},  {13, 34},
+                                 {14, 35}, {15, 36}, {16, 0},  {900, 38}, {0, 0}, {-1, 0}};
+    for (const auto& c : codes) EXPECT_EQ(ActionTypeToCode(c[0]), c[1]) << c[0];
+}
+
+TEST(ChrUtilityNumbers, MultiplayScaleAndScaledTable) {
+    zk_uint8 row[16] = {};
+    const zk_float32 first = 150.0f, fourth = 50.0f;
+    std::memcpy(row, &first, 4);
+    std::memcpy(row + 12, &fourth, 4);
+    ChrMultiplayScale scale;
+    scale.Init(row, 1);
+    EXPECT_FLOAT_EQ(scale.Apply(10.0f), 15.0f);
+    scale.Init(row, 2);
+    EXPECT_FLOAT_EQ(scale.Unapply(10.0f), 20.0f);
+    scale.Init(row, 3);
+    EXPECT_FLOAT_EQ(scale.factor, 1.0f);
+    scale.Init(nullptr, 1);
+    EXPECT_FLOAT_EQ(scale.factor, 1.0f);
+    scale.factor = 0.0f;
+    EXPECT_FLOAT_EQ(scale.Unapply(7.0f), 7.0f);
+
+    const zk_float32 table[8] = {2.0f, 3.0f, 4.0f, 5.0f, 6.0f, 7.0f, 8.0f, 10.0f};
+    EXPECT_FLOAT_EQ(ScaledTableValue(table, 0, 9.0f), 9.0f);
+    EXPECT_FLOAT_EQ(ScaledTableValue(table, 3, 1.0f), 2.0f);
+    EXPECT_FLOAT_EQ(ScaledTableValue(table, 12, 1.0f), 5.0f);  // clamped to 8
+}
+
+TEST(ChrUtilityNumbers, AxisAngleAndYawRotations) {
+    const Vector4 q = QuaternionFromAxisAngle({1.0f, 0.0f, 0.0f, 0.0f}, 3.14159265f);
+    EXPECT_NEAR(q.x, 1.0f, 1e-6f);
+    EXPECT_NEAR(q.w, 0.0f, 1e-6f);
+    const Vector4 yaw = YawToQuaternion(1.5707963f);
+    EXPECT_NEAR(yaw.y, 0.70710678f, 1e-6f);
+    EXPECT_NEAR(yaw.w, 0.70710678f, 1e-6f);
+    EXPECT_FLOAT_EQ(yaw.x, 0.0f);
+    EXPECT_FLOAT_EQ(YawToQuaternion(0.0f).w, 1.0f);
+}
+
+TEST(ChrUtilityModes, ModeAndByteRanges) {
+    EXPECT_FALSE(IsModeInRange1To17(0));
+    EXPECT_TRUE(IsModeInRange1To17(17));
+    EXPECT_FALSE(IsModeInRange1To17(18));
+    EXPECT_TRUE(IsMode18Or19(19));
+    EXPECT_FALSE(IsMode18Or19(17));
+    EXPECT_TRUE(IsModeInRange1To5(5));
+    EXPECT_FALSE(IsModeInRange1To5(6));
+    EXPECT_TRUE(IsModeInRange6To17(6));
+    EXPECT_FALSE(IsModeInRange6To17(18));
+    EXPECT_TRUE(IsByteNoneOr23(0));
+    EXPECT_TRUE(IsByteNoneOr23(23));
+    EXPECT_FALSE(IsByteNoneOr23(1));
+    EXPECT_FALSE(IsByteAtLeast2Not23(1));
+    EXPECT_FALSE(IsByteAtLeast2Not23(23));
+    EXPECT_TRUE(IsByteAtLeast2Not23(24));
+    EXPECT_TRUE(IsGeneratorIdSpecial(60405010));
+    EXPECT_FALSE(IsGeneratorIdSpecial(60405011));
+}
+
+TEST(ChrUtilityActionBytes, RaisedTransitionAndMaskedStates) {
+    EXPECT_TRUE(ChrActionBytes::IsRaised(kActive));
+    EXPECT_FALSE(ChrActionBytes::IsInTransition(0x08));  // a transition bit without the state
+    EXPECT_TRUE(ChrActionBytes::IsInTransition(kTransition));
+    EXPECT_FALSE(ChrActionBytes::IsMasked(kTransition));
+    EXPECT_TRUE(ChrActionBytes::IsMasked(kLeaving | 0x01));
+
+    RecordCharacter chr;
+    chr.SetByte(36, kActive);
+    chr.SetByte(79, kLeaving);
+    EXPECT_TRUE(ChrActionBytes::IsRaised(&chr, 36));
+    EXPECT_TRUE(ChrActionBytes::IsMasked(&chr, 79));
+    // Outside the record's bytes and without a character nothing is raised.
+    EXPECT_FALSE(ChrActionBytes::IsRaised(&chr, 35));
+    EXPECT_FALSE(ChrActionBytes::IsRaised(&chr, 80));
+    EXPECT_FALSE(ChrActionBytes::IsRaised(nullptr, 36));
+}
+
+TEST(ChrUtilityActionBytes, AnyRaisedSetsAndCounters) {
+    RecordCharacter chr;
+    chr.SetByte(61, kActive);
+    EXPECT_TRUE(IsAnyActionByteRaisedA(&chr));
+    EXPECT_FALSE(IsAnyActionByteRaisedB(&chr));
+    chr.SetByte(59, kActive);
+    EXPECT_TRUE(IsAnyActionByteRaisedB(&chr));
+
+    chr.motion.wordsA[0] = 1;
+    EXPECT_TRUE(TestActionCountersA(&chr));
+    EXPECT_FALSE(TestActionCountersB(&chr));
+    chr.motion.wordsA[1] = 1;
+    EXPECT_TRUE(TestActionCountersB(&chr));
+    chr.motion.wordsA[0] = chr.motion.wordsA[1] = 0;
+    chr.motion.wordsA[2] = 4;
+    EXPECT_TRUE(TestActionCountersB(&chr));
+
+    EXPECT_FALSE(IsAnyActionByteRaisedA(nullptr));
+    EXPECT_FALSE(TestActionCountersA(nullptr));
+}
+
+TEST(ChrUtilityStatus, FlagsHoldCountersAndStateInts) {
+    RecordCharacter chr;
+    EXPECT_TRUE(TestFlags81And83(&chr));
+    chr.status.SetStatusFlag(83, true);
+    EXPECT_FALSE(TestFlags81And83(&chr));
+    chr.status.SetStatusFlag(81, true);
+    EXPECT_TRUE(TestFlags81And83(&chr));
+    chr.status.SetStatusFlag(66, true);
+    EXPECT_TRUE(HasStatusFlag66(&chr));
+    chr.status.requestCounters[91] = 1;
+    EXPECT_TRUE(HasPartHold(&chr));
+
+    // The item hold test: byte 36 raised, 42 not, counter 50 clear.
+    chr.SetByte(36, kActive);
+    chr.status.requestCounters[20] = 1;
+    EXPECT_FALSE(TestItemHoldCounters(&chr));  // 20 set, 28 and 29 clear
+    chr.status.requestCounters[29] = 1;
+    EXPECT_TRUE(TestItemHoldCounters(&chr));
+    chr.SetByte(42, kActive);
+    EXPECT_FALSE(TestItemHoldCounters(&chr));
+    chr.SetByte(42, 0);
+    chr.status.requestCounters[50] = 1;
+    EXPECT_FALSE(TestItemHoldCounters(&chr));
+
+    chr.attribute.vowValueWord = 0;
+    chr.attribute.vowValueFallbackWord = 7;
+    EXPECT_EQ(GetStateIntA(&chr), 7);
+    EXPECT_TRUE(HasStateIntB(&chr));
+    chr.attribute.vowValueWord = 3;
+    EXPECT_EQ(GetStateIntA(&chr), 3);
+
+    EXPECT_FALSE(HasPartHold(nullptr));
+    EXPECT_FALSE(TestFlags81And83(nullptr));
+    EXPECT_EQ(GetStateIntA(nullptr), 0);
+}
+
+TEST(ChrUtilityStart, MayStartActionTable) {
+    const struct {
+        zk_uint8 b36, b41, b43;
+        zk_int32 block;
+        bool allowed;
+    } cases[] = {
+        {kActive, 0, 0, 0, true},
+        {0, 0, 0, 0, false},                     // byte 36 not raised
+        {kLeaving, 0, 0, 0, false},              // byte 36 being left
+        {kTransition, 0, 0, 0, true},            // in transition but not masked
+        {kActive, kLeaving, 0, 0, false},        // byte 41 masked
+        {kActive, 0, 0, 1, false},               // blocking word
+        {kActive, 0, kActive, 0, false},         // byte 43 raised
+        {kActive, kTransition, kActive, 0, true},  // ... unless 41 is in transition
+    };
+    for (const auto& c : cases) {
+        RecordCharacter chr;
+        chr.SetByte(36, c.b36);
+        chr.SetByte(41, c.b41);
+        chr.SetByte(43, c.b43);
+        chr.motion.actionBlockWords[0] = c.block;
+        EXPECT_EQ(MayStartAction(&chr), c.allowed) << int(c.b36) << " " << int(c.b41) << " " << int(c.b43);
+    }
+    EXPECT_FALSE(MayStartAction(nullptr));
+}
+
+TEST(ChrUtilityStart, MayStartSpecialActionTable) {
+    RecordCharacter chr;
+    StateWordAction action;
+    chr.UseAction(&action);
+    chr.SetByte(36, kActive);
+    EXPECT_TRUE(MayStartSpecialAction(&chr));
+    chr.SetByte(36, kTransition);
+    EXPECT_FALSE(MayStartSpecialAction(&chr));
+    chr.SetByte(36, kActive);
+    chr.motion.actionBlockWords[1] = 2;
+    EXPECT_FALSE(MayStartSpecialAction(&chr));
+    chr.motion.actionBlockWords[1] = 0;
+    chr.status.SetStatusFlag(6, true);
+    EXPECT_FALSE(MayStartSpecialAction(&chr));
+    chr.status.SetStatusFlag(6, false);
+    action.stateWord = 1;
+    EXPECT_TRUE(IsOperatorKind1(&chr));
+    EXPECT_FALSE(MayStartSpecialAction(&chr));
+    EXPECT_FALSE(MayStartSpecialAction(nullptr));
+}
+
+TEST(ChrUtilityStart, MovingNeedsByte36AndAVelocityAboveTheEpsilon) {
+    RecordCharacter chr;
+    StateWordAction action;
+    chr.UseAction(&action);
+    chr.SetByte(36, kActive);
+    action.velocity = {0.0f, 0.0f, 1e-7f, 0.0f};
+    EXPECT_FALSE(IsMoving(&chr));
+    action.velocity = {0.0f, 0.0f, 0.0f, -2e-7f};
+    EXPECT_TRUE(IsMoving(&chr));
+    chr.SetByte(37, kActive);
+    EXPECT_FALSE(IsMoving(&chr));
+    chr.SetByte(37, kTransition);
+    EXPECT_TRUE(IsMoving(&chr));
+    chr.status.SetStatusFlag(31, true);
+    chr.status.actionKind = 2;
+    EXPECT_TRUE(IsActionKind2(&chr));
+    EXPECT_FALSE(IsMoving(nullptr));
+}
+
+}  // namespace ChrUtilityRoutinesTest
