@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Builds the game and the sample title folder's writer, makes the title folder (build/sample-title)
 # when it is missing or older than the writer, and starts the game on it, headless. Arguments go
-# to the game; without any it runs 300 frames on the virtual clock. A later --title-dir overrides
-# the sample folder.
+# to the game; unless they say otherwise it runs 300 frames on the virtual clock, so a run with only
+# --report still ends by itself. A later --title-dir overrides the sample folder.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 bash "$root/scripts/build.sh" --target Greyvault2 --target MakeTitleFolder >&2
@@ -23,5 +23,14 @@ if [ ! -e "$stamp" ] || [ "$tool" -nt "$stamp" ]; then
   rm -rf "$title"
   mv "$title.new" "$title"
 fi
-if [ $# -eq 0 ]; then set -- --frames 300 --clock virtual; fi
+has_frames=0
+has_clock=0
+for argument in "$@"; do
+  case "$argument" in
+    --frames) has_frames=1 ;;
+    --clock) has_clock=1 ;;
+  esac
+done
+if [ "$has_clock" -eq 0 ]; then set -- --clock virtual "$@"; fi
+if [ "$has_frames" -eq 0 ]; then set -- --frames 300 "$@"; fi
 exec "$root/build/Title/Source/App/Greyvault2" --title-dir "$title" "$@"
