@@ -16,6 +16,7 @@
 #include "Title/Source/Game/Character/Action/ChrRopeCtrl.h"
 #include "Title/Source/Game/Character/Action/PlayerStanceCtrl.h"
 #include "Title/Source/Game/World/GameManager.h"
+#include "Title/Source/Game/Character/Status/ChrStatusRecord.h"
 
 bool PlayerActionCtrl::Initialize() {
     const bool made = CharacterActionCtrl::Initialize();
@@ -53,6 +54,22 @@ void PlayerActionCtrl::OnReceiveHit(HitDamageResult* result, ChrReceivedHitRecor
     m_ropeCtrl.Reset();
     m_eventActionCtrl.ForceEnd();
     CharacterActionCtrl::OnReceiveHit(result, record);
+}
+
+void PlayerActionCtrl::RequestStartUp(zk_int32 kind, zk_int32 argument) {
+    ChrStatusRecord* status = GetCharacter() ? GetCharacter()->GetStatusRecord() : nullptr;
+    if (kind == 0 || status == nullptr) {
+        startUpDone = true;
+        return;
+    }
+    status->startUpKind = static_cast<zk_uint8>(kind);
+    status->SetStatusFlag(kStartUpStatusFlag, argument != 0);
+    startUpDone = false;
+}
+
+void PlayerActionCtrl::ClearStartUpFlag() {
+    if (ChrStatusRecord* status = GetCharacter() ? GetCharacter()->GetStatusRecord() : nullptr)
+        status->SetStatusFlag(kStartUpStatusFlag, false);
 }
 
 bool EnemyActionCtrl::Initialize() {

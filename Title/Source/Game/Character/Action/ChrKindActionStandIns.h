@@ -55,6 +55,36 @@ public:
     ChrRopeCtrl* GetRopeCtrl() const override { return const_cast<ChrRopeCtrl*>(&m_ropeCtrl); }
     ChrEventActionCtrl& GetEventActionCtrl() { return m_eventActionCtrl; }
 
+    // ---- What the player controller asks of its action control.
+    static constexpr zk_int32 kStartUpStatusFlag = 97;
+    // A start-up motion request: a non-zero kind goes into the status record with status flag 97
+    // set to the argument; kind 0 marks the request done.
+    void RequestStartUp(zk_int32 kind, zk_int32 argument);
+    // Clears status flag 97 (the flag a start-up request sets).
+    void ClearStartUpFlag();
+    // The light control's scene flag (recorded).
+    void SetLightFlag(bool on) {
+        lightFlag = on;
+        ++lightFlagWrites;
+    }
+    // Both synchronisation flags cleared: the next update takes over every equipment value again.
+    void ClearSyncFlags() {
+        synchronised = false;
+        firstSynchronisation = false;
+    }
+    bool IsSynchronised() const { return synchronised; }
+    // The equipment-load, holding-style and weapon-value steps, forced (counted).
+    void RefreshEquipmentValues() { ++forcedEquipmentRefreshes; }
+    void ClearReloadOnFirstSync() { reloadOnFirstSync = false; }
+    bool IsReloadOnFirstSync() const { return reloadOnFirstSync; }
+    bool lightFlag = false;
+    zk_int32 lightFlagWrites = 0;
+    bool synchronised = false;
+    bool firstSynchronisation = false;
+    bool reloadOnFirstSync = true;
+    zk_int32 forcedEquipmentRefreshes = 0;
+    bool startUpDone = false;
+
 private:
     PlayerStanceCtrl m_stanceCtrl;
     PlayerJumpCtrl m_jumpCtrl;

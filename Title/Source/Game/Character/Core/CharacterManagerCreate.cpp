@@ -15,7 +15,8 @@
 #include "Title/Source/Game/Character/Action/ChrKindActionStandIns.h"
 #include "Title/Source/Game/Character/Operator/ChrKindOperatorStandIns.h"
 #include "Title/Source/Game/Character/Operator/ChrKindLockOnStandIns.h"
-#include "Title/Source/Game/Character/Core/PlayerCtrlStandIns.h"
+#include "Title/Source/Game/Character/Core/PlayerCtrl.h"
+#include "Title/Source/Game/World/GameDataStandIns.h"
 #include "Title/Source/Game/Character/Equip/ChrEquipStandIns.h"
 #include "Title/Source/Game/Character/Core/ChrKindParamStandIns.h"
 #include "Title/Source/Game/Character/Motion/ChrMorphemeKindStandIns.h"
@@ -448,11 +449,7 @@ CharacterCtrl* CharacterManager::CreateAndRegister(zk_int32 id, bool playerSlot,
     if (heap == nullptr) return nullptr;
     CharacterCtrl* character = nullptr;
     if (kind.IsPlayerClass()) {
-        PlayerCtrl* player = NewGameObject<PlayerCtrl>(heap, "PlayerCtrl", heap, entry, slot, m_serial);
-        // The local player's game data is the game data manager's player data.
-        if (player != nullptr && kind.controllers == ChrKindSetup::Controllers::LocalPlayer)
-            player->gameData = GetLocalPlayerGameData();
-        character = player;
+        character = NewGameObject<PlayerCtrl>(heap, "PlayerCtrl", heap, entry, slot, m_serial);
     } else {
         character = NewGameObject<CharacterCtrl>(heap, "CharacterCtrl", heap, entry, slot, m_serial);
     }

@@ -28,7 +28,8 @@
 #include "Title/Source/Game/Character/Physics/ChrPhysicsCtrl.h"
 #include "Title/Source/Game/Character/Status/ChrStatusRecord.h"
 #include "Title/Source/Game/Character/Core/ChrType.h"
-#include "Title/Source/Game/Character/Core/PlayerCtrlStandIns.h"
+#include "Title/Source/Game/Character/Core/PlayerCtrl.h"
+#include "Title/Source/Game/World/GameDataStandIns.h"
 #include "Title/Source/Game/Character/Equip/ChrEquipStandIns.h"
 #include "Title/Source/Game/Character/Operator/ChrKindOperatorStandIns.h"
 #include "Title/Source/Game/Character/Operator/ChrKindLockOnStandIns.h"
@@ -535,7 +536,7 @@ TEST_F(CreationTest, TheStatusRowGivesGameDataItsStatsThenProgressThenAffiliatio
     EXPECT_FLOAT_EQ(character->GetAttributeRecord()->loadFraction, 0.25f);
 
     PlayerGameData data;
-    static_cast<PlayerCtrl*>(character)->gameData = &data;
+    static_cast<PlayerCtrl*>(character)->SetGameData(&data);
     CharacterManager::ApplyNpcPlayerStatus(character, status);
     const zk_int16 stats[] = {8, 9, 11, 10, 12, 13, 14, 15, 16, 17, 18};
     for (zk_int32 i = 0; i < PlayerGameData::kBaseStatCount; ++i) EXPECT_EQ(data.baseStats[i], stats[i]) << i;
@@ -545,7 +546,7 @@ TEST_F(CreationTest, TheStatusRowGivesGameDataItsStatsThenProgressThenAffiliatio
     // Already of affiliation 3: the progress of level 2 is kept.
     CharacterManager::ApplyNpcPlayerStatus(character, status);
     EXPECT_EQ(data.GetVowPoints(3), 20);
-    static_cast<PlayerCtrl*>(character)->gameData = nullptr;
+    static_cast<PlayerCtrl*>(character)->SetGameData(nullptr);
 }
 
 // The player's appearance row: class value, stats, criminal state, the affiliation before its
