@@ -321,8 +321,10 @@ ChrAsmCtrl* CharacterManager::CreateEquipmentAssembly(ZKKR::ZKAllocator* allocat
             slot.initial = true;
         }
     }
-    // The copy mask takes the local player's items (with their sub-kind bytes) as they are now.
-    if (const PlayerGameData* player = GameDataOf(FindLocalPlayer())) {
+    // The copy mask takes the local player's items (with their sub-kind bytes) as they are now:
+    // the inventory of the game data manager's player data.
+    const PlayerGameData* player = FindLocalPlayer() != nullptr ? GetLocalPlayerGameData() : nullptr;
+    if (player != nullptr) {
         for (zk_int32 n = 0; n < ChrAsmCreateRequest::kCopyMaskSize; ++n) {
             if (request.copyMask[n] == 0) continue;
             assembly->GetEquipSlot(n).itemId = player->equipSlots[n].id;

@@ -169,7 +169,7 @@ public:
     // The player record's state byte (what the calculator reads).
     zk_uint8 playerRecordState = 0;
 
-private:
+protected:
     // Frees what Initialize made; safe to run twice.
     void ReleaseMembers();
 
