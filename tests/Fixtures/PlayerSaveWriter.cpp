@@ -54,13 +54,13 @@ std::vector<std::pair<std::string, Bytes>> PlayerSaveSeedImages() {
     };
     const Bytes whole = WritePlayerSaveRecord(plain);
     return {
-        {"restore-refill", seed(1, whole, whole.size())},
-        {"restore-torch", seed(0, whole, whole.size())},
-        {"restore-rederive", seed(4, whole, whole.size())},
-        {"garbage-pairs", seed(5, WritePlayerSaveRecord(garbage), 860)},
-        {"truncated-in-pairs", seed(1, whole, 700)},
-        {"truncated-in-appearance", seed(1, whole, 400)},
-        {"empty", Bytes{}},
+        {"restore-refill.bin", seed(1, whole, whole.size())},
+        {"restore-torch.bin", seed(0, whole, whole.size())},
+        {"restore-rederive.bin", seed(4, whole, whole.size())},
+        {"garbage-pairs.bin", seed(5, WritePlayerSaveRecord(garbage), 860)},
+        {"truncated-in-pairs.bin", seed(1, whole, 700)},
+        {"truncated-in-appearance.bin", seed(1, whole, 400)},
+        {"empty.bin", Bytes{}},
     };
 }
 
