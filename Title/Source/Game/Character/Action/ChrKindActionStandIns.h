@@ -77,6 +77,12 @@ public:
     void RefreshEquipmentValues() { ++forcedEquipmentRefreshes; }
     void ClearReloadOnFirstSync() { reloadOnFirstSync = false; }
     bool IsReloadOnFirstSync() const { return reloadOnFirstSync; }
+    // The player entered the map (four bytes, the most significant first): the map row's values
+    // into the state record, the map's phantom effect posted, and the area value with its change
+    // bit, row or none.
+    static constexpr zk_int32 kMapEffectBase = 400380;
+    static constexpr zk_int32 kMapEffectAffiliation = 9;
+    void OnMapEntered(zk_int32 mapId);
     bool lightFlag = false;
     zk_int32 lightFlagWrites = 0;
     bool synchronised = false;

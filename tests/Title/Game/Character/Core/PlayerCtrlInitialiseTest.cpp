@@ -20,7 +20,9 @@
 #include "Title/Source/Game/Character/Core/PlayerCtrl.h"
 #include "Title/Source/Game/Character/Operator/ChrKindOperatorStandIns.h"
 #include "Title/Source/Game/Character/Physics/ChrNaviGraphLocationComponent.h"
+#include "Title/Source/Game/Character/Status/ChrAttributeRecord.h"
 #include "Title/Source/Game/Character/Status/ChrStatusRecord.h"
+#include "Title/Source/Game/Map/MapManagerStandIn.h"
 #include "Title/Source/Game/World/GameDataStandIns.h"
 #include "Title/Source/Game/World/GameObjectCreation.h"
 #include "Title/Source/Game/World/NvNaviGraphCostEstimator.h"
@@ -206,6 +208,65 @@ TEST_F(PlayerInitialiseTest, CreatePlayerGivesAPlayerCtrlThatRunsEveryFrame) {
     for (zk_int32 frame = 0; frame < 300; ++frame) characters->Update(GameTestSupport::Frame(1.0f / 60.0f));
     EXPECT_EQ(jump->updates.size(), 300u);
     EXPECT_EQ(characters->GetRegisteredCount(), 1);
+}
+
+// Entering a map: the area value and its change bit always; a map row's values into the state
+// record, and with its byte 17 the phantom effect of affiliation 9's value (none above 3).
+TEST_F(PlayerInitialiseTest, EnteringAMapSetsTheAreaValueAndPostsTheMapsPhantomEffect) {
+    MapManager* maps = game->GetMapManager();
+    ASSERT_NE(maps, nullptr);
+    MapParamRow row;
+    row.value28 = 2.5f;
+    row.words[0] = 4;
+    row.words[1] = 8;
+    row.words[2] = 12;
+    row.flag16 = 7;
+    row.effectByte17 = 1;
+    row.value32 = 3.5f;
+    row.word36 = 36;
+    maps->GetParamContainer()->SetRow(12000000, row);
+    MapParamRow plain;
+    maps->GetParamContainer()->SetRow(13000000, plain);
+    struct Case {
+        zk_int32 mapId;
+        zk_uint8 affiliationValue;
+        zk_int32 areaValue;
+        zk_uint32 bits;
+        zk_int32 effect;
+        zk_int32 storedMap;
+    };
+    const Case cases[] = {
+        // (12, 1, 0, 0) without a row: the area value alone.
+        {0x0C010000, 1, 120100, 0x10, -1, -1},
+        {0x0C000000, 1, 120000, 0x50, 400381, 0x0C000000},
+        {0x0C000000, 3, 120000, 0x50, 400383, 0x0C000000},
+        {0x0C000000, 4, 120000, 0x50, -1, 0x0C000000},
+        // A row without byte 17 posts nothing.
+        {0x0D000000, 1, 130000, 0x10, -1, 0x0D000000},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.mapId + c.affiliationValue);
+        PlayerCtrl* player = Make();
+        ChrInitInfo info = Info(1);
+        PlayerActionCtrl* action = NewGameObject<PlayerActionCtrl>(heap, "PlayerActionCtrl", player);
+        info.actionCtrl = action;
+        ASSERT_TRUE(player->Initialize(info));
+        player->GetGameData()->SetVowRank(9, c.affiliationValue);
+        ChrAttributeRecord* state = player->GetAttributeRecord();
+        action->OnMapEntered(c.mapId);
+        EXPECT_EQ(state->areaValue, c.areaValue);
+        EXPECT_EQ(state->changeBits, c.bits);
+        EXPECT_EQ(state->postedEffectId, c.effect);
+        EXPECT_EQ(state->currentMapId, c.storedMap);
+        if (c.storedMap == 0x0C000000) {
+            EXPECT_EQ(state->mapValue28, 2.5f);
+            EXPECT_EQ(state->mapWords[2], 12);
+            EXPECT_EQ(state->mapFlag16, 1);
+            EXPECT_EQ(state->mapValue32, 3.5f);
+            EXPECT_EQ(state->mapWord36, 36);
+        }
+        Destroy(player);
+    }
 }
 
 }  // namespace PlayerCtrlInitialiseTest
