@@ -152,6 +152,9 @@ public:
     void RequestRebuild();
     zk_uint8 hollowLook = 0;
     bool hollowLookLocked = false;
+    // Whether the equipment is ready to be taken over by the player's action control.
+    bool IsEquipmentReady() const { return equipmentReady; }
+    bool equipmentReady = true;
     // The exposed object's equipment slots: item id, durability and maximum durability.
     static constexpr zk_int32 kEquipSlotCount = 52;
     struct EquipSlot {
