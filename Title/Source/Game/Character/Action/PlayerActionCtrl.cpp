@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "Title/Source/Game/Character/Action/ChrActionServices.h"
 #include "Title/Source/Game/Character/Action/ChrDodgeCtrl.h"
 #include "Title/Source/Game/Character/Action/ChrEquipBrokenActionCtrl.h"
 #include "Title/Source/Game/Character/Action/ChrGrabActionCtrl.h"
@@ -225,7 +226,9 @@ void PlayerActionCtrl::StepPlayerControls(const GameFrameRecord& frame) {
     m_itemCtrl.Update(dt);
     if (m_equipBrokenCtrl) m_equipBrokenCtrl->Update(dt);
     m_eventActionCtrl.Update(dt);
+    // The stance machine and the manipulator's gesture request, as the player has always run them.
     m_stanceCtrl.Update();
+    ChrActionServices::RequestManipulatorGesture(GetCharacter());
     // The damage reaction is stepped by the base, whose slot it holds.
     if (m_rigidBody) m_rigidBody->Update(dt);
 }

@@ -8,6 +8,7 @@
 #include "Title/Game/Character/ChrPhysicalProxyTestAccess.h"
 #include "Title/Game/Character/Input/ChrInputTestSupport.h"
 #include "Title/Game/Character/PlayerActionCtrlTestAccess.h"
+#include "Title/Game/Character/PlayerActionTestCharacter.h"
 #include "Title/Source/Game/Character/Action/ChrDodgeCtrl.h"
 #include "Title/Source/Game/Character/Action/ChrJumpCtrl.h"
 #include "Title/Source/Game/Character/Action/ChrLadderCtrl.h"
@@ -30,108 +31,9 @@ namespace PlayerActionCtrlTest {
 using Access = PlayerActionCtrlTestAccess;
 using Action = PlayerActionCtrl;
 
-class TestManipulator : public ChrManipulator {
-public:
-    TestManipulator() : ChrManipulator(ZKKR::GetDefaultHeap()) {}
-};
-
-// The dodge and jump starts, in call order.
-class RecordingDodge : public ChrDodgeCtrl {
-public:
-    explicit RecordingDodge(std::vector<std::string>* log) : m_log(log) {}
-    zk_int32 StartDodge() override {
-        m_log->push_back("StartDodge");
-        return 1;
-    }
-    zk_int32 StartStep() override {
-        m_log->push_back("StartStep");
-        return 1;
-    }
-
-private:
-    std::vector<std::string>* m_log;
-};
-
-class RecordingJump : public ChrJumpCtrl {
-public:
-    explicit RecordingJump(std::vector<std::string>* log) : m_log(log) {}
-    void PrepareKind4Jump() override { m_log->push_back("Jump4"); }
-    void PrepareKind5Jump() override { m_log->push_back("Jump5"); }
-
-private:
-    std::vector<std::string>* m_log;
-};
-
-// The phantom row and the vignetting filter come from the test instead of the managers.
-class TestActionCtrl : public PlayerActionCtrl {
-public:
-    using PlayerActionCtrl::PlayerActionCtrl;
-    const void* row = nullptr;
-    AppVignettingFilter* filter = nullptr;
-    mutable zk_int32 askedMode = -1;
-
-protected:
-    const void* FindNetworkPhantomRow(zk_int32 mode) const override {
-        askedMode = mode;
-        return row;
-    }
-    AppVignettingFilter* GetVignettingFilter() const override { return filter; }
-};
-
-// A locally driven player character (type 1, the local player) on its own records, alive with
-// 100 of 100 hit points, whose action control is initialised on a counting allocator.
-// Comes first, so that the allocator outlives the character built on it.
-struct CountingAllocatorHolder {
-    ChrInputTestSupport::CountingAllocator allocator;
-};
-
-class PlayerCharacter : public CountingAllocatorHolder, public PlayerCtrl {
-public:
-    explicit PlayerCharacter(zk_int8 type = 1, zk_uint8 mode = 0) : PlayerCtrl(&allocator, 7, 1), action(this) {
-        SetChrType(type);
-        attribute.mode = mode;
-        m_statusRecord = &status;
-        m_motionStateRecord = &motion;
-        m_targetRecord = &target;
-        m_attributeRecord = &attribute;
-        m_operator = &op;
-        op.SetOwner(this);
-        op.SetLocallyDriven(true);
-        op.SetManipulator(&manipulator);
-        manipulator.Attach(this);
-        gameData = &data;
-        ChrGaugeRecord* gauge = GetGaugeRecord();
-        gauge->SetLimits(100, 50, 0, 0);
-        SetVitalLimit(100);
-        m_actionCtrl = &action;
-        initialised = action.Initialize();
-    }
-    ~PlayerCharacter() override {
-        action.Finalize();
-        m_actionCtrl = nullptr;
-        op.SetManipulator(nullptr);
-        manipulator.Detach();
-        m_statusRecord = nullptr;
-        m_motionStateRecord = nullptr;
-        m_targetRecord = nullptr;
-        m_attributeRecord = nullptr;
-        m_operator = nullptr;
-    }
-    template <class T, class... A>
-    T* Make(A&&... args) {
-        return NewGameObject<T>(&allocator, "fake", static_cast<A&&>(args)...);
-    }
-
-    ChrStatusRecord status;
-    ChrMotionStateRecord motion;
-    ChrTargetRecord target;
-    ChrAttributeRecord attribute;
-    ChrProxyTestOperator op;
-    TestManipulator manipulator;
-    PlayerGameData data;
-    TestActionCtrl action;
-    bool initialised = false;
-};
+using PlayerActionTestCharacter::PlayerCharacter;
+using PlayerActionTestCharacter::RecordingDodge;
+using PlayerActionTestCharacter::RecordingJump;
 
 TEST(PlayerActionCtrl, InitialiseMakesThePlayersControlsAndFinaliseReleasesEveryOne) {
     struct Case {
@@ -163,6 +65,29 @@ TEST(PlayerActionCtrl, InitialiseMakesThePlayersControlsAndFinaliseReleasesEvery
         EXPECT_EQ(chr.action.GetJumpCtrl(), nullptr);
         EXPECT_EQ(chr.action.GetDamageActionCtrl(), nullptr);
     }
+}
+
+TEST(PlayerActionCtrl, AFrameSynchronisesRunsTheRulesAndStartsTheCategorysAction) {
+    AppVignettingFilter filter(ZKKR::GetDefaultHeap(), nullptr);
+    PlayerCharacter chr(1, 3);
+    std::vector<std::string> started;
+    Access::SetDodgeCtrl(chr.action, chr.Make<RecordingDodge>(&started));
+    chr.action.filter = &filter;
+    chr.status.vignetteCounter = 1;
+    chr.status.actionStateByte = 9;
+    chr.status.SetSpeedFactor(ChrStatusRecord::kSpeedFactorHitPoints, 0.5f);
+    chr.manipulator.SetBit1(Action::kBitStep, true);
+    GameFrameRecord frame;
+    frame.frameTime = 1.0f / 30.0f;
+    chr.action.Update(frame);
+    EXPECT_TRUE(chr.action.IsSynchronised());
+    EXPECT_FALSE(chr.action.IsFirstSynchronisation()) << "set only during the first synchronisation's update";
+    EXPECT_EQ(chr.status.actionKind, Action::kCategoryStep);
+    EXPECT_EQ(started, std::vector<std::string>{"StartStep"});
+    EXPECT_TRUE(filter.IsActive());
+    EXPECT_EQ(chr.status.actionStateIs12, 0);
+    EXPECT_EQ(chr.status.actionStateIn8To11, 1);
+    EXPECT_FLOAT_EQ(chr.status.GetSpeedFactor(ChrStatusRecord::kSpeedFactorHitPoints), 1.0f);
 }
 
 // ---- Category and dispatch
