@@ -46,6 +46,8 @@ struct PlayerActionCtrlTestAccess {
         Replace(action, action.m_damageCtrl, damage);
     }
     static void Synchronise(PlayerActionCtrl& action) { action.Synchronise(); }
+    // As Initialize sets it for the local player's type.
+    static void SetReloadOnFirstSync(PlayerActionCtrl& action, bool on) { action.m_reloadOnFirstSync = on ? 1 : 0; }
     static void UpdateHitPointSpeedRate(PlayerActionCtrl& action) { action.UpdateHitPointSpeedRate(); }
     static void UpdateMaxima(PlayerActionCtrl& action) { action.UpdateMaxima(); }
     static void UpdateVignette(PlayerActionCtrl& action) { action.UpdateVignette(); }

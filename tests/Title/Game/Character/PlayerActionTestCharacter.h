@@ -14,7 +14,7 @@
 #include "Title/Source/Game/Character/Action/ChrDodgeCtrl.h"
 #include "Title/Source/Game/Character/Action/ChrJumpCtrl.h"
 #include "Title/Source/Game/Character/Action/PlayerActionCtrl.h"
-#include "Title/Source/Game/Character/Core/PlayerCtrlStandIns.h"
+#include "Title/Source/Game/Character/Core/PlayerCtrl.h"
 #include "Title/Source/Game/Character/Operator/ChrManipulator.h"
 #include "Title/Source/Game/Character/Status/ChrAttributeRecord.h"
 #include "Title/Source/Game/Character/Status/ChrMotionStateRecord.h"
@@ -94,7 +94,7 @@ public:
         op.SetLocallyDriven(true);
         op.SetManipulator(&manipulator);
         manipulator.Attach(this);
-        gameData = &data;
+        SetGameData(&data);
         ChrGaugeRecord* gauge = GetGaugeRecord();
         gauge->SetLimits(100, 50, 0, 0);
         SetVitalLimit(100);
@@ -111,6 +111,7 @@ public:
         m_targetRecord = nullptr;
         m_attributeRecord = nullptr;
         m_operator = nullptr;
+        SetGameData(nullptr);
     }
     template <class T, class... A>
     T* Make(A&&... args) {

@@ -15,7 +15,7 @@
 #include "Title/Source/Game/Character/Core/CharacterManager.h"
 #include "Title/Source/Game/Character/Core/ChrHandle.h"
 #include "Title/Source/Game/Character/Core/ChrType.h"
-#include "Title/Source/Game/Character/Core/PlayerCtrlStandIns.h"
+#include "Title/Source/Game/Character/Core/PlayerCtrl.h"
 #include "Title/Source/Game/Character/Damage/ChrDamageActionCtrl.h"
 #include "Title/Source/Game/Character/Equip/ChrEquipStandIns.h"
 #include "Title/Source/Game/Character/Operator/CharacterOperator.h"
@@ -125,6 +125,22 @@ void PlayerActionCtrl::Finalize() {
         Free(allocator, m_rigidBody);
     }
     CharacterActionCtrl::Finalize();
+}
+
+void PlayerActionCtrl::RequestStartUp(zk_int32 kind, zk_int32 argument) {
+    ChrStatusRecord* status = GetCharacter() ? GetCharacter()->GetStatusRecord() : nullptr;
+    if (kind == 0 || status == nullptr) {
+        m_startUpDone = 1;
+        return;
+    }
+    status->startUpKind = static_cast<zk_uint8>(kind);
+    status->SetStatusFlag(kStartUpStatusFlag, argument != 0);
+    m_startUpDone = 0;
+}
+
+void PlayerActionCtrl::ClearStartUpFlag() {
+    if (ChrStatusRecord* status = GetCharacter() ? GetCharacter()->GetStatusRecord() : nullptr)
+        status->SetStatusFlag(kStartUpStatusFlag, false);
 }
 
 // ---- The frame

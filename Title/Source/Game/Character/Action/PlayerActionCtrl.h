@@ -99,14 +99,29 @@ public:
     // The limit the hit points recover to: int(maximum x factor + 0.999999), at least 1.
     static zk_int32 HitPointLimit(zk_int32 maximum, zk_float32 factor);
 
-    // ---- State
-    bool IsSynchronised() const { return m_synchronised != 0; }
-    bool IsFirstSynchronisation() const { return m_firstSync != 0; }
-    // Clears both synchronisation flags: the next update takes the equipment over again.
-    void RequestResync() {
+    // ---- What the player controller asks of its action control.
+    static constexpr zk_int32 kStartUpStatusFlag = 97;
+    // A start-up motion request: a non-zero kind goes into the status record with status flag 97
+    // set to the argument, and the request waits; kind 0 marks it done.
+    void RequestStartUp(zk_int32 kind, zk_int32 argument);
+    bool IsStartUpDone() const { return m_startUpDone != 0; }
+    // Clears status flag 97 (the flag a start-up request sets).
+    void ClearStartUpFlag();
+    // The light control's flag (kept here while the player has no light control).
+    void SetLightFlag(bool on) { m_lightFlag = on ? 1 : 0; }
+    bool GetLightFlag() const { return m_lightFlag != 0; }
+    // Both synchronisation flags cleared: the next update takes the equipment over again.
+    void ClearSyncFlags() {
         m_synchronised = 0;
         m_firstSync = 0;
     }
+    // The forced equipment steps; they come with the equipment data, until then only counted.
+    void RefreshEquipmentValues() { ++m_equipmentRefreshes; }
+    zk_int32 GetEquipmentRefreshCount() const { return m_equipmentRefreshes; }
+
+    // ---- State
+    bool IsSynchronised() const { return m_synchronised != 0; }
+    bool IsFirstSynchronisation() const { return m_firstSync != 0; }
     bool IsReloadOnFirstSync() const { return m_reloadOnFirstSync != 0; }
     void ClearReloadOnFirstSync() { m_reloadOnFirstSync = 0; }
     const zk_float32* GetCachedMaxima() const { return m_cachedMaxima; }
@@ -154,5 +169,8 @@ protected:
     zk_uint8 m_synchronised = 0;
     zk_uint8 m_firstSync = 0;
     zk_uint8 m_reloadOnFirstSync = 0;
+    zk_uint8 m_startUpDone = 0;
+    zk_uint8 m_lightFlag = 0;
+    zk_int32 m_equipmentRefreshes = 0;
     zk_float32 m_cachedMaxima[ChrStatusRecord::kMaxValueBaseCount] = {1.0f, 1.0f, 1.0f, 1.0f};
 };

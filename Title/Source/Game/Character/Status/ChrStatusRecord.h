@@ -188,6 +188,10 @@ struct alignas(16) ChrStatusRecord {
     // The record's constructor leaves it to whoever starts the character up; it starts 0 here so
     // that no read sees an indeterminate byte.
     zk_uint8 startUpKind = 0;
+    // A torch change the torch control takes up on its next update: the pending flag and the
+    // new torch id.
+    zk_uint8 pendingTorchChange = 0;
+    zk_uint8 pendingTorchId = 0;
     zk_uint8 playerSyncState = 0;
     // Entry 6 belongs to the special-effect layer.
     zk_float32 speedFactors[kSpeedFactorCount] = {1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f};

@@ -13,7 +13,7 @@
 #include "Title/Source/Game/Character/Action/ChrJumpCtrl.h"
 #include "Title/Source/Game/Character/Action/ChrLadderCtrl.h"
 #include "Title/Source/Game/Character/Action/PlayerActionCtrl.h"
-#include "Title/Source/Game/Character/Core/PlayerCtrlStandIns.h"
+#include "Title/Source/Game/Character/Core/PlayerCtrl.h"
 #include "Title/Source/Game/Character/Damage/ChrDamageActionCtrl.h"
 #include "Title/Source/Game/Character/Operator/ChrManipulator.h"
 #include "Title/Source/Game/Character/Physics/CharacterMovementCtrl.h"
@@ -329,7 +329,7 @@ TEST(PlayerActionCtrl, AResyncRequestMakesTheNextUpdateTheFirstSynchronisationAg
     EXPECT_TRUE(chr.action.IsFirstSynchronisation());
     EXPECT_EQ(chr.GetGaugeRecord()->hitPoints, 100) << "the local player refills to the limit";
     chr.action.ClearReloadOnFirstSync();
-    chr.action.RequestResync();
+    chr.action.ClearSyncFlags();
     EXPECT_FALSE(chr.action.IsSynchronised());
     chr.GetGaugeRecord()->hitPoints = 30;
     Access::Synchronise(chr.action);

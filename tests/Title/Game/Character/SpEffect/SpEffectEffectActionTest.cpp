@@ -282,7 +282,7 @@ TEST_F(EffectActionTest, TheSoulMassLaunchAddsTheRunOfEffectsOfItsCount) {
     InstallWideUse(events);
     PlayerGameData data;
     SetLocalPlayerGameData(&data);
-    player->gameData = &data;
+    player->SetGameData(&data);
     struct Case {
         zk_int16 v;
         zk_int32 first;
@@ -300,7 +300,7 @@ TEST_F(EffectActionTest, TheSoulMassLaunchAddsTheRunOfEffectsOfItsCount) {
         }
         base += 16;
     }
-    player->gameData = nullptr;
+    player->SetGameData(nullptr);
 }
 
 TEST_F(EffectActionTest, SoulMassesCarryTheStatBonusesAndHomeOnTheNearestLockedTargetInTheirCone) {
