@@ -2,6 +2,7 @@
 // wins over the record's kind), the navigation attribute word by the common row's type, the switch
 // records and the game data; a failed step leaves its members to Finalize, which gives every
 // byte back.
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -16,6 +17,7 @@
 #include "Title/Game/Character/PlayerActionCtrlTestAccess.h"
 #include "Title/Source/Game/Character/Core/CharacterManager.h"
 #include "Title/Source/Game/Character/Core/CharacterResourceList.h"
+#include "Title/Source/Game/Character/Core/ChrCreateRequests.h"
 #include "Title/Source/Game/Character/Core/PlayerCtrl.h"
 #include "Title/Source/Game/Character/Operator/ChrKindOperatorStandIns.h"
 #include "Title/Source/Game/Character/Physics/ChrNaviGraphLocationComponent.h"
@@ -176,6 +178,35 @@ TEST_F(PlayerInitialiseTest, ARefusedAllocationFailsTheInitialisationAndFinalize
         Destroy(player);
         EXPECT_EQ(heap->GetAllocatedBlockCount(), blocks);
     }
+}
+
+// The character manager's player creator in a game in play: a PlayerCtrl with the player's action
+// and animation controls, its action control updated once a frame for 300 frames.
+TEST_F(PlayerInitialiseTest, CreatePlayerGivesAPlayerCtrlThatRunsEveryFrame) {
+    characters->GetResourceList()->AddEntry(1, 1, 1, 1, nullptr, 0, 0, false);
+    PlayerCreateRequest request;
+    request.characterId = 1;
+    request.chrType = 1;
+    GameObjectCreationControl& control = GetGameObjectCreationControl();
+    control.recordCreations = true;
+    control.askedCreations.clear();
+    GameEntityHandle handle;
+    characters->CreatePlayer(handle, request);
+    control.recordCreations = false;
+    ASSERT_FALSE(handle.IsEmpty());
+    PlayerCtrl* player = PlayerCtrl::CastFrom(static_cast<CharacterCtrl*>(handle.GetCharacter()));
+    ASSERT_NE(player, nullptr);
+    EXPECT_EQ(player->GetRuntimeClass(), ZKRF::GetRuntimeClassOf<PlayerCtrl>());
+    ASSERT_NE(player->GetPlayerActionCtrl(), nullptr);
+    EXPECT_EQ(static_cast<CharacterActionCtrl*>(player->GetPlayerActionCtrl()), player->GetActionCtrl());
+    // The animation control is made for the motion control, which lets it go again while the
+    // character's resource has no network.
+    EXPECT_EQ(std::count(control.askedCreations.begin(), control.askedCreations.end(), "PlayerMorphemeCtrl"), 1);
+    ASSERT_NE(player->GetGameData(), nullptr);
+    auto* jump = static_cast<PlayerJumpCtrl*>(player->GetPlayerActionCtrl()->GetJumpCtrl());
+    for (zk_int32 frame = 0; frame < 300; ++frame) characters->Update(GameTestSupport::Frame(1.0f / 60.0f));
+    EXPECT_EQ(jump->updates.size(), 300u);
+    EXPECT_EQ(characters->GetRegisteredCount(), 1);
 }
 
 }  // namespace PlayerCtrlInitialiseTest
