@@ -234,6 +234,10 @@ public:
     zk_int32 firstStats[kStatCount] = {};
     zk_int32 secondStats[kStatCount] = {};
     zk_float32 statFactor = 1.0f;
+    // The derived values the maximum hit points and the maximum stamina take from the stats: their
+    // bases are multiplied by these.
+    zk_int16 hitPointValue = 0;
+    zk_float32 staminaValue = 0.0f;
 
     // ---- Progression. Vow operations ignore indexes outside 0-9 and negative amounts.
     static constexpr zk_uint32 kMaxSouls = 999999999u;

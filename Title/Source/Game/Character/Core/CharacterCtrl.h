@@ -99,6 +99,10 @@ struct ChrReceivedHitRecord {
     zk_int32 attackWords[3] = {-1, 0, 0};
     zk_uint8 attackBytes[2] = {3, 0};
     const void* damageBlock = nullptr;
+    // Written by the damage reaction as it takes the hit: whether the hit landed and its damage
+    // kind (0 none), which decide who else hears of it.
+    zk_uint8 hitTaken = 0;
+    zk_uint8 damageKind = 0;
 };
 
 // What the character manager's creators copy from their requests into the creation record, for

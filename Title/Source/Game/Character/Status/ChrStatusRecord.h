@@ -637,4 +637,19 @@ struct alignas(16) ChrStatusRecord {
     // The generator clears each bit it served and the step byte with the spawn.
     zk_uint32 requestWord = 0;
     zk_int8 stepByte = -1;
+
+    // ---- What the player's action control reads and writes each frame.
+    // The vignette is shown while this is at least 1.
+    zk_int32 vignetteCounter = 0;
+    // The bases of maximum hit points, maximum stamina and two further values, and the indices.
+    static constexpr zk_int32 kMaxValueBaseCount = 4;
+    static constexpr zk_int32 kMaxBaseHitPoints = 0;
+    static constexpr zk_int32 kMaxBaseStamina = 1;
+    zk_float32 maxValueBases[kMaxValueBaseCount] = {1.0f, 1.0f, 1.0f, 1.0f};
+    // The action state byte and the two flags derived from it (12; 8 to 11).
+    zk_uint8 actionStateByte = 0;
+    zk_uint8 actionStateIs12 = 0;
+    zk_uint8 actionStateIn8To11 = 0;
+    // The speed-rate slot the hit-point speed rate takes.
+    static constexpr zk_int32 kSpeedFactorHitPoints = 5;
 };

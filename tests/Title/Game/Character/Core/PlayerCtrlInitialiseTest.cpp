@@ -13,7 +13,8 @@
 #include "Fixtures/GameInPlay.h"
 #include "Title/App/GameTestSupport.h"
 #include "Title/Game/Character/ChrParamTableTestSupport.h"
-#include "Title/Source/Game/Character/Action/ChrKindActionStandIns.h"
+#include "Title/Source/Game/Character/Action/PlayerActionCtrl.h"
+#include "Title/Game/Character/PlayerActionCtrlTestAccess.h"
 #include "Title/Source/Game/Character/Core/CharacterManager.h"
 #include "Title/Source/Game/Character/Core/CharacterResourceList.h"
 #include "Title/Source/Game/Character/Core/ChrCreateRequests.h"
@@ -119,7 +120,7 @@ TEST_F(PlayerInitialiseTest, TheForceFlagRequestsStartUpKind10WhateverTheRecordS
         EXPECT_EQ(player->GetPlayerActionCtrl(), action);
         EXPECT_EQ(player->GetStatusRecord()->startUpKind, c.statusKind);
         EXPECT_EQ(player->GetStatusRecord()->GetStatusFlag(PlayerActionCtrl::kStartUpStatusFlag), c.flag97);
-        EXPECT_EQ(action->startUpDone, c.statusKind == 0);
+        EXPECT_EQ(action->IsStartUpDone(), c.statusKind == 0);
         Destroy(player);
     }
 }
@@ -181,6 +182,15 @@ TEST_F(PlayerInitialiseTest, ARefusedAllocationFailsTheInitialisationAndFinalize
     }
 }
 
+class CountingJumpCtrl : public ChrJumpCtrl {
+public:
+    void Update(zk_float32 frameTime) override {
+        (void)frameTime;
+        ++updates;
+    }
+    zk_int32 updates = 0;
+};
+
 // The character manager's player creator in a game in play: a PlayerCtrl with the player's action
 // and animation controls, its action control updated once a frame for 300 frames.
 TEST_F(PlayerInitialiseTest, CreatePlayerGivesAPlayerCtrlThatRunsEveryFrame) {
@@ -204,9 +214,12 @@ TEST_F(PlayerInitialiseTest, CreatePlayerGivesAPlayerCtrlThatRunsEveryFrame) {
     // character's resource has no network.
     EXPECT_EQ(std::count(control.askedCreations.begin(), control.askedCreations.end(), "PlayerMorphemeCtrl"), 1);
     ASSERT_NE(player->GetGameData(), nullptr);
-    auto* jump = static_cast<PlayerJumpCtrl*>(player->GetPlayerActionCtrl()->GetJumpCtrl());
+    // A counting jump control stands in the action control's: one update per frame.
+    CountingJumpCtrl* jump = NewGameObject<CountingJumpCtrl>(player->GetAllocator(), "CountingJumpCtrl");
+    ASSERT_NE(jump, nullptr);
+    PlayerActionCtrlTestAccess::SetJumpCtrl(*player->GetPlayerActionCtrl(), jump);
     for (zk_int32 frame = 0; frame < 300; ++frame) characters->Update(GameTestSupport::Frame(1.0f / 60.0f));
-    EXPECT_EQ(jump->updates.size(), 300u);
+    EXPECT_EQ(jump->updates, 300);
     EXPECT_EQ(characters->GetRegisteredCount(), 1);
 }
 

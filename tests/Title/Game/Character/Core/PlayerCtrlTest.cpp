@@ -10,7 +10,8 @@
 
 #include "Fixtures/PlayerSaveWriter.h"
 #include "Fixtures/PlayerTestCharacter.h"
-#include "Title/Source/Game/Character/Action/ChrKindActionStandIns.h"
+#include "Title/Source/Game/Character/Action/PlayerActionCtrl.h"
+#include "Title/Game/Character/PlayerActionCtrlTestAccess.h"
 #include "Title/Source/Game/Character/Core/PlayerCtrl.h"
 #include "Title/Source/Game/Character/Network/ChrPacketSenderStandIns.h"
 
@@ -129,6 +130,7 @@ TEST(PlayerSaveTest, TheRestoreFlagsChooseRefillOrReloadAndRederiveOrTorch) {
         SCOPED_TRACE(c.flags * 100 + (c.slot0Item == PlayerCtrl::kTorchItemId));
         PlayerTestCharacter player;
         PlayerActionCtrl action(&player);
+        PlayerActionCtrlTestAccess::SetReloadOnFirstSync(action, true);
         player.SetPlayerActionCtrl(&action);
         player.equip.slotItemIds[0] = c.slot0Item;
         player.SetVitals(10, 80);
@@ -262,23 +264,24 @@ TEST(PlayerCtrlOperationsTest, TheHooksReachTheActionControlAndTheGameData) {
     EXPECT_FALSE(player.status.GetStatusFlag(PlayerActionCtrl::kStartUpStatusFlag));
     // A cut-scene's hide and show reach the light control.
     player.SetShown(false);
-    EXPECT_FALSE(action.lightFlag);
+    EXPECT_FALSE(action.GetLightFlag());
     player.SetShown(true);
-    EXPECT_TRUE(action.lightFlag);
-    EXPECT_EQ(action.lightFlagWrites, 2);
+    EXPECT_TRUE(action.GetLightFlag());
 
     // Resync clears both synchronisation flags and sets the refresh byte; a refresh runs only
     // once synchronised.
-    action.synchronised = true;
-    action.firstSynchronisation = true;
+    player.appearance.equipmentReady = true;
+    PlayerActionCtrlTestAccess::Synchronise(action);
+    player.appearance.equipmentReady = false;
+    ASSERT_TRUE(action.IsFirstSynchronisation());
     player.RefreshEquipment();
-    EXPECT_EQ(action.forcedEquipmentRefreshes, 1);
+    EXPECT_EQ(action.GetEquipmentRefreshCount(), 1);
     player.RequestEquipmentResync();
-    EXPECT_FALSE(action.synchronised);
-    EXPECT_FALSE(action.firstSynchronisation);
+    EXPECT_FALSE(action.IsSynchronised());
+    EXPECT_FALSE(action.IsFirstSynchronisation());
     EXPECT_EQ(player.equip.refreshByte, 1);
     player.RefreshEquipment();
-    EXPECT_EQ(action.forcedEquipmentRefreshes, 1);
+    EXPECT_EQ(action.GetEquipmentRefreshCount(), 1);
 
     // Locked totals stay.
     player.gameData.currencyTotalB = 50;
