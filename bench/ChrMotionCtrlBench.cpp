@@ -1,5 +1,5 @@
 // The character motion control's frame, one character after another on one thread: Update (its
-// level and clocks, the fourteen player members' writes, the network's start), the network's
+// level and clocks, the player members' writes, the network's start), the network's
 // completion, the pose and node states, PostUpdate (root transform, frame clears, event tracks)
 // and the feedback after physics, for characters near the camera (a full network update every
 // frame) over a network carrying every member's names, whose cost is the same every frame. The
@@ -15,7 +15,7 @@
 #include "Title/Source/Game/Character/Core/CharacterResourceList.h"
 #include "Title/Game/Character/ChrMotionTestSupport.h"
 #include "Title/Source/Game/World/GameCallLog.h"
-#include "Title/Source/Game/Character/Motion/ChrMorphemeKindStandIns.h"
+#include "Title/Source/Game/Character/Motion/PlayerMorphemeCtrl.h"
 
 namespace ChrMotionCtrlBench {
 

@@ -67,6 +67,69 @@ MorphemeNetworkSpec MakeChrMotionNetwork(const ChrMotionNetworkNames& names) {
     return spec;
 }
 
+void AddPlayerStatePaths(ChrMotionNetworkNames* names, const std::vector<size_t>& omit) {
+    // Long paths share the move-attack blend tree's prefix.
+    const std::string main = "StateMachine_Main|";
+    const std::string basic = main + "BlendTree_BasicMove|";
+    const std::string moveOrAttack = basic + "SM_MoveOrAttackGuard|";
+    const std::string moveAttack = moveOrAttack + "BT_Attack_MoveGuard|MoveAttack_Ref|BT_MoveAttack";
+    const std::string paths[] = {
+        main + "BT_StartUp",
+        main + "BlendTree_BasicMove",
+        basic + "StateMachine_MainNetwork|SM_Idle",
+        basic + "StateMachine_MainNetwork|BlendTree_MoveTurn",
+        "SM_MoveGuard|SM_Guard",
+        moveOrAttack + "BT_Move",
+        moveAttack,
+        moveAttack + "|Selector_In_L",
+        moveAttack + "|Selector_In_R",
+        moveAttack + "|Selector_Out_L",
+        moveAttack + "|Selector_Out_R",
+        moveOrAttack + "BT_ItemUse",
+        moveOrAttack + "BT_Move|SM_ChangeWeapon_L|SM_WeaponChange_L",
+        moveOrAttack + "BT_Move|SM_ChangeWeapon_R|SM_WeaponChange_R",
+        main + "SM_CatchDamagePC",
+        main + "BT_CatchDamageENE",
+        main + "SM_Dodge",
+        main + "SM_Dodge|BT_DodgeTakeoff",
+        main + "SM_Dodge|BT_DodgeTakeoffStaminaEmpty",
+        main + "SM_Dodge|BT_DodgeTakeoffFailed",
+        main + "SM_Step|BT_Step",
+        main + "SM_Step|BT_StepStaminaEmpty",
+        main + "SM_Step|BT_StepFailed",
+        main + "SM_Jump",
+        main + "SM_Jump|BT_JumpTakeoff",
+        main + "SM_Jump|BT_StandJumpTakeoff",
+        main + "SM_Jump|BT_JumpLoop",
+        main + "SM_Ladder",
+        main + "SM_Ladder|SM_LadderDash",
+        main + "SM_Ladder|SM_LadderFall|BT_FallLoop",
+        main + "SM_Ladder|SM_LadderIdle",
+        main + "SM_Ladder|SM_LadderIdle|BT_LadderIdle_Left",
+        main + "SM_Ladder|SM_LadderIdle|BT_LadderIdle_Right",
+        main + "SM_Ladder|SM_LadderMoveEnd",
+        main + "SM_Fall",
+        main + "SM_Fall|BT_RollLanding",
+        main + "SM_Guard",
+        main + "BT_Damage",
+        main + "BT_Damage|SM_Damage|SM_HitBack",
+        main + "SM_Die",
+        main + "BT_EventAction|SM_EventAction",
+        main + "BT_Bonfire",
+        main + "BT_Gesture",
+        moveAttack + "|SM_Attack_ShortRange|BT_Attack1HandJump_R_Hit",
+        moveAttack + "|SM_Attack_ShortRange|BT_Attack1HandJump_L_Hit",
+        moveAttack + "|SM_Attack_ShortRange|BT_Attack2HandJump_R_Hit",
+        moveAttack + "|SM_Attack_ShortRange|BT_Attack2HandJump_L_Hit",
+        main + "BT_Rope|SM_Rope|SM_RopeMove",
+        main + "BT_Damage|SM_Damage|SM_Down_Tumble_Air",
+    };
+    static_assert(sizeof(paths) / sizeof(paths[0]) == 49, "the player names 49 state paths");
+    for (size_t i = 0; i < 49; ++i) {
+        if (std::find(omit.begin(), omit.end(), i) == omit.end()) names->statePaths.push_back(paths[i]);
+    }
+}
+
 MorphemeBytes MakeChrMotionBundle(uint32_t defId, const MorphemeNetworkSpec& spec) {
     std::vector<std::string> files;
     for (const MorphemeNodeSpec& node : spec.nodes) {

@@ -29,6 +29,10 @@ struct ChrMotionNetworkNames {
 // sources' animation indices in node order from 0.
 MorphemeNetworkSpec MakeChrMotionNetwork(const ChrMotionNetworkNames& names);
 
+// The player network's 49 state paths, in the player's entry order (the first, "BT_StartUp", is
+// entry 0), added to the names' state paths except the entries listed in omit.
+void AddPlayerStatePaths(ChrMotionNetworkNames* names, const std::vector<size_t>& omit = {});
+
 // A bundle of the definition (type 10, id defId) and its file-name table (type 13): names
 // "anim_<i>.nsa" for every animation-source node.
 MorphemeBytes MakeChrMotionBundle(uint32_t defId, const MorphemeNetworkSpec& spec);

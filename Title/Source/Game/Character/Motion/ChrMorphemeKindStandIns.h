@@ -1,10 +1,8 @@
-// Stand-in for: player and enemy morpheme controls
-// Stand-ins for the character kinds' morpheme controls and node-state controllers, which come with
-// the player and enemy controllers: each kind chooses its motion sub-components and its node-state
-// controller. The player kind installs every member (the hit-back member is itself a stand-in);
-// the enemy and boss kinds install the members their creator lists, since their own variants come
-// with the enemy controllers. The node-state controllers feed the slots their creator lists (the
-// kinds' own state paths come with those controllers too). Each counts what it is asked.
+// Stand-in for: enemy morpheme controls
+// Stand-ins for the enemy and boss kinds' morpheme controls and their node-state controller, which
+// come with the enemy controllers: each kind installs the motion sub-components its creator lists
+// and a node-state controller that feeds the slots its creator lists (the kinds' own members and
+// state paths come with those controllers).
 //
 // Delete each when the real one lands. Set up and released on the main thread; the members bind
 // on the task workers.
@@ -36,37 +34,9 @@ private:
     zk_uint32 m_count;
 };
 
-class PlayerMorphemeNodeCtrl : public ChrKindNodeCtrlStandIn {
-public:
-    using ChrKindNodeCtrlStandIn::ChrKindNodeCtrlStandIn;
-};
-
 class EnemyMorphemeNodeCtrl : public ChrKindNodeCtrlStandIn {
 public:
     using ChrKindNodeCtrlStandIn::ChrKindNodeCtrlStandIn;
-};
-
-// The player kind: every member, in the order of their areas (attack, condition, damage, hit back,
-// dodge, event action, grab, guard, jump, ladder, rope, walk, partial IK, passive action).
-class PlayerMorphemeCtrl : public ChrMorphemeCtrl {
-public:
-    static constexpr zk_uint32 kMemberCount = 14;
-
-    explicit PlayerMorphemeCtrl(ZKKR::ZKAllocator* allocator, const ChrKindStatePath* paths = nullptr,
-                                zk_uint32 pathCount = 0)
-        : ChrMorphemeCtrl(allocator), m_paths(paths), m_pathCount(pathCount) {}
-    ~PlayerMorphemeCtrl() override;
-    bool Initialise(CharacterCtrl* character, MorphemeMotionCtrl* motion) override;
-    void Finalise() override;
-    ChrMorphemeNodeCtrl* CreateNodeCtrl(ZKKR::ZKAllocator* allocator) override;
-    // Counts the calls.
-    void OnPostUpdate() override { ++postUpdates; }
-
-    zk_int32 postUpdates = 0;
-
-private:
-    const ChrKindStatePath* m_paths;
-    zk_uint32 m_pathCount;
 };
 
 // A member its kind makes on the kind's allocator (null when it gives no memory).

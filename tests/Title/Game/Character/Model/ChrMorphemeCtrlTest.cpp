@@ -7,9 +7,7 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <memory>
-#include <string>
 #include <vector>
 
 #include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
@@ -19,9 +17,6 @@
 #include "Title/Game/Character/ChrMotionTestSupport.h"
 #include "Title/Source/Game/World/GameManagerImp.h"
 #include "Title/Source/Graphics/Draw/MtTaskWorkerPool.h"
-#include "Title/Source/Game/Character/Motion/ChrMorphemeKindStandIns.h"
-#include "Title/Source/Game/Character/Motion/ChrWalkMotionCtrl.h"
-#include "Fixtures/ChrStandInControl.h"
 
 namespace ChrMorphemeCtrlTest {
 
@@ -259,82 +254,5 @@ TEST(MorphemeBindingWithoutTaskRoom, MembersBindOnTheCallingThreadWhenTheTempora
     }
     memory.ReleaseHeaps();
 }
-
-// The player kind's stand-in over a network with every member's names.
-class PlayerKindTest : public ::testing::TestWithParam<zk_int32> {
-protected:
-    void SetUp() override {
-        ASSERT_NE(world.definition(), nullptr);
-        entry.networkBundle = world.bundle();
-        entry.skeleton = world.skeleton();
-        entry.networkOnOwnHeap = 1;
-        character = std::make_unique<MotionCharacter>(world.heap(), &entry);
-        motion = std::make_unique<ChrMotionCtrl>(character.get());
-        character->UseMotionCtrl(motion.get());
-        GameCallLog::Clear();
-        GameCallLog::SetEnabled(true);
-        if (GetParam() > 0) {
-            MtTaskWorkerSettings settings;
-            settings.workerCount = GetParam();
-            settings.stackSize = 0x20000;
-            ASSERT_TRUE(pool.Configure(settings));
-            GameManagerImp::SetTaskWorkerPoolForTesting(&pool);
-        }
-    }
-    void TearDown() override {
-        motion.reset();
-        character.reset();
-        GameManagerImp::SetTaskWorkerPoolForTesting(nullptr);
-        pool.Stop();
-        ResetChrStandInControl();
-        GameCallLog::SetEnabled(false);
-        GameCallLog::Clear();
-    }
-    static zk_int32 Count(const std::string& line) {
-        const std::vector<std::string>& lines = GameCallLog::Lines();
-        return static_cast<zk_int32>(std::count(lines.begin(), lines.end(), line));
-    }
-
-    SubWorld world;
-    CharacterResourceEntry entry;
-    std::unique_ptr<MotionCharacter> character;
-    std::unique_ptr<ChrMotionCtrl> motion;
-    MtTaskWorkerPool pool{ZKKR::GetDefaultHeap()};
-};
-
-TEST_P(PlayerKindTest, EveryMemberBindsStepsAndFeedsItsNodeStates) {
-    static const ChrKindStatePath paths[] = {{ChrWalkMotionCtrl::kStatePaths[0], 0}, {"Nowhere|Unknown", 1}};
-    auto* kind = new (world.heap()) PlayerMorphemeCtrl(world.heap(), paths, 2);
-    ASSERT_TRUE(motion->Initialise(kind));
-    EXPECT_EQ(kind->GetComponentCount(), PlayerMorphemeCtrl::kMemberCount);
-    EXPECT_NE(dynamic_cast<PlayerMorphemeNodeCtrl*>(kind->GetNodeCtrl()), nullptr);
-    RunMotionFrame(*motion, 1.0f / 30.0f);
-    EXPECT_EQ(kind->postUpdates, 1);
-    // The hit-back stand-in counts its update; the first path resolved, the unknown one did not.
-    auto* hitBack = dynamic_cast<ChrHitBackMotionCtrl*>(kind->GetComponent(3));
-    ASSERT_NE(hitBack, nullptr);
-    EXPECT_EQ(hitBack->updateCount, 1);
-    EXPECT_NE(character->motionState.nodeStates[0] & kNodeStateResolved, 0);
-    EXPECT_EQ(character->motionState.nodeStates[1], 0);
-    motion.reset();
-    EXPECT_EQ(Count("ChrHitBackMotionCtrl.Unbind"), 1);
-    EXPECT_EQ(Count("ChrHitBackMotionCtrl.Destroy"), 1);
-}
-
-TEST_P(PlayerKindTest, OneMemberFailingItsBindingFailsTheCharacterAndEveryMemberGoesOnce) {
-    GetChrStandInControl().failingSetups = {"ChrHitBackMotionCtrl"};
-    auto* kind = new (world.heap()) PlayerMorphemeCtrl(world.heap());
-    EXPECT_FALSE(motion->Initialise(kind));
-    EXPECT_EQ(kind->GetComponentCount(), PlayerMorphemeCtrl::kMemberCount);
-    // The members after the failing one were bound too.
-    auto* walk = dynamic_cast<ChrWalkMotionCtrl*>(kind->GetComponent(11));
-    ASSERT_NE(walk, nullptr);
-    motion->Finalise();
-    motion.reset();
-    EXPECT_EQ(Count("ChrHitBackMotionCtrl.Unbind"), 1);
-    EXPECT_EQ(Count("ChrHitBackMotionCtrl.Destroy"), 1);
-}
-
-INSTANTIATE_TEST_SUITE_P(Workers, PlayerKindTest, ::testing::Values(0, 4));
 
 }  // namespace ChrMorphemeCtrlTest
