@@ -1,5 +1,6 @@
 #include "Title/Source/Game/World/GameDataStandIns.h"
 
+#include <cstring>
 #include "ClassLibrary/Core/Kernel/ZKAllocator.h"
 #include "Title/Source/Game/World/GameCallLog.h"
 #include "Title/Source/Game/World/GameManager.h"
@@ -285,4 +286,32 @@ std::vector<ItemInventory::Entry>& ItemInventory::Entries() {
 
 zk_int32 PlayerRewardForLevel(zk_int32 level) {
     return level * 100;
+}
+
+bool PlayerGameData::Setup(zk_int16 a0, zk_int16 a1, zk_int16 b0, zk_int16 b1, zk_int16 c0, zk_int16 c1,
+                           zk_int16 d0, zk_int16 d1, zk_int16 e0, zk_int16 e1, zk_int16 last) {
+    const zk_int16 values[kBaseStatCount] = {a0, a1, b0, b1, c0, c1, d0, d1, e0, e1, last};
+    ++setups;
+    for (zk_int16 value : values)
+        if (value < 1 || value > 99) return false;
+    if (failSetup) return false;
+    std::memcpy(setupAttributes, values, sizeof(values));
+    return true;
+}
+
+bool PlayerGameData::WriteSaveRecord(zk_uint8* record) const {
+    if (failWrite || record == nullptr) return false;
+    std::memcpy(record, saveRecord, kSaveRecordSize);
+    return true;
+}
+
+bool PlayerGameData::ReadSaveRecord(const zk_uint8* record) {
+    if (failRead || record == nullptr) return false;
+    std::memcpy(saveRecord, record, kSaveRecordSize);
+    return true;
+}
+
+ItemInventory* GetItemInventory() {
+    static ItemInventory s_inventory;
+    return &s_inventory;
 }

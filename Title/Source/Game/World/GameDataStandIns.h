@@ -196,6 +196,7 @@ void SetPlayerDataStandInAnswers(const PlayerDataStandInAnswers* answers);
 
 
 class CharacterCtrl;
+class SpEffectView;
 
 // The player's game data: the three local-player values, the summary block, two stat arrays and
 // the stat factor; the progression values (souls, hollow level, vows, criminal values, kills); of
@@ -233,6 +234,10 @@ public:
     zk_int32 firstStats[kStatCount] = {};
     zk_int32 secondStats[kStatCount] = {};
     zk_float32 statFactor = 1.0f;
+    // The derived values the maximum hit points and the maximum stamina take from the stats: their
+    // bases are multiplied by these.
+    zk_int16 hitPointValue = 0;
+    zk_float32 staminaValue = 0.0f;
 
     // ---- Progression. Vow operations ignore indexes outside 0-9 and negative amounts.
     static constexpr zk_uint32 kMaxSouls = 999999999u;
@@ -327,6 +332,39 @@ public:
     void FinalizeInventory() { ++inventoryFinalizations; }
     zk_int32 GetCurrentRound() const { return currentRound; }
     bool requestBlock = false;
+
+    // ---- What the player controller asks of its own game data: construction over the allocator
+    // and the owner; the set-up with five pairs of attribute values and a last one (false when any
+    // is outside 1-99); the 200-byte save record, written and read in place (the stand-in keeps
+    // the bytes); the vitals clamp and the special-effect bonuses (counted); currency total B
+    // and the counter sum with their lock bytes.
+    static constexpr zk_uint32 kSaveRecordSize = 200;
+    PlayerGameData() = default;
+    PlayerGameData(ZKKR::ZKAllocator* allocator, CharacterCtrl* owner) : allocator(allocator), owner(owner) {}
+    bool Setup(zk_int16 a0, zk_int16 a1, zk_int16 b0, zk_int16 b1, zk_int16 c0, zk_int16 c1, zk_int16 d0,
+               zk_int16 d1, zk_int16 e0, zk_int16 e1, zk_int16 last);
+    bool WriteSaveRecord(zk_uint8* record) const;
+    bool ReadSaveRecord(const zk_uint8* record);
+    void ClampVitals() { ++vitalClamps; }
+    void ApplyEffectBonuses(const SpEffectView* view) {
+        lastEffectView = view;
+        ++effectBonusApplies;
+    }
+    ZKKR::ZKAllocator* allocator = nullptr;
+    CharacterCtrl* owner = nullptr;
+    zk_int16 setupAttributes[kBaseStatCount] = {};
+    zk_int32 setups = 0;
+    bool failSetup = false;
+    zk_uint8 saveRecord[kSaveRecordSize] = {};
+    bool failWrite = false;
+    bool failRead = false;
+    zk_int32 vitalClamps = 0;
+    const SpEffectView* lastEffectView = nullptr;
+    zk_int32 effectBonusApplies = 0;
+    zk_uint32 currencyTotalB = 0;
+    zk_uint8 currencyTotalBLock = 0;
+    zk_int32 counterSum = 0;
+    zk_uint8 counterSumLock = 0;
 };
 
 // The local player's game data (null until a test installs one).
@@ -359,6 +397,10 @@ struct ItemInventory {
     };
     static std::vector<Entry>& Entries();
 };
+
+// The player's item inventory the game data manager holds (the stand-in's one process-wide
+// inventory).
+ItemInventory* GetItemInventory();
 
 // The souls a kill of a character of the level rewards, until the player data lands: 100 a level.
 zk_int32 PlayerRewardForLevel(zk_int32 level);

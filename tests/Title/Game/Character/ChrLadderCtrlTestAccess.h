@@ -8,6 +8,7 @@ struct ChrLadderCtrlTestAccess {
     static void SetDashHeld(ChrLadderCtrl& ladder, bool held) { ladder.m_dashHeld = held ? 1 : 0; }
     static void SetCurrentRung(ChrLadderCtrl& ladder, zk_int32 rung) { ladder.m_currentRung = rung; }
     static void SetClimbState(ChrLadderCtrl& ladder, zk_int32 state) { ladder.m_climbState = state; }
+    static void SetSliding(ChrLadderCtrl& ladder, bool sliding) { ladder.m_sliding = sliding ? 1 : 0; }
     static void SetVerticalSpeed(ChrLadderCtrl& ladder, zk_float32 speed) { ladder.m_verticalSpeed = speed; }
     // On the ladder entity (registered, attached, state 4) at the rung, without the mount.
     static void PlaceOnLadder(ChrLadderCtrl& ladder, GameEntity* entity, zk_int32 topRung, zk_int32 rung) {

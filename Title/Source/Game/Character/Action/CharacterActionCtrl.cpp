@@ -175,6 +175,7 @@ bool CharacterActionCtrl::Initialize() {
     P::Setup(m_windCtrl, character);
     m_subRecord7 = P::MakeRecord<ChrActionSubRecord>(allocator, "ChrActionSubRecord7");
     P::Bind(m_subRecord7, character);
+    m_ropeCtrl.Initialize(character);
 
     ChrStatusRecord* status = character->GetStatusRecord();
     const void* common = character->GetCommonRow();
@@ -198,6 +199,7 @@ void CharacterActionCtrl::Finalize() {
     if (!m_character) return;
     ZKKR::ZKAllocator* allocator = m_character->GetAllocator();
     using CharacterActionCtrlParts::Release;
+    m_ropeCtrl.Finalize();
     Release(allocator, m_subRecord7);
     Release(allocator, m_windCtrl);
     Release(allocator, m_objGenerateCtrl);
@@ -596,6 +598,7 @@ void CharacterActionCtrl::StepSubControllers(const GameFrameRecord& frame) {
     Step(m_wetCtrl, frame);
     Step(m_objGenerateCtrl, frame);
     Step(m_windCtrl, frame);
+    m_ropeCtrl.Update(frame.frameTime);
 }
 
 void CharacterActionCtrl::UpdateCameraRequest() {
@@ -775,6 +778,12 @@ void CharacterActionCtrl::DeliverPushHit(CharacterCtrl* target, CharacterCtrl* s
 
 void CharacterActionCtrl::OnReceiveHit(HitDamageResult* result, ChrReceivedHitRecord* record) {
     (void)result;
+    ReceiveHitDamage(record, nullptr);
+    m_ropeCtrl.Reset();
+}
+
+void CharacterActionCtrl::ReceiveHitDamage(ChrReceivedHitRecord* record, DamageResult* out) {
+    if (out) *out = DamageResult();
     if (!m_damageCtrl || !record) return;
     ChrDamageHitRecord hit;
     hit.damageRowId = record->damageRowId;
@@ -794,6 +803,9 @@ void CharacterActionCtrl::OnReceiveHit(HitDamageResult* result, ChrReceivedHitRe
     }
     DamageResult damage;
     m_damageCtrl->ReceiveHit(&damage, hit);
+    record->hitTaken = (damage.played != 0 || damage.valuesApplied != 0) ? 1 : 0;
+    record->damageKind = damage.damageType;
+    if (out) *out = damage;
 }
 
 void CharacterActionCtrl::OnHitEvent(zk_int32 firstValue, zk_int32 secondValue) {

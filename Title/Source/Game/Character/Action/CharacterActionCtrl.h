@@ -1,6 +1,6 @@
 // The character's action control: owns the character's action sub-controllers (stamina, ladder,
-// position fix, grab, jump attack, death, knock-down, poise, wetness, object generation, wind and
-// the small action records) and runs, once per frame, the character-wide rules between them:
+// position fix, grab, jump attack, death, knock-down, poise, wetness, object generation, wind, the
+// rope ride and the small action records) and runs, once per frame, the character-wide rules between them:
 // ground material and floor damage, the fall and landing effects, slope angles, timed conditions,
 // held continuous bullets, the character's camera request, the delayed state flag and the model
 // fades. It also receives the character's collision and hit callbacks.
@@ -17,6 +17,7 @@
 #include "ClassLibrary/Core/Math/ZKVector4.h"
 #include "ClassLibrary/Core/Util/ZKFixedVector.h"
 #include "Title/Source/Game/Character/Action/ChrActionRamp.h"
+#include "Title/Source/Game/Character/Action/ChrRopeCtrl.h"
 #include "Title/Source/Game/Character/Model/ChrModelBlendCtrl.h"
 #include "Title/Source/Game/Character/Physics/ChrOffsetMove.h"
 #include "Title/Source/Game/Character/Status/ChrStatusRecord.h"
@@ -48,7 +49,6 @@ class ChrWindCtrl;
 class ChrLookAtCtrl;
 class ChrEquipBrokenActionCtrl;
 class ChrActionSfxCtrl;
-class ChrRopeCtrl;
 class ChrFallCtrl;
 struct ChrMoveHitRecord;
 struct ChrLookTargetRecord;
@@ -57,6 +57,7 @@ struct GameEntityCollideRecord;
 struct GameFrameRecord;
 struct HitDamageInfo;
 struct HitDamageResult;
+struct DamageResult;
 
 // Where a received hit's attack values come from (the derived controls' attack tables): three
 // 32-bit and two 8-bit values of the hit's attack.
@@ -212,7 +213,8 @@ public:
     // The move the animation drives (the walk's velocity, in the character's space in side walk).
     virtual void SetMoveVector(const Vector4& vector) { (void)vector; }
     virtual ChrLookTargetRecord* GetLookTarget() const { return nullptr; }
-    virtual ChrRopeCtrl* GetRopeCtrl() const { return nullptr; }
+    // Every character's rope ride (bound by Initialize).
+    virtual ChrRopeCtrl* GetRopeCtrl() const { return const_cast<ChrRopeCtrl*>(&m_ropeCtrl); }
     // The jump control the player's and the enemies' action controls own; null here.
     virtual ChrJumpCtrl* GetJumpCtrl() const { return nullptr; }
     virtual ChrFallCtrl* GetFallCtrl() const { return nullptr; }
@@ -229,8 +231,7 @@ public:
     // ---- Collision and hit callbacks
     // The push rules between this control's character and another character.
     virtual void OnCollideCharacter(const GameEntityCollideRecord* record);
-    // Hands the hit to the damage reaction controller: its damage row, attacker and team, and the
-    // contact's position and displacement (the hit's direction) when they are known.
+    // Hands the hit to the damage reaction controller (ReceiveHitDamage), then drops a rope ride.
     virtual void OnReceiveHit(HitDamageResult* result, ChrReceivedHitRecord* record);
     // The hit-event receiver's hit event while the character is alive.
     virtual void OnHitEvent(zk_int32 firstValue, zk_int32 secondValue);
@@ -351,6 +352,10 @@ protected:
     static void RaiseCounter(zk_int32& counter);
     static void LowerCounter(zk_int32& counter);
     void ReleaseHeldBullet(const HeldBullet& bullet);
+    // Hands the hit to the damage reaction controller: its damage row, attacker and team, and the
+    // contact's position and displacement (the hit's direction) when they are known. The record
+    // takes whether the hit landed and its damage kind; out (when given) the whole result.
+    void ReceiveHitDamage(ChrReceivedHitRecord* record, DamageResult* out);
 
     CharacterCtrl* m_character;
     CameraState m_camera;
@@ -399,6 +404,7 @@ protected:
     ChrObjGenerateCtrl* m_objGenerateCtrl = nullptr;
     ChrWindCtrl* m_windCtrl = nullptr;
     ChrActionSubRecord* m_subRecord7 = nullptr;
+    ChrRopeCtrl m_ropeCtrl;
     zk_uint8 m_modeFlag = 0;
     ChrOffsetMove m_offsetMove;
     ChrModelBlendCtrl m_modelBlendCtrl;

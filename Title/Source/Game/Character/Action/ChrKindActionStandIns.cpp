@@ -11,55 +11,13 @@
 #include "Title/Source/Game/Character/Action/ChrActionServices.h"
 #include "Title/Source/Game/Character/Action/ChrActionSfxCtrl.h"
 #include "Title/Source/Game/Character/Event/ChrEventActionCtrl.h"
-#include "Title/Source/Game/Character/Action/ChrItemCtrl.h"
 #include "Title/Source/Game/Character/Action/ChrJumpCtrl.h"
-#include "Title/Source/Game/Character/Action/ChrRopeCtrl.h"
-#include "Title/Source/Game/Character/Action/PlayerStanceCtrl.h"
 #include "Title/Source/Game/World/GameManager.h"
-
-bool PlayerActionCtrl::Initialize() {
-    const bool made = CharacterActionCtrl::Initialize();
-    if (GetCharacter()) {
-        m_stanceCtrl.Initialise(GetCharacter());
-        m_jumpCtrl.Initialize(GetCharacter());
-        m_itemCtrl.Initialize(GetCharacter());
-        m_ropeCtrl.Initialize(GetCharacter());
-        if (!m_eventActionCtrl.Initialize(GetCharacter())) return false;
-    }
-    return made;
-}
-
-void PlayerActionCtrl::Update(const GameFrameRecord& frame) {
-    CharacterActionCtrl::Update(frame);
-    if (!GetCharacter()) return;
-    m_stanceCtrl.Update();
-    ChrActionServices::RequestManipulatorGesture(GetCharacter());
-    m_jumpCtrl.Update(frame.frameTime);
-    m_itemCtrl.Update(frame.frameTime);
-    m_ropeCtrl.Update(frame.frameTime);
-    m_eventActionCtrl.Update(frame.frameTime);
-}
-
-void PlayerActionCtrl::Finalize() {
-    m_eventActionCtrl.Finalize();
-    m_ropeCtrl.Finalize();
-    m_itemCtrl.Finalize();
-    m_jumpCtrl.Finalize();
-    CharacterActionCtrl::Finalize();
-}
-
-void PlayerActionCtrl::OnReceiveHit(HitDamageResult* result, ChrReceivedHitRecord* record) {
-    m_itemCtrl.CancelItemUse();
-    m_ropeCtrl.Reset();
-    m_eventActionCtrl.ForceEnd();
-    CharacterActionCtrl::OnReceiveHit(result, record);
-}
 
 bool EnemyActionCtrl::Initialize() {
     const bool made = ChrSfxQueueActionCtrl::Initialize();
     if (GetCharacter()) {
         m_jumpCtrl.Initialize(GetCharacter());
-        m_ropeCtrl.Initialize(GetCharacter());
         if (!m_eventActionCtrl.Initialize(GetCharacter())) return false;
     }
     return made;
@@ -69,19 +27,16 @@ void EnemyActionCtrl::Update(const GameFrameRecord& frame) {
     ChrSfxQueueActionCtrl::Update(frame);
     m_jumpCtrl.Update(frame.frameTime);
     if (!GetCharacter()) return;
-    m_ropeCtrl.Update(frame.frameTime);
     m_eventActionCtrl.Update(frame.frameTime);
 }
 
 void EnemyActionCtrl::Finalize() {
     m_eventActionCtrl.Finalize();
-    m_ropeCtrl.Finalize();
     m_jumpCtrl.Finalize();
     ChrSfxQueueActionCtrl::Finalize();
 }
 
 void EnemyActionCtrl::OnReceiveHit(HitDamageResult* result, ChrReceivedHitRecord* record) {
-    m_ropeCtrl.Reset();
     m_eventActionCtrl.ForceEnd();
     ChrSfxQueueActionCtrl::OnReceiveHit(result, record);
 }

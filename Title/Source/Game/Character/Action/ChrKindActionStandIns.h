@@ -1,14 +1,12 @@
 // Stand-in for: player and enemy action controls
-// Stand-ins for the character kinds' own action controls, which come with the player and enemy
-// controllers: PlayerActionCtrl, EnemyActionCtrl and BossActionCtrl run the base action control;
-// the player's also runs its stance machine, the manipulator's gesture request, its jump control
-// (PlayerJumpCtrl, which replaces the per-frame step and both velocity queries and answers the
-// velocity tests set) and its item-use control each update and cancels the item use on a hit; the
-// enemies' and bosses' own an effect-end queue and flush it each update, and the enemies' also step
-// their jump control; the bosses' also own the add generator and the boss hook, set both up with
-// the boss and step the add generator each update; the player's and the enemies' each own a rope
-// control and an event-action control, step them each update and, on a hit, reset the rope ride
-// and force a running interaction to its end. Tests tell the kinds apart by their classes.
+// Stand-ins for the enemy kinds' own action controls and the player's jump control, which come
+// with the enemy controllers and the player's jump: EnemyActionCtrl and BossActionCtrl run the
+// base action control; both own an effect-end queue and flush it each update, and the enemies'
+// also step their jump control; the bosses' also own the add generator and the boss hook, set both
+// up with the boss and step the add generator each update; the enemies' own an event-action
+// control, step it each update and, on a hit, force a running interaction to its end. The
+// player's jump control (PlayerJumpCtrl) replaces the per-frame step and both velocity queries and
+// answers the velocity tests set. Tests tell the kinds apart by their classes.
 //
 // Delete each when the real one lands. Main thread only.
 #pragma once
@@ -19,10 +17,7 @@
 #include "Title/Source/Game/Character/Action/CharacterActionCtrl.h"
 #include "Title/Source/Game/Character/Action/ChrActionSfxCtrl.h"
 #include "Title/Source/Game/Character/Event/ChrEventActionCtrl.h"
-#include "Title/Source/Game/Character/Action/ChrItemCtrl.h"
 #include "Title/Source/Game/Character/Action/ChrJumpCtrl.h"
-#include "Title/Source/Game/Character/Action/ChrRopeCtrl.h"
-#include "Title/Source/Game/Character/Action/PlayerStanceCtrl.h"
 
 struct GameFrameRecord;
 
@@ -40,27 +35,6 @@ public:
 
     Vector4 keptVelocity = {0.0f, 0.0f, 0.0f, 0.0f};
     std::vector<zk_float32> updates;
-};
-
-class PlayerActionCtrl : public CharacterActionCtrl {
-public:
-    using CharacterActionCtrl::CharacterActionCtrl;
-    bool Initialize() override;
-    void Update(const GameFrameRecord& frame) override;
-    void Finalize() override;
-    void OnReceiveHit(HitDamageResult* result, ChrReceivedHitRecord* record) override;
-    PlayerStanceCtrl& GetStanceCtrl() { return m_stanceCtrl; }
-    ChrJumpCtrl* GetJumpCtrl() const override { return const_cast<PlayerJumpCtrl*>(&m_jumpCtrl); }
-    ChrItemCtrl& GetItemCtrl() { return m_itemCtrl; }
-    ChrRopeCtrl* GetRopeCtrl() const override { return const_cast<ChrRopeCtrl*>(&m_ropeCtrl); }
-    ChrEventActionCtrl& GetEventActionCtrl() { return m_eventActionCtrl; }
-
-private:
-    PlayerStanceCtrl m_stanceCtrl;
-    PlayerJumpCtrl m_jumpCtrl;
-    ChrItemCtrl m_itemCtrl;
-    ChrRopeCtrl m_ropeCtrl;
-    ChrEventActionCtrl m_eventActionCtrl;
 };
 
 // The enemies' and bosses' shared part: the effect-end queue.
@@ -83,12 +57,10 @@ public:
     void Finalize() override;
     void OnReceiveHit(HitDamageResult* result, ChrReceivedHitRecord* record) override;
     ChrJumpCtrl* GetJumpCtrl() const override { return const_cast<ChrJumpCtrl*>(&m_jumpCtrl); }
-    ChrRopeCtrl* GetRopeCtrl() const override { return const_cast<ChrRopeCtrl*>(&m_ropeCtrl); }
     ChrEventActionCtrl& GetEventActionCtrl() { return m_eventActionCtrl; }
 
 private:
     ChrJumpCtrl m_jumpCtrl;
-    ChrRopeCtrl m_ropeCtrl;
     ChrEventActionCtrl m_eventActionCtrl;
 };
 

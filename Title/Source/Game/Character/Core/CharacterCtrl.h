@@ -59,7 +59,16 @@ class ChrNetworkDataCtrl;
 class EquipData;
 class ModelBonePose;
 class TargetCharacterCtrl;
+class SpEffectView;
 struct CharacterResourceEntry;
+
+// A player's switch record (three per player): two words and a flag byte; record 2's flag byte
+// selects the player calculator's game-data multiplier.
+struct ChrSwitchRecord {
+    zk_int32 word0 = 0;
+    zk_int32 word1 = 1;
+    zk_uint8 flag = 0;
+};
 
 // The physics user data a character's body carries: it leads from the body back to the character.
 class PXUserDataCharacterCtrl : public PXUserDataGameEntity {
@@ -90,6 +99,10 @@ struct ChrReceivedHitRecord {
     zk_int32 attackWords[3] = {-1, 0, 0};
     zk_uint8 attackBytes[2] = {3, 0};
     const void* damageBlock = nullptr;
+    // Written by the damage reaction as it takes the hit: whether the hit landed and its damage
+    // kind (0 none), which decide who else hears of it.
+    zk_uint8 hitTaken = 0;
+    zk_uint8 damageKind = 0;
 };
 
 // What the character manager's creators copy from their requests into the creation record, for
@@ -172,6 +185,11 @@ struct ChrInitInfo {
     zk_uint8 linkMode = 0;
     GameEntityHandle linkEntity;
     ChrCreationValues creation;
+    // A player's start-up motion: its kind and argument; set, the flag asks for kind 10 whatever
+    // the kind says.
+    zk_int32 startUpKind = 0;
+    zk_int32 startUpArgument = 0;
+    zk_uint8 forceStartUpKind = 0;
 };
 
 class CharacterCtrl : public CharacterCtrlBase {
@@ -292,6 +310,15 @@ public:
     zk_int32 CallExtraValue(zk_int32 argument) const { return GetExtraValue(argument); }
     // The effects update's hook for derived classes, with the special-effect control's tick result.
     virtual void OnSpEffectTick(const GameFrameRecord& scaled, void* record);
+    // The per-frame hook (the base has nothing of its own to count down yet).
+    virtual void OnFrameHook() {}
+    // A player's switch record n; none for other characters.
+    virtual ChrSwitchRecord* GetSwitchRecord(zk_int32 index) {
+        (void)index;
+        return nullptr;
+    }
+    // Hands a special-effect view to the character's player status; nothing in the base.
+    virtual void ApplyPlayerStatus(const SpEffectView* view) { (void)view; }
 
     // ---- Non-virtual operations
     // The dummy polygon's matrix under the world matrix (world) or the identity; false, cache

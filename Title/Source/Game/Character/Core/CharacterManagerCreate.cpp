@@ -13,9 +13,11 @@
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
 #include "Title/Source/Game/Character/Core/CharacterManager.h"
 #include "Title/Source/Game/Character/Action/ChrKindActionStandIns.h"
+#include "Title/Source/Game/Character/Action/PlayerActionCtrl.h"
 #include "Title/Source/Game/Character/Operator/ChrKindOperatorStandIns.h"
 #include "Title/Source/Game/Character/Operator/ChrKindLockOnStandIns.h"
-#include "Title/Source/Game/Character/Core/PlayerCtrlStandIns.h"
+#include "Title/Source/Game/Character/Core/PlayerCtrl.h"
+#include "Title/Source/Game/World/GameDataStandIns.h"
 #include "Title/Source/Game/Character/Equip/ChrEquipStandIns.h"
 #include "Title/Source/Game/Character/Core/ChrKindParamStandIns.h"
 #include "Title/Source/Game/Character/Motion/ChrMorphemeKindStandIns.h"
@@ -321,8 +323,10 @@ ChrAsmCtrl* CharacterManager::CreateEquipmentAssembly(ZKKR::ZKAllocator* allocat
             slot.initial = true;
         }
     }
-    // The copy mask takes the local player's items (with their sub-kind bytes) as they are now.
-    if (const PlayerGameData* player = GameDataOf(FindLocalPlayer())) {
+    // The copy mask takes the local player's items (with their sub-kind bytes) as they are now:
+    // the inventory of the game data manager's player data.
+    const PlayerGameData* player = FindLocalPlayer() != nullptr ? GetLocalPlayerGameData() : nullptr;
+    if (player != nullptr) {
         for (zk_int32 n = 0; n < ChrAsmCreateRequest::kCopyMaskSize; ++n) {
             if (request.copyMask[n] == 0) continue;
             assembly->GetEquipSlot(n).itemId = player->equipSlots[n].id;
@@ -449,11 +453,7 @@ CharacterCtrl* CharacterManager::CreateAndRegister(zk_int32 id, bool playerSlot,
     if (heap == nullptr) return nullptr;
     CharacterCtrl* character = nullptr;
     if (kind.IsPlayerClass()) {
-        PlayerCtrl* player = NewGameObject<PlayerCtrl>(heap, "PlayerCtrl", heap, entry, slot, m_serial);
-        // The local player's game data is the game data manager's player data.
-        if (player != nullptr && kind.controllers == ChrKindSetup::Controllers::LocalPlayer)
-            player->gameData = GetLocalPlayerGameData();
-        character = player;
+        character = NewGameObject<PlayerCtrl>(heap, "PlayerCtrl", heap, entry, slot, m_serial);
     } else {
         character = NewGameObject<CharacterCtrl>(heap, "CharacterCtrl", heap, entry, slot, m_serial);
     }

@@ -8,7 +8,8 @@
 #include "Title/Source/Game/Map/MapStandIns.h"
 #include "Title/Source/Game/Character/Physics/ChrNaviGraphLocationComponent.h"
 #include "Title/Source/Game/Character/Core/DemoCharacterCtrl.h"
-#include "Title/Source/Game/Character/SpEffect/SpEffectModule.h"
+#include "Title/Source/Game/Character/Core/PlayerCtrl.h"
+#include "Title/Source/Game/World/GameDataStandIns.h"
 #include "Title/Source/Game/Map/MapManagerStandIn.h"
 
 void RegisterTitleCharacterModule() {
@@ -19,6 +20,8 @@ void RegisterTitleCharacterModule() {
     ZKRF::LinkBaseClass<CharacterCtrlBase, GameEntity>();
     ZKRF::NameClass<CharacterCtrl>(ZKRF_NAMES("CharacterCtrl"));
     ZKRF::LinkBaseClass<CharacterCtrl, CharacterCtrlBase>();
+    ZKRF::NameClass<PlayerCtrl>(ZKRF_NAMES("PlayerCtrl"));
+    ZKRF::LinkBaseClass<PlayerCtrl, CharacterCtrl>();
     ZKRF::NameClass<DemoCharacterCtrl>(ZKRF_NAMES("DemoCharacterCtrl"));
     ZKRF::LinkBaseClass<DemoCharacterCtrl, CharacterCtrlBase>();
     ZKRF::NameClass<DemoChrNaviGraphLocationComponent>(ZKRF_NAMES("DemoChrNaviGraphLocationComponent"));
@@ -32,5 +35,4 @@ void RegisterTitleCharacterModule() {
     RegisterCharacterStandIns();
     RegisterChrEventSubActionStandIns();
     RegisterLadderStandIns();
-    RegisterTitleSpEffectModule();
 }

@@ -143,6 +143,9 @@ constexpr zk_uint32 GetChrParamRequiredRowSize(ChrParamSlot slot) {
             return 128;
         case ChrParamSlot::MaterialParam:
             return 1;
+        // The player's hit-point speed rate reads bytes 21 to 23 (low, high, floor).
+        case ChrParamSlot::ChrNetworkPhantomParam:
+            return 24;
         // The hit reactions read the float at 308 of its first row.
         case ChrParamSlot::PlayerCommonParam:
             return 312;

@@ -1,6 +1,7 @@
 #include "Title/Source/Game/Character/Equip/ChrEquipStandIns.h"
 
 #include <algorithm>
+#include <cstring>
 #include <cmath>
 #include <cstdio>
 #include <map>
@@ -10,6 +11,8 @@
 
 #include "ClassLibrary/Core/Kernel/ZKAllocator.h"
 #include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
+#include "ClassLibrary/IO/ZKInputStream.h"
+#include "ClassLibrary/IO/ZKOutputStream.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
 #include "ClassLibrary/Core/Math/ZKMatrix44.h"
@@ -319,3 +322,56 @@ void SetGimmickItem(CharacterCtrl* character, zk_int32 slot) {
     equipment->slotItemIds[slot] = kGimmickItemId;
 }
 }  // namespace ChrAsm
+
+// ---- The player's save blocks
+
+bool ChrAsmRecord::WriteBlock(zk_uint8* out) const {
+    if (failWrite || out == nullptr) return false;
+    std::memcpy(out, block, kBlockSize);
+    return true;
+}
+
+bool ChrAsmRecord::ReadBlock(const zk_uint8* in) {
+    if (failRead || in == nullptr) return false;
+    std::memcpy(block, in, kBlockSize);
+    return true;
+}
+
+namespace PlayerAppearanceParts {
+constexpr zk_int32 kAppearancePart = 1;
+constexpr zk_int32 kExtraPart = 2;
+}  // namespace PlayerAppearanceParts
+
+bool PlayerAppearance::Write(const ChrAsmCtrl* appearance, ZKIO::ZKOutputStream& stream, zk_int32 flags) {
+    if (appearance == nullptr) return false;
+    if ((flags & PlayerAppearanceParts::kAppearancePart) != 0 &&
+        !stream.WriteExact(appearance->appearanceBytes, ChrAsmCtrl::kAppearancePartSize))
+        return false;
+    if ((flags & PlayerAppearanceParts::kExtraPart) != 0 &&
+        !stream.WriteExact(appearance->appearanceBytes + ChrAsmCtrl::kAppearancePartSize,
+                           ChrAsmCtrl::kAppearanceExtraSize))
+        return false;
+    return true;
+}
+
+bool PlayerAppearance::Read(ChrAsmCtrl* appearance, ZKIO::ZKInputStream& stream, zk_int32 flags,
+                            ItemInventory* inventory) {
+    (void)inventory;
+    if (appearance == nullptr) return false;
+    if ((flags & PlayerAppearanceParts::kAppearancePart) != 0 &&
+        !stream.ReadExact(appearance->appearanceBytes, ChrAsmCtrl::kAppearancePartSize))
+        return false;
+    if ((flags & PlayerAppearanceParts::kExtraPart) != 0 &&
+        !stream.ReadExact(appearance->appearanceBytes + ChrAsmCtrl::kAppearancePartSize,
+                          ChrAsmCtrl::kAppearanceExtraSize))
+        return false;
+    return true;
+}
+
+bool EquipData::WriteBlock(ZKIO::ZKOutputStream& stream) const {
+    return stream.WriteExact(block, kBlockSize);
+}
+
+bool EquipData::ReadBlock(ZKIO::ZKInputStream& stream) {
+    return stream.ReadExact(block, kBlockSize);
+}

@@ -38,7 +38,12 @@
 namespace ZKKR {
 class ZKAllocator;
 }
+namespace ZKIO {
+class ZKInputStream;
+class ZKOutputStream;
+}
 struct GameFrameRecord;
+struct ItemInventory;
 class CharacterModelCtrlStandIn;
 class AppFlverModelCtrl;
 class CharacterCtrlBase;
@@ -73,6 +78,28 @@ public:
     }
     zk_int32 updateCount = 0;
     zk_float32 lastFrameTime = 0.0f;
+};
+
+// The equipment identifier an equipment change applies: its kind (0 weapons, 1 and 2 the other
+// slot families) and item id (-1: none).
+struct ChrEquipId {
+    zk_int32 kind = 0;
+    zk_int32 itemId = -1;
+};
+
+// The assembly record of an assembly controller: it writes and reads its own block of a player's
+// save record (kBlockSize bytes, kept as they were read) and answers a yes/no flag. Tests set the
+// failure switches.
+class ChrAsmRecord {
+public:
+    static constexpr zk_uint32 kBlockSize = 162;
+    bool WriteBlock(zk_uint8* out) const;
+    bool ReadBlock(const zk_uint8* in);
+    bool GetFlag() const { return flag; }
+    zk_uint8 block[kBlockSize] = {};
+    bool flag = false;
+    bool failWrite = false;
+    bool failRead = false;
 };
 
 // The appearance controller (not owned by the character).
@@ -223,6 +250,32 @@ public:
     zk_uint8 handVisible[2] = {1, 1};
     zk_int32 refreshCount = 0;
     bool handSwitchTest[2] = {true, true};
+    // ---- What the player controller asks of the assembly: whether its equipment models are
+    // usable; its assembly record (null: none); the change word (bit 0: the equipment changed);
+    // the appearance re-applied (counted); the equipment identifiers applied, in order.
+    virtual bool IsEquipmentReady() const { return equipmentReady; }
+    ChrAsmRecord* GetModeEightRecord() { return hasRecord ? &record : nullptr; }
+    void ReapplyAppearance() { ++appearanceReapplies; }
+    void ApplyEquipment(zk_int32 slot, const ChrEquipId& id) { appliedEquipment.emplace_back(slot, id); }
+    bool equipmentReady = false;
+    bool hasRecord = true;
+    ChrAsmRecord record;
+    zk_uint32 changeWord = 0;
+    zk_int32 appearanceReapplies = 0;
+    std::vector<std::pair<zk_int32, ChrEquipId>> appliedEquipment;
+    // The player appearance as PlayerAppearance writes and reads it: the 208-byte appearance part,
+    // then the 8-byte extra part.
+    static constexpr zk_uint32 kAppearancePartSize = 208;
+    static constexpr zk_uint32 kAppearanceExtraSize = 8;
+    zk_uint8 appearanceBytes[kAppearancePartSize + kAppearanceExtraSize] = {};
+};
+
+// The player's appearance as the save data stores it. Flag bit 1 selects the 208-byte appearance
+// part, bit 2 the 8-byte extra part (-1 and 255: both); false on a short transfer.
+struct PlayerAppearance {
+    static bool Write(const ChrAsmCtrl* appearance, ZKIO::ZKOutputStream& stream, zk_int32 flags);
+    static bool Read(ChrAsmCtrl* appearance, ZKIO::ZKInputStream& stream, zk_int32 flags,
+                     ItemInventory* inventory);
 };
 
 // Where what the appearance controllers are told goes: a test's control records it by controller;
@@ -347,6 +400,23 @@ public:
     zk_int32 slotItemIds[kSlotCount] = {};
     // Byte 37 of the equipment record (signed; above 0 marks the wearer as the row flag does).
     zk_int8 recordByte37 = 0;
+    // ---- What the player controller asks of the equipment data: its 24-byte block (a 4-byte
+    // field, an 8-byte field, one word per hand and a final word) to and from a stream, false on a
+    // short transfer; the slot re-applied when its item equals the identifier's (recorded); the
+    // flag the save record's byte carries (true when it changed); the refresh byte.
+    static constexpr zk_uint32 kBlockSize = 24;
+    bool WriteBlock(ZKIO::ZKOutputStream& stream) const;
+    bool ReadBlock(ZKIO::ZKInputStream& stream);
+    void ReapplySlot(zk_int32 slot, const ChrEquipId& id) { reappliedSlots.emplace_back(slot, id.itemId); }
+    bool SetSaveFlag(zk_uint8 value) {
+        const bool changed = saveFlag != value;
+        saveFlag = value;
+        return changed;
+    }
+    zk_uint8 block[kBlockSize] = {};
+    std::vector<std::pair<zk_int32, zk_int32>> reappliedSlots;
+    zk_uint8 saveFlag = 0;
+    zk_uint8 refreshByte = 0;
 };
 
 class ChrAsmCopyCtrl : public ChrAsmCtrl {

@@ -102,6 +102,18 @@ struct alignas(16) ChrAttributeRecord {
     zk_int32 vowValueFallbackWord = 0;
     // The map the character is on (four bytes, the most significant first); -1 none.
     zk_int32 currentMapId = -1;
+    // What a player took from the map's parameter row on entering it (see MapParamRow).
+    zk_float32 mapValue28 = 0.0f;
+    zk_int32 mapWords[3] = {0, 0, 0};
+    zk_uint8 mapFlag16 = 0;
+    zk_float32 mapValue32 = 0.0f;
+    zk_int32 mapWord36 = 0;
+    // The change record the player's map entry posts into: change bits (0x10 the area value
+    // changed, 0x40 an effect id is posted) and the posted special-effect id (-1: none).
+    static constexpr zk_uint32 kChangeArea = 0x10;
+    static constexpr zk_uint32 kChangeEffect = 0x40;
+    zk_uint32 changeBits = 0;
+    zk_int32 postedEffectId = -1;
     // The scale of stamina charges of kind 0.
     zk_float32 staminaCostScale = 1.0f;
     // What the foot effects read: the two wetness values (the larger counts), the puddle kind (0 to

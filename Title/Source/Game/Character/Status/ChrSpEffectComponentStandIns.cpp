@@ -161,3 +161,18 @@ void ChrSpEffectSlotWatcher::Update(const GameFrameRecord& frame) {
 void ChrSpEffectSlotWatcher::Shutdown() { ChrStandInLog("ChrSpEffectSlotWatcher", "Shutdown"); }
 
 void ChrSpEffectComponentAdd(CharacterCtrl*, zk_int32) {}
+
+bool ChrSpEffectCtrl::WriteSaveData(zk_uint32 (&pairs)[2 * kSavePairCount]) {
+    if (failSave) return false;
+    for (zk_int32 i = 0; i < 2 * kSavePairCount; ++i) pairs[i] = savedPairs[i];
+    return true;
+}
+
+bool ChrSpEffectCtrl::AddStoredSpEffects(const zk_uint32 (&pairs)[2 * kSavePairCount], const void* context,
+                                         zk_uint32 flags) {
+    ++restores;
+    restoreContext = context;
+    restoreFlags = flags;
+    for (zk_int32 i = 0; i < 2 * kSavePairCount; ++i) restoredPairs[i] = pairs[i];
+    return !failRestore;
+}

@@ -121,6 +121,21 @@ public:
     virtual bool HasSpEffect(zk_int32 effectId) const;
     std::vector<zk_int32> carriedEffects;
 
+    // ---- The player's save data: 32 pairs of words (an effect id and its remaining duration),
+    // the first words in pairs[0..31] and the second words in pairs[32..63]. The stand-in writes
+    // savedPairs and keeps what a restore hands it; tests set the failure switches.
+    static constexpr zk_int32 kSavePairCount = 32;
+    virtual bool WriteSaveData(zk_uint32 (&pairs)[2 * kSavePairCount]);
+    virtual bool AddStoredSpEffects(const zk_uint32 (&pairs)[2 * kSavePairCount], const void* context,
+                                    zk_uint32 flags);
+    zk_uint32 savedPairs[2 * kSavePairCount] = {};
+    zk_uint32 restoredPairs[2 * kSavePairCount] = {};
+    zk_int32 restores = 0;
+    zk_uint32 restoreFlags = 0;
+    const void* restoreContext = nullptr;
+    bool failSave = false;
+    bool failRestore = false;
+
     SpEffectCtrl* GetController() const { return m_controller; }
     // Resolves the request and adds it to the controller; 0 without one. Every request is kept
     // in addedRequests.

@@ -188,6 +188,10 @@ struct alignas(16) ChrStatusRecord {
     // The record's constructor leaves it to whoever starts the character up; it starts 0 here so
     // that no read sees an indeterminate byte.
     zk_uint8 startUpKind = 0;
+    // A torch change the torch control takes up on its next update: the pending flag and the
+    // new torch id.
+    zk_uint8 pendingTorchChange = 0;
+    zk_uint8 pendingTorchId = 0;
     zk_uint8 playerSyncState = 0;
     // Entry 6 belongs to the special-effect layer.
     zk_float32 speedFactors[kSpeedFactorCount] = {1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f};
@@ -637,4 +641,19 @@ struct alignas(16) ChrStatusRecord {
     // The generator clears each bit it served and the step byte with the spawn.
     zk_uint32 requestWord = 0;
     zk_int8 stepByte = -1;
+
+    // ---- What the player's action control reads and writes each frame.
+    // The vignette is shown while this is at least 1.
+    zk_int32 vignetteCounter = 0;
+    // The bases of maximum hit points, maximum stamina and two further values, and the indices.
+    static constexpr zk_int32 kMaxValueBaseCount = 4;
+    static constexpr zk_int32 kMaxBaseHitPoints = 0;
+    static constexpr zk_int32 kMaxBaseStamina = 1;
+    zk_float32 maxValueBases[kMaxValueBaseCount] = {1.0f, 1.0f, 1.0f, 1.0f};
+    // The action state byte and the two flags derived from it (12; 8 to 11).
+    zk_uint8 actionStateByte = 0;
+    zk_uint8 actionStateIs12 = 0;
+    zk_uint8 actionStateIn8To11 = 0;
+    // The speed-rate slot the hit-point speed rate takes.
+    static constexpr zk_int32 kSpeedFactorHitPoints = 5;
 };

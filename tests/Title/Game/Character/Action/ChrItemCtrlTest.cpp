@@ -16,6 +16,8 @@
 #include "Title/Source/Game/Character/Action/ChrItemCtrl.h"
 #include "Title/Source/Game/Character/Action/ChrItemStandIns.h"
 #include "Title/Source/Game/Character/Action/ChrKindActionStandIns.h"
+#include "Title/Source/Game/Character/Action/PlayerActionCtrl.h"
+#include "Title/Game/Character/PlayerActionCtrlTestAccess.h"
 #include "Title/Source/Game/Character/Operator/ChrManipulator.h"
 #include "Title/Source/Game/Character/Status/ChrMotionStateRecord.h"
 #include "Title/Source/Game/Character/SpEffect/SpEffectTypes.h"
@@ -362,6 +364,8 @@ TEST(ChrItemCtrl, AFinishedUseAddsTheItemsEffectOrTheInventorysReplacement) {
 TEST(ChrItemCtrl, ThePlayersActionControlCancelsTheUseOnAHit) {
     ItemCharacter chr;
     PlayerActionCtrl action(&chr);
+    PlayerActionCtrlTestAccess::ReadyForHits(action, 5);
+    chr.GetGaugeRecord()->hitPoints = 1;
     ChrItemCtrl& item = action.GetItemCtrl();
     ASSERT_TRUE(item.Initialize(&chr));
     item.SetSelectionSource(&chr.source);
@@ -370,11 +374,11 @@ TEST(ChrItemCtrl, ThePlayersActionControlCancelsTheUseOnAHit) {
     item.Update(0.1f);
     ASSERT_EQ(item.GetUseState(), Item::kUsing);
     chr.status.itemUseSpeedFactor = 0.5f;
-    action.OnReceiveHit(nullptr, nullptr);
+    ChrReceivedHitRecord record;
+    action.OnReceiveHit(nullptr, &record);
     EXPECT_EQ(item.GetUseState(), Item::kIdle);
     EXPECT_FLOAT_EQ(chr.status.itemUseSpeedFactor, 1.0f);
     EXPECT_EQ(chr.Counter(Item::kCounterItem), 0);
-    EXPECT_NE(action.GetJumpCtrl(), nullptr);
 }
 
 }  // namespace ChrItemCtrlTest

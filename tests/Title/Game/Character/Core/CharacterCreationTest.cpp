@@ -24,11 +24,13 @@
 #include "Title/Source/Game/Character/Core/ChrCreateRequests.h"
 #include "Title/Source/Game/Character/Core/ChrKindParamStandIns.h"
 #include "Title/Source/Game/Character/Action/ChrKindActionStandIns.h"
+#include "Title/Source/Game/Character/Action/PlayerActionCtrl.h"
 #include "Title/Source/Game/Character/Physics/ChrPhysicalProxy.h"
 #include "Title/Source/Game/Character/Physics/ChrPhysicsCtrl.h"
 #include "Title/Source/Game/Character/Status/ChrStatusRecord.h"
 #include "Title/Source/Game/Character/Core/ChrType.h"
-#include "Title/Source/Game/Character/Core/PlayerCtrlStandIns.h"
+#include "Title/Source/Game/Character/Core/PlayerCtrl.h"
+#include "Title/Source/Game/World/GameDataStandIns.h"
 #include "Title/Source/Game/Character/Equip/ChrEquipStandIns.h"
 #include "Title/Source/Game/Character/Operator/ChrKindOperatorStandIns.h"
 #include "Title/Source/Game/Character/Operator/ChrKindLockOnStandIns.h"
@@ -531,11 +533,12 @@ TEST_F(CreationTest, TheStatusRowGivesGameDataItsStatsThenProgressThenAffiliatio
     std::memcpy(status + 20, &percent, sizeof(percent));
 
     // Without game data only the load values change.
+    static_cast<PlayerCtrl*>(character)->SetGameData(nullptr);
     CharacterManager::ApplyNpcPlayerStatus(character, status);
     EXPECT_FLOAT_EQ(character->GetAttributeRecord()->loadFraction, 0.25f);
 
     PlayerGameData data;
-    static_cast<PlayerCtrl*>(character)->gameData = &data;
+    static_cast<PlayerCtrl*>(character)->SetGameData(&data);
     CharacterManager::ApplyNpcPlayerStatus(character, status);
     const zk_int16 stats[] = {8, 9, 11, 10, 12, 13, 14, 15, 16, 17, 18};
     for (zk_int32 i = 0; i < PlayerGameData::kBaseStatCount; ++i) EXPECT_EQ(data.baseStats[i], stats[i]) << i;
@@ -545,7 +548,7 @@ TEST_F(CreationTest, TheStatusRowGivesGameDataItsStatsThenProgressThenAffiliatio
     // Already of affiliation 3: the progress of level 2 is kept.
     CharacterManager::ApplyNpcPlayerStatus(character, status);
     EXPECT_EQ(data.GetVowPoints(3), 20);
-    static_cast<PlayerCtrl*>(character)->gameData = nullptr;
+    static_cast<PlayerCtrl*>(character)->SetGameData(nullptr);
 }
 
 // The player's appearance row: class value, stats, criminal state, the affiliation before its
@@ -601,10 +604,19 @@ TEST_F(CreationTest, TheAppearanceRowGivesThePlayerItsStatusAndItsItemSets) {
     for (zk_int32 code = 0; code < 4; ++code) {
         SCOPED_TRACE(code);
         characters->SetPlayerAppearanceId(1 + code);
-        data.criminalState = 99;
         CharacterCtrl* player = characters->CreatePlayerCharacter(local);
         ASSERT_NE(player, nullptr);
-        EXPECT_EQ(data.GetCriminalState(), states[code]);
+        // The row goes to the player's own game data; the item sets to the inventory.
+        const PlayerGameData* own = static_cast<PlayerCtrl*>(player)->GetGameData();
+        ASSERT_NE(own, nullptr);
+        EXPECT_EQ(own->GetCriminalState(), states[code]);
+        EXPECT_EQ(own->classValue, 7);
+        EXPECT_EQ(own->baseStats[10], 256);
+        EXPECT_EQ(own->derivedRecomputes, 1);
+        EXPECT_EQ(own->equipmentRefreshes, 1);
+        // Affiliation first, so its progress is kept.
+        EXPECT_EQ(own->GetCurrentVow(), 3);
+        EXPECT_EQ(own->GetVowPoints(3), 10);
         const ChrAsmCtrl* assembly = player->GetAppearance();
         ASSERT_NE(assembly, nullptr);
         EXPECT_EQ(assembly->displayFlag, code % 2 == 0 ? 1 : 0);
@@ -612,13 +624,6 @@ TEST_F(CreationTest, TheAppearanceRowGivesThePlayerItsStatusAndItsItemSets) {
         EXPECT_EQ(assembly->bodyScale[4], lastScales[code]);
         Delete(player);
     }
-    EXPECT_EQ(data.classValue, 7);
-    EXPECT_EQ(data.baseStats[10], 256);
-    EXPECT_EQ(data.derivedRecomputes, 4);
-    EXPECT_EQ(data.equipmentRefreshes, 4);
-    // Affiliation first, so its progress is kept.
-    EXPECT_EQ(data.GetCurrentVow(), 3);
-    EXPECT_EQ(data.GetVowPoints(3), 10);
     const std::vector<std::pair<zk_int32, zk_int32>> added = {{1, 2}, {3, 4}, {5, 6}, {7, 1}, {9, -1}};
     ASSERT_GE(data.inventoryAdds.size(), added.size());
     const std::vector<std::pair<zk_int32, zk_int32>> first(data.inventoryAdds.begin(),

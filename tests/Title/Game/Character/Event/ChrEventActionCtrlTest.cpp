@@ -14,6 +14,8 @@
 #include "Title/Game/Character/ChrMapActionTestSupport.h"
 #include "Title/Source/Game/Character/Event/ChrEventSubActions.h"
 #include "Title/Source/Game/Character/Action/ChrKindActionStandIns.h"
+#include "Title/Source/Game/Character/Action/PlayerActionCtrl.h"
+#include "Title/Game/Character/PlayerActionCtrlTestAccess.h"
 #include "Title/Source/Game/Map/MapStandIns.h"
 #include "Title/Source/Game/Character/Action/ChrRopeCtrl.h"
 
@@ -365,10 +367,19 @@ TEST_F(EventActionTest, RandomStartsHitsAndEndsLeaveNoCounterRaised) {
 
 // The player's and the enemies' action controls own a rope and an event-action control; their hit
 // handling ends a running interaction through phase 5 and drops a rope ride, leaving nothing raised.
+// The player's hears hits only once synchronised, alive, and when the hit lands with a kind other
+// than 0, 1 and 23.
+void PrepareForHits(EnemyActionCtrl&, MapActionCharacter&) {}
+void PrepareForHits(PlayerActionCtrl& action, MapActionCharacter& chr) {
+    PlayerActionCtrlTestAccess::ReadyForHits(action, 5);
+    chr.GetGaugeRecord()->hitPoints = 1;
+}
+
 template <class Action>
 void HitEndsTheInteractionAndTheRide(MapActionCharacter& chr,
                                      ChrEventSubActionFake (&fakes)[Ctrl::kSubActionCount]) {
     Action action(&chr);
+    PrepareForHits(action, chr);
     ChrRopeCtrl* rope = action.GetRopeCtrl();
     ASSERT_NE(rope, nullptr);
     ChrEventActionCtrl& event = action.GetEventActionCtrl();
@@ -385,7 +396,8 @@ void HitEndsTheInteractionAndTheRide(MapActionCharacter& chr,
     chr.manipulator.ClearBits();
     ASSERT_EQ(event.GetPhase(), Ctrl::kPhaseApproach);
     rope->SetState(ChrRopeCtrl::kStateRiding);
-    action.OnReceiveHit(nullptr, nullptr);
+    ChrReceivedHitRecord record;
+    action.OnReceiveHit(nullptr, &record);
     EXPECT_EQ(rope->GetState(), ChrRopeCtrl::kStateOff);
     EXPECT_EQ(event.GetPhase(), 5);
     EXPECT_TRUE(chr.status.GetStatusFlag(ChrStatusFlag::EventEndRequest));

@@ -27,7 +27,8 @@
 #include "Fixtures/ChrStandInControl.h"
 #include "Title/Source/Game/World/GameManager.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrlBase.h"
-#include "Title/Source/Game/Character/Core/PlayerCtrlStandIns.h"
+#include "Title/Source/Game/Character/Core/PlayerCtrl.h"
+#include "Title/Source/Game/World/GameDataStandIns.h"
 
 namespace ChrEventSubActionsTest {
 

@@ -65,7 +65,7 @@ protected:
         ASSERT_TRUE(
             tables->Install(ChrParamSlot::ChrRoundDropVyreParam, ZKTest::WriteChrParamTable({drops})));
         player = Add<RulesPlayer>(1, 1);
-        player->gameData = &data;
+        player->SetGameData(&data);
     }
     void TearDown() override {
         tables.reset();
@@ -378,13 +378,13 @@ TEST_F(RulesTest, TheSummaryIsThePlayersOwnAndZeroForOtherClasses) {
     Enemy* enemy = AddEnemy();  // class 1
     GetPlayerSummary(out, enemy);
     EXPECT_TRUE(zero());
-    player->gameData = nullptr;
+    player->SetGameData(nullptr);
     GetPlayerSummary(out, player);
     EXPECT_TRUE(zero());
     GetPlayerSummary(out, nullptr);
     EXPECT_TRUE(zero());
     // The special-effect owner answers the same block.
-    player->gameData = &data;
+    player->SetGameData(&data);
     zk_uint8 owned[SpEffectOwner::kSummarySize];
     player->Owner()->GetPlayerSummary(owned);
     EXPECT_TRUE(std::equal(owned, owned + kChrPlayerSummarySize, data.summary));

@@ -284,7 +284,7 @@ TEST_F(EffectActionTest, TheSoulMassLaunchAddsTheRunOfEffectsOfItsCount) {
     InstallWideUse(events);
     PlayerGameData data;
     SetLocalPlayerGameData(&data);
-    player->gameData = &data;
+    player->SetGameData(&data);
     struct Case {
         zk_int16 v;
         zk_int32 first;
@@ -302,7 +302,7 @@ TEST_F(EffectActionTest, TheSoulMassLaunchAddsTheRunOfEffectsOfItsCount) {
         }
         base += 16;
     }
-    player->gameData = nullptr;
+    player->SetGameData(nullptr);
 }
 
 TEST_F(EffectActionTest, SoulMassesCarryTheStatBonusesAndHomeOnTheNearestLockedTargetInTheirCone) {

@@ -389,7 +389,7 @@ TEST_F(HandlerTest, QueuedDamageCarriesTheDamageRowsValuesAndThePlayersStatBonus
     PlayerGameData own;
     own.firstStats[3] = 10;
     Player* player = AddPlayer();
-    player->gameData = &own;
+    player->SetGameData(&own);
     SpEffectCtrl* ctrl = player->Ctrl();
     ctrl->Add(Request(kA));
     ctrl->Add(Request(kB));  // no such row: nothing queued

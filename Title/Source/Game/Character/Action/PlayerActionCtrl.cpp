@@ -1,0 +1,438 @@
+#include "Title/Source/Game/Character/Action/PlayerActionCtrl.h"
+
+#include <cmath>
+#include <cstring>
+
+#include "Title/Source/Game/Character/Action/ChrActionServices.h"
+#include "Title/Source/Game/Character/Action/ChrDodgeCtrl.h"
+#include "Title/Source/Game/Character/Action/ChrEquipBrokenActionCtrl.h"
+#include "Title/Source/Game/Character/Action/ChrGrabActionCtrl.h"
+#include "Title/Source/Game/Character/Action/ChrJumpCtrl.h"
+#include "Title/Source/Game/Character/Action/ChrKindActionStandIns.h"
+#include "Title/Source/Game/Character/Action/ChrLadderCtrl.h"
+#include "Title/Source/Game/Character/Action/ChrTurnCtrl.h"
+#include "Title/Source/Game/Character/Core/CharacterCtrl.h"
+#include "Title/Source/Game/Character/Core/CharacterManager.h"
+#include "Title/Source/Game/Character/Core/ChrHandle.h"
+#include "Title/Source/Game/Character/Core/ChrType.h"
+#include "Title/Source/Game/Character/Core/PlayerCtrl.h"
+#include "Title/Source/Game/Character/Damage/ChrDamageActionCtrl.h"
+#include "Title/Source/Game/Character/Equip/ChrEquipStandIns.h"
+#include "Title/Source/Game/Character/Operator/CharacterOperator.h"
+#include "Title/Source/Game/Character/Operator/ChrManipulator.h"
+#include "Title/Source/Game/Character/Physics/CharacterRigidBody.h"
+#include "Title/Source/Game/Character/Physics/ChrKindMovementStandIns.h"
+#include "Title/Source/Game/Character/Status/ChrGaugeRecord.h"
+#include "Title/Source/Game/Character/Status/ChrMotionStateRecord.h"
+#include "Title/Source/Game/Character/Status/ChrStatusRecord.h"
+#include "Title/Source/Game/World/GameDataStandIns.h"
+#include "Title/Source/Game/World/GameManager.h"
+#include "Title/Source/Game/World/GameObjectCreation.h"
+#include "Title/Source/Graphics/Draw/GraphicsServices.h"
+#include "Title/Source/Graphics/Draw/RaveloDrawScene.h"
+#include "Title/Source/Graphics/Draw/RaveloDrawSystem.h"
+#include "Title/Source/Graphics/Filter/AppVignettingFilter.h"
+
+namespace PlayerActionCtrlParts {
+template <class T>
+void Free(ZKKR::ZKAllocator* allocator, T*& part) {
+    if (part) DeleteGameObject(allocator, part);
+}
+ChrManipulator* Manipulator(const CharacterCtrl* character) {
+    const CharacterOperator* op = character ? character->GetOperator() : nullptr;
+    return op ? op->GetManipulator() : nullptr;
+}
+bool IsLocalPlayerType(const CharacterCtrl* character) {
+    return ChrType::GetRole(character->GetChrType()) == kChrTypeRoleLocalPlayer;
+}
+const PlayerGameData* GameData(CharacterCtrl* character) {
+    PlayerCtrl* player = PlayerCtrl::CastFrom(character);
+    return player ? player->GetGameData() : nullptr;
+}
+}  // namespace PlayerActionCtrlParts
+
+PlayerActionCtrl::PlayerActionCtrl(CharacterCtrl* character) : CharacterActionCtrl(character) {}
+
+PlayerActionCtrl::~PlayerActionCtrl() {
+    PlayerActionCtrl::Finalize();
+}
+
+bool PlayerActionCtrl::Initialize() {
+    const bool made = CharacterActionCtrl::Initialize();
+    CharacterCtrl* character = GetCharacter();
+    if (!made || !character) return made;
+    ZKKR::ZKAllocator* allocator = character->GetAllocator();
+
+    // 1. The local player's type reloads its vitals on the first synchronisation.
+    if (ChrType::GetRole(character->GetChrType()) == kChrTypeRoleLocalPlayer) m_reloadOnFirstSync = 1;
+    // 2. A ghost or a character of the two special modes has no rigid body.
+    if (!character->IsModeSpecial()) {
+        m_rigidBody = NewGameObject<CharacterRigidBody>(allocator, "CharacterRigidBody", allocator);
+        if (m_rigidBody) m_rigidBody->Initialize(character);
+    }
+    // 3. The movement control.
+    m_movementCtrl = NewGameObject<PlayerMovementCtrl>(allocator, "PlayerMovementCtrl");
+    if (m_movementCtrl) m_movementCtrl->Initialize(character);
+    // 4. The player's damage reaction takes the base's slot, so the base's update, hit handling
+    // and release serve it.
+    if (m_damageCtrl) {
+        m_damageCtrl->Finalise();
+        DeleteGameObject(allocator, m_damageCtrl);
+    }
+    m_damageCtrl = NewGameObject<ChrDamageActionCtrl>(allocator, "ChrDamageActionCtrl");
+    if (m_damageCtrl) m_damageCtrl->Initialise(character);
+    // 6.-8. Turn, jump and dodge.
+    PlayerTurnCtrl* turn = NewGameObject<PlayerTurnCtrl>(allocator, "PlayerTurnCtrl");
+    if (turn) turn->Initialize(character);
+    m_turnCtrl = turn;
+    PlayerJumpCtrl* jump = NewGameObject<PlayerJumpCtrl>(allocator, "PlayerJumpCtrl");
+    if (jump) jump->Initialize(character);
+    m_jumpCtrl = jump;
+    m_dodgeCtrl = NewGameObject<ChrDodgeCtrl>(allocator, "ChrDodgeCtrl");
+    if (m_dodgeCtrl) m_dodgeCtrl->Initialize(character);
+    // 9. The item use; 13. the equipment-broken control; 18. the event action. The stance
+    // machine sits with them.
+    m_itemCtrl.Initialize(character);
+    m_equipBrokenCtrl = NewGameObject<ChrEquipBrokenActionCtrl>(allocator, "ChrEquipBrokenActionCtrl");
+    if (m_equipBrokenCtrl) m_equipBrokenCtrl->Initialise(character);
+    m_eventActionCtrl.Initialize(character);
+    m_stanceCtrl.Initialise(character);
+    return made;
+}
+
+void PlayerActionCtrl::Finalize() {
+    CharacterCtrl* character = GetCharacter();
+    if (character) {
+        using PlayerActionCtrlParts::Free;
+        ZKKR::ZKAllocator* allocator = character->GetAllocator();
+        if (m_jumpCtrl) m_jumpCtrl->Finalize();
+        Free(allocator, m_jumpCtrl);
+        if (m_dodgeCtrl) m_dodgeCtrl->Finalize();
+        Free(allocator, m_dodgeCtrl);
+        m_itemCtrl.Finalize();
+        if (m_equipBrokenCtrl) m_equipBrokenCtrl->Finalise();
+        Free(allocator, m_equipBrokenCtrl);
+        m_eventActionCtrl.Finalize();
+        if (m_turnCtrl) m_turnCtrl->Finalize();
+        Free(allocator, m_turnCtrl);
+        if (m_damageCtrl) {
+            m_damageCtrl->Finalise();
+            DeleteGameObject(allocator, m_damageCtrl);
+        }
+        if (m_movementCtrl) m_movementCtrl->Finalize();
+        Free(allocator, m_movementCtrl);
+        if (m_rigidBody) m_rigidBody->RemoveFromWorld();
+        Free(allocator, m_rigidBody);
+    }
+    CharacterActionCtrl::Finalize();
+}
+
+void PlayerActionCtrl::RequestStartUp(zk_int32 kind, zk_int32 argument) {
+    ChrStatusRecord* status = GetCharacter() ? GetCharacter()->GetStatusRecord() : nullptr;
+    if (kind == 0 || status == nullptr) {
+        m_startUpDone = 1;
+        return;
+    }
+    status->startUpKind = static_cast<zk_uint8>(kind);
+    status->SetStatusFlag(kStartUpStatusFlag, argument != 0);
+    m_startUpDone = 0;
+}
+
+void PlayerActionCtrl::ClearStartUpFlag() {
+    if (ChrStatusRecord* status = GetCharacter() ? GetCharacter()->GetStatusRecord() : nullptr)
+        status->SetStatusFlag(kStartUpStatusFlag, false);
+}
+
+// ---- The frame
+
+void PlayerActionCtrl::Update(const GameFrameRecord& frame) {
+    CharacterCtrl* character = GetCharacter();
+    if (!character) return;
+    // 1. The first synchronisation with the equipment; the equipment steps belong to the
+    // equipment data, which has not landed.
+    Synchronise();
+    // 4. The hit-point speed rate.
+    UpdateHitPointSpeedRate();
+    // 5. and 6.
+    StepMovement(frame);
+    StepPlayerControls(frame);
+    // 7. The common controls.
+    CharacterActionCtrl::Update(frame);
+    // 9. The two flags of the action state byte.
+    if (ChrStatusRecord* status = character->GetStatusRecord()) {
+        const zk_uint8 s = status->actionStateByte;
+        status->actionStateIs12 = s == 12 ? 1 : 0;
+        status->actionStateIn8To11 = (s >= 8 && s <= 11) ? 1 : 0;
+    }
+    // 12. - 15.
+    UpdateMaxima();
+    ClassifyCategory();
+    DispatchCategory();
+    UpdateVignette();
+    m_firstSync = 0;
+}
+
+void PlayerActionCtrl::Synchronise() {
+    if (m_synchronised) return;
+    const ChrAsmCtrl* assembly = GetCharacter()->GetAppearance();
+    // A character without an assembly has no equipment to wait for.
+    if (assembly && !assembly->IsEquipmentReady()) return;
+    m_synchronised = 1;
+    m_firstSync = 1;
+    RefreshHitPointLimit();
+    if (m_reloadOnFirstSync) {
+        // Refill to the limit, within [minimum, maximum].
+        ChrGaugeRecord* gauge = GetCharacter()->GetGaugeRecord();
+        zk_int32 hp = GetCharacter()->GetVitalLimit();
+        if (hp > gauge->maxHitPoints) hp = gauge->maxHitPoints;
+        if (hp < gauge->minHitPoints) hp = gauge->minHitPoints;
+        gauge->hitPoints = hp;
+    }
+}
+
+zk_float32 PlayerActionCtrl::HitPointSpeedRate(zk_int32 hp, zk_int32 limit, zk_uint8 low, zk_uint8 high,
+                                               zk_uint8 floor) {
+    if (limit <= 0) return 1.0f;
+    const zk_float32 r = static_cast<zk_float32>(hp) / static_cast<zk_float32>(limit);
+    const zk_float32 lowRatio = static_cast<zk_float32>(low) / 100.0f;
+    const zk_float32 highRatio = static_cast<zk_float32>(high) / 100.0f;
+    const zk_float32 f = 1.0f - static_cast<zk_float32>(floor) / 100.0f;
+    if (r >= highRatio) return 1.0f;
+    if (r <= lowRatio) return f;
+    const zk_float32 t = (r - lowRatio) / (highRatio - lowRatio);
+    return (1.0f - f) * t + f;
+}
+
+void PlayerActionCtrl::UpdateHitPointSpeedRate() {
+    CharacterCtrl* character = GetCharacter();
+    ChrStatusRecord* status = character->GetStatusRecord();
+    if (!status) return;
+    zk_float32 rate = 1.0f;
+    const ChrMotionStateRecord* motion = character->GetMotionStateRecord();
+    const bool moving = motion && ChrMotionStateRecord::IsActive(motion->nodeStates[kNodeSlotMove]);
+    if (moving && status->movementKind == kLocomotionDash && character->IsModeActive()) {
+        const zk_uint8* row = static_cast<const zk_uint8*>(FindNetworkPhantomRow(character->GetMode()));
+        if (row && row[kPhantomFloorAt] != 0) {
+            rate = HitPointSpeedRate(character->GetGaugeRecord()->hitPoints, character->GetVitalLimit(),
+                                     row[kPhantomLowAt], row[kPhantomHighAt], row[kPhantomFloorAt]);
+        }
+    }
+    status->SetSpeedFactor(ChrStatusRecord::kSpeedFactorHitPoints, rate);
+}
+
+const void* PlayerActionCtrl::FindNetworkPhantomRow(zk_int32 mode) const {
+    const GameManager* game = GetGameManager();
+    const CharacterManager* manager = game ? game->GetCharacterManager() : nullptr;
+    return manager ? manager->GetChrNetworkPhantomParam(mode) : nullptr;
+}
+
+void PlayerActionCtrl::StepMovement(const GameFrameRecord& frame) {
+    if (!m_movementCtrl) return;
+    const Matrix44& world = GetCharacter()->GetWorldMatrix();
+    const Vector4 facing = {world.row[2].x, world.row[2].y, world.row[2].z, 0.0f};
+    m_movementCtrl->SetFacingDirection(facing);
+    m_movementCtrl->Update(frame.frameTime, facing, 0.0f);
+}
+
+void PlayerActionCtrl::StepPlayerControls(const GameFrameRecord& frame) {
+    const zk_float32 dt = frame.frameTime;
+    if (m_turnCtrl) m_turnCtrl->Update();
+    if (m_jumpCtrl) m_jumpCtrl->Update(dt);
+    if (m_dodgeCtrl) m_dodgeCtrl->Update(dt);
+    m_itemCtrl.Update(dt);
+    if (m_equipBrokenCtrl) m_equipBrokenCtrl->Update(dt);
+    m_eventActionCtrl.Update(dt);
+    // The stance machine and the manipulator's gesture request, as the player has always run them.
+    m_stanceCtrl.Update();
+    ChrActionServices::RequestManipulatorGesture(GetCharacter());
+    // The damage reaction is stepped by the base, whose slot it holds.
+    if (m_rigidBody) m_rigidBody->Update(dt);
+}
+
+// ---- Maxima
+
+zk_int32 PlayerActionCtrl::HitPointLimit(zk_int32 maximum, zk_float32 factor) {
+    // In double: in single precision 100 + 0.999999 is already 101, which would lift every whole
+    // limit by one.
+    const zk_int32 limit =
+        static_cast<zk_int32>(static_cast<zk_float64>(maximum) * static_cast<zk_float64>(factor) + 0.999999);
+    return limit < 1 ? 1 : limit;
+}
+
+void PlayerActionCtrl::RefreshHitPointLimit() {
+    CharacterCtrl* character = GetCharacter();
+    ChrGaugeRecord* gauge = character->GetGaugeRecord();
+    const zk_int32 limit = HitPointLimit(gauge->maxHitPoints, GetHitPointLimitFactor());
+    character->SetVitalLimit(limit);
+    zk_int32 hp = gauge->hitPoints;
+    if (hp > limit) hp = limit;
+    if (hp > gauge->maxHitPoints) hp = gauge->maxHitPoints;
+    if (hp < gauge->minHitPoints) hp = gauge->minHitPoints;
+    gauge->hitPoints = hp;
+}
+
+zk_int32 PlayerActionCtrl::GetHitPointValue() const {
+    const PlayerGameData* data = PlayerActionCtrlParts::GameData(GetCharacter());
+    return data ? data->hitPointValue : 0;
+}
+
+zk_float32 PlayerActionCtrl::GetStaminaValue() const {
+    const PlayerGameData* data = PlayerActionCtrlParts::GameData(GetCharacter());
+    return data ? data->staminaValue : 0.0f;
+}
+
+void PlayerActionCtrl::UpdateMaxima() {
+    CharacterCtrl* character = GetCharacter();
+    ChrStatusRecord* status = character->GetStatusRecord();
+    if (!status) return;
+    ChrGaugeRecord* gauge = character->GetGaugeRecord();
+    const zk_float32* bases = status->maxValueBases;
+    bool changed[ChrStatusRecord::kMaxValueBaseCount];
+    for (zk_int32 i = 0; i < ChrStatusRecord::kMaxValueBaseCount; ++i) changed[i] = bases[i] != m_cachedMaxima[i];
+    if (changed[ChrStatusRecord::kMaxBaseHitPoints]) {
+        const zk_int32 maximum = static_cast<zk_int32>(bases[ChrStatusRecord::kMaxBaseHitPoints] *
+                                                       static_cast<zk_float32>(GetHitPointValue()));
+        gauge->maxHitPoints = maximum;
+        gauge->baseMaxHitPoints = maximum;
+        if (gauge->hitPoints > gauge->maxHitPoints) gauge->hitPoints = gauge->maxHitPoints;
+        if (gauge->hitPoints < gauge->minHitPoints) gauge->hitPoints = gauge->minHitPoints;
+    }
+    if (changed[ChrStatusRecord::kMaxBaseStamina]) {
+        ChrGaugeMeter& stamina = gauge->stamina;
+        stamina.maximum = bases[ChrStatusRecord::kMaxBaseStamina] * GetStaminaValue();
+        if (stamina.value > stamina.maximum) stamina.value = stamina.maximum;
+        if (stamina.value < stamina.minimum) stamina.value = stamina.minimum;
+    }
+    for (zk_int32 i = 0; i < ChrStatusRecord::kMaxValueBaseCount; ++i) m_cachedMaxima[i] = bases[i];
+    // The stamina base alone leaves the limit as it is.
+    if (changed[ChrStatusRecord::kMaxBaseHitPoints] || changed[2] || changed[3]) RefreshHitPointLimit();
+}
+
+// ---- Category and dispatch
+
+zk_int32 PlayerActionCtrl::ClassifyCategory() {
+    CharacterCtrl* character = GetCharacter();
+    ChrStatusRecord* status = character ? character->GetStatusRecord() : nullptr;
+    if (!status) return kCategoryNone;
+    const ChrManipulator* manipulator = PlayerActionCtrlParts::Manipulator(character);
+    const auto bit = [manipulator](zk_int32 n) { return manipulator && manipulator->TestBit1(n); };
+    zk_int32 category = kCategoryNone;
+    if (character->IsVitalAboveZero()) {
+        const ChrLadderCtrl* ladder = GetLadderCtrl();
+        if ((m_dodgeCtrl && bit(kBitStepWithDodge)) || bit(kBitStep)) {
+            category = kCategoryStep;
+        } else if (m_dodgeCtrl && (bit(kBitRollA) || bit(kBitRollC) || bit(kBitRollB))) {
+            category = kCategoryRoll;
+        } else if (bit(kBitJump) && m_jumpCtrl) {
+            category = kCategoryJump;
+        } else if (ladder && ladder->IsSliding()) {
+            category = kCategoryLadderSpecial;
+        } else if (m_ropeCtrl.GetState() != ChrRopeCtrl::kStateOff) {
+            category = kCategoryRope;
+        } else if (ladder) {
+            switch (ladder->GetClimbState()) {
+                case ChrLadderCtrl::kClimbUp: category = kCategoryLadderUp; break;
+                case ChrLadderCtrl::kClimbAtTop: category = kCategoryLadderTop; break;
+                case ChrLadderCtrl::kClimbDown: category = kCategoryLadderDown; break;
+                case ChrLadderCtrl::kClimbAtBottom: category = kCategoryLadderBottom; break;
+                default: break;
+            }
+        }
+    }
+    status->actionKind = category;
+    if (manipulator) status->SetStatusFlag(kStatusFlagHold, manipulator->TestBit3(kBitHold));
+    return category;
+}
+
+void PlayerActionCtrl::DispatchCategory() {
+    const ChrStatusRecord* status = GetCharacter() ? GetCharacter()->GetStatusRecord() : nullptr;
+    if (!status) return;
+    switch (status->actionKind) {
+        case kCategoryStep:
+            if (m_dodgeCtrl) m_dodgeCtrl->StartStep();
+            break;
+        case kCategoryRoll:
+            if (m_dodgeCtrl) m_dodgeCtrl->StartDodge();
+            break;
+        case kCategoryJump:
+            if (m_jumpCtrl) m_jumpCtrl->PrepareKind4Jump();
+            break;
+        case kCategoryStandingJump:
+            if (m_jumpCtrl) m_jumpCtrl->PrepareKind5Jump();
+            break;
+        default:
+            break;
+    }
+}
+
+// ---- Vignette
+
+AppVignettingFilter* PlayerActionCtrl::GetVignettingFilter() const {
+    GraphicsServices* services = GetGraphicsServices();
+    RaveloDrawSystem* system = services ? services->GetFrameworkDrawSystem() : nullptr;
+    RaveloDrawScene* scene = system ? system->GetDrawingState() : nullptr;
+    return scene ? scene->GetVignettingFilter() : nullptr;
+}
+
+void PlayerActionCtrl::UpdateVignette() {
+    CharacterCtrl* character = GetCharacter();
+    const ChrStatusRecord* status = character->GetStatusRecord();
+    if (!status || !PlayerActionCtrlParts::IsLocalPlayerType(character)) return;
+    AppVignettingFilter* filter = GetVignettingFilter();
+    if (!filter) return;
+    if (status->vignetteCounter >= 1) {
+        const ZKMT::ZK_VECTOR4AL colour = {{0.0f, 0.0f, 0.0f, 1.0f}};
+        filter->SetTarget(colour, kVignetteOffset, kVignetteNarrowness);
+        filter->SetActive(true);
+    } else {
+        filter->SetActive(false);
+    }
+}
+
+// ---- Hits and movement
+
+void PlayerActionCtrl::OnReceiveHit(HitDamageResult* result, ChrReceivedHitRecord* record) {
+    (void)result;
+    CharacterCtrl* character = GetCharacter();
+    if (!m_synchronised || !character || !character->IsVitalAboveZero() || !record) return;
+    DamageResult damage;
+    ReceiveHitDamage(record, &damage);
+    const zk_uint8 kind = record->damageKind;
+    bool quiet = false;
+    for (zk_uint8 k : kQuietDamageKinds) quiet = quiet || kind == k;
+    if (record->hitTaken != 0 && !quiet) {
+        if (ChrLadderCtrl* ladder = GetLadderCtrl()) ladder->OnDamage(kind);
+        m_eventActionCtrl.ForceEnd();
+        m_itemCtrl.CancelItemUse();
+        m_ropeCtrl.Reset();
+    }
+    if (ChrGrabActionCtrl* grab = GetGrabCtrl()) {
+        ChrHandle attacker;
+        attacker.FromEntityHandle(record->attacker);
+        grab->OnDamage(record->attackBytes[0], kind, attacker);
+    }
+}
+
+void PlayerActionCtrl::SetForcedMoveVector(const Vector4& vector) {
+    if (m_movementCtrl) m_movementCtrl->SetForcedMoveVector(vector);
+}
+
+void PlayerActionCtrl::SetMoveVector(const Vector4& vector) {
+    if (m_movementCtrl) m_movementCtrl->SetMoveVector(vector);
+}
+
+Vector4 PlayerActionCtrl::GetMoveVelocity() const {
+    return m_movementCtrl ? m_movementCtrl->GetMoveVector() : Vector4{0.0f, 0.0f, 0.0f, 0.0f};
+}
+
+zk_float32 PlayerActionCtrl::GetTurnRate() const {
+    return m_movementCtrl ? m_movementCtrl->GetCurrentTurnSpeed() : 0.0f;
+}
+
+CharacterMovementCtrl* PlayerActionCtrl::GetMovementCtrl() const {
+    return m_movementCtrl;
+}
+
+ChrTurnCtrl* PlayerActionCtrl::GetTurnCtrl() const {
+    return m_turnCtrl;
+}

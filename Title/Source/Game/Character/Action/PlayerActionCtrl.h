@@ -1,0 +1,182 @@
+// The action control of every player character: the common character controls of the base plus
+// the player's own (movement, turn, jump, dodge, item use, stance, equipment-broken, event action,
+// the damage reaction and the rigid body). Once per frame it takes over the equipment once it is
+// ready, runs the movement and the player controls in their fixed order, then the base's, keeps the
+// maximum hit points and stamina in step with their bases, classifies the frame's action category
+// from the manipulator's request bits and starts the step, roll or jump that the category asks for,
+// and switches the screen vignette of the local player. Hits reach the damage reaction first and,
+// when they land, let the ladder, the interaction, the item use and the rope ride know.
+//
+// Controls whose own code comes later stay null and are skipped, as is any control that could not
+// be allocated. Cost: Update is O(1) plus the base's. Main thread only.
+#pragma once
+
+#include "ClassLibrary/Core/Kernel/ZKTypes.h"
+#include "ClassLibrary/Core/Math/ZKVector4.h"
+#include "Title/Source/Game/Character/Action/CharacterActionCtrl.h"
+#include "Title/Source/Game/Character/Action/ChrItemCtrl.h"
+#include "Title/Source/Game/Character/Action/PlayerStanceCtrl.h"
+#include "Title/Source/Game/Character/Event/ChrEventActionCtrl.h"
+
+class AppVignettingFilter;
+class CharacterMovementCtrl;
+class CharacterRigidBody;
+class ChrDodgeCtrl;
+class ChrTurnCtrl;
+class PlayerMovementCtrl;
+
+class PlayerActionCtrl : public CharacterActionCtrl {
+public:
+    // The action categories the classification writes into the status record's category word.
+    enum Category : zk_int32 {
+        kCategoryNone = 0,
+        kCategoryStep = 2,
+        kCategoryRoll = 3,
+        kCategoryJump = 4,
+        kCategoryStandingJump = 5,
+        kCategoryLadderSpecial = 11,
+        kCategoryLadderUp = 12,
+        kCategoryLadderDown = 13,
+        kCategoryLadderTop = 14,
+        kCategoryLadderBottom = 15,
+        kCategoryRope = 17,
+    };
+    // Bits of the manipulator's request group 1 the classification reads.
+    static constexpr zk_int32 kBitRollA = 5;
+    static constexpr zk_int32 kBitRollB = 7;
+    static constexpr zk_int32 kBitRollC = 8;
+    static constexpr zk_int32 kBitStepWithDodge = 9;
+    static constexpr zk_int32 kBitStep = 11;
+    static constexpr zk_int32 kBitJump = 13;
+    // Bit 6 of request group 3 is the hold input (status flag 88).
+    static constexpr zk_int32 kBitHold = 6;
+    static constexpr zk_int32 kStatusFlagHold = 88;
+    // Damage kinds no one but the damage reaction hears of.
+    static constexpr zk_uint8 kQuietDamageKinds[3] = {0, 1, 23};
+    // The vignette's shape.
+    static constexpr zk_float32 kVignetteOffset = -0.3f;
+    static constexpr zk_float32 kVignetteNarrowness = 1.0f;
+    // The bytes of a ChrNetworkPhantomParam row the hit-point speed rate reads: low and high (the
+    // hit-point percentages between which the rate ramps) and the floor (percent taken off at and
+    // below low).
+    static constexpr zk_uint32 kPhantomLowAt = 21;
+    static constexpr zk_uint32 kPhantomHighAt = 22;
+    static constexpr zk_uint32 kPhantomFloorAt = 23;
+    // The locomotion word while dashing.
+    static constexpr zk_int32 kLocomotionDash = 4;
+
+    explicit PlayerActionCtrl(CharacterCtrl* character);
+    ~PlayerActionCtrl() override;
+
+    // The base's controls, then the player's in their order (see the source); always the base's
+    // answer.
+    bool Initialize() override;
+    void Update(const GameFrameRecord& frame) override;
+    // The player's controls in their order, then the base's.
+    void Finalize() override;
+    // Only once synchronised and while alive: the damage reaction first; a hit that landed with a
+    // damage kind other than 0, 1 and 23 reaches the ladder, the interaction, the item use and the
+    // rope ride; the grab control sees every such hit.
+    void OnReceiveHit(HitDamageResult* result, ChrReceivedHitRecord* record) override;
+    void SetForcedMoveVector(const Vector4& vector) override;
+    void SetMoveVector(const Vector4& vector) override;
+    Vector4 GetMoveVelocity() const override;
+    zk_float32 GetTurnRate() const override;
+
+    ChrJumpCtrl* GetJumpCtrl() const override { return m_jumpCtrl; }
+    ChrEquipBrokenActionCtrl* GetEquipBrokenActionCtrl() const override { return m_equipBrokenCtrl; }
+
+    // ---- The frame's rules, each also callable on its own (tests, the benchmark).
+    // The category from the request bits (0 while not alive), written to the category word, and
+    // the hold flag from request group 3 unless the operator suppresses input.
+    zk_int32 ClassifyCategory();
+    // Starts what the category word asks for: 2 step, 3 roll, 4 and 5 the two jumps.
+    void DispatchCategory();
+    // The rate for hit points hp of limit: 1 at or above high percent, 1 - floor/100 at or below
+    // low percent, linear in between; 1 for a limit of 0 or less.
+    static zk_float32 HitPointSpeedRate(zk_int32 hp, zk_int32 limit, zk_uint8 low, zk_uint8 high,
+                                        zk_uint8 floor);
+    // The limit the hit points recover to: int(maximum x factor + 0.999999), at least 1.
+    static zk_int32 HitPointLimit(zk_int32 maximum, zk_float32 factor);
+
+    // ---- What the player controller asks of its action control.
+    static constexpr zk_int32 kStartUpStatusFlag = 97;
+    // A start-up motion request: a non-zero kind goes into the status record with status flag 97
+    // set to the argument, and the request waits; kind 0 marks it done.
+    void RequestStartUp(zk_int32 kind, zk_int32 argument);
+    bool IsStartUpDone() const { return m_startUpDone != 0; }
+    // Clears status flag 97 (the flag a start-up request sets).
+    void ClearStartUpFlag();
+    // The player entered the map (four bytes, the most significant first): the map row's values
+    // into the state record, the map's phantom effect posted, and the area value with its change
+    // bit, row or none.
+    static constexpr zk_int32 kMapEffectBase = 400380;
+    static constexpr zk_int32 kMapEffectAffiliation = 9;
+    void OnMapEntered(zk_int32 mapId);
+    // The light control's flag (kept here while the player has no light control).
+    void SetLightFlag(bool on) { m_lightFlag = on ? 1 : 0; }
+    bool GetLightFlag() const { return m_lightFlag != 0; }
+    // Both synchronisation flags cleared: the next update takes the equipment over again.
+    void ClearSyncFlags() {
+        m_synchronised = 0;
+        m_firstSync = 0;
+    }
+    // The forced equipment steps; they come with the equipment data, until then only counted.
+    void RefreshEquipmentValues() { ++m_equipmentRefreshes; }
+    zk_int32 GetEquipmentRefreshCount() const { return m_equipmentRefreshes; }
+
+    // ---- State
+    bool IsSynchronised() const { return m_synchronised != 0; }
+    bool IsFirstSynchronisation() const { return m_firstSync != 0; }
+    bool IsReloadOnFirstSync() const { return m_reloadOnFirstSync != 0; }
+    void ClearReloadOnFirstSync() { m_reloadOnFirstSync = 0; }
+    const zk_float32* GetCachedMaxima() const { return m_cachedMaxima; }
+
+    PlayerStanceCtrl& GetStanceCtrl() { return m_stanceCtrl; }
+    ChrItemCtrl& GetItemCtrl() { return m_itemCtrl; }
+    ChrEventActionCtrl& GetEventActionCtrl() { return m_eventActionCtrl; }
+    CharacterMovementCtrl* GetMovementCtrl() const;
+    ChrTurnCtrl* GetTurnCtrl() const;
+    ChrDodgeCtrl* GetDodgeCtrl() const { return m_dodgeCtrl; }
+    CharacterRigidBody* GetRigidBody() const { return m_rigidBody; }
+
+protected:
+    // The ChrNetworkPhantomParam row of the mode byte (null: none).
+    virtual const void* FindNetworkPhantomRow(zk_int32 mode) const;
+    // The filter the vignette rule switches (null: none, as without graphics).
+    virtual AppVignettingFilter* GetVignettingFilter() const;
+    // The hit-point limit factor (the special effects' share of the maximum; 1.0 without them).
+    virtual zk_float32 GetHitPointLimitFactor() const { return 1.0f; }
+    // The player game data's hit-point value and stamina value, which the bases multiply.
+    virtual zk_int32 GetHitPointValue() const;
+    virtual zk_float32 GetStaminaValue() const;
+
+    // The update's steps.
+    void Synchronise();
+    void UpdateHitPointSpeedRate();
+    void StepMovement(const GameFrameRecord& frame);
+    void StepPlayerControls(const GameFrameRecord& frame);
+    void UpdateMaxima();
+    void UpdateVignette();
+    void RefreshHitPointLimit();
+
+    // Tests and the benchmark replace or remove controls through this.
+    friend struct PlayerActionCtrlTestAccess;
+
+    PlayerStanceCtrl m_stanceCtrl;
+    ChrItemCtrl m_itemCtrl;
+    ChrEventActionCtrl m_eventActionCtrl;
+    CharacterRigidBody* m_rigidBody = nullptr;
+    PlayerMovementCtrl* m_movementCtrl = nullptr;
+    ChrTurnCtrl* m_turnCtrl = nullptr;
+    ChrJumpCtrl* m_jumpCtrl = nullptr;
+    ChrDodgeCtrl* m_dodgeCtrl = nullptr;
+    ChrEquipBrokenActionCtrl* m_equipBrokenCtrl = nullptr;
+    zk_uint8 m_synchronised = 0;
+    zk_uint8 m_firstSync = 0;
+    zk_uint8 m_reloadOnFirstSync = 0;
+    zk_uint8 m_startUpDone = 0;
+    zk_uint8 m_lightFlag = 0;
+    zk_int32 m_equipmentRefreshes = 0;
+    zk_float32 m_cachedMaxima[ChrStatusRecord::kMaxValueBaseCount] = {1.0f, 1.0f, 1.0f, 1.0f};
+};

@@ -1,0 +1,33 @@
+#include "ClassLibrary/Core/Kernel/ZKTypes.h"
+#include "Title/Source/Game/Character/Action/PlayerActionCtrl.h"
+#include "Title/Source/Game/Character/Core/PlayerCtrl.h"
+#include "Title/Source/Game/Character/Status/ChrAttributeRecord.h"
+#include "Title/Source/Game/Map/MapManagerStandIn.h"
+#include "Title/Source/Game/World/GameDataStandIns.h"
+#include "Title/Source/Game/World/GameManager.h"
+
+void PlayerActionCtrl::OnMapEntered(zk_int32 mapId) {
+    CharacterCtrl* character = GetCharacter();
+    ChrAttributeRecord* state = character != nullptr ? character->GetAttributeRecord() : nullptr;
+    if (state == nullptr) return;
+    const zk_int32 decimal = MapIdToDecimal(mapId);
+    GameManager* game = GetGameManager();
+    MapManager* maps = game != nullptr ? game->GetMapManager() : nullptr;
+    if (const MapParamRow* row = maps != nullptr ? maps->GetParamContainer()->FindRow(decimal) : nullptr) {
+        state->currentMapId = mapId;
+        state->mapValue28 = row->value28;
+        for (zk_int32 i = 0; i < 3; ++i) state->mapWords[i] = row->words[i];
+        state->mapFlag16 = row->flag16 != 0 ? 1 : 0;
+        state->mapValue32 = row->value32;
+        state->mapWord36 = row->word36;
+        if (row->effectByte17 != 0) {
+            const PlayerCtrl* player = PlayerCtrl::CastFrom(character);
+            const PlayerGameData* data = player != nullptr ? player->GetGameData() : nullptr;
+            const zk_int32 value = data != nullptr ? data->GetVowRank(kMapEffectAffiliation) : 0;
+            state->postedEffectId = value <= 3 ? kMapEffectBase + value : -1;
+            state->changeBits |= ChrAttributeRecord::kChangeEffect;
+        }
+    }
+    state->areaValue = decimal / 10000 * 100;
+    state->changeBits |= ChrAttributeRecord::kChangeArea;
+}

@@ -1,0 +1,237 @@
+#include "Title/Source/Game/Character/Core/PlayerCtrl.h"
+
+#include <cstring>
+
+#include "ClassLibrary/Core/Kernel/ZKAllocator.h"
+#include "ClassLibrary/Core/Reflection/ZKStartupRegistration.h"
+#include "ClassLibrary/IO/ZKMemoryInputStream.h"
+#include "ClassLibrary/IO/ZKMemoryOutputStream.h"
+#include "Title/Source/Game/Character/Action/ChrKindActionStandIns.h"
+#include "Title/Source/Game/Character/Action/PlayerActionCtrl.h"
+#include "Title/Source/Game/Character/Core/ChrParamRowFields.h"
+#include "Title/Source/Game/Character/Core/ChrType.h"
+#include "Title/Source/Game/Character/Equip/ChrEquipStandIns.h"
+#include "Title/Source/Game/Character/Network/ChrPacketSenderStandIns.h"
+#include "Title/Source/Game/Character/Physics/ChrNaviGraphLocationComponent.h"
+#include "Title/Source/Game/Character/Status/ChrSpEffectComponentStandIns.h"
+#include "Title/Source/Game/Character/Status/ChrStatusRecord.h"
+#include "Title/Source/Game/World/GameDataStandIns.h"
+#include "Title/Source/Game/World/GameObjectCreation.h"
+
+namespace PlayerCtrlSave {
+
+void WriteWord(zk_uint8* at, zk_uint32 value) {
+    at[0] = static_cast<zk_uint8>(value);
+    at[1] = static_cast<zk_uint8>(value >> 8);
+    at[2] = static_cast<zk_uint8>(value >> 16);
+    at[3] = static_cast<zk_uint8>(value >> 24);
+}
+
+zk_uint32 ReadWord(const zk_uint8* at) {
+    return static_cast<zk_uint32>(at[0]) | static_cast<zk_uint32>(at[1]) << 8 |
+           static_cast<zk_uint32>(at[2]) << 16 | static_cast<zk_uint32>(at[3]) << 24;
+}
+
+// The appearance flags of a save: every part.
+constexpr zk_int32 kWriteAllParts = -1;
+constexpr zk_int32 kReadAllParts = 255;
+
+}  // namespace PlayerCtrlSave
+
+PlayerCtrl::PlayerCtrl(ZKKR::ZKAllocator* allocator, CharacterResourceEntry* resourceEntry, zk_uint32 slot,
+                       zk_uint32 serial)
+    : CharacterCtrl(allocator, resourceEntry, slot, serial) {}
+
+PlayerCtrl::~PlayerCtrl() {
+    ReleaseMembers();
+}
+
+ZKRF::ZKRuntimeClass* PlayerCtrl::GetRuntimeClass() const {
+    return ZKRF::GetRuntimeClassOf<PlayerCtrl>();
+}
+
+bool PlayerCtrl::Initialize(const ChrInitInfo& info) {
+    if (!CharacterCtrl::Initialize(info)) return false;
+    m_playerActionCtrl = static_cast<PlayerActionCtrl*>(info.actionCtrl);
+    ZKKR::ZKAllocator* heap = GetAllocator();
+    m_switchRecords = NewGameObject<ChrSwitchRecordArray>(heap, "ChrSwitchRecordArray");
+    if (m_switchRecords == nullptr) return false;
+    m_switchRecords->self = m_switchRecords;
+    m_switchRecords->count = kSwitchRecordCount;
+    SetGameData(nullptr);
+    m_gameData = NewGameObject<PlayerGameData>(heap, "PlayerGameData", heap, static_cast<CharacterCtrl*>(this));
+    if (m_gameData == nullptr) return false;
+    m_ownsGameData = true;
+    if (!m_gameData->Setup(1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1)) return false;
+    m_characterLink = NewGameObject<PlayerCharacterLink>(heap, "PlayerCharacterLink");
+    if (m_characterLink == nullptr) return false;
+    m_characterLink->character = this;
+    if (m_playerActionCtrl != nullptr)
+        m_playerActionCtrl->RequestStartUp(info.forceStartUpKind != 0 ? kForcedStartUpKind : info.startUpKind,
+                                           info.startUpArgument);
+    if (ChrNaviGraphLocationComponent* location = GetNaviLocationComponent()) {
+        const zk_int32 type = GetCommonRow() ? ReadRow(GetCommonRow(), ChrCommonParamRow::kNaviSearch) : 0;
+        location->SetSearchFlags(kNaviAttributeBits | GetNaviTypeCode(type));
+    }
+    return true;
+}
+
+void PlayerCtrl::ReleaseMembers() {
+    ZKKR::ZKAllocator* heap = GetAllocator();
+    if (m_ownsGameData) DeleteGameObject(heap, m_gameData);
+    m_gameData = nullptr;
+    m_ownsGameData = false;
+    if (m_characterLink != nullptr) m_characterLink->character = nullptr;
+    DeleteGameObject(heap, m_characterLink);
+    DeleteGameObject(heap, m_switchRecords);
+    m_playerActionCtrl = nullptr;
+}
+
+void PlayerCtrl::Finalize() {
+    ReleaseMembers();
+    CharacterCtrl::Finalize();
+}
+
+void PlayerCtrl::SetGameData(PlayerGameData* gameData) {
+    if (m_ownsGameData) DeleteGameObject(GetAllocator(), m_gameData);
+    m_gameData = gameData;
+    m_ownsGameData = false;
+}
+
+void PlayerCtrl::OnFrameHook() {
+    CharacterCtrl::OnFrameHook();
+    if (m_playerActionCtrl != nullptr) m_playerActionCtrl->ClearStartUpFlag();
+}
+
+void PlayerCtrl::SetShown(bool shown) {
+    CharacterCtrl::SetShown(shown);
+    if (m_playerActionCtrl != nullptr) m_playerActionCtrl->SetLightFlag(shown);
+}
+
+ChrSwitchRecord* PlayerCtrl::GetSwitchRecord(zk_int32 index) {
+    if (m_switchRecords == nullptr || index < 0 || index >= kSwitchRecordCount) return nullptr;
+    return &m_switchRecords->records[index];
+}
+
+void PlayerCtrl::ApplyPlayerStatus(const SpEffectView* view) {
+    if (m_gameData != nullptr) m_gameData->ApplyEffectBonuses(view);
+}
+
+bool PlayerCtrl::IsEquipmentReady() const {
+    return GetAppearance() != nullptr && GetAppearance()->IsEquipmentReady();
+}
+
+void PlayerCtrl::RequestEquipmentResync() {
+    if (m_playerActionCtrl != nullptr) m_playerActionCtrl->ClearSyncFlags();
+    if (EquipData* equip = GetEquipData()) equip->refreshByte = 1;
+}
+
+void PlayerCtrl::ClearUnlockedCounters() {
+    if (m_gameData == nullptr) return;
+    if (m_gameData->currencyTotalBLock == 0) m_gameData->currencyTotalB = 0;
+    if (m_gameData->counterSumLock == 0) m_gameData->counterSum = 0;
+}
+
+void PlayerCtrl::RefreshEquipment() {
+    if (m_playerActionCtrl != nullptr && m_playerActionCtrl->IsSynchronised())
+        m_playerActionCtrl->RefreshEquipmentValues();
+}
+
+bool PlayerCtrl::QueryAssemblyFlag() const {
+    ChrAsmCtrl* appearance = GetAppearance();
+    ChrAsmRecord* record = appearance != nullptr ? appearance->GetModeEightRecord() : nullptr;
+    return record != nullptr && record->GetFlag();
+}
+
+bool PlayerCtrl::WriteSaveData(zk_uint8* record, zk_uint32 size) {
+    using namespace PlayerCtrlSave;
+    if (record == nullptr || size < kSaveRecordSize || m_gameData == nullptr) return false;
+    if (!m_gameData->WriteSaveRecord(record)) return false;
+    ChrAsmCtrl* appearance = GetAppearance();
+    ChrAsmRecord* assembly = appearance != nullptr ? appearance->GetModeEightRecord() : nullptr;
+    if (assembly == nullptr || !assembly->WriteBlock(record + kSaveAssemblyOffset)) return false;
+    ZKIO::ZKMemoryOutputStream appearanceStream(record + kSaveAppearanceOffset, kSaveAppearanceSize);
+    if (!PlayerAppearance::Write(appearance, appearanceStream, kWriteAllParts)) return false;
+    EquipData* equip = GetEquipData();
+    ZKIO::ZKMemoryOutputStream equipStream(record + kSaveEquipOffset, kSaveEquipSize);
+    if (equip == nullptr || !equip->WriteBlock(equipStream)) return false;
+    ChrSpEffectCtrl* effects = GetSpEffectCtrl();
+    zk_uint32 pairs[2 * kSaveEffectPairCount] = {};
+    if (effects == nullptr || !effects->WriteSaveData(pairs)) return false;
+    for (zk_uint32 i = 0; i < kSaveEffectPairCount; ++i) {
+        WriteWord(record + kSaveEffectIdOffset + 4 * i, pairs[2 * i]);
+        WriteWord(record + kSaveEffectTimeOffset + 4 * i, pairs[2 * i + 1]);
+    }
+    return true;
+}
+
+bool PlayerCtrl::ReadSaveData(const zk_uint8* record, zk_uint32 size, const void* context, zk_uint32 flags) {
+    using namespace PlayerCtrlSave;
+    if (record == nullptr || size < kSaveRecordSize || m_gameData == nullptr) return false;
+    if (!m_gameData->ReadSaveRecord(record)) return false;
+    ChrAsmCtrl* appearance = GetAppearance();
+    ChrAsmRecord* assembly = appearance != nullptr ? appearance->GetModeEightRecord() : nullptr;
+    if (assembly == nullptr || !assembly->ReadBlock(record + kSaveAssemblyOffset)) return false;
+    ZKIO::ZKMemoryInputStream appearanceStream(record + kSaveAppearanceOffset, kSaveAppearanceSize);
+    if (!PlayerAppearance::Read(appearance, appearanceStream, kReadAllParts, GetItemInventory())) return false;
+    EquipData* equip = GetEquipData();
+    ZKIO::ZKMemoryInputStream equipStream(record + kSaveEquipOffset, kSaveEquipSize);
+    if (equip == nullptr || !equip->ReadBlock(equipStream)) return false;
+    if (equip->SetSaveFlag(record[kSaveEquipFlagOffset])) appearance->changeWord |= 1u;
+    ChrSpEffectCtrl* effects = GetSpEffectCtrl();
+    zk_uint32 pairs[2 * kSaveEffectPairCount] = {};
+    for (zk_uint32 i = 0; i < kSaveEffectPairCount; ++i) {
+        pairs[2 * i] = ReadWord(record + kSaveEffectIdOffset + 4 * i);
+        pairs[2 * i + 1] = ReadWord(record + kSaveEffectTimeOffset + 4 * i);
+    }
+    if (effects == nullptr || !effects->AddStoredSpEffects(pairs, context, flags)) return false;
+    if ((flags & kRestoreRefill) != 0) {
+        m_gameData->ClampVitals();
+        SetVitalValue(GetVitalLimit());
+        appearance->ReapplyAppearance();
+    } else if (m_playerActionCtrl != nullptr) {
+        m_playerActionCtrl->ClearReloadOnFirstSync();
+    }
+    if ((flags & kRestoreRederiveWeapons) != 0) {
+        equip->SetSlotParam(0, EquipData::kNoParam);
+        equip->SetSlotParam(1, EquipData::kNoParam);
+    } else if (equip->GetEquipItemId(0) == kTorchItemId) {
+        if (ChrStatusRecord* status = GetStatusRecord()) {
+            status->pendingTorchChange = 1;
+            status->pendingTorchId = 1;
+        }
+    }
+    return true;
+}
+
+void PlayerCtrl::BuildEquipPacket(zk_int32 kind, const PlayerEquipChange& change,
+                                  zk_uint8 (&out)[kEquipPacketSize]) {
+    std::memset(out, 0, sizeof(out));
+    PlayerCtrlSave::WriteWord(out, static_cast<zk_uint32>(change.itemId));
+    zk_uint8 slotByte = static_cast<zk_uint8>(change.slot & 0x7);
+    if (!(change.durability > 0.0f)) slotByte |= 0x8;
+    out[4] = slotByte;
+    if (kind != kEquipKindGroup2)
+        out[5] = static_cast<zk_uint8>((change.attributeLow & 0xF) | (change.attributeHigh & 0xF) << 4);
+}
+
+void PlayerCtrl::OnEquipSlotChanged(zk_int32 kind, const PlayerEquipChange& change) {
+    if (kind < kEquipKindWeapon || kind > kEquipKindGroup2) return;
+    ChrEquipId id;
+    id.kind = kind;
+    id.itemId = change.itemId;
+    if (ChrAsmCtrl* appearance = GetAppearance()) {
+        appearance->ApplyEquipment(change.slot, id);
+        EquipData* equip = GetEquipData();
+        if (equip != nullptr && equip->GetEquipItemId(change.slot) == id.itemId) equip->ReapplySlot(change.slot, id);
+    }
+    zk_uint8 packet[kEquipPacketSize];
+    BuildEquipPacket(kind, change, packet);
+    const bool ghost = ChrType::GetRole(ChrType::FromCharacter(this)) == 0;
+    if (kind == kEquipKindWeapon)
+        ChrPacketSender::SendEquipSlotGroup0(this, packet, ghost);
+    else if (kind == kEquipKindGroup1)
+        ChrPacketSender::SendEquipSlotGroup6(this, packet, ghost);
+    else
+        ChrPacketSender::SendEquipSlotGroup2(this, packet);
+}

@@ -1,0 +1,5 @@
+#include "Title/Source/Game/Character/Core/PlayerDeathStandIns.h"
+
+void PlayerSetPhantomState2(CharacterCtrl*) {}
+
+void PlayerStartDeath() {}

@@ -1,0 +1,285 @@
+// The player character's initialisation in a game in play: the start-up request (the force flag
+// wins over the record's kind), the navigation attribute word by the common row's type, the switch
+// records and the game data; a failed step leaves its members to Finalize, which gives every
+// byte back.
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "Fixtures/ChrParamWriter.h"
+#include "Fixtures/GameInPlay.h"
+#include "Title/App/GameTestSupport.h"
+#include "Title/Game/Character/ChrParamTableTestSupport.h"
+#include "Title/Source/Game/Character/Action/PlayerActionCtrl.h"
+#include "Title/Game/Character/PlayerActionCtrlTestAccess.h"
+#include "Title/Source/Game/Character/Core/CharacterManager.h"
+#include "Title/Source/Game/Character/Core/CharacterResourceList.h"
+#include "Title/Source/Game/Character/Core/ChrCreateRequests.h"
+#include "Title/Source/Game/Character/Core/PlayerCtrl.h"
+#include "Title/Source/Game/Character/Operator/ChrKindOperatorStandIns.h"
+#include "Title/Source/Game/Character/Physics/ChrNaviGraphLocationComponent.h"
+#include "Title/Source/Game/Character/Status/ChrAttributeRecord.h"
+#include "Title/Source/Game/Character/Status/ChrStatusRecord.h"
+#include "Title/Source/Game/Map/MapManagerStandIn.h"
+#include "Title/Source/Game/World/GameDataStandIns.h"
+#include "Title/Source/Game/World/GameObjectCreation.h"
+#include "Title/Source/Game/World/NvNaviGraphCostEstimator.h"
+#include "Title/StandIns/GameObjectCreationControl.h"
+
+namespace PlayerCtrlInitialiseTest {
+
+using ZKTest::ChrParamRow;
+
+class PlayerInitialiseTest : public GameTestSupport::GameTest {
+protected:
+    void SetUp() override {
+        GameTest::SetUp();
+        ZKTest::RegisterGameModules();
+        ResetChrStandInControl();
+        game = Start(0xFFC01FF7);
+        ASSERT_NE(game, nullptr);
+        game->CreatePlay(GameTestSupport::Frame(0.0f));
+        characters = game->GetCharacterManager();
+        ASSERT_NE(characters, nullptr);
+        ASSERT_NE(game->GetNavigationSystem(), nullptr);
+        game->GetNavigationSystem()->SetGraphWorld(&graph);
+        heap = GetGlobalHeapAllocator();
+        tables = std::make_unique<ChrParamTableTestSupport::ChrParamTableInstaller>(characters);
+        // Player rows 1 to 9, each naming common row 100 + its id, whose type word is the id - 1.
+        std::vector<ChrParamRow> mains;
+        std::vector<ChrParamRow> commons;
+        for (zk_uint32 id = 1; id <= 9; ++id) {
+            mains.push_back(ChrParamRow(id, ZKTest::kChrMainRowSize).I32(8, static_cast<zk_int32>(100 + id)));
+            commons.push_back(
+                ChrParamRow(100 + id, ZKTest::kChrCommonRowSize).I32(4, static_cast<zk_int32>(id) - 1));
+        }
+        ASSERT_TRUE(tables->Install(ChrParamSlot::ChrParam, ZKTest::WriteChrParamTable(mains)));
+        ASSERT_TRUE(tables->Install(ChrParamSlot::ChrCommonParam, ZKTest::WriteChrParamTable(commons)));
+    }
+    void TearDown() override {
+        GetGameObjectCreationControl().failCreation.clear();
+        tables.reset();
+        ResetChrStandInControl();
+        GameTest::TearDown();
+    }
+
+    // Made and initialised as the character manager does it, with a player action control.
+    PlayerCtrl* Make() {
+        PlayerCtrl* player = NewGameObject<PlayerCtrl>(heap, "PlayerCtrl", heap, &entry, 3u, 4u);
+        EXPECT_NE(player, nullptr);
+        return player;
+    }
+    ChrInitInfo Info(zk_int32 paramId) {
+        ChrInitInfo info;
+        info.type = 1;
+        info.paramId = paramId;
+        info.characterOperator = NewGameObject<ChrNullOperator>(heap, "ChrNullOperator");
+        return info;
+    }
+    void Destroy(PlayerCtrl* player) {
+        player->Finalize();
+        DeleteGameObject(heap, player);
+    }
+
+    GameManagerImp* game = nullptr;
+    CharacterManager* characters = nullptr;
+    std::unique_ptr<ChrParamTableTestSupport::ChrParamTableInstaller> tables;
+    ZKKR::ZKAllocator* heap = nullptr;
+    CharacterResourceEntry entry;
+    NvNaviGraphWorld graph;
+};
+
+TEST_F(PlayerInitialiseTest, TheForceFlagRequestsStartUpKind10WhateverTheRecordSays) {
+    struct Case {
+        zk_int32 kind;
+        zk_int32 argument;
+        bool forced;
+        zk_uint8 statusKind;
+        bool flag97;
+    };
+    const Case cases[] = {
+        {3, 1, false, 3, true},
+        {3, 0, true, 10, false},
+        {0, 1, true, 10, true},
+        // Kind 0 only marks the request done.
+        {0, 1, false, 0, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.kind * 10 + (c.forced ? 1 : 0));
+        PlayerCtrl* player = Make();
+        ChrInitInfo info = Info(1);
+        PlayerActionCtrl* action = NewGameObject<PlayerActionCtrl>(heap, "PlayerActionCtrl", player);
+        info.actionCtrl = action;
+        info.startUpKind = c.kind;
+        info.startUpArgument = c.argument;
+        info.forceStartUpKind = c.forced ? 1 : 0;
+        ASSERT_TRUE(player->Initialize(info));
+        EXPECT_EQ(player->GetPlayerActionCtrl(), action);
+        EXPECT_EQ(player->GetStatusRecord()->startUpKind, c.statusKind);
+        EXPECT_EQ(player->GetStatusRecord()->GetStatusFlag(PlayerActionCtrl::kStartUpStatusFlag), c.flag97);
+        EXPECT_EQ(action->IsStartUpDone(), c.statusKind == 0);
+        Destroy(player);
+    }
+}
+
+TEST_F(PlayerInitialiseTest, TheNavigationAttributeIs0x28OrTheTypeCodeOfTheCommonRow) {
+    // Row id n has type word n - 1: types 0 to 8.
+    const zk_uint32 expected[] = {0x28, 0x28, 0x29, 0x2A, 0x2B, 0x2C, 0x2D, 0x2E, 0x28};
+    for (zk_int32 id = 1; id <= 9; ++id) {
+        SCOPED_TRACE(id);
+        PlayerCtrl* player = Make();
+        ASSERT_TRUE(player->Initialize(Info(id)));
+        ChrNaviGraphLocationComponent* location = player->GetNaviLocationComponent();
+        ASSERT_NE(location, nullptr);
+        ASSERT_NE(location->GetFinder(), nullptr);
+        EXPECT_EQ(location->GetFinder()->GetSearchFlags(), expected[id - 1]);
+        Destroy(player);
+    }
+}
+
+TEST_F(PlayerInitialiseTest, ItOwnsThreeSwitchRecordsItsGameDataAndTheCharacterLink) {
+    PlayerCtrl* player = Make();
+    EXPECT_EQ(player->GetSwitchRecord(0), nullptr);
+    ASSERT_TRUE(player->Initialize(Info(1)));
+    for (zk_int32 n = 0; n < PlayerCtrl::kSwitchRecordCount; ++n) {
+        ChrSwitchRecord* record = player->GetSwitchRecord(n);
+        ASSERT_NE(record, nullptr) << n;
+        EXPECT_EQ(record->word0, 0);
+        EXPECT_EQ(record->word1, 1);
+        EXPECT_EQ(record->flag, 0);
+    }
+    EXPECT_EQ(player->GetSwitchRecord(3), nullptr);
+    EXPECT_EQ(player->GetSwitchRecord(-1), nullptr);
+    PlayerGameData* data = player->GetGameData();
+    ASSERT_NE(data, nullptr);
+    EXPECT_EQ(data->owner, player);
+    EXPECT_EQ(data->setups, 1);
+    for (zk_int16 attribute : data->setupAttributes) EXPECT_EQ(attribute, 1);
+    ASSERT_NE(player->GetCharacterLink(), nullptr);
+    EXPECT_EQ(player->GetCharacterLink()->character, player);
+    // No action control was handed over: no start-up request.
+    EXPECT_EQ(player->GetStatusRecord()->startUpKind, 0);
+    Destroy(player);
+}
+
+// Each of its own allocations refused in turn: Initialize answers false, keeps what it made, and
+// Finalize gives every byte back.
+TEST_F(PlayerInitialiseTest, ARefusedAllocationFailsTheInitialisationAndFinalizeFreesTheRest) {
+    for (const char* refused : {"ChrSwitchRecordArray", "PlayerGameData", "PlayerCharacterLink"}) {
+        SCOPED_TRACE(refused);
+        const zk_uint32 blocks = heap->GetAllocatedBlockCount();
+        PlayerCtrl* player = Make();
+        GetGameObjectCreationControl().failCreation = {refused};
+        EXPECT_FALSE(player->Initialize(Info(1)));
+        GetGameObjectCreationControl().failCreation.clear();
+        EXPECT_EQ(player->GetSwitchRecord(0) != nullptr, std::string(refused) != "ChrSwitchRecordArray");
+        EXPECT_EQ(player->GetCharacterLink(), nullptr);
+        Destroy(player);
+        EXPECT_EQ(heap->GetAllocatedBlockCount(), blocks);
+    }
+}
+
+class CountingJumpCtrl : public ChrJumpCtrl {
+public:
+    void Update(zk_float32 frameTime) override {
+        (void)frameTime;
+        ++updates;
+    }
+    zk_int32 updates = 0;
+};
+
+// The character manager's player creator in a game in play: a PlayerCtrl with the player's action
+// and animation controls, its action control updated once a frame for 300 frames.
+TEST_F(PlayerInitialiseTest, CreatePlayerGivesAPlayerCtrlThatRunsEveryFrame) {
+    characters->GetResourceList()->AddEntry(1, 1, 1, 1, nullptr, 0, 0, false);
+    PlayerCreateRequest request;
+    request.characterId = 1;
+    request.chrType = 1;
+    GameObjectCreationControl& control = GetGameObjectCreationControl();
+    control.recordCreations = true;
+    control.askedCreations.clear();
+    GameEntityHandle handle;
+    characters->CreatePlayer(handle, request);
+    control.recordCreations = false;
+    ASSERT_FALSE(handle.IsEmpty());
+    PlayerCtrl* player = PlayerCtrl::CastFrom(static_cast<CharacterCtrl*>(handle.GetCharacter()));
+    ASSERT_NE(player, nullptr);
+    EXPECT_EQ(player->GetRuntimeClass(), ZKRF::GetRuntimeClassOf<PlayerCtrl>());
+    ASSERT_NE(player->GetPlayerActionCtrl(), nullptr);
+    EXPECT_EQ(static_cast<CharacterActionCtrl*>(player->GetPlayerActionCtrl()), player->GetActionCtrl());
+    // The animation control is made for the motion control, which lets it go again while the
+    // character's resource has no network.
+    EXPECT_EQ(std::count(control.askedCreations.begin(), control.askedCreations.end(), "PlayerMorphemeCtrl"), 1);
+    ASSERT_NE(player->GetGameData(), nullptr);
+    // A counting jump control stands in the action control's: one update per frame.
+    CountingJumpCtrl* jump = NewGameObject<CountingJumpCtrl>(player->GetAllocator(), "CountingJumpCtrl");
+    ASSERT_NE(jump, nullptr);
+    PlayerActionCtrlTestAccess::SetJumpCtrl(*player->GetPlayerActionCtrl(), jump);
+    for (zk_int32 frame = 0; frame < 300; ++frame) characters->Update(GameTestSupport::Frame(1.0f / 60.0f));
+    EXPECT_EQ(jump->updates, 300);
+    EXPECT_EQ(characters->GetRegisteredCount(), 1);
+}
+
+// Entering a map: the area value and its change bit always; a map row's values into the state
+// record, and with its byte 17 the phantom effect of affiliation 9's value (none above 3).
+TEST_F(PlayerInitialiseTest, EnteringAMapSetsTheAreaValueAndPostsTheMapsPhantomEffect) {
+    MapManager* maps = game->GetMapManager();
+    ASSERT_NE(maps, nullptr);
+    MapParamRow row;
+    row.value28 = 2.5f;
+    row.words[0] = 4;
+    row.words[1] = 8;
+    row.words[2] = 12;
+    row.flag16 = 7;
+    row.effectByte17 = 1;
+    row.value32 = 3.5f;
+    row.word36 = 36;
+    maps->GetParamContainer()->SetRow(12000000, row);
+    MapParamRow plain;
+    maps->GetParamContainer()->SetRow(13000000, plain);
+    struct Case {
+        zk_int32 mapId;
+        zk_uint8 affiliationValue;
+        zk_int32 areaValue;
+        zk_uint32 bits;
+        zk_int32 effect;
+        zk_int32 storedMap;
+    };
+    const Case cases[] = {
+        // (12, 1, 0, 0) without a row: the area value alone.
+        {0x0C010000, 1, 120100, 0x10, -1, -1},
+        {0x0C000000, 1, 120000, 0x50, 400381, 0x0C000000},
+        {0x0C000000, 3, 120000, 0x50, 400383, 0x0C000000},
+        {0x0C000000, 4, 120000, 0x50, -1, 0x0C000000},
+        // A row without byte 17 posts nothing.
+        {0x0D000000, 1, 130000, 0x10, -1, 0x0D000000},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.mapId + c.affiliationValue);
+        PlayerCtrl* player = Make();
+        ChrInitInfo info = Info(1);
+        PlayerActionCtrl* action = NewGameObject<PlayerActionCtrl>(heap, "PlayerActionCtrl", player);
+        info.actionCtrl = action;
+        ASSERT_TRUE(player->Initialize(info));
+        player->GetGameData()->SetVowRank(9, c.affiliationValue);
+        ChrAttributeRecord* state = player->GetAttributeRecord();
+        action->OnMapEntered(c.mapId);
+        EXPECT_EQ(state->areaValue, c.areaValue);
+        EXPECT_EQ(state->changeBits, c.bits);
+        EXPECT_EQ(state->postedEffectId, c.effect);
+        EXPECT_EQ(state->currentMapId, c.storedMap);
+        if (c.storedMap == 0x0C000000) {
+            EXPECT_EQ(state->mapValue28, 2.5f);
+            EXPECT_EQ(state->mapWords[2], 12);
+            EXPECT_EQ(state->mapFlag16, 1);
+            EXPECT_EQ(state->mapValue32, 3.5f);
+            EXPECT_EQ(state->mapWord36, 36);
+        }
+        Destroy(player);
+    }
+}
+
+}  // namespace PlayerCtrlInitialiseTest

@@ -1,0 +1,311 @@
+// The player character: the player section of a save record (layout, round trip, the failing
+// blocks, the restore flags and the torch), the equipment-change entry points and their packets,
+// and the small operations other subsystems call.
+#include <cstring>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "Fixtures/PlayerSaveWriter.h"
+#include "Fixtures/PlayerTestCharacter.h"
+#include "Title/Source/Game/Character/Action/PlayerActionCtrl.h"
+#include "Title/Game/Character/PlayerActionCtrlTestAccess.h"
+#include "Title/Source/Game/Character/Core/PlayerCtrl.h"
+#include "Title/Source/Game/Character/Network/ChrPacketSenderStandIns.h"
+
+namespace PlayerCtrlTest {
+
+using ZKTest::PlayerTestCharacter;
+
+zk_uint32 Word(const ZKTest::Bytes& bytes, zk_uint32 at) {
+    return static_cast<zk_uint32>(bytes[at]) | static_cast<zk_uint32>(bytes[at + 1]) << 8 |
+           static_cast<zk_uint32>(bytes[at + 2]) << 16 | static_cast<zk_uint32>(bytes[at + 3]) << 24;
+}
+
+// A player whose every block holds a pattern of its own, with 32 distinct effect pairs.
+void FillBlocks(PlayerTestCharacter& player) {
+    for (zk_uint32 i = 0; i < PlayerGameData::kSaveRecordSize; ++i) player.gameData.saveRecord[i] = static_cast<zk_uint8>(1 + i);
+    for (zk_uint32 i = 0; i < ChrAsmRecord::kBlockSize; ++i) player.appearance.record.block[i] = static_cast<zk_uint8>(2 + i);
+    for (zk_uint32 i = 0; i < sizeof(player.appearance.appearanceBytes); ++i)
+        player.appearance.appearanceBytes[i] = static_cast<zk_uint8>(3 + i);
+    for (zk_uint32 i = 0; i < EquipData::kBlockSize; ++i) player.equip.block[i] = static_cast<zk_uint8>(4 + i);
+    for (zk_uint32 i = 0; i < 32; ++i) {
+        player.effects.savedPairs[2 * i] = 1000 + i;
+        player.effects.savedPairs[2 * i + 1] = 0xA0000000u + i;
+    }
+}
+
+TEST(PlayerSaveTest, EachBlockLandsAtItsOffsetAndARoundTripHandsThePairsBackInOrder) {
+    PlayerTestCharacter player;
+    FillBlocks(player);
+    ZKTest::Bytes record(PlayerCtrl::kSaveRecordSize, 0xEE);
+    ASSERT_TRUE(player.WriteSaveData(record.data(), static_cast<zk_uint32>(record.size())));
+    EXPECT_EQ(record[0], 1);
+    EXPECT_EQ(record[199], static_cast<zk_uint8>(200));
+    EXPECT_EQ(record[200], 2);
+    EXPECT_EQ(record[200 + 161], static_cast<zk_uint8>(163));
+    EXPECT_EQ(record[364], 3);
+    EXPECT_EQ(record[364 + 215], static_cast<zk_uint8>(218));
+    EXPECT_EQ(record[580], 4);
+    EXPECT_EQ(record[603], static_cast<zk_uint8>(27));
+    for (zk_uint32 i = 0; i < 32; ++i) {
+        EXPECT_EQ(Word(record, 604 + 4 * i), 1000 + i) << i;
+        EXPECT_EQ(Word(record, 732 + 4 * i), 0xA0000000u + i) << i;
+    }
+
+    PlayerTestCharacter restored;
+    const int context = 0;
+    ASSERT_TRUE(restored.ReadSaveData(record.data(), static_cast<zk_uint32>(record.size()), &context, 1));
+    EXPECT_EQ(restored.effects.restores, 1);
+    EXPECT_EQ(restored.effects.restoreContext, &context);
+    EXPECT_EQ(restored.effects.restoreFlags, 1u);
+    for (zk_uint32 i = 0; i < 64; ++i) EXPECT_EQ(restored.effects.restoredPairs[i], player.effects.savedPairs[i]) << i;
+    EXPECT_EQ(0, std::memcmp(restored.gameData.saveRecord, player.gameData.saveRecord, PlayerGameData::kSaveRecordSize));
+    EXPECT_EQ(0, std::memcmp(restored.appearance.record.block, player.appearance.record.block, ChrAsmRecord::kBlockSize));
+    EXPECT_EQ(0, std::memcmp(restored.appearance.appearanceBytes, player.appearance.appearanceBytes,
+                             sizeof(player.appearance.appearanceBytes)));
+    EXPECT_EQ(0, std::memcmp(restored.equip.block, player.equip.block, EquipData::kBlockSize));
+}
+
+// Each block that fails stops the write or the restore there; what came before stays.
+TEST(PlayerSaveTest, TheFirstFailingBlockStopsTheWriteAndTheRestore) {
+    enum Fail { kGameData, kAssembly, kNoAssembly, kNoEquip, kEffects, kShortRecord };
+    for (Fail fail : {kGameData, kAssembly, kNoAssembly, kNoEquip, kEffects, kShortRecord}) {
+        SCOPED_TRACE(static_cast<int>(fail));
+        PlayerTestCharacter player;
+        FillBlocks(player);
+        ZKTest::Bytes record(PlayerCtrl::kSaveRecordSize, 0);
+        zk_uint32 size = PlayerCtrl::kSaveRecordSize;
+        switch (fail) {
+            case kGameData: player.gameData.failWrite = true; break;
+            case kAssembly: player.appearance.record.failWrite = true; break;
+            case kNoAssembly: player.appearance.hasRecord = false; break;
+            case kNoEquip: player.SetEquipData(nullptr); break;
+            case kEffects: player.effects.failSave = true; break;
+            case kShortRecord: size -= 1; break;
+        }
+        EXPECT_FALSE(player.WriteSaveData(record.data(), size));
+        // Nothing of the pairs was written.
+        EXPECT_EQ(Word(record, 604), 0u);
+
+        PlayerTestCharacter restored;
+        restored.equip.slotItemIds[0] = PlayerCtrl::kTorchItemId;
+        const ZKTest::Bytes whole = ZKTest::WritePlayerSaveRecord({});
+        switch (fail) {
+            case kGameData: restored.gameData.failRead = true; break;
+            case kAssembly: restored.appearance.record.failRead = true; break;
+            case kNoAssembly: restored.appearance.hasRecord = false; break;
+            case kNoEquip: restored.SetEquipData(nullptr); break;
+            case kEffects: restored.effects.failRestore = true; break;
+            case kShortRecord: break;
+        }
+        EXPECT_FALSE(restored.ReadSaveData(whole.data(), size, nullptr, 0));
+        // The steps after the failure did not run.
+        EXPECT_EQ(restored.status.pendingTorchChange, 0);
+        EXPECT_EQ(restored.gameData.saveRecord[0], fail == kGameData || fail == kShortRecord ? 0 : 0x10);
+    }
+}
+
+// Restore flags: bit 0 refills the vitals and re-applies the appearance, else the action control
+// forgets its reload; bit 2 re-derives weapon slots 0 and 1, else the torch in slot 0 relights.
+TEST(PlayerSaveTest, TheRestoreFlagsChooseRefillOrReloadAndRederiveOrTorch) {
+    struct Case {
+        zk_uint32 flags;
+        zk_int32 slot0Item;
+        bool refilled;
+        bool rederived;
+        bool torch;
+    };
+    const Case cases[] = {
+        {0, PlayerCtrl::kTorchItemId, false, false, true},
+        {0, 6000001, false, false, false},
+        {1, PlayerCtrl::kTorchItemId, true, false, true},
+        {4, PlayerCtrl::kTorchItemId, false, true, false},
+        {5, -1, true, true, false},
+    };
+    const ZKTest::Bytes record = ZKTest::WritePlayerSaveRecord({});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.flags * 100 + (c.slot0Item == PlayerCtrl::kTorchItemId));
+        PlayerTestCharacter player;
+        PlayerActionCtrl action(&player);
+        PlayerActionCtrlTestAccess::SetReloadOnFirstSync(action, true);
+        player.SetPlayerActionCtrl(&action);
+        player.equip.slotItemIds[0] = c.slot0Item;
+        player.SetVitals(10, 80);
+        ASSERT_TRUE(player.ReadSaveData(record.data(), static_cast<zk_uint32>(record.size()), nullptr, c.flags));
+        EXPECT_EQ(player.gameData.vitalClamps, c.refilled ? 1 : 0);
+        EXPECT_EQ(player.GetVitalValue(), c.refilled ? 80 : 10);
+        EXPECT_EQ(player.appearance.appearanceReapplies, c.refilled ? 1 : 0);
+        EXPECT_EQ(action.IsReloadOnFirstSync(), c.refilled);
+        EXPECT_EQ(player.equip.slotParamWrites, c.rederived ? 2 : 0);
+        if (c.rederived) {
+            EXPECT_EQ(player.equip.slotParams[0], EquipData::kNoParam);
+            EXPECT_EQ(player.equip.slotParams[1], EquipData::kNoParam);
+        }
+        EXPECT_EQ(player.status.pendingTorchChange, c.torch ? 1 : 0);
+        EXPECT_EQ(player.status.pendingTorchId, c.torch ? 1 : 0);
+    }
+}
+
+TEST(PlayerSaveTest, AChangedEquipmentFlagByteMarksTheAssemblyChanged) {
+    for (zk_int32 flagByte : {0, 1}) {
+        SCOPED_TRACE(flagByte);
+        ZKTest::PlayerSaveContents contents;
+        contents.equipFlagByte = flagByte;
+        const ZKTest::Bytes record = ZKTest::WritePlayerSaveRecord(contents);
+        PlayerTestCharacter player;
+        ASSERT_TRUE(player.ReadSaveData(record.data(), static_cast<zk_uint32>(record.size()), nullptr, 0));
+        EXPECT_EQ(player.equip.saveFlag, flagByte);
+        EXPECT_EQ(player.appearance.changeWord & 1u, flagByte == 1 ? 1u : 0u);
+    }
+}
+
+struct SentPacket {
+    zk_uint8 type;
+    std::vector<zk_uint8> payload;
+    zk_int32 ghostKind;
+};
+
+class PacketRecorder : public ChrPacketSenderStandInRecorder {
+public:
+    PacketRecorder() { SetChrPacketSenderStandInRecorder(this); }
+    ~PacketRecorder() { SetChrPacketSenderStandInRecorder(nullptr); }
+    void OnSend(const CharacterCtrl*, zk_uint8 packetType, const zk_uint8* payload, zk_uint32 size,
+                zk_int32 ghostEntryKind) override {
+        sent.push_back({packetType, std::vector<zk_uint8>(payload, payload + size), ghostEntryKind});
+    }
+    std::vector<SentPacket> sent;
+};
+
+// The 8-byte packets of the three kinds: the item id, the slot with bit 3 for a durability not
+// above 0, the attribute nibbles (none for kind 2); ghost entries only for a type of column 1 0.
+TEST(PlayerEquipChangeTest, EachKindSendsItsEightBytePacketAndTheGhostEntryByType) {
+    struct Case {
+        zk_int32 kind;
+        zk_int8 chrType;
+        zk_int32 slot;
+        zk_int32 itemId;
+        zk_float32 durability;
+        zk_uint8 type;
+        zk_uint8 slotByte;
+        zk_uint8 attributeByte;
+        zk_int32 ghostKind;
+    };
+    const Case cases[] = {
+        {0, 1, 5, 0x01020304, 12.0f, 60, 0x05, 0x9A, 5},
+        {0, 1, 2, 700, 0.0f, 60, 0x0A, 0x9A, 5},
+        {0, 1, 1, -1, -3.0f, 60, 0x09, 0x9A, 5},
+        {1, 1, 3, 900, 1.0f, 61, 0x03, 0x9A, 6},
+        {2, 1, 4, 901, 1.0f, 62, 0x04, 0x00, -1},
+        {2, 1, 4, 902, 0.0f, 62, 0x0C, 0x00, -1},
+        // Only the local player's type (1) has 0 in column 1: another records no ghost entry.
+        {0, 2, 0, 800, 5.0f, 60, 0x00, 0x9A, -1},
+        {1, 2, 0, 801, 5.0f, 61, 0x00, 0x9A, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.kind * 100 + c.slot);
+        PacketRecorder recorder;
+        PlayerTestCharacter player(c.chrType);
+        PlayerEquipChange change;
+        change.slot = c.slot;
+        change.itemId = c.itemId;
+        change.durability = c.durability;
+        change.attributeLow = 0xA;
+        change.attributeHigh = 0x9;
+        player.OnEquipSlotChanged(c.kind, change);
+        ASSERT_EQ(recorder.sent.size(), 1u);
+        const SentPacket& sent = recorder.sent[0];
+        EXPECT_EQ(sent.type, c.type);
+        ASSERT_EQ(sent.payload.size(), 8u);
+        const zk_uint32 item = static_cast<zk_uint32>(sent.payload[0]) | static_cast<zk_uint32>(sent.payload[1]) << 8 |
+                               static_cast<zk_uint32>(sent.payload[2]) << 16 |
+                               static_cast<zk_uint32>(sent.payload[3]) << 24;
+        EXPECT_EQ(item, static_cast<zk_uint32>(c.itemId));
+        EXPECT_EQ(sent.payload[4], c.slotByte);
+        EXPECT_EQ(sent.payload[5], c.attributeByte);
+        EXPECT_EQ(sent.payload[6], 0);
+        EXPECT_EQ(sent.payload[7], 0);
+        EXPECT_EQ(sent.ghostKind, c.ghostKind);
+        ASSERT_EQ(player.appearance.appliedEquipment.size(), 1u);
+        EXPECT_EQ(player.appearance.appliedEquipment[0].first, c.slot);
+        EXPECT_EQ(player.appearance.appliedEquipment[0].second.kind, c.kind);
+        EXPECT_EQ(player.appearance.appliedEquipment[0].second.itemId, c.itemId);
+    }
+}
+
+TEST(PlayerEquipChangeTest, TheSlotIsReappliedOnlyWhenTheEquipmentDataHoldsThatItem) {
+    PacketRecorder recorder;
+    PlayerTestCharacter player;
+    player.equip.slotItemIds[3] = 900;
+    PlayerEquipChange change;
+    change.slot = 3;
+    change.itemId = 901;
+    player.OnEquipSlotChanged(0, change);
+    EXPECT_TRUE(player.equip.reappliedSlots.empty());
+    change.itemId = 900;
+    player.OnEquipSlotChanged(0, change);
+    ASSERT_EQ(player.equip.reappliedSlots.size(), 1u);
+    EXPECT_EQ(player.equip.reappliedSlots[0], std::make_pair(3, 900));
+    // A kind outside 0-2 does nothing.
+    player.OnEquipSlotChanged(3, change);
+    EXPECT_EQ(recorder.sent.size(), 2u);
+}
+
+TEST(PlayerCtrlOperationsTest, TheHooksReachTheActionControlAndTheGameData) {
+    PlayerTestCharacter player;
+    PlayerActionCtrl action(&player);
+    player.SetPlayerActionCtrl(&action);
+
+    // The start-up request's flag is cleared each frame hook.
+    player.status.SetStatusFlag(PlayerActionCtrl::kStartUpStatusFlag, true);
+    player.OnFrameHook();
+    EXPECT_FALSE(player.status.GetStatusFlag(PlayerActionCtrl::kStartUpStatusFlag));
+    // A cut-scene's hide and show reach the light control.
+    player.SetShown(false);
+    EXPECT_FALSE(action.GetLightFlag());
+    player.SetShown(true);
+    EXPECT_TRUE(action.GetLightFlag());
+
+    // Resync clears both synchronisation flags and sets the refresh byte; a refresh runs only
+    // once synchronised.
+    player.appearance.equipmentReady = true;
+    PlayerActionCtrlTestAccess::Synchronise(action);
+    player.appearance.equipmentReady = false;
+    ASSERT_TRUE(action.IsFirstSynchronisation());
+    player.RefreshEquipment();
+    EXPECT_EQ(action.GetEquipmentRefreshCount(), 1);
+    player.RequestEquipmentResync();
+    EXPECT_FALSE(action.IsSynchronised());
+    EXPECT_FALSE(action.IsFirstSynchronisation());
+    EXPECT_EQ(player.equip.refreshByte, 1);
+    player.RefreshEquipment();
+    EXPECT_EQ(action.GetEquipmentRefreshCount(), 1);
+
+    // Locked totals stay.
+    player.gameData.currencyTotalB = 50;
+    player.gameData.counterSum = 7;
+    player.gameData.counterSumLock = 1;
+    player.ClearUnlockedCounters();
+    EXPECT_EQ(player.gameData.currencyTotalB, 0u);
+    EXPECT_EQ(player.gameData.counterSum, 7);
+
+    // Readiness and the assembly flag come from the assembly.
+    EXPECT_FALSE(player.IsEquipmentReady());
+    player.appearance.equipmentReady = true;
+    EXPECT_TRUE(player.IsEquipmentReady());
+    player.appearance.record.flag = true;
+    EXPECT_TRUE(player.QueryAssemblyFlag());
+    player.appearance.hasRecord = false;
+    EXPECT_FALSE(player.QueryAssemblyFlag());
+
+    // The special-effect view goes to the game data; without initialisation there are no switch
+    // records.
+    const SpEffectView* view = reinterpret_cast<const SpEffectView*>(&player);
+    player.ApplyPlayerStatus(view);
+    EXPECT_EQ(player.gameData.lastEffectView, view);
+    EXPECT_EQ(player.GetSwitchRecord(0), nullptr);
+}
+
+}  // namespace PlayerCtrlTest
