@@ -54,7 +54,7 @@ protected:
                                     ZKTest::WriteChrParamTable({ChrParamRow(500, 44).F32(0, 1.0f),
                                                                 ChrParamRow(100510, 44).F32(0, -2.0f)})));
         ASSERT_TRUE(tables->Install(ChrParamSlot::ChrNetworkPhantomParam,
-                                    ZKTest::WriteChrParamTable({ChrParamRow(4, 16).I32(0, 44)})));
+                                    ZKTest::WriteChrParamTable({ChrParamRow(4, 24).I32(0, 44)})));
         ASSERT_TRUE(tables->Install(ChrParamSlot::ChrNetworkPhantomVyreRateParam,
                                     ZKTest::WriteChrParamTable({ChrParamRow(4, 72).F32(0, 0.5f).F32(68, 2.5f)})));
         ASSERT_TRUE(tables->Install(ChrParamSlot::FootEffectSfxParam,
