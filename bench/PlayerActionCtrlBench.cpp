@@ -44,6 +44,8 @@ void PlayerActionFrameFiftyPlayers(benchmark::State& state) {
         PlayerActionCtrlTestAccess::SetJumpCtrl(chr->action, chr->Make<RecordingJump>(&started));
         chr->action.row = row;
         chr->status.movementKind = PlayerActionCtrl::kLocomotionDash;
+        // Kept at 40 of 100 from the first frame on (the local player would refill otherwise).
+        chr->action.ClearReloadOnFirstSync();
         chr->GetGaugeRecord()->hitPoints = 40;
         chr->manipulator.SetBit1(PlayerActionCtrl::kBitStep, true);
         players.push_back(std::move(chr));

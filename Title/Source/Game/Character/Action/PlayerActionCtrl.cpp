@@ -425,6 +425,13 @@ Vector4 PlayerActionCtrl::GetMoveVelocity() const {
     return m_movementCtrl ? m_movementCtrl->GetMoveVector() : Vector4{0.0f, 0.0f, 0.0f, 0.0f};
 }
 
+bool PlayerActionCtrl::IsMoving() const {
+    constexpr zk_float32 kEpsilon = 1.1920929e-7f;
+    const Vector4 v = GetMoveVelocity();
+    return std::fabs(v.x) > kEpsilon || std::fabs(v.y) > kEpsilon || std::fabs(v.z) > kEpsilon ||
+           std::fabs(v.w) > kEpsilon;
+}
+
 zk_float32 PlayerActionCtrl::GetTurnRate() const {
     return m_movementCtrl ? m_movementCtrl->GetCurrentTurnSpeed() : 0.0f;
 }

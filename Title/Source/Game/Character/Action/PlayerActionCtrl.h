@@ -82,6 +82,8 @@ public:
     void SetMoveVector(const Vector4& vector) override;
     Vector4 GetMoveVelocity() const override;
     zk_float32 GetTurnRate() const override;
+    // Any component of the movement control's velocity above 1.1920929e-7 in absolute value.
+    bool IsMoving() const;
 
     ChrJumpCtrl* GetJumpCtrl() const override { return m_jumpCtrl; }
     ChrEquipBrokenActionCtrl* GetEquipBrokenActionCtrl() const override { return m_equipBrokenCtrl; }

@@ -346,8 +346,14 @@ TEST(PlayerActionCtrl, MoveVectorsGoToTheMovementControl) {
     Vector4 forced;
     movement->GetForcedMoveVector(&forced);
     EXPECT_FLOAT_EQ(forced.z, 2.0f);
+    EXPECT_FALSE(chr.action.IsMoving());
     chr.action.SetMoveVector({0.0f, 0.0f, 3.0f, 0.0f});
     EXPECT_FLOAT_EQ(chr.action.GetMoveVelocity().z, 3.0f);
+    EXPECT_TRUE(chr.action.IsMoving());
+    chr.action.SetMoveVector({0.0f, -2e-7f, 0.0f, 0.0f});
+    EXPECT_TRUE(chr.action.IsMoving()) << "any component counts, either sign";
+    chr.action.SetMoveVector({1e-7f, 0.0f, -1e-7f, 0.0f});
+    EXPECT_FALSE(chr.action.IsMoving());
 }
 
 }  // namespace PlayerActionCtrlTest
