@@ -62,6 +62,11 @@ protected:
     }
     void TearDown() override {
         GetGameObjectCreationControl().failCreation.clear();
+        // The characters hold rows of the tables: they go first.
+        if (characters != nullptr) {
+            characters->FinalizeAll();
+            characters->ClearLists();
+        }
         tables.reset();
         ResetChrStandInControl();
         GameTest::TearDown();
