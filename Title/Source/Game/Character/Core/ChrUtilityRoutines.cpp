@@ -173,6 +173,12 @@ bool HasStateIntB(const CharacterCtrl* character) {
     return record != nullptr && record->vowValueFallbackWord != 0;
 }
 
+zk_int32 GetStateMaterialId(const CharacterCtrl* character, zk_int32 n) {
+    const ChrAttributeRecord* record = character != nullptr ? character->GetAttributeRecord() : nullptr;
+    if (record == nullptr || n < 0 || n >= ChrAttributeRecord::kMaterialSlotCount) return 0;
+    return record->materialOverrideId > 0 ? record->materialOverrideId : record->materialIds[n];
+}
+
 // ---- Starting actions
 
 zk_int32 ActionTypeToCode(zk_int32 type) {
@@ -246,6 +252,12 @@ zk_float32 ScaledTableValue(const zk_float32 (&table)[8], zk_int32 index, zk_flo
     if (index <= 1) return v;
     const zk_int32 i = index > 8 ? 8 : index;
     return table[i - 1] / table[0] * v;
+}
+
+zk_float32 ScaledTableValue(const zk_int32 (&table)[8], zk_int32 index, zk_float32 v) {
+    zk_float32 values[8];
+    for (zk_int32 i = 0; i < 8; ++i) values[i] = static_cast<zk_float32>(table[i]);
+    return ScaledTableValue(values, index, v);
 }
 
 Vector4 QuaternionFromAxisAngle(const Vector4& axis, zk_float32 angle) {

@@ -63,6 +63,9 @@ bool IsMoving(const CharacterCtrl* character);
 // fallback word is non-zero.
 zk_int32 GetStateIntA(const CharacterCtrl* character);
 bool HasStateIntB(const CharacterCtrl* character);
+// The attribute record's override material when positive, else its material id of slot n (0 to
+// 6); 0 without a record or for another slot.
+zk_int32 GetStateMaterialId(const CharacterCtrl* character, zk_int32 n);
 
 // ---- Starting actions.
 // The event code of an action type: 1→24, 2→16, 3→22, 4→25, 5→37, 6→26, 8→27, 9→28, 10→29,
@@ -92,6 +95,8 @@ zk_int32 ApplyGroupedDeadTypeRule(zk_int32 id, zk_int32 value);
 zk_float32 RoundHalfAway(zk_float32 x);
 // With i = index clamped to 1..8: table[i - 1] / table[0] * v (an index of 1 or less gives v).
 zk_float32 ScaledTableValue(const zk_float32 (&table)[8], zk_int32 index, zk_float32 v);
+// The same over a per-cycle table of ints (CopyCycleTable), divided as floats.
+zk_float32 ScaledTableValue(const zk_int32 (&table)[8], zk_int32 index, zk_float32 v);
 
 // The rotation (a quaternion, w the scalar part) by the angle in radians about the unit axis, and
 // the rotation by a yaw about +y.

@@ -206,6 +206,21 @@ TEST(ChrUtilityStatus, FlagsHoldCountersAndStateInts) {
     EXPECT_EQ(GetStateIntA(nullptr), 0);
 }
 
+TEST(ChrUtilityStatus, MaterialIdTakesTheOverrideForEverySlot) {
+    RecordCharacter chr;
+    for (zk_int32 n = 0; n < ChrAttributeRecord::kMaterialSlotCount; ++n) chr.attribute.materialIds[n] = 100 + n;
+    EXPECT_EQ(GetStateMaterialId(&chr, 0), 100);
+    EXPECT_EQ(GetStateMaterialId(&chr, 6), 106);
+    chr.attribute.materialOverrideId = -5;  // not positive: the slot's own id
+    EXPECT_EQ(GetStateMaterialId(&chr, 3), 103);
+    chr.attribute.materialOverrideId = 42;
+    EXPECT_EQ(GetStateMaterialId(&chr, 0), 42);
+    EXPECT_EQ(GetStateMaterialId(&chr, 6), 42);
+    EXPECT_EQ(GetStateMaterialId(&chr, 7), 0);
+    EXPECT_EQ(GetStateMaterialId(&chr, -1), 0);
+    EXPECT_EQ(GetStateMaterialId(nullptr, 0), 0);
+}
+
 TEST(ChrUtilityStart, MayStartActionTable) {
     const struct {
         zk_uint8 b36, b41, b43;
