@@ -207,6 +207,35 @@ bool IsActionKind2(const CharacterCtrl* character) {
     return Flag(character, 31) && character->GetStatusRecord()->actionKind == 2;
 }
 
+bool IsActionCode(const CharacterCtrl* character, zk_int32 type) {
+    using namespace ChrUtilityRoutinesDetail;
+    return Flag(character, 31) && character->GetStatusRecord()->actionCode == ActionTypeToCode(type);
+}
+
+bool IsActionKind4Code9To11(const CharacterCtrl* character) {
+    using namespace ChrUtilityRoutinesDetail;
+    if (!Flag(character, 31)) return false;
+    const ChrStatusRecord* status = character->GetStatusRecord();
+    return status->actionKind == 4 && status->actionCode >= 9 && status->actionCode <= 11;
+}
+
+bool IsActionKind4Or5(const CharacterCtrl* character) {
+    using namespace ChrUtilityRoutinesDetail;
+    if (character == nullptr || character->GetStatusRecord() == nullptr) return false;
+    if (!Flag(character, 31)) return true;
+    const ChrMotionStateRecord* motion = Motion(character);
+    if (motion != nullptr && (motion->frameFlags & ChrMotionStateRecord::kFrameFlagGimmick) != 0) return true;
+    const zk_int32 kind = character->GetStatusRecord()->actionKind;
+    return kind == 4 || kind == 5;
+}
+
+bool TestActionFlag80Byte46(const CharacterCtrl* character) {
+    using namespace ChrUtilityRoutinesDetail;
+    const ChrMotionStateRecord* motion = Motion(character);
+    if (motion == nullptr || (motion->frameFlags & ChrMotionStateRecord::kFrameFlagGimmick) == 0) return false;
+    return (ChrActionBytes::Get(motion, 46) & 0x02) != 0;
+}
+
 bool IsOperatorKind1(const CharacterCtrl* character) {
     const CharacterActionCtrl* action = character != nullptr ? character->GetActionCtrl() : nullptr;
     return action != nullptr && action->GetStateWord() == 1;

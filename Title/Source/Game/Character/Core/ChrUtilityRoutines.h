@@ -73,6 +73,15 @@ zk_int32 GetStateMaterialId(const CharacterCtrl* character, zk_int32 n);
 zk_int32 ActionTypeToCode(zk_int32 type);
 // Status flag 31 set and action kind 2.
 bool IsActionKind2(const CharacterCtrl* character);
+// Status flag 31 set and the action code is that of the type (ActionTypeToCode).
+bool IsActionCode(const CharacterCtrl* character, zk_int32 type);
+// Status flag 31 set, action kind 4 and action code 9, 10 or 11.
+bool IsActionKind4Code9To11(const CharacterCtrl* character);
+// True while status flag 31 is clear; else when frame flag 0x80 is raised or the action kind is 4
+// or 5.
+bool IsActionKind4Or5(const CharacterCtrl* character);
+// With frame flag 0x80 raised, bit 1 (the active bit) of action flag byte 46; else false.
+bool TestActionFlag80Byte46(const CharacterCtrl* character);
 // The action control's state word is 1.
 bool IsOperatorKind1(const CharacterCtrl* character);
 // Whether an interaction may start: never while the character's extra component reports a

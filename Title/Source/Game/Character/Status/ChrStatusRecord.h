@@ -139,6 +139,9 @@ struct alignas(16) ChrStatusRecord {
     zk_int32 headerWord = 1;
     // 2 step, 3 dodge, 4 jump, 5 standing jump, 12 ladder up, 13 ladder down, 17 rope.
     zk_int32 actionKind = 0;
+    // The code of the action kind's current action (ActionTypeToCode of its type); like the kind,
+    // valid while status flag 31 is set.
+    zk_int32 actionCode = 0;
     // Written by the movement control (4 while dashing); the animation side's action state.
     zk_int32 movementKind = 0;
     // 1 to 3 walk, run, dash.

@@ -287,4 +287,60 @@ TEST(ChrUtilityStart, MovingNeedsByte36AndAVelocityAboveTheEpsilon) {
     EXPECT_FALSE(IsMoving(nullptr));
 }
 
+// The action kind and code hold only while status flag 31 is set; the gimmick frame flag counts
+// as a kind 4 or 5 action.
+TEST(ChrUtilityStart, ActionKindAndCodeTests) {
+    constexpr zk_uint32 kGimmick = ChrMotionStateRecord::kFrameFlagGimmick;
+    const struct {
+        bool flag31;
+        zk_int32 kind, code;
+        zk_uint32 frameFlags;
+        bool code9To11, kind4Or5, codeOfType9;
+    } cases[] = {
+        {false, 4, 10, 0, false, true, false},      // nothing valid without flag 31
+        {true, 4, 9, 0, true, true, false},
+        {true, 4, 11, 0, true, true, false},
+        {true, 4, 12, 0, false, true, false},
+        {true, 4, 8, 0, false, true, false},
+        {true, 5, 10, 0, false, true, false},
+        {true, 3, 28, 0, false, false, true},       // type 9 has code 28
+        {true, 3, 28, kGimmick, false, true, true},  // the gimmick flag
+        {true, 0, 0, 0x200, false, false, false},
+    };
+    for (const auto& c : cases) {
+        RecordCharacter chr;
+        chr.status.SetStatusFlag(31, c.flag31);
+        chr.status.actionKind = c.kind;
+        chr.status.actionCode = c.code;
+        chr.motion.frameFlags = c.frameFlags;
+        EXPECT_EQ(IsActionKind4Code9To11(&chr), c.code9To11) << c.kind << " " << c.code;
+        EXPECT_EQ(IsActionKind4Or5(&chr), c.kind4Or5) << c.kind << " " << c.code;
+        EXPECT_EQ(IsActionCode(&chr, 9), c.codeOfType9) << c.kind << " " << c.code;
+    }
+    RecordCharacter chr;
+    chr.status.SetStatusFlag(31, true);
+    EXPECT_TRUE(IsActionCode(&chr, 7));  // an unknown type's code 0 matches an action code of 0
+    EXPECT_FALSE(IsActionKind4Code9To11(nullptr));
+    EXPECT_FALSE(IsActionKind4Or5(nullptr));
+    EXPECT_FALSE(IsActionCode(nullptr, 9));
+}
+
+TEST(ChrUtilityBytes, GimmickFlagWithTheDodgeByte) {
+    const struct {
+        zk_uint32 frameFlags;
+        zk_uint8 byte46;
+        bool expected;
+    } cases[] = {
+        {0x80, kActive, true},  {0x80, kLeaving, true}, {0x80, 0x01, false},
+        {0x40, kActive, false}, {0x280, kActive, true}, {0, kActive, false},
+    };
+    for (const auto& c : cases) {
+        RecordCharacter chr;
+        chr.motion.frameFlags = c.frameFlags;
+        chr.SetByte(46, c.byte46);
+        EXPECT_EQ(TestActionFlag80Byte46(&chr), c.expected) << c.frameFlags << " " << int(c.byte46);
+    }
+    EXPECT_FALSE(TestActionFlag80Byte46(nullptr));
+}
+
 }  // namespace ChrUtilityRoutinesTest
