@@ -7,6 +7,7 @@
 #include "Title/Source/Game/Character/Action/CharacterActionCtrl.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
 #include "Title/Source/Game/Character/Status/ChrAttributeRecord.h"
+#include "Title/Source/Game/Character/Status/ChrSpEffectComponentStandIns.h"
 #include "Title/Source/Game/Character/Status/ChrMotionStateRecord.h"
 #include "Title/Source/Game/Character/Status/ChrStatusRecord.h"
 
@@ -177,6 +178,40 @@ zk_int32 GetStateMaterialId(const CharacterCtrl* character, zk_int32 n) {
     const ChrAttributeRecord* record = character != nullptr ? character->GetAttributeRecord() : nullptr;
     if (record == nullptr || n < 0 || n >= ChrAttributeRecord::kMaterialSlotCount) return 0;
     return record->materialOverrideId > 0 ? record->materialOverrideId : record->materialIds[n];
+}
+
+bool TestHoldSetA(const CharacterCtrl* character) {
+    using namespace ChrUtilityRoutinesDetail;
+    if (character == nullptr) return false;
+    if (Hold(character, 72) != 0 || Hold(character, 74) != 0 || Hold(character, 75) != 0) return true;
+    if ((character->flagBlock.flagWord & 0x2u) != 0) return true;
+    return (character->secondFlagWord & 0x1u) != 0;
+}
+
+bool TestHoldSetB(const CharacterCtrl* character) {
+    using namespace ChrUtilityRoutinesDetail;
+    if (character == nullptr) return false;
+    if (Hold(character, 77) != 0 || Hold(character, 74) != 0 || Hold(character, 75) != 0) return true;
+    const ChrStatusRecord* status = character->GetStatusRecord();
+    if (status != nullptr && (status->controlFlags & (1u << 24)) != 0) return true;
+    const ChrMotionStateRecord* motion = Motion(character);
+    if (motion != nullptr && (motion->frameFlags & ChrMotionStateRecord::kFrameFlagHold) != 0) return true;
+    return (character->flagBlock.flagWord & 0x4u) != 0;
+}
+
+bool TestHandKindOrFlag98(const CharacterCtrl* character) {
+    using namespace ChrUtilityRoutinesDetail;
+    if (character == nullptr || (character->secondFlagWord & 0x10u) != 0) return false;
+    if (const ChrSpEffectCtrl* effects = character->GetSpEffectCtrl()) {
+        const zk_uint8 kind = static_cast<zk_uint8>(effects->GetEffectIdOfState() & 0xFF);
+        if (kind == 1) return false;
+        if (kind == 2) return true;
+    }
+    return Flag(character, 98);
+}
+
+bool HasGeneratorId(const CharacterCtrl* character) {
+    return character != nullptr && character->generatorOrigin != -1;
 }
 
 // ---- Starting actions

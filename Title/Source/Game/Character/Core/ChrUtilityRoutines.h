@@ -67,6 +67,18 @@ bool HasStateIntB(const CharacterCtrl* character);
 // 6); 0 without a record or for another slot.
 zk_int32 GetStateMaterialId(const CharacterCtrl* character, zk_int32 n);
 
+// Hold counter 72, 74 or 75 non-zero; else bit 1 of the flag block's word; else bit 0 of the
+// second flag word.
+bool TestHoldSetA(const CharacterCtrl* character);
+// Hold counter 77, 74 or 75 non-zero, control flag 24 or frame flag 0x200; else bit 2 of the flag
+// block's word.
+bool TestHoldSetB(const CharacterCtrl* character);
+// False with bit 4 of the second flag word; else, with a special-effect controller whose state
+// effect id has the low byte 1 or 2, false or true; otherwise status flag 98.
+bool TestHandKindOrFlag98(const CharacterCtrl* character);
+// Whether a generator made the character (its origin is not -1).
+bool HasGeneratorId(const CharacterCtrl* character);
+
 // ---- Starting actions.
 // The event code of an action type: 1→24, 2→16, 3→22, 4→25, 5→37, 6→26, 8→27, 9→28, 10→29,
 // 11→30, 12→23, 13→34, 14→35, 15→36, 900→38, any other type 0.

@@ -120,6 +120,10 @@ public:
     // answer.
     virtual bool HasSpEffect(zk_int32 effectId) const;
     std::vector<zk_int32> carriedEffects;
+    // The effect id of the controller's current state effect (its low byte chooses how the
+    // character holds its hands); tests set it.
+    virtual zk_int32 GetEffectIdOfState() const { return stateEffectId; }
+    zk_int32 stateEffectId = 0;
 
     SpEffectCtrl* GetController() const { return m_controller; }
     // Resolves the request and adds it to the controller; 0 without one. Every request is kept

@@ -12,6 +12,7 @@
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
 #include "Title/Source/Game/Character/Status/ChrAttributeRecord.h"
 #include "Title/Source/Game/Character/Status/ChrMotionStateRecord.h"
+#include "Title/Source/Game/Character/Status/ChrSpEffectComponentStandIns.h"
 #include "Title/Source/Game/Character/Status/ChrStatusRecord.h"
 
 namespace ChrUtilityRoutinesTest {
@@ -29,8 +30,10 @@ public:
         m_motionStateRecord = nullptr;
         m_attributeRecord = nullptr;
         m_actionCtrl = nullptr;
+        m_spEffectCtrl = nullptr;
     }
     void UseAction(CharacterActionCtrl* action) { m_actionCtrl = action; }
+    void UseSpEffects(ChrSpEffectCtrl* effects) { m_spEffectCtrl = effects; }
     // Action flag byte n (36..79).
     void SetByte(zk_int32 n, zk_uint8 value) { motion.nodeStates[n - 36] = value; }
 
@@ -341,6 +344,77 @@ TEST(ChrUtilityBytes, GimmickFlagWithTheDodgeByte) {
         EXPECT_EQ(TestActionFlag80Byte46(&chr), c.expected) << c.frameFlags << " " << int(c.byte46);
     }
     EXPECT_FALSE(TestActionFlag80Byte46(nullptr));
+}
+
+// Each hold set: its counters first, then the character's flag words; B also takes control flag
+// 24 and the hold frame flag.
+TEST(ChrUtilityStatus, HoldSetsByCountersAndFlagWords) {
+    enum Source { kCounter72, kCounter74, kCounter75, kCounter77, kBlockBit1, kBlockBit2, kSecondBit0,
+                  kControl24, kFrameHold, kNothing };
+    const struct {
+        Source source;
+        bool a, b;
+    } cases[] = {
+        {kCounter72, true, false}, {kCounter74, true, true},  {kCounter75, true, true},
+        {kCounter77, false, true}, {kBlockBit1, true, false}, {kBlockBit2, false, true},
+        {kSecondBit0, true, false}, {kControl24, false, true}, {kFrameHold, false, true},
+        {kNothing, false, false},
+    };
+    for (const auto& c : cases) {
+        RecordCharacter chr;
+        switch (c.source) {
+            case kCounter72: chr.status.requestCounters[72] = 1; break;
+            case kCounter74: chr.status.requestCounters[74] = 2; break;
+            case kCounter75: chr.status.requestCounters[75] = 1; break;
+            case kCounter77: chr.status.requestCounters[77] = 1; break;
+            case kBlockBit1: chr.flagBlock.flagWord = 0x2; break;
+            case kBlockBit2: chr.flagBlock.flagWord = 0x4; break;
+            case kSecondBit0: chr.secondFlagWord = 0x1; break;
+            case kControl24: chr.status.controlFlags = 1u << 24; break;
+            case kFrameHold: chr.motion.frameFlags = ChrMotionStateRecord::kFrameFlagHold; break;
+            case kNothing: chr.flagBlock.flagWord = 0x1; chr.secondFlagWord = 0x2; break;
+        }
+        EXPECT_EQ(TestHoldSetA(&chr), c.a) << c.source;
+        EXPECT_EQ(TestHoldSetB(&chr), c.b) << c.source;
+    }
+    EXPECT_FALSE(TestHoldSetA(nullptr));
+    EXPECT_FALSE(TestHoldSetB(nullptr));
+}
+
+TEST(ChrUtilityStatus, HandKindByStateEffectElseFlag98) {
+    const struct {
+        bool effects;
+        zk_int32 stateEffectId;
+        zk_uint32 secondFlagWord;
+        bool flag98, expected;
+    } cases[] = {
+        {false, 0, 0, true, true},       {false, 0, 0, false, false},
+        {true, 0x101, 0, true, false},   // low byte 1
+        {true, 0x302, 0, false, true},   // low byte 2
+        {true, 3, 0, true, true},        {true, 3, 0, false, false},
+        {true, 2, 0x10, true, false},    // bit 4 of the second word wins
+        {false, 0, 0x10, true, false},
+    };
+    for (const auto& c : cases) {
+        RecordCharacter chr;
+        ChrSpEffectCtrl effects;
+        effects.stateEffectId = c.stateEffectId;
+        if (c.effects) chr.UseSpEffects(&effects);
+        chr.secondFlagWord = c.secondFlagWord;
+        chr.status.SetStatusFlag(98, c.flag98);
+        EXPECT_EQ(TestHandKindOrFlag98(&chr), c.expected) << c.stateEffectId << " " << c.secondFlagWord;
+    }
+    EXPECT_FALSE(TestHandKindOrFlag98(nullptr));
+}
+
+TEST(ChrUtilityStatus, GeneratorOriginMarksAGeneratedCharacter) {
+    RecordCharacter chr;
+    EXPECT_FALSE(HasGeneratorId(&chr));
+    chr.generatorOrigin = 0;  // block 0, id 0, index 0 is still a generator's
+    EXPECT_TRUE(HasGeneratorId(&chr));
+    chr.generatorOrigin = (5 << 8) | 3;
+    EXPECT_TRUE(HasGeneratorId(&chr));
+    EXPECT_FALSE(HasGeneratorId(nullptr));
 }
 
 }  // namespace ChrUtilityRoutinesTest
