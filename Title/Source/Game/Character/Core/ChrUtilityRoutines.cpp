@@ -10,6 +10,9 @@
 #include "Title/Source/Game/Character/Status/ChrSpEffectComponentStandIns.h"
 #include "Title/Source/Game/Character/Status/ChrMotionStateRecord.h"
 #include "Title/Source/Game/Character/Status/ChrStatusRecord.h"
+#include "Title/Source/Game/World/GameDataManager.h"
+#include "Title/Source/Game/World/GameDataStandIns.h"
+#include "Title/Source/Game/World/GameManager.h"
 
 namespace ChrUtilityRoutinesDetail {
 constexpr zk_uint8 kRaised = 0x02;
@@ -29,6 +32,12 @@ zk_int32 Hold(const CharacterCtrl* character, zk_int32 n) {
 }
 const ChrMotionStateRecord* Motion(const CharacterCtrl* character) {
     return character != nullptr ? character->GetMotionStateRecord() : nullptr;
+}
+// The player's item inventory of the game data manager (null without one).
+const ItemInventoryHolder* Inventory() {
+    GameManager* game = GetGameManager();
+    const GameDataManager* data = game != nullptr ? game->GetGameDataManager() : nullptr;
+    return data != nullptr ? data->GetInventory() : nullptr;
 }
 bool AnyRaised(const CharacterCtrl* character, const zk_int32* bytes, zk_size_t count) {
     for (zk_size_t i = 0; i < count; ++i) {
@@ -208,6 +217,22 @@ bool TestHandKindOrFlag98(const CharacterCtrl* character) {
         if (kind == 2) return true;
     }
     return Flag(character, 98);
+}
+
+bool CheckInventoryA(const CharacterCtrl* character) {
+    using namespace ChrUtilityRoutinesDetail;
+    if (character == nullptr || Flag(character, 79)) return false;
+    const ItemInventoryHolder* inventory = Inventory();
+    if (inventory == nullptr) return true;
+    const zk_int32 value = inventory->GetCurrentValue();
+    return value > 0 && inventory->TestValueA(value);
+}
+
+bool CheckInventoryB(const CharacterCtrl* character, zk_int32 value) {
+    using namespace ChrUtilityRoutinesDetail;
+    if (character == nullptr || Flag(character, 47)) return false;
+    const ItemInventoryHolder* inventory = Inventory();
+    return inventory == nullptr || inventory->TestValueB(value);
 }
 
 bool HasGeneratorId(const CharacterCtrl* character) {

@@ -76,6 +76,11 @@ bool TestHoldSetB(const CharacterCtrl* character);
 // False with bit 4 of the second flag word; else, with a special-effect controller whose state
 // effect id has the low byte 1 or 2, false or true; otherwise status flag 98.
 bool TestHandKindOrFlag98(const CharacterCtrl* character);
+// False with status flag 79 (A) or 47 (B); else the player's item inventory decides: A whether its
+// current entry's value is positive and passes its first entry test, B whether the value passes
+// its second; true without game data or inventory.
+bool CheckInventoryA(const CharacterCtrl* character);
+bool CheckInventoryB(const CharacterCtrl* character, zk_int32 value);
 // Whether a generator made the character (its origin is not -1).
 bool HasGeneratorId(const CharacterCtrl* character);
 

@@ -8,12 +8,16 @@
 #include <cstring>
 
 #include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
+#include "Title/App/GameTestSupport.h"
 #include "Title/Source/Game/Character/Action/CharacterActionCtrl.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
 #include "Title/Source/Game/Character/Status/ChrAttributeRecord.h"
 #include "Title/Source/Game/Character/Status/ChrMotionStateRecord.h"
 #include "Title/Source/Game/Character/Status/ChrSpEffectComponentStandIns.h"
 #include "Title/Source/Game/Character/Status/ChrStatusRecord.h"
+#include "Title/Source/Game/World/GameDataManager.h"
+#include "Title/Source/Game/World/GameDataStandIns.h"
+#include "Title/Source/Game/World/GameManagerImp.h"
 
 namespace ChrUtilityRoutinesTest {
 
@@ -415,6 +419,53 @@ TEST(ChrUtilityStatus, GeneratorOriginMarksAGeneratedCharacter) {
     chr.generatorOrigin = (5 << 8) | 3;
     EXPECT_TRUE(HasGeneratorId(&chr));
     EXPECT_FALSE(HasGeneratorId(nullptr));
+}
+
+TEST(ChrUtilityInventory, WithoutGameDataOnlyTheStatusFlagsRefuse) {
+    RecordCharacter chr;
+    EXPECT_TRUE(CheckInventoryA(&chr));
+    EXPECT_TRUE(CheckInventoryB(&chr, 5));
+    chr.status.SetStatusFlag(79, true);
+    EXPECT_FALSE(CheckInventoryA(&chr));
+    EXPECT_TRUE(CheckInventoryB(&chr, 5));
+    chr.status.SetStatusFlag(47, true);
+    EXPECT_FALSE(CheckInventoryB(&chr, 5));
+    EXPECT_FALSE(CheckInventoryA(nullptr));
+    EXPECT_FALSE(CheckInventoryB(nullptr, 5));
+}
+
+class InventoryTest : public GameTestSupport::GameTest {
+protected:
+    void SetUp() override {
+        GameTest::SetUp();
+        game = Start(0xFFC01FF7);
+        ASSERT_NE(game, nullptr);
+        game->CreatePlay(GameTestSupport::Frame(0.0f));
+        ASSERT_TRUE(game->GetGameDataManager()->CreateInventory());
+        inventory = game->GetGameDataManager()->GetInventory();
+        ASSERT_NE(inventory, nullptr);
+    }
+    GameManagerImp* game = nullptr;
+    ItemInventoryHolder* inventory = nullptr;
+};
+
+TEST_F(InventoryTest, TheInventoryDecides) {
+    RecordCharacter chr;
+    inventory->valuesPassingA = {4, 0, -2};
+    inventory->valuesPassingB = {9};
+    const struct {
+        zk_int32 current;
+        bool a;
+    } cases[] = {{4, true}, {5, false}, {0, false}, {-2, false}};  // 0 and -2 pass the test, not > 0
+    for (const auto& c : cases) {
+        inventory->currentValue = c.current;
+        EXPECT_EQ(CheckInventoryA(&chr), c.a) << c.current;
+    }
+    EXPECT_TRUE(CheckInventoryB(&chr, 9));
+    EXPECT_FALSE(CheckInventoryB(&chr, 4));
+    inventory->currentValue = 4;
+    chr.status.SetStatusFlag(79, true);
+    EXPECT_FALSE(CheckInventoryA(&chr));
 }
 
 }  // namespace ChrUtilityRoutinesTest
