@@ -10,6 +10,7 @@
 #include "Title/Source/Game/Character/Status/ChrSpEffectComponentStandIns.h"
 #include "Title/Source/Game/Character/Status/ChrMotionStateRecord.h"
 #include "Title/Source/Game/Character/Status/ChrStatusRecord.h"
+#include "Title/Source/Game/Map/MapStandIns.h"
 #include "Title/Source/Game/World/GameDataManager.h"
 #include "Title/Source/Game/World/GameDataStandIns.h"
 #include "Title/Source/Game/World/GameManager.h"
@@ -323,6 +324,27 @@ bool MayStartSpecialAction(const CharacterCtrl* character) {
 }
 
 // ---- Numbers
+
+// ---- Map objects
+
+void ActivateMapComponentTowards(GameEntity* mapEntity, const CharacterCtrl* character) {
+    MapObjGimmickComponent* gimmick = GetMapObjGimmickComponent(mapEntity);
+    const ChrStatusRecord* status = character != nullptr ? character->GetStatusRecord() : nullptr;
+    if (gimmick == nullptr || status == nullptr) return;
+    Vector4 direction = status->targetDirection;
+    const zk_float32 lengthSquared = direction.x * direction.x + direction.y * direction.y + direction.z * direction.z;
+    if (lengthSquared > 0.0f) {
+        const zk_float32 scale = 1.0f / std::sqrt(lengthSquared);
+        direction = {direction.x * scale, direction.y * scale, direction.z * scale, direction.w * scale};
+    } else {
+        direction = {0.0f, 0.0f, 0.0f, 0.0f};
+    }
+    Vector4 position;
+    Vector4 forward;
+    character->GetPosition(&position);
+    character->GetForward(&forward);
+    if (gimmick->AcceptsApproach(position, forward, direction)) gimmick->Activate(1);
+}
 
 zk_int32 IndexOfTenStep(zk_int32 v) {
     if (v < 10 || v > 180 || v % 10 != 0) return 0;

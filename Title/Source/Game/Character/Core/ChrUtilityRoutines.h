@@ -10,6 +10,7 @@
 #include "ClassLibrary/Core/Math/ZKVector4.h"
 
 class CharacterCtrl;
+class GameEntity;
 struct ChrMotionStateRecord;
 
 // ---- Animation state bytes: bytes 36 to 79 of the action flag record, which this code base keeps
@@ -109,6 +110,13 @@ bool MayStartAction(const CharacterCtrl* character);
 // control's state word is 1 or status flag 5 or 6 is set; else byte 36 raised and not in
 // transition, and both blocking words 0.
 bool MayStartSpecialAction(const CharacterCtrl* character);
+
+// ---- Map objects.
+// Offers the map entity's gimmick component the character: its position, its forward direction
+// and its target direction normalised (a zero direction stays zero); a component that accepts is
+// activated with the value 1. Nothing without the entity's component or the character's status
+// record.
+void ActivateMapComponentTowards(GameEntity* mapEntity, const CharacterCtrl* character);
 
 // ---- Numbers.
 // The index i of v in {10, 20, ..., 180}; 0 when v is not in the set.

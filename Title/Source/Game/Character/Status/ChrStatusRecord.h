@@ -397,6 +397,8 @@ struct alignas(16) ChrStatusRecord {
     // 9 restore, 0 none) and the byte of the hands' weapon display.
     zk_int32 handSwitchWords[2] = {0, 0};
     zk_uint8 handDisplayByte = 0;
+    // The direction the character is heading for a map object it works (zero: none).
+    Vector4 targetDirection = {0.0f, 0.0f, 0.0f, 0.0f};
     // The jump overrides that replace the move row's jump values while the jump-override flag is
     // set: 1 the vertical speed, 2 and 3 the least and greatest horizontal speed (the jump speed
     // pair), 4 and 5 the two gravity rates.

@@ -15,6 +15,7 @@
 #include "Title/Source/Game/Character/Status/ChrMotionStateRecord.h"
 #include "Title/Source/Game/Character/Status/ChrSpEffectComponentStandIns.h"
 #include "Title/Source/Game/Character/Status/ChrStatusRecord.h"
+#include "Title/Source/Game/Map/MapStandIns.h"
 #include "Title/Source/Game/World/GameDataManager.h"
 #include "Title/Source/Game/World/GameDataStandIns.h"
 #include "Title/Source/Game/World/GameManagerImp.h"
@@ -466,6 +467,53 @@ TEST_F(InventoryTest, TheInventoryDecides) {
     inventory->currentValue = 4;
     chr.status.SetStatusFlag(79, true);
     EXPECT_FALSE(CheckInventoryA(&chr));
+}
+
+// A map entity holding a gimmick component it does not own.
+struct GimmickEntity {
+    GimmickEntity() { entity.AddComponent(&gimmick); }
+    ~GimmickEntity() { entity.RemoveComponent(&gimmick, false); }
+    MapEntity entity;
+    MapObjGimmickComponent gimmick;
+};
+
+// The gimmick hears the character's position and facing with the unit target direction, and
+// starts only when it accepts.
+TEST(ChrUtilityMapObjects, GimmickOfferedTheNormalisedDirection) {
+    const struct {
+        Vector4 target, expected;
+        bool accepts;
+    } cases[] = {
+        {{0.0f, 0.0f, 3.0f, 0.0f}, {0.0f, 0.0f, 1.0f, 0.0f}, true},
+        {{3.0f, 0.0f, -4.0f, 0.0f}, {0.6f, 0.0f, -0.8f, 0.0f}, false},
+        {{0.0f, 0.0f, 0.0f, 0.0f}, {0.0f, 0.0f, 0.0f, 0.0f}, true},  // zero stays zero
+    };
+    for (const auto& c : cases) {
+        GimmickEntity object;
+        object.gimmick.acceptsApproach = c.accepts;
+        RecordCharacter chr;
+        chr.status.targetDirection = c.target;
+        ActivateMapComponentTowards(&object.entity, &chr);
+        ASSERT_EQ(object.gimmick.approaches.size(), 1u);
+        const MapObjGimmickComponent::Approach& asked = object.gimmick.approaches[0];
+        EXPECT_NEAR(asked.direction.x, c.expected.x, 1e-6f);
+        EXPECT_NEAR(asked.direction.y, c.expected.y, 1e-6f);
+        EXPECT_NEAR(asked.direction.z, c.expected.z, 1e-6f);
+        Vector4 position;
+        Vector4 forward;
+        chr.GetPosition(&position);
+        chr.GetForward(&forward);
+        EXPECT_EQ(std::memcmp(&asked.position, &position, sizeof(Vector4)), 0);
+        EXPECT_EQ(std::memcmp(&asked.forward, &forward, sizeof(Vector4)), 0);
+        EXPECT_EQ(object.gimmick.activations, c.accepts ? std::vector<zk_int32>{1} : std::vector<zk_int32>{});
+    }
+    MapEntity bare;
+    RecordCharacter chr;
+    ActivateMapComponentTowards(&bare, &chr);  // no component: nothing to ask
+    ActivateMapComponentTowards(nullptr, &chr);
+    GimmickEntity object;
+    ActivateMapComponentTowards(&object.entity, nullptr);
+    EXPECT_TRUE(object.gimmick.approaches.empty());
 }
 
 }  // namespace ChrUtilityRoutinesTest
