@@ -5,6 +5,7 @@
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
 #include "Framework/Source/Resource/ParamTable.h"
 #include "Title/Source/Game/Character/Core/CharacterManager.h"
+#include "Title/Source/Game/Character/Core/ChrCoreStandIns.h"
 #include "Title/Source/Game/Character/Core/ChrUtilityRoutines.h"
 #include "Title/Source/Game/Character/Damage/ChrDeathServices.h"
 #include "Title/Source/Game/Character/Equip/ChrEquipStandIns.h"
@@ -94,6 +95,24 @@ const void* FindChrNetworkPhantomParam(zk_int32 id) {
 
 const void* GetPhantomParamRow(const CharacterCtrl* character) {
     return character != nullptr ? FindChrNetworkPhantomParam(character->GetMode()) : nullptr;
+}
+
+bool PhantomType::HasFlag61(zk_int32 type) {
+    if (GetChrStandInTables().FindModeRow(type) == nullptr) return false;
+    const CharacterManager* params = CharacterParamAccessDetail::Manager();
+    if (params == nullptr) return false;
+    const void* row = params->GetChrNetworkPhantomParam(type);
+    const ParamTable table = params->GetParamTable(ChrParamSlot::ChrNetworkPhantomParam);
+    if (row == nullptr || table.BytesFrom(row) <= kFlag61At) return false;
+    return static_cast<const zk_uint8*>(row)[kFlag61At] != 0;
+}
+
+bool HasPhantomFlag61(const CharacterCtrl* character) {
+    return character != nullptr && PhantomType::HasFlag61(character->GetMode());
+}
+
+bool ModeHasPhantomFlag61(zk_uint8 mode) {
+    return PhantomType::HasFlag61(mode);
 }
 
 zk_float32 GetPhantomParamRate(zk_int32 mode, zk_int32 field) {

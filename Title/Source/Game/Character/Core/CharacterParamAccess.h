@@ -44,6 +44,16 @@ bool IsDeadTypeRowNonNegative(const void* row);
 // ChrNetworkPhantomParam row by id; the row of the character's mode byte.
 const void* FindChrNetworkPhantomParam(zk_int32 id);
 const void* GetPhantomParamRow(const CharacterCtrl* character);
+// The phantom type questions of a mode byte. HasFlag61: the character-mode table has a row for the
+// type and the type's ChrNetworkPhantomParam row has a non-zero byte 61 (a row that ends before it
+// answers false).
+struct PhantomType {
+    static constexpr zk_uint32 kFlag61At = 61;
+    static bool HasFlag61(zk_int32 type);
+};
+// HasFlag61 of the character's mode byte (false without a character), and of a raw mode byte.
+bool HasPhantomFlag61(const CharacterCtrl* character);
+bool ModeHasPhantomFlag61(zk_uint8 mode);
 // Float field 0..17 of the phantom rate row of the mode; 0 when missing or out of range.
 inline constexpr zk_int32 kPhantomRateFieldCount = 18;
 zk_float32 GetPhantomParamRate(zk_int32 mode, zk_int32 field);

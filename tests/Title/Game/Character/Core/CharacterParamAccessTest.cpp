@@ -13,6 +13,7 @@
 #include "Title/Game/Character/ChrParamTableTestSupport.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
 #include "Title/Source/Game/Character/Core/CharacterManager.h"
+#include "Title/Source/Game/Character/Core/ChrCoreStandIns.h"
 #include "Title/Source/Game/Character/Core/ChrUtilityRoutines.h"
 #include "Title/Source/Game/Character/Equip/ChrEquipStandIns.h"
 #include "Title/Source/Game/Character/Status/ChrAttributeRecord.h"
@@ -129,6 +130,33 @@ TEST_F(ParamAccessTest, NpcStatusRowAndTheRowFlagOrEquipmentByte) {
     chr.equipment.recordByte37 = 2;
     EXPECT_TRUE(TestRowFlagOrEquipByte(&chr));
     EXPECT_FALSE(TestRowFlagOrEquipByte(nullptr));
+}
+
+// Flag 61 needs both the mode table's row and the phantom row's byte.
+TEST_F(ParamAccessTest, PhantomFlag61NeedsTheModeRowAndTheByte) {
+    const ZKTest::Bytes modes = ZKTest::WriteChrParamTable(
+        {ChrParamRow(3, ZKTest::kChrModeRowSize), ChrParamRow(4, ZKTest::kChrModeRowSize)});
+    ASSERT_TRUE(GetChrStandInTables().SetTable(ChrStandInTables::kChrModeParam, modes.data(), modes.size()));
+    ASSERT_TRUE(tables->Install(ChrParamSlot::ChrNetworkPhantomParam,
+                                ZKTest::WriteChrParamTable({ChrParamRow(3, 68).U8(61, 1), ChrParamRow(4, 68),
+                                                            ChrParamRow(5, 68).U8(61, 1)})));
+    const struct {
+        zk_uint8 mode;
+        bool expected;
+    } cases[] = {
+        {3, true},   // marked, byte set
+        {4, false},  // marked, byte clear
+        {5, false},  // byte set, no mode row
+        {7, false},  // neither
+        {18, false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(ModeHasPhantomFlag61(c.mode), c.expected) << int(c.mode);
+        chr.attribute.mode = c.mode;
+        EXPECT_EQ(HasPhantomFlag61(&chr), c.expected) << int(c.mode);
+    }
+    EXPECT_FALSE(HasPhantomFlag61(nullptr));
+    GetChrStandInTables().SetTable(ChrStandInTables::kChrModeParam, nullptr, 0);
 }
 
 TEST_F(ParamAccessTest, MaterialRowOfTheCharactersMaterial) {
