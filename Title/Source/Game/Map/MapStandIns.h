@@ -467,6 +467,22 @@ public:
     zk_int32 gimmickState = 0;
     // The floor material id under the object.
     zk_int8 floorMaterial = 0;
+    // Whether the gimmick takes a character at the position, facing forward and heading along the
+    // direction; the stand-in records each question and answers acceptsApproach.
+    struct Approach {
+        Vector4 position;
+        Vector4 forward;
+        Vector4 direction;
+    };
+    bool AcceptsApproach(const Vector4& position, const Vector4& forward, const Vector4& direction) {
+        approaches.push_back({position, forward, direction});
+        return acceptsApproach;
+    }
+    // Starts the gimmick with the value (recorded).
+    void Activate(zk_int32 value) { activations.push_back(value); }
+    bool acceptsApproach = false;
+    std::vector<Approach> approaches;
+    std::vector<zk_int32> activations;
 };
 
 // The entity's gimmick component; null for null or without one.

@@ -100,8 +100,21 @@ public:
         return 0;
     }
     std::vector<HeldItem> items;
+    // The value of the current entry (0 with none) and the inventory's two entry tests of a value;
+    // the stand-in passes the values tests list.
+    zk_int32 GetCurrentValue() const { return currentValue; }
+    bool TestValueA(zk_int32 value) const { return Lists(valuesPassingA, value); }
+    bool TestValueB(zk_int32 value) const { return Lists(valuesPassingB, value); }
+    zk_int32 currentValue = 0;
+    std::vector<zk_int32> valuesPassingA;
+    std::vector<zk_int32> valuesPassingB;
 
 private:
+    static bool Lists(const std::vector<zk_int32>& values, zk_int32 value) {
+        for (zk_int32 listed : values)
+            if (listed == value) return true;
+        return false;
+    }
     ZKKR::ZKAllocator* m_allocator = nullptr;
     Item2ParamContainer* m_params = nullptr;
     void* m_inventoryBlock = nullptr;

@@ -362,6 +362,15 @@ public:
     bool IsModeActive() const { return GetMode() >= 1 && GetMode() <= 17; }
     // A special-mode character: its type's role is 2 (ghost) or its mode byte is 18 or 19.
     bool IsModeSpecial() const;
+    // The character's flag block (its flag word) and the flag word of the component after it,
+    // whose bits the hold-set and hand tests read; the origin its generator gave it (block slot
+    // bits 0-7, generator id bits 8-21, index bits 22-31; -1 when no generator made it).
+    struct ChrFlagBlock {
+        zk_uint32 flagWord = 0;
+    };
+    ChrFlagBlock flagBlock;
+    zk_uint32 secondFlagWord = 0;
+    zk_int32 generatorOrigin = -1;
     // The physics system group the character's bodies share (they never collide with each other)
     // and its layer index (its body's layer bit is 1 << (index mod 32)); both 0 until set.
     zk_uint32 GetCollisionSystemGroup() const { return m_collisionSystemGroup; }

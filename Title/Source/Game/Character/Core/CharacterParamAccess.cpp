@@ -3,7 +3,9 @@
 #include <cstring>
 
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
+#include "Framework/Source/Resource/ParamTable.h"
 #include "Title/Source/Game/Character/Core/CharacterManager.h"
+#include "Title/Source/Game/Character/Core/ChrCoreStandIns.h"
 #include "Title/Source/Game/Character/Core/ChrUtilityRoutines.h"
 #include "Title/Source/Game/Character/Damage/ChrDeathServices.h"
 #include "Title/Source/Game/Character/Equip/ChrEquipStandIns.h"
@@ -19,6 +21,14 @@ zk_int32 I32(const void* row, zk_uint32 at) {
     const zk_uint8* b = static_cast<const zk_uint8*>(row) + at;
     return static_cast<zk_int32>(static_cast<zk_uint32>(b[0]) | static_cast<zk_uint32>(b[1]) << 8 |
                                  static_cast<zk_uint32>(b[2]) << 16 | static_cast<zk_uint32>(b[3]) << 24);
+}
+// The int of a SpellParam row at the large or small table's offset, read only inside the image.
+zk_int32 SpellValue(const void* row, zk_uint32 atLarge, zk_uint32 atSmall) {
+    const CharacterManager* params = Manager();
+    if (params == nullptr || row == nullptr) return 0;
+    const ParamTable table = params->GetParamTable(ChrParamSlot::SpellParam);
+    const zk_uint32 at = table.GetRowCount() > 10 ? atLarge : atSmall;
+    return table.BytesFrom(row) >= at + 4u ? I32(row, at) : 0;
 }
 zk_float32 F32(const void* row, zk_uint32 at) {
     const zk_uint32 bits = static_cast<zk_uint32>(I32(row, at));
@@ -54,6 +64,11 @@ const void* CharacterParamAccess::GetNpcStatusRow() const {
     return m_params->GetNpcPlayerStatusParam(m_character->GetParamId());
 }
 
+const void* CharacterParamAccess::GetMaterialRow() const {
+    if (m_params == nullptr || m_character == nullptr) return nullptr;
+    return m_params->GetMaterialParam(GetStateMaterialId(m_character, 0));
+}
+
 bool TestRowFlagOrEquipByte(const CharacterCtrl* character) {
     if (character == nullptr) return false;
     // The character's parameter row is a ChrParam or EnemyParam row, whose tables guarantee the
@@ -82,6 +97,24 @@ const void* GetPhantomParamRow(const CharacterCtrl* character) {
     return character != nullptr ? FindChrNetworkPhantomParam(character->GetMode()) : nullptr;
 }
 
+bool PhantomType::HasFlag61(zk_int32 type) {
+    if (GetChrStandInTables().FindModeRow(type) == nullptr) return false;
+    const CharacterManager* params = CharacterParamAccessDetail::Manager();
+    if (params == nullptr) return false;
+    const void* row = params->GetChrNetworkPhantomParam(type);
+    const ParamTable table = params->GetParamTable(ChrParamSlot::ChrNetworkPhantomParam);
+    if (row == nullptr || table.BytesFrom(row) <= kFlag61At) return false;
+    return static_cast<const zk_uint8*>(row)[kFlag61At] != 0;
+}
+
+bool HasPhantomFlag61(const CharacterCtrl* character) {
+    return character != nullptr && PhantomType::HasFlag61(character->GetMode());
+}
+
+bool ModeHasPhantomFlag61(zk_uint8 mode) {
+    return PhantomType::HasFlag61(mode);
+}
+
 zk_float32 GetPhantomParamRate(zk_int32 mode, zk_int32 field) {
     if (field < 0 || field >= kPhantomRateFieldCount) return 0.0f;
     const CharacterManager* params = CharacterParamAccessDetail::Manager();
@@ -94,4 +127,21 @@ zk_int32 GetFootEffectSfx(zk_int32 id, zk_int32 field) {
     const CharacterManager* params = CharacterParamAccessDetail::Manager();
     const void* row = params != nullptr ? params->GetFootEffectSfxParam(id) : nullptr;
     return row != nullptr ? CharacterParamAccessDetail::I32(row, 4u * static_cast<zk_uint32>(field - 1)) : 0;
+}
+
+zk_int32 SpellRowValueA(const void* row) {
+    return CharacterParamAccessDetail::SpellValue(row, 256, 12);
+}
+
+zk_int32 SpellRowValueB(const void* row) {
+    return CharacterParamAccessDetail::SpellValue(row, 260, 16);
+}
+
+void CopyCycleTable(const void* row, zk_int32 (&out)[kCycleCount]) {
+    // The main row's table guarantees the ints (its rows are at least 355 bytes, the last int ends
+    // at 348).
+    for (zk_int32 i = 0; i < kCycleCount; ++i) {
+        const zk_uint32 index = i == 0 ? 10u : 79u + static_cast<zk_uint32>(i);
+        out[i] = row != nullptr ? CharacterParamAccessDetail::I32(row, 4u * index) : 0;
+    }
 }

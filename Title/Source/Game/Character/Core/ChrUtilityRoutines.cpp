@@ -7,8 +7,13 @@
 #include "Title/Source/Game/Character/Action/CharacterActionCtrl.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
 #include "Title/Source/Game/Character/Status/ChrAttributeRecord.h"
+#include "Title/Source/Game/Character/Status/ChrSpEffectComponentStandIns.h"
 #include "Title/Source/Game/Character/Status/ChrMotionStateRecord.h"
 #include "Title/Source/Game/Character/Status/ChrStatusRecord.h"
+#include "Title/Source/Game/Map/MapStandIns.h"
+#include "Title/Source/Game/World/GameDataManager.h"
+#include "Title/Source/Game/World/GameDataStandIns.h"
+#include "Title/Source/Game/World/GameManager.h"
 
 namespace ChrUtilityRoutinesDetail {
 constexpr zk_uint8 kRaised = 0x02;
@@ -28,6 +33,12 @@ zk_int32 Hold(const CharacterCtrl* character, zk_int32 n) {
 }
 const ChrMotionStateRecord* Motion(const CharacterCtrl* character) {
     return character != nullptr ? character->GetMotionStateRecord() : nullptr;
+}
+// The player's item inventory of the game data manager (null without one).
+const ItemInventoryHolder* Inventory() {
+    GameManager* game = GetGameManager();
+    const GameDataManager* data = game != nullptr ? game->GetGameDataManager() : nullptr;
+    return data != nullptr ? data->GetInventory() : nullptr;
 }
 bool AnyRaised(const CharacterCtrl* character, const zk_int32* bytes, zk_size_t count) {
     for (zk_size_t i = 0; i < count; ++i) {
@@ -173,6 +184,62 @@ bool HasStateIntB(const CharacterCtrl* character) {
     return record != nullptr && record->vowValueFallbackWord != 0;
 }
 
+zk_int32 GetStateMaterialId(const CharacterCtrl* character, zk_int32 n) {
+    const ChrAttributeRecord* record = character != nullptr ? character->GetAttributeRecord() : nullptr;
+    if (record == nullptr || n < 0 || n >= ChrAttributeRecord::kMaterialSlotCount) return 0;
+    return record->materialOverrideId > 0 ? record->materialOverrideId : record->materialIds[n];
+}
+
+bool TestHoldSetA(const CharacterCtrl* character) {
+    using namespace ChrUtilityRoutinesDetail;
+    if (character == nullptr) return false;
+    if (Hold(character, 72) != 0 || Hold(character, 74) != 0 || Hold(character, 75) != 0) return true;
+    if ((character->flagBlock.flagWord & 0x2u) != 0) return true;
+    return (character->secondFlagWord & 0x1u) != 0;
+}
+
+bool TestHoldSetB(const CharacterCtrl* character) {
+    using namespace ChrUtilityRoutinesDetail;
+    if (character == nullptr) return false;
+    if (Hold(character, 77) != 0 || Hold(character, 74) != 0 || Hold(character, 75) != 0) return true;
+    const ChrStatusRecord* status = character->GetStatusRecord();
+    if (status != nullptr && (status->controlFlags & (1u << 24)) != 0) return true;
+    const ChrMotionStateRecord* motion = Motion(character);
+    if (motion != nullptr && (motion->frameFlags & ChrMotionStateRecord::kFrameFlagHold) != 0) return true;
+    return (character->flagBlock.flagWord & 0x4u) != 0;
+}
+
+bool TestHandKindOrFlag98(const CharacterCtrl* character) {
+    using namespace ChrUtilityRoutinesDetail;
+    if (character == nullptr || (character->secondFlagWord & 0x10u) != 0) return false;
+    if (const ChrSpEffectCtrl* effects = character->GetSpEffectCtrl()) {
+        const zk_uint8 kind = static_cast<zk_uint8>(effects->GetEffectIdOfState() & 0xFF);
+        if (kind == 1) return false;
+        if (kind == 2) return true;
+    }
+    return Flag(character, 98);
+}
+
+bool CheckInventoryA(const CharacterCtrl* character) {
+    using namespace ChrUtilityRoutinesDetail;
+    if (character == nullptr || Flag(character, 79)) return false;
+    const ItemInventoryHolder* inventory = Inventory();
+    if (inventory == nullptr) return true;
+    const zk_int32 value = inventory->GetCurrentValue();
+    return value > 0 && inventory->TestValueA(value);
+}
+
+bool CheckInventoryB(const CharacterCtrl* character, zk_int32 value) {
+    using namespace ChrUtilityRoutinesDetail;
+    if (character == nullptr || Flag(character, 47)) return false;
+    const ItemInventoryHolder* inventory = Inventory();
+    return inventory == nullptr || inventory->TestValueB(value);
+}
+
+bool HasGeneratorId(const CharacterCtrl* character) {
+    return character != nullptr && character->generatorOrigin != -1;
+}
+
 // ---- Starting actions
 
 zk_int32 ActionTypeToCode(zk_int32 type) {
@@ -199,6 +266,35 @@ zk_int32 ActionTypeToCode(zk_int32 type) {
 bool IsActionKind2(const CharacterCtrl* character) {
     using namespace ChrUtilityRoutinesDetail;
     return Flag(character, 31) && character->GetStatusRecord()->actionKind == 2;
+}
+
+bool IsActionCode(const CharacterCtrl* character, zk_int32 type) {
+    using namespace ChrUtilityRoutinesDetail;
+    return Flag(character, 31) && character->GetStatusRecord()->actionCode == ActionTypeToCode(type);
+}
+
+bool IsActionKind4Code9To11(const CharacterCtrl* character) {
+    using namespace ChrUtilityRoutinesDetail;
+    if (!Flag(character, 31)) return false;
+    const ChrStatusRecord* status = character->GetStatusRecord();
+    return status->actionKind == 4 && status->actionCode >= 9 && status->actionCode <= 11;
+}
+
+bool IsActionKind4Or5(const CharacterCtrl* character) {
+    using namespace ChrUtilityRoutinesDetail;
+    if (character == nullptr || character->GetStatusRecord() == nullptr) return false;
+    if (!Flag(character, 31)) return true;
+    const ChrMotionStateRecord* motion = Motion(character);
+    if (motion != nullptr && (motion->frameFlags & ChrMotionStateRecord::kFrameFlagGimmick) != 0) return true;
+    const zk_int32 kind = character->GetStatusRecord()->actionKind;
+    return kind == 4 || kind == 5;
+}
+
+bool TestActionFlag80Byte46(const CharacterCtrl* character) {
+    using namespace ChrUtilityRoutinesDetail;
+    const ChrMotionStateRecord* motion = Motion(character);
+    if (motion == nullptr || (motion->frameFlags & ChrMotionStateRecord::kFrameFlagGimmick) == 0) return false;
+    return (ChrActionBytes::Get(motion, 46) & 0x02) != 0;
 }
 
 bool IsOperatorKind1(const CharacterCtrl* character) {
@@ -229,6 +325,27 @@ bool MayStartSpecialAction(const CharacterCtrl* character) {
 
 // ---- Numbers
 
+// ---- Map objects
+
+void ActivateMapComponentTowards(GameEntity* mapEntity, const CharacterCtrl* character) {
+    MapObjGimmickComponent* gimmick = GetMapObjGimmickComponent(mapEntity);
+    const ChrStatusRecord* status = character != nullptr ? character->GetStatusRecord() : nullptr;
+    if (gimmick == nullptr || status == nullptr) return;
+    Vector4 direction = status->targetDirection;
+    const zk_float32 lengthSquared = direction.x * direction.x + direction.y * direction.y + direction.z * direction.z;
+    if (lengthSquared > 0.0f) {
+        const zk_float32 scale = 1.0f / std::sqrt(lengthSquared);
+        direction = {direction.x * scale, direction.y * scale, direction.z * scale, direction.w * scale};
+    } else {
+        direction = {0.0f, 0.0f, 0.0f, 0.0f};
+    }
+    Vector4 position;
+    Vector4 forward;
+    character->GetPosition(&position);
+    character->GetForward(&forward);
+    if (gimmick->AcceptsApproach(position, forward, direction)) gimmick->Activate(1);
+}
+
 zk_int32 IndexOfTenStep(zk_int32 v) {
     if (v < 10 || v > 180 || v % 10 != 0) return 0;
     return v / 10 - 1;
@@ -246,6 +363,12 @@ zk_float32 ScaledTableValue(const zk_float32 (&table)[8], zk_int32 index, zk_flo
     if (index <= 1) return v;
     const zk_int32 i = index > 8 ? 8 : index;
     return table[i - 1] / table[0] * v;
+}
+
+zk_float32 ScaledTableValue(const zk_int32 (&table)[8], zk_int32 index, zk_float32 v) {
+    zk_float32 values[8];
+    for (zk_int32 i = 0; i < 8; ++i) values[i] = static_cast<zk_float32>(table[i]);
+    return ScaledTableValue(values, index, v);
 }
 
 Vector4 QuaternionFromAxisAngle(const Vector4& axis, zk_float32 angle) {

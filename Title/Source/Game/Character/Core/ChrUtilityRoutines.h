@@ -10,6 +10,7 @@
 #include "ClassLibrary/Core/Math/ZKVector4.h"
 
 class CharacterCtrl;
+class GameEntity;
 struct ChrMotionStateRecord;
 
 // ---- Animation state bytes: bytes 36 to 79 of the action flag record, which this code base keeps
@@ -63,6 +64,26 @@ bool IsMoving(const CharacterCtrl* character);
 // fallback word is non-zero.
 zk_int32 GetStateIntA(const CharacterCtrl* character);
 bool HasStateIntB(const CharacterCtrl* character);
+// The attribute record's override material when positive, else its material id of slot n (0 to
+// 6); 0 without a record or for another slot.
+zk_int32 GetStateMaterialId(const CharacterCtrl* character, zk_int32 n);
+
+// Hold counter 72, 74 or 75 non-zero; else bit 1 of the flag block's word; else bit 0 of the
+// second flag word.
+bool TestHoldSetA(const CharacterCtrl* character);
+// Hold counter 77, 74 or 75 non-zero, control flag 24 or frame flag 0x200; else bit 2 of the flag
+// block's word.
+bool TestHoldSetB(const CharacterCtrl* character);
+// False with bit 4 of the second flag word; else, with a special-effect controller whose state
+// effect id has the low byte 1 or 2, false or true; otherwise status flag 98.
+bool TestHandKindOrFlag98(const CharacterCtrl* character);
+// False with status flag 79 (A) or 47 (B); else the player's item inventory decides: A whether its
+// current entry's value is positive and passes its first entry test, B whether the value passes
+// its second; true without game data or inventory.
+bool CheckInventoryA(const CharacterCtrl* character);
+bool CheckInventoryB(const CharacterCtrl* character, zk_int32 value);
+// Whether a generator made the character (its origin is not -1).
+bool HasGeneratorId(const CharacterCtrl* character);
 
 // ---- Starting actions.
 // The event code of an action type: 1→24, 2→16, 3→22, 4→25, 5→37, 6→26, 8→27, 9→28, 10→29,
@@ -70,6 +91,15 @@ bool HasStateIntB(const CharacterCtrl* character);
 zk_int32 ActionTypeToCode(zk_int32 type);
 // Status flag 31 set and action kind 2.
 bool IsActionKind2(const CharacterCtrl* character);
+// Status flag 31 set and the action code is that of the type (ActionTypeToCode).
+bool IsActionCode(const CharacterCtrl* character, zk_int32 type);
+// Status flag 31 set, action kind 4 and action code 9, 10 or 11.
+bool IsActionKind4Code9To11(const CharacterCtrl* character);
+// True while status flag 31 is clear; else when frame flag 0x80 is raised or the action kind is 4
+// or 5.
+bool IsActionKind4Or5(const CharacterCtrl* character);
+// With frame flag 0x80 raised, bit 1 (the active bit) of action flag byte 46; else false.
+bool TestActionFlag80Byte46(const CharacterCtrl* character);
 // The action control's state word is 1.
 bool IsOperatorKind1(const CharacterCtrl* character);
 // Whether an interaction may start: never while the character's extra component reports a
@@ -80,6 +110,13 @@ bool MayStartAction(const CharacterCtrl* character);
 // control's state word is 1 or status flag 5 or 6 is set; else byte 36 raised and not in
 // transition, and both blocking words 0.
 bool MayStartSpecialAction(const CharacterCtrl* character);
+
+// ---- Map objects.
+// Offers the map entity's gimmick component the character: its position, its forward direction
+// and its target direction normalised (a zero direction stays zero); a component that accepts is
+// activated with the value 1. Nothing without the entity's component or the character's status
+// record.
+void ActivateMapComponentTowards(GameEntity* mapEntity, const CharacterCtrl* character);
 
 // ---- Numbers.
 // The index i of v in {10, 20, ..., 180}; 0 when v is not in the set.
@@ -92,6 +129,8 @@ zk_int32 ApplyGroupedDeadTypeRule(zk_int32 id, zk_int32 value);
 zk_float32 RoundHalfAway(zk_float32 x);
 // With i = index clamped to 1..8: table[i - 1] / table[0] * v (an index of 1 or less gives v).
 zk_float32 ScaledTableValue(const zk_float32 (&table)[8], zk_int32 index, zk_float32 v);
+// The same over a per-cycle table of ints (CopyCycleTable), divided as floats.
+zk_float32 ScaledTableValue(const zk_int32 (&table)[8], zk_int32 index, zk_float32 v);
 
 // The rotation (a quaternion, w the scalar part) by the angle in radians about the unit axis, and
 // the rotation by a yaw about +y.

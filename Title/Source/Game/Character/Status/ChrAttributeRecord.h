@@ -125,4 +125,9 @@ struct alignas(16) ChrAttributeRecord {
     // and the variant number the bank (1 counts as 0).
     zk_int8 soundByte = 0;
     zk_int32 soundVariant = 0;
+    // The character's materials: an override that stands for all seven when positive, else one
+    // MaterialParam id per material slot 0 to 6.
+    static constexpr zk_int32 kMaterialSlotCount = 7;
+    zk_int32 materialOverrideId = 0;
+    zk_int32 materialIds[kMaterialSlotCount] = {0, 0, 0, 0, 0, 0, 0};
 };

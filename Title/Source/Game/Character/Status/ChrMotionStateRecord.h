@@ -111,6 +111,11 @@ struct ChrMotionStateRecord {
     // The two words that block starting an action while non-zero (the first blocks interactions,
     // both block special actions).
     zk_int32 actionBlockWords[2] = {0, 0};
+    // The frame's action flags that animation events raise on every step of their window (0x80 a
+    // gimmick use; 0x200 counts towards the second hold set).
+    static constexpr zk_uint32 kFrameFlagGimmick = 0x80;
+    static constexpr zk_uint32 kFrameFlagHold = 0x200;
+    zk_uint32 frameFlags = 0;
 
     zk_int32& FadeFlagWord() { return wordsC[4]; }
     zk_int32 FadeFlagWord() const { return wordsC[4]; }

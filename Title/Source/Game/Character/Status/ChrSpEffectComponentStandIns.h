@@ -120,6 +120,10 @@ public:
     // answer.
     virtual bool HasSpEffect(zk_int32 effectId) const;
     std::vector<zk_int32> carriedEffects;
+    // The effect id of the controller's current state effect (its low byte chooses how the
+    // character holds its hands); tests set it.
+    virtual zk_int32 GetEffectIdOfState() const { return stateEffectId; }
+    zk_int32 stateEffectId = 0;
 
     // ---- The player's save data: 32 pairs of words (an effect id and its remaining duration),
     // the first words in pairs[0..31] and the second words in pairs[32..63]. The stand-in writes

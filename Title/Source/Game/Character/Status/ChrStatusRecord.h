@@ -139,6 +139,9 @@ struct alignas(16) ChrStatusRecord {
     zk_int32 headerWord = 1;
     // 2 step, 3 dodge, 4 jump, 5 standing jump, 12 ladder up, 13 ladder down, 17 rope.
     zk_int32 actionKind = 0;
+    // The code of the action kind's current action (ActionTypeToCode of its type); like the kind,
+    // valid while status flag 31 is set.
+    zk_int32 actionCode = 0;
     // Written by the movement control (4 while dashing); the animation side's action state.
     zk_int32 movementKind = 0;
     // 1 to 3 walk, run, dash.
@@ -398,6 +401,8 @@ struct alignas(16) ChrStatusRecord {
     // 9 restore, 0 none) and the byte of the hands' weapon display.
     zk_int32 handSwitchWords[2] = {0, 0};
     zk_uint8 handDisplayByte = 0;
+    // The direction the character is heading for a map object it works (zero: none).
+    Vector4 targetDirection = {0.0f, 0.0f, 0.0f, 0.0f};
     // The jump overrides that replace the move row's jump values while the jump-override flag is
     // set: 1 the vertical speed, 2 and 3 the least and greatest horizontal speed (the jump speed
     // pair), 4 and 5 the two gravity rates.

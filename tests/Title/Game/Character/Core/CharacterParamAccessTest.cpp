@@ -13,6 +13,8 @@
 #include "Title/Game/Character/ChrParamTableTestSupport.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
 #include "Title/Source/Game/Character/Core/CharacterManager.h"
+#include "Title/Source/Game/Character/Core/ChrCoreStandIns.h"
+#include "Title/Source/Game/Character/Core/ChrUtilityRoutines.h"
 #include "Title/Source/Game/Character/Equip/ChrEquipStandIns.h"
 #include "Title/Source/Game/Character/Status/ChrAttributeRecord.h"
 #include "Title/Source/Game/World/GameManagerImp.h"
@@ -130,11 +132,98 @@ TEST_F(ParamAccessTest, NpcStatusRowAndTheRowFlagOrEquipmentByte) {
     EXPECT_FALSE(TestRowFlagOrEquipByte(nullptr));
 }
 
+// Flag 61 needs both the mode table's row and the phantom row's byte.
+TEST_F(ParamAccessTest, PhantomFlag61NeedsTheModeRowAndTheByte) {
+    const ZKTest::Bytes modes = ZKTest::WriteChrParamTable(
+        {ChrParamRow(3, ZKTest::kChrModeRowSize), ChrParamRow(4, ZKTest::kChrModeRowSize)});
+    ASSERT_TRUE(GetChrStandInTables().SetTable(ChrStandInTables::kChrModeParam, modes.data(), modes.size()));
+    ASSERT_TRUE(tables->Install(ChrParamSlot::ChrNetworkPhantomParam,
+                                ZKTest::WriteChrParamTable({ChrParamRow(3, 68).U8(61, 1), ChrParamRow(4, 68),
+                                                            ChrParamRow(5, 68).U8(61, 1)})));
+    const struct {
+        zk_uint8 mode;
+        bool expected;
+    } cases[] = {
+        {3, true},   // marked, byte set
+        {4, false},  // marked, byte clear
+        {5, false},  // byte set, no mode row
+        {7, false},  // neither
+        {18, false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(ModeHasPhantomFlag61(c.mode), c.expected) << int(c.mode);
+        chr.attribute.mode = c.mode;
+        EXPECT_EQ(HasPhantomFlag61(&chr), c.expected) << int(c.mode);
+    }
+    EXPECT_FALSE(HasPhantomFlag61(nullptr));
+    GetChrStandInTables().SetTable(ChrStandInTables::kChrModeParam, nullptr, 0);
+}
+
+TEST_F(ParamAccessTest, MaterialRowOfTheCharactersMaterial) {
+    ASSERT_TRUE(tables->Install(ChrParamSlot::MaterialParam,
+                                ZKTest::WriteChrParamTable({ChrParamRow(7, 4), ChrParamRow(8, 4)})));
+    CharacterParamAccess access;
+    access.Init(&chr);
+    chr.attribute.materialIds[0] = 7;
+    const void* own = access.GetMaterialRow();
+    EXPECT_NE(own, nullptr);
+    chr.attribute.materialOverrideId = 8;
+    EXPECT_NE(access.GetMaterialRow(), nullptr);
+    EXPECT_NE(access.GetMaterialRow(), own);
+    chr.attribute.materialOverrideId = 9;  // no such row
+    EXPECT_EQ(access.GetMaterialRow(), nullptr);
+}
+
+// The spell values move with the table's size: small tables keep them near the row's start.
+TEST_F(ParamAccessTest, SpellValuesByTableSizeAndOnlyInsideTheImage) {
+    std::vector<ChrParamRow> small = {ChrParamRow(1, 20).I32(12, 3).I32(16, 4)};
+    ASSERT_TRUE(tables->Install(ChrParamSlot::SpellParam, ZKTest::WriteChrParamTable(small)));
+    const void* row = game->GetCharacterManager()->GetSpellParam(1);
+    ASSERT_NE(row, nullptr);
+    EXPECT_EQ(SpellRowValueA(row), 3);
+    EXPECT_EQ(SpellRowValueB(row), 4);
+
+    std::vector<ChrParamRow> large;
+    for (zk_int32 id = 1; id <= 11; ++id) large.push_back(ChrParamRow(id, 264).I32(12, 3).I32(256, 30).I32(260, 40));
+    ASSERT_TRUE(tables->Install(ChrParamSlot::SpellParam, ZKTest::WriteChrParamTable(large)));
+    row = game->GetCharacterManager()->GetSpellParam(11);
+    ASSERT_NE(row, nullptr);
+    EXPECT_EQ(SpellRowValueA(row), 30);
+    EXPECT_EQ(SpellRowValueB(row), 40);
+
+    // Eleven short rows: the large offsets lie past the image's end for the last row.
+    std::vector<ChrParamRow> shortRows;
+    for (zk_int32 id = 1; id <= 11; ++id) shortRows.push_back(ChrParamRow(id, 20));
+    ASSERT_TRUE(tables->Install(ChrParamSlot::SpellParam, ZKTest::WriteChrParamTable(shortRows)));
+    row = game->GetCharacterManager()->GetSpellParam(11);
+    ASSERT_NE(row, nullptr);
+    EXPECT_EQ(SpellRowValueB(row), 0);
+    const zk_int32 foreign[80] = {};
+    EXPECT_EQ(SpellRowValueA(foreign), 0);  // not a row of the table
+    EXPECT_EQ(SpellRowValueA(nullptr), 0);
+}
+
+TEST(ParamAccessCycles, CycleTableTakesIndexTenThenEightyToEightySix) {
+    ChrParamRow row(1, 360);
+    row.I32(40, 100);
+    for (zk_uint32 i = 0; i < 7; ++i) row.I32(320 + 4 * i, 200 + 100 * static_cast<zk_int32>(i));
+    zk_int32 table[kCycleCount] = {};
+    CopyCycleTable(row.data.data(), table);
+    const zk_int32 expected[kCycleCount] = {100, 200, 300, 400, 500, 600, 700, 800};
+    for (zk_int32 i = 0; i < kCycleCount; ++i) EXPECT_EQ(table[i], expected[i]) << i;
+    EXPECT_FLOAT_EQ(ScaledTableValue(table, 3, 10.0f), 30.0f);
+    EXPECT_FLOAT_EQ(ScaledTableValue(table, 9, 1.0f), 8.0f);
+    CopyCycleTable(nullptr, table);
+    EXPECT_EQ(table[0], 0);
+    EXPECT_EQ(table[7], 0);
+}
+
 TEST(ParamAccessWithoutGame, EverythingAnswersItsDefault) {
     EXPECT_EQ(FindDeadTypeParam(500), nullptr);
     EXPECT_EQ(GetPhantomParamRow(nullptr), nullptr);
     EXPECT_FLOAT_EQ(GetPhantomParamRate(4, 0), 0.0f);
     EXPECT_EQ(GetFootEffectSfx(9, 1), 0);
+    EXPECT_EQ(SpellRowValueA(nullptr), 0);
 }
 
 }  // namespace CharacterParamAccessTest

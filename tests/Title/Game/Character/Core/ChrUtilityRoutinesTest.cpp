@@ -8,11 +8,17 @@
 #include <cstring>
 
 #include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
+#include "Title/App/GameTestSupport.h"
 #include "Title/Source/Game/Character/Action/CharacterActionCtrl.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
 #include "Title/Source/Game/Character/Status/ChrAttributeRecord.h"
 #include "Title/Source/Game/Character/Status/ChrMotionStateRecord.h"
+#include "Title/Source/Game/Character/Status/ChrSpEffectComponentStandIns.h"
 #include "Title/Source/Game/Character/Status/ChrStatusRecord.h"
+#include "Title/Source/Game/Map/MapStandIns.h"
+#include "Title/Source/Game/World/GameDataManager.h"
+#include "Title/Source/Game/World/GameDataStandIns.h"
+#include "Title/Source/Game/World/GameManagerImp.h"
 
 namespace ChrUtilityRoutinesTest {
 
@@ -29,8 +35,10 @@ public:
         m_motionStateRecord = nullptr;
         m_attributeRecord = nullptr;
         m_actionCtrl = nullptr;
+        m_spEffectCtrl = nullptr;
     }
     void UseAction(CharacterActionCtrl* action) { m_actionCtrl = action; }
+    void UseSpEffects(ChrSpEffectCtrl* effects) { m_spEffectCtrl = effects; }
     // Action flag byte n (36..79).
     void SetByte(zk_int32 n, zk_uint8 value) { motion.nodeStates[n - 36] = value; }
 
@@ -206,6 +214,21 @@ TEST(ChrUtilityStatus, FlagsHoldCountersAndStateInts) {
     EXPECT_EQ(GetStateIntA(nullptr), 0);
 }
 
+TEST(ChrUtilityStatus, MaterialIdTakesTheOverrideForEverySlot) {
+    RecordCharacter chr;
+    for (zk_int32 n = 0; n < ChrAttributeRecord::kMaterialSlotCount; ++n) chr.attribute.materialIds[n] = 100 + n;
+    EXPECT_EQ(GetStateMaterialId(&chr, 0), 100);
+    EXPECT_EQ(GetStateMaterialId(&chr, 6), 106);
+    chr.attribute.materialOverrideId = -5;  // not positive: the slot's own id
+    EXPECT_EQ(GetStateMaterialId(&chr, 3), 103);
+    chr.attribute.materialOverrideId = 42;
+    EXPECT_EQ(GetStateMaterialId(&chr, 0), 42);
+    EXPECT_EQ(GetStateMaterialId(&chr, 6), 42);
+    EXPECT_EQ(GetStateMaterialId(&chr, 7), 0);
+    EXPECT_EQ(GetStateMaterialId(&chr, -1), 0);
+    EXPECT_EQ(GetStateMaterialId(nullptr, 0), 0);
+}
+
 TEST(ChrUtilityStart, MayStartActionTable) {
     const struct {
         zk_uint8 b36, b41, b43;
@@ -270,6 +293,227 @@ TEST(ChrUtilityStart, MovingNeedsByte36AndAVelocityAboveTheEpsilon) {
     chr.status.actionKind = 2;
     EXPECT_TRUE(IsActionKind2(&chr));
     EXPECT_FALSE(IsMoving(nullptr));
+}
+
+// The action kind and code hold only while status flag 31 is set; the gimmick frame flag counts
+// as a kind 4 or 5 action.
+TEST(ChrUtilityStart, ActionKindAndCodeTests) {
+    constexpr zk_uint32 kGimmick = ChrMotionStateRecord::kFrameFlagGimmick;
+    const struct {
+        bool flag31;
+        zk_int32 kind, code;
+        zk_uint32 frameFlags;
+        bool code9To11, kind4Or5, codeOfType9;
+    } cases[] = {
+        {false, 4, 10, 0, false, true, false},      // nothing valid without flag 31
+        {true, 4, 9, 0, true, true, false},
+        {true, 4, 11, 0, true, true, false},
+        {true, 4, 12, 0, false, true, false},
+        {true, 4, 8, 0, false, true, false},
+        {true, 5, 10, 0, false, true, false},
+        {true, 3, 28, 0, false, false, true},       // type 9 has code 28
+        {true, 3, 28, kGimmick, false, true, true},  // the gimmick flag
+        {true, 0, 0, 0x200, false, false, false},
+    };
+    for (const auto& c : cases) {
+        RecordCharacter chr;
+        chr.status.SetStatusFlag(31, c.flag31);
+        chr.status.actionKind = c.kind;
+        chr.status.actionCode = c.code;
+        chr.motion.frameFlags = c.frameFlags;
+        EXPECT_EQ(IsActionKind4Code9To11(&chr), c.code9To11) << c.kind << " " << c.code;
+        EXPECT_EQ(IsActionKind4Or5(&chr), c.kind4Or5) << c.kind << " " << c.code;
+        EXPECT_EQ(IsActionCode(&chr, 9), c.codeOfType9) << c.kind << " " << c.code;
+    }
+    RecordCharacter chr;
+    chr.status.SetStatusFlag(31, true);
+    EXPECT_TRUE(IsActionCode(&chr, 7));  // an unknown type's code 0 matches an action code of 0
+    EXPECT_FALSE(IsActionKind4Code9To11(nullptr));
+    EXPECT_FALSE(IsActionKind4Or5(nullptr));
+    EXPECT_FALSE(IsActionCode(nullptr, 9));
+}
+
+TEST(ChrUtilityBytes, GimmickFlagWithTheDodgeByte) {
+    const struct {
+        zk_uint32 frameFlags;
+        zk_uint8 byte46;
+        bool expected;
+    } cases[] = {
+        {0x80, kActive, true},  {0x80, kLeaving, true}, {0x80, 0x01, false},
+        {0x40, kActive, false}, {0x280, kActive, true}, {0, kActive, false},
+    };
+    for (const auto& c : cases) {
+        RecordCharacter chr;
+        chr.motion.frameFlags = c.frameFlags;
+        chr.SetByte(46, c.byte46);
+        EXPECT_EQ(TestActionFlag80Byte46(&chr), c.expected) << c.frameFlags << " " << int(c.byte46);
+    }
+    EXPECT_FALSE(TestActionFlag80Byte46(nullptr));
+}
+
+// Each hold set: its counters first, then the character's flag words; B also takes control flag
+// 24 and the hold frame flag.
+TEST(ChrUtilityStatus, HoldSetsByCountersAndFlagWords) {
+    enum Source { kCounter72, kCounter74, kCounter75, kCounter77, kBlockBit1, kBlockBit2, kSecondBit0,
+                  kControl24, kFrameHold, kNothing };
+    const struct {
+        Source source;
+        bool a, b;
+    } cases[] = {
+        {kCounter72, true, false}, {kCounter74, true, true},  {kCounter75, true, true},
+        {kCounter77, false, true}, {kBlockBit1, true, false}, {kBlockBit2, false, true},
+        {kSecondBit0, true, false}, {kControl24, false, true}, {kFrameHold, false, true},
+        {kNothing, false, false},
+    };
+    for (const auto& c : cases) {
+        RecordCharacter chr;
+        switch (c.source) {
+            case kCounter72: chr.status.requestCounters[72] = 1; break;
+            case kCounter74: chr.status.requestCounters[74] = 2; break;
+            case kCounter75: chr.status.requestCounters[75] = 1; break;
+            case kCounter77: chr.status.requestCounters[77] = 1; break;
+            case kBlockBit1: chr.flagBlock.flagWord = 0x2; break;
+            case kBlockBit2: chr.flagBlock.flagWord = 0x4; break;
+            case kSecondBit0: chr.secondFlagWord = 0x1; break;
+            case kControl24: chr.status.controlFlags = 1u << 24; break;
+            case kFrameHold: chr.motion.frameFlags = ChrMotionStateRecord::kFrameFlagHold; break;
+            case kNothing: chr.flagBlock.flagWord = 0x1; chr.secondFlagWord = 0x2; break;
+        }
+        EXPECT_EQ(TestHoldSetA(&chr), c.a) << c.source;
+        EXPECT_EQ(TestHoldSetB(&chr), c.b) << c.source;
+    }
+    EXPECT_FALSE(TestHoldSetA(nullptr));
+    EXPECT_FALSE(TestHoldSetB(nullptr));
+}
+
+TEST(ChrUtilityStatus, HandKindByStateEffectElseFlag98) {
+    const struct {
+        bool effects;
+        zk_int32 stateEffectId;
+        zk_uint32 secondFlagWord;
+        bool flag98, expected;
+    } cases[] = {
+        {false, 0, 0, true, true},       {false, 0, 0, false, false},
+        {true, 0x101, 0, true, false},   // low byte 1
+        {true, 0x302, 0, false, true},   // low byte 2
+        {true, 3, 0, true, true},        {true, 3, 0, false, false},
+        {true, 2, 0x10, true, false},    // bit 4 of the second word wins
+        {false, 0, 0x10, true, false},
+    };
+    for (const auto& c : cases) {
+        RecordCharacter chr;
+        ChrSpEffectCtrl effects;
+        effects.stateEffectId = c.stateEffectId;
+        if (c.effects) chr.UseSpEffects(&effects);
+        chr.secondFlagWord = c.secondFlagWord;
+        chr.status.SetStatusFlag(98, c.flag98);
+        EXPECT_EQ(TestHandKindOrFlag98(&chr), c.expected) << c.stateEffectId << " " << c.secondFlagWord;
+    }
+    EXPECT_FALSE(TestHandKindOrFlag98(nullptr));
+}
+
+TEST(ChrUtilityStatus, GeneratorOriginMarksAGeneratedCharacter) {
+    RecordCharacter chr;
+    EXPECT_FALSE(HasGeneratorId(&chr));
+    chr.generatorOrigin = 0;  // block 0, id 0, index 0 is still a generator's
+    EXPECT_TRUE(HasGeneratorId(&chr));
+    chr.generatorOrigin = (5 << 8) | 3;
+    EXPECT_TRUE(HasGeneratorId(&chr));
+    EXPECT_FALSE(HasGeneratorId(nullptr));
+}
+
+TEST(ChrUtilityInventory, WithoutGameDataOnlyTheStatusFlagsRefuse) {
+    RecordCharacter chr;
+    EXPECT_TRUE(CheckInventoryA(&chr));
+    EXPECT_TRUE(CheckInventoryB(&chr, 5));
+    chr.status.SetStatusFlag(79, true);
+    EXPECT_FALSE(CheckInventoryA(&chr));
+    EXPECT_TRUE(CheckInventoryB(&chr, 5));
+    chr.status.SetStatusFlag(47, true);
+    EXPECT_FALSE(CheckInventoryB(&chr, 5));
+    EXPECT_FALSE(CheckInventoryA(nullptr));
+    EXPECT_FALSE(CheckInventoryB(nullptr, 5));
+}
+
+class InventoryTest : public GameTestSupport::GameTest {
+protected:
+    void SetUp() override {
+        GameTest::SetUp();
+        game = Start(0xFFC01FF7);
+        ASSERT_NE(game, nullptr);
+        game->CreatePlay(GameTestSupport::Frame(0.0f));
+        ASSERT_TRUE(game->GetGameDataManager()->CreateInventory());
+        inventory = game->GetGameDataManager()->GetInventory();
+        ASSERT_NE(inventory, nullptr);
+    }
+    GameManagerImp* game = nullptr;
+    ItemInventoryHolder* inventory = nullptr;
+};
+
+TEST_F(InventoryTest, TheInventoryDecides) {
+    RecordCharacter chr;
+    inventory->valuesPassingA = {4, 0, -2};
+    inventory->valuesPassingB = {9};
+    const struct {
+        zk_int32 current;
+        bool a;
+    } cases[] = {{4, true}, {5, false}, {0, false}, {-2, false}};  // 0 and -2 pass the test, not > 0
+    for (const auto& c : cases) {
+        inventory->currentValue = c.current;
+        EXPECT_EQ(CheckInventoryA(&chr), c.a) << c.current;
+    }
+    EXPECT_TRUE(CheckInventoryB(&chr, 9));
+    EXPECT_FALSE(CheckInventoryB(&chr, 4));
+    inventory->currentValue = 4;
+    chr.status.SetStatusFlag(79, true);
+    EXPECT_FALSE(CheckInventoryA(&chr));
+}
+
+// A map entity holding a gimmick component it does not own.
+struct GimmickEntity {
+    GimmickEntity() { entity.AddComponent(&gimmick); }
+    ~GimmickEntity() { entity.RemoveComponent(&gimmick, false); }
+    MapEntity entity;
+    MapObjGimmickComponent gimmick;
+};
+
+// The gimmick hears the character's position and facing with the unit target direction, and
+// starts only when it accepts.
+TEST(ChrUtilityMapObjects, GimmickOfferedTheNormalisedDirection) {
+    const struct {
+        Vector4 target, expected;
+        bool accepts;
+    } cases[] = {
+        {{0.0f, 0.0f, 3.0f, 0.0f}, {0.0f, 0.0f, 1.0f, 0.0f}, true},
+        {{3.0f, 0.0f, -4.0f, 0.0f}, {0.6f, 0.0f, -0.8f, 0.0f}, false},
+        {{0.0f, 0.0f, 0.0f, 0.0f}, {0.0f, 0.0f, 0.0f, 0.0f}, true},  // zero stays zero
+    };
+    for (const auto& c : cases) {
+        GimmickEntity object;
+        object.gimmick.acceptsApproach = c.accepts;
+        RecordCharacter chr;
+        chr.status.targetDirection = c.target;
+        ActivateMapComponentTowards(&object.entity, &chr);
+        ASSERT_EQ(object.gimmick.approaches.size(), 1u);
+        const MapObjGimmickComponent::Approach& asked = object.gimmick.approaches[0];
+        EXPECT_NEAR(asked.direction.x, c.expected.x, 1e-6f);
+        EXPECT_NEAR(asked.direction.y, c.expected.y, 1e-6f);
+        EXPECT_NEAR(asked.direction.z, c.expected.z, 1e-6f);
+        Vector4 position;
+        Vector4 forward;
+        chr.GetPosition(&position);
+        chr.GetForward(&forward);
+        EXPECT_EQ(std::memcmp(&asked.position, &position, sizeof(Vector4)), 0);
+        EXPECT_EQ(std::memcmp(&asked.forward, &forward, sizeof(Vector4)), 0);
+        EXPECT_EQ(object.gimmick.activations, c.accepts ? std::vector<zk_int32>{1} : std::vector<zk_int32>{});
+    }
+    MapEntity bare;
+    RecordCharacter chr;
+    ActivateMapComponentTowards(&bare, &chr);  // no component: nothing to ask
+    ActivateMapComponentTowards(nullptr, &chr);
+    GimmickEntity object;
+    ActivateMapComponentTowards(&object.entity, nullptr);
+    EXPECT_TRUE(object.gimmick.approaches.empty());
 }
 
 }  // namespace ChrUtilityRoutinesTest
