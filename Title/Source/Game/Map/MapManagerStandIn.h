@@ -120,11 +120,20 @@ public:
     zk_int32 pickedIndex = -1;
 };
 
-// The map parameter rows by decimal map number (tests add them). Of a row the stand-in keeps only
-// the vow-display byte, which turns a map's vow displays to 15 to 17. Delete with the map
+// The map parameter rows by decimal map number (tests add them). Of a row the stand-in keeps the
+// vow-display byte, which turns a map's vow displays to 15 to 17, and the values a character
+// entering the map copies. Delete with the map
 // manager's stand-in.
 struct MapParamRow {
+    // Byte 17.
     zk_uint8 vowDisplayByte = 0;
+    // What a character entering the map copies into its state record: the words at offsets 4, 8
+    // and 12, the flag byte at 16, the floats at 28 and 32 and the word at 36.
+    zk_int32 entryWords[3] = {0, 0, 0};
+    zk_uint8 entryFlag = 0;
+    zk_float32 entryFloatA = 0.0f;
+    zk_float32 entryFloatB = 0.0f;
+    zk_int32 entryWordB = 0;
 };
 class MapParamContainer {
 public:

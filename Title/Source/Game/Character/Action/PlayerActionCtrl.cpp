@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "Title/Source/Game/Character/Action/ChrActionServices.h"
+#include "Title/Source/Game/Character/Action/ChrActionSubCtrlStandIns.h"
 #include "Title/Source/Game/Character/Action/ChrDodgeCtrl.h"
 #include "Title/Source/Game/Character/Action/ChrEquipBrokenActionCtrl.h"
 #include "Title/Source/Game/Character/Action/ChrGrabActionCtrl.h"
@@ -13,18 +14,25 @@
 #include "Title/Source/Game/Character/Action/ChrTurnCtrl.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
 #include "Title/Source/Game/Character/Core/CharacterManager.h"
+#include "Title/Source/Game/Character/Core/ChrCoreStandIns.h"
 #include "Title/Source/Game/Character/Core/ChrHandle.h"
+#include "Title/Source/Game/Character/Core/ChrParamRowFields.h"
 #include "Title/Source/Game/Character/Core/ChrType.h"
 #include "Title/Source/Game/Character/Core/PlayerCtrl.h"
+#include "Title/Source/Game/Character/Core/PlayerDeathStandIns.h"
 #include "Title/Source/Game/Character/Damage/ChrDamageActionCtrl.h"
 #include "Title/Source/Game/Character/Equip/ChrEquipStandIns.h"
 #include "Title/Source/Game/Character/Operator/CharacterOperator.h"
 #include "Title/Source/Game/Character/Operator/ChrManipulator.h"
 #include "Title/Source/Game/Character/Physics/CharacterRigidBody.h"
 #include "Title/Source/Game/Character/Physics/ChrKindMovementStandIns.h"
+#include "Title/Source/Game/Character/SpEffect/ChrGameRules.h"
+#include "Title/Source/Game/Character/Status/ChrAttributeRecord.h"
 #include "Title/Source/Game/Character/Status/ChrGaugeRecord.h"
 #include "Title/Source/Game/Character/Status/ChrMotionStateRecord.h"
 #include "Title/Source/Game/Character/Status/ChrStatusRecord.h"
+#include "Title/Source/Game/Map/MapManagerStandIn.h"
+#include "Title/Source/Game/Services/TrophyManager.h"
 #include "Title/Source/Game/World/GameDataStandIns.h"
 #include "Title/Source/Game/World/GameManager.h"
 #include "Title/Source/Game/World/GameObjectCreation.h"
@@ -45,9 +53,25 @@ ChrManipulator* Manipulator(const CharacterCtrl* character) {
 bool IsLocalPlayerType(const CharacterCtrl* character) {
     return ChrType::GetRole(character->GetChrType()) == kChrTypeRoleLocalPlayer;
 }
-const PlayerGameData* GameData(CharacterCtrl* character) {
+PlayerGameData* GameData(CharacterCtrl* character) {
     PlayerCtrl* player = PlayerCtrl::CastFrom(character);
     return player ? player->GetGameData() : nullptr;
+}
+// The hollow count a death may reach.
+constexpr zk_int32 kMaxHollowCount = 32;
+// The achievement of the local player's first death outside the special modes.
+constexpr zk_int32 kDeathTrophy = 37;
+// Bits of the status record's controlFlags word.
+constexpr zk_uint32 kFallenBits = (1u << 2) | (1u << 3);
+constexpr zk_uint32 kHollowLookOffBit = 1u << 6;
+constexpr zk_uint32 kPartSwitch0OffBit = 1u << 17;
+constexpr zk_uint32 kPartSwitch1OffBit = 1u << 18;
+// The death kind whose hollowing takes the criminal and deceased row's byte 6 (else byte 5).
+constexpr zk_uint8 kDeathKindSecondHollowing = 3;
+// Whether the character's mode has the second column of its mode-table row set.
+bool ModeRowMarked(const CharacterCtrl* character) {
+    const void* row = GetChrStandInTables().FindModeRow(character->GetMode());
+    return row != nullptr && ReadRow(row, ChrModeParamRow::kFullBodyEffect) != 0;
 }
 }  // namespace PlayerActionCtrlParts
 
@@ -156,14 +180,18 @@ void PlayerActionCtrl::Update(const GameFrameRecord& frame) {
     // 5. and 6.
     StepMovement(frame);
     StepPlayerControls(frame);
-    // 7. The common controls.
+    // 7. The common controls; 8. the first synchronisation restores the poise.
     CharacterActionCtrl::Update(frame);
+    if (m_firstSync && GetPoiseCtrl()) GetPoiseCtrl()->ResetToMax();
     // 9. The two flags of the action state byte.
     if (ChrStatusRecord* status = character->GetStatusRecord()) {
         const zk_uint8 s = status->actionStateByte;
         status->actionStateIs12 = s == 12 ? 1 : 0;
         status->actionStateIn8To11 = (s >= 8 && s <= 11) ? 1 : 0;
     }
+    // 10. and 11.
+    StepDeath();
+    UpdateHollowAppearance();
     // 12. - 15.
     UpdateMaxima();
     ClassifyCategory();
@@ -179,15 +207,72 @@ void PlayerActionCtrl::Synchronise() {
     if (assembly && !assembly->IsEquipmentReady()) return;
     m_synchronised = 1;
     m_firstSync = 1;
+    // The hollowing stage goes to the appearance (unless locked) and the state record.
+    RefreshHollowLook(GetCharacter());
     RefreshHitPointLimit();
-    if (m_reloadOnFirstSync) {
-        // Refill to the limit, within [minimum, maximum].
-        ChrGaugeRecord* gauge = GetCharacter()->GetGaugeRecord();
-        zk_int32 hp = GetCharacter()->GetVitalLimit();
-        if (hp > gauge->maxHitPoints) hp = gauge->maxHitPoints;
-        if (hp < gauge->minHitPoints) hp = gauge->minHitPoints;
-        gauge->hitPoints = hp;
+    if (m_reloadOnFirstSync) ReloadVitals();
+}
+
+void PlayerActionCtrl::ReloadVitals() {
+    // The vitals into their ranges, then the hit points refilled to the limit, within [minimum,
+    // maximum].
+    ChrGaugeRecord* gauge = GetCharacter()->GetGaugeRecord();
+    ChrGaugeMeter& stamina = gauge->stamina;
+    if (stamina.value > stamina.maximum) stamina.value = stamina.maximum;
+    if (stamina.value < stamina.minimum) stamina.value = stamina.minimum;
+    zk_int32 hp = GetCharacter()->GetVitalLimit();
+    if (hp > gauge->maxHitPoints) hp = gauge->maxHitPoints;
+    if (hp < gauge->minHitPoints) hp = gauge->minHitPoints;
+    gauge->hitPoints = hp;
+}
+
+// ---- Death and hollowing
+
+void PlayerActionCtrl::StepDeath() {
+    using namespace PlayerActionCtrlParts;
+    CharacterCtrl* character = GetCharacter();
+    const ChrStatusRecord* status = character->GetStatusRecord();
+    if (!status || !status->GetStatusFlag(ChrStatusFlag::JustDead)) return;
+    const bool fallen = (status->controlFlags & kFallenBits) != 0 || status->GetStatusFlag(ChrStatusFlag::DeathHold);
+    PlayerGameData* data = GameData(character);
+    if (!character->IsModeActive() && !character->IsModeSpecial() && !fallen && data) {
+        if (const zk_uint8* row = CriminalAndDeceasedParam::Row()) {
+            const zk_int32 add = status->deathRequest.kind == kDeathKindSecondHollowing ? row[6] : row[5];
+            zk_int32 count = data->GetHollowLevel() + add;
+            count = count < 0 ? 0 : (count > kMaxHollowCount ? kMaxHollowCount : count);
+            data->SetHollowLevel(count);
+        }
     }
+    if (!IsLocalPlayerType(character)) {
+        PlayerDeathTellPreviewService(character);
+        return;
+    }
+    const ChrAttributeRecord* state = character->GetAttributeRecord();
+    if (data && state) data->AddKill(state->kindByte);
+    PlayerDeathInventoryHandling(character);
+    PlayerDeathCloseNpcMenu();
+    if (!ModeRowMarked(character)) {
+        GameManager* game = GetGameManager();
+        if (AppTrophyManager* trophies = game ? game->GetAppTrophyManager() : nullptr)
+            trophies->UnlockTrophy(kDeathTrophy);
+    }
+}
+
+void PlayerActionCtrl::UpdateHollowAppearance() {
+    using namespace PlayerActionCtrlParts;
+    CharacterCtrl* character = GetCharacter();
+    ChrAsmCtrl* appearance = character->GetAppearance();
+    if (!appearance) return;
+    const ChrStatusRecord* status = character->GetStatusRecord();
+    zk_uint8 stage = 0;
+    if (!ModeRowMarked(character) && !(status && (status->controlFlags & kHollowLookOffBit) != 0)) {
+        if (!character->IsVitalAboveZero()) return;
+        const PlayerGameData* data = GameData(character);
+        stage = static_cast<zk_uint8>(CriminalAndDeceasedParam::Classify(data ? data->GetHollowLevel() : 0));
+    }
+    if (appearance->IsHollowLookLocked() || appearance->GetHollowLook() == stage) return;
+    appearance->SetHollowLook(stage);
+    appearance->changeWord |= 1u;
 }
 
 zk_float32 PlayerActionCtrl::HitPointSpeedRate(zk_int32 hp, zk_int32 limit, zk_uint8 low, zk_uint8 high,
@@ -304,6 +389,10 @@ void PlayerActionCtrl::UpdateMaxima() {
         if (stamina.value < stamina.minimum) stamina.value = stamina.minimum;
     }
     for (zk_int32 i = 0; i < ChrStatusRecord::kMaxValueBaseCount; ++i) m_cachedMaxima[i] = bases[i];
+    if (ChrAsmCtrl* appearance = character->GetAppearance()) {
+        appearance->SetPartSwitch(1, (status->controlFlags & PlayerActionCtrlParts::kPartSwitch1OffBit) == 0);
+        appearance->SetPartSwitch(0, (status->controlFlags & PlayerActionCtrlParts::kPartSwitch0OffBit) == 0);
+    }
     // The stamina base alone leaves the limit as it is.
     if (changed[ChrStatusRecord::kMaxBaseHitPoints] || changed[2] || changed[3]) RefreshHitPointLimit();
 }
@@ -442,4 +531,44 @@ CharacterMovementCtrl* PlayerActionCtrl::GetMovementCtrl() const {
 
 ChrTurnCtrl* PlayerActionCtrl::GetTurnCtrl() const {
     return m_turnCtrl;
+}
+
+// ---- Map entry and movement lock
+
+void PlayerActionCtrl::OnMapEntered(zk_int32 mapId) {
+    CharacterCtrl* character = GetCharacter();
+    const zk_int32 number = MapIdToDecimal(mapId);
+    const GameManager* game = GetGameManager();
+    MapManager* maps = game ? game->GetMapManager() : nullptr;
+    const MapParamRow* row = maps ? maps->GetParamContainer()->FindRow(number) : nullptr;
+    if (row) {
+        m_mapEntry.mapId = mapId;
+        for (zk_int32 i = 0; i < 3; ++i) m_mapEntry.words[i] = row->entryWords[i];
+        m_mapEntry.flag = row->entryFlag != 0 ? 1 : 0;
+        m_mapEntry.floats[0] = row->entryFloatA;
+        m_mapEntry.floats[1] = row->entryFloatB;
+        m_mapEntry.wordB = row->entryWordB;
+        if (ChrAttributeRecord* state = character ? character->GetAttributeRecord() : nullptr)
+            state->currentMapId = mapId;
+        if (row->vowDisplayByte != 0) {
+            const PlayerGameData* data = PlayerActionCtrlParts::GameData(character);
+            const zk_int32 v = data ? data->GetVowRank(kMapEffectAffiliation) : 0;
+            m_mapEntry.effectId = v <= 3 ? kMapEffectBase + v : -1;
+            m_mapEntry.changeBits |= kChangeMapEffect;
+        }
+    }
+    m_mapEntry.areaValue = (number / 10000) * 100;
+    m_mapEntry.changeBits |= kChangeArea;
+}
+
+void PlayerActionCtrl::LockMovement() {
+    if (m_movementLocked || !m_movementCtrl) return;
+    ++m_movementCtrl->lockCount;
+    m_movementLocked = 1;
+}
+
+void PlayerActionCtrl::UnlockMovement() {
+    if (!m_movementLocked) return;
+    if (m_movementCtrl && m_movementCtrl->lockCount > 0) --m_movementCtrl->lockCount;
+    m_movementLocked = 0;
 }

@@ -121,6 +121,34 @@ public:
     void RefreshEquipmentValues() { ++m_equipmentRefreshes; }
     zk_int32 GetEquipmentRefreshCount() const { return m_equipmentRefreshes; }
 
+    // ---- Map entry and movement lock.
+    // What a map entry posts: the state record's copy of the map row (with the map id), and the
+    // change record's bits, area value and posted special effect.
+    static constexpr zk_uint32 kChangeArea = 0x10;
+    static constexpr zk_uint32 kChangeMapEffect = 0x40;
+    static constexpr zk_int32 kMapEffectBase = 400380;
+    static constexpr zk_int32 kMapEffectAffiliation = 9;
+    struct MapEntryRecord {
+        zk_int32 mapId = -1;
+        zk_int32 words[3] = {0, 0, 0};
+        zk_uint8 flag = 0;
+        zk_float32 floats[2] = {0.0f, 0.0f};
+        zk_int32 wordB = 0;
+        zk_uint32 changeBits = 0;
+        zk_int32 areaValue = -1;
+        zk_int32 effectId = -1;
+    };
+    // The map id's four bytes (most significant first) as a decimal number find the map's row;
+    // a row is copied and, with its byte 17 set, posts effect 400380 + the affiliation-9 value
+    // (none above 3) with change bit 0x40. Always: area value (number / 10000) * 100, bit 0x10.
+    void OnMapEntered(zk_int32 mapId);
+    const MapEntryRecord& GetMapEntryRecord() const { return m_mapEntry; }
+    MapEntryRecord& GetMapEntryRecord() { return m_mapEntry; }
+    // Once: one count of the movement control's lock counter; the unlock gives it back.
+    void LockMovement();
+    void UnlockMovement();
+    bool IsMovementLocked() const { return m_movementLocked != 0; }
+
     // ---- State
     bool IsSynchronised() const { return m_synchronised != 0; }
     bool IsFirstSynchronisation() const { return m_firstSync != 0; }
@@ -155,6 +183,9 @@ protected:
     void UpdateMaxima();
     void UpdateVignette();
     void RefreshHitPointLimit();
+    void ReloadVitals();
+    void StepDeath();
+    void UpdateHollowAppearance();
 
     // Tests and the benchmark replace or remove controls through this.
     friend struct PlayerActionCtrlTestAccess;
@@ -173,6 +204,8 @@ protected:
     zk_uint8 m_reloadOnFirstSync = 0;
     zk_uint8 m_startUpDone = 0;
     zk_uint8 m_lightFlag = 0;
+    zk_uint8 m_movementLocked = 0;
     zk_int32 m_equipmentRefreshes = 0;
+    MapEntryRecord m_mapEntry;
     zk_float32 m_cachedMaxima[ChrStatusRecord::kMaxValueBaseCount] = {1.0f, 1.0f, 1.0f, 1.0f};
 };

@@ -256,6 +256,11 @@ public:
     bool hasRecord = true;
     ChrAsmRecord record;
     zk_uint32 changeWord = 0;
+    // The two equipment-part switches (on: the part is shown).
+    void SetPartSwitch(zk_int32 part, bool on) {
+        if (part >= 0 && part < 2) partSwitches[part] = on;
+    }
+    bool partSwitches[2] = {true, true};
     zk_int32 appearanceReapplies = 0;
     std::vector<std::pair<zk_int32, ChrEquipId>> appliedEquipment;
     // The player appearance as PlayerAppearance writes and reads it: the 208-byte appearance part,

@@ -1,0 +1,268 @@
+// The player's action control with a running game: map entry, the death step, hollowing on the
+// first synchronisation and each frame, the part switches, the poise restore and the movement
+// lock. The criminal and deceased row and the map rows come from the game's managers.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+
+#include "Fixtures/ChrParamWriter.h"
+#include "Title/Game/Character/ChrParamTableTestSupport.h"
+#include "Title/Game/Character/PlayerActionTestCharacter.h"
+#include "Title/Game/Character/SpEffect/SpEffectTestSupport.h"
+#include "Title/Source/Game/Character/Action/ChrActionSubCtrlStandIns.h"
+#include "Title/Source/Game/Character/Action/PlayerActionCtrl.h"
+#include "Title/Source/Game/Character/Core/PlayerDeathStandIns.h"
+#include "Title/Source/Game/Character/Equip/ChrEquipStandIns.h"
+#include "Title/Source/Game/Character/Physics/ChrKindMovementStandIns.h"
+#include "Title/Source/Game/Map/MapManagerStandIn.h"
+#include "Title/Source/Game/World/GameCallLog.h"
+#include "Title/Source/Game/World/GameManager.h"
+
+namespace PlayerActionCtrlGameTest {
+
+using Action = PlayerActionCtrl;
+
+// The criminal and deceased row: hollowing adds 1 (3 for death kind 3); the second stage from 20.
+constexpr zk_uint8 kCriminalRow[10] = {200, 20, 30, 50, 150, 1, 3, 20, 10, 5};
+
+// A player with an assembly whose equipment is ready.
+class Body : public PlayerActionTestCharacter::PlayerCharacter {
+public:
+    explicit Body(zk_int8 type = 1, zk_uint8 mode = 0) : PlayerCharacter(type, mode) {
+        assembly.equipmentReady = true;
+        m_appearance = &assembly;
+    }
+    ~Body() override { m_appearance = nullptr; }
+    void Frame() {
+        GameFrameRecord frame;
+        frame.frameTime = 1.0f / 30.0f;
+        action.Update(frame);
+    }
+    ChrAsmCtrl assembly;
+};
+
+class PlayerActionGameTest : public SpEffectTestSupport::SpEffectTest {
+protected:
+    void SetUp() override {
+        SpEffectTest::SetUp();
+        tables = std::make_unique<ChrParamTableTestSupport::ChrParamTableInstaller>(characters);
+        ZKTest::ChrParamRow criminal(0, 10);
+        criminal.Put(0, kCriminalRow, 10);
+        ASSERT_TRUE(
+            tables->Install(ChrParamSlot::CriminalAndDeceasedParam, ZKTest::WriteChrParamTable({criminal})));
+        SetPlayerDeathNpcMenuClosable(false);
+        GameCallLog::Clear();
+        GameCallLog::SetEnabled(true);
+    }
+    void TearDown() override {
+        GameCallLog::SetEnabled(false);
+        GameCallLog::Clear();
+        SetPlayerDeathNpcMenuClosable(false);
+        game->GetMapManager()->GetParamContainer()->Clear();
+        tables.reset();
+        SpEffectTest::TearDown();
+    }
+    static bool Logged(const char* line) {
+        const auto& lines = GameCallLog::Lines();
+        return std::find(lines.begin(), lines.end(), std::string(line)) != lines.end();
+    }
+
+    std::unique_ptr<ChrParamTableTestSupport::ChrParamTableInstaller> tables;
+};
+
+// ---- Map entry
+
+TEST_F(PlayerActionGameTest, AMapEntrySetsTheAreaAlwaysAndPostsTheRowsEffectByTheAffiliationValue) {
+    constexpr zk_int32 kMapId = (12 << 24) | (1 << 16);  // bytes 12, 1, 0, 0: map 12010000
+    struct Case {
+        const char* name;
+        bool row;
+        zk_uint8 byte17;
+        zk_uint8 affiliation9;
+        zk_uint32 bits;
+        zk_int32 effect;
+    };
+    const Case cases[] = {
+        {"no row: the area only", false, 1, 1, Action::kChangeArea, -1},
+        {"a row without byte 17: no effect", true, 0, 1, Action::kChangeArea, -1},
+        {"byte 17 and value 1", true, 1, 1, Action::kChangeArea | Action::kChangeMapEffect, 400381},
+        {"byte 17 and value 3", true, 1, 3, Action::kChangeArea | Action::kChangeMapEffect, 400383},
+        {"byte 17 and value 4: no effect", true, 1, 4, Action::kChangeArea | Action::kChangeMapEffect, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        MapParamContainer* rows = game->GetMapManager()->GetParamContainer();
+        rows->Clear();
+        MapParamRow row;
+        row.vowDisplayByte = c.byte17;
+        row.entryWords[0] = 4;
+        row.entryWords[2] = 12;
+        row.entryFlag = 7;
+        row.entryFloatA = 2.5f;
+        row.entryWordB = 36;
+        if (c.row) rows->SetRow(12010000, row);
+        Body chr;
+        chr.data.SetVowRank(Action::kMapEffectAffiliation, c.affiliation9);
+        chr.action.OnMapEntered(kMapId);
+        const Action::MapEntryRecord& entry = chr.action.GetMapEntryRecord();
+        EXPECT_EQ(entry.areaValue, 120100);
+        EXPECT_EQ(entry.changeBits, c.bits);
+        EXPECT_EQ(entry.effectId, c.effect);
+        EXPECT_EQ(entry.mapId, c.row ? kMapId : -1);
+        EXPECT_EQ(chr.attribute.currentMapId, c.row ? kMapId : -1);
+        EXPECT_EQ(entry.words[2], c.row ? 12 : 0);
+        EXPECT_EQ(entry.flag, c.row ? 1 : 0) << "the flag byte is taken as a boolean";
+        EXPECT_FLOAT_EQ(entry.floats[0], c.row ? 2.5f : 0.0f);
+        EXPECT_EQ(entry.wordB, c.row ? 36 : 0);
+    }
+}
+
+// ---- Death step
+
+TEST_F(PlayerActionGameTest, TheDeathStepHollowsCountsAndTellsTheLocalPlayersServices) {
+    struct Case {
+        const char* name;
+        zk_int8 type;
+        zk_uint8 mode;
+        zk_uint8 deathKind;
+        zk_uint32 controlFlags;
+        bool holdDeath;
+        zk_int8 hollowBefore;
+        zk_int8 hollowAfter;
+        bool local;
+    };
+    const Case cases[] = {
+        {"a plain death adds byte 5", 1, 0, 0, 0, false, 0, 1, true},
+        {"death kind 3 adds byte 6", 1, 0, 3, 0, false, 4, 7, true},
+        {"the count stops at 32", 1, 0, 3, 0, false, 31, 32, true},
+        {"fallen by controlFlags bit 2", 1, 0, 0, 1u << 2, false, 0, 0, true},
+        {"fallen by controlFlags bit 3", 1, 0, 0, 1u << 3, false, 0, 0, true},
+        {"fallen by status flag 116", 1, 0, 0, 0, true, 0, 0, true},
+        {"an active mode does not hollow", 1, 5, 0, 0, false, 0, 0, true},
+        {"a special mode does not hollow", 1, 18, 0, 0, false, 0, 0, true},
+        {"another player's type tells the preview service", 2, 0, 0, 0, false, 0, 1, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        GameCallLog::Clear();
+        SetPlayerDeathNpcMenuClosable(true);
+        Body chr(c.type, c.mode);
+        chr.data.hollowLevel = c.hollowBefore;
+        chr.attribute.kindByte = 4;
+        chr.status.deathRequest.kind = c.deathKind;
+        chr.status.controlFlags = c.controlFlags;
+        chr.status.SetStatusFlag(ChrStatusFlag::DeathHold, c.holdDeath);
+        chr.Frame();
+        EXPECT_EQ(chr.data.GetHollowLevel(), c.hollowBefore) << "nothing without status flag 86";
+        EXPECT_FALSE(Logged("PlayerDeath.Inventory"));
+        chr.status.SetStatusFlag(ChrStatusFlag::JustDead, true);
+        chr.Frame();
+        EXPECT_EQ(chr.data.GetHollowLevel(), c.hollowAfter);
+        EXPECT_EQ(chr.data.GetKillCount(4), c.local ? 1u : 0u);
+        EXPECT_EQ(chr.data.GetKillTotal(), c.local ? 1u : 0u);
+        EXPECT_EQ(Logged("PlayerDeath.Inventory"), c.local);
+        EXPECT_EQ(Logged("PlayerDeath.CloseNpcMenu"), c.local);
+        EXPECT_EQ(Logged("PlayerDeath.Preview"), !c.local);
+    }
+}
+
+// ---- Hollowing, part switches, poise
+
+TEST_F(PlayerActionGameTest, TheFirstSynchronisationAppliesTheHollowStageAndRestoresThePoiseOnce) {
+    struct Case {
+        const char* name;
+        zk_int8 hollow;
+        bool locked;
+        zk_uint8 look;
+        zk_uint8 stateByte;
+    };
+    const Case cases[] = {
+        {"not hollow", 0, false, 0, 0},
+        {"hollow", 5, false, 1, 1},
+        {"from byte 7 on", 20, false, 2, 2},
+        {"a locked stage keeps the look; the state record takes the stage", 20, true, 0, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Body chr;
+        chr.data.hollowLevel = c.hollow;
+        chr.assembly.hollowLookLocked = c.locked;
+        chr.assembly.equipmentReady = false;
+        chr.Frame();
+        EXPECT_FALSE(chr.action.IsSynchronised());
+        EXPECT_EQ(chr.attribute.hollowLookByte, 0);
+        chr.assembly.equipmentReady = true;
+        chr.Frame();
+        chr.Frame();
+        EXPECT_EQ(chr.assembly.GetHollowLook(), c.look);
+        EXPECT_EQ(chr.attribute.hollowLookByte, c.stateByte);
+        const ChrPoiseCtrl* poise = chr.action.GetPoiseCtrl();
+        ASSERT_NE(poise, nullptr);
+        EXPECT_EQ(poise->resetToMaxCount, 1) << "only on the first synchronisation's frame";
+    }
+}
+
+TEST_F(PlayerActionGameTest, EachFrameTheAppearanceStageFollowsTheHollowCountUnlessLockedOrTurnedOff) {
+    Body chr;
+    chr.Frame();
+    chr.assembly.changeWord = 0;
+    chr.data.hollowLevel = 20;
+    chr.Frame();
+    EXPECT_EQ(chr.assembly.GetHollowLook(), 2);
+    EXPECT_EQ(chr.assembly.changeWord, 1u) << "a change sets bit 0 of the change word";
+    chr.assembly.changeWord = 0;
+    chr.Frame();
+    EXPECT_EQ(chr.assembly.changeWord, 0u) << "no change, no bit";
+    chr.status.controlFlags = 1u << 6;
+    chr.Frame();
+    EXPECT_EQ(chr.assembly.GetHollowLook(), 0) << "controlFlags bit 6 turns the stage off";
+    chr.status.controlFlags = 0;
+    chr.GetGaugeRecord()->hitPoints = 0;
+    chr.Frame();
+    EXPECT_EQ(chr.assembly.GetHollowLook(), 0) << "a dead character's stage stays";
+    chr.GetGaugeRecord()->hitPoints = 50;
+    chr.assembly.hollowLookLocked = true;
+    chr.Frame();
+    EXPECT_EQ(chr.assembly.GetHollowLook(), 0) << "a locked stage stays";
+}
+
+TEST_F(PlayerActionGameTest, ThePartSwitchesAreOnWhileTheirControlFlagsAreClear) {
+    struct Case {
+        zk_uint32 flags;
+        bool switch0;
+        bool switch1;
+    };
+    const Case cases[] = {{0, true, true}, {1u << 17, false, true}, {1u << 18, true, false},
+                          {(1u << 17) | (1u << 18), false, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.flags);
+        Body chr;
+        chr.status.controlFlags = c.flags;
+        chr.Frame();
+        EXPECT_EQ(chr.assembly.partSwitches[0], c.switch0);
+        EXPECT_EQ(chr.assembly.partSwitches[1], c.switch1);
+    }
+}
+
+// ---- Movement lock
+
+TEST_F(PlayerActionGameTest, TheMovementLockHoldsOneCountAndGivesOnlyThatBack) {
+    Body chr;
+    auto* movement = static_cast<ChrMovementCtrlStandIn*>(chr.action.GetMovementCtrl());
+    ASSERT_NE(movement, nullptr);
+    movement->lockCount = 2;  // held by others too
+    chr.action.UnlockMovement();
+    EXPECT_EQ(movement->lockCount, 2) << "not locked by this control: nothing to give back";
+    chr.action.LockMovement();
+    chr.action.LockMovement();
+    EXPECT_EQ(movement->lockCount, 3);
+    EXPECT_TRUE(chr.action.IsMovementLocked());
+    chr.action.UnlockMovement();
+    chr.action.UnlockMovement();
+    EXPECT_EQ(movement->lockCount, 2);
+    EXPECT_FALSE(chr.action.IsMovementLocked());
+}
+
+}  // namespace PlayerActionCtrlGameTest
