@@ -172,9 +172,9 @@ void PlayerActionCtrl::ClearStartUpFlag() {
 void PlayerActionCtrl::Update(const GameFrameRecord& frame) {
     CharacterCtrl* character = GetCharacter();
     if (!character) return;
-    // 1. The first synchronisation with the equipment; the equipment steps belong to the
-    // equipment data, which has not landed.
+    // 1. The first synchronisation with the equipment; 2. the equipment values once synchronised.
     Synchronise();
+    if (m_synchronised) SynchroniseEquipment();
     // 4. The hit-point speed rate.
     UpdateHitPointSpeedRate();
     // 5. and 6.
@@ -224,6 +224,82 @@ void PlayerActionCtrl::ReloadVitals() {
     if (hp > gauge->maxHitPoints) hp = gauge->maxHitPoints;
     if (hp < gauge->minHitPoints) hp = gauge->minHitPoints;
     gauge->hitPoints = hp;
+}
+
+// ---- Equipment
+
+const void* PlayerActionCtrl::FindParamRow(ChrParamSlot slot, zk_int32 id) const {
+    if (id < 0) return nullptr;
+    const GameManager* game = GetGameManager();
+    const CharacterManager* manager = game ? game->GetCharacterManager() : nullptr;
+    return manager ? manager->GetParamTable(slot).FindRow(static_cast<zk_uint32>(id)) : nullptr;
+}
+
+void PlayerActionCtrl::SynchroniseEquipment() {
+    CharacterCtrl* character = GetCharacter();
+    const EquipData* equip = character->GetEquipData();
+    if (!equip || !character->GetAttributeRecord()) return;
+    const ChrAsmCtrl* assembly = character->GetAppearance();
+    const bool changed = equip->reportsChange || m_firstSync;
+    const bool assemblyChanged = assembly && (assembly->changeWord & 1u) != 0;
+    if (changed || assemblyChanged) TakeArmourValues(*equip);
+    if (changed || assemblyChanged) TakeHandsUpPose(*equip);
+    if (changed) TakeWeaponReach(*equip);
+}
+
+void PlayerActionCtrl::TakeArmourValues(const EquipData& equip) {
+    ChrAttributeRecord* state = GetCharacter()->GetAttributeRecord();
+    for (zk_int32 slot = 0; slot < 4; ++slot) {
+        const void* row = FindParamRow(ChrParamSlot::ArmorParam, equip.armourParamIds[slot]);
+        state->armourValues[slot] = row ? ReadRow(row, ArmorParamRow::kArmourValue) : 1;
+    }
+}
+
+void PlayerActionCtrl::TakeHandsUpPose(const EquipData& equip) {
+    // The weapon held in both hands names the hands-up row; one-handed and paired styles have none.
+    const void* handsUp = nullptr;
+    if (equip.GetHandStance() == 2) {
+        if (const void* left = FindParamRow(ChrParamSlot::WeaponParam, equip.leftWeaponParamId))
+            handsUp = FindParamRow(ChrParamSlot::ArmorHandsUpFParam, ReadRow(left, WeaponParamRow::kLeftHandsUpId));
+    } else if (equip.GetHandStance() == 3) {
+        if (const void* right = FindParamRow(ChrParamSlot::WeaponParam, equip.rightWeaponParamId))
+            handsUp =
+                FindParamRow(ChrParamSlot::ArmorHandsUpFParam, ReadRow(right, WeaponParamRow::kRightHandsUpId));
+    }
+    zk_uint8 level = 0;
+    zk_uint8 value = 0;
+    for (zk_int32 slot = 0; slot < 4; ++slot) {
+        const void* row = FindParamRow(ChrParamSlot::ArmorParam, equip.armourParamIds[slot]);
+        if (!row) continue;
+        const zk_uint8 raise = ReadRow(row, ArmorParamRow::kHandsUpLevel);
+        if (raise > level) level = raise;
+        // An index past the row's ten bytes picks nothing rather than reading beyond it.
+        const zk_uint8 index = ReadRow(row, ArmorParamRow::kHandsUpIndex);
+        if (handsUp && index >= 1 && index <= ArmorHandsUpFParamRow::kValueCount) {
+            const zk_uint8 picked = ReadRow(handsUp, ArmorHandsUpFParamRow::kValues.At(index - 1u));
+            if (picked > value) value = picked;
+        }
+    }
+    ChrAttributeRecord* state = GetCharacter()->GetAttributeRecord();
+    state->handsUpBytes[0] = level;
+    state->handsUpBytes[1] = value;
+}
+
+void PlayerActionCtrl::TakeWeaponReach(const EquipData& equip) {
+    const void* left = FindParamRow(ChrParamSlot::WeaponParam, equip.leftWeaponParamId);
+    const void* right = FindParamRow(ChrParamSlot::WeaponParam, equip.rightWeaponParamId);
+    const auto reach = [](const void* row) {
+        return row ? static_cast<zk_float32>(ReadRow(row, WeaponParamRow::kHandReach)) * 0.01f : 0.0f;
+    };
+    const auto common = [](const void* row) {
+        const zk_int32 v = row ? ReadRow(row, WeaponParamRow::kCommonReach) : 0;
+        return v > 0 ? v : 0;
+    };
+    ChrAttributeRecord* state = GetCharacter()->GetAttributeRecord();
+    state->handReachFactors[0] = reach(left);
+    state->handReachFactors[1] = reach(right);
+    const zk_int32 larger = common(left) > common(right) ? common(left) : common(right);
+    state->commonReachFactor = static_cast<zk_float32>(larger) * 0.01f;
 }
 
 // ---- Death and hollowing

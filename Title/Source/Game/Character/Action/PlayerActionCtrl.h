@@ -16,9 +16,11 @@
 #include "Title/Source/Game/Character/Action/CharacterActionCtrl.h"
 #include "Title/Source/Game/Character/Action/ChrItemCtrl.h"
 #include "Title/Source/Game/Character/Action/PlayerStanceCtrl.h"
+#include "Title/Source/Game/Character/Core/ChrParamTables.h"
 #include "Title/Source/Game/Character/Event/ChrEventActionCtrl.h"
 
 class AppVignettingFilter;
+class EquipData;
 class CharacterMovementCtrl;
 class CharacterRigidBody;
 class ChrDodgeCtrl;
@@ -184,6 +186,14 @@ protected:
     void UpdateVignette();
     void RefreshHitPointLimit();
     void ReloadVitals();
+    // Step 2: the equipment values the character caches, when the equipment reports a change, on
+    // the first synchronisation, or (armour and hands-up pose) when the assembly changed.
+    void SynchroniseEquipment();
+    void TakeArmourValues(const EquipData& equip);
+    void TakeHandsUpPose(const EquipData& equip);
+    void TakeWeaponReach(const EquipData& equip);
+    // The row of the id in the table of the slot (null: none, or no table).
+    virtual const void* FindParamRow(ChrParamSlot slot, zk_int32 id) const;
     void StepDeath();
     void UpdateHollowAppearance();
 

@@ -413,6 +413,13 @@ public:
     std::vector<std::pair<zk_int32, zk_int32>> reappliedSlots;
     zk_uint8 saveFlag = 0;
     zk_uint8 refreshByte = 0;
+    // ---- What the player's action control takes over from the equipment: whether it reports a
+    // change, the WeaponParam ids of the left and right hands' current weapons and the ArmorParam
+    // ids of the four armour slots (-1: empty).
+    bool reportsChange = false;
+    zk_int32 leftWeaponParamId = -1;
+    zk_int32 rightWeaponParamId = -1;
+    zk_int32 armourParamIds[4] = {-1, -1, -1, -1};
 };
 
 class ChrAsmCopyCtrl : public ChrAsmCtrl {

@@ -109,4 +109,10 @@ struct alignas(16) ChrAttributeRecord {
     zk_float32 wetnessValues[2] = {0.0f, 0.0f};
     zk_uint8 puddleKind = 0;
     zk_int32 waterEffectBaseId = 0;
+    // What the player's action control takes from the equipment: the armour value of each of the
+    // four armour slots (1 when empty), and the reach factors of the left and right hands and the
+    // common one.
+    zk_int32 armourValues[4] = {1, 1, 1, 1};
+    zk_float32 handReachFactors[2] = {0.0f, 0.0f};
+    zk_float32 commonReachFactor = 0.0f;
 };

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "Fixtures/ChrParamWriter.h"
+#include "Title/Source/Game/Character/Core/ChrParamTables.h"
 #include "Title/Game/Character/ChrParamTableTestSupport.h"
 #include "Title/Game/Character/PlayerActionTestCharacter.h"
 #include "Title/Game/Character/SpEffect/SpEffectTestSupport.h"
@@ -244,6 +245,87 @@ TEST_F(PlayerActionGameTest, ThePartSwitchesAreOnWhileTheirControlFlagsAreClear)
         EXPECT_EQ(chr.assembly.partSwitches[0], c.switch0);
         EXPECT_EQ(chr.assembly.partSwitches[1], c.switch1);
     }
+}
+
+// ---- Equipment
+
+// Weapons 10 (left: hands-up row 5, reach 150 and 40) and 11 (right: hands-up row 6, reach 80 and
+// -20); armour 20 (value 7, raise level 3, index 2), 21 (value 9, level 1, index 10) and 22 (an
+// index past the hands-up row); hands-up rows 5 and 6.
+class PlayerEquipmentTest : public PlayerActionGameTest {
+protected:
+    void SetUp() override {
+        PlayerActionGameTest::SetUp();
+        using ZKTest::ChrParamRow;
+        ASSERT_TRUE(tables->Install(
+            ChrParamSlot::WeaponParam,
+            ZKTest::WriteChrParamTable({ChrParamRow(10, 68).I32(16, 5).I32(12, 6).I32(60, 150).I32(64, 40),
+                                        ChrParamRow(11, 68).I32(12, 6).I32(16, 5).I32(60, 80).I32(64, -20)})));
+        ASSERT_TRUE(tables->Install(ChrParamSlot::ArmorParam,
+                                    ZKTest::WriteChrParamTable({ChrParamRow(20, 76).I32(72, 7).U8(68, 3).U8(69, 2),
+                                                                ChrParamRow(21, 76).I32(72, 9).U8(68, 1).U8(69, 10),
+                                                                ChrParamRow(22, 76).I32(72, 2).U8(69, 11)})));
+        const zk_uint8 five[10] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10};
+        const zk_uint8 six[10] = {60, 50, 40, 30, 20, 10, 0, 0, 0, 90};
+        ASSERT_TRUE(tables->Install(
+            ChrParamSlot::ArmorHandsUpFParam,
+            ZKTest::WriteChrParamTable({ChrParamRow(5, 10).Put(0, five, 10), ChrParamRow(6, 10).Put(0, six, 10)})));
+    }
+    void Equip(Body& chr) {
+        chr.SetEquipData(&equipment);
+        equipment.leftWeaponParamId = 10;
+        equipment.rightWeaponParamId = 11;
+        equipment.armourParamIds[0] = 20;
+        equipment.armourParamIds[2] = 21;
+        equipment.armourParamIds[3] = 22;
+    }
+    EquipData equipment;
+};
+
+TEST_F(PlayerEquipmentTest, TheFirstSynchronisationTakesTheArmourHandsUpPoseAndReach) {
+    struct Case {
+        zk_int32 style;
+        zk_uint8 handsUpValue;
+    };
+    // Style 2: row 5 by the left weapon (indexes 2 and 10: bytes 2 and 10); style 3: row 6 by the
+    // right (bytes 50 and 90); other styles: none.
+    const Case cases[] = {{1, 0}, {2, 10}, {3, 90}, {5, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.style);
+        Body chr;
+        Equip(chr);
+        equipment.handStance = c.style;
+        chr.Frame();
+        EXPECT_EQ(chr.attribute.armourValues[0], 7);
+        EXPECT_EQ(chr.attribute.armourValues[1], 1) << "an empty slot";
+        EXPECT_EQ(chr.attribute.armourValues[2], 9);
+        EXPECT_EQ(chr.attribute.armourValues[3], 2);
+        EXPECT_EQ(chr.attribute.handsUpBytes[0], 3) << "the largest raise level";
+        EXPECT_EQ(chr.attribute.handsUpBytes[1], c.handsUpValue) << "an index past the row picks nothing";
+        EXPECT_FLOAT_EQ(chr.attribute.handReachFactors[0], 1.5f);
+        EXPECT_FLOAT_EQ(chr.attribute.handReachFactors[1], 0.8f);
+        EXPECT_FLOAT_EQ(chr.attribute.commonReachFactor, 0.4f);
+        chr.SetEquipData(nullptr);
+    }
+}
+
+TEST_F(PlayerEquipmentTest, LaterFramesTakeTheEquipmentOnlyOnAChangeAndTheAssemblyChangeOnlyForArmour) {
+    Body chr;
+    Equip(chr);
+    chr.Frame();
+    equipment.armourParamIds[0] = 21;
+    equipment.rightWeaponParamId = 10;
+    chr.Frame();
+    EXPECT_EQ(chr.attribute.armourValues[0], 7) << "no change reported";
+    chr.assembly.changeWord = 1;
+    chr.Frame();
+    EXPECT_EQ(chr.attribute.armourValues[0], 9) << "the assembly's change word";
+    EXPECT_FLOAT_EQ(chr.attribute.handReachFactors[1], 0.8f) << "the reach waits for the equipment's report";
+    chr.assembly.changeWord = 0;
+    equipment.reportsChange = true;
+    chr.Frame();
+    EXPECT_FLOAT_EQ(chr.attribute.handReachFactors[1], 1.5f);
+    chr.SetEquipData(nullptr);
 }
 
 // ---- Movement lock
