@@ -243,6 +243,7 @@ void PlayerActionCtrl::SynchroniseEquipment() {
     const bool changed = equip->reportsChange || m_firstSync;
     const bool assemblyChanged = assembly && (assembly->changeWord & 1u) != 0;
     if (changed || assemblyChanged) TakeArmourValues(*equip);
+    if (changed) TakeWeapons(*equip);
     if (changed || assemblyChanged) TakeHandsUpPose(*equip);
     if (changed) TakeWeaponReach(*equip);
 }
@@ -252,6 +253,34 @@ void PlayerActionCtrl::TakeArmourValues(const EquipData& equip) {
     for (zk_int32 slot = 0; slot < 4; ++slot) {
         const void* row = FindParamRow(ChrParamSlot::ArmorParam, equip.armourParamIds[slot]);
         state->armourValues[slot] = row ? ReadRow(row, ArmorParamRow::kArmourValue) : 1;
+    }
+}
+
+void PlayerActionCtrl::TakeWeapons(const EquipData& equip) {
+    ChrAttributeRecord* state = GetCharacter()->GetAttributeRecord();
+    const void* rows[2] = {FindParamRow(ChrParamSlot::WeaponParam, equip.leftWeaponParamId),
+                           FindParamRow(ChrParamSlot::WeaponParam, equip.rightWeaponParamId)};
+    // A weapon held in both hands gives both hands its attribute.
+    const zk_int32 style = equip.GetHandStance();
+    for (zk_int32 hand = 0; hand < 2; ++hand) {
+        const void* row = style == 2 ? rows[0] : (style == 3 ? rows[1] : rows[hand]);
+        state->weaponAttributeBytes[hand] = row ? ReadRow(row, WeaponParamRow::kAttributeByte) : 0;
+    }
+    for (zk_int32 hand = 0; hand < 2; ++hand) {
+        state->weaponChanged[hand] = 0;
+        zk_int32 inUse = equip.weaponSlotsInUse[hand];
+        if (inUse < 0 || inUse > 2) inUse = 0;
+        zk_int32 ids[3];
+        for (zk_int32 i = 0; i < 3; ++i) {
+            // The left hand's slots are 0, 2 and 4, the right hand's 1, 3 and 5.
+            const zk_int32 slot = 2 * i + hand;
+            ids[i] = equip.GetEquipItemId(slot);
+            state->weaponSlotFlags[hand][i] = equip.weaponSlotFlags[slot];
+        }
+        const zk_int32 before = state->weaponSlotsInUse[hand];
+        if (before != inUse || state->weaponSlotIds[hand][before] != ids[inUse]) state->weaponChanged[hand] = 1;
+        state->weaponSlotsInUse[hand] = inUse;
+        for (zk_int32 i = 0; i < 3; ++i) state->weaponSlotIds[hand][i] = ids[i];
     }
 }
 

@@ -191,6 +191,7 @@ protected:
     void SynchroniseEquipment();
     void TakeArmourValues(const EquipData& equip);
     void TakeHandsUpPose(const EquipData& equip);
+    void TakeWeapons(const EquipData& equip);
     void TakeWeaponReach(const EquipData& equip);
     // The row of the id in the table of the slot (null: none, or no table).
     virtual const void* FindParamRow(ChrParamSlot slot, zk_int32 id) const;

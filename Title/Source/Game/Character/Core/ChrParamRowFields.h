@@ -251,6 +251,8 @@ inline constexpr zk_int32 kLevelCount = 5;
 // the hand's reach and the common reach in percent.
 namespace WeaponParamRow {
 inline constexpr ParamRowField<zk_int32> kRightHandsUpId{12};
+// The weapon attribute byte.
+inline constexpr ParamRowField<zk_uint8> kAttributeByte{55};
 inline constexpr ParamRowField<zk_int32> kLeftHandsUpId{16};
 inline constexpr ParamRowField<zk_int32> kHandReach{60};
 inline constexpr ParamRowField<zk_int32> kCommonReach{64};

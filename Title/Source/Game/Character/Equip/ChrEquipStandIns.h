@@ -420,6 +420,10 @@ public:
     zk_int32 leftWeaponParamId = -1;
     zk_int32 rightWeaponParamId = -1;
     zk_int32 armourParamIds[4] = {-1, -1, -1, -1};
+    // The weapon slot each hand uses (0 to 2; left, then right) and the flag byte of each of the
+    // six weapon slots.
+    zk_int32 weaponSlotsInUse[2] = {0, 0};
+    zk_uint8 weaponSlotFlags[6] = {0, 0, 0, 0, 0, 0};
 };
 
 class ChrAsmCopyCtrl : public ChrAsmCtrl {

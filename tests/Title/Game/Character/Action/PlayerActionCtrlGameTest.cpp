@@ -328,6 +328,67 @@ TEST_F(PlayerEquipmentTest, LaterFramesTakeTheEquipmentOnlyOnAChangeAndTheAssemb
     chr.SetEquipData(nullptr);
 }
 
+TEST_F(PlayerEquipmentTest, TheWeaponStepTakesTheAttributesByStyleAndMarksAHandWhoseSlotOrIdInUseChanged) {
+    Body chr;
+    Equip(chr);
+    const zk_int32 ids[6] = {100, 101, 200, -1, 300, 301};
+    for (zk_int32 slot = 0; slot < 6; ++slot) {
+        equipment.slotItemIds[slot] = ids[slot];
+        equipment.weaponSlotFlags[slot] = static_cast<zk_uint8>(slot + 1);
+    }
+    equipment.weaponSlotsInUse[0] = 1;
+    equipment.reportsChange = true;
+    struct Case {
+        zk_int32 style;
+        zk_uint8 left;
+        zk_uint8 right;
+    };
+    // The weapons' attribute bytes: 10 has 4, 11 has 9.
+    ZKTest::Bytes weapons = ZKTest::WriteChrParamTable(
+        {ZKTest::ChrParamRow(10, 68).U8(55, 4), ZKTest::ChrParamRow(11, 68).U8(55, 9)});
+    ASSERT_TRUE(tables->Install(ChrParamSlot::WeaponParam, weapons));
+    const Case cases[] = {{1, 4, 9}, {2, 4, 4}, {3, 9, 9}, {6, 4, 9}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.style);
+        equipment.handStance = c.style;
+        chr.Frame();
+        EXPECT_EQ(chr.attribute.weaponAttributeBytes[0], c.left);
+        EXPECT_EQ(chr.attribute.weaponAttributeBytes[1], c.right);
+    }
+    const ChrAttributeRecord& state = chr.attribute;
+    EXPECT_EQ(state.weaponSlotIds[0][0], 100);
+    EXPECT_EQ(state.weaponSlotIds[0][1], 200);
+    EXPECT_EQ(state.weaponSlotIds[0][2], 300);
+    EXPECT_EQ(state.weaponSlotIds[1][1], -1) << "an empty slot";
+    EXPECT_EQ(state.weaponSlotFlags[1][2], 6);
+    EXPECT_EQ(state.weaponSlotsInUse[0], 1);
+    EXPECT_EQ(state.weaponChanged[0], 0) << "unchanged since the last frame";
+    struct Change {
+        const char* name;
+        zk_int32 leftInUse;
+        zk_int32 leftIdInUse;
+        zk_int32 rightIdInUse;
+        zk_uint8 leftChanged;
+        zk_uint8 rightChanged;
+    };
+    const Change changes[] = {
+        {"the left slot in use", 2, 300, 101, 1, 0},
+        {"nothing", 2, 300, 101, 0, 0},
+        {"the right id in use", 2, 300, 111, 0, 1},
+        {"the left id in use", 2, 333, 111, 1, 0},
+    };
+    for (const Change& c : changes) {
+        SCOPED_TRACE(c.name);
+        equipment.weaponSlotsInUse[0] = c.leftInUse;
+        equipment.slotItemIds[2 * c.leftInUse] = c.leftIdInUse;
+        equipment.slotItemIds[1] = c.rightIdInUse;
+        chr.Frame();
+        EXPECT_EQ(state.weaponChanged[0], c.leftChanged);
+        EXPECT_EQ(state.weaponChanged[1], c.rightChanged);
+    }
+    chr.SetEquipData(nullptr);
+}
+
 // ---- Movement lock
 
 TEST_F(PlayerActionGameTest, TheMovementLockHoldsOneCountAndGivesOnlyThatBack) {
