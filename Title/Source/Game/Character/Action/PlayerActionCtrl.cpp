@@ -244,8 +244,16 @@ void PlayerActionCtrl::SynchroniseEquipment() {
     const bool assemblyChanged = assembly && (assembly->changeWord & 1u) != 0;
     if (changed || assemblyChanged) TakeArmourValues(*equip);
     if (changed) TakeWeapons(*equip);
+    if (changed) character->GetEquipData()->RecomputeWeaponValues(PlayerActionCtrlParts::GameData(character));
     if (changed || assemblyChanged) TakeHandsUpPose(*equip);
     if (changed) TakeWeaponReach(*equip);
+}
+
+void PlayerActionCtrl::RefreshEquipmentValues() {
+    ++m_equipmentRefreshes;
+    CharacterCtrl* character = GetCharacter();
+    if (EquipData* equip = character ? character->GetEquipData() : nullptr)
+        equip->RecomputeWeaponValues(PlayerActionCtrlParts::GameData(character));
 }
 
 void PlayerActionCtrl::TakeArmourValues(const EquipData& equip) {

@@ -119,8 +119,9 @@ public:
         m_synchronised = 0;
         m_firstSync = 0;
     }
-    // The forced equipment steps; they come with the equipment data, until then only counted.
-    void RefreshEquipmentValues() { ++m_equipmentRefreshes; }
+    // The forced equipment steps: the weapon values recomputed (the equipment load and the
+    // holding style come with the equipment data); counted.
+    void RefreshEquipmentValues();
     zk_int32 GetEquipmentRefreshCount() const { return m_equipmentRefreshes; }
 
     // ---- Map entry and movement lock.

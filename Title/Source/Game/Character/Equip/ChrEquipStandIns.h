@@ -44,6 +44,7 @@ class ZKOutputStream;
 }
 struct GameFrameRecord;
 struct ItemInventory;
+class PlayerGameData;
 class CharacterModelCtrlStandIn;
 class AppFlverModelCtrl;
 class CharacterCtrlBase;
@@ -424,6 +425,13 @@ public:
     // six weapon slots.
     zk_int32 weaponSlotsInUse[2] = {0, 0};
     zk_uint8 weaponSlotFlags[6] = {0, 0, 0, 0, 0, 0};
+    // The per-hand weapon values and the two further values recomputed from the player game
+    // data's status block (counted).
+    void RecomputeWeaponValues(const PlayerGameData* data) {
+        (void)data;
+        ++weaponValueRecomputes;
+    }
+    zk_int32 weaponValueRecomputes = 0;
 };
 
 class ChrAsmCopyCtrl : public ChrAsmCtrl {

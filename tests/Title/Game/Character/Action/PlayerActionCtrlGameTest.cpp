@@ -309,10 +309,11 @@ TEST_F(PlayerEquipmentTest, TheFirstSynchronisationTakesTheArmourHandsUpPoseAndR
     }
 }
 
-TEST_F(PlayerEquipmentTest, LaterFramesTakeTheEquipmentOnlyOnAChangeAndTheAssemblyChangeOnlyForArmour) {
+TEST_F(PlayerEquipmentTest, LaterFramesTakeTheEquipmentOnlyOnAChangeTheAssemblyChangeOnlyForArmourAndARefreshForcesTheWeaponValues) {
     Body chr;
     Equip(chr);
     chr.Frame();
+    EXPECT_EQ(equipment.weaponValueRecomputes, 1);
     equipment.armourParamIds[0] = 21;
     equipment.rightWeaponParamId = 10;
     chr.Frame();
@@ -321,10 +322,15 @@ TEST_F(PlayerEquipmentTest, LaterFramesTakeTheEquipmentOnlyOnAChangeAndTheAssemb
     chr.Frame();
     EXPECT_EQ(chr.attribute.armourValues[0], 9) << "the assembly's change word";
     EXPECT_FLOAT_EQ(chr.attribute.handReachFactors[1], 0.8f) << "the reach waits for the equipment's report";
+    EXPECT_EQ(equipment.weaponValueRecomputes, 1) << "so do the weapon values";
     chr.assembly.changeWord = 0;
     equipment.reportsChange = true;
     chr.Frame();
     EXPECT_FLOAT_EQ(chr.attribute.handReachFactors[1], 1.5f);
+    EXPECT_EQ(equipment.weaponValueRecomputes, 2);
+    equipment.reportsChange = false;
+    chr.action.RefreshEquipmentValues();
+    EXPECT_EQ(equipment.weaponValueRecomputes, 3) << "a refresh forces the weapon values";
     chr.SetEquipData(nullptr);
 }
 
