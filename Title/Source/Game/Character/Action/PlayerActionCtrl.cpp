@@ -22,6 +22,7 @@
 #include "Title/Source/Game/Character/Core/PlayerDeathStandIns.h"
 #include "Title/Source/Game/Character/Damage/ChrDamageActionCtrl.h"
 #include "Title/Source/Game/Character/Equip/ChrEquipStandIns.h"
+#include "Title/Source/Game/Character/Operator/CharacterLockTargetCtrl.h"
 #include "Title/Source/Game/Character/Operator/CharacterOperator.h"
 #include "Title/Source/Game/Character/Operator/ChrManipulator.h"
 #include "Title/Source/Game/Character/Physics/CharacterRigidBody.h"
@@ -175,6 +176,10 @@ void PlayerActionCtrl::Update(const GameFrameRecord& frame) {
     // 1. The first synchronisation with the equipment; 2. the equipment values once synchronised.
     Synchronise();
     if (m_synchronised) SynchroniseEquipment();
+    // 3. An event move releases the lock.
+    if (m_eventMove) {
+        if (CharacterLockTargetCtrl* lock = character->GetLockTargetCtrl()) lock->SetReleaseRequest(1);
+    }
     // 4. The hit-point speed rate.
     UpdateHitPointSpeedRate();
     // 5. and 6.
@@ -244,6 +249,8 @@ void PlayerActionCtrl::SynchroniseEquipment() {
     const bool assemblyChanged = assembly && (assembly->changeWord & 1u) != 0;
     if (changed || assemblyChanged) TakeArmourValues(*equip);
     if (changed) TakeWeapons(*equip);
+    if ((equip->reportsChange && equip->readyByte) || m_firstSync)
+        character->GetEquipData()->EvaluateHoldingStyle(character);
     if (changed) character->GetEquipData()->RecomputeWeaponValues(PlayerActionCtrlParts::GameData(character));
     if (changed || assemblyChanged) TakeHandsUpPose(*equip);
     if (changed) TakeWeaponReach(*equip);
@@ -252,8 +259,10 @@ void PlayerActionCtrl::SynchroniseEquipment() {
 void PlayerActionCtrl::RefreshEquipmentValues() {
     ++m_equipmentRefreshes;
     CharacterCtrl* character = GetCharacter();
-    if (EquipData* equip = character ? character->GetEquipData() : nullptr)
+    if (EquipData* equip = character ? character->GetEquipData() : nullptr) {
+        equip->EvaluateHoldingStyle(character);
         equip->RecomputeWeaponValues(PlayerActionCtrlParts::GameData(character));
+    }
 }
 
 void PlayerActionCtrl::TakeArmourValues(const EquipData& equip) {

@@ -119,8 +119,8 @@ public:
         m_synchronised = 0;
         m_firstSync = 0;
     }
-    // The forced equipment steps: the weapon values recomputed (the equipment load and the
-    // holding style come with the equipment data); counted.
+    // The forced equipment steps: the holding style re-evaluated and the weapon values
+    // recomputed (the equipment load comes with the equipment data); counted.
     void RefreshEquipmentValues();
     zk_int32 GetEquipmentRefreshCount() const { return m_equipmentRefreshes; }
 
@@ -151,6 +151,9 @@ public:
     void LockMovement();
     void UnlockMovement();
     bool IsMovementLocked() const { return m_movementLocked != 0; }
+    // The event-move byte: while set, every frame asks the lock-target control to release.
+    void SetEventMove(bool on) { m_eventMove = on ? 1 : 0; }
+    bool IsEventMove() const { return m_eventMove != 0; }
 
     // ---- State
     bool IsSynchronised() const { return m_synchronised != 0; }
@@ -217,6 +220,7 @@ protected:
     zk_uint8 m_startUpDone = 0;
     zk_uint8 m_lightFlag = 0;
     zk_uint8 m_movementLocked = 0;
+    zk_uint8 m_eventMove = 0;
     zk_int32 m_equipmentRefreshes = 0;
     MapEntryRecord m_mapEntry;
     zk_float32 m_cachedMaxima[ChrStatusRecord::kMaxValueBaseCount] = {1.0f, 1.0f, 1.0f, 1.0f};

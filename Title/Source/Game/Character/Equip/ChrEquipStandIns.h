@@ -45,6 +45,7 @@ class ZKOutputStream;
 struct GameFrameRecord;
 struct ItemInventory;
 class PlayerGameData;
+class CharacterCtrl;
 class CharacterModelCtrlStandIn;
 class AppFlverModelCtrl;
 class CharacterCtrlBase;
@@ -432,6 +433,14 @@ public:
         ++weaponValueRecomputes;
     }
     zk_int32 weaponValueRecomputes = 0;
+    // The ready byte that comes with a change report, and the holding style re-evaluated for the
+    // player's weapons (counted; the style stays as tests set it).
+    bool readyByte = false;
+    void EvaluateHoldingStyle(CharacterCtrl* character) {
+        (void)character;
+        ++holdingStyleEvaluations;
+    }
+    zk_int32 holdingStyleEvaluations = 0;
 };
 
 class ChrAsmCopyCtrl : public ChrAsmCtrl {

@@ -16,6 +16,7 @@
 #include "Title/Source/Game/Character/Action/PlayerActionCtrl.h"
 #include "Title/Source/Game/Character/Core/PlayerDeathStandIns.h"
 #include "Title/Source/Game/Character/Equip/ChrEquipStandIns.h"
+#include "Title/Source/Game/Character/Operator/CharacterLockTargetCtrl.h"
 #include "Title/Source/Game/Character/Physics/ChrKindMovementStandIns.h"
 #include "Title/Source/Game/Map/MapManagerStandIn.h"
 #include "Title/Source/Game/World/GameCallLog.h"
@@ -393,6 +394,44 @@ TEST_F(PlayerEquipmentTest, TheWeaponStepTakesTheAttributesByStyleAndMarksAHandW
         EXPECT_EQ(state.weaponChanged[1], c.rightChanged);
     }
     chr.SetEquipData(nullptr);
+}
+
+TEST_F(PlayerEquipmentTest, TheHoldingStyleIsReEvaluatedOnTheFirstSynchronisationOnAReadyChangeAndWhenForced) {
+    Body chr;
+    Equip(chr);
+    chr.Frame();
+    EXPECT_EQ(equipment.holdingStyleEvaluations, 1);
+    equipment.reportsChange = true;
+    chr.Frame();
+    EXPECT_EQ(equipment.holdingStyleEvaluations, 1) << "a change without the ready byte";
+    equipment.readyByte = true;
+    chr.Frame();
+    EXPECT_EQ(equipment.holdingStyleEvaluations, 2);
+    equipment.reportsChange = false;
+    chr.Frame();
+    chr.action.RefreshEquipmentValues();
+    EXPECT_EQ(equipment.holdingStyleEvaluations, 3);
+    chr.SetEquipData(nullptr);
+}
+
+// ---- Event move
+
+TEST_F(PlayerActionGameTest, WhileTheEventMoveByteIsSetEachFrameAsksTheLockTargetControlToRelease) {
+    class LockedBody : public Body {
+    public:
+        LockedBody() : lock(ZKKR::GetDefaultHeap()) { m_lockTargetCtrl = &lock; }
+        ~LockedBody() override { m_lockTargetCtrl = nullptr; }
+        CharacterLockTargetCtrl lock;
+    };
+    LockedBody chr;
+    chr.Frame();
+    EXPECT_EQ(chr.lock.GetReleaseRequest(), 0);
+    chr.action.SetEventMove(true);
+    chr.Frame();
+    EXPECT_EQ(chr.lock.GetReleaseRequest(), 1);
+    Body without;
+    without.action.SetEventMove(true);
+    without.Frame();  // no lock-target control: nothing to ask
 }
 
 // ---- Movement lock
