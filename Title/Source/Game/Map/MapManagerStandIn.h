@@ -120,17 +120,19 @@ public:
     zk_int32 pickedIndex = -1;
 };
 
-// The map parameter rows by decimal map number (tests add them). Of a row the stand-in keeps only
-// the vow-display byte, which turns a map's vow displays to 15 to 17. Delete with the map
+// The map parameter rows by decimal map number (tests add them). Of a row the stand-in keeps the
+// vow-display byte, which turns a map's vow displays to 15 to 17, and the values a character
+// entering the map copies. Delete with the map
 // manager's stand-in.
 struct MapParamRow {
+    // Byte 17.
     zk_uint8 vowDisplayByte = 0;
     // What a player entering the map takes: the float at 28, the words at 4, 8 and 12, the flag
-    // byte at 16, the float at 32 and the word at 36; byte 17 chooses the map's phantom effect.
+    // byte at 16, the float at 32 and the word at 36; byte 17 set also chooses the map's phantom
+    // effect.
     zk_float32 value28 = 0.0f;
     zk_int32 words[3] = {0, 0, 0};
     zk_uint8 flag16 = 0;
-    zk_uint8 effectByte17 = 0;
     zk_float32 value32 = 0.0f;
     zk_int32 word36 = 0;
 };

@@ -38,6 +38,12 @@ private:
 class ChrPoiseCtrl : public ChrActionSubCtrl {
 public:
     ChrPoiseCtrl() : ChrActionSubCtrl("ChrPoiseCtrl") {}
+    // The current poise set to its ceiling (counted and logged "ChrPoiseCtrl.ResetToMax").
+    virtual void ResetToMax() {
+        ++resetToMaxCount;
+        Log("ResetToMax");
+    }
+    zk_int32 resetToMaxCount = 0;
 };
 
 class ChrWetCtrl : public ChrActionSubCtrl {

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "Title/Source/Game/Character/Action/ChrActionServices.h"
+#include "Title/Source/Game/Character/Action/ChrActionSubCtrlStandIns.h"
 #include "Title/Source/Game/Character/Action/ChrDodgeCtrl.h"
 #include "Title/Source/Game/Character/Action/ChrEquipBrokenActionCtrl.h"
 #include "Title/Source/Game/Character/Action/ChrGrabActionCtrl.h"
@@ -13,18 +14,26 @@
 #include "Title/Source/Game/Character/Action/ChrTurnCtrl.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
 #include "Title/Source/Game/Character/Core/CharacterManager.h"
+#include "Title/Source/Game/Character/Core/ChrCoreStandIns.h"
 #include "Title/Source/Game/Character/Core/ChrHandle.h"
+#include "Title/Source/Game/Character/Core/ChrParamRowFields.h"
 #include "Title/Source/Game/Character/Core/ChrType.h"
 #include "Title/Source/Game/Character/Core/PlayerCtrl.h"
+#include "Title/Source/Game/Character/Core/PlayerDeathStandIns.h"
 #include "Title/Source/Game/Character/Damage/ChrDamageActionCtrl.h"
 #include "Title/Source/Game/Character/Equip/ChrEquipStandIns.h"
+#include "Title/Source/Game/Character/Operator/CharacterLockTargetCtrl.h"
 #include "Title/Source/Game/Character/Operator/CharacterOperator.h"
 #include "Title/Source/Game/Character/Operator/ChrManipulator.h"
 #include "Title/Source/Game/Character/Physics/CharacterRigidBody.h"
 #include "Title/Source/Game/Character/Physics/ChrKindMovementStandIns.h"
+#include "Title/Source/Game/Character/SpEffect/ChrGameRules.h"
+#include "Title/Source/Game/Character/Status/ChrAttributeRecord.h"
 #include "Title/Source/Game/Character/Status/ChrGaugeRecord.h"
 #include "Title/Source/Game/Character/Status/ChrMotionStateRecord.h"
 #include "Title/Source/Game/Character/Status/ChrStatusRecord.h"
+#include "Title/Source/Game/Map/MapManagerStandIn.h"
+#include "Title/Source/Game/Services/TrophyManager.h"
 #include "Title/Source/Game/World/GameDataStandIns.h"
 #include "Title/Source/Game/World/GameManager.h"
 #include "Title/Source/Game/World/GameObjectCreation.h"
@@ -45,9 +54,25 @@ ChrManipulator* Manipulator(const CharacterCtrl* character) {
 bool IsLocalPlayerType(const CharacterCtrl* character) {
     return ChrType::GetRole(character->GetChrType()) == kChrTypeRoleLocalPlayer;
 }
-const PlayerGameData* GameData(CharacterCtrl* character) {
+PlayerGameData* GameData(CharacterCtrl* character) {
     PlayerCtrl* player = PlayerCtrl::CastFrom(character);
     return player ? player->GetGameData() : nullptr;
+}
+// The hollow count a death may reach.
+constexpr zk_int32 kMaxHollowCount = 32;
+// The achievement of the local player's first death outside the special modes.
+constexpr zk_int32 kDeathTrophy = 37;
+// Bits of the status record's controlFlags word.
+constexpr zk_uint32 kFallenBits = (1u << 2) | (1u << 3);
+constexpr zk_uint32 kHollowLookOffBit = 1u << 6;
+constexpr zk_uint32 kPartSwitch0OffBit = 1u << 17;
+constexpr zk_uint32 kPartSwitch1OffBit = 1u << 18;
+// The death kind whose hollowing takes the criminal and deceased row's byte 6 (else byte 5).
+constexpr zk_uint8 kDeathKindSecondHollowing = 3;
+// Whether the character's mode has the second column of its mode-table row set.
+bool ModeRowMarked(const CharacterCtrl* character) {
+    const void* row = GetChrStandInTables().FindModeRow(character->GetMode());
+    return row != nullptr && ReadRow(row, ChrModeParamRow::kFullBodyEffect) != 0;
 }
 }  // namespace PlayerActionCtrlParts
 
@@ -148,22 +173,30 @@ void PlayerActionCtrl::ClearStartUpFlag() {
 void PlayerActionCtrl::Update(const GameFrameRecord& frame) {
     CharacterCtrl* character = GetCharacter();
     if (!character) return;
-    // 1. The first synchronisation with the equipment; the equipment steps belong to the
-    // equipment data, which has not landed.
+    // 1. The first synchronisation with the equipment; 2. the equipment values once synchronised.
     Synchronise();
+    if (m_synchronised) SynchroniseEquipment();
+    // 3. An event move releases the lock.
+    if (m_eventMove) {
+        if (CharacterLockTargetCtrl* lock = character->GetLockTargetCtrl()) lock->SetReleaseRequest(1);
+    }
     // 4. The hit-point speed rate.
     UpdateHitPointSpeedRate();
     // 5. and 6.
     StepMovement(frame);
     StepPlayerControls(frame);
-    // 7. The common controls.
+    // 7. The common controls; 8. the first synchronisation restores the poise.
     CharacterActionCtrl::Update(frame);
+    if (m_firstSync && GetPoiseCtrl()) GetPoiseCtrl()->ResetToMax();
     // 9. The two flags of the action state byte.
     if (ChrStatusRecord* status = character->GetStatusRecord()) {
         const zk_uint8 s = status->actionStateByte;
         status->actionStateIs12 = s == 12 ? 1 : 0;
         status->actionStateIn8To11 = (s >= 8 && s <= 11) ? 1 : 0;
     }
+    // 10. and 11.
+    StepDeath();
+    UpdateHollowAppearance();
     // 12. - 15.
     UpdateMaxima();
     ClassifyCategory();
@@ -179,15 +212,189 @@ void PlayerActionCtrl::Synchronise() {
     if (assembly && !assembly->IsEquipmentReady()) return;
     m_synchronised = 1;
     m_firstSync = 1;
+    // The hollowing stage goes to the appearance (unless locked) and the state record.
+    RefreshHollowLook(GetCharacter());
     RefreshHitPointLimit();
-    if (m_reloadOnFirstSync) {
-        // Refill to the limit, within [minimum, maximum].
-        ChrGaugeRecord* gauge = GetCharacter()->GetGaugeRecord();
-        zk_int32 hp = GetCharacter()->GetVitalLimit();
-        if (hp > gauge->maxHitPoints) hp = gauge->maxHitPoints;
-        if (hp < gauge->minHitPoints) hp = gauge->minHitPoints;
-        gauge->hitPoints = hp;
+    if (m_reloadOnFirstSync) ReloadVitals();
+}
+
+void PlayerActionCtrl::ReloadVitals() {
+    // The vitals into their ranges, then the hit points refilled to the limit, within [minimum,
+    // maximum].
+    ChrGaugeRecord* gauge = GetCharacter()->GetGaugeRecord();
+    ChrGaugeMeter& stamina = gauge->stamina;
+    if (stamina.value > stamina.maximum) stamina.value = stamina.maximum;
+    if (stamina.value < stamina.minimum) stamina.value = stamina.minimum;
+    zk_int32 hp = GetCharacter()->GetVitalLimit();
+    if (hp > gauge->maxHitPoints) hp = gauge->maxHitPoints;
+    if (hp < gauge->minHitPoints) hp = gauge->minHitPoints;
+    gauge->hitPoints = hp;
+}
+
+// ---- Equipment
+
+const void* PlayerActionCtrl::FindParamRow(ChrParamSlot slot, zk_int32 id) const {
+    if (id < 0) return nullptr;
+    const GameManager* game = GetGameManager();
+    const CharacterManager* manager = game ? game->GetCharacterManager() : nullptr;
+    return manager ? manager->GetParamTable(slot).FindRow(static_cast<zk_uint32>(id)) : nullptr;
+}
+
+void PlayerActionCtrl::SynchroniseEquipment() {
+    CharacterCtrl* character = GetCharacter();
+    const EquipData* equip = character->GetEquipData();
+    if (!equip || !character->GetAttributeRecord()) return;
+    const ChrAsmCtrl* assembly = character->GetAppearance();
+    const bool changed = equip->reportsChange || m_firstSync;
+    const bool assemblyChanged = assembly && (assembly->changeWord & 1u) != 0;
+    if (changed || assemblyChanged) TakeArmourValues(*equip);
+    if (changed) TakeWeapons(*equip);
+    if ((equip->reportsChange && equip->readyByte) || m_firstSync)
+        character->GetEquipData()->EvaluateHoldingStyle(character);
+    if (changed) character->GetEquipData()->RecomputeWeaponValues(PlayerActionCtrlParts::GameData(character));
+    if (changed || assemblyChanged) TakeHandsUpPose(*equip);
+    if (changed) TakeWeaponReach(*equip);
+}
+
+void PlayerActionCtrl::RefreshEquipmentValues() {
+    ++m_equipmentRefreshes;
+    CharacterCtrl* character = GetCharacter();
+    if (EquipData* equip = character ? character->GetEquipData() : nullptr) {
+        equip->EvaluateHoldingStyle(character);
+        equip->RecomputeWeaponValues(PlayerActionCtrlParts::GameData(character));
     }
+}
+
+void PlayerActionCtrl::TakeArmourValues(const EquipData& equip) {
+    ChrAttributeRecord* state = GetCharacter()->GetAttributeRecord();
+    for (zk_int32 slot = 0; slot < 4; ++slot) {
+        const void* row = FindParamRow(ChrParamSlot::ArmorParam, equip.armourParamIds[slot]);
+        state->armourValues[slot] = row ? ReadRow(row, ArmorParamRow::kArmourValue) : 1;
+    }
+}
+
+void PlayerActionCtrl::TakeWeapons(const EquipData& equip) {
+    ChrAttributeRecord* state = GetCharacter()->GetAttributeRecord();
+    const void* rows[2] = {FindParamRow(ChrParamSlot::WeaponParam, equip.leftWeaponParamId),
+                           FindParamRow(ChrParamSlot::WeaponParam, equip.rightWeaponParamId)};
+    // A weapon held in both hands gives both hands its attribute.
+    const zk_int32 style = equip.GetHandStance();
+    for (zk_int32 hand = 0; hand < 2; ++hand) {
+        const void* row = style == 2 ? rows[0] : (style == 3 ? rows[1] : rows[hand]);
+        state->weaponAttributeBytes[hand] = row ? ReadRow(row, WeaponParamRow::kAttributeByte) : 0;
+    }
+    for (zk_int32 hand = 0; hand < 2; ++hand) {
+        state->weaponChanged[hand] = 0;
+        zk_int32 inUse = equip.weaponSlotsInUse[hand];
+        if (inUse < 0 || inUse > 2) inUse = 0;
+        zk_int32 ids[3];
+        for (zk_int32 i = 0; i < 3; ++i) {
+            // The left hand's slots are 0, 2 and 4, the right hand's 1, 3 and 5.
+            const zk_int32 slot = 2 * i + hand;
+            ids[i] = equip.GetEquipItemId(slot);
+            state->weaponSlotFlags[hand][i] = equip.weaponSlotFlags[slot];
+        }
+        const zk_int32 before = state->weaponSlotsInUse[hand];
+        if (before != inUse || state->weaponSlotIds[hand][before] != ids[inUse]) state->weaponChanged[hand] = 1;
+        state->weaponSlotsInUse[hand] = inUse;
+        for (zk_int32 i = 0; i < 3; ++i) state->weaponSlotIds[hand][i] = ids[i];
+    }
+}
+
+void PlayerActionCtrl::TakeHandsUpPose(const EquipData& equip) {
+    // The weapon held in both hands names the hands-up row; one-handed and paired styles have none.
+    const void* handsUp = nullptr;
+    if (equip.GetHandStance() == 2) {
+        if (const void* left = FindParamRow(ChrParamSlot::WeaponParam, equip.leftWeaponParamId))
+            handsUp = FindParamRow(ChrParamSlot::ArmorHandsUpFParam, ReadRow(left, WeaponParamRow::kLeftHandsUpId));
+    } else if (equip.GetHandStance() == 3) {
+        if (const void* right = FindParamRow(ChrParamSlot::WeaponParam, equip.rightWeaponParamId))
+            handsUp =
+                FindParamRow(ChrParamSlot::ArmorHandsUpFParam, ReadRow(right, WeaponParamRow::kRightHandsUpId));
+    }
+    zk_uint8 level = 0;
+    zk_uint8 value = 0;
+    for (zk_int32 slot = 0; slot < 4; ++slot) {
+        const void* row = FindParamRow(ChrParamSlot::ArmorParam, equip.armourParamIds[slot]);
+        if (!row) continue;
+        const zk_uint8 raise = ReadRow(row, ArmorParamRow::kHandsUpLevel);
+        if (raise > level) level = raise;
+        // An index past the row's ten bytes picks nothing rather than reading beyond it.
+        const zk_uint8 index = ReadRow(row, ArmorParamRow::kHandsUpIndex);
+        if (handsUp && index >= 1 && index <= ArmorHandsUpFParamRow::kValueCount) {
+            const zk_uint8 picked = ReadRow(handsUp, ArmorHandsUpFParamRow::kValues.At(index - 1u));
+            if (picked > value) value = picked;
+        }
+    }
+    ChrAttributeRecord* state = GetCharacter()->GetAttributeRecord();
+    state->handsUpBytes[0] = level;
+    state->handsUpBytes[1] = value;
+}
+
+void PlayerActionCtrl::TakeWeaponReach(const EquipData& equip) {
+    const void* left = FindParamRow(ChrParamSlot::WeaponParam, equip.leftWeaponParamId);
+    const void* right = FindParamRow(ChrParamSlot::WeaponParam, equip.rightWeaponParamId);
+    const auto reach = [](const void* row) {
+        return row ? static_cast<zk_float32>(ReadRow(row, WeaponParamRow::kHandReach)) * 0.01f : 0.0f;
+    };
+    const auto common = [](const void* row) {
+        const zk_int32 v = row ? ReadRow(row, WeaponParamRow::kCommonReach) : 0;
+        return v > 0 ? v : 0;
+    };
+    ChrAttributeRecord* state = GetCharacter()->GetAttributeRecord();
+    state->handReachFactors[0] = reach(left);
+    state->handReachFactors[1] = reach(right);
+    const zk_int32 larger = common(left) > common(right) ? common(left) : common(right);
+    state->commonReachFactor = static_cast<zk_float32>(larger) * 0.01f;
+}
+
+// ---- Death and hollowing
+
+void PlayerActionCtrl::StepDeath() {
+    using namespace PlayerActionCtrlParts;
+    CharacterCtrl* character = GetCharacter();
+    const ChrStatusRecord* status = character->GetStatusRecord();
+    if (!status || !status->GetStatusFlag(ChrStatusFlag::JustDead)) return;
+    const bool fallen = (status->controlFlags & kFallenBits) != 0 || status->GetStatusFlag(ChrStatusFlag::DeathHold);
+    PlayerGameData* data = GameData(character);
+    if (!character->IsModeActive() && !character->IsModeSpecial() && !fallen && data) {
+        if (const zk_uint8* row = CriminalAndDeceasedParam::Row()) {
+            const zk_int32 add = status->deathRequest.kind == kDeathKindSecondHollowing ? row[6] : row[5];
+            zk_int32 count = data->GetHollowLevel() + add;
+            count = count < 0 ? 0 : (count > kMaxHollowCount ? kMaxHollowCount : count);
+            data->SetHollowLevel(count);
+        }
+    }
+    if (!IsLocalPlayerType(character)) {
+        PlayerDeathTellPreviewService(character);
+        return;
+    }
+    const ChrAttributeRecord* state = character->GetAttributeRecord();
+    if (data && state) data->AddKill(state->kindByte);
+    PlayerDeathInventoryHandling(character);
+    PlayerDeathCloseNpcMenu();
+    if (!ModeRowMarked(character)) {
+        GameManager* game = GetGameManager();
+        if (AppTrophyManager* trophies = game ? game->GetAppTrophyManager() : nullptr)
+            trophies->UnlockTrophy(kDeathTrophy);
+    }
+}
+
+void PlayerActionCtrl::UpdateHollowAppearance() {
+    using namespace PlayerActionCtrlParts;
+    CharacterCtrl* character = GetCharacter();
+    ChrAsmCtrl* appearance = character->GetAppearance();
+    if (!appearance) return;
+    const ChrStatusRecord* status = character->GetStatusRecord();
+    zk_uint8 stage = 0;
+    if (!ModeRowMarked(character) && !(status && (status->controlFlags & kHollowLookOffBit) != 0)) {
+        if (!character->IsVitalAboveZero()) return;
+        const PlayerGameData* data = GameData(character);
+        stage = static_cast<zk_uint8>(CriminalAndDeceasedParam::Classify(data ? data->GetHollowLevel() : 0));
+    }
+    if (appearance->IsHollowLookLocked() || appearance->GetHollowLook() == stage) return;
+    appearance->SetHollowLook(stage);
+    appearance->changeWord |= 1u;
 }
 
 zk_float32 PlayerActionCtrl::HitPointSpeedRate(zk_int32 hp, zk_int32 limit, zk_uint8 low, zk_uint8 high,
@@ -304,6 +511,10 @@ void PlayerActionCtrl::UpdateMaxima() {
         if (stamina.value < stamina.minimum) stamina.value = stamina.minimum;
     }
     for (zk_int32 i = 0; i < ChrStatusRecord::kMaxValueBaseCount; ++i) m_cachedMaxima[i] = bases[i];
+    if (ChrAsmCtrl* appearance = character->GetAppearance()) {
+        appearance->SetPartSwitch(1, (status->controlFlags & PlayerActionCtrlParts::kPartSwitch1OffBit) == 0);
+        appearance->SetPartSwitch(0, (status->controlFlags & PlayerActionCtrlParts::kPartSwitch0OffBit) == 0);
+    }
     // The stamina base alone leaves the limit as it is.
     if (changed[ChrStatusRecord::kMaxBaseHitPoints] || changed[2] || changed[3]) RefreshHitPointLimit();
 }
@@ -442,4 +653,18 @@ CharacterMovementCtrl* PlayerActionCtrl::GetMovementCtrl() const {
 
 ChrTurnCtrl* PlayerActionCtrl::GetTurnCtrl() const {
     return m_turnCtrl;
+}
+
+// ---- Movement lock
+
+void PlayerActionCtrl::LockMovement() {
+    if (m_movementLocked || !m_movementCtrl) return;
+    ++m_movementCtrl->lockCount;
+    m_movementLocked = 1;
+}
+
+void PlayerActionCtrl::UnlockMovement() {
+    if (!m_movementLocked) return;
+    if (m_movementCtrl && m_movementCtrl->lockCount > 0) --m_movementCtrl->lockCount;
+    m_movementLocked = 0;
 }

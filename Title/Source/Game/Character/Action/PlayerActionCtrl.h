@@ -16,9 +16,11 @@
 #include "Title/Source/Game/Character/Action/CharacterActionCtrl.h"
 #include "Title/Source/Game/Character/Action/ChrItemCtrl.h"
 #include "Title/Source/Game/Character/Action/PlayerStanceCtrl.h"
+#include "Title/Source/Game/Character/Core/ChrParamTables.h"
 #include "Title/Source/Game/Character/Event/ChrEventActionCtrl.h"
 
 class AppVignettingFilter;
+class EquipData;
 class CharacterMovementCtrl;
 class CharacterRigidBody;
 class ChrDodgeCtrl;
@@ -123,9 +125,21 @@ public:
         m_synchronised = 0;
         m_firstSync = 0;
     }
-    // The forced equipment steps; they come with the equipment data, until then only counted.
-    void RefreshEquipmentValues() { ++m_equipmentRefreshes; }
+    // The forced equipment steps: the holding style re-evaluated and the weapon values
+    // recomputed (the equipment load comes with the equipment data); counted.
+    void RefreshEquipmentValues();
     zk_int32 GetEquipmentRefreshCount() const { return m_equipmentRefreshes; }
+
+    // ---- Map entry and movement lock.
+    // What a map entry posts: the state record's copy of the map row (with the map id), and the
+    // change record's bits, area value and posted special effect.
+    // Once: one count of the movement control's lock counter; the unlock gives it back.
+    void LockMovement();
+    void UnlockMovement();
+    bool IsMovementLocked() const { return m_movementLocked != 0; }
+    // The event-move byte: while set, every frame asks the lock-target control to release.
+    void SetEventMove(bool on) { m_eventMove = on ? 1 : 0; }
+    bool IsEventMove() const { return m_eventMove != 0; }
 
     // ---- State
     bool IsSynchronised() const { return m_synchronised != 0; }
@@ -161,6 +175,18 @@ protected:
     void UpdateMaxima();
     void UpdateVignette();
     void RefreshHitPointLimit();
+    void ReloadVitals();
+    // Step 2: the equipment values the character caches, when the equipment reports a change, on
+    // the first synchronisation, or (armour and hands-up pose) when the assembly changed.
+    void SynchroniseEquipment();
+    void TakeArmourValues(const EquipData& equip);
+    void TakeHandsUpPose(const EquipData& equip);
+    void TakeWeapons(const EquipData& equip);
+    void TakeWeaponReach(const EquipData& equip);
+    // The row of the id in the table of the slot (null: none, or no table).
+    virtual const void* FindParamRow(ChrParamSlot slot, zk_int32 id) const;
+    void StepDeath();
+    void UpdateHollowAppearance();
 
     // Tests and the benchmark replace or remove controls through this.
     friend struct PlayerActionCtrlTestAccess;
@@ -179,6 +205,8 @@ protected:
     zk_uint8 m_reloadOnFirstSync = 0;
     zk_uint8 m_startUpDone = 0;
     zk_uint8 m_lightFlag = 0;
+    zk_uint8 m_movementLocked = 0;
+    zk_uint8 m_eventMove = 0;
     zk_int32 m_equipmentRefreshes = 0;
     zk_float32 m_cachedMaxima[ChrStatusRecord::kMaxValueBaseCount] = {1.0f, 1.0f, 1.0f, 1.0f};
 };

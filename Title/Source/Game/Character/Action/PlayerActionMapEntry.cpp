@@ -20,7 +20,7 @@ void PlayerActionCtrl::OnMapEntered(zk_int32 mapId) {
         state->mapFlag16 = row->flag16 != 0 ? 1 : 0;
         state->mapValue32 = row->value32;
         state->mapWord36 = row->word36;
-        if (row->effectByte17 != 0) {
+        if (row->vowDisplayByte != 0) {
             const PlayerCtrl* player = PlayerCtrl::CastFrom(character);
             const PlayerGameData* data = player != nullptr ? player->GetGameData() : nullptr;
             const zk_int32 value = data != nullptr ? data->GetVowRank(kMapEffectAffiliation) : 0;

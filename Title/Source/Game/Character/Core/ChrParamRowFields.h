@@ -246,6 +246,32 @@ inline constexpr ParamRowField<zk_float32> kPairs{0};
 inline constexpr zk_int32 kLevelCount = 5;
 }  // namespace HitBackParamRow
 
+// A weapon row (WeaponParam) as the player's equipment synchronisation reads it: the hands-up row
+// of the weapon held in both hands (at 12 when it is the right hand's, at 16 when the left's), and
+// the hand's reach and the common reach in percent.
+namespace WeaponParamRow {
+inline constexpr ParamRowField<zk_int32> kRightHandsUpId{12};
+// The weapon attribute byte.
+inline constexpr ParamRowField<zk_uint8> kAttributeByte{55};
+inline constexpr ParamRowField<zk_int32> kLeftHandsUpId{16};
+inline constexpr ParamRowField<zk_int32> kHandReach{60};
+inline constexpr ParamRowField<zk_int32> kCommonReach{64};
+}  // namespace WeaponParamRow
+
+// An armour row (ArmorParam): the hands-up raise level, the index into the hands-up row (0: none,
+// n: its byte n - 1) and the armour value.
+namespace ArmorParamRow {
+inline constexpr ParamRowField<zk_uint8> kHandsUpLevel{68};
+inline constexpr ParamRowField<zk_uint8> kHandsUpIndex{69};
+inline constexpr ParamRowField<zk_int32> kArmourValue{72};
+}  // namespace ArmorParamRow
+
+// A hands-up row (ArmorHandsUpFParam): ten bytes an armour's index picks from.
+namespace ArmorHandsUpFParamRow {
+inline constexpr ParamRowField<zk_uint8> kValues{0};
+inline constexpr zk_int32 kValueCount = 10;
+}  // namespace ArmorHandsUpFParamRow
+
 // A character-mode row (ChrModeParam, modes 1 to 17): the team value, the full-body effect and a
 // second effect started with it.
 namespace ChrModeParamRow {

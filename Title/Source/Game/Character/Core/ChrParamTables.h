@@ -143,6 +143,14 @@ constexpr zk_uint32 GetChrParamRequiredRowSize(ChrParamSlot slot) {
             return 128;
         case ChrParamSlot::MaterialParam:
             return 1;
+        // The player's equipment synchronisation: the weapon's reach words to 64, the armour's
+        // value at 72 and the ten bytes of a hands-up row.
+        case ChrParamSlot::WeaponParam:
+            return 68;
+        case ChrParamSlot::ArmorParam:
+            return 76;
+        case ChrParamSlot::ArmorHandsUpFParam:
+            return 10;
         // The player's hit-point speed rate reads bytes 21 to 23 (low, high, floor).
         case ChrParamSlot::ChrNetworkPhantomParam:
             return 24;

@@ -44,6 +44,8 @@ class ZKOutputStream;
 }
 struct GameFrameRecord;
 struct ItemInventory;
+class PlayerGameData;
+class CharacterCtrl;
 class CharacterModelCtrlStandIn;
 class AppFlverModelCtrl;
 class CharacterCtrlBase;
@@ -261,6 +263,11 @@ public:
     bool hasRecord = true;
     ChrAsmRecord record;
     zk_uint32 changeWord = 0;
+    // The two equipment-part switches (on: the part is shown).
+    void SetPartSwitch(zk_int32 part, bool on) {
+        if (part >= 0 && part < 2) partSwitches[part] = on;
+    }
+    bool partSwitches[2] = {true, true};
     zk_int32 appearanceReapplies = 0;
     std::vector<std::pair<zk_int32, ChrEquipId>> appliedEquipment;
     // The player appearance as PlayerAppearance writes and reads it: the 208-byte appearance part,
@@ -417,6 +424,32 @@ public:
     std::vector<std::pair<zk_int32, zk_int32>> reappliedSlots;
     zk_uint8 saveFlag = 0;
     zk_uint8 refreshByte = 0;
+    // ---- What the player's action control takes over from the equipment: whether it reports a
+    // change, the WeaponParam ids of the left and right hands' current weapons and the ArmorParam
+    // ids of the four armour slots (-1: empty).
+    bool reportsChange = false;
+    zk_int32 leftWeaponParamId = -1;
+    zk_int32 rightWeaponParamId = -1;
+    zk_int32 armourParamIds[4] = {-1, -1, -1, -1};
+    // The weapon slot each hand uses (0 to 2; left, then right) and the flag byte of each of the
+    // six weapon slots.
+    zk_int32 weaponSlotsInUse[2] = {0, 0};
+    zk_uint8 weaponSlotFlags[6] = {0, 0, 0, 0, 0, 0};
+    // The per-hand weapon values and the two further values recomputed from the player game
+    // data's status block (counted).
+    void RecomputeWeaponValues(const PlayerGameData* data) {
+        (void)data;
+        ++weaponValueRecomputes;
+    }
+    zk_int32 weaponValueRecomputes = 0;
+    // The ready byte that comes with a change report, and the holding style re-evaluated for the
+    // player's weapons (counted; the style stays as tests set it).
+    bool readyByte = false;
+    void EvaluateHoldingStyle(CharacterCtrl* character) {
+        (void)character;
+        ++holdingStyleEvaluations;
+    }
+    zk_int32 holdingStyleEvaluations = 0;
 };
 
 class ChrAsmCopyCtrl : public ChrAsmCtrl {

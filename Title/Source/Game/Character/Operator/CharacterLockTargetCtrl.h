@@ -97,6 +97,9 @@ public:
     static TargetCtrl* ResolveTarget(zk_uint32 handle);
 
     CharacterCtrl* GetOwner() const { return m_owner; }
+    // The release-request byte: set, the derived control lets its lock go.
+    void SetReleaseRequest(zk_uint8 value) { m_releaseRequest = value; }
+    zk_uint8 GetReleaseRequest() const { return m_releaseRequest; }
     bool HasTarget() const { return m_hasTarget != 0; }
     // The entries in order (null: none); walk them through next.
     LockTargetEntry* GetFirstEntry() const { return m_head; }
@@ -113,6 +116,7 @@ protected:
     LockTargetEntry* m_freeHead = nullptr;
     zk_float32 m_lockOnParams[kLockOnParamCount] = {30.0f, -1.0f, 15.0f, 70.0f, 30.0f, 30.0f, 30.0f, 5.0f};
     zk_uint8 m_hasTarget = 0;
+    zk_uint8 m_releaseRequest = 0;
     CharacterCtrl* m_owner = nullptr;
     ZKKR::ZKAllocator* m_allocator;
 };

@@ -64,6 +64,8 @@ public:
     // The move vector the update applies when neither a forced move nor steering is due.
     Vector4 scriptedMove = {0.0f, 0.0f, 0.0f, 0.0f};
     zk_int32 updateCount = 0;
+    // The lock counter the action control holds one count of while it locks the movement.
+    zk_int32 lockCount = 0;
 
 private:
     const char* m_name;

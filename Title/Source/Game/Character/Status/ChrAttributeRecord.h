@@ -130,4 +130,18 @@ struct alignas(16) ChrAttributeRecord {
     static constexpr zk_int32 kMaterialSlotCount = 7;
     zk_int32 materialOverrideId = 0;
     zk_int32 materialIds[kMaterialSlotCount] = {0, 0, 0, 0, 0, 0, 0};
+    // What the player's action control takes from the equipment: the armour value of each of the
+    // four armour slots (1 when empty), and the reach factors of the left and right hands and the
+    // common one.
+    zk_int32 armourValues[4] = {1, 1, 1, 1};
+    // Per hand (left, then right): the weapon attribute byte, the weapon slot in use (0 to 2), the
+    // item ids of the hand's three weapon slots (-1 empty) with their flag bytes, and whether the
+    // slot or the id in use changed at the last synchronisation.
+    zk_uint8 weaponAttributeBytes[2] = {0, 0};
+    zk_int32 weaponSlotsInUse[2] = {0, 0};
+    zk_int32 weaponSlotIds[2][3] = {{-1, -1, -1}, {-1, -1, -1}};
+    zk_uint8 weaponSlotFlags[2][3] = {{0, 0, 0}, {0, 0, 0}};
+    zk_uint8 weaponChanged[2] = {0, 0};
+    zk_float32 handReachFactors[2] = {0.0f, 0.0f};
+    zk_float32 commonReachFactor = 0.0f;
 };

@@ -240,7 +240,7 @@ TEST_F(PlayerInitialiseTest, EnteringAMapSetsTheAreaValueAndPostsTheMapsPhantomE
     row.words[1] = 8;
     row.words[2] = 12;
     row.flag16 = 7;
-    row.effectByte17 = 1;
+    row.vowDisplayByte = 1;
     row.value32 = 3.5f;
     row.word36 = 36;
     maps->GetParamContainer()->SetRow(12000000, row);
