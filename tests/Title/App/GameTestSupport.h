@@ -95,6 +95,14 @@ protected:
         return manager;
     }
 
+    // Started with every subsystem flag, its play created at frame 0: the game as a character or
+    // world test needs it in play; null when it does not initialise.
+    GameManagerImp* StartInPlay() {
+        GameManagerImp* manager = Start(0xFFC01FF7);
+        if (manager != nullptr) manager->CreatePlay(Frame(0.0f));
+        return manager;
+    }
+
     ZKKR::ZKManualClock clock;
     AppMemoryManager memory;
     CallbackTarget target;

@@ -31,9 +31,8 @@ protected:
     void SetUp() override {
         GameTest::SetUp();
         ZKTest::RegisterGameModules();
-        game = Start(0xFFC01FF7);
+        game = StartInPlay();
         ASSERT_NE(game, nullptr);
-        game->CreatePlay(GameTestSupport::Frame(0.0f));
         characters = game->GetCharacterManager();
         maps = game->GetMapManager();
         generators = game->GetEnemyGeneratorManager();

@@ -159,9 +159,8 @@ TEST_F(GameTest, TheDefaultMapEntryIsValidOnlyWhileItsAreaIsLoaded) {
 }
 
 TEST_F(GameTest, BroadcastsReachThePlayerTheManagersAndTheAreasEnvironmentValue) {
-    GameManagerImp* manager = Start(0xFFC01FF7);
+    GameManagerImp* manager = StartInPlay();
     ASSERT_NE(manager, nullptr);
-    manager->CreatePlay(GameTestSupport::Frame(0.0f));
     GetLocalPlayerStandInControl().playerExists = true;
     GetMapAreaData().entryList = {7, 9};
     EXPECT_EQ(manager->Broadcast(2, 0x0A020000), 0);  // no material system to take it

@@ -411,9 +411,8 @@ class RumbleGameTest : public GameTestSupport::GameTest {
 protected:
     void SetUp() override {
         GameTest::SetUp();
-        manager = Start(0xFFC01FF7);
+        manager = StartInPlay();
         ASSERT_NE(manager, nullptr);
-        manager->CreatePlay(GameTestSupport::Frame(0.0f));
         rig = std::make_unique<RumbleRig>();
     }
     void TearDown() override {

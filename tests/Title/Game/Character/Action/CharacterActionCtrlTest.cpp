@@ -170,9 +170,8 @@ protected:
         ResetChrStandInControl();
         ResetChrActionRoutineLog();
         ChrEffectRoutineTestSupport::ReceivedHits().clear();
-        game = Start(0xFFC01FF7);
+        game = StartInPlay();
         ASSERT_NE(game, nullptr);
-        game->CreatePlay(Frame(0.0f));
         characters = game->GetCharacterManager();
         ASSERT_TRUE(characters && game->GetAttackHitManager() && game->GetBulletEmitterManager() &&
                     game->GetCameraManager() && game->GetAiManager() && game->GetMapManager());

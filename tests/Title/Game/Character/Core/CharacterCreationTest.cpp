@@ -54,9 +54,8 @@ protected:
         ZKTest::RegisterGameModules();
         ResetChrStandInControl();
         GetChrPhantomTypeTable().Clear();
-        game = Start(0xFFC01FF7);
+        game = StartInPlay();
         ASSERT_NE(game, nullptr);
-        game->CreatePlay(GameTestSupport::Frame(0.0f));
         characters = game->GetCharacterManager();
         ASSERT_NE(characters, nullptr);
         tables = std::make_unique<ChrParamTableTestSupport::ChrParamTableInstaller>(characters);

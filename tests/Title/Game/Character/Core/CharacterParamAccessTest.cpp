@@ -48,9 +48,8 @@ class ParamAccessTest : public GameTestSupport::GameTest {
 protected:
     void SetUp() override {
         GameTest::SetUp();
-        game = Start(0xFFC01FF7);
+        game = StartInPlay();
         ASSERT_NE(game, nullptr);
-        game->CreatePlay(GameTestSupport::Frame(0.0f));
         tables = std::make_unique<ChrParamTableTestSupport::ChrParamTableInstaller>(game->GetCharacterManager());
         ASSERT_TRUE(tables->Install(ChrParamSlot::DeadTypeParam,
                                     ZKTest::WriteChrParamTable({ChrParamRow(500, 44).F32(0, 1.0f),

@@ -183,9 +183,8 @@ class ChrDamageNoticeTest : public GameTestSupport::GameTest {
 protected:
     void SetUp() override {
         GameTest::SetUp();
-        game = Start(0xFFC01FF7);
+        game = StartInPlay();
         ASSERT_NE(game, nullptr);
-        game->CreatePlay(GameTestSupport::Frame(0.0f));
         ResetAiManagerStandInControl();
         GameCallLog::Clear();
     }

@@ -86,9 +86,8 @@ protected:
         ResetChrStandInControl();
         ResetNetSessionStandInControl();
         GameCallLog::SetEnabled(false);
-        game = Start(0xFFC01FF7);
+        game = StartInPlay();
         ASSERT_NE(game, nullptr);
-        game->CreatePlay(Frame(0.0f));
         heap = GetGlobalHeapAllocator();
         damageTables.Attach(game->GetAttackHitManager());
         characters = game->GetCharacterManager();

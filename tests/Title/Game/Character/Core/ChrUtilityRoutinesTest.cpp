@@ -439,9 +439,8 @@ class InventoryTest : public GameTestSupport::GameTest {
 protected:
     void SetUp() override {
         GameTest::SetUp();
-        game = Start(0xFFC01FF7);
+        game = StartInPlay();
         ASSERT_NE(game, nullptr);
-        game->CreatePlay(GameTestSupport::Frame(0.0f));
         ASSERT_TRUE(game->GetGameDataManager()->CreateInventory());
         inventory = game->GetGameDataManager()->GetInventory();
         ASSERT_NE(inventory, nullptr);

@@ -40,9 +40,8 @@ protected:
         GameTest::SetUp();
         ZKTest::RegisterGameModules();
         ResetChrStandInControl();
-        game = Start(0xFFC01FF7);
+        game = StartInPlay();
         ASSERT_NE(game, nullptr);
-        game->CreatePlay(GameTestSupport::Frame(0.0f));
         characters = game->GetCharacterManager();
         ASSERT_NE(characters, nullptr);
         ASSERT_NE(game->GetNavigationSystem(), nullptr);

@@ -60,9 +60,8 @@ protected:
         ResetChrStandInControl();
         ResetChrInputStandInControl();
         GameCallLog::SetEnabled(false);
-        game = Start(0xFFC01FF7);
+        game = StartInPlay();
         ASSERT_NE(game, nullptr);
-        game->CreatePlay(Frame(0.0f));
         heap = GetGlobalHeapAllocator();
         tables =
             std::make_unique<ChrParamTableTestSupport::ChrParamTableInstaller>(game->GetCharacterManager());

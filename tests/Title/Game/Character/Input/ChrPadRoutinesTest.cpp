@@ -32,9 +32,8 @@ TEST_F(PadTalkTargetTest, TheTargetIsTheEventsTalkPartnerOutsideStates0And3) {
     talk.Init();
     talk.Refresh();  // no game: none
     EXPECT_FALSE(talk.IsSet());
-    GameManagerImp* game = Start(0xFFC01FF7);
+    GameManagerImp* game = StartInPlay();
     ASSERT_NE(game, nullptr);
-    game->CreatePlay(GameTestSupport::Frame(0.0f));
     EventManager* events = game->GetEventManager();
     ASSERT_NE(events, nullptr);
     events->talkTarget = GameEntityHandle(0x20021u);

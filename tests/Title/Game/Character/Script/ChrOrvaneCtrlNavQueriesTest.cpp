@@ -68,9 +68,8 @@ protected:
     NavQueryTest() : nodes(1 << 16) {}
     void SetUp() override {
         GameTest::SetUp();
-        game = Start(0xFFC01FF7);
+        game = StartInPlay();
         ASSERT_NE(game, nullptr);
-        game->CreatePlay(GameTestSupport::Frame(0.0f));
         ASSERT_NE(game->GetTargetManager(), nullptr);
         ASSERT_NE(game->GetCameraManager(), nullptr);
         ASSERT_NE(game->GetEventManager(), nullptr);

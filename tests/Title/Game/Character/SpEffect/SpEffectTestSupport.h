@@ -103,9 +103,8 @@ protected:
         ZKTest::RegisterGameModules();
         ResetSpEffectStandIns();
         ClearChrQueuedDamage();
-        game = Start(0xFFC01FF7);
+        game = StartInPlay();
         ASSERT_NE(game, nullptr);
-        game->CreatePlay(GameTestSupport::Frame(0.0f));
         store = game->GetSpEffectScriptStore();
         ASSERT_NE(store, nullptr);
         characters = game->GetCharacterManager();

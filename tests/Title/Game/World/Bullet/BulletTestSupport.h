@@ -63,9 +63,8 @@ protected:
         ResetBulletStandInControl();
         ResetChrStandInControl();
         ZKTest::RegisterGameModules();
-        game = Start(0xFFC01FF7);
+        game = StartInPlay();
         ASSERT_NE(game, nullptr);
-        game->CreatePlay(GameTestSupport::Frame(0.0f));
         bullets = game->GetBulletManager();
         emitters = game->GetBulletEmitterManager();
         hits = game->GetAttackHitManager();
