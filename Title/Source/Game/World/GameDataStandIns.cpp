@@ -217,7 +217,7 @@ void PlayerGameData::SubtractSouls(zk_uint32 amount) {
 }
 
 void PlayerGameData::SetHollowLevel(zk_int32 level) {
-    hollowLevel = static_cast<zk_int8>(level < -128 ? -128 : (level > 127 ? 127 : level));
+    hollowLevel = static_cast<zk_int8>(level < 0 ? 0 : (level > kMaxHollowLevel ? kMaxHollowLevel : level));
 }
 
 void PlayerGameData::SetCurrentVow(zk_int32 vow) {

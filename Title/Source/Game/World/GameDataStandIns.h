@@ -262,7 +262,8 @@ public:
     void AddSouls(zk_uint32 amount);
     void SubtractSouls(zk_uint32 amount);
     zk_uint32 GetSouls() const { return souls; }
-    // The hollow level stays inside the signed byte.
+    // The hollow count stays in 0 to kMaxHollowLevel.
+    static constexpr zk_int32 kMaxHollowLevel = 32;
     void SetHollowLevel(zk_int32 level);
     void AddHollowLevel(zk_int32 amount) { SetHollowLevel(hollowLevel + amount); }
     zk_int8 GetHollowLevel() const { return hollowLevel; }

@@ -58,8 +58,6 @@ PlayerGameData* GameData(CharacterCtrl* character) {
     PlayerCtrl* player = PlayerCtrl::CastFrom(character);
     return player ? player->GetGameData() : nullptr;
 }
-// The hollow count a death may reach.
-constexpr zk_int32 kMaxHollowCount = 32;
 // The achievement of the local player's first death outside the special modes.
 constexpr zk_int32 kDeathTrophy = 37;
 // Bits of the status record's controlFlags word.
@@ -67,8 +65,6 @@ constexpr zk_uint32 kFallenBits = (1u << 2) | (1u << 3);
 constexpr zk_uint32 kHollowLookOffBit = 1u << 6;
 constexpr zk_uint32 kPartSwitch0OffBit = 1u << 17;
 constexpr zk_uint32 kPartSwitch1OffBit = 1u << 18;
-// The death kind whose hollowing takes the criminal and deceased row's byte 6 (else byte 5).
-constexpr zk_uint8 kDeathKindSecondHollowing = 3;
 // Whether the character's mode has the second column of its mode-table row set.
 bool ModeRowMarked(const CharacterCtrl* character) {
     const void* row = GetChrStandInTables().FindModeRow(character->GetMode());
@@ -358,12 +354,7 @@ void PlayerActionCtrl::StepDeath() {
     const bool fallen = (status->controlFlags & kFallenBits) != 0 || status->GetStatusFlag(ChrStatusFlag::DeathHold);
     PlayerGameData* data = GameData(character);
     if (!character->IsModeActive() && !character->IsModeSpecial() && !fallen && data) {
-        if (const zk_uint8* row = CriminalAndDeceasedParam::Row()) {
-            const zk_int32 add = status->deathRequest.kind == kDeathKindSecondHollowing ? row[6] : row[5];
-            zk_int32 count = data->GetHollowLevel() + add;
-            count = count < 0 ? 0 : (count > kMaxHollowCount ? kMaxHollowCount : count);
-            data->SetHollowLevel(count);
-        }
+        AddHollowing(data, status->deathRequest.kind);
     }
     if (!IsLocalPlayerType(character)) {
         PlayerDeathTellPreviewService(character);

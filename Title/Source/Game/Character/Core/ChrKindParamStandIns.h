@@ -12,9 +12,6 @@
 class CharacterCtrl;
 class GameEntity;
 
-// ---- The player character (delete when the player's controllers land): the special-effect
-// engine's stand-in PlayerCtrl, whose player record's state byte the calculator reads.
-
 // The player's calculator: the operations the player replaces answer the fields below (the load
 // values per id, the stat factors per id, the overload test, the jump control value, the jump and
 // weapon change rates); GetLevelAdjust answers 1.0 for any target, GetFallDamage scales the height
