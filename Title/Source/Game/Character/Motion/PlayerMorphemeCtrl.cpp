@@ -7,6 +7,7 @@
 #include "ClassLibrary/Core/Kernel/ZKTemporaryHeap.h"
 #include "ClassLibrary/Core/Util/PODVector.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
+#include "Title/Source/Game/Character/Core/ChrUtilityRoutines.h"
 #include "Title/Source/Game/Character/Motion/ChrAttackMotionCtrl.h"
 #include "Title/Source/Game/Character/Motion/ChrConditionMotionCtrl.h"
 #include "Title/Source/Game/Character/Motion/ChrDamageMotionCtrl.h"
@@ -120,6 +121,5 @@ void PlayerMorphemeCtrl::OnPostUpdate() {
     // The status record takes a facing as a turn about the vertical axis.
     const Vector4& direction = status->dodgeVector;
     if (std::fabs(direction.x) <= kZero && std::fabs(direction.z) <= kZero) return;
-    const zk_float32 half = 0.5f * std::atan2(direction.x, direction.z);
-    status->RequestForcedOrientation({0.0f, std::sin(half), 0.0f, std::cos(half)}, kDodgeTurnPriority);
+    status->RequestForcedOrientation(YawToQuaternion(std::atan2(direction.x, direction.z)), kDodgeTurnPriority);
 }

@@ -4,6 +4,7 @@
 
 #include "Title/Source/Game/Character/Action/CharacterActionCtrl.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
+#include "Title/Source/Game/Character/Core/ChrUtilityRoutines.h"
 #include "Title/Source/Game/Character/Status/ChrStatusRecord.h"
 #include "Title/Source/Game/Character/Motion/ChrMotionReads.h"
 
@@ -49,8 +50,7 @@ zk_float32 Clamp(zk_float32 v) {
 }
 // The orientation the status record takes: a turn about the vertical axis to the direction's yaw.
 Vector4 YawQuaternion(const Vector4& direction) {
-    const zk_float32 half = 0.5f * Yaw(direction);
-    return {0.0f, std::sin(half), 0.0f, std::cos(half)};
+    return YawToQuaternion(Yaw(direction));
 }
 
 }  // namespace ChrPositionFixCtrlDetail
