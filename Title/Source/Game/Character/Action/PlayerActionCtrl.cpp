@@ -54,9 +54,8 @@ ChrManipulator* Manipulator(const CharacterCtrl* character) {
 bool IsLocalPlayerType(const CharacterCtrl* character) {
     return ChrType::GetRole(character->GetChrType()) == kChrTypeRoleLocalPlayer;
 }
-PlayerGameData* GameData(CharacterCtrl* character) {
-    PlayerCtrl* player = PlayerCtrl::CastFrom(character);
-    return player ? player->GetGameData() : nullptr;
+PlayerGameData* GameData(const CharacterCtrl* character) {
+    return PlayerCtrl::GameDataOf(character);
 }
 // The achievement of the local player's first death outside the special modes.
 constexpr zk_int32 kDeathTrophy = 37;

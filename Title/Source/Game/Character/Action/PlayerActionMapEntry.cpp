@@ -21,8 +21,7 @@ void PlayerActionCtrl::OnMapEntered(zk_int32 mapId) {
         state->mapValue32 = row->value32;
         state->mapWord36 = row->word36;
         if (row->vowDisplayByte != 0) {
-            const PlayerCtrl* player = PlayerCtrl::CastFrom(character);
-            const PlayerGameData* data = player != nullptr ? player->GetGameData() : nullptr;
+            const PlayerGameData* data = PlayerCtrl::GameDataOf(character);
             const zk_int32 value = data != nullptr ? data->GetVowRank(kMapEffectAffiliation) : 0;
             state->postedEffectId = value <= 3 ? kMapEffectBase + value : -1;
             state->changeBits |= ChrAttributeRecord::kChangeEffect;

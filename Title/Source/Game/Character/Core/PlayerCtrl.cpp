@@ -165,6 +165,11 @@ bool PlayerCtrl::WriteSaveData(zk_uint8* record, zk_uint32 size) {
     return true;
 }
 
+PlayerGameData* PlayerCtrl::GameDataOf(const CharacterCtrl* character) {
+    const PlayerCtrl* player = CastFrom(const_cast<CharacterCtrl*>(character));
+    return player != nullptr ? player->GetGameData() : nullptr;
+}
+
 bool PlayerCtrl::ReadSaveData(const zk_uint8* record, zk_uint32 size, const void* context, zk_uint32 flags) {
     using namespace PlayerCtrlSave;
     if (record == nullptr || size < kSaveRecordSize || m_gameData == nullptr) return false;

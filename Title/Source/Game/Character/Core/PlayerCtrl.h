@@ -102,6 +102,8 @@ public:
     ~PlayerCtrl() override;
 
     static PlayerCtrl* CastFrom(GameEntity* entity) { return CastGameEntity<PlayerCtrl>(entity); }
+    // The game data of a character that is a player; null for other characters and for none.
+    static PlayerGameData* GameDataOf(const CharacterCtrl* character);
 
     // ---- Overridden operations
     ZKRF::ZKRuntimeClass* GetRuntimeClass() const override;

@@ -70,8 +70,7 @@ const CharacterManager* Characters() {
 }
 
 PlayerGameData* GameData(const CharacterCtrl* character) {
-    const PlayerCtrl* player = PlayerCtrl::CastFrom(const_cast<CharacterCtrl*>(character));
-    return player != nullptr ? player->GetGameData() : nullptr;
+    return PlayerCtrl::GameDataOf(character);
 }
 
 zk_uint8 CriminalByte(zk_int32 at, zk_uint8 fallback) {
