@@ -174,6 +174,10 @@ inline bool SameBits(const btTransform& a, const btTransform& b) {
 }
 inline bool SameBits(btScalar a, btScalar b) { return std::memcmp(&a, &b, sizeof(btScalar)) == 0; }
 inline double LargestCoordinate(const btVector3& v) { return std::max({std::fabs(v.x()), std::fabs(v.y()), std::fabs(v.z())}); }
+inline double LargestCoordinate(const V& v) { return std::max({std::fabs(v.x), std::fabs(v.y), std::fabs(v.z)}); }
+// The library works in single precision: a millimetre and ten single-precision steps of the
+// largest coordinate involved are far beyond its own rounding.
+inline double Allowance(double size) { return 1e-3 + 1e-5 * size; }
 
 // Everything a two-sphere shape's test against a mesh triangle depends on besides the triangle:
 // the shape (its kind, spheres, margin and scaling), the two poses and the triangle margin.
@@ -208,7 +212,7 @@ struct AnswerKey {
         return true;
     }
     bool operator==(const AnswerKey& o) const {
-        return kind == o.kind && *kind == *o.kind && SameBits(centres[0], o.centres[0]) && SameBits(centres[1], o.centres[1]) &&
+        return kind == o.kind && SameBits(centres[0], o.centres[0]) && SameBits(centres[1], o.centres[1]) &&
                SameBits(radii[0], o.radii[0]) && SameBits(radii[1], o.radii[1]) && SameBits(margin, o.margin) &&
                SameBits(scaling, o.scaling) && SameBits(convexPose, o.convexPose) && SameBits(meshPose, o.meshPose) &&
                meshShape == o.meshShape && SameBits(triangleMargin, o.triangleMargin);
@@ -279,20 +283,21 @@ public:
             m_b = (hi - lo) * 0.5 + V{reach, reach, reach};
             m_radius = 0.0;
             m_bound = Bound::Box;
-            size = std::max({std::fabs(lo.x), std::fabs(lo.y), std::fabs(lo.z), std::fabs(hi.x), std::fabs(hi.y), std::fabs(hi.z)});
+            size = std::max(LargestCoordinate(lo), LargestCoordinate(hi));
         }
         if (m_bound == Bound::Segment)
-            size = std::max({std::fabs(m_a.x), std::fabs(m_a.y), std::fabs(m_a.z), std::fabs(m_b.x), std::fabs(m_b.y), std::fabs(m_b.z)}) +
-                   m_radius;
+            size = std::max(LargestCoordinate(m_a), LargestCoordinate(m_b)) + m_radius;
         if (!std::isfinite(size) || !std::isfinite(m_radius)) {
             m_bound = Bound::None;
             return;
         }
-        // The library works in single precision: allow a millimetre and ten single-precision
-        // steps of the largest coordinate involved, far beyond its own rounding.
-        // The triangle's margin thickens it: the distance kept is to the thickened triangle.
+        // The distance kept plus the allowance (its two terms added one by one). The triangle's
+        // margin thickens it: the distance kept is to the thickened triangle.
         m_limit = m_radius + static_cast<double>(triangleMargin) + reach + 1e-3 + 1e-5 * size;
-        if (m_bound == Bound::Box) m_b = m_b + V{1e-3 + 1e-5 * size, 1e-3 + 1e-5 * size, 1e-3 + 1e-5 * size};
+        if (m_bound == Bound::Box) {
+            const double grow = Allowance(size);
+            m_b = m_b + V{grow, grow, grow};
+        }
     }
 
     // A query writes each tested triangle's answer into `record`; a step at the same pose gives the
@@ -329,7 +334,7 @@ public:
             return;
         }
         const double largest = std::max({LargestCoordinate(triangle[0]), LargestCoordinate(triangle[1]), LargestCoordinate(triangle[2])});
-        slot.allowance = 1e-3 + 1e-5 * (m_answerSize + largest);
+        slot.allowance = Allowance(m_answerSize + largest);
         AnswerSlot* outer = t_answerSlot;
         t_answerSlot = &slot;
         btConvexTriangleCallback::processTriangle(triangle, partId, triangleIndex);

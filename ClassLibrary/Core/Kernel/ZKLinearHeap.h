@@ -5,6 +5,7 @@
 
 #include "ClassLibrary/Core/Kernel/ZKAllocator.h"
 #include "ClassLibrary/Core/Kernel/ZKHeapPoison.h"
+#include "ClassLibrary/Core/Kernel/ZKIntegerMath.h"
 
 namespace ZKKR {
 
@@ -40,7 +41,7 @@ public:
     // Null for an alignment that is not a power of two. Inline like Allocate: the temporary
     // heap's aligned fast path.
     void* AllocateAligned(zk_size_t size, zk_size_t alignment) {
-        if (alignment == 0 || (alignment & (alignment - 1)) != 0) return nullptr;
+        if (!IsPowerOfTwo(alignment)) return nullptr;
         const zk_uintptr padded = (m_frontTop + alignment - 1) & ~zk_uintptr(alignment - 1);
         if (padded > m_backTop || size > m_backTop - padded) return nullptr;
         // The padding too: the front is one used region, and a copy of a front block may run to

@@ -77,7 +77,6 @@ public:
         const zk_uint32 word1 = __atomic_load_n(At(bounds.origin, header) + 1, __ATOMIC_RELAXED);
         return (word1 & kInUse) != 0 ? (word1 & ~kFlags) - header : 0;
     }
-    zk_uint32 GetAllocatedBlockSize(const void* block) const { return GetAllocatedBlockSize(GetBounds(), block); }
 
     // Inspection.
     zk_uint32 GetClassMask() const { return m_mask; }

@@ -18,6 +18,7 @@
 
 #include "ClassLibrary/Core/Kernel/ZKHeapManager.h"
 #include "ClassLibrary/Core/Kernel/ZKHeapPoison.h"
+#include "ClassLibrary/Core/Kernel/ZKIntegerMath.h"
 
 namespace ZKKR {
 
@@ -357,10 +358,10 @@ void* ZKSystemHeapImpl::AllocateLocked(zk_size_t size) {
 
 void* ZKSystemHeapImpl::AllocateAligned(zk_size_t size, zk_size_t alignment) {
     // What the regular heap does for these too: the plain allocation.
-    if (alignment != 0 && (alignment & (alignment - 1)) == 0 && alignment <= 16) return Allocate(size);
+    if (IsPowerOfTwo(alignment) && alignment <= 16) return Allocate(size);
     Guard guard(m_lock);
     void* block = m_heap.AllocateAligned(size, alignment);
-    if (block == nullptr && alignment != 0 && (alignment & (alignment - 1)) == 0 && size <= m_heap.GetTotalSize() &&
+    if (block == nullptr && IsPowerOfTwo(alignment) && size <= m_heap.GetTotalSize() &&
         m_caches != nullptr) {
         ClosedCaches closed(*this);
         block = m_heap.AllocateAligned(size, alignment);

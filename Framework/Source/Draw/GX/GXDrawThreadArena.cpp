@@ -1,7 +1,9 @@
 #include "Framework/Source/Draw/GX/GXDrawThreadArena.h"
 
+#include "ClassLibrary/Core/Kernel/ZKIntegerMath.h"
+
 void* GXDrawThreadArena::AllocateAligned(zk_size_t size, zk_size_t alignment) {
-    if (alignment == 0 || (alignment & (alignment - 1)) != 0) return nullptr;
+    if (!ZKKR::IsPowerOfTwo(alignment)) return nullptr;
     if (alignment < kCacheLine) alignment = kCacheLine;
     const zk_size_t lines = (size + kCacheLine - 1) & ~(kCacheLine - 1);
     if (lines < size) return nullptr;

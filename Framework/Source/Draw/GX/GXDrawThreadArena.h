@@ -14,7 +14,6 @@ public:
 
     // Where requests go once the block is full; null: they fail.
     void SetFallback(ZKKR::ZKAllocator* fallback) { m_fallback = fallback; }
-    ZKKR::ZKAllocator* GetFallback() const { return m_fallback; }
     // Requests the fallback served since the last FreeAll.
     zk_uint32 GetFallbackCount() const { return m_fallbacks; }
 

@@ -69,7 +69,7 @@ public:
 
     void Run(zk_uint32 count, void (*job)(void* context, zk_uint32 index), void* context) override {
         MtTaskList list;
-        if (m_pool == nullptr || count < 2 ||
+        if (m_pool == nullptr || !m_onWorkers || count < 2 ||
             !list.Init(m_temporary, count * kBytesPerJob < kMinimumListBytes ? kMinimumListBytes : count * kBytesPerJob)) {
             for (zk_uint32 i = 0; i < count; ++i) job(context, i);
             return;
@@ -83,7 +83,7 @@ public:
                 job(context, i);
             }
         }
-        if (!m_onWorkers || !m_pool->Execute(&list, nullptr, INT_MAX, true))
+        if (!m_pool->Execute(&list, nullptr, INT_MAX, true))
             MtTaskWorkerPool::ExecuteOnCallingThread(&list, nullptr);
         list.Release();
     }
@@ -888,8 +888,6 @@ zk_int32 RaveloDrawSystem::DrawView(IDrawContext* context, const ViewParam& view
         }
         m_frameMemoryHeap = temporary;
     }
-    // Nothing of the last frame is left: every arena starts again from its first line.
-    for (GXDrawThreadArena& arena : m_threadArenas) arena.FreeAll();
     Frame frame(m_frameMemory);
     m_frame = &frame;
     m_dynamicShadows.BeginFrame();
