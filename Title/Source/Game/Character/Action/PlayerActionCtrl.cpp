@@ -18,6 +18,8 @@
 #include "Title/Source/Game/Character/Core/ChrHandle.h"
 #include "Title/Source/Game/Character/Core/ChrParamRowFields.h"
 #include "Title/Source/Game/Character/Core/ChrType.h"
+#include "Title/Source/Game/Character/Core/CharacterParamAccess.h"
+#include "Title/Source/Game/Character/Core/ChrUtilityRoutines.h"
 #include "Title/Source/Game/Character/Core/PlayerCtrl.h"
 #include "Title/Source/Game/Character/Core/PlayerDeathStandIns.h"
 #include "Title/Source/Game/Character/Damage/ChrDamageActionCtrl.h"
@@ -43,10 +45,6 @@
 #include "Title/Source/Graphics/Filter/AppVignettingFilter.h"
 
 namespace PlayerActionCtrlParts {
-template <class T>
-void Free(ZKKR::ZKAllocator* allocator, T*& part) {
-    if (part) DeleteGameObject(allocator, part);
-}
 ChrManipulator* Manipulator(const CharacterCtrl* character) {
     const CharacterOperator* op = character ? character->GetOperator() : nullptr;
     return op ? op->GetManipulator() : nullptr;
@@ -84,7 +82,7 @@ bool PlayerActionCtrl::Initialize() {
     ZKKR::ZKAllocator* allocator = character->GetAllocator();
 
     // 1. The local player's type reloads its vitals on the first synchronisation.
-    if (ChrType::GetRole(character->GetChrType()) == kChrTypeRoleLocalPlayer) m_reloadOnFirstSync = 1;
+    if (PlayerActionCtrlParts::IsLocalPlayerType(character)) m_reloadOnFirstSync = 1;
     // 2. A ghost or a character of the two special modes has no rigid body.
     if (!character->IsModeSpecial()) {
         m_rigidBody = NewGameObject<CharacterRigidBody>(allocator, "CharacterRigidBody", allocator);
@@ -123,26 +121,25 @@ bool PlayerActionCtrl::Initialize() {
 void PlayerActionCtrl::Finalize() {
     CharacterCtrl* character = GetCharacter();
     if (character) {
-        using PlayerActionCtrlParts::Free;
         ZKKR::ZKAllocator* allocator = character->GetAllocator();
         if (m_jumpCtrl) m_jumpCtrl->Finalize();
-        Free(allocator, m_jumpCtrl);
+        DeleteGameObject(allocator, m_jumpCtrl);
         if (m_dodgeCtrl) m_dodgeCtrl->Finalize();
-        Free(allocator, m_dodgeCtrl);
+        DeleteGameObject(allocator, m_dodgeCtrl);
         m_itemCtrl.Finalize();
         if (m_equipBrokenCtrl) m_equipBrokenCtrl->Finalise();
-        Free(allocator, m_equipBrokenCtrl);
+        DeleteGameObject(allocator, m_equipBrokenCtrl);
         m_eventActionCtrl.Finalize();
         if (m_turnCtrl) m_turnCtrl->Finalize();
-        Free(allocator, m_turnCtrl);
+        DeleteGameObject(allocator, m_turnCtrl);
         if (m_damageCtrl) {
             m_damageCtrl->Finalise();
             DeleteGameObject(allocator, m_damageCtrl);
         }
         if (m_movementCtrl) m_movementCtrl->Finalize();
-        Free(allocator, m_movementCtrl);
+        DeleteGameObject(allocator, m_movementCtrl);
         if (m_rigidBody) m_rigidBody->RemoveFromWorld();
-        Free(allocator, m_rigidBody);
+        DeleteGameObject(allocator, m_rigidBody);
     }
     CharacterActionCtrl::Finalize();
 }
@@ -418,9 +415,7 @@ void PlayerActionCtrl::UpdateHitPointSpeedRate() {
 }
 
 const void* PlayerActionCtrl::FindNetworkPhantomRow(zk_int32 mode) const {
-    const GameManager* game = GetGameManager();
-    const CharacterManager* manager = game ? game->GetCharacterManager() : nullptr;
-    return manager ? manager->GetChrNetworkPhantomParam(mode) : nullptr;
+    return FindChrNetworkPhantomParam(mode);
 }
 
 void PlayerActionCtrl::StepMovement(const GameFrameRecord& frame) {
@@ -627,10 +622,7 @@ Vector4 PlayerActionCtrl::GetMoveVelocity() const {
 }
 
 bool PlayerActionCtrl::IsMoving() const {
-    constexpr zk_float32 kEpsilon = 1.1920929e-7f;
-    const Vector4 v = GetMoveVelocity();
-    return std::fabs(v.x) > kEpsilon || std::fabs(v.y) > kEpsilon || std::fabs(v.z) > kEpsilon ||
-           std::fabs(v.w) > kEpsilon;
+    return IsMoveVelocity(GetMoveVelocity());
 }
 
 zk_float32 PlayerActionCtrl::GetTurnRate() const {

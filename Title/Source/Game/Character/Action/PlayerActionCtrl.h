@@ -184,7 +184,7 @@ protected:
     void TakeWeapons(const EquipData& equip);
     void TakeWeaponReach(const EquipData& equip);
     // The row of the id in the table of the slot (null: none, or no table).
-    virtual const void* FindParamRow(ChrParamSlot slot, zk_int32 id) const;
+    const void* FindParamRow(ChrParamSlot slot, zk_int32 id) const;
     void StepDeath();
     void UpdateHollowAppearance();
 

@@ -1,6 +1,6 @@
 #include "Title/Source/Game/Character/Core/CharacterParamAccess.h"
 
-#include <cstring>
+#include "Title/Source/Game/World/ParamRowField.h"
 
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
 #include "Framework/Source/Resource/ParamTable.h"
@@ -18,9 +18,7 @@ const CharacterManager* Manager() {
 }
 // Rows are read in place, little-endian, within the size their table's check guarantees.
 zk_int32 I32(const void* row, zk_uint32 at) {
-    const zk_uint8* b = static_cast<const zk_uint8*>(row) + at;
-    return static_cast<zk_int32>(static_cast<zk_uint32>(b[0]) | static_cast<zk_uint32>(b[1]) << 8 |
-                                 static_cast<zk_uint32>(b[2]) << 16 | static_cast<zk_uint32>(b[3]) << 24);
+    return ReadRow(row, ParamRowField<zk_int32>{at});
 }
 // The int of a SpellParam row at the large or small table's offset, read only inside the image.
 zk_int32 SpellValue(const void* row, zk_uint32 atLarge, zk_uint32 atSmall) {
@@ -31,10 +29,7 @@ zk_int32 SpellValue(const void* row, zk_uint32 atLarge, zk_uint32 atSmall) {
     return table.BytesFrom(row) >= at + 4u ? I32(row, at) : 0;
 }
 zk_float32 F32(const void* row, zk_uint32 at) {
-    const zk_uint32 bits = static_cast<zk_uint32>(I32(row, at));
-    zk_float32 value = 0.0f;
-    std::memcpy(&value, &bits, sizeof(value));
-    return value;
+    return ReadRow(row, ParamRowField<zk_float32>{at});
 }
 }  // namespace CharacterParamAccessDetail
 

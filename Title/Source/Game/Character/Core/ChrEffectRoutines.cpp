@@ -7,6 +7,7 @@
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
 #include "Title/Source/Game/Character/Core/ChrType.h"
 #include "Title/Source/Game/Character/Core/ChrUtilityRoutines.h"
+#include "Title/Source/Game/Character/Damage/ChrAttackOwner.h"
 #include "Title/Source/Game/Character/LocalPlayerStandIn.h"
 #include "Title/Source/Game/Character/Status/ChrAttributeRecord.h"
 #include "Title/Source/Game/EnemyGenerator/EnemyGeneratorStandIn.h"
@@ -29,11 +30,7 @@ bool IsZero(const Vector4& v) {
 // first remap flag is set, else through the second when the second is.
 zk_int32 TeamOf(const CharacterCtrl* attacker) {
     const ChrAttributeRecord* attributes = attacker != nullptr ? attacker->GetAttributeRecord() : nullptr;
-    if (attributes == nullptr) return 0;
-    const zk_int32 team = attributes->teamByte;
-    if (attributes->firstRemapFlag) return ChrAttributeTable::GetSlotA(team);
-    if (attributes->secondRemapFlag) return ChrAttributeTable::GetSlotB(team);
-    return team;
+    return attributes != nullptr ? GetChrTypeRemapped(*attributes) : 0;
 }
 void Notify(const HitDamageResult& result, CharacterCtrl* attacker, CharacterCtrl* target, bool events) {
     if (result.kind == 0) return;
@@ -89,11 +86,8 @@ void ApplyDamageByIdTo(CharacterCtrl* target, CharacterCtrl* attacker, zk_int32 
 }
 
 void ApplyDamageById(CharacterCtrl* character, zk_int32 id) {
-    if (character == nullptr) return;
-    HitDamageModifiers block;
-    if (!AddDamageParamValues(&block, id)) return;
     const Vector4 none = {0.0f, 0.0f, 0.0f, 0.0f};
-    ApplyDamageToCharacter(character, character, id, block, none, none, none);
+    ApplyDamageByIdTo(character, character, id, none, none, none);
 }
 
 void NotifyDamageApplied(const HitDamageResult& result, CharacterCtrl* attacker, CharacterCtrl* target) {

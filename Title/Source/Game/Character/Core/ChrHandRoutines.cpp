@@ -72,11 +72,11 @@ void SwitchHandWeapons(CharacterCtrl* character, zk_int32 type) {
         case 4: {
             ChrStatusRecord* status = character->GetStatusRecord();
             if (status == nullptr) break;
-            if (status->GetStatusFlag(82)) {
+            if (status->GetStatusFlag(ChrStatusFlag::TorchEffectAlive)) {
                 ChrAsm::ClearHandSwitch(character, 0);
             } else {
                 status->handSwitchWords[0] = 2;
-                status->SetStatusFlag(5, true);
+                status->SetStatusFlag(ChrStatusFlag::StanceChangeLeft, true);
             }
             break;
         }

@@ -16,14 +16,16 @@
 #include "Title/Source/Game/World/GameManager.h"
 
 namespace ChrUtilityRoutinesDetail {
-constexpr zk_uint8 kRaised = 0x02;
-constexpr zk_uint8 kTransition = 0x02 | 0x08;
-constexpr zk_uint8 kMasked = 0x02 | 0x08 | 0x10;
+constexpr zk_uint8 kTransition = kNodeStateActive | kNodeStateInTransition;
+constexpr zk_uint8 kMasked = kNodeStateActive | kNodeStateInTransition | kNodeStateTransitionSource;
 constexpr zk_float32 kZero = 1.1920929e-7f;
 
 bool Flag(const CharacterCtrl* character, zk_int32 n) {
     const ChrStatusRecord* status = character != nullptr ? character->GetStatusRecord() : nullptr;
     return status != nullptr && status->GetStatusFlag(n);
+}
+bool Flag(const CharacterCtrl* character, ChrStatusFlag flag) {
+    return Flag(character, static_cast<zk_int32>(flag));
 }
 // Hold counter n; 0 without a status record.
 zk_int32 Hold(const CharacterCtrl* character, zk_int32 n) {
@@ -52,11 +54,11 @@ bool AnyRaised(const CharacterCtrl* character, const zk_int32* bytes, zk_size_t 
 
 zk_uint8 ChrActionBytes::Get(const ChrMotionStateRecord* record, zk_int32 byte) {
     if (record == nullptr || byte < kFirst || byte > kLast) return 0;
-    return record->nodeStates[byte - kFirst];
+    return record->GetNodeState(byte - kFirst);
 }
 
 bool ChrActionBytes::IsRaised(zk_uint8 value) {
-    return (value & ChrUtilityRoutinesDetail::kRaised) != 0;
+    return ChrMotionStateRecord::IsActive(value);
 }
 
 bool ChrActionBytes::IsInTransition(zk_uint8 value) {
@@ -114,7 +116,7 @@ bool IsGeneratorIdSpecial(zk_int32 id) {
 // ---- Status and hold counters
 
 bool HasStatusFlag66(const CharacterCtrl* character) {
-    return ChrUtilityRoutinesDetail::Flag(character, 66);
+    return ChrUtilityRoutinesDetail::Flag(character, ChrStatusFlag::LadderAttached);
 }
 
 bool HasPartHold(const CharacterCtrl* character) {
@@ -124,7 +126,7 @@ bool HasPartHold(const CharacterCtrl* character) {
 bool TestFlags81And83(const CharacterCtrl* character) {
     using namespace ChrUtilityRoutinesDetail;
     if (character == nullptr || character->GetStatusRecord() == nullptr) return false;
-    const bool flag81 = Flag(character, 81);
+    const bool flag81 = Flag(character, ChrStatusFlag::TorchLit);
     if (!flag81 && !Flag(character, 83)) return true;
     return flag81;
 }
@@ -141,7 +143,7 @@ bool IsAnyActionByteRaisedB(const CharacterCtrl* character) {
 
 bool TestActionCountersA(const CharacterCtrl* character) {
     const ChrMotionStateRecord* motion = ChrUtilityRoutinesDetail::Motion(character);
-    return motion != nullptr && (motion->wordsA[0] != 0 || motion->wordsA[1] != 0 || motion->wordsA[2] != 0);
+    return motion != nullptr && motion->IsActionInProgress();
 }
 
 bool TestActionCountersB(const CharacterCtrl* character) {
@@ -165,12 +167,13 @@ bool IsMoving(const CharacterCtrl* character) {
     if (ChrActionBytes::IsRaised(character, 37) && !ChrActionBytes::IsInTransition(character, 37)) return false;
     const CharacterActionCtrl* action = character->GetActionCtrl();
     if (action == nullptr) return false;
-    const Vector4 v = action->GetMoveVelocity();
-    const zk_float32 parts[4] = {v.x, v.y, v.z, v.w};
-    for (zk_float32 part : parts) {
-        if (part > kZero || part < -kZero) return true;
-    }
-    return false;
+    return IsMoveVelocity(action->GetMoveVelocity());
+}
+
+bool IsMoveVelocity(const Vector4& velocity) {
+    using ChrUtilityRoutinesDetail::kZero;
+    return std::fabs(velocity.x) > kZero || std::fabs(velocity.y) > kZero || std::fabs(velocity.z) > kZero ||
+           std::fabs(velocity.w) > kZero;
 }
 
 zk_int32 GetStateIntA(const CharacterCtrl* character) {
@@ -217,12 +220,12 @@ bool TestHandKindOrFlag98(const CharacterCtrl* character) {
         if (kind == 1) return false;
         if (kind == 2) return true;
     }
-    return Flag(character, 98);
+    return Flag(character, ChrStatusFlag::MainRowByte38Set);
 }
 
 bool CheckInventoryA(const CharacterCtrl* character) {
     using namespace ChrUtilityRoutinesDetail;
-    if (character == nullptr || Flag(character, 79)) return false;
+    if (character == nullptr || Flag(character, ChrStatusFlag::Dying)) return false;
     const ItemInventoryHolder* inventory = Inventory();
     if (inventory == nullptr) return true;
     const zk_int32 value = inventory->GetCurrentValue();
@@ -231,7 +234,7 @@ bool CheckInventoryA(const CharacterCtrl* character) {
 
 bool CheckInventoryB(const CharacterCtrl* character, zk_int32 value) {
     using namespace ChrUtilityRoutinesDetail;
-    if (character == nullptr || Flag(character, 47)) return false;
+    if (character == nullptr || Flag(character, ChrStatusFlag::PoseHandOver)) return false;
     const ItemInventoryHolder* inventory = Inventory();
     return inventory == nullptr || inventory->TestValueB(value);
 }
@@ -317,7 +320,7 @@ bool MayStartSpecialAction(const CharacterCtrl* character) {
     using namespace ChrUtilityRoutinesDetail;
     const ChrMotionStateRecord* motion = Motion(character);
     if (motion == nullptr) return false;
-    if (IsOperatorKind1(character) || Flag(character, 5) || Flag(character, 6)) return false;
+    if (IsOperatorKind1(character) || Flag(character, ChrStatusFlag::StanceChangeLeft) || Flag(character, ChrStatusFlag::StanceChangeRight)) return false;
     const zk_uint8 b36 = ChrActionBytes::Get(motion, 36);
     if (!ChrActionBytes::IsRaised(b36) || ChrActionBytes::IsInTransition(b36)) return false;
     return motion->actionBlockWords[0] == 0 && motion->actionBlockWords[1] == 0;

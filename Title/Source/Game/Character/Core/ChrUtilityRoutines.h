@@ -60,6 +60,8 @@ bool TestItemHoldCounters(const CharacterCtrl* character);
 // Byte 36 raised, byte 37 not raised or in transition, and the action control's move velocity
 // outside ±1.1920929e-7 in at least one of its four components.
 bool IsMoving(const CharacterCtrl* character);
+// Whether a move velocity is outside ±1.1920929e-7 in at least one of its four components.
+bool IsMoveVelocity(const Vector4& velocity);
 // The attribute record's vow value word when positive, else its fallback word; whether the
 // fallback word is non-zero.
 zk_int32 GetStateIntA(const CharacterCtrl* character);

@@ -4,6 +4,7 @@
 
 #include "ClassLibrary/Core/Kernel/ZKAllocator.h"
 #include "ClassLibrary/Core/Reflection/ZKStartupRegistration.h"
+#include "ClassLibrary/Core/Util/ZKByteOrder.h"
 #include "ClassLibrary/IO/ZKMemoryInputStream.h"
 #include "ClassLibrary/IO/ZKMemoryOutputStream.h"
 #include "Title/Source/Game/Character/Action/ChrKindActionStandIns.h"
@@ -20,17 +21,13 @@
 
 namespace PlayerCtrlSave {
 
-void WriteWord(zk_uint8* at, zk_uint32 value) {
-    at[0] = static_cast<zk_uint8>(value);
-    at[1] = static_cast<zk_uint8>(value >> 8);
-    at[2] = static_cast<zk_uint8>(value >> 16);
-    at[3] = static_cast<zk_uint8>(value >> 24);
-}
-
-zk_uint32 ReadWord(const zk_uint8* at) {
-    return static_cast<zk_uint32>(at[0]) | static_cast<zk_uint32>(at[1]) << 8 |
-           static_cast<zk_uint32>(at[2]) << 16 | static_cast<zk_uint32>(at[3]) << 24;
-}
+// The blocks of the save record stay inside their places.
+static_assert(PlayerGameData::kSaveRecordSize <= PlayerCtrl::kSaveAssemblyOffset);
+static_assert(PlayerCtrl::kSaveAssemblyOffset + ChrAsmRecord::kBlockSize <= PlayerCtrl::kSaveAppearanceOffset);
+static_assert(PlayerCtrl::kSaveAppearanceSize == ChrAsmCtrl::kAppearancePartSize + ChrAsmCtrl::kAppearanceExtraSize);
+static_assert(PlayerCtrl::kSaveAppearanceOffset + PlayerCtrl::kSaveAppearanceSize <= PlayerCtrl::kSaveEquipOffset);
+static_assert(PlayerCtrl::kSaveEquipSize == EquipData::kBlockSize);
+static_assert(PlayerCtrl::kSaveEquipOffset + PlayerCtrl::kSaveEquipSize <= PlayerCtrl::kSaveEffectIdOffset);
 
 // The appearance flags of a save: every part.
 constexpr zk_int32 kWriteAllParts = -1;
@@ -78,9 +75,7 @@ bool PlayerCtrl::Initialize(const ChrInitInfo& info) {
 
 void PlayerCtrl::ReleaseMembers() {
     ZKKR::ZKAllocator* heap = GetAllocator();
-    if (m_ownsGameData) DeleteGameObject(heap, m_gameData);
-    m_gameData = nullptr;
-    m_ownsGameData = false;
+    SetGameData(nullptr);
     if (m_characterLink != nullptr) m_characterLink->character = nullptr;
     DeleteGameObject(heap, m_characterLink);
     DeleteGameObject(heap, m_switchRecords);
@@ -159,8 +154,8 @@ bool PlayerCtrl::WriteSaveData(zk_uint8* record, zk_uint32 size) {
     zk_uint32 pairs[2 * kSaveEffectPairCount] = {};
     if (effects == nullptr || !effects->WriteSaveData(pairs)) return false;
     for (zk_uint32 i = 0; i < kSaveEffectPairCount; ++i) {
-        WriteWord(record + kSaveEffectIdOffset + 4 * i, pairs[2 * i]);
-        WriteWord(record + kSaveEffectTimeOffset + 4 * i, pairs[2 * i + 1]);
+        ZKUT::StoreLittleEndian32(record + kSaveEffectIdOffset + 4 * i, pairs[2 * i]);
+        ZKUT::StoreLittleEndian32(record + kSaveEffectTimeOffset + 4 * i, pairs[2 * i + 1]);
     }
     return true;
 }
@@ -186,8 +181,8 @@ bool PlayerCtrl::ReadSaveData(const zk_uint8* record, zk_uint32 size, const void
     ChrSpEffectCtrl* effects = GetSpEffectCtrl();
     zk_uint32 pairs[2 * kSaveEffectPairCount] = {};
     for (zk_uint32 i = 0; i < kSaveEffectPairCount; ++i) {
-        pairs[2 * i] = ReadWord(record + kSaveEffectIdOffset + 4 * i);
-        pairs[2 * i + 1] = ReadWord(record + kSaveEffectTimeOffset + 4 * i);
+        pairs[2 * i] = ZKUT::LoadLittleEndian32(record + kSaveEffectIdOffset + 4 * i);
+        pairs[2 * i + 1] = ZKUT::LoadLittleEndian32(record + kSaveEffectTimeOffset + 4 * i);
     }
     if (effects == nullptr || !effects->AddStoredSpEffects(pairs, context, flags)) return false;
     if ((flags & kRestoreRefill) != 0) {
@@ -212,7 +207,7 @@ bool PlayerCtrl::ReadSaveData(const zk_uint8* record, zk_uint32 size, const void
 void PlayerCtrl::BuildEquipPacket(zk_int32 kind, const PlayerEquipChange& change,
                                   zk_uint8 (&out)[kEquipPacketSize]) {
     std::memset(out, 0, sizeof(out));
-    PlayerCtrlSave::WriteWord(out, static_cast<zk_uint32>(change.itemId));
+    ZKUT::StoreLittleEndian32(out, static_cast<zk_uint32>(change.itemId));
     zk_uint8 slotByte = static_cast<zk_uint8>(change.slot & 0x7);
     if (!(change.durability > 0.0f)) slotByte |= 0x8;
     out[4] = slotByte;

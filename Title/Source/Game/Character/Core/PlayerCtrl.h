@@ -89,8 +89,6 @@ public:
     static constexpr zk_int32 kEquipKindWeapon = 0;
     static constexpr zk_int32 kEquipKindGroup1 = 1;
     static constexpr zk_int32 kEquipKindGroup2 = 2;
-    // The packet each kind is announced with (8 bytes).
-    static constexpr zk_uint8 kEquipPacketTypes[3] = {60, 61, 62};
     static constexpr zk_uint32 kEquipPacketSize = 8;
 
     // Members empty; the base as CharacterCtrl's.
@@ -144,10 +142,6 @@ public:
     // kSaveRecordSize is refused before anything is read). What was restored before a failing
     // block stays.
     bool ReadSaveData(const zk_uint8* record, zk_uint32 size, const void* context, zk_uint32 flags);
-    // The equipment-change entry points of the three kinds.
-    void OnEquipSlotChanged0(const PlayerEquipChange& change) { OnEquipSlotChanged(kEquipKindWeapon, change); }
-    void OnEquipSlotChanged1(const PlayerEquipChange& change) { OnEquipSlotChanged(kEquipKindGroup1, change); }
-    void OnEquipSlotChanged2(const PlayerEquipChange& change) { OnEquipSlotChanged(kEquipKindGroup2, change); }
     // Applies the change to the assembly (and re-applies the slot when the equipment data holds
     // that item) and announces it; a kind outside 0-2 does nothing.
     void OnEquipSlotChanged(zk_int32 kind, const PlayerEquipChange& change);
