@@ -449,7 +449,7 @@ void CharacterCtrl::SetupNaviLocation() {
         m_naviLocation->SetSearchFlags(
             NvDeriveSearchFlags(static_cast<zk_uint32>(
                 CharacterCtrlSetup::RowOrZero(GetCommonRow(), ChrCommonParamRow::kNaviSearch))) |
-            0x28u);
+            kNaviAttributeBits);
     m_naviLocation->Start();
 }
 

@@ -1,7 +1,6 @@
 #include "Title/Source/Game/Character/Core/ChrEffectRoutines.h"
 
 #include <cstdio>
-#include <cstring>
 
 #include "Title/Source/Game/Ai/AiManagerStandIn.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
@@ -18,6 +17,7 @@
 #include "Title/Source/Game/World/ChrAttributeTable.h"
 #include "Title/Source/Game/World/GameEntityHandle.h"
 #include "Title/Source/Game/World/GameManager.h"
+#include "Title/Source/Game/World/ParamRowField.h"
 #include "Title/Source/Game/World/Hit/AttackHitManager.h"
 #include "Title/Source/Game/World/Hit/HitDamageModifiers.h"
 #include "Title/Source/Game/World/Hit/HitReactions.h"
@@ -105,7 +105,7 @@ void FormatCharacterSoundName(zk_int8 soundByte, zk_int32 variant, const void* v
             variant = 0;
         } else if (row[2] == 1) {
             // The first word is the 16-bit value before the flag byte (a 32-bit one would overlap it).
-            variant = static_cast<zk_int32>(static_cast<zk_uint32>(row[0]) | static_cast<zk_uint32>(row[1]) << 8);
+            variant = ReadRow(variantRow, ParamRowField<zk_uint16>{0});
         }
     }
     // Wrapping arithmetic: a hostile row must not make the number overflow into undefined

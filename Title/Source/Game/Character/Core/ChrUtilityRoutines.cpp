@@ -1,7 +1,6 @@
 #include "Title/Source/Game/Character/Core/ChrUtilityRoutines.h"
 
 #include <cmath>
-#include <cstring>
 
 #include "ClassLibrary/Core/Math/ZKVector4.h"
 #include "Title/Source/Game/Character/Action/CharacterActionCtrl.h"
@@ -14,6 +13,7 @@
 #include "Title/Source/Game/World/GameDataManager.h"
 #include "Title/Source/Game/World/GameDataStandIns.h"
 #include "Title/Source/Game/World/GameManager.h"
+#include "Title/Source/Game/World/ParamRowField.h"
 
 namespace ChrUtilityRoutinesDetail {
 constexpr zk_uint8 kTransition = kNodeStateActive | kNodeStateInTransition;
@@ -386,7 +386,5 @@ Vector4 YawToQuaternion(zk_float32 yaw) {
 void ChrMultiplayScale::Init(const void* row, zk_int32 type) {
     factor = 1.0f;
     if (row == nullptr || (type != 1 && type != 2)) return;
-    zk_float32 value = 0.0f;
-    std::memcpy(&value, static_cast<const zk_uint8*>(row) + (type == 1 ? 0 : 12), sizeof(value));
-    factor = value * 0.01f;
+    factor = ReadRow(row, ParamRowField<zk_float32>{type == 1 ? 0u : 12u}) * 0.01f;
 }

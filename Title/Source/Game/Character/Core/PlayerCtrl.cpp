@@ -67,7 +67,8 @@ bool PlayerCtrl::Initialize(const ChrInitInfo& info) {
         m_playerActionCtrl->RequestStartUp(info.forceStartUpKind != 0 ? kForcedStartUpKind : info.startUpKind,
                                            info.startUpArgument);
     if (ChrNaviGraphLocationComponent* location = GetNaviLocationComponent()) {
-        const zk_int32 type = GetCommonRow() ? ReadRow(GetCommonRow(), ChrCommonParamRow::kNaviSearch) : 0;
+        const void* common = GetCommonRow();
+        const zk_int32 type = common ? ReadRow(common, ChrCommonParamRow::kNaviSearch) : 0;
         location->SetSearchFlags(kNaviAttributeBits | GetNaviTypeCode(type));
     }
     return true;

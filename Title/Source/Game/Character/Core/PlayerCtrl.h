@@ -62,8 +62,6 @@ public:
     static constexpr zk_int32 kSwitchRecordCount = 3;
     // The start-up motion kind the creation record's force flag asks for.
     static constexpr zk_int32 kForcedStartUpKind = 10;
-    // The bits every player's navigation attribute word carries beside its type code.
-    static constexpr zk_uint32 kNaviAttributeBits = 0x28;
     // The torch item whose presence in equipment slot 0 relights the torch after a restore.
     static constexpr zk_int32 kTorchItemId = 6000000;
 
