@@ -431,7 +431,7 @@ void ChrLadderCtrl::LocalStep(zk_float32 frameTime) {
             position = ChrLadderCtrlDetail::Offset(position, m_entryPose.row[2], -kSnapBack);
             if (ChrStatusRecord* status = Status()) {
                 status->RequestForcedPosition(position, 0);
-                status->RequestForcedOrientation(m_entryPose.row[2], 0);
+                status->RequestForcedOrientation(FacingToQuaternion(m_entryPose.row[2]), 0);
             }
             SetState(kStateOnLadder);
             return;

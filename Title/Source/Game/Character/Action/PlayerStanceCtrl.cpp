@@ -4,6 +4,7 @@
 
 #include "Title/Source/Game/Character/Action/CharacterActionCtrl.h"
 #include "Title/Source/Game/Character/Core/ChrHandRoutines.h"
+#include "Title/Source/Game/Character/Core/ChrUtilityRoutines.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
 #include "Title/Source/Game/Character/Operator/CharacterOperator.h"
 #include "Title/Source/Game/Character/Action/ChrActionServices.h"
@@ -81,16 +82,11 @@ void PlayerStanceCtrl::RequestTurnToTarget() {
     const CharacterCtrlBase* other = target ? target->handle.GetCharacter() : nullptr;
     if (other) {
         const Vector4& at = static_cast<const CharacterCtrl*>(other)->GetWorldMatrix().row[3];
-        direction = {at.x - own.x, 0.0f, at.z - own.z, 0.0f};
+        // A target straight above or below leaves the character facing as it does.
+        if (at.x != own.x || at.z != own.z) direction = {at.x - own.x, 0.0f, at.z - own.z, 0.0f};
     }
-    direction.y = 0.0f;
-    direction.w = 0.0f;
-    const zk_float32 length = std::sqrt(direction.x * direction.x + direction.z * direction.z);
-    if (length > 0.0f) {
-        direction.x /= length;
-        direction.z /= length;
-    }
-    status->RequestForcedOrientation(direction, 0);
+    // The status record takes the facing as a turn about the vertical axis.
+    status->RequestForcedOrientation(FacingToQuaternion(direction), 0);
 }
 
 void PlayerStanceCtrl::UpdateLocal() {

@@ -383,6 +383,10 @@ Vector4 YawToQuaternion(zk_float32 yaw) {
     return QuaternionFromAxisAngle({0.0f, 1.0f, 0.0f, 0.0f}, yaw);
 }
 
+Vector4 FacingToQuaternion(const Vector4& direction) {
+    return YawToQuaternion(std::atan2(direction.x, direction.z));
+}
+
 void ChrMultiplayScale::Init(const void* row, zk_int32 type) {
     factor = 1.0f;
     if (row == nullptr || (type != 1 && type != 2)) return;

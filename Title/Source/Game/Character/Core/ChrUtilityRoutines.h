@@ -138,6 +138,9 @@ zk_float32 ScaledTableValue(const zk_int32 (&table)[8], zk_int32 index, zk_float
 // the rotation by a yaw about +y.
 Vector4 QuaternionFromAxisAngle(const Vector4& axis, zk_float32 angle);
 Vector4 YawToQuaternion(zk_float32 yaw);
+// The orientation the status record takes for a facing: the turn about +y whose forward (+z) is
+// the horizontal part of `direction`. A direction with no horizontal part gives the unturned one.
+Vector4 FacingToQuaternion(const Vector4& direction);
 
 // A factor from a multiplay row: 1.0 without a row or for a type other than 1 and 2; type 1 takes
 // the row's value 0, type 2 its value 3 (32-bit floats at 0 and 12), times 0.01.

@@ -15,6 +15,7 @@
 #include "Title/Source/Game/Character/Motion/ChrMotionReads.h"
 #include "Title/Source/Game/World/GameManager.h"
 #include "Title/Source/Game/Character/Core/ChrParamRowFields.h"
+#include "Title/Source/Game/Character/Core/ChrUtilityRoutines.h"
 
 namespace ChrGuardActionCtrlDetail {
 
@@ -221,5 +222,6 @@ void ChrGuardActionCtrl::Update(zk_float32 frameTime) {
     const zk_float32 step = sign * rate * percent;
     const zk_float32 c = std::cos(step);
     const zk_float32 s = std::sin(step);
-    status->RequestForcedOrientation(Vector4{f.x * c + f.z * s, f.y, f.z * c - f.x * s, 0.0f}, 0);
+    // The status record takes the turned facing as a turn about the vertical axis.
+    status->RequestForcedOrientation(FacingToQuaternion(Vector4{f.x * c + f.z * s, f.y, f.z * c - f.x * s, 0.0f}), 0);
 }

@@ -121,5 +121,5 @@ void PlayerMorphemeCtrl::OnPostUpdate() {
     // The status record takes a facing as a turn about the vertical axis.
     const Vector4& direction = status->dodgeVector;
     if (std::fabs(direction.x) <= kZero && std::fabs(direction.z) <= kZero) return;
-    status->RequestForcedOrientation(YawToQuaternion(std::atan2(direction.x, direction.z)), kDodgeTurnPriority);
+    status->RequestForcedOrientation(FacingToQuaternion(direction), kDodgeTurnPriority);
 }

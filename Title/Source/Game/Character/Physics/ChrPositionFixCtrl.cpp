@@ -48,10 +48,6 @@ bool Differs(const Vector4& a, const Vector4& b) {
 zk_float32 Clamp(zk_float32 v) {
     return v < -kAxisClamp ? -kAxisClamp : (v > kAxisClamp ? kAxisClamp : v);
 }
-// The orientation the status record takes: a turn about the vertical axis to the direction's yaw.
-Vector4 YawQuaternion(const Vector4& direction) {
-    return YawToQuaternion(Yaw(direction));
-}
 
 }  // namespace ChrPositionFixCtrlDetail
 
@@ -151,9 +147,9 @@ bool ChrPositionFixCtrl::Step(zk_float32 dt) {
             const zk_float32 s = std::sin(r);
             const Vector4 turned = {forward.x * c + forward.z * s, forward.y, forward.z * c - forward.x * s,
                                     0.0f};
-            status->RequestForcedOrientation(YawQuaternion(turned), kRequestPriority);
+            status->RequestForcedOrientation(FacingToQuaternion(turned), kRequestPriority);
         } else {
-            status->RequestForcedOrientation(YawQuaternion(m_targetDirection), kRequestPriority);
+            status->RequestForcedOrientation(FacingToQuaternion(m_targetDirection), kRequestPriority);
         }
     }
 

@@ -16,6 +16,7 @@
 #include "Title/Source/Game/Character/Action/PlayerActionCtrl.h"
 #include "Title/Source/Game/World/GameManager.h"
 #include "Title/Source/Game/Sfx/SfxStandIn.h"
+#include "ClassLibrary/Core/Math/ZKQuaternion.h"
 
 namespace ChrActionUtilitiesTestDetail {
 
@@ -280,7 +281,10 @@ TEST_F(UtilityTest, LocalStanceRulesFollowTargetRequestsAndTheMotion) {
     chr.status.SetStatusFlag(ChrStatusFlag::StanceChangeRight, false);  // the switch is done
     // In stances 1-3 the character turns toward its target (here none: its own facing).
     EXPECT_TRUE(chr.status.GetStatusFlag(ChrStatusFlag::ForcedOrientation));
-    EXPECT_FLOAT_EQ(chr.status.forcedOrientation.x, 1.0f);
+    Matrix44 rows;
+    Quaternion::SetRotationRows(chr.status.forcedOrientation, &rows);
+    EXPECT_NEAR(rows.row[2].x, 1.0f, 1e-5f);
+    EXPECT_NEAR(rows.row[1].y, 1.0f, 1e-5f);
 
     // 1 -> 2 needs basic movement active and settled, flags 5 and 6 clear, B7 and B8 zero.
     chr.target.requestFlags = 0;

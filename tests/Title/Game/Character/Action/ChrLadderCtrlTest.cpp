@@ -25,6 +25,7 @@
 #include "Title/Source/Game/Character/Status/ChrStatusRecord.h"
 #include "Title/Source/Game/Target/TargetStandIn.h"
 #include "Fixtures/ChrLadderStandInControl.h"
+#include "ClassLibrary/Core/Math/ZKQuaternion.h"
 
 namespace ChrLadderCtrlTestDetail {
 
@@ -225,7 +226,11 @@ TEST_F(LadderTest, AReloadedClimberSnapsOntoTheRungOfItsHeight) {
     ASSERT_TRUE(chr.status.GetStatusFlag(ChrStatusFlag::ForcedPosition));
     EXPECT_FLOAT_EQ(chr.status.forcedPosition.y, 1.2f);
     EXPECT_FLOAT_EQ(chr.status.forcedPosition.z, -0.615f);
-    EXPECT_FLOAT_EQ(chr.status.forcedOrientation.z, 1.0f);
+    // Facing the rungs as the entry pose did, upright.
+    Matrix44 rows;
+    Quaternion::SetRotationRows(chr.status.forcedOrientation, &rows);
+    EXPECT_NEAR(rows.row[2].z, 1.0f, 1e-5f);
+    EXPECT_NEAR(rows.row[1].y, 1.0f, 1e-5f);
     EXPECT_EQ(chr.Ladder().GetState(), ChrLadderCtrl::kStateOnLadder);
 
     // A ladder whose model is still loading waits (state 1) and mounts once it is there.

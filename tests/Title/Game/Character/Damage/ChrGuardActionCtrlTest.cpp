@@ -21,6 +21,7 @@
 #include "Title/Source/Game/Character/Status/ChrMotionStateRecord.h"
 #include "Title/Source/Game/Character/Status/ChrStatusRecord.h"
 #include "Title/Source/Game/Character/Equip/ChrEquipStandIns.h"
+#include "ClassLibrary/Core/Math/ZKQuaternion.h"
 
 namespace ChrGuardActionCtrlTestDetail {
 
@@ -300,8 +301,13 @@ TEST_F(GuardTest, PushBackTurnsTowardTheAttackerAndADodgeEndsIt) {
     ASSERT_TRUE(chr->status.GetStatusFlag(ChrStatusFlag::ForcedOrientation));
     // 90 deg/s x 0.5 s x factor 1 x 50 % = 22.5 degrees toward +X.
     const zk_float32 step = 22.5f * 0.017453292f;
-    EXPECT_NEAR(chr->status.forcedOrientation.x, std::sin(step), 1e-5f);
-    EXPECT_NEAR(chr->status.forcedOrientation.z, std::cos(step), 1e-5f);
+    // The request is a turn whose forward is the turned facing, level.
+    Matrix44 rows;
+    Quaternion::SetRotationRows(chr->status.forcedOrientation, &rows);
+    EXPECT_NEAR(rows.row[2].x, std::sin(step), 1e-5f);
+    EXPECT_NEAR(rows.row[2].y, 0.0f, 1e-5f);
+    EXPECT_NEAR(rows.row[2].z, std::cos(step), 1e-5f);
+    EXPECT_NEAR(rows.row[1].y, 1.0f, 1e-5f);
 
     chr->motionState.nodeStates[kNodeSlotStep] = kNodeStateActive;
     guard.Update(0.1f);
