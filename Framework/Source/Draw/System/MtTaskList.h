@@ -6,6 +6,7 @@
 #include <new>
 #include <utility>
 
+#include "ClassLibrary/Core/Kernel/ZKClock.h"
 #include "ClassLibrary/Core/Kernel/ZKLinearHeap.h"
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
 
@@ -80,6 +81,19 @@ struct MtTaskTimingRing {
     void Add(zk_uint64 ticks);
     zk_uint64 GetRecentTotal() const;
 };
+
+// Runs `work` and charges the ticks it took to `timing`; with no ring the clock is not read.
+template <class Work>
+void RunCharged(MtTaskTimingRing* timing, Work&& work) {
+    if (timing == nullptr) {
+        work();
+        return;
+    }
+    const zk_uint64 before = ZKKR::GetPerformanceCounter();
+    work();
+    const zk_uint64 after = ZKKR::GetPerformanceCounter();
+    if (after > before) timing->Add(after - before);
+}
 
 // One queued item: the item, the ring to charge (or null), the value handed to Run, the next node.
 struct MtTaskNode {

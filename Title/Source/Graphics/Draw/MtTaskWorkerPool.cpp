@@ -16,7 +16,6 @@
 #include <new>
 
 #include "ClassLibrary/Core/Kernel/ZKAllocator.h"
-#include "ClassLibrary/Core/Kernel/ZKClock.h"
 #include "ClassLibrary/Core/Kernel/ZKNew.h"
 #include "ClassLibrary/Core/Reflection/ZKRuntimeClass.h"
 #include "ClassLibrary/Graphics/ZKGraphicsThreadLocalSystem.h"
@@ -63,14 +62,7 @@ bool LookFor(Condition condition) {
 
 // Runs one node, charging its timing ring when it has one (the clock is read only then).
 void RunNode(MtTaskNode* node, MtTaskContext* context) {
-    if (node->timing == nullptr) {
-        node->item->Run(context, node->userValue);
-        return;
-    }
-    const zk_uint64 before = ZKKR::GetPerformanceCounter();
-    node->item->Run(context, node->userValue);
-    const zk_uint64 after = ZKKR::GetPerformanceCounter();
-    if (after > before) node->timing->Add(after - before);
+    RunCharged(node->timing, [&] { node->item->Run(context, node->userValue); });
 }
 
 template <class Message, class... Args>

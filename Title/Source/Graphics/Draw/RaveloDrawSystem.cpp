@@ -8,7 +8,6 @@
 #include <new>
 
 #include "ClassLibrary/Core/Kernel/ZKAllocator.h"
-#include "ClassLibrary/Core/Kernel/ZKClock.h"
 #include "ClassLibrary/Core/Kernel/ZKNew.h"
 #include "ClassLibrary/Graphics/ZKGfxReferenceCountObject.h"
 #include "ClassLibrary/Graphics/ZKTexture.h"
@@ -820,15 +819,8 @@ void RaveloDrawSystem::RunClaimedDrawExec(MtTaskContext* context, REPLAY_CLAIM_I
         if (take(claims->groups[g])) chosen = &claims->groups[g];
     }
     if (chosen == nullptr) return;
-    if (chosen->timing == nullptr) {
-        RunDrawExec(context, chosen->info);
-        return;
-    }
     // The group's own ring is charged, as the pool charges a timed item.
-    const zk_uint64 before = ZKKR::GetPerformanceCounter();
-    RunDrawExec(context, chosen->info);
-    const zk_uint64 after = ZKKR::GetPerformanceCounter();
-    if (after > before) chosen->timing->Add(after - before);
+    RunCharged(chosen->timing, [&] { RunDrawExec(context, chosen->info); });
 }
 
 zk_int32 RaveloDrawSystem::DrawView(IDrawContext* context, const ViewParam& view, const IDrawScene* scene,
