@@ -47,8 +47,8 @@ constexpr zk_int32 kColourWriteMask1 = 58;
 constexpr zk_int32 kAlphaBlendEnable = 25;
 constexpr zk_int32 kAlphaTestEnable = 3;
 
-zk_uint32 KeyStage(zk_uint32 key) { return (key >> 22) & 63u; }
-zk_uint32 KeyPass(zk_uint32 key) { return (key >> 16) & 63u; }
+using GXDrawCommand::PassOf;
+using GXDrawCommand::StageOf;
 
 // The another-world target's marker: recorded so the frame's key layout holds.
 void ReplayNothing(GXDrawExecContext*, zk_uintptr) {}
@@ -1034,7 +1034,7 @@ void RaveloDrawSystem::Replay(IDrawContext* context, RaveloDrawScene* drawState)
     m_report.groupCount = groupCount;
     for (const GXDrawKeyBatch& batch : groups) {
         const zk_uint32 key = batch.count != 0 ? batch.entries[0].key : 0;
-        m_report.groupMarkers.push_back(KeyStage(key) << 8 | KeyPass(key));
+        m_report.groupMarkers.push_back(StageOf(key) << 8 | PassOf(key));
     }
 
     zk_uint8 found = 0;
@@ -1066,7 +1066,7 @@ void RaveloDrawSystem::Replay(IDrawContext* context, RaveloDrawScene* drawState)
         for (zk_uint32 g = 0; g < groupCount; ++g) {
             const GXDrawKeyBatch& batch = groups[g];
             const zk_uint32 key = batch.count != 0 ? batch.entries[0].key : 0;
-            slots[g].cost = drawState->GetGroupSortValue(KeyStage(key), KeyPass(key));
+            slots[g].cost = drawState->GetGroupSortValue(StageOf(key), PassOf(key));
             slots[g].group = g;
             slots[g].info = DRAW_EXEC_INFO{nullptr, nullptr, &m_frame->linear, &batch, 0};
         }
@@ -1091,7 +1091,7 @@ void RaveloDrawSystem::Replay(IDrawContext* context, RaveloDrawScene* drawState)
             auto* item = runner != nullptr ? list.NewItem<TMtTaskItem1<RaveloDrawSystem, REPLAY_CLAIM_INFO>>(
                                                  this, &RaveloDrawSystem::RunClaimedDrawExec, REPLAY_CLAIM_INFO{&claims})
                                            : nullptr;
-            MtTaskTimingRing* timing = drawState->GetGroupStatistics(KeyStage(key), KeyPass(key));
+            MtTaskTimingRing* timing = drawState->GetGroupStatistics(StageOf(key), PassOf(key));
             if (item == nullptr || !list.Append(item, static_cast<zk_uint32>(slot.cost))) {
                 // Left out of the replay; nothing of it was recorded.
                 if (runner != nullptr) ZKKR::DeleteObject(runner, temporary);
@@ -1104,7 +1104,7 @@ void RaveloDrawSystem::Replay(IDrawContext* context, RaveloDrawScene* drawState)
             ReplayClaims::Group& claim = claimGroups[claims.count++];
             claim.info = &slot.info;
             claim.timing = timing;
-            claim.recorder = m_frame->stageRecorder[KeyStage(key)].load(std::memory_order_relaxed);
+            claim.recorder = m_frame->stageRecorder[StageOf(key)].load(std::memory_order_relaxed);
             m_report.execTaskOrder.push_back(g);
         }
         if (listReady) RunList(&list, nullptr, parallelPasses != 0);
