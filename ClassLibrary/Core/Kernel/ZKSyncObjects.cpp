@@ -236,10 +236,14 @@ void ZKPlainLightMutex::WaitAndTake() {
     __atomic_fetch_sub(&m_sleepers, 1, __ATOMIC_RELAXED);
 }
 
-bool ZKPlainLightMutex::FenceAllThreads() {
-    // The process registers on first use.
+
+bool CanFenceAllThreads() {
     static const bool registered = syscall(SYS_membarrier, MEMBARRIER_CMD_REGISTER_PRIVATE_EXPEDITED, 0) == 0;
-    return registered && syscall(SYS_membarrier, MEMBARRIER_CMD_PRIVATE_EXPEDITED, 0) == 0;
+    return registered;
+}
+
+bool FenceAllThreads() {
+    return CanFenceAllThreads() && syscall(SYS_membarrier, MEMBARRIER_CMD_PRIVATE_EXPEDITED, 0) == 0;
 }
 
 void ZKPlainLightMutex::WakeSleeper() {

@@ -46,6 +46,11 @@ zk_int64 ToWaitMilliseconds(zk_int32 microseconds);
 // The spin count every spin lock of the system uses.
 constexpr zk_uint32 kDefaultSpinCount = 4000;
 
+// Whether the kernel can make every running thread of the process pass a memory fence (the
+// process registers on first use), and the fence itself: false, with nothing done, when it cannot.
+bool CanFenceAllThreads();
+bool FenceAllThreads();
+
 // One lock, event or semaphore. Lock waits (time-out in microseconds, -1 for ever), TryLock polls,
 // Unlock releases; what "acquire" means depends on the kind.
 class ZKSyncObject : public ZKUT::ZKNonCopyable {
@@ -129,9 +134,6 @@ private:
     void WaitAndTake();
     // Wakes one sleeper unless one woken before has not yet looked at the mutex.
     void WakeSleeper();
-    // Makes every running thread of the process pass a full memory fence before it returns;
-    // false when the kernel cannot.
-    static bool FenceAllThreads();
 
     zk_uint32 m_state = kFree;
     zk_uint32 m_sleepers = 0;  // threads asleep (or about to sleep) waiting for the mutex

@@ -5,10 +5,8 @@
 // the thread's mark is visible to the closer, which then waits for it, or the thread sees the caches
 // closed and turns to the locked heap. Where the kernel cannot fence all threads, each thread fences
 // its own mark instead.
-#include <linux/membarrier.h>
 #include <pthread.h>
 #include <sched.h>
-#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -19,6 +17,7 @@
 #include "ClassLibrary/Core/Kernel/ZKHeapManager.h"
 #include "ClassLibrary/Core/Kernel/ZKHeapPoison.h"
 #include "ClassLibrary/Core/Kernel/ZKIntegerMath.h"
+#include "ClassLibrary/Core/Kernel/ZKSyncObjects.h"
 
 namespace ZKKR {
 
@@ -77,14 +76,10 @@ void* HandOut(void* block, zk_uint32 bin) {
     return block;
 }
 
-bool CanFenceAllThreads() {
-    static const bool registered = syscall(SYS_membarrier, MEMBARRIER_CMD_REGISTER_PRIVATE_EXPEDITED, 0) == 0;
-    return registered;
-}
-
+// Every thread passes a fence; without the kernel's help only this one does, and caches fence
+// each operation themselves.
 void FenceAllThreads() {
-    if (!CanFenceAllThreads() || syscall(SYS_membarrier, MEMBARRIER_CMD_PRIVATE_EXPEDITED, 0) != 0)
-        __atomic_thread_fence(__ATOMIC_SEQ_CST);
+    if (!ZKKR::FenceAllThreads()) __atomic_thread_fence(__ATOMIC_SEQ_CST);
 }
 
 pthread_key_t ThreadEndKey() {
@@ -296,7 +291,7 @@ ZKSystemHeapImpl::Cache* ZKSystemHeapImpl::FindOrMakeCache() {
         ZKSystemHeapDetail::t_endNoticed = true;
     }
     Cache* const made = ::new (memory) Cache();
-    made->fence = ZKSystemHeapDetail::CanFenceAllThreads() ? 0 : 1;
+    made->fence = ZKKR::CanFenceAllThreads() ? 0 : 1;
     made->limit = m_threadBytes;
     for (zk_uint32 bin = 1; bin < kBins; ++bin) {
         const zk_uint32 fits = m_binBytes / (bin * 16);
