@@ -69,16 +69,15 @@ struct Plane {
     size_t rows = 0;
     size_t slicePitch = 0;
     size_t bytes = 0;
-    std::unique_ptr<uint8_t[], FreeDeleter> data;
     bool locked = false;
     // Headless, targets are cleared and copied every frame and hardly ever read, so writes of one
     // pixel value are kept pending instead of written: a value that covers the whole plane
     // (`uniform`: `data` is not what the plane holds), then rectangles of one value each
     // (`fills`, applied in order over it). Everything that reads or writes `data` (a lock,
     // GetSurfaceMemory, a copy out of or into it that is not itself one value, a clear that keeps
-    // some bits) first writes them out through Materialize, so it sees what the writes would have
-    // left. Only planes of one-pixel blocks (the formats a clear accepts) and one slice ever hold
-    // pending writes.
+    // some bits) takes it through Bytes, which writes them out first, so it sees what the writes
+    // would have left. Only planes of one-pixel blocks (the formats a clear accepts) and one slice
+    // ever hold pending writes.
     struct Fill {
         RECT area;
         uint8_t pixel[16];
@@ -86,6 +85,25 @@ struct Plane {
     bool uniform = false;
     uint8_t pixel[16] = {};
     std::vector<Fill> fills;
+
+    // Zeroed memory (calloc: pages are only touched when written).
+    bool Allocate() {
+        m_memory.reset(static_cast<uint8_t*>(std::calloc(bytes == 0 ? 1 : bytes, 1)));
+        return m_memory != nullptr;
+    }
+    // The memory as every write so far left it: what every reader and writer takes.
+    uint8_t* Bytes();
+    // The memory with nothing pending left, for a caller about to write every byte.
+    uint8_t* Overwrite() {
+        uniform = false;
+        fills.clear();
+        return m_memory.get();
+    }
+    // The memory as it is, pending writes not applied: only for writing them out.
+    uint8_t* Unwritten() { return m_memory.get(); }
+
+private:
+    std::unique_ptr<uint8_t[], FreeDeleter> m_memory;
 };
 
 // At most this many rectangles wait on one plane; one more writes them all out.
@@ -125,11 +143,6 @@ bool SizePlane(Plane& plane, UINT width, UINT height, UINT depth, D3DFORMAT form
     return plane.bytes <= kMaxResourceBytes;
 }
 
-// Zeroed memory (calloc: pages are only touched when written).
-bool AllocatePlane(Plane& plane) {
-    plane.data.reset(static_cast<uint8_t*>(std::calloc(plane.bytes == 0 ? 1 : plane.bytes, 1)));
-    return plane.data != nullptr;
-}
 
 HRESULT OutOfMemory(D3DPOOL pool) { return pool == D3DPOOL_DEFAULT ? D3DERR_OUTOFVIDEOMEMORY : E_OUTOFMEMORY; }
 
@@ -147,7 +160,7 @@ HRESULT BuildChain(std::vector<Plane>& planes, UINT width, UINT height, UINT dep
         if (total > kMaxResourceBytes) return OutOfMemory(pool);
     }
     for (Plane& plane : made) {
-        if (!AllocatePlane(plane)) return OutOfMemory(pool);
+        if (!plane.Allocate()) return OutOfMemory(pool);
     }
     for (Plane& plane : made) planes.push_back(std::move(plane));
     return D3D_OK;
@@ -182,10 +195,9 @@ HRESULT LockPlaneRect(Plane& plane, D3DLOCKED_RECT* locked, const RECT* rect, DW
     if (locked == nullptr || plane.locked || !LockFlagsValid(flags)) return D3DERR_INVALIDCALL;
     size_t offset = 0;
     if (!RectOffset(plane, rect, &offset)) return D3DERR_INVALIDCALL;
-    Materialize(plane);
     plane.locked = true;
     locked->Pitch = static_cast<INT>(plane.pitch);
-    locked->pBits = plane.data.get() + offset;
+    locked->pBits = plane.Bytes() + offset;
     return D3D_OK;
 }
 
@@ -617,11 +629,10 @@ public:
             if (!RectOffset(plane, &rect, &offset)) return D3DERR_INVALIDCALL;
             offset += size_t{box->Front} * plane.slicePitch;
         }
-        Materialize(plane);
         plane.locked = true;
         locked->RowPitch = static_cast<INT>(plane.pitch);
         locked->SlicePitch = static_cast<INT>(plane.slicePitch);
-        locked->pBits = plane.data.get() + offset;
+        locked->pBits = plane.Bytes() + offset;
         return D3D_OK;
     }
     HRESULT UnlockBox(UINT level) override {
@@ -945,14 +956,14 @@ HeadlessSurface* AsSurface(IDirect3DSurface9* surface) {
 // ---- Copies.
 
 // Copies a block-aligned rectangle of `source` to `at` in `destination` (same format).
-void CopyBlocks(const Plane& source, const RECT& rect, Plane& destination, POINT at) {
+void CopyBlocks(Plane& source, const RECT& rect, Plane& destination, POINT at) {
     const FormatLayout& layout = source.layout;
     const size_t rows = (static_cast<size_t>(rect.bottom - rect.top) + layout.blockHeight - 1) / layout.blockHeight;
     const size_t rowBytes =
         (static_cast<size_t>(rect.right - rect.left) + layout.blockWidth - 1) / layout.blockWidth * layout.blockBytes;
-    const uint8_t* from = source.data.get() + (static_cast<size_t>(rect.top) / layout.blockHeight) * source.pitch +
+    const uint8_t* from = source.Bytes() + (static_cast<size_t>(rect.top) / layout.blockHeight) * source.pitch +
                           (static_cast<size_t>(rect.left) / layout.blockWidth) * layout.blockBytes;
-    uint8_t* to = destination.data.get() + (static_cast<size_t>(at.y) / layout.blockHeight) * destination.pitch +
+    uint8_t* to = destination.Bytes() + (static_cast<size_t>(at.y) / layout.blockHeight) * destination.pitch +
                   (static_cast<size_t>(at.x) / layout.blockWidth) * layout.blockBytes;
     for (size_t row = 0; row < rows; ++row) {
         std::memmove(to + row * destination.pitch, from + row * source.pitch, rowBytes);
@@ -979,14 +990,14 @@ bool SameChannelOrder(D3DFORMAT a, D3DFORMAT b) {
     return aRgb == bRgb;
 }
 
-uint32_t ReadPixel32(const Plane& plane, LONG x, LONG y) {
+uint32_t ReadPixel32(Plane& plane, LONG x, LONG y) {
     uint32_t value = 0;
-    std::memcpy(&value, plane.data.get() + static_cast<size_t>(y) * plane.pitch + static_cast<size_t>(x) * 4, 4);
+    std::memcpy(&value, plane.Bytes() + static_cast<size_t>(y) * plane.pitch + static_cast<size_t>(x) * 4, 4);
     return value;
 }
 
 void WritePixel32(Plane& plane, LONG x, LONG y, uint32_t value) {
-    std::memcpy(plane.data.get() + static_cast<size_t>(y) * plane.pitch + static_cast<size_t>(x) * 4, &value, 4);
+    std::memcpy(plane.Bytes() + static_cast<size_t>(y) * plane.pitch + static_cast<size_t>(x) * 4, &value, 4);
 }
 
 // A sampled pixel of one byte-quad format as the other holds it: red and blue swapped when the two
@@ -1005,7 +1016,7 @@ uint32_t ReadUniform32(const Plane& plane) {
 
 // Samples source rectangle `from` into destination rectangle `to` (32-bit byte-quad formats),
 // swapping red and blue when the two formats order them differently.
-void StretchPixels(const Plane& source, const RECT& from, Plane& destination, const RECT& to, bool linear) {
+void StretchPixels(Plane& source, const RECT& from, Plane& destination, const RECT& to, bool linear) {
     const double sw = from.right - from.left;
     const double sh = from.bottom - from.top;
     const LONG dw = to.right - to.left;
@@ -1170,7 +1181,7 @@ uint32_t EncodeDepth(D3DFORMAT format, uint32_t value, DWORD flags, float z, DWO
 // rows as copies of it.
 void FillArea(Plane& plane, const RECT& area, const uint8_t* pattern, size_t pixelBytes) {
     const size_t rowBytes = static_cast<size_t>(area.right - area.left) * pixelBytes;
-    uint8_t* first = plane.data.get() + static_cast<size_t>(area.top) * plane.pitch +
+    uint8_t* first = plane.Unwritten() + static_cast<size_t>(area.top) * plane.pitch +
                      static_cast<size_t>(area.left) * pixelBytes;
     std::memcpy(first, pattern, pixelBytes);
     for (size_t done = pixelBytes; done < rowBytes;) {
@@ -1179,7 +1190,7 @@ void FillArea(Plane& plane, const RECT& area, const uint8_t* pattern, size_t pix
         done += chunk;
     }
     for (LONG y = area.top + 1; y < area.bottom; ++y) {
-        std::memcpy(plane.data.get() + static_cast<size_t>(y) * plane.pitch + static_cast<size_t>(area.left) * pixelBytes,
+        std::memcpy(plane.Unwritten() + static_cast<size_t>(y) * plane.pitch + static_cast<size_t>(area.left) * pixelBytes,
                     first, rowBytes);
     }
 }
@@ -1192,6 +1203,11 @@ void Materialize(Plane& plane) {
     }
     for (const Plane::Fill& fill : plane.fills) FillArea(plane, fill.area, fill.pixel, plane.layout.blockBytes);
     plane.fills.clear();
+}
+
+uint8_t* Plane::Bytes() {
+    Materialize(*this);
+    return m_memory.get();
 }
 
 // Gives `area` (inside the plane) one pixel value, kept pending unless the plane is locked: the
@@ -1228,8 +1244,6 @@ void CopyPlaneRect(Plane& source, const RECT& rect, Plane& destination, POINT at
                    source.pixel);
         return;
     }
-    Materialize(source);
-    Materialize(destination);
     CopyBlocks(source, rect, destination, at);
 }
 
@@ -1430,7 +1444,7 @@ HRESULT NewSurface(IDirect3DDevice9* device, SurfaceRole role, UINT width, UINT 
         default: return D3DERR_INVALIDCALL;
     }
     Plane plane;
-    if (!SizePlane(plane, width, height, 1, format, layout) || !AllocatePlane(plane)) return OutOfMemory(pool);
+    if (!SizePlane(plane, width, height, 1, format, layout) || !plane.Allocate()) return OutOfMemory(pool);
     *surface = new HeadlessSurface(RegistryOf(device), role, pool, usage, multiSample,
                                    multiSample == D3DMULTISAMPLE_NONE ? 0 : multiSampleQuality, canLock,
                                    std::move(plane));
@@ -1539,10 +1553,7 @@ HRESULT CopyRenderTargetData(IDirect3DSurface9* renderTarget, IDirect3DSurface9*
         SetUniform(toPlane, fromPlane.pixel);
         return D3D_OK;
     }
-    Materialize(fromPlane);
-    toPlane.uniform = false;  // every byte is written below
-    toPlane.fills.clear();
-    std::memcpy(toPlane.data.get(), fromPlane.data.get(), fromPlane.bytes);
+    std::memcpy(toPlane.Overwrite(), fromPlane.Bytes(), fromPlane.bytes);
     return D3D_OK;
 }
 
@@ -1582,8 +1593,6 @@ HRESULT CopyStretchRect(IDirect3DSurface9* source, const RECT* sourceRect, IDire
         FillPixels(toPlane, toRect, reinterpret_cast<const uint8_t*>(&value));
         return D3D_OK;
     }
-    Materialize(fromPlane);
-    Materialize(toPlane);
     StretchPixels(fromPlane, fromRect, toPlane, toRect, filter >= D3DTEXF_LINEAR);
     return D3D_OK;
 }
@@ -1623,9 +1632,9 @@ HRESULT ClearSurface(IDirect3DSurface9* surface, const RECT* rect, DWORD flags, 
             FillPixels(plane, area, reinterpret_cast<const uint8_t*>(&value));
             return D3D_OK;
         }
-        Materialize(plane);
+        uint8_t* const memory = plane.Bytes();
         for (LONG y = area.top; y < area.bottom; ++y) {
-            uint8_t* row = plane.data.get() + static_cast<size_t>(y) * plane.pitch;
+            uint8_t* row = memory + static_cast<size_t>(y) * plane.pitch;
             for (LONG x = area.left; x < area.right; ++x) {
                 uint8_t* pixel = row + static_cast<size_t>(x) * pixelBytes;
                 uint32_t value = 0;
@@ -1658,8 +1667,7 @@ bool GetSurfaceMemory(IDirect3DSurface9* surface, SurfaceMemory* memory) {
     HeadlessSurface* headless = AsSurface(surface);
     if (headless == nullptr || memory == nullptr) return false;
     Plane& plane = headless->Memory();
-    Materialize(plane);  // the caller reads or writes the bytes
-    *memory = SurfaceMemory{plane.data.get(), plane.pitch,    plane.bytes,      plane.width,
+    *memory = SurfaceMemory{plane.Bytes(), plane.pitch,    plane.bytes,      plane.width,
                             plane.height,     plane.format,   headless->Pool(), headless->Usage()};
     return true;
 }
