@@ -279,3 +279,36 @@ inline constexpr ParamRowField<zk_int32> kTeamValue{0};
 inline constexpr ParamRowField<zk_int32> kFullBodyEffect{4};
 inline constexpr ParamRowField<zk_int32> kSecondEffect{8};
 }  // namespace ChrModeParamRow
+
+// The player's common row (PlayerCommonParam, its first row), as the turn control and the evasion
+// input read it: the hold window (seconds) that also times the evasion window; the running and
+// standing speed thresholds; the turn thresholds (radians) of a slow, fast and special-status
+// turn and the speed rate (percent) above which a turn is fast, for normal turning and for move
+// state 15.
+namespace PlayerCommonParamRow {
+inline constexpr ParamRowField<zk_float32> kHoldWindow{8};
+inline constexpr ParamRowField<zk_float32> kRunningSpeed{28};
+inline constexpr ParamRowField<zk_float32> kStandingSpeed{32};
+inline constexpr ParamRowField<zk_float32> kTurnAngleSlow{0x24};
+inline constexpr ParamRowField<zk_float32> kTurnAngleFast{0x28};
+inline constexpr ParamRowField<zk_float32> kTurnAngleStatus{0x2C};
+inline constexpr ParamRowField<zk_float32> kTurnFastSpeedRate{0x30};
+inline constexpr ParamRowField<zk_float32> kLockTurnAngleSlow{0x34};
+inline constexpr ParamRowField<zk_float32> kLockTurnAngleFast{0x38};
+inline constexpr ParamRowField<zk_float32> kLockTurnAngleStatus{0x3C};
+inline constexpr ParamRowField<zk_float32> kLockTurnFastSpeedRate{0x40};
+}  // namespace PlayerCommonParamRow
+
+// The equipment-load row (ChrEquipLoadParam row 1): the light and medium limits (percent of the
+// load the character may carry).
+namespace ChrEquipLoadParamRow {
+inline constexpr zk_int32 kLimitsRowId = 1;
+inline constexpr ParamRowField<zk_float32> kLightLimit{8};
+inline constexpr ParamRowField<zk_float32> kMediumLimit{16};
+}  // namespace ChrEquipLoadParamRow
+
+// The move row's reference movement speed, which the player's turn control scales by the fast
+// turn rate.
+namespace ChrMoveParamRow {
+inline constexpr ParamRowField<zk_float32> kReferenceSpeed{32};
+}  // namespace ChrMoveParamRow
