@@ -7,6 +7,7 @@
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
 #include "Title/Source/Game/Character/Core/ChrParamRowFields.h"
 #include "Title/Source/Game/Character/Status/ChrStatusRecord.h"
+#include "Title/Source/Game/World/GameObjectCreation.h"
 
 struct PlayerDashStateRecord {
     zk_int32 state = 0;
@@ -90,13 +91,13 @@ zk_float32 PlayerMovementCtrl::GetWallFactor(const Vector4& direction) const {
 }
 
 bool PlayerMovementCtrl::CreateDashState(ZKKR::ZKAllocator* allocator) {
-    (void)allocator;
-    if (m_dashState == nullptr) m_dashState = new PlayerDashStateRecord();
-    return true;
+    if (m_dashState == nullptr)
+        m_dashState = NewGameObject<PlayerDashStateRecord>(allocator, "PlayerDashStateRecord");
+    return m_dashState != nullptr;
 }
 
 void PlayerMovementCtrl::DestroyDashState() {
-    delete m_dashState;
+    if (m_dashState != nullptr) DeleteGameObject(m_allocator, m_dashState);
     m_dashState = nullptr;
 }
 

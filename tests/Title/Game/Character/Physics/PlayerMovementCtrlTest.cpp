@@ -295,4 +295,17 @@ TEST_F(PlayerMovementUpdate, WalkingStepsInTheFacingFrame) {
     EXPECT_NEAR(chr.movement.GetMoveVector().x, 1.0f, 1e-5f) << "sideways, not along the facing";
 }
 
+TEST_F(PlayerMovementUpdate, ScriptedContactsReachTheProxy) {
+    chr.AddWall(0.0f);
+    chr.AddContact({0.0f, 1.0f, 0.0f, 0.0f}, false);
+    ASSERT_EQ(chr.proxy.GetContactCount(), 2);
+    EXPECT_TRUE(chr.proxy.IsContactValid(0));
+    EXPECT_EQ(chr.proxy.GetContactNormal(0).z, -1.0f);
+    EXPECT_FALSE(chr.proxy.IsContactValid(1));
+    chr.Step();
+    EXPECT_EQ(chr.proxy.GetContactCount(), 2) << "kept until cleared, as between physics steps";
+    chr.ClearContacts();
+    EXPECT_EQ(chr.proxy.GetContactCount(), 0);
+}
+
 }  // namespace PlayerMovementCtrlTest
