@@ -119,17 +119,46 @@ public:
     zk_float32 GetTurnRate() const;
     zk_float32 GetWalkRunThreshold() const;
     zk_float32 GetMinDashSpeed() const;
-    zk_float32 GetAimBlend(zk_float32 query) const;
-    // 1 for a zero direction; lower the more the proxy's wall contacts face the direction.
+    // ramp(|the calculator's facing angle to the query| in degrees; move row 172, 176).
+    zk_float32 GetAimBlend(const Vector4& query) const;
+    // 1 for a zero direction; lower the more the proxy's wall contacts face the direction: each
+    // wall turns what the walls before it left, in the proxy's order, so one wall gives the sine
+    // of its angle ramped over [5, 85] degrees onto [0, 90].
     zk_float32 GetWallFactor(const Vector4& direction) const;
-    // The dash state record: made at Initialize, freed at Finalize; stepped once per update.
+    // The dash state record: made at Initialize, freed at Finalize; stepped once per update with
+    // what the character shows (stamina, dash block, locomotion word, proxy speed, the player row
+    // and the calculator's dash-ramp values), publishing the eased ramp into the status record.
     bool CreateDashState(ZKKR::ZKAllocator* allocator);
     void DestroyDashState();
     void UpdateDashState(zk_float32 frameTime, zk_float32 magnitude, bool dashInput, bool inputZero);
     // 0 none, 1 dashing, 2 stopping, 3 finishing.
     zk_int32 GetDashState() const;
+    const PlayerDashStateRecord* GetDashStateRecord() const { return m_dashState; }
     // The state-specific turn of animation-driven movement toward the input direction.
     void TurnAnimationDriven(zk_float32 frameTime, const Vector4& inputDirection);
+    // The direction limited to the maximum angle (radians) about the reference facing: false and
+    // zero when the facing is already further off the reference than that, else true with the
+    // direction, or the reference turned by the maximum toward it.
+    bool LimitTurn(Vector4* out, const Vector4& direction, zk_float32 maximumAngle) const;
+    // The hostile character nearest the move vector's heading within the common row's distance
+    // and angles (816, 820, 824), when the hand's weapon allows it; null otherwise. O(characters).
+    CharacterCtrl* FindAutoTarget() const;
+
+protected:
+    // Penalty kind k of the calculator (0 without one); animation move value Mn (1-9; 0 without
+    // the record); the lock target as a character; the horizontal direction to the lock target's
+    // point, or its dummy polygon's forward axis when status flag 76 asks (false without target).
+    zk_float32 GetPenalty(zk_int32 kind) const;
+    zk_float32 GetAnimationMoveValue(zk_int32 n) const;
+    CharacterCtrl* GetLockTargetCharacter() const;
+    bool GetLockTargetFacingDirection(Vector4* out) const;
+    bool UseCalculatorMultipliers() const { return (m_secondMovementFlags & kExtraFlagMultipliers) != 0; }
+    // A move-attack, dodge or jump is active, the action control's modifier byte or the hold word
+    // is set.
+    bool IsDashRampBlocked() const;
+    ZKKR::ZKAllocator* m_dashStateAllocator = nullptr;
+
+public:
     // END movement rules.
 
     // ---- State.
