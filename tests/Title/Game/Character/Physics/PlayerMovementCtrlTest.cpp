@@ -128,6 +128,7 @@ TEST_F(PlayerMovementUpdate, LockedMovementAndTheHoldWordIgnoreTheStick) {
     chr.movement.lockCount = 1;
     chr.Step(10);
     EXPECT_EQ(chr.movement.GetCurrentSpeed(), 0.0f);
+    EXPECT_EQ(chr.movement.GetInputMagnitude(), 0.0f) << "a locked stick cannot start a dash";
     chr.movement.lockCount = 0;
     chr.status.movementHoldWord = 1;
     chr.Step(10);
@@ -362,6 +363,25 @@ TEST_F(PlayerMovementUpdate, PartnerTurnFacesThePartner) {
     chr.movement.actionPartner = &partner;
     chr.Step();
     EXPECT_NEAR(chr.movement.GetFacingDirection().x, 1.0f, 1e-5f);
+}
+
+TEST_F(PlayerMovementUpdate, LockOnTurnsTheStandingPlayerToTheTarget) {
+    ChrActionUtilityTest::CharacterTarget target(nullptr);
+    target.position = {5.0f, 0.0f, 0.0f, 1.0f};
+    chr.lock.target = &target;
+    chr.SetNodeState(kNodeSlotBasicMovement, kNodeStateActive);
+    chr.status.targetTurnRate = 1000.0f;
+    chr.Step();
+    EXPECT_TRUE(chr.movement.GetMovementFlags() & CharacterMovementCtrl::kFlagAlternate) << "locked on";
+    EXPECT_EQ(chr.movement.GetMovementState(), 6);
+    EXPECT_NEAR(chr.movement.GetTurnTargetDirection().x, 1.0f, 1e-6f);
+    EXPECT_NEAR(chr.movement.GetFacingDirection().x, 1.0f, 1e-5f) << "at the status record's turn rate";
+    chr.Step();
+    EXPECT_FALSE(chr.movement.GetMovementFlags() & CharacterMovementCtrl::kFlagBit6) << "facing it: done";
+
+    chr.lock.target = nullptr;
+    chr.Step();
+    EXPECT_FALSE(chr.movement.GetMovementFlags() & CharacterMovementCtrl::kFlagAlternate);
 }
 
 TEST_F(PlayerMovementUpdate, ScriptedContactsReachTheProxy) {
