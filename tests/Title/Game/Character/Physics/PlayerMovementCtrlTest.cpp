@@ -397,6 +397,17 @@ TEST_F(PlayerMovementUpdate, TurnsAtTheAimBlendShareOfTheTurnRate) {
     EXPECT_NEAR(chr.movement.GetCurrentTurnSpeed(), 3.0f, 1e-3f);
 }
 
+TEST_F(PlayerMovementUpdate, AWallAheadTakesTheSpeedOfTheRun) {
+    chr.manipulator.stick = {0.0f, 0.0f, 1.0f, 0.0f};
+    chr.AddWall(0.0f);
+    chr.Step(30);
+    EXPECT_EQ(chr.movement.GetCurrentSpeed(), 0.0f) << "head-on";
+    chr.ClearContacts();
+    chr.AddWall(1.5707964f);
+    chr.Step(60);
+    EXPECT_NEAR(chr.movement.GetCurrentSpeed(), 4.0f, 1e-4f) << "along the wall";
+}
+
 TEST_F(PlayerMovementUpdate, ScriptedContactsReachTheProxy) {
     chr.AddWall(0.0f);
     chr.AddContact({0.0f, 1.0f, 0.0f, 0.0f}, false);
