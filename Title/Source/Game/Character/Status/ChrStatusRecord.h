@@ -169,8 +169,15 @@ struct alignas(16) ChrStatusRecord {
     zk_float32 dodgeRate = 0.0f;
     // Direction and length of the requested dodge or step.
     Vector4 dodgeVector = {};
-    zk_uint8 byteB = 0;
-    zk_float32 floatsHundred[4] = {100.0f, 100.0f, 100.0f, 100.0f};
+    // The dodge override: 1 scales the direction by the percentages below (roll and step of
+    // weight kind 1, then roll and step of kind 2), 2 makes the move one kind heavier, 3 forces
+    // kind 3; other values change nothing.
+    zk_uint8 dodgeOverrideMode = 0;
+    static constexpr zk_int32 kDodgeScaleRoll1 = 0;
+    static constexpr zk_int32 kDodgeScaleStep1 = 1;
+    static constexpr zk_int32 kDodgeScaleRoll2 = 2;
+    static constexpr zk_int32 kDodgeScaleStep2 = 3;
+    zk_float32 dodgeScales[4] = {100.0f, 100.0f, 100.0f, 100.0f};
     Vector4 jumpVector = {};
     // 4 jump, 5 standing jump.
     zk_int32 jumpKind = 0;
@@ -413,6 +420,15 @@ struct alignas(16) ChrStatusRecord {
     // The turn a turn control asks of the animation this frame (0: none); every turn control's
     // update starts by clearing it.
     zk_int32 turnRequestWord = 0;
+    // ---- What the player's turn control and evasion input read besides the movement's strafe
+    // byte (2: no turn; 1: a turn only out of or into move state 15 without a lock target): the
+    // walk-motion flag the walk motion writes each frame; the word that keeps a move-state-15 turn
+    // from being asked; the two counters that block any turn.
+    zk_uint8 walkMotionFlag = 0;
+    zk_int32 mode15BlockerWord = 0;
+    zk_int32 turnBlockCounters[2] = {0, 0};
+    // Non-zero: no evasion may start (unless the character is in action kind 1).
+    zk_int32 evasionBlockWord = 0;
     // The per-type attack multipliers of damage types 0, 1, 2, 3, 4, 6, 7, 8, 9.
     zk_float32 attackMultipliers[kAttackMultiplierCount] = {1.0f, 1.0f, 1.0f, 1.0f, 1.0f,
                                                             1.0f, 1.0f, 1.0f, 1.0f};
@@ -661,4 +677,38 @@ struct alignas(16) ChrStatusRecord {
     zk_uint8 actionStateIn8To11 = 0;
     // The speed-rate slot the hit-point speed rate takes.
     static constexpr zk_int32 kSpeedFactorHitPoints = 5;
+    // ---- What the player's movement control reads and writes besides the locomotion word
+    // (movementKind), the animation move kind (movementMode), the velocity and the override
+    // velocity (movementVelocity with its flag, cleared every frame).
+    // Set by the animation: the hold word (no target input, no dash ramp), the halt word (maximum
+    // speed 0, stops at once), the movement-stop word, the animation-turn word, the partner-turn
+    // word (turn toward the action partner), the direction-reset word (no smoothed direction, no
+    // turn), the physics-velocity word (the velocity follows the physical proxy under the cap).
+    zk_int32 movementHoldWord = 0;
+    zk_int32 haltWord = 0;
+    zk_int32 movementStopWord = 0;
+    zk_int32 animationTurnWord = 0;
+    zk_int32 partnerTurnWord = 0;
+    zk_int32 directionResetWord = 0;
+    zk_int32 physicsVelocityWord = 0;
+    // Set while the character falls; set while it carries a special load.
+    zk_uint8 fallByte = 0;
+    zk_uint8 specialLoadByte = 0;
+    // The movement's strafe byte (1 while moving in the local frame, 2 standing in states 6 and 9
+    // or in an event move); set: the smoothed direction is cleared when the stick is released;
+    // set: the smoothed direction takes the input direction at once.
+    zk_uint8 strafeByte = 0;
+    zk_uint8 clearOnReleaseByte = 0;
+    zk_uint8 directionSmoothingBlock = 0;
+    // The turn rate (radians per second) of a turn to the lock target.
+    zk_float32 targetTurnRate = 0.0f;
+    // The nine animation move values M1 to M9 the animation-driven states use.
+    static constexpr zk_int32 kAnimationMoveValueCount = 9;
+    zk_float32 animationMoveValues[kAnimationMoveValueCount] = {};
+    // An extra speed factor applied while its switch is set; the dash is blocked while the
+    // dash-block word is set; the dash ramp's current value.
+    zk_float32 extraSpeedFactor = 1.0f;
+    zk_uint8 extraSpeedSwitch = 0;
+    zk_int32 dashBlockWord = 0;
+    zk_float32 dashRampValue = 0.0f;
 };
