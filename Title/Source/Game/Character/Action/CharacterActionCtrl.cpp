@@ -19,6 +19,8 @@
 #include "Title/Source/Game/Character/Action/ChrActionSubCtrlStandIns.h"
 #include "Title/Source/Game/Character/Action/ChrRoutineStandIns.h"
 #include "Title/Source/Game/Character/Action/ChrThrowStandIns.h"
+#include "Title/Source/Game/Character/Action/ChrWetCtrl.h"
+#include "Title/Source/Game/Character/Action/ChrWindCtrl.h"
 #include "Title/Source/Game/Character/Model/ChrMorphemeTimeActEventHandler.h"
 #include "Title/Source/Game/Character/Core/ChrGameParamCalculator.h"
 #include "Title/Source/Game/Character/Action/ChrGrabActionCtrl.h"
@@ -168,11 +170,11 @@ bool CharacterActionCtrl::Initialize() {
     m_subRecord6 = P::Make<ChrThrowSubRecord>(allocator, "ChrThrowSubRecord");
     P::BindAndSetup(m_subRecord6, character);
     m_wetCtrl = P::Make<ChrWetCtrl>(allocator, "ChrWetCtrl");
-    P::Setup(m_wetCtrl, character);
+    if (m_wetCtrl) m_wetCtrl->Bind(character);
     m_objGenerateCtrl = P::Make<ChrObjGenerateCtrl>(allocator, "ChrObjGenerateCtrl");
     P::Setup(m_objGenerateCtrl, character);
     m_windCtrl = P::Make<ChrWindCtrl>(allocator, "ChrWindCtrl");
-    P::Setup(m_windCtrl, character);
+    if (m_windCtrl) m_windCtrl->Bind(character);
     m_subRecord7 = P::MakeRecord<ChrActionSubRecord>(allocator, "ChrActionSubRecord7");
     P::Bind(m_subRecord7, character);
     m_ropeCtrl.Initialize(character);
@@ -201,9 +203,15 @@ void CharacterActionCtrl::Finalize() {
     using CharacterActionCtrlParts::Release;
     m_ropeCtrl.Finalize();
     Release(allocator, m_subRecord7);
-    Release(allocator, m_windCtrl);
+    if (m_windCtrl) {
+        m_windCtrl->Unbind();
+        DeleteGameObject(allocator, m_windCtrl);
+    }
     Release(allocator, m_objGenerateCtrl);
-    Release(allocator, m_wetCtrl);
+    if (m_wetCtrl) {
+        m_wetCtrl->Unbind();
+        DeleteGameObject(allocator, m_wetCtrl);
+    }
     Release(allocator, m_subRecord6);
     Release(allocator, m_poiseCtrl);
     // The one-word record has nothing to finalise.
@@ -307,7 +315,7 @@ void CharacterActionCtrl::UpdateGroundMaterial(const GameFrameRecord& frame) {
         attributes->contacts[2] = proxy->GetContactPartIndex();
     }
     const zk_uint8 wetness = row ? ReadRow(row, GroundMaterialParamRow::kWetness) : 0;
-    if (m_wetCtrl) m_wetCtrl->SetWetness(wetness);
+    if (m_wetCtrl) m_wetCtrl->SetSourceMode(wetness);
     UpdateFallEffect(frame, row);
     UpdateFloorDamage(row);
 
@@ -595,9 +603,9 @@ void CharacterActionCtrl::StepSubControllers(const GameFrameRecord& frame) {
     }
     Step(m_poiseCtrl, frame);
     Step(m_subRecord6, frame);
-    Step(m_wetCtrl, frame);
+    if (m_wetCtrl) m_wetCtrl->Update(frame.frameTime);
     Step(m_objGenerateCtrl, frame);
-    Step(m_windCtrl, frame);
+    if (m_windCtrl) m_windCtrl->Update(frame.frameTime);
     m_ropeCtrl.Update(frame.frameTime);
 }
 

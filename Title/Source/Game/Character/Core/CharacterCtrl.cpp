@@ -260,6 +260,8 @@ bool CharacterCtrl::Initialize(const ChrInitInfo& info) {
         Finalize();
         return false;
     }
+    m_phantomAppearance.Bind(this);
+    m_phantomAppearance.Apply(m_phantomAppearance.GetDefaultId(), false);
     // 19.
     if (!SetupVitals(info)) {
         Finalize();

@@ -49,6 +49,7 @@ zk_int32 CharacterCtrl::UpdateControl(const GameFrameRecord& frame) {
     if (m_lockTargetCtrl) m_lockTargetCtrl->Update(scaled);
     if (m_statusRecord) m_statusRecord->ClearFrameRequests();
     if (m_actionCtrl) m_actionCtrl->Update(scaled);
+    m_phantomAppearance.Update(scaled.frameTime);
     if (m_statusRecord) {
         m_statusRecord->EndFrame();
         m_statusRecord->ClearNodeSummaries();

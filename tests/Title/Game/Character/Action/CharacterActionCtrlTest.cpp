@@ -10,6 +10,8 @@
 #include "Title/StandIns/AiManagerStandInControl.h"
 #include "Title/Source/Game/Character/Action/ChrRoutineStandIns.h"
 #include "Title/Source/Game/Character/Action/ChrThrowStandIns.h"
+#include "Title/Source/Game/Character/Action/ChrWetCtrl.h"
+#include "Title/Source/Game/Character/Action/ChrWindCtrl.h"
 #include "Title/Source/Game/Character/Operator/ChrKindOperatorStandIns.h"
 #include "Title/Source/Game/Character/Action/CharacterActionCtrl.h"
 #include "Title/Source/Game/Character/Damage/ChrAttackDamageCtrl.h"
@@ -344,27 +346,29 @@ TEST_F(ActionWorldTest, SubControllersAreMadeInOrderSteppedInOrderAndReleasedInR
     EXPECT_EQ(action->GetLadderCtrl()->GetOwner(), character);
     ASSERT_NE(action->GetGrabCtrl(), nullptr);
     EXPECT_EQ(action->GetGrabCtrl()->GetOwner(), character);
+    ASSERT_NE(action->GetWetCtrl(), nullptr);
+    EXPECT_EQ(action->GetWetCtrl()->GetCharacter(), character);
+    ASSERT_NE(action->GetWindCtrl(), nullptr);
+    EXPECT_EQ(action->GetWindCtrl()->GetCharacter(), character);
     const Lines made = {"ChrActionSubRecord2.Bind",  "ChrActionSubRecord2.Setup", "ChrActionSubRecord3.Bind",
                         "ChrActionSubRecord4.Bind",  "ChrActionSubRecord4.Setup", "ChrActionSubRecord5.Bind",
                         "ChrActionSubRecord5.Setup",
                         "ChrPoiseCtrl.Setup",        "ChrThrowSubRecord.Bind",    "ChrThrowSubRecord.Setup",
-                        "ChrWetCtrl.Setup",          "ChrObjGenerateCtrl.Setup",  "ChrWindCtrl.Setup",
-                        "ChrActionSubRecord7.Bind"};
+                        "ChrObjGenerateCtrl.Setup",  "ChrActionSubRecord7.Bind"};
     EXPECT_EQ(GameTestSupport::Slice(GameCallLog::Lines(), made.front(), made.back()), made);
 
     GameCallLog::Clear();
     Step(action, 0.5f);
     const Lines stepped = {"ChrActionSubRecord3", "ChrActionSubRecord4", "ChrActionSubRecord2",
                            "ChrActionSubRecord5",
-                           "ChrPoiseCtrl",        "ChrThrowSubRecord",   "ChrWetCtrl",
-                           "ChrObjGenerateCtrl",  "ChrWindCtrl"};
+                           "ChrPoiseCtrl",        "ChrThrowSubRecord",   "ChrObjGenerateCtrl"};
     EXPECT_EQ(LinesWith(".Update 0.5"), stepped);
 
     GameCallLog::Clear();
     action->PreDestroy();
     action->Finalize();
-    const Lines released = {"ChrActionSubRecord7", "ChrWindCtrl",         "ChrObjGenerateCtrl",
-                            "ChrWetCtrl",          "ChrThrowSubRecord",   "ChrPoiseCtrl",
+    const Lines released = {"ChrActionSubRecord7", "ChrObjGenerateCtrl",
+                            "ChrThrowSubRecord",   "ChrPoiseCtrl",
                             "ChrActionSubRecord5", "ChrActionSubRecord4", "ChrActionSubRecord3",
                             "ChrActionSubRecord2"};
     EXPECT_EQ(LinesWith(".Finalize"), released);
@@ -580,7 +584,7 @@ TEST_F(ActionWorldTest, WetGroundShowsTheCommonRowsFullBodyEffect) {
         GameCallLog::Clear();
         Step(action, 0.1f);
         EXPECT_EQ(action->GetFullBodyEffectId(), c.shown);
-        EXPECT_EQ(action->GetWetCtrl()->wetness, c.wetness);
+        EXPECT_EQ(action->GetWetCtrl()->GetSourceMode(), c.wetness);
         if (c.shown) {
             EXPECT_EQ(fullBody->startedEffects.back(), c.shown);
         } else {
