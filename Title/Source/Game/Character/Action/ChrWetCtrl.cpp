@@ -7,7 +7,8 @@
 #include "Title/Source/Game/Character/Model/CharacterModelCtrl.h"
 #include "Title/Source/Game/Character/Status/ChrAttributeRecord.h"
 #include "Title/Source/Game/Character/Status/ChrMotionStateRecord.h"
-#include "Title/Source/Game/Character/Status/ChrSpEffectComponentStandIns.h"
+#include "Title/Source/Game/Character/SpEffect/SpEffectGroup.h"
+#include "Title/Source/Game/Character/Status/ChrSpEffectCtrl.h"
 #include "Title/Source/Game/Character/Status/ChrStatusRecord.h"
 #include "Title/Source/Game/World/GameManager.h"
 
@@ -37,20 +38,10 @@ zk_uint8 CurveOf(zk_int32 row) {
 
 // The wetness row of the coating the special effects carry (-1: none of the three liquids).
 zk_int32 CoatingRow(const ChrSpEffectCtrl& effects) {
-    (void)effects;
+    const zk_int32 category = effects.GetCoatingStateType();
+    for (zk_int32 row = 0; row < ChrWetCtrl::kRowCount; ++row)
+        if (ChrWetCtrl::kRowCategories[row] == category) return row;
     return -1;
-}
-
-zk_float32 CoatingAmount(const ChrSpEffectCtrl& effects) {
-    (void)effects;
-    return 0.0f;
-}
-
-void ApplyCoating(ChrSpEffectCtrl& effects, zk_int32 kind, zk_int32 effectId, zk_float32 amount) {
-    (void)effects;
-    (void)kind;
-    (void)effectId;
-    (void)amount;
 }
 
 }  // namespace ChrWetCtrlDetail
@@ -126,7 +117,7 @@ void ChrWetCtrl::Update(zk_float32 frameTime) {
     if (m_phase == kIdle) {
         Candidate best;
         const zk_int32 coatingRow = CoatingRow(*effects);
-        if (coatingRow >= 0) TakeStronger(best, coatingRow, CoatingAmount(*effects), true);
+        if (coatingRow >= 0) TakeStronger(best, coatingRow, effects->GetCoatingAmount(), true);
         bool forced = false;
         switch (m_sourceMode) {
             case 1:
@@ -236,10 +227,26 @@ void ChrWetCtrl::Update(zk_float32 frameTime) {
     m_lastLiquid = liquid;
 }
 
+zk_int32 ChrWetCtrl::GetCoatingCategory(zk_int32 kind) {
+    switch (kind) {
+        case 0:
+            return SpEffectAbnormal::GetAbnormalKind(SpEffectAbnormal::WaterWetIndex()).number;
+        case 1:
+            return SpEffectAbnormal::GetAbnormalKind(SpEffectAbnormal::OilWetIndex()).number;
+        case 2:
+            return SpEffectAbnormal::GetAbnormalKind(SpEffectAbnormal::PoisonWetIndex()).number;
+        default:
+            return SpEffectAbnormal::GetAbnormalKind(-1).number;
+    }
+}
+
 void ChrWetCtrl::ApplyCoatingByKind(zk_int32 kind, zk_float32 amount) {
     if (kind < 0 || kind > 3 || !m_character) return;
     ChrSpEffectCtrl* effects = m_character->GetSpEffectCtrl();
-    if (effects) ChrWetCtrlDetail::ApplyCoating(*effects, kind, kCoatingEffects[kind], amount);
+    const zk_int32 category = GetCoatingCategory(kind);
+    // The invalid entry's category names no coating.
+    if (!effects || category == SpEffectAbnormal::GetAbnormalKind(-1).number) return;
+    effects->ApplyCoating(static_cast<zk_int8>(category), kCoatingEffects[kind], amount);
 }
 
 void ChrWetCtrl::Push(bool hasResult, zk_float32 amount, zk_float32 factor, zk_uint8 liquid) {

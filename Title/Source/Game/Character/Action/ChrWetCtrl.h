@@ -50,6 +50,9 @@ public:
     // inverse, both clamped to [0, 1].
     static zk_float32 ApplyCurve(zk_uint8 type, zk_float32 x);
     static zk_float32 ApplyInverseCurve(zk_uint8 type, zk_float32 x);
+    // The coating category of coating kinds 0 (water), 1 (oil) and 2 (poison): the abnormal-state
+    // table's numbers of the three wet kinds; kind 3 and others give the invalid entry's.
+    static zk_int32 GetCoatingCategory(zk_int32 kind);
     // Applies the coating of kind 0..3 at the amount through the special-effect control.
     void ApplyCoatingByKind(zk_int32 kind, zk_float32 amount);
 

@@ -132,6 +132,7 @@ public:
         hand.toId = toId;
         hand.weight = weight;
         ++hand.blends;
+        blendedSides.push_back(side);
     }
     // The id the side's weapon model shows: the second id last handed to it.
     zk_int32 GetHandAppearance(zk_int32 side) const {
@@ -142,6 +143,8 @@ public:
     zk_float32 wetness[3] = {0.0f, 0.0f, 0.0f};
     zk_uint8 wetnessLiquid = 0;
     HandAppearance hands[2];
+    // The sides blended, in order.
+    std::vector<zk_int32> blendedSides;
     Vector4 colourMultiplier = {1.0f, 1.0f, 1.0f, 1.0f};
 };
 

@@ -11,7 +11,7 @@
 #include "Title/Source/Game/Character/Equip/ChrEquipStandIns.h"
 #include "Title/Source/Game/Character/Model/CharacterModelCtrl.h"
 #include "Title/Source/Game/Character/Status/ChrAttributeRecord.h"
-#include "Title/Source/Game/Character/Status/ChrSpEffectComponentStandIns.h"
+#include "Title/Source/Game/Character/Status/ChrSpEffectCtrl.h"
 #include "Title/Source/Game/Character/Status/ChrStatusRecord.h"
 #include "Title/Source/Game/Online/OnlineServicesStandIn.h"
 #include "Title/Source/Graphics/AppModel/AppearancePresets.h"
@@ -36,10 +36,8 @@ ChrAsmModel* AssemblyModel(CharacterCtrl* character) {
 
 // The guard category the character's special effects give the side (0: none).
 zk_int32 GuardCategory(CharacterCtrl* character, zk_int32 side) {
-    ChrSpEffectCtrl* effects = character->GetSpEffectCtrl();
-    (void)effects;
-    (void)side;
-    return 0;
+    const ChrSpEffectCtrl* effects = character->GetSpEffectCtrl();
+    return effects ? effects->GetGuardCategory(side) : 0;
 }
 
 }  // namespace ChrPhantomAppearanceCtrlDetail
