@@ -351,6 +351,8 @@ TEST_F(ActionWorldTest, SubControllersAreMadeInOrderSteppedInOrderAndReleasedInR
     EXPECT_EQ(action->GetWetCtrl()->GetCharacter(), character);
     ASSERT_NE(action->GetWindCtrl(), nullptr);
     EXPECT_EQ(action->GetWindCtrl()->GetCharacter(), character);
+    // The character binds its phantom appearance in its initialisation.
+    EXPECT_EQ(character->GetPhantomAppearanceCtrl()->GetCharacter(), character);
     const Lines made = {"ChrActionSubRecord2.Bind",  "ChrActionSubRecord2.Setup", "ChrActionSubRecord3.Bind",
                         "ChrActionSubRecord4.Bind",  "ChrActionSubRecord4.Setup", "ChrActionSubRecord5.Bind",
                         "ChrActionSubRecord5.Setup",
