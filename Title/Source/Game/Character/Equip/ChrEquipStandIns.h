@@ -117,6 +117,7 @@ public:
         zk_int32 toId = 0;
         zk_float32 weight = 1.0f;
         zk_int32 blends = 0;
+        zk_int32 lastBlend = 0;
     };
     void SetWetness(zk_float32 amountA, zk_float32 amountB, zk_float32 base, zk_uint8 liquid) {
         wetness[0] = amountA;
@@ -132,7 +133,7 @@ public:
         hand.toId = toId;
         hand.weight = weight;
         ++hand.blends;
-        blendedSides.push_back(side);
+        hand.lastBlend = ++blendCount;
     }
     // The id the side's weapon model shows: the second id last handed to it.
     zk_int32 GetHandAppearance(zk_int32 side) const {
@@ -143,8 +144,9 @@ public:
     zk_float32 wetness[3] = {0.0f, 0.0f, 0.0f};
     zk_uint8 wetnessLiquid = 0;
     HandAppearance hands[2];
-    // The sides blended, in order.
-    std::vector<zk_int32> blendedSides;
+    // Blends of either hand so far; each hand keeps the number of its last one (so the order of
+    // two hands' blends shows).
+    zk_int32 blendCount = 0;
     Vector4 colourMultiplier = {1.0f, 1.0f, 1.0f, 1.0f};
 };
 

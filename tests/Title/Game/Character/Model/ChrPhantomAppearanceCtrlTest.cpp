@@ -178,9 +178,10 @@ TEST_F(PhantomTest, TheGuardCategoryBlendsEachHandsWeaponModelRightHandFirst) {
 
     chr.effects.guardCategories[0] = 20;
     chr.effects.guardCategories[1] = 21;
-    chr.assembly.asmModel.blendedSides.clear();
+    const zk_int32 before = chr.assembly.asmModel.blendCount;
     phantom.Update(0.1f);
-    EXPECT_EQ(chr.assembly.asmModel.blendedSides, (std::vector<zk_int32>{1, 0}));
+    EXPECT_EQ(right.lastBlend, before + 1);
+    EXPECT_EQ(chr.assembly.asmModel.hands[0].lastBlend, before + 2);
 }
 
 TEST_F(PhantomTest, WithoutAnAssemblyOrEffectsTheHandsAreLeftAlone) {
