@@ -40,7 +40,7 @@ zk_uint8 CurveOf(zk_int32 row) {
 zk_int32 CoatingRow(const ChrSpEffectCtrl& effects) {
     const zk_int32 category = effects.GetCoatingStateType();
     for (zk_int32 row = 0; row < ChrWetCtrl::kRowCount; ++row)
-        if (ChrWetCtrl::kRowCategories[row] == category) return row;
+        if (ChrWetCtrl::GetCoatingCategory(ChrWetCtrl::kRowCoatingKinds[row]) == category) return row;
     return -1;
 }
 

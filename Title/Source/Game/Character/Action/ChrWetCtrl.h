@@ -21,8 +21,8 @@ public:
     // The node-state byte that counts as a dip (the character goes under): fully wet from the dip
     // threshold on.
     static constexpr zk_int32 kDipSlot = 10;
-    // The coating categories of rows 0, 1 and 2, and the coating kind each row applies.
-    static constexpr zk_int32 kRowCategories[kRowCount] = {7, 12, 10};
+    // The coating kind of rows 0, 1 and 2: a coating of the kind's category (7, 12 and 10) makes
+    // the row a candidate, and the row's result applies that kind.
     static constexpr zk_int32 kRowCoatingKinds[kRowCount] = {0, 2, 1};
     // The coating effects of kinds 0..3.
     static constexpr zk_int32 kCoatingEffects[4] = {900800, 900700, 900900, 0};
