@@ -49,6 +49,42 @@ inline ChrParamRow ChrCommonRow(zk_uint32 id = 0) { return ChrParamRow(id, kChrC
 inline ChrParamRow PlayerCommonRow(zk_uint32 id = 0) { return ChrParamRow(id, kPlayerCommonRowSize); }
 inline ChrParamRow ChrEquipLoadRow(zk_uint32 id = 0) { return ChrParamRow(id, kChrEquipLoadRowSize); }
 
+// The rows the wetness, wind and phantom appearance controls read (ChrParamTables.h sizes).
+constexpr zk_uint32 kChrWetRowSize = 10;
+constexpr zk_uint32 kChrPointWindRowSize = 28;
+constexpr zk_uint32 kChrNetworkPhantomRowSize = 80;
+
+// A ChrWetParam row (rows 0..2, one per liquid): its liquid id and curve type.
+inline ChrParamRow ChrWetRow(zk_uint32 row, zk_uint8 liquidId, zk_uint8 curveType) {
+    return ChrParamRow(row, kChrWetRowSize).U8(8, liquidId).U8(9, curveType);
+}
+
+// A ChrPointWindParam row's seven values, in row order.
+struct ChrPointWindValues {
+    zk_float32 strength = 1.0f;
+    zk_float32 radius = 1.0f;
+    zk_float32 falloffA = 1.0f;
+    zk_float32 falloffB = 1.0f;
+    zk_float32 period = 1.0f;
+    zk_float32 secondStrength = 1.0f;
+    zk_float32 phase = 0.0f;
+};
+inline ChrParamRow ChrPointWindRow(zk_uint32 id, const ChrPointWindValues& v) {
+    return ChrParamRow(id, kChrPointWindRowSize)
+        .F32(0, v.strength)
+        .F32(4, v.radius)
+        .F32(8, v.falloffA)
+        .F32(12, v.falloffB)
+        .F32(16, v.period)
+        .F32(20, v.secondStrength)
+        .F32(24, v.phase);
+}
+
+// A ChrNetworkPhantomParam row (by mode) with the phantom appearance's far and near distances.
+inline ChrParamRow ChrNetworkPhantomRow(zk_uint32 mode, zk_float32 farDistance, zk_float32 nearDistance) {
+    return ChrParamRow(mode, kChrNetworkPhantomRowSize).F32(72, farDistance).F32(76, nearDistance);
+}
+
 // The rows as a table with named rows ("Row<id>"), sorted by id.
 Bytes WriteChrParamTable(const std::vector<ChrParamRow>& rows);
 // Named seed images for the character rows' fuzz target.

@@ -305,6 +305,17 @@ public:
     std::vector<zk_int32> coolTimeResets;
 };
 
+// The reference point of online play that a phantom's appearance variant is measured to; without
+// a point every measurement reports that there is none.
+class NetReference {
+public:
+    // False when there is no reference point (distance untouched); else the distance from the
+    // point to the character's position.
+    bool MeasureToCharacter(const CharacterCtrl* character, zk_float32* distance) const;
+    bool hasPoint = false;
+    Vector4 point = {0.0f, 0.0f, 0.0f, 1.0f};
+};
+
 // An entry of the online layer's id table: a character's network id and its entity.
 struct NetOnlineEntry {
     zk_int32 id = 0;
@@ -328,6 +339,7 @@ struct NetManagerRegistry {
     NetPacketManager* packetManager = nullptr;
     NetSyncManager* syncManager = nullptr;
     std::vector<NetOnlineEntry> onlineIds;
+    NetReference* reference = nullptr;
 };
 
 NetManagerRegistry* GetNetManagerRegistry();
@@ -347,6 +359,9 @@ NetSvrManager* NetGetSvrManager();
 NetParamBlock* NetGetCurrentParam();
 
 NetMultiplayManager* NetGetMultiplayManager();
+
+// The online service's measuring object (null without a registry or without one).
+NetReference* NetGetReference();
 
 // True without a registry.
 bool NetIsMultiplayIdle();

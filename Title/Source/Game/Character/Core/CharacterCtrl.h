@@ -21,6 +21,7 @@
 #include "Title/Source/Game/Character/Status/ChrAttributeRecord.h"
 #include "Title/Source/Game/Character/Status/ChrGaugeRecord.h"
 #include "Title/Source/Game/Character/Status/ChrMotionStateRecord.h"
+#include "Title/Source/Game/Character/Model/ChrPhantomAppearanceCtrl.h"
 #include "Title/Source/Game/Character/Physics/ChrPhysicsCtrl.h"
 #include "Title/Source/Game/Character/Status/ChrStatusRecord.h"
 #include "Title/Source/Game/Character/Status/ChrTargetRecord.h"
@@ -308,8 +309,6 @@ public:
         return 0;
     }
     zk_int32 CallExtraValue(zk_int32 argument) const { return GetExtraValue(argument); }
-    // The effects update's hook for derived classes, with the special-effect control's tick result.
-    virtual void OnSpEffectTick(const GameFrameRecord& scaled, void* record);
     // The per-frame hook (the base has nothing of its own to count down yet).
     virtual void OnFrameHook() {}
     // A player's switch record n; none for other characters.
@@ -440,6 +439,9 @@ public:
         m_timeScaleTimer.remaining = seconds;
     }
     ChrTimeScaleTimer* GetTimeScaleTimer() { return &m_timeScaleTimer; }
+    // The phantom appearance: bound and applied once with the default id in the initialisation,
+    // stepped by the character update.
+    ChrPhantomAppearanceCtrl* GetPhantomAppearanceCtrl() { return &m_phantomAppearance; }
     zk_uint8 GetVitalsLevel() const { return m_vitalsLevel; }
     zk_uint8 GetVisibilityFlags() const { return m_visibilityFlags; }
     zk_int32 GetCachedMapValue() const { return m_mapCacheValue; }
@@ -503,6 +505,7 @@ protected:
     zk_uint32 m_collisionSystemGroup = 0;
     zk_uint32 m_collisionLayerIndex = 0;
     ChrTimeScaleTimer m_timeScaleTimer;
+    ChrPhantomAppearanceCtrl m_phantomAppearance;
     // Hit points, stamina and the meters; beside them the effective maximum that recovery stops at.
     ChrGaugeRecord m_gauge;
     FourSlotTable m_gaugeSlots;

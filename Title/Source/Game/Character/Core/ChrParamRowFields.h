@@ -155,6 +155,8 @@ inline constexpr ParamRowField<zk_float32> kRotationYMin{792};
 // The effects of heavy and light wetness.
 inline constexpr ParamRowField<zk_int32> kWetEffectHeavy{796};
 inline constexpr ParamRowField<zk_int32> kWetEffectLight{800};
+// The ChrPointWindParam rows of the wind levels 1, 2 and 3 (level 0 always takes row 1).
+inline constexpr ParamRowField<zk_int32> kPointWindRows{0x324};
 // Beyond this distance from the attacker's owner the distance factor applies.
 inline constexpr ParamRowField<zk_float32> kNearHitDistance{860};
 // The player's movement: percent by which carrying lowers the speed and the turn rate.
@@ -381,3 +383,29 @@ inline constexpr zk_int32 kLimitsRowId = 1;
 inline constexpr ParamRowField<zk_float32> kLightLimit{8};
 inline constexpr ParamRowField<zk_float32> kMediumLimit{16};
 }  // namespace ChrEquipLoadParamRow
+
+// A wetness row (ChrWetParam rows 0, 1 and 2, one per liquid): the liquid id (also a row of the
+// liquid effect tables) and the curve type (0 linear, 1 square, 2 inverted square).
+namespace ChrWetParamRow {
+inline constexpr ParamRowField<zk_uint8> kLiquidId{8};
+inline constexpr ParamRowField<zk_uint8> kCurveType{9};
+}  // namespace ChrWetParamRow
+
+// A point-wind row (ChrPointWindParam): strength, radius (0 or less: off), two falloffs, the
+// period (the wind takes its inverse), a second strength and the phase.
+namespace ChrPointWindParamRow {
+inline constexpr ParamRowField<zk_float32> kStrength{0};
+inline constexpr ParamRowField<zk_float32> kRadius{4};
+inline constexpr ParamRowField<zk_float32> kFalloffA{8};
+inline constexpr ParamRowField<zk_float32> kFalloffB{12};
+inline constexpr ParamRowField<zk_float32> kPeriod{16};
+inline constexpr ParamRowField<zk_float32> kSecondStrength{20};
+inline constexpr ParamRowField<zk_float32> kPhase{24};
+}  // namespace ChrPointWindParamRow
+
+// A network phantom row (ChrNetworkPhantomParam, by mode): the far and near distances of the
+// phantom's appearance variants.
+namespace ChrNetworkPhantomParamRow {
+inline constexpr ParamRowField<zk_float32> kFarDistance{72};
+inline constexpr ParamRowField<zk_float32> kNearDistance{76};
+}  // namespace ChrNetworkPhantomParamRow

@@ -151,9 +151,16 @@ constexpr zk_uint32 GetChrParamRequiredRowSize(ChrParamSlot slot) {
             return 76;
         case ChrParamSlot::ArmorHandsUpFParam:
             return 10;
-        // The player's hit-point speed rate reads bytes 21 to 23 (low, high, floor).
+        // The player's hit-point speed rate reads bytes 21 to 23 (low, high, floor); the phantom
+        // appearance its far and near distances at 72 and 76.
         case ChrParamSlot::ChrNetworkPhantomParam:
-            return 24;
+            return 80;
+        // The wetness control reads each liquid row's liquid id (byte 8) and curve type (byte 9);
+        // the wind control a point-wind row's seven values to byte 28.
+        case ChrParamSlot::ChrWetParam:
+            return 10;
+        case ChrParamSlot::ChrPointWindParam:
+            return 28;
         // The hit reactions read the float at 308 of its first row.
         case ChrParamSlot::PlayerCommonParam:
             return 312;

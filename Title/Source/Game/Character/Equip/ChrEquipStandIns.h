@@ -18,6 +18,7 @@
 
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
 #include "ClassLibrary/Core/Math/ZKMatrix44.h"
+#include "ClassLibrary/Core/Math/ZKVector4.h"
 
 #include "Title/Source/Game/Character/Core/CharacterCtrlBase.h"
 
@@ -102,6 +103,51 @@ public:
     bool flag = false;
     bool failWrite = false;
     bool failRead = false;
+};
+
+// The assembly's model as the wetness and the phantom appearance drive it: the wetness of every
+// part model (two amounts, a base value and the liquid id), each hand's weapon model (side 0 left,
+// 1 right) with the blend it was last handed, and the colour multiplier. A hand without a weapon
+// model takes no blend and shows id 0.
+class ChrAsmModel {
+public:
+    struct HandAppearance {
+        bool hasWeaponModel = true;
+        zk_int32 fromId = 0;
+        zk_int32 toId = 0;
+        zk_float32 weight = 1.0f;
+        zk_int32 blends = 0;
+        zk_int32 lastBlend = 0;
+    };
+    void SetWetness(zk_float32 amountA, zk_float32 amountB, zk_float32 base, zk_uint8 liquid) {
+        wetness[0] = amountA;
+        wetness[1] = amountB;
+        wetness[2] = base;
+        wetnessLiquid = liquid;
+    }
+    // Blends the side's weapon model between two ids (weight of the first).
+    void BlendHandAppearance(zk_int32 side, zk_int32 fromId, zk_int32 toId, zk_float32 weight) {
+        if (side < 0 || side > 1 || !hands[side].hasWeaponModel) return;
+        HandAppearance& hand = hands[side];
+        hand.fromId = fromId;
+        hand.toId = toId;
+        hand.weight = weight;
+        ++hand.blends;
+        hand.lastBlend = ++blendCount;
+    }
+    // The id the side's weapon model shows: the second id last handed to it.
+    zk_int32 GetHandAppearance(zk_int32 side) const {
+        return side >= 0 && side <= 1 && hands[side].hasWeaponModel ? hands[side].toId : 0;
+    }
+    void SetColourMultiplier(const Vector4& colour) { colourMultiplier = colour; }
+
+    zk_float32 wetness[3] = {0.0f, 0.0f, 0.0f};
+    zk_uint8 wetnessLiquid = 0;
+    HandAppearance hands[2];
+    // Blends of either hand so far; each hand keeps the number of its last one (so the order of
+    // two hands' blends shows).
+    zk_int32 blendCount = 0;
+    Vector4 colourMultiplier = {1.0f, 1.0f, 1.0f, 1.0f};
 };
 
 // The appearance controller (not owned by the character).
@@ -270,6 +316,24 @@ public:
     bool partSwitches[2] = {true, true};
     zk_int32 appearanceReapplies = 0;
     std::vector<std::pair<zk_int32, ChrEquipId>> appliedEquipment;
+    // ---- The assembly's model (null while the assembly has none) and the appearance its part
+    // models show: SetAppearance shows one id, BlendAppearance blends two (weight of the first).
+    ChrAsmModel* GetAsmModel() { return hasAsmModel ? &asmModel : nullptr; }
+    void SetAppearance(zk_int32 id) { BlendAppearance(id, id, id != 0 ? 1.0f : 0.0f); }
+    void BlendAppearance(zk_int32 fromId, zk_int32 toId, zk_float32 weight) {
+        appearanceFrom = fromId;
+        appearanceTo = toId;
+        appearanceWeight = weight;
+        ++appearanceWrites;
+    }
+    // Bit 0 of the change word: the equipment changed this frame.
+    bool HasEquipmentChanged() const { return (changeWord & 1u) != 0; }
+    bool hasAsmModel = true;
+    ChrAsmModel asmModel;
+    zk_int32 appearanceFrom = 0;
+    zk_int32 appearanceTo = 0;
+    zk_float32 appearanceWeight = 1.0f;
+    zk_int32 appearanceWrites = 0;
     // The player appearance as PlayerAppearance writes and reads it: the 208-byte appearance part,
     // then the 8-byte extra part.
     static constexpr zk_uint32 kAppearancePartSize = 208;

@@ -202,6 +202,9 @@ struct alignas(16) ChrStatusRecord {
     // new torch id.
     zk_uint8 pendingTorchChange = 0;
     zk_uint8 pendingTorchId = 0;
+    // A torch put out from outside (the wetness control's): the pending flag and the off reason.
+    zk_uint8 pendingTorchOff = 0;
+    zk_int32 pendingTorchOffReason = 0;
     zk_uint8 playerSyncState = 0;
     // Entry 6 belongs to the special-effect layer.
     zk_float32 speedFactors[kSpeedFactorCount] = {1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f};
@@ -576,6 +579,17 @@ struct alignas(16) ChrStatusRecord {
     zk_uint8 waterByte = 0;
     Vector4 waterSurfacePoint = {0.0f, 0.0f, 0.0f, 1.0f};
     zk_float32 groundBlendFactor = 0.0f;
+
+    // ---- What the wetness control reads besides the water byte and surface point: the wet flag
+    // (fully wet from the flag depth on); a pending wet request (its flag, wetness row 0..2 and
+    // amount), which the control takes and clears; and a forced liquid id (-1: none).
+    zk_uint8 wetFlag = 0;
+    zk_uint8 wetRequestPending = 0;
+    zk_uint8 wetRequestRow = 0;
+    zk_float32 wetRequestAmount = 0.0f;
+    zk_int32 forcedLiquidId = -1;
+    // The appearance id special effects give the character's phantom look (0: none).
+    zk_int32 appearanceEffectId = 0;
 
     // ---- What the animation event tracks write for the components that read them: status bytes
     // E106, E250, E260 (set while their events run) and F270 (follows its event); the grip side
