@@ -110,6 +110,13 @@ public:
         m_targetTurnRate = rate;
         return *this;
     }
+    RulesProbe& ReferenceFacing(const Vector4& facing) {
+        m_referenceFacing = facing;
+        return *this;
+    }
+    // Animation turn seen, stopped.
+    bool TurnSeen() const { return m_turnFlags[0] != 0; }
+    bool TurnStopped() const { return m_turnFlags[1] != 0; }
 };
 
 // Distinct values at every offset the rules read, so a wrong offset shows.
@@ -348,6 +355,82 @@ TEST_F(MovementRulesTest, TheDashStepReadsTheCharacterAndPublishesTheRamp) {
     EXPECT_EQ(probe.GetDashState(), 0);
     probe.DestroyDashState();
     EXPECT_EQ(probe.GetDashState(), 0);
+}
+
+// ---- Animation-driven turning
+
+Vector4 Yawed(zk_float32 degrees) {
+    const zk_float32 a = degrees * 0.017453292f;
+    return {std::sin(a), 0.0f, std::cos(a), 0.0f};
+}
+
+TEST_F(MovementRulesTest, TheTurnLimitHoldsTheDirectionWithinTheAngleOfTheReferenceFacing) {
+    const zk_float32 limit = 45.0f * 0.017453292f;
+    struct Case {
+        zk_float32 reference, direction;
+        bool result;
+        Vector4 expected;
+    };
+    // The character faces +Z.
+    const Case cases[] = {
+        {0.0f, 30.0f, true, Yawed(30.0f)},
+        {0.0f, 90.0f, true, Yawed(45.0f)},
+        {0.0f, -120.0f, true, Yawed(-45.0f)},
+        {20.0f, 90.0f, true, Yawed(65.0f)},
+        {60.0f, 0.0f, false, {0.0f, 0.0f, 0.0f, 0.0f}},  // already further off than the limit
+    };
+    for (const Case& c : cases) {
+        probe.ReferenceFacing(Yawed(c.reference));
+        Vector4 out = {9.0f, 9.0f, 9.0f, 9.0f};
+        EXPECT_EQ(probe.LimitTurn(&out, Yawed(c.direction), limit), c.result) << c.direction;
+        EXPECT_NEAR(out.x, c.expected.x, 1e-5f) << c.reference << " " << c.direction;
+        EXPECT_NEAR(out.z, c.expected.z, 1e-5f) << c.reference << " " << c.direction;
+    }
+}
+
+TEST_F(MovementRulesTest, TheAnimationTurnFollowsItsWordAndStopsWhenItEnds) {
+    character.motion.attackActiveWord = 1;
+    character.status.animationMoveValues[3] = 20.0f;  // M4, the turn rate of state 10
+    character.status.animationTurnWord = 1;
+    probe.State(10);
+    probe.TurnAnimationDriven(1.0f / 60.0f, {1.0f, 0.0f, 0.0f, 0.0f});
+    EXPECT_TRUE(probe.TurnSeen());
+    EXPECT_GT(probe.GetFacingDirection().x, 0.0f);
+    EXPECT_NE(probe.GetCurrentTurnSpeed(), 0.0f);
+
+    // The word drops: the turn speed goes to 0 and nothing turns this update.
+    character.status.animationTurnWord = 0;
+    const Vector4 facing = probe.GetFacingDirection();
+    probe.TurnAnimationDriven(1.0f / 60.0f, {1.0f, 0.0f, 0.0f, 0.0f});
+    EXPECT_FALSE(probe.TurnSeen());
+    EXPECT_TRUE(probe.TurnStopped());
+    EXPECT_EQ(probe.GetCurrentTurnSpeed(), 0.0f);
+    EXPECT_EQ(probe.GetFacingDirection().x, facing.x);
+    EXPECT_EQ(probe.GetFacingDirection().z, facing.z);
+}
+
+TEST_F(MovementRulesTest, AnAttackTurnBeyondItsLimitStopsAndStateFourteenNeverTurns) {
+    character.motion.attackActiveWord = 1;
+    character.status.animationMoveValues[2] = 20.0f;  // M3, the turn rate of state 7
+    character.status.animationMoveValues[3] = 0.5f;   // M4, the turn limit (radians)
+    // The facing is already 60 degrees off the reference: the limit fails and stops the turn.
+    probe.State(7).ReferenceFacing(Yawed(60.0f));
+    probe.TurnAnimationDriven(1.0f / 60.0f, Yawed(90.0f));
+    EXPECT_TRUE(probe.TurnStopped());
+    EXPECT_EQ(probe.GetFacingDirection().x, 0.0f);
+
+    // Within the limit the turn goes toward the limited direction.
+    RulesProbe inside(&character);
+    inside.State(7).ReferenceFacing({0.0f, 0.0f, 1.0f, 0.0f});
+    inside.TurnAnimationDriven(1.0f / 60.0f, Yawed(90.0f));
+    EXPECT_FALSE(inside.TurnStopped());
+    EXPECT_GT(inside.GetFacingDirection().x, 0.0f);
+
+    RulesProbe still(&character);
+    still.State(14);
+    still.TurnAnimationDriven(1.0f / 60.0f, Yawed(90.0f));
+    EXPECT_EQ(still.GetFacingDirection().x, 0.0f);
+    EXPECT_EQ(still.GetCurrentTurnSpeed(), 0.0f);
 }
 
 // ---- Wall factor
