@@ -645,8 +645,12 @@ void PlayerMovementCtrl::StepTurn(zk_float32 frameTime, const Vector4& input) {
     if (m_movementState == 6) {
         goal = Normalize(m_smoothedInputDirection);
     } else if (status != nullptr && status->partnerTurnWord != 0) {
-        // The action partner is not known to the movement yet: no turn without a partner.
-        return;
+        if (actionPartner == nullptr) return;
+        Vector4 at = {0.0f, 0.0f, 0.0f, 1.0f};
+        actionPartner->GetPosition(&at);
+        Vector4 here = {0.0f, 0.0f, 0.0f, 1.0f};
+        m_owner->GetPosition(&here);
+        goal = Normalize({at.x - here.x, 0.0f, at.z - here.z, 0.0f});
     } else if (IsAnimationDriven()) {
         TurnAnimationDriven(frameTime, m_inputDirection);
         return;

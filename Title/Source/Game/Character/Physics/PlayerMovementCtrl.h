@@ -170,6 +170,9 @@ public:
     // and the turn (rate slot 4).
     zk_int32 carryState = 0;
     bool carryFlag = false;
+    // The character the action pairs this one with (turned toward while the status record's
+    // partner-turn word is set); null: none.
+    const CharacterCtrl* actionPartner = nullptr;
     const Vector4& GetPosition() const { return m_accumulatedPosition; }
     void SetPosition(const Vector4& position) {
         m_accumulatedPosition = {position.x, position.y, position.z, 1.0f};

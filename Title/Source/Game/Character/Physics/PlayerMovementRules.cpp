@@ -269,9 +269,10 @@ zk_float32 PlayerMovementCtrl::GetAcceleration(zk_float32 magnitude, bool decele
 zk_float32 PlayerMovementCtrl::GetTurnRate() const {
     namespace D = PlayerMovementRulesDetail;
     using namespace ChrMoveParamRow;
-    // The partner turn (common row 416) needs the action partner, which the movement does not know
-    // yet: without a partner the rules below apply.
     const ChrStatusRecord* status = m_owner != nullptr ? m_owner->GetStatusRecord() : nullptr;
+    if (status != nullptr && status->partnerTurnWord != 0 && actionPartner != nullptr) {
+        return D::Read(m_owner->GetCommonRow(), ChrCommonParamRow::kPartnerTurnRate);
+    }
     const void* row = m_owner != nullptr ? m_owner->GetMoveRow() : nullptr;
     const zk_float32 s = m_currentSpeed;
     const bool locked = IsLockedOn();

@@ -302,6 +302,15 @@ TEST_F(MovementRulesTest, TurnRateBlendsOverSpeedAndTakesTheRateTables) {
         probe.State(c.state).LockedOn(c.locked).Speed(c.speed);
         EXPECT_FLOAT_EQ(probe.GetTurnRate(), c.expected) << c.state << " " << c.speed;
     }
+    // Turning toward the action partner takes the common row's rate alone.
+    character.common.F32(ChrCommonParamRow::kPartnerTurnRate.offset, 33.0f);
+    character.status.partnerTurnWord = 1;
+    EXPECT_FLOAT_EQ(probe.GetTurnRate(), 12.0f) << "no partner";
+    RulesCharacter partner;
+    probe.actionPartner = &partner;
+    EXPECT_FLOAT_EQ(probe.GetTurnRate(), 33.0f);
+    character.status.partnerTurnWord = 0;
+
     probe.State(0).LockedOn(false).Speed(0.0f);
     character.status.SetTurnFactor(0, 0.5f);
     character.status.SetTurnFactor(5, 0.5f);
