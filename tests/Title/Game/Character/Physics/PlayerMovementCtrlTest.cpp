@@ -356,6 +356,8 @@ TEST_F(PlayerMovementUpdate, PartnerTurnFacesThePartner) {
     at.row[3] = {5.0f, 0.0f, 0.0f, 1.0f};
     partner.SetWorldMatrix(at);
     chr.moveRow.Set(ChrMoveParamRow::kTurnRateLow, 1000.0f);
+    // The partner turn's own rate (the common row's) applies.
+    chr.commonRow.Set(ChrCommonParamRow::kPartnerTurnRate, 1000.0f);
     chr.status.partnerTurnWord = 1;
     chr.Step();
     EXPECT_EQ(chr.movement.GetFacingDirection().z, 1.0f) << "no partner: no turn";
