@@ -9,6 +9,8 @@
 #include "Fixtures/ChrParamWriter.h"
 #include "Fixtures/GameInPlay.h"
 #include "Platform/Havok/hkpShape.h"
+#include "Title/Game/Character/ChrActionUtilityTestSupport.h"
+#include "Title/Game/Character/ChrMovementTestSupport.h"
 #include "Title/Game/Character/Input/ChrInputTestSupport.h"
 #include "Title/Source/Game/Character/Core/ChrKindParamStandIns.h"
 #include "Title/Source/Game/Character/Core/ChrParamRowFields.h"
@@ -571,6 +573,73 @@ TEST_F(MovementWallTest, TwoWallsFortyFiveDegreesApartSlowMoreThanEither) {
     EXPECT_LT(both, first);
     EXPECT_LT(both, second);
     EXPECT_GT(both, 0.0f);
+}
+
+// ---- The rules inside the movement's update
+
+class MovementRulesInUpdate : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(chr.bound);
+        chr.SetRunRow(2.0f, 4.0f, 10.0f, 20.0f);
+        chr.moveRow.Set(kDashSpeedMin, 6.0f).Set(kDashSpeedMax, 8.0f).Set(kDashAcceleration, 30.0f);
+        chr.GetGaugeRecord()->stamina.value = 100.0f;
+        chr.manipulator.stick = {0.0f, 0.0f, 1.0f, 0.0f};
+    }
+    zk_float32 Speed() const {
+        const Vector4& v = chr.movement.GetMoveVector();
+        return std::sqrt(v.x * v.x + v.z * v.z);
+    }
+    ChrMovementTestSupport::PlayerMovementCharacter chr;
+};
+
+TEST_F(MovementRulesInUpdate, TheHaltWordStopsARunningCharacterInOneUpdate) {
+    chr.Step(60);
+    ASSERT_NEAR(Speed(), 4.0f, 1e-4f);
+    chr.status.haltWord = 1;
+    chr.Step();
+    EXPECT_EQ(Speed(), 0.0f);
+}
+
+TEST_F(MovementRulesInUpdate, AWallHeadOnHoldsTheCharacterAndOneAlongItDoesNot) {
+    chr.AddWall(0.0f);
+    chr.Step(30);
+    EXPECT_EQ(Speed(), 0.0f);
+    chr.ClearContacts();
+    chr.AddWall(88.0f * 0.017453292f);
+    chr.Step(60);
+    EXPECT_NEAR(Speed(), 4.0f, 1e-4f);
+}
+
+TEST_F(MovementRulesInUpdate, TheDashInputDashesAndItsReleaseStops) {
+    // Without the player row every dash time is 0: the first held frame starts the dash.
+    chr.manipulator.SetBit1(0, true);
+    chr.Step();
+    EXPECT_EQ(chr.movement.GetDashState(), 1);
+    EXPECT_EQ(chr.movement.GetMovementState(), 3);
+    EXPECT_EQ(chr.status.movementKind, PlayerMovementCtrl::kLocomotionDash);
+    chr.Step(60);
+    EXPECT_NEAR(Speed(), 8.0f, 1e-4f);
+    chr.manipulator.SetBit1(0, false);
+    chr.Step();
+    EXPECT_EQ(chr.movement.GetDashState(), 2);
+    EXPECT_NE(chr.movement.GetMovementState(), 3);
+}
+
+TEST_F(MovementRulesInUpdate, ReversingTheStickLockedOnTakesTheLockedOnSlowdown) {
+    chr.moveRow.Set(kTurnSlowdownAngle, 90.0f).Set(kTurnSlowdownPercent, 40.0f);
+    chr.moveRow.Set(kLockedTurnSlowdownAngle, 60.0f).Set(kLockedTurnSlowdownPercent, 70.0f);
+    ChrActionUtilityTest::CharacterTarget target(nullptr);
+    target.position = {0.0f, 0.0f, 10.0f, 1.0f};
+    chr.lock.target = &target;
+    chr.manipulator.stick = {0.0f, 0.0f, -1.0f, 0.0f};
+    // The slowdown is taken before the frame's lock-on: the first frame is not locked on yet.
+    chr.Step();
+    EXPECT_NEAR(chr.movement.GetTurnSlowdown(), 0.4f, 1e-5f);
+    chr.movement.SetFacingDirection({0.0f, 0.0f, 1.0f, 0.0f});
+    chr.Step();
+    EXPECT_NEAR(chr.movement.GetTurnSlowdown(), 0.7f, 1e-5f);
+    chr.lock.target = nullptr;
 }
 
 }  // namespace PlayerMovementRulesTest
