@@ -6,7 +6,8 @@
 // Created and driven by PlayerActionCtrl: Initialize accepts only a player character, Update runs
 // once per frame after the action control has set the position and facing. Update is O(contacts)
 // (the wall factor) and allocation-free; the dash state record is allocated once at Initialize
-// from the action control's allocator. Main thread only, inside the character update.
+// from the character's allocator, which the action control makes it on. Main thread only, inside
+// the character update.
 #pragma once
 
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
