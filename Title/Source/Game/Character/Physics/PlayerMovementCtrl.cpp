@@ -305,7 +305,8 @@ void PlayerMovementCtrl::UpdateInputState(const Vector4& input) {
     const Vector4 facing = {m_facingDirection.x, 0.0f, m_facingDirection.z, 0.0f};
 
     if (IsMovementLocked()) {
-        // The magnitude is kept from the last unlocked frame; a following camera steers instead.
+        // No stick while locked (so no dash starts); a following camera steers instead.
+        m_inputMagnitude = 0.0f;
         CameraManager* camera = GetCamera();
         if (camera != nullptr && camera->IsFollowMode()) {
             const Vector4 view = camera->GetCurrentForward();

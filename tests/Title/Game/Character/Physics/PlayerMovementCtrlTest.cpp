@@ -128,6 +128,7 @@ TEST_F(PlayerMovementUpdate, LockedMovementAndTheHoldWordIgnoreTheStick) {
     chr.movement.lockCount = 1;
     chr.Step(10);
     EXPECT_EQ(chr.movement.GetCurrentSpeed(), 0.0f);
+    EXPECT_EQ(chr.movement.GetInputMagnitude(), 0.0f) << "a locked stick cannot start a dash";
     chr.movement.lockCount = 0;
     chr.status.movementHoldWord = 1;
     chr.Step(10);
@@ -364,6 +365,49 @@ TEST_F(PlayerMovementUpdate, PartnerTurnFacesThePartner) {
     chr.movement.actionPartner = &partner;
     chr.Step();
     EXPECT_NEAR(chr.movement.GetFacingDirection().x, 1.0f, 1e-5f);
+}
+
+TEST_F(PlayerMovementUpdate, LockOnTurnsTheStandingPlayerToTheTarget) {
+    ChrActionUtilityTest::CharacterTarget target(nullptr);
+    target.position = {5.0f, 0.0f, 0.0f, 1.0f};
+    chr.lock.target = &target;
+    chr.SetNodeState(kNodeSlotBasicMovement, kNodeStateActive);
+    chr.status.targetTurnRate = 1000.0f;
+    chr.Step();
+    EXPECT_TRUE(chr.movement.GetMovementFlags() & CharacterMovementCtrl::kFlagAlternate) << "locked on";
+    EXPECT_EQ(chr.movement.GetMovementState(), 6);
+    EXPECT_NEAR(chr.movement.GetTurnTargetDirection().x, 1.0f, 1e-6f);
+    EXPECT_NEAR(chr.movement.GetFacingDirection().x, 1.0f, 1e-5f) << "at the status record's turn rate";
+    chr.Step();
+    EXPECT_FALSE(chr.movement.GetMovementFlags() & CharacterMovementCtrl::kFlagBit6) << "facing it: done";
+
+    chr.lock.target = nullptr;
+    chr.Step();
+    EXPECT_FALSE(chr.movement.GetMovementFlags() & CharacterMovementCtrl::kFlagAlternate);
+}
+
+TEST_F(PlayerMovementUpdate, TurnsAtTheAimBlendShareOfTheTurnRate) {
+    chr.moveRow.Set(ChrMoveParamRow::kTurnRateLow, 6.0f)
+        .Set(ChrMoveParamRow::kTurnRateHigh, 6.0f)
+        .Set(ChrMoveParamRow::kAimBlendAngleLow, 0.0f)
+        .Set(ChrMoveParamRow::kAimBlendAngleHigh, 180.0f);
+    chr.manipulator.stick = {1.0f, 0.0f, 0.0f, 0.0f};
+    chr.Step();
+    // 90 degrees off the facing: half the rate of 6 per second, for 1/60 s.
+    const Vector4 facing = chr.movement.GetFacingDirection();
+    EXPECT_NEAR(std::atan2(facing.x, facing.z), 0.05f, 1e-4f);
+    EXPECT_NEAR(chr.movement.GetCurrentTurnSpeed(), 3.0f, 1e-3f);
+}
+
+TEST_F(PlayerMovementUpdate, AWallAheadTakesTheSpeedOfTheRun) {
+    chr.manipulator.stick = {0.0f, 0.0f, 1.0f, 0.0f};
+    chr.AddWall(0.0f);
+    chr.Step(30);
+    EXPECT_EQ(chr.movement.GetCurrentSpeed(), 0.0f) << "head-on";
+    chr.ClearContacts();
+    chr.AddWall(1.5707964f);
+    chr.Step(60);
+    EXPECT_NEAR(chr.movement.GetCurrentSpeed(), 4.0f, 1e-4f) << "along the wall";
 }
 
 TEST_F(PlayerMovementUpdate, ScriptedContactsReachTheProxy) {
