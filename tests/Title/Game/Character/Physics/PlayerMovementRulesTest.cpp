@@ -430,7 +430,9 @@ TEST_F(MovementRulesTest, AnAttackTurnBeyondItsLimitStopsAndStateFourteenNeverTu
     EXPECT_TRUE(probe.TurnStopped());
     EXPECT_EQ(probe.GetFacingDirection().x, 0.0f);
 
-    // Within the limit the turn goes toward the limited direction.
+    // Within the limit the turn goes toward the limited direction (at the full rate: the aim blend,
+    // the turn's share of the rate, is 1 from 1 degree off).
+    character.Move(kAimBlendAngleLow, 0.0f).Move(kAimBlendAngleHigh, 1.0f);
     RulesProbe inside(&character);
     inside.State(7).ReferenceFacing({0.0f, 0.0f, 1.0f, 0.0f});
     inside.TurnAnimationDriven(1.0f / 60.0f, Yawed(90.0f));
