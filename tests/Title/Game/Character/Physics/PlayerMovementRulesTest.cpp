@@ -430,9 +430,7 @@ TEST_F(MovementRulesTest, AnAttackTurnBeyondItsLimitStopsAndStateFourteenNeverTu
     EXPECT_TRUE(probe.TurnStopped());
     EXPECT_EQ(probe.GetFacingDirection().x, 0.0f);
 
-    // Within the limit the turn goes toward the limited direction (at the full rate: the aim blend,
-    // the turn's share of the rate, is 1 from 1 degree off).
-    character.Move(kAimBlendAngleLow, 0.0f).Move(kAimBlendAngleHigh, 1.0f);
+    // Within the limit the turn goes toward the limited direction.
     RulesProbe inside(&character);
     inside.State(7).ReferenceFacing({0.0f, 0.0f, 1.0f, 0.0f});
     inside.TurnAnimationDriven(1.0f / 60.0f, Yawed(90.0f));
@@ -648,7 +646,6 @@ TEST_F(MovementRulesInUpdate, ALockedOnAttackTurnsToItsTargetOnlyWithinTheAnimat
     chr.motion.attackActiveWord = 1;
     chr.status.animationMoveValues[0] = 20.0f;  // M1, the locked-on turn rate of state 7
     chr.status.animationMoveValues[1] = 0.5f;   // M2, the widest angle to the target (radians)
-    chr.moveRow.Set(kAimBlendAngleLow, 0.0f).Set(kAimBlendAngleHigh, 1.0f);
     RulesCharacter targetCharacter;
     ChrActionUtilityTest::CharacterTarget target(&targetCharacter);
     chr.lock.target = &target;
