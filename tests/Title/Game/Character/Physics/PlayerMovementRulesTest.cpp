@@ -9,6 +9,8 @@
 #include "Fixtures/ChrParamWriter.h"
 #include "Fixtures/GameInPlay.h"
 #include "Platform/Havok/hkpShape.h"
+#include "Title/Game/Character/ChrActionUtilityTestSupport.h"
+#include "Title/Game/Character/ChrMovementTestSupport.h"
 #include "Title/Game/Character/Input/ChrInputTestSupport.h"
 #include "Title/Source/Game/Character/Core/ChrKindParamStandIns.h"
 #include "Title/Source/Game/Character/Core/ChrParamRowFields.h"
@@ -110,6 +112,13 @@ public:
         m_targetTurnRate = rate;
         return *this;
     }
+    RulesProbe& ReferenceFacing(const Vector4& facing) {
+        m_referenceFacing = facing;
+        return *this;
+    }
+    // Animation turn seen, stopped.
+    bool TurnSeen() const { return m_turnFlags[0] != 0; }
+    bool TurnStopped() const { return m_turnFlags[1] != 0; }
 };
 
 // Distinct values at every offset the rules read, so a wrong offset shows.
@@ -295,6 +304,15 @@ TEST_F(MovementRulesTest, TurnRateBlendsOverSpeedAndTakesTheRateTables) {
         probe.State(c.state).LockedOn(c.locked).Speed(c.speed);
         EXPECT_FLOAT_EQ(probe.GetTurnRate(), c.expected) << c.state << " " << c.speed;
     }
+    // Turning toward the action partner takes the common row's rate alone.
+    character.common.F32(ChrCommonParamRow::kPartnerTurnRate.offset, 33.0f);
+    character.status.partnerTurnWord = 1;
+    EXPECT_FLOAT_EQ(probe.GetTurnRate(), 12.0f) << "no partner";
+    RulesCharacter partner;
+    probe.actionPartner = &partner;
+    EXPECT_FLOAT_EQ(probe.GetTurnRate(), 33.0f);
+    character.status.partnerTurnWord = 0;
+
     probe.State(0).LockedOn(false).Speed(0.0f);
     character.status.SetTurnFactor(0, 0.5f);
     character.status.SetTurnFactor(5, 0.5f);
@@ -348,6 +366,82 @@ TEST_F(MovementRulesTest, TheDashStepReadsTheCharacterAndPublishesTheRamp) {
     EXPECT_EQ(probe.GetDashState(), 0);
     probe.DestroyDashState();
     EXPECT_EQ(probe.GetDashState(), 0);
+}
+
+// ---- Animation-driven turning
+
+Vector4 Yawed(zk_float32 degrees) {
+    const zk_float32 a = degrees * 0.017453292f;
+    return {std::sin(a), 0.0f, std::cos(a), 0.0f};
+}
+
+TEST_F(MovementRulesTest, TheTurnLimitHoldsTheDirectionWithinTheAngleOfTheReferenceFacing) {
+    const zk_float32 limit = 45.0f * 0.017453292f;
+    struct Case {
+        zk_float32 reference, direction;
+        bool result;
+        Vector4 expected;
+    };
+    // The character faces +Z.
+    const Case cases[] = {
+        {0.0f, 30.0f, true, Yawed(30.0f)},
+        {0.0f, 90.0f, true, Yawed(45.0f)},
+        {0.0f, -120.0f, true, Yawed(-45.0f)},
+        {20.0f, 90.0f, true, Yawed(65.0f)},
+        {60.0f, 0.0f, false, {0.0f, 0.0f, 0.0f, 0.0f}},  // already further off than the limit
+    };
+    for (const Case& c : cases) {
+        probe.ReferenceFacing(Yawed(c.reference));
+        Vector4 out = {9.0f, 9.0f, 9.0f, 9.0f};
+        EXPECT_EQ(probe.LimitTurn(&out, Yawed(c.direction), limit), c.result) << c.direction;
+        EXPECT_NEAR(out.x, c.expected.x, 1e-5f) << c.reference << " " << c.direction;
+        EXPECT_NEAR(out.z, c.expected.z, 1e-5f) << c.reference << " " << c.direction;
+    }
+}
+
+TEST_F(MovementRulesTest, TheAnimationTurnFollowsItsWordAndStopsWhenItEnds) {
+    character.motion.attackActiveWord = 1;
+    character.status.animationMoveValues[3] = 20.0f;  // M4, the turn rate of state 10
+    character.status.animationTurnWord = 1;
+    probe.State(10);
+    probe.TurnAnimationDriven(1.0f / 60.0f, {1.0f, 0.0f, 0.0f, 0.0f});
+    EXPECT_TRUE(probe.TurnSeen());
+    EXPECT_GT(probe.GetFacingDirection().x, 0.0f);
+    EXPECT_NE(probe.GetCurrentTurnSpeed(), 0.0f);
+
+    // The word drops: the turn speed goes to 0 and nothing turns this update.
+    character.status.animationTurnWord = 0;
+    const Vector4 facing = probe.GetFacingDirection();
+    probe.TurnAnimationDriven(1.0f / 60.0f, {1.0f, 0.0f, 0.0f, 0.0f});
+    EXPECT_FALSE(probe.TurnSeen());
+    EXPECT_TRUE(probe.TurnStopped());
+    EXPECT_EQ(probe.GetCurrentTurnSpeed(), 0.0f);
+    EXPECT_EQ(probe.GetFacingDirection().x, facing.x);
+    EXPECT_EQ(probe.GetFacingDirection().z, facing.z);
+}
+
+TEST_F(MovementRulesTest, AnAttackTurnBeyondItsLimitStopsAndStateFourteenNeverTurns) {
+    character.motion.attackActiveWord = 1;
+    character.status.animationMoveValues[2] = 20.0f;  // M3, the turn rate of state 7
+    character.status.animationMoveValues[3] = 0.5f;   // M4, the turn limit (radians)
+    // The facing is already 60 degrees off the reference: the limit fails and stops the turn.
+    probe.State(7).ReferenceFacing(Yawed(60.0f));
+    probe.TurnAnimationDriven(1.0f / 60.0f, Yawed(90.0f));
+    EXPECT_TRUE(probe.TurnStopped());
+    EXPECT_EQ(probe.GetFacingDirection().x, 0.0f);
+
+    // Within the limit the turn goes toward the limited direction.
+    RulesProbe inside(&character);
+    inside.State(7).ReferenceFacing({0.0f, 0.0f, 1.0f, 0.0f});
+    inside.TurnAnimationDriven(1.0f / 60.0f, Yawed(90.0f));
+    EXPECT_FALSE(inside.TurnStopped());
+    EXPECT_GT(inside.GetFacingDirection().x, 0.0f);
+
+    RulesProbe still(&character);
+    still.State(14);
+    still.TurnAnimationDriven(1.0f / 60.0f, Yawed(90.0f));
+    EXPECT_EQ(still.GetFacingDirection().x, 0.0f);
+    EXPECT_EQ(still.GetCurrentTurnSpeed(), 0.0f);
 }
 
 // ---- Wall factor
@@ -479,6 +573,109 @@ TEST_F(MovementWallTest, TwoWallsFortyFiveDegreesApartSlowMoreThanEither) {
     EXPECT_LT(both, first);
     EXPECT_LT(both, second);
     EXPECT_GT(both, 0.0f);
+}
+
+// ---- The rules inside the movement's update
+
+class MovementRulesInUpdate : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(chr.bound);
+        chr.SetRunRow(2.0f, 4.0f, 10.0f, 20.0f);
+        chr.moveRow.Set(kDashSpeedMin, 6.0f).Set(kDashSpeedMax, 8.0f).Set(kDashAcceleration, 30.0f);
+        chr.GetGaugeRecord()->stamina.value = 100.0f;
+        chr.manipulator.stick = {0.0f, 0.0f, 1.0f, 0.0f};
+    }
+    zk_float32 Speed() const {
+        const Vector4& v = chr.movement.GetMoveVector();
+        return std::sqrt(v.x * v.x + v.z * v.z);
+    }
+    ChrMovementTestSupport::PlayerMovementCharacter chr;
+};
+
+TEST_F(MovementRulesInUpdate, TheHaltWordStopsARunningCharacterInOneUpdate) {
+    chr.Step(60);
+    ASSERT_NEAR(Speed(), 4.0f, 1e-4f);
+    chr.status.haltWord = 1;
+    chr.Step();
+    EXPECT_EQ(Speed(), 0.0f);
+}
+
+TEST_F(MovementRulesInUpdate, AWallHeadOnHoldsTheCharacterAndOneAlongItDoesNot) {
+    chr.AddWall(0.0f);
+    chr.Step(30);
+    EXPECT_EQ(Speed(), 0.0f);
+    chr.ClearContacts();
+    chr.AddWall(88.0f * 0.017453292f);
+    chr.Step(60);
+    EXPECT_NEAR(Speed(), 4.0f, 1e-4f);
+}
+
+TEST_F(MovementRulesInUpdate, TheDashInputDashesAndItsReleaseStops) {
+    // Without the player row every dash time is 0: the first held frame starts the dash.
+    chr.manipulator.SetBit1(0, true);
+    chr.Step();
+    EXPECT_EQ(chr.movement.GetDashState(), 1);
+    EXPECT_EQ(chr.movement.GetMovementState(), 3);
+    EXPECT_EQ(chr.status.movementKind, PlayerMovementCtrl::kLocomotionDash);
+    chr.Step(60);
+    EXPECT_NEAR(Speed(), 8.0f, 1e-4f);
+    chr.manipulator.SetBit1(0, false);
+    chr.Step();
+    EXPECT_EQ(chr.movement.GetDashState(), 2);
+    EXPECT_NE(chr.movement.GetMovementState(), 3);
+}
+
+TEST_F(MovementRulesInUpdate, ReversingTheStickLockedOnTakesTheLockedOnSlowdown) {
+    chr.moveRow.Set(kTurnSlowdownAngle, 90.0f).Set(kTurnSlowdownPercent, 40.0f);
+    chr.moveRow.Set(kLockedTurnSlowdownAngle, 60.0f).Set(kLockedTurnSlowdownPercent, 70.0f);
+    ChrActionUtilityTest::CharacterTarget target(nullptr);
+    target.position = {0.0f, 0.0f, 10.0f, 1.0f};
+    chr.lock.target = &target;
+    chr.manipulator.stick = {0.0f, 0.0f, -1.0f, 0.0f};
+    // The slowdown is taken before the frame's lock-on: the first frame is not locked on yet.
+    chr.Step();
+    EXPECT_NEAR(chr.movement.GetTurnSlowdown(), 0.4f, 1e-5f);
+    chr.movement.SetFacingDirection({0.0f, 0.0f, 1.0f, 0.0f});
+    chr.Step();
+    EXPECT_NEAR(chr.movement.GetTurnSlowdown(), 0.7f, 1e-5f);
+    chr.lock.target = nullptr;
+}
+
+TEST_F(MovementRulesInUpdate, ALockedOnAttackTurnsToItsTargetOnlyWithinTheAnimationsAngle) {
+    chr.motion.attackActiveWord = 1;
+    chr.status.animationMoveValues[0] = 20.0f;  // M1, the locked-on turn rate of state 7
+    chr.status.animationMoveValues[1] = 0.5f;   // M2, the widest angle to the target (radians)
+    RulesCharacter targetCharacter;
+    ChrActionUtilityTest::CharacterTarget target(&targetCharacter);
+    chr.lock.target = &target;
+    struct Case {
+        const char* what;
+        Vector4 at;
+        zk_int32 guardBreakHold;
+        zk_int32 ownCounter48;
+        bool stopped;
+        // Whether this update turns toward the target (the stop tells the next state not to).
+        bool turns;
+    };
+    const Case cases[] = {
+        {"within the angle", {3.0f, 0.0f, 10.0f, 1.0f}, 0, 0, false, true},
+        {"beyond it", {10.0f, 0.0f, 0.0f, 1.0f}, 0, 0, true, false},
+        {"a guard-broken target the character holds", {3.0f, 0.0f, 10.0f, 1.0f}, 1, 0, true, true},
+        {"unless hold counter 48 is up", {3.0f, 0.0f, 10.0f, 1.0f}, 1, 1, false, true},
+    };
+    for (const Case& c : cases) {
+        target.position = c.at;
+        targetCharacter.status.SetStatusFlag(ChrStatusFlag::GuardBreak, c.guardBreakHold != 0);
+        targetCharacter.status.requestCounters[72] = c.guardBreakHold;
+        chr.status.requestCounters[48] = c.ownCounter48;
+        RulesProbe probe(&chr);
+        probe.State(7).LockedOn(true);
+        probe.TurnAnimationDriven(1.0f / 60.0f, {0.0f, 0.0f, 0.0f, 0.0f});
+        EXPECT_EQ(probe.TurnStopped(), c.stopped) << c.what;
+        EXPECT_EQ(probe.GetFacingDirection().x > 0.0f, c.turns) << c.what;
+    }
+    chr.lock.target = nullptr;
 }
 
 }  // namespace PlayerMovementRulesTest
