@@ -26,37 +26,6 @@
 
 // ---- Status abnormalities and special effects
 
-ChrStatusAbnormalities::~ChrStatusAbnormalities() = default;
-
-void ChrStatusAbnormalities::Release(ChrStatusAbnormalities* abnormalities) {
-    if (!abnormalities) return;
-    if (--abnormalities->referenceCount > 0) return;
-    // Shared ones may come from whoever made the creation record: without a recorded heap the
-    // heap that owns the address takes it back.
-    ZKKR::ZKAllocator* heap = abnormalities->allocator ? abnormalities->allocator
-                                                       : ZKKR::GetAllocatorOf(dynamic_cast<void*>(abnormalities));
-    ChrStandInLog("ChrStatusAbnormalities", "Destroy");
-    if (heap) DeleteGameObject(heap, abnormalities);
-}
-
-void ChrStatusAbnormalities::Update(const GameFrameRecord& frame, SpEffectOwner* owner) {
-    (void)owner;
-    GameCallLog::Add("ChrStatusAbnormalities", "Update", frame.frameTime);
-}
-
-void ChrStatusAbnormalities::AddState(zk_int32 kind, zk_float32 time, zk_int32 sfxId, zk_uint8 sfxPoint,
-                                      const SpEffectSlotInit& init, zk_uint32 wordA, zk_uint32 wordB) {
-    (void)init;
-    AddedState state;
-    state.kind = kind;
-    state.time = time;
-    state.sfxId = sfxId;
-    state.sfxPoint = sfxPoint;
-    state.words[0] = wordA;
-    state.words[1] = wordB;
-    addedStates.push_back(state);
-}
-
 ChrSpEffectCtrl::~ChrSpEffectCtrl() {
     SpEffectCtrl::Destroy(m_controller);
     m_controller = nullptr;
@@ -144,21 +113,6 @@ zk_int32 ChrSpEffectCtrl::OnHitEvent(zk_int32 a, zk_int32 b) {
     ChrStandInLog("ChrSpEffectCtrl", "OnHitEvent");
     return hitEventResult;
 }
-
-ChrSpEffectSlotWatcher::~ChrSpEffectSlotWatcher() { ChrStandInLog("ChrSpEffectSlotWatcher", "Destroy"); }
-
-bool ChrSpEffectSlotWatcher::Setup(ZKKR::ZKAllocator* allocator, ChrSpEffectCtrl* control) {
-    (void)allocator;
-    (void)control;
-    ChrStandInLog("ChrSpEffectSlotWatcher", "Setup");
-    return !ChrStandInSetupFails("ChrSpEffectSlotWatcher");
-}
-
-void ChrSpEffectSlotWatcher::Update(const GameFrameRecord& frame) {
-    GameCallLog::Add("ChrSpEffectSlotWatcher", "Update", frame.frameTime);
-}
-
-void ChrSpEffectSlotWatcher::Shutdown() { ChrStandInLog("ChrSpEffectSlotWatcher", "Shutdown"); }
 
 void ChrSpEffectComponentAdd(CharacterCtrl*, zk_int32) {}
 
