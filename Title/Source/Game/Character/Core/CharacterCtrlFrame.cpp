@@ -16,9 +16,9 @@
 #include "Title/Source/Game/Character/Model/ChrFullBodySfxCtrl.h"
 #include "Title/Source/Game/Character/Model/ChrSfxCtrlStandIns.h"
 #include "Title/Source/Game/Sound/SoundStandIn.h"
-#include "Title/Source/Game/Character/Status/ChrSpEffectComponentStandIns.h"
 #include "Title/Source/Game/Character/Status/ChrSpEffectSlotWatcher.h"
 #include "Title/Source/Game/Character/Status/ChrStatusAbnormalities.h"
+#include "Title/Source/Game/Character/Status/ChrSpEffectCtrl.h"
 #include "Title/Source/Game/World/GameManager.h"
 #include "Title/Source/Game/Target/TargetStandIn.h"
 #include "Title/Source/Game/Character/Equip/ChrEquipStandIns.h"
@@ -137,7 +137,6 @@ void CharacterCtrl::UpdateEffects(const GameFrameRecord& frame) {
     if (m_spEffectCtrl) m_spEffectCtrl->Update(scaled);
     if (m_statusAbnormalities) m_statusAbnormalities->Update(&m_spEffectOwner, scaled.frameTime);
     if (m_effectRecords[0]) m_effectRecords[0]->Update(scaled);
-    if (m_spEffectCtrl) OnSpEffectTick(scaled, m_spEffectCtrl->GetTickResult());
     if (m_actionCtrl) m_actionCtrl->UpdateEffects(scaled);
     if (m_cullingGroupCtrl) {
         // Entries 3 and 7 follow the status record's two pairs of culling masks.
@@ -171,11 +170,6 @@ void CharacterCtrl::UpdateTransform(const GameFrameRecord& frame) {
     if (m_appearance) m_appearance->UpdateTransform(scaled);
     if (m_attributeRecord && m_modelCtrl)
         m_attributeRecord->visibilityByte = m_modelCtrl->IsVisible() ? 1 : 0;
-}
-
-void CharacterCtrl::OnSpEffectTick(const GameFrameRecord& scaled, void* record) {
-    (void)scaled;
-    (void)record;
 }
 
 // ---- Vitals

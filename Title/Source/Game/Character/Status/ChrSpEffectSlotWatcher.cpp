@@ -4,7 +4,7 @@
 
 #include "ClassLibrary/Core/Kernel/ZKAllocator.h"
 #include "Title/Source/Game/Character/SpEffect/SpEffectTypes.h"
-#include "Title/Source/Game/Character/Status/ChrSpEffectComponentStandIns.h"
+#include "Title/Source/Game/Character/Status/ChrSpEffectCtrl.h"
 
 ChrSpEffectSlotWatcher::~ChrSpEffectSlotWatcher() { Shutdown(); }
 

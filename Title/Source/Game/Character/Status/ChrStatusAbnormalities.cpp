@@ -6,6 +6,7 @@
 #include "ClassLibrary/Core/Kernel/ZKAllocator.h"
 #include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
 #include "ClassLibrary/Core/Kernel/ZKNew.h"
+#include "Title/Source/Game/Character/SpEffect/SpEffectCategoryTableStandIn.h"
 #include "Title/Source/Game/Character/SpEffect/SpEffectOwner.h"
 #include "Title/Source/Game/Sfx/SfxSlotCtrl.h"
 
@@ -33,7 +34,8 @@ ChrStatusAbnormalities* ChrStatusAbnormalities::Create(ZKKR::ZKAllocator* alloca
 
 zk_uint8 ChrStatusAbnormalities::KeyOf(zk_int32 kind) {
     // Kinds outside the table share its default entry.
-    return static_cast<zk_uint8>(kind >= 0 && kind < kKeyCapacity - 1 ? kind : kKeyCapacity - 1);
+    const bool inTable = kind >= 0 && kind < SpEffect::kCategoryCount;
+    return SpEffect::GetCategoryInfo(inTable ? static_cast<zk_uint8>(kind) : zk_uint8{255}).Priority();
 }
 
 zk_int32 ChrStatusAbnormalities::IndexOf(zk_uint8 key) const {
@@ -89,7 +91,7 @@ ChrStatusAbnormalityEffect* ChrStatusAbnormalities::Set(zk_int32 kind, zk_float3
         replaced->Unref();
         return effect;
     }
-    // Keys never outnumber the table (KeyOf answers at most kKeyCapacity distinct bytes).
+    // Keys never outnumber the table's entries (KeyOf answers one of its kKeyCapacity entries).
     zk_int32 position = m_count;
     while (position > 0 && m_entries[position - 1].key > key) {
         m_entries[position] = m_entries[position - 1];

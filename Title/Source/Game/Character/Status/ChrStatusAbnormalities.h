@@ -51,6 +51,7 @@ public:
     // Distinct keys the table holds: one per category-table entry (twelve and the default).
     static constexpr zk_int32 kKeyCapacity = 13;
 
+
     explicit ChrStatusAbnormalities(ZKKR::ZKAllocator* allocator) : m_allocator(allocator) {}
     ~ChrStatusAbnormalities() override;
     ChrStatusAbnormalities(const ChrStatusAbnormalities&) = delete;

@@ -35,7 +35,7 @@
 #include "Fixtures/GameInPlay.h"
 #include "Title/Source/Game/Character/Model/CharacterSfxSlotCtrl.h"
 #include "Title/Source/Game/Character/Physics/ChrPhysicsServiceStandIns.h"
-#include "Title/Source/Game/Character/Status/ChrSpEffectComponentStandIns.h"
+#include "Title/Source/Game/Character/Status/ChrSpEffectCtrl.h"
 #include "Title/Source/Game/Character/Model/ChrModelCtrlStandIns.h"
 #include "Title/StandIns/GameObjectCreationControl.h"
 #include "Title/Source/Game/Target/TargetStandIn.h"
@@ -345,7 +345,6 @@ TEST_F(CharacterTest, SetUpRunsTheStepsInOrder) {
                                    "ChrPhysicsService.Acquire",
                                    "CharacterModelCtrlStandIn.Initialize",
                                    "ChrNaviGraphLocationComponent.Start",
-                                   "ChrSpEffectCtrl.Setup",
                                    "ChrSpEffectRecord.Bind",
                                    "TargetManager.AddTarget",
                                    "TargetManager.AddTarget",
@@ -560,7 +559,7 @@ TEST_F(CharacterTest, AFailingStepReleasesWhatWasMadeInReleaseOrderAndEveryByte)
     };
     const Case cases[] = {
         {"CharacterDamageCtrl", {"CharacterSfxSlotCtrl.Destroy", "ChrSetupRecord.Destroy"}},
-        {"CharacterModelCtrlStandIn", {"ChrSpEffectCtrl.Destroy", "ChrVitalsRecord.Destroy"}},
+        {"CharacterModelCtrlStandIn", {"ChrSpEffectRecord.Destroy", "ChrVitalsRecord.Destroy"}},
         {"ChrSpEffectSlotWatcher", {"ChrSpEffectRecord.Destroy", "ChrVitalsRecord.Destroy"}},
         {"ChrSetupRecord", {}},
     };
@@ -602,8 +601,6 @@ TEST_F(CharacterTest, AFailingStepReleasesWhatWasMadeInReleaseOrderAndEveryByte)
                                    "CharacterSoundListA.Stop",
                                    "ChrSpEffectSubRecord.Destroy",
                                    "ChrSpEffectRecord.Destroy",
-                                   "ChrSpEffectCtrl.Shutdown",
-                                   "ChrSpEffectCtrl.Destroy",
                                    "ChrNullOperator.ReleaseManipulators",
                                    "MapDmyPolyAnimPlayer.Destroy",
                                    "CharacterModelCtrlStandIn.Release",
