@@ -43,8 +43,12 @@ SpEffectWatchEntry* ChrSpEffectSlotWatcher::Watch(zk_uint8 trackKind, zk_uint16 
     for (SpEffectWatchEntry* entry = m_first; entry != nullptr; entry = entry->next) {
         if (!entry->Has(SpEffectWatchEntry::kInUse) || entry->Has(SpEffectWatchEntry::kEnding)) continue;
         if (entry->key != key || entry->trackKind != trackKind) continue;
-        if (entry->effectId == effectId && entry->Has(SpEffectWatchEntry::kPersistent) == persistent)
+        // The running event re-registered: it counts as touched, so that an event that only
+        // calls Watch each frame keeps its effect.
+        if (entry->effectId == effectId && entry->Has(SpEffectWatchEntry::kPersistent) == persistent) {
+            entry->flags |= SpEffectWatchEntry::kTouched;
             return entry;
+        }
         entry->flags |= SpEffectWatchEntry::kEnding;
         break;
     }

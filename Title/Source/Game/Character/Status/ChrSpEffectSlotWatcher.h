@@ -56,8 +56,9 @@ public:
     // Keeps both and makes the two pooled entries (one the allocator cannot supply is skipped).
     // Always true.
     bool Bind(ZKKR::ZKAllocator* allocator, ChrSpEffectCtrl* effects);
-    // The entry of the event (track kind, key): the running one when it watches the same effect
-    // with the same persistence, else a fresh one (a running one that differs is marked ending).
+    // The entry of the event (track kind, key): the running one, touched, when it watches the same
+    // effect with the same persistence, else a fresh one (a running one that differs is marked
+    // ending).
     SpEffectWatchEntry* Watch(zk_uint8 trackKind, zk_uint16 key, zk_int32 effectId, zk_int8 stateType,
                               zk_uint8 sourceKind, bool persistent);
     // Marks the entry touched when it is in the list and not ending.
