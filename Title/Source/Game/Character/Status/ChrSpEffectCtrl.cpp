@@ -11,7 +11,11 @@
 #include "Title/Source/Game/Character/SpEffect/SpEffectCategoryTableStandIn.h"
 #include "Title/Source/Game/Online/OnlineServicesStandIn.h"
 #include "Title/Source/Game/World/GameManager.h"
+#include "Title/Source/Game/World/Hit/DamageParamContainer.h"
 #include "Title/Source/Game/World/Hit/HitReactions.h"
+
+// Every damage row the table keeps holds the hit-effect fields.
+static_assert(DamageParamContainer::kDamageRowSize > ChrSpEffectCtrl::kHitSpEffectSourceKindAt);
 
 namespace ChrSpEffectCtrlDetail {
 
