@@ -466,6 +466,9 @@ bool CharacterCtrl::SetupSpecialEffects(const ChrInitInfo& info) {
     }
     if (m_statusAbnormalities) m_statusAbnormalities->AddReference();
     m_spEffectOwner.Attach(this, m_statusAbnormalities);
+    // The map's brightness is not asked yet: no map keeps one.
+    m_brightness.Bind(this);
+    m_mapLocation.Construct(this);
     // 14.
     m_spEffectCtrl = CharacterCtrlSetup::Make<ChrSpEffectCtrl>(heap, "ChrSpEffectCtrl", &m_spEffectOwner);
     if (!m_spEffectCtrl || !m_spEffectCtrl->Init(m_appearance)) return false;
@@ -667,6 +670,7 @@ void CharacterCtrl::Finalize() {
     if (m_spEffectSlotWatcher) m_spEffectSlotWatcher->Shutdown();
     CharacterCtrlSetup::Release(heap, m_spEffectSlotWatcher);
     CharacterCtrlSetup::Release(heap, m_spEffectCtrl);
+    m_mapLocation.Reset();
     m_spEffectOwner.Detach();
     if (m_statusAbnormalities) {
         if (m_statusAbnormalities->sfxSlotCtrl == m_sfxSlotCtrl)

@@ -20,6 +20,7 @@
 #include "Title/Source/Game/Character/SpEffect/SpEffectOwner.h"
 #include "Title/Source/Game/Character/Status/ChrAttributeRecord.h"
 #include "Title/Source/Game/Character/Status/ChrGaugeRecord.h"
+#include "Title/Source/Game/Character/Status/ChrMapLocationState.h"
 #include "Title/Source/Game/Character/Status/ChrMotionStateRecord.h"
 #include "Title/Source/Game/Character/Physics/ChrPhysicsCtrl.h"
 #include "Title/Source/Game/Character/Status/ChrStatusRecord.h"
@@ -425,6 +426,11 @@ public:
     ChrStatusAbnormalities* GetStatusAbnormalities() const { return m_statusAbnormalities; }
     ChrSpEffectSlotWatcher* GetSpEffectSlotWatcher() const { return m_spEffectSlotWatcher; }
     SpEffectOwner* GetSpEffectOwner() { return &m_spEffectOwner; }
+    // Whether the character stands in the dark, its presence in map locations and the sound and
+    // effect keys its animation events keep alive.
+    ChrBrightnessState* GetBrightnessState() { return &m_brightness; }
+    ChrMapLocationState* GetMapLocationState() { return &m_mapLocation; }
+    ChrKeyCountSet* GetKeyCountSet() { return &m_keyCounts; }
     PXUserDataCharacterCtrl* GetPhysicsUserData() { return &m_physicsUserData; }
     zk_uint32 GetPhysicsRegistration() const { return m_physicsRegistration; }
     zk_int32 GetPlacementReference() const { return m_placementReference; }
@@ -535,6 +541,9 @@ protected:
     ChrCollideReactionCtrl* m_collideReaction = nullptr;
     ChrNaviGraphLocationComponent* m_naviLocation = nullptr;
     SpEffectOwner m_spEffectOwner;
+    ChrBrightnessState m_brightness;
+    ChrMapLocationState m_mapLocation;
+    ChrKeyCountSet m_keyCounts;
     // Counted.
     ChrStatusAbnormalities* m_statusAbnormalities = nullptr;
     ChrSpEffectCtrl* m_spEffectCtrl = nullptr;

@@ -282,8 +282,19 @@ void ChrSpEffectCtrl::ApplyReset() {
 }
 
 void ChrSpEffectCtrl::ApplyLocalPlayerDamage() {
-    // Runs only while the multiplay control is busy; that state is not reported yet, so the
-    // pending damage waits in the engine.
+    NetPlayerManager* players = NetGetPlayerManager();
+    CharacterCtrl* target = NetIsMultiplayCtrlBusy() && players != nullptr
+                                ? players->FindCharacterById(kLocalPlayerNetId)
+                                : nullptr;
+    if (target == nullptr) return;
+    Vector4 position{0.0f, 0.0f, 0.0f, 1.0f};
+    Vector4 forward{0.0f, 0.0f, 1.0f, 0.0f};
+    target->GetPosition(&position);
+    target->GetForward(&forward);
+    const Vector4 none{0.0f, 0.0f, 0.0f, 0.0f};
+    CharacterCtrl* attacker = m_owner->GetCharacter();
+    for (zk_int32 id = m_engine->TakeDamageValue(); id > 0; id = m_engine->TakeDamageValue())
+        ApplyDamageByIdTo(target, attacker, id, position, forward, none);
 }
 
 void ChrSpEffectCtrl::ApplyItemChange() {
@@ -313,8 +324,14 @@ void ChrSpEffectCtrl::ApplySelfDamage() {
 }
 
 void ChrSpEffectCtrl::SendOnlineNotices() {
+    static constexpr zk_int32 kNoticeCodes[4] = {1, 2, 7, 13};
+    static constexpr zk_int32 kSwitchCodes[3] = {5, 12, 11};
+    NetSvrManager* server = NetGetSvrManager();
     zk_uint8 value = 0;
-    m_engine->TakeMultiPlay0(&value);
-    m_engine->TakeMultiPlay1(&value);
-    for (zk_int32 sw = 0; sw < 3; ++sw) m_engine->PollChange(sw, &value);
+    if (m_engine->TakeMultiPlay0(&value) && value <= 3 && server != nullptr)
+        server->SendNotice(kNoticeCodes[value], 0);
+    if (m_engine->TakeMultiPlay1(&value) && server != nullptr)
+        server->SendFlagIfAccepted(value == 0 ? 6 : value == 1 ? 8 : 0);
+    for (zk_int32 sw = 0; sw < 3; ++sw)
+        if (m_engine->PollChange(sw, &value) && server != nullptr) server->SendNotice(kSwitchCodes[sw], value);
 }

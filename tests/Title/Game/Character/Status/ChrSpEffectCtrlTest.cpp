@@ -334,4 +334,57 @@ TEST_F(RegenerationTest, AFrameTakesThePendingSelfDamageAndGroundEffects) {
     EXPECT_EQ(ground, 0);
 }
 
+TEST_F(RegenerationTest, AFrameHandsTheOnlineResultsToTheServerAndTheLocalPlayer) {
+    constexpr zk_int32 kNoticeA = 100000011, kNoticeB = 100000012, kSwitch = 100000013, kDamage = 100000014,
+                       kGroundOne = 100000015, kGroundTwo = 100000016;
+    InstallWideUse({SpEffectEvent(kNoticeA, {SpEffectOp(100180, 0, SpEffectArgs().U8(2))}),
+                    SpEffectEvent(kNoticeB, {SpEffectOp(100180, 1, SpEffectArgs().U8(1))}),
+                    SpEffectEvent(kSwitch, {SpEffectOp(100180, 2, SpEffectArgs().U8(1))}),
+                    SpEffectEvent(kDamage, {SpEffectOp(100170, 1, SpEffectArgs().S32(55))}),
+                    SpEffectEvent(kGroundOne, {SpEffectOp(100040, 3, SpEffectArgs().U32(1).U32(9).U8(0))}),
+                    SpEffectEvent(kGroundTwo, {SpEffectOp(100040, 3, SpEffectArgs().U32(2).U32(9).U8(0))})});
+    GoOnline();
+    Enemy* enemy = Healthy(10, 100, 2);
+    PlaceOnGenerator(enemy, true);
+    Enemy* localPlayer = Healthy(10, 100, 3);
+    players.players.push_back({static_cast<zk_uint16>(ChrSpEffectCtrl::kLocalPlayerNetId), localPlayer});
+    ChrSpEffectCtrl& effects = *enemy->component;
+    for (const zk_int32 id : {kNoticeA, kNoticeB, kSwitch, kDamage, kGroundOne, kGroundTwo})
+        ASSERT_NE(effects.AddSpEffect(Request(id, IndexOf(0), 2, 10.0f)), 0) << id;
+
+    // The local player's damage waits while the multiplay control is not busy.
+    effects.Update(GameFrameRecord{});
+    effects.Update(GameFrameRecord{});
+    EXPECT_EQ(enemy->Ctrl()->GetGroups()->damage.GetCount(1), 1u);
+    registry.multiplayCtrlState = 3;
+    effects.Update(GameFrameRecord{});
+    effects.Update(GameFrameRecord{});
+    EXPECT_EQ(enemy->Ctrl()->GetGroups()->damage.GetCount(1), 0u);
+
+    // Notice A's value 2 is code 7, notice B's value 1 flag 8, switch 1 turned on code 12.
+    ASSERT_FALSE(server.notices.empty());
+    EXPECT_EQ(server.notices[0].code, 7);
+    bool switched = false;
+    for (const NetSvrManager::Notice& notice : server.notices)
+        if (notice.code == 12 && notice.value == 1) switched = true;
+    EXPECT_TRUE(switched);
+    EXPECT_EQ(server.sentFlags, std::vector<zk_int32>{8});
+}
+
+TEST_F(RegenerationTest, GroundEffectsOfKind1NeedAGroundMaterialAndTheOthersSurvive) {
+    constexpr zk_int32 kGroundOne = 100000015, kGroundTwo = 100000016;
+    InstallWideUse({SpEffectEvent(kGroundOne, {SpEffectOp(100040, 3, SpEffectArgs().U32(1).U32(9).U8(0))}),
+                    SpEffectEvent(kGroundTwo, {SpEffectOp(100040, 3, SpEffectArgs().U32(2).U32(8).U8(0))})});
+    Enemy* enemy = Healthy(10, 100);
+    ChrSpEffectCtrl& effects = *enemy->component;
+    ASSERT_NE(effects.AddSpEffect(Request(kGroundOne)), 0);
+    ASSERT_NE(effects.AddSpEffect(Request(kGroundTwo)), 0);
+    effects.Update(GameFrameRecord{});
+    zk_int32 count = 0;
+    const SpEffectBasicEntry* ground = effects.GetGroundEffects(&count);
+    ASSERT_EQ(count, 1);
+    EXPECT_EQ(ground[0].first, 2);
+    EXPECT_EQ(ground[0].second, 8);
+}
+
 }  // namespace ChrSpEffectCtrlTest
