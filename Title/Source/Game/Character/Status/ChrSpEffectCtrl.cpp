@@ -5,6 +5,10 @@
 #include "ClassLibrary/Core/Kernel/ZKAllocator.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
 #include "Title/Source/Game/Character/Core/ChrEffectRoutines.h"
+#include "Title/Source/Game/Character/Core/PlayerCtrl.h"
+#include "Title/Source/Game/Character/Status/ChrStatusRecord.h"
+#include "Title/Source/Game/Event/EventStandIn.h"
+#include "Title/Source/Game/World/GameDataStandIns.h"
 #include "Title/Source/Game/Character/SpEffect/SpEffectCtrl.h"
 #include "Title/Source/Game/Character/SpEffect/SpEffectNetCtrl.h"
 #include "Title/Source/Game/Character/SpEffect/SpEffectOwner.h"
@@ -35,6 +39,13 @@ bool IsSingle(zk_int32 id) {
 
 CharacterCtrl* CharacterOf(const SpEffectOwner* owner) {
     return owner != nullptr ? owner->GetCharacter() : nullptr;
+}
+
+// A map id written in decimal as AABBCCDD, packed as the bytes AA, BB, CC, DD from high to low.
+zk_uint32 MapIdFromDecimal(zk_int32 decimal) {
+    const zk_uint32 value = decimal < 0 ? 0u : static_cast<zk_uint32>(decimal);
+    return ((value / 1000000u % 100u) << 24) | ((value / 10000u % 100u) << 16) | ((value / 100u % 100u) << 8) |
+           (value % 100u);
 }
 
 }  // namespace ChrSpEffectCtrlDetail
@@ -275,10 +286,8 @@ void ChrSpEffectCtrl::ApplyRegeneration() {
 }
 
 void ChrSpEffectCtrl::ApplyReset() {
-    zk_uint8 notice = 0;
-    // The character's effect-driven reset has no receiver yet: the pending reset is taken so it
-    // does not linger.
-    m_engine->TakeHealFlag(&notice);
+    // The character's effect-driven reset has no receiver yet: a pending reset stays in the
+    // engine.
 }
 
 void ChrSpEffectCtrl::ApplyLocalPlayerDamage() {
@@ -298,23 +307,40 @@ void ChrSpEffectCtrl::ApplyLocalPlayerDamage() {
 }
 
 void ChrSpEffectCtrl::ApplyItemChange() {
-    GameManager* game = GetGameManager();
-    if (game == nullptr || !game->IsInGame()) return;
-    zk_float32 amount = 0.0f;
-    zk_uint8 kind = 0;
-    m_engine->TakeSpell(&amount, &kind);
+    // The game data's item record takes no effect changes yet: a pending change stays in the
+    // engine.
 }
 
 void ChrSpEffectCtrl::ApplyEventRequest() {
     zk_uint8 kind = 0;
     zk_int32 a = 0;
     zk_int32 b = 0;
-    m_engine->TakeSpecial(&kind, &a, &b);
+    if (!m_engine->TakeSpecial(&kind, &a, &b) || !NetIsMultiplayIdle()) return;
+    GameManager* game = GetGameManager();
+    EventManager* events = game != nullptr ? game->GetEventManager() : nullptr;
+    if (events == nullptr) return;
+    if (kind == 0 && a == -1)
+        events->PostCancel();
+    else if (kind == 0 && a >= 0)
+        events->PostEvent(a);
+    else if (kind == 1)
+        events->PostMapEvent(ChrSpEffectCtrlDetail::MapIdFromDecimal(a), b);
 }
 
 void ChrSpEffectCtrl::ApplyCurrency() {
     zk_int32 change = 0;
-    m_engine->TakeSum(&change);
+    if (!m_engine->TakeSum(&change) || change == 0) return;
+    CharacterCtrl* character = m_owner->GetCharacter();
+    PlayerGameData* data = PlayerCtrl::GameDataOf(character);
+    if (data == nullptr) return;
+    if (change < 0) {
+        data->SubtractSouls(static_cast<zk_uint32>(-static_cast<zk_int64>(change)));
+        return;
+    }
+    // A dead character gains nothing.
+    const ChrStatusRecord* status = character->GetStatusRecord();
+    if (status != nullptr && status->GetStatusFlag(ChrStatusFlag::Dead)) return;
+    data->AddSouls(static_cast<zk_uint32>(change));
 }
 
 void ChrSpEffectCtrl::ApplySelfDamage() {

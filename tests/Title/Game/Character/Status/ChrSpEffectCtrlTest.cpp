@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "Fixtures/DamageParamWriter.h"
 #include "Title/Game/Character/SpEffect/SpEffectTestSupport.h"
@@ -385,6 +387,51 @@ TEST_F(RegenerationTest, GroundEffectsOfKind1NeedAGroundMaterialAndTheOthersSurv
     ASSERT_EQ(count, 1);
     EXPECT_EQ(ground[0].first, 2);
     EXPECT_EQ(ground[0].second, 8);
+}
+
+TEST_F(RegenerationTest, EventRequestsArePostedAndCurrencyChangesReachThePlayersData) {
+    constexpr zk_int32 kCancel = 100000021, kEvent = 100000022, kMapEvent = 100000023, kGain = 100000024,
+                       kLoss = 100000025;
+    const auto special = [](zk_int32 kind, zk_int32 a, zk_int32 b) {
+        return SpEffectOp(100130, 0, SpEffectArgs().S32(kind).S32(a).S32(b));
+    };
+    InstallWideUse({SpEffectEvent(kCancel, {special(0, -1, 0)}), SpEffectEvent(kEvent, {special(0, 4100, 0)}),
+                    SpEffectEvent(kMapEvent, {special(1, 10020000, 33)}),
+                    SpEffectEvent(kGain, {SpEffectOp(101130, 0, SpEffectArgs().U8(0).PadTo(4).U32(30))}),
+                    SpEffectEvent(kLoss, {SpEffectOp(101130, 0, SpEffectArgs().U8(1).PadTo(4).U32(50))})});
+    PlayerGameData data;
+    data.souls = 40;
+    Player* player = AddPlayer();
+    player->SetGameData(&data);
+    ChrSpEffectCtrl& effects = *player->component;
+    const auto run = [&](zk_int32 id) {
+        GameCallLog::Clear();
+        EXPECT_NE(effects.AddSpEffect(Request(id, IndexOf(0), 2, 10.0f)), 0) << id;
+        effects.Update(GameFrameRecord{});
+        std::vector<std::string> posts;
+        for (const std::string& line : GameCallLog::Lines())
+            if (line.rfind("EventManager.Post", 0) == 0) posts.push_back(line);
+        return posts;
+    };
+    EXPECT_EQ(run(kCancel), std::vector<std::string>{"EventManager.PostCancel"});
+    EXPECT_EQ(run(kEvent), std::vector<std::string>{"EventManager.PostEvent 4100"});
+    // Map 10020000 is the bytes 10, 2, 0, 0.
+    EXPECT_EQ(run(kMapEvent),
+              std::vector<std::string>{"EventManager.PostMapEvent " + std::to_string(0x0A020000LL * 1000000000 + 33)});
+    // While a multiplay flow runs the request is taken and dropped.
+    GoOnline();
+    EXPECT_TRUE(run(kEvent).empty());
+    online.Stop(game);
+
+    run(kGain);
+    EXPECT_EQ(data.souls, 70u);
+    run(kLoss);
+    EXPECT_EQ(data.souls, 20u);
+    player->GetStatusRecord()->SetStatusFlag(ChrStatusFlag::Dead, true);
+    run(kGain);
+    EXPECT_EQ(data.souls, 20u) << "a dead character gains nothing";
+    run(kLoss);
+    EXPECT_EQ(data.souls, 0u) << "never below 0";
 }
 
 }  // namespace ChrSpEffectCtrlTest
