@@ -10,6 +10,7 @@
 #include "Title/Source/Game/Event/EventStandIn.h"
 #include "Title/Source/Game/World/GameDataStandIns.h"
 #include "Title/Source/Game/Character/SpEffect/SpEffectCtrl.h"
+#include "Title/Source/Game/Character/SpEffect/SpEffectGroup.h"
 #include "Title/Source/Game/Character/SpEffect/SpEffectNetCtrl.h"
 #include "Title/Source/Game/Character/SpEffect/SpEffectOwner.h"
 #include "Title/Source/Game/Character/SpEffect/SpEffectCategoryTableStandIn.h"
@@ -264,7 +265,7 @@ void ChrSpEffectCtrl::TakeGroundEffects() {
         // Kind 1 needs a ground material that carries it; no material table is kept yet, so only
         // the other kinds survive.
         if ((taken[i].first & 0xFF) == 1) continue;
-        m_ground[m_groundCount++] = taken[i];
+        m_ground[m_groundCount++] = ChrSpEffectGroundEntry{taken[i].first, taken[i].second, taken[i].third};
     }
 }
 

@@ -383,7 +383,7 @@ TEST_F(RegenerationTest, GroundEffectsOfKind1NeedAGroundMaterialAndTheOthersSurv
     ASSERT_NE(effects.AddSpEffect(Request(kGroundTwo)), 0);
     effects.Update(GameFrameRecord{});
     zk_int32 count = 0;
-    const SpEffectBasicEntry* ground = effects.GetGroundEffects(&count);
+    const ChrSpEffectGroundEntry* ground = effects.GetGroundEffects(&count);
     ASSERT_EQ(count, 1);
     EXPECT_EQ(ground[0].first, 2);
     EXPECT_EQ(ground[0].second, 8);
