@@ -20,11 +20,11 @@
 #include "Title/Source/Game/Character/SpEffect/SpEffectOwner.h"
 #include "Title/Source/Game/Character/Status/ChrAttributeRecord.h"
 #include "Title/Source/Game/Character/Status/ChrGaugeRecord.h"
-#include "Title/Source/Game/Character/Status/ChrMapLocationState.h"
 #include "Title/Source/Game/Character/Status/ChrMotionStateRecord.h"
 #include "Title/Source/Game/Character/Physics/ChrPhysicsCtrl.h"
 #include "Title/Source/Game/Character/Status/ChrStatusRecord.h"
 #include "Title/Source/Game/Character/Status/ChrTargetRecord.h"
+#include "Title/Source/Game/Character/Status/ChrMapLocationState.h"
 #include "Title/Source/Game/Physics/PXUserData.h"
 #include "Title/Source/Game/World/GameEntityHandle.h"
 
@@ -345,6 +345,11 @@ public:
     // The effective vitals maximum (the limit recoveries stop at).
     void SetVitalLimit(zk_int32 maximum) { m_vitalEffectiveMaximum = maximum; }
     void SetVitalsLevel(zk_uint8 level);
+    // Whether the character stands in the dark, its presence in map locations and the sound and
+    // effect keys its animation events keep alive.
+    ChrBrightnessState* GetBrightnessState() { return &m_brightness; }
+    ChrMapLocationState* GetMapLocationState() { return &m_mapLocation; }
+    ChrKeyCountSet* GetKeyCountSet() { return &m_keyCounts; }
     zk_int32 ApplyPendingRecovery();
     // The map entity (kind 1 or 7) under the physical proxy, else the status record's, else null.
     GameEntity* GetLinkedMapEntity() const;
@@ -426,11 +431,6 @@ public:
     ChrStatusAbnormalities* GetStatusAbnormalities() const { return m_statusAbnormalities; }
     ChrSpEffectSlotWatcher* GetSpEffectSlotWatcher() const { return m_spEffectSlotWatcher; }
     SpEffectOwner* GetSpEffectOwner() { return &m_spEffectOwner; }
-    // Whether the character stands in the dark, its presence in map locations and the sound and
-    // effect keys its animation events keep alive.
-    ChrBrightnessState* GetBrightnessState() { return &m_brightness; }
-    ChrMapLocationState* GetMapLocationState() { return &m_mapLocation; }
-    ChrKeyCountSet* GetKeyCountSet() { return &m_keyCounts; }
     PXUserDataCharacterCtrl* GetPhysicsUserData() { return &m_physicsUserData; }
     zk_uint32 GetPhysicsRegistration() const { return m_physicsRegistration; }
     zk_int32 GetPlacementReference() const { return m_placementReference; }
@@ -524,6 +524,9 @@ protected:
     ChrFullBodySfxCtrl* m_fullBodySfxCtrl = nullptr;
     ChrWepSfxCtrl* m_wepSfxCtrl = nullptr;
     ChrVitalsRecord* m_vitalsRecord = nullptr;
+    ChrBrightnessState m_brightness;
+    ChrMapLocationState m_mapLocation;
+    ChrKeyCountSet m_keyCounts;
     // The record of set-up step 18 bound to the character, the further one and the set-up record.
     ChrActionSubRecord* m_stepRecord = nullptr;
     ChrActionSubRecord* m_furtherRecord = nullptr;
@@ -541,9 +544,6 @@ protected:
     ChrCollideReactionCtrl* m_collideReaction = nullptr;
     ChrNaviGraphLocationComponent* m_naviLocation = nullptr;
     SpEffectOwner m_spEffectOwner;
-    ChrBrightnessState m_brightness;
-    ChrMapLocationState m_mapLocation;
-    ChrKeyCountSet m_keyCounts;
     // Counted.
     ChrStatusAbnormalities* m_statusAbnormalities = nullptr;
     ChrSpEffectCtrl* m_spEffectCtrl = nullptr;

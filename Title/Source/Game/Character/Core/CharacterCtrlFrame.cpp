@@ -132,7 +132,6 @@ void CharacterCtrl::UpdateEffects(const GameFrameRecord& frame) {
     if (m_spEffectSlotWatcher) m_spEffectSlotWatcher->Update(scaled);
     if (m_statusRecord) m_statusRecord->ResetEffectValues();
     if (m_spEffectCtrl) m_spEffectCtrl->Update(scaled);
-    m_brightness.Update(scaled.frameTime);
     if (m_statusAbnormalities) m_statusAbnormalities->Update(scaled, &m_spEffectOwner);
     if (m_effectRecords[0]) m_effectRecords[0]->Update(scaled);
     if (m_actionCtrl) m_actionCtrl->UpdateEffects(scaled);
@@ -143,6 +142,7 @@ void CharacterCtrl::UpdateEffects(const GameFrameRecord& frame) {
     if (m_footEffectCtrl) m_footEffectCtrl->UpdateEmission();
     if (m_attackDamageCtrl) m_attackDamageCtrl->Update();
     if (m_appearance) m_appearance->UpdateEffects(scaled);
+    m_brightness.Update(scaled.frameTime);
     if (m_soundListA) m_soundListA->Update(scaled);
     if (m_soundSlotCtrl) m_soundSlotCtrl->Update(scaled);
     if (m_soundListB) m_soundListB->Update(scaled);
