@@ -69,6 +69,23 @@ TEST_F(FacadeTest, BundlesAreNeverAskedForOrRemovedButRunAsAWhole) {
     EXPECT_FALSE(effects.RemoveSpEffect(kA));
 }
 
+TEST_F(FacadeTest, EffectsAddedUnderAKeyAreAskedForAndRemovedByIt) {
+    InstallWideUse({SpEffectEvent(kA, {StatusTime(5.0f)})});
+    GoOnline();
+    Enemy* copy = AddEnemy();
+    PlaceOnGenerator(copy, false);  // another machine's: it takes keyed applications
+    ChrSpEffectCtrl& effects = *copy->component;
+    ASSERT_NE(effects.AddSpEffectTimed(kA, 5, SpEffect::MakeKey(4.0f, 0, 1)), 0);
+    EXPECT_TRUE(effects.HasSpEffectFrom(kA, 5));
+    EXPECT_FALSE(effects.HasSpEffectFrom(kA, 6));
+    EXPECT_FALSE(effects.HasSpEffectFrom(kBundle, 5));
+    EXPECT_FALSE(effects.RemoveSpEffectFrom(kA, 6));
+    EXPECT_TRUE(effects.RemoveSpEffectFrom(kA, 5));
+    effects.Update(GameFrameRecord{});
+    EXPECT_FALSE(effects.HasSpEffectFrom(kA, 5));
+    EXPECT_EQ(effects.AddSpEffectTimed(kBundle, 7, 1.0f), 0);
+}
+
 TEST_F(FacadeTest, StateType127TakesTheOwnersDefault) {
     InstallWideUse({SpEffectEvent(kA, {StatusTime(5.0f)})});
     Enemy* enemy = AddEnemy();
