@@ -6,6 +6,7 @@
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
 #include "Title/Source/Game/Character/Core/ChrEffectRoutines.h"
 #include "Title/Source/Game/Character/Core/PlayerCtrl.h"
+#include "Title/Source/Game/Character/Physics/ChrPhysicalProxy.h"
 #include "Title/Source/Game/Character/Status/ChrStatusRecord.h"
 #include "Title/Source/Game/Event/EventStandIn.h"
 #include "Title/Source/Game/World/GameDataStandIns.h"
@@ -258,14 +259,19 @@ void ChrSpEffectCtrl::Update(const GameFrameRecord& frame) {
 }
 
 void ChrSpEffectCtrl::TakeGroundEffects() {
-    SpEffectBasicEntry taken[kGroundEffectCount];
-    const zk_int32 count = m_engine->TakeEntries(taken, kGroundEffectCount);
+    ChrSpEffectGroundEntry taken[kGroundEffectCount];
+    SpEffectBasicEntry entries[kGroundEffectCount];
+    const zk_int32 count = m_engine->TakeEntries(entries, kGroundEffectCount);
+    // Kind 1 needs a ground material that carries it: bit value 1 of its row's first byte.
+    const CharacterCtrl* character = m_owner->GetCharacter();
+    const ChrPhysicalProxy* proxy = character != nullptr ? character->GetPhysicalProxy() : nullptr;
+    const zk_uint8* material = proxy != nullptr ? static_cast<const zk_uint8*>(proxy->GetFloorMaterialParam()) : nullptr;
+    const bool groundCarries = material != nullptr && (material[0] & 1u) != 0;
     m_groundCount = 0;
     for (zk_int32 i = 0; i < count; ++i) {
-        // Kind 1 needs a ground material that carries it; no material table is kept yet, so only
-        // the other kinds survive.
-        if ((taken[i].first & 0xFF) == 1) continue;
-        m_ground[m_groundCount++] = ChrSpEffectGroundEntry{taken[i].first, taken[i].second, taken[i].third};
+        taken[i] = ChrSpEffectGroundEntry{entries[i].first, entries[i].second, entries[i].third};
+        if ((taken[i].first & 0xFF) == 1 && !groundCarries) continue;
+        m_ground[m_groundCount++] = taken[i];
     }
 }
 
