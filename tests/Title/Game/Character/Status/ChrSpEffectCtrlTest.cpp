@@ -337,6 +337,17 @@ TEST_F(RegenerationTest, ARemoteCopyOnlyStepsItsEngine) {
     EXPECT_FLOAT_EQ(Accumulator(remote).GetAccumulatedHeal(), 2.5f);
 }
 
+TEST_F(RegenerationTest, ACharacterTypeWithoutEffectsIsNotStepped) {
+    InstallWideUse({});
+    HealthyEnemy* plain = Add<HealthyEnemy>(2, 11);  // type 11 takes no effects
+    plain->SetRange(100);
+    plain->SetVitalValue(10);
+    Accumulator(plain).SetAccumulatedHeal(2.5f);
+    plain->component->Update(GameFrameRecord{});
+    EXPECT_EQ(plain->GetVitalValue(), 10);
+    EXPECT_FLOAT_EQ(Accumulator(plain).GetAccumulatedHeal(), 2.5f);
+}
+
 TEST_F(RegenerationTest, AFrameTakesThePendingSelfDamageAndGroundEffects) {
     // A Heal sub-kind-3 value is the engine's pending self damage; a Basic sub-kind-3 entry a
     // ground effect.
