@@ -10,6 +10,8 @@
 // simply stops resolving. Main thread only.
 #pragma once
 
+#include <cstring>
+
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
 #include "ClassLibrary/Core/Math/ZKVector4.h"
 
@@ -38,8 +40,24 @@ struct alignas(16) LockTargetEntry {
 
     // The target's position when last refreshed.
     Vector4 position{0.0f, 0.0f, 0.0f, 1.0f};
-    // The player's search keeps its measures here.
+    // The player's search keeps its measures here (floats, by the kMeasure indexes).
     zk_uint32 searchData[8] = {};
+    enum Measure : zk_int32 {
+        kMeasureDistance = 0,
+        kMeasureForwardCosine,
+        kMeasureCameraDistance,
+        kMeasureCameraCosine,
+        kMeasureVerticalAngle,
+        kMeasureHorizontalAngle,
+        kMeasureRealA,
+        kMeasureRealB,
+    };
+    zk_float32 GetMeasure(Measure index) const {
+        zk_float32 value;
+        std::memcpy(&value, &searchData[index], sizeof(value));
+        return value;
+    }
+    void SetMeasure(Measure index, zk_float32 value) { std::memcpy(&searchData[index], &value, sizeof(value)); }
     // The search's score (the best candidate has the highest) and the word kept with it.
     zk_float32 score = 0.0f;
     zk_int32 scoreWord = 0;
