@@ -21,6 +21,7 @@
 #include "Title/Game/Character/ChrParamTableTestSupport.h"
 #include "Title/Game/Character/LockOnTestCharacters.h"
 #include "Title/Game/World/MapBodyTestSupport.h"
+#include "Title/StandIns/CameraManagerStandInControl.h"
 #include "Title/Source/Game/Camera/CameraManagerStandIn.h"
 #include "Title/Source/Game/Character/Core/ChrParamTables.h"
 #include "Title/Source/Game/Character/Operator/ChrManipulator.h"
@@ -94,7 +95,8 @@ protected:
         player.reset();
         bodies.Clear();
         tables.reset();
-        SetCameraManagerStandInRecord(nullptr);
+        // The shared control hears the camera manager again, as every other test expects.
+        SetCameraManagerStandInRecord(&GetCameraManagerStandInControl());
         GameManagerImp::SetTaskWorkerPoolForTesting(nullptr);
         GameTest::TearDown();
     }
