@@ -268,17 +268,28 @@ TEST_F(LockOnTest, ALockPassesOnWhenItsTargetLeavesTheSearchRadiusAndEndsWithout
     Frame();
     EXPECT_FALSE(player->lock.IsLocked());
     EXPECT_EQ(player->lock.GetSelectedRecord(), nullptr);
-    // A second press ends a lock; the target's death ends it too.
+    // A second press ends a lock.
     second.Place({0, 0, 12, 1});
     PressLock();
     ASSERT_EQ(Selected(), &second.targetCtrl);
     PressLock();
     EXPECT_FALSE(player->lock.IsLocked());
+    first.Place({0, 0, 14, 1});
     PressLock();
-    ASSERT_TRUE(player->lock.IsLocked());
+    ASSERT_EQ(Selected(), &second.targetCtrl);
+    // While the camera manager's flag holds the death release back, a dying target only leaves
+    // the candidates and the lock passes on; otherwise its death ends the lock outright.
+    camera->lockOnDeathReleaseBlock = 1;
     second.status.requestCounters[45] = 1;
     Frame();
+    EXPECT_EQ(Selected(), &first.targetCtrl);
+    camera->lockOnDeathReleaseBlock = 0;
+    second.status.requestCounters[45] = 0;
+    first.status.requestCounters[45] = 1;
+    Frame();
     EXPECT_FALSE(player->lock.IsLocked());
+    EXPECT_EQ(player->lock.GetSelectedRecord(), nullptr);
+    EXPECT_NE(RecordOf(second)->flags & kCandidate, 0);
 }
 
 TEST_F(LockOnTest, TheLockOnRowComesFromTheOverrideOrElseTheStateRecordsIds) {
