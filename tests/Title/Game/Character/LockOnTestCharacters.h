@@ -11,6 +11,7 @@
 #include "Fixtures/ChrDamageTestCharacter.h"
 #include "Fixtures/ChrParamWriter.h"
 #include "Title/Source/Game/Camera/CameraManagerStandIn.h"
+#include "Title/Source/Game/Character/Operator/CharacterOperator.h"
 #include "Title/Source/Game/Character/Operator/ChrManipulator.h"
 #include "Title/Source/Game/Character/Operator/PlayerLockTargetCtrl.h"
 #include "Title/Source/Game/Target/TargetStandIn.h"
@@ -65,12 +66,23 @@ public:
     TargetCharacterCtrl targetCtrl;
 };
 
+// An operator driving its character here, with the network data the lock changes go out through.
+class LockOnOperator : public CharacterOperator {
+public:
+    explicit LockOnOperator(CharacterCtrl* owner) : CharacterOperator(owner) {}
+    using CharacterOperator::SetModeFlags;
+};
+
+// A player-bodied character (type 1) driven on this machine.
 class Player : public Character {
 public:
-    explicit Player(zk_uint8 team) : Character(0, team), lock(ZKKR::GetDefaultHeap()) {
+    explicit Player(zk_uint8 team) : Character(0, team), op(this), lock(ZKKR::GetDefaultHeap()) {
+        SetChrType(1);
         m_operator = &op;
         manipulator.Attach(this);
         op.SetManipulator(&manipulator);
+        op.Initialize(nullptr);
+        op.SetModeFlags(true, true);
         m_lockTargetCtrl = &lock;
         lock.SetOwner(this);
     }
@@ -79,7 +91,7 @@ public:
         m_operator = nullptr;
         m_lockTargetCtrl = nullptr;
     }
-    ZKTest::DamageTestOperator op;
+    LockOnOperator op;
     StickManipulator manipulator;
     PlayerLockTargetCtrl lock;
 };

@@ -30,12 +30,12 @@ struct alignas(16) LockTargetEntry {
     static constexpr zk_uint8 kFlagAllocated = 0x01;
     // On the free list.
     static constexpr zk_uint8 kFlagFree = 0x02;
-    // Kept by the current lock; set together with kFlagLocked.
+    // Kept or made in this frame's search (and set together with kFlagLocked by LockOn).
     static constexpr zk_uint8 kFlagKept = 0x08;
     static constexpr zk_uint8 kFlagCandidate = 0x10;
     // The locked entry: what the locked-entry queries look for.
     static constexpr zk_uint8 kFlagLocked = 0x20;
-    // Never chosen as the best candidate.
+    // Never chosen as the best candidate: the player's search found the line of sight blocked.
     static constexpr zk_uint8 kFlagExcluded = 0x40;
 
     // The target's position when last refreshed.

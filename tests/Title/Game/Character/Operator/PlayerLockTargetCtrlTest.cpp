@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -19,6 +20,7 @@
 #include "Framework/Source/Memory/AppMemoryManager.h"
 #include "Title/App/GameTestSupport.h"
 #include "Title/Game/Character/ChrParamTableTestSupport.h"
+#include "Title/Game/Character/ChrNetworkTestSupport.h"
 #include "Title/Game/Character/LockOnTestCharacters.h"
 #include "Title/Game/World/MapBodyTestSupport.h"
 #include "Title/StandIns/CameraManagerStandInControl.h"
@@ -474,6 +476,40 @@ TEST_F(LockOnTest, ThePoolAndTheCallingThreadGiveIdenticalGrading) {
     zk_int32 occluded = 0;
     for (const Graded& g : alone) occluded += (g.flags & kOccluded) != 0 ? 1 : 0;
     EXPECT_GT(occluded, 0);  // the wall took part
+}
+
+TEST_F(LockOnTest, EveryChangeOfTheSelectedRecordIsSentOnceToThePeers) {
+    ChrNetworkTestSupport::NetWorld world;
+    Character& first = AddEnemy({0, 0, 10, 1});
+    Character& second = AddEnemy({3, 0, 12, 1});
+    world.AddOnlineId(player.get(), 0x1234);
+    world.AddOnlineId(&first, 71);
+    world.AddOnlineId(&second, 72);
+    // The network ids of the locked targets sent since the last call.
+    auto sent = [&world] {
+        std::vector<zk_int32> ids;
+        for (const auto& bytes : world.Sent(kNetPacketLockOnPlayer)) {
+            zk_int32 id = 0;
+            if (bytes.size() == 8) std::memcpy(&id, bytes.data() + 4, sizeof(id));
+            ids.push_back(id);
+        }
+        world.packets.sent.clear();
+        return ids;
+    };
+    Frame();  // the unlocked preview is no selection
+    EXPECT_TRUE(sent().empty());
+    PressLock();
+    EXPECT_EQ(sent(), std::vector<zk_int32>{71});
+    Frame();
+    EXPECT_TRUE(sent().empty());
+    first.Place({0, 0, 31, 1});
+    Frame();
+    EXPECT_EQ(sent(), std::vector<zk_int32>{72});
+    second.Place({0, 0, 31, 1});
+    Frame();
+    EXPECT_EQ(sent(), std::vector<zk_int32>{0});  // the end of the lock, once
+    Frame();
+    EXPECT_TRUE(sent().empty());
 }
 
 // ---- The network player's mirror
