@@ -65,6 +65,9 @@ public:
     virtual void GetAimPosition(Vector4* out) const { *out = aimPosition; }
     // Where a lock-on points at the target.
     virtual void GetLockOnPosition(Vector4* out) const { *out = lockOnPosition; }
+    // Where a head turned towards the target looks: the stand-in's targets have no model points,
+    // so the lock-on position.
+    virtual void GetLookAtPosition(Vector4* out) const { GetLockOnPosition(out); }
     virtual zk_int8 GetTeamType() const { return teamType; }
     virtual bool IsTargetable() const { return targetable; }
     virtual zk_int32 GetPriority() const { return priority; }

@@ -27,6 +27,7 @@
 #include "Title/Source/Game/Character/Core/PlayerDeathStandIns.h"
 #include "Title/Source/Game/Character/Damage/ChrDamageActionCtrl.h"
 #include "Title/Source/Game/Character/Equip/ChrEquipStandIns.h"
+#include "Title/Source/Game/Character/Model/PlayerLookAtCtrl.h"
 #include "Title/Source/Game/Character/Operator/CharacterLockTargetCtrl.h"
 #include "Title/Source/Game/Character/Operator/CharacterOperator.h"
 #include "Title/Source/Game/Character/Operator/ChrManipulator.h"
@@ -121,6 +122,10 @@ bool PlayerActionCtrl::Initialize() {
     m_itemCtrl.Initialize(character);
     m_equipBrokenCtrl = NewGameObject<ChrEquipBrokenActionCtrl>(allocator, "ChrEquipBrokenActionCtrl");
     if (m_equipBrokenCtrl) m_equipBrokenCtrl->Initialise(character);
+    // 16. The head's look-at; a character without the head bones keeps it, and its updates do
+    // nothing.
+    m_lookAtCtrl = NewGameObject<PlayerLookAtCtrl>(allocator, "PlayerLookAtCtrl");
+    if (m_lookAtCtrl) m_lookAtCtrl->Attach(character);
     m_eventActionCtrl.Initialize(character);
     m_stanceCtrl.Initialise(character);
     return made;
@@ -137,6 +142,8 @@ void PlayerActionCtrl::Finalize() {
         m_itemCtrl.Finalize();
         if (m_equipBrokenCtrl) m_equipBrokenCtrl->Finalise();
         DeleteGameObject(allocator, m_equipBrokenCtrl);
+        if (m_lookAtCtrl) m_lookAtCtrl->Detach();
+        DeleteGameObject(allocator, m_lookAtCtrl);
         m_eventActionCtrl.Finalize();
         if (m_turnCtrl) m_turnCtrl->Finalize();
         DeleteGameObject(allocator, m_turnCtrl);
@@ -443,11 +450,16 @@ void PlayerActionCtrl::StepPlayerControls(const GameFrameRecord& frame) {
     m_itemCtrl.Update(dt);
     if (m_equipBrokenCtrl) m_equipBrokenCtrl->Update(dt);
     m_eventActionCtrl.Update(dt);
+    if (m_lookAtCtrl) m_lookAtCtrl->Update(dt);
     // The stance machine and the manipulator's gesture request, as the player has always run them.
     m_stanceCtrl.Update();
     ChrActionServices::RequestManipulatorGesture(GetCharacter());
     // The damage reaction is stepped by the base, whose slot it holds.
     if (m_rigidBody) m_rigidBody->Update(dt);
+}
+
+ChrLookAtCtrl* PlayerActionCtrl::GetLookAtCtrl() const {
+    return m_lookAtCtrl;
 }
 
 // ---- Maxima

@@ -1,6 +1,6 @@
 // The action control of every player character: the common character controls of the base plus
 // the player's own (movement, turn, jump, dodge, item use, stance, equipment-broken, event action,
-// the damage reaction and the rigid body). Once per frame it takes over the equipment once it is
+// the head's look-at, the damage reaction and the rigid body). Once per frame it takes over the equipment once it is
 // ready, runs the movement and the player controls in their fixed order, then the base's, keeps the
 // maximum hit points and stamina in step with their bases, classifies the frame's action category
 // from the manipulator's request bits and starts the step, roll or jump that the category asks for,
@@ -26,6 +26,7 @@ class CharacterRigidBody;
 class ChrDodgeCtrl;
 class ChrTurnCtrl;
 class PlayerMovementCtrl;
+class PlayerLookAtCtrl;
 
 class PlayerActionCtrl : public CharacterActionCtrl {
 public:
@@ -89,6 +90,8 @@ public:
 
     ChrJumpCtrl* GetJumpCtrl() const override { return m_jumpCtrl; }
     ChrEquipBrokenActionCtrl* GetEquipBrokenActionCtrl() const override { return m_equipBrokenCtrl; }
+    // The player's head (null when it could not be allocated).
+    ChrLookAtCtrl* GetLookAtCtrl() const override;
 
     // ---- The frame's rules, each also callable on its own (tests, the benchmark).
     // The category from the request bits (0 while not alive), written to the category word, and
@@ -200,6 +203,7 @@ protected:
     ChrJumpCtrl* m_jumpCtrl = nullptr;
     ChrDodgeCtrl* m_dodgeCtrl = nullptr;
     ChrEquipBrokenActionCtrl* m_equipBrokenCtrl = nullptr;
+    PlayerLookAtCtrl* m_lookAtCtrl = nullptr;
     zk_uint8 m_synchronised = 0;
     zk_uint8 m_firstSync = 0;
     zk_uint8 m_reloadOnFirstSync = 0;

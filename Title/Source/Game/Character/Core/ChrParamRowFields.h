@@ -176,6 +176,12 @@ inline constexpr ParamRowField<zk_float32> kAutoTargetAngleV{824};
 // The physical proxy's capsule offsets.
 inline constexpr ParamRowField<zk_float32> kCapsuleOffsetX{868};
 inline constexpr ParamRowField<zk_float32> kCapsuleOffsetZ{872};
+// The player's head: eight floats each (yaw minimum and maximum, pitch maximum and minimum, two
+// values no reader takes, yaw and pitch speed), the second set while an animation drives the
+// movement. Look targets inside the capsule radius (above) are measured from the origin.
+inline constexpr ParamRowField<zk_float32> kLookLimits{444};
+inline constexpr ParamRowField<zk_float32> kLookLimitsAnimationDriven{480};
+inline constexpr zk_uint32 kLookLimitCount = 8;
 }  // namespace ChrCommonParamRow
 
 // The move row (ChrMoveParam, EnemyMoveParam).
@@ -267,6 +273,9 @@ inline constexpr ParamRowField<zk_int32> kLandingTable{752};
 // The ground materials' two factors are scaled by these sensitivities (percent).
 inline constexpr ParamRowField<zk_float32> kGroundSensitivityA{756};
 inline constexpr ParamRowField<zk_float32> kGroundSensitivityB{760};
+// The turn rate towards a lock target beside the head's reach while an animation drives the
+// movement (the locked turn rate above otherwise).
+inline constexpr ParamRowField<zk_float32> kAimTurnRate{216};
 }  // namespace ChrMoveParamRow
 
 // A ground material row (GroundMaterialParam).
@@ -324,6 +333,13 @@ inline constexpr ParamRowField<zk_int32> kHandReach{60};
 inline constexpr ParamRowField<zk_int32> kCommonReach{64};
 }  // namespace WeaponParamRow
 
+// A weapon type row (WeaponTypeParam): the factors of the player's eight head values while an
+// animation drives the movement (as ChrCommonParamRow::kLookLimits), and of its aim turn rate.
+namespace WeaponTypeParamRow {
+inline constexpr ParamRowField<zk_float32> kLookLimitFactors{172};
+inline constexpr ParamRowField<zk_float32> kAimTurnRateFactor{260};
+}  // namespace WeaponTypeParamRow
+
 // An armour row (ArmorParam): the hands-up raise level, the index into the hands-up row (0: none,
 // n: its byte n - 1) and the armour value.
 namespace ArmorParamRow {
@@ -374,6 +390,12 @@ inline constexpr ParamRowField<zk_float32> kDashRampUpRate{156};
 inline constexpr ParamRowField<zk_float32> kDashRampDownRate{160};
 inline constexpr ParamRowField<zk_float32> kDashRampSpeedThreshold{164};
 inline constexpr ParamRowField<zk_float32> kDashRampSpeedThresholdLocked{168};
+// The player's head: the camera pitch angles up (192) and down (196) within which a head
+// that follows the camera stays level; the eight head values while an item is used (as
+// ChrCommonParamRow::kLookLimits).
+inline constexpr ParamRowField<zk_float32> kLookFollowUpAngle{192};
+inline constexpr ParamRowField<zk_float32> kLookFollowDownAngle{196};
+inline constexpr ParamRowField<zk_float32> kItemUseLookLimits{240};
 }  // namespace PlayerCommonParamRow
 
 // The equipment-load row (ChrEquipLoadParam row 1): the light and medium limits (percent of the

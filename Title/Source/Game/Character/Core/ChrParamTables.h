@@ -177,6 +177,9 @@ constexpr zk_uint32 GetChrParamRequiredRowSize(ChrParamSlot slot) {
             return 16;
         case ChrParamSlot::ChrEquipLoadParam:
             return 20;
+        // The player's head reads the weapon's factors from 172 and its aim turn factor at 260.
+        case ChrParamSlot::WeaponTypeParam:
+            return 264;
         // The guard's seven reaction-level bytes.
         case ChrParamSlot::GuardLevelMotionParam:
             return 7;

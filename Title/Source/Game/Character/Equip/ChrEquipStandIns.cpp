@@ -113,6 +113,10 @@ const EquipWeaponParam* EquipData::GetWeaponParam(zk_int32 hand) const {
     return index >= 0 && hasWeapon[index] ? &weapons[index] : nullptr;
 }
 
+const void* EquipData::GetWeaponTypeParamRow(zk_int32 hand) const {
+    return hand == kWeaponRight ? weaponTypeRows[0] : hand == kWeaponLeft ? weaponTypeRows[1] : nullptr;
+}
+
 bool EquipData::IsHandUsable(zk_int32 hand) const {
     return hand == kWeaponRight ? handUsable[0] : hand == kWeaponLeft ? handUsable[1] : false;
 }

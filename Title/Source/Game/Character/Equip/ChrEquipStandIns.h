@@ -415,6 +415,8 @@ public:
 
     // The parameter row of the weapon in the hand; null for no weapon or another value.
     virtual const EquipWeaponParam* GetWeaponParam(zk_int32 hand) const;
+    // The WeaponTypeParam row of the weapon in the hand; null for no row or another value.
+    virtual const void* GetWeaponTypeParamRow(zk_int32 hand) const;
     // The weapon parameter row of an equipment slot; null for an empty slot or another value.
     virtual const EquipWeaponParam* GetSlotWeaponParam(zk_int32 slot) const {
         return slot >= 0 && slot < kSlotCount ? slotWeapons[slot] : nullptr;
@@ -451,6 +453,8 @@ public:
     bool handUsable[2] = {true, true};
     bool hasWeapon[2] = {false, false};
     EquipWeaponParam weapons[2];
+    // Right, then left (null: no row).
+    const void* weaponTypeRows[2] = {nullptr, nullptr};
     bool weaponModelsChanged = false;
     bool stanceChanged = false;
     zk_int32 weaponModelReports = 0;

@@ -67,3 +67,17 @@ bool ChrLookAtCtrl::GetLockedTargetAimPoint(Vector4* out) const {
     target->GetAimPosition(out);
     return true;
 }
+
+bool ChrLookAtCtrl::GetTargetLookAtPosition(Vector4* out) const {
+    const TargetCtrl* target = ChrLookAtCtrlDetail::LockedTarget(m_owner);
+    if (target == nullptr) return false;
+    target->GetLookAtPosition(out);
+    return true;
+}
+
+bool ChrLookAtCtrl::GetTargetLockOnPosition(Vector4* out) const {
+    const TargetCtrl* target = ChrLookAtCtrlDetail::LockedTarget(m_owner);
+    if (target == nullptr) return false;
+    target->GetLockOnPosition(out);
+    return true;
+}

@@ -34,11 +34,17 @@ public:
     // untouched) without a locked target.
     bool GetLockedTargetPosition(Vector4* out) const;
     bool GetLockedTargetAimPoint(Vector4* out) const;
+    // The world-space look-at position, or lock-on position, of the owner's locked target into
+    // out; false (out untouched) without a locked target.
+    bool GetTargetLookAtPosition(Vector4* out) const;
+    bool GetTargetLockOnPosition(Vector4* out) const;
 
     CharacterCtrl* GetOwner() const { return m_owner; }
     const Vector4& GetDefaultPoint() const { return m_defaultPoint; }
     void SetDefaultPoint(const Vector4& point) { m_defaultPoint = point; }
     const Vector4& GetLookPoint() const { return m_lookPoint; }
+    // The point the derived controls turn the head towards, in the owner's space.
+    const Vector4& GetTargetPoint() const { return m_targetPoint; }
     // The direction the derived controls aim along, in the owner's space (x, y, z used): aimed
     // shots of the character follow it.
     const Vector4& GetAimDirection() const { return m_aimDirection; }
@@ -48,6 +54,7 @@ protected:
     CharacterCtrl* m_owner = nullptr;
     Vector4 m_defaultPoint{0.0f, 0.0f, 0.0f, 0.0f};
     Vector4 m_lookPoint{0.0f, 0.0f, 0.0f, 0.0f};
+    Vector4 m_targetPoint{0.0f, 0.0f, 0.0f, 1.0f};
     Vector4 m_aimDirection{0.0f, 0.0f, 1.0f, 0.0f};
     zk_uint32 m_variantWords[kVariantWordCount] = {};
     zk_float32 m_weight = 1.0f;

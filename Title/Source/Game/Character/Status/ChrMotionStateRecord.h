@@ -123,6 +123,10 @@ struct ChrMotionStateRecord {
 
     zk_int32& FadeFlagWord() { return wordsC[4]; }
     zk_int32 FadeFlagWord() const { return wordsC[4]; }
+    // A2 holds the player's turn towards a lock target back; A4 lets an animation-driven move turn
+    // towards it (the aim turn).
+    zk_int32 TurnHoldWord() const { return wordsA[1]; }
+    zk_int32 AimTurnWord() const { return wordsA[3]; }
     // A1 to A3: set while an action is in progress.
     bool IsActionInProgress() const { return wordsA[0] != 0 || wordsA[1] != 0 || wordsA[2] != 0; }
     // C1 and C2 block the two-hand IK; C3 lets a guard keep it while the second block is set.

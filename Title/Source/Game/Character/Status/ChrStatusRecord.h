@@ -287,6 +287,8 @@ struct alignas(16) ChrStatusRecord {
     zk_int32 hitCategory = 0;
     // Radians; the aim pitch sent with the character's sync record.
     zk_float32 lookPitch = 0.0f;
+    // Set: the player's head follows the camera's pitch while nothing is locked on.
+    zk_int32 lookFollowWord = 0;
     zk_float32 floatsD[2] = {0.0f, 0.0f};
     zk_uint8 byteE = 0;
     // Driven by the special effects; ResetEffectValues restores them each frame.

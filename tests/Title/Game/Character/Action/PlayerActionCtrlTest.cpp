@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
+#include "Fixtures/ScriptedAnimation.h"
 #include "Title/Game/Character/ChrLadderCtrlTestAccess.h"
 #include "Title/Game/Character/ChrPhysicalProxyTestAccess.h"
 #include "Title/Game/Character/Input/ChrInputTestSupport.h"
@@ -18,6 +19,7 @@
 #include "Title/Source/Game/Character/Action/PlayerActionCtrl.h"
 #include "Title/Source/Game/Character/Core/PlayerCtrl.h"
 #include "Title/Source/Game/Character/Damage/ChrDamageActionCtrl.h"
+#include "Title/Source/Game/Character/Model/PlayerLookAtCtrl.h"
 #include "Title/Source/Game/Character/Operator/ChrManipulator.h"
 #include "Title/Source/Game/Character/Physics/CharacterMovementCtrl.h"
 #include "Title/Source/Game/Character/Status/ChrAttributeRecord.h"
@@ -27,6 +29,8 @@
 #include "Title/Source/Game/World/GameDataStandIns.h"
 #include "Title/Source/Game/World/GameManager.h"
 #include "Title/Source/Game/World/GameObjectCreation.h"
+#include "Title/Source/Graphics/Animation/MdlSkeleton.h"
+#include "Title/Source/Graphics/Animation/ModelBonePose.h"
 #include "Title/Source/Graphics/Filter/AppVignettingFilter.h"
 
 namespace PlayerActionCtrlTest {
@@ -67,9 +71,15 @@ TEST(PlayerActionCtrl, InitialiseMakesThePlayersControlsAndFinaliseReleasesEvery
         EXPECT_NE(chr.action.GetEquipBrokenActionCtrl(), nullptr);
         EXPECT_NE(chr.action.GetDamageActionCtrl(), nullptr);
         EXPECT_EQ(chr.action.IsReloadOnFirstSync(), c.type == 1);
+        // The head's look-at is kept bound to the character although it has no head bones.
+        const auto* look = dynamic_cast<const PlayerLookAtCtrl*>(chr.action.GetLookAtCtrl());
+        ASSERT_NE(look, nullptr);
+        EXPECT_EQ(look->GetOwner(), &chr);
+        EXPECT_FALSE(look->HasBones());
         chr.action.Finalize();
         EXPECT_EQ(chr.allocator.live, 0) << "every control made on the character's heap is released";
         EXPECT_EQ(chr.action.GetJumpCtrl(), nullptr);
+        EXPECT_EQ(chr.action.GetLookAtCtrl(), nullptr);
         EXPECT_EQ(chr.action.GetDamageActionCtrl(), nullptr);
     }
 }
@@ -95,6 +105,40 @@ TEST(PlayerActionCtrl, AFrameSynchronisesRunsTheRulesAndStartsTheCategorysAction
     EXPECT_EQ(chr.status.actionStateIs12, 0);
     EXPECT_EQ(chr.status.actionStateIn8To11, 1);
     EXPECT_FLOAT_EQ(chr.status.GetSpeedFactor(ChrStatusRecord::kSpeedFactorHitPoints), 1.0f);
+}
+
+// A player whose pose has a pelvis and a head at the origin (only after the action control was
+// initialised: the look-at control found no bones then).
+class PosedPlayer : public PlayerCharacter {
+public:
+    PosedPlayer() : pose(ZKKR::GetDefaultHeap()) {
+        skeleton = MakeTestSkeleton({u"Pelvis", u"Head"}, {-1, 0});
+        if (skeleton != nullptr) pose.Init(skeleton, nullptr);
+    }
+    ~PosedPlayer() override {
+        pose.Release();
+        if (skeleton != nullptr) skeleton->Unref();
+    }
+    ModelBonePose* GetBonePose() const override { return const_cast<ModelBonePose*>(&pose); }
+    ModelBonePose pose;
+    MdlSkeleton* skeleton = nullptr;
+};
+
+TEST(PlayerActionCtrl, EveryFrameUpdatesTheLookAtControl) {
+    PosedPlayer chr;
+    ASSERT_NE(chr.skeleton, nullptr);
+    auto* look = dynamic_cast<PlayerLookAtCtrl*>(chr.action.GetLookAtCtrl());
+    ASSERT_NE(look, nullptr);
+    look->Detach();
+    ASSERT_TRUE(look->Attach(&chr));
+    chr.status.lookPitch = 7.0f;
+    GameFrameRecord frame;
+    frame.frameTime = 1.0f / 30.0f;
+    chr.action.Update(frame);
+    // Straight ahead from the eye at (0.05, 0, 0).
+    EXPECT_EQ(chr.status.lookPitch, 0.0f);
+    EXPECT_FLOAT_EQ(look->GetLookPoint().x, 0.05f);
+    EXPECT_FLOAT_EQ(look->GetLookPoint().z, 3.0f);
 }
 
 // ---- Category and dispatch
