@@ -9,6 +9,7 @@
 #include "Title/Source/Game/Character/Equip/ChrEquipStandIns.h"
 #include "Title/Source/Game/Character/Status/ChrSpEffectComponentStandIns.h"
 #include "Title/Source/Game/Character/Status/ChrStatusRecord.h"
+#include "Title/Source/Game/Character/Core/PlayerGameData.h"
 #include "Title/Source/Game/World/GameDataStandIns.h"
 
 namespace ZKTest {
@@ -43,7 +44,7 @@ public:
     ChrAsmCtrl appearance;
     EquipData equip;
     ChrSpEffectCtrl effects;
-    PlayerGameData gameData;
+    PlayerGameData gameData{nullptr, static_cast<PlayerCtrl*>(this)};
 };
 
 }  // namespace ZKTest

@@ -31,13 +31,6 @@ struct PlayerEffectBonuses {
     zk_float32 inventoryFloat = 1.0f;
 };
 
-// The status screen's values (GetMenuStats): 16-bit values, then two floats.
-struct PlayerMenuStats {
-    static constexpr zk_int32 kValueCount = 24;
-    zk_int16 values[kValueCount] = {};
-    zk_float32 floats[2] = {};
-};
-
 class PlayerGameData : public PlayerInventoryData {
 public:
     static constexpr zk_int32 kAttributeCount = 11;
@@ -185,8 +178,6 @@ public:
     // The currency the level-up from level L costs; false ("no cost": refused) when the level-up
     // cost table has no row for L.
     static bool GetLevelUpCost(zk_int32 level, zk_uint32* cost);
-    // The status screen's values for the view's bonuses.
-    void GetMenuStats(PlayerMenuStats* out, const PlayerEffectBonuses& bonuses) const;
 
     // ---- Currency (capped at kMaxCurrency) and its totals
     zk_uint32 GetCurrency() const { return m_currency; }
@@ -250,6 +241,7 @@ public:
     zk_float32 GetPendingInventoryFloat() const { return m_pendingInventoryFloat; }
 
 private:
+    friend class PlayerGameDataTestAccess;
     // Effective attributes from the base and the bonus snapshot, then the derived values and
     // the level.
     void Recompute();
