@@ -15,6 +15,7 @@
 #include "Fixtures/GameInPlay.h"
 #include "Fixtures/PlayerTestCharacter.h"
 #include "Title/App/GameTestSupport.h"
+#include "Title/Game/Character/PlayerActionCtrlTestAccess.h"
 #include "Title/Game/Character/ChrParamTableTestSupport.h"
 #include "Title/Source/Game/Character/Core/CharacterManager.h"
 #include "Title/Source/Game/World/GameManagerImp.h"
@@ -272,6 +273,54 @@ TEST(PlayerGameData, TheOwnersHitPointsRaiseItsCeilingAndItsRatesStayInTheirRang
     ASSERT_TRUE(data.ReadSaveRecord(record));
     EXPECT_EQ(gauge->hitPoints, 0);
     EXPECT_EQ(gauge->maxHitPoints, 250);
+}
+
+// The special-effect bonuses raise the effective attributes only; the hollow change reaches a
+// local player whose type can hollow; the inventory values go over only for the synchronised
+// local player.
+TEST(PlayerGameData, EffectBonusesRaiseTheEffectiveAttributesAndReachTheHollowCountAndInventory) {
+    ZKTest::PlayerTestCharacter player;  // type 1, the local player
+    PlayerGameData& data = player.gameData;
+    ASSERT_TRUE(data.SetAttributes({10, 10, 10, 10, 10, 10, 10, 10, 10, 10, 10}));
+    PlayerEffectBonuses bonuses;
+    bonuses.attributes[0] = 5;
+    bonuses.attributes[10] = -3;
+    bonuses.hollowChange = 2;
+    bonuses.inventoryByte = 4;
+    bonuses.inventoryFloat = 0.5f;
+    data.ApplyEffectBonuses(bonuses);
+    EXPECT_EQ(data.GetEffectiveAttribute(0), 15);
+    EXPECT_EQ(data.GetEffectiveAttribute(10), 7);
+    EXPECT_EQ(data.GetAttribute(1), 15);
+    EXPECT_EQ(PlayerGameData::ShortArray::Get(data, 0), 10);
+    EXPECT_EQ(PlayerGameData::ShortArray::GetAfterHeader(data, 0), 15);
+    EXPECT_EQ(data.GetLevel(), 90 - 53);  // from the bought attributes
+    EXPECT_EQ(data.GetHollowCount(), 2);
+    EXPECT_EQ(data.inventoryHandOvers, 0);  // not synchronised
+
+    // The set-up keeps the bonuses.
+    ASSERT_TRUE(data.SetAttributes({20, 10, 10, 10, 10, 10, 10, 10, 10, 10, 10}));
+    EXPECT_EQ(data.GetEffectiveAttribute(0), 25);
+
+    PlayerActionCtrl action(&player);
+    player.appearance.equipmentReady = true;
+    PlayerActionCtrlTestAccess::Synchronise(action);
+    ASSERT_TRUE(action.IsSynchronised());
+    player.SetPlayerActionCtrl(&action);
+    data.ApplyEffectBonuses(bonuses);
+    EXPECT_EQ(data.GetHollowCount(), 4);
+    EXPECT_EQ(data.inventoryHandOvers, 1);
+    EXPECT_EQ(data.handedInventoryByte, 4);
+    EXPECT_FLOAT_EQ(data.handedInventoryFloat, 0.5f);
+    data.ApplyEffectBonuses(bonuses);
+    EXPECT_EQ(data.inventoryHandOvers, 1) << "unchanged values are not handed again";
+    player.SetPlayerActionCtrl(nullptr);
+
+    // A phantom (type 2) can hollow but is no local player.
+    ZKTest::PlayerTestCharacter phantom(2);
+    phantom.gameData.ApplyEffectBonuses(bonuses);
+    EXPECT_EQ(phantom.gameData.GetHollowCount(), 0);
+    EXPECT_EQ(phantom.gameData.GetEffectiveAttribute(0), 6);
 }
 
 // ---- Through the character manager's stat tables
