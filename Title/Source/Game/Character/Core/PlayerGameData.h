@@ -159,10 +159,10 @@ public:
     // r0-r14; 0 outside.
     zk_float32 GetDerivedRate(zk_int32 n) const;
     // The owner's maximum hit points and stamina from the derived values (only for ChrType 1-3),
-    // vitals clamped, the model's material parameters and the equipment refreshed.
+    // vitals clamped and the equipment refreshed. The model takes no material parameters yet (it
+    // has no accessors for them).
     void ApplyDerivedValues();
-    // ApplyDerivedValues, then the hollow-count notice of the owner (unless its type's column 1
-    // is 2 or its second manipulator drives it).
+    // ApplyDerivedValues; the character has no hollow-count notice to hand the count to yet.
     void ApplyDerivedValuesAndNotify();
     // The owner's hit points and stamina into their [minimum, maximum].
     void ClampVitals();
@@ -207,7 +207,7 @@ public:
     // Notices 29, 9 and 8.
     void SetHollowCount(zk_int32 n);
     void AddHollowCount(zk_int32 n);
-    // The count to 0 and the owner's hollow-count notice.
+    // The count to 0 (without notices).
     void ResetHollowCount();
 
     // ---- Affiliation (0-9)
@@ -233,7 +233,10 @@ public:
     // ---- The save record (kSaveRecordSize bytes, little-endian)
     // False only for a null record.
     bool WriteSaveRecord(zk_uint8* record) const;
-    // Always succeeds for a record (false for null); every field clamps into its range.
+    // Always succeeds for a record (false for null); every field clamps into its range: the
+    // hollow count to 32, attributes outside 1-99 keep the current ones, an affiliation outside
+    // 0-9 keeps the current one, currencies and counters to their caps (locked ones stay), the
+    // owner's hit points raise its ceiling and its seven rates stay in their ranges.
     bool ReadSaveRecord(const zk_uint8* record);
 
     // The pending inventory values last handed to the item inventory.
