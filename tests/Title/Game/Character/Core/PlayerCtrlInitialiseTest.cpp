@@ -228,6 +228,37 @@ TEST_F(PlayerInitialiseTest, CreatePlayerGivesAPlayerCtrlThatRunsEveryFrame) {
     EXPECT_EQ(characters->GetRegisteredCount(), 1);
 }
 
+// A player made by the character manager in a game in play, its pad idle, through 300 in-game
+// frames of the game manager: every frame runs its locomotion controls and its move IK (whose
+// weights and body tilt are cleared before each frame and written again), and the player neither
+// starts a locomotion state nor moves across the ground.
+TEST_F(PlayerInitialiseTest, ACreatedPlayerWithAnIdlePadRunsItsControlsEveryFrameAndStandsStill) {
+    characters->GetResourceList()->AddEntry(1, 1, 1, 1, nullptr, 0, 0, false);
+    PlayerCreateRequest request;
+    request.characterId = 1;
+    request.chrType = 1;
+    GameEntityHandle handle;
+    characters->CreatePlayer(handle, request);
+    PlayerCtrl* player = PlayerCtrl::CastFrom(static_cast<CharacterCtrl*>(handle.GetCharacter()));
+    ASSERT_NE(player, nullptr);
+    ChrStatusRecord* status = player->GetStatusRecord();
+    ASSERT_NE(status, nullptr);
+    ASSERT_NE(player->GetPlayerActionCtrl()->GetMoveIkCtrl(), nullptr);
+    const Vector4 start = player->GetWorldMatrix().row[3];
+    for (zk_int32 frame = 0; frame < 300; ++frame) {
+        SCOPED_TRACE(frame);
+        status->footLockWeight = 0.0f;
+        status->PitchAnim() = -1.0f;
+        game->UpdateInGame(GameTestSupport::Frame(1.0f / 60.0f));
+        ASSERT_FLOAT_EQ(status->footLockWeight, 0.7f);
+        ASSERT_FLOAT_EQ(status->PitchAnim(), 1.0f);
+        ASSERT_EQ(status->movementKind, 0);
+        const Vector4 at = player->GetWorldMatrix().row[3];
+        ASSERT_FLOAT_EQ(at.x, start.x);
+        ASSERT_FLOAT_EQ(at.z, start.z);
+    }
+}
+
 // Entering a map: the area value and its change bit always; a map row's values into the state
 // record, and with its byte 17 the phantom effect of affiliation 9's value (none above 3).
 TEST_F(PlayerInitialiseTest, EnteringAMapSetsTheAreaValueAndPostsTheMapsPhantomEffect) {
