@@ -30,6 +30,7 @@
 #include "Title/Source/Game/Character/Operator/ChrManipulator.h"
 #include "Title/Source/Game/Character/Physics/CharacterRigidBody.h"
 #include "Title/Source/Game/Character/Physics/ChrKindMovementStandIns.h"
+#include "Title/Source/Game/Character/Physics/PlayerMovementCtrl.h"
 #include "Title/Source/Game/Character/SpEffect/ChrGameRules.h"
 #include "Title/Source/Game/Character/Status/ChrAttributeRecord.h"
 #include "Title/Source/Game/Character/Status/ChrGaugeRecord.h"
@@ -433,8 +434,9 @@ void PlayerActionCtrl::StepMovement(const GameFrameRecord& frame) {
     if (!m_movementCtrl) return;
     const Matrix44& world = GetCharacter()->GetWorldMatrix();
     const Vector4 facing = {world.row[2].x, world.row[2].y, world.row[2].z, 0.0f};
+    m_movementCtrl->SetPosition(world.row[3]);
     m_movementCtrl->SetFacingDirection(facing);
-    m_movementCtrl->Update(frame.frameTime, facing, 0.0f);
+    m_movementCtrl->Update(frame.frameTime);
 }
 
 void PlayerActionCtrl::StepPlayerControls(const GameFrameRecord& frame) {

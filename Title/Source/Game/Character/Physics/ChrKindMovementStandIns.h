@@ -1,6 +1,6 @@
 // Stand-in for: player and enemy movement controls
-// Recording stand-ins for the player, enemy and boss movement controls and the player's turn
-// control, whose own module comes later. Each movement control answers the variant queries from
+// Recording stand-ins for the enemy and boss movement controls and the player's turn control,
+// whose own module comes later. Each movement control answers the variant queries from
 // public fields that tests set, and its update runs the base steps in the variants' order with a
 // scripted move in place of the variant's own speed computation. Updates are logged in the shared
 // GameCallLog as "<Class>.Update".
@@ -69,11 +69,6 @@ public:
 
 private:
     const char* m_name;
-};
-
-class PlayerMovementCtrl : public ChrMovementCtrlStandIn {
-public:
-    PlayerMovementCtrl() : ChrMovementCtrlStandIn("PlayerMovementCtrl") {}
 };
 
 class EnemyMovementCtrl : public ChrMovementCtrlStandIn {

@@ -104,6 +104,10 @@ struct ChrMotionStateRecord {
     zk_uint32 mimicryBreakingStates = 0;
 
     // ---- Words other components name (their place among the groups above is not fixed).
+    // Raised by animation events while an animation drives the movement: the cast-start word lets
+    // the animation turn, the free-move word lets the stick move the character (move state 15).
+    zk_int32 castStartWord = 0;
+    zk_int32 freeMoveWord = 0;
     // Non-zero while the attack chains into the next one, and while the attack has extras (the
     // network data's attack messages report both).
     zk_int32 attackChainWord = 0;

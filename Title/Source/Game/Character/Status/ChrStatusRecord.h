@@ -676,4 +676,38 @@ struct alignas(16) ChrStatusRecord {
     zk_uint8 actionStateIn8To11 = 0;
     // The speed-rate slot the hit-point speed rate takes.
     static constexpr zk_int32 kSpeedFactorHitPoints = 5;
+    // ---- What the player's movement control reads and writes besides the locomotion word
+    // (movementKind), the animation move kind (movementMode), the velocity and the override
+    // velocity (movementVelocity with its flag, cleared every frame).
+    // Set by the animation: the hold word (no target input, no dash ramp), the halt word (maximum
+    // speed 0, stops at once), the movement-stop word, the animation-turn word, the partner-turn
+    // word (turn toward the action partner), the direction-reset word (no smoothed direction, no
+    // turn), the physics-velocity word (the velocity follows the physical proxy under the cap).
+    zk_int32 movementHoldWord = 0;
+    zk_int32 haltWord = 0;
+    zk_int32 movementStopWord = 0;
+    zk_int32 animationTurnWord = 0;
+    zk_int32 partnerTurnWord = 0;
+    zk_int32 directionResetWord = 0;
+    zk_int32 physicsVelocityWord = 0;
+    // Set while the character falls; set while it carries a special load.
+    zk_uint8 fallByte = 0;
+    zk_uint8 specialLoadByte = 0;
+    // The movement's strafe byte (1 while moving in the local frame, 2 standing in states 6 and 9
+    // or in an event move); set: the smoothed direction is cleared when the stick is released;
+    // set: the smoothed direction takes the input direction at once.
+    zk_uint8 strafeByte = 0;
+    zk_uint8 clearOnReleaseByte = 0;
+    zk_uint8 directionSmoothingBlock = 0;
+    // The turn rate (radians per second) of a turn to the lock target.
+    zk_float32 targetTurnRate = 0.0f;
+    // The nine animation move values M1 to M9 the animation-driven states use.
+    static constexpr zk_int32 kAnimationMoveValueCount = 9;
+    zk_float32 animationMoveValues[kAnimationMoveValueCount] = {};
+    // An extra speed factor applied while its switch is set; the dash is blocked while the
+    // dash-block word is set; the dash ramp's current value.
+    zk_float32 extraSpeedFactor = 1.0f;
+    zk_uint8 extraSpeedSwitch = 0;
+    zk_int32 dashBlockWord = 0;
+    zk_float32 dashRampValue = 0.0f;
 };

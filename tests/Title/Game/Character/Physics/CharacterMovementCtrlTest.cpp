@@ -27,7 +27,7 @@ protected:
     zk_float32 TurnFactor3() const { return character.status.GetTurnFactor(M::kSlopeFactor); }
 
     MovementCharacter character;
-    PlayerMovementCtrl movement;
+    EnemyMovementCtrl movement;
 };
 
 TEST(CharacterMovementCtrl, BindsOwnerAndKeepsForcedMoveUntilCleared) {
@@ -459,7 +459,7 @@ TEST_F(MovementTest, StandInUpdateConsumesTheForcedMoveFirst) {
     EXPECT_EQ(character.status.movementKind, 3);
     EXPECT_EQ(character.status.velocity.z, 1.0f);
     ASSERT_EQ(GameCallLog::Lines().size(), 2u);
-    EXPECT_EQ(GameCallLog::Lines()[0], "PlayerMovementCtrl.Update");
+    EXPECT_EQ(GameCallLog::Lines()[0], "EnemyMovementCtrl.Update");
     GameCallLog::Clear();
     GameCallLog::SetEnabled(false);
 }
