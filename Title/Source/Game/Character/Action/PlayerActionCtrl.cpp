@@ -13,6 +13,9 @@
 #include "Title/Source/Game/Character/Action/ChrLadderCtrl.h"
 #include "Title/Source/Game/Character/Action/ChrMoveIkCtrl.h"
 #include "Title/Source/Game/Character/Action/ChrTurnCtrl.h"
+#include "Title/Source/Game/Character/Action/PlayerDodgeCtrl.h"
+#include "Title/Source/Game/Character/Action/PlayerJumpCtrl.h"
+#include "Title/Source/Game/Character/Action/PlayerTurnCtrl.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
 #include "Title/Source/Game/Character/Core/CharacterManager.h"
 #include "Title/Source/Game/Character/Core/ChrCoreStandIns.h"
@@ -102,13 +105,17 @@ bool PlayerActionCtrl::Initialize() {
     m_damageCtrl = NewGameObject<ChrDamageActionCtrl>(allocator, "ChrDamageActionCtrl");
     if (m_damageCtrl) m_damageCtrl->Initialise(character);
     // 6.-8. Turn, jump and dodge.
+    // The turn control reads the movement control's move state.
     PlayerTurnCtrl* turn = NewGameObject<PlayerTurnCtrl>(allocator, "PlayerTurnCtrl");
-    if (turn) turn->Initialize(character);
+    if (turn) {
+        turn->SetMovementCtrl(m_movementCtrl);
+        turn->Initialize(character);
+    }
     m_turnCtrl = turn;
     PlayerJumpCtrl* jump = NewGameObject<PlayerJumpCtrl>(allocator, "PlayerJumpCtrl");
     if (jump) jump->Initialize(character);
     m_jumpCtrl = jump;
-    m_dodgeCtrl = NewGameObject<ChrDodgeCtrl>(allocator, "ChrDodgeCtrl");
+    m_dodgeCtrl = NewGameObject<PlayerDodgeCtrl>(allocator, "PlayerDodgeCtrl");
     if (m_dodgeCtrl) m_dodgeCtrl->Initialize(character);
     // 9. The item use; 13. the equipment-broken control; 18. the event action. The stance
     // machine sits with them.
@@ -441,7 +448,7 @@ void PlayerActionCtrl::StepMovement(const GameFrameRecord& frame) {
 
 void PlayerActionCtrl::StepPlayerControls(const GameFrameRecord& frame) {
     const zk_float32 dt = frame.frameTime;
-    if (m_turnCtrl) m_turnCtrl->Update();
+    if (m_turnCtrl) m_turnCtrl->Update(dt);
     if (m_jumpCtrl) m_jumpCtrl->Update(dt);
     if (m_dodgeCtrl) m_dodgeCtrl->Update(dt);
     m_itemCtrl.Update(dt);

@@ -357,19 +357,46 @@ inline constexpr ParamRowField<zk_int32> kFullBodyEffect{4};
 inline constexpr ParamRowField<zk_int32> kSecondEffect{8};
 }  // namespace ChrModeParamRow
 
-// The single player row (PlayerCommonParam) as the movement reads it: the time the dash input (and
-// the evasion press) must be held, the time in dash state 2 before state 3, the cool-down after
-// the stamina comes back, the input percentage above which state 3 ends and its longest time; the
-// five dash-ramp values (maximum, ramp-up rate, ramp-down rate, speed threshold, locked on).
+// The single player row (PlayerCommonParam, its first row) as the movement, the turn control and
+// the evasion input read it: the time the dash input (and the evasion press) must be held, the
+// time in dash state 2 before state 3, the cool-down after the stamina comes back, the input
+// percentage above which state 3 ends and its longest time; the running and standing speed
+// thresholds; the turn thresholds (radians) of a slow, fast and special-status turn and the speed
+// rate (percent) above which a turn is fast, for normal turning and for move state 15; the five
+// dash-ramp values (maximum, ramp-up rate, ramp-down rate, speed threshold, locked on).
 namespace PlayerCommonParamRow {
 inline constexpr ParamRowField<zk_float32> kHoldWindow{8};
 inline constexpr ParamRowField<zk_float32> kDashState2Time{12};
 inline constexpr ParamRowField<zk_float32> kDashCoolDown{16};
 inline constexpr ParamRowField<zk_float32> kDashEndInputPercent{20};
 inline constexpr ParamRowField<zk_float32> kDashState3Time{24};
+inline constexpr ParamRowField<zk_float32> kRunningSpeed{28};
+inline constexpr ParamRowField<zk_float32> kStandingSpeed{32};
+inline constexpr ParamRowField<zk_float32> kTurnAngleSlow{0x24};
+inline constexpr ParamRowField<zk_float32> kTurnAngleFast{0x28};
+inline constexpr ParamRowField<zk_float32> kTurnAngleStatus{0x2C};
+inline constexpr ParamRowField<zk_float32> kTurnFastSpeedRate{0x30};
+inline constexpr ParamRowField<zk_float32> kLockTurnAngleSlow{0x34};
+inline constexpr ParamRowField<zk_float32> kLockTurnAngleFast{0x38};
+inline constexpr ParamRowField<zk_float32> kLockTurnAngleStatus{0x3C};
+inline constexpr ParamRowField<zk_float32> kLockTurnFastSpeedRate{0x40};
 inline constexpr ParamRowField<zk_float32> kDashRampMaximum{152};
 inline constexpr ParamRowField<zk_float32> kDashRampUpRate{156};
 inline constexpr ParamRowField<zk_float32> kDashRampDownRate{160};
 inline constexpr ParamRowField<zk_float32> kDashRampSpeedThreshold{164};
 inline constexpr ParamRowField<zk_float32> kDashRampSpeedThresholdLocked{168};
 }  // namespace PlayerCommonParamRow
+
+// The equipment-load row (ChrEquipLoadParam row 1): the light and medium limits (percent of the
+// load the character may carry).
+namespace ChrEquipLoadParamRow {
+inline constexpr zk_int32 kLimitsRowId = 1;
+inline constexpr ParamRowField<zk_float32> kLightLimit{8};
+inline constexpr ParamRowField<zk_float32> kMediumLimit{16};
+}  // namespace ChrEquipLoadParamRow
+
+// The move row's reference movement speed, which the player's turn control scales by the fast
+// turn rate.
+namespace ChrMoveParamRow {
+inline constexpr ParamRowField<zk_float32> kReferenceSpeed{32};
+}  // namespace ChrMoveParamRow

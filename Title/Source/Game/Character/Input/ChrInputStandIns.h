@@ -1,8 +1,8 @@
 // Stand-in for: character input
 // Recording stand-ins for what the character's input records and manipulators ask of modules that
-// come later: the logical input's filter, the pad's command buffer and its four input detectors,
-// and the equipment-load class of the player controllers (the character AI stand-in is in
-// Character/Ai/ChrAiStandIns.h, which this header includes for its users). Each answers from
+// come later: the logical input's filter, the pad's command buffer and three of its input
+// detectors (the character AI stand-in is in Character/Ai/ChrAiStandIns.h, which this header
+// includes for its users). Each answers from
 // public fields that tests set and counts or keeps what it was asked; set-ups (Bind, Initialize)
 // ask the answers a test installs (ChrInputStandInAnswers).
 // The logical input's filter is declared in ChrLogicalInputFilter.h; its operations stand in here.
@@ -95,16 +95,6 @@ public:
     std::vector<Pair> consumed;
 };
 
-// Detector 1: whether it is enabled, its three tests; Clear forgets the tests' answers.
-class PadInputDetector1 : public PadInputHelper {
-public:
-    PadInputDetector1() : PadInputHelper("PadInputDetector1") {}
-    void Clear();
-    bool enabled = false;
-    bool tests[3] = {false, false, false};
-    zk_int32 clearCount = 0;
-};
-
 // Detector 2: presses of logical actions 11, 10 and 8 and the first and second taps of action 8.
 class PadInputDetector2 : public PadInputHelper {
 public:
@@ -140,10 +130,3 @@ public:
     bool confirmation = false;
     ChrTargetInfo values;
 };
-
-// ---- The player controllers' equipment-load class (delete when they land)
-
-// x = load fraction x 100: 0 when x is at most the light limit of ChrEquipLoadParam row 1 (its
-// float at byte 8), 1 when at most its medium limit (byte 16), else 2; 0 without the character
-// manager or the row.
-zk_int32 GetEquipLoadClass(zk_float32 loadFraction);

@@ -16,6 +16,7 @@
 #include "Title/Source/Game/Character/Core/ChrGameParamCalculator.h"
 #include "Title/Source/Game/Character/Input/ChrInputStandIns.h"
 #include "Title/Source/Game/Character/Input/ChrLogicalInput.h"
+#include "Title/Source/Game/Character/Input/PadEvasionInput.h"
 #include "Title/Source/Game/World/GameDataStandIns.h"
 #include "Title/Source/Game/World/GameManager.h"
 #include "Title/Source/Game/World/PadKeyAssignTable.h"
@@ -142,7 +143,8 @@ bool ChrPadManipulator::Attach(const ChrPadAttachRecord& record) {
         return slot && slot->Bind(character);
     };
     if (!make(m_commandBuffer, "PadCommandBuffer")) return false;
-    if (!make(m_detector1, "PadInputDetector1")) return false;
+    if (!m_evasionInput) m_evasionInput = NewGameObject<PadEvasionInput>(allocator, "PadEvasionInput");
+    if (!m_evasionInput || !m_evasionInput->Init(character)) return false;
     if (!make(m_detector2, "PadInputDetector2")) return false;
     if (!make(m_detector3, "PadInputDetector3")) return false;
     if (!make(m_detector4, "PadInputDetector4")) return false;
@@ -163,7 +165,7 @@ void ChrPadManipulator::ReleaseParts() {
         Destroy(allocator, m_detector4);
         Destroy(allocator, m_detector3);
         Destroy(allocator, m_detector2);
-        Destroy(allocator, m_detector1);
+        Destroy(allocator, m_evasionInput);
         Destroy(allocator, m_commandBuffer);
         Destroy(allocator, m_logicalInput);
     }
@@ -332,7 +334,7 @@ void ChrPadManipulator::Update(const GameFrameRecord& frame) {
     m_cameraStick.y = m_logicalInput->cameraY;
 
     m_commandBuffer->Step(dt, m_logicalInput);
-    m_detector1->Step(dt, m_logicalInput);
+    m_evasionInput->Update(dt, m_logicalInput);
     m_detector2->Step(dt, m_logicalInput);
     m_detector4->Step(dt, m_logicalInput);
 
@@ -433,10 +435,10 @@ void ChrPadManipulator::UpdatePending(zk_float32 dt) {
     if (e) {
         if (m_detector2->action11Pressed && !ItemCheck(0)) b = kPendingItem1;
         if (m_detector2->action10Pressed && !ItemCheck(1)) b = kPendingItem2;
-        if (m_detector1->enabled) {
-            if (m_detector1->tests[0]) {
+        if (m_evasionInput->CanEvade()) {
+            if (m_evasionInput->IsRollRelease(m_logicalInput)) {
                 b = kPendingDodge;
-            } else if (m_detector1->tests[1]) {
+            } else if (m_evasionInput->IsStepRelease(m_logicalInput)) {
                 b = kPendingStep;
             }
         }
@@ -516,11 +518,11 @@ void ChrPadManipulator::Group1Requests() {
         SetBit1(0, true);
         SetBit1(1, true);
     }
-    if (m_detector1->enabled) {
-        const bool l = m_pendingCode == kPendingDodge || m_detector1->tests[0];
-        const bool r = m_pendingCode == kPendingStep || m_detector1->tests[1];
+    if (m_evasionInput->CanEvade()) {
+        const bool l = m_pendingCode == kPendingDodge || m_evasionInput->IsRollRelease(m_logicalInput);
+        const bool r = m_pendingCode == kPendingStep || m_evasionInput->IsStepRelease(m_logicalInput);
         const ChrAttributeRecord* attribute = character->GetAttributeRecord();
-        const zk_int32 k = GetEquipLoadClass(attribute ? attribute->loadFraction : 0.0f);
+        const zk_int32 k = PadEvasionInput::GetEquipLoadClass(attribute ? attribute->loadFraction : 0.0f);
         if (IsWindowOpen()) {
             SetBit1(5, l);
             SetBit1(8, l && k == 1);
@@ -531,7 +533,7 @@ void ChrPadManipulator::Group1Requests() {
             SetBit1(10, r && k == 2);
         }
         m_issued = m_issued || l || r;
-        const bool d = m_detector1->tests[2];
+        const bool d = m_evasionInput->IsJumpPress(m_logicalInput);
         if (IsWindowOpen()) SetBit1(13, d);
         m_issued = m_issued || d;
     }
@@ -614,7 +616,7 @@ void ChrPadManipulator::CancelOnEvent() {
     ClearGroup1();
     ClearBit2(4);
     ClearBit2(0);
-    m_detector1->Clear();
+    m_evasionInput->Reset();
     ClearPending();
 }
 

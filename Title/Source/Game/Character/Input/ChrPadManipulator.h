@@ -3,7 +3,9 @@
 // its logical input, derives a camera-relative move vector with a dead zone, runs the command
 // buffer and the four input detectors, buffers a request for a short time while the character
 // cannot act yet, and fills the request-bit record the player's action controllers read. The
-// player's operator creates, attaches and drives it.
+// player's operator creates, attaches and drives it. The first detector is the evasion input: it
+// is enabled while the character may evade, and its three tests are its roll release, step release
+// and jump press.
 //
 // Requests that need stamina are issued only while the character has some left (the window is
 // open). Update is O(1) apart from the detectors' own steps; main thread only.
@@ -15,7 +17,7 @@
 class AppPadState;
 class ChrLogicalInput;
 class PadCommandBuffer;
-class PadInputDetector1;
+class PadEvasionInput;
 class PadInputDetector2;
 class PadInputDetector3;
 class PadInputDetector4;
@@ -78,14 +80,14 @@ public:
     // As Detach.
     ~ChrPadManipulator() override;
 
-    // Stores the key map and pad index, then makes the command buffer, the four detectors (each
-    // bound to the character) and the logical input on the allocator, then the base attach;
-    // answers IsAttached. Whatever was made stays until Detach when a later step fails.
+    // Stores the key map and pad index, then makes the command buffer, the evasion input and the
+    // three other detectors (each bound to the character) and the logical input on the allocator,
+    // then the base attach; answers IsAttached. Whatever was made stays until Detach when a later step fails.
     bool Attach(const ChrPadAttachRecord& record);
     // Attach with no key map, which leaves the manipulator not attached.
     bool Attach(CharacterCtrl* character) override;
-    // The base detach, then the detectors, the command buffer and the logical input are destroyed;
-    // pad state none, pad index 5, key map none.
+    // The base detach, then the detectors, the evasion input, the command buffer and the logical
+    // input are destroyed; pad state none, pad index 5, key map none.
     void Detach() override;
     // The logical input, the key map and the base's attachment are all present.
     bool IsAttached() const override;
@@ -114,7 +116,7 @@ public:
 
     ChrLogicalInput* GetLogicalInput() const { return m_logicalInput; }
     PadCommandBuffer* GetCommandBuffer() const { return m_commandBuffer; }
-    PadInputDetector1* GetDetector1() const { return m_detector1; }
+    PadEvasionInput* GetEvasionInput() const { return m_evasionInput; }
     PadInputDetector2* GetDetector2() const { return m_detector2; }
     PadInputDetector3* GetDetector3() const { return m_detector3; }
     PadInputDetector4* GetDetector4() const { return m_detector4; }
@@ -164,7 +166,7 @@ private:
     Vector4 m_heldMoveVector = {0.0f, 0.0f, 0.0f, 0.0f};
     ChrCameraStick m_cameraStick;
     PadCommandBuffer* m_commandBuffer = nullptr;
-    PadInputDetector1* m_detector1 = nullptr;
+    PadEvasionInput* m_evasionInput = nullptr;
     PadInputDetector2* m_detector2 = nullptr;
     PadInputDetector3* m_detector3 = nullptr;
     PadInputDetector4* m_detector4 = nullptr;

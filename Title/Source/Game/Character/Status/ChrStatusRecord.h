@@ -169,8 +169,15 @@ struct alignas(16) ChrStatusRecord {
     zk_float32 dodgeRate = 0.0f;
     // Direction and length of the requested dodge or step.
     Vector4 dodgeVector = {};
-    zk_uint8 byteB = 0;
-    zk_float32 floatsHundred[4] = {100.0f, 100.0f, 100.0f, 100.0f};
+    // The dodge override: 1 scales the direction by the percentages below (roll and step of
+    // weight kind 1, then roll and step of kind 2), 2 makes the move one kind heavier, 3 forces
+    // kind 3; other values change nothing.
+    zk_uint8 dodgeOverrideMode = 0;
+    static constexpr zk_int32 kDodgeScaleRoll1 = 0;
+    static constexpr zk_int32 kDodgeScaleStep1 = 1;
+    static constexpr zk_int32 kDodgeScaleRoll2 = 2;
+    static constexpr zk_int32 kDodgeScaleStep2 = 3;
+    zk_float32 dodgeScales[4] = {100.0f, 100.0f, 100.0f, 100.0f};
     Vector4 jumpVector = {};
     // 4 jump, 5 standing jump.
     zk_int32 jumpKind = 0;
@@ -413,6 +420,16 @@ struct alignas(16) ChrStatusRecord {
     // The turn a turn control asks of the animation this frame (0: none); every turn control's
     // update starts by clearing it.
     zk_int32 turnRequestWord = 0;
+    // ---- What the player's turn control and evasion input read. The movement sub-mode the
+    // movement control writes (2: no turn; 1: a turn only out of or into move state 15 without a
+    // lock target); the walk-motion flag the walk motion writes each frame; the word that keeps a
+    // move-state-15 turn from being asked; the two counters that block any turn.
+    zk_uint8 movementSubMode = 0;
+    zk_uint8 walkMotionFlag = 0;
+    zk_int32 mode15BlockerWord = 0;
+    zk_int32 turnBlockCounters[2] = {0, 0};
+    // Non-zero: no evasion may start (unless the character is in action kind 1).
+    zk_int32 evasionBlockWord = 0;
     // The per-type attack multipliers of damage types 0, 1, 2, 3, 4, 6, 7, 8, 9.
     zk_float32 attackMultipliers[kAttackMultiplierCount] = {1.0f, 1.0f, 1.0f, 1.0f, 1.0f,
                                                             1.0f, 1.0f, 1.0f, 1.0f};

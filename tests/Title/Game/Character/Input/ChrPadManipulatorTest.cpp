@@ -20,6 +20,7 @@
 #include "Title/Source/Game/Character/Event/ChrEventTriggerCtrl.h"
 #include "Title/Source/Game/Character/Input/ChrLogicalInput.h"
 #include "Title/Source/Game/Character/Input/ChrPadManipulator.h"
+#include "Title/Source/Game/Character/Input/PadEvasionInput.h"
 #include "Title/Source/Game/Physics/PXUserData.h"
 #include "Title/Source/Game/World/PadOwnershipManager.h"
 #include "Title/Source/Game/World/WorldModule.h"
@@ -123,10 +124,11 @@ protected:
 TEST_F(PadTest, AttachMakesEveryPartAndDetachGivesThemBack) {
     EXPECT_EQ(manipulator.GetPadIndex(), 0);
     ASSERT_TRUE(manipulator.GetLogicalInput() && manipulator.GetCommandBuffer() &&
-                manipulator.GetDetector1() && manipulator.GetDetector2() && manipulator.GetDetector3() &&
+                manipulator.GetEvasionInput() && manipulator.GetDetector2() && manipulator.GetDetector3() &&
                 manipulator.GetDetector4());
     EXPECT_EQ(manipulator.GetDetector3()->character, character);
-    EXPECT_EQ(parts.live, 7) << "command buffer, four detectors, logical input, request bits";
+    EXPECT_EQ(manipulator.GetEvasionInput()->GetCharacter(), character);
+    EXPECT_EQ(parts.live, 7) << "command buffer, evasion input, three detectors, logical input, request bits";
     manipulator.Detach();
     EXPECT_EQ(parts.live, 0);
     EXPECT_EQ(manipulator.GetPadIndex(), ChrPadManipulator::kUnownedPadIndex);
@@ -244,7 +246,16 @@ TEST_F(PadTest, ASmallMoveNeverBecomesTheHeldVectorAndClearsItUnlessAnAttackHold
 TEST_F(PadTest, ADodgeRequestNeedsStaminaAndTakesItsWeightFromTheEquipmentLoad) {
     ASSERT_TRUE(Install(ChrParamSlot::ChrEquipLoadParam, {ChrParamRow(1, 20).F32(8, 25.0f).F32(16, 75.0f)}));
     ASSERT_TRUE(Install(ChrParamSlot::PlayerCommonParam, {ChrParamRow(0, 312).F32(100, 0.4f)}));
-    PadInputDetector1* detector = manipulator.GetDetector1();
+    ASSERT_TRUE(Install(ChrParamSlot::PlayerCommonParam, {ChrParamRow(0, 312).F32(8, 0.5f).F32(100, 0.4f)}));
+    // The evasion button pressed, then released with the stick tilted inside the window: a roll.
+    const auto roll = [this] {
+        pads.pads[0] = PadBuilder();
+        pads.pads[0].Press(5).Analog(0, 0.9f);
+        Step();
+        pads.pads[0] = PadBuilder();
+        pads.pads[0].Release(5).Analog(0, 0.9f);
+        Step();
+    };
     struct Case {
         zk_float32 load;
         bool medium;
@@ -260,9 +271,7 @@ TEST_F(PadTest, ADodgeRequestNeedsStaminaAndTakesItsWeightFromTheEquipmentLoad) 
         SCOPED_TRACE(c.load);
         character->GetAttributeRecord()->loadFraction = c.load;
         Status().requestCounters[2] = 1;
-        detector->enabled = true;
-        detector->tests[0] = true;
-        Step();
+        roll();
         EXPECT_TRUE(manipulator.TestBit1(5));
         EXPECT_EQ(manipulator.TestBit1(8), c.medium);
         EXPECT_EQ(manipulator.TestBit1(6), c.heavy);
@@ -271,8 +280,7 @@ TEST_F(PadTest, ADodgeRequestNeedsStaminaAndTakesItsWeightFromTheEquipmentLoad) 
     }
     // Without stamina none of the bits, and the code goes in the same frame.
     character->GetGaugeRecord()->stamina.value = 0.0f;
-    detector->tests[0] = true;
-    Step();
+    roll();
     EXPECT_FALSE(manipulator.TestBit1(5) || manipulator.TestBit1(8) || manipulator.TestBit1(6));
     EXPECT_EQ(manipulator.GetPendingCode(), 0);
     EXPECT_TRUE(manipulator.WasIssued());
@@ -377,13 +385,15 @@ TEST_F(PadTest, AnActiveEventOrAnInputCancelTakesThePadsRequestsAway) {
     ChrMotionStateRecord* motion = character->GetMotionStateRecord();
     ASSERT_NE(motion, nullptr);
     motion->nodeStates[kNodeSlotBasicMovement] = kNodeStateActive;
+    // The frame also opens the evasion window, which the cancel closes again.
+    ASSERT_TRUE(Install(ChrParamSlot::PlayerCommonParam, {ChrParamRow(0, 312).F32(8, 0.5f)}));
     detector->confirmation = true;
     pads.pads[0] = PadBuilder();
-    pads.pads[0].Hold(5);
+    pads.pads[0].Press(5);
     Step();
     EXPECT_TRUE(manipulator.TestBit2(16));
     EXPECT_FALSE(manipulator.TestBit1(0)) << "the guard went with the cancel";
-    EXPECT_EQ(manipulator.GetDetector1()->clearCount, 1);
+    EXPECT_EQ(manipulator.GetEvasionInput()->GetWindowTimer(), 0.0f);
     motion->actionBlockWords[0] = 1;  // interactions blocked
     Step();
     EXPECT_FALSE(manipulator.TestBit2(16));

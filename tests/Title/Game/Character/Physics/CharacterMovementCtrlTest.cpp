@@ -59,13 +59,13 @@ TEST(CharacterMovementCtrl, BindsOwnerAndKeepsForcedMoveUntilCleared) {
 
 TEST(ChrTurnCtrl, BindsOnceAndClearsTheTurnRequest) {
     MovementCharacter character;
-    PlayerTurnCtrl turn;
+    ChrTurnCtrl turn;
     EXPECT_FALSE(turn.Initialize(nullptr));
     EXPECT_FALSE(turn.IsInitialized());
     ASSERT_TRUE(turn.Initialize(&character));
     EXPECT_FALSE(turn.Initialize(&character));
     character.status.turnRequestWord = 7;
-    turn.Update();
+    turn.Update(0.1f);
     EXPECT_EQ(character.status.turnRequestWord, 0);
     turn.Finalize();
     EXPECT_FALSE(turn.IsInitialized());
