@@ -25,6 +25,8 @@
 #include "Title/Source/Game/Character/Status/ChrStatusRecord.h"
 #include "Title/Source/Game/Character/Status/ChrAttributeRecord.h"
 #include "Title/Source/Game/Character/Status/ChrTargetRecord.h"
+#include "Title/Source/Game/Physics/PXCharacterRigidBody.h"
+#include "Title/Source/Game/World/GameObjectCreation.h"
 
 namespace ChrMovementTestSupport {
 
@@ -160,6 +162,25 @@ public:
         ChrPhysicalProxyTestAccess::SetMeasuredVelocity(proxy, velocity);
     }
     void SetNodeState(zk_int32 slot, zk_uint8 state) { motion.nodeStates[slot] = state; }
+    // Scripted contacts: the proxy reports these points (in the order added) until they are
+    // cleared, as it would after a physics step; a contact may name the body touched (null: none).
+    void AddContact(const Vector4& normal, bool valid = true, hkpRigidBody* body = nullptr,
+                    const Vector4& point = {0.0f, 0.0f, 0.0f, 1.0f}) {
+        if (proxy.GetCharacterBody() == nullptr)
+            ChrPhysicalProxyTestAccess::SetCharacterBody(
+                proxy, NewGameObject<PXCharacterRigidBody>(GetAllocator(), "PXCharacterRigidBody", GetAllocator()));
+        PXCharacterContact contact;
+        contact.position = point;
+        contact.normal = normal;
+        contact.body = body;
+        contact.flags = valid ? PXCharacterContact::kPointKnown : 0;
+        proxy.GetCharacterBody()->GetContactListener().m_points.push_back(contact);
+    }
+    void ClearContacts() {
+        if (proxy.GetCharacterBody() != nullptr) proxy.GetCharacterBody()->GetContactListener().m_points.clear();
+    }
+    // A wall ahead whose normal faces back along -Z, turned about +Y by the angle.
+    void AddWall(zk_float32 angle) { AddContact({-std::sin(angle), 0.0f, -std::cos(angle), 0.0f}); }
     // Frames of 1/60 s with the stick held; the movement's position follows the character's.
     void Step(zk_int32 frames = 1) {
         for (zk_int32 i = 0; i < frames; ++i) movement.Update(kFrameTime);

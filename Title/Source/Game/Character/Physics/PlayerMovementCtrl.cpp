@@ -305,7 +305,8 @@ void PlayerMovementCtrl::UpdateInputState(const Vector4& input) {
     const Vector4 facing = {m_facingDirection.x, 0.0f, m_facingDirection.z, 0.0f};
 
     if (IsMovementLocked()) {
-        // The magnitude is kept from the last unlocked frame; a following camera steers instead.
+        // No stick while locked (so no dash starts); a following camera steers instead.
+        m_inputMagnitude = 0.0f;
         CameraManager* camera = GetCamera();
         if (camera != nullptr && camera->IsFollowMode()) {
             const Vector4 view = camera->GetCurrentForward();
@@ -645,8 +646,12 @@ void PlayerMovementCtrl::StepTurn(zk_float32 frameTime, const Vector4& input) {
     if (m_movementState == 6) {
         goal = Normalize(m_smoothedInputDirection);
     } else if (status != nullptr && status->partnerTurnWord != 0) {
-        // The action partner is not known to the movement yet: no turn without a partner.
-        return;
+        if (actionPartner == nullptr) return;
+        Vector4 at = {0.0f, 0.0f, 0.0f, 1.0f};
+        actionPartner->GetPosition(&at);
+        Vector4 here = {0.0f, 0.0f, 0.0f, 1.0f};
+        m_owner->GetPosition(&here);
+        goal = Normalize({at.x - here.x, 0.0f, at.z - here.z, 0.0f});
     } else if (IsAnimationDriven()) {
         TurnAnimationDriven(frameTime, m_inputDirection);
         return;

@@ -6,7 +6,8 @@
 // Created and driven by PlayerActionCtrl: Initialize accepts only a player character, Update runs
 // once per frame after the action control has set the position and facing. Update is O(contacts)
 // (the wall factor) and allocation-free; the dash state record is allocated once at Initialize
-// from the action control's allocator. Main thread only, inside the character update.
+// from the character's allocator, which the action control makes it on. Main thread only, inside
+// the character update.
 #pragma once
 
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
@@ -83,7 +84,8 @@ public:
     void GetAuxVectorB(Vector4* out) const override { *out = m_secondDirection; }
     void GetAuxVectorC(Vector4* out) const override { *out = m_inputDirection; }
     // The base slots answered by the rules below: acceleration (the flag asks for deceleration),
-    // maximum speed, turn rate, walk/run threshold, animation offset, minimum dash speed.
+    // maximum speed, turn rate, walk/run threshold, animation offset, turn scale (the aim blend),
+    // minimum dash speed.
     zk_float32 GetMoveSpeed(bool decelerate) const override {
         return GetAcceleration(m_inputMagnitude, decelerate);
     }
@@ -99,6 +101,8 @@ public:
         return 0.0f;
     }
     zk_float32 GetReverseTurnScale() const override { return 1.0f; }
+    // The turn toward a direction runs at the aim blend's share of the turn rate.
+    zk_float32 GetTurnScale(const Vector4& direction) const override { return GetAimBlend(direction); }
     zk_float32 GetDashSpeed() const override { return GetMinDashSpeed(); }
 
     // ---- The per-frame update.
@@ -119,17 +123,46 @@ public:
     zk_float32 GetTurnRate() const;
     zk_float32 GetWalkRunThreshold() const;
     zk_float32 GetMinDashSpeed() const;
-    zk_float32 GetAimBlend(zk_float32 query) const;
-    // 1 for a zero direction; lower the more the proxy's wall contacts face the direction.
+    // ramp(|the calculator's facing angle to the query| in degrees; move row 172, 176).
+    zk_float32 GetAimBlend(const Vector4& query) const;
+    // 1 for a zero direction; lower the more the proxy's wall contacts face the direction: each
+    // wall turns what the walls before it left, in the proxy's order, so one wall gives the sine
+    // of its angle ramped over [5, 85] degrees onto [0, 90].
     zk_float32 GetWallFactor(const Vector4& direction) const;
-    // The dash state record: made at Initialize, freed at Finalize; stepped once per update.
+    // The dash state record: made at Initialize, freed at Finalize; stepped once per update with
+    // what the character shows (stamina, dash block, locomotion word, proxy speed, the player row
+    // and the calculator's dash-ramp values), publishing the eased ramp into the status record.
     bool CreateDashState(ZKKR::ZKAllocator* allocator);
     void DestroyDashState();
     void UpdateDashState(zk_float32 frameTime, zk_float32 magnitude, bool dashInput, bool inputZero);
     // 0 none, 1 dashing, 2 stopping, 3 finishing.
     zk_int32 GetDashState() const;
+    const PlayerDashStateRecord* GetDashStateRecord() const { return m_dashState; }
     // The state-specific turn of animation-driven movement toward the input direction.
     void TurnAnimationDriven(zk_float32 frameTime, const Vector4& inputDirection);
+    // The direction limited to the maximum angle (radians) about the reference facing: false and
+    // zero when the facing is already further off the reference than that, else true with the
+    // direction, or the reference turned by the maximum toward it.
+    bool LimitTurn(Vector4* out, const Vector4& direction, zk_float32 maximumAngle) const;
+    // The hostile character nearest the move vector's heading within the common row's distance
+    // and angles (816, 820, 824), when the hand's weapon allows it; null otherwise. O(characters).
+    CharacterCtrl* FindAutoTarget() const;
+
+protected:
+    // Penalty kind k of the calculator (0 without one); animation move value Mn (1-9; 0 without
+    // the record); the lock target as a character; the horizontal direction to the lock target's
+    // point, or its dummy polygon's forward axis when status flag 76 asks (false without target).
+    zk_float32 GetPenalty(zk_int32 kind) const;
+    zk_float32 GetAnimationMoveValue(zk_int32 n) const;
+    CharacterCtrl* GetLockTargetCharacter() const;
+    bool GetLockTargetFacingDirection(Vector4* out) const;
+    bool UseCalculatorMultipliers() const { return (m_secondMovementFlags & kExtraFlagMultipliers) != 0; }
+    // A move-attack, dodge or jump is active, the action control's modifier byte or the hold word
+    // is set.
+    bool IsDashRampBlocked() const;
+    ZKKR::ZKAllocator* m_dashStateAllocator = nullptr;
+
+public:
     // END movement rules.
 
     // ---- State.
@@ -141,6 +174,9 @@ public:
     // and the turn (rate slot 4).
     zk_int32 carryState = 0;
     bool carryFlag = false;
+    // The character the action pairs this one with (turned toward while the status record's
+    // partner-turn word is set); null: none.
+    const CharacterCtrl* actionPartner = nullptr;
     const Vector4& GetPosition() const { return m_accumulatedPosition; }
     void SetPosition(const Vector4& position) {
         m_accumulatedPosition = {position.x, position.y, position.z, 1.0f};

@@ -7,6 +7,7 @@
 #include "Title/Game/Character/ChrMovementTestSupport.h"
 #include "Title/Source/Game/Character/Core/ChrParamRowFields.h"
 #include "Title/Source/Game/Character/Physics/PlayerMovementCtrl.h"
+#include "Title/Source/Game/Character/Status/ChrStatusFlags.h"
 
 namespace PlayerMovementCtrlTest {
 
@@ -127,6 +128,7 @@ TEST_F(PlayerMovementUpdate, LockedMovementAndTheHoldWordIgnoreTheStick) {
     chr.movement.lockCount = 1;
     chr.Step(10);
     EXPECT_EQ(chr.movement.GetCurrentSpeed(), 0.0f);
+    EXPECT_EQ(chr.movement.GetInputMagnitude(), 0.0f) << "a locked stick cannot start a dash";
     chr.movement.lockCount = 0;
     chr.status.movementHoldWord = 1;
     chr.Step(10);
@@ -293,6 +295,132 @@ TEST_F(PlayerMovementUpdate, WalkingStepsInTheFacingFrame) {
     EXPECT_EQ(chr.status.strafeByte, 1);
     EXPECT_EQ(chr.status.movementKind, PlayerMovementCtrl::kLocomotionWalk);
     EXPECT_NEAR(chr.movement.GetMoveVector().x, 1.0f, 1e-5f) << "sideways, not along the facing";
+}
+
+TEST(PlayerMovementLocomotionWord, FollowsTheMoveState) {
+    struct Case {
+        const char* name;
+        zk_uint8 eventMove;
+        zk_int32 specialAction, freeMove, animationMoveKind, stopWord;
+        zk_int32 state, word;
+    };
+    const Case cases[] = {
+        {"standing", 0, 0, 0, 0, 0, 0, PlayerMovementCtrl::kLocomotionIdle},
+        {"an event move", 1, 0, 0, 0, 0, 5, PlayerMovementCtrl::kLocomotionWalk},
+        {"animation-driven, held by the stop word", 0, 1, 0, 1, 1, 14, PlayerMovementCtrl::kLocomotionAnimation},
+        {"animation-driven with free movement", 0, 1, 1, 0, 1, 15, PlayerMovementCtrl::kLocomotionRun},
+        {"animation move kind 1", 0, 1, 0, 1, 0, 10, PlayerMovementCtrl::kLocomotionWalk},
+        {"animation move kind 3", 0, 1, 0, 3, 0, 7, PlayerMovementCtrl::kLocomotionWalk},
+    };
+    for (const Case& c : cases) {
+        PlayerMovementCharacter chr;
+        ASSERT_TRUE(chr.bound);
+        chr.action.SetModeFlag(c.eventMove);
+        chr.motion.attackActiveWord = c.specialAction;
+        chr.motion.freeMoveWord = c.freeMove;
+        chr.status.movementMode = c.animationMoveKind;
+        chr.status.movementStopWord = c.stopWord;
+        chr.status.movementKind = 99;
+        chr.Step();
+        EXPECT_EQ(chr.movement.GetMovementState(), c.state) << c.name;
+        EXPECT_EQ(chr.status.movementKind, c.word) << c.name;
+    }
+}
+
+TEST_F(PlayerMovementUpdate, ALandingOrTheResetDropsTheVerticalSpeed) {
+    chr.movement.SetMoveVector({0.0f, -3.0f, 0.0f, 0.0f});
+    chr.Step();
+    EXPECT_EQ(chr.movement.GetMoveVector().y, -3.0f) << "in the air it is kept";
+    ChrPhysicalProxyTestAccess::SetGrounded(chr.proxy, true);
+    chr.Step();
+    EXPECT_EQ(chr.movement.GetMoveVector().y, 0.0f) << "the frame of the landing";
+    chr.movement.SetMoveVector({0.0f, -3.0f, 0.0f, 0.0f});
+    chr.Step();
+    EXPECT_EQ(chr.movement.GetMoveVector().y, -3.0f) << "only the frame it turns true";
+    chr.movement.modifiers.verticalReset = 1;
+    chr.Step();
+    EXPECT_EQ(chr.movement.GetMoveVector().y, 0.0f);
+}
+
+TEST_F(PlayerMovementUpdate, FallTimerRunsWhileFalling) {
+    chr.status.fallByte = 1;
+    chr.Step(30);
+    EXPECT_NEAR(chr.movement.GetFallTimer(), 0.5f, 1e-5f);
+    chr.status.SetStatusFlag(ChrStatusFlag::Damage, true);
+    chr.Step();
+    EXPECT_EQ(chr.movement.GetFallTimer(), 0.0f);
+}
+
+TEST_F(PlayerMovementUpdate, PartnerTurnFacesThePartner) {
+    PlayerMovementCharacter partner;
+    Matrix44 at = Matrix44::Identity();
+    at.row[3] = {5.0f, 0.0f, 0.0f, 1.0f};
+    partner.SetWorldMatrix(at);
+    chr.moveRow.Set(ChrMoveParamRow::kTurnRateLow, 1000.0f);
+    // The partner turn's own rate (the common row's) applies.
+    chr.commonRow.Set(ChrCommonParamRow::kPartnerTurnRate, 1000.0f);
+    chr.status.partnerTurnWord = 1;
+    chr.Step();
+    EXPECT_EQ(chr.movement.GetFacingDirection().z, 1.0f) << "no partner: no turn";
+    chr.movement.actionPartner = &partner;
+    chr.Step();
+    EXPECT_NEAR(chr.movement.GetFacingDirection().x, 1.0f, 1e-5f);
+}
+
+TEST_F(PlayerMovementUpdate, LockOnTurnsTheStandingPlayerToTheTarget) {
+    ChrActionUtilityTest::CharacterTarget target(nullptr);
+    target.position = {5.0f, 0.0f, 0.0f, 1.0f};
+    chr.lock.target = &target;
+    chr.SetNodeState(kNodeSlotBasicMovement, kNodeStateActive);
+    chr.status.targetTurnRate = 1000.0f;
+    chr.Step();
+    EXPECT_TRUE(chr.movement.GetMovementFlags() & CharacterMovementCtrl::kFlagAlternate) << "locked on";
+    EXPECT_EQ(chr.movement.GetMovementState(), 6);
+    EXPECT_NEAR(chr.movement.GetTurnTargetDirection().x, 1.0f, 1e-6f);
+    EXPECT_NEAR(chr.movement.GetFacingDirection().x, 1.0f, 1e-5f) << "at the status record's turn rate";
+    chr.Step();
+    EXPECT_FALSE(chr.movement.GetMovementFlags() & CharacterMovementCtrl::kFlagBit6) << "facing it: done";
+
+    chr.lock.target = nullptr;
+    chr.Step();
+    EXPECT_FALSE(chr.movement.GetMovementFlags() & CharacterMovementCtrl::kFlagAlternate);
+}
+
+TEST_F(PlayerMovementUpdate, TurnsAtTheAimBlendShareOfTheTurnRate) {
+    chr.moveRow.Set(ChrMoveParamRow::kTurnRateLow, 6.0f)
+        .Set(ChrMoveParamRow::kTurnRateHigh, 6.0f)
+        .Set(ChrMoveParamRow::kAimBlendAngleLow, 0.0f)
+        .Set(ChrMoveParamRow::kAimBlendAngleHigh, 180.0f);
+    chr.manipulator.stick = {1.0f, 0.0f, 0.0f, 0.0f};
+    chr.Step();
+    // 90 degrees off the facing: half the rate of 6 per second, for 1/60 s.
+    const Vector4 facing = chr.movement.GetFacingDirection();
+    EXPECT_NEAR(std::atan2(facing.x, facing.z), 0.05f, 1e-4f);
+    EXPECT_NEAR(chr.movement.GetCurrentTurnSpeed(), 3.0f, 1e-3f);
+}
+
+TEST_F(PlayerMovementUpdate, AWallAheadTakesTheSpeedOfTheRun) {
+    chr.manipulator.stick = {0.0f, 0.0f, 1.0f, 0.0f};
+    chr.AddWall(0.0f);
+    chr.Step(30);
+    EXPECT_EQ(chr.movement.GetCurrentSpeed(), 0.0f) << "head-on";
+    chr.ClearContacts();
+    chr.AddWall(1.5707964f);
+    chr.Step(60);
+    EXPECT_NEAR(chr.movement.GetCurrentSpeed(), 4.0f, 1e-4f) << "along the wall";
+}
+
+TEST_F(PlayerMovementUpdate, ScriptedContactsReachTheProxy) {
+    chr.AddWall(0.0f);
+    chr.AddContact({0.0f, 1.0f, 0.0f, 0.0f}, false);
+    ASSERT_EQ(chr.proxy.GetContactCount(), 2);
+    EXPECT_TRUE(chr.proxy.IsContactValid(0));
+    EXPECT_EQ(chr.proxy.GetContactNormal(0).z, -1.0f);
+    EXPECT_FALSE(chr.proxy.IsContactValid(1));
+    chr.Step();
+    EXPECT_EQ(chr.proxy.GetContactCount(), 2) << "kept until cleared, as between physics steps";
+    chr.ClearContacts();
+    EXPECT_EQ(chr.proxy.GetContactCount(), 0);
 }
 
 }  // namespace PlayerMovementCtrlTest
