@@ -35,6 +35,10 @@ zk_float32 UnsignedAngle(const Vector4& a, const Vector4& b) {
 }
 }  // namespace PlayerTurnCtrlDetail
 
+static_assert(GetChrParamRequiredRowSize(ChrParamSlot::PlayerCommonParam) >=
+              PlayerCommonParamRow::kLockTurnFastSpeedRate.End());
+static_assert(GetChrParamRequiredRowSize(ChrParamSlot::ChrMoveParam) >= ChrMoveParamRow::kReferenceSpeed.End());
+
 PlayerTurnCtrl::~PlayerTurnCtrl() {
     m_player = nullptr;
 }
