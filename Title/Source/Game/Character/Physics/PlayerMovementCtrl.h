@@ -84,8 +84,8 @@ public:
     void GetAuxVectorB(Vector4* out) const override { *out = m_secondDirection; }
     void GetAuxVectorC(Vector4* out) const override { *out = m_inputDirection; }
     // The base slots answered by the rules below: acceleration (the flag asks for deceleration),
-    // maximum speed, turn rate, walk/run threshold, animation offset, turn scale (the aim blend),
-    // minimum dash speed.
+    // maximum speed, turn rate, walk/run threshold, animation offset, minimum dash speed. The turn
+    // scale keeps the base's 1: the turn runs at the full turn rate.
     zk_float32 GetMoveSpeed(bool decelerate) const override {
         return GetAcceleration(m_inputMagnitude, decelerate);
     }
@@ -101,8 +101,6 @@ public:
         return 0.0f;
     }
     zk_float32 GetReverseTurnScale() const override { return 1.0f; }
-    // The turn toward a direction runs at the aim blend's share of the turn rate.
-    zk_float32 GetTurnScale(const Vector4& direction) const override { return GetAimBlend(direction); }
     zk_float32 GetDashSpeed() const override { return GetMinDashSpeed(); }
 
     // ---- The per-frame update.

@@ -47,8 +47,9 @@ constexpr zk_int32 kPenaltyWalkDeceleration = 11;
 constexpr zk_int32 kPenaltyRunDeceleration = 12;
 constexpr zk_int32 kPenaltyDashDeceleration = 13;
 constexpr zk_int32 kPenaltySpecialDeceleration = 14;
-// Map entities a wall contact may belong to: map objects (part types 1 and 5) and map hits
-// (part type 2) whose part value marks them as walls.
+// The map entities a wall contact may belong to: map objects (part types 1 and 5), which are walls
+// unless their reaction component is of kind 5, and map hits (part type 2), which are walls only
+// with part value 100 (their first part data word).
 constexpr zk_uint8 kPartTypeObject = 1;
 constexpr zk_uint8 kPartTypeHit = 2;
 constexpr zk_uint8 kPartTypeObjectB = 5;
@@ -75,14 +76,14 @@ zk_float32 LerpRow(const void* row, ParamRowField<zk_float32> lo, ParamRowField<
     return Lerp(Read(row, lo), Read(row, hi), t);
 }
 
-// True when the map object's reaction component is of the kind characters walk through.
+// True when the map entity's reaction component has kind 5.
 bool IsMapObjKind5(GameEntity* entity) {
     const MapObjReactionData* data = GetMapObjReactionData(entity);
     return data != nullptr && data->kind == kReactionKindPassable;
 }
 
-// Whether a proxy contact with the entity counts as a wall: map objects that characters pass and
-// map hits other than walls do not.
+// Whether a proxy contact with the entity counts as a wall; contacts with anything but a map
+// entity always do.
 bool IsWallEntity(GameEntity* entity) {
     const MapEntity* map = MapEntity::CastFrom(entity);
     if (map == nullptr) return true;
@@ -668,6 +669,6 @@ void PlayerMovementCtrl::TurnAnimationDriven(zk_float32 frameTime, const Vector4
         status->requestCounters[D::kCounterGuardBreakTurn] == 0) {
         m_turnFlags[1] = 1;
     }
-    const zk_float32 length = std::sqrt(goal.x * goal.x + goal.y * goal.y + goal.z * goal.z);
-    TurnTowards(frameTime, goal, length);
+    // The goal carries its own magnitude; the turn mode is not read by the player's turn rate.
+    TurnTowards(frameTime, goal, 0.0f);
 }

@@ -386,17 +386,14 @@ TEST_F(PlayerMovementUpdate, LockOnTurnsTheStandingPlayerToTheTarget) {
     EXPECT_FALSE(chr.movement.GetMovementFlags() & CharacterMovementCtrl::kFlagAlternate);
 }
 
-TEST_F(PlayerMovementUpdate, TurnsAtTheAimBlendShareOfTheTurnRate) {
-    chr.moveRow.Set(ChrMoveParamRow::kTurnRateLow, 6.0f)
-        .Set(ChrMoveParamRow::kTurnRateHigh, 6.0f)
-        .Set(ChrMoveParamRow::kAimBlendAngleLow, 0.0f)
-        .Set(ChrMoveParamRow::kAimBlendAngleHigh, 180.0f);
+TEST_F(PlayerMovementUpdate, TurnsTowardTheStickAtTheTurnRate) {
+    chr.moveRow.Set(ChrMoveParamRow::kTurnRateLow, 6.0f).Set(ChrMoveParamRow::kTurnRateHigh, 6.0f);
     chr.manipulator.stick = {1.0f, 0.0f, 0.0f, 0.0f};
     chr.Step();
-    // 90 degrees off the facing: half the rate of 6 per second, for 1/60 s.
+    // 6 radians per second for 1/60 s.
     const Vector4 facing = chr.movement.GetFacingDirection();
-    EXPECT_NEAR(std::atan2(facing.x, facing.z), 0.05f, 1e-4f);
-    EXPECT_NEAR(chr.movement.GetCurrentTurnSpeed(), 3.0f, 1e-3f);
+    EXPECT_NEAR(std::atan2(facing.x, facing.z), 0.1f, 1e-4f);
+    EXPECT_NEAR(chr.movement.GetCurrentTurnSpeed(), 6.0f, 1e-3f);
 }
 
 TEST_F(PlayerMovementUpdate, AWallAheadTakesTheSpeedOfTheRun) {

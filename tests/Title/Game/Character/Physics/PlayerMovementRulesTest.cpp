@@ -642,4 +642,40 @@ TEST_F(MovementRulesInUpdate, ReversingTheStickLockedOnTakesTheLockedOnSlowdown)
     chr.lock.target = nullptr;
 }
 
+TEST_F(MovementRulesInUpdate, ALockedOnAttackTurnsToItsTargetOnlyWithinTheAnimationsAngle) {
+    chr.motion.attackActiveWord = 1;
+    chr.status.animationMoveValues[0] = 20.0f;  // M1, the locked-on turn rate of state 7
+    chr.status.animationMoveValues[1] = 0.5f;   // M2, the widest angle to the target (radians)
+    RulesCharacter targetCharacter;
+    ChrActionUtilityTest::CharacterTarget target(&targetCharacter);
+    chr.lock.target = &target;
+    struct Case {
+        const char* what;
+        Vector4 at;
+        zk_int32 guardBreakHold;
+        zk_int32 ownCounter48;
+        bool stopped;
+        // Whether this update turns toward the target (the stop tells the next state not to).
+        bool turns;
+    };
+    const Case cases[] = {
+        {"within the angle", {3.0f, 0.0f, 10.0f, 1.0f}, 0, 0, false, true},
+        {"beyond it", {10.0f, 0.0f, 0.0f, 1.0f}, 0, 0, true, false},
+        {"a guard-broken target the character holds", {3.0f, 0.0f, 10.0f, 1.0f}, 1, 0, true, true},
+        {"unless hold counter 48 is up", {3.0f, 0.0f, 10.0f, 1.0f}, 1, 1, false, true},
+    };
+    for (const Case& c : cases) {
+        target.position = c.at;
+        targetCharacter.status.SetStatusFlag(ChrStatusFlag::GuardBreak, c.guardBreakHold != 0);
+        targetCharacter.status.requestCounters[72] = c.guardBreakHold;
+        chr.status.requestCounters[48] = c.ownCounter48;
+        RulesProbe probe(&chr);
+        probe.State(7).LockedOn(true);
+        probe.TurnAnimationDriven(1.0f / 60.0f, {0.0f, 0.0f, 0.0f, 0.0f});
+        EXPECT_EQ(probe.TurnStopped(), c.stopped) << c.what;
+        EXPECT_EQ(probe.GetFacingDirection().x > 0.0f, c.turns) << c.what;
+    }
+    chr.lock.target = nullptr;
+}
+
 }  // namespace PlayerMovementRulesTest
