@@ -37,7 +37,7 @@ zk_float32 UnsignedAngle(const Vector4& a, const Vector4& b) {
 
 static_assert(GetChrParamRequiredRowSize(ChrParamSlot::PlayerCommonParam) >=
               PlayerCommonParamRow::kLockTurnFastSpeedRate.End());
-static_assert(GetChrParamRequiredRowSize(ChrParamSlot::ChrMoveParam) >= ChrMoveParamRow::kReferenceSpeed.End());
+static_assert(GetChrParamRequiredRowSize(ChrParamSlot::ChrMoveParam) >= ChrMoveParamRow::kRunSpeedMax.End());
 
 PlayerTurnCtrl::~PlayerTurnCtrl() {
     m_player = nullptr;
@@ -74,7 +74,7 @@ bool PlayerTurnCtrl::SelectTurnKind(zk_float32* threshold, zk_int32* kind, bool 
     const zk_float32 speed =
         action != nullptr ? PlayerTurnCtrlDetail::Length3(action->GetMoveVelocity()) : 0.0f;
     const void* moveRow = m_player->GetMoveRow();
-    const zk_float32 reference = moveRow != nullptr ? ReadRow(moveRow, ChrMoveParamRow::kReferenceSpeed) : 0.0f;
+    const zk_float32 reference = moveRow != nullptr ? ReadRow(moveRow, ChrMoveParamRow::kRunSpeedMax) : 0.0f;
     if (speed > reference * rate) {
         *kind = 2;
         *threshold = fast;
@@ -105,8 +105,8 @@ void PlayerTurnCtrl::Update(zk_float32 frameTime) {
     const ChrMotionStateRecord* motion = m_player->GetMotionStateRecord();
     if (motion == nullptr || !ChrMotionStateRecord::IsActive(motion->GetNodeState(kNodeSlotBasicMovement))) return;
     if (status->turnBlockCounters[0] != 0 || status->turnBlockCounters[1] != 0) return;
-    if (status->movementSubMode == 2) return;
-    if (status->movementSubMode == 1) {
+    if (status->strafeByte == 2) return;
+    if (status->strafeByte == 1) {
         const CharacterLockTargetCtrl* lock = m_player->GetLockTargetCtrl();
         if ((lock != nullptr && lock->GetLockedTarget() != nullptr) || (!wasMode15 && !mode15)) return;
     }

@@ -33,6 +33,7 @@ public:
 
     // The movement control whose move state tells state 15 (not owned; null: never state 15).
     void SetMovementCtrl(const CharacterMovementCtrl* movement) { m_movement = movement; }
+    const CharacterMovementCtrl* GetMovementCtrl() const { return m_movement; }
 
     // The threshold and kind for this frame from the player's common row (the state-15 set or
     // the normal set); false without the row or without an operator.

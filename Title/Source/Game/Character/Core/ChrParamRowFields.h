@@ -357,13 +357,13 @@ inline constexpr ParamRowField<zk_int32> kFullBodyEffect{4};
 inline constexpr ParamRowField<zk_int32> kSecondEffect{8};
 }  // namespace ChrModeParamRow
 
-// The single player row (PlayerCommonParam, its first row) as the movement, the turn control and
-// the evasion input read it: the time the dash input (and the evasion press) must be held, the
-// time in dash state 2 before state 3, the cool-down after the stamina comes back, the input
-// percentage above which state 3 ends and its longest time; the running and standing speed
-// thresholds; the turn thresholds (radians) of a slow, fast and special-status turn and the speed
-// rate (percent) above which a turn is fast, for normal turning and for move state 15; the five
-// dash-ramp values (maximum, ramp-up rate, ramp-down rate, speed threshold, locked on).
+// The single player row (PlayerCommonParam): the time the dash input (and the evasion press) must
+// be held, which also times the evasion window; the time in dash state 2 before state 3, the
+// cool-down after the stamina comes back, the input percentage above which state 3 ends and its
+// longest time; the running and standing speed thresholds of the evasion input; the turn
+// thresholds (radians) of a slow, fast and special-status turn and the speed rate (percent) above
+// which a turn is fast, for normal turning and for move state 15; the five dash-ramp values
+// (maximum, ramp-up rate, ramp-down rate, speed threshold, locked on).
 namespace PlayerCommonParamRow {
 inline constexpr ParamRowField<zk_float32> kHoldWindow{8};
 inline constexpr ParamRowField<zk_float32> kDashState2Time{12};
@@ -394,9 +394,3 @@ inline constexpr zk_int32 kLimitsRowId = 1;
 inline constexpr ParamRowField<zk_float32> kLightLimit{8};
 inline constexpr ParamRowField<zk_float32> kMediumLimit{16};
 }  // namespace ChrEquipLoadParamRow
-
-// The move row's reference movement speed, which the player's turn control scales by the fast
-// turn rate.
-namespace ChrMoveParamRow {
-inline constexpr ParamRowField<zk_float32> kReferenceSpeed{32};
-}  // namespace ChrMoveParamRow

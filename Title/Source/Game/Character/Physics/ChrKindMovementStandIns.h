@@ -1,9 +1,9 @@
 // Stand-in for: player and enemy movement controls
 // Recording stand-ins for the enemy and boss movement controls, whose own module comes later.
-// Each movement control answers the variant queries from
-// public fields that tests set, and its update runs the base steps in the variants' order with a
-// scripted move in place of the variant's own speed computation. Updates are logged in the shared
-// GameCallLog as "<Class>.Update".
+// Each movement control answers the variant queries from public fields that tests set, and its
+// update runs the base steps in the variants' order with a scripted move in place of the
+// variant's own speed computation. Updates are logged in the shared GameCallLog as
+// "<Class>.Update".
 //
 // Delete each when the real one lands. Main thread only.
 #pragma once

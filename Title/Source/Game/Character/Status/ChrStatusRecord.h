@@ -420,11 +420,10 @@ struct alignas(16) ChrStatusRecord {
     // The turn a turn control asks of the animation this frame (0: none); every turn control's
     // update starts by clearing it.
     zk_int32 turnRequestWord = 0;
-    // ---- What the player's turn control and evasion input read. The movement sub-mode the
-    // movement control writes (2: no turn; 1: a turn only out of or into move state 15 without a
-    // lock target); the walk-motion flag the walk motion writes each frame; the word that keeps a
-    // move-state-15 turn from being asked; the two counters that block any turn.
-    zk_uint8 movementSubMode = 0;
+    // ---- What the player's turn control and evasion input read besides the movement's strafe
+    // byte (2: no turn; 1: a turn only out of or into move state 15 without a lock target): the
+    // walk-motion flag the walk motion writes each frame; the word that keeps a move-state-15 turn
+    // from being asked; the two counters that block any turn.
     zk_uint8 walkMotionFlag = 0;
     zk_int32 mode15BlockerWord = 0;
     zk_int32 turnBlockCounters[2] = {0, 0};

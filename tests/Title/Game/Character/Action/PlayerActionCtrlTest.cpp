@@ -64,6 +64,7 @@ TEST(PlayerActionCtrl, InitialiseMakesThePlayersControlsAndFinaliseReleasesEvery
         const auto* dodge = dynamic_cast<const PlayerDodgeCtrl*>(chr.action.GetDodgeCtrl());
         ASSERT_TRUE(turn && jump && dodge);
         EXPECT_TRUE(turn->GetPlayer() == &chr && jump->GetPlayer() == &chr && dodge->GetPlayer() == &chr);
+        EXPECT_EQ(turn->GetMovementCtrl(), chr.action.GetMovementCtrl()) << "the turn reads the move state";
         EXPECT_NE(chr.action.GetEquipBrokenActionCtrl(), nullptr);
         EXPECT_NE(chr.action.GetDamageActionCtrl(), nullptr);
         ASSERT_NE(chr.action.GetMoveIkCtrl(), nullptr);

@@ -192,19 +192,19 @@ TEST_F(PlayerLocomotionTest, WhatKeepsATurnFromBeingAsked) {
          0},
         {"second turn-block counter",
          [](LocomotionPlayer& p, StateMovement&) { p.status.turnBlockCounters[1] = 2; }, 0},
-        {"sub-mode 2", [](LocomotionPlayer& p, StateMovement&) { p.status.movementSubMode = 2; }, 0},
-        {"sub-mode 1 outside state 15", [](LocomotionPlayer& p, StateMovement&) { p.status.movementSubMode = 1; },
+        {"strafe byte 2", [](LocomotionPlayer& p, StateMovement&) { p.status.strafeByte = 2; }, 0},
+        {"strafe byte 1 outside state 15", [](LocomotionPlayer& p, StateMovement&) { p.status.strafeByte = 1; },
          0},
-        {"sub-mode 1 in state 15",
+        {"strafe byte 1 in state 15",
          [](LocomotionPlayer& p, StateMovement& m) {
-             p.status.movementSubMode = 1;
+             p.status.strafeByte = 1;
              m.SetState(PlayerTurnCtrl::kMoveState15);
              p.status.mode15BlockerWord = 1;
          },
          1},
-        {"sub-mode 1 in state 15 with a lock target",
+        {"strafe byte 1 in state 15 with a lock target",
          [](LocomotionPlayer& p, StateMovement& m) {
-             p.status.movementSubMode = 1;
+             p.status.strafeByte = 1;
              m.SetState(PlayerTurnCtrl::kMoveState15);
              p.lock.target = &p.someTarget;
          },
