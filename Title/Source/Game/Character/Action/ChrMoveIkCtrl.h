@@ -6,7 +6,9 @@
 // slot index stands for.
 //
 // Holds its character without owning it. Every update is O(1); UpdateFootLock casts at most one
-// ray (none while the slot stays locked). Main thread only.
+// ray (none while the slot stays locked). The weights and the tilt run in the character's update;
+// the foot locks may run in its animation task instead, never at the same time (the physics world
+// takes ray queries from task workers one at a time).
 #pragma once
 
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"

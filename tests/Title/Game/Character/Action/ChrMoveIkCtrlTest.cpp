@@ -180,6 +180,23 @@ TEST_F(MoveIkTest, TheTerrainWeightsFadeWithSpeedAndWithDownhillPitchAtSpeed) {
     }
 }
 
+// Without rows the reference speeds, limits and rates read 0: the weights are off and no tilt is
+// asked for.
+TEST_F(MoveIkTest, WithoutTheRowsTheWeightsAreOffAndTheTargetsUpright) {
+    chr->SetParamRows(nullptr, nullptr, nullptr);
+    chr->status.slopeTiltRequest = 1;
+    chr->status.slopePitchDegrees = 10.0f;
+    ik.UpdateTerrainWeights(1.0f / 60.0f);
+    EXPECT_FLOAT_EQ(chr->status.unevenTerrainWeight, 0.0f);
+    EXPECT_FLOAT_EQ(chr->status.unevenTerrainHipsWeight, 0.0f);
+    EXPECT_FLOAT_EQ(chr->status.footLockWeight, 0.7f);
+    EXPECT_FLOAT_EQ(ik.GetPitchRate(), 0.0f);
+    chr->Place({0.0f, 0.0f, 0.0f, 1.0f}, 0.0f, 5.0f * kRadiansPerDegree);
+    ik.UpdateBodyTilt(1.0f / 60.0f);
+    EXPECT_FLOAT_EQ(chr->status.PitchAnim(), 0.0f) << "the target clamps to the zero limit";
+    EXPECT_FLOAT_EQ(chr->status.PitchAnimSpeed(), 0.0f) << "a zero rate";
+}
+
 TEST_F(MoveIkTest, TheActionKindRuleDeathAndAPendingPlacementSwitchTheWeightsOff) {
     chr->move.F32(0x20, 4.0f).F32(0x48, 4.0f);
     struct Case {
