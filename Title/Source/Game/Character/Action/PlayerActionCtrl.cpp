@@ -11,6 +11,7 @@
 #include "Title/Source/Game/Character/Action/ChrJumpCtrl.h"
 #include "Title/Source/Game/Character/Action/ChrKindActionStandIns.h"
 #include "Title/Source/Game/Character/Action/ChrLadderCtrl.h"
+#include "Title/Source/Game/Character/Action/ChrMoveIkCtrl.h"
 #include "Title/Source/Game/Character/Action/ChrTurnCtrl.h"
 #include "Title/Source/Game/Character/Action/PlayerDodgeCtrl.h"
 #include "Title/Source/Game/Character/Action/PlayerJumpCtrl.h"
@@ -124,6 +125,9 @@ bool PlayerActionCtrl::Initialize() {
     if (m_equipBrokenCtrl) m_equipBrokenCtrl->Initialise(character);
     m_eventActionCtrl.Initialize(character);
     m_stanceCtrl.Initialise(character);
+    // 19. The move IK.
+    m_moveIkCtrl = NewGameObject<ChrMoveIkCtrl>(allocator, "ChrMoveIkCtrl");
+    if (m_moveIkCtrl) m_moveIkCtrl->Bind(character);
     return made;
 }
 
@@ -139,6 +143,8 @@ void PlayerActionCtrl::Finalize() {
         if (m_equipBrokenCtrl) m_equipBrokenCtrl->Finalise();
         DeleteGameObject(allocator, m_equipBrokenCtrl);
         m_eventActionCtrl.Finalize();
+        if (m_moveIkCtrl) m_moveIkCtrl->Unbind();
+        DeleteGameObject(allocator, m_moveIkCtrl);
         if (m_turnCtrl) m_turnCtrl->Finalize();
         DeleteGameObject(allocator, m_turnCtrl);
         if (m_damageCtrl) {
@@ -204,6 +210,11 @@ void PlayerActionCtrl::Update(const GameFrameRecord& frame) {
     DispatchCategory();
     UpdateVignette();
     m_firstSync = 0;
+}
+
+void PlayerActionCtrl::UpdateEffects(const GameFrameRecord& frame) {
+    if (m_moveIkCtrl) m_moveIkCtrl->UpdateBodyTilt(frame.frameTime);
+    CharacterActionCtrl::UpdateEffects(frame);
 }
 
 void PlayerActionCtrl::Synchronise() {
@@ -447,6 +458,7 @@ void PlayerActionCtrl::StepPlayerControls(const GameFrameRecord& frame) {
     // The stance machine and the manipulator's gesture request, as the player has always run them.
     m_stanceCtrl.Update();
     ChrActionServices::RequestManipulatorGesture(GetCharacter());
+    if (m_moveIkCtrl) m_moveIkCtrl->UpdateTerrainWeights(dt);
     // The damage reaction is stepped by the base, whose slot it holds.
     if (m_rigidBody) m_rigidBody->Update(dt);
 }

@@ -1,6 +1,6 @@
 // The action control of every player character: the common character controls of the base plus
 // the player's own (movement, turn, jump, dodge, item use, stance, equipment-broken, event action,
-// the damage reaction and the rigid body). Once per frame it takes over the equipment once it is
+// move IK, the damage reaction and the rigid body). Once per frame it takes over the equipment once it is
 // ready, runs the movement and the player controls in their fixed order, then the base's, keeps the
 // maximum hit points and stamina in step with their bases, classifies the frame's action category
 // from the manipulator's request bits and starts the step, roll or jump that the category asks for,
@@ -24,6 +24,7 @@ class EquipData;
 class CharacterMovementCtrl;
 class CharacterRigidBody;
 class ChrDodgeCtrl;
+class ChrMoveIkCtrl;
 class ChrTurnCtrl;
 class PlayerMovementCtrl;
 
@@ -74,6 +75,8 @@ public:
     // answer.
     bool Initialize() override;
     void Update(const GameFrameRecord& frame) override;
+    // The move IK's body tilt, then the base's step.
+    void UpdateEffects(const GameFrameRecord& frame) override;
     // The player's controls in their order, then the base's.
     void Finalize() override;
     // Only once synchronised and while alive: the damage reaction first; a hit that landed with a
@@ -154,6 +157,7 @@ public:
     CharacterMovementCtrl* GetMovementCtrl() const;
     ChrTurnCtrl* GetTurnCtrl() const;
     ChrDodgeCtrl* GetDodgeCtrl() const { return m_dodgeCtrl; }
+    ChrMoveIkCtrl* GetMoveIkCtrl() const { return m_moveIkCtrl; }
     CharacterRigidBody* GetRigidBody() const { return m_rigidBody; }
 
 protected:
@@ -200,6 +204,7 @@ protected:
     ChrJumpCtrl* m_jumpCtrl = nullptr;
     ChrDodgeCtrl* m_dodgeCtrl = nullptr;
     ChrEquipBrokenActionCtrl* m_equipBrokenCtrl = nullptr;
+    ChrMoveIkCtrl* m_moveIkCtrl = nullptr;
     zk_uint8 m_synchronised = 0;
     zk_uint8 m_firstSync = 0;
     zk_uint8 m_reloadOnFirstSync = 0;

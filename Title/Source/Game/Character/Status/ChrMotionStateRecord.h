@@ -120,6 +120,9 @@ struct ChrMotionStateRecord {
     static constexpr zk_uint32 kFrameFlagGimmick = 0x80;
     static constexpr zk_uint32 kFrameFlagHold = 0x200;
     zk_uint32 frameFlags = 0;
+    // Raised by animation events: bit value 2 lets certain action kinds switch the move IK's
+    // uneven-terrain weight off.
+    zk_uint8 terrainFlagByte = 0;
 
     zk_int32& FadeFlagWord() { return wordsC[4]; }
     zk_int32 FadeFlagWord() const { return wordsC[4]; }

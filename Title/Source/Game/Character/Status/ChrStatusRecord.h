@@ -524,6 +524,11 @@ struct alignas(16) ChrStatusRecord {
     zk_float32 PitchAnimSpeed() const { return furtherFactors[8]; }
     zk_float32 RollAnim() const { return furtherFactors[9]; }
     zk_float32 RollAnimSpeed() const { return furtherFactors[10]; }
+    // Written by the move IK's body tilt.
+    zk_float32& PitchAnim() { return furtherFactors[7]; }
+    zk_float32& PitchAnimSpeed() { return furtherFactors[8]; }
+    zk_float32& RollAnim() { return furtherFactors[9]; }
+    zk_float32& RollAnimSpeed() { return furtherFactors[10]; }
     // The damage being started: its category, direction (radians), down-or-up value and kind
     // (1 slash); the durations (the override taken while status flag 70 is set, 1.3 over the
     // damage speed while the speed-override byte is set, else the default); set while a damage
@@ -569,6 +574,16 @@ struct alignas(16) ChrStatusRecord {
     Vector4 hipsPositionSlope = {};
     zk_float32 stabiliseWeights[2] = {0.0f, 0.0f};
     zk_float32 spineSpiralWeight = 0.0f;
+    // The move IK's terrain values: the uneven-terrain and hips weights (0 to 1), the two-bone
+    // foot weight of locked feet and the ground slope in degrees; the slope-tilt request (non-zero:
+    // the body follows the slope); the two hold words its action-kind rule tests.
+    zk_float32 unevenTerrainWeight = 0.0f;
+    zk_float32 unevenTerrainHipsWeight = 0.0f;
+    zk_float32 twoBoneFootWeight = 0.0f;
+    zk_float32 slopePitchDegrees = 0.0f;
+    zk_float32 slopeRollDegrees = 0.0f;
+    zk_int32 slopeTiltRequest = 0;
+    zk_int32 terrainHoldWords[2] = {0, 0};
 
     // ---- What the foot effects read: the walk-mode byte (1 walking), the no-footstep byte (every
     // footstep effect and sound off; condition 10 is the silent step), the water byte with the

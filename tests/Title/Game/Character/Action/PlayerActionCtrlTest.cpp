@@ -17,6 +17,7 @@
 #include "Title/Source/Game/Character/Action/PlayerTurnCtrl.h"
 #include "Title/Source/Game/Character/Action/ChrJumpCtrl.h"
 #include "Title/Source/Game/Character/Action/ChrLadderCtrl.h"
+#include "Title/Source/Game/Character/Action/ChrMoveIkCtrl.h"
 #include "Title/Source/Game/Character/Action/PlayerActionCtrl.h"
 #include "Title/Source/Game/Character/Core/PlayerCtrl.h"
 #include "Title/Source/Game/Character/Damage/ChrDamageActionCtrl.h"
@@ -68,10 +69,13 @@ TEST(PlayerActionCtrl, InitialiseMakesThePlayersControlsAndFinaliseReleasesEvery
         EXPECT_EQ(turn->GetMovementCtrl(), chr.action.GetMovementCtrl()) << "the turn reads the move state";
         EXPECT_NE(chr.action.GetEquipBrokenActionCtrl(), nullptr);
         EXPECT_NE(chr.action.GetDamageActionCtrl(), nullptr);
+        ASSERT_NE(chr.action.GetMoveIkCtrl(), nullptr);
+        EXPECT_EQ(chr.action.GetMoveIkCtrl()->GetCharacter(), &chr);
         EXPECT_EQ(chr.action.IsReloadOnFirstSync(), c.type == 1);
         chr.action.Finalize();
         EXPECT_EQ(chr.allocator.live, 0) << "every control made on the character's heap is released";
         EXPECT_EQ(chr.action.GetJumpCtrl(), nullptr);
+        EXPECT_EQ(chr.action.GetMoveIkCtrl(), nullptr);
         EXPECT_EQ(chr.action.GetDamageActionCtrl(), nullptr);
     }
 }
@@ -97,6 +101,20 @@ TEST(PlayerActionCtrl, AFrameSynchronisesRunsTheRulesAndStartsTheCategorysAction
     EXPECT_EQ(chr.status.actionStateIs12, 0);
     EXPECT_EQ(chr.status.actionStateIn8To11, 1);
     EXPECT_FLOAT_EQ(chr.status.GetSpeedFactor(ChrStatusRecord::kSpeedFactorHitPoints), 1.0f);
+}
+
+// The move IK's terrain weights come with the update, its body tilt with the step.
+TEST(PlayerActionCtrl, TheUpdateRunsTheMoveIkWeightsAndTheStepItsBodyTilt) {
+    PlayerCharacter chr(1, 0);
+    GameFrameRecord frame;
+    frame.frameTime = 1.0f / 60.0f;
+    chr.action.Update(frame);
+    EXPECT_FLOAT_EQ(chr.status.footLockWeight, 0.7f);
+    EXPECT_FLOAT_EQ(chr.status.twoBoneFootWeight, 0.5f);
+    EXPECT_FLOAT_EQ(chr.status.PitchAnim(), 0.0f);
+    chr.action.UpdateEffects(frame);
+    EXPECT_FLOAT_EQ(chr.status.PitchAnim(), 1.0f) << "upright and no target: a zero error";
+    EXPECT_FLOAT_EQ(chr.status.RollAnim(), 1.0f);
 }
 
 // ---- Category and dispatch
