@@ -1,11 +1,16 @@
 #include "Title/Source/Game/Character/Action/PlayerAttackValues.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 #include "ClassLibrary/Core/Util/ZKByteOrder.h"
 #include "Title/Source/Game/Character/Core/CharacterManager.h"
+#include "Title/Source/Game/Character/Core/CharacterCtrl.h"
 #include "Title/Source/Game/Character/Core/ChrGameParamCalculator.h"
+#include "Title/Source/Game/Character/Core/ChrParamTables.h"
+#include "Title/Source/Game/Character/Core/ChrType.h"
+#include "Title/Source/Game/Character/Physics/ChrPhysicalProxy.h"
 #include "Title/Source/Game/Character/Equip/ChrEquipStandIns.h"
 #include "Title/Source/Game/World/Bullet/BulletManager.h"
 #include "Title/Source/Game/World/GameManager.h"
@@ -176,6 +181,37 @@ void FillPlainDamage(const PlayerAttackEnv& env, const PlayerAttackTables& table
 
 namespace PlayerAttack {
 namespace D = PlayerAttackValuesDetail;
+
+PlayerParamRow FindCharacterParamRow(ChrParamSlot slot, zk_int32 id) {
+    return D::CharacterRow(slot, id);
+}
+
+void BindCharacter(PlayerAttackEnv& env, const CharacterCtrl* character) {
+    static const GamePlayerAttackTables kTables;
+    if (character == nullptr) return;
+    env.calculator = character->GetGameParamCalculator();
+    env.tables = &kTables;
+    env.equipment = character->GetEquipData();
+    // The character tables keep only rows that own their required sizes, which cover every
+    // field read here.
+    env.chrParam = PlayerParamRow(character->GetMainRow(), GetChrParamRequiredRowSize(ChrParamSlot::ChrParam));
+    env.chrMove = PlayerParamRow(character->GetMoveRow(), GetChrParamRequiredRowSize(ChrParamSlot::ChrMoveParam));
+    env.chrCommon =
+        PlayerParamRow(character->GetCommonRow(), GetChrParamRequiredRowSize(ChrParamSlot::ChrCommonParam));
+    GameManager* game = GetGameManager();
+    CharacterManager* characters = game != nullptr ? game->GetCharacterManager() : nullptr;
+    env.playerCommon = characters != nullptr ? PlayerParamRow(characters->GetPlayerCommonParam(),
+                                                              GetChrParamRequiredRowSize(ChrParamSlot::PlayerCommonParam))
+                                             : PlayerParamRow{};
+    env.chrTypeColumn3 = ChrType::GetTraits(character->GetChrType()).column3;
+    const ChrPhysicalProxy* proxy = character->GetPhysicalProxy();
+    if (proxy != nullptr) {
+        const Vector4& v = proxy->GetMeasuredVelocity();
+        env.proxySpeed = std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
+    } else {
+        env.proxySpeed = 0.0f;
+    }
+}
 
 zk_int32 StyleKindOffset(zk_int32 style, zk_int32 kind) {
     if (style < 2 || style > 6 || kind < 1 || kind > 25) return -1;

@@ -14,8 +14,10 @@
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
 #include "Title/Source/Game/World/Hit/HitDamageModifiers.h"
 
+class CharacterCtrl;
 class ChrGameParamCalculator;
 class EquipData;
+enum class ChrParamSlot : zk_int32;
 
 // A bounded view of one parameter row (little-endian fields at byte offsets).
 struct PlayerParamRow {
