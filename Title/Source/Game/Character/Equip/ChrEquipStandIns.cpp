@@ -140,6 +140,22 @@ zk_float32 EquipData::GetWeaponValue(zk_int32 index) const {
     return index == 0 || index == 1 ? weaponValues[index] : 0.0f;
 }
 
+void EquipData::GetReinforceBonuses(const PlayerWeaponDetail& detail, zk_float32 (&out)[10]) const {
+    (void)detail;
+    for (zk_int32 i = 0; i < 10; ++i) out[i] = reinforceBonuses[i];
+}
+
+void EquipData::GetBaseDamage(const PlayerWeaponDetail& detail, zk_float32 (&out)[10]) const {
+    (void)detail;
+    for (zk_int32 i = 0; i < 10; ++i) out[i] = baseDamage[i];
+}
+
+zk_float32 EquipData::GetWeaponSecondValue(zk_int32 hand) const {
+    if (hand == kWeaponRight) return weaponSecondValues[0];
+    if (hand == kWeaponLeft) return weaponSecondValues[1];
+    return 0.0f;
+}
+
 ChrAsmCopyCtrl::~ChrAsmCopyCtrl() = default;
 
 bool ChrAsmCopyCtrl::Initialize(CharacterCtrlBase* character, const ChrAsmCtrl* from, zk_int32 mode,

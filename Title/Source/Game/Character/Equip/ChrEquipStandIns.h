@@ -46,6 +46,7 @@ class ZKOutputStream;
 struct GameFrameRecord;
 struct ItemInventory;
 class PlayerGameData;
+struct PlayerWeaponDetail;
 class CharacterCtrl;
 class CharacterModelCtrlStandIn;
 class AppFlverModelCtrl;
@@ -514,6 +515,16 @@ public:
         ++holdingStyleEvaluations;
     }
     zk_int32 holdingStyleEvaluations = 0;
+    // ---- What the player's attack values read of a weapon: the reinforcement bonuses and the base
+    // damage of its detail block (ten damage slots; the same for every detail here) and the second
+    // value of the hand's weapon (kWeaponRight or kWeaponLeft; 0 for another value).
+    virtual void GetReinforceBonuses(const PlayerWeaponDetail& detail, zk_float32 (&out)[10]) const;
+    virtual void GetBaseDamage(const PlayerWeaponDetail& detail, zk_float32 (&out)[10]) const;
+    virtual zk_float32 GetWeaponSecondValue(zk_int32 hand) const;
+    zk_float32 reinforceBonuses[10] = {};
+    zk_float32 baseDamage[10] = {};
+    // Right, then left.
+    zk_float32 weaponSecondValues[2] = {0.0f, 0.0f};
 };
 
 class ChrAsmCopyCtrl : public ChrAsmCtrl {
