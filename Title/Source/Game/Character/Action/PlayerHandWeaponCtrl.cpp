@@ -1,0 +1,3 @@
+#include "Title/Source/Game/Character/Action/PlayerHandWeaponCtrl.h"
+
+PlayerHandWeaponCtrl::~PlayerHandWeaponCtrl() = default;
