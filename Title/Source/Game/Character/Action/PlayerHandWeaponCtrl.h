@@ -52,6 +52,9 @@ public:
     static constexpr zk_uint32 kTypeItemValueAt = 308;
     static constexpr zk_uint32 kTypeGuardWordAt = 312;
     static constexpr zk_uint32 kCastEntryStaminaAt = 16;
+    // WeaponParam: the WeaponActionCategoryParam id at 12, the WeaponTypeParam id at 16.
+    static constexpr zk_uint32 kWeaponActionCategoryIdAt = 12;
+    static constexpr zk_uint32 kWeaponTypeIdAt = 16;
     // ChrMoveParam: the attack-rate speed bounds of ranged attacks and of moving casts, and the
     // full speed they scale by.
     static constexpr zk_uint32 kMoveFullSpeedAt = 32;

@@ -7,6 +7,7 @@
 #pragma once
 
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
+#include "Title/Source/Game/Character/Input/PadAttackCommandResolver.h"
 
 class CharacterCtrl;
 struct EquipAmmoEntry;
@@ -46,8 +47,16 @@ struct WeaponHandContext {
     zk_size_t weaponTypeRowSize = 0;
 
     // Fills the context for the hand (0 or 1); true when both rows exist. The rows come from the
-    // hand's fixed weapon in fixed style, else from the weapon held in the row hand.
-    bool Build(const CharacterCtrl* chr, zk_int32 forHand);
+    // hand's fixed weapon in fixed style, else from the weapon held in the row hand; the attack
+    // style is the resolver's (GetAttackStyle).
+    bool Build(const CharacterCtrl* chr, zk_int32 forHand) {
+        const zk_int32 h = forHand == 1 ? 1 : 0;
+        return BuildWith(chr, h, PadAttackCommandResolver::GetAttackStyle(chr, h),
+                         IsFixedStyle(chr) ? PadAttackCommandResolver::GetFixedWeaponId(chr, h) : -1);
+    }
+    // Build with the attack style and the fixed weapon's WeaponParam id given (the id is used only
+    // in fixed style).
+    bool BuildWith(const CharacterCtrl* chr, zk_int32 forHand, zk_int32 style, zk_int32 fixedWeaponId);
 
     // The button classes: 1 or 3 take the first ammunition row; 1 or 2 are the main buttons.
     static bool IsFirstRowButton(zk_int32 buttonClass) { return buttonClass == 1 || buttonClass == 3; }
