@@ -655,8 +655,11 @@ PlayerSpellIds ResolveSpellIds(const PlayerAttackEnv& env, const PlayerAttackReq
     zk_int32 d = paired ? spell.I32(260) : spell.I32(16);
     const zk_int32 o = SpellOffset(request.button, request.style);
     if (o != 0 && env.tables != nullptr) {
-        if (env.tables->HasBulletParam(e + o)) e += o;
-        if (env.tables->FindDamageRow(d + o)) d += o;
+        // Ids come from the row; the sum wraps rather than overflow (no such id exists anyway).
+        const zk_int32 eo = static_cast<zk_int32>(static_cast<zk_uint32>(e) + static_cast<zk_uint32>(o));
+        const zk_int32 dd = static_cast<zk_int32>(static_cast<zk_uint32>(d) + static_cast<zk_uint32>(o));
+        if (env.tables->HasBulletParam(eo)) e = eo;
+        if (env.tables->FindDamageRow(dd)) d = dd;
     }
     ids.bulletId = e;
     ids.damageId = d;
