@@ -391,6 +391,35 @@ TEST_F(PlayerAttackValues, RangedStepByStyleFromTheAmmunitionEntry) {
     }
     request.style = 1;
     EXPECT_FALSE(PlayerAttack::GetRangedStep(request, nullptr, nullptr));
+
+    // Registered at the second step base, with the override rates of sub-type 9's bit.
+    PlayerAttackStatusInputs status;
+    status.overrideWord = 1u << 9;
+    status.overrideRates[1] = 0.25f;
+    env.status = &status;
+    request.style = 4;
+    request.subType = 9;
+    request.secondStepBase = 5;
+    class Sink : public PlayerAttackStepSink {
+    public:
+        void SetAttackSlot(zk_int32, zk_int32, const PlayerDamageBlock&, zk_int32, zk_float32) override {}
+        void RegisterStep(zk_int32 index, const PlayerDamageBlock& block, zk_int32) override {
+            at = index;
+            registered = block;
+        }
+        zk_int32 at = -1;
+        PlayerDamageBlock registered;
+    } sink;
+    zk_int32 attack = 0;
+    ASSERT_TRUE(PlayerAttack::RegisterRangedStep(env, request, sink, &attack));
+    EXPECT_EQ(attack, 9);
+    EXPECT_EQ(sink.at, 5);
+    EXPECT_EQ(sink.registered.attackId, 9);
+    EXPECT_TRUE(sink.registered.hasOverrideRates);
+    EXPECT_FLOAT_EQ(sink.registered.overrideRates[1], 0.25f);
+    status.overrideWord = 1u << 8;  // bit 8 is sub-types 10 and 11's
+    ASSERT_TRUE(PlayerAttack::RegisterRangedStep(env, request, sink, &attack));
+    EXPECT_FALSE(sink.registered.hasOverrideRates);
 }
 
 TEST(PlayerAttackTables, SpellOffsetsByButtonAndStyle) {
