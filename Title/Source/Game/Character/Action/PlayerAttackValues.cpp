@@ -612,6 +612,18 @@ bool GetRangedStep(const PlayerAttackRequest& request, zk_int32* attackId, zk_in
     return true;
 }
 
+bool RegisterRangedStep(const PlayerAttackEnv& env, const PlayerAttackRequest& request, PlayerAttackStepSink& sink,
+                        zk_int32* attackId) {
+    zk_int32 id = 0;
+    zk_int32 damageId = 0;
+    if (!GetRangedStep(request, &id, &damageId)) return false;
+    PlayerDamageBlock block;
+    if (!BuildStepBlock(env, request, id, damageId, false, block)) return false;
+    sink.RegisterStep(request.secondStepBase, block, request.hand);
+    if (attackId != nullptr) *attackId = id;
+    return true;
+}
+
 zk_int32 SpellOffset(zk_int32 button, zk_int32 style) {
     static constexpr zk_int32 kOffsets[2][7] = {{0, 0, 0, 200, 400, 600, 0}, {0, 0, 100, 300, 500, 700, 100}};
     if ((button != 1 && button != 2) || style < 0 || style > 6) return 0;
@@ -655,8 +667,11 @@ PlayerSpellIds ResolveSpellIds(const PlayerAttackEnv& env, const PlayerAttackReq
     zk_int32 d = paired ? spell.I32(260) : spell.I32(16);
     const zk_int32 o = SpellOffset(request.button, request.style);
     if (o != 0 && env.tables != nullptr) {
-        if (env.tables->HasBulletParam(e + o)) e += o;
-        if (env.tables->FindDamageRow(d + o)) d += o;
+        // Ids come from the row; the sum wraps rather than overflow (no such id exists anyway).
+        const zk_int32 eo = static_cast<zk_int32>(static_cast<zk_uint32>(e) + static_cast<zk_uint32>(o));
+        const zk_int32 dd = static_cast<zk_int32>(static_cast<zk_uint32>(d) + static_cast<zk_uint32>(o));
+        if (env.tables->HasBulletParam(eo)) e = eo;
+        if (env.tables->FindDamageRow(dd)) d = dd;
     }
     ids.bulletId = e;
     ids.damageId = d;

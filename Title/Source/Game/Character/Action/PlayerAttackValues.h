@@ -292,6 +292,11 @@ zk_int32 RegisterDamageSteps(const PlayerAttackEnv& env, const PlayerAttackReque
 // The ranged step's (attack id, damage id) by style from the ammunition entry; false for other
 // styles or without entry.
 bool GetRangedStep(const PlayerAttackRequest& request, zk_int32* attackId, zk_int32* damageId);
+// The ranged step registered at the request's second step base (no mask); false, nothing
+// registered, without a step for the style or without motion row. The attack id (the pending
+// ammunition attack id) goes to attackId.
+bool RegisterRangedStep(const PlayerAttackEnv& env, const PlayerAttackRequest& request, PlayerAttackStepSink& sink,
+                        zk_int32* attackId);
 
 // The bullet and damage offset of a button (1 or 2) and style (0-6); 0 elsewhere.
 zk_int32 SpellOffset(zk_int32 button, zk_int32 style);
