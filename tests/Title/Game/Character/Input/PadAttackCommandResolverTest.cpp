@@ -399,6 +399,49 @@ TEST_F(CastTest, TheCastKindFollowsTheStyleAndTheButton) {
     EXPECT_EQ(resolver.GetCastCommand().castKind, 11) << "the pending cast keeps its command";
 }
 
+TEST_F(CastTest, APlayerWhoMayCastGetsTheEntrysSpellAndPaysThroughThePlayerData) {
+    PlayerCtrl* player = MakeCharacter<PlayerCtrl>(14);
+    ASSERT_NE(player, nullptr);
+    PlayerGameData& data = *player->GetGameData();
+    SetLocalPlayerGameData(&data);
+    resolver.Reset(player);
+    // Paired catalysts (style 5) double the cast of hand 0 when the spell's second word is set;
+    // the entry of button 2 at 160 holds time 0, id 7000 and value 2.5.
+    ChrParamRow row(900, 190);
+    row.I32(4, 1).U8(185, 3).I32(168, 7000).F32(172, 2.5f);
+    equip.currentSpellRow = Spell(row);
+    ChrParamRow type = WeaponTypeRow(10);
+    type.U8(0, 1);  // slot kind 0 usable with this catalyst
+    ChrParamRow left = ActionCategoryRow(20);
+    SetEntry(left, 15, 5, 801);
+    ChrParamRow right = ActionCategoryRow(21);
+    Tables({left, right}, {MotionRow(801, 12)}, {type});
+    ArmBoth();
+    equip.handStance = 5;
+    equip.remainingCasts = 2;
+    ChrLogicalInput press = Input(Bit(3));
+    resolver.Update(1.0f / 60.0f, &press);
+    ASSERT_EQ(Command(0).kind, 15);
+    resolver.SetCastCommand(0, 0, 2);
+    const CastCommand& cast = resolver.GetCastCommand();
+    EXPECT_EQ(cast.active, 1);
+    EXPECT_EQ(cast.castKind, 9);
+    EXPECT_EQ(cast.spellId, 7000);
+    EXPECT_FLOAT_EQ(cast.value, 2.5f);
+    EXPECT_FLOAT_EQ(cast.remainingCastTime, 1.1920929e-7f) << "at least the least time";
+    EXPECT_EQ(cast.multiplicity, 2);
+    EXPECT_EQ(cast.spellFlag, 3);
+    ASSERT_EQ(data.spellUses.size(), 1u);
+    EXPECT_EQ(data.spellUses[0].argument, 0) << "the hand";
+    // One cast left is too few for a doubled cast: the cast fails.
+    equip.remainingCasts = 1;
+    resolver.Update(1.0f / 60.0f, &press);
+    resolver.SetCastCommand(0, 0, 2);
+    EXPECT_EQ(resolver.GetCastCommand().castKind, 1);
+    EXPECT_EQ(resolver.GetCastCommand().spellId, PadAttackCommandResolver::kCastFailureId);
+    EXPECT_EQ(data.spellUses.size(), 1u);
+}
+
 TEST_F(CastTest, TheCastEntryDependsOnTheStyleAndTheButtonClass) {
     struct Case {
         zk_int32 style;
