@@ -123,6 +123,7 @@ public:
                        zk_float32 staminaCost) override {
         (void)staminaCost;
         Forward(index, damageId, block, hand);
+        if (damageId != 0 && (hand == 0 || hand == 1)) m_owner.m_attackRegistered[hand] = 1;
     }
     void RegisterStep(zk_int32 index, const PlayerDamageBlock& block, zk_int32 hand) override {
         Forward(index, block.attackId, block, hand);
@@ -183,8 +184,12 @@ ChrMotionStateRecord* PlayerHandWeaponCtrl::Motion() const {
     return m_character != nullptr ? m_character->GetMotionStateRecord() : nullptr;
 }
 
-const PadAttackCommandResolver* PlayerHandWeaponCtrl::GetCommandSource() const {
-    return m_commandSource;
+void PlayerHandWeaponCtrl::SetCommandSource(const PadAttackCommandResolver* resolver) {
+    if (resolver == nullptr) {
+        SetCommands(nullptr, nullptr, nullptr);
+        return;
+    }
+    SetCommands(&resolver->GetAttackCommand(0), &resolver->GetAttackCommand(1), &resolver->GetCastCommand());
 }
 
 const PlayerAttackEnv& PlayerHandWeaponCtrl::GetAttackEnv() {
@@ -258,7 +263,8 @@ void PlayerHandWeaponCtrl::Update(zk_float32 frameTime) {
     namespace D = PlayerHandWeaponCtrlDetail;
     if (m_character == nullptr || Status() == nullptr) return;
     EquipData* equip = m_character->GetEquipData();
-    if (equip == nullptr || !equip->equipmentReady) return;
+    const ChrAsmCtrl* assembly = m_character->GetAppearance();
+    if (equip == nullptr || assembly == nullptr || !assembly->IsEquipmentReady()) return;
     if (!D::Row(ChrParamSlot::WeaponParam, D::HandWeaponId(*equip, 0)) ||
         !D::Row(ChrParamSlot::WeaponParam, D::HandWeaponId(*equip, 1)))
         return;
@@ -425,9 +431,8 @@ void PlayerHandWeaponCtrl::RegisterSteps(const PlayerAttackRequest& request) {
     m_pendingIdA = PlayerAttack::RegisterDamageSteps(env, request, sink);
     if (!request.twoWeapon || request.hand > 1 || m_character == nullptr) return;
     // A two-weapon attack also registers the other hand's request.
-    const AttackCommand& command =
-        m_commandSource != nullptr ? m_commandSource->GetAttackCommand(1 - request.hand) : AttackCommand{};
-    AttackCommand other = command;
+    const AttackCommand* command = GetCommand(1 - request.hand);
+    AttackCommand other = command != nullptr ? *command : AttackCommand{};
     other.kind = static_cast<zk_uint8>(request.kind);
     other.style = static_cast<zk_uint8>(request.style);
     other.button = static_cast<zk_uint8>(request.button);
@@ -480,10 +485,9 @@ void PlayerHandWeaponCtrl::HandCommand(zk_int32 hand) {
     ChrStatusRecord* status = Status();
     ChrMotionStateRecord* motion = Motion();
     const ChrManipulator* manipulator = GetCharacterManipulator(m_character);
-    const PadAttackCommandResolver* source = GetCommandSource();
-    if (status == nullptr || manipulator == nullptr || source == nullptr || (hand != 0 && hand != 1)) return;
+    if (status == nullptr || manipulator == nullptr || (hand != 0 && hand != 1) || GetCommand(hand) == nullptr) return;
     if (!manipulator->TestBit0(hand == 0 ? D::kSet0Hand0 : D::kSet0Hand1)) return;
-    const AttackCommand& command = source->GetAttackCommand(hand);
+    const AttackCommand& command = *GetCommand(hand);
     if ((command.fixedWeapon != 0) != D::Active(motion, kNodeSlotLadder)) return;
     PlayerAttackRequest request = BuildRequest(hand, command);
     const PlayerAttackEnv& env = GetAttackEnv();
@@ -534,8 +538,8 @@ void PlayerHandWeaponCtrl::HandCommand(zk_int32 hand) {
             WriteValues(PlayerAttack::ComputeAttackValues(env, request), true, true, true, true);
         }
     } else if (subType == kSubTypeCatalyst) {
-        if (!main) return;
-        const CastCommand& cast = source->GetCastCommand();
+        if (!main || m_cast == nullptr) return;
+        const CastCommand& cast = *m_cast;
         PlayerAttackValues values = PlayerAttack::ComputeAttackValues(env, request);
         WriteValues(values, false, false, false, false);
         if (cast.active != 0) {
@@ -582,7 +586,7 @@ void PlayerHandWeaponCtrl::CastSpell(PlayerAttackRequest& request) {
     ChrStatusRecord* status = Status();
     ChrMotionStateRecord* motion = Motion();
     EquipData* equip = m_character->GetEquipData();
-    const CastCommand& cast = GetCommandSource()->GetCastCommand();
+    const CastCommand& cast = *m_cast;
     const PlayerAttackEnv& env = GetAttackEnv();
     request.spell = PlayerHandWeaponCtrlDetail::RowOf(ChrParamSlot::SpellParam, cast.spellRow);
     ClearRegisteredAttacks();

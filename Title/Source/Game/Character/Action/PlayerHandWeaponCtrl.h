@@ -23,6 +23,7 @@ class PlayerCtrl;
 class PadAttackCommandResolver;
 class WeaponEffectHost;
 struct AttackCommand;
+struct CastCommand;
 struct ChrStatusRecord;
 struct ChrMotionStateRecord;
 
@@ -84,9 +85,14 @@ public:
     void OnAttackEvent(const PlayerAttackEvent& event);
 
     // ---- Where the controller reads from (tests and the benchmark point these elsewhere).
-    // The resolver whose attack and cast commands the hands perform (null: the character's pad
-    // manipulator's, when it has one).
-    void SetCommandSource(const PadAttackCommandResolver* resolver) { m_commandSource = resolver; }
+    // The resolver whose attack and cast commands the hands perform (null: none, the hands do
+    // nothing), or the commands themselves (not owned; they outlive their use here).
+    void SetCommandSource(const PadAttackCommandResolver* resolver);
+    void SetCommands(const AttackCommand* hand0, const AttackCommand* hand1, const CastCommand* cast) {
+        m_commands[0] = hand0;
+        m_commands[1] = hand1;
+        m_cast = cast;
+    }
     // The environment the attack values are computed in (null: built from the character every
     // frame).
     void SetAttackEnv(const PlayerAttackEnv* env) { m_attackEnvOverride = env; }
@@ -138,7 +144,7 @@ private:
     class StepSink;
     friend class StepSink;
 
-    const PadAttackCommandResolver* GetCommandSource() const;
+    const AttackCommand* GetCommand(zk_int32 hand) const { return m_commands[hand == 1 ? 1 : 0]; }
     const PlayerAttackEnv& GetAttackEnv();
     ChrStatusRecord* Status() const;
     ChrMotionStateRecord* Motion() const;
@@ -172,7 +178,8 @@ private:
     zk_float32 m_leanAngle = kLeanAngle;
     Vector4 m_leanVector = {0.0f, 0.3f, 0.5f, 0.0f};
     zk_float32 m_leanWeight = 0.0f;
-    const PadAttackCommandResolver* m_commandSource = nullptr;
+    const AttackCommand* m_commands[2] = {nullptr, nullptr};
+    const CastCommand* m_cast = nullptr;
     const PlayerAttackEnv* m_attackEnvOverride = nullptr;
     PlayerAttackEnv m_env;
 };
