@@ -478,4 +478,48 @@ TEST_F(HandWeaponTest, TheContextsSituationTests) {
     EXPECT_FALSE(WeaponHandContext::IsMainButton(3));
 }
 
+// ---- Guarding and the lean
+
+TEST_F(HandWeaponTest, AGuardCommandWaitsForTheGuardStartWord) {
+    Body body;
+    Hub hub(body);
+    hub.Run(1, 1, 13);
+    EXPECT_EQ(hub.ctrl.GetPendingGuardKind(), 0) << "the guard window is closed";
+    body.motion.nodeStates[kNodeSlotBasicMovement] = kNodeStateActive;
+    body.motion.guardLockWords[1] = 1;
+    hub.Run(1, 1, 13);
+    EXPECT_EQ(hub.ctrl.GetPendingGuardKind(), 0) << "hand 1's guard is locked";
+    hub.Run(0, 1, 13);
+    EXPECT_EQ(hub.ctrl.GetPendingGuardKind(), 2) << "hand 0 guards";
+    EXPECT_EQ(hub.ctrl.GetPendingGuardCommandId(), kMotion);
+    EXPECT_EQ(body.status.attackRequestKind, 0) << "a guard writes no attack";
+
+    hub.ctrl.GuardStep();
+    EXPECT_EQ(body.motion.guardId, kMotion);
+    EXPECT_EQ(body.status.guardHandState, 0) << "nothing before the guard-start word";
+    EXPECT_EQ(hub.ctrl.GetPendingGuardKind(), 2);
+    body.motion.guardStartWord = 1;
+    hub.ctrl.GuardStep();
+    EXPECT_EQ(body.status.guardHandState, 2);
+    EXPECT_EQ(body.status.guardHandByte, 0) << "kind 2 is hand 0";
+    EXPECT_EQ(hub.ctrl.GetPendingGuardKind(), 0);
+}
+
+TEST_F(HandWeaponTest, TheLeanFollowsTheSlopeAtItsRate) {
+    Body body;
+    Hub hub(body);
+    body.motion.specialActionWord = 1;
+    body.status.slopeFlag = 1;
+    body.status.slopeAngle = -0.4363323f;
+    hub.ctrl.MainStep(0.1f);
+    EXPECT_NEAR(body.status.leanWeight, 0.2f, 1e-6f) << "2.0 a second";
+    hub.ctrl.MainStep(0.5f);
+    EXPECT_NEAR(body.status.leanWeight, 0.5f, 1e-6f) << "half the lean angle";
+    EXPECT_NEAR(body.status.leanVector.y, 0.15f, 1e-6f);
+    EXPECT_NEAR(body.status.leanVector.z, 0.25f, 1e-6f);
+    body.status.slopeAngle = 0.5f;
+    hub.ctrl.MainStep(0.1f);
+    EXPECT_NEAR(body.status.leanWeight, 0.3f, 1e-6f) << "an upward slope leans back towards 0";
+}
+
 }  // namespace PlayerHandWeaponCtrlTest
