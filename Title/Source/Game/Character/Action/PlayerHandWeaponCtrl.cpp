@@ -20,7 +20,7 @@
 #include "Title/Source/Game/Character/Physics/ChrPhysicalProxy.h"
 #include "Title/Source/Game/Character/Status/ChrMotionStateRecord.h"
 #include "Title/Source/Game/Character/Status/ChrStatusRecord.h"
-#include "Title/Source/Game/World/GameDataStandIns.h"
+#include "Title/Source/Game/Character/Core/PlayerGameData.h"
 #include "Title/Source/Game/World/GameManager.h"
 
 namespace PlayerHandWeaponCtrlDetail {
@@ -840,7 +840,7 @@ void PlayerHandWeaponCtrl::OnAttackEvent(const PlayerAttackEvent& event) {
             m_pendingHitPointChange = 0.0f;
         }
         if (m_pendingCurrencyCost != 0) {
-            if (PlayerGameData* data = PlayerCtrl::GameDataOf(m_character)) data->SubtractSouls(m_pendingCurrencyCost);
+            if (PlayerGameData* data = PlayerCtrl::GameDataOf(m_character)) data->SubtractCurrency(m_pendingCurrencyCost);
             m_pendingCurrencyCost = 0;
         }
     } else {

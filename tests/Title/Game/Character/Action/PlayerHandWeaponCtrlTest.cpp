@@ -22,7 +22,7 @@
 #include "Title/Source/Game/Character/Input/WeaponHandContext.h"
 #include "Title/Source/Game/Character/Status/ChrMotionStateRecord.h"
 #include "Title/Source/Game/Character/Status/ChrStatusRecord.h"
-#include "Title/Source/Game/World/GameDataStandIns.h"
+#include "Title/Source/Game/Character/Core/PlayerGameData.h"
 
 namespace PlayerHandWeaponCtrlTest {
 
@@ -278,23 +278,23 @@ TEST_F(HandWeaponTest, ACommandNeedsItsHandBitAndTheMatchingLadderState) {
 TEST_F(HandWeaponTest, ASpellEventChargesOnlyTheHandThatRegisteredIt) {
     Body body;
     Hub hub(body);
-    body.data.AddSouls(1000);
+    body.data.AddCurrency(1000);
     hub.ctrl.SetPendingSpell(500, 0.0f, 300);
     hub.ctrl.SetAttackRegistered(0, true);
 
     hub.ctrl.OnAttackEvent({500, -1});
-    EXPECT_EQ(body.data.GetSouls(), 1000u) << "the event fired on the other hand";
+    EXPECT_EQ(body.data.GetCurrency(), 1000u) << "the event fired on the other hand";
     EXPECT_EQ(body.equip.spellChargesUsed, 0);
     EXPECT_EQ(hub.ctrl.GetPendingCurrencyCost(), 300u);
     EXPECT_TRUE(hub.ctrl.IsAttackRegistered(0));
 
     hub.ctrl.OnAttackEvent({500, -2});
-    EXPECT_EQ(body.data.GetSouls(), 700u);
+    EXPECT_EQ(body.data.GetCurrency(), 700u);
     EXPECT_EQ(body.equip.spellChargesUsed, 1);
     EXPECT_EQ(hub.ctrl.GetPendingCurrencyCost(), 0u);
     EXPECT_FALSE(hub.ctrl.IsAttackRegistered(0)) << "the event was handed on";
     hub.ctrl.OnAttackEvent({500, 0});
-    EXPECT_EQ(body.data.GetSouls(), 700u) << "charged once";
+    EXPECT_EQ(body.data.GetCurrency(), 700u) << "charged once";
 }
 
 TEST_F(HandWeaponTest, UnknownEventIdsChangeNothingAndTheMeleeIdHandsTheEventOn) {
