@@ -78,10 +78,14 @@ public:
         SetEquipData(&equip);
     }
     ~Body() override {
+        UnlinkAction();
         SetEquipData(nullptr);
         m_appearance = nullptr;
     }
     void SetAssembly(ChrAsmCtrl* assemblyCtrl) { m_appearance = assemblyCtrl; }
+    // The player action control the controller reports item use and attack events to.
+    void LinkAction() { m_playerActionCtrl = &action; }
+    void UnlinkAction() { m_playerActionCtrl = nullptr; }
     ChrAsmCtrl assembly;
     EquipData equip;
 };
@@ -476,6 +480,81 @@ TEST_F(HandWeaponTest, TheContextsSituationTests) {
     EXPECT_FALSE(context.IsRanged());
     EXPECT_TRUE(WeaponHandContext::IsFirstRowButton(3));
     EXPECT_FALSE(WeaponHandContext::IsMainButton(3));
+}
+
+// ---- Items and status bytes
+
+TEST_F(HandWeaponTest, AnItemCommandUsesTheItemOnceTheActionIsFree) {
+    Body body;
+    body.LinkAction();
+    Hub hub(body);
+    hub.Run(0, 1, 16);
+    EXPECT_TRUE(hub.ctrl.IsItemUsed());
+    EXPECT_TRUE(body.action.IsItemBusy()) << "the use is marked";
+    EXPECT_EQ(body.status.attackRequestKind, 0) << "an item writes no attack";
+
+    Body blocked;
+    blocked.LinkAction();
+    Hub other(blocked);
+    blocked.status.SetStatusFlag(84, true);
+    other.Run(0, 1, 16);
+    EXPECT_FALSE(other.ctrl.IsItemUsed()) << "status flag 84 blocks items";
+    blocked.status.SetStatusFlag(84, false);
+    blocked.motion.nodeStates[kNodeSlotItemUse] = kNodeStateActive;
+    other.Run(0, 1, 17);
+    EXPECT_FALSE(other.ctrl.IsItemUsed()) << "an item use already runs";
+    blocked.motion.nodeStates[kNodeSlotItemUse] = 0;
+    blocked.motion.nodeStates[kNodeSlotBasicMovement] = kNodeStateActive;
+    other.Run(1, 2, 17);
+    EXPECT_EQ(blocked.status.attackRequestKind, 42) << "an item attack from basic movement";
+    EXPECT_EQ(blocked.status.lastAttackSubType, 17);
+}
+
+TEST_F(HandWeaponTest, TheItemDoneByteIsSetWhenNoItemWasUsedWhileBusy) {
+    Body body;
+    body.LinkAction();
+    Hub hub(body);
+    body.action.SetItemBusy(true);
+    hub.ctrl.MainStep(1.0f / 60.0f);
+    EXPECT_TRUE(body.action.IsItemDone());
+    EXPECT_FALSE(hub.ctrl.IsItemUsed()) << "the flag clears every frame";
+}
+
+TEST_F(HandWeaponTest, TheGuardStyleByteFollowsTheAnimationStatesAndLastAttackHand) {
+    struct Case {
+        const char* name;
+        zk_uint8 moveAttack;
+        zk_int32 firstGuard;
+        zk_int32 secondGuard;
+        zk_uint8 lastHand;
+        zk_int32 style;
+        zk_uint8 expected;
+    };
+    const Case cases[] = {
+        {"the first guard word", 2, 1, 0, 0, 1, 2},
+        {"the second guard word", 2, 0, 1, 0, 1, 1},
+        {"both guard words are busy", 2, 1, 1, 0, 1, 0},
+        {"outside a move attack", 0, 0, 0, 0, 1, 3},
+        {"an attack of hand 0", 2, 0, 0, 0, 1, 2},
+        {"an attack of hand 1", 2, 0, 0, 1, 1, 1},
+        {"an attack without hand", 2, 0, 0, 2, 1, 3},
+        {"a two-handed style", 2, 0, 0, 0, 2, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Body body;
+        Hub hub(body);
+        // The action window (byte 36, basic movement) is open; the move state is not settled.
+        body.motion.nodeStates[kNodeSlotBasicMovement] = kNodeStateActive;
+        body.motion.nodeStates[kNodeSlotAttack] = c.moveAttack;
+        body.motion.guardWords[0] = c.firstGuard;
+        body.motion.guardWords[1] = c.secondGuard;
+        body.status.lastAttackHand = c.lastHand;
+        body.equip.handStance = c.style;
+        hub.ctrl.UpdateStatusFlags();
+        EXPECT_EQ(body.status.guardStyleByte, c.expected);
+        EXPECT_EQ(body.status.lockFreeByte, 1) << "no lock-on target";
+    }
 }
 
 // ---- Guarding and the lean
