@@ -8,8 +8,8 @@
 //
 // A plain member of the pad manipulator: no allocation, no virtual operations. Update is O(1)
 // (two resolutions and a 16-entry history shift). Rows come from the character manager, whose
-// tables refuse rows shorter than the offsets read here (GetChrParamRequiredRowSize). Main thread
-// only.
+// weapon tables refuse rows shorter than the offsets read here (GetChrParamRequiredRowSize); spell
+// rows are read only inside their table's image. Main thread only.
 #pragma once
 
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
@@ -102,6 +102,7 @@ public:
     static constexpr zk_int32 kCastFailureId = 38115030;
     // The logical buttons of the guard toggle; hands 0 and 1's first and second buttons.
     static constexpr zk_int32 kGuardToggleButton = 24;
+    static constexpr zk_size_t kCastEntrySize = 20;
 
     // One entry of the stick history.
     struct StickSample {
@@ -113,8 +114,9 @@ public:
 
     PadAttackCommandResolver() = default;
 
-    // Everything to its initial value and the character to resolve for (not owned; may be none).
-    void Reset(PlayerCtrl* character = nullptr);
+    // Everything to its initial value and the character to resolve for (the manipulated player;
+    // not owned; may be none).
+    void Reset(CharacterCtrl* character = nullptr);
     // One frame: clears the commands, steps the two-hand latch, the flick detector and the guard
     // toggle, resolves both hands and runs the cast timer. Nothing without a character or input.
     void Update(zk_float32 frameTime, const ChrLogicalInput* input);
@@ -134,12 +136,12 @@ public:
     bool CanAct(zk_int32 hand, zk_int32 buttonClass) const;
     bool FlickAllowed(zk_int32 hand) const;
     bool TargetInReach(zk_int32 hand) const;
-    // Whether the character may cast the spell with the multiplicity from the hand; charges the
-    // cast through the player data's spell use.
+    // Whether the character (a player) may cast the spell with the multiplicity from the hand;
+    // charges the cast through the player data's spell use.
     bool CanCast(const void* spellRow, zk_int32 multiplicity, zk_int32 hand) const;
 
     // ---- Read access
-    PlayerCtrl* GetCharacter() const { return m_character; }
+    CharacterCtrl* GetCharacter() const { return m_character; }
     // Hand 0 or 1 (others: hand 0's).
     const AttackCommand& GetAttackCommand(zk_int32 hand) const { return m_commands[hand == 1 ? 1 : 0]; }
     const CastCommand& GetCastCommand() const { return m_cast; }
@@ -172,9 +174,9 @@ public:
     static const void* GetAttackMotionRow(const void* actionCategoryRow, zk_int32 kind, zk_int32 style);
     // The hand equals the status record's last attack hand; false without a character.
     static bool IsLastAttackHand(const CharacterCtrl* character, zk_int32 hand);
-    // The 20-byte entry of the spell row for the style (2-6) and button class; none otherwise.
-    // secondWordSet: the spell row's second word is non-zero (paired catalysts use their own
-    // entries).
+    // The 20-byte entry of the spell row for the style (2-6) and button class; none otherwise, and
+    // for an entry the SpellParam image does not hold in full. secondWordSet: the spell row's
+    // second word is non-zero (paired catalysts use their own entries).
     static const zk_uint8* GetCastEntry(const void* spellRow, bool secondWordSet, zk_int32 style,
                                         zk_int32 buttonClass);
     // The attribute test of CanCast: attributes 6 and 7 reach the spell's two requirements less
@@ -197,7 +199,7 @@ private:
     void StepGuardToggle(const ChrLogicalInput* input);
     void StepCastTimer(zk_float32 frameTime);
 
-    PlayerCtrl* m_character = nullptr;
+    CharacterCtrl* m_character = nullptr;
     AttackCommand m_commands[2];
     zk_uint8 m_twoHandLatch = 0;
     CastCommand m_cast;

@@ -120,6 +120,8 @@ struct ChrMotionStateRecord {
     static constexpr zk_uint32 kFrameFlagGimmick = 0x80;
     static constexpr zk_uint32 kFrameFlagHold = 0x200;
     zk_uint32 frameFlags = 0;
+    // Raised by the script while a cast may start during a dodge or a roll landing.
+    zk_int32 castPermitWord = 0;
 
     // ---- Words the animation events raise that the player's attack hub and its weapon effects
     // read: the special-action word (an animation drives the action), the weapon-effect word and

@@ -798,4 +798,16 @@ struct alignas(16) ChrStatusRecord {
     zk_uint8 itemUseGuard = 0;
     zk_int32 itemKind = 0;
     zk_int32 itemValue = 0;
+
+    // ---- What the pad's attack resolver reads besides the last attack: the combo word (hold
+    // counter 1) and the four block words of buttons 1 and 2 (each for the last attack hand and
+    // for the other hand of a paired style) the state-machine script raises; the action flag byte
+    // with action kind 1 lifts the blocks.
+    static constexpr zk_int32 kCounterCombo = 1;
+    zk_int32 ComboWord() const { return requestCounters[kCounterCombo]; }
+    zk_int32 button1BlockWord = 0;
+    zk_int32 dualButton1BlockWord = 0;
+    zk_int32 button2BlockWord = 0;
+    zk_int32 dualButton2BlockWord = 0;
+    zk_uint8 actionFlagByte = 0;
 };
