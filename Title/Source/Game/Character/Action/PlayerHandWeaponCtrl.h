@@ -18,12 +18,12 @@
 #include "Title/Source/Game/Character/Action/PlayerAttackValues.h"
 #include "Title/Source/Game/Character/Action/WeaponEffectSlots.h"
 #include "Title/Source/Game/Character/Core/ChrHandle.h"
+#include "Title/Source/Game/Character/Input/PadAttackCommandResolver.h"
 
 class PlayerCtrl;
 class PadAttackCommandResolver;
 class WeaponEffectHost;
-struct AttackCommand;
-struct CastCommand;
+class ChrManipulator;
 struct ChrStatusRecord;
 struct ChrMotionStateRecord;
 
@@ -53,6 +53,7 @@ public:
     static constexpr zk_uint32 kTypeItemValueAt = 308;
     static constexpr zk_uint32 kTypeGuardWordAt = 312;
     static constexpr zk_uint32 kCastEntryStaminaAt = 16;
+    static constexpr zk_uint32 kCastEntrySize = 20;
     // WeaponParam: the WeaponActionCategoryParam id at 12, the WeaponTypeParam id at 16.
     static constexpr zk_uint32 kWeaponActionCategoryIdAt = 12;
     static constexpr zk_uint32 kWeaponTypeIdAt = 16;
@@ -85,8 +86,9 @@ public:
     void OnAttackEvent(const PlayerAttackEvent& event);
 
     // ---- Where the controller reads from (tests and the benchmark point these elsewhere).
-    // The resolver whose attack and cast commands the hands perform (null: none, the hands do
-    // nothing), or the commands themselves (not owned; they outlive their use here).
+    // The resolver whose attack and cast commands the hands perform, or the commands themselves
+    // (not owned; they outlive their use here). Null (the default): the character's manipulator's
+    // attack- and cast-command queries.
     void SetCommandSource(const PadAttackCommandResolver* resolver);
     void SetCommands(const AttackCommand* hand0, const AttackCommand* hand1, const CastCommand* cast) {
         m_commands[0] = hand0;
@@ -153,7 +155,11 @@ private:
     void WriteValues(const PlayerAttackValues& values, bool drain, bool firstRates, bool ammunition,
                      bool secondRates);
     void UseItem(const PlayerAttackRequest& request);
-    void CastSpell(PlayerAttackRequest& request);
+    // The given cast command, else the manipulator's cast-command query.
+    const CastCommand& QueryCast(const ChrManipulator& manipulator);
+    // Sub-type 12 with an active cast: the attack (45/46), then with a cast entry the spell's ids,
+    // its step, the pending spell costs, the effect slots and the cast strength.
+    void CastSpell(PlayerAttackRequest& request, const zk_uint8* castEntry);
     void UpdateLockCounter();
     void UpdateLean(zk_float32 frameTime);
     bool LastAttackContinues(const PlayerAttackRequest& request) const;
@@ -180,6 +186,9 @@ private:
     zk_float32 m_leanWeight = 0.0f;
     const AttackCommand* m_commands[2] = {nullptr, nullptr};
     const CastCommand* m_cast = nullptr;
+    // What the manipulator's queries answered this frame, when no commands were given.
+    AttackCommand m_queried[2];
+    CastCommand m_queriedCast;
     const PlayerAttackEnv* m_attackEnvOverride = nullptr;
     PlayerAttackEnv m_env;
 };

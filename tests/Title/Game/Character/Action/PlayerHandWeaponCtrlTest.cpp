@@ -277,6 +277,47 @@ TEST_F(HandWeaponTest, ACommandNeedsItsHandBitAndTheMatchingLadderState) {
     EXPECT_EQ(body.status.attackRequestKind, 41);
 }
 
+// Answers hand 0's attack command and an active cast like the pad manipulator does.
+class QueryManipulator : public ChrManipulator {
+public:
+    QueryManipulator() : ChrManipulator(ZKKR::GetDefaultHeap()) {}
+    void GetAttackCommand(zk_int32 hand, AttackCommand* out) const override {
+        *out = AttackCommand{};
+        if (hand != 0) return;
+        out->button = 1;
+        out->subType = 12;
+        out->kind = 1;
+        out->style = 3;
+        out->attackMotionId = kMotion;
+    }
+    void GetCastCommand(CastCommandHead* out) const override {
+        *out = CastCommandHead{};
+        out->active = 1;
+        out->spellId = 77;
+        out->value = 5.0f;
+    }
+};
+
+TEST_F(HandWeaponTest, WithoutGivenCommandsTheManipulatorsQueriesAreUsed) {
+    Body body;
+    RecordingHost host;
+    PlayerHandWeaponCtrl ctrl;
+    ASSERT_TRUE(ctrl.Init(&body, &host));
+    QueryManipulator pad;
+    body.op.SetManipulator(&pad);
+    ASSERT_TRUE(pad.Attach(&body));
+    pad.SetBit0(8, true);
+    pad.SetBit0(9, true);
+    ctrl.HandCommand(1);
+    EXPECT_EQ(body.status.attackRequestKind, 0) << "hand 1's command is empty";
+    ctrl.HandCommand(0);
+    EXPECT_EQ(body.status.attackRequestKind, 45) << "hand 0's active cast";
+    EXPECT_EQ(body.motion.attackIds[1], 77);
+    EXPECT_EQ(ctrl.GetPendingCastId(), 5);
+    body.op.SetManipulator(&body.manipulator);
+    pad.Detach();
+}
+
 // ---- Attack events
 
 TEST_F(HandWeaponTest, ASpellEventChargesOnlyTheHandThatRegisteredIt) {
