@@ -132,7 +132,7 @@ zk_int32 FistWeaponId(const CharacterCtrl* character, zk_int32 hand) {
 
 // The player data's attributes and the inventory's answers the spell test needs.
 zk_int32 Attribute(const PlayerGameData* data, zk_int32 n) {
-    return data ? data->baseStats[n] : 0;
+    return data ? data->GetBaseAttribute(n) : 0;
 }
 
 }  // namespace PadAttackCommandResolverDetail

@@ -482,14 +482,15 @@ TEST_F(CastTest, SpellSlotsAndRequirementsGateTheCast) {
     EXPECT_FALSE(PadAttackCommandResolver::IsSpellSlotUsable(Spell(ChrParamRow(900, 190)), nullptr));
     // Requirements 12 and 20 less the item's bonus (low byte 4, high byte 30: never below 0).
     PlayerGameData data;
-    data.baseStats[6] = 8;
-    data.baseStats[7] = 0;
+    zk_int16 attributes[PlayerGameData::kAttributeCount] = {1, 1, 1, 1, 1, 1, 8, 1, 1, 1, 1};
+    ASSERT_TRUE(data.SetAttributes(attributes));
     const zk_uint8* spell = Spell(ChrParamRow(900, 190).U8(188, 12).U8(189, 20));
     EXPECT_FALSE(PadAttackCommandResolver::MeetsSpellRequirements(spell, &data, 7));
     data.spellBonusItem = 7;
     data.spellRequirementBonus = static_cast<zk_uint16>(4 | (30 << 8));
     EXPECT_TRUE(PadAttackCommandResolver::MeetsSpellRequirements(spell, &data, 7));
-    data.baseStats[6] = 7;
+    attributes[6] = 7;
+    ASSERT_TRUE(data.SetAttributes(attributes));
     EXPECT_FALSE(PadAttackCommandResolver::MeetsSpellRequirements(spell, &data, 7));
     EXPECT_FALSE(PadAttackCommandResolver::MeetsSpellRequirements(spell, nullptr, 7));
 }
