@@ -403,7 +403,6 @@ TEST_F(CastTest, APlayerWhoMayCastGetsTheEntrysSpellAndPaysThroughThePlayerData)
     PlayerCtrl* player = MakeCharacter<PlayerCtrl>(14);
     ASSERT_NE(player, nullptr);
     PlayerGameData& data = *player->GetGameData();
-    SetLocalPlayerGameData(&data);
     resolver.Reset(player);
     // Paired catalysts (style 5) double the cast of hand 0 when the spell's second word is set;
     // the entry of button 2 at 160 holds time 0, id 7000 and value 2.5.

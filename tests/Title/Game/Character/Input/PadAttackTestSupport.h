@@ -97,7 +97,6 @@ protected:
             DeleteGameObject(heap, made);
         }
         tables.reset();
-        SetLocalPlayerGameData(nullptr);
         ResetChrStandInControl();
         GameTest::TearDown();
     }
