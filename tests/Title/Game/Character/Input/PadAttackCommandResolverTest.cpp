@@ -155,6 +155,32 @@ TEST_F(ResolverTest, AnEntryOfOneIsSkippedAndTheNextRuleTried) {
     EXPECT_EQ(Command(1).attackMotionId, 601);
 }
 
+TEST_F(ResolverTest, AChargedAttackComesFirstForBothButtonsWhereTheRowHasIt) {
+    // A charge of 2 against the character row's threshold of 1 (float at 636).
+    ASSERT_TRUE(Install(ChrParamSlot::ChrParam, {ChrParamRow(5, 640).F32(636, 1.0f)}));
+    character->SetParamId(5);
+    Status().SetStatusFlag(76, true);
+    Status().chargeValue = 2.0f;
+    ChrParamRow with = ActionCategoryRow(21);
+    SetEntry(SetEntry(SetEntry(with, 1, 2, 601), 3, 2, 603), 8, 2, 608);
+    ChrParamRow without = ActionCategoryRow(22);
+    SetEntry(SetEntry(without, 1, 2, 601), 3, 2, 603);
+    Tables({with, without}, {MotionRow(601, 1), MotionRow(603, 2), MotionRow(608, 3)});
+    ArmBoth(10, 21, 21);
+    Frame(Input(Bit(0)));
+    EXPECT_EQ(Command(1).kind, 8);
+    Frame(Input(Bit(2)));
+    EXPECT_EQ(Command(1).kind, 8);
+    EXPECT_EQ(Command(1).attackMotionId, 608);
+    ArmBoth(10, 22, 22);
+    Frame(Input(Bit(2)));
+    EXPECT_EQ(Command(1).kind, 3) << "no kind-8 entry: the next rule";
+    ArmBoth(10, 21, 21);
+    Status().chargeValue = 0.5f;
+    Frame(Input(Bit(0)));
+    EXPECT_EQ(Command(1).kind, 1) << "not charged enough";
+}
+
 TEST_F(ResolverTest, AShieldTurnsTheSecondButtonIntoTheFirst) {
     ChrParamRow right = ActionCategoryRow(21);
     SetEntry(SetEntry(right, 1, 2, 601), 3, 2, 603);
