@@ -118,6 +118,9 @@ bool PlayerActionCtrl::Initialize() {
     m_jumpCtrl = jump;
     m_dodgeCtrl = NewGameObject<PlayerDodgeCtrl>(allocator, "PlayerDodgeCtrl");
     if (m_dodgeCtrl) m_dodgeCtrl->Initialize(character);
+    // The hand-weapon controller needs the player and its equipment assembly; without them it
+    // stays idle.
+    if (PlayerCtrl* player = dynamic_cast<PlayerCtrl*>(character)) m_handWeaponCtrl.Init(player);
     // 9. The item use; 13. the equipment-broken control; 18. the event action. The stance
     // machine sits with them.
     m_itemCtrl.Initialize(character);
@@ -139,6 +142,7 @@ void PlayerActionCtrl::Finalize() {
         DeleteGameObject(allocator, m_jumpCtrl);
         if (m_dodgeCtrl) m_dodgeCtrl->Finalize();
         DeleteGameObject(allocator, m_dodgeCtrl);
+        m_handWeaponCtrl.Finalise();
         m_itemCtrl.Finalize();
         if (m_equipBrokenCtrl) m_equipBrokenCtrl->Finalise();
         DeleteGameObject(allocator, m_equipBrokenCtrl);
@@ -452,6 +456,8 @@ void PlayerActionCtrl::StepPlayerControls(const GameFrameRecord& frame) {
     if (m_turnCtrl) m_turnCtrl->Update(dt);
     if (m_jumpCtrl) m_jumpCtrl->Update(dt);
     if (m_dodgeCtrl) m_dodgeCtrl->Update(dt);
+    m_handWeaponCtrl.Update(dt);
+    m_handWeaponCtrl.UpdateEffects(dt);
     m_itemCtrl.Update(dt);
     if (m_equipBrokenCtrl) m_equipBrokenCtrl->Update(dt);
     m_eventActionCtrl.Update(dt);

@@ -147,6 +147,15 @@ constexpr zk_uint32 GetChrParamRequiredRowSize(ChrParamSlot slot) {
         // value at 72 and the ten bytes of a hands-up row.
         case ChrParamSlot::WeaponParam:
             return 68;
+        // The pad's attack resolver: the 64 motion ids of an action-category row, a motion row's id
+        // and sub-type, and the weapon type's shield, category and spell-slot bytes (to 83). Its
+        // spell reads stay inside the image instead, as spell tables of short rows are kept.
+        case ChrParamSlot::WeaponActionCategoryParam:
+            return 256;
+        case ChrParamSlot::WeaponAttackMotionParam:
+            return 8;
+        case ChrParamSlot::WeaponTypeParam:
+            return 84;
         case ChrParamSlot::ArmorParam:
             return 76;
         case ChrParamSlot::ArmorHandsUpFParam:

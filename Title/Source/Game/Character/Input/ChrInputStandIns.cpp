@@ -52,11 +52,6 @@ void PadInputHelper::Step(zk_float32 dt, const ChrLogicalInput* input) {
     lastDt = dt;
 }
 
-void PadCommandBuffer::Consume(zk_int32 hand, zk_int32 state) {
-    consumed.push_back({hand, state});
-    if (hand >= 0 && hand < 2) entries[hand].newCommand = 0;
-}
-
 void PadInputDetector4::Step(zk_float32 dt, const ChrLogicalInput* input) {
     PadInputHelper::Step(dt, input);
     values = ChrTargetInfo{};
