@@ -52,7 +52,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if ((input.released & ~Reachable(run.keyMap, frame.released, frame.blockedInputs)) != 0) std::abort();
         if (input.toggleA && input.toggleB) std::abort();
         if (!IsMemory(input.mouseMemoryX) || !IsMemory(input.mouseMemoryY)) std::abort();
-        if (input.filter.IsMouseLookBlocked() && (input.mouseMemoryX != 0.0f || input.mouseMemoryY != 0.0f))
+        if (input.filter.AnyEnabled() && (input.mouseMemoryX != 0.0f || input.mouseMemoryY != 0.0f))
             std::abort();
     }
     return 0;

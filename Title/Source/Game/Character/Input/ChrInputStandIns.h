@@ -1,11 +1,10 @@
 // Stand-in for: character input
 // Recording stand-ins for what the character's input records and manipulators ask of modules that
-// come later: the logical input's filter, the pad's command buffer and three of its input
+// come later: the pad's command buffer and three of its input
 // detectors (the character AI stand-in is in Character/Ai/ChrAiStandIns.h, which this header
 // includes for its users). Each answers from
 // public fields that tests set and counts or keeps what it was asked; set-ups (Bind, Initialize)
 // ask the answers a test installs (ChrInputStandInAnswers).
-// The logical input's filter is declared in ChrLogicalInputFilter.h; its operations stand in here.
 //
 // Delete each when the real one lands. Main thread only.
 #pragma once
@@ -14,7 +13,6 @@
 
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
 #include "ClassLibrary/Core/Math/ZKVector4.h"
-#include "Title/Source/Game/Character/Input/ChrLogicalInputFilter.h"
 #include "Title/Source/Game/Character/Operator/ChrManipulator.h"
 #include "Title/Source/Game/Character/Ai/ChrAiStandIns.h"
 
