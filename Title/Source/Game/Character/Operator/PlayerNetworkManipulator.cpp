@@ -128,6 +128,10 @@ zk_float32 PlayerNetworkManipulator::DecodeAngle(zk_uint16 value) {
     return std::isfinite(angle) ? angle : 0.0f;
 }
 
+zk_uint32 PlayerNetworkManipulator::EventSize(zk_uint32 index) {
+    return index < static_cast<zk_uint32>(kEventCount) ? PlayerNetworkManipulatorDetail::kRules[index].size : 0u;
+}
+
 bool PlayerNetworkManipulator::IsFromDriver(zk_uint32 sender) const {
     const zk_int32 own = NetCharacterToId(GetCharacter());
     return own != 0 && static_cast<zk_uint32>(own) == sender;

@@ -145,6 +145,8 @@ public:
     zk_int32 NetworkQueryB() const override { return m_valueBytes[1]; }
     zk_int32 GetNetworkIndex() const override { return m_value16; }
 
+    // The size an event of the index must have; 0 for an index of 36 or more.
+    static zk_uint32 EventSize(zk_uint32 index);
     // Angles travel as signed 16-bit fractions of pi.
     static zk_float32 DecodeAngle(zk_uint16 value);
 
