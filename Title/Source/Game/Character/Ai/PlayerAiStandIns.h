@@ -1,8 +1,9 @@
-// Stand-in for: player AI manipulator
+// Stand-in for: player AI command record
 // Recording stand-in for the orders record of a computer-driven player character: what its AI
 // asks the player-AI manipulator to do this frame (flags, map-object use, slot choices, the action,
-// the posted requests, hand requests and the aim) and the three vectors it copies out. The
-// manipulator that turns it into the character's logical input comes later.
+// the posted requests, hand requests and the aim), the three vectors it copies out and the
+// action-flag sets the manipulator copies into the request bits (which the real record's command
+// resolution fills).
 //
 // Delete when the real one lands. Main thread only.
 #pragma once

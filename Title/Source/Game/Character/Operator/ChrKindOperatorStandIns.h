@@ -1,4 +1,4 @@
-// Stand-in for: player and enemy operators
+// Stand-in for: enemy operators
 // Stand-ins for the enemy operators and the manipulator of network-driven enemies, which come
 // later:
 //   - ChrNullOperator: attaches a plain manipulator and has no network data (the online preview

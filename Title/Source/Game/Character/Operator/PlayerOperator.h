@@ -9,9 +9,8 @@
 
 class PlayerOperator : public CharacterOperator {
 public:
-    // The pad the local player reads and the mode value its pad manipulator is made with.
+    // The pad the local player reads (the application's current input state).
     static constexpr zk_int32 kPadIndex = 0;
-    static constexpr zk_int32 kPadMode = 3;
 
     explicit PlayerOperator(CharacterCtrl* owner = nullptr) : CharacterOperator(owner) {}
     // Releases the manipulator and the network data first.
