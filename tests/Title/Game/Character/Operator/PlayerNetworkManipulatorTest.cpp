@@ -6,11 +6,16 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <memory>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "Fixtures/ChrParamWriter.h"
+#include "Title/App/GameTestSupport.h"
 #include "Title/Game/Character/ChrNetworkTestSupport.h"
+#include "Title/Game/Character/ChrParamTableTestSupport.h"
+#include "Title/Source/Game/World/GameManagerImp.h"
 #include "Title/Source/Game/Character/Operator/PlayerRemoteOperator.h"
 #include "Title/Source/Game/World/GameManager.h"
 
@@ -341,6 +346,80 @@ TEST_F(PlayerNetworkTest, RequestsSetTheSameStateWithoutAPacket) {
     Request({0, 0, 0, 0, 9});
     EXPECT_EQ(M()->GetValueByte(0), 0);
     EXPECT_EQ(M()->GetPendingAction(), 5);
+}
+
+}  // namespace PlayerNetworkManipulatorTest
+
+namespace PlayerNetworkManipulatorTest {
+
+// With the game's SpellParam table: a spell row whose eight 20-byte cast entries start at 20.
+class PlayerNetworkCastTest : public GameTestSupport::GameTest {
+protected:
+    void SetUp() override {
+        GameTest::SetUp();
+        game = StartInPlay();
+        ASSERT_NE(game, nullptr);
+        tables = std::make_unique<ChrParamTableTestSupport::ChrParamTableInstaller>(game->GetCharacterManager());
+        ZKTest::ChrParamRow spell(4000, 200);
+        spell.I32(4, 0);  // style 5 falls back to style 4's pair
+        spell.I32(80 + 8, 5555).F32(80 + 12, 2.5f);   // style 3, second entry
+        spell.I32(100 + 8, 7777).F32(100 + 12, 0.5f);  // style 4, first entry
+        ASSERT_TRUE(tables->Install(ChrParamSlot::SpellParam, ZKTest::WriteChrParamTable({spell})));
+        character.SetAppearance(&appearance);
+        world.AddOnlineId(&character, kOwnId);
+        op = new PlayerRemoteOperator();
+        ASSERT_TRUE(character.SetOperator(op));
+    }
+    void TearDown() override {
+        character.DropOperator();
+        tables.reset();
+        GameTest::TearDown();
+    }
+    PlayerNetworkManipulator* M() const { return op->GetRemoteManipulator(); }
+    void Send(const EventBuilder& event) {
+        M()->ReceiveEvent(event.bytes.data(), static_cast<zk_uint32>(event.bytes.size()));
+    }
+
+    GameManagerImp* game = nullptr;
+    std::unique_ptr<ChrParamTableTestSupport::ChrParamTableInstaller> tables;
+    NetWorld world;
+    NetCharacter character{2};
+    ChrAsmCtrl appearance;
+    PlayerRemoteOperator* op = nullptr;
+};
+
+TEST_F(PlayerNetworkCastTest, ACastTakesItsSpellEntryByStyleAndArgument) {
+    // Hand 0, kind 1 (argument 4: the pair's second entry), active, style 3.
+    Send(EventBuilder(14, 12).B(5, 1 | 4 | (3 << 3)).B(6, 7).Put(8, 4000));
+    const PlayerNetCastCommand& cast = M()->GetCastCommand();
+    EXPECT_NE(cast.spellRow, nullptr);
+    EXPECT_EQ(cast.spellId, 5555);
+    EXPECT_FLOAT_EQ(cast.value, 2.5f);
+    EXPECT_EQ(cast.active, 1);
+    EXPECT_EQ(cast.castKind, 0);
+    EXPECT_EQ(M()->GetAttackCommand(0).kind, 7);
+    EXPECT_EQ(M()->GetPendingAction(), 14);
+    // Style 5 without the row's second word reads style 4's pair; kind 0 (argument 3) its first.
+    Send(EventBuilder(14, 12).B(5, 2 | (5 << 3)).Put(8, 4000));
+    EXPECT_EQ(cast.spellId, 7777);
+    EXPECT_EQ(cast.active, 0) << "b5 bit 2 clear";
+    EXPECT_EQ(cast.hand, 1);
+    // A style without entries, or a spell without a row, is the failed cast.
+    Send(EventBuilder(14, 12).B(5, 1 | 4 | (7 << 3)).Put(8, 4000));
+    EXPECT_EQ(cast.spellId, PlayerNetworkManipulator::kFailedCastId);
+    EXPECT_EQ(cast.spellRow, nullptr);
+    // A request keeps the cast as it was when the entry is missing, and takes the entry when found.
+    const zk_uint8 missing[PlayerNetRequest::kSize] = {3, 0, 0, 0, 0, 0, 0, 0, 0xA0, 0x0F, 0, 0, 9, 7, 0};
+    M()->ApplyRequest(missing, sizeof missing);
+    EXPECT_EQ(cast.spellId, PlayerNetworkManipulator::kFailedCastId);
+    EXPECT_EQ(M()->GetPendingAction(), 14);
+    // Type 4 (hand 1), style 3, byte 14 = 0: kind 1, argument 4, the pair's second entry.
+    const zk_uint8 found[PlayerNetRequest::kSize] = {4, 0, 0, 0, 0, 0, 0, 0, 0xA0, 0x0F, 0, 0, 9, 3, 0};
+    M()->ApplyRequest(found, sizeof found);
+    EXPECT_EQ(cast.spellId, 5555);
+    EXPECT_EQ(cast.active, 1);
+    EXPECT_EQ(cast.hand, 1);
+    EXPECT_EQ(M()->GetAttackCommand(1).button, 2);
 }
 
 }  // namespace PlayerNetworkManipulatorTest
