@@ -1,6 +1,8 @@
 #include "Title/Source/Game/Character/Ai/PlayerAiManipulator.h"
 
 #include "Title/Source/Game/Ai/AiManagerStandIn.h"
+#include "Title/Source/Game/Character/Core/CharacterCtrl.h"
+#include "Title/Source/Game/Character/Core/ChrGameParamCalculator.h"
 #include "Title/Source/Game/Character/Ai/PlayerAi.h"
 #include "Title/Source/Game/Character/Ai/PlayerAiStandIns.h"
 #include "Title/Source/Game/World/GameManager.h"
@@ -66,6 +68,13 @@ void PlayerAiManipulator::Update(const GameFrameRecord& frame) {
 }
 
 Vector4 PlayerAiManipulator::GetVector(zk_int32 kind) const {
+    if (kind == 6) {
+        // The jump direction is the character's own, as its parameters compute it.
+        const CharacterCtrl* character = GetCharacter();
+        const ChrGameParamCalculator* calculator =
+            character != nullptr ? character->GetGameParamCalculator() : nullptr;
+        return calculator != nullptr ? calculator->GetJumpVelocityNormal() : Vector4{0.0f, 0.0f, 0.0f, 0.0f};
+    }
     if (m_orders == nullptr) return Vector4{0.0f, 0.0f, 0.0f, 0.0f};
     switch (kind) {
         case 0: return m_orders->vectors[0];

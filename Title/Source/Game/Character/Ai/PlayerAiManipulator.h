@@ -30,7 +30,8 @@ public:
     // Destroys the AI and the orders record, then the base detach.
     void Detach() override;
     void Update(const GameFrameRecord& frame) override;
-    // Kinds 0, 1 and 5: the record's move target, face target and third direction; others zero.
+    // Kinds 0, 1 and 5: the record's move target, face target and third direction; kind 6 the
+    // jump velocity the character's parameter calculator gives; others zero.
     Vector4 GetVector(zk_int32 kind) const override;
     ChrManipulatorInputRecord* GetInputRecord() const override { return &m_input; }
 

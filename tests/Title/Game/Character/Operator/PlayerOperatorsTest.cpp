@@ -145,6 +145,11 @@ TEST_F(PlayerOperatorsTest, WithoutASetupRecordTheAiDrivesAndKeepsTheNetworkOnSt
         orders->vectors[2] = Vector4{1.0f, 2.0f, 3.0f, 0.0f};
         EXPECT_EQ(ai->GetVector(5).y, 2.0f);
         EXPECT_EQ(ai->GetVector(3).y, 0.0f);
+        // Kind 6: the jump velocity of the character's parameters (3 along its facing, +Z).
+        character.status.jumpOverrideWord = ChrStatusRecord::kJumpOverrideBit;
+        character.status.jumpOverrides[1] = 3.0f;
+        character.status.jumpOverrides[2] = 3.0f;
+        EXPECT_FLOAT_EQ(ai->GetVector(6).z, 3.0f);
 
         // The standby manipulator keeps its events while the AI drives; mode 0 hands it the drive.
         op->SetControlMode(0);
