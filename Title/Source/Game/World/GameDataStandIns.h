@@ -165,6 +165,9 @@ public:
     zk_uint8 localPlayerMarker = 0;
     // The rumble setting, 0 to 100; the rumble manager's strength is a hundredth of it.
     zk_uint8 rumbleValue = 100;
+    // Byte 15: 0 keeps the pad's default buttons, anything else swaps the two the input locks
+    // follow (read when a character's input filter is built).
+    zk_uint8 buttonSwapOption = 0;
 };
 
 // The ten save-slot summary entries and the index of the current one. Delete when the real one

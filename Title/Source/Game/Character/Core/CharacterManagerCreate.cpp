@@ -14,6 +14,9 @@
 #include "Title/Source/Game/Character/Core/CharacterManager.h"
 #include "Title/Source/Game/Character/Action/ChrKindActionStandIns.h"
 #include "Title/Source/Game/Character/Action/PlayerActionCtrl.h"
+#include "Title/Source/Game/Character/Operator/PlayerAiOperator.h"
+#include "Title/Source/Game/Character/Operator/PlayerOperator.h"
+#include "Title/Source/Game/Character/Operator/PlayerRemoteOperator.h"
 #include "Title/Source/Game/Character/Operator/ChrKindOperatorStandIns.h"
 #include "Title/Source/Game/Character/Operator/ChrKindLockOnStandIns.h"
 #include "Title/Source/Game/Character/Core/PlayerCtrl.h"
@@ -207,11 +210,8 @@ void MakeControllers(CharacterCtrl* character, ChrInitInfo& info, const ChrKindS
                 NewGameObject<PlayerRemoteOperator>(heap, "PlayerRemoteOperator", character);
             break;
         case Controllers::AiPlayer:
-            if (PlayerAiOperator* op =
-                    NewGameObject<PlayerAiOperator>(heap, "PlayerAiOperator", character, false)) {
-                op->aiValues = ai;
-                info.characterOperator = op;
-            }
+            info.characterOperator =
+                NewGameObject<PlayerAiOperator>(heap, "PlayerAiOperator", character, nullptr, ai);
             break;
         case Controllers::Boss:
             info.characterOperator = NewGameObject<BossOperator>(heap, "BossOperator", character, ai);

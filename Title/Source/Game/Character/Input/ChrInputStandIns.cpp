@@ -25,20 +25,6 @@ ZKKR::ZKAllocator* ChrInputStandInAiHeap() {
     return answers != nullptr ? answers->GetAiHeap() : nullptr;
 }
 
-// ---- Filter
-
-void ChrLogicalInputFilter::SetEntry(zk_int32 index, bool on) {
-    if (index < 0 || index >= kEntryCount) return;
-    entries[index] = on ? 1 : 0;
-}
-
-bool ChrLogicalInputFilter::IsMouseLookBlocked() const {
-    for (zk_uint8 entry : entries) {
-        if (entry != 0) return true;
-    }
-    return false;
-}
-
 // ---- Pad helpers
 
 bool PadInputHelper::Bind(CharacterCtrl* owner) {

@@ -1,10 +1,9 @@
 // Stand-in for: character input
 // Recording stand-ins for what the character's input records and manipulators ask of modules that
-// come later: the logical input's filter and the pad's input detectors 3 and 4 (the character AI
-// stand-in is in Character/Ai/ChrAiStandIns.h, which this header includes for its users). Each
-// answers from public fields that tests set and counts or keeps what it was asked; set-ups (Bind,
-// Initialize) ask the answers a test installs (ChrInputStandInAnswers).
-// The logical input's filter is declared in ChrLogicalInputFilter.h; its operations stand in here.
+// come later: the pad's input detectors 3 and 4 (the character AI stand-in is in
+// Character/Ai/ChrAiStandIns.h, which this header includes for its users). Each answers from
+// public fields that tests set and counts or keeps what it was asked; set-ups (Bind, Initialize)
+// ask the answers a test installs (ChrInputStandInAnswers).
 //
 // Delete each when the real one lands. Main thread only.
 #pragma once
@@ -13,7 +12,6 @@
 
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
 #include "ClassLibrary/Core/Math/ZKVector4.h"
-#include "Title/Source/Game/Character/Input/ChrLogicalInputFilter.h"
 #include "Title/Source/Game/Character/Operator/ChrManipulator.h"
 #include "Title/Source/Game/Character/Ai/ChrAiStandIns.h"
 

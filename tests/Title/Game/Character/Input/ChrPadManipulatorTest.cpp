@@ -474,7 +474,7 @@ TEST_F(PadTest, InputBlocksReleaseAfterTheirDelayAndIndexesOutside0To19AreIgnore
     }
     for (zk_int32 i = 0; i < ChrPadManipulator::kBlockTimerCount; ++i)
         EXPECT_EQ(manipulator.GetBlockTimer(i), -1.0f);
-    EXPECT_FALSE(filter.IsMouseLookBlocked());
+    EXPECT_FALSE(filter.AnyEnabled());
 }
 
 TEST_F(PadTest, PressedButtonsAndAStickFlickCountAsActivity) {
