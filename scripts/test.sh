@@ -5,6 +5,8 @@
 #               prints the number of data-race and other thread reports last, each report's file
 #               before it; any report fails the run
 #   --ci        light debug information and no benchmarks, as CI builds
+#   --target T  build only T and what it links, and run only the tests named T or T.<shard>
+#               (repeatable; CI runs the lock-on tests under --thread this way)
 # Each test executable runs as a few CTest shards in shuffled order; configure with
 # -DZK_TEST_DISCOVERY=ON to get one CTest test per case instead. Prints the phase seconds, then
 # ctest's summary last.
@@ -12,14 +14,21 @@ set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 dir="$root/build"
 config=debug
-for a in "$@"; do
-  case "$a" in
+only=()
+args=("$@")
+for ((i = 0; i < ${#args[@]}; i++)); do
+  case "${args[i]}" in
     --sanitize) dir="$root/build-sanitize"; config=sanitize ;;
     --thread) dir="$root/build-thread"; config=thread ;;
     --ci|--no-unity|--unity) ;;
-    *) echo "test.sh: unknown option $a" >&2; exit 2 ;;
+    --target) i=$((i + 1)); only+=("${args[i]:?--target needs a name}") ;;
+    *) echo "test.sh: unknown option ${args[i]}" >&2; exit 2 ;;
   esac
 done
+select=()
+if [ ${#only[@]} -gt 0 ]; then
+  select=(-R "^($(IFS='|'; echo "${only[*]}"))(\.|$)")
+fi
 bash "$root/scripts/build.sh" "$@"
 log="$dir/ctest-last.log"
 # The thread sanitizer writes each process's reports into one folder (see TSAN_OPTIONS in
@@ -31,7 +40,7 @@ if [ "$config" = thread ]; then
 fi
 start=$(date +%s)
 set +e
-(cd "$dir" && ctest --output-on-failure -j"${ZK_BUILD_JOBS:-$(nproc)}" --timeout 900) 2>&1 | tee "$log"
+(cd "$dir" && ctest --output-on-failure -j"${ZK_BUILD_JOBS:-$(nproc)}" --timeout 900 ${select[@]+"${select[@]}"}) 2>&1 | tee "$log"
 status=${PIPESTATUS[0]}
 set -e
 end=$(date +%s)

@@ -62,6 +62,8 @@ public:
         zk_float32 margins[4] = {0.0f, 0.0f, 0.0f, 0.0f};
     };
     bool IsInScreenRect(const Vector4& point, zk_float32 a, zk_float32 b, zk_float32 c, zk_float32 d);
+    // While not 0, a lock-on target's death does not end the lock (no code sets it yet).
+    zk_uint8 lockOnDeathReleaseBlock = 0;
     void SetMode(zk_int32 mode) { LogValue("SetMode", mode); }
     // Fills the view volume from the current view.
     void GetCurrentView(GXViewVolume& volume) const { (void)volume; }

@@ -63,6 +63,8 @@ public:
     // answers (targetable, priority 0, flags false, group word -1, no team type).
     virtual void GetPosition(Vector4* out) const { *out = position; }
     virtual void GetAimPosition(Vector4* out) const { *out = aimPosition; }
+    // Where a lock-on points at the target.
+    virtual void GetLockOnPosition(Vector4* out) const { *out = lockOnPosition; }
     virtual zk_int8 GetTeamType() const { return teamType; }
     virtual bool IsTargetable() const { return targetable; }
     virtual zk_int32 GetPriority() const { return priority; }
@@ -75,6 +77,7 @@ public:
 
     Vector4 position{0.0f, 0.0f, 0.0f, 1.0f};
     Vector4 aimPosition{0.0f, 0.0f, 0.0f, 1.0f};
+    Vector4 lockOnPosition{0.0f, 0.0f, 0.0f, 1.0f};
     zk_int8 teamType = -1;
     bool targetable = true;
     zk_int32 priority = 0;

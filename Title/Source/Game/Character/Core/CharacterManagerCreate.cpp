@@ -19,6 +19,8 @@
 #include "Title/Source/Game/Character/Operator/PlayerRemoteOperator.h"
 #include "Title/Source/Game/Character/Operator/ChrKindOperatorStandIns.h"
 #include "Title/Source/Game/Character/Operator/ChrKindLockOnStandIns.h"
+#include "Title/Source/Game/Character/Operator/NetworkPlayerLockTargetCtrl.h"
+#include "Title/Source/Game/Character/Operator/PlayerLockTargetCtrl.h"
 #include "Title/Source/Game/Character/Core/PlayerCtrl.h"
 #include "Title/Source/Game/Character/Core/PlayerGameData.h"
 #include "Title/Source/Game/World/GameDataStandIns.h"

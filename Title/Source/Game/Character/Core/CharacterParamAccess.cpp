@@ -67,7 +67,7 @@ const void* CharacterParamAccess::GetMaterialRow() const {
 bool TestRowFlagOrEquipByte(const CharacterCtrl* character) {
     if (character == nullptr) return false;
     // The character's parameter row is a ChrParam or EnemyParam row, whose tables guarantee the
-    // byte (their rows are at least 355 bytes).
+    // byte (their rows are at least 868 bytes).
     const void* main = character->GetMainRow();
     if (main != nullptr && static_cast<const zk_uint8*>(main)[kRowFlagByteAt] != 0) return true;
     const EquipData* equipment = ChrAsm::GetEquipDataOf(character);
@@ -133,7 +133,7 @@ zk_int32 SpellRowValueB(const void* row) {
 }
 
 void CopyCycleTable(const void* row, zk_int32 (&out)[kCycleCount]) {
-    // The main row's table guarantees the ints (its rows are at least 355 bytes, the last int ends
+    // The main row's table guarantees the ints (its rows are at least 868 bytes, the last int ends
     // at 348).
     for (zk_int32 i = 0; i < kCycleCount; ++i) {
         const zk_uint32 index = i == 0 ? 10u : 79u + static_cast<zk_uint32>(i);

@@ -122,10 +122,17 @@ inline constexpr zk_int32 kChrParamSlotCount = 82;
 // its table's figure here together with its reader.
 constexpr zk_uint32 GetChrParamRequiredRowSize(ChrParamSlot slot) {
     switch (slot) {
-        // The death control reads the shots byte at 354.
+        // The death control reads the shots byte at 354; the player's lock-on a target's
+        // lock-target id (byte 188), exclusion cylinder (196, 200) and occlusion time (864).
         case ChrParamSlot::ChrParam:
         case ChrParamSlot::EnemyParam:
-            return 355;
+            return 868;
+        // The player's lock-on copies a whole lock-on row (eight floats) and reads a lock-target
+        // row's two multipliers.
+        case ChrParamSlot::LockOnParam:
+            return 32;
+        case ChrParamSlot::LockTargetParam:
+            return 8;
         // The physical proxy reads the capsule offsets at 868 and 872, the foot effects the water
         // depths at 876 and 880 and the water effect offset byte at 884 (rows are kept to whole
         // words).

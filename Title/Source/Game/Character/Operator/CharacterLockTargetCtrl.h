@@ -10,6 +10,8 @@
 // simply stops resolving. Main thread only.
 #pragma once
 
+#include <cstring>
+
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
 #include "ClassLibrary/Core/Math/ZKVector4.h"
 
@@ -28,18 +30,34 @@ struct alignas(16) LockTargetEntry {
     static constexpr zk_uint8 kFlagAllocated = 0x01;
     // On the free list.
     static constexpr zk_uint8 kFlagFree = 0x02;
-    // Kept by the current lock; set together with kFlagLocked.
+    // Kept or made in this frame's search (and set together with kFlagLocked by LockOn).
     static constexpr zk_uint8 kFlagKept = 0x08;
     static constexpr zk_uint8 kFlagCandidate = 0x10;
     // The locked entry: what the locked-entry queries look for.
     static constexpr zk_uint8 kFlagLocked = 0x20;
-    // Never chosen as the best candidate.
+    // Never chosen as the best candidate: the player's search found the line of sight blocked.
     static constexpr zk_uint8 kFlagExcluded = 0x40;
 
     // The target's position when last refreshed.
     Vector4 position{0.0f, 0.0f, 0.0f, 1.0f};
-    // The player's search keeps its measures here.
+    // The player's search keeps its measures here (floats, by the kMeasure indexes).
     zk_uint32 searchData[8] = {};
+    enum Measure : zk_int32 {
+        kMeasureDistance = 0,
+        kMeasureForwardCosine,
+        kMeasureCameraDistance,
+        kMeasureCameraCosine,
+        kMeasureVerticalAngle,
+        kMeasureHorizontalAngle,
+        kMeasureRealA,
+        kMeasureRealB,
+    };
+    zk_float32 GetMeasure(Measure index) const {
+        zk_float32 value;
+        std::memcpy(&value, &searchData[index], sizeof(value));
+        return value;
+    }
+    void SetMeasure(Measure index, zk_float32 value) { std::memcpy(&searchData[index], &value, sizeof(value)); }
     // The search's score (the best candidate has the highest) and the word kept with it.
     zk_float32 score = 0.0f;
     zk_int32 scoreWord = 0;

@@ -34,6 +34,10 @@ struct alignas(16) ChrAttributeRecord {
     zk_uint8 byteC = 0;
     zk_uint8 firstRemapFlag = 0;
     zk_uint8 secondRemapFlag = 0;
+    // The "LockOnParam" rows the player's lock-on takes (-1: none): 0 on unlit ground, 1
+    // elsewhere, 2 while the torch burns; and whether index 2 applies on unlit ground too.
+    zk_int32 lockOnParamIds[3] = {-1, -1, -1};
+    zk_uint8 lockOnTorchOnUnlit = 0;
     zk_int32 wordsMinusOne[6] = {-1, -1, -1, -1, -1, -1};
     zk_uint8 bytesB[6] = {0, 0, 0, 0, 0, 0};
     zk_int32 wordsA[3] = {0, 0, 0};

@@ -17,6 +17,8 @@ struct alignas(16) ChrTargetRecord {
     // Bits of the request flag word.
     static constexpr zk_uint32 kRequestPosition = 0x1;
     static constexpr zk_uint32 kRequestLockOnTarget = 0x8;
+    // The lock-on parameter override id below is valid this frame.
+    static constexpr zk_uint32 kRequestLockOnParam = 0x80;
     // The model scale requests: the scale value and the second value reach the model control.
     static constexpr zk_uint32 kRequestModelScale = 0x200;
     static constexpr zk_uint32 kRequestModelSecondValue = 0x400;
@@ -79,6 +81,8 @@ struct alignas(16) ChrTargetRecord {
     zk_int32 wordsE[2] = {0, 0};
 
     // ---- Fields other components name (their place among the groups above is not fixed).
+    // The "LockOnParam" id the player's lock-on takes while kRequestLockOnParam is set.
+    zk_int32 lockOnParamOverrideId = -1;
     // Which request counters the counter-raise (bit 0x100000) and counter-lower (bit 0x200000)
     // requests name: 1 counter 70, 2 counter 71, 3 counters 72 and 78, 4 counter 77.
     zk_int32 counterRaiseKind = 0;

@@ -39,6 +39,8 @@
 #include "Title/Source/Game/Character/Operator/PlayerOperator.h"
 #include "Title/Source/Game/Character/Operator/PlayerRemoteOperator.h"
 #include "Title/Source/Game/Character/Operator/ChrKindLockOnStandIns.h"
+#include "Title/Source/Game/Character/Operator/NetworkPlayerLockTargetCtrl.h"
+#include "Title/Source/Game/Character/Operator/PlayerLockTargetCtrl.h"
 #include "Title/StandIns/GameObjectCreationControl.h"
 #include "Title/Game/Character/Equip/ChrEquipStandInControl.h"
 
@@ -454,8 +456,10 @@ TEST_F(CreationTest, EachKindGetsItsClassAndControllers) {
             EXPECT_EQ(lockOn->lockOnValue, 55);
         }
         if (auto* lockOn = dynamic_cast<NetworkPlayerLockTargetCtrl*>(made->GetLockTargetCtrl())) {
-            EXPECT_EQ(lockOn->lockOnBytes[7], 8);
-            EXPECT_EQ(lockOn->lockOnValue, 77);
+            // Bytes 1..8 as two little-endian words: the request's kind and network id.
+            EXPECT_EQ(lockOn->GetPendingKind(), 0x04030201);
+            EXPECT_EQ(lockOn->GetPendingId(), 0x08070605);
+            EXPECT_EQ(lockOn->GetPendingExtra(), 77);
         }
         Delete(made);
     }

@@ -694,8 +694,8 @@ TEST_F(CharacterTest, TablesWithRowsShorterThanTheOffsetsReadAreRefused) {
         zk_uint32 size;
     };
     const Case cases[] = {
-        {ChrParamSlot::ChrParam, 355},
-        {ChrParamSlot::EnemyParam, 355},
+        {ChrParamSlot::ChrParam, 868},
+        {ChrParamSlot::EnemyParam, 868},
         {ChrParamSlot::ChrCommonParam, 888},
         {ChrParamSlot::EnemyCommonParam, 888},
         {ChrParamSlot::ChrMoveParam, 764},
@@ -703,6 +703,8 @@ TEST_F(CharacterTest, TablesWithRowsShorterThanTheOffsetsReadAreRefused) {
         {ChrParamSlot::GroundMaterialParam, 52},
         {ChrParamSlot::GrabParam, 120},
         {ChrParamSlot::GuardLevelMotionParam, 7},
+        {ChrParamSlot::LockOnParam, 32},
+        {ChrParamSlot::LockTargetParam, 8},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(static_cast<zk_int32>(c.slot));

@@ -1,0 +1,94 @@
+// One lock-on update of the local player with 5, 20 and 60 hostile characters in range, the
+// grading tasks on a pool of two workers or on the calling thread: the gathering, the merge into
+// the record list, one grading task per record (screen tiers from a scripted projection, a
+// line-of-sight ray into the play's physics world), the selection and the stick switch. The lock
+// is held, so the selected record survives the merges as it does in play. The "graded" counter
+// says how many records found room in the task buffer.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <memory>
+#include <vector>
+
+#include "BenchCheck.h"
+#include "GameInPlayBench.h"
+#include "Title/Game/Character/LockOnTestCharacters.h"
+#include "Title/Source/Game/World/ChrAttributeTable.h"
+#include "Title/Source/Game/World/GameManagerImp.h"
+#include "Title/Source/Graphics/Draw/MtTaskWorkerPool.h"
+
+namespace PlayerLockTargetCtrlBenchDetail {
+
+using LockOnTestCharacters::Character;
+using LockOnTestCharacters::Player;
+
+void LockOnGrading(benchmark::State& state) {
+    const zk_int32 count = static_cast<zk_int32>(state.range(0));
+    const bool onPool = state.range(1) != 0;
+    GameInPlayBench::RunInPlay(state, [&](GameManagerImp* game, GameFrameRecord& frame) {
+        CameraManager* camera = game->GetCameraManager();
+        TargetManager* targets = game->GetTargetManager();
+        camera->SetActiveOperator(camera->CreateOperator(0));
+        camera->GetActiveOperator()->view.InitDefault();
+        LockOnTestCharacters::ScriptedScreen screen;
+        SetCameraManagerStandInRecord(&screen);
+        std::unique_ptr<MtTaskWorkerPool> pool;
+        if (onPool) {
+            MtTaskWorkerSettings settings;
+            settings.workerCount = 2;
+            settings.stackSize = 0x20000;
+            pool = std::make_unique<MtTaskWorkerPool>(GetGlobalHeapAllocator());
+            ZKBench::Require(pool->Configure(settings), "the pool of two workers starts");
+            GameManagerImp::SetTaskWorkerPoolForTesting(pool.get());
+        }
+        zk_int32 own = -1;
+        zk_int32 hostile = -1;
+        for (zk_int32 a = 0; a < ChrAttributeTable::kAttributeCount && hostile < 0; ++a)
+            for (zk_int32 b = 0; b < ChrAttributeTable::kAttributeCount && hostile < 0; ++b)
+                if (ChrAttributeTable::IsKindAorC(a, b)) own = a, hostile = b;
+        {
+            Player player(static_cast<zk_uint8>(own));
+            player.Place({0.0f, 0.0f, 0.0f, 1.0f});
+            std::vector<std::unique_ptr<Character>> enemies;
+            for (zk_int32 i = 0; i < count; ++i) {
+                enemies.push_back(std::make_unique<Character>(static_cast<zk_uint32>(i + 1),
+                                                              static_cast<zk_uint8>(hostile)));
+                enemies.back()->Place({static_cast<zk_float32>(i % 9) - 4.0f, static_cast<zk_float32>(i % 3),
+                                       4.0f + static_cast<zk_float32>(i) * 0.15f, 1.0f});
+                targets->AddTarget(&enemies.back()->targetCtrl);
+            }
+            frame.frameTime = 1.0f / 30.0f;
+            player.manipulator.SetBit2(PlayerLockTargetCtrl::kInputBitLockToggle, true);
+            player.lock.Update(frame);
+            player.manipulator.SetBit2(PlayerLockTargetCtrl::kInputBitLockToggle, false);
+            player.lock.Update(frame);
+            zk_int32 records = 0;
+            for (const LockTargetEntry* e = player.lock.GetFirstEntry(); e != nullptr; e = e->next) ++records;
+            // With 60 the task buffer holds fewer items than records: the surplus is not graded.
+            const zk_int32 graded = player.lock.GetGradedCount();
+            ZKBench::Require(records == count && graded >= std::min(count, 20) && graded <= count &&
+                                 player.lock.IsLocked() && player.lock.RanOnPool() == onPool,
+                             "every target is gathered, graded where asked and the lock holds");
+            state.counters["graded"] = graded;
+            for (auto _ : state) {
+                player.lock.Update(frame);
+                benchmark::DoNotOptimize(player.lock.GetSelectedRecord());
+            }
+            state.SetItemsProcessed(state.iterations() * count);
+            for (auto& enemy : enemies) targets->RemoveTarget(&enemy->targetCtrl);
+        }
+        GameManagerImp::SetTaskWorkerPoolForTesting(nullptr);
+        pool.reset();
+        SetCameraManagerStandInRecord(nullptr);
+    });
+}
+BENCHMARK(LockOnGrading)
+    ->ArgNames({"candidates", "pool"})
+    ->Args({5, 1})
+    ->Args({20, 1})
+    ->Args({60, 1})
+    ->Args({5, 0})
+    ->Args({20, 0})
+    ->Args({60, 0});
+
+}  // namespace PlayerLockTargetCtrlBenchDetail
