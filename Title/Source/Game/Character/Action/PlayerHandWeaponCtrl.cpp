@@ -528,7 +528,8 @@ void PlayerHandWeaponCtrl::HandCommand(zk_int32 hand) {
             const zk_int32 category = request.weaponType.U8(kTypeCategoryAt);
             const zk_int32 row = WeaponHandContext::IsFirstRowButton(request.button) ? 0 : 1;
             status->ammunitionCategory = category;
-            status->ammunitionCount = equip != nullptr ? equip->GetAmmunitionCount(category, row) : 0;
+            const EquipAmmoEntry* ammunition = equip != nullptr ? equip->GetAmmunitionEntry(category, row) : nullptr;
+            status->ammunitionCount = ammunition != nullptr ? ammunition->count : 0;
             if (equip != nullptr) equip->ConsumeAmmunitionOf(category, row);
         } else if (LastAttackContinues(request)) {
             WriteAttack(request, kCodeContinue, kCodeContinue + 1);
