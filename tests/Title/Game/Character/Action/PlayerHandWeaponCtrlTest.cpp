@@ -318,6 +318,38 @@ TEST_F(HandWeaponTest, WithoutGivenCommandsTheManipulatorsQueriesAreUsed) {
     pad.Detach();
 }
 
+TEST_F(HandWeaponTest, ThePlayerActionControlRunsTheControllerOnceTheWeaponsAreReady) {
+    Body body;
+    RecordingHost host;
+    PlayerHandWeaponCtrl& ctrl = body.action.GetHandWeaponCtrl();
+    ctrl.Finalise();
+    ASSERT_TRUE(ctrl.Init(&body, &host));
+    AttackCommand command;
+    command.button = 1;
+    command.subType = 1;
+    command.kind = 1;
+    command.attackMotionId = kMotion;
+    const AttackCommand none;
+    const CastCommand cast;
+    ctrl.SetCommands(&command, &none, &cast);
+    body.manipulator.SetBit0(8, true);
+    GameFrameRecord frame;
+    frame.frameTime = 1.0f / 60.0f;
+
+    body.assembly.equipmentReady = false;
+    body.action.Update(frame);
+    EXPECT_EQ(body.status.lastAttackSubType, 0) << "the equipment is not ready";
+    body.assembly.equipmentReady = true;
+    body.equip.rightWeaponParamId = 12345;
+    body.action.Update(frame);
+    EXPECT_EQ(body.status.lastAttackSubType, 0) << "hand 1 has no WeaponParam row";
+    body.equip.rightWeaponParamId = kRightWeapon;
+    body.action.Update(frame);
+    EXPECT_EQ(body.status.lastAttackSubType, 1);
+    EXPECT_EQ(body.status.lastAttackHand, 0);
+    ctrl.Finalise();
+}
+
 // ---- Attack events
 
 TEST_F(HandWeaponTest, ASpellEventChargesOnlyTheHandThatRegisteredIt) {
