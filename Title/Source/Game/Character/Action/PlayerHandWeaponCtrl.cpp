@@ -21,6 +21,7 @@
 #include "Title/Source/Game/Character/Status/ChrMotionStateRecord.h"
 #include "Title/Source/Game/Character/Status/ChrStatusRecord.h"
 #include "Title/Source/Game/Character/Core/PlayerGameData.h"
+#include "Title/Source/Game/Target/TargetStandIn.h"
 #include "Title/Source/Game/World/GameManager.h"
 
 namespace PlayerHandWeaponCtrlDetail {
@@ -382,11 +383,18 @@ void PlayerHandWeaponCtrl::UpdateLockCounter() {
     const bool locked = status->lockFlag != 0;
     if (!locked && m_previousLockFlag != 0) {
         if (status->lockCounter > 0) --status->lockCounter;
-    } else if (locked) {
+    } else if (locked && status->lockCounter == 0 && status->lockBlockWord == 0 && TestHoldSetA(m_character)) {
+        // The locked target dodging or rolling gives the counter its one count.
         const CharacterLockTargetCtrl* lock = m_character->GetLockTargetCtrl();
-        // The target's own records are read through the lock-on control, which does not hand the
-        // target out yet: only the blocking conditions on this side are tested.
-        (void)lock;
+        const TargetCtrl* target = lock != nullptr ? lock->GetLockedTarget() : nullptr;
+        const CharacterCtrl* other = target != nullptr ? CharacterCtrl::CastFrom(target->GetEntity()) : nullptr;
+        if (other != nullptr) {
+            const ChrStatusRecord* otherStatus = other->GetStatusRecord();
+            if (PlayerHandWeaponCtrlDetail::Active(other->GetMotionStateRecord(), kNodeSlotDodge) ||
+                (otherStatus != nullptr && otherStatus->rollingFlag != 0)) {
+                status->lockCounter = 1;
+            }
+        }
     }
     m_previousLockFlag = locked ? 1 : 0;
 }

@@ -20,6 +20,8 @@
 #include "Title/Source/Game/Character/Equip/WeaponEffectHostStandIn.h"
 #include "Title/Source/Game/Character/Input/PadAttackCommandResolver.h"
 #include "Title/Source/Game/Character/Input/WeaponHandContext.h"
+#include "Title/Source/Game/Character/Operator/CharacterLockTargetCtrl.h"
+#include "Title/Source/Game/Target/TargetStandIn.h"
 #include "Title/Source/Game/Character/Status/ChrMotionStateRecord.h"
 #include "Title/Source/Game/Character/Status/ChrStatusRecord.h"
 #include "Title/Source/Game/Character/Core/PlayerGameData.h"
@@ -78,6 +80,7 @@ public:
         SetEquipData(&equip);
     }
     ~Body() override {
+        SetLockTarget(nullptr);
         UnlinkAction();
         SetEquipData(nullptr);
         m_appearance = nullptr;
@@ -86,6 +89,7 @@ public:
     // The player action control the controller reports item use and attack events to.
     void LinkAction() { m_playerActionCtrl = &action; }
     void UnlinkAction() { m_playerActionCtrl = nullptr; }
+    void SetLockTarget(CharacterLockTargetCtrl* lock) { m_lockTargetCtrl = lock; }
     ChrAsmCtrl assembly;
     EquipData equip;
 };
@@ -628,6 +632,56 @@ TEST_F(HandWeaponTest, TheGuardStyleByteFollowsTheAnimationStatesAndLastAttackHa
         EXPECT_EQ(body.status.guardStyleByte, c.expected);
         EXPECT_EQ(body.status.lockFreeByte, 1) << "no lock-on target";
     }
+}
+
+// A lock-on control locked on one character.
+class CharacterTarget final : public TargetCtrl {
+public:
+    explicit CharacterTarget(CharacterCtrl* character) : m_character(character) {}
+    zk_int32 GetCategory() const override { return kCharacter; }
+    GameEntity* GetEntity() const override { return m_character; }
+
+private:
+    CharacterCtrl* m_character;
+};
+
+class LockedOn final : public CharacterLockTargetCtrl {
+public:
+    explicit LockedOn(TargetCtrl* target) : CharacterLockTargetCtrl(ZKKR::GetDefaultHeap()), m_target(target) {}
+    TargetCtrl* GetLockedTarget() const override { return m_target; }
+
+private:
+    TargetCtrl* m_target;
+};
+
+TEST_F(HandWeaponTest, TheLockCounterRisesWhenTheLockedTargetDodgesAndFallsWhenTheLockDrops) {
+    Body body;
+    Body enemy;
+    CharacterTarget target(&enemy);
+    LockedOn lock(&target);
+    body.SetLockTarget(&lock);
+    Hub hub(body);
+    body.status.lockFlag = 1;
+    enemy.motion.nodeStates[kNodeSlotDodge] = kNodeStateActive;
+    hub.ctrl.MainStep(0.0f);
+    EXPECT_EQ(body.status.lockCounter, 0) << "without the special-mode test";
+    body.secondFlagWord = 1;
+    body.status.lockBlockWord = 1;
+    hub.ctrl.MainStep(0.0f);
+    EXPECT_EQ(body.status.lockCounter, 0) << "the lock block word";
+    body.status.lockBlockWord = 0;
+    hub.ctrl.MainStep(0.0f);
+    EXPECT_EQ(body.status.lockCounter, 1) << "the target dodges";
+    body.status.lockFlag = 0;
+    hub.ctrl.MainStep(0.0f);
+    EXPECT_EQ(body.status.lockCounter, 0) << "the lock dropped";
+    hub.ctrl.MainStep(0.0f);
+    EXPECT_EQ(body.status.lockCounter, 0) << "never below 0";
+    enemy.motion.nodeStates[kNodeSlotDodge] = 0;
+    enemy.status.rollingFlag = 1;
+    body.status.lockFlag = 1;
+    hub.ctrl.MainStep(0.0f);
+    EXPECT_EQ(body.status.lockCounter, 1) << "the target rolls";
 }
 
 // ---- Guarding and the lean
