@@ -546,14 +546,17 @@ void PlayerHandWeaponCtrl::HandCommand(zk_int32 hand) {
     } else if (subType == kSubTypeCatalyst) {
         if (!main) return;
         const CastCommand& cast = QueryCast(*manipulator);
-        PlayerAttackValues values = PlayerAttack::ComputeAttackValues(env, request);
+        const PlayerAttackValues values = PlayerAttack::ComputeAttackValues(env, request);
         WriteValues(values, false, false, false, false);
+        status->staminaDrain[0] = 0.0f;
+        status->staminaDrain[1] = 0.0f;
+        status->staminaDrainFlag = 0;
         if (cast.active != 0) {
             const PlayerParamRow spell = D::RowOf(ChrParamSlot::SpellParam, cast.spellRow);
             const zk_uint8* entry = PadAttackCommandResolver::GetCastEntry(
                 cast.spellRow, spell.I32(4) != 0, request.style, request.button);
             if (entry != nullptr) request.staminaCost *= PlayerParamRow(entry, kCastEntrySize).F32(kCastEntryStaminaAt);
-            CastSpell(request, entry);
+            CastSpell(request, entry, values);
         } else if (cast.castKind == 1) {
             WriteAttack(request, kCodeCastFailure, kCodeCastFailure + 1);
             status->castStrength = 0.0f;
@@ -607,7 +610,8 @@ const CastCommand& PlayerHandWeaponCtrl::QueryCast(const ChrManipulator& manipul
     return m_queriedCast;
 }
 
-void PlayerHandWeaponCtrl::CastSpell(PlayerAttackRequest& request, const zk_uint8* castEntry) {
+void PlayerHandWeaponCtrl::CastSpell(PlayerAttackRequest& request, const zk_uint8* castEntry,
+                                     const PlayerAttackValues& values) {
     ChrStatusRecord* status = Status();
     ChrMotionStateRecord* motion = Motion();
     EquipData* equip = m_character->GetEquipData();
@@ -632,6 +636,9 @@ void PlayerHandWeaponCtrl::CastSpell(PlayerAttackRequest& request, const zk_uint
         m_effectSlots->SetFromParam(cast.spellRow, request.spell.size, ids.bulletId, request.hand);
     }
     m_pendingSpellId = ids.bulletId;
+    status->staminaRatePairs[1][0] = values.staminaRates[1][0];
+    status->staminaRatePairs[1][1] = values.staminaRates[1][1];
+    status->calculatorValue = values.calculatorValue;
     if (env.status != nullptr) {
         const zk_int32 type = request.spell.I32(0);
         m_pendingHitPointChange = type >= 0 && type < 5 ? env.status->hitPointChanges[type] : 0.0f;

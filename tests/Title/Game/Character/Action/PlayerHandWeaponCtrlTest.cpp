@@ -354,6 +354,45 @@ TEST_F(HandWeaponTest, ThePlayerActionControlRunsTheControllerOnceTheWeaponsAreR
     ctrl.Finalise();
 }
 
+TEST_F(HandWeaponTest, AnActiveCastWithAnEntryWaitsForItsEventOnTheCastingHand) {
+    // Spell 900: bullet 1234 and damage 5678; the style-4 first-button entry at 100 (strength 2.0,
+    // stamina factor 0.5); a weapon effect 31 from its first effect entry.
+    ZKTest::ChrParamRow spell(900, 272);
+    spell.I32(12, 1234).I32(16, 5678).F32(100, 2.0f).F32(116, 0.5f).I32(188 + 4, 31).U8(188 + 8, 1);
+    ASSERT_TRUE(tables->Install(ChrParamSlot::SpellParam, ZKTest::WriteChrParamTable({spell})));
+    Body body;
+    Hub hub(body);
+    hub.cast.active = 1;
+    hub.cast.spellRow = characters->GetParamTable(ChrParamSlot::SpellParam).FindRow(900);
+    ASSERT_NE(hub.cast.spellRow, nullptr);
+    AttackCommand& command = hub.commands[0];
+    command = AttackCommand{};
+    command.button = 1;
+    command.subType = 12;
+    command.kind = 1;
+    command.style = 4;
+    command.attackMotionId = kMotion;
+    hub.ctrl.HandCommand(0);
+    EXPECT_EQ(body.status.attackRequestKind, 45);
+    EXPECT_EQ(hub.ctrl.GetPendingSpellId(), 1234);
+    EXPECT_TRUE(hub.ctrl.IsAttackRegistered(0)) << "the spell's step";
+    EXPECT_EQ(hub.ctrl.GetEffectSlots()->GetSlot(0).effectId, 31);
+    EXPECT_EQ(hub.ctrl.GetEffectSlots()->GetSlot(0).owner, 1234);
+    EXPECT_EQ(body.equip.castsRecorded, 1);
+
+    hub.ctrl.OnAttackEvent({1234, -1});
+    EXPECT_EQ(body.equip.spellChargesUsed, 0) << "hand 1's event";
+    hub.ctrl.OnAttackEvent({1234, 2});
+    EXPECT_EQ(body.equip.spellChargesUsed, 1) << "hand code 2 is hand 0";
+    EXPECT_FALSE(hub.ctrl.IsAttackRegistered(0));
+
+    hub.cast.spellRow = nullptr;
+    hub.ctrl.SetPendingSpell(0, 0.0f, 0);
+    hub.ctrl.HandCommand(0);
+    EXPECT_EQ(body.status.attackRequestKind, 45) << "a cast without spell row still writes its attack";
+    EXPECT_EQ(hub.ctrl.GetPendingSpellId(), 0) << "but stops there";
+}
+
 // ---- Attack events
 
 TEST_F(HandWeaponTest, ASpellEventChargesOnlyTheHandThatRegisteredIt) {
