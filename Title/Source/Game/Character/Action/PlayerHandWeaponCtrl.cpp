@@ -849,8 +849,9 @@ zk_float32 PlayerHandWeaponCtrl::ComputeAttackRate() const {
     const zk_float32 hi = move.F32(at + 4);
     const zk_float32 full = move.F32(kMoveFullSpeedAt);
     const zk_float32 v = D::HorizontalSpeed(m_character);
-    if (!(v > 0.0f) || !(full > 0.0f)) return 0.0f;
-    const zk_float32 t = v / full < 1.0f ? v / full : 1.0f;
+    // At rest (no positive speed) the rate is the at-rest value; a move row without full speed
+    // counts any motion as full speed.
+    const zk_float32 t = !(v > 0.0f) ? 0.0f : full > 0.0f && v / full < 1.0f ? v / full : 1.0f;
     return lo + (hi - lo) * t;
 }
 

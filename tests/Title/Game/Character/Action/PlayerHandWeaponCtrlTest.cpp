@@ -723,6 +723,25 @@ TEST_F(HandWeaponTest, TheLockCounterRisesWhenTheLockedTargetDodgesAndFallsWhenT
     EXPECT_EQ(body.status.lockCounter, 1) << "the target rolls";
 }
 
+TEST_F(HandWeaponTest, TheAttackRateOfRangedAttacksAndMovingCastsStartsAtTheRestValue) {
+    ZKTest::ChrParamRow move = ZKTest::ChrMoveRow(3);
+    move.F32(32, 5.0f).F32(220, 0.4f).F32(224, 0.9f).F32(228, 0.3f).F32(232, 0.8f);
+    ASSERT_TRUE(tables->Install(ChrParamSlot::ChrMoveParam, ZKTest::WriteChrParamTable({move})));
+    Body body;
+    body.SetParamRows(nullptr, nullptr, characters->GetParamTable(ChrParamSlot::ChrMoveParam).FindRow(3));
+    Hub hub(body);
+    body.status.lastAttackSubType = 1;
+    EXPECT_FLOAT_EQ(hub.ctrl.ComputeAttackRate(), 1.0f) << "a melee attack";
+    body.status.lastAttackSubType = 9;
+    EXPECT_FLOAT_EQ(hub.ctrl.ComputeAttackRate(), 0.4f) << "a ranged attack at rest";
+    body.status.lastAttackSubType = 12;
+    EXPECT_FLOAT_EQ(hub.ctrl.ComputeAttackRate(), 1.0f) << "a cast without the cast-move word";
+    body.motion.castMoveWord = 1;
+    EXPECT_FLOAT_EQ(hub.ctrl.ComputeAttackRate(), 0.3f);
+    body.status.guardHandState = 1;
+    EXPECT_FLOAT_EQ(hub.ctrl.ComputeAttackRate(), 1.0f) << "while guarding";
+}
+
 // ---- Guarding and the lean
 
 TEST_F(HandWeaponTest, AGuardCommandWaitsForTheGuardStartWord) {
