@@ -714,7 +714,8 @@ bool PadAttackCommandResolver::CanCast(const void* spellRow, zk_int32 multiplici
     if (!MeetsSpellRequirements(spellRow, player->GetGameData(), itemId)) return false;
     const void* usable = equip->GetWeaponTypeParamRow(hand != 0 ? EquipData::kHandCode1 : EquipData::kHandCode0);
     if (!IsSpellSlotUsable(spellRow, usable)) return false;
-    return UseSpell(spellRow, equip, hand) != 0;
+    // The player being resolved for pays the cast from its own data.
+    return player->GetGameData()->UseSpellByKind(spellRow, equip, hand) != 0;
 }
 
 void PadAttackCommandResolver::StepCastTimer(zk_float32 frameTime) {
