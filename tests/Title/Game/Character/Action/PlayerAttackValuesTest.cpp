@@ -486,6 +486,14 @@ TEST_F(PlayerAttackValues, SpellCurrencyCostChoosesTheEntryByTheShareOfTheRefere
     stats.currency = 1000;
     tables.costRows.at(40).U8(0, 0);
     EXPECT_EQ(PlayerAttack::ResolveSpellIds(env, request).bulletId, 7);
+    // A reference amount not above 0 would divide by zero (and a negative one cost nearly all the
+    // currency there is): it counts as covered and costs nothing.
+    for (const zk_int32 reference : {0, -50}) {
+        tables.costRows.at(40).I32(4, reference);
+        const PlayerSpellIds ids = PlayerAttack::ResolveSpellIds(env, request);
+        EXPECT_EQ(ids.bulletId, 7) << reference;
+        EXPECT_EQ(ids.currencyCost, 0u) << reference;
+    }
 }
 
 }  // namespace PlayerAttackValuesTest
