@@ -19,7 +19,7 @@ constexpr int kDirections = 64;
 void BM_TurnTowardsAndSlopeFactors(benchmark::State& state) {
     ChrMovementTestSupport::MovementCharacter character;
     character.SetSlopeGroup(ChrMoveParamRow::kSlopeGroupDefault.offset, 0.1f, 0.6f, 40.0f, 30.0f);
-    PlayerMovementCtrl movement;
+    EnemyMovementCtrl movement;
     movement.Initialize(&character);
     movement.turnSpeed = 6.0f;
     movement.reverseTurnScale = 1.5f;

@@ -4,9 +4,10 @@
 // vector, the request bits, the buffered requests and the activity count all change. The first
 // benchmark times Update alone; the second adds the character's network data sending the frame's
 // player actions to a recording packet sink, with the character entering an attack and a dodge
-// every 8 frames so messages are sent (the sink is emptied every 4096 frames). The detectors and
-// the command buffer are the recording stand-ins, which do next to nothing. The counter
-// "frames_per_second" is the rate.
+// every 8 frames so messages are sent (the sink is emptied every 4096 frames). The evasion input
+// is the real one (the game in play loads no player common row, so its window stays shut and the
+// run's evasion presses ask for no roll); the other detectors and the command buffer are the
+// recording stand-ins, which do next to nothing. The counter "frames_per_second" is the rate.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -96,7 +97,6 @@ void WithPad(benchmark::State& state, Body body) {
         if (!manipulator.Attach(record)) {
             state.SkipWithError("the pad manipulator did not attach");
         } else {
-            manipulator.GetDetector1()->enabled = true;
             frame.frameTime = 1.0f / 30.0f;
             body(manipulator, character, frame);
             state.counters["frames_per_second"] =
@@ -113,14 +113,11 @@ void BM_PadManipulatorUpdate(benchmark::State& state) {
     WithPad(state,
             [&state](ChrPadManipulator& manipulator, CharacterCtrl* character, const GameFrameRecord& frame) {
                 (void)character;
-                PadInputDetector1* detector = manipulator.GetDetector1();
-                zk_int32 n = 0;
                 // The stick of the run moves the character.
                 for (zk_int32 i = 0; i < 8; ++i) manipulator.Update(frame);
                 const Vector4& moved = manipulator.GetLastMoveVector();
                 ZKBench::Require(moved.x != 0.0f || moved.z != 0.0f, "the pad run gives a move vector");
                 for (auto _ : state) {
-                    detector->tests[0] = (n++ % 16) == 0;
                     manipulator.Update(frame);
                     benchmark::DoNotOptimize(manipulator.GetRequestBits()[2]);
                 }
@@ -139,12 +136,10 @@ void BM_PadManipulatorUpdateAndSendPlayerActions(benchmark::State& state) {
         network.Attach(character);
         ChrMotionStateRecord* motion = character->GetMotionStateRecord();
         ChrStatusRecord* status = character->GetStatusRecord();
-        PadInputDetector1* detector = manipulator.GetDetector1();
         zk_int32 n = 0;
         double sent = 0.0;
         auto step = [&] {
             const zk_int32 phase = n++ % 8;
-            detector->tests[0] = phase == 0;
             const bool attacking = phase < 4;
             motion->attackActiveWord = attacking ? 1 : 0;
             motion->nodeStates[kNodeSlotAttack] = phase == 0 ? (kNodeStateActive | kNodeStateFlag) : 0;

@@ -95,6 +95,11 @@ Vector4 CameraManager::GetCurrentForward() {
     return active ? active->view.world.row[2] : Vector4{0.0f, 0.0f, 1.0f, 0.0f};
 }
 
+bool CameraManager::IsFollowMode() {
+    CameraManagerStandInRecord* record = CameraManagerStandInDetail::Record();
+    return record != nullptr && record->IsFollowMode();
+}
+
 namespace CameraManagerStandInTimeAct {
 zk_int32 g_nextRequest = 100;
 }  // namespace CameraManagerStandInTimeAct

@@ -80,6 +80,8 @@ public:
     void ReleaseCharacterCamera(zk_uint32 operatorId, zk_int32 kind, zk_float32 yaw, zk_float32 pitch);
     // The current camera's forward axis: the active operator's view, else +z.
     Vector4 GetCurrentForward();
+    // Whether the camera follows the character's movement: never, unless a test's record says so.
+    bool IsFollowMode();
     // The active camera's world matrix (rows: right, up, forward, position); null without an
     // active operator.
     const Matrix44* GetActiveCameraMatrix() {
@@ -121,6 +123,7 @@ public:
     virtual void RecordShift(const Vector4& shift) = 0;
     virtual void RecordFallEvent(zk_int32 flag) = 0;
     virtual void RecordCharacterCamera(const CameraManager::CharacterCameraCall& call) = 0;
+    virtual bool IsFollowMode() { return false; }
 };
 // Not owned; null: none.
 void SetCameraManagerStandInRecord(CameraManagerStandInRecord* record);

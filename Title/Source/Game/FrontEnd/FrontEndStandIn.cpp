@@ -51,6 +51,11 @@ bool FeManager::IsFrontendBusy() const {
     return answers != nullptr && answers->IsFrontendBusy();
 }
 
+bool FeSystem::IsInputCaptured() {
+    const FrontEndStandInAnswers* answers = FrontEndStandIn::Answers();
+    return answers != nullptr && answers->IsInputCaptured();
+}
+
 const zk_wchar* GetLanguageFolder() {
     static const zk_wchar* const kFolders[] = {u"Japanese", u"English", u"French",  u"Germany",
                                                u"Italian",  u"Spanish", u"Korean",  u"Chinese",

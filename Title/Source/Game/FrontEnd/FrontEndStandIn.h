@@ -116,7 +116,8 @@ FrontEndMessageServices* GetFrontEndMessageServices();
 void SetFrontEndMessageServices(FrontEndMessageServices* services);
 
 // The answers a test gives in the front end's place (none by default: the title flow starts the
-// play, the common operator idle, the now-loading display closed, not busy, English).
+// play, the common operator idle, the now-loading display closed, not busy, English, the input
+// not captured).
 class FrontEndStandInAnswers {
 public:
     virtual ~FrontEndStandInAnswers() = default;
@@ -125,9 +126,18 @@ public:
     virtual bool IsNowLoadingClosed() const = 0;
     virtual bool IsFrontendBusy() const = 0;
     virtual zk_int32 GetTextLanguage() const = 0;
+    // Whether the front-end operator holds the input.
+    virtual bool IsInputCaptured() const = 0;
 };
 // Not owned; null: the defaults.
 void SetFrontEndStandInAnswers(const FrontEndStandInAnswers* answers);
+
+// What the player's controls ask of the front-end system: whether its operator holds the input
+// (true without an operator; the stand-in's operator is the answers', idle by default).
+class FeSystem {
+public:
+    static bool IsInputCaptured();
+};
 
 
 class FrontEndPointer {

@@ -17,6 +17,12 @@ MapPointWind* MapWindSystem::CreatePointWind() {
     return wind;
 }
 
+void MapWindSystem::ReleasePointWind(MapPointWind* wind) {
+    if (!wind) return;
+    wind->flags |= MapPointWind::kFlagRemove;
+    wind->Release();
+}
+
 
 MapClothWindReactor::~MapClothWindReactor() {
     GameCallLog::Add("MapClothWindReactor", "Destroy");

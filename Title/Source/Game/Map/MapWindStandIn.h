@@ -43,6 +43,14 @@ public:
     zk_float32 currentPower = 0.0f;
     // Negative: no life limit.
     zk_float32 lifeTime = -1.0f;
+    // What a character's wind node also holds: switched on or off, whether it follows the
+    // character that placed it, its phase and its timer (the node's strength is scale, its second
+    // strength power, its two falloffs the gust pairs and its inverse period the frequencies).
+    bool switchedOn = false;
+    bool followsCharacter = false;
+    zk_float32 phase = 0.0f;
+    zk_float32 timer = 0.0f;
+    void SetPosition(const Vector4& at) { position = at; }
 };
 
 // The map's wind system: the point winds it made, each holding the system's own reference.
@@ -54,6 +62,8 @@ public:
     ~MapWindSystem();
     // A new wind (the caller gets a reference of its own; the list keeps one).
     MapPointWind* CreatePointWind();
+    // The owner is done with its wind: the remove request is set and the owner's reference goes.
+    void ReleasePointWind(MapPointWind* wind);
 
     std::vector<MapPointWind*> winds;
 };

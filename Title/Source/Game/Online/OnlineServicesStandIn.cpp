@@ -1,6 +1,7 @@
 #include "Title/Source/Game/Online/OnlineServicesStandIn.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "Title/Source/Game/World/Hit/AttackHitManager.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
@@ -135,8 +136,26 @@ NetMultiplayManager* NetGetMultiplayManager() {
     return GetNetManagerRegistry() ? GetNetManagerRegistry()->multiplay : nullptr;
 }
 
+NetReference* NetGetReference() {
+    return GetNetManagerRegistry() ? GetNetManagerRegistry()->reference : nullptr;
+}
+
+bool NetReference::MeasureToCharacter(const CharacterCtrl* character, zk_float32* distance) const {
+    if (!hasPoint || !character || !distance) return false;
+    const Vector4& at = character->GetWorldMatrix().row[3];
+    const zk_float32 dx = at.x - point.x;
+    const zk_float32 dy = at.y - point.y;
+    const zk_float32 dz = at.z - point.z;
+    *distance = std::sqrt(dx * dx + dy * dy + dz * dz);
+    return true;
+}
+
 bool NetIsMultiplayIdle() {
     return GetNetManagerRegistry() ? GetNetManagerRegistry()->multiplayIdle : true;
+}
+
+bool NetIsMultiplayCtrlBusy() {
+    return GetNetManagerRegistry() != nullptr && GetNetManagerRegistry()->multiplayCtrlState == 3;
 }
 
 CharacterCtrl* NetFindMultiplayCharacter(zk_uint16 key) {

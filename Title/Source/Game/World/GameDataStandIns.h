@@ -311,6 +311,25 @@ public:
     void AddItem(zk_int32 itemId) { addedItems.push_back(itemId); }
     // The special-effect id of the item in the equipment slot chosen by the selector; 0 when none.
     zk_int32 GetEquipSpEffectId(zk_int32 slot, zk_int32 selector) const;
+    // The spell requirement bonus the inventory holds for a spell item (low byte the first
+    // requirement's, high byte the second's); and the spell use, which answers whether the spell
+    // was used (the calls are kept).
+    zk_uint16 GetSpellRequirementBonus(zk_int32 itemId) const {
+        return itemId == spellBonusItem ? spellRequirementBonus : 0;
+    }
+    zk_int32 UseSpellByKind(const void* spellRow, const void* equipment, zk_int32 argument) {
+        spellUses.push_back({spellRow, equipment, argument});
+        return spellUseAnswer;
+    }
+    struct SpellUse {
+        const void* spellRow;
+        const void* equipment;
+        zk_int32 argument;
+    };
+    zk_int32 spellBonusItem = -1;
+    zk_uint16 spellRequirementBonus = 0;
+    zk_int32 spellUseAnswer = 1;
+    std::vector<SpellUse> spellUses;
 
     EquipEntry equipSlots[kEquipSlotCount];
     std::vector<zk_int32> setSlots;

@@ -11,6 +11,7 @@
 #include "Title/Source/Game/Map/MapManagerStandIn.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
 #include "Title/Source/Game/Character/Physics/ChrPhysicalProxy.h"
+#include "Title/Source/Game/Physics/PXCharacterRigidBody.h"
 #include "Title/Source/Game/Map/MapStandIns.h"
 #include "Title/Source/Game/World/GameEntityHandle.h"
 
@@ -42,6 +43,8 @@ struct ChrPhysicalProxyTestAccess {
         p.m_contactSubId = subId;
         p.m_contactPartIndex = partIndex;
     }
+    // The proxy takes the body over (its Finalise frees it with the character's allocator).
+    static void SetCharacterBody(ChrPhysicalProxy& p, PXCharacterRigidBody* body) { p.m_body = body; }
     static void SetOffsets(ChrPhysicalProxy& p, zk_float32 x, zk_float32 z) {
         p.m_offsetX = x;
         p.m_offsetZ = z;

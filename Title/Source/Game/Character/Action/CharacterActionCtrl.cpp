@@ -19,6 +19,8 @@
 #include "Title/Source/Game/Character/Action/ChrActionSubCtrlStandIns.h"
 #include "Title/Source/Game/Character/Action/ChrRoutineStandIns.h"
 #include "Title/Source/Game/Character/Action/ChrThrowStandIns.h"
+#include "Title/Source/Game/Character/Action/ChrWetCtrl.h"
+#include "Title/Source/Game/Character/Action/ChrWindCtrl.h"
 #include "Title/Source/Game/Character/Model/ChrMorphemeTimeActEventHandler.h"
 #include "Title/Source/Game/Character/Core/ChrGameParamCalculator.h"
 #include "Title/Source/Game/Character/Action/ChrGrabActionCtrl.h"
@@ -37,7 +39,8 @@
 #include "Title/Source/Game/World/Hit/AttackHitManager.h"
 #include "Title/Source/Game/World/Hit/DamageRowFields.h"
 #include "Title/Source/Game/World/Hit/HitReactions.h"
-#include "Title/Source/Game/Character/Status/ChrSpEffectComponentStandIns.h"
+#include "Title/Source/Game/Character/Model/ChrFullBodySfxCtrl.h"
+#include "Title/Source/Game/Character/Status/ChrSpEffectCtrl.h"
 #include "Title/Source/Game/Character/Model/ChrSfxCtrlStandIns.h"
 #include "Title/Source/Game/World/GameObjectCreation.h"
 #include "Title/Source/Game/Character/Core/ChrParamRowFields.h"
@@ -168,11 +171,11 @@ bool CharacterActionCtrl::Initialize() {
     m_subRecord6 = P::Make<ChrThrowSubRecord>(allocator, "ChrThrowSubRecord");
     P::BindAndSetup(m_subRecord6, character);
     m_wetCtrl = P::Make<ChrWetCtrl>(allocator, "ChrWetCtrl");
-    P::Setup(m_wetCtrl, character);
+    if (m_wetCtrl) m_wetCtrl->Bind(character);
     m_objGenerateCtrl = P::Make<ChrObjGenerateCtrl>(allocator, "ChrObjGenerateCtrl");
     P::Setup(m_objGenerateCtrl, character);
     m_windCtrl = P::Make<ChrWindCtrl>(allocator, "ChrWindCtrl");
-    P::Setup(m_windCtrl, character);
+    if (m_windCtrl) m_windCtrl->Bind(character);
     m_subRecord7 = P::MakeRecord<ChrActionSubRecord>(allocator, "ChrActionSubRecord7");
     P::Bind(m_subRecord7, character);
     m_ropeCtrl.Initialize(character);
@@ -201,9 +204,15 @@ void CharacterActionCtrl::Finalize() {
     using CharacterActionCtrlParts::Release;
     m_ropeCtrl.Finalize();
     Release(allocator, m_subRecord7);
-    Release(allocator, m_windCtrl);
+    if (m_windCtrl) {
+        m_windCtrl->Unbind();
+        DeleteGameObject(allocator, m_windCtrl);
+    }
     Release(allocator, m_objGenerateCtrl);
-    Release(allocator, m_wetCtrl);
+    if (m_wetCtrl) {
+        m_wetCtrl->Unbind();
+        DeleteGameObject(allocator, m_wetCtrl);
+    }
     Release(allocator, m_subRecord6);
     Release(allocator, m_poiseCtrl);
     // The one-word record has nothing to finalise.
@@ -307,7 +316,7 @@ void CharacterActionCtrl::UpdateGroundMaterial(const GameFrameRecord& frame) {
         attributes->contacts[2] = proxy->GetContactPartIndex();
     }
     const zk_uint8 wetness = row ? ReadRow(row, GroundMaterialParamRow::kWetness) : 0;
-    if (m_wetCtrl) m_wetCtrl->SetWetness(wetness);
+    if (m_wetCtrl) m_wetCtrl->SetSourceMode(wetness);
     UpdateFallEffect(frame, row);
     UpdateFloorDamage(row);
 
@@ -319,9 +328,9 @@ void CharacterActionCtrl::UpdateGroundMaterial(const GameFrameRecord& frame) {
     if (effectId != m_fullBodyEffectId) {
         if (ChrFullBodySfxCtrl* fullBody = m_character->GetFullBodySfxCtrl()) {
             if (effectId != 0) {
-                fullBody->StartKind(2, effectId);
+                fullBody->ApplyParamRow(2, effectId);
             } else {
-                fullBody->StopKind(2);
+                fullBody->Stop(2);
             }
         }
         m_fullBodyEffectId = effectId;
@@ -521,7 +530,7 @@ void CharacterActionCtrl::ApplyAbnormalStateRule() {
     ChrAttackDamageCtrl* damage = m_character->GetAttackDamageCtrl();
     if (damage && AddDamageParamValues(&block, kAbnormalAttack))
         damage->QueueAttack(CharacterActionCtrlParts::BodyAttack(kAbnormalAttack, block), 0);
-    effects->ApplyCondition(kAbnormalEndCondition);
+    effects->AddSpEffectBundle(kAbnormalEndCondition);
 }
 
 void CharacterActionCtrl::UpdateHeldBullets() {
@@ -595,9 +604,9 @@ void CharacterActionCtrl::StepSubControllers(const GameFrameRecord& frame) {
     }
     Step(m_poiseCtrl, frame);
     Step(m_subRecord6, frame);
-    Step(m_wetCtrl, frame);
+    if (m_wetCtrl) m_wetCtrl->Update(frame.frameTime);
     Step(m_objGenerateCtrl, frame);
-    Step(m_windCtrl, frame);
+    if (m_windCtrl) m_windCtrl->Update(frame.frameTime);
     m_ropeCtrl.Update(frame.frameTime);
 }
 

@@ -23,7 +23,3 @@ void ChrActionSubCtrl::Update(const GameFrameRecord& frame) {
 void ChrActionSubCtrl::Log(const char* hook) const {
     ChrStandInLog(m_name, hook);
 }
-
-void ChrWetCtrl::SetWetness(zk_uint8 value) {
-    wetness = value;
-}

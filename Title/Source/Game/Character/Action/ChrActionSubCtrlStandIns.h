@@ -1,6 +1,6 @@
 // Stand-in for: action sub-controls
 // Recording stand-ins for the action control's sub-controllers whose own modules come later: the
-// poise, wetness, object-generation and wind controls. Each records its calls in the shared
+// poise and object-generation controls. Each records its calls in the shared
 // GameCallLog as "<Class>.<Hook>" and keeps what it was handed in public fields that tests read;
 // set-ups fail for the class names a test lists (ChrStandInSupport.h).
 //
@@ -46,20 +46,7 @@ public:
     zk_int32 resetToMaxCount = 0;
 };
 
-class ChrWetCtrl : public ChrActionSubCtrl {
-public:
-    ChrWetCtrl() : ChrActionSubCtrl("ChrWetCtrl") {}
-    // The ground's wetness byte, every frame.
-    virtual void SetWetness(zk_uint8 wetness);
-    zk_uint8 wetness = 0;
-};
-
 class ChrObjGenerateCtrl : public ChrActionSubCtrl {
 public:
     ChrObjGenerateCtrl() : ChrActionSubCtrl("ChrObjGenerateCtrl") {}
-};
-
-class ChrWindCtrl : public ChrActionSubCtrl {
-public:
-    ChrWindCtrl() : ChrActionSubCtrl("ChrWindCtrl") {}
 };

@@ -1,16 +1,13 @@
 // Stand-in for: player and enemy action controls
-// Stand-ins for the enemy kinds' own action controls and the player's jump control, which come
-// with the enemy controllers and the player's jump: EnemyActionCtrl and BossActionCtrl run the
-// base action control; both own an effect-end queue and flush it each update, and the enemies'
-// also step their jump control; the bosses' also own the add generator and the boss hook, set both
-// up with the boss and step the add generator each update; the enemies' own an event-action
-// control, step it each update and, on a hit, force a running interaction to its end. The
-// player's jump control (PlayerJumpCtrl) replaces the per-frame step and both velocity queries and
-// answers the velocity tests set. Tests tell the kinds apart by their classes.
+// Stand-ins for the enemy kinds' own action controls, which come with the enemy controllers:
+// EnemyActionCtrl and BossActionCtrl run the base action control; both own an effect-end queue
+// and flush it each update, and the enemies' also step their jump control; the bosses' also own
+// the add generator and the boss hook, set both up with the boss and step the add generator each
+// update; the enemies' own an event-action control, step it each update and, on a hit, force a
+// running interaction to its end. Tests tell the kinds apart by their classes.
 //
 // Delete each when the real one lands. Main thread only.
 #pragma once
-#include <vector>
 
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
 #include "Title/Source/Game/Character/Action/BossEnemyGeneratorCtrl.h"
@@ -20,22 +17,6 @@
 #include "Title/Source/Game/Character/Action/ChrJumpCtrl.h"
 
 struct GameFrameRecord;
-
-class PlayerJumpCtrl : public ChrJumpCtrl {
-public:
-    ~PlayerJumpCtrl() override { m_owner = nullptr; }
-    void Finalize() override { m_owner = nullptr; }
-    void Update(zk_float32 frameTime) override { updates.push_back(frameTime); }
-    void GetKind4JumpVelocity(Vector4* out) const override {
-        if (out != nullptr) *out = keptVelocity;
-    }
-    void GetKind5JumpVelocity(Vector4* out) const override {
-        if (out != nullptr) *out = keptVelocity;
-    }
-
-    Vector4 keptVelocity = {0.0f, 0.0f, 0.0f, 0.0f};
-    std::vector<zk_float32> updates;
-};
 
 // The enemies' and bosses' shared part: the effect-end queue.
 class ChrSfxQueueActionCtrl : public CharacterActionCtrl {

@@ -17,7 +17,8 @@ void ChrTurnCtrl::Finalize() {
     m_owner = nullptr;
 }
 
-void ChrTurnCtrl::Update() {
+void ChrTurnCtrl::Update(zk_float32 frameTime) {
+    (void)frameTime;
     ChrStatusRecord* status = m_owner != nullptr ? m_owner->GetStatusRecord() : nullptr;
     if (status != nullptr) status->turnRequestWord = 0;
 }

@@ -3,6 +3,8 @@
 // starts the same way. O(1); main thread only.
 #pragma once
 
+#include "ClassLibrary/Core/Kernel/ZKTypes.h"
+
 class CharacterCtrl;
 
 class ChrTurnCtrl {
@@ -16,8 +18,8 @@ public:
     virtual bool Initialize(CharacterCtrl* owner);
     virtual void Finalize();
     virtual bool IsInitialized() const { return m_owner != nullptr; }
-    // Sets the owner's status-record turn request word to 0.
-    virtual void Update();
+    // Sets the owner's status-record turn request word to 0 (the frame time is for the variants).
+    virtual void Update(zk_float32 frameTime);
 
     CharacterCtrl* GetOwner() const { return m_owner; }
 

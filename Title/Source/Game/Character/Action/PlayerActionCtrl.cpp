@@ -12,6 +12,9 @@
 #include "Title/Source/Game/Character/Action/ChrKindActionStandIns.h"
 #include "Title/Source/Game/Character/Action/ChrLadderCtrl.h"
 #include "Title/Source/Game/Character/Action/ChrTurnCtrl.h"
+#include "Title/Source/Game/Character/Action/PlayerDodgeCtrl.h"
+#include "Title/Source/Game/Character/Action/PlayerJumpCtrl.h"
+#include "Title/Source/Game/Character/Action/PlayerTurnCtrl.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
 #include "Title/Source/Game/Character/Core/CharacterManager.h"
 #include "Title/Source/Game/Character/Core/ChrCoreStandIns.h"
@@ -29,6 +32,7 @@
 #include "Title/Source/Game/Character/Operator/ChrManipulator.h"
 #include "Title/Source/Game/Character/Physics/CharacterRigidBody.h"
 #include "Title/Source/Game/Character/Physics/ChrKindMovementStandIns.h"
+#include "Title/Source/Game/Character/Physics/PlayerMovementCtrl.h"
 #include "Title/Source/Game/Character/SpEffect/ChrGameRules.h"
 #include "Title/Source/Game/Character/Status/ChrAttributeRecord.h"
 #include "Title/Source/Game/Character/Status/ChrGaugeRecord.h"
@@ -100,14 +104,21 @@ bool PlayerActionCtrl::Initialize() {
     m_damageCtrl = NewGameObject<ChrDamageActionCtrl>(allocator, "ChrDamageActionCtrl");
     if (m_damageCtrl) m_damageCtrl->Initialise(character);
     // 6.-8. Turn, jump and dodge.
+    // The turn control reads the movement control's move state.
     PlayerTurnCtrl* turn = NewGameObject<PlayerTurnCtrl>(allocator, "PlayerTurnCtrl");
-    if (turn) turn->Initialize(character);
+    if (turn) {
+        turn->SetMovementCtrl(m_movementCtrl);
+        turn->Initialize(character);
+    }
     m_turnCtrl = turn;
     PlayerJumpCtrl* jump = NewGameObject<PlayerJumpCtrl>(allocator, "PlayerJumpCtrl");
     if (jump) jump->Initialize(character);
     m_jumpCtrl = jump;
-    m_dodgeCtrl = NewGameObject<ChrDodgeCtrl>(allocator, "ChrDodgeCtrl");
+    m_dodgeCtrl = NewGameObject<PlayerDodgeCtrl>(allocator, "PlayerDodgeCtrl");
     if (m_dodgeCtrl) m_dodgeCtrl->Initialize(character);
+    // The hand-weapon controller needs the player and its equipment assembly; without them it
+    // stays idle.
+    if (PlayerCtrl* player = dynamic_cast<PlayerCtrl*>(character)) m_handWeaponCtrl.Init(player);
     // 9. The item use; 13. the equipment-broken control; 18. the event action. The stance
     // machine sits with them.
     m_itemCtrl.Initialize(character);
@@ -126,6 +137,7 @@ void PlayerActionCtrl::Finalize() {
         DeleteGameObject(allocator, m_jumpCtrl);
         if (m_dodgeCtrl) m_dodgeCtrl->Finalize();
         DeleteGameObject(allocator, m_dodgeCtrl);
+        m_handWeaponCtrl.Finalise();
         m_itemCtrl.Finalize();
         if (m_equipBrokenCtrl) m_equipBrokenCtrl->Finalise();
         DeleteGameObject(allocator, m_equipBrokenCtrl);
@@ -422,15 +434,18 @@ void PlayerActionCtrl::StepMovement(const GameFrameRecord& frame) {
     if (!m_movementCtrl) return;
     const Matrix44& world = GetCharacter()->GetWorldMatrix();
     const Vector4 facing = {world.row[2].x, world.row[2].y, world.row[2].z, 0.0f};
+    m_movementCtrl->SetPosition(world.row[3]);
     m_movementCtrl->SetFacingDirection(facing);
-    m_movementCtrl->Update(frame.frameTime, facing, 0.0f);
+    m_movementCtrl->Update(frame.frameTime);
 }
 
 void PlayerActionCtrl::StepPlayerControls(const GameFrameRecord& frame) {
     const zk_float32 dt = frame.frameTime;
-    if (m_turnCtrl) m_turnCtrl->Update();
+    if (m_turnCtrl) m_turnCtrl->Update(dt);
     if (m_jumpCtrl) m_jumpCtrl->Update(dt);
     if (m_dodgeCtrl) m_dodgeCtrl->Update(dt);
+    m_handWeaponCtrl.Update(dt);
+    m_handWeaponCtrl.UpdateEffects(dt);
     m_itemCtrl.Update(dt);
     if (m_equipBrokenCtrl) m_equipBrokenCtrl->Update(dt);
     m_eventActionCtrl.Update(dt);

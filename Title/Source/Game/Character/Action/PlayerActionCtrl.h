@@ -15,6 +15,7 @@
 #include "ClassLibrary/Core/Math/ZKVector4.h"
 #include "Title/Source/Game/Character/Action/CharacterActionCtrl.h"
 #include "Title/Source/Game/Character/Action/ChrItemCtrl.h"
+#include "Title/Source/Game/Character/Action/PlayerHandWeaponCtrl.h"
 #include "Title/Source/Game/Character/Action/PlayerStanceCtrl.h"
 #include "Title/Source/Game/Character/Core/ChrParamTables.h"
 #include "Title/Source/Game/Character/Event/ChrEventActionCtrl.h"
@@ -148,7 +149,24 @@ public:
     void ClearReloadOnFirstSync() { m_reloadOnFirstSync = 0; }
     const zk_float32* GetCachedMaxima() const { return m_cachedMaxima; }
 
+    // ---- What the hand-weapon controller reads and writes: the item-busy byte (an item use is
+    // under way) and the item-done byte it sets when no item was used while busy; the busy byte;
+    // the attack events of hands that registered their hit values (counted, with the last one).
+    bool IsItemBusy() const { return m_itemBusy != 0; }
+    void SetItemBusy(bool on) { m_itemBusy = on ? 1 : 0; }
+    bool IsItemDone() const { return m_itemDone != 0; }
+    void SetItemDone(bool on) { m_itemDone = on ? 1 : 0; }
+    bool IsBusy() const { return m_busy != 0; }
+    void SetBusy(bool on) { m_busy = on ? 1 : 0; }
+    void OnAttackEvent(const PlayerAttackEvent& event) {
+        ++m_attackEvents;
+        m_lastAttackEvent = event;
+    }
+    zk_int32 GetAttackEventCount() const { return m_attackEvents; }
+    const PlayerAttackEvent& GetLastAttackEvent() const { return m_lastAttackEvent; }
+
     PlayerStanceCtrl& GetStanceCtrl() { return m_stanceCtrl; }
+    PlayerHandWeaponCtrl& GetHandWeaponCtrl() { return m_handWeaponCtrl; }
     ChrItemCtrl& GetItemCtrl() { return m_itemCtrl; }
     ChrEventActionCtrl& GetEventActionCtrl() { return m_eventActionCtrl; }
     CharacterMovementCtrl* GetMovementCtrl() const;
@@ -194,6 +212,12 @@ protected:
     PlayerStanceCtrl m_stanceCtrl;
     ChrItemCtrl m_itemCtrl;
     ChrEventActionCtrl m_eventActionCtrl;
+    PlayerHandWeaponCtrl m_handWeaponCtrl;
+    zk_uint8 m_itemBusy = 0;
+    zk_uint8 m_itemDone = 0;
+    zk_uint8 m_busy = 0;
+    zk_int32 m_attackEvents = 0;
+    PlayerAttackEvent m_lastAttackEvent;
     CharacterRigidBody* m_rigidBody = nullptr;
     PlayerMovementCtrl* m_movementCtrl = nullptr;
     ChrTurnCtrl* m_turnCtrl = nullptr;

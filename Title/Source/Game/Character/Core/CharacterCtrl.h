@@ -21,9 +21,11 @@
 #include "Title/Source/Game/Character/Status/ChrAttributeRecord.h"
 #include "Title/Source/Game/Character/Status/ChrGaugeRecord.h"
 #include "Title/Source/Game/Character/Status/ChrMotionStateRecord.h"
+#include "Title/Source/Game/Character/Model/ChrPhantomAppearanceCtrl.h"
 #include "Title/Source/Game/Character/Physics/ChrPhysicsCtrl.h"
 #include "Title/Source/Game/Character/Status/ChrStatusRecord.h"
 #include "Title/Source/Game/Character/Status/ChrTargetRecord.h"
+#include "Title/Source/Game/Character/Status/ChrMapLocationState.h"
 #include "Title/Source/Game/Physics/PXUserData.h"
 #include "Title/Source/Game/World/GameEntityHandle.h"
 
@@ -263,6 +265,8 @@ public:
     void* GetResourceValue() const override;
     CharacterModelCtrlStandIn* GetModelCtrl() const override { return m_modelCtrl; }
     CharacterModelCtrl* GetCharacterModelCtrl() const override;
+    // The pose the animation writes (the model control's pose buffer); null without one.
+    ModelBonePose* GetBonePose() const override { return GetPoseBuffer(); }
     void* GetModelData() const override;
     ChrAsmCtrl* GetAppearance() const override { return m_appearance; }
     ChrSpEffectCtrl* GetSpEffectCtrl() const override { return m_spEffectCtrl; }
@@ -308,8 +312,6 @@ public:
         return 0;
     }
     zk_int32 CallExtraValue(zk_int32 argument) const { return GetExtraValue(argument); }
-    // The effects update's hook for derived classes, with the special-effect control's tick result.
-    virtual void OnSpEffectTick(const GameFrameRecord& scaled, void* record);
     // The per-frame hook (the base has nothing of its own to count down yet).
     virtual void OnFrameHook() {}
     // A player's switch record n; none for other characters.
@@ -346,6 +348,11 @@ public:
     // The effective vitals maximum (the limit recoveries stop at).
     void SetVitalLimit(zk_int32 maximum) { m_vitalEffectiveMaximum = maximum; }
     void SetVitalsLevel(zk_uint8 level);
+    // Whether the character stands in the dark, its presence in map locations and the sound and
+    // effect keys its animation events keep alive.
+    ChrBrightnessState* GetBrightnessState() { return &m_brightness; }
+    ChrMapLocationState* GetMapLocationState() { return &m_mapLocation; }
+    ChrKeyCountSet* GetKeyCountSet() { return &m_keyCounts; }
     zk_int32 ApplyPendingRecovery();
     // The map entity (kind 1 or 7) under the physical proxy, else the status record's, else null.
     GameEntity* GetLinkedMapEntity() const;
@@ -440,6 +447,9 @@ public:
         m_timeScaleTimer.remaining = seconds;
     }
     ChrTimeScaleTimer* GetTimeScaleTimer() { return &m_timeScaleTimer; }
+    // The phantom appearance: bound and applied once with the default id in the initialisation,
+    // stepped by the character update.
+    ChrPhantomAppearanceCtrl* GetPhantomAppearanceCtrl() { return &m_phantomAppearance; }
     zk_uint8 GetVitalsLevel() const { return m_vitalsLevel; }
     zk_uint8 GetVisibilityFlags() const { return m_visibilityFlags; }
     zk_int32 GetCachedMapValue() const { return m_mapCacheValue; }
@@ -471,6 +481,9 @@ protected:
     bool SetupEffectComponents();
     bool SetupVitals(const ChrInitInfo& info);
     void ApplyModelFlags(const ChrInitInfo& info);
+    // The full-body effect keys of the set-up's effects: the row's own and the mode's second one.
+    static constexpr zk_uint8 kSetupFullBodyKey = 0;
+    static constexpr zk_uint8 kSecondFullBodyKey = 9;
     void SetupFullBodyEffect(const ChrInitInfo& info);
     // The release half of Finalize.
     void ReleaseComponents();
@@ -503,6 +516,7 @@ protected:
     zk_uint32 m_collisionSystemGroup = 0;
     zk_uint32 m_collisionLayerIndex = 0;
     ChrTimeScaleTimer m_timeScaleTimer;
+    ChrPhantomAppearanceCtrl m_phantomAppearance;
     // Hit points, stamina and the meters; beside them the effective maximum that recovery stops at.
     ChrGaugeRecord m_gauge;
     FourSlotTable m_gaugeSlots;
@@ -520,6 +534,9 @@ protected:
     ChrFullBodySfxCtrl* m_fullBodySfxCtrl = nullptr;
     ChrWepSfxCtrl* m_wepSfxCtrl = nullptr;
     ChrVitalsRecord* m_vitalsRecord = nullptr;
+    ChrBrightnessState m_brightness;
+    ChrMapLocationState m_mapLocation;
+    ChrKeyCountSet m_keyCounts;
     // The record of set-up step 18 bound to the character, the further one and the set-up record.
     ChrActionSubRecord* m_stepRecord = nullptr;
     ChrActionSubRecord* m_furtherRecord = nullptr;

@@ -13,13 +13,17 @@
 #include "Title/Source/Game/World/GameEntityHandle.h"
 #include "Title/Source/Game/Character/Model/CharacterSfxSlotCtrl.h"
 #include "Title/Source/Game/Character/Core/ChrCoreStandIns.h"
+#include "Title/Source/Game/Character/Model/ChrFullBodySfxCtrl.h"
 #include "Title/Source/Game/Character/Model/ChrSfxCtrlStandIns.h"
 #include "Title/Source/Game/Sound/SoundStandIn.h"
-#include "Title/Source/Game/Character/Status/ChrSpEffectComponentStandIns.h"
+#include "Title/Source/Game/Character/Status/ChrSpEffectSlotWatcher.h"
+#include "Title/Source/Game/Character/Status/ChrStatusAbnormalities.h"
+#include "Title/Source/Game/Character/Status/ChrSpEffectCtrl.h"
 #include "Title/Source/Game/World/GameManager.h"
 #include "Title/Source/Game/Target/TargetStandIn.h"
 #include "Title/Source/Game/Character/Equip/ChrEquipStandIns.h"
 #include "Title/Source/Game/Character/Model/ChrModelCtrlStandIns.h"
+#include "Title/Source/Game/Character/Model/ChrCullingGroupCtrl.h"
 #include "Title/Source/Game/Character/Model/ChrModelStandIns.h"
 
 namespace CharacterCtrlFrame {
@@ -49,6 +53,7 @@ zk_int32 CharacterCtrl::UpdateControl(const GameFrameRecord& frame) {
     if (m_lockTargetCtrl) m_lockTargetCtrl->Update(scaled);
     if (m_statusRecord) m_statusRecord->ClearFrameRequests();
     if (m_actionCtrl) m_actionCtrl->Update(scaled);
+    m_phantomAppearance.Update(scaled.frameTime);
     if (m_statusRecord) {
         m_statusRecord->EndFrame();
         m_statusRecord->ClearNodeSummaries();
@@ -128,26 +133,31 @@ void CharacterCtrl::UpdateMovement(const GameFrameRecord& frame) {
 
 void CharacterCtrl::UpdateEffects(const GameFrameRecord& frame) {
     const GameFrameRecord scaled = ScaleFrame(frame);
-    if (m_spEffectSlotWatcher) m_spEffectSlotWatcher->Update(scaled);
+    if (m_spEffectSlotWatcher) m_spEffectSlotWatcher->Update();
     if (m_statusRecord) m_statusRecord->ResetEffectValues();
     if (m_spEffectCtrl) m_spEffectCtrl->Update(scaled);
-    if (m_statusAbnormalities) m_statusAbnormalities->Update(scaled, &m_spEffectOwner);
+    if (m_statusAbnormalities) m_statusAbnormalities->Update(&m_spEffectOwner, scaled.frameTime);
     if (m_effectRecords[0]) m_effectRecords[0]->Update(scaled);
-    if (m_spEffectCtrl) OnSpEffectTick(scaled, m_spEffectCtrl->GetTickResult());
     if (m_actionCtrl) m_actionCtrl->UpdateEffects(scaled);
     if (m_cullingGroupCtrl) {
-        static constexpr zk_int32 kNoWords[4] = {0, 0, 0, 0};
-        m_cullingGroupCtrl->Update(scaled, m_statusRecord ? m_statusRecord->cullingWords : kNoWords);
+        // Entries 3 and 7 follow the status record's two pairs of culling masks.
+        const zk_int32* words = m_statusRecord ? m_statusRecord->cullingWords : nullptr;
+        m_cullingGroupCtrl->SetMask(ChrCullingGroupCtrl::kStatusEntryA,
+                                    words ? static_cast<zk_uint32>(words[0] | words[1]) : 0u);
+        m_cullingGroupCtrl->SetMask(ChrCullingGroupCtrl::kStatusEntryB,
+                                    words ? static_cast<zk_uint32>(words[2] | words[3]) : 0u);
+        m_cullingGroupCtrl->Update();
     }
     if (m_footEffectCtrl) m_footEffectCtrl->UpdateEmission();
     if (m_attackDamageCtrl) m_attackDamageCtrl->Update();
     if (m_appearance) m_appearance->UpdateEffects(scaled);
+    m_brightness.Update(scaled.frameTime);
     if (m_soundListA) m_soundListA->Update(scaled);
     if (m_soundSlotCtrl) m_soundSlotCtrl->Update(scaled);
     if (m_soundListB) m_soundListB->Update(scaled);
     if (m_sfxSlotCtrl) m_sfxSlotCtrl->Update(scaled);
     if (m_horizontalSfxSlotCtrl) m_horizontalSfxSlotCtrl->Update(scaled);
-    if (m_fullBodySfxCtrl) m_fullBodySfxCtrl->Update(scaled);
+    if (m_fullBodySfxCtrl) m_fullBodySfxCtrl->Update(scaled.frameTime);
     if (m_wepSfxCtrl) m_wepSfxCtrl->Update(scaled);
     if (m_operator) m_operator->PostUpdate(scaled);
 }
@@ -162,11 +172,6 @@ void CharacterCtrl::UpdateTransform(const GameFrameRecord& frame) {
     if (m_appearance) m_appearance->UpdateTransform(scaled);
     if (m_attributeRecord && m_modelCtrl)
         m_attributeRecord->visibilityByte = m_modelCtrl->IsVisible() ? 1 : 0;
-}
-
-void CharacterCtrl::OnSpEffectTick(const GameFrameRecord& scaled, void* record) {
-    (void)scaled;
-    (void)record;
 }
 
 // ---- Vitals

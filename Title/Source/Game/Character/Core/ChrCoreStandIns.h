@@ -110,12 +110,15 @@ ChrStandInTables& GetChrStandInTables();
 // A per-frame request record; both are cleared after every after-motion update.
 struct ChrRequestRecord {
     static constexpr zk_uint32 kFlagDamageValue = 2;
+    // Events ask for a phantom appearance id while this bit is set.
+    static constexpr zk_uint32 kFlagAppearance = 0x8000000;
 
     zk_uint32 flags = 0;
     zk_int32 value = 0;
     zk_int32 targetValue = 0;
     zk_int32 floorAttackId = 0;
     zk_float32 lockOnFactor = 0.0f;
+    zk_int32 appearanceId = 0;
     void Clear() { *this = ChrRequestRecord(); }
 };
 

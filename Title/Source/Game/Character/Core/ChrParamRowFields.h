@@ -155,8 +155,24 @@ inline constexpr ParamRowField<zk_float32> kRotationYMin{792};
 // The effects of heavy and light wetness.
 inline constexpr ParamRowField<zk_int32> kWetEffectHeavy{796};
 inline constexpr ParamRowField<zk_int32> kWetEffectLight{800};
+// The ChrPointWindParam rows of the wind levels 1, 2 and 3 (level 0 always takes row 1).
+inline constexpr ParamRowField<zk_int32> kPointWindRows{0x324};
 // Beyond this distance from the attacker's owner the distance factor applies.
 inline constexpr ParamRowField<zk_float32> kNearHitDistance{860};
+// The player's movement: percent by which carrying lowers the speed and the turn rate.
+inline constexpr ParamRowField<zk_float32> kCarrySpeedReduction{320};
+inline constexpr ParamRowField<zk_float32> kCarryTurnReduction{324};
+// Falling: from the first fall time the first deceleration applies, from the second the second.
+inline constexpr ParamRowField<zk_float32> kFallTimeA{396};
+inline constexpr ParamRowField<zk_float32> kFallTimeB{400};
+inline constexpr ParamRowField<zk_float32> kFallDecelerationA{404};
+inline constexpr ParamRowField<zk_float32> kFallDecelerationB{408};
+// The turn rate toward an action partner.
+inline constexpr ParamRowField<zk_float32> kPartnerTurnRate{416};
+// The auto-target search: distance, horizontal and vertical angle.
+inline constexpr ParamRowField<zk_float32> kAutoTargetDistance{816};
+inline constexpr ParamRowField<zk_float32> kAutoTargetAngleH{820};
+inline constexpr ParamRowField<zk_float32> kAutoTargetAngleV{824};
 // The physical proxy's capsule offsets.
 inline constexpr ParamRowField<zk_float32> kCapsuleOffsetX{868};
 inline constexpr ParamRowField<zk_float32> kCapsuleOffsetZ{872};
@@ -164,6 +180,56 @@ inline constexpr ParamRowField<zk_float32> kCapsuleOffsetZ{872};
 
 // The move row (ChrMoveParam, EnemyMoveParam).
 namespace ChrMoveParamRow {
+// The player's movement rules: walk, run and dash (acceleration, speed at input 0 and 1,
+// deceleration); the turn-slowdown angle threshold (degrees) and percentage; the turn rates at
+// low and high speed with the speed range they blend over; the minimum dash speed.
+inline constexpr ParamRowField<zk_float32> kWalkAcceleration{0};
+inline constexpr ParamRowField<zk_float32> kWalkSpeedMin{4};
+inline constexpr ParamRowField<zk_float32> kWalkSpeedMax{8};
+inline constexpr ParamRowField<zk_float32> kWalkDeceleration{12};
+inline constexpr ParamRowField<zk_float32> kTurnSlowdownAngle{16};
+inline constexpr ParamRowField<zk_float32> kTurnSlowdownPercent{20};
+inline constexpr ParamRowField<zk_float32> kRunAcceleration{24};
+inline constexpr ParamRowField<zk_float32> kRunSpeedMin{28};
+inline constexpr ParamRowField<zk_float32> kRunSpeedMax{32};
+inline constexpr ParamRowField<zk_float32> kRunDeceleration{36};
+inline constexpr ParamRowField<zk_float32> kTurnRateLow{44};
+inline constexpr ParamRowField<zk_float32> kTurnRateHigh{48};
+inline constexpr ParamRowField<zk_float32> kTurnBlendSpeedLow{52};
+inline constexpr ParamRowField<zk_float32> kTurnBlendSpeedHigh{56};
+inline constexpr ParamRowField<zk_float32> kMinDashSpeed{60};
+inline constexpr ParamRowField<zk_float32> kDashAcceleration{64};
+inline constexpr ParamRowField<zk_float32> kDashSpeedMin{68};
+inline constexpr ParamRowField<zk_float32> kDashSpeedMax{72};
+inline constexpr ParamRowField<zk_float32> kDashDeceleration{76};
+inline constexpr ParamRowField<zk_float32> kDashTurnRateLow{84};
+inline constexpr ParamRowField<zk_float32> kDashTurnRateHigh{88};
+inline constexpr ParamRowField<zk_float32> kDashTurnBlendSpeedLow{92};
+inline constexpr ParamRowField<zk_float32> kDashTurnBlendSpeedHigh{96};
+// The same while locked on (the walk also in animation state 13).
+inline constexpr ParamRowField<zk_float32> kLockedWalkAcceleration{100};
+inline constexpr ParamRowField<zk_float32> kLockedWalkSpeedMin{104};
+inline constexpr ParamRowField<zk_float32> kLockedWalkSpeedMax{108};
+inline constexpr ParamRowField<zk_float32> kLockedWalkDeceleration{112};
+inline constexpr ParamRowField<zk_float32> kLockedTurnRate{120};
+inline constexpr ParamRowField<zk_float32> kLockedTurnSlowdownAngle{124};
+inline constexpr ParamRowField<zk_float32> kLockedTurnSlowdownPercent{128};
+inline constexpr ParamRowField<zk_float32> kLockedMinDashSpeed{132};
+inline constexpr ParamRowField<zk_float32> kLockedDashAcceleration{136};
+inline constexpr ParamRowField<zk_float32> kLockedDashSpeedMin{140};
+inline constexpr ParamRowField<zk_float32> kLockedDashSpeedMax{144};
+inline constexpr ParamRowField<zk_float32> kLockedDashDeceleration{148};
+inline constexpr ParamRowField<zk_float32> kLockedDashTurnRateLow{156};
+inline constexpr ParamRowField<zk_float32> kLockedDashTurnRateHigh{160};
+inline constexpr ParamRowField<zk_float32> kLockedDashTurnBlendSpeedLow{164};
+inline constexpr ParamRowField<zk_float32> kLockedDashTurnBlendSpeedHigh{168};
+// The aim blend's angle range (degrees); the end is also the guard's turn angle.
+inline constexpr ParamRowField<zk_float32> kAimBlendAngleLow{172};
+inline constexpr ParamRowField<zk_float32> kAimBlendAngleHigh{176};
+// The turn rate while turning to a target; the deceleration while the physics speed cap holds
+// on the ground.
+inline constexpr ParamRowField<zk_float32> kTargetTurnRate{256};
+inline constexpr ParamRowField<zk_float32> kPhysicsCapDeceleration{332};
 // The guard's turn angle.
 inline constexpr ParamRowField<zk_float32> kGuardTurnAngle{176};
 // The step and dodge distances.
@@ -279,3 +345,67 @@ inline constexpr ParamRowField<zk_int32> kTeamValue{0};
 inline constexpr ParamRowField<zk_int32> kFullBodyEffect{4};
 inline constexpr ParamRowField<zk_int32> kSecondEffect{8};
 }  // namespace ChrModeParamRow
+
+// The single player row (PlayerCommonParam): the time the dash input (and the evasion press) must
+// be held, which also times the evasion window; the time in dash state 2 before state 3, the
+// cool-down after the stamina comes back, the input percentage above which state 3 ends and its
+// longest time; the running and standing speed thresholds of the evasion input; the turn
+// thresholds (radians) of a slow, fast and special-status turn and the speed rate (percent) above
+// which a turn is fast, for normal turning and for move state 15; the five dash-ramp values
+// (maximum, ramp-up rate, ramp-down rate, speed threshold, locked on).
+namespace PlayerCommonParamRow {
+inline constexpr ParamRowField<zk_float32> kHoldWindow{8};
+inline constexpr ParamRowField<zk_float32> kDashState2Time{12};
+inline constexpr ParamRowField<zk_float32> kDashCoolDown{16};
+inline constexpr ParamRowField<zk_float32> kDashEndInputPercent{20};
+inline constexpr ParamRowField<zk_float32> kDashState3Time{24};
+inline constexpr ParamRowField<zk_float32> kRunningSpeed{28};
+inline constexpr ParamRowField<zk_float32> kStandingSpeed{32};
+inline constexpr ParamRowField<zk_float32> kTurnAngleSlow{0x24};
+inline constexpr ParamRowField<zk_float32> kTurnAngleFast{0x28};
+inline constexpr ParamRowField<zk_float32> kTurnAngleStatus{0x2C};
+inline constexpr ParamRowField<zk_float32> kTurnFastSpeedRate{0x30};
+inline constexpr ParamRowField<zk_float32> kLockTurnAngleSlow{0x34};
+inline constexpr ParamRowField<zk_float32> kLockTurnAngleFast{0x38};
+inline constexpr ParamRowField<zk_float32> kLockTurnAngleStatus{0x3C};
+inline constexpr ParamRowField<zk_float32> kLockTurnFastSpeedRate{0x40};
+inline constexpr ParamRowField<zk_float32> kDashRampMaximum{152};
+inline constexpr ParamRowField<zk_float32> kDashRampUpRate{156};
+inline constexpr ParamRowField<zk_float32> kDashRampDownRate{160};
+inline constexpr ParamRowField<zk_float32> kDashRampSpeedThreshold{164};
+inline constexpr ParamRowField<zk_float32> kDashRampSpeedThresholdLocked{168};
+}  // namespace PlayerCommonParamRow
+
+// The equipment-load row (ChrEquipLoadParam row 1): the light and medium limits (percent of the
+// load the character may carry).
+namespace ChrEquipLoadParamRow {
+inline constexpr zk_int32 kLimitsRowId = 1;
+inline constexpr ParamRowField<zk_float32> kLightLimit{8};
+inline constexpr ParamRowField<zk_float32> kMediumLimit{16};
+}  // namespace ChrEquipLoadParamRow
+
+// A wetness row (ChrWetParam rows 0, 1 and 2, one per liquid): the liquid id (also a row of the
+// liquid effect tables) and the curve type (0 linear, 1 square, 2 inverted square).
+namespace ChrWetParamRow {
+inline constexpr ParamRowField<zk_uint8> kLiquidId{8};
+inline constexpr ParamRowField<zk_uint8> kCurveType{9};
+}  // namespace ChrWetParamRow
+
+// A point-wind row (ChrPointWindParam): strength, radius (0 or less: off), two falloffs, the
+// period (the wind takes its inverse), a second strength and the phase.
+namespace ChrPointWindParamRow {
+inline constexpr ParamRowField<zk_float32> kStrength{0};
+inline constexpr ParamRowField<zk_float32> kRadius{4};
+inline constexpr ParamRowField<zk_float32> kFalloffA{8};
+inline constexpr ParamRowField<zk_float32> kFalloffB{12};
+inline constexpr ParamRowField<zk_float32> kPeriod{16};
+inline constexpr ParamRowField<zk_float32> kSecondStrength{20};
+inline constexpr ParamRowField<zk_float32> kPhase{24};
+}  // namespace ChrPointWindParamRow
+
+// A network phantom row (ChrNetworkPhantomParam, by mode): the far and near distances of the
+// phantom's appearance variants.
+namespace ChrNetworkPhantomParamRow {
+inline constexpr ParamRowField<zk_float32> kFarDistance{72};
+inline constexpr ParamRowField<zk_float32> kNearDistance{76};
+}  // namespace ChrNetworkPhantomParamRow

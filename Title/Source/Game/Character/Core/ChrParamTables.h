@@ -147,13 +147,29 @@ constexpr zk_uint32 GetChrParamRequiredRowSize(ChrParamSlot slot) {
         // value at 72 and the ten bytes of a hands-up row.
         case ChrParamSlot::WeaponParam:
             return 68;
+        // The pad's attack resolver: the 64 motion ids of an action-category row, a motion row's id
+        // and sub-type, and the weapon type's shield, category and spell-slot bytes (to 83). Its
+        // spell reads stay inside the image instead, as spell tables of short rows are kept.
+        case ChrParamSlot::WeaponActionCategoryParam:
+            return 256;
+        case ChrParamSlot::WeaponAttackMotionParam:
+            return 8;
+        case ChrParamSlot::WeaponTypeParam:
+            return 84;
         case ChrParamSlot::ArmorParam:
             return 76;
         case ChrParamSlot::ArmorHandsUpFParam:
             return 10;
-        // The player's hit-point speed rate reads bytes 21 to 23 (low, high, floor).
+        // The player's hit-point speed rate reads bytes 21 to 23 (low, high, floor); the phantom
+        // appearance its far and near distances at 72 and 76.
         case ChrParamSlot::ChrNetworkPhantomParam:
-            return 24;
+            return 80;
+        // The wetness control reads each liquid row's liquid id (byte 8) and curve type (byte 9);
+        // the wind control a point-wind row's seven values to byte 28.
+        case ChrParamSlot::ChrWetParam:
+            return 10;
+        case ChrParamSlot::ChrPointWindParam:
+            return 28;
         // The hit reactions read the float at 308 of its first row.
         case ChrParamSlot::PlayerCommonParam:
             return 312;
@@ -196,6 +212,10 @@ constexpr zk_uint32 GetChrParamRequiredRowSize(ChrParamSlot slot) {
         // words and five pairs of floats.
         case ChrParamSlot::DeadTypeParam:
             return 44;
+        // The full-body effects read a row's effect id, order, attach mode, eight leave-out
+        // bytes, spread time and sound id.
+        case ChrParamSlot::ChrFullBodySfxParam:
+            return 28;
         // The phantom rate look-up reads its 18 floats.
         case ChrParamSlot::ChrNetworkPhantomVyreRateParam:
             return 72;

@@ -6,9 +6,10 @@
 #include "Title/Source/Game/Character/Core/PlayerCtrl.h"
 #include "Title/Source/Game/Character/Core/PlayerDeathStandIns.h"
 #include "Title/Source/Game/Character/LocalPlayerStandIn.h"
+#include "Title/Source/Game/Character/Model/ChrFullBodySfxCtrl.h"
 #include "Title/Source/Game/Character/Model/ChrModelStandIns.h"
 #include "Title/Source/Game/Character/Status/ChrHpHolderStandIns.h"
-#include "Title/Source/Game/Character/Status/ChrSpEffectComponentStandIns.h"
+#include "Title/Source/Game/Character/Status/ChrSpEffectCtrl.h"
 #include "Title/Source/Game/EnemyGenerator/EnemyGeneratorStandIn.h"
 #include "Title/Source/Game/Event/EventStandIn.h"
 #include "Title/Source/Game/Online/OnlineServicesStandIn.h"
@@ -63,13 +64,16 @@ public:
         ChrActionSetDeathMask(character, bit);
     }
     void AddSpEffect(CharacterCtrl* character, zk_int32 effectId) override {
-        ChrSpEffectComponentAdd(character, effectId);
+        if (ChrSpEffectCtrl* effects = character != nullptr ? character->GetSpEffectCtrl() : nullptr)
+            effects->AddSpEffectBundle(effectId);
     }
     void StartFullBodySfx(CharacterCtrl* character, zk_int32 effectId, zk_int32 group) override {
-        SfxDeaths::StartFullBody(character, effectId, group);
+        if (ChrFullBodySfxCtrl* fullBody = character ? character->GetFullBodySfxCtrl() : nullptr)
+            fullBody->ApplyParamRow(static_cast<zk_uint8>(group), effectId);
     }
     void StopFullBodySfx(CharacterCtrl* character, zk_int32 group) override {
-        SfxDeaths::StopFullBody(character, group);
+        if (ChrFullBodySfxCtrl* fullBody = character ? character->GetFullBodySfxCtrl() : nullptr)
+            fullBody->Stop(static_cast<zk_uint8>(group));
     }
     void PlaySound(CharacterCtrl* character, zk_int32 soundId, bool fromBank,
                    const Vector4& position) override {

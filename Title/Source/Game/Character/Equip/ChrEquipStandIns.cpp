@@ -23,6 +23,7 @@
 #include "Title/Source/Game/World/AppLog.h"
 #include "Title/Source/Game/World/GameEntity.h"
 #include "Title/Source/Game/World/GameManager.h"
+#include "Title/Source/Game/Character/Core/CharacterManager.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrlBase.h"
 #include "Title/Source/Game/Character/Core/ChrStandInSupport.h"
 #include "Title/Source/Game/Character/Status/ChrStatusRecord.h"
@@ -107,6 +108,50 @@ void ChrAsmCtrl::EquipmentPass(IDrawContext* context) {
 void ChrAsmCtrl::Notify(zk_int32 value) { GameCallLog::AddValue("ChrAsmCtrl", "Notify", value); }
 
 EquipData::~EquipData() = default;
+
+namespace ChrEquipStandInsDetail {
+
+// The row the weapon row names at the offset, in the slot's table.
+const void* NamedRow(const void* weapon, zk_size_t at, ChrParamSlot slot) {
+    GameManager* game = GetGameManager();
+    const CharacterManager* characters = game ? game->GetCharacterManager() : nullptr;
+    if (!weapon || !characters) return nullptr;
+    zk_int32 id;
+    std::memcpy(&id, static_cast<const zk_uint8*>(weapon) + at, sizeof(id));
+    return slot == ChrParamSlot::WeaponTypeParam ? characters->GetWeaponTypeParam(id)
+                                                 : characters->GetWeaponActionCategoryParam(id);
+}
+
+}  // namespace ChrEquipStandInsDetail
+
+const void* EquipData::GetWeaponParamRow(zk_int32 handCode) const {
+    GameManager* game = GetGameManager();
+    const CharacterManager* characters = game ? game->GetCharacterManager() : nullptr;
+    if (!characters || (handCode != kHandCode0 && handCode != kHandCode1)) return nullptr;
+    return characters->GetWeaponParam(handCode == kHandCode0 ? leftWeaponParamId : rightWeaponParamId);
+}
+
+const void* EquipData::GetWeaponTypeParamRow(zk_int32 handCode) const {
+    return ChrEquipStandInsDetail::NamedRow(GetWeaponParamRow(handCode), 16, ChrParamSlot::WeaponTypeParam);
+}
+
+const void* EquipData::GetActionCategoryRow(zk_int32 handCode) const {
+    return ChrEquipStandInsDetail::NamedRow(GetWeaponParamRow(handCode), 12, ChrParamSlot::WeaponActionCategoryParam);
+}
+
+const EquipAmmoEntry* EquipData::GetAmmunitionEntry(zk_int32 category, zk_int32 row) const {
+    if (row != 0 && row != 1) return nullptr;
+    zk_int32 pair;
+    if (category == 1 || category == 2) {
+        pair = 0;
+    } else if (category == 3) {
+        pair = 1;
+    } else {
+        return nullptr;
+    }
+    const EquipAmmoEntry& entry = ammunition[2 * pair + row];
+    return entry.hasEntry ? &entry : nullptr;
+}
 
 const EquipWeaponParam* EquipData::GetWeaponParam(zk_int32 hand) const {
     const zk_int32 index = hand == kWeaponRight ? 0 : hand == kWeaponLeft ? 1 : -1;

@@ -18,6 +18,7 @@
 
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
 #include "ClassLibrary/Core/Math/ZKMatrix44.h"
+#include "ClassLibrary/Core/Math/ZKVector4.h"
 
 #include "Title/Source/Game/Character/Core/CharacterCtrlBase.h"
 
@@ -103,6 +104,51 @@ public:
     bool flag = false;
     bool failWrite = false;
     bool failRead = false;
+};
+
+// The assembly's model as the wetness and the phantom appearance drive it: the wetness of every
+// part model (two amounts, a base value and the liquid id), each hand's weapon model (side 0 left,
+// 1 right) with the blend it was last handed, and the colour multiplier. A hand without a weapon
+// model takes no blend and shows id 0.
+class ChrAsmModel {
+public:
+    struct HandAppearance {
+        bool hasWeaponModel = true;
+        zk_int32 fromId = 0;
+        zk_int32 toId = 0;
+        zk_float32 weight = 1.0f;
+        zk_int32 blends = 0;
+        zk_int32 lastBlend = 0;
+    };
+    void SetWetness(zk_float32 amountA, zk_float32 amountB, zk_float32 base, zk_uint8 liquid) {
+        wetness[0] = amountA;
+        wetness[1] = amountB;
+        wetness[2] = base;
+        wetnessLiquid = liquid;
+    }
+    // Blends the side's weapon model between two ids (weight of the first).
+    void BlendHandAppearance(zk_int32 side, zk_int32 fromId, zk_int32 toId, zk_float32 weight) {
+        if (side < 0 || side > 1 || !hands[side].hasWeaponModel) return;
+        HandAppearance& hand = hands[side];
+        hand.fromId = fromId;
+        hand.toId = toId;
+        hand.weight = weight;
+        ++hand.blends;
+        hand.lastBlend = ++blendCount;
+    }
+    // The id the side's weapon model shows: the second id last handed to it.
+    zk_int32 GetHandAppearance(zk_int32 side) const {
+        return side >= 0 && side <= 1 && hands[side].hasWeaponModel ? hands[side].toId : 0;
+    }
+    void SetColourMultiplier(const Vector4& colour) { colourMultiplier = colour; }
+
+    zk_float32 wetness[3] = {0.0f, 0.0f, 0.0f};
+    zk_uint8 wetnessLiquid = 0;
+    HandAppearance hands[2];
+    // Blends of either hand so far; each hand keeps the number of its last one (so the order of
+    // two hands' blends shows).
+    zk_int32 blendCount = 0;
+    Vector4 colourMultiplier = {1.0f, 1.0f, 1.0f, 1.0f};
 };
 
 // The appearance controller (not owned by the character).
@@ -271,6 +317,24 @@ public:
     bool partSwitches[2] = {true, true};
     zk_int32 appearanceReapplies = 0;
     std::vector<std::pair<zk_int32, ChrEquipId>> appliedEquipment;
+    // ---- The assembly's model (null while the assembly has none) and the appearance its part
+    // models show: SetAppearance shows one id, BlendAppearance blends two (weight of the first).
+    ChrAsmModel* GetAsmModel() { return hasAsmModel ? &asmModel : nullptr; }
+    void SetAppearance(zk_int32 id) { BlendAppearance(id, id, id != 0 ? 1.0f : 0.0f); }
+    void BlendAppearance(zk_int32 fromId, zk_int32 toId, zk_float32 weight) {
+        appearanceFrom = fromId;
+        appearanceTo = toId;
+        appearanceWeight = weight;
+        ++appearanceWrites;
+    }
+    // Bit 0 of the change word: the equipment changed this frame.
+    bool HasEquipmentChanged() const { return (changeWord & 1u) != 0; }
+    bool hasAsmModel = true;
+    ChrAsmModel asmModel;
+    zk_int32 appearanceFrom = 0;
+    zk_int32 appearanceTo = 0;
+    zk_float32 appearanceWeight = 1.0f;
+    zk_int32 appearanceWrites = 0;
     // The player appearance as PlayerAppearance writes and reads it: the 208-byte appearance part,
     // then the 8-byte extra part.
     static constexpr zk_uint32 kAppearancePartSize = 208;
@@ -327,6 +391,13 @@ struct EquipWeaponParam {
     zk_uint8 categoryByte = 0;
     // Row +32: a hand whose equipment does not enable it takes its weapon back out (restore).
     zk_uint8 restoreByte = 0;
+};
+
+// One entry of the equipment's ammunition table.
+struct EquipAmmoEntry {
+    bool hasEntry = false;
+    zk_int32 itemId = -1;
+    zk_int32 count = 0;
 };
 
 // The equipment slot of an index of the slot group that starts at 20.
@@ -451,6 +522,29 @@ public:
         ++holdingStyleEvaluations;
     }
     zk_int32 holdingStyleEvaluations = 0;
+    // ---- What the attack code reads of a hand's weapon (hand code -2 for hand 0, -1 for hand 1):
+    // the WeaponParam row of its weapon id (leftWeaponParamId, rightWeaponParamId) and the
+    // WeaponTypeParam and WeaponActionCategoryParam rows that row names (at 16 and 12); null for
+    // none and for another code. The ammunition table by weapon category (1 or 2 the first pair,
+    // 3 the second) and row 0 or 1; the current spell (selector -1) with its slot code (slot + 30)
+    // and remaining casts.
+    static constexpr zk_int32 kHandCode0 = -2;
+    static constexpr zk_int32 kHandCode1 = -1;
+    static constexpr zk_int32 kSpellSlotBase = 30;
+    const void* GetWeaponParamRow(zk_int32 handCode) const;
+    const void* GetWeaponTypeParamRow(zk_int32 handCode) const;
+    const void* GetActionCategoryRow(zk_int32 handCode) const;
+    const EquipAmmoEntry* GetAmmunitionEntry(zk_int32 category, zk_int32 row) const;
+    const void* GetSpell(zk_int32 selector) const { return selector == -1 ? currentSpellRow : nullptr; }
+    zk_int32 GetSpellSlotCode(zk_int32 selector) const {
+        return selector == -1 ? kSpellSlotBase + currentSpellSlot : kSpellSlotBase;
+    }
+    zk_int32 GetRemainingCasts() const { return remainingCasts; }
+    // Bow pair (rows 0, 1), then crossbow pair; an entry with hasEntry false is none.
+    EquipAmmoEntry ammunition[4];
+    const void* currentSpellRow = nullptr;
+    zk_int32 currentSpellSlot = 0;
+    zk_int32 remainingCasts = 0;
     // ---- What the player's attack values read of a weapon: the reinforcement bonuses and the base
     // damage of its detail block (ten damage slots; the same for every detail here) and the second
     // value of the hand's weapon (kWeaponRight or kWeaponLeft; 0 for another value).
@@ -461,6 +555,43 @@ public:
     zk_float32 baseDamage[10] = {};
     // Right, then left.
     zk_float32 weaponSecondValues[2] = {0.0f, 0.0f};
+    // ---- What the player's hand-weapon controller asks of the equipment: whether it is ready;
+    // the hand-switch test of hand 0 or 1; the holding style chosen again under the dual-wielding
+    // permission; the current action reset, the spell slot advanced, one ammunition of a weapon
+    // category and row (0 first, 1 second) consumed or the running attack's ammunition consumed,
+    // the spell charge used and the cast recorded (each counted); the ammunition count of a
+    // category and row and the current spell's item id.
+    bool equipmentReady = true;
+    bool CanSwitchHand(zk_int32 hand) const { return hand >= 0 && hand <= 1 && canSwitchHand[hand]; }
+    bool canSwitchHand[2] = {true, true};
+    void EvaluateDualHoldingStyle(CharacterCtrl* character) {
+        (void)character;
+        ++dualHoldingStyleEvaluations;
+    }
+    zk_int32 dualHoldingStyleEvaluations = 0;
+    void ResetAction() { ++actionResets; }
+    void AdvanceSpellSlot() { ++spellSlotAdvances; }
+    void ConsumeAmmunitionOf(zk_int32 category, zk_int32 row) {
+        (void)category;
+        (void)row;
+        ++ammunitionConsumed;
+    }
+    void ConsumeAmmunition() { ++ammunitionConsumed; }
+    void UseSpellCharge() { ++spellChargesUsed; }
+    void RecordCast() { ++castsRecorded; }
+    zk_int32 GetAmmunitionCount(zk_int32 category, zk_int32 row) const {
+        (void)category;
+        (void)row;
+        return ammunitionCount;
+    }
+    zk_int32 GetCurrentSpellItem() const { return currentSpellItem; }
+    zk_int32 actionResets = 0;
+    zk_int32 spellSlotAdvances = 0;
+    zk_int32 ammunitionConsumed = 0;
+    zk_int32 spellChargesUsed = 0;
+    zk_int32 castsRecorded = 0;
+    zk_int32 ammunitionCount = 0;
+    zk_int32 currentSpellItem = 0;
 };
 
 class ChrAsmCopyCtrl : public ChrAsmCtrl {

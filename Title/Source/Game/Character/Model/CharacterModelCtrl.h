@@ -92,6 +92,33 @@ public:
     zk_float32 parameterFrom = 0.0f;
     zk_float32 parameterTo = 1.1f;
 
+    // ---- What the character's controllers hand the renderer through the model. The wetness
+    // bytes: two amounts, the base value and the liquid id (0 to 255 each).
+    void SetWetness(zk_uint8 amountA, zk_uint8 amountB, zk_uint8 base, zk_uint8 liquid) {
+        wetness[0] = amountA;
+        wetness[1] = amountB;
+        wetness[2] = base;
+        wetness[3] = liquid;
+    }
+    zk_uint8 wetness[4] = {0, 0, 255, 0};
+    // The phantom appearance: the current and previous appearance ids with the opacity byte, the
+    // colour multiplier, and the preset kind (255: none) with its enable flag.
+    void SetAppearanceIds(zk_uint8 current, zk_uint8 previous, zk_uint8 opacity) {
+        appearanceIds[0] = current;
+        appearanceIds[1] = previous;
+        appearanceOpacity = opacity;
+    }
+    void SetColourMultiplier(const Vector4& colour) { colourMultiplier = colour; }
+    void SetPresetKind(zk_uint8 kind, bool enabled) {
+        presetKind = kind;
+        presetEnabled = enabled ? 1 : 0;
+    }
+    zk_uint8 appearanceIds[2] = {0, 0};
+    zk_uint8 appearanceOpacity = 255;
+    Vector4 colourMultiplier = {1.0f, 1.0f, 1.0f, 1.0f};
+    zk_uint8 presetKind = 255;
+    zk_uint8 presetEnabled = 0;
+
 private:
     void StepFade(zk_float32 dt);
     void StepParameterFade(zk_float32 dt);

@@ -14,6 +14,9 @@
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
 #include "Title/Source/Game/Character/Operator/CharacterLockTargetCtrl.h"
 #include "Title/Source/Game/Character/Operator/CharacterOperator.h"
+#include "Title/Source/Game/Character/Input/ChrPadManipulator.h"
+#include "Title/Source/Game/World/GameManager.h"
+#include "Title/Source/Game/World/PadKeyAssignTable.h"
 #include "Title/Source/Game/Character/Action/ChrActionServices.h"
 #include "Title/Source/Game/Character/Action/ChrActionSfxCtrl.h"
 #include "Title/Source/Game/Character/Event/ChrEventActionCtrl.h"
@@ -142,6 +145,35 @@ bool ChrPlainOperatorStandIn::Initialize(zk_uint8* result) {
         CharacterOperatorStandInsDetail::MakeAttached<ChrManipulator>(GetOwner(), "ChrManipulator");
     if (manipulator == nullptr) return false;
     SetManipulator(manipulator);
+    return true;
+}
+
+bool PlayerOperator::Initialize(zk_uint8* result) {
+    (void)result;
+    if (GetManipulator() != nullptr) return GetManipulator()->IsAttached();
+    CharacterCtrl* owner = GetOwner();
+    if (owner == nullptr) return false;
+    ZKKR::ZKAllocator* allocator = owner->GetAllocator();
+    ChrPadManipulator* pad = NewGameObject<ChrPadManipulator>(allocator, "ChrPadManipulator", allocator);
+    if (pad == nullptr) return false;
+    static const PadKeyAssignSet unassigned = [] {
+        PadKeyAssignSet keys;
+        keys.Reset();
+        return keys;
+    }();
+    GameManager* game = GetGameManager();
+    const PadKeyAssignTable* keys = game ? game->GetPadKeyAssignTable() : nullptr;
+    const PadKeyAssignSet* set = keys ? keys->GetSet(0) : nullptr;
+    ChrPadAttachRecord record;
+    record.character = owner;
+    record.keyMap = set ? set : &unassigned;
+    record.padIndex = 0;
+    if (!pad->Attach(record)) {
+        pad->Detach();
+        DeleteGameObject(allocator, pad);
+        return false;
+    }
+    SetManipulator(pad);
     return true;
 }
 

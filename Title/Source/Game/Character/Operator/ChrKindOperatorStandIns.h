@@ -10,9 +10,9 @@
 //   - PlayerAiOperator: an AI-driven player character's operator, with a PlayerAiManipulator and a
 //     standby PlayerNetworkManipulator, driven by one or the other as the enemy synchronisation
 //     decides;
-//   - PlayerOperator (the local player), EnemyOperator and BossOperator: each drives its character
-//     with a plain manipulator, as the null operator does, and keeps the AI values its creator
-//     handed it; the enemy operator also makes its companions (the enemy action and morpheme
+//   - PlayerOperator (the local player): drives its character with the pad manipulator;
+//   - EnemyOperator and BossOperator: each drives its character with a plain manipulator, as the
+//     null operator does, and keeps the AI values its creator handed it; the enemy operator also makes its companions (the enemy action and morpheme
 //     controls) for the creation record;
 //   - the manipulators they make: the player network and ghost manipulators are the network
 //     manipulator, handing the packets and records they receive to the recorder a test installs
@@ -157,6 +157,10 @@ private:
 class PlayerOperator : public ChrPlainOperatorStandIn {
 public:
     using ChrPlainOperatorStandIn::ChrPlainOperatorStandIn;
+    // The local player's pad manipulator, attached to the character with the first key set of
+    // the game's key-assignment table (a set with nothing assigned without one) on pad 0; false
+    // (nothing kept) when it cannot be made or attached.
+    bool Initialize(zk_uint8* result) override;
 };
 
 class EnemyOperator : public ChrPlainOperatorStandIn {

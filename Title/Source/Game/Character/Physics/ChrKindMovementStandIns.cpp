@@ -21,9 +21,3 @@ void ChrMovementCtrlStandIn::Update(zk_float32 frameTime, const Vector4& desired
     PublishVelocity(true);
     TurnTowards(frameTime, desiredDirection, turnMode);
 }
-
-void PlayerTurnCtrl::Update() {
-    ChrTurnCtrl::Update();
-    GameCallLog::Add("PlayerTurnCtrl", "Update");
-    ++updateCount;
-}

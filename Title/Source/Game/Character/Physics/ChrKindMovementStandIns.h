@@ -1,9 +1,9 @@
 // Stand-in for: player and enemy movement controls
-// Recording stand-ins for the player, enemy and boss movement controls and the player's turn
-// control, whose own module comes later. Each movement control answers the variant queries from
-// public fields that tests set, and its update runs the base steps in the variants' order with a
-// scripted move in place of the variant's own speed computation. Updates are logged in the shared
-// GameCallLog as "<Class>.Update".
+// Recording stand-ins for the enemy and boss movement controls, whose own module comes later.
+// Each movement control answers the variant queries from public fields that tests set, and its
+// update runs the base steps in the variants' order with a scripted move in place of the
+// variant's own speed computation. Updates are logged in the shared GameCallLog as
+// "<Class>.Update".
 //
 // Delete each when the real one lands. Main thread only.
 #pragma once
@@ -11,7 +11,6 @@
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
 #include "ClassLibrary/Core/Math/ZKVector4.h"
 #include "Title/Source/Game/Character/Physics/CharacterMovementCtrl.h"
-#include "Title/Source/Game/Character/Action/ChrTurnCtrl.h"
 
 class ChrMovementCtrlStandIn : public CharacterMovementCtrl {
 public:
@@ -71,11 +70,6 @@ private:
     const char* m_name;
 };
 
-class PlayerMovementCtrl : public ChrMovementCtrlStandIn {
-public:
-    PlayerMovementCtrl() : ChrMovementCtrlStandIn("PlayerMovementCtrl") {}
-};
-
 class EnemyMovementCtrl : public ChrMovementCtrlStandIn {
 public:
     EnemyMovementCtrl() : ChrMovementCtrlStandIn("EnemyMovementCtrl") {}
@@ -84,11 +78,4 @@ public:
 class BossMovementCtrl : public ChrMovementCtrlStandIn {
 public:
     BossMovementCtrl() : ChrMovementCtrlStandIn("BossMovementCtrl") {}
-};
-
-class PlayerTurnCtrl : public ChrTurnCtrl {
-public:
-    // Clears the turn request as the base does, then counts the update.
-    void Update() override;
-    zk_int32 updateCount = 0;
 };

@@ -121,6 +121,13 @@ struct alignas(16) ChrAttributeRecord {
     zk_float32 wetnessValues[2] = {0.0f, 0.0f};
     zk_uint8 puddleKind = 0;
     zk_int32 waterEffectBaseId = 0;
+    // The rest of what the wetness control last pushed to the model (the amount is in both
+    // wetness values): the base value (the appearance blend times the fade factor) and the liquid.
+    zk_float32 wetnessBase = 0.0f;
+    zk_uint8 wetnessLiquid = 0;
+    // The appearance blend the phantom appearance writes (1 outside its fades); the wetness
+    // control's base value follows it.
+    zk_float32 appearanceBlend = 1.0f;
     // The character's sounds: the sound byte chooses the name prefix ("c" at 0 or less, "h" above)
     // and the variant number the bank (1 counts as 0).
     zk_int8 soundByte = 0;

@@ -169,8 +169,15 @@ struct alignas(16) ChrStatusRecord {
     zk_float32 dodgeRate = 0.0f;
     // Direction and length of the requested dodge or step.
     Vector4 dodgeVector = {};
-    zk_uint8 byteB = 0;
-    zk_float32 floatsHundred[4] = {100.0f, 100.0f, 100.0f, 100.0f};
+    // The dodge override: 1 scales the direction by the percentages below (roll and step of
+    // weight kind 1, then roll and step of kind 2), 2 makes the move one kind heavier, 3 forces
+    // kind 3; other values change nothing.
+    zk_uint8 dodgeOverrideMode = 0;
+    static constexpr zk_int32 kDodgeScaleRoll1 = 0;
+    static constexpr zk_int32 kDodgeScaleStep1 = 1;
+    static constexpr zk_int32 kDodgeScaleRoll2 = 2;
+    static constexpr zk_int32 kDodgeScaleStep2 = 3;
+    zk_float32 dodgeScales[4] = {100.0f, 100.0f, 100.0f, 100.0f};
     Vector4 jumpVector = {};
     // 4 jump, 5 standing jump.
     zk_int32 jumpKind = 0;
@@ -195,6 +202,9 @@ struct alignas(16) ChrStatusRecord {
     // new torch id.
     zk_uint8 pendingTorchChange = 0;
     zk_uint8 pendingTorchId = 0;
+    // A torch put out from outside (the wetness control's): the pending flag and the off reason.
+    zk_uint8 pendingTorchOff = 0;
+    zk_int32 pendingTorchOffReason = 0;
     zk_uint8 playerSyncState = 0;
     // Entry 6 belongs to the special-effect layer.
     zk_float32 speedFactors[kSpeedFactorCount] = {1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f};
@@ -413,6 +423,15 @@ struct alignas(16) ChrStatusRecord {
     // The turn a turn control asks of the animation this frame (0: none); every turn control's
     // update starts by clearing it.
     zk_int32 turnRequestWord = 0;
+    // ---- What the player's turn control and evasion input read besides the movement's strafe
+    // byte (2: no turn; 1: a turn only out of or into move state 15 without a lock target): the
+    // walk-motion flag the walk motion writes each frame; the word that keeps a move-state-15 turn
+    // from being asked; the two counters that block any turn.
+    zk_uint8 walkMotionFlag = 0;
+    zk_int32 mode15BlockerWord = 0;
+    zk_int32 turnBlockCounters[2] = {0, 0};
+    // Non-zero: no evasion may start (unless the character is in action kind 1).
+    zk_int32 evasionBlockWord = 0;
     // The per-type attack multipliers of damage types 0, 1, 2, 3, 4, 6, 7, 8, 9.
     zk_float32 attackMultipliers[kAttackMultiplierCount] = {1.0f, 1.0f, 1.0f, 1.0f, 1.0f,
                                                             1.0f, 1.0f, 1.0f, 1.0f};
@@ -561,6 +580,17 @@ struct alignas(16) ChrStatusRecord {
     Vector4 waterSurfacePoint = {0.0f, 0.0f, 0.0f, 1.0f};
     zk_float32 groundBlendFactor = 0.0f;
 
+    // ---- What the wetness control reads besides the water byte and surface point: the wet flag
+    // (fully wet from the flag depth on); a pending wet request (its flag, wetness row 0..2 and
+    // amount), which the control takes and clears; and a forced liquid id (-1: none).
+    zk_uint8 wetFlag = 0;
+    zk_uint8 wetRequestPending = 0;
+    zk_uint8 wetRequestRow = 0;
+    zk_float32 wetRequestAmount = 0.0f;
+    zk_int32 forcedLiquidId = -1;
+    // The appearance id special effects give the character's phantom look (0: none).
+    zk_int32 appearanceEffectId = 0;
+
     // ---- What the animation event tracks write for the components that read them: status bytes
     // E106, E250, E260 (set while their events run) and F270 (follows its event); the grip side
     // the hold-state event toggles by (1 hand 0, 2 hand 1, 3 both); the stamina an attack charges
@@ -661,4 +691,123 @@ struct alignas(16) ChrStatusRecord {
     zk_uint8 actionStateIn8To11 = 0;
     // The speed-rate slot the hit-point speed rate takes.
     static constexpr zk_int32 kSpeedFactorHitPoints = 5;
+    // ---- What the player's movement control reads and writes besides the locomotion word
+    // (movementKind), the animation move kind (movementMode), the velocity and the override
+    // velocity (movementVelocity with its flag, cleared every frame).
+    // Set by the animation: the hold word (no target input, no dash ramp), the halt word (maximum
+    // speed 0, stops at once), the movement-stop word, the animation-turn word, the partner-turn
+    // word (turn toward the action partner), the direction-reset word (no smoothed direction, no
+    // turn), the physics-velocity word (the velocity follows the physical proxy under the cap).
+    zk_int32 movementHoldWord = 0;
+    zk_int32 haltWord = 0;
+    zk_int32 movementStopWord = 0;
+    zk_int32 animationTurnWord = 0;
+    zk_int32 partnerTurnWord = 0;
+    zk_int32 directionResetWord = 0;
+    zk_int32 physicsVelocityWord = 0;
+    // Set while the character falls; set while it carries a special load.
+    zk_uint8 fallByte = 0;
+    zk_uint8 specialLoadByte = 0;
+    // The movement's strafe byte (1 while moving in the local frame, 2 standing in states 6 and 9
+    // or in an event move); set: the smoothed direction is cleared when the stick is released;
+    // set: the smoothed direction takes the input direction at once.
+    zk_uint8 strafeByte = 0;
+    zk_uint8 clearOnReleaseByte = 0;
+    zk_uint8 directionSmoothingBlock = 0;
+    // The turn rate (radians per second) of a turn to the lock target.
+    zk_float32 targetTurnRate = 0.0f;
+    // The nine animation move values M1 to M9 the animation-driven states use.
+    static constexpr zk_int32 kAnimationMoveValueCount = 9;
+    zk_float32 animationMoveValues[kAnimationMoveValueCount] = {};
+    // An extra speed factor applied while its switch is set; the dash is blocked while the
+    // dash-block word is set; the dash ramp's current value.
+    zk_float32 extraSpeedFactor = 1.0f;
+    zk_uint8 extraSpeedSwitch = 0;
+    zk_int32 dashBlockWord = 0;
+    zk_float32 dashRampValue = 0.0f;
+
+    // ---- The player's attack as its hand-weapon controller writes it for the state-machine script
+    // (which starts attackRequestKind) and the attack command resolver. The per-hand request words
+    // are handSwitchWords (status flags 5 and 6); the stamina the attack charges is
+    // pendingStaminaCost; the guard hand is guardHandByte. Status flags it sets: 23 (attacks
+    // cleared), 31 (a new attack), 92 (guard from the weapon), 103 (the second button).
+    // The last attack: hand (0, 1; 2 without hand), kind, sub-type and style; the hand code (3 both
+    // hands or style 3, 1 hand 0, 0 hand 1); the weapon byte of hand 1's weapon type.
+    zk_uint8 lastAttackHand = 0;
+    zk_uint8 lastAttackKind = 0;
+    zk_uint8 lastAttackSubType = 0;
+    zk_uint8 lastAttackStyle = 0;
+    zk_int32 attackHandCode = 0;
+    zk_uint8 attackWeaponByte = 0;
+    // The attack's values (PlayerAttackValueBlock's fields: kind, four factors, a fifth, four
+    // rates, a final word), the two stamina-rate pairs, the drain pair and flag, the ammunition,
+    // calculator and motion values, the ranged stamina cost and the input-hold byte.
+    zk_int32 attackValueKind = 0;
+    zk_float32 attackValueFactors[5] = {};
+    zk_float32 attackValueRates[4] = {};
+    zk_int32 attackValueFinalWord = 0;
+    zk_float32 staminaRatePairs[2][2] = {};
+    zk_float32 staminaDrain[2] = {};
+    zk_uint8 staminaDrainFlag = 0;
+    zk_float32 ammunitionValue = 0.0f;
+    zk_float32 calculatorValue = 0.0f;
+    zk_float32 motionValue = 0.0f;
+    zk_float32 rangedStaminaCost = 0.0f;
+    zk_uint8 inputHoldByte = 0;
+    // The ranged attack's ammunition category and count.
+    zk_int32 ammunitionCategory = 0;
+    zk_int32 ammunitionCount = 0;
+    // The spell values a cast sets and a failed cast clears.
+    zk_float32 castStrength = 0.0f;
+    zk_float32 castMultiplier = 1.0f;
+    zk_int32 spellItemId = 0;
+    // Guarding: the hand state (0 none, 1 hand 0, 2 hand 1), its stamina value, rate and level;
+    // the guard block word and the override word, flag and value the guard-weapon byte obeys.
+    zk_int32 guardHandState = 0;
+    zk_float32 guardStaminaValue = 0.0f;
+    zk_float32 guardRate = 1.0f;
+    zk_uint8 guardLevel = 0;
+    zk_int32 guardBlockWord = 0;
+    zk_int32 guardOverrideWord = 0;
+    zk_uint8 guardOverrideFlag = 0;
+    zk_uint8 guardOverrideValue = 0;
+    // The status bytes the controller derives at the end of its frame.
+    zk_uint8 lockFreeByte = 1;
+    zk_uint8 guardWeaponByte = 0;
+    zk_uint8 guardStyleByte = 0;
+    // The lock-on flag and counter, and the word that blocks the counter.
+    zk_uint8 lockFlag = 0;
+    zk_int32 lockCounter = 0;
+    zk_int32 lockBlockWord = 0;
+    // Critical attacks are blocked while this is set; the rolling flag a critical counter reads.
+    zk_int32 criticalBlockWord = 0;
+    zk_uint8 rollingFlag = 0;
+    // The attack rate (1.0 default) and the slope lean: the slope flag, the lean vector and weight.
+    zk_float32 attackRate = 1.0f;
+    zk_uint8 slopeFlag = 0;
+    Vector4 leanVector = {};
+    zk_float32 leanWeight = 0.0f;
+    // What the character's state record would carry (it has not landed): the slope angle in
+    // radians and the one-hand flag of the last attack.
+    zk_float32 slopeAngle = 0.0f;
+    zk_uint8 oneHandFlag = 0;
+    // The item flag (set 0 bit 11), the item-use guard, and the used item's kind and value.
+    // The charge of a charged attack (negative: no charge runs).
+    zk_float32 chargeValue = -1.0f;
+    zk_uint8 itemFlag = 0;
+    zk_uint8 itemUseGuard = 0;
+    zk_int32 itemKind = 0;
+    zk_int32 itemValue = 0;
+
+    // ---- What the pad's attack resolver reads besides the last attack: the combo word (hold
+    // counter 1) and the four block words of buttons 1 and 2 (each for the last attack hand and
+    // for the other hand of a paired style) the state-machine script raises; the action flag byte
+    // with action kind 1 lifts the blocks.
+    static constexpr zk_int32 kCounterCombo = 1;
+    zk_int32 ComboWord() const { return requestCounters[kCounterCombo]; }
+    zk_int32 button1BlockWord = 0;
+    zk_int32 dualButton1BlockWord = 0;
+    zk_int32 button2BlockWord = 0;
+    zk_int32 dualButton2BlockWord = 0;
+    zk_uint8 actionFlagByte = 0;
 };

@@ -10,6 +10,8 @@
 #include "Title/StandIns/AiManagerStandInControl.h"
 #include "Title/Source/Game/Character/Action/ChrRoutineStandIns.h"
 #include "Title/Source/Game/Character/Action/ChrThrowStandIns.h"
+#include "Title/Source/Game/Character/Action/ChrWetCtrl.h"
+#include "Title/Source/Game/Character/Action/ChrWindCtrl.h"
 #include "Title/Source/Game/Character/Operator/ChrKindOperatorStandIns.h"
 #include "Title/Source/Game/Character/Action/CharacterActionCtrl.h"
 #include "Title/Source/Game/Character/Damage/ChrAttackDamageCtrl.h"
@@ -56,7 +58,8 @@
 #include "Title/Source/Game/World/WorldModule.h"
 #include "Fixtures/GameInPlay.h"
 #include "Title/Game/Character/ChrPhysicalProxyTestAccess.h"
-#include "Title/Source/Game/Character/Status/ChrSpEffectComponentStandIns.h"
+#include "Title/Source/Game/Character/Status/ChrSpEffectCtrl.h"
+#include "tests/Fixtures/ChrSpEffectCtrlFake.h"
 #include "Title/Source/Game/Character/Model/ChrSfxCtrlStandIns.h"
 #include "Title/StandIns/GameObjectCreationControl.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrlBase.h"
@@ -344,27 +347,31 @@ TEST_F(ActionWorldTest, SubControllersAreMadeInOrderSteppedInOrderAndReleasedInR
     EXPECT_EQ(action->GetLadderCtrl()->GetOwner(), character);
     ASSERT_NE(action->GetGrabCtrl(), nullptr);
     EXPECT_EQ(action->GetGrabCtrl()->GetOwner(), character);
+    ASSERT_NE(action->GetWetCtrl(), nullptr);
+    EXPECT_EQ(action->GetWetCtrl()->GetCharacter(), character);
+    ASSERT_NE(action->GetWindCtrl(), nullptr);
+    EXPECT_EQ(action->GetWindCtrl()->GetCharacter(), character);
+    // The character binds its phantom appearance in its initialisation.
+    EXPECT_EQ(character->GetPhantomAppearanceCtrl()->GetCharacter(), character);
     const Lines made = {"ChrActionSubRecord2.Bind",  "ChrActionSubRecord2.Setup", "ChrActionSubRecord3.Bind",
                         "ChrActionSubRecord4.Bind",  "ChrActionSubRecord4.Setup", "ChrActionSubRecord5.Bind",
                         "ChrActionSubRecord5.Setup",
                         "ChrPoiseCtrl.Setup",        "ChrThrowSubRecord.Bind",    "ChrThrowSubRecord.Setup",
-                        "ChrWetCtrl.Setup",          "ChrObjGenerateCtrl.Setup",  "ChrWindCtrl.Setup",
-                        "ChrActionSubRecord7.Bind"};
+                        "ChrObjGenerateCtrl.Setup",  "ChrActionSubRecord7.Bind"};
     EXPECT_EQ(GameTestSupport::Slice(GameCallLog::Lines(), made.front(), made.back()), made);
 
     GameCallLog::Clear();
     Step(action, 0.5f);
     const Lines stepped = {"ChrActionSubRecord3", "ChrActionSubRecord4", "ChrActionSubRecord2",
                            "ChrActionSubRecord5",
-                           "ChrPoiseCtrl",        "ChrThrowSubRecord",   "ChrWetCtrl",
-                           "ChrObjGenerateCtrl",  "ChrWindCtrl"};
+                           "ChrPoiseCtrl",        "ChrThrowSubRecord",   "ChrObjGenerateCtrl"};
     EXPECT_EQ(LinesWith(".Update 0.5"), stepped);
 
     GameCallLog::Clear();
     action->PreDestroy();
     action->Finalize();
-    const Lines released = {"ChrActionSubRecord7", "ChrWindCtrl",         "ChrObjGenerateCtrl",
-                            "ChrWetCtrl",          "ChrThrowSubRecord",   "ChrPoiseCtrl",
+    const Lines released = {"ChrActionSubRecord7", "ChrObjGenerateCtrl",
+                            "ChrThrowSubRecord",   "ChrPoiseCtrl",
                             "ChrActionSubRecord5", "ChrActionSubRecord4", "ChrActionSubRecord3",
                             "ChrActionSubRecord2"};
     EXPECT_EQ(LinesWith(".Finalize"), released);
@@ -566,9 +573,7 @@ TEST_F(ActionWorldTest, WetGroundShowsTheCommonRowsFullBodyEffect) {
     CharacterCtrl* character = Spawn();
     StandOnGround(character);
     CharacterActionCtrl* action = character->GetActionCtrl();
-    ChrFullBodySfxCtrl* fullBody = character->GetFullBodySfxCtrl();
-    ASSERT_NE(fullBody, nullptr);
-    const std::size_t before = fullBody->startedEffects.size();
+    ASSERT_NE(character->GetFullBodySfxCtrl(), nullptr);
     struct Case {
         zk_uint8 wetness;
         zk_int32 shown;
@@ -577,21 +582,12 @@ TEST_F(ActionWorldTest, WetGroundShowsTheCommonRowsFullBodyEffect) {
     for (const Case& c : cases) {
         ground.U8(21, c.wetness);
         Table(ChrParamSlot::GroundMaterialParam, {ground});
-        GameCallLog::Clear();
         Step(action, 0.1f);
         EXPECT_EQ(action->GetFullBodyEffectId(), c.shown);
-        EXPECT_EQ(action->GetWetCtrl()->wetness, c.wetness);
-        if (c.shown) {
-            EXPECT_EQ(fullBody->startedEffects.back(), c.shown);
-        } else {
-            EXPECT_TRUE(GameTestSupport::Contains(GameCallLog::Lines(), "ChrFullBodySfxCtrl.StopKind 2"));
-        }
+        EXPECT_EQ(action->GetWetCtrl()->GetSourceMode(), c.wetness);
     }
-    EXPECT_EQ(fullBody->startedEffects.size(), before + 3);
-    // The same wetness again changes nothing.
-    GameCallLog::Clear();
     Step(action, 0.1f);
-    EXPECT_EQ(fullBody->startedEffects.size(), before + 3);
+    EXPECT_EQ(action->GetFullBodyEffectId(), 2002);
 }
 
 TEST_F(ActionWorldTest, SlopeAnglesAreSignedAlongForwardAndRight) {
@@ -1015,7 +1011,9 @@ TEST_F(ActionWorldTest, ChannelsMapValueAndProxyValuesReachTheirRecords) {
 TEST_F(ActionWorldTest, TheAbnormalStateOfKind9RegistersAttack9070AndEndsItsCondition) {
     CharacterCtrl* character = Spawn();
     CharacterActionCtrl* action = character->GetActionCtrl();
-    ChrSpEffectCtrl* effects = character->GetSpEffectCtrl();
+    ChrSpEffectCtrlFake fake;
+    ChrSpEffectCtrlFake* effects = &fake;
+    const ChrSpEffectCtrlInPlace inPlace(character, effects);
     ChrAttackDamageCtrl* damage = character->GetAttackDamageCtrl();
     ChrStatusRecord* status = character->GetStatusRecord();
     ASSERT_TRUE(effects && damage && status);
@@ -1038,7 +1036,7 @@ TEST_F(ActionWorldTest, TheAbnormalStateOfKind9RegistersAttack9070AndEndsItsCond
         for (const Case& c : cases) {
             effects->activeAbnormalKinds.clear();
             if (c.active) effects->activeAbnormalKinds.push_back(9);
-            effects->appliedConditions.clear();
+            effects->addedBundles.clear();
             damage->EndBySerial(damage->GetAttackQueue().empty() ? 0 : damage->GetAttackQueue()[0].serial);
             status->SetCondition(ChrCondition::AbnormalStateAttack, c.mark == 23);
             status->SetStatusFlag(ChrStatusFlag::TorchEffectAlive, c.mark == 82);
@@ -1046,7 +1044,7 @@ TEST_F(ActionWorldTest, TheAbnormalStateOfKind9RegistersAttack9070AndEndsItsCond
             Step(action, 0.1f);
             SCOPED_TRACE(::testing::Message()
                          << "row " << withRow << " active " << c.active << " mark " << c.mark);
-            EXPECT_EQ(effects->appliedConditions,
+            EXPECT_EQ(effects->addedBundles,
                       c.applies ? std::vector<zk_int32>{789} : std::vector<zk_int32>{});
             ASSERT_EQ(damage->GetAttackQueue().size(), c.applies && withRow ? 1u : 0u);
             if (damage->GetAttackQueue().empty()) continue;

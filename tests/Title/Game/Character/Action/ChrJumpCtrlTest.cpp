@@ -18,7 +18,6 @@
 #include "Title/Source/Game/Character/Operator/ChrManipulator.h"
 #include "Title/Source/Game/Character/Status/ChrMotionStateRecord.h"
 #include "Title/Source/Game/Character/Action/ChrStaminaCtrl.h"
-#include "Title/Source/Game/Character/Action/ChrKindActionStandIns.h"
 
 namespace ChrJumpCtrlTest {
 
@@ -228,19 +227,6 @@ TEST(ChrJumpCtrl, ReferenceFromTheProxyOnBit13AndMoveInputAboveEpsilon) {
     unbound.GetKind4JumpVelocity(&v);
     EXPECT_EQ(v.x, 0.0f);
     unbound.Update(0.1f);
-}
-
-TEST(ChrJumpCtrl, ThePlayersControlPreparesWithTheVelocityItKeeps) {
-    JumpCharacter chr;
-    PlayerJumpCtrl player;
-    ASSERT_TRUE(player.Initialize(&chr));
-    player.keptVelocity = {-1.0f, 4.0f, 0.5f, 0.0f};
-    player.PrepareKind5Jump();
-    EXPECT_FLOAT_EQ(chr.status.jumpVector.x, -1.0f) << "no clamp: the kept velocity as it is";
-    EXPECT_FLOAT_EQ(chr.status.velocity.y, 4.0f);
-    EXPECT_FLOAT_EQ(player.GetStaminaCost(), 30.0f);
-    player.Finalize();
-    EXPECT_EQ(player.GetOwner(), nullptr);
 }
 
 }  // namespace ChrJumpCtrlTest

@@ -17,7 +17,7 @@
 #include "Title/Source/Game/Character/Core/PlayerDeathStandIns.h"
 #include "Title/Source/Game/Character/Equip/ChrEquipStandIns.h"
 #include "Title/Source/Game/Character/Operator/CharacterLockTargetCtrl.h"
-#include "Title/Source/Game/Character/Physics/ChrKindMovementStandIns.h"
+#include "Title/Source/Game/Character/Physics/PlayerMovementCtrl.h"
 #include "Title/Source/Game/Map/MapManagerStandIn.h"
 #include "Title/Source/Game/World/GameCallLog.h"
 #include "Title/Source/Game/World/GameManager.h"
@@ -391,7 +391,7 @@ TEST_F(PlayerActionGameTest, WhileTheEventMoveByteIsSetEachFrameAsksTheLockTarge
 
 TEST_F(PlayerActionGameTest, TheMovementLockHoldsOneCountAndGivesOnlyThatBack) {
     Body chr;
-    auto* movement = static_cast<ChrMovementCtrlStandIn*>(chr.action.GetMovementCtrl());
+    auto* movement = static_cast<PlayerMovementCtrl*>(chr.action.GetMovementCtrl());
     ASSERT_NE(movement, nullptr);
     movement->lockCount = 2;  // held by others too
     chr.action.UnlockMovement();

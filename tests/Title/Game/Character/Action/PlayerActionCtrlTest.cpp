@@ -10,6 +10,9 @@
 #include "Title/Game/Character/PlayerActionCtrlTestAccess.h"
 #include "Title/Game/Character/PlayerActionTestCharacter.h"
 #include "Title/Source/Game/Character/Action/ChrDodgeCtrl.h"
+#include "Title/Source/Game/Character/Action/PlayerDodgeCtrl.h"
+#include "Title/Source/Game/Character/Action/PlayerJumpCtrl.h"
+#include "Title/Source/Game/Character/Action/PlayerTurnCtrl.h"
 #include "Title/Source/Game/Character/Action/ChrJumpCtrl.h"
 #include "Title/Source/Game/Character/Action/ChrLadderCtrl.h"
 #include "Title/Source/Game/Character/Action/PlayerActionCtrl.h"
@@ -54,9 +57,13 @@ TEST(PlayerActionCtrl, InitialiseMakesThePlayersControlsAndFinaliseReleasesEvery
         ASSERT_TRUE(chr.initialised);
         EXPECT_EQ(chr.action.GetRigidBody() != nullptr, c.rigidBody);
         EXPECT_NE(chr.action.GetMovementCtrl(), nullptr);
-        EXPECT_NE(chr.action.GetTurnCtrl(), nullptr);
-        EXPECT_NE(chr.action.GetJumpCtrl(), nullptr);
-        EXPECT_NE(chr.action.GetDodgeCtrl(), nullptr);
+        // The player's own turn, jump and dodge controls, bound to the character.
+        const auto* turn = dynamic_cast<const PlayerTurnCtrl*>(chr.action.GetTurnCtrl());
+        const auto* jump = dynamic_cast<const PlayerJumpCtrl*>(chr.action.GetJumpCtrl());
+        const auto* dodge = dynamic_cast<const PlayerDodgeCtrl*>(chr.action.GetDodgeCtrl());
+        ASSERT_TRUE(turn && jump && dodge);
+        EXPECT_TRUE(turn->GetPlayer() == &chr && jump->GetPlayer() == &chr && dodge->GetPlayer() == &chr);
+        EXPECT_EQ(turn->GetMovementCtrl(), chr.action.GetMovementCtrl()) << "the turn reads the move state";
         EXPECT_NE(chr.action.GetEquipBrokenActionCtrl(), nullptr);
         EXPECT_NE(chr.action.GetDamageActionCtrl(), nullptr);
         EXPECT_EQ(chr.action.IsReloadOnFirstSync(), c.type == 1);

@@ -33,6 +33,7 @@
 #include "Title/Source/Game/World/GameDataStandIns.h"
 #include "Title/Source/Game/Character/Equip/ChrEquipStandIns.h"
 #include "Title/Source/Game/Character/Operator/ChrKindOperatorStandIns.h"
+#include "Title/Source/Game/Character/Input/ChrPadManipulator.h"
 #include "Title/Source/Game/Character/Operator/ChrKindLockOnStandIns.h"
 #include "Title/StandIns/GameObjectCreationControl.h"
 #include "Title/Game/Character/Equip/ChrEquipStandInControl.h"
@@ -258,6 +259,33 @@ TEST_F(CreationTest, ThePlayerCreatorsNameTheirCharactersByRole) {
     character = characters->CreatePlayerCharacter(local);
     ASSERT_NE(character, nullptr);
     EXPECT_EQ(std::u16string(character->GetName()), Wide("Player_000010"));
+}
+
+// The local player is driven by the pad: its manipulator holds the attack command resolver and the
+// press gate for it, and a pad nobody touches asks for no attack in 300 frames.
+TEST_F(CreationTest, TheLocalPlayersPadManipulatorHoldsTheResolverAndThePressGate) {
+    Install({Row(10, 100, 2)}, {});
+    PlayerCreateRequest local;
+    local.characterId = 10;
+    local.chrType = 1;
+    CharacterCtrl* player = characters->CreatePlayerCharacter(local);
+    ASSERT_NE(player, nullptr);
+    ASSERT_NE(player->GetOperator(), nullptr);
+    auto* pad = dynamic_cast<ChrPadManipulator*>(player->GetOperator()->GetManipulator());
+    ASSERT_NE(pad, nullptr);
+    EXPECT_TRUE(pad->IsAttached());
+    EXPECT_EQ(pad->GetResolver().GetCharacter(), player);
+    EXPECT_EQ(pad->GetPressGate().GetCharacter(), player);
+    zk_int32 commands = 0;
+    for (zk_int32 frame = 0; frame < 300; ++frame) {
+        player->GetOperator()->Update(GameTestSupport::Frame(1.0f / 60.0f));
+        AttackCommand command;
+        for (zk_int32 hand = 0; hand < 2; ++hand) {
+            pad->GetAttackCommand(hand, &command);
+            if (command.kind != 0 || pad->TestBit0(8 + hand)) ++commands;
+        }
+    }
+    EXPECT_EQ(commands, 0);
 }
 
 // A failed step of a creation leaves the heaps, the slots and the resource entry as they were,

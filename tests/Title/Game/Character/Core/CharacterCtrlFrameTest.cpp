@@ -35,7 +35,11 @@
 #include "Title/Source/Graphics/Model/ModelMatrixMath.h"
 #include "Title/Game/Character/ChrPhysicalProxyTestAccess.h"
 #include "Title/Source/Game/Character/Model/CharacterSfxSlotCtrl.h"
-#include "Title/Source/Game/Character/Status/ChrSpEffectComponentStandIns.h"
+#include "Title/Source/Game/Character/Status/ChrSpEffectSlotWatcher.h"
+#include "Title/Source/Game/Character/Status/ChrStatusAbnormalities.h"
+#include "Title/Source/Game/Character/Model/ChrCullingGroupCtrl.h"
+#include "Title/Source/Game/Character/Model/ChrFullBodySfxCtrl.h"
+#include "Title/Source/Game/Character/Status/ChrSpEffectCtrl.h"
 #include "Title/Source/Game/Sound/SoundStandIn.h"
 #include "Title/Source/Game/Character/Model/ChrSfxCtrlStandIns.h"
 #include "Title/Source/Game/Physics/PXClothWorld.h"
@@ -49,6 +53,20 @@
 namespace CharacterCtrlFrameTest {
 
 typedef std::vector<std::string> Lines;
+
+// A special-effect controller that logs its frame.
+class RecordingSpEffectCtrl : public ChrSpEffectCtrl {
+public:
+    void Update(const GameFrameRecord& frame) override {
+        GameCallLog::Add("ChrSpEffectCtrl", "Update", frame.frameTime);
+        ChrSpEffectCtrl::Update(frame);
+    }
+    zk_uint16 AddSpEffect(const SpEffectRequest& request) override {
+        addedRequests.push_back(request);
+        return ChrSpEffectCtrl::AddSpEffect(request);
+    }
+    std::vector<SpEffectRequest> addedRequests;
+};
 
 // An action control that logs the character's calls, keeps the last received-hit record and notes
 // what the status record's clears had done when its update ran.
@@ -191,9 +209,9 @@ struct Parts {
     ChrActionSubRecord effectRecord{"ChrEffectRecord"};
     ChrAsmCtrl appearance;
     RecordingLockTargetCtrl lockTarget;
-    ChrSpEffectCtrl spEffect;
+    RecordingSpEffectCtrl spEffect;
     ChrSpEffectSlotWatcher slotWatcher;
-    ChrStatusAbnormalities abnormalities;
+    ChrStatusAbnormalities abnormalities{ZKKR::GetDefaultHeap()};
     CharacterSoundList soundListA{"SoundListA"};
     CharacterSoundSlotCtrl soundSlots;
     CharacterSoundList soundListB{"SoundListB"};
@@ -240,6 +258,8 @@ public:
         m_soundSlotCtrl = &p.soundSlots;
         m_soundListB = &p.soundListB;
         for (TargetCharacterCtrl& target : p.targets) AddTarget(&target);
+        p.culling.Bind(this);
+        p.slotWatcher.Bind(ZKKR::GetDefaultHeap(), &p.spEffect);
     }
     // Every pointer back to null, so the character releases nothing it does not own.
     void Detach() {
@@ -363,17 +383,27 @@ TEST_F(CharacterFrameTest, EachUpdateStepsItsComponentsInOrderWithTheScaledTime)
     // The attack control starts its queued requests in the effects update.
     ASSERT_TRUE(parts->attackDamage.Initialize(&character));
     parts->attackDamage.QueueAttack(attack, 0);
+    // The culling group takes the status record's masks (entry 3 adds, entry 7 takes out), the
+    // abnormalities and the watcher step with the scaled time.
+    parts->status.cullingWords[0] = 0x2;
+    parts->status.cullingWords[1] = 0x4;
+    parts->status.cullingWords[2] = 0x1;
+    parts->abnormalities.Set(1, 2.0f, 0, 0, 55, 10.0f);
+    parts->slotWatcher.Watch(1, 7, 1234, 0, 1, false);
     character.UpdateEffects(Frame(0.25f));
+    EXPECT_EQ(parts->model.drawGroups, 0x6u);
+    ASSERT_NE(parts->abnormalities.Find(1), nullptr);
+    EXPECT_FLOAT_EQ(parts->abnormalities.Find(1)->remainingTime, 1.5f);
+    ASSERT_FALSE(parts->spEffect.addedRequests.empty());
+    EXPECT_EQ(parts->spEffect.addedRequests.back().effectId, 1234);
     EXPECT_TRUE(parts->attackDamage.GetAttackQueue().empty());
     EXPECT_EQ(parts->status.effectBytes[0], 0);
     EXPECT_FALSE(parts->status.HasCondition(ChrCondition::ChanceOnStagger));
-    EXPECT_EQ(TakeLog(), (Lines{"ChrSpEffectSlotWatcher.Update 0.5", "ChrSpEffectCtrl.Update 0.5",
-                                "ChrStatusAbnormalities.Update 0.5", "ChrEffectRecord.Update 0.5",
-                                "CharacterActionCtrl.UpdateEffects 0.5", "ChrCullingGroupCtrl.Update 0.5",
-                                "ChrAsmCtrl.UpdateEffects 0.5",
+    EXPECT_EQ(TakeLog(), (Lines{"ChrSpEffectCtrl.Update 0.5", "ChrEffectRecord.Update 0.5",
+                                "CharacterActionCtrl.UpdateEffects 0.5", "ChrAsmCtrl.UpdateEffects 0.5",
                                 "SoundListA.Update 0.5", "CharacterSoundSlotCtrl.Update 0.5",
                                 "SoundListB.Update 0.5", "CharacterSfxSlotCtrl.Update 0.5",
-                                "CharacterHorizontalSfxSlotCtrl.Update 0.5", "ChrFullBodySfxCtrl.Update 0.5",
+                                "CharacterHorizontalSfxSlotCtrl.Update 0.5",
                                 "ChrWepSfxCtrl.Update 0.5", "CharacterOperator.PostUpdate 0.5"}));
 
     character.SetWorldPosition({4.0f, 5.0f, 6.0f, 1.0f});
@@ -612,7 +642,7 @@ TEST_F(CharacterFrameTest, AReceivedHitCarriesThePairsItsFlagsNameAndTheAttackVa
     EXPECT_EQ(std::vector<zk_int32>(record.attackWords, record.attackWords + 3),
               (std::vector<zk_int32>{-1, 0, 0}));
     EXPECT_EQ(record.attackBytes[0], 3);
-    EXPECT_EQ(TakeLog(), (Lines{"CharacterActionCtrl.OnReceiveHit", "ChrSpEffectCtrl.OnReceiveHit"}));
+    EXPECT_EQ(TakeLog(), (Lines{"CharacterActionCtrl.OnReceiveHit"}));
 
     FixedAttackSource source;
     parts->action.source = &source;
@@ -623,15 +653,13 @@ TEST_F(CharacterFrameTest, AReceivedHitCarriesThePairsItsFlagsNameAndTheAttackVa
     EXPECT_EQ(parts->action.received.attackBytes[1], 2);
     TakeLog();
 
-    // The other hit operations: the action control first, then the special-effect control.
+    // The other hit operations reach the action control.
     EXPECT_TRUE(character.ApplyHit(&hit, nullptr, nullptr));
     ChrReceivedHitRecord delivered;
     character.DeliverHit(nullptr, &delivered);
-    parts->spEffect.hitEventResult = 5;
-    EXPECT_EQ(character.OnHitEvent(1, 2), 5);
-    EXPECT_EQ(TakeLog(), (Lines{"CharacterActionCtrl.OnApplyHit", "ChrSpEffectCtrl.OnApplyHit",
-                                "CharacterActionCtrl.OnReceiveHit", "ChrSpEffectCtrl.OnDeliverHit",
-                                "CharacterActionCtrl.OnHitEvent 12", "ChrSpEffectCtrl.OnHitEvent"}));
+    EXPECT_EQ(character.OnHitEvent(1, 2), 0);
+    EXPECT_EQ(TakeLog(), (Lines{"CharacterActionCtrl.OnApplyHit", "CharacterActionCtrl.OnReceiveHit",
+                                "CharacterActionCtrl.OnHitEvent 12"}));
 }
 
 TEST_F(CharacterFrameTest, AppearanceNotificationsSwapTheFirstTwoValues) {

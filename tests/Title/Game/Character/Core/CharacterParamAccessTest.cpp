@@ -55,7 +55,7 @@ protected:
                                     ZKTest::WriteChrParamTable({ChrParamRow(500, 44).F32(0, 1.0f),
                                                                 ChrParamRow(100510, 44).F32(0, -2.0f)})));
         ASSERT_TRUE(tables->Install(ChrParamSlot::ChrNetworkPhantomParam,
-                                    ZKTest::WriteChrParamTable({ChrParamRow(4, 24).I32(0, 44)})));
+                                    ZKTest::WriteChrParamTable({ChrParamRow(4, 80).I32(0, 44)})));
         ASSERT_TRUE(tables->Install(ChrParamSlot::ChrNetworkPhantomVyreRateParam,
                                     ZKTest::WriteChrParamTable({ChrParamRow(4, 72).F32(0, 0.5f).F32(68, 2.5f)})));
         ASSERT_TRUE(tables->Install(ChrParamSlot::FootEffectSfxParam,
@@ -137,8 +137,8 @@ TEST_F(ParamAccessTest, PhantomFlag61NeedsTheModeRowAndTheByte) {
         {ChrParamRow(3, ZKTest::kChrModeRowSize), ChrParamRow(4, ZKTest::kChrModeRowSize)});
     ASSERT_TRUE(GetChrStandInTables().SetTable(ChrStandInTables::kChrModeParam, modes.data(), modes.size()));
     ASSERT_TRUE(tables->Install(ChrParamSlot::ChrNetworkPhantomParam,
-                                ZKTest::WriteChrParamTable({ChrParamRow(3, 68).U8(61, 1), ChrParamRow(4, 68),
-                                                            ChrParamRow(5, 68).U8(61, 1)})));
+                                ZKTest::WriteChrParamTable({ChrParamRow(3, 80).U8(61, 1), ChrParamRow(4, 80),
+                                                            ChrParamRow(5, 80).U8(61, 1)})));
     const struct {
         zk_uint8 mode;
         bool expected;

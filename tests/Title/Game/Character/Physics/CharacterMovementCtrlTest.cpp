@@ -27,7 +27,7 @@ protected:
     zk_float32 TurnFactor3() const { return character.status.GetTurnFactor(M::kSlopeFactor); }
 
     MovementCharacter character;
-    PlayerMovementCtrl movement;
+    EnemyMovementCtrl movement;
 };
 
 TEST(CharacterMovementCtrl, BindsOwnerAndKeepsForcedMoveUntilCleared) {
@@ -59,13 +59,13 @@ TEST(CharacterMovementCtrl, BindsOwnerAndKeepsForcedMoveUntilCleared) {
 
 TEST(ChrTurnCtrl, BindsOnceAndClearsTheTurnRequest) {
     MovementCharacter character;
-    PlayerTurnCtrl turn;
+    ChrTurnCtrl turn;
     EXPECT_FALSE(turn.Initialize(nullptr));
     EXPECT_FALSE(turn.IsInitialized());
     ASSERT_TRUE(turn.Initialize(&character));
     EXPECT_FALSE(turn.Initialize(&character));
     character.status.turnRequestWord = 7;
-    turn.Update();
+    turn.Update(0.1f);
     EXPECT_EQ(character.status.turnRequestWord, 0);
     turn.Finalize();
     EXPECT_FALSE(turn.IsInitialized());
@@ -459,7 +459,7 @@ TEST_F(MovementTest, StandInUpdateConsumesTheForcedMoveFirst) {
     EXPECT_EQ(character.status.movementKind, 3);
     EXPECT_EQ(character.status.velocity.z, 1.0f);
     ASSERT_EQ(GameCallLog::Lines().size(), 2u);
-    EXPECT_EQ(GameCallLog::Lines()[0], "PlayerMovementCtrl.Update");
+    EXPECT_EQ(GameCallLog::Lines()[0], "EnemyMovementCtrl.Update");
     GameCallLog::Clear();
     GameCallLog::SetEnabled(false);
 }

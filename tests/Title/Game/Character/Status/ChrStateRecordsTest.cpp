@@ -24,7 +24,7 @@ TEST(ChrStateRecords, RecordsStartAtTheirDefaults) {
     const ChrStatusRecord status;
     EXPECT_EQ(status.headerWord, 1);
     EXPECT_EQ(status.wordMinusOneA, -1);
-    EXPECT_EQ(status.floatsHundred[3], 100.0f);
+    EXPECT_EQ(status.dodgeScales[3], 100.0f);
     EXPECT_EQ(status.furtherFactors[2], 1.0f);
     EXPECT_EQ(status.furtherFactors[3], 0.0f);
     EXPECT_EQ(status.furtherFactors[12], 1.0f);

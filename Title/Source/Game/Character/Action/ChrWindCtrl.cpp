@@ -1,0 +1,124 @@
+#include "Title/Source/Game/Character/Action/ChrWindCtrl.h"
+
+#include "Title/Source/Game/Character/Core/CharacterCtrl.h"
+#include "Title/Source/Game/Character/Core/CharacterManager.h"
+#include "Title/Source/Game/Character/Core/ChrParamRowFields.h"
+#include "Title/Source/Game/Character/Core/ChrType.h"
+#include "Title/Source/Game/Character/Status/ChrMotionStateRecord.h"
+#include "Title/Source/Game/Character/Status/ChrStatusRecord.h"
+#include "Title/Source/Game/Map/MapManagerStandIn.h"
+#include "Title/Source/Game/Map/MapWindStandIn.h"
+#include "Title/Source/Game/World/GameManager.h"
+
+namespace ChrWindCtrlDetail {
+
+// Active without being in a transition.
+bool Blows(zk_uint8 state) {
+    return (state & kNodeStateActive) != 0 && (state & kNodeStateInTransition) == 0;
+}
+
+bool Moving(const Vector4& velocity) {
+    return velocity.x != 0.0f || velocity.y != 0.0f || velocity.z != 0.0f;
+}
+
+// Movement modes 2 and 3 (run and dash) count as running.
+bool Running(const ChrStatusRecord& status) {
+    return status.movementMode == 2 || status.movementMode == 3;
+}
+
+void SwitchOff(MapPointWind* node) {
+    node->switchedOn = false;
+}
+
+}  // namespace ChrWindCtrlDetail
+
+ChrWindCtrl::~ChrWindCtrl() {
+    Unbind();
+}
+
+bool ChrWindCtrl::Bind(CharacterCtrl* character) {
+    Unbind();
+    m_character = character;
+    m_level = 0;
+    if (!character) return false;
+    GameManager* game = GetGameManager();
+    MapManager* maps = game ? game->GetMapManager() : nullptr;
+    MapWindSystem* winds = maps ? maps->GetWindSystem() : nullptr;
+    if (!winds || !ChrType::HasBodyEffects(character->GetChrType())) return true;
+    m_system = winds;
+    m_node = winds->CreatePointWind();
+    m_node->scale = m_node->power = 1.0f;
+    m_node->gustLow = m_node->gustCurrent = m_node->gustHigh = m_node->gustTarget = 1.0f;
+    m_node->switchedOn = true;
+    m_node->followsCharacter = true;
+    return true;
+}
+
+void ChrWindCtrl::Unbind() {
+    if (m_node && m_system) m_system->ReleasePointWind(m_node);
+    m_node = nullptr;
+    m_system = nullptr;
+    m_character = nullptr;
+}
+
+void ChrWindCtrl::Update(zk_float32 frameTime) {
+    (void)frameTime;
+    if (!m_character || !m_node) return;
+    const zk_int32 level = ChooseLevel();
+    if (level != m_level) {
+        m_level = level;
+        ApplyLevel(level);
+    }
+    const ChrStatusRecord* status = m_character->GetStatusRecord();
+    const Vector4 velocity = status ? status->movementVelocity : Vector4{};
+    const Vector4& position = m_character->GetWorldMatrix().row[3];
+    m_node->SetPosition({position.x + velocity.x * kLookAhead, position.y + velocity.y * kLookAhead,
+                         position.z + velocity.z * kLookAhead, 1.0f});
+}
+
+zk_int32 ChrWindCtrl::ChooseLevel() const {
+    using namespace ChrWindCtrlDetail;
+    const ChrMotionStateRecord* motion = m_character->GetMotionStateRecord();
+    const ChrStatusRecord* status = m_character->GetStatusRecord();
+    if (!motion) return 0;
+    if (Blows(motion->GetNodeState(kWindSlots[0])) || Blows(motion->GetNodeState(kWindSlots[1]))) return 3;
+    if (!status || !ChrMotionStateRecord::IsActive(motion->GetNodeState(kWalkSlot)) ||
+        !Moving(status->movementVelocity))
+        return 0;
+    if (Running(*status)) return 3;
+    return status->walkModeByte == 1 ? 1 : 2;
+}
+
+void ChrWindCtrl::ApplyLevel(zk_int32 level) {
+    using namespace ChrWindCtrlDetail;
+    GameManager* game = GetGameManager();
+    const CharacterManager* characters = game ? game->GetCharacterManager() : nullptr;
+    const void* common = m_character->GetCommonRow();
+    zk_int32 rowId = kStillRowId;
+    if (level > 0) {
+        if (!common) {
+            SwitchOff(m_node);
+            return;
+        }
+        rowId = ReadRow(common, ChrCommonParamRow::kPointWindRows.At(static_cast<zk_uint32>(level - 1)));
+    }
+    const void* row = characters ? characters->GetChrPointWindParam(rowId) : nullptr;
+    const zk_float32 radius = row ? ReadRow(row, ChrPointWindParamRow::kRadius) : 0.0f;
+    if (!row || !(radius > 0.0f)) {
+        SwitchOff(m_node);
+        return;
+    }
+    MapPointWind& node = *m_node;
+    node.switchedOn = true;
+    node.scale = ReadRow(row, ChrPointWindParamRow::kStrength);
+    node.radius = radius;
+    node.gustLow = node.gustCurrent = ReadRow(row, ChrPointWindParamRow::kFalloffA);
+    node.gustHigh = node.gustTarget = ReadRow(row, ChrPointWindParamRow::kFalloffB);
+    // A row without a period gives a still wind rather than an infinite frequency.
+    const zk_float32 period = ReadRow(row, ChrPointWindParamRow::kPeriod);
+    node.frequencyLow = node.frequencyHigh = period > 0.0f ? 1.0f / period : 0.0f;
+    node.power = ReadRow(row, ChrPointWindParamRow::kSecondStrength);
+    node.phase = ReadRow(row, ChrPointWindParamRow::kPhase);
+    if (node.phase > 0.0f) node.timer = 0.0f;
+    if (node.phase < 0.0f) node.timer = node.power;
+}
