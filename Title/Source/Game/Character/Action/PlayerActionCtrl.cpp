@@ -40,6 +40,7 @@
 #include "Title/Source/Game/Character/Status/ChrStatusRecord.h"
 #include "Title/Source/Game/Map/MapManagerStandIn.h"
 #include "Title/Source/Game/Services/TrophyManager.h"
+#include "Title/Source/Game/Character/Core/PlayerGameData.h"
 #include "Title/Source/Game/World/GameDataStandIns.h"
 #include "Title/Source/Game/World/GameManager.h"
 #include "Title/Source/Game/World/GameObjectCreation.h"
@@ -369,7 +370,7 @@ void PlayerActionCtrl::StepDeath() {
         return;
     }
     const ChrAttributeRecord* state = character->GetAttributeRecord();
-    if (data && state) data->AddKill(state->kindByte);
+    if (data && state) data->IncrementCounter(state->kindByte);
     PlayerDeathInventoryHandling(character);
     PlayerDeathCloseNpcMenu();
     if (!ModeRowMarked(character)) {
@@ -389,7 +390,7 @@ void PlayerActionCtrl::UpdateHollowAppearance() {
     if (!ModeRowMarked(character) && !(status && (status->controlFlags & kHollowLookOffBit) != 0)) {
         if (!character->IsVitalAboveZero()) return;
         const PlayerGameData* data = GameData(character);
-        stage = static_cast<zk_uint8>(CriminalAndDeceasedParam::Classify(data ? data->GetHollowLevel() : 0));
+        stage = static_cast<zk_uint8>(CriminalAndDeceasedParam::Classify(data ? data->GetHollowCount() : 0));
     }
     if (appearance->IsHollowLookLocked() || appearance->GetHollowLook() == stage) return;
     appearance->SetHollowLook(stage);
@@ -480,12 +481,12 @@ void PlayerActionCtrl::RefreshHitPointLimit() {
 
 zk_int32 PlayerActionCtrl::GetHitPointValue() const {
     const PlayerGameData* data = PlayerActionCtrlParts::GameData(GetCharacter());
-    return data ? data->hitPointValue : 0;
+    return data ? data->GetHitPointValue() : 0;
 }
 
 zk_float32 PlayerActionCtrl::GetStaminaValue() const {
     const PlayerGameData* data = PlayerActionCtrlParts::GameData(GetCharacter());
-    return data ? data->staminaValue : 0.0f;
+    return data ? data->GetStaminaValue() : 0.0f;
 }
 
 void PlayerActionCtrl::UpdateMaxima() {

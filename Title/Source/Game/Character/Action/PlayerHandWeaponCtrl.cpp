@@ -20,7 +20,7 @@
 #include "Title/Source/Game/Character/Physics/ChrPhysicalProxy.h"
 #include "Title/Source/Game/Character/Status/ChrMotionStateRecord.h"
 #include "Title/Source/Game/Character/Status/ChrStatusRecord.h"
-#include "Title/Source/Game/World/GameDataStandIns.h"
+#include "Title/Source/Game/Character/Core/PlayerGameData.h"
 #include "Title/Source/Game/World/GameManager.h"
 
 namespace PlayerHandWeaponCtrlDetail {
@@ -105,14 +105,6 @@ zk_float32 HorizontalSpeed(const CharacterCtrl* character) {
     return std::sqrt(v.x * v.x + v.z * v.z);
 }
 
-// The hand's fixed weapon (ladder style). The resolver's own routine lives in the input module,
-// which builds on this library; a character type with column 3 set takes the special-effect view's
-// fist weapon, which has not landed, so it has none.
-zk_int32 FixedWeaponId(const CharacterCtrl* character, zk_int32 hand) {
-    if (ChrType::GetTraits(ChrType::FromCharacter(character)).column3 != 0) return -1;
-    return hand == 1 ? PadAttackCommandResolver::kFixedWeaponHand1 : PadAttackCommandResolver::kFixedWeaponHand0;
-}
-
 }  // namespace PlayerHandWeaponCtrlDetail
 
 // Damage steps go to the character's attack-damage slots; a registered step marks its hand.
@@ -123,6 +115,7 @@ public:
                        zk_float32 staminaCost) override {
         (void)staminaCost;
         Forward(index, damageId, block, hand);
+        if (damageId != 0 && (hand == 0 || hand == 1)) m_owner.m_attackRegistered[hand] = 1;
     }
     void RegisterStep(zk_int32 index, const PlayerDamageBlock& block, zk_int32 hand) override {
         Forward(index, block.attackId, block, hand);
@@ -183,8 +176,12 @@ ChrMotionStateRecord* PlayerHandWeaponCtrl::Motion() const {
     return m_character != nullptr ? m_character->GetMotionStateRecord() : nullptr;
 }
 
-const PadAttackCommandResolver* PlayerHandWeaponCtrl::GetCommandSource() const {
-    return m_commandSource;
+void PlayerHandWeaponCtrl::SetCommandSource(const PadAttackCommandResolver* resolver) {
+    if (resolver == nullptr) {
+        SetCommands(nullptr, nullptr, nullptr);
+        return;
+    }
+    SetCommands(&resolver->GetAttackCommand(0), &resolver->GetAttackCommand(1), &resolver->GetCastCommand());
 }
 
 const PlayerAttackEnv& PlayerHandWeaponCtrl::GetAttackEnv() {
@@ -234,7 +231,7 @@ PlayerAttackRequest PlayerHandWeaponCtrl::BuildRequest(zk_int32 hand, const Atta
     const EquipData* equip = m_character->GetEquipData();
     zk_int32 weaponId = -1;
     if (command.fixedWeapon != 0) {
-        weaponId = D::FixedWeaponId(m_character, hand);
+        weaponId = PadAttackCommandResolver::GetFixedWeaponId(m_character, hand);
     } else if (equip != nullptr) {
         weaponId = D::HandWeaponId(*equip, hand);
         // The weapon the hand holds is the one in use; its durability is not tracked yet.
@@ -258,7 +255,8 @@ void PlayerHandWeaponCtrl::Update(zk_float32 frameTime) {
     namespace D = PlayerHandWeaponCtrlDetail;
     if (m_character == nullptr || Status() == nullptr) return;
     EquipData* equip = m_character->GetEquipData();
-    if (equip == nullptr || !equip->equipmentReady) return;
+    const ChrAsmCtrl* assembly = m_character->GetAppearance();
+    if (equip == nullptr || assembly == nullptr || !assembly->IsEquipmentReady()) return;
     if (!D::Row(ChrParamSlot::WeaponParam, D::HandWeaponId(*equip, 0)) ||
         !D::Row(ChrParamSlot::WeaponParam, D::HandWeaponId(*equip, 1)))
         return;
@@ -425,9 +423,8 @@ void PlayerHandWeaponCtrl::RegisterSteps(const PlayerAttackRequest& request) {
     m_pendingIdA = PlayerAttack::RegisterDamageSteps(env, request, sink);
     if (!request.twoWeapon || request.hand > 1 || m_character == nullptr) return;
     // A two-weapon attack also registers the other hand's request.
-    const AttackCommand& command =
-        m_commandSource != nullptr ? m_commandSource->GetAttackCommand(1 - request.hand) : AttackCommand{};
-    AttackCommand other = command;
+    const AttackCommand* command = GetCommand(1 - request.hand);
+    AttackCommand other = command != nullptr ? *command : AttackCommand{};
     other.kind = static_cast<zk_uint8>(request.kind);
     other.style = static_cast<zk_uint8>(request.style);
     other.button = static_cast<zk_uint8>(request.button);
@@ -480,10 +477,14 @@ void PlayerHandWeaponCtrl::HandCommand(zk_int32 hand) {
     ChrStatusRecord* status = Status();
     ChrMotionStateRecord* motion = Motion();
     const ChrManipulator* manipulator = GetCharacterManipulator(m_character);
-    const PadAttackCommandResolver* source = GetCommandSource();
-    if (status == nullptr || manipulator == nullptr || source == nullptr || (hand != 0 && hand != 1)) return;
+    if (status == nullptr || manipulator == nullptr || (hand != 0 && hand != 1)) return;
     if (!manipulator->TestBit0(hand == 0 ? D::kSet0Hand0 : D::kSet0Hand1)) return;
-    const AttackCommand& command = source->GetAttackCommand(hand);
+    const AttackCommand* given = GetCommand(hand);
+    if (given == nullptr) {
+        manipulator->GetAttackCommand(hand, &m_queried[hand]);
+        given = &m_queried[hand];
+    }
+    const AttackCommand& command = *given;
     if ((command.fixedWeapon != 0) != D::Active(motion, kNodeSlotLadder)) return;
     PlayerAttackRequest request = BuildRequest(hand, command);
     const PlayerAttackEnv& env = GetAttackEnv();
@@ -535,11 +536,15 @@ void PlayerHandWeaponCtrl::HandCommand(zk_int32 hand) {
         }
     } else if (subType == kSubTypeCatalyst) {
         if (!main) return;
-        const CastCommand& cast = source->GetCastCommand();
+        const CastCommand& cast = QueryCast(*manipulator);
         PlayerAttackValues values = PlayerAttack::ComputeAttackValues(env, request);
         WriteValues(values, false, false, false, false);
         if (cast.active != 0) {
-            CastSpell(request);
+            const PlayerParamRow spell = D::RowOf(ChrParamSlot::SpellParam, cast.spellRow);
+            const zk_uint8* entry = PadAttackCommandResolver::GetCastEntry(
+                cast.spellRow, spell.I32(4) != 0, request.style, request.button);
+            if (entry != nullptr) request.staminaCost *= PlayerParamRow(entry, kCastEntrySize).F32(kCastEntryStaminaAt);
+            CastSpell(request, entry);
         } else if (cast.castKind == 1) {
             WriteAttack(request, kCodeCastFailure, kCodeCastFailure + 1);
             status->castStrength = 0.0f;
@@ -578,11 +583,26 @@ void PlayerHandWeaponCtrl::HandCommand(zk_int32 hand) {
     }
 }
 
-void PlayerHandWeaponCtrl::CastSpell(PlayerAttackRequest& request) {
+const CastCommand& PlayerHandWeaponCtrl::QueryCast(const ChrManipulator& manipulator) {
+    if (m_cast != nullptr) return *m_cast;
+    CastCommandHead head;
+    manipulator.GetCastCommand(&head);
+    m_queriedCast = CastCommand{};
+    m_queriedCast.spellRow = head.spellRow;
+    m_queriedCast.spellId = head.spellId;
+    m_queriedCast.value = head.value;
+    m_queriedCast.active = head.active;
+    m_queriedCast.hand = head.hand;
+    m_queriedCast.castKind = head.castKind;
+    m_queriedCast.zeroByte = head.zeroByte;
+    return m_queriedCast;
+}
+
+void PlayerHandWeaponCtrl::CastSpell(PlayerAttackRequest& request, const zk_uint8* castEntry) {
     ChrStatusRecord* status = Status();
     ChrMotionStateRecord* motion = Motion();
     EquipData* equip = m_character->GetEquipData();
-    const CastCommand& cast = GetCommandSource()->GetCastCommand();
+    const CastCommand& cast = m_cast != nullptr ? *m_cast : m_queriedCast;
     const PlayerAttackEnv& env = GetAttackEnv();
     request.spell = PlayerHandWeaponCtrlDetail::RowOf(ChrParamSlot::SpellParam, cast.spellRow);
     ClearRegisteredAttacks();
@@ -591,7 +611,7 @@ void PlayerHandWeaponCtrl::CastSpell(PlayerAttackRequest& request) {
     WriteAttack(request, kCodeCastFailure, kCodeCastFailure + 1);
     if (motion != nullptr) motion->attackIds[1] = cast.spellId;
     m_pendingCastId = static_cast<zk_int32>(cast.value);
-    if (cast.castKind == 1 || !request.spell) return;
+    if (cast.castKind == 1 || castEntry == nullptr || !request.spell) return;
     const PlayerSpellIds ids = PlayerAttack::ResolveSpellIds(env, request);
     PlayerDamageBlock block;
     StepSink sink(*this);
@@ -607,6 +627,7 @@ void PlayerHandWeaponCtrl::CastSpell(PlayerAttackRequest& request) {
         const zk_int32 type = request.spell.I32(0);
         m_pendingHitPointChange = type >= 0 && type < 5 ? env.status->hitPointChanges[type] : 0.0f;
     }
+    status->castStrength = PlayerAttack::ComputeCastStrength(env, request, PlayerParamRow(castEntry, kCastEntrySize).F32(0));
     if (equip != nullptr) equip->RecordCast();
 }
 
@@ -836,7 +857,7 @@ void PlayerHandWeaponCtrl::OnAttackEvent(const PlayerAttackEvent& event) {
             m_pendingHitPointChange = 0.0f;
         }
         if (m_pendingCurrencyCost != 0) {
-            if (PlayerGameData* data = PlayerCtrl::GameDataOf(m_character)) data->SubtractSouls(m_pendingCurrencyCost);
+            if (PlayerGameData* data = PlayerCtrl::GameDataOf(m_character)) data->SubtractCurrency(m_pendingCurrencyCost);
             m_pendingCurrencyCost = 0;
         }
     } else {

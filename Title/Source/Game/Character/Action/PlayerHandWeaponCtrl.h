@@ -18,11 +18,12 @@
 #include "Title/Source/Game/Character/Action/PlayerAttackValues.h"
 #include "Title/Source/Game/Character/Action/WeaponEffectSlots.h"
 #include "Title/Source/Game/Character/Core/ChrHandle.h"
+#include "Title/Source/Game/Character/Input/PadAttackCommandResolver.h"
 
 class PlayerCtrl;
 class PadAttackCommandResolver;
 class WeaponEffectHost;
-struct AttackCommand;
+class ChrManipulator;
 struct ChrStatusRecord;
 struct ChrMotionStateRecord;
 
@@ -52,6 +53,7 @@ public:
     static constexpr zk_uint32 kTypeItemValueAt = 308;
     static constexpr zk_uint32 kTypeGuardWordAt = 312;
     static constexpr zk_uint32 kCastEntryStaminaAt = 16;
+    static constexpr zk_uint32 kCastEntrySize = 20;
     // WeaponParam: the WeaponActionCategoryParam id at 12, the WeaponTypeParam id at 16.
     static constexpr zk_uint32 kWeaponActionCategoryIdAt = 12;
     static constexpr zk_uint32 kWeaponTypeIdAt = 16;
@@ -84,9 +86,15 @@ public:
     void OnAttackEvent(const PlayerAttackEvent& event);
 
     // ---- Where the controller reads from (tests and the benchmark point these elsewhere).
-    // The resolver whose attack and cast commands the hands perform (null: the character's pad
-    // manipulator's, when it has one).
-    void SetCommandSource(const PadAttackCommandResolver* resolver) { m_commandSource = resolver; }
+    // The resolver whose attack and cast commands the hands perform, or the commands themselves
+    // (not owned; they outlive their use here). Null (the default): the character's manipulator's
+    // attack- and cast-command queries.
+    void SetCommandSource(const PadAttackCommandResolver* resolver);
+    void SetCommands(const AttackCommand* hand0, const AttackCommand* hand1, const CastCommand* cast) {
+        m_commands[0] = hand0;
+        m_commands[1] = hand1;
+        m_cast = cast;
+    }
     // The environment the attack values are computed in (null: built from the character every
     // frame).
     void SetAttackEnv(const PlayerAttackEnv* env) { m_attackEnvOverride = env; }
@@ -138,7 +146,7 @@ private:
     class StepSink;
     friend class StepSink;
 
-    const PadAttackCommandResolver* GetCommandSource() const;
+    const AttackCommand* GetCommand(zk_int32 hand) const { return m_commands[hand == 1 ? 1 : 0]; }
     const PlayerAttackEnv& GetAttackEnv();
     ChrStatusRecord* Status() const;
     ChrMotionStateRecord* Motion() const;
@@ -147,7 +155,11 @@ private:
     void WriteValues(const PlayerAttackValues& values, bool drain, bool firstRates, bool ammunition,
                      bool secondRates);
     void UseItem(const PlayerAttackRequest& request);
-    void CastSpell(PlayerAttackRequest& request);
+    // The given cast command, else the manipulator's cast-command query.
+    const CastCommand& QueryCast(const ChrManipulator& manipulator);
+    // Sub-type 12 with an active cast: the attack (45/46), then with a cast entry the spell's ids,
+    // its step, the pending spell costs, the effect slots and the cast strength.
+    void CastSpell(PlayerAttackRequest& request, const zk_uint8* castEntry);
     void UpdateLockCounter();
     void UpdateLean(zk_float32 frameTime);
     bool LastAttackContinues(const PlayerAttackRequest& request) const;
@@ -172,7 +184,11 @@ private:
     zk_float32 m_leanAngle = kLeanAngle;
     Vector4 m_leanVector = {0.0f, 0.3f, 0.5f, 0.0f};
     zk_float32 m_leanWeight = 0.0f;
-    const PadAttackCommandResolver* m_commandSource = nullptr;
+    const AttackCommand* m_commands[2] = {nullptr, nullptr};
+    const CastCommand* m_cast = nullptr;
+    // What the manipulator's queries answered this frame, when no commands were given.
+    AttackCommand m_queried[2];
+    CastCommand m_queriedCast;
     const PlayerAttackEnv* m_attackEnvOverride = nullptr;
     PlayerAttackEnv m_env;
 };

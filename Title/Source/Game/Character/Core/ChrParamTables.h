@@ -233,6 +233,14 @@ constexpr zk_uint32 GetChrParamRequiredRowSize(ChrParamSlot slot) {
         // options, to byte 13.
         case ChrParamSlot::BossEnemyGenerateParam:
             return 14;
+        // The player's game data: the level-up cost rows (level, slope, base), the attribute
+        // selectors at bytes 0 to 37 and the stat-per-level values up to the float at 144.
+        case ChrParamSlot::PlayerLevelUpVyresParam:
+            return 12;
+        case ChrParamSlot::RelatePhysicalStatToLevelStatParam:
+            return 38;
+        case ChrParamSlot::PhysicalStatsPerLevelStatValuesParam:
+            return 148;
         default:
             return 0;
     }

@@ -555,13 +555,11 @@ public:
     zk_float32 baseDamage[10] = {};
     // Right, then left.
     zk_float32 weaponSecondValues[2] = {0.0f, 0.0f};
-    // ---- What the player's hand-weapon controller asks of the equipment: whether it is ready;
-    // the hand-switch test of hand 0 or 1; the holding style chosen again under the dual-wielding
+    // ---- What the player's hand-weapon controller asks of the equipment: the hand-switch test of hand 0 or 1; the holding style chosen again under the dual-wielding
     // permission; the current action reset, the spell slot advanced, one ammunition of a weapon
     // category and row (0 first, 1 second) consumed or the running attack's ammunition consumed,
     // the spell charge used and the cast recorded (each counted); the ammunition count of a
     // category and row and the current spell's item id.
-    bool equipmentReady = true;
     bool CanSwitchHand(zk_int32 hand) const { return hand >= 0 && hand <= 1 && canSwitchHand[hand]; }
     bool canSwitchHand[2] = {true, true};
     void EvaluateDualHoldingStyle(CharacterCtrl* character) {

@@ -132,7 +132,7 @@ zk_int32 FistWeaponId(const CharacterCtrl* character, zk_int32 hand) {
 
 // The player data's attributes and the inventory's answers the spell test needs.
 zk_int32 Attribute(const PlayerGameData* data, zk_int32 n) {
-    return data ? data->baseStats[n] : 0;
+    return data ? data->GetBaseAttribute(n) : 0;
 }
 
 }  // namespace PadAttackCommandResolverDetail
@@ -714,7 +714,8 @@ bool PadAttackCommandResolver::CanCast(const void* spellRow, zk_int32 multiplici
     if (!MeetsSpellRequirements(spellRow, player->GetGameData(), itemId)) return false;
     const void* usable = equip->GetWeaponTypeParamRow(hand != 0 ? EquipData::kHandCode1 : EquipData::kHandCode0);
     if (!IsSpellSlotUsable(spellRow, usable)) return false;
-    return UseSpell(spellRow, equip, hand) != 0;
+    // The player being resolved for pays the cast from its own data.
+    return player->GetGameData()->UseSpellByKind(spellRow, equip, hand) != 0;
 }
 
 void PadAttackCommandResolver::StepCastTimer(zk_float32 frameTime) {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "Title/Game/Character/PlayerGameDataTestAccess.h"
+
 #include <string>
 #include <vector>
 
@@ -256,8 +258,7 @@ TEST(PlayerActionCtrl, TheHitPointLimitRoundsUpAndIsAtLeastOne) {
 
 TEST(PlayerActionCtrl, AChangedHitPointBaseRecomputesTheLimitAndTheStaminaBaseAloneDoesNot) {
     PlayerCharacter chr;
-    chr.data.hitPointValue = 80;
-    chr.data.staminaValue = 40.0f;
+    PlayerGameDataTestAccess::SetVitalValues(chr.data, 80, 40);
     ChrGaugeRecord* gauge = chr.GetGaugeRecord();
 
     // The stamina base alone: stamina clamped to the new maximum, the limit left alone.

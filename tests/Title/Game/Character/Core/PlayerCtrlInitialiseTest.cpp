@@ -25,6 +25,7 @@
 #include "Title/Source/Game/Character/Status/ChrAttributeRecord.h"
 #include "Title/Source/Game/Character/Status/ChrStatusRecord.h"
 #include "Title/Source/Game/Map/MapManagerStandIn.h"
+#include "Title/Source/Game/Character/Core/PlayerGameData.h"
 #include "Title/Source/Game/World/GameDataStandIns.h"
 #include "Title/Source/Game/World/GameObjectCreation.h"
 #include "Title/Source/Game/World/NvNaviGraphCostEstimator.h"
@@ -160,9 +161,9 @@ TEST_F(PlayerInitialiseTest, ItOwnsThreeSwitchRecordsItsGameDataAndTheCharacterL
     EXPECT_EQ(player->GetSwitchRecord(-1), nullptr);
     PlayerGameData* data = player->GetGameData();
     ASSERT_NE(data, nullptr);
-    EXPECT_EQ(data->owner, player);
-    EXPECT_EQ(data->setups, 1);
-    for (zk_int16 attribute : data->setupAttributes) EXPECT_EQ(attribute, 1);
+    EXPECT_EQ(data->GetOwner(), player);
+    for (zk_int32 n = 0; n < PlayerGameData::kAttributeCount; ++n) EXPECT_EQ(data->GetBaseAttribute(n), 1) << n;
+    EXPECT_EQ(data->GetLevel(), 1);
     ASSERT_NE(player->GetCharacterLink(), nullptr);
     EXPECT_EQ(player->GetCharacterLink()->character, player);
     // No action control was handed over: no start-up request.
@@ -269,7 +270,7 @@ TEST_F(PlayerInitialiseTest, EnteringAMapSetsTheAreaValueAndPostsTheMapsPhantomE
         PlayerActionCtrl* action = NewGameObject<PlayerActionCtrl>(heap, "PlayerActionCtrl", player);
         info.actionCtrl = action;
         ASSERT_TRUE(player->Initialize(info));
-        player->GetGameData()->SetVowRank(9, c.affiliationValue);
+        player->GetGameData()->SetAffiliationValue(9, c.affiliationValue);
         ChrAttributeRecord* state = player->GetAttributeRecord();
         action->OnMapEntered(c.mapId);
         EXPECT_EQ(state->areaValue, c.areaValue);

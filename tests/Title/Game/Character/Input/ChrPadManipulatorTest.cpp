@@ -2,6 +2,8 @@
 // buffered requests and the request bits, the input blocks and the activity count.
 #include <gtest/gtest.h>
 
+#include "Fixtures/LocalPlayerFixture.h"
+
 #include <cmath>
 #include <memory>
 #include <vector>
@@ -96,7 +98,6 @@ protected:
             DeleteGameObject(heap, character);
         }
         tables.reset();
-        SetLocalPlayerGameData(nullptr);
         ResetChrInputStandInControl();
         ResetChrStandInControl();
         GameTest::TearDown();
@@ -406,9 +407,9 @@ TEST_F(PadTest, RequestsDuringAnAttackWindowWaitAndAreIssuedWhenItEnds) {
     pads.pads[0].Press(11);
     Step();
     EXPECT_FALSE(manipulator.TestBit2(7));
-    PlayerGameData data;
-    data.itemChecks[0] = true;
-    SetLocalPlayerGameData(&data);
+    ZKTest::RegisteredLocalPlayer local(game->GetCharacterManager());
+    ASSERT_TRUE(local.IsRegistered());
+    local.Data().itemChecks[0] = true;
     Step();
     EXPECT_TRUE(manipulator.TestBit2(7));
 }
@@ -517,10 +518,10 @@ TEST_F(PadTest, TheQueriesAnswerWhatThePadAndItsPartsHold) {
     ChrSelectionRecord selection;
     manipulator.GetSelection(&selection);
     EXPECT_EQ(selection.usable, 0);
-    PlayerGameData data;
-    data.selections[3] = 9;
-    data.selectionUsable = true;
-    SetLocalPlayerGameData(&data);
+    ZKTest::RegisteredLocalPlayer local(game->GetCharacterManager());
+    ASSERT_TRUE(local.IsRegistered());
+    local.Data().selections[3] = 9;
+    local.Data().selectionUsable = true;
     Status().requestCounters[28] = 1;
     manipulator.GetSelection(&selection);
     EXPECT_EQ(selection.values[3], 9);

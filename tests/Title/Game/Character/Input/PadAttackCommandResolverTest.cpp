@@ -155,6 +155,32 @@ TEST_F(ResolverTest, AnEntryOfOneIsSkippedAndTheNextRuleTried) {
     EXPECT_EQ(Command(1).attackMotionId, 601);
 }
 
+TEST_F(ResolverTest, AChargedAttackComesFirstForBothButtonsWhereTheRowHasIt) {
+    // A charge of 2 against the character row's threshold of 1 (float at 636).
+    ASSERT_TRUE(Install(ChrParamSlot::ChrParam, {ChrParamRow(5, 640).F32(636, 1.0f)}));
+    character->SetParamId(5);
+    Status().SetStatusFlag(76, true);
+    Status().chargeValue = 2.0f;
+    ChrParamRow with = ActionCategoryRow(21);
+    SetEntry(SetEntry(SetEntry(with, 1, 2, 601), 3, 2, 603), 8, 2, 608);
+    ChrParamRow without = ActionCategoryRow(22);
+    SetEntry(SetEntry(without, 1, 2, 601), 3, 2, 603);
+    Tables({with, without}, {MotionRow(601, 1), MotionRow(603, 2), MotionRow(608, 3)});
+    ArmBoth(10, 21, 21);
+    Frame(Input(Bit(0)));
+    EXPECT_EQ(Command(1).kind, 8);
+    Frame(Input(Bit(2)));
+    EXPECT_EQ(Command(1).kind, 8);
+    EXPECT_EQ(Command(1).attackMotionId, 608);
+    ArmBoth(10, 22, 22);
+    Frame(Input(Bit(2)));
+    EXPECT_EQ(Command(1).kind, 3) << "no kind-8 entry: the next rule";
+    ArmBoth(10, 21, 21);
+    Status().chargeValue = 0.5f;
+    Frame(Input(Bit(0)));
+    EXPECT_EQ(Command(1).kind, 1) << "not charged enough";
+}
+
 TEST_F(ResolverTest, AShieldTurnsTheSecondButtonIntoTheFirst) {
     ChrParamRow right = ActionCategoryRow(21);
     SetEntry(SetEntry(right, 1, 2, 601), 3, 2, 603);
@@ -399,6 +425,48 @@ TEST_F(CastTest, TheCastKindFollowsTheStyleAndTheButton) {
     EXPECT_EQ(resolver.GetCastCommand().castKind, 11) << "the pending cast keeps its command";
 }
 
+TEST_F(CastTest, APlayerWhoMayCastGetsTheEntrysSpellAndPaysThroughThePlayerData) {
+    PlayerCtrl* player = MakeCharacter<PlayerCtrl>(14);
+    ASSERT_NE(player, nullptr);
+    PlayerGameData& data = *player->GetGameData();
+    resolver.Reset(player);
+    // Paired catalysts (style 5) double the cast of hand 0 when the spell's second word is set;
+    // the entry of button 2 at 160 holds time 0, id 7000 and value 2.5.
+    ChrParamRow row(900, 190);
+    row.I32(4, 1).U8(185, 3).I32(168, 7000).F32(172, 2.5f);
+    equip.currentSpellRow = Spell(row);
+    ChrParamRow type = WeaponTypeRow(10);
+    type.U8(0, 1);  // slot kind 0 usable with this catalyst
+    ChrParamRow left = ActionCategoryRow(20);
+    SetEntry(left, 15, 5, 801);
+    ChrParamRow right = ActionCategoryRow(21);
+    Tables({left, right}, {MotionRow(801, 12)}, {type});
+    ArmBoth();
+    equip.handStance = 5;
+    equip.remainingCasts = 2;
+    ChrLogicalInput press = Input(Bit(3));
+    resolver.Update(1.0f / 60.0f, &press);
+    ASSERT_EQ(Command(0).kind, 15);
+    resolver.SetCastCommand(0, 0, 2);
+    const CastCommand& cast = resolver.GetCastCommand();
+    EXPECT_EQ(cast.active, 1);
+    EXPECT_EQ(cast.castKind, 9);
+    EXPECT_EQ(cast.spellId, 7000);
+    EXPECT_FLOAT_EQ(cast.value, 2.5f);
+    EXPECT_FLOAT_EQ(cast.remainingCastTime, 1.1920929e-7f) << "at least the least time";
+    EXPECT_EQ(cast.multiplicity, 2);
+    EXPECT_EQ(cast.spellFlag, 3);
+    ASSERT_EQ(data.spellUses.size(), 1u);
+    EXPECT_EQ(data.spellUses[0].argument, 0) << "the hand";
+    // One cast left is too few for a doubled cast: the cast fails.
+    equip.remainingCasts = 1;
+    resolver.Update(1.0f / 60.0f, &press);
+    resolver.SetCastCommand(0, 0, 2);
+    EXPECT_EQ(resolver.GetCastCommand().castKind, 1);
+    EXPECT_EQ(resolver.GetCastCommand().spellId, PadAttackCommandResolver::kCastFailureId);
+    EXPECT_EQ(data.spellUses.size(), 1u);
+}
+
 TEST_F(CastTest, TheCastEntryDependsOnTheStyleAndTheButtonClass) {
     struct Case {
         zk_int32 style;
@@ -439,14 +507,15 @@ TEST_F(CastTest, SpellSlotsAndRequirementsGateTheCast) {
     EXPECT_FALSE(PadAttackCommandResolver::IsSpellSlotUsable(Spell(ChrParamRow(900, 190)), nullptr));
     // Requirements 12 and 20 less the item's bonus (low byte 4, high byte 30: never below 0).
     PlayerGameData data;
-    data.baseStats[6] = 8;
-    data.baseStats[7] = 0;
+    zk_int16 attributes[PlayerGameData::kAttributeCount] = {1, 1, 1, 1, 1, 1, 8, 1, 1, 1, 1};
+    ASSERT_TRUE(data.SetAttributes(attributes));
     const zk_uint8* spell = Spell(ChrParamRow(900, 190).U8(188, 12).U8(189, 20));
     EXPECT_FALSE(PadAttackCommandResolver::MeetsSpellRequirements(spell, &data, 7));
     data.spellBonusItem = 7;
     data.spellRequirementBonus = static_cast<zk_uint16>(4 | (30 << 8));
     EXPECT_TRUE(PadAttackCommandResolver::MeetsSpellRequirements(spell, &data, 7));
-    data.baseStats[6] = 7;
+    attributes[6] = 7;
+    ASSERT_TRUE(data.SetAttributes(attributes));
     EXPECT_FALSE(PadAttackCommandResolver::MeetsSpellRequirements(spell, &data, 7));
     EXPECT_FALSE(PadAttackCommandResolver::MeetsSpellRequirements(spell, nullptr, 7));
 }

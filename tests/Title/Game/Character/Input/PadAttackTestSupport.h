@@ -13,6 +13,8 @@
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
 #include "Title/Source/Game/Character/Core/CharacterManager.h"
 #include "Title/Source/Game/Character/Core/CharacterModule.h"
+#include "Title/Source/Game/Character/Core/PlayerCtrl.h"
+#include "Title/Source/Game/World/GameDataStandIns.h"
 #include "Title/Source/Game/Character/Equip/ChrEquipStandIns.h"
 #include "Title/Source/Game/Character/Input/ChrLogicalInput.h"
 #include "Title/Source/Game/Character/Input/PadAttackCommandResolver.h"
@@ -98,9 +100,10 @@ protected:
         ResetChrStandInControl();
         GameTest::TearDown();
     }
-    // A character of the type with the test's equipment data.
-    CharacterCtrl* MakeCharacter(zk_int8 type) {
-        CharacterCtrl* made = NewGameObject<CharacterCtrl>(heap, "TestCharacter", heap, 0u, 1u);
+    // A character (a player) of the type with the test's equipment data.
+    template <class T = CharacterCtrl>
+    T* MakeCharacter(zk_int8 type) {
+        T* made = NewGameObject<T>(heap, "TestCharacter", heap, 0u, 1u);
         ChrInitInfo info;
         info.type = type;
         info.paramId = -1;
