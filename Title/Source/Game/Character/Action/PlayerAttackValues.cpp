@@ -87,8 +87,7 @@ bool GamePlayerAttackTables::HasBulletParam(zk_int32 id) const {
 }
 
 PlayerParamRow GamePlayerAttackTables::FindCurrencyCostRow(zk_int32 id) const {
-    (void)id;
-    return {};
+    return PlayerAttackValuesDetail::CharacterRow(ChrParamSlot::SpellVyreConsumeParam, id);
 }
 
 // ---- The formulas.

@@ -91,9 +91,9 @@ protected:
     ~PlayerAttackTables() = default;
 };
 
-// The tables of the running game: WeaponStaminaCostParam through the character manager, the damage
-// rows through the attack-hit manager's container, bullets through the bullet manager. The
-// currency-cost table has not landed: it answers none.
+// The tables of the running game: WeaponStaminaCostParam and the spell currency-cost rows
+// (SpellVyreConsumeParam) through the character manager, the damage rows through the attack-hit
+// manager's container, bullets through the bullet manager.
 class GamePlayerAttackTables final : public PlayerAttackTables {
 public:
     PlayerParamRow FindStaminaCostRow(zk_int32 id) const override;

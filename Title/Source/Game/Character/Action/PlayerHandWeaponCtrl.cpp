@@ -21,6 +21,7 @@
 #include "Title/Source/Game/Character/Status/ChrMotionStateRecord.h"
 #include "Title/Source/Game/Character/Status/ChrStatusRecord.h"
 #include "Title/Source/Game/Character/Core/PlayerGameData.h"
+#include "Title/Source/Game/Target/TargetStandIn.h"
 #include "Title/Source/Game/World/GameManager.h"
 
 namespace PlayerHandWeaponCtrlDetail {
@@ -382,11 +383,18 @@ void PlayerHandWeaponCtrl::UpdateLockCounter() {
     const bool locked = status->lockFlag != 0;
     if (!locked && m_previousLockFlag != 0) {
         if (status->lockCounter > 0) --status->lockCounter;
-    } else if (locked) {
+    } else if (locked && status->lockCounter == 0 && status->lockBlockWord == 0 && TestHoldSetA(m_character)) {
+        // The locked target dodging or rolling gives the counter its one count.
         const CharacterLockTargetCtrl* lock = m_character->GetLockTargetCtrl();
-        // The target's own records are read through the lock-on control, which does not hand the
-        // target out yet: only the blocking conditions on this side are tested.
-        (void)lock;
+        const TargetCtrl* target = lock != nullptr ? lock->GetLockedTarget() : nullptr;
+        const CharacterCtrl* other = target != nullptr ? CharacterCtrl::CastFrom(target->GetEntity()) : nullptr;
+        if (other != nullptr) {
+            const ChrStatusRecord* otherStatus = other->GetStatusRecord();
+            if (PlayerHandWeaponCtrlDetail::Active(other->GetMotionStateRecord(), kNodeSlotDodge) ||
+                (otherStatus != nullptr && otherStatus->rollingFlag != 0)) {
+                status->lockCounter = 1;
+            }
+        }
     }
     m_previousLockFlag = locked ? 1 : 0;
 }
@@ -528,7 +536,8 @@ void PlayerHandWeaponCtrl::HandCommand(zk_int32 hand) {
             const zk_int32 category = request.weaponType.U8(kTypeCategoryAt);
             const zk_int32 row = WeaponHandContext::IsFirstRowButton(request.button) ? 0 : 1;
             status->ammunitionCategory = category;
-            status->ammunitionCount = equip != nullptr ? equip->GetAmmunitionCount(category, row) : 0;
+            const EquipAmmoEntry* ammunition = equip != nullptr ? equip->GetAmmunitionEntry(category, row) : nullptr;
+            status->ammunitionCount = ammunition != nullptr ? ammunition->count : 0;
             if (equip != nullptr) equip->ConsumeAmmunitionOf(category, row);
         } else if (LastAttackContinues(request)) {
             WriteAttack(request, kCodeContinue, kCodeContinue + 1);
@@ -537,14 +546,17 @@ void PlayerHandWeaponCtrl::HandCommand(zk_int32 hand) {
     } else if (subType == kSubTypeCatalyst) {
         if (!main) return;
         const CastCommand& cast = QueryCast(*manipulator);
-        PlayerAttackValues values = PlayerAttack::ComputeAttackValues(env, request);
+        const PlayerAttackValues values = PlayerAttack::ComputeAttackValues(env, request);
         WriteValues(values, false, false, false, false);
+        status->staminaDrain[0] = 0.0f;
+        status->staminaDrain[1] = 0.0f;
+        status->staminaDrainFlag = 0;
         if (cast.active != 0) {
             const PlayerParamRow spell = D::RowOf(ChrParamSlot::SpellParam, cast.spellRow);
             const zk_uint8* entry = PadAttackCommandResolver::GetCastEntry(
                 cast.spellRow, spell.I32(4) != 0, request.style, request.button);
             if (entry != nullptr) request.staminaCost *= PlayerParamRow(entry, kCastEntrySize).F32(kCastEntryStaminaAt);
-            CastSpell(request, entry);
+            CastSpell(request, entry, values);
         } else if (cast.castKind == 1) {
             WriteAttack(request, kCodeCastFailure, kCodeCastFailure + 1);
             status->castStrength = 0.0f;
@@ -598,7 +610,8 @@ const CastCommand& PlayerHandWeaponCtrl::QueryCast(const ChrManipulator& manipul
     return m_queriedCast;
 }
 
-void PlayerHandWeaponCtrl::CastSpell(PlayerAttackRequest& request, const zk_uint8* castEntry) {
+void PlayerHandWeaponCtrl::CastSpell(PlayerAttackRequest& request, const zk_uint8* castEntry,
+                                     const PlayerAttackValues& values) {
     ChrStatusRecord* status = Status();
     ChrMotionStateRecord* motion = Motion();
     EquipData* equip = m_character->GetEquipData();
@@ -623,6 +636,9 @@ void PlayerHandWeaponCtrl::CastSpell(PlayerAttackRequest& request, const zk_uint
         m_effectSlots->SetFromParam(cast.spellRow, request.spell.size, ids.bulletId, request.hand);
     }
     m_pendingSpellId = ids.bulletId;
+    status->staminaRatePairs[1][0] = values.staminaRates[1][0];
+    status->staminaRatePairs[1][1] = values.staminaRates[1][1];
+    status->calculatorValue = values.calculatorValue;
     if (env.status != nullptr) {
         const zk_int32 type = request.spell.I32(0);
         m_pendingHitPointChange = type >= 0 && type < 5 ? env.status->hitPointChanges[type] : 0.0f;
@@ -833,8 +849,9 @@ zk_float32 PlayerHandWeaponCtrl::ComputeAttackRate() const {
     const zk_float32 hi = move.F32(at + 4);
     const zk_float32 full = move.F32(kMoveFullSpeedAt);
     const zk_float32 v = D::HorizontalSpeed(m_character);
-    if (!(v > 0.0f) || !(full > 0.0f)) return 0.0f;
-    const zk_float32 t = v / full < 1.0f ? v / full : 1.0f;
+    // At rest (no positive speed) the rate is the at-rest value; a move row without full speed
+    // counts any motion as full speed.
+    const zk_float32 t = !(v > 0.0f) ? 0.0f : full > 0.0f && v / full < 1.0f ? v / full : 1.0f;
     return lo + (hi - lo) * t;
 }
 

@@ -159,7 +159,7 @@ private:
     const CastCommand& QueryCast(const ChrManipulator& manipulator);
     // Sub-type 12 with an active cast: the attack (45/46), then with a cast entry the spell's ids,
     // its step, the pending spell costs, the effect slots and the cast strength.
-    void CastSpell(PlayerAttackRequest& request, const zk_uint8* castEntry);
+    void CastSpell(PlayerAttackRequest& request, const zk_uint8* castEntry, const PlayerAttackValues& values);
     void UpdateLockCounter();
     void UpdateLean(zk_float32 frameTime);
     bool LastAttackContinues(const PlayerAttackRequest& request) const;

@@ -558,8 +558,7 @@ public:
     // ---- What the player's hand-weapon controller asks of the equipment: the hand-switch test of hand 0 or 1; the holding style chosen again under the dual-wielding
     // permission; the current action reset, the spell slot advanced, one ammunition of a weapon
     // category and row (0 first, 1 second) consumed or the running attack's ammunition consumed,
-    // the spell charge used and the cast recorded (each counted); the ammunition count of a
-    // category and row and the current spell's item id.
+    // the spell charge used and the cast recorded (each counted); the current spell's item id.
     bool CanSwitchHand(zk_int32 hand) const { return hand >= 0 && hand <= 1 && canSwitchHand[hand]; }
     bool canSwitchHand[2] = {true, true};
     void EvaluateDualHoldingStyle(CharacterCtrl* character) {
@@ -577,18 +576,12 @@ public:
     void ConsumeAmmunition() { ++ammunitionConsumed; }
     void UseSpellCharge() { ++spellChargesUsed; }
     void RecordCast() { ++castsRecorded; }
-    zk_int32 GetAmmunitionCount(zk_int32 category, zk_int32 row) const {
-        (void)category;
-        (void)row;
-        return ammunitionCount;
-    }
     zk_int32 GetCurrentSpellItem() const { return currentSpellItem; }
     zk_int32 actionResets = 0;
     zk_int32 spellSlotAdvances = 0;
     zk_int32 ammunitionConsumed = 0;
     zk_int32 spellChargesUsed = 0;
     zk_int32 castsRecorded = 0;
-    zk_int32 ammunitionCount = 0;
     zk_int32 currentSpellItem = 0;
 };
 

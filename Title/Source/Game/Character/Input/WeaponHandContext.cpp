@@ -162,7 +162,9 @@ bool WeaponHandContext::IsStepWindow() const {
 }
 
 const EquipAmmoEntry* WeaponHandContext::GetAmmunition(zk_int32 buttonClass) const {
-    if (!IsRanged() || !IsMainButton(buttonClass)) return nullptr;
-    // The equipment's ammunition table has not landed: no entry.
-    return nullptr;
+    if (!IsRanged() || !IsMainButton(buttonClass) || character == nullptr) return nullptr;
+    const EquipData* equip = character->GetEquipData();
+    if (equip == nullptr) return nullptr;
+    const zk_uint8 category = static_cast<const zk_uint8*>(weaponTypeRow)[kWeaponCategoryAt];
+    return equip->GetAmmunitionEntry(category, IsFirstRowButton(buttonClass) ? 0 : 1);
 }

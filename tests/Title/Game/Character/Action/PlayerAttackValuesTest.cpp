@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "Fixtures/ChrParamWriter.h"
+#include "Title/Game/Character/Input/PadAttackTestSupport.h"
 #include "Title/Source/Game/Character/Action/PlayerAttackValues.h"
 #include "Title/Source/Game/Character/Core/ChrKindParamStandIns.h"
 #include "Title/Source/Game/Character/Equip/ChrEquipStandIns.h"
@@ -486,6 +487,50 @@ TEST_F(PlayerAttackValues, SpellCurrencyCostChoosesTheEntryByTheShareOfTheRefere
     stats.currency = 1000;
     tables.costRows.at(40).U8(0, 0);
     EXPECT_EQ(PlayerAttack::ResolveSpellIds(env, request).bulletId, 7);
+    // A reference amount not above 0 would divide by zero (and a negative one cost nearly all the
+    // currency there is): it counts as covered and costs nothing.
+    for (const zk_int32 reference : {0, -50}) {
+        tables.costRows.at(40).I32(4, reference);
+        const PlayerSpellIds ids = PlayerAttack::ResolveSpellIds(env, request);
+        EXPECT_EQ(ids.bulletId, 7) << reference;
+        EXPECT_EQ(ids.currencyCost, 0u) << reference;
+    }
+}
+
+// The game's tables: the stamina-cost and spell currency-cost rows come from the character
+// manager's tables.
+class PlayerAttackGameTables : public PadAttackTestSupport::PadAttackTest {};
+
+TEST_F(PlayerAttackGameTables, StaminaAndCurrencyCostRowsComeFromTheCharacterTables) {
+    ChrParamRow stamina(7, 256);
+    stamina.F32(0, 10.0f);
+    ASSERT_TRUE(Install(ChrParamSlot::WeaponStaminaCostParam, {stamina}));
+    ChrParamRow cost(40, 48);
+    cost.U8(0, 0).I32(4, 1000).I32(8, 11).I32(12, 12);
+    ASSERT_TRUE(Install(ChrParamSlot::SpellVyreConsumeParam, {cost}));
+    const GamePlayerAttackTables tables;
+    PlayerAttackStats stats;
+    stats.currency = 800;
+    PlayerAttackEnv env;
+    env.tables = &tables;
+    env.stats = &stats;
+    ChrParamRow weapon(1, 168);
+    weapon.I32(60, 7).F32(52, 2.0f);
+    ChrParamRow spell(9, 300);
+    spell.I32(252, 40);
+    PlayerAttackRequest request;
+    request.hand = 1;
+    request.style = 2;
+    request.kind = 1;
+    request.subType = 3;
+    request.weapon = View(weapon);
+    request.spell = View(spell);
+    EXPECT_FLOAT_EQ(PlayerAttack::ComputeStaminaCost(env, request), 20.0f);
+    const PlayerSpellIds ids = PlayerAttack::ResolveSpellIds(env, request);
+    EXPECT_EQ(ids.bulletId, 12);
+    EXPECT_EQ(ids.currencyCost, 1000u);
+    weapon.I32(60, 8);
+    EXPECT_FLOAT_EQ(PlayerAttack::ComputeStaminaCost(env, request), 0.0f);
 }
 
 }  // namespace PlayerAttackValuesTest

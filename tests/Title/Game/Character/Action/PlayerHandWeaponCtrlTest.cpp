@@ -20,6 +20,8 @@
 #include "Title/Source/Game/Character/Equip/WeaponEffectHostStandIn.h"
 #include "Title/Source/Game/Character/Input/PadAttackCommandResolver.h"
 #include "Title/Source/Game/Character/Input/WeaponHandContext.h"
+#include "Title/Source/Game/Character/Operator/CharacterLockTargetCtrl.h"
+#include "Title/Source/Game/Target/TargetStandIn.h"
 #include "Title/Source/Game/Character/Status/ChrMotionStateRecord.h"
 #include "Title/Source/Game/Character/Status/ChrStatusRecord.h"
 #include "Title/Source/Game/Character/Core/PlayerGameData.h"
@@ -78,6 +80,7 @@ public:
         SetEquipData(&equip);
     }
     ~Body() override {
+        SetLockTarget(nullptr);
         UnlinkAction();
         SetEquipData(nullptr);
         m_appearance = nullptr;
@@ -86,6 +89,7 @@ public:
     // The player action control the controller reports item use and attack events to.
     void LinkAction() { m_playerActionCtrl = &action; }
     void UnlinkAction() { m_playerActionCtrl = nullptr; }
+    void SetLockTarget(CharacterLockTargetCtrl* lock) { m_lockTargetCtrl = lock; }
     ChrAsmCtrl assembly;
     EquipData equip;
 };
@@ -316,6 +320,77 @@ TEST_F(HandWeaponTest, WithoutGivenCommandsTheManipulatorsQueriesAreUsed) {
     EXPECT_EQ(ctrl.GetPendingCastId(), 5);
     body.op.SetManipulator(&body.manipulator);
     pad.Detach();
+}
+
+TEST_F(HandWeaponTest, ThePlayerActionControlRunsTheControllerOnceTheWeaponsAreReady) {
+    Body body;
+    RecordingHost host;
+    PlayerHandWeaponCtrl& ctrl = body.action.GetHandWeaponCtrl();
+    ctrl.Finalise();
+    ASSERT_TRUE(ctrl.Init(&body, &host));
+    AttackCommand command;
+    command.button = 1;
+    command.subType = 1;
+    command.kind = 1;
+    command.attackMotionId = kMotion;
+    const AttackCommand none;
+    const CastCommand cast;
+    ctrl.SetCommands(&command, &none, &cast);
+    body.manipulator.SetBit0(8, true);
+    GameFrameRecord frame;
+    frame.frameTime = 1.0f / 60.0f;
+
+    body.assembly.equipmentReady = false;
+    body.action.Update(frame);
+    EXPECT_EQ(body.status.lastAttackSubType, 0) << "the equipment is not ready";
+    body.assembly.equipmentReady = true;
+    body.equip.rightWeaponParamId = 12345;
+    body.action.Update(frame);
+    EXPECT_EQ(body.status.lastAttackSubType, 0) << "hand 1 has no WeaponParam row";
+    body.equip.rightWeaponParamId = kRightWeapon;
+    body.action.Update(frame);
+    EXPECT_EQ(body.status.lastAttackSubType, 1);
+    EXPECT_EQ(body.status.lastAttackHand, 0);
+    ctrl.Finalise();
+}
+
+TEST_F(HandWeaponTest, AnActiveCastWithAnEntryWaitsForItsEventOnTheCastingHand) {
+    // Spell 900: bullet 1234 and damage 5678; the style-4 first-button entry at 100 (strength 2.0,
+    // stamina factor 0.5); a weapon effect 31 from its first effect entry.
+    ZKTest::ChrParamRow spell(900, 272);
+    spell.I32(12, 1234).I32(16, 5678).F32(100, 2.0f).F32(116, 0.5f).I32(188 + 4, 31).U8(188 + 8, 1);
+    ASSERT_TRUE(tables->Install(ChrParamSlot::SpellParam, ZKTest::WriteChrParamTable({spell})));
+    Body body;
+    Hub hub(body);
+    hub.cast.active = 1;
+    hub.cast.spellRow = characters->GetParamTable(ChrParamSlot::SpellParam).FindRow(900);
+    ASSERT_NE(hub.cast.spellRow, nullptr);
+    AttackCommand& command = hub.commands[0];
+    command = AttackCommand{};
+    command.button = 1;
+    command.subType = 12;
+    command.kind = 1;
+    command.style = 4;
+    command.attackMotionId = kMotion;
+    hub.ctrl.HandCommand(0);
+    EXPECT_EQ(body.status.attackRequestKind, 45);
+    EXPECT_EQ(hub.ctrl.GetPendingSpellId(), 1234);
+    EXPECT_TRUE(hub.ctrl.IsAttackRegistered(0)) << "the spell's step";
+    EXPECT_EQ(hub.ctrl.GetEffectSlots()->GetSlot(0).effectId, 31);
+    EXPECT_EQ(hub.ctrl.GetEffectSlots()->GetSlot(0).owner, 1234);
+    EXPECT_EQ(body.equip.castsRecorded, 1);
+
+    hub.ctrl.OnAttackEvent({1234, -1});
+    EXPECT_EQ(body.equip.spellChargesUsed, 0) << "hand 1's event";
+    hub.ctrl.OnAttackEvent({1234, 2});
+    EXPECT_EQ(body.equip.spellChargesUsed, 1) << "hand code 2 is hand 0";
+    EXPECT_FALSE(hub.ctrl.IsAttackRegistered(0));
+
+    hub.cast.spellRow = nullptr;
+    hub.ctrl.SetPendingSpell(0, 0.0f, 0);
+    hub.ctrl.HandCommand(0);
+    EXPECT_EQ(body.status.attackRequestKind, 45) << "a cast without spell row still writes its attack";
+    EXPECT_EQ(hub.ctrl.GetPendingSpellId(), 0) << "but stops there";
 }
 
 // ---- Attack events
@@ -596,6 +671,75 @@ TEST_F(HandWeaponTest, TheGuardStyleByteFollowsTheAnimationStatesAndLastAttackHa
         EXPECT_EQ(body.status.guardStyleByte, c.expected);
         EXPECT_EQ(body.status.lockFreeByte, 1) << "no lock-on target";
     }
+}
+
+// A lock-on control locked on one character.
+class CharacterTarget final : public TargetCtrl {
+public:
+    explicit CharacterTarget(CharacterCtrl* character) : m_character(character) {}
+    zk_int32 GetCategory() const override { return kCharacter; }
+    GameEntity* GetEntity() const override { return m_character; }
+
+private:
+    CharacterCtrl* m_character;
+};
+
+class LockedOn final : public CharacterLockTargetCtrl {
+public:
+    explicit LockedOn(TargetCtrl* target) : CharacterLockTargetCtrl(ZKKR::GetDefaultHeap()), m_target(target) {}
+    TargetCtrl* GetLockedTarget() const override { return m_target; }
+
+private:
+    TargetCtrl* m_target;
+};
+
+TEST_F(HandWeaponTest, TheLockCounterRisesWhenTheLockedTargetDodgesAndFallsWhenTheLockDrops) {
+    Body body;
+    Body enemy;
+    CharacterTarget target(&enemy);
+    LockedOn lock(&target);
+    body.SetLockTarget(&lock);
+    Hub hub(body);
+    body.status.lockFlag = 1;
+    enemy.motion.nodeStates[kNodeSlotDodge] = kNodeStateActive;
+    hub.ctrl.MainStep(0.0f);
+    EXPECT_EQ(body.status.lockCounter, 0) << "without the special-mode test";
+    body.secondFlagWord = 1;
+    body.status.lockBlockWord = 1;
+    hub.ctrl.MainStep(0.0f);
+    EXPECT_EQ(body.status.lockCounter, 0) << "the lock block word";
+    body.status.lockBlockWord = 0;
+    hub.ctrl.MainStep(0.0f);
+    EXPECT_EQ(body.status.lockCounter, 1) << "the target dodges";
+    body.status.lockFlag = 0;
+    hub.ctrl.MainStep(0.0f);
+    EXPECT_EQ(body.status.lockCounter, 0) << "the lock dropped";
+    hub.ctrl.MainStep(0.0f);
+    EXPECT_EQ(body.status.lockCounter, 0) << "never below 0";
+    enemy.motion.nodeStates[kNodeSlotDodge] = 0;
+    enemy.status.rollingFlag = 1;
+    body.status.lockFlag = 1;
+    hub.ctrl.MainStep(0.0f);
+    EXPECT_EQ(body.status.lockCounter, 1) << "the target rolls";
+}
+
+TEST_F(HandWeaponTest, TheAttackRateOfRangedAttacksAndMovingCastsStartsAtTheRestValue) {
+    ZKTest::ChrParamRow move = ZKTest::ChrMoveRow(3);
+    move.F32(32, 5.0f).F32(220, 0.4f).F32(224, 0.9f).F32(228, 0.3f).F32(232, 0.8f);
+    ASSERT_TRUE(tables->Install(ChrParamSlot::ChrMoveParam, ZKTest::WriteChrParamTable({move})));
+    Body body;
+    body.SetParamRows(nullptr, nullptr, characters->GetParamTable(ChrParamSlot::ChrMoveParam).FindRow(3));
+    Hub hub(body);
+    body.status.lastAttackSubType = 1;
+    EXPECT_FLOAT_EQ(hub.ctrl.ComputeAttackRate(), 1.0f) << "a melee attack";
+    body.status.lastAttackSubType = 9;
+    EXPECT_FLOAT_EQ(hub.ctrl.ComputeAttackRate(), 0.4f) << "a ranged attack at rest";
+    body.status.lastAttackSubType = 12;
+    EXPECT_FLOAT_EQ(hub.ctrl.ComputeAttackRate(), 1.0f) << "a cast without the cast-move word";
+    body.motion.castMoveWord = 1;
+    EXPECT_FLOAT_EQ(hub.ctrl.ComputeAttackRate(), 0.3f);
+    body.status.guardHandState = 1;
+    EXPECT_FLOAT_EQ(hub.ctrl.ComputeAttackRate(), 1.0f) << "while guarding";
 }
 
 // ---- Guarding and the lean
