@@ -1,5 +1,6 @@
 // The seed inputs of the character network fuzz targets: synchronisation objects (a control byte,
-// then the object's bytes), peers' 24-byte action records and equipment notice bodies. Each list
+// then the object's bytes), peers' 24-byte action records, equipment notice bodies and player
+// network events. Each list
 // names its seeds; the corpus writer and the tests share them.
 #pragma once
 
@@ -16,5 +17,9 @@ namespace ZKTest {
 std::vector<std::pair<std::string, Bytes>> ChrSyncObjectSeedImages();
 std::vector<std::pair<std::string, Bytes>> ChrNetActionRecordSeedImages();
 std::vector<std::pair<std::string, Bytes>> ChrEquipNoticeSeedImages();
+// A scene byte (bit 0 ghost, 1 request, 2 status flag 89, 3 throw hold, 4 down in the damage
+// state, 5 ladder, 6 assembly ready), then a player network event from network id 7 (or a replay
+// request).
+std::vector<std::pair<std::string, Bytes>> PlayerNetworkEventSeedImages();
 
 }  // namespace ZKTest

@@ -10,6 +10,7 @@
 #include "Title/Source/Game/Character/Status/ChrSpEffectCtrl.h"
 #include "tests/Fixtures/ChrSpEffectCtrlFake.h"
 #include "Title/Source/Game/Character/Status/ChrStatusRecord.h"
+#include "Title/Source/Game/Character/Core/PlayerGameData.h"
 #include "Title/Source/Game/World/GameDataStandIns.h"
 
 namespace ZKTest {
@@ -44,7 +45,7 @@ public:
     ChrAsmCtrl appearance;
     EquipData equip;
     ChrSpEffectCtrlFake effects;
-    PlayerGameData gameData;
+    PlayerGameData gameData{nullptr, static_cast<PlayerCtrl*>(this)};
 };
 
 }  // namespace ZKTest

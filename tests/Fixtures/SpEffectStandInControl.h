@@ -4,13 +4,13 @@
 #pragma once
 
 #include "Title/Source/Game/Character/Core/ChrCoreStandIns.h"
+#include "Title/Source/Game/Character/Core/PlayerGameData.h"
 #include "Title/Source/Game/World/GameDataStandIns.h"
 #include "Title/Source/Game/Online/OnlineServicesStandIn.h"
 
 // Empties every process-wide stand-in the special-effect engine reads: no registry, no local
-// player data, the tables and queues cleared.
+// player data (the local player holds its own), the tables and queues cleared.
 inline void ResetSpEffectStandIns() {
-    SetLocalPlayerGameData(nullptr);
     SetNetManagerRegistry(nullptr);
     ChrTeamTypeTable::Reset();
     ChrVowDisplayTable::Reset();

@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "Fixtures/ChrParamWriter.h"
+#include "Fixtures/LocalPlayerFixture.h"
 #include "Fuzz/FuzzGameInPlay.h"
 #include "Title/Game/Character/ChrParamTableTestSupport.h"
 #include "Title/Source/Game/World/GameManagerImp.h"
@@ -66,10 +67,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     GetChrPhantomTypeTable().SetRow(19, phantom);
 
     Reader in{data, size};
-    PlayerGameData local;
+    ZKTest::RegisteredLocalPlayer localPlayer(characters);
+    if (!localPlayer.IsRegistered()) std::abort();
+    PlayerGameData& local = localPlayer.Data();
     // From the last byte, which the requests read too, so the seeds keep their meaning.
     local.currentRound = size > 0 ? static_cast<zk_int32>(data[size - 1]) - 4 : 0;
-    SetLocalPlayerGameData(&local);
     const zk_int32 round = local.currentRound < 0 ? 0 : local.currentRound > 8 ? 8 : local.currentRound;
     const zk_uint8 registeredBefore = characters->GetRegisteredCount();
     for (int request = 0; request < 8 && in.at < size; ++request) {
@@ -112,7 +114,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         characters->GetResourceList()->ReleaseEntry(id);
     }
     GetChrPhantomTypeTable().Clear();
-    SetLocalPlayerGameData(nullptr);
     characters->SetCachedHandle(CharacterManager::kLastNetPreviewHandle, GameEntityHandle());
     return 0;
 }

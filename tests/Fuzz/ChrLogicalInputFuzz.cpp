@@ -39,20 +39,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     AppPadState pad;
     for (const ZKTest::LogicalInputFrame& frame : run.frames) {
         ZKTest::FillPadState(frame, pad);
-        input.filter.blockedInputs = frame.blockedInputs;
-        input.filter.blockedAnalogs = frame.blockedAnalogs;
+        // The entries recompute the unions; the frame's own masks are blocked on top of them.
         for (zk_int32 i = 0; i < ChrLogicalInputFilter::kEntryCount; ++i)
             input.filter.SetEntry(i, ((frame.blockEntries >> i) & 1u) != 0);
+        input.filter.blockedInputs |= frame.blockedInputs;
+        input.filter.blockedAnalogs |= frame.blockedAnalogs;
+        const zk_uint64 blocked = input.filter.blockedInputs;
         input.ClearFrame();
         input.Update(&pad, &run.keyMap);
 
         if (((input.pressed | input.held | input.released) & kNeverMapped) != 0) std::abort();
-        if ((input.pressed & ~Reachable(run.keyMap, frame.pressed, frame.blockedInputs)) != 0) std::abort();
-        if ((input.held & ~Reachable(run.keyMap, frame.held, frame.blockedInputs)) != 0) std::abort();
-        if ((input.released & ~Reachable(run.keyMap, frame.released, frame.blockedInputs)) != 0) std::abort();
+        if ((input.pressed & ~Reachable(run.keyMap, frame.pressed, blocked)) != 0) std::abort();
+        if ((input.held & ~Reachable(run.keyMap, frame.held, blocked)) != 0) std::abort();
+        if ((input.released & ~Reachable(run.keyMap, frame.released, blocked)) != 0) std::abort();
         if (input.toggleA && input.toggleB) std::abort();
         if (!IsMemory(input.mouseMemoryX) || !IsMemory(input.mouseMemoryY)) std::abort();
-        if (input.filter.IsMouseLookBlocked() && (input.mouseMemoryX != 0.0f || input.mouseMemoryY != 0.0f))
+        if (input.filter.AnyEnabled() && (input.mouseMemoryX != 0.0f || input.mouseMemoryY != 0.0f))
             std::abort();
     }
     return 0;

@@ -1,7 +1,7 @@
 // Restores a player from an arbitrary player section of a save record: the first byte is the
 // restore flags, the rest the record. A record shorter than the section is refused; an accepted
 // one hands the special-effect controller exactly the record's 32 word pairs, and writing the
-// player back gives the same bytes for every block it restored.
+// player back gives the same bytes for every block it restored but the game data's.
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -44,8 +44,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     std::uint8_t written[PlayerCtrl::kSaveRecordSize] = {};
     D::Check(player.WriteSaveData(written, sizeof(written)));
+    // The game data's 200 bytes come back in their own checked form (its fuzz target checks
+    // them); every other block as it was read.
     const zk_uint32 blocks[][2] = {
-        {0, PlayerCtrl::kSaveGameDataSize},
         {PlayerCtrl::kSaveAssemblyOffset, ChrAsmRecord::kBlockSize},
         {PlayerCtrl::kSaveAppearanceOffset, PlayerCtrl::kSaveAppearanceSize},
         {PlayerCtrl::kSaveEquipOffset, PlayerCtrl::kSaveEquipSize},

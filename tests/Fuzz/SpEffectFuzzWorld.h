@@ -28,6 +28,7 @@
 #include "Title/Source/Game/Character/Core/CharacterManager.h"
 #include "Title/Source/Game/Character/SpEffect/SpEffectCtrl.h"
 #include "Title/Source/Game/Character/Core/PlayerCtrl.h"
+#include "Title/Source/Game/Character/Core/PlayerGameData.h"
 #include "Title/Source/Game/World/GameDataStandIns.h"
 #include "Title/Source/Game/Character/Core/ChrCoreStandIns.h"
 #include "Title/Source/Game/Online/OnlineServicesStandIn.h"
@@ -72,13 +73,13 @@ public:
 
         online.Start(game);
         online.registry.currentParam = &param;
-        SetLocalPlayerGameData(&data);
         data.equipEffects = {{0, 0, 100000001}, {1, 0, 100000002}};
         data.items = {{3, 1, 2, 10}};
         data.repairableCategories = {3};
 
         CharacterManager* characters = game->GetCharacterManager();
         local = Add<Player>(5, 1);
+        local->SetGameData(&data);
         remote = Add<Player>(9, 1);
         remote->netRecord.controlledHere = 0;
         local->SetVitalsMaximum(500);
@@ -98,6 +99,8 @@ public:
         game->GetEnemyGeneratorManager()->SetBlock(3, nullptr);
         for (auto& character : m_characters)
             game->GetCharacterManager()->UnregisterCharacter(character.get());
+        // The player table too: the next input's local player is looked up there.
+        game->GetCharacterManager()->ClearLists();
         m_characters.clear();
         m_files.reset();
         online.Stop(game);

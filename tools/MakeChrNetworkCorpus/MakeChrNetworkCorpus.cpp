@@ -1,6 +1,7 @@
 // Writes the seed corpora of the character network fuzz targets: "MakeChrNetworkCorpus sync
 // <folder>" for the synchronisation objects' target, "action <folder>" for the peers' action
-// records, "equip <folder>" for the equipment notice bodies.
+// records, "equip <folder>" for the equipment notice bodies, "event <folder>" for the player network
+// events and replay requests.
 #include <cstdio>
 #include <string>
 
@@ -17,6 +18,8 @@ int main(int argc, char** argv) {
                                          ZKTest::ChrNetActionRecordSeedImages());
     if (kind == "equip")
         return ZKTest::WriteCorpusFolder(2, rest, "MakeChrNetworkCorpus", ZKTest::ChrEquipNoticeSeedImages());
-    std::fprintf(stderr, "usage: %s sync|action|equip <folder>\n", argv[0]);
+    if (kind == "event")
+        return ZKTest::WriteCorpusFolder(2, rest, "MakeChrNetworkCorpus", ZKTest::PlayerNetworkEventSeedImages());
+    std::fprintf(stderr, "usage: %s sync|action|equip|event <folder>\n", argv[0]);
     return 2;
 }

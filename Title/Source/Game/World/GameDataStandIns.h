@@ -9,11 +9,10 @@
 // Main thread only.
 //
 // What the characters read and change of the game data manager's player data, until it lands:
-// the local player's game data (its stats, progression, inventory, selections and what the
-// character manager's creators give it), the player status holder that received status notices
-// reach, and the item inventory's count of an item (the item check of held items). Each answers
-// from public fields that tests set and keeps what it was handed. The local player's data is
-// absent until a test installs one, as the running game has none yet.
+// the item inventory's part of a player's game data (its inventory, selections and what the
+// character manager's creators give it; PlayerGameData builds on it), the player status holder
+// that received status notices reach, and the item inventory's count of an item (the item check
+// of held items). Each answers from public fields that tests set and keeps what it was handed.
 //
 // Delete each when the real one lands. Main thread only.
 
@@ -166,6 +165,9 @@ public:
     zk_uint8 localPlayerMarker = 0;
     // The rumble setting, 0 to 100; the rumble manager's strength is a hundredth of it.
     zk_uint8 rumbleValue = 100;
+    // Byte 15: 0 keeps the pad's default buttons, anything else swaps the two the input locks
+    // follow (read when a character's input filter is built).
+    zk_uint8 buttonSwapOption = 0;
 };
 
 // The ten save-slot summary entries and the index of the current one. Delete when the real one
@@ -211,14 +213,14 @@ void SetPlayerDataStandInAnswers(const PlayerDataStandInAnswers* answers);
 class CharacterCtrl;
 class SpEffectView;
 
-// The player's game data: the three local-player values, the summary block, two stat arrays and
-// the stat factor; the progression values (souls, hollow level, vows, criminal values, kills); of
-// the inventory the equipment slots (as one batch), the items with their
+// What the player's game data holds of the item inventory until it lands: the three local-player
+// values and the summary block; the equipment slots (as one batch), the items with their
 // categories and durability, the items added and the effect ids of equipped items; the player's
-// selections and item checks.
-class PlayerGameData {
+// selections and item checks; the class value, inventory additions and finalisation the
+// character manager's creators hand it; and the current playthrough round (1 on the first
+// playthrough, 0 offline). PlayerGameData derives from it. Answers from public fields tests set.
+class PlayerInventoryData {
 public:
-    static constexpr zk_int32 kStatCount = 16;
     static constexpr zk_int32 kEquipSlotCount = 64;
     static constexpr zk_int32 kSummarySize = 64;
 
@@ -244,64 +246,7 @@ public:
     zk_int32 valueB = 0;
     zk_uint8 valueC = 0;
     zk_uint8 summary[kSummarySize] = {};
-    zk_int32 firstStats[kStatCount] = {};
-    zk_int32 secondStats[kStatCount] = {};
-    zk_float32 statFactor = 1.0f;
-    // The derived values the maximum hit points and the maximum stamina take from the stats: their
-    // bases are multiplied by these.
-    zk_int16 hitPointValue = 0;
-    zk_float32 staminaValue = 0.0f;
 
-    // ---- Progression. Vow operations ignore indexes outside 0-9 and negative amounts.
-    static constexpr zk_uint32 kMaxSouls = 999999999u;
-    static constexpr zk_int32 kVowCount = 10;
-    static constexpr zk_int32 kKillKinds = 20;
-    static constexpr zk_uint32 kMaxKillTotal = 99999999u;
-
-    // At most kMaxSouls; not below 0.
-    void AddSouls(zk_uint32 amount);
-    void SubtractSouls(zk_uint32 amount);
-    zk_uint32 GetSouls() const { return souls; }
-    // The hollow count stays in 0 to kMaxHollowLevel.
-    static constexpr zk_int32 kMaxHollowLevel = 32;
-    void SetHollowLevel(zk_int32 level);
-    void AddHollowLevel(zk_int32 amount) { SetHollowLevel(hollowLevel + amount); }
-    zk_int8 GetHollowLevel() const { return hollowLevel; }
-    // Also marks the vow joined; an index outside 0-9 is ignored.
-    void SetCurrentVow(zk_int32 vow);
-    zk_int8 GetCurrentVow() const { return currentVow; }
-    void SetVowRank(zk_int32 vow, zk_uint8 rank);
-    zk_uint8 GetVowRank(zk_int32 vow) const;
-    zk_int16 GetVowPoints(zk_int32 vow) const;
-    // Points stay inside 0 to 32767.
-    void SetVowPoints(zk_int32 vow, zk_int32 points);
-    void AddVowPoints(zk_int32 vow, zk_int32 amount);
-    void SubtractVowPoints(zk_int32 vow, zk_int32 amount);
-    zk_uint8 GetCriminalState() const { return criminalState; }
-    void SetCriminalState(zk_uint8 state) { criminalState = state; }
-    zk_uint8 GetCriminalCount() const { return criminalCount; }
-    void SetCriminalCount(zk_uint8 count) { criminalCount = count; }
-    // One kill of the kind: indexes 0-19 count by kind; every kill raises the total (at most
-    // kMaxKillTotal).
-    void AddKill(zk_int32 kind);
-    zk_uint32 GetKillCount(zk_int32 kind) const;
-    zk_uint32 GetKillTotal() const { return killTotal; }
-    // Whether the character looks hollow (told by the hollow look).
-    void SetHollowLookShown(bool shown) { hollowLookShown = shown; }
-
-    zk_uint32 souls = 0;
-    zk_int8 hollowLevel = 0;
-    zk_int8 currentVow = 0;
-    zk_uint8 vowJoined[kVowCount] = {};
-    zk_uint8 vowRanks[kVowCount] = {};
-    zk_int16 vowPoints[kVowCount] = {};
-    zk_uint8 criminalState = 0;
-    zk_uint8 criminalCount = 0;
-    zk_uint32 killCounts[kKillKinds] = {};
-    zk_uint32 killTotal = 0;
-    bool hollowLookShown = false;
-
-    // ---- Inventory
     void BeginEquipBatch() { ++batchesBegun; }
     void EndEquipBatch() { ++batchesEnded; }
     // An entry whose count or id is below 1 is skipped.
@@ -311,6 +256,25 @@ public:
     void AddItem(zk_int32 itemId) { addedItems.push_back(itemId); }
     // The special-effect id of the item in the equipment slot chosen by the selector; 0 when none.
     zk_int32 GetEquipSpEffectId(zk_int32 slot, zk_int32 selector) const;
+    // The spell requirement bonus the inventory holds for a spell item (low byte the first
+    // requirement's, high byte the second's); and the spell use, which answers whether the spell
+    // was used (the calls are kept).
+    zk_uint16 GetSpellRequirementBonus(zk_int32 itemId) const {
+        return itemId == spellBonusItem ? spellRequirementBonus : 0;
+    }
+    zk_int32 UseSpellByKind(const void* spellRow, const void* equipment, zk_int32 argument) {
+        spellUses.push_back({spellRow, equipment, argument});
+        return spellUseAnswer;
+    }
+    struct SpellUse {
+        const void* spellRow;
+        const void* equipment;
+        zk_int32 argument;
+    };
+    zk_int32 spellBonusItem = -1;
+    zk_uint16 spellRequirementBonus = 0;
+    zk_int32 spellUseAnswer = 1;
+    std::vector<SpellUse> spellUses;
 
     EquipEntry equipSlots[kEquipSlotCount];
     std::vector<zk_int32> setSlots;
@@ -322,69 +286,26 @@ public:
     std::vector<zk_int32> addedItems;
     std::vector<EquipEffect> equipEffects;
 
-    // ---- Selections, as the pad reads them: the four selection values, the two item checks,
+    // The selections, as the pad reads them: the four selection values, the two item checks,
     // whether the current selection can be used, and the block of the special request.
     zk_int32 selections[4] = {0, 0, 0, 0};
     bool itemChecks[2] = {false, false};
     bool selectionUsable = false;
+    bool requestBlock = false;
 
-    // ---- What the character manager's creators give it: a status row's class value and stats
-    // (recomputing the derived values), refreshes of the equipment data, inventory additions and
-    // the inventory's finalisation; and the current playthrough round it answers (1 on the first
-    // playthrough, 0 offline).
-    static constexpr zk_int32 kBaseStatCount = 11;
     zk_int32 classValue = 0;
-    zk_int16 baseStats[kBaseStatCount] = {};
-    zk_int32 derivedRecomputes = 0;
-    zk_int32 equipmentRefreshes = 0;
     std::vector<std::pair<zk_int32, zk_int32>> inventoryAdds;
     zk_int32 inventoryFinalizations = 0;
     zk_int32 currentRound = 0;
-    void RecomputeDerivedValues() { ++derivedRecomputes; }
-    void RefreshEquipment() { ++equipmentRefreshes; }
     void AddInventoryItem(zk_int32 itemId, zk_int32 count) { inventoryAdds.emplace_back(itemId, count); }
     void FinalizeInventory() { ++inventoryFinalizations; }
     zk_int32 GetCurrentRound() const { return currentRound; }
-    bool requestBlock = false;
-
-    // ---- What the player controller asks of its own game data: construction over the allocator
-    // and the owner; the set-up with five pairs of attribute values and a last one (false when any
-    // is outside 1-99); the 200-byte save record, written and read in place (the stand-in keeps
-    // the bytes); the vitals clamp and the special-effect bonuses (counted); currency total B
-    // and the counter sum with their lock bytes.
-    static constexpr zk_uint32 kSaveRecordSize = 200;
-    PlayerGameData() = default;
-    PlayerGameData(ZKKR::ZKAllocator* allocator, CharacterCtrl* owner) : allocator(allocator), owner(owner) {}
-    bool Setup(zk_int16 a0, zk_int16 a1, zk_int16 b0, zk_int16 b1, zk_int16 c0, zk_int16 c1, zk_int16 d0,
-               zk_int16 d1, zk_int16 e0, zk_int16 e1, zk_int16 last);
-    bool WriteSaveRecord(zk_uint8* record) const;
-    bool ReadSaveRecord(const zk_uint8* record);
-    void ClampVitals() { ++vitalClamps; }
-    void ApplyEffectBonuses(const SpEffectView* view) {
-        lastEffectView = view;
-        ++effectBonusApplies;
-    }
-    ZKKR::ZKAllocator* allocator = nullptr;
-    CharacterCtrl* owner = nullptr;
-    zk_int16 setupAttributes[kBaseStatCount] = {};
-    zk_int32 setups = 0;
-    bool failSetup = false;
-    zk_uint8 saveRecord[kSaveRecordSize] = {};
-    bool failWrite = false;
-    bool failRead = false;
-    zk_int32 vitalClamps = 0;
-    const SpEffectView* lastEffectView = nullptr;
-    zk_int32 effectBonusApplies = 0;
-    zk_uint32 currencyTotalB = 0;
-    zk_uint8 currencyTotalBLock = 0;
-    zk_int32 counterSum = 0;
-    zk_uint8 counterSumLock = 0;
+    // The values the game data last handed the item inventory (the byte and float of the
+    // special-effect view), and how often.
+    zk_uint8 handedInventoryByte = 0;
+    zk_float32 handedInventoryFloat = 1.0f;
+    zk_int32 inventoryHandOvers = 0;
 };
-
-// The local player's game data (null until a test installs one).
-PlayerGameData* GetLocalPlayerGameData();
-
-void SetLocalPlayerGameData(PlayerGameData* data);
 
 // ---- The player status holder
 

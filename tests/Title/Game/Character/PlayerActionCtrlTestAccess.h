@@ -5,6 +5,7 @@
 
 #include "Title/Source/Game/Character/Action/ChrDodgeCtrl.h"
 #include "Title/Source/Game/Character/Action/ChrJumpCtrl.h"
+#include "Title/Source/Game/Character/Action/ChrTurnCtrl.h"
 #include "Title/Source/Game/Character/Action/PlayerActionCtrl.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
 #include "Title/Source/Game/Character/Damage/ChrDamageActionCtrl.h"
@@ -36,6 +37,10 @@ struct PlayerActionCtrlTestAccess {
     static void SetDodgeCtrl(PlayerActionCtrl& action, ChrDodgeCtrl* dodge) {
         if (action.m_dodgeCtrl) action.m_dodgeCtrl->Finalize();
         Replace(action, action.m_dodgeCtrl, dodge);
+    }
+    static void SetTurnCtrl(PlayerActionCtrl& action, ChrTurnCtrl* turn) {
+        if (action.m_turnCtrl) action.m_turnCtrl->Finalize();
+        Replace(action, action.m_turnCtrl, turn);
     }
     static void SetJumpCtrl(PlayerActionCtrl& action, ChrJumpCtrl* jump) {
         if (action.m_jumpCtrl) action.m_jumpCtrl->Finalize();

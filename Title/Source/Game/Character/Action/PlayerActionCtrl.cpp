@@ -11,6 +11,7 @@
 #include "Title/Source/Game/Character/Action/ChrJumpCtrl.h"
 #include "Title/Source/Game/Character/Action/ChrKindActionStandIns.h"
 #include "Title/Source/Game/Character/Action/ChrLadderCtrl.h"
+#include "Title/Source/Game/Character/Action/ChrMoveIkCtrl.h"
 #include "Title/Source/Game/Character/Action/ChrTurnCtrl.h"
 #include "Title/Source/Game/Character/Action/PlayerDodgeCtrl.h"
 #include "Title/Source/Game/Character/Action/PlayerJumpCtrl.h"
@@ -41,6 +42,7 @@
 #include "Title/Source/Game/Character/Status/ChrStatusRecord.h"
 #include "Title/Source/Game/Map/MapManagerStandIn.h"
 #include "Title/Source/Game/Services/TrophyManager.h"
+#include "Title/Source/Game/Character/Core/PlayerGameData.h"
 #include "Title/Source/Game/World/GameDataStandIns.h"
 #include "Title/Source/Game/World/GameManager.h"
 #include "Title/Source/Game/World/GameObjectCreation.h"
@@ -117,6 +119,9 @@ bool PlayerActionCtrl::Initialize() {
     m_jumpCtrl = jump;
     m_dodgeCtrl = NewGameObject<PlayerDodgeCtrl>(allocator, "PlayerDodgeCtrl");
     if (m_dodgeCtrl) m_dodgeCtrl->Initialize(character);
+    // The hand-weapon controller needs the player and its equipment assembly; without them it
+    // stays idle.
+    if (PlayerCtrl* player = dynamic_cast<PlayerCtrl*>(character)) m_handWeaponCtrl.Init(player);
     // 9. The item use; 13. the equipment-broken control; 18. the event action. The stance
     // machine sits with them.
     m_itemCtrl.Initialize(character);
@@ -128,6 +133,9 @@ bool PlayerActionCtrl::Initialize() {
     if (m_lookAtCtrl) m_lookAtCtrl->Attach(character);
     m_eventActionCtrl.Initialize(character);
     m_stanceCtrl.Initialise(character);
+    // 19. The move IK.
+    m_moveIkCtrl = NewGameObject<ChrMoveIkCtrl>(allocator, "ChrMoveIkCtrl");
+    if (m_moveIkCtrl) m_moveIkCtrl->Bind(character);
     return made;
 }
 
@@ -139,12 +147,15 @@ void PlayerActionCtrl::Finalize() {
         DeleteGameObject(allocator, m_jumpCtrl);
         if (m_dodgeCtrl) m_dodgeCtrl->Finalize();
         DeleteGameObject(allocator, m_dodgeCtrl);
+        m_handWeaponCtrl.Finalise();
         m_itemCtrl.Finalize();
         if (m_equipBrokenCtrl) m_equipBrokenCtrl->Finalise();
         DeleteGameObject(allocator, m_equipBrokenCtrl);
         if (m_lookAtCtrl) m_lookAtCtrl->Detach();
         DeleteGameObject(allocator, m_lookAtCtrl);
         m_eventActionCtrl.Finalize();
+        if (m_moveIkCtrl) m_moveIkCtrl->Unbind();
+        DeleteGameObject(allocator, m_moveIkCtrl);
         if (m_turnCtrl) m_turnCtrl->Finalize();
         DeleteGameObject(allocator, m_turnCtrl);
         if (m_damageCtrl) {
@@ -210,6 +221,11 @@ void PlayerActionCtrl::Update(const GameFrameRecord& frame) {
     DispatchCategory();
     UpdateVignette();
     m_firstSync = 0;
+}
+
+void PlayerActionCtrl::UpdateEffects(const GameFrameRecord& frame) {
+    if (m_moveIkCtrl) m_moveIkCtrl->UpdateBodyTilt(frame.frameTime);
+    CharacterActionCtrl::UpdateEffects(frame);
 }
 
 void PlayerActionCtrl::Synchronise() {
@@ -372,7 +388,7 @@ void PlayerActionCtrl::StepDeath() {
         return;
     }
     const ChrAttributeRecord* state = character->GetAttributeRecord();
-    if (data && state) data->AddKill(state->kindByte);
+    if (data && state) data->IncrementCounter(state->kindByte);
     PlayerDeathInventoryHandling(character);
     PlayerDeathCloseNpcMenu();
     if (!ModeRowMarked(character)) {
@@ -392,7 +408,7 @@ void PlayerActionCtrl::UpdateHollowAppearance() {
     if (!ModeRowMarked(character) && !(status && (status->controlFlags & kHollowLookOffBit) != 0)) {
         if (!character->IsVitalAboveZero()) return;
         const PlayerGameData* data = GameData(character);
-        stage = static_cast<zk_uint8>(CriminalAndDeceasedParam::Classify(data ? data->GetHollowLevel() : 0));
+        stage = static_cast<zk_uint8>(CriminalAndDeceasedParam::Classify(data ? data->GetHollowCount() : 0));
     }
     if (appearance->IsHollowLookLocked() || appearance->GetHollowLook() == stage) return;
     appearance->SetHollowLook(stage);
@@ -447,6 +463,8 @@ void PlayerActionCtrl::StepPlayerControls(const GameFrameRecord& frame) {
     if (m_turnCtrl) m_turnCtrl->Update(dt);
     if (m_jumpCtrl) m_jumpCtrl->Update(dt);
     if (m_dodgeCtrl) m_dodgeCtrl->Update(dt);
+    m_handWeaponCtrl.Update(dt);
+    m_handWeaponCtrl.UpdateEffects(dt);
     m_itemCtrl.Update(dt);
     if (m_equipBrokenCtrl) m_equipBrokenCtrl->Update(dt);
     m_eventActionCtrl.Update(dt);
@@ -454,6 +472,7 @@ void PlayerActionCtrl::StepPlayerControls(const GameFrameRecord& frame) {
     // The stance machine and the manipulator's gesture request, as the player has always run them.
     m_stanceCtrl.Update();
     ChrActionServices::RequestManipulatorGesture(GetCharacter());
+    if (m_moveIkCtrl) m_moveIkCtrl->UpdateTerrainWeights(dt);
     // The damage reaction is stepped by the base, whose slot it holds.
     if (m_rigidBody) m_rigidBody->Update(dt);
 }
@@ -486,12 +505,12 @@ void PlayerActionCtrl::RefreshHitPointLimit() {
 
 zk_int32 PlayerActionCtrl::GetHitPointValue() const {
     const PlayerGameData* data = PlayerActionCtrlParts::GameData(GetCharacter());
-    return data ? data->hitPointValue : 0;
+    return data ? data->GetHitPointValue() : 0;
 }
 
 zk_float32 PlayerActionCtrl::GetStaminaValue() const {
     const PlayerGameData* data = PlayerActionCtrlParts::GameData(GetCharacter());
-    return data ? data->staminaValue : 0.0f;
+    return data ? data->GetStaminaValue() : 0.0f;
 }
 
 void PlayerActionCtrl::UpdateMaxima() {

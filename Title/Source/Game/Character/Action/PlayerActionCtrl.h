@@ -1,6 +1,6 @@
 // The action control of every player character: the common character controls of the base plus
 // the player's own (movement, turn, jump, dodge, item use, stance, equipment-broken, event action,
-// the head's look-at, the damage reaction and the rigid body). Once per frame it takes over the equipment once it is
+// the head's look-at, move IK, the damage reaction and the rigid body). Once per frame it takes over the equipment once it is
 // ready, runs the movement and the player controls in their fixed order, then the base's, keeps the
 // maximum hit points and stamina in step with their bases, classifies the frame's action category
 // from the manipulator's request bits and starts the step, roll or jump that the category asks for,
@@ -15,6 +15,7 @@
 #include "ClassLibrary/Core/Math/ZKVector4.h"
 #include "Title/Source/Game/Character/Action/CharacterActionCtrl.h"
 #include "Title/Source/Game/Character/Action/ChrItemCtrl.h"
+#include "Title/Source/Game/Character/Action/PlayerHandWeaponCtrl.h"
 #include "Title/Source/Game/Character/Action/PlayerStanceCtrl.h"
 #include "Title/Source/Game/Character/Core/ChrParamTables.h"
 #include "Title/Source/Game/Character/Event/ChrEventActionCtrl.h"
@@ -24,6 +25,7 @@ class EquipData;
 class CharacterMovementCtrl;
 class CharacterRigidBody;
 class ChrDodgeCtrl;
+class ChrMoveIkCtrl;
 class ChrTurnCtrl;
 class PlayerMovementCtrl;
 class PlayerLookAtCtrl;
@@ -75,6 +77,8 @@ public:
     // answer.
     bool Initialize() override;
     void Update(const GameFrameRecord& frame) override;
+    // The move IK's body tilt, then the base's step.
+    void UpdateEffects(const GameFrameRecord& frame) override;
     // The player's controls in their order, then the base's.
     void Finalize() override;
     // Only once synchronised and while alive: the damage reaction first; a hit that landed with a
@@ -151,12 +155,30 @@ public:
     void ClearReloadOnFirstSync() { m_reloadOnFirstSync = 0; }
     const zk_float32* GetCachedMaxima() const { return m_cachedMaxima; }
 
+    // ---- What the hand-weapon controller reads and writes: the item-busy byte (an item use is
+    // under way) and the item-done byte it sets when no item was used while busy; the busy byte;
+    // the attack events of hands that registered their hit values (counted, with the last one).
+    bool IsItemBusy() const { return m_itemBusy != 0; }
+    void SetItemBusy(bool on) { m_itemBusy = on ? 1 : 0; }
+    bool IsItemDone() const { return m_itemDone != 0; }
+    void SetItemDone(bool on) { m_itemDone = on ? 1 : 0; }
+    bool IsBusy() const { return m_busy != 0; }
+    void SetBusy(bool on) { m_busy = on ? 1 : 0; }
+    void OnAttackEvent(const PlayerAttackEvent& event) {
+        ++m_attackEvents;
+        m_lastAttackEvent = event;
+    }
+    zk_int32 GetAttackEventCount() const { return m_attackEvents; }
+    const PlayerAttackEvent& GetLastAttackEvent() const { return m_lastAttackEvent; }
+
     PlayerStanceCtrl& GetStanceCtrl() { return m_stanceCtrl; }
+    PlayerHandWeaponCtrl& GetHandWeaponCtrl() { return m_handWeaponCtrl; }
     ChrItemCtrl& GetItemCtrl() { return m_itemCtrl; }
     ChrEventActionCtrl& GetEventActionCtrl() { return m_eventActionCtrl; }
     CharacterMovementCtrl* GetMovementCtrl() const;
     ChrTurnCtrl* GetTurnCtrl() const;
     ChrDodgeCtrl* GetDodgeCtrl() const { return m_dodgeCtrl; }
+    ChrMoveIkCtrl* GetMoveIkCtrl() const { return m_moveIkCtrl; }
     CharacterRigidBody* GetRigidBody() const { return m_rigidBody; }
 
 protected:
@@ -197,6 +219,12 @@ protected:
     PlayerStanceCtrl m_stanceCtrl;
     ChrItemCtrl m_itemCtrl;
     ChrEventActionCtrl m_eventActionCtrl;
+    PlayerHandWeaponCtrl m_handWeaponCtrl;
+    zk_uint8 m_itemBusy = 0;
+    zk_uint8 m_itemDone = 0;
+    zk_uint8 m_busy = 0;
+    zk_int32 m_attackEvents = 0;
+    PlayerAttackEvent m_lastAttackEvent;
     CharacterRigidBody* m_rigidBody = nullptr;
     PlayerMovementCtrl* m_movementCtrl = nullptr;
     ChrTurnCtrl* m_turnCtrl = nullptr;
@@ -204,6 +232,7 @@ protected:
     ChrDodgeCtrl* m_dodgeCtrl = nullptr;
     ChrEquipBrokenActionCtrl* m_equipBrokenCtrl = nullptr;
     PlayerLookAtCtrl* m_lookAtCtrl = nullptr;
+    ChrMoveIkCtrl* m_moveIkCtrl = nullptr;
     zk_uint8 m_synchronised = 0;
     zk_uint8 m_firstSync = 0;
     zk_uint8 m_reloadOnFirstSync = 0;

@@ -3,6 +3,7 @@
 #include "Title/Source/Game/Character/Core/PlayerCtrl.h"
 #include "Title/Source/Game/Character/Status/ChrAttributeRecord.h"
 #include "Title/Source/Game/Map/MapManagerStandIn.h"
+#include "Title/Source/Game/Character/Core/PlayerGameData.h"
 #include "Title/Source/Game/World/GameDataStandIns.h"
 #include "Title/Source/Game/World/GameManager.h"
 
@@ -22,7 +23,7 @@ void PlayerActionCtrl::OnMapEntered(zk_int32 mapId) {
         state->mapWord36 = row->word36;
         if (row->vowDisplayByte != 0) {
             const PlayerGameData* data = PlayerCtrl::GameDataOf(character);
-            const zk_int32 value = data != nullptr ? data->GetVowRank(kMapEffectAffiliation) : 0;
+            const zk_int32 value = data != nullptr ? data->GetAffiliationValue(kMapEffectAffiliation) : 0;
             state->postedEffectId = value <= 3 ? kMapEffectBase + value : -1;
             state->changeBits |= ChrAttributeRecord::kChangeEffect;
         }

@@ -1,8 +1,9 @@
-// Stand-in for: player AI manipulator
+// Stand-in for: player AI command record
 // Recording stand-in for the orders record of a computer-driven player character: what its AI
 // asks the player-AI manipulator to do this frame (flags, map-object use, slot choices, the action,
-// the posted requests, hand requests and the aim) and the three vectors it copies out. The
-// manipulator that turns it into the character's logical input comes later.
+// the posted requests, hand requests and the aim), the three vectors it copies out and the
+// action-flag sets the manipulator copies into the request bits (which the real record's command
+// resolution fills).
 //
 // Delete when the real one lands. Main thread only.
 #pragma once
@@ -70,6 +71,20 @@ public:
         ++subRecordResets;
     }
 
+    // The per-frame part the manipulator clears before the AI thinks (counted).
+    virtual void ClearFrame() { ++frameClears; }
+    // The post-step after the AI has thought (counted with its frame time).
+    virtual void PostStep(zk_float32 dt) {
+        ++postSteps;
+        lastPostStepTime = dt;
+    }
+
+    // The first three action-flag sets the manipulator copies into the request bits: set 0 in
+    // bytes 0-1, set 1 in 2-4, set 2 in 5-8.
+    zk_uint8 actionFlagSets[9] = {};
+    zk_int32 frameClears = 0;
+    zk_int32 postSteps = 0;
+    zk_float32 lastPostStepTime = 0.0f;
     bool flags[kFlagCount] = {};
     // The move target, the face target and the third direction of the AI.
     Vector4 vectors[3] = {};

@@ -14,11 +14,15 @@
 #include "Title/Source/Game/Character/Core/CharacterManager.h"
 #include "Title/Source/Game/Character/Action/ChrKindActionStandIns.h"
 #include "Title/Source/Game/Character/Action/PlayerActionCtrl.h"
+#include "Title/Source/Game/Character/Operator/PlayerAiOperator.h"
+#include "Title/Source/Game/Character/Operator/PlayerOperator.h"
+#include "Title/Source/Game/Character/Operator/PlayerRemoteOperator.h"
 #include "Title/Source/Game/Character/Operator/ChrKindOperatorStandIns.h"
 #include "Title/Source/Game/Character/Operator/ChrKindLockOnStandIns.h"
 #include "Title/Source/Game/Character/Operator/NetworkPlayerLockTargetCtrl.h"
 #include "Title/Source/Game/Character/Operator/PlayerLockTargetCtrl.h"
 #include "Title/Source/Game/Character/Core/PlayerCtrl.h"
+#include "Title/Source/Game/Character/Core/PlayerGameData.h"
 #include "Title/Source/Game/World/GameDataStandIns.h"
 #include "Title/Source/Game/Character/Equip/ChrEquipStandIns.h"
 #include "Title/Source/Game/Character/Core/ChrKindParamStandIns.h"
@@ -155,7 +159,7 @@ void TakeStatusRows(const CharacterManager& manager, const void* row, ChrAsmCrea
 // them.
 constexpr zk_size_t kStatusAffiliationByte = 6;
 constexpr zk_size_t kStatusLevelByte = 7;
-constexpr zk_size_t kStatusStatBytes[PlayerGameData::kBaseStatCount] = {8,  9,  11, 10, 12, 13,
+constexpr zk_size_t kStatusStatBytes[PlayerGameData::kAttributeCount] = {8,  9,  11, 10, 12, 13,
                                                                         14, 15, 16, 17, 18};
 
 // The player appearance row: the display-flag byte 0, the criminal byte 1, the body-scale row
@@ -208,11 +212,8 @@ void MakeControllers(CharacterCtrl* character, ChrInitInfo& info, const ChrKindS
                 NewGameObject<PlayerRemoteOperator>(heap, "PlayerRemoteOperator", character);
             break;
         case Controllers::AiPlayer:
-            if (PlayerAiOperator* op =
-                    NewGameObject<PlayerAiOperator>(heap, "PlayerAiOperator", character, false)) {
-                op->aiValues = ai;
-                info.characterOperator = op;
-            }
+            info.characterOperator =
+                NewGameObject<PlayerAiOperator>(heap, "PlayerAiOperator", character, nullptr, ai);
             break;
         case Controllers::Boss:
             info.characterOperator = NewGameObject<BossOperator>(heap, "BossOperator", character, ai);
@@ -348,9 +349,10 @@ void CharacterManager::ApplyNpcPlayerStatus(CharacterCtrl* character, const void
     attributes->loadFraction = percent * 0.01f;
     PlayerGameData* data = GameDataOf(character);
     if (data == nullptr) return;
-    for (zk_int32 i = 0; i < PlayerGameData::kBaseStatCount; ++i)
-        data->baseStats[i] = RowByte(statusRow, kStatusStatBytes[i]);
-    data->RecomputeDerivedValues();
+    zk_int16 stats[PlayerGameData::kAttributeCount];
+    for (zk_int32 i = 0; i < PlayerGameData::kAttributeCount; ++i)
+        stats[i] = static_cast<zk_int16>(RowByte(statusRow, kStatusStatBytes[i]));
+    data->CopyAttributes(stats);
     // The progress first: it is kept only when the character already has the affiliation.
     const zk_int32 affiliation = RowByte(statusRow, kStatusAffiliationByte);
     SetVowPoints(character, affiliation,
@@ -373,11 +375,12 @@ void CharacterManager::ApplyPlayerAppearance(CharacterCtrl* character) const {
     }
     if (PlayerGameData* data = GameDataOf(character)) {
         data->classValue = RowI32(row, kAppearanceClassAt);
-        for (zk_int32 i = 0; i < PlayerGameData::kBaseStatCount; ++i)
-            data->baseStats[i] = RowValue16(row, kAppearanceStatsAt + 2 * i);
-        data->RecomputeDerivedValues();
+        zk_int16 stats[PlayerGameData::kAttributeCount];
+        for (zk_int32 i = 0; i < PlayerGameData::kAttributeCount; ++i)
+            stats[i] = static_cast<zk_int16>(RowValue16(row, kAppearanceStatsAt + 2 * i));
+        data->CopyAttributes(stats);
         if (const void* criminal = GetCriminalAndDeceasedParam())
-            data->SetCriminalState(CriminalStateOf(RowByte(row, kAppearanceCriminalByte),
+            data->SetFlagByte(CriminalStateOf(RowByte(row, kAppearanceCriminalByte),
                                                    static_cast<const zk_uint8*>(criminal)));
         const zk_int32 affiliation = RowByte(row, kAppearanceAffiliationByte);
         SetAffiliation(character, affiliation);

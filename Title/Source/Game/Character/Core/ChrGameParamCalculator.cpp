@@ -829,3 +829,18 @@ void ChrLackOfStats::SetStaminaShortfall(ChrLackOfStatsRequest& request, const C
         request.b = (cost - s) / cost;
     }
 }
+
+zk_float32 ChrGameParamCalculator::EvaluateFirst(const ChrParamQuery& query) const {
+    (void)query;
+    return 1.0f;
+}
+
+zk_float32 ChrGameParamCalculator::EvaluateSecond(const ChrParamQuery& query) const {
+    (void)query;
+    return 1.0f;
+}
+
+zk_float32 ChrGameParamCalculator::EvaluateThird(const ChrParamQuery& query) const {
+    (void)query;
+    return 1.0f;
+}

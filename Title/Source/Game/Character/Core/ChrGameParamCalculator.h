@@ -35,6 +35,15 @@ struct ChrLackOfStatsRequest {
     zk_float32 b = 0.0f;
 };
 
+// A query of the calculator's three evaluation operations: the query number, the hand code, the
+// mode and the stamina shortfall of the attack asking (0: none, 1: no stamina at all).
+struct ChrParamQuery {
+    zk_int32 query = 0;
+    zk_int32 handCode = 0;
+    zk_int32 mode = 0;
+    zk_float32 shortfall = 0.0f;
+};
+
 class ChrGameParamCalculator {
 public:
     // The bytes of each row this class reads (the ends of its furthest fields); the tables'
@@ -156,6 +165,11 @@ public:
     // with the vertical speed as y.
     virtual Vector4 GetJumpVelocity(zk_float32 minSpeed, zk_float32 maxSpeed, zk_float32 verticalSpeed) const;
     virtual zk_float32 GetStatFactor(zk_int32 id, zk_float32 x) const;
+    // The three evaluation operations the player's attack values ask by query number; 1.0 here,
+    // the player's calculator answers its own.
+    virtual zk_float32 EvaluateFirst(const ChrParamQuery& query) const;
+    virtual zk_float32 EvaluateSecond(const ChrParamQuery& query) const;
+    virtual zk_float32 EvaluateThird(const ChrParamQuery& query) const;
 
     // ---- Non-virtual operations.
     // GetJumpVelocity with the move row's (or the status overrides') first speed pair and

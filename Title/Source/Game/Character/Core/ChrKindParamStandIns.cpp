@@ -21,6 +21,20 @@ PlayerGameParamCalculator::PlayerGameParamCalculator(CharacterCtrl* owner) : Chr
     std::fill(std::begin(loadReductions), std::end(loadReductions), 0.0f);
     std::fill(std::begin(loadValues), std::end(loadValues), 1.0f);
     std::fill(std::begin(statFactors), std::end(statFactors), 1.0f);
+    for (auto& row : evaluations) std::fill(std::begin(row), std::end(row), 1.0f);
+}
+
+zk_float32 PlayerGameParamCalculator::EvaluateFirst(const ChrParamQuery& query) const {
+    return query.query >= 0 && query.query < kQueryCount ? evaluations[0][query.query] : 1.0f;
+}
+
+zk_float32 PlayerGameParamCalculator::EvaluateSecond(const ChrParamQuery& query) const {
+    return query.query >= 0 && query.query < kQueryCount ? evaluations[1][query.query] : 1.0f;
+}
+
+zk_float32 PlayerGameParamCalculator::EvaluateThird(const ChrParamQuery& query) const {
+    const zk_float32 value = query.query >= 0 && query.query < kQueryCount ? evaluations[2][query.query] : 1.0f;
+    return value * (1.0f - query.shortfall);
 }
 
 PlayerGameParamCalculator::~PlayerGameParamCalculator() {

@@ -41,6 +41,14 @@ public:
     zk_float32 GetStatFactor(zk_int32 id, zk_float32 x) const override;
     // The weapon's stat factor of the kind.
     virtual zk_float32 GetWeaponStatFactor(zk_int32 kind, zk_float32 x) const;
+    // The three evaluation operations answer evaluations[operation][query] (1.0 at first; a query
+    // outside 0..kQueryCount-1 answers 1.0); the third is lowered by the attack's stamina
+    // shortfall (times 1 - shortfall), as the player's lack of stamina weakens what it does.
+    static constexpr zk_int32 kQueryCount = 32;
+    zk_float32 EvaluateFirst(const ChrParamQuery& query) const override;
+    zk_float32 EvaluateSecond(const ChrParamQuery& query) const override;
+    zk_float32 EvaluateThird(const ChrParamQuery& query) const override;
+    zk_float32 evaluations[3][kQueryCount];
 
     bool overloaded = false;
     // By id; 0 and 1.0 at first.

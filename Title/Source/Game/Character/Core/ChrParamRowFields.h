@@ -134,6 +134,13 @@ inline constexpr ParamRowField<zk_float32> kStaggerSpeedFactors{600};
 inline constexpr zk_int32 kStaggerSpeedFactorCount = 5;
 // The jump attack's height limit.
 inline constexpr ParamRowField<zk_float32> kJumpAttackHeightLimit{640};
+// The move IK's body tilt: non-zero makes the body follow the ground slope; the target pitch and
+// roll are clamped to plus or minus the limits (degrees); the correction rates (divided by 360).
+inline constexpr ParamRowField<zk_uint8> kSlopeTiltEnable{644};
+inline constexpr ParamRowField<zk_float32> kSlopePitchLimit{648};
+inline constexpr ParamRowField<zk_float32> kSlopeRollLimit{652};
+inline constexpr ParamRowField<zk_float32> kSlopePitchRate{656};
+inline constexpr ParamRowField<zk_float32> kSlopeRollRate{660};
 // Critical hits: the reaction time from the front and from behind, the parameter (below 0: no
 // critical hits), the dummy polygon they are aimed at (also the jump attack's target) and whether
 // its facing is reversed, the distance from it and the angle (radians) within which they land.
@@ -276,6 +283,12 @@ inline constexpr ParamRowField<zk_float32> kGroundSensitivityB{760};
 // The turn rate towards a lock target beside the head's reach while an animation drives the
 // movement (the locked turn rate above otherwise).
 inline constexpr ParamRowField<zk_float32> kAimTurnRate{216};
+// The move IK's reference speeds (the movement rates read the same bytes as speeds): of the slope
+// fade and the speed fade, and of each while a lock-on target is held.
+inline constexpr ParamRowField<zk_float32> kSlopeIkSpeed{32};
+inline constexpr ParamRowField<zk_float32> kTerrainIkSpeed{72};
+inline constexpr ParamRowField<zk_float32> kSlopeIkSpeedLockOn{108};
+inline constexpr ParamRowField<zk_float32> kTerrainIkSpeedLockOn{144};
 }  // namespace ChrMoveParamRow
 
 // A ground material row (GroundMaterialParam).

@@ -154,6 +154,15 @@ constexpr zk_uint32 GetChrParamRequiredRowSize(ChrParamSlot slot) {
         // value at 72 and the ten bytes of a hands-up row.
         case ChrParamSlot::WeaponParam:
             return 68;
+        // The pad's attack resolver: the 64 motion ids of an action-category row, a motion row's id
+        // and sub-type, and the weapon type's shield, category and spell-slot bytes (to 83). Its
+        // spell reads stay inside the image instead, as spell tables of short rows are kept.
+        case ChrParamSlot::WeaponActionCategoryParam:
+            return 256;
+        case ChrParamSlot::WeaponAttackMotionParam:
+            return 8;
+        case ChrParamSlot::WeaponTypeParam:
+            return 84;
         case ChrParamSlot::ArmorParam:
             return 76;
         case ChrParamSlot::ArmorHandsUpFParam:
@@ -177,9 +186,6 @@ constexpr zk_uint32 GetChrParamRequiredRowSize(ChrParamSlot slot) {
             return 16;
         case ChrParamSlot::ChrEquipLoadParam:
             return 20;
-        // The player's head reads the weapon's factors from 172 and its aim turn factor at 260.
-        case ChrParamSlot::WeaponTypeParam:
-            return 264;
         // The guard's seven reaction-level bytes.
         case ChrParamSlot::GuardLevelMotionParam:
             return 7;
@@ -234,6 +240,14 @@ constexpr zk_uint32 GetChrParamRequiredRowSize(ChrParamSlot slot) {
         // options, to byte 13.
         case ChrParamSlot::BossEnemyGenerateParam:
             return 14;
+        // The player's game data: the level-up cost rows (level, slope, base), the attribute
+        // selectors at bytes 0 to 37 and the stat-per-level values up to the float at 144.
+        case ChrParamSlot::PlayerLevelUpVyresParam:
+            return 12;
+        case ChrParamSlot::RelatePhysicalStatToLevelStatParam:
+            return 38;
+        case ChrParamSlot::PhysicalStatsPerLevelStatValuesParam:
+            return 148;
         default:
             return 0;
     }

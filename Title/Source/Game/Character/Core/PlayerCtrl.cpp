@@ -16,7 +16,7 @@
 #include "Title/Source/Game/Character/Physics/ChrNaviGraphLocationComponent.h"
 #include "Title/Source/Game/Character/Status/ChrSpEffectCtrl.h"
 #include "Title/Source/Game/Character/Status/ChrStatusRecord.h"
-#include "Title/Source/Game/World/GameDataStandIns.h"
+#include "Title/Source/Game/Character/Core/PlayerGameData.h"
 #include "Title/Source/Game/World/GameObjectCreation.h"
 
 namespace PlayerCtrlSave {
@@ -123,9 +123,7 @@ void PlayerCtrl::RequestEquipmentResync() {
 }
 
 void PlayerCtrl::ClearUnlockedCounters() {
-    if (m_gameData == nullptr) return;
-    if (m_gameData->currencyTotalBLock == 0) m_gameData->currencyTotalB = 0;
-    if (m_gameData->counterSumLock == 0) m_gameData->counterSum = 0;
+    if (m_gameData != nullptr) m_gameData->ClearUnlockedTotals();
 }
 
 void PlayerCtrl::RefreshEquipment() {

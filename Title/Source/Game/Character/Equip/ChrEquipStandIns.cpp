@@ -23,6 +23,7 @@
 #include "Title/Source/Game/World/AppLog.h"
 #include "Title/Source/Game/World/GameEntity.h"
 #include "Title/Source/Game/World/GameManager.h"
+#include "Title/Source/Game/Character/Core/CharacterManager.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrlBase.h"
 #include "Title/Source/Game/Character/Core/ChrStandInSupport.h"
 #include "Title/Source/Game/Character/Status/ChrStatusRecord.h"
@@ -108,13 +109,53 @@ void ChrAsmCtrl::Notify(zk_int32 value) { GameCallLog::AddValue("ChrAsmCtrl", "N
 
 EquipData::~EquipData() = default;
 
+namespace ChrEquipStandInsDetail {
+
+// The row the weapon row names at the offset, in the slot's table.
+const void* NamedRow(const void* weapon, zk_size_t at, ChrParamSlot slot) {
+    GameManager* game = GetGameManager();
+    const CharacterManager* characters = game ? game->GetCharacterManager() : nullptr;
+    if (!weapon || !characters) return nullptr;
+    zk_int32 id;
+    std::memcpy(&id, static_cast<const zk_uint8*>(weapon) + at, sizeof(id));
+    return slot == ChrParamSlot::WeaponTypeParam ? characters->GetWeaponTypeParam(id)
+                                                 : characters->GetWeaponActionCategoryParam(id);
+}
+
+}  // namespace ChrEquipStandInsDetail
+
+const void* EquipData::GetWeaponParamRow(zk_int32 handCode) const {
+    GameManager* game = GetGameManager();
+    const CharacterManager* characters = game ? game->GetCharacterManager() : nullptr;
+    if (!characters || (handCode != kHandCode0 && handCode != kHandCode1)) return nullptr;
+    return characters->GetWeaponParam(handCode == kHandCode0 ? leftWeaponParamId : rightWeaponParamId);
+}
+
+const void* EquipData::GetWeaponTypeParamRow(zk_int32 handCode) const {
+    return ChrEquipStandInsDetail::NamedRow(GetWeaponParamRow(handCode), 16, ChrParamSlot::WeaponTypeParam);
+}
+
+const void* EquipData::GetActionCategoryRow(zk_int32 handCode) const {
+    return ChrEquipStandInsDetail::NamedRow(GetWeaponParamRow(handCode), 12, ChrParamSlot::WeaponActionCategoryParam);
+}
+
+const EquipAmmoEntry* EquipData::GetAmmunitionEntry(zk_int32 category, zk_int32 row) const {
+    if (row != 0 && row != 1) return nullptr;
+    zk_int32 pair;
+    if (category == 1 || category == 2) {
+        pair = 0;
+    } else if (category == 3) {
+        pair = 1;
+    } else {
+        return nullptr;
+    }
+    const EquipAmmoEntry& entry = ammunition[2 * pair + row];
+    return entry.hasEntry ? &entry : nullptr;
+}
+
 const EquipWeaponParam* EquipData::GetWeaponParam(zk_int32 hand) const {
     const zk_int32 index = hand == kWeaponRight ? 0 : hand == kWeaponLeft ? 1 : -1;
     return index >= 0 && hasWeapon[index] ? &weapons[index] : nullptr;
-}
-
-const void* EquipData::GetWeaponTypeParamRow(zk_int32 hand) const {
-    return hand == kWeaponRight ? weaponTypeRows[0] : hand == kWeaponLeft ? weaponTypeRows[1] : nullptr;
 }
 
 bool EquipData::IsHandUsable(zk_int32 hand) const {
@@ -142,6 +183,22 @@ zk_float32 EquipData::GetHandValue(zk_int32 selector, zk_int32 kind) const {
 
 zk_float32 EquipData::GetWeaponValue(zk_int32 index) const {
     return index == 0 || index == 1 ? weaponValues[index] : 0.0f;
+}
+
+void EquipData::GetReinforceBonuses(const PlayerWeaponDetail& detail, zk_float32 (&out)[10]) const {
+    (void)detail;
+    for (zk_int32 i = 0; i < 10; ++i) out[i] = reinforceBonuses[i];
+}
+
+void EquipData::GetBaseDamage(const PlayerWeaponDetail& detail, zk_float32 (&out)[10]) const {
+    (void)detail;
+    for (zk_int32 i = 0; i < 10; ++i) out[i] = baseDamage[i];
+}
+
+zk_float32 EquipData::GetWeaponSecondValue(zk_int32 hand) const {
+    if (hand == kWeaponRight) return weaponSecondValues[0];
+    if (hand == kWeaponLeft) return weaponSecondValues[1];
+    return 0.0f;
 }
 
 ChrAsmCopyCtrl::~ChrAsmCopyCtrl() = default;

@@ -46,6 +46,7 @@ class ZKOutputStream;
 struct GameFrameRecord;
 struct ItemInventory;
 class PlayerGameData;
+struct PlayerWeaponDetail;
 class CharacterCtrl;
 class CharacterModelCtrlStandIn;
 class AppFlverModelCtrl;
@@ -392,6 +393,13 @@ struct EquipWeaponParam {
     zk_uint8 restoreByte = 0;
 };
 
+// One entry of the equipment's ammunition table.
+struct EquipAmmoEntry {
+    bool hasEntry = false;
+    zk_int32 itemId = -1;
+    zk_int32 count = 0;
+};
+
 // The equipment slot of an index of the slot group that starts at 20.
 constexpr zk_int32 EquipSlotOfGroup20(zk_int32 index) {
     return index + 20;
@@ -415,8 +423,6 @@ public:
 
     // The parameter row of the weapon in the hand; null for no weapon or another value.
     virtual const EquipWeaponParam* GetWeaponParam(zk_int32 hand) const;
-    // The WeaponTypeParam row of the weapon in the hand; null for no row or another value.
-    virtual const void* GetWeaponTypeParamRow(zk_int32 hand) const;
     // The weapon parameter row of an equipment slot; null for an empty slot or another value.
     virtual const EquipWeaponParam* GetSlotWeaponParam(zk_int32 slot) const {
         return slot >= 0 && slot < kSlotCount ? slotWeapons[slot] : nullptr;
@@ -453,8 +459,6 @@ public:
     bool handUsable[2] = {true, true};
     bool hasWeapon[2] = {false, false};
     EquipWeaponParam weapons[2];
-    // Right, then left (null: no row).
-    const void* weaponTypeRows[2] = {nullptr, nullptr};
     bool weaponModelsChanged = false;
     bool stanceChanged = false;
     zk_int32 weaponModelReports = 0;
@@ -518,6 +522,67 @@ public:
         ++holdingStyleEvaluations;
     }
     zk_int32 holdingStyleEvaluations = 0;
+    // ---- What the attack code reads of a hand's weapon (hand code -2 for hand 0, -1 for hand 1):
+    // the WeaponParam row of its weapon id (leftWeaponParamId, rightWeaponParamId) and the
+    // WeaponTypeParam and WeaponActionCategoryParam rows that row names (at 16 and 12); null for
+    // none and for another code. The ammunition table by weapon category (1 or 2 the first pair,
+    // 3 the second) and row 0 or 1; the current spell (selector -1) with its slot code (slot + 30)
+    // and remaining casts.
+    static constexpr zk_int32 kHandCode0 = -2;
+    static constexpr zk_int32 kHandCode1 = -1;
+    static constexpr zk_int32 kSpellSlotBase = 30;
+    const void* GetWeaponParamRow(zk_int32 handCode) const;
+    const void* GetWeaponTypeParamRow(zk_int32 handCode) const;
+    const void* GetActionCategoryRow(zk_int32 handCode) const;
+    const EquipAmmoEntry* GetAmmunitionEntry(zk_int32 category, zk_int32 row) const;
+    const void* GetSpell(zk_int32 selector) const { return selector == -1 ? currentSpellRow : nullptr; }
+    zk_int32 GetSpellSlotCode(zk_int32 selector) const {
+        return selector == -1 ? kSpellSlotBase + currentSpellSlot : kSpellSlotBase;
+    }
+    zk_int32 GetRemainingCasts() const { return remainingCasts; }
+    // Bow pair (rows 0, 1), then crossbow pair; an entry with hasEntry false is none.
+    EquipAmmoEntry ammunition[4];
+    const void* currentSpellRow = nullptr;
+    zk_int32 currentSpellSlot = 0;
+    zk_int32 remainingCasts = 0;
+    // ---- What the player's attack values read of a weapon: the reinforcement bonuses and the base
+    // damage of its detail block (ten damage slots; the same for every detail here) and the second
+    // value of the hand's weapon (kWeaponRight or kWeaponLeft; 0 for another value).
+    virtual void GetReinforceBonuses(const PlayerWeaponDetail& detail, zk_float32 (&out)[10]) const;
+    virtual void GetBaseDamage(const PlayerWeaponDetail& detail, zk_float32 (&out)[10]) const;
+    virtual zk_float32 GetWeaponSecondValue(zk_int32 hand) const;
+    zk_float32 reinforceBonuses[10] = {};
+    zk_float32 baseDamage[10] = {};
+    // Right, then left.
+    zk_float32 weaponSecondValues[2] = {0.0f, 0.0f};
+    // ---- What the player's hand-weapon controller asks of the equipment: the hand-switch test of hand 0 or 1; the holding style chosen again under the dual-wielding
+    // permission; the current action reset, the spell slot advanced, one ammunition of a weapon
+    // category and row (0 first, 1 second) consumed or the running attack's ammunition consumed,
+    // the spell charge used and the cast recorded (each counted); the current spell's item id.
+    bool CanSwitchHand(zk_int32 hand) const { return hand >= 0 && hand <= 1 && canSwitchHand[hand]; }
+    bool canSwitchHand[2] = {true, true};
+    void EvaluateDualHoldingStyle(CharacterCtrl* character) {
+        (void)character;
+        ++dualHoldingStyleEvaluations;
+    }
+    zk_int32 dualHoldingStyleEvaluations = 0;
+    void ResetAction() { ++actionResets; }
+    void AdvanceSpellSlot() { ++spellSlotAdvances; }
+    void ConsumeAmmunitionOf(zk_int32 category, zk_int32 row) {
+        (void)category;
+        (void)row;
+        ++ammunitionConsumed;
+    }
+    void ConsumeAmmunition() { ++ammunitionConsumed; }
+    void UseSpellCharge() { ++spellChargesUsed; }
+    void RecordCast() { ++castsRecorded; }
+    zk_int32 GetCurrentSpellItem() const { return currentSpellItem; }
+    zk_int32 actionResets = 0;
+    zk_int32 spellSlotAdvances = 0;
+    zk_int32 ammunitionConsumed = 0;
+    zk_int32 spellChargesUsed = 0;
+    zk_int32 castsRecorded = 0;
+    zk_int32 currentSpellItem = 0;
 };
 
 class ChrAsmCopyCtrl : public ChrAsmCtrl {

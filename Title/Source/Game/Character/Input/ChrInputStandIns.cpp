@@ -25,20 +25,6 @@ ZKKR::ZKAllocator* ChrInputStandInAiHeap() {
     return answers != nullptr ? answers->GetAiHeap() : nullptr;
 }
 
-// ---- Filter
-
-void ChrLogicalInputFilter::SetEntry(zk_int32 index, bool on) {
-    if (index < 0 || index >= kEntryCount) return;
-    entries[index] = on ? 1 : 0;
-}
-
-bool ChrLogicalInputFilter::IsMouseLookBlocked() const {
-    for (zk_uint8 entry : entries) {
-        if (entry != 0) return true;
-    }
-    return false;
-}
-
 // ---- Pad helpers
 
 bool PadInputHelper::Bind(CharacterCtrl* owner) {
@@ -50,11 +36,6 @@ void PadInputHelper::Step(zk_float32 dt, const ChrLogicalInput* input) {
     (void)input;
     ++stepCount;
     lastDt = dt;
-}
-
-void PadCommandBuffer::Consume(zk_int32 hand, zk_int32 state) {
-    consumed.push_back({hand, state});
-    if (hand >= 0 && hand < 2) entries[hand].newCommand = 0;
 }
 
 void PadInputDetector4::Step(zk_float32 dt, const ChrLogicalInput* input) {

@@ -1,11 +1,9 @@
 // Stand-in for: character input
 // Recording stand-ins for what the character's input records and manipulators ask of modules that
-// come later: the logical input's filter, the pad's command buffer and three of its input
-// detectors (the character AI stand-in is in Character/Ai/ChrAiStandIns.h, which this header
-// includes for its users). Each answers from
+// come later: the pad's input detectors 3 and 4 (the character AI stand-in is in
+// Character/Ai/ChrAiStandIns.h, which this header includes for its users). Each answers from
 // public fields that tests set and counts or keeps what it was asked; set-ups (Bind, Initialize)
 // ask the answers a test installs (ChrInputStandInAnswers).
-// The logical input's filter is declared in ChrLogicalInputFilter.h; its operations stand in here.
 //
 // Delete each when the real one lands. Main thread only.
 #pragma once
@@ -14,7 +12,6 @@
 
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
 #include "ClassLibrary/Core/Math/ZKVector4.h"
-#include "Title/Source/Game/Character/Input/ChrLogicalInputFilter.h"
 #include "Title/Source/Game/Character/Operator/ChrManipulator.h"
 #include "Title/Source/Game/Character/Ai/ChrAiStandIns.h"
 
@@ -46,13 +43,6 @@ ZKKR::ZKAllocator* ChrInputStandInAiHeap();
 
 // ---- The pad manipulator's helpers (delete when the player and character controllers land)
 
-// One hand's entry of the command buffer: its command kind, state and new-command flag.
-struct PadCommandEntry {
-    zk_int32 kind = 0;
-    zk_int32 state = 0;
-    zk_uint8 newCommand = 0;
-};
-
 // A helper bound to the character when the pad manipulator attaches; records its frame steps.
 class PadInputHelper {
 public:
@@ -68,42 +58,6 @@ public:
 
 private:
     const char* m_name;
-};
-
-// The command buffer: per hand a press classification (0 none, 1 light, 2 heavy) and a command
-// entry, a summary vector and a mode byte.
-class alignas(16) PadCommandBuffer : public PadInputHelper {
-public:
-    PadCommandBuffer() : PadInputHelper("PadCommandBuffer") {}
-    bool IsPress(zk_int32 hand, zk_int32 kind) const {
-        return hand >= 0 && hand < 2 && pressKinds[hand] == kind;
-    }
-    // Keeps the pair (hand, kind).
-    void Issue(zk_int32 hand, zk_int32 kind) { issued.push_back({hand, kind}); }
-    // Keeps the pair (hand, state) and takes the entry's new command.
-    void Consume(zk_int32 hand, zk_int32 state);
-
-    zk_int32 pressKinds[2] = {0, 0};
-    PadCommandEntry entries[2];
-    Vector4 summary = {0.0f, 0.0f, 0.0f, 0.0f};
-    zk_uint8 modeByte = 0;
-    struct Pair {
-        zk_int32 hand;
-        zk_int32 value;
-    };
-    std::vector<Pair> issued;
-    std::vector<Pair> consumed;
-};
-
-// Detector 2: presses of logical actions 11, 10 and 8 and the first and second taps of action 8.
-class PadInputDetector2 : public PadInputHelper {
-public:
-    PadInputDetector2() : PadInputHelper("PadInputDetector2") {}
-    bool action11Pressed = false;
-    bool action10Pressed = false;
-    bool action8Pressed = false;
-    bool firstTap = false;
-    bool secondTap = false;
 };
 
 // Detector 3: the first, second, third and special tests and the confirmation of a pending

@@ -65,7 +65,7 @@ void ChrLogicalInput::Update(const AppPadState* pad, const PadKeyAssignSet* keyM
     cameraX = Analog(2, *pad, *keyMap);
     cameraY = Analog(3, *pad, *keyMap);
 
-    if (filter.IsMouseLookBlocked()) {
+    if (filter.AnyEnabled()) {
         mouseMemoryX = mouseMemoryY = 0.0f;
         return;
     }

@@ -17,6 +17,7 @@
 #include "Title/Source/Game/Character/Input/ChrInputStandIns.h"
 #include "Title/Source/Game/Character/Input/ChrLogicalInput.h"
 #include "Title/Source/Game/Character/Input/PadEvasionInput.h"
+#include "Title/Source/Game/Character/Core/PlayerGameData.h"
 #include "Title/Source/Game/World/GameDataStandIns.h"
 #include "Title/Source/Game/World/GameManager.h"
 #include "Title/Source/Game/World/PadKeyAssignTable.h"
@@ -50,6 +51,18 @@ constexpr zk_int32 kCounterHeldMoveB = 36;
 constexpr zk_int32 kCounterLightPermitted = 38;
 constexpr zk_int32 kCounterHeavyPermitted = 39;
 constexpr zk_int32 kCounterGuardBlock = 46;
+// The attack sub-types the requests single out: a tap action (request 11 or 12 for its hand) and
+// the one issued whether or not the window is open.
+constexpr zk_uint8 kTapSubType = 15;
+constexpr zk_uint8 kAnyTimeSubType = 16;
+// Cast kinds: one that lets a catalyst command through at any time, and the pending cast of the
+// move attack.
+constexpr zk_uint8 kCastKindOpen = 10;
+constexpr zk_uint8 kCastKindPending = 11;
+// A command of a button pressed this frame (1 or 2), not held (3 or 4).
+bool IsPress(const AttackCommand& command) {
+    return command.button == 1 || command.button == 2;
+}
 // Logical actions read here.
 constexpr zk_int32 kActionGuard = 5;
 constexpr zk_int32 kActionEventPress = 15;
@@ -142,10 +155,10 @@ bool ChrPadManipulator::Attach(const ChrPadAttachRecord& record) {
         if (!slot) slot = NewGameObject<T>(allocator, name);
         return slot && slot->Bind(character);
     };
-    if (!make(m_commandBuffer, "PadCommandBuffer")) return false;
+    m_resolver.Reset(character);
+    m_pressGate.Reset(character);
     if (!m_evasionInput) m_evasionInput = NewGameObject<PadEvasionInput>(allocator, "PadEvasionInput");
     if (!m_evasionInput || !m_evasionInput->Init(character)) return false;
-    if (!make(m_detector2, "PadInputDetector2")) return false;
     if (!make(m_detector3, "PadInputDetector3")) return false;
     if (!make(m_detector4, "PadInputDetector4")) return false;
     if (!m_logicalInput) m_logicalInput = NewGameObject<ChrLogicalInput>(allocator, "ChrLogicalInput");
@@ -164,11 +177,11 @@ void ChrPadManipulator::ReleaseParts() {
         using ChrPadManipulatorDetail::Destroy;
         Destroy(allocator, m_detector4);
         Destroy(allocator, m_detector3);
-        Destroy(allocator, m_detector2);
         Destroy(allocator, m_evasionInput);
-        Destroy(allocator, m_commandBuffer);
         Destroy(allocator, m_logicalInput);
     }
+    m_resolver.Reset();
+    m_pressGate.Reset();
     m_padState = nullptr;
     m_padIndex = kUnownedPadIndex;
     m_keyMap = nullptr;
@@ -198,13 +211,13 @@ ChrCameraStick ChrPadManipulator::GetCameraStick(zk_int32 kind) const {
     return kind == 0 ? m_cameraStick : ChrCameraStick{};
 }
 
-void ChrPadManipulator::GetCommandEntry(zk_int32 index, PadCommandEntry* out) const {
-    if (!out || !m_commandBuffer || index < 0 || index > 1) return;
-    *out = m_commandBuffer->entries[index];
+void ChrPadManipulator::GetAttackCommand(zk_int32 hand, AttackCommand* out) const {
+    if (!out) return;
+    *out = hand == 0 || hand == 1 ? m_resolver.GetAttackCommand(hand) : AttackCommand{};
 }
 
-void ChrPadManipulator::GetCommandSummary(Vector4* out) const {
-    if (out && m_commandBuffer) *out = m_commandBuffer->summary;
+void ChrPadManipulator::GetCastCommand(CastCommandHead* out) const {
+    if (out) *out = m_resolver.GetCastCommandHead();
 }
 
 void ChrPadManipulator::GetSelection(ChrSelectionRecord* out) const {
@@ -250,7 +263,7 @@ bool ChrPadManipulator::GetToggleB() const {
 }
 
 bool ChrPadManipulator::GetCommandFlag() const {
-    return m_commandBuffer && m_commandBuffer->modeByte != 0;
+    return m_resolver.GetCastCommand().castKind != 0;
 }
 
 // ---- Input blocks
@@ -333,13 +346,13 @@ void ChrPadManipulator::Update(const GameFrameRecord& frame) {
     m_cameraStick.x = m_logicalInput->cameraX;
     m_cameraStick.y = m_logicalInput->cameraY;
 
-    m_commandBuffer->Step(dt, m_logicalInput);
+    m_resolver.Update(dt, m_logicalInput);
     m_evasionInput->Update(dt, m_logicalInput);
-    m_detector2->Step(dt, m_logicalInput);
+    m_pressGate.Update(dt, m_logicalInput);
     m_detector4->Step(dt, m_logicalInput);
 
     UpdatePending(dt);
-    CommandBufferRequests();
+    AttackRequests();
     Group1Requests();
     Group2Requests();
     if (m_issued && !IsWindowOpen() && m_pendingCode != kPendingNone) ClearPending();
@@ -420,21 +433,21 @@ void ChrPadManipulator::UpdatePending(zk_float32 dt) {
     if (g || e) {
         const bool light = Counter(status, kCounterLightPermitted) != 0;
         const bool heavy = Counter(status, kCounterHeavyPermitted) != 0;
-        if (m_commandBuffer->IsPress(0, 1)) {
+        if (m_resolver.IsButton1(0, m_logicalInput)) {
             b = light ? kPendingHand0Light : kPendingNone;
-        } else if (m_commandBuffer->IsPress(0, 2)) {
+        } else if (m_resolver.IsButton2(0, m_logicalInput)) {
             if (heavy) b = kPendingHand0Heavy;
         }
-        if (m_commandBuffer->IsPress(1, 1)) {
+        if (m_resolver.IsButton1(1, m_logicalInput)) {
             if (light) b = kPendingHand1Light;
-        } else if (m_commandBuffer->IsPress(1, 2)) {
+        } else if (m_resolver.IsButton2(1, m_logicalInput)) {
             if (heavy) b = kPendingHand1Heavy;
         }
     }
     if (h && m_detector3->special) b = kPendingSpecial;
     if (e) {
-        if (m_detector2->action11Pressed && !ItemCheck(0)) b = kPendingItem1;
-        if (m_detector2->action10Pressed && !ItemCheck(1)) b = kPendingItem2;
+        if (m_pressGate.IsPressed11(m_logicalInput) && !ItemCheck(0)) b = kPendingItem1;
+        if (m_pressGate.IsPressed10(m_logicalInput) && !ItemCheck(1)) b = kPendingItem2;
         if (m_evasionInput->CanEvade()) {
             if (m_evasionInput->IsRollRelease(m_logicalInput)) {
                 b = kPendingDodge;
@@ -449,11 +462,11 @@ void ChrPadManipulator::UpdatePending(zk_float32 dt) {
                 if (b != kPendingSpecial) b = kPendingRequest7;
             } else if (m_detector4->press) {
                 b = kPendingInteraction;
-            } else if (m_commandBuffer->entries[0].kind == 15 || m_detector2->firstTap) {
+            } else if (m_resolver.GetAttackCommand(0).subType == kTapSubType || m_pressGate.IsShortPress()) {
                 b = kPendingTap1;
-            } else if (m_commandBuffer->entries[1].kind == 15 || m_detector2->secondTap) {
+            } else if (m_resolver.GetAttackCommand(1).subType == kTapSubType || m_pressGate.IsLongPress()) {
                 b = kPendingTap2;
-            } else if (m_detector2->action8Pressed) {
+            } else if (m_pressGate.IsPressed8(m_logicalInput)) {
                 b = kPendingAction8;
             }
         }
@@ -470,43 +483,44 @@ void ChrPadManipulator::UpdatePending(zk_float32 dt) {
 }
 
 bool ChrPadManipulator::CanIssue(zk_int32 hand) const {
-    const PadCommandEntry& entry = m_commandBuffer->entries[hand];
-    const bool busy = entry.state == 1 || entry.state == 2;
-    if (entry.kind == 16) return true;
-    if (entry.kind >= 8 && entry.kind <= 11 && !busy) return true;
-    if (entry.kind == 12 && m_commandBuffer->modeByte == 10) return true;
+    using namespace ChrPadManipulatorDetail;
+    const AttackCommand& command = m_resolver.GetAttackCommand(hand);
+    if (command.subType == kAnyTimeSubType) return true;
+    if (command.subType >= 8 && command.subType <= 11 && !IsPress(command)) return true;
+    if (command.subType == 12 && m_resolver.GetCastCommand().castKind == kCastKindOpen) return true;
     return IsWindowOpen();
 }
 
-void ChrPadManipulator::CommandBufferRequests() {
+void ChrPadManipulator::AttackRequests() {
+    using namespace ChrPadManipulatorDetail;
     switch (m_pendingCode) {
         case kPendingHand0Light:
-            m_commandBuffer->Issue(0, 1);
+            m_resolver.Resolve(0, 1);
             break;
         case kPendingHand1Light:
-            m_commandBuffer->Issue(1, 1);
+            m_resolver.Resolve(1, 1);
             break;
         case kPendingHand0Heavy:
-            m_commandBuffer->Issue(0, 2);
+            m_resolver.Resolve(0, 2);
             break;
         case kPendingHand1Heavy:
-            m_commandBuffer->Issue(1, 2);
+            m_resolver.Resolve(1, 2);
             break;
         default:
             break;
     }
-    const PadCommandEntry* entries = m_commandBuffer->entries;
-    if (entries[0].newCommand || entries[1].newCommand) {
+    const AttackCommand commands[2] = {m_resolver.GetAttackCommand(0), m_resolver.GetAttackCommand(1)};
+    const bool fresh[2] = {commands[0].subType != 0, commands[1].subType != 0};
+    if (fresh[0] || fresh[1]) {
         m_issued = true;
-        SetBit0(8, entries[0].newCommand && CanIssue(0));
-        SetBit0(9, entries[1].newCommand && CanIssue(1));
-        auto busy = [](const PadCommandEntry& entry) { return entry.state == 1 || entry.state == 2; };
-        if ((busy(entries[0]) || busy(entries[1])) && m_pendingCode != kPendingNone) ClearPending();
-        const zk_int32 states[2] = {entries[0].state, entries[1].state};
-        m_commandBuffer->Consume(0, states[0]);
-        m_commandBuffer->Consume(1, states[1]);
+        SetBit0(8, fresh[0] && CanIssue(0));
+        SetBit0(9, fresh[1] && CanIssue(1));
+        if ((IsPress(commands[0]) || IsPress(commands[1])) && m_pendingCode != kPendingNone) ClearPending();
+        // The catalyst hand's command takes its cast (the resolver leaves other sub-types alone).
+        m_resolver.SetCastCommand(0, 0, commands[0].button);
+        m_resolver.SetCastCommand(1, 0, commands[1].button);
     }
-    SetBit0(11, m_commandBuffer->modeByte == 11);
+    SetBit0(11, m_resolver.GetCastCommand().castKind == kCastKindPending);
 }
 
 void ChrPadManipulator::Group1Requests() {
@@ -549,17 +563,15 @@ void ChrPadManipulator::Group2Requests() {
     const bool p = motion && motion->wordsB[2] != 0;
     const bool q = NodeActive(motion, kNodeSlotMove);
     const bool r7 = motion && motion->wordsA[3] != 0;
-    const PadCommandEntry* entries = m_commandBuffer->entries;
-    auto tapped = [](const PadCommandEntry& entry) {
-        return entry.kind == 15 && (entry.state == 1 || entry.state == 2);
-    };
+    const AttackCommand commands[2] = {m_resolver.GetAttackCommand(0), m_resolver.GetAttackCommand(1)};
+    auto tapped = [](const AttackCommand& command) { return command.subType == kTapSubType && IsPress(command); };
     bool& deferred13 = m_deferred[0];
     bool& deferred9 = m_deferred[1];
     bool& deferred10 = m_deferred[2];
 
     if ((q || r7) && !p) {
-        if (m_pendingCode == kPendingTap1 || tapped(entries[0]) || m_detector2->firstTap) Issue2(1);
-        if (m_pendingCode == kPendingTap2 || tapped(entries[1]) || m_detector2->secondTap) Issue2(2);
+        if (m_pendingCode == kPendingTap1 || tapped(commands[0]) || m_pressGate.IsShortPress()) Issue2(1);
+        if (m_pendingCode == kPendingTap2 || tapped(commands[1]) || m_pressGate.IsLongPress()) Issue2(2);
         // Requests that wait while the attack's window word A4 runs (and the move node is not
         // active), and are issued once it ends.
         auto waitOrIssue = [&](bool asked, bool& deferred, zk_int32 bit, bool allowed) {
@@ -572,11 +584,11 @@ void ChrPadManipulator::Group2Requests() {
                 deferred = false;
             }
         };
-        waitOrIssue(m_pendingCode == kPendingAction8 || deferred13 || m_detector2->action8Pressed, deferred13,
+        waitOrIssue(m_pendingCode == kPendingAction8 || deferred13 || m_pressGate.IsPressed8(m_logicalInput), deferred13,
                     3, true);
-        waitOrIssue(m_pendingCode == kPendingItem1 || deferred9 || m_detector2->action11Pressed, deferred9, 7,
+        waitOrIssue(m_pendingCode == kPendingItem1 || deferred9 || m_pressGate.IsPressed11(m_logicalInput), deferred9, 7,
                     ItemCheck(0));
-        waitOrIssue(m_pendingCode == kPendingItem2 || deferred10 || m_detector2->action10Pressed, deferred10,
+        waitOrIssue(m_pendingCode == kPendingItem2 || deferred10 || m_pressGate.IsPressed10(m_logicalInput), deferred10,
                     8, ItemCheck(1));
     }
     const bool open = IsWindowOpen();

@@ -1,7 +1,8 @@
 // The local player's manipulator: each frame it reads the pad state of the pad its character owns
 // (pad 5, which is never connected, for a character that does not own the pad), maps it through
-// its logical input, derives a camera-relative move vector with a dead zone, runs the command
-// buffer and the four input detectors, buffers a request for a short time while the character
+// its logical input, derives a camera-relative move vector with a dead zone, runs the attack
+// command resolver, the press gate and the three input detectors, buffers a request for a short
+// time while the character
 // cannot act yet, and fills the request-bit record the player's action controllers read. The
 // player's operator creates, attaches and drives it. The first detector is the evasion input: it
 // is enabled while the character may evade, and its three tests are its roll release, step release
@@ -12,13 +13,13 @@
 #pragma once
 
 #include "ClassLibrary/Core/Math/ZKVector4.h"
+#include "Title/Source/Game/Character/Input/PadAttackCommandResolver.h"
+#include "Title/Source/Game/Character/Input/PadPressGate.h"
 #include "Title/Source/Game/Character/Operator/ChrManipulator.h"
 
 class AppPadState;
 class ChrLogicalInput;
-class PadCommandBuffer;
 class PadEvasionInput;
-class PadInputDetector2;
 class PadInputDetector3;
 class PadInputDetector4;
 struct PadKeyAssignSet;
@@ -80,14 +81,16 @@ public:
     // As Detach.
     ~ChrPadManipulator() override;
 
-    // Stores the key map and pad index, then makes the command buffer, the evasion input and the
-    // three other detectors (each bound to the character) and the logical input on the allocator,
-    // then the base attach; answers IsAttached. Whatever was made stays until Detach when a later step fails.
+    // Stores the key map and pad index, resets the attack command resolver and the press gate for
+    // the character, then makes the evasion input and detectors 3 and 4 (each bound to the
+    // character) and the logical input on the allocator, then the base attach; answers
+    // IsAttached. Whatever was made stays until Detach when a later step fails.
     bool Attach(const ChrPadAttachRecord& record);
     // Attach with no key map, which leaves the manipulator not attached.
     bool Attach(CharacterCtrl* character) override;
-    // The base detach, then the detectors, the evasion input, the command buffer and the logical
-    // input are destroyed; pad state none, pad index 5, key map none.
+    // The base detach, then the detectors, the evasion input and the logical input are destroyed
+    // and the resolver and the press gate forget the character; pad state none, pad index 5, key
+    // map none.
     void Detach() override;
     // The logical input, the key map and the base's attachment are all present.
     bool IsAttached() const override;
@@ -98,8 +101,9 @@ public:
     // Kind 0 the move vector, 5 the impulse, 6 the jump velocity, others zero.
     Vector4 GetVector(zk_int32 kind) const override;
     ChrCameraStick GetCameraStick(zk_int32 kind) const override;
-    void GetCommandEntry(zk_int32 index, PadCommandEntry* out) const override;
-    void GetCommandSummary(Vector4* out) const override;
+    // The resolver's attack command of hand 0 or 1 (others: zeros) and its cast command's head.
+    void GetAttackCommand(zk_int32 hand, AttackCommand* out) const override;
+    void GetCastCommand(CastCommandHead* out) const override;
     void GetSelection(ChrSelectionRecord* out) const override;
     // Detector 4's four values.
     void GetTargetInfo(ChrTargetInfo* out) const override;
@@ -109,15 +113,18 @@ public:
     bool HasLockTarget() const override;
     bool GetToggleA() const override;
     bool GetToggleB() const override;
+    // The cast command's kind is set.
     bool GetCommandFlag() const override;
 
     // Tests and tools read the pad from their own source (null: the application's input object).
     void SetPadStateSource(ChrPadStateSource* source) { m_padSource = source; }
 
     ChrLogicalInput* GetLogicalInput() const { return m_logicalInput; }
-    PadCommandBuffer* GetCommandBuffer() const { return m_commandBuffer; }
+    PadAttackCommandResolver& GetResolver() { return m_resolver; }
+    const PadAttackCommandResolver& GetResolver() const { return m_resolver; }
+    PressGate& GetPressGate() { return m_pressGate; }
+    const PressGate& GetPressGate() const { return m_pressGate; }
     PadEvasionInput* GetEvasionInput() const { return m_evasionInput; }
-    PadInputDetector2* GetDetector2() const { return m_detector2; }
     PadInputDetector3* GetDetector3() const { return m_detector3; }
     PadInputDetector4* GetDetector4() const { return m_detector4; }
     const AppPadState* GetPadState() const { return m_padState; }
@@ -146,7 +153,8 @@ private:
     void ReadPad();
     void ComputeMove();
     void UpdatePending(zk_float32 dt);
-    void CommandBufferRequests();
+    // The buffered attack requests and the new attack commands.
+    void AttackRequests();
     void Group1Requests();
     void Group2Requests();
     void CancelOnEvent();
@@ -165,9 +173,9 @@ private:
     Vector4 m_jumpVelocity = {0.0f, 0.0f, 0.0f, 0.0f};
     Vector4 m_heldMoveVector = {0.0f, 0.0f, 0.0f, 0.0f};
     ChrCameraStick m_cameraStick;
-    PadCommandBuffer* m_commandBuffer = nullptr;
+    PadAttackCommandResolver m_resolver;
+    PressGate m_pressGate;
     PadEvasionInput* m_evasionInput = nullptr;
-    PadInputDetector2* m_detector2 = nullptr;
     PadInputDetector3* m_detector3 = nullptr;
     PadInputDetector4* m_detector4 = nullptr;
     zk_int32 m_pendingCode = kPendingNone;

@@ -5,7 +5,9 @@
 #include "ClassLibrary/Core/Math/ZKMatrix44.h"
 #include "Title/Source/Game/Camera/CameraManagerStandIn.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
+#include "Title/Source/Game/Character/Core/CharacterManager.h"
 #include "Title/Source/Game/Character/Core/ChrParamRowFields.h"
+#include "Title/Source/Game/Character/Core/ChrParamTables.h"
 #include "Title/Source/Game/Character/Core/ChrType.h"
 #include "Title/Source/Game/Character/Equip/ChrEquipStandIns.h"
 #include "Title/Source/Game/Character/Operator/CharacterLockTargetCtrl.h"
@@ -66,6 +68,16 @@ zk_float32 Clamp(zk_float32 value, zk_float32 low, zk_float32 high) {
 }
 zk_float32 ReadOr(const void* row, ParamRowField<zk_float32> field, zk_float32 fallback) {
     return row != nullptr ? ReadRow(row, field) : fallback;
+}
+// A factor of a weapon type row: 1.0 without a row, and for a field that would lie past the
+// table's image (weapon type tables of short rows are kept).
+zk_float32 WeaponTypeFactor(const void* row, ParamRowField<zk_float32> field) {
+    if (row == nullptr) return 1.0f;
+    const GameManager* game = GetGameManager();
+    const CharacterManager* characters = game != nullptr ? game->GetCharacterManager() : nullptr;
+    const zk_size_t bytes =
+        characters != nullptr ? characters->GetParamTable(ChrParamSlot::WeaponTypeParam).BytesFrom(row) : 0;
+    return field.End() <= bytes ? ReadRow(row, field) : 1.0f;
 }
 
 }  // namespace PlayerLookAtCtrlMath
@@ -231,7 +243,7 @@ const void* PlayerLookAtCtrl::GetAttackHandWeaponTypeRow() const {
     if (equip == nullptr) return nullptr;
     const ChrStatusRecord* status = m_owner->GetStatusRecord();
     const bool firstHand = status != nullptr && status->handByte == 0;
-    return equip->GetWeaponTypeParamRow(firstHand ? EquipData::kWeaponLeft : EquipData::kWeaponRight);
+    return equip->GetWeaponTypeParamRow(firstHand ? EquipData::kHandCode0 : EquipData::kHandCode1);
 }
 
 void PlayerLookAtCtrl::LoadParameters() {
@@ -241,8 +253,8 @@ void PlayerLookAtCtrl::LoadParameters() {
     constexpr zk_uint32 kYawMin = 0, kYawMax = 1, kPitchMax = 2, kPitchMin = 3, kYawSpeed = 6, kPitchSpeed = 7;
     const auto load = [this](const void* row, ParamRowField<zk_float32> first, const void* factors) {
         const auto value = [&](zk_uint32 i) {
-            const zk_float32 v = ReadOr(row, first.At(i), 0.0f);
-            return factors != nullptr ? v * ReadRow(factors, WeaponTypeParamRow::kLookLimitFactors.At(i)) : v;
+            const zk_float32 factor = WeaponTypeFactor(factors, WeaponTypeParamRow::kLookLimitFactors.At(i));
+            return ReadOr(row, first.At(i), 0.0f) * factor;
         };
         m_yawMin = value(kYawMin);
         m_yawMax = value(kYawMax);
@@ -323,7 +335,7 @@ void PlayerLookAtCtrl::SetTargetTurnRate(zk_float32 excess) {
         } else if (motion->AimTurnWord() != 0) {
             const void* weaponType = GetAttackHandWeaponTypeRow();
             rate = ReadOr(move, ChrMoveParamRow::kAimTurnRate, 0.0f) *
-                   ReadOr(weaponType, WeaponTypeParamRow::kAimTurnRateFactor, 1.0f);
+                   WeaponTypeFactor(weaponType, WeaponTypeParamRow::kAimTurnRateFactor);
         }
     }
     status->targetTurnRate = rate;

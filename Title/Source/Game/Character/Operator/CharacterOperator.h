@@ -24,6 +24,11 @@ class ChrNetworkDataCtrl;
 struct ChrNetActionRecord;
 struct GameFrameRecord;
 
+// The four AI values a creator hands an AI-driven operator.
+struct ChrAiValues {
+    zk_int32 values[4] = {0, 0, 0, 0};
+};
+
 class CharacterOperator {
 public:
     explicit CharacterOperator(CharacterCtrl* owner = nullptr) : m_owner(owner) {}

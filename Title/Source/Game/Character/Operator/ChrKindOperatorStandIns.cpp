@@ -14,6 +14,9 @@
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
 #include "Title/Source/Game/Character/Operator/CharacterLockTargetCtrl.h"
 #include "Title/Source/Game/Character/Operator/CharacterOperator.h"
+#include "Title/Source/Game/Character/Input/ChrPadManipulator.h"
+#include "Title/Source/Game/World/GameManager.h"
+#include "Title/Source/Game/World/PadKeyAssignTable.h"
 #include "Title/Source/Game/Character/Action/ChrActionServices.h"
 #include "Title/Source/Game/Character/Action/ChrActionSfxCtrl.h"
 #include "Title/Source/Game/Character/Event/ChrEventActionCtrl.h"
@@ -62,34 +65,6 @@ void SetChrManipulatorStandInRecorder(ChrManipulatorStandInRecorder* recorder) {
 }
 
 ChrManipulatorStandInRecorder* GetChrManipulatorStandInRecorder() { return CharacterOperatorStandInsDetail::Recorder(); }
-
-PlayerNetworkManipulator::~PlayerNetworkManipulator() {
-    if (ChrManipulatorStandInRecorder* recorder = GetChrManipulatorStandInRecorder()) recorder->OnDestroyed(this);
-}
-
-void PlayerNetworkManipulator::ReceiveNetworkData(const void* data) {
-    if (ChrManipulatorStandInRecorder* recorder = GetChrManipulatorStandInRecorder())
-        recorder->OnNetworkData(this, data);
-}
-
-void PlayerNetworkManipulator::ReceiveActionPacket(const void* data, zk_uint32 size) {
-    if (ChrManipulatorStandInRecorder* recorder = GetChrManipulatorStandInRecorder())
-        recorder->OnActionPacket(this, data, size);
-}
-
-PlayerAiManipulator::~PlayerAiManipulator() {
-    if (ChrManipulatorStandInRecorder* recorder = GetChrManipulatorStandInRecorder()) recorder->OnDestroyed(this);
-}
-
-void PlayerAiManipulator::Activate() {
-    if (ChrManipulatorStandInRecorder* recorder = GetChrManipulatorStandInRecorder()) recorder->OnActivate(this);
-}
-
-void PlayerAiManipulator::Update(const GameFrameRecord& frame) {
-    (void)frame;
-    ClearBits();
-    if (ChrManipulatorStandInRecorder* recorder = GetChrManipulatorStandInRecorder()) recorder->OnUpdate(this);
-}
 
 ChrNetAiManipulator::~ChrNetAiManipulator() {
     if (ChrManipulatorStandInRecorder* recorder = GetChrManipulatorStandInRecorder()) recorder->OnDestroyed(this);
@@ -143,75 +118,6 @@ bool ChrPlainOperatorStandIn::Initialize(zk_uint8* result) {
     if (manipulator == nullptr) return false;
     SetManipulator(manipulator);
     return true;
-}
-
-PlayerRemoteOperator::PlayerRemoteOperator(CharacterCtrl* owner) : CharacterOperator(owner) {
-    SetModeFlags(false, true);
-}
-
-PlayerRemoteOperator::~PlayerRemoteOperator() {
-    PlayerRemoteOperator::ReleaseManipulators();
-}
-
-bool PlayerRemoteOperator::Initialize(zk_uint8* result) {
-    namespace D = CharacterOperatorStandInsDetail;
-    if (m_remote == nullptr) {
-        CharacterCtrl* owner = GetOwner();
-        const bool ghost = owner != nullptr && ChrType::GetRole(owner->GetChrType()) == kChrTypeRoleGhost;
-        m_remote = ghost ? static_cast<ChrNetworkManipulator*>(
-                               D::MakeAttached<PlayerGhostManipulator>(owner, "PlayerGhostManipulator"))
-                         : D::MakeAttached<PlayerNetworkManipulator>(owner, "PlayerNetworkManipulator");
-        if (m_remote == nullptr) return false;
-        SetManipulator(m_remote);
-    }
-    return CharacterOperator::Initialize(result);
-}
-
-void PlayerRemoteOperator::ReleaseManipulators() {
-    m_remote = nullptr;
-    CharacterOperator::ReleaseManipulators();
-}
-
-PlayerAiOperator::PlayerAiOperator(CharacterCtrl* owner, bool hasSetupRecord)
-    : CharacterOperator(owner), m_hasSetupRecord(hasSetupRecord) {}
-
-PlayerAiOperator::~PlayerAiOperator() {
-    PlayerAiOperator::ReleaseManipulators();
-}
-
-bool PlayerAiOperator::Initialize(zk_uint8* result) {
-    namespace D = CharacterOperatorStandInsDetail;
-    if (m_ai == nullptr) {
-        m_ai = D::MakeAttached<PlayerAiManipulator>(GetOwner(), "PlayerAiManipulator");
-        if (m_ai == nullptr) return false;
-    }
-    if (m_network == nullptr) {
-        m_network = D::MakeAttached<PlayerNetworkManipulator>(GetOwner(), "PlayerNetworkManipulator");
-        if (m_network == nullptr) return false;
-    }
-    // The enemy id the online layer knows the character by: its network id's low 16 bits.
-    const zk_uint16 enemyId = static_cast<zk_uint16>(NetCharacterToId(GetOwner()));
-    if (!m_hasSetupRecord || IsEnemyOwnedHere(enemyId)) {
-        SetControlMode(1);
-    } else if (IsEnemyOwnedHereWithHandOver(enemyId)) {
-        SetControlMode(2);
-    } else {
-        SetControlMode(0);
-    }
-    return CharacterOperator::Initialize(result);
-}
-
-void PlayerAiOperator::ShutdownManipulators() {
-    if (m_ai) m_ai->Activate();
-    if (m_network) m_network->Activate();
-    SetManipulator(nullptr);
-}
-
-void PlayerAiOperator::ReleaseManipulators() {
-    PlayerAiOperator::ShutdownManipulators();
-    ReleaseManipulator(m_ai);
-    ReleaseManipulator(m_network);
-    CharacterOperator::ReleaseManipulators();
 }
 
 void EnemyOperator::MakeCompanions(CharacterCtrl* character, ChrInitInfo& info) {

@@ -1,23 +1,15 @@
-// Stand-in for: player and enemy operators
-// Stand-ins for the derived operators and the manipulators of the player and enemy controllers,
-// which come later:
+// Stand-in for: enemy operators
+// Stand-ins for the enemy operators and the manipulator of network-driven enemies, which come
+// later:
 //   - ChrNullOperator: attaches a plain manipulator and has no network data (the online preview
 //     characters' operator; tests give it to characters that need no input); it logs its
 //     initialisation, shutdown, release and destruction as "ChrNullOperator.<Hook>" in the shared
 //     GameCallLog;
-//   - PlayerRemoteOperator: a network player's or ghost's operator, with a PlayerNetworkManipulator
-//     or a PlayerGhostManipulator; starts remotely driven;
-//   - PlayerAiOperator: an AI-driven player character's operator, with a PlayerAiManipulator and a
-//     standby PlayerNetworkManipulator, driven by one or the other as the enemy synchronisation
-//     decides;
-//   - PlayerOperator (the local player), EnemyOperator and BossOperator: each drives its character
-//     with a plain manipulator, as the null operator does, and keeps the AI values its creator
-//     handed it; the enemy operator also makes its companions (the enemy action and morpheme
-//     controls) for the creation record;
-//   - the manipulators they make: the player network and ghost manipulators are the network
-//     manipulator, handing the packets and records they receive to the recorder a test installs
-//     (ChrManipulatorStandInRecorder); the player AI and net AI manipulators hand it their
-//     updates, shutdowns and what they receive.
+//   - EnemyOperator and BossOperator: each drives its character with a plain manipulator, as the
+//     null operator does, and keeps the AI values its creator handed it; the enemy operator also
+//     makes its companions (the enemy action and morpheme controls) for the creation record;
+//   - ChrNetAiManipulator: hands the recorder a test installs (ChrManipulatorStandInRecorder) its
+//     updates and what it receives.
 // Each derived operator builds its manipulators on the character's allocator and releases them.
 //
 // Delete each when the real one lands. Main thread only.
@@ -40,11 +32,7 @@ struct ChrInitInfo;
 class ChrManipulatorStandInRecorder {
 public:
     virtual void OnUpdate(const ChrManipulator* manipulator) = 0;
-    // The player AI manipulator's activation (its shutdown of the standby side).
-    virtual void OnActivate(const ChrManipulator* manipulator) = 0;
-    virtual void OnActionPacket(const ChrManipulator* manipulator, const void* data, zk_uint32 size) = 0;
     virtual void OnShortActionPacket(const ChrManipulator* manipulator, const void* data, zk_uint32 size) = 0;
-    virtual void OnNetworkData(const ChrManipulator* manipulator, const void* data) = 0;
     virtual void OnAttackRecord(const ChrManipulator* manipulator, const void* record) = 0;
     virtual void OnNetworkState(const ChrManipulator* manipulator) = 0;
     virtual void OnDestroyed(const ChrManipulator* manipulator) = 0;
@@ -57,29 +45,6 @@ protected:
 void SetChrManipulatorStandInRecorder(ChrManipulatorStandInRecorder* recorder);
 // The installed recorder, or null.
 ChrManipulatorStandInRecorder* GetChrManipulatorStandInRecorder();
-
-class alignas(16) PlayerNetworkManipulator : public ChrNetworkManipulator {
-public:
-    using ChrNetworkManipulator::ChrNetworkManipulator;
-    ~PlayerNetworkManipulator() override;
-    void ReceiveNetworkData(const void* data) override;
-    void ReceiveActionPacket(const void* data, zk_uint32 size) override;
-};
-
-class alignas(16) PlayerGhostManipulator : public PlayerNetworkManipulator {
-public:
-    using PlayerNetworkManipulator::PlayerNetworkManipulator;
-};
-
-class PlayerAiManipulator : public ChrManipulator {
-public:
-    using ChrManipulator::ChrManipulator;
-    ~PlayerAiManipulator() override;
-    void Activate() override;
-    void Update(const GameFrameRecord& frame) override;
-    ChrManipulatorInputRecord* GetInputRecord() const override { return &orders; }
-    mutable ChrManipulatorInputRecord orders;
-};
 
 class ChrNetAiManipulator : public ChrManipulator {
 public:
@@ -109,54 +74,6 @@ public:
     bool Initialize(zk_uint8* result) override;
     void ShutdownManipulators() override;
     void ReleaseManipulators() override;
-};
-
-class PlayerRemoteOperator : public CharacterOperator {
-public:
-    explicit PlayerRemoteOperator(CharacterCtrl* owner = nullptr);
-    ~PlayerRemoteOperator() override;
-    // A ghost manipulator for a ghost (ChrType column 1 = 2), else a network manipulator, attached
-    // and made current; then the base's initialisation.
-    bool Initialize(zk_uint8* result) override;
-    // Forgets its copy; the base releases it as the current manipulator.
-    void ReleaseManipulators() override;
-    ChrManipulator* GetNetworkManipulator() const override { return m_remote; }
-
-private:
-    ChrNetworkManipulator* m_remote = nullptr;
-};
-
-// The four AI values a creator hands an AI-driven operator.
-struct ChrAiValues {
-    zk_int32 values[4] = {0, 0, 0, 0};
-};
-
-class PlayerAiOperator : public CharacterOperator {
-public:
-    // hasSetupRecord: the character came from a generator's record (its ownership is asked then).
-    explicit PlayerAiOperator(CharacterCtrl* owner = nullptr, bool hasSetupRecord = false);
-    ~PlayerAiOperator() override;
-    // Both manipulators made and attached; mode 1 without a setup record or when the character is
-    // driven here, else mode 2 when it may be controlled here, else mode 0; then the base's.
-    bool Initialize(zk_uint8* result) override;
-    // Both shut down; the current one forgotten.
-    void ShutdownManipulators() override;
-    // Both released, then the base (which then has no manipulator of its own left).
-    void ReleaseManipulators() override;
-    ChrManipulator* GetAiManipulator() const override { return m_ai; }
-    ChrManipulator* GetNetworkManipulator() const override { return m_network; }
-    // What the character's creator handed it.
-    ChrAiValues aiValues;
-
-private:
-    bool m_hasSetupRecord;
-    ChrManipulator* m_ai = nullptr;
-    ChrManipulator* m_network = nullptr;
-};
-
-class PlayerOperator : public ChrPlainOperatorStandIn {
-public:
-    using ChrPlainOperatorStandIn::ChrPlainOperatorStandIn;
 };
 
 class EnemyOperator : public ChrPlainOperatorStandIn {

@@ -4,6 +4,7 @@
 
 #include "ClassLibrary/Core/Kernel/ZKAllocator.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
+#include "Title/Source/Game/Character/Input/PadAttackCommandResolver.h"
 
 ChrManipulator::~ChrManipulator() {
     ReleaseBits();
@@ -82,13 +83,13 @@ ChrCameraStick ChrManipulator::GetCameraStick(zk_int32 kind) const {
     return ChrCameraStick{};
 }
 
-void ChrManipulator::GetCommandEntry(zk_int32 index, PadCommandEntry* out) const {
-    (void)index;
-    (void)out;
+void ChrManipulator::GetAttackCommand(zk_int32 hand, AttackCommand* out) const {
+    (void)hand;
+    if (out) *out = AttackCommand{};
 }
 
-void ChrManipulator::GetCommandSummary(Vector4* out) const {
-    (void)out;
+void ChrManipulator::GetCastCommand(CastCommandHead* out) const {
+    if (out) *out = CastCommandHead{};
 }
 
 void ChrManipulator::GetSelection(ChrSelectionRecord* out) const {

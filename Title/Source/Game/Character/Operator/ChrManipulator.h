@@ -22,7 +22,8 @@ class ZKAllocator;
 }
 class CharacterCtrl;
 struct GameFrameRecord;
-struct PadCommandEntry;
+struct AttackCommand;
+struct CastCommandHead;
 struct ChrNetActionRecord;
 
 // The two request values and the request flag an input-driving record carries (the AI's, or the
@@ -112,8 +113,9 @@ public:
     virtual void ReceiveAttackRecord(const void* record);
     virtual Vector4 GetVector(zk_int32 kind) const;
     virtual ChrCameraStick GetCameraStick(zk_int32 kind) const;
-    virtual void GetCommandEntry(zk_int32 index, PadCommandEntry* out) const;
-    virtual void GetCommandSummary(Vector4* out) const;
+    // The attack command of a hand (0 or 1) and the cast command's head; zeros in the base.
+    virtual void GetAttackCommand(zk_int32 hand, AttackCommand* out) const;
+    virtual void GetCastCommand(CastCommandHead* out) const;
     virtual void GetSelection(ChrSelectionRecord* out) const;
     virtual void GetTargetInfo(ChrTargetInfo* out) const;
     virtual void GetLinkedHandle(ChrLinkedHandle* out) const;

@@ -289,6 +289,12 @@ bool ChrPhysicalProxy::IsPinned() const {
            (static_cast<zk_uint32>(motion->perFrameWords[1]) & ChrMotionStateRecord::kPinnedBit) != 0;
 }
 
+bool ChrPhysicalProxy::IsPlacementPending() const {
+    if (m_teleportCounter != 0) return true;
+    const ChrTargetRecord* target = m_character != nullptr ? m_character->GetTargetRecord() : nullptr;
+    return target != nullptr && (target->requestFlags & ChrTargetRecord::kRequestPosition) != 0;
+}
+
 void ChrPhysicalProxy::PreStep(zk_float32 stepTime) {
     namespace D = ChrPhysicalProxyDetail;
     if (m_character == nullptr) return;

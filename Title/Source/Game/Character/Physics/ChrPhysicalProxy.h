@@ -118,6 +118,9 @@ public:
         if (m_pinCounter > 0) --m_pinCounter;
     }
     zk_int32 GetTeleportCounter() const { return m_teleportCounter; }
+    // A placement the next PreStep applies by warping the body: the teleport counter is raised or
+    // the target record asks for a position.
+    bool IsPlacementPending() const;
     zk_int32 GetSuspendCounter() const { return m_suspendCounter; }
     zk_int32 GetPinCounter() const { return m_pinCounter; }
     // True while the pin counter is nonzero or the motion state record's pinned bit is set.

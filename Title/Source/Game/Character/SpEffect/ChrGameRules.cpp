@@ -27,6 +27,7 @@
 #include "Title/Source/Game/Character/Model/ChrFullBodySfxCtrl.h"
 #include "Title/Source/Game/Character/Model/ChrSfxCtrlStandIns.h"
 #include "Title/Source/Game/Character/Core/PlayerCtrl.h"
+#include "Title/Source/Game/Character/Core/PlayerGameData.h"
 #include "Title/Source/Game/World/GameDataStandIns.h"
 #include "Title/Source/Game/Character/Action/ChrRoutineStandIns.h"
 #include "Title/Source/Game/Online/OnlineServicesStandIn.h"
@@ -100,7 +101,7 @@ zk_int32 CriminalAndDeceasedParam::Classify(zk_int32 value) {
 // ---- Vows
 
 const zk_uint8* VowRow(zk_int32 vow) {
-    if (vow < 0 || vow >= PlayerGameData::kVowCount) return nullptr;
+    if (vow < 0 || vow >= PlayerGameData::kAffiliationCount) return nullptr;
     const CharacterManager* characters = ChrGameRulesDetail::Characters();
     return characters != nullptr ? static_cast<const zk_uint8*>(characters->GetVowParam(vow)) : nullptr;
 }
@@ -114,33 +115,33 @@ zk_int32 GetVowThreshold(zk_int32 vow, zk_int32 which) {
 void RecomputeVowRank(PlayerGameData* data, zk_int32 vow) {
     const zk_uint8* row = VowRow(vow);
     if (data == nullptr || row == nullptr) return;
-    const zk_int32 points = data->GetVowPoints(vow);
+    const zk_int32 points = data->GetAffiliationCounter(vow);
     zk_uint8 rank = 0;
     for (zk_int32 i = 0; i < 3; ++i)
         if (points >= ZKUT::LoadLittleEndian16(row + 2 * i)) ++rank;
-    data->SetVowRank(vow, rank);
+    data->SetAffiliationValue(vow, rank);
 }
 
 void RecomputeAllVowRanks(CharacterCtrl* character) {
     PlayerGameData* data = GameData(character);
-    for (zk_int32 vow = 0; vow < PlayerGameData::kVowCount; ++vow) RecomputeVowRank(data, vow);
+    for (zk_int32 vow = 0; vow < PlayerGameData::kAffiliationCount; ++vow) RecomputeVowRank(data, vow);
 }
 
 void SetVowPoints(CharacterCtrl* character, zk_int32 vow, zk_int32 amount) {
     PlayerGameData* data = GameData(character);
-    if (data == nullptr || vow != data->GetCurrentVow()) return;
-    data->SetVowPoints(vow, amount);
+    if (data == nullptr || vow != data->GetAffiliation()) return;
+    data->SetAffiliationCounter(vow, amount);
     RecomputeVowRank(data, vow);
 }
 
 void AddVowPoints(CharacterCtrl* character, zk_int32 vow, zk_int32 amount) {
     PlayerGameData* data = GameData(character);
-    if (data == nullptr || vow != data->GetCurrentVow()) return;
-    const zk_uint8 before = data->GetVowRank(vow);
-    data->AddVowPoints(vow, amount);
+    if (data == nullptr || vow != data->GetAffiliation()) return;
+    const zk_uint8 before = data->GetAffiliationValue(vow);
+    data->AddAffiliationCounter(vow, amount);
     RecomputeVowRank(data, vow);
     if (before < ChrGameRulesDetail::kTopVowRank &&
-        data->GetVowRank(vow) == ChrGameRulesDetail::kTopVowRank) {
+        data->GetAffiliationValue(vow) == ChrGameRulesDetail::kTopVowRank) {
         GameManager* game = GetGameManager();
         AppTrophyManager* trophies = game != nullptr ? game->GetAppTrophyManager() : nullptr;
         if (trophies != nullptr) trophies->UnlockTrophy(ChrGameRulesDetail::kTopVowRankTrophy);
@@ -149,15 +150,15 @@ void AddVowPoints(CharacterCtrl* character, zk_int32 vow, zk_int32 amount) {
 
 void SubtractVowPoints(CharacterCtrl* character, zk_int32 vow, zk_int32 amount) {
     PlayerGameData* data = GameData(character);
-    if (data == nullptr || vow != data->GetCurrentVow()) return;
-    data->SubtractVowPoints(vow, amount);
+    if (data == nullptr || vow != data->GetAffiliation()) return;
+    data->SubtractAffiliationCounter(vow, amount);
     RecomputeVowRank(data, vow);
 }
 
 void SetAffiliation(CharacterCtrl* character, zk_int32 vow) {
     PlayerGameData* data = GameData(character);
     if (data == nullptr) return;
-    data->SetCurrentVow(vow);
+    data->SetAffiliation(vow);
     if (ChrAttributeRecord* state = character->GetAttributeRecord())
         state->secondRemapFlag = vow == 5 ? 1 : 0;
     RefreshVowIndicator(character);
@@ -174,10 +175,10 @@ void TakeMapVowDisplay(ChrVowDisplayState* out, const CharacterCtrl* character, 
     const NetPlayerManager* players = NetGetPlayerManager();
     const CharacterCtrl* host = players != nullptr ? players->FindCharacterById(kHostPlayerIndex) : nullptr;
     if (host != nullptr && host != character) {
-        const zk_int32 third = data.GetVowRank(3);
-        const zk_int32 second = data.GetVowRank(2);
+        const zk_int32 third = data.GetAffiliationValue(3);
+        const zk_int32 second = data.GetAffiliationValue(2);
         const bool thirdWins =
-            third > second || (third == second && data.GetVowPoints(3) >= data.GetVowPoints(2));
+            third > second || (third == second && data.GetAffiliationCounter(3) >= data.GetAffiliationCounter(2));
         rank = thirdWins ? third : second;
         if (rank < 1) return;
         displayId = thirdWins ? kMapVowDisplayThird : kMapVowDisplaySecond;
@@ -203,7 +204,7 @@ void GetVowDisplayState(ChrVowDisplayState* out, const CharacterCtrl* character)
     if (state == nullptr) return;
     out->value = state->vowValueWord > 0 ? state->vowValueWord : state->vowValueFallbackWord;
     out->displayId = state->kindByte;
-    out->rank = data->GetVowRank(data->GetCurrentVow());
+    out->rank = data->GetAffiliationValue(data->GetAffiliation());
     GameManager* game = GetGameManager();
     MapManager* maps = game != nullptr ? game->GetMapManager() : nullptr;
     const MapParamRow* row =
@@ -250,7 +251,7 @@ void ApplyVowAppearance(CharacterCtrl* character) {
 void AddHollowing(PlayerGameData* data, zk_int32 kind) {
     const zk_uint8* row = CriminalAndDeceasedParam::Row();
     if (data == nullptr || row == nullptr) return;
-    data->AddHollowLevel(kind == 3 ? row[6] : row[5]);
+    data->AddHollowCount(kind == 3 ? row[6] : row[5]);
 }
 
 void AdjustCriminal(CharacterCtrl* character, zk_int32 kind) {
@@ -264,12 +265,12 @@ void AdjustCriminal(CharacterCtrl* character, zk_int32 kind) {
         amount = -static_cast<zk_int32>(row[1]);
     else if (kind == 2)
         amount = row[2];
-    zk_int32 count = data->GetCriminalCount() + amount;
+    zk_int32 count = data->GetSecondFlag() + amount;
     count = count < 0 ? 0 : (count > 255 ? 255 : count);
-    data->SetCriminalCount(static_cast<zk_uint8>(count));
+    data->SetSecondFlag(static_cast<zk_uint8>(count));
     const auto change = [&](zk_uint8 from, bool when, zk_uint8 to) {
-        if (data->GetCriminalState() != from || !when) return;
-        data->SetCriminalState(to);
+        if (data->GetFlagByte() != from || !when) return;
+        data->SetFlagByte(to);
         RecomputeVitalsMaximum(character);
     };
     change(1, count < row[3], 0);
@@ -287,7 +288,6 @@ void TakeHollowLook(CharacterCtrl* character, zk_uint8 look) {
         }
     }
     if (ChrAttributeRecord* state = character->GetAttributeRecord()) state->hollowLookByte = look;
-    if (PlayerGameData* data = GameData(character)) data->SetHollowLookShown(look != 0);
     RecomputeVitalsMaximum(character);
 }
 
@@ -295,15 +295,15 @@ void TakeHollowLook(CharacterCtrl* character, zk_uint8 look) {
 
 void SetHollowLevel(CharacterCtrl* character, zk_int32 level) {
     PlayerGameData* data = GameData(character);
-    if (data == nullptr || level == data->GetHollowLevel()) return;
-    data->SetHollowLevel(level);
+    if (data == nullptr || level == data->GetHollowCount()) return;
+    data->SetHollowCount(level);
     RefreshHollowLook(character);
 }
 
 void RefreshHollowLook(CharacterCtrl* character) {
     if (character == nullptr) return;
     const PlayerGameData* data = GameData(character);
-    const zk_int32 level = data != nullptr ? data->GetHollowLevel() : 0;
+    const zk_int32 level = data != nullptr ? data->GetHollowCount() : 0;
     zk_uint8 look = 0;
     if (level > 0) {
         const zk_uint8* row = CriminalAndDeceasedParam::Row();
@@ -331,9 +331,9 @@ zk_float32 GetVitalsRate(const CharacterCtrl* character) {
     const ChrAttributeRecord* state = character->GetAttributeRecord();
     if (state == nullptr || state->hollowLookByte == 0) return 1.0f;
     const PlayerGameData* data = GameData(character);
-    const bool wanted = data != nullptr && data->GetCriminalState() == 2;
+    const bool wanted = data != nullptr && data->GetFlagByte() == 2;
     const zk_int32 cap = ChrGameRulesDetail::CriminalByte(wanted ? 9 : 8, 10);
-    const zk_int32 hollowLevel = data != nullptr ? data->GetHollowLevel() : 0;
+    const zk_int32 hollowLevel = data != nullptr ? data->GetHollowCount() : 0;
     const zk_int32 fromLevel = 100 - 5 * hollowLevel;
     const zk_int32 e = fromLevel > cap ? fromLevel : cap;
     const zk_float32 vitalsFactor = status != nullptr ? status->vitalsFactor : 1.0f;
@@ -366,7 +366,7 @@ bool AddSouls(CharacterCtrl* character, zk_uint32 amount) {
     if (status != nullptr && status->GetStatusFlag(ChrStatusFlag::Dead)) return false;
     PlayerGameData* data = GameData(character);
     if (data == nullptr || amount == 0) return false;
-    data->AddSouls(amount);
+    data->AddCurrency(amount);
     if (status != nullptr) status->soulsChanged = 1;
     GameManager* game = GetGameManager();
     if (SaveLoadSystem* saves = game != nullptr ? game->GetSaveLoadSystem() : nullptr)
@@ -375,12 +375,12 @@ bool AddSouls(CharacterCtrl* character, zk_uint32 amount) {
 }
 
 void SubtractSouls(CharacterCtrl* character, zk_uint32 amount) {
-    if (PlayerGameData* data = GameData(character)) data->SubtractSouls(amount);
+    if (PlayerGameData* data = GameData(character)) data->SubtractCurrency(amount);
 }
 
 zk_uint32 GetSouls(const CharacterCtrl* character) {
     const PlayerGameData* data = GameData(character);
-    return data != nullptr ? data->GetSouls() : 0u;
+    return data != nullptr ? data->GetCurrency() : 0u;
 }
 
 zk_float32 GetSoulGainRate(const CharacterCtrl* character, zk_int32 index, zk_int32 kind, zk_int32 cycleRow,
@@ -414,8 +414,8 @@ bool RewardSouls(CharacterCtrl* character, zk_float32 rate, zk_int32 index, zk_i
     const zk_float32 souls = GetSoulGainRate(character, index, kind, cycleRow, cycle) * rate;
     // A reward that is not a positive number gives nothing; a huge one stops at the most souls.
     if (!(souls >= 1.0f)) return false;
-    const zk_uint32 amount = souls >= static_cast<zk_float32>(PlayerGameData::kMaxSouls)
-                                 ? PlayerGameData::kMaxSouls
+    const zk_uint32 amount = souls >= static_cast<zk_float32>(PlayerGameData::kMaxCurrency)
+                                 ? PlayerGameData::kMaxCurrency
                                  : static_cast<zk_uint32>(souls);
     return AddSouls(character, amount);
 }
@@ -423,17 +423,17 @@ bool RewardSouls(CharacterCtrl* character, zk_float32 rate, zk_int32 index, zk_i
 void AddKill(CharacterCtrl* character) {
     PlayerGameData* data = GameData(character);
     const ChrAttributeRecord* state = character != nullptr ? character->GetAttributeRecord() : nullptr;
-    if (data != nullptr && state != nullptr) data->AddKill(state->kindByte);
+    if (data != nullptr && state != nullptr) data->IncrementCounter(state->kindByte);
 }
 
 zk_uint32 GetKillCount(const PlayerGameData* data, zk_int32 index) {
-    return data != nullptr ? data->GetKillCount(index) : 0u;
+    return data != nullptr ? data->GetCounter(index) : 0u;
 }
 
 zk_uint32 GetTotalKills(const PlayerGameData* data) {
     if (data == nullptr) return 0;
     zk_uint64 sum = 0;
-    for (zk_int32 i = 0; i < PlayerGameData::kKillKinds; ++i) sum += data->GetKillCount(i);
+    for (zk_int32 i = 0; i < PlayerGameData::kCounterCount; ++i) sum += data->GetCounter(i);
     return sum > 0xFFFFFFFFu ? 0xFFFFFFFFu : static_cast<zk_uint32>(sum);
 }
 

@@ -13,6 +13,7 @@
 #include "Title/Source/Game/Character/SpEffect/ChrGameRules.h"
 #include "Title/Source/Game/Character/SpEffect/SpEffectCtrl.h"
 #include "Title/Source/Game/Character/Core/PlayerCtrl.h"
+#include "Title/Source/Game/Character/Core/PlayerGameData.h"
 #include "Title/Source/Game/World/GameDataStandIns.h"
 #include "Title/Source/Game/Character/Core/ChrCoreStandIns.h"
 #include "Title/Source/Game/World/Bullet/BulletCreateInfo.h"
@@ -172,7 +173,7 @@ zk_float32 SpEffectOwner::GetPlayerStat(zk_int32 key, zk_float32 low) const {
     const PlayerGameData* data = SpEffectOwnerDetail::LocalData();
     if (data == nullptr) return low;
     const zk_int32 index = key >= 1 && key <= 11 ? key - 1 : 0;
-    return static_cast<zk_float32>(data->firstStats[index]);
+    return static_cast<zk_float32>(PlayerGameData::ShortArray::Get(*data, index));
 }
 
 zk_float32 SpEffectOwner::ScaleByStat(zk_int32 key, zk_float32 low, zk_float32 high, zk_float32 valueLow,
@@ -194,8 +195,9 @@ bool SpEffectOwner::GetStatBonus(const PlayerGameData& data, zk_int32 selector, 
     if (selector < 1 || selector > kStatBonusCount) return false;
     const SpEffectOwnerDetail::StatBonus& bonus = SpEffectOwnerDetail::kStatBonuses[selector];
     *valueIndex = bonus.valueIndex;
-    *stat = bonus.kind == 1 ? static_cast<zk_float32>(data.firstStats[bonus.statKey])
-                            : static_cast<zk_float32>(data.secondStats[bonus.statKey]) * data.statFactor;
+    *stat = bonus.kind == 1 ? static_cast<zk_float32>(PlayerGameData::ShortArray::Get(data, bonus.statKey))
+                            : static_cast<zk_float32>(PlayerGameData::ShortArray::GetAfterHeader(data, bonus.statKey)) *
+                                  PlayerGameData::GetMaxHitPointRatio();
     return true;
 }
 

@@ -120,6 +120,28 @@ struct ChrMotionStateRecord {
     static constexpr zk_uint32 kFrameFlagGimmick = 0x80;
     static constexpr zk_uint32 kFrameFlagHold = 0x200;
     zk_uint32 frameFlags = 0;
+    // Raised by animation events: bit value 2 lets certain action kinds switch the move IK's
+    // uneven-terrain weight off.
+    zk_uint8 terrainFlagByte = 0;
+    // Raised by the script while a cast may start during a dodge or a roll landing.
+    zk_int32 castPermitWord = 0;
+
+    // ---- Words the animation events raise that the player's attack hub and its weapon effects
+    // read: the special-action word (an animation drives the action), the weapon-effect word and
+    // the weapon-effect start word; the guard word, the first and second guard words and the
+    // guard-start word; the two guard-lock words (hand 0, hand 1); the two-hand, busy and
+    // cast-move words. attackIds[0] is the running attack's id, [1] the cast's, [2] a pending
+    // cast's; guardId the guard command's.
+    zk_int32 specialActionWord = 0;
+    zk_int32 weaponEffectWord = 0;
+    zk_int32 weaponEffectStartWord = 0;
+    zk_int32 guardWord = 0;
+    zk_int32 guardWords[2] = {0, 0};
+    zk_int32 guardStartWord = 0;
+    zk_int32 guardLockWords[2] = {0, 0};
+    zk_int32 twoHandWord = 0;
+    zk_int32 busyWord = 0;
+    zk_int32 castMoveWord = 0;
 
     zk_int32& FadeFlagWord() { return wordsC[4]; }
     zk_int32 FadeFlagWord() const { return wordsC[4]; }

@@ -6,6 +6,7 @@
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
 #include "Title/Source/Game/Character/Core/ChrEffectRoutines.h"
 #include "Title/Source/Game/Character/Core/PlayerCtrl.h"
+#include "Title/Source/Game/Character/Core/PlayerGameData.h"
 #include "Title/Source/Game/Character/Physics/ChrPhysicalProxy.h"
 #include "Title/Source/Game/Character/Status/ChrStatusRecord.h"
 #include "Title/Source/Game/Event/EventStandIn.h"
@@ -341,13 +342,13 @@ void ChrSpEffectCtrl::ApplyCurrency() {
     PlayerGameData* data = PlayerCtrl::GameDataOf(character);
     if (data == nullptr) return;
     if (change < 0) {
-        data->SubtractSouls(static_cast<zk_uint32>(-static_cast<zk_int64>(change)));
+        data->SubtractCurrency(static_cast<zk_uint32>(-static_cast<zk_int64>(change)));
         return;
     }
     // A dead character gains nothing.
     const ChrStatusRecord* status = character->GetStatusRecord();
     if (status != nullptr && status->GetStatusFlag(ChrStatusFlag::Dead)) return;
-    data->AddSouls(static_cast<zk_uint32>(change));
+    data->AddCurrency(static_cast<zk_uint32>(change));
 }
 
 void ChrSpEffectCtrl::ApplySelfDamage() {

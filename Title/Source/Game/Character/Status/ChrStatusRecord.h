@@ -526,6 +526,11 @@ struct alignas(16) ChrStatusRecord {
     zk_float32 PitchAnimSpeed() const { return furtherFactors[8]; }
     zk_float32 RollAnim() const { return furtherFactors[9]; }
     zk_float32 RollAnimSpeed() const { return furtherFactors[10]; }
+    // Written by the move IK's body tilt.
+    zk_float32& PitchAnim() { return furtherFactors[7]; }
+    zk_float32& PitchAnimSpeed() { return furtherFactors[8]; }
+    zk_float32& RollAnim() { return furtherFactors[9]; }
+    zk_float32& RollAnimSpeed() { return furtherFactors[10]; }
     // The damage being started: its category, direction (radians), down-or-up value and kind
     // (1 slash); the durations (the override taken while status flag 70 is set, 1.3 over the
     // damage speed while the speed-override byte is set, else the default); set while a damage
@@ -571,6 +576,16 @@ struct alignas(16) ChrStatusRecord {
     Vector4 hipsPositionSlope = {};
     zk_float32 stabiliseWeights[2] = {0.0f, 0.0f};
     zk_float32 spineSpiralWeight = 0.0f;
+    // The move IK's terrain values: the uneven-terrain and hips weights (0 to 1), the two-bone
+    // foot weight of locked feet and the ground slope in degrees; the slope-tilt request (non-zero:
+    // the body follows the slope); the two hold words its action-kind rule tests.
+    zk_float32 unevenTerrainWeight = 0.0f;
+    zk_float32 unevenTerrainHipsWeight = 0.0f;
+    zk_float32 twoBoneFootWeight = 0.0f;
+    zk_float32 slopePitchDegrees = 0.0f;
+    zk_float32 slopeRollDegrees = 0.0f;
+    zk_int32 slopeTiltRequest = 0;
+    zk_int32 terrainHoldWords[2] = {0, 0};
 
     // ---- What the foot effects read: the walk-mode byte (1 walking), the no-footstep byte (every
     // footstep effect and sound off; condition 10 is the silent step), the water byte with the
@@ -727,4 +742,89 @@ struct alignas(16) ChrStatusRecord {
     zk_uint8 extraSpeedSwitch = 0;
     zk_int32 dashBlockWord = 0;
     zk_float32 dashRampValue = 0.0f;
+
+    // ---- The player's attack as its hand-weapon controller writes it for the state-machine script
+    // (which starts attackRequestKind) and the attack command resolver. The per-hand request words
+    // are handSwitchWords (status flags 5 and 6); the stamina the attack charges is
+    // pendingStaminaCost; the guard hand is guardHandByte. Status flags it sets: 23 (attacks
+    // cleared), 31 (a new attack), 92 (guard from the weapon), 103 (the second button).
+    // The last attack: hand (0, 1; 2 without hand), kind, sub-type and style; the hand code (3 both
+    // hands or style 3, 1 hand 0, 0 hand 1); the weapon byte of hand 1's weapon type.
+    zk_uint8 lastAttackHand = 0;
+    zk_uint8 lastAttackKind = 0;
+    zk_uint8 lastAttackSubType = 0;
+    zk_uint8 lastAttackStyle = 0;
+    zk_int32 attackHandCode = 0;
+    zk_uint8 attackWeaponByte = 0;
+    // The attack's values (PlayerAttackValueBlock's fields: kind, four factors, a fifth, four
+    // rates, a final word), the two stamina-rate pairs, the drain pair and flag, the ammunition,
+    // calculator and motion values, the ranged stamina cost and the input-hold byte.
+    zk_int32 attackValueKind = 0;
+    zk_float32 attackValueFactors[5] = {};
+    zk_float32 attackValueRates[4] = {};
+    zk_int32 attackValueFinalWord = 0;
+    zk_float32 staminaRatePairs[2][2] = {};
+    zk_float32 staminaDrain[2] = {};
+    zk_uint8 staminaDrainFlag = 0;
+    zk_float32 ammunitionValue = 0.0f;
+    zk_float32 calculatorValue = 0.0f;
+    zk_float32 motionValue = 0.0f;
+    zk_float32 rangedStaminaCost = 0.0f;
+    zk_uint8 inputHoldByte = 0;
+    // The ranged attack's ammunition category and count.
+    zk_int32 ammunitionCategory = 0;
+    zk_int32 ammunitionCount = 0;
+    // The spell values a cast sets and a failed cast clears.
+    zk_float32 castStrength = 0.0f;
+    zk_float32 castMultiplier = 1.0f;
+    zk_int32 spellItemId = 0;
+    // Guarding: the hand state (0 none, 1 hand 0, 2 hand 1), its stamina value, rate and level;
+    // the guard block word and the override word, flag and value the guard-weapon byte obeys.
+    zk_int32 guardHandState = 0;
+    zk_float32 guardStaminaValue = 0.0f;
+    zk_float32 guardRate = 1.0f;
+    zk_uint8 guardLevel = 0;
+    zk_int32 guardBlockWord = 0;
+    zk_int32 guardOverrideWord = 0;
+    zk_uint8 guardOverrideFlag = 0;
+    zk_uint8 guardOverrideValue = 0;
+    // The status bytes the controller derives at the end of its frame.
+    zk_uint8 lockFreeByte = 1;
+    zk_uint8 guardWeaponByte = 0;
+    zk_uint8 guardStyleByte = 0;
+    // The lock-on flag and counter, and the word that blocks the counter.
+    zk_uint8 lockFlag = 0;
+    zk_int32 lockCounter = 0;
+    zk_int32 lockBlockWord = 0;
+    // Critical attacks are blocked while this is set; the rolling flag a critical counter reads.
+    zk_int32 criticalBlockWord = 0;
+    zk_uint8 rollingFlag = 0;
+    // The attack rate (1.0 default) and the slope lean: the slope flag, the lean vector and weight.
+    zk_float32 attackRate = 1.0f;
+    zk_uint8 slopeFlag = 0;
+    Vector4 leanVector = {};
+    zk_float32 leanWeight = 0.0f;
+    // What the character's state record would carry (it has not landed): the slope angle in
+    // radians and the one-hand flag of the last attack.
+    zk_float32 slopeAngle = 0.0f;
+    zk_uint8 oneHandFlag = 0;
+    // The item flag (set 0 bit 11), the item-use guard, and the used item's kind and value.
+    // The charge of a charged attack (negative: no charge runs).
+    zk_float32 chargeValue = -1.0f;
+    zk_uint8 itemFlag = 0;
+    zk_uint8 itemUseGuard = 0;
+    zk_int32 itemKind = 0;
+    zk_int32 itemValue = 0;
+
+    // ---- What the pad's attack resolver reads besides the last attack: the combo word (hold
+    // counter 1) and the four block words of buttons 1 and 2 (each for the last attack hand and
+    // for the other hand of a paired style) the state-machine script raises; the action flag byte
+    // with action kind 1 lifts the blocks.
+    static constexpr zk_int32 kCounterCombo = 1;
+    zk_int32 ComboWord() const { return requestCounters[kCounterCombo]; }
+    zk_int32 button1BlockWord = 0;
+    zk_int32 dualButton1BlockWord = 0;
+    zk_int32 button2BlockWord = 0;
+    zk_int32 dualButton2BlockWord = 0;
+    zk_uint8 actionFlagByte = 0;
 };

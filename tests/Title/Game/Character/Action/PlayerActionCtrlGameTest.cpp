@@ -104,19 +104,19 @@ TEST_F(PlayerActionGameTest, TheDeathStepHollowsCountsAndTellsTheLocalPlayersSer
         GameCallLog::Clear();
         SetPlayerDeathNpcMenuClosable(true);
         Body chr(c.type, c.mode);
-        chr.data.hollowLevel = c.hollowBefore;
+        chr.data.SetHollowCount(c.hollowBefore);
         chr.attribute.kindByte = 4;
         chr.status.deathRequest.kind = c.deathKind;
         chr.status.controlFlags = c.controlFlags;
         chr.status.SetStatusFlag(ChrStatusFlag::DeathHold, c.holdDeath);
         chr.Frame();
-        EXPECT_EQ(chr.data.GetHollowLevel(), c.hollowBefore) << "nothing without status flag 86";
+        EXPECT_EQ(chr.data.GetHollowCount(), c.hollowBefore) << "nothing without status flag 86";
         EXPECT_FALSE(Logged("PlayerDeath.Inventory"));
         chr.status.SetStatusFlag(ChrStatusFlag::JustDead, true);
         chr.Frame();
-        EXPECT_EQ(chr.data.GetHollowLevel(), c.hollowAfter);
-        EXPECT_EQ(chr.data.GetKillCount(4), c.local ? 1u : 0u);
-        EXPECT_EQ(chr.data.GetKillTotal(), c.local ? 1u : 0u);
+        EXPECT_EQ(chr.data.GetHollowCount(), c.hollowAfter);
+        EXPECT_EQ(chr.data.GetCounter(4), c.local ? 1 : 0);
+        EXPECT_EQ(chr.data.GetCounterSum(), c.local ? 1 : 0);
         EXPECT_EQ(Logged("PlayerDeath.Inventory"), c.local);
         EXPECT_EQ(Logged("PlayerDeath.CloseNpcMenu"), c.local);
         EXPECT_EQ(Logged("PlayerDeath.Preview"), !c.local);
@@ -142,7 +142,7 @@ TEST_F(PlayerActionGameTest, TheFirstSynchronisationAppliesTheHollowStageAndRest
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Body chr;
-        chr.data.hollowLevel = c.hollow;
+        chr.data.SetHollowCount(c.hollow);
         chr.assembly.hollowLookLocked = c.locked;
         chr.assembly.equipmentReady = false;
         chr.Frame();
@@ -163,7 +163,7 @@ TEST_F(PlayerActionGameTest, EachFrameTheAppearanceStageFollowsTheHollowCountUnl
     Body chr;
     chr.Frame();
     chr.assembly.changeWord = 0;
-    chr.data.hollowLevel = 20;
+    chr.data.SetHollowCount(20);
     chr.Frame();
     EXPECT_EQ(chr.assembly.GetHollowLook(), 2);
     EXPECT_EQ(chr.assembly.changeWord, 1u) << "a change sets bit 0 of the change word";

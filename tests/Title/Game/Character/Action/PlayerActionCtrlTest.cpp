@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "Title/Game/Character/PlayerGameDataTestAccess.h"
+
 #include <string>
 #include <vector>
 
@@ -16,6 +18,7 @@
 #include "Title/Source/Game/Character/Action/PlayerTurnCtrl.h"
 #include "Title/Source/Game/Character/Action/ChrJumpCtrl.h"
 #include "Title/Source/Game/Character/Action/ChrLadderCtrl.h"
+#include "Title/Source/Game/Character/Action/ChrMoveIkCtrl.h"
 #include "Title/Source/Game/Character/Action/PlayerActionCtrl.h"
 #include "Title/Source/Game/Character/Core/PlayerCtrl.h"
 #include "Title/Source/Game/Character/Damage/ChrDamageActionCtrl.h"
@@ -70,6 +73,8 @@ TEST(PlayerActionCtrl, InitialiseMakesThePlayersControlsAndFinaliseReleasesEvery
         EXPECT_EQ(turn->GetMovementCtrl(), chr.action.GetMovementCtrl()) << "the turn reads the move state";
         EXPECT_NE(chr.action.GetEquipBrokenActionCtrl(), nullptr);
         EXPECT_NE(chr.action.GetDamageActionCtrl(), nullptr);
+        ASSERT_NE(chr.action.GetMoveIkCtrl(), nullptr);
+        EXPECT_EQ(chr.action.GetMoveIkCtrl()->GetCharacter(), &chr);
         EXPECT_EQ(chr.action.IsReloadOnFirstSync(), c.type == 1);
         // The head's look-at is kept bound to the character although it has no head bones.
         const auto* look = dynamic_cast<const PlayerLookAtCtrl*>(chr.action.GetLookAtCtrl());
@@ -80,6 +85,7 @@ TEST(PlayerActionCtrl, InitialiseMakesThePlayersControlsAndFinaliseReleasesEvery
         EXPECT_EQ(chr.allocator.live, 0) << "every control made on the character's heap is released";
         EXPECT_EQ(chr.action.GetJumpCtrl(), nullptr);
         EXPECT_EQ(chr.action.GetLookAtCtrl(), nullptr);
+        EXPECT_EQ(chr.action.GetMoveIkCtrl(), nullptr);
         EXPECT_EQ(chr.action.GetDamageActionCtrl(), nullptr);
     }
 }
@@ -139,6 +145,20 @@ TEST(PlayerActionCtrl, EveryFrameUpdatesTheLookAtControl) {
     EXPECT_EQ(chr.status.lookPitch, 0.0f);
     EXPECT_FLOAT_EQ(look->GetLookPoint().x, 0.05f);
     EXPECT_FLOAT_EQ(look->GetLookPoint().z, 3.0f);
+}
+
+// The move IK's terrain weights come with the update, its body tilt with the step.
+TEST(PlayerActionCtrl, TheUpdateRunsTheMoveIkWeightsAndTheStepItsBodyTilt) {
+    PlayerCharacter chr(1, 0);
+    GameFrameRecord frame;
+    frame.frameTime = 1.0f / 60.0f;
+    chr.action.Update(frame);
+    EXPECT_FLOAT_EQ(chr.status.footLockWeight, 0.7f);
+    EXPECT_FLOAT_EQ(chr.status.twoBoneFootWeight, 0.5f);
+    EXPECT_FLOAT_EQ(chr.status.PitchAnim(), 0.0f);
+    chr.action.UpdateEffects(frame);
+    EXPECT_FLOAT_EQ(chr.status.PitchAnim(), 1.0f) << "upright and no target: a zero error";
+    EXPECT_FLOAT_EQ(chr.status.RollAnim(), 1.0f);
 }
 
 // ---- Category and dispatch
@@ -300,8 +320,7 @@ TEST(PlayerActionCtrl, TheHitPointLimitRoundsUpAndIsAtLeastOne) {
 
 TEST(PlayerActionCtrl, AChangedHitPointBaseRecomputesTheLimitAndTheStaminaBaseAloneDoesNot) {
     PlayerCharacter chr;
-    chr.data.hitPointValue = 80;
-    chr.data.staminaValue = 40.0f;
+    PlayerGameDataTestAccess::SetVitalValues(chr.data, 80, 40);
     ChrGaugeRecord* gauge = chr.GetGaugeRecord();
 
     // The stamina base alone: stamina clamped to the new maximum, the limit left alone.

@@ -30,9 +30,14 @@
 #include "Title/Source/Game/Character/Status/ChrStatusRecord.h"
 #include "Title/Source/Game/Character/Core/ChrType.h"
 #include "Title/Source/Game/Character/Core/PlayerCtrl.h"
+#include "Title/Source/Game/Character/Core/PlayerGameData.h"
 #include "Title/Source/Game/World/GameDataStandIns.h"
 #include "Title/Source/Game/Character/Equip/ChrEquipStandIns.h"
 #include "Title/Source/Game/Character/Operator/ChrKindOperatorStandIns.h"
+#include "Title/Source/Game/Character/Input/ChrPadManipulator.h"
+#include "Title/Source/Game/Character/Operator/PlayerAiOperator.h"
+#include "Title/Source/Game/Character/Operator/PlayerOperator.h"
+#include "Title/Source/Game/Character/Operator/PlayerRemoteOperator.h"
 #include "Title/Source/Game/Character/Operator/ChrKindLockOnStandIns.h"
 #include "Title/Source/Game/Character/Operator/NetworkPlayerLockTargetCtrl.h"
 #include "Title/Source/Game/Character/Operator/PlayerLockTargetCtrl.h"
@@ -63,7 +68,6 @@ protected:
         tables = std::make_unique<ChrParamTableTestSupport::ChrParamTableInstaller>(characters);
     }
     void TearDown() override {
-        SetLocalPlayerGameData(nullptr);
         characters->FinalizeAll();
         characters->ClearLists();
         tables.reset();
@@ -262,6 +266,33 @@ TEST_F(CreationTest, ThePlayerCreatorsNameTheirCharactersByRole) {
     EXPECT_EQ(std::u16string(character->GetName()), Wide("Player_000010"));
 }
 
+// The local player is driven by the pad: its manipulator holds the attack command resolver and the
+// press gate for it, and a pad nobody touches asks for no attack in 300 frames.
+TEST_F(CreationTest, TheLocalPlayersPadManipulatorHoldsTheResolverAndThePressGate) {
+    Install({Row(10, 100, 2)}, {});
+    PlayerCreateRequest local;
+    local.characterId = 10;
+    local.chrType = 1;
+    CharacterCtrl* player = characters->CreatePlayerCharacter(local);
+    ASSERT_NE(player, nullptr);
+    ASSERT_NE(player->GetOperator(), nullptr);
+    auto* pad = dynamic_cast<ChrPadManipulator*>(player->GetOperator()->GetManipulator());
+    ASSERT_NE(pad, nullptr);
+    EXPECT_TRUE(pad->IsAttached());
+    EXPECT_EQ(pad->GetResolver().GetCharacter(), player);
+    EXPECT_EQ(pad->GetPressGate().GetCharacter(), player);
+    zk_int32 commands = 0;
+    for (zk_int32 frame = 0; frame < 300; ++frame) {
+        player->GetOperator()->Update(GameTestSupport::Frame(1.0f / 60.0f));
+        AttackCommand command;
+        for (zk_int32 hand = 0; hand < 2; ++hand) {
+            pad->GetAttackCommand(hand, &command);
+            if (command.kind != 0 || pad->TestBit0(8 + hand)) ++commands;
+        }
+    }
+    EXPECT_EQ(commands, 0);
+}
+
 // A failed step of a creation leaves the heaps, the slots and the resource entry as they were,
 // with the kind's controllers made before the failure gone too.
 TEST_F(CreationTest, AFailedSetUpOrRegistrationLeavesNothingBehind) {
@@ -439,8 +470,6 @@ TEST_F(CreationTest, TheRecordCarriesEachCreatorsRequestValues) {
     ChrParamRow enemyRow = Row(2000, 0, 2);
     enemyRow.I32(12, 321);
     Install({Row(100, 100, 2), Row(10, 100, 2)}, {enemyRow});
-    PlayerGameData data;
-    SetLocalPlayerGameData(&data);
     characters->UpdateQualityFlags();
     const zk_uint8 medium = characters->IsMediumQuality() ? 1 : 0;
 
@@ -454,6 +483,9 @@ TEST_F(CreationTest, TheRecordCarriesEachCreatorsRequestValues) {
     local.extra = &extra;
     CharacterCtrl* player = characters->CreatePlayerCharacter(local);
     ASSERT_NE(player, nullptr);
+    // The round comes from the local player's own game data.
+    ASSERT_EQ(GetLocalPlayerGameData(), PlayerCtrl::GameDataOf(player));
+    PlayerGameData& data = *PlayerCtrl::GameDataOf(player);
     const ChrCreationValues& values = player->GetCreationValues();
     EXPECT_EQ(values.value3, reinterpret_cast<zk_uintptr>(&extra));
     EXPECT_EQ(values.paramBytes[0], 1);
@@ -544,13 +576,13 @@ TEST_F(CreationTest, TheStatusRowGivesGameDataItsStatsThenProgressThenAffiliatio
     static_cast<PlayerCtrl*>(character)->SetGameData(&data);
     CharacterManager::ApplyNpcPlayerStatus(character, status);
     const zk_int16 stats[] = {8, 9, 11, 10, 12, 13, 14, 15, 16, 17, 18};
-    for (zk_int32 i = 0; i < PlayerGameData::kBaseStatCount; ++i) EXPECT_EQ(data.baseStats[i], stats[i]) << i;
-    EXPECT_EQ(data.derivedRecomputes, 1);
-    EXPECT_EQ(data.GetCurrentVow(), 3);
-    EXPECT_EQ(data.GetVowPoints(3), 0);
+    for (zk_int32 i = 0; i < PlayerGameData::kAttributeCount; ++i) EXPECT_EQ(data.GetBaseAttribute(i), stats[i]) << i;
+    EXPECT_EQ(data.GetLevel(), 8 + 9 + 11 + 10 + 12 + 13 + 14 + 15 + 16 - 53);
+    EXPECT_EQ(data.GetAffiliation(), 3);
+    EXPECT_EQ(data.GetAffiliationCounter(3), 0);
     // Already of affiliation 3: the progress of level 2 is kept.
     CharacterManager::ApplyNpcPlayerStatus(character, status);
-    EXPECT_EQ(data.GetVowPoints(3), 20);
+    EXPECT_EQ(data.GetAffiliationCounter(3), 20);
     static_cast<PlayerCtrl*>(character)->SetGameData(nullptr);
 }
 
@@ -594,8 +626,6 @@ TEST_F(CreationTest, TheAppearanceRowGivesThePlayerItsStatusAndItsItemSets) {
     ASSERT_TRUE(tables->Install(ChrParamSlot::ChrEditParamBodyScale,
                                 ZKTest::WriteChrParamTable({scale(5, 0.5f), scale(7, 2.0f)})));
     Install({Row(10, 100, 2)}, {});
-    PlayerGameData data;
-    SetLocalPlayerGameData(&data);
     PlayerCreateRequest local;
     local.characterId = 10;
     local.chrType = 1;
@@ -612,33 +642,30 @@ TEST_F(CreationTest, TheAppearanceRowGivesThePlayerItsStatusAndItsItemSets) {
         // The row goes to the player's own game data; the item sets to the inventory.
         const PlayerGameData* own = static_cast<PlayerCtrl*>(player)->GetGameData();
         ASSERT_NE(own, nullptr);
-        EXPECT_EQ(own->GetCriminalState(), states[code]);
+        EXPECT_EQ(own->GetFlagByte(), states[code]);
         EXPECT_EQ(own->classValue, 7);
-        EXPECT_EQ(own->baseStats[10], 256);
-        EXPECT_EQ(own->derivedRecomputes, 1);
-        EXPECT_EQ(own->equipmentRefreshes, 1);
+        EXPECT_EQ(own->GetBaseAttribute(10), 256);
+        EXPECT_EQ(own->GetLevel(), 9 * 256 - 53);
         // Affiliation first, so its progress is kept.
-        EXPECT_EQ(own->GetCurrentVow(), 3);
-        EXPECT_EQ(own->GetVowPoints(3), 10);
+        EXPECT_EQ(own->GetAffiliation(), 3);
+        EXPECT_EQ(own->GetAffiliationCounter(3), 10);
         const ChrAsmCtrl* assembly = player->GetAppearance();
         ASSERT_NE(assembly, nullptr);
         EXPECT_EQ(assembly->displayFlag, code % 2 == 0 ? 1 : 0);
         EXPECT_EQ(assembly->bodyScale[0], firstScales[code]);
         EXPECT_EQ(assembly->bodyScale[4], lastScales[code]);
+        // The local player's inventory: its own game data's.
+        const std::vector<std::pair<zk_int32, zk_int32>> added = {{1, 2}, {3, 4}, {5, 6}, {7, 1}, {9, -1}};
+        EXPECT_EQ(own->inventoryAdds, added);
+        EXPECT_EQ(own->inventoryFinalizations, 1);
         Delete(player);
     }
-    const std::vector<std::pair<zk_int32, zk_int32>> added = {{1, 2}, {3, 4}, {5, 6}, {7, 1}, {9, -1}};
-    ASSERT_GE(data.inventoryAdds.size(), added.size());
-    const std::vector<std::pair<zk_int32, zk_int32>> first(data.inventoryAdds.begin(),
-                                                           data.inventoryAdds.begin() + added.size());
-    EXPECT_EQ(first, added);
-    EXPECT_EQ(data.inventoryAdds.size(), 4 * added.size());
-    EXPECT_EQ(data.inventoryFinalizations, 4);
 
     // Without an appearance id nothing of it is taken.
     characters->SetPlayerAppearanceId(0);
-    ASSERT_NE(characters->CreatePlayerCharacter(local), nullptr);
-    EXPECT_EQ(data.inventoryFinalizations, 4);
+    CharacterCtrl* plain = characters->CreatePlayerCharacter(local);
+    ASSERT_NE(plain, nullptr);
+    EXPECT_EQ(PlayerCtrl::GameDataOf(plain)->inventoryFinalizations, 0);
 }
 
 TEST_F(CreationTest, ANetPreviewLeavesThePhysicsWorldAndBecomesCachedHandle4) {

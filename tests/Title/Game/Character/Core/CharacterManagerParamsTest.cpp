@@ -197,7 +197,8 @@ TEST_F(ParamsTest, BehaviourKindsIdZeroFirstRowsAndTheRowIndex) {
 
     // The row index is compared unsigned against the row count: a negative index is past it.
     for (bool named : {true, false}) {
-        ASSERT_TRUE(tables->Install(ChrParamSlot::PlayerLevelUpVyresParam, Table({10, 20, 30}, named)));
+        ASSERT_TRUE(tables->Install(ChrParamSlot::PlayerLevelUpVyresParam,
+                                    Table({10, 20, 30}, named, GetChrParamRequiredRowSize(ChrParamSlot::PlayerLevelUpVyresParam))));
         EXPECT_EQ(IdOf(manager.GetPlayerLevelUpVyresParam(0)), 10u) << named;
         EXPECT_EQ(IdOf(manager.GetPlayerLevelUpVyresParam(2)), 30u) << named;
         EXPECT_EQ(manager.GetPlayerLevelUpVyresParam(3), nullptr) << named;

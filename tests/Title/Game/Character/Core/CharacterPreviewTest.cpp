@@ -59,7 +59,6 @@ protected:
         ASSERT_NE(faceGen, nullptr);
     }
     void TearDown() override {
-        SetLocalPlayerGameData(nullptr);
         characters->FinalizeAll();
         characters->ClearLists();
         tables.reset();
@@ -122,13 +121,12 @@ TEST_F(PreviewTest, EachPurposeWearsItsAssemblyUnderItsNameOnTheFaceGenHeap) {
     InstallResident();
     // The local player's game data holds item 555 (sub-kind 3) at position 6: what a copy mask
     // takes.
-    PlayerGameData data;
+    CharacterCtrl* player = MakeLocalPlayer();
+    ASSERT_NE(player, nullptr);
+    PlayerGameData& data = *PlayerCtrl::GameDataOf(player);
     data.equipSlots[6].id = 555;
     data.equipSlots[6].kind = 3;
     data.equipSlots[7].id = 556;
-    SetLocalPlayerGameData(&data);
-    CharacterCtrl* player = MakeLocalPlayer();
-    ASSERT_NE(player, nullptr);
     ASSERT_NE(player->GetAppearance(), nullptr);
     CharacterCtrl* shown = characters->CreateNetPreviewAt({0, 0, 0, 1}, {0, 0, 0, 1}, 0, 0);
     ASSERT_NE(shown, nullptr);

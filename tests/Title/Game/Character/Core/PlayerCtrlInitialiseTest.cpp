@@ -16,6 +16,8 @@
 #include "Title/Source/Game/Character/Action/ChrKindActionStandIns.h"
 #include "Title/Game/Character/PlayerActionCtrlTestAccess.h"
 #include "Title/Source/Game/Character/Action/PlayerActionCtrl.h"
+#include "Title/Source/Game/Character/Action/PlayerDodgeCtrl.h"
+#include "Title/Source/Game/Character/Action/PlayerTurnCtrl.h"
 #include "Title/Source/Game/Character/Core/CharacterManager.h"
 #include "Title/Source/Game/Character/Core/CharacterResourceList.h"
 #include "Title/Source/Game/Character/Core/ChrCreateRequests.h"
@@ -25,6 +27,7 @@
 #include "Title/Source/Game/Character/Status/ChrAttributeRecord.h"
 #include "Title/Source/Game/Character/Status/ChrStatusRecord.h"
 #include "Title/Source/Game/Map/MapManagerStandIn.h"
+#include "Title/Source/Game/Character/Core/PlayerGameData.h"
 #include "Title/Source/Game/World/GameDataStandIns.h"
 #include "Title/Source/Game/World/GameObjectCreation.h"
 #include "Title/Source/Game/World/NvNaviGraphCostEstimator.h"
@@ -160,9 +163,9 @@ TEST_F(PlayerInitialiseTest, ItOwnsThreeSwitchRecordsItsGameDataAndTheCharacterL
     EXPECT_EQ(player->GetSwitchRecord(-1), nullptr);
     PlayerGameData* data = player->GetGameData();
     ASSERT_NE(data, nullptr);
-    EXPECT_EQ(data->owner, player);
-    EXPECT_EQ(data->setups, 1);
-    for (zk_int16 attribute : data->setupAttributes) EXPECT_EQ(attribute, 1);
+    EXPECT_EQ(data->GetOwner(), player);
+    for (zk_int32 n = 0; n < PlayerGameData::kAttributeCount; ++n) EXPECT_EQ(data->GetBaseAttribute(n), 1) << n;
+    EXPECT_EQ(data->GetLevel(), 1);
     ASSERT_NE(player->GetCharacterLink(), nullptr);
     EXPECT_EQ(player->GetCharacterLink()->character, player);
     // No action control was handed over: no start-up request.
@@ -228,6 +231,71 @@ TEST_F(PlayerInitialiseTest, CreatePlayerGivesAPlayerCtrlThatRunsEveryFrame) {
     EXPECT_EQ(characters->GetRegisteredCount(), 1);
 }
 
+// The locomotion word of running.
+constexpr zk_int32 kLocomotionRun = 3;
+
+// The player's own turn and dodge controls, counting their updates.
+class CountingTurnCtrl : public PlayerTurnCtrl {
+public:
+    void Update(zk_float32 frameTime) override {
+        ++updates;
+        PlayerTurnCtrl::Update(frameTime);
+    }
+    zk_int32 updates = 0;
+};
+class CountingDodgeCtrl : public PlayerDodgeCtrl {
+public:
+    void Update(zk_float32 frameTime) override {
+        ++updates;
+        PlayerDodgeCtrl::Update(frameTime);
+    }
+    zk_int32 updates = 0;
+};
+
+// A player made by the character manager in a game in play, its pad idle, through 300 in-game
+// frames of the game manager: every frame runs its movement (which writes the locomotion word a
+// test sets before each frame), turn, dodge and move IK (whose weights and body tilt are cleared
+// before each frame and written again), and the player neither starts a locomotion state nor moves
+// across the ground.
+TEST_F(PlayerInitialiseTest, ACreatedPlayerWithAnIdlePadRunsItsControlsEveryFrameAndStandsStill) {
+    characters->GetResourceList()->AddEntry(1, 1, 1, 1, nullptr, 0, 0, false);
+    PlayerCreateRequest request;
+    request.characterId = 1;
+    request.chrType = 1;
+    GameEntityHandle handle;
+    characters->CreatePlayer(handle, request);
+    PlayerCtrl* player = PlayerCtrl::CastFrom(static_cast<CharacterCtrl*>(handle.GetCharacter()));
+    ASSERT_NE(player, nullptr);
+    ChrStatusRecord* status = player->GetStatusRecord();
+    ASSERT_NE(status, nullptr);
+    PlayerActionCtrl* action = player->GetPlayerActionCtrl();
+    ASSERT_NE(action->GetMoveIkCtrl(), nullptr);
+    ASSERT_NE(action->GetMovementCtrl(), nullptr);
+    auto* turn = NewGameObject<CountingTurnCtrl>(player->GetAllocator(), "CountingTurnCtrl");
+    auto* dodge = NewGameObject<CountingDodgeCtrl>(player->GetAllocator(), "CountingDodgeCtrl");
+    ASSERT_TRUE(turn != nullptr && dodge != nullptr);
+    PlayerActionCtrlTestAccess::SetTurnCtrl(*action, turn);
+    PlayerActionCtrlTestAccess::SetDodgeCtrl(*action, dodge);
+    ASSERT_TRUE(turn->Initialize(player));
+    ASSERT_TRUE(dodge->Initialize(player));
+    const Vector4 start = player->GetWorldMatrix().row[3];
+    for (zk_int32 frame = 0; frame < 300; ++frame) {
+        SCOPED_TRACE(frame);
+        status->movementKind = kLocomotionRun;
+        status->footLockWeight = 0.0f;
+        status->PitchAnim() = -1.0f;
+        game->UpdateInGame(GameTestSupport::Frame(1.0f / 60.0f));
+        ASSERT_EQ(status->movementKind, 0) << "idle";
+        ASSERT_FLOAT_EQ(status->footLockWeight, 0.7f);
+        ASSERT_FLOAT_EQ(status->PitchAnim(), 1.0f);
+        ASSERT_EQ(turn->updates, frame + 1);
+        ASSERT_EQ(dodge->updates, frame + 1);
+        const Vector4 at = player->GetWorldMatrix().row[3];
+        ASSERT_FLOAT_EQ(at.x, start.x);
+        ASSERT_FLOAT_EQ(at.z, start.z);
+    }
+}
+
 // Entering a map: the area value and its change bit always; a map row's values into the state
 // record, and with its byte 17 the phantom effect of affiliation 9's value (none above 3).
 TEST_F(PlayerInitialiseTest, EnteringAMapSetsTheAreaValueAndPostsTheMapsPhantomEffect) {
@@ -269,7 +337,7 @@ TEST_F(PlayerInitialiseTest, EnteringAMapSetsTheAreaValueAndPostsTheMapsPhantomE
         PlayerActionCtrl* action = NewGameObject<PlayerActionCtrl>(heap, "PlayerActionCtrl", player);
         info.actionCtrl = action;
         ASSERT_TRUE(player->Initialize(info));
-        player->GetGameData()->SetVowRank(9, c.affiliationValue);
+        player->GetGameData()->SetAffiliationValue(9, c.affiliationValue);
         ChrAttributeRecord* state = player->GetAttributeRecord();
         action->OnMapEntered(c.mapId);
         EXPECT_EQ(state->areaValue, c.areaValue);

@@ -24,9 +24,19 @@ zk_uint32 Word(const ZKTest::Bytes& bytes, zk_uint32 at) {
            static_cast<zk_uint32>(bytes[at + 2]) << 16 | static_cast<zk_uint32>(bytes[at + 3]) << 24;
 }
 
-// A player whose every block holds a pattern of its own, with 32 distinct effect pairs.
+// The game data's own 200 bytes.
+std::vector<zk_uint8> GameDataBytes(const PlayerGameData& data) {
+    std::vector<zk_uint8> out(PlayerGameData::kSaveRecordSize);
+    data.WriteSaveRecord(out.data());
+    return out;
+}
+
+// A player whose every block holds a pattern of its own, with 32 distinct effect pairs (the game
+// data: attributes 1-11, currency 1234, the second flag 200).
 void FillBlocks(PlayerTestCharacter& player) {
-    for (zk_uint32 i = 0; i < PlayerGameData::kSaveRecordSize; ++i) player.gameData.saveRecord[i] = static_cast<zk_uint8>(1 + i);
+    ASSERT_TRUE(player.gameData.SetAttributes({1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}));
+    player.gameData.AddCurrency(1234);
+    player.gameData.SetSecondFlag(200);
     for (zk_uint32 i = 0; i < ChrAsmRecord::kBlockSize; ++i) player.appearance.record.block[i] = static_cast<zk_uint8>(2 + i);
     for (zk_uint32 i = 0; i < sizeof(player.appearance.appearanceBytes); ++i)
         player.appearance.appearanceBytes[i] = static_cast<zk_uint8>(3 + i);
@@ -61,7 +71,8 @@ TEST(PlayerSaveTest, EachBlockLandsAtItsOffsetAndARoundTripHandsThePairsBackInOr
     EXPECT_EQ(restored.effects.restoreKind, 1);
     EXPECT_EQ(restored.effects.restoreFlags, 1u);
     for (zk_uint32 i = 0; i < 64; ++i) EXPECT_EQ(restored.effects.restoredPairs[i], player.effects.savedPairs[i]) << i;
-    EXPECT_EQ(0, std::memcmp(restored.gameData.saveRecord, player.gameData.saveRecord, PlayerGameData::kSaveRecordSize));
+    EXPECT_EQ(GameDataBytes(restored.gameData), GameDataBytes(player.gameData));
+    EXPECT_EQ(restored.gameData.GetCurrency(), 1234u);
     EXPECT_EQ(0, std::memcmp(restored.appearance.record.block, player.appearance.record.block, ChrAsmRecord::kBlockSize));
     EXPECT_EQ(0, std::memcmp(restored.appearance.appearanceBytes, player.appearance.appearanceBytes,
                              sizeof(player.appearance.appearanceBytes)));
@@ -70,15 +81,14 @@ TEST(PlayerSaveTest, EachBlockLandsAtItsOffsetAndARoundTripHandsThePairsBackInOr
 
 // Each block that fails stops the write or the restore there; what came before stays.
 TEST(PlayerSaveTest, TheFirstFailingBlockStopsTheWriteAndTheRestore) {
-    enum Fail { kGameData, kAssembly, kNoAssembly, kNoEquip, kEffects, kShortRecord };
-    for (Fail fail : {kGameData, kAssembly, kNoAssembly, kNoEquip, kEffects, kShortRecord}) {
+    enum Fail { kAssembly, kNoAssembly, kNoEquip, kEffects, kShortRecord };
+    for (Fail fail : {kAssembly, kNoAssembly, kNoEquip, kEffects, kShortRecord}) {
         SCOPED_TRACE(static_cast<int>(fail));
         PlayerTestCharacter player;
         FillBlocks(player);
         ZKTest::Bytes record(PlayerCtrl::kSaveRecordSize, 0);
         zk_uint32 size = PlayerCtrl::kSaveRecordSize;
         switch (fail) {
-            case kGameData: player.gameData.failWrite = true; break;
             case kAssembly: player.appearance.record.failWrite = true; break;
             case kNoAssembly: player.appearance.hasRecord = false; break;
             case kNoEquip: player.SetEquipData(nullptr); break;
@@ -93,7 +103,6 @@ TEST(PlayerSaveTest, TheFirstFailingBlockStopsTheWriteAndTheRestore) {
         restored.equip.slotItemIds[0] = PlayerCtrl::kTorchItemId;
         const ZKTest::Bytes whole = ZKTest::WritePlayerSaveRecord({});
         switch (fail) {
-            case kGameData: restored.gameData.failRead = true; break;
             case kAssembly: restored.appearance.record.failRead = true; break;
             case kNoAssembly: restored.appearance.hasRecord = false; break;
             case kNoEquip: restored.SetEquipData(nullptr); break;
@@ -103,7 +112,8 @@ TEST(PlayerSaveTest, TheFirstFailingBlockStopsTheWriteAndTheRestore) {
         EXPECT_FALSE(restored.ReadSaveData(whole.data(), size, 0, 0));
         // The steps after the failure did not run.
         EXPECT_EQ(restored.status.pendingTorchChange, 0);
-        EXPECT_EQ(restored.gameData.saveRecord[0], fail == kGameData || fail == kShortRecord ? 0 : 0x10);
+        // The game data's currency is bytes 28-31 of the pattern.
+        EXPECT_EQ(restored.gameData.GetCurrency(), fail == kShortRecord ? 0u : 0x2F2E2D2Cu);
     }
 }
 
@@ -124,7 +134,9 @@ TEST(PlayerSaveTest, TheRestoreFlagsChooseRefillOrReloadAndRederiveOrTorch) {
         {4, PlayerCtrl::kTorchItemId, false, true, false},
         {5, -1, true, true, false},
     };
-    const ZKTest::Bytes record = ZKTest::WritePlayerSaveRecord({});
+    ZKTest::Bytes record = ZKTest::WritePlayerSaveRecord({});
+    // The saved hit points: 10, below the player's ceiling.
+    for (zk_uint32 b = 0; b < 4; ++b) record[PlayerGameData::kSaveHitPointsAt + b] = b == 0 ? 10 : 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.flags * 100 + (c.slot0Item == PlayerCtrl::kTorchItemId));
         PlayerTestCharacter player;
@@ -134,7 +146,6 @@ TEST(PlayerSaveTest, TheRestoreFlagsChooseRefillOrReloadAndRederiveOrTorch) {
         player.equip.slotItemIds[0] = c.slot0Item;
         player.SetVitals(10, 80);
         ASSERT_TRUE(player.ReadSaveData(record.data(), static_cast<zk_uint32>(record.size()), 0, c.flags));
-        EXPECT_EQ(player.gameData.vitalClamps, c.refilled ? 1 : 0);
         EXPECT_EQ(player.GetVitalValue(), c.refilled ? 80 : 10);
         EXPECT_EQ(player.appearance.appearanceReapplies, c.refilled ? 1 : 0);
         EXPECT_EQ(action.IsReloadOnFirstSync(), c.refilled);
@@ -283,12 +294,12 @@ TEST(PlayerCtrlOperationsTest, TheHooksReachTheActionControlAndTheGameData) {
     EXPECT_EQ(action.GetEquipmentRefreshCount(), 1);
 
     // Locked totals stay.
-    player.gameData.currencyTotalB = 50;
-    player.gameData.counterSum = 7;
-    player.gameData.counterSumLock = 1;
+    player.gameData.AddCurrency(50);
+    for (int i = 0; i < 7; ++i) player.gameData.IncrementCounter(0);
+    player.gameData.SetCounterSumLock(true);
     player.ClearUnlockedCounters();
-    EXPECT_EQ(player.gameData.currencyTotalB, 0u);
-    EXPECT_EQ(player.gameData.counterSum, 7);
+    EXPECT_EQ(player.gameData.GetCurrencyTotalB(), 0u);
+    EXPECT_EQ(player.gameData.GetCounterSum(), 7);
 
     // Readiness and the assembly flag come from the assembly.
     EXPECT_FALSE(player.IsEquipmentReady());
@@ -299,11 +310,7 @@ TEST(PlayerCtrlOperationsTest, TheHooksReachTheActionControlAndTheGameData) {
     player.appearance.hasRecord = false;
     EXPECT_FALSE(player.QueryAssemblyFlag());
 
-    // The special-effect view goes to the game data; without initialisation there are no switch
-    // records.
-    const SpEffectView* view = reinterpret_cast<const SpEffectView*>(&player);
-    player.ApplyPlayerStatus(view);
-    EXPECT_EQ(player.gameData.lastEffectView, view);
+    // Without initialisation there are no switch records.
     EXPECT_EQ(player.GetSwitchRecord(0), nullptr);
 }
 

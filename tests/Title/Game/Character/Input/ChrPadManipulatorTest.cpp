@@ -2,6 +2,8 @@
 // buffered requests and the request bits, the input blocks and the activity count.
 #include <gtest/gtest.h>
 
+#include "Fixtures/LocalPlayerFixture.h"
+
 #include <cmath>
 #include <memory>
 #include <vector>
@@ -12,6 +14,7 @@
 #include "Title/Game/Character/ChrParamTableTestSupport.h"
 #include "Title/Game/Character/Input/ChrInputStandInControl.h"
 #include "Title/Game/Character/Input/ChrInputTestSupport.h"
+#include "Title/Game/Character/Input/PadAttackTestSupport.h"
 #include "Title/Source/Game/World/GameManagerImp.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
 #include "Title/Source/Game/Character/Operator/CharacterLockTargetCtrl.h"
@@ -89,12 +92,12 @@ protected:
         manipulator.Detach();
         EXPECT_EQ(parts.live, 0);
         if (character) {
+            character->SetEquipData(nullptr);
             character->PreDestroy();
             character->Finalize();
             DeleteGameObject(heap, character);
         }
         tables.reset();
-        SetLocalPlayerGameData(nullptr);
         ResetChrInputStandInControl();
         ResetChrStandInControl();
         GameTest::TearDown();
@@ -110,6 +113,26 @@ protected:
     }
     ChrStatusRecord& Status() { return *character->GetStatusRecord(); }
     ChrMotionStateRecord& Motion() { return *character->GetMotionStateRecord(); }
+    // Equipment with a weapon in both hands: hand 0's action-category entries (kind, motion id)
+    // for style 6 and hand 1's for style 2, and the motion rows (id, sub-type).
+    void ArmHand0(const std::vector<std::pair<zk_int32, zk_int32>>& hand0,
+                  const std::vector<std::pair<zk_int32, zk_uint8>>& motions,
+                  const std::vector<std::pair<zk_int32, zk_int32>>& hand1 = {}) {
+        using namespace PadAttackTestSupport;
+        ChrParamRow left = ActionCategoryRow(20);
+        for (const auto& [kind, id] : hand0) SetEntry(left, kind, 6, id);
+        ChrParamRow right = ActionCategoryRow(21);
+        for (const auto& [kind, id] : hand1) SetEntry(right, kind, 2, id);
+        std::vector<ChrParamRow> motionRows;
+        for (const auto& [id, subType] : motions) motionRows.push_back(MotionRow(id, subType));
+        ASSERT_TRUE(Install(ChrParamSlot::WeaponActionCategoryParam, {left, right}));
+        ASSERT_TRUE(Install(ChrParamSlot::WeaponAttackMotionParam, motionRows));
+        ASSERT_TRUE(Install(ChrParamSlot::WeaponTypeParam, {WeaponTypeRow(10)}));
+        ASSERT_TRUE(Install(ChrParamSlot::WeaponParam, {WeaponRow(100, 20, 10), WeaponRow(101, 21, 10)}));
+        equip.leftWeaponParamId = 100;
+        equip.rightWeaponParamId = 101;
+        character->SetEquipData(&equip);
+    }
 
     GameManagerImp* game = nullptr;
     ZKKR::ZKAllocator* heap = nullptr;
@@ -117,20 +140,24 @@ protected:
     CharacterCtrl* character = nullptr;
     PadKeyAssignSet keys = IdentityKeyMap();
     FakePads pads;
+    EquipData equip;
     CountingAllocator parts;
     ChrPadManipulator manipulator{&parts};
 };
 
 TEST_F(PadTest, AttachMakesEveryPartAndDetachGivesThemBack) {
     EXPECT_EQ(manipulator.GetPadIndex(), 0);
-    ASSERT_TRUE(manipulator.GetLogicalInput() && manipulator.GetCommandBuffer() &&
-                manipulator.GetEvasionInput() && manipulator.GetDetector2() && manipulator.GetDetector3() &&
+    ASSERT_TRUE(manipulator.GetLogicalInput() && manipulator.GetEvasionInput() && manipulator.GetDetector3() &&
                 manipulator.GetDetector4());
     EXPECT_EQ(manipulator.GetDetector3()->character, character);
     EXPECT_EQ(manipulator.GetEvasionInput()->GetCharacter(), character);
-    EXPECT_EQ(parts.live, 7) << "command buffer, evasion input, three detectors, logical input, request bits";
+    EXPECT_EQ(manipulator.GetResolver().GetCharacter(), character);
+    EXPECT_EQ(manipulator.GetPressGate().GetCharacter(), character);
+    EXPECT_EQ(parts.live, 5) << "evasion input, two detectors, logical input, request bits";
     manipulator.Detach();
     EXPECT_EQ(parts.live, 0);
+    EXPECT_EQ(manipulator.GetResolver().GetCharacter(), nullptr);
+    EXPECT_EQ(manipulator.GetPressGate().GetCharacter(), nullptr);
     EXPECT_EQ(manipulator.GetPadIndex(), ChrPadManipulator::kUnownedPadIndex);
     EXPECT_FALSE(manipulator.IsAttached());
 
@@ -140,7 +167,7 @@ TEST_F(PadTest, AttachMakesEveryPartAndDetachGivesThemBack) {
     record.keyMap = &keys;
     GetGameObjectCreationControl().failCreation = {"PadInputDetector3"};
     EXPECT_FALSE(manipulator.Attach(record));
-    EXPECT_EQ(parts.live, 3);
+    EXPECT_EQ(parts.live, 1);
     GetGameObjectCreationControl().failCreation.clear();
     GetChrInputStandInControl().failingSetups = {"PadInputDetector4"};
     EXPECT_FALSE(manipulator.Attach(record));
@@ -288,26 +315,36 @@ TEST_F(PadTest, ADodgeRequestNeedsStaminaAndTakesItsWeightFromTheEquipmentLoad) 
 
 TEST_F(PadTest, ABufferedRequestWaitsForPlayerCommonParamsBufferTime) {
     ASSERT_TRUE(Install(ChrParamSlot::PlayerCommonParam, {ChrParamRow(0, 312).F32(100, 0.25f)}));
-    // A light press of hand 0 while counter 38 permits it buffers code 1; the command buffer is
-    // given it each frame until the time runs out.
+    // A light press of hand 0 (its first button) while counter 38 permits it buffers code 1; the
+    // resolver is asked each frame until the time runs out, and finds nothing while the
+    // button-1 block holds.
+    ArmHand0({{1, 501}}, {{501, 1}});
     Status().requestCounters[3] = 1;
     Status().requestCounters[38] = 1;
-    PadCommandBuffer* commands = manipulator.GetCommandBuffer();
-    commands->pressKinds[0] = 1;
+    Status().button1BlockWord = 1;
+    pads.pads[0].Press(1);
     Step(0.1f);
     EXPECT_EQ(manipulator.GetPendingCode(), ChrPadManipulator::kPendingHand0Light);
     EXPECT_FLOAT_EQ(manipulator.GetPendingTimer(), 0.25f);
-    ASSERT_EQ(commands->issued.size(), 1u);
-    EXPECT_EQ(commands->issued[0].hand, 0);
-    EXPECT_EQ(commands->issued[0].value, 1);
-    commands->pressKinds[0] = 0;
+    EXPECT_EQ(manipulator.GetResolver().GetAttackCommand(0).kind, 0);
+    pads.pads[0] = PadBuilder();
     Status().requestCounters[3] = 0;
     Step(0.1f);
     Step(0.1f);
     EXPECT_EQ(manipulator.GetPendingCode(), ChrPadManipulator::kPendingHand0Light);
     Step(0.1f);
     EXPECT_EQ(manipulator.GetPendingCode(), 0) << "0.25 s ran out";
-    EXPECT_EQ(commands->issued.size(), 3u);
+    // Once the block lifts, the buffered press resolves and the command takes the code.
+    Status().requestCounters[3] = 1;
+    pads.pads[0].Press(1);
+    Step(0.1f);
+    pads.pads[0] = PadBuilder();
+    Status().requestCounters[3] = 0;
+    Status().button1BlockWord = 0;
+    Step(0.1f);
+    EXPECT_EQ(manipulator.GetResolver().GetAttackCommand(0).kind, 1) << "resolved from the buffer";
+    EXPECT_TRUE(manipulator.TestBit0(8));
+    EXPECT_EQ(manipulator.GetPendingCode(), 0);
     // Status flag 12 drops a buffered code at once.
     manipulator.SetPending(ChrPadManipulator::kPendingStep, 1.0f);
     Status().SetStatusFlag(ChrStatusFlag::DamageStart, true);
@@ -316,38 +353,48 @@ TEST_F(PadTest, ABufferedRequestWaitsForPlayerCommonParamsBufferTime) {
 }
 
 TEST_F(PadTest, NewCommandsAreIssuedByHandWhereTheyMayStart) {
-    PadCommandBuffer* commands = manipulator.GetCommandBuffer();
-    commands->entries[0] = PadCommandEntry{3, 0, 1};
-    commands->entries[1] = PadCommandEntry{16, 1, 1};
+    // Hand 0 (style 6) holds its first button for sub-type 3; hand 1 (style 2) presses its first
+    // for sub-type 16.
+    ArmHand0({{1, 503}, {3, 509}}, {{503, 3}, {509, 9}, {601, 16}, {612, 12}}, {{1, 601}, {3, 612}});
     character->GetGaugeRecord()->stamina.value = 0.0f;
     manipulator.SetPending(ChrPadManipulator::kPendingTap1, 1.0f);
+    pads.pads[0].Hold(1).Press(0);
     Step();
-    EXPECT_FALSE(manipulator.TestBit0(8)) << "kind 3 needs stamina";
-    EXPECT_TRUE(manipulator.TestBit0(9)) << "kind 16 needs none";
-    EXPECT_EQ(manipulator.GetPendingCode(), 0) << "an entry in state 1 takes the pending code";
-    ASSERT_EQ(commands->consumed.size(), 2u);
-    EXPECT_EQ(commands->consumed[1].value, 1);
-    EXPECT_EQ(commands->entries[0].newCommand, 0);
-    // Kinds 8-11 outside states 1 and 2 and kind 12 in mode 10 start without stamina too.
-    commands->entries[0] = PadCommandEntry{9, 0, 1};
-    commands->entries[1] = PadCommandEntry{12, 0, 1};
-    commands->modeByte = 10;
+    EXPECT_FALSE(manipulator.TestBit0(8)) << "sub-type 3 needs stamina";
+    EXPECT_TRUE(manipulator.TestBit0(9)) << "sub-type 16 needs none";
+    EXPECT_EQ(manipulator.GetPendingCode(), 0) << "a pressed button takes the pending code";
+    AttackCommand command;
+    manipulator.GetAttackCommand(1, &command);
+    EXPECT_EQ(command.subType, 16);
+    EXPECT_EQ(command.attackMotionId, 601);
+    manipulator.GetAttackCommand(2, &command);
+    EXPECT_EQ(command.subType, 0) << "no third hand";
+    // Sub-types 8-11 of a held button start without stamina; a cast does not.
+    pads.pads[0] = PadBuilder();
+    pads.pads[0].Hold(3).Press(2);
     Step();
-    EXPECT_TRUE(manipulator.TestBit0(8) && manipulator.TestBit0(9));
-    commands->modeByte = 11;
+    EXPECT_TRUE(manipulator.TestBit0(8));
+    EXPECT_FALSE(manipulator.TestBit0(9));
+    EXPECT_EQ(manipulator.GetResolver().GetCastCommand().castKind, 1) << "no spell: the cast fails";
+    EXPECT_TRUE(manipulator.GetCommandFlag());
+    // A cast pending during the move attack raises bit 11.
+    manipulator.GetResolver().SetPendingCast(1.0f, 1, 1);
+    Motion().nodeStates[kNodeSlotAttack] = kNodeStateActive;
     Step();
     EXPECT_TRUE(manipulator.TestBit0(11));
-    EXPECT_TRUE(manipulator.GetCommandFlag());
+    CastCommandHead cast;
+    manipulator.GetCastCommand(&cast);
+    EXPECT_EQ(cast.castKind, 11);
+    EXPECT_EQ(cast.hand, 1);
 }
 
 TEST_F(PadTest, RequestsDuringAnAttackWindowWaitAndAreIssuedWhenItEnds) {
-    PadInputDetector2* detector = manipulator.GetDetector2();
     Motion().wordsA[3] = 1;  // A4: the window runs
-    detector->action8Pressed = true;
+    pads.pads[0].Press(8);
     Step();
     EXPECT_TRUE(manipulator.TestBit0(5));
     EXPECT_FALSE(manipulator.TestBit2(3));
-    detector->action8Pressed = false;
+    pads.pads[0] = PadBuilder();
     Step();
     EXPECT_TRUE(manipulator.TestBit0(5)) << "still waiting";
     Motion().wordsA[3] = 0;
@@ -357,12 +404,12 @@ TEST_F(PadTest, RequestsDuringAnAttackWindowWaitAndAreIssuedWhenItEnds) {
     Step();
     EXPECT_FALSE(manipulator.TestBit2(3)) << "issued once";
     // An item request waits for its item check.
-    detector->action11Pressed = true;
+    pads.pads[0].Press(11);
     Step();
     EXPECT_FALSE(manipulator.TestBit2(7));
-    PlayerGameData data;
-    data.itemChecks[0] = true;
-    SetLocalPlayerGameData(&data);
+    ZKTest::RegisteredLocalPlayer local(game->GetCharacterManager());
+    ASSERT_TRUE(local.IsRegistered());
+    local.Data().itemChecks[0] = true;
     Step();
     EXPECT_TRUE(manipulator.TestBit2(7));
 }
@@ -371,12 +418,12 @@ TEST_F(PadTest, AnActiveEventOrAnInputCancelTakesThePadsRequestsAway) {
     PadInputDetector4* detector = manipulator.GetDetector4();
     detector->press = true;
     detector->hold = true;
-    pads.pads[0].Press(15).Press(12);
+    pads.pads[0].Press(15).Press(12).Press(24);
     character->GetEventTriggerCtrl()->AddTrigger(4, nullptr);
     Step();
     EXPECT_TRUE(manipulator.TestBit2(27) && manipulator.TestBit2(16) && manipulator.TestBit2(18));
     EXPECT_FALSE(manipulator.TestBit2(9)) << "nothing else on the event path";
-    EXPECT_EQ(manipulator.GetCommandBuffer()->stepCount, 0);
+    EXPECT_FALSE(manipulator.GetResolver().GetGuardToggle()) << "the resolver is not stepped";
     character->GetEventTriggerCtrl()->Reset();
     ASSERT_TRUE(character->GetEventTriggerCtrl()->Attach(character));
 
@@ -427,7 +474,7 @@ TEST_F(PadTest, InputBlocksReleaseAfterTheirDelayAndIndexesOutside0To19AreIgnore
     }
     for (zk_int32 i = 0; i < ChrPadManipulator::kBlockTimerCount; ++i)
         EXPECT_EQ(manipulator.GetBlockTimer(i), -1.0f);
-    EXPECT_FALSE(filter.IsMouseLookBlocked());
+    EXPECT_FALSE(filter.AnyEnabled());
 }
 
 TEST_F(PadTest, PressedButtonsAndAStickFlickCountAsActivity) {
@@ -467,18 +514,14 @@ TEST_F(PadTest, TheQueriesAnswerWhatThePadAndItsPartsHold) {
     ChrTargetInfo info;
     manipulator.GetTargetInfo(&info);
     EXPECT_EQ(info.value, 3);
-    PadCommandEntry entry;
-    manipulator.GetCommandBuffer()->entries[1].kind = 7;
-    manipulator.GetCommandEntry(1, &entry);
-    EXPECT_EQ(entry.kind, 7);
     // The selections come from the player data.
     ChrSelectionRecord selection;
     manipulator.GetSelection(&selection);
     EXPECT_EQ(selection.usable, 0);
-    PlayerGameData data;
-    data.selections[3] = 9;
-    data.selectionUsable = true;
-    SetLocalPlayerGameData(&data);
+    ZKTest::RegisteredLocalPlayer local(game->GetCharacterManager());
+    ASSERT_TRUE(local.IsRegistered());
+    local.Data().selections[3] = 9;
+    local.Data().selectionUsable = true;
     Status().requestCounters[28] = 1;
     manipulator.GetSelection(&selection);
     EXPECT_EQ(selection.values[3], 9);

@@ -165,6 +165,23 @@ protected:
     void InstallPlayerRow(const ChrParamRow& row) {
         ASSERT_TRUE(tables->Install(ChrParamSlot::PlayerCommonParam, ZKTest::WriteChrParamTable({row})));
     }
+    // The left weapon 100 names weapon type 1, the right weapon 200 type 2 (rows the test gives).
+    void InstallWeaponTypes(const ChrParamRow& leftType, const ChrParamRow& rightType) {
+        ASSERT_TRUE(tables->Install(ChrParamSlot::WeaponParam,
+                                    ZKTest::WriteChrParamTable({ChrParamRow(kLeftWeapon, 68).I32(16, 1),
+                                                                ChrParamRow(kRightWeapon, 68).I32(16, 2)})));
+        ChrParamRow left = leftType;
+        ChrParamRow right = rightType;
+        left.id = 1;
+        right.id = 2;
+        ASSERT_TRUE(tables->Install(ChrParamSlot::WeaponTypeParam, ZKTest::WriteChrParamTable({left, right})));
+    }
+    void HoldWeapons(bool held) {
+        player->equip.leftWeaponParamId = held ? kLeftWeapon : -1;
+        player->equip.rightWeaponParamId = held ? kRightWeapon : -1;
+    }
+    static constexpr zk_int32 kLeftWeapon = 100;
+    static constexpr zk_int32 kRightWeapon = 200;
     // The controller attached to the player with the pose of a pelvis and a head.
     PlayerLookAtCtrl& Attached() {
         player->BuildPose({u"Pelvis", u"Head"});
@@ -333,8 +350,7 @@ TEST_F(PlayerLookAtTest, TheLimitsComeFromTheCommonRowMirroredForTheFirstHandOrS
         first.Set(WeaponTypeParamRow::kLookLimitFactors.At(i), 2.0f);
         second.Set(WeaponTypeParamRow::kLookLimitFactors.At(i), 4.0f);
     }
-    player->equip.weaponTypeRows[1] = first.data.data();
-    player->equip.weaponTypeRows[0] = second.data.data();
+    InstallWeaponTypes(first, second);
     ChrParamRow playerRow = ZKTest::PlayerCommonRow();
     const HeadValues itemUse = {-0.1f, 0.2f, 0.3f, -0.4f, 9.0f, 9.0f, 0.5f, 0.6f};
     for (zk_uint32 i = 0; i < 8; ++i) playerRow.Set(PlayerCommonParamRow::kItemUseLookLimits.At(i), itemUse[i]);
@@ -362,8 +378,7 @@ TEST_F(PlayerLookAtTest, TheLimitsComeFromTheCommonRowMirroredForTheFirstHandOrS
         player->status.handByte = c.hand;
         player->motionState.attackActiveWord = c.driven ? 1 : 0;
         player->motionState.nodeStates[kNodeSlotItemUse] = c.itemUse ? kNodeStateActive : 0;
-        player->equip.weaponTypeRows[0] = c.weaponRows ? second.data.data() : nullptr;
-        player->equip.weaponTypeRows[1] = c.weaponRows ? first.data.data() : nullptr;
+        HoldWeapons(c.weaponRows);
         ctrl.LoadParameters();
         const zk_float32 got[6] = {ctrl.GetYawMin(),  ctrl.GetYawMax(),   ctrl.GetPitchMax(),
                                    ctrl.GetPitchMin(), ctrl.GetYawSpeed(), ctrl.GetPitchSpeed()};
@@ -379,8 +394,9 @@ TEST_F(PlayerLookAtTest, ALockTargetBeyondTheYawLimitsGivesTheMoveRowsTurnRateOr
     player->SetHeadValues(ChrCommonParamRow::kLookLimits, narrow);
     player->SetHeadValues(ChrCommonParamRow::kLookLimitsAnimationDriven, narrow);
     player->move.Set(ChrMoveParamRow::kLockedTurnRate, 2.5f).Set(ChrMoveParamRow::kAimTurnRate, 4.0f);
-    ChrParamRow weapon(1, 264);
+    ChrParamRow weapon(2, 264);
     weapon.Set(WeaponTypeParamRow::kAimTurnRateFactor, 0.5f);
+    InstallWeaponTypes(ChrParamRow(1, 264), weapon);
     InstallPlayerRow(ZKTest::PlayerCommonRow());
     player->status.handByte = 1;
 
@@ -411,7 +427,7 @@ TEST_F(PlayerLookAtTest, ALockTargetBeyondTheYawLimitsGivesTheMoveRowsTurnRateOr
         player->motionState.wordsA[3] = c.aimTurn ? 1 : 0;
         player->motionState.wordsA[1] = c.turnHold ? 1 : 0;
         player->motionState.nodeStates[kNodeSlotItemUse] = c.itemUse ? kNodeStateActive : 0;
-        player->equip.weaponTypeRows[0] = c.weaponRow ? weapon.data.data() : nullptr;
+        HoldWeapons(c.weaponRow);
         player->status.targetTurnRate = -1.0f;
         ctrl.Update(kFrame);
         EXPECT_FLOAT_EQ(player->status.targetTurnRate, c.rate);

@@ -13,6 +13,10 @@
 #include "Title/Source/Game/Character/Core/CharacterModule.h"
 #include "Title/Game/Character/Operator/ChrKindOperatorStandInControl.h"
 #include "Title/Source/Game/Character/Operator/ChrKindOperatorStandIns.h"
+#include "Title/Source/Game/Character/Ai/ChrAi.h"
+#include "Title/Source/Game/Character/Operator/PlayerAiOperator.h"
+#include "Title/Source/Game/Character/Operator/PlayerNetworkManipulator.h"
+#include "Title/Source/Game/Character/Operator/PlayerRemoteOperator.h"
 #include "Title/Source/Game/Character/Operator/ChrNetworkDataCtrl.h"
 #include "Title/Source/Game/Character/Operator/ChrNetworkManipulator.h"
 #include "Framework/Source/Resource/FrameworkResourceModule.h"
@@ -160,7 +164,6 @@ TEST(CharacterOperatorTest, ControlModesPickTheManipulatorAndKeepBoth) {
     }
     // Shutting down both forgets the current one; release gives back both and the network data.
     op->ShutdownManipulators();
-    EXPECT_EQ(ChrManipulatorStandInLogOf(static_cast<PlayerAiManipulator*>(ai)).shutdowns, 1);
     EXPECT_EQ(op->GetManipulator(), nullptr);
     character.DropOperator();
     EXPECT_EQ(heap.live, 0);
@@ -186,7 +189,8 @@ TEST(CharacterOperatorTest, TheEnemySynchronisationChoosesTheStartingMode) {
         world.AddOnlineId(&character, 0x1234);
         world.enemies.entries.clear();
         if (c.hasEntry) world.enemies.entries.push_back({0x1234, c.flags, c.ownedHere});
-        auto* op = new PlayerAiOperator(nullptr, c.fromGenerator);
+        const ChrAiInitRecord setup;
+        auto* op = new PlayerAiOperator(nullptr, c.fromGenerator ? &setup : nullptr);
         ASSERT_TRUE(character.SetOperator(op));
         const ChrManipulator* expected = c.mode == 0 ? op->GetNetworkManipulator() : op->GetAiManipulator();
         EXPECT_EQ(op->GetManipulator(), expected) << c.mode;
@@ -258,11 +262,13 @@ TEST(CharacterOperatorTest, InputsGoToTheManipulatorAndReceivedDataToTheNetworkM
     ASSERT_NE(remoteOp->GetNetworkData(), nullptr);
     auto* network = static_cast<PlayerNetworkManipulator*>(remoteOp->GetNetworkManipulator());
     ASSERT_EQ(network, remoteOp->GetManipulator());
+    // An 8-byte event 9 is malformed and the record of type 1 is 16 bytes: neither changes the
+    // received commands.
     EXPECT_TRUE(remoteOp->ForwardActionPacket(packet, sizeof packet));
-    EXPECT_TRUE(remoteOp->ForwardNetworkData(packet));
-    ASSERT_EQ(ChrManipulatorStandInLogOf(network).actionPackets.size(), 1u);
-    EXPECT_EQ(ChrManipulatorStandInLogOf(network).actionPackets[0].size(), 8u);
-    EXPECT_EQ(ChrManipulatorStandInLogOf(network).networkData.size(), 1u);
+    const zk_uint8 request[PlayerNetRequest::kSize] = {8, 0, 0, 0, 5, 0, 0, 0};
+    EXPECT_TRUE(remoteOp->ForwardNetworkData(request));
+    EXPECT_EQ(network->GetPendingAction(), 0) << "the request took";
+    EXPECT_EQ(network->GetTargetCommand().character.GetWord(), 5u);
     // A ghost gets the ghost manipulator.
     NetCharacter ghost(3);
     auto* ghostOp = new PlayerRemoteOperator();
@@ -313,9 +319,8 @@ TEST(CharacterOperatorTest, ALocalPlayersFrameReachesItsRemoteCopyOnTheOtherMach
         EXPECT_TRUE(remoteOp->ForwardActionPacket(packet.bytes.data(), static_cast<zk_uint32>(packet.bytes.size())));
     }
     const auto* network = static_cast<const PlayerNetworkManipulator*>(remoteOp->GetNetworkManipulator());
-    ASSERT_EQ(ChrManipulatorStandInLogOf(network).actionPackets.size(), 1u);
-    EXPECT_EQ(ChrManipulatorStandInLogOf(network).actionPackets[0], b.packets.received[0].bytes);
-    EXPECT_EQ(ChrManipulatorStandInLogOf(network).actionPackets[0][4], 20u);
+    EXPECT_EQ(b.packets.received[0].bytes[4], 20u);
+    EXPECT_EQ(network->GetPendingAction(), 20) << "the jump of the character's own peer is taken";
     // The remote copy is driven by A: it sends nothing of its own.
     remoteOp->PostUpdate(Frame(0.25f));
     EXPECT_TRUE(b.packets.sent.empty());

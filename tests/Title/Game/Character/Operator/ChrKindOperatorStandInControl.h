@@ -1,6 +1,5 @@
-// What the stand-in manipulators of the player and enemy controllers were handed, by manipulator:
-// their updates, activations (the player AI manipulator's shutdowns), the packets, network data,
-// attack records and network states they received. The first GetChrManipulatorStandInControl
+// What the stand-in manipulator of network-driven enemies was handed, by manipulator: its updates,
+// the short packets, attack records and network states it received. The first GetChrManipulatorStandInControl
 // installs the control as the manipulators' recorder; a manipulator's log goes with it.
 #pragma once
 
@@ -13,10 +12,7 @@
 // What a stand-in manipulator was handed.
 struct ChrManipulatorStandInLog {
     zk_int32 updates = 0;
-    zk_int32 shutdowns = 0;
-    std::vector<std::vector<zk_uint8>> actionPackets;
     std::vector<std::vector<zk_uint8>> shortActionPackets;
-    std::vector<const void*> networkData;
     std::vector<const void*> attackRecords;
     zk_int32 networkStates = 0;
 };
@@ -29,14 +25,9 @@ struct ChrManipulatorStandInControl final : ChrManipulatorStandInRecorder {
         return p != nullptr ? std::vector<zk_uint8>(p, p + size) : std::vector<zk_uint8>();
     }
     void OnUpdate(const ChrManipulator* m) override { ++logs[m].updates; }
-    void OnActivate(const ChrManipulator* m) override { ++logs[m].shutdowns; }
-    void OnActionPacket(const ChrManipulator* m, const void* data, zk_uint32 size) override {
-        logs[m].actionPackets.push_back(Bytes(data, size));
-    }
     void OnShortActionPacket(const ChrManipulator* m, const void* data, zk_uint32 size) override {
         logs[m].shortActionPackets.push_back(Bytes(data, size));
     }
-    void OnNetworkData(const ChrManipulator* m, const void* data) override { logs[m].networkData.push_back(data); }
     void OnAttackRecord(const ChrManipulator* m, const void* record) override {
         logs[m].attackRecords.push_back(record);
     }

@@ -73,7 +73,7 @@ protected:
     }
     // The player looks hollow at the level (the rate then follows the level).
     void Hollow(zk_int32 level) {
-        data.hollowLevel = static_cast<zk_int8>(level);
+        data.SetHollowCount(level);
         player->parts.state.hollowLookByte = level > 0 ? 1 : 0;
     }
 
@@ -100,11 +100,11 @@ TEST_F(RulesTest, TheCriminalCountStaysInAByteAndTheStatesFollowTheirThresholds)
         {40, 0, 5, 40, 0},    // other kinds change nothing
     };
     for (const Step& step : steps) {
-        data.criminalCount = step.countBefore;
-        data.criminalState = step.stateBefore;
+        data.SetSecondFlag(step.countBefore);
+        data.SetFlagByte(step.stateBefore);
         AdjustCriminal(player, step.kind);
-        EXPECT_EQ(data.criminalCount, step.count) << int(step.countBefore) << " kind " << step.kind;
-        EXPECT_EQ(data.criminalState, step.state) << int(step.countBefore) << " kind " << step.kind;
+        EXPECT_EQ(data.GetSecondFlag(), step.count) << int(step.countBefore) << " kind " << step.kind;
+        EXPECT_EQ(data.GetFlagByte(), step.state) << int(step.countBefore) << " kind " << step.kind;
     }
     EXPECT_EQ(CriminalAndDeceasedParam::Classify(0), 0);
     EXPECT_EQ(CriminalAndDeceasedParam::Classify(19), 1);
@@ -114,12 +114,12 @@ TEST_F(RulesTest, TheCriminalCountStaysInAByteAndTheStatesFollowTheirThresholds)
 TEST_F(RulesTest, BecomingWantedLowersTheCapAndRecomputesTheVitals) {
     Hollow(30);
     player->GetGaugeRecord()->baseMaxHitPoints = 1000;
-    data.criminalCount = 140;
-    data.criminalState = 1;
+    data.SetSecondFlag(140);
+    data.SetFlagByte(1);
     RecomputeVitalsMaximum(player);
     EXPECT_EQ(player->GetVitalLimit(), 100);  // cap 10
     AdjustCriminal(player, 2);
-    EXPECT_EQ(data.criminalState, 2);
+    EXPECT_EQ(data.GetFlagByte(), 2);
     EXPECT_EQ(player->GetVitalLimit(), 50);  // cap 5
 }
 
@@ -136,7 +136,7 @@ TEST_F(RulesTest, TheVitalsRateFollowsTheHollowLevelDownToTheCap) {
     };
     for (const Case& c : cases) {
         Hollow(c.level);
-        data.criminalState = c.criminalState;
+        data.SetFlagByte(c.criminalState);
         player->parts.status.vitalsFactor = c.factor;
         EXPECT_NEAR(GetVitalsRate(player), c.rate, 1e-6f) << c.level << " factor " << c.factor;
     }
@@ -181,7 +181,7 @@ TEST_F(RulesTest, TheVitalsMaximumIsTheBaseTimesTheRateRoundedUpAndTheCurrentVal
 
 TEST_F(RulesTest, SoulsStopAtTheirMostAndStatusBit78BlocksThem) {
     GameCallLog::Clear();
-    data.souls = 999999990;
+    data.AddCurrency(999999990);
     EXPECT_TRUE(AddSouls(player, 20));
     EXPECT_EQ(GetSouls(player), 999999999u);
     EXPECT_EQ(player->parts.status.soulsChanged, 1);
@@ -189,7 +189,7 @@ TEST_F(RulesTest, SoulsStopAtTheirMostAndStatusBit78BlocksThem) {
     EXPECT_EQ(std::count(lines.begin(), lines.end(), "SaveLoadSystem.RequestSave 9"), 1);
     EXPECT_FALSE(AddSouls(player, 0));
     player->parts.status.SetStatusFlag(ChrStatusFlag::Dead, true);
-    data.souls = 5;
+    data.SubtractCurrency(999999999 - 5);
     EXPECT_FALSE(AddSouls(player, 10));
     EXPECT_EQ(GetSouls(player), 5u);
     SubtractSouls(player, 8);
@@ -206,11 +206,16 @@ TEST_F(RulesTest, AKillCountsByKindAndEveryKillRaisesTheCappedTotal) {
     AddKill(player);
     EXPECT_EQ(GetKillCount(&data, 3), 2u);
     EXPECT_EQ(GetKillCount(&data, 25), 0u);
-    EXPECT_EQ(data.GetKillTotal(), 3u);
+    EXPECT_EQ(data.GetCounterSum(), 3);
     EXPECT_EQ(GetTotalKills(&data), 2u);  // the twenty kinds only
-    data.killTotal = PlayerGameData::kMaxKillTotal;
+    // A record whose counter sum is at the cap.
+    zk_uint8 record[PlayerGameData::kSaveRecordSize];
+    ASSERT_TRUE(data.WriteSaveRecord(record));
+    for (zk_uint32 b = 0; b < 4; ++b)
+        record[PlayerGameData::kSaveCounterSumAt + b] = static_cast<zk_uint8>(PlayerGameData::kMaxCounter >> (8 * b));
+    ASSERT_TRUE(data.ReadSaveRecord(record));
     AddKill(player);
-    EXPECT_EQ(data.GetKillTotal(), 99999999u);
+    EXPECT_EQ(data.GetCounterSum(), 99999999);
 }
 
 TEST_F(RulesTest, TheTopRankOfTheCurrentVowUnlocksItsAchievementEachTimeItIsReached) {
@@ -227,36 +232,36 @@ TEST_F(RulesTest, TheTopRankOfTheCurrentVowUnlocksItsAchievementEachTimeItIsReac
     const auto unlocks = [] { return steam::GetStatsCalls().setAchievement; };
 
     SetAffiliation(player, 2);
-    EXPECT_EQ(data.GetCurrentVow(), 2);
-    EXPECT_EQ(data.vowJoined[2], 1);
+    EXPECT_EQ(data.GetAffiliation(), 2);
+    EXPECT_TRUE(data.GetAffiliationSeen(2));
     AddVowPoints(player, 2, 25);
-    EXPECT_EQ(data.GetVowRank(2), 2);
+    EXPECT_EQ(data.GetAffiliationValue(2), 2);
     EXPECT_EQ(unlocks(), 0);
     AddVowPoints(player, 2, 5);
-    EXPECT_EQ(data.GetVowRank(2), 3);
+    EXPECT_EQ(data.GetAffiliationValue(2), 3);
     EXPECT_EQ(unlocks(), 1);
     EXPECT_TRUE(steam::IsAchievementSet("ACHIEVEMENT_27"));
     AddVowPoints(player, 2, 10);  // already at rank 3
     EXPECT_EQ(unlocks(), 1);
     SubtractVowPoints(player, 2, 15);
-    EXPECT_EQ(data.GetVowRank(2), 2);
+    EXPECT_EQ(data.GetAffiliationValue(2), 2);
     AddVowPoints(player, 2, 5);
     EXPECT_EQ(unlocks(), 2);
     // Points go only to the current vow, and never below 0 or by a negative amount.
     AddVowPoints(player, 3, 50);
-    EXPECT_EQ(data.GetVowPoints(3), 0);
+    EXPECT_EQ(data.GetAffiliationCounter(3), 0);
     SetVowPoints(player, 2, -4);
-    EXPECT_EQ(data.GetVowPoints(2), 30);
+    EXPECT_EQ(data.GetAffiliationCounter(2), 30);
     SubtractVowPoints(player, 2, 100);
-    EXPECT_EQ(data.GetVowPoints(2), 0);
-    EXPECT_EQ(data.GetVowRank(2), 0);
+    EXPECT_EQ(data.GetAffiliationCounter(2), 0);
+    EXPECT_EQ(data.GetAffiliationValue(2), 0);
     SetAffiliation(player, 5);
     EXPECT_EQ(player->parts.state.secondRemapFlag, 1);
     SetAffiliation(player, 4);
     EXPECT_EQ(player->parts.state.secondRemapFlag, 0);
     // Equal thresholds count once each.
     SetVowPoints(player, 4, 10);
-    EXPECT_EQ(data.GetVowRank(4), 3);
+    EXPECT_EQ(data.GetAffiliationValue(4), 3);
     EXPECT_EQ(GetVowThreshold(2, 2), 20);
     EXPECT_EQ(GetVowThreshold(2, 4), 0);
     EXPECT_EQ(GetVowThreshold(10, 1), 0);
@@ -267,10 +272,10 @@ TEST_F(RulesTest, TheTopRankOfTheCurrentVowUnlocksItsAchievementEachTimeItIsReac
 
 TEST_F(RulesTest, VowPointsStopAtTheTopOfTheirSixteenBitsInsteadOfWrapping) {
     SetAffiliation(player, 2);
-    data.vowPoints[2] = 32760;
+    data.SetAffiliationCounter(2, 32760);
     AddVowPoints(player, 2, 100);
-    EXPECT_EQ(data.GetVowPoints(2), 32767);
-    EXPECT_EQ(data.GetVowRank(2), 3);
+    EXPECT_EQ(data.GetAffiliationCounter(2), 32767);
+    EXPECT_EQ(data.GetAffiliationValue(2), 3);
 }
 
 TEST_F(RulesTest, TheHollowLookFollowsTheLevelUnlessTheAppearanceIsLocked) {
@@ -280,7 +285,6 @@ TEST_F(RulesTest, TheHollowLookFollowsTheLevelUnlessTheAppearanceIsLocked) {
     EXPECT_EQ(player->parts.appearance.hollowLook, 2);
     EXPECT_EQ(ChrAsmCtrlStandInRecordOf(&player->parts.appearance).rebuildRequests, 1);
     EXPECT_EQ(player->parts.state.hollowLookByte, 2);
-    EXPECT_TRUE(data.hollowLookShown);
     EXPECT_EQ(player->GetVitalLimit(), 10);
     SetHollowLevel(player, 25);  // unchanged: nothing happens
     EXPECT_EQ(ChrAsmCtrlStandInRecordOf(&player->parts.appearance).rebuildRequests, 1);
@@ -291,11 +295,10 @@ TEST_F(RulesTest, TheHollowLookFollowsTheLevelUnlessTheAppearanceIsLocked) {
     player->parts.appearance.hollowLookLocked = false;
     ClearHollowLook(player);
     EXPECT_EQ(player->parts.appearance.hollowLook, 0);
-    EXPECT_FALSE(data.hollowLookShown);
     EXPECT_EQ(player->GetVitalLimit(), 100);
     AddHollowing(&data, 3);
     AddHollowing(&data, 0);
-    EXPECT_EQ(data.GetHollowLevel(), 3 + 3 + 1);
+    EXPECT_EQ(data.GetHollowCount(), 3 + 3 + 1);
 }
 
 TEST_F(RulesTest, TheSoulGainRateMultipliesTheRecordsRateTheCycleAndTheSoulFactor) {
@@ -429,8 +432,8 @@ protected:
         RulesTest::SetUp();
         player->parts.state.kindByte = 4;
         player->parts.state.currentMapId = kMapId;
-        data.currentVow = 2;
-        data.vowRanks[2] = 2;
+        data.SetAffiliation(2);
+        data.SetAffiliationValue(2, 2);
         for (zk_int32 id : {4, 8, 15, 16, 17}) ChrVowDisplayTable::Set(id, Row(id));
     }
     // Display row id: indicator values id * 100 + rank, appearance values id * 1000 + rank.
@@ -502,8 +505,8 @@ TEST_F(VowDisplayTest, AMapAskingForVowDisplaysShowsFifteenOrTheBetterOfVowsThre
     EXPECT_DISPLAY(State(), 0, 15, 0);
     Enemy* host = AddEnemy();
     Host(host);
-    data.currentVow = 5;  // unchanged: the current vow's rank
-    data.vowRanks[5] = 2;
+    data.SetAffiliation(5);  // unchanged: the current vow's rank
+    data.SetAffiliationValue(5, 2);
     struct Case {
         zk_uint8 rank3;
         zk_int16 points3;
@@ -514,13 +517,13 @@ TEST_F(VowDisplayTest, AMapAskingForVowDisplaysShowsFifteenOrTheBetterOfVowsThre
     };
     const Case cases[] = {
         {2, 0, 1, 900, 17, 2}, {1, 900, 2, 0, 16, 2}, {1, 5, 1, 5, 17, 1},
-        {1, 4, 1, 5, 16, 1},   {3, -1, 3, -2, 17, 3}, {0, 9, 0, 1, 4, 2},  // below rank 1: unchanged
+        {1, 4, 1, 5, 16, 1},   {3, 1, 3, 0, 17, 3}, {0, 9, 0, 1, 4, 2},  // below rank 1: unchanged
     };
     for (const Case& c : cases) {
-        data.vowRanks[3] = c.rank3;
-        data.vowPoints[3] = c.points3;
-        data.vowRanks[2] = c.rank2;
-        data.vowPoints[2] = c.points2;
+        data.SetAffiliationValue(3, c.rank3);
+        data.SetAffiliationCounter(3, c.points3);
+        data.SetAffiliationValue(2, c.rank2);
+        data.SetAffiliationCounter(2, c.points2);
         const ChrVowDisplayState state = State();
         EXPECT_EQ(state.displayId, c.id)
             << int(c.rank3) << "/" << c.points3 << " " << int(c.rank2) << "/" << c.points2;
@@ -528,8 +531,8 @@ TEST_F(VowDisplayTest, AMapAskingForVowDisplaysShowsFifteenOrTheBetterOfVowsThre
             << int(c.rank3) << "/" << c.points3 << " " << int(c.rank2) << "/" << c.points2;
     }
     // A candidate without a display row changes nothing.
-    data.vowRanks[3] = 2;
-    data.vowRanks[2] = 1;
+    data.SetAffiliationValue(3, 2);
+    data.SetAffiliationValue(2, 1);
     ChrVowDisplayTable::Reset();
     EXPECT_DISPLAY(State(), 0, 4, 2);
 }
@@ -561,7 +564,7 @@ TEST_F(VowDisplayTest, TheIndicatorShowsTheRowsValueForTheRankWhileTheModeIsActi
     RefreshVowIndicator(player);
     EXPECT_EQ(FullBody().startedKinds, std::vector<zk_int32>({3}));
     EXPECT_EQ(FullBody().startedEffects, std::vector<zk_int32>({402}));
-    data.vowRanks[2] = 7;  // ranks past the list take its last entry
+    data.SetAffiliationValue(2, 7);  // ranks past the list take its last entry
     RefreshVowIndicator(player);
     EXPECT_EQ(FullBody().startedEffects.back(), 404);
     player->parts.state.kindByte = 6;  // no row
@@ -569,7 +572,7 @@ TEST_F(VowDisplayTest, TheIndicatorShowsTheRowsValueForTheRankWhileTheModeIsActi
     EXPECT_EQ(FullBody().stoppedKinds.size(), 2u);
     // Joining a vow refreshes the indicator with the new vow's rank.
     player->parts.state.kindByte = 16;
-    data.vowRanks[3] = 1;
+    data.SetAffiliationValue(3, 1);
     SetAffiliation(player, 3);
     EXPECT_EQ(FullBody().startedEffects.back(), 1601);
     RefreshVowIndicator(nullptr);

@@ -276,8 +276,8 @@ TEST_F(AddTest, EquipmentAppliesAnItemOnceAndEndsTheLastItemsSequenceForAnother)
     Install({{"SpEffectWeapon.emevd", {SpEffectEvent(1000001, {rate}), SpEffectEvent(1000002, {rate})}}});
     PlayerGameData data;
     data.equipEffects = {{0, 0, 1000001}, {0, 1, 1000002}};
-    SetLocalPlayerGameData(&data);
     Player* player = AddPlayer();
+    player->SetGameData(&data);
     SpEffectCtrl* ctrl = player->Ctrl();
     ctrl->ApplyEquipment(0, 0);
     ctrl->ApplyEquipment(0, 0);
@@ -308,8 +308,8 @@ TEST_F(AddTest, AnEquipmentSlotOutsideTheEquipmentTypesHasNoRecordAndAppliesNoth
     Install({{"SpEffectWeapon.emevd", {SpEffectEvent(1000001, {StatusTime(1.0f)})}}});
     PlayerGameData data;
     data.equipEffects = {{10, 0, 1000001}, {-20, 0, 1000001}};
-    SetLocalPlayerGameData(&data);
     Player* player = AddPlayer();
+    player->SetGameData(&data);
     player->Ctrl()->ApplyEquipment(10, 0);  // type 10: not an equipment type
     player->Ctrl()->ApplyEquipment(-20, 0);
     EXPECT_EQ(player->Ctrl()->GetGroups()->status.GetHead(), nullptr);
@@ -320,8 +320,8 @@ TEST_F(AddTest, WithEverySequenceInUseEquipmentAppliesAndRecordsNothingUntilOneI
              {"SpEffectWideUse.emevd", {SpEffectEvent(kA, {StatusTime(100.0f)})}}});
     PlayerGameData data;
     data.equipEffects = {{1, 0, 1000001}};
-    SetLocalPlayerGameData(&data);
     Player* player = AddPlayer();
+    player->SetGameData(&data);
     SpEffectCtrl* ctrl = player->Ctrl();
     for (zk_int32 i = 0; i < 256; ++i) ASSERT_NE(ctrl->Add(Request(kA, IndexOf(0), 4)), 0);
     ctrl->ApplyEquipment(1, 0);

@@ -18,6 +18,7 @@
 #include "Title/Source/Game/World/Bullet/BulletMotionBase.h"
 #include "Title/Source/Game/World/Bullet/BulletObject.h"
 #include "Title/Source/Game/World/GameDataManager.h"
+#include "Title/Source/Game/Character/Core/PlayerGameData.h"
 #include "Title/Source/Game/World/GameDataStandIns.h"
 #include "Title/Source/Game/World/Hit/DamageParamContainer.h"
 #include "Title/Source/Game/Sound/SoundStandIn.h"
@@ -283,7 +284,6 @@ TEST_F(EffectActionTest, TheSoulMassLaunchAddsTheRunOfEffectsOfItsCount) {
         events.push_back(ZKTest::SpEffectEvent(id, {StatusTime(10.0f)}));
     InstallWideUse(events);
     PlayerGameData data;
-    SetLocalPlayerGameData(&data);
     player->SetGameData(&data);
     struct Case {
         zk_int16 v;
@@ -312,10 +312,11 @@ TEST_F(EffectActionTest, SoulMassesCarryTheStatBonusesAndHomeOnTheNearestLockedT
     attack.U8(25, 0).U8(26, 2).U8(27, 13);
     ASSERT_TRUE(damageTables.Deliver(DamageParamContainer::kPlayerDamageParam, {attack}));
     PlayerGameData data;
-    data.firstStats[0] = 4;  // selector 1: damage value 0
-    data.firstStats[5] = 6;  // selector 4: damage value 2
-    data.firstStats[3] = 5;  // selector 3: damage value 1, which the row does not name
-    SetLocalPlayerGameData(&data);
+    // Selectors 1, 2 and 11 read attributes 0, 1 and 2 (damage value 0), selector 4 attribute 5
+    // (damage value 2), selector 3 attribute 3 (damage value 1, which the row does not name);
+    // without the stat tables the second array's ratio is 0.
+    data.CopyAttributes({4, 1, 1, 5, 1, 6, 1, 1, 1, 1, 1});
+    player->SetGameData(&data);
     BulletEmitterManager* emitters = game->GetBulletEmitterManager();
     BulletManager* bullets = game->GetBulletManager();
     const zk_uint32 id = emitters->GetNextId();
@@ -326,7 +327,7 @@ TEST_F(EffectActionTest, SoulMassesCarryTheStatBonusesAndHomeOnTheNearestLockedT
     ASSERT_EQ(action->GetEmitterId(), id);
     const BulletEmitRequest* request = emitters->FindRequest(id);
     ASSERT_NE(request, nullptr);
-    EXPECT_FLOAT_EQ(request->modifiers.additive[0], 4.0f);
+    EXPECT_FLOAT_EQ(request->modifiers.additive[0], 4.0f + 1.0f + 1.0f);
     EXPECT_FLOAT_EQ(request->modifiers.additive[2], 6.0f);
     EXPECT_FLOAT_EQ(request->modifiers.additive[1], 0.0f);  // not named by the row
 

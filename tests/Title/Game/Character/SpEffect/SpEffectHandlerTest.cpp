@@ -245,8 +245,8 @@ TEST_F(HandlerTest, RatesAPermanentMarkerDeathAndSignedValuesShapeTheSlots) {
                                        SpEffectOp(101130, 1, SpEffectArgs().U8(0).PadTo(4).F32(50.0f))})});
     PlayerGameData data;
     data.valueA = 40;
-    SetLocalPlayerGameData(&data);
     Player* player = AddPlayer();
+    player->SetGameData(&data);
     SpEffectCtrl* ctrl = player->Ctrl();
     SpEffectGroupSet& groups = *ctrl->GetGroups();
 
@@ -283,8 +283,8 @@ TEST_F(HandlerTest, FloatResultsBecomeIntegersAtTheEndsOfTheRangeAndNotANumberAs
          SpEffectEvent(kC, {SpEffectOp(101130, 1, SpEffectArgs().U8(0).PadTo(4).U32(0x7FC00000u))})});
     PlayerGameData data;
     data.valueA = 3;
-    SetLocalPlayerGameData(&data);
     Player* player = AddPlayer();
+    player->SetGameData(&data);
     SpEffectCtrl* ctrl = player->Ctrl();
     const zk_int32 expected[] = {2147483647, -2147483647 - 1, 0};
     const zk_int32 ids[] = {kA, kB, kC};
@@ -339,8 +339,8 @@ TEST_F(HandlerTest, TheEquipmentListEmptyingAndRepairsReachThePlayersGameData) {
     PlayerGameData data;
     data.items = {{3, 1, 2, 10}, {4, 1, 2, 10}, {3, 0, 2, 10}};
     data.repairableCategories = {3};
-    SetLocalPlayerGameData(&data);
     Player* player = AddPlayer();
+    player->SetGameData(&data);
     SpEffectCtrl* ctrl = player->Ctrl();
     GameCallLog::Clear();
     ctrl->Add(Request(kA));
@@ -392,7 +392,7 @@ TEST_F(HandlerTest, QueuedDamageCarriesTheDamageRowsValuesAndThePlayersStatBonus
          SpEffectEvent(kB,
                        {SpEffectOp(100120, 0, SpEffectArgs().S32(1).S32(101).U8(0).PadTo(12).F32(2.0f))})});
     PlayerGameData own;
-    own.firstStats[3] = 10;
+    own.CopyAttributes({1, 1, 1, 10, 1, 1, 1, 1, 1, 1, 1});
     Player* player = AddPlayer();
     player->SetGameData(&own);
     SpEffectCtrl* ctrl = player->Ctrl();
@@ -410,8 +410,8 @@ TEST_F(HandlerTest, TheEventItemWindowAndTheNpcMenuGoThroughTheFrontEnd) {
     InstallWideUse({SpEffectEvent(kA, {SpEffectOpWithoutArguments(100180, 6)}),
                     SpEffectEvent(kB, {SpEffectOpWithoutArguments(100180, 5)})});
     PlayerGameData data;
-    SetLocalPlayerGameData(&data);
     Player* player = AddPlayer();
+    player->SetGameData(&data);
     SpEffectCtrl* ctrl = player->Ctrl();
     GoOnline();
     NetParamBlock param;

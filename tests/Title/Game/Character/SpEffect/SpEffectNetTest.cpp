@@ -12,6 +12,7 @@
 #include "SpEffectTestSupport.h"
 #include "Title/Source/Game/Character/SpEffect/SpEffectVisualActions.h"
 #include "Title/Source/Game/World/GameDataManager.h"
+#include "Title/Source/Game/Character/Core/PlayerGameData.h"
 #include "Title/Source/Game/World/GameDataStandIns.h"
 
 namespace SpEffectNetTest {
@@ -217,8 +218,8 @@ TEST_F(NetTest, AReceivedApplicationChangesNoEquipmentItemsOrMenus) {
     PlayerGameData data;
     data.items = {{3, 1, 2, 10}};
     data.repairableCategories = {3};
-    SetLocalPlayerGameData(&data);
     GoOnline();
+    LocalPlayer()->SetGameData(&data);
     NetParamBlock param;
     registry.currentParam = &param;
     // A player of the local player's type that another machine controls.

@@ -111,6 +111,9 @@ protected:
         ASSERT_NE(characters, nullptr);
     }
     void TearDown() override {
+        // Game data a test body kept on its stack is gone by now: no player may still reach it.
+        for (auto& character : m_characters)
+            if (PlayerCtrl* player = PlayerCtrl::CastFrom(character.get())) player->SetGameData(nullptr);
         characters->ClearLists();
         m_characters.clear();
         // The files live on the game's heaps: they go before the game does.

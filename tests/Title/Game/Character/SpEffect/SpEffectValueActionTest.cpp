@@ -64,7 +64,7 @@ TEST_F(ValueActionTest, RatesOfTheValueIndexesAddToCategoryThreeAndIndex57IsAnAd
 
 TEST_F(ValueActionTest, TheAttackRateBySoulFollowsTheLineBetweenItsBounds) {
     PlayerGameData data;
-    SetLocalPlayerGameData(&data);
+    player->SetGameData(&data);
     Make(Op(1000, 14, SpEffectArgs().U8(0).PadTo(4).S32(100).S32(300).F32(1.0f).F32(1.5f).F32(10.0f)));
     struct Case {
         zk_int32 souls;
@@ -81,7 +81,7 @@ TEST_F(ValueActionTest, TheAttackRateBySoulFollowsTheLineBetweenItsBounds) {
 TEST_F(ValueActionTest, TheAttackRateByHollowCountReadsByteBoundsAndEqualBoundsGiveTheLowRate) {
     PlayerGameData data;
     data.valueC = 15;
-    SetLocalPlayerGameData(&data);
+    player->SetGameData(&data);
     Make(Op(1000, 15, SpEffectArgs().U8(2).U8(10).U8(20).PadTo(4).F32(1.0f).F32(2.0f).F32(10.0f)));
     EXPECT_FLOAT_EQ(List()->GetRateProduct(kOwnGate), 1.5f);
     List()->Clear();

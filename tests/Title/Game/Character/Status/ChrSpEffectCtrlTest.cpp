@@ -428,7 +428,7 @@ TEST_F(RegenerationTest, EventRequestsArePostedAndCurrencyChangesReachThePlayers
                     SpEffectEvent(kGain, {SpEffectOp(101130, 0, SpEffectArgs().U8(0).PadTo(4).U32(30))}),
                     SpEffectEvent(kLoss, {SpEffectOp(101130, 0, SpEffectArgs().U8(1).PadTo(4).U32(50))})});
     PlayerGameData data;
-    data.souls = 40;
+    data.AddCurrency(40);
     Player* player = AddPlayer();
     player->SetGameData(&data);
     ChrSpEffectCtrl& effects = *player->component;
@@ -452,14 +452,14 @@ TEST_F(RegenerationTest, EventRequestsArePostedAndCurrencyChangesReachThePlayers
     online.Stop(game);
 
     run(kGain);
-    EXPECT_EQ(data.souls, 70u);
+    EXPECT_EQ(data.GetCurrency(), 70u);
     run(kLoss);
-    EXPECT_EQ(data.souls, 20u);
+    EXPECT_EQ(data.GetCurrency(), 20u);
     player->GetStatusRecord()->SetStatusFlag(ChrStatusFlag::Dead, true);
     run(kGain);
-    EXPECT_EQ(data.souls, 20u) << "a dead character gains nothing";
+    EXPECT_EQ(data.GetCurrency(), 20u) << "a dead character gains nothing";
     run(kLoss);
-    EXPECT_EQ(data.souls, 0u) << "never below 0";
+    EXPECT_EQ(data.GetCurrency(), 0u) << "never below 0";
 }
 
 }  // namespace ChrSpEffectCtrlTest

@@ -1,0 +1,188 @@
+// The player operators: the local player's pad manipulator, the remote operator's failures and the
+// AI operator's AI (made, initialised, registered, stepped, shut down) with its standby network
+// manipulator; every failure leaves nothing made on the character's allocator.
+#include <cstdint>
+
+#include <gtest/gtest.h>
+
+#include "Title/App/GameTestSupport.h"
+#include "Title/Game/Character/ChrNetworkTestSupport.h"
+#include "Title/Game/Character/Input/ChrInputTestSupport.h"
+#include "Title/Source/Game/Character/Ai/PlayerAi.h"
+#include "Title/Source/Game/Character/Ai/PlayerAiManipulator.h"
+#include "Title/Source/Game/Character/Ai/PlayerAiStandIns.h"
+#include "Title/Source/Game/Character/Input/ChrPadManipulator.h"
+#include "Title/Source/Game/Character/Operator/PlayerAiOperator.h"
+#include "Title/Source/Game/Character/Operator/PlayerNetworkManipulator.h"
+#include "Title/Source/Game/Character/Operator/PlayerOperator.h"
+#include "Title/Source/Game/Character/Operator/PlayerRemoteOperator.h"
+#include "Title/Source/Game/World/GameManagerImp.h"
+#include "Title/StandIns/AiManagerStandInControl.h"
+#include "Title/StandIns/GameObjectCreationControl.h"
+
+namespace PlayerOperatorsTest {
+
+using ChrInputTestSupport::CountingAllocator;
+using ChrNetworkTestSupport::NetCharacter;
+
+bool Aligned16(const void* p) {
+    return reinterpret_cast<std::uintptr_t>(p) % 16 == 0;
+}
+
+class PlayerOperatorsTest : public GameTestSupport::GameTest {
+protected:
+    void SetUp() override {
+        GameTest::SetUp();
+        ResetGameObjectCreationControl();
+        ResetAiManagerStandInControl();
+        game = StartInPlay();
+        ASSERT_NE(game, nullptr);
+    }
+    void TearDown() override {
+        ResetGameObjectCreationControl();
+        GameTest::TearDown();
+    }
+    GameManagerImp* game = nullptr;
+};
+
+TEST_F(PlayerOperatorsTest, TheLocalPlayerReadsTheFirstPadThroughItsPadManipulator) {
+    CountingAllocator heap;
+    {
+        NetCharacter character(1, &heap);
+        auto* op = new PlayerOperator();
+        ASSERT_TRUE(character.SetOperator(op));
+        auto* pad = dynamic_cast<ChrPadManipulator*>(op->GetManipulator());
+        ASSERT_NE(pad, nullptr);
+        EXPECT_TRUE(Aligned16(pad));
+        EXPECT_TRUE(pad->IsAttached());
+        EXPECT_EQ(pad->GetPadIndex(), PlayerOperator::kPadIndex);
+        EXPECT_NE(op->GetNetworkData(), nullptr);
+        EXPECT_TRUE(op->IsLocallyDriven() && op->IsAuthoritative());
+        character.DropOperator();
+    }
+    EXPECT_EQ(heap.live, 0);
+    // Without memory for the pad manipulator the operator fails and keeps nothing.
+    GetGameObjectCreationControl().failCreation = {"ChrPadManipulator"};
+    NetCharacter character(1, &heap);
+    auto* op = new PlayerOperator();
+    EXPECT_FALSE(character.SetOperator(op));
+    EXPECT_EQ(op->GetManipulator(), nullptr);
+    EXPECT_EQ(heap.live, 0);
+}
+
+TEST(PlayerOperatorsWithoutGame, TheLocalPlayerWithoutAKeyMapKeepsNoPadManipulator) {
+    CountingAllocator heap;
+    NetCharacter character(1, &heap);
+    auto* op = new PlayerOperator();
+    EXPECT_FALSE(character.SetOperator(op));
+    EXPECT_EQ(op->GetManipulator(), nullptr);
+    EXPECT_EQ(heap.live, 0);
+}
+
+TEST_F(PlayerOperatorsTest, ARemoteOperatorWithoutItsManipulatorFails) {
+    CountingAllocator heap;
+    for (zk_int8 type : {zk_int8{2}, zk_int8{3}}) {
+        GetGameObjectCreationControl().failCreation = {type == 3 ? "PlayerGhostManipulator"
+                                                                 : "PlayerNetworkManipulator"};
+        NetCharacter character(type, &heap);
+        auto* op = new PlayerRemoteOperator();
+        EXPECT_FALSE(character.SetOperator(op)) << +type;
+        EXPECT_EQ(op->GetManipulator(), nullptr);
+        EXPECT_EQ(op->GetNetworkData(), nullptr);
+        EXPECT_EQ(heap.live, 0);
+    }
+}
+
+TEST_F(PlayerOperatorsTest, WithoutASetupRecordTheAiDrivesAndKeepsTheNetworkOnStandby) {
+    AiManagerStandInControl& ais = GetAiManagerStandInControl();
+    CountingAllocator heap;
+    {
+        NetCharacter character(6, &heap);
+        ChrAiValues values;
+        values.values[0] = 11;
+        values.values[1] = 22;
+        values.values[2] = 33;
+        auto* op = new PlayerAiOperator(nullptr, nullptr, values);
+        ASSERT_TRUE(character.SetOperator(op));
+        PlayerAiManipulator* ai = op->GetPlayerAiManipulator();
+        ASSERT_NE(ai, nullptr);
+        EXPECT_EQ(op->GetManipulator(), ai);
+        EXPECT_TRUE(op->IsLocallyDriven());
+        EXPECT_TRUE(op->IsAuthoritative());
+        ASSERT_NE(op->GetStandbyManipulator(), nullptr);
+        EXPECT_TRUE(op->GetStandbyManipulator()->IsAttached());
+        EXPECT_TRUE(Aligned16(op->GetStandbyManipulator()));
+
+        // The AI: 16-byte aligned, initialised with the character and the first three values,
+        // registered with the AI manager.
+        PlayerAi* playerAi = ai->GetAi();
+        ASSERT_NE(playerAi, nullptr);
+        EXPECT_TRUE(Aligned16(playerAi));
+        EXPECT_EQ(playerAi->GetCharacter(), &character);
+        EXPECT_EQ(playerAi->values[0], 11);
+        EXPECT_EQ(playerAi->values[2], 33);
+        EXPECT_EQ(playerAi->GetOrders(), ai->GetOrders());
+        ASSERT_EQ(ais.registeredAis.size(), 1u);
+        EXPECT_EQ(ais.registeredAis[0], playerAi);
+
+        // A frame: the orders' per-frame part cleared, the AI thinks, the post-step runs, then the
+        // first three flag sets become request-bit groups 0-2.
+        PlayerAiOrders* orders = ai->GetOrders();
+        orders->actionFlagSets[0] = 0x01;  // 0:0
+        orders->actionFlagSets[4] = 0x80;  // 1:23
+        orders->actionFlagSets[8] = 0x40;  // 2:30
+        GameFrameRecord frame;
+        frame.frameTime = 0.25f;
+        op->Update(frame);
+        EXPECT_EQ(orders->frameClears, 1);
+        EXPECT_EQ(orders->postSteps, 1);
+        EXPECT_EQ(orders->lastPostStepTime, 0.25f);
+        EXPECT_TRUE(ai->TestBit0(0));
+        EXPECT_TRUE(ai->TestBit1(23));
+        EXPECT_TRUE(ai->TestBit2(30));
+        EXPECT_FALSE(ai->TestBit0(1));
+        // The AI writes the vectors while it thinks; the queries read them from the orders.
+        orders->vectors[2] = Vector4{1.0f, 2.0f, 3.0f, 0.0f};
+        EXPECT_EQ(ai->GetVector(5).y, 2.0f);
+        EXPECT_EQ(ai->GetVector(3).y, 0.0f);
+        // Kind 6: the jump velocity of the character's parameters (3 along its facing, +Z).
+        character.status.jumpOverrideWord = ChrStatusRecord::kJumpOverrideBit;
+        character.status.jumpOverrides[1] = 3.0f;
+        character.status.jumpOverrides[2] = 3.0f;
+        EXPECT_FLOAT_EQ(ai->GetVector(6).z, 3.0f);
+
+        // The standby manipulator keeps its events while the AI drives; mode 0 hands it the drive.
+        op->SetControlMode(0);
+        EXPECT_EQ(op->GetManipulator(), op->GetStandbyManipulator());
+        op->SetControlMode(2);
+        EXPECT_EQ(op->GetManipulator(), ai);
+        EXPECT_FALSE(op->IsAuthoritative());
+
+        // Shutting down takes the AI out of the manager; the release frees everything.
+        op->ShutdownManipulators();
+        EXPECT_TRUE(ais.registeredAis.empty());
+        EXPECT_EQ(op->GetManipulator(), nullptr);
+        character.DropOperator();
+    }
+    EXPECT_EQ(heap.live, 0);
+}
+
+TEST_F(PlayerOperatorsTest, AnAiOperatorThatCannotMakeItsPartsFailsAndLeavesNothing) {
+    AiManagerStandInControl& ais = GetAiManagerStandInControl();
+    CountingAllocator heap;
+    for (const char* failing : {"PlayerAiManipulator", "PlayerAiOrders", "PlayerAi", "PlayerNetworkManipulator"}) {
+        SCOPED_TRACE(failing);
+        GetGameObjectCreationControl().failCreation = {failing};
+        NetCharacter character(6, &heap);
+        auto* op = new PlayerAiOperator();
+        EXPECT_FALSE(character.SetOperator(op));
+        EXPECT_EQ(op->GetAiManipulator(), nullptr);
+        EXPECT_EQ(op->GetNetworkManipulator(), nullptr);
+        EXPECT_EQ(op->GetManipulator(), nullptr);
+        EXPECT_TRUE(ais.registeredAis.empty());
+        character.DropOperator();
+        EXPECT_EQ(heap.live, 0);
+    }
+}
+
+}  // namespace PlayerOperatorsTest
