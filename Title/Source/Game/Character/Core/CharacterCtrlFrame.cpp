@@ -132,6 +132,7 @@ void CharacterCtrl::UpdateEffects(const GameFrameRecord& frame) {
     if (m_statusRecord) m_statusRecord->ResetEffectValues();
     if (m_spEffectCtrl) m_spEffectCtrl->Update(scaled);
     if (m_statusAbnormalities) m_statusAbnormalities->Update(scaled, &m_spEffectOwner);
+    m_buildUpCtrl.Update(scaled.frameTime);
     if (m_effectRecords[0]) m_effectRecords[0]->Update(scaled);
     if (m_spEffectCtrl) OnSpEffectTick(scaled, m_spEffectCtrl->GetTickResult());
     if (m_actionCtrl) m_actionCtrl->UpdateEffects(scaled);

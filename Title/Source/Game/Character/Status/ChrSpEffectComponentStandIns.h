@@ -120,6 +120,13 @@ public:
     // answer.
     virtual bool HasSpEffect(zk_int32 effectId) const;
     std::vector<zk_int32> carriedEffects;
+    // Whether the coating of the protection category is on the character: a category tests list.
+    virtual bool HasCoating(zk_int32 category) const {
+        for (const zk_int32 listed : coatingCategories)
+            if (listed == category) return true;
+        return false;
+    }
+    std::vector<zk_int32> coatingCategories;
     // The effect id of the controller's current state effect (its low byte chooses how the
     // character holds its hands); tests set it.
     virtual zk_int32 GetEffectIdOfState() const { return stateEffectId; }
