@@ -21,6 +21,8 @@
 #include "Title/Source/Game/Character/Damage/ChrDamageAmounts.h"
 #include "Title/Source/Game/Character/Core/ChrGameParamCalculator.h"
 #include "Title/Source/Game/Character/Action/ChrStaminaCtrl.h"
+#include "Title/Source/Game/Character/Status/ChrBuildUpCtrl.h"
+#include "Title/Source/Game/Character/Status/ChrPoiseCtrl.h"
 #include "Title/Source/Game/World/ChrAttributeTable.h"
 
 namespace ChrDamageActionCtrlTestDetail {
@@ -238,6 +240,51 @@ TEST_F(DamageActionTest, StaminaDamageIsTakenThroughTheStaminaControl) {
     EXPECT_EQ(result.valuesApplied, 1);
     EXPECT_EQ(stamina->GetGaugeRecord()->stamina.value, 35.0f);
     staminaCtrl.Finalise();
+}
+
+// A defender whose action control owns its poise: poise 50 of 100.
+class PoiseDefender : public DamageCharacter {
+public:
+    class Action : public CharacterActionCtrl {
+    public:
+        explicit Action(CharacterCtrl* character) : CharacterActionCtrl(character) {
+            poise.Bind(character);
+            m_poiseCtrl = &poise;
+        }
+        ~Action() override { m_poiseCtrl = nullptr; }
+        ChrPoiseCtrl poise;
+    };
+    PoiseDefender(zk_uint32 slot, zk_uint32 serial) : DamageCharacter(slot, serial), poiseAction(this) {
+        m_actionCtrl = &poiseAction;
+        GetGaugeRecord()->poise = {50.0f, 0.0f, 100.0f};
+    }
+    ~PoiseDefender() override { m_actionCtrl = &action; }
+    Action poiseAction;
+};
+
+// A taken hit lowers the defender's poise by its poise damage and fills its build-up gauge; the
+// reaction then sees the poise that is left.
+TEST_F(DamageActionTest, ATakenHitLowersThePoiseAndFillsTheBuildUp) {
+    owned.push_back(std::make_unique<PoiseDefender>(61, characters->GetNextSerial()));
+    PoiseDefender* poised = static_cast<PoiseDefender*>(owned.back().get());
+    poised->SetChrType(14);
+    poised->AddReference();
+    ASSERT_TRUE(characters->RegisterCharacter(poised));
+    ChrDamageActionCtrl poiseCtrl;
+    ASSERT_TRUE(poiseCtrl.Initialise(poised));
+    ChrDamageHitRecord hit = Hit(attacker);
+    poised->attributes.teamByte = defender->attributes.teamByte;
+    hit.poiseBonus = 20;
+    hit.buildUpValues[1] = 30.0f;
+    DamageResult result;
+    poiseCtrl.ReceiveHit(&result, hit);
+    EXPECT_EQ(result.guardResult, kGuardResultTaken);
+    EXPECT_EQ(result.valuesApplied, 1);
+    EXPECT_EQ(poised->GetGaugeRecord()->poise.value, 30.0f);
+    EXPECT_TRUE(poised->poiseAction.poise.HasPoise());
+    EXPECT_EQ(poised->GetGaugeRecord()->buildUps[1].value, 30.0f);
+    EXPECT_EQ(poised->GetBuildUpCtrl()->GetDelay(1), ChrBuildUpCtrl::kDelay);
+    poiseCtrl.Finalise();
 }
 
 // Who drives the defender and the attacker, and whether the hit was decided elsewhere, choose the
