@@ -6,6 +6,7 @@
 #include "Fixtures/ChrDamageTestCharacter.h"
 #include "Title/Source/Game/Character/Model/ChrModelCtrlStandIns.h"
 #include "Title/Source/Game/Character/Status/ChrSpEffectComponentStandIns.h"
+#include "tests/Fixtures/ChrSpEffectCtrlFake.h"
 
 namespace ZKTest {
 
@@ -29,7 +30,7 @@ public:
     void DropModel() { m_modelCtrl = nullptr; }
 
     CharacterModelCtrlStandIn model;
-    ChrSpEffectCtrl effects;
+    ChrSpEffectCtrlFake effects;
 };
 
 }  // namespace ZKTest

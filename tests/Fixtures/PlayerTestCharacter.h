@@ -8,6 +8,7 @@
 #include "Title/Source/Game/Character/Core/PlayerCtrl.h"
 #include "Title/Source/Game/Character/Equip/ChrEquipStandIns.h"
 #include "Title/Source/Game/Character/Status/ChrSpEffectComponentStandIns.h"
+#include "tests/Fixtures/ChrSpEffectCtrlFake.h"
 #include "Title/Source/Game/Character/Status/ChrStatusRecord.h"
 #include "Title/Source/Game/World/GameDataStandIns.h"
 
@@ -42,7 +43,7 @@ public:
     ChrStatusRecord status;
     ChrAsmCtrl appearance;
     EquipData equip;
-    ChrSpEffectCtrl effects;
+    ChrSpEffectCtrlFake effects;
     PlayerGameData gameData;
 };
 

@@ -42,6 +42,7 @@
 #include "Title/Source/Game/World/GameManager.h"
 #include "Title/Source/Game/Character/Model/CharacterSfxSlotCtrl.h"
 #include "Title/Source/Game/Character/Status/ChrSpEffectComponentStandIns.h"
+#include "tests/Fixtures/ChrSpEffectCtrlFake.h"
 #include "Title/Source/Game/Character/Model/ChrSfxCtrlStandIns.h"
 #include "Title/Source/Game/Target/TargetStandIn.h"
 
@@ -90,9 +91,9 @@ public:
         this->m_lockTargetCtrl = &parts.lockTarget;
         this->m_statusAbnormalities = &parts.abnormalities;
         this->m_spEffectOwner.Attach(this, &parts.abnormalities);
-        component = std::make_unique<ChrSpEffectCtrl>(&this->m_spEffectOwner);
+        component = std::make_unique<ChrSpEffectCtrlFake>(&this->m_spEffectOwner);
         this->m_spEffectCtrl = component.get();
-        if (!component->Setup(nullptr)) std::abort();
+        if (!component->Init(nullptr) || component->GetEngine() == nullptr) std::abort();
     }
     ~SpEffectCharacter() override {
         // The controller goes first: its groups release their slots' visual effects.
@@ -110,14 +111,14 @@ public:
         this->m_statusAbnormalities = nullptr;
     }
 
-    SpEffectCtrl* Ctrl() const { return component->GetController(); }
+    SpEffectCtrl* Ctrl() const { return component->GetEngine(); }
     SpEffectOwner* Owner() { return &this->m_spEffectOwner; }
     void SetPlacement(zk_int32 reference) { this->m_placementReference = reference; }
     void SetVitalsMaximum(zk_int32 maximum) { this->m_vitalEffectiveMaximum = maximum; }
     void SetPosition(const Vector4& position) { this->m_worldMatrix.row[3] = position; }
 
     SpEffectParts parts;
-    std::unique_ptr<ChrSpEffectCtrl> component;
+    std::unique_ptr<ChrSpEffectCtrlFake> component;
 };
 
 // Registers a character its caller owns with the character manager (player-bodied characters of

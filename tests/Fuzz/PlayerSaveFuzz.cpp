@@ -28,7 +28,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::uint8_t* record = data + 1;
     const zk_uint32 length = static_cast<zk_uint32>(size - 1);
     ZKTest::PlayerTestCharacter player;
-    const bool read = player.ReadSaveData(record, length, nullptr, flags);
+    const bool read = player.ReadSaveData(record, length, 0, flags);
     D::Check(read == (length >= PlayerCtrl::kSaveRecordSize));
     if (!read) {
         D::Check(player.effects.restores == 0);

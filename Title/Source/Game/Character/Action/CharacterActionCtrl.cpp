@@ -40,6 +40,7 @@
 #include "Title/Source/Game/World/Hit/DamageRowFields.h"
 #include "Title/Source/Game/World/Hit/HitReactions.h"
 #include "Title/Source/Game/Character/Status/ChrSpEffectComponentStandIns.h"
+#include "Title/Source/Game/Character/Status/ChrSpEffectCtrl.h"
 #include "Title/Source/Game/Character/Model/ChrSfxCtrlStandIns.h"
 #include "Title/Source/Game/World/GameObjectCreation.h"
 #include "Title/Source/Game/Character/Core/ChrParamRowFields.h"
@@ -526,7 +527,7 @@ void CharacterActionCtrl::ApplyAbnormalStateRule() {
     ChrAttackDamageCtrl* damage = m_character->GetAttackDamageCtrl();
     if (damage && AddDamageParamValues(&block, kAbnormalAttack))
         damage->QueueAttack(CharacterActionCtrlParts::BodyAttack(kAbnormalAttack, block), 0);
-    effects->ApplyCondition(kAbnormalEndCondition);
+    effects->AddSpEffectBundle(kAbnormalEndCondition);
 }
 
 void CharacterActionCtrl::UpdateHeldBullets() {

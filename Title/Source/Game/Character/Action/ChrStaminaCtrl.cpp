@@ -8,7 +8,7 @@
 #include "Title/Source/Game/Character/Core/ChrGameParamCalculator.h"
 #include "Title/Source/Game/Character/Core/ChrParamTables.h"
 #include "Title/Source/Game/Character/Core/ChrType.h"
-#include "Title/Source/Game/Character/Status/ChrSpEffectComponentStandIns.h"
+#include "Title/Source/Game/Character/Status/ChrSpEffectCtrl.h"
 #include "Title/Source/Game/Character/Core/ChrParamRowFields.h"
 
 namespace ChrStaminaCtrlDetail {
@@ -153,7 +153,7 @@ zk_float32 ChrStaminaCtrl::GetRegenRate() const {
         1.0f -
         (calculator != nullptr ? calculator->GetLoadReduction(ChrStaminaCtrlDetail::kRegenLoadId) : 0.0f);
     const ChrSpEffectCtrl* effects = m_owner->GetSpEffectCtrl();
-    rate *= effects != nullptr ? effects->GetRecoveryFactor() : 1.0f;
+    rate *= effects != nullptr ? effects->GetEngineRate(ChrSpEffectCtrl::kRateStatus) : 1.0f;
     const ChrStatusRecord* status = m_owner->GetStatusRecord();
     if (status != nullptr && status->recoveryOverrideWord != 0) rate *= status->recoveryOverride;
     return rate;

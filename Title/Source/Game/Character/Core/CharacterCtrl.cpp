@@ -35,6 +35,7 @@
 #include "Title/Source/Game/Character/Physics/ChrPhysicsServiceStandIns.h"
 #include "Title/Source/Game/Character/Core/ChrStandInSupport.h"
 #include "Title/Source/Game/Character/Status/ChrSpEffectComponentStandIns.h"
+#include "Title/Source/Game/Character/Status/ChrSpEffectCtrl.h"
 #include "Title/Source/Game/Sound/SoundStandIn.h"
 #include "Title/Source/Game/Character/Model/ChrSfxCtrlStandIns.h"
 #include "Title/Source/Game/Character/Status/ChrHpHolderStandIns.h"
@@ -468,7 +469,7 @@ bool CharacterCtrl::SetupSpecialEffects(const ChrInitInfo& info) {
     m_spEffectOwner.Attach(this, m_statusAbnormalities);
     // 14.
     m_spEffectCtrl = CharacterCtrlSetup::Make<ChrSpEffectCtrl>(heap, "ChrSpEffectCtrl", &m_spEffectOwner);
-    if (!m_spEffectCtrl || !m_spEffectCtrl->Setup(m_appearance)) return false;
+    if (!m_spEffectCtrl || !m_spEffectCtrl->Init(m_appearance)) return false;
     m_spEffectSlotWatcher = CharacterCtrlSetup::Make<ChrSpEffectSlotWatcher>(heap, "ChrSpEffectSlotWatcher");
     if (!m_spEffectSlotWatcher || !m_spEffectSlotWatcher->Setup(heap, m_spEffectCtrl)) return false;
     m_effectRecords[0] =
@@ -666,7 +667,6 @@ void CharacterCtrl::Finalize() {
     CharacterCtrlSetup::Release(heap, m_effectRecords[0]);
     if (m_spEffectSlotWatcher) m_spEffectSlotWatcher->Shutdown();
     CharacterCtrlSetup::Release(heap, m_spEffectSlotWatcher);
-    if (m_spEffectCtrl) m_spEffectCtrl->Shutdown();
     CharacterCtrlSetup::Release(heap, m_spEffectCtrl);
     m_spEffectOwner.Detach();
     if (m_statusAbnormalities) {

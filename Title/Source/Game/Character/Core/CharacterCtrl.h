@@ -309,8 +309,6 @@ public:
         return 0;
     }
     zk_int32 CallExtraValue(zk_int32 argument) const { return GetExtraValue(argument); }
-    // The effects update's hook for derived classes, with the special-effect control's tick result.
-    virtual void OnSpEffectTick(const GameFrameRecord& scaled, void* record);
     // The per-frame hook (the base has nothing of its own to count down yet).
     virtual void OnFrameHook() {}
     // A player's switch record n; none for other characters.

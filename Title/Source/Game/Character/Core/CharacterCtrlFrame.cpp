@@ -16,6 +16,7 @@
 #include "Title/Source/Game/Character/Model/ChrSfxCtrlStandIns.h"
 #include "Title/Source/Game/Sound/SoundStandIn.h"
 #include "Title/Source/Game/Character/Status/ChrSpEffectComponentStandIns.h"
+#include "Title/Source/Game/Character/Status/ChrSpEffectCtrl.h"
 #include "Title/Source/Game/World/GameManager.h"
 #include "Title/Source/Game/Target/TargetStandIn.h"
 #include "Title/Source/Game/Character/Equip/ChrEquipStandIns.h"
@@ -134,7 +135,6 @@ void CharacterCtrl::UpdateEffects(const GameFrameRecord& frame) {
     if (m_statusAbnormalities) m_statusAbnormalities->Update(scaled, &m_spEffectOwner);
     m_buildUpCtrl.Update(scaled.frameTime);
     if (m_effectRecords[0]) m_effectRecords[0]->Update(scaled);
-    if (m_spEffectCtrl) OnSpEffectTick(scaled, m_spEffectCtrl->GetTickResult());
     if (m_actionCtrl) m_actionCtrl->UpdateEffects(scaled);
     if (m_cullingGroupCtrl) {
         static constexpr zk_int32 kNoWords[4] = {0, 0, 0, 0};
@@ -163,11 +163,6 @@ void CharacterCtrl::UpdateTransform(const GameFrameRecord& frame) {
     if (m_appearance) m_appearance->UpdateTransform(scaled);
     if (m_attributeRecord && m_modelCtrl)
         m_attributeRecord->visibilityByte = m_modelCtrl->IsVisible() ? 1 : 0;
-}
-
-void CharacterCtrl::OnSpEffectTick(const GameFrameRecord& scaled, void* record) {
-    (void)scaled;
-    (void)record;
 }
 
 // ---- Vitals

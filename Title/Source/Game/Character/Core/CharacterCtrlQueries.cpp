@@ -15,7 +15,7 @@
 #include "Title/Source/Graphics/Model/DummyPolyMatrixQuery.h"
 #include "Title/Source/Graphics/Model/ModelCtrl.h"
 #include "Title/Source/Game/Character/Model/ChrModelCtrlStandIns.h"
-#include "Title/Source/Game/Character/Status/ChrSpEffectComponentStandIns.h"
+#include "Title/Source/Game/Character/Status/ChrSpEffectCtrl.h"
 #include "Title/Source/Game/Character/Equip/ChrEquipStandIns.h"
 #include "Title/Source/Game/Map/MapStandIns.h"
 
@@ -97,12 +97,10 @@ void CharacterCtrl::ReceiveHit(HitDamageResult* result, const HitDamageInfo* inf
             source->GetAttackValues(info, record.attackWords, record.attackBytes);
         m_actionCtrl->OnReceiveHit(result, &record);
     }
-    if (m_spEffectCtrl) m_spEffectCtrl->OnReceiveHit(result, info);
 }
 
 bool CharacterCtrl::ApplyHit(const HitDamageInfo* info, GameEntity* target, HitDamageResult* result) {
     if (m_actionCtrl) m_actionCtrl->OnApplyHit(info, target, result);
-    if (m_spEffectCtrl) m_spEffectCtrl->OnApplyHit(info, target, result);
     return true;
 }
 
@@ -116,12 +114,11 @@ void CharacterCtrl::GetDummyPolyInfo(zk_int32 id, DummyPolyMatrixQuery* out) {
 
 void CharacterCtrl::DeliverHit(HitDamageResult* result, ChrReceivedHitRecord* record) {
     if (m_actionCtrl) m_actionCtrl->OnReceiveHit(result, record);
-    if (m_spEffectCtrl) m_spEffectCtrl->OnDeliverHit(result, record);
 }
 
 zk_int32 CharacterCtrl::OnHitEvent(zk_int32 firstValue, zk_int32 secondValue) {
     if (m_actionCtrl) m_actionCtrl->OnHitEvent(firstValue, secondValue);
-    return m_spEffectCtrl ? m_spEffectCtrl->OnHitEvent(firstValue, secondValue) : 0;
+    return 0;
 }
 
 void CharacterCtrl::EnterActionState(zk_int32 flag) {

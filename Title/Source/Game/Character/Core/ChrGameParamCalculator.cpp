@@ -11,7 +11,7 @@
 #include "Title/Source/Game/Online/OnlineServicesStandIn.h"
 #include "Title/Source/Game/Character/Core/ChrParamTables.h"
 #include "Title/Source/Game/Character/Core/ChrType.h"
-#include "Title/Source/Game/Character/Status/ChrSpEffectComponentStandIns.h"
+#include "Title/Source/Game/Character/Status/ChrSpEffectCtrl.h"
 #include "Title/Source/Game/Character/Physics/ChrPhysicalProxy.h"
 #include "Title/Source/Game/World/GameManager.h"
 #include "Title/Source/Game/World/Hit/AttackHitManager.h"
@@ -42,6 +42,9 @@ static_assert(DamageParamContainer::kDamageAdjustRowSize >=
               ChrGameParamCalculator::kDamageAdjustRowBytesRead);
 
 namespace ChrGameParamCalculatorDetail {
+
+// The effect block sums the modifiers of the character's own side.
+constexpr zk_uint32 kDefenceGates = 1u;
 
 using DamageRowFields::F32;
 using DamageRowFields::I32;
@@ -622,7 +625,7 @@ zk_float32 ChrGameParamCalculator::GetEffectBase() const {
 void ChrGameParamCalculator::AddEffectBlock(zk_float32 (&inOut)[kChrEffectBlockCount]) const {
     zk_float32 values[kChrEffectBlockCount] = {};
     if (const ChrSpEffectCtrl* effects = m_owner ? m_owner->GetSpEffectCtrl() : nullptr)
-        effects->GetEffectValues(ChrSpEffectCtrl::kEffectValueKindDefence, values);
+        effects->CollectModifiers(values, ChrGameParamCalculatorDetail::kDefenceGates);
     const zk_float32 first = values[0];
     values[0] = 0.0f;
     for (zk_float32& value : values) value = value * 0.01f;

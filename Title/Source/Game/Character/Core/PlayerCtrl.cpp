@@ -14,7 +14,7 @@
 #include "Title/Source/Game/Character/Equip/ChrEquipStandIns.h"
 #include "Title/Source/Game/Character/Network/ChrPacketSenderStandIns.h"
 #include "Title/Source/Game/Character/Physics/ChrNaviGraphLocationComponent.h"
-#include "Title/Source/Game/Character/Status/ChrSpEffectComponentStandIns.h"
+#include "Title/Source/Game/Character/Status/ChrSpEffectCtrl.h"
 #include "Title/Source/Game/Character/Status/ChrStatusRecord.h"
 #include "Title/Source/Game/World/GameDataStandIns.h"
 #include "Title/Source/Game/World/GameObjectCreation.h"
@@ -166,7 +166,7 @@ PlayerGameData* PlayerCtrl::GameDataOf(const CharacterCtrl* character) {
     return player != nullptr ? player->GetGameData() : nullptr;
 }
 
-bool PlayerCtrl::ReadSaveData(const zk_uint8* record, zk_uint32 size, const void* context, zk_uint32 flags) {
+bool PlayerCtrl::ReadSaveData(const zk_uint8* record, zk_uint32 size, zk_int32 kind, zk_uint32 flags) {
     using namespace PlayerCtrlSave;
     if (record == nullptr || size < kSaveRecordSize || m_gameData == nullptr) return false;
     if (!m_gameData->ReadSaveRecord(record)) return false;
@@ -185,7 +185,7 @@ bool PlayerCtrl::ReadSaveData(const zk_uint8* record, zk_uint32 size, const void
         pairs[2 * i] = ZKUT::LoadLittleEndian32(record + kSaveEffectIdOffset + 4 * i);
         pairs[2 * i + 1] = ZKUT::LoadLittleEndian32(record + kSaveEffectTimeOffset + 4 * i);
     }
-    if (effects == nullptr || !effects->AddStoredSpEffects(pairs, context, flags)) return false;
+    if (effects == nullptr || !effects->AddStoredSpEffects(pairs, kind, flags)) return false;
     if ((flags & kRestoreRefill) != 0) {
         m_gameData->ClampVitals();
         SetVitalValue(GetVitalLimit());

@@ -138,8 +138,9 @@ public:
     bool WriteSaveData(zk_uint8* record, zk_uint32 size);
     // Restores the player from such a record; false on any failure (a record shorter than
     // kSaveRecordSize is refused before anything is read). What was restored before a failing
-    // block stays.
-    bool ReadSaveData(const zk_uint8* record, zk_uint32 size, const void* context, zk_uint32 flags);
+    // block stays. The kind goes to the special-effect controller with the stored effects (1:
+    // they are added).
+    bool ReadSaveData(const zk_uint8* record, zk_uint32 size, zk_int32 kind, zk_uint32 flags);
     // Applies the change to the assembly (and re-applies the slot when the equipment data holds
     // that item) and announces it; a kind outside 0-2 does nothing.
     void OnEquipSlotChanged(zk_int32 kind, const PlayerEquipChange& change);

@@ -8,7 +8,7 @@
 #include "Title/Source/Game/Character/LocalPlayerStandIn.h"
 #include "Title/Source/Game/Character/Model/ChrModelStandIns.h"
 #include "Title/Source/Game/Character/Status/ChrHpHolderStandIns.h"
-#include "Title/Source/Game/Character/Status/ChrSpEffectComponentStandIns.h"
+#include "Title/Source/Game/Character/Status/ChrSpEffectCtrl.h"
 #include "Title/Source/Game/EnemyGenerator/EnemyGeneratorStandIn.h"
 #include "Title/Source/Game/Event/EventStandIn.h"
 #include "Title/Source/Game/Online/OnlineServicesStandIn.h"
@@ -63,7 +63,8 @@ public:
         ChrActionSetDeathMask(character, bit);
     }
     void AddSpEffect(CharacterCtrl* character, zk_int32 effectId) override {
-        ChrSpEffectComponentAdd(character, effectId);
+        if (ChrSpEffectCtrl* effects = character != nullptr ? character->GetSpEffectCtrl() : nullptr)
+            effects->AddSpEffectBundle(effectId);
     }
     void StartFullBodySfx(CharacterCtrl* character, zk_int32 effectId, zk_int32 group) override {
         SfxDeaths::StartFullBody(character, effectId, group);

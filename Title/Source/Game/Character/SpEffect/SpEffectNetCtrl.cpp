@@ -11,7 +11,7 @@
 #include "Title/Source/Game/World/GameDataStandIns.h"
 #include "Title/Source/Game/World/GameEntityHandle.h"
 #include "Title/Source/Game/World/GameManager.h"
-#include "Title/Source/Game/Character/Status/ChrSpEffectComponentStandIns.h"
+#include "Title/Source/Game/Character/Status/ChrSpEffectCtrl.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrlBase.h"
 #include "Title/Source/Game/EnemyGenerator/EnemyGeneratorStandIn.h"
 
@@ -181,9 +181,9 @@ SpEffectNetCtrl::ReceiveResult Receive(zk_int32 sender, zk_int32 targetKind, zk_
     if (component == nullptr || SpEffectNet::IsNetOwnerOrSolo(character))
         return SpEffectNetCtrl::kReceiveRefused;
     if (packet.operation == 0)
-        component->ApplyFromNetwork(packet.effectId, static_cast<zk_uint32>(packet.serial), packet.key);
+        component->AddSpEffectTimed(packet.effectId, static_cast<zk_uint32>(packet.serial), packet.key);
     else
-        component->RemoveFromNetwork(packet.effectId, static_cast<zk_uint32>(packet.serial));
+        component->RemoveSpEffectFrom(packet.effectId, static_cast<zk_uint32>(packet.serial));
     return SpEffectNetCtrl::kReceiveApplied;
 }
 
@@ -213,7 +213,7 @@ SpEffectNetCtrl::ReceiveResult SpEffectNetCtrl::ReceiveRemove(zk_int32 sender, z
 
 void SpEffectNetCtrl::CollectSnapshot(CharacterCtrl* character, RecordVector& records) {
     ChrSpEffectCtrl* component = SpEffectNetCtrlDetail::ComponentOf(character);
-    SpEffectCtrl* controller = component != nullptr ? component->GetController() : nullptr;
+    SpEffectCtrl* controller = component != nullptr ? component->GetEngine() : nullptr;
     if (controller == nullptr) return;
     const zk_size_t first = records.size();
     records.reserve(first + static_cast<zk_size_t>(controller->GetActionList()->GetCount()) +
@@ -247,7 +247,7 @@ void SpEffectNetCtrl::ReplaySnapshot(const Snapshot& snapshot, zk_float32 elapse
         if (component == nullptr) continue;
         for (const SpEffectNetRecord& record : entry.second) {
             const zk_float32 key = record.key - elapsed;
-            component->ApplyFromNetwork(record.effectId, record.serial, key < 0.0f ? 0.0f : key);
+            component->AddSpEffectTimed(record.effectId, record.serial, key < 0.0f ? 0.0f : key);
         }
     }
 }
@@ -269,9 +269,9 @@ void SpEffectNetPending::Deliver(zk_int32 targetKey, ChrSpEffectCtrl* component)
     for (zk_int32 i = 0; i < m_count; ++i) {
         const Packet& packet = m_packets[i];
         if (packet.operation == 0)
-            component->ApplyFromNetwork(packet.effectId, static_cast<zk_uint32>(packet.serial), packet.key);
+            component->AddSpEffectTimed(packet.effectId, static_cast<zk_uint32>(packet.serial), packet.key);
         else if (packet.operation == 1)
-            component->RemoveFromNetwork(packet.effectId, static_cast<zk_uint32>(packet.serial));
+            component->RemoveSpEffectFrom(packet.effectId, static_cast<zk_uint32>(packet.serial));
     }
     m_count = 0;
 }

@@ -20,7 +20,7 @@
 #include "Title/Source/Game/World/GameEntityHandle.h"
 #include "Title/Source/Game/World/GameManager.h"
 #include "Title/Source/Game/Character/Model/CharacterSfxSlotCtrl.h"
-#include "Title/Source/Game/Character/Status/ChrSpEffectComponentStandIns.h"
+#include "Title/Source/Game/Character/Status/ChrSpEffectCtrl.h"
 #include "Title/Source/Game/Character/Model/ChrSfxCtrlStandIns.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrlBase.h"
 #include "Title/Source/Game/Character/Equip/ChrEquipStandIns.h"
@@ -101,7 +101,7 @@ ChrAttributeRecord* SpEffectOwner::GetStateRecord() const {
 
 SpEffectCtrl* SpEffectOwner::GetController() const {
     ChrSpEffectCtrl* component = m_character != nullptr ? m_character->GetSpEffectCtrl() : nullptr;
-    return component != nullptr ? component->GetController() : nullptr;
+    return component != nullptr ? component->GetEngine() : nullptr;
 }
 
 CharacterLockTargetCtrl* SpEffectOwner::GetCharacterWord744() const {

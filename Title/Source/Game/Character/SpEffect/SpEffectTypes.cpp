@@ -89,3 +89,15 @@ void SpEffectIdKeyList::Enter(zk_int32 effectId, zk_float32 key, zk_int8 stateTy
     pairs[count].key = key;
     ++count;
 }
+
+SpEffectRequest SpEffectRequest::Make(zk_int32 id, zk_int8 stateType, zk_uint8 sourceKind) {
+    SpEffectRequest request;
+    request.effectId = id;
+    request.count = 1;
+    request.key = -1.0f;
+    request.stateTypeIndex = SpEffect::GetStateTypeIndex(stateType);
+    request.overlapMode = sourceKind;
+    request.carriedByte = 0;
+    request.flags = static_cast<zk_uint8>(request.flags & ~kFlagPermanent);
+    return request;
+}

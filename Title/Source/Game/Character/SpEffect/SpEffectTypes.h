@@ -27,6 +27,10 @@ struct SpEffectRequest {
     // Carried into the instruction context (0 from every local caller).
     zk_uint8 carriedByte = 0;
     zk_uint8 flags = 0;
+
+    // A request of one application with the effect's own duration: the state type (mapped to its
+    // table index), the overlap mode as the source kind, carried byte 0, not permanent.
+    static SpEffectRequest Make(zk_int32 id, zk_int8 stateType, zk_uint8 sourceKind);
 };
 
 // One (effect id, priority key) pair of a player's state record.

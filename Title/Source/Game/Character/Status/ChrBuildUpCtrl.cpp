@@ -5,7 +5,7 @@
 #include "Title/Source/Game/Character/SpEffect/SpEffectTypes.h"
 #include "Title/Source/Game/Character/Status/ChrGaugeRecord.h"
 #include "Title/Source/Game/Character/Status/ChrHpHolder.h"
-#include "Title/Source/Game/Character/Status/ChrSpEffectComponentStandIns.h"
+#include "Title/Source/Game/Character/Status/ChrSpEffectCtrl.h"
 #include "Title/Source/Game/Character/Status/ChrStatusRecord.h"
 #include "Title/Source/Game/Save/SaveDataStandIn.h"
 #include "Title/Source/Game/World/GameManager.h"
@@ -108,14 +108,9 @@ void ChrBuildUpCtrl::Fire(zk_int32 kind) {
         status->SetStatusFlag(ChrStatusFlag::BuildUpBlocked, true);
         return;
     }
-    SpEffectRequest request;
-    request.effectId = GetEffectId(kind);
-    request.count = 1;
-    request.key = -1.0f;
-    request.stateTypeIndex = SpEffect::GetStateTypeIndex(GetKindInfo(kind).stateType);
-    request.overlapMode = kSourceKindBuildUp;
-    request.carriedByte = 0;
-    if (ChrSpEffectCtrl* effects = m_character->GetSpEffectCtrl()) effects->AddSpEffect(request);
+    if (ChrSpEffectCtrl* effects = m_character->GetSpEffectCtrl())
+        effects->AddSpEffect(
+            SpEffectRequest::Make(GetEffectId(kind), GetKindInfo(kind).stateType, kSourceKindBuildUp));
     if (kind == kKindFatal) {
         if (ChrHpHolder* hp = m_character->GetHpHolder(); hp && hp->GetHp() > 0) hp->ApplyHpDamage(hp->GetHp());
         if (status) status->SetDamageInfo(kFatalDamageInfoKind, kFatalDamageInfoValue);

@@ -57,6 +57,7 @@
 #include "Fixtures/GameInPlay.h"
 #include "Title/Game/Character/ChrPhysicalProxyTestAccess.h"
 #include "Title/Source/Game/Character/Status/ChrSpEffectComponentStandIns.h"
+#include "tests/Fixtures/ChrSpEffectCtrlFake.h"
 #include "Title/Source/Game/Character/Model/ChrSfxCtrlStandIns.h"
 #include "Title/StandIns/GameObjectCreationControl.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrlBase.h"
@@ -1015,7 +1016,9 @@ TEST_F(ActionWorldTest, ChannelsMapValueAndProxyValuesReachTheirRecords) {
 TEST_F(ActionWorldTest, TheAbnormalStateOfKind9RegistersAttack9070AndEndsItsCondition) {
     CharacterCtrl* character = Spawn();
     CharacterActionCtrl* action = character->GetActionCtrl();
-    ChrSpEffectCtrl* effects = character->GetSpEffectCtrl();
+    ChrSpEffectCtrlFake fake;
+    ChrSpEffectCtrlFake* effects = &fake;
+    const ChrSpEffectCtrlInPlace inPlace(character, effects);
     ChrAttackDamageCtrl* damage = character->GetAttackDamageCtrl();
     ChrStatusRecord* status = character->GetStatusRecord();
     ASSERT_TRUE(effects && damage && status);
@@ -1038,7 +1041,7 @@ TEST_F(ActionWorldTest, TheAbnormalStateOfKind9RegistersAttack9070AndEndsItsCond
         for (const Case& c : cases) {
             effects->activeAbnormalKinds.clear();
             if (c.active) effects->activeAbnormalKinds.push_back(9);
-            effects->appliedConditions.clear();
+            effects->addedBundles.clear();
             damage->EndBySerial(damage->GetAttackQueue().empty() ? 0 : damage->GetAttackQueue()[0].serial);
             status->SetCondition(ChrCondition::AbnormalStateAttack, c.mark == 23);
             status->SetStatusFlag(ChrStatusFlag::TorchEffectAlive, c.mark == 82);
@@ -1046,7 +1049,7 @@ TEST_F(ActionWorldTest, TheAbnormalStateOfKind9RegistersAttack9070AndEndsItsCond
             Step(action, 0.1f);
             SCOPED_TRACE(::testing::Message()
                          << "row " << withRow << " active " << c.active << " mark " << c.mark);
-            EXPECT_EQ(effects->appliedConditions,
+            EXPECT_EQ(effects->addedBundles,
                       c.applies ? std::vector<zk_int32>{789} : std::vector<zk_int32>{});
             ASSERT_EQ(damage->GetAttackQueue().size(), c.applies && withRow ? 1u : 0u);
             if (damage->GetAttackQueue().empty()) continue;

@@ -12,6 +12,7 @@
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
 #include "Title/Source/Game/Character/Operator/CharacterOperator.h"
 #include "Title/Source/Game/Character/Status/ChrSpEffectComponentStandIns.h"
+#include "tests/Fixtures/ChrSpEffectCtrlFake.h"
 #include "Title/Source/Game/Character/Core/ChrGameParamCalculator.h"
 #include "Title/Source/Game/Character/Action/ChrItemCtrl.h"
 #include "Title/Source/Game/Character/Action/ChrItemStandIns.h"
@@ -84,7 +85,7 @@ public:
     TestCalculator calculator;
     CharacterOperator characterOperator;
     ChrManipulator manipulator{ZKKR::GetDefaultHeap()};
-    ChrSpEffectCtrl effects;
+    ChrSpEffectCtrlFake effects;
     ChrItemSelectionSource source;
     ChrItemAnimationRecord animation;
     ChrItemInventory inventory;

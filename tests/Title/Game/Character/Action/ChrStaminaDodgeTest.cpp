@@ -17,6 +17,7 @@
 #include "Title/Source/Game/Character/Operator/ChrManipulator.h"
 #include "Title/Source/Game/Character/Action/ChrStaminaCtrl.h"
 #include "Title/Source/Game/Character/Status/ChrSpEffectComponentStandIns.h"
+#include "tests/Fixtures/ChrSpEffectCtrlFake.h"
 
 namespace ChrStaminaDodgeTest {
 
@@ -82,7 +83,7 @@ public:
     zk_int32 Counter(zk_int32 n) const { return status.requestCounters[n]; }
 
     TestCalculator calculator;
-    ChrSpEffectCtrl effects;
+    ChrSpEffectCtrlFake effects;
     CharacterOperator characterOperator;
     LendingActionCtrl action;
     AimingManipulator manipulator;
@@ -182,7 +183,7 @@ TEST(ChrStamina, RegenerationScalesByLoadEffectsAndOverrideAndAddsTheFlatRecover
     StaminaCharacter::Put(c.main, 48, 10.0f);
     c.Value() = 0.0f;
     c.calculator.loadReduction29 = 0.5f;
-    c.effects.recoveryFactor = 2.0f;
+    c.effects.statusRate = 2.0f;
     EXPECT_EQ(c.stamina.GetRegenRate(), 1.0f);
     c.status.recoveryOverride = 0.25f;
     EXPECT_EQ(c.stamina.GetRegenRate(), 1.0f) << "the override needs its word";

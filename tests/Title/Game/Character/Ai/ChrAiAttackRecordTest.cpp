@@ -19,6 +19,7 @@
 #include "Title/Source/Game/Character/Ai/ChrAiOrderRecord.h"
 #include "Title/Source/Game/Character/Ai/ChrAiStandIns.h"
 #include "Title/Source/Game/Character/Status/ChrSpEffectComponentStandIns.h"
+#include "tests/Fixtures/ChrSpEffectCtrlFake.h"
 #include "Title/Source/Game/Ai/AiManagerStandIn.h"
 
 namespace ChrAiAttackRecordTest {
@@ -36,7 +37,7 @@ public:
     ~AttackCharacter() override { m_spEffectCtrl = nullptr; }
     void SetPlayerStatusWord(zk_int32 id) { std::memcpy(mainRow.data() + 20, &id, sizeof(id)); }
 
-    ChrSpEffectCtrl effects;
+    ChrSpEffectCtrlFake effects;
     std::vector<zk_uint8> mainRow = std::vector<zk_uint8>(400, 0);
 };
 

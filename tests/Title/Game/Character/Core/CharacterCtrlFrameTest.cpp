@@ -36,6 +36,7 @@
 #include "Title/Game/Character/ChrPhysicalProxyTestAccess.h"
 #include "Title/Source/Game/Character/Model/CharacterSfxSlotCtrl.h"
 #include "Title/Source/Game/Character/Status/ChrSpEffectComponentStandIns.h"
+#include "Title/Source/Game/Character/Status/ChrSpEffectCtrl.h"
 #include "Title/Source/Game/Sound/SoundStandIn.h"
 #include "Title/Source/Game/Character/Model/ChrSfxCtrlStandIns.h"
 #include "Title/Source/Game/Physics/PXClothWorld.h"
@@ -49,6 +50,15 @@
 namespace CharacterCtrlFrameTest {
 
 typedef std::vector<std::string> Lines;
+
+// A special-effect controller that logs its frame.
+class RecordingSpEffectCtrl : public ChrSpEffectCtrl {
+public:
+    void Update(const GameFrameRecord& frame) override {
+        GameCallLog::Add("ChrSpEffectCtrl", "Update", frame.frameTime);
+        ChrSpEffectCtrl::Update(frame);
+    }
+};
 
 // An action control that logs the character's calls, keeps the last received-hit record and notes
 // what the status record's clears had done when its update ran.
@@ -191,7 +201,7 @@ struct Parts {
     ChrActionSubRecord effectRecord{"ChrEffectRecord"};
     ChrAsmCtrl appearance;
     RecordingLockTargetCtrl lockTarget;
-    ChrSpEffectCtrl spEffect;
+    RecordingSpEffectCtrl spEffect;
     ChrSpEffectSlotWatcher slotWatcher;
     ChrStatusAbnormalities abnormalities;
     CharacterSoundList soundListA{"SoundListA"};
@@ -612,7 +622,7 @@ TEST_F(CharacterFrameTest, AReceivedHitCarriesThePairsItsFlagsNameAndTheAttackVa
     EXPECT_EQ(std::vector<zk_int32>(record.attackWords, record.attackWords + 3),
               (std::vector<zk_int32>{-1, 0, 0}));
     EXPECT_EQ(record.attackBytes[0], 3);
-    EXPECT_EQ(TakeLog(), (Lines{"CharacterActionCtrl.OnReceiveHit", "ChrSpEffectCtrl.OnReceiveHit"}));
+    EXPECT_EQ(TakeLog(), (Lines{"CharacterActionCtrl.OnReceiveHit"}));
 
     FixedAttackSource source;
     parts->action.source = &source;
@@ -623,15 +633,13 @@ TEST_F(CharacterFrameTest, AReceivedHitCarriesThePairsItsFlagsNameAndTheAttackVa
     EXPECT_EQ(parts->action.received.attackBytes[1], 2);
     TakeLog();
 
-    // The other hit operations: the action control first, then the special-effect control.
+    // The other hit operations reach the action control.
     EXPECT_TRUE(character.ApplyHit(&hit, nullptr, nullptr));
     ChrReceivedHitRecord delivered;
     character.DeliverHit(nullptr, &delivered);
-    parts->spEffect.hitEventResult = 5;
-    EXPECT_EQ(character.OnHitEvent(1, 2), 5);
-    EXPECT_EQ(TakeLog(), (Lines{"CharacterActionCtrl.OnApplyHit", "ChrSpEffectCtrl.OnApplyHit",
-                                "CharacterActionCtrl.OnReceiveHit", "ChrSpEffectCtrl.OnDeliverHit",
-                                "CharacterActionCtrl.OnHitEvent 12", "ChrSpEffectCtrl.OnHitEvent"}));
+    EXPECT_EQ(character.OnHitEvent(1, 2), 0);
+    EXPECT_EQ(TakeLog(), (Lines{"CharacterActionCtrl.OnApplyHit", "CharacterActionCtrl.OnReceiveHit",
+                                "CharacterActionCtrl.OnHitEvent 12"}));
 }
 
 TEST_F(CharacterFrameTest, AppearanceNotificationsSwapTheFirstTwoValues) {

@@ -317,7 +317,6 @@ TEST_F(CharacterTest, SetUpRunsTheStepsInOrder) {
                                    "ChrPhysicsService.Acquire",
                                    "CharacterModelCtrlStandIn.Initialize",
                                    "ChrNaviGraphLocationComponent.Start",
-                                   "ChrSpEffectCtrl.Setup",
                                    "ChrSpEffectSlotWatcher.Setup",
                                    "ChrSpEffectRecord.Bind",
                                    "TargetManager.AddTarget",
@@ -533,7 +532,7 @@ TEST_F(CharacterTest, AFailingStepReleasesWhatWasMadeInReleaseOrderAndEveryByte)
     };
     const Case cases[] = {
         {"CharacterDamageCtrl", {"CharacterSfxSlotCtrl.Destroy", "ChrSetupRecord.Destroy"}},
-        {"CharacterModelCtrlStandIn", {"ChrSpEffectCtrl.Destroy", "ChrVitalsRecord.Destroy"}},
+        {"CharacterModelCtrlStandIn", {"ChrSpEffectSlotWatcher.Destroy", "ChrVitalsRecord.Destroy"}},
         {"ChrSpEffectSlotWatcher", {"ChrSpEffectRecord.Destroy", "ChrCullingGroupCtrl.Destroy"}},
         {"ChrSetupRecord", {}},
     };
@@ -576,8 +575,6 @@ TEST_F(CharacterTest, AFailingStepReleasesWhatWasMadeInReleaseOrderAndEveryByte)
                                    "ChrSpEffectRecord.Destroy",
                                    "ChrSpEffectSlotWatcher.Shutdown",
                                    "ChrSpEffectSlotWatcher.Destroy",
-                                   "ChrSpEffectCtrl.Shutdown",
-                                   "ChrSpEffectCtrl.Destroy",
                                    "ChrStatusAbnormalities.Destroy",
                                    "ChrNullOperator.ReleaseManipulators",
                                    "MapDmyPolyAnimPlayer.Destroy",

@@ -24,6 +24,7 @@
 #include "Title/Source/Game/Character/Physics/ChrGravityCtrl.h"
 #include "Title/Source/Game/Character/Operator/ChrManipulator.h"
 #include "Title/Source/Game/Character/Status/ChrSpEffectComponentStandIns.h"
+#include "tests/Fixtures/ChrSpEffectCtrlFake.h"
 #include "Title/Source/Game/Physics/PXUserData.h"
 #include "Title/Source/Game/World/Hit/AttackHitManager.h"
 #include "Title/Source/Game/World/Hit/DamageParamContainer.h"
@@ -393,12 +394,13 @@ TEST_F(CalculatorTest, CutRatesAddTheDefenceEffectsAndStayWithinZeroAndOne) {
     for (zk_uint32 i = 0; i < 8; ++i) main.I32(0xA0 + 4 * i, percents[i]);
     main.I32(0x9C, 25);
     UseRows(character);
-    ChrSpEffectCtrl* effects = character->GetSpEffectCtrl();
-    ASSERT_NE(effects, nullptr);
+    ChrSpEffectCtrlFake fake;
+    ChrSpEffectCtrlFake* effects = &fake;
+    const ChrSpEffectCtrlInPlace inPlace(character, effects);
     // Entry 0 unscaled; entries 1-9 in percent. Entry 4 pushes type 4 above 1, entry 7 type 8
     // below 0.
     const zk_float32 values[10] = {12.0f, 5.0f, 5.0f, 5.0f, 90.0f, 5.0f, 5.0f, -200.0f, 33.0f, 1.0f};
-    for (zk_int32 i = 0; i < 10; ++i) effects->defenceValues[i] = values[i];
+    for (zk_int32 i = 0; i < 10; ++i) effects->modifiers[i] = values[i];
     zk_float32 block[kChrDamageTypeCount];
     character->GetGameParamCalculator()->GetCutRateBlock(block);
     const zk_float32 expected[kChrDamageTypeCount] = {0.0f,  0.15f, 0.25f, 0.35f, 1.0f,  0.0f, 0.55f,

@@ -14,6 +14,7 @@
 #include "Title/Source/Game/Character/Status/ChrAttributeRecord.h"
 #include "Title/Source/Game/Character/Status/ChrMotionStateRecord.h"
 #include "Title/Source/Game/Character/Status/ChrSpEffectComponentStandIns.h"
+#include "tests/Fixtures/ChrSpEffectCtrlFake.h"
 #include "Title/Source/Game/Character/Status/ChrStatusRecord.h"
 #include "Title/Source/Game/Map/MapStandIns.h"
 #include "Title/Source/Game/World/GameDataManager.h"
@@ -38,7 +39,7 @@ public:
         m_spEffectCtrl = nullptr;
     }
     void UseAction(CharacterActionCtrl* action) { m_actionCtrl = action; }
-    void UseSpEffects(ChrSpEffectCtrl* effects) { m_spEffectCtrl = effects; }
+    void UseSpEffects(ChrSpEffectCtrlFake* effects) { m_spEffectCtrl = effects; }
     // Action flag byte n (36..79).
     void SetByte(zk_int32 n, zk_uint8 value) { motion.nodeStates[n - 36] = value; }
 
@@ -402,7 +403,7 @@ TEST(ChrUtilityStatus, HandKindByStateEffectElseFlag98) {
     };
     for (const auto& c : cases) {
         RecordCharacter chr;
-        ChrSpEffectCtrl effects;
+        ChrSpEffectCtrlFake effects;
         effects.stateEffectId = c.stateEffectId;
         if (c.effects) chr.UseSpEffects(&effects);
         chr.secondFlagWord = c.secondFlagWord;

@@ -56,10 +56,9 @@ TEST(PlayerSaveTest, EachBlockLandsAtItsOffsetAndARoundTripHandsThePairsBackInOr
     }
 
     PlayerTestCharacter restored;
-    const int context = 0;
-    ASSERT_TRUE(restored.ReadSaveData(record.data(), static_cast<zk_uint32>(record.size()), &context, 1));
+    ASSERT_TRUE(restored.ReadSaveData(record.data(), static_cast<zk_uint32>(record.size()), 1, 1));
     EXPECT_EQ(restored.effects.restores, 1);
-    EXPECT_EQ(restored.effects.restoreContext, &context);
+    EXPECT_EQ(restored.effects.restoreKind, 1);
     EXPECT_EQ(restored.effects.restoreFlags, 1u);
     for (zk_uint32 i = 0; i < 64; ++i) EXPECT_EQ(restored.effects.restoredPairs[i], player.effects.savedPairs[i]) << i;
     EXPECT_EQ(0, std::memcmp(restored.gameData.saveRecord, player.gameData.saveRecord, PlayerGameData::kSaveRecordSize));
@@ -101,7 +100,7 @@ TEST(PlayerSaveTest, TheFirstFailingBlockStopsTheWriteAndTheRestore) {
             case kEffects: restored.effects.failRestore = true; break;
             case kShortRecord: break;
         }
-        EXPECT_FALSE(restored.ReadSaveData(whole.data(), size, nullptr, 0));
+        EXPECT_FALSE(restored.ReadSaveData(whole.data(), size, 0, 0));
         // The steps after the failure did not run.
         EXPECT_EQ(restored.status.pendingTorchChange, 0);
         EXPECT_EQ(restored.gameData.saveRecord[0], fail == kGameData || fail == kShortRecord ? 0 : 0x10);
@@ -134,7 +133,7 @@ TEST(PlayerSaveTest, TheRestoreFlagsChooseRefillOrReloadAndRederiveOrTorch) {
         player.SetPlayerActionCtrl(&action);
         player.equip.slotItemIds[0] = c.slot0Item;
         player.SetVitals(10, 80);
-        ASSERT_TRUE(player.ReadSaveData(record.data(), static_cast<zk_uint32>(record.size()), nullptr, c.flags));
+        ASSERT_TRUE(player.ReadSaveData(record.data(), static_cast<zk_uint32>(record.size()), 0, c.flags));
         EXPECT_EQ(player.gameData.vitalClamps, c.refilled ? 1 : 0);
         EXPECT_EQ(player.GetVitalValue(), c.refilled ? 80 : 10);
         EXPECT_EQ(player.appearance.appearanceReapplies, c.refilled ? 1 : 0);
@@ -156,7 +155,7 @@ TEST(PlayerSaveTest, AChangedEquipmentFlagByteMarksTheAssemblyChanged) {
         contents.equipFlagByte = flagByte;
         const ZKTest::Bytes record = ZKTest::WritePlayerSaveRecord(contents);
         PlayerTestCharacter player;
-        ASSERT_TRUE(player.ReadSaveData(record.data(), static_cast<zk_uint32>(record.size()), nullptr, 0));
+        ASSERT_TRUE(player.ReadSaveData(record.data(), static_cast<zk_uint32>(record.size()), 0, 0));
         EXPECT_EQ(player.equip.saveFlag, flagByte);
         EXPECT_EQ(player.appearance.changeWord & 1u, flagByte == 1 ? 1u : 0u);
     }

@@ -321,7 +321,7 @@ TEST_F(NetTest, ThePendingBufferHolds16PacketsForOneTargetAndDeliversThemInOrder
     EXPECT_EQ(pending.GetCount(), 2);
     pending.Deliver(second, enemy->component.get());
     EXPECT_EQ(pending.GetCount(), 0);
-    EXPECT_EQ(enemy->component->networkApplyCount, 1u);
+    EXPECT_EQ(enemy->component->timedCount, 1u);
     ASSERT_NE(enemy->Ctrl()->GetGroups()->status.GetHead(), nullptr);
     EXPECT_TRUE(enemy->Ctrl()->GetGroups()->status.GetHead()->IsEnded());  // then removed
 }
@@ -355,14 +355,14 @@ TEST_F(NetTest, AJoiningPlayersSnapshotCarriesEachSerialsBestKeyLessTheTimeSince
     SpEffectNetCtrl::Snapshot replay;
     replay[8] = {{kA, 5, 4.0f}};
     SpEffectNetCtrl::ReplaySnapshot(replay, 1.5f);
-    EXPECT_EQ(copy->component->lastNetworkApply.effectId, kA);
-    EXPECT_EQ(copy->component->lastNetworkApply.serial, 5u);
-    EXPECT_FLOAT_EQ(copy->component->lastNetworkApply.key, 2.5f);
+    EXPECT_EQ(copy->component->lastTimed.effectId, kA);
+    EXPECT_EQ(copy->component->lastTimed.key, 5u);
+    EXPECT_FLOAT_EQ(copy->component->lastTimed.duration, 2.5f);
     SpEffectNetCtrl::ReplaySnapshot(replay, 5.0f);
-    EXPECT_FLOAT_EQ(copy->component->lastNetworkApply.key, 0.0f);
+    EXPECT_FLOAT_EQ(copy->component->lastTimed.duration, 0.0f);
     replay[9] = {{kA, 6, 4.0f}};  // no such character: skipped
     SpEffectNetCtrl::ReplaySnapshot(replay, 0.0f);
-    EXPECT_EQ(copy->component->networkApplyCount, 3u);
+    EXPECT_EQ(copy->component->timedCount, 3u);
 }
 
 }  // namespace SpEffectNetTest

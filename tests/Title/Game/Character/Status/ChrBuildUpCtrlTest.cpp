@@ -4,10 +4,10 @@
 #include <gtest/gtest.h>
 
 #include "Fixtures/ChrParamWriter.h"
+#include "Fixtures/ChrSpEffectCtrlFake.h"
 #include "Title/Game/Character/Input/ChrInputTestSupport.h"
 #include "Title/Source/Game/Character/SpEffect/SpEffectTypes.h"
 #include "Title/Source/Game/Character/Status/ChrBuildUpCtrl.h"
-#include "Title/Source/Game/Character/Status/ChrSpEffectComponentStandIns.h"
 
 namespace ChrBuildUpCtrlTest {
 
@@ -32,7 +32,7 @@ public:
     ChrBuildUpCtrl& BuildUp() { return *GetBuildUpCtrl(); }
 
     ZKTest::ChrParamRow common{0, 888};
-    ChrSpEffectCtrl effects;
+    ChrSpEffectCtrlFake effects;
 };
 
 TEST(ChrBuildUpCtrl, AGaugeFillsBelowOneHundredAndFiresAtIt) {
@@ -98,7 +98,9 @@ TEST(ChrBuildUpCtrl, ResistanceOfSeventyIsImmuneAndBlocksStopQuietly) {
     b.Accumulate(4, 60.0f);
     EXPECT_EQ(c.Value(4), 50.0f) << "the block word";
     c.status.buildUpBlockWord = 0;
-    c.effects.coatingCategories = {ChrBuildUpCtrl::GetProtectionCategory(4)};
+    c.effects.ApplyCoating(static_cast<zk_int8>(ChrBuildUpCtrl::GetProtectionCategory(4)), 5, 1.0f);
+    ASSERT_TRUE(c.effects.HasCoating(ChrBuildUpCtrl::GetProtectionCategory(4)));
+    c.effects.addedRequests.clear();
     b.Accumulate(4, 60.0f);
     EXPECT_EQ(c.Value(4), 50.0f) << "the kind's protective coating";
     EXPECT_TRUE(c.effects.addedRequests.empty());

@@ -1,0 +1,316 @@
+#include "Title/Source/Game/Character/Status/ChrSpEffectCtrl.h"
+
+#include <cstring>
+
+#include "ClassLibrary/Core/Kernel/ZKAllocator.h"
+#include "Title/Source/Game/Character/Core/CharacterCtrl.h"
+#include "Title/Source/Game/Character/Core/ChrEffectRoutines.h"
+#include "Title/Source/Game/Character/SpEffect/SpEffectCtrl.h"
+#include "Title/Source/Game/Character/SpEffect/SpEffectNetCtrl.h"
+#include "Title/Source/Game/Character/SpEffect/SpEffectOwner.h"
+#include "Title/Source/Game/Character/SpEffect/SpEffectCategoryTableStandIn.h"
+#include "Title/Source/Game/Online/OnlineServicesStandIn.h"
+#include "Title/Source/Game/World/GameManager.h"
+#include "Title/Source/Game/World/Hit/HitReactions.h"
+
+namespace ChrSpEffectCtrlDetail {
+
+zk_int32 RowI32(const zk_uint8* row, zk_size_t at) {
+    zk_int32 value = 0;
+    std::memcpy(&value, row + at, sizeof(value));
+    return value;
+}
+
+bool IsBundle(zk_int32 id) {
+    return id >= ChrSpEffectCtrl::kFirstBundleId && id <= ChrSpEffectCtrl::kLastBundleId;
+}
+
+bool IsSingle(zk_int32 id) {
+    return id > 0 && !IsBundle(id);
+}
+
+CharacterCtrl* CharacterOf(const SpEffectOwner* owner) {
+    return owner != nullptr ? owner->GetCharacter() : nullptr;
+}
+
+}  // namespace ChrSpEffectCtrlDetail
+
+ChrSpEffectCtrl::ChrSpEffectCtrl(SpEffectOwner* owner) : m_owner(owner) {}
+
+ChrSpEffectCtrl::~ChrSpEffectCtrl() {
+    SpEffectCtrl::Destroy(m_engine);
+    m_engine = nullptr;
+}
+
+bool ChrSpEffectCtrl::Init(ChrAsmCtrl* attached) {
+    // The assembly keeps no effect sink of its own yet: the engine is reached through the owner.
+    (void)attached;
+    CharacterCtrl* character = ChrSpEffectCtrlDetail::CharacterOf(m_owner);
+    if (character != nullptr && m_engine == nullptr) m_engine = SpEffectCtrl::Create(character->GetAllocator(), m_owner);
+    return true;
+}
+
+// ---- Adding, removing, asking
+
+SpEffectRequest ChrSpEffectCtrl::ResolveRequest(const SpEffectRequest& request) const {
+    SpEffectRequest resolved = request;
+    if (SpEffect::GetStateType(request.stateTypeIndex) == kDefaultStateTypeMark && m_owner != nullptr)
+        resolved.stateTypeIndex = m_owner->GetHandStateType();
+    return resolved;
+}
+
+zk_uint16 ChrSpEffectCtrl::AddSpEffect(const SpEffectRequest& request) {
+    if (m_engine == nullptr) return 0;
+    return m_engine->Add(ResolveRequest(request));
+}
+
+bool ChrSpEffectCtrl::AddSpEffectBundle(zk_int32 bundleId) {
+    if (m_engine == nullptr || !ChrSpEffectCtrlDetail::IsBundle(bundleId)) return false;
+    return m_engine->ApplyCondition(bundleId);
+}
+
+bool ChrSpEffectCtrl::RemoveSpEffect(zk_int32 effectId) {
+    if (m_engine == nullptr || !ChrSpEffectCtrlDetail::IsSingle(effectId)) return false;
+    return m_engine->RemoveById(effectId);
+}
+
+bool ChrSpEffectCtrl::HasSpEffect(zk_int32 effectId) const {
+    if (m_engine == nullptr || !ChrSpEffectCtrlDetail::IsSingle(effectId)) return false;
+    return m_engine->HasEffect(effectId);
+}
+
+bool ChrSpEffectCtrl::HasSpEffectFrom(zk_int32 effectId, zk_uint32 key) const {
+    if (m_engine == nullptr || !ChrSpEffectCtrlDetail::IsSingle(effectId)) return false;
+    return m_engine->HasEffect(effectId) && m_engine->GetBestKeyBySerial(key) >= 0.0f;
+}
+
+bool ChrSpEffectCtrl::RemoveSpEffectFrom(zk_int32 effectId, zk_uint32 key) {
+    return m_engine != nullptr && ChrSpEffectCtrlDetail::IsSingle(effectId) &&
+           m_engine->RemoveFromNetwork(effectId, key);
+}
+
+zk_uint16 ChrSpEffectCtrl::AddSpEffectTimed(zk_int32 effectId, zk_uint32 key, zk_float32 duration) {
+    if (m_engine == nullptr || !ChrSpEffectCtrlDetail::IsSingle(effectId)) return 0;
+    return m_engine->ApplyFromNetwork(effectId, key, duration);
+}
+
+bool ChrSpEffectCtrl::AddStoredSpEffects(const zk_uint32 (&pairs)[2 * kSavePairCount], zk_int32 kind,
+                                         zk_uint32 flags) {
+    if (m_engine == nullptr) return false;
+    SpEffectIdKeyList list;
+    for (zk_int32 i = 0; i < kSavePairCount; ++i) {
+        list.pairs[i].effectId = static_cast<zk_int32>(pairs[2 * i]);
+        list.pairs[i].key = SpEffect::KeyFromBits(pairs[2 * i + 1]);
+    }
+    list.count = kSavePairCount;
+    return m_engine->AddFromList(list, kind, flags);
+}
+
+bool ChrSpEffectCtrl::WriteSaveData(zk_uint32 (&pairs)[2 * kSavePairCount]) const {
+    if (m_engine == nullptr) return false;
+    SpEffectIdKeyList list;
+    m_engine->CollectList(list);
+    for (zk_int32 i = 0; i < kSavePairCount; ++i) {
+        pairs[2 * i] = static_cast<zk_uint32>(list.pairs[i].effectId);
+        pairs[2 * i + 1] = SpEffect::KeyBits(list.pairs[i].key);
+    }
+    return true;
+}
+
+// ---- Hit effects
+
+bool ChrSpEffectCtrl::AddHitRequest(const zk_uint8* row, zk_uint8 flag) {
+    if (row == nullptr || (row[kHitSpEffectFlagsAt] & flag) == 0) return false;
+    const zk_int32 id = ChrSpEffectCtrlDetail::RowI32(row, kHitSpEffectIdAt);
+    if (id <= 0) return false;
+    const zk_int8 stateType = static_cast<zk_int8>(row[kHitSpEffectStateTypeAt]);
+    AddSpEffect(SpEffectRequest::Make(id, stateType, row[kHitSpEffectSourceKindAt]));
+    return true;
+}
+
+bool ChrSpEffectCtrl::AddHitSpEffect(const ChrSpEffectHit& hit) {
+    const bool added = AddHitSpEffectById(hit, hit.damageId);
+    if (added && hit.extraValue > 0) AddSpEffectBundle(kHitExtraBundle);
+    return added;
+}
+
+bool ChrSpEffectCtrl::AddHitSpEffectById(const ChrSpEffectHit& hit, zk_int32 damageId) {
+    return AddHitSpEffectFromRow(hit, static_cast<const zk_uint8*>(FindDamageParamRow(damageId)));
+}
+
+bool ChrSpEffectCtrl::AddHitSpEffectFromRow(const ChrSpEffectHit& hit, const zk_uint8* damageRow) {
+    if (hit.kind != 1 || hit.counting == 0) return false;
+    return AddHitRequest(damageRow, kHitFlagOnHit);
+}
+
+bool ChrSpEffectCtrl::AddGuardHitSpEffect(const ChrSpEffectHit& hit) {
+    if (hit.kind != 1 || (hit.counting == 0 && hit.guardWord == 0)) return false;
+    m_pendingAttacker = hit.guardWord;
+    const bool added =
+        AddHitRequest(static_cast<const zk_uint8*>(FindDamageParamRow(hit.damageId)), kHitFlagOnGuard);
+    m_pendingAttacker = 0;
+    return added;
+}
+
+// ---- Coatings
+
+void ChrSpEffectCtrl::ApplyCoating(zk_int8 stateType, zk_int32 effectId, zk_float32 amount) {
+    if (!(m_coatingAmount < amount)) return;
+    if (m_coatingStateType != stateType)
+        AddSpEffect(SpEffectRequest::Make(effectId, kCoatingStateType, kEngineSourceKind));
+    m_coatingStateType = stateType;
+    m_coatingAmount = amount;
+}
+
+bool ChrSpEffectCtrl::HasCoating(zk_int32 category) const {
+    return category >= 0 && category < SpEffect::kCategoryCount && m_coatingStateType == category;
+}
+
+// ---- Queries
+
+zk_int32 ChrSpEffectCtrl::GetGuardCategory(zk_int32 side) const {
+    if (m_engine == nullptr || side < 0 || side > 1) return 0;
+    const zk_int32 category = m_engine->GetDominantAttribute(side == 1);
+    if (category == kGuardCategoryPlain && HasSpEffect(kGuardCategoryEffect[side])) return kGuardCategoryRaised;
+    return category;
+}
+
+zk_float32 ChrSpEffectCtrl::GetSpeedFactor() const {
+    // The engine's speed actions scale the status record's movement factors themselves.
+    return 1.0f;
+}
+
+void ChrSpEffectCtrl::CollectModifiers(zk_float32 (&out)[10], zk_uint32 flags) const {
+    if (m_engine != nullptr) m_engine->CollectProperty0(out, flags);
+}
+
+void ChrSpEffectCtrl::CollectOwnModifiers(zk_float32 (&out)[10], zk_uint32 flags) const {
+    if (m_engine != nullptr) m_engine->CollectProperty1(out, flags);
+}
+
+void ChrSpEffectCtrl::CollectValues1(zk_float32 (&out)[10], zk_uint32 flags) const {
+    if (m_engine != nullptr) m_engine->GetActionList()->ApplyValues(out, 10, 1, flags);
+}
+
+void ChrSpEffectCtrl::CollectValues2(zk_float32 (&out)[10], zk_uint32 flags) const {
+    if (m_engine != nullptr) m_engine->GetActionList()->ApplyValues(out, 10, 2, flags);
+}
+
+zk_float32 ChrSpEffectCtrl::GetEngineRate(zk_int32 kind) const {
+    if (m_engine == nullptr || kind != kRateStatus) return 1.0f;
+    return m_engine->GetStatusRate();
+}
+
+ChrSpEffectView ChrSpEffectCtrl::GetView() const {
+    ChrSpEffectView view;
+    view.first = m_engine != nullptr ? m_engine->GetActionList()->GetCount() : 0;
+    view.engine = m_engine;
+    return view;
+}
+
+bool ChrSpEffectCtrl::IsEngineFlagSet() const { return false; }
+
+zk_int32 ChrSpEffectCtrl::GetEffectIdOfState() const { return 0; }
+
+bool ChrSpEffectCtrl::IsAbnormalStateActive(zk_int32 kind) const {
+    return m_engine != nullptr && m_engine->IsActive(kind);
+}
+
+zk_uint32 ChrSpEffectCtrl::TakeCounter() {
+    const zk_uint32 value = m_counter;
+    m_counter = 0;
+    return value;
+}
+
+// ---- The frame
+
+void ChrSpEffectCtrl::Update(const GameFrameRecord& frame) {
+    if (m_engine == nullptr || m_owner == nullptr || !m_owner->CanHaveEffects()) return;
+    m_engine->Update(frame.frameTime);
+    CharacterCtrl* character = m_owner->GetCharacter();
+    if (!SpEffectNet::IsNetOwnerOrSolo(character)) return;
+    TakeGroundEffects();
+    ApplyRegeneration();
+    ApplyReset();
+    ApplyLocalPlayerDamage();
+    ApplyItemChange();
+    m_engine->TakeTrigger();
+    ApplyEventRequest();
+    ApplyCurrency();
+    ApplySelfDamage();
+    SendOnlineNotices();
+}
+
+void ChrSpEffectCtrl::TakeGroundEffects() {
+    SpEffectBasicEntry taken[kGroundEffectCount];
+    const zk_int32 count = m_engine->TakeEntries(taken, kGroundEffectCount);
+    m_groundCount = 0;
+    for (zk_int32 i = 0; i < count; ++i) {
+        // Kind 1 needs a ground material that carries it; no material table is kept yet, so only
+        // the other kinds survive.
+        if ((taken[i].first & 0xFF) == 1) continue;
+        m_ground[m_groundCount++] = taken[i];
+    }
+}
+
+void ChrSpEffectCtrl::ApplyRegeneration() {
+    CharacterCtrl* character = m_owner->GetCharacter();
+    if (character == nullptr) return;
+    SpEffectGroup_HealSub& regeneration = m_engine->GetGroups()->healSub;
+    const zk_int32 current = character->GetVitalValue();
+    if (current <= 0) {
+        regeneration.SetAccumulatedHeal(0.0f);
+        return;
+    }
+    const zk_float32 accumulated = regeneration.GetAccumulatedHeal();
+    const zk_int32 whole = SpEffect::ToInt32(accumulated);
+    regeneration.SetAccumulatedHeal(accumulated - static_cast<zk_float32>(whole));
+    const zk_int64 reached = static_cast<zk_int64>(current) + whole;
+    if (reached >= character->GetVitalLimit()) regeneration.EndStopWhenFull();
+    if (whole > 0) character->SetVitalValue(static_cast<zk_int32>(reached < character->GetVitalLimit() ? reached : character->GetVitalLimit()));
+}
+
+void ChrSpEffectCtrl::ApplyReset() {
+    zk_uint8 notice = 0;
+    // The character's effect-driven reset has no receiver yet: the pending reset is taken so it
+    // does not linger.
+    m_engine->TakeHealFlag(&notice);
+}
+
+void ChrSpEffectCtrl::ApplyLocalPlayerDamage() {
+    // Runs only while the multiplay control is busy; that state is not reported yet, so the
+    // pending damage waits in the engine.
+}
+
+void ChrSpEffectCtrl::ApplyItemChange() {
+    GameManager* game = GetGameManager();
+    if (game == nullptr || !game->IsInGame()) return;
+    zk_float32 amount = 0.0f;
+    zk_uint8 kind = 0;
+    m_engine->TakeSpell(&amount, &kind);
+}
+
+void ChrSpEffectCtrl::ApplyEventRequest() {
+    zk_uint8 kind = 0;
+    zk_int32 a = 0;
+    zk_int32 b = 0;
+    m_engine->TakeSpecial(&kind, &a, &b);
+}
+
+void ChrSpEffectCtrl::ApplyCurrency() {
+    zk_int32 change = 0;
+    m_engine->TakeSum(&change);
+}
+
+void ChrSpEffectCtrl::ApplySelfDamage() {
+    CharacterCtrl* character = m_owner->GetCharacter();
+    for (zk_int32 id = m_engine->TakeHealValue(); id > 0; id = m_engine->TakeHealValue())
+        if (character != nullptr) ApplyDamageById(character, id);
+}
+
+void ChrSpEffectCtrl::SendOnlineNotices() {
+    zk_uint8 value = 0;
+    m_engine->TakeMultiPlay0(&value);
+    m_engine->TakeMultiPlay1(&value);
+    for (zk_int32 sw = 0; sw < 3; ++sw) m_engine->PollChange(sw, &value);
+}
