@@ -8,6 +8,7 @@
 #include "Fixtures/ChrDamageTestCharacter.h"
 #include "Title/Source/Game/Character/Model/CharacterSfxSlotCtrl.h"
 #include "Title/Source/Game/Character/Model/ChrSfxCtrlStandIns.h"
+#include "Fixtures/RecordingFullBodySfxCtrl.h"
 #include "Title/Source/Game/Character/Damage/ChrAttackDamageCtrl.h"
 #include "Title/Source/Game/Character/Model/ChrFootEffectCtrl.h"
 #include "Title/Source/Game/Character/Action/ChrStaminaCtrl.h"
@@ -44,7 +45,7 @@ public:
     ChrStaminaCtrl stamina;
     CharacterSfxSlotCtrl slots;
     CharacterHorizontalSfxSlotCtrl horizontalSlots;
-    ChrFullBodySfxCtrl fullBody;
+    ZKTest::RecordingFullBodySfxCtrl fullBody;
     ChrFootEffectCtrl foot;
     Action ownAction;
 };

@@ -41,9 +41,11 @@
 #include "Title/Source/Game/World/GameEntity.h"
 #include "Title/Source/Game/World/GameManager.h"
 #include "Title/Source/Game/Character/Model/CharacterSfxSlotCtrl.h"
-#include "Title/Source/Game/Character/Status/ChrSpEffectComponentStandIns.h"
+#include "Title/Source/Game/Character/Status/ChrSpEffectCtrl.h"
+#include "Fixtures/RecordingFullBodySfxCtrl.h"
 #include "tests/Fixtures/ChrSpEffectCtrlFake.h"
 #include "Title/Source/Game/Character/Model/ChrSfxCtrlStandIns.h"
+#include "Title/Source/Game/Character/Status/ChrStatusAbnormalities.h"
 #include "Title/Source/Game/Target/TargetStandIn.h"
 
 namespace ZKTest {
@@ -54,9 +56,9 @@ struct SpEffectParts {
     ChrStatusRecord status;
     ChrVitalsRecord vitals;
     CharacterSfxSlotCtrl sfx;
-    ChrFullBodySfxCtrl fullBody;
+    RecordingFullBodySfxCtrl fullBody;
     ChrAsmCtrl appearance;
-    ChrStatusAbnormalities abnormalities;
+    ChrStatusAbnormalities abnormalities{ZKKR::GetDefaultHeap()};
     ChrRequestRecord requests[2];
     CharacterLockTargetCtrl lockTarget{ZKKR::GetDefaultHeap()};
 };

@@ -292,8 +292,6 @@ void ChrCreateFootEffect(const CharacterCtrl* character, zk_int32 effectId, cons
 }
 
 namespace SfxDeaths {
-void StartFullBody(CharacterCtrl*, zk_int32, zk_int32) {}
-void StopFullBody(CharacterCtrl*, zk_int32) {}
 void PlayKillerEffects(CharacterCtrl*, zk_int32, zk_int32) {}
 }  // namespace SfxDeaths
 

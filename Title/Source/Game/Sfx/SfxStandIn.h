@@ -207,11 +207,8 @@ zk_int32 ChrFootEffectWaterLookup(zk_int32 waterId, zk_int32 movementKind, zk_in
 void ChrCreateFootEffect(const CharacterCtrl* character, zk_int32 effectId, const Matrix44& matrix,
                          zk_int32 mode);
 
-// ---- The effects of a dying character, until the effect system lands: its full-body effect of a
-// group started and stopped, and the killer's effects; none is made.
+// ---- The effects of a dying character's killer, until the effect system lands; none is made.
 namespace SfxDeaths {
-void StartFullBody(CharacterCtrl* character, zk_int32 effectId, zk_int32 group);
-void StopFullBody(CharacterCtrl* character, zk_int32 group);
 void PlayKillerEffects(CharacterCtrl* killer, zk_int32 a, zk_int32 b);
 }  // namespace SfxDeaths
 

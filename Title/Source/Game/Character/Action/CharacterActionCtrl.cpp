@@ -39,7 +39,7 @@
 #include "Title/Source/Game/World/Hit/AttackHitManager.h"
 #include "Title/Source/Game/World/Hit/DamageRowFields.h"
 #include "Title/Source/Game/World/Hit/HitReactions.h"
-#include "Title/Source/Game/Character/Status/ChrSpEffectComponentStandIns.h"
+#include "Title/Source/Game/Character/Model/ChrFullBodySfxCtrl.h"
 #include "Title/Source/Game/Character/Status/ChrSpEffectCtrl.h"
 #include "Title/Source/Game/Character/Model/ChrSfxCtrlStandIns.h"
 #include "Title/Source/Game/World/GameObjectCreation.h"
@@ -325,9 +325,9 @@ void CharacterActionCtrl::UpdateGroundMaterial(const GameFrameRecord& frame) {
     if (effectId != m_fullBodyEffectId) {
         if (ChrFullBodySfxCtrl* fullBody = m_character->GetFullBodySfxCtrl()) {
             if (effectId != 0) {
-                fullBody->StartKind(2, effectId);
+                fullBody->ApplyParamRow(2, effectId);
             } else {
-                fullBody->StopKind(2);
+                fullBody->Stop(2);
             }
         }
         m_fullBodyEffectId = effectId;

@@ -34,9 +34,11 @@
 #include "Title/Source/Game/Character/Model/CharacterSfxSlotCtrl.h"
 #include "Title/Source/Game/Character/Physics/ChrPhysicsServiceStandIns.h"
 #include "Title/Source/Game/Character/Core/ChrStandInSupport.h"
-#include "Title/Source/Game/Character/Status/ChrSpEffectComponentStandIns.h"
+#include "Title/Source/Game/Character/Status/ChrSpEffectSlotWatcher.h"
+#include "Title/Source/Game/Character/Status/ChrStatusAbnormalities.h"
 #include "Title/Source/Game/Character/Status/ChrSpEffectCtrl.h"
 #include "Title/Source/Game/Sound/SoundStandIn.h"
+#include "Title/Source/Game/Character/Model/ChrFullBodySfxCtrl.h"
 #include "Title/Source/Game/Character/Model/ChrSfxCtrlStandIns.h"
 #include "Title/Source/Game/Character/Status/ChrHpHolderStandIns.h"
 #include "Title/Source/Game/Target/TargetStandIn.h"
@@ -45,6 +47,7 @@
 #include "Title/Source/Game/Character/Model/ChrModelCtrlStandIns.h"
 #include "Title/Source/Game/Event/EventStandIn.h"
 #include "Title/Source/Game/Map/MapManagerStandIn.h"
+#include "Title/Source/Game/Character/Model/ChrCullingGroupCtrl.h"
 #include "Title/Source/Game/Character/Model/ChrModelStandIns.h"
 
 namespace CharacterCtrlSetup {
@@ -150,7 +153,7 @@ CharacterCtrl::~CharacterCtrl() {
     if (IsPreDestroyed()) Finalize();
     if (m_resourceEntry && m_resourceEntry->usageCount > 0) --m_resourceEntry->usageCount;
     if (m_statusAbnormalities) {
-        ChrStatusAbnormalities::Release(m_statusAbnormalities);
+        m_statusAbnormalities->Unref();
         m_statusAbnormalities = nullptr;
     }
     m_spEffectOwner.Detach();
@@ -460,18 +463,16 @@ bool CharacterCtrl::SetupSpecialEffects(const ChrInitInfo& info) {
     // 13.
     if (info.statusAbnormalities) {
         m_statusAbnormalities = info.statusAbnormalities;
+        m_statusAbnormalities->AddRef();
     } else {
-        m_statusAbnormalities =
-            CharacterCtrlSetup::Make<ChrStatusAbnormalities>(heap, "ChrStatusAbnormalities");
-        if (m_statusAbnormalities) m_statusAbnormalities->allocator = heap;
+        m_statusAbnormalities = ChrStatusAbnormalities::Create(heap);
     }
-    if (m_statusAbnormalities) m_statusAbnormalities->AddReference();
     m_spEffectOwner.Attach(this, m_statusAbnormalities);
     // 14.
     m_spEffectCtrl = CharacterCtrlSetup::Make<ChrSpEffectCtrl>(heap, "ChrSpEffectCtrl", &m_spEffectOwner);
     if (!m_spEffectCtrl || !m_spEffectCtrl->Init(m_appearance)) return false;
     m_spEffectSlotWatcher = CharacterCtrlSetup::Make<ChrSpEffectSlotWatcher>(heap, "ChrSpEffectSlotWatcher");
-    if (!m_spEffectSlotWatcher || !m_spEffectSlotWatcher->Setup(heap, m_spEffectCtrl)) return false;
+    if (!m_spEffectSlotWatcher || !m_spEffectSlotWatcher->Bind(heap, m_spEffectCtrl)) return false;
     m_effectRecords[0] =
         CharacterCtrlSetup::Make<ChrActionSubRecord>(heap, "ChrSpEffectRecord", "ChrSpEffectRecord");
     if (!m_effectRecords[0] || !m_effectRecords[0]->Bind(this)) return false;
@@ -523,7 +524,7 @@ void CharacterCtrl::SetupTargets() {
 bool CharacterCtrl::SetupControls() {
     ZKKR::ZKAllocator* heap = GetAllocator();
     m_cullingGroupCtrl = CharacterCtrlSetup::Make<ChrCullingGroupCtrl>(heap, "ChrCullingGroupCtrl");
-    if (m_cullingGroupCtrl && !m_cullingGroupCtrl->Setup(this)) return false;
+    if (m_cullingGroupCtrl) m_cullingGroupCtrl->Bind(this);
     if (m_actionCtrl) {
         if (!m_actionCtrl->Initialize()) return false;
         m_actionCtrl->SetGroundHandle(m_groundHandle);
@@ -551,13 +552,13 @@ bool CharacterCtrl::SetupEffectComponents() {
     m_sfxSlotCtrl = CharacterCtrlSetup::Make<CharacterSfxSlotCtrl>(heap, "CharacterSfxSlotCtrl");
     if (m_sfxSlotCtrl) {
         if (!m_sfxSlotCtrl->Initialize(this)) return false;
-        if (m_statusAbnormalities) m_statusAbnormalities->SetSfxSlotCtrl(m_sfxSlotCtrl);
+        if (m_statusAbnormalities) m_statusAbnormalities->BindEffectController(m_sfxSlotCtrl);
     }
     m_horizontalSfxSlotCtrl =
         CharacterCtrlSetup::Make<CharacterHorizontalSfxSlotCtrl>(heap, "CharacterHorizontalSfxSlotCtrl");
     if (m_horizontalSfxSlotCtrl && !m_horizontalSfxSlotCtrl->Initialize(this)) return false;
     m_fullBodySfxCtrl = CharacterCtrlSetup::Make<ChrFullBodySfxCtrl>(heap, "ChrFullBodySfxCtrl");
-    if (m_fullBodySfxCtrl && !m_fullBodySfxCtrl->Setup(this)) return false;
+    if (m_fullBodySfxCtrl) m_fullBodySfxCtrl->Init(this);
     m_wepSfxCtrl = CharacterCtrlSetup::Make<ChrWepSfxCtrl>(
         heap, "ChrWepSfxCtrl", m_modelCtrl, m_appearance ? m_appearance->GetModelObject() : nullptr);
     if (m_wepSfxCtrl && !m_wepSfxCtrl->Setup(this)) return false;
@@ -624,13 +625,13 @@ void CharacterCtrl::SetupFullBodyEffect(const ChrInitInfo& info) {
     if (!ChrType::HasBodyEffects(GetChrType()) || info.modelFlag || !m_fullBodySfxCtrl) return;
     if (info.mode >= 1 && info.mode <= 17) {
         const void* modeRow = GetChrStandInTables().FindModeRow(info.mode);
-        m_fullBodySfxCtrl->SetupEffect(
-            CharacterCtrlSetup::RowOrZero(modeRow, ChrModeParamRow::kFullBodyEffect));
+        const zk_int32 first = CharacterCtrlSetup::RowOrZero(modeRow, ChrModeParamRow::kFullBodyEffect);
+        if (first > 0) m_fullBodySfxCtrl->ApplyParamRow(kSetupFullBodyKey, first);
         const zk_int32 second = CharacterCtrlSetup::RowOrZero(modeRow, ChrModeParamRow::kSecondEffect);
-        if (second > 0) m_fullBodySfxCtrl->StartKind(9, second);
+        if (second > 0) m_fullBodySfxCtrl->ApplyParamRow(kSecondFullBodyKey, second);
     } else {
-        m_fullBodySfxCtrl->SetupEffect(
-            CharacterCtrlSetup::RowOrZero(GetMainRow(), ChrParamRow::kFullBodyEffect));
+        const zk_int32 id = CharacterCtrlSetup::RowOrZero(GetMainRow(), ChrParamRow::kFullBodyEffect);
+        if (id > 0) m_fullBodySfxCtrl->ApplyParamRow(kSetupFullBodyKey, id);
     }
 }
 
@@ -670,9 +671,8 @@ void CharacterCtrl::Finalize() {
     CharacterCtrlSetup::Release(heap, m_spEffectCtrl);
     m_spEffectOwner.Detach();
     if (m_statusAbnormalities) {
-        if (m_statusAbnormalities->sfxSlotCtrl == m_sfxSlotCtrl)
-            m_statusAbnormalities->SetSfxSlotCtrl(nullptr);
-        ChrStatusAbnormalities::Release(m_statusAbnormalities);
+        m_statusAbnormalities->UnbindEffectController(m_sfxSlotCtrl);
+        m_statusAbnormalities->Unref();
         m_statusAbnormalities = nullptr;
     }
     if (m_naviLocation) {
@@ -693,7 +693,7 @@ void CharacterCtrl::ReleaseComponents() {
     // Every component is told to stop before any is released, since some still reach others while
     // stopping.
     if (m_wepSfxCtrl) m_wepSfxCtrl->Stop();
-    if (m_fullBodySfxCtrl) m_fullBodySfxCtrl->Stop();
+    if (m_fullBodySfxCtrl) m_fullBodySfxCtrl->StopAll();
     if (m_horizontalSfxSlotCtrl) m_horizontalSfxSlotCtrl->Stop();
     if (m_sfxSlotCtrl) m_sfxSlotCtrl->Stop();
     if (m_attackDamageCtrl) m_attackDamageCtrl->Finalize();

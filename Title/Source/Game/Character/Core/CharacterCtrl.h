@@ -264,6 +264,8 @@ public:
     void* GetResourceValue() const override;
     CharacterModelCtrlStandIn* GetModelCtrl() const override { return m_modelCtrl; }
     CharacterModelCtrl* GetCharacterModelCtrl() const override;
+    // The pose the animation writes (the model control's pose buffer); null without one.
+    ModelBonePose* GetBonePose() const override { return GetPoseBuffer(); }
     void* GetModelData() const override;
     ChrAsmCtrl* GetAppearance() const override { return m_appearance; }
     ChrSpEffectCtrl* GetSpEffectCtrl() const override { return m_spEffectCtrl; }
@@ -473,6 +475,9 @@ protected:
     bool SetupEffectComponents();
     bool SetupVitals(const ChrInitInfo& info);
     void ApplyModelFlags(const ChrInitInfo& info);
+    // The full-body effect keys of the set-up's effects: the row's own and the mode's second one.
+    static constexpr zk_uint8 kSetupFullBodyKey = 0;
+    static constexpr zk_uint8 kSecondFullBodyKey = 9;
     void SetupFullBodyEffect(const ChrInitInfo& info);
     // The release half of Finalize.
     void ReleaseComponents();

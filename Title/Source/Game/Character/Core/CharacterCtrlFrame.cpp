@@ -13,14 +13,17 @@
 #include "Title/Source/Game/World/GameEntityHandle.h"
 #include "Title/Source/Game/Character/Model/CharacterSfxSlotCtrl.h"
 #include "Title/Source/Game/Character/Core/ChrCoreStandIns.h"
+#include "Title/Source/Game/Character/Model/ChrFullBodySfxCtrl.h"
 #include "Title/Source/Game/Character/Model/ChrSfxCtrlStandIns.h"
 #include "Title/Source/Game/Sound/SoundStandIn.h"
-#include "Title/Source/Game/Character/Status/ChrSpEffectComponentStandIns.h"
+#include "Title/Source/Game/Character/Status/ChrSpEffectSlotWatcher.h"
+#include "Title/Source/Game/Character/Status/ChrStatusAbnormalities.h"
 #include "Title/Source/Game/Character/Status/ChrSpEffectCtrl.h"
 #include "Title/Source/Game/World/GameManager.h"
 #include "Title/Source/Game/Target/TargetStandIn.h"
 #include "Title/Source/Game/Character/Equip/ChrEquipStandIns.h"
 #include "Title/Source/Game/Character/Model/ChrModelCtrlStandIns.h"
+#include "Title/Source/Game/Character/Model/ChrCullingGroupCtrl.h"
 #include "Title/Source/Game/Character/Model/ChrModelStandIns.h"
 
 namespace CharacterCtrlFrame {
@@ -129,16 +132,21 @@ void CharacterCtrl::UpdateMovement(const GameFrameRecord& frame) {
 
 void CharacterCtrl::UpdateEffects(const GameFrameRecord& frame) {
     const GameFrameRecord scaled = ScaleFrame(frame);
-    if (m_spEffectSlotWatcher) m_spEffectSlotWatcher->Update(scaled);
+    if (m_spEffectSlotWatcher) m_spEffectSlotWatcher->Update();
     if (m_statusRecord) m_statusRecord->ResetEffectValues();
     if (m_spEffectCtrl) m_spEffectCtrl->Update(scaled);
-    if (m_statusAbnormalities) m_statusAbnormalities->Update(scaled, &m_spEffectOwner);
+    if (m_statusAbnormalities) m_statusAbnormalities->Update(&m_spEffectOwner, scaled.frameTime);
     m_buildUpCtrl.Update(scaled.frameTime);
     if (m_effectRecords[0]) m_effectRecords[0]->Update(scaled);
     if (m_actionCtrl) m_actionCtrl->UpdateEffects(scaled);
     if (m_cullingGroupCtrl) {
-        static constexpr zk_int32 kNoWords[4] = {0, 0, 0, 0};
-        m_cullingGroupCtrl->Update(scaled, m_statusRecord ? m_statusRecord->cullingWords : kNoWords);
+        // Entries 3 and 7 follow the status record's two pairs of culling masks.
+        const zk_int32* words = m_statusRecord ? m_statusRecord->cullingWords : nullptr;
+        m_cullingGroupCtrl->SetMask(ChrCullingGroupCtrl::kStatusEntryA,
+                                    words ? static_cast<zk_uint32>(words[0] | words[1]) : 0u);
+        m_cullingGroupCtrl->SetMask(ChrCullingGroupCtrl::kStatusEntryB,
+                                    words ? static_cast<zk_uint32>(words[2] | words[3]) : 0u);
+        m_cullingGroupCtrl->Update();
     }
     if (m_footEffectCtrl) m_footEffectCtrl->UpdateEmission();
     if (m_attackDamageCtrl) m_attackDamageCtrl->Update();
@@ -148,7 +156,7 @@ void CharacterCtrl::UpdateEffects(const GameFrameRecord& frame) {
     if (m_soundListB) m_soundListB->Update(scaled);
     if (m_sfxSlotCtrl) m_sfxSlotCtrl->Update(scaled);
     if (m_horizontalSfxSlotCtrl) m_horizontalSfxSlotCtrl->Update(scaled);
-    if (m_fullBodySfxCtrl) m_fullBodySfxCtrl->Update(scaled);
+    if (m_fullBodySfxCtrl) m_fullBodySfxCtrl->Update(scaled.frameTime);
     if (m_wepSfxCtrl) m_wepSfxCtrl->Update(scaled);
     if (m_operator) m_operator->PostUpdate(scaled);
 }

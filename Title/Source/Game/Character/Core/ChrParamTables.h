@@ -196,6 +196,10 @@ constexpr zk_uint32 GetChrParamRequiredRowSize(ChrParamSlot slot) {
         // words and five pairs of floats.
         case ChrParamSlot::DeadTypeParam:
             return 44;
+        // The full-body effects read a row's effect id, order, attach mode, eight leave-out
+        // bytes, spread time and sound id.
+        case ChrParamSlot::ChrFullBodySfxParam:
+            return 28;
         // The phantom rate look-up reads its 18 floats.
         case ChrParamSlot::ChrNetworkPhantomVyreRateParam:
             return 72;

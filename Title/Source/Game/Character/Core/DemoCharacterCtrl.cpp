@@ -8,6 +8,7 @@
 #include "Title/Source/Game/Character/Core/CharacterManager.h"
 #include "Title/Source/Game/Character/Model/CharacterModelCtrl.h"
 #include "Title/Source/Game/Character/Core/CharacterResourceList.h"
+#include "Title/Source/Game/Character/Model/ChrFullBodySfxCtrl.h"
 #include "Title/Source/Game/Character/Model/ChrSfxCtrlStandIns.h"
 #include "Title/Source/Game/Character/Equip/ChrEquipStandIns.h"
 #include "Title/Source/Game/Character/Core/CharacterUtility.h"
@@ -26,6 +27,7 @@
 #include "Title/Source/Graphics/Model/ModelDataBase.h"
 #include "Title/Source/Game/Map/MapManagerStandIn.h"
 #include "Title/Source/Game/Navigation/NavigationStandIn.h"
+#include "Title/Source/Game/Character/Model/ChrCullingGroupCtrl.h"
 #include "Title/Source/Game/Character/Model/ChrModelStandIns.h"
 
 namespace DemoCharacterCtrlDetail {
@@ -110,9 +112,9 @@ bool DemoCharacterCtrl::Initialize(const Matrix44& placement, ChrAsmCtrl* assemb
     }
 
     m_fullBodySfx = Make<ChrFullBodySfxCtrl>(GetAllocator());
-    if (!m_fullBodySfx || !m_fullBodySfx->Setup(this)) return false;
+    if (!m_fullBodySfx || !m_fullBodySfx->Init(this)) return false;
     m_cullingGroup = Make<ChrCullingGroupCtrl>(GetAllocator());
-    if (!m_cullingGroup || !m_cullingGroup->Setup(this)) return false;
+    if (!m_cullingGroup || !m_cullingGroup->Bind(this)) return false;
 
     m_weapons = Make<ChrEquipWeaponCtrl>(GetAllocator());
     if (!m_weapons || !m_weapons->Initialize(this)) return false;
@@ -198,10 +200,7 @@ zk_int32 DemoCharacterCtrl::UpdateAfterMotion(const GameFrameRecord& frame) {
             m_animationPlayer->ApplyToBonePose(pose);
         }
     }
-    if (m_cullingGroup) {
-        const zk_int32 words[4] = {0, 0, 0, 0};
-        m_cullingGroup->Update(frame, words);
-    }
+    if (m_cullingGroup) m_cullingGroup->Update();
     if (m_weapons) m_weapons->Update(frame.frameTime);
     if (m_animationPlayer) m_worldMatrix = ApplyRootDelta(m_worldMatrix, m_animationPlayer->GetRootMotion());
     if (m_assembly) m_assembly->UpdateAfterMotion(frame);
@@ -219,7 +218,7 @@ void DemoCharacterCtrl::UpdateEffects(const GameFrameRecord& frame) {
         m_modelCtrl->GetModel().MarkDirty();
         m_boneDrivers->Apply(m_modelCtrl->GetModel().GetPose());
     }
-    if (m_fullBodySfx) m_fullBodySfx->Update(frame);
+    if (m_fullBodySfx) m_fullBodySfx->Update(frame.frameTime);
     if (m_groundGroupEntry == 0) ResolveGroundGroup();
     if (m_assembly) m_assembly->LateUpdate(frame);
     if (m_cloth) m_cloth->Simulate(frame.frameTime);

@@ -6,6 +6,7 @@
 #include "Title/Source/Game/Character/Core/PlayerCtrl.h"
 #include "Title/Source/Game/Character/Core/PlayerDeathStandIns.h"
 #include "Title/Source/Game/Character/LocalPlayerStandIn.h"
+#include "Title/Source/Game/Character/Model/ChrFullBodySfxCtrl.h"
 #include "Title/Source/Game/Character/Model/ChrModelStandIns.h"
 #include "Title/Source/Game/Character/Status/ChrHpHolderStandIns.h"
 #include "Title/Source/Game/Character/Status/ChrSpEffectCtrl.h"
@@ -67,10 +68,12 @@ public:
             effects->AddSpEffectBundle(effectId);
     }
     void StartFullBodySfx(CharacterCtrl* character, zk_int32 effectId, zk_int32 group) override {
-        SfxDeaths::StartFullBody(character, effectId, group);
+        if (ChrFullBodySfxCtrl* fullBody = character ? character->GetFullBodySfxCtrl() : nullptr)
+            fullBody->ApplyParamRow(static_cast<zk_uint8>(group), effectId);
     }
     void StopFullBodySfx(CharacterCtrl* character, zk_int32 group) override {
-        SfxDeaths::StopFullBody(character, group);
+        if (ChrFullBodySfxCtrl* fullBody = character ? character->GetFullBodySfxCtrl() : nullptr)
+            fullBody->Stop(static_cast<zk_uint8>(group));
     }
     void PlaySound(CharacterCtrl* character, zk_int32 soundId, bool fromBank,
                    const Vector4& position) override {

@@ -54,21 +54,6 @@ void ChrModelLodCtrl::Clear() {
     if (ChrModelLodStandInRecorder* recorder = ChrModelStandInsLodDetail::Recorder()) recorder->OnClear(this);
 }
 
-// ---- Culling
-
-ChrCullingGroupCtrl::~ChrCullingGroupCtrl() { ChrStandInLog("ChrCullingGroupCtrl", "Destroy"); }
-
-bool ChrCullingGroupCtrl::Setup(CharacterCtrlBase* character) {
-    (void)character;
-    ChrStandInLog("ChrCullingGroupCtrl", "Setup");
-    return !ChrStandInSetupFails("ChrCullingGroupCtrl");
-}
-
-void ChrCullingGroupCtrl::Update(const GameFrameRecord& frame, const zk_int32 (&words)[4]) {
-    (void)words;
-    GameCallLog::Add("ChrCullingGroupCtrl", "Update", frame.frameTime);
-}
-
 namespace CharacterModelStandIns {
 
 CharacterModelGame*& Installed() {

@@ -1,6 +1,6 @@
 // Stand-in for: character model
 // Recording stand-ins for what the character model controller drives but whose own modules come
-// later: the model's level-of-detail control and the character's culling group, the character and
+// later: the model's level-of-detail control, the character and
 // game values the controller reads beyond the character base (the colour id, the model state index
 // and its environment record, the level-of-detail level, the scene-graph layer and the draw pass's
 // visibility test), and the rigid-body data of a character's model as the bone bodies read it.
@@ -20,13 +20,6 @@ class GXDrawCommandList;
 class SGLayer;
 struct IblCubeRecord;
 class PXModelPhysicsSource;
-
-class ChrCullingGroupCtrl {
-public:
-    virtual ~ChrCullingGroupCtrl();
-    virtual bool Setup(CharacterCtrlBase* character);
-    virtual void Update(const GameFrameRecord& frame, const zk_int32 (&words)[4]);
-};
 
 // The model's level-of-detail and culling control: set up with the owner, the model's centre and
 // the map manager, updated every frame. It keeps the centre it was set up with; its calls go to the

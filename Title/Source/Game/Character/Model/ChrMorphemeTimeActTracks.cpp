@@ -2,6 +2,7 @@
 
 #include "Title/Source/Game/Character/Action/CharacterActionCtrl.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
+#include "Title/Source/Game/Character/Model/ChrFullBodySfxCtrl.h"
 #include "Title/Source/Game/Character/Model/ChrSfxCtrlStandIns.h"
 #include "Title/Source/Game/Character/Damage/ChrAttackDamageCtrl.h"
 #include "Title/Source/Game/Character/Damage/ChrDamageAmounts.h"
@@ -465,7 +466,7 @@ void ChrMorphemeTimeActTrackSfxCtrl::RequestFullBody(zk_int32 id) {
     m_fullBodyMade = true;
     ChrFullBodySfxCtrl* fullBody = m_character != nullptr ? m_character->GetFullBodySfxCtrl() : nullptr;
     if (id <= 0 || fullBody == nullptr) return;
-    fullBody->StartKind(kFullBodyKind, id);
+    fullBody->ApplyParamRow(kFullBodyKind, id);
     m_fullBodyHeld = true;
 }
 
@@ -473,7 +474,7 @@ void ChrMorphemeTimeActTrackSfxCtrl::ReleaseFullBody() {
     m_fullBodyMade = false;
     if (!m_fullBodyHeld) return;
     ChrFullBodySfxCtrl* fullBody = m_character != nullptr ? m_character->GetFullBodySfxCtrl() : nullptr;
-    if (fullBody != nullptr) fullBody->StopKind(kFullBodyKind);
+    if (fullBody != nullptr) fullBody->Stop(kFullBodyKind);
     m_fullBodyHeld = false;
 }
 

@@ -17,34 +17,6 @@
 #include "Title/Source/Game/Character/Core/ChrStandInSupport.h"
 #include "Title/Source/Game/World/GameStandIn.h"
 
-ChrFullBodySfxCtrl::~ChrFullBodySfxCtrl() { ChrStandInLog("ChrFullBodySfxCtrl", "Destroy"); }
-
-bool ChrFullBodySfxCtrl::Setup(CharacterCtrlBase* character) {
-    (void)character;
-    ChrStandInLog("ChrFullBodySfxCtrl", "Setup");
-    return !ChrStandInSetupFails("ChrFullBodySfxCtrl");
-}
-
-void ChrFullBodySfxCtrl::SetupEffect(zk_int32 id) {
-    effectId = id;
-    GameCallLog::AddValue("ChrFullBodySfxCtrl", "SetupEffect", id);
-}
-
-void ChrFullBodySfxCtrl::Stop() { ChrStandInLog("ChrFullBodySfxCtrl", "Stop"); }
-
-void ChrFullBodySfxCtrl::Update(const GameFrameRecord& frame) { GameCallLog::Add("ChrFullBodySfxCtrl", "Update", frame.frameTime); }
-
-void ChrFullBodySfxCtrl::StartKind(zk_int32 kind, zk_int32 id) {
-    startedEffects.push_back(id);
-    startedKinds.push_back(kind);
-    GameCallLog::AddValue("ChrFullBodySfxCtrl", "StartKind", id);
-}
-
-void ChrFullBodySfxCtrl::StopKind(zk_int32 kind) {
-    stoppedKinds.push_back(kind);
-    GameCallLog::AddValue("ChrFullBodySfxCtrl", "StopKind", kind);
-}
-
 ChrWepSfxCtrl::~ChrWepSfxCtrl() { ChrStandInLog("ChrWepSfxCtrl", "Destroy"); }
 
 bool ChrWepSfxCtrl::Setup(CharacterCtrl* character) {

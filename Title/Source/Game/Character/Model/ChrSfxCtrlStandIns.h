@@ -1,7 +1,7 @@
 // Stand-in for: character effect controls
-// Recording stand-ins for the character's full-body and weapon effect controls: set up with the
-// character, stepped, stopped, and keeping the effects they were asked to start and stop in public
-// fields tests read. Each logs "<Class>.<Hook>" in the shared GameCallLog.
+// Recording stand-in for the character's weapon effect control: set up with the character,
+// stepped, stopped, and keeping the effects it was asked to start and stop in public fields tests
+// read. It logs "<Class>.<Hook>" in the shared GameCallLog.
 //
 // Delete each when the real one lands. Main thread only.
 #pragma once
@@ -28,23 +28,6 @@
 class CharacterCtrl;
 class CharacterCtrlBase;
 struct GameFrameRecord;
-
-class ChrFullBodySfxCtrl {
-public:
-    virtual ~ChrFullBodySfxCtrl();
-    virtual bool Setup(CharacterCtrlBase* character);
-    // The full-body effect of the character (0 or less: none).
-    virtual void SetupEffect(zk_int32 effectId);
-    virtual void Stop();
-    virtual void Update(const GameFrameRecord& frame);
-    virtual void StartKind(zk_int32 kind, zk_int32 effectId);
-    virtual void StopKind(zk_int32 kind);
-    zk_int32 effectId = 0;
-    // The effects started (with their kinds, in the same order) and the kinds stopped.
-    std::vector<zk_int32> startedEffects;
-    std::vector<zk_int32> startedKinds;
-    std::vector<zk_int32> stoppedKinds;
-};
 
 // What a weapon effect is started with (its fields' meanings are the weapon-effect control's).
 struct ChrWepSfxRequest {

@@ -24,6 +24,7 @@
 #include "Title/Source/Game/Character/Core/CharacterCtrlBase.h"
 #include "Title/Source/Game/Save/SaveDataStandIn.h"
 #include "Title/Source/Game/Target/TargetStandIn.h"
+#include "Title/Source/Game/Character/Model/ChrFullBodySfxCtrl.h"
 #include "Title/Source/Game/Character/Model/ChrSfxCtrlStandIns.h"
 #include "Title/Source/Game/Character/Core/PlayerCtrl.h"
 #include "Title/Source/Game/World/GameDataStandIns.h"
@@ -225,12 +226,12 @@ void RefreshVowIndicator(CharacterCtrl* character) {
         ChrVowDisplayState display;
         GetVowDisplayState(&display, character);
         if (const ChrVowDisplayTable::Row* row = ChrVowDisplayTable::Find(display.displayId)) {
-            fullBody->StartKind(ChrGameRulesDetail::kVowIndicatorKind,
+            fullBody->ApplyParamRow(ChrGameRulesDetail::kVowIndicatorKind,
                                 row->indicatorValues[ChrGameRulesDetail::RankEntry(display.rank)]);
             return;
         }
     }
-    fullBody->StopKind(ChrGameRulesDetail::kVowIndicatorKind);
+    fullBody->Stop(ChrGameRulesDetail::kVowIndicatorKind);
 }
 
 void ApplyVowAppearance(CharacterCtrl* character) {

@@ -1,6 +1,7 @@
 #include "Title/Source/Game/Character/SpEffect/SpEffectGroup.h"
 
 #include <algorithm>
+#include <bit>
 #include <climits>
 
 #include "ClassLibrary/Core/Kernel/ZKNew.h"
@@ -9,7 +10,8 @@
 #include "Title/Source/Game/Character/SpEffect/SpEffectCtrl.h"
 #include "Title/Source/Game/Character/SpEffect/SpEffectOwner.h"
 #include "Title/Source/Game/Character/Model/CharacterSfxSlotCtrl.h"
-#include "Title/Source/Game/Character/Status/ChrSpEffectComponentStandIns.h"
+#include "Title/Source/Game/Character/Status/ChrSpEffectCtrl.h"
+#include "Title/Source/Game/Character/Status/ChrStatusAbnormalities.h"
 
 namespace SpEffectGroupDetail {
 
@@ -622,8 +624,11 @@ SpEffectEach_AbnormalStateSub* SpEffectGroup_AbnormalStateSub::AddSlot(const SpE
     slot->startValue = value;
     if (init.subKind == 2) {
         slot->activeTime = 0.0f;
-        if (ChrAbnormalWatcher* watcher = m_owner->GetWatcher())
-            watcher->AddState(slot->abnormalKind, value, init.sfxId, init.sfxPoint, init, wordA, wordB);
+        // The instruction's two words are the periodic action's value and its interval (float
+        // bits).
+        if (ChrStatusAbnormalities* watcher = m_owner->GetWatcher())
+            watcher->Set(slot->abnormalKind, value, init.sfxId, init.sfxPoint, static_cast<zk_int32>(wordA),
+                         std::bit_cast<zk_float32>(wordB));
     }
     FinishSlot(slot, init, SpEffectEach_Common::kLifeStartPending, true);
     const zk_int32 index = slot->GetBookIndex();
@@ -658,9 +663,9 @@ void SpEffectGroup_AbnormalStateSub::Update(zk_float32 dt) {
 }
 
 void SpEffectGroup_AbnormalStateSub::OnSlotEnded(SpEffectEach_AbnormalStateSub& slot) {
-    ChrAbnormalWatcher* watcher = m_owner->GetWatcher();
+    ChrStatusAbnormalities* watcher = m_owner->GetWatcher();
     if (slot.subKind == 1) {
-        if (watcher != nullptr) watcher->RemoveState(slot.abnormalKind);
+        if (watcher != nullptr) watcher->Remove(slot.abnormalKind);
         return;
     }
     if (slot.subKind != 2) return;
@@ -671,7 +676,7 @@ void SpEffectGroup_AbnormalStateSub::OnSlotEnded(SpEffectEach_AbnormalStateSub& 
         if (SpEffectCtrl* controller = m_owner->GetController())
             controller->RemoveByStateType(SpEffect::kWetCompanionType);
     }
-    if (watcher != nullptr) watcher->RemoveState(slot.abnormalKind);
+    if (watcher != nullptr) watcher->Remove(slot.abnormalKind);
 }
 
 bool SpEffectGroup_AbnormalStateSub::MatchesExtra(const SpEffectEach_AbnormalStateSub& slot,

@@ -20,6 +20,7 @@
 #include "Title/Source/Game/World/GameEntityHandle.h"
 #include "Title/Source/Game/World/GameManager.h"
 #include "Title/Source/Game/Character/Model/CharacterSfxSlotCtrl.h"
+#include "Title/Source/Game/Character/Model/ChrFullBodySfxCtrl.h"
 #include "Title/Source/Game/Character/Status/ChrSpEffectCtrl.h"
 #include "Title/Source/Game/Character/Model/ChrSfxCtrlStandIns.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrlBase.h"
@@ -280,13 +281,13 @@ void SpEffectOwner::SetAppearanceValue(zk_int32 slot, zk_int32 value) const {
 void SpEffectOwner::StartFullBodySfx(zk_int32 value) const {
     CharacterCtrl* character = GetCharacterIfLive();
     ChrFullBodySfxCtrl* sfx = character != nullptr ? character->GetFullBodySfxCtrl() : nullptr;
-    if (sfx != nullptr) sfx->StartKind(4, value);
+    if (sfx != nullptr) sfx->ApplyParamRow(4, value);
 }
 
 void SpEffectOwner::StopFullBodySfx() const {
     CharacterCtrl* character = GetCharacterIfLive();
     ChrFullBodySfxCtrl* sfx = character != nullptr ? character->GetFullBodySfxCtrl() : nullptr;
-    if (sfx != nullptr) sfx->StopKind(4);
+    if (sfx != nullptr) sfx->Stop(4);
 }
 
 void SpEffectOwner::RefreshWeapons() const {

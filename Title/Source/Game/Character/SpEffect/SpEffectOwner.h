@@ -1,6 +1,6 @@
 // The target of special effects: SpEffectTarget is the interface through which effects reach the
 // character they are applied to, SpEffectOwner its only implementation, embedded in every
-// character. The owner is attached to its character and the character's abnormal-state watcher at
+// character. The owner is attached to its character and the character's status abnormalities at
 // the character's initialisation and detached at its finalisation; a menu attaches one as a
 // preview, to a character and a status record of its own, so that status values can be shown
 // without touching the character.
@@ -18,7 +18,7 @@
 class CharacterCtrl;
 class CharacterLockTargetCtrl;
 class CharacterSfxSlotCtrl;
-class ChrAbnormalWatcher;
+class ChrStatusAbnormalities;
 class ChrWepSfxCtrl;
 class ChrVitalsRecord;
 class PlayerCtrl;
@@ -62,7 +62,7 @@ public:
     zk_uint8 GetLocalPlayerValueC() const override;
 
     // ---- Attachment
-    void Attach(CharacterCtrl* character, ChrAbnormalWatcher* watcher) {
+    void Attach(CharacterCtrl* character, ChrStatusAbnormalities* watcher) {
         m_character = character;
         m_watcher = watcher;
         m_preview = nullptr;
@@ -78,7 +78,7 @@ public:
         m_preview = nullptr;
     }
     CharacterCtrl* GetCharacter() const { return m_character; }
-    ChrAbnormalWatcher* GetWatcher() const { return m_watcher; }
+    ChrStatusAbnormalities* GetWatcher() const { return m_watcher; }
     bool IsAttached() const { return m_character != nullptr; }
     bool IsPreview() const { return m_preview != nullptr; }
 
@@ -149,6 +149,6 @@ private:
                    zk_uint8 flag) const;
 
     CharacterCtrl* m_character = nullptr;
-    ChrAbnormalWatcher* m_watcher = nullptr;
+    ChrStatusAbnormalities* m_watcher = nullptr;
     ChrStatusRecord* m_preview = nullptr;
 };

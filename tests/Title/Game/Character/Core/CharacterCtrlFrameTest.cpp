@@ -35,7 +35,10 @@
 #include "Title/Source/Graphics/Model/ModelMatrixMath.h"
 #include "Title/Game/Character/ChrPhysicalProxyTestAccess.h"
 #include "Title/Source/Game/Character/Model/CharacterSfxSlotCtrl.h"
-#include "Title/Source/Game/Character/Status/ChrSpEffectComponentStandIns.h"
+#include "Title/Source/Game/Character/Status/ChrSpEffectSlotWatcher.h"
+#include "Title/Source/Game/Character/Status/ChrStatusAbnormalities.h"
+#include "Title/Source/Game/Character/Model/ChrCullingGroupCtrl.h"
+#include "Title/Source/Game/Character/Model/ChrFullBodySfxCtrl.h"
 #include "Title/Source/Game/Character/Status/ChrSpEffectCtrl.h"
 #include "Title/Source/Game/Sound/SoundStandIn.h"
 #include "Title/Source/Game/Character/Model/ChrSfxCtrlStandIns.h"
@@ -58,6 +61,11 @@ public:
         GameCallLog::Add("ChrSpEffectCtrl", "Update", frame.frameTime);
         ChrSpEffectCtrl::Update(frame);
     }
+    zk_uint16 AddSpEffect(const SpEffectRequest& request) override {
+        addedRequests.push_back(request);
+        return ChrSpEffectCtrl::AddSpEffect(request);
+    }
+    std::vector<SpEffectRequest> addedRequests;
 };
 
 // An action control that logs the character's calls, keeps the last received-hit record and notes
@@ -203,7 +211,7 @@ struct Parts {
     RecordingLockTargetCtrl lockTarget;
     RecordingSpEffectCtrl spEffect;
     ChrSpEffectSlotWatcher slotWatcher;
-    ChrStatusAbnormalities abnormalities;
+    ChrStatusAbnormalities abnormalities{ZKKR::GetDefaultHeap()};
     CharacterSoundList soundListA{"SoundListA"};
     CharacterSoundSlotCtrl soundSlots;
     CharacterSoundList soundListB{"SoundListB"};
@@ -250,6 +258,8 @@ public:
         m_soundSlotCtrl = &p.soundSlots;
         m_soundListB = &p.soundListB;
         for (TargetCharacterCtrl& target : p.targets) AddTarget(&target);
+        p.culling.Bind(this);
+        p.slotWatcher.Bind(ZKKR::GetDefaultHeap(), &p.spEffect);
     }
     // Every pointer back to null, so the character releases nothing it does not own.
     void Detach() {
@@ -373,17 +383,27 @@ TEST_F(CharacterFrameTest, EachUpdateStepsItsComponentsInOrderWithTheScaledTime)
     // The attack control starts its queued requests in the effects update.
     ASSERT_TRUE(parts->attackDamage.Initialize(&character));
     parts->attackDamage.QueueAttack(attack, 0);
+    // The culling group takes the status record's masks (entry 3 adds, entry 7 takes out), the
+    // abnormalities and the watcher step with the scaled time.
+    parts->status.cullingWords[0] = 0x2;
+    parts->status.cullingWords[1] = 0x4;
+    parts->status.cullingWords[2] = 0x1;
+    parts->abnormalities.Set(1, 2.0f, 0, 0, 55, 10.0f);
+    parts->slotWatcher.Watch(1, 7, 1234, 0, 1, false);
     character.UpdateEffects(Frame(0.25f));
+    EXPECT_EQ(parts->model.drawGroups, 0x6u);
+    ASSERT_NE(parts->abnormalities.Find(1), nullptr);
+    EXPECT_FLOAT_EQ(parts->abnormalities.Find(1)->remainingTime, 1.5f);
+    ASSERT_FALSE(parts->spEffect.addedRequests.empty());
+    EXPECT_EQ(parts->spEffect.addedRequests.back().effectId, 1234);
     EXPECT_TRUE(parts->attackDamage.GetAttackQueue().empty());
     EXPECT_EQ(parts->status.effectBytes[0], 0);
     EXPECT_FALSE(parts->status.HasCondition(ChrCondition::ChanceOnStagger));
-    EXPECT_EQ(TakeLog(), (Lines{"ChrSpEffectSlotWatcher.Update 0.5", "ChrSpEffectCtrl.Update 0.5",
-                                "ChrStatusAbnormalities.Update 0.5", "ChrEffectRecord.Update 0.5",
-                                "CharacterActionCtrl.UpdateEffects 0.5", "ChrCullingGroupCtrl.Update 0.5",
-                                "ChrAsmCtrl.UpdateEffects 0.5",
+    EXPECT_EQ(TakeLog(), (Lines{"ChrSpEffectCtrl.Update 0.5", "ChrEffectRecord.Update 0.5",
+                                "CharacterActionCtrl.UpdateEffects 0.5", "ChrAsmCtrl.UpdateEffects 0.5",
                                 "SoundListA.Update 0.5", "CharacterSoundSlotCtrl.Update 0.5",
                                 "SoundListB.Update 0.5", "CharacterSfxSlotCtrl.Update 0.5",
-                                "CharacterHorizontalSfxSlotCtrl.Update 0.5", "ChrFullBodySfxCtrl.Update 0.5",
+                                "CharacterHorizontalSfxSlotCtrl.Update 0.5",
                                 "ChrWepSfxCtrl.Update 0.5", "CharacterOperator.PostUpdate 0.5"}));
 
     character.SetWorldPosition({4.0f, 5.0f, 6.0f, 1.0f});

@@ -35,7 +35,7 @@
 #include "Fixtures/GameInPlay.h"
 #include "Title/Source/Game/Character/Model/CharacterSfxSlotCtrl.h"
 #include "Title/Source/Game/Character/Physics/ChrPhysicsServiceStandIns.h"
-#include "Title/Source/Game/Character/Status/ChrSpEffectComponentStandIns.h"
+#include "Title/Source/Game/Character/Status/ChrSpEffectCtrl.h"
 #include "Title/Source/Game/Character/Model/ChrModelCtrlStandIns.h"
 #include "Title/StandIns/GameObjectCreationControl.h"
 #include "Title/Source/Game/Target/TargetStandIn.h"
@@ -46,6 +46,11 @@
 #include "Title/Source/Game/Character/Equip/ChrEquipStandIns.h"
 #include "Title/Source/Game/Navigation/NavigationStandIn.h"
 #include "Title/Source/Game/Character/Model/ChrModelStandIns.h"
+#include "Title/Source/Game/Character/Model/ChrCullingGroupCtrl.h"
+#include "Title/Source/Game/Character/Model/ChrFullBodySfxCtrl.h"
+#include "Title/Source/Game/Character/Status/ChrSpEffectSlotWatcher.h"
+#include "Title/Source/Game/Character/Status/ChrStatusAbnormalities.h"
+#include "Title/StandIns/SoundManagerStandInControl.h"
 #include "Title/Game/Character/Model/ChrModelCtrlStandInControl.h"
 
 namespace CharacterCtrlTest {
@@ -120,8 +125,27 @@ protected:
         SetTable(ChrParamSlot::ChrMoveParam, {ChrParamRow(1, ZKTest::kChrMoveRowSize)});
         SetTable(ChrStandInTables::kChrModeParam,
                  {ChrParamRow(5, ZKTest::kChrModeRowSize).I32(0, 21).I32(4, 705).I32(8, 706)});
+        // The full-body rows the set-up applies; each plays its id + 1 as its sound, so the
+        // sounds heard tell which rows were applied.
+        std::vector<ChrParamRow> fullBody;
+        for (zk_int32 id : {705, 706, 900})
+            fullBody.push_back(ChrParamRow(static_cast<zk_uint32>(id), ChrFullBodySfxParamRow::kRowSize)
+                                   .I32(0, id * 10)
+                                   .I32(24, id + 1));
+        SetTable(ChrParamSlot::ChrFullBodySfxParam, fullBody);
+        ResetSoundManagerStandInControl();
+        Sound::SetSoundManager(&sounds);
+    }
+    // The sound ids played since the last call, in order.
+    std::vector<zk_int32> TakeSounds() {
+        std::vector<zk_int32> ids;
+        for (const Sound::SoundManager::Played& played : GetSoundManagerStandInControl().played)
+            ids.push_back(played.sound.id);
+        GetSoundManagerStandInControl().played.clear();
+        return ids;
     }
     void TearDown() override {
+        Sound::SetSoundManager(nullptr);
         for (CharacterCtrl* character : built) Destroy(character);
         built.clear();
         tables.reset();
@@ -193,16 +217,17 @@ protected:
     CharacterResourceEntry entry;
     std::vector<ZKTest::Bytes> images;
     std::vector<CharacterCtrl*> built;
+    Sound::SoundManager sounds;
 };
 
 TEST_F(CharacterTest, TypesWithoutBodyEffectsGetNoFootEffectsAndNoFullBodyEffect) {
     for (zk_int8 type = 0; type < ChrType::kCount; ++type) {
         SCOPED_TRACE(type);
-        GameCallLog::Clear();
+        TakeSounds();
         CharacterCtrl* character = Build(Info(type));
         const bool bodyEffects = type != 3 && type != 4 && type != 8 && type != 11 && type != 13;
         EXPECT_EQ(character->GetFootEffectCtrl() != nullptr, bodyEffects);
-        EXPECT_EQ(GameTestSupport::Contains(Log(), "ChrFullBodySfxCtrl.SetupEffect 900"), bodyEffects);
+        EXPECT_EQ(TakeSounds(), bodyEffects ? std::vector<zk_int32>{901} : std::vector<zk_int32>{});
         Destroy(character);
         built.pop_back();
     }
@@ -289,22 +314,25 @@ TEST_F(CharacterTest, ARecordWithoutComponentsGetsTheDefaultsAndPreMadeOnesAreKe
 }
 
 TEST_F(CharacterTest, SharedStatusAbnormalitiesLiveUntilTheirLastHolderLetsGo) {
-    auto* shared = NewGameObject<ChrStatusAbnormalities>(heap, "ChrStatusAbnormalities");
-    shared->AddReference();  // the test's own
+    const zk_uint32 freeBefore = heap->GetFreeSize();
+    ChrStatusAbnormalities* shared = ChrStatusAbnormalities::Create(heap);  // the test's reference
+    ASSERT_NE(shared, nullptr);
     ChrInitInfo info = Info(14);
     info.statusAbnormalities = shared;
     CharacterCtrl* first = Build(info);
     CharacterCtrl* second = Build(info, 4);
     EXPECT_EQ(first->GetStatusAbnormalities(), shared);
-    EXPECT_EQ(shared->referenceCount, 3);
+    EXPECT_EQ(shared->GetRefCount(), 3);
     EXPECT_EQ(first->GetSpEffectOwner()->GetWatcher(), shared);
+    // The last character to be set up has its effect slots bound.
+    EXPECT_EQ(shared->GetEffectController(), second->GetSfxSlotCtrl());
     Destroy(first);
     Destroy(second);
     built.clear();
-    EXPECT_EQ(shared->referenceCount, 1);
-    GameCallLog::Clear();
-    ChrStatusAbnormalities::Release(shared);
-    EXPECT_EQ(Count(Log(), "ChrStatusAbnormalities.Destroy"), 1);
+    EXPECT_EQ(shared->GetRefCount(), 1);
+    EXPECT_EQ(shared->GetEffectController(), nullptr);
+    shared->Unref();
+    EXPECT_EQ(heap->GetFreeSize(), freeBefore);
 }
 
 TEST_F(CharacterTest, SetUpRunsTheStepsInOrder) {
@@ -317,22 +345,18 @@ TEST_F(CharacterTest, SetUpRunsTheStepsInOrder) {
                                    "ChrPhysicsService.Acquire",
                                    "CharacterModelCtrlStandIn.Initialize",
                                    "ChrNaviGraphLocationComponent.Start",
-                                   "ChrSpEffectSlotWatcher.Setup",
                                    "ChrSpEffectRecord.Bind",
                                    "TargetManager.AddTarget",
                                    "TargetManager.AddTarget",
-                                   "ChrCullingGroupCtrl.Setup",
                                    "ChrNullOperator.Initialize",
                                    "ChrVitalsRecord.Bind",
                                    "CharacterSfxSlotCtrl.Initialize",
                                    "CharacterHorizontalSfxSlotCtrl.Initialize",
-                                   "ChrFullBodySfxCtrl.Setup",
                                    "ChrWepSfxCtrl.Setup",
                                    "ChrBodyRecord.Bind",
                                    "ChrBodySubRecord.Bind",
                                    "ChrSetupRecord.Setup",
                                    "CharacterModelCtrlStandIn.StartFade 0",
-                                   "ChrFullBodySfxCtrl.SetupEffect 900",
                                    "EventManager.AddCharacter",
                                }));
     // What the steps leave behind.
@@ -349,7 +373,11 @@ TEST_F(CharacterTest, SetUpRunsTheStepsInOrder) {
     EXPECT_EQ(character->GetAttributeRecord()->teamValue, 4);
     EXPECT_EQ(character->GetVitalLimit(), 400);
     EXPECT_EQ(character->GetVitalValue(), 400);
-    EXPECT_EQ(character->GetStatusAbnormalities()->sfxSlotCtrl, character->GetSfxSlotCtrl());
+    EXPECT_EQ(character->GetStatusAbnormalities()->GetEffectController(), character->GetSfxSlotCtrl());
+    ASSERT_NE(character->GetSpEffectSlotWatcher(), nullptr);
+    EXPECT_EQ(character->GetSpEffectSlotWatcher()->CountEntries(), ChrSpEffectSlotWatcher::kPooledCount);
+    EXPECT_EQ(character->GetCullingGroupCtrl()->GetMode(6), ChrCullingGroupCtrl::kModeRemove);
+    EXPECT_EQ(character->GetCullingGroupCtrl()->GetMask(0), 1u);
     EXPECT_TRUE(character->GetSpEffectOwner()->IsAttached());
     ASSERT_NE(character->GetEventTriggerCtrl(), nullptr);
     EXPECT_EQ(character->GetEventTriggerCtrl()->GetOwner(), character);
@@ -419,16 +447,15 @@ TEST_F(CharacterTest, TeamValuesAndModelFlagsFollowTypeAndMode) {
     // second one.
     ChrInitInfo flagged = Info(14);
     flagged.modelFlag = 1;
-    GameCallLog::Clear();
+    TakeSounds();
     CharacterCtrl* character = Build(flagged);
     EXPECT_EQ(character->GetModelCtrl()->GetModelFlags(), 32);
     EXPECT_EQ(character->GetModelCtrl()->GetRenderItemFlags(), 15 | 32);
-    EXPECT_EQ(Count(Log(), "ChrFullBodySfxCtrl.SetupEffect 900"), 0);
+    EXPECT_TRUE(TakeSounds().empty());
     ChrInitInfo moded = Info(14);
     moded.mode = 5;
-    GameCallLog::Clear();
     Build(moded, 4);
-    EXPECT_TRUE(InOrder(Log(), {"ChrFullBodySfxCtrl.SetupEffect 705", "ChrFullBodySfxCtrl.StartKind 706"}));
+    EXPECT_EQ(TakeSounds(), (std::vector<zk_int32>{706, 707}));
 }
 
 TEST_F(CharacterTest, KindAndLinkOfTheStatusRecord) {
@@ -532,13 +559,14 @@ TEST_F(CharacterTest, AFailingStepReleasesWhatWasMadeInReleaseOrderAndEveryByte)
     };
     const Case cases[] = {
         {"CharacterDamageCtrl", {"CharacterSfxSlotCtrl.Destroy", "ChrSetupRecord.Destroy"}},
-        {"CharacterModelCtrlStandIn", {"ChrSpEffectSlotWatcher.Destroy", "ChrVitalsRecord.Destroy"}},
-        {"ChrSpEffectSlotWatcher", {"ChrSpEffectRecord.Destroy", "ChrCullingGroupCtrl.Destroy"}},
+        {"CharacterModelCtrlStandIn", {"ChrSpEffectRecord.Destroy", "ChrVitalsRecord.Destroy"}},
+        {"ChrSpEffectSlotWatcher", {"ChrSpEffectRecord.Destroy", "ChrVitalsRecord.Destroy"}},
         {"ChrSetupRecord", {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.failing);
-        const bool byCreation = std::string(c.failing) == "CharacterDamageCtrl";
+        const bool byCreation =
+            std::string(c.failing) == "CharacterDamageCtrl" || std::string(c.failing) == "ChrSpEffectSlotWatcher";
         GetChrStandInControl().failingSetups = {c.failing};
         GetGameObjectCreationControl().failCreation.clear();
         if (byCreation) GetGameObjectCreationControl().failCreation = {c.failing};
@@ -573,15 +601,11 @@ TEST_F(CharacterTest, AFailingStepReleasesWhatWasMadeInReleaseOrderAndEveryByte)
                                    "CharacterSoundListA.Stop",
                                    "ChrSpEffectSubRecord.Destroy",
                                    "ChrSpEffectRecord.Destroy",
-                                   "ChrSpEffectSlotWatcher.Shutdown",
-                                   "ChrSpEffectSlotWatcher.Destroy",
-                                   "ChrStatusAbnormalities.Destroy",
                                    "ChrNullOperator.ReleaseManipulators",
                                    "MapDmyPolyAnimPlayer.Destroy",
                                    "CharacterModelCtrlStandIn.Release",
                                    "ChrVitalsRecord.Destroy",
                                    "ChrNullOperator.Destroy",
-                                   "ChrCullingGroupCtrl.Destroy",
                                    "CharacterModelCtrlStandIn.Destroy",
                                    "ChrPhysicsService.Release",
                                }));

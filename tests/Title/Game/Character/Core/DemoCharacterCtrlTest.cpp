@@ -188,11 +188,12 @@ TEST_F(DemoCharacter, InitialisationBuildsTheComponentsAndRaisesTheCentreFromDum
 }
 
 TEST_F(DemoCharacter, AFailedStepLeavesWhatWasBuiltForFinalize) {
-    // The rich model has bones; a failing full-body set-up stops after the bone drivers.
+    // The rich model has bones; a failing weapon set-up stops after the full-body effects and the
+    // culling group.
     CharacterResourceEntry entry;
     entry.modelData = Load(WithDummy(5));
     ASSERT_NE(entry.modelData, nullptr);
-    for (const char* failing : {"ChrFullBodySfxCtrl", "ChrCullingGroupCtrl", "ChrEquipWeaponCtrl"}) {
+    for (const char* failing : {"ChrEquipWeaponCtrl"}) {
         GetChrStandInControl().failingSetups = {failing};
         DemoCharacterCtrl character(nullptr, &entry, 1, 1);
         EXPECT_FALSE(character.Initialize(Placement(), nullptr)) << failing;
@@ -334,13 +335,14 @@ TEST_F(DemoCharacter, TheFrameStepsDriveTheModelController) {
     EXPECT_EQ(character.FindComponent<DemoChrNaviGraphLocationComponent>(), navigation);
     EXPECT_EQ(character.GetNaviLocationId(), -1);
     EXPECT_EQ(navigation->nearestPartUpdates, 1);  // the step above
-    // The draw groups go through the weapon control; the model's own mask stays.
+    // The draw groups go through the weapon control.
     ASSERT_NE(character.GetWeaponCtrl(), nullptr);
     EXPECT_EQ(character.GetWeaponCtrl()->updates, 1);
     EXPECT_FLOAT_EQ(character.GetWeaponCtrl()->lastDt, 0.25f);
     character.SetDrawGroups(0x11, 0x22);
     EXPECT_EQ(character.GetWeaponCtrl()->drawGroups, 0x2200000011ull);
-    EXPECT_EQ(character.GetDrawGroups(), ~0ull);
+    // The model's own mask is the culling group's: entry 0's group alone.
+    EXPECT_EQ(character.GetDrawGroups(), 1u);
     character.SetShown(false);
     EXPECT_EQ(model->drawOff, 1);
     character.SetShown(true);

@@ -462,7 +462,7 @@ protected:
         entry.character = host;
         players.players.push_back(entry);
     }
-    ChrFullBodySfxCtrl& FullBody() { return player->parts.fullBody; }
+    ZKTest::RecordingFullBodySfxCtrl& FullBody() { return player->parts.fullBody; }
 };
 
 #define EXPECT_DISPLAY(state, v, id, r)        \

@@ -123,7 +123,7 @@ TEST_F(EffectActionTest, FullBodyAndWeaponEffectsStartAndStopWithTheirEffect) {
     List()->EndBySequence(1);
     EXPECT_EQ(player->weapons.stoppedSides, std::vector<zk_int32>{2});
     EXPECT_EQ(GameCallLog::Lines(),
-              (GameTestSupport::Lines{"ChrFullBodySfxCtrl.StopKind 4", "ChrWepSfxCtrl.StopWeaponSfx 2"}));
+              (GameTestSupport::Lines{"ChrFullBodySfxCtrl.Stop 4", "ChrWepSfxCtrl.StopWeaponSfx 2"}));
 }
 
 TEST_F(EffectActionTest, IconsShowWhileTheirEffectLivesAndTheSecondModeOnlyAtLowVitals) {

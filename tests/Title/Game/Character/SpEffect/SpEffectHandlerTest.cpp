@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
+
 #include "Fixtures/BulletParamWriter.h"
 #include "Fixtures/DamageParamWriter.h"
 #include "SpEffectTestSupport.h"
@@ -163,9 +165,12 @@ TEST_F(HandlerTest, AStateOfAnActiveKindIsRefusedUnderType29AndOtherwiseOnlyResc
     SpEffectCtrl* ctrl = player->Ctrl();
     SpEffectGroup_AbnormalStateSub& abnormal = ctrl->GetGroups()->abnormal;
     ASSERT_NE(ctrl->Add(Request(kA, IndexOf(0), 4)), 0);
-    ASSERT_EQ(player->parts.abnormalities.addedStates.size(), 1u);
-    EXPECT_EQ(player->parts.abnormalities.addedStates[0].words[0], 7u);
-    EXPECT_EQ(player->parts.abnormalities.addedStates[0].words[1], 8u);
+    // The arguments at +8 and +12 become the abnormality's periodic value and interval.
+    ASSERT_EQ(player->parts.abnormalities.GetCount(), 1);
+    const ChrStatusAbnormalityEffect* shown = player->parts.abnormalities.Find(0);
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(shown->periodicValue, 7);
+    EXPECT_EQ(std::bit_cast<zk_uint32>(shown->interval), 8u);
     EXPECT_TRUE(ctrl->IsActive(0));
     ctrl->Update(0.0f);
     ctrl->Update(0.0f);

@@ -100,7 +100,7 @@ TEST_F(SlotTest, TheEndOfAWetStateEndsType17AndTheEndOfACurseRecomputesAPlayersV
     EXPECT_TRUE(ctrl->IsActive(6));
     ctrl->Update(0.5f);  // the state ends
     EXPECT_FALSE(ctrl->IsActive(6));
-    EXPECT_EQ(player->parts.abnormalities.removedStates, (std::vector<zk_int32>{6}));
+    EXPECT_EQ(player->parts.abnormalities.Find(6), nullptr);
     ctrl->Update(0.0f);
     EXPECT_EQ(ctrl->GetGroups()->heal.GetHead(), nullptr);
 
@@ -150,9 +150,10 @@ TEST_F(SlotTest, SlotsAttachTheirVisualEffectAndReleaseItWhenRemoved) {
     SpEffectCtrl* ctrl = player->Ctrl();
     ASSERT_NE(ctrl->Add(Request(kA, IndexOf(0), 2)), 0);
     EXPECT_EQ(GetSfxSlotCtrlRecord(&player->parts.sfx).createdEffects, (std::vector<zk_int32>{4321}));
-    ASSERT_EQ(player->parts.abnormalities.addedStates.size(), 1u);
-    EXPECT_EQ(player->parts.abnormalities.addedStates[0].sfxId, 4321);
-    EXPECT_EQ(player->parts.abnormalities.addedStates[0].sfxPoint, 6);
+    const ChrStatusAbnormalityEffect* shown = player->parts.abnormalities.Find(0);
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(shown->visualEffectId, 4321);
+    EXPECT_EQ(shown->dummyPoly, 6);
     const zk_int32 handle = ctrl->GetGroups()->abnormal.GetHead()->visualHandle;
     GameCallLog::Clear();
     ctrl->RemoveById(kA);
