@@ -1,12 +1,15 @@
 // One frame of fifty enemies' special effects and gauges, in a game in play with the definitions
-// loaded: each character's special-effect controller steps its engine (two long status effects
-// held) and consumes its pending results; then its break gauge, poise and
-// build-up update. Every second each character takes a hit that lowers its poise and break gauge
-// and adds build-up, which drains again before it fills. Before timing, the run checks that the
-// effects are held, the gauges moved and a full build-up fired its effect during the warm-up;
-// after it, that the timed frames asked the C++ heap for nothing and left the characters' heap
-// with the blocks it had. (A fired build-up adds an effect, and the engine takes a block of the
-// character's heap for each application; the timed frames fire none.)
+// loaded: each character's animation events watch two effects (the watcher's two pooled entries;
+// both events run throughout, so their effects stay), its slot watcher passes over them, its
+// special-effect controller steps its engine (the two watched effects and two long status effects
+// held) and consumes its pending results; then its break gauge, poise and build-up update. Every
+// second each character takes a hit that lowers its poise and break gauge and adds build-up, which
+// drains again before it fills. Before timing, the run checks that the effects are held, the
+// gauges moved and a full build-up fired its effect during the warm-up; after it, that the timed
+// frames asked the C++ heap for nothing and left the characters' heap with the blocks it had. (The
+// engine takes a block of the character's heap for each effect it adds, so the timed frames add
+// none: no build-up fills and no watched event starts or ends. A third event at once would take
+// the watcher's documented overflow entry.)
 #include <benchmark/benchmark.h>
 
 #include <atomic>
@@ -29,6 +32,7 @@
 #include "Title/Source/Game/Character/Status/ChrBreakGaugeCtrl.h"
 #include "Title/Source/Game/Character/Status/ChrBuildUpCtrl.h"
 #include "Title/Source/Game/Character/Status/ChrPoiseCtrl.h"
+#include "Title/Source/Game/Character/Status/ChrSpEffectSlotWatcher.h"
 
 namespace CharacterEffectsFrameBench {
 // Calls of the global operator new, counted while counting is on.
@@ -57,6 +61,7 @@ using ZKTest::SpEffectOp;
 constexpr zk_int32 kCharacters = 50;
 constexpr zk_int32 kHeld = 100000001;
 constexpr zk_int32 kHeldToo = 100000002;
+constexpr zk_int32 kWatched[2] = {100000003, 100000004};
 // What a full gauge of build-up kind 1 adds: a status slot that ends after two seconds.
 constexpr zk_int32 kBuildUpEffect = 900200;
 constexpr zk_float32 kLong = 1000000.0f;
@@ -66,7 +71,9 @@ constexpr zk_uint32 kHitEvery = 60;
 std::vector<ZKTest::SpEffectScriptEvent> Effects() {
     return {ZKTest::SpEffectEvent(kHeld, {SpEffectOp(100090, 0, SpEffectArgs().F32(kLong).F32(1.2f)),
                                           SpEffectOp(100090, 1, SpEffectArgs().F32(kLong).F32(0.9f))}),
-            ZKTest::SpEffectEvent(kHeldToo, {SpEffectOp(100090, 0, SpEffectArgs().F32(kLong).F32(1.1f))})};
+            ZKTest::SpEffectEvent(kHeldToo, {SpEffectOp(100090, 0, SpEffectArgs().F32(kLong).F32(1.1f))}),
+            ZKTest::SpEffectEvent(kWatched[0], {SpEffectOp(100090, 1, SpEffectArgs().F32(kLong).F32(0.8f))}),
+            ZKTest::SpEffectEvent(kWatched[1], {SpEffectOp(100090, 1, SpEffectArgs().F32(kLong).F32(0.7f))})};
 }
 std::vector<ZKTest::SpEffectScriptEvent> AbnormalStates() {
     return {ZKTest::SpEffectEvent(kBuildUpEffect, {SpEffectOp(100090, 0, SpEffectArgs().F32(2.0f).F32(1.0f))})};
@@ -93,14 +100,21 @@ public:
         poise.Bind(this);
         if (!effects.Init(nullptr) || effects.GetEngine() == nullptr) std::abort();
         m_spEffectCtrl = &effects;
+        watcher.Bind(ZKKR::GetDefaultHeap(), &effects);
     }
-    ~Enemy() override { m_spEffectCtrl = nullptr; }
+    // The watcher goes first: it removes what it added.
+    ~Enemy() override {
+        watcher.Shutdown();
+        m_spEffectCtrl = nullptr;
+    }
     void Frame(const GameFrameRecord& frame, zk_uint32 number) {
         if (number % kHitEvery == 0) {
             breakGauge.ApplyDamage(4.0f);
             poise.ApplyDamage(8.0f);
             GetBuildUpCtrl()->Accumulate(1, 4.0f);
         }
+        for (zk_uint16 key = 0; key < 2; ++key) watcher.Watch(0, key, kWatched[key], 0, 1, false);
+        watcher.Update();
         effects.Update(frame);
         breakGauge.Update(frame.frameTime);
         poise.Update(frame.frameTime);
@@ -112,6 +126,7 @@ public:
     ChrBreakGaugeCtrl breakGauge;
     ChrPoiseCtrl poise;
     ChrSpEffectCtrl effects{Owner()};
+    ChrSpEffectSlotWatcher watcher;
 };
 
 void BM_CharacterEffectsFrameFifty(benchmark::State& state) {
@@ -149,7 +164,9 @@ void BM_CharacterEffectsFrameFifty(benchmark::State& state) {
         }
         bool worked = fired;
         for (auto& enemy : enemies) {
-            worked = worked && enemy->effects.HasSpEffect(kHeld) && enemy->effects.HasSpEffect(kHeldToo) && enemy->poise.HasPoise() &&
+            worked = worked && enemy->effects.HasSpEffect(kHeld) && enemy->effects.HasSpEffect(kHeldToo) &&
+                     enemy->effects.HasSpEffect(kWatched[0]) && enemy->effects.HasSpEffect(kWatched[1]) &&
+                     enemy->watcher.CountEntries() == ChrSpEffectSlotWatcher::kPooledCount && enemy->poise.HasPoise() &&
                      enemy->GetGaugeRecord()->poise.value < 40.0f && enemy->GetGaugeRecord()->breakGauge.value < 30.0f;
         }
         ZKBench::Require(worked, "the effects are held, the gauges move and a full build-up fires its effect");
