@@ -179,4 +179,14 @@ TEST(ChrBuildUpCtrl, AFullFatalGaugeTakesAllHealthUnlessTheControlFlagTurnsItInt
     EXPECT_EQ(flagged.Value(6), 0.0f);
 }
 
+TEST(ChrBuildUpCtrl, TheCharacterBindsItAndItsEffectsStepDrainsIt) {
+    BuildUpCharacter c;
+    EXPECT_EQ(c.BuildUp().GetCharacter(), &c);
+    c.GetGaugeRecord()->buildUps[4].value = 50.0f;
+    GameFrameRecord frame;
+    frame.frameTime = 1.0f;
+    c.UpdateEffects(frame);
+    EXPECT_FLOAT_EQ(c.Value(4), 40.0f);
+}
+
 }  // namespace ChrBuildUpCtrlTest
