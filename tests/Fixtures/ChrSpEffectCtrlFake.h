@@ -16,6 +16,7 @@ public:
 
     zk_uint16 AddSpEffect(const SpEffectRequest& request) override {
         addedRequests.push_back(request);
+        attackersAtAdd.push_back(GetPendingAttacker());
         return ChrSpEffectCtrl::AddSpEffect(request);
     }
     bool AddSpEffectBundle(zk_int32 bundleId) override {
@@ -74,6 +75,8 @@ public:
     };
 
     std::vector<SpEffectRequest> addedRequests;
+    // The pending attacker at each add.
+    std::vector<zk_int32> attackersAtAdd;
     std::vector<zk_int32> addedBundles;
     std::vector<zk_int32> removedEffects;
     std::vector<zk_int32> carriedEffects;

@@ -85,6 +85,13 @@ public:
     void HeldFrame() { Log("HeldFrame"); }
     void ForwardValue(zk_int32 value) { LogValue("ForwardValue", value); }
     void ResetCycle() { Log("ResetCycle"); }
+    // The event requests of special effects: the cancel request, an event, and an event of a map
+    // (its id packed as four bytes, high to low).
+    void PostCancel() { Log("PostCancel"); }
+    void PostEvent(zk_int32 eventId) { LogValue("PostEvent", eventId); }
+    void PostMapEvent(zk_uint32 mapId, zk_int32 eventId) {
+        LogValue("PostMapEvent", static_cast<zk_int64>(mapId) * 1000000000 + eventId);
+    }
     void OnBroadcast(zk_int32 context, zk_int32 mapId) {
         LogValue("Broadcast", static_cast<zk_int64>(context) * 1000000000 + mapId);
     }

@@ -139,6 +139,10 @@ bool NetIsMultiplayIdle() {
     return GetNetManagerRegistry() ? GetNetManagerRegistry()->multiplayIdle : true;
 }
 
+bool NetIsMultiplayCtrlBusy() {
+    return GetNetManagerRegistry() != nullptr && GetNetManagerRegistry()->multiplayCtrlState == 3;
+}
+
 CharacterCtrl* NetFindMultiplayCharacter(zk_uint16 key) {
     NetManagerRegistry* registry = GetNetManagerRegistry();
     if (registry == nullptr) return nullptr;

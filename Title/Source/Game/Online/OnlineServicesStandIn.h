@@ -279,6 +279,20 @@ public:
     bool sessionSecondTest = true;
     // The session sub-manager's setting that the AI scripts switch.
     bool sessionSetting = false;
+    // The notices a character's special effects send: (code, value) pairs, and the flags the
+    // server accepted and sent. The stand-in accepts every flag but 0.
+    struct Notice {
+        zk_int32 code = 0;
+        zk_int32 value = 0;
+    };
+    void SendNotice(zk_int32 code, zk_int32 value) { notices.push_back({code, value}); }
+    bool SendFlagIfAccepted(zk_int32 flag) {
+        if (flag == 0) return false;
+        sentFlags.push_back(flag);
+        return true;
+    }
+    std::vector<Notice> notices;
+    std::vector<zk_int32> sentFlags;
 };
 
 // The current network parameter block's field the event-item window compares with.
@@ -322,6 +336,8 @@ struct NetManagerRegistry {
     NetParamBlock* currentParam = nullptr;
     NetMultiplayManager* multiplay = nullptr;
     bool multiplayIdle = true;
+    // The multiplay control's state (3: busy).
+    zk_int32 multiplayCtrlState = 0;
     std::vector<NetMultiplayCharacter> characters;
     // Online play is set up (an installed registry is, unless a test clears it).
     bool onlineSetUp = true;
@@ -350,6 +366,9 @@ NetMultiplayManager* NetGetMultiplayManager();
 
 // True without a registry.
 bool NetIsMultiplayIdle();
+
+// Whether the multiplay control reports state 3; false without a registry.
+bool NetIsMultiplayCtrlBusy();
 
 // The character of the multiplayer character entry of the key (null when none).
 CharacterCtrl* NetFindMultiplayCharacter(zk_uint16 key);

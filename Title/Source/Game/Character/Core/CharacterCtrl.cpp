@@ -468,6 +468,9 @@ bool CharacterCtrl::SetupSpecialEffects(const ChrInitInfo& info) {
         m_statusAbnormalities = ChrStatusAbnormalities::Create(heap);
     }
     m_spEffectOwner.Attach(this, m_statusAbnormalities);
+    // The map's brightness is not asked yet: no map keeps one.
+    m_brightness.Bind(this);
+    m_mapLocation.Construct(this);
     // 14.
     m_spEffectCtrl = CharacterCtrlSetup::Make<ChrSpEffectCtrl>(heap, "ChrSpEffectCtrl", &m_spEffectOwner);
     if (!m_spEffectCtrl || !m_spEffectCtrl->Init(m_appearance)) return false;
@@ -669,6 +672,7 @@ void CharacterCtrl::Finalize() {
     if (m_spEffectSlotWatcher) m_spEffectSlotWatcher->Shutdown();
     CharacterCtrlSetup::Release(heap, m_spEffectSlotWatcher);
     CharacterCtrlSetup::Release(heap, m_spEffectCtrl);
+    m_mapLocation.Reset();
     m_spEffectOwner.Detach();
     if (m_statusAbnormalities) {
         m_statusAbnormalities->UnbindEffectController(m_sfxSlotCtrl);

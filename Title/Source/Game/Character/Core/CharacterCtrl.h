@@ -25,6 +25,7 @@
 #include "Title/Source/Game/Character/Physics/ChrPhysicsCtrl.h"
 #include "Title/Source/Game/Character/Status/ChrStatusRecord.h"
 #include "Title/Source/Game/Character/Status/ChrTargetRecord.h"
+#include "Title/Source/Game/Character/Status/ChrMapLocationState.h"
 #include "Title/Source/Game/Physics/PXUserData.h"
 #include "Title/Source/Game/World/GameEntityHandle.h"
 
@@ -347,6 +348,11 @@ public:
     // The effective vitals maximum (the limit recoveries stop at).
     void SetVitalLimit(zk_int32 maximum) { m_vitalEffectiveMaximum = maximum; }
     void SetVitalsLevel(zk_uint8 level);
+    // Whether the character stands in the dark, its presence in map locations and the sound and
+    // effect keys its animation events keep alive.
+    ChrBrightnessState* GetBrightnessState() { return &m_brightness; }
+    ChrMapLocationState* GetMapLocationState() { return &m_mapLocation; }
+    ChrKeyCountSet* GetKeyCountSet() { return &m_keyCounts; }
     zk_int32 ApplyPendingRecovery();
     // The map entity (kind 1 or 7) under the physical proxy, else the status record's, else null.
     GameEntity* GetLinkedMapEntity() const;
@@ -527,6 +533,9 @@ protected:
     ChrFullBodySfxCtrl* m_fullBodySfxCtrl = nullptr;
     ChrWepSfxCtrl* m_wepSfxCtrl = nullptr;
     ChrVitalsRecord* m_vitalsRecord = nullptr;
+    ChrBrightnessState m_brightness;
+    ChrMapLocationState m_mapLocation;
+    ChrKeyCountSet m_keyCounts;
     // The record of set-up step 18 bound to the character, the further one and the set-up record.
     ChrActionSubRecord* m_stepRecord = nullptr;
     ChrActionSubRecord* m_furtherRecord = nullptr;

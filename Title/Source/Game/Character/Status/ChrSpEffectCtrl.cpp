@@ -5,13 +5,23 @@
 #include "ClassLibrary/Core/Kernel/ZKAllocator.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
 #include "Title/Source/Game/Character/Core/ChrEffectRoutines.h"
+#include "Title/Source/Game/Character/Core/PlayerCtrl.h"
+#include "Title/Source/Game/Character/Physics/ChrPhysicalProxy.h"
+#include "Title/Source/Game/Character/Status/ChrStatusRecord.h"
+#include "Title/Source/Game/Event/EventStandIn.h"
+#include "Title/Source/Game/World/GameDataStandIns.h"
 #include "Title/Source/Game/Character/SpEffect/SpEffectCtrl.h"
+#include "Title/Source/Game/Character/SpEffect/SpEffectGroup.h"
 #include "Title/Source/Game/Character/SpEffect/SpEffectNetCtrl.h"
 #include "Title/Source/Game/Character/SpEffect/SpEffectOwner.h"
 #include "Title/Source/Game/Character/SpEffect/SpEffectCategoryTableStandIn.h"
 #include "Title/Source/Game/Online/OnlineServicesStandIn.h"
 #include "Title/Source/Game/World/GameManager.h"
+#include "Title/Source/Game/World/Hit/DamageParamContainer.h"
 #include "Title/Source/Game/World/Hit/HitReactions.h"
+
+// Every damage row the table keeps holds the hit-effect fields.
+static_assert(DamageParamContainer::kDamageRowSize > ChrSpEffectCtrl::kHitSpEffectSourceKindAt);
 
 namespace ChrSpEffectCtrlDetail {
 
@@ -31,6 +41,13 @@ bool IsSingle(zk_int32 id) {
 
 CharacterCtrl* CharacterOf(const SpEffectOwner* owner) {
     return owner != nullptr ? owner->GetCharacter() : nullptr;
+}
+
+// A map id written in decimal as AABBCCDD, packed as the bytes AA, BB, CC, DD from high to low.
+zk_uint32 MapIdFromDecimal(zk_int32 decimal) {
+    const zk_uint32 value = decimal < 0 ? 0u : static_cast<zk_uint32>(decimal);
+    return ((value / 1000000u % 100u) << 24) | ((value / 10000u % 100u) << 16) | ((value / 100u % 100u) << 8) |
+           (value % 100u);
 }
 
 }  // namespace ChrSpEffectCtrlDetail
@@ -242,13 +259,18 @@ void ChrSpEffectCtrl::Update(const GameFrameRecord& frame) {
 }
 
 void ChrSpEffectCtrl::TakeGroundEffects() {
-    SpEffectBasicEntry taken[kGroundEffectCount];
-    const zk_int32 count = m_engine->TakeEntries(taken, kGroundEffectCount);
+    ChrSpEffectGroundEntry taken[kGroundEffectCount];
+    SpEffectBasicEntry entries[kGroundEffectCount];
+    const zk_int32 count = m_engine->TakeEntries(entries, kGroundEffectCount);
+    // Kind 1 needs a ground material that carries it: bit value 1 of its row's first byte.
+    const CharacterCtrl* character = m_owner->GetCharacter();
+    const ChrPhysicalProxy* proxy = character != nullptr ? character->GetPhysicalProxy() : nullptr;
+    const zk_uint8* material = proxy != nullptr ? static_cast<const zk_uint8*>(proxy->GetFloorMaterialParam()) : nullptr;
+    const bool groundCarries = material != nullptr && (material[0] & 1u) != 0;
     m_groundCount = 0;
     for (zk_int32 i = 0; i < count; ++i) {
-        // Kind 1 needs a ground material that carries it; no material table is kept yet, so only
-        // the other kinds survive.
-        if ((taken[i].first & 0xFF) == 1) continue;
+        taken[i] = ChrSpEffectGroundEntry{entries[i].first, entries[i].second, entries[i].third};
+        if ((taken[i].first & 0xFF) == 1 && !groundCarries) continue;
         m_ground[m_groundCount++] = taken[i];
     }
 }
@@ -271,35 +293,61 @@ void ChrSpEffectCtrl::ApplyRegeneration() {
 }
 
 void ChrSpEffectCtrl::ApplyReset() {
-    zk_uint8 notice = 0;
-    // The character's effect-driven reset has no receiver yet: the pending reset is taken so it
-    // does not linger.
-    m_engine->TakeHealFlag(&notice);
+    // The character's effect-driven reset has no receiver yet: a pending reset stays in the
+    // engine.
 }
 
 void ChrSpEffectCtrl::ApplyLocalPlayerDamage() {
-    // Runs only while the multiplay control is busy; that state is not reported yet, so the
-    // pending damage waits in the engine.
+    NetPlayerManager* players = NetGetPlayerManager();
+    CharacterCtrl* target = NetIsMultiplayCtrlBusy() && players != nullptr
+                                ? players->FindCharacterById(kLocalPlayerNetId)
+                                : nullptr;
+    if (target == nullptr) return;
+    Vector4 position{0.0f, 0.0f, 0.0f, 1.0f};
+    Vector4 forward{0.0f, 0.0f, 1.0f, 0.0f};
+    target->GetPosition(&position);
+    target->GetForward(&forward);
+    const Vector4 none{0.0f, 0.0f, 0.0f, 0.0f};
+    CharacterCtrl* attacker = m_owner->GetCharacter();
+    for (zk_int32 id = m_engine->TakeDamageValue(); id > 0; id = m_engine->TakeDamageValue())
+        ApplyDamageByIdTo(target, attacker, id, position, forward, none);
 }
 
 void ChrSpEffectCtrl::ApplyItemChange() {
-    GameManager* game = GetGameManager();
-    if (game == nullptr || !game->IsInGame()) return;
-    zk_float32 amount = 0.0f;
-    zk_uint8 kind = 0;
-    m_engine->TakeSpell(&amount, &kind);
+    // The game data's item record takes no effect changes yet: a pending change stays in the
+    // engine.
 }
 
 void ChrSpEffectCtrl::ApplyEventRequest() {
     zk_uint8 kind = 0;
     zk_int32 a = 0;
     zk_int32 b = 0;
-    m_engine->TakeSpecial(&kind, &a, &b);
+    if (!m_engine->TakeSpecial(&kind, &a, &b) || !NetIsMultiplayIdle()) return;
+    GameManager* game = GetGameManager();
+    EventManager* events = game != nullptr ? game->GetEventManager() : nullptr;
+    if (events == nullptr) return;
+    if (kind == 0 && a == -1)
+        events->PostCancel();
+    else if (kind == 0 && a >= 0)
+        events->PostEvent(a);
+    else if (kind == 1)
+        events->PostMapEvent(ChrSpEffectCtrlDetail::MapIdFromDecimal(a), b);
 }
 
 void ChrSpEffectCtrl::ApplyCurrency() {
     zk_int32 change = 0;
-    m_engine->TakeSum(&change);
+    if (!m_engine->TakeSum(&change) || change == 0) return;
+    CharacterCtrl* character = m_owner->GetCharacter();
+    PlayerGameData* data = PlayerCtrl::GameDataOf(character);
+    if (data == nullptr) return;
+    if (change < 0) {
+        data->SubtractSouls(static_cast<zk_uint32>(-static_cast<zk_int64>(change)));
+        return;
+    }
+    // A dead character gains nothing.
+    const ChrStatusRecord* status = character->GetStatusRecord();
+    if (status != nullptr && status->GetStatusFlag(ChrStatusFlag::Dead)) return;
+    data->AddSouls(static_cast<zk_uint32>(change));
 }
 
 void ChrSpEffectCtrl::ApplySelfDamage() {
@@ -309,8 +357,14 @@ void ChrSpEffectCtrl::ApplySelfDamage() {
 }
 
 void ChrSpEffectCtrl::SendOnlineNotices() {
+    static constexpr zk_int32 kNoticeCodes[4] = {1, 2, 7, 13};
+    static constexpr zk_int32 kSwitchCodes[3] = {5, 12, 11};
+    NetSvrManager* server = NetGetSvrManager();
     zk_uint8 value = 0;
-    m_engine->TakeMultiPlay0(&value);
-    m_engine->TakeMultiPlay1(&value);
-    for (zk_int32 sw = 0; sw < 3; ++sw) m_engine->PollChange(sw, &value);
+    if (m_engine->TakeMultiPlay0(&value) && value <= 3 && server != nullptr)
+        server->SendNotice(kNoticeCodes[value], 0);
+    if (m_engine->TakeMultiPlay1(&value) && server != nullptr)
+        server->SendFlagIfAccepted(value == 0 ? 6 : value == 1 ? 8 : 0);
+    for (zk_int32 sw = 0; sw < 3; ++sw)
+        if (m_engine->PollChange(sw, &value) && server != nullptr) server->SendNotice(kSwitchCodes[sw], value);
 }

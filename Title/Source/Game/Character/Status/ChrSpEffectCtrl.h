@@ -42,6 +42,9 @@
 //   SpEffectEngine::TakeOnlineSwitch      SpEffectCtrl::PollChange
 //   regeneration record (accumulator,     SpEffectGroup_HealSub: GetAccumulatedHeal,
 //     end-at-full-health list)              SetAccumulatedHeal, EndStopWhenFull
+//   SpEffect::IsLocallyControlled         SpEffectNet::IsNetOwnerOrSolo
+//   SpEffectOwner::IsActive               SpEffectOwner::CanHaveEffects
+//   SpEffectOwner::GetDefaultStateType    SpEffectOwner::GetHandStateType
 //   source kind / source detail           SpEffectRequest::overlapMode / carriedByte
 //   duration / state type / flags bit 1   SpEffectRequest::key / stateTypeIndex / kFlagPermanent
 //
@@ -55,7 +58,6 @@
 #pragma once
 
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
-#include "Title/Source/Game/Character/SpEffect/SpEffectGroup.h"
 #include "Title/Source/Game/Character/SpEffect/SpEffectTypes.h"
 
 class ChrAsmCtrl;
@@ -72,6 +74,13 @@ struct ChrSpEffectHit {
     zk_int32 guardWord = 0;
     zk_int32 damageId = 0;
     zk_int32 extraValue = 0;
+};
+
+// A ground-bound effect as the engine hands it over (its kind is the low byte of the first word).
+struct ChrSpEffectGroundEntry {
+    zk_int32 first = 0;
+    zk_int32 second = 0;
+    zk_int32 third = 0;
 };
 
 // The pair GetView answers: the engine's first value and the engine.
@@ -181,7 +190,7 @@ public:
     // Whether an abnormal state of the kind is active in the engine.
     virtual bool IsAbnormalStateActive(zk_int32 kind) const;
     // The ground effects that survived this frame's filter (at most four) and their count.
-    const SpEffectBasicEntry* GetGroundEffects(zk_int32* count) const {
+    const ChrSpEffectGroundEntry* GetGroundEffects(zk_int32* count) const {
         *count = m_groundCount;
         return m_ground;
     }
@@ -210,7 +219,7 @@ private:
     zk_int32 m_pendingAttacker = 0;
     zk_int8 m_coatingStateType = -1;
     zk_float32 m_coatingAmount = 0.0f;
-    SpEffectBasicEntry m_ground[kGroundEffectCount];
+    ChrSpEffectGroundEntry m_ground[kGroundEffectCount];
     zk_int32 m_groundCount = 0;
     zk_uint32 m_counter = 0;
 };
