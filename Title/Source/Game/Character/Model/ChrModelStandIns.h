@@ -1,9 +1,9 @@
 // Stand-in for: character model
 // Recording stand-ins for what the character model controller drives but whose own modules come
-// later: the model's level-of-detail control, the character and
-// game values the controller reads beyond the character base (the colour id, the model state index
-// and its environment record, the level-of-detail level, the scene-graph layer and the draw pass's
-// visibility test), and the rigid-body data of a character's model as the bone bodies read it.
+// later: the model's level-of-detail control, the character and game values the controller reads
+// beyond the character base (the colour id, the model state index and its environment record, the
+// level-of-detail level, the scene-graph layer and the draw pass's visibility test), and the
+// rigid-body data of a character's model as the bone bodies read it.
 //
 // Delete each when the real one lands. Main thread only.
 #pragma once

@@ -87,7 +87,10 @@ void ChrSpEffectSlotWatcher::Update() {
             continue;
         }
         if (entry->Has(SpEffectWatchEntry::kEnding)) {
-            if (m_effects != nullptr) m_effects->RemoveSpEffect(entry->effectId);
+            // An entry replaced before its first pass added nothing: removing its id would take
+            // away the same effect from whoever else added it.
+            if (m_effects != nullptr && entry->Has(SpEffectWatchEntry::kAdded))
+                m_effects->RemoveSpEffect(entry->effectId);
             if (entry->Has(SpEffectWatchEntry::kPooled)) {
                 entry->flags = SpEffectWatchEntry::kPooled;
                 link = &entry->next;

@@ -122,6 +122,19 @@ TEST_F(SlotWatcherTest, AnotherEffectOrPersistenceUnderTheSameEventReplacesTheOl
     SpEffectWatchEntry* persistent = watcher.Watch(2, 7, 200, 0, 1, true);
     EXPECT_NE(persistent, second);
     EXPECT_TRUE(second->Has(SpEffectWatchEntry::kEnding));
+
+    // Replaced before its first pass: the old effect was never added, so nothing is removed.
+    effects.active.push_back(400);  // the same id, added by someone else
+    watcher.Watch(5, 1, 400, 0, 1, false);
+    watcher.Watch(5, 1, 500, 0, 1, false);
+    effects.removed.clear();
+    watcher.Update();
+    EXPECT_EQ(effects.removed, std::vector<zk_int32>{200});  // the replaced added one only
+    EXPECT_TRUE(effects.HasSpEffect(400));
+    std::vector<zk_int32> addedIds;
+    for (const SpEffectRequest& request : effects.added) addedIds.push_back(request.effectId);
+    EXPECT_NE(std::find(addedIds.begin(), addedIds.end(), 500), addedIds.end());
+    EXPECT_EQ(std::find(addedIds.begin(), addedIds.end(), 400), addedIds.end());
 }
 
 TEST_F(SlotWatcherTest, APersistentEntryLastsUntilItsEffectExpiresByItself) {
