@@ -7,15 +7,32 @@
 #include <vector>
 
 #include "BenchCheck.h"
+#include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
+#include "Title/Source/Game/Character/Core/CharacterCtrl.h"
 #include "Title/Source/Game/Character/Damage/ChrDamageAmounts.h"
+#include "Title/Source/Game/Character/Status/ChrBreakGaugeCtrl.h"
+#include "Title/Source/Game/Character/Status/ChrBuildUpCtrl.h"
+#include "Title/Source/Game/Character/Status/ChrPoiseCtrl.h"
 #include "Title/Source/Game/Character/Status/ChrStatusRecord.h"
 
 namespace DamageAmountsBench {
 
 class BuildUps : public ChrBuildUpTarget {
 public:
-    void AddBuildUp(zk_int32, zk_float32 value) override { total += value; }
+    void Accumulate(zk_int32, zk_float32 value) override { total += value; }
     zk_float32 total = 0.0f;
+};
+
+// A character with its break gauge and poise bound (no rows: both start at a ceiling of 0 until
+// the values are set).
+class GaugeCharacter : public CharacterCtrl {
+public:
+    GaugeCharacter() : CharacterCtrl(ZKKR::GetDefaultHeap(), 7, 1) {
+        breakGauge.Bind(this);
+        poise.Bind(this);
+    }
+    ChrBreakGaugeCtrl breakGauge;
+    ChrPoiseCtrl poise;
 };
 
 void BM_DamageAmountsOneHit(benchmark::State& state) {
@@ -55,13 +72,16 @@ void BM_DamageAmountsOneHit(benchmark::State& state) {
     const zk_int32 materials[4] = {1, 2, 3, 0};
 
     ChrStatusRecord status;
-    ChrBreakMeter meter{100.0f, 0.0f, 100.0f, 0};
-    ChrPoiseValue poise{100.0f, 0.0f, 100.0f};
+    GaugeCharacter chr;
+    ChrGaugeMeter& meter = chr.GetGaugeRecord()->breakGauge;
+    ChrGaugeMeter& poise = chr.GetGaugeRecord()->poise;
+    meter = {100.0f, 0.0f, 100.0f};
+    poise = {100.0f, 0.0f, 100.0f};
     BuildUps buildUps;
     ChrDamageTargets targets;
     targets.status = &status;
-    targets.breakMeter = &meter;
-    targets.poise = &poise;
+    targets.breakGauge = &chr.breakGauge;
+    targets.poise = &chr.poise;
     targets.buildUps = &buildUps;
     {
         ChrAttackPower power;

@@ -9,7 +9,12 @@
 #include <cstring>
 #include <vector>
 
+#include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
+#include "Title/Source/Game/Character/Core/CharacterCtrl.h"
 #include "Title/Source/Game/Character/Damage/ChrDamageAmounts.h"
+#include "Title/Source/Game/Character/Status/ChrBreakGaugeCtrl.h"
+#include "Title/Source/Game/Character/Status/ChrBuildUpCtrl.h"
+#include "Title/Source/Game/Character/Status/ChrPoiseCtrl.h"
 #include "Title/Source/Game/Character/Status/ChrStatusRecord.h"
 
 namespace DamageAmountsFuzzDetail {
@@ -39,8 +44,20 @@ struct Cursor {
 
 class BuildUps : public ChrBuildUpTarget {
 public:
-    void AddBuildUp(zk_int32, zk_float32) override { ++count; }
+    void Accumulate(zk_int32, zk_float32) override { ++count; }
     int count = 0;
+};
+
+// A character with its break gauge and poise bound (no rows: both start at a ceiling of 0 until
+// the values are set).
+class GaugeCharacter : public CharacterCtrl {
+public:
+    GaugeCharacter() : CharacterCtrl(ZKKR::GetDefaultHeap(), 7, 1) {
+        breakGauge.Bind(this);
+        poise.Bind(this);
+    }
+    ChrBreakGaugeCtrl breakGauge;
+    ChrPoiseCtrl poise;
 };
 
 }  // namespace DamageAmountsFuzzDetail
@@ -107,13 +124,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     ChrDamageAmounts::ComputeDamage(values, inputs, power, defence);
 
     ChrStatusRecord status;
-    ChrBreakMeter meter{in.Float(), in.Float(), in.Float(), 0};
-    ChrPoiseValue poise{in.Float(), in.Float(), in.Float()};
+    GaugeCharacter chr;
+    chr.GetGaugeRecord()->breakGauge = {in.Float(), in.Float(), in.Float()};
+    chr.GetGaugeRecord()->poise = {in.Float(), in.Float(), in.Float()};
     BuildUps buildUps;
     ChrDamageTargets targets;
     targets.status = &status;
-    targets.breakMeter = &meter;
-    targets.poise = &poise;
+    targets.breakGauge = &chr.breakGauge;
+    targets.poise = &chr.poise;
     targets.buildUps = &buildUps;
     ChrDamageApplyResult result;
     ChrDamageApply::ApplyDamageValues(result, values, inputs, false, targets);

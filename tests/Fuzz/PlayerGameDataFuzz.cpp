@@ -19,7 +19,7 @@ void Check(bool ok) {
 void Prepare(ZKTest::PlayerTestCharacter& player) {
     player.SetVitals(100, 300);
     player.GetGaugeRecord()->minHitPoints = 0;
-    for (ChrGaugeMeter& meter : player.GetGaugeRecord()->meters) meter = {5.0f, 0.0f, 50.0f};
+    for (ChrGaugeMeter& meter : player.GetGaugeRecord()->buildUps) meter = {5.0f, 0.0f, 50.0f};
 }
 
 }  // namespace PlayerGameDataFuzzDetail
@@ -69,7 +69,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const ChrGaugeRecord* gauge = player.GetGaugeRecord();
     D::Check(gauge->hitPoints >= gauge->minHitPoints && gauge->hitPoints <= gauge->maxHitPoints);
     D::Check(gauge->baseMaxHitPoints >= 1);
-    for (const ChrGaugeMeter& meter : gauge->meters) D::Check(meter.value >= 0.0f && meter.value <= 50.0f);
+    for (const ChrGaugeMeter& meter : gauge->buildUps) D::Check(meter.value >= 0.0f && meter.value <= 50.0f);
 
     zk_uint8 written[PlayerGameData::kSaveRecordSize];
     D::Check(game.WriteSaveRecord(written));

@@ -17,6 +17,8 @@
 #include "Title/Source/Game/Character/Operator/CharacterLockTargetCtrl.h"
 #include "Title/Source/Game/Character/Core/CharacterManager.h"
 #include "Title/Source/Game/Character/Action/ChrActionSubCtrlStandIns.h"
+#include "Title/Source/Game/Character/Status/ChrBreakGaugeCtrl.h"
+#include "Title/Source/Game/Character/Status/ChrPoiseCtrl.h"
 #include "Title/Source/Game/Character/Action/ChrRoutineStandIns.h"
 #include "Title/Source/Game/Character/Action/ChrThrowStandIns.h"
 #include "Title/Source/Game/Character/Action/ChrWetCtrl.h"
@@ -167,7 +169,9 @@ bool CharacterActionCtrl::Initialize() {
     m_hitReactionRecord = P::Make<ChrHitReactionRecord>(allocator, "ChrHitReactionRecord");
     if (m_hitReactionRecord) m_hitReactionRecord->Bind(character);
     m_poiseCtrl = P::Make<ChrPoiseCtrl>(allocator, "ChrPoiseCtrl");
-    P::Setup(m_poiseCtrl, character);
+    if (m_poiseCtrl) m_poiseCtrl->Bind(character);
+    m_breakGaugeCtrl = P::Make<ChrBreakGaugeCtrl>(allocator, "ChrBreakGaugeCtrl");
+    if (m_breakGaugeCtrl) m_breakGaugeCtrl->Bind(character);
     m_subRecord6 = P::Make<ChrThrowSubRecord>(allocator, "ChrThrowSubRecord");
     P::BindAndSetup(m_subRecord6, character);
     m_wetCtrl = P::Make<ChrWetCtrl>(allocator, "ChrWetCtrl");
@@ -214,7 +218,8 @@ void CharacterActionCtrl::Finalize() {
         DeleteGameObject(allocator, m_wetCtrl);
     }
     Release(allocator, m_subRecord6);
-    Release(allocator, m_poiseCtrl);
+    DeleteGameObject(allocator, m_breakGaugeCtrl);
+    DeleteGameObject(allocator, m_poiseCtrl);
     // The one-word record has nothing to finalise.
     DeleteGameObject(allocator, m_hitReactionRecord);
     if (m_damageCtrl) {
@@ -596,13 +601,14 @@ void CharacterActionCtrl::StepSubControllers(const GameFrameRecord& frame) {
     Step(m_subRecord2, frame);
     if (m_grabCtrl) m_grabCtrl->Update(frame.frameTime);
     if (m_deadCtrl) m_deadCtrl->Update(frame.frameTime);
+    if (m_breakGaugeCtrl) m_breakGaugeCtrl->Update(frame.frameTime);
     Step(m_subRecord5, frame);
     if (m_downCtrl) m_downCtrl->Update(frame.frameTime);
     if (m_damageCtrl) {
         m_damageCtrl->Update(frame.frameTime);
         m_damageCtrl->UpdateHitEffects(frame.frameTime);
     }
-    Step(m_poiseCtrl, frame);
+    if (m_poiseCtrl) m_poiseCtrl->Update(frame.frameTime);
     Step(m_subRecord6, frame);
     if (m_wetCtrl) m_wetCtrl->Update(frame.frameTime);
     Step(m_objGenerateCtrl, frame);

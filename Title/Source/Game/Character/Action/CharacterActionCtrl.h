@@ -40,6 +40,7 @@ class ChrDamageActionCtrl;
 class ChrDeadActionCtrl;
 class ChrDownActionCtrl;
 class ChrHitReactionRecord;
+class ChrBreakGaugeCtrl;
 class ChrPoiseCtrl;
 class ChrStaminaCtrl;
 class ChrThrowSubRecord;
@@ -187,6 +188,9 @@ public:
     // The damage reaction controller, which every hit the character receives goes to.
     virtual ChrDamageActionCtrl* GetDamageActionCtrl() const { return m_damageCtrl; }
     virtual ChrHitReactionRecord* GetHitReactionRecord() const { return m_hitReactionRecord; }
+    // The break gauge, made with the other sub-controllers and stepped right after the dead-action
+    // control.
+    virtual ChrBreakGaugeCtrl* GetBreakGauge() const { return m_breakGaugeCtrl; }
     // Null here.
     virtual const ChrAttackParamSource* GetAttackParamSource() const { return nullptr; }
     // Null here (the player's and the enemies' look-at controls).
@@ -399,6 +403,7 @@ protected:
     ChrDamageActionCtrl* m_damageCtrl = nullptr;
     ChrHitReactionRecord* m_hitReactionRecord = nullptr;
     ChrPoiseCtrl* m_poiseCtrl = nullptr;
+    ChrBreakGaugeCtrl* m_breakGaugeCtrl = nullptr;
     ChrThrowSubRecord* m_subRecord6 = nullptr;
     ChrWetCtrl* m_wetCtrl = nullptr;
     ChrObjGenerateCtrl* m_objGenerateCtrl = nullptr;

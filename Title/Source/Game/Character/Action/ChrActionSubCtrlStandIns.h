@@ -1,6 +1,6 @@
 // Stand-in for: action sub-controls
 // Recording stand-ins for the action control's sub-controllers whose own modules come later: the
-// poise and object-generation controls. Each records its calls in the shared
+// object-generation control. It records its calls in the shared
 // GameCallLog as "<Class>.<Hook>" and keeps what it was handed in public fields that tests read;
 // set-ups fail for the class names a test lists (ChrStandInSupport.h).
 //
@@ -33,17 +33,6 @@ protected:
 
 private:
     const char* m_name;
-};
-
-class ChrPoiseCtrl : public ChrActionSubCtrl {
-public:
-    ChrPoiseCtrl() : ChrActionSubCtrl("ChrPoiseCtrl") {}
-    // The current poise set to its ceiling (counted and logged "ChrPoiseCtrl.ResetToMax").
-    virtual void ResetToMax() {
-        ++resetToMaxCount;
-        Log("ResetToMax");
-    }
-    zk_int32 resetToMaxCount = 0;
 };
 
 class ChrObjGenerateCtrl : public ChrActionSubCtrl {

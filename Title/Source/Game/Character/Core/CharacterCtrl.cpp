@@ -144,6 +144,7 @@ CharacterCtrl::CharacterCtrl(ZKKR::ZKAllocator* allocator, CharacterResourceEntr
     static_assert(sizeof(ChrGaugeHpHolder) <= kHpHolderStorageSize && alignof(ChrGaugeHpHolder) <= 16,
                   "the hit-point holder fits its storage");
     m_hpHolder = new (m_hpHolderStorage) ChrGaugeHpHolder(this);
+    m_buildUpCtrl.Bind(this);
     if (m_resourceEntry) ++m_resourceEntry->usageCount;
     m_name.assign(ChrInitInfo::GetPlaceholderName());
 }
@@ -590,9 +591,9 @@ bool CharacterCtrl::SetupVitals(const ChrInitInfo& info) {
                            CharacterCtrlSetup::FloatToVitals(
                                CharacterCtrlSetup::RowOrZero(main, ChrParamRow::kFlatRecovery)),
                            CharacterCtrlSetup::FloatToVitals(
-                               CharacterCtrlSetup::RowOrZero(main, ChrParamRow::kVitalsMaximumB)),
+                               CharacterCtrlSetup::RowOrZero(main, ChrParamRow::kBaseBreakGauge)),
                            CharacterCtrlSetup::FloatToVitals(
-                               CharacterCtrlSetup::RowOrZero(main, ChrParamRow::kVitalsMaximumC)))) {
+                               CharacterCtrlSetup::RowOrZero(main, ChrParamRow::kBasePoise)))) {
         return false;
     }
     if (info.vitalValue >= 0) {

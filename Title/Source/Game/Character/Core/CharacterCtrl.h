@@ -19,6 +19,7 @@
 #include "Title/Source/Game/Character/Status/ChrHpHolder.h"
 #include "Title/Source/Game/Character/SpEffect/SpEffectOwner.h"
 #include "Title/Source/Game/Character/Status/ChrAttributeRecord.h"
+#include "Title/Source/Game/Character/Status/ChrBuildUpCtrl.h"
 #include "Title/Source/Game/Character/Status/ChrGaugeRecord.h"
 #include "Title/Source/Game/Character/Status/ChrMotionStateRecord.h"
 #include "Title/Source/Game/Character/Model/ChrPhantomAppearanceCtrl.h"
@@ -434,6 +435,9 @@ public:
     ChrStatusAbnormalities* GetStatusAbnormalities() const { return m_statusAbnormalities; }
     ChrSpEffectSlotWatcher* GetSpEffectSlotWatcher() const { return m_spEffectSlotWatcher; }
     SpEffectOwner* GetSpEffectOwner() { return &m_spEffectOwner; }
+    // The status build-up, bound to the character from its construction; stepped with the
+    // effects, after the status abnormalities.
+    ChrBuildUpCtrl* GetBuildUpCtrl() { return &m_buildUpCtrl; }
     PXUserDataCharacterCtrl* GetPhysicsUserData() { return &m_physicsUserData; }
     zk_uint32 GetPhysicsRegistration() const { return m_physicsRegistration; }
     zk_int32 GetPlacementReference() const { return m_placementReference; }
@@ -554,6 +558,7 @@ protected:
     ChrCollideReactionCtrl* m_collideReaction = nullptr;
     ChrNaviGraphLocationComponent* m_naviLocation = nullptr;
     SpEffectOwner m_spEffectOwner;
+    ChrBuildUpCtrl m_buildUpCtrl;
     // Counted.
     ChrStatusAbnormalities* m_statusAbnormalities = nullptr;
     ChrSpEffectCtrl* m_spEffectCtrl = nullptr;

@@ -137,6 +137,7 @@ void CharacterCtrl::UpdateEffects(const GameFrameRecord& frame) {
     if (m_statusRecord) m_statusRecord->ResetEffectValues();
     if (m_spEffectCtrl) m_spEffectCtrl->Update(scaled);
     if (m_statusAbnormalities) m_statusAbnormalities->Update(&m_spEffectOwner, scaled.frameTime);
+    m_buildUpCtrl.Update(scaled.frameTime);
     if (m_effectRecords[0]) m_effectRecords[0]->Update(scaled);
     if (m_actionCtrl) m_actionCtrl->UpdateEffects(scaled);
     if (m_cullingGroupCtrl) {

@@ -575,7 +575,7 @@ zk_float32 ChrGameParamCalculator::GetCharacterRate(zk_int32 ignored) const {
     return row ? static_cast<zk_float32>(ChrGameParamCalculatorDetail::I32(row, 0x74)) * 0.01f : 0.0f;
 }
 
-zk_float32 ChrGameParamCalculator::GetPoiseValue() const {
+zk_float32 ChrGameParamCalculator::GetEquipmentPoise() const {
     return 0.0f;
 }
 

@@ -141,7 +141,8 @@ public:
     virtual zk_float32 GetPlayerCommonRate() const;
     // Character row +0x74 percent as a fraction (0 without one).
     virtual zk_float32 GetCharacterRate(zk_int32 ignored) const;
-    virtual zk_float32 GetPoiseValue() const;
+    // The poise the equipment adds; 0 in the base calculator.
+    virtual zk_float32 GetEquipmentPoise() const;
     virtual zk_float32 GetSpeedScaledRate() const;
     virtual zk_float32 GetEquipFactor() const;
     virtual zk_float32 GetAttackRate() const;

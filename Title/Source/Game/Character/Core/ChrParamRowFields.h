@@ -29,7 +29,7 @@ inline constexpr ParamRowField<zk_uint8> kByte38{38};
 // Set: a fall longer than the move row allows does not kill.
 inline constexpr ParamRowField<zk_uint8> kFallSurvive{39};
 // The stamina: flat recovery per update (the character's set-up also reads it as its first vitals
-// maximum, beside those at 252 and 280), recovery per second, and the upper and lower clamp of a
+// maximum, beside the break gauge's and poise's bases), recovery per second, and the upper and lower clamp of a
 // charge that empties the stamina.
 inline constexpr ParamRowField<zk_float32> kFlatRecovery{44};
 inline constexpr ParamRowField<zk_float32> kRecoveryPerSecond{48};
@@ -52,11 +52,21 @@ inline constexpr ParamRowField<zk_int32> kAttributeValueC{192};
 inline constexpr ParamRowField<zk_uint8> kGuardsRanged{249};
 inline constexpr ParamRowField<zk_uint8> kReflectsBullets{250};
 inline constexpr ParamRowField<zk_uint8> kShieldsBullets{251};
-inline constexpr ParamRowField<zk_float32> kVitalsMaximumB{252};
+// The break gauge: set, it never reports broken; its base maximum and regeneration per second,
+// and both again for while the status record's break-gauge alternate word is non-zero.
+inline constexpr ParamRowField<zk_uint8> kBreakGaugeImmune{248};
+inline constexpr ParamRowField<zk_float32> kBaseBreakGauge{252};
+inline constexpr ParamRowField<zk_float32> kBreakGaugeRegenRate{256};
+inline constexpr ParamRowField<zk_float32> kBaseBreakGaugeAlt{260};
+inline constexpr ParamRowField<zk_float32> kBreakGaugeRegenRateAlt{264};
 // The full-body effect.
 inline constexpr ParamRowField<zk_int32> kFullBodyEffect{272};
 inline constexpr ParamRowField<zk_float32> kShieldAngle{276};
-inline constexpr ParamRowField<zk_float32> kVitalsMaximumC{280};
+// Poise: its base maximum, and its regeneration per second while the status record's alternate
+// regeneration word is 0 and while it is not.
+inline constexpr ParamRowField<zk_float32> kBasePoise{280};
+inline constexpr ParamRowField<zk_float32> kPoiseRegenRate{284};
+inline constexpr ParamRowField<zk_float32> kPoiseRegenRateAlt{292};
 // Set: the character takes no dummy-polygon targets.
 inline constexpr ParamRowField<zk_uint8> kNoDummyPolyTargets{304};
 // How long the held flag must stay changed before the delayed flag follows it.

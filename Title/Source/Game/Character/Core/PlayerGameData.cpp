@@ -487,7 +487,7 @@ bool PlayerGameData::WriteSaveRecord(zk_uint8* record) const {
         const ChrGaugeRecord* gauge = static_cast<const PlayerCtrl*>(m_owner)->GetGaugeRecord();
         ZKUT::StoreLittleEndian32(record + kSaveHitPointsAt, static_cast<zk_uint32>(gauge->hitPoints));
         for (zk_uint32 i = 0; i < kRateCount; ++i)
-            ZKUT::StoreLittleEndian32(record + kSaveRatesAt + 4 * i, BitsOf(gauge->meters[i].value));
+            ZKUT::StoreLittleEndian32(record + kSaveRatesAt + 4 * i, BitsOf(gauge->buildUps[i].value));
     }
     for (zk_int32 i = 0; i < kCounterCount; ++i)
         ZKUT::StoreLittleEndian32(record + kSaveCountersAt + 4 * i, static_cast<zk_uint32>(m_counters[i]));
@@ -531,7 +531,7 @@ bool PlayerGameData::ReadSaveRecord(const zk_uint8* record) {
         zk_int32 clamped = hitPoints > gauge->maxHitPoints ? gauge->maxHitPoints : hitPoints;
         gauge->hitPoints = clamped < gauge->minHitPoints ? gauge->minHitPoints : clamped;
         for (zk_uint32 i = 0; i < kRateCount; ++i) {
-            ChrGaugeMeter& meter = gauge->meters[i];
+            ChrGaugeMeter& meter = gauge->buildUps[i];
             meter.value = ClampFloat(FloatOf(ZKUT::LoadLittleEndian32(record + kSaveRatesAt + 4 * i)), meter.minimum,
                                      meter.maximum);
         }

@@ -16,6 +16,8 @@
 #include "Title/Source/Game/Character/Status/ChrAttributeRecord.h"
 #include "Title/Source/Game/Character/Damage/ChrDamageAmounts.h"
 #include "Title/Source/Game/Character/Damage/ChrGuardStandIns.h"
+#include "Title/Source/Game/Character/Status/ChrBreakGaugeCtrl.h"
+#include "Title/Source/Game/Character/Status/ChrPoiseCtrl.h"
 #include "Title/Source/Game/Character/Core/ChrGameParamCalculator.h"
 #include "Title/Source/Game/Character/Core/ChrType.h"
 #include "Title/Source/Game/World/Bullet/BulletObject.h"
@@ -47,6 +49,8 @@ constexpr zk_int32 kCounterRefuseB = 76;
 constexpr zk_int32 kCounterNoEffects = 78;
 constexpr zk_int32 kCounterStagger = 79;
 constexpr zk_int32 kCounterAttackScale = 88;
+// While a damage action of this type runs, hits do not wear the break gauge.
+constexpr zk_int32 kDamageTypeNoBreak = 11;
 constexpr zk_int32 kSlotDodge = 10;
 constexpr zk_int32 kSlotRope = 41;
 
@@ -64,6 +68,17 @@ zk_int32 Counter(const ChrStatusRecord* status, zk_int32 n) {
     return status != nullptr && n >= 0 && n < ChrStatusRecord::kRequestCounterCount
                ? status->requestCounters[n]
                : 0;
+}
+// The action controller's gauges: without one there is no poise and nothing to break.
+bool HasPoise(const CharacterCtrl* character) {
+    const CharacterActionCtrl* action = character->GetActionCtrl();
+    const ChrPoiseCtrl* poise = action != nullptr ? action->GetPoiseCtrl() : nullptr;
+    return poise != nullptr && poise->HasPoise();
+}
+bool IsBreakGaugeBroken(const CharacterCtrl* character) {
+    const CharacterActionCtrl* action = character->GetActionCtrl();
+    const ChrBreakGaugeCtrl* gauge = action != nullptr ? action->GetBreakGauge() : nullptr;
+    return gauge != nullptr && gauge->IsBroken();
 }
 bool Flag(const ChrStatusRecord* status, ChrStatusFlag n) {
     return status != nullptr && status->GetStatusFlag(n);
@@ -854,7 +869,7 @@ void ChrDamageActionCtrl::NotifyAttacker(GameEntity* root, const ReactionRequest
 ChrDefenderState ChrDamageActionCtrl::QueryDefenderState() const {
     ChrDefenderState state;
     state.alive = m_character->IsVitalAboveZero() ? 1 : 0;
-    state.broken = GetChrDamageServices().IsBreakMeterBroken(m_character) ? 1 : 0;
+    state.broken = ChrDamageActionCtrlDetail::IsBreakGaugeBroken(m_character) ? 1 : 0;
     return state;
 }
 
@@ -883,12 +898,12 @@ void ChrDamageActionCtrl::DecideReaction(ReactionDecision* decision, const Damag
         if (b == kGuardResultTaken) {
             if (ChrGrabActionCtrl::CharacterHoldsGrab(m_character)) {
                 a = 0;
-            } else if (services.IsBreakMeterBroken(m_character) && state.broken == 0) {
+            } else if (D::IsBreakGaugeBroken(m_character) && state.broken == 0) {
                 a = 10;
                 decision->guardBreakByte = 1;
             } else if (locked) {
                 a = 0;
-            } else if (services.HasPoise(m_character) && control != nullptr &&
+            } else if (D::HasPoise(m_character) && control != nullptr &&
                        ReadRow(control, DamageCtrlParamRow::kLockRule) == 0) {
                 if (ChrType::IsPlayerClass(m_character->GetChrType())) {
                     a = 1;
@@ -1217,6 +1232,14 @@ void ChrDamageActionCtrl::ApplyDamageValues(DamageResult* result, const ChrDamag
     targets.status = m_character->GetStatusRecord();
     const CharacterActionCtrl* action = m_character->GetActionCtrl();
     targets.stamina = action != nullptr ? action->GetStaminaCtrl() : nullptr;
+    targets.breakGauge = action != nullptr ? action->GetBreakGauge() : nullptr;
+    targets.poise = action != nullptr ? action->GetPoiseCtrl() : nullptr;
+    targets.buildUps = m_character->GetBuildUpCtrl();
+    const ChrStatusRecord* status = m_character->GetStatusRecord();
+    targets.breakAllowed = ChrDamageActionCtrlDetail::Counter(status, ChrDamageActionCtrlDetail::kCounterLockB) == 0 &&
+                           !(status != nullptr && status->runningDamageType == ChrDamageActionCtrlDetail::kDamageTypeNoBreak);
+    const void* main = m_character->GetMainRow();
+    targets.breakImmune = main != nullptr && ReadRow(main, ChrParamRow::kBreakGaugeImmune) != 0;
     ChrDamageApplyResult applied;
     ChrDamageApply::ApplyDamageValues(applied, values, m_inputs, m_attackerColumn3, targets);
     overkill = applied.overkill ? 1 : 0;

@@ -11,6 +11,9 @@
 #include "Title/Source/Game/Character/Core/ChrGameParamCalculator.h"
 #include "Title/Source/Game/Character/Core/ChrParamTables.h"
 #include "Title/Source/Game/Character/Action/ChrStaminaCtrl.h"
+#include "Title/Source/Game/Character/Status/ChrBreakGaugeCtrl.h"
+#include "Title/Source/Game/Character/Status/ChrBuildUpCtrl.h"
+#include "Title/Source/Game/Character/Status/ChrPoiseCtrl.h"
 #include "Title/Source/Game/Character/Status/ChrStatusRecord.h"
 #include "Title/Source/Game/World/Hit/DamageParamContainer.h"
 
@@ -51,14 +54,6 @@ zk_int32 ToInt(zk_float32 x) {
 
 zk_float32 Yaw(const Vector4& v) {
     return std::atan2(v.x, v.z);
-}
-
-// A meter's value after a loss, kept within its limits.
-zk_float32 Lowered(zk_float32 value, zk_float32 loss, zk_float32 minimum, zk_float32 maximum) {
-    zk_float32 v = value - loss;
-    if (v < minimum) v = minimum;
-    if (v > maximum) v = maximum;
-    return v;
 }
 
 }  // namespace ChrDamageAmountsDetail
@@ -109,8 +104,6 @@ const ChrDamageFactors& ChrDamageFactors::Neutral() {
     static const ChrDamageFactors neutral;
     return neutral;
 }
-
-ChrBuildUpTarget::~ChrBuildUpTarget() = default;
 
 // ---- ChrDamageAmounts
 
@@ -390,19 +383,14 @@ void ChrDamageApply::ApplyDamageValues(ChrDamageApplyResult& result, const ChrDa
     if (values.stamina > 0.0f && targets.stamina) {
         targets.stamina->Consume(values.stamina, ChrStaminaCtrl::kKindEveryone);
     }
-    if (values.breakMeter > 0.0f && targets.breakAllowed && targets.breakMeter) {
-        ChrBreakMeter& meter = *targets.breakMeter;
-        meter.value =
-            ChrDamageAmountsDetail::Lowered(meter.value, values.breakMeter, meter.minimum, meter.maximum);
-        if (meter.value <= 0.0f && !targets.breakImmune && meter.broken == 0) meter.broken = 1;
+    if (values.breakMeter > 0.0f && targets.breakAllowed && targets.breakGauge) {
+        ChrBreakGaugeCtrl& gauge = *targets.breakGauge;
+        gauge.ApplyDamage(values.breakMeter);
+        if (gauge.GetValue() <= 0.0f && !targets.breakImmune && !gauge.IsMarkedBroken()) gauge.SetBroken();
     }
-    if (values.poise > 0.0f && targets.poise) {
-        ChrPoiseValue& poise = *targets.poise;
-        poise.value =
-            ChrDamageAmountsDetail::Lowered(poise.value, values.poise, poise.minimum, poise.maximum);
-    }
+    if (values.poise > 0.0f && targets.poise) targets.poise->ApplyDamage(values.poise);
     if (targets.buildUps) {
-        for (const zk_int32 kind : kBuildUpOrder) targets.buildUps->AddBuildUp(kind, values.buildUps[kind]);
+        for (const zk_int32 kind : kBuildUpOrder) targets.buildUps->Accumulate(kind, values.buildUps[kind]);
     }
 }
 

@@ -17,6 +17,9 @@
 #include "Title/Source/Game/Character/Status/ChrHpHolder.h"
 
 class CharacterCtrl;
+class ChrBreakGaugeCtrl;
+class ChrBuildUpTarget;
+class ChrPoiseCtrl;
 class ChrGameParamCalculator;
 class ChrHpHolder;
 class ChrStaminaCtrl;
@@ -275,35 +278,15 @@ struct ChrDamageAmounts {
     static zk_float32 GetTurnBlend(const Vector4& stored, const Vector4& facing);
 };
 
-// The break meter the action controller keeps on the character.
-struct ChrBreakMeter {
-    zk_float32 value = 0.0f;
-    zk_float32 minimum = 0.0f;
-    zk_float32 maximum = 0.0f;
-    zk_uint8 broken = 0;
-};
-
-// A value with its limits (the character's poise).
-struct ChrPoiseValue {
-    zk_float32 value = 0.0f;
-    zk_float32 minimum = 0.0f;
-    zk_float32 maximum = 0.0f;
-};
-
-// The character's status build-up record: what each kind has received, in arrival order.
-class ChrBuildUpTarget {
-public:
-    virtual ~ChrBuildUpTarget();
-    virtual void AddBuildUp(zk_int32 kind, zk_float32 value) = 0;
-};
-
 // Where ApplyDamageValues puts the numbers; any part may be null.
 struct ChrDamageTargets {
     ChrHpHolder* hp = nullptr;
     ChrStatusRecord* status = nullptr;
     ChrStaminaCtrl* stamina = nullptr;
-    ChrBreakMeter* breakMeter = nullptr;
-    ChrPoiseValue* poise = nullptr;
+    // The action controller's break gauge and poise, and the character's build-up (each hit hands
+    // it the seven kinds' amounts in order).
+    ChrBreakGaugeCtrl* breakGauge = nullptr;
+    ChrPoiseCtrl* poise = nullptr;
     ChrBuildUpTarget* buildUps = nullptr;
     // Request counter 71 is zero and no type-11 damage action runs.
     bool breakAllowed = true;

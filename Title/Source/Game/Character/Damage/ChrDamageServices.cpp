@@ -2,7 +2,6 @@
 
 #include "Title/Source/Game/Character/Core/ChrCoreStandIns.h"
 #include "Title/Source/Game/Character/Core/ChrKindParamStandIns.h"
-#include "Title/Source/Game/Character/Damage/ChrPoiseStandIns.h"
 #include "Title/Source/Game/Character/Equip/ChrEquipStandIns.h"
 #include "Title/Source/Game/Map/MapManagerStandIn.h"
 #include "Title/Source/Game/Online/OnlineServicesStandIn.h"
@@ -20,10 +19,6 @@ public:
     }
     bool IsLineBlockedByMap(const Vector4& from, const Vector4& to) const override {
         return MapIsLineBlocked(from, to);
-    }
-    bool HasPoise(const CharacterCtrl* character) const override { return ChrPoiseHasPoise(character); }
-    bool IsBreakMeterBroken(const CharacterCtrl* character) const override {
-        return ChrBreakMeterIsBroken(character);
     }
     bool IsEquipmentSlot10Broken(const CharacterCtrl* character) const override {
         return ChrEquipIsSlot10Broken(character);

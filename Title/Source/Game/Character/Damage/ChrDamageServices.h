@@ -1,6 +1,5 @@
 // What the damage reaction controller asks of its neighbours: the no-damage and event-damage tests,
-// the map line-of-sight test of the player-side attackers, the poise and break-meter controllers,
-// the equipment-broken test, the attacker's chance record, rate records and factors, the bullet
+// the map line-of-sight test of the player-side attackers, the equipment-broken test, the attacker's chance record, rate records and factors, the bullet
 // record and follow-up link of a bullet, the equipment record and the damage packet sender. The
 // game's own services forward each to its provider; tests install their own. Main thread only.
 #pragma once
@@ -23,8 +22,6 @@ public:
     // The sphere cast (radius 0.01, at most 30 hits) from the hit position to the attacker: true
     // when its first map entity of reaction kind 2 or 3 lies between them.
     virtual bool IsLineBlockedByMap(const Vector4& from, const Vector4& to) const = 0;
-    virtual bool HasPoise(const CharacterCtrl* character) const = 0;
-    virtual bool IsBreakMeterBroken(const CharacterCtrl* character) const = 0;
     virtual bool IsEquipmentSlot10Broken(const CharacterCtrl* character) const = 0;
     virtual void RollChance(CharacterCtrl* attacker) = 0;
     virtual void ClearChanceSuccess(CharacterCtrl* attacker) = 0;

@@ -25,9 +25,9 @@ bool ChrGaugeRecord::SetLimits(zk_int32 l0, zk_int32 l1, zk_int32 l2, zk_int32 l
     if (hitPoints > maxHitPoints) hitPoints = maxHitPoints;
     baseMaxHitPoints = l0;
     SetMeter(stamina, kMinimumStamina, static_cast<zk_float32>(l1), static_cast<zk_float32>(l1));
-    SetMeter(meterC, 0.0f, static_cast<zk_float32>(l2), static_cast<zk_float32>(l2));
+    SetMeter(breakGauge, 0.0f, static_cast<zk_float32>(l2), static_cast<zk_float32>(l2));
     SetMeter(poise, 0.0f, static_cast<zk_float32>(l3), static_cast<zk_float32>(l3));
-    for (ChrGaugeMeter& meter : meters) SetMeter(meter, 0.0f, kMeterMaximum, 0.0f);
+    for (ChrGaugeMeter& meter : buildUps) SetMeter(meter, 0.0f, kMeterMaximum, 0.0f);
     return true;
 }
 

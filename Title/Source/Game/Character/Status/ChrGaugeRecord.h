@@ -1,5 +1,5 @@
-// The gauges embedded in every character: hit points, stamina, meter C, seven further meters and
-// poise, each a value kept between its minimum and maximum; beside them the temporary scale of the
+// The gauges embedded in every character: hit points, stamina, the break gauge, the seven status
+// build-ups and poise, each a value kept between its minimum and maximum; beside them the temporary scale of the
 // character's frame time and a small table of four counted slots. Plain data, O(1) operations,
 // no locks (the owning character's update alone touches them).
 #pragma once
@@ -7,6 +7,10 @@
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
 
 struct ChrGaugeMeter {
+    // Every write of a gauge clamps: below the minimum gives the minimum, else above the maximum
+    // gives the maximum.
+    void Set(zk_float32 to) { value = to < minimum ? minimum : (to > maximum ? maximum : to); }
+
     zk_float32 value = 0.0f;
     zk_float32 minimum = 0.0f;
     zk_float32 maximum = 0.0f;
@@ -16,11 +20,11 @@ struct ChrGaugeRecord {
     static constexpr zk_int32 kMinimumHitPoints = -99999;
     static constexpr zk_float32 kMinimumStamina = -9999.0f;
     static constexpr zk_float32 kMeterMaximum = 100.0f;
-    static constexpr zk_int32 kMeterCount = 7;
+    static constexpr zk_int32 kBuildUpCount = 7;
 
     // The limits the character fills once its parameter rows are known: L0 the maximum hit
-    // points, L1 stamina, L2 meter C, L3 poise. Each value starts at its maximum within its range;
-    // the seven meters at 0 of 100. Always true.
+    // points, L1 stamina, L2 the break gauge, L3 poise. Each value starts at its maximum within its
+    // range; the seven build-ups at 0 of 100. Always true.
     bool SetLimits(zk_int32 l0, zk_int32 l1, zk_int32 l2, zk_int32 l3);
 
     zk_int32 hitPoints = 0;
@@ -28,8 +32,8 @@ struct ChrGaugeRecord {
     zk_int32 maxHitPoints = 0;
     zk_int32 baseMaxHitPoints = 0;
     ChrGaugeMeter stamina;
-    ChrGaugeMeter meterC;
-    ChrGaugeMeter meters[kMeterCount];
+    ChrGaugeMeter breakGauge;
+    ChrGaugeMeter buildUps[kBuildUpCount];
     ChrGaugeMeter poise;
 };
 

@@ -827,4 +827,24 @@ struct alignas(16) ChrStatusRecord {
     zk_int32 button2BlockWord = 0;
     zk_int32 dualButton2BlockWord = 0;
     zk_uint8 actionFlagByte = 0;
+
+
+    // ---- What the gauges read (the special-effect engine's status actions write them): poise's
+    // signed bonus, its freeze byte (no regeneration while set) and its alternate-regeneration
+    // word; the break gauge's alternate word; one resistance per build-up kind (70 or more: immune)
+    // and the word that blocks every build-up while non-zero; the damage information a fatal
+    // build-up records (SetDamageInfo).
+    static constexpr zk_int32 kBuildUpKindCount = 7;
+    zk_int8 poiseBonus = 0;
+    zk_uint8 poiseFreeze = 0;
+    zk_int32 poiseAlternateWord = 0;
+    zk_int32 breakGaugeAlternateWord = 0;
+    zk_float32 buildUpResistances[kBuildUpKindCount] = {};
+    zk_int32 buildUpBlockWord = 0;
+    zk_int32 damageInfoKind = 0;
+    zk_int32 damageInfoValue = 0;
+    void SetDamageInfo(zk_int32 kind, zk_int32 value) {
+        damageInfoKind = kind;
+        damageInfoValue = value;
+    }
 };

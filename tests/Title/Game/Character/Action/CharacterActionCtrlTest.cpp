@@ -356,7 +356,7 @@ TEST_F(ActionWorldTest, SubControllersAreMadeInOrderSteppedInOrderAndReleasedInR
     const Lines made = {"ChrActionSubRecord2.Bind",  "ChrActionSubRecord2.Setup", "ChrActionSubRecord3.Bind",
                         "ChrActionSubRecord4.Bind",  "ChrActionSubRecord4.Setup", "ChrActionSubRecord5.Bind",
                         "ChrActionSubRecord5.Setup",
-                        "ChrPoiseCtrl.Setup",        "ChrThrowSubRecord.Bind",    "ChrThrowSubRecord.Setup",
+                        "ChrThrowSubRecord.Bind",    "ChrThrowSubRecord.Setup",
                         "ChrObjGenerateCtrl.Setup",  "ChrActionSubRecord7.Bind"};
     EXPECT_EQ(GameTestSupport::Slice(GameCallLog::Lines(), made.front(), made.back()), made);
 
@@ -364,14 +364,14 @@ TEST_F(ActionWorldTest, SubControllersAreMadeInOrderSteppedInOrderAndReleasedInR
     Step(action, 0.5f);
     const Lines stepped = {"ChrActionSubRecord3", "ChrActionSubRecord4", "ChrActionSubRecord2",
                            "ChrActionSubRecord5",
-                           "ChrPoiseCtrl",        "ChrThrowSubRecord",   "ChrObjGenerateCtrl"};
+                           "ChrThrowSubRecord",   "ChrObjGenerateCtrl"};
     EXPECT_EQ(LinesWith(".Update 0.5"), stepped);
 
     GameCallLog::Clear();
     action->PreDestroy();
     action->Finalize();
     const Lines released = {"ChrActionSubRecord7", "ChrObjGenerateCtrl",
-                            "ChrThrowSubRecord",   "ChrPoiseCtrl",
+                            "ChrThrowSubRecord",
                             "ChrActionSubRecord5", "ChrActionSubRecord4", "ChrActionSubRecord3",
                             "ChrActionSubRecord2"};
     EXPECT_EQ(LinesWith(".Finalize"), released);

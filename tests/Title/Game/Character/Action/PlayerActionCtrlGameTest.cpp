@@ -142,6 +142,8 @@ TEST_F(PlayerActionGameTest, TheFirstSynchronisationAppliesTheHollowStageAndRest
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Body chr;
+        ChrGaugeMeter& poise = chr.GetGaugeRecord()->poise;
+        poise = {0.0f, 0.0f, 30.0f};
         chr.data.SetHollowCount(c.hollow);
         chr.assembly.hollowLookLocked = c.locked;
         chr.assembly.equipmentReady = false;
@@ -153,9 +155,10 @@ TEST_F(PlayerActionGameTest, TheFirstSynchronisationAppliesTheHollowStageAndRest
         chr.Frame();
         EXPECT_EQ(chr.assembly.GetHollowLook(), c.look);
         EXPECT_EQ(chr.attribute.hollowLookByte, c.stateByte);
-        const ChrPoiseCtrl* poise = chr.action.GetPoiseCtrl();
-        ASSERT_NE(poise, nullptr);
-        EXPECT_EQ(poise->resetToMaxCount, 1) << "only on the first synchronisation's frame";
+        EXPECT_EQ(poise.value, 30.0f) << "the first synchronisation fills the poise";
+        poise.value = 5.0f;
+        chr.Frame();
+        EXPECT_EQ(poise.value, 5.0f) << "only on the first synchronisation's frame";
     }
 }
 

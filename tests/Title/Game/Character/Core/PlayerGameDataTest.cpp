@@ -243,7 +243,7 @@ TEST(PlayerGameData, TheOwnersHitPointsRaiseItsCeilingAndItsRatesStayInTheirRang
     player.SetVitals(50, 100);
     ChrGaugeRecord* gauge = player.GetGaugeRecord();
     gauge->minHitPoints = 0;
-    for (ChrGaugeMeter& meter : gauge->meters) meter = {10.0f, 0.0f, 100.0f};
+    for (ChrGaugeMeter& meter : gauge->buildUps) meter = {10.0f, 0.0f, 100.0f};
     PlayerGameData& data = player.gameData;
     ASSERT_EQ(data.GetOwner(), &player);
     zk_uint8 record[PlayerGameData::kSaveRecordSize];
@@ -267,7 +267,7 @@ TEST(PlayerGameData, TheOwnersHitPointsRaiseItsCeilingAndItsRatesStayInTheirRang
     EXPECT_EQ(gauge->maxHitPoints, 250);
     EXPECT_EQ(gauge->baseMaxHitPoints, 250);
     const zk_float32 expected[7] = {100.0f, 0.0f, 42.0f, 0.0f, 100.0f, 7.5f, 0.0f};
-    for (zk_uint32 i = 0; i < 7; ++i) EXPECT_FLOAT_EQ(gauge->meters[i].value, expected[i]) << i;
+    for (zk_uint32 i = 0; i < 7; ++i) EXPECT_FLOAT_EQ(gauge->buildUps[i].value, expected[i]) << i;
 
     Put32(record, PlayerGameData::kSaveHitPointsAt, static_cast<zk_uint32>(-20));
     ASSERT_TRUE(data.ReadSaveRecord(record));

@@ -21,6 +21,9 @@
 #include "Title/Source/Game/Character/Damage/ChrDamageAmounts.h"
 #include "Title/Source/Game/Character/Core/ChrGameParamCalculator.h"
 #include "Title/Source/Game/Character/Action/ChrStaminaCtrl.h"
+#include "Title/Source/Game/Character/Status/ChrBreakGaugeCtrl.h"
+#include "Title/Source/Game/Character/Status/ChrBuildUpCtrl.h"
+#include "Title/Source/Game/Character/Status/ChrPoiseCtrl.h"
 #include "Title/Source/Game/World/ChrAttributeTable.h"
 
 namespace ChrDamageActionCtrlTestDetail {
@@ -238,6 +241,88 @@ TEST_F(DamageActionTest, StaminaDamageIsTakenThroughTheStaminaControl) {
     EXPECT_EQ(result.valuesApplied, 1);
     EXPECT_EQ(stamina->GetGaugeRecord()->stamina.value, 35.0f);
     staminaCtrl.Finalise();
+}
+
+// A defender whose action control owns its poise and break gauge: poise 50 of 100, break gauge
+// 5 of 30 (floor -20).
+class PoiseDefender : public DamageCharacter {
+public:
+    class Action : public CharacterActionCtrl {
+    public:
+        explicit Action(CharacterCtrl* character) : CharacterActionCtrl(character) {
+            poise.Bind(character);
+            breakGauge.Bind(character);
+            m_poiseCtrl = &poise;
+            m_breakGaugeCtrl = &breakGauge;
+        }
+        ~Action() override {
+            m_poiseCtrl = nullptr;
+            m_breakGaugeCtrl = nullptr;
+        }
+        ChrPoiseCtrl poise;
+        ChrBreakGaugeCtrl breakGauge;
+    };
+    PoiseDefender(zk_uint32 slot, zk_uint32 serial) : DamageCharacter(slot, serial), poiseAction(this) {
+        m_actionCtrl = &poiseAction;
+        GetGaugeRecord()->poise = {50.0f, 0.0f, 100.0f};
+        GetGaugeRecord()->breakGauge = {5.0f, -20.0f, 30.0f};
+    }
+    ~PoiseDefender() override { m_actionCtrl = &action; }
+    Action poiseAction;
+};
+
+// A taken hit lowers the defender's poise by its poise damage and fills its build-up gauge; the
+// reaction then sees the poise that is left.
+TEST_F(DamageActionTest, ATakenHitLowersThePoiseAndFillsTheBuildUp) {
+    owned.push_back(std::make_unique<PoiseDefender>(61, characters->GetNextSerial()));
+    PoiseDefender* poised = static_cast<PoiseDefender*>(owned.back().get());
+    poised->SetChrType(14);
+    poised->AddReference();
+    ASSERT_TRUE(characters->RegisterCharacter(poised));
+    ChrDamageActionCtrl poiseCtrl;
+    ASSERT_TRUE(poiseCtrl.Initialise(poised));
+    ChrDamageHitRecord hit = Hit(attacker);
+    poised->attributes.teamByte = defender->attributes.teamByte;
+    hit.poiseBonus = 20;
+    hit.buildUpValues[1] = 30.0f;
+    DamageResult result;
+    poiseCtrl.ReceiveHit(&result, hit);
+    EXPECT_EQ(result.guardResult, kGuardResultTaken);
+    EXPECT_EQ(result.valuesApplied, 1);
+    EXPECT_EQ(poised->GetGaugeRecord()->poise.value, 30.0f);
+    EXPECT_TRUE(poised->poiseAction.poise.HasPoise());
+    EXPECT_EQ(poised->GetGaugeRecord()->buildUps[1].value, 30.0f);
+    EXPECT_EQ(poised->GetBuildUpCtrl()->GetDelay(1), ChrBuildUpCtrl::kDelay);
+    poiseCtrl.Finalise();
+}
+
+// A taken hit whose break damage empties the break gauge marks it broken and breaks the guard;
+// the next hit finds it broken already and breaks nothing more.
+TEST_F(DamageActionTest, AHitThatEmptiesTheBreakGaugeBreaksTheGuardOnce) {
+    LoadRows(ControlRow(kControlId).U8(20, 1));
+    owned.push_back(std::make_unique<PoiseDefender>(62, characters->GetNextSerial()));
+    PoiseDefender* gauged = static_cast<PoiseDefender*>(owned.back().get());
+    gauged->SetChrType(14);
+    gauged->AddReference();
+    ASSERT_TRUE(characters->RegisterCharacter(gauged));
+    RecordingDamageCtrl gaugeCtrl;
+    ASSERT_TRUE(gaugeCtrl.Initialise(gauged));
+    ChrDamageHitRecord hit = Hit(attacker);
+    gauged->attributes.teamByte = defender->attributes.teamByte;
+    hit.breakValue = 10.0f;
+    DamageResult result;
+    gaugeCtrl.ReceiveHit(&result, hit);
+    EXPECT_EQ(result.guardResult, kGuardResultTaken);
+    EXPECT_EQ(gauged->GetGaugeRecord()->breakGauge.value, -5.0f);
+    EXPECT_TRUE(gauged->poiseAction.breakGauge.IsMarkedBroken());
+    ASSERT_EQ(gaugeCtrl.reactions.size(), 1u);
+    EXPECT_EQ(gaugeCtrl.reactions[0].damageType, 10);
+    EXPECT_EQ(gaugeCtrl.reactions[0].guardBreakByte, 1);
+    gaugeCtrl.ReceiveHit(&result, hit);
+    ASSERT_EQ(gaugeCtrl.reactions.size(), 2u);
+    EXPECT_EQ(gaugeCtrl.reactions[1].guardBreakByte, 0);
+    EXPECT_EQ(gauged->GetGaugeRecord()->breakGauge.value, -15.0f);
+    gaugeCtrl.Finalise();
 }
 
 // Who drives the defender and the attacker, and whether the hit was decided elsewhere, choose the

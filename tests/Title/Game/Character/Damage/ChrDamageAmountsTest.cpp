@@ -14,7 +14,10 @@
 #include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
 #include "Fixtures/ChrParamWriter.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
+#include "Title/Source/Game/Character/Status/ChrBreakGaugeCtrl.h"
+#include "Title/Source/Game/Character/Status/ChrBuildUpCtrl.h"
 #include "Title/Source/Game/Character/Status/ChrHpHolder.h"
+#include "Title/Source/Game/Character/Status/ChrPoiseCtrl.h"
 #include "Title/Source/Game/Character/Core/ChrGameParamCalculator.h"
 #include "Title/Source/Game/Character/Status/ChrStatusRecord.h"
 #include "Title/Source/Game/Sfx/SfxStandIn.h"
@@ -64,8 +67,24 @@ public:
 
 class BuildUps : public ChrBuildUpTarget {
 public:
-    void AddBuildUp(zk_int32 kind, zk_float32 value) override { added.emplace_back(kind, value); }
+    void Accumulate(zk_int32 kind, zk_float32 value) override { added.emplace_back(kind, value); }
     std::vector<std::pair<zk_int32, zk_float32>> added;
+};
+
+// A character with its break gauge and poise bound; the gauges' values are set by the test.
+class GaugeCharacter : public CharacterCtrl {
+public:
+    GaugeCharacter() : CharacterCtrl(ZKKR::GetDefaultHeap(), 7, 1) {
+        SetParamRows(main.data.data(), nullptr, nullptr);
+        breakGauge.Bind(this);
+        poise.Bind(this);
+    }
+    ChrGaugeMeter& BreakMeter() { return GetGaugeRecord()->breakGauge; }
+    ChrGaugeMeter& PoiseMeter() { return GetGaugeRecord()->poise; }
+
+    ChrParamRow main{0, 356};
+    ChrBreakGaugeCtrl breakGauge;
+    ChrPoiseCtrl poise;
 };
 
 class HpHolder : public ChrHpHolder {
@@ -312,14 +331,15 @@ TEST(ChrDamageAmounts, ApplyingPutsEveryValueInPlaceWithBuildUpsInTheirOrder) {
     for (zk_int32 i = 0; i < 7; ++i) v.buildUps[i] = static_cast<zk_float32>(6 + i);
     HpHolder hp;
     ChrStatusRecord status;
-    ChrBreakMeter meter{20.0f, -5.0f, 100.0f, 0};
-    ChrPoiseValue poise{40.0f, 0.0f, 80.0f};
+    GaugeCharacter chr;
+    chr.BreakMeter() = {20.0f, -5.0f, 100.0f};
+    chr.PoiseMeter() = {40.0f, 0.0f, 80.0f};
     BuildUps buildUps;
     ChrDamageTargets targets;
     targets.hp = &hp;
     targets.status = &status;
-    targets.breakMeter = &meter;
-    targets.poise = &poise;
+    targets.breakGauge = &chr.breakGauge;
+    targets.poise = &chr.poise;
     targets.buildUps = &buildUps;
     ChrDamageApplyResult result;
     ChrDamageApply::ApplyDamageValues(result, v, in, true, targets);
@@ -329,25 +349,27 @@ TEST(ChrDamageAmounts, ApplyingPutsEveryValueInPlaceWithBuildUpsInTheirOrder) {
     EXPECT_EQ(hp.damages, std::vector<zk_int32>{120});
     EXPECT_EQ(status.lastDamage, 120);
     EXPECT_EQ(status.damagedByte, 1);
-    EXPECT_EQ(meter.value, -5.0f);
-    EXPECT_EQ(meter.broken, 1);
-    EXPECT_EQ(poise.value, 0.0f);
+    EXPECT_EQ(chr.BreakMeter().value, -5.0f);
+    EXPECT_TRUE(chr.breakGauge.IsMarkedBroken());
+    EXPECT_EQ(chr.PoiseMeter().value, 0.0f);
     const std::vector<std::pair<zk_int32, zk_float32>> order = {{0, 6.0f},  {1, 7.0f},  {3, 9.0f}, {2, 8.0f},
                                                                 {4, 10.0f}, {5, 11.0f}, {6, 12.0f}};
     EXPECT_EQ(buildUps.added, order);
 
-    // A meter that may not break, or a break that is not allowed now, keeps the broken byte clear.
-    ChrBreakMeter immune{20.0f, -5.0f, 100.0f, 0};
-    targets.breakMeter = &immune;
+    // A gauge that may not break, or a break that is not allowed now, keeps the broken flag clear.
+    GaugeCharacter immune;
+    immune.BreakMeter() = {20.0f, -5.0f, 100.0f};
+    targets.breakGauge = &immune.breakGauge;
     targets.breakImmune = true;
     ChrDamageApply::ApplyDamageValues(result, v, in, false, targets);
-    EXPECT_EQ(immune.value, -5.0f);
-    EXPECT_EQ(immune.broken, 0);
-    ChrBreakMeter held{20.0f, -5.0f, 100.0f, 0};
-    targets.breakMeter = &held;
+    EXPECT_EQ(immune.BreakMeter().value, -5.0f);
+    EXPECT_FALSE(immune.breakGauge.IsMarkedBroken());
+    GaugeCharacter held;
+    held.BreakMeter() = {20.0f, -5.0f, 100.0f};
+    targets.breakGauge = &held.breakGauge;
     targets.breakAllowed = false;
     ChrDamageApply::ApplyDamageValues(result, v, in, false, targets);
-    EXPECT_EQ(held.value, 20.0f);
+    EXPECT_EQ(held.BreakMeter().value, 20.0f);
 }
 
 TEST(ChrDamageAmounts, MaterialsAndTheHitEffectRequestByActionKind) {

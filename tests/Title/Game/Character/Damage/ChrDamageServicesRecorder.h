@@ -19,8 +19,6 @@ public:
         lineCasts.push_back(to);
         return lineBlocked;
     }
-    bool HasPoise(const CharacterCtrl*) const override { return poiseAboveZero; }
-    bool IsBreakMeterBroken(const CharacterCtrl*) const override { return breakMeterBroken; }
     bool IsEquipmentSlot10Broken(const CharacterCtrl*) const override { return slot10Broken; }
     void RollChance(CharacterCtrl* attacker) override { chanceRolls.push_back(attacker); }
     void ClearChanceSuccess(CharacterCtrl* attacker) override { chanceClears.push_back(attacker); }
@@ -53,8 +51,6 @@ public:
     bool noDamageState = false;
     bool eventDamageAllowed = true;
     bool lineBlocked = false;
-    bool poiseAboveZero = false;
-    bool breakMeterBroken = false;
     bool parrySucceeds = false;
     bool chanceSuccess = false;
     ChrEquipDamageRecord* equipDamageRecord = nullptr;

@@ -157,7 +157,7 @@ TEST_F(ResolverTest, AnEntryOfOneIsSkippedAndTheNextRuleTried) {
 
 TEST_F(ResolverTest, AChargedAttackComesFirstForBothButtonsWhereTheRowHasIt) {
     // A charge of 2 against the character row's threshold of 1 (float at 636).
-    ASSERT_TRUE(Install(ChrParamSlot::ChrParam, {ChrParamRow(5, 640).F32(636, 1.0f)}));
+    ASSERT_TRUE(Install(ChrParamSlot::ChrParam, {ChrParamRow(5, ZKTest::kChrMainRowSize).F32(636, 1.0f)}));
     character->SetParamId(5);
     Status().SetStatusFlag(76, true);
     Status().chargeValue = 2.0f;

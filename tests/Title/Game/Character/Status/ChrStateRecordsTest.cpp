@@ -324,11 +324,11 @@ TEST(ChrStateRecords, SetLimitsFillsEveryGaugeWithinItsRange) {
     EXPECT_EQ(gauge.stamina.value, 120.0f);
     EXPECT_EQ(gauge.stamina.minimum, -9999.0f);
     EXPECT_EQ(gauge.stamina.maximum, 120.0f);
-    EXPECT_EQ(gauge.meterC.value, 30.0f);
-    EXPECT_EQ(gauge.meterC.minimum, 0.0f);
+    EXPECT_EQ(gauge.breakGauge.value, 30.0f);
+    EXPECT_EQ(gauge.breakGauge.minimum, 0.0f);
     EXPECT_EQ(gauge.poise.value, 40.0f);
     EXPECT_EQ(gauge.poise.maximum, 40.0f);
-    for (const ChrGaugeMeter& meter : gauge.meters) {
+    for (const ChrGaugeMeter& meter : gauge.buildUps) {
         EXPECT_EQ(meter.value, 0.0f);
         EXPECT_EQ(meter.minimum, 0.0f);
         EXPECT_EQ(meter.maximum, 100.0f);
@@ -336,7 +336,7 @@ TEST(ChrStateRecords, SetLimitsFillsEveryGaugeWithinItsRange) {
     // Negative limits: the value ends at its maximum, never above it.
     EXPECT_TRUE(gauge.SetLimits(-5, -3, -2, 0));
     EXPECT_EQ(gauge.hitPoints, -5);
-    EXPECT_EQ(gauge.meterC.value, -2.0f);
+    EXPECT_EQ(gauge.breakGauge.value, -2.0f);
     EXPECT_EQ(gauge.stamina.value, -3.0f);
 }
 
