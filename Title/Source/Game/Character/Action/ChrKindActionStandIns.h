@@ -1,4 +1,4 @@
-// Stand-in for: player and enemy action controls
+// Stand-in for: enemy action controls
 // Stand-ins for the enemy kinds' own action controls, which come with the enemy controllers:
 // EnemyActionCtrl and BossActionCtrl run the base action control; both own an effect-end queue
 // and flush it each update, and the enemies' also step their jump control; the bosses' also own

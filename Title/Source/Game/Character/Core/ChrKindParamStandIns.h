@@ -1,4 +1,4 @@
-// Stand-in for: player and enemy parameter calculators
+// Stand-in for: player parameter calculator
 // The player's game-parameter calculator, which the player's controllers will bring: the operations
 // the player replaces answer public fields that tests set; it logs "<Class>.<Hook>" in the shared
 // GameCallLog (tests turn the log on).

@@ -1,4 +1,4 @@
-// Stand-in for: player and enemy movement controls
+// Stand-in for: enemy movement controls
 // Recording stand-ins for the enemy and boss movement controls, whose own module comes later.
 // Each movement control answers the variant queries from public fields that tests set, and its
 // update runs the base steps in the variants' order with a scripted move in place of the
