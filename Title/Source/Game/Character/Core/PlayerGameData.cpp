@@ -8,6 +8,7 @@
 #include "Title/Source/Game/Character/Core/ChrParamTables.h"
 #include "Title/Source/Game/Character/Core/ChrType.h"
 #include "Title/Source/Game/Character/Core/PlayerCtrl.h"
+#include "Title/Source/Game/Character/Status/SpEffectView.h"
 #include "Title/Source/Game/Character/Status/ChrGaugeRecord.h"
 #include "Title/Source/Game/Character/Status/ChrStatusRecord.h"
 #include "Title/Source/Game/Save/SaveDataStandIn.h"
@@ -240,9 +241,13 @@ void PlayerGameData::ApplyEffectBonuses(const PlayerEffectBonuses& bonuses) {
 }
 
 void PlayerGameData::ApplyEffectBonuses(const SpEffectView* view) {
-    // The view's bonus bytes are not readable until the special-effect view lands: it answers no
-    // bonuses, which leaves everything as it is.
-    (void)view;
+    if (view == nullptr) return;
+    PlayerEffectBonuses bonuses;
+    view->GetBonusBytes(bonuses.attributes);
+    bonuses.hollowChange = view->GetByte1();
+    bonuses.inventoryByte = static_cast<zk_uint8>(view->GetByte4());
+    bonuses.inventoryFloat = view->GetRate5();
+    ApplyEffectBonuses(bonuses);
 }
 
 zk_int16 PlayerGameData::GetAttribute(zk_int32 type) const {

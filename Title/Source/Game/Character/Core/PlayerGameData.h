@@ -133,11 +133,10 @@ public:
     // recomputed, the cost taken from the currency (floor 0, unless locked), the derived values
     // applied and the vitals clamped. False when refused.
     bool ApplyAttributes(const StatusBlock& other, zk_uint32 cost);
-    // When the view's bonuses differ from the last applied: recomputed and applied; the hollow
-    // change is added for a local player whose type can hollow; a changed inventory byte or
-    // float goes to the item inventory for the synchronised local player.
-    void ApplyEffectBonuses(const PlayerEffectBonuses& bonuses);
-    // The special-effect view's bonuses (the view answers none until it lands).
+    // The special-effect view's bonuses (none without a view): when its bonus bytes differ from
+    // the last applied, recomputed and applied; its hollow change (byte 1) is added for a local
+    // player whose type can hollow; a changed inventory byte (byte 4) or float (rate 5) goes to
+    // the item inventory for the synchronised local player.
     void ApplyEffectBonuses(const SpEffectView* view);
     // Type 1-11 names attribute 0-10 (the effective value); 0 for another type.
     zk_int16 GetAttribute(zk_int32 type) const;
@@ -244,6 +243,7 @@ public:
     zk_float32 GetPendingInventoryFloat() const { return m_pendingInventoryFloat; }
 
 private:
+    void ApplyEffectBonuses(const PlayerEffectBonuses& bonuses);
     friend class PlayerGameDataTestAccess;
     // Effective attributes from the base and the bonus snapshot, then the derived values and
     // the level.

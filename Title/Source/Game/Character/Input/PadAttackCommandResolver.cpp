@@ -16,6 +16,7 @@
 #include "Title/Source/Game/Character/Status/ChrMotionStateRecord.h"
 #include "Title/Source/Game/Character/Status/ChrSpEffectCtrl.h"
 #include "Title/Source/Game/Character/Status/ChrStatusRecord.h"
+#include "Title/Source/Game/Character/Status/SpEffectView.h"
 #include "Title/Source/Game/World/GameDataStandIns.h"
 #include "Title/Source/Game/World/GameManager.h"
 
@@ -123,11 +124,11 @@ bool LastKindIs(const ChrStatusRecord* status, zk_int32 hand, zk_int32 kind) {
     return status && status->ComboWord() != 0 && status->lastAttackHand == hand && status->lastAttackKind == kind;
 }
 
-// The fist weapon ids of the special-effect view: the strong-fist ids the view reports, else the
-// defaults.
+// The fist weapon ids of the special-effect view: the strong-fist ids while its flag is set,
+// else the default fists (the second for hand 0, the third for hand 1).
 zk_int32 FistWeaponId(const CharacterCtrl* character, zk_int32 hand) {
-    (void)character;
-    return hand == 0 ? 3401000 : 3402000;
+    const SpEffectView view = SpEffectView::Of(character);
+    return hand == 0 ? view.GetFistWeaponId2() : view.GetFistWeaponId3();
 }
 
 // The player data's attributes and the inventory's answers the spell test needs.

@@ -5,6 +5,7 @@
 #include "Title/Source/Game/Character/Core/ChrParamRowFields.h"
 #include "Title/Source/Game/Character/Status/ChrGaugeRecord.h"
 #include "Title/Source/Game/Character/Status/ChrStatusRecord.h"
+#include "Title/Source/Game/Character/Status/SpEffectView.h"
 
 namespace ChrPoiseCtrlDetail {
 zk_float32 RowFloat(const CharacterCtrl* character, ParamRowField<zk_float32> field) {
@@ -40,10 +41,9 @@ bool ChrPoiseCtrl::IsAlternate() const {
 zk_float32 ChrPoiseCtrl::ComputeMaximum() const {
     if (!m_character) return 0.0f;
     const ChrGameParamCalculator* calculator = m_character->GetGameParamCalculator();
-    const ChrStatusRecord* status = m_character->GetStatusRecord();
     const zk_float64 sum = static_cast<zk_float64>(ChrPoiseCtrlDetail::RowFloat(m_character, ChrParamRow::kBasePoise)) +
                            (calculator ? calculator->GetEquipmentPoise() : 0.0f) +
-                           (status ? status->poiseBonus : 0);
+                           SpEffectView::Of(m_character).GetByte3();
     return static_cast<zk_float32>(sum);
 }
 

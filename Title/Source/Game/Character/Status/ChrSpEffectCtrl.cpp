@@ -219,11 +219,8 @@ zk_float32 ChrSpEffectCtrl::GetEngineRate(zk_int32 kind) const {
     return m_engine->GetStatusRate();
 }
 
-ChrSpEffectView ChrSpEffectCtrl::GetView() const {
-    ChrSpEffectView view;
-    view.first = m_engine != nullptr ? m_engine->GetActionList()->GetCount() : 0;
-    view.engine = m_engine;
-    return view;
+SpEffectView ChrSpEffectCtrl::GetView() const {
+    return SpEffectView(m_owner != nullptr ? m_owner->GetStatusRecord() : nullptr, m_engine);
 }
 
 bool ChrSpEffectCtrl::IsEngineFlagSet() const { return false; }

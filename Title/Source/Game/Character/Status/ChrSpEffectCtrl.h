@@ -59,6 +59,7 @@
 
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
 #include "Title/Source/Game/Character/SpEffect/SpEffectTypes.h"
+#include "Title/Source/Game/Character/Status/SpEffectView.h"
 
 class ChrAsmCtrl;
 class SpEffectCtrl;
@@ -81,12 +82,6 @@ struct ChrSpEffectGroundEntry {
     zk_int32 first = 0;
     zk_int32 second = 0;
     zk_int32 third = 0;
-};
-
-// The pair GetView answers: the engine's first value and the engine.
-struct ChrSpEffectView {
-    zk_int32 first = 0;
-    SpEffectCtrl* engine = nullptr;
 };
 
 class ChrSpEffectCtrl {
@@ -184,7 +179,8 @@ public:
     virtual void CollectValues1(zk_float32 (&out)[10], zk_uint32 flags) const;
     virtual void CollectValues2(zk_float32 (&out)[10], zk_uint32 flags) const;
     virtual zk_float32 GetEngineRate(zk_int32 kind) const;
-    ChrSpEffectView GetView() const;
+    // The view on the effect totals: (the owner's status record, the engine).
+    SpEffectView GetView() const;
     virtual bool IsEngineFlagSet() const;
     virtual zk_int32 GetEffectIdOfState() const;
     // Whether an abnormal state of the kind is active in the engine.

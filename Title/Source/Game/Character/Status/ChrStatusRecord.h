@@ -836,6 +836,11 @@ struct alignas(16) ChrStatusRecord {
     // build-up records (SetDamageInfo).
     static constexpr zk_int32 kBuildUpKindCount = 7;
     zk_int8 poiseBonus = 0;
+    // The totals the special-effect view reads besides the poise bonus: five rates, the eleven
+    // attribute bonus bytes and the view's bytes 1, 2 and 4 (byte 3 is the poise bonus).
+    zk_float32 effectRates[5] = {1.0f, 1.0f, 1.0f, 1.0f, 1.0f};
+    zk_int8 bonusBytes[11] = {};
+    zk_int8 effectTotalBytes[3] = {};
     zk_uint8 poiseFreeze = 0;
     zk_int32 poiseAlternateWord = 0;
     zk_int32 breakGaugeAlternateWord = 0;

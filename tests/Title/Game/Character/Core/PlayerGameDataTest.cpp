@@ -18,6 +18,8 @@
 #include "Title/Game/Character/PlayerActionCtrlTestAccess.h"
 #include "Title/Game/Character/ChrParamTableTestSupport.h"
 #include "Title/Source/Game/Character/Core/CharacterManager.h"
+#include "Title/Source/Game/Character/Status/ChrStatusRecord.h"
+#include "Title/Source/Game/Character/Status/SpEffectView.h"
 #include "Title/Source/Game/World/GameManagerImp.h"
 #include "Title/StandIns/OnlineServicesStandInControl.h"
 
@@ -282,12 +284,17 @@ TEST(PlayerGameData, EffectBonusesRaiseTheEffectiveAttributesAndReachTheHollowCo
     ZKTest::PlayerTestCharacter player;  // type 1, the local player
     PlayerGameData& data = player.gameData;
     ASSERT_TRUE(data.SetAttributes({10, 10, 10, 10, 10, 10, 10, 10, 10, 10, 10}));
-    PlayerEffectBonuses bonuses;
-    bonuses.attributes[0] = 5;
-    bonuses.attributes[10] = -3;
-    bonuses.hollowChange = 2;
-    bonuses.inventoryByte = 4;
-    bonuses.inventoryFloat = 0.5f;
+    // The totals the special-effect view reads.
+    ChrStatusRecord totals;
+    totals.bonusBytes[0] = 5;
+    totals.bonusBytes[10] = -3;
+    totals.effectTotalBytes[0] = 2;  // the hollow change, byte 1
+    totals.effectTotalBytes[2] = 4;  // the inventory byte, byte 4
+    totals.effectRates[4] = 0.5f;    // the inventory float, rate 5
+    const SpEffectView view(&totals, nullptr);
+    const SpEffectView* bonuses = &view;
+    data.ApplyEffectBonuses(static_cast<const SpEffectView*>(nullptr));
+    EXPECT_EQ(data.GetEffectiveAttribute(0), 10) << "no view, no bonuses";
     data.ApplyEffectBonuses(bonuses);
     EXPECT_EQ(data.GetEffectiveAttribute(0), 15);
     EXPECT_EQ(data.GetEffectiveAttribute(10), 7);

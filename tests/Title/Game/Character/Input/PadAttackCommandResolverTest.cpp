@@ -5,6 +5,7 @@
 
 #include "Title/Game/Character/Input/PadAttackTestSupport.h"
 #include "Title/Source/Game/Character/Input/PadAttackCommandResolver.h"
+#include "Title/Source/Game/Character/Status/ChrStatusRecord.h"
 
 namespace PadAttackCommandResolverTest {
 
@@ -239,6 +240,16 @@ TEST_F(ResolverTest, OnTheLadderTheFixedWeaponsAttack) {
     ASSERT_NE(bodied, nullptr);
     EXPECT_EQ(PadAttackCommandResolver::GetFixedWeaponId(bodied, 0), 3401000) << "the fist of the effect view";
     EXPECT_EQ(PadAttackCommandResolver::GetFixedWeaponId(bodied, 1), 3402000);
+    ChrStatusRecord* bodiedStatus = bodied->GetStatusRecord();
+    ASSERT_NE(bodiedStatus, nullptr);
+    bodiedStatus->effectWords[5] = 911;
+    bodiedStatus->effectWords[6] = 912;
+    bodiedStatus->effectWords[7] = 913;
+    EXPECT_EQ(PadAttackCommandResolver::GetFixedWeaponId(bodied, 0), 3401000) << "strong-fist ids need the flag";
+    bodiedStatus->SetCondition(ChrCondition::StrongFist, true);
+    EXPECT_EQ(PadAttackCommandResolver::GetFixedWeaponId(bodied, 0), 912) << "the view's second strong fist";
+    EXPECT_EQ(PadAttackCommandResolver::GetFixedWeaponId(bodied, 1), 913);
+    bodiedStatus->SetCondition(ChrCondition::StrongFist, false);
 
     Motion().nodeStates[kNodeSlotLadder] = kNodeStateActive;
     Frame(Input(Bit(1)));
