@@ -857,6 +857,37 @@ TEST_F(HandWeaponTest, AGuardCommandWaitsForTheGuardStartWord) {
     EXPECT_EQ(hub.ctrl.GetPendingGuardKind(), 0);
 }
 
+TEST_F(HandWeaponTest, TheAttackEnvironmentTakesThePlayersGameDataAndStatus) {
+    Body body;
+    PlayerGameData::DerivedValues& derived = PlayerGameDataTestAccess::Derived(body.data);
+    for (zk_int32 i = 0; i < 9; ++i) derived.p[i] = 10 + i;
+    for (zk_int32 i = 0; i < 4; ++i) derived.q[i] = 20 + i;
+    derived.r[14] = 0.25f;
+    derived.g5 = 1.5f;
+    body.data.AddCurrency(70);
+    body.status.castMultiplier = 3.0f;
+    PlayerAttackEnv env;
+    PlayerAttackStats stats;
+    PlayerAttackStatusInputs status;
+    PlayerAttack::BindCharacter(env, stats, status, &body);
+    ASSERT_EQ(env.stats, &stats);
+    ASSERT_EQ(env.status, &status);
+    EXPECT_EQ(env.equipment, &body.equip);
+    for (zk_int32 i = 0; i < 9; ++i) EXPECT_FLOAT_EQ(stats.p[i], 10.0f + i) << "p" << i;
+    for (zk_int32 i = 0; i < 4; ++i) EXPECT_FLOAT_EQ(stats.q[i], 20.0f + i) << "q" << i;
+    EXPECT_FLOAT_EQ(stats.guardFactor, 0.25f);
+    EXPECT_FLOAT_EQ(stats.castFactor, 1.5f);
+    EXPECT_FLOAT_EQ(stats.hitPointsAt99, static_cast<zk_float32>(PlayerGameData::GetHitPointValueAll99()));
+    EXPECT_EQ(stats.currency, 70u);
+    EXPECT_FLOAT_EQ(status.castMultiplier, 3.0f);
+    EXPECT_FALSE(env.hasSpEffectOwner);
+
+    PlayerAttack::BindCharacter(env, stats, status, nullptr);
+    EXPECT_EQ(env.equipment, nullptr) << "a null character leaves nothing behind";
+    EXPECT_EQ(stats.currency, 0u);
+    EXPECT_FLOAT_EQ(stats.guardFactor, 1.0f);
+}
+
 TEST_F(HandWeaponTest, TheGuardRateTakesThePlayersGuardFactor) {
     ZKTest::ChrParamRow motion(kMotion, 80);
     motion.I32(44, 777).F32(8, 2.0f);
