@@ -10,4 +10,5 @@ public:
         data.m_status.derived.hitPointValue = hitPointValue;
         data.m_status.derived.g3 = staminaValue;
     }
+    static PlayerGameData::DerivedValues& Derived(PlayerGameData& data) { return data.m_status.derived; }
 };

@@ -10,6 +10,9 @@
 #include "Title/Source/Game/Character/Core/ChrGameParamCalculator.h"
 #include "Title/Source/Game/Character/Core/ChrParamTables.h"
 #include "Title/Source/Game/Character/Core/ChrType.h"
+#include "Title/Source/Game/Character/Core/PlayerCtrl.h"
+#include "Title/Source/Game/Character/Core/PlayerGameData.h"
+#include "Title/Source/Game/Character/Status/ChrStatusRecord.h"
 #include "Title/Source/Game/Character/Physics/ChrPhysicalProxy.h"
 #include "Title/Source/Game/Character/Equip/ChrEquipStandIns.h"
 #include "Title/Source/Game/World/Bullet/BulletManager.h"
@@ -185,9 +188,24 @@ PlayerParamRow FindCharacterParamRow(ChrParamSlot slot, zk_int32 id) {
     return D::CharacterRow(slot, id);
 }
 
-void BindCharacter(PlayerAttackEnv& env, const CharacterCtrl* character) {
+void BindCharacter(PlayerAttackEnv& env, PlayerAttackStats& stats, PlayerAttackStatusInputs& status,
+                   const CharacterCtrl* character) {
     static const GamePlayerAttackTables kTables;
+    env = PlayerAttackEnv{};
+    stats = PlayerAttackStats{};
+    status = PlayerAttackStatusInputs{};
+    env.stats = &stats;
+    env.status = &status;
     if (character == nullptr) return;
+    if (const PlayerGameData* data = PlayerCtrl::GameDataOf(character)) {
+        for (zk_int32 i = 0; i < 9; ++i) stats.p[i] = static_cast<zk_float32>(data->GetAttackValue(i));
+        for (zk_int32 i = 0; i < 4; ++i) stats.q[i] = static_cast<zk_float32>(data->GetAttackValue2(i));
+        stats.guardFactor = data->GetGuardFactor();
+        stats.castFactor = data->GetCastFactor();
+        stats.hitPointsAt99 = static_cast<zk_float32>(PlayerGameData::GetHitPointValueAll99());
+        stats.currency = data->GetCurrency();
+    }
+    if (const ChrStatusRecord* record = character->GetStatusRecord()) status.castMultiplier = record->castMultiplier;
     env.calculator = character->GetGameParamCalculator();
     env.tables = &kTables;
     env.equipment = character->GetEquipData();
@@ -207,8 +225,6 @@ void BindCharacter(PlayerAttackEnv& env, const CharacterCtrl* character) {
     if (proxy != nullptr) {
         const Vector4& v = proxy->GetMeasuredVelocity();
         env.proxySpeed = std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
-    } else {
-        env.proxySpeed = 0.0f;
     }
 }
 

@@ -165,6 +165,18 @@ struct PlayerAttackEnv {
     zk_float32 handMultipliers[2] = {1.0f, 1.0f};
 };
 
+namespace PlayerAttack {
+// The environment of a character's attacks, in one place: its calculator, equipment, parameter
+// rows, ChrType column 3 and proxy speed; the player's values from its game data into stats (the
+// attribute values p and q, the guard factor r14, the cast factor g5, the hit-point value with
+// every attribute at 99, the currency; defaults for a character without game data); the status
+// record's cast multiplier into status. env.stats and env.status point at the two. The
+// special-effect owner's hand additions are not offered yet: no owner (additions 0, multiplier 1).
+// Nothing for a null character (env reset).
+void BindCharacter(PlayerAttackEnv& env, PlayerAttackStats& stats, PlayerAttackStatusInputs& status,
+                   const CharacterCtrl* character);
+}  // namespace PlayerAttack
+
 // The status record's attack-value block.
 struct PlayerAttackValueBlock {
     zk_int32 kind = 0;

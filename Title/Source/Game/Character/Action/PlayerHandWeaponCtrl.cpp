@@ -186,28 +186,8 @@ void PlayerHandWeaponCtrl::SetCommandSource(const PadAttackCommandResolver* reso
 }
 
 const PlayerAttackEnv& PlayerHandWeaponCtrl::GetAttackEnv() {
-    namespace D = PlayerHandWeaponCtrlDetail;
     if (m_attackEnvOverride != nullptr) return *m_attackEnvOverride;
-    static const GamePlayerAttackTables tables;
-    m_env = PlayerAttackEnv{};
-    if (m_character == nullptr) return m_env;
-    m_env.calculator = m_character->GetGameParamCalculator();
-    m_env.tables = &tables;
-    m_env.equipment = m_character->GetEquipData();
-    m_env.chrParam = D::Row(ChrParamSlot::ChrParam, m_character->GetParamId());
-    m_env.chrCommon = D::RowOf(ChrParamSlot::ChrCommonParam, m_character->GetCommonRow());
-    m_env.chrMove = D::RowOf(ChrParamSlot::ChrMoveParam, m_character->GetMoveRow());
-    const GameManager* game = GetGameManager();
-    const CharacterManager* characters = game != nullptr ? game->GetCharacterManager() : nullptr;
-    if (characters != nullptr) {
-        m_env.playerCommon = D::RowOf(ChrParamSlot::PlayerCommonParam, characters->GetPlayerCommonParam());
-    }
-    m_env.chrTypeColumn3 = ChrType::GetTraits(ChrType::FromCharacter(m_character)).column3;
-    const ChrPhysicalProxy* proxy = m_character->GetPhysicalProxy();
-    if (proxy != nullptr) {
-        const Vector4& v = proxy->GetMeasuredVelocity();
-        m_env.proxySpeed = std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
-    }
+    PlayerAttack::BindCharacter(m_env, m_envStats, m_envStatus, m_character);
     return m_env;
 }
 
@@ -247,6 +227,9 @@ PlayerAttackRequest PlayerHandWeaponCtrl::BuildRequest(zk_int32 hand, const Atta
         request.weaponType = D::Row(ChrParamSlot::WeaponTypeParam, request.weapon.I32(kWeaponTypeIdAt));
     }
     request.motion = D::Row(ChrParamSlot::WeaponAttackMotionParam, command.attackMotionId);
+    if (command.ammunition != nullptr) {
+        request.ammunition = PlayerParamRow(command.ammunition->words, command.ammunition->wordsSize);
+    }
     return request;
 }
 
@@ -444,6 +427,28 @@ void PlayerHandWeaponCtrl::RegisterSteps(const PlayerAttackRequest& request) {
     PlayerAttack::RegisterDamageSteps(env, mirrored, sink);
 }
 
+void PlayerHandWeaponCtrl::RegisterRangedSteps(const PlayerAttackRequest& request) {
+    StepSink sink(*this);
+    const PlayerAttackEnv& env = GetAttackEnv();
+    zk_int32 attackId = 0;
+    if (!PlayerAttack::RegisterRangedStep(env, request, sink, &attackId)) return;
+    // The ammunition's weapon-model effect, owned by the step, on the weapon's dummy polygon.
+    constexpr zk_int32 kAmmunitionDummyPoly = 201;
+    const zk_int32 effectId = request.ammunition.I32(0);
+    if (m_effectSlots != nullptr) m_effectSlots->SetWeaponEffect(effectId, attackId, kAmmunitionDummyPoly, request.hand);
+    m_pendingAmmunitionId = attackId;
+    if (!request.twoWeapon || request.hand > 1 || m_character == nullptr) return;
+    // A two-weapon attack shoots from the other hand too.
+    const AttackCommand* command = GetCommand(1 - request.hand);
+    AttackCommand other = command != nullptr ? *command : AttackCommand{};
+    other.attackMotionId = request.motionId;
+    other.fixedWeapon = 0;
+    const PlayerAttackRequest mirrored = PlayerAttack::MirrorRequest(request, BuildRequest(1 - request.hand, other));
+    if (PlayerAttack::RegisterRangedStep(env, mirrored, sink, nullptr) && m_effectSlots != nullptr) {
+        m_effectSlots->SetWeaponEffect(effectId, attackId, kAmmunitionDummyPoly, mirrored.hand);
+    }
+}
+
 void PlayerHandWeaponCtrl::WriteValues(const PlayerAttackValues& values, bool drain, bool firstRates,
                                        bool ammunition, bool secondRates) {
     ChrStatusRecord* status = Status();
@@ -520,16 +525,7 @@ void PlayerHandWeaponCtrl::HandCommand(zk_int32 hand) {
             ClearRegisteredAttacks();
             const PlayerAttackValues values = PlayerAttack::ComputeAttackValues(env, request);
             status->rangedStaminaCost = values.staminaCost;
-            zk_int32 attackId = 0;
-            zk_int32 damageId = 0;
-            if (PlayerAttack::GetRangedStep(request, &attackId, &damageId)) {
-                PlayerDamageBlock block;
-                if (PlayerAttack::BuildStepBlock(env, request, attackId, damageId, true, block)) {
-                    StepSink sink(*this);
-                    sink.RegisterStep(request.secondStepBase, block, request.hand);
-                }
-                m_pendingAmmunitionId = attackId;
-            }
+            RegisterRangedSteps(request);
             WriteAttack(request, kCodeAttack, kCodeAttack + 1);
             WriteValues(values, true, false, false, true);
             if (motion != nullptr) motion->attackIds[0] = request.motionId;
@@ -555,7 +551,10 @@ void PlayerHandWeaponCtrl::HandCommand(zk_int32 hand) {
             const PlayerParamRow spell = D::RowOf(ChrParamSlot::SpellParam, cast.spellRow);
             const zk_uint8* entry = PadAttackCommandResolver::GetCastEntry(
                 cast.spellRow, spell.I32(4) != 0, request.style, request.button);
+            // The attack values computed the cost; the entry's factor comes after them, and the
+            // stamina the cast charges is the scaled cost.
             if (entry != nullptr) request.staminaCost *= PlayerParamRow(entry, kCastEntrySize).F32(kCastEntryStaminaAt);
+            status->pendingStaminaCost = request.staminaCost;
             CastSpell(request, entry, values);
         } else if (cast.castKind == 1) {
             WriteAttack(request, kCodeCastFailure, kCodeCastFailure + 1);

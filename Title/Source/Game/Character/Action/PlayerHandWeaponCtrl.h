@@ -152,6 +152,9 @@ private:
     ChrMotionStateRecord* Motion() const;
     void ClearRegisteredAttacks();
     void RegisterSteps(const PlayerAttackRequest& request);
+    // The ranged step (no mask) with the ammunition's weapon effect; for kinds 13-15 the other
+    // hand's as well. The step's attack id becomes the pending ammunition attack id.
+    void RegisterRangedSteps(const PlayerAttackRequest& request);
     void WriteValues(const PlayerAttackValues& values, bool drain, bool firstRates, bool ammunition,
                      bool secondRates);
     void UseItem(const PlayerAttackRequest& request);
@@ -191,4 +194,6 @@ private:
     CastCommand m_queriedCast;
     const PlayerAttackEnv* m_attackEnvOverride = nullptr;
     PlayerAttackEnv m_env;
+    PlayerAttackStats m_envStats;
+    PlayerAttackStatusInputs m_envStatus;
 };

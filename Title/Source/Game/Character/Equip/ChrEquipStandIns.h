@@ -398,6 +398,10 @@ struct EquipAmmoEntry {
     bool hasEntry = false;
     zk_int32 itemId = -1;
     zk_int32 count = 0;
+    // The entry's words the attack reads (effect id, then an attack id and two words further a
+    // damage id per attack style); none until the equipment fills them.
+    const void* words = nullptr;
+    zk_uint32 wordsSize = 0;
 };
 
 // The equipment slot of an index of the slot group that starts at 20.

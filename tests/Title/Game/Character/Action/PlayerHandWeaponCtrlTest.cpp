@@ -12,6 +12,7 @@
 #include "Fixtures/ChrParamWriter.h"
 #include "Title/Game/Character/ChrParamTableTestSupport.h"
 #include "Title/Game/Character/PlayerActionTestCharacter.h"
+#include "Title/Game/Character/PlayerGameDataTestAccess.h"
 #include "Title/Game/Character/SpEffect/SpEffectTestSupport.h"
 #include "Title/Source/Game/Character/Action/PlayerHandWeaponCtrl.h"
 #include "Title/Source/Game/Character/Action/WeaponEffectSlots.h"
@@ -223,6 +224,54 @@ TEST_F(HandWeaponTest, ARangedAttackContinuesOnTheOtherButtonsOfTheSameHand) {
     EXPECT_EQ(body.status.attackRequestKind, 0) << "nor does the other hand";
 }
 
+TEST_F(HandWeaponTest, ARangedAttackRegistersItsAmmunitionsStepAndEffect) {
+    // The ammunition entry's words: effect 31; for style 4 attack 600 (word 9) and damage 601
+    // (word 11).
+    zk_int32 words[16] = {};
+    words[0] = 31;
+    words[9] = 600;
+    words[11] = 601;
+    EquipAmmoEntry entry;
+    entry.hasEntry = true;
+    entry.count = 5;
+    entry.words = words;
+    entry.wordsSize = sizeof words;
+    struct Case {
+        const char* name;
+        zk_int32 hand;
+        zk_uint8 kind;
+        bool otherHand;
+    };
+    const Case cases[] = {
+        {"one hand's shot", 1, 1, false},
+        {"a two-weapon kind shoots from both hands", 0, 14, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Body body;
+        Hub hub(body);
+        AttackCommand& command = hub.commands[c.hand];
+        command = AttackCommand{};
+        command.hand = static_cast<zk_uint8>(c.hand);
+        command.button = 1;
+        command.subType = 8;
+        command.kind = c.kind;
+        command.style = 4;
+        command.attackMotionId = kMotion;
+        command.ammunition = &entry;
+        hub.ctrl.HandCommand(c.hand);
+        EXPECT_EQ(body.status.attackRequestKind, c.hand == 0 ? 41 : 42);
+        EXPECT_EQ(hub.ctrl.GetPendingAmmunitionId(), 600);
+        EXPECT_TRUE(hub.ctrl.IsAttackRegistered(c.hand));
+        EXPECT_EQ(hub.ctrl.IsAttackRegistered(1 - c.hand), c.otherHand);
+        const WeaponEffectSlots::Slot& slot = hub.ctrl.GetEffectSlots()->GetSlot(c.hand);
+        EXPECT_EQ(slot.effectId, 31);
+        EXPECT_EQ(slot.owner, 600);
+        EXPECT_EQ(slot.dummyPoly, 201);
+        EXPECT_EQ(hub.ctrl.GetEffectSlots()->GetSlot(1 - c.hand).effectId, c.otherHand ? 31 : 0);
+    }
+}
+
 TEST_F(HandWeaponTest, CastsWriteFailurePendingAndCastCodes) {
     Body body;
     Hub hub(body);
@@ -391,6 +440,45 @@ TEST_F(HandWeaponTest, AnActiveCastWithAnEntryWaitsForItsEventOnTheCastingHand) 
     hub.ctrl.HandCommand(0);
     EXPECT_EQ(body.status.attackRequestKind, 45) << "a cast without spell row still writes its attack";
     EXPECT_EQ(hub.ctrl.GetPendingSpellId(), 0) << "but stops there";
+}
+
+TEST_F(HandWeaponTest, ACastChargesItsEntrysShareOfTheCostAndPaysFromThePlayersCurrency) {
+    // Hand 0's weapon names stamina-cost row 50 (style 4, kind 1: 5.0) and its magic factor 4.0:
+    // a cost of 20, of which the cast entry (factor 0.5) charges 10.
+    ZKTest::ChrParamRow catalyst = WeaponRow(kLeftWeapon);
+    catalyst.F32(56, 4.0f).I32(60, 50);
+    ASSERT_TRUE(tables->Install(ChrParamSlot::WeaponParam,
+                                ZKTest::WriteChrParamTable({catalyst, WeaponRow(kRightWeapon), WeaponRow(kFixedWeapon)})));
+    ZKTest::ChrParamRow cost(50, 256);
+    cost.F32(80, 5.0f);
+    ASSERT_TRUE(tables->Install(ChrParamSlot::WeaponStaminaCostParam, ZKTest::WriteChrParamTable({cost})));
+    // Spell 900 names currency-cost row 77 (mode 1, reference 1000): with 640 of the player's
+    // currency the third entry (4321) is chosen and the cost is the currency held.
+    ZKTest::ChrParamRow spell(900, 272);
+    spell.I32(12, 1234).I32(16, 5678).F32(100, 2.0f).F32(116, 0.5f).I32(252, 77);
+    ASSERT_TRUE(tables->Install(ChrParamSlot::SpellParam, ZKTest::WriteChrParamTable({spell})));
+    ZKTest::ChrParamRow currency(77, 32);
+    currency.U8(0, 1).I32(4, 1000).I32(8, 1111).I32(12, 2222).I32(16, 4321).I32(20, 3333).I32(24, 9999);
+    ASSERT_TRUE(tables->Install(ChrParamSlot::SpellVyreConsumeParam, ZKTest::WriteChrParamTable({currency})));
+    Body body;
+    body.data.AddCurrency(640);
+    Hub hub(body);
+    hub.cast.active = 1;
+    hub.cast.spellRow = characters->GetParamTable(ChrParamSlot::SpellParam).FindRow(900);
+    ASSERT_NE(hub.cast.spellRow, nullptr);
+    AttackCommand& command = hub.commands[0];
+    command = AttackCommand{};
+    command.button = 1;
+    command.subType = 12;
+    command.kind = 1;
+    command.style = 4;
+    command.attackMotionId = kMotion;
+    hub.ctrl.HandCommand(0);
+    ASSERT_EQ(body.status.attackRequestKind, 45);
+    EXPECT_FLOAT_EQ(body.status.pendingStaminaCost, 10.0f) << "the stamina the cast charges";
+    EXPECT_FLOAT_EQ(body.status.rangedStaminaCost, 10.0f);
+    EXPECT_EQ(hub.ctrl.GetPendingSpellId(), 4321);
+    EXPECT_EQ(hub.ctrl.GetPendingCurrencyCost(), 640u);
 }
 
 // ---- Attack events
@@ -767,6 +855,50 @@ TEST_F(HandWeaponTest, AGuardCommandWaitsForTheGuardStartWord) {
     EXPECT_EQ(body.status.guardHandState, 2);
     EXPECT_EQ(body.status.guardHandByte, 0) << "kind 2 is hand 0";
     EXPECT_EQ(hub.ctrl.GetPendingGuardKind(), 0);
+}
+
+TEST_F(HandWeaponTest, TheAttackEnvironmentTakesThePlayersGameDataAndStatus) {
+    Body body;
+    PlayerGameData::DerivedValues& derived = PlayerGameDataTestAccess::Derived(body.data);
+    for (zk_int32 i = 0; i < 9; ++i) derived.p[i] = 10 + i;
+    for (zk_int32 i = 0; i < 4; ++i) derived.q[i] = 20 + i;
+    derived.r[14] = 0.25f;
+    derived.g5 = 1.5f;
+    body.data.AddCurrency(70);
+    body.status.castMultiplier = 3.0f;
+    PlayerAttackEnv env;
+    PlayerAttackStats stats;
+    PlayerAttackStatusInputs status;
+    PlayerAttack::BindCharacter(env, stats, status, &body);
+    ASSERT_EQ(env.stats, &stats);
+    ASSERT_EQ(env.status, &status);
+    EXPECT_EQ(env.equipment, &body.equip);
+    for (zk_int32 i = 0; i < 9; ++i) EXPECT_FLOAT_EQ(stats.p[i], 10.0f + i) << "p" << i;
+    for (zk_int32 i = 0; i < 4; ++i) EXPECT_FLOAT_EQ(stats.q[i], 20.0f + i) << "q" << i;
+    EXPECT_FLOAT_EQ(stats.guardFactor, 0.25f);
+    EXPECT_FLOAT_EQ(stats.castFactor, 1.5f);
+    EXPECT_FLOAT_EQ(stats.hitPointsAt99, static_cast<zk_float32>(PlayerGameData::GetHitPointValueAll99()));
+    EXPECT_EQ(stats.currency, 70u);
+    EXPECT_FLOAT_EQ(status.castMultiplier, 3.0f);
+    EXPECT_FALSE(env.hasSpEffectOwner);
+
+    PlayerAttack::BindCharacter(env, stats, status, nullptr);
+    EXPECT_EQ(env.equipment, nullptr) << "a null character leaves nothing behind";
+    EXPECT_EQ(stats.currency, 0u);
+    EXPECT_FLOAT_EQ(stats.guardFactor, 1.0f);
+}
+
+TEST_F(HandWeaponTest, TheGuardRateTakesThePlayersGuardFactor) {
+    ZKTest::ChrParamRow motion(kMotion, 80);
+    motion.I32(44, 777).F32(8, 2.0f);
+    ASSERT_TRUE(tables->Install(ChrParamSlot::WeaponAttackMotionParam, ZKTest::WriteChrParamTable({motion})));
+    Body body;
+    PlayerGameDataTestAccess::Derived(body.data).r[14] = 0.25f;
+    Hub hub(body);
+    body.motion.nodeStates[kNodeSlotBasicMovement] = kNodeStateActive;
+    hub.Run(0, 1, 13);
+    ASSERT_EQ(hub.ctrl.GetPendingGuardKind(), 2);
+    EXPECT_FLOAT_EQ(hub.ctrl.GetGuardValues().rate, 0.5f) << "the guard factor times the motion row's 2.0";
 }
 
 TEST_F(HandWeaponTest, TheLeanFollowsTheSlopeAtItsRate) {
