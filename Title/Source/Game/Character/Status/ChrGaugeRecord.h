@@ -7,9 +7,9 @@
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
 
 struct ChrGaugeMeter {
-    // Every write of a gauge clamps: below the minimum gives the minimum, else above the maximum
-    // gives the maximum.
-    void Set(zk_float32 to) { value = to < minimum ? minimum : (to > maximum ? maximum : to); }
+    // Every write of a gauge clamps: below the minimum (or not a number, from a bad row) gives the
+    // minimum, else above the maximum gives the maximum.
+    void Set(zk_float32 to) { value = !(to >= minimum) ? minimum : (to > maximum ? maximum : to); }
 
     zk_float32 value = 0.0f;
     zk_float32 minimum = 0.0f;

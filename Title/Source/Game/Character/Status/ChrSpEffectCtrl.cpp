@@ -32,13 +32,6 @@ zk_int32 RowI32(const zk_uint8* row, zk_size_t at) {
     return value;
 }
 
-bool IsBundle(zk_int32 id) {
-    return id >= ChrSpEffectCtrl::kFirstBundleId && id <= ChrSpEffectCtrl::kLastBundleId;
-}
-
-bool IsSingle(zk_int32 id) {
-    return id > 0 && !IsBundle(id);
-}
 
 CharacterCtrl* CharacterOf(const SpEffectOwner* owner) {
     return owner != nullptr ? owner->GetCharacter() : nullptr;
@@ -83,32 +76,32 @@ zk_uint16 ChrSpEffectCtrl::AddSpEffect(const SpEffectRequest& request) {
 }
 
 bool ChrSpEffectCtrl::AddSpEffectBundle(zk_int32 bundleId) {
-    if (m_engine == nullptr || !ChrSpEffectCtrlDetail::IsBundle(bundleId)) return false;
+    if (m_engine == nullptr || !SpEffect::IsConditionId(bundleId)) return false;
     return m_engine->ApplyCondition(bundleId);
 }
 
 bool ChrSpEffectCtrl::RemoveSpEffect(zk_int32 effectId) {
-    if (m_engine == nullptr || !ChrSpEffectCtrlDetail::IsSingle(effectId)) return false;
+    if (m_engine == nullptr || !SpEffect::IsValidEffectId(effectId)) return false;
     return m_engine->RemoveById(effectId);
 }
 
 bool ChrSpEffectCtrl::HasSpEffect(zk_int32 effectId) const {
-    if (m_engine == nullptr || !ChrSpEffectCtrlDetail::IsSingle(effectId)) return false;
+    if (m_engine == nullptr || !SpEffect::IsValidEffectId(effectId)) return false;
     return m_engine->HasEffect(effectId);
 }
 
 bool ChrSpEffectCtrl::HasSpEffectFrom(zk_int32 effectId, zk_uint32 key) const {
-    if (m_engine == nullptr || !ChrSpEffectCtrlDetail::IsSingle(effectId)) return false;
+    if (m_engine == nullptr || !SpEffect::IsValidEffectId(effectId)) return false;
     return m_engine->HasEffect(effectId) && m_engine->GetBestKeyBySerial(key) >= 0.0f;
 }
 
 bool ChrSpEffectCtrl::RemoveSpEffectFrom(zk_int32 effectId, zk_uint32 key) {
-    return m_engine != nullptr && ChrSpEffectCtrlDetail::IsSingle(effectId) &&
+    return m_engine != nullptr && SpEffect::IsValidEffectId(effectId) &&
            m_engine->RemoveFromNetwork(effectId, key);
 }
 
 zk_uint16 ChrSpEffectCtrl::AddSpEffectTimed(zk_int32 effectId, zk_uint32 key, zk_float32 duration) {
-    if (m_engine == nullptr || !ChrSpEffectCtrlDetail::IsSingle(effectId)) return 0;
+    if (m_engine == nullptr || !SpEffect::IsValidEffectId(effectId)) return 0;
     return m_engine->ApplyFromNetwork(effectId, key, duration);
 }
 
@@ -174,8 +167,10 @@ bool ChrSpEffectCtrl::AddGuardHitSpEffect(const ChrSpEffectHit& hit) {
 
 void ChrSpEffectCtrl::ApplyCoating(zk_int8 stateType, zk_int32 effectId, zk_float32 amount) {
     if (!(m_coatingAmount < amount)) return;
-    if (m_coatingStateType != stateType)
+    if (m_coatingStateType != stateType) {
         AddSpEffect(SpEffectRequest::Make(effectId, kCoatingStateType, kEngineSourceKind));
+        m_coatingEffectId = effectId;
+    }
     m_coatingStateType = stateType;
     m_coatingAmount = amount;
 }
@@ -242,6 +237,13 @@ zk_uint32 ChrSpEffectCtrl::TakeCounter() {
 void ChrSpEffectCtrl::Update(const GameFrameRecord& frame) {
     if (m_engine == nullptr || m_owner == nullptr || !m_owner->CanHaveEffects()) return;
     m_engine->Update(frame.frameTime);
+    // The coating lasts as long as its effect: once the effect has ended nothing is left on the
+    // character.
+    if (m_coatingStateType >= 0 && !m_engine->HasEffect(m_coatingEffectId)) {
+        m_coatingStateType = -1;
+        m_coatingAmount = 0.0f;
+        m_coatingEffectId = 0;
+    }
     CharacterCtrl* character = m_owner->GetCharacter();
     if (!SpEffectNet::IsNetOwnerOrSolo(character)) return;
     TakeGroundEffects();
@@ -298,7 +300,7 @@ void ChrSpEffectCtrl::ApplyReset() {
 void ChrSpEffectCtrl::ApplyLocalPlayerDamage() {
     NetPlayerManager* players = NetGetPlayerManager();
     CharacterCtrl* target = NetIsMultiplayCtrlBusy() && players != nullptr
-                                ? players->FindCharacterById(kLocalPlayerNetId)
+                                ? players->FindCharacterById(kLocalPlayerEntry)
                                 : nullptr;
     if (target == nullptr) return;
     Vector4 position{0.0f, 0.0f, 0.0f, 1.0f};

@@ -7,10 +7,10 @@
 // Effect ids fall in three bands: 1..599 and 800 and above name single effects, 600..799 name
 // bundles (the engine's condition definitions), 0 and below name nothing.
 //
-// The engine's names. The services this controller is written against were described for an
-// engine under other names; the engine here (SpEffectCtrl) keeps its own. Where they meet:
+// The engine's names. Other parts of the game name the engine's services differently; the engine
+// here (SpEffectCtrl) keeps its own. Where they meet:
 //
-//   described as                          the engine here
+//   elsewhere called                      the engine here
 //   ------------------------------------  ---------------------------------------------------------
 //   SpEffectEngine                        SpEffectCtrl
 //   SpEffectEngine::Create / Release      SpEffectCtrl::Create / SpEffectCtrl::Destroy
@@ -86,9 +86,6 @@ struct ChrSpEffectGroundEntry {
 
 class ChrSpEffectCtrl {
 public:
-    // The effect-id bands.
-    static constexpr zk_int32 kFirstBundleId = 600;
-    static constexpr zk_int32 kLastBundleId = 799;
     // The bundle a hit with an extra value adds after its own effect.
     static constexpr zk_int32 kHitExtraBundle = 601;
     // The effects that turn guard category 19 into 30, by side.
@@ -114,8 +111,6 @@ public:
     // The player's save data: 32 (effect id, remaining time) pairs, pair i in pairs[2i] (the id)
     // and pairs[2i + 1] (the time's float bits).
     static constexpr zk_int32 kSavePairCount = 32;
-    // The local player's network id.
-    static constexpr zk_int32 kLocalPlayerNetId = 0x7F00;
 
     explicit ChrSpEffectCtrl(SpEffectOwner* owner = nullptr);
     // Destroys the engine (its parts, then its memory, to the character's heap).
@@ -215,6 +210,8 @@ private:
     zk_int32 m_pendingAttacker = 0;
     zk_int8 m_coatingStateType = -1;
     zk_float32 m_coatingAmount = 0.0f;
+    // The effect the coating added; when it has gone the character carries no coating.
+    zk_int32 m_coatingEffectId = 0;
     ChrSpEffectGroundEntry m_ground[kGroundEffectCount];
     zk_int32 m_groundCount = 0;
     zk_uint32 m_counter = 0;

@@ -108,16 +108,8 @@ void ChrSpEffectSlotWatcher::Update() {
             if (untouched && (m_effects == nullptr || !m_effects->HasSpEffect(entry->effectId)))
                 entry->flags |= SpEffectWatchEntry::kEnding;
         } else {
-            if (m_effects != nullptr) {
-                SpEffectRequest request;
-                request.effectId = entry->effectId;
-                request.count = 1;
-                request.key = -1.0f;
-                request.stateTypeIndex = SpEffect::GetStateTypeIndex(entry->stateType);
-                request.overlapMode = entry->sourceKind;
-                request.carriedByte = 0;
-                m_effects->AddSpEffect(request);
-            }
+            if (m_effects != nullptr)
+                m_effects->AddSpEffect(SpEffectRequest::Make(entry->effectId, entry->stateType, entry->sourceKind));
             entry->flags |= SpEffectWatchEntry::kAdded;
         }
         entry->flags &= static_cast<zk_uint8>(~SpEffectWatchEntry::kTouched);

@@ -11,6 +11,7 @@
 #include "Fixtures/DamageParamWriter.h"
 #include "Title/Game/Character/SpEffect/SpEffectTestSupport.h"
 #include "Title/Source/Game/World/Hit/DamageParamContainer.h"
+#include "Title/Source/Game/Character/Core/ChrEffectRoutines.h"
 
 namespace ChrSpEffectCtrlTest {
 
@@ -234,6 +235,14 @@ TEST_F(FacadeTest, ACoatingOfAnotherCategoryAddsItsEffectAndEveryLargerAmountIsK
     EXPECT_FALSE(effects.HasCoating(7));
     EXPECT_FALSE(effects.HasCoating(-1));
     EXPECT_FALSE(effects.HasCoating(12 + 100));
+    // The coating lasts while its effect does: once the effect has gone the character is dry.
+    effects.Update(GameFrameRecord{});
+    EXPECT_EQ(effects.GetCoatingStateType(), 12);
+    EXPECT_EQ(effects.GetCoatingAmount(), 0.8f);
+    ASSERT_TRUE(effects.RemoveSpEffect(kB));
+    effects.Update(GameFrameRecord{});
+    EXPECT_EQ(effects.GetCoatingStateType(), -1);
+    EXPECT_EQ(effects.GetCoatingAmount(), 0.0f);
 }
 
 TEST_F(FacadeTest, TheSaveDataCarriesTheActiveEffectsAndTheirTimesBack) {
@@ -377,7 +386,7 @@ TEST_F(RegenerationTest, AFrameHandsTheOnlineResultsToTheServerAndTheLocalPlayer
     Enemy* enemy = Healthy(10, 100, 2);
     PlaceOnGenerator(enemy, true);
     Enemy* localPlayer = Healthy(10, 100, 3);
-    players.players.push_back({static_cast<zk_uint16>(ChrSpEffectCtrl::kLocalPlayerNetId), localPlayer});
+    players.players.push_back({static_cast<zk_uint16>(kLocalPlayerEntry), localPlayer});
     ChrSpEffectCtrl& effects = *enemy->component;
     for (const zk_int32 id : {kNoticeA, kNoticeB, kSwitch, kDamage, kGroundOne, kGroundTwo})
         ASSERT_NE(effects.AddSpEffect(Request(id, IndexOf(0), 2, 10.0f)), 0) << id;

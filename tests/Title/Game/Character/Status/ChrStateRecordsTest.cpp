@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <limits>
 #include <vector>
 
 #include "Title/Source/Game/Character/Status/ChrAttributeRecord.h"
@@ -74,6 +75,18 @@ TEST(ChrStateRecords, RecordsStartAtTheirDefaults) {
     const ChrMotionStateRecord motion;
     for (zk_uint8 state : motion.nodeStates) EXPECT_EQ(state, 0);
     EXPECT_EQ(motion.attackActiveWord, 0);
+}
+
+TEST(ChrStateRecords, AGaugeWriteClampsAndANumberThatIsNoneGivesTheMinimum) {
+    ChrGaugeMeter meter{5.0f, 1.0f, 10.0f};
+    meter.Set(std::numeric_limits<zk_float32>::quiet_NaN());
+    EXPECT_EQ(meter.value, 1.0f);
+    meter.Set(20.0f);
+    EXPECT_EQ(meter.value, 10.0f);
+    meter.Set(-3.0f);
+    EXPECT_EQ(meter.value, 1.0f);
+    meter.Set(4.5f);
+    EXPECT_EQ(meter.value, 4.5f);
 }
 
 TEST(ChrStateRecords, LatchedRequestsTakeTheLastOfEqualPriorityAndOpenEachFrame) {
