@@ -85,7 +85,11 @@ public:
     bool ProbeGround(const Vector4& position, zk_float32 above, zk_float32 below, Vector4* out) const;
 
     CharacterCtrl* GetCharacter() const { return m_character; }
-    const FootLockSlot& GetFootLockSlot(zk_int32 index) const { return m_slots[index]; }
+    // The slot, or an empty one for an index outside 0-7.
+    const FootLockSlot& GetFootLockSlot(zk_int32 index) const {
+        static const FootLockSlot kNone{};
+        return index >= 0 && index < kFootLockSlotCount ? m_slots[index] : kNone;
+    }
     zk_float32 GetErrorSpan() const { return m_errorSpan; }
 
 protected:

@@ -12,17 +12,12 @@
 #include "Title/Source/Game/Character/Operator/ChrManipulator.h"
 #include "Title/Source/Game/Character/Physics/CharacterMovementCtrl.h"
 #include "Title/Source/Game/Character/Status/ChrMotionStateRecord.h"
+#include "Title/Source/Game/Character/SpEffect/ChrGameRules.h"
 #include "Title/Source/Game/Character/Status/ChrStatusRecord.h"
 #include "Title/Source/Game/World/GameManager.h"
 
 namespace PlayerTurnCtrlDetail {
 constexpr zk_float32 kEpsilon = 1.1920929e-7f;
-
-const void* PlayerCommonRow() {
-    GameManager* game = GetGameManager();
-    const CharacterManager* characters = game != nullptr ? game->GetCharacterManager() : nullptr;
-    return characters != nullptr ? characters->GetPlayerCommonParam() : nullptr;
-}
 
 zk_float32 Length3(const Vector4& v) {
     return std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
@@ -57,7 +52,7 @@ void PlayerTurnCtrl::Finalize() {
 
 bool PlayerTurnCtrl::SelectTurnKind(zk_float32* threshold, zk_int32* kind, bool mode15Set) const {
     namespace Row = PlayerCommonParamRow;
-    const void* row = PlayerTurnCtrlDetail::PlayerCommonRow();
+    const void* row = GetPlayerCommonRow();
     if (row == nullptr || m_player == nullptr || m_player->GetOperator() == nullptr) return false;
     const zk_float32 slow = ReadRow(row, mode15Set ? Row::kLockTurnAngleSlow : Row::kTurnAngleSlow);
     const zk_float32 fast = ReadRow(row, mode15Set ? Row::kLockTurnAngleFast : Row::kTurnAngleFast);

@@ -12,6 +12,7 @@
 #include "Title/Source/Game/Character/Input/ChrLogicalInput.h"
 #include "Title/Source/Game/Character/Physics/ChrPhysicalProxy.h"
 #include "Title/Source/Game/Character/Status/ChrStatusRecord.h"
+#include "Title/Source/Game/Character/SpEffect/ChrGameRules.h"
 #include "Title/Source/Game/FrontEnd/FrontEndStandIn.h"
 #include "Title/Source/Game/World/GameManager.h"
 
@@ -20,12 +21,8 @@ const CharacterManager* Characters() {
     GameManager* game = GetGameManager();
     return game != nullptr ? game->GetCharacterManager() : nullptr;
 }
-const void* PlayerCommonRow() {
-    const CharacterManager* characters = Characters();
-    return characters != nullptr ? characters->GetPlayerCommonParam() : nullptr;
-}
 zk_float32 CommonValue(ParamRowField<zk_float32> field) {
-    const void* row = PlayerCommonRow();
+    const void* row = GetPlayerCommonRow();
     return row != nullptr ? ReadRow(row, field) : 0.0f;
 }
 zk_float32 Length3(const Vector4& v) {

@@ -120,6 +120,10 @@ zk_float32 GetApproachStep(zk_float32 current, zk_float32 target, zk_float32 dt,
                            zk_float32 deceleration) {
     using PlayerMovementCtrlMath::kEpsilon;
     if (std::fabs(current - target) <= kEpsilon) return 0.0f;
+    // A negative rate from a row or a load reduction above 1 would step away from the target for
+    // ever: it holds the value instead.
+    if (acceleration < 0.0f) acceleration = 0.0f;
+    if (deceleration < 0.0f) deceleration = 0.0f;
     if (std::fabs(target) <= kEpsilon) return dt * deceleration;
     if (std::fabs(current) <= kEpsilon) return dt * acceleration;
     if ((current < 0.0f) != (target < 0.0f)) return dt * (acceleration + deceleration);
@@ -310,7 +314,8 @@ void PlayerMovementCtrl::UpdateInputState(const Vector4& input) {
         CameraManager* camera = GetCamera();
         if (camera != nullptr && camera->IsFollowMode()) {
             const Vector4 view = camera->GetCurrentForward();
-            m_inputDirection = Normalize({view.x, view.y, view.z, 0.0f});
+            // Along the ground: a pitched camera must not tilt the character.
+            m_inputDirection = Normalize({view.x, 0.0f, view.z, 0.0f});
         }
         return;
     }
@@ -658,7 +663,7 @@ void PlayerMovementCtrl::StepTurn(zk_float32 frameTime, const Vector4& input) {
     } else if (eventMove) {
         CameraManager* camera = GetCamera();
         const Vector4 view = camera != nullptr ? camera->GetCurrentForward() : Vector4{0.0f, 0.0f, 1.0f, 0.0f};
-        goal = Normalize({view.x, view.y, view.z, 0.0f});
+        goal = Normalize({view.x, 0.0f, view.z, 0.0f});
     } else if (IsMovementLocked()) {
         CameraManager* camera = GetCamera();
         if (camera != nullptr && camera->IsFollowMode()) goal = Normalize(m_smoothedInputDirection);

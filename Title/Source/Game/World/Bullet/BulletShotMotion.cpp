@@ -85,6 +85,8 @@ zk_float32 Field(const zk_uint8* row, zk_uint32 offset) {
 
 zk_float32 BulletShotMotion::FastAtan(zk_float32 x) {
     const zk_float32 a = std::fabs(x);
+    // Past this the squares overflow (inf / inf); the estimate is its limit there.
+    if (a >= 1e18f) return x > 0.0f ? 1.5707964f : -1.5707964f;
     return (1.5707964f * a + 0.76898915f) * x / (x * x + 1.1047425f * a + 0.8661844f);
 }
 

@@ -39,6 +39,9 @@ TEST(PlayerMovementApproachStep, ChoosesTheRateByWhereTheValueGoes) {
     EXPECT_EQ(StepApproach(2.0f, 1.5f, 0.5f, 2.0f, 6.0f), 1.5f) << "a step past the target lands on it";
     EXPECT_EQ(StepApproach(-1.0f, 2.0f, 0.5f, 2.0f, 6.0f), 2.0f);
     EXPECT_EQ(StepApproach(0.0f, 4.0f, 0.5f, 2.0f, 6.0f), 1.0f);
+    // A negative rate (a bad row, or a load reduction above 1) holds the value, never runs away.
+    EXPECT_EQ(StepApproach(1.0f, 4.0f, 0.5f, -2.0f, 6.0f), 1.0f);
+    EXPECT_EQ(StepApproach(3.0f, 0.0f, 0.5f, 2.0f, -6.0f), 3.0f);
 }
 
 TEST(PlayerMovementFacingFrame, LocalVelocityFollowsTheFacing) {

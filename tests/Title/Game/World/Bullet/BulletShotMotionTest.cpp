@@ -429,6 +429,10 @@ TEST(BulletShotMotionMath, TheFastAngleUsesTheRationalArcTangentWithAtan2sSpecia
                   (1.5707964f * a + 0.76898915f) * x / (x * x + 1.1047425f * a + 0.8661844f));
         EXPECT_NEAR(BulletShotMotion::FastAtan(x), std::atan(x), 5e-3f) << x;
     }
+    // Slopes whose squares overflow give the estimate's limit, not inf / inf.
+    EXPECT_EQ(BulletShotMotion::FastAtan(1e30f), 1.5707964f);
+    EXPECT_EQ(BulletShotMotion::FastAtan(-1e30f), -1.5707964f);
+    EXPECT_NEAR(BulletShotMotion::FastAngle({1.0f, 0.0f, 0.0f, 0.0f}, {1e-30f, 1.0f, 0.0f, 0.0f}), 1.5707964f, 1e-6f);
     const zk_float32 inf = INFINITY;
     const zk_float32 pi = 3.14159265f;
     struct Case {
