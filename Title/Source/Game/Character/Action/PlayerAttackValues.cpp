@@ -95,7 +95,7 @@ PlayerParamRow GamePlayerAttackTables::FindCurrencyCostRow(zk_int32 id) const {
 
 // ---- The formulas.
 namespace PlayerAttackValuesDetail {
-// Field offsets the Parts leave unnamed; chosen here.
+// Field offsets the row field tables do not list.
 // WeaponTypeParam: the guard level byte.
 inline constexpr zk_uint32 kGuardLevelAt = 162;
 // SpellParam: the type word (0-4 choose the spell-type factors and hit-point changes).
@@ -124,11 +124,6 @@ zk_float32 Evaluate(const PlayerAttackEnv& env, zk_int32 op, zk_int32 query, zk_
 
 bool IsRangedSubType(zk_int32 subType) {
     return subType >= 8 && subType <= 11;
-}
-
-// The spell row's type word (-1 without spell row).
-zk_int32 SpellType(const PlayerAttackRequest& request) {
-    return request.spell ? request.spell.I32(kSpellTypeAt) : -1;
 }
 
 const PlayerAttackStats& Stats(const PlayerAttackEnv& env) {
@@ -226,6 +221,10 @@ void BindCharacter(PlayerAttackEnv& env, PlayerAttackStats& stats, PlayerAttackS
         const Vector4& v = proxy->GetMeasuredVelocity();
         env.proxySpeed = std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
     }
+}
+
+zk_int32 SpellType(const PlayerAttackRequest& request) {
+    return request.spell ? request.spell.I32(PlayerAttackValuesDetail::kSpellTypeAt) : -1;
 }
 
 zk_int32 StyleKindOffset(zk_int32 style, zk_int32 kind) {
@@ -467,7 +466,7 @@ void FillDamageValues(const PlayerAttackEnv& env, const PlayerAttackRequest& req
     a[1] = p[3] * e(8);
     a[2] = p[5] * e(12);
     a[3] = p[4] * e(16);
-    const zk_int32 spellType = D::SpellType(request);
+    const zk_int32 spellType = PlayerAttack::SpellType(request);
     a[4] = e(20) * (spellType == 3 ? p[7] : (spellType == 4 ? p[8] : p[6]));
     a[5] = q[2] * e(24);
     a[6] = q[1] * e(28);

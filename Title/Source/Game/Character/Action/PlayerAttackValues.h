@@ -268,6 +268,10 @@ inline constexpr zk_int32 kSlotCount = 10;
 // The damage type of each of the ten slots.
 inline constexpr zk_int32 kSlotDamageTypes[kSlotCount] = {0, 1, 2, 3, 4, 6, 7, 8, 12, 9};
 
+// The spell row's type word (0-4 choose the spell-type factors and hit-point changes); -1 without
+// a spell row.
+zk_int32 SpellType(const PlayerAttackRequest& request);
+
 // The byte offset of (style, kind) in a WeaponStaminaCostParam or WeaponActionCategoryParam row;
 // -1 for a style outside 2-6 or a kind outside 1-25.
 zk_int32 StyleKindOffset(zk_int32 style, zk_int32 kind);

@@ -639,7 +639,7 @@ void PlayerHandWeaponCtrl::CastSpell(PlayerAttackRequest& request, const zk_uint
     status->staminaRatePairs[1][1] = values.staminaRates[1][1];
     status->calculatorValue = values.calculatorValue;
     if (env.status != nullptr) {
-        const zk_int32 type = request.spell.I32(0);
+        const zk_int32 type = PlayerAttack::SpellType(request);
         m_pendingHitPointChange = type >= 0 && type < 5 ? env.status->hitPointChanges[type] : 0.0f;
     }
     status->castStrength = PlayerAttack::ComputeCastStrength(env, request, PlayerParamRow(castEntry, kCastEntrySize).F32(0));

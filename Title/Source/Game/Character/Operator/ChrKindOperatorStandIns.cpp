@@ -14,6 +14,7 @@
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
 #include "Title/Source/Game/Character/Operator/CharacterLockTargetCtrl.h"
 #include "Title/Source/Game/Character/Operator/CharacterOperator.h"
+#include "Title/Source/Game/Character/Operator/ChrManipulatorMaking.h"
 #include "Title/Source/Game/Character/Input/ChrPadManipulator.h"
 #include "Title/Source/Game/World/GameManager.h"
 #include "Title/Source/Game/World/PadKeyAssignTable.h"
@@ -31,25 +32,6 @@
 #include "Title/Source/Game/Character/Action/PlayerStanceCtrl.h"
 #include "Title/Source/Game/World/GameManager.h"
 #include "Title/Source/Game/World/GameObjectCreation.h"
-
-namespace CharacterOperatorStandInsDetail {
-
-// Made on the character's allocator and attached; null (nothing left) when either fails.
-template <class T>
-T* MakeAttached(CharacterCtrl* owner, const char* name) {
-    if (owner == nullptr) return nullptr;
-    ZKKR::ZKAllocator* allocator = owner->GetAllocator();
-    T* manipulator = NewGameObject<T>(allocator, name, allocator);
-    if (manipulator == nullptr) return nullptr;
-    if (!manipulator->Attach(owner)) {
-        manipulator->Detach();
-        DeleteGameObject(allocator, manipulator);
-        return nullptr;
-    }
-    return manipulator;
-}
-
-}  // namespace CharacterOperatorStandInsDetail
 
 namespace CharacterOperatorStandInsDetail {
 
@@ -114,7 +96,7 @@ bool ChrPlainOperatorStandIn::Initialize(zk_uint8* result) {
     (void)result;
     if (GetManipulator() != nullptr) return GetManipulator()->IsAttached();
     ChrManipulator* manipulator =
-        CharacterOperatorStandInsDetail::MakeAttached<ChrManipulator>(GetOwner(), "ChrManipulator");
+        MakeAttachedManipulator<ChrManipulator>(GetOwner(), "ChrManipulator");
     if (manipulator == nullptr) return false;
     SetManipulator(manipulator);
     return true;

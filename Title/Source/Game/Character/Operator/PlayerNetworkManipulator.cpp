@@ -122,10 +122,8 @@ bool PlayerNetRequest::FromBytes(const void* data, zk_size_t size, PlayerNetRequ
 }
 
 zk_float32 PlayerNetworkManipulator::DecodeAngle(zk_uint16 value) {
-    const zk_float32 angle =
-        static_cast<zk_float32>(static_cast<zk_int16>(value) / 32767.0 * 3.14159265358979323846);
-    // Finite by construction; kept so a decoded angle can never carry a NaN into the turn code.
-    return std::isfinite(angle) ? angle : 0.0f;
+    // A 16-bit fixed-point angle: always finite.
+    return static_cast<zk_float32>(static_cast<zk_int16>(value) / 32767.0 * 3.14159265358979323846);
 }
 
 zk_uint32 PlayerNetworkManipulator::EventSize(zk_uint32 index) {
