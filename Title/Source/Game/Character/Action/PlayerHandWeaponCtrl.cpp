@@ -548,9 +548,7 @@ void PlayerHandWeaponCtrl::HandCommand(zk_int32 hand) {
         status->staminaDrain[1] = 0.0f;
         status->staminaDrainFlag = 0;
         if (cast.active != 0) {
-            const PlayerParamRow spell = D::RowOf(ChrParamSlot::SpellParam, cast.spellRow);
-            const zk_uint8* entry = PadAttackCommandResolver::GetCastEntry(
-                cast.spellRow, spell.I32(4) != 0, request.style, request.button);
+            const zk_uint8* entry = PadAttackCommandResolver::GetCastEntry(cast.spellRow, request.style, request.button);
             // The attack values computed the cost; the entry's factor comes after them, and the
             // stamina the cast charges is the scaled cost.
             if (entry != nullptr) request.staminaCost *= PlayerParamRow(entry, kCastEntrySize).F32(kCastEntryStaminaAt);

@@ -253,6 +253,11 @@ const zk_uint8* PadAttackCommandResolver::GetCastEntry(const void* spellRow, boo
     return static_cast<const zk_uint8*>(spellRow) + at;
 }
 
+const zk_uint8* PadAttackCommandResolver::GetCastEntry(const void* spellRow, zk_int32 style, zk_int32 buttonClass) {
+    namespace D = PadAttackCommandResolverDetail;
+    return GetCastEntry(spellRow, D::SpellI32(spellRow, D::kSpellDoubleAt) != 0, style, buttonClass);
+}
+
 bool PadAttackCommandResolver::MeetsSpellRequirements(const void* spellRow, const PlayerGameData* data,
                                                       zk_int32 itemId) {
     namespace D = PadAttackCommandResolverDetail;
@@ -680,7 +685,7 @@ void PadAttackCommandResolver::SetCastCommand(zk_int32 hand, zk_int32 ignored, z
     }
     if (kind <= 0) return;
     if (!CanCast(spell, multiplicity, hand)) kind = 1;
-    const zk_uint8* entry = GetCastEntry(spell, D::SpellI32(spell, D::kSpellDoubleAt) != 0, style, argument);
+    const zk_uint8* entry = GetCastEntry(spell, style, argument);
     m_cast.hand = static_cast<zk_uint8>(hand);
     if (entry && kind != 1) {
         m_cast.spellRow = spell;

@@ -179,6 +179,8 @@ public:
     // second word is non-zero (paired catalysts use their own entries).
     static const zk_uint8* GetCastEntry(const void* spellRow, bool secondWordSet, zk_int32 style,
                                         zk_int32 buttonClass);
+    // The same, with the second word read from the row (0 where its image does not hold it).
+    static const zk_uint8* GetCastEntry(const void* spellRow, zk_int32 style, zk_int32 buttonClass);
     // The attribute test of CanCast: attributes 6 and 7 reach the spell's two requirements less
     // the player data's bonus for the spell's item.
     static bool MeetsSpellRequirements(const void* spellRow, const PlayerGameData* data, zk_int32 itemId);

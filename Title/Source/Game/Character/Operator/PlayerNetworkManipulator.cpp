@@ -3,10 +3,10 @@
 #include <cmath>
 
 #include "ClassLibrary/Core/Util/ZKSpanReader.h"
-#include "Framework/Source/Resource/ParamTable.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
 #include "Title/Source/Game/Character/Core/CharacterManager.h"
 #include "Title/Source/Game/Character/Equip/ChrEquipStandIns.h"
+#include "Title/Source/Game/Character/Input/PadAttackCommandResolver.h"
 #include "Title/Source/Game/Character/Status/ChrMotionStateRecord.h"
 #include "Title/Source/Game/Character/Status/ChrStatusRecord.h"
 #include "Title/Source/Game/Online/OnlineServicesStandIn.h"
@@ -61,32 +61,6 @@ const CharacterManager* Params() {
 const void* ArrowRow(zk_int32 id) {
     const CharacterManager* params = Params();
     return params != nullptr ? params->GetArrowParam(id) : nullptr;
-}
-
-// The 20-byte cast entry of a spell row for an attack style and cast argument: eight entries from
-// byte 20, a pair per style (the first for arguments 1 and 3); style 5 uses style 4's pair when the
-// row's second word is 0. Null for styles outside 2-6 or an entry the row's image does not hold.
-const zk_uint8* CastEntry(const void* row, zk_int32 style, zk_int32 argument) {
-    const CharacterManager* params = Params();
-    if (params == nullptr || row == nullptr) return nullptr;
-    const zk_uint8* bytes = static_cast<const zk_uint8*>(row);
-    const zk_size_t available = params->GetParamTable(ChrParamSlot::SpellParam).BytesFrom(row);
-    zk_uint32 pair = 0;
-    switch (style) {
-        case 2:
-        case 6: pair = 20; break;
-        case 3: pair = 60; break;
-        case 4: pair = 100; break;
-        case 5: {
-            if (available < 8) return nullptr;
-            ZKUT::ZKSpanReader reader(bytes + 4, 4);
-            pair = reader.ReadI32LE() != 0 ? 140 : 100;
-            break;
-        }
-        default: return nullptr;
-    }
-    const zk_uint32 at = pair + ((argument == 1 || argument == 3) ? 0u : 20u);
-    return available >= at + 20u ? bytes + at : nullptr;
 }
 
 }  // namespace PlayerNetworkManipulatorDetail
@@ -199,7 +173,7 @@ void PlayerNetworkManipulator::SetCast(zk_int32 hand, zk_int32 spellId, zk_int32
     m_cast.zero = 0;
     const CharacterManager* params = D::Params();
     const void* row = params != nullptr ? params->GetSpellParam(spellId) : nullptr;
-    const zk_uint8* entry = D::CastEntry(row, style, argument);
+    const zk_uint8* entry = PadAttackCommandResolver::GetCastEntry(row, style, argument);
     if (entry != nullptr) {
         ZKUT::ZKSpanReader reader(entry + 8, 8);
         m_cast.spellRow = row;

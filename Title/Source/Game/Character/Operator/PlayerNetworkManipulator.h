@@ -17,6 +17,7 @@
 #pragma once
 
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
+#include "Title/Source/Game/Character/Input/PadAttackCommandResolver.h"
 #include "Title/Source/Game/Character/Operator/ChrNetworkManipulator.h"
 #include "Title/Source/Game/World/GameEntityHandle.h"
 
@@ -98,7 +99,7 @@ public:
     static constexpr zk_int32 kEventCount = 36;
     static constexpr zk_uint8 kNoPendingAction = 36;
     // The cast command of a cast without a usable spell entry.
-    static constexpr zk_int32 kFailedCastId = 38115030;
+    static constexpr zk_int32 kFailedCastId = PadAttackCommandResolver::kCastFailureId;
     // The item whose command raises the item flag.
     static constexpr zk_int32 kFlaggedItem = 60405010;
 
