@@ -144,6 +144,8 @@ struct ChrMotionStateRecord {
     zk_int32 twoHandWord = 0;
     zk_int32 busyWord = 0;
     zk_int32 castMoveWord = 0;
+    // Non-zero while the animation holds an enemy's shot (an enemy attack controller counts it).
+    zk_int32 shotWord = 0;
 
     zk_int32& FadeFlagWord() { return wordsC[4]; }
     zk_int32 FadeFlagWord() const { return wordsC[4]; }
