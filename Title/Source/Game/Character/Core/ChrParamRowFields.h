@@ -301,6 +301,23 @@ inline constexpr ParamRowField<zk_float32> kSlopeIkSpeedLockOn{108};
 inline constexpr ParamRowField<zk_float32> kTerrainIkSpeedLockOn{144};
 }  // namespace ChrMoveParamRow
 
+// An attack-move row (EnemyAttackMoveParam), named by the enemy attack controller's current step:
+// the dash move's acceleration and speed (move kind 1); the turn speeds at the start and end of
+// the turn ramp and the speeds that ramp runs over; the turn-speed factor of the second tracking;
+// the speed factor of move kind 2 (times the move row's side-walk speed); the dummy polygon of
+// the attack-move reference point (0: none).
+namespace EnemyAttackMoveParamRow {
+inline constexpr ParamRowField<zk_float32> kDashAcceleration{0};
+inline constexpr ParamRowField<zk_float32> kDashSpeed{4};
+inline constexpr ParamRowField<zk_float32> kTurnSpeedStart{8};
+inline constexpr ParamRowField<zk_float32> kTurnSpeedEnd{12};
+inline constexpr ParamRowField<zk_float32> kTurnRampSpeedStart{16};
+inline constexpr ParamRowField<zk_float32> kTurnRampSpeedEnd{20};
+inline constexpr ParamRowField<zk_float32> kTurnSpeedFactor{36};
+inline constexpr ParamRowField<zk_float32> kSideWalkSpeedFactor{48};
+inline constexpr ParamRowField<zk_uint8> kReferenceDummyPoly{52};
+}  // namespace EnemyAttackMoveParamRow
+
 // A ground material row (GroundMaterialParam).
 namespace GroundMaterialParamRow {
 inline constexpr ParamRowField<zk_int32> kWordA{0};

@@ -248,6 +248,9 @@ constexpr zk_uint32 GetChrParamRequiredRowSize(ChrParamSlot slot) {
             return 38;
         case ChrParamSlot::PhysicalStatsPerLevelStatValuesParam:
             return 148;
+        // The enemy movement's attack moves read to the reference dummy polygon's byte at 52.
+        case ChrParamSlot::EnemyAttackMoveParam:
+            return 53;
         default:
             return 0;
     }

@@ -780,6 +780,25 @@ struct alignas(16) ChrStatusRecord {
     zk_int32 dashBlockWord = 0;
     zk_float32 dashRampValue = 0.0f;
 
+    // ---- What an enemy's movement reads and writes besides the rate tables, the fall byte (set
+    // while airborne), status flags 49, 76, 77 and 93 and the control mode byte (the mode it
+    // publishes while driven here and follows otherwise): the attack-move byte; the fixed turn
+    // speed (degrees per second) of the fixed-turn frame flag; the move-input and turn-input
+    // locks; the fall counter (non-zero while falling or sliding); the first and second tracking
+    // flags of a tracked attack move; the lead time (seconds) and its scale; the keep-facing
+    // byte; the walk-style byte (1 in side walk); the attack-move offset it publishes.
+    zk_uint8 attackMoveByte = 0;
+    zk_float32 fixedTurnSpeed = 0.0f;
+    zk_int32 moveInputLock = 0;
+    zk_int32 turnInputLock = 0;
+    zk_int32 fallCounter = 0;
+    zk_int32 trackingFlags[2] = {0, 0};
+    zk_float32 leadTime = 0.0f;
+    zk_float32 leadScale = 0.0f;
+    zk_uint8 keepFacingByte = 0;
+    zk_uint8 walkStyleByte = 0;
+    Vector4 attackMoveOffset = {};
+
     // ---- The player's attack as its hand-weapon controller writes it for the state-machine script
     // (which starts attackRequestKind) and the attack command resolver. The per-hand request words
     // are handSwitchWords (status flags 5 and 6); the stamina the attack charges is
