@@ -58,9 +58,7 @@ public:
     static constexpr zk_int32 kStatusFlag30 = 30;
     static constexpr zk_int32 kStatusFlag32 = 32;
     static constexpr zk_int32 kStatusFlag50 = 50;
-    // The movement control's fast-input bit (its dash bit is CharacterMovementCtrl::kFlagDash),
-    // set by a move input at least this long.
-    static constexpr zk_uint8 kFlagFastInput = 0x08;
+    // A move input at least this long sets the movement control's fast-input bit.
     static constexpr zk_float32 kFastInputLength = 0.5f;
     // The action flag record's byte whose raised state lets the jump move the character.
     static constexpr zk_int32 kJumpMoveByte = 50;
