@@ -1,6 +1,7 @@
 #include "Title/Source/Game/Character/Operator/ChrKindOperatorStandIns.h"
 
 #include "Title/Source/Game/Character/Action/ChrKindActionStandIns.h"
+#include "Title/Source/Game/Character/Action/EnemyActionCtrl.h"
 
 #include <vector>
 
