@@ -374,7 +374,8 @@ TEST(EnemyMovementCtrl, RulesReadTheFieldsOfTheirModeStateAndSpeedSet) {
         ASSERT_EQ(m.IsSecondSpeedSet(), c.second) << what;
         EXPECT_EQ(m.GetAcceleration(0.5f, false), 0.5f * c.acceleration) << what;
         EXPECT_EQ(m.GetAcceleration(0.5f, true), c.braking) << what;
-        EXPECT_EQ(m.GetMaxSpeed(0.5f), 0.5f * c.maxSpeed) << what;
+        // Times the rate tables (the slope step has set factor 3 of a moving enemy).
+        EXPECT_FLOAT_EQ(m.GetMaxSpeed(0.5f), 0.5f * c.maxSpeed * enemy.status.GetSpeedFactorProduct()) << what;
     }
 }
 
@@ -437,12 +438,15 @@ TEST(EnemyMovementCtrl, SlidesAndLongFallsBrakeWithTheirRows) {
     EXPECT_FALSE(enemy.status.GetStatusFlag(ChrStatusFlag::AiSelfQuery77));
 }
 
-TEST(EnemyMovementCtrl, CarryingSlowsAndTheFaceInputDefaultsBehind) {
+TEST(EnemyMovementCtrl, CarryingSlowsTheSlopeStepRunsAndTheFaceInputDefaultsBehind) {
     EnemyCharacter enemy;
     enemy.common.Set(ChrCommonParamRow::kCarrySpeedReduction, 30.0f)
         .Set(ChrCommonParamRow::kCarryTurnReduction, 40.0f);
     enemy.movement.carryActive = true;
+    enemy.status.SetSpeedFactor(CharacterMovementCtrl::kSlopeFactor, 0.5f);
     enemy.Step();
+    EXPECT_EQ(enemy.status.GetSpeedFactor(CharacterMovementCtrl::kSlopeFactor), 1.0f)
+        << "the slope step sets factor 3 (standing: no slope)";
     EXPECT_FLOAT_EQ(enemy.status.GetSpeedFactor(4), 0.7f);
     EXPECT_FLOAT_EQ(enemy.status.GetTurnFactor(4), 0.6f);
     EXPECT_EQ(enemy.movement.GetFaceInputDirection().z, -1.0f);
