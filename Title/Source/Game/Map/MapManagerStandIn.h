@@ -37,6 +37,7 @@ class GameEntity;
 class MapEntity;
 class MapItemPackEntity;
 class MapWindSystem;
+class ParamTable;
 
 // A map area's data as the game manager reads it: its origin, its start points and its block
 // links (an id and the offset to the linked block).
@@ -68,6 +69,17 @@ struct MapAreaCtrl {
     zk_int32 loadState = 0;
     MapEntityTable* entityTable = nullptr;
     MapEntityTable* mapHitTable = nullptr;
+    // What the enemy generators read of a loaded area: its slot (set by SetAreaCtrl) and map id,
+    // whether it is active and its generator load state (1: ready), its origin, and the block's
+    // generator, character and placement tables (not owned; null when it has none).
+    zk_int32 slot = -1;
+    zk_int32 mapId = -1;
+    bool active = false;
+    zk_uint8 generatorLoadState = 0;
+    Vector4 origin{0.0f, 0.0f, 0.0f, 1.0f};
+    const ParamTable* generatorTable = nullptr;
+    const ParamTable* characterTable = nullptr;
+    const ParamTable* placementTable = nullptr;
 };
 
 // A character's request for an item drop (kind 3: the seven-colour stone): its colour, the map
@@ -215,6 +227,12 @@ public:
     zk_int32 FindAreaOf(const GameEntity* entity) const;
     zk_int32 materialIdBase = 0;
     std::vector<std::pair<const GameEntity*, zk_int32>> entityAreas;
+    // The map part the map manager observes the player on, and its observer state byte (the
+    // enemy generators follow the part only in state 2). Null and 0 until a test sets them.
+    MapEntity* GetObserverEntity() const { return observerEntity; }
+    zk_uint8 GetObserverState() const { return observerState; }
+    MapEntity* observerEntity = nullptr;
+    zk_uint8 observerState = 0;
     // The number of the area the game is in (the navigation graph is looked up by it).
     zk_int32 currentAreaNumber = 0;
     zk_int32 GetCurrentAreaNumber() const { return currentAreaNumber; }
