@@ -18,6 +18,7 @@
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
 #include "ClassLibrary/Core/Math/ZKMatrix44.h"
 #include "ClassLibrary/Core/Math/ZKVector4.h"
+#include "Title/Source/Game/EnemyGenerator/EnemyGeneratorState.h"
 #include "Title/Source/Game/World/GameEntity.h"
 #include "Title/Source/Game/World/GameEntityHandle.h"
 #include "Title/Source/Game/World/ParamRowField.h"
@@ -30,6 +31,7 @@ class EnemyGeneratorAreaCtrl;
 class EnemyGeneratorChrRecord;
 class TargetGeneratorCtrl;
 class MapEntity;
+struct MapAreaCtrl;
 
 // The fields of the generator table row (EnemyGeneratorParam) the generators read.
 namespace EnemyGeneratorParamRow {
@@ -101,19 +103,6 @@ struct EnemyGeneratorCondition {
     static EnemyGeneratorCondition Read(const void* bytes);
 };
 
-// The nine states of the manager's lists (one byte in each generator).
-enum class EnemyGeneratorState : zk_uint8 {
-    Registered = 0,
-    Dormant = 1,
-    Preparing = 2,
-    Idle = 3,
-    Ready = 4,
-    Active = 5,
-    Despawning = 6,
-    Leaving = 7,
-    Exhausted = 8,
-};
-
 class EnemyGeneratorCtrl : public GameEntity {
 public:
     static constexpr zk_int32 kPredicateCount = 33;
@@ -135,12 +124,9 @@ public:
     struct CreateInfo {
         ZKKR::ZKAllocator* heap = nullptr;
         EnemyGeneratorAreaCtrl* area = nullptr;
-        // The block's slot (0..41) and map id, and the area's origin.
-        zk_int32 blockSlot = -1;
-        zk_int32 mapId = -1;
-        Vector4 origin = {0.0f, 0.0f, 0.0f, 1.0f};
-        // The block's placement table (Replace re-reads the row of the id); may be null.
-        const ParamTable* placementTable = nullptr;
+        // The map area of the block: its slot (0..41), map id, origin and placement table (Replace
+        // re-reads the row of the id). Null: slot and map id -1, origin zero, no table.
+        const MapAreaCtrl* mapArea = nullptr;
         zk_int32 id = 0;
         const void* param = nullptr;
         const void* chrRow = nullptr;
@@ -207,8 +193,8 @@ public:
     zk_int32 GetCycleValue() const;
     zk_int32 GetCappedCycleValue() const;
     zk_uint8 GetInitialAlert() const;
-    // The draw-group mask of floorPart (128 bits, word 0 lowest), all ones when it does not resolve.
-    void GetFloorGroups(zk_uint32 (&out)[4]) const;
+    // The draw-group mask of floorPart, all ones when it does not resolve.
+    EnemyGeneratorGroupMask GetFloorGroups() const;
 
     // ---- Resources, signs, scripts, area values
     void RequestResources(zk_uint8 rank);
@@ -266,7 +252,7 @@ private:
     Vector4 GetPredicatePosition() const;
 
     ZKKR::ZKAllocator* m_heap = nullptr;
-    const ParamTable* m_placementTable = nullptr;
+    const MapAreaCtrl* m_mapArea = nullptr;
     zk_int32 m_blockSlot = -1;
     zk_int32 m_mapId = -1;
     Vector4 m_origin = {0.0f, 0.0f, 0.0f, 1.0f};
