@@ -40,6 +40,12 @@ bool EventManager::HasEventEntity(zk_int32 block, zk_int32 reference) const {
     return false;
 }
 
+bool EventManager::EventValueChangeCheck(zk_int32 entryId) const {
+    for (zk_int32 changed : changedValueEntries)
+        if (changed == entryId) return true;
+    return false;
+}
+
 bool EventManager::FillStartRecord(MapEntryRequest& record) {
     Log("FillStartRecord");
     (void)record;

@@ -356,6 +356,8 @@ struct NetManagerRegistry {
     NetSyncManager* syncManager = nullptr;
     std::vector<NetOnlineEntry> onlineIds;
     NetReference* reference = nullptr;
+    // The game manager's network flag: the local game is a guest in another player's world.
+    bool guestInOtherWorld = false;
 };
 
 NetManagerRegistry* GetNetManagerRegistry();
@@ -378,6 +380,9 @@ NetMultiplayManager* NetGetMultiplayManager();
 
 // The online service's measuring object (null without a registry or without one).
 NetReference* NetGetReference();
+
+// True when the local game is a guest in another player's world; false without a registry.
+bool NetGetGameManagerFlag();
 
 // True without a registry.
 bool NetIsMultiplayIdle();
