@@ -97,6 +97,7 @@ public:
     void SpawnPlayer(zk_int32 mapId, zk_uint8 area, const zk_float32* position, const zk_float32* rotation);
     bool IsPlayerPlaced() const;
     void OnDamage(GameEntity* attacker, GameEntity* target, const HitDamageResult& result);
+    void OnCharacterHit(CharacterCtrl* target, CharacterCtrl* attacker);
     void OnZoneChanged(zk_int32 oldMapId, zk_uint8 oldZone, zk_int32 newMapId, zk_uint8 newZone);
     void OnObservedPartChanged(GameEntityHandle oldPart, GameEntityHandle newPart);
     void OnCharacterDead(EnemyGeneratorCtrl* generator, bool deathFlag, bool send);
