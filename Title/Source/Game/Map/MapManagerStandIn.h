@@ -27,6 +27,7 @@
 #include "Title/Source/Game/World/GameStandIn.h"
 #include "ClassLibrary/Core/Math/ZKMatrix44.h"
 #include "Title/Source/Game/Map/MapStandIns.h"
+#include "Title/Source/Game/Map/MapSnapDataStandIn.h"
 #include "Title/Source/Game/Character/Model/CharacterModelCtrl.h"
 #include "Title/Source/Game/Character/Core/ChrHandle.h"
 #include "Title/Source/Game/Character/SpEffect/SpEffectTypes.h"
@@ -174,6 +175,7 @@ public:
     MapItemPackSystem* GetItemPackSystem() { return &m_itemPacks; }
     MapChameleonManager* GetChameleonManager() { return &m_chameleon; }
     MapParamContainer* GetParamContainer() { return &m_params; }
+    MapSnapDataManager* GetSnapDataManager() { return &m_snapData; }
     // The map's wind system (not owned; null while the map has none, as tests leave it).
     MapWindSystem* GetWindSystem() const { return m_windSystem; }
     void SetWindSystem(MapWindSystem* system) { m_windSystem = system; }
@@ -255,6 +257,7 @@ private:
     MapItemPackSystem m_itemPacks;
     MapChameleonManager m_chameleon;
     MapParamContainer m_params;
+    MapSnapDataManager m_snapData;
     MapWindSystem* m_windSystem = nullptr;
 };
 
