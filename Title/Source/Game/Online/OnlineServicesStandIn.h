@@ -356,6 +356,8 @@ struct NetManagerRegistry {
     NetSyncManager* syncManager = nullptr;
     std::vector<NetOnlineEntry> onlineIds;
     NetReference* reference = nullptr;
+    // The enemy generators registered with the NPC-phantom service (kind 2), in order.
+    std::vector<GameEntity*> npcPhantomGenerators;
 };
 
 NetManagerRegistry* GetNetManagerRegistry();
@@ -378,6 +380,9 @@ NetMultiplayManager* NetGetMultiplayManager();
 
 // The online service's measuring object (null without a registry or without one).
 NetReference* NetGetReference();
+
+// Registers an enemy generator with the NPC-phantom service (nothing without a registry).
+void NetRegisterNpcPhantomGenerator(GameEntity* generator);
 
 // True without a registry.
 bool NetIsMultiplayIdle();
