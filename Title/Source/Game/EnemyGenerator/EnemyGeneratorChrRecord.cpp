@@ -220,7 +220,7 @@ void EnemyGeneratorChrRecord::Snapshot() {
     if (param != nullptr &&
         (ReadRow(param, EnemyGeneratorParamRow::kParamFlags) & EnemyGeneratorParamRow::kTracksDeferredDeath) != 0) {
         EventManager* events = EnemyGeneratorChrRecordDetail::Events();
-        const bool notDeferred = events == nullptr || !events->IsDeferredDeathMode();
+        const bool notDeferred = events == nullptr || !events->IsDeathDeferred();
         controlFlags = static_cast<zk_uint8>(notDeferred ? (controlFlags | kFreezeByDeferredDeath)
                                                          : (controlFlags & ~kFreezeByDeferredDeath));
     }
@@ -283,7 +283,7 @@ void EnemyGeneratorChrRecord::MarkDead(bool remote, zk_uint8 kind, bool quiet) {
     }
     if (!NetGetGameManagerFlag()) {
         EventManager* events = EnemyGeneratorChrRecordDetail::Events();
-        if (events != nullptr && events->IsDeferredDeathMode()) {
+        if (events != nullptr && events->IsDeathDeferred()) {
             events->AddDeferredDeath(m_generator->GetId());
         } else if (EnemyGeneratorDeadCounter* counter = EnemyGeneratorChrRecordDetail::DeadCounterOf(m_generator)) {
             counter->Increment(m_generator->GetBlockSlot(), m_generator->GetId());

@@ -178,6 +178,10 @@ public:
     // none) and its 128-bit draw-group mask (low and high 64 bits).
     zk_uint8 zoneByte = 0;
     zk_uint64 drawGroups[2] = {0, 0};
+    // The part's brightness component, when it has one: its data bytes (byte 2 is the enemy
+    // generators' alive limit).
+    bool hasBrightnessComponent = false;
+    zk_uint8 brightnessData[4] = {0, 0, 0, 0};
 
 private:
     zk_int32 m_mapValues[8] = {};

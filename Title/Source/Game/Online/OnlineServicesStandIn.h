@@ -358,6 +358,8 @@ struct NetManagerRegistry {
     NetReference* reference = nullptr;
     // The game manager's network flag: the local game is a guest in another player's world.
     bool guestInOtherWorld = false;
+    // The enemy generators registered with the NPC-phantom service (kind 2), in order.
+    std::vector<GameEntity*> npcPhantomGenerators;
 };
 
 NetManagerRegistry* GetNetManagerRegistry();
@@ -383,6 +385,8 @@ NetReference* NetGetReference();
 
 // True when the local game is a guest in another player's world; false without a registry.
 bool NetGetGameManagerFlag();
+// Registers an enemy generator with the NPC-phantom service (nothing without a registry).
+void NetRegisterNpcPhantomGenerator(GameEntity* generator);
 
 // True without a registry.
 bool NetIsMultiplayIdle();
@@ -623,3 +627,7 @@ bool PollNetworkDeath(CharacterCtrl* character, DeathRequest* request);
 
 // The damage packet a damaged character sends, until the online layer lands: none offline.
 void NetSendDamageReport(CharacterCtrl* character, zk_int32 damageRowId, zk_int32 total);
+
+// Whether this machine is a guest in another player's world (online play's game-manager flag);
+// the stand-in session never joins another world.
+inline bool NetGetGameManagerFlag() { return false; }
