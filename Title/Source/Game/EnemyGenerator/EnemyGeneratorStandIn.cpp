@@ -1,6 +1,6 @@
 #include "Title/Source/Game/EnemyGenerator/EnemyGeneratorStandIn.h"
 
-#include "ClassLibrary/Core/Reflection/ZKStartupRegistration.h"
+#include "Title/Source/Game/EnemyGenerator/EnemyGeneratorCtrl.h"
 #include "Title/Source/Game/Character/LocalPlayerStandIn.h"
 #include "Title/Source/Game/World/GameEntity.h"
 #include "Title/Source/Game/World/Hit/AttackHitManager.h"
@@ -10,7 +10,7 @@
 EnemyGeneratorCtrl* EnemyGeneratorBlock::FindGenerator(zk_int32 generatorId) const {
     if (!hasList) return nullptr;
     for (EnemyGeneratorCtrl* generator : generators)
-        if (generator && generator->generatorId == generatorId) return generator;
+        if (generator && generator->GetId() == generatorId) return generator;
     return nullptr;
 }
 
@@ -30,16 +30,6 @@ void EnemyGeneratorManager::OnDamage(GameEntity* attacker, GameEntity* target,
                                      const HitDamageResult& result) {
     damageNotices.push_back(DamageNotice{attacker, target, result.kind});
 }
-
-ZKRF::ZKRuntimeClass* EnemyGeneratorCtrl::GetRuntimeClass() const {
-    return ZKRF::GetRuntimeClassOf<EnemyGeneratorCtrl>();
-}
-
-void RegisterEnemyGeneratorStandIns() {
-    ZKRF::NameClass<EnemyGeneratorCtrl>(ZKRF_NAMES("EnemyGeneratorCtrl"));
-    ZKRF::LinkBaseClass<EnemyGeneratorCtrl, GameEntity>();
-}
-
 
 // ---- Enemy generators
 
