@@ -34,7 +34,7 @@ void RegisterTitleWorldModule() {
     ZKRF::NameClass<NaviGraphLocationComponent>(ZKRF_NAMES("NaviGraphLocationComponent"));
     ZKRF::LinkBaseClass<NaviGraphLocationComponent, GameEntityComponent>();
     RegisterMapComponentStandIns();
-    RegisterEnemyGeneratorStandIns();
+    RegisterEnemyGeneratorCtrl();
     RegisterSignStandIns();
     RegisterMapItemPackStandIns();
     RegisterEventStandIns();
