@@ -336,8 +336,7 @@ void EnemyGeneratorManager::RunRegister() {
         m_prevAreaState[slot] = loadState;
         slotReady[slot] = (area != nullptr && area->active) || newlyReady;
     }
-    GameManager* game = GetGameManager();
-    const bool host = game != nullptr && game->GetNetBasicManager() != nullptr && !NetGetGameManagerFlag();
+    const bool host = GetNetManagerRegistry() != nullptr && !NetGetGameManagerFlag();
     zk_uint32 moved = 0;
     EnemyGeneratorCtrl* next = nullptr;
     for (EnemyGeneratorCtrl* g = m_stateHead[0]; g != nullptr && moved < kRegistrationsPerFrame; g = next) {
@@ -527,9 +526,8 @@ void EnemyGeneratorManager::CreateBlock(zk_int32 slot) {
     // A slot keeps its block until it is destroyed: building over it would strand the old one's
     // generators in the lists.
     if (area == nullptr || m_areaCtrl[slot] != nullptr || m_chrStatus[slot] != nullptr) return;
-    GameManager* game = GetGameManager();
     std::vector<zk_uint8>* storedBytes = nullptr;
-    if (game != nullptr && game->GetNetBasicManager() != nullptr && !NetGetGameManagerFlag())
+    if (GetNetManagerRegistry() != nullptr && !NetGetGameManagerFlag())
         storedBytes = maps->GetSnapDataManager()->Find(area->mapId);
     EnemyGeneratorStoredEntry stored;
     const bool hasStored = storedBytes != nullptr &&
@@ -538,11 +536,10 @@ void EnemyGeneratorManager::CreateBlock(zk_int32 slot) {
     EnemyGeneratorAreaCtrl::CreateInfo info;
     info.heap = m_heap;
     info.manager = this;
-    info.slot = slot;
-    info.mapId = area->mapId;
-    if (area->generatorTable != nullptr) info.generatorTable = *area->generatorTable;
-    if (area->characterTable != nullptr) info.characterTable = *area->characterTable;
-    if (area->placementTable != nullptr) info.placementTable = *area->placementTable;
+    info.area = area;
+    info.generatorTable = area->generatorTable;
+    info.characterTable = area->characterTable;
+    info.placementTable = area->placementTable;
     m_chrStatus[slot] = NewOnHeap<EnemyGeneratorAreaChrStatus>(m_heap, m_heap, this);
     m_areaCtrl[slot] = NewOnHeap<EnemyGeneratorAreaCtrl>(m_heap, info);
     bool built = m_chrStatus[slot] != nullptr && m_areaCtrl[slot] != nullptr &&
