@@ -16,6 +16,7 @@
 #include "ClassLibrary/Core/Math/ZKVector4.h"
 #include "Title/Source/Game/Character/Core/ChrHandle.h"
 #include "Title/Source/Game/Character/SpEffect/SpEffectOwner.h"
+#include "Title/Source/Game/EnemyGenerator/EnemyGeneratorState.h"
 #include "Title/Source/Game/Map/MapItemPackLinkStandIn.h"
 #include "Title/Source/Game/World/GameEntityHandle.h"
 
@@ -27,25 +28,6 @@ class CharacterCtrlBase;
 class ChrStatusAbnormalities;
 class EnemyGeneratorCtrl;
 class EnemyGeneratorDeadCounter;
-
-// The 128-bit draw-group mask of a map part.
-struct EnemyGeneratorGroupMask {
-    zk_uint32 words[4] = {0, 0, 0, 0};
-    bool IsZero() const { return (words[0] | words[1] | words[2] | words[3]) == 0; }
-    bool Intersects(const EnemyGeneratorGroupMask& other) const {
-        return ((words[0] & other.words[0]) | (words[1] & other.words[1]) | (words[2] & other.words[2]) |
-                (words[3] & other.words[3])) != 0;
-    }
-    static EnemyGeneratorGroupMask AllOnes() {
-        EnemyGeneratorGroupMask mask;
-        for (zk_uint32& word : mask.words) word = 0xFFFFFFFFu;
-        return mask;
-    }
-    bool operator==(const EnemyGeneratorGroupMask& other) const {
-        return words[0] == other.words[0] && words[1] == other.words[1] && words[2] == other.words[2] &&
-               words[3] == other.words[3];
-    }
-};
 
 class EnemyGeneratorChrRecord {
 public:

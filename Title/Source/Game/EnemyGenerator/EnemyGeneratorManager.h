@@ -24,8 +24,6 @@ class EnemyGeneratorAreaChrStatus;
 class EnemyGeneratorAreaCtrl;
 class EnemyGeneratorChrRecord;
 class EnemyGeneratorCtrl;
-class EnemyGeneratorDeadCounter;
-class EnemyGeneratorPacketCtrl;
 class GameEntity;
 class MapEntity;
 class ParamTable;
@@ -97,14 +95,13 @@ public:
     void SpawnPlayer(zk_int32 mapId, zk_uint8 area, const zk_float32* position, const zk_float32* rotation);
     bool IsPlayerPlaced() const;
     void OnDamage(GameEntity* attacker, GameEntity* target, const HitDamageResult& result);
+    void OnCharacterHit(CharacterCtrl* target, CharacterCtrl* attacker);
     void OnZoneChanged(zk_int32 oldMapId, zk_uint8 oldZone, zk_int32 newMapId, zk_uint8 newZone);
     void OnObservedPartChanged(GameEntityHandle oldPart, GameEntityHandle newPart);
     void OnCharacterDead(EnemyGeneratorCtrl* generator, bool deathFlag, bool send);
 
     // ---- State.
     ZKKR::ZKAllocator* GetHeap() const { return m_heap; }
-    EnemyGeneratorDeadCounter* GetDeadCounter() const { return m_deadCounter; }
-    EnemyGeneratorPacketCtrl* GetPacketCtrl() const { return m_packetCtrl; }
     EnemyGeneratorCtrl* GetStateHead(EnemyGeneratorState state) const {
         return m_stateHead[static_cast<zk_uint32>(state)];
     }
@@ -159,11 +156,12 @@ private:
     void OrderResources();
     void ClearLists();
     void ClearPending();
-    bool PlayerPosition(Vector4* out) const;
+    // Takes every generator of the slot's block out of its list (character removed, resources
+    // released), so no list keeps a generator the block's destruction frees.
+    void UnlinkBlock(zk_int32 slot);
+    void DeleteBlockObjects(zk_int32 slot);
 
     ZKKR::ZKAllocator* m_heap = nullptr;
-    EnemyGeneratorDeadCounter* m_deadCounter = nullptr;
-    EnemyGeneratorPacketCtrl* m_packetCtrl = nullptr;
     EnemyGeneratorAreaChrStatus* m_chrStatus[kSlotCount] = {};
     EnemyGeneratorAreaCtrl* m_areaCtrl[kSlotCount] = {};
     GameEntityHandle m_observedPart;
@@ -192,8 +190,7 @@ private:
     zk_int32 m_aliveCount = 0;
     EnemyGeneratorCtrl* m_stateHead[kEnemyGeneratorStateCount] = {};
     zk_uint16 m_stateCount[kEnemyGeneratorStateCount] = {};
-    // Element size and alignment of a 32-bit pointer in the original layout; here a pointer's.
-    ZKUT::PODVectorBase m_resourceList;
+    ZKUT::PODVector<EnemyGeneratorCtrl*> m_resourceList;
     RecentHit m_recentHits[kRecentHitCount];
     zk_uint32 m_recentHitCount = 0;
 };

@@ -7,30 +7,6 @@
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
 #include "Title/Source/Game/World/GameEntityHandle.h"
 
-EnemyGeneratorCtrl* EnemyGeneratorBlock::FindGenerator(zk_int32 generatorId) const {
-    if (!hasList) return nullptr;
-    for (EnemyGeneratorCtrl* generator : generators)
-        if (generator && generator->GetId() == generatorId) return generator;
-    return nullptr;
-}
-
-void EnemyGeneratorManager::SpawnPlayer(zk_int32 mapId, zk_uint8 area, const zk_float32* position,
-                                        const zk_float32* rotation) {
-    (void)area;
-    for (int i = 0; i < 4; ++i) {
-        spawnPosition[i] = position[i];
-        spawnRotation[i] = rotation[i];
-    }
-    SetLocalPlayerStandInExists(true);
-    LogValue("SpawnPlayer", mapId);
-}
-bool EnemyGeneratorManager::IsPlayerPlaced() const { return LocalPlayerStandInExists(); }
-
-void EnemyGeneratorManager::OnDamage(GameEntity* attacker, GameEntity* target,
-                                     const HitDamageResult& result) {
-    damageNotices.push_back(DamageNotice{attacker, target, result.kind});
-}
-
 // ---- Enemy generators
 
 CharacterCtrl* FindCharacterByEntityId(zk_int32 placementReference) {

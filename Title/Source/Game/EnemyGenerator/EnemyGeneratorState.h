@@ -23,6 +23,7 @@ struct EnemyGeneratorGroupMask {
     zk_uint64 high = 0;
 
     static EnemyGeneratorGroupMask All() { return EnemyGeneratorGroupMask{~zk_uint64{0}, ~zk_uint64{0}}; }
+    static EnemyGeneratorGroupMask AllOnes() { return All(); }
     bool IsZero() const { return (low | high) == 0; }
     bool Intersects(const EnemyGeneratorGroupMask& other) const {
         return ((low & other.low) | (high & other.high)) != 0;
