@@ -20,7 +20,6 @@ class GameEntity;
 class CharacterCtrl;
 struct HitDamageResult;
 
-
 class CharacterCtrl;
 
 // ---- Enemy generators (delete when the enemy controllers land) ----
