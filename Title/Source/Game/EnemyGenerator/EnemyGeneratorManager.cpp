@@ -13,6 +13,7 @@
 #include "Title/Source/Game/EnemyGenerator/EnemyGeneratorAreaChrStatus.h"
 #include "Title/Source/Game/EnemyGenerator/EnemyGeneratorAreaCtrl.h"
 #include "Title/Source/Game/EnemyGenerator/EnemyGeneratorCtrl.h"
+#include "Title/Source/Game/EnemyGenerator/EnemyGeneratorDeadCounterStandIn.h"
 #include "Title/Source/Game/Map/MapManagerStandIn.h"
 #include "Title/Source/Game/Map/MapStandIns.h"
 #include "Title/Source/Game/Online/OnlineServicesStandIn.h"
@@ -149,6 +150,8 @@ bool IsValidSlot(zk_int32 slot) { return slot >= 0 && slot < EnemyGeneratorManag
 
 EnemyGeneratorManager::EnemyGeneratorManager(ZKKR::ZKAllocator* heap) : m_heap(heap) {
     if (heap != nullptr) m_resourceList = ZKUT::PODVector<EnemyGeneratorCtrl*>(heap);
+    m_deadCounter = EnemyGeneratorManagerDetail::NewOnHeap<EnemyGeneratorDeadCounter>(heap);
+    m_packetCtrl = EnemyGeneratorManagerDetail::NewOnHeap<EnemyGeneratorPacketCtrl>(heap);
 }
 
 EnemyGeneratorManager::~EnemyGeneratorManager() {
@@ -156,6 +159,8 @@ EnemyGeneratorManager::~EnemyGeneratorManager() {
     bool anyBlock = false;
     for (zk_int32 slot = 0; slot < kSlotCount; ++slot) anyBlock = anyBlock || m_areaCtrl[slot] || m_chrStatus[slot];
     if (anyBlock) DestroyAllBlocks();
+    EnemyGeneratorManagerDetail::DeleteOnHeap(m_heap, m_packetCtrl);
+    EnemyGeneratorManagerDetail::DeleteOnHeap(m_heap, m_deadCounter);
     m_resourceList.Destroy();
 }
 
