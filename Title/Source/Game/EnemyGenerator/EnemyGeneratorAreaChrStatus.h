@@ -10,12 +10,12 @@
 #include <vector>
 
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
+#include "Title/Source/Game/EnemyGenerator/EnemyGeneratorChrRecord.h"
 
 namespace ZKKR {
 class ZKAllocator;
 }
 class EnemyGeneratorAreaCtrl;
-class EnemyGeneratorChrRecord;
 class EnemyGeneratorManager;
 
 // A block's stored entry as the map's snap data keeps it: a 16-byte header (int32 map id, uint16
@@ -73,11 +73,16 @@ public:
     void RefreshLinks();
     void UnlinkVisible();
 
+    // The block's area controller is going: the records forget their generators.
+    void DetachArea();
+
 private:
     void FreeRecords();
 
     ZKKR::ZKAllocator* m_heap;
     EnemyGeneratorManager* m_manager;
+    // The area controller the records were built from (each side unhooks the other when it goes).
+    EnemyGeneratorAreaCtrl* m_areaCtrl = nullptr;
     // The allocation: a two-word header (block start, count), then the records.
     void* m_block = nullptr;
     EnemyGeneratorChrRecord* m_records = nullptr;

@@ -21,6 +21,7 @@ class ZKAllocator;
 class EnemyGeneratorAreaChrStatus;
 class EnemyGeneratorCtrl;
 class EnemyGeneratorManager;
+struct MapAreaCtrl;
 
 class EnemyGeneratorAreaCtrl {
 public:
@@ -32,12 +33,12 @@ public:
     struct CreateInfo {
         ZKKR::ZKAllocator* heap = nullptr;
         EnemyGeneratorManager* manager = nullptr;
-        // The block's slot and map id (from its map area).
-        zk_int32 slot = -1;
-        zk_int32 mapId = -1;
-        ParamTable generatorTable;
-        ParamTable characterTable;
-        ParamTable placementTable;
+        // The block's map area: its slot and map id (null: -1 for both).
+        const MapAreaCtrl* area = nullptr;
+        // The block's three tables (null: none).
+        const ParamTable* generatorTable = nullptr;
+        const ParamTable* characterTable = nullptr;
+        const ParamTable* placementTable = nullptr;
     };
 
     explicit EnemyGeneratorAreaCtrl(const CreateInfo& info);
@@ -49,6 +50,8 @@ public:
     // record i, changed event values are applied (not for a guest), and with resetByte set every
     // record's item pack link is refreshed and the record reset.
     bool Bind(EnemyGeneratorAreaChrStatus* chrStatus, zk_uint8 resetByte);
+    // The generators forget their records and the controller its chrStatus (which is going).
+    void Unbind();
     void Update(zk_float32 frameTime, zk_int32 zoneMapId, const EnemyGeneratorGroupMask& observedGroups);
     // Each generator drops its target registration and sign job and forgets its record.
     void ReleaseTargets();
@@ -68,6 +71,7 @@ public:
     zk_int32 GetRegisteredCount() const { return registeredCount; }
     EnemyGeneratorAreaChrStatus* GetChrStatus() const { return chrStatus; }
     EnemyGeneratorManager* GetManager() const { return manager; }
+    const MapAreaCtrl* GetMapArea() const { return mapArea; }
     ZKKR::ZKAllocator* GetHeap() const { return heap; }
     const ParamTable& GetGeneratorTable() const { return generatorTable; }
     const ParamTable& GetCharacterTable() const { return characterTable; }
@@ -75,12 +79,13 @@ public:
 
     ZKKR::ZKAllocator* heap;
     EnemyGeneratorManager* manager;
+    const MapAreaCtrl* mapArea;
     EnemyGeneratorAreaChrStatus* chrStatus = nullptr;
     EnemyGeneratorCtrl** generators = nullptr;
     zk_uint32 count = 0;
     zk_int32 slot;
     zk_int32 mapId;
-    zk_int32 registeredCount = -1;
+    zk_int32 registeredCount = 0;
     zk_int32 cursor = 0;
     bool settled = false;
     ParamTable generatorTable;
@@ -88,6 +93,7 @@ public:
     ParamTable placementTable;
 
 private:
-    void RunRespawnTimer(EnemyGeneratorCtrl* generator, EnemyGeneratorChrRecord* record, zk_float32 frameTime,
-                         bool respawnAllowed);
+    // The value change of one generator whose value entry is entryId.
+    void ApplyValueChange(EnemyGeneratorCtrl* generator);
+    void RunRespawnTimer(EnemyGeneratorCtrl* generator, EnemyGeneratorChrRecord* record, bool respawnAllowed);
 };

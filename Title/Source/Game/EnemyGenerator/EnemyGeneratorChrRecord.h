@@ -162,10 +162,12 @@ public:
     void HideIfVisible();
 
     // ---- Packed forms (little-endian)
+    // The stored form; bit 6 of byte 15 also marks a generator whose kind has mode flags.
     void WriteStored(zk_uint8 (&out)[kStoredSize]) const;
-    // Reads a stored record; with a generator whose kind has mode flags, holdByte bit 3 is set
-    // as well. The stored id is the caller's to check.
+    // Reads a stored record (the caller matches its id and checks StoredIsSound first).
     void ReadStored(const zk_uint8 (&in)[kStoredSize]);
+    // A stored record whose position and yaw are numbers.
+    static bool StoredIsSound(const zk_uint8* stored);
     static zk_uint16 StoredId(const zk_uint8* stored) {
         return static_cast<zk_uint16>(stored[4] | (stored[5] << 8));
     }

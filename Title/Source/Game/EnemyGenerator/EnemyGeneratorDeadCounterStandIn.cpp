@@ -4,32 +4,27 @@
 #include "Title/Source/Game/Map/MapItemPackLinkStandIn.h"
 #include "Title/Source/Game/World/GameCallLog.h"
 
-EnemyGeneratorDeadCounter& EnemyGeneratorDeadCounter::Get() {
-    static EnemyGeneratorDeadCounter counter;
-    return counter;
-}
-
 void EnemyGeneratorDeadCounter::Increment(zk_int32 slot, zk_int32 id) {
-    Entry& entry = At(slot, id);
+    Entry& entry = m_entries[Key(slot, id)];
     if (entry.count < 255) ++entry.count;
 }
 
-void EnemyGeneratorDeadCounter::ResetCount(zk_int32 slot, zk_int32 id) { At(slot, id).count = 0; }
+void EnemyGeneratorDeadCounter::ResetCount(zk_int32 slot, zk_int32 id) { m_entries[Key(slot, id)].count = 0; }
 
 zk_int32 EnemyGeneratorDeadCounter::GetCount(zk_int32 slot, zk_int32 id) const {
-    auto found = m_entries.find((static_cast<zk_int64>(slot) << 32) | (id & 0xFFFF));
+    auto found = m_entries.find(Key(slot, id));
     return found == m_entries.end() ? 0 : found->second.count;
 }
 
 void EnemyGeneratorDeadCounter::ReadEntry(zk_int32 slot, zk_int32 id, MapItemPackLink* link) {
     if (link == nullptr) return;
-    const Entry& entry = At(slot, id);
+    const Entry& entry = m_entries[Key(slot, id)];
     link->SetWords(entry.wordA, entry.wordB);
 }
 
 void EnemyGeneratorDeadCounter::BindEntry(zk_int32 slot, zk_int32 id, MapItemPackLink* link) {
     if (link == nullptr) return;
-    Entry& entry = At(slot, id);
+    Entry& entry = m_entries[Key(slot, id)];
     link->Bind(&entry.wordA, &entry.wordB);
 }
 

@@ -3,7 +3,8 @@
 // land: per block slot and generator id a death count (saturating at 255) and the two item-pack
 // state words; the alert-cleared (77) and respawn (78) packets, which the stand-in logs to the
 // game call log ("EnemyGeneratorPacketCtrl.SendAlertCleared <index>", "... .SendRespawn <index>")
-// instead of sending. One counter for the process. Delete when the dead counter lands.
+// instead of sending. The manager owns one of each. Delete when the dead counter and the
+// generator packets land.
 //
 // Main thread only.
 #pragma once
@@ -16,17 +17,22 @@ class MapItemPackLink;
 
 class EnemyGeneratorDeadCounter {
 public:
-    static EnemyGeneratorDeadCounter& Get();
+    EnemyGeneratorDeadCounter() = default;
+    virtual ~EnemyGeneratorDeadCounter() = default;
+    EnemyGeneratorDeadCounter(const EnemyGeneratorDeadCounter&) = delete;
+    EnemyGeneratorDeadCounter& operator=(const EnemyGeneratorDeadCounter&) = delete;
 
     void Increment(zk_int32 slot, zk_int32 id);
     void ResetCount(zk_int32 slot, zk_int32 id);
     zk_int32 GetCount(zk_int32 slot, zk_int32 id) const;
     // Copies words A and B of the entry into the link.
     void ReadEntry(zk_int32 slot, zk_int32 id, MapItemPackLink* link);
-    // Points the link at the entry's two words.
+    // Points the link at the entry's two words (they stay where they are until ResetAll).
     void BindEntry(zk_int32 slot, zk_int32 id, MapItemPackLink* link);
-    // Every entry gone.
-    void Clear() { m_entries.clear(); }
+    // Every count and word 0 (the entries stay, so bound links stay valid).
+    void ResetAll() {
+        for (auto& kept : m_entries) kept.second = Entry();
+    }
 
 private:
     struct Entry {
@@ -34,13 +40,16 @@ private:
         zk_uint32 wordA = 0;
         zk_uint32 wordB = 0;
     };
-    Entry& At(zk_int32 slot, zk_int32 id) { return m_entries[(static_cast<zk_int64>(slot) << 32) | (id & 0xFFFF)]; }
+    static zk_int64 Key(zk_int32 slot, zk_int32 id) {
+        return (static_cast<zk_int64>(slot) << 32) | static_cast<zk_int64>(id & 0xFFFF);
+    }
     std::map<zk_int64, Entry> m_entries;
 };
 
-namespace EnemyGeneratorPacketCtrl {
-// Packet 77: the record of the generator index gave up its alert.
-void SendAlertCleared(zk_uint8 index);
-// Packet 78: the record of the generator index respawned by its timer.
-void SendRespawn(zk_uint8 index);
-}  // namespace EnemyGeneratorPacketCtrl
+class EnemyGeneratorPacketCtrl {
+public:
+    // Packet 77: the record of the generator index gave up its alert.
+    void SendAlertCleared(zk_uint8 index);
+    // Packet 78: the record of the generator index respawned by its timer.
+    void SendRespawn(zk_uint8 index);
+};

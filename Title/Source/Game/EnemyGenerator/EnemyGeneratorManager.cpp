@@ -511,7 +511,7 @@ bool EnemyGeneratorManager::IsGeneratorReady(const EnemyGeneratorCtrl* generator
     AiManager* ai = game != nullptr ? game->GetAiManager() : nullptr;
     const zk_int32 aiIds[2] = {ReadRow(chrRow, EnemyGeneratorChrRow::kAiId1), ReadRow(chrRow, EnemyGeneratorChrRow::kAiId2)};
     for (zk_int32 id : aiIds)
-        if (id > 0 && ai != nullptr && !ai->IsAiParamLoaded(id)) return false;
+        if (id > 0 && ai != nullptr && !ai->IsAiResourceReady(id)) return false;
     return true;
 }
 

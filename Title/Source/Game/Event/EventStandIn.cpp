@@ -40,6 +40,12 @@ bool EventManager::HasEventEntity(zk_int32 block, zk_int32 reference) const {
     return false;
 }
 
+bool EventManager::EventValueChangeCheck(zk_int32 entryId) const {
+    for (zk_int32 changed : changedValueEntries)
+        if (changed == entryId) return true;
+    return false;
+}
+
 zk_uint16 EventManager::FindEntryIndex(zk_uint16 id) const {
     zk_size_t low = 0;
     zk_size_t high = entries.size();

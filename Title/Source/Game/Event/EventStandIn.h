@@ -171,6 +171,13 @@ public:
     // parameter row asks for none (tests set it).
     zk_uint8 displayByte = 0;
     zk_uint8 GetDisplayByte() const { return displayByte; }
+    // ---- What the enemy generators' records ask: the ids of the generators whose deaths wait
+    // for the deferred-death mode; the value entries reported changed (EventValueChangeCheck:
+    // never for a guest), which tests list.
+    std::vector<zk_uint16> deferredDeaths;
+    void AddDeferredDeath(zk_uint16 generatorId) { deferredDeaths.push_back(generatorId); }
+    std::vector<zk_int32> changedValueEntries;
+    bool EventValueChangeCheck(zk_int32 entryId) const;
 
 private:
     std::vector<CharacterCtrlBase*> m_characters;
