@@ -151,6 +151,17 @@ bool IsWetWith(const CharacterCtrlBase* player, zk_int32 liquid) {
     return std::max(attributes->wetnessValues[0], attributes->wetnessValues[1]) > 0.0f;
 }
 
+// The manager's persistent death counts (none outside a managed block).
+EnemyGeneratorDeadCounter* DeadCounterOf(const EnemyGeneratorAreaCtrl* area) {
+    EnemyGeneratorManager* manager = area != nullptr ? area->GetManager() : nullptr;
+    return manager != nullptr ? manager->GetDeadCounter() : nullptr;
+}
+
+zk_int32 DeathCount(const EnemyGeneratorAreaCtrl* area, zk_int32 slot, zk_int32 id) {
+    const EnemyGeneratorDeadCounter* counter = DeadCounterOf(area);
+    return counter != nullptr ? counter->GetCount(slot, id) : 0;
+}
+
 }  // namespace EnemyGeneratorCtrlDetail
 
 // ---- Condition expressions
@@ -178,10 +189,14 @@ EnemyGeneratorCtrl::EnemyGeneratorCtrl(const CreateInfo& info)
       m_blockSlot(info.blockSlot),
       m_mapId(info.mapId) {
     using namespace EnemyGeneratorCtrlDetail;
-    if (MapManager* maps = Maps()) {
-        const MapAreaCtrl* mapArea = maps->GetAreaCtrl(m_blockSlot);
-        if (mapArea != nullptr) m_origin = mapArea->origin;
+    const MapAreaCtrl* mapArea = info.mapArea;
+    if (mapArea != nullptr) {
+        m_blockSlot = mapArea->slot;
+        m_mapId = mapArea->mapId;
+    } else if (MapManager* maps = Maps()) {
+        mapArea = maps->GetAreaCtrl(m_blockSlot);
     }
+    if (mapArea != nullptr) m_origin = mapArea->origin;
     if (param != nullptr) {
         EventManager* events = Events();
         valueIndex = events != nullptr ? events->FindEntryIndex(ReadRow(param, EnemyGeneratorParamRow::kValueId)) : 0xFFFF;
@@ -426,18 +441,18 @@ void EnemyGeneratorCtrl::ComputeDeathLimit() {
 bool EnemyGeneratorCtrl::CanSpawnMore() const {
     if (deathLimit == 0) return true;
     if (record != nullptr && record->GetDeathKind() != 0) return true;
-    return EnemyGeneratorDeadCounter::Get().GetCount(m_blockSlot, id) < deathLimit;
+    return EnemyGeneratorCtrlDetail::DeathCount(area, m_blockSlot, id) < deathLimit;
 }
 
 bool EnemyGeneratorCtrl::CanSpawnMoreCountingDead() const {
     if (deathLimit == 0) return true;
     const zk_int32 dead = record != nullptr && record->IsDead() ? 1 : 0;
-    return dead + EnemyGeneratorDeadCounter::Get().GetCount(m_blockSlot, id) < deathLimit;
+    return dead + EnemyGeneratorCtrlDetail::DeathCount(area, m_blockSlot, id) < deathLimit;
 }
 
 bool EnemyGeneratorCtrl::IsAtDeathLimit() const {
     if (deathLimit == 0) return false;
-    return EnemyGeneratorDeadCounter::Get().GetCount(m_blockSlot, id) >= deathLimit;
+    return EnemyGeneratorCtrlDetail::DeathCount(area, m_blockSlot, id) >= deathLimit;
 }
 
 bool EnemyGeneratorCtrl::MaySpawn() const {
@@ -718,7 +733,8 @@ void EnemyGeneratorCtrl::AddAreaWeight(zk_float32 factor) const {
 void EnemyGeneratorCtrl::OnValueChanged(zk_int32 entryId) {
     if (param == nullptr || ReadRow(param, EnemyGeneratorParamRow::kValueId) != entryId) return;
     ComputeDeathLimit();
-    EnemyGeneratorDeadCounter::Get().ResetCount(m_blockSlot, id);
+    if (EnemyGeneratorDeadCounter* counter = EnemyGeneratorCtrlDetail::DeadCounterOf(area))
+        counter->ResetCount(m_blockSlot, id);
     if (record != nullptr) record->RefreshLink();
     EnemyGeneratorManager* manager = area != nullptr ? area->GetManager() : nullptr;
     if (manager != nullptr && (state == EnemyGeneratorState::Active || state == EnemyGeneratorState::Despawning))

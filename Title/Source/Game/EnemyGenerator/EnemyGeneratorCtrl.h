@@ -30,6 +30,7 @@ class EnemyGeneratorAreaCtrl;
 class EnemyGeneratorChrRecord;
 class TargetGeneratorCtrl;
 class MapEntity;
+struct MapAreaCtrl;
 
 // The fields of the generator table row (EnemyGeneratorParam) the generators read.
 namespace EnemyGeneratorParamRow {
@@ -124,7 +125,9 @@ public:
         // The owning block (its placement table, its other generators and its manager); may be
         // null for a generator outside any block.
         EnemyGeneratorAreaCtrl* area = nullptr;
-        // The block's slot (0..41) and map id; the origin is that of the map area in the slot.
+        // The block's map area: its slot (0..41), map id and origin. Without one, the slot and
+        // map id below, and the origin of the map manager's area in that slot.
+        const MapAreaCtrl* mapArea = nullptr;
         zk_int32 blockSlot = -1;
         zk_int32 mapId = -1;
         zk_int32 id = 0;
