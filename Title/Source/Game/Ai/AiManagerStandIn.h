@@ -55,12 +55,6 @@ public:
     std::map<zk_int32, zk_int32> aiResources;
     // Forwards to the AI of the struck character (a test's record hears it).
     void OnDamage(const AiDamageNotice& notice);
-    // Whether the AI parameters of the id are loaded (the enemy generators wait on them): the
-    // stand-in has them all.
-    bool IsAiParamLoaded(zk_int32 id) const {
-        (void)id;
-        return true;
-    }
     // A sound the AI may hear: made by the source at the position with the id and range.
     struct SoundNotice {
         GameEntity* source = nullptr;

@@ -26,7 +26,6 @@
 namespace ZKKR {
 class ZKAllocator;
 }
-class ParamTable;
 class EnemyGeneratorAreaCtrl;
 class EnemyGeneratorChrRecord;
 class TargetGeneratorCtrl;
@@ -123,10 +122,14 @@ public:
 
     struct CreateInfo {
         ZKKR::ZKAllocator* heap = nullptr;
+        // The owning block (its placement table, its other generators and its manager); may be
+        // null for a generator outside any block.
         EnemyGeneratorAreaCtrl* area = nullptr;
-        // The map area of the block: its slot (0..41), map id, origin and placement table (Replace
-        // re-reads the row of the id). Null: slot and map id -1, origin zero, no table.
+        // The block's map area: its slot (0..41), map id and origin. Without one, the slot and
+        // map id below, and the origin of the map manager's area in that slot.
         const MapAreaCtrl* mapArea = nullptr;
+        zk_int32 blockSlot = -1;
+        zk_int32 mapId = -1;
         zk_int32 id = 0;
         const void* param = nullptr;
         const void* chrRow = nullptr;
@@ -208,6 +211,10 @@ public:
     void AddAreaWeight(zk_float32 factor) const;
     // Drops the target registration (the block does this before it is destroyed).
     void ReleaseTarget();
+    // The event value entry of the id changed (only the generator whose valueId it is acts):
+    // death limit recomputed, death count reset, item pack link refreshed, a live character
+    // removed quietly, the record reset, the generator re-placed and its sign cancelled.
+    void OnValueChanged(zk_int32 entryId);
 
     // ---- Fields and accessors
     zk_int32 GetBlockSlot() const { return m_blockSlot; }
@@ -248,11 +255,9 @@ public:
     zk_uint8 flags = 0;
 
 private:
-    zk_int32 PlayerInsideRegion(zk_int32 region) const;
     Vector4 GetPredicatePosition() const;
 
     ZKKR::ZKAllocator* m_heap = nullptr;
-    const MapAreaCtrl* m_mapArea = nullptr;
     zk_int32 m_blockSlot = -1;
     zk_int32 m_mapId = -1;
     Vector4 m_origin = {0.0f, 0.0f, 0.0f, 1.0f};

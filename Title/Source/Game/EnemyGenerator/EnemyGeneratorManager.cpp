@@ -13,6 +13,7 @@
 #include "Title/Source/Game/EnemyGenerator/EnemyGeneratorAreaChrStatus.h"
 #include "Title/Source/Game/EnemyGenerator/EnemyGeneratorAreaCtrl.h"
 #include "Title/Source/Game/EnemyGenerator/EnemyGeneratorCtrl.h"
+#include "Title/Source/Game/EnemyGenerator/EnemyGeneratorDeadCounterStandIn.h"
 #include "Title/Source/Game/Map/MapManagerStandIn.h"
 #include "Title/Source/Game/Map/MapStandIns.h"
 #include "Title/Source/Game/Online/OnlineServicesStandIn.h"
@@ -149,6 +150,8 @@ bool IsValidSlot(zk_int32 slot) { return slot >= 0 && slot < EnemyGeneratorManag
 
 EnemyGeneratorManager::EnemyGeneratorManager(ZKKR::ZKAllocator* heap) : m_heap(heap) {
     if (heap != nullptr) m_resourceList = ZKUT::PODVector<EnemyGeneratorCtrl*>(heap);
+    m_deadCounter = EnemyGeneratorManagerDetail::NewOnHeap<EnemyGeneratorDeadCounter>(heap);
+    m_packetCtrl = EnemyGeneratorManagerDetail::NewOnHeap<EnemyGeneratorPacketCtrl>(heap);
 }
 
 EnemyGeneratorManager::~EnemyGeneratorManager() {
@@ -156,6 +159,8 @@ EnemyGeneratorManager::~EnemyGeneratorManager() {
     bool anyBlock = false;
     for (zk_int32 slot = 0; slot < kSlotCount; ++slot) anyBlock = anyBlock || m_areaCtrl[slot] || m_chrStatus[slot];
     if (anyBlock) DestroyAllBlocks();
+    EnemyGeneratorManagerDetail::DeleteOnHeap(m_heap, m_packetCtrl);
+    EnemyGeneratorManagerDetail::DeleteOnHeap(m_heap, m_deadCounter);
     m_resourceList.Destroy();
 }
 
@@ -336,8 +341,7 @@ void EnemyGeneratorManager::RunRegister() {
         m_prevAreaState[slot] = loadState;
         slotReady[slot] = (area != nullptr && area->active) || newlyReady;
     }
-    GameManager* game = GetGameManager();
-    const bool host = game != nullptr && game->GetNetBasicManager() != nullptr && !NetGetGameManagerFlag();
+    const bool host = GetNetManagerRegistry() != nullptr && !NetGetGameManagerFlag();
     zk_uint32 moved = 0;
     EnemyGeneratorCtrl* next = nullptr;
     for (EnemyGeneratorCtrl* g = m_stateHead[0]; g != nullptr && moved < kRegistrationsPerFrame; g = next) {
@@ -511,7 +515,7 @@ bool EnemyGeneratorManager::IsGeneratorReady(const EnemyGeneratorCtrl* generator
     AiManager* ai = game != nullptr ? game->GetAiManager() : nullptr;
     const zk_int32 aiIds[2] = {ReadRow(chrRow, EnemyGeneratorChrRow::kAiId1), ReadRow(chrRow, EnemyGeneratorChrRow::kAiId2)};
     for (zk_int32 id : aiIds)
-        if (id > 0 && ai != nullptr && !ai->IsAiParamLoaded(id)) return false;
+        if (id > 0 && ai != nullptr && !ai->IsAiResourceReady(id)) return false;
     return true;
 }
 
@@ -527,9 +531,8 @@ void EnemyGeneratorManager::CreateBlock(zk_int32 slot) {
     // A slot keeps its block until it is destroyed: building over it would strand the old one's
     // generators in the lists.
     if (area == nullptr || m_areaCtrl[slot] != nullptr || m_chrStatus[slot] != nullptr) return;
-    GameManager* game = GetGameManager();
     std::vector<zk_uint8>* storedBytes = nullptr;
-    if (game != nullptr && game->GetNetBasicManager() != nullptr && !NetGetGameManagerFlag())
+    if (GetNetManagerRegistry() != nullptr && !NetGetGameManagerFlag())
         storedBytes = maps->GetSnapDataManager()->Find(area->mapId);
     EnemyGeneratorStoredEntry stored;
     const bool hasStored = storedBytes != nullptr &&
@@ -538,11 +541,10 @@ void EnemyGeneratorManager::CreateBlock(zk_int32 slot) {
     EnemyGeneratorAreaCtrl::CreateInfo info;
     info.heap = m_heap;
     info.manager = this;
-    info.slot = slot;
-    info.mapId = area->mapId;
-    if (area->generatorTable != nullptr) info.generatorTable = *area->generatorTable;
-    if (area->characterTable != nullptr) info.characterTable = *area->characterTable;
-    if (area->placementTable != nullptr) info.placementTable = *area->placementTable;
+    info.area = area;
+    info.generatorTable = area->generatorTable;
+    info.characterTable = area->characterTable;
+    info.placementTable = area->placementTable;
     m_chrStatus[slot] = NewOnHeap<EnemyGeneratorAreaChrStatus>(m_heap, m_heap, this);
     m_areaCtrl[slot] = NewOnHeap<EnemyGeneratorAreaCtrl>(m_heap, info);
     bool built = m_chrStatus[slot] != nullptr && m_areaCtrl[slot] != nullptr &&

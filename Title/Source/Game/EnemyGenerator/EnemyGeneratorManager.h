@@ -24,6 +24,8 @@ class EnemyGeneratorAreaChrStatus;
 class EnemyGeneratorAreaCtrl;
 class EnemyGeneratorChrRecord;
 class EnemyGeneratorCtrl;
+class EnemyGeneratorDeadCounter;
+class EnemyGeneratorPacketCtrl;
 class GameEntity;
 class MapEntity;
 class ParamTable;
@@ -102,6 +104,9 @@ public:
 
     // ---- State.
     ZKKR::ZKAllocator* GetHeap() const { return m_heap; }
+    // Made with the manager (null when its heap could not hold them).
+    EnemyGeneratorDeadCounter* GetDeadCounter() const { return m_deadCounter; }
+    EnemyGeneratorPacketCtrl* GetPacketCtrl() const { return m_packetCtrl; }
     EnemyGeneratorCtrl* GetStateHead(EnemyGeneratorState state) const {
         return m_stateHead[static_cast<zk_uint32>(state)];
     }
@@ -162,6 +167,8 @@ private:
     void DeleteBlockObjects(zk_int32 slot);
 
     ZKKR::ZKAllocator* m_heap = nullptr;
+    EnemyGeneratorDeadCounter* m_deadCounter = nullptr;
+    EnemyGeneratorPacketCtrl* m_packetCtrl = nullptr;
     EnemyGeneratorAreaChrStatus* m_chrStatus[kSlotCount] = {};
     EnemyGeneratorAreaCtrl* m_areaCtrl[kSlotCount] = {};
     GameEntityHandle m_observedPart;

@@ -10,6 +10,7 @@
 
 class EnemyGeneratorCtrl;
 class EnemyGeneratorChrRecord;
+class MapEntity;
 
 namespace EnemyGeneratorSpawning {
 
@@ -22,5 +23,10 @@ inline constexpr zk_uint32 kSpawnFlag2 = 0x04;
 // the character manager's request: see the .cpp for which field carries what).
 CharacterCreateRequest BuildCreateRequest(const EnemyGeneratorChrRecord& record, const EnemyGeneratorCtrl& generator,
                                           const Vector4& position, const Vector4& rotation, zk_uint32 spawnFlags);
+
+// The floor ray of the manager's CastDown: from position + (0, up, 0) by (0, -length, 0) through
+// the game's physics world with filter 31; the map entity hit (null when nothing is hit or there
+// is no world) and out the hit point. One physics query.
+MapEntity* CastDown(Vector4* out, const Vector4& position, zk_float32 up, zk_float32 length);
 
 }  // namespace EnemyGeneratorSpawning

@@ -1,21 +1,11 @@
 #include "Title/Source/Game/EnemyGenerator/EnemyGeneratorStandIn.h"
 
-#include "ClassLibrary/Core/Reflection/ZKStartupRegistration.h"
+#include "Title/Source/Game/EnemyGenerator/EnemyGeneratorCtrl.h"
 #include "Title/Source/Game/Character/LocalPlayerStandIn.h"
 #include "Title/Source/Game/World/GameEntity.h"
 #include "Title/Source/Game/World/Hit/AttackHitManager.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
 #include "Title/Source/Game/World/GameEntityHandle.h"
-
-ZKRF::ZKRuntimeClass* EnemyGeneratorCtrl::GetRuntimeClass() const {
-    return ZKRF::GetRuntimeClassOf<EnemyGeneratorCtrl>();
-}
-
-void RegisterEnemyGeneratorStandIns() {
-    ZKRF::NameClass<EnemyGeneratorCtrl>(ZKRF_NAMES("EnemyGeneratorCtrl"));
-    ZKRF::LinkBaseClass<EnemyGeneratorCtrl, GameEntity>();
-}
-
 
 // ---- Enemy generators
 

@@ -15,37 +15,10 @@
 #include "Title/Source/Game/World/GameEntity.h"
 #include "Title/Source/Game/World/GameStandIn.h"
 
-class TargetGeneratorCtrl;
 class EnemyGeneratorCtrl;
 class GameEntity;
 class CharacterCtrl;
 struct HitDamageResult;
-
-// An enemy generator's control: block slot, index in the block's list, spawn reference word,
-// placement matrix and target control. Delete when the enemy generators land.
-class EnemyGeneratorCtrl : public GameEntity {
-public:
-    explicit EnemyGeneratorCtrl(GameEntityUpdateGroups* groups = nullptr) : GameEntity(groups) {}
-    ZKRF::ZKRuntimeClass* GetRuntimeClass() const override;
-    static EnemyGeneratorCtrl* CastFrom(GameEntity* entity) { return CastGameEntity<EnemyGeneratorCtrl>(entity); }
-
-    zk_uint8 blockSlot = 0;
-    zk_uint16 index = 0;
-    // The id its block finds it by.
-    zk_int32 generatorId = 0;
-    zk_uint32 spawnReference = 0;
-    // The entry's flag word (bit 16: its character is controlled on this machine) and its
-    // record's state (3: packets may wait for its character).
-    zk_uint32 flagWord = 0;
-    zk_int32 recordState = 0;
-    Matrix44 placement = Matrix44::Identity();
-    TargetGeneratorCtrl* target = nullptr;
-};
-
-// Names the enemy generator's runtime class and links its base; called by the world module's
-// registration.
-void RegisterEnemyGeneratorStandIns();
-
 
 class CharacterCtrl;
 

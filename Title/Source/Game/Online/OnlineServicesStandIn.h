@@ -627,7 +627,3 @@ bool PollNetworkDeath(CharacterCtrl* character, DeathRequest* request);
 
 // The damage packet a damaged character sends, until the online layer lands: none offline.
 void NetSendDamageReport(CharacterCtrl* character, zk_int32 damageRowId, zk_int32 total);
-
-// Whether this machine is a guest in another player's world (online play's game-manager flag);
-// the stand-in session never joins another world.
-inline bool NetGetGameManagerFlag() { return false; }
