@@ -414,6 +414,8 @@ TEST_F(EntityFixture, WorldMatrixAndTargetControlFollowTheEntityKind) {
     EXPECT_EQ(GetEntityTargetCtrl(&map), &mapTarget);
     EXPECT_EQ(GetEntityTargetCtrl(&sign), nullptr);
     EXPECT_EQ(GetEntityTargetCtrl(nullptr), nullptr);
+    // The generator owns a counted target of its own making; this one is the test's.
+    generator.target = nullptr;
 }
 
 TEST_F(EntityFixture, ACharactersMatrixAndTargetAreItsOwnAndItsFirstTarget) {
