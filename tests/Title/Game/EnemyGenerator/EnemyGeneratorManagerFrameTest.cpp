@@ -143,6 +143,29 @@ TEST_F(FrameTest, AboveTheLimitEveryExtraCharacterLeavesInOneFrame) {
     EXPECT_EQ(world->Count(EnemyGeneratorState::Active), 0u);
 }
 
+// Destroying a block takes its generators out of every list first, so no list keeps a freed
+// generator; a second creation request for a slot that has its block builds nothing over it.
+TEST_F(FrameTest, ADestroyedBlockLeavesNoGeneratorInTheLists) {
+    Block(Row(4));
+    EnableSpawning();
+    ASSERT_TRUE(RunUntil(20, [&] { return manager->GetAliveCount() == 4; }));
+    EnemyGeneratorAreaCtrl* block = manager->GetAreaCtrlAt(kSlot);
+    manager->RequestBlockCreate(world->Maps()->GetAreaCtrl(kSlot), nullptr);
+    world->Frame();
+    EXPECT_EQ(manager->GetAreaCtrlAt(kSlot), block);
+    EXPECT_EQ(manager->GetAliveCount(), 4);
+    manager->RequestBlockDestroy(kSlot);
+    EXPECT_EQ(manager->GetAreaCtrlAt(kSlot), nullptr);
+    EXPECT_EQ(manager->GetAliveCount(), 0);
+    EXPECT_EQ(manager->GetResourceCount(), 0u);
+    for (zk_uint32 s = 0; s < kEnemyGeneratorStateCount; ++s) {
+        EXPECT_EQ(manager->GetStateCount(static_cast<EnemyGeneratorState>(s)), 0u) << s;
+        EXPECT_EQ(manager->GetStateHead(static_cast<EnemyGeneratorState>(s)), nullptr) << s;
+    }
+    world->Frames(3);
+    EXPECT_EQ(world->Characters()->GetActiveList().size(), 1u);  // the player
+}
+
 TEST_F(FrameTest, ANearerWaitingGeneratorTakesTheFarCharactersPlaceAtTheNextCheck) {
     // Two far generators spawn first; a near one waits for its flag (predicate 10).
     std::vector<GeneratorSpec> specs = {At(1, 50.0f), At(2, 60.0f), At(3, 5.0f)};
