@@ -22,7 +22,7 @@
 #include "Title/Source/Game/World/Bullet/BulletManager.h"
 #include "Title/Source/Game/World/Bullet/BulletObject.h"
 #include "Title/Source/Game/World/GameEntityHandle.h"
-#include "Title/Source/Game/EnemyGenerator/EnemyGeneratorStandIn.h"
+#include "Fixtures/EnemyGeneratorSlotBlock.h"
 #include "Title/Source/Game/World/GameManager.h"
 
 namespace EntityHandleBench {
@@ -36,8 +36,7 @@ struct World {
     MapAreaCtrl area;
     MapEntityTable entities;
     std::vector<std::unique_ptr<MapEntity>> mapEntities;
-    EnemyGeneratorBlock block;
-    std::vector<std::unique_ptr<EnemyGeneratorCtrl>> generatorCtrls;
+    ZKTest::EnemyGeneratorSlotBlock block;
     std::vector<BulletObject*> bulletObjects;
     ZKTest::BulletTableLoader bulletTables;
     std::vector<ChrHandle> chrHandles;
@@ -74,20 +73,16 @@ struct World {
             mapEntities.back()->SetAreaSlot(3);
             mapEntities.back()->SetIndex(i);
             entities.entries.push_back(mapEntities.back().get());
-            generatorCtrls.push_back(std::make_unique<EnemyGeneratorCtrl>());
-            generatorCtrls.back()->blockSlot = 7;
-            generatorCtrls.back()->index = static_cast<zk_uint16>(i);
-            block.generators.push_back(generatorCtrls.back().get());
             BulletCreateInfo info;
             info.bulletParamId = 1;
             bulletObjects.push_back(bullets->CreateBullet(info, 0));
             if (!bulletObjects.back()) return false;
         }
-        generators->SetBlock(7, &block);
+        if (!block.Build(game, 7, 64)) return false;
         for (int i = 0; i < 64; ++i) {
             entityHandles.push_back(GameEntityHandle::FromEntity(characters[i].get()));
             entityHandles.push_back(GameEntityHandle::FromEntity(mapEntities[i].get()));
-            entityHandles.push_back(GameEntityHandle::FromEntity(generatorCtrls[i].get()));
+            entityHandles.push_back(GameEntityHandle::FromEntity(block.Generator(static_cast<zk_uint32>(i))));
             entityHandles.push_back(GameEntityHandle::FromEntity(bulletObjects[i]));
         }
         return true;
@@ -96,7 +91,7 @@ struct World {
         CharacterManager* chr = game->GetCharacterManager();
         for (const auto& character : characters) chr->UnregisterCharacter(character.get());
         game->GetMapManager()->SetAreaCtrl(3, nullptr);
-        game->GetEnemyGeneratorManager()->SetBlock(7, nullptr);
+        block.Destroy();
         game->GetBulletManager()->Clear();
         bulletTables.Shutdown();
     }

@@ -11,7 +11,8 @@
 
 #include "Title/Game/World/EntityHandleTestSupport.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrlBase.h"
-#include "Title/Source/Game/EnemyGenerator/EnemyGeneratorStandIn.h"
+#include "Fixtures/EnemyGeneratorSlotBlock.h"
+#include "Title/Source/Game/EnemyGenerator/EnemyGeneratorCtrl.h"
 #include "Title/Source/Game/Event/EventStandIn.h"
 #include "Title/Source/Game/Map/MapManagerStandIn.h"
 #include "Title/Source/Game/Map/MapStandIns.h"
@@ -38,9 +39,10 @@ TEST(GameEntityHandle, MakingPacksEachKindsFields) {
     sign.tableIndex = 6;
     MapItemPackEntity pack;
     pack.slot = 3;
-    EnemyGeneratorCtrl generator;
-    generator.blockSlot = 5;
-    generator.index = 7;
+    EnemyGeneratorCtrl::CreateInfo placed;
+    placed.blockSlot = 5;
+    placed.index = 7;
+    const EnemyGeneratorCtrl generator(placed);
     const std::pair<GameEntityHandle, zk_uint32> cases[] = {
         {GameEntityHandle::FromCharacter(&character), 0x9032},
         {GameEntityHandle::MakeMapHit(2, 5), 0x1427},
@@ -70,7 +72,7 @@ TEST(GameEntityHandle, KindOfFollowsTheClassTests) {
     ZKTest::RegisterGameModules();
     const CharacterCtrlBase character(nullptr, 0, 1);
     const BulletObject bullet(nullptr);
-    const EnemyGeneratorCtrl generator;
+    const EnemyGeneratorCtrl generator{EnemyGeneratorCtrl::CreateInfo{}};
     const SignKeyGuideEntity sign;
     const MapItemPackEntity pack;
     const EventPointBulletEmitter emitter;
@@ -120,11 +122,9 @@ protected:
         Place(mapHit, 2, 0, 0);
         entities.entries = {&mapEntity};
         mapHits.entries = {&mapHit};
-        generator.blockSlot = 0;
-        generator.index = 0;
-        generator.generatorId = 1001;
-        block.generators = {&generator};
-        generators->SetBlock(0, &block);
+        ASSERT_TRUE(block.Build(game, 0, {1001}, &area));
+        generator = block.Generator(0);
+        ASSERT_NE(generator, nullptr);
         signs->SignEntities() = {&sign};
         maps->GetItemPackSystem()->SetEntity(0, &pack);
         bullets->SetNextBulletId(0x10);
@@ -132,14 +132,18 @@ protected:
         ASSERT_NE(bullet, nullptr);
         character = AddCharacter(0);
     }
+    void TearDown() override {
+        block.Destroy();  // while the game's managers are there
+        HandleWorldTest::TearDown();
+    }
 
     MapAreaCtrl area;
     MapEntityTable entities;
     MapEntityTable mapHits;
     MapEntity mapEntity;
     MapEntity mapHit;
-    EnemyGeneratorCtrl generator;
-    EnemyGeneratorBlock block;
+    ZKTest::EnemyGeneratorSlotBlock block;
+    EnemyGeneratorCtrl* generator = nullptr;
     SignKeyGuideEntity sign;
     MapItemPackEntity pack;
     BulletObject* bullet = nullptr;
@@ -148,7 +152,7 @@ protected:
 
 TEST_F(FilledWorldTest, EveryNamedEntityComesBackAndUnusedKindsNameNothing) {
     const std::pair<GameEntity*, zk_uint32> named[] = {
-        {&mapEntity, 1}, {character, 2}, {bullet, 3}, {&generator, 4}, {&sign, 5}, {&mapHit, 7}, {&pack, 8},
+        {&mapEntity, 1}, {character, 2}, {bullet, 3}, {generator, 4}, {&sign, 5}, {&mapHit, 7}, {&pack, 8},
     };
     for (const auto& [entity, kind] : named) {
         const GameEntityHandle handle = GameEntityHandle::FromEntity(entity);
@@ -283,31 +287,28 @@ TEST_F(FilledWorldTest, BulletsResolveByTheLow24BitsOfTheirId) {
 }
 
 TEST_F(FilledWorldTest, GeneratorsResolveThroughTheirBlockList) {
-    EnemyGeneratorCtrl second;
-    second.blockSlot = 41;
-    second.index = 1;
-    second.generatorId = 2002;
-    EnemyGeneratorBlock last;
-    last.generators = {&generator, &second};
-    generators->SetBlock(41, &last);
+    ZKTest::EnemyGeneratorSlotBlock last;
+    ASSERT_TRUE(last.Build(game, 41, {1001, 2002}, nullptr));
+    EnemyGeneratorCtrl* second = last.Generator(1);
+    ASSERT_NE(second, nullptr);
 
-    EXPECT_EQ(GameEntityHandle::FromGenerator(&second).GetGeneratorEntry(), &second);
+    EXPECT_EQ(GameEntityHandle::FromGenerator(second).GetGeneratorEntry(), second);
     EXPECT_EQ(GameEntityHandle::FromGeneratorEntry(41, 2002).GetWord(), GameEntityHandle::MakeGenerated(41, 1).GetWord());
     EXPECT_TRUE(GameEntityHandle::FromGeneratorEntry(41, 3003).IsEmpty());
     EXPECT_TRUE(GameEntityHandle::FromGeneratorEntry(40, 2002).IsEmpty());  // no block
     EXPECT_TRUE(GameEntityHandle::FromGeneratorEntry(42, 1001).IsEmpty());
     EXPECT_EQ(GameEntityHandle::MakeGenerated(41, 2).GetGeneratorEntry(), nullptr);
     for (zk_int8 slot = 42; slot < 64; ++slot) EXPECT_EQ(GameEntityHandle::MakeGenerated(slot, 0).GetEntity(), nullptr);
-    last.hasList = false;
+    last.Destroy();
     EXPECT_EQ(GameEntityHandle::MakeGenerated(41, 1).GetGeneratorEntry(), nullptr);
     EXPECT_TRUE(GameEntityHandle::FromGeneratorEntry(41, 2002).IsEmpty());
 }
 
 TEST_F(FilledWorldTest, AGeneratorLeadsToTheCharacterItSpawnedWhileItLives) {
-    const GameEntityHandle handle = GameEntityHandle::FromGenerator(&generator);
+    const GameEntityHandle handle = GameEntityHandle::FromGenerator(generator);
     EXPECT_EQ(handle.GetGeneratorEntryId(), 0u);
     EXPECT_TRUE(handle.GetGeneratedCharacter().IsEmpty());
-    generator.spawnReference = character->GetHandleWord();
+    block.Attach(0, character);
     EXPECT_EQ(handle.GetGeneratorEntryId(), character->GetHandleWord());
     const GameEntityHandle spawned = handle.GetGeneratedCharacter();
     EXPECT_EQ(spawned.GetWord(), GameEntityHandle::FromCharacter(character).GetWord());

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -18,7 +19,7 @@
 #include "Title/Source/Game/World/Bullet/BulletObject.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrlBase.h"
-#include "Title/Source/Game/EnemyGenerator/EnemyGeneratorStandIn.h"
+#include "Title/Source/Game/EnemyGenerator/EnemyGeneratorCtrl.h"
 #include "Title/Source/Game/Event/EventStandIn.h"
 #include "Title/Source/Game/Map/MapManagerStandIn.h"
 #include "Title/Source/Game/Sign/SignStandIn.h"
@@ -348,7 +349,7 @@ TEST_F(EntityFixture, ClassTestsWalkBaseLinksAndFindComponentsInListOrder) {
 
 TEST_F(EntityFixture, KindCastsAnswerOnlyTheirOwnKind) {
     MapEntity map;
-    EnemyGeneratorCtrl generator;
+    EnemyGeneratorCtrl generator{EnemyGeneratorCtrl::CreateInfo{}};
     SignKeyGuideEntity sign;
     MapItemPackEntity pack;
     BulletObject bullet(nullptr);
@@ -381,9 +382,13 @@ TEST_F(EntityFixture, WorldMatrixAndTargetControlFollowTheEntityKind) {
     map.SetMatrix(moved);
     // A bullet without a motion stands at the origin.
     BulletObject bullet(nullptr);
-    EnemyGeneratorCtrl generator;
-    generator.placement = moved;
-    generator.placement.row[3].x = 5.0f;
+    // A generator placed (mode 0, no turn) at (5, 2, 3) has that matrix.
+    zk_uint8 placementRow[EnemyGeneratorPlacementRow::kRowSize] = {};
+    const zk_float32 at[3] = {5.0f, 2.0f, 3.0f};
+    std::memcpy(placementRow, at, sizeof(at));
+    EnemyGeneratorCtrl::CreateInfo placed;
+    placed.placementRow = placementRow;
+    EnemyGeneratorCtrl generator(placed);
     EventPointBulletEmitter emitter;
     emitter.placement = moved;
     emitter.placement.row[3].x = 6.0f;
@@ -406,8 +411,10 @@ TEST_F(EntityFixture, WorldMatrixAndTargetControlFollowTheEntityKind) {
 
     TargetGeneratorCtrl generatorTarget(&generator);
     TargetMapCtrl mapTarget(&map);
+    generator.ReleaseTarget();
     generator.target = &generatorTarget;
     EXPECT_EQ(GetEntityTargetCtrl(&generator), &generatorTarget);
+    generator.target = nullptr;  // the test's, not the generator's to release
     // Most bullets have no lock-on record.
     EXPECT_EQ(GetEntityTargetCtrl(&bullet), nullptr);
     EXPECT_EQ(GetEntityTargetCtrl(&map), nullptr);

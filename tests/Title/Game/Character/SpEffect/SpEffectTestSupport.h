@@ -23,7 +23,7 @@
 #include "Framework/Source/Resource/FrameworkResourceModule.h"
 #include "Framework/Source/Resource/RegulationBinderHooks.h"
 #include "Title/App/GameTestSupport.h"
-#include "Title/Source/Game/EnemyGenerator/EnemyGeneratorStandIn.h"
+#include "Fixtures/EnemyGeneratorSlotBlock.h"
 #include "Title/Source/Game/Character/Core/CharacterManager.h"
 #include "Title/Source/Game/Character/SpEffect/SpEffectCtrl.h"
 #include "Title/Source/Game/Character/SpEffect/SpEffectOwner.h"
@@ -114,6 +114,7 @@ protected:
         // Game data a test body kept on its stack is gone by now: no player may still reach it.
         for (auto& character : m_characters)
             if (PlayerCtrl* player = PlayerCtrl::CastFrom(character.get())) player->SetGameData(nullptr);
+        generators.Destroy();
         characters->ClearLists();
         m_characters.clear();
         // The files live on the game's heaps: they go before the game does.
@@ -157,22 +158,25 @@ protected:
     // Multiplayer: an online manager with an active connection and a registry of two peers (the
     // local player of index 0 and a remote one of index 1).
     void GoOnline() { online.Start(game); }
-    // A new generator entry in block 3 naming the character (null: none), at the next index of the
-    // block's list; answers its placement reference ((index << 22) | 3), which the character takes.
+    // A new generator of block 3 naming the character (null: none), at the next index of the
+    // block (the block has room for kGeneratorCount); answers its placement reference
+    // ((index << 22) | 3), which the character takes. A record state of 3 puts the generator in
+    // state 3 (Idle), where packets may wait for its character.
+    static constexpr zk_uint32 kGeneratorCount = 8;
     zk_int32 PlaceOnGenerator(Enemy* enemy, bool controlledHere, zk_int32 recordState = 0) {
-        generators.hasList = true;
-        const zk_uint16 index = static_cast<zk_uint16>(generators.generators.size());
-        auto entry = std::make_unique<EnemyGeneratorCtrl>();
-        entry->blockSlot = 3;
-        entry->index = index;
-        entry->generatorId = index;
-        entry->flagWord = controlledHere ? (1u << 16) : 0u;
-        entry->recordState = recordState;
-        entry->spawnReference = enemy != nullptr ? enemy->GetHandleWord() : 0;
-        generators.generators.push_back(entry.get());
-        game->GetEnemyGeneratorManager()->SetBlock(3, &generators);
-        m_entries.push_back(std::move(entry));
-        const zk_int32 reference = static_cast<zk_int32>((static_cast<zk_uint32>(index) << 22) | 3u);
+        if (m_placed == 0) EXPECT_TRUE(generators.Build(game, 3, kGeneratorCount));
+        const zk_uint32 index = m_placed++;
+        EnemyGeneratorCtrl* generator = generators.Generator(index);
+        EnemyGeneratorChrRecord* record = generators.Record(index);
+        EXPECT_TRUE(generator != nullptr && record != nullptr) << "block 3 is full";
+        if (generator == nullptr || record == nullptr) return -1;
+        if (recordState == 3) game->GetEnemyGeneratorManager()->MoveToState(EnemyGeneratorState::Idle, generator);
+        if (controlledHere)
+            record->words[1] |= EnemyGeneratorChrRecord::kLocalControlBit;
+        else
+            record->words[1] &= ~EnemyGeneratorChrRecord::kLocalControlBit;
+        generators.Attach(index, enemy);
+        const zk_int32 reference = static_cast<zk_int32>((index << 22) | 3u);
         if (enemy != nullptr) enemy->SetPlacement(reference);
         return reference;
     }
@@ -188,11 +192,11 @@ protected:
     NetSummonPendingStore& summons = online.summons;
     NetEnemyManager& enemies = online.enemies;
     NetSvrManager& server = online.server;
-    EnemyGeneratorBlock generators;
+    ZKTest::EnemyGeneratorSlotBlock generators;
 
 private:
+    zk_uint32 m_placed = 0;
     std::vector<std::unique_ptr<CharacterCtrl>> m_characters;
-    std::vector<std::unique_ptr<EnemyGeneratorCtrl>> m_entries;
 };
 
 }  // namespace SpEffectTestSupport
