@@ -38,7 +38,7 @@
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
 #include "Title/Source/Game/World/WorldModule.h"
 #include "Fixtures/SpEffectStandInControl.h"
-#include "Fixtures/EnemyGeneratorSlotBlock.h"
+#include "Title/Game/EnemyGenerator/EnemyGeneratorTestWorld.h"
 
 namespace SpEffectFuzzWorld {
 
@@ -89,14 +89,14 @@ public:
         registry.characters = {{ChrHandle::FromWord(local->GetHandleWord()), 7},
                                {ChrHandle::FromWord(remote->GetHandleWord()), 8}};
         (void)characters;
-        m_block.Build(game, 3, 3);
+        m_block = std::make_unique<EnemyGeneratorTestWorld::PlacementBlock>(game, 3);
         Place(remoteEnemy, false, 0);
         Place(localEnemy, true, 0);
         Place(nullptr, false, 3);
     }
     ~Session() {
         GameManagerImp* game = Game();
-        m_block.Destroy();
+        m_block.reset();
         for (auto& character : m_characters)
             game->GetCharacterManager()->UnregisterCharacter(character.get());
         // The player table too: the next input's local player is looked up there.
@@ -135,25 +135,14 @@ private:
         m_characters.push_back(std::move(character));
         return raw;
     }
-    // The next generator of block 3 names the enemy (null: none); state 3 puts it in state 3.
     void Place(Enemy* enemy, bool controlledHere, zk_int32 state) {
-        const zk_uint32 index = m_placed++;
-        EnemyGeneratorCtrl* generator = m_block.Generator(index);
-        EnemyGeneratorChrRecord* record = m_block.Record(index);
-        if (generator == nullptr || record == nullptr) return;
-        if (state == 3) Game()->GetEnemyGeneratorManager()->MoveToState(EnemyGeneratorState::Idle, generator);
-        if (controlledHere)
-            record->words[1] |= EnemyGeneratorChrRecord::kLocalControlBit;
-        else
-            record->words[1] &= ~EnemyGeneratorChrRecord::kLocalControlBit;
-        m_block.Attach(index, enemy);
-        if (enemy != nullptr) enemy->SetPlacement(static_cast<zk_int32>((index << 22) | 3u));
+        const zk_int32 reference = m_block->Place(enemy, controlledHere, state);
+        if (enemy != nullptr) enemy->SetPlacement(reference);
     }
 
     SpEffectScriptStore* m_store = nullptr;
     std::unique_ptr<ZKTest::SpEffectFileInstaller> m_files;
-    ZKTest::EnemyGeneratorSlotBlock m_block;
-    zk_uint32 m_placed = 0;
+    std::unique_ptr<EnemyGeneratorTestWorld::PlacementBlock> m_block;
     std::vector<std::unique_ptr<CharacterCtrl>> m_characters;
 };
 

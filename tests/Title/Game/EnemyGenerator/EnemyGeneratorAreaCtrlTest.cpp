@@ -3,6 +3,9 @@
 
 #include "Title/Game/EnemyGenerator/EnemyGeneratorBlockTestSupport.h"
 #include "Title/Source/Game/Character/Core/ChrRespawnTableStandIn.h"
+#include "Title/Source/Game/EnemyGenerator/EnemyGeneratorDeadCounterStandIn.h"
+#include "Title/Source/Game/Event/EventStandIn.h"
+#include "Title/Source/Game/Map/MapStandIns.h"
 #include "Title/Source/Game/World/GameCallLog.h"
 
 using namespace EnemyGeneratorBlockTestSupport;
@@ -148,6 +151,85 @@ TEST_F(AreaCtrlTest, CollectGroupTakesTheGeneratorsOfTheGroup) {
     std::vector<EnemyGeneratorCtrl*> found;
     block->CollectGroup(&found, 4);
     EXPECT_EQ(found, (std::vector<EnemyGeneratorCtrl*>{block->GetGenerator(0), block->GetGenerator(2)}));
+}
+
+// A changed value entry resets the records of the generators of that entry (at binding, when the
+// event manager reports it, and on OnValueChanged), their death counts included; a reset byte
+// resets every record.
+TEST_F(AreaCtrlTest, AValueChangeResetsTheGeneratorsOfItsEntry) {
+    const std::vector<ZKTest::ChrParamRow> rows = {GeneratorRow(1).Set(EnemyGeneratorParamRow::kValueId, zk_uint16{40}),
+                                                   GeneratorRow(2).Set(EnemyGeneratorParamRow::kValueId, zk_uint16{41})};
+    EventManager* events = game->GetEventManager();
+    EnemyGeneratorDeadCounter* counter = generators->GetDeadCounter();
+    ASSERT_NE(counter, nullptr);
+    MakeBlock(rows, {}, nullptr, false);
+    Record(1)->MarkDead(false, 1, false);
+    Record(2)->MarkDead(false, 1, false);
+    events->changedValueEntries = {41};
+    ASSERT_TRUE(block->Bind(status.get(), 0));
+    events->changedValueEntries.clear();
+    EXPECT_TRUE(Record(1)->IsDead());
+    EXPECT_FALSE(Record(2)->IsDead());
+    EXPECT_EQ(counter->GetCount(kSlot, 1), 1);
+    EXPECT_EQ(counter->GetCount(kSlot, 2), 0);
+
+    Record(2)->MarkDead(false, 1, false);
+    block->OnValueChanged(40);
+    EXPECT_FALSE(Record(1)->IsDead());
+    EXPECT_TRUE(Record(2)->IsDead());
+    EXPECT_EQ(counter->GetCount(kSlot, 1), 0);
+
+    EXPECT_TRUE(block->Bind(status.get(), 1));
+    EXPECT_FALSE(Record(2)->IsDead());
+}
+
+// A record is visible while its spawn part resolves at an available level and, in the zone's map,
+// shares a draw group with the observed part; becoming visible shows its item pack, leaving hides
+// it.
+TEST_F(AreaCtrlTest, ARecordIsVisibleWhereTheObservedGroupsMeetItsAnchor) {
+    MapPartObject levels;
+    levels.levelCount = 3;
+    MapEntity part;
+    part.SetPartType(1);
+    part.SetAreaSlot(kSlot);
+    part.SetIndex(0);
+    part.SetPartObject(&levels);
+    part.drawGroups[1] = 0x10;
+    MapEntityTable entities;
+    entities.entries = {&part};
+    area.entityTable = &entities;
+    MakeBlock({GeneratorRow(1)});
+    EnemyGeneratorChrRecord* record = Record(1);
+    record->SetSpawnPart(GameEntityHandle::MakeMapEntity(kSlot, 0, 0));
+    ASSERT_EQ(record->spawnPart, GameEntityHandle::MakeMapEntity(kSlot, 0, 0));
+    EXPECT_EQ(record->anchorGroups, (EnemyGeneratorGroupMask{0, 0x10}));
+    struct Case {
+        const char* name;
+        EnemyGeneratorGroupMask observed;
+        bool inZoneMap;
+        zk_uint8 levelCount;
+        bool visible;
+    };
+    const Case cases[] = {
+        {"shares a group", {0, 0x30}, true, 3, true},
+        {"no shared group", {0x10, 0}, true, 3, false},
+        {"outside the zone's map", {0x10, 0}, false, 3, true},
+        {"level not loaded", {0, 0x10}, true, 2, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        levels.levelCount = c.levelCount;
+        block->Update(0.1f, c.inZoneMap ? kMapId : kMapId + 1, c.observed);
+        EXPECT_EQ(record->IsVisible(), c.visible);
+        EXPECT_EQ(record->itemPackLink.IsShown(), c.visible);
+    }
+    // A spawn part without draw groups is not taken.
+    part.drawGroups[1] = 0;
+    record->spawnPart = GameEntityHandle();
+    record->SetSpawnPart(GameEntityHandle::MakeMapEntity(kSlot, 0, 0));
+    EXPECT_TRUE(record->spawnPart.IsEmpty());
+    DestroyBlock();
+    area.entityTable = nullptr;
 }
 
 }  // namespace

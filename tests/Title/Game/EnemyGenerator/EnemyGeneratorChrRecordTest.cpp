@@ -91,6 +91,31 @@ TEST_F(ChrRecordTest, OnlyTheFirstLoudDeathCountsAndSetsTheBlockFlag) {
     EventFlagManager::Reset();
 }
 
+// The deaths the records count exhaust the generator at its limit: the generator row's first-cycle
+// limit, else byte 37 of the character parameter row, where 255 never exhausts.
+TEST_F(ChrRecordTest, CountedDeathsReachTheDeathLimit) {
+    struct Case {
+        zk_uint8 rowLimit;
+        zk_uint8 paramLimit;
+        zk_int32 deaths;  // until exhausted; 0: never within 20
+    };
+    for (const Case& c : {Case{2, 9, 2}, Case{0, 3, 3}, Case{0, 255, 0}}) {
+        SCOPED_TRACE(testing::Message() << int(c.rowLimit) << "/" << int(c.paramLimit));
+        InstallEnemyParam(ZKTest::ChrParamRow(kEnemyParamId, ZKTest::kChrMainRowSize).I32(40, 100).U8(37, c.paramLimit));
+        MakeBlock({GeneratorRow(1).U8(0, c.rowLimit)});
+        EnemyGeneratorCtrl* generator = block->GetGenerator(0);
+        EnemyGeneratorChrRecord* record = Record(1);
+        zk_int32 deaths = 0;
+        while (!generator->IsAtDeathLimit() && deaths < 20) {
+            record->MarkDead(false, 1, false);
+            record->Reset();
+            ++deaths;
+        }
+        EXPECT_EQ(deaths, c.deaths == 0 ? 20 : c.deaths);
+        generators->GetDeadCounter()->ResetCount(kSlot, 1);
+    }
+}
+
 // The 52-byte stored record at its offsets, and read back into a fresh record.
 TEST_F(ChrRecordTest, TheStoredRecordHoldsItsFieldsAtTheirOffsets) {
     MakeBlock({GeneratorRow(300), GeneratorRow(301)});

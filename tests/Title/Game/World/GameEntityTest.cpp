@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <cstring>
 #include <string>
 #include <vector>
 
@@ -349,7 +348,7 @@ TEST_F(EntityFixture, ClassTestsWalkBaseLinksAndFindComponentsInListOrder) {
 
 TEST_F(EntityFixture, KindCastsAnswerOnlyTheirOwnKind) {
     MapEntity map;
-    EnemyGeneratorCtrl generator{EnemyGeneratorCtrl::CreateInfo{}};
+    EnemyGeneratorCtrl generator{EnemyGeneratorCtrl::CreateInfo()};
     SignKeyGuideEntity sign;
     MapItemPackEntity pack;
     BulletObject bullet(nullptr);
@@ -382,13 +381,8 @@ TEST_F(EntityFixture, WorldMatrixAndTargetControlFollowTheEntityKind) {
     map.SetMatrix(moved);
     // A bullet without a motion stands at the origin.
     BulletObject bullet(nullptr);
-    // A generator placed (mode 0, no turn) at (5, 2, 3) has that matrix.
-    zk_uint8 placementRow[EnemyGeneratorPlacementRow::kRowSize] = {};
-    const zk_float32 at[3] = {5.0f, 2.0f, 3.0f};
-    std::memcpy(placementRow, at, sizeof(at));
-    EnemyGeneratorCtrl::CreateInfo placed;
-    placed.placementRow = placementRow;
-    EnemyGeneratorCtrl generator(placed);
+    EnemyGeneratorCtrl generator{EnemyGeneratorCtrl::CreateInfo()};
+    generator.SetPosition(Vector4{5.0f, 2.0f, 3.0f, 1.0f});
     EventPointBulletEmitter emitter;
     emitter.placement = moved;
     emitter.placement.row[3].x = 6.0f;
@@ -411,10 +405,8 @@ TEST_F(EntityFixture, WorldMatrixAndTargetControlFollowTheEntityKind) {
 
     TargetGeneratorCtrl generatorTarget(&generator);
     TargetMapCtrl mapTarget(&map);
-    generator.ReleaseTarget();
     generator.target = &generatorTarget;
     EXPECT_EQ(GetEntityTargetCtrl(&generator), &generatorTarget);
-    generator.target = nullptr;  // the test's, not the generator's to release
     // Most bullets have no lock-on record.
     EXPECT_EQ(GetEntityTargetCtrl(&bullet), nullptr);
     EXPECT_EQ(GetEntityTargetCtrl(&map), nullptr);
@@ -422,6 +414,8 @@ TEST_F(EntityFixture, WorldMatrixAndTargetControlFollowTheEntityKind) {
     EXPECT_EQ(GetEntityTargetCtrl(&map), &mapTarget);
     EXPECT_EQ(GetEntityTargetCtrl(&sign), nullptr);
     EXPECT_EQ(GetEntityTargetCtrl(nullptr), nullptr);
+    // The generator owns a counted target of its own making; this one is the test's.
+    generator.target = nullptr;
 }
 
 TEST_F(EntityFixture, ACharactersMatrixAndTargetAreItsOwnAndItsFirstTarget) {

@@ -23,7 +23,7 @@
 #include "Framework/Source/Resource/FrameworkResourceModule.h"
 #include "Framework/Source/Resource/RegulationBinderHooks.h"
 #include "Title/App/GameTestSupport.h"
-#include "Fixtures/EnemyGeneratorSlotBlock.h"
+#include "Title/Game/EnemyGenerator/EnemyGeneratorTestWorld.h"
 #include "Title/Source/Game/Character/Core/CharacterManager.h"
 #include "Title/Source/Game/Character/SpEffect/SpEffectCtrl.h"
 #include "Title/Source/Game/Character/SpEffect/SpEffectOwner.h"
@@ -114,7 +114,7 @@ protected:
         // Game data a test body kept on its stack is gone by now: no player may still reach it.
         for (auto& character : m_characters)
             if (PlayerCtrl* player = PlayerCtrl::CastFrom(character.get())) player->SetGameData(nullptr);
-        generators.Destroy();
+        generators.reset();
         characters->ClearLists();
         m_characters.clear();
         // The files live on the game's heaps: they go before the game does.
@@ -158,25 +158,12 @@ protected:
     // Multiplayer: an online manager with an active connection and a registry of two peers (the
     // local player of index 0 and a remote one of index 1).
     void GoOnline() { online.Start(game); }
-    // A new generator of block 3 naming the character (null: none), at the next index of the
-    // block (the block has room for kGeneratorCount); answers its placement reference
-    // ((index << 22) | 3), which the character takes. A record state of 3 puts the generator in
-    // state 3 (Idle), where packets may wait for its character.
-    static constexpr zk_uint32 kGeneratorCount = 8;
+    // A new generator entry in block 3 naming the character (null: none), at the next index of the
+    // block's list; answers its placement reference ((index << 22) | 3), which the character takes.
     zk_int32 PlaceOnGenerator(Enemy* enemy, bool controlledHere, zk_int32 recordState = 0) {
-        if (m_placed == 0) EXPECT_TRUE(generators.Build(game, 3, kGeneratorCount));
-        const zk_uint32 index = m_placed++;
-        EnemyGeneratorCtrl* generator = generators.Generator(index);
-        EnemyGeneratorChrRecord* record = generators.Record(index);
-        EXPECT_TRUE(generator != nullptr && record != nullptr) << "block 3 is full";
-        if (generator == nullptr || record == nullptr) return -1;
-        if (recordState == 3) game->GetEnemyGeneratorManager()->MoveToState(EnemyGeneratorState::Idle, generator);
-        if (controlledHere)
-            record->words[1] |= EnemyGeneratorChrRecord::kLocalControlBit;
-        else
-            record->words[1] &= ~EnemyGeneratorChrRecord::kLocalControlBit;
-        generators.Attach(index, enemy);
-        const zk_int32 reference = static_cast<zk_int32>((index << 22) | 3u);
+        if (!generators) generators = std::make_unique<EnemyGeneratorTestWorld::PlacementBlock>(game, 3);
+        const zk_int32 reference = generators->Place(enemy, controlledHere, recordState);
+        EXPECT_NE(reference, -1);
         if (enemy != nullptr) enemy->SetPlacement(reference);
         return reference;
     }
@@ -192,10 +179,9 @@ protected:
     NetSummonPendingStore& summons = online.summons;
     NetEnemyManager& enemies = online.enemies;
     NetSvrManager& server = online.server;
-    ZKTest::EnemyGeneratorSlotBlock generators;
+    std::unique_ptr<EnemyGeneratorTestWorld::PlacementBlock> generators;
 
 private:
-    zk_uint32 m_placed = 0;
     std::vector<std::unique_ptr<CharacterCtrl>> m_characters;
 };
 
