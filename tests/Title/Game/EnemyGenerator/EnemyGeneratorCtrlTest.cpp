@@ -556,4 +556,22 @@ TEST_F(GeneratorTest, HitPointsByCycleTakeTheCycleEntryAndTheMultiplayFactor) {
     EXPECT_EQ(GetHitPointsByCycle(chrParam, nullptr), 100);
 }
 
+TEST_F(GeneratorTest, TheAliveLimitIsByteTwoOfTheObservedPartsBrightnessData) {
+    MapEntity* lit = AddPart();
+    lit->hasBrightnessComponent = true;
+    lit->brightnessData[2] = 7;
+    MapEntity* plain = AddPart();
+    maps->observerState = 2;
+    GameFrameRecord frame;
+    frame.frameTime = 1.0f;
+    maps->observerEntity = lit;
+    generators->Update(frame);
+    EXPECT_EQ(generators->GetObservedPart(), GameEntityHandle::FromEntity(lit));
+    EXPECT_EQ(generators->GetMaxAlive(), 7);
+    maps->observerEntity = plain;
+    generators->Update(frame);
+    EXPECT_EQ(generators->GetObservedPart(), GameEntityHandle::FromEntity(plain));
+    EXPECT_EQ(generators->GetMaxAlive(), EnemyGeneratorManager::kDefaultMaxAlive);
+}
+
 }  // namespace EnemyGeneratorCtrlTest
