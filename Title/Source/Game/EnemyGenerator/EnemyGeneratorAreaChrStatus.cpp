@@ -44,7 +44,6 @@ bool EnemyGeneratorAreaChrStatus::Build(EnemyGeneratorAreaCtrl* areaCtrl, const 
     using namespace EnemyGeneratorAreaChrStatusDetail;
     FreeRecords();
     if (areaCtrl == nullptr) return false;
-    m_areaCtrl = areaCtrl;
     m_mapId = areaCtrl->GetMapId();
     const zk_uint32 count = areaCtrl->GetCount();
     if (count == 0) return true;
@@ -117,6 +116,8 @@ void EnemyGeneratorAreaChrStatus::Clear() {
     }
     FreeRecords();
 }
+
+void EnemyGeneratorAreaChrStatus::AttachArea(EnemyGeneratorAreaCtrl* areaCtrl) { m_areaCtrl = areaCtrl; }
 
 void EnemyGeneratorAreaChrStatus::DetachArea() {
     for (zk_uint32 i = 0; i < m_count; ++i) m_records[i].ForgetGenerator();

@@ -73,7 +73,9 @@ public:
     void RefreshLinks();
     void UnlinkVisible();
 
-    // The block's area controller is going: the records forget their generators.
+    // The area controller bound to the records (its Bind), and its going: the records forget
+    // their generators. Each side unhooks the other when it goes first.
+    void AttachArea(EnemyGeneratorAreaCtrl* areaCtrl);
     void DetachArea();
 
 private:
@@ -81,7 +83,7 @@ private:
 
     ZKKR::ZKAllocator* m_heap;
     EnemyGeneratorManager* m_manager;
-    // The area controller the records were built from (each side unhooks the other when it goes).
+    // The area controller bound to the records (each side unhooks the other when it goes).
     EnemyGeneratorAreaCtrl* m_areaCtrl = nullptr;
     // The allocation: a two-word header (block start, count), then the records.
     void* m_block = nullptr;

@@ -92,7 +92,9 @@ EnemyGeneratorAreaCtrl::~EnemyGeneratorAreaCtrl() {
 
 bool EnemyGeneratorAreaCtrl::Bind(EnemyGeneratorAreaChrStatus* status, zk_uint8 resetByte) {
     if (status == nullptr || status->GetCount() != count) return false;
+    if (chrStatus != nullptr && chrStatus != status) chrStatus->DetachArea();
     chrStatus = status;
+    status->AttachArea(this);
     for (zk_uint32 i = 0; i < count; ++i)
         if (generators[i] != nullptr) generators[i]->SetRecord(status->GetRecord(i));
     GameManager* game = GetGameManager();

@@ -349,9 +349,11 @@ void EnemyGeneratorChrRecord::OnPeriodicValue(zk_int32 damageParamId) {
     const void* row = FindDamageParamRow(damageParamId);
     if (row == nullptr) return;
     if (ReadRow(row, DamageParamRow::kAddedValueKinds) != EnemyGeneratorChrRecordDetail::kPeriodicDamageKind) return;
+    const bool wasAlive = hitPoints > 0;
     const zk_int64 lowered = static_cast<zk_int64>(hitPoints) - ReadRow(row, DamageParamRow::kAddedValues);
     hitPoints = lowered <= 0 ? 0 : (lowered > kFullHitPoints ? kFullHitPoints : static_cast<zk_int32>(lowered));
-    if (hitPoints != 0) return;
+    // Killed once: by the tick that took the last hit points, not by every tick after it.
+    if (hitPoints != 0 || !wasAlive) return;
     ChrAbsentGeneratorDeathNotice notice;
     notice.record = this;
     ApplyDeathToAbsentGenerator(notice);
