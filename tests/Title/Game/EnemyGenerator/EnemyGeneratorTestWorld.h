@@ -67,7 +67,10 @@ public:
         ZKTest::ChrParamRow enemy(static_cast<zk_uint32>(kEnemyParamId), ZKTest::kChrMainRowSize);
         enemy.I32(0, 1).I32(16, 2).I32(32, 4).F32(44, 400.0f);
         m_tables->Install(ChrParamSlot::EnemyParam, ZKTest::WriteChrParamTable({enemy}));
-        m_characters->GetResourceList()->AddEntry(kEnemyParamId, 1, 1, kEnemyParamId, nullptr, 0, 0, false);
+        // The enemy's resources are there at once (the stand-in world loads nothing).
+        CharacterResourceEntry* entry =
+            m_characters->GetResourceList()->AddEntry(kEnemyParamId, 1, 1, kEnemyParamId, nullptr, 0, 0, false);
+        if (entry != nullptr) entry->SetState(CharacterResourceEntry::kReady);
     }
     // The blocks go (their characters deleted); the owner clears the character lists.
     ~World() {
