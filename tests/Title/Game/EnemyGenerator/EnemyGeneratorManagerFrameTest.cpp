@@ -36,9 +36,12 @@ protected:
         GameTest::TearDown();
     }
 
-    // A block of the generators in the player's zone, with the player there.
-    World::Area& Block(const std::vector<GeneratorSpec>& specs) {
+    // A block of the generators in the player's zone, with the player there; a limit other than
+    // 0 comes with the floor part's brightness component (its byte 2).
+    World::Area& Block(const std::vector<GeneratorSpec>& specs, zk_uint8 maxAlive = 0) {
         World::Area& area = world->AddArea(kSlot, kMap, specs);
+        area.floor.hasBrightnessComponent = maxAlive != 0;
+        area.floor.brightnessData[2] = maxAlive;
         world->Observe(area);
         EXPECT_NE(world->AddPlayer(), nullptr);
         return area;
@@ -84,6 +87,30 @@ TEST_F(FrameTest, TenRegisterAFrameAndTheBlockSettlesOnceTheirCountHolds) {
     EXPECT_EQ(manager->GetAliveCount(), 0);
     EXPECT_EQ(manager->GetZoneMapId(), kMap);
     EXPECT_EQ(manager->GetZone(), 1);
+}
+
+// A generator registers once its area is active or has just become ready (load state 1 after
+// 0), and, with an activation event, once that event runs in its map.
+TEST_F(FrameTest, GeneratorsRegisterInAReadyAreaOnceTheirEventRuns) {
+    std::vector<GeneratorSpec> specs = {At(1, 1.0f), At(2, 2.0f)};
+    specs[1].activationEvent = 77;
+    World::Area& area = Block(specs);
+    area.area.active = false;
+    area.area.generatorLoadState = 0;
+    world->Frames(3);
+    EXPECT_EQ(world->Count(EnemyGeneratorState::Registered), 2u);
+    area.area.generatorLoadState = 1;
+    world->Frame();
+    EXPECT_EQ(Generator(0)->state, EnemyGeneratorState::Preparing);
+    EXPECT_EQ(Generator(1)->state, EnemyGeneratorState::Registered);
+    // Ready only on the frame it became so: an area neither active nor newly ready waits.
+    game->GetEventManager()->runningEvents.push_back({kMap, 77});
+    world->Frames(3);
+    EXPECT_EQ(Generator(1)->state, EnemyGeneratorState::Registered);
+    area.area.active = true;
+    world->Frame();
+    EXPECT_NE(Generator(1)->state, EnemyGeneratorState::Registered);
+    game->GetEventManager()->runningEvents.clear();
 }
 
 TEST_F(FrameTest, OneCharacterIsCreatedAFrameUpToTheLimit) {
@@ -170,8 +197,7 @@ TEST_F(FrameTest, ANearerWaitingGeneratorTakesTheFarCharactersPlaceAtTheNextChec
     // Two far generators spawn first; a near one waits for its flag (predicate 10).
     std::vector<GeneratorSpec> specs = {At(1, 50.0f), At(2, 60.0f), At(3, 5.0f)};
     specs[2].spawnPredicate = 10;
-    Block(specs);
-    manager->SetMaxAlive(2);
+    Block(specs, 2);
     EnableSpawning();
     ASSERT_TRUE(RunUntil(20, [&] { return manager->GetAliveCount() == 2; }));
     world->Frames(5);
@@ -191,13 +217,13 @@ TEST_F(FrameTest, ANearerWaitingGeneratorTakesTheFarCharactersPlaceAtTheNextChec
 TEST_F(FrameTest, AFarPriorityGeneratorSpawnsBeforeANearOne) {
     std::vector<GeneratorSpec> specs = {At(1, 3.0f), At(2, 80.0f)};
     specs[1].paramFlags |= EnemyGeneratorParamRow::kSpawnPriority;
-    Block(specs);
-    manager->SetMaxAlive(1);
+    Block(specs, 1);
     EnableSpawning();
     ASSERT_TRUE(RunUntil(20, [&] { return manager->GetAliveCount() == 1; }));
     world->Frames(120);
     EXPECT_EQ(Generator(1)->state, EnemyGeneratorState::Active);
     EXPECT_EQ(Generator(0)->state, EnemyGeneratorState::Ready);
+    EXPECT_EQ(manager->GetMaxAlive(), 1);
 }
 
 TEST_F(FrameTest, WithFourPlayersKindFourGeneratorsStayReady) {

@@ -165,6 +165,7 @@ TEST(EnemyGeneratorGameInPlay, ThreeHundredFramesWithoutABlockMakeNoCharacter) {
         clock.AdvanceMilliseconds(16);
         game->Step(GameFrameRecord{1.0f / 60.0f});
     }
+    EXPECT_EQ(game->GetState(), kGameStateInGame);
     EXPECT_EQ(manager->GetAliveCount(), 0);
     for (zk_uint32 s = 0; s < kEnemyGeneratorStateCount; ++s)
         EXPECT_EQ(manager->GetStateCount(static_cast<EnemyGeneratorState>(s)), 0u) << s;
