@@ -6,7 +6,6 @@
 #include "Title/Source/Game/Character/Core/ChrRespawnTableStandIn.h"
 #include "Title/Source/Game/EnemyGenerator/EnemyGeneratorAreaChrStatus.h"
 #include "Title/Source/Game/EnemyGenerator/EnemyGeneratorCtrl.h"
-#include "Title/Source/Game/EnemyGenerator/EnemyGeneratorDeadCounterStandIn.h"
 #include "Title/Source/Game/EnemyGenerator/EnemyGeneratorManager.h"
 #include "Title/Source/Game/Event/EventStandIn.h"
 #include "Title/Source/Game/Map/MapManagerStandIn.h"
@@ -104,7 +103,7 @@ bool EnemyGeneratorAreaCtrl::Bind(EnemyGeneratorAreaChrStatus* status, zk_uint8 
             EnemyGeneratorCtrl* generator = generators[i];
             if (generator == nullptr) continue;
             const zk_uint16 valueId = ReadRow(generator->GetParam(), EnemyGeneratorParamRow::kValueId);
-            if (events->EventValueChangeCheck(valueId)) ApplyValueChange(generator);
+            if (events->EventValueChangeCheck(valueId)) generator->OnValueChanged(valueId);
         }
     }
     if (resetByte != 0) {
@@ -123,27 +122,9 @@ void EnemyGeneratorAreaCtrl::Unbind() {
     chrStatus = nullptr;
 }
 
-void EnemyGeneratorAreaCtrl::ApplyValueChange(EnemyGeneratorCtrl* generator) {
-    generator->ComputeDeathLimit();
-    if (EnemyGeneratorDeadCounter* counter = manager != nullptr ? manager->GetDeadCounter() : nullptr)
-        counter->ResetCount(generator->GetBlockSlot(), generator->GetId());
-    EnemyGeneratorChrRecord* record = generator->GetRecord();
-    if (record != nullptr) record->RefreshLink();
-    if ((generator->state == EnemyGeneratorState::Active || generator->state == EnemyGeneratorState::Despawning) &&
-        manager != nullptr)
-        manager->OnCharacterDead(generator, false, false);
-    if (record != nullptr) record->Reset();
-    generator->Replace();
-    generator->CancelSign();
-}
-
 void EnemyGeneratorAreaCtrl::OnValueChanged(zk_int32 entryId) {
-    for (zk_uint32 i = 0; i < count; ++i) {
-        EnemyGeneratorCtrl* generator = generators[i];
-        if (generator == nullptr) continue;
-        if (ReadRow(generator->GetParam(), EnemyGeneratorParamRow::kValueId) != entryId) continue;
-        ApplyValueChange(generator);
-    }
+    for (zk_uint32 i = 0; i < count; ++i)
+        if (generators[i] != nullptr) generators[i]->OnValueChanged(entryId);
 }
 
 void EnemyGeneratorAreaCtrl::ReleaseTargets() {

@@ -93,7 +93,5 @@ public:
     ParamTable placementTable;
 
 private:
-    // The value change of one generator whose value entry is entryId.
-    void ApplyValueChange(EnemyGeneratorCtrl* generator);
     void RunRespawnTimer(EnemyGeneratorCtrl* generator, EnemyGeneratorChrRecord* record, bool respawnAllowed);
 };

@@ -5,9 +5,13 @@
 // a joining player (52-byte transfer form).
 //
 // The record reaches its generator through a pointer set by InitFromGenerator: both belong to the
-// same block and the manager destroys the records before the generators (ReleaseTargets makes the
-// generators forget their records first). `generator` keeps the kind-4 handle the rest of the
-// game names it by.
+// same block, and whichever of the block's two objects goes first unhooks the other (the records
+// forget their generators, the generators their records). `generator` keeps the kind-4 handle the
+// rest of the game names it by.
+//
+// The character has no lock state, alert value, special-behaviour control or body-part hit points
+// yet: the lock values and the freeze stay in the record, and a snapshot takes the character's
+// position, heading and hit points.
 //
 // Contract: main thread only; every operation is O(1) apart from the status-effect tick (O(keys)).
 #pragma once
@@ -145,6 +149,7 @@ public:
         lockValue = value;
         lockByte = byte;
     }
+    // Freezes (controlFlags bits 1-2 set) or thaws (both clear), keeping bit 0 as the applied state.
     void ApplyFreeze();
     // destroyedParts from a received list of part hit points: bit i for each entry i (below 8 and
     // below count) at 0 or less.

@@ -183,6 +183,29 @@ TEST_F(AreaCtrlTest, AValueChangeResetsTheGeneratorsOfItsEntry) {
     EXPECT_FALSE(Record(2)->IsDead());
 }
 
+// ResetAll brings every record back; a dead one whose generator has left Registered and may still
+// spawn gives its area weight back (its death took it).
+TEST_F(AreaCtrlTest, ResetAllGivesBackTheAreaWeightOfTheDead) {
+    EventManager* events = game->GetEventManager();
+    events->gaugeEntries = {40};
+    auto row = [](zk_uint32 id) {
+        return GeneratorRow(id).Set(EnemyGeneratorParamRow::kValueId, zk_uint16{40}).F32(128, 2.0f);
+    };
+    MakeBlock({row(1), row(2), row(3)});
+    block->GetGenerator(0)->state = EnemyGeneratorState::Dormant;
+    block->GetGenerator(2)->state = EnemyGeneratorState::Dormant;
+    Record(1)->MarkDead(false, 1, false);
+    Record(2)->MarkDead(false, 1, false);
+    events->gaugeAdds.clear();
+    status->ResetAll();
+    ASSERT_EQ(events->gaugeAdds.size(), 1u);  // record 1; record 2's generator is still Registered
+    EXPECT_EQ(events->gaugeAdds[0].amount, 2.0f);
+    EXPECT_EQ(events->gaugeAdds[0].mapId, kMapId);
+    for (zk_int32 id : {1, 2, 3}) EXPECT_FALSE(Record(id)->IsDead());
+    events->gaugeEntries.clear();
+    events->gaugeAdds.clear();
+}
+
 // A record is visible while its spawn part resolves at an available level and, in the zone's map,
 // shares a draw group with the observed part; becoming visible shows its item pack, leaving hides
 // it.
