@@ -566,12 +566,15 @@ TEST_F(GeneratorTest, TheAliveLimitIsByteTwoOfTheObservedPartsBrightnessData) {
     frame.frameTime = 1.0f;
     maps->observerEntity = lit;
     generators->Update(frame);
-    EXPECT_EQ(generators->GetObservedPart(), GameEntityHandle::FromEntity(lit));
+    ASSERT_EQ(generators->GetObservedPart(), GameEntityHandle::FromEntity(lit));
+    generators->UpdateMaxAlive();
     EXPECT_EQ(generators->GetMaxAlive(), 7);
     maps->observerEntity = plain;
     generators->Update(frame);
-    EXPECT_EQ(generators->GetObservedPart(), GameEntityHandle::FromEntity(plain));
+    ASSERT_EQ(generators->GetObservedPart(), GameEntityHandle::FromEntity(plain));
+    generators->UpdateMaxAlive();
     EXPECT_EQ(generators->GetMaxAlive(), EnemyGeneratorManager::kDefaultMaxAlive);
+    maps->observerEntity = nullptr;
 }
 
 }  // namespace EnemyGeneratorCtrlTest

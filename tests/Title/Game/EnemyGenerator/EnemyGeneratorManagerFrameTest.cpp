@@ -89,6 +89,30 @@ TEST_F(FrameTest, TenRegisterAFrameAndTheBlockSettlesOnceTheirCountHolds) {
     EXPECT_EQ(manager->GetZone(), 1);
 }
 
+// A generator registers once its area is active or has just become ready (load state 1 after
+// 0), and, with an activation event, once that event runs in its map.
+TEST_F(FrameTest, GeneratorsRegisterInAReadyAreaOnceTheirEventRuns) {
+    std::vector<GeneratorSpec> specs = {At(1, 1.0f), At(2, 2.0f)};
+    specs[1].activationEvent = 77;
+    World::Area& area = Block(specs);
+    area.area.active = false;
+    area.area.generatorLoadState = 0;
+    world->Frames(3);
+    EXPECT_EQ(world->Count(EnemyGeneratorState::Registered), 2u);
+    area.area.generatorLoadState = 1;
+    world->Frame();
+    EXPECT_EQ(Generator(0)->state, EnemyGeneratorState::Preparing);
+    EXPECT_EQ(Generator(1)->state, EnemyGeneratorState::Registered);
+    // Ready only on the frame it became so: an area neither active nor newly ready waits.
+    game->GetEventManager()->runningEvents.push_back({kMap, 77});
+    world->Frames(3);
+    EXPECT_EQ(Generator(1)->state, EnemyGeneratorState::Registered);
+    area.area.active = true;
+    world->Frame();
+    EXPECT_NE(Generator(1)->state, EnemyGeneratorState::Registered);
+    game->GetEventManager()->runningEvents.clear();
+}
+
 TEST_F(FrameTest, OneCharacterIsCreatedAFrameUpToTheLimit) {
     Block(Row(20));
     EnableSpawning();
