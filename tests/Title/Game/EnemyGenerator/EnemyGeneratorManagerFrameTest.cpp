@@ -36,12 +36,11 @@ protected:
         GameTest::TearDown();
     }
 
-    // A block of the generators in the player's zone, with the player there; a limit other than
-    // 0 comes with the floor part's brightness component (its byte 2).
+    // A block of the generators in the player's zone, with the player there, under the limit
+    // (0: the default).
     World::Area& Block(const std::vector<GeneratorSpec>& specs, zk_uint8 maxAlive = 0) {
         World::Area& area = world->AddArea(kSlot, kMap, specs);
-        area.floor.hasBrightnessComponent = maxAlive != 0;
-        area.floor.brightnessData[2] = maxAlive;
+        if (maxAlive != 0) manager->SetMaxAlive(maxAlive);
         world->Observe(area);
         EXPECT_NE(world->AddPlayer(), nullptr);
         return area;
@@ -74,7 +73,9 @@ TEST_F(FrameTest, TenRegisterAFrameAndTheBlockSettlesOnceTheirCountHolds) {
         world->Frame();
         const zk_uint32 count = world->Count(EnemyGeneratorState::Registered);
         registered.push_back(count);
-        if (count != previous) EXPECT_FALSE(manager->IsSettled()) << "frame " << frame;
+        if (count != previous) {
+            EXPECT_FALSE(manager->IsSettled()) << "frame " << frame;
+        }
         previous = count;
         settled = manager->IsSettled();
     }
@@ -191,6 +192,27 @@ TEST_F(FrameTest, ADestroyedBlockLeavesNoGeneratorInTheLists) {
     }
     world->Frames(3);
     EXPECT_EQ(world->Characters()->GetActiveList().size(), 1u);  // the player
+}
+
+// Leaving a zone removes the character at once and gives up the resources; the Leave stage then
+// lets the generator rest in Dormant, where it stays.
+TEST_F(FrameTest, ALeavingGeneratorRestsDormantOnceItsCharacterIsGone) {
+    Block(Row(3));
+    EnableSpawning();
+    ASSERT_TRUE(RunUntil(10, [&] { return manager->GetAliveCount() == 3; }));
+    EnemyGeneratorCtrl* leaving = Generator(0);
+    const zk_uint32 resources = manager->GetResourceCount();
+    manager->MoveToState(EnemyGeneratorState::Leaving, leaving);
+    EXPECT_EQ(manager->GetAliveCount(), 2);
+    EXPECT_EQ(leaving->GetRecord()->GetCharacter(), nullptr);
+    EXPECT_EQ(manager->GetResourceCount(), resources - 1);
+    EXPECT_FALSE(leaving->flags & EnemyGeneratorCtrl::kFlagResources);
+    world->Frame();
+    EXPECT_EQ(leaving->state, EnemyGeneratorState::Dormant);
+    EXPECT_EQ(world->Count(EnemyGeneratorState::Leaving), 0u);
+    world->Frames(30);
+    EXPECT_EQ(leaving->state, EnemyGeneratorState::Dormant);
+    EXPECT_EQ(manager->GetAliveCount(), 2);
 }
 
 TEST_F(FrameTest, ANearerWaitingGeneratorTakesTheFarCharactersPlaceAtTheNextCheck) {
