@@ -567,12 +567,10 @@ TEST_F(GeneratorTest, TheAliveLimitIsByteTwoOfTheObservedPartsBrightnessData) {
     maps->observerEntity = lit;
     generators->Update(frame);
     ASSERT_EQ(generators->GetObservedPart(), GameEntityHandle::FromEntity(lit));
-    generators->UpdateMaxAlive();
     EXPECT_EQ(generators->GetMaxAlive(), 7);
     maps->observerEntity = plain;
     generators->Update(frame);
     ASSERT_EQ(generators->GetObservedPart(), GameEntityHandle::FromEntity(plain));
-    generators->UpdateMaxAlive();
     EXPECT_EQ(generators->GetMaxAlive(), EnemyGeneratorManager::kDefaultMaxAlive);
     maps->observerEntity = nullptr;
 }
