@@ -36,12 +36,11 @@ protected:
         GameTest::TearDown();
     }
 
-    // A block of the generators in the player's zone, with the player there; a limit other than
-    // 0 comes with the floor part's brightness component (its byte 2).
+    // A block of the generators in the player's zone, with the player there, under the limit
+    // (0: the default).
     World::Area& Block(const std::vector<GeneratorSpec>& specs, zk_uint8 maxAlive = 0) {
         World::Area& area = world->AddArea(kSlot, kMap, specs);
-        area.floor.hasBrightnessComponent = maxAlive != 0;
-        area.floor.brightnessData[2] = maxAlive;
+        if (maxAlive != 0) manager->SetMaxAlive(maxAlive);
         world->Observe(area);
         EXPECT_NE(world->AddPlayer(), nullptr);
         return area;
@@ -74,7 +73,9 @@ TEST_F(FrameTest, TenRegisterAFrameAndTheBlockSettlesOnceTheirCountHolds) {
         world->Frame();
         const zk_uint32 count = world->Count(EnemyGeneratorState::Registered);
         registered.push_back(count);
-        if (count != previous) EXPECT_FALSE(manager->IsSettled()) << "frame " << frame;
+        if (count != previous) {
+            EXPECT_FALSE(manager->IsSettled()) << "frame " << frame;
+        }
         previous = count;
         settled = manager->IsSettled();
     }

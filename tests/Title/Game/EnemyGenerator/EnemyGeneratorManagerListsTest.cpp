@@ -7,6 +7,7 @@
 
 #include "Fixtures/GameInPlay.h"
 #include "Title/App/GameTestSupport.h"
+#include "Title/Game/EnemyGenerator/EnemyGeneratorTestWorld.h"
 #include "Title/Source/Game/EnemyGenerator/EnemyGeneratorCtrl.h"
 #include "Title/Source/Game/EnemyGenerator/EnemyGeneratorManager.h"
 #include "Title/Source/Game/Map/MapManagerStandIn.h"
@@ -175,6 +176,41 @@ TEST(EnemyGeneratorGameInPlay, ThreeHundredFramesWithoutABlockMakeNoCharacter) {
     EXPECT_EQ(manager->GetResourceCount(), 0u);
     // Spawning was enabled when the play loaded.
     EXPECT_TRUE(manager->GetHoldFlags() & EnemyGeneratorManager::kSpawningEnabled);
+    DestroyGameManager(GetGlobalHeapAllocator());
+    memory.ReleaseHeaps();
+    ZKKR::SetClock(nullptr);
+    AppLog::SetEnabled(true);
+}
+
+// The game manager drives the manager through a reload: leaving holds creation, the area unload
+// destroys every block, and the new map starts with nothing pending while play (and spawning)
+// goes on.
+TEST(EnemyGeneratorGameInPlay, AReloadHoldsCreationAndDestroysTheBlocks) {
+    ZKKR::ZKManualClock clock;
+    AppMemoryManager memory;
+    GameManagerImp* game = ZKTest::StartGameInPlay(&clock, memory);
+    ASSERT_NE(game, nullptr);
+    auto step = [&](zk_int32 state) {
+        for (int i = 0; i < 2000 && game->GetState() != state; ++i) game->Step(GameFrameRecord{0.1f});
+        return game->GetState() == state;
+    };
+    ASSERT_TRUE(step(kGameStateInGame));
+    EnemyGeneratorManager* manager = game->GetEnemyGeneratorManager();
+    {
+        EnemyGeneratorTestWorld::World world(game, false);
+        world.AddArea(6, 0x06000000, {EnemyGeneratorTestWorld::At(1, 0.0f), EnemyGeneratorTestWorld::At(2, 1.0f)});
+        game->Step(GameFrameRecord{0.1f});
+        ASSERT_NE(manager->GetAreaCtrlAt(6), nullptr);
+        ASSERT_TRUE(game->RequestReload(GameManagerImp::MakeDefaultStartRecord(), false));
+        EXPECT_TRUE(manager->GetHoldFlags() & EnemyGeneratorManager::kHoldGameManager);
+        ASSERT_TRUE(step(kGameStateWaitUnload));
+        EXPECT_EQ(manager->GetAreaCtrlAt(6), nullptr);
+        for (zk_uint32 s = 0; s < kEnemyGeneratorStateCount; ++s)
+            EXPECT_EQ(manager->GetStateCount(static_cast<EnemyGeneratorState>(s)), 0u) << s;
+        ASSERT_TRUE(step(kGameStateInGame));
+        EXPECT_FALSE(manager->GetHoldFlags() & EnemyGeneratorManager::kHoldGameManager);
+        EXPECT_TRUE(manager->GetHoldFlags() & EnemyGeneratorManager::kSpawningEnabled);
+    }
     DestroyGameManager(GetGlobalHeapAllocator());
     memory.ReleaseHeaps();
     ZKKR::SetClock(nullptr);
