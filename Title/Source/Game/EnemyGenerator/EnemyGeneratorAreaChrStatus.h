@@ -34,7 +34,7 @@ struct EnemyGeneratorStoredEntry {
     // header counts, or for a count above 256.
     static bool Parse(const zk_uint8* bytes, zk_size_t size, EnemyGeneratorStoredEntry* out);
     // Stored record i (i below count).
-    const zk_uint8* Record(zk_uint32 i) const { return records + i * 52; }
+    const zk_uint8* Record(zk_uint32 i) const { return records + i * EnemyGeneratorChrRecord::kStoredSize; }
 };
 
 class EnemyGeneratorAreaChrStatus {
