@@ -45,7 +45,6 @@ void EnemyGeneratorManager::OnZoneChanged(zk_int32 oldMapId, zk_uint8 oldZone, z
 }
 
 void EnemyGeneratorManager::OnObservedPartChanged(GameEntityHandle oldPart, GameEntityHandle newPart) {
-    UpdateMaxAlive();
     GetEnemyGeneratorServicesStandInRecord().partChanges.push_back({oldPart, newPart});
 }
 
