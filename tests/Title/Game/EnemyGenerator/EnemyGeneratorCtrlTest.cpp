@@ -567,6 +567,7 @@ TEST_F(GeneratorTest, TheAliveLimitIsByteTwoOfTheObservedPartsBrightnessData) {
     maps->observerEntity = lit;
     generators->Update(frame);
     ASSERT_EQ(generators->GetObservedPart(), GameEntityHandle::FromEntity(lit));
+    // The part-change service (a stand-in for now) is where the manager asks for it.
     generators->UpdateMaxAlive();
     EXPECT_EQ(generators->GetMaxAlive(), 7);
     maps->observerEntity = plain;
