@@ -194,6 +194,27 @@ TEST_F(FrameTest, ADestroyedBlockLeavesNoGeneratorInTheLists) {
     EXPECT_EQ(world->Characters()->GetActiveList().size(), 1u);  // the player
 }
 
+// Leaving a zone removes the character at once and gives up the resources; the Leave stage then
+// lets the generator rest in Dormant, where it stays.
+TEST_F(FrameTest, ALeavingGeneratorRestsDormantOnceItsCharacterIsGone) {
+    Block(Row(3));
+    EnableSpawning();
+    ASSERT_TRUE(RunUntil(10, [&] { return manager->GetAliveCount() == 3; }));
+    EnemyGeneratorCtrl* leaving = Generator(0);
+    const zk_uint32 resources = manager->GetResourceCount();
+    manager->MoveToState(EnemyGeneratorState::Leaving, leaving);
+    EXPECT_EQ(manager->GetAliveCount(), 2);
+    EXPECT_EQ(leaving->GetRecord()->GetCharacter(), nullptr);
+    EXPECT_EQ(manager->GetResourceCount(), resources - 1);
+    EXPECT_FALSE(leaving->flags & EnemyGeneratorCtrl::kFlagResources);
+    world->Frame();
+    EXPECT_EQ(leaving->state, EnemyGeneratorState::Dormant);
+    EXPECT_EQ(world->Count(EnemyGeneratorState::Leaving), 0u);
+    world->Frames(30);
+    EXPECT_EQ(leaving->state, EnemyGeneratorState::Dormant);
+    EXPECT_EQ(manager->GetAliveCount(), 2);
+}
+
 TEST_F(FrameTest, ANearerWaitingGeneratorTakesTheFarCharactersPlaceAtTheNextCheck) {
     // Two far generators spawn first; a near one waits for its flag (predicate 10).
     std::vector<GeneratorSpec> specs = {At(1, 50.0f), At(2, 60.0f), At(3, 5.0f)};
