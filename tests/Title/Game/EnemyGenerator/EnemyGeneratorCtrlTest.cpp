@@ -11,7 +11,9 @@
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
 #include "Title/Source/Game/Character/Core/ChrUtilityRoutines.h"
 #include "Title/Source/Game/EnemyGenerator/EnemyGeneratorSpawning.h"
+#include "Title/Source/Game/Ai/AiManagerStandIn.h"
 #include "Title/Source/Game/Event/EventStandIn.h"
+#include "Title/Source/Game/Sign/SignStandIn.h"
 #include "Title/Source/Game/Map/MapStandIns.h"
 #include "Title/Source/Game/World/GameDataManager.h"
 #include "Title/Source/Game/World/GameDataStandIns.h"
@@ -576,6 +578,95 @@ TEST_F(GeneratorTest, TheAliveLimitIsByteTwoOfTheObservedPartsBrightnessData) {
     generators->UpdateMaxAlive();
     EXPECT_EQ(generators->GetMaxAlive(), EnemyGeneratorManager::kDefaultMaxAlive);
     maps->observerEntity = nullptr;
+}
+
+TEST_F(GeneratorTest, ScriptFlagsValuesZonesAndResourcesGoWhereTheRowsSay) {
+    // Script flags 9001..9004, area value indexes 2 and 5, global value indexes 1 and 0, zones 1
+    // and 16, AI ids 31 and 0.
+    characterRows = {ZKTest::ChrParamRow(EnemyGeneratorBlockTestSupport::kChrRowId, EnemyGeneratorChrRow::kRowSize)
+                         .I32(0, kEnemyParamId)
+                         .I32(4, 31)
+                         .U8(14, 0x01)
+                         .U8(15, 0x80)};
+    EnemyGeneratorCtrl* generator = BlockGenerator(GeneratorRow(1)
+                                                       .I32(92, 9001)
+                                                       .I32(96, 9002)
+                                                       .I32(100, 9003)
+                                                       .I32(104, 9004)
+                                                       .U8(124, 2)
+                                                       .U8(125, 5)
+                                                       .U8(126, 1)
+                                                       .U8(127, 0));
+    ASSERT_NE(generator, nullptr);
+    generator->SetScriptFlag(3, true);
+    generator->SetScriptFlag(5, true);
+    EXPECT_TRUE(EventFlagManager::GetFlag(9003));
+    EXPECT_FALSE(EventFlagManager::GetFlag(9001));
+    generator->SetScriptFlag(3, false);
+    EXPECT_FALSE(EventFlagManager::GetFlag(9003));
+    EventFlagManager::Reset();
+
+    events->globalValues = {70, 71, 72};
+    events->areaValues[kSlot] = {80, 81, 82, 83};
+    EXPECT_EQ(generator->GetGlobalValue(1), 71);
+    EXPECT_EQ(generator->GetGlobalValue(2), 0);  // index 0 names none
+    EXPECT_EQ(generator->GetGlobalValue(3), 0);
+    EXPECT_EQ(generator->GetAreaValue(1), 82);
+    EXPECT_EQ(generator->GetAreaValue(2), 0);  // past the slot's values
+    EXPECT_EQ(generator->GetAreaValue(0), 0);
+
+    const bool zones[] = {false, true, false, false, false, false, false, false, false,
+                          false, false, false, false, false, false, false, true, false};
+    for (zk_int32 zone = 0; zone <= 17; ++zone) EXPECT_EQ(generator->HasZone(zone), zones[zone]) << zone;
+    EXPECT_FALSE(generator->HasZone(-1));
+
+    AiManager* ai = game->GetAiManager();
+    ASSERT_NE(ai, nullptr);
+    generator->RequestResources(3);
+    generator->RequestResources(3);
+    EXPECT_EQ(ai->aiResources.count(31), 1u);
+    EXPECT_EQ(ai->aiResources[31], 1);  // once until released
+    generator->ReleaseResources();
+    EXPECT_EQ(ai->aiResources.count(31), 0u);
+    generator->ReleaseResources();
+    EXPECT_EQ(ai->aiResources.count(31), 0u);
+}
+
+TEST_F(GeneratorTest, SignsRegisterByKindAndNotForADeadRecord) {
+    SignManager* signs = game->GetSignManager();
+    ASSERT_NE(signs, nullptr);
+    for (zk_uint8 kind : {1, 3}) {
+        EnemyGeneratorCtrl* generator = BlockGenerator(GeneratorRow(1).U8(132, kind));
+        ASSERT_NE(generator, nullptr);
+        generator->RegisterSign();
+        ASSERT_EQ(signs->generatorSigns.size(), 1u) << int(kind);
+        EXPECT_EQ(signs->generatorSigns[0].second, generator);
+        generator->RegisterSign();  // the previous job is dropped first
+        EXPECT_EQ(signs->generatorSigns.size(), 1u);
+        generator->CancelSign();
+        EXPECT_TRUE(signs->generatorSigns.empty());
+        EXPECT_EQ(generator->signJob, 0u);
+        generator->record->deathState = 1;
+        generator->RegisterSign();
+        EXPECT_TRUE(signs->generatorSigns.empty());
+    }
+    EnemyGeneratorCtrl* plain = BlockGenerator(GeneratorRow(1));
+    plain->RegisterSign();
+    EXPECT_TRUE(signs->generatorSigns.empty());
+}
+
+TEST_F(GeneratorTest, SiblingsShareAGroupAndAWordOfTheCharacterRowWhileAlive) {
+    MakeBlock({GeneratorRow(1).U8(3, 2), GeneratorRow(2).U8(3, 2), GeneratorRow(3).U8(3, 2), GeneratorRow(4).U8(3, 1)});
+    ASSERT_NE(block, nullptr);
+    EnemyGeneratorCtrl* first = block->GetGenerator(0);
+    ASSERT_NE(first, nullptr);
+    // Word 0 of the shared character row is the parameter id.
+    EXPECT_EQ(first->CountSiblings(0, kEnemyParamId, true), 3);
+    EXPECT_EQ(first->CountSiblings(0, kEnemyParamId, false), 2);
+    EXPECT_EQ(first->CountSiblings(0, 5, true), 0);
+    EXPECT_EQ(first->CountSiblings(4, kEnemyParamId, true), 0);  // past the row's words
+    block->GetGenerator(2)->record->deathState = 2;
+    EXPECT_EQ(first->CountSiblings(0, kEnemyParamId, true), 2);
 }
 
 }  // namespace EnemyGeneratorCtrlTest
