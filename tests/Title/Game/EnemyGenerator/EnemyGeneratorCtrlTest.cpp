@@ -11,6 +11,7 @@
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
 #include "Title/Source/Game/Character/Core/ChrUtilityRoutines.h"
 #include "Title/Source/Game/EnemyGenerator/EnemyGeneratorSpawning.h"
+#include "Title/Source/Game/EnemyGenerator/EnemyGeneratorDeadCounterStandIn.h"
 #include "Title/Source/Game/Ai/AiManagerStandIn.h"
 #include "Title/Source/Game/Event/EventStandIn.h"
 #include "Title/Source/Game/Sign/SignStandIn.h"
