@@ -587,4 +587,23 @@ TEST_F(EnemyAttackTest, ADashTestsItsSightEveryHalfSecondAndEndsWhenBlocked) {
     EXPECT_TRUE(Flag(EnemyAttackCtrl::kFlagEndApproach));
 }
 
+TEST(EnemyAttackWithoutGame, TheSightIsNeverBlockedAndNoAttackStarts) {
+    ASSERT_EQ(GetGameManager(), nullptr);
+    Enemy enemy;
+    EntityTarget target;
+    target.position = {0.0f, 0.0f, 5.0f, 1.0f};
+    enemy.lock.target = &target;
+    EnemyAttackCtrl ctrl;
+    ASSERT_TRUE(ctrl.SetCharacter(&enemy));
+    EXPECT_FALSE(ctrl.SetCharacter(&enemy));
+    EXPECT_FALSE(ctrl.IsSightBlocked(&target));
+    EXPECT_FALSE(ctrl.StartAttack(0));
+    enemy.Request(0);
+    ctrl.Update(kFrame);
+    EXPECT_EQ(enemy.status.attackRequestKind, 0);
+    EXPECT_FALSE(ctrl.GetBehaviourSet().HasFirstRow());
+    ctrl.Release();
+    EXPECT_EQ(ctrl.GetCharacter(), nullptr);
+}
+
 }  // namespace EnemyAttackCtrlTestDetail
