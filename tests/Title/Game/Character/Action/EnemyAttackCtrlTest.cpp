@@ -431,6 +431,22 @@ TEST_F(EnemyAttackTest, ACombosRefusalsAndItsPeerStart) {
     EXPECT_FALSE(ctrl->StartCombo(0));
 }
 
+TEST_F(EnemyAttackTest, DamageValuesAreScaledAndRoundedHalfAwayFromZero) {
+    MakeEnemy();
+    ChrParamRow main(kEnemyId, ZKTest::kChrMainRowSize);
+    main.Set(::ChrParamRow::kDamageMultiplier, 1.5f);
+    Install(ChrParamSlot::EnemyParam, {main});
+    enemy->status.damageScale = 2.0f;
+    HitDamageModifiers values;
+    const zk_float32 given[] = {0.5f, -0.5f, 0.4f, -1.25f, 10.0f};
+    const zk_float32 expected[] = {2.0f, -2.0f, 1.0f, -4.0f, 30.0f};  // × 3: 1.5, -1.5, 1.2, -3.75, 30
+    for (zk_int32 i = 0; i < 5; ++i) values.additive[i] = given[i];
+    values.furtherRates[3] = 0.0f;
+    EXPECT_FALSE(ctrl->BuildDamageValues(-1, &values));
+    for (zk_int32 i = 0; i < 5; ++i) EXPECT_EQ(values.additive[i], expected[i]) << i;
+    EXPECT_EQ(values.furtherRates[3], 1.0f);
+}
+
 // ---- Timing
 
 TEST_F(EnemyAttackTest, APendingAttackThatNeverReachesItsNodeEndsAfterOneSecond) {
