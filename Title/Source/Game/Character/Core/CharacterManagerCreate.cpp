@@ -18,7 +18,8 @@
 #include "Title/Source/Game/Character/Operator/PlayerOperator.h"
 #include "Title/Source/Game/Character/Operator/PlayerRemoteOperator.h"
 #include "Title/Source/Game/Character/Operator/ChrKindOperatorStandIns.h"
-#include "Title/Source/Game/Character/Operator/ChrKindLockOnStandIns.h"
+#include "Title/Source/Game/Character/Operator/EnemyLockTargetCtrl.h"
+#include "Title/Source/Game/Character/Operator/EnemyOperator.h"
 #include "Title/Source/Game/Character/Operator/NetworkPlayerLockTargetCtrl.h"
 #include "Title/Source/Game/Character/Operator/PlayerLockTargetCtrl.h"
 #include "Title/Source/Game/Character/Core/PlayerCtrl.h"
@@ -28,6 +29,7 @@
 #include "Title/Source/Game/Character/Core/ChrKindParamStandIns.h"
 #include "Title/Source/Game/Character/Motion/ChrMorphemeKindStandIns.h"
 #include "Title/Source/Game/Character/Motion/ChrMotionReads.h"
+#include "Title/Source/Game/Character/Motion/EnemyMorphemeCtrl.h"
 #include "Title/Source/Game/Character/Motion/PlayerMorphemeCtrl.h"
 #include "Title/Source/Game/Character/SpEffect/ChrGameRules.h"
 #include "Title/Source/Game/Character/Core/CharacterResourceList.h"
@@ -219,7 +221,8 @@ void MakeControllers(CharacterCtrl* character, ChrInitInfo& info, const ChrKindS
             info.characterOperator = NewGameObject<BossOperator>(heap, "BossOperator", character, ai);
             break;
         case Controllers::Enemy:
-            info.characterOperator = NewGameObject<EnemyOperator>(heap, "EnemyOperator", character, ai);
+            info.characterOperator =
+                NewGameObject<EnemyOperator>(heap, "EnemyOperator", character, ai, kind.generator);
             EnemyOperator::MakeCompanions(character, info);
             break;
         case Controllers::PlayerPreview:
@@ -242,8 +245,7 @@ void MakeControllers(CharacterCtrl* character, ChrInitInfo& info, const ChrKindS
             NewGameObject<BossMorphemeCtrl>(heap, "BossMorphemeCtrl", heap, nullptr, 0u, nullptr, 0u);
     } else if (kind.controllers == Controllers::OtherPreview) {
         info.actionCtrl = NewGameObject<EnemyActionCtrl>(heap, "EnemyActionCtrl", character);
-        info.morphemeCtrl =
-            NewGameObject<EnemyMorphemeCtrl>(heap, "EnemyMorphemeCtrl", heap, nullptr, 0u, nullptr, 0u);
+        info.morphemeCtrl = NewGameObject<EnemyMorphemeCtrl>(heap, "EnemyMorphemeCtrl", heap);
     }
     switch (kind.controllers) {
         case Controllers::LocalPlayer:
@@ -580,6 +582,7 @@ GameEntityHandle CharacterManager::CreateCharacter(GameEntityHandle& out,
                                                        : ChrKindSetup::Controllers::Enemy;
     for (zk_int32 i = 0; i < 4; ++i) setup.aiValues[i] = request.aiValues[i];
     setup.lockOnValue = request.lockOnValue;
+    setup.generator = request.generator;
     ChrAsmCreateRequest assembly;
     assembly.characterId = id;
     assembly.allSlots = request.allSlots;

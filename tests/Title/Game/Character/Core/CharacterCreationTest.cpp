@@ -38,7 +38,8 @@
 #include "Title/Source/Game/Character/Operator/PlayerAiOperator.h"
 #include "Title/Source/Game/Character/Operator/PlayerOperator.h"
 #include "Title/Source/Game/Character/Operator/PlayerRemoteOperator.h"
-#include "Title/Source/Game/Character/Operator/ChrKindLockOnStandIns.h"
+#include "Title/Source/Game/Character/Operator/EnemyLockTargetCtrl.h"
+#include "Title/Source/Game/Character/Operator/EnemyOperator.h"
 #include "Title/Source/Game/Character/Operator/NetworkPlayerLockTargetCtrl.h"
 #include "Title/Source/Game/Character/Operator/PlayerLockTargetCtrl.h"
 #include "Title/StandIns/GameObjectCreationControl.h"
@@ -453,7 +454,7 @@ TEST_F(CreationTest, EachKindGetsItsClassAndControllers) {
             EXPECT_EQ(ai->aiValues.values[2], 33);
         }
         if (auto* lockOn = dynamic_cast<EnemyLockTargetCtrl*>(made->GetLockTargetCtrl())) {
-            EXPECT_EQ(lockOn->lockOnValue, 55);
+            EXPECT_EQ(lockOn->GetPendingTargetId(), 55);
         }
         if (auto* lockOn = dynamic_cast<NetworkPlayerLockTargetCtrl*>(made->GetLockTargetCtrl())) {
             // Bytes 1..8 as two little-endian words: the request's kind and network id.
