@@ -203,3 +203,23 @@ bool ParamTable::CheckRowSize(const void* data, zk_size_t size, zk_size_t rowSiz
     }
     return true;
 }
+
+zk_size_t ParamTable::GetRowBytes(const void* row) const {
+    const zk_size_t available = BytesFrom(row);
+    if (available == 0) return 0;
+    const zk_size_t offset = static_cast<zk_size_t>(static_cast<const zk_uint8*>(row) - m_data);
+    zk_size_t end = m_size;
+    const zk_int32 rows = ReadableRowCount();
+    const zk_uint8* entries = GetEntries();
+    const zk_uint32 entrySize = GetEntrySize();
+    for (zk_int32 i = 0; i < rows; ++i) {
+        const zk_uint8* entry = entries + static_cast<zk_size_t>(i) * entrySize;
+        const zk_size_t data = ZKUT::LoadLittleEndian32(entry + 4);
+        if (data > offset && data < end) end = data;
+        if (entrySize == kNamedEntrySize) {
+            const zk_size_t name = ZKUT::LoadLittleEndian32(entry + 8);
+            if (name > offset && name < end) end = name;
+        }
+    }
+    return end - offset;
+}

@@ -106,6 +106,10 @@ public:
     // this is what guarantees that reading a row at fixed offsets below rowSize stays inside the
     // image and inside the row. O(rows log rows); allocates a sorted offset list.
     static bool CheckRowSize(const void* data, zk_size_t size, zk_size_t rowSize);
+    // The bytes the row owns: from the row to the next row's data or name above it, or to the end
+    // of the image; 0 for a row outside the image or without a size. For rows that hold as many
+    // entries as they have room for. O(rows), no allocation.
+    zk_size_t GetRowBytes(const void* row) const;
 
 private:
     bool HasHeader() const { return m_data != nullptr && (m_size == kSizeUnknown || m_size >= kHeaderSize); }

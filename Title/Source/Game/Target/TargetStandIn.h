@@ -65,6 +65,11 @@ public:
     virtual void GetAimPosition(Vector4* out) const { *out = aimPosition; }
     // Where a lock-on points at the target.
     virtual void GetLockOnPosition(Vector4* out) const { *out = lockOnPosition; }
+    // Where the lock-on point will be after the seconds: it moves on at the target's velocity.
+    virtual void GetPredictedLockOnPosition(Vector4* out, zk_float32 seconds) const {
+        *out = {lockOnPosition.x + velocity.x * seconds, lockOnPosition.y + velocity.y * seconds,
+                lockOnPosition.z + velocity.z * seconds, lockOnPosition.w};
+    }
     // Where a head turned towards the target looks: the stand-in's targets have no model points,
     // so the lock-on position.
     virtual void GetLookAtPosition(Vector4* out) const { GetLockOnPosition(out); }
@@ -81,6 +86,7 @@ public:
     Vector4 position{0.0f, 0.0f, 0.0f, 1.0f};
     Vector4 aimPosition{0.0f, 0.0f, 0.0f, 1.0f};
     Vector4 lockOnPosition{0.0f, 0.0f, 0.0f, 1.0f};
+    Vector4 velocity{0.0f, 0.0f, 0.0f, 0.0f};
     zk_int8 teamType = -1;
     bool targetable = true;
     zk_int32 priority = 0;

@@ -379,6 +379,8 @@ public:
     ChrFlagBlock flagBlock;
     zk_uint32 secondFlagWord = 0;
     zk_int32 generatorOrigin = -1;
+    // The move mode the AI side asks of an enemy: 0 normal, 1 side walk, 2 radio control.
+    zk_uint8 requestedMoveMode = 0;
     // The physics system group the character's bodies share (they never collide with each other)
     // and its layer index (its body's layer bit is 1 << (index mod 32)); both 0 until set.
     zk_uint32 GetCollisionSystemGroup() const { return m_collisionSystemGroup; }

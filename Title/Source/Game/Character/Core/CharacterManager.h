@@ -353,6 +353,9 @@ public:
     // Kind 0, 1 or 2: EnemyBehaviorParam, EnemyBehaviorSecondParam, EnemyBehaviorThirdParam;
     // another kind null.
     const void* GetEnemyBehaviorParam(zk_int32 kind, zk_int32 id) const;
+    // The EnemyComboBehaviorParam row of the id with the bytes the row owns (0 without the row):
+    // a combo row holds as many 216-byte entries as it has room for.
+    const void* GetEnemyComboBehaviorParam(zk_int32 id, zk_size_t* bytes) const;
     // The data of the row at the index (unsigned: a negative index is past the rows); null at or
     // beyond the row count.
     const void* GetPlayerLevelUpVyresParam(zk_int32 index) const;

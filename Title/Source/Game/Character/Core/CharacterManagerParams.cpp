@@ -167,6 +167,13 @@ const void* CharacterManager::GetEnemyBehaviorParam(zk_int32 kind, zk_int32 id) 
     }
 }
 
+const void* CharacterManager::GetEnemyComboBehaviorParam(zk_int32 id, zk_size_t* bytes) const {
+    const void* row = GetEnemyComboBehaviorParam(id);
+    if (bytes != nullptr)
+        *bytes = row != nullptr ? GetParamTable(ChrParamSlot::EnemyComboBehaviorParam).GetRowBytes(row) : 0;
+    return row;
+}
+
 const void* CharacterManager::GetPlayerLevelUpVyresParam(zk_int32 index) const {
     // The index is compared unsigned against the row count: a negative one is past the rows.
     const ParamTable table = GetParamTable(ChrParamSlot::PlayerLevelUpVyresParam);

@@ -73,6 +73,11 @@ inline constexpr ParamRowField<zk_uint8> kNoDummyPolyTargets{304};
 inline constexpr ParamRowField<zk_float32> kDelayedFlagTime{316};
 // Set: exempt from the type word's throw limit.
 inline constexpr ParamRowField<zk_uint8> kThrowExempt{353};
+// The equip-weapon ids by weapon category 0-5 (an enemy's weapon slots).
+inline constexpr ParamRowField<zk_int32> kEquipWeaponIds{76};
+inline constexpr zk_int32 kEquipWeaponIdCount = 6;
+// An enemy's damage multiplier: scales the damage values of its attacks.
+inline constexpr ParamRowField<zk_float32> kDamageMultiplier{100};
 }  // namespace ChrParamRow
 
 // The common row (ChrCommonParam, EnemyCommonParam).
@@ -301,6 +306,23 @@ inline constexpr ParamRowField<zk_float32> kSlopeIkSpeedLockOn{108};
 inline constexpr ParamRowField<zk_float32> kTerrainIkSpeedLockOn{144};
 }  // namespace ChrMoveParamRow
 
+// An attack-move row (EnemyAttackMoveParam), named by the enemy attack controller's current step:
+// the dash move's acceleration and speed (move kind 1); the turn speeds at the start and end of
+// the turn ramp and the speeds that ramp runs over; the turn-speed factor of the second tracking;
+// the speed factor of move kind 2 (times the move row's side-walk speed); the dummy polygon of
+// the attack-move reference point (0: none).
+namespace EnemyAttackMoveParamRow {
+inline constexpr ParamRowField<zk_float32> kDashAcceleration{0};
+inline constexpr ParamRowField<zk_float32> kDashSpeed{4};
+inline constexpr ParamRowField<zk_float32> kTurnSpeedStart{8};
+inline constexpr ParamRowField<zk_float32> kTurnSpeedEnd{12};
+inline constexpr ParamRowField<zk_float32> kTurnRampSpeedStart{16};
+inline constexpr ParamRowField<zk_float32> kTurnRampSpeedEnd{20};
+inline constexpr ParamRowField<zk_float32> kTurnSpeedFactor{36};
+inline constexpr ParamRowField<zk_float32> kSideWalkSpeedFactor{48};
+inline constexpr ParamRowField<zk_uint8> kReferenceDummyPoly{52};
+}  // namespace EnemyAttackMoveParamRow
+
 // A ground material row (GroundMaterialParam).
 namespace GroundMaterialParamRow {
 inline constexpr ParamRowField<zk_int32> kWordA{0};
@@ -454,3 +476,24 @@ namespace ChrNetworkPhantomParamRow {
 inline constexpr ParamRowField<zk_float32> kFarDistance{72};
 inline constexpr ParamRowField<zk_float32> kNearDistance{76};
 }  // namespace ChrNetworkPhantomParamRow
+
+// The equip-weapon row (ChrEquipWeaponParam, EnemyEquipWeaponParam).
+namespace ChrEquipWeaponParamRow {
+// The behaviour id of an enemy's attack rows.
+inline constexpr ParamRowField<zk_int32> kBehaviourId{0};
+}  // namespace ChrEquipWeaponParamRow
+
+// The attack-move row (EnemyAttackMoveParam) as the attack controller reads it: the time a dash
+// approaches before it gives up, and the bytes that skip the line-of-sight test and cancel
+// instead of ending the approach.
+namespace EnemyAttackMoveParamRow {
+inline constexpr ParamRowField<zk_float32> kApproachTime{40};
+inline constexpr ParamRowField<zk_uint8> kNoSightCheck{53};
+inline constexpr ParamRowField<zk_uint8> kCancelInstead{54};
+}  // namespace EnemyAttackMoveParamRow
+
+// The shot-effect row (EnemyShotSfxParam): the two words the status record's shot-effect pair
+// takes.
+namespace EnemyShotSfxParamRow {
+inline constexpr ParamRowField<zk_int32> kEffectWords{0};
+}  // namespace EnemyShotSfxParamRow

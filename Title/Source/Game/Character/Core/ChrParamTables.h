@@ -248,6 +248,24 @@ constexpr zk_uint32 GetChrParamRequiredRowSize(ChrParamSlot slot) {
             return 38;
         case ChrParamSlot::PhysicalStatsPerLevelStatValuesParam:
             return 148;
+        // An enemy's attacks: ten 88-byte attack entries per behaviour row; at least one 216-byte
+        // combo entry per combo row (a row holds as many as it owns bytes for); the attack-move
+        // row's values up to its cancel-instead byte at 54 (the movement's attack moves read to
+        // the reference dummy polygon's byte at 52); the two shot-effect words.
+        case ChrParamSlot::EnemyBehaviorParam:
+        case ChrParamSlot::EnemyBehaviorSecondParam:
+        case ChrParamSlot::EnemyBehaviorThirdParam:
+            return 880;
+        case ChrParamSlot::EnemyComboBehaviorParam:
+            return 216;
+        case ChrParamSlot::EnemyAttackMoveParam:
+            return 56;
+        case ChrParamSlot::EnemyShotSfxParam:
+            return 8;
+        // The enemy attack controller's behaviour id, the first word of an equip-weapon row.
+        case ChrParamSlot::ChrEquipWeaponParam:
+        case ChrParamSlot::EnemyEquipWeaponParam:
+            return 4;
         default:
             return 0;
     }

@@ -82,6 +82,25 @@ zk_float32 ApproachValue(zk_float32 current, zk_float32 target, zk_float32 step)
     return target > current ? current + step : current - step;
 }
 
+zk_float32 GetApproachStep(zk_float32 current, zk_float32 target, zk_float32 dt, zk_float32 acceleration,
+                           zk_float32 deceleration) {
+    constexpr zk_float32 kEpsilon = CharacterMovementCtrl::kEpsilon;
+    if (std::fabs(current - target) <= kEpsilon) return 0.0f;
+    // A negative rate from a row or a load reduction above 1 would step away from the target for
+    // ever: it holds the value instead.
+    if (acceleration < 0.0f) acceleration = 0.0f;
+    if (deceleration < 0.0f) deceleration = 0.0f;
+    if (std::fabs(target) <= kEpsilon) return dt * deceleration;
+    if (std::fabs(current) <= kEpsilon) return dt * acceleration;
+    if ((current < 0.0f) != (target < 0.0f)) return dt * (acceleration + deceleration);
+    return std::fabs(target) > std::fabs(current) ? dt * acceleration : dt * deceleration;
+}
+
+zk_float32 StepApproach(zk_float32 current, zk_float32 target, zk_float32 dt, zk_float32 acceleration,
+                        zk_float32 deceleration) {
+    return ApproachValue(current, target, GetApproachStep(current, target, dt, acceleration, deceleration));
+}
+
 CharacterMovementCtrl::~CharacterMovementCtrl() = default;
 
 bool CharacterMovementCtrl::Initialize(CharacterCtrl* owner) {
@@ -364,4 +383,35 @@ void CharacterMovementCtrl::PublishVelocity(bool useOwn) {
     ChrStatusRecord* status = m_owner != nullptr ? m_owner->GetStatusRecord() : nullptr;
     if (status == nullptr) return;
     status->velocity = useOwn ? m_moveVector : CharacterMovementCtrlMath::GetProxyVelocity(m_owner);
+}
+
+void CharacterMovementCtrl::LimitSpeed(zk_float32 frameTime, zk_float32 maximumSpeed, zk_float32 deceleration) {
+    using namespace CharacterMovementCtrlMath;
+    const zk_float32 speed = Length(m_moveVector);
+    if (!(speed > maximumSpeed)) return;
+    const zk_float32 limited = ApproachValue(speed, maximumSpeed, frameTime * deceleration);
+    const zk_float32 scale = limited / speed;
+    SetMoveVector({m_moveVector.x * scale, m_moveVector.y * scale, m_moveVector.z * scale, m_moveVector.w});
+}
+
+bool CharacterMovementCtrl::BrakeInAir(zk_float32 frameTime, zk_float32 airTime) {
+    const void* common = m_owner != nullptr ? m_owner->GetCommonRow() : nullptr;
+    if (common == nullptr) return false;
+    if (airTime >= ReadRow(common, ChrCommonParamRow::kFallTimeB)) {
+        LimitSpeed(frameTime, 0.0f, ReadRow(common, ChrCommonParamRow::kFallDecelerationB));
+        return true;
+    }
+    if (airTime >= ReadRow(common, ChrCommonParamRow::kFallTimeA)) {
+        LimitSpeed(frameTime, 0.0f, ReadRow(common, ChrCommonParamRow::kFallDecelerationA));
+        return true;
+    }
+    return false;
+}
+
+zk_float32 CharacterMovementCtrl::GetWalkRunThreshold() const {
+    constexpr zk_float32 kWalkRunFraction = 0.7f;
+    const void* row = m_owner != nullptr ? m_owner->GetMoveRow() : nullptr;
+    if (row == nullptr) return 0.0f;
+    return kWalkRunFraction *
+           ReadRow(row, m_movementState == 3 ? ChrMoveParamRow::kDashSpeedMax : ChrMoveParamRow::kRunSpeedMax);
 }

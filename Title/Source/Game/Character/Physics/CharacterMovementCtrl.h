@@ -21,6 +21,14 @@ class CharacterCtrl;
 // target when |target - current| <= step, else current moved by step towards target (so a value
 // approaching 0 never crosses it).
 zk_float32 ApproachValue(zk_float32 current, zk_float32 target, zk_float32 step);
+// The step by which `current` may move toward `target` in one frame of dt with acceleration a and
+// deceleration d: none when they agree, d toward zero, a away from zero, a + d across it, else a
+// when the target is further from zero than the value, d when nearer.
+zk_float32 GetApproachStep(zk_float32 current, zk_float32 target, zk_float32 dt, zk_float32 acceleration,
+                           zk_float32 deceleration);
+// `current` moved toward `target` by the approach step, never past it.
+zk_float32 StepApproach(zk_float32 current, zk_float32 target, zk_float32 dt, zk_float32 acceleration,
+                        zk_float32 deceleration);
 
 class CharacterMovementCtrl {
 public:
@@ -99,6 +107,16 @@ public:
     void TurnTowards(zk_float32 frameTime, const Vector4& desiredDirection, zk_float32 turnMode);
     // The status record's velocity becomes the move vector (useOwn) or the physical proxy's.
     void PublishVelocity(bool useOwn);
+    // A speed above the maximum comes down toward it by at most frameTime * deceleration, keeping
+    // the direction.
+    void LimitSpeed(zk_float32 frameTime, zk_float32 maximumSpeed, zk_float32 deceleration);
+    // The speed between walking and running every kind shares: 0.7 times the move row's speed of
+    // the dash state (72) in move state 3, else of the run (32); 0 without a move row.
+    zk_float32 GetWalkRunThreshold() const;
+    // The brake of a long fall: from the common row's second fall time (400) the speed comes down
+    // toward 0 at its second deceleration (408), from the first (396) at the first (404). True
+    // when a brake ran; false before the first time or without a common row.
+    bool BrakeInAir(zk_float32 frameTime, zk_float32 airTime);
     bool IsMoveState1() const { return m_movementState == 1; }
 
     // ---- State.

@@ -70,11 +70,6 @@ private:
     const char* m_name;
 };
 
-class EnemyMovementCtrl : public ChrMovementCtrlStandIn {
-public:
-    EnemyMovementCtrl() : ChrMovementCtrlStandIn("EnemyMovementCtrl") {}
-};
-
 class BossMovementCtrl : public ChrMovementCtrlStandIn {
 public:
     BossMovementCtrl() : ChrMovementCtrlStandIn("BossMovementCtrl") {}

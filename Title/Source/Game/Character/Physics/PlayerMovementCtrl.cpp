@@ -116,25 +116,6 @@ bool GetLockTargetDirection(const CharacterCtrl* owner, const Vector4& facing, V
 
 }  // namespace PlayerMovementCtrlMath
 
-zk_float32 GetApproachStep(zk_float32 current, zk_float32 target, zk_float32 dt, zk_float32 acceleration,
-                           zk_float32 deceleration) {
-    using PlayerMovementCtrlMath::kEpsilon;
-    if (std::fabs(current - target) <= kEpsilon) return 0.0f;
-    // A negative rate from a row or a load reduction above 1 would step away from the target for
-    // ever: it holds the value instead.
-    if (acceleration < 0.0f) acceleration = 0.0f;
-    if (deceleration < 0.0f) deceleration = 0.0f;
-    if (std::fabs(target) <= kEpsilon) return dt * deceleration;
-    if (std::fabs(current) <= kEpsilon) return dt * acceleration;
-    if ((current < 0.0f) != (target < 0.0f)) return dt * (acceleration + deceleration);
-    return std::fabs(target) > std::fabs(current) ? dt * acceleration : dt * deceleration;
-}
-
-zk_float32 StepApproach(zk_float32 current, zk_float32 target, zk_float32 dt, zk_float32 acceleration,
-                        zk_float32 deceleration) {
-    return ApproachValue(current, target, GetApproachStep(current, target, dt, acceleration, deceleration));
-}
-
 PlayerMovementCtrl::~PlayerMovementCtrl() {
     DestroyDashState();
 }
@@ -178,15 +159,6 @@ void PlayerMovementCtrl::StepLocalVelocity(zk_float32 frameTime, const Vector4& 
     local.w = 0.0f;
     const Vector4 facing = {m_facingDirection.x, m_facingDirection.y, m_facingDirection.z, 0.0f};
     SetMoveVector(Quaternion::Rotate(local, Quaternion::Inverse(RotationToUnitZ(facing))));
-}
-
-void PlayerMovementCtrl::LimitSpeed(zk_float32 frameTime, zk_float32 maximumSpeed, zk_float32 deceleration) {
-    using namespace PlayerMovementCtrlMath;
-    const zk_float32 speed = Length(m_moveVector);
-    if (!(speed > maximumSpeed)) return;
-    const zk_float32 limited = ApproachValue(speed, maximumSpeed, frameTime * deceleration);
-    const zk_float32 scale = limited / speed;
-    SetMoveVector({m_moveVector.x * scale, m_moveVector.y * scale, m_moveVector.z * scale, m_moveVector.w});
 }
 
 void PlayerMovementCtrl::Update(zk_float32 frameTime) {
@@ -511,12 +483,7 @@ void PlayerMovementCtrl::StepVelocity(zk_float32 frameTime, const Vector4& input
             StepGroundMovement(frameTime, input);
             return;
         }
-        if (const void* common = m_owner->GetCommonRow()) {
-            if (m_fallTimer >= ReadRow(common, ChrCommonParamRow::kFallTimeB))
-                LimitSpeed(frameTime, 0.0f, ReadRow(common, ChrCommonParamRow::kFallDecelerationB));
-            else if (m_fallTimer >= ReadRow(common, ChrCommonParamRow::kFallTimeA))
-                LimitSpeed(frameTime, 0.0f, ReadRow(common, ChrCommonParamRow::kFallDecelerationA));
-        }
+        BrakeInAir(frameTime, m_fallTimer);
         return;
     }
     if (m_physicsCapActive) {

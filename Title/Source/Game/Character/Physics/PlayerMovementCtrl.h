@@ -19,15 +19,6 @@ class ZKAllocator;
 }
 struct PlayerDashStateRecord;
 
-// The step by which `current` may move toward `target` in one frame of dt with acceleration a and
-// deceleration d: none when they agree, d toward zero, a away from zero, a + d across it, else a
-// when the target is further from zero than the value, d when nearer.
-zk_float32 GetApproachStep(zk_float32 current, zk_float32 target, zk_float32 dt, zk_float32 acceleration,
-                           zk_float32 deceleration);
-// `current` moved toward `target` by the approach step, never past it.
-zk_float32 StepApproach(zk_float32 current, zk_float32 target, zk_float32 dt, zk_float32 acceleration,
-                        zk_float32 deceleration);
-
 // What the action control hands the movement: its movement-modifier record (flag bit 0: the
 // calculator's movement multipliers apply, with the two values they take; the vertical-reset byte
 // drops the vertical velocity), the push sources it announces and the carry state.
@@ -109,9 +100,6 @@ public:
     // approach step; the result, turned back into world space, becomes the velocity.
     void StepLocalVelocity(zk_float32 frameTime, const Vector4& localDirection, zk_float32 speed,
                            zk_float32 acceleration, zk_float32 deceleration);
-    // A speed above the maximum comes down toward it by at most frameTime * deceleration, keeping
-    // the direction.
-    void LimitSpeed(zk_float32 frameTime, zk_float32 maximumSpeed, zk_float32 deceleration);
 
     // ---- Rates, dash state and turning rules.
     // BEGIN movement rules: declarations of the rate, dash and turning rules. Their bodies live in
@@ -119,7 +107,6 @@ public:
     zk_float32 GetAcceleration(zk_float32 magnitude, bool decelerate) const;
     zk_float32 GetMaxSpeed(zk_float32 magnitude) const;
     zk_float32 GetTurnRate() const;
-    zk_float32 GetWalkRunThreshold() const;
     zk_float32 GetMinDashSpeed() const;
     // ramp(|the calculator's facing angle to the query| in degrees; move row 172, 176).
     zk_float32 GetAimBlend(const Vector4& query) const;

@@ -37,7 +37,6 @@ constexpr zk_float32 kEpsilon = 1.1920929e-7f;
 constexpr zk_float32 kHaltRate = 9999.0f;
 constexpr zk_float32 kHalfPi = 1.5707964f;
 constexpr zk_float32 kRadiansToDegrees = 57.29578f;
-constexpr zk_float32 kWalkRunFraction = 0.7f;
 // The equipment-load penalty kinds (the calculator's GetLoadReduction) of each rule.
 constexpr zk_int32 kPenaltyWalkAcceleration = 7;
 constexpr zk_int32 kPenaltyRunAcceleration = 8;
@@ -326,13 +325,6 @@ zk_float32 PlayerMovementCtrl::GetTurnRate() const {
     }
     if (status != nullptr) rate *= status->GetTurnFactorProduct();
     return rate;
-}
-
-zk_float32 PlayerMovementCtrl::GetWalkRunThreshold() const {
-    namespace D = PlayerMovementRulesDetail;
-    const void* row = m_owner != nullptr ? m_owner->GetMoveRow() : nullptr;
-    return D::kWalkRunFraction *
-           D::Read(row, m_movementState == 3 ? ChrMoveParamRow::kDashSpeedMax : ChrMoveParamRow::kRunSpeedMax);
 }
 
 zk_float32 PlayerMovementCtrl::GetMinDashSpeed() const {

@@ -119,6 +119,8 @@ struct ChrMotionStateRecord {
     // gimmick use; 0x200 counts towards the second hold set).
     static constexpr zk_uint32 kFrameFlagGimmick = 0x80;
     static constexpr zk_uint32 kFrameFlagHold = 0x200;
+    // Raised while the status record's fixed turn speed replaces the turn rate.
+    static constexpr zk_uint32 kFrameFlagFixedTurn = 0x08;
     zk_uint32 frameFlags = 0;
     // Raised by animation events: bit value 2 lets certain action kinds switch the move IK's
     // uneven-terrain weight off.
@@ -142,6 +144,8 @@ struct ChrMotionStateRecord {
     zk_int32 twoHandWord = 0;
     zk_int32 busyWord = 0;
     zk_int32 castMoveWord = 0;
+    // Non-zero while the animation holds an enemy's shot (an enemy attack controller counts it).
+    zk_int32 shotWord = 0;
 
     zk_int32& FadeFlagWord() { return wordsC[4]; }
     zk_int32 FadeFlagWord() const { return wordsC[4]; }

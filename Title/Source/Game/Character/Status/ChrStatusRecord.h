@@ -512,6 +512,43 @@ struct alignas(16) ChrStatusRecord {
     zk_uint8 hitHeightByte = 0;
     Vector4 deathHitPosition = {};
 
+    // ---- What an enemy's attack controller writes for its animation network and reads back. The
+    // attack request itself is attackRequestKind (attack index + 1, combo index + 33, 40 the end);
+    // statusByteE106 steps a combo, statusByteE120 lets the attack continue.
+    zk_int32 attackStepValue = 0;
+    zk_uint8 attackOnlineByte = 0;
+    zk_uint8 attackIndexByte = 0;
+    zk_uint8 attackPendingByte = 0;
+    zk_int16 comboStep = 0;
+    zk_uint8 dashSuppressByte = 0;
+    zk_uint8 shotByte = 0;
+    zk_uint8 secondShotByte = 0;
+    // Where the character stood when the attack (or its combo step) began.
+    Vector4 attackPosition = {0.0f, 0.0f, 0.0f, 1.0f};
+    zk_int32 shotEffectPair[2] = {0, 0};
+    zk_float32 approachBlend = 0.0f;
+    zk_float32 stepMoveValue = 0.0f;
+    // 80000000 + weapon category × 1000000 + attack index × 10000 + character id.
+    zk_int32 attackAnimationId = 0;
+    // Indexes the character parameter row's equip-weapon id list.
+    zk_int32 weaponCategory = 0;
+    zk_float32 damageScale = 1.0f;
+    zk_int32 attackEventCounter = 0;
+    zk_int32 attackHoldCounters[2] = {0, 0};
+    // Bit i: attack i (0-31) / combo i (0-6) is not cooling down.
+    zk_uint32 availableAttackMask = 0;
+    zk_uint32 availableComboMask = 0;
+    // While any of the three is set no attack starts; while the cancel-block word is set moving
+    // does not cancel an attack; while the sight-block word is set a target's evasion does not
+    // end an approach.
+    zk_int32 attackBlockWord = 0;
+    zk_uint8 attackBlockByte = 0;
+    zk_uint8 stanceBlockByte = 0;
+    zk_int32 cancelBlockWord = 0;
+    zk_int32 sightBlockWord = 0;
+    // Raised by the character's first evasion event.
+    zk_uint8 firstEventByte = 0;
+
     // ---- What the motion sub-components read and write.
     // The node summaries they write each frame, by index into nodeSummaryBytes (the fourth, which
     // ClearNodeSummaries keeps, is not theirs).
@@ -742,6 +779,25 @@ struct alignas(16) ChrStatusRecord {
     zk_uint8 extraSpeedSwitch = 0;
     zk_int32 dashBlockWord = 0;
     zk_float32 dashRampValue = 0.0f;
+
+    // ---- What an enemy's movement reads and writes besides the rate tables, the fall byte (set
+    // while airborne), status flags 49, 76, 77 and 93 and the control mode byte (the mode it
+    // publishes while driven here and follows otherwise): the attack-move byte; the fixed turn
+    // speed (degrees per second) of the fixed-turn frame flag; the move-input and turn-input
+    // locks; the fall counter (non-zero while falling or sliding); the first and second tracking
+    // flags of a tracked attack move; the lead time (seconds) and its scale; the keep-facing
+    // byte; the walk-style byte (1 in side walk); the attack-move offset it publishes.
+    zk_uint8 attackMoveByte = 0;
+    zk_float32 fixedTurnSpeed = 0.0f;
+    zk_int32 moveInputLock = 0;
+    zk_int32 turnInputLock = 0;
+    zk_int32 fallCounter = 0;
+    zk_int32 trackingFlags[2] = {0, 0};
+    zk_float32 leadTime = 0.0f;
+    zk_float32 leadScale = 0.0f;
+    zk_uint8 keepFacingByte = 0;
+    zk_uint8 walkStyleByte = 0;
+    Vector4 attackMoveOffset = {};
 
     // ---- The player's attack as its hand-weapon controller writes it for the state-machine script
     // (which starts attackRequestKind) and the attack command resolver. The per-hand request words

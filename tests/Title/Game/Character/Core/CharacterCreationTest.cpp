@@ -24,6 +24,7 @@
 #include "Title/Source/Game/Character/Core/ChrCreateRequests.h"
 #include "Title/Source/Game/Character/Core/ChrKindParamStandIns.h"
 #include "Title/Source/Game/Character/Action/ChrKindActionStandIns.h"
+#include "Title/Source/Game/Character/Action/EnemyActionCtrl.h"
 #include "Title/Source/Game/Character/Action/PlayerActionCtrl.h"
 #include "Title/Source/Game/Character/Physics/ChrPhysicalProxy.h"
 #include "Title/Source/Game/Character/Physics/ChrPhysicsCtrl.h"

@@ -14,6 +14,8 @@
 #include "Title/Game/Character/ChrMapActionTestSupport.h"
 #include "Title/Source/Game/Character/Event/ChrEventSubActions.h"
 #include "Title/Source/Game/Character/Action/ChrKindActionStandIns.h"
+#include "Title/Source/Game/Character/Action/EnemyActionCtrl.h"
+#include "Title/Game/Character/EnemyActionTestCharacter.h"
 #include "Title/Source/Game/Character/Action/PlayerActionCtrl.h"
 #include "Title/Game/Character/PlayerActionCtrlTestAccess.h"
 #include "Title/Source/Game/Map/MapStandIns.h"
@@ -367,19 +369,22 @@ TEST_F(EventActionTest, RandomStartsHitsAndEndsLeaveNoCounterRaised) {
 
 // The player's and the enemies' action controls own a rope and an event-action control; their hit
 // handling ends a running interaction through phase 5 and drops a rope ride, leaving nothing raised.
-// The player's hears hits only once synchronised, alive, and when the hit lands with a kind other
-// than 0, 1 and 23.
-void PrepareForHits(EnemyActionCtrl&, MapActionCharacter&) {}
-void PrepareForHits(PlayerActionCtrl& action, MapActionCharacter& chr) {
-    PlayerActionCtrlTestAccess::ReadyForHits(action, 5);
+// Both hear hits only while alive (the player's once synchronised), and only a hit that lands with
+// a kind other than 0, 1 and 23 interrupts.
+PlayerActionScriptedDamage* PrepareForHits(EnemyActionCtrl& action, MapActionCharacter& chr) {
     chr.GetGaugeRecord()->hitPoints = 1;
+    return EnemyActionCtrlTestAccess::ReadyForHits(action, 23);
+}
+PlayerActionScriptedDamage* PrepareForHits(PlayerActionCtrl& action, MapActionCharacter& chr) {
+    chr.GetGaugeRecord()->hitPoints = 1;
+    return PlayerActionCtrlTestAccess::ReadyForHits(action, 23);
 }
 
 template <class Action>
 void HitEndsTheInteractionAndTheRide(MapActionCharacter& chr,
                                      ChrEventSubActionFake (&fakes)[Ctrl::kSubActionCount]) {
     Action action(&chr);
-    PrepareForHits(action, chr);
+    PlayerActionScriptedDamage* damage = PrepareForHits(action, chr);
     ChrRopeCtrl* rope = action.GetRopeCtrl();
     ASSERT_NE(rope, nullptr);
     ChrEventActionCtrl& event = action.GetEventActionCtrl();
@@ -397,6 +402,11 @@ void HitEndsTheInteractionAndTheRide(MapActionCharacter& chr,
     ASSERT_EQ(event.GetPhase(), Ctrl::kPhaseApproach);
     rope->SetState(ChrRopeCtrl::kStateRiding);
     ChrReceivedHitRecord record;
+    action.OnReceiveHit(nullptr, &record);
+    EXPECT_EQ(damage->hits, 1) << "the damage reaction hears a hit of kind 23";
+    EXPECT_EQ(event.GetPhase(), Ctrl::kPhaseApproach) << "but it interrupts nothing";
+    EXPECT_EQ(rope->GetState(), ChrRopeCtrl::kStateRiding);
+    damage->kind = 5;
     action.OnReceiveHit(nullptr, &record);
     EXPECT_EQ(rope->GetState(), ChrRopeCtrl::kStateOff);
     EXPECT_EQ(event.GetPhase(), 5);

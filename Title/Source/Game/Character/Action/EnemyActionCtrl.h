@@ -1,0 +1,161 @@
+// The action control of every ordinary enemy: the common character controls of the base plus the
+// enemy's own (movement, attack, jump, event action, move IK, action effects and the rigid body,
+// and the dodge, look-at, equip-weapon and equipment-broken controls where the character has
+// them). Once per frame it turns the operator's logical input into an action category (dodge,
+// jump, ladder, rope, quick turn, stop point and two status flags) and starts what the category
+// asks for, sets the movement control's fast-input and dash bits from the move input, runs the
+// movement control and then every sub-controller in a fixed order, then the base's controls. Hits
+// reach the damage reaction first and, when they land with a kind that interrupts, the ladder,
+// the event action and the rope ride; the grab control hears every hit while the enemy lives.
+//
+// Any sub-controller may be missing (not made, or no memory) and is then skipped. Cost: Update is
+// O(1) plus the sub-controllers' and the base's. Main thread only.
+#pragma once
+
+#include "ClassLibrary/Core/Kernel/ZKTypes.h"
+#include "ClassLibrary/Core/Math/ZKVector4.h"
+#include "Title/Source/Game/Character/Action/ChrActionSfxCtrl.h"
+#include "Title/Source/Game/Character/Action/EnemyActionCtrlBase.h"
+#include "Title/Source/Game/Character/Event/ChrEventActionCtrl.h"
+
+class CharacterRigidBody;
+class ChrDodgeCtrl;
+class ChrEquipWeaponCtrl;
+class ChrMoveIkCtrl;
+class EnemyMovementCtrl;
+
+class EnemyActionCtrl : public EnemyActionCtrlBase {
+public:
+    // The action categories written into the status record's category word.
+    enum Category : zk_int32 {
+        kCategoryNone = 0,
+        kCategoryStep = 2,
+        kCategoryDodge = 3,
+        kCategoryJump = 4,
+        kCategoryStandingJump = 5,
+        kCategoryLadderSpecial = 11,
+        kCategoryLadderUp = 12,
+        kCategoryLadderDown = 13,
+        kCategoryLadderTop = 14,
+        kCategoryLadderBottom = 15,
+        kCategoryRope = 17,
+        kCategoryQuickTurn = 18,
+    };
+    // Action bits (the manipulator's request group 1) the category and movement bits read.
+    static constexpr zk_int32 kBitDash = 0;
+    static constexpr zk_int32 kBitDodge = 5;
+    static constexpr zk_int32 kBitStep = 9;
+    static constexpr zk_int32 kBitStandingJump = 12;
+    static constexpr zk_int32 kBitJump = 13;
+    static constexpr zk_int32 kBitQuickTurn = 14;
+    static constexpr zk_int32 kBitStopPoint = 15;
+    static constexpr zk_int32 kBitStatusFlag50 = 16;
+    // Event bits (request group 2): set and clear status flags 30 and 32.
+    static constexpr zk_int32 kEventSetFlag30 = 23;
+    static constexpr zk_int32 kEventClearFlag30 = 24;
+    static constexpr zk_int32 kEventSetFlag32 = 25;
+    static constexpr zk_int32 kEventClearFlag32 = 26;
+    static constexpr zk_int32 kStatusFlag30 = 30;
+    static constexpr zk_int32 kStatusFlag32 = 32;
+    static constexpr zk_int32 kStatusFlag50 = 50;
+    // A move input at least this long sets the movement control's fast-input bit.
+    static constexpr zk_float32 kFastInputLength = 0.5f;
+    // The action flag record's byte whose raised state lets the jump move the character.
+    static constexpr zk_int32 kJumpMoveByte = 50;
+    // The move-action words of the two jumps.
+    static constexpr zk_int32 kMoveActionJump = 4;
+    static constexpr zk_int32 kMoveActionStandingJump = 5;
+    // A squared velocity at or below this is standing still.
+    static constexpr zk_float32 kMovingEpsilon = 1.1920929e-7f;
+    // Damage kinds that do not interrupt the ladder, the event action or the rope ride.
+    static constexpr zk_uint8 kQuietDamageKinds[3] = {0, 1, 23};
+
+    explicit EnemyActionCtrl(CharacterCtrl* character);
+    ~EnemyActionCtrl() override;
+
+    // The base's controls, then the enemy's in their order (see the source). False when the
+    // base's set-up fails; otherwise the action effect control's answer.
+    bool Initialize() override;
+    void Update(const GameFrameRecord& frame) override;
+    // The move IK's body tilt, then the base's step (the damage reaction's effects are stepped
+    // by the base, whose slot it holds).
+    void UpdateEffects(const GameFrameRecord& frame) override;
+    // The enemy's controls in their order, then the base's.
+    void Finalize() override;
+    // Only while alive: the damage reaction first; a hit that landed with a kind other than 0, 1
+    // and 23 reaches the ladder, cancels a running event action and drops a rope ride; the grab
+    // control then sees the hit.
+    void OnReceiveHit(HitDamageResult* result, ChrReceivedHitRecord* record) override;
+    // The attack controller's damage values (nothing without one).
+    void FillAttackModifiers(zk_int32 damageParamId, HitDamageModifiers* modifiers) override;
+
+    // ---- The movement control's state, zero without one.
+    void SetForcedMoveVector(const Vector4& vector) override;
+    void SetMoveVector(const Vector4& vector) override;
+    Vector4 GetMoveVelocity() const override;
+    zk_float32 GetTurnRate() const override;
+    // The movement control's face input direction.
+    Vector4 GetInputDirection() const override;
+    // The last move direction (no smoothing), the floating velocity and the facing.
+    Vector4 GetMoveDirection() const;
+    Vector4 GetFloatingVelocity() const;
+    Vector4 GetMoveForward() const;
+    // The squared length of the movement control's velocity is above kMovingEpsilon.
+    bool IsMoving() const;
+    // When the enemy, moving on at its velocity from the movement control's position, passes the
+    // point within radius ahead of it: the time until its closest approach into outTime and true.
+    // False for a point behind it (or no velocity, or no movement control).
+    bool PredictPassTime(zk_float32* outTime, const Vector4& point, zk_float32 radius) const;
+
+    // ---- The controls.
+    ChrLookAtCtrl* GetLookAtCtrl() const override { return m_lookAtCtrl; }
+    ChrJumpCtrl* GetJumpCtrl() const override { return m_jumpCtrl; }
+    ChrEquipBrokenActionCtrl* GetEquipBrokenActionCtrl() const override { return m_equipBrokenCtrl; }
+    ChrActionSfxCtrl* GetActionSfxCtrl() override { return &m_sfxCtrl; }
+    EnemyAttackCtrl* GetAttackCtrl() const override { return m_attackCtrl; }
+    EnemyMovementCtrl* GetMovementCtrl() const override { return m_movementCtrl; }
+    ChrDodgeCtrl* GetDodgeCtrl() const { return m_dodgeCtrl; }
+    ChrEquipWeaponCtrl* GetEquipWeaponCtrl() const { return m_equipWeaponCtrl; }
+    ChrMoveIkCtrl* GetMoveIkCtrl() const { return m_moveIkCtrl; }
+    CharacterRigidBody* GetRigidBody() const { return m_rigidBody; }
+    ChrEventActionCtrl& GetEventActionCtrl() { return m_eventActionCtrl; }
+
+    // ---- What the attack controller stores here.
+    void SetAttackId(zk_int32 id) override { m_attackId = id; }
+    zk_int32 GetAttackId() const override { return m_attackId; }
+    void SetSpecialMoveKind(zk_int32 kind) override { m_specialMoveKind = kind; }
+    zk_int32 GetSpecialMoveKind() const override { return m_specialMoveKind; }
+    // Nothing sets the special-move bit, so this answers false.
+    bool IsSpecialMoveActive() const override { return (m_flags & kFlagSpecialMove) != 0; }
+
+    // ---- The frame's steps, each callable on its own (tests, the benchmark).
+    // The category from the logical input (0 while not alive), written to the category word.
+    zk_int32 ClassifyCategory();
+    // Starts what the category word asks for: 2 step, 3 dodge, 4 and 5 the two jumps.
+    void DispatchCategory();
+    // Status flag 50 from action bit 16, the movement control's fast-input and dash bits.
+    void UpdateMovementBits();
+
+protected:
+    static constexpr zk_uint8 kFlagSpecialMove = 0x02;
+
+    // Tests and the benchmark replace or remove controls through this.
+    friend struct EnemyActionCtrlTestAccess;
+
+    zk_uint8 m_flags = 0;
+    zk_int32 m_attackId = -1;
+    zk_int32 m_specialMoveKind = 0;
+    EnemyMovementCtrl* m_movementCtrl = nullptr;
+    EnemyAttackCtrl* m_attackCtrl = nullptr;
+    // The enemy kinds' own look-at, equip-weapon, equipment-broken and dodge controls come with
+    // their module; until then these stay null and every step skips them.
+    ChrLookAtCtrl* m_lookAtCtrl = nullptr;
+    ChrEquipWeaponCtrl* m_equipWeaponCtrl = nullptr;
+    ChrJumpCtrl* m_jumpCtrl = nullptr;
+    ChrEventActionCtrl m_eventActionCtrl;
+    ChrEquipBrokenActionCtrl* m_equipBrokenCtrl = nullptr;
+    ChrMoveIkCtrl* m_moveIkCtrl = nullptr;
+    ChrDodgeCtrl* m_dodgeCtrl = nullptr;
+    ChrActionSfxCtrl m_sfxCtrl;
+    CharacterRigidBody* m_rigidBody = nullptr;
+};
