@@ -9,7 +9,7 @@
 
 #include "BenchCheck.h"
 #include "Title/Game/Character/ChrMovementTestSupport.h"
-#include "Title/Source/Game/Character/Physics/ChrKindMovementStandIns.h"
+#include "Title/Game/Character/ScriptedMovementCtrl.h"
 
 namespace CharacterMovementBench {
 
@@ -19,7 +19,7 @@ constexpr int kDirections = 64;
 void BM_TurnTowardsAndSlopeFactors(benchmark::State& state) {
     ChrMovementTestSupport::MovementCharacter character;
     character.SetSlopeGroup(ChrMoveParamRow::kSlopeGroupDefault.offset, 0.1f, 0.6f, 40.0f, 30.0f);
-    EnemyMovementCtrl movement;
+    ScriptedMovementCtrl movement;
     movement.Initialize(&character);
     movement.turnSpeed = 6.0f;
     movement.reverseTurnScale = 1.5f;

@@ -21,7 +21,7 @@
 #include "Title/Source/Game/Character/Core/PlayerCtrl.h"
 #include "Title/Source/Game/Character/Operator/CharacterLockTargetCtrl.h"
 #include "Title/Source/Game/Character/Operator/ChrManipulator.h"
-#include "Title/Source/Game/Character/Physics/ChrKindMovementStandIns.h"
+#include "Title/Game/Character/ScriptedMovementCtrl.h"
 #include "Title/Source/Game/Character/Physics/ChrPhysicalProxy.h"
 #include "Title/Source/Game/Character/Physics/ChrPhysicsCtrl.h"
 #include "Title/Source/Game/Character/Status/ChrAttributeRecord.h"
@@ -71,11 +71,7 @@ public:
 };
 
 // A movement control in the move state the test sets.
-class StateMovement : public ChrMovementCtrlStandIn {
-public:
-    StateMovement() : ChrMovementCtrlStandIn("StateMovement") {}
-    void SetState(zk_int32 state) { m_movementState = state; }
-};
+using StateMovement = ScriptedMovementCtrl;
 
 class LocomotionPlayer : public PlayerCtrl {
 public:

@@ -304,6 +304,37 @@ inline constexpr ParamRowField<zk_float32> kSlopeIkSpeed{32};
 inline constexpr ParamRowField<zk_float32> kTerrainIkSpeed{72};
 inline constexpr ParamRowField<zk_float32> kSlopeIkSpeedLockOn{108};
 inline constexpr ParamRowField<zk_float32> kTerrainIkSpeedLockOn{144};
+// An enemy reads the same bytes by its own modes: the player's walk group is its side walk, the
+// run group its walk, the dash group its run, and the locked-on groups its second speed set. The
+// names below are the enemy's names for those fields.
+inline constexpr auto kSideWalkAcceleration = kWalkAcceleration;
+inline constexpr auto kSideWalkSpeed = kWalkSpeedMax;
+inline constexpr auto kSideWalkBraking = kWalkDeceleration;
+inline constexpr auto kEnemyWalkAcceleration = kRunAcceleration;
+inline constexpr auto kEnemyWalkSpeed = kRunSpeedMax;
+inline constexpr auto kEnemyWalkBraking = kRunDeceleration;
+inline constexpr auto kEnemyWalkTurnStart = kTurnRateLow;
+inline constexpr auto kEnemyWalkTurnEnd = kTurnRateHigh;
+inline constexpr auto kEnemyRunMinSpeed = kMinDashSpeed;
+inline constexpr auto kEnemyRunAcceleration = kDashAcceleration;
+inline constexpr auto kEnemyRunSpeed = kDashSpeedMax;
+inline constexpr auto kEnemyRunBraking = kDashDeceleration;
+inline constexpr auto kEnemyRunTurnStart = kDashTurnRateLow;
+inline constexpr auto kEnemyRunTurnEnd = kDashTurnRateHigh;
+inline constexpr auto kSecondWalkAcceleration = kLockedWalkAcceleration;
+inline constexpr auto kSecondWalkSpeed = kLockedWalkSpeedMax;
+inline constexpr auto kSecondWalkBraking = kLockedWalkDeceleration;
+inline constexpr auto kSecondTurnSpeed = kLockedTurnRate;
+// Also the start of the second set's running turn ramp.
+inline constexpr auto kEnemyRunMinSpeedLocked = kLockedMinDashSpeed;
+inline constexpr auto kSecondRunAcceleration = kLockedDashAcceleration;
+inline constexpr auto kSecondRunSpeed = kLockedDashSpeedMax;
+inline constexpr auto kSecondRunBraking = kLockedDashDeceleration;
+inline constexpr auto kSecondRunTurnStart = kLockedDashTurnRateLow;
+inline constexpr auto kSecondRunTurnEnd = kLockedDashTurnRateHigh;
+inline constexpr auto kSecondRunTurnRampEnd = kLockedDashTurnBlendSpeedHigh;
+// The braking while the enemy slides.
+inline constexpr auto kSlideBraking = kPhysicsCapDeceleration;
 }  // namespace ChrMoveParamRow
 
 // An attack-move row (EnemyAttackMoveParam), named by the enemy attack controller's current step:

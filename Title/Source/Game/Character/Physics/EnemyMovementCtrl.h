@@ -20,6 +20,17 @@
 
 class EnemyAttackCtrl;
 
+// What the movement reads of the attack controller's current step: the move kind (0 none, 1
+// along the facing at the row's own speed, 2 along the move input, 3 turn only), the step's
+// EnemyAttackMoveParam row (null: none) and aim angle (radians), and whether the approach is still
+// open (the tracking is not finished and the attack move has its speed).
+struct EnemyAttackMoveState {
+    zk_int32 kind = 0;
+    const void* row = nullptr;
+    zk_float32 aimAngle = 0.0f;
+    bool approachOpen = false;
+};
+
 class EnemyMovementCtrl : public CharacterMovementCtrl {
 public:
     // The move modes (the character's requested move-mode byte and the status record's control
@@ -140,10 +151,10 @@ protected:
     // or bit 1 of the move-attack node byte; of the update: the stricter node test.
     bool IsAttackMoveForTurn() const;
     bool IsAttackMoveForUpdate() const;
-    // The attack controller's move kind (0 without one), and the current step's attack-move row
-    // (null without controller, table or row).
-    zk_int32 GetAttackMoveKind() const;
-    const void* GetAttackMoveRow() const;
+    // The attack controller's current step with its row from the character manager's tables
+    // (all zero and no row without a controller); the kinds that derive from this control may
+    // answer for another controller.
+    virtual EnemyAttackMoveState GetAttackMoveState() const;
     // Position += velocity * dt, w = 1.
     void AdvancePosition(zk_float32 frameTime);
 

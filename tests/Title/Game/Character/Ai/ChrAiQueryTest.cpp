@@ -18,7 +18,7 @@
 #include "Title/Source/Game/Character/Ai/ChrAiStateTests.h"
 #include "Title/Source/Game/Character/Action/CharacterActionCtrl.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
-#include "Title/Source/Game/Character/Physics/ChrKindMovementStandIns.h"
+#include "Title/Game/Character/ScriptedMovementCtrl.h"
 #include "Title/Source/Game/Character/Core/ChrType.h"
 #include "Title/Source/Game/Character/Script/ChrOrvaneCtrl.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrlBase.h"
@@ -38,9 +38,8 @@ using OrvaneQueryTestSupport::FakeQuery;
 using OrvaneQueryTestSupport::I;
 
 // A movement control whose move vector the test sets.
-class MovingCtrl : public ChrMovementCtrlStandIn {
+class MovingCtrl : public ScriptedMovementCtrl {
 public:
-    MovingCtrl() : ChrMovementCtrlStandIn("MovingCtrl") {}
     void SetMove(const Vector4& move) { m_moveVector = move; }
 };
 

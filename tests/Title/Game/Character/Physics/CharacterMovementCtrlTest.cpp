@@ -8,7 +8,7 @@
 #include "Title/Game/Character/ChrMovementTestSupport.h"
 #include "Title/Source/Game/World/GameEntity.h"
 #include "Title/Source/Game/Character/Physics/CharacterMovementCtrl.h"
-#include "Title/Source/Game/Character/Physics/ChrKindMovementStandIns.h"
+#include "Title/Game/Character/ScriptedMovementCtrl.h"
 #include "Title/Source/Game/Character/Status/ChrStatusRecord.h"
 #include "Title/Source/Game/Character/Action/ChrTurnCtrl.h"
 
@@ -27,12 +27,12 @@ protected:
     zk_float32 TurnFactor3() const { return character.status.GetTurnFactor(M::kSlopeFactor); }
 
     MovementCharacter character;
-    EnemyMovementCtrl movement;
+    ScriptedMovementCtrl movement;
 };
 
 TEST(CharacterMovementCtrl, BindsOwnerAndKeepsForcedMoveUntilCleared) {
     MovementCharacter character;
-    EnemyMovementCtrl movement;
+    ScriptedMovementCtrl movement;
     EXPECT_FALSE(movement.Initialize(nullptr));
     EXPECT_EQ(movement.GetOwner(), nullptr);
     ASSERT_TRUE(movement.Initialize(&character));
@@ -441,27 +441,6 @@ TEST_F(MovementTest, PublishesOwnOrProxyVelocity) {
     movement.PublishVelocity(false);
     EXPECT_EQ(character.status.velocity.y, -3.0f);
     EXPECT_EQ(character.status.velocity.z, 0.0f);
-}
-
-TEST_F(MovementTest, StandInUpdateConsumesTheForcedMoveFirst) {
-    GameCallLog::SetEnabled(true);
-    GameCallLog::Clear();
-    movement.turnSpeed = 100.0f;
-    movement.scriptedMove = {0.0f, 0.0f, 1.0f, 0.0f};
-    movement.SetForcedMoveVector({2.0f, 0.0f, 0.0f, 0.0f});
-    movement.Update(0.1f, {1.0f, 0.0f, 0.0f, 0.0f}, 0.0f);
-    EXPECT_FALSE(movement.HasForcedMoveVector());
-    EXPECT_EQ(character.status.velocity.x, 2.0f);
-    // Classified before the move of its frame.
-    EXPECT_EQ(character.status.movementKind, 0);
-    EXPECT_EQ(movement.GetFacingDirection().x, 1.0f);
-    movement.Update(0.1f, {1.0f, 0.0f, 0.0f, 0.0f}, 0.0f);
-    EXPECT_EQ(character.status.movementKind, 3);
-    EXPECT_EQ(character.status.velocity.z, 1.0f);
-    ASSERT_EQ(GameCallLog::Lines().size(), 2u);
-    EXPECT_EQ(GameCallLog::Lines()[0], "EnemyMovementCtrl.Update");
-    GameCallLog::Clear();
-    GameCallLog::SetEnabled(false);
 }
 
 }  // namespace CharacterMovementCtrlTest

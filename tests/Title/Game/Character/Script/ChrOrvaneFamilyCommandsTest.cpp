@@ -14,7 +14,7 @@
 #include "Title/Game/Character/Script/OrvaneHostTestSupport.h"
 #include "Title/Game/Character/Script/OrvaneQueryTestSupport.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
-#include "Title/Source/Game/Character/Physics/ChrKindMovementStandIns.h"
+#include "Title/Game/Character/ScriptedMovementCtrl.h"
 #include "Title/Source/Game/Character/Script/ChrOrvaneCtrl.h"
 #include "Title/Source/Game/Character/Script/ChrOrvaneFamilyNodes.h"
 #include "Title/Source/Game/World/GameManager.h"
@@ -176,7 +176,7 @@ protected:
     ChrAi ai{nullptr};
     SearchOrvaneCtrl search;
     ScriptedHost host{nodes.get()};
-    ChrMovementCtrlStandIn movement{"FamilyMovement"};
+    ScriptedMovementCtrl movement;
     zk_uint8 logicRow[AiManager::kLogicComParamRowSize] = {};
 };
 

@@ -13,7 +13,7 @@
 #include "Title/Game/Character/Script/OrvaneHostTestSupport.h"
 #include "Title/Game/Character/Script/OrvaneQueryTestSupport.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
-#include "Title/Source/Game/Character/Physics/ChrKindMovementStandIns.h"
+#include "Title/Game/Character/ScriptedMovementCtrl.h"
 #include "Title/Source/Game/Character/Status/ChrStatusRecord.h"
 #include "Title/Source/Game/Character/Script/ChrOrvaneCtrl.h"
 #include "Title/Source/Game/Character/Script/ChrOrvaneMoveHelpers.h"
@@ -33,9 +33,8 @@ typedef ChrOrvaneMoveHelpers Move;
 
 constexpr zk_float32 kTolerance = 1e-5f;
 
-class MovingCtrl : public ChrMovementCtrlStandIn {
+class MovingCtrl : public ScriptedMovementCtrl {
 public:
-    MovingCtrl() : ChrMovementCtrlStandIn("MovingCtrl") {}
     void SetMove(const Vector4& move) { m_moveVector = move; }
 };
 
