@@ -1,7 +1,7 @@
 #include "Title/Source/Game/Character/Operator/EnemyOperator.h"
 
 #include "ClassLibrary/Core/Reflection/ZKRuntimeClass.h"
-#include "Title/Source/Game/Character/Action/ChrKindActionStandIns.h"
+#include "Title/Source/Game/Character/Action/EnemyActionCtrl.h"
 #include "Title/Source/Game/Character/Ai/ChrAi.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
 #include "Title/Source/Game/Character/Core/ChrEffectRoutines.h"
