@@ -85,6 +85,98 @@ inline ChrParamRow ChrNetworkPhantomRow(zk_uint32 mode, zk_float32 farDistance, 
     return ChrParamRow(mode, kChrNetworkPhantomRowSize).F32(72, farDistance).F32(76, nearDistance);
 }
 
+// An enemy's behaviour rows: ten 88-byte attack entries per single-attack row
+// (EnemyBehaviorParam and its second and third tables), 216-byte combo entries per combo row; the
+// attack-move, shot-effect and equip-weapon rows the attack controller reads.
+constexpr zk_uint32 kEnemyAttackEntrySize = 88;
+constexpr zk_uint32 kEnemyBehaviorRowSize = 880;
+constexpr zk_uint32 kEnemyComboEntrySize = 216;
+constexpr zk_uint32 kEnemyAttackMoveRowSize = 56;
+constexpr zk_uint32 kEnemyShotSfxRowSize = 8;
+constexpr zk_uint32 kChrEquipWeaponRowSize = 4;
+
+// One attack entry; ids -1 (none) unless set.
+struct EnemyAttackEntry {
+    zk_int32 hitDamageIds[3] = {-1, -1, -1};
+    zk_int32 grabDamageIds[3] = {-1, -1, -1};
+    zk_int32 attackParamId = 0;
+    zk_uint8 stepValue = 0;
+    zk_uint8 markerFlag = 0;
+    zk_uint8 specialCheck = 0;
+    zk_uint8 kind = 0;
+    zk_int32 bulletIds[3] = {-1, -1, -1};
+    // Hold threshold, approach range, swing speeds A and B, move value, turn angle, blend far and
+    // near, in row order.
+    zk_float32 values[8] = {};
+    zk_int32 shotEffectId = 0;
+    zk_float32 cooldownLo = 0.0f;
+    zk_float32 cooldownHi = 0.0f;
+};
+inline ChrParamRow& PutEnemyAttackEntry(ChrParamRow& row, zk_uint32 entry, const EnemyAttackEntry& e) {
+    const zk_uint32 at = entry * kEnemyAttackEntrySize;
+    for (zk_uint32 n = 0; n < 3; ++n) {
+        row.I32(at + 4 * n, e.hitDamageIds[n]).I32(at + 12 + 4 * n, e.grabDamageIds[n]);
+        row.I32(at + 32 + 4 * n, e.bulletIds[n]);
+    }
+    row.I32(at + 24, e.attackParamId).U8(at + 28, e.stepValue).U8(at + 29, e.markerFlag);
+    row.U8(at + 30, e.specialCheck).U8(at + 31, e.kind);
+    for (zk_uint32 k = 0; k < 8; ++k) row.F32(at + 44 + 4 * k, e.values[k]);
+    return row.I32(at + 76, e.shotEffectId).F32(at + 80, e.cooldownLo).F32(at + 84, e.cooldownHi);
+}
+inline ChrParamRow EnemyBehaviorRow(zk_uint32 id) { return ChrParamRow(id, kEnemyBehaviorRowSize); }
+
+// One combo step and one combo entry; ids -1 unless set.
+struct EnemyComboStep {
+    zk_int32 hitDamageId = -1;
+    zk_int32 bulletId = -1;
+    zk_float32 valueA = 0.0f;
+    zk_uint8 stepByte = 0;
+    zk_int32 attackParamId = 0;
+    zk_uint8 flag = 0;
+    // Hold threshold, approach range, swing speeds A and B, turn angle (degrees), blend far and
+    // near: the seven per-step arrays in row order.
+    zk_float32 floats[7] = {};
+    zk_uint8 markerFlag = 0;
+};
+struct EnemyComboEntry {
+    zk_int32 category = 0;
+    zk_uint8 routes[3] = {0, 0, 0};
+    zk_uint8 kind = 0;
+    EnemyComboStep steps[4];
+    zk_float32 cooldown = 0.0f;
+    zk_int32 shotEffectId = 0;
+};
+inline ChrParamRow& PutEnemyComboEntry(ChrParamRow& row, zk_uint32 combo, const EnemyComboEntry& e) {
+    const zk_uint32 at = combo * kEnemyComboEntrySize;
+    row.I32(at, e.category).U8(at + 7, e.kind);
+    for (zk_uint32 n = 0; n < 3; ++n) row.U8(at + 4 + n, e.routes[n]);
+    for (zk_uint32 s = 0; s < 4; ++s) {
+        const EnemyComboStep& step = e.steps[s];
+        row.I32(at + 8 + 4 * s, step.hitDamageId).I32(at + 24 + 4 * s, step.bulletId);
+        row.F32(at + 40 + 4 * s, step.valueA).U8(at + 56 + s, step.stepByte);
+        row.I32(at + 60 + 4 * s, step.attackParamId).U8(at + 76 + s, step.flag);
+        for (zk_uint32 k = 0; k < 7; ++k) row.F32(at + 80 + 16 * k + 4 * s, step.floats[k]);
+        row.U8(at + 192 + s, step.markerFlag);
+    }
+    return row.F32(at + 200, e.cooldown).I32(at + 204, e.shotEffectId);
+}
+// A combo row with room for the number of entries.
+inline ChrParamRow EnemyComboRow(zk_uint32 id, zk_uint32 entries) {
+    return ChrParamRow(id, entries * kEnemyComboEntrySize);
+}
+// An EnemyAttackMoveParam row: approach time, no-sight-check and cancel-instead bytes.
+inline ChrParamRow EnemyAttackMoveRow(zk_uint32 id, zk_float32 approachTime, zk_uint8 noSightCheck = 0,
+                                      zk_uint8 cancelInstead = 0) {
+    return ChrParamRow(id, kEnemyAttackMoveRowSize).F32(40, approachTime).U8(53, noSightCheck).U8(54, cancelInstead);
+}
+inline ChrParamRow EnemyShotSfxRow(zk_uint32 id, zk_int32 first, zk_int32 second) {
+    return ChrParamRow(id, kEnemyShotSfxRowSize).I32(0, first).I32(4, second);
+}
+// An equip-weapon row naming its behaviour id.
+inline ChrParamRow ChrEquipWeaponRow(zk_uint32 id, zk_int32 behaviourId) {
+    return ChrParamRow(id, kChrEquipWeaponRowSize).I32(0, behaviourId);
+}
+
 // The rows as a table with named rows ("Row<id>"), sorted by id.
 Bytes WriteChrParamTable(const std::vector<ChrParamRow>& rows);
 // Named seed images for the character rows' fuzz target.

@@ -245,8 +245,11 @@ bool EnemyAttackCtrl::StartAttack(zk_int32 index) {
             grab->SetAttackSlot(i, block);
         }
     }
-    status->attackAnimationId = kAnimationIdBase + status->weaponCategory * kAnimationIdCategory +
-                                index * kAnimationIdAttack + m_character->GetParamId();
+    // In 32-bit words as the network stores them: a wild category wraps instead of overflowing.
+    status->attackAnimationId = static_cast<zk_int32>(
+        static_cast<zk_uint32>(kAnimationIdBase) +
+        static_cast<zk_uint32>(status->weaponCategory) * static_cast<zk_uint32>(kAnimationIdCategory) +
+        static_cast<zk_uint32>(index * kAnimationIdAttack) + static_cast<zk_uint32>(m_character->GetParamId()));
     m_stepAttackIds[0] = m_params.GetAttackParamId(index);
     m_stepValue[0] = m_params.GetStepValue(index);
     m_holdThreshold[0] = m_params.GetHoldThreshold(index);

@@ -168,9 +168,11 @@ TEST_F(ParamsTest, TheIdRangeAccessorsChooseTheTableByTheId) {
 }
 
 TEST_F(ParamsTest, BehaviourKindsIdZeroFirstRowsAndTheRowIndex) {
-    ASSERT_TRUE(tables->Install(ChrParamSlot::EnemyBehaviorParam, Table({5})));
-    ASSERT_TRUE(tables->Install(ChrParamSlot::EnemyBehaviorSecondParam, Table({6})));
-    ASSERT_TRUE(tables->Install(ChrParamSlot::EnemyBehaviorThirdParam, Table({7}, false)));
+    // Behaviour rows hold ten 88-byte attack entries.
+    const zk_size_t behaviourRow = GetChrParamRequiredRowSize(ChrParamSlot::EnemyBehaviorParam);
+    ASSERT_TRUE(tables->Install(ChrParamSlot::EnemyBehaviorParam, Table({5}, true, behaviourRow)));
+    ASSERT_TRUE(tables->Install(ChrParamSlot::EnemyBehaviorSecondParam, Table({6}, true, behaviourRow)));
+    ASSERT_TRUE(tables->Install(ChrParamSlot::EnemyBehaviorThirdParam, Table({7}, false, behaviourRow)));
     EXPECT_EQ(IdOf(manager.GetEnemyBehaviorParam(0, 5)), 5u);
     EXPECT_EQ(IdOf(manager.GetEnemyBehaviorParam(1, 6)), 6u);
     EXPECT_EQ(IdOf(manager.GetEnemyBehaviorParam(2, 7)), 7u);
