@@ -30,7 +30,8 @@ namespace EnemyFrameBenchDetail {
 
 constexpr zk_int32 kEnemies = 50;
 constexpr zk_int32 kEnemyId = 2002;
-constexpr zk_int32 kWeaponId = 300;
+// Enemy weapon ids start at 100000 (the lower ones are the players').
+constexpr zk_int32 kWeaponId = 100000;
 constexpr zk_int32 kBehaviourId = 7;
 constexpr zk_int32 kAttackPeriod = 30;
 constexpr zk_float32 kFrameTime = 1.0f / 60.0f;
