@@ -16,6 +16,8 @@
 #include "Title/Source/Game/Character/Action/ChrFallCtrl.h"
 #include "Title/Source/Game/Character/Action/ChrJumpCtrl.h"
 #include "Title/Source/Game/Character/Action/EnemyActionCtrl.h"
+#include "Title/Source/Game/Character/Action/EnemyAttackCtrl.h"
+#include "Title/Source/Game/Character/Physics/EnemyMovementCtrl.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
 #include "Title/Source/Game/Character/Operator/ChrManipulator.h"
 #include "Title/Source/Game/Character/Status/ChrAttributeRecord.h"
@@ -34,6 +36,11 @@ struct EnemyActionCtrlTestAccess {
     static void SetJumpCtrl(EnemyActionCtrl& action, ChrJumpCtrl* jump) {
         if (action.m_jumpCtrl) action.m_jumpCtrl->Finalize();
         Replace(action, action.m_jumpCtrl, jump);
+    }
+    static void SetAttackCtrl(EnemyActionCtrl& action, EnemyAttackCtrl* attack) {
+        if (action.m_attackCtrl) action.m_attackCtrl->Release();
+        if (action.m_movementCtrl) action.m_movementCtrl->SetAttackCtrl(attack);
+        Replace(action, action.m_attackCtrl, attack);
     }
     static void SetDamageCtrl(EnemyActionCtrl& action, ChrDamageActionCtrl* damage) {
         if (action.m_damageCtrl) action.m_damageCtrl->Finalise();

@@ -280,10 +280,8 @@ struct ChrAiRangeBands {
 };
 
 // What the AI queries ask of a character that it does not publish yet. A character without an
-// entry answers as one without movement controller or weapons, not hostile to all
-// and out of view.
+// entry answers as one without weapons, not hostile to all and out of view.
 struct ChrAiCharacterFacts {
-    const CharacterMovementCtrl* movementCtrl = nullptr;
     EnemyEquipWeaponCtrl* enemyWeapons = nullptr;
     zk_uint8 hostileToAll = 0;
     // The camera has the character's bounds inside the view.

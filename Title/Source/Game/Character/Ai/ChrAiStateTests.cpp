@@ -4,12 +4,18 @@
 #include "Title/Source/Game/Character/Ai/ChrAiRequestFlags.h"
 #include "Title/Source/Game/Character/Action/CharacterActionCtrl.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
-#include "Title/Source/Game/Character/Physics/CharacterMovementCtrl.h"
+#include "Title/Source/Game/Character/Action/EnemyActionCtrlBase.h"
+#include "Title/Source/Game/Character/Physics/EnemyMovementCtrl.h"
+
+const CharacterMovementCtrl* ChrAiStateTests::GetMovementCtrl(const CharacterCtrl* character) {
+    const EnemyActionCtrlBase* action = EnemyActionCtrlBase::Of(character);
+    return action != nullptr ? action->GetMovementCtrl() : nullptr;
+}
 
 bool ChrAiStateTests::IsMoving(const CharacterCtrl* character) {
-    const ChrAiCharacterFacts* facts = ChrAiCharacterFacts::Find(character);
-    if (facts == nullptr || facts->movementCtrl == nullptr) return false;
-    const Vector4& move = facts->movementCtrl->GetMoveVector();
+    const CharacterMovementCtrl* movement = GetMovementCtrl(character);
+    if (movement == nullptr) return false;
+    const Vector4& move = movement->GetMoveVector();
     return move.x * move.x + move.y * move.y + move.z * move.z > kMovingLengthSquared;
 }
 

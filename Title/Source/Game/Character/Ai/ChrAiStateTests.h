@@ -8,6 +8,7 @@
 
 class ChrAi;
 class CharacterCtrl;
+class CharacterMovementCtrl;
 
 struct ChrAiStateTests {
     static constexpr zk_int32 kLastKind = 20;
@@ -28,6 +29,9 @@ struct ChrAiStateTests {
     // The squared length of the move vector of the character's movement controller is above
     // 0.0001 (never without one).
     static bool IsMoving(const CharacterCtrl* character);
+    // The character's movement control as its enemy action control holds it; null for a
+    // character of another kind or without one.
+    static const CharacterMovementCtrl* GetMovementCtrl(const CharacterCtrl* character);
 
     // The AI's action request is set this frame, or status byte E120, or the low byte of the
     // status word that follows attack parameter B's float.

@@ -5,6 +5,7 @@
 #include "ClassLibrary/Core/Kernel/ZKFloatMath.h"
 #include "ClassLibrary/Core/Math/ZKSimdInline.h"
 #include "Title/Source/Game/Character/Ai/ChrAiStandIns.h"
+#include "Title/Source/Game/Character/Ai/ChrAiStateTests.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
 #include "Title/Source/Game/Character/Physics/CharacterMovementCtrl.h"
 #include "Title/Source/Game/Character/Script/ChrOrvaneCtrl.h"
@@ -143,9 +144,9 @@ Vector4 ChrOrvaneMoveHelpers::HorizontalFacingOf(const CharacterCtrl* character)
 }
 
 Vector4 ChrOrvaneMoveHelpers::MoveVectorOf(const CharacterCtrl* character) {
-    const ChrAiCharacterFacts* facts = ChrAiCharacterFacts::Find(character);
-    if (facts == nullptr || facts->movementCtrl == nullptr) return {0.0f, 0.0f, 0.0f, 0.0f};
-    return facts->movementCtrl->GetMoveVector();
+    const CharacterMovementCtrl* movement = ChrAiStateTests::GetMovementCtrl(character);
+    if (movement == nullptr) return {0.0f, 0.0f, 0.0f, 0.0f};
+    return movement->GetMoveVector();
 }
 
 zk_float32 ChrOrvaneMoveHelpers::Length3(const Vector4& v) {

@@ -18,6 +18,7 @@
 #include "Title/Source/Game/Character/Status/ChrMotionStateRecord.h"
 #include "Title/Source/Game/Character/Status/ChrStatusRecord.h"
 #include "Title/Source/Game/World/GameManager.h"
+#include "Title/Source/Game/World/Hit/HitDamageModifiers.h"
 
 namespace EnemyActionCtrlTest {
 
@@ -391,6 +392,20 @@ TEST(EnemyActionCtrl, TheAttackControllerTellsItsOwnerTheAttackIdAndSpecialMoveK
     chr.action.GetAttackCtrl()->Reset();
     EXPECT_EQ(chr.action.GetAttackId(), 0);
     EXPECT_EQ(chr.action.GetSpecialMoveKind(), 0);
+}
+
+TEST(EnemyActionCtrl, AnAttacksDamageValuesComeFromTheAttackController) {
+    EnemyCharacter chr;
+    chr.status.damageScale = 2.0f;
+    HitDamageModifiers values;
+    values.additive[0] = 2.6f;
+    chr.action.FillAttackModifiers(12345, &values);
+    EXPECT_EQ(values.additive[0], 5.0f) << "scaled by the status record's damage scale and rounded";
+    EXPECT_EQ(values.furtherRates[3], 1.0f);
+    Access::SetAttackCtrl(chr.action, nullptr);
+    values.additive[0] = 2.6f;
+    chr.action.FillAttackModifiers(12345, &values);
+    EXPECT_EQ(values.additive[0], 2.6f) << "nothing without an attack controller";
 }
 
 }  // namespace EnemyActionCtrlTest

@@ -18,7 +18,7 @@
 #include "Title/Source/Game/Character/Ai/ChrAiStateTests.h"
 #include "Title/Source/Game/Character/Action/CharacterActionCtrl.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
-#include "Title/Game/Character/ScriptedMovementCtrl.h"
+#include "Title/Game/Character/EnemyMovementTestSupport.h"
 #include "Title/Source/Game/Character/Core/ChrType.h"
 #include "Title/Source/Game/Character/Script/ChrOrvaneCtrl.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrlBase.h"
@@ -38,12 +38,7 @@ using OrvaneQueryTestSupport::FakeQuery;
 using OrvaneQueryTestSupport::I;
 
 // A movement control whose move vector the test sets.
-class MovingCtrl : public ScriptedMovementCtrl {
-public:
-    void SetMove(const Vector4& move) { m_moveVector = move; }
-};
-
-typedef ZKTest::ChrAiTestCharacter QueryCharacter;
+typedef EnemyMovementTestSupport::WithEnemyMovement<ZKTest::ChrAiTestCharacter> QueryCharacter;
 
 class AiQueryTest : public GameTestSupport::GameTest {
 protected:
@@ -117,8 +112,7 @@ protected:
 };
 
 TEST_F(AiQueryTest, TheStateTableReportsEachKindFromItsOwnFieldAndKindsOutsideItNever) {
-    MovingCtrl moving;
-    moving.SetMove({0.02f, 0.0f, 0.0f, 0.0f});  // squared length 0.0004
+    const Vector4 moving = {0.02f, 0.0f, 0.0f, 0.0f};  // squared length 0.0004
     struct Case {
         zk_int32 kind;
         std::function<void(QueryCharacter&)> raise;
@@ -131,9 +125,7 @@ TEST_F(AiQueryTest, TheStateTableReportsEachKindFromItsOwnFieldAndKindsOutsideIt
         {4,
          [&](QueryCharacter& c) {
              c.status.movementKind = 5;
-             ChrAiCharacterFacts facts;
-             facts.movementCtrl = &moving;
-             ChrAiCharacterFacts::Set(&c, facts);
+             c.SetMove(moving);
          }},
         {5,
          [](QueryCharacter& c) {
@@ -141,18 +133,11 @@ TEST_F(AiQueryTest, TheStateTableReportsEachKindFromItsOwnFieldAndKindsOutsideIt
              c.motionState.attackActiveWord = 1;
          }},
         {7, [](QueryCharacter& c) { c.status.statusByteF270 = 1; }},
-        {9,
-         [&](QueryCharacter& c) {
-             ChrAiCharacterFacts facts;
-             facts.movementCtrl = &moving;
-             ChrAiCharacterFacts::Set(&c, facts);
-         }},
+        {9, [&](QueryCharacter& c) { c.SetMove(moving); }},
         {10,
          [&](QueryCharacter& c) {
              c.status.playerSyncState = 1;
-             ChrAiCharacterFacts facts;
-             facts.movementCtrl = &moving;
-             ChrAiCharacterFacts::Set(&c, facts);
+             c.SetMove(moving);
          }},
         {13, [](QueryCharacter& c) { c.status.throwHeld = 1; }},
         {14, [](QueryCharacter& c) { c.status.byteF170 = 1; }},
@@ -189,7 +174,7 @@ TEST_F(AiQueryTest, TheStateTableReportsEachKindFromItsOwnFieldAndKindsOutsideIt
     for (zk_int32 kind : {8, 11, 12, 18, 21, 255, -1})
         EXPECT_FALSE(ChrAiStateTests::TestState(&all, kind)) << kind;
     // A move of squared length 0.0001 or less is standing still; the high byte of word 20 is not read.
-    moving.SetMove({0.01f, 0.0f, 0.0f, 0.0f});
+    all.SetMove({0.01f, 0.0f, 0.0f, 0.0f});
     EXPECT_FALSE(ChrAiStateTests::TestState(&all, 9));
     QueryCharacter highByte;
     highByte.status.word16E = 0x0100;

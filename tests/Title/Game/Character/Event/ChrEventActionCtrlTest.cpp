@@ -376,8 +376,9 @@ PlayerActionScriptedDamage* PrepareForHits(EnemyActionCtrl& action, MapActionCha
     return EnemyActionCtrlTestAccess::ReadyForHits(action, 23);
 }
 PlayerActionScriptedDamage* PrepareForHits(PlayerActionCtrl& action, MapActionCharacter& chr) {
+    PlayerActionScriptedDamage* damage = PlayerActionCtrlTestAccess::ReadyForHits(action, 23);
     chr.GetGaugeRecord()->hitPoints = 1;
-    return PlayerActionCtrlTestAccess::ReadyForHits(action, 23);
+    return damage;
 }
 
 template <class Action>

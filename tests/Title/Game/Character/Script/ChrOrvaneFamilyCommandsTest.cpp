@@ -14,7 +14,7 @@
 #include "Title/Game/Character/Script/OrvaneHostTestSupport.h"
 #include "Title/Game/Character/Script/OrvaneQueryTestSupport.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
-#include "Title/Game/Character/ScriptedMovementCtrl.h"
+#include "Title/Game/Character/EnemyMovementTestSupport.h"
 #include "Title/Source/Game/Character/Script/ChrOrvaneCtrl.h"
 #include "Title/Source/Game/Character/Script/ChrOrvaneFamilyNodes.h"
 #include "Title/Source/Game/World/GameManager.h"
@@ -141,10 +141,7 @@ protected:
     }
     void WithTarget() { ai.searchTarget = &target; }
     void Moving(const Vector4& moveVector) {
-        movement.SetMoveVector(moveVector);
-        ChrAiCharacterFacts facts;
-        facts.movementCtrl = &movement;
-        ChrAiCharacterFacts::Set(&self, facts);
+        self.SetMove(moveVector);
     }
     // One AI frame: the outputs cleared, the command issued, then the host's step (which continues
     // the node) with dt.
@@ -170,13 +167,12 @@ protected:
         ai.logicRow = logicRow;
     }
 
-    FamilyCharacter self;
+    EnemyMovementTestSupport::WithEnemyMovement<FamilyCharacter> self;
     FamilyCharacter targetCharacter;
     TargetCharacterCtrl target{&targetCharacter};
     ChrAi ai{nullptr};
     SearchOrvaneCtrl search;
     ScriptedHost host{nodes.get()};
-    ScriptedMovementCtrl movement;
     zk_uint8 logicRow[AiManager::kLogicComParamRowSize] = {};
 };
 

@@ -13,7 +13,7 @@
 #include "Title/Game/Character/Script/OrvaneHostTestSupport.h"
 #include "Title/Game/Character/Script/OrvaneQueryTestSupport.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
-#include "Title/Game/Character/ScriptedMovementCtrl.h"
+#include "Title/Game/Character/EnemyMovementTestSupport.h"
 #include "Title/Source/Game/Character/Status/ChrStatusRecord.h"
 #include "Title/Source/Game/Character/Script/ChrOrvaneCtrl.h"
 #include "Title/Source/Game/Character/Script/ChrOrvaneMoveHelpers.h"
@@ -33,13 +33,8 @@ typedef ChrOrvaneMoveHelpers Move;
 
 constexpr zk_float32 kTolerance = 1e-5f;
 
-class MovingCtrl : public ScriptedMovementCtrl {
-public:
-    void SetMove(const Vector4& move) { m_moveVector = move; }
-};
-
 // A character with a status record.
-class MoveCharacter : public OrvaneHostTestSupport::PlacedCharacter {
+class MoveCharacter : public EnemyMovementTestSupport::WithEnemyMovement<OrvaneHostTestSupport::PlacedCharacter> {
 public:
     MoveCharacter() { m_statusRecord = &status; }
     ~MoveCharacter() override { m_statusRecord = nullptr; }
@@ -79,10 +74,7 @@ protected:
         self.ai.searchTargetFacing = facing;
     }
     void MoveAt(const Vector4& move) {
-        mover.SetMove(move);
-        ChrAiCharacterFacts facts;
-        facts.movementCtrl = &mover;
-        ChrAiCharacterFacts::Set(&self.character, facts);
+        self.character.SetMove(move);
     }
     // The generator's state whose next word is w (see the script host's tests).
     void NextWordIs(zk_uint32 word) {
@@ -96,7 +88,6 @@ protected:
     SearchOrvaneCtrl search;
     ChrOrvaneCtrl host{nodes.get()};
     std::unique_ptr<TargetCharacterCtrl> target;
-    MovingCtrl mover;
 };
 
 void ExpectVector(const Vector4& actual, zk_float32 x, zk_float32 y, zk_float32 z, const char* what) {
