@@ -337,11 +337,13 @@ inline constexpr auto kSecondRunTurnRampEnd = kLockedDashTurnBlendSpeedHigh;
 inline constexpr auto kSlideBraking = kPhysicsCapDeceleration;
 }  // namespace ChrMoveParamRow
 
-// An attack-move row (EnemyAttackMoveParam), named by the enemy attack controller's current step:
-// the dash move's acceleration and speed (move kind 1); the turn speeds at the start and end of
-// the turn ramp and the speeds that ramp runs over; the turn-speed factor of the second tracking;
-// the speed factor of move kind 2 (times the move row's side-walk speed); the dummy polygon of
-// the attack-move reference point (0: none).
+// An attack-move row (EnemyAttackMoveParam), named by the enemy attack controller's current step.
+// The movement reads the dash move's acceleration and speed (move kind 1); the turn speeds at the
+// start and end of the turn ramp and the speeds that ramp runs over; the turn-speed factor of the
+// second tracking; the speed factor of move kind 2 (times the move row's side-walk speed); the
+// dummy polygon of the attack-move reference point (0: none). The attack controller reads the
+// time a dash approaches before it gives up, and the bytes that skip the line-of-sight test and
+// cancel instead of ending the approach.
 namespace EnemyAttackMoveParamRow {
 inline constexpr ParamRowField<zk_float32> kDashAcceleration{0};
 inline constexpr ParamRowField<zk_float32> kDashSpeed{4};
@@ -351,7 +353,10 @@ inline constexpr ParamRowField<zk_float32> kTurnRampSpeedStart{16};
 inline constexpr ParamRowField<zk_float32> kTurnRampSpeedEnd{20};
 inline constexpr ParamRowField<zk_float32> kTurnSpeedFactor{36};
 inline constexpr ParamRowField<zk_float32> kSideWalkSpeedFactor{48};
+inline constexpr ParamRowField<zk_float32> kApproachTime{40};
 inline constexpr ParamRowField<zk_uint8> kReferenceDummyPoly{52};
+inline constexpr ParamRowField<zk_uint8> kNoSightCheck{53};
+inline constexpr ParamRowField<zk_uint8> kCancelInstead{54};
 }  // namespace EnemyAttackMoveParamRow
 
 // A ground material row (GroundMaterialParam).
@@ -513,15 +518,6 @@ namespace ChrEquipWeaponParamRow {
 // The behaviour id of an enemy's attack rows.
 inline constexpr ParamRowField<zk_int32> kBehaviourId{0};
 }  // namespace ChrEquipWeaponParamRow
-
-// The attack-move row (EnemyAttackMoveParam) as the attack controller reads it: the time a dash
-// approaches before it gives up, and the bytes that skip the line-of-sight test and cancel
-// instead of ending the approach.
-namespace EnemyAttackMoveParamRow {
-inline constexpr ParamRowField<zk_float32> kApproachTime{40};
-inline constexpr ParamRowField<zk_uint8> kNoSightCheck{53};
-inline constexpr ParamRowField<zk_uint8> kCancelInstead{54};
-}  // namespace EnemyAttackMoveParamRow
 
 // The shot-effect row (EnemyShotSfxParam): the two words the status record's shot-effect pair
 // takes.

@@ -454,6 +454,9 @@ void EnemyMovementCtrl::Update(zk_float32 frameTime) {
     }
     if (status != nullptr) status->attackMoveOffset = offset;
 
+    // 20. The base's physics step: the slope ahead sets speed and turn factor 3.
+    UpdateSlopeFactors(dt);
+
     // 21. Status flag 77: faster than walking.
     if (status != nullptr)
         status->SetStatusFlag(ChrStatusFlag::AiSelfQuery77,

@@ -161,7 +161,6 @@ protected:
     const EnemyAttackCtrl* m_attackCtrl = nullptr;
     zk_uint8 m_moveMode = kModeNormal;
     zk_uint8 m_savedMoveMode = kModeNormal;
-    zk_uint8 m_modeFlags = 0;
     Vector4 m_lastMoveDirection = {0.0f, 0.0f, 0.0f, 0.0f};
     Vector4 m_faceInputDirection = {0.0f, 0.0f, 1.0f, 0.0f};
     Vector4 m_floatingVelocity = {0.0f, 0.0f, 1.0f, 0.0f};

@@ -9,6 +9,7 @@
 #include "Title/Source/Game/Character/Status/ChrStatusRecord.h"
 #include "Title/Source/Game/Save/SaveDataStandIn.h"
 #include "Title/Source/Game/World/GameManager.h"
+#include "Title/Source/Game/World/ParamRowField.h"
 
 namespace ChrBuildUpCtrlDetail {
 // Kind 5 drains with kind 0's pair.

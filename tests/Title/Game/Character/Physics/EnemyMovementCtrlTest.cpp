@@ -3,9 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 
 #include "Fixtures/ChrParamWriter.h"
 #include "Title/Game/Character/ChrActionUtilityTestSupport.h"
+#include "Title/Game/Character/ChrParamTableTestSupport.h"
+#include "Title/Game/Character/EnemyAttackTestCharacter.h"
+#include "Title/Game/World/EntityHandleTestSupport.h"
+#include "Title/Source/Game/Character/Action/EnemyAttackCtrl.h"
 #include "Title/Game/Character/ChrPhysicalProxyTestAccess.h"
 #include "Title/Game/Character/Input/ChrInputTestSupport.h"
 #include "Title/Source/Game/Character/Core/ChrCoreStandIns.h"
@@ -369,7 +374,8 @@ TEST(EnemyMovementCtrl, RulesReadTheFieldsOfTheirModeStateAndSpeedSet) {
         ASSERT_EQ(m.IsSecondSpeedSet(), c.second) << what;
         EXPECT_EQ(m.GetAcceleration(0.5f, false), 0.5f * c.acceleration) << what;
         EXPECT_EQ(m.GetAcceleration(0.5f, true), c.braking) << what;
-        EXPECT_EQ(m.GetMaxSpeed(0.5f), 0.5f * c.maxSpeed) << what;
+        // Times the rate tables (the slope step has set factor 3 of a moving enemy).
+        EXPECT_FLOAT_EQ(m.GetMaxSpeed(0.5f), 0.5f * c.maxSpeed * enemy.status.GetSpeedFactorProduct()) << what;
     }
 }
 
@@ -432,12 +438,15 @@ TEST(EnemyMovementCtrl, SlidesAndLongFallsBrakeWithTheirRows) {
     EXPECT_FALSE(enemy.status.GetStatusFlag(ChrStatusFlag::AiSelfQuery77));
 }
 
-TEST(EnemyMovementCtrl, CarryingSlowsAndTheFaceInputDefaultsBehind) {
+TEST(EnemyMovementCtrl, CarryingSlowsTheSlopeStepRunsAndTheFaceInputDefaultsBehind) {
     EnemyCharacter enemy;
     enemy.common.Set(ChrCommonParamRow::kCarrySpeedReduction, 30.0f)
         .Set(ChrCommonParamRow::kCarryTurnReduction, 40.0f);
     enemy.movement.carryActive = true;
+    enemy.status.SetSpeedFactor(CharacterMovementCtrl::kSlopeFactor, 0.5f);
     enemy.Step();
+    EXPECT_EQ(enemy.status.GetSpeedFactor(CharacterMovementCtrl::kSlopeFactor), 1.0f)
+        << "the slope step sets factor 3 (standing: no slope)";
     EXPECT_FLOAT_EQ(enemy.status.GetSpeedFactor(4), 0.7f);
     EXPECT_FLOAT_EQ(enemy.status.GetTurnFactor(4), 0.6f);
     EXPECT_EQ(enemy.movement.GetFaceInputDirection().z, -1.0f);
@@ -446,6 +455,72 @@ TEST(EnemyMovementCtrl, CarryingSlowsAndTheFaceInputDefaultsBehind) {
     enemy.Step();
     EXPECT_EQ(enemy.status.GetSpeedFactor(4), 1.0f);
     EXPECT_EQ(enemy.movement.GetFaceInputDirection().z, 1.0f);
+}
+
+// The attack controller's own step on a game in play: its kind, its row from the character
+// manager's tables by the step's attack-move id, and its approach.
+class EnemyAttackMoveTest : public EntityHandleTestSupport::HandleWorldTest {
+protected:
+    static constexpr zk_int32 kWeaponId = 100000;
+    static constexpr zk_int32 kBehaviourId = 7;
+    static constexpr zk_int32 kMoveRowId = 50;
+
+    void SetUp() override {
+        HandleWorldTest::SetUp();
+        tables = std::make_unique<ChrParamTableTestSupport::ChrParamTableInstaller>(characters);
+        ZKTest::ChrParamRow main(EnemyAttackTestCharacter::kEnemyId, ZKTest::kChrMainRowSize);
+        main.Set(::ChrParamRow::kEquipWeaponIds, kWeaponId);
+        Install(ChrParamSlot::EnemyParam, {main});
+        Install(ChrParamSlot::EnemyEquipWeaponParam, {ZKTest::ChrEquipWeaponRow(kWeaponId, kBehaviourId)});
+        // Attack 4 dashes with attack-move row 50 (4 m/s at 100 m/s2) from 3 m of its target.
+        ZKTest::ChrParamRow first = ZKTest::EnemyBehaviorRow(kBehaviourId);
+        ZKTest::EnemyAttackEntry dash;
+        dash.kind = EnemyAttackCtrl::kKindDash;
+        dash.attackParamId = kMoveRowId;
+        dash.values[1] = 3.0f;
+        ZKTest::PutEnemyAttackEntry(first, 4, dash);
+        Install(ChrParamSlot::EnemyBehaviorParam, {first});
+        Install(ChrParamSlot::EnemyBehaviorSecondParam, {ZKTest::EnemyBehaviorRow(kBehaviourId)});
+        Install(ChrParamSlot::EnemyBehaviorThirdParam, {ZKTest::EnemyBehaviorRow(kBehaviourId)});
+        Install(ChrParamSlot::EnemyComboBehaviorParam, {ZKTest::EnemyComboRow(kBehaviourId, 1)});
+        Install(ChrParamSlot::EnemyAttackMoveParam,
+                {ZKTest::EnemyAttackMoveRow(kMoveRowId, 10.0f)
+                     .Set(EnemyAttackMoveParamRow::kDashSpeed, 4.0f)
+                     .Set(EnemyAttackMoveParamRow::kDashAcceleration, 100.0f)});
+        enemy = std::make_unique<EnemyAttackTestCharacter::Enemy>();
+        ASSERT_TRUE(attack.SetCharacter(enemy.get()));
+        ASSERT_TRUE(movement.Initialize(enemy.get()));
+        movement.SetAttackCtrl(&attack);
+    }
+    void TearDown() override {
+        movement.Finalize();
+        attack.Release();
+        enemy.reset();
+        tables.reset();
+        HandleWorldTest::TearDown();
+    }
+    void Install(ChrParamSlot slot, const std::vector<ZKTest::ChrParamRow>& rows) {
+        ASSERT_TRUE(tables->Install(slot, ZKTest::WriteChrParamTable(rows)));
+    }
+
+    std::unique_ptr<ChrParamTableTestSupport::ChrParamTableInstaller> tables;
+    std::unique_ptr<EnemyAttackTestCharacter::Enemy> enemy;
+    EnemyAttackCtrl attack;
+    EnemyMovementCtrl movement;
+    EnemyAttackTestCharacter::EntityTarget target;
+};
+
+TEST_F(EnemyAttackMoveTest, ADashAttackMovesAlongTheFacingAtItsRowSpeed) {
+    target.position = {0.0f, 0.0f, 10.0f, 1.0f};
+    enemy->lock.target = &target;
+    ASSERT_TRUE(attack.StartAttack(4));
+    ASSERT_EQ(attack.GetKind(), EnemyAttackCtrl::kKindDash);
+    enemy->status.attackMoveByte = 1;
+    movement.Update(kDt);  // the rising edge stops the enemy
+    EXPECT_EQ(movement.GetMoveVector().z, 0.0f);
+    movement.Update(kDt);
+    EXPECT_NEAR(movement.GetMoveVector().z, 4.0f, 1e-5f);
+    EXPECT_EQ(movement.GetMoveVector().x, 0.0f);
 }
 
 }  // namespace EnemyMovementCtrlTest
