@@ -6,7 +6,6 @@
 #include "Title/Source/Game/World/Hit/AttackHitManager.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
 #include "Title/Source/Game/World/GameEntityHandle.h"
-#include "Title/Source/Game/World/GameCallLog.h"
 
 EnemyGeneratorCtrl* EnemyGeneratorBlock::FindGenerator(zk_int32 generatorId) const {
     if (!hasList) return nullptr;
@@ -52,15 +51,6 @@ CharacterCtrl* FindCharacterByEntityId(zk_int32 placementReference) {
     CharacterCtrlBase* character = generator.GetGeneratedCharacter().GetCharacter();
     return character != nullptr ? CharacterCtrl::CastFrom(character) : nullptr;
 }
-
-namespace EnemyGeneratorRecords {
-
-void SetLockTarget(const CharacterCtrl* character, zk_int32 targetId) {
-    if (character == nullptr || character->generatorOrigin == -1) return;
-    GameCallLog::AddValue("EnemyGeneratorManager", "SetRecordLockTarget", targetId);
-}
-
-}  // namespace EnemyGeneratorRecords
 
 bool EnemyGeneratorHasManager() {
     return true;

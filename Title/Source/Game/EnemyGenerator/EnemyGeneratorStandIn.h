@@ -136,14 +136,6 @@ void RemoveEnemy(CharacterCtrlBase* character, const zk_int32 (&options)[5]);
 void ReleaseEntry(CharacterCtrlBase* character, zk_int32 optionA, zk_int32 optionB);
 }  // namespace EnemyGeneratorBossAdds
 
-// What an enemy's lock-on writes to the record of the generator that made it (found from the
-// character's packed origin; none for a character without generator): the network id of its new
-// lock target (0 for none), handed to the next creation of the character. The stand-in keeps no
-// records: it logs "EnemyGeneratorManager.SetRecordLockTarget <id>" for a generated character.
-namespace EnemyGeneratorRecords {
-void SetLockTarget(const CharacterCtrl* character, zk_int32 targetId);
-}  // namespace EnemyGeneratorRecords
-
 // A dying character: it has no generator entry (false, flags untouched); the death, item-lot,
 // dead-end, reward and body notices change nothing.
 namespace EnemyGeneratorDeaths {

@@ -6,7 +6,7 @@
 #include "Title/Source/Game/Character/Operator/ChrManipulator.h"
 #include "Title/Source/Game/Character/Operator/ChrNetworkDataCtrl.h"
 #include "Title/Source/Game/Character/Status/ChrTargetRecord.h"
-#include "Title/Source/Game/EnemyGenerator/EnemyGeneratorStandIn.h"
+#include "Title/Source/Game/EnemyGenerator/EnemyGeneratorRecordStandIn.h"
 #include "Title/Source/Game/Online/OnlineServicesStandIn.h"
 #include "Title/Source/Game/Target/TargetStandIn.h"
 #include "Title/Source/Game/World/GameManager.h"
