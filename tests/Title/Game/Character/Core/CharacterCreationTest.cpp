@@ -355,6 +355,8 @@ TEST_F(CreationTest, AFailedSetUpOrRegistrationLeavesNothingBehind) {
         {true, "ChrAttributeRecord", ""},
         {true, "", "CharacterModelCtrlStandIn"},
         {false, "EnemyOperator", ""},
+        // Without its AI manipulator the enemy the local AI was to drive has nothing to drive it.
+        {false, "ChrAiManipulator", ""},
         {false, "ChrAttributeRecord", ""},
         {false, "", "CharacterModelCtrlStandIn"},
     };
