@@ -80,6 +80,8 @@ public:
         return 0.0f;
     }
     zk_float32 GetReverseTurnScale() const override { return 1.0f; }
+    // The turn scale keeps the base's 1, as the player's does: the turn runs at the full turn
+    // rate, and GetAimBlend answers on its own.
     zk_float32 GetDashSpeed() const override { return GetMinDashSpeed(); }
 
     // ---- The rules.

@@ -15,6 +15,7 @@
 #include "Title/Game/Character/Input/ChrInputTestSupport.h"
 #include "Title/Source/Game/Character/Core/ChrCoreStandIns.h"
 #include "Title/Source/Game/Character/Core/ChrParamRowFields.h"
+#include "Title/Source/Game/Character/Model/ChrModelCtrlStandIns.h"
 #include "Title/Source/Game/Character/Operator/CharacterLockTargetCtrl.h"
 #include "Title/Source/Game/Character/Operator/ChrManipulator.h"
 #include "Title/Source/Game/Character/Physics/EnemyMovementCtrl.h"
@@ -22,6 +23,9 @@
 #include "Title/Source/Game/Character/Status/ChrStatusFlags.h"
 #include "Title/Source/Game/Character/Status/ChrStatusRecord.h"
 #include "Title/Source/Game/Target/TargetStandIn.h"
+#include "Title/Source/Graphics/Model/DummyPolyMatrixQuery.h"
+#include "Title/Source/Graphics/Model/FlverModelData.h"
+#include "Title/Source/Graphics/Model/ModelMatrixMath.h"
 
 namespace EnemyMovementCtrlTest {
 
@@ -51,6 +55,28 @@ public:
     LockTargetEntry entry;
 };
 
+// A model with one dummy polygon, id 5, at (2, 1, 0) in model space.
+class OneDummyModelCtrl : public CharacterModelCtrlStandIn {
+public:
+    OneDummyModelCtrl() {
+        entry.position = {2.0f, 1.0f, 0.0f, 1.0f};
+        entry.forward = {0.0f, 0.0f, 1.0f, 0.0f};
+        entry.upward = {0.0f, 1.0f, 0.0f, 0.0f};
+        entry.referenceId = 5;
+    }
+    bool FindDummyPoly(DummyPolyMatrixQuery& query, zk_int32 id, const Matrix44& reference) override {
+        if (id != entry.referenceId) return false;
+        query.Set(&entry, ModelMatrixMath::FromRowMatrix(reference), 0);
+        return true;
+    }
+    bool GetDummyPoly(DummyPolyMatrixQuery& query, zk_int32 index, const Matrix44& reference) override {
+        if (index != 0) return false;
+        query.Set(&entry, ModelMatrixMath::FromRowMatrix(reference), 0);
+        return true;
+    }
+    Flver::MdlDmyEntry entry{};
+};
+
 // The attack controller's step as the test scripts it.
 class ScriptedEnemyMovement : public EnemyMovementCtrl {
 public:
@@ -74,6 +100,7 @@ public:
     }
     ~EnemyCharacter() override {
         movement.Finalize();
+        m_modelCtrl = nullptr;
         op.SetManipulator(nullptr);
         manipulator.Detach();
         SetParamRows(nullptr, nullptr, nullptr);
@@ -85,6 +112,8 @@ public:
         for (zk_int32 i = 0; i < frames; ++i) movement.Update(kDt);
     }
     const Vector4& Velocity() const { return movement.GetMoveVector(); }
+    void UseModel(CharacterModelCtrlStandIn* model) { m_modelCtrl = model; }
+    void Place(const Vector4& position) { m_worldMatrix.row[3] = position; }
 
     ChrProxyTestOperator op;
     InputManipulator manipulator;
@@ -330,6 +359,38 @@ TEST(EnemyMovementCtrl, TrackingTurnsTowardTheTargetWithItsSidewaysLeadAndAimAng
             EXPECT_NEAR(f.x, c.expected.x, 1e-4f) << c.what;
             EXPECT_NEAR(f.z, c.expected.z, 1e-4f) << c.what;
         }
+    }
+}
+
+TEST(EnemyMovementCtrl, TheAttackMoveOffsetIsTheStepRowsDummyPolygonFromTheCharacter) {
+    ZKTest::ChrParamRow row = ZKTest::ChrParamRow(0, 64);
+    EnemyCharacter enemy;
+    OneDummyModelCtrl model;
+    enemy.UseModel(&model);
+    enemy.Place({10.0f, 0.0f, 5.0f, 1.0f});
+    enemy.movement.attack = {E::kAttackMoveTurnOnly, row.data.data(), 0.0f, true};
+    struct Case {
+        const char* what;
+        zk_uint8 attackMoveByte;
+        zk_uint8 dummyPoly;
+        Vector4 expected;
+    };
+    const Case cases[] = {
+        {"the dummy polygon in world space, less the position", 1, 5, {2.0f, 1.0f, 0.0f, 0.0f}},
+        {"no dummy polygon named", 1, 0, {0.0f, 0.0f, 0.0f, 0.0f}},
+        {"a dummy polygon the model lacks", 1, 6, {0.0f, 0.0f, 0.0f, 0.0f}},
+        {"no attack move", 0, 5, {0.0f, 0.0f, 0.0f, 0.0f}},
+    };
+    for (const Case& c : cases) {
+        row.U8(EnemyAttackMoveParamRow::kReferenceDummyPoly.offset, c.dummyPoly);
+        enemy.status.attackMoveByte = c.attackMoveByte;
+        enemy.status.attackMoveOffset = {9.0f, 9.0f, 9.0f, 9.0f};
+        enemy.Step();
+        const Vector4 o = enemy.status.attackMoveOffset;
+        EXPECT_NEAR(o.x, c.expected.x, 1e-5f) << c.what;
+        EXPECT_NEAR(o.y, c.expected.y, 1e-5f) << c.what;
+        EXPECT_NEAR(o.z, c.expected.z, 1e-5f) << c.what;
+        EXPECT_EQ(o.w, 0.0f) << c.what;
     }
 }
 
