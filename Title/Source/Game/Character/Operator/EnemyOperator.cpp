@@ -104,7 +104,8 @@ void EnemyOperator::MirrorAiOutput() {
     if (ai == nullptr || (ai->flags & EnemyOperatorDetail::kAiThinkBits) != EnemyOperatorDetail::kAiThinkBits)
         return;
     const CharacterCtrl* owner = GetOwner();
-    if (owner == nullptr || ChrType::GetClass(owner->GetChrType()) == kChrTypeClassPlayerBody) return;
+    // Types of class 2 (built on the player's body) never take the AI's output.
+    if (owner == nullptr || ChrType::IsPlayerClass(owner->GetChrType())) return;
     const ChrAiOrderRecord& orders = ai->GetOrders();
     const Vector4& move = orders.vectors[ChrAiOrderRecord::kVectorMove];
     m_input.direction = move;
