@@ -22,7 +22,7 @@
 #include "Title/Source/Game/World/Bullet/BulletManager.h"
 #include "Title/Source/Game/World/Bullet/BulletObject.h"
 #include "Title/Source/Game/World/GameEntityHandle.h"
-#include "Title/Source/Game/EnemyGenerator/EnemyGeneratorStandIn.h"
+#include "Title/Game/EnemyGenerator/EnemyGeneratorTestWorld.h"
 #include "Title/Source/Game/World/GameManager.h"
 
 namespace EntityHandleBench {
@@ -36,8 +36,8 @@ struct World {
     MapAreaCtrl area;
     MapEntityTable entities;
     std::vector<std::unique_ptr<MapEntity>> mapEntities;
-    EnemyGeneratorBlock block;
-    std::vector<std::unique_ptr<EnemyGeneratorCtrl>> generatorCtrls;
+    std::unique_ptr<EnemyGeneratorTestWorld::World> generatorWorld;
+    std::vector<EnemyGeneratorCtrl*> generatorCtrls;
     std::vector<BulletObject*> bulletObjects;
     ZKTest::BulletTableLoader bulletTables;
     std::vector<ChrHandle> chrHandles;
@@ -74,20 +74,25 @@ struct World {
             mapEntities.back()->SetAreaSlot(3);
             mapEntities.back()->SetIndex(i);
             entities.entries.push_back(mapEntities.back().get());
-            generatorCtrls.push_back(std::make_unique<EnemyGeneratorCtrl>());
-            generatorCtrls.back()->blockSlot = 7;
-            generatorCtrls.back()->index = static_cast<zk_uint16>(i);
-            block.generators.push_back(generatorCtrls.back().get());
             BulletCreateInfo info;
             info.bulletParamId = 1;
             bulletObjects.push_back(bullets->CreateBullet(info, 0));
             if (!bulletObjects.back()) return false;
         }
-        generators->SetBlock(7, &block);
+        // A block of 64 generators in slot 7.
+        generatorWorld = std::make_unique<EnemyGeneratorTestWorld::World>(static_cast<GameManagerImp*>(game), false);
+        std::vector<EnemyGeneratorTestWorld::GeneratorSpec> specs;
+        for (zk_uint32 id = 1; id <= 64; ++id) specs.push_back(EnemyGeneratorTestWorld::At(id, 0.0f));
+        generatorWorld->AddArea(7, 0x07000000, specs);
+        generators->CreateBlock(7);
+        for (zk_uint32 i = 0; i < 64; ++i) {
+            generatorCtrls.push_back(generatorWorld->Generator(7, i));
+            if (!generatorCtrls.back()) return false;
+        }
         for (int i = 0; i < 64; ++i) {
             entityHandles.push_back(GameEntityHandle::FromEntity(characters[i].get()));
             entityHandles.push_back(GameEntityHandle::FromEntity(mapEntities[i].get()));
-            entityHandles.push_back(GameEntityHandle::FromEntity(generatorCtrls[i].get()));
+            entityHandles.push_back(GameEntityHandle::FromEntity(generatorCtrls[i]));
             entityHandles.push_back(GameEntityHandle::FromEntity(bulletObjects[i]));
         }
         return true;
@@ -96,7 +101,8 @@ struct World {
         CharacterManager* chr = game->GetCharacterManager();
         for (const auto& character : characters) chr->UnregisterCharacter(character.get());
         game->GetMapManager()->SetAreaCtrl(3, nullptr);
-        game->GetEnemyGeneratorManager()->SetBlock(7, nullptr);
+        generatorCtrls.clear();
+        generatorWorld.reset();
         game->GetBulletManager()->Clear();
         bulletTables.Shutdown();
     }

@@ -38,7 +38,7 @@
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
 #include "Title/Source/Game/World/WorldModule.h"
 #include "Fixtures/SpEffectStandInControl.h"
-#include "Title/Source/Game/EnemyGenerator/EnemyGeneratorStandIn.h"
+#include "Title/Game/EnemyGenerator/EnemyGeneratorTestWorld.h"
 
 namespace SpEffectFuzzWorld {
 
@@ -89,14 +89,14 @@ public:
         registry.characters = {{ChrHandle::FromWord(local->GetHandleWord()), 7},
                                {ChrHandle::FromWord(remote->GetHandleWord()), 8}};
         (void)characters;
+        m_block = std::make_unique<EnemyGeneratorTestWorld::PlacementBlock>(game, 3);
         Place(remoteEnemy, false, 0);
         Place(localEnemy, true, 0);
         Place(nullptr, false, 3);
-        game->GetEnemyGeneratorManager()->SetBlock(3, &m_block);
     }
     ~Session() {
         GameManagerImp* game = Game();
-        game->GetEnemyGeneratorManager()->SetBlock(3, nullptr);
+        m_block.reset();
         for (auto& character : m_characters)
             game->GetCharacterManager()->UnregisterCharacter(character.get());
         // The player table too: the next input's local player is looked up there.
@@ -136,23 +136,13 @@ private:
         return raw;
     }
     void Place(Enemy* enemy, bool controlledHere, zk_int32 state) {
-        const zk_uint16 index = static_cast<zk_uint16>(m_block.generators.size());
-        auto entry = std::make_unique<EnemyGeneratorCtrl>();
-        entry->blockSlot = 3;
-        entry->index = index;
-        entry->flagWord = controlledHere ? (1u << 16) : 0u;
-        entry->recordState = state;
-        entry->spawnReference = enemy != nullptr ? enemy->GetHandleWord() : 0;
-        m_block.generators.push_back(entry.get());
-        m_entries.push_back(std::move(entry));
-        if (enemy != nullptr)
-            enemy->SetPlacement(static_cast<zk_int32>((static_cast<zk_uint32>(index) << 22) | 3u));
+        const zk_int32 reference = m_block->Place(enemy, controlledHere, state);
+        if (enemy != nullptr) enemy->SetPlacement(reference);
     }
 
     SpEffectScriptStore* m_store = nullptr;
     std::unique_ptr<ZKTest::SpEffectFileInstaller> m_files;
-    EnemyGeneratorBlock m_block;
-    std::vector<std::unique_ptr<EnemyGeneratorCtrl>> m_entries;
+    std::unique_ptr<EnemyGeneratorTestWorld::PlacementBlock> m_block;
     std::vector<std::unique_ptr<CharacterCtrl>> m_characters;
 };
 

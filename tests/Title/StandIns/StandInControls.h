@@ -16,6 +16,7 @@
 #include "Title/StandIns/SaveDataStandInControl.h"
 #include "Title/StandIns/SfxStandInControl.h"
 #include "Title/StandIns/SoundManagerStandInControl.h"
+#include "Title/Source/Game/EnemyGenerator/EnemyGeneratorServicesStandIn.h"
 
 inline void ResetStandInControls() {
     ResetAiManagerStandInControl();
@@ -31,4 +32,5 @@ inline void ResetStandInControls() {
     ResetSaveDataStandInControl();
     ResetSfxStandInControl();
     ResetSoundManagerStandInControl();
+    ResetEnemyGeneratorServicesStandInRecord();
 }

@@ -6,6 +6,7 @@
 // Delete when the AI manager lands.
 #pragma once
 
+#include <map>
 #include <vector>
 
 #include "ClassLibrary/Core/Kernel/ZKAllocator.h"
@@ -41,6 +42,17 @@ public:
     bool GetSharedLogicParam(zk_int32 rowId, zk_float32& out) const;
     ParamTable logicComParam;
     ParamTable sharedLogicParam;
+    // The AI parameter resources the enemy generators want, counted by id (ids 0 or below are
+    // none); an id is ready while it is wanted.
+    void RequestAiResource(zk_int32 id) {
+        if (id > 0) ++aiResources[id];
+    }
+    void ReleaseAiResource(zk_int32 id) {
+        auto it = aiResources.find(id);
+        if (it != aiResources.end() && --it->second <= 0) aiResources.erase(it);
+    }
+    bool IsAiResourceReady(zk_int32 id) const { return id <= 0 || aiResources.count(id) != 0; }
+    std::map<zk_int32, zk_int32> aiResources;
     // Forwards to the AI of the struck character (a test's record hears it).
     void OnDamage(const AiDamageNotice& notice);
     // A sound the AI may hear: made by the source at the position with the id and range.

@@ -40,6 +40,52 @@ bool EventManager::HasEventEntity(zk_int32 block, zk_int32 reference) const {
     return false;
 }
 
+bool EventManager::EventValueChangeCheck(zk_int32 entryId) const {
+    for (zk_int32 changed : changedValueEntries)
+        if (changed == entryId) return true;
+    return false;
+}
+
+zk_uint16 EventManager::FindEntryIndex(zk_uint16 id) const {
+    zk_size_t low = 0;
+    zk_size_t high = entries.size();
+    while (low < high) {
+        const zk_size_t mid = low + (high - low) / 2;
+        if (entries[mid].id < id)
+            low = mid + 1;
+        else
+            high = mid;
+    }
+    if (low < entries.size() && low < 0xFFFFu && entries[low].id == id) return static_cast<zk_uint16>(low);
+    return 0xFFFF;
+}
+
+zk_int32 EventManager::GetEntryValue(zk_uint16 index) const {
+    return index < entries.size() ? entries[index].bytes[0] >> 1 : 0;
+}
+
+bool EventManager::IsEventRunning(zk_int32 mapId, zk_int32 eventId) const {
+    for (const RunningEvent& event : runningEvents)
+        if (event.mapId == mapId && event.eventId == eventId) return true;
+    return false;
+}
+
+const EventManager::GeneratorRegion* EventManager::FindGeneratorRegion(zk_int32 mapId, zk_int32 id) const {
+    for (const GeneratorRegion& region : generatorRegions)
+        if (region.mapId == mapId && region.id == id) return &region;
+    return nullptr;
+}
+
+zk_int32 EventManager::GetGlobalValue(zk_int32 index) const {
+    return index > 0 && index < static_cast<zk_int32>(globalValues.size()) ? globalValues[index] : 0;
+}
+
+bool EventManager::HasGaugeEntry(zk_uint16 valueId) const {
+    for (zk_uint16 entry : gaugeEntries)
+        if (entry == valueId) return true;
+    return false;
+}
+
 bool EventManager::FillStartRecord(MapEntryRequest& record) {
     Log("FillStartRecord");
     (void)record;

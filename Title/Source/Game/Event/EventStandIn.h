@@ -115,10 +115,69 @@ public:
         zk_uint8 bytes[2] = {0, 0};
     };
     std::vector<Entry> entries;
+    // ---- What the enemy generators read of the event system. The value table is `entries`: an
+    // entry's value is its first byte >> 1 (0..127).
+    // Bisection over entries by id; 0xFFFF when absent.
+    zk_uint16 FindEntryIndex(zk_uint16 id) const;
+    // 0 for an index beyond the table.
+    zk_int32 GetEntryValue(zk_uint16 index) const;
+    // Deferred-death mode: the deferral counter is above 0.
+    zk_int32 deferralCounter = 0;
+    bool IsDeathDeferred() const { return deferralCounter > 0; }
+    // The events running, by map.
+    struct RunningEvent {
+        zk_int32 mapId = -1;
+        zk_int32 eventId = 0;
+    };
+    std::vector<RunningEvent> runningEvents;
+    bool IsEventRunning(zk_int32 mapId, zk_int32 eventId) const;
+    // The generator regions of the maps (the event point manager's generator locations): whether
+    // the player is inside, which character categories its inside-check holds (2, 4, 8), a fixed
+    // state when it has one (bit 1 stands for category 8, the byte for category 4), and the
+    // category-2 count with the characters it contains.
+    struct GeneratorRegion {
+        zk_int32 mapId = -1;
+        zk_int32 id = 0;
+        bool playerInside = false;
+        bool holdsCategory8 = false;
+        bool holdsCategory4 = false;
+        bool hasFixedState = false;
+        zk_uint8 fixedStateBits = 0;
+        zk_uint8 fixedStateByte = 0;
+        zk_int32 category2Count = 0;
+        std::vector<CharacterCtrlBase*> members;
+    };
+    std::vector<GeneratorRegion> generatorRegions;
+    const GeneratorRegion* FindGeneratorRegion(zk_int32 mapId, zk_int32 id) const;
+    // The global event values and the area values of each block slot (0 for index 0 or beyond).
+    std::vector<zk_int32> globalValues;
+    std::vector<zk_int32> areaValues[kMapBlockCount];
+    zk_int32 GetGlobalValue(zk_int32 index) const;
+    // The area gauges: the value ids that have a gauge entry, and what was added to the gauge of
+    // a map (map id, value id, amount).
+    std::vector<zk_uint16> gaugeEntries;
+    bool HasGaugeEntry(zk_uint16 valueId) const;
+    struct GaugeAdd {
+        zk_int32 mapId = -1;
+        zk_uint16 valueId = 0;
+        zk_float32 amount = 0.0f;
+    };
+    std::vector<GaugeAdd> gaugeAdds;
+    void AddAreaGauge(zk_int32 mapId, zk_uint16 valueId, zk_float32 amount) {
+        gaugeAdds.push_back({mapId, valueId, amount});
+    }
+
     // The display byte: while it is set, a player's vow display shows display id 8 on maps whose
     // parameter row asks for none (tests set it).
     zk_uint8 displayByte = 0;
     zk_uint8 GetDisplayByte() const { return displayByte; }
+    // ---- What the enemy generators' records ask: the ids of the generators whose deaths wait
+    // for the deferred-death mode; the value entries reported changed (EventValueChangeCheck:
+    // never for a guest), which tests list.
+    std::vector<zk_uint16> deferredDeaths;
+    void AddDeferredDeath(zk_uint16 generatorId) { deferredDeaths.push_back(generatorId); }
+    std::vector<zk_int32> changedValueEntries;
+    bool EventValueChangeCheck(zk_int32 entryId) const;
 
 private:
     std::vector<CharacterCtrlBase*> m_characters;

@@ -27,6 +27,7 @@
 #include "Title/Source/Game/World/GameStandIn.h"
 #include "ClassLibrary/Core/Math/ZKMatrix44.h"
 #include "Title/Source/Game/Map/MapStandIns.h"
+#include "Title/Source/Game/Map/MapSnapDataStandIn.h"
 #include "Title/Source/Game/Character/Model/CharacterModelCtrl.h"
 #include "Title/Source/Game/Character/Core/ChrHandle.h"
 #include "Title/Source/Game/Character/SpEffect/SpEffectTypes.h"
@@ -37,6 +38,7 @@ class GameEntity;
 class MapEntity;
 class MapItemPackEntity;
 class MapWindSystem;
+class ParamTable;
 
 // A map area's data as the game manager reads it: its origin, its start points and its block
 // links (an id and the offset to the linked block).
@@ -68,6 +70,17 @@ struct MapAreaCtrl {
     zk_int32 loadState = 0;
     MapEntityTable* entityTable = nullptr;
     MapEntityTable* mapHitTable = nullptr;
+    // What the enemy generators read of a loaded area: its slot (set by SetAreaCtrl) and map id,
+    // whether it is active and its generator load state (1: ready), its origin, and the block's
+    // generator, character and placement tables (not owned; null when it has none).
+    zk_int32 slot = -1;
+    zk_int32 mapId = -1;
+    bool active = false;
+    zk_uint8 generatorLoadState = 0;
+    Vector4 origin{0.0f, 0.0f, 0.0f, 1.0f};
+    const ParamTable* generatorTable = nullptr;
+    const ParamTable* characterTable = nullptr;
+    const ParamTable* placementTable = nullptr;
 };
 
 // A character's request for an item drop (kind 3: the seven-colour stone): its colour, the map
@@ -162,6 +175,7 @@ public:
     MapItemPackSystem* GetItemPackSystem() { return &m_itemPacks; }
     MapChameleonManager* GetChameleonManager() { return &m_chameleon; }
     MapParamContainer* GetParamContainer() { return &m_params; }
+    MapSnapDataManager* GetSnapDataManager() { return &m_snapData; }
     // The map's wind system (not owned; null while the map has none, as tests leave it).
     MapWindSystem* GetWindSystem() const { return m_windSystem; }
     void SetWindSystem(MapWindSystem* system) { m_windSystem = system; }
@@ -215,6 +229,25 @@ public:
     zk_int32 FindAreaOf(const GameEntity* entity) const;
     zk_int32 materialIdBase = 0;
     std::vector<std::pair<const GameEntity*, zk_int32>> entityAreas;
+    // The map part the map manager observes the player on, and its observer state byte (the
+    // enemy generators follow the part only in state 2). Null and 0 until a test sets them.
+    // The event entities of the areas by their local id (what a generator's placement row names).
+    struct EventEntity {
+        zk_int32 slot = -1;
+        zk_int32 localId = 0;
+        MapEntity* entity = nullptr;
+    };
+    std::vector<EventEntity> eventEntities;
+    // Null when the area of the slot has no entity of the id.
+    MapEntity* FindEventEntityByLocalId(zk_int32 slot, zk_int32 localId) const {
+        for (const EventEntity& entry : eventEntities)
+            if (entry.slot == slot && entry.localId == localId) return entry.entity;
+        return nullptr;
+    }
+    MapEntity* GetObserverEntity() const { return observerEntity; }
+    zk_uint8 GetObserverState() const { return observerState; }
+    MapEntity* observerEntity = nullptr;
+    zk_uint8 observerState = 0;
     // The number of the area the game is in (the navigation graph is looked up by it).
     zk_int32 currentAreaNumber = 0;
     zk_int32 GetCurrentAreaNumber() const { return currentAreaNumber; }
@@ -224,6 +257,7 @@ private:
     MapItemPackSystem m_itemPacks;
     MapChameleonManager m_chameleon;
     MapParamContainer m_params;
+    MapSnapDataManager m_snapData;
     MapWindSystem* m_windSystem = nullptr;
 };
 

@@ -174,6 +174,14 @@ public:
     // object kind, or a map hit's collision type 40) and its material class (1, 2 or 5; 0 none).
     bool letsBulletsPass = false;
     zk_int32 materialClass = 0;
+    // What the enemy generators read of a map part: the zone byte of its part record (1..16, 0
+    // none) and its 128-bit draw-group mask (low and high 64 bits).
+    zk_uint8 zoneByte = 0;
+    zk_uint64 drawGroups[2] = {0, 0};
+    // The part's brightness component, when it has one: its data bytes (byte 2 is the enemy
+    // generators' alive limit).
+    bool hasBrightnessComponent = false;
+    zk_uint8 brightnessData[4] = {0, 0, 0, 0};
 
 private:
     zk_int32 m_mapValues[8] = {};

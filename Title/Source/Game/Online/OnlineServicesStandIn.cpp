@@ -150,6 +150,11 @@ bool NetReference::MeasureToCharacter(const CharacterCtrl* character, zk_float32
     return true;
 }
 
+bool NetGetGameManagerFlag() {
+    const NetManagerRegistry* registry = GetNetManagerRegistry();
+    return registry != nullptr && registry->guestInOtherWorld;
+}
+
 bool NetIsMultiplayIdle() {
     return GetNetManagerRegistry() ? GetNetManagerRegistry()->multiplayIdle : true;
 }
@@ -394,7 +399,7 @@ bool IsLocalAllowed() {
     return true;
 }
 bool GetGameManagerNetworkFlag() {
-    return false;
+    return NetGetGameManagerFlag();
 }
 void Forward(const Vector4&, const Vector4&) {}
 }  // namespace NetBossAdds
@@ -409,3 +414,7 @@ bool PollNetworkDeath(CharacterCtrl*, DeathRequest*) {
 }  // namespace NetDeaths
 
 void NetSendDamageReport(CharacterCtrl*, zk_int32, zk_int32) {}
+
+void NetRegisterNpcPhantomGenerator(GameEntity* generator) {
+    if (GetNetManagerRegistry() != nullptr) GetNetManagerRegistry()->npcPhantomGenerators.push_back(generator);
+}

@@ -356,6 +356,10 @@ struct NetManagerRegistry {
     NetSyncManager* syncManager = nullptr;
     std::vector<NetOnlineEntry> onlineIds;
     NetReference* reference = nullptr;
+    // The game manager's network flag: the local game is a guest in another player's world.
+    bool guestInOtherWorld = false;
+    // The enemy generators registered with the NPC-phantom service (kind 2), in order.
+    std::vector<GameEntity*> npcPhantomGenerators;
 };
 
 NetManagerRegistry* GetNetManagerRegistry();
@@ -378,6 +382,11 @@ NetMultiplayManager* NetGetMultiplayManager();
 
 // The online service's measuring object (null without a registry or without one).
 NetReference* NetGetReference();
+
+// True when the local game is a guest in another player's world; false without a registry.
+bool NetGetGameManagerFlag();
+// Registers an enemy generator with the NPC-phantom service (nothing without a registry).
+void NetRegisterNpcPhantomGenerator(GameEntity* generator);
 
 // True without a registry.
 bool NetIsMultiplayIdle();

@@ -4,6 +4,7 @@
 // lands.
 #pragma once
 
+#include <utility>
 #include <vector>
 
 #include "ClassLibrary/Core/Kernel/ZKAllocator.h"
@@ -28,9 +29,24 @@ public:
         return index < m_signEntities.size() ? m_signEntities[index] : nullptr;
     }
     std::vector<SignKeyGuideEntity*>& SignEntities() { return m_signEntities; }
+    // The generators registered with the summon-sign service (kinds 1 and 3), by job; a job is
+    // never 0. Cancelling forgets the job.
+    zk_uint32 RegisterGeneratorSign(GameEntity* generator) {
+        generatorSigns.push_back({m_nextSignJob, generator});
+        return m_nextSignJob++;
+    }
+    void CancelGeneratorSign(zk_uint32 job) {
+        for (zk_size_t i = 0; i < generatorSigns.size(); ++i)
+            if (generatorSigns[i].first == job) {
+                generatorSigns.erase(generatorSigns.begin() + static_cast<std::ptrdiff_t>(i));
+                return;
+            }
+    }
+    std::vector<std::pair<zk_uint32, GameEntity*>> generatorSigns;
 
 private:
     std::vector<SignKeyGuideEntity*> m_signEntities;
+    zk_uint32 m_nextSignJob = 1;
 };
 
 class SignRecordList : public GameStandIn {

@@ -1,6 +1,9 @@
 #include "Title/Source/Game/World/GameEntityHandle.h"
 
-#include "Title/Source/Game/EnemyGenerator/EnemyGeneratorStandIn.h"
+#include "Title/Source/Game/EnemyGenerator/EnemyGeneratorChrRecord.h"
+#include "Title/Source/Game/EnemyGenerator/EnemyGeneratorAreaCtrl.h"
+#include "Title/Source/Game/EnemyGenerator/EnemyGeneratorCtrl.h"
+#include "Title/Source/Game/EnemyGenerator/EnemyGeneratorManager.h"
 #include "Title/Source/Game/Map/MapManagerStandIn.h"
 #include "Title/Source/Game/Sign/SignStandIn.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrlBase.h"
@@ -29,17 +32,18 @@ const MapAreaCtrl* AreaOf(const MapEntity* entity) {
 
 zk_uint32 Pack(zk_uint32 payload, zk_uint32 kind) { return (payload << 4) | kind; }
 
-// The control of a kind-4 word: the block's list entry at the index.
-EnemyGeneratorCtrl* FindGenerator(zk_uint32 word) {
+// The area controller of a generator block slot (below 42), or null.
+EnemyGeneratorAreaCtrl* GeneratorBlock(zk_uint32 slot) {
     GameManager* game = GetGameManager();
     EnemyGeneratorManager* generators = game ? game->GetEnemyGeneratorManager() : nullptr;
-    if (!generators) return nullptr;
-    const zk_uint32 slot = (word >> 4) & kSixBits;
-    if (slot >= GameEntityHandle::kGeneratorBlockCount) return nullptr;
-    const EnemyGeneratorBlock* block = generators->GetBlock(slot);
-    if (!block || !block->hasList) return nullptr;
-    const zk_uint32 index = word >> 10;
-    return index < block->generators.size() ? block->generators[index] : nullptr;
+    if (!generators || slot >= GameEntityHandle::kGeneratorBlockCount) return nullptr;
+    return generators->GetAreaCtrlAt(static_cast<zk_int32>(slot));
+}
+
+// The control of a kind-4 word: the block's table entry at the index.
+EnemyGeneratorCtrl* FindGenerator(zk_uint32 word) {
+    const EnemyGeneratorAreaCtrl* block = GeneratorBlock((word >> 4) & kSixBits);
+    return block ? block->GetGenerator(word >> 10) : nullptr;
 }
 
 }  // namespace GameEntityHandleResolve
@@ -116,14 +120,13 @@ GameEntityHandle GameEntityHandle::MakeGenerated(zk_int8 blockSlot, zk_uint16 in
 
 GameEntityHandle GameEntityHandle::FromGenerator(const EnemyGeneratorCtrl* generator) {
     if (!generator) return GameEntityHandle();
-    return MakeGenerated(static_cast<zk_int8>(generator->blockSlot), generator->index);
+    const zk_int32 slot = generator->GetBlockSlot();
+    if (slot < 0 || slot >= static_cast<zk_int32>(kGeneratorBlockCount)) return GameEntityHandle();
+    return MakeGenerated(static_cast<zk_int8>(slot), generator->GetIndex());
 }
 
 GameEntityHandle GameEntityHandle::FromGeneratorEntry(zk_uint8 blockSlot, zk_int32 generatorId) {
-    GameManager* game = GetGameManager();
-    EnemyGeneratorManager* generators = game ? game->GetEnemyGeneratorManager() : nullptr;
-    if (!generators || blockSlot >= kGeneratorBlockCount) return GameEntityHandle();
-    const EnemyGeneratorBlock* block = generators->GetBlock(blockSlot);
+    const EnemyGeneratorAreaCtrl* block = GameEntityHandleResolve::GeneratorBlock(blockSlot);
     const EnemyGeneratorCtrl* generator = block ? block->FindGenerator(generatorId) : nullptr;
     if (!generator) return GameEntityHandle();
     return MakeGenerated(static_cast<zk_int8>(blockSlot), generator->index);
@@ -226,13 +229,14 @@ EnemyGeneratorCtrl* GameEntityHandle::GetGeneratorEntry() const {
 
 zk_uint32 GameEntityHandle::GetGeneratorEntryId() const {
     const EnemyGeneratorCtrl* generator = GetGeneratorEntry();
-    return generator ? generator->spawnReference : 0;
+    const EnemyGeneratorChrRecord* record = generator ? generator->GetRecord() : nullptr;
+    return record && record->GetCharacter() ? record->character.GetWord() : 0;
 }
 
 GameEntityHandle GameEntityHandle::GetGeneratedCharacter() const {
     const EnemyGeneratorCtrl* generator = GetGeneratorEntry();
-    if (!generator || generator->spawnReference == 0) return GameEntityHandle();
-    return FromCharacter(ChrHandle::FromWord(generator->spawnReference).GetCharacter());
+    const EnemyGeneratorChrRecord* record = generator ? generator->GetRecord() : nullptr;
+    return record ? FromCharacter(record->GetCharacter()) : GameEntityHandle();
 }
 
 SignKeyGuideEntity* GameEntityHandle::GetSignEntity() const {

@@ -77,7 +77,7 @@ public:
     static GameEntityHandle MakeGenerated(zk_int8 blockSlot, zk_uint16 index);
     static GameEntityHandle FromGenerator(const EnemyGeneratorCtrl* generator);
     // The control with the generator id in the block (slot below 42) of the enemy-generator
-    // manager.
+    // manager (the block's area controller by slot).
     static GameEntityHandle FromGeneratorEntry(zk_uint8 blockSlot, zk_int32 generatorId);
     static GameEntityHandle FromSignEntity(const SignKeyGuideEntity* entity);
     static GameEntityHandle MakeMapHit(zk_int8 areaSlot, zk_uint32 index);
@@ -101,7 +101,8 @@ public:
     // Kind 3: the bullet manager's first live bullet with the 24-bit id.
     BulletObject* GetBullet() const;
     EnemyGeneratorCtrl* GetGeneratorEntry() const;
-    // The generator's spawn reference word; 0 when it has none or the look-up fails.
+    // The handle word of the generator's live character (its record's); 0 when it has none or
+    // the look-up fails.
     zk_uint32 GetGeneratorEntryId() const;
     // The character the generator spawned, as a kind-2 handle; empty when it is gone.
     GameEntityHandle GetGeneratedCharacter() const;

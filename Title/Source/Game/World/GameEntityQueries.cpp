@@ -3,7 +3,7 @@
 #include "Title/Source/Game/Map/MapStandIns.h"
 #include "Title/Source/Game/World/Bullet/BulletObject.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
-#include "Title/Source/Game/EnemyGenerator/EnemyGeneratorStandIn.h"
+#include "Title/Source/Game/EnemyGenerator/EnemyGeneratorCtrl.h"
 #include "Title/Source/Game/Event/EventStandIn.h"
 #include "Title/Source/Game/Target/TargetStandIn.h"
 #include "Title/Source/Game/World/GameEntity.h"
@@ -19,7 +19,7 @@ Matrix44* GetEntityWorldMatrix(Matrix44* out, const GameEntity* entity) {
     else if (const EventPointBulletEmitter* emitter = EventPointBulletEmitter::CastFrom(any))
         *out = emitter->placement;
     else if (const EnemyGeneratorCtrl* generator = EnemyGeneratorCtrl::CastFrom(any))
-        *out = generator->placement;
+        *out = generator->GetMatrix();
     else
         *out = Matrix44::Identity();
     return out;
@@ -28,7 +28,7 @@ Matrix44* GetEntityWorldMatrix(Matrix44* out, const GameEntity* entity) {
 TargetCtrl* GetEntityTargetCtrl(const GameEntity* entity) {
     GameEntity* any = const_cast<GameEntity*>(entity);
     if (const CharacterCtrl* character = CharacterCtrl::CastFrom(any)) return character->GetTarget(0);
-    if (const EnemyGeneratorCtrl* generator = EnemyGeneratorCtrl::CastFrom(any)) return generator->target;
+    if (const EnemyGeneratorCtrl* generator = EnemyGeneratorCtrl::CastFrom(any)) return generator->GetTarget();
     if (MapEntity* map = MapEntity::CastFrom(any)) {
         const MapTargetComponent* component = map->FindComponent<MapTargetComponent>();
         return component != nullptr ? component->GetTargetCtrl() : nullptr;

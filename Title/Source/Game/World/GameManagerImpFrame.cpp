@@ -29,7 +29,7 @@
 #include "Framework/Source/Draw/GX/GXViewVolume.h"
 #include "Framework/Source/Draw/SG/SGVisbTest.h"
 #include "Title/Source/Game/Camera/CameraManagerStandIn.h"
-#include "Title/Source/Game/EnemyGenerator/EnemyGeneratorStandIn.h"
+#include "Title/Source/Game/EnemyGenerator/EnemyGeneratorManager.h"
 #include "Title/Source/Game/Event/EventStandIn.h"
 #include "Title/Source/Game/Map/StateActStandIn.h"
 #include "Title/Source/Game/Save/SaveDataStandIn.h"
@@ -172,7 +172,10 @@ void GameManagerImp::RunFullFrame(const GameFrameRecord& frame) {
     if (m_demoManager) m_demoManager->Update(frame);
     if (m_mapManager) m_mapManager->UpdateFirst(frame);
     if (groups) groups->RunSerial(&frame, GameUpdateGroup::FrameStart);
-    if (m_enemyGeneratorManager) m_enemyGeneratorManager->Update(frame);
+    if (m_enemyGeneratorManager) {
+        m_enemyGeneratorManager->Update(frame);
+        GameCallLog::Add("EnemyGeneratorManager", "Update", frame.frameTime);
+    }
     if (groups) groups->RunSerial(&frame, GameUpdateGroup::Backread);
     if (m_mapManager) m_mapManager->UpdateSecond(frame);
     if (groups) groups->RunSerial(&frame, GameUpdateGroup::Prefab, GameUpdateGroup::Animation);
@@ -334,7 +337,10 @@ void GameManagerImp::RunSettleFrame(const GameFrameRecord& frame) {
     if (m_mapManager) m_mapManager->UpdateSecond(frame);
     if (m_characterManager) RunCharacterUpdate(frame);
     if (m_mapManager) m_mapManager->UpdateThird(frame);
-    if (m_enemyGeneratorManager) m_enemyGeneratorManager->Update(frame);
+    if (m_enemyGeneratorManager) {
+        m_enemyGeneratorManager->Update(frame);
+        GameCallLog::Add("EnemyGeneratorManager", "Update", frame.frameTime);
+    }
     if (m_eventManager) m_eventManager->Update(frame);
     if (m_entityUpdateGroups) m_entityUpdateGroups->RunSerial(&frame, GameUpdateGroup::AfterEvents);
     if (m_stateActManager) m_stateActManager->CopyShownValue();
@@ -459,7 +465,10 @@ zk_float32 GameManagerImp::StartYawOfRotation(const zk_float32 (&rotation)[4]) {
 void GameManagerImp::RunEnterFrame(const GameFrameRecord& frame) {
     const zk_float32 dt = frame.frameTime;
     if (m_mapManager) m_mapManager->UpdateFirst(frame);
-    if (m_enemyGeneratorManager) m_enemyGeneratorManager->Update(frame);
+    if (m_enemyGeneratorManager) {
+        m_enemyGeneratorManager->Update(frame);
+        GameCallLog::Add("EnemyGeneratorManager", "Update", frame.frameTime);
+    }
     if (m_entityUpdateGroups) m_entityUpdateGroups->RunSerial(&frame, GameUpdateGroup::Backread);
     if (m_mapManager) m_mapManager->UpdateSecond(frame);
     if (m_characterManager) RunCharacterUpdate(frame);

@@ -28,7 +28,7 @@
 #include "Title/Source/Graphics/AppModel/AppFlverShaderSystem.h"
 #include "Title/Source/Graphics/AppModel/AppResourceManager.h"
 #include "Title/Source/Game/Camera/CameraManagerStandIn.h"
-#include "Title/Source/Game/EnemyGenerator/EnemyGeneratorStandIn.h"
+#include "Title/Source/Game/EnemyGenerator/EnemyGeneratorManager.h"
 #include "Title/Source/Game/Event/EventStandIn.h"
 #include "Title/Source/Game/Map/StateActStandIn.h"
 #include "Title/Source/Game/Save/SaveDataStandIn.h"
@@ -397,7 +397,11 @@ void GameManagerImp::PlayLoaded(const GameFrameRecord&) {
         GameCallLog::Add("AppChrAppearanceParams", "Publish");
         PublishChrAppearanceParams(m_chrAppearanceParams, AppFlverShaderSystem::Current());
     }
-    if (m_enemyGeneratorManager) m_enemyGeneratorManager->Loaded();
+    // Play begins: the generators may spawn.
+    if (m_enemyGeneratorManager) {
+        m_enemyGeneratorManager->SetHoldFlags(EnemyGeneratorManager::kSpawningEnabled);
+        GameCallLog::AddValue("EnemyGeneratorManager", "SetHoldFlags", EnemyGeneratorManager::kSpawningEnabled);
+    }
     if (m_eventManager) m_eventManager->Loaded();
     if (m_aiManager) m_aiManager->Loaded();
     if (m_netBasicManager) m_netBasicManager->Loaded();
@@ -416,7 +420,11 @@ void GameManagerImp::BeginEndPlay(const GameFrameRecord&) {
         m_bulletManager->BeginEnd();
         GameCallLog::Add("BulletManager", "BeginEnd");
     }
-    if (m_enemyGeneratorManager) m_enemyGeneratorManager->BeginEnd();
+    // Play ends: no generator spawns any more.
+    if (m_enemyGeneratorManager) {
+        m_enemyGeneratorManager->ClearHoldFlags(EnemyGeneratorManager::kSpawningEnabled);
+        GameCallLog::AddValue("EnemyGeneratorManager", "ClearHoldFlags", EnemyGeneratorManager::kSpawningEnabled);
+    }
     if (m_eventManager) m_eventManager->BeginEnd();
     if (m_chrAppearanceParams) {
         GameCallLog::Add("AppChrAppearanceParams", "Unpublish");
@@ -457,7 +465,11 @@ void GameManagerImp::PlaceStart(const GameFrameRecord&) {
     ChooseStartRecord();
     m_sequencer.request = 1;
     m_sequencer.Run(m_feManager);
-    if (m_enemyGeneratorManager) m_enemyGeneratorManager->Prepare(m_startRecord.position, m_currentAreaByte);
+    // A new map starts: the generators forget the lists and blocks of the last one.
+    if (m_enemyGeneratorManager) {
+        m_enemyGeneratorManager->ResetForNewMap();
+        GameCallLog::Add("EnemyGeneratorManager", "ResetForNewMap");
+    }
     if (m_eventManager) m_eventManager->PlaceStart();
     if (m_mapManager) m_mapManager->RequestAreas(m_currentMapId);
     if (m_netBasicManager) m_netBasicManager->PlaceStart();
@@ -491,7 +503,10 @@ void GameManagerImp::UnloadArea(const GameFrameRecord&) {
     if (m_demoManager) m_demoManager->Unload();
     if (m_mapManager) m_mapManager->Unload();
     if (m_eventManager) m_eventManager->Unload();
-    if (m_enemyGeneratorManager) m_enemyGeneratorManager->Unload();
+    if (m_enemyGeneratorManager) {
+        m_enemyGeneratorManager->DestroyAllBlocks();
+        GameCallLog::Add("EnemyGeneratorManager", "DestroyAllBlocks");
+    }
     if (m_signRecordList) m_signRecordList->Unload();
     if (m_eventManager) m_eventManager->Unload();
     if (m_stateActManager) m_stateActManager->SyncCounter();
@@ -553,7 +568,11 @@ void GameManagerImp::WaitLoaderInWorld(const GameFrameRecord& frame) {
     const bool loaderBusy = IsLoaderBusy();
     bool onlineBusy = false;
     if (!(m_optionFlags & kGameOptionLoadTimeOut)) {
-        if (m_enemyGeneratorManager) m_enemyGeneratorManager->LoadTick(frame);
+        // The generators keep registering and preparing while the loader finishes.
+        if (m_enemyGeneratorManager) {
+            m_enemyGeneratorManager->Update(frame);
+            GameCallLog::Add("EnemyGeneratorManager", "Update", frame.frameTime);
+        }
         if (m_eventManager) m_eventManager->LoadTick(frame);
         if (m_mapManager) m_mapManager->LoadTick(frame);
         if (m_netBasicManager) {
@@ -574,7 +593,6 @@ void GameManagerImp::PurgeBeforeUnload(const GameFrameRecord&) {
 void GameManagerImp::PrepareEnter(const GameFrameRecord&) {
     if (m_signRecordList) m_signRecordList->Check();
     if (m_stateActManager) m_stateActManager->Prepare();
-    if (m_enemyGeneratorManager) m_enemyGeneratorManager->SetEntering(true);
     if (m_eventManager) m_eventManager->Prepare();
     if (m_feManager) m_feManager->Prepare();
     if (m_netBasicManager) m_netBasicManager->Prepare();
@@ -588,10 +606,6 @@ void GameManagerImp::LeaveWorld(const GameFrameRecord&) {
     if (m_worldLeftCallback) m_worldLeftCallback->Invoke();
     FinishFrame();
     if (m_eventManager) m_eventManager->Leave();
-    if (m_enemyGeneratorManager) {
-        m_enemyGeneratorManager->Leave();
-        m_enemyGeneratorManager->SetEntering(false);
-    }
     if (m_stateActManager) m_stateActManager->Leave();
     if (m_signRecordList) m_signRecordList->Leave();
     if (m_signManager) m_signManager->Leave();
@@ -631,7 +645,10 @@ void GameManagerImp::Leaving(const GameFrameRecord& frame) {
     m_requestFlags &= static_cast<zk_uint8>(~kGameRequestLeaving);
     m_leaveTimer = 0.0f;
     if (PlayerCharacter* player = GetPlayerCharacter()) player->MarkLeaving();
-    if (m_enemyGeneratorManager) m_enemyGeneratorManager->SetLeaving(false);
+    if (m_enemyGeneratorManager) {
+        m_enemyGeneratorManager->ClearHoldFlags(EnemyGeneratorManager::kHoldGameManager);
+        GameCallLog::AddValue("EnemyGeneratorManager", "ClearHoldFlags", EnemyGeneratorManager::kHoldGameManager);
+    }
     StartFadeToOne(0.0f, 0);
     ChainTo(kGameStateLeaveWorld);
 }
@@ -664,7 +681,11 @@ void GameManagerImp::NotifyLeaveRequested() {
         ++player->control.counter;
         if (m_requestFlags & kGameRequestReturnToTitle) player->Control(18, 1);
     }
-    if (m_enemyGeneratorManager) m_enemyGeneratorManager->SetLeaving(true);
+    // While the player leaves no generator creates a character.
+    if (m_enemyGeneratorManager) {
+        m_enemyGeneratorManager->SetHoldFlags(EnemyGeneratorManager::kHoldGameManager);
+        GameCallLog::AddValue("EnemyGeneratorManager", "SetHoldFlags", EnemyGeneratorManager::kHoldGameManager);
+    }
     if (m_feManager) m_feManager->NotifyLeaving();
 }
 
@@ -835,7 +856,6 @@ void GameManagerImp::BroadcastMap(zk_int32 value, const GameMapEvent& event) {
 
 void GameManagerImp::ForwardEventValue(zk_int32 value) {
     if (m_eventManager) m_eventManager->ForwardValue(value);
-    if (m_enemyGeneratorManager) m_enemyGeneratorManager->ForwardValue(value);
 }
 
 void GameManagerImp::BeginNextCycle() {
@@ -847,7 +867,6 @@ void GameManagerImp::BeginNextCycle() {
     }
     if (SaveSlotSummaryTable* slots = m_gameDataManager ? m_gameDataManager->GetSaveSlotSummaries() : nullptr)
         slots->BeginNextCycle();
-    if (m_enemyGeneratorManager) m_enemyGeneratorManager->ResetCycle();
     if (m_eventManager) m_eventManager->ResetCycle();
     if (m_mapManager) {
         m_mapManager->ResetCycle();

@@ -12,7 +12,7 @@
 #include "Title/Source/Game/Character/Core/ChrHeapSet.h"
 #include "Title/Source/Game/Camera/CameraManagerStandIn.h"
 #include "Title/Source/Game/Character/LocalPlayerStandIn.h"
-#include "Title/Source/Game/EnemyGenerator/EnemyGeneratorStandIn.h"
+#include "Title/Source/Game/EnemyGenerator/EnemyGeneratorManager.h"
 #include "Title/Source/Game/Event/EventStandIn.h"
 #include "Title/Source/Game/Map/StateActStandIn.h"
 #include "Title/Source/Game/Save/SaveDataStandIn.h"
@@ -550,9 +550,11 @@ void GameManagerImp::CreatePlayManagers() {
     if (!m_spEffectScriptStore) m_spEffectScriptStore = SpEffectScriptStore::Create(global);
     if ((flags & kGameFlagTargets) && !m_targetManager)
         m_targetManager = NewGameObject<TargetManager>(global, "TargetManager");
-    if ((flags & kGameFlagEnemyGenerators) && !m_enemyGeneratorManager)
+    if ((flags & kGameFlagEnemyGenerators) && !m_enemyGeneratorManager) {
         m_enemyGeneratorManager =
             NewGameObject<EnemyGeneratorManager>(global, "EnemyGeneratorManager", GetSeamlessAllocator(kSeamlessEnemyControl));
+        if (m_enemyGeneratorManager) GameCallLog::Add("EnemyGeneratorManager", "Create");
+    }
     if ((flags & kGameFlagMap) && !m_stateActManager) {
         m_stateActManager =
             NewGameObject<StateActManager>(global, "StateActManager", GetSeamlessAllocator(kSeamlessStateActControl));
@@ -667,6 +669,7 @@ void GameManagerImp::DestroyPlayManagers() {
     DeleteGameObject(global, m_signManager);
     if (m_mapManager) m_mapManager->PlayEndSecond();
     DeleteGameObject(global, m_stateActManager);
+    if (m_enemyGeneratorManager) GameCallLog::Add("EnemyGeneratorManager", "Destroy");
     DeleteGameObject(global, m_enemyGeneratorManager);
     SpEffectScriptStore::Destroy(m_spEffectScriptStore);
     m_spEffectScriptStore = nullptr;

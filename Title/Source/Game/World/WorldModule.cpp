@@ -3,6 +3,7 @@
 #include "ClassLibrary/Core/Reflection/ZKStartupRegistration.h"
 #include "Title/Source/Game/Map/MapStandIns.h"
 #include "Title/Source/Game/World/Bullet/BulletObject.h"
+#include "Title/Source/Game/EnemyGenerator/EnemyGeneratorCtrl.h"
 #include "Title/Source/Game/EnemyGenerator/EnemyGeneratorStandIn.h"
 #include "Title/Source/Game/Event/EventStandIn.h"
 #include "Title/Source/Game/Map/MapManagerStandIn.h"
@@ -34,7 +35,7 @@ void RegisterTitleWorldModule() {
     ZKRF::NameClass<NaviGraphLocationComponent>(ZKRF_NAMES("NaviGraphLocationComponent"));
     ZKRF::LinkBaseClass<NaviGraphLocationComponent, GameEntityComponent>();
     RegisterMapComponentStandIns();
-    RegisterEnemyGeneratorStandIns();
+    RegisterEnemyGeneratorCtrl();
     RegisterSignStandIns();
     RegisterMapItemPackStandIns();
     RegisterEventStandIns();

@@ -11,7 +11,9 @@
 
 #include "Title/Game/World/EntityHandleTestSupport.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrlBase.h"
-#include "Title/Source/Game/EnemyGenerator/EnemyGeneratorStandIn.h"
+#include "Title/Game/EnemyGenerator/EnemyGeneratorTestWorld.h"
+#include "Title/Source/Game/EnemyGenerator/EnemyGeneratorChrRecord.h"
+#include "Title/Source/Game/EnemyGenerator/EnemyGeneratorCtrl.h"
 #include "Title/Source/Game/Event/EventStandIn.h"
 #include "Title/Source/Game/Map/MapManagerStandIn.h"
 #include "Title/Source/Game/Map/MapStandIns.h"
@@ -38,9 +40,10 @@ TEST(GameEntityHandle, MakingPacksEachKindsFields) {
     sign.tableIndex = 6;
     MapItemPackEntity pack;
     pack.slot = 3;
-    EnemyGeneratorCtrl generator;
-    generator.blockSlot = 5;
-    generator.index = 7;
+    EnemyGeneratorCtrl::CreateInfo info;
+    info.blockSlot = 5;
+    info.index = 7;
+    EnemyGeneratorCtrl generator(info);
     const std::pair<GameEntityHandle, zk_uint32> cases[] = {
         {GameEntityHandle::FromCharacter(&character), 0x9032},
         {GameEntityHandle::MakeMapHit(2, 5), 0x1427},
@@ -70,7 +73,7 @@ TEST(GameEntityHandle, KindOfFollowsTheClassTests) {
     ZKTest::RegisterGameModules();
     const CharacterCtrlBase character(nullptr, 0, 1);
     const BulletObject bullet(nullptr);
-    const EnemyGeneratorCtrl generator;
+    const EnemyGeneratorCtrl generator{EnemyGeneratorCtrl::CreateInfo()};
     const SignKeyGuideEntity sign;
     const MapItemPackEntity pack;
     const EventPointBulletEmitter emitter;
@@ -106,6 +109,7 @@ TEST(GameEntityHandle, WithoutAGameManagerNothingResolves) {
 }
 
 // A world with one entity of every kind at position 0 of its table (area slot 0, generator block
+// 1 of one generator of id 1001,
 // 0, sign 0, item-pack slot 0, bullet id 0x10, character slot 0).
 class FilledWorldTest : public HandleWorldTest {
 protected:
@@ -120,11 +124,11 @@ protected:
         Place(mapHit, 2, 0, 0);
         entities.entries = {&mapEntity};
         mapHits.entries = {&mapHit};
-        generator.blockSlot = 0;
-        generator.index = 0;
-        generator.generatorId = 1001;
-        block.generators = {&generator};
-        generators->SetBlock(0, &block);
+        generatorWorld = std::make_unique<EnemyGeneratorTestWorld::World>(game);
+        generatorWorld->AddArea(1, 0x01000000, {EnemyGeneratorTestWorld::At(1001, 0.0f)});
+        generators->CreateBlock(1);
+        generator = generatorWorld->Generator(1, 0);
+        ASSERT_NE(generator, nullptr);
         signs->SignEntities() = {&sign};
         maps->GetItemPackSystem()->SetEntity(0, &pack);
         bullets->SetNextBulletId(0x10);
@@ -138,8 +142,13 @@ protected:
     MapEntityTable mapHits;
     MapEntity mapEntity;
     MapEntity mapHit;
-    EnemyGeneratorCtrl generator;
-    EnemyGeneratorBlock block;
+    void TearDown() override {
+        generatorWorld.reset();
+        HandleWorldTest::TearDown();
+    }
+
+    std::unique_ptr<EnemyGeneratorTestWorld::World> generatorWorld;
+    EnemyGeneratorCtrl* generator = nullptr;
     SignKeyGuideEntity sign;
     MapItemPackEntity pack;
     BulletObject* bullet = nullptr;
@@ -148,7 +157,7 @@ protected:
 
 TEST_F(FilledWorldTest, EveryNamedEntityComesBackAndUnusedKindsNameNothing) {
     const std::pair<GameEntity*, zk_uint32> named[] = {
-        {&mapEntity, 1}, {character, 2}, {bullet, 3}, {&generator, 4}, {&sign, 5}, {&mapHit, 7}, {&pack, 8},
+        {&mapEntity, 1}, {character, 2}, {bullet, 3}, {generator, 4}, {&sign, 5}, {&mapHit, 7}, {&pack, 8},
     };
     for (const auto& [entity, kind] : named) {
         const GameEntityHandle handle = GameEntityHandle::FromEntity(entity);
@@ -283,36 +292,39 @@ TEST_F(FilledWorldTest, BulletsResolveByTheLow24BitsOfTheirId) {
 }
 
 TEST_F(FilledWorldTest, GeneratorsResolveThroughTheirBlockList) {
-    EnemyGeneratorCtrl second;
-    second.blockSlot = 41;
-    second.index = 1;
-    second.generatorId = 2002;
-    EnemyGeneratorBlock last;
-    last.generators = {&generator, &second};
-    generators->SetBlock(41, &last);
+    generatorWorld->AddArea(41, 0x29000000, {EnemyGeneratorTestWorld::At(2001, 0.0f), EnemyGeneratorTestWorld::At(2002, 0.0f)});
+    generators->CreateBlock(41);
+    EnemyGeneratorCtrl* second = generatorWorld->Generator(41, 1);
+    ASSERT_NE(second, nullptr);
 
-    EXPECT_EQ(GameEntityHandle::FromGenerator(&second).GetGeneratorEntry(), &second);
+    EXPECT_EQ(GameEntityHandle::FromGenerator(second).GetGeneratorEntry(), second);
     EXPECT_EQ(GameEntityHandle::FromGeneratorEntry(41, 2002).GetWord(), GameEntityHandle::MakeGenerated(41, 1).GetWord());
+    EXPECT_EQ(GameEntityHandle::FromGeneratorEntry(1, 1001).GetWord(), GameEntityHandle::MakeGenerated(1, 0).GetWord());
     EXPECT_TRUE(GameEntityHandle::FromGeneratorEntry(41, 3003).IsEmpty());
     EXPECT_TRUE(GameEntityHandle::FromGeneratorEntry(40, 2002).IsEmpty());  // no block
     EXPECT_TRUE(GameEntityHandle::FromGeneratorEntry(42, 1001).IsEmpty());
     EXPECT_EQ(GameEntityHandle::MakeGenerated(41, 2).GetGeneratorEntry(), nullptr);
     for (zk_int8 slot = 42; slot < 64; ++slot) EXPECT_EQ(GameEntityHandle::MakeGenerated(slot, 0).GetEntity(), nullptr);
-    last.hasList = false;
+    // A destroyed block names nothing any more.
+    generators->RequestBlockDestroy(41);
     EXPECT_EQ(GameEntityHandle::MakeGenerated(41, 1).GetGeneratorEntry(), nullptr);
     EXPECT_TRUE(GameEntityHandle::FromGeneratorEntry(41, 2002).IsEmpty());
+    EXPECT_EQ(GameEntityHandle::MakeGenerated(1, 0).GetGeneratorEntry(), generator);
 }
 
 TEST_F(FilledWorldTest, AGeneratorLeadsToTheCharacterItSpawnedWhileItLives) {
-    const GameEntityHandle handle = GameEntityHandle::FromGenerator(&generator);
+    const GameEntityHandle handle = GameEntityHandle::FromGenerator(generator);
     EXPECT_EQ(handle.GetGeneratorEntryId(), 0u);
     EXPECT_TRUE(handle.GetGeneratedCharacter().IsEmpty());
-    generator.spawnReference = character->GetHandleWord();
+    ASSERT_NE(generator->GetRecord(), nullptr);
+    generator->GetRecord()->character = ChrHandle::FromWord(character->GetHandleWord());
     EXPECT_EQ(handle.GetGeneratorEntryId(), character->GetHandleWord());
     const GameEntityHandle spawned = handle.GetGeneratedCharacter();
     EXPECT_EQ(spawned.GetWord(), GameEntityHandle::FromCharacter(character).GetWord());
     characters->UnregisterCharacter(character);
     EXPECT_TRUE(handle.GetGeneratedCharacter().IsEmpty());
+    EXPECT_EQ(handle.GetGeneratorEntryId(), 0u);
+    generator->GetRecord()->character = ChrHandle();
     EXPECT_EQ(GameEntityHandle(0x9032).GetGeneratorEntryId(), 0u);  // not kind 4
 }
 

@@ -18,7 +18,7 @@
 #include "Title/Source/Game/World/Bullet/BulletObject.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrlBase.h"
-#include "Title/Source/Game/EnemyGenerator/EnemyGeneratorStandIn.h"
+#include "Title/Source/Game/EnemyGenerator/EnemyGeneratorCtrl.h"
 #include "Title/Source/Game/Event/EventStandIn.h"
 #include "Title/Source/Game/Map/MapManagerStandIn.h"
 #include "Title/Source/Game/Sign/SignStandIn.h"
@@ -348,7 +348,7 @@ TEST_F(EntityFixture, ClassTestsWalkBaseLinksAndFindComponentsInListOrder) {
 
 TEST_F(EntityFixture, KindCastsAnswerOnlyTheirOwnKind) {
     MapEntity map;
-    EnemyGeneratorCtrl generator;
+    EnemyGeneratorCtrl generator{EnemyGeneratorCtrl::CreateInfo()};
     SignKeyGuideEntity sign;
     MapItemPackEntity pack;
     BulletObject bullet(nullptr);
@@ -381,9 +381,8 @@ TEST_F(EntityFixture, WorldMatrixAndTargetControlFollowTheEntityKind) {
     map.SetMatrix(moved);
     // A bullet without a motion stands at the origin.
     BulletObject bullet(nullptr);
-    EnemyGeneratorCtrl generator;
-    generator.placement = moved;
-    generator.placement.row[3].x = 5.0f;
+    EnemyGeneratorCtrl generator{EnemyGeneratorCtrl::CreateInfo()};
+    generator.SetPosition(Vector4{5.0f, 2.0f, 3.0f, 1.0f});
     EventPointBulletEmitter emitter;
     emitter.placement = moved;
     emitter.placement.row[3].x = 6.0f;
@@ -415,6 +414,8 @@ TEST_F(EntityFixture, WorldMatrixAndTargetControlFollowTheEntityKind) {
     EXPECT_EQ(GetEntityTargetCtrl(&map), &mapTarget);
     EXPECT_EQ(GetEntityTargetCtrl(&sign), nullptr);
     EXPECT_EQ(GetEntityTargetCtrl(nullptr), nullptr);
+    // The generator owns a counted target of its own making; this one is the test's.
+    generator.target = nullptr;
 }
 
 TEST_F(EntityFixture, ACharactersMatrixAndTargetAreItsOwnAndItsFirstTarget) {

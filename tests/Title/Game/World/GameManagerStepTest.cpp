@@ -24,7 +24,8 @@
 #include "Title/Source/Game/World/GameEntity.h"
 #include "Framework/Source/Draw/SG/SGVisbTest.h"
 #include "Title/Source/Game/Camera/CameraManagerStandIn.h"
-#include "Title/Source/Game/EnemyGenerator/EnemyGeneratorStandIn.h"
+#include "Title/Source/Game/EnemyGenerator/EnemyGeneratorManager.h"
+#include "Title/Source/Game/EnemyGenerator/EnemyGeneratorServicesStandIn.h"
 #include "Title/Source/Game/World/GameManager.h"
 #include "Title/Source/Game/World/ScreenQuad.h"
 
@@ -449,7 +450,7 @@ TEST_F(GameStepTest, BothLeaveRequestsBlockThePlayersInputOnlyReturnToTitleStops
             ASSERT_TRUE(Manager()->RequestReload(GameManagerImp::MakeDefaultStartRecord(), false));
         EXPECT_EQ(player->control.counter, counter + 1);
         EXPECT_EQ(Logged("PlayerCharacter.Control 1801"), toTitle);
-        EXPECT_TRUE(Logged("EnemyGeneratorManager.SetLeaving 1"));
+        EXPECT_TRUE(Logged("EnemyGeneratorManager.SetHoldFlags 2"));
         EXPECT_TRUE(Logged("FeManager.NotifyLeaving"));
     }
 }
@@ -726,9 +727,10 @@ TEST_F(GameStepTest, ThePlayerIsPlacedByTheStartRecordsPlacementKind) {
         ASSERT_TRUE(EnterPlay(record));
         EnemyGeneratorManager* generators = Manager()->GetEnemyGeneratorManager();
         ASSERT_TRUE(generators->IsPlayerPlaced());
-        for (int i = 0; i < 3; ++i) EXPECT_NEAR(generators->spawnPosition[i], c.position[i], 1e-4f) << i;
-        EXPECT_FLOAT_EQ(generators->spawnPosition[3], 1.0f);
-        for (int i = 0; i < 4; ++i) EXPECT_NEAR(generators->spawnRotation[i], c.rotation[i], 1e-4f) << i;
+        const EnemyGeneratorServicesStandInRecord& spawn = GetEnemyGeneratorServicesStandInRecord();
+        for (int i = 0; i < 3; ++i) EXPECT_NEAR(spawn.spawnPosition[i], c.position[i], 1e-4f) << i;
+        EXPECT_FLOAT_EQ(spawn.spawnPosition[3], 1.0f);
+        for (int i = 0; i < 4; ++i) EXPECT_NEAR(spawn.spawnRotation[i], c.rotation[i], 1e-4f) << i;
         // Entering turns the camera to the start rotation's yaw and takes the record's mode.
         EXPECT_NEAR(GetCameraManagerStandInControl().turnYaw, GameManagerImp::StartYawOfRotation(c.rotation),
                     1e-4f);

@@ -5,6 +5,10 @@
 #include "ClassLibrary/Core/Math/ZKVector4.h"
 #include "Title/Source/Game/Character/Action/CharacterActionCtrl.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
+#include "Title/Source/Game/Character/Core/CharacterManager.h"
+#include "Title/Source/Game/Character/Core/CharacterParamAccess.h"
+#include "Title/Source/Game/EnemyGenerator/EnemyGeneratorChrRecord.h"
+#include "Title/Source/Game/EnemyGenerator/EnemyGeneratorCtrl.h"
 #include "Title/Source/Game/Character/Status/ChrAttributeRecord.h"
 #include "Title/Source/Game/Character/Status/ChrSpEffectCtrl.h"
 #include "Title/Source/Game/Character/Status/ChrMotionStateRecord.h"
@@ -391,4 +395,47 @@ void ChrMultiplayScale::Init(const void* row, zk_int32 type) {
     factor = 1.0f;
     if (row == nullptr || (type != 1 && type != 2)) return;
     factor = ReadRow(row, ParamRowField<zk_float32>{type == 1 ? 0u : 12u}) * 0.01f;
+}
+
+// ---- Hit points by cycle
+
+namespace ChrUtilityRoutinesDetail {
+// The multiplay factors come from the first row of the multiplay table.
+constexpr zk_int32 kMultiplayRowId = 0;
+constexpr zk_uint8 kMultiplayTypeShift = 6;
+
+const void* MultiplayRow() {
+    GameManager* game = GetGameManager();
+    CharacterManager* characters = game != nullptr ? game->GetCharacterManager() : nullptr;
+    return characters != nullptr ? characters->GetChrMultiplayParam(kMultiplayRowId) : nullptr;
+}
+}  // namespace ChrUtilityRoutinesDetail
+
+zk_int32 HitPointsForCycle(const void* chrParamRow, zk_int32 cycle, zk_int32 multiplayType) {
+    if (chrParamRow == nullptr) return 0;
+    zk_int32 table[kCycleCount];
+    CopyCycleTable(chrParamRow, table);
+    const zk_int32 i = cycle < 1 ? 1 : cycle > kCycleCount ? kCycleCount : cycle;
+    ChrMultiplayScale scale;
+    scale.Init(ChrUtilityRoutinesDetail::MultiplayRow(), multiplayType);
+    return static_cast<zk_int32>(scale.Apply(static_cast<zk_float32>(table[i - 1])));
+}
+
+zk_int32 GetHitPointsByCycle(const void* chrParamRow, const EnemyGeneratorCtrl* generator) {
+    if (generator == nullptr) return HitPointsForCycle(chrParamRow, 1, 0);
+    const EnemyGeneratorChrRecord* record = generator->GetRecord();
+    const zk_int32 type =
+        record != nullptr ? record->stateFlags >> ChrUtilityRoutinesDetail::kMultiplayTypeShift : 0;
+    return HitPointsForCycle(chrParamRow, generator->GetCycleValue(), type);
+}
+
+zk_int32 GetHitPointsByCycle(const CharacterCtrl* character) {
+    if (character == nullptr) return 0;
+    GameManager* game = GetGameManager();
+    CharacterManager* characters = game != nullptr ? game->GetCharacterManager() : nullptr;
+    const void* row = characters != nullptr ? characters->GetChrParam(character->GetParamId()) : nullptr;
+    // The creation's parameter bytes 5 and 6: the cycle value and the multiplay type.
+    const ChrCreationValues& values = character->GetCreationValues();
+    const zk_int32 cycle = values.paramBytes[4] == 0 ? 1 : values.paramBytes[4];
+    return HitPointsForCycle(row, cycle, values.paramBytes[5]);
 }

@@ -11,6 +11,7 @@
 
 class CharacterCtrl;
 class GameEntity;
+class EnemyGeneratorCtrl;
 struct ChrMotionStateRecord;
 
 // ---- Animation state bytes: bytes 36 to 79 of the action flag record, which this code base keeps
@@ -133,6 +134,19 @@ zk_float32 RoundHalfAway(zk_float32 x);
 zk_float32 ScaledTableValue(const zk_float32 (&table)[8], zk_int32 index, zk_float32 v);
 // The same over a per-cycle table of ints (CopyCycleTable), divided as floats.
 zk_float32 ScaledTableValue(const zk_int32 (&table)[8], zk_int32 index, zk_float32 v);
+
+// The hit points of a character parameter row for a cycle: of the row's per-cycle table
+// (CopyCycleTable) the entry of the cycle clamped to 1..8, times the multiplay factor of the type
+// (1: ChrMultiplayParam value 0 times 0.01, 2: value 3 times 0.01, otherwise 1.0), truncated. A
+// missing row gives 0.
+zk_int32 HitPointsForCycle(const void* chrParamRow, zk_int32 cycle, zk_int32 multiplayType);
+// The generator form: the generator's cycle value (EnemyGeneratorCtrl::GetCycleValue) and the
+// multiplay type of its record's stateFlags bits 6-7 (01 type 1, 10 type 2); cycle 1 and type 0
+// without a generator.
+zk_int32 GetHitPointsByCycle(const void* chrParamRow, const EnemyGeneratorCtrl* generator);
+// The character form: its parameter row, its cycle byte (0 counts as 1, above 8 as 8) and its
+// multiplay type byte.
+zk_int32 GetHitPointsByCycle(const CharacterCtrl* character);
 
 // The rotation (a quaternion, w the scalar part) by the angle in radians about the unit axis, and
 // the rotation by a yaw about +y.

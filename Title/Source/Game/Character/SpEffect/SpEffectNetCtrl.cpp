@@ -13,14 +13,15 @@
 #include "Title/Source/Game/World/GameManager.h"
 #include "Title/Source/Game/Character/Status/ChrSpEffectCtrl.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrlBase.h"
+#include "Title/Source/Game/EnemyGenerator/EnemyGeneratorChrRecord.h"
+#include "Title/Source/Game/EnemyGenerator/EnemyGeneratorCtrl.h"
 #include "Title/Source/Game/EnemyGenerator/EnemyGeneratorStandIn.h"
 
 namespace SpEffectNetCtrlDetail {
 
-// A non-player character's ownership bit in its enemy-generator entry's flag word.
-constexpr zk_uint32 kControlledHereFlag = 1u << 16;
-// The entry state in which packets may wait for a character.
-constexpr zk_int32 kPendingEntryState = 3;
+// The generator state in which packets may wait for its character: its resources are ready and
+// the character is not yet made.
+constexpr EnemyGeneratorState kPendingEntryState = EnemyGeneratorState::Idle;
 
 // The enemy-generator entry of a packed placement reference: block slot in the low byte, index
 // from bit 22.
@@ -69,7 +70,9 @@ bool IsNetOwnerOrSolo(const CharacterCtrl* character) {
         return const_cast<PlayerCtrl*>(player)->GetNetRecord()->controlledHere != 0;
     const EnemyGeneratorCtrl* entry =
         SpEffectNetCtrlDetail::GeneratorEntryOf(character->GetPlacementReference());
-    return entry != nullptr && (entry->flagWord & SpEffectNetCtrlDetail::kControlledHereFlag) != 0;
+    // Its record's words2 bit 16: this machine controls the generated character.
+    const EnemyGeneratorChrRecord* record = entry != nullptr ? entry->GetRecord() : nullptr;
+    return record != nullptr && record->IsLocallyControlled();
 }
 
 }  // namespace SpEffectNet
@@ -256,7 +259,7 @@ void SpEffectNetCtrl::ReplaySnapshot(const Snapshot& snapshot, zk_float32 elapse
 
 bool SpEffectNetPending::Add(zk_int32 targetKey, const Packet& packet) {
     const EnemyGeneratorCtrl* entry = SpEffectNetCtrlDetail::GeneratorEntryOf(targetKey);
-    if (entry == nullptr || entry->recordState != SpEffectNetCtrlDetail::kPendingEntryState) return false;
+    if (entry == nullptr || entry->state != SpEffectNetCtrlDetail::kPendingEntryState) return false;
     if (targetKey != m_key) m_count = 0;
     m_key = targetKey;
     if (m_count >= kCapacity) return false;

@@ -23,7 +23,7 @@
 #include "Framework/Source/Resource/FrameworkResourceModule.h"
 #include "Framework/Source/Resource/RegulationBinderHooks.h"
 #include "Title/App/GameTestSupport.h"
-#include "Title/Source/Game/EnemyGenerator/EnemyGeneratorStandIn.h"
+#include "Title/Game/EnemyGenerator/EnemyGeneratorTestWorld.h"
 #include "Title/Source/Game/Character/Core/CharacterManager.h"
 #include "Title/Source/Game/Character/SpEffect/SpEffectCtrl.h"
 #include "Title/Source/Game/Character/SpEffect/SpEffectOwner.h"
@@ -114,6 +114,7 @@ protected:
         // Game data a test body kept on its stack is gone by now: no player may still reach it.
         for (auto& character : m_characters)
             if (PlayerCtrl* player = PlayerCtrl::CastFrom(character.get())) player->SetGameData(nullptr);
+        generators.reset();
         characters->ClearLists();
         m_characters.clear();
         // The files live on the game's heaps: they go before the game does.
@@ -160,19 +161,9 @@ protected:
     // A new generator entry in block 3 naming the character (null: none), at the next index of the
     // block's list; answers its placement reference ((index << 22) | 3), which the character takes.
     zk_int32 PlaceOnGenerator(Enemy* enemy, bool controlledHere, zk_int32 recordState = 0) {
-        generators.hasList = true;
-        const zk_uint16 index = static_cast<zk_uint16>(generators.generators.size());
-        auto entry = std::make_unique<EnemyGeneratorCtrl>();
-        entry->blockSlot = 3;
-        entry->index = index;
-        entry->generatorId = index;
-        entry->flagWord = controlledHere ? (1u << 16) : 0u;
-        entry->recordState = recordState;
-        entry->spawnReference = enemy != nullptr ? enemy->GetHandleWord() : 0;
-        generators.generators.push_back(entry.get());
-        game->GetEnemyGeneratorManager()->SetBlock(3, &generators);
-        m_entries.push_back(std::move(entry));
-        const zk_int32 reference = static_cast<zk_int32>((static_cast<zk_uint32>(index) << 22) | 3u);
+        if (!generators) generators = std::make_unique<EnemyGeneratorTestWorld::PlacementBlock>(game, 3);
+        const zk_int32 reference = generators->Place(enemy, controlledHere, recordState);
+        EXPECT_NE(reference, -1);
         if (enemy != nullptr) enemy->SetPlacement(reference);
         return reference;
     }
@@ -188,11 +179,10 @@ protected:
     NetSummonPendingStore& summons = online.summons;
     NetEnemyManager& enemies = online.enemies;
     NetSvrManager& server = online.server;
-    EnemyGeneratorBlock generators;
+    std::unique_ptr<EnemyGeneratorTestWorld::PlacementBlock> generators;
 
 private:
     std::vector<std::unique_ptr<CharacterCtrl>> m_characters;
-    std::vector<std::unique_ptr<EnemyGeneratorCtrl>> m_entries;
 };
 
 }  // namespace SpEffectTestSupport

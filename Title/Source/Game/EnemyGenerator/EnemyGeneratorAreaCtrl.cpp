@@ -1,0 +1,209 @@
+#include "Title/Source/Game/EnemyGenerator/EnemyGeneratorAreaCtrl.h"
+
+#include <cstring>
+
+#include "ClassLibrary/Core/Kernel/ZKAllocator.h"
+#include "Title/Source/Game/Character/Core/ChrRespawnTableStandIn.h"
+#include "Title/Source/Game/EnemyGenerator/EnemyGeneratorAreaChrStatus.h"
+#include "Title/Source/Game/EnemyGenerator/EnemyGeneratorCtrl.h"
+#include "Title/Source/Game/EnemyGenerator/EnemyGeneratorManager.h"
+#include "Title/Source/Game/Event/EventStandIn.h"
+#include "Title/Source/Game/Map/MapManagerStandIn.h"
+#include "Title/Source/Game/Online/OnlineServicesStandIn.h"
+#include "Title/Source/Game/World/GameManager.h"
+#include "Title/Source/Game/World/GameObjectCreation.h"
+#include "Title/Source/Game/World/ParamRowField.h"
+
+namespace EnemyGeneratorAreaCtrlDetail {
+
+// The row of the table when it holds at least size bytes inside the table's image (a table
+// without a known size is taken as checked by its owner).
+const void* BoundedRow(const ParamTable& table, const void* row, zk_size_t size) {
+    if (row == nullptr) return nullptr;
+    if (table.GetSize() == ParamTable::kSizeUnknown) return row;
+    return table.BytesFrom(row) >= size ? row : nullptr;
+}
+
+// Only a guest in another player's world leaves the respawn timers and value changes to its host.
+bool IsGuest() { return GetNetManagerRegistry() != nullptr && NetGetGameManagerFlag(); }
+
+}  // namespace EnemyGeneratorAreaCtrlDetail
+
+EnemyGeneratorAreaCtrl::EnemyGeneratorAreaCtrl(const CreateInfo& info)
+    : heap(info.heap),
+      manager(info.manager),
+      mapArea(info.area),
+      slot(info.area != nullptr ? info.area->slot : -1),
+      mapId(info.area != nullptr ? info.area->mapId : -1),
+      generatorTable(info.generatorTable != nullptr ? *info.generatorTable : ParamTable()),
+      characterTable(info.characterTable != nullptr ? *info.characterTable : ParamTable()),
+      placementTable(info.placementTable != nullptr ? *info.placementTable : ParamTable()) {
+    using namespace EnemyGeneratorAreaCtrlDetail;
+    if (heap == nullptr || !generatorTable.IsLoaded() || !characterTable.IsLoaded() || !placementTable.IsLoaded())
+        return;
+    const zk_uint32 rows = generatorTable.GetRowCount();
+    // A table beyond the block's 256 generators gives an empty block rather than a cut one.
+    if (rows == 0 || rows > kMaxGenerators) return;
+    void* table = heap->Allocate(rows * sizeof(EnemyGeneratorCtrl*));
+    if (table == nullptr) return;
+    std::memset(table, 0, rows * sizeof(EnemyGeneratorCtrl*));
+    generators = static_cast<EnemyGeneratorCtrl**>(table);
+    count = rows;
+    for (zk_uint32 i = 0; i < rows; ++i) {
+        const ParamRowView row = generatorTable.GetRow(static_cast<zk_int32>(i));
+        const void* param = BoundedRow(generatorTable, row.data, EnemyGeneratorParamRow::kRowSize);
+        if (param == nullptr || row.id > static_cast<zk_uint32>(kMaxGeneratorId)) continue;
+        const zk_int32 chrRowId = ReadRow(param, EnemyGeneratorParamRow::kChrRowId);
+        const void* chrRow = BoundedRow(characterTable, characterTable.FindRow(static_cast<zk_uint32>(chrRowId)),
+                                        EnemyGeneratorChrRow::kRowSize);
+        const void* placementRow =
+            BoundedRow(placementTable, placementTable.FindRow(row.id), EnemyGeneratorPlacementRow::kRowSize);
+        if (chrRow == nullptr || placementRow == nullptr) continue;
+        EnemyGeneratorCtrl::CreateInfo create;
+        create.heap = heap;
+        create.area = this;
+        create.mapArea = mapArea;
+        create.id = static_cast<zk_int32>(row.id);
+        create.param = param;
+        create.chrRow = chrRow;
+        create.placementRow = placementRow;
+        create.index = static_cast<zk_uint16>(i);
+        EnemyGeneratorCtrl* generator = NewGameObject<EnemyGeneratorCtrl>(heap, "EnemyGeneratorCtrl", create);
+        if (generator == nullptr) continue;
+        generator->AddReference();
+        generators[i] = generator;
+    }
+}
+
+EnemyGeneratorAreaCtrl::~EnemyGeneratorAreaCtrl() {
+    if (chrStatus != nullptr) chrStatus->DetachArea();
+    chrStatus = nullptr;
+    for (zk_uint32 i = 0; i < count; ++i) {
+        if (generators[i] == nullptr) continue;
+        generators[i]->SetRecord(nullptr);
+        GameObject::ReleaseReference(generators[i]);
+        generators[i] = nullptr;
+    }
+    if (generators != nullptr) heap->Free(generators);
+    generators = nullptr;
+    count = 0;
+}
+
+bool EnemyGeneratorAreaCtrl::Bind(EnemyGeneratorAreaChrStatus* status, zk_uint8 resetByte) {
+    if (status == nullptr || status->GetCount() != count) return false;
+    if (chrStatus != nullptr && chrStatus != status) chrStatus->DetachArea();
+    chrStatus = status;
+    status->AttachArea(this);
+    for (zk_uint32 i = 0; i < count; ++i)
+        if (generators[i] != nullptr) generators[i]->SetRecord(status->GetRecord(i));
+    GameManager* game = GetGameManager();
+    EventManager* events = game != nullptr ? game->GetEventManager() : nullptr;
+    if (events != nullptr && !NetGetGameManagerFlag()) {
+        for (zk_uint32 i = 0; i < count; ++i) {
+            EnemyGeneratorCtrl* generator = generators[i];
+            if (generator == nullptr) continue;
+            const zk_uint16 valueId = ReadRow(generator->GetParam(), EnemyGeneratorParamRow::kValueId);
+            if (events->EventValueChangeCheck(valueId)) generator->OnValueChanged(valueId);
+        }
+    }
+    if (resetByte != 0) {
+        for (zk_uint32 i = 0; i < count; ++i) {
+            EnemyGeneratorChrRecord* record = status->GetRecord(i);
+            record->RefreshLink();
+            record->Reset();
+        }
+    }
+    return true;
+}
+
+void EnemyGeneratorAreaCtrl::Unbind() {
+    for (zk_uint32 i = 0; i < count; ++i)
+        if (generators[i] != nullptr) generators[i]->SetRecord(nullptr);
+    chrStatus = nullptr;
+}
+
+void EnemyGeneratorAreaCtrl::OnValueChanged(zk_int32 entryId) {
+    for (zk_uint32 i = 0; i < count; ++i)
+        if (generators[i] != nullptr) generators[i]->OnValueChanged(entryId);
+}
+
+void EnemyGeneratorAreaCtrl::ReleaseTargets() {
+    for (zk_uint32 i = 0; i < count; ++i) {
+        EnemyGeneratorCtrl* generator = generators[i];
+        if (generator == nullptr) continue;
+        generator->ReleaseTarget();
+        generator->CancelSign();
+        generator->SetRecord(nullptr);
+    }
+}
+
+EnemyGeneratorCtrl* EnemyGeneratorAreaCtrl::FindGenerator(zk_int32 id) const {
+    if (id < 0 || generators == nullptr) return nullptr;
+    const zk_int32 index = generatorTable.FindRowIndex(static_cast<zk_uint32>(id));
+    return index >= 0 ? GetGenerator(static_cast<zk_uint32>(index)) : nullptr;
+}
+
+void EnemyGeneratorAreaCtrl::CollectGroup(std::vector<EnemyGeneratorCtrl*>* out, zk_uint8 groupId) const {
+    if (out == nullptr) return;
+    for (zk_uint32 i = 0; i < count; ++i) {
+        EnemyGeneratorCtrl* generator = generators[i];
+        if (generator != nullptr && ReadRow(generator->GetParam(), EnemyGeneratorParamRow::kGroupId) == groupId)
+            out->push_back(generator);
+    }
+}
+
+void EnemyGeneratorAreaCtrl::Update(zk_float32 frameTime, zk_int32 zoneMapId,
+                                    const EnemyGeneratorGroupMask& observedGroups) {
+    if (count == 0 || generators == nullptr || chrStatus == nullptr) {
+        settled = true;
+        return;
+    }
+    if (!settled) {
+        zk_int32 registered = 0;
+        for (zk_uint32 i = 0; i < count; ++i)
+            if (generators[i] != nullptr && generators[i]->state == EnemyGeneratorState::Registered) ++registered;
+        if (registered == registeredCount) settled = true;
+        registeredCount = registered;
+    }
+    const bool respawnAllowed = !EnemyGeneratorAreaCtrlDetail::IsGuest();
+    const bool inZoneMap = mapId == zoneMapId;
+    if (inZoneMap) {
+        for (zk_int32 n = 0; n < kRetriesPerFrame; ++n) {
+            cursor = static_cast<zk_int32>((static_cast<zk_uint32>(cursor) + 1) % count);
+            EnemyGeneratorCtrl* generator = generators[cursor];
+            if (generator != nullptr && generator->state != EnemyGeneratorState::Registered &&
+                generator->floorPart.IsEmpty())
+                generator->FindFloorPart();
+        }
+    }
+    for (zk_uint32 i = 0; i < count; ++i) {
+        EnemyGeneratorCtrl* generator = generators[i];
+        EnemyGeneratorChrRecord* record = generator != nullptr ? generator->GetRecord() : nullptr;
+        if (record == nullptr) continue;
+        record->Update(frameTime, observedGroups, inZoneMap);
+        if (!record->IsFinishedDying()) continue;
+        record->deathTime += frameTime;
+        RunRespawnTimer(generator, record, respawnAllowed);
+    }
+}
+
+void EnemyGeneratorAreaCtrl::RunRespawnTimer(EnemyGeneratorCtrl* generator, EnemyGeneratorChrRecord* record,
+                                             bool respawnAllowed) {
+    if (!respawnAllowed) return;
+    const void* param = generator->GetParam();
+    if ((ReadRow(param, EnemyGeneratorParamRow::kParamFlags) & EnemyGeneratorParamRow::kRespawnByTime) == 0) return;
+    if (record->deathTime < ReadRow(param, EnemyGeneratorParamRow::kRespawnDelay)) return;
+    if (record->GetCharacter() != nullptr) return;
+    zk_int32 respawnRow = 0;
+    if (record->chrParam != nullptr) {
+        if (record->GetDeathKind() == 1) respawnRow = ReadRow(record->chrParam, EnemyGeneratorChrParamRow::kRespawnRowKind1);
+        if (record->GetDeathKind() == 2) respawnRow = ReadRow(record->chrParam, EnemyGeneratorChrParamRow::kRespawnRowKind2);
+    }
+    // A row the respawn table lacks sets no wait.
+    zk_float32 wait = 0.0f;
+    if (respawnRow > 0 && ChrFindRespawnRowTime(respawnRow, &wait) && wait > record->deathTime) return;
+    generator->Replace();
+    record->Reset();
+    if (EnemyGeneratorPacketCtrl* packets = manager != nullptr ? manager->GetPacketCtrl() : nullptr)
+        packets->SendRespawn(static_cast<zk_uint8>(generator->GetIndex()));
+}

@@ -1,0 +1,203 @@
+// Owns every enemy generator of the loaded map blocks and decides, once a frame, which generator
+// may have a live enemy character, when it is created and when it is removed. Each generator sits
+// in exactly one of nine intrusive state lists (linked through its `next` field); MoveToState is
+// the one way a generator changes list and applies that state's side effects. Per frame at most 10
+// generators register, one character is created and, below the limit, one removed; the population
+// check runs once a second. Moving a generator costs a walk of its old list.
+//
+// The game manager creates it (configuration flag 0x40) on the enemy-generator heap and keeps it
+// until the world is torn down; it steps it every frame and sets holdFlags. Blocks are created and
+// destroyed with the map areas (the area controller and the character records are the block's
+// objects). Every operation does nothing when the game manager's character or map manager is
+// missing, a slot is outside 0..41 or a block is not created. Game thread only, no locks.
+#pragma once
+
+#include "ClassLibrary/Core/Kernel/ZKAllocator.h"
+#include "ClassLibrary/Core/Kernel/ZKTypes.h"
+#include "ClassLibrary/Core/Math/ZKVector4.h"
+#include "ClassLibrary/Core/Util/PODVector.h"
+#include "Title/Source/Game/EnemyGenerator/EnemyGeneratorState.h"
+#include "Title/Source/Game/World/GameEntityHandle.h"
+
+class CharacterCtrl;
+class EnemyGeneratorAreaChrStatus;
+class EnemyGeneratorAreaCtrl;
+class EnemyGeneratorChrRecord;
+class EnemyGeneratorCtrl;
+class EnemyGeneratorDeadCounter;
+class EnemyGeneratorPacketCtrl;
+class GameEntity;
+class MapEntity;
+class ParamTable;
+struct GameFrameRecord;
+struct HitDamageResult;
+struct MapAreaCtrl;
+
+class EnemyGeneratorManager {
+public:
+    static constexpr zk_int32 kSlotCount = 42;
+    static constexpr zk_uint32 kPendingCount = 4;
+    static constexpr zk_uint32 kRecentHitCount = 8;
+    static constexpr zk_uint8 kDefaultMaxAlive = 15;
+    static constexpr zk_uint32 kRegistrationsPerFrame = 10;
+    // holdFlags bits.
+    static constexpr zk_uint8 kHoldCutScene = 0x1;
+    static constexpr zk_uint8 kHoldGameManager = 0x2;
+    static constexpr zk_uint8 kSpawningEnabled = 0x4;
+
+    explicit EnemyGeneratorManager(ZKKR::ZKAllocator* heap);
+    virtual ~EnemyGeneratorManager();
+    EnemyGeneratorManager(const EnemyGeneratorManager&) = delete;
+    EnemyGeneratorManager& operator=(const EnemyGeneratorManager&) = delete;
+
+    // The frame step; the frame's first float is the elapsed seconds.
+    void Update(const GameFrameRecord& frame);
+    // Nothing for null or a generator already in that list; otherwise relinks it at the head of
+    // the state's list and applies the state's side effects.
+    void MoveToState(EnemyGeneratorState state, EnemyGeneratorCtrl* generator);
+    // Removes the record's live character (the record keeps a snapshot); counts the removal.
+    void KillCharacter(EnemyGeneratorChrRecord* record);
+
+    // Run from the pending entries.
+    void CreateBlock(zk_int32 slot);
+    void DestroyBlock(zk_int32 slot);
+    // Called by the map's area loader when an area has loaded and when it is unloaded.
+    void RequestBlockCreate(const MapAreaCtrl* area, const ParamTable* generatorTable);
+    void RequestBlockDestroy(zk_int32 slot);
+    // The world is torn down: every block destroyed and the manager back to its empty state.
+    void DestroyAllBlocks();
+    // A new map starts: lists, slots and pending entries forgotten (nothing destroyed).
+    void ResetForNewMap();
+    // What the loading screen waits on.
+    bool IsSettled() const;
+
+    // By map id (the slot whose block holds it); null when none.
+    EnemyGeneratorAreaChrStatus* GetBlock(zk_int32 mapId) const;
+    EnemyGeneratorAreaCtrl* GetAreaCtrl(zk_int32 mapId) const;
+    // By map-block slot; null outside 0..41 or without a block.
+    EnemyGeneratorAreaChrStatus* GetBlockAt(zk_int32 slot) const;
+    EnemyGeneratorAreaCtrl* GetAreaCtrlAt(zk_int32 slot) const;
+    // The generator is in the player's zone and its character's and AI's resources are loaded.
+    bool IsGeneratorReady(const EnemyGeneratorCtrl* generator) const;
+
+    // ---- Character creation and the floor ray (the manager's services the generators rely on).
+    // Creates the record's character at its position and yaw; null on failure.
+    CharacterCtrl* SpawnFromRecord(EnemyGeneratorChrRecord* record);
+    CharacterCtrl* CreateCharacter(EnemyGeneratorChrRecord* record, EnemyGeneratorCtrl* generator,
+                                   const Vector4& position, const Vector4& rotation, GameEntityHandle spawnPart,
+                                   zk_uint32 spawnFlags);
+    // maxAlive from the observed part's brightness component, 15 without one.
+    void UpdateMaxAlive();
+    // A ray from position + (0, up, 0) by (0, -length, 0), collision filter 31: the map entity hit
+    // (null for none); out takes the hit point.
+    MapEntity* CastDown(Vector4* out, const Vector4& position, zk_float32 up, zk_float32 length);
+
+    // ---- Services whose full behaviour comes with the generators' network and zone services
+    // (EnemyGeneratorServicesStandIn.cpp answers them for now).
+    void SpawnPlayer(zk_int32 mapId, zk_uint8 area, const zk_float32* position, const zk_float32* rotation);
+    bool IsPlayerPlaced() const;
+    void OnDamage(GameEntity* attacker, GameEntity* target, const HitDamageResult& result);
+    void OnCharacterHit(CharacterCtrl* target, CharacterCtrl* attacker);
+    void OnZoneChanged(zk_int32 oldMapId, zk_uint8 oldZone, zk_int32 newMapId, zk_uint8 newZone);
+    void OnObservedPartChanged(GameEntityHandle oldPart, GameEntityHandle newPart);
+    void OnCharacterDead(EnemyGeneratorCtrl* generator, bool deathFlag, bool send);
+
+    // ---- State.
+    ZKKR::ZKAllocator* GetHeap() const { return m_heap; }
+    // Made with the manager (null when its heap could not hold them).
+    EnemyGeneratorDeadCounter* GetDeadCounter() const { return m_deadCounter; }
+    EnemyGeneratorPacketCtrl* GetPacketCtrl() const { return m_packetCtrl; }
+    EnemyGeneratorCtrl* GetStateHead(EnemyGeneratorState state) const {
+        return m_stateHead[static_cast<zk_uint32>(state)];
+    }
+    zk_uint16 GetStateCount(EnemyGeneratorState state) const {
+        return m_stateCount[static_cast<zk_uint32>(state)];
+    }
+    // The generators whose character resources are wanted, in the order they were added.
+    zk_uint32 GetResourceCount() const;
+    EnemyGeneratorCtrl* GetResource(zk_uint32 i) const;
+    zk_int32 GetAliveCount() const { return m_aliveCount; }
+    zk_uint8 GetMaxAlive() const { return m_maxAlive; }
+    void SetMaxAlive(zk_uint8 maxAlive) { m_maxAlive = maxAlive; }
+    zk_uint8 GetHoldFlags() const { return m_holdFlags; }
+    // The game manager and the cut-scene manager write holdFlags directly.
+    void SetHoldFlags(zk_uint8 bits) { m_holdFlags = static_cast<zk_uint8>(m_holdFlags | bits); }
+    void ClearHoldFlags(zk_uint8 bits) { m_holdFlags = static_cast<zk_uint8>(m_holdFlags & ~bits); }
+    zk_uint8 GetSpawnsThisFrame() const { return m_spawnsThisFrame; }
+    zk_uint8 GetDespawnsThisFrame() const { return m_despawnsThisFrame; }
+    zk_int32 GetZoneMapId() const { return m_zoneMapId; }
+    zk_uint8 GetZone() const { return m_zone; }
+    zk_int32 GetPrevZoneMapId() const { return m_prevZoneMapId; }
+    zk_uint8 GetPrevZone() const { return m_prevZone; }
+    GameEntityHandle GetObservedPart() const { return m_observedPart; }
+    const EnemyGeneratorGroupMask& GetObservedGroups() const { return m_observedGroups; }
+    zk_float32 GetPopulationTimer() const { return m_populationTimer; }
+    zk_float32 GetPopulationPeriod() const { return m_populationPeriod; }
+    zk_float32 GetSwapDistance() const { return m_swapDistance; }
+    zk_uint8 GetOverrideState() const { return m_overrideState; }
+    zk_int8 GetPendingCreate(zk_uint32 i) const { return i < kPendingCount ? m_pendingCreate[i] : -1; }
+    zk_int8 GetPendingDestroy(zk_uint32 i) const { return i < kPendingCount ? m_pendingDestroy[i] : -1; }
+    bool IsStartPending() const { return m_startPending; }
+
+private:
+    struct RecentHit {
+        GameEntityHandle generator;
+        zk_float32 age = 0.0f;
+    };
+
+    void Unlink(EnemyGeneratorCtrl* generator);
+    void PushHead(EnemyGeneratorState state, EnemyGeneratorCtrl* generator);
+    void AddResource(EnemyGeneratorCtrl* generator);
+    void RemoveResource(EnemyGeneratorCtrl* generator);
+    void AgeRecentHits(zk_float32 dt);
+    void TrackZone(zk_float32 dt);
+    void RunRegister();
+    void RunPrepare();
+    void RunPopulation(zk_float32 dt);
+    void RunLeave();
+    void RunDespawn();
+    void RunSpawnSelect();
+    void RunWake();
+    void OrderResources();
+    void ClearLists();
+    void ClearPending();
+    // Takes every generator of the slot's block out of its list (character removed, resources
+    // released), so no list keeps a generator the block's destruction frees.
+    void UnlinkBlock(zk_int32 slot);
+    void DeleteBlockObjects(zk_int32 slot);
+
+    ZKKR::ZKAllocator* m_heap = nullptr;
+    EnemyGeneratorDeadCounter* m_deadCounter = nullptr;
+    EnemyGeneratorPacketCtrl* m_packetCtrl = nullptr;
+    EnemyGeneratorAreaChrStatus* m_chrStatus[kSlotCount] = {};
+    EnemyGeneratorAreaCtrl* m_areaCtrl[kSlotCount] = {};
+    GameEntityHandle m_observedPart;
+    zk_float32 m_partTimer = 0.0f;
+    zk_float32 m_populationPeriod = 1.0f;
+    zk_float32 m_populationTimer = 0.0f;
+    zk_float32 m_swapDistance = 30.0f;
+    EnemyGeneratorGroupMask m_observedGroups;
+    zk_int32 m_zoneMapId = -1;
+    zk_int32 m_prevZoneMapId = -1;
+    zk_uint8 m_zone = 0;
+    zk_uint8 m_prevZone = 0;
+    zk_uint8 m_spawnsThisFrame = 0;
+    zk_uint8 m_despawnsThisFrame = 0;
+    zk_uint8 m_maxAlive = kDefaultMaxAlive;
+    zk_uint8 m_holdFlags = 0;
+    zk_uint8 m_prevAreaState[kSlotCount] = {};
+    zk_uint8 m_overrideState = 0;
+    zk_int8 m_pendingCreate[kPendingCount] = {-1, -1, -1, -1};
+    zk_int8 m_pendingDestroy[kPendingCount] = {-1, -1, -1, -1};
+    Vector4 m_startPosition{0.0f, 0.0f, 0.0f, 0.0f};
+    Vector4 m_startRotation{0.0f, 0.0f, 0.0f, 0.0f};
+    zk_int32 m_startMapId = -1;
+    zk_uint8 m_startFlag = 0;
+    bool m_startPending = false;
+    zk_int32 m_aliveCount = 0;
+    EnemyGeneratorCtrl* m_stateHead[kEnemyGeneratorStateCount] = {};
+    zk_uint16 m_stateCount[kEnemyGeneratorStateCount] = {};
+    ZKUT::PODVector<EnemyGeneratorCtrl*> m_resourceList;
+    RecentHit m_recentHits[kRecentHitCount];
+    zk_uint32 m_recentHitCount = 0;
+};
