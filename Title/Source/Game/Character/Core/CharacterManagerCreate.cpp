@@ -222,8 +222,10 @@ void MakeControllers(CharacterCtrl* character, ChrInitInfo& info, const ChrKindS
             info.characterOperator = NewGameObject<BossOperator>(heap, "BossOperator", character, ai);
             break;
         case Controllers::Enemy:
+            // A generated character carries its generator's packed origin as creation value 5.
             info.characterOperator =
-                NewGameObject<EnemyOperator>(heap, "EnemyOperator", character, ai, kind.generator);
+                NewGameObject<EnemyOperator>(heap, "EnemyOperator", character, ai,
+                                             GameEntityHandle::GetGeneratorFromPacked(info.creation.value5));
             EnemyOperator::MakeCompanions(character, info);
             break;
         case Controllers::PlayerPreview:
@@ -583,7 +585,6 @@ GameEntityHandle CharacterManager::CreateCharacter(GameEntityHandle& out,
                                                        : ChrKindSetup::Controllers::Enemy;
     for (zk_int32 i = 0; i < 4; ++i) setup.aiValues[i] = request.aiValues[i];
     setup.lockOnValue = request.lockOnValue;
-    setup.generator = request.generator;
     ChrAsmCreateRequest assembly;
     assembly.characterId = id;
     assembly.allSlots = request.allSlots;

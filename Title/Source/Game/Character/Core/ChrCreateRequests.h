@@ -8,7 +8,6 @@
 
 class CharacterManager;
 class CharacterCtrl;
-class EnemyGeneratorCtrl;
 class ChrStatusAbnormalities;
 
 struct PlayerCreateRequest {
@@ -52,9 +51,6 @@ struct CharacterCreateRequest {
     // Counted: the character takes a reference of its own.
     ChrStatusAbnormalities* sharedObject = nullptr;
     zk_int32 value5 = -1;
-    // The generator that spawns the character (not owned; null for none): its enemy operator
-    // asks the online layer about the generator's id.
-    EnemyGeneratorCtrl* generator = nullptr;
 };
 
 struct NetPreviewRequest {
@@ -84,8 +80,6 @@ struct ChrKindSetup {
     // The enemy lock-on control's value, or the network player's lock-on bytes and value.
     zk_int32 lockOnValue = 0;
     zk_uint8 lockOnBytes[8] = {};
-    // The enemy operator's generator (CreateCharacter; null for none).
-    EnemyGeneratorCtrl* generator = nullptr;
 
     // The player-bodied kinds are player characters.
     bool IsPlayerClass() const {

@@ -6,9 +6,10 @@
 #include "Title/Source/Game/Character/Operator/ChrManipulator.h"
 #include "Title/Source/Game/Character/Operator/ChrNetworkDataCtrl.h"
 #include "Title/Source/Game/Character/Status/ChrTargetRecord.h"
-#include "Title/Source/Game/EnemyGenerator/EnemyGeneratorRecordStandIn.h"
+#include "Title/Source/Game/EnemyGenerator/EnemyGeneratorChrRecord.h"
 #include "Title/Source/Game/Online/OnlineServicesStandIn.h"
 #include "Title/Source/Game/Target/TargetStandIn.h"
+#include "Title/Source/Game/World/GameEntityHandle.h"
 #include "Title/Source/Game/World/GameManager.h"
 
 EnemyLockTargetCtrl::EnemyLockTargetCtrl(ZKKR::ZKAllocator* allocator, zk_int32 pendingTargetId)
@@ -75,5 +76,7 @@ void EnemyLockTargetCtrl::Update(const GameFrameRecord& frame) {
     if (m_currentTarget == before) return;
     const CharacterCtrl* target = m_currentTarget != nullptr ? CharacterCtrl::CastFrom(m_currentTarget) : nullptr;
     if (ChrNetworkDataCtrl* network = owner->GetManipulatorOwner()) network->SendLockTarget(target);
-    EnemyGeneratorRecords::SetLockTarget(owner, target != nullptr ? NetCharacterToId(target) : 0);
+    // The word the generator hands the character's next creation, so it locks on again.
+    if (EnemyGeneratorChrRecord* record = GameEntityHandle::GetGeneratorRecordFromPacked(owner->generatorOrigin))
+        record->lockTargetId = target != nullptr ? NetCharacterToId(target) : 0;
 }

@@ -10,7 +10,7 @@
 #include "Title/Source/Game/Character/Input/ChrAiManipulator.h"
 #include "Title/Source/Game/Character/Motion/EnemyMorphemeCtrl.h"
 #include "Title/Source/Game/Character/Operator/ChrNetAiManipulatorStandIn.h"
-#include "Title/Source/Game/EnemyGenerator/EnemyGeneratorRecordStandIn.h"
+#include "Title/Source/Game/EnemyGenerator/EnemyGeneratorCtrl.h"
 #include "Title/Source/Game/World/GameManager.h"
 #include "Title/Source/Game/World/GameObjectCreation.h"
 #include "Title/Source/Game/World/PadOwnershipManager.h"
@@ -50,7 +50,7 @@ ChrManipulator* EnemyOperator::GetNetworkManipulator() const {
 zk_int32 EnemyOperator::ChooseMode() const {
     if (m_generator == nullptr) return 1;
     // The online layer knows a generated enemy by its generator's 16-bit id.
-    const zk_uint16 id = EnemyGeneratorRecords::GetOnlineId(m_generator);
+    const zk_uint16 id = m_generator->GetId();
     if (IsEnemyOwnedHere(id)) return 1;
     return IsEnemyOwnedHereWithHandOver(id) ? 2 : 0;
 }

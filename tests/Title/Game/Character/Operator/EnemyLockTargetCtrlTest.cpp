@@ -1,11 +1,12 @@
 // The enemy lock-on: the pending target of the creation record, the toggle of the logical input
 // (release, or engage on the local player), the target record's request, the order in which they
-// win, death, and that only a change reaches the peers and the generator record.
+// win, death, and that only a change reaches the peers; for a generated enemy, that the change
+// reaches its generator's record and the enemy made again from it locks on again.
 #include "Title/Source/Game/Character/Operator/EnemyLockTargetCtrl.h"
 
 #include <gtest/gtest.h>
 
-#include <string>
+#include <memory>
 #include <vector>
 
 #include "ClassLibrary/Core/Util/ZKByteOrder.h"
@@ -14,7 +15,12 @@
 #include "Title/Source/Game/Character/Core/CharacterManager.h"
 #include "Title/Source/Game/Character/Status/ChrTargetRecord.h"
 #include "Title/Source/Game/Target/TargetStandIn.h"
-#include "Title/Source/Game/World/GameCallLog.h"
+#include "Fixtures/GameInPlay.h"
+#include "Title/Game/EnemyGenerator/EnemyGeneratorTestWorld.h"
+#include "Title/Source/Game/Character/Operator/EnemyOperator.h"
+#include "Title/Source/Game/EnemyGenerator/EnemyGeneratorChrRecord.h"
+#include "Title/Source/Game/EnemyGenerator/EnemyGeneratorCtrl.h"
+#include "Title/Source/Game/EnemyGenerator/EnemyGeneratorSpawning.h"
 #include "Title/Source/Game/World/GameManagerImp.h"
 
 namespace EnemyLockTargetCtrlTest {
@@ -42,7 +48,6 @@ protected:
         op = new OwnOperator<>();
         ASSERT_TRUE(enemy.SetOperator(op));
         enemy.SetPlacement(static_cast<zk_int32>(5u << 22));
-        enemy.generatorOrigin = 0x0102;
         for (NetCharacter* who : {&other, &player}) {
             TargetCharacterCtrl* own = who == &other ? &otherTarget : &playerTarget;
             targets->AddTarget(own);
@@ -66,7 +71,6 @@ protected:
     }
     void Update(EnemyLockTargetCtrl& lock) {
         world.packets.sent.clear();
-        GameCallLog::Clear();
         lock.Update(GameTestSupport::Frame(0.1f));
     }
     void Toggle() { op->Own()->SetBit2(EnemyLockTargetCtrl::kLockToggleBit, true); }
@@ -83,16 +87,6 @@ protected:
             ids.push_back(static_cast<zk_int32>(ZKUT::LoadLittleEndian32(packet.bytes.data() + 4)));
         }
         return ids;
-    }
-    // The generator record's lock words this update wrote.
-    static std::vector<std::string> Written() {
-        std::vector<std::string> lines;
-        for (const std::string& line : GameCallLog::Lines())
-            if (line.rfind("EnemyGeneratorManager.SetRecordLockTarget", 0) == 0) lines.push_back(line);
-        return lines;
-    }
-    static std::string WrittenLine(zk_int32 id) {
-        return "EnemyGeneratorManager.SetRecordLockTarget " + std::to_string(id);
     }
     TargetCtrl* Locked(const EnemyLockTargetCtrl& lock) const { return lock.GetLockedTarget(); }
 
@@ -116,13 +110,11 @@ TEST_F(EnemyLockTest, APendingTargetLocksAtTheFirstUpdateWhenItExistsAndIsDroppe
     EXPECT_EQ(Locked(lock), &otherTarget);
     EXPECT_EQ(lock.GetPendingTargetId(), 0);
     EXPECT_EQ(Sent(), std::vector<zk_int32>{kOtherId});
-    EXPECT_EQ(Written(), std::vector<std::string>{WrittenLine(kOtherId)});
     // Locking on the same target again tells nobody.
     RequestTarget(&other);
     Update(lock);
     EXPECT_EQ(Locked(lock), &otherTarget);
     EXPECT_TRUE(Sent().empty());
-    EXPECT_TRUE(Written().empty());
 
     EnemyLockTargetCtrl missing(ZKKR::GetDefaultHeap(), 12345);
     ASSERT_TRUE(missing.SetOwner(&other));
@@ -145,13 +137,11 @@ TEST_F(EnemyLockTest, TheToggleReleasesALockAndEngagesTheLocalPlayerOrNoneWithou
     Update(lock);
     EXPECT_EQ(Locked(lock), &playerTarget);
     EXPECT_EQ(Sent(), std::vector<zk_int32>{kPlayerId});
-    EXPECT_EQ(Written(), std::vector<std::string>{WrittenLine(kPlayerId)});
     // The bit is still set: locked now, so the same toggle releases.
     Update(lock);
     EXPECT_FALSE(lock.HasTarget());
     EXPECT_EQ(lock.GetReleaseRequest(), 0);
     EXPECT_EQ(Sent(), std::vector<zk_int32>{0});
-    EXPECT_EQ(Written(), std::vector<std::string>{WrittenLine(0)});
     // A local player whose own target is not registered is none too.
     targets->RemoveTarget(&playerTarget);
     Update(lock);
@@ -196,21 +186,109 @@ TEST_F(EnemyLockTest, ADeadEnemyReleasesEveryFrameAndTellsItOnce) {
     Update(lock);
     EXPECT_FALSE(lock.HasTarget());
     EXPECT_EQ(Sent(), std::vector<zk_int32>{0});
-    EXPECT_EQ(Written(), std::vector<std::string>{WrittenLine(0)});
     for (zk_int32 frame = 0; frame < 3; ++frame) {
         Update(lock);
         EXPECT_FALSE(lock.HasTarget());
         EXPECT_TRUE(Sent().empty());
-        EXPECT_TRUE(Written().empty());
     }
-    // A character without generator has no record to write; a remote copy sends nothing.
+    // A remote copy sends nothing.
     enemy.GetGaugeRecord()->hitPoints = 100;
-    enemy.generatorOrigin = -1;
     op->SetControlMode(0);
     Update(lock);
     EXPECT_TRUE(lock.HasTarget());
     EXPECT_TRUE(Sent().empty());
-    EXPECT_TRUE(Written().empty());
+}
+
+}  // namespace EnemyLockTargetCtrlTest
+
+namespace EnemyLockTargetCtrlTest {
+
+// An enemy its generator made through the character manager, in a game in play on this machine's
+// online layer; the other character is its target, registered and known online by kOtherId.
+class GeneratedEnemyLockTest : public GameTestSupport::GameTest {
+protected:
+    static constexpr zk_int32 kSlot = 4;
+    static constexpr zk_int32 kMap = 0x0A020000;
+
+    void SetUp() override {
+        GameTest::SetUp();
+        ZKTest::RegisterGameModules();
+        game = StartInPlay();
+        ASSERT_NE(game, nullptr);
+        generators = std::make_unique<EnemyGeneratorTestWorld::World>(game);
+        EnemyGeneratorTestWorld::World::Area& area =
+            generators->AddArea(kSlot, kMap, {EnemyGeneratorTestWorld::At(9, 2.0f)});
+        generators->Observe(area);
+        ASSERT_NE(generators->AddPlayer(), nullptr);
+        generators->Frame();
+        generator = generators->Generator(kSlot, 0);
+        ASSERT_NE(generator, nullptr);
+        ASSERT_TRUE(generator->ResolveSpawnPoint());
+        other.AddReference();
+        ASSERT_TRUE(generators->Characters()->RegisterCharacter(&other));
+        world.AddOnlineId(&other, kOtherId);
+    }
+    void TearDown() override {
+        CharacterManager* characters = generators->Characters();
+        characters->UnregisterCharacter(&other);
+        generators.reset();
+        characters->ClearLists();
+        GameTest::TearDown();
+    }
+    CharacterCtrl* Spawn() {
+        EnemyGeneratorChrRecord* record = generator->GetRecord();
+        return generators->Manager()->CreateCharacter(record, generator, {2.0f, 0.0f, 0.0f, 1.0f},
+                                                      {0.0f, 0.0f, 0.0f, 1.0f}, record->spawnPart,
+                                                      EnemyGeneratorSpawning::kSpawnFresh);
+    }
+
+    GameManagerImp* game = nullptr;
+    std::unique_ptr<EnemyGeneratorTestWorld::World> generators;
+    EnemyGeneratorCtrl* generator = nullptr;
+    NetWorld world;
+    NetCharacter other{kEnemyType, ZKKR::GetDefaultHeap(), 8};
+};
+
+TEST_F(GeneratedEnemyLockTest, TheRecordKeepsTheLastTargetAndTheNextEnemyLocksOnItAgain) {
+    EnemyGeneratorChrRecord* record = generator->GetRecord();
+    ASSERT_NE(record, nullptr);
+    CharacterCtrl* enemy = Spawn();
+    ASSERT_NE(enemy, nullptr);
+    auto* op = dynamic_cast<EnemyOperator*>(enemy->GetOperator());
+    ASSERT_NE(op, nullptr);
+    EXPECT_EQ(op->GetGenerator(), generator) << "found from the creation's packed origin";
+    auto* lock = dynamic_cast<EnemyLockTargetCtrl*>(enemy->GetLockTargetCtrl());
+    ASSERT_NE(lock, nullptr);
+    EXPECT_EQ(lock->GetPendingTargetId(), 0);
+
+    ChrTargetRecord* requests = enemy->GetTargetRecord();
+    requests->requestFlags |= ChrTargetRecord::kRequestLockOnTarget;
+    requests->lockOnTarget.Assign(&other);
+    lock->Update(GameTestSupport::Frame(0.1f));
+    ASSERT_TRUE(lock->HasTarget());
+    EXPECT_EQ(record->lockTargetId, kOtherId);
+    // The same target again writes nothing.
+    record->lockTargetId = 12345;
+    lock->Update(GameTestSupport::Frame(0.1f));
+    EXPECT_EQ(record->lockTargetId, 12345);
+    record->lockTargetId = kOtherId;
+
+    // Made again from the record, the enemy starts with that target pending and locks on it.
+    generators->Characters()->DeleteCharacter(enemy);
+    generators->Frame();
+    generators->Frame();
+    ASSERT_EQ(record->GetCharacter(), nullptr);
+    CharacterCtrl* again = Spawn();
+    ASSERT_NE(again, nullptr);
+    auto* next = dynamic_cast<EnemyLockTargetCtrl*>(again->GetLockTargetCtrl());
+    ASSERT_NE(next, nullptr);
+    EXPECT_EQ(next->GetPendingTargetId(), kOtherId);
+    next->Update(GameTestSupport::Frame(0.1f));
+    EXPECT_EQ(next->GetCurrentTarget(), &other);
+    // Released, the record forgets the target.
+    next->SetReleaseRequest(1);
+    next->Update(GameTestSupport::Frame(0.1f));
+    EXPECT_EQ(record->lockTargetId, 0);
 }
 
 }  // namespace EnemyLockTargetCtrlTest

@@ -17,7 +17,7 @@
 #include "Title/Source/Game/Character/Event/ChrEventTriggerCtrl.h"
 #include "Title/Source/Game/Character/Input/ChrAiManipulator.h"
 #include "Title/Source/Game/Character/Operator/ChrNetAiManipulatorStandIn.h"
-#include "Title/Source/Game/EnemyGenerator/EnemyGeneratorStandIn.h"
+#include "Title/Source/Game/EnemyGenerator/EnemyGeneratorCtrl.h"
 #include "Title/Source/Game/World/GameManagerImp.h"
 #include "Title/Source/Game/World/PadOwnershipManager.h"
 
@@ -49,7 +49,7 @@ protected:
         GetChrManipulatorStandInControl();
         ResetChrInputStandInControl();
         GetChrInputStandInControl().aiHeap = &aiHeap;
-        generator.generatorId = 0x70000 | kGeneratorId;  // only the low 16 bits name it online
+        generator.id = kGeneratorId;
     }
     void TearDown() override {
         ResetChrInputStandInControl();
@@ -63,7 +63,7 @@ protected:
     }
 
     CountingAllocator aiHeap;
-    EnemyGeneratorCtrl generator;
+    EnemyGeneratorCtrl generator{EnemyGeneratorCtrl::CreateInfo{}};
     EnemyOperator* op = nullptr;
 };
 
