@@ -227,14 +227,29 @@ struct AnswerKey {
     }
 };
 
-// A leaf of a mesh's tree that a query's walk met: its box in the tree's units and its triangle as
-// the walk handed it on.
+// A leaf of a mesh's tree that a walk met: its box in the tree's units and its triangle as the
+// walk hands it on.
 struct MeshLeaf {
     int partId = -1;
     int index = -1;
     unsigned short boxMin[3] = {0, 0, 0};
     unsigned short boxMax[3] = {0, 0, 0};
-    btVector3 vertices[3];
+    float vertices[9] = {};
+};
+
+// The leaves a walk of one tree met within a box (in the tree's units), in the walk's order.
+struct LeafWalk {
+    const btQuantizedBvh* tree = nullptr;
+    const btQuantizedBvhNode* nodes = nullptr;
+    unsigned short boxMin[3] = {0, 0, 0};
+    unsigned short boxMax[3] = {0, 0, 0};
+    std::vector<MeshLeaf> leaves;
+
+    // Whether the walk was of this tree and its box holds the given one.
+    bool covers(const btQuantizedBvh* t, const btQuantizedBvhNode* n, const unsigned short* lo, const unsigned short* hi) const {
+        return tree != nullptr && tree == t && nodes == n && boxMin[0] <= lo[0] && boxMin[1] <= lo[1] && boxMin[2] <= lo[2] &&
+               hi[0] <= boxMax[0] && hi[1] <= boxMax[1] && hi[2] <= boxMax[2];
+    }
 };
 
 // A query's answers for one shape against one mesh, in the order the query met the triangles.
@@ -242,20 +257,15 @@ struct MeshAnswers {
     AnswerKey key;
     btScalar closestDistance = 0;
     std::vector<TriangleAnswer> triangles;
-    // Every leaf the query's tree walk met, in its order, when the query walked the tree itself
-    // (`tree` names it and its nodes then; null otherwise).
-    std::vector<MeshLeaf> leaves;
-    const btQuantizedBvh* tree = nullptr;
-    const btQuantizedBvhNode* treeNodes = nullptr;
 };
 
 // The triangle walk of a plain mesh shape over its quantized tree, done here as the shape does it
 // (the same stackless walk, the same leaves in the same order, each triangle fetched and scaled the
-// same way) so that a query can write down the leaves it met. A step at the query's pose looks for
-// no more than the query did (its box is the query's shrunk by the query's distance), and a leaf
-// lies in the walk exactly when its own box overlaps the walk's (every node's box holds its
-// subtree's): so the step's leaves are those of the query's whose boxes overlap the step's box, in
-// the query's order, and the step need not walk the tree again.
+// same way) so that the leaves can be written down. A leaf lies in the walk of a box exactly when
+// its own box overlaps that box (every node's box holds its subtree's): so the walk of any box
+// within a written-down walk's box meets the written-down leaves whose boxes overlap it, in their
+// order, and need not go down the tree again. The kit's meshes keep their triangles and trees
+// once built (nothing refits them).
 class MeshTreeWalk {
 public:
     // The tree when the shape walks it by the quantized stackless walk, or null.
@@ -270,24 +280,29 @@ public:
         QuantizedNodeArray& nodes = const_cast<btQuantizedBvh*>(tree)->getQuantizedNodeArray();
         return nodes.size() > 0 ? &nodes[0] : nullptr;
     }
+    // The box in the tree's units, as the shape's walk rounds it.
+    static void Quantize(const btQuantizedBvh* tree, const btVector3& aabbMin, const btVector3& aabbMax, unsigned short* lo,
+                         unsigned short* hi) {
+        tree->quantizeWithClamp(lo, aabbMin, 0);
+        tree->quantizeWithClamp(hi, aabbMax, 1);
+    }
 
-    // Hands the callback every triangle whose leaf overlaps the box and writes the leaves down.
-    static void WalkAndRecord(const btConcaveShape* shape, const btQuantizedBvh* tree, btTriangleCallback* callback,
-                              const btVector3& aabbMin, const btVector3& aabbMax, std::vector<MeshLeaf>& leaves) {
-        leaves.clear();
+    // Writes down every leaf whose box overlaps the box, with its triangle.
+    static void Walk(const btConcaveShape* shape, const btQuantizedBvh* tree, const btVector3& aabbMin, const btVector3& aabbMax,
+                     LeafWalk& out) {
+        out.leaves.clear();
+        out.tree = tree;
+        out.nodes = NodesOf(tree);
+        Quantize(tree, aabbMin, aabbMax, out.boxMin, out.boxMax);
         const int end = tree->*Access::NodeCount();
-        const btQuantizedBvhNode* nodes = NodesOf(tree);
-        if (end <= 0 || nodes == nullptr) return;
-        unsigned short queryMin[3], queryMax[3];
-        tree->quantizeWithClamp(queryMin, aabbMin, 0);
-        tree->quantizeWithClamp(queryMax, aabbMax, 1);
+        if (end <= 0 || out.nodes == nullptr) return;
         const btStridingMeshInterface* meshInterface = static_cast<const btBvhTriangleMeshShape*>(shape)->getMeshInterface();
         for (int i = 0; i < end;) {
-            const btQuantizedBvhNode& node = nodes[i];
-            const bool overlap = testQuantizedAabbAgainstQuantizedAabb(queryMin, queryMax, node.m_quantizedAabbMin, node.m_quantizedAabbMax);
+            const btQuantizedBvhNode& node = out.nodes[i];
+            const bool overlap = testQuantizedAabbAgainstQuantizedAabb(out.boxMin, out.boxMax, node.m_quantizedAabbMin, node.m_quantizedAabbMax);
             const bool leaf = node.isLeafNode();
             if (leaf && overlap) {
-                MeshLeaf& met = leaves.emplace_back();
+                MeshLeaf& met = out.leaves.emplace_back();
                 met.partId = node.getPartId();
                 met.index = node.getTriangleIndex();
                 for (int k = 0; k < 3; ++k) {
@@ -295,22 +310,17 @@ public:
                     met.boxMax[k] = node.m_quantizedAabbMax[k];
                 }
                 Fetch(meshInterface, met.partId, met.index, met.vertices);
-                btVector3 triangle[3] = {met.vertices[0], met.vertices[1], met.vertices[2]};
-                callback->processTriangle(triangle, met.partId, met.index);
             }
             i += (overlap || leaf) ? 1 : node.getEscapeIndex();
         }
     }
 
-    // Hands the callback the written-down leaves that overlap the box, in their order.
-    static void Replay(const btQuantizedBvh* tree, btTriangleCallback* callback, const btVector3& aabbMin, const btVector3& aabbMax,
-                       const std::vector<MeshLeaf>& leaves) {
-        unsigned short queryMin[3], queryMax[3];
-        tree->quantizeWithClamp(queryMin, aabbMin, 0);
-        tree->quantizeWithClamp(queryMax, aabbMax, 1);
+    // Hands the callback the written-down leaves whose boxes overlap the box, in their order.
+    static void Replay(const unsigned short* lo, const unsigned short* hi, const std::vector<MeshLeaf>& leaves, btTriangleCallback* callback) {
         for (const MeshLeaf& met : leaves) {
-            if (!testQuantizedAabbAgainstQuantizedAabb(queryMin, queryMax, met.boxMin, met.boxMax)) continue;
-            btVector3 triangle[3] = {met.vertices[0], met.vertices[1], met.vertices[2]};
+            if (!testQuantizedAabbAgainstQuantizedAabb(lo, hi, met.boxMin, met.boxMax)) continue;
+            const float* v = met.vertices;
+            btVector3 triangle[3] = {btVector3(v[0], v[1], v[2]), btVector3(v[3], v[4], v[5]), btVector3(v[6], v[7], v[8])};
             callback->processTriangle(triangle, met.partId, met.index);
         }
     }
@@ -323,7 +333,7 @@ private:
     };
 
     // A triangle as the shape's walk reads it: its three corners by index, scaled by the mesh's scaling.
-    static void Fetch(const btStridingMeshInterface* mesh, int part, int index, btVector3* out) {
+    static void Fetch(const btStridingMeshInterface* mesh, int part, int index, float* out) {
         const unsigned char* vertexBase = nullptr;
         const unsigned char* indexBase = nullptr;
         int vertexCount = 0, vertexStride = 0, indexStride = 0, faceCount = 0;
@@ -336,13 +346,17 @@ private:
             const int corner = indexType == PHY_SHORT     ? reinterpret_cast<const unsigned short*>(corners)[j]
                                : indexType == PHY_INTEGER ? static_cast<int>(corners[j])
                                                           : reinterpret_cast<const unsigned char*>(corners)[j];
+            btVector3 corner3;
             if (vertexType == PHY_FLOAT) {
                 const float* v = reinterpret_cast<const float*>(vertexBase + corner * vertexStride);
-                out[j] = btVector3(v[0] * scaling.getX(), v[1] * scaling.getY(), v[2] * scaling.getZ());
+                corner3 = btVector3(v[0] * scaling.getX(), v[1] * scaling.getY(), v[2] * scaling.getZ());
             } else {
                 const double* v = reinterpret_cast<const double*>(vertexBase + corner * vertexStride);
-                out[j] = btVector3(btScalar(v[0]) * scaling.getX(), btScalar(v[1]) * scaling.getY(), btScalar(v[2]) * scaling.getZ());
+                corner3 = btVector3(btScalar(v[0]) * scaling.getX(), btScalar(v[1]) * scaling.getY(), btScalar(v[2]) * scaling.getZ());
             }
+            out[3 * j] = corner3.x();
+            out[3 * j + 1] = corner3.y();
+            out[3 * j + 2] = corner3.z();
         }
         mesh->unLockReadOnlyVertexBase(part);
     }
@@ -356,6 +370,10 @@ struct AnswerSlot {
     double allowance = 0;                    // rounding allowance of the distance rules
 };
 thread_local AnswerSlot* t_answerSlot = nullptr;
+
+// How much larger than its query's box a pair's walk of a mesh's tree is: a character walking at a
+// run stays within it for a few frames.
+constexpr btScalar kWalkMargin = 0.25f;
 
 // The library's triangle callback with the reach test in front of its per-triangle test.
 class ReachTriangleCallback : public btConvexTriangleCallback {
@@ -519,9 +537,7 @@ public:
         std::lock_guard<std::mutex> guard(m_lock);
         Entry& entry = m_answers[{convex, mesh}];
         std::swap(entry.answers.triangles, answers.triangles);
-        std::swap(entry.answers.leaves, answers.leaves);
         answers.triangles.clear();
-        answers.leaves.clear();
         entry.lastWritten = m_step;
         return &entry;
     }
@@ -546,7 +562,6 @@ public:
     void giveBack(Entry* entry, MeshAnswers& used) {
         std::lock_guard<std::mutex> guard(m_lock);
         if (entry->answers.triangles.capacity() == 0) std::swap(entry->answers.triangles, used.triangles);
-        if (entry->answers.leaves.capacity() == 0) std::swap(entry->answers.leaves, used.leaves);
     }
     // A step has found its contacts: what the queries before it answered is old now.
     void endStep() {
@@ -561,6 +576,10 @@ public:
 
     struct Entry {
         MeshAnswers answers;
+        // The pair's last walk of the mesh's tree, over a box a little larger than its query's, so
+        // that the queries and steps of the next frames mostly need not walk the tree (only the
+        // query or step holding the entry uses it).
+        LeafWalk walk;
         uint64_t written = 0;      // the step whose queries wrote it (0: none or used)
         uint64_t lastWritten = 0;  // the last step any query wrote it
     };
@@ -613,18 +632,20 @@ public:
             }
         }
         m_callback.useAnswers(record, replay);
-        // A query walks the tree itself and writes the leaves down; a step at its pose goes over
-        // those leaves instead of walking the same tree again.
-        const btQuantizedBvh* tree = record != nullptr || replay != nullptr ? MeshTreeWalk::TreeOf(mesh) : nullptr;
-        if (record != nullptr && tree != nullptr) {
-            record->tree = tree;
-            record->treeNodes = MeshTreeWalk::NodesOf(tree);
-            MeshTreeWalk::WalkAndRecord(mesh, tree, &m_callback, m_callback.getAabbMin(), m_callback.getAabbMax(), record->leaves);
-        } else if (replay != nullptr && tree != nullptr && replay->tree == tree && replay->treeNodes == MeshTreeWalk::NodesOf(tree)) {
-            MeshTreeWalk::Replay(tree, &m_callback, m_callback.getAabbMin(), m_callback.getAabbMax(), replay->leaves);
-            g_walksSpared.fetch_add(1, std::memory_order_relaxed);
+        // A query or step goes over the leaves of the pair's last walk of the tree while its box
+        // lies within that walk's; a query walks the tree again, over a larger box, when it does not.
+        const btQuantizedBvh* tree = entry != nullptr ? MeshTreeWalk::TreeOf(mesh) : nullptr;
+        unsigned short lo[3] = {0, 0, 0}, hi[3] = {0, 0, 0};
+        if (tree != nullptr) MeshTreeWalk::Quantize(tree, m_callback.getAabbMin(), m_callback.getAabbMax(), lo, hi);
+        const bool covered = tree != nullptr && entry->walk.covers(tree, MeshTreeWalk::NodesOf(tree), lo, hi);
+        if (tree != nullptr && record != nullptr && !covered) {
+            const btVector3 grow(kWalkMargin, kWalkMargin, kWalkMargin);
+            MeshTreeWalk::Walk(mesh, tree, m_callback.getAabbMin() - grow, m_callback.getAabbMax() + grow, entry->walk);
+        }
+        if (tree != nullptr && (record != nullptr || covered)) {
+            MeshTreeWalk::Replay(lo, hi, entry->walk.leaves, &m_callback);
+            if (covered) g_walksSpared.fetch_add(1, std::memory_order_relaxed);
         } else {
-            if (record != nullptr) record->tree = nullptr;
             mesh->processAllTriangles(&m_callback, m_callback.getAabbMin(), m_callback.getAabbMax());
         }
         m_callback.useAnswers(nullptr, nullptr);
