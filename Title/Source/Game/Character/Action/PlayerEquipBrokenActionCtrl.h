@@ -97,6 +97,8 @@ public:
     static bool Wear(EquipData* equip, Group group, zk_int32 index, zk_float32 delta);
 
     bool IsBroken() const { return m_request != 0; }
+    // The sound index of the last break sound played (-1: none yet).
+    zk_int32 GetLastBreakSound() const { return m_lastBreakSound; }
 
 private:
     // The equipment data through the assembly; null without one.
@@ -110,4 +112,6 @@ private:
     void ApplyPendingRepairs(EquipData* equip);
     void PlayBreakEvents(EquipData* equip);
     zk_float32 DrawWearFactor() const;
+
+    zk_int32 m_lastBreakSound = -1;
 };
