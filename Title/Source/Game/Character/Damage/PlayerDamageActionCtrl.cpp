@@ -103,7 +103,9 @@ void PlayerDamageActionCtrl::StepTurn(zk_float32 dt) {
 
 void PlayerDamageActionCtrl::ApplyDamageValues(DamageResult* result, const ChrDamageValues& values,
                                                const HitContext& context) {
-    if (IsOwnedElsewhereType()) {
+    // Only a character another machine drives has an owner elsewhere: the local player's own
+    // damage (also offline, where no owner exists) is applied here.
+    if (IsOwnedElsewhereType() && !m_character->GetOperatorModeFlag()) {
         ChrPacketSender::SendDamageToOwner(m_character, m_pendingDamageRowId, values.totalDamage);
         return;
     }

@@ -1,7 +1,7 @@
 // The player's damage reaction: the character's damage reaction controller, plus a turn towards
 // the attack during the reactions whose control row asks for one, and the owner's rule for
-// player-like characters of another machine (their damage goes to the player that owns them;
-// their hits are classified by who drives attacker and defender).
+// player-like characters (their hits are classified by who drives attacker and defender; the
+// damage of one that another machine drives goes to the player that owns it).
 //
 // The turn: a hit of damage type 1 or 4 whose control row has a positive turn speed (and a level
 // other than 0, 1 and 23) stores the attack direction and speed; while the damage motion plays
@@ -55,7 +55,8 @@ public:
     zk_float32 GetTurnSpeed() const { return m_turnSpeed; }
 
 protected:
-    // Characters of a type with column 3 send the damage to their owner instead of applying it.
+    // Remotely driven characters of a type with column 3 send the damage to their owner instead
+    // of applying it; every other character applies it as the base does.
     void ApplyDamageValues(DamageResult* result, const ChrDamageValues& values,
                            const HitContext& context) override;
 

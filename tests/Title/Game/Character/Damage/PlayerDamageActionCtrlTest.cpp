@@ -206,12 +206,19 @@ public:
     std::vector<zk_uint8> last;
 };
 
-TEST(PlayerDamageActionCtrl, DamageOfACharacterOwnedElsewhereGoesToItsOwnerNotToItsHitPoints) {
+TEST(PlayerDamageActionCtrl, OnlyAPlayerLikeCharacterDrivenElsewhereSendsItsDamageToItsOwner) {
     PacketLog log;
     SetChrPacketSenderStandInRecorder(&log);
-    for (const zk_int8 type : {zk_int8{1}, zk_int8{14}}) {
+    struct Case {
+        zk_int8 type;
+        bool remote;
+        bool sent;
+    } cases[] = {{1, true, true}, {2, true, true}, {1, false, false}, {14, true, false}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(testing::Message() << int(k.type) << (k.remote ? " remote" : " local"));
         TestCharacter c;
-        c.SetChrType(type);
+        c.SetChrType(k.type);
+        c.op.SetRemote(k.remote);
         ApplyingCtrl ctrl;
         ctrl.Initialise(&c);
         ChrDamageValues values;
@@ -220,7 +227,7 @@ TEST(PlayerDamageActionCtrl, DamageOfACharacterOwnedElsewhereGoesToItsOwnerNotTo
         DamageResult result;
         log.types.clear();
         ctrl.ApplyDamageValues(&result, values, HitContext());
-        if (type == 1) {
+        if (k.sent) {
             EXPECT_EQ(log.types, std::vector<zk_uint8>{28});
             EXPECT_EQ(c.GetVitalValue(), 100) << "not applied here";
             ASSERT_EQ(log.last.size(), 8u);
