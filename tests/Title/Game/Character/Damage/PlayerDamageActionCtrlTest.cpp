@@ -10,6 +10,7 @@
 
 #include "Fixtures/ChrParamWriter.h"
 #include "Title/Game/Character/ChrDamageActionTestSupport.h"
+#include "Title/Game/Character/PlayerActionTestCharacter.h"
 #include "Title/Source/Game/Character/Core/ChrUtilityRoutines.h"
 #include "Title/Source/Game/Character/Network/ChrPacketSenderStandIns.h"
 #include "Title/Source/Game/Character/Status/ChrMotionStateRecord.h"
@@ -187,6 +188,38 @@ TEST_F(ClassifyFixture, ARemotelyDrivenDefenderAndNoAttackerTakesOnlyTheEffects)
     const auto flags = ctrl.ClassifyAttacker(nullptr, nullptr, hit);
     for (zk_int32 f = 0; f < ChrDamageActionCtrl::kFlagCount; ++f)
         EXPECT_EQ(flags.flag[f], f == ChrDamageActionCtrl::kFlagEffects) << f;
+}
+
+TEST_F(ClassifyFixture, APlayerAttackerCountsByWhoDrivesBothSidesAndItsType) {
+    using F = ChrDamageActionCtrl;
+    // Flags 0-6: parry, apply values, effects, reaction, guard hit, critical again, network.
+    struct Case {
+        const char* name;
+        bool defenderLocal;
+        zk_int8 attackerType;
+        bool attackerLocal;
+        zk_uint8 forced;
+        bool flags[F::kFlagCount];
+    } cases[] = {
+        {"local, remote player", true, 2, false, 0, {false, false, false, false, false, false, false}},
+        {"local, remote player, forced", true, 2, false, 1, {true, true, true, true, true, false, false}},
+        {"local, local player", true, 1, true, 0, {true, true, true, true, true, false, false}},
+        {"local, remote neutral player", true, 5, false, 0, {true, true, true, true, true, false, false}},
+        {"remote, local player", false, 1, true, 0, {true, false, true, false, true, true, true}},
+        {"remote, local neutral player", false, 5, true, 0, {false, false, true, false, true, true, false}},
+        {"remote, local player, forced", false, 1, true, 1, {false, false, true, false, false, false, false}},
+        {"remote, remote player", false, 2, false, 0, {false, false, true, false, false, false, false}},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        defender.op.SetRemote(!k.defenderLocal);
+        PlayerActionTestCharacter::PlayerCharacter attacker(k.attackerType);
+        attacker.op.SetLocallyDriven(k.attackerLocal);
+        ChrDamageHitRecord hit;
+        hit.remoteByte = k.forced;
+        const auto flags = ctrl.ClassifyAttacker(&attacker, &attacker, hit);
+        for (zk_int32 f = 0; f < F::kFlagCount; ++f) EXPECT_EQ(flags.flag[f], k.flags[f]) << f;
+    }
 }
 
 // ---- Where the damage values go.
