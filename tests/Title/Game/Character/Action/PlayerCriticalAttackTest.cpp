@@ -10,10 +10,13 @@
 
 #include "Fixtures/ChrDamageTestCharacter.h"
 #include "Fixtures/ChrParamWriter.h"
+#include "Fixtures/DamageParamWriter.h"
+#include "Title/Game/Character/Action/ChrThrowStandInControl.h"
 #include "Title/Game/Character/ChrParamTableTestSupport.h"
 #include "Title/Game/Character/PlayerActionTestCharacter.h"
 #include "Title/Game/Character/SpEffect/SpEffectTestSupport.h"
 #include "Title/Source/Game/Character/Action/ChrGrabActionCtrl.h"
+#include "Title/Source/Game/Character/Action/ChrThrowStandIns.h"
 #include "Title/Source/Game/Character/Action/PlayerCriticalAttack.h"
 #include "Title/Source/Game/Character/Action/PlayerHandWeaponCtrl.h"
 #include "Title/Source/Game/Character/Core/ChrParamRowFields.h"
@@ -25,6 +28,7 @@
 #include "Title/Source/Game/Character/Status/ChrStatusRecord.h"
 #include "Title/Source/Game/Target/TargetStandIn.h"
 #include "Title/Source/Game/World/ChrAttributeTable.h"
+#include "Title/Source/Game/World/Hit/DamageParamContainer.h"
 #include "Title/Source/Graphics/Model/DummyPolyMatrixQuery.h"
 #include "Title/Source/Graphics/Model/FlverModelData.h"
 #include "Title/Source/Graphics/Model/ModelMatrixMath.h"
@@ -458,6 +462,50 @@ TEST_F(CriticalTest, TheCriticalAttackPreparesTheThrow) {
         EXPECT_EQ(grab->GetAttackSlot(2).damageParamId, 903);
         EXPECT_EQ(grab->grabTarget.GetCharacter(), c);
     }
+}
+
+TEST_F(CriticalTest, CounterBStartsTheThrowThatItsDamageRowNames) {
+    // The counter's damage row (type 3, kind 3: 8202) names GrabParam row 77 at byte 112, as does
+    // the row of an attack from behind (8200).
+    constexpr zk_int32 kGrabId = 77;
+    ResetChrThrowStandIns();
+    ThrowManager manager;
+    SetThrowManager(&manager);
+    ZKTest::ChrParamRow grabRow(kGrabId, 120);
+    grabRow.F32(ChrGrabActionCtrl::kRowYawLimit, 1.0f)
+        .F32(ChrGrabActionCtrl::kRowPitchUp, 1.0f)
+        .F32(ChrGrabActionCtrl::kRowPitchDown, 1.0f)
+        .I32(ChrGrabActionCtrl::kRowCheckMode, ChrGrabActionCtrl::kCheckModeNoQuery);
+    GetChrPlacedGrabRows()[kGrabId] = grabRow.data.data();
+    ZKTest::DamageTableLoader damageTables;
+    damageTables.Attach(game->GetAttackHitManager());
+    ZKTest::ChrParamRow back(8200, 124);
+    back.I32(112, kGrabId);
+    ZKTest::ChrParamRow counter(8202, 124);
+    counter.I32(112, kGrabId);
+    ASSERT_TRUE(damageTables.Deliver(DamageParamContainer::kPlayerDamageParam, {back, counter}));
+    ASSERT_TRUE(damageTables.Deliver(DamageParamContainer::kDamageCtrlParam, {ZKTest::ChrParamRow(0, 192)}));
+
+    Candidate* c = Add(0.0f, 0.0f, 1.0f);
+    c->Place(0.0f, 0.0f, 1.0f, true);
+    c->status.actionKind = 9;
+    c->status.counterBFlag = 1;
+    c->common.I32(F::kCriticalTypeWord.offset, 3);
+    body->motion.nodeStates[kNodeSlotMove] = kNodeStateActive;
+    ctrl.MainStep(1.0f / 60.0f);
+    EXPECT_EQ(ctrl.GetCriticalKind(), 3);
+    EXPECT_EQ(manager.createCount, 1);
+    // From behind, the same row starts nothing.
+    body->status = ChrStatusRecord();
+    c->Place(0.0f, 0.0f, 1.0f);
+    ChrGrabActionCtrl::Of(body.get())->Release();
+    manager.records.clear();
+    ctrl.MainStep(1.0f / 60.0f);
+    EXPECT_EQ(ctrl.GetCriticalKind(), 1);
+    EXPECT_EQ(manager.createCount, 1);
+    damageTables.Shutdown();
+    SetThrowManager(nullptr);
+    ResetChrThrowStandIns();
 }
 
 TEST_F(CriticalTest, ARequestedGrabRunsHand1sOwnCommand) {
