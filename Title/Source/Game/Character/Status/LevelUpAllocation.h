@@ -33,6 +33,9 @@ public:
     void Init(const PlayerGameData* player = nullptr);
     // Currency mode over the player's block, level and currency.
     void OpenFromPlayer(const PlayerGameData& player);
+    // Currency mode over the player's block with the level and currency given (a level the
+    // attributes alone do not reach, as a save or a test may hold).
+    void OpenFromValues(const PlayerGameData& player, zk_int32 level, zk_uint32 currency);
     // Free mode towards the target set; false (only Init) without one.
     bool OpenFree(const PlayerGameData& player, const LevelUpTargetSet* target);
     // 0: OpenFromPlayer; 1: OpenFree with the target; any other mode Init only. False when the
