@@ -3,7 +3,10 @@
 // the cast trigger.
 #include <gtest/gtest.h>
 
+#include "Title/Game/Character/ChrNetworkTestSupport.h"
+#include "Title/Game/Character/ChrPhysicalProxyTestAccess.h"
 #include "Title/Game/Character/Input/PadAttackTestSupport.h"
+#include "Title/Source/Game/Character/Action/CharacterActionCtrl.h"
 #include "Title/Source/Game/Character/Ai/PlayerAiCommandRecord.h"
 #include "Title/Source/Game/Character/Status/ChrAttributeRecord.h"
 
@@ -55,7 +58,7 @@ TEST_F(RecordTest, InitialValuesAndTheFrameClearing) {
     EXPECT_EQ(record.GetDirection(0).y, 0.0f);
 }
 
-TEST_F(RecordTest, AChargedAttackComesBeforeTheRunningOneAndSetsTheHandsBit) {
+TEST_F(RecordTest, TheChosenAttackBecomesTheHandsCommandWithItsBit) {
     Charge();
     ChrParamRow left = ActionCategoryRow(20);
     // Hand 0 one-handed attacks in style 6: kinds 1, 5 (running) and 8 (charged).
@@ -79,6 +82,44 @@ TEST_F(RecordTest, AChargedAttackComesBeforeTheRunningOneAndSetsTheHandsBit) {
     record.Reset();
     record.Attack(0, 3);
     EXPECT_FALSE(record.TestBit(0, 8));
+}
+
+// An action control that moves at a set velocity.
+class MovingActionCtrl : public CharacterActionCtrl {
+public:
+    explicit MovingActionCtrl(CharacterCtrl* character) : CharacterActionCtrl(character) {}
+    Vector4 GetMoveVelocity() const override { return velocity; }
+    Vector4 velocity = {3.0f, 0.0f, 0.0f, 0.0f};
+};
+
+TEST_F(RecordTest, ChargedAndRunningTheChargedRuleComesFirst) {
+    ChrParamRow left = ActionCategoryRow(20);
+    SetEntry(SetEntry(SetEntry(left, 1, 6, 601), 5, 6, 605), 8, 6, 608);
+    Tables({left}, {MotionRow(601, 1), MotionRow(605, 2), MotionRow(608, 3)});
+    ASSERT_TRUE(Install(ChrParamSlot::ChrParam, {ChrParamRow(5, ZKTest::kChrMainRowSize).F32(636, 1.0f)}));
+    ASSERT_TRUE(Install(ChrParamSlot::PlayerCommonParam,
+                        {ChrParamRow(0, GetChrParamRequiredRowSize(ChrParamSlot::PlayerCommonParam)).F32(132, 2.0f)}));
+    Arm(0, 2010);
+    // Running: movement kind 4 at 3 units against a threshold of 2 x speed factor 1, both the
+    // action control's and the measured velocity; charged: status flag 76 with 2 against 1.
+    ChrNetworkTestSupport::NetCharacter runner(14);
+    MovingActionCtrl action(&runner);
+    runner.SetActionCtrl(&action);
+    runner.SetEquipData(&equip);
+    runner.SetParamId(5);
+    runner.status.movementKind = 4;
+    runner.status.speedFactors[0] = 1.0f;
+    ChrPhysicalProxyTestAccess::SetMeasuredVelocity(runner.proxy, {3.0f, 0.0f, 0.0f, 0.0f});
+    runner.status.SetStatusFlag(76, true);
+    runner.status.chargeValue = 2.0f;
+    PlayerAiCommandRecord running(&runner);
+    running.Attack(0, 0);
+    EXPECT_EQ(running.GetAttackCommand(0).kind, 8);
+    runner.status.chargeValue = 0.5f;
+    running.Attack(0, 0);
+    EXPECT_EQ(running.GetAttackCommand(0).kind, 5) << "the running rule holds too";
+    runner.SetEquipData(nullptr);
+    runner.SetActionCtrl(nullptr);
 }
 
 TEST_F(RecordTest, ShotsWithoutAmmunitionAndCastsAreNotStored) {
