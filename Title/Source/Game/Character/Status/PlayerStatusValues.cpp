@@ -1,6 +1,11 @@
 #include "Title/Source/Game/Character/Status/PlayerStatusValues.h"
 
+#include "Title/Source/Game/Character/Core/CharacterCtrl.h"
+#include "Title/Source/Game/Character/Core/CharacterManager.h"
+#include "Title/Source/Game/Character/Equip/ChrEquipStandIns.h"
 #include "Title/Source/Game/Character/Operator/ChrManipulator.h"
+#include "Title/Source/Game/Character/Status/ChrStatusRecord.h"
+#include "Title/Source/Game/World/GameManager.h"
 
 namespace PlayerStatusValuesDetail {
 
@@ -9,6 +14,19 @@ zk_int16 ToScreen(zk_float32 value) {
     if (!(value > 0.0f)) return 0;
     if (value >= 32767.0f) return 32767;
     return static_cast<zk_int16>(value);
+}
+
+// WeaponTypeParam: the shield class byte.
+constexpr zk_size_t kShieldClassAt = 49;
+
+// The shield class byte of the weapon in the hand code, read only inside the table's image.
+zk_int32 ShieldClassOf(const EquipData& equip, zk_int32 handCode) {
+    const void* row = equip.GetWeaponTypeParamRow(handCode);
+    const GameManager* game = GetGameManager();
+    const CharacterManager* characters = game != nullptr ? game->GetCharacterManager() : nullptr;
+    if (row == nullptr || characters == nullptr) return 0;
+    if (kShieldClassAt >= characters->GetParamTable(ChrParamSlot::WeaponTypeParam).BytesFrom(row)) return 0;
+    return static_cast<const zk_uint8*>(row)[kShieldClassAt];
 }
 
 }  // namespace PlayerStatusValuesDetail
@@ -152,6 +170,26 @@ bool IsAnyActionPressed(const ChrManipulator& manipulator) {
     for (zk_int32 bit : {1, 2, 3, 4, 5, 7, 8, 9, 10})
         if (manipulator.TestBit2(bit)) return true;
     return false;
+}
+
+zk_int32 GetShieldClass(const CharacterCtrl* character) {
+    const EquipData* equip = character != nullptr ? character->GetEquipData() : nullptr;
+    if (equip == nullptr) return 0;
+    const ChrStatusRecord* status = character->GetStatusRecord();
+    const zk_int32 first = status != nullptr && status->lastAttackHand != 0 ? EquipData::kHandCode0 : EquipData::kHandCode1;
+    const zk_int32 second = first == EquipData::kHandCode0 ? EquipData::kHandCode1 : EquipData::kHandCode0;
+    // A hand code's two-handed holding style is the code + 4 (2 the left weapon, 3 the right).
+    const auto twoHanded = [&](zk_int32 code) { return equip->GetHandStance() == code + 4; };
+    const zk_int32 c1 = PlayerStatusValuesDetail::ShieldClassOf(*equip, first);
+    if (c1 == 1 || c1 == 2) return twoHanded(first) ? 1 : 2;
+    const zk_int32 result = c1 == 3 && twoHanded(first) ? 3 : 0;
+    const zk_int32 c2 = PlayerStatusValuesDetail::ShieldClassOf(*equip, second);
+    if (c2 == 1 || c2 == 2) {
+        if (twoHanded(second)) return 1;
+        if (result != 3) return 2;
+    }
+    if (c2 == 3) return 3;
+    return result;
 }
 
 zk_float32 GetAttributeLevelValue(const LevelTableEntry* table, zk_int32 count, zk_int32 level) {

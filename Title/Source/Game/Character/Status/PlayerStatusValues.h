@@ -8,6 +8,7 @@
 
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
 
+class CharacterCtrl;
 class ChrManipulator;
 
 namespace PlayerStatusValues {
@@ -123,6 +124,11 @@ zk_float32 GetDurabilityRatio(zk_int32 current, zk_int32 maximum);
 bool IsHoldingStyle(zk_int32 holdingStyle, zk_int32 hand);
 // Any of the menu's action bits 0:8, 0:9, 1:5, 1:9, 1:13, 2:1-2:5, 2:7-2:10 is set.
 bool IsAnyActionPressed(const ChrManipulator& manipulator);
+
+// The shield class the screens show: by weapon-type byte 49 of the weapon in hand code -1 (-2 when
+// the status record's last attack hand is not 0), then of the other hand; 1 a shield held in both
+// hands, 2 one held in one, 3 a two-handed class-3 weapon; 0 none (and without equipment).
+zk_int32 GetShieldClass(const CharacterCtrl* character);
 
 // One entry of a per-level table, sorted by start level.
 struct LevelTableEntry {

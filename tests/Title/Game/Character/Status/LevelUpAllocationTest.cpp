@@ -8,6 +8,7 @@
 #include "Fixtures/ChrParamWriter.h"
 #include "Fixtures/GameInPlay.h"
 #include "Title/App/GameTestSupport.h"
+#include "Title/Game/Character/Input/PadAttackTestSupport.h"
 #include "Title/Game/Character/ChrParamTableTestSupport.h"
 #include "Title/Source/Game/Character/Core/CharacterManager.h"
 #include "Title/Source/Game/Character/Status/LevelUpAllocation.h"
@@ -239,6 +240,40 @@ TEST(PlayerStatusValuesTest, SmallQueries) {
     EXPECT_FLOAT_EQ(GetAttributeLevelValue(table, 3, 60), 104.0f);
     EXPECT_FLOAT_EQ(GetAttributeLevelValue(table, 3, 0), 9.0f) << "below every start: the first entry";
     EXPECT_FLOAT_EQ(GetAttributeLevelValue(nullptr, 0, 5), 0.0f);
+}
+
+class ShieldClassTest : public PadAttackTestSupport::PadAttackTest {};
+
+TEST_F(ShieldClassTest, TheFirstHandsShieldDecidesThenTheOthersByTheirTwoHandedStyle) {
+    using PadAttackTestSupport::WeaponRow;
+    using PadAttackTestSupport::WeaponTypeRow;
+    // Weapons 1-3 of shield classes 1, 2 and 3; weapon 4 no shield.
+    ASSERT_TRUE(Install(ChrParamSlot::WeaponTypeParam,
+                        {WeaponTypeRow(11, 0, 1), WeaponTypeRow(12, 0, 2), WeaponTypeRow(13, 0, 3), WeaponTypeRow(14)}));
+    ASSERT_TRUE(Install(ChrParamSlot::WeaponParam,
+                        {WeaponRow(1, 0, 11), WeaponRow(2, 0, 12), WeaponRow(3, 0, 13), WeaponRow(4, 0, 14)}));
+    struct Case {
+        zk_int32 left, right, stance, lastHand, expected;
+    };
+    const Case cases[] = {
+        {4, 1, 1, 0, 2},  // the right hand first: its shield in one hand
+        {4, 1, 3, 0, 1},  // ... in both hands (style 3 = hand code -1 + 4)
+        {4, 3, 3, 0, 3},  // a class-3 weapon in both hands
+        {2, 4, 2, 0, 1},  // the left hand's shield in both hands
+        {2, 4, 1, 0, 2},
+        {2, 3, 3, 0, 3},  // the first gave 3: a one-handed shield in the other does not count
+        {3, 3, 1, 0, 3},  // class 3 in the second hand
+        {4, 4, 1, 0, 0},
+        {1, 3, 1, 1, 2},  // after a left-hand attack the left hand comes first
+    };
+    for (const Case& c : cases) {
+        Arm(0, c.left);
+        Arm(1, c.right);
+        equip.handStance = c.stance;
+        Status().lastAttackHand = static_cast<zk_uint8>(c.lastHand);
+        EXPECT_EQ(GetShieldClass(character), c.expected) << c.left << " " << c.right << " " << c.stance;
+    }
+    EXPECT_EQ(GetShieldClass(nullptr), 0);
 }
 
 }  // namespace LevelUpAllocationTest
