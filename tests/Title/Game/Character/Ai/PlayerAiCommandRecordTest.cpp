@@ -148,23 +148,46 @@ TEST_F(RecordTest, ShotsWithoutAmmunitionAndCastsAreNotStored) {
     EXPECT_FALSE(record.TestBit(0, 9));
 }
 
-TEST_F(RecordTest, ACastWithoutASpellItMayUseFailsWithTheFailureId) {
+TEST_F(RecordTest, ACastTakesTheSpellsEntryForTheAttackStyleOrFails) {
     ChrParamRow right = ActionCategoryRow(21);
-    SetEntry(right, 1, 2, 601);
+    SetEntry(SetEntry(right, 1, 2, 601), 1, 5, 601);
     Tables({right}, {MotionRow(601, 12)});
     Arm(1, 2110);
+    // A plain enemy's type does not check spell use: the kind stands where the spell has an entry.
+    ASSERT_FALSE(record.ChecksSpellUse());
     record.Cast(1, -1);
     EXPECT_EQ(record.GetAttackCommand(1).kind, 1);
     EXPECT_EQ(record.GetAttackCommand(1).subType, 12);
     EXPECT_TRUE(record.TestBit(0, 9));
-    const CastCommandHead head = record.GetSpecialCommand();
-    if (record.ChecksSpellUse()) {
-        EXPECT_EQ(head.castKind, 1);
-        EXPECT_EQ(head.spellId, PlayerAiCommandRecord::kCastFailureId);
-    } else {
-        EXPECT_EQ(head.castKind, 1) << "no cast entry without a spell";
-    }
+    EXPECT_EQ(record.GetSpecialCommand().castKind, 1) << "no spell: a failed cast";
+    EXPECT_EQ(record.GetSpecialCommand().spellId, PlayerAiCommandRecord::kCastFailureId);
+
+    // Style 2 takes the entry at 20, a paired style 5 with the doubling word the one at 140.
+    ChrParamRow spell(900, 190);
+    spell.F32(20 + 4, 0.5f).I32(20 + 8, 4242).F32(20 + 12, 1.5f).I32(140 + 8, 4343).U8(185, 7);
+    ASSERT_TRUE(Install(ChrParamSlot::SpellParam, {spell}));
+    equip.currentSpellRow = Characters()->GetSpellParam(900);
+    record.Cast(1, -1);
+    CastCommandHead head = record.GetSpecialCommand();
+    EXPECT_EQ(head.castKind, 2);
+    EXPECT_EQ(head.spellId, 4242);
+    EXPECT_EQ(head.value, 1.5f);
+    EXPECT_EQ(head.active, 1);
     EXPECT_EQ(head.hand, 1);
+    EXPECT_EQ(record.GetCastState().remainingCastTime, 0.5f);
+    EXPECT_EQ(record.GetCastState().spellFlag, 7);
+    EXPECT_EQ(record.GetCastState().multiplicity, 1);
+
+    spell.I32(4, 1);
+    ASSERT_TRUE(Install(ChrParamSlot::SpellParam, {spell}));
+    equip.currentSpellRow = Characters()->GetSpellParam(900);
+    equip.handStance = 5;
+    record.Cast(0, -1);
+    head = record.GetSpecialCommand();
+    EXPECT_EQ(head.castKind, 8);
+    EXPECT_EQ(head.spellId, 4343);
+    EXPECT_EQ(record.GetCastState().multiplicity, 2);
+    EXPECT_EQ(record.GetCastState().remainingCastTime, 1.1920929e-7f) << "a cast time not above the least";
     record.ClearFrame();
     EXPECT_EQ(record.GetSpecialCommand().castKind, 0);
 }
