@@ -27,8 +27,7 @@ constexpr zk_size_t kEntryTimeAt = 4;
 constexpr zk_size_t kEntryIdAt = 8;
 constexpr zk_size_t kEntryValueAt = 12;
 constexpr zk_float32 kMinCastTime = 1.1920929e-7f;
-// The slot groups of the quick items and of the command values.
-constexpr zk_int32 kQuickItemGroup = 20;
+// The slot group of the command values (the quick items are EquipSlotOfGroup20's).
 constexpr zk_int32 kCommandValueGroup = 44;
 // Hold counter 28 goes with the item command; status flag 8 forces an attack.
 constexpr zk_int32 kCounterItem = 28;
@@ -308,7 +307,7 @@ void PlayerAiCommandRecord::UseItem(zk_int32 slot) {
     const EquipData* equip = m_character->GetEquipData();
     const ChrStatusRecord* status = m_character->GetStatusRecord();
     m_item = ItemCommand{};
-    m_item.item = equip != nullptr ? equip->GetEquipItemId(D::kQuickItemGroup + slot) : -1;
+    m_item.item = equip != nullptr ? equip->GetEquipItemId(EquipSlotOfGroup20(slot)) : -1;
     m_item.counterRaised = status != nullptr && status->requestCounters[D::kCounterItem] != 0 ? 1 : 0;
     SetBit(2, 4, true);
 }

@@ -265,6 +265,21 @@ TEST_F(RecordTest, ButtonsValuesAndTargets) {
     EXPECT_TRUE(record.TestBit(2, 0));
     record.SetCommandValue(8);
     EXPECT_EQ(record.GetCommandValue(), 900);
+
+    // Items only while the character may use them (basic movement, no hold counter 50).
+    equip.slotItemIds[EquipSlotOfGroup20(3)] = 700;
+    record.UseItem(3);
+    EXPECT_FALSE(record.TestBit(2, 4));
+    Motion().nodeStates[kNodeSlotBasicMovement] = kNodeStateActive;
+    Status().requestCounters[28] = 1;
+    record.UseItem(3);
+    EXPECT_TRUE(record.TestBit(2, 4));
+    EXPECT_EQ(record.GetItemCommand().item, 700);
+    EXPECT_EQ(record.GetItemCommand().counterRaised, 1);
+    Status().requestCounters[50] = 1;
+    record.Reset();
+    record.UseItem(3);
+    EXPECT_FALSE(record.TestBit(2, 4));
 }
 
 TEST_F(RecordTest, ThePostStepHoldsTheGuardAndForcesTheLastHandsChargedAttack) {
