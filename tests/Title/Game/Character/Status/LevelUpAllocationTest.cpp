@@ -11,6 +11,7 @@
 #include "Title/Game/Character/Input/PadAttackTestSupport.h"
 #include "Title/Game/Character/ChrParamTableTestSupport.h"
 #include "Title/Source/Game/Character/Core/CharacterManager.h"
+#include "Title/Source/Game/Character/Operator/ChrManipulator.h"
 #include "Title/Source/Game/Character/Status/LevelUpAllocation.h"
 #include "Title/Source/Game/Character/Status/PlayerStatusValues.h"
 #include "Title/Source/Game/World/GameManagerImp.h"
@@ -228,6 +229,30 @@ TEST(PlayerStatusValuesTest, WeaponAttackAndTheWeaponsThatNeverBreak) {
     EXPECT_EQ(attack.v[0], 0) << "broken: no reinforcement";
 }
 
+TEST(PlayerStatusValuesTest, BodyValuesSumTheWholePiecesAndTheEffectsOfAll) {
+    EquipmentView equipment;
+    equipment.factors.pairs[kFactorArmour][1] = 100.0f;  // half at wear 0.5
+    ArmourPiece& whole = equipment.armour[0];
+    whole.durability = 5;
+    whole.wear = 0.5f;
+    whole.rowValues[0] = 10.0f;
+    whole.rowValues[2] = 4.0f;
+    whole.effectValue = 1.0f;
+    ArmourPiece& broken = equipment.armour[1];
+    broken.rowValues[0] = 100.0f;
+    broken.effectValue = 2.0f;
+    equipment.kind7Value = -3.0f;
+    BonusBlock bonus;
+    bonus.b[18] = 2;
+    zk_float32 out[3];
+    ComputeBodyValues(&bonus, equipment, out);
+    EXPECT_FLOAT_EQ(out[0], 5.0f + 6.0f - 3.0f) << "the broken piece adds only its effect value";
+    EXPECT_FLOAT_EQ(out[1], 3.0f);
+    EXPECT_FLOAT_EQ(out[2], 2.0f + 6.0f - 3.0f);
+    ComputeBodyValues(nullptr, equipment, out);
+    EXPECT_FLOAT_EQ(out[1], 0.0f) << "negative results are 0";
+}
+
 TEST(PlayerStatusValuesTest, SmallQueries) {
     EXPECT_FLOAT_EQ(GetDurabilityRatio(30, 60), 0.5f);
     EXPECT_FLOAT_EQ(GetDurabilityRatio(30, 0), 0.0f);
@@ -274,6 +299,27 @@ TEST_F(ShieldClassTest, TheFirstHandsShieldDecidesThenTheOthersByTheirTwoHandedS
         EXPECT_EQ(GetShieldClass(character), c.expected) << c.left << " " << c.right << " " << c.stance;
     }
     EXPECT_EQ(GetShieldClass(nullptr), 0);
+}
+
+TEST_F(ShieldClassTest, AnyOfTheMenusActionBitsCountsAsAnActionPressed) {
+    ChrManipulator manipulator(heap);
+    ASSERT_TRUE(manipulator.Attach(character));
+    EXPECT_FALSE(IsAnyActionPressed(manipulator));
+    struct Case {
+        zk_int32 group;
+        zk_int32 bit;
+        bool counts;
+    };
+    const Case cases[] = {{0, 8, true}, {0, 9, true}, {0, 7, false}, {1, 5, true},  {1, 9, true},  {1, 13, true},
+                          {1, 6, false}, {2, 1, true}, {2, 5, true}, {2, 6, false}, {2, 10, true}, {2, 11, false}};
+    for (const Case& c : cases) {
+        manipulator.ClearBits();
+        if (c.group == 0) manipulator.SetBit0(c.bit, true);
+        if (c.group == 1) manipulator.SetBit1(c.bit, true);
+        if (c.group == 2) manipulator.SetBit2(c.bit, true);
+        EXPECT_EQ(IsAnyActionPressed(manipulator), c.counts) << c.group << ":" << c.bit;
+    }
+    manipulator.Detach();
 }
 
 }  // namespace LevelUpAllocationTest
