@@ -917,6 +917,8 @@ struct alignas(16) ChrStatusRecord {
     zk_int32 buildUpBlockWord = 0;
     zk_int32 damageInfoKind = 0;
     zk_int32 damageInfoValue = 0;
+    // The seconds an AI-driven player's cast waits after its weapon effect starts.
+    zk_float32 castTriggerDelay = 0.0f;
     void SetDamageInfo(zk_int32 kind, zk_int32 value) {
         damageInfoKind = kind;
         damageInfoValue = value;
