@@ -23,6 +23,7 @@
 #include "Title/Source/Game/World/CheckedParamTable.h"
 #include "Title/Source/Game/World/GameDataManager.h"
 #include "Title/Source/Game/World/GameDataStandIns.h"
+#include "Title/Source/Game/World/AppVectorUtil.h"
 #include "Title/Source/Game/World/GameManager.h"
 
 namespace EnemyGeneratorCtrlDetail {
@@ -60,9 +61,10 @@ zk_int32 PlaythroughCycle() {
     return status != nullptr ? status->cycle : 0;
 }
 
+// The local player, the one the manager ranks generators by too.
 CharacterCtrlBase* PlayerCharacter() {
     CharacterManager* characters = Characters();
-    return characters != nullptr ? characters->GetPlayer(0) : nullptr;
+    return characters != nullptr ? characters->FindLocalPlayer() : nullptr;
 }
 
 Vector4 PositionOf(const CharacterCtrlBase* character) {
@@ -107,14 +109,10 @@ Vector4 RowPosition(const void* placementRow) {
 
 Vector4 RowRotation(const void* placementRow) {
     using namespace EnemyGeneratorPlacementRow;
-    const Vector4 angles{ReadRow(placementRow, kAngles) * kDegreesToRadians,
-                         ReadRow(placementRow, kAngles.At(1)) * kDegreesToRadians,
-                         ReadRow(placementRow, kAngles.At(2)) * kDegreesToRadians, 0.0f};
-    Matrix44 rotation;
-    MatrixFromEulerAngles(angles, &rotation);
-    Vector4 out;
-    Matrix44::ToUnitQuaternion(&out, &rotation);
-    return out;
+    // The half-angle quaternion of the three angles (degrees in the row).
+    return QuaternionFromEulerAngles(ReadRow(placementRow, kAngles) * kDegreesToRadians,
+                                     ReadRow(placementRow, kAngles.At(1)) * kDegreesToRadians,
+                                     ReadRow(placementRow, kAngles.At(2)) * kDegreesToRadians);
 }
 
 Matrix44 WorldMatrixOf(const GameEntity* entity) {

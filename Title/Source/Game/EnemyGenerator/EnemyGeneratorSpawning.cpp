@@ -1,5 +1,7 @@
 #include "Title/Source/Game/EnemyGenerator/EnemyGeneratorSpawning.h"
 
+#include "Title/Source/Game/Character/Core/ChrUtilityRoutines.h"
+
 #include <cmath>
 
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
@@ -171,8 +173,7 @@ CharacterCtrl* EnemyGeneratorManager::CreateCharacter(EnemyGeneratorChrRecord* r
 CharacterCtrl* EnemyGeneratorManager::SpawnFromRecord(EnemyGeneratorChrRecord* record) {
     if (record == nullptr) return nullptr;
     const Vector4 position{record->position[0], record->position[1], record->position[2], 1.0f};
-    const zk_float32 half = record->yaw * 0.5f;
-    const Vector4 rotation{0.0f, std::sin(half), 0.0f, std::cos(half)};
+    const Vector4 rotation = YawToQuaternion(record->yaw);
     const zk_uint32 flags =
         (record->stateFlags & EnemyGeneratorChrRecord::kHasState) == 0 ? EnemyGeneratorSpawning::kSpawnFresh : 0u;
     return CreateCharacter(record, record->GetGenerator(), position, rotation, record->spawnPart, flags);

@@ -141,6 +141,7 @@ protected:
             ZKKR::ZKAllocator* heap = GetGlobalHeapAllocator();
             player = NewGameObject<CharacterCtrl>(heap, "CharacterCtrl", heap, 0u, characters->GetNextSerial());
             ASSERT_NE(player, nullptr);
+            player->SetChrType(1);  // the local player
             ASSERT_TRUE(characters->RegisterPlayerSlot(player, 0));
         }
         Matrix44 at = Matrix44::Identity();
