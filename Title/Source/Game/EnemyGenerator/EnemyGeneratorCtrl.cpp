@@ -115,6 +115,12 @@ Vector4 RowRotation(const void* placementRow) {
                                      ReadRow(placementRow, kAngles.At(2)) * kDegreesToRadians);
 }
 
+// A map part a generator stands on or is placed at counts only once its level is loaded.
+bool IsLoadedToLevel(const GameEntity* entity) {
+    const MapEntity* map = MapEntity::CastFrom(const_cast<GameEntity*>(entity));
+    return map != nullptr && map->IsLevelAvailable(0);
+}
+
 Matrix44 WorldMatrixOf(const GameEntity* entity) {
     Matrix44 out;
     GetEntityWorldMatrix(&out, entity);
@@ -291,7 +297,7 @@ GameEntity* EnemyGeneratorCtrl::GetPlacedEntity() const {
 
 GameEntity* EnemyGeneratorCtrl::FindFloorPart() {
     GameEntity* placed = GetPlacedEntity();
-    if ((flags & kFlagPlacedEntity) != 0 && placed == nullptr) return nullptr;
+    if ((flags & kFlagPlacedEntity) != 0 && !EnemyGeneratorCtrlDetail::IsLoadedToLevel(placed)) return nullptr;
     const zk_uint8 mode = GetPlacementMode();
     if (mode == 0 || mode == 2) {
         // Mode 0 looks down from just above the generator, mode 2 up from just below it.
@@ -316,7 +322,7 @@ GameEntity* EnemyGeneratorCtrl::FindFloorPart() {
 bool EnemyGeneratorCtrl::ResolveSpawnPoint() {
     if (record != nullptr && (record->stateFlags & EnemyGeneratorChrRecord::kHasState) != 0) {
         if ((flags & kFlagPlacedEntity) != 0 && GetPlacedEntity() == nullptr) return false;
-        return record->spawnPart.GetEntity() != nullptr;
+        return EnemyGeneratorCtrlDetail::IsLoadedToLevel(record->spawnPart.GetEntity());
     }
     GameEntity* part = FindFloorPart();
     if (part == nullptr) return false;
