@@ -35,3 +35,22 @@ void EnemyGeneratorPacketCtrl::SendAlertCleared(zk_uint8 index) {
 void EnemyGeneratorPacketCtrl::SendRespawn(zk_uint8 index) {
     GameCallLog::AddValue("EnemyGeneratorPacketCtrl", "SendRespawn", index);
 }
+
+void EnemyGeneratorPacketCtrl::SendSpawn(const zk_float32 (&position)[3], zk_float32 yaw, zk_uint8 index,
+                                         zk_uint8 spawnFlags, zk_int32 spawnPart, bool reset) {
+    (void)position;
+    (void)yaw;
+    (void)spawnFlags;
+    (void)spawnPart;
+    (void)reset;
+    GameCallLog::AddValue("EnemyGeneratorPacketCtrl", "SendSpawn", index);
+}
+
+void EnemyGeneratorPacketCtrl::SendDeath(zk_uint8 index, bool deathFlag) {
+    (void)deathFlag;
+    GameCallLog::AddValue("EnemyGeneratorPacketCtrl", "SendDeath", index);
+}
+
+void EnemyGeneratorPacketCtrl::SendResetToSpawn(zk_uint8 index) {
+    GameCallLog::AddValue("EnemyGeneratorPacketCtrl", "SendResetToSpawn", index);
+}

@@ -52,4 +52,12 @@ public:
     void SendAlertCleared(zk_uint8 index);
     // Packet 78: the record of the generator index respawned by its timer.
     void SendRespawn(zk_uint8 index);
+    // Packet 79: a spawn request made with the send flag (position, yaw, generator index, spawn
+    // flags, spawn part handle word, reset).
+    void SendSpawn(const zk_float32 (&position)[3], zk_float32 yaw, zk_uint8 index, zk_uint8 spawnFlags,
+                   zk_int32 spawnPart, bool reset);
+    // Packet 80: the generator's character died or was removed.
+    void SendDeath(zk_uint8 index, bool deathFlag);
+    // Packet 81: the record was reset to its spawn point by request.
+    void SendResetToSpawn(zk_uint8 index);
 };
