@@ -51,3 +51,10 @@ void EnemyGeneratorManager::OnObservedPartChanged(GameEntityHandle oldPart, Game
 void EnemyGeneratorManager::OnCharacterDead(EnemyGeneratorCtrl* generator, bool deathFlag, bool send) {
     GetEnemyGeneratorServicesStandInRecord().deaths.push_back({generator, deathFlag, send});
 }
+
+zk_int32 EnemyGeneratorManager::RequestSpawn(EnemyGeneratorCtrl* generator, zk_uint32 spawnFlags,
+                                            const Vector4& position, const Vector4& rotation, bool reset, bool send) {
+    GetEnemyGeneratorServicesStandInRecord().spawnRequests.push_back(
+        {generator, spawnFlags, position, rotation, reset, send});
+    return -1;
+}
