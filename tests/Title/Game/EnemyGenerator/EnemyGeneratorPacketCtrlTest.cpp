@@ -10,6 +10,7 @@
 #include "Fixtures/GameInPlay.h"
 #include "Title/App/GameTestSupport.h"
 #include "Title/Game/EnemyGenerator/EnemyGeneratorTestWorld.h"
+#include "Title/Source/Game/EnemyGenerator/EnemyGeneratorDeadCounter.h"
 #include "Title/Source/Game/EnemyGenerator/EnemyGeneratorPacketCtrl.h"
 #include "Title/Source/Game/EnemyGenerator/EnemyGeneratorServicesStandIn.h"
 #include "Title/Source/Game/Online/OnlineServicesStandIn.h"
@@ -98,6 +99,24 @@ protected:
     NetSummonPendingStore summons;
     NetSessionManager session;
 };
+
+// The area loader's block request is where the dead counter learns the block's ids, before the
+// records bind their item-pack words to them.
+TEST_F(GeneratorPacketTest, TheBlockRequestTeachesTheDeadCounterItsIds) {
+    SetNetManagerRegistry(nullptr);
+    EnemyGeneratorDeadCounter* counter = world->Manager()->GetDeadCounter();
+    ASSERT_NE(counter, nullptr);
+    const EnemyGeneratorDeadCounter::Block* block = counter->GetBlock(kSlot);
+    ASSERT_NE(block, nullptr);
+    EXPECT_EQ(block->mapId, kMap);
+    ASSERT_EQ(block->count, kGenerators);
+    EXPECT_EQ(block->ids[0], 1);
+    EXPECT_EQ(block->ids[kGenerators - 1], kGenerators);
+    Record(9)->MarkDead(false, 1, false);
+    EXPECT_EQ(counter->GetCount(kSlot, 10), 1);
+    counter->GetBlock(kSlot)->wordsA[9] = 0x5A;
+    EXPECT_EQ(Record(9)->itemPackLink.GetWordA(), 0x5Au);
+}
 
 TEST_F(GeneratorPacketTest, RegistrationIsAllOrNone) {
     ASSERT_NE(Ctrl(), nullptr);
