@@ -100,7 +100,8 @@ public:
     // The block form of the map's block (a guest's: of its guest block); false when there is none.
     bool CopyBlock(zk_uint8 (&out)[kBlockSize], zk_int32 mapId) const;
     // A saved block (size bytes at data, at least 2832): map id, entry count and the four arrays
-    // go into the block of the saved map's slot.
+    // go into the block that holds the saved map, else into the block of the slot whose loaded
+    // area holds it.
     LoadResult LoadBlock(const zk_uint8* data, zk_size_t size);
     // The host's block of the bound map becomes the guest block.
     LoadResult SetGuestBlock(const zk_uint8* data, zk_size_t size);
