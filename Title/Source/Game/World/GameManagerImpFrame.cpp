@@ -415,7 +415,8 @@ void GameManagerImp::ComputeStartPlacement() {
 void GameManagerImp::WaitArea(const GameFrameRecord& frame) {
     RunSettleFrame(frame);
     if (m_mapManager && m_characterManager && m_enemyGeneratorManager && m_mapManager->IsAreaLoaded(m_currentMapId) &&
-        m_mapManager->IsMapReady(m_currentMapId) && AreCharacterResourcesReady() && !GetPlayerCharacter()) {
+        m_mapManager->IsMapReady(m_currentMapId) && AreCharacterResourcesReady() && !GetPlayerCharacter() &&
+        !m_enemyGeneratorManager->IsPlayerPlaced()) {
         ComputeStartPlacement();
         const Vector4 position{m_startPosition[0], m_startPosition[1], m_startPosition[2], m_startPosition[3]};
         const Vector4 rotation{m_startRotation[0], m_startRotation[1], m_startRotation[2], m_startRotation[3]};
