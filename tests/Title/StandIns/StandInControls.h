@@ -35,4 +35,5 @@ inline void ResetStandInControls() {
     ResetSoundManagerStandInControl();
     GetSnapStartToFloorStandIn() = SnapStartToFloorStandIn();
     GetPlayerSaveRecordStandIn() = PlayerSaveRecordStandIn();
+    GetEventPointsStandIn().clear();
 }

@@ -103,6 +103,12 @@ public:
                               const Vector4& rotation, bool reset, bool send);
     // RequestSpawn at the generator's own spawn point, without sending; the character or null.
     CharacterCtrl* SpawnAtOwnPoint(GameEntityHandle generator, bool reset);
+    // A spawn of generator id in the slot's map at one of the map's event points matching category
+    // and filter, ordered against reference: point choice - 1 (the first for 0 or below, the last
+    // beyond the count), facing the point's way or, with facePlayer, the player. -1 without a
+    // point or a generator.
+    zk_int32 SpawnAtEventPoint(zk_int32 slot, zk_int32 id, zk_int32 reference, zk_int32 category, zk_int32 filter,
+                               zk_int32 choice, bool facePlayer, bool reset, bool send);
     // Among Active generators with records, the one farthest from the player moves to Despawning
     // and is returned; null without a player or candidate.
     EnemyGeneratorCtrl* PickFarthestActive();

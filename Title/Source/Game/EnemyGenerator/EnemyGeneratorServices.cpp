@@ -191,6 +191,30 @@ CharacterCtrl* EnemyGeneratorManager::SpawnAtOwnPoint(GameEntityHandle handle, b
     return FindCharacterByOrigin(origin);
 }
 
+zk_int32 EnemyGeneratorManager::SpawnAtEventPoint(zk_int32 slot, zk_int32 id, zk_int32 reference, zk_int32 category,
+                                                  zk_int32 filter, zk_int32 choice, bool facePlayer, bool reset,
+                                                  bool send) {
+    const EnemyGeneratorAreaCtrl* block = GetAreaCtrlAt(slot);
+    if (block == nullptr) return -1;
+    const std::vector<EventPointStandIn> points = EventPointsFind(block->GetMapId(), reference, category, filter);
+    if (points.empty()) return -1;
+    const zk_size_t count = points.size();
+    const zk_size_t index = choice <= 0 ? 0 : (static_cast<zk_size_t>(choice) > count ? count - 1 : choice - 1);
+    const Vector4 position = points[index].position;
+    Vector4 rotation = points[index].rotation;
+    CharacterCtrlBase* player = EnemyGeneratorServicesDetail::Player();
+    if (facePlayer && player != nullptr) {
+        // The turn about Y that brings +Z onto the horizontal direction to the player.
+        Vector4 target{0.0f, 0.0f, 0.0f, 1.0f};
+        player->GetPosition(&target);
+        const zk_float32 dx = target.x - position.x;
+        const zk_float32 dz = target.z - position.z;
+        const zk_float32 half = (dx == 0.0f && dz == 0.0f) ? 0.0f : 0.5f * std::atan2(dx, dz);
+        rotation = Vector4{0.0f, std::sin(half), 0.0f, std::cos(half)};
+    }
+    return RequestSpawnById(block->GetMapId(), id, 0, position, rotation, reset, send);
+}
+
 EnemyGeneratorCtrl* EnemyGeneratorManager::PickFarthestActive() {
     CharacterCtrlBase* player = EnemyGeneratorServicesDetail::Player();
     if (player == nullptr) return nullptr;

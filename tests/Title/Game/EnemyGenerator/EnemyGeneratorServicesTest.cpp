@@ -1,6 +1,7 @@
 // The manager's services over real blocks: spawn requests (existing characters, the limit, out of
 // sight, the send flag), deaths through the death services, zone overrides, rest, hit counting
 // with its map rule, the look-ups from characters, boss adds, and the player's start.
+#include <cmath>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -14,6 +15,7 @@
 #include "Title/Source/Game/Character/Status/ChrGaugeRecord.h"
 #include "Title/Source/Game/Character/Status/ChrStatusRecord.h"
 #include "Title/Source/Game/EnemyGenerator/EnemyGeneratorAreaChrStatus.h"
+#include "Title/Source/Game/Event/EventStandIn.h"
 #include "Title/Source/Game/Navigation/NavigationStandIn.h"
 #include "Title/Source/Game/Online/OnlineServicesStandIn.h"
 #include "Title/Source/Game/World/GameCallLog.h"
@@ -348,6 +350,46 @@ TEST_F(ServicesTest, ABossCallsItsAddsThroughTheGeneratorsAndReleasesThem) {
     adds.ReleaseGeneratorEntry(add, 1, 1);
     EXPECT_EQ(Logged("EnemyGeneratorPacketCtrl.SendResetToSpawn 1"), 1);
     world->Characters()->ProcessPendingDeletes();
+}
+
+TEST_F(ServicesTest, AnEventPointSpawnTakesTheChosenPointAndMayFaceThePlayer) {
+    Block(Row(4));
+    std::vector<EventPointStandIn>& points = GetEventPointsStandIn();
+    const zk_float32 zs[3] = {-5.0f, 5.0f, 7.0f};
+    for (const zk_float32 z : zs) {
+        EventPointStandIn point;
+        point.mapId = kMap;
+        point.category = 3;
+        point.filter = 1;
+        point.position = Vector4{0.0f, 0.0f, z, 1.0f};
+        point.rotation = Vector4{0.0f, 0.70710678f, 0.0f, 0.70710678f};
+        points.push_back(point);
+    }
+    EXPECT_EQ(manager->SpawnAtEventPoint(kSlot, 1, 0, 4, 1, 1, false, false, false), -1);
+    EXPECT_EQ(manager->SpawnAtEventPoint(kSlot + 5, 1, 0, 3, 1, 1, false, false, false), -1);
+    // choice 0 the first, 2 the second, beyond the count the last; the point's own facing.
+    struct Case {
+        zk_uint32 generatorId;
+        zk_int32 choice;
+        bool facePlayer;
+        zk_float32 z;
+        zk_float32 yaw;
+    };
+    const zk_float32 pi = 3.14159265f;
+    const Case cases[] = {{1, 0, false, -5.0f, EnemyGeneratorChrRecord::YawFromRotation(points[0].rotation)},
+                          {2, 2, false, 5.0f, EnemyGeneratorChrRecord::YawFromRotation(points[0].rotation)},
+                          {3, 9, true, 7.0f, pi},
+                          {4, 1, true, -5.0f, 0.0f}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.generatorId);
+        ASSERT_GE(manager->SpawnAtEventPoint(kSlot, static_cast<zk_int32>(c.generatorId), 0, 3, 1, c.choice,
+                                             c.facePlayer, false, false),
+                  0);
+        const EnemyGeneratorChrRecord* record = manager->FindRecordById(kMap, static_cast<zk_int32>(c.generatorId));
+        EXPECT_FLOAT_EQ(record->position[2], c.z);
+        EXPECT_NEAR(std::fabs(record->yaw), c.yaw, 1e-4f);
+    }
+    points.clear();
 }
 
 TEST_F(ServicesTest, UnloadingAnAreaTakesItsGeneratorsOutOfEveryList) {
