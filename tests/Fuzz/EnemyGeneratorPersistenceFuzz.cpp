@@ -21,7 +21,6 @@
 #include "Title/Source/Game/EnemyGenerator/EnemyGeneratorAreaChrStatus.h"
 #include "Title/Source/Game/EnemyGenerator/EnemyGeneratorDeadCounter.h"
 #include "Title/Source/Game/EnemyGenerator/EnemyGeneratorPacketCtrl.h"
-#include "Title/Source/Game/EnemyGenerator/EnemyGeneratorServicesStandIn.h"
 #include "Title/Source/Game/Online/OnlineServicesStandIn.h"
 #include "Title/Source/Game/World/AppLog.h"
 
@@ -52,8 +51,8 @@ World& Get() {
         w.registry = new NetManagerRegistry();
         w.session = new NetSessionManager();
         w.summons = new NetSummonPendingStore();
-        w.summons->watchedMapId = kMapId;
-        w.summons->watchedMapOwner = kPeers[1];
+        w.summons->boundMapId = kMapId;
+        w.summons->boundMapOwner = kPeers[1];
         w.registry->summons = w.summons;
         w.session->localPeer = 3;
         w.session->hostPeer = kPeers[0];
@@ -130,7 +129,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     using namespace EnemyGeneratorPersistenceFuzzDetail;
     World& w = Get();
     if (size == 0) return 0;
-    ResetEnemyGeneratorServicesStandInRecord();
     const std::uint8_t* rest = data + 1;
     const std::size_t restSize = size - 1;
     switch (data[0] % 4) {

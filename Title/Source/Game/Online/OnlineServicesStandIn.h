@@ -246,18 +246,38 @@ struct NetPendingSpEffect {
 
 class NetSummonPendingStore {
 public:
+    // The player's start as the summon manager answers it: a start byte, and when the query is
+    // answered a flag byte (1: summoned) and a value.
+    zk_uint8 GetStartByte() const { return startByte; }
+    bool QueryStart(zk_uint8* flag, zk_int32* value) const {
+        if (!startAnswered) return false;
+        if (flag != nullptr) *flag = startFlagByte;
+        if (value != nullptr) *value = startValue;
+        return startAnswered;
+    }
+    zk_uint8 startByte = 0;
+    bool startAnswered = false;
+    zk_uint8 startFlagByte = 0;
+    zk_int32 startValue = 0;
+    // The online group's bound map (-1: none) and the draw-group masks (low, high) of the map parts
+    // under the remote players, at most three.
+    zk_int32 boundMapId = -1;
+    struct PartGroups {
+        zk_uint64 low = 0;
+        zk_uint64 high = 0;
+    };
+    std::vector<PartGroups> remotePartGroups;
     void Add(zk_int32 playerIndex, const SpEffectNetPending::Packet& packet) {
         held.push_back({playerIndex, packet});
     }
     std::vector<NetPendingSpEffect> held;
-    // The map the online group is bound to (its watched map, -1 for none) and the peer whose world
-    // that map is (-1 for none); tests set them.
+    // The bound map as the summon manager answers it (its watched id), and the peer whose world
+    // that map is (-1 for none; tests set it).
     void GetWatchedId(zk_int32* mapId) const {
-        if (mapId != nullptr) *mapId = watchedMapId;
+        if (mapId != nullptr) *mapId = boundMapId;
     }
-    NetPeerId GetWatchedMapOwner() const { return watchedMapOwner; }
-    zk_int32 watchedMapId = -1;
-    NetPeerId watchedMapOwner = -1;
+    NetPeerId GetWatchedMapOwner() const { return boundMapOwner; }
+    NetPeerId boundMapOwner = -1;
 };
 
 // The online layer's enemy manager: per synchronised enemy (16-bit id) its flag bits (bit 0

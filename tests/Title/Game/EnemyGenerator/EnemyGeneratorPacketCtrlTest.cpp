@@ -12,7 +12,6 @@
 #include "Title/Game/EnemyGenerator/EnemyGeneratorTestWorld.h"
 #include "Title/Source/Game/EnemyGenerator/EnemyGeneratorDeadCounter.h"
 #include "Title/Source/Game/EnemyGenerator/EnemyGeneratorPacketCtrl.h"
-#include "Title/Source/Game/EnemyGenerator/EnemyGeneratorServicesStandIn.h"
 #include "Title/Source/Game/Online/OnlineServicesStandIn.h"
 #include "Title/Source/Game/World/AppLog.h"
 
@@ -34,7 +33,7 @@ constexpr zk_float32 kPi = 3.1415927f;
 // The payloads a peer sends.
 std::vector<zk_uint8> Index(zk_uint8 index) { return {index}; }
 std::vector<zk_uint8> Death(zk_uint8 index, zk_uint8 flag) { return {index, flag}; }
-std::vector<zk_uint8> Spawn(zk_uint8 index, zk_float32 x, zk_float32 yaw = 0.0f, zk_uint32 spawnPart = 0) {
+std::vector<zk_uint8> Spawn(zk_uint8 index, zk_float32 x, zk_float32 yaw = 0.0f) {
     Packets::SpawnPacket packet;
     packet.position[0] = x;
     packet.position[1] = 2.0f;
@@ -42,7 +41,7 @@ std::vector<zk_uint8> Spawn(zk_uint8 index, zk_float32 x, zk_float32 yaw = 0.0f,
     packet.yaw = yaw;
     packet.index = index;
     packet.spawnFlags = 1;
-    packet.spawnPart = static_cast<zk_int32>(spawnPart);
+    packet.spawnPart = 0x1234;
     packet.reset = true;
     zk_uint8 out[Packets::kSpawnPacketSize];
     Packets::EncodeSpawn(packet, out);
@@ -60,12 +59,11 @@ protected:
         world = std::make_unique<World>(game, false);
         std::vector<GeneratorSpec> specs;
         for (zk_uint32 id = 1; id <= kGenerators; ++id) specs.push_back(At(id, static_cast<zk_float32>(id)));
-        area = &world->AddArea(kSlot, kMap, specs);
+        world->AddArea(kSlot, kMap, specs);
         world->Manager()->CreateBlock(kSlot);
-        ResetEnemyGeneratorServicesStandInRecord();
         registry.summons = &summons;
-        summons.watchedMapId = kMap;
-        summons.watchedMapOwner = kWorldOwner;
+        summons.boundMapId = kMap;
+        summons.boundMapOwner = kWorldOwner;
         session.localPeer = 3;
         session.hostPeer = kHost;
         SetNetManagerRegistry(&registry);
@@ -74,7 +72,6 @@ protected:
     void TearDown() override {
         NetSetSessionManager(nullptr);
         SetNetManagerRegistry(nullptr);
-        ResetEnemyGeneratorServicesStandInRecord();
         CharacterManager* characters = world->Characters();
         world.reset();
         characters->ClearLists();
@@ -90,11 +87,9 @@ protected:
     void Receive(zk_uint8 type, const std::vector<zk_uint8>& payload, NetPeerId sender = kHost) {
         Ctrl()->Receive(type, payload.data(), payload.size(), sender);
     }
-    const EnemyGeneratorServicesStandInRecord& Told() const { return GetEnemyGeneratorServicesStandInRecord(); }
 
     GameManagerImp* game = nullptr;
     std::unique_ptr<World> world;
-    World::Area* area = nullptr;
     NetManagerRegistry registry;
     NetSummonPendingStore summons;
     NetSessionManager session;
@@ -211,27 +206,28 @@ TEST_F(GeneratorPacketTest, AReceivedPacketActsOnTheBoundBlocksGenerator) {
     Receive(77, Index(4));
     EXPECT_EQ(record->alertByte, 0);
 
+    // A death with its flag: marked dead by a remote report (nothing counted), held.
     Receive(80, Death(4, 1));
-    Receive(78, Index(6));
-    ASSERT_EQ(Told().deaths.size(), 2u);
-    EXPECT_EQ(Told().deaths[0].generator, world->Generator(kSlot, 4));
-    EXPECT_TRUE(Told().deaths[0].deathFlag);
-    EXPECT_FALSE(Told().deaths[0].send);
-    EXPECT_EQ(Told().deaths[1].generator, world->Generator(kSlot, 6));
-    EXPECT_FALSE(Told().deaths[1].deathFlag);
+    EXPECT_TRUE(record->IsDead());
+    EXPECT_TRUE(record->stateFlags & EnemyGeneratorChrRecord::kRemoteDeath);
+    EXPECT_TRUE(record->holdByte & EnemyGeneratorChrRecord::kHoldRemoved);
+    EXPECT_EQ(world->Manager()->GetDeadCounter()->GetCount(kSlot, 5), 0);
 
-    const zk_uint32 floor = GameEntityHandle::FromMapEntity(&area->floor).GetWord();
-    Receive(79, Spawn(149, 10.0f, kPi / 2.0f, floor));
-    ASSERT_EQ(Told().spawnRequests.size(), 1u);
-    const EnemyGeneratorServicesStandInRecord::SpawnRequest& spawn = Told().spawnRequests[0];
-    EXPECT_EQ(spawn.generator, world->Generator(kSlot, 149));
-    EXPECT_EQ(spawn.spawnFlags, 1u);
-    EXPECT_EQ(spawn.position.x, 10.0f);
-    EXPECT_EQ(spawn.position.z, 3.0f);
-    EXPECT_NEAR(spawn.rotation.y, std::sin(kPi / 4.0f), 1e-4f);
-    EXPECT_TRUE(spawn.reset);
-    EXPECT_FALSE(spawn.send);
-    EXPECT_EQ(Record(149)->spawnPart.GetWord(), floor);
+    // A respawn brings the dead record back.
+    Record(6)->MarkDead(false, 1, true);
+    ASSERT_TRUE(Record(6)->IsDead());
+    Receive(78, Index(6));
+    EXPECT_FALSE(Record(6)->IsDead());
+
+    // A spawn request of a generator not yet placed only places its record, facing the yaw.
+    Receive(79, Spawn(149, 10.0f, kPi / 2.0f));
+    const EnemyGeneratorChrRecord* spawned = Record(149);
+    EXPECT_EQ(spawned->position[0], 10.0f);
+    EXPECT_EQ(spawned->position[1], 2.0f);
+    EXPECT_EQ(spawned->position[2], 3.0f);
+    EXPECT_NEAR(spawned->yaw, kPi / 2.0f, 1e-3f);
+    EXPECT_TRUE(spawned->stateFlags & EnemyGeneratorChrRecord::kHasState);
+    EXPECT_TRUE(session.sent.empty());
 }
 
 TEST_F(GeneratorPacketTest, AResetToSpawnWaitsForTheCharacterToBeGone) {
@@ -276,20 +272,24 @@ TEST_F(GeneratorPacketTest, PacketsThatFailTheChecksAreDropped) {
         {"infinite", 79, Spawn(1, -INFINITY), kHost},
         {"other type", 82, Index(1), kHost},
     };
+    EnemyGeneratorChrRecord* record = Record(1);
+    const zk_float32 x = record->position[0];
     for (const auto& d : dropped) {
         SCOPED_TRACE(d.name);
         Receive(d.type, d.payload, d.sender);
-        EXPECT_TRUE(Told().deaths.empty());
-        EXPECT_TRUE(Told().spawnRequests.empty());
+        EXPECT_FALSE(record->IsDead());
+        EXPECT_FALSE(record->stateFlags & EnemyGeneratorChrRecord::kHasState);
+        EXPECT_EQ(record->position[0], x);
     }
+    EXPECT_FALSE(Record(149)->stateFlags & EnemyGeneratorChrRecord::kHasState);
 
     // Without the bound map's block, or without a summon manager, nothing is applied.
-    summons.watchedMapId = kMap + 1;
+    summons.boundMapId = kMap + 1;
     Receive(80, Death(1, 1));
-    summons.watchedMapId = kMap;
+    summons.boundMapId = kMap;
     registry.summons = nullptr;
     Receive(80, Death(1, 1));
-    EXPECT_TRUE(Told().deaths.empty());
+    EXPECT_FALSE(record->IsDead());
 }
 
 // The host's session hands the guest's receiver what the host sends, named as from the host.
@@ -302,9 +302,9 @@ TEST_F(GeneratorPacketTest, AGuestAppliesWhatTheHostSendsOverTheLoopback) {
     NetSetSessionManager(&host);
     world->Manager()->GetPacketCtrl()->SendDeath(9, true);
     NetSetSessionManager(&session);
-    ASSERT_EQ(Told().deaths.size(), 1u);
-    EXPECT_EQ(Told().deaths[0].generator, world->Generator(kSlot, 9));
-    EXPECT_TRUE(Told().deaths[0].deathFlag);
+    EXPECT_TRUE(Record(9)->IsDead());
+    EXPECT_TRUE(Record(9)->stateFlags & EnemyGeneratorChrRecord::kRemoteDeath);
+    EXPECT_FALSE(Record(8)->IsDead());
     world->Manager()->UnregisterPackets();
 }
 
