@@ -65,6 +65,8 @@ void SendIndexed(zk_uint8 type, const zk_uint8* payload, zk_size_t size) {
 
 }  // namespace EnemyGeneratorPacketCtrlDetail
 
+EnemyGeneratorPacketCtrl::~EnemyGeneratorPacketCtrl() { Unregister(); }
+
 bool EnemyGeneratorPacketCtrl::Register() {
     NetSessionManager* session = NetGetSessionManager();
     if (session == nullptr) return false;

@@ -52,7 +52,8 @@ public:
 
     // The manager the received packets act on (not owned; null: received packets do nothing).
     explicit EnemyGeneratorPacketCtrl(EnemyGeneratorManager* manager) : m_manager(manager) {}
-    ~EnemyGeneratorPacketCtrl() override = default;
+    // Unregisters what it still holds, so the session never keeps a receiver that is gone.
+    ~EnemyGeneratorPacketCtrl() override;
     EnemyGeneratorPacketCtrl(const EnemyGeneratorPacketCtrl&) = delete;
     EnemyGeneratorPacketCtrl& operator=(const EnemyGeneratorPacketCtrl&) = delete;
 

@@ -136,6 +136,14 @@ TEST_F(GeneratorPacketTest, RegistrationIsAllOrNone) {
     ASSERT_EQ(session.receivers.size(), 1u);
     EXPECT_EQ(session.FindReceiver(80), &other);
 
+    // A receiver that goes leaves no registration behind.
+    session.receivers.clear();
+    {
+        Packets gone(nullptr);
+        ASSERT_TRUE(gone.Register());
+    }
+    EXPECT_TRUE(session.receivers.empty());
+
     NetSetSessionManager(nullptr);
     EXPECT_FALSE(world->Manager()->RegisterPackets());
 }
