@@ -66,6 +66,10 @@ CharacterCtrlBase* Player() {
 }
 bool IsValidSlot(zk_int32 slot) { return slot >= 0 && slot < EnemyGeneratorManager::kSlotCount; }
 zk_uint8 SaturatingAdd(zk_uint8 value) { return value == 255 ? value : static_cast<zk_uint8>(value + 1); }
+// The record the character's packed origin names; null for none.
+EnemyGeneratorChrRecord* RecordOf(const CharacterCtrl* character) {
+    return character != nullptr ? GameEntityHandle::GetGeneratorRecordFromPacked(character->generatorOrigin) : nullptr;
+}
 CharacterCtrl* AsCharacter(CharacterCtrlBase* base) { return base != nullptr ? CharacterCtrl::CastFrom(base) : nullptr; }
 
 // "mAA_BB_CC_DD" as the map id AA<<24 | BB<<16 | CC<<8 | DD; -1 for any other text.
@@ -272,7 +276,7 @@ void EnemyGeneratorManager::OnGeneratorCharacterDead(GameEntityHandle handle) {
 
 void EnemyGeneratorManager::OnDeathActionFinished(CharacterCtrl* character, bool deathFlag, bool send) {
     if (character == nullptr) return;
-    EnemyGeneratorChrRecord* record = GetRecordFromPacked(character->generatorOrigin);
+    EnemyGeneratorChrRecord* record = GameEntityHandle::GetGeneratorRecordFromPacked(character->generatorOrigin);
     if (record != nullptr && record->GetGenerator() != nullptr)
         OnCharacterDead(record->GetGenerator(), deathFlag, send);
     else
@@ -281,7 +285,7 @@ void EnemyGeneratorManager::OnDeathActionFinished(CharacterCtrl* character, bool
 
 bool EnemyGeneratorManager::MarkCharacterDead(CharacterCtrl* character, bool remote, zk_uint8 kind, bool quiet,
                                               bool bit2, bool bit3) {
-    EnemyGeneratorChrRecord* record = character != nullptr ? GetRecordFromPacked(character->generatorOrigin) : nullptr;
+    EnemyGeneratorChrRecord* record = EnemyGeneratorServicesDetail::RecordOf(character);
     if (record == nullptr) return false;
     record->MarkDead(remote, kind, quiet);
     zk_uint8 state = static_cast<zk_uint8>(record->deathState & ~EnemyGeneratorChrRecord::kDeathActionBits);
@@ -292,12 +296,12 @@ bool EnemyGeneratorManager::MarkCharacterDead(CharacterCtrl* character, bool rem
 }
 
 void EnemyGeneratorManager::ClearDeathBit2(CharacterCtrl* character) {
-    EnemyGeneratorChrRecord* record = character != nullptr ? GetRecordFromPacked(character->generatorOrigin) : nullptr;
+    EnemyGeneratorChrRecord* record = EnemyGeneratorServicesDetail::RecordOf(character);
     if (record != nullptr) record->deathState = static_cast<zk_uint8>(record->deathState & ~0x04);
 }
 
 void EnemyGeneratorManager::ClearDeathBit3(CharacterCtrl* character) {
-    EnemyGeneratorChrRecord* record = character != nullptr ? GetRecordFromPacked(character->generatorOrigin) : nullptr;
+    EnemyGeneratorChrRecord* record = EnemyGeneratorServicesDetail::RecordOf(character);
     if (record != nullptr) record->deathState = static_cast<zk_uint8>(record->deathState & ~0x08);
 }
 
@@ -522,7 +526,7 @@ void EnemyGeneratorManager::RestAll() {
             CharacterCtrl* character = record != nullptr ? EnemyGeneratorServicesDetail::AsCharacter(record->GetCharacter())
                                                          : nullptr;
             if (character == nullptr) continue;
-            if (GetRecordFromPacked(character->generatorOrigin) != nullptr)
+            if (GameEntityHandle::GetGeneratorRecordFromPacked(character->generatorOrigin) != nullptr)
                 OnCharacterDead(g, false, false);
             else
                 character->RequestDelete();
@@ -563,7 +567,7 @@ void EnemyGeneratorManager::OnCharacterHit(GameEntity* attacker, GameEntity* tar
     if (result == nullptr || result->kind == 0 || target == nullptr) return;
     CharacterCtrl* struck = CharacterCtrl::CastFrom(target);
     if (struck == nullptr) return;
-    EnemyGeneratorChrRecord* record = GetRecordFromPacked(struck->generatorOrigin);
+    EnemyGeneratorChrRecord* record = GameEntityHandle::GetGeneratorRecordFromPacked(struck->generatorOrigin);
     if (record == nullptr) return;
     GameEntity* root = RootAttacker(attacker);
     CharacterCtrlBase* player = Player();
@@ -610,16 +614,8 @@ void EnemyGeneratorManager::CollectGroup(std::vector<EnemyGeneratorCtrl*>* out, 
         block->CollectGroup(out, static_cast<zk_uint8>(groupId));
 }
 
-EnemyGeneratorChrRecord* EnemyGeneratorManager::GetRecordFromPacked(zk_int32 packed) const {
-    if (packed == -1) return nullptr;
-    const zk_uint32 word = static_cast<zk_uint32>(packed);
-    const zk_int32 slot = static_cast<zk_int32>(word & 0xFFu);
-    if (!EnemyGeneratorServicesDetail::IsValidSlot(slot) || m_chrStatus[slot] == nullptr) return nullptr;
-    return m_chrStatus[slot]->GetRecord(word >> 22);
-}
-
 CharacterCtrl* EnemyGeneratorManager::FindCharacterByOrigin(zk_int32 packed) const {
-    EnemyGeneratorChrRecord* record = GetRecordFromPacked(packed);
+    EnemyGeneratorChrRecord* record = GameEntityHandle::GetGeneratorRecordFromPacked(packed);
     return record != nullptr ? EnemyGeneratorServicesDetail::AsCharacter(record->GetCharacter()) : nullptr;
 }
 
@@ -643,14 +639,14 @@ CharacterCtrl* EnemyGeneratorManager::FindCharacterByMapAndId(zk_int32 mapId, zk
 
 bool EnemyGeneratorManager::HasZones(zk_int32 zoneA, zk_int32 zoneB, const CharacterCtrl* character) const {
     if (character == nullptr) return true;
-    const EnemyGeneratorChrRecord* record = GetRecordFromPacked(character->generatorOrigin);
+    const EnemyGeneratorChrRecord* record = GameEntityHandle::GetGeneratorRecordFromPacked(character->generatorOrigin);
     const EnemyGeneratorCtrl* generator = record != nullptr ? record->GetGenerator() : nullptr;
     if (generator == nullptr) return true;
     return generator->HasZone(zoneA) && generator->HasZone(zoneB);
 }
 
 zk_int32 EnemyGeneratorManager::GetScriptCounter(const CharacterCtrl* character, zk_int32 n) const {
-    return character != nullptr ? GetRecordScriptCounter(GetRecordFromPacked(character->generatorOrigin), n) : 0;
+    return GetRecordScriptCounter(EnemyGeneratorServicesDetail::RecordOf(character), n);
 }
 
 zk_int32 EnemyGeneratorManager::GetRecordScriptCounter(const EnemyGeneratorChrRecord* record, zk_int32 n) {

@@ -322,6 +322,10 @@ TEST_F(ServicesTest, CharactersLeadBackToTheirGenerators) {
     EXPECT_EQ(manager->FindCharacterByMapAndId(kMap, 6), character);
     EXPECT_EQ(manager->FindCharacterByMapAndId(kMap, 5), nullptr);
     EXPECT_EQ(manager->FindRecordById(kMap, 6), Generator(1)->GetRecord());
+    EXPECT_EQ(GameEntityHandle::GetGeneratorRecordFromPacked(Generator(1)->GetPackedOrigin()), Generator(1)->GetRecord());
+    // A slot beyond the 42 map slots, or an index beyond the block, names nothing.
+    EXPECT_EQ(GameEntityHandle::GetGeneratorRecordFromPacked((1 << 22) | 42), nullptr);
+    EXPECT_EQ(GameEntityHandle::GetGeneratorRecordFromPacked((7 << 22) | kSlot), nullptr);
     Generator(1)->GetRecord()->scriptCounters[3] = 9;
     EXPECT_EQ(manager->GetScriptCounter(character, 3), 9);
     EXPECT_EQ(manager->GetScriptCounter(character, 4), 0);
