@@ -11,7 +11,7 @@
 #include "Title/Source/Game/Character/Core/CharacterManager.h"
 #include "Title/Source/Game/EnemyGenerator/EnemyGeneratorAreaCtrl.h"
 #include "Title/Source/Game/EnemyGenerator/EnemyGeneratorChrRecord.h"
-#include "Title/Source/Game/EnemyGenerator/EnemyGeneratorDeadCounterStandIn.h"
+#include "Title/Source/Game/EnemyGenerator/EnemyGeneratorDeadCounter.h"
 #include "Title/Source/Game/EnemyGenerator/EnemyGeneratorManager.h"
 #include "Title/Source/Game/EnemyGenerator/EnemyGeneratorSpawning.h"
 #include "Title/Source/Game/Event/EventStandIn.h"

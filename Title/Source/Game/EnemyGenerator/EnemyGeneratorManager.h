@@ -180,6 +180,13 @@ public:
     bool DropToFloor(Vector4* out, const Vector4& position, zk_float32 up, zk_float32 length);
     zk_uint32 GetRecentHitCount() const { return m_recentHitCount; }
 
+    // ---- Persistence and packets (the dead counter and the packet receiver).
+    // The map's item-pack words lose their transient bits (the game manager reloads the map).
+    void ClearTransientBits(zk_int32 mapId);
+    // The packet receiver's registration for types 77-81 (all or none) and its removal.
+    bool RegisterPackets();
+    void UnregisterPackets();
+
     // ---- State.
     ZKKR::ZKAllocator* GetHeap() const { return m_heap; }
     // Made with the manager (null when its heap could not hold them).

@@ -20,7 +20,8 @@
 #include "Title/Source/Game/EnemyGenerator/EnemyGeneratorAreaChrStatus.h"
 #include "Title/Source/Game/EnemyGenerator/EnemyGeneratorAreaCtrl.h"
 #include "Title/Source/Game/EnemyGenerator/EnemyGeneratorCtrl.h"
-#include "Title/Source/Game/EnemyGenerator/EnemyGeneratorDeadCounterStandIn.h"
+#include "Title/Source/Game/EnemyGenerator/EnemyGeneratorDeadCounter.h"
+#include "Title/Source/Game/EnemyGenerator/EnemyGeneratorPacketCtrl.h"
 #include "Title/Source/Game/EnemyGenerator/EnemyGeneratorSpawning.h"
 #include "Title/Source/Game/Event/EventStandIn.h"
 #include "Title/Source/Game/Map/MapManagerStandIn.h"
@@ -651,12 +652,6 @@ zk_int32 EnemyGeneratorManager::GetScriptCounter(const CharacterCtrl* character,
 
 zk_int32 EnemyGeneratorManager::GetRecordScriptCounter(const EnemyGeneratorChrRecord* record, zk_int32 n) {
     return record != nullptr && n >= 0 && n < 4 ? record->scriptCounters[n] : 0;
-}
-
-bool EnemyGeneratorManager::IsBoundMap(zk_int32 mapId) const {
-    if (!NetIsOnlineSetUp()) return true;
-    const NetSummonPendingStore* summons = NetGetSummonManager();
-    return summons == nullptr || summons->boundMapId == mapId;
 }
 
 bool EnemyGeneratorManager::IsGroupMaskWatched(const EnemyGeneratorGroupMask& mask) const {

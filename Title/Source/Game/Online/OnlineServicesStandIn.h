@@ -259,9 +259,7 @@ public:
     bool startAnswered = false;
     zk_uint8 startFlagByte = 0;
     zk_int32 startValue = 0;
-    // The online group's bound map (-1: none) and the draw-group masks (low, high) of the map parts
-    // under the remote players, at most three.
-    zk_int32 boundMapId = -1;
+    // The draw-group masks (low, high) of the map parts under the remote players, at most three.
     struct PartGroups {
         zk_uint64 low = 0;
         zk_uint64 high = 0;
@@ -271,6 +269,14 @@ public:
         held.push_back({playerIndex, packet});
     }
     std::vector<NetPendingSpEffect> held;
+    // The map the online group is bound to (its watched map, -1 for none) and the peer whose world
+    // that map is (-1 for none); tests set them.
+    void GetWatchedId(zk_int32* mapId) const {
+        if (mapId != nullptr) *mapId = watchedMapId;
+    }
+    NetPeerId GetWatchedMapOwner() const { return watchedMapOwner; }
+    zk_int32 watchedMapId = -1;
+    NetPeerId watchedMapOwner = -1;
 };
 
 // The online layer's enemy manager: per synchronised enemy (16-bit id) its flag bits (bit 0
@@ -615,6 +621,11 @@ GameEntity* NetIdToEntity(zk_int32 id);
 zk_int32 NetEntityToId(const GameEntity* entity);
 
 CharacterCtrl* NetIdToCharacter(zk_int32 id);
+
+// The angle wrapped into -pi..pi: r = fmod(|a|, 2 pi); r for a at or above 0 (r - 2 pi when r is
+// at least pi), -r below 0 (2 pi - r when r is at least pi), so pi becomes -pi and -pi becomes pi.
+// In float arithmetic with pi = 3.1415927, as the packets quantise it.
+zk_float32 NetWrapAngle(zk_float32 angle);
 
 // atan2(y, sqrt(x² + z²)) and atan2(x, z), each in [-pi, pi].
 zk_float32 NetPitchFromDirection(const Vector4& direction);

@@ -10,7 +10,7 @@
 #include "Title/Game/World/MapBodyTestSupport.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
 #include "Title/Source/Game/Character/Core/ChrUtilityRoutines.h"
-#include "Title/Source/Game/EnemyGenerator/EnemyGeneratorDeadCounterStandIn.h"
+#include "Title/Source/Game/EnemyGenerator/EnemyGeneratorDeadCounter.h"
 #include "Title/Source/Game/EnemyGenerator/EnemyGeneratorSpawning.h"
 #include "Title/Source/Game/Ai/AiManagerStandIn.h"
 #include "Title/Source/Game/Event/EventStandIn.h"

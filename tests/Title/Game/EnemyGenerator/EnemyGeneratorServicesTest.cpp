@@ -43,8 +43,13 @@ protected:
         world = std::make_unique<World>(game);
         manager = world->Manager();
         GameCallLog::Clear();
+        // Offline every map is the bound map; the session keeps what the senders send.
+        SetNetManagerRegistry(&registry);
+        NetSetSessionManager(&session);
     }
     void TearDown() override {
+        NetSetSessionManager(nullptr);
+        SetNetManagerRegistry(nullptr);
         CharacterManager* characters = world->Characters();
         world.reset();
         characters->ClearLists();
@@ -76,9 +81,11 @@ protected:
         EnemyGeneratorCtrl* g = Generator(index);
         return manager->RequestSpawn(g, 0, g->GetSpawnPosition(), g->GetSpawnRotation(), reset, send);
     }
-    static zk_int32 Logged(const std::string& line) {
+    // The packets of the type sent for the generator index (the payload's index byte at).
+    zk_int32 Sent(zk_uint8 type, zk_uint8 index, zk_size_t at = 0) const {
         zk_int32 n = 0;
-        for (const std::string& entry : GameCallLog::Lines()) n += entry == line ? 1 : 0;
+        for (const NetSessionManager::SentPacket& packet : session.sent)
+            n += packet.type == type && packet.body.size() > at && packet.body[at] == index ? 1 : 0;
         return n;
     }
 
@@ -86,6 +93,8 @@ protected:
     std::unique_ptr<World> world;
     EnemyGeneratorManager* manager = nullptr;
     CharacterCtrlBase* player = nullptr;
+    NetManagerRegistry registry;
+    NetSessionManager session;
 };
 
 TEST_F(ServicesTest, ASpawnRequestCreatesTheCharacterOrAnswersTheOneThatLives) {
@@ -152,8 +161,9 @@ TEST_F(ServicesTest, OutOfSightOrHeldARequestOnlyPlacesTheRecordAndTheSendFlagTe
     }
     EXPECT_EQ(manager->GetAliveCount(), 0);
     // Offline every map is the bound map: only the request with the send flag reached the peers.
-    EXPECT_EQ(Logged("EnemyGeneratorPacketCtrl.SendSpawn 0"), 1);
-    EXPECT_EQ(Logged("EnemyGeneratorPacketCtrl.SendSpawn 1"), 0);
+    ASSERT_EQ(session.sent.size(), 1u);
+    EXPECT_EQ(Sent(79, 0, 14), 1);
+    EXPECT_EQ(session.sent[0].body.size(), 24u);
 }
 
 TEST_F(ServicesTest, TheDeathServicesMarkTheRecordAndTheBodyGoesThroughItsGenerator) {
@@ -190,7 +200,7 @@ TEST_F(ServicesTest, TheDeathServicesMarkTheRecordAndTheBodyGoesThroughItsGenera
     EXPECT_TRUE(Generator(1)->GetRecord()->IsDead());
     EXPECT_NE(Generator(1)->GetRecord()->stateFlags & EnemyGeneratorChrRecord::kRemoteDeath, 0);
     EXPECT_EQ(manager->GetDeadCounter()->GetCount(kSlot, Generator(1)->GetId()), 0);
-    EXPECT_EQ(Logged("EnemyGeneratorPacketCtrl.SendDeath 1"), 1);
+    EXPECT_EQ(Sent(80, 1), 1);
     EXPECT_EQ(manager->SpawnFromRecord(Generator(1)->GetRecord()), nullptr);
 }
 
@@ -352,7 +362,7 @@ TEST_F(ServicesTest, ABossCallsItsAddsThroughTheGeneratorsAndReleasesThem) {
     EXPECT_EQ(CharacterOf(1), nullptr);
     EXPECT_TRUE(Generator(1)->GetRecord()->IsDead());
     adds.ReleaseGeneratorEntry(add, 1, 1);
-    EXPECT_EQ(Logged("EnemyGeneratorPacketCtrl.SendResetToSpawn 1"), 1);
+    EXPECT_EQ(Sent(81, 1), 1);
     world->Characters()->ProcessPendingDeletes();
 }
 
