@@ -8,6 +8,7 @@
 
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
 #include "Title/Source/Game/Character/ChrSettingsBlock.h"
+#include "Title/Source/Game/Character/Core/ChrControlData.h"
 #include "Title/Source/Game/World/GameCallLog.h"
 
 // What the online handles ask of the player character: whether it exists and whether it may
@@ -43,13 +44,6 @@ void SetLocalPlayerStandInExists(bool exists);
 // tables arrive.
 bool AreCharacterResourcesStandInLoaded();
 
-// The player character's control data: a counter, a control object call, flags and a mode.
-struct ChrControlData {
-    zk_int32 counter = 0;
-    zk_uint32 flags = 0;
-    zk_int32 mode = 0;
-    zk_int32 subMode = 0;
-};
 
 class PlayerCharacter {
 public:
@@ -93,7 +87,3 @@ private:
     PlayerCharacter m_player;
     ChrSettingsBlock m_settings;
 };
-
-// The local player's character as a dying character's death control asks for it: none exists yet.
-class CharacterCtrl;
-CharacterCtrl* LocalPlayerCharacter();

@@ -25,7 +25,6 @@
 #include "Framework/Source/Draw/SG/SGVisbTest.h"
 #include "Title/Source/Game/Camera/CameraManagerStandIn.h"
 #include "Title/Source/Game/EnemyGenerator/EnemyGeneratorManager.h"
-#include "Title/Source/Game/EnemyGenerator/EnemyGeneratorServicesStandIn.h"
 #include "Title/Source/Game/World/GameManager.h"
 #include "Title/Source/Game/World/ScreenQuad.h"
 
@@ -365,7 +364,7 @@ TEST_F(GameStepTest, ReloadTimesFollowTheTransitionType) {
         GameCallLog::Clear();
         ASSERT_TRUE(StepUntil(kGameStateInGame));
         EXPECT_FALSE(Logged("TargetManager.Destroy"));
-        EXPECT_TRUE(Logged("EnemyGeneratorManager.SpawnPlayer " + std::to_string(record.mapId)));
+        EXPECT_TRUE(Logged("EnemyGeneratorManager.SetPlayerStart " + std::to_string(record.mapId)));
         EXPECT_TRUE(Manager()->GetReloadMark());
     }
 }
@@ -725,12 +724,14 @@ TEST_F(GameStepTest, ThePlayerIsPlacedByTheStartRecordsPlacementKind) {
         if (c.kind == 3 || c.kind == 4) record.SetPointId(12);
         record.cameraMode = -1;
         ASSERT_TRUE(EnterPlay(record));
-        EnemyGeneratorManager* generators = Manager()->GetEnemyGeneratorManager();
-        ASSERT_TRUE(generators->IsPlayerPlaced());
-        const EnemyGeneratorServicesStandInRecord& spawn = GetEnemyGeneratorServicesStandInRecord();
-        for (int i = 0; i < 3; ++i) EXPECT_NEAR(spawn.spawnPosition[i], c.position[i], 1e-4f) << i;
-        EXPECT_FLOAT_EQ(spawn.spawnPosition[3], 1.0f);
-        for (int i = 0; i < 4; ++i) EXPECT_NEAR(spawn.spawnRotation[i], c.rotation[i], 1e-4f) << i;
+        // Without character tables the creation fails and the stand-in player takes the start.
+        ASSERT_STREQ(Manager()->GetPlayerSourceName(), "fallback");
+        ASSERT_NE(Manager()->GetChrWorldStandIn()->GetPlayer(), nullptr);
+        const zk_float32* position = Manager()->GetStartPosition();
+        const zk_float32* rotation = Manager()->GetStartRotation();
+        for (int i = 0; i < 3; ++i) EXPECT_NEAR(position[i], c.position[i], 1e-4f) << i;
+        EXPECT_FLOAT_EQ(position[3], 1.0f);
+        for (int i = 0; i < 4; ++i) EXPECT_NEAR(rotation[i], c.rotation[i], 1e-4f) << i;
         // Entering turns the camera to the start rotation's yaw and takes the record's mode.
         EXPECT_NEAR(GetCameraManagerStandInControl().turnYaw, GameManagerImp::StartYawOfRotation(c.rotation),
                     1e-4f);
