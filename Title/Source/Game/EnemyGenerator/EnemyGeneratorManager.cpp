@@ -270,11 +270,7 @@ void EnemyGeneratorManager::Update(const GameFrameRecord& frame) {
     RunDespawn();
     RunSpawnSelect();
     RunWake();
-    if (m_startPending) {
-        const zk_float32 position[4] = {m_startPosition.x, m_startPosition.y, m_startPosition.z, m_startPosition.w};
-        const zk_float32 rotation[4] = {m_startRotation.x, m_startRotation.y, m_startRotation.z, m_startRotation.w};
-        SpawnPlayer(m_startMapId, m_startFlag, position, rotation);
-    }
+    if (m_startPending) SpawnPlayer();
     OrderResources();
 }
 

@@ -12,6 +12,8 @@
 // missing, a slot is outside 0..41 or a block is not created. Game thread only, no locks.
 #pragma once
 
+#include <vector>
+
 #include "ClassLibrary/Core/Kernel/ZKAllocator.h"
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
 #include "ClassLibrary/Core/Math/ZKVector4.h"
@@ -131,6 +133,10 @@ public:
     // to the game manager (GameManager::TakePlayer); null while the map's area or the character
     // manager is missing or the creation fails (start stays pending).
     CharacterCtrl* SpawnPlayer();
+    // The flag word the created player reads a saved player record of the kind with (kind 1:
+    // everything when the game data's option bit is set, kind 2 everything, kind 3 bit 2, others
+    // nothing; bit 0 for a summoned player).
+    static zk_uint32 PlayerReadFlags(zk_int32 kind, bool optionBit, bool summoned);
     // A player exists and the start is no longer pending.
     bool IsPlayerPlaced() const;
     // Forces (mapId, zone) as the current zone from the next frame; RestoreZone undoes it.
@@ -150,7 +156,7 @@ public:
 
     // ---- Look-ups.
     EnemyGeneratorChrRecord* FindRecordById(zk_int32 mapId, zk_int32 id) const;
-    void CollectGroup(ZKUT::PODVector<EnemyGeneratorCtrl*>& out, zk_int32 slot, zk_int32 groupId) const;
+    void CollectGroup(std::vector<EnemyGeneratorCtrl*>* out, zk_int32 slot, zk_int32 groupId) const;
     // The record a packed origin names (slot in the low byte, below 42; index from bit 22).
     EnemyGeneratorChrRecord* GetRecordFromPacked(zk_int32 packed) const;
     // The live character of that record; null for -1.
@@ -169,11 +175,6 @@ public:
     // CastDown's ray; out takes the hit point; whether something was hit.
     bool DropToFloor(Vector4* out, const Vector4& position, zk_float32 up, zk_float32 length);
     zk_uint32 GetRecentHitCount() const { return m_recentHitCount; }
-
-    // ---- Answered by EnemyGeneratorServicesStandIn.cpp until the callers move (going).
-    void SpawnPlayer(zk_int32 mapId, zk_uint8 area, const zk_float32* position, const zk_float32* rotation);
-    void OnDamage(GameEntity* attacker, GameEntity* target, const HitDamageResult& result);
-    void OnCharacterHit(CharacterCtrl* target, CharacterCtrl* attacker);
 
     // ---- State.
     ZKKR::ZKAllocator* GetHeap() const { return m_heap; }
@@ -211,6 +212,10 @@ public:
     zk_int8 GetPendingCreate(zk_uint32 i) const { return i < kPendingCount ? m_pendingCreate[i] : -1; }
     zk_int8 GetPendingDestroy(zk_uint32 i) const { return i < kPendingCount ? m_pendingDestroy[i] : -1; }
     bool IsStartPending() const { return m_startPending; }
+    zk_int32 GetStartMapId() const { return m_startMapId; }
+    zk_uint8 GetStartFlag() const { return m_startFlag; }
+    const Vector4& GetStartPosition() const { return m_startPosition; }
+    const Vector4& GetStartRotation() const { return m_startRotation; }
 
 private:
     struct RecentHit {

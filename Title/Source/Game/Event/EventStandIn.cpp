@@ -1,4 +1,5 @@
 #include "Title/Source/Game/Event/EventStandIn.h"
+#include "Title/Source/Game/World/GameCallLog.h"
 
 #include "ClassLibrary/Core/Reflection/ZKStartupRegistration.h"
 #include "Title/Source/Game/World/Hit/AttackHitManager.h"
@@ -170,3 +171,8 @@ GameEntity* FindNearestEventPoint(const Vector4&) {
     return nullptr;
 }
 }  // namespace EventDeaths
+
+void EventPointsOnPlayerCreated(CharacterCtrl* player) {
+    (void)player;
+    GameCallLog::Add("EventPointManager", "OnPlayerCreated");
+}

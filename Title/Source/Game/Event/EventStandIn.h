@@ -253,3 +253,7 @@ namespace EventDeaths {
 void NotifyDeath(CharacterCtrl* character, const GameEntityHandle& killer);
 GameEntity* FindNearestEventPoint(const Vector4& position);
 }  // namespace EventDeaths
+
+// The event point manager is told of the new player (it re-registers its listeners for it); logs
+// "EventPointManager.OnPlayerCreated".
+void EventPointsOnPlayerCreated(CharacterCtrl* player);

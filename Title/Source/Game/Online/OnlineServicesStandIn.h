@@ -246,6 +246,27 @@ struct NetPendingSpEffect {
 
 class NetSummonPendingStore {
 public:
+    // The player's start as the summon manager answers it: a start byte, and when the query is
+    // answered a flag byte (1: summoned) and a value.
+    zk_uint8 GetStartByte() const { return startByte; }
+    bool QueryStart(zk_uint8* flag, zk_int32* value) const {
+        if (!startAnswered) return false;
+        if (flag != nullptr) *flag = startFlagByte;
+        if (value != nullptr) *value = startValue;
+        return startAnswered;
+    }
+    zk_uint8 startByte = 0;
+    bool startAnswered = false;
+    zk_uint8 startFlagByte = 0;
+    zk_int32 startValue = 0;
+    // The online group's bound map (-1: none) and the draw-group masks (low, high) of the map parts
+    // under the remote players, at most three.
+    zk_int32 boundMapId = -1;
+    struct PartGroups {
+        zk_uint64 low = 0;
+        zk_uint64 high = 0;
+    };
+    std::vector<PartGroups> remotePartGroups;
     void Add(zk_int32 playerIndex, const SpEffectNetPending::Packet& packet) {
         held.push_back({playerIndex, packet});
     }

@@ -434,7 +434,8 @@ void GameManagerImp::PlacePlayer() {
 void GameManagerImp::WaitArea(const GameFrameRecord& frame) {
     RunSettleFrame(frame);
     if (m_mapManager && m_characterManager && m_enemyGeneratorManager && m_mapManager->IsAreaLoaded(m_currentMapId) &&
-        m_mapManager->IsMapReady(m_currentMapId) && AreCharacterResourcesReady() && !HasPlayer())
+        m_mapManager->IsMapReady(m_currentMapId) && AreCharacterResourcesReady() && !HasPlayer() &&
+        !m_enemyGeneratorManager->IsPlayerPlaced())
         PlacePlayer();
     const bool ready = !(m_mapManager && m_enemyGeneratorManager) || (HasPlayer() && IsPlayerReady());
     SumLoadWait(frame.frameTime);

@@ -724,11 +724,15 @@ TEST_F(GameStepTest, ThePlayerIsPlacedByTheStartRecordsPlacementKind) {
         if (c.kind == 3 || c.kind == 4) record.SetPointId(12);
         record.cameraMode = -1;
         ASSERT_TRUE(EnterPlay(record));
-        // Without character tables the creation fails and the stand-in player takes the start.
+        EnemyGeneratorManager* generators = Manager()->GetEnemyGeneratorManager();
+        // The tables hold no player row: the stand-in player takes the created player's place.
         ASSERT_STREQ(Manager()->GetPlayerSourceName(), "fallback");
         ASSERT_NE(Manager()->GetChrWorldStandIn()->GetPlayer(), nullptr);
-        const zk_float32* position = Manager()->GetStartPosition();
-        const zk_float32* rotation = Manager()->GetStartRotation();
+        EXPECT_FALSE(generators->IsStartPending());
+        const zk_float32 position[4] = {generators->GetStartPosition().x, generators->GetStartPosition().y,
+                                        generators->GetStartPosition().z, generators->GetStartPosition().w};
+        const zk_float32 rotation[4] = {generators->GetStartRotation().x, generators->GetStartRotation().y,
+                                        generators->GetStartRotation().z, generators->GetStartRotation().w};
         for (int i = 0; i < 3; ++i) EXPECT_NEAR(position[i], c.position[i], 1e-4f) << i;
         EXPECT_FLOAT_EQ(position[3], 1.0f);
         for (int i = 0; i < 4; ++i) EXPECT_NEAR(rotation[i], c.rotation[i], 1e-4f) << i;
