@@ -1,9 +1,10 @@
 // Stand-in for: local player
-// The local player character as the game manager reaches it, and the character settings block
-// the boot scene hands the characters at start-up: stand-ins until character creation (the local
-// player) and the settings' reader land (delete each with its stand-in). Whether the player
-// exists, is ready and is down, its life, and whether the character tables are loaded come from
-// the test's answers when one is set, else those of a world that comes up at once with no player.
+// The player the game manager falls back to when the local player cannot be created (a title
+// folder without the player's character rows), so the world, which waits for a player, still
+// comes up; and the character settings block the boot scene hands the characters at start-up,
+// until the settings' reader lands. Whether the stand-in player exists, is ready and is down, its
+// life, and whether the character tables are loaded come from the test's answers when one is set,
+// else those of a world that comes up at once with no player.
 #pragma once
 
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
@@ -65,10 +66,8 @@ public:
     bool positionChanged = false;
 };
 
-// The local player character as the game manager reaches it, and the character settings block
-// the boot scene hands the characters at start-up: stand-ins until character creation (the local
-// player) and the settings' reader land (delete each with its stand-in). The game manager makes
-// one with its character manager.
+// The fallback player of a failed creation, and the character settings block the boot scene hands
+// the characters at start-up. The game manager makes one with its character manager.
 class ChrWorldStandIn {
 public:
     // The player character, or null while none exists.
