@@ -48,7 +48,6 @@ constexpr zk_int32 kSharedDamageFrom = 2100;
 constexpr zk_int32 kSharedDamageTo = 811;
 constexpr const char* kSharedDamageMap = "m40_03_00_00";
 // The player's character parameter row.
-constexpr zk_int32 kPlayerCharacterId = 0;
 constexpr zk_uint32 kPlayerRecordSize = 860;
 // A chain of bullets is short; the bound keeps a looped chain from hanging the hit.
 constexpr zk_int32 kOwnerChainLimit = 64;
@@ -368,7 +367,8 @@ CharacterCtrl* EnemyGeneratorManager::SpawnPlayer() {
     PlayerCreateRequest request;
     request.position = m_startPosition;
     request.orientation = m_startRotation;
-    request.characterId = kPlayerCharacterId;
+    // The local player is the resident character, whose resources the character manager keeps.
+    request.characterId = characters->GetResidentCharacterId();
     request.chrType = 1;
     request.phantomType = summonByte;
     request.paramBytes[0] = m_startFlag;

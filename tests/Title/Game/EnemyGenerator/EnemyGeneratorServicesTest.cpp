@@ -438,10 +438,12 @@ protected:
         manager = world->Manager();
         characters = world->Characters();
         tables = std::make_unique<ChrParamTableTestSupport::ChrParamTableInstaller>(characters);
-        ZKTest::ChrParamRow row(0, ZKTest::kChrMainRowSize);
+        // The local player is the resident character.
+        const zk_int32 id = characters->GetResidentCharacterId();
+        ZKTest::ChrParamRow row(static_cast<zk_uint32>(id), ZKTest::kChrMainRowSize);
         row.I32(0, 1).I32(8, 100).I32(16, 2).I32(32, 4).F32(44, 400.0f);
         ASSERT_TRUE(tables->Install(ChrParamSlot::ChrParam, ZKTest::WriteChrParamTable({row})));
-        CharacterResourceEntry* entry = characters->GetResourceList()->AddEntry(0, 1, 1, 0, nullptr, 0, 0, false);
+        CharacterResourceEntry* entry = characters->GetResourceList()->AddEntry(id, 1, 1, 0, nullptr, 0, 0, false);
         ASSERT_NE(entry, nullptr);
         entry->SetState(CharacterResourceEntry::kReady);
         world->AddArea(0, kMap, {});
