@@ -11,6 +11,7 @@
 #include "Title/Game/EnemyGenerator/EnemyGeneratorTestWorld.h"
 #include "Title/Source/Game/Character/Action/BossAddServices.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
+#include "Title/Source/Game/Character/Core/ChrEffectRoutines.h"
 #include "Title/Source/Game/Character/Damage/ChrDeathServices.h"
 #include "Title/Source/Game/Character/Status/ChrGaugeRecord.h"
 #include "Title/Source/Game/Character/Status/ChrStatusRecord.h"
@@ -272,6 +273,9 @@ TEST_F(ServicesTest, PlayerHitsCountOnceASecondPerGeneratorAndAFullTableGivesUpI
     manager->OnCharacterHit(player, CharacterOf(0), &none);
     EXPECT_EQ(Generator(0)->GetRecord()->playerHitCount, 2);
     EXPECT_EQ(Generator(0)->GetRecord()->hitCount, 4);
+    // The characters' damage notice reaches the generators.
+    NotifyDamageApplied(hit, CharacterOf(1), CharacterOf(0));
+    EXPECT_EQ(Generator(0)->GetRecord()->hitCount, 5);
 
     // Eight generators hit a frame apart fill the table (generator 0's entry is the oldest).
     for (zk_uint32 i = 1; i < 8; ++i) {
