@@ -41,6 +41,7 @@
 #include "Title/Source/Graphics/Filter/AppVolumeFogFilter.h"
 #include "Title/Source/App/RaveloMainApp.h"
 #include "Title/Source/Game/Regulation/WordCheckerHolder.h"
+#include "Title/Source/Game/Character/Core/CharacterManager.h"
 #include "Title/Source/Game/Character/Core/ChrParamTables.h"
 #include "Title/Source/Game/Character/SpEffect/SpEffectScriptStore.h"
 #include "Title/Source/Game/World/Bullet/BulletManager.h"
@@ -122,6 +123,21 @@ bool Place(TitleFolderOptions& options, const zk_wchar* gamePath, const Bytes& b
 // A table of one zero-filled row (id 0) of the bytes its reader needs.
 Bytes PlainTable(zk_size_t rowSize) {
     return WriteChrParamTable({ChrParamRow(0, static_cast<zk_uint32>(std::max(rowSize, kPlainRowSize)))});
+}
+
+// The character tables keyed by the character id that the local player's creation reads: its
+// parameter row, common row and move row.
+bool IsPlayerRowSlot(zk_int32 slot) {
+    return slot == static_cast<zk_int32>(ChrParamSlot::ChrParam) ||
+           slot == static_cast<zk_int32>(ChrParamSlot::ChrCommonParam) ||
+           slot == static_cast<zk_int32>(ChrParamSlot::ChrMoveParam);
+}
+
+// Row 0 and the local player's row (the resident character's id), zero-filled.
+Bytes PlayerRowTable(zk_size_t rowSize) {
+    const zk_uint32 size = static_cast<zk_uint32>(std::max(rowSize, kPlainRowSize));
+    return WriteChrParamTable(
+        {ChrParamRow(0, size), ChrParamRow(static_cast<zk_uint32>(CharacterManager::kResidentCharacterId), size)});
 }
 
 // The level-of-detail rows the models look up: row 0 and the row of each name-prefix class, each
@@ -339,7 +355,7 @@ std::vector<SampleParamTable> SampleParamTables() {
         ZKTX::ZKWString path;
         GameDataPath::CharacterParam(slot, path);
         const zk_size_t rowSize = GetChrParamRequiredRowSize(static_cast<ChrParamSlot>(slot));
-        add(Narrow(path), rowSize, PlainTable(rowSize));
+        add(Narrow(path), rowSize, IsPlayerRowSlot(slot) ? PlayerRowTable(rowSize) : PlainTable(rowSize));
     }
     for (zk_int32 i = 0; i < DamageParamContainer::kTableCount; ++i) {
         const zk_size_t rowSize = DamageParamContainer::GetRequiredRowSize(i);

@@ -51,8 +51,8 @@ World& Get() {
         w.registry = new NetManagerRegistry();
         w.session = new NetSessionManager();
         w.summons = new NetSummonPendingStore();
-        w.summons->boundMapId = kMapId;
-        w.summons->boundMapOwner = kPeers[1];
+        w.summons->watchedMapId = kMapId;
+        w.summons->watchedMapOwner = kPeers[1];
         w.registry->summons = w.summons;
         w.session->localPeer = 3;
         w.session->hostPeer = kPeers[0];

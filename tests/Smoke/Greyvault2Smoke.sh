@@ -10,6 +10,8 @@
 # run report; its run report says what loaded and what each frame called. On the bare folder the
 # game still plays with every load failed and listed; a start-up that fails exits non-zero with one
 # line that says why.
+# The report's player is the created local player on the sample folder, the stand-in (fallback) on
+# the bare one.
 # Usage: Greyvault2Smoke.sh MAKE_TITLE_FOLDER GREYVAULT2
 set -u
 make_title="$1"
@@ -102,6 +104,7 @@ print(json.dumps(value))' "$1" "$2" 2>/dev/null || echo missing; }
 report() { report_of "$work/out.json" "$1"; }
 [ "$(report exitCode)" = 0 ] || fail "the report's exit code is $(report exitCode)"
 [ "$(report gameManager.reachedInGame)" = true ] || fail "the report does not show the game in game"
+[ "$(report player)" = '"created"' ] || fail "the local player was not created: $(report player)"
 [ "$(report frameworkFramesDrawn)" = "$frameworkFrames" ] || fail "the report's framework frames differ from the line"
 [ "$(report framesDrawn)" = "$drawn" ] || fail "the report's frames drawn differ from the line"
 [ "$(report framesRun)" -ge 120 ] || fail "the report ran $(report framesRun) frames"
@@ -160,6 +163,8 @@ status=$?
 [ "$status" = 0 ] || { cat "$work/bare.txt" >&2; fail "exit status $status on the bare folder"; }
 bare_failed=$(report_of "$work/bare.json" resources.failed)
 [ "$(report_of "$work/bare.json" gameManager.reachedInGame)" = true ] || fail "the bare folder's run never got in game"
+# Without character tables no player can be created: the stand-in player takes its place.
+[ "$(report_of "$work/bare.json" player)" = '"fallback"' ] || fail "the bare folder's player is $(report_of "$work/bare.json" player)"
 [ "$bare_failed" -gt 0 ] && [ "$bare_failed" = "$(report_of "$work/bare.json" resources.requested)" ] \
   || fail "on the bare folder $bare_failed of $(report_of "$work/bare.json" resources.requested) resources failed"
 [ "$(grep -c "^Greyvault2: Resources: .* failed to load" "$work/bare.txt")" = "$bare_failed" ] \

@@ -223,6 +223,9 @@ void SampleRun(RunReport::Phase phase) {
     if (auto* game = dynamic_cast<GameManagerImp*>(GetGameManager())) {
         RunReport::SetInt("gameManager.state", game->GetState());
         if (game->IsInGame()) RunReport::SetBool("gameManager.reachedInGame", true);
+        // Where the local player came from, once it was placed.
+        const std::string player = game->GetPlayerSourceName();
+        if (player != "none") RunReport::SetString("player", player);
     }
 }
 

@@ -14,7 +14,6 @@
 #include "Title/Source/Game/World/GameStandIn.h"
 
 struct AppMouseEvent;
-class PlayerCharacter;
 
 // One camera operator of the camera manager: its kind, the view it renders and its position.
 // Stand-in until the camera manager lands (delete with it).
@@ -44,8 +43,8 @@ public:
     void Unload() { Log("Unload"); }
     void Update(const GameFrameRecord& frame) { Log("Update", frame); }
     void Request(zk_int32 type) { LogValue("Request", type); }
-    // Request type 3: follow the character.
-    void RequestFollow(PlayerCharacter* character) {
+    // Request type 3: follow the character (the created player or the stand-in player).
+    void RequestFollow(const void* character) {
         (void)character;
         LogValue("Request", 3);
     }

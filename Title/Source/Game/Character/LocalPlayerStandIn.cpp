@@ -47,8 +47,7 @@ bool PlayerCharacter::IsReady() const {
     return answers == nullptr || answers->IsPlayerReady();
 }
 void PlayerCharacter::MarkLeaving() {
-    control.flags |= 0x200000u;
-    control.mode = 3;
+    control.MarkLeaving();
     GameCallLog::Add("PlayerCharacter", "MarkLeaving");
 }
 void PlayerCharacter::SetPhysicsPosition(const zk_float32* newPosition) {
@@ -74,8 +73,4 @@ PlayerCharacter* ChrWorldStandIn::GetPlayer() {
 bool ChrWorldStandIn::IsPlayerReady() const {
     const LocalPlayerStandInAnswers* answers = LocalPlayerStandIn::Answers();
     return answers == nullptr || answers->IsPlayerReady();
-}
-
-CharacterCtrl* LocalPlayerCharacter() {
-    return nullptr;
 }

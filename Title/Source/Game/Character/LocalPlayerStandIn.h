@@ -1,13 +1,15 @@
 // Stand-in for: local player
-// The local player character as the game manager reaches it, and the character settings block
-// the boot scene hands the characters at start-up: stand-ins until character creation (the local
-// player) and the settings' reader land (delete each with its stand-in). Whether the player
-// exists, is ready and is down, its life, and whether the character tables are loaded come from
-// the test's answers when one is set, else those of a world that comes up at once with no player.
+// The player the game manager falls back to when the local player cannot be created (a title
+// folder without the player's character rows), so the world, which waits for a player, still
+// comes up; and the character settings block the boot scene hands the characters at start-up,
+// until the settings' reader lands. Whether the stand-in player exists, is ready and is down, its
+// life, and whether the character tables are loaded come from the test's answers when one is set,
+// else those of a world that comes up at once with no player.
 #pragma once
 
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
 #include "Title/Source/Game/Character/ChrSettingsBlock.h"
+#include "Title/Source/Game/Character/Core/ChrControlData.h"
 #include "Title/Source/Game/World/GameCallLog.h"
 
 // What the online handles ask of the player character: whether it exists and whether it may
@@ -43,13 +45,6 @@ void SetLocalPlayerStandInExists(bool exists);
 // tables arrive.
 bool AreCharacterResourcesStandInLoaded();
 
-// The player character's control data: a counter, a control object call, flags and a mode.
-struct ChrControlData {
-    zk_int32 counter = 0;
-    zk_uint32 flags = 0;
-    zk_int32 mode = 0;
-    zk_int32 subMode = 0;
-};
 
 class PlayerCharacter {
 public:
@@ -71,10 +66,8 @@ public:
     bool positionChanged = false;
 };
 
-// The local player character as the game manager reaches it, and the character settings block
-// the boot scene hands the characters at start-up: stand-ins until character creation (the local
-// player) and the settings' reader land (delete each with its stand-in). The game manager makes
-// one with its character manager.
+// The fallback player of a failed creation, and the character settings block the boot scene hands
+// the characters at start-up. The game manager makes one with its character manager.
 class ChrWorldStandIn {
 public:
     // The player character, or null while none exists.
@@ -93,7 +86,3 @@ private:
     PlayerCharacter m_player;
     ChrSettingsBlock m_settings;
 };
-
-// The local player's character as a dying character's death control asks for it: none exists yet.
-class CharacterCtrl;
-CharacterCtrl* LocalPlayerCharacter();

@@ -163,8 +163,6 @@ public:
     // ---- Look-ups.
     EnemyGeneratorChrRecord* FindRecordById(zk_int32 mapId, zk_int32 id) const;
     void CollectGroup(std::vector<EnemyGeneratorCtrl*>* out, zk_int32 slot, zk_int32 groupId) const;
-    // The record a packed origin names (slot in the low byte, below 42; index from bit 22).
-    EnemyGeneratorChrRecord* GetRecordFromPacked(zk_int32 packed) const;
     // The live character of that record; null for -1.
     CharacterCtrl* FindCharacterByOrigin(zk_int32 packed) const;
     CharacterCtrl* FindCharacterBySlotAndId(zk_int32 slot, zk_int32 id) const;

@@ -230,6 +230,15 @@ zk_float32 EnemyGeneratorPacketCtrl::DequantizeYaw(zk_int16 value) {
 
 // ---- The manager's side of the packets
 
+bool EnemyGeneratorManager::IsBoundMap(zk_int32 mapId) const {
+    if (!NetIsOnlineSetUp()) return true;
+    const NetSummonPendingStore* summons = NetGetSummonManager();
+    if (summons == nullptr) return true;
+    zk_int32 bound = -1;
+    summons->GetWatchedId(&bound);
+    return bound == mapId;
+}
+
 bool EnemyGeneratorManager::RegisterPackets() { return m_packetCtrl != nullptr && m_packetCtrl->Register(); }
 
 void EnemyGeneratorManager::UnregisterPackets() {

@@ -48,7 +48,6 @@ constexpr zk_int32 kSharedDamageFrom = 2100;
 constexpr zk_int32 kSharedDamageTo = 811;
 constexpr const char* kSharedDamageMap = "m40_03_00_00";
 // The player's character parameter row.
-constexpr zk_int32 kPlayerCharacterId = 0;
 constexpr zk_uint32 kPlayerRecordSize = 860;
 // A chain of bullets is short; the bound keeps a looped chain from hanging the hit.
 constexpr zk_int32 kOwnerChainLimit = 64;
@@ -67,6 +66,10 @@ CharacterCtrlBase* Player() {
 }
 bool IsValidSlot(zk_int32 slot) { return slot >= 0 && slot < EnemyGeneratorManager::kSlotCount; }
 zk_uint8 SaturatingAdd(zk_uint8 value) { return value == 255 ? value : static_cast<zk_uint8>(value + 1); }
+// The record the character's packed origin names; null for none.
+EnemyGeneratorChrRecord* RecordOf(const CharacterCtrl* character) {
+    return character != nullptr ? GameEntityHandle::GetGeneratorRecordFromPacked(character->generatorOrigin) : nullptr;
+}
 CharacterCtrl* AsCharacter(CharacterCtrlBase* base) { return base != nullptr ? CharacterCtrl::CastFrom(base) : nullptr; }
 
 // "mAA_BB_CC_DD" as the map id AA<<24 | BB<<16 | CC<<8 | DD; -1 for any other text.
@@ -273,7 +276,7 @@ void EnemyGeneratorManager::OnGeneratorCharacterDead(GameEntityHandle handle) {
 
 void EnemyGeneratorManager::OnDeathActionFinished(CharacterCtrl* character, bool deathFlag, bool send) {
     if (character == nullptr) return;
-    EnemyGeneratorChrRecord* record = GetRecordFromPacked(character->generatorOrigin);
+    EnemyGeneratorChrRecord* record = GameEntityHandle::GetGeneratorRecordFromPacked(character->generatorOrigin);
     if (record != nullptr && record->GetGenerator() != nullptr)
         OnCharacterDead(record->GetGenerator(), deathFlag, send);
     else
@@ -282,7 +285,7 @@ void EnemyGeneratorManager::OnDeathActionFinished(CharacterCtrl* character, bool
 
 bool EnemyGeneratorManager::MarkCharacterDead(CharacterCtrl* character, bool remote, zk_uint8 kind, bool quiet,
                                               bool bit2, bool bit3) {
-    EnemyGeneratorChrRecord* record = character != nullptr ? GetRecordFromPacked(character->generatorOrigin) : nullptr;
+    EnemyGeneratorChrRecord* record = EnemyGeneratorServicesDetail::RecordOf(character);
     if (record == nullptr) return false;
     record->MarkDead(remote, kind, quiet);
     zk_uint8 state = static_cast<zk_uint8>(record->deathState & ~EnemyGeneratorChrRecord::kDeathActionBits);
@@ -293,12 +296,12 @@ bool EnemyGeneratorManager::MarkCharacterDead(CharacterCtrl* character, bool rem
 }
 
 void EnemyGeneratorManager::ClearDeathBit2(CharacterCtrl* character) {
-    EnemyGeneratorChrRecord* record = character != nullptr ? GetRecordFromPacked(character->generatorOrigin) : nullptr;
+    EnemyGeneratorChrRecord* record = EnemyGeneratorServicesDetail::RecordOf(character);
     if (record != nullptr) record->deathState = static_cast<zk_uint8>(record->deathState & ~0x04);
 }
 
 void EnemyGeneratorManager::ClearDeathBit3(CharacterCtrl* character) {
-    EnemyGeneratorChrRecord* record = character != nullptr ? GetRecordFromPacked(character->generatorOrigin) : nullptr;
+    EnemyGeneratorChrRecord* record = EnemyGeneratorServicesDetail::RecordOf(character);
     if (record != nullptr) record->deathState = static_cast<zk_uint8>(record->deathState & ~0x08);
 }
 
@@ -364,7 +367,8 @@ CharacterCtrl* EnemyGeneratorManager::SpawnPlayer() {
     PlayerCreateRequest request;
     request.position = m_startPosition;
     request.orientation = m_startRotation;
-    request.characterId = kPlayerCharacterId;
+    // The local player is the resident character, whose resources the character manager keeps.
+    request.characterId = characters->GetResidentCharacterId();
     request.chrType = 1;
     request.phantomType = summonByte;
     request.paramBytes[0] = m_startFlag;
@@ -523,7 +527,7 @@ void EnemyGeneratorManager::RestAll() {
             CharacterCtrl* character = record != nullptr ? EnemyGeneratorServicesDetail::AsCharacter(record->GetCharacter())
                                                          : nullptr;
             if (character == nullptr) continue;
-            if (GetRecordFromPacked(character->generatorOrigin) != nullptr)
+            if (GameEntityHandle::GetGeneratorRecordFromPacked(character->generatorOrigin) != nullptr)
                 OnCharacterDead(g, false, false);
             else
                 character->RequestDelete();
@@ -564,7 +568,7 @@ void EnemyGeneratorManager::OnCharacterHit(GameEntity* attacker, GameEntity* tar
     if (result == nullptr || result->kind == 0 || target == nullptr) return;
     CharacterCtrl* struck = CharacterCtrl::CastFrom(target);
     if (struck == nullptr) return;
-    EnemyGeneratorChrRecord* record = GetRecordFromPacked(struck->generatorOrigin);
+    EnemyGeneratorChrRecord* record = GameEntityHandle::GetGeneratorRecordFromPacked(struck->generatorOrigin);
     if (record == nullptr) return;
     GameEntity* root = RootAttacker(attacker);
     CharacterCtrlBase* player = Player();
@@ -611,16 +615,8 @@ void EnemyGeneratorManager::CollectGroup(std::vector<EnemyGeneratorCtrl*>* out, 
         block->CollectGroup(out, static_cast<zk_uint8>(groupId));
 }
 
-EnemyGeneratorChrRecord* EnemyGeneratorManager::GetRecordFromPacked(zk_int32 packed) const {
-    if (packed == -1) return nullptr;
-    const zk_uint32 word = static_cast<zk_uint32>(packed);
-    const zk_int32 slot = static_cast<zk_int32>(word & 0xFFu);
-    if (!EnemyGeneratorServicesDetail::IsValidSlot(slot) || m_chrStatus[slot] == nullptr) return nullptr;
-    return m_chrStatus[slot]->GetRecord(word >> 22);
-}
-
 CharacterCtrl* EnemyGeneratorManager::FindCharacterByOrigin(zk_int32 packed) const {
-    EnemyGeneratorChrRecord* record = GetRecordFromPacked(packed);
+    EnemyGeneratorChrRecord* record = GameEntityHandle::GetGeneratorRecordFromPacked(packed);
     return record != nullptr ? EnemyGeneratorServicesDetail::AsCharacter(record->GetCharacter()) : nullptr;
 }
 
@@ -644,24 +640,18 @@ CharacterCtrl* EnemyGeneratorManager::FindCharacterByMapAndId(zk_int32 mapId, zk
 
 bool EnemyGeneratorManager::HasZones(zk_int32 zoneA, zk_int32 zoneB, const CharacterCtrl* character) const {
     if (character == nullptr) return true;
-    const EnemyGeneratorChrRecord* record = GetRecordFromPacked(character->generatorOrigin);
+    const EnemyGeneratorChrRecord* record = GameEntityHandle::GetGeneratorRecordFromPacked(character->generatorOrigin);
     const EnemyGeneratorCtrl* generator = record != nullptr ? record->GetGenerator() : nullptr;
     if (generator == nullptr) return true;
     return generator->HasZone(zoneA) && generator->HasZone(zoneB);
 }
 
 zk_int32 EnemyGeneratorManager::GetScriptCounter(const CharacterCtrl* character, zk_int32 n) const {
-    return character != nullptr ? GetRecordScriptCounter(GetRecordFromPacked(character->generatorOrigin), n) : 0;
+    return GetRecordScriptCounter(EnemyGeneratorServicesDetail::RecordOf(character), n);
 }
 
 zk_int32 EnemyGeneratorManager::GetRecordScriptCounter(const EnemyGeneratorChrRecord* record, zk_int32 n) {
     return record != nullptr && n >= 0 && n < 4 ? record->scriptCounters[n] : 0;
-}
-
-bool EnemyGeneratorManager::IsBoundMap(zk_int32 mapId) const {
-    if (!NetIsOnlineSetUp()) return true;
-    const NetSummonPendingStore* summons = NetGetSummonManager();
-    return summons == nullptr || summons->boundMapId == mapId;
 }
 
 bool EnemyGeneratorManager::IsGroupMaskWatched(const EnemyGeneratorGroupMask& mask) const {

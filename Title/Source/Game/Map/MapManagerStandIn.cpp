@@ -103,6 +103,14 @@ void MapManager::SetAreaCtrl(zk_int32 slot, MapAreaCtrl* area) {
     if (area != nullptr) area->slot = slot;
 }
 
+void MapManager::RequestAreas(zk_int32 mapId) {
+    LogValue("RequestAreas", mapId);
+    if (GetAreaCtrl(0) != nullptr && GetAreaCtrl(0) != &m_requestedArea) return;
+    m_requestedArea.mapId = mapId;
+    m_requestedArea.active = true;
+    SetAreaCtrl(0, &m_requestedArea);
+}
+
 zk_int32 MapManager::FindAreaIndex(zk_int32 mapId) const { return IsAreaLoaded(mapId) ? 0 : -1; }
 const MapAreaData* MapManager::GetAreaData(zk_int32 index) const {
     const MapManagerStandInAnswers* answers = MapManagerStandIn::Answers();

@@ -191,7 +191,9 @@ public:
         (void)capture;
         LogValue("SetStartMap", mapId);
     }
-    void RequestAreas(zk_int32 mapId) { LogValue("RequestAreas", mapId); }
+    // The stand-in's one area (slot 0) comes up active with the requested map, unless a test
+    // placed its own there.
+    void RequestAreas(zk_int32 mapId);
     bool IsAreaLoaded(zk_int32 mapId) const;
     bool IsUnloading() const;
     void UnloadTick() { Log("UnloadTick"); }
@@ -244,6 +246,18 @@ public:
             if (entry.slot == slot && entry.localId == localId) return entry.entity;
         return nullptr;
     }
+    // The map objects by map and id (tests place them): the one of the id in the map, or null.
+    struct MapObjectEntry {
+        zk_int32 mapId = -1;
+        zk_int32 id = 0;
+        MapEntity* entity = nullptr;
+    };
+    std::vector<MapObjectEntry> mapObjects;
+    MapEntity* FindMapObject(zk_int32 mapId, zk_int32 id) const {
+        for (const MapObjectEntry& entry : mapObjects)
+            if (entry.mapId == mapId && entry.id == id) return entry.entity;
+        return nullptr;
+    }
     MapEntity* GetObserverEntity() const { return observerEntity; }
     zk_uint8 GetObserverState() const { return observerState; }
     MapEntity* observerEntity = nullptr;
@@ -254,6 +268,7 @@ public:
 
 private:
     std::vector<MapAreaCtrl*> m_areas;
+    MapAreaCtrl m_requestedArea;
     MapItemPackSystem m_itemPacks;
     MapChameleonManager m_chameleon;
     MapParamContainer m_params;

@@ -259,9 +259,7 @@ public:
     bool startAnswered = false;
     zk_uint8 startFlagByte = 0;
     zk_int32 startValue = 0;
-    // The online group's bound map (-1: none) and the draw-group masks (low, high) of the map parts
-    // under the remote players, at most three.
-    zk_int32 boundMapId = -1;
+    // The draw-group masks (low, high) of the map parts under the remote players, at most three.
     struct PartGroups {
         zk_uint64 low = 0;
         zk_uint64 high = 0;
@@ -271,13 +269,14 @@ public:
         held.push_back({playerIndex, packet});
     }
     std::vector<NetPendingSpEffect> held;
-    // The bound map as the summon manager answers it (its watched id), and the peer whose world
-    // that map is (-1 for none; tests set it).
+    // The map the online group is bound to (its watched map, -1 for none) and the peer whose world
+    // that map is (-1 for none); tests set them.
     void GetWatchedId(zk_int32* mapId) const {
-        if (mapId != nullptr) *mapId = boundMapId;
+        if (mapId != nullptr) *mapId = watchedMapId;
     }
-    NetPeerId GetWatchedMapOwner() const { return boundMapOwner; }
-    NetPeerId boundMapOwner = -1;
+    NetPeerId GetWatchedMapOwner() const { return watchedMapOwner; }
+    zk_int32 watchedMapId = -1;
+    NetPeerId watchedMapOwner = -1;
 };
 
 // The online layer's enemy manager: per synchronised enemy (16-bit id) its flag bits (bit 0

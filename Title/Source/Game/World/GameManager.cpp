@@ -110,6 +110,11 @@ void GameManager::StartFadeToZero(zk_float32 time, zk_uint8 order) {
     m_fadeOrder = order;
 }
 
+CharacterCtrl* LocalPlayerCharacter() {
+    const GameManager* manager = GetGameManager();
+    return manager != nullptr ? manager->GetLocalPlayerCharacter() : nullptr;
+}
+
 void StartFadeToOne(zk_float32 time, zk_uint8 order) {
     if (GameManager* manager = GetGameManager()) manager->StartFadeToOne(time, order);
 }

@@ -74,6 +74,7 @@ class AppResourceManager;
 class GameEntityUpdateGroups;
 class ChrHeapSet;
 class ChrWorldStandIn;
+class CharacterCtrl;
 class GameEntity;
 class IDrawContext;
 
@@ -150,7 +151,10 @@ public:
     virtual zk_int32 GetStartKind() const { return 0; }
     // The enemy-generator manager created the local player at the start of play: the game
     // manager takes it as its player. The base keeps nothing.
-    virtual void TakePlayer(class CharacterCtrl* player) { (void)player; }
+    virtual void TakePlayer(CharacterCtrl* player) { (void)player; }
+    // The local player character the game manager holds; null while it has none (always in the
+    // base).
+    virtual CharacterCtrl* GetLocalPlayerCharacter() const { return nullptr; }
     virtual const MapEntryRequest& GetStartRecord() const;
     virtual bool CanClose() const { return true; }
 
@@ -346,6 +350,8 @@ protected:
 
 // The single game manager, or null.
 GameManager* GetGameManager();
+// The single game manager's local player character; null without either.
+CharacterCtrl* LocalPlayerCharacter();
 // Creates the single GameManagerImp on the allocator (16-byte aligned); answers it, or the one
 // that already exists, or null when the allocator gives no memory.
 GameManager* CreateGameManager(ZKKR::ZKAllocator* allocator);

@@ -18,6 +18,7 @@
 class MtTaskWorkerPool;
 class IDrawContext;
 class PlayerCharacter;
+struct ChrControlData;
 class RaveloDrawPassContext;
 struct AppMouseEvent;
 class NvNaviGraphWorld;
@@ -199,6 +200,14 @@ public:
     void ForwardEventValue(zk_int32 value) override;
     void BeginNextCycle() override;
     const MapEntryRequest& GetStartRecord() const override { return m_startRecord; }
+    zk_int32 GetStartKind() const override { return m_startValue; }
+    // The created local player becomes the game manager's player (its stand-in steps aside).
+    void TakePlayer(CharacterCtrl* player) override;
+    CharacterCtrl* GetLocalPlayerCharacter() const override { return m_player; }
+    // Where the local player of this play came from: "created" (the generators created it),
+    // "fallback" (its creation failed and the stand-in player took its place) or "none" (not
+    // placed yet).
+    const char* GetPlayerSourceName() const;
     bool CanClose() const override;
 
     // Queries other subsystems use.
@@ -345,7 +354,6 @@ public:
     zk_float32 GetLeaveTimer() const { return m_leaveTimer; }
     zk_float32 GetLoadWait() const { return m_loadWait; }
     zk_int32 GetStartValue() const { return m_startValue; }
-    zk_int32 GetStartKind() const override { return m_startValue; }
     zk_int32 GetCurrentMapId() const { return m_currentMapId; }
     zk_uint8 GetCurrentAreaByte() const { return m_currentAreaByte; }
     const NowLoadingSequencer& GetSequencer() const { return m_sequencer; }
@@ -393,6 +401,11 @@ private:
     GameManagerCallbackObjectBase* m_playCreatedCallback = nullptr;
     GameManagerCallbackObjectBase* m_worldLeftCallback = nullptr;
     zk_int32 m_startValue = 0;
+    // The local player the generators created (not owned: the character manager holds it); null
+    // before its placement, after the area is unloaded, and when the stand-in player stands in.
+    CharacterCtrl* m_player = nullptr;
+    // 0 no player placed yet, 1 created, 2 fallback (kept after the area is unloaded for the report).
+    zk_uint8 m_playerSource = 0;
     zk_int32 m_state = kGameStateEnded;
     zk_uint8 m_requestFlags = 0;
     zk_uint8 m_optionFlags = 0;
@@ -415,7 +428,26 @@ private:
     CCallback<GameManagerImp, SteamShutdown_t> m_steamShutdownCallback;
 
     // The steps' own helpers.
+    // The stand-in player of a failed creation (null while the created player stands or while
+    // the stand-in world has no player).
     PlayerCharacter* GetPlayerCharacter() const;
+    // The local player, whichever stands: the created one, else the stand-in.
+    bool HasPlayer() const { return m_player != nullptr || GetPlayerCharacter() != nullptr; }
+    // Its control record; null without a player.
+    ChrControlData* GetPlayerControl() const;
+    // Its life (the created player's hit points); 0 without a player.
+    zk_int32 GetPlayerLife() const;
+    // Its readiness: the stand-in's answer; the created player, which has no ready-check
+    // component, is ready once it exists.
+    bool IsPlayerReady() const;
+    // Its position; false (position untouched) without a player.
+    bool GetPlayerPosition(zk_float32 (&position)[4]) const;
+    // Writes its new physics position, marked as changed (the created player's body is placed
+    // there on its next physics step).
+    void WritePlayerPosition(const zk_float32 (&position)[4]);
+    // The start placement: the generators are given the start and create the player; when the
+    // creation fails the stand-in player takes its place, so the world still comes up.
+    void PlacePlayer();
     // Whether the resident character's resources are ready (true without a resource list).
     bool AreCharacterResourcesReady() const;
     // The character manager's three frame phases, logged for the call order.

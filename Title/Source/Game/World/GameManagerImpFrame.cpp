@@ -11,6 +11,7 @@
 #include "Title/Source/Graphics/Draw/AppDecalManager.h"
 #include "Title/Source/Game/World/GameManagerImp.h"
 #include "Title/Source/Game/Character/Core/CharacterManager.h"
+#include "Title/Source/Game/Character/Core/ChrControlData.h"
 #include "Title/Source/Game/World/Bullet/BulletEmitter.h"
 #include "Title/Source/Game/World/Bullet/BulletManager.h"
 #include "Title/Source/Game/World/Hit/AttackHitManager.h"
@@ -145,7 +146,7 @@ void GameManagerImp::LeaveInGame(const GameFrameRecord&) {
     ChainTo(kGameStateLeaving);
     m_leaveTimer = 1.0f;
     PlayerStatusRecord* status = m_gameDataManager ? m_gameDataManager->GetPlayerStatus() : nullptr;
-    if (status && GetPlayerCharacter()) status->RecordLeave(LeaveReasonForTransition(m_startRecord.transitionType));
+    if (status && HasPlayer()) status->RecordLeave(LeaveReasonForTransition(m_startRecord.transitionType));
     if (!IsCloseRequested() && m_eventManager) m_eventManager->NotifyLeavingWorld();
     if (m_saveLoadSystem) {
         if ((m_requestFlags & kGameRequestReturnToTitle) && !(m_optionFlags & kGameOptionTitleArgument))
@@ -291,9 +292,9 @@ void GameManagerImp::RunVisibility(bool counterRule) {
     m_cameraManager->GetCurrentView(volume);
     if (counterRule) {
         // Views the player takes in a few special modes need a few frames of settling.
-        PlayerCharacter* player = GetPlayerCharacter();
-        if (player && (player->control.flags & 0x80000000u) && player->control.mode == 4 &&
-            player->control.subMode >= 9 && player->control.subMode <= 11)
+        const ChrControlData* control = GetPlayerControl();
+        if (control && (control->flags & 0x80000000u) && control->mode == 4 && control->subMode >= 9 &&
+            control->subMode <= 11)
             tester->RaiseResetCounter(SGVisbTester::kResetFrames);
     }
     if (GameManagerImpFrame::IsSkipDrawing()) return;
@@ -304,10 +305,10 @@ void GameManagerImp::RunVisibility(bool counterRule) {
 void GameManagerImp::ApplyOriginShift() {
     if (m_raveloSfxSystem) m_raveloSfxSystem->Shift(m_originShift);
     SoundManagerGameHooks::Shift(m_originShift);
-    if (PlayerCharacter* player = GetPlayerCharacter()) {
-        zk_float32 moved[4];
-        for (int i = 0; i < 4; ++i) moved[i] = player->position[i] + m_originShift[i];
-        player->SetPhysicsPosition(moved);
+    zk_float32 moved[4];
+    if (GetPlayerPosition(moved)) {
+        for (int i = 0; i < 4; ++i) moved[i] += m_originShift[i];
+        WritePlayerPosition(moved);
     }
     if (m_rumbleManager) {
         m_rumbleManager->ShiftOrigin(m_originShift);
@@ -412,29 +413,31 @@ void GameManagerImp::ComputeStartPlacement() {
     }
 }
 
+void GameManagerImp::PlacePlayer() {
+    ComputeStartPlacement();
+    const Vector4 position{m_startPosition[0], m_startPosition[1], m_startPosition[2], m_startPosition[3]};
+    const Vector4 rotation{m_startRotation[0], m_startRotation[1], m_startRotation[2], m_startRotation[3]};
+    m_enemyGeneratorManager->SetPlayerStart(m_currentMapId, m_currentAreaByte, position, rotation);
+    m_enemyGeneratorManager->SetStartPending(true);
+    GameCallLog::AddValue("EnemyGeneratorManager", "SetPlayerStart", m_currentMapId);
+    // The generators hand the created player over through TakePlayer.
+    if (m_enemyGeneratorManager->SpawnPlayer() != nullptr) return;
+    // The world waits for a player forever, so a failed creation (no character tables, no active
+    // area) gets the stand-in player in its place.
+    m_enemyGeneratorManager->SetStartPending(false);
+    m_player = nullptr;
+    m_playerSource = 2;
+    SetLocalPlayerStandInExists(true);
+    GameCallLog::Add("LocalPlayer", "Fallback");
+}
+
 void GameManagerImp::WaitArea(const GameFrameRecord& frame) {
     RunSettleFrame(frame);
     if (m_mapManager && m_characterManager && m_enemyGeneratorManager && m_mapManager->IsAreaLoaded(m_currentMapId) &&
-        m_mapManager->IsMapReady(m_currentMapId) && AreCharacterResourcesReady() && !GetPlayerCharacter() &&
-        !m_enemyGeneratorManager->IsPlayerPlaced()) {
-        ComputeStartPlacement();
-        const Vector4 position{m_startPosition[0], m_startPosition[1], m_startPosition[2], m_startPosition[3]};
-        const Vector4 rotation{m_startRotation[0], m_startRotation[1], m_startRotation[2], m_startRotation[3]};
-        m_enemyGeneratorManager->SetPlayerStart(m_currentMapId, m_currentAreaByte, position, rotation);
-        m_enemyGeneratorManager->SetStartPending(true);
-        GameCallLog::AddValue("EnemyGeneratorManager", "SpawnPlayer", m_currentMapId);
-        if (!m_enemyGeneratorManager->SpawnPlayer()) {
-            // No player could be created (the title has no player row): the stand-in player
-            // takes its place, so the world does not wait for it for ever.
-            m_enemyGeneratorManager->SetStartPending(false);
-            SetLocalPlayerStandInExists(true);
-        }
-    }
-    bool ready = true;
-    if (m_mapManager && m_enemyGeneratorManager) {
-        PlayerCharacter* player = GetPlayerCharacter();
-        ready = player && player->IsReady();
-    }
+        m_mapManager->IsMapReady(m_currentMapId) && AreCharacterResourcesReady() && !HasPlayer() &&
+        !m_enemyGeneratorManager->IsPlayerPlaced())
+        PlacePlayer();
+    const bool ready = !(m_mapManager && m_enemyGeneratorManager) || (HasPlayer() && IsPlayerReady());
     SumLoadWait(frame.frameTime);
     if (!ready && !(m_optionFlags & kGameOptionLoadTimeOut)) return;
     PurgeResources();
@@ -500,11 +503,11 @@ void GameManagerImp::RunEnterFrame(const GameFrameRecord& frame) {
 
 void GameManagerImp::EnterWorld(const GameFrameRecord& frame) {
     RunEnterFrame(frame);
-    PlayerCharacter* player = GetPlayerCharacter();
-    const bool ready = (!m_mapManager || m_mapManager->AreAllAreasReady()) &&
-                       (!m_enemyGeneratorManager || m_enemyGeneratorManager->IsPlayerPlaced() ||
-                        LocalPlayerStandInExists()) &&
-                       (!player || player->IsReady()) && (!m_netBasicManager || !m_netBasicManager->HasPendingJoin());
+    // The stand-in player of a failed creation is placed by the game manager, not the generators.
+    const bool placed = !m_enemyGeneratorManager || m_enemyGeneratorManager->IsPlayerPlaced() ||
+                        (m_playerSource == 2 && HasPlayer());
+    const bool ready = (!m_mapManager || m_mapManager->AreAllAreasReady()) && placed &&
+                       (!HasPlayer() || IsPlayerReady()) && (!m_netBasicManager || !m_netBasicManager->HasPendingJoin());
     m_sequencer.request = (!ready || (m_netBasicManager && m_netBasicManager->HasPendingWork())) ? 1 : 0;
     m_sequencer.Run(m_feManager);
     if (m_feManager) m_feManager->Update(frame.frameTime);
@@ -521,9 +524,10 @@ void GameManagerImp::EnterWorld(const GameFrameRecord& frame) {
 }
 
 void GameManagerImp::EnterWorldReady() {
-    PlayerCharacter* player = GetPlayerCharacter();
     if (m_cameraManager) {
-        m_cameraManager->RequestFollow(player);
+        const void* followed = m_player;
+        if (followed == nullptr) followed = GetPlayerCharacter();
+        m_cameraManager->RequestFollow(followed);
         m_cameraManager->RequestTurn(0.0f, StartYawOfRotation(m_startRotation));
         m_cameraManager->SetMode(m_startRecord.cameraMode == -1 ? 2 : m_startRecord.cameraMode);
     }

@@ -35,6 +35,9 @@
 #include "Title/Source/Game/Sign/SignStandIn.h"
 #include "Title/Source/Game/Target/TargetStandIn.h"
 #include "Title/Source/Game/Character/LocalPlayerStandIn.h"
+#include "Title/Source/Game/Character/Core/ChrControlData.h"
+#include "Title/Source/Game/Character/Core/PlayerCtrl.h"
+#include "Title/Source/Game/Character/Status/ChrTargetRecord.h"
 #include "Title/Source/Game/Sound/SoundStandIn.h"
 #include "Title/Source/Game/World/GameManager.h"
 #include "Title/Source/Game/World/GameObjectCreation.h"
@@ -484,6 +487,10 @@ void GameManagerImp::PlaceStart(const GameFrameRecord&) {
 
 void GameManagerImp::UnloadArea(const GameFrameRecord&) {
     FinishFrame();
+    // The unloaded area takes the player with it (the character manager deletes it while the
+    // unload waits for its characters); the next placement creates it again.
+    if (m_player != nullptr && m_characterManager) m_characterManager->DeleteCharacter(m_player);
+    m_player = nullptr;
     if (m_chrWorldStandIn) m_chrWorldStandIn->ForgetPlayer();
     if (m_aiManager) m_aiManager->Unload();
     if (m_cameraManager) m_cameraManager->Unload();
@@ -644,7 +651,10 @@ void GameManagerImp::Leaving(const GameFrameRecord& frame) {
     if (!saveDone || !onlineDone || !frontEndDone || m_leaveTimer > 0.0f) return;
     m_requestFlags &= static_cast<zk_uint8>(~kGameRequestLeaving);
     m_leaveTimer = 0.0f;
-    if (PlayerCharacter* player = GetPlayerCharacter()) player->MarkLeaving();
+    if (PlayerCharacter* standIn = GetPlayerCharacter())
+        standIn->MarkLeaving();
+    else if (ChrControlData* control = GetPlayerControl())
+        control->MarkLeaving();
     if (m_enemyGeneratorManager) {
         m_enemyGeneratorManager->ClearHoldFlags(EnemyGeneratorManager::kHoldGameManager);
         GameCallLog::AddValue("EnemyGeneratorManager", "ClearHoldFlags", EnemyGeneratorManager::kHoldGameManager);
@@ -675,11 +685,18 @@ void GameManagerImp::SetStartRecord(const MapEntryRequest& record) {
 }
 
 void GameManagerImp::NotifyLeaveRequested() {
-    if (PlayerCharacter* player = GetPlayerCharacter()) {
+    if (ChrControlData* control = GetPlayerControl()) {
         // Both requests block the player's input; only a return to the title (its bit is set by
         // now, and a reload is never accepted while one is under way) also stops its control.
-        ++player->control.counter;
-        if (m_requestFlags & kGameRequestReturnToTitle) player->Control(18, 1);
+        ++control->counter;
+        if (m_requestFlags & kGameRequestReturnToTitle) {
+            if (PlayerCharacter* standIn = GetPlayerCharacter()) {
+                standIn->Control(18, 1);
+            } else {
+                control->eventCommand = 18;
+                control->eventArgument = 1;
+            }
+        }
     }
     // While the player leaves no generator creates a character.
     if (m_enemyGeneratorManager) {
@@ -771,25 +788,83 @@ bool GameManagerImp::AreCharacterResourcesReady() const {
 }
 
 PlayerCharacter* GameManagerImp::GetPlayerCharacter() const {
+    if (m_player != nullptr) return nullptr;
     return m_chrWorldStandIn ? m_chrWorldStandIn->GetPlayer() : nullptr;
 }
 
+void GameManagerImp::TakePlayer(CharacterCtrl* player) {
+    m_player = player;
+    if (player != nullptr) m_playerSource = 1;
+}
+
+const char* GameManagerImp::GetPlayerSourceName() const {
+    return m_playerSource == 1 ? "created" : m_playerSource == 2 ? "fallback" : "none";
+}
+
+ChrControlData* GameManagerImp::GetPlayerControl() const {
+    if (PlayerCtrl* player = m_player != nullptr ? PlayerCtrl::CastFrom(m_player) : nullptr) return &player->control;
+    PlayerCharacter* standIn = GetPlayerCharacter();
+    return standIn ? &standIn->control : nullptr;
+}
+
+zk_int32 GameManagerImp::GetPlayerLife() const {
+    if (m_player != nullptr) return m_player->GetVitalValue();
+    const PlayerCharacter* standIn = GetPlayerCharacter();
+    return standIn ? standIn->GetLife() : 0;
+}
+
+bool GameManagerImp::IsPlayerReady() const {
+    // The created player has no ready-check component of its own: it is ready once it exists.
+    if (m_player != nullptr) return true;
+    const PlayerCharacter* standIn = GetPlayerCharacter();
+    return standIn && standIn->IsReady();
+}
+
+bool GameManagerImp::GetPlayerPosition(zk_float32 (&position)[4]) const {
+    if (m_player != nullptr) {
+        Vector4 at{0.0f, 0.0f, 0.0f, 1.0f};
+        m_player->GetPosition(&at);
+        position[0] = at.x;
+        position[1] = at.y;
+        position[2] = at.z;
+        position[3] = at.w;
+        return true;
+    }
+    const PlayerCharacter* standIn = GetPlayerCharacter();
+    if (!standIn) return false;
+    for (int i = 0; i < 4; ++i) position[i] = standIn->position[i];
+    return true;
+}
+
+void GameManagerImp::WritePlayerPosition(const zk_float32 (&position)[4]) {
+    if (m_player != nullptr) {
+        const Vector4 at{position[0], position[1], position[2], 1.0f};
+        Matrix44 world = m_player->GetWorldMatrix();
+        world.row[3] = at;
+        m_player->SetWorldMatrix(world);
+        if (ChrTargetRecord* target = m_player->GetTargetRecord()) {
+            target->requestedPosition = at;
+            target->requestFlags |= ChrTargetRecord::kRequestPosition;
+        }
+        return;
+    }
+    if (PlayerCharacter* standIn = GetPlayerCharacter()) standIn->SetPhysicsPosition(position);
+}
+
 bool GameManagerImp::IsLocalPlayer(const GameEntity* entity) const {
+    if (entity == nullptr) return false;
+    if (m_player != nullptr) return entity == m_player;
     const PlayerCharacter* player = GetPlayerCharacter();
-    return entity && player && static_cast<const void*>(entity) == static_cast<const void*>(player);
+    return player && static_cast<const void*>(entity) == static_cast<const void*>(player);
 }
 
 void GameManagerImp::GetLocalPlayerPosition(zk_float32 (&position)[4]) const {
-    const PlayerCharacter* player = GetPlayerCharacter();
-    const zk_float32* source = player ? player->position : m_lastPlayerPosition;
-    for (int i = 0; i < 4; ++i) position[i] = source[i];
+    if (GetPlayerPosition(position)) return;
+    for (int i = 0; i < 4; ++i) position[i] = m_lastPlayerPosition[i];
 }
 
 bool GameManagerImp::FindLocalPlayerPosition(zk_float32 (&position)[4]) const {
-    const PlayerCharacter* player = GetPlayerCharacter();
-    if (!player) return false;
-    for (int i = 0; i < 4; ++i) position[i] = player->position[i];
-    return true;
+    return GetPlayerPosition(position);
 }
 
 NvNaviGraphWorld* GameManagerImp::GetNaviGraphWorld() const {
@@ -803,10 +878,7 @@ void GameManagerImp::OnCameraUpdate(const Matrix44& camera) {
     SoundManagerGameHooks::SetListenerMatrix(copy);
 }
 
-bool GameManagerImp::IsPlayerDown() const {
-    PlayerCharacter* player = GetPlayerCharacter();
-    return player && player->GetLife() <= 0;
-}
+bool GameManagerImp::IsPlayerDown() const { return HasPlayer() && GetPlayerLife() <= 0; }
 
 bool GameManagerImp::IsPlayerDownOrSummonBusy() const {
     if (IsPlayerDown()) return true;

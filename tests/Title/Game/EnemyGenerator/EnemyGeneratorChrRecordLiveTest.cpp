@@ -76,7 +76,7 @@ TEST_F(LiveRecordTest, ASnapshotFollowsTheCharacterAndClearsItsAlertOnce) {
     record->Snapshot();
     // Online, a record of a map other than the group's bound map sends nothing.
     NetSummonPendingStore summons;
-    summons.boundMapId = kMap + 1;
+    summons.watchedMapId = kMap + 1;
     registry.summons = &summons;
     record->alertByte = 1;
     record->Snapshot();

@@ -226,7 +226,7 @@ TEST_F(DeadCounterTest, AGuestCountsInTheHostsBlockOfTheBoundMap) {
 
     counter->FreeGuestBlock();
     EXPECT_EQ(counter->GetBlock(kSlot), nullptr);
-    summons.boundMapId = kMapId;
+    summons.watchedMapId = kMapId;
     counter->BindGuestMap();
     EXPECT_EQ(counter->GetCount(kSlot, 6), 3);
 

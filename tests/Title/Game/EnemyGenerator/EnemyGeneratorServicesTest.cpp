@@ -11,11 +11,11 @@
 #include "Title/Game/EnemyGenerator/EnemyGeneratorTestWorld.h"
 #include "Title/Source/Game/Character/Action/BossAddServices.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
+#include "Title/Source/Game/Character/Core/ChrEffectRoutines.h"
 #include "Title/Source/Game/Character/Damage/ChrDeathServices.h"
 #include "Title/Source/Game/Character/Status/ChrGaugeRecord.h"
 #include "Title/Source/Game/Character/Status/ChrStatusRecord.h"
 #include "Title/Source/Game/EnemyGenerator/EnemyGeneratorAreaChrStatus.h"
-#include "Title/Source/Game/EnemyGenerator/EnemyGeneratorPacketCtrl.h"
 #include "Title/Source/Game/Event/EventStandIn.h"
 #include "Title/Source/Game/Navigation/NavigationStandIn.h"
 #include "Title/Source/Game/Online/OnlineServicesStandIn.h"
@@ -44,8 +44,13 @@ protected:
         world = std::make_unique<World>(game);
         manager = world->Manager();
         GameCallLog::Clear();
+        // Offline every map is the bound map; the session keeps what the senders send.
+        SetNetManagerRegistry(&registry);
+        NetSetSessionManager(&session);
     }
     void TearDown() override {
+        NetSetSessionManager(nullptr);
+        SetNetManagerRegistry(nullptr);
         CharacterManager* characters = world->Characters();
         world.reset();
         characters->ClearLists();
@@ -77,33 +82,20 @@ protected:
         EnemyGeneratorCtrl* g = Generator(index);
         return manager->RequestSpawn(g, 0, g->GetSpawnPosition(), g->GetSpawnRotation(), reset, send);
     }
-    // Online with a session while it lives (every map is the bound map without a summon manager):
-    // what the manager sends lands in session.sent.
-    struct Peers {
-        Peers() {
-            SetNetManagerRegistry(&registry);
-            NetSetSessionManager(&session);
-        }
-        ~Peers() {
-            NetSetSessionManager(nullptr);
-            SetNetManagerRegistry(nullptr);
-        }
-        // The packets of the type sent for the generator index.
-        zk_int32 Sent(zk_uint8 type, zk_uint8 index) const {
-            const zk_size_t at = type == EnemyGeneratorPacketCtrl::kSpawn ? 14 : 0;
-            zk_int32 n = 0;
-            for (const NetSessionManager::SentPacket& packet : session.sent)
-                n += packet.type == type && packet.body.size() > at && packet.body[at] == index ? 1 : 0;
-            return n;
-        }
-        NetManagerRegistry registry;
-        NetSessionManager session;
-    };
+    // The packets of the type sent for the generator index (the payload's index byte at).
+    zk_int32 Sent(zk_uint8 type, zk_uint8 index, zk_size_t at = 0) const {
+        zk_int32 n = 0;
+        for (const NetSessionManager::SentPacket& packet : session.sent)
+            n += packet.type == type && packet.body.size() > at && packet.body[at] == index ? 1 : 0;
+        return n;
+    }
 
     GameManagerImp* game = nullptr;
     std::unique_ptr<World> world;
     EnemyGeneratorManager* manager = nullptr;
     CharacterCtrlBase* player = nullptr;
+    NetManagerRegistry registry;
+    NetSessionManager session;
 };
 
 TEST_F(ServicesTest, ASpawnRequestCreatesTheCharacterOrAnswersTheOneThatLives) {
@@ -152,7 +144,6 @@ TEST_F(ServicesTest, OutOfSightOrHeldARequestOnlyPlacesTheRecordAndTheSendFlagTe
     const Vector4 at{4.0f, 0.5f, -2.0f, 1.0f};
     const zk_float32 half = 0.70710678f;
     const Vector4 quarterTurn{0.0f, half, 0.0f, half};
-    Peers peers;
     // Held by a cut scene: the record takes the place.
     manager->SetHoldFlags(EnemyGeneratorManager::kHoldCutScene);
     EXPECT_EQ(manager->RequestSpawn(Generator(0), 0, at, quarterTurn, false, true), -1);
@@ -170,9 +161,10 @@ TEST_F(ServicesTest, OutOfSightOrHeldARequestOnlyPlacesTheRecordAndTheSendFlagTe
         EXPECT_EQ(record->spawnPart, Generator(i)->floorPart) << i;
     }
     EXPECT_EQ(manager->GetAliveCount(), 0);
-    // Only the request with the send flag reached the peers.
-    EXPECT_EQ(peers.Sent(EnemyGeneratorPacketCtrl::kSpawn, 0), 1);
-    EXPECT_EQ(peers.Sent(EnemyGeneratorPacketCtrl::kSpawn, 1), 0);
+    // Offline every map is the bound map: only the request with the send flag reached the peers.
+    ASSERT_EQ(session.sent.size(), 1u);
+    EXPECT_EQ(Sent(79, 0, 14), 1);
+    EXPECT_EQ(session.sent[0].body.size(), 24u);
 }
 
 TEST_F(ServicesTest, TheDeathServicesMarkTheRecordAndTheBodyGoesThroughItsGenerator) {
@@ -205,12 +197,11 @@ TEST_F(ServicesTest, TheDeathServicesMarkTheRecordAndTheBodyGoesThroughItsGenera
 
     // A removal with the death flag is a remote report: nothing counted, no second creation.
     ASSERT_GE(Spawn(1), 0);
-    Peers peers;
     manager->OnCharacterDead(Generator(1), true, true);
     EXPECT_TRUE(Generator(1)->GetRecord()->IsDead());
     EXPECT_NE(Generator(1)->GetRecord()->stateFlags & EnemyGeneratorChrRecord::kRemoteDeath, 0);
     EXPECT_EQ(manager->GetDeadCounter()->GetCount(kSlot, Generator(1)->GetId()), 0);
-    EXPECT_EQ(peers.Sent(EnemyGeneratorPacketCtrl::kDeath, 1), 1);
+    EXPECT_EQ(Sent(80, 1), 1);
     EXPECT_EQ(manager->SpawnFromRecord(Generator(1)->GetRecord()), nullptr);
 }
 
@@ -282,6 +273,9 @@ TEST_F(ServicesTest, PlayerHitsCountOnceASecondPerGeneratorAndAFullTableGivesUpI
     manager->OnCharacterHit(player, CharacterOf(0), &none);
     EXPECT_EQ(Generator(0)->GetRecord()->playerHitCount, 2);
     EXPECT_EQ(Generator(0)->GetRecord()->hitCount, 4);
+    // The characters' damage notice reaches the generators.
+    NotifyDamageApplied(hit, CharacterOf(1), CharacterOf(0));
+    EXPECT_EQ(Generator(0)->GetRecord()->hitCount, 5);
 
     // Eight generators hit a frame apart fill the table (generator 0's entry is the oldest).
     for (zk_uint32 i = 1; i < 8; ++i) {
@@ -342,6 +336,10 @@ TEST_F(ServicesTest, CharactersLeadBackToTheirGenerators) {
     EXPECT_EQ(manager->FindCharacterByMapAndId(kMap, 6), character);
     EXPECT_EQ(manager->FindCharacterByMapAndId(kMap, 5), nullptr);
     EXPECT_EQ(manager->FindRecordById(kMap, 6), Generator(1)->GetRecord());
+    EXPECT_EQ(GameEntityHandle::GetGeneratorRecordFromPacked(Generator(1)->GetPackedOrigin()), Generator(1)->GetRecord());
+    // A slot beyond the 42 map slots, or an index beyond the block, names nothing.
+    EXPECT_EQ(GameEntityHandle::GetGeneratorRecordFromPacked((1 << 22) | 42), nullptr);
+    EXPECT_EQ(GameEntityHandle::GetGeneratorRecordFromPacked((7 << 22) | kSlot), nullptr);
     Generator(1)->GetRecord()->scriptCounters[3] = 9;
     EXPECT_EQ(manager->GetScriptCounter(character, 3), 9);
     EXPECT_EQ(manager->GetScriptCounter(character, 4), 0);
@@ -367,11 +365,8 @@ TEST_F(ServicesTest, ABossCallsItsAddsThroughTheGeneratorsAndReleasesThem) {
     adds.RemoveGeneratedEnemy(add, removeOptions);
     EXPECT_EQ(CharacterOf(1), nullptr);
     EXPECT_TRUE(Generator(1)->GetRecord()->IsDead());
-    {
-        Peers peers;
-        adds.ReleaseGeneratorEntry(add, 1, 1);
-        EXPECT_EQ(peers.Sent(EnemyGeneratorPacketCtrl::kResetToSpawn, 1), 1);
-    }
+    adds.ReleaseGeneratorEntry(add, 1, 1);
+    EXPECT_EQ(Sent(81, 1), 1);
     world->Characters()->ProcessPendingDeletes();
 }
 
@@ -447,10 +442,12 @@ protected:
         manager = world->Manager();
         characters = world->Characters();
         tables = std::make_unique<ChrParamTableTestSupport::ChrParamTableInstaller>(characters);
-        ZKTest::ChrParamRow row(0, ZKTest::kChrMainRowSize);
+        // The local player is the resident character.
+        const zk_int32 id = characters->GetResidentCharacterId();
+        ZKTest::ChrParamRow row(static_cast<zk_uint32>(id), ZKTest::kChrMainRowSize);
         row.I32(0, 1).I32(8, 100).I32(16, 2).I32(32, 4).F32(44, 400.0f);
         ASSERT_TRUE(tables->Install(ChrParamSlot::ChrParam, ZKTest::WriteChrParamTable({row})));
-        CharacterResourceEntry* entry = characters->GetResourceList()->AddEntry(0, 1, 1, 0, nullptr, 0, 0, false);
+        CharacterResourceEntry* entry = characters->GetResourceList()->AddEntry(id, 1, 1, 0, nullptr, 0, 0, false);
         ASSERT_NE(entry, nullptr);
         entry->SetState(CharacterResourceEntry::kReady);
         world->AddArea(0, kMap, {});

@@ -364,7 +364,7 @@ TEST_F(GameStepTest, ReloadTimesFollowTheTransitionType) {
         GameCallLog::Clear();
         ASSERT_TRUE(StepUntil(kGameStateInGame));
         EXPECT_FALSE(Logged("TargetManager.Destroy"));
-        EXPECT_TRUE(Logged("EnemyGeneratorManager.SpawnPlayer " + std::to_string(record.mapId)));
+        EXPECT_TRUE(Logged("EnemyGeneratorManager.SetPlayerStart " + std::to_string(record.mapId)));
         EXPECT_TRUE(Manager()->GetReloadMark());
     }
 }
@@ -726,7 +726,8 @@ TEST_F(GameStepTest, ThePlayerIsPlacedByTheStartRecordsPlacementKind) {
         ASSERT_TRUE(EnterPlay(record));
         EnemyGeneratorManager* generators = Manager()->GetEnemyGeneratorManager();
         // The tables hold no player row: the stand-in player takes the created player's place.
-        ASSERT_TRUE(LocalPlayerStandInExists());
+        ASSERT_STREQ(Manager()->GetPlayerSourceName(), "fallback");
+        ASSERT_NE(Manager()->GetChrWorldStandIn()->GetPlayer(), nullptr);
         EXPECT_FALSE(generators->IsStartPending());
         const zk_float32 position[4] = {generators->GetStartPosition().x, generators->GetStartPosition().y,
                                         generators->GetStartPosition().z, generators->GetStartPosition().w};

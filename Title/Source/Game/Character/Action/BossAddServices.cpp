@@ -45,7 +45,7 @@ public:
         EnemyGeneratorManager* generators = Generators();
         CharacterCtrl* add = character != nullptr ? CharacterCtrl::CastFrom(character) : nullptr;
         if (generators != nullptr && add != nullptr)
-            generators->ResetRecordToSpawn(generators->GetRecordFromPacked(add->generatorOrigin));
+            generators->ResetRecordToSpawn(GameEntityHandle::GetGeneratorRecordFromPacked(add->generatorOrigin));
     }
     void NotifyCharacterLeaves(CharacterCtrlBase* character) override {
         EventNotifyCharacterLeaves(character);

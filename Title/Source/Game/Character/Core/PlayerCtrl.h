@@ -11,6 +11,7 @@
 
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
+#include "Title/Source/Game/Character/Core/ChrControlData.h"
 
 class GameEntity;
 class PlayerActionCtrl;
@@ -161,6 +162,8 @@ public:
 
     ChrPlayerRecord playerRecord;
     PlayerNetRecord netRecord;
+    // The control record the game manager writes (leave requests and marking) and reads.
+    ChrControlData control;
     // The player record's state byte (what the calculator reads).
     zk_uint8 playerRecordState = 0;
 

@@ -14,8 +14,10 @@
 #include "Title/Source/Game/EnemyGenerator/EnemyGeneratorCtrl.h"
 #include "Title/Source/Game/EnemyGenerator/EnemyGeneratorManager.h"
 #include "Title/Source/Game/Map/MapStandIns.h"
+#include "Title/Source/Game/World/GameEntityHandle.h"
 #include "Title/Source/Game/World/GameManager.h"
 #include "Title/Source/Game/Event/EventStandIn.h"
+#include "Title/Source/Game/World/GameManager.h"
 #include "Title/Source/Game/Online/OnlineServicesStandIn.h"
 #include "Title/Source/Game/Sfx/SfxStandIn.h"
 #include "Title/Source/Game/Sound/SoundStandIn.h"
@@ -33,10 +35,8 @@ public:
     // The flags of the generator table row of the character's generator (bit 2: its death
     // rewards the player, bit 3: it drops its item lot).
     bool GetGeneratorEntryFlags(const CharacterCtrl* character, zk_uint32* flags) const override {
-        EnemyGeneratorManager* generators = Generators();
         const EnemyGeneratorChrRecord* record =
-            generators != nullptr && character != nullptr ? generators->GetRecordFromPacked(character->generatorOrigin)
-                                                          : nullptr;
+            character != nullptr ? GameEntityHandle::GetGeneratorRecordFromPacked(character->generatorOrigin) : nullptr;
         const EnemyGeneratorCtrl* generator = record != nullptr ? record->GetGenerator() : nullptr;
         const void* param = generator != nullptr ? generator->GetParam() : nullptr;
         if (param == nullptr) return false;

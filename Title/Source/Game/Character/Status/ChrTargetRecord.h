@@ -43,6 +43,15 @@ struct alignas(16) ChrTargetRecord {
 
     // Event pair A = (0, -1), event pair B = (-1, 1), the input-cancel request bit set.
     void RequestCancelInput();
+    // The event target an event script asks for: pair A takes the target (id, extra value), pair B
+    // the value (-1, request value), and bit 22 is set.
+    void SetEventTarget(const zk_int32 (&target)[2], const zk_int32 (&value)[2]) {
+        eventPairA[0] = target[0];
+        eventPairA[1] = target[1];
+        eventPairB[0] = value[0];
+        eventPairB[1] = value[1];
+        requestFlags |= kRequestInputCancel;
+    }
     // The event request bit set.
     void RequestEventFlag() { requestFlags |= kRequestEvent; }
     // The two per-frame bytes and the request flag word cleared.

@@ -1,0 +1,87 @@
+#include "Title/Source/Game/Character/Event/ChrEventTargetRequest.h"
+
+#include <cmath>
+
+#include "Title/Source/Game/Character/Core/CharacterCtrl.h"
+#include "Title/Source/Game/Character/LocalPlayerStandIn.h"
+#include "Title/Source/Game/Character/Status/ChrTargetRecord.h"
+#include "Title/Source/Game/Event/EventOrvaneCtrlStandIn.h"
+#include "Title/Source/Game/Map/MapManagerStandIn.h"
+#include "Title/Source/Game/World/GameEntityHandle.h"
+#include "Title/Source/Game/World/GameManager.h"
+
+namespace ChrEventTargetRequest {
+// Argument n as an int: an int as it is, a float truncated (a value a script cannot hold as an
+// int gives 0), any other kind 0.
+zk_int32 ArgumentAsInt(const EventOrvaneCtrl* script, zk_int32 n) {
+    if (script == nullptr) return 0;
+    const EventOrvaneCtrl::Argument argument = script->GetArgument(n);
+    if (argument.kind == EventOrvaneCtrl::kArgumentInt) return argument.intValue;
+    if (argument.kind != EventOrvaneCtrl::kArgumentFloat) return 0;
+    const zk_float32 f = argument.floatValue;
+    if (!std::isfinite(f) || f <= -2147483648.0f || f >= 2147483648.0f) return 0;
+    return static_cast<zk_int32>(f);
+}
+
+void SetValue(EventTargetRequest* out, zk_int32 value) {
+    out->value[0] = -1;
+    out->value[1] = value;
+    out->type = value == EventTargetRequest::kValueType3 ? 3 : 0;
+}
+
+zk_int32 MapObjectHandle(const EventOrvaneCtrl* script, zk_int32 id) {
+    GameManager* game = GetGameManager();
+    MapManager* map = game != nullptr ? game->GetMapManager() : nullptr;
+    if (map == nullptr || script == nullptr) return 0;
+    return static_cast<zk_int32>(GameEntityHandle::FromEntity(map->FindMapObject(script->GetMapId(), id)).GetWord());
+}
+}  // namespace ChrEventTargetRequest
+
+void BuildEventTargetRequest(EventTargetRequest* out, const EventOrvaneCtrl* script, zk_int32 command) {
+    using namespace ChrEventTargetRequest;
+    if (out == nullptr) return;
+    *out = EventTargetRequest();
+    switch (command) {
+        case EventTargetRequest::kCommandTargetEntity:
+        case EventTargetRequest::kCommandTargetEntityAlt:
+            out->target[0] = script != nullptr ? script->GetTargetHandle() : 0;
+            out->target[1] = command == EventTargetRequest::kCommandTargetEntity ? -1 : EventTargetRequest::kAltTargetExtra;
+            SetValue(out, ArgumentAsInt(script, 1));
+            break;
+        case EventTargetRequest::kCommandTargetMapObject:
+            out->target[0] = MapObjectHandle(script, ArgumentAsInt(script, 1));
+            out->target[1] = ArgumentAsInt(script, 2);
+            SetValue(out, ArgumentAsInt(script, 3));
+            break;
+        case EventTargetRequest::kCommandRequestType1:
+            out->type = 1;
+            break;
+        case EventTargetRequest::kCommandRequestType2:
+            out->type = 2;
+            break;
+        default:
+            return;
+    }
+    out->character = LocalPlayerCharacter();
+}
+
+bool ApplyEventTargetRequest(const EventTargetRequest& request) {
+    ChrTargetRecord* record = request.character != nullptr ? request.character->GetTargetRecord() : nullptr;
+    if (record == nullptr) return false;
+    switch (request.type) {
+        case 0:
+            record->SetEventTarget(request.target, request.value);
+            return true;
+        case 1:
+            record->requestFlags |= ChrTargetRecord::kRequestEvent;
+            return true;
+        case 2:
+            record->requestFlags |= ChrTargetRecord::kRequestEventPhase5;
+            return true;
+        case 3:
+            record->requestFlags |= ChrTargetRecord::kRequestEventPhase3;
+            return true;
+        default:
+            return false;
+    }
+}

@@ -1,0 +1,166 @@
+// Event scripts' target requests: five commands become a request to the game manager's local
+// player, which the player's request record takes as an event target or one of three flags.
+#include <gtest/gtest.h>
+
+#include <map>
+
+#include "Title/App/GameTestSupport.h"
+#include "Title/Source/Game/Character/Core/PlayerCtrl.h"
+#include "Title/Source/Game/Character/Event/ChrEventTargetRequest.h"
+#include "Title/Source/Game/Character/Status/ChrTargetRecord.h"
+#include "Title/Source/Game/Event/EventOrvaneCtrlStandIn.h"
+#include "Title/Source/Game/Map/MapManagerStandIn.h"
+#include "Title/Source/Game/Map/MapStandIns.h"
+
+namespace ChrEventTargetRequestTest {
+
+// A script controller running a command with the arguments the test gives.
+class FakeScript : public EventOrvaneCtrl {
+public:
+    Argument GetArgument(zk_int32 n) const override {
+        const auto found = arguments.find(n);
+        return found != arguments.end() ? found->second : Argument{};
+    }
+    zk_int32 GetTargetHandle() const override { return targetHandle; }
+    zk_int32 GetMapId() const override { return mapId; }
+    void SetInt(zk_int32 n, zk_int32 value) { arguments[n] = Argument{kArgumentInt, value, 0.0f}; }
+    void SetFloat(zk_int32 n, zk_float32 value) { arguments[n] = Argument{kArgumentFloat, 0, value}; }
+    std::map<zk_int32, Argument> arguments;
+    zk_int32 targetHandle = 0x1234;
+    zk_int32 mapId = 0x0A020000;
+};
+
+// The local player with a request record of its own.
+class RequestPlayer : public PlayerCtrl {
+public:
+    RequestPlayer() : PlayerCtrl(ZKKR::GetDefaultHeap(), 7, 1) { m_targetRecord = &target; }
+    ~RequestPlayer() override { m_targetRecord = nullptr; }
+    void DropRecord() { m_targetRecord = nullptr; }
+    ChrTargetRecord target;
+};
+
+class EventTargetRequestTest : public GameTestSupport::GameTest {
+protected:
+    void SetUp() override {
+        GameTest::SetUp();
+        game = StartInPlay();
+        ASSERT_NE(game, nullptr);
+        player = std::make_unique<RequestPlayer>();
+        game->TakePlayer(player.get());
+    }
+    void TearDown() override {
+        if (game) game->TakePlayer(nullptr);
+        player.reset();
+        GameTest::TearDown();
+    }
+    EventTargetRequest Build(zk_int32 command) const {
+        EventTargetRequest request;
+        BuildEventTargetRequest(&request, &script, command);
+        return request;
+    }
+    GameManagerImp* game = nullptr;
+    std::unique_ptr<RequestPlayer> player;
+    FakeScript script;
+};
+
+TEST_F(EventTargetRequestTest, EachCommandBuildsItsTargetValueAndType) {
+    script.SetInt(1, 77);
+    struct Case {
+        zk_int32 command;
+        zk_int32 target[2];
+        zk_int32 value[2];
+        zk_int32 type;
+        bool toPlayer;
+    };
+    const Case cases[] = {
+        {132301, {0x1234, -1}, {-1, 77}, 0, true},
+        {132302, {0x1234, 38}, {-1, 77}, 0, true},
+        {132303, {0, -1}, {-1, 0}, 1, true},
+        {132306, {0, -1}, {-1, 0}, 2, true},
+        {132304, {0, -1}, {-1, 0}, 0, false},
+        {0, {0, -1}, {-1, 0}, 0, false},
+    };
+    for (const Case& c : cases) {
+        const EventTargetRequest request = Build(c.command);
+        EXPECT_EQ(request.target[0], c.target[0]) << c.command;
+        EXPECT_EQ(request.target[1], c.target[1]) << c.command;
+        EXPECT_EQ(request.value[0], c.value[0]) << c.command;
+        EXPECT_EQ(request.value[1], c.value[1]) << c.command;
+        EXPECT_EQ(request.type, c.type) << c.command;
+        EXPECT_EQ(request.character, c.toPlayer ? player.get() : nullptr) << c.command;
+    }
+    // A float argument is truncated; one no int can hold, and an argument of another kind, give 0.
+    script.SetFloat(1, -5.75f);
+    EXPECT_EQ(Build(132301).value[1], -5);
+    script.SetFloat(1, 1.0e20f);
+    EXPECT_EQ(Build(132301).value[1], 0);
+    script.arguments[1] = EventOrvaneCtrl::Argument{7, 99, 3.0f};
+    EXPECT_EQ(Build(132302).value[1], 0);
+    // Without a local player the commands build requests nobody receives.
+    game->TakePlayer(nullptr);
+    EXPECT_EQ(Build(132303).character, nullptr);
+}
+
+TEST_F(EventTargetRequestTest, TheMapObjectCommandNamesTheObjectOfTheScriptsMap) {
+    MapEntity object;
+    MapManager* maps = game->GetMapManager();
+    ASSERT_NE(maps, nullptr);
+    maps->mapObjects.push_back({script.mapId, 500, &object});
+    maps->mapObjects.push_back({script.mapId + 1, 501, &object});
+    script.SetInt(1, 500);
+    script.SetInt(2, 6);
+    script.SetInt(3, -9999);
+    EventTargetRequest request = Build(132305);
+    EXPECT_EQ(request.target[0], static_cast<zk_int32>(GameEntityHandle::FromEntity(&object).GetWord()));
+    EXPECT_EQ(request.target[1], 6);
+    EXPECT_EQ(request.value[1], -9999);
+    EXPECT_EQ(request.type, 3);
+    EXPECT_EQ(request.character, player.get());
+    // An object of another map is not the script's.
+    script.SetInt(1, 501);
+    script.SetInt(3, 4);
+    request = Build(132305);
+    EXPECT_EQ(request.target[0], 0);
+    EXPECT_EQ(request.type, 0);
+}
+
+TEST_F(EventTargetRequestTest, ApplyingSetsTheTypesBitAndOnlyType0StoresTheTarget) {
+    ChrTargetRecord& record = player->target;
+    script.SetInt(1, 42);
+    ASSERT_TRUE(ApplyEventTargetRequest(Build(132301)));
+    EXPECT_EQ(record.requestFlags, 1u << 22);
+    EXPECT_EQ(record.eventPairA[0], 0x1234);
+    EXPECT_EQ(record.eventPairA[1], -1);
+    EXPECT_EQ(record.eventPairB[0], -1);
+    EXPECT_EQ(record.eventPairB[1], 42);
+
+    // -9999 asks for type 3: bit 23, the event target as it was.
+    record = ChrTargetRecord();
+    script.SetInt(1, -9999);
+    script.targetHandle = 0x5678;
+    ASSERT_TRUE(ApplyEventTargetRequest(Build(132301)));
+    EXPECT_EQ(record.requestFlags, 1u << 23);
+    EXPECT_EQ(record.eventPairA[0], 0);
+    EXPECT_EQ(record.eventPairB[1], 0);
+
+    const std::pair<zk_int32, zk_uint32> flagOf[] = {{132303, 1u << 24}, {132306, 1u << 25}};
+    for (const auto& [command, bit] : flagOf) {
+        record = ChrTargetRecord();
+        ASSERT_TRUE(ApplyEventTargetRequest(Build(command)));
+        EXPECT_EQ(record.requestFlags, bit) << command;
+        EXPECT_EQ(record.eventPairA[1], -1) << command;
+    }
+
+    // Nothing is applied without character, with an unknown type, or to a character without
+    // request record.
+    record = ChrTargetRecord();
+    EXPECT_FALSE(ApplyEventTargetRequest(Build(132399)));
+    EventTargetRequest odd = Build(132303);
+    odd.type = 4;
+    EXPECT_FALSE(ApplyEventTargetRequest(odd));
+    EXPECT_EQ(record.requestFlags, 0u);
+    player->DropRecord();
+    EXPECT_FALSE(ApplyEventTargetRequest(Build(132303)));
+}
+
+}  // namespace ChrEventTargetRequestTest
