@@ -13,6 +13,8 @@
 #include "Title/Source/Game/Character/Action/ChrKindActionStandIns.h"
 #include "Title/Source/Game/Character/Action/ChrLadderCtrl.h"
 #include "Title/Source/Game/Character/Action/ChrMoveIkCtrl.h"
+#include "Title/Source/Game/Character/Action/PlayerEquipBrokenActionCtrl.h"
+#include "Title/Source/Game/Character/Action/PlayerMoveIkCtrl.h"
 #include "Title/Source/Game/Character/Action/ChrTurnCtrl.h"
 #include "Title/Source/Game/Character/Action/PlayerDodgeCtrl.h"
 #include "Title/Source/Game/Character/Action/PlayerJumpCtrl.h"
@@ -28,6 +30,7 @@
 #include "Title/Source/Game/Character/Core/PlayerCtrl.h"
 #include "Title/Source/Game/Character/Core/PlayerDeathStandIns.h"
 #include "Title/Source/Game/Character/Damage/ChrDamageActionCtrl.h"
+#include "Title/Source/Game/Character/Damage/PlayerDamageActionCtrl.h"
 #include "Title/Source/Game/Character/Equip/ChrEquipStandIns.h"
 #include "Title/Source/Game/Character/Model/PlayerLookAtCtrl.h"
 #include "Title/Source/Game/Character/Operator/CharacterLockTargetCtrl.h"
@@ -104,8 +107,10 @@ bool PlayerActionCtrl::Initialize() {
         m_damageCtrl->Finalise();
         DeleteGameObject(allocator, m_damageCtrl);
     }
-    m_damageCtrl = NewGameObject<ChrDamageActionCtrl>(allocator, "ChrDamageActionCtrl");
+    m_damageCtrl = NewGameObject<PlayerDamageActionCtrl>(allocator, "PlayerDamageActionCtrl");
     if (m_damageCtrl) m_damageCtrl->Initialise(character);
+    // 5. The start-up request holder.
+    m_startUpRequest.Init(character);
     // 6.-8. Turn, jump and dodge.
     // The turn control reads the movement control's move state.
     PlayerTurnCtrl* turn = NewGameObject<PlayerTurnCtrl>(allocator, "PlayerTurnCtrl");
@@ -125,7 +130,7 @@ bool PlayerActionCtrl::Initialize() {
     // 9. The item use; 13. the equipment-broken control; 18. the event action. The stance
     // machine sits with them.
     m_itemCtrl.Initialize(character);
-    m_equipBrokenCtrl = NewGameObject<ChrEquipBrokenActionCtrl>(allocator, "ChrEquipBrokenActionCtrl");
+    m_equipBrokenCtrl = NewGameObject<PlayerEquipBrokenActionCtrl>(allocator, "PlayerEquipBrokenActionCtrl");
     if (m_equipBrokenCtrl) m_equipBrokenCtrl->Initialise(character);
     // 16. The head's look-at; a character without the head bones keeps it, and its updates do
     // nothing.
@@ -134,8 +139,10 @@ bool PlayerActionCtrl::Initialize() {
     m_eventActionCtrl.Initialize(character);
     m_stanceCtrl.Initialise(character);
     // 19. The move IK.
-    m_moveIkCtrl = NewGameObject<ChrMoveIkCtrl>(allocator, "ChrMoveIkCtrl");
+    m_moveIkCtrl = NewGameObject<PlayerMoveIkCtrl>(allocator, "PlayerMoveIkCtrl");
     if (m_moveIkCtrl) m_moveIkCtrl->Bind(character);
+    // 20. The quick stop.
+    m_quickStopCtrl.SetCharacter(character);
     return made;
 }
 
@@ -156,8 +163,10 @@ void PlayerActionCtrl::Finalize() {
         m_eventActionCtrl.Finalize();
         if (m_moveIkCtrl) m_moveIkCtrl->Unbind();
         DeleteGameObject(allocator, m_moveIkCtrl);
+        m_quickStopCtrl.SetCharacter(nullptr);
         if (m_turnCtrl) m_turnCtrl->Finalize();
         DeleteGameObject(allocator, m_turnCtrl);
+        m_startUpRequest.Init(nullptr);
         if (m_damageCtrl) {
             m_damageCtrl->Finalise();
             DeleteGameObject(allocator, m_damageCtrl);
@@ -171,14 +180,9 @@ void PlayerActionCtrl::Finalize() {
 }
 
 void PlayerActionCtrl::RequestStartUp(zk_int32 kind, zk_int32 argument) {
-    ChrStatusRecord* status = GetCharacter() ? GetCharacter()->GetStatusRecord() : nullptr;
-    if (kind == 0 || status == nullptr) {
-        m_startUpDone = 1;
-        return;
-    }
-    status->startUpKind = static_cast<zk_uint8>(kind);
-    status->SetStatusFlag(kStartUpStatusFlag, argument != 0);
-    m_startUpDone = 0;
+    // Before Initialize the holder has no character yet; the request still reaches the record.
+    if (m_startUpRequest.GetCharacter() == nullptr) m_startUpRequest.Init(GetCharacter());
+    m_startUpRequest.Request(kind, argument);
 }
 
 void PlayerActionCtrl::ClearStartUpFlag() {
@@ -460,6 +464,7 @@ void PlayerActionCtrl::StepMovement(const GameFrameRecord& frame) {
 
 void PlayerActionCtrl::StepPlayerControls(const GameFrameRecord& frame) {
     const zk_float32 dt = frame.frameTime;
+    m_startUpRequest.Update();
     if (m_turnCtrl) m_turnCtrl->Update(dt);
     if (m_jumpCtrl) m_jumpCtrl->Update(dt);
     if (m_dodgeCtrl) m_dodgeCtrl->Update(dt);
@@ -473,12 +478,25 @@ void PlayerActionCtrl::StepPlayerControls(const GameFrameRecord& frame) {
     m_stanceCtrl.Update();
     ChrActionServices::RequestManipulatorGesture(GetCharacter());
     if (m_moveIkCtrl) m_moveIkCtrl->UpdateTerrainWeights(dt);
+    m_quickStopCtrl.Update(dt);
     // The damage reaction is stepped by the base, whose slot it holds.
     if (m_rigidBody) m_rigidBody->Update(dt);
 }
 
 ChrLookAtCtrl* PlayerActionCtrl::GetLookAtCtrl() const {
     return m_lookAtCtrl;
+}
+
+ChrEquipBrokenActionCtrl* PlayerActionCtrl::GetEquipBrokenActionCtrl() const {
+    return m_equipBrokenCtrl;
+}
+
+ChrMoveIkCtrl* PlayerActionCtrl::GetMoveIkCtrl() const {
+    return m_moveIkCtrl;
+}
+
+PlayerDamageActionCtrl* PlayerActionCtrl::GetPlayerDamageActionCtrl() const {
+    return dynamic_cast<PlayerDamageActionCtrl*>(m_damageCtrl);
 }
 
 // ---- Maxima

@@ -16,7 +16,9 @@
 #include "Title/Source/Game/Character/Action/CharacterActionCtrl.h"
 #include "Title/Source/Game/Character/Action/ChrItemCtrl.h"
 #include "Title/Source/Game/Character/Action/PlayerHandWeaponCtrl.h"
+#include "Title/Source/Game/Character/Action/PlayerQuickStopCtrl.h"
 #include "Title/Source/Game/Character/Action/PlayerStanceCtrl.h"
+#include "Title/Source/Game/Character/Action/PlayerStartUpRequest.h"
 #include "Title/Source/Game/Character/Core/ChrParamTables.h"
 #include "Title/Source/Game/Character/Event/ChrEventActionCtrl.h"
 
@@ -27,7 +29,10 @@ class CharacterRigidBody;
 class ChrDodgeCtrl;
 class ChrMoveIkCtrl;
 class ChrTurnCtrl;
+class PlayerDamageActionCtrl;
+class PlayerEquipBrokenActionCtrl;
 class PlayerMovementCtrl;
+class PlayerMoveIkCtrl;
 class PlayerLookAtCtrl;
 
 class PlayerActionCtrl : public CharacterActionCtrl {
@@ -93,7 +98,7 @@ public:
     bool IsMoving() const;
 
     ChrJumpCtrl* GetJumpCtrl() const override { return m_jumpCtrl; }
-    ChrEquipBrokenActionCtrl* GetEquipBrokenActionCtrl() const override { return m_equipBrokenCtrl; }
+    ChrEquipBrokenActionCtrl* GetEquipBrokenActionCtrl() const override;
     // The player's head (null when it could not be allocated).
     ChrLookAtCtrl* GetLookAtCtrl() const override;
 
@@ -115,7 +120,7 @@ public:
     // A start-up motion request: a non-zero kind goes into the status record with status flag 97
     // set to the argument, and the request waits; kind 0 marks it done.
     void RequestStartUp(zk_int32 kind, zk_int32 argument);
-    bool IsStartUpDone() const { return m_startUpDone != 0; }
+    bool IsStartUpDone() const { return m_startUpRequest.IsDone(); }
     // Clears status flag 97 (the flag a start-up request sets).
     void ClearStartUpFlag();
     // The player entered the map (four bytes, the most significant first): the map row's values
@@ -178,7 +183,13 @@ public:
     CharacterMovementCtrl* GetMovementCtrl() const;
     ChrTurnCtrl* GetTurnCtrl() const;
     ChrDodgeCtrl* GetDodgeCtrl() const { return m_dodgeCtrl; }
-    ChrMoveIkCtrl* GetMoveIkCtrl() const { return m_moveIkCtrl; }
+    ChrMoveIkCtrl* GetMoveIkCtrl() const;
+    PlayerMoveIkCtrl* GetPlayerMoveIkCtrl() const { return m_moveIkCtrl; }
+    PlayerEquipBrokenActionCtrl* GetPlayerEquipBrokenActionCtrl() const { return m_equipBrokenCtrl; }
+    // The player's damage reaction (null when it could not be allocated).
+    PlayerDamageActionCtrl* GetPlayerDamageActionCtrl() const;
+    PlayerQuickStopCtrl& GetQuickStopCtrl() { return m_quickStopCtrl; }
+    PlayerStartUpRequest& GetStartUpRequest() { return m_startUpRequest; }
     CharacterRigidBody* GetRigidBody() const { return m_rigidBody; }
 
 protected:
@@ -230,13 +241,14 @@ protected:
     ChrTurnCtrl* m_turnCtrl = nullptr;
     ChrJumpCtrl* m_jumpCtrl = nullptr;
     ChrDodgeCtrl* m_dodgeCtrl = nullptr;
-    ChrEquipBrokenActionCtrl* m_equipBrokenCtrl = nullptr;
+    PlayerEquipBrokenActionCtrl* m_equipBrokenCtrl = nullptr;
+    PlayerStartUpRequest m_startUpRequest;
+    PlayerQuickStopCtrl m_quickStopCtrl;
     PlayerLookAtCtrl* m_lookAtCtrl = nullptr;
-    ChrMoveIkCtrl* m_moveIkCtrl = nullptr;
+    PlayerMoveIkCtrl* m_moveIkCtrl = nullptr;
     zk_uint8 m_synchronised = 0;
     zk_uint8 m_firstSync = 0;
     zk_uint8 m_reloadOnFirstSync = 0;
-    zk_uint8 m_startUpDone = 0;
     zk_uint8 m_lightFlag = 0;
     zk_uint8 m_movementLocked = 0;
     zk_uint8 m_eventMove = 0;

@@ -23,6 +23,7 @@
 #include "Title/Source/Game/Character/Motion/ChrRopeMotionCtrl.h"
 #include "Title/Source/Game/Character/Motion/ChrWalkMotionCtrl.h"
 #include "Title/Source/Game/Character/Motion/PlayerMorphemeNodeCtrl.h"
+#include "Title/Source/Game/Character/Motion/PlayerStartUpMotionCtrl.h"
 #include "Title/Source/Game/Character/Status/ChrMotionStateRecord.h"
 #include "Title/Source/Game/Character/Status/ChrStatusRecord.h"
 
@@ -44,9 +45,9 @@ ChrMotionSubComponent* MakePassiveAction(ZKKR::ZKAllocator* allocator) {
     return new (allocator) ChrPassiveActionMotionCtrl();
 }
 
-// The player's order; null where the member is not made yet (start-up and item use).
+// The player's order; null where the member is not made yet (item use).
 constexpr MemberMaker kMembers[PlayerMorphemeCtrl::kMemberOrderCount] = {
-    nullptr,
+    &Make<PlayerStartUpMotionCtrl>,
     &Make<ChrConditionMotionCtrl>,
     &Make<ChrWalkMotionCtrl>,
     &Make<ChrAttackMotionCtrl>,

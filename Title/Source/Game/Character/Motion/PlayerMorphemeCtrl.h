@@ -3,9 +3,8 @@
 // control's allocator, bound in parallel on the task workers), and after every frame's update
 // turns the player towards its dodge direction while the dodge state asks for it.
 //
-// Of the sixteen members of the player's order, the start-up member (first) and the item-use
-// member (fifteenth) come with the controllers they belong to and are not made yet; the hit-back
-// member (last) is a stand-in. Initialise and Finalise run on the main thread; PostUpdate on the
+// Of the sixteen members of the player's order, the item-use member (fifteenth) comes with the
+// controller it belongs to and is not made yet; the hit-back member (last) is a stand-in. Initialise and Finalise run on the main thread; PostUpdate on the
 // main thread after the character's update.
 #pragma once
 
@@ -16,7 +15,7 @@ class PlayerMorphemeCtrl : public ChrMorphemeCtrl {
 public:
     // The members' places in the player's order, and how many of them are made today.
     static constexpr zk_uint32 kMemberOrderCount = 16;
-    static constexpr zk_uint32 kMemberCount = 14;
+    static constexpr zk_uint32 kMemberCount = 15;
     // The roll kind that never turns the player, and the priority of the turn it asks for.
     static constexpr zk_uint8 kUnturnedRollKind = 3;
     static constexpr zk_int32 kDodgeTurnPriority = 0;

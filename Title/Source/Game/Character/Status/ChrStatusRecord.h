@@ -910,4 +910,20 @@ struct alignas(16) ChrStatusRecord {
         damageInfoKind = kind;
         damageInfoValue = value;
     }
+
+    // ---- What the player's reaction controllers read and write: the reaction kind word (13
+    // holds the damage turn); the wear multipliers of weapons, armour and rings; the attack-event
+    // byte the attack event track raises (weapon wear counts only while it is set); the five
+    // pending repair words (weapon -2, weapon -1, weapon slots, armour, rings; each adds to every
+    // target of its group); the NPC-action category and the start-up counter.
+    static constexpr zk_int32 kWearWeapon = 0;
+    static constexpr zk_int32 kWearArmour = 1;
+    static constexpr zk_int32 kWearRing = 2;
+    static constexpr zk_int32 kPendingRepairCount = 5;
+    zk_int32 reactionKindWord = 0;
+    zk_float32 wearMultipliers[3] = {1.0f, 1.0f, 1.0f};
+    zk_uint8 attackEventByte = 0;
+    zk_int32 pendingRepairs[kPendingRepairCount] = {0, 0, 0, 0, 0};
+    zk_uint8 npcActionCategory = 0;
+    zk_int32 startUpCounter = 0;
 };

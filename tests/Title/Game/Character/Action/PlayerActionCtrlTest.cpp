@@ -19,6 +19,9 @@
 #include "Title/Source/Game/Character/Action/ChrJumpCtrl.h"
 #include "Title/Source/Game/Character/Action/ChrLadderCtrl.h"
 #include "Title/Source/Game/Character/Action/ChrMoveIkCtrl.h"
+#include "Title/Source/Game/Character/Action/PlayerEquipBrokenActionCtrl.h"
+#include "Title/Source/Game/Character/Action/PlayerMoveIkCtrl.h"
+#include "Title/Source/Game/Character/Damage/PlayerDamageActionCtrl.h"
 #include "Title/Source/Game/Character/Action/PlayerActionCtrl.h"
 #include "Title/Source/Game/Character/Core/PlayerCtrl.h"
 #include "Title/Source/Game/Character/Damage/ChrDamageActionCtrl.h"
@@ -71,10 +74,16 @@ TEST(PlayerActionCtrl, InitialiseMakesThePlayersControlsAndFinaliseReleasesEvery
         ASSERT_TRUE(turn && jump && dodge);
         EXPECT_TRUE(turn->GetPlayer() == &chr && jump->GetPlayer() == &chr && dodge->GetPlayer() == &chr);
         EXPECT_EQ(turn->GetMovementCtrl(), chr.action.GetMovementCtrl()) << "the turn reads the move state";
-        EXPECT_NE(chr.action.GetEquipBrokenActionCtrl(), nullptr);
-        EXPECT_NE(chr.action.GetDamageActionCtrl(), nullptr);
-        ASSERT_NE(chr.action.GetMoveIkCtrl(), nullptr);
+        // The player's own equipment wear, damage turn and move IK.
+        EXPECT_NE(dynamic_cast<PlayerEquipBrokenActionCtrl*>(chr.action.GetEquipBrokenActionCtrl()), nullptr);
+        EXPECT_EQ(chr.action.GetEquipBrokenActionCtrl()->GetCharacter(), &chr);
+        EXPECT_NE(chr.action.GetPlayerDamageActionCtrl(), nullptr);
+        EXPECT_EQ(chr.action.GetPlayerDamageActionCtrl(), chr.action.GetDamageActionCtrl());
+        ASSERT_NE(chr.action.GetPlayerMoveIkCtrl(), nullptr);
+        EXPECT_EQ(chr.action.GetPlayerMoveIkCtrl(), chr.action.GetMoveIkCtrl());
         EXPECT_EQ(chr.action.GetMoveIkCtrl()->GetCharacter(), &chr);
+        EXPECT_EQ(chr.action.GetQuickStopCtrl().GetCharacter(), &chr);
+        EXPECT_EQ(chr.action.GetStartUpRequest().GetCharacter(), &chr);
         EXPECT_EQ(chr.action.IsReloadOnFirstSync(), c.type == 1);
         // The head's look-at is kept bound to the character although it has no head bones.
         const auto* look = dynamic_cast<const PlayerLookAtCtrl*>(chr.action.GetLookAtCtrl());
@@ -111,6 +120,22 @@ TEST(PlayerActionCtrl, AFrameSynchronisesRunsTheRulesAndStartsTheCategorysAction
     EXPECT_EQ(chr.status.actionStateIs12, 0);
     EXPECT_EQ(chr.status.actionStateIn8To11, 1);
     EXPECT_FLOAT_EQ(chr.status.GetSpeedFactor(ChrStatusRecord::kSpeedFactorHitPoints), 1.0f);
+}
+
+TEST(PlayerActionCtrl, OnlyTheFirstFrameRaisesTheStartUpFlagAndAStartUpRequestReachesTheRecord) {
+    PlayerCharacter chr;
+    chr.action.RequestStartUp(4, 1);
+    EXPECT_EQ(chr.status.startUpKind, 4);
+    EXPECT_TRUE(chr.status.GetStatusFlag(PlayerActionCtrl::kStartUpStatusFlag));
+    EXPECT_FALSE(chr.action.IsStartUpDone());
+    GameFrameRecord frame;
+    frame.frameTime = 1.0f / 30.0f;
+    for (zk_int32 i = 0; i < 3; ++i) {
+        chr.action.Update(frame);
+        EXPECT_EQ(chr.status.GetStatusFlag(PlayerStartUpRequest::kStatusFlagFirstUpdate), i == 0) << i;
+    }
+    chr.action.RequestStartUp(0, 0);
+    EXPECT_TRUE(chr.action.IsStartUpDone());
 }
 
 // A player whose pose has a pelvis and a head at the origin (only after the action control was

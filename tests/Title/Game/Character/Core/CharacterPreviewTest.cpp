@@ -27,6 +27,8 @@
 #include "Title/Source/Game/Character/Physics/ChrPhysicsCtrl.h"
 #include "Title/Source/Game/Character/Status/ChrStatusRecord.h"
 #include "Title/Source/Game/Character/Core/DemoCharacterCtrl.h"
+#include "Title/Source/Game/Character/Core/PlayerCtrl.h"
+#include "Title/Source/Game/Character/Core/PlayerGameData.h"
 #include "Title/Source/Game/Character/Equip/ChrEquipStandIns.h"
 #include "Title/StandIns/GameObjectCreationControl.h"
 #include "Title/Game/Character/Equip/ChrEquipStandInControl.h"

@@ -3,6 +3,7 @@
 // casts and the cast timer.
 #include <gtest/gtest.h>
 
+#include "Title/Source/Game/Character/Core/PlayerGameData.h"
 #include "Title/Game/Character/Input/PadAttackTestSupport.h"
 #include "Title/Source/Game/Character/Input/PadAttackCommandResolver.h"
 #include "Title/Source/Game/Character/Status/ChrStatusRecord.h"

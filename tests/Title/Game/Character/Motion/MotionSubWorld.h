@@ -35,6 +35,7 @@
 #include "Platform/Morpheme/MRAnimSource.h"
 #include "Platform/Morpheme/MRNetworkDef.h"
 #include "Title/Graphics/Morpheme/MorphemeMotionTestSupport.h"
+#include "Title/Source/Game/Character/Motion/PlayerStartUpMotionCtrl.h"
 #include "Title/Source/Game/Character/Motion/ChrAttackMotionCtrl.h"
 #include "Title/Source/Game/Character/Motion/ChrConditionMotionCtrl.h"
 #include "Title/Source/Game/Character/Motion/ChrDamageMotionCtrl.h"
@@ -114,6 +115,8 @@ inline ZKTest::ChrMotionNetworkNames AllMemberNames(const NetworkOptions& option
     AddNames(&n.params, ChrPassiveActionMotionCtrl::kParamNames);
     n.requests.push_back(ChrPassiveActionMotionCtrl::kDieRequest);
     n.requests.push_back(ChrPassiveActionMotionCtrl::kDefaultRequest);
+    AddNames(&n.params, PlayerStartUpMotionCtrl::kParamNames);
+    AddNames(&n.requests, PlayerStartUpMotionCtrl::kRequestNames);
     std::vector<std::string> omit = options.omit;
     if (!options.damageFullBody) omit.push_back("DamageFullBody");
     for (std::vector<std::string>* list : {&n.params, &n.requests, &n.statePaths}) {

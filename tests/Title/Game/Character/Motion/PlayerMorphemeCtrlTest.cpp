@@ -21,6 +21,7 @@
 #include "Fixtures/ChrStandInControl.h"
 #include "Title/Game/Character/ChrMotionTestSupport.h"
 #include "Title/Source/Game/Character/Motion/PlayerMorphemeNodeCtrl.h"
+#include "Title/Source/Game/Character/Motion/PlayerStartUpMotionCtrl.h"
 #include "Title/Source/Game/World/GameCallLog.h"
 #include "Title/Source/Game/World/GameManagerImp.h"
 #include "Title/Source/Graphics/Draw/MtTaskWorkerPool.h"
@@ -101,8 +102,9 @@ protected:
 TEST_P(PlayerMorphemeOnWorkers, MembersComeInThePlayersOrderAndTheNodeStatesAreThePlayers) {
     auto* kind = new (world.heap()) PlayerMorphemeCtrl(world.heap());
     ASSERT_TRUE(player->motion->Initialise(kind));
-    // The start-up member (first) and the item-use member (fifteenth) are not made yet.
+    // The item-use member (fifteenth) is not made yet.
     const std::type_info* const order[] = {
+        &typeid(PlayerStartUpMotionCtrl),
         &typeid(ChrConditionMotionCtrl),   &typeid(ChrWalkMotionCtrl),
         &typeid(ChrAttackMotionCtrl),      &typeid(ChrJumpMotionCtrl),
         &typeid(ChrPartialIkMotionCtrl),   &typeid(ChrPassiveActionMotionCtrl),
@@ -116,13 +118,13 @@ TEST_P(PlayerMorphemeOnWorkers, MembersComeInThePlayersOrderAndTheNodeStatesAreT
         ASSERT_NE(kind->GetComponent(i), nullptr);
         EXPECT_EQ(typeid(*kind->GetComponent(i)), *order[i]) << i;
     }
-    EXPECT_EQ(reinterpret_cast<std::uintptr_t>(kind->GetComponent(8)) % 16, 0u);
+    EXPECT_EQ(reinterpret_cast<std::uintptr_t>(kind->GetComponent(9)) % 16, 0u);
     auto* nodes = dynamic_cast<PlayerMorphemeNodeCtrl*>(kind->GetNodeCtrl());
     ASSERT_NE(nodes, nullptr);
     ASSERT_EQ(nodes->GetStateTable().GetCount(), PlayerMorphemeNodeCtrl::kPathCount);
 
     RunMotionFrame(*player->motion, 1.0f / 30.0f);
-    auto* hitBack = dynamic_cast<ChrHitBackMotionCtrl*>(kind->GetComponent(13));
+    auto* hitBack = dynamic_cast<ChrHitBackMotionCtrl*>(kind->GetComponent(14));
     ASSERT_NE(hitBack, nullptr);
     EXPECT_EQ(hitBack->GetCharacter(), player->character.get());
     EXPECT_EQ(hitBack->updateCount, 1);

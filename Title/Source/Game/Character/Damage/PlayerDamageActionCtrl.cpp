@@ -1,0 +1,143 @@
+#include "Title/Source/Game/Character/Damage/PlayerDamageActionCtrl.h"
+
+#include <cmath>
+
+#include "Title/Source/Game/Character/Core/CharacterCtrl.h"
+#include "Title/Source/Game/Character/Core/ChrGameParamCalculator.h"
+#include "Title/Source/Game/Character/Core/ChrType.h"
+#include "Title/Source/Game/Character/Core/ChrUtilityRoutines.h"
+#include "Title/Source/Game/Character/Core/PlayerCtrl.h"
+#include "Title/Source/Game/Character/Network/ChrPacketSenderStandIns.h"
+#include "Title/Source/Game/Character/Physics/ChrPhysicsCtrl.h"
+#include "Title/Source/Game/Character/Status/ChrMotionStateRecord.h"
+#include "Title/Source/Game/Character/Status/ChrStatusRecord.h"
+#include "Title/Source/Game/World/Bullet/BulletObject.h"
+#include "Title/Source/Game/World/Hit/DamageRowFields.h"
+
+namespace PlayerDamageActionCtrlDetail {
+// The bullet row's byte that makes its hits neutral.
+inline constexpr ParamRowField<zk_uint8> kBulletNeutralByte{185};
+
+bool HasColumn3(const CharacterCtrlBase* character) {
+    return character != nullptr && ChrType::GetTraits(character->GetChrType()).column3 != 0;
+}
+}  // namespace PlayerDamageActionCtrlDetail
+
+PlayerDamageActionCtrl::~PlayerDamageActionCtrl() = default;
+
+bool PlayerDamageActionCtrl::IsOwnedElsewhereType() const {
+    return PlayerDamageActionCtrlDetail::HasColumn3(m_character);
+}
+
+void PlayerDamageActionCtrl::ReceiveHit(DamageResult* result, const ChrDamageHitRecord& hit) {
+    m_pendingDamageRowId = hit.damageRowId;
+    ChrDamageActionCtrl::ReceiveHit(result, hit);
+    m_pendingDamageRowId = -1;
+    if (m_character == nullptr) return;
+    DamageSource source;
+    DamageSource::FromId(&source, hit.damageRowId);
+    StartTurn(result->damageType, source.controlRow, damageDirection);
+}
+
+void PlayerDamageActionCtrl::StartTurn(zk_int32 damageType, const zk_uint8* controlRow, const Vector4& direction) {
+    if (damageType != kTurnDamageTypes[0] && damageType != kTurnDamageTypes[1]) return;
+    if (controlRow == nullptr) return;
+    const zk_float32 speed = ReadRow(controlRow, DamageCtrlParamRow::kTurnRate);
+    if (!(speed > 0.0f)) return;
+    const zk_uint8 level = ReadRow(controlRow, DamageCtrlParamRow::kLevel);
+    for (zk_uint8 unturned : kUnturnedLevels) {
+        if (level == unturned) return;
+    }
+    m_turnDirection = direction;
+    m_turnSpeed = speed;
+    m_turnActive = 1;
+}
+
+void PlayerDamageActionCtrl::Update(zk_float32 dt) {
+    StepTurn(dt);
+    ChrDamageActionCtrl::Update(dt);
+}
+
+void PlayerDamageActionCtrl::StepTurn(zk_float32 dt) {
+    if (!m_turnActive || m_character == nullptr) return;
+    ChrStatusRecord* status = m_character->GetStatusRecord();
+    if (status == nullptr) return;
+    // 1. The turn lasts as long as the damage motion that came with it.
+    if (status->GetStatusFlag(ChrStatusFlag::DamageMotion)) {
+        m_inReaction = 1;
+    } else if (m_inReaction) {
+        EndTurn();
+        return;
+    }
+    // 2. A grab, a hold or a physics state of its own ends it.
+    if (status->throwHeld != 0 || status->GetStatusFlag(ChrStatusFlag::HeldByThrow)) {
+        EndTurn();
+        return;
+    }
+    if (const ChrPhysicsCtrl* physics = m_character->GetPhysicsCtrl()) {
+        const zk_int32 state = physics->GetPhysicsState();
+        if (state != 0 && state != -1) {
+            EndTurn();
+            return;
+        }
+    }
+    // 3. The step, while the damage state plays and is not blending out.
+    if (!m_inReaction) return;
+    const ChrMotionStateRecord* motion = m_character->GetMotionStateRecord();
+    const zk_uint8 node = motion != nullptr ? motion->GetNodeState(kNodeSlotDamage) : 0;
+    if ((node & kNodeStateActive) == 0 || (node & kNodeStateInTransition) != 0) return;
+    if (status->reactionKindWord == kHeldReactionKind) return;
+    const ChrGameParamCalculator* calculator = m_character->GetGameParamCalculator();
+    if (calculator == nullptr) return;
+    zk_float32 step = m_turnSpeed * dt * m_guard.GetTurnFactor(m_turnDirection);
+    const zk_float32 remaining = calculator->GetSignedYawTo(m_turnDirection).x;
+    if (dt > 0.0f && step > std::fabs(remaining)) step = std::fabs(remaining);
+    const zk_float32 angle = remaining < 0.0f ? -step : step;
+    // Positive angles turn from +Z towards +X, as the calculator measures them.
+    const Vector4& f = m_character->GetWorldMatrix().row[2];
+    const zk_float32 c = std::cos(angle);
+    const zk_float32 s = std::sin(angle);
+    const Vector4 facing = {f.x * c + f.z * s, 0.0f, f.z * c - f.x * s, 0.0f};
+    status->RequestForcedOrientation(FacingToQuaternion(facing), kTurnPriority);
+}
+
+void PlayerDamageActionCtrl::ApplyDamageValues(DamageResult* result, const ChrDamageValues& values,
+                                               const HitContext& context) {
+    // Only a character another machine drives has an owner elsewhere: the local player's own
+    // damage (also offline, where no owner exists) is applied here.
+    if (IsOwnedElsewhereType() && !m_character->GetOperatorModeFlag()) {
+        ChrPacketSender::SendDamageToOwner(m_character, m_pendingDamageRowId, values.totalDamage);
+        return;
+    }
+    ChrDamageActionCtrl::ApplyDamageValues(result, values, context);
+}
+
+ChrDamageActionCtrl::ProcessingFlags PlayerDamageActionCtrl::ClassifyAttacker(
+    GameEntity* root, GameEntity* attacker, const ChrDamageHitRecord& hit) const {
+    namespace D = PlayerDamageActionCtrlDetail;
+    if (!IsOwnedElsewhereType()) return ChrDamageActionCtrl::ClassifyAttacker(root, attacker, hit);
+    // Only the effects byte starts set.
+    ProcessingFlags flags = {{false, false, true, false, false, false, false}};
+    const PlayerCtrl* player = PlayerCtrl::CastFrom(root);
+    const BulletObject* bullet = BulletObject::CastFrom(attacker);
+    const bool neutral = (bullet != nullptr && bullet->GetRow() != nullptr &&
+                          ReadRow(bullet->GetRow(), D::kBulletNeutralByte) != 0) ||
+                         (player != nullptr && !D::HasColumn3(player));
+    const bool forced = hit.remoteByte != 0;
+    const bool attackerLocal = player != nullptr && player->GetOperatorModeFlag();
+    if (m_character->GetOperatorModeFlag()) {
+        if (player == nullptr || forced || attackerLocal || neutral) {
+            for (zk_int32 f : {kFlagParry, kFlagApplyValues, kFlagReaction, kFlagGuardHit}) flags.flag[f] = true;
+        } else {
+            flags.flag[kFlagEffects] = false;
+        }
+    } else if (attackerLocal && !forced) {
+        if (!neutral) {
+            flags.flag[kFlagParry] = true;
+            flags.flag[kFlagNetwork] = true;
+        }
+        flags.flag[kFlagGuardHit] = true;
+        flags.flag[kFlagCriticalAgain] = true;
+    }
+    return flags;
+}

@@ -1,0 +1,375 @@
+// The player's equipment wear on a character with an assembly and equipment data, in a game in
+// play with the PlayerCommonParam row and the damage container's single row installed: the clamp
+// of a change, wear by hits, guards and damage, what blocks it, pending repairs, the durability
+// ring and the playing of break events.
+#include "Title/Source/Game/Character/Action/PlayerEquipBrokenActionCtrl.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+#include "Fixtures/ChrParamWriter.h"
+#include "Fixtures/ChrStandInControl.h"
+#include "Fixtures/DamageParamWriter.h"
+#include "Title/App/GameTestSupport.h"
+#include "Title/Game/Character/ChrDamageActionTestSupport.h"
+#include "Title/Game/Character/ChrParamTableTestSupport.h"
+#include "Title/Source/Game/Character/Core/CharacterModule.h"
+#include "Title/Source/Game/Character/Equip/ChrEquipStandIns.h"
+#include "Title/Source/Game/Character/Network/ChrPacketSenderStandIns.h"
+#include "Title/Source/Game/Character/Status/ChrStatusFlags.h"
+#include "Title/Source/Game/World/GameCallLog.h"
+#include "Title/Source/Game/World/Hit/AttackHitManager.h"
+#include "Title/Source/Game/World/Hit/DamageParamContainer.h"
+#include "Title/Source/Game/World/WorldModule.h"
+#include "Title/StandIns/NetSessionStandInControl.h"
+
+namespace PlayerEquipBrokenActionCtrlTest {
+
+using Durability = EquipData::Durability;
+using ZKTest::ChrParamRow;
+using Ctrl = PlayerEquipBrokenActionCtrl;
+
+// The armour factor the calculator answers, with the kinds and ids it was asked for.
+class ArmourCalculator : public ChrGameParamCalculator {
+public:
+    zk_float32 GetLackOfStatsFactorUpById(zk_int32 id, zk_float32 value) const override {
+        asked.push_back({id, value});
+        return factor;
+    }
+    zk_float32 factor = 1.0f;
+    mutable std::vector<std::pair<zk_int32, zk_float32>> asked;
+};
+
+class WearCharacter : public ChrDamageActionTestSupport::TestCharacter {
+public:
+    WearCharacter() {
+        m_appearance = &assembly;
+        m_gameParamCalculator = &armour;
+        SetEquipData(&equip);
+    }
+    ~WearCharacter() override {
+        m_appearance = nullptr;
+        SetEquipData(nullptr);
+    }
+    void DropAssembly() { m_appearance = nullptr; }
+    ChrAsmCtrl assembly;
+    EquipData equip;
+    ArmourCalculator armour;
+};
+
+Durability Full(zk_float32 current, zk_float32 maximum = 100.0f) {
+    return {true, current, maximum};
+}
+
+TEST(PlayerEquipBrokenActionCtrl, AChangeIsClampedToItsItemAndReportsTheBreak) {
+    EquipData equip;
+    struct Case {
+        Durability before;
+        zk_float32 delta;
+        zk_float32 after;
+        bool broken;
+    } cases[] = {
+        {Full(3.0f), -5.0f, 0.0f, true},   {Full(3.0f), -3.0f, 0.0f, true},
+        {Full(3.0f), -2.0f, 1.0f, false},  {Full(95.0f), 20.0f, 100.0f, false},
+        {Full(0.0f), 0.0f, 0.0f, true},    {{false, 7.0f, 100.0f}, -5.0f, 7.0f, false},
+    };
+    for (const Case& c : cases) {
+        equip.armourDurability[1] = c.before;
+        EXPECT_EQ(Ctrl::Wear(&equip, Ctrl::kGroupArmour, 1, c.delta), c.broken) << c.before.current << c.delta;
+        EXPECT_FLOAT_EQ(equip.armourDurability[1].current, c.after);
+    }
+    // The hands' codes reach the slot each hand uses; codes and slots outside change nothing.
+    equip.weaponSlotsInUse[0] = 2;
+    equip.weaponSlotsInUse[1] = 1;
+    equip.weaponDurability[4] = Full(10.0f);
+    equip.weaponDurability[3] = Full(10.0f);
+    Ctrl::Wear(&equip, Ctrl::kGroupWeapon, EquipData::kHandCode0, -1.0f);
+    Ctrl::Wear(&equip, Ctrl::kGroupWeapon, EquipData::kHandCode1, -2.0f);
+    EXPECT_FLOAT_EQ(equip.weaponDurability[4].current, 9.0f);
+    EXPECT_FLOAT_EQ(equip.weaponDurability[3].current, 8.0f);
+    const zk_int32 writes = equip.durabilityWrites;
+    EXPECT_FALSE(Ctrl::Wear(&equip, Ctrl::kGroupWeapon, 6, -1.0f));
+    EXPECT_FALSE(Ctrl::Wear(&equip, Ctrl::kGroupRing, 4, -1.0f));
+    EXPECT_FALSE(Ctrl::Wear(&equip, static_cast<Ctrl::Group>(3), 0, -1.0f));
+    EXPECT_FALSE(Ctrl::Wear(nullptr, Ctrl::kGroupRing, 0, -1.0f));
+    EXPECT_EQ(equip.durabilityWrites, writes);
+}
+
+TEST(PlayerEquipBrokenActionCtrl, TheDurabilityRingIsFoundInAnyRingSlotAndOnlyWithAnAssembly) {
+    WearCharacter c;
+    Ctrl ctrl;
+    ASSERT_TRUE(ctrl.Initialise(&c));
+    EXPECT_FALSE(ctrl.HasDurabilityRing());
+    EXPECT_EQ(ctrl.FindDurabilityRing(), -1);
+    for (zk_int32 slot = 0; slot < 4; ++slot) {
+        for (zk_int32& id : c.equip.ringItemIds) id = 40440001;
+        c.equip.ringItemIds[slot] = Ctrl::kDurabilityRingId;
+        EXPECT_EQ(ctrl.FindDurabilityRing(), slot);
+        EXPECT_TRUE(ctrl.QueryA());
+    }
+    c.DropAssembly();
+    EXPECT_EQ(ctrl.FindDurabilityRing(), -1);
+    ctrl.Finalise();
+}
+
+TEST(PlayerEquipBrokenActionCtrl, AWeaponAtZeroIsBrokenInItsHand) {
+    WearCharacter c;
+    Ctrl ctrl;
+    ctrl.Initialise(&c);
+    c.equip.weaponDurability[0] = Full(0.0f);
+    c.equip.weaponDurability[1] = Full(5.0f);
+    EXPECT_TRUE(ctrl.IsWeaponBroken(EquipData::kHandCode0));
+    EXPECT_FALSE(ctrl.IsWeaponBroken(EquipData::kHandCode1));
+    EXPECT_TRUE(ctrl.IsWeaponBroken());
+    c.equip.weaponDurability[0].hasDurability = false;
+    EXPECT_FALSE(ctrl.IsWeaponBroken(EquipData::kHandCode0)) << "no item with durability";
+    ctrl.Finalise();
+}
+
+// ---- In play, with the rows.
+
+class WearTest : public GameTestSupport::GameTest {
+protected:
+    void SetUp() override {
+        GameTest::SetUp();
+        RegisterTitleWorldModule();
+        RegisterTitleCharacterModule();
+        ResetChrStandInControl();
+        ResetNetSessionStandInControl();
+        GameCallLog::SetEnabled(false);
+        game = StartInPlay();
+        ASSERT_NE(game, nullptr);
+        damageTables.Attach(game->GetAttackHitManager());
+        tables = std::make_unique<ChrParamTableTestSupport::ChrParamTableInstaller>(game->GetCharacterManager());
+        // A random factor of exactly 1.
+        common.F32(180, 1.0f).F32(184, 1.0f).F32(308, 0.5f);
+        common.F32(340, 2.0f).F32(344, 3.0f).F32(348, 4.0f).F32(352, 5.0f);
+        constants.F32(56, 1.0f).F32(80, 2.0f).F32(76, 0.5f).F32(100, 0.25f);
+        for (zk_uint32 piece = 0; piece < 4; ++piece) {
+            constants.F32(60 + 4 * piece, 1.0f + piece);
+            constants.F32(84 + 4 * piece, 10.0f + piece);
+        }
+        Install();
+        c = std::make_unique<WearCharacter>();
+        for (Durability& d : c->equip.weaponDurability) d = Full(50.0f);
+        for (Durability& d : c->equip.armourDurability) d = Full(50.0f);
+        for (Durability& d : c->equip.ringDurability) d = Full(50.0f);
+        c->equip.weaponSlotsInUse[0] = 0;  // hand 0 uses slot 0
+        c->equip.weaponSlotsInUse[1] = 0;  // hand 1 uses slot 1
+        for (zk_int32 piece = 0; piece < 4; ++piece) c->equip.armourParamIds[piece] = 1000 + piece;
+        c->status.attackEventByte = 1;
+        ASSERT_TRUE(ctrl.Initialise(c.get()));
+    }
+    void TearDown() override {
+        ctrl.Finalise();
+        c.reset();
+        tables.reset();
+        damageTables.Shutdown();
+        ResetNetSessionStandInControl();
+        ResetChrStandInControl();
+        GameTest::TearDown();
+    }
+    void Install() {
+        ASSERT_TRUE(tables->Install(ChrParamSlot::PlayerCommonParam, ZKTest::WriteChrParamTable({common})));
+        ASSERT_TRUE(damageTables.Deliver(DamageParamContainer::kDamageAdjustParam, {constants}));
+    }
+    zk_float32 Weapon(zk_int32 slot) const { return c->equip.weaponDurability[slot].current; }
+    zk_float32 Armour(zk_int32 piece) const { return c->equip.armourDurability[piece].current; }
+    zk_float32 Ring(zk_int32 slot) const { return c->equip.ringDurability[slot].current; }
+
+    GameManagerImp* game = nullptr;
+    ZKTest::DamageTableLoader damageTables;
+    std::unique_ptr<ChrParamTableTestSupport::ChrParamTableInstaller> tables;
+    ChrParamRow common{0, 356};
+    ChrParamRow constants{0, DamageParamContainer::kDamageAdjustRowSize};
+    std::unique_ptr<WearCharacter> c;
+    Ctrl ctrl;
+};
+
+TEST_F(WearTest, AWeaponHitWearsTheHandInTheHitByItsKindsRate) {
+    PlayerWeaponHitRecord hit;
+    hit.handByte = 1;
+    ctrl.OnHitWith(hit, 2.0f);
+    EXPECT_FLOAT_EQ(Weapon(0), 50.0f - 2.0f * 3.0f) << "hand 0: factor x the other kinds' rate";
+    hit.handByte = 2;
+    hit.kindWord = 0x12;  // kind 2 in the low four bits
+    c->status.wearMultipliers[ChrStatusRecord::kWearWeapon] = 0.5f;
+    ctrl.OnHitWith(hit, 1.0f);
+    EXPECT_FLOAT_EQ(Weapon(1), 50.0f - 0.5f * 2.0f) << "hand 1: kind 2's rate";
+    EXPECT_FALSE(ctrl.IsBroken());
+}
+
+TEST_F(WearTest, AWeaponHitWearsNothingWithoutTheAttackEventOrAHandOrWhileHeld) {
+    PlayerWeaponHitRecord hit;
+    hit.handByte = 0;
+    ctrl.OnHitWith(hit, 1.0f);
+    hit.handByte = 1;
+    c->status.SetStatusFlag(ChrStatusFlag::HeldByThrow, true);
+    ctrl.OnHitWith(hit, 1.0f);
+    c->status.SetStatusFlag(ChrStatusFlag::HeldByThrow, false);
+    c->status.SetStatusFlag(ChrStatusFlag::LadderAttached, true);
+    ctrl.OnHitWith(hit, 1.0f);
+    c->status.SetStatusFlag(ChrStatusFlag::LadderAttached, false);
+    c->status.attackEventByte = 0;
+    ctrl.OnHitWith(hit, 1.0f);
+    EXPECT_FLOAT_EQ(Weapon(0), 50.0f);
+}
+
+TEST_F(WearTest, ALowKind7HitThatFailsTheAngleTestCountsOnlyHighEnoughAboveTheCharacter) {
+    c->SetPosition({0.0f, 10.0f, 0.0f, 1.0f});
+    PlayerWeaponHitRecord hit;
+    hit.handByte = 1;
+    hit.kindWord = 7;
+    hit.flagByte = 1;
+    hit.passesAngleTest = 0;
+    hit.hitPoint = {0.0f, 10.4f, 0.0f, 1.0f};
+    ctrl.OnHitWith(hit, 1.0f);
+    EXPECT_FLOAT_EQ(Weapon(0), 50.0f) << "below the height";
+    hit.hitPoint.y = 10.5f;
+    ctrl.OnHitWith(hit, 1.0f);
+    EXPECT_FLOAT_EQ(Weapon(0), 47.0f) << "at the height";
+    hit.hitPoint.y = 0.0f;
+    hit.passesAngleTest = 1;
+    ctrl.OnHitWith(hit, 1.0f);
+    EXPECT_FLOAT_EQ(Weapon(0), 44.0f) << "passes the angle test";
+}
+
+TEST_F(WearTest, AGuardWearsTheGuardingWeaponBySubType) {
+    ctrl.OnGuard({EquipData::kHandCode1});
+    EXPECT_FLOAT_EQ(Weapon(1), 45.0f);
+    c->status.lastAttackSubType = 12;
+    ctrl.OnGuard({EquipData::kHandCode1});
+    EXPECT_FLOAT_EQ(Weapon(1), 41.0f);
+    c->status.attackEventByte = 0;
+    ctrl.OnGuard({EquipData::kHandCode1});
+    EXPECT_FLOAT_EQ(Weapon(1), 41.0f);
+}
+
+TEST_F(WearTest, DamageWearsRingsBothWeaponsAndArmourWithTheirConstants) {
+    c->armour.factor = 0.5f;
+    ctrl.OnDamaged(1, 2.0f);
+    for (zk_int32 slot = 0; slot < 4; ++slot) EXPECT_FLOAT_EQ(Ring(slot), 50.0f - 0.5f * 2.0f) << slot;
+    EXPECT_FLOAT_EQ(Weapon(0), 48.0f);
+    EXPECT_FLOAT_EQ(Weapon(1), 48.0f);
+    for (zk_int32 piece = 0; piece < 4; ++piece)
+        EXPECT_FLOAT_EQ(Armour(piece), 50.0f - 0.5f * (1.0f + piece) * 2.0f) << piece;
+    // The armour factor is asked in the pieces' wear order, for each piece's equipment id.
+    ASSERT_EQ(c->armour.asked.size(), 4u);
+    const zk_int32 order[4] = {3, 2, 0, 1};
+    for (zk_int32 i = 0; i < 4; ++i) {
+        EXPECT_EQ(c->armour.asked[i].first, Ctrl::kArmourFactorKind);
+        EXPECT_FLOAT_EQ(c->armour.asked[i].second, 1000.0f + order[i]);
+    }
+}
+
+TEST_F(WearTest, GuardedDamageWearsOnlyTheGuardingHandAndUsesTheGuardConstants) {
+    c->status.guardHandByte = 1;
+    ctrl.OnDamaged(Ctrl::kDamageKindGuarded, 1.0f);
+    EXPECT_FLOAT_EQ(Weapon(0), 50.0f);
+    EXPECT_FLOAT_EQ(Weapon(1), 48.0f);
+    EXPECT_FLOAT_EQ(Ring(0), 49.75f);
+    EXPECT_FLOAT_EQ(Armour(2), 38.0f);
+}
+
+TEST_F(WearTest, Kind4DamageAndABlockedStateWearNothing) {
+    ctrl.OnDamaged(Ctrl::kDamageKindNoWear, 5.0f);
+    ctrl.OnDamagedPart(Ctrl::kDamageKindNoWear, 0, 5.0f);
+    for (zk_int32 counter : {72, 74, 75}) {
+        c->status.requestCounters[counter] = 1;
+        ctrl.OnDamaged(1, 5.0f);
+        c->status.requestCounters[counter] = 0;
+    }
+    c->flagBlock.flagWord = 0x02;
+    ctrl.OnDamaged(1, 5.0f);
+    c->flagBlock.flagWord = 0;
+    c->secondFlagWord = 0x01;
+    ctrl.OnDamagedPart(1, 16, 5.0f);
+    c->secondFlagWord = 0;
+    EXPECT_EQ(c->equip.durabilityWrites, 0);
+    c->DropAssembly();
+    ctrl.OnDamaged(1, 5.0f);
+    EXPECT_EQ(c->equip.durabilityWrites, 0) << "no assembly";
+}
+
+TEST_F(WearTest, DamageOnAPartWearsOnlyThatPart) {
+    ctrl.OnDamagedPart(1, 1, 3.0f);
+    EXPECT_FLOAT_EQ(Weapon(1), 47.0f) << "part 1: weapon slot 1";
+    ctrl.OnDamagedPart(1, 7, 1.0f);
+    EXPECT_FLOAT_EQ(Armour(1), 48.0f) << "part 7: armour piece 1";
+    ctrl.OnDamagedPart(1, 19, 2.0f);
+    EXPECT_FLOAT_EQ(Ring(3), 49.0f) << "part 19: ring 3";
+    const zk_int32 writes = c->equip.durabilityWrites;
+    for (zk_int32 part : {5, 9, 15, 20, -1}) ctrl.OnDamagedPart(1, part, 1.0f);
+    EXPECT_EQ(c->equip.durabilityWrites, writes);
+}
+
+TEST_F(WearTest, WearToZeroBreaksAndSetsTheRequestUntilCleared) {
+    c->equip.weaponDurability[0] = Full(3.0f);
+    PlayerWeaponHitRecord hit;
+    hit.handByte = 1;
+    ctrl.OnHitWith(hit, 5.0f / 3.0f);
+    EXPECT_FLOAT_EQ(Weapon(0), 0.0f);
+    EXPECT_TRUE(ctrl.IsBroken());
+    EXPECT_NE(ctrl.GetRequest(), 0u);
+    ctrl.ClearRequest();
+    EXPECT_FALSE(ctrl.IsBroken());
+}
+
+TEST_F(WearTest, PendingRepairsAddToEveryTargetOfTheirGroupOnceUpToTheMaximum) {
+    c->equip.weaponDurability[0] = Full(10.0f);
+    c->equip.weaponDurability[1] = Full(10.0f);
+    c->status.pendingRepairs[0] = 5;
+    c->status.pendingRepairs[3] = 70;
+    ctrl.Update(1.0f / 60.0f);
+    EXPECT_FLOAT_EQ(Weapon(0), 15.0f) << "weapon -2";
+    EXPECT_FLOAT_EQ(Weapon(1), 10.0f);
+    for (zk_int32 piece = 0; piece < 4; ++piece) EXPECT_FLOAT_EQ(Armour(piece), 100.0f) << piece;
+    for (zk_int32 word : c->status.pendingRepairs) EXPECT_EQ(word, 0);
+    ctrl.Update(1.0f / 60.0f);
+    EXPECT_FLOAT_EQ(Weapon(0), 15.0f) << "taken once";
+    c->status.pendingRepairs[2] = 1;
+    c->status.pendingRepairs[4] = 2;
+    ctrl.Update(1.0f / 60.0f);
+    for (zk_int32 slot = 0; slot < 6; ++slot) EXPECT_GT(Weapon(slot), 10.0f) << slot;
+    for (zk_int32 slot = 0; slot < 4; ++slot) EXPECT_FLOAT_EQ(Ring(slot), 52.0f) << slot;
+}
+
+class PacketLog : public ChrPacketSenderStandInRecorder {
+public:
+    void OnSend(const CharacterCtrl*, zk_uint8 type, const zk_uint8* payload, zk_uint32 size, zk_int32) override {
+        types.push_back(type);
+        last.assign(payload, payload + size);
+    }
+    std::vector<zk_uint8> types;
+    std::vector<zk_uint8> last;
+};
+
+TEST_F(WearTest, NewBreakEventsPlayOnceTheHeaviestChoosesTheSoundAndTheListGoesOut) {
+    PacketLog log;
+    SetChrPacketSenderStandInRecorder(&log);
+    ctrl.Update(0.0f);
+    EXPECT_TRUE(log.types.empty()) << "no list, nothing sent";
+    EquipData::BreakEvent weapon;
+    weapon.kind = 0;
+    weapon.index = 1;
+    weapon.soundClass = 4;
+    EquipData::BreakEvent armour;
+    armour.kind = 1;
+    armour.index = 2;
+    armour.tableWeight = 0;
+    armour.soundClass = 2;
+    EquipData::BreakEvent other;
+    other.kind = 2;
+    other.soundClass = 3;
+    c->equip.breakEvents = {weapon, armour, other};
+    ctrl.Update(0.0f);
+    EXPECT_EQ(ctrl.GetLastBreakSound(), 1) << "armour (20) outweighs a weapon (10): class 2 -> index 1";
+    for (const EquipData::BreakEvent& e : c->equip.breakEvents) EXPECT_FALSE(e.isNew);
+    EXPECT_EQ(log.types, std::vector<zk_uint8>{Ctrl::kBreakListPacket});
+    EXPECT_EQ(log.last, (std::vector<zk_uint8>{0, 1, 1, 2, 2, 0}));
+    SetChrPacketSenderStandInRecorder(nullptr);
+}
+
+}  // namespace PlayerEquipBrokenActionCtrlTest

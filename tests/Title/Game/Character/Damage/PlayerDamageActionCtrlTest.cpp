@@ -1,0 +1,244 @@
+// The player's damage turn: which hits start it, how far each update turns (speed x frame time,
+// never past the attack direction), what holds it and what ends it; and the owner's rule for
+// characters another machine's player owns.
+#include "Title/Source/Game/Character/Damage/PlayerDamageActionCtrl.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include "Fixtures/ChrParamWriter.h"
+#include "Title/Game/Character/ChrDamageActionTestSupport.h"
+#include "Title/Source/Game/Character/Core/ChrUtilityRoutines.h"
+#include "Title/Source/Game/Character/Network/ChrPacketSenderStandIns.h"
+#include "Title/Source/Game/Character/Status/ChrMotionStateRecord.h"
+#include "Title/Source/Game/Character/Status/ChrStatusFlags.h"
+#include "Title/Source/Game/World/Hit/DamageRowFields.h"
+
+namespace PlayerDamageActionCtrlTest {
+
+using ChrDamageActionTestSupport::TestCharacter;
+using ZKTest::ChrParamRow;
+
+constexpr zk_float32 kFrame = 1.0f / 60.0f;
+
+// A player-like character facing +Z whose damage motion plays; the calculator measures from it.
+struct TurnFixture : ::testing::Test {
+    TurnFixture() {
+        c.calculator.SetOwner(&c);
+        c.SetChrType(1);
+        ctrl.Initialise(&c);
+        c.status.SetStatusFlag(ChrStatusFlag::DamageMotion, true);
+        c.motionState.nodeStates[kNodeSlotDamage] = kNodeStateActive;
+    }
+    ~TurnFixture() override { ctrl.Finalise(); }
+
+    static ChrParamRow ControlRow(zk_float32 speed, zk_uint8 level) {
+        ChrParamRow row(0, 192);
+        row.Set(DamageCtrlParamRow::kTurnRate, speed).Set(DamageCtrlParamRow::kLevel, level);
+        return row;
+    }
+    static Vector4 Yawed(zk_float32 yaw) { return {std::sin(yaw), 0.0f, std::cos(yaw), 0.0f}; }
+    zk_float32 Yaw() const {
+        const Vector4& f = c.GetWorldMatrix().row[2];
+        return std::atan2(f.x, f.z);
+    }
+    // One update; the facing it asks for is taken as the character's new facing. Answers the yaw
+    // asked for (NaN when nothing was asked).
+    zk_float32 Step(zk_float32 dt = kFrame) {
+        c.status.SetStatusFlag(ChrStatusFlag::ForcedOrientation, false);
+        c.status.orientationPriority = 0;
+        ctrl.StepTurn(dt);
+        if (!c.status.GetStatusFlag(ChrStatusFlag::ForcedOrientation)) return NAN;
+        const Vector4& q = c.status.forcedOrientation;
+        const zk_float32 yaw = 2.0f * std::atan2(q.y, q.w);
+        Matrix44 world = c.GetWorldMatrix();
+        world.row[2] = Yawed(yaw);
+        world.row[0] = {std::cos(yaw), 0.0f, -std::sin(yaw), 0.0f};
+        c.SetWorldMatrix(world);
+        return yaw;
+    }
+
+    TestCharacter c;
+    PlayerDamageActionCtrl ctrl;
+};
+
+TEST_F(TurnFixture, OnlyTurningHitsWithASpeedAndATurningLevelStartTheTurn) {
+    struct Case {
+        zk_int32 damageType;
+        zk_float32 speed;
+        zk_uint8 level;
+        bool turns;
+    } cases[] = {
+        {1, 3.0f, 5, true}, {4, 3.0f, 5, true}, {1, 0.0f, 5, false}, {1, -1.0f, 5, false},
+        {2, 3.0f, 5, false}, {0, 3.0f, 5, false}, {1, 3.0f, 0, false}, {1, 3.0f, 1, false},
+        {4, 3.0f, 23, false}, {4, 3.0f, 2, true},
+    };
+    for (const Case& k : cases) {
+        ctrl.EndTurn();
+        const ChrParamRow row = ControlRow(k.speed, k.level);
+        ctrl.StartTurn(k.damageType, row.data.data(), Yawed(0.5f));
+        EXPECT_EQ(ctrl.IsTurnActive(), k.turns) << k.damageType << " " << k.speed << " " << int(k.level);
+    }
+    ctrl.EndTurn();
+    ctrl.StartTurn(1, nullptr, Yawed(0.5f));
+    EXPECT_FALSE(ctrl.IsTurnActive()) << "no control row";
+}
+
+TEST_F(TurnFixture, TurnsSpeedTimesFrameTimeEachUpdateAndStopsExactlyOnTheDirection) {
+    const ChrParamRow row = ControlRow(3.0f, 5);
+    ctrl.StartTurn(1, row.data.data(), Yawed(0.5f));
+    ASSERT_TRUE(ctrl.IsTurnActive());
+    EXPECT_FLOAT_EQ(ctrl.GetTurnSpeed(), 3.0f);
+    zk_float32 previous = 0.0f;
+    for (zk_int32 i = 0; i < 9; ++i) {
+        const zk_float32 yaw = Step();
+        EXPECT_NEAR(yaw - previous, 0.05f, 1e-5f) << "frame " << i;
+        previous = yaw;
+    }
+    // The tenth frame lands on the direction, not past it; later frames stay there.
+    EXPECT_NEAR(Step(), 0.5f, 1e-6f);
+    for (zk_int32 i = 0; i < 3; ++i) EXPECT_NEAR(Step(), 0.5f, 1e-6f);
+    EXPECT_TRUE(c.status.GetStatusFlag(ChrStatusFlag::ForcedOrientation));
+}
+
+TEST_F(TurnFixture, TurnsTheShortWayToADirectionOnTheOtherSide) {
+    const ChrParamRow row = ControlRow(3.0f, 5);
+    ctrl.StartTurn(4, row.data.data(), Yawed(-0.5f));
+    EXPECT_NEAR(Step(), -0.05f, 1e-5f);
+}
+
+TEST_F(TurnFixture, AHeldReactionOrABlendingDamageStateHoldsTheTurnWithoutEndingIt) {
+    const ChrParamRow row = ControlRow(3.0f, 5);
+    ctrl.StartTurn(1, row.data.data(), Yawed(0.5f));
+    c.status.reactionKindWord = PlayerDamageActionCtrl::kHeldReactionKind;
+    EXPECT_TRUE(std::isnan(Step()));
+    c.status.reactionKindWord = 0;
+    c.motionState.nodeStates[kNodeSlotDamage] = kNodeStateActive | kNodeStateInTransition;
+    EXPECT_TRUE(std::isnan(Step()));
+    c.motionState.nodeStates[kNodeSlotDamage] = 0;
+    EXPECT_TRUE(std::isnan(Step()));
+    EXPECT_TRUE(ctrl.IsTurnActive());
+    c.motionState.nodeStates[kNodeSlotDamage] = kNodeStateActive;
+    EXPECT_NEAR(Step(), 0.05f, 1e-5f);
+}
+
+TEST_F(TurnFixture, TheTurnEndsWithTheDamageMotionOrWhenTheCharacterIsHeld) {
+    const ChrParamRow row = ControlRow(3.0f, 5);
+    // The damage motion has to have played once before its end ends the turn.
+    c.status.SetStatusFlag(ChrStatusFlag::DamageMotion, false);
+    ctrl.StartTurn(1, row.data.data(), Yawed(0.5f));
+    Step();
+    EXPECT_TRUE(ctrl.IsTurnActive());
+    c.status.SetStatusFlag(ChrStatusFlag::DamageMotion, true);
+    Step();
+    EXPECT_TRUE(ctrl.IsInReaction());
+    c.status.SetStatusFlag(ChrStatusFlag::DamageMotion, false);
+    Step();
+    EXPECT_FALSE(ctrl.IsTurnActive());
+    EXPECT_FALSE(ctrl.IsInReaction());
+
+    c.status.SetStatusFlag(ChrStatusFlag::DamageMotion, true);
+    ctrl.StartTurn(1, row.data.data(), Yawed(0.5f));
+    c.status.throwHeld = 1;
+    EXPECT_TRUE(std::isnan(Step()));
+    EXPECT_FALSE(ctrl.IsTurnActive());
+    c.status.throwHeld = 0;
+    ctrl.StartTurn(1, row.data.data(), Yawed(0.5f));
+    c.status.SetStatusFlag(ChrStatusFlag::HeldByThrow, true);
+    Step();
+    EXPECT_FALSE(ctrl.IsTurnActive());
+}
+
+// ---- Who the hit counts for, on a character another machine's player owns.
+
+struct ClassifyFixture : ::testing::Test {
+    ClassifyFixture() {
+        defender.SetChrType(1);
+        ctrl.Initialise(&defender);
+    }
+    ~ClassifyFixture() override { ctrl.Finalise(); }
+    TestCharacter defender;
+    PlayerDamageActionCtrl ctrl;
+};
+
+TEST_F(ClassifyFixture, ACharacterOfAPlainTypeClassifiesAsTheBase) {
+    defender.SetChrType(14);
+    ChrDamageHitRecord hit;
+    const auto mine = ctrl.ClassifyAttacker(nullptr, nullptr, hit);
+    const auto base = ctrl.ChrDamageActionCtrl::ClassifyAttacker(nullptr, nullptr, hit);
+    for (zk_int32 f = 0; f < ChrDamageActionCtrl::kFlagCount; ++f) EXPECT_EQ(mine.flag[f], base.flag[f]) << f;
+}
+
+TEST_F(ClassifyFixture, ALocallyDrivenDefenderTakesHitsWithoutAnAttackerOrWhenForced) {
+    using F = ChrDamageActionCtrl;
+    ChrDamageHitRecord hit;
+    auto flags = ctrl.ClassifyAttacker(nullptr, nullptr, hit);
+    for (zk_int32 f : {F::kFlagParry, F::kFlagApplyValues, F::kFlagEffects, F::kFlagReaction, F::kFlagGuardHit})
+        EXPECT_TRUE(flags.flag[f]) << f;
+    EXPECT_FALSE(flags.flag[F::kFlagCriticalAgain]);
+    EXPECT_FALSE(flags.flag[F::kFlagNetwork]);
+}
+
+TEST_F(ClassifyFixture, ARemotelyDrivenDefenderAndNoAttackerTakesOnlyTheEffects) {
+    defender.op.SetRemote(true);
+    ChrDamageHitRecord hit;
+    const auto flags = ctrl.ClassifyAttacker(nullptr, nullptr, hit);
+    for (zk_int32 f = 0; f < ChrDamageActionCtrl::kFlagCount; ++f)
+        EXPECT_EQ(flags.flag[f], f == ChrDamageActionCtrl::kFlagEffects) << f;
+}
+
+// ---- Where the damage values go.
+
+class ApplyingCtrl : public PlayerDamageActionCtrl {
+public:
+    using PlayerDamageActionCtrl::ApplyDamageValues;
+};
+
+class PacketLog : public ChrPacketSenderStandInRecorder {
+public:
+    void OnSend(const CharacterCtrl*, zk_uint8 type, const zk_uint8* payload, zk_uint32 size, zk_int32) override {
+        types.push_back(type);
+        last.assign(payload, payload + size);
+    }
+    std::vector<zk_uint8> types;
+    std::vector<zk_uint8> last;
+};
+
+TEST(PlayerDamageActionCtrl, OnlyAPlayerLikeCharacterDrivenElsewhereSendsItsDamageToItsOwner) {
+    PacketLog log;
+    SetChrPacketSenderStandInRecorder(&log);
+    struct Case {
+        zk_int8 type;
+        bool remote;
+        bool sent;
+    } cases[] = {{1, true, true}, {2, true, true}, {1, false, false}, {14, true, false}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(testing::Message() << int(k.type) << (k.remote ? " remote" : " local"));
+        TestCharacter c;
+        c.SetChrType(k.type);
+        c.op.SetRemote(k.remote);
+        ApplyingCtrl ctrl;
+        ctrl.Initialise(&c);
+        ChrDamageValues values;
+        values.kinds[0] = 30.0f;
+        values.totalDamage = 30;
+        DamageResult result;
+        log.types.clear();
+        ctrl.ApplyDamageValues(&result, values, HitContext());
+        if (k.sent) {
+            EXPECT_EQ(log.types, std::vector<zk_uint8>{28});
+            EXPECT_EQ(c.GetVitalValue(), 100) << "not applied here";
+            ASSERT_EQ(log.last.size(), 8u);
+            EXPECT_EQ(log.last[4], 30) << "the total";
+        } else {
+            EXPECT_TRUE(log.types.empty());
+            EXPECT_LT(c.GetVitalValue(), 100) << "applied here";
+        }
+        ctrl.Finalise();
+    }
+    SetChrPacketSenderStandInRecorder(nullptr);
+}
+
+}  // namespace PlayerDamageActionCtrlTest
