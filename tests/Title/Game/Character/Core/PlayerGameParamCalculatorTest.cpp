@@ -358,6 +358,46 @@ TEST_F(PlayerCalculatorTest, OpponentAndAffiliationRatesLookAtTheOtherCharacter)
     EXPECT_EQ(calculator->GetEquipTypeRate(nullptr, 1), 1.0f);
 }
 
+TEST_F(PlayerCalculatorTest, MovementRatesScaleWithTheLoadRampAndTheMoveRowRanges) {
+    // Load ramp 0.5, so x = 2 gives e = 3 and x = 1 gives e = 1.5.
+    common.F32(164, 0.0f).F32(168, 10.0f).F32(172, 1.0f).F32(176, 3.0f);
+    move.F32(440, 10.0f).F32(444, 20.0f).F32(448, 1.0f).F32(452, 5.0f).F32(456, 2.0f).F32(460, 4.0f);
+    move.F32(464, 50.0f).F32(468, 150.0f).F32(472, 100.0f).F32(476, 200.0f).F32(480, 10.0f).F32(484, 30.0f);
+    move.F32(488, 0.0f).F32(492, 100.0f).F32(316, 2.0f).F32(320, 4.0f).F32(60, 1.0f).F32(72, 2.0f);
+    UseRows();
+    player->GetAttributeRecord()->loadPosition = 5.0f;
+    EXPECT_FLOAT_EQ(calculator->GetLoadRamp(), 0.5f);
+    EXPECT_FLOAT_EQ(calculator->GetLoadScaledRateA(2.0f, 9.0f), 15.0f);
+    EXPECT_EQ(calculator->GetLoadScaledRateA(0.5f, 0.0f), 0.0f);
+    EXPECT_FLOAT_EQ(calculator->GetLoadScaledRateB(2.0f, 0.0f), 0.2f);
+    EXPECT_FLOAT_EQ(calculator->GetLoadScaledRateC(2.0f, 0.0f), 1.5f);
+    EXPECT_FLOAT_EQ(calculator->GetLoadScaledRateD(2.0f, 0.0f), 1.0f);
+    EXPECT_FLOAT_EQ(calculator->GetLoadScaledRateE(2.0f, 0.0f), 0.5f);
+    // Below the move row's +456 the rates keep their neutral values.
+    EXPECT_EQ(calculator->GetLoadScaledRateB(1.0f, 0.0f), 0.0f);
+    EXPECT_EQ(calculator->GetLoadScaledRateC(1.0f, 0.0f), 1.0f);
+    EXPECT_EQ(calculator->GetLoadScaledRateD(1.0f, 0.0f), 1.0f);
+    EXPECT_EQ(calculator->GetLoadScaledRateE(1.0f, 0.0f), 1.0f);
+    EXPECT_FLOAT_EQ(calculator->GetGravityRate(), 2.0f);
+    EXPECT_FLOAT_EQ(calculator->GetJumpGravityRate(), 3.0f);
+    ChrStatusRecord* status = player->GetStatusRecord();
+    status->jumpOverrideWord = ChrStatusRecord::kJumpOverrideBit;
+    status->jumpOverrides[3] = 10.0f;
+    status->jumpOverrides[4] = 20.0f;
+    EXPECT_FLOAT_EQ(calculator->GetJumpGravityRate(), 15.0f);
+    // Standing still, the push is the low end along the facing, with the given height.
+    const Vector4 forward = player->GetWorldMatrix().row[2];
+    const Vector4 push = calculator->GetJumpVelocity(2.0f, 4.0f, 0.5f);
+    EXPECT_FLOAT_EQ(push.x, forward.x * 2.0f);
+    EXPECT_EQ(push.y, 0.5f);
+    EXPECT_FLOAT_EQ(push.z, forward.z * 2.0f);
+    // The switch rate: g6 while switch record 2's flag is set.
+    EXPECT_EQ(calculator->GetPlayerRateA(), 1.0f);
+    ASSERT_NE(player->GetSwitchRecord(2), nullptr);
+    player->GetSwitchRecord(2)->flag = 1;
+    EXPECT_EQ(calculator->GetPlayerRateA(), Derived().g6);
+}
+
 TEST_F(PlayerCalculatorTest, MissingRowsAndObjectsGiveNeutralValues) {
     PlayerGameParamCalculator ownerless;
     const PlayerGameParamCalculator* both[] = {calculator.get(), &ownerless};
