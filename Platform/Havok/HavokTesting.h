@@ -58,6 +58,7 @@ struct MeshTriangleCounts {
     int64_t passedOver = 0;
     int64_t tested = 0;
     int64_t reused = 0;  // tests of a step answered from a query at the same pose
+    int64_t walksSpared = 0;  // tree walks of a step that went over the leaves a query at the same pose met
 };
 // Whether a step reuses the per-triangle answers of a closest-point query at the same pose (on
 // unless a test turns it off; the contacts are the same either way).

@@ -14,7 +14,9 @@ inline float Dot3(const hkVector4& a, const hkVector4& b) { return a.x * b.x + a
 // Keeps the closest points of the character's shape within the support distance.
 class SupportCollector : public hkpCdPointCollector {
 public:
-    explicit SupportCollector(float distance) : m_distance(distance) {}
+    SupportCollector(float distance, std::vector<hkpCharacterRigidBodySupportPoint>& points) : m_points(points), m_distance(distance) {
+        m_points.clear();
+    }
     void addCdPoint(const hkpCdPoint& point) override {
         if (point.m_contact.getDistance() > m_distance) return;
         const hkpCollidable* other = point.m_cdBodyB != nullptr ? point.m_cdBodyB->getRootCollidable() : nullptr;
@@ -25,7 +27,7 @@ public:
         support.m_rigidBody = body;
         m_points.push_back(support);
     }
-    std::vector<hkpCharacterRigidBodySupportPoint> m_points;
+    std::vector<hkpCharacterRigidBodySupportPoint>& m_points;
 
 private:
     float m_distance;
@@ -95,14 +97,14 @@ void hkpCharacterRigidBody::setLinearVelocity(const hkVector4& velocity, float t
 hkVector4 hkpCharacterRigidBody::getLinearVelocity() const { return m_character->getLinearVelocity(); }
 hkVector4 hkpCharacterRigidBody::getPosition() const { return m_character->getPosition(); }
 
-void hkpCharacterRigidBody::collectSupport(std::vector<hkpCharacterRigidBodySupportPoint>& out) const {
+void hkpCharacterRigidBody::collectSupport(std::vector<hkpCharacterRigidBodySupportPoint>& out) {
     using namespace hkpCharacterRigidBodyDetail;
     out.clear();
     hkpWorld* world = m_character->getWorld();
     if (world == nullptr) return;
     // The points within the support distance, not the world's collision tolerance, which may be
     // smaller: one contact query at the body's pose.
-    SupportCollector collector(m_supportDistance);
+    SupportCollector collector(m_supportDistance, m_found);
     hkpCollisionInput input;
     input.m_tolerance = m_supportDistance;
     world->getClosestPoints(m_character->getCollidable(), input, collector);

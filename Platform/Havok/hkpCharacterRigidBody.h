@@ -99,10 +99,11 @@ public:
     const hkVector4& getUp() const { return m_up; }
 
 private:
-    void collectSupport(std::vector<hkpCharacterRigidBodySupportPoint>& out) const;
+    void collectSupport(std::vector<hkpCharacterRigidBodySupportPoint>& out);
     hkpRigidBody* m_character = nullptr;
     hkpCharacterRigidBodyListener* m_listener = nullptr;
     std::vector<hkpCharacterRigidBodySupportPoint> m_lastSupport;  // of the last check
+    std::vector<hkpCharacterRigidBodySupportPoint> m_found;        // the query's points (kept for their room)
     hkVector4 m_up;
     float m_maxSlopeCosine;
     float m_maxForce;

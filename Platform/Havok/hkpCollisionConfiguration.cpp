@@ -18,6 +18,8 @@
 #include <BulletCollision/CollisionDispatch/btConvexConcaveCollisionAlgorithm.h>
 #include <BulletCollision/CollisionDispatch/btConvexConvexAlgorithm.h>
 #include <BulletCollision/CollisionDispatch/btManifoldResult.h>
+#include <BulletCollision/BroadphaseCollision/btQuantizedBvh.h>
+#include <BulletCollision/CollisionShapes/btBvhTriangleMeshShape.h>
 #include <BulletCollision/CollisionShapes/btConcaveShape.h>
 #include <BulletCollision/CollisionShapes/btConvexShape.h>
 #include <BulletCollision/CollisionShapes/btMultiSphereShape.h>
@@ -45,6 +47,7 @@ std::atomic<int64_t> g_passedOver{0};
 std::atomic<int64_t> g_handedOn{0};
 std::atomic<bool> g_reuse{true};
 std::atomic<int64_t> g_reused{0};
+std::atomic<int64_t> g_walksSpared{0};
 
 // Plain double-precision vectors: the bounds are worked out in double so that their rounding stays
 // far below the safety allowance whatever the coordinates.
@@ -224,11 +227,139 @@ struct AnswerKey {
     }
 };
 
+// A leaf of a mesh's tree that a walk met: its box in the tree's units and its triangle as the
+// walk hands it on.
+struct MeshLeaf {
+    int partId = -1;
+    int index = -1;
+    unsigned short boxMin[3] = {0, 0, 0};
+    unsigned short boxMax[3] = {0, 0, 0};
+    float vertices[9] = {};
+};
+
+// The leaves a walk of one tree met within a box (in the tree's units), in the walk's order.
+struct LeafWalk {
+    const btQuantizedBvh* tree = nullptr;
+    const btQuantizedBvhNode* nodes = nullptr;
+    unsigned short boxMin[3] = {0, 0, 0};
+    unsigned short boxMax[3] = {0, 0, 0};
+    std::vector<MeshLeaf> leaves;
+
+    // Whether the walk was of this tree and its box holds the given one.
+    bool covers(const btQuantizedBvh* t, const btQuantizedBvhNode* n, const unsigned short* lo, const unsigned short* hi) const {
+        return tree != nullptr && tree == t && nodes == n && boxMin[0] <= lo[0] && boxMin[1] <= lo[1] && boxMin[2] <= lo[2] &&
+               hi[0] <= boxMax[0] && hi[1] <= boxMax[1] && hi[2] <= boxMax[2];
+    }
+};
+
 // A query's answers for one shape against one mesh, in the order the query met the triangles.
 struct MeshAnswers {
     AnswerKey key;
     btScalar closestDistance = 0;
     std::vector<TriangleAnswer> triangles;
+};
+
+// The triangle walk of a plain mesh shape over its quantized tree, done here as the shape does it
+// (the same stackless walk, the same leaves in the same order, each triangle fetched and scaled the
+// same way) so that the leaves can be written down. A leaf lies in the walk of a box exactly when
+// its own box overlaps that box (every node's box holds its subtree's): so the walk of any box
+// within a written-down walk's box meets the written-down leaves whose boxes overlap it, in their
+// order, and need not go down the tree again. The kit's meshes keep their triangles and trees
+// once built (nothing refits them).
+class MeshTreeWalk {
+public:
+    // The tree when the shape walks it by the quantized stackless walk, or null.
+    static const btQuantizedBvh* TreeOf(const btConcaveShape* shape) {
+        if (typeid(*shape) != typeid(btBvhTriangleMeshShape)) return nullptr;
+        btBvhTriangleMeshShape* mesh = const_cast<btBvhTriangleMeshShape*>(static_cast<const btBvhTriangleMeshShape*>(shape));
+        btQuantizedBvh* tree = mesh->getOptimizedBvh();
+        if (tree == nullptr || !tree->isQuantized() || tree->*Access::Mode() != btQuantizedBvh::TRAVERSAL_STACKLESS) return nullptr;
+        return tree;
+    }
+    static const btQuantizedBvhNode* NodesOf(const btQuantizedBvh* tree) {
+        QuantizedNodeArray& nodes = const_cast<btQuantizedBvh*>(tree)->getQuantizedNodeArray();
+        return nodes.size() > 0 ? &nodes[0] : nullptr;
+    }
+    // The box in the tree's units, as the shape's walk rounds it.
+    static void Quantize(const btQuantizedBvh* tree, const btVector3& aabbMin, const btVector3& aabbMax, unsigned short* lo,
+                         unsigned short* hi) {
+        tree->quantizeWithClamp(lo, aabbMin, 0);
+        tree->quantizeWithClamp(hi, aabbMax, 1);
+    }
+
+    // Writes down every leaf whose box overlaps the box, with its triangle.
+    static void Walk(const btConcaveShape* shape, const btQuantizedBvh* tree, const btVector3& aabbMin, const btVector3& aabbMax,
+                     LeafWalk& out) {
+        out.leaves.clear();
+        out.tree = tree;
+        out.nodes = NodesOf(tree);
+        Quantize(tree, aabbMin, aabbMax, out.boxMin, out.boxMax);
+        const int end = tree->*Access::NodeCount();
+        if (end <= 0 || out.nodes == nullptr) return;
+        const btStridingMeshInterface* meshInterface = static_cast<const btBvhTriangleMeshShape*>(shape)->getMeshInterface();
+        for (int i = 0; i < end;) {
+            const btQuantizedBvhNode& node = out.nodes[i];
+            const bool overlap = testQuantizedAabbAgainstQuantizedAabb(out.boxMin, out.boxMax, node.m_quantizedAabbMin, node.m_quantizedAabbMax);
+            const bool leaf = node.isLeafNode();
+            if (leaf && overlap) {
+                MeshLeaf& met = out.leaves.emplace_back();
+                met.partId = node.getPartId();
+                met.index = node.getTriangleIndex();
+                for (int k = 0; k < 3; ++k) {
+                    met.boxMin[k] = node.m_quantizedAabbMin[k];
+                    met.boxMax[k] = node.m_quantizedAabbMax[k];
+                }
+                Fetch(meshInterface, met.partId, met.index, met.vertices);
+            }
+            i += (overlap || leaf) ? 1 : node.getEscapeIndex();
+        }
+    }
+
+    // Hands the callback the written-down leaves whose boxes overlap the box, in their order.
+    static void Replay(const unsigned short* lo, const unsigned short* hi, const std::vector<MeshLeaf>& leaves, btTriangleCallback* callback) {
+        for (const MeshLeaf& met : leaves) {
+            if (!testQuantizedAabbAgainstQuantizedAabb(lo, hi, met.boxMin, met.boxMax)) continue;
+            const float* v = met.vertices;
+            btVector3 triangle[3] = {btVector3(v[0], v[1], v[2]), btVector3(v[3], v[4], v[5]), btVector3(v[6], v[7], v[8])};
+            callback->processTriangle(triangle, met.partId, met.index);
+        }
+    }
+
+private:
+    // The tree's walk length and walk kind, which it keeps to itself.
+    struct Access : btQuantizedBvh {
+        static int btQuantizedBvh::*NodeCount() { return &Access::m_curNodeIndex; }
+        static btTraversalMode btQuantizedBvh::*Mode() { return &Access::m_traversalMode; }
+    };
+
+    // A triangle as the shape's walk reads it: its three corners by index, scaled by the mesh's scaling.
+    static void Fetch(const btStridingMeshInterface* mesh, int part, int index, float* out) {
+        const unsigned char* vertexBase = nullptr;
+        const unsigned char* indexBase = nullptr;
+        int vertexCount = 0, vertexStride = 0, indexStride = 0, faceCount = 0;
+        PHY_ScalarType vertexType = PHY_FLOAT, indexType = PHY_INTEGER;
+        mesh->getLockedReadOnlyVertexIndexBase(&vertexBase, vertexCount, vertexType, vertexStride, &indexBase, indexStride, faceCount,
+                                               indexType, part);
+        const unsigned int* corners = reinterpret_cast<const unsigned int*>(indexBase + index * indexStride);
+        const btVector3& scaling = mesh->getScaling();
+        for (int j = 2; j >= 0; --j) {
+            const int corner = indexType == PHY_SHORT     ? reinterpret_cast<const unsigned short*>(corners)[j]
+                               : indexType == PHY_INTEGER ? static_cast<int>(corners[j])
+                                                          : reinterpret_cast<const unsigned char*>(corners)[j];
+            btVector3 corner3;
+            if (vertexType == PHY_FLOAT) {
+                const float* v = reinterpret_cast<const float*>(vertexBase + corner * vertexStride);
+                corner3 = btVector3(v[0] * scaling.getX(), v[1] * scaling.getY(), v[2] * scaling.getZ());
+            } else {
+                const double* v = reinterpret_cast<const double*>(vertexBase + corner * vertexStride);
+                corner3 = btVector3(btScalar(v[0]) * scaling.getX(), btScalar(v[1]) * scaling.getY(), btScalar(v[2]) * scaling.getZ());
+            }
+            out[3 * j] = corner3.x();
+            out[3 * j + 1] = corner3.y();
+            out[3 * j + 2] = corner3.z();
+        }
+        mesh->unLockReadOnlyVertexBase(part);
+    }
 };
 
 // Armed by the mesh agent around one triangle's per-triangle test; read by that test's algorithm.
@@ -239,6 +370,10 @@ struct AnswerSlot {
     double allowance = 0;                    // rounding allowance of the distance rules
 };
 thread_local AnswerSlot* t_answerSlot = nullptr;
+
+// How much larger than its query's box a pair's walk of a mesh's tree is: a character walking at a
+// run stays within it for a few frames.
+constexpr btScalar kWalkMargin = 0.25f;
 
 // The library's triangle callback with the reach test in front of its per-triangle test.
 class ReachTriangleCallback : public btConvexTriangleCallback {
@@ -391,39 +526,42 @@ private:
 
 // The answers of the last closest-point query of each two-sphere shape against each mesh, good
 // for the world's next step only. Entries stay (with their room) from step to step, so a frame
-// allocates nothing; those no query wrote for a while are dropped now and then.
+// allocates nothing; those no query wrote for a while are dropped now and then. A query finds its
+// entry once (lend, then keep the same entry), a step likewise (take, then give back): an entry
+// lent or taken counts as written in this step, so no drop removes it in between.
 class AnswerStore {
 public:
-    // Lends the pair's answers room to a query about to write them.
-    void lend(const btCollisionShape* convex, const btCollisionObject* mesh, MeshAnswers& answers) {
-        std::lock_guard<std::mutex> guard(m_lock);
-        auto it = m_answers.find({convex, mesh});
-        if (it != m_answers.end()) std::swap(it->second.answers.triangles, answers.triangles);
-        answers.triangles.clear();
-    }
-    // Keeps a query's answers for the next step.
-    void keep(const btCollisionShape* convex, const btCollisionObject* mesh, MeshAnswers& answers) {
+    struct Entry;
+    // Lends the pair's answers room to a query about to write them; the entry to keep them in.
+    Entry* lend(const btCollisionShape* convex, const btCollisionObject* mesh, MeshAnswers& answers) {
         std::lock_guard<std::mutex> guard(m_lock);
         Entry& entry = m_answers[{convex, mesh}];
-        std::swap(entry.answers, answers);
-        entry.written = m_step;
+        std::swap(entry.answers.triangles, answers.triangles);
+        answers.triangles.clear();
         entry.lastWritten = m_step;
+        return &entry;
     }
-    // Takes the answers a query left since the last step for this pair at exactly this pose;
-    // false when there are none. They go back (used) with giveBack.
-    bool take(const btCollisionShape* convex, const btCollisionObject* mesh, const AnswerKey& key, MeshAnswers& out) {
+    // Keeps a query's answers for the next step.
+    void keep(Entry* entry, MeshAnswers& answers) {
+        std::lock_guard<std::mutex> guard(m_lock);
+        std::swap(entry->answers, answers);
+        entry->written = m_step;
+        entry->lastWritten = m_step;
+    }
+    // Takes the answers a query left since the last step for this pair at exactly this pose; null
+    // when there are none. They go back (used) with giveBack.
+    Entry* take(const btCollisionShape* convex, const btCollisionObject* mesh, const AnswerKey& key, MeshAnswers& out) {
         std::lock_guard<std::mutex> guard(m_lock);
         auto it = m_answers.find({convex, mesh});
-        if (it == m_answers.end() || it->second.written != m_step) return false;
+        if (it == m_answers.end() || it->second.written != m_step) return nullptr;
         it->second.written = 0;
-        if (!(it->second.answers.key == key)) return false;
+        if (!(it->second.answers.key == key)) return nullptr;
         std::swap(it->second.answers, out);
-        return true;
+        return &it->second;
     }
-    void giveBack(const btCollisionShape* convex, const btCollisionObject* mesh, MeshAnswers& used) {
+    void giveBack(Entry* entry, MeshAnswers& used) {
         std::lock_guard<std::mutex> guard(m_lock);
-        auto it = m_answers.find({convex, mesh});
-        if (it != m_answers.end() && it->second.answers.triangles.capacity() == 0) std::swap(it->second.answers.triangles, used.triangles);
+        if (entry->answers.triangles.capacity() == 0) std::swap(entry->answers.triangles, used.triangles);
     }
     // A step has found its contacts: what the queries before it answered is old now.
     void endStep() {
@@ -436,12 +574,17 @@ public:
         }
     }
 
-private:
     struct Entry {
         MeshAnswers answers;
+        // The pair's last walk of the mesh's tree, over a box a little larger than its query's, so
+        // that the queries and steps of the next frames mostly need not walk the tree (only the
+        // query or step holding the entry uses it).
+        LeafWalk walk;
         uint64_t written = 0;      // the step whose queries wrote it (0: none or used)
         uint64_t lastWritten = 0;  // the last step any query wrote it
     };
+
+private:
     struct PairHash {
         size_t operator()(const std::pair<const btCollisionShape*, const btCollisionObject*>& p) const {
             return std::hash<const void*>()(p.first) * 31u ^ std::hash<const void*>()(p.second);
@@ -475,22 +618,39 @@ public:
         // A query keeps its answers for the next step; a step takes those of a query at its pose.
         MeshAnswers* record = nullptr;
         const MeshAnswers* replay = nullptr;
+        AnswerStore::Entry* entry = nullptr;
         MeshAnswers answers;
         if (m_answers != nullptr && g_reuse.load(std::memory_order_relaxed) && !dispatchInfo.m_useConvexConservativeDistanceUtil &&
             answers.key.make(convexWrap, meshWrap, triangleMargin)) {
             if (resultOut->m_closestPointDistanceThreshold > 0) {
-                m_answers->lend(convexWrap->getCollisionShape(), meshWrap->getCollisionObject(), answers);
+                entry = m_answers->lend(convexWrap->getCollisionShape(), meshWrap->getCollisionObject(), answers);
                 answers.closestDistance = resultOut->m_closestPointDistanceThreshold;
                 record = &answers;
-            } else if (m_answers->take(convexWrap->getCollisionShape(), meshWrap->getCollisionObject(), answers.key, answers)) {
+            } else if ((entry = m_answers->take(convexWrap->getCollisionShape(), meshWrap->getCollisionObject(), answers.key, answers)) !=
+                       nullptr) {
                 replay = &answers;
             }
         }
         m_callback.useAnswers(record, replay);
-        mesh->processAllTriangles(&m_callback, m_callback.getAabbMin(), m_callback.getAabbMax());
+        // A query or step goes over the leaves of the pair's last walk of the tree while its box
+        // lies within that walk's; a query walks the tree again, over a larger box, when it does not.
+        const btQuantizedBvh* tree = entry != nullptr ? MeshTreeWalk::TreeOf(mesh) : nullptr;
+        unsigned short lo[3] = {0, 0, 0}, hi[3] = {0, 0, 0};
+        if (tree != nullptr) MeshTreeWalk::Quantize(tree, m_callback.getAabbMin(), m_callback.getAabbMax(), lo, hi);
+        const bool covered = tree != nullptr && entry->walk.covers(tree, MeshTreeWalk::NodesOf(tree), lo, hi);
+        if (tree != nullptr && record != nullptr && !covered) {
+            const btVector3 grow(kWalkMargin, kWalkMargin, kWalkMargin);
+            MeshTreeWalk::Walk(mesh, tree, m_callback.getAabbMin() - grow, m_callback.getAabbMax() + grow, entry->walk);
+        }
+        if (tree != nullptr && (record != nullptr || covered)) {
+            MeshTreeWalk::Replay(lo, hi, entry->walk.leaves, &m_callback);
+            if (covered) g_walksSpared.fetch_add(1, std::memory_order_relaxed);
+        } else {
+            mesh->processAllTriangles(&m_callback, m_callback.getAabbMin(), m_callback.getAabbMax());
+        }
         m_callback.useAnswers(nullptr, nullptr);
-        if (record != nullptr) m_answers->keep(convexWrap->getCollisionShape(), meshWrap->getCollisionObject(), answers);
-        if (replay != nullptr) m_answers->giveBack(convexWrap->getCollisionShape(), meshWrap->getCollisionObject(), answers);
+        if (record != nullptr) m_answers->keep(entry, answers);
+        if (replay != nullptr) m_answers->giveBack(entry, answers);
         resultOut->refreshContactPoints();
         m_callback.clearWrapperData();
         m_callback.finish();
@@ -700,12 +860,13 @@ namespace plat::havok::testing {
 void SetMeshTriangleCulling(bool on) { hkpCollisionConfigurationDetail::g_culling.store(on); }
 MeshTriangleCounts GetMeshTriangleCounts() {
     return {hkpCollisionConfigurationDetail::g_passedOver.load(), hkpCollisionConfigurationDetail::g_handedOn.load(),
-            hkpCollisionConfigurationDetail::g_reused.load()};
+            hkpCollisionConfigurationDetail::g_reused.load(), hkpCollisionConfigurationDetail::g_walksSpared.load()};
 }
 void ResetMeshTriangleCounts() {
     hkpCollisionConfigurationDetail::g_passedOver.store(0);
     hkpCollisionConfigurationDetail::g_handedOn.store(0);
     hkpCollisionConfigurationDetail::g_reused.store(0);
+    hkpCollisionConfigurationDetail::g_walksSpared.store(0);
 }
 void SetMeshAnswerReuse(bool on) { hkpCollisionConfigurationDetail::g_reuse.store(on); }
 }  // namespace plat::havok::testing

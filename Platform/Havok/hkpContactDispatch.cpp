@@ -140,21 +140,28 @@ void hkpContactDispatch::dispatch(btDispatcher* dispatcher) {
     }
     std::stable_sort(gathered.begin(), gathered.end(), [](const Gathered& a, const Gathered& b) { return a.key < b.key; });
 
-    // Pairs that ended.
-    for (auto it = m_pairs.begin(); it != m_pairs.end();) {
-        const bool lasts = std::binary_search(gathered.begin(), gathered.end(), it->first,
-                                              [](const auto& a, const auto& b) { return KeyOfEntry(a) < KeyOfEntry(b); });
-        if (lasts) {
-            ++it;
-            continue;
+    // Merge the pairs held from the last step with this step's, both in key order: a held pair
+    // this step has no manifold for has ended; a pair not held is new.
+    m_next.clear();
+    m_ended.clear();
+    m_fresh.clear();
+    size_t held = 0;
+    for (size_t g = 0; g < gathered.size();) {
+        const PairKey key = gathered[g].key;
+        for (; g < gathered.size() && gathered[g].key == key; ++g) {
         }
-        const Pair ended = std::move(it->second);
-        it = m_pairs.erase(it);
-        endPair(ended);
+        for (; held < m_pairs.size() && m_pairs[held].key < key; ++held) m_ended.push_back(std::move(m_pairs[held].pair));
+        const bool lasts = held < m_pairs.size() && SameKey(m_pairs[held].key, key);
+        m_next.push_back(lasts ? std::move(m_pairs[held++]) : Held{key, Pair{}});
+        m_fresh.push_back(!lasts);
     }
+    for (; held < m_pairs.size(); ++held) m_ended.push_back(std::move(m_pairs[held].pair));
+    std::swap(m_pairs, m_next);
+    for (const Pair& ended : m_ended) endPair(ended);
 
     std::vector<TrackedPoint>& points = m_points;
-    for (size_t g = 0; g < gathered.size();) {
+    size_t next = 0;
+    for (size_t g = 0; g < gathered.size(); ++next) {
         const PairKey key = gathered[g].key;
         hkpRigidBody* const b0 = gathered[g].bodies[0];
         hkpRigidBody* const b1 = gathered[g].bodies[1];
@@ -174,9 +181,8 @@ void hkpContactDispatch::dispatch(btDispatcher* dispatcher) {
                 points.push_back(t);
             }
         }
-        auto [slot, isNew] = m_pairs.try_emplace(key);
-        Pair& pair = slot->second;
-        if (isNew) {
+        Pair& pair = m_pairs[next].pair;
+        if (m_fresh[next]) {
             // The bodies of the pair's last manifold, as the step found them.
             pair.bodies[0] = gathered[g - 1].bodies[0];
             pair.bodies[1] = gathered[g - 1].bodies[1];
@@ -244,12 +250,12 @@ void hkpContactDispatch::forgetObject(const btCollisionObject* object) {
     // Listeners may take other bodies out (and end their pairs) while these end: gather the keys
     // first and end each pair that is still there.
     std::vector<PairKey> keys;
-    for (const auto& [key, pair] : m_pairs)
-        if (key.first == object || key.second == object) keys.push_back(key);
+    for (const Held& h : m_pairs)
+        if (h.key.first == object || h.key.second == object) keys.push_back(h.key);
     for (const PairKey& key : keys) {
-        auto it = m_pairs.find(key);
-        if (it == m_pairs.end()) continue;
-        const Pair ended = std::move(it->second);
+        auto it = std::lower_bound(m_pairs.begin(), m_pairs.end(), key, [](const Held& h, const PairKey& k) { return h.key < k; });
+        if (it == m_pairs.end() || !SameKey(it->key, key)) continue;
+        const Pair ended = std::move(it->pair);
         m_pairs.erase(it);
         m_disabled.erase(key);
         endPair(ended);

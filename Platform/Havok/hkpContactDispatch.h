@@ -4,7 +4,6 @@
 #pragma once
 
 #include <cstdint>
-#include <map>
 #include <set>
 #include <utility>
 #include <vector>
@@ -72,13 +71,21 @@ private:
         const btPersistentManifold* manifold;
         hkpRigidBody* bodies[2];
     };
-    static const PairKey& KeyOfEntry(const Gathered& g) { return g.key; }
-    static const PairKey& KeyOfEntry(const PairKey& k) { return k; }
 
     hkpWorld* m_world;
     std::vector<Gathered> m_gathered;   // scratch of dispatch, kept for its room
     std::vector<TrackedPoint> m_points;  // likewise
     std::vector<bool> m_lasting;         // likewise
-    std::map<PairKey, Pair> m_pairs;
+    // The pairs that had points in the last step, in key order (a step merges its own list into
+    // them in one pass).
+    struct Held {
+        PairKey key;
+        Pair pair;
+    };
+    static bool SameKey(const PairKey& a, const PairKey& b) { return !(a < b) && !(b < a); }
+    std::vector<Held> m_pairs;
+    std::vector<Held> m_next;          // scratch of dispatch, kept for its room
+    std::vector<Pair> m_ended;         // likewise
+    std::vector<bool> m_fresh;         // likewise
     std::set<PairKey> m_disabled;
 };

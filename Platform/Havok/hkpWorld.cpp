@@ -726,6 +726,8 @@ void hkpWorld::castRayAmong(const CollidableSet* among, const hkpWorldRayCastInp
 }
 
 namespace hkpWorldDetail {
+thread_local std::vector<btCollisionObject*> t_candidateRoom;
+
 void ContactAtPose(const hkpWorld* world, btCollisionWorld& bw, const hkpCollidable* coll, hkpCdPointCollector& collector,
                    float tolerance, bool asCastPoints, const hkpWorld::CollidableSet* among) {
     btCollisionShape* shape = coll->getShape() != nullptr ? coll->getShape()->getBulletShape() : nullptr;
@@ -742,6 +744,13 @@ void ContactAtPose(const hkpWorld* world, btCollisionWorld& bw, const hkpCollida
     // The library's own contact test looks only at bounds that overlap the shape's; points within
     // the tolerance need the bounds grown by it, then each candidate pair is tested on its own.
     struct Candidates : btBroadphaseAabbCallback {
+        // The thread's list lends its room (a query that a collector starts inside this one
+        // finds it lent and makes its own).
+        Candidates() { std::swap(objects, t_candidateRoom); }
+        ~Candidates() {
+            objects.clear();
+            std::swap(objects, t_candidateRoom);
+        }
         std::vector<btCollisionObject*> objects;
         bool process(const btBroadphaseProxy* proxy) override {
             objects.push_back(static_cast<btCollisionObject*>(proxy->m_clientObject));

@@ -115,7 +115,11 @@ public:
 
     SpEffectCtrl* Ctrl() const { return component->GetEngine(); }
     SpEffectOwner* Owner() { return &this->m_spEffectOwner; }
-    void SetPlacement(zk_int32 reference) { this->m_placementReference = reference; }
+    // A generated character's packed origin (block slot, generator index from bit 22).
+    void SetPlacement(zk_int32 reference) {
+        this->m_placementReference = reference;
+        this->generatorOrigin = reference;
+    }
     void SetVitalsMaximum(zk_int32 maximum) { this->m_vitalEffectiveMaximum = maximum; }
     void SetPosition(const Vector4& position) { this->m_worldMatrix.row[3] = position; }
 

@@ -75,9 +75,11 @@ struct Reader {
 volatile zk_float32 g_sink = 0.0f;
 
 void Ask(const EnemyAttackCtrl& ctrl) {
+    // Each read on its own: the ids come from the rows and may be anything.
     g_sink = g_sink + ctrl.GetStepTurnAngle() + ctrl.GetSwingSpeed() +
-             static_cast<zk_float32>(ctrl.GetStepAttackParamId() + ctrl.GetComboRoute(ctrl.GetStep()) +
-                                     ctrl.GetKind() + ctrl.GetAttackCategory());
+             static_cast<zk_float32>(ctrl.GetStepAttackParamId()) +
+             static_cast<zk_float32>(ctrl.GetComboRoute(ctrl.GetStep())) + static_cast<zk_float32>(ctrl.GetKind()) +
+             static_cast<zk_float32>(ctrl.GetAttackCategory());
 }
 
 }  // namespace EnemyBehaviourFuzzDetail

@@ -71,6 +71,13 @@ zk_float32 InverseLerpClamped(zk_float32 a, zk_float32 b, zk_float32 x) {
     return (x - a) / (b - a);
 }
 
+zk_int32 SaturateToInt32(zk_float32 x) {
+    if (!(x == x)) return 0;
+    if (x >= 2147483520.0f) return 2147483647;
+    if (x <= -2147483648.0f) return -2147483647 - 1;
+    return static_cast<zk_int32>(x);
+}
+
 zk_float32 RadiansToDegrees(zk_float32 x) {
     return x * 57.29578f;
 }

@@ -64,6 +64,9 @@ void VectorSinCos(Vector4 angles, Vector4* outSin, Vector4* outCos);
 bool NearlyEqual(zk_float32 a, zk_float32 b, zk_float32 tolerance);
 // 0 when x <= a, 1 when x >= b, else (x - a) / (b - a); a is tested first, so a >= b gives a step.
 zk_float32 InverseLerpClamped(zk_float32 a, zk_float32 b, zk_float32 x);
+// x truncated toward zero to a 32-bit integer, saturated at the integer range and 0 for NaN, so a
+// value from bad data never makes the conversion undefined.
+zk_int32 SaturateToInt32(zk_float32 x);
 // x × 57.29578 in single precision.
 zk_float32 RadiansToDegrees(zk_float32 x);
 

@@ -10,18 +10,17 @@
 #include "Title/Source/Game/Event/EventStandIn.h"
 #include "Title/Source/Game/Map/MapManagerStandIn.h"
 #include "Title/Source/Game/Online/OnlineServicesStandIn.h"
+#include "Title/Source/Game/World/CheckedParamTable.h"
 #include "Title/Source/Game/World/GameManager.h"
 #include "Title/Source/Game/World/GameObjectCreation.h"
 #include "Title/Source/Game/World/ParamRowField.h"
 
 namespace EnemyGeneratorAreaCtrlDetail {
 
-// The row of the table when it holds at least size bytes inside the table's image (a table
-// without a known size is taken as checked by its owner).
+// The row when its bytes lie inside the table's image: the block's tables come from map files,
+// and a generator reads its rows by offset.
 const void* BoundedRow(const ParamTable& table, const void* row, zk_size_t size) {
-    if (row == nullptr) return nullptr;
-    if (table.GetSize() == ParamTable::kSizeUnknown) return row;
-    return table.BytesFrom(row) >= size ? row : nullptr;
+    return ParamRowCheck::Bound(table, row, size);
 }
 
 // Only a guest in another player's world leaves the respawn timers and value changes to its host.

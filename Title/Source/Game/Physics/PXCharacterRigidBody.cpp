@@ -365,10 +365,12 @@ void PXCharacterRigidBody::OnPostStep(PXWorld*, zk_float32 dt, zk_float32 invDt)
 
     const hkStepInfo step{dt, invDt};
     m_character->checkSupport(step, m_support);
-    std::vector<hkpCharacterRigidBodySupportPoint> supports;
-    supports.reserve(8);
+    // Both lists keep their room from step to step.
+    std::vector<hkpCharacterRigidBodySupportPoint>& supports = m_supports;
+    supports.clear();
     if (m_support.m_supportedState != hkpSurfaceInfo::UNSUPPORTED) m_character->getSupportInfo(step, supports);
-    std::vector<PXCharacterContact> walkable;
+    std::vector<PXCharacterContact>& walkable = m_walkable;
+    walkable.clear();
     for (const hkpCharacterRigidBodySupportPoint& s : supports) {
         if (!(s.m_point.m_separatingNormal.y > m_maxSlopeCosine)) continue;
         PXCharacterContact c;

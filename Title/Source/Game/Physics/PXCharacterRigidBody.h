@@ -158,4 +158,7 @@ private:
     hkpCharacterRigidBody* m_character = nullptr;
     PXEntityLink m_link;
     PXCharacterRigidBodyContactListener m_listener;
+    // The post-step's scratch: the support points and the walkable ones among them.
+    std::vector<hkpCharacterRigidBodySupportPoint> m_supports;
+    std::vector<PXCharacterContact> m_walkable;
 };

@@ -132,6 +132,17 @@ GameEntityHandle GameEntityHandle::FromGeneratorEntry(zk_uint8 blockSlot, zk_int
     return MakeGenerated(static_cast<zk_int8>(blockSlot), generator->index);
 }
 
+EnemyGeneratorCtrl* GameEntityHandle::GetGeneratorFromPacked(zk_int32 packedOrigin) {
+    if (packedOrigin == -1) return nullptr;
+    const zk_uint32 word = static_cast<zk_uint32>(packedOrigin);
+    return MakeGenerated(static_cast<zk_int8>(word & 0xFFu), static_cast<zk_uint16>(word >> 22)).GetGeneratorEntry();
+}
+
+EnemyGeneratorChrRecord* GameEntityHandle::GetGeneratorRecordFromPacked(zk_int32 packedOrigin) {
+    const EnemyGeneratorCtrl* generator = GetGeneratorFromPacked(packedOrigin);
+    return generator ? generator->GetRecord() : nullptr;
+}
+
 GameEntityHandle GameEntityHandle::FromSignEntity(const SignKeyGuideEntity* entity) {
     if (!entity) return GameEntityHandle();
     return GameEntityHandle(GameEntityHandleResolve::Pack(entity->tableIndex, kGameEntityHandleSign));

@@ -27,6 +27,7 @@ class MapEntity;
 class CharacterCtrlBase;
 class BulletObject;
 class EnemyGeneratorCtrl;
+class EnemyGeneratorChrRecord;
 class SignKeyGuideEntity;
 class MapItemPackEntity;
 struct MapAreaCtrl;
@@ -79,6 +80,10 @@ public:
     // The control with the generator id in the block (slot below 42) of the enemy-generator
     // manager (the block's area controller by slot).
     static GameEntityHandle FromGeneratorEntry(zk_uint8 blockSlot, zk_int32 generatorId);
+    // The generator a character's packed origin names (block slot in the low byte, index from bit
+    // 22), and its character record; null for -1 (made without generator) or when none resolves.
+    static EnemyGeneratorCtrl* GetGeneratorFromPacked(zk_int32 packedOrigin);
+    static EnemyGeneratorChrRecord* GetGeneratorRecordFromPacked(zk_int32 packedOrigin);
     static GameEntityHandle FromSignEntity(const SignKeyGuideEntity* entity);
     static GameEntityHandle MakeMapHit(zk_int8 areaSlot, zk_uint32 index);
     // Needs part type 2, the map manager, the area with a map-hit table and the entity's index

@@ -112,7 +112,12 @@ public:
         m.row[3] = {position.x, position.y, position.z, 1.0f};
         SetWorldMatrix(m);
     }
-    void SetPlacement(zk_int32 placement) { m_placementReference = placement; }
+    // A generated character's packed origin (block slot, generator index from bit 22), which its
+    // peers know it by.
+    void SetPlacement(zk_int32 placement) {
+        m_placementReference = placement;
+        generatorOrigin = placement;
+    }
     void SetAppearance(ChrAsmCtrl* appearance) { m_appearance = appearance; }
     // Not owned; null detaches it.
     void SetActionCtrl(CharacterActionCtrl* action) { m_actionCtrl = action; }

@@ -10,6 +10,8 @@
 #include "Title/Game/EnemyGenerator/EnemyGeneratorTestWorld.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
 #include "Title/Source/Game/Character/Core/ChrUtilityRoutines.h"
+#include "Title/Source/Game/Character/SpEffect/SpEffectNetCtrl.h"
+#include "Title/Source/Game/Online/OnlineServicesStandIn.h"
 #include "Title/Source/Game/EnemyGenerator/EnemyGeneratorSpawning.h"
 #include "Title/Source/Game/World/GameDataManager.h"
 #include "Title/Source/Game/World/GameDataStandIns.h"
@@ -80,6 +82,16 @@ TEST_F(SpawningTest, TheCharacterKeepsItsOriginAndTheCreationsCycleValues) {
     EXPECT_EQ(character->GetCreationValues().paramBytes[4], 3);
     EXPECT_EQ(character->GetCreationValues().paramBytes[5], 2);
     EXPECT_EQ(GetHitPointsByCycle(character), GetHitPointsByCycle(generator->GetChrParamRow(), generator));
+    // Online, the special effects find a generated enemy's owner through its origin: it is driven
+    // here exactly while its record says so.
+    NetBasicManager* online = game->GetNetBasicManager();
+    ASSERT_NE(online, nullptr);
+    online->connectionActive = true;
+    record->words[1] &= ~EnemyGeneratorChrRecord::kLocalControlBit;
+    EXPECT_FALSE(SpEffectNet::IsNetOwnerOrSolo(character));
+    record->words[1] |= EnemyGeneratorChrRecord::kLocalControlBit;
+    EXPECT_TRUE(SpEffectNet::IsNetOwnerOrSolo(character));
+    online->connectionActive = false;
     // A record whose character lives makes no second one.
     EXPECT_EQ(manager->SpawnFromRecord(record), nullptr);
     EXPECT_EQ(manager->GetAliveCount(), 1);

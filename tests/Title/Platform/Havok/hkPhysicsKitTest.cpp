@@ -583,11 +583,19 @@ TEST(hkPhysicsKit, StepsReuseTheTriangleAnswersOfAQueryAtTheSamePoseAndKeepTheir
     testing::SetMeshAnswerReuse(false);
     testing::ResetMeshTriangleCounts();
     const std::vector<float> computed = DropOntoRollingMesh();
-    EXPECT_EQ(testing::GetMeshTriangleCounts().reused, 0);
+    const testing::MeshTriangleCounts walked = testing::GetMeshTriangleCounts();
+    EXPECT_EQ(walked.reused, 0);
+    EXPECT_EQ(walked.walksSpared, 0);
     testing::SetMeshAnswerReuse(true);
     testing::ResetMeshTriangleCounts();
     const std::vector<float> reused = DropOntoRollingMesh();
-    EXPECT_GT(testing::GetMeshTriangleCounts().reused, 0);
+    const testing::MeshTriangleCounts spared = testing::GetMeshTriangleCounts();
+    EXPECT_GT(spared.reused, 0);
+    // Steps that went over a query's leaves instead of the tree met exactly the triangles the
+    // tree would have given them.
+    EXPECT_GT(spared.walksSpared, 0);
+    EXPECT_EQ(spared.passedOver, walked.passedOver);
+    EXPECT_EQ(spared.tested, walked.tested);
     ASSERT_EQ(reused.size(), computed.size());
     EXPECT_EQ(std::memcmp(reused.data(), computed.data(), reused.size() * sizeof(float)), 0);
 

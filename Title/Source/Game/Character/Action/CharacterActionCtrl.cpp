@@ -31,6 +31,8 @@
 #include "Title/Source/Game/Character/Core/ChrType.h"
 #include "Title/Source/Game/Character/Physics/ChrPhysicalProxy.h"
 #include "Title/Source/Game/Character/Action/ChrLadderCtrl.h"
+#include "Title/Source/Game/Character/Core/ChrHandle.h"
+#include "Title/Source/Game/Character/Event/ChrEventActionCtrl.h"
 #include "Title/Source/Game/Character/Physics/ChrPositionFixCtrl.h"
 #include "Title/Source/Game/Character/Motion/ChrMotionReads.h"
 #include "Title/Source/Game/World/Bullet/BulletEmitter.h"
@@ -795,6 +797,27 @@ void CharacterActionCtrl::OnReceiveHit(HitDamageResult* result, ChrReceivedHitRe
     (void)result;
     ReceiveHitDamage(record, nullptr);
     m_ropeCtrl.Reset();
+}
+
+bool CharacterActionCtrl::IsQuietDamageKind(zk_uint8 kind) {
+    for (zk_uint8 k : kQuietDamageKinds)
+        if (kind == k) return true;
+    return false;
+}
+
+bool CharacterActionCtrl::InterruptByHit(const ChrReceivedHitRecord& record, ChrEventActionCtrl& eventAction) {
+    if (record.hitTaken == 0 || IsQuietDamageKind(record.damageKind)) return false;
+    if (m_ladderCtrl) m_ladderCtrl->OnDamage(record.damageKind);
+    eventAction.ForceEnd();
+    m_ropeCtrl.Reset();
+    return true;
+}
+
+void CharacterActionCtrl::TellGrabOfHit(const ChrReceivedHitRecord& record) {
+    if (!m_grabCtrl) return;
+    ChrHandle attacker;
+    attacker.FromEntityHandle(record.attacker);
+    m_grabCtrl->OnDamage(record.attackBytes[0], record.damageKind, attacker);
 }
 
 void CharacterActionCtrl::ReceiveHitDamage(ChrReceivedHitRecord* record, DamageResult* out) {

@@ -51,6 +51,7 @@ class ChrLookAtCtrl;
 class ChrEquipBrokenActionCtrl;
 class ChrActionSfxCtrl;
 class ChrFallCtrl;
+class ChrEventActionCtrl;
 struct ChrMoveHitRecord;
 struct ChrLookTargetRecord;
 struct ChrReceivedHitRecord;
@@ -360,6 +361,14 @@ protected:
     // contact's position and displacement (the hit's direction) when they are known. The record
     // takes whether the hit landed and its damage kind; out (when given) the whole result.
     void ReceiveHitDamage(ChrReceivedHitRecord* record, DamageResult* out);
+    // Damage kinds no one but the damage reaction hears of.
+    static constexpr zk_uint8 kQuietDamageKinds[3] = {0, 1, 23};
+    static bool IsQuietDamageKind(zk_uint8 kind);
+    // A landed hit of a kind that is not quiet reaches the ladder (its kind), ends the event
+    // action and drops a rope ride: true when it did.
+    bool InterruptByHit(const ChrReceivedHitRecord& record, ChrEventActionCtrl& eventAction);
+    // The grab control hears of every hit, quiet ones too (its attack byte, kind and attacker).
+    void TellGrabOfHit(const ChrReceivedHitRecord& record);
 
     CharacterCtrl* m_character;
     CameraState m_camera;

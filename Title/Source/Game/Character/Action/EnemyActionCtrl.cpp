@@ -11,6 +11,7 @@
 #include "Title/Source/Game/Character/Action/ChrMoveIkCtrl.h"
 #include "Title/Source/Game/Character/Action/EnemyAttackCtrl.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
+#include "Title/Source/Game/Character/Action/ChrActionServices.h"
 #include "Title/Source/Game/Character/Core/ChrHandle.h"
 #include "Title/Source/Game/Character/Core/ChrUtilityRoutines.h"
 #include "Title/Source/Game/Character/Damage/ChrDamageActionCtrl.h"
@@ -19,24 +20,13 @@
 #include "Title/Source/Game/Character/Operator/CharacterOperator.h"
 #include "Title/Source/Game/Character/Operator/ChrManipulator.h"
 #include "Title/Source/Game/Character/Physics/CharacterRigidBody.h"
+#include "Title/Source/Game/Character/Physics/ChrMovementMath.h"
 #include "Title/Source/Game/Character/Physics/EnemyMovementCtrl.h"
 #include "Title/Source/Game/Character/Status/ChrStatusRecord.h"
 #include "Title/Source/Game/World/GameManager.h"
 #include "Title/Source/Game/World/GameObjectCreation.h"
 
 namespace EnemyActionCtrlParts {
-const ChrManipulator* Manipulator(const CharacterCtrl* character) {
-    const CharacterOperator* op = character ? character->GetOperator() : nullptr;
-    return op ? op->GetManipulator() : nullptr;
-}
-zk_float32 Dot3(const Vector4& a, const Vector4& b) {
-    return a.x * b.x + a.y * b.y + a.z * b.z;
-}
-bool IsQuietKind(zk_uint8 kind) {
-    for (zk_uint8 k : EnemyActionCtrl::kQuietDamageKinds)
-        if (kind == k) return true;
-    return false;
-}
 template <class T>
 void Free(ZKKR::ZKAllocator* allocator, T*& part) {
     DeleteGameObject(allocator, part);
@@ -167,7 +157,7 @@ zk_int32 EnemyActionCtrl::ClassifyCategory() {
     CharacterCtrl* character = GetCharacter();
     ChrStatusRecord* status = character ? character->GetStatusRecord() : nullptr;
     if (!status) return kCategoryNone;
-    const ChrManipulator* manipulator = EnemyActionCtrlParts::Manipulator(character);
+    const ChrManipulator* manipulator = GetCharacterManipulator(character);
     const auto action = [manipulator](zk_int32 n) { return manipulator && manipulator->TestBit1(n); };
     const auto event = [manipulator](zk_int32 n) { return manipulator && manipulator->TestBit2(n); };
     zk_int32 category = kCategoryNone;
@@ -241,12 +231,12 @@ void EnemyActionCtrl::DispatchCategory() {
 void EnemyActionCtrl::UpdateMovementBits() {
     CharacterCtrl* character = GetCharacter();
     if (!character) return;
-    const ChrManipulator* manipulator = EnemyActionCtrlParts::Manipulator(character);
+    const ChrManipulator* manipulator = GetCharacterManipulator(character);
     if (ChrStatusRecord* status = character->GetStatusRecord())
         status->SetStatusFlag(kStatusFlag50, manipulator && manipulator->TestBit1(kBitStatusFlag50));
     if (!m_movementCtrl) return;
     const Vector4 move = manipulator ? manipulator->GetVector(0) : Vector4{0.0f, 0.0f, 0.0f, 0.0f};
-    const bool fast = std::sqrt(EnemyActionCtrlParts::Dot3(move, move)) >= kFastInputLength;
+    const bool fast = std::sqrt(ChrMovementMath::Dot(move, move)) >= kFastInputLength;
     const ChrFallCtrl* fall = GetFallCtrl();
     const bool landed = fall && fall->landingPending != 0;
     const bool dash = !landed && fast && manipulator && manipulator->TestBit1(kBitDash);
@@ -266,17 +256,8 @@ void EnemyActionCtrl::OnReceiveHit(HitDamageResult* result, ChrReceivedHitRecord
     CharacterCtrl* character = GetCharacter();
     if (!character || !character->IsVitalAboveZero() || !record) return;
     ReceiveHitDamage(record, nullptr);
-    const zk_uint8 kind = record->damageKind;
-    if (record->hitTaken != 0 && !EnemyActionCtrlParts::IsQuietKind(kind)) {
-        if (ChrLadderCtrl* ladder = GetLadderCtrl()) ladder->OnDamage(kind);
-        m_eventActionCtrl.ForceEnd();
-        m_ropeCtrl.Reset();
-    }
-    if (ChrGrabActionCtrl* grab = GetGrabCtrl()) {
-        ChrHandle attacker;
-        attacker.FromEntityHandle(record->attacker);
-        grab->OnDamage(record->attackBytes[0], kind, attacker);
-    }
+    InterruptByHit(*record, m_eventActionCtrl);
+    TellGrabOfHit(*record);
 }
 
 void EnemyActionCtrl::FillAttackModifiers(zk_int32 damageParamId, HitDamageModifiers* modifiers) {
@@ -323,21 +304,21 @@ Vector4 EnemyActionCtrl::GetMoveForward() const {
 
 bool EnemyActionCtrl::IsMoving() const {
     const Vector4 velocity = GetMoveVelocity();
-    return EnemyActionCtrlParts::Dot3(velocity, velocity) > kMovingEpsilon;
+    return ChrMovementMath::Dot(velocity, velocity) > kMovingEpsilon;
 }
 
 bool EnemyActionCtrl::PredictPassTime(zk_float32* outTime, const Vector4& point, zk_float32 radius) const {
-    using EnemyActionCtrlParts::Dot3;
+    using ChrMovementMath::Dot;
     if (!m_movementCtrl) return false;
     const Vector4& origin = m_movementCtrl->GetAccumulatedPosition();
     const Vector4& velocity = m_movementCtrl->GetMoveVector();
-    const zk_float32 speedSquared = Dot3(velocity, velocity);
+    const zk_float32 speedSquared = Dot(velocity, velocity);
     // Standing still, the enemy never passes anything (and t would divide by zero).
     if (!(speedSquared > 0.0f)) return false;
     const Vector4 offset = {point.x - origin.x, point.y - origin.y, point.z - origin.z, 0.0f};
-    const zk_float32 t = Dot3(velocity, offset) / speedSquared;
+    const zk_float32 t = Dot(velocity, offset) / speedSquared;
     const Vector4 miss = {offset.x - t * velocity.x, offset.y - t * velocity.y, offset.z - t * velocity.z, 0.0f};
-    if (!(Dot3(miss, miss) <= radius * radius) || t < 0.0f) return false;
+    if (!(Dot(miss, miss) <= radius * radius) || t < 0.0f) return false;
     if (outTime) *outTime = t;
     return true;
 }

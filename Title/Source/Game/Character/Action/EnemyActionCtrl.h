@@ -67,8 +67,6 @@ public:
     static constexpr zk_int32 kMoveActionStandingJump = 5;
     // A squared velocity at or below this is standing still.
     static constexpr zk_float32 kMovingEpsilon = 1.1920929e-7f;
-    // Damage kinds that do not interrupt the ladder, the event action or the rope ride.
-    static constexpr zk_uint8 kQuietDamageKinds[3] = {0, 1, 23};
 
     explicit EnemyActionCtrl(CharacterCtrl* character);
     ~EnemyActionCtrl() override;

@@ -6,6 +6,7 @@
 #include "ClassLibrary/Core/Util/ZKByteOrder.h"
 #include "Title/Source/Game/Character/Action/CharacterActionCtrl.h"
 #include "Title/Source/Game/Character/Action/ChrGrabActionCtrl.h"
+#include "Title/Source/Game/Character/Action/ChrActionServices.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
 #include "Title/Source/Game/Character/Core/CharacterManager.h"
 #include "Title/Source/Game/Character/Core/ChrParamRowFields.h"
@@ -56,11 +57,6 @@ constexpr zk_int32 kComboShotEffectOffset = 204;
 CharacterManager* Characters() {
     GameManager* game = GetGameManager();
     return game != nullptr ? game->GetCharacterManager() : nullptr;
-}
-
-ChrManipulator* ManipulatorOf(const CharacterCtrl* character) {
-    const CharacterOperator* op = character != nullptr ? character->GetOperator() : nullptr;
-    return op != nullptr ? op->GetManipulator() : nullptr;
 }
 
 bool RequestBit(const ChrManipulator* manipulator, zk_int32 bit) {
@@ -356,6 +352,10 @@ void EnemyAttackCtrl::Reset() {
     m_attackTime = 0.0f;
     m_step = -1;
     m_targetReached = 0;
+    // A new attack judges its own line of sight: an earlier dash's blocked answer would end its
+    // approach on the first frame.
+    m_obstructed = 0;
+    m_obstructionTimer = 0.0f;
     ChrAttackDamageCtrl* damage = m_character != nullptr ? m_character->GetAttackDamageCtrl() : nullptr;
     for (zk_int32 s = 0; s < kStepCount; ++s) {
         if (damage != nullptr) damage->ClearAttackSlot(s);
@@ -378,8 +378,9 @@ void EnemyAttackCtrl::Reset() {
 
 void EnemyAttackCtrl::DecideAttack() {
     using namespace EnemyAttackCtrlDetail;
-    ChrStatusRecord* status = m_character->GetStatusRecord();
-    const ChrManipulator* m = ManipulatorOf(m_character);
+    ChrStatusRecord* status = m_character != nullptr ? m_character->GetStatusRecord() : nullptr;
+    if (status == nullptr) return;
+    const ChrManipulator* m = GetCharacterManipulator(m_character);
     const bool special = status->GetStatusFlag(kFlagSpecialAttacks);
     zk_int32 a = 0;
     zk_int32 b = 0;
@@ -583,7 +584,7 @@ void EnemyAttackCtrl::Update(zk_float32 dt) {
     // 12.
     status->comboStep = static_cast<zk_int16>(m_step);
     status->SetStatusFlag(kFlagEndApproach, false);
-    const ChrManipulator* manipulator = ManipulatorOf(m_character);
+    const ChrManipulator* manipulator = GetCharacterManipulator(m_character);
     const zk_int32 s = StepIndex();
     // 13.
     if (active) {
@@ -632,8 +633,7 @@ void EnemyAttackCtrl::Update(zk_float32 dt) {
         if (target != nullptr && m_targetReached == 0) {
             const zk_float32 near = m_blendNear[s];
             const zk_float32 far = m_blendFar[s];
-            status->approachBlend =
-                distance <= near ? 0.0f : distance >= far ? 1.0f : (distance - near) / (far - near);
+            status->approachBlend = InverseLerpClamped(near, far, distance);
         } else {
             status->approachBlend = 1.0f;
         }

@@ -651,20 +651,8 @@ void PlayerActionCtrl::OnReceiveHit(HitDamageResult* result, ChrReceivedHitRecor
     if (!m_synchronised || !character || !character->IsVitalAboveZero() || !record) return;
     DamageResult damage;
     ReceiveHitDamage(record, &damage);
-    const zk_uint8 kind = record->damageKind;
-    bool quiet = false;
-    for (zk_uint8 k : kQuietDamageKinds) quiet = quiet || kind == k;
-    if (record->hitTaken != 0 && !quiet) {
-        if (ChrLadderCtrl* ladder = GetLadderCtrl()) ladder->OnDamage(kind);
-        m_eventActionCtrl.ForceEnd();
-        m_itemCtrl.CancelItemUse();
-        m_ropeCtrl.Reset();
-    }
-    if (ChrGrabActionCtrl* grab = GetGrabCtrl()) {
-        ChrHandle attacker;
-        attacker.FromEntityHandle(record->attacker);
-        grab->OnDamage(record->attackBytes[0], kind, attacker);
-    }
+    if (InterruptByHit(*record, m_eventActionCtrl)) m_itemCtrl.CancelItemUse();
+    TellGrabOfHit(*record);
 }
 
 void PlayerActionCtrl::SetForcedMoveVector(const Vector4& vector) {

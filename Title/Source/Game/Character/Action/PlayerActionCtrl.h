@@ -61,8 +61,7 @@ public:
     // Bit 6 of request group 3 is the hold input (status flag 88).
     static constexpr zk_int32 kBitHold = 6;
     static constexpr zk_int32 kStatusFlagHold = 88;
-    // Damage kinds no one but the damage reaction hears of.
-    static constexpr zk_uint8 kQuietDamageKinds[3] = {0, 1, 23};
+
     // The vignette's shape.
     static constexpr zk_float32 kVignetteOffset = -0.3f;
     static constexpr zk_float32 kVignetteNarrowness = 1.0f;

@@ -8,7 +8,6 @@
 
 void PlayerStartUpRequest::Init(CharacterCtrl* character) {
     m_character = character;
-    m_done = 0;
     m_updated = 0;
 }
 

@@ -17,7 +17,7 @@ public:
     static constexpr zk_int32 kNpcActionQuery = 34;
 
     explicit PlayerStartUpRequest(CharacterCtrl* character = nullptr) : m_character(character) {}
-    // Binds the character; the next update is the first.
+    // Binds the character; the next update is the first. A request made before keeps its state.
     void Init(CharacterCtrl* character);
     // A non-zero kind goes into the status record's start-up kind with status flag 97 set to the
     // argument, and the request waits; kind 0 marks it done.

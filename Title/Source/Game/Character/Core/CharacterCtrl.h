@@ -378,6 +378,9 @@ public:
     };
     ChrFlagBlock flagBlock;
     zk_uint32 secondFlagWord = 0;
+    // The packed origin of a generated character (block slot in bits 0-7, generator id in 8-21,
+    // generator index from bit 22); -1 for characters no generator made. Every look-up from the
+    // character back to its generator, and its peers' name for it, uses it.
     zk_int32 generatorOrigin = -1;
     // The move mode the AI side asks of an enemy: 0 normal, 1 side walk, 2 radio control.
     zk_uint8 requestedMoveMode = 0;

@@ -19,7 +19,8 @@
 #include "Title/Source/Game/Character/Operator/PlayerOperator.h"
 #include "Title/Source/Game/Character/Operator/PlayerRemoteOperator.h"
 #include "Title/Source/Game/Character/Operator/ChrKindOperatorStandIns.h"
-#include "Title/Source/Game/Character/Operator/ChrKindLockOnStandIns.h"
+#include "Title/Source/Game/Character/Operator/EnemyLockTargetCtrl.h"
+#include "Title/Source/Game/Character/Operator/EnemyOperator.h"
 #include "Title/Source/Game/Character/Operator/NetworkPlayerLockTargetCtrl.h"
 #include "Title/Source/Game/Character/Operator/PlayerLockTargetCtrl.h"
 #include "Title/Source/Game/Character/Core/PlayerCtrl.h"
@@ -29,6 +30,7 @@
 #include "Title/Source/Game/Character/Core/PlayerGameParamCalculator.h"
 #include "Title/Source/Game/Character/Motion/ChrMorphemeKindStandIns.h"
 #include "Title/Source/Game/Character/Motion/ChrMotionReads.h"
+#include "Title/Source/Game/Character/Motion/EnemyMorphemeCtrl.h"
 #include "Title/Source/Game/Character/Motion/PlayerMorphemeCtrl.h"
 #include "Title/Source/Game/Character/SpEffect/ChrGameRules.h"
 #include "Title/Source/Game/Character/Core/CharacterResourceList.h"
@@ -220,7 +222,10 @@ void MakeControllers(CharacterCtrl* character, ChrInitInfo& info, const ChrKindS
             info.characterOperator = NewGameObject<BossOperator>(heap, "BossOperator", character, ai);
             break;
         case Controllers::Enemy:
-            info.characterOperator = NewGameObject<EnemyOperator>(heap, "EnemyOperator", character, ai);
+            // A generated character carries its generator's packed origin as creation value 5.
+            info.characterOperator =
+                NewGameObject<EnemyOperator>(heap, "EnemyOperator", character, ai,
+                                             GameEntityHandle::GetGeneratorFromPacked(info.creation.value5));
             EnemyOperator::MakeCompanions(character, info);
             break;
         case Controllers::PlayerPreview:
@@ -243,8 +248,7 @@ void MakeControllers(CharacterCtrl* character, ChrInitInfo& info, const ChrKindS
             NewGameObject<BossMorphemeCtrl>(heap, "BossMorphemeCtrl", heap, nullptr, 0u, nullptr, 0u);
     } else if (kind.controllers == Controllers::OtherPreview) {
         info.actionCtrl = NewGameObject<EnemyActionCtrl>(heap, "EnemyActionCtrl", character);
-        info.morphemeCtrl =
-            NewGameObject<EnemyMorphemeCtrl>(heap, "EnemyMorphemeCtrl", heap, nullptr, 0u, nullptr, 0u);
+        info.morphemeCtrl = NewGameObject<EnemyMorphemeCtrl>(heap, "EnemyMorphemeCtrl", heap);
     }
     switch (kind.controllers) {
         case Controllers::LocalPlayer:

@@ -4,6 +4,7 @@
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrlBase.h"
 #include "Title/Source/Game/Character/Operator/CharacterOperator.h"
+#include "Title/Source/Game/Character/Operator/EnemyOperator.h"
 #include "Title/Source/Game/Navigation/NavigationStandIn.h"
 #include "Title/Source/Game/Map/MapStandIns.h"
 #include "Title/Source/Game/Character/Physics/ChrNaviGraphLocationComponent.h"
@@ -32,6 +33,8 @@ void RegisterTitleCharacterModule() {
     ZKRF::LinkBaseClass<ChrNaviGraphLocationComponent, NaviGraphLocationComponent>();
     // The operator has no base class.
     ZKRF::NameClass<CharacterOperator>(ZKRF_NAMES("CharacterOperator"));
+    ZKRF::NameClass<EnemyOperator>(ZKRF_NAMES("EnemyOperator"));
+    ZKRF::LinkBaseClass<EnemyOperator, CharacterOperator>();
     RegisterCharacterStandIns();
     RegisterChrEventSubActionStandIns();
     RegisterLadderStandIns();

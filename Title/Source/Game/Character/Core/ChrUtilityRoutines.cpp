@@ -418,7 +418,8 @@ zk_int32 HitPointsForCycle(const void* chrParamRow, zk_int32 cycle, zk_int32 mul
     const zk_int32 i = cycle < 1 ? 1 : cycle > kCycleCount ? kCycleCount : cycle;
     ChrMultiplayScale scale;
     scale.Init(ChrUtilityRoutinesDetail::MultiplayRow(), multiplayType);
-    return static_cast<zk_int32>(scale.Apply(static_cast<zk_float32>(table[i - 1])));
+    // The factor comes from a row: a non-number or huge one must not make the conversion undefined.
+    return SaturateToInt32(scale.Apply(static_cast<zk_float32>(table[i - 1])));
 }
 
 zk_int32 GetHitPointsByCycle(const void* chrParamRow, const EnemyGeneratorCtrl* generator) {

@@ -3,8 +3,8 @@
 
 #include <cmath>
 #include <cstring>
-#include <limits>
 
+#include "ClassLibrary/Core/Math/ZKVector4.h"
 #include "ClassLibrary/Core/Util/ZKByteOrder.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
 #include "Title/Source/Game/Character/Status/ChrHpHolder.h"
@@ -43,13 +43,10 @@ zk_float32 Rate(const ChrRateRecord* record, zk_int32 i) {
     return record ? static_cast<zk_float32>(record->percent[i]) * 0.01f : 1.0f;
 }
 
-// A float stored as an integer: saturated at the integer range, NaN as 0, so a broken row can
-// never make the conversion undefined.
+// A float stored as an integer: saturated, NaN as 0, so a broken row can never make the
+// conversion undefined.
 zk_int32 ToInt(zk_float32 x) {
-    if (!(x == x)) return 0;
-    if (x >= 2147483520.0f) return std::numeric_limits<zk_int32>::max();
-    if (x <= -2147483648.0f) return std::numeric_limits<zk_int32>::min();
-    return static_cast<zk_int32>(x);
+    return SaturateToInt32(x);
 }
 
 zk_float32 Yaw(const Vector4& v) {

@@ -1,8 +1,8 @@
 // Stand-in for: enemy morpheme controls
-// Stand-ins for the enemy and boss kinds' morpheme controls and their node-state controller, which
-// come with the enemy controllers: each kind installs the motion sub-components its creator lists
-// and a node-state controller that feeds the slots its creator lists (the kinds' own members and
-// state paths come with those controllers).
+// Stand-ins for the boss kind's morpheme control and the enemy node-state controller, which come
+// with the enemy and boss motion controllers: the boss kind installs the motion sub-components its
+// creator lists, and the node-state controller feeds the slots its creator lists (the kinds' own
+// state paths come with those controllers; the enemy's animation control makes one with none).
 //
 // Delete each when the real one lands. Set up and released on the main thread; the members bind
 // on the task workers.
@@ -42,7 +42,7 @@ public:
 // A member its kind makes on the kind's allocator (null when it gives no memory).
 typedef ChrMotionSubComponent* (*ChrMotionMemberMaker)(ZKKR::ZKAllocator* allocator);
 
-// The enemy and boss kinds: the members their creator lists (the list is not copied), with an
+// The boss kind: the members their creator lists (the list is not copied), with an
 // enemy node-state controller over the given paths.
 class ChrListedKindStandIn : public ChrMorphemeCtrl {
 public:
@@ -63,11 +63,6 @@ private:
     zk_uint32 m_memberCount;
     const ChrKindStatePath* m_paths;
     zk_uint32 m_pathCount;
-};
-
-class EnemyMorphemeCtrl : public ChrListedKindStandIn {
-public:
-    using ChrListedKindStandIn::ChrListedKindStandIn;
 };
 
 class BossMorphemeCtrl : public ChrListedKindStandIn {

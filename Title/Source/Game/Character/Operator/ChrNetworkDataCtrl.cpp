@@ -278,9 +278,10 @@ bool ChrNetworkDataCtrl::IsPlayerBodied() const {
 
 zk_int32 ChrNetworkDataCtrl::GetNetworkIndex(const CharacterCtrl* character) {
     if (character == nullptr) return -1;
-    const zk_int32 placement = character->GetPlacementReference();
-    if (placement == -1) return -1;
-    return static_cast<zk_int32>(static_cast<zk_uint32>(placement) >> 22);
+    // A generated character is known to its peers by its generator's index in its block.
+    const zk_int32 origin = character->generatorOrigin;
+    if (origin == -1) return -1;
+    return static_cast<zk_int32>(static_cast<zk_uint32>(origin) >> 22);
 }
 
 bool ChrNetworkDataCtrl::ReceiveSync() {

@@ -11,6 +11,7 @@
 #include "Title/Source/Game/Character/Operator/ChrManipulator.h"
 #include "Title/Source/Game/Character/Status/ChrMotionStateRecord.h"
 #include "Title/Source/Game/Character/Core/ChrParamTables.h"
+#include "Title/Source/Game/Character/Physics/ChrMovementMath.h"
 #include "Title/Source/Game/Character/Physics/ChrPhysicalProxy.h"
 #include "Title/Source/Game/Character/Status/ChrStatusRecord.h"
 
@@ -29,29 +30,13 @@ constexpr zk_float32 kDegenerateSide = 0.0001f;
 constexpr zk_float32 kSteerGain = 4.0f;
 constexpr zk_float32 kSteerStop = 0.01f;
 
-zk_float32 Dot(const Vector4& a, const Vector4& b) {
-    return a.x * b.x + a.y * b.y + a.z * b.z;
-}
-Vector4 Cross(const Vector4& a, const Vector4& b) {
-    return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x, 0.0f};
-}
-Vector4 Scale(const Vector4& v, zk_float32 s) {
-    return {v.x * s, v.y * s, v.z * s, 0.0f};
-}
-Vector4 Add(const Vector4& a, const Vector4& b) {
-    return {a.x + b.x, a.y + b.y, a.z + b.z, 0.0f};
-}
-Vector4 Subtract(const Vector4& a, const Vector4& b) {
-    return {a.x - b.x, a.y - b.y, a.z - b.z, 0.0f};
-}
-zk_float32 Length(const Vector4& v) {
-    return std::sqrt(Dot(v, v));
-}
-// The zero vector stays zero rather than turning into NaN.
-Vector4 Normalize(const Vector4& v) {
-    const zk_float32 length = Length(v);
-    return length > 0.0f ? Scale(v, 1.0f / length) : Vector4{0.0f, 0.0f, 0.0f, 0.0f};
-}
+using ChrMovementMath::Add;
+using ChrMovementMath::Cross;
+using ChrMovementMath::Dot;
+using ChrMovementMath::Length;
+using ChrMovementMath::Normalize;
+using ChrMovementMath::Scale;
+using ChrMovementMath::Subtract;
 
 zk_float32 SmoothStep(zk_float32 r) {
     if (r <= 0.0f) return 0.0f;
@@ -86,10 +71,10 @@ zk_float32 GetApproachStep(zk_float32 current, zk_float32 target, zk_float32 dt,
                            zk_float32 deceleration) {
     constexpr zk_float32 kEpsilon = CharacterMovementCtrl::kEpsilon;
     if (std::fabs(current - target) <= kEpsilon) return 0.0f;
-    // A negative rate from a row or a load reduction above 1 would step away from the target for
-    // ever: it holds the value instead.
-    if (acceleration < 0.0f) acceleration = 0.0f;
-    if (deceleration < 0.0f) deceleration = 0.0f;
+    // A negative or non-number rate from a row, or a load reduction above 1, would step away from
+    // the target for ever or spoil it: it holds the value instead.
+    if (!(acceleration > 0.0f)) acceleration = 0.0f;
+    if (!(deceleration > 0.0f)) deceleration = 0.0f;
     if (std::fabs(target) <= kEpsilon) return dt * deceleration;
     if (std::fabs(current) <= kEpsilon) return dt * acceleration;
     if ((current < 0.0f) != (target < 0.0f)) return dt * (acceleration + deceleration);
@@ -388,7 +373,8 @@ void CharacterMovementCtrl::PublishVelocity(bool useOwn) {
 void CharacterMovementCtrl::LimitSpeed(zk_float32 frameTime, zk_float32 maximumSpeed, zk_float32 deceleration) {
     using namespace CharacterMovementCtrlMath;
     const zk_float32 speed = Length(m_moveVector);
-    if (!(speed > maximumSpeed)) return;
+    // Without a positive braking rate the speed could only grow (or turn into a non-number).
+    if (!(speed > maximumSpeed) || !(deceleration > 0.0f)) return;
     const zk_float32 limited = ApproachValue(speed, maximumSpeed, frameTime * deceleration);
     const zk_float32 scale = limited / speed;
     SetMoveVector({m_moveVector.x * scale, m_moveVector.y * scale, m_moveVector.z * scale, m_moveVector.w});

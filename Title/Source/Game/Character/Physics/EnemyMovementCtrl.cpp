@@ -17,6 +17,7 @@
 #include "Title/Source/Game/Character/Status/ChrStatusFlags.h"
 #include "Title/Source/Game/Character/Status/ChrStatusRecord.h"
 #include "Title/Source/Game/Target/TargetStandIn.h"
+#include "Title/Source/Game/Character/Physics/ChrMovementMath.h"
 #include "Title/Source/Game/World/GameManager.h"
 
 namespace EnemyMovementCtrlMath {
@@ -49,39 +50,14 @@ constexpr zk_int32 kRateSlotMoveInput = 0;
 constexpr zk_int32 kRateSlotCarry = 4;
 constexpr zk_float32 kPercent = 0.01f;
 
-zk_float32 Dot(const Vector4& a, const Vector4& b) {
-    return a.x * b.x + a.y * b.y + a.z * b.z;
-}
-zk_float32 Length(const Vector4& v) {
-    return std::sqrt(Dot(v, v));
-}
-zk_float32 HorizontalLength(const Vector4& v) {
-    return std::sqrt(v.x * v.x + v.z * v.z);
-}
-Vector4 Scale(const Vector4& v, zk_float32 s) {
-    return {v.x * s, v.y * s, v.z * s, 0.0f};
-}
-Vector4 Subtract(const Vector4& a, const Vector4& b) {
-    return {a.x - b.x, a.y - b.y, a.z - b.z, 0.0f};
-}
-// The zero vector stays zero.
-Vector4 Normalize(const Vector4& v) {
-    const zk_float32 length = Length(v);
-    return length > 0.0f ? Scale(v, 1.0f / length) : Vector4{0.0f, 0.0f, 0.0f, 0.0f};
-}
-bool IsZero(const Vector4& v) {
-    return v.x == 0.0f && v.y == 0.0f && v.z == 0.0f;
-}
-// v turned about +Y by the angle (positive from +Z towards +X).
-Vector4 RotateY(const Vector4& v, zk_float32 angle) {
-    Matrix44 m;
-    MatrixRotationY(&m, angle);
-    const Vector4 direction = {v.x, v.y, v.z, 0.0f};
-    Vector4 out;
-    Vector4::Transform(&out, &direction, &m);
-    out.w = 0.0f;
-    return out;
-}
+using ChrMovementMath::Dot;
+using ChrMovementMath::HorizontalLength;
+using ChrMovementMath::IsZero;
+using ChrMovementMath::Length;
+using ChrMovementMath::Normalize;
+using ChrMovementMath::RotateY;
+using ChrMovementMath::Scale;
+using ChrMovementMath::Subtract;
 zk_float32 Read(const void* row, ParamRowField<zk_float32> field) {
     return row != nullptr ? ReadRow(row, field) : 0.0f;
 }
@@ -240,7 +216,7 @@ zk_float32 EnemyMovementCtrl::GetTurnRate(zk_float32 amount) const {
     } else {
         const bool run = IsRunState();
         const zk_float32 end = Read(row, run ? kEnemyRunSpeed : kEnemyWalkSpeed);
-        const zk_float32 t = amount <= 0.0f ? 0.0f : amount >= end ? 1.0f : amount / end;
+        const zk_float32 t = InverseLerpClamped(0.0f, end, amount);
         v = run ? Lerp(Read(row, kEnemyRunTurnStart), Read(row, kEnemyRunTurnEnd), t)
                 : Lerp(Read(row, kEnemyWalkTurnStart), Read(row, kEnemyWalkTurnEnd), t);
     }
@@ -371,7 +347,7 @@ void EnemyMovementCtrl::Update(zk_float32 frameTime) {
     // 12. The turn amount.
     {
         const zk_float32 m = ScaleInput(&turn);
-        m_turnAmount = m <= kTurnDeadZone ? 0.0f : m >= 1.0f ? 1.0f : (m - kTurnDeadZone) / (1.0f - kTurnDeadZone);
+        m_turnAmount = InverseLerpClamped(kTurnDeadZone, 1.0f, m);
     }
 
     // 13. The air timer.
@@ -535,7 +511,10 @@ void EnemyMovementCtrl::AttackMoveStep(zk_float32 frameTime, const Vector4& dire
     }
     const ChrStatusRecord* status = m_owner->GetStatusRecord();
     const zk_float32 rate = status != nullptr ? status->GetSpeedFactorProduct() : 1.0f;
-    const Vector4 goal = Scale(heading, speed * rate);
+    // A non-number speed from a bad row would become the velocity: such a move stands still.
+    zk_float32 goalSpeed = speed * rate;
+    if (!std::isfinite(goalSpeed)) goalSpeed = 0.0f;
+    const Vector4 goal = Scale(heading, goalSpeed);
 
     // A vector step of at most dt * acceleration toward the goal velocity.
     const Vector4 current = {m_moveVector.x, m_moveVector.y, m_moveVector.z, 0.0f};

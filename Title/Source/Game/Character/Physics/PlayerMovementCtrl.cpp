@@ -21,6 +21,8 @@
 #include "Title/Source/Game/Target/TargetStandIn.h"
 #include "Title/Source/Game/World/GameManager.h"
 
+#include "Title/Source/Game/Character/Physics/ChrMovementMath.h"
+
 namespace PlayerMovementCtrlMath {
 
 constexpr zk_float32 kEpsilon = 1.1920929e-7f;
@@ -55,26 +57,12 @@ constexpr zk_int32 kRateSlotEquipment = 0;
 constexpr zk_int32 kRateSlotCarry = 4;
 constexpr zk_int32 kCarryState = 4;
 
-zk_float32 Dot(const Vector4& a, const Vector4& b) {
-    return a.x * b.x + a.y * b.y + a.z * b.z;
-}
-zk_float32 Length(const Vector4& v) {
-    return std::sqrt(Dot(v, v));
-}
-zk_float32 HorizontalLength(const Vector4& v) {
-    return std::sqrt(v.x * v.x + v.z * v.z);
-}
-Vector4 Scale(const Vector4& v, zk_float32 s) {
-    return {v.x * s, v.y * s, v.z * s, 0.0f};
-}
-// The zero vector stays zero.
-Vector4 Normalize(const Vector4& v) {
-    const zk_float32 length = Length(v);
-    return length > 0.0f ? Scale(v, 1.0f / length) : Vector4{0.0f, 0.0f, 0.0f, 0.0f};
-}
-bool IsZero(const Vector4& v) {
-    return v.x == 0.0f && v.y == 0.0f && v.z == 0.0f;
-}
+using ChrMovementMath::Dot;
+using ChrMovementMath::HorizontalLength;
+using ChrMovementMath::IsZero;
+using ChrMovementMath::Length;
+using ChrMovementMath::Normalize;
+using ChrMovementMath::Scale;
 // The signed angle about +Y that turns the horizontal direction a onto b (positive from +Z
 // towards +X); 0 when either is zero.
 zk_float32 SignedYaw(const Vector4& a, const Vector4& b) {

@@ -23,13 +23,10 @@ namespace SpEffectNetCtrlDetail {
 // the character is not yet made.
 constexpr EnemyGeneratorState kPendingEntryState = EnemyGeneratorState::Idle;
 
-// The enemy-generator entry of a packed placement reference: block slot in the low byte, index
-// from bit 22.
-EnemyGeneratorCtrl* GeneratorEntryOf(zk_int32 reference) {
-    const zk_uint32 word = static_cast<zk_uint32>(reference);
-    const GameEntityHandle handle = GameEntityHandle::MakeGenerated(static_cast<zk_int8>(word & 0xFFu),
-                                                                    static_cast<zk_uint16>(word >> 22));
-    return handle.GetGeneratorEntry();
+// The enemy-generator entry of a generated character's packed origin (block slot in the low
+// byte, index from bit 22).
+EnemyGeneratorCtrl* GeneratorEntryOf(zk_int32 origin) {
+    return GameEntityHandle::GetGeneratorFromPacked(origin);
 }
 
 NetBasicManager* OnlineManager() {
@@ -69,7 +66,7 @@ bool IsNetOwnerOrSolo(const CharacterCtrl* character) {
     if (const PlayerCtrl* player = PlayerCtrl::CastFrom(const_cast<CharacterCtrl*>(character)))
         return const_cast<PlayerCtrl*>(player)->GetNetRecord()->controlledHere != 0;
     const EnemyGeneratorCtrl* entry =
-        SpEffectNetCtrlDetail::GeneratorEntryOf(character->GetPlacementReference());
+        SpEffectNetCtrlDetail::GeneratorEntryOf(character->generatorOrigin);
     // Its record's words2 bit 16: this machine controls the generated character.
     const EnemyGeneratorChrRecord* record = entry != nullptr ? entry->GetRecord() : nullptr;
     return record != nullptr && record->IsLocallyControlled();
@@ -116,7 +113,7 @@ bool Address(CharacterCtrl* character, zk_int32* kind, zk_int32* id, zk_int32* f
         return true;
     }
     *kind = 1;
-    *id = character->GetPlacementReference();
+    *id = character->generatorOrigin;
     *flag = 1;
     return true;
 }

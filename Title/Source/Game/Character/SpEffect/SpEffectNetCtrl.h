@@ -127,7 +127,7 @@ namespace SpEffectNet {
 
 // Whether the character is controlled on this machine: always without an online manager or an
 // active connection; otherwise a player by its network record, any other character by bit 16 of
-// the flag word of the enemy-generator entry its placement reference names.
+// the flag word of the enemy-generator entry its generator origin names.
 bool IsNetOwnerOrSolo(const CharacterCtrl* character);
 
 }  // namespace SpEffectNet

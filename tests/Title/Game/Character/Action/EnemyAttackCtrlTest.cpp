@@ -431,6 +431,22 @@ TEST_F(EnemyAttackTest, ACombosRefusalsAndItsPeerStart) {
     EXPECT_FALSE(ctrl->StartCombo(0));
 }
 
+TEST_F(EnemyAttackTest, DamageValuesAreScaledAndRoundedHalfAwayFromZero) {
+    MakeEnemy();
+    ChrParamRow main(kEnemyId, ZKTest::kChrMainRowSize);
+    main.Set(::ChrParamRow::kDamageMultiplier, 1.5f);
+    Install(ChrParamSlot::EnemyParam, {main});
+    enemy->status.damageScale = 2.0f;
+    HitDamageModifiers values;
+    const zk_float32 given[] = {0.5f, -0.5f, 0.4f, -1.25f, 10.0f};
+    const zk_float32 expected[] = {2.0f, -2.0f, 1.0f, -4.0f, 30.0f};  // × 3: 1.5, -1.5, 1.2, -3.75, 30
+    for (zk_int32 i = 0; i < 5; ++i) values.additive[i] = given[i];
+    values.furtherRates[3] = 0.0f;
+    EXPECT_FALSE(ctrl->BuildDamageValues(-1, &values));
+    for (zk_int32 i = 0; i < 5; ++i) EXPECT_EQ(values.additive[i], expected[i]) << i;
+    EXPECT_EQ(values.furtherRates[3], 1.0f);
+}
+
 // ---- Timing
 
 TEST_F(EnemyAttackTest, APendingAttackThatNeverReachesItsNodeEndsAfterOneSecond) {
@@ -585,6 +601,25 @@ TEST_F(EnemyAttackTest, ADashTestsItsSightEveryHalfSecondAndEndsWhenBlocked) {
     Play(1, 0.125f);
     EXPECT_TRUE(ctrl->IsObstructed());
     EXPECT_TRUE(Flag(EnemyAttackCtrl::kFlagEndApproach));
+}
+
+TEST(EnemyAttackWithoutGame, TheSightIsNeverBlockedAndNoAttackStarts) {
+    ASSERT_EQ(GetGameManager(), nullptr);
+    Enemy enemy;
+    EntityTarget target;
+    target.position = {0.0f, 0.0f, 5.0f, 1.0f};
+    enemy.lock.target = &target;
+    EnemyAttackCtrl ctrl;
+    ASSERT_TRUE(ctrl.SetCharacter(&enemy));
+    EXPECT_FALSE(ctrl.SetCharacter(&enemy));
+    EXPECT_FALSE(ctrl.IsSightBlocked(&target));
+    EXPECT_FALSE(ctrl.StartAttack(0));
+    enemy.Request(0);
+    ctrl.Update(kFrame);
+    EXPECT_EQ(enemy.status.attackRequestKind, 0);
+    EXPECT_FALSE(ctrl.GetBehaviourSet().HasFirstRow());
+    ctrl.Release();
+    EXPECT_EQ(ctrl.GetCharacter(), nullptr);
 }
 
 }  // namespace EnemyAttackCtrlTestDetail

@@ -39,7 +39,13 @@
 #include "Title/Source/Game/Character/Operator/PlayerAiOperator.h"
 #include "Title/Source/Game/Character/Operator/PlayerOperator.h"
 #include "Title/Source/Game/Character/Operator/PlayerRemoteOperator.h"
-#include "Title/Source/Game/Character/Operator/ChrKindLockOnStandIns.h"
+#include "Title/Source/Game/Character/Operator/EnemyLockTargetCtrl.h"
+#include "Title/Source/Game/Character/Operator/EnemyOperator.h"
+#include "Title/Source/Game/Character/Input/ChrAiManipulator.h"
+#include "Title/Source/Game/Character/Physics/EnemyMovementCtrl.h"
+#include "Title/Source/Game/Character/Ai/ChrAi.h"
+#include "Title/Game/Character/Ai/ChrAiStandInControl.h"
+#include "ClassLibrary/Core/Reflection/ZKRuntimeClass.h"
 #include "Title/Source/Game/Character/Operator/NetworkPlayerLockTargetCtrl.h"
 #include "Title/Source/Game/Character/Operator/PlayerLockTargetCtrl.h"
 #include "Title/StandIns/GameObjectCreationControl.h"
@@ -294,6 +300,46 @@ TEST_F(CreationTest, TheLocalPlayersPadManipulatorHoldsTheResolverAndThePressGat
     EXPECT_EQ(commands, 0);
 }
 
+// An ordinary enemy in a game in play: CreateCharacter gives it the enemy operator, action,
+// movement and lock-on controls, and through 300 in-game frames its AI drives it (stepped once a
+// frame and let think), while nothing makes it move or lock on.
+TEST_F(CreationTest, AnEnemyInPlayRunsItsOwnControlsEveryFrame) {
+    Install({}, {Row(2002, 0, 2)});
+    GetChrAiStandInControl();
+    CharacterCreateRequest request;
+    request.characterId = 2002;
+    request.position = {3.0f, 0.0f, -4.0f, 1.0f};
+    CharacterCtrl* enemy = Create(request);
+    ASSERT_NE(enemy, nullptr);
+    auto* op = dynamic_cast<EnemyOperator*>(enemy->GetOperator());
+    ASSERT_NE(op, nullptr);
+    EXPECT_EQ(op->GetRuntimeClass(), ZKRF::GetRuntimeClassOf<EnemyOperator>());
+    ASSERT_NE(op->GetEnemyAiManipulator(), nullptr);
+    EXPECT_EQ(op->GetManipulator(), op->GetAiManipulator());
+    auto* action = dynamic_cast<EnemyActionCtrl*>(enemy->GetActionCtrl());
+    ASSERT_NE(action, nullptr);
+    ASSERT_NE(action->GetMovementCtrl(), nullptr);
+    EXPECT_EQ(typeid(*action->GetMovementCtrl()), typeid(EnemyMovementCtrl));
+    auto* lock = dynamic_cast<EnemyLockTargetCtrl*>(enemy->GetLockTargetCtrl());
+    ASSERT_NE(lock, nullptr);
+    const ChrAi* ai = op->GetEnemyAiManipulator()->GetAi();
+    ASSERT_NE(ai, nullptr);
+    const Vector4 start = enemy->GetWorldMatrix().row[3];
+    for (zk_int32 frame = 0; frame < 300; ++frame) {
+        SCOPED_TRACE(frame);
+        game->UpdateInGame(GameTestSupport::Frame(1.0f / 60.0f));
+        ASSERT_EQ(ChrAiStandInRecordOf(ai).updateCount, frame + 1);
+        ASSERT_TRUE(ai->IsAiDriven());
+        ASSERT_FALSE(lock->HasTarget());
+        const Vector4 at = enemy->GetWorldMatrix().row[3];
+        ASSERT_FLOAT_EQ(at.x, start.x);
+        ASSERT_FLOAT_EQ(at.z, start.z);
+    }
+    EXPECT_EQ(characters->GetRegisteredCount(), 1);
+    Delete(enemy);
+    EXPECT_EQ(characters->GetRegisteredCount(), 0);
+}
+
 // A failed step of a creation leaves the heaps, the slots and the resource entry as they were,
 // with the kind's controllers made before the failure gone too.
 TEST_F(CreationTest, AFailedSetUpOrRegistrationLeavesNothingBehind) {
@@ -309,6 +355,8 @@ TEST_F(CreationTest, AFailedSetUpOrRegistrationLeavesNothingBehind) {
         {true, "ChrAttributeRecord", ""},
         {true, "", "CharacterModelCtrlStandIn"},
         {false, "EnemyOperator", ""},
+        // Without its AI manipulator the enemy the local AI was to drive has nothing to drive it.
+        {false, "ChrAiManipulator", ""},
         {false, "ChrAttributeRecord", ""},
         {false, "", "CharacterModelCtrlStandIn"},
     };
@@ -454,7 +502,7 @@ TEST_F(CreationTest, EachKindGetsItsClassAndControllers) {
             EXPECT_EQ(ai->aiValues.values[2], 33);
         }
         if (auto* lockOn = dynamic_cast<EnemyLockTargetCtrl*>(made->GetLockTargetCtrl())) {
-            EXPECT_EQ(lockOn->lockOnValue, 55);
+            EXPECT_EQ(lockOn->GetPendingTargetId(), 55);
         }
         if (auto* lockOn = dynamic_cast<NetworkPlayerLockTargetCtrl*>(made->GetLockTargetCtrl())) {
             // Bytes 1..8 as two little-endian words: the request's kind and network id.

@@ -6,10 +6,17 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 #include <vector>
 
+#include "Fixtures/ChrDamageTestCharacter.h"
 #include "Fixtures/ChrParamWriter.h"
+#include "Title/Game/Character/Damage/ChrDamageServicesRecorder.h"
+#include "Title/Game/World/Hit/HitTestSupport.h"
+#include "Title/Source/Game/Character/Core/CharacterManager.h"
+#include "Title/Source/Game/World/ChrAttributeTable.h"
 #include "Title/Game/Character/ChrDamageActionTestSupport.h"
+#include "Title/Game/Character/PlayerActionTestCharacter.h"
 #include "Title/Source/Game/Character/Core/ChrUtilityRoutines.h"
 #include "Title/Source/Game/Character/Network/ChrPacketSenderStandIns.h"
 #include "Title/Source/Game/Character/Status/ChrMotionStateRecord.h"
@@ -151,6 +158,87 @@ TEST_F(TurnFixture, TheTurnEndsWithTheDamageMotionOrWhenTheCharacterIsHeld) {
     EXPECT_FALSE(ctrl.IsTurnActive());
 }
 
+// ---- Through the whole processing of a hit.
+
+class ReceiveTest : public HitTestSupport::HitWorldTest {
+public:
+    static constexpr zk_int32 kDamageId = 1000;
+    static constexpr zk_int32 kControlId = 77;
+    void SetUp() override {
+        HitWorldTest::SetUp();
+        SetChrDamageServices(&services);
+        SetChrParryStandInAnswers(&services);
+        defender = Add();
+        attacker = Add();
+        ASSERT_TRUE(ctrl.Initialise(defender));
+        defender->calculator.weightClass = 2;
+    }
+    void TearDown() override {
+        ctrl.Finalise();
+        SetChrDamageServices(nullptr);
+        SetChrParryStandInAnswers(nullptr);
+        for (auto& c : owned) characters->UnregisterCharacter(c.get());
+        owned.clear();
+        HitWorldTest::TearDown();
+    }
+    ZKTest::DamageTestCharacter* Add() {
+        owned.push_back(std::make_unique<ZKTest::DamageTestCharacter>(static_cast<zk_uint32>(owned.size() + 40),
+                                                                      characters->GetNextSerial()));
+        ZKTest::DamageTestCharacter* c = owned.back().get();
+        c->SetChrType(14);
+        c->AddReference();
+        EXPECT_TRUE(characters->RegisterCharacter(c));
+        return c;
+    }
+    // A hostile hit whose control row has the level and turn speed; the weight row of the level
+    // makes its reaction the damage type.
+    DamageResult Receive(zk_uint8 level, zk_float32 speed, zk_uint8 damageType) {
+        ChrParamRow damage = DamageRow(kDamageId).I32(0, kControlId).U8(0x40, 0x08);
+        ChrParamRow control = ControlRow(kControlId);
+        control.Set(DamageCtrlParamRow::kLevel, level).Set(DamageCtrlParamRow::kTurnRate, speed);
+        Tables({damage}, {control});
+        const zk_uint32 weightRow = 1000u * (level + 1u) + 30u;
+        EXPECT_TRUE(tables.Deliver(DamageParamContainer::kDamageMotionWeightParam,
+                                   {ChrParamRow(weightRow, 8).U8(2, damageType)}));
+        ChrDamageHitRecord hit;
+        hit.damageRowId = kDamageId;
+        hit.attacker = GameEntityHandle::FromEntity(attacker);
+        for (zk_int32 a = 0; a < ChrAttributeTable::kAttributeCount; ++a)
+            for (zk_int32 d = 0; d < ChrAttributeTable::kAttributeCount; ++d)
+                if (ChrAttributeTable::GetKind(a, d) == ChrAttributeTable::kKindFriendly) {
+                    hit.teamByte = static_cast<zk_uint8>(a);
+                    defender->attributes.teamByte = static_cast<zk_uint8>(d);
+                }
+        hit.weight = 2;
+        DamageResult result;
+        ctrl.ReceiveHit(&result, hit);
+        return result;
+    }
+
+    RecordingChrDamageServices services;
+    std::vector<std::unique_ptr<ZKTest::DamageTestCharacter>> owned;
+    ZKTest::DamageTestCharacter* defender = nullptr;
+    ZKTest::DamageTestCharacter* attacker = nullptr;
+    PlayerDamageActionCtrl ctrl;
+};
+
+TEST_F(ReceiveTest, AHitOfATurningTypeStartsTheTurnWithItsControlRowsSpeed) {
+    const DamageResult result = Receive(5, 2.5f, 4);
+    ASSERT_EQ(result.damageType, 4);
+    EXPECT_TRUE(ctrl.IsTurnActive());
+    EXPECT_FLOAT_EQ(ctrl.GetTurnSpeed(), 2.5f);
+    const Vector4& d = ctrl.GetTurnDirection();
+    EXPECT_FLOAT_EQ(d.x, ctrl.damageDirection.x);
+    EXPECT_FLOAT_EQ(d.z, ctrl.damageDirection.z);
+}
+
+TEST_F(ReceiveTest, AHitOfAnotherTypeOrWithoutSpeedStartsNoTurn) {
+    EXPECT_EQ(Receive(5, 2.5f, 2).damageType, 2);
+    EXPECT_FALSE(ctrl.IsTurnActive());
+    EXPECT_EQ(Receive(5, 0.0f, 1).damageType, 1);
+    EXPECT_FALSE(ctrl.IsTurnActive());
+}
+
 // ---- Who the hit counts for, on a character another machine's player owns.
 
 struct ClassifyFixture : ::testing::Test {
@@ -187,6 +275,38 @@ TEST_F(ClassifyFixture, ARemotelyDrivenDefenderAndNoAttackerTakesOnlyTheEffects)
     const auto flags = ctrl.ClassifyAttacker(nullptr, nullptr, hit);
     for (zk_int32 f = 0; f < ChrDamageActionCtrl::kFlagCount; ++f)
         EXPECT_EQ(flags.flag[f], f == ChrDamageActionCtrl::kFlagEffects) << f;
+}
+
+TEST_F(ClassifyFixture, APlayerAttackerCountsByWhoDrivesBothSidesAndItsType) {
+    using F = ChrDamageActionCtrl;
+    // Flags 0-6: parry, apply values, effects, reaction, guard hit, critical again, network.
+    struct Case {
+        const char* name;
+        bool defenderLocal;
+        zk_int8 attackerType;
+        bool attackerLocal;
+        zk_uint8 forced;
+        bool flags[F::kFlagCount];
+    } cases[] = {
+        {"local, remote player", true, 2, false, 0, {false, false, false, false, false, false, false}},
+        {"local, remote player, forced", true, 2, false, 1, {true, true, true, true, true, false, false}},
+        {"local, local player", true, 1, true, 0, {true, true, true, true, true, false, false}},
+        {"local, remote neutral player", true, 5, false, 0, {true, true, true, true, true, false, false}},
+        {"remote, local player", false, 1, true, 0, {true, false, true, false, true, true, true}},
+        {"remote, local neutral player", false, 5, true, 0, {false, false, true, false, true, true, false}},
+        {"remote, local player, forced", false, 1, true, 1, {false, false, true, false, false, false, false}},
+        {"remote, remote player", false, 2, false, 0, {false, false, true, false, false, false, false}},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        defender.op.SetRemote(!k.defenderLocal);
+        PlayerActionTestCharacter::PlayerCharacter attacker(k.attackerType);
+        attacker.op.SetLocallyDriven(k.attackerLocal);
+        ChrDamageHitRecord hit;
+        hit.remoteByte = k.forced;
+        const auto flags = ctrl.ClassifyAttacker(&attacker, &attacker, hit);
+        for (zk_int32 f = 0; f < F::kFlagCount; ++f) EXPECT_EQ(flags.flag[f], k.flags[f]) << f;
+    }
 }
 
 // ---- Where the damage values go.

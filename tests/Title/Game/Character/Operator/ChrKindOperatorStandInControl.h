@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
-#include "Title/Source/Game/Character/Operator/ChrKindOperatorStandIns.h"
+#include "Title/Source/Game/Character/Operator/ChrNetAiManipulatorStandIn.h"
 
 // What a stand-in manipulator was handed.
 struct ChrManipulatorStandInLog {

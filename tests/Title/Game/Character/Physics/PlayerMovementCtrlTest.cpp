@@ -42,6 +42,7 @@ TEST(PlayerMovementApproachStep, ChoosesTheRateByWhereTheValueGoes) {
     // A negative rate (a bad row, or a load reduction above 1) holds the value, never runs away.
     EXPECT_EQ(StepApproach(1.0f, 4.0f, 0.5f, -2.0f, 6.0f), 1.0f);
     EXPECT_EQ(StepApproach(3.0f, 0.0f, 0.5f, 2.0f, -6.0f), 3.0f);
+    EXPECT_EQ(StepApproach(1.0f, 4.0f, 0.5f, std::nanf(""), 6.0f), 1.0f) << "a non-number rate holds too";
 }
 
 TEST(PlayerMovementFacingFrame, LocalVelocityFollowsTheFacing) {
@@ -80,6 +81,12 @@ TEST(PlayerMovementLimitSpeed, SlowsTowardTheMaximumKeepingTheDirection) {
     EXPECT_NEAR(Speed(m.GetMoveVector()), 1.0f, 1e-6f) << "never below the maximum";
     m.LimitSpeed(10.0f, 5.0f, 2.0f);
     EXPECT_NEAR(Speed(m.GetMoveVector()), 1.0f, 1e-6f) << "a slower velocity is left alone";
+    // A negative or non-number braking rate from a bad row leaves the speed, never raises it.
+    m.SetMoveVector({3.0f, 0.0f, 4.0f, 0.0f});
+    m.LimitSpeed(0.5f, 1.0f, -2.0f);
+    EXPECT_FLOAT_EQ(Speed(m.GetMoveVector()), 5.0f);
+    m.LimitSpeed(0.5f, 1.0f, std::nanf(""));
+    EXPECT_FLOAT_EQ(Speed(m.GetMoveVector()), 5.0f);
 }
 
 TEST(PlayerMovementInitialize, AcceptsOnlyAPlayer) {

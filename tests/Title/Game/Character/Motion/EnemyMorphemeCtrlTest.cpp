@@ -1,0 +1,153 @@
+// The enemy's animation control over a network with every member's names: its members made in
+// the enemy's order (no start-up, rope or item-use member), the node-state controller it makes, a
+// refused member that leaves nothing registered and nothing behind, and a failing binding.
+#include "Title/Source/Game/Character/Motion/EnemyMorphemeCtrl.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <typeinfo>
+#include <vector>
+
+#include "ClassLibrary/Core/Kernel/ZKForwardingAllocator.h"
+#include "Fixtures/ChrMotionNetworkWriter.h"
+#include "Fixtures/ChrStandInControl.h"
+#include "Title/Game/Character/ChrMotionTestSupport.h"
+#include "Title/Source/Game/Character/Motion/ChrMorphemeKindStandIns.h"
+#include "Title/Source/Game/World/GameCallLog.h"
+
+namespace EnemyMorphemeCtrlTest {
+
+using namespace ChrMotionTestSupport;
+
+std::vector<uint8_t> EnemyNetwork() {
+    const ZKTest::ChrMotionNetworkNames names = MotionSubTestSupport::AllMemberNames();
+    return ZKTest::MakeChrMotionBundle(SubWorld::kDefinitionId, ZKTest::MakeChrMotionNetwork(names));
+}
+
+zk_int32 LogCount(const std::string& line) {
+    const std::vector<std::string>& lines = GameCallLog::Lines();
+    return static_cast<zk_int32>(std::count(lines.begin(), lines.end(), line));
+}
+
+// The world's heap, refusing every block from the given one on (counted from 0; -1 never) and
+// counting those it hands out and takes back.
+class RefusingHeap : public ZKKR::ZKForwardingAllocatorTo<ZKKR::ZKAllocator> {
+public:
+    explicit RefusingHeap(ZKKR::ZKAllocator* heap) : ZKForwardingAllocatorTo(heap) {}
+    void* AllocateAligned(zk_size_t size, zk_size_t alignment) override {
+        if (refuseFrom >= 0 && handed >= refuseFrom) return nullptr;
+        void* block = ZKForwardingAllocatorTo::AllocateAligned(size, alignment);
+        if (block != nullptr) ++handed, ++live;
+        return block;
+    }
+    void* Allocate(zk_size_t size) override { return AllocateAligned(size, 16); }
+    void Free(void* block) override {
+        if (block != nullptr) --live;
+        ZKForwardingAllocatorTo::Free(block);
+    }
+    zk_int32 refuseFrom = -1;
+    zk_int32 handed = 0;
+    zk_int32 live = 0;
+};
+
+class EnemyMorphemeTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_NE(world.definition(), nullptr);
+        GameCallLog::Clear();
+        GameCallLog::SetEnabled(true);
+        entry.networkBundle = world.bundle();
+        entry.skeleton = world.skeleton();
+        entry.networkOnOwnHeap = 1;
+        character = std::make_unique<MotionCharacter>(world.heap(), &entry);
+        motion = std::make_unique<ChrMotionCtrl>(character.get());
+        character->UseMotionCtrl(motion.get());
+    }
+    void TearDown() override {
+        motion.reset();
+        character.reset();
+        ResetChrStandInControl();
+        GameCallLog::SetEnabled(false);
+        GameCallLog::Clear();
+    }
+
+    SubWorld world{EnemyNetwork()};
+    CharacterResourceEntry entry;
+    std::unique_ptr<MotionCharacter> character;
+    std::unique_ptr<ChrMotionCtrl> motion;
+};
+
+TEST_F(EnemyMorphemeTest, MembersComeInTheEnemysOrderWithTheEnemyNodeStates) {
+    auto* kind = new (world.heap()) EnemyMorphemeCtrl(world.heap());
+    ASSERT_TRUE(motion->Initialise(kind));
+    // The enemy's own walk, attack, jump and partial-IK members (second to fifth) are not made yet.
+    const std::type_info* const order[] = {
+        &typeid(ChrConditionMotionCtrl), &typeid(ChrPassiveActionMotionCtrl), &typeid(ChrDodgeMotionCtrl),
+        &typeid(ChrLadderMotionCtrl),    &typeid(ChrDamageMotionCtrl),        &typeid(ChrGuardMotionCtrl),
+        &typeid(ChrGrabMotionCtrl),      &typeid(ChrEventActionMotionCtrl),   &typeid(ChrHitBackMotionCtrl),
+    };
+    static_assert(std::size(order) == EnemyMorphemeCtrl::kMemberCount);
+    ASSERT_EQ(kind->GetComponentCount(), std::size(order));
+    for (zk_uint32 i = 0; i < std::size(order); ++i) {
+        ASSERT_NE(kind->GetComponent(i), nullptr);
+        EXPECT_EQ(typeid(*kind->GetComponent(i)), *order[i]) << i;
+    }
+    EXPECT_EQ(reinterpret_cast<std::uintptr_t>(kind->GetComponent(4)) % 16, 0u) << "the damage member";
+    EXPECT_NE(dynamic_cast<EnemyMorphemeNodeCtrl*>(kind->GetNodeCtrl()), nullptr);
+    RunMotionFrame(*motion, 1.0f / 30.0f);
+    auto* hitBack = dynamic_cast<ChrHitBackMotionCtrl*>(kind->GetComponent(8));
+    ASSERT_NE(hitBack, nullptr);
+    EXPECT_EQ(hitBack->updateCount, 1);
+    motion.reset();
+    EXPECT_EQ(LogCount("ChrHitBackMotionCtrl.Destroy"), 1);
+}
+
+// Whichever block is refused, the control has either no member registered (refused while making
+// them, and it fails) or all of them (refused later), and everything goes back to the heap.
+TEST_F(EnemyMorphemeTest, ARefusedBlockAnywhereLeavesNothingBehind) {
+    constexpr zk_int32 kHandlerBlock = 1;
+    // The control lives on its own heap too, which its motion control frees it to.
+    RefusingHeap counting(world.heap());
+    auto* first = new (&counting) EnemyMorphemeCtrl(&counting);
+    counting.handed = 0;
+    ASSERT_TRUE(motion->Initialise(first));
+    const zk_int32 all = counting.handed;
+    ASSERT_GT(all, static_cast<zk_int32>(EnemyMorphemeCtrl::kMemberCount));
+    bool refusedAMember = false;
+    for (zk_int32 refused = 0; refused < all; ++refused) {
+        SCOPED_TRACE(refused);
+        motion = std::make_unique<ChrMotionCtrl>(character.get());
+        character->UseMotionCtrl(motion.get());
+        RefusingHeap heap(world.heap());
+        auto* kind = new (&heap) EnemyMorphemeCtrl(&heap);
+        heap.handed = 0;
+        heap.refuseFrom = refused;
+        const bool initialised = motion->Initialise(kind);
+        const zk_uint32 count = kind->GetComponentCount();
+        EXPECT_TRUE(count == 0 || count == EnemyMorphemeCtrl::kMemberCount) << count;
+        if (count == 0) EXPECT_FALSE(initialised);
+        // Past the base's own blocks, a refusal with nothing registered is a member's.
+        if (count == 0 && refused > kHandlerBlock) refusedAMember = true;
+        motion.reset();
+        // The base's second block, the network's event-track handler, goes back by its address to
+        // the heap beneath this one, unseen here.
+        EXPECT_EQ(heap.live, refused > kHandlerBlock ? 1 : 0);
+    }
+    EXPECT_TRUE(refusedAMember);
+    EXPECT_EQ(counting.live, 1);
+}
+
+TEST_F(EnemyMorphemeTest, AFailingBindingFailsTheControlAndEveryMemberStaysToGoOnce) {
+    GetChrStandInControl().failingSetups = {"ChrHitBackMotionCtrl"};
+    auto* kind = new (world.heap()) EnemyMorphemeCtrl(world.heap());
+    EXPECT_FALSE(motion->Initialise(kind));
+    EXPECT_EQ(kind->GetComponentCount(), EnemyMorphemeCtrl::kMemberCount);
+    motion.reset();
+    EXPECT_EQ(LogCount("ChrHitBackMotionCtrl.Destroy"), 1);
+}
+
+}  // namespace EnemyMorphemeCtrlTest
