@@ -325,8 +325,14 @@ TEST_F(PlayerCalculatorTest, DefenceSumsTheArmourScaledByItsLackAndTheWeightTime
 
 TEST_F(PlayerCalculatorTest, OpponentAndAffiliationRatesLookAtTheOtherCharacter) {
     ChrParamRow adjust{0, ChrGameParamCalculator::kDamageAdjustRowBytesRead};
-    adjust.F32(104, 0.5f).F32(108, 0.25f).F32(324, 1.5f);
+    adjust.F32(104, 0.5f).F32(108, 0.25f).F32(324, 1.5f).F32(24, 10.0f).F32(28, 20.0f);
     ASSERT_TRUE(damageTables.Deliver(DamageParamContainer::kDamageAdjustParam, {adjust}));
+    // The random range runs from g7 + DamageAdjustParam +24 to g8 + +28.
+    for (zk_int32 draw = 0; draw < 8; ++draw) {
+        const zk_float32 r = calculator->GetRandomAdjust();
+        EXPECT_GE(r, Derived().g7 + 10.0f);
+        EXPECT_LE(r, Derived().g8 + 20.0f);
+    }
     CharacterCtrl* enemy = MakeCharacter(14, 1u);
     CharacterCtrl* phantom = MakeCharacter(2, 2u);
     ASSERT_EQ(ChrType::GetClass(enemy->GetChrType()), 1);
