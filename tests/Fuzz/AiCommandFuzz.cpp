@@ -24,7 +24,7 @@
 #include "Orvane/Source/Interface/OrvaneEventListener.h"
 #include "Title/Source/Game/World/AppLog.h"
 #include "Title/Source/Game/Character/Ai/PlayerAi.h"
-#include "Title/Source/Game/Character/Ai/PlayerAiStandIns.h"
+#include "Title/Source/Game/Character/Ai/PlayerAiCommandRecord.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
 #include "Title/Source/Game/Character/Status/ChrAttributeRecord.h"
 #include "Title/Source/Game/Character/Status/ChrStatusRecord.h"
@@ -77,7 +77,7 @@ void Run(const std::uint8_t* data, std::size_t size) {
         auto self = std::make_unique<ZKTest::ChrAiTestCharacter>();
         auto other = std::make_unique<ZKTest::ChrAiTestCharacter>();
         self->attributes.attributeByte = static_cast<zk_uint8>(seed >> 8);
-        PlayerAiOrders orders;
+        PlayerAiCommandRecord orders;
         PlayerAi ai(nullptr, nullptr, &orders);
         ai.character = self.get();
         ChrAi partners[2] = {ChrAi(nullptr), ChrAi(nullptr)};

@@ -23,7 +23,7 @@
 #include "Orvane/Source/Interface/OrvaneEnvironment.h"
 #include "Title/Source/Game/World/AppLog.h"
 #include "Title/Source/Game/Character/Ai/PlayerAi.h"
-#include "Title/Source/Game/Character/Ai/PlayerAiStandIns.h"
+#include "Title/Source/Game/Character/Ai/PlayerAiCommandRecord.h"
 #include "Title/Source/Game/Character/Action/CharacterActionCtrl.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
 #include "Title/Source/Game/Character/Script/ChrOrvaneCtrl.h"
@@ -135,7 +135,7 @@ void Run(const std::uint8_t* data, std::size_t size) {
         auto other = std::make_unique<ZKTest::ChrAiTestCharacter>();
         Fill(*self, in);
         Fill(*other, in);
-        PlayerAiOrders orders;
+        PlayerAiCommandRecord orders;
         PlayerAi ai(nullptr, nullptr, &orders);
         ChrAi partner(nullptr);
         partner.character = other.get();

@@ -26,7 +26,7 @@
 #include "Orvane/Source/Interface/OrvaneEventListener.h"
 #include "Title/Source/Game/World/AppLog.h"
 #include "Title/Source/Game/Character/Ai/PlayerAi.h"
-#include "Title/Source/Game/Character/Ai/PlayerAiStandIns.h"
+#include "Title/Source/Game/Character/Ai/PlayerAiCommandRecord.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
 #include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
 #include "Title/Source/Game/Character/Script/ChrOrvaneCtrl.h"
@@ -149,7 +149,7 @@ void Run(const std::uint8_t* data, std::size_t size) {
     GetGameManager()->GetRandom().state.Seed(seed);
     ZKTest::BufferHeap nodes(1 << 14);
     {
-        PlayerAiOrders orders;
+        PlayerAiCommandRecord orders;
         PlayerAi ai(nullptr, nullptr, &orders);
         FuzzBody body(seed);
         if ((seed & 8) != 0) ai.character = &body;

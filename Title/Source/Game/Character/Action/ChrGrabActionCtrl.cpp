@@ -231,6 +231,12 @@ void ChrGrabActionCtrl::Lower(zk_uint32 bit) {
 
 // ---- Starting
 
+bool ChrGrabActionCtrl::StartCounterThrow(zk_int32 counterId, const ChrHandle& partner) {
+    grabTarget.Copy(partner);
+    if (ChrFindGrabParam(counterId) == nullptr) return false;
+    return TryThrow(partner, counterId);
+}
+
 bool ChrGrabActionCtrl::TryThrow(const ChrHandle& partnerHandle, zk_int32 grabParamId) {
     namespace D = ChrGrabActionCtrlDetail;
     if (!m_owner) return false;

@@ -93,6 +93,9 @@ public:
     // The start checks of a throw attack that connects with the partner; asks the throw manager
     // to create the throw. Each failing check ends the attempt silently (false).
     bool TryThrow(const ChrHandle& partner, zk_int32 grabParamId);
+    // A counter attack's throw: the partner becomes the grab target and, when the id names a
+    // GrabParam row, the throw is tried with it (TryThrow's checks). False when nothing started.
+    bool StartCounterThrow(zk_int32 counterId, const ChrHandle& partner);
     void StartAsThrower(zk_int32 throwId);
     void StartAsThrown(zk_int32 throwId);
     void BeginThrowing();

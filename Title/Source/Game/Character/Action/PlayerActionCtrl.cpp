@@ -136,6 +136,8 @@ bool PlayerActionCtrl::Initialize() {
     // nothing.
     m_lookAtCtrl = NewGameObject<PlayerLookAtCtrl>(allocator, "PlayerLookAtCtrl");
     if (m_lookAtCtrl) m_lookAtCtrl->Attach(character);
+    // 17. The two-hand grip; a character without an assembly keeps it unbound and idle.
+    m_twoHandGripCtrl.Bind(character);
     m_eventActionCtrl.Initialize(character);
     m_stanceCtrl.Initialise(character);
     // 19. The move IK.
@@ -480,6 +482,7 @@ void PlayerActionCtrl::StepPlayerControls(const GameFrameRecord& frame) {
     if (m_moveIkCtrl) m_moveIkCtrl->UpdateTerrainWeights(dt);
     m_quickStopCtrl.Update(dt);
     // The damage reaction is stepped by the base, whose slot it holds.
+    m_twoHandGripCtrl.Update();
     if (m_rigidBody) m_rigidBody->Update(dt);
 }
 

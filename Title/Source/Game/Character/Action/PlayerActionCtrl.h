@@ -15,6 +15,7 @@
 #include "ClassLibrary/Core/Math/ZKVector4.h"
 #include "Title/Source/Game/Character/Action/CharacterActionCtrl.h"
 #include "Title/Source/Game/Character/Action/ChrItemCtrl.h"
+#include "Title/Source/Game/Character/Action/ChrTwoHandGripCtrl.h"
 #include "Title/Source/Game/Character/Action/PlayerHandWeaponCtrl.h"
 #include "Title/Source/Game/Character/Action/PlayerQuickStopCtrl.h"
 #include "Title/Source/Game/Character/Action/PlayerStanceCtrl.h"
@@ -177,6 +178,7 @@ public:
 
     PlayerStanceCtrl& GetStanceCtrl() { return m_stanceCtrl; }
     PlayerHandWeaponCtrl& GetHandWeaponCtrl() { return m_handWeaponCtrl; }
+    ChrTwoHandGripCtrl& GetTwoHandGripCtrl() { return m_twoHandGripCtrl; }
     ChrItemCtrl& GetItemCtrl() { return m_itemCtrl; }
     ChrEventActionCtrl& GetEventActionCtrl() { return m_eventActionCtrl; }
     CharacterMovementCtrl* GetMovementCtrl() const;
@@ -230,6 +232,7 @@ protected:
     ChrItemCtrl m_itemCtrl;
     ChrEventActionCtrl m_eventActionCtrl;
     PlayerHandWeaponCtrl m_handWeaponCtrl;
+    ChrTwoHandGripCtrl m_twoHandGripCtrl;
     zk_uint8 m_itemBusy = 0;
     zk_uint8 m_itemDone = 0;
     zk_uint8 m_busy = 0;

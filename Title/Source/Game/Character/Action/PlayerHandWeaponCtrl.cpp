@@ -342,9 +342,11 @@ void PlayerHandWeaponCtrl::MainStep(zk_float32 frameTime) {
     if (status == nullptr) return;
     status->attackRequestKind = 0;
     UpdateLockCounter();
-    // Critical attacks are not built yet: the search finds none, so the hand commands always run.
-    m_criticalKind = 0;
-    m_criticalTarget = ChrHandle();
+    SearchCritical();
+    if (CriticalMayRun()) {
+        RunCritical();
+        return;
+    }
     HandCommand(0);
     HandCommand(1);
     GuardStep();
@@ -485,6 +487,16 @@ bool PlayerHandWeaponCtrl::LastAttackContinues(const PlayerAttackRequest& reques
            status->GetStatusFlag(PlayerHandWeaponCtrlDetail::kFlagSecondButton) == secondButton;
 }
 
+const AttackCommand* PlayerHandWeaponCtrl::TakeCommand(zk_int32 hand) {
+    const AttackCommand* given = GetCommand(hand);
+    if (given != nullptr) return given;
+    const zk_int32 at = hand == 1 ? 1 : 0;
+    m_queried[at] = AttackCommand{};
+    if (const ChrManipulator* manipulator = GetCharacterManipulator(m_character))
+        manipulator->GetAttackCommand(at, &m_queried[at]);
+    return &m_queried[at];
+}
+
 void PlayerHandWeaponCtrl::HandCommand(zk_int32 hand) {
     namespace D = PlayerHandWeaponCtrlDetail;
     ChrStatusRecord* status = Status();
@@ -492,12 +504,7 @@ void PlayerHandWeaponCtrl::HandCommand(zk_int32 hand) {
     const ChrManipulator* manipulator = GetCharacterManipulator(m_character);
     if (status == nullptr || manipulator == nullptr || (hand != 0 && hand != 1)) return;
     if (!manipulator->TestBit0(hand == 0 ? D::kSet0Hand0 : D::kSet0Hand1)) return;
-    const AttackCommand* given = GetCommand(hand);
-    if (given == nullptr) {
-        manipulator->GetAttackCommand(hand, &m_queried[hand]);
-        given = &m_queried[hand];
-    }
-    const AttackCommand& command = *given;
+    const AttackCommand& command = *TakeCommand(hand);
     if ((command.fixedWeapon != 0) != D::Active(motion, kNodeSlotLadder)) return;
     PlayerAttackRequest request = BuildRequest(hand, command);
     const PlayerAttackEnv& env = GetAttackEnv();

@@ -110,6 +110,14 @@ public:
     zk_float32 ComputeAttackRate() const;
     bool CanGuard(const PlayerAttackRequest& request) const;
     bool CanUseItem() const;
+    // The frame's critical search (before the hand commands): resets the critical target and
+    // kind, then finds the first character of the target table that a backstab or a counter can
+    // take, or takes a requested grab (kind 4) from hand 1's command. O(targets).
+    void SearchCritical();
+    // Runs the critical attack of the kind found (1-4): the attack, its values and damage step,
+    // the grab controller's three damage steps and partner; kind 4 runs hand 1's command instead
+    // of the damage set-up. Nothing without a motion row for the kind.
+    void RunCritical();
     // Writes the attack into the status record: the code for hand 0 or kinds 13-15, the even code
     // for hand 1.
     void WriteAttack(const PlayerAttackRequest& request, zk_int32 codeHand0, zk_int32 codeHand1);
@@ -132,6 +140,7 @@ public:
     const PlayerGuardValues& GetGuardValues() const { return m_guard; }
     zk_float32 GetLeanWeight() const { return m_leanWeight; }
     zk_int32 GetCriticalKind() const { return m_criticalKind; }
+    const ChrHandle& GetCriticalTarget() const { return m_criticalTarget; }
     // A spell's pending costs (the spell cast of the attack values sets them).
     void SetPendingSpell(zk_int32 spellAttackId, zk_float32 hitPointChange, zk_uint32 currencyCost) {
         m_pendingSpellId = spellAttackId;
@@ -147,6 +156,11 @@ private:
     friend class StepSink;
 
     const AttackCommand* GetCommand(zk_int32 hand) const { return m_commands[hand == 1 ? 1 : 0]; }
+    // The given command of the hand, else the manipulator's answer (kept in m_queried).
+    const AttackCommand* TakeCommand(zk_int32 hand);
+    // Main step 4: a requested grab, or a target that still resolves, with the move state active
+    // and neither the critical block word nor the combo word set.
+    bool CriticalMayRun() const;
     const PlayerAttackEnv& GetAttackEnv();
     ChrStatusRecord* Status() const;
     ChrMotionStateRecord* Motion() const;

@@ -3,7 +3,7 @@
 #include <new>
 
 #include "Title/Source/Game/Character/Ai/ChrAiRequestFlags.h"
-#include "Title/Source/Game/Character/Ai/PlayerAiStandIns.h"
+#include "Title/Source/Game/Character/Ai/PlayerAiCommandRecord.h"
 #include "Title/Source/Game/Character/Equip/ChrEquipStandIns.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
 #include "Title/Source/Game/Character/Status/ChrMotionStateRecord.h"
@@ -68,7 +68,7 @@ bool IsSpecial(const EquipWeaponParam& weapon) {
 
 }  // namespace PlayerAiDetail
 
-PlayerAi::PlayerAi(ZKKR::ZKAllocator* aiHeap, const ChrAiInitRecord* initRecord, PlayerAiOrders* orders)
+PlayerAi::PlayerAi(ZKKR::ZKAllocator* aiHeap, const ChrAiInitRecord* initRecord, PlayerAiCommandRecord* orders)
     : ChrAi(initRecord), m_orders(orders) {
     heap = aiHeap;
     PlayerAi::ClearRequests();
@@ -105,63 +105,71 @@ void PlayerAi::Reset() {
     if (m_orders) m_orders->Reset();
 }
 
+void PlayerAi::Update(const GameFrameRecord& frame) {
+    if (m_orders) m_orders->Reset();
+    ChrAi::Update(frame);
+}
+
 void PlayerAi::WriteOrders() {
     using namespace PlayerAiDetail;
     if (!m_orders) return;
-    PlayerAiOrders& out = *m_orders;
+    PlayerAiCommandRecord& out = *m_orders;
     const zk_uint32 bits = requestFlags;
 
-    // The object in use goes out with its entity each frame; a waiting motion request keeps the
-    // manipulator on it.
+    // The object in use is the record's target each frame, with the use the AI asks of it; a
+    // waiting motion request tells the controllers it is still the same object.
     const ChrAiMapObjectCtrl& mapObjects = mapObjectCtrl;
-    if (const TargetCtrl* object = mapObjects.GetTarget()) out.UseMapObject(object, object->GetEntity());
-    if (mapObjects.IsRequestPending()) out.ContinueMapObject(mapObjects.GetTarget());
-    out.SetFlag(4, mapObjects.FirstKindTest());
-    out.SetFlag(5, mapObjects.SecondKindTest());
+    if (const TargetCtrl* object = mapObjects.GetTarget())
+        out.SetTarget(GameEntityHandle::FromEntity(object->GetEntity()), mapObjects.GetAction());
+    if (mapObjects.IsRequestPending()) {
+        const TargetCtrl* object = mapObjects.GetTarget();
+        out.CheckTarget(object != nullptr ? GameEntityHandle::FromEntity(object->GetEntity()) : GameEntityHandle());
+    }
+    out.PressButton(4, mapObjects.FirstKindTest());
+    out.PressButton(5, mapObjects.SecondKindTest());
 
     if ((bits & kBitAction) != 0) {
         if (requestedActionId == kActionAttackChoice) {
-            // The attack record's choice becomes the slot, and the choice waits out its cooldown.
+            // The attack record's choice names the quick item, and the choice waits out its cooldown.
             const zk_int32 choice = attackRecord.PendingChoice();
             if (choice != -1) {
-                out.SelectSlot(choice);
+                out.UseItem(choice);
                 attackRecord.Start();
             }
         } else {
-            out.SetAction(requestedActionId);
+            out.SetActionCategory(requestedActionId);
         }
     }
 
-    if (m_requests[kRequest1].pending) out.PostRequest1(m_requests[kRequest1].a, m_requests[kRequest1].b);
-    if (m_requests[kRequest2].pending) out.PostRequest2(m_requests[kRequest2].a, m_requests[kRequest2].b);
-    if (m_requests[kRequest4].pending) out.SelectSlot(m_requests[kRequest4].a);
-    if (m_requests[kRequest5].pending) out.SelectSlot2(m_requests[kRequest5].a);
+    if (m_requests[kRequest1].pending) out.Attack(m_requests[kRequest1].a, m_requests[kRequest1].b);
+    if (m_requests[kRequest2].pending) out.Cast(m_requests[kRequest2].a, m_requests[kRequest2].b);
+    if (m_requests[kRequest4].pending) out.UseItem(m_requests[kRequest4].a);
+    if (m_requests[kRequest5].pending) out.SetCommandValue(m_requests[kRequest5].a);
 
-    out.SetFlag(1, (bits & (kBitFlag1A | kBitFlag1B)) != 0);
+    out.PressButton(1, (bits & (kBitFlag1A | kBitFlag1B)) != 0);
 
-    if (m_handPending[0]) out.HandRequest(0, m_handValues[0]);
-    if (m_handPending[1]) out.HandRequest(1, m_handValues[1]);
-    if (m_requests[kRequest3].pending)
-        out.PostRequest3(m_requests[kRequest3].a, static_cast<zk_uint8>(m_requests[kRequest3].b));
+    if (m_handPending[0]) out.SetByteValue(0, m_handValues[0]);
+    if (m_handPending[1]) out.SetByteValue(1, m_handValues[1]);
+    if (m_requests[kRequest3].pending) out.PressSide(m_requests[kRequest3].a, m_requests[kRequest3].b != 0);
 
     if ((bits & kBitSide) != 0) {
         const bool on = (bits & kBitSideOn) != 0;
-        out.SetFlag(6, on);
-        out.SetFlag(7, !on);
+        out.PressButton(6, on);
+        out.PressButton(7, !on);
     }
 
-    out.SetFlag(9, (bits & kBitFlag9) != 0);
-    out.SetFlag(10, (bits & kBitFlag10) != 0);
-    out.SetFlag(2, (flagBytes[1] & 0x01) != 0);
-    out.SetFlag(3, (flagBytes[2] & 0x20) != 0);
-    out.SetFlag(0, (bits & kBitFlag0) != 0);
-    out.SetFlag(8, (bits & kBitFlag8) != 0);
+    out.PressButton(9, (bits & kBitFlag9) != 0);
+    out.PressButton(10, (bits & kBitFlag10) != 0);
+    out.PressButton(2, (flagBytes[1] & 0x01) != 0);
+    out.PressButton(3, (flagBytes[2] & 0x20) != 0);
+    out.PressButton(0, (bits & kBitFlag0) != 0);
+    out.PressButton(8, (bits & kBitFlag8) != 0);
 
-    if ((bits & kBitAim) != 0) out.SetAim((bits & kBitAimOn) != 0, aimValue);
+    if ((bits & kBitAim) != 0) out.SetPairValue((bits & kBitAimOn) != 0 ? 1 : 0, aimValue);
 
-    out.vectors[0] = moveTarget;
-    out.vectors[1] = faceTarget;
-    out.vectors[2] = thirdDirection;
+    out.SetDirection(0, moveTarget);
+    out.SetDirection(1, faceTarget);
+    out.SetDirection(5, thirdDirection);
 }
 
 void PlayerAi::ClearRequests() {

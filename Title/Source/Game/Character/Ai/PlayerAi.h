@@ -1,17 +1,17 @@
 // The AI of a character with a player's body that the computer drives. It thinks with the
 // character AI's machinery, but where an enemy's AI steers through its manipulator this one fills
-// the player-AI orders record, which the player-AI manipulator turns into the character's logical
+// the AI command record, which the player-AI manipulator turns into the character's logical
 // input. Its two script hosts are player hosts: the player commands 6000-6005 leave requests
 // pending here until ClearRequests, and the player queries 6000-6008 end in the tests below.
 //
-// Made by the player-AI manipulator on its heap together with the orders record (not owned), and
+// Made by the player-AI manipulator on its heap together with the command record (not owned), and
 // destroyed with it. Every operation is O(1). Main thread only.
 #pragma once
 
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
 #include "Title/Source/Game/Character/Ai/ChrAi.h"
 
-class PlayerAiOrders;
+class PlayerAiCommandRecord;
 
 class alignas(16) PlayerAi : public ChrAi {
 public:
@@ -28,8 +28,8 @@ public:
         zk_int32 b = 0;
     };
 
-    // The character AI's construction, then the orders record is kept and every request cleared.
-    PlayerAi(ZKKR::ZKAllocator* heap, const ChrAiInitRecord* init, PlayerAiOrders* orders);
+    // The character AI's construction, then the command record is kept and every request cleared.
+    PlayerAi(ZKKR::ZKAllocator* heap, const ChrAiInitRecord* init, PlayerAiCommandRecord* orders);
 
     // Ids 0-9 and 62 request the action as any AI does; any other id posts request 1 with (0, 0).
     void RequestAction(zk_int32 actionId) override;
@@ -38,9 +38,12 @@ public:
     // Request counter 50 clear; basic movement or ladder idle active and no attack; and counter
     // 20 clear unless counter 28 or 29 is raised.
     bool CanActNow() override;
-    // The AI's reset, then the orders record's.
+    // The AI's reset, then the command record's per-frame clearing.
     void Reset() override;
-    // Copies this frame's decisions into the orders record: map-object use, the requested action
+    // The command record's per-frame clearing, then the character AI's update, which ends by
+    // filling the record (WriteOrders): what the AI asks lasts one frame.
+    void Update(const GameFrameRecord& frame) override;
+    // Copies this frame's decisions into the command record: map-object use, the requested action
     // or attack choice, the pending requests, the request-flag bits, the aim and the three vectors.
     // Only reads the pending requests.
     void WriteOrders() override;
@@ -87,14 +90,14 @@ public:
     // for the special flags, else by category (0 none, 3 for 23-25, 2 for 26-28, else 1).
     virtual zk_int32 GetWeaponClass(zk_int32 rightHand);
 
-    PlayerAiOrders* GetOrders() const { return m_orders; }
+    PlayerAiCommandRecord* GetOrders() const { return m_orders; }
     // Requests 1 to 5.
     const Request& GetRequest(zk_int32 n) const;
     bool IsHandPending(zk_int32 hand) const { return hand == 0 || hand == 1 ? m_handPending[hand] : false; }
     zk_int32 GetHandValue(zk_int32 hand) const { return hand == 0 || hand == 1 ? m_handValues[hand] : 0; }
 
 private:
-    PlayerAiOrders* m_orders = nullptr;
+    PlayerAiCommandRecord* m_orders = nullptr;
     Request m_requests[5];
     bool m_handPending[2] = {false, false};
     zk_int32 m_handValues[2] = {0, 0};

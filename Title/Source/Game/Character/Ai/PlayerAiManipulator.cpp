@@ -4,7 +4,7 @@
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
 #include "Title/Source/Game/Character/Core/ChrGameParamCalculator.h"
 #include "Title/Source/Game/Character/Ai/PlayerAi.h"
-#include "Title/Source/Game/Character/Ai/PlayerAiStandIns.h"
+#include "Title/Source/Game/Character/Ai/PlayerAiCommandRecord.h"
 #include "Title/Source/Game/World/GameManager.h"
 #include "Title/Source/Game/World/GameObjectCreation.h"
 
@@ -17,7 +17,7 @@ bool PlayerAiManipulator::Create(CharacterCtrl* character, const ChrAiInitRecord
     if (character == nullptr) return false;
     Release();
     ZKKR::ZKAllocator* heap = GetAllocator();
-    m_orders = NewGameObject<PlayerAiOrders>(heap, "PlayerAiOrders");
+    m_orders = NewGameObject<PlayerAiCommandRecord>(heap, "PlayerAiCommandRecord", character);
     if (m_orders != nullptr) m_ai = NewGameObject<PlayerAi>(heap, "PlayerAi", heap, setup, m_orders);
     if (m_ai == nullptr || !m_ai->Initialize(character, firstValue, secondValue, thirdValue)) {
         Release();
@@ -60,7 +60,7 @@ void PlayerAiManipulator::Update(const GameFrameRecord& frame) {
         m_orders->PostStep(frame.frameTime);
     }
     if (m_orders == nullptr) return;
-    const zk_uint8* sets = m_orders->actionFlagSets;
+    const zk_uint8* sets = m_orders->GetActionFlagSets();
     SetGroup0(static_cast<zk_uint16>(sets[0] | (sets[1] << 8)));
     SetGroup1(static_cast<zk_uint16>(sets[2] | (sets[3] << 8)), sets[4]);
     SetGroup2(static_cast<zk_uint32>(sets[5]) | (static_cast<zk_uint32>(sets[6]) << 8) |
@@ -76,10 +76,50 @@ Vector4 PlayerAiManipulator::GetVector(zk_int32 kind) const {
         return calculator != nullptr ? calculator->GetJumpVelocityNormal() : Vector4{0.0f, 0.0f, 0.0f, 0.0f};
     }
     if (m_orders == nullptr) return Vector4{0.0f, 0.0f, 0.0f, 0.0f};
-    switch (kind) {
-        case 0: return m_orders->vectors[0];
-        case 1: return m_orders->vectors[1];
-        case 5: return m_orders->vectors[2];
-        default: return Vector4{0.0f, 0.0f, 0.0f, 0.0f};
-    }
+    return m_orders->GetDirection(kind);
+}
+
+void PlayerAiManipulator::GetAttackCommand(zk_int32 hand, AttackCommand* out) const {
+    if (m_orders == nullptr) return ChrManipulator::GetAttackCommand(hand, out);
+    if (out != nullptr) *out = m_orders->GetAttackCommand(hand);
+}
+
+void PlayerAiManipulator::GetCastCommand(CastCommandHead* out) const {
+    if (m_orders == nullptr) return ChrManipulator::GetCastCommand(out);
+    if (out != nullptr) *out = m_orders->GetSpecialCommand();
+}
+
+void PlayerAiManipulator::GetSelection(ChrSelectionRecord* out) const {
+    if (m_orders == nullptr) return ChrManipulator::GetSelection(out);
+    if (out == nullptr) return;
+    const PlayerAiCommandRecord::ItemCommand& item = m_orders->GetItemCommand();
+    out->values[0] = item.item;
+    for (zk_int32 i = 0; i < 3; ++i) out->values[1 + i] = item.values[i];
+    out->counterRaised = item.counterRaised;
+    out->usable = item.second;
+}
+
+void PlayerAiManipulator::GetTargetInfo(ChrTargetInfo* out) const {
+    if (m_orders == nullptr) return ChrManipulator::GetTargetInfo(out);
+    if (out != nullptr) *out = m_orders->GetTargetCommand();
+}
+
+zk_int32 PlayerAiManipulator::GetNetworkIndex() const {
+    return m_orders != nullptr ? m_orders->GetCommandValue() : ChrManipulator::GetNetworkIndex();
+}
+
+zk_int32 PlayerAiManipulator::AiQueryA(zk_int32 argument) const {
+    return m_orders != nullptr ? m_orders->GetByteValue(argument) : ChrManipulator::AiQueryA(argument);
+}
+
+zk_int32 PlayerAiManipulator::GetAiValueA() const {
+    return m_orders != nullptr ? m_orders->GetActionCategory() : ChrManipulator::GetAiValueA();
+}
+
+void PlayerAiManipulator::GetAiPair(ChrAiPair* out) const {
+    if (m_orders == nullptr) return ChrManipulator::GetAiPair(out);
+    if (out == nullptr) return;
+    out->pointer = nullptr;
+    out->value = m_orders->GetPairFlag();
+    out->amount = m_orders->GetPairValue();
 }

@@ -786,10 +786,6 @@ zk_float32 AiPlayerGameParamCalculator::GetDodgeRateB(zk_float32 x) const {
     return m_npcPlayerRate;
 }
 
-zk_float32 AiPlayerGameParamCalculator::GetJumpRate() const {
-    return m_npcPlayerRate;
-}
-
 // ---- Lack-of-stats fillers
 
 void ChrLackOfStats::FillFromEquipment(ChrLackOfStatsRequest& request, const CharacterCtrl* character,

@@ -213,8 +213,9 @@ private:
     CharacterCtrl* m_owner;
 };
 
-// The calculator of the AI-driven player-like characters: dodge and jump rates from the
-// NpcPlayerStatusParam row the character row names.
+// The calculator of the AI-driven player-like characters: the two player-scaling queries (the
+// dodge rates, which the player's own calculator takes from its attributes) answer the factor of
+// the NpcPlayerStatusParam row the character row names; every other operation is the base's.
 class AiPlayerGameParamCalculator : public ChrGameParamCalculator {
 public:
     static constexpr zk_uint32 kNpcPlayerStatusRowBytesRead = 0x1C;
@@ -226,7 +227,6 @@ public:
     bool Initialize() override;
     zk_float32 GetDodgeRateA(zk_float32 x) const override;
     zk_float32 GetDodgeRateB(zk_float32 x) const override;
-    zk_float32 GetJumpRate() const override;
     // npcPlayerRate.
     zk_float32 GetNpcPlayerRate() const { return m_npcPlayerRate; }
 

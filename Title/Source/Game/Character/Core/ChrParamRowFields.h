@@ -82,6 +82,23 @@ inline constexpr ParamRowField<zk_float32> kDamageMultiplier{100};
 
 // The common row (ChrCommonParam, EnemyCommonParam).
 namespace ChrCommonParamRow {
+// The critical attacks a player may make on the character: its type word (1..3 allow them; also
+// the grab's target type) and, for the attack from behind and the two counters, the angle
+// allowance (radians, added to the weapon's), the elevation angle (radians), the height
+// difference and the horizontal distance at most.
+inline constexpr ParamRowField<zk_int32> kCriticalTypeWord{0};
+inline constexpr ParamRowField<zk_float32> kBackCriticalAngle{256};
+inline constexpr ParamRowField<zk_float32> kBackCriticalElevation{260};
+inline constexpr ParamRowField<zk_float32> kBackCriticalHeight{264};
+inline constexpr ParamRowField<zk_float32> kBackCriticalDistance{268};
+inline constexpr ParamRowField<zk_float32> kCounterBAngle{272};
+inline constexpr ParamRowField<zk_float32> kCounterBElevation{276};
+inline constexpr ParamRowField<zk_float32> kCounterBHeight{280};
+inline constexpr ParamRowField<zk_float32> kCounterBDistance{284};
+inline constexpr ParamRowField<zk_float32> kCounterAAngle{288};
+inline constexpr ParamRowField<zk_float32> kCounterAElevation{292};
+inline constexpr ParamRowField<zk_float32> kCounterAHeight{296};
+inline constexpr ParamRowField<zk_float32> kCounterADistance{300};
 // The navigation search value.
 inline constexpr ParamRowField<zk_int32> kNaviSearch{4};
 // The stamina penalty time.

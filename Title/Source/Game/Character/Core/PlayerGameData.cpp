@@ -153,8 +153,11 @@ bool PlayerGameData::ApplyAttributes(const StatusBlock& other, zk_uint32 cost) {
 }
 
 void PlayerGameData::Recompute() {
+    RecomputeStatus(m_status);
+}
+
+void PlayerGameData::RecomputeStatus(StatusBlock& s) const {
     using namespace PlayerGameDataDetail;
-    StatusBlock& s = m_status;
     for (zk_int32 i = 0; i < kAttributeCount; ++i)
         s.effectiveAttributes[i] = SaturateI16(static_cast<zk_int32>(s.baseAttributes[i]) + m_bonuses.attributes[i]);
     zk_int32 sum = 0;

@@ -144,6 +144,10 @@ public:
     zk_int16 GetEffectiveAttribute(zk_int32 n) const;
     zk_int16 GetLevel() const { return m_status.level; }
     const StatusBlock& GetStatusBlock() const { return m_status; }
+    // Another block's effective attributes (its bought ones plus this data's bonus snapshot),
+    // derived values and level, as this data computes its own: what the level-up screen's copy
+    // shows before it is applied.
+    void RecomputeStatus(StatusBlock& block) const;
     const PlayerEffectBonuses& GetBonusSnapshot() const { return m_bonuses; }
 
     // ---- Derived values

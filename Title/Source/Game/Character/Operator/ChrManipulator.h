@@ -70,10 +70,12 @@ struct ChrReceivedState {
     zk_uint8 values[3] = {0, 0, 0};
 };
 
-// A pointer with a value that the AI hands to its character.
+// A pointer with a value that the AI hands to its character, and the angle of a player AI's turn
+// request (whose flag byte is the value).
 struct ChrAiPair {
     void* pointer = nullptr;
     zk_int32 value = 0;
+    zk_float32 amount = 0.0f;
 };
 
 class ChrManipulator {

@@ -142,6 +142,8 @@ struct ChrMotionStateRecord {
     zk_int32 guardStartWord = 0;
     zk_int32 guardLockWords[2] = {0, 0};
     zk_int32 twoHandWord = 0;
+    // The critical attack's grab motion: the motion row's id, whose millions name the throw.
+    zk_int32 grabMotionWord = 0;
     zk_int32 busyWord = 0;
     zk_int32 castMoveWord = 0;
     // Non-zero while the animation holds an enemy's shot (an enemy attack controller counts it).

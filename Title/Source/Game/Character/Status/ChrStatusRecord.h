@@ -857,6 +857,19 @@ struct alignas(16) ChrStatusRecord {
     // Critical attacks are blocked while this is set; the rolling flag a critical counter reads.
     zk_int32 criticalBlockWord = 0;
     zk_uint8 rollingFlag = 0;
+    // What a critical attack reads of its candidate: the untouchable word (set: no critical
+    // attack takes the character), the override word (bit 1 set: no attack from behind) and the
+    // two counter flags (a counter attack may take the character). What it writes of the
+    // attacker for the throw's script: the grab target type (1 or 2, 0 other), the critical
+    // damage parameter id and the grab animation and grab motion words.
+    zk_int32 untouchableWord = 0;
+    zk_uint32 criticalOverrideWord = 0;
+    zk_uint8 counterAFlag = 0;
+    zk_uint8 counterBFlag = 0;
+    zk_int32 grabTargetType = 0;
+    zk_int32 criticalDamageParamId = 0;
+    zk_int32 grabAnimationWord = 0;
+    zk_int32 grabMotionWord = 0;
     // The attack rate (1.0 default) and the slope lean: the slope flag, the lean vector and weight.
     zk_float32 attackRate = 1.0f;
     zk_uint8 slopeFlag = 0;
@@ -906,6 +919,8 @@ struct alignas(16) ChrStatusRecord {
     zk_int32 buildUpBlockWord = 0;
     zk_int32 damageInfoKind = 0;
     zk_int32 damageInfoValue = 0;
+    // The seconds an AI-driven player's cast waits after its weapon effect starts.
+    zk_float32 castTriggerDelay = 0.0f;
     void SetDamageInfo(zk_int32 kind, zk_int32 value) {
         damageInfoKind = kind;
         damageInfoValue = value;

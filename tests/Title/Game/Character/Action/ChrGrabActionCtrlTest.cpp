@@ -364,6 +364,16 @@ TEST_F(GrabTest, AttackSlotsBeyondTwoChangeNothing) {
     EXPECT_FLOAT_EQ(grab->GetAttackSlot(2).firstRadiusScale, 2.0f);
 }
 
+TEST_F(GrabTest, ACounterThrowNamesThePartnerAndThrowsOnlyWithAGrabRow) {
+    G* grab = ThrowerGrab();
+    EXPECT_FALSE(grab->StartCounterThrow(kGrabId + 1, Handle(other)));
+    EXPECT_EQ(grab->grabTarget.GetCharacter(), other) << "the partner is named even without a row";
+    EXPECT_EQ(manager.createCount, 0);
+    EXPECT_TRUE(grab->StartCounterThrow(kGrabId, Handle(thrown)));
+    EXPECT_EQ(grab->grabTarget.GetCharacter(), thrown);
+    EXPECT_EQ(manager.createCount, 1);
+}
+
 TEST_F(GrabTest, ReceivedThrowMessagesApplyOnlyToRemotelyDrivenCharacters) {
     ChrThrowMessage message;
     message.throwId = 5;

@@ -8,17 +8,17 @@
 
 #include "Title/Game/Character/Input/ChrInputTestSupport.h"
 #include "Title/Source/Game/Character/Ai/PlayerAi.h"
-#include "Title/Source/Game/Character/Ai/PlayerAiStandIns.h"
 #include "Title/Source/Game/Character/Script/PlayerOrvaneCtrl.h"
 #include "Title/Source/Game/Target/TargetStandIn.h"
 #include "Title/Source/Game/World/GameEntity.h"
 #include "Title/Source/Game/World/WorldModule.h"
 #include "Title/Source/Game/Map/MapStandIns.h"
 #include "Title/Game/Character/Ai/ChrAiStandInControl.h"
+#include "Title/Game/Character/Ai/RecordingPlayerAiCommandRecord.h"
 
 namespace PlayerAiTest {
 
-typedef PlayerAiOrders::Call Call;
+typedef RecordingPlayerAiCommandRecord::Call Call;
 
 // A character with its records, equipment data and equipment assembly.
 class PlayerBody : public ChrInputTestSupport::InputCharacter {
@@ -49,7 +49,7 @@ protected:
     void SetSlot(zk_int32 slot, bool active) { body.motion.nodeStates[slot] = active ? kNodeStateActive : 0; }
 
     PlayerBody body;
-    PlayerAiOrders orders;
+    RecordingPlayerAiCommandRecord orders;
     PlayerAi ai;
 };
 
@@ -257,9 +257,9 @@ TEST_F(PlayerAiTest, WriteOrdersPassesTheRequestsInOrderAndTheFlagBitsAndLeavesT
     ai.PostHandRequest(1, 9);
     ai.PostHandRequest(2, 5);  // no hand 2
     ai.WriteOrders();
-    EXPECT_EQ(orders.calls, (std::vector<Call>{{"HandRequest", 1, 9}}));
+    EXPECT_EQ(orders.calls, (std::vector<Call>{{"SetByteValue", 1, 9}}));
 
-    orders = PlayerAiOrders();
+    orders.calls.clear();
     ai.RequestAction(4);
     ai.PostRequest1(1, 2);
     ai.PostRequest2(3, 4);
@@ -276,33 +276,44 @@ TEST_F(PlayerAiTest, WriteOrdersPassesTheRequestsInOrderAndTheFlagBitsAndLeavesT
     ai.thirdDirection = {7.0f, 8.0f, 9.0f, 0.0f};
     ai.WriteOrders();
     const std::vector<Call> expected = {
-        {"SetAction", 4},      {"PostRequest1", 1, 2}, {"PostRequest2", 3, 4},
-        {"SelectSlot", 6},     {"SelectSlot2", 7},     {"HandRequest", 0, 8},
-        {"HandRequest", 1, 9}, {"PostRequest3", 5, 1}, {"SetAim", 1, 0, nullptr, 0.5f},
+        {"SetActionCategory", 4}, {"Attack", 1, 2},          {"Cast", 3, 4},
+        {"UseItem", 6},           {"SetCommandValue", 7},    {"SetByteValue", 0, 8},
+        {"SetByteValue", 1, 9},   {"PressSide", 5, 1},       {"SetPairValue", 1, 0, 0, 0.5f},
     };
     EXPECT_EQ(orders.calls, expected);
-    // Flags 0 (bit 23) and 10 (bit 7) stay off; flag 7 is the inverse of bit 18.
-    const bool flags[PlayerAiOrders::kFlagCount] = {false, true,  true, true, false, false,
-                                                    true,  false, true, true, false};
-    for (zk_int32 n = 0; n < PlayerAiOrders::kFlagCount; ++n) EXPECT_EQ(orders.flags[n], flags[n]) << n;
-    EXPECT_EQ(orders.vectors[0].y, 2.0f);
-    EXPECT_EQ(orders.vectors[1].z, 6.0f);
-    EXPECT_EQ(orders.vectors[2].x, 7.0f);
+    // Buttons 0 (bit 23) and 10 (bit 7) stay released; button 7 is the inverse of bit 18.
+    const bool buttons[PlayerAiCommandRecord::kButtonTypeCount] = {false, true,  true, true, false, false,
+                                                                   true,  false, true, true, false};
+    for (zk_int32 n = 0; n < PlayerAiCommandRecord::kButtonTypeCount; ++n)
+        EXPECT_EQ(orders.buttons[n], buttons[n]) << n;
+    EXPECT_EQ(orders.GetDirection(0).y, 2.0f);
+    EXPECT_EQ(orders.GetDirection(1).z, 6.0f);
+    EXPECT_EQ(orders.GetDirection(5).x, 7.0f);
+    // What the real record made of them: category 4 (0:0), then 1 from button 1, the byte values, the side press of a
+    // hand other than 0 (2:2), the guard hold of button 9 and the aim's turn request (1:14).
+    EXPECT_EQ(orders.GetActionCategory(), 1);
+    EXPECT_TRUE(orders.TestBit(0, 0));
+    EXPECT_EQ(orders.GetByteValue(0), 8);
+    EXPECT_EQ(orders.GetByteValue(1), 9);
+    EXPECT_TRUE(orders.TestBit(2, 2));
+    EXPECT_TRUE(orders.IsGuardHeld());
+    EXPECT_TRUE(orders.TestBit(1, 14));
+    EXPECT_EQ(orders.GetPairValue(), 0.5f);
     EXPECT_TRUE(ai.GetRequest(1).pending) << "writing only reads the requests";
 
-    // Without bit 17 flags 6 and 7 keep what they were; without bit 24 no aim; bit 1 alone sets
-    // flag 1; after ClearRequests nothing is posted.
+    // Without bit 17 buttons 6 and 7 are not touched; without bit 24 no aim; bit 1 alone presses
+    // button 1; after ClearRequests nothing is posted.
     orders.calls.clear();
-    orders.flags[7] = true;
+    orders.buttons[7] = true;
     ai.ClearRequests();
     ai.requestFlags = 1u << 1;
     ai.flagBytes[1] = 0;
     ai.WriteOrders();
     EXPECT_TRUE(orders.calls.empty());
-    EXPECT_TRUE(orders.flags[1]);
-    EXPECT_TRUE(orders.flags[6]);
-    EXPECT_TRUE(orders.flags[7]);
-    EXPECT_FALSE(orders.flags[2]) << "the flag bytes are written every frame";
+    EXPECT_TRUE(orders.buttons[1]);
+    EXPECT_TRUE(orders.buttons[6]);
+    EXPECT_TRUE(orders.buttons[7]);
+    EXPECT_FALSE(orders.buttons[2]) << "the flag bytes are written every frame";
 
     // Action 62 selects the attack record's pending choice and starts its cooldown; without a
     // choice (-1) nothing goes out.
@@ -314,16 +325,16 @@ TEST_F(PlayerAiTest, WriteOrdersPassesTheRequestsInOrderAndTheFlagBitsAndLeavesT
     EXPECT_FALSE(ai.attackRecord.IsStarted());
     ai.attackStepCounter = 1;  // no status row: choice 0
     ai.WriteOrders();
-    EXPECT_EQ(orders.calls, (std::vector<Call>{{"SelectSlot", 0}}));
+    EXPECT_EQ(orders.calls, (std::vector<Call>{{"UseItem", 0}}));
     EXPECT_TRUE(ai.attackRecord.IsStarted());
     EXPECT_EQ(ai.attackRecord.GetCooldown(), ChrAiAttackRecord::kCooldownSeconds);
 
-    // A negative action id is not an action.
-    orders.calls.clear();
+    // A negative action id is not an action: the record keeps its category and bit 0:0 clear.
+    orders.Reset();
     ai.requestFlags = 1u;
     ai.requestedActionId = -1;
     ai.WriteOrders();
-    EXPECT_TRUE(orders.calls.empty());
+    EXPECT_FALSE(orders.TestBit(0, 0));
 }
 
 class PlayerAiMapObjectTest : public PlayerAiTest {
@@ -352,34 +363,39 @@ TEST_F(PlayerAiMapObjectTest, TheObjectInUseGoesOutWithItsEntityAndAWaitingMotio
     Status().SetStatusFlag(ChrStatusFlag::LadderAboveTaken, true);
     Status().SetStatusFlag(ChrStatusFlag::LadderBelowTaken, true);
     ai.WriteOrders();
-    EXPECT_EQ(orders.calls,
-              (std::vector<Call>{{"UseMapObject", 0, 0, &target}, {"ContinueMapObject", 0, 0, &target}}));
-    EXPECT_EQ(orders.usedEntity, &object);
-    EXPECT_TRUE(orders.flags[4]);
-    EXPECT_FALSE(orders.flags[5]) << "the second kind test wants mode 1";
+    const zk_uint32 word = GameEntityHandle::FromEntity(&object).GetWord();
+    EXPECT_EQ(orders.calls, (std::vector<Call>{{"SetTarget", mapObjects.GetAction(), 0, word},
+                                               {"CheckTarget", 0, 0, word}}));
+    EXPECT_EQ(orders.GetTargetCommand().target.GetWord(), word);
+    EXPECT_EQ(orders.TestBit(2, 19), word != 0) << "the object waited for is the target";
+    EXPECT_TRUE(orders.buttons[4]);
+    EXPECT_FALSE(orders.buttons[5]) << "the second kind test wants mode 1";
 
     // An ended use has no object, but its end motion still waits.
     orders.calls.clear();
     mapObjects.SetMode(1);
     mapObjects.End(true);
     ai.WriteOrders();
-    EXPECT_EQ(orders.calls, (std::vector<Call>{{"ContinueMapObject", 0, 0, nullptr}}));
-    EXPECT_FALSE(orders.flags[4]);
-    EXPECT_TRUE(orders.flags[5]);
+    EXPECT_EQ(orders.calls, (std::vector<Call>{{"CheckTarget", 0, 0, 0}}));
+    EXPECT_FALSE(orders.TestBit(2, 19)) << "no object is never the target";
+    EXPECT_FALSE(orders.buttons[4]);
+    EXPECT_TRUE(orders.buttons[5]);
 }
 
-TEST_F(PlayerAiTest, ResetAlsoResetsTheOrdersAndTheAiKeepsNoThinkTimers) {
-    orders.flags[3] = true;
-    orders.vectors[1] = {1.0f, 1.0f, 1.0f, 1.0f};
-    orders.scales[0] = 0.25f;
-    orders.scales[1] = 4.0f;
+TEST_F(PlayerAiTest, ResetAlsoClearsTheCommandRecordAndTheAiKeepsNoThinkTimers) {
+    orders.PressButton(2, true);
+    orders.SetDirection(0, {1.0f, 1.0f, 1.0f, 1.0f});
+    orders.SetDirection(5, {1.0f, 1.0f, 1.0f, 1.0f});
+    orders.SetByteValue(0, 3);
     ai.Reset();
     EXPECT_EQ(ChrAiStandInRecordOf(&ai).resetCount, 1) << "the AI's own reset runs first";
-    EXPECT_FALSE(orders.flags[3]);
-    EXPECT_EQ(orders.vectors[1].x, 0.0f);
-    EXPECT_EQ(orders.scales[0], 1.0f);
-    EXPECT_EQ(orders.scales[1], 1.0f);
-    EXPECT_EQ(orders.subRecordResets, 1);
+    EXPECT_EQ(orders.resets, 1);
+    EXPECT_FALSE(orders.TestBit(1, 0));
+    EXPECT_FALSE(orders.TestBit(2, 11));
+    EXPECT_EQ(orders.GetDirection(0).x, 0.0f);
+    EXPECT_EQ(orders.GetDirection(5).x, 0.0f);
+    EXPECT_EQ(orders.GetDirection(5).z, 1.0f);
+    EXPECT_EQ(orders.GetByteValue(0), 3) << "values are read only with their bits and stay";
 
     ai.UpdateThinkTimers(0.5f);
     EXPECT_EQ(ChrAiStandInRecordOf(&ai).thinkTimerSteps, 0);

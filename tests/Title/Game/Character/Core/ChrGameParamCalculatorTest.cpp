@@ -655,7 +655,7 @@ TEST_F(CalculatorTest, TheAiPlayerRateComesFromItsNpcPlayerStatusRow) {
     EXPECT_NEAR(calculator.GetNpcPlayerRate(), 0.8f, 1e-6f);
     EXPECT_NEAR(calculator.GetDodgeRateA(3.0f), 0.8f, 1e-6f);
     EXPECT_NEAR(calculator.GetDodgeRateB(3.0f), 0.8f, 1e-6f);
-    EXPECT_NEAR(calculator.GetJumpRate(), 0.8f, 1e-6f);
+    EXPECT_EQ(calculator.GetJumpRate(), 1.0f) << "the jump rate is not one of the two player-scaling queries";
 
     // A table whose rows stop short of the rate is refused: a new calculator keeps 1.0.
     ChrParamRow shortRow{5, AiPlayerGameParamCalculator::kNpcPlayerStatusRowBytesRead - 1};

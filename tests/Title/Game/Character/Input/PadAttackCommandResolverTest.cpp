@@ -6,6 +6,7 @@
 #include "Title/Source/Game/Character/Core/PlayerGameData.h"
 #include "Title/Game/Character/Input/PadAttackTestSupport.h"
 #include "Title/Source/Game/Character/Input/PadAttackCommandResolver.h"
+#include "Title/Source/Game/Character/Core/PlayerGameData.h"
 #include "Title/Source/Game/Character/Status/ChrStatusRecord.h"
 
 namespace PadAttackCommandResolverTest {

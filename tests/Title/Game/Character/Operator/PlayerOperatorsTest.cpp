@@ -10,7 +10,7 @@
 #include "Title/Game/Character/Input/ChrInputTestSupport.h"
 #include "Title/Source/Game/Character/Ai/PlayerAi.h"
 #include "Title/Source/Game/Character/Ai/PlayerAiManipulator.h"
-#include "Title/Source/Game/Character/Ai/PlayerAiStandIns.h"
+#include "Title/Source/Game/Character/Ai/PlayerAiCommandRecord.h"
 #include "Title/Source/Game/Character/Input/ChrPadManipulator.h"
 #include "Title/Source/Game/Character/Operator/PlayerAiOperator.h"
 #include "Title/Source/Game/Character/Operator/PlayerNetworkManipulator.h"
@@ -125,24 +125,27 @@ TEST_F(PlayerOperatorsTest, WithoutASetupRecordTheAiDrivesAndKeepsTheNetworkOnSt
         ASSERT_EQ(ais.registeredAis.size(), 1u);
         EXPECT_EQ(ais.registeredAis[0], playerAi);
 
-        // A frame: the orders' per-frame part cleared, the AI thinks, the post-step runs, then the
-        // first three flag sets become request-bit groups 0-2.
-        PlayerAiOrders* orders = ai->GetOrders();
-        orders->actionFlagSets[0] = 0x01;  // 0:0
-        orders->actionFlagSets[4] = 0x80;  // 1:23
-        orders->actionFlagSets[8] = 0x40;  // 2:30
+        // A frame: the record cleared, the AI thinks and fills it, the post-step runs, then the
+        // first three flag sets become request-bit groups 0-2 and the queries read the record.
+        PlayerAiCommandRecord* orders = ai->GetOrders();
+        ASSERT_NE(orders, nullptr);
+        EXPECT_EQ(orders->GetCharacter(), &character);
+        playerAi->PostRequest3(1, true);  // side press of hand 1: 2:2
+        playerAi->PostHandRequest(1, 9);  // byte value 1: 2:12
         GameFrameRecord frame;
         frame.frameTime = 0.25f;
         op->Update(frame);
-        EXPECT_EQ(orders->frameClears, 1);
-        EXPECT_EQ(orders->postSteps, 1);
-        EXPECT_EQ(orders->lastPostStepTime, 0.25f);
-        EXPECT_TRUE(ai->TestBit0(0));
-        EXPECT_TRUE(ai->TestBit1(23));
-        EXPECT_TRUE(ai->TestBit2(30));
-        EXPECT_FALSE(ai->TestBit0(1));
-        // The AI writes the vectors while it thinks; the queries read them from the orders.
-        orders->vectors[2] = Vector4{1.0f, 2.0f, 3.0f, 0.0f};
+        EXPECT_TRUE(ai->TestBit2(2));
+        EXPECT_TRUE(ai->TestBit2(12));
+        EXPECT_EQ(ai->AiQueryA(1), 9);
+        EXPECT_FALSE(ai->TestBit2(1));
+        EXPECT_FALSE(ai->TestBit0(0));
+        EXPECT_EQ(ai->GetNetworkIndex(), -1) << "no command value was asked for";
+        // Requests stay pending, so the next frame writes them again after the clearing.
+        op->Update(frame);
+        EXPECT_TRUE(ai->TestBit2(2));
+        // The AI writes the directions while it thinks; the queries read them from the record.
+        orders->SetDirection(5, Vector4{1.0f, 2.0f, 3.0f, 0.0f});
         EXPECT_EQ(ai->GetVector(5).y, 2.0f);
         EXPECT_EQ(ai->GetVector(3).y, 0.0f);
         // Kind 6: the jump velocity of the character's parameters (3 along its facing, +Z).
@@ -170,7 +173,7 @@ TEST_F(PlayerOperatorsTest, WithoutASetupRecordTheAiDrivesAndKeepsTheNetworkOnSt
 TEST_F(PlayerOperatorsTest, AnAiOperatorThatCannotMakeItsPartsFailsAndLeavesNothing) {
     AiManagerStandInControl& ais = GetAiManagerStandInControl();
     CountingAllocator heap;
-    for (const char* failing : {"PlayerAiManipulator", "PlayerAiOrders", "PlayerAi", "PlayerNetworkManipulator"}) {
+    for (const char* failing : {"PlayerAiManipulator", "PlayerAiCommandRecord", "PlayerAi", "PlayerNetworkManipulator"}) {
         SCOPED_TRACE(failing);
         GetGameObjectCreationControl().failCreation = {failing};
         NetCharacter character(6, &heap);
