@@ -16,7 +16,8 @@
 #include "Title/StandIns/SaveDataStandInControl.h"
 #include "Title/StandIns/SfxStandInControl.h"
 #include "Title/StandIns/SoundManagerStandInControl.h"
-#include "Title/Source/Game/EnemyGenerator/EnemyGeneratorServicesStandIn.h"
+#include "Title/Source/Game/Navigation/NavigationStandIn.h"
+#include "Title/Source/Game/World/GameDataStandIns.h"
 
 inline void ResetStandInControls() {
     ResetAiManagerStandInControl();
@@ -32,5 +33,7 @@ inline void ResetStandInControls() {
     ResetSaveDataStandInControl();
     ResetSfxStandInControl();
     ResetSoundManagerStandInControl();
-    ResetEnemyGeneratorServicesStandInRecord();
+    GetSnapStartToFloorStandIn() = SnapStartToFloorStandIn();
+    GetPlayerSaveRecordStandIn() = PlayerSaveRecordStandIn();
+    GetEventPointsStandIn().clear();
 }

@@ -7,6 +7,7 @@
 #include "Title/Source/Game/EnemyGenerator/EnemyGeneratorAreaChrStatus.h"
 #include "Title/Source/Game/EnemyGenerator/EnemyGeneratorCtrl.h"
 #include "Title/Source/Game/EnemyGenerator/EnemyGeneratorManager.h"
+#include "Title/Source/Game/EnemyGenerator/EnemyGeneratorPacketCtrl.h"
 #include "Title/Source/Game/Event/EventStandIn.h"
 #include "Title/Source/Game/Map/MapManagerStandIn.h"
 #include "Title/Source/Game/Online/OnlineServicesStandIn.h"
@@ -203,6 +204,8 @@ void EnemyGeneratorAreaCtrl::RunRespawnTimer(EnemyGeneratorCtrl* generator, Enem
     if (respawnRow > 0 && ChrFindRespawnRowTime(respawnRow, &wait) && wait > record->deathTime) return;
     generator->Replace();
     record->Reset();
-    if (EnemyGeneratorPacketCtrl* packets = manager != nullptr ? manager->GetPacketCtrl() : nullptr)
+    // Peers name generators by their index in the bound map's block: only that block's go out.
+    EnemyGeneratorPacketCtrl* packets = manager != nullptr ? manager->GetPacketCtrl() : nullptr;
+    if (packets != nullptr && manager->IsBoundMap(generator->GetMapId()))
         packets->SendRespawn(static_cast<zk_uint8>(generator->GetIndex()));
 }

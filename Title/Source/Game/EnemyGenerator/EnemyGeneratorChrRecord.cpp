@@ -13,7 +13,8 @@
 #include "Title/Source/Game/Character/Status/ChrStatusAbnormalities.h"
 #include "Title/Source/Game/EnemyGenerator/EnemyGeneratorAreaCtrl.h"
 #include "Title/Source/Game/EnemyGenerator/EnemyGeneratorCtrl.h"
-#include "Title/Source/Game/EnemyGenerator/EnemyGeneratorDeadCounterStandIn.h"
+#include "Title/Source/Game/EnemyGenerator/EnemyGeneratorDeadCounter.h"
+#include "Title/Source/Game/EnemyGenerator/EnemyGeneratorPacketCtrl.h"
 #include "Title/Source/Game/EnemyGenerator/EnemyGeneratorManager.h"
 #include "Title/Source/Game/Event/EventStandIn.h"
 #include "Title/Source/Game/Map/MapManagerStandIn.h"
@@ -238,7 +239,8 @@ void EnemyGeneratorChrRecord::Snapshot() {
         alertByte = 0;
         if (IsLocallyControlled() && m_generator != nullptr) {
             EnemyGeneratorManager* manager = EnemyGeneratorChrRecordDetail::ManagerOf(m_generator);
-            if (EnemyGeneratorPacketCtrl* packets = manager != nullptr ? manager->GetPacketCtrl() : nullptr)
+            EnemyGeneratorPacketCtrl* packets = manager != nullptr ? manager->GetPacketCtrl() : nullptr;
+            if (packets != nullptr && manager->IsBoundMap(m_generator->GetMapId()))
                 packets->SendAlertCleared(static_cast<zk_uint8>(m_generator->GetIndex()));
         }
     }
@@ -489,10 +491,9 @@ void EnemyGeneratorChrRecord::WriteTransfer(zk_uint8 (&out)[kTransferSize]) cons
     StoreFloat(out + 8, position[1]);
     StoreFloat(out + 12, position[2]);
     out[16] = destroyedParts;
-    // Truncated toward zero; a heading is within -pi..pi, anything else (never stored by this
-    // record) goes as 0 rather than an undefined conversion.
-    const zk_int16 wireYaw = std::isfinite(yaw) && std::fabs(yaw) < 32767.0f ? static_cast<zk_int16>(yaw) : 0;
-    ZKUT::StoreLittleEndian16(out + 18, static_cast<zk_uint16>(wireYaw));
+    // The spawn packet's angle scale (32767 per half turn), not whole radians: a guest's enemy
+    // faces within 1e-4 rad of the host's.
+    ZKUT::StoreLittleEndian16(out + 18, static_cast<zk_uint16>(EnemyGeneratorPacketCtrl::QuantizeYaw(yaw)));
     for (zk_int32 i = 0; i < 4; ++i) StoreInt(out + 20 + 4 * i, i == 1 ? (words[i] & ~kLocalControlBit) : words[i]);
     std::memcpy(out + 36, packedValues, sizeof(packedValues));
     out[42] = static_cast<zk_uint8>(GetDeathKind() | ((weaponSlot & 0x0F) << 2) |
@@ -514,7 +515,7 @@ bool EnemyGeneratorChrRecord::ReadTransfer(const zk_uint8 (&in)[kTransferSize]) 
     position[0] = at[0];
     position[1] = at[1];
     position[2] = at[2];
-    yaw = static_cast<zk_float32>(static_cast<zk_int16>(ZKUT::LoadLittleEndian16(in + 18)));
+    yaw = EnemyGeneratorPacketCtrl::DequantizeYaw(static_cast<zk_int16>(ZKUT::LoadLittleEndian16(in + 18)));
     std::memcpy(packedValues, in + 36, sizeof(packedValues));
     UnpackValues();
     for (zk_int32 i = 0; i < 4; ++i) words[i] = LoadInt(in + 20 + 4 * i);

@@ -176,6 +176,7 @@ public:
     static zk_uint16 StoredId(const zk_uint8* stored) {
         return static_cast<zk_uint16>(stored[4] | (stored[5] << 8));
     }
+    // The transfer form's yaw goes as the spawn packet's: trunc(wrapped yaw x 32767 / pi).
     void WriteTransfer(zk_uint8 (&out)[kTransferSize]) const;
     // False (the record untouched) for an item with a non-finite position.
     bool ReadTransfer(const zk_uint8 (&in)[kTransferSize]);

@@ -11,7 +11,7 @@
 #include "Title/Source/Game/Character/Core/CharacterManager.h"
 #include "Title/Source/Game/EnemyGenerator/EnemyGeneratorAreaCtrl.h"
 #include "Title/Source/Game/EnemyGenerator/EnemyGeneratorChrRecord.h"
-#include "Title/Source/Game/EnemyGenerator/EnemyGeneratorDeadCounterStandIn.h"
+#include "Title/Source/Game/EnemyGenerator/EnemyGeneratorDeadCounter.h"
 #include "Title/Source/Game/EnemyGenerator/EnemyGeneratorManager.h"
 #include "Title/Source/Game/EnemyGenerator/EnemyGeneratorSpawning.h"
 #include "Title/Source/Game/Event/EventStandIn.h"
@@ -23,6 +23,7 @@
 #include "Title/Source/Game/World/CheckedParamTable.h"
 #include "Title/Source/Game/World/GameDataManager.h"
 #include "Title/Source/Game/World/GameDataStandIns.h"
+#include "Title/Source/Game/World/AppVectorUtil.h"
 #include "Title/Source/Game/World/GameManager.h"
 
 namespace EnemyGeneratorCtrlDetail {
@@ -60,9 +61,10 @@ zk_int32 PlaythroughCycle() {
     return status != nullptr ? status->cycle : 0;
 }
 
+// The local player, the one the manager ranks generators by too.
 CharacterCtrlBase* PlayerCharacter() {
     CharacterManager* characters = Characters();
-    return characters != nullptr ? characters->GetPlayer(0) : nullptr;
+    return characters != nullptr ? characters->FindLocalPlayer() : nullptr;
 }
 
 Vector4 PositionOf(const CharacterCtrlBase* character) {
@@ -107,14 +109,16 @@ Vector4 RowPosition(const void* placementRow) {
 
 Vector4 RowRotation(const void* placementRow) {
     using namespace EnemyGeneratorPlacementRow;
-    const Vector4 angles{ReadRow(placementRow, kAngles) * kDegreesToRadians,
-                         ReadRow(placementRow, kAngles.At(1)) * kDegreesToRadians,
-                         ReadRow(placementRow, kAngles.At(2)) * kDegreesToRadians, 0.0f};
-    Matrix44 rotation;
-    MatrixFromEulerAngles(angles, &rotation);
-    Vector4 out;
-    Matrix44::ToUnitQuaternion(&out, &rotation);
-    return out;
+    // The half-angle quaternion of the three angles (degrees in the row).
+    return QuaternionFromEulerAngles(ReadRow(placementRow, kAngles) * kDegreesToRadians,
+                                     ReadRow(placementRow, kAngles.At(1)) * kDegreesToRadians,
+                                     ReadRow(placementRow, kAngles.At(2)) * kDegreesToRadians);
+}
+
+// A map part a generator stands on or is placed at counts only once its level is loaded.
+bool IsLoadedToLevel(const GameEntity* entity) {
+    const MapEntity* map = MapEntity::CastFrom(const_cast<GameEntity*>(entity));
+    return map != nullptr && map->IsLevelAvailable(0);
 }
 
 Matrix44 WorldMatrixOf(const GameEntity* entity) {
@@ -293,7 +297,7 @@ GameEntity* EnemyGeneratorCtrl::GetPlacedEntity() const {
 
 GameEntity* EnemyGeneratorCtrl::FindFloorPart() {
     GameEntity* placed = GetPlacedEntity();
-    if ((flags & kFlagPlacedEntity) != 0 && placed == nullptr) return nullptr;
+    if ((flags & kFlagPlacedEntity) != 0 && !EnemyGeneratorCtrlDetail::IsLoadedToLevel(placed)) return nullptr;
     const zk_uint8 mode = GetPlacementMode();
     if (mode == 0 || mode == 2) {
         // Mode 0 looks down from just above the generator, mode 2 up from just below it.
@@ -318,7 +322,7 @@ GameEntity* EnemyGeneratorCtrl::FindFloorPart() {
 bool EnemyGeneratorCtrl::ResolveSpawnPoint() {
     if (record != nullptr && (record->stateFlags & EnemyGeneratorChrRecord::kHasState) != 0) {
         if ((flags & kFlagPlacedEntity) != 0 && GetPlacedEntity() == nullptr) return false;
-        return record->spawnPart.GetEntity() != nullptr;
+        return EnemyGeneratorCtrlDetail::IsLoadedToLevel(record->spawnPart.GetEntity());
     }
     GameEntity* part = FindFloorPart();
     if (part == nullptr) return false;

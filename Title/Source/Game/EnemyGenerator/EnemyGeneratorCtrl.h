@@ -237,7 +237,7 @@ public:
     zk_int32 GetPackedOrigin() const;
     static zk_int32 PackOrigin(zk_int32 slot, zk_int32 id, zk_int32 index);
 
-    // Public as the Part's data model: the manager links and moves, the block binds.
+    // Public: the manager links and moves, the block binds.
     GameEntityHandle floorPart;
     EnemyGeneratorCtrl* next = nullptr;
     EnemyGeneratorAreaCtrl* area = nullptr;

@@ -13,7 +13,8 @@
 #include "Title/Source/Game/EnemyGenerator/EnemyGeneratorAreaChrStatus.h"
 #include "Title/Source/Game/EnemyGenerator/EnemyGeneratorAreaCtrl.h"
 #include "Title/Source/Game/EnemyGenerator/EnemyGeneratorCtrl.h"
-#include "Title/Source/Game/EnemyGenerator/EnemyGeneratorDeadCounterStandIn.h"
+#include "Title/Source/Game/EnemyGenerator/EnemyGeneratorDeadCounter.h"
+#include "Title/Source/Game/EnemyGenerator/EnemyGeneratorPacketCtrl.h"
 #include "Title/Source/Game/Map/MapManagerStandIn.h"
 #include "Title/Source/Game/Map/MapStandIns.h"
 #include "Title/Source/Game/Online/OnlineServicesStandIn.h"
@@ -151,7 +152,7 @@ bool IsValidSlot(zk_int32 slot) { return slot >= 0 && slot < EnemyGeneratorManag
 EnemyGeneratorManager::EnemyGeneratorManager(ZKKR::ZKAllocator* heap) : m_heap(heap) {
     if (heap != nullptr) m_resourceList = ZKUT::PODVector<EnemyGeneratorCtrl*>(heap);
     m_deadCounter = EnemyGeneratorManagerDetail::NewOnHeap<EnemyGeneratorDeadCounter>(heap);
-    m_packetCtrl = EnemyGeneratorManagerDetail::NewOnHeap<EnemyGeneratorPacketCtrl>(heap);
+    m_packetCtrl = EnemyGeneratorManagerDetail::NewOnHeap<EnemyGeneratorPacketCtrl>(heap, this);
 }
 
 EnemyGeneratorManager::~EnemyGeneratorManager() {
@@ -270,11 +271,7 @@ void EnemyGeneratorManager::Update(const GameFrameRecord& frame) {
     RunDespawn();
     RunSpawnSelect();
     RunWake();
-    if (m_startPending) {
-        const zk_float32 position[4] = {m_startPosition.x, m_startPosition.y, m_startPosition.z, m_startPosition.w};
-        const zk_float32 rotation[4] = {m_startRotation.x, m_startRotation.y, m_startRotation.z, m_startRotation.w};
-        SpawnPlayer(m_startMapId, m_startFlag, position, rotation);
-    }
+    if (m_startPending) SpawnPlayer();
     OrderResources();
 }
 
@@ -594,8 +591,9 @@ void EnemyGeneratorManager::DestroyBlock(zk_int32 slot) {
 }
 
 void EnemyGeneratorManager::RequestBlockCreate(const MapAreaCtrl* area, const ParamTable* generatorTable) {
-    (void)generatorTable;  // the dead counter keys its entries by slot and id as they come
     if (area == nullptr || !EnemyGeneratorManagerDetail::IsValidSlot(area->slot)) return;
+    // The dead counter learns the block's ids before its records bind their item-pack words.
+    if (m_deadCounter != nullptr) m_deadCounter->BuildTable(area->mapId, generatorTable);
     const zk_int8 slot = static_cast<zk_int8>(area->slot);
     zk_int8* entry = nullptr;
     for (zk_int8& pending : m_pendingCreate)

@@ -12,6 +12,8 @@
 // missing, a slot is outside 0..41 or a block is not created. Game thread only, no locks.
 #pragma once
 
+#include <vector>
+
 #include "ClassLibrary/Core/Kernel/ZKAllocator.h"
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
 #include "ClassLibrary/Core/Math/ZKVector4.h"
@@ -92,15 +94,100 @@ public:
     // (null for none); out takes the hit point.
     MapEntity* CastDown(Vector4* out, const Vector4& position, zk_float32 up, zk_float32 length);
 
-    // ---- Services whose full behaviour comes with the generators' network and zone services
-    // (EnemyGeneratorServicesStandIn.cpp answers them for now).
-    void SpawnPlayer(zk_int32 mapId, zk_uint8 area, const zk_float32* position, const zk_float32* rotation);
+    // ---- Spawn requests. RequestSpawn answers the packed origin of the generator's character
+    // (-1 unless the generator exists, may spawn more and has a record); a generator out of sight
+    // or held only has its record placed. With send and the bound map, peers receive packet 79.
+    zk_int32 RequestSpawn(EnemyGeneratorCtrl* generator, zk_uint32 spawnFlags, const Vector4& position,
+                          const Vector4& rotation, bool reset, bool send);
+    zk_int32 RequestSpawnById(zk_int32 mapId, zk_int32 id, zk_uint32 spawnFlags, const Vector4& position,
+                              const Vector4& rotation, bool reset, bool send);
+    // RequestSpawn at the generator's own spawn point, without sending; the character or null.
+    CharacterCtrl* SpawnAtOwnPoint(GameEntityHandle generator, bool reset);
+    // A spawn of generator id in the slot's map at one of the map's event points matching category
+    // and filter, ordered against reference: point choice - 1 (the first for 0 or below, the last
+    // beyond the count), facing the point's way or, with facePlayer, the player. -1 without a
+    // point or a generator.
+    zk_int32 SpawnAtEventPoint(zk_int32 slot, zk_int32 id, zk_int32 reference, zk_int32 category, zk_int32 filter,
+                               zk_int32 choice, bool facePlayer, bool reset, bool send);
+    // Among Active generators with records, the one farthest from the player moves to Despawning
+    // and is returned; null without a player or candidate.
+    EnemyGeneratorCtrl* PickFarthestActive();
+
+    // ---- Deaths and removals.
+    // deathFlag marks the record dead by a remote report; the live character is removed, Active
+    // moves to Despawning and Despawning to Idle. With send and the bound map, packet 80.
+    void OnCharacterDead(EnemyGeneratorCtrl* generator, bool deathFlag, bool send);
+    void OnRecordCharacterDead(EnemyGeneratorChrRecord* record, bool deathFlag, bool send);
+    void OnGeneratorCharacterDead(GameEntityHandle generator);
+    // A dead character is to be removed: through its generator when its origin names a record,
+    // else it is marked for deletion.
+    void OnDeathActionFinished(CharacterCtrl* character, bool deathFlag, bool send);
+    // The record of the character's origin is marked dead; bit2 and bit3 go to deathState bits 2
+    // and 3 (its death action is running). False when the character has no record.
+    bool MarkCharacterDead(CharacterCtrl* character, bool remote, zk_uint8 kind, bool quiet, bool bit2, bool bit3);
+    void ClearDeathBit2(CharacterCtrl* character);
+    void ClearDeathBit3(CharacterCtrl* character);
+    // The record back at its spawn point; with the bound map, packet 81.
+    void ResetRecordToSpawn(EnemyGeneratorChrRecord* record);
+
+    // ---- Zones, areas and rest.
+    // Where the player starts; Update creates the player through SpawnPlayer while start is
+    // pending (the game manager sets it).
+    void SetPlayerStart(zk_int32 mapId, zk_uint8 startFlag, const Vector4& position, const Vector4& rotation);
+    void SetStartPending(bool pending) { m_startPending = pending; }
+    // Creates the local player at the stored start (CharacterManager::CreatePlayer) and hands it
+    // to the game manager (GameManager::TakePlayer); null while the map's area or the character
+    // manager is missing or the creation fails (start stays pending).
+    CharacterCtrl* SpawnPlayer();
+    // The flag word the created player reads a saved player record of the kind with (kind 1:
+    // everything when the game data's option bit is set, kind 2 everything, kind 3 bit 2, others
+    // nothing; bit 0 for a summoned player).
+    static zk_uint32 PlayerReadFlags(zk_int32 kind, bool optionBit, bool summoned);
+    // A player exists and the start is no longer pending.
     bool IsPlayerPlaced() const;
-    void OnDamage(GameEntity* attacker, GameEntity* target, const HitDamageResult& result);
-    void OnCharacterHit(CharacterCtrl* target, CharacterCtrl* attacker);
+    // Forces (mapId, zone) as the current zone from the next frame; RestoreZone undoes it.
+    void OverrideZone(zk_int32 mapId, zk_uint8 zone);
+    void RestoreZone();
     void OnZoneChanged(zk_int32 oldMapId, zk_uint8 oldZone, zk_int32 newMapId, zk_uint8 newZone);
     void OnObservedPartChanged(GameEntityHandle oldPart, GameEntityHandle newPart);
-    void OnCharacterDead(EnemyGeneratorCtrl* generator, bool deathFlag, bool send);
+    // The map's area loader unloads an area (slots 0..41): its generators leave every list.
+    void OnAreaUnloaded(const MapAreaCtrl* area);
+    // The player rests: characters removed, records reset, spent generators Exhausted.
+    void RestAll();
+    // An event value changed: every block re-reads its conditions; spent generators may wake.
+    void OnValueEntryChanged(zk_int32 entryId);
+
+    // ---- Hits: a hit that took effect on a generated character (attacker may be a bullet).
+    void OnCharacterHit(GameEntity* attacker, GameEntity* target, const HitDamageResult* result);
+
+    // ---- Look-ups.
+    EnemyGeneratorChrRecord* FindRecordById(zk_int32 mapId, zk_int32 id) const;
+    void CollectGroup(std::vector<EnemyGeneratorCtrl*>* out, zk_int32 slot, zk_int32 groupId) const;
+    // The record a packed origin names (slot in the low byte, below 42; index from bit 22).
+    EnemyGeneratorChrRecord* GetRecordFromPacked(zk_int32 packed) const;
+    // The live character of that record; null for -1.
+    CharacterCtrl* FindCharacterByOrigin(zk_int32 packed) const;
+    CharacterCtrl* FindCharacterBySlotAndId(zk_int32 slot, zk_int32 id) const;
+    CharacterCtrl* FindCharacterByMapAndId(zk_int32 mapId, zk_int32 id) const;
+    // True for a character without a generator (or whose generator is gone); else whether its
+    // generator's zone mask holds both zones.
+    bool HasZones(zk_int32 zoneA, zk_int32 zoneB, const CharacterCtrl* character) const;
+    zk_int32 GetScriptCounter(const CharacterCtrl* character, zk_int32 n) const;
+    static zk_int32 GetRecordScriptCounter(const EnemyGeneratorChrRecord* record, zk_int32 n);
+    // True unless online with a summon manager whose bound map differs from mapId.
+    bool IsBoundMap(zk_int32 mapId) const;
+    // Whether the observed part's groups, or those under the group's remote players, meet mask.
+    bool IsGroupMaskWatched(const EnemyGeneratorGroupMask& mask) const;
+    // CastDown's ray; out takes the hit point; whether something was hit.
+    bool DropToFloor(Vector4* out, const Vector4& position, zk_float32 up, zk_float32 length);
+    zk_uint32 GetRecentHitCount() const { return m_recentHitCount; }
+
+    // ---- Persistence and packets (the dead counter and the packet receiver).
+    // The map's item-pack words lose their transient bits (the game manager reloads the map).
+    void ClearTransientBits(zk_int32 mapId);
+    // The packet receiver's registration for types 77-81 (all or none) and its removal.
+    bool RegisterPackets();
+    void UnregisterPackets();
 
     // ---- State.
     ZKKR::ZKAllocator* GetHeap() const { return m_heap; }
@@ -138,6 +225,10 @@ public:
     zk_int8 GetPendingCreate(zk_uint32 i) const { return i < kPendingCount ? m_pendingCreate[i] : -1; }
     zk_int8 GetPendingDestroy(zk_uint32 i) const { return i < kPendingCount ? m_pendingDestroy[i] : -1; }
     bool IsStartPending() const { return m_startPending; }
+    zk_int32 GetStartMapId() const { return m_startMapId; }
+    zk_uint8 GetStartFlag() const { return m_startFlag; }
+    const Vector4& GetStartPosition() const { return m_startPosition; }
+    const Vector4& GetStartRotation() const { return m_startRotation; }
 
 private:
     struct RecentHit {

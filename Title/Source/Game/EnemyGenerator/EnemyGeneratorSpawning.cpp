@@ -1,5 +1,7 @@
 #include "Title/Source/Game/EnemyGenerator/EnemyGeneratorSpawning.h"
 
+#include "Title/Source/Game/Character/Core/ChrUtilityRoutines.h"
+
 #include <cmath>
 
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
@@ -123,6 +125,20 @@ MapEntity* CastDown(Vector4* out, const Vector4& position, zk_float32 up, zk_flo
     return hit;
 }
 
+bool DropToFloor(Vector4* out, const Vector4& position, zk_float32 up, zk_float32 length) {
+    GameManager* game = GetGameManager();
+    PXWorld* world = game != nullptr ? game->GetPhysicsWorld() : nullptr;
+    if (world == nullptr) return false;
+    const Vector4 start{position.x, position.y + up, position.z, 1.0f};
+    PXRayCastInput input;
+    input.Init(start, Vector4{0.0f, -length, 0.0f, 0.0f}, EnemyGeneratorCtrl::kFloorRayFilter);
+    PXRayCastOutput output;
+    world->CastRay(input, output);
+    if (!output.hit) return false;
+    if (out != nullptr) *out = Vector4{start.x, start.y - length * output.fraction, start.z, 1.0f};
+    return true;
+}
+
 }  // namespace EnemyGeneratorSpawning
 
 // ---- The manager's creation members
@@ -171,8 +187,7 @@ CharacterCtrl* EnemyGeneratorManager::CreateCharacter(EnemyGeneratorChrRecord* r
 CharacterCtrl* EnemyGeneratorManager::SpawnFromRecord(EnemyGeneratorChrRecord* record) {
     if (record == nullptr) return nullptr;
     const Vector4 position{record->position[0], record->position[1], record->position[2], 1.0f};
-    const zk_float32 half = record->yaw * 0.5f;
-    const Vector4 rotation{0.0f, std::sin(half), 0.0f, std::cos(half)};
+    const Vector4 rotation = YawToQuaternion(record->yaw);
     const zk_uint32 flags =
         (record->stateFlags & EnemyGeneratorChrRecord::kHasState) == 0 ? EnemyGeneratorSpawning::kSpawnFresh : 0u;
     return CreateCharacter(record, record->GetGenerator(), position, rotation, record->spawnPart, flags);

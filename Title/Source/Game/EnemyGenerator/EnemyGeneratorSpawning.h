@@ -28,5 +28,7 @@ CharacterCreateRequest BuildCreateRequest(const EnemyGeneratorChrRecord& record,
 // the game's physics world with filter 31; the map entity hit (null when nothing is hit or there
 // is no world) and out the hit point. One physics query.
 MapEntity* CastDown(Vector4* out, const Vector4& position, zk_float32 up, zk_float32 length);
+// The same ray: out takes the hit point of whatever it hits; whether something was hit.
+bool DropToFloor(Vector4* out, const Vector4& position, zk_float32 up, zk_float32 length);
 
 }  // namespace EnemyGeneratorSpawning

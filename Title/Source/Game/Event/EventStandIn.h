@@ -253,3 +253,21 @@ namespace EventDeaths {
 void NotifyDeath(CharacterCtrl* character, const GameEntityHandle& killer);
 GameEntity* FindNearestEventPoint(const Vector4& position);
 }  // namespace EventDeaths
+
+// The event point manager is told of the new player (it re-registers its listeners for it); logs
+// "EventPointManager.OnPlayerCreated".
+void EventPointsOnPlayerCreated(CharacterCtrl* player);
+
+// The event point manager's points of a map that match a category and a filter, ordered against
+// a reference (the AI's spawns at event points place generated enemies there). The stand-in
+// answers the points tests set for (map id, category, filter), in their order.
+struct EventPointStandIn {
+    zk_int32 mapId = -1;
+    zk_int32 category = 0;
+    zk_int32 filter = 0;
+    Vector4 position{0.0f, 0.0f, 0.0f, 1.0f};
+    Vector4 rotation{0.0f, 0.0f, 0.0f, 1.0f};
+};
+std::vector<EventPointStandIn>& GetEventPointsStandIn();
+std::vector<EventPointStandIn> EventPointsFind(zk_int32 mapId, zk_int32 reference, zk_int32 category,
+                                               zk_int32 filter);

@@ -470,3 +470,7 @@ bool ChrMapActionServicesFake::GetBoneModelPosition(const CharacterCtrl*, zk_int
     *out = bones[static_cast<zk_uint32>(bone)].position;
     return true;
 }
+
+void MapDropItemLot(CharacterCtrl* character) {
+    (void)character;
+}

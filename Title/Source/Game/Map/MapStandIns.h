@@ -614,3 +614,7 @@ public:
     std::vector<Notice> ropeNotices;
     std::vector<Notice> eventNotices;
 };
+
+// A dying generated character's item lot, dropped at its dead end: no item lots are placed yet,
+// so nothing drops.
+void MapDropItemLot(CharacterCtrl* character);

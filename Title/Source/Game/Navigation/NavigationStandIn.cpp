@@ -7,6 +7,7 @@
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
 #include "ClassLibrary/Core/Reflection/ZKRuntimeClass.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrlBase.h"
+#include "Title/Source/Game/World/GameCallLog.h"
 #include "Title/Source/Game/World/NaviGraphLocationComponent.h"
 
 void NvLocationFinder::SetPosition(const Vector4& position) {
@@ -54,4 +55,17 @@ void DemoChrNaviGraphLocationComponent::GetLocationPosition(Vector4* out) const 
         m_character->GetPosition(out);
     else
         *out = Vector4{0.0f, 0.0f, 0.0f, 1.0f};
+}
+
+SnapStartToFloorStandIn& GetSnapStartToFloorStandIn() {
+    static SnapStartToFloorStandIn answers;
+    return answers;
+}
+
+Vector4 SnapStartToFloor(const Vector4& start) {
+    GameCallLog::Add("Navigation", "SnapStartToFloor");
+    const SnapStartToFloorStandIn& answers = GetSnapStartToFloorStandIn();
+    Vector4 moved = start;
+    if (answers.hasFloor) moved.y = answers.floorY;
+    return moved;
 }

@@ -377,6 +377,14 @@ CharacterCtrl* NetIdToCharacter(zk_int32 id) {
 }
 
 // The one angle convention of every packet: the sync record's.
+zk_float32 NetWrapAngle(zk_float32 angle) {
+    constexpr zk_float32 kPi = 3.1415927f;
+    constexpr zk_float32 kTwoPi = 2.0f * kPi;
+    const zk_float32 r = std::fmod(std::fabs(angle), kTwoPi);
+    if (angle >= 0.0f) return r >= kPi ? r - kTwoPi : r;
+    return r >= kPi ? kTwoPi - r : -r;
+}
+
 zk_float32 NetPitchFromDirection(const Vector4& d) {
     return ChrSyncRecord::PitchOf(d.x, d.y, d.z);
 }

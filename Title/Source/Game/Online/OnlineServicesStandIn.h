@@ -246,10 +246,38 @@ struct NetPendingSpEffect {
 
 class NetSummonPendingStore {
 public:
+    // The player's start as the summon manager answers it: a start byte, and when the query is
+    // answered a flag byte (1: summoned) and a value.
+    zk_uint8 GetStartByte() const { return startByte; }
+    bool QueryStart(zk_uint8* flag, zk_int32* value) const {
+        if (!startAnswered) return false;
+        if (flag != nullptr) *flag = startFlagByte;
+        if (value != nullptr) *value = startValue;
+        return startAnswered;
+    }
+    zk_uint8 startByte = 0;
+    bool startAnswered = false;
+    zk_uint8 startFlagByte = 0;
+    zk_int32 startValue = 0;
+    // The online group's bound map (-1: none) and the draw-group masks (low, high) of the map parts
+    // under the remote players, at most three.
+    zk_int32 boundMapId = -1;
+    struct PartGroups {
+        zk_uint64 low = 0;
+        zk_uint64 high = 0;
+    };
+    std::vector<PartGroups> remotePartGroups;
     void Add(zk_int32 playerIndex, const SpEffectNetPending::Packet& packet) {
         held.push_back({playerIndex, packet});
     }
     std::vector<NetPendingSpEffect> held;
+    // The bound map as the summon manager answers it (its watched id), and the peer whose world
+    // that map is (-1 for none; tests set it).
+    void GetWatchedId(zk_int32* mapId) const {
+        if (mapId != nullptr) *mapId = boundMapId;
+    }
+    NetPeerId GetWatchedMapOwner() const { return boundMapOwner; }
+    NetPeerId boundMapOwner = -1;
 };
 
 // The online layer's enemy manager: per synchronised enemy (16-bit id) its flag bits (bit 0
@@ -594,6 +622,11 @@ GameEntity* NetIdToEntity(zk_int32 id);
 zk_int32 NetEntityToId(const GameEntity* entity);
 
 CharacterCtrl* NetIdToCharacter(zk_int32 id);
+
+// The angle wrapped into -pi..pi: r = fmod(|a|, 2 pi); r for a at or above 0 (r - 2 pi when r is
+// at least pi), -r below 0 (2 pi - r when r is at least pi), so pi becomes -pi and -pi becomes pi.
+// In float arithmetic with pi = 3.1415927, as the packets quantise it.
+zk_float32 NetWrapAngle(zk_float32 angle);
 
 // atan2(y, sqrt(x² + z²)) and atan2(x, z), each in [-pi, pi].
 zk_float32 NetPitchFromDirection(const Vector4& direction);

@@ -204,3 +204,21 @@ ItemInventory* GetItemInventory() {
     static ItemInventory s_inventory;
     return &s_inventory;
 }
+
+PlayerSaveRecordStandIn& GetPlayerSaveRecordStandIn() {
+    static PlayerSaveRecordStandIn record;
+    return record;
+}
+
+void GameDataOnPlayerRecordRead() { GameCallLog::Add("GameDataManager", "OnPlayerRecordRead"); }
+
+bool PlayerDataKeepRecord(zk_int32 kind, const zk_uint8 (&record)[PlayerSaveRecordStandIn::kSize]) {
+    PlayerSaveRecordStandIn& kept = GetPlayerSaveRecordStandIn();
+    kept.kind = kind;
+    for (zk_uint32 i = 0; i < PlayerSaveRecordStandIn::kSize; ++i) kept.bytes[i] = record[i];
+    kept.hasRecord = true;
+    GameCallLog::AddValue("PlayerGameData", "KeepRecord", kind);
+    return true;
+}
+
+void GameDataRefreshPlayerState() { GameCallLog::Add("GameDataManager", "RefreshPlayerState"); }

@@ -348,3 +348,20 @@ ItemInventory* GetItemInventory();
 
 // The souls a kill of a character of the level rewards, until the player data lands: 100 a level.
 zk_int32 PlayerRewardForLevel(zk_int32 level);
+
+// The player data's player record (860 bytes) with its kind, and the game data's option bit
+// that asks a kind-1 record to be read in full; what the start of play reads or keeps. The
+// hand-overs log "GameDataManager.OnPlayerRecordRead", "PlayerGameData.KeepRecord <kind>" and
+// "GameDataManager.RefreshPlayerState".
+struct PlayerSaveRecordStandIn {
+    static constexpr zk_uint32 kSize = 860;
+    bool hasRecord = false;
+    zk_int32 kind = 0;
+    zk_uint8 bytes[kSize] = {};
+    bool optionBit = false;
+};
+PlayerSaveRecordStandIn& GetPlayerSaveRecordStandIn();
+void GameDataOnPlayerRecordRead();
+// Stores the kind and the record and marks that the player data holds one; true.
+bool PlayerDataKeepRecord(zk_int32 kind, const zk_uint8 (&record)[PlayerSaveRecordStandIn::kSize]);
+void GameDataRefreshPlayerState();

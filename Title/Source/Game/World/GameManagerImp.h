@@ -345,6 +345,7 @@ public:
     zk_float32 GetLeaveTimer() const { return m_leaveTimer; }
     zk_float32 GetLoadWait() const { return m_loadWait; }
     zk_int32 GetStartValue() const { return m_startValue; }
+    zk_int32 GetStartKind() const override { return m_startValue; }
     zk_int32 GetCurrentMapId() const { return m_currentMapId; }
     zk_uint8 GetCurrentAreaByte() const { return m_currentAreaByte; }
     const NowLoadingSequencer& GetSequencer() const { return m_sequencer; }

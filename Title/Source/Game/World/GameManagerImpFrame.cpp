@@ -415,9 +415,20 @@ void GameManagerImp::ComputeStartPlacement() {
 void GameManagerImp::WaitArea(const GameFrameRecord& frame) {
     RunSettleFrame(frame);
     if (m_mapManager && m_characterManager && m_enemyGeneratorManager && m_mapManager->IsAreaLoaded(m_currentMapId) &&
-        m_mapManager->IsMapReady(m_currentMapId) && AreCharacterResourcesReady() && !GetPlayerCharacter()) {
+        m_mapManager->IsMapReady(m_currentMapId) && AreCharacterResourcesReady() && !GetPlayerCharacter() &&
+        !m_enemyGeneratorManager->IsPlayerPlaced()) {
         ComputeStartPlacement();
-        m_enemyGeneratorManager->SpawnPlayer(m_currentMapId, m_currentAreaByte, m_startPosition, m_startRotation);
+        const Vector4 position{m_startPosition[0], m_startPosition[1], m_startPosition[2], m_startPosition[3]};
+        const Vector4 rotation{m_startRotation[0], m_startRotation[1], m_startRotation[2], m_startRotation[3]};
+        m_enemyGeneratorManager->SetPlayerStart(m_currentMapId, m_currentAreaByte, position, rotation);
+        m_enemyGeneratorManager->SetStartPending(true);
+        GameCallLog::AddValue("EnemyGeneratorManager", "SpawnPlayer", m_currentMapId);
+        if (!m_enemyGeneratorManager->SpawnPlayer()) {
+            // No player could be created (the title has no player row): the stand-in player
+            // takes its place, so the world does not wait for it for ever.
+            m_enemyGeneratorManager->SetStartPending(false);
+            SetLocalPlayerStandInExists(true);
+        }
     }
     bool ready = true;
     if (m_mapManager && m_enemyGeneratorManager) {
@@ -491,7 +502,8 @@ void GameManagerImp::EnterWorld(const GameFrameRecord& frame) {
     RunEnterFrame(frame);
     PlayerCharacter* player = GetPlayerCharacter();
     const bool ready = (!m_mapManager || m_mapManager->AreAllAreasReady()) &&
-                       (!m_enemyGeneratorManager || m_enemyGeneratorManager->IsPlayerPlaced()) &&
+                       (!m_enemyGeneratorManager || m_enemyGeneratorManager->IsPlayerPlaced() ||
+                        LocalPlayerStandInExists()) &&
                        (!player || player->IsReady()) && (!m_netBasicManager || !m_netBasicManager->HasPendingJoin());
     m_sequencer.request = (!ready || (m_netBasicManager && m_netBasicManager->HasPendingWork())) ? 1 : 0;
     m_sequencer.Run(m_feManager);

@@ -3,10 +3,10 @@
 
 #include "Title/Game/EnemyGenerator/EnemyGeneratorBlockTestSupport.h"
 #include "Title/Source/Game/Character/Core/ChrRespawnTableStandIn.h"
-#include "Title/Source/Game/EnemyGenerator/EnemyGeneratorDeadCounterStandIn.h"
+#include "Title/Source/Game/EnemyGenerator/EnemyGeneratorDeadCounter.h"
+#include "Title/Source/Game/EnemyGenerator/EnemyGeneratorPacketCtrl.h"
 #include "Title/Source/Game/Event/EventStandIn.h"
 #include "Title/Source/Game/Map/MapStandIns.h"
-#include "Title/Source/Game/World/GameCallLog.h"
 
 using namespace EnemyGeneratorBlockTestSupport;
 
@@ -83,22 +83,24 @@ TEST_F(AreaCtrlTest, ADeadRecordRespawnsWhenItsTimeReachesTheDelayButNotForAGues
         EnemyGeneratorChrRecord* record = Record(2);
         ASSERT_NE(record, nullptr);
         record->MarkDead(false, 1, false);
-        GameCallLog::Clear();
-        GameCallLog::SetEnabled(true);
+        NetSessionManager session;
+        NetSetSessionManager(&session);
         zk_int32 frames = 0;
         while (record->IsDead() && frames < 10) {
             block->Update(0.25f, kMapId, EnemyGeneratorGroupMask::All());
             ++frames;
         }
-        GameCallLog::SetEnabled(false);
+        NetSetSessionManager(nullptr);
         if (guest) {
             EXPECT_TRUE(record->IsDead());
-            EXPECT_TRUE(GameCallLog::Lines().empty());
+            EXPECT_TRUE(session.sent.empty());
         } else {
             EXPECT_EQ(frames, 4);
             EXPECT_EQ(record->hitPoints, kCycleOneHitPoints);
             EXPECT_EQ(record->deathTime, 0.0f);
-            EXPECT_EQ(GameCallLog::Lines(), std::vector<std::string>{"EnemyGeneratorPacketCtrl.SendRespawn 1"});
+            ASSERT_EQ(session.sent.size(), 1u);
+            EXPECT_EQ(session.sent[0].type, EnemyGeneratorPacketCtrl::kRespawn);
+            EXPECT_EQ(session.sent[0].body, std::vector<zk_uint8>{1});
         }
         SetNetManagerRegistry(nullptr);
     }

@@ -1,7 +1,8 @@
 // What the block and record tests share: a game in play whose character manager holds one
 // EnemyParam row (1001) and a map area in slot 3, and blocks built from generator, character and
 // placement tables written for the test (each generator row names character row 50, and each has
-// a placement row unless the test leaves it out). The block's tables stay with the fixture.
+// a placement row unless the test leaves it out; the dead counter learns the rows' ids). The
+// block's tables stay with the fixture.
 #pragma once
 
 #include <memory>
@@ -17,6 +18,7 @@
 #include "Title/Source/Game/EnemyGenerator/EnemyGeneratorAreaCtrl.h"
 #include "Title/Source/Game/EnemyGenerator/EnemyGeneratorChrRecord.h"
 #include "Title/Source/Game/EnemyGenerator/EnemyGeneratorCtrl.h"
+#include "Title/Source/Game/EnemyGenerator/EnemyGeneratorDeadCounter.h"
 #include "Title/Source/Game/EnemyGenerator/EnemyGeneratorManager.h"
 #include "Title/Source/Game/Map/MapManagerStandIn.h"
 #include "Title/Source/Game/Online/OnlineServicesStandIn.h"
@@ -91,6 +93,8 @@ protected:
         info.generatorTable = &generatorTable;
         info.characterTable = &characterTable;
         info.placementTable = &placementTable;
+        // As the area loader's block request would: the dead counter learns the block's ids.
+        if (EnemyGeneratorDeadCounter* counter = generators->GetDeadCounter()) counter->BuildTable(kMapId, &generatorTable);
         block = std::make_unique<EnemyGeneratorAreaCtrl>(info);
         status = std::make_unique<EnemyGeneratorAreaChrStatus>(GetGlobalHeapAllocator(), generators);
         ASSERT_TRUE(status->Build(block.get(), stored));

@@ -13,7 +13,8 @@
 #include "Title/App/GameTestSupport.h"
 #include "Title/Game/EnemyGenerator/EnemyGeneratorTestWorld.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
-#include "Title/Source/Game/World/GameCallLog.h"
+#include "Title/Source/Game/EnemyGenerator/EnemyGeneratorPacketCtrl.h"
+#include "Title/Source/Game/Online/OnlineServicesStandIn.h"
 
 namespace EnemyGeneratorChrRecordLiveTest {
 
@@ -42,7 +43,6 @@ protected:
         ASSERT_NE(record, nullptr);
     }
     void TearDown() override {
-        GameCallLog::SetEnabled(false);
         CharacterManager* characters = world->Characters();
         world.reset();
         characters->ClearLists();
@@ -68,17 +68,29 @@ TEST_F(LiveRecordTest, ASnapshotFollowsTheCharacterAndClearsItsAlertOnce) {
     world44.row[3] = Vector4{3.0f, 0.0f, -4.0f, 1.0f};
     character->SetWorldMatrix(world44);
     record->alertByte = 2;
-    GameCallLog::Clear();
-    GameCallLog::SetEnabled(true);
+    NetManagerRegistry registry;
+    NetSessionManager session;
+    SetNetManagerRegistry(&registry);
+    NetSetSessionManager(&session);
     record->Snapshot();
     record->Snapshot();
-    GameCallLog::SetEnabled(false);
+    // Online, a record of a map other than the group's bound map sends nothing.
+    NetSummonPendingStore summons;
+    summons.boundMapId = kMap + 1;
+    registry.summons = &summons;
+    record->alertByte = 1;
+    record->Snapshot();
+    EXPECT_EQ(record->alertByte, 0);
+    NetSetSessionManager(nullptr);
+    SetNetManagerRegistry(nullptr);
     EXPECT_EQ(record->position[0], 3.0f);
     EXPECT_EQ(record->position[2], -4.0f);
     EXPECT_NEAR(record->yaw, 1.5707964f, 1e-5f);
     EXPECT_EQ(record->hitPoints, character->GetVitalValue());
     EXPECT_EQ(record->alertByte, 0);
-    EXPECT_EQ(GameCallLog::Lines(), std::vector<std::string>{"EnemyGeneratorPacketCtrl.SendAlertCleared 0"});
+    ASSERT_EQ(session.sent.size(), 1u);
+    EXPECT_EQ(session.sent[0].type, EnemyGeneratorPacketCtrl::kAlertCleared);
+    EXPECT_EQ(session.sent[0].body, std::vector<zk_uint8>{0});
 
     // Released, the record keeps the last snapshot.
     world44.row[3] = Vector4{5.0f, 0.0f, 5.0f, 1.0f};

@@ -9,7 +9,7 @@
 #include "Fixtures/DamageParamWriter.h"
 #include "Title/Game/EnemyGenerator/EnemyGeneratorBlockTestSupport.h"
 #include "Title/Source/Game/Character/Status/ChrStatusAbnormalities.h"
-#include "Title/Source/Game/EnemyGenerator/EnemyGeneratorDeadCounterStandIn.h"
+#include "Title/Source/Game/EnemyGenerator/EnemyGeneratorDeadCounter.h"
 #include "Title/Source/Game/Event/EventStandIn.h"
 #include "Title/Source/Game/World/GameCallLog.h"
 #include "Title/Source/Game/World/Hit/DamageParamContainer.h"
@@ -85,9 +85,9 @@ TEST_F(ChrRecordTest, OnlyTheFirstLoudDeathCountsAndSetsTheBlockFlag) {
     SetNetManagerRegistry(&registry);
     record->Reset();
     record->MarkDead(false, 1, false);
-    EXPECT_EQ(counter->GetCount(kSlot, 6), 1);
     EXPECT_EQ(events->deferredDeaths.size(), 1u);
     SetNetManagerRegistry(nullptr);
+    EXPECT_EQ(counter->GetCount(kSlot, 6), 1);
     EventFlagManager::Reset();
 }
 
@@ -239,9 +239,9 @@ TEST_F(ChrRecordTest, AStoredRecordWithoutAPlaceLeavesTheRecordFresh) {
     }
 }
 
-// The transfer items in record order: words2 loses bit 16, the yaw goes as a truncated int16, the
-// death kind and flags pack into bytes 42-43; import reads min(items, count) and drops an item
-// whose position is not a number.
+// The transfer items in record order: words2 loses bit 16, the yaw goes at the spawn packet's scale
+// (within 1e-4 rad of the host's, not whole radians), the death kind and flags pack into bytes
+// 42-43; import reads min(items, count) and drops an item whose position is not a number.
 TEST_F(ChrRecordTest, TransferItemsRoundTripAndDropAHostItemWithoutAPlace) {
     MakeBlock({GeneratorRow(1), GeneratorRow(2), GeneratorRow(3)});
     EnemyGeneratorChrRecord* source = Record(2);
@@ -259,7 +259,7 @@ TEST_F(ChrRecordTest, TransferItemsRoundTripAndDropAHostItemWithoutAPlace) {
     status->ExportRecords(&items);
     ASSERT_EQ(items.size(), 3u * 52);
     const zk_uint8* item = items.data() + 52;
-    EXPECT_EQ(static_cast<zk_int16>(ZKUT::LoadLittleEndian16(item + 18)), -2);
+    EXPECT_EQ(static_cast<zk_int16>(ZKUT::LoadLittleEndian16(item + 18)), -30247);
     EXPECT_EQ(ZKUT::LoadLittleEndian32(item + 24), 1u);
     EXPECT_EQ(item[42], 2 | (5 << 2) | 0x80);
     EXPECT_EQ(item[43], 0x01 | 0x04);
@@ -277,7 +277,7 @@ TEST_F(ChrRecordTest, TransferItemsRoundTripAndDropAHostItemWithoutAPlace) {
     const EnemyGeneratorChrRecord* read = Record(2);
     EXPECT_EQ(read->hitPoints, 42);
     EXPECT_EQ(read->position[0], 7.0f);
-    EXPECT_EQ(read->yaw, -2.0f);
+    EXPECT_NEAR(read->yaw, -2.9f, 1e-4f);
     EXPECT_EQ(read->GetDeathKind(), 2);
     EXPECT_TRUE(read->deathState & EnemyGeneratorChrRecord::kOnMovingEntityBit);
     EXPECT_EQ(read->alertByte, 0);

@@ -10,7 +10,7 @@
 #include "Title/Game/World/MapBodyTestSupport.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
 #include "Title/Source/Game/Character/Core/ChrUtilityRoutines.h"
-#include "Title/Source/Game/EnemyGenerator/EnemyGeneratorDeadCounterStandIn.h"
+#include "Title/Source/Game/EnemyGenerator/EnemyGeneratorDeadCounter.h"
 #include "Title/Source/Game/EnemyGenerator/EnemyGeneratorSpawning.h"
 #include "Title/Source/Game/Ai/AiManagerStandIn.h"
 #include "Title/Source/Game/Event/EventStandIn.h"
@@ -141,6 +141,7 @@ protected:
             ZKKR::ZKAllocator* heap = GetGlobalHeapAllocator();
             player = NewGameObject<CharacterCtrl>(heap, "CharacterCtrl", heap, 0u, characters->GetNextSerial());
             ASSERT_NE(player, nullptr);
+            player->SetChrType(1);  // the local player
             ASSERT_TRUE(characters->RegisterPlayerSlot(player, 0));
         }
         Matrix44 at = Matrix44::Identity();
@@ -148,9 +149,13 @@ protected:
         player->SetWorldMatrix(at);
     }
     // A map part of type 1 in the block's area at the next table index.
+    // A part loaded to its level (as the block's parts are once they show).
     MapEntity* AddPart() {
         parts.push_back(std::make_unique<MapEntity>());
         MapEntity* part = parts.back().get();
+        partObjects.push_back(std::make_unique<MapPartObject>());
+        partObjects.back()->levelCount = 15;
+        part->SetPartObject(partObjects.back().get());
         part->SetPartType(1);
         part->SetAreaSlot(kSlot);
         part->SetIndex(static_cast<zk_int16>(entities.entries.size()));
@@ -177,6 +182,7 @@ protected:
     CharacterCtrl* player = nullptr;
     MapEntityTable entities;
     std::vector<std::unique_ptr<MapEntity>> parts;
+    std::vector<std::unique_ptr<MapPartObject>> partObjects;
     MapBodyTestSupport::MapBodies bodies;
     std::vector<std::unique_ptr<EnemyGeneratorCtrl>> standalone;
 };
@@ -293,6 +299,10 @@ TEST_F(GeneratorTest, PlacementModesFourAndAboveKeepThePlaceAndAnswerThePlacedEn
     EXPECT_EQ(generator->GetSpawnPosition().y, 60.0f);
     EXPECT_EQ(generator->FindFloorPart(), placed);
     EXPECT_EQ(generator->floorPart, GameEntityHandle::FromEntity(placed));
+    // A placed entity not yet loaded to its level gives no floor part yet.
+    partObjects.front()->levelCount = 2;
+    EXPECT_EQ(Standalone(nullptr, follow.data())->FindFloorPart(), nullptr);
+    partObjects.front()->levelCount = 15;
     // A placed entity that does not resolve leaves a generator without a floor part.
     maps->eventEntities.clear();
     const std::vector<zk_uint8> missing = PlacementRow({1.0f, 2.0f, 3.0f, 1.0f}, 1, 78);

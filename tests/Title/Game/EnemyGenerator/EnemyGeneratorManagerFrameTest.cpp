@@ -8,7 +8,6 @@
 #include "Fixtures/GameInPlay.h"
 #include "Title/App/GameTestSupport.h"
 #include "Title/Game/EnemyGenerator/EnemyGeneratorTestWorld.h"
-#include "Title/Source/Game/EnemyGenerator/EnemyGeneratorServicesStandIn.h"
 
 namespace EnemyGeneratorManagerFrameTest {
 
@@ -40,7 +39,12 @@ protected:
     // (0: the default).
     World::Area& Block(const std::vector<GeneratorSpec>& specs, zk_uint8 maxAlive = 0) {
         World::Area& area = world->AddArea(kSlot, kMap, specs);
-        if (maxAlive != 0) manager->SetMaxAlive(maxAlive);
+        // The limit comes from the observed part's brightness data once the part is tracked.
+        if (maxAlive != 0) {
+            manager->SetMaxAlive(maxAlive);
+            area.floor.hasBrightnessComponent = true;
+            area.floor.brightnessData[2] = maxAlive;
+        }
         world->Observe(area);
         EXPECT_NE(world->AddPlayer(), nullptr);
         return area;
@@ -271,9 +275,7 @@ TEST_F(FrameTest, ANewObservedPartCountsAfterHalfASecondOrAtOnceWhenTheOldIsGone
     area.entities.entries.push_back(&second);
     world->Frame();
     ASSERT_EQ(manager->GetZone(), 1);
-    EnemyGeneratorServicesStandInRecord& notices = GetEnemyGeneratorServicesStandInRecord();
-    ASSERT_EQ(notices.partChanges.size(), 1u);
-    EXPECT_TRUE(notices.partChanges[0].oldPart.IsEmpty());
+    EXPECT_EQ(manager->GetObservedPart(), GameEntityHandle::FromEntity(&area.floor));
 
     world->Maps()->observerEntity = &second;
     for (int i = 0; i < 4; ++i) world->Frame(0.1f);
@@ -281,15 +283,14 @@ TEST_F(FrameTest, ANewObservedPartCountsAfterHalfASecondOrAtOnceWhenTheOldIsGone
     world->Frame(0.1f);
     EXPECT_EQ(manager->GetZone(), 2);
     EXPECT_EQ(manager->GetPrevZone(), 1);
-    ASSERT_EQ(notices.partChanges.size(), 2u);
-    EXPECT_EQ(notices.partChanges[1].newPart, GameEntityHandle::FromEntity(&second));
+    EXPECT_EQ(manager->GetObservedPart(), GameEntityHandle::FromEntity(&second));
     // The generator's zone mask holds every zone, so it stays; back to the first part, whose
     // handle the second no longer shares once the second leaves its table: at once.
     world->Maps()->observerEntity = &area.floor;
     area.entities.entries.pop_back();
     world->Frame(0.01f);
     EXPECT_EQ(manager->GetZone(), 1);
-    EXPECT_EQ(notices.partChanges.size(), 3u);
+    EXPECT_EQ(manager->GetObservedPart(), GameEntityHandle::FromEntity(&area.floor));
     // Outside observer state 2 nothing is tracked.
     world->Maps()->observerState = 0;
     world->Maps()->observerEntity = &second;

@@ -25,7 +25,6 @@
 #include "Framework/Source/Draw/SG/SGVisbTest.h"
 #include "Title/Source/Game/Camera/CameraManagerStandIn.h"
 #include "Title/Source/Game/EnemyGenerator/EnemyGeneratorManager.h"
-#include "Title/Source/Game/EnemyGenerator/EnemyGeneratorServicesStandIn.h"
 #include "Title/Source/Game/World/GameManager.h"
 #include "Title/Source/Game/World/ScreenQuad.h"
 
@@ -726,11 +725,16 @@ TEST_F(GameStepTest, ThePlayerIsPlacedByTheStartRecordsPlacementKind) {
         record.cameraMode = -1;
         ASSERT_TRUE(EnterPlay(record));
         EnemyGeneratorManager* generators = Manager()->GetEnemyGeneratorManager();
-        ASSERT_TRUE(generators->IsPlayerPlaced());
-        const EnemyGeneratorServicesStandInRecord& spawn = GetEnemyGeneratorServicesStandInRecord();
-        for (int i = 0; i < 3; ++i) EXPECT_NEAR(spawn.spawnPosition[i], c.position[i], 1e-4f) << i;
-        EXPECT_FLOAT_EQ(spawn.spawnPosition[3], 1.0f);
-        for (int i = 0; i < 4; ++i) EXPECT_NEAR(spawn.spawnRotation[i], c.rotation[i], 1e-4f) << i;
+        // The tables hold no player row: the stand-in player takes the created player's place.
+        ASSERT_TRUE(LocalPlayerStandInExists());
+        EXPECT_FALSE(generators->IsStartPending());
+        const zk_float32 position[4] = {generators->GetStartPosition().x, generators->GetStartPosition().y,
+                                        generators->GetStartPosition().z, generators->GetStartPosition().w};
+        const zk_float32 rotation[4] = {generators->GetStartRotation().x, generators->GetStartRotation().y,
+                                        generators->GetStartRotation().z, generators->GetStartRotation().w};
+        for (int i = 0; i < 3; ++i) EXPECT_NEAR(position[i], c.position[i], 1e-4f) << i;
+        EXPECT_FLOAT_EQ(position[3], 1.0f);
+        for (int i = 0; i < 4; ++i) EXPECT_NEAR(rotation[i], c.rotation[i], 1e-4f) << i;
         // Entering turns the camera to the start rotation's yaw and takes the record's mode.
         EXPECT_NEAR(GetCameraManagerStandInControl().turnYaw, GameManagerImp::StartYawOfRotation(c.rotation),
                     1e-4f);

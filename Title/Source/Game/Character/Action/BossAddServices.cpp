@@ -1,28 +1,51 @@
 #include "Title/Source/Game/Character/Action/BossAddServices.h"
 
 #include "Title/Source/Game/Character/Action/ChrKindActionStandIns.h"
-#include "Title/Source/Game/EnemyGenerator/EnemyGeneratorStandIn.h"
+#include "Title/Source/Game/Character/Core/CharacterCtrl.h"
+#include "Title/Source/Game/EnemyGenerator/EnemyGeneratorManager.h"
+#include "Title/Source/Game/World/GameEntityHandle.h"
+#include "Title/Source/Game/World/GameManager.h"
 #include "Title/Source/Game/Event/EventStandIn.h"
 #include "Title/Source/Game/Map/MapManagerStandIn.h"
 #include "Title/Source/Game/Online/OnlineServicesStandIn.h"
 
 namespace BossAddServicesDetail {
+EnemyGeneratorManager* Generators() {
+    GameManager* game = GetGameManager();
+    return game != nullptr ? game->GetEnemyGeneratorManager() : nullptr;
+}
 // Each service from its provider.
 class GameBossAddServices final : public BossAddServices {
 public:
     MapEntity* GetObserverEntity() override { return MapGetObserverEntity(); }
-    bool HasGeneratorManager() const override { return EnemyGeneratorHasManager(); }
+    bool HasGeneratorManager() const override { return Generators() != nullptr; }
+    // optionA asks for the record's reset, optionB for the peers to be told.
     zk_uint32 SpawnGeneratorEnemy(zk_int32 generatorId, zk_int32 mapId, const Vector4& position,
                                   const Vector4& rotation, zk_uint32 flags, zk_int32 optionA,
                                   zk_int32 optionB) override {
-        return EnemyGeneratorBossAdds::SpawnEnemy(generatorId, mapId, position, rotation, flags, optionA,
-                                                  optionB);
+        EnemyGeneratorManager* generators = Generators();
+        if (generators == nullptr) return 0;
+        const zk_int32 origin =
+            generators->RequestSpawnById(mapId, generatorId, flags, position, rotation, optionA != 0, optionB != 0);
+        CharacterCtrl* character = generators->FindCharacterByOrigin(origin);
+        return character != nullptr ? GameEntityHandle::FromCharacter(character).GetWord() : 0u;
     }
+    // A finished add is removed through its generator: options 0 and 1 mark its record dead by
+    // report (so it does not come back) and tell the peers.
     void RemoveGeneratedEnemy(CharacterCtrlBase* character, const zk_int32 (&options)[5]) override {
-        EnemyGeneratorBossAdds::RemoveEnemy(character, options);
+        EnemyGeneratorManager* generators = Generators();
+        CharacterCtrl* add = character != nullptr ? CharacterCtrl::CastFrom(character) : nullptr;
+        if (generators != nullptr && add != nullptr)
+            generators->OnDeathActionFinished(add, options[0] != 0, options[1] != 0);
     }
+    // The add's record goes back to its generator's spawn point, free for the next add.
     void ReleaseGeneratorEntry(CharacterCtrlBase* character, zk_int32 optionA, zk_int32 optionB) override {
-        EnemyGeneratorBossAdds::ReleaseEntry(character, optionA, optionB);
+        (void)optionA;
+        (void)optionB;
+        EnemyGeneratorManager* generators = Generators();
+        CharacterCtrl* add = character != nullptr ? CharacterCtrl::CastFrom(character) : nullptr;
+        if (generators != nullptr && add != nullptr)
+            generators->ResetRecordToSpawn(generators->GetRecordFromPacked(add->generatorOrigin));
     }
     void NotifyCharacterLeaves(CharacterCtrlBase* character) override {
         EventNotifyCharacterLeaves(character);

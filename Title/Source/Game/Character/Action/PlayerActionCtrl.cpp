@@ -481,8 +481,8 @@ void PlayerActionCtrl::StepPlayerControls(const GameFrameRecord& frame) {
     ChrActionServices::RequestManipulatorGesture(GetCharacter());
     if (m_moveIkCtrl) m_moveIkCtrl->UpdateTerrainWeights(dt);
     m_quickStopCtrl.Update(dt);
-    // The damage reaction is stepped by the base, whose slot it holds.
     m_twoHandGripCtrl.Update();
+    // The damage reaction is stepped by the base, whose slot it holds.
     if (m_rigidBody) m_rigidBody->Update(dt);
 }
 

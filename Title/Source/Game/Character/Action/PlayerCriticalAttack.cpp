@@ -147,7 +147,7 @@ PlayerParamRow MotionRow(const PlayerParamRow& actionCategory, zk_int32 kind, zk
     const CharacterManager* characters = game != nullptr ? game->GetCharacterManager() : nullptr;
     if (row == nullptr || characters == nullptr) return {};
     return PlayerParamRow(
-        row, static_cast<zk_uint32>(characters->GetParamTable(ChrParamSlot::WeaponAttackMotionParam).BytesFrom(row)));
+        row, static_cast<zk_uint32>(characters->GetParamTable(ChrParamSlot::WeaponAttackMotionParam).GetRowBytes(row)));
 }
 
 zk_int32 AttackStyleOf(zk_int32 holdingStyle) {

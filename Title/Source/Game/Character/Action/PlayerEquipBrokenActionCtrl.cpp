@@ -1,6 +1,7 @@
 #include "Title/Source/Game/Character/Action/PlayerEquipBrokenActionCtrl.h"
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include "ClassLibrary/Core/Util/XorShiftRandom.h"
@@ -18,7 +19,7 @@
 #include "Title/Source/Game/World/ParamRowField.h"
 
 namespace PlayerEquipBrokenActionCtrlDetail {
-// A row with the bytes its table's image holds from it on: a float beyond them reads 0.
+// A row with the bytes it owns in its table: a float beyond them reads 0 (not the next row's).
 struct BoundedRow {
     const zk_uint8* row = nullptr;
     zk_size_t bytes = 0;
@@ -65,7 +66,7 @@ BoundedRow PlayerCommon() {
     const ParamTable table = characters->GetParamTable(ChrParamSlot::PlayerCommonParam);
     if (!table.IsLoaded() || table.GetRowCount() == 0) return out;
     out.row = static_cast<const zk_uint8*>(table.GetRow(0).data);
-    out.bytes = table.BytesFrom(out.row);
+    out.bytes = table.GetRowBytes(out.row);
     return out;
 }
 
@@ -95,6 +96,9 @@ bool PlayerEquipBrokenActionCtrl::Wear(EquipData* equip, Group group, zk_int32 i
     if (equip == nullptr) return false;
     const EquipData::Durability* durability = equip->GetDurability(group, index);
     if (durability == nullptr || !durability->hasDurability) return false;
+    // A non-number from a bad rate would stay in the durability for good (never broken, never
+    // repaired): such a change is dropped.
+    if (!std::isfinite(delta)) return false;
     const zk_float32 value = std::clamp(durability->current + delta, 0.0f, std::max(durability->maximum, 0.0f));
     equip->SetDurability(group, index, value);
     return value <= 0.0f;

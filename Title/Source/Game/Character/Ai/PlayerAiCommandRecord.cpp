@@ -54,10 +54,6 @@ zk_float32 F32(const void* row, zk_size_t at) {
     return value;
 }
 
-bool Settled(const ChrMotionStateRecord* motion, zk_int32 slot) {
-    return motion != nullptr && ChrMotionStateRecord::IsSettled(motion->GetNodeState(slot));
-}
-
 bool Active(const ChrMotionStateRecord* motion, zk_int32 slot) {
     return motion != nullptr && ChrMotionStateRecord::IsActive(motion->GetNodeState(slot));
 }

@@ -207,3 +207,9 @@ bool ChrPrepareAttack(CharacterCtrl* character, zk_int32 attackId, AttackRequest
 bool ChrPrepareBulletEmission(CharacterCtrl* character, zk_int32 bulletId, ChrBulletRequest* request,
                               zk_int32* emissionCount);
 bool ChrStateOperation(CharacterCtrl* character);
+
+// The summon manager's start value handed to the character's extra component (logs
+// "CharacterCtrl.SetExtraValue <value>"), and the refresh of the character's affiliation effects
+// (logs "ChrAffiliation.Refresh").
+void ChrSetExtraValue(CharacterCtrl* character, zk_int32 value);
+void ChrRefreshAffiliationEffects(CharacterCtrl* character);

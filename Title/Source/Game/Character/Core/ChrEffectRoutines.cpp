@@ -44,7 +44,7 @@ void Notify(const HitDamageResult& result, CharacterCtrl* attacker, CharacterCtr
         ai->OnDamage(notice);
     }
     if (EnemyGeneratorManager* generators = game->GetEnemyGeneratorManager())
-        generators->OnCharacterHit(target, attacker);
+        generators->OnCharacterHit(attacker, target, &result);
     if (events) {
         if (EventManager* eventManager = game->GetEventManager()) eventManager->OnDamageApplied(target, &result);
     }

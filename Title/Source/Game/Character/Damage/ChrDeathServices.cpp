@@ -10,7 +10,11 @@
 #include "Title/Source/Game/Character/Model/ChrModelStandIns.h"
 #include "Title/Source/Game/Character/Status/ChrHpHolderStandIns.h"
 #include "Title/Source/Game/Character/Status/ChrSpEffectCtrl.h"
-#include "Title/Source/Game/EnemyGenerator/EnemyGeneratorStandIn.h"
+#include "Title/Source/Game/EnemyGenerator/EnemyGeneratorChrRecord.h"
+#include "Title/Source/Game/EnemyGenerator/EnemyGeneratorCtrl.h"
+#include "Title/Source/Game/EnemyGenerator/EnemyGeneratorManager.h"
+#include "Title/Source/Game/Map/MapStandIns.h"
+#include "Title/Source/Game/World/GameManager.h"
 #include "Title/Source/Game/Event/EventStandIn.h"
 #include "Title/Source/Game/Online/OnlineServicesStandIn.h"
 #include "Title/Source/Game/Sfx/SfxStandIn.h"
@@ -18,24 +22,51 @@
 #include "Title/Source/Game/World/GameDataStandIns.h"
 
 namespace ChrDeathServicesDetail {
+EnemyGeneratorManager* Generators() {
+    GameManager* game = GetGameManager();
+    return game != nullptr ? game->GetEnemyGeneratorManager() : nullptr;
+}
 // Each service from its provider.
 class GameDeathServices final : public ChrDeathServices {
 public:
-    bool HasGeneratorManager() const override { return EnemyGeneratorHasManager(); }
+    bool HasGeneratorManager() const override { return Generators() != nullptr; }
+    // The flags of the generator table row of the character's generator (bit 2: its death
+    // rewards the player, bit 3: it drops its item lot).
     bool GetGeneratorEntryFlags(const CharacterCtrl* character, zk_uint32* flags) const override {
-        return EnemyGeneratorDeaths::GetEntryFlags(character, flags);
+        EnemyGeneratorManager* generators = Generators();
+        const EnemyGeneratorChrRecord* record =
+            generators != nullptr && character != nullptr ? generators->GetRecordFromPacked(character->generatorOrigin)
+                                                          : nullptr;
+        const EnemyGeneratorCtrl* generator = record != nullptr ? record->GetGenerator() : nullptr;
+        const void* param = generator != nullptr ? generator->GetParam() : nullptr;
+        if (param == nullptr) return false;
+        if (flags != nullptr) *flags = ReadRow(param, EnemyGeneratorParamRow::kParamFlags);
+        return true;
     }
+    // The record is marked dead; its death action runs until the reward (bit 2) and the dead end
+    // (bit 3) it waits for are told.
     void NotifyGeneratorDeath(CharacterCtrl* character, bool dropBody, zk_int32 deathKind, bool willReward,
                               bool willEnd) override {
-        EnemyGeneratorDeaths::NotifyDeath(character, dropBody, deathKind, willReward, willEnd);
+        (void)dropBody;
+        if (EnemyGeneratorManager* generators = Generators())
+            generators->MarkCharacterDead(character, false, static_cast<zk_uint8>(deathKind), false, willReward,
+                                          willEnd);
     }
-    void DropItemLot(CharacterCtrl* character) override { EnemyGeneratorDeaths::DropItemLot(character); }
-    void NotifyDeadEnd(CharacterCtrl* character) override { EnemyGeneratorDeaths::NotifyDeadEnd(character); }
+    void DropItemLot(CharacterCtrl* character) override { MapDropItemLot(character); }
+    void NotifyDeadEnd(CharacterCtrl* character) override {
+        if (EnemyGeneratorManager* generators = Generators()) generators->ClearDeathBit3(character);
+    }
     void NotifyGeneratorReward(CharacterCtrl* character) override {
-        EnemyGeneratorDeaths::NotifyReward(character);
+        if (EnemyGeneratorManager* generators = Generators()) generators->ClearDeathBit2(character);
     }
+    // The body goes with the generator's record (removed through it); a death with no reward is
+    // reported as the record's remote death, so it does not come back.
     void HandBodyToGenerator(CharacterCtrl* character, bool respawnable, bool special) override {
-        EnemyGeneratorDeaths::HandBody(character, respawnable, special);
+        (void)respawnable;
+        if (EnemyGeneratorManager* generators = Generators())
+            generators->OnDeathActionFinished(character, special, false);
+        else if (character != nullptr)
+            character->RequestDelete();
     }
     void NotifyEventDeath(CharacterCtrl* character, const GameEntityHandle& killer) override {
         EventDeaths::NotifyDeath(character, killer);

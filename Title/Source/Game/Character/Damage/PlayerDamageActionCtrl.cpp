@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "Title/Source/Game/Character/Physics/ChrMovementMath.h"
+
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
 #include "Title/Source/Game/Character/Core/ChrGameParamCalculator.h"
 #include "Title/Source/Game/Character/Core/ChrType.h"
@@ -43,7 +45,8 @@ void PlayerDamageActionCtrl::StartTurn(zk_int32 damageType, const zk_uint8* cont
     if (damageType != kTurnDamageTypes[0] && damageType != kTurnDamageTypes[1]) return;
     if (controlRow == nullptr) return;
     const zk_float32 speed = ReadRow(controlRow, DamageCtrlParamRow::kTurnRate);
-    if (!(speed > 0.0f)) return;
+    // An infinite rate from a bad row would turn by a non-number once the character faces the way.
+    if (!(speed > 0.0f) || !std::isfinite(speed)) return;
     const zk_uint8 level = ReadRow(controlRow, DamageCtrlParamRow::kLevel);
     for (zk_uint8 unturned : kUnturnedLevels) {
         if (level == unturned) return;
@@ -91,13 +94,14 @@ void PlayerDamageActionCtrl::StepTurn(zk_float32 dt) {
     if (calculator == nullptr) return;
     zk_float32 step = m_turnSpeed * dt * m_guard.GetTurnFactor(m_turnDirection);
     const zk_float32 remaining = calculator->GetSignedYawTo(m_turnDirection).x;
+    // A bad guard-turn row makes the factor a non-number: no turn rather than a broken facing.
+    if (!std::isfinite(step) || !std::isfinite(remaining)) return;
     if (dt > 0.0f && step > std::fabs(remaining)) step = std::fabs(remaining);
     const zk_float32 angle = remaining < 0.0f ? -step : step;
     // Positive angles turn from +Z towards +X, as the calculator measures them.
     const Vector4& f = m_character->GetWorldMatrix().row[2];
-    const zk_float32 c = std::cos(angle);
-    const zk_float32 s = std::sin(angle);
-    const Vector4 facing = {f.x * c + f.z * s, 0.0f, f.z * c - f.x * s, 0.0f};
+    Vector4 facing = ChrMovementMath::RotateY(f, angle);
+    facing.y = 0.0f;
     status->RequestForcedOrientation(FacingToQuaternion(facing), kTurnPriority);
 }
 

@@ -1,4 +1,5 @@
 #include "Title/Source/Game/Character/Equip/ChrEquipStandIns.h"
+#include "Title/Source/Game/World/GameCallLog.h"
 
 #include <algorithm>
 #include <cstring>
@@ -463,4 +464,15 @@ bool EquipData::WriteBlock(ZKIO::ZKOutputStream& stream) const {
 
 bool EquipData::ReadBlock(ZKIO::ZKInputStream& stream) {
     return stream.ReadExact(block, kBlockSize);
+}
+
+void EquipDataApplyIdBlock(EquipData* equipment, const EquipData* source) {
+    (void)equipment;
+    (void)source;
+    GameCallLog::Add("EquipData", "ApplyIdBlock");
+}
+
+void EquipDataRefreshFromGameData(EquipData* equipment) {
+    (void)equipment;
+    GameCallLog::Add("EquipData", "RefreshFromGameData");
 }

@@ -1,12 +1,14 @@
 #include "Title/Source/Game/Character/Motion/PlayerStartUpMotionCtrl.h"
 
+#include "Title/Source/Game/Character/Action/PlayerStartUpRequest.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
 #include "Title/Source/Game/Character/Status/ChrStatusRecord.h"
 
+// The request and the motion member are the two ends of one hand-off: one set of flags.
 namespace PlayerStartUpMotionCtrlDetail {
-constexpr zk_int32 kStatusFlagFirstUpdate = 3;
-constexpr zk_int32 kStatusFlagNpcAction = 4;
-constexpr zk_int32 kStatusFlagStartUpHold = 97;
+constexpr zk_int32 kStatusFlagFirstUpdate = PlayerStartUpRequest::kStatusFlagFirstUpdate;
+constexpr zk_int32 kStatusFlagNpcAction = PlayerStartUpRequest::kStatusFlagNpcAction;
+constexpr zk_int32 kStatusFlagStartUpHold = PlayerStartUpRequest::kStatusFlagStartUpHold;
 }  // namespace PlayerStartUpMotionCtrlDetail
 
 const char* const PlayerStartUpMotionCtrl::kParamNames[kParamCount] = {

@@ -15,7 +15,7 @@
 #include "Title/Source/Game/Character/Core/CharacterCtrlBase.h"
 #include "Title/Source/Game/EnemyGenerator/EnemyGeneratorChrRecord.h"
 #include "Title/Source/Game/EnemyGenerator/EnemyGeneratorCtrl.h"
-#include "Title/Source/Game/EnemyGenerator/EnemyGeneratorStandIn.h"
+#include "Title/Source/Game/EnemyGenerator/EnemyGeneratorManager.h"
 
 namespace SpEffectNetCtrlDetail {
 
@@ -160,7 +160,9 @@ SpEffectNetCtrl::ReceiveResult Receive(zk_int32 sender, zk_int32 targetKind, zk_
         NetPlayerManager* players = NetGetPlayerManager();
         character = players != nullptr ? players->FindCharacterById(targetId) : nullptr;
     } else if (targetKind == 1) {
-        character = FindCharacterByEntityId(targetId);
+        GameManager* game = GetGameManager();
+        EnemyGeneratorManager* generators = game != nullptr ? game->GetEnemyGeneratorManager() : nullptr;
+        character = generators != nullptr ? generators->FindCharacterByOrigin(targetId) : nullptr;
     } else {
         return SpEffectNetCtrl::kReceiveRefused;
     }

@@ -31,7 +31,8 @@ void LevelUpAllocation::OpenFromValues(const PlayerGameData& player, zk_int32 le
 
 bool LevelUpAllocation::OpenFree(const PlayerGameData& player, const LevelUpTargetSet* target) {
     Init(&player);
-    if (target == nullptr) return false;
+    // A target level outside what a player can have would overflow the unspent points.
+    if (target == nullptr || target->level < 1 || target->level >= kLevelLimit) return false;
     for (zk_int32 i = 0; i < PlayerGameData::kAttributeCount; ++i) m_status.baseAttributes[i] = target->attributes[i];
     Recompute();
     m_pointsPerLevel = 0;

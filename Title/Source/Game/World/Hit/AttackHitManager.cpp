@@ -484,7 +484,7 @@ void AttackHitManager::Dispatch(const PendingHitDamage& pending) {
             ai->OnDamage(notice);
         }
         if (EnemyGeneratorManager* generators = game != nullptr ? game->GetEnemyGeneratorManager() : nullptr)
-            generators->OnDamage(attacker, struck, result);
+            generators->OnCharacterHit(attacker, struck, &result);
         if (EventDamageListener* events = GetEventDamageListener())
             events->OnDamage(owner, target, info, result);
         if (NetDamageSync* online = GetNetDamageSync()) online->OnDamage(attacker, struck, result);

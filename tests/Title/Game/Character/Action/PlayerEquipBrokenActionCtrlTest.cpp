@@ -4,6 +4,8 @@
 // ring and the playing of break events.
 #include "Title/Source/Game/Character/Action/PlayerEquipBrokenActionCtrl.h"
 
+#include <cmath>
+
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -94,6 +96,9 @@ TEST(PlayerEquipBrokenActionCtrl, AChangeIsClampedToItsItemAndReportsTheBreak) {
     EXPECT_FALSE(Ctrl::Wear(&equip, Ctrl::kGroupRing, 4, -1.0f));
     EXPECT_FALSE(Ctrl::Wear(&equip, static_cast<Ctrl::Group>(3), 0, -1.0f));
     EXPECT_FALSE(Ctrl::Wear(nullptr, Ctrl::kGroupRing, 0, -1.0f));
+    // A non-number from a bad rate is dropped: it would stay in the durability for good.
+    EXPECT_FALSE(Ctrl::Wear(&equip, Ctrl::kGroupWeapon, EquipData::kHandCode0, std::nanf("")));
+    EXPECT_FLOAT_EQ(equip.weaponDurability[4].current, 9.0f);
     EXPECT_EQ(equip.durabilityWrites, writes);
 }
 

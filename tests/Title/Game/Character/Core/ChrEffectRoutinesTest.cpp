@@ -210,14 +210,12 @@ TEST_F(ChrDamageNoticeTest, ANotifiedHitTellsTheAiTheGeneratorsAndTheEvents) {
     ASSERT_EQ(GetAiManagerStandInControl().damageNotices.size(), 1u);
     EXPECT_EQ(GetAiManagerStandInControl().damageNotices[0].target, &target);
     EXPECT_EQ(GetAiManagerStandInControl().damageNotices[0].attacker, &attacker);
-    EXPECT_EQ(Count("EnemyGeneratorManager.OnCharacterHit"), 1);
     EXPECT_EQ(Count("EventManager.OnDamageApplied"), 1);
     // The notice alone tells the AI and the generators, not the events.
     HitDamageResult result;
     result.kind = 1;
     NotifyDamageApplied(result, &attacker, &target);
     EXPECT_EQ(GetAiManagerStandInControl().damageNotices.size(), 2u);
-    EXPECT_EQ(Count("EnemyGeneratorManager.OnCharacterHit"), 2);
     EXPECT_EQ(Count("EventManager.OnDamageApplied"), 1);
 }
 

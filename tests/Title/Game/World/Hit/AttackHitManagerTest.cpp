@@ -3,7 +3,6 @@
 // one-character and wall rules; and how hits end (deferred removal, erase, Clear).
 #include "Title/Source/Game/World/Hit/AttackHitManager.h"
 #include "Title/StandIns/AiManagerStandInControl.h"
-#include "Title/Source/Game/EnemyGenerator/EnemyGeneratorServicesStandIn.h"
 
 #include <gtest/gtest.h>
 
@@ -477,7 +476,6 @@ TEST_F(HitWorldTest, DamagesThatTookEffectAreToldToTheListenersAndLinkedHitsAreS
     EXPECT_EQ(target->script.received[0].primary, 1);
     EXPECT_EQ(target->script.received[1].primary, 0);
     EXPECT_EQ(GetAiManagerStandInControl().damageNotices.size(), 2u);
-    EXPECT_EQ(GetEnemyGeneratorServicesStandInRecord().damageNotices.size(), 2u);
     EXPECT_EQ(GetEventStandInControl().damageNotices.size(), 2u);
     EXPECT_EQ(GetEventStandInControl().damageNotices[0].target, GameEntityHandle::FromEntity(target));
     // A result of kind 0 tells nobody and locks nothing out.
