@@ -10,7 +10,7 @@
 #include "BenchCheck.h"
 #include "Fixtures/ChrParamWriter.h"
 #include "Title/Source/Game/Character/Action/PlayerAttackValues.h"
-#include "Title/Source/Game/Character/Core/ChrKindParamStandIns.h"
+#include "Title/Game/Character/PlayerCalculatorFake.h"
 #include "Title/Source/Game/Character/Equip/ChrEquipStandIns.h"
 
 namespace PlayerAttackValuesBenchDetail {
@@ -75,7 +75,7 @@ void PlayerAttackValuesMeleeSwing(benchmark::State& state) {
     ChrParamRow chrMove(0, ZKTest::kChrMoveRowSize);
     for (zk_uint32 at = 180; at < 252; at += 4) chrMove.F32(at, 1.0f);
 
-    PlayerGameParamCalculator calculator;
+    PlayerCalculatorFake calculator;
     EquipData equipment;
     for (zk_int32 i = 0; i < 10; ++i) {
         equipment.reinforceBonuses[i] = 2.0f;

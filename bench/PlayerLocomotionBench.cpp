@@ -173,7 +173,7 @@ public:
     ChrAttributeRecord attribute;
     PlayerMovementCtrl movement;
     MovementVelocityAction action;
-    PlayerGameParamCalculator calculator;
+    PlayerCalculatorFake calculator;
     ChrActionUtilityTest::UtilityLockTarget lock;
     ChrProxyTestOperator op;
     ChrMovementTestSupport::StickManipulator manipulator;

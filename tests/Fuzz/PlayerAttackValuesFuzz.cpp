@@ -12,7 +12,7 @@
 
 #include "Fixtures/PlayerAttackRowsInput.h"
 #include "Title/Source/Game/Character/Action/PlayerAttackValues.h"
-#include "Title/Source/Game/Character/Core/ChrKindParamStandIns.h"
+#include "Title/Game/Character/PlayerCalculatorFake.h"
 #include "Title/Source/Game/Character/Equip/ChrEquipStandIns.h"
 
 namespace PlayerAttackValuesFuzzDetail {
@@ -71,7 +71,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
 
     const zk_uint8 flags = data[5];
-    PlayerGameParamCalculator calculator;
+    PlayerCalculatorFake calculator;
     calculator.evaluations[2][2] = 0.75f;
     EquipData equipment;
     for (zk_int32 i = 0; i < 10; ++i) {

@@ -54,9 +54,18 @@ public:
     static constexpr zk_size_t kItemRowSize = 80;
     bool SetItemTable(const void* data, zk_size_t size);
     const ParamTable& GetItemTable() const { return m_itemTable; }
+    // The tier row (five thresholds, then five values, floats): kept only when it holds
+    // kTierRowSize bytes (else none). The bytes stay the caller's.
+    static constexpr zk_size_t kTierRowSize = 40;
+    bool SetTierRow(const void* row, zk_size_t size) {
+        m_tierRow = row != nullptr && size >= kTierRowSize ? row : nullptr;
+        return m_tierRow != nullptr;
+    }
+    const void* GetTierRow() const { return m_tierRow; }
 
 private:
     bool m_requested = false;
+    const void* m_tierRow = nullptr;
     ParamTable m_itemTable;
 };
 

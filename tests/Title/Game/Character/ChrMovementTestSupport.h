@@ -18,7 +18,7 @@
 #include "Title/Source/Game/Character/Operator/ChrManipulator.h"
 #include "Fixtures/ChrParamWriter.h"
 #include "Title/Game/Character/ChrActionUtilityTestSupport.h"
-#include "Title/Source/Game/Character/Core/ChrKindParamStandIns.h"
+#include "Title/Game/Character/PlayerCalculatorFake.h"
 #include "Title/Source/Game/Character/Core/PlayerCtrl.h"
 #include "Title/Source/Game/Character/Physics/PlayerMovementCtrl.h"
 #include "Title/Source/Game/Character/Status/ChrMotionStateRecord.h"
@@ -196,7 +196,7 @@ public:
     CharacterOperator characterOperator;
     StickManipulator manipulator;
     ChrActionUtilityTest::UtilityLockTarget lock;
-    PlayerGameParamCalculator calculator;
+    PlayerCalculatorFake calculator;
     ZKTest::ChrParamRow moveRow = ZKTest::ChrMoveRow();
     ZKTest::ChrParamRow commonRow = ZKTest::ChrCommonRow();
     PlayerMovementCtrl movement;

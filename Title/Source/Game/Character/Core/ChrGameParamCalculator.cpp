@@ -7,6 +7,7 @@
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
 #include "Title/Source/Game/Character/Core/CharacterSmallOps.h"
 #include "Title/Source/Game/Character/Core/PlayerCtrl.h"
+#include "Title/Source/Game/Character/Core/PlayerGameData.h"
 #include "Title/Source/Game/World/GameDataStandIns.h"
 #include "Title/Source/Game/Online/OnlineServicesStandIn.h"
 #include "Title/Source/Game/Character/Core/ChrParamTables.h"
@@ -492,7 +493,8 @@ zk_float32 ChrGameParamCalculator::GetKindAdjust(GameEntity* other) const {
 
 zk_float32 ChrGameParamCalculator::GetPlayerStateAdjust(GameEntity* other) const {
     const PlayerCtrl* player = CastGameEntity<PlayerCtrl>(other);
-    if (!player || player->playerRecordState != PlayerCtrl::kPlayerStateAdjusted) return 1.0f;
+    const PlayerGameData* data = player ? player->GetGameData() : nullptr;
+    if (!data || data->GetAffiliation() != PlayerCtrl::kPlayerStateAdjusted) return 1.0f;
     const void* adjust = GetDamageAdjustRow();
     return adjust ? ChrGameParamCalculatorDetail::F32(adjust, 0x148) : 1.0f;
 }
@@ -502,9 +504,9 @@ zk_float32 ChrGameParamCalculator::GetDamageStepValue(zk_float32 x) const {
     return 0.0f;
 }
 
-zk_float32 ChrGameParamCalculator::GetEquipTypeRate(zk_int32 a, zk_int32 b) const {
-    (void)a;
-    (void)b;
+zk_float32 ChrGameParamCalculator::GetEquipTypeRate(GameEntity* other, zk_int32 hand) const {
+    (void)other;
+    (void)hand;
     return 1.0f;
 }
 

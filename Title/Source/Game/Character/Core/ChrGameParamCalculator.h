@@ -131,7 +131,8 @@ public:
     // DamageAdjustParam +0x148 against a player character in player state 8; else 1.0.
     virtual zk_float32 GetPlayerStateAdjust(GameEntity* other) const;
     virtual zk_float32 GetDamageStepValue(zk_float32 x) const;
-    virtual zk_float32 GetEquipTypeRate(zk_int32 a, zk_int32 b) const;
+    // The rate of a hand's weapon against the other character; 1.0 in the base.
+    virtual zk_float32 GetEquipTypeRate(GameEntity* other, zk_int32 hand) const;
     // The i-th of the seven DamageAdjustParam values at +0x128 (i = 0..6).
     virtual zk_float32 GetAdjustByIndex(zk_int32 i) const;
     virtual void GetDefenceBlock(zk_float32 (&out)[kChrDamageTypeCount], zk_int32 ignored) const;

@@ -186,6 +186,9 @@ constexpr zk_uint32 GetChrParamRequiredRowSize(ChrParamSlot slot) {
             return 16;
         case ChrParamSlot::ChrEquipLoadParam:
             return 20;
+        // The player's calculator: a lack-of-stats row's two pairs of amounts to byte 16.
+        case ChrParamSlot::PlayerLackOfStatsParam:
+            return 16;
         // The guard's seven reaction-level bytes.
         case ChrParamSlot::GuardLevelMotionParam:
             return 7;

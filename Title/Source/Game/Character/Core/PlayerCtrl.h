@@ -58,7 +58,8 @@ struct ChrSwitchRecordArray {
 
 class PlayerCtrl : public CharacterCtrl {
 public:
-    // The player state in which the calculator's GetPlayerStateAdjust applies.
+    // The state byte of the player's record (its game data's affiliation) in which another
+    // character's calculator applies GetPlayerStateAdjust against the player.
     static constexpr zk_uint8 kPlayerStateAdjusted = 8;
     static constexpr zk_int32 kSwitchRecordCount = 3;
     // The start-up motion kind the creation record's force flag asks for.
@@ -164,8 +165,6 @@ public:
     PlayerNetRecord netRecord;
     // The control record the game manager writes (leave requests and marking) and reads.
     ChrControlData control;
-    // The player record's state byte (what the calculator reads).
-    zk_uint8 playerRecordState = 0;
 
 protected:
     // Frees what Initialize made; safe to run twice.

@@ -559,6 +559,39 @@ public:
     zk_float32 baseDamage[10] = {};
     // Right, then left.
     zk_float32 weaponSecondValues[2] = {0.0f, 0.0f};
+    // ---- What the player's calculator reads of the armour and the weapons: the lack amount of
+    // armour piece 0-3; its defence of a kind and its ten absorption values for the piece's id
+    // and upgrade level (0 for an empty piece, whose armourParamIds entry is -1, and for a kind
+    // outside 0-12); the ten resistance values of a kind (the same for every kind here); the two
+    // rate values of a hand's weapon entry and the weapon value of a hand (hand 0 or 1). Anything
+    // outside the tables answers 0.
+    zk_float32 GetArmourLackAmount(zk_int32 piece) const {
+        return piece >= 0 && piece < 4 ? armourLackAmounts[piece] : 0.0f;
+    }
+    zk_float32 GetArmourDefence(zk_int32 piece, zk_int32 kind) const {
+        if (piece < 0 || piece >= 4 || armourParamIds[piece] < 0 || kind < 0 || kind >= 13) return 0.0f;
+        return armourDefences[piece][kind];
+    }
+    void GetArmourAbsorption(zk_int32 piece, zk_float32 (&out)[10]) const {
+        const bool worn = piece >= 0 && piece < 4 && armourParamIds[piece] >= 0;
+        for (zk_int32 i = 0; i < 10; ++i) out[i] = worn ? armourAbsorptions[piece][i] : 0.0f;
+    }
+    void GetResistanceValues(zk_int32 kind, zk_float32 (&out)[10]) const {
+        (void)kind;
+        for (zk_int32 i = 0; i < 10; ++i) out[i] = resistanceValues[i];
+    }
+    zk_float32 GetWeaponRate(zk_int32 hand, zk_int32 index) const {
+        return hand >= 0 && hand < 2 && index >= 0 && index < 2 ? weaponRates[hand][index] : 0.0f;
+    }
+    zk_float32 GetHandWeaponValue(zk_int32 hand) const {
+        return hand >= 0 && hand < 2 ? handWeaponValues[hand] : 0.0f;
+    }
+    zk_float32 armourLackAmounts[4] = {};
+    zk_float32 armourDefences[4][13] = {};
+    zk_float32 armourAbsorptions[4][10] = {};
+    zk_float32 resistanceValues[10] = {};
+    zk_float32 weaponRates[2][2] = {};
+    zk_float32 handWeaponValues[2] = {};
     // ---- What the player's hand-weapon controller asks of the equipment: the hand-switch test of hand 0 or 1; the holding style chosen again under the dual-wielding
     // permission; the current action reset, the spell slot advanced, one ammunition of a weapon
     // category and row (0 first, 1 second) consumed or the running attack's ammunition consumed,

@@ -422,6 +422,8 @@ struct alignas(16) ChrStatusRecord {
     zk_float32 jumpOverrides[kJumpOverrideCount] = {0.0f, 0.0f, 0.0f, 0.0f, 0.0f};
     // The fall-height offset taken off a fall's height before its damage.
     zk_int8 fallHeightOffset = 0;
+    // The common rate the player's calculator answers (set by special effects).
+    zk_float32 commonRateValue = 0.0f;
     // The turn a turn control asks of the animation this frame (0: none); every turn control's
     // update starts by clearing it.
     zk_int32 turnRequestWord = 0;

@@ -10,7 +10,7 @@
 #include "Fixtures/ChrParamWriter.h"
 #include "Title/Game/Character/Input/PadAttackTestSupport.h"
 #include "Title/Source/Game/Character/Action/PlayerAttackValues.h"
-#include "Title/Source/Game/Character/Core/ChrKindParamStandIns.h"
+#include "Title/Game/Character/PlayerCalculatorFake.h"
 #include "Title/Source/Game/Character/Equip/ChrEquipStandIns.h"
 
 namespace PlayerAttackValuesTest {
@@ -87,7 +87,7 @@ protected:
         stats.p[3] = 2.0f;
     }
 
-    PlayerGameParamCalculator calculator;
+    PlayerCalculatorFake calculator;
     FakeTables tables;
     EquipData equipment;
     PlayerAttackStats stats;

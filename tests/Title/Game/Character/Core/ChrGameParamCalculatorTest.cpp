@@ -20,7 +20,8 @@
 #include "Title/Source/Game/Character/Core/CharacterModule.h"
 #include "Title/Source/Game/Character/Core/PlayerCtrl.h"
 #include "Title/Source/Game/World/GameDataStandIns.h"
-#include "Title/Source/Game/Character/Core/ChrKindParamStandIns.h"
+#include "Title/Game/Character/PlayerCalculatorFake.h"
+#include "Title/Source/Game/Character/Core/PlayerGameData.h"
 #include "Title/Source/Game/Character/Physics/ChrGravityCtrl.h"
 #include "Title/Source/Game/Character/Operator/ChrManipulator.h"
 #include "Title/Source/Game/Character/Status/ChrSpEffectCtrl.h"
@@ -497,7 +498,8 @@ TEST_F(CalculatorTest, KindAndPlayerStateAdjustmentsLookAtTheOtherCharacter) {
 
     PlayerCtrl* player = Make<PlayerCtrl>(0);
     EXPECT_EQ(calculator->GetPlayerStateAdjust(player), 1.0f);
-    player->playerRecordState = PlayerCtrl::kPlayerStateAdjusted;
+    ASSERT_NE(player->GetGameData(), nullptr);
+    player->GetGameData()->SetAffiliation(PlayerCtrl::kPlayerStateAdjusted);
     EXPECT_EQ(calculator->GetPlayerStateAdjust(player), 0.6f);
     EXPECT_EQ(calculator->GetPlayerStateAdjust(other), 1.0f);
 }
@@ -696,7 +698,7 @@ TEST_F(CalculatorTest, TheMultiplayAdjustmentAppliesToSessionMembersOfThePlayers
 
 TEST_F(CalculatorTest, ACharacterAnswersThroughItsOwnCalculatorOrTheOneItWasGiven) {
     EXPECT_EQ(character->GetGameParamCalculator()->GetOwner(), character);
-    auto* given = NewGameObject<PlayerGameParamCalculator>(heap, "PlayerGameParamCalculator");
+    auto* given = NewGameObject<PlayerCalculatorFake>(heap, "PlayerCalculatorFake");
     given->loadClass = 4;
     CharacterCtrl* player = NewGameObject<CharacterCtrl>(heap, "TestCharacter", heap, 40u, 1u);
     ChrInitInfo info;

@@ -29,7 +29,7 @@
 #include "Title/Source/Game/Character/Physics/ChrPositionFixCtrl.h"
 #include "Title/Source/Game/Character/Action/ChrRopeCtrl.h"
 #include "Title/Source/Game/Character/Equip/ChrEquipStandIns.h"
-#include "Title/Source/Game/Character/Core/ChrKindParamStandIns.h"
+#include "Title/Game/Character/PlayerCalculatorFake.h"
 #include "Title/Source/Graphics/Morpheme/MorphemeAllocator.h"
 #include "Fixtures/SharedBufferHeap.h"
 #include "Platform/Morpheme/MRAnimSource.h"
@@ -274,9 +274,9 @@ public:
 };
 
 // The player calculator with a scripted HP-ratio ramp.
-class TestCalculator : public PlayerGameParamCalculator {
+class TestCalculator : public PlayerCalculatorFake {
 public:
-    using PlayerGameParamCalculator::PlayerGameParamCalculator;
+    using PlayerCalculatorFake::PlayerCalculatorFake;
     zk_float32 GetHpRatioRate() const override { return hpRatioRate; }
     zk_float32 hpRatioRate = 0.0f;
 };

@@ -12,7 +12,7 @@
 #include "Title/Game/Character/ChrActionUtilityTestSupport.h"
 #include "Title/Game/Character/ChrMovementTestSupport.h"
 #include "Title/Game/Character/Input/ChrInputTestSupport.h"
-#include "Title/Source/Game/Character/Core/ChrKindParamStandIns.h"
+#include "Title/Game/Character/PlayerCalculatorFake.h"
 #include "Title/Source/Game/Character/Core/ChrParamRowFields.h"
 #include "Title/Source/Game/Character/Physics/ChrPhysicalProxy.h"
 #include "Title/Source/Game/Character/Physics/ChrPhysicsCtrl.h"
@@ -28,9 +28,9 @@ using namespace ChrMoveParamRow;
 
 // The player's calculator with the movement multipliers (slots 21-24) and the dash-ramp values
 // (slots 62-66) as fields.
-class RulesCalculator : public PlayerGameParamCalculator {
+class RulesCalculator : public PlayerCalculatorFake {
 public:
-    using PlayerGameParamCalculator::PlayerGameParamCalculator;
+    using PlayerCalculatorFake::PlayerCalculatorFake;
     zk_float32 GetLoadScaledRateB(zk_float32 x, zk_float32 y) const override { return Multiplier(0, x, y); }
     zk_float32 GetLoadScaledRateC(zk_float32 x, zk_float32 y) const override { return Multiplier(1, x, y); }
     zk_float32 GetLoadScaledRateD(zk_float32 x, zk_float32 y) const override { return Multiplier(2, x, y); }
@@ -191,7 +191,7 @@ TEST_F(MovementRulesTest, MaximumSpeedFollowsTheStateLockOnAndClampedInput) {
 
 TEST_F(MovementRulesTest, AccelerationAndDecelerationPickTheirRowValueAndLoadPenalty) {
     // Penalty kind k is 0.01 * k, so the factor names the kind used.
-    for (zk_int32 k = 0; k < PlayerGameParamCalculator::kIdCount; ++k) {
+    for (zk_int32 k = 0; k < PlayerCalculatorFake::kIdCount; ++k) {
         character.calculator.loadReductions[k] = 0.01f * static_cast<zk_float32>(k);
     }
     struct Case {
