@@ -80,9 +80,6 @@ public:
     // The bank of a turn (radians): degrees of the turn clamped to a full turn (0 when within
     // 0.001 degrees), and the share of a full turn asked for (1.0 up to one).
     static void GetBanking(zk_float32 turn, zk_float32* degrees, zk_float32* speed);
-    // The slope parameter of a velocity: its signed angle above the horizontal over 45 degrees,
-    // clamped to [-1, 1]; 0 when it or its horizontal part has no length.
-    static zk_float32 GetSlopeAngle(const Vector4& velocity);
 
     const MorphemeRequestTable& GetRequestTable() const { return m_requests; }
     const MorphemeControlParamTable& GetParamTable() const { return m_params; }
