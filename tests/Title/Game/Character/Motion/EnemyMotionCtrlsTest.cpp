@@ -204,6 +204,25 @@ TEST_F(EnemyWalkWithoutFbSpeed, NoSpeedIsWritten) {
     EXPECT_FLOAT_EQ(net->Param("SideWalkRotation"), 57.29578f) << "the rest is written";
 }
 
+// The jump driver binds the enemy's jump states, not the player's.
+TEST_F(EnemyMotionTest, TheJumpDriverFollowsTheEnemysJumpStates) {
+    EnemyJumpMotionCtrl enemyJump(world.heap());
+    ASSERT_TRUE(enemyJump.Bind(&chr, motion.get()));
+    EXPECT_TRUE(enemyJump.IsUsable());
+    for (zk_uint32 state = 0; state < ChrJumpMotionCtrl::kStateCount; ++state) {
+        EXPECT_TRUE(enemyJump.GetStateTable().IsValid(state)) << EnemyJumpMotionCtrl::kEnemyStatePaths[state];
+    }
+    ChrJumpMotionCtrl playerJump(world.heap());
+    playerJump.Bind(&chr, motion.get());
+    EXPECT_FALSE(playerJump.IsUsable()) << "the enemy network has none of the player's jump states";
+    chr.status.actionKind = 4;
+    enemyJump.Update(0.0f);
+    EXPECT_TRUE(net->IsPending("Jump"));
+    net->SetActive(EnemyJumpMotionCtrl::kEnemyStatePaths[ChrJumpMotionCtrl::kStateJump], true);
+    enemyJump.Update(0.0f);
+    EXPECT_EQ(enemyJump.GetPhase(), 1) << "the enemy's moving jump runs";
+}
+
 class EnemyAttackMotionTest : public EnemyMotionTest {
 protected:
     void SetUp() override {

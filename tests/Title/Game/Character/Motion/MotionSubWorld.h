@@ -144,6 +144,8 @@ inline void AddEnemyMemberNames(ZKTest::ChrMotionNetworkNames* n, const std::vec
     AddNames(&e.statePaths, EnemyWalkMotionCtrl::kNodePaths);
     AddNames(&e.params, EnemyAttackMotionCtrl::kParamNames);
     AddNames(&e.requests, EnemyAttackMotionCtrl::kRequestNames);
+    AddNames(&e.params, ChrJumpMotionCtrl::kParamNames);
+    AddNames(&e.requests, ChrJumpMotionCtrl::kRequestNames);
     AddNames(&e.statePaths, EnemyJumpMotionCtrl::kEnemyStatePaths);
     AddNames(&e.statePaths, EnemyMorphemeNodeCtrl::kStatePaths);
     for (auto [from, to] : {std::pair{&e.params, &n->params}, std::pair{&e.requests, &n->requests},
