@@ -95,8 +95,8 @@ public:
     // The movement control's face input direction.
     Vector4 GetInputDirection() const override;
     // The last move direction (no smoothing), the floating velocity and the facing.
-    Vector4 GetMoveDirection() const;
-    Vector4 GetFloatingVelocity() const;
+    Vector4 GetMoveDirection() const override;
+    Vector4 GetFloatingVelocity() const override;
     Vector4 GetMoveForward() const;
     // The squared length of the movement control's velocity is above kMovingEpsilon.
     bool IsMoving() const;

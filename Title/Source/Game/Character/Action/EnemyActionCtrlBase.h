@@ -23,6 +23,9 @@ public:
     // ---- What the derived controls answer; none, 0 or nothing here.
     virtual EnemyAttackCtrl* GetAttackCtrl() const { return nullptr; }
     virtual EnemyMovementCtrl* GetMovementCtrl() const { return nullptr; }
+    // The last move direction and the floating velocity the walk member reads (zero here).
+    virtual Vector4 GetMoveDirection() const { return {0.0f, 0.0f, 0.0f, 0.0f}; }
+    virtual Vector4 GetFloatingVelocity() const { return {0.0f, 0.0f, 0.0f, 0.0f}; }
     void SetAttackId(zk_int32 id) override { (void)id; }
     virtual zk_int32 GetAttackId() const { return 0; }
     void SetSpecialMoveKind(zk_int32 kind) override { (void)kind; }

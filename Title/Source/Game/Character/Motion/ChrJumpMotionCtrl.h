@@ -48,6 +48,12 @@ public:
     const MorphemeControlParamTable& GetParamTable() const { return m_params; }
     const MorphemeControlParamTable& GetStateTable() const { return m_states; }
 
+protected:
+    // Binds the state table with the kind's six paths, in the state order.
+    bool BindStateTable(MorphemeMotionCtrl* network, const char* const* paths) {
+        return m_states.BindStatePaths(network, paths, kStateCount);
+    }
+
 private:
     // The node-state byte of a jump state: 2, plus 4 for its node flag and 8 in a transition.
     zk_uint8 GetSlotByte(zk_uint32 state) const;

@@ -49,5 +49,5 @@ void ChrListedKindStandIn::Finalise() {
 }
 
 ChrMorphemeNodeCtrl* ChrListedKindStandIn::CreateNodeCtrl(ZKKR::ZKAllocator* allocator) {
-    return new (allocator) EnemyMorphemeNodeCtrl(allocator, m_paths, m_pathCount);
+    return new (allocator) ChrKindNodeCtrlStandIn(allocator, m_paths, m_pathCount);
 }

@@ -1,8 +1,7 @@
 // Stand-in for: enemy morpheme controls
-// Stand-ins for the boss kind's morpheme control and the enemy node-state controller, which come
-// with the enemy and boss motion controllers: the boss kind installs the motion sub-components its
-// creator lists, and the node-state controller feeds the slots its creator lists (the kinds' own
-// state paths come with those controllers; the enemy's animation control makes one with none).
+// Stand-in for the boss kind's morpheme control, which comes with the boss motion controllers: the
+// boss kind installs the motion sub-components its creator lists, and its node-state controller
+// feeds the slots its creator lists.
 //
 // Delete each when the real one lands. Set up and released on the main thread; the members bind
 // on the task workers.
@@ -34,16 +33,11 @@ private:
     zk_uint32 m_count;
 };
 
-class EnemyMorphemeNodeCtrl : public ChrKindNodeCtrlStandIn {
-public:
-    using ChrKindNodeCtrlStandIn::ChrKindNodeCtrlStandIn;
-};
-
 // A member its kind makes on the kind's allocator (null when it gives no memory).
 typedef ChrMotionSubComponent* (*ChrMotionMemberMaker)(ZKKR::ZKAllocator* allocator);
 
-// The boss kind: the members their creator lists (the list is not copied), with an
-// enemy node-state controller over the given paths.
+// The boss kind: the members their creator lists (the list is not copied), with a node-state
+// controller over the given paths.
 class ChrListedKindStandIn : public ChrMorphemeCtrl {
 public:
     ChrListedKindStandIn(ZKKR::ZKAllocator* allocator, const ChrMotionMemberMaker* members,

@@ -12,9 +12,12 @@
 #include "Title/Source/Game/Character/Motion/ChrGrabMotionCtrl.h"
 #include "Title/Source/Game/Character/Motion/ChrGuardMotionCtrl.h"
 #include "Title/Source/Game/Character/Motion/ChrLadderMotionCtrl.h"
-#include "Title/Source/Game/Character/Motion/ChrMorphemeKindStandIns.h"
 #include "Title/Source/Game/Character/Motion/ChrMotionStandIns.h"
 #include "Title/Source/Game/Character/Motion/ChrPassiveActionMotionCtrl.h"
+#include "Title/Source/Game/Character/Motion/EnemyAttackMotionCtrl.h"
+#include "Title/Source/Game/Character/Motion/EnemyJumpMotionCtrl.h"
+#include "Title/Source/Game/Character/Motion/EnemyMorphemeNodeCtrl.h"
+#include "Title/Source/Game/Character/Motion/EnemyWalkMotionCtrl.h"
 
 namespace EnemyMorphemeCtrlDetail {
 
@@ -34,13 +37,12 @@ ChrMotionSubComponent* MakePassiveAction(ZKKR::ZKAllocator* allocator) {
     return new (allocator) ChrPassiveActionMotionCtrl();
 }
 
-// The enemy's order; null where the member is not made yet (the enemy's own walk, attack, jump
-// and partial-IK members).
+// The enemy's order; null where the member is not made yet (the enemy's partial-IK member).
 constexpr MemberMaker kMembers[EnemyMorphemeCtrl::kMemberOrderCount] = {
     &Make<ChrConditionMotionCtrl>,
-    nullptr,
-    nullptr,
-    nullptr,
+    &Make<EnemyWalkMotionCtrl>,
+    &Make<EnemyAttackMotionCtrl>,
+    &Make<EnemyJumpMotionCtrl>,
     nullptr,
     &MakePassiveAction,
     &Make<ChrDodgeMotionCtrl>,
@@ -91,5 +93,5 @@ void EnemyMorphemeCtrl::Finalise() {
 }
 
 ChrMorphemeNodeCtrl* EnemyMorphemeCtrl::CreateNodeCtrl(ZKKR::ZKAllocator* allocator) {
-    return new (allocator) EnemyMorphemeNodeCtrl(allocator, nullptr, 0u);
+    return new (allocator) EnemyMorphemeNodeCtrl(allocator);
 }

@@ -550,6 +550,15 @@ struct alignas(16) ChrStatusRecord {
     zk_int32 sightBlockWord = 0;
     // Raised by the character's first evasion event.
     zk_uint8 firstEventByte = 0;
+    // What the enemy's attack and walk members read besides: the weapon-break byte (both hands'
+    // break parameters follow it), the switches (non-zero: on) of the target angles and of the
+    // target distance, the speed-hold byte (no speed is written while set) and the front direction
+    // (radians) the network's turn follows.
+    zk_uint8 weaponBreakByte = 0;
+    zk_int32 targetAngleSwitch = 0;
+    zk_int32 targetDistanceSwitch = 0;
+    zk_uint8 speedHoldByte = 0;
+    zk_float32 frontDirection = 0.0f;
 
     // ---- What the motion sub-components read and write.
     // The node summaries they write each frame, by index into nodeSummaryBytes (the fourth, which

@@ -16,7 +16,7 @@
 #include "Fixtures/ChrMotionNetworkWriter.h"
 #include "Fixtures/ChrStandInControl.h"
 #include "Title/Game/Character/ChrMotionTestSupport.h"
-#include "Title/Source/Game/Character/Motion/ChrMorphemeKindStandIns.h"
+#include "Title/Source/Game/Character/Motion/EnemyMorphemeNodeCtrl.h"
 #include "Title/Source/Game/World/GameCallLog.h"
 
 namespace EnemyMorphemeCtrlTest {
@@ -24,7 +24,8 @@ namespace EnemyMorphemeCtrlTest {
 using namespace ChrMotionTestSupport;
 
 std::vector<uint8_t> EnemyNetwork() {
-    const ZKTest::ChrMotionNetworkNames names = MotionSubTestSupport::AllMemberNames();
+    ZKTest::ChrMotionNetworkNames names = MotionSubTestSupport::AllMemberNames();
+    MotionSubTestSupport::AddEnemyMemberNames(&names);
     return ZKTest::MakeChrMotionBundle(SubWorld::kDefinitionId, ZKTest::MakeChrMotionNetwork(names));
 }
 
@@ -84,11 +85,12 @@ protected:
 TEST_F(EnemyMorphemeTest, MembersComeInTheEnemysOrderWithTheEnemyNodeStates) {
     auto* kind = new (world.heap()) EnemyMorphemeCtrl(world.heap());
     ASSERT_TRUE(motion->Initialise(kind));
-    // The enemy's own walk, attack, jump and partial-IK members (second to fifth) are not made yet.
+    // The enemy's partial-IK member (fifth) is not made yet.
     const std::type_info* const order[] = {
-        &typeid(ChrConditionMotionCtrl), &typeid(ChrPassiveActionMotionCtrl), &typeid(ChrDodgeMotionCtrl),
-        &typeid(ChrLadderMotionCtrl),    &typeid(ChrDamageMotionCtrl),        &typeid(ChrGuardMotionCtrl),
-        &typeid(ChrGrabMotionCtrl),      &typeid(ChrEventActionMotionCtrl),   &typeid(ChrHitBackMotionCtrl),
+        &typeid(ChrConditionMotionCtrl),   &typeid(EnemyWalkMotionCtrl),      &typeid(EnemyAttackMotionCtrl),
+        &typeid(EnemyJumpMotionCtrl),      &typeid(ChrPassiveActionMotionCtrl), &typeid(ChrDodgeMotionCtrl),
+        &typeid(ChrLadderMotionCtrl),      &typeid(ChrDamageMotionCtrl),      &typeid(ChrGuardMotionCtrl),
+        &typeid(ChrGrabMotionCtrl),        &typeid(ChrEventActionMotionCtrl), &typeid(ChrHitBackMotionCtrl),
     };
     static_assert(std::size(order) == EnemyMorphemeCtrl::kMemberCount);
     ASSERT_EQ(kind->GetComponentCount(), std::size(order));
@@ -96,10 +98,10 @@ TEST_F(EnemyMorphemeTest, MembersComeInTheEnemysOrderWithTheEnemyNodeStates) {
         ASSERT_NE(kind->GetComponent(i), nullptr);
         EXPECT_EQ(typeid(*kind->GetComponent(i)), *order[i]) << i;
     }
-    EXPECT_EQ(reinterpret_cast<std::uintptr_t>(kind->GetComponent(4)) % 16, 0u) << "the damage member";
+    EXPECT_EQ(reinterpret_cast<std::uintptr_t>(kind->GetComponent(7)) % 16, 0u) << "the damage member";
     EXPECT_NE(dynamic_cast<EnemyMorphemeNodeCtrl*>(kind->GetNodeCtrl()), nullptr);
     RunMotionFrame(*motion, 1.0f / 30.0f);
-    auto* hitBack = dynamic_cast<ChrHitBackMotionCtrl*>(kind->GetComponent(8));
+    auto* hitBack = dynamic_cast<ChrHitBackMotionCtrl*>(kind->GetComponent(11));
     ASSERT_NE(hitBack, nullptr);
     EXPECT_EQ(hitBack->updateCount, 1);
     motion.reset();
@@ -109,7 +111,8 @@ TEST_F(EnemyMorphemeTest, MembersComeInTheEnemysOrderWithTheEnemyNodeStates) {
 // Whichever block is refused, the control has either no member registered (refused while making
 // them, and it fails) or all of them (refused later), and everything goes back to the heap.
 TEST_F(EnemyMorphemeTest, ARefusedBlockAnywhereLeavesNothingBehind) {
-    constexpr zk_int32 kHandlerBlock = 1;
+    // The node-state controller, its state table, then the event-track handler.
+    constexpr zk_int32 kHandlerBlock = 2;
     // The control lives on its own heap too, which its motion control frees it to.
     RefusingHeap counting(world.heap());
     auto* first = new (&counting) EnemyMorphemeCtrl(&counting);
@@ -133,7 +136,7 @@ TEST_F(EnemyMorphemeTest, ARefusedBlockAnywhereLeavesNothingBehind) {
         // Past the base's own blocks, a refusal with nothing registered is a member's.
         if (count == 0 && refused > kHandlerBlock) refusedAMember = true;
         motion.reset();
-        // The base's second block, the network's event-track handler, goes back by its address to
+        // The base's third block, the network's event-track handler, goes back by its address to
         // the heap beneath this one, unseen here.
         EXPECT_EQ(heap.live, refused > kHandlerBlock ? 1 : 0);
     }

@@ -13,6 +13,7 @@
 #include <memory>
 #include <new>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
@@ -21,6 +22,7 @@
 #include "Platform/Morpheme/MorphemeTesting.h"
 #include "Title/Source/Game/Character/Action/ChrLadderCtrl.h"
 #include "Title/Source/Game/Character/Action/CharacterActionCtrl.h"
+#include "Title/Source/Game/Character/Action/EnemyActionCtrlBase.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
 #include "Title/Source/Game/Character/Operator/CharacterLockTargetCtrl.h"
 #include "Title/Source/Game/Character/Core/ChrCoreStandIns.h"
@@ -50,6 +52,10 @@
 #include "Title/Source/Game/Character/Motion/ChrPassiveActionMotionCtrl.h"
 #include "Title/Source/Game/Character/Motion/ChrRopeMotionCtrl.h"
 #include "Title/Source/Game/Character/Motion/ChrWalkMotionCtrl.h"
+#include "Title/Source/Game/Character/Motion/EnemyAttackMotionCtrl.h"
+#include "Title/Source/Game/Character/Motion/EnemyJumpMotionCtrl.h"
+#include "Title/Source/Game/Character/Motion/EnemyMorphemeNodeCtrl.h"
+#include "Title/Source/Game/Character/Motion/EnemyWalkMotionCtrl.h"
 #include "Title/Source/Graphics/Morpheme/MorphemeBundleData.h"
 #include "Title/Source/Graphics/Morpheme/MorphemeMotionCtrl.h"
 #include "Title/Source/Graphics/Morpheme/MorphemeSystem.h"
@@ -127,6 +133,27 @@ inline ZKTest::ChrMotionNetworkNames AllMemberNames(const NetworkOptions& option
                     list->end());
     }
     return n;
+}
+
+// The enemy members' and the enemy node-state controller's names added (those already there
+// stay once), less the names listed in omit.
+inline void AddEnemyMemberNames(ZKTest::ChrMotionNetworkNames* n, const std::vector<std::string>& omit = {}) {
+    ZKTest::ChrMotionNetworkNames e;
+    AddNames(&e.params, EnemyWalkMotionCtrl::kParamNames);
+    AddNames(&e.requests, EnemyWalkMotionCtrl::kRequestNames);
+    AddNames(&e.statePaths, EnemyWalkMotionCtrl::kNodePaths);
+    AddNames(&e.params, EnemyAttackMotionCtrl::kParamNames);
+    AddNames(&e.requests, EnemyAttackMotionCtrl::kRequestNames);
+    AddNames(&e.params, ChrJumpMotionCtrl::kParamNames);
+    AddNames(&e.requests, ChrJumpMotionCtrl::kRequestNames);
+    AddNames(&e.statePaths, EnemyJumpMotionCtrl::kEnemyStatePaths);
+    AddNames(&e.statePaths, EnemyMorphemeNodeCtrl::kStatePaths);
+    for (auto [from, to] : {std::pair{&e.params, &n->params}, std::pair{&e.requests, &n->requests},
+                            std::pair{&e.statePaths, &n->statePaths}}) {
+        for (const std::string& name : *from) {
+            if (std::find(omit.begin(), omit.end(), name) == omit.end()) to->push_back(name);
+        }
+    }
 }
 
 // A system, the bundle of the definition with clips for every state, the skeleton and motion
@@ -224,6 +251,27 @@ struct MotionMemberSet {
     ChrMotionSubComponent* const members[13] = {&attack, &condition, &damage, &dodge,  &eventAction,
                                                 &grab,   &guard,     &jump,   &ladder, &rope,
                                                 &walk,   &partialIk, &passive};
+};
+
+// The enemy action control the enemy members read: what a test sets.
+class FakeEnemyActionCtrl : public EnemyActionCtrlBase {
+public:
+    explicit FakeEnemyActionCtrl(CharacterCtrl* character) : EnemyActionCtrlBase(character) {
+        m_positionFixCtrl = &positionFix;
+    }
+    ~FakeEnemyActionCtrl() override { m_positionFixCtrl = nullptr; }
+    Vector4 GetMoveVelocity() const override { return moveVelocity; }
+    zk_float32 GetTurnRate() const override { return turnRate; }
+    Vector4 GetMoveDirection() const override { return moveDirection; }
+    Vector4 GetFloatingVelocity() const override { return floatingVelocity; }
+    EnemyAttackCtrl* GetAttackCtrl() const override { return attack; }
+
+    Vector4 moveVelocity = {0.0f, 0.0f, 0.0f, 0.0f};
+    zk_float32 turnRate = 0.0f;
+    Vector4 moveDirection = {0.0f, 0.0f, 1.0f, 0.0f};
+    Vector4 floatingVelocity = {0.0f, 0.0f, 0.0f, 0.0f};
+    EnemyAttackCtrl* attack = nullptr;
+    ChrPositionFixCtrl positionFix;
 };
 
 // The action control the members read: what a test sets, and every move vector handed back.
@@ -343,6 +391,14 @@ public:
     std::vector<uint8_t> mainRow = std::vector<uint8_t>(354, 0);
     std::vector<uint8_t> commonRow = std::vector<uint8_t>(884, 0);
     std::vector<uint8_t> moveRow = std::vector<uint8_t>(764, 0);
+};
+
+// The character with the enemy's action control in place of the player's.
+class EnemySubCharacter : public SubCharacter {
+public:
+    EnemySubCharacter() : enemyAction(this) { m_actionCtrl = &enemyAction; }
+    ~EnemySubCharacter() override { m_actionCtrl = &action; }
+    FakeEnemyActionCtrl enemyAction;
 };
 
 // What a member wrote into the network, read by name.
