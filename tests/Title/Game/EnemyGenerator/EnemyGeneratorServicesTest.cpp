@@ -458,9 +458,9 @@ protected:
     void TearDown() override {
         SetNetManagerRegistry(nullptr);
         world.reset();
-        tables.reset();
         characters->FinalizeAll();
         characters->ClearLists();
+        tables.reset();
         GetSnapStartToFloorStandIn() = SnapStartToFloorStandIn();
         GetPlayerSaveRecordStandIn() = PlayerSaveRecordStandIn();
         GameTest::TearDown();

@@ -76,6 +76,10 @@ public:
     ~World() {
         m_generators->DestroyAllBlocks();
         m_characters->ProcessPendingDeletes();
+        // The characters read the tables this world installed until they are released: release
+        // them while the tables are still there.
+        m_characters->FinalizeAll();
+        m_characters->ClearLists();
         for (auto& area : m_areas) m_maps->SetAreaCtrl(area->area.slot, nullptr);
         m_maps->observerEntity = nullptr;
         m_maps->eventEntities.clear();
