@@ -449,6 +449,8 @@ void GameManagerImp::DestroyWorldSystems() {
         if (m_appResourceManager && m_characterManager->GetResidentResources())
             GameCallLog::Add("AppResourceManager", "UnregisterAssembly");
         GameCallLog::Add("CharacterManager", "Destroy");
+        // The created player goes with the character manager: nothing may reach it afterwards.
+        m_player = nullptr;
         DeleteGameObject(global, m_characterManager);
         DeleteGameObject(global, m_chrWorldStandIn);
     }

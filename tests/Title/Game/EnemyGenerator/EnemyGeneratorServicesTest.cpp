@@ -457,6 +457,8 @@ protected:
     }
     void TearDown() override {
         SetNetManagerRegistry(nullptr);
+        // The world releases its characters, the created player among them.
+        game->TakePlayer(nullptr);
         world.reset();
         characters->FinalizeAll();
         characters->ClearLists();
