@@ -1,18 +1,13 @@
 // Stand-in for: enemy morpheme controls
-// Stand-ins for the boss kind's morpheme control and the enemy node-state controller, which come
-// with the enemy and boss motion controllers: the boss kind installs the motion sub-components its
-// creator lists, and the node-state controller feeds the slots its creator lists (the kinds' own
-// state paths come with those controllers; the enemy's animation control makes one with none).
+// Stand-in for the enemy node-state controller, which comes with the enemy motion controllers: it
+// feeds the slots its creator lists (the kinds' own state paths come with those controllers; the
+// enemy's and the boss's animation controls make one with none).
 //
-// Delete each when the real one lands. Set up and released on the main thread; the members bind
-// on the task workers.
+// Delete when the real one lands. Set up and released on the main thread.
 #pragma once
 
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
-#include "Title/Source/Game/Character/Model/ChrMorphemeCtrl.h"
 #include "Title/Source/Game/Character/Model/ChrMorphemeNodeCtrl.h"
-
-class ChrMotionSubComponent;
 
 // One state path of a kind and the node-state slot it feeds.
 struct ChrKindStatePath {
@@ -37,35 +32,4 @@ private:
 class EnemyMorphemeNodeCtrl : public ChrKindNodeCtrlStandIn {
 public:
     using ChrKindNodeCtrlStandIn::ChrKindNodeCtrlStandIn;
-};
-
-// A member its kind makes on the kind's allocator (null when it gives no memory).
-typedef ChrMotionSubComponent* (*ChrMotionMemberMaker)(ZKKR::ZKAllocator* allocator);
-
-// The boss kind: the members their creator lists (the list is not copied), with an
-// enemy node-state controller over the given paths.
-class ChrListedKindStandIn : public ChrMorphemeCtrl {
-public:
-    ChrListedKindStandIn(ZKKR::ZKAllocator* allocator, const ChrMotionMemberMaker* members,
-                         zk_uint32 memberCount, const ChrKindStatePath* paths, zk_uint32 pathCount)
-        : ChrMorphemeCtrl(allocator),
-          m_members(members),
-          m_memberCount(members != nullptr ? memberCount : 0),
-          m_paths(paths),
-          m_pathCount(pathCount) {}
-    ~ChrListedKindStandIn() override;
-    bool Initialise(CharacterCtrl* character, MorphemeMotionCtrl* motion) override;
-    void Finalise() override;
-    ChrMorphemeNodeCtrl* CreateNodeCtrl(ZKKR::ZKAllocator* allocator) override;
-
-private:
-    const ChrMotionMemberMaker* m_members;
-    zk_uint32 m_memberCount;
-    const ChrKindStatePath* m_paths;
-    zk_uint32 m_pathCount;
-};
-
-class BossMorphemeCtrl : public ChrListedKindStandIn {
-public:
-    using ChrListedKindStandIn::ChrListedKindStandIn;
 };
