@@ -6,6 +6,7 @@
 #include "Title/Source/Game/Character/Core/ChrRespawnTableStandIn.h"
 #include "Title/Source/Game/EnemyGenerator/EnemyGeneratorAreaChrStatus.h"
 #include "Title/Source/Game/EnemyGenerator/EnemyGeneratorCtrl.h"
+#include "Title/Source/Game/EnemyGenerator/EnemyGeneratorPacketCtrl.h"
 #include "Title/Source/Game/EnemyGenerator/EnemyGeneratorManager.h"
 #include "Title/Source/Game/EnemyGenerator/EnemyGeneratorPacketCtrl.h"
 #include "Title/Source/Game/Event/EventStandIn.h"

@@ -12,6 +12,7 @@
 
 #include "Fixtures/ChrParamWriter.h"
 #include "Fixtures/ParamTableWriter.h"
+#include "Framework/Source/Memory/AppMemoryManager.h"
 #include "Framework/Source/Resource/ParamTable.h"
 #include "Title/Game/Character/ChrParamTableTestSupport.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrlBase.h"

@@ -12,20 +12,6 @@
 #include "Title/Source/Game/Character/Action/ChrActionSfxCtrl.h"
 #include "Title/Source/Game/World/GameManager.h"
 
-bool BossActionCtrl::Initialize() {
-    const bool made = CharacterActionCtrl::Initialize();
-    m_sfxCtrl.Initialise(GetCharacter());
-    m_enemyGeneratorCtrl.Initialize(GetCharacter());
-    m_uniqueCtrl.Initialize(GetCharacter());
-    return made;
-}
-
-void BossActionCtrl::Update(const GameFrameRecord& frame) {
-    CharacterActionCtrl::Update(frame);
-    m_sfxCtrl.Flush();
-    m_enemyGeneratorCtrl.Update(frame.frameTime);
-}
-
 bool BossAddIsFinished(const CharacterCtrlBase*) {
     return false;
 }

@@ -1,33 +1,15 @@
-// Stand-in for: boss action control
-// Stand-in for the bosses' own action control, which comes with the boss controllers:
-// BossActionCtrl runs the base action control, owns an effect-end queue and flushes it each
-// update, owns the add generator and the boss hook, sets both up with the boss and steps the add
-// generator each update. Tests tell the kinds apart by their classes.
+// Stand-in for: action control routines
+// What the boss's add generator, the damage actions and the death control ask of the action
+// control that has no home yet.
 //
 // Delete each when the real one lands. Main thread only.
 #pragma once
 
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
-#include "Title/Source/Game/Character/Action/BossEnemyGeneratorCtrl.h"
-#include "Title/Source/Game/Character/Action/ChrActionSfxCtrl.h"
-#include "Title/Source/Game/Character/Action/EnemyActionCtrlBase.h"
+#include "ClassLibrary/Core/Math/ZKVector4.h"
 
-struct GameFrameRecord;
-
-class BossActionCtrl : public EnemyActionCtrlBase {
-public:
-    using EnemyActionCtrlBase::EnemyActionCtrlBase;
-    bool Initialize() override;
-    void Update(const GameFrameRecord& frame) override;
-    ChrActionSfxCtrl* GetActionSfxCtrl() override { return &m_sfxCtrl; }
-    BossEnemyGeneratorCtrl& GetEnemyGeneratorCtrl() { return m_enemyGeneratorCtrl; }
-    BossUniqueBaseCtrl& GetUniqueCtrl() { return m_uniqueCtrl; }
-
-private:
-    ChrActionSfxCtrl m_sfxCtrl;
-    BossEnemyGeneratorCtrl m_enemyGeneratorCtrl;
-    BossUniqueBaseCtrl m_uniqueCtrl;
-};
+class CharacterCtrl;
+class CharacterCtrlBase;
 
 // ---- What a boss's add generator reads of the boss action control, until it lands: whether an
 // add has finished (none has), and the boss's generate-parameter id (its parameter id, -1 without

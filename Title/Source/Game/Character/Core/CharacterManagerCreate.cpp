@@ -12,6 +12,7 @@
 #include "Title/Source/Game/World/GameEntityHandle.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
 #include "Title/Source/Game/Character/Core/CharacterManager.h"
+#include "Title/Source/Game/Character/Action/BossActionCtrl.h"
 #include "Title/Source/Game/Character/Action/ChrKindActionStandIns.h"
 #include "Title/Source/Game/Character/Action/EnemyActionCtrl.h"
 #include "Title/Source/Game/Character/Action/PlayerActionCtrl.h"
@@ -20,6 +21,7 @@
 #include "Title/Source/Game/Character/Operator/PlayerRemoteOperator.h"
 #include "Title/Source/Game/Character/Operator/ChrKindOperatorStandIns.h"
 #include "Title/Source/Game/Character/Operator/EnemyLockTargetCtrl.h"
+#include "Title/Source/Game/Character/Operator/BossOperator.h"
 #include "Title/Source/Game/Character/Operator/EnemyOperator.h"
 #include "Title/Source/Game/Character/Operator/NetworkPlayerLockTargetCtrl.h"
 #include "Title/Source/Game/Character/Operator/PlayerLockTargetCtrl.h"
@@ -28,8 +30,8 @@
 #include "Title/Source/Game/World/GameDataStandIns.h"
 #include "Title/Source/Game/Character/Equip/ChrEquipStandIns.h"
 #include "Title/Source/Game/Character/Core/PlayerGameParamCalculator.h"
-#include "Title/Source/Game/Character/Motion/ChrMorphemeKindStandIns.h"
 #include "Title/Source/Game/Character/Motion/ChrMotionReads.h"
+#include "Title/Source/Game/Character/Motion/BossMorphemeCtrl.h"
 #include "Title/Source/Game/Character/Motion/EnemyMorphemeCtrl.h"
 #include "Title/Source/Game/Character/Motion/PlayerMorphemeCtrl.h"
 #include "Title/Source/Game/Character/SpEffect/ChrGameRules.h"
@@ -219,7 +221,9 @@ void MakeControllers(CharacterCtrl* character, ChrInitInfo& info, const ChrKindS
                 NewGameObject<PlayerAiOperator>(heap, "PlayerAiOperator", character, nullptr, ai);
             break;
         case Controllers::Boss:
-            info.characterOperator = NewGameObject<BossOperator>(heap, "BossOperator", character, ai);
+            info.characterOperator =
+                NewGameObject<BossOperator>(heap, "BossOperator", character, ai,
+                                            GameEntityHandle::GetGeneratorFromPacked(info.creation.value5));
             break;
         case Controllers::Enemy:
             // A generated character carries its generator's packed origin as creation value 5.
@@ -244,8 +248,7 @@ void MakeControllers(CharacterCtrl* character, ChrInitInfo& info, const ChrKindS
                 NewGameObject<PlayerGameParamCalculator>(heap, "PlayerGameParamCalculator", character);
     } else if (kind.controllers == Controllers::Boss) {
         info.actionCtrl = NewGameObject<BossActionCtrl>(heap, "BossActionCtrl", character);
-        info.morphemeCtrl =
-            NewGameObject<BossMorphemeCtrl>(heap, "BossMorphemeCtrl", heap, nullptr, 0u, nullptr, 0u);
+        info.morphemeCtrl = NewGameObject<BossMorphemeCtrl>(heap, "BossMorphemeCtrl", heap);
     } else if (kind.controllers == Controllers::OtherPreview) {
         info.actionCtrl = NewGameObject<EnemyActionCtrl>(heap, "EnemyActionCtrl", character);
         info.morphemeCtrl = NewGameObject<EnemyMorphemeCtrl>(heap, "EnemyMorphemeCtrl", heap);

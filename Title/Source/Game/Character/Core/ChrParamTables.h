@@ -239,6 +239,15 @@ constexpr zk_uint32 GetChrParamRequiredRowSize(ChrParamSlot slot) {
         // The throw reads up to the pitch-down limit at 116 of a grab row.
         case ChrParamSlot::GrabParam:
             return 120;
+        // The parts model reads the four 16-byte part records from byte 4 of a boss row and a model
+        // state row's bytes to its last key id at 37; the parts damage reads a part row's entry,
+        // reaction and hit value.
+        case ChrParamSlot::BossParam:
+            return 68;
+        case ChrParamSlot::BossPartsModelParam:
+            return 38;
+        case ChrParamSlot::BossPartsParam:
+            return 8;
         // A boss's add generator reads the generator and dummy-polygon ranges and the two spawn
         // options, to byte 13.
         case ChrParamSlot::BossEnemyGenerateParam:

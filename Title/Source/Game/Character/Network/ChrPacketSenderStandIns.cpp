@@ -37,6 +37,10 @@ void SendEquipBreakList(const CharacterCtrl* character, const zk_uint8* payload,
     if (ChrPacketSenderStandInRecorder* recorder = Recorder()) recorder->OnSend(character, 63, payload, size, -1);
 }
 
+void SendDamageParts(const CharacterCtrl* character, const zk_uint8* payload, zk_uint32 size) {
+    if (ChrPacketSenderStandInRecorder* recorder = Recorder()) recorder->OnSend(character, 31, payload, size, -1);
+}
+
 }  // namespace ChrPacketSender
 
 void SetChrPacketSenderStandInRecorder(ChrPacketSenderStandInRecorder* recorder) {

@@ -1,12 +1,10 @@
-// Stand-in for: boss operator
-// Stand-ins for the operators of the kinds whose own come later:
+// Stand-in for: preview operator
+// Stand-in for the operator of the kind whose own comes later:
 //   - ChrNullOperator: attaches a plain manipulator and has no network data (the online preview
 //     characters' operator; tests give it to characters that need no input); it logs its
 //     initialisation, shutdown, release and destruction as "ChrNullOperator.<Hook>" in the shared
-//     GameCallLog;
-//   - BossOperator: drives its character with a plain manipulator, as the null operator does, and
-//     keeps the AI values its creator handed it.
-// Each builds its manipulator on the character's allocator and releases it.
+//     GameCallLog.
+// It builds its manipulator on the character's allocator and releases it.
 //
 // Delete each when the real one lands. Main thread only.
 #pragma once
@@ -35,11 +33,4 @@ public:
     bool Initialize(zk_uint8* result) override;
     void ShutdownManipulators() override;
     void ReleaseManipulators() override;
-};
-
-class BossOperator : public ChrPlainOperatorStandIn {
-public:
-    BossOperator(CharacterCtrl* owner, const ChrAiValues& ai)
-        : ChrPlainOperatorStandIn(owner), aiValues(ai) {}
-    ChrAiValues aiValues;
 };

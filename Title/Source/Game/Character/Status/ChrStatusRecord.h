@@ -584,6 +584,12 @@ struct alignas(16) ChrStatusRecord {
     // damage speed while the speed-override byte is set, else the default); set while a damage
     // must wait.
     zk_int32 damageCategory = 0;
+    // The breakable parts: the part a hit damaged and the part destroyed last (-1: none), the part
+    // bit word the parts' model states set, and the phase index (0 to 5) that turns model states on.
+    zk_int32 damagedPartNumber = -1;
+    zk_int32 destroyedPartNumber = -1;
+    zk_uint32 partBitWord = 0;
+    zk_int32 partPhaseIndex = 0;
     zk_float32 damageDirection = 0.0f;
     zk_int32 downOrUpValue = 0;
     zk_int32 damageKind = 0;

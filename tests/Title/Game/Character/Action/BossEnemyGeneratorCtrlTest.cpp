@@ -19,6 +19,7 @@
 #include "Title/Game/World/EntityHandleTestSupport.h"
 #include "Title/Game/Character/Action/BossAddServicesRecorder.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
+#include "Title/Source/Game/Character/Action/BossActionCtrl.h"
 #include "Title/Source/Game/Character/Action/ChrKindActionStandIns.h"
 #include "Title/Source/Graphics/Model/DummyPolyMatrixQuery.h"
 #include "Title/Source/Graphics/Model/FlverModelData.h"
@@ -420,7 +421,10 @@ TEST_F(BossAddTest, TheBossActionControlSetsTheGeneratorUpWithTheBossAndStepsIt)
     boss->status.stepByte = 1;
     GameFrameRecord frame;
     frame.frameTime = 0.016f;
+    // The add generator steps with the effects, not with the action update.
     action.Update(frame);
+    EXPECT_TRUE(services.spawns.empty());
+    action.UpdateEffects(frame);
     ASSERT_EQ(services.spawns.size(), 1u);
     EXPECT_EQ(services.spawns[0].generatorId, 101);
     EXPECT_EQ(boss->status.requestWord, 0u);

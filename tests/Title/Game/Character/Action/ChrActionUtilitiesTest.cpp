@@ -12,6 +12,7 @@
 #include "Title/Source/Game/Character/Model/ChrModelBlendCtrl.h"
 #include "Title/Source/Game/Character/Physics/ChrOffsetMove.h"
 #include "Title/Source/Game/Character/Action/PlayerStanceCtrl.h"
+#include "Title/Source/Game/Character/Action/BossActionCtrl.h"
 #include "Title/Source/Game/Character/Action/ChrKindActionStandIns.h"
 #include "Title/Source/Game/Character/Action/EnemyActionCtrl.h"
 #include "Title/Source/Game/Character/Action/PlayerActionCtrl.h"

@@ -2,6 +2,8 @@
 // the enemy's order (no start-up, rope or item-use member), the node-state controller it makes, a
 // refused member that leaves nothing registered and nothing behind, and a failing binding.
 #include "Title/Source/Game/Character/Motion/EnemyMorphemeCtrl.h"
+#include "Title/Source/Game/Character/Motion/BossMorphemeCtrl.h"
+#include "Title/Source/Game/Character/Motion/BossDamageMotionCtrl.h"
 
 #include <gtest/gtest.h>
 
@@ -151,6 +153,24 @@ TEST_F(EnemyMorphemeTest, AFailingBindingFailsTheControlAndEveryMemberStaysToGoO
     EXPECT_EQ(kind->GetComponentCount(), EnemyMorphemeCtrl::kMemberCount);
     motion.reset();
     EXPECT_EQ(LogCount("ChrHitBackMotionCtrl.Destroy"), 1);
+}
+
+TEST_F(EnemyMorphemeTest, BossMembersComeInTheBossOrderWithTheBossDamageMember) {
+    auto* kind = new (world.heap()) BossMorphemeCtrl(world.heap());
+    ASSERT_TRUE(motion->Initialise(kind));
+    // The enemy's own walk, partial-IK, jump and attack members are not made yet.
+    const std::type_info* const order[] = {
+        &typeid(ChrPassiveActionMotionCtrl), &typeid(ChrDodgeMotionCtrl), &typeid(BossDamageMotionCtrl),
+        &typeid(ChrConditionMotionCtrl),     &typeid(ChrGrabMotionCtrl),
+    };
+    static_assert(std::size(order) == BossMorphemeCtrl::kMemberCount);
+    ASSERT_EQ(kind->GetComponentCount(), std::size(order));
+    for (zk_uint32 i = 0; i < std::size(order); ++i) {
+        ASSERT_NE(kind->GetComponent(i), nullptr);
+        EXPECT_EQ(typeid(*kind->GetComponent(i)), *order[i]) << i;
+    }
+    EXPECT_NE(dynamic_cast<EnemyMorphemeNodeCtrl*>(kind->GetNodeCtrl()), nullptr);
+    RunMotionFrame(*motion, 1.0f / 30.0f);
 }
 
 }  // namespace EnemyMorphemeCtrlTest

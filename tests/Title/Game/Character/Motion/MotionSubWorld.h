@@ -38,6 +38,7 @@
 #include "Platform/Morpheme/MRNetworkDef.h"
 #include "Title/Graphics/Morpheme/MorphemeMotionTestSupport.h"
 #include "Title/Source/Game/Character/Motion/PlayerStartUpMotionCtrl.h"
+#include "Title/Source/Game/Character/Motion/BossDamageMotionCtrl.h"
 #include "Title/Source/Game/Character/Motion/ChrAttackMotionCtrl.h"
 #include "Title/Source/Game/Character/Motion/ChrConditionMotionCtrl.h"
 #include "Title/Source/Game/Character/Motion/ChrDamageMotionCtrl.h"
@@ -93,6 +94,10 @@ inline ZKTest::ChrMotionNetworkNames AllMemberNames(const NetworkOptions& option
     AddNames(&n.params, ChrDamageMotionCtrl::kParamNames);
     AddNames(&n.requests, ChrDamageMotionCtrl::kRequestNames);
     n.vectorParams.push_back(ChrDamageMotionCtrl::kParamNames[ChrDamageMotionCtrl::kDmgRotation]);
+    // The boss's damage member shares the full-body and get-up names with the damage member.
+    n.params.push_back(BossDamageMotionCtrl::kParamNames[BossDamageMotionCtrl::kIsAllPartsDestruction]);
+    n.requests.push_back(BossDamageMotionCtrl::kRequestNames[BossDamageMotionCtrl::kDamageParts]);
+    n.requests.push_back(BossDamageMotionCtrl::kRequestNames[BossDamageMotionCtrl::kDestructionParts]);
     AddNames(&n.params, ChrHitBackMotionCtrl::kParamNames);
     AddNames(&n.params, ChrDodgeMotionCtrl::kParamNames);
     AddNames(&n.requests, ChrDodgeMotionCtrl::kRequestNames);

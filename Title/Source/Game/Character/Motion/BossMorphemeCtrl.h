@@ -1,0 +1,31 @@
+// The animation control of bosses: binds a boss to its animation network, makes the enemy's
+// node-state controller and the boss's motion sub-components in the boss's order (walk, partial
+// IK, passive action, jump, dodge, attack, the boss's damage, condition, grab) on the control's
+// allocator, bound in parallel on the task workers. A boss has no ladder, guard, event-action or
+// hit-back member, and plays its damage through BossDamageMotionCtrl.
+//
+// Of the nine, the enemy's own walk, partial-IK, jump and attack members come with the enemy
+// motion controllers and are not made yet. Initialise and Finalise run on the main thread.
+#pragma once
+
+#include "ClassLibrary/Core/Kernel/ZKTypes.h"
+#include "Title/Source/Game/Character/Model/ChrMorphemeCtrl.h"
+
+class BossMorphemeCtrl : public ChrMorphemeCtrl {
+public:
+    // The members' places in the boss's order, and how many of them are made today.
+    static constexpr zk_uint32 kMemberOrderCount = 9;
+    static constexpr zk_uint32 kMemberCount = 5;
+
+    explicit BossMorphemeCtrl(ZKKR::ZKAllocator* allocator) : ChrMorphemeCtrl(allocator) {}
+    // Destroys the members (last first), then finalises as the base does.
+    ~BossMorphemeCtrl() override;
+
+    // The base's initialisation (false when it fails), then every member made in order; false,
+    // registering none, when one cannot be made (those made go back to the allocator). Otherwise
+    // they are bound in parallel and the answer is true only when every one bound.
+    bool Initialise(CharacterCtrl* character, MorphemeMotionCtrl* motion) override;
+    void Finalise() override;
+    // An EnemyMorphemeNodeCtrl on the allocator, as the enemy's.
+    ChrMorphemeNodeCtrl* CreateNodeCtrl(ZKKR::ZKAllocator* allocator) override;
+};
