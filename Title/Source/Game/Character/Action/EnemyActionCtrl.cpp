@@ -15,7 +15,7 @@
 #include "Title/Source/Game/Character/Core/ChrHandle.h"
 #include "Title/Source/Game/Character/Core/ChrUtilityRoutines.h"
 #include "Title/Source/Game/Character/Damage/ChrDamageActionCtrl.h"
-#include "Title/Source/Game/Character/Equip/ChrEquipStandIns.h"
+#include "Title/Source/Game/Character/Equip/EnemyEquipWeaponCtrl.h"
 #include "Title/Source/Game/Character/Model/ChrLookAtCtrl.h"
 #include "Title/Source/Game/Character/Operator/CharacterOperator.h"
 #include "Title/Source/Game/Character/Operator/ChrManipulator.h"
@@ -66,8 +66,10 @@ bool EnemyActionCtrl::Initialize() {
         m_attackCtrl->SetOwnerHooks(this);
     }
     if (m_movementCtrl) m_movementCtrl->SetAttackCtrl(m_attackCtrl);
-    // 5.-8. The dodge, look-at and equip-weapon controls come with the enemy kinds' module. 6. The
-    // jump.
+    // 5.-7. The dodge and look-at controls come with the enemy kinds' module. 8. The weapon slots.
+    m_equipWeaponCtrl = NewGameObject<EnemyEquipWeaponCtrl>(allocator, "EnemyEquipWeaponCtrl");
+    if (m_equipWeaponCtrl) m_equipWeaponCtrl->Initialize(character);
+    // 6. The jump.
     m_jumpCtrl = NewGameObject<ChrJumpCtrl>(allocator, "ChrJumpCtrl");
     if (m_jumpCtrl) m_jumpCtrl->Initialize(character);
     // 9. The event action. 10. and 11. The equipment-broken and parts-model controls come with the
@@ -93,6 +95,7 @@ void EnemyActionCtrl::Finalize() {
         if (m_attackCtrl) m_attackCtrl->Release();
         if (m_movementCtrl) m_movementCtrl->SetAttackCtrl(nullptr);
         Free(allocator, m_attackCtrl);
+        if (m_equipWeaponCtrl) m_equipWeaponCtrl->Release();
         Free(allocator, m_equipWeaponCtrl);
         if (m_lookAtCtrl) m_lookAtCtrl->Detach();
         Free(allocator, m_lookAtCtrl);
