@@ -16,7 +16,7 @@
 #include "Title/Source/Game/Character/Core/ChrUtilityRoutines.h"
 #include "Title/Source/Game/Character/Damage/ChrDamageActionCtrl.h"
 #include "Title/Source/Game/Character/Equip/EnemyEquipWeaponCtrl.h"
-#include "Title/Source/Game/Character/Model/ChrLookAtCtrl.h"
+#include "Title/Source/Game/Character/Model/EnemyLookAtCtrl.h"
 #include "Title/Source/Game/Character/Operator/CharacterOperator.h"
 #include "Title/Source/Game/Character/Operator/ChrManipulator.h"
 #include "Title/Source/Game/Character/Physics/CharacterRigidBody.h"
@@ -66,7 +66,9 @@ bool EnemyActionCtrl::Initialize() {
         m_attackCtrl->SetOwnerHooks(this);
     }
     if (m_movementCtrl) m_movementCtrl->SetAttackCtrl(m_attackCtrl);
-    // 5.-7. The dodge and look-at controls come with the enemy kinds' module. 8. The weapon slots.
+    // 5. The dodge control comes with the enemy kinds' module. 7. The head. 8. The weapon slots.
+    m_lookAtCtrl = NewGameObject<EnemyLookAtCtrl>(allocator, "EnemyLookAtCtrl");
+    if (m_lookAtCtrl) m_lookAtCtrl->Attach(character);
     m_equipWeaponCtrl = NewGameObject<EnemyEquipWeaponCtrl>(allocator, "EnemyEquipWeaponCtrl");
     if (m_equipWeaponCtrl) m_equipWeaponCtrl->Initialize(character);
     // 6. The jump.

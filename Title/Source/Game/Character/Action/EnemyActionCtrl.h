@@ -145,8 +145,8 @@ protected:
     zk_int32 m_specialMoveKind = 0;
     EnemyMovementCtrl* m_movementCtrl = nullptr;
     EnemyAttackCtrl* m_attackCtrl = nullptr;
-    // The enemy kinds' own look-at, equipment-broken and dodge controls come with their module;
-    // until then these stay null and every step skips them.
+    // The enemy kinds' own equipment-broken and dodge controls come with their module; until then
+    // these stay null and every step skips them.
     ChrLookAtCtrl* m_lookAtCtrl = nullptr;
     EnemyEquipWeaponCtrl* m_equipWeaponCtrl = nullptr;
     ChrJumpCtrl* m_jumpCtrl = nullptr;

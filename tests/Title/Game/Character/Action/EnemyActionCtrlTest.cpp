@@ -6,6 +6,7 @@
 #include "Title/Game/Character/ChrLadderCtrlTestAccess.h"
 #include "Title/Game/Character/EnemyActionTestCharacter.h"
 #include "Title/Source/Game/Character/Equip/EnemyEquipWeaponCtrl.h"
+#include "Title/Source/Game/Character/Model/ChrLookAtCtrl.h"
 #include "Title/Game/Character/PlayerActionTestCharacter.h"
 #include "Title/Source/Game/Character/Action/ChrFallCtrl.h"
 #include "Title/Source/Game/Character/Action/ChrJumpCtrl.h"
@@ -71,9 +72,10 @@ TEST(EnemyActionCtrl, InitialiseMakesTheEnemysControlsAndFinaliseReleasesEveryOn
         EXPECT_NE(chr.action.GetDamageActionCtrl(), nullptr);
         ASSERT_NE(chr.action.GetEquipWeaponCtrl(), nullptr);
         EXPECT_EQ(chr.action.GetEquipWeaponCtrl()->GetCharacter(), &chr);
-        // The enemy kinds' own dodge, look-at and equipment-broken controls are not made here.
+        ASSERT_NE(chr.action.GetLookAtCtrl(), nullptr);
+        EXPECT_EQ(chr.action.GetLookAtCtrl()->GetOwner(), &chr);
+        // The enemy kinds' own dodge and equipment-broken controls are not made here.
         EXPECT_EQ(chr.action.GetDodgeCtrl(), nullptr);
-        EXPECT_EQ(chr.action.GetLookAtCtrl(), nullptr);
         EXPECT_EQ(chr.action.GetEquipBrokenActionCtrl(), nullptr);
         EXPECT_EQ(chr.action.GetAttackId(), -1);
         EXPECT_FALSE(chr.action.IsSpecialMoveActive());
