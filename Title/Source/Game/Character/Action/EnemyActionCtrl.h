@@ -114,7 +114,7 @@ public:
     EnemyMovementCtrl* GetMovementCtrl() const override { return m_movementCtrl; }
     ChrDodgeCtrl* GetDodgeCtrl() const { return m_dodgeCtrl; }
     EnemyEquipWeaponCtrl* GetEquipWeaponCtrl() const { return m_equipWeaponCtrl; }
-    ChrMoveIkCtrl* GetMoveIkCtrl() const { return m_moveIkCtrl; }
+    ChrMoveIkCtrl* GetMoveIkCtrl() const override { return m_moveIkCtrl; }
     CharacterRigidBody* GetRigidBody() const { return m_rigidBody; }
     ChrEventActionCtrl& GetEventActionCtrl() { return m_eventActionCtrl; }
 

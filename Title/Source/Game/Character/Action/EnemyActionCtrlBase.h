@@ -11,6 +11,7 @@
 #include "Title/Source/Game/Character/Action/EnemyAttackCtrl.h"
 
 class CharacterCtrl;
+class ChrMoveIkCtrl;
 class EnemyMovementCtrl;
 
 class EnemyActionCtrlBase : public CharacterActionCtrl, public EnemyAttackOwnerHooks {
@@ -23,6 +24,8 @@ public:
     // ---- What the derived controls answer; none, 0 or nothing here.
     virtual EnemyAttackCtrl* GetAttackCtrl() const { return nullptr; }
     virtual EnemyMovementCtrl* GetMovementCtrl() const { return nullptr; }
+    // The foot locks' owner (bosses have none).
+    virtual ChrMoveIkCtrl* GetMoveIkCtrl() const { return nullptr; }
     void SetAttackId(zk_int32 id) override { (void)id; }
     virtual zk_int32 GetAttackId() const { return 0; }
     void SetSpecialMoveKind(zk_int32 kind) override { (void)kind; }
