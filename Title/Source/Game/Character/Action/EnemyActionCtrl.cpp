@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "Title/Source/Game/Character/Action/ChrDodgeCtrl.h"
-#include "Title/Source/Game/Character/Action/ChrEquipBrokenActionCtrl.h"
+#include "Title/Source/Game/Character/Action/EnemyEquipBrokenActionCtrl.h"
 #include "Title/Source/Game/Character/Action/ChrFallCtrl.h"
 #include "Title/Source/Game/Character/Action/ChrGrabActionCtrl.h"
 #include "Title/Source/Game/Character/Action/ChrJumpCtrl.h"
@@ -74,9 +74,11 @@ bool EnemyActionCtrl::Initialize() {
     // 6. The jump.
     m_jumpCtrl = NewGameObject<ChrJumpCtrl>(allocator, "ChrJumpCtrl");
     if (m_jumpCtrl) m_jumpCtrl->Initialize(character);
-    // 9. The event action. 10. and 11. The equipment-broken and parts-model controls come with the
+    // 9. The event action. 10. The weapon breaking. 11. The parts-model control comes with the
     // enemy kinds' module.
     m_eventActionCtrl.Initialize(character);
+    m_equipBrokenCtrl = NewGameObject<EnemyEquipBrokenActionCtrl>(allocator, "EnemyEquipBrokenActionCtrl");
+    if (m_equipBrokenCtrl) m_equipBrokenCtrl->Initialise(character);
     // 12. The move IK. 13. The quick turn comes with the enemy kinds' module.
     m_moveIkCtrl = NewGameObject<ChrMoveIkCtrl>(allocator, "ChrMoveIkCtrl");
     if (m_moveIkCtrl) m_moveIkCtrl->Bind(character);

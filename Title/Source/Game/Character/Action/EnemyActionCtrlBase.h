@@ -12,6 +12,7 @@
 
 class CharacterCtrl;
 class ChrMoveIkCtrl;
+class EnemyEquipWeaponCtrl;
 class EnemyMovementCtrl;
 
 class EnemyActionCtrlBase : public CharacterActionCtrl, public EnemyAttackOwnerHooks {
@@ -26,6 +27,8 @@ public:
     virtual EnemyMovementCtrl* GetMovementCtrl() const { return nullptr; }
     // The foot locks' owner (bosses have none).
     virtual ChrMoveIkCtrl* GetMoveIkCtrl() const { return nullptr; }
+    // The weapon slots.
+    virtual EnemyEquipWeaponCtrl* GetEquipWeaponCtrl() const { return nullptr; }
     void SetAttackId(zk_int32 id) override { (void)id; }
     virtual zk_int32 GetAttackId() const { return 0; }
     void SetSpecialMoveKind(zk_int32 kind) override { (void)kind; }

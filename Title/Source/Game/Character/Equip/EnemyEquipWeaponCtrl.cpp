@@ -40,7 +40,8 @@ template <class T>
 bool EnemyEquipWeaponCtrl::ReadSlotField(zk_int32 slot, ParamRowField<T> field, T* out) const {
     zk_size_t bytes = 0;
     const void* row = GetSlotRow(slot, &bytes);
-    // Short rows (tables of older layouts) hold no such field: as without a row.
+    // The table checks its rows only for the behaviour id: a field past the end of its image
+    // reads as without a row.
     if (row == nullptr || field.End() > bytes) return false;
     *out = ReadRow(row, field);
     return true;

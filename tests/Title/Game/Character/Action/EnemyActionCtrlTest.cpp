@@ -7,6 +7,7 @@
 #include "Title/Game/Character/EnemyActionTestCharacter.h"
 #include "Title/Source/Game/Character/Equip/EnemyEquipWeaponCtrl.h"
 #include "Title/Source/Game/Character/Model/ChrLookAtCtrl.h"
+#include "Title/Source/Game/Character/Action/ChrEquipBrokenActionCtrl.h"
 #include "Title/Game/Character/PlayerActionTestCharacter.h"
 #include "Title/Source/Game/Character/Action/ChrFallCtrl.h"
 #include "Title/Source/Game/Character/Action/ChrJumpCtrl.h"
@@ -74,9 +75,10 @@ TEST(EnemyActionCtrl, InitialiseMakesTheEnemysControlsAndFinaliseReleasesEveryOn
         EXPECT_EQ(chr.action.GetEquipWeaponCtrl()->GetCharacter(), &chr);
         ASSERT_NE(chr.action.GetLookAtCtrl(), nullptr);
         EXPECT_EQ(chr.action.GetLookAtCtrl()->GetOwner(), &chr);
-        // The enemy kinds' own dodge and equipment-broken controls are not made here.
+        ASSERT_NE(chr.action.GetEquipBrokenActionCtrl(), nullptr);
+        EXPECT_EQ(chr.action.GetEquipBrokenActionCtrl()->GetCharacter(), &chr);
+        // The enemy kinds' own dodge control is not made here.
         EXPECT_EQ(chr.action.GetDodgeCtrl(), nullptr);
-        EXPECT_EQ(chr.action.GetEquipBrokenActionCtrl(), nullptr);
         EXPECT_EQ(chr.action.GetAttackId(), -1);
         EXPECT_FALSE(chr.action.IsSpecialMoveActive());
         chr.action.Update(Frame(0.016f));

@@ -6,12 +6,16 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "Fixtures/ChrParamWriter.h"
 #include "Title/Game/Character/ChrNetworkTestSupport.h"
 #include "Title/Game/Character/ChrParamTableTestSupport.h"
 #include "Title/Game/World/EntityHandleTestSupport.h"
+#include "Title/StandIns/SoundManagerStandInControl.h"
+#include "Title/Source/Game/Character/Action/EnemyActionCtrlBase.h"
+#include "Title/Source/Game/Character/Action/EnemyEquipBrokenActionCtrl.h"
 #include "Title/Source/Game/Character/Core/ChrParamRowFields.h"
 #include "Title/Source/Game/Character/Status/ChrStatusRecord.h"
 
@@ -30,12 +34,12 @@ protected:
     void SetUp() override {
         HandleWorldTest::SetUp();
         tables = std::make_unique<ChrParamTableTestSupport::ChrParamTableInstaller>(characters);
-        // Slots 0-2 have rows (stance types 0, 1, 2; durability 40, 0, 75), slot 3 a short row
-        // of an older layout, slots 4 and 5 none.
+        // Slots 0-3 have rows (stance types 0, 1, 2 and an unknown 7; durability 40, 0, 75, 50),
+        // slots 4 and 5 none.
         std::vector<ChrParamRow> weapons = {ZKTest::EnemyEquipWeaponRow(kFirstWeapon, 40, 0),
                                             ZKTest::EnemyEquipWeaponRow(kFirstWeapon + 1, 0, 1),
-                                            ZKTest::EnemyEquipWeaponRow(kFirstWeapon + 2, 75, 2),
-                                            ZKTest::ChrEquipWeaponRow(kFirstWeapon + 3, 9)};
+                                            ZKTest::EnemyEquipWeaponRow(kFirstWeapon + 2, 75, 2).U8(32, 3),
+                                            ZKTest::EnemyEquipWeaponRow(kFirstWeapon + 3, 50, 7)};
         ASSERT_TRUE(tables->Install(ChrParamSlot::EnemyEquipWeaponParam, ZKTest::WriteChrParamTable(weapons)));
         main = ChrParamRow(1, ZKTest::kChrMainRowSize);
         for (zk_uint32 i = 0; i < 4; ++i)
@@ -78,7 +82,7 @@ TEST_F(EnemyEquipWeaponTest, InitializeTakesTheSlotDurabilitiesAndStanceFromTheR
     EXPECT_TRUE(Flag(112));
     EXPECT_FLOAT_EQ(ctrl->GetCurrentDurability(), 75.0f);
     EXPECT_TRUE(ctrl->IsSlotBroken(1)) << "a row's durability of 0 is a broken slot";
-    // A short row and a missing one both give 100; indices outside 0-5 are never broken.
+    // A missing row gives 100; indices outside 0-5 are never broken.
     for (zk_int32 i : {0, 2, 3, 4, 5, -1, 6}) EXPECT_FALSE(ctrl->IsSlotBroken(i)) << i;
     EXPECT_TRUE(ctrl->HasWeapon(3));
     EXPECT_FALSE(ctrl->HasWeapon(4));
@@ -86,8 +90,8 @@ TEST_F(EnemyEquipWeaponTest, InitializeTakesTheSlotDurabilitiesAndStanceFromTheR
     EXPECT_EQ(ctrl->GetRequest(), EnemyEquipWeaponCtrl::kInitialRequest);
 }
 
-TEST_F(EnemyEquipWeaponTest, StanceTypesSetFlags111And112AndAShortRowLeavesThem) {
-    // Stance 0 sets both, 1 only 111, 2 only 112; slot 3's row is too short and keeps the flags.
+TEST_F(EnemyEquipWeaponTest, StanceTypesSetFlags111And112AndAnUnknownTypeLeavesThem) {
+    // Stance 0 sets both, 1 only 111, 2 only 112; slot 3's unknown type keeps the flags.
     struct Case {
         zk_int32 slot;
         bool flag111;
@@ -177,6 +181,51 @@ TEST_F(EnemyEquipWeaponTest, WithoutAnyRowTheEnemyStartsInSlotZeroWithFullDurabi
     EXPECT_FALSE(ctrl->HasWeapon(0));
     ctrl->Update(0.1f);
     EXPECT_FALSE(Flag(45) || Flag(46));
+}
+
+// The action control the breaking reaches the slots through.
+class WeaponAction : public EnemyActionCtrlBase {
+public:
+    explicit WeaponAction(CharacterCtrl* character) : EnemyActionCtrlBase(character) {}
+    EnemyEquipWeaponCtrl* GetEquipWeaponCtrl() const override { return weapons; }
+    EnemyEquipWeaponCtrl* weapons = nullptr;
+};
+
+TEST_F(EnemyEquipWeaponTest, ABreakZeroesTheSlotAndPlaysItsSoundOnce) {
+    for (const auto& [kind, number] : {std::pair<zk_uint8, zk_uint32>{2, 261}, {3, 262}, {4, 263}, {0, 260}, {9, 260}})
+        EXPECT_EQ(EnemyEquipBrokenActionCtrl::BreakSoundNumber(kind), number) << int(kind);
+    Make();
+    Sound::SoundManager sounds;
+    ResetSoundManagerStandInControl();
+    Sound::SetSoundManager(&sounds);
+    WeaponAction action(character.get());
+    character->SetActionCtrl(&action);
+    EnemyEquipBrokenActionCtrl broken;
+    ASSERT_TRUE(broken.Initialise(character.get()));
+    EXPECT_FALSE(broken.IsWeaponBroken()) << "without slots nothing is broken";
+    broken.OnBroken();
+    action.weapons = ctrl.get();
+    broken.OnBroken();
+    EXPECT_TRUE(broken.IsWeaponBroken());
+    EXPECT_EQ(ctrl->GetActiveSlot(), -1);
+    // Slot 2's row names sound kind 3; a second break of the broken weapon plays nothing.
+    broken.OnBroken();
+    const auto& played = GetSoundManagerStandInControl().played;
+    ASSERT_EQ(played.size(), 1u);
+    EXPECT_EQ(played[0].name, "s000000262");
+    // Sound kind 0 plays the first of the four; a slot without a row breaks silently.
+    ctrl->SetSlot(3);
+    broken.OnBroken();
+    EXPECT_TRUE(ctrl->IsSlotBroken(3));
+    ASSERT_EQ(played.size(), 2u);
+    EXPECT_EQ(played[1].name, "s000000260");
+    ctrl->SetSlot(4);
+    broken.OnBroken();
+    EXPECT_TRUE(ctrl->IsSlotBroken(4));
+    EXPECT_EQ(played.size(), 2u);
+    Sound::SetSoundManager(nullptr);
+    broken.Finalise();
+    character->SetActionCtrl(nullptr);
 }
 
 }  // namespace EnemyEquipWeaponCtrlTestDetail
