@@ -177,6 +177,13 @@ inline ChrParamRow ChrEquipWeaponRow(zk_uint32 id, zk_int32 behaviourId) {
     return ChrParamRow(id, kChrEquipWeaponRowSize).I32(0, behaviourId);
 }
 
+// An enemy weapon slot's equip-weapon row: its durability (word 3), stance type (byte 30) and what
+// its breaking spawns and plays (effects at 20 and 24 on dummy polygons 28 and 29, sound kind 32).
+constexpr zk_uint32 kEnemyEquipWeaponRowSize = 36;
+inline ChrParamRow EnemyEquipWeaponRow(zk_uint32 id, zk_int32 durability, zk_uint8 stanceType) {
+    return ChrParamRow(id, kEnemyEquipWeaponRowSize).I32(12, durability).U8(30, stanceType);
+}
+
 // The rows as a table with named rows ("Row<id>"), sorted by id.
 Bytes WriteChrParamTable(const std::vector<ChrParamRow>& rows);
 // Named seed images for the character rows' fuzz target.

@@ -21,6 +21,7 @@ class BossMovementCtrl;
 class CharacterRigidBody;
 class ChrDodgeCtrl;
 class ChrEquipWeaponCtrl;
+class EnemyEquipWeaponCtrl;
 class ChrMoveIkCtrl;
 class EnemyPartsModelCtrl;
 
@@ -73,7 +74,7 @@ public:
     EnemyAttackCtrl* GetAttackCtrl() const override { return m_attackCtrl.GetAttackCtrl(); }
     EnemyMovementCtrl* GetMovementCtrl() const override;
     ChrDodgeCtrl* GetDodgeCtrl() const { return m_dodgeCtrl; }
-    ChrEquipWeaponCtrl* GetEquipWeaponCtrl() const { return m_equipWeaponCtrl; }
+    EnemyEquipWeaponCtrl* GetEquipWeaponCtrl() const override { return m_equipWeaponCtrl; }
     CharacterRigidBody* GetRigidBody() const { return m_rigidBody; }
     EnemyPartsModelCtrl* GetPartsModelCtrl() const { return m_partsModelCtrl; }
     BossEnemyGeneratorCtrl& GetEnemyGeneratorCtrl() { return m_enemyGeneratorCtrl; }
@@ -97,7 +98,7 @@ private:
     ChrJumpCtrl* m_jumpCtrl = nullptr;
     ChrMoveIkCtrl* m_moveIkCtrl = nullptr;
     ChrLookAtCtrl* m_lookAtCtrl = nullptr;
-    ChrEquipWeaponCtrl* m_equipWeaponCtrl = nullptr;
+    EnemyEquipWeaponCtrl* m_equipWeaponCtrl = nullptr;
     BossAttackCtrl m_attackCtrl;
     CharacterRigidBody* m_rigidBody = nullptr;
     EnemyPartsModelCtrl* m_partsModelCtrl = nullptr;

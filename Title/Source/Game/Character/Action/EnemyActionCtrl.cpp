@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "Title/Source/Game/Character/Action/ChrDodgeCtrl.h"
-#include "Title/Source/Game/Character/Action/ChrEquipBrokenActionCtrl.h"
+#include "Title/Source/Game/Character/Action/EnemyEquipBrokenActionCtrl.h"
 #include "Title/Source/Game/Character/Action/ChrFallCtrl.h"
 #include "Title/Source/Game/Character/Action/ChrGrabActionCtrl.h"
 #include "Title/Source/Game/Character/Action/ChrJumpCtrl.h"
@@ -15,8 +15,8 @@
 #include "Title/Source/Game/Character/Core/ChrHandle.h"
 #include "Title/Source/Game/Character/Core/ChrUtilityRoutines.h"
 #include "Title/Source/Game/Character/Damage/ChrDamageActionCtrl.h"
-#include "Title/Source/Game/Character/Equip/ChrEquipStandIns.h"
-#include "Title/Source/Game/Character/Model/ChrLookAtCtrl.h"
+#include "Title/Source/Game/Character/Equip/EnemyEquipWeaponCtrl.h"
+#include "Title/Source/Game/Character/Model/EnemyLookAtCtrl.h"
 #include "Title/Source/Game/Character/Operator/CharacterOperator.h"
 #include "Title/Source/Game/Character/Operator/ChrManipulator.h"
 #include "Title/Source/Game/Character/Physics/CharacterRigidBody.h"
@@ -66,13 +66,19 @@ bool EnemyActionCtrl::Initialize() {
         m_attackCtrl->SetOwnerHooks(this);
     }
     if (m_movementCtrl) m_movementCtrl->SetAttackCtrl(m_attackCtrl);
-    // 5.-8. The dodge, look-at and equip-weapon controls come with the enemy kinds' module. 6. The
-    // jump.
+    // 5. The dodge control comes with the enemy kinds' module. 7. The head. 8. The weapon slots.
+    m_lookAtCtrl = NewGameObject<EnemyLookAtCtrl>(allocator, "EnemyLookAtCtrl");
+    if (m_lookAtCtrl) m_lookAtCtrl->Attach(character);
+    m_equipWeaponCtrl = NewGameObject<EnemyEquipWeaponCtrl>(allocator, "EnemyEquipWeaponCtrl");
+    if (m_equipWeaponCtrl) m_equipWeaponCtrl->Initialize(character);
+    // 6. The jump.
     m_jumpCtrl = NewGameObject<ChrJumpCtrl>(allocator, "ChrJumpCtrl");
     if (m_jumpCtrl) m_jumpCtrl->Initialize(character);
-    // 9. The event action. 10. and 11. The equipment-broken and parts-model controls come with the
+    // 9. The event action. 10. The weapon breaking. 11. The parts-model control comes with the
     // enemy kinds' module.
     m_eventActionCtrl.Initialize(character);
+    m_equipBrokenCtrl = NewGameObject<EnemyEquipBrokenActionCtrl>(allocator, "EnemyEquipBrokenActionCtrl");
+    if (m_equipBrokenCtrl) m_equipBrokenCtrl->Initialise(character);
     // 12. The move IK. 13. The quick turn comes with the enemy kinds' module.
     m_moveIkCtrl = NewGameObject<ChrMoveIkCtrl>(allocator, "ChrMoveIkCtrl");
     if (m_moveIkCtrl) m_moveIkCtrl->Bind(character);
@@ -93,6 +99,7 @@ void EnemyActionCtrl::Finalize() {
         if (m_attackCtrl) m_attackCtrl->Release();
         if (m_movementCtrl) m_movementCtrl->SetAttackCtrl(nullptr);
         Free(allocator, m_attackCtrl);
+        if (m_equipWeaponCtrl) m_equipWeaponCtrl->Release();
         Free(allocator, m_equipWeaponCtrl);
         if (m_lookAtCtrl) m_lookAtCtrl->Detach();
         Free(allocator, m_lookAtCtrl);

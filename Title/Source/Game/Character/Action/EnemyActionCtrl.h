@@ -20,7 +20,7 @@
 
 class CharacterRigidBody;
 class ChrDodgeCtrl;
-class ChrEquipWeaponCtrl;
+class EnemyEquipWeaponCtrl;
 class ChrMoveIkCtrl;
 class EnemyMovementCtrl;
 
@@ -113,8 +113,8 @@ public:
     EnemyAttackCtrl* GetAttackCtrl() const override { return m_attackCtrl; }
     EnemyMovementCtrl* GetMovementCtrl() const override { return m_movementCtrl; }
     ChrDodgeCtrl* GetDodgeCtrl() const { return m_dodgeCtrl; }
-    ChrEquipWeaponCtrl* GetEquipWeaponCtrl() const { return m_equipWeaponCtrl; }
-    ChrMoveIkCtrl* GetMoveIkCtrl() const { return m_moveIkCtrl; }
+    EnemyEquipWeaponCtrl* GetEquipWeaponCtrl() const override { return m_equipWeaponCtrl; }
+    ChrMoveIkCtrl* GetMoveIkCtrl() const override { return m_moveIkCtrl; }
     CharacterRigidBody* GetRigidBody() const { return m_rigidBody; }
     ChrEventActionCtrl& GetEventActionCtrl() { return m_eventActionCtrl; }
 
@@ -145,10 +145,10 @@ protected:
     zk_int32 m_specialMoveKind = 0;
     EnemyMovementCtrl* m_movementCtrl = nullptr;
     EnemyAttackCtrl* m_attackCtrl = nullptr;
-    // The enemy kinds' own look-at, equip-weapon, equipment-broken and dodge controls come with
-    // their module; until then these stay null and every step skips them.
+    // The enemy kinds' own dodge control comes with its module; until then it stays null and every
+    // step skips it.
     ChrLookAtCtrl* m_lookAtCtrl = nullptr;
-    ChrEquipWeaponCtrl* m_equipWeaponCtrl = nullptr;
+    EnemyEquipWeaponCtrl* m_equipWeaponCtrl = nullptr;
     ChrJumpCtrl* m_jumpCtrl = nullptr;
     ChrEventActionCtrl m_eventActionCtrl;
     ChrEquipBrokenActionCtrl* m_equipBrokenCtrl = nullptr;

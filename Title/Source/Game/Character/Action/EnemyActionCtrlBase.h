@@ -11,6 +11,8 @@
 #include "Title/Source/Game/Character/Action/EnemyAttackCtrl.h"
 
 class CharacterCtrl;
+class ChrMoveIkCtrl;
+class EnemyEquipWeaponCtrl;
 class EnemyMovementCtrl;
 
 class EnemyActionCtrlBase : public CharacterActionCtrl, public EnemyAttackOwnerHooks {
@@ -26,6 +28,10 @@ public:
     // The last move direction and the floating velocity the walk member reads (zero here).
     virtual Vector4 GetMoveDirection() const { return {0.0f, 0.0f, 0.0f, 0.0f}; }
     virtual Vector4 GetFloatingVelocity() const { return {0.0f, 0.0f, 0.0f, 0.0f}; }
+    // The foot locks' owner (bosses have none).
+    virtual ChrMoveIkCtrl* GetMoveIkCtrl() const { return nullptr; }
+    // The weapon slots.
+    virtual EnemyEquipWeaponCtrl* GetEquipWeaponCtrl() const { return nullptr; }
     void SetAttackId(zk_int32 id) override { (void)id; }
     virtual zk_int32 GetAttackId() const { return 0; }
     void SetSpecialMoveKind(zk_int32 kind) override { (void)kind; }

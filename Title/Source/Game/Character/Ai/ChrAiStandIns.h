@@ -280,9 +280,8 @@ struct ChrAiRangeBands {
 };
 
 // What the AI queries ask of a character that it does not publish yet. A character without an
-// entry answers as one without weapons, not hostile to all and out of view.
+// entry answers as one not hostile to all and out of view.
 struct ChrAiCharacterFacts {
-    EnemyEquipWeaponCtrl* enemyWeapons = nullptr;
     zk_uint8 hostileToAll = 0;
     // The camera has the character's bounds inside the view.
     bool inView = false;

@@ -73,6 +73,8 @@ inline constexpr ParamRowField<zk_uint8> kNoDummyPolyTargets{304};
 inline constexpr ParamRowField<zk_float32> kDelayedFlagTime{316};
 // Set: exempt from the type word's throw limit.
 inline constexpr ParamRowField<zk_uint8> kThrowExempt{353};
+// An enemy's weapon slot at set-up.
+inline constexpr ParamRowField<zk_int8> kInitialWeaponSlot{72};
 // The equip-weapon ids by weapon category 0-5 (an enemy's weapon slots).
 inline constexpr ParamRowField<zk_int32> kEquipWeaponIds{76};
 inline constexpr zk_int32 kEquipWeaponIdCount = 6;
@@ -534,6 +536,16 @@ inline constexpr ParamRowField<zk_float32> kNearDistance{76};
 namespace ChrEquipWeaponParamRow {
 // The behaviour id of an enemy's attack rows.
 inline constexpr ParamRowField<zk_int32> kBehaviourId{0};
+// An enemy weapon slot's durability (an integer, taken as a float).
+inline constexpr ParamRowField<zk_int32> kDurability{12};
+// The effects its breaking spawns, at the two dummy polygons; the kind of its breaking sound.
+inline constexpr ParamRowField<zk_int32> kBreakEffectA{20};
+inline constexpr ParamRowField<zk_int32> kBreakEffectB{24};
+inline constexpr ParamRowField<zk_uint8> kBreakDummyPolyA{28};
+inline constexpr ParamRowField<zk_uint8> kBreakDummyPolyB{29};
+inline constexpr ParamRowField<zk_uint8> kBreakSoundKind{32};
+// The stance type 0-3 (which of status flags 111 and 112 the slot sets).
+inline constexpr ParamRowField<zk_uint8> kStanceType{30};
 }  // namespace ChrEquipWeaponParamRow
 
 // The shot-effect row (EnemyShotSfxParam): the two words the status record's shot-effect pair

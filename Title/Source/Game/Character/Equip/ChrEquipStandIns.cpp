@@ -29,10 +29,6 @@
 #include "Title/Source/Game/Character/Core/ChrStandInSupport.h"
 #include "Title/Source/Game/Character/Status/ChrStatusRecord.h"
 
-bool EnemyEquipWeaponCtrl::HasWeapon(zk_int32 index) const {
-    return std::find(weaponIndices.begin(), weaponIndices.end(), index) != weaponIndices.end();
-}
-
 // ---- Appearance, sounds
 
 namespace ChrEquipStandInsDetail {

@@ -4,7 +4,7 @@
 // (menu previews and cut-scene characters wear what a player wears); the equipment data (the hand
 // stance and hand-usable flags, each hand's weapon parameter row, the reports of changed weapon
 // models and stances, the per-hand values by kind and the per-weapon values); and the weapon
-// control of a cut-scene character and the enemy weapon controller the AI asks about. Tests script
+// control of a cut-scene character. Tests script
 // them through their public fields; what the appearance controller is told goes to the recorder a
 // test installs (ChrAsmCtrlStandInRecorder), and it logs "ChrAsmCtrl.<Hook>" and its model object
 // "ChrAsmModelObject.<Hook>" in the shared GameCallLog.
@@ -53,13 +53,6 @@ class AppFlverModelCtrl;
 class CharacterCtrlBase;
 class ChrEquipHeapInterface;
 class IDrawContext;
-
-// A character's enemy weapon controller, which its action controller hands out: the weapon held at
-// each index.
-struct EnemyEquipWeaponCtrl {
-    bool HasWeapon(zk_int32 index) const;
-    std::vector<zk_int32> weaponIndices;
-};
 
 // The equipment assembly's resident resources: its own resource file, the resident equipment
 // taken into use once that file is loaded, and a second list of resident copies.
@@ -687,8 +680,9 @@ public:
 // writes into the culling group control). Records what it was given.
 class ChrEquipWeaponCtrl {
 public:
+    virtual ~ChrEquipWeaponCtrl() = default;
     bool Initialize(CharacterCtrlBase* character);
-    void Update(zk_float32 dt) {
+    virtual void Update(zk_float32 dt) {
         ++updates;
         lastDt = dt;
     }

@@ -5,7 +5,9 @@
 #include <vector>
 
 #include "Orvane/Source/Interface/OrvaneEnvironment.h"
+#include "Title/Source/Game/Character/Action/EnemyActionCtrl.h"
 #include "Title/Source/Game/Character/Ai/ChrAiStandIns.h"
+#include "Title/Source/Game/Character/Equip/EnemyEquipWeaponCtrl.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
 #include "Title/Source/Game/Character/Core/CharacterManager.h"
 #include "Title/Source/Game/Character/Status/ChrSpEffectCtrl.h"
@@ -263,9 +265,11 @@ bool ChrOrvaneCtrl::EvaluateRecordQuery(const Orvane::OrvaneEnvironmentQuery& qu
             result = Flag(ai.TestWeaponKind(target, ArgumentInt(query, 1)));
             return true;
         case 5104: {
-            const ChrAiCharacterFacts* facts = ChrAiCharacterFacts::Find(character);
-            result = Flag(facts != nullptr && facts->enemyWeapons != nullptr &&
-                          facts->enemyWeapons->HasWeapon(ArgumentInt(query, 1)));
+            // The enemy's own weapon slots, through its action control (none for other kinds).
+            const EnemyActionCtrl* action =
+                character != nullptr ? dynamic_cast<const EnemyActionCtrl*>(character->GetActionCtrl()) : nullptr;
+            const EnemyEquipWeaponCtrl* weapons = action != nullptr ? action->GetEquipWeaponCtrl() : nullptr;
+            result = Flag(weapons != nullptr && weapons->HasWeapon(ArgumentInt(query, 1)));
             return true;
         }
         case 5200: {

@@ -125,6 +125,12 @@ struct ChrMotionStateRecord {
     // Raised by animation events: bit value 2 lets certain action kinds switch the move IK's
     // uneven-terrain weight off.
     zk_uint8 terrainFlagByte = 0;
+    // Raised by animation events for an enemy's partial IK: while set the look-at weight, the
+    // uneven-terrain weight or the hips weight is 0; foot n's release word unlocks that foot.
+    zk_int32 lookAtOffWord = 0;
+    zk_int32 terrainOffWord = 0;
+    zk_int32 hipsOffWord = 0;
+    zk_int32 footReleaseWords[8] = {};
     // Raised by the script while a cast may start during a dodge or a roll landing.
     zk_int32 castPermitWord = 0;
 

@@ -534,6 +534,16 @@ struct alignas(16) ChrStatusRecord {
     zk_int32 attackAnimationId = 0;
     // Indexes the character parameter row's equip-weapon id list.
     zk_int32 weaponCategory = 0;
+    // ---- An enemy's weapon slots: the slot status flag 44 asks for, the lock word (while set no
+    // slot counts as active), whether the slot in use and each of the six slots is broken, and the
+    // hand mask of weapon models to re-attach (cleared once done).
+    zk_int32 requestedWeaponSlot = 0;
+    zk_int32 weaponLockWord = 0;
+    zk_uint8 weaponBreakByte = 0;
+    zk_uint8 slotBrokenBytes[6] = {0, 0, 0, 0, 0, 0};
+    zk_uint8 weaponModelRefreshByte = 0;
+    // ---- An enemy's head: whether its look-at target is being looked at this frame.
+    zk_uint8 lookAtTargetByte = 0;
     zk_float32 damageScale = 1.0f;
     zk_int32 attackEventCounter = 0;
     zk_int32 attackHoldCounters[2] = {0, 0};
@@ -550,11 +560,10 @@ struct alignas(16) ChrStatusRecord {
     zk_int32 sightBlockWord = 0;
     // Raised by the character's first evasion event.
     zk_uint8 firstEventByte = 0;
-    // What the enemy's attack and walk members read besides: the weapon-break byte (both hands'
-    // break parameters follow it), the switches (non-zero: on) of the target angles and of the
-    // target distance, the speed-hold byte (no speed is written while set) and the front direction
-    // (radians) the network's turn follows.
-    zk_uint8 weaponBreakByte = 0;
+    // What the enemy's attack and walk members read besides: the weapon-break byte above (both
+    // hands' break parameters follow it), the switches (non-zero: on) of the target angles and of
+    // the target distance, the speed-hold byte (no speed is written while set) and the front
+    // direction (radians) the network's turn follows.
     zk_int32 targetAngleSwitch = 0;
     zk_int32 targetDistanceSwitch = 0;
     zk_uint8 speedHoldByte = 0;

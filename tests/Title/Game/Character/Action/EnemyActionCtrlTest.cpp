@@ -5,6 +5,9 @@
 
 #include "Title/Game/Character/ChrLadderCtrlTestAccess.h"
 #include "Title/Game/Character/EnemyActionTestCharacter.h"
+#include "Title/Source/Game/Character/Equip/EnemyEquipWeaponCtrl.h"
+#include "Title/Source/Game/Character/Model/ChrLookAtCtrl.h"
+#include "Title/Source/Game/Character/Action/ChrEquipBrokenActionCtrl.h"
 #include "Title/Game/Character/PlayerActionTestCharacter.h"
 #include "Title/Source/Game/Character/Action/ChrFallCtrl.h"
 #include "Title/Source/Game/Character/Action/ChrJumpCtrl.h"
@@ -68,12 +71,14 @@ TEST(EnemyActionCtrl, InitialiseMakesTheEnemysControlsAndFinaliseReleasesEveryOn
         ASSERT_NE(chr.action.GetActionSfxCtrl(), nullptr);
         EXPECT_EQ(chr.action.GetActionSfxCtrl()->GetCharacter(), &chr);
         EXPECT_NE(chr.action.GetDamageActionCtrl(), nullptr);
-        // The enemy kinds' own dodge, look-at, equip-weapon and equipment-broken controls are not
-        // made here.
+        ASSERT_NE(chr.action.GetEquipWeaponCtrl(), nullptr);
+        EXPECT_EQ(chr.action.GetEquipWeaponCtrl()->GetCharacter(), &chr);
+        ASSERT_NE(chr.action.GetLookAtCtrl(), nullptr);
+        EXPECT_EQ(chr.action.GetLookAtCtrl()->GetOwner(), &chr);
+        ASSERT_NE(chr.action.GetEquipBrokenActionCtrl(), nullptr);
+        EXPECT_EQ(chr.action.GetEquipBrokenActionCtrl()->GetCharacter(), &chr);
+        // The enemy kinds' own dodge control is not made here.
         EXPECT_EQ(chr.action.GetDodgeCtrl(), nullptr);
-        EXPECT_EQ(chr.action.GetLookAtCtrl(), nullptr);
-        EXPECT_EQ(chr.action.GetEquipWeaponCtrl(), nullptr);
-        EXPECT_EQ(chr.action.GetEquipBrokenActionCtrl(), nullptr);
         EXPECT_EQ(chr.action.GetAttackId(), -1);
         EXPECT_FALSE(chr.action.IsSpecialMoveActive());
         chr.action.Update(Frame(0.016f));

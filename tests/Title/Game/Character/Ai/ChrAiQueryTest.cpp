@@ -499,14 +499,9 @@ TEST_F(AiQueryTest, TargetQueriesReadTheDistanceMemoryRelationAndWeapons) {
     ai.weaponKindAnswers = 0x2;
     EXPECT_EQ(AskInt(5103, {I(1)}), 1);
     EXPECT_EQ(AskInt(5103, {I(0)}), 0);
+    // A character without an enemy action control has no enemy weapons (the slots' rows answer
+    // for an enemy: EnemyEquipWeaponCtrlTest).
     EXPECT_EQ(AskInt(5104, {I(1)}), 0);
-    EnemyEquipWeaponCtrl weapons;
-    weapons.weaponIndices = {1};
-    ChrAiCharacterFacts facts;
-    facts.enemyWeapons = &weapons;
-    ChrAiCharacterFacts::Set(&self, facts);
-    EXPECT_EQ(AskInt(5104, {I(1)}), 1);
-    EXPECT_EQ(AskInt(5104, {I(0)}), 0);
 }
 
 TEST_F(AiQueryTest, SpEffectPendingAttributeAndPlacementQueries) {

@@ -1,0 +1,168 @@
+#include "Title/Source/Game/Character/Equip/EnemyEquipWeaponCtrl.h"
+
+#include "Title/Source/Game/Character/Core/CharacterCtrl.h"
+#include "Title/Source/Game/Character/Core/CharacterManager.h"
+#include "Title/Source/Game/Character/Core/ChrParamRowFields.h"
+#include "Title/Source/Game/Character/Operator/ChrNetworkDataCtrl.h"
+#include "Title/Source/Game/Character/Status/ChrStatusRecord.h"
+#include "Title/Source/Game/World/GameManager.h"
+
+namespace EnemyEquipWeaponCtrlDetail {
+const CharacterManager* Characters() {
+    const GameManager* game = GetGameManager();
+    return game != nullptr ? game->GetCharacterManager() : nullptr;
+}
+}  // namespace EnemyEquipWeaponCtrlDetail
+
+EnemyEquipWeaponCtrl::~EnemyEquipWeaponCtrl() = default;
+
+const void* EnemyEquipWeaponCtrl::GetSlotRow(zk_int32 slot, zk_size_t* bytes) const {
+    zk_size_t held = 0;
+    const void* row = nullptr;
+    const CharacterManager* characters = EnemyEquipWeaponCtrlDetail::Characters();
+    const void* main = MainRow();
+    if (characters != nullptr && main != nullptr && slot >= 0 && slot < kSlotCount) {
+        const zk_int32 id = ReadRow(main, ChrParamRow::kEquipWeaponIds.At(static_cast<zk_uint32>(slot)));
+        row = characters->GetChrEquipWeaponParam(id, &held);
+    }
+    if (bytes != nullptr) *bytes = row != nullptr ? held : 0;
+    return row;
+}
+
+const void* EnemyEquipWeaponCtrl::MainRow() const {
+    if (m_character == nullptr) return nullptr;
+    if (const void* main = m_character->GetMainRow()) return main;
+    const CharacterManager* characters = EnemyEquipWeaponCtrlDetail::Characters();
+    return characters != nullptr ? characters->GetChrParam(m_character->GetParamId()) : nullptr;
+}
+
+template <class T>
+bool EnemyEquipWeaponCtrl::ReadSlotField(zk_int32 slot, ParamRowField<T> field, T* out) const {
+    zk_size_t bytes = 0;
+    const void* row = GetSlotRow(slot, &bytes);
+    // The table checks its rows only for the behaviour id: a field past the end of its image
+    // reads as without a row.
+    if (row == nullptr || field.End() > bytes) return false;
+    *out = ReadRow(row, field);
+    return true;
+}
+
+bool EnemyEquipWeaponCtrl::Initialize(CharacterCtrl* character) {
+    if (character == nullptr) return false;
+    const bool ready = ChrEquipWeaponCtrl::Initialize(character);
+    m_character = character;
+    const void* main = MainRow();
+    m_slot = main != nullptr ? ReadRow(main, ChrParamRow::kInitialWeaponSlot) : 0;
+    if (ChrStatusRecord* status = character->GetStatusRecord()) status->weaponCategory = m_slot;
+    ApplyStanceFlags();
+    for (zk_int32 i = 0; i < kSlotCount; ++i) {
+        zk_int32 durability = 0;
+        m_durability[i] = ReadSlotField(i, ChrEquipWeaponParamRow::kDurability, &durability)
+                              ? static_cast<zk_float32>(durability)
+                              : kDefaultDurability;
+    }
+    return ready;
+}
+
+void EnemyEquipWeaponCtrl::Release() {
+    m_character = nullptr;
+    character = nullptr;
+}
+
+void EnemyEquipWeaponCtrl::SetSlot(zk_int32 slot) {
+    m_slot = static_cast<zk_int8>(slot < 0 ? 0 : (slot > kSlotCount - 1 ? kSlotCount - 1 : slot));
+}
+
+void EnemyEquipWeaponCtrl::ApplySlotChange() {
+    if (m_character == nullptr) return;
+    if (ChrStatusRecord* status = m_character->GetStatusRecord()) status->weaponCategory = m_slot;
+    // A respawned enemy keeps its slot through its generator entry, which the generator reads
+    // back from the status record's category when it saves the entry.
+    ApplyStanceFlags();
+}
+
+void EnemyEquipWeaponCtrl::ApplyStanceFlags() {
+    ChrStatusRecord* status = m_character != nullptr ? m_character->GetStatusRecord() : nullptr;
+    zk_uint8 stance = 0;
+    if (status == nullptr || !ReadSlotField(m_slot, ChrEquipWeaponParamRow::kStanceType, &stance)) return;
+    switch (stance) {
+        case 0:
+            status->SetStatusFlag(kFlagStanceA, true);
+            status->SetStatusFlag(kFlagStanceB, true);
+            break;
+        case 1:
+            status->SetStatusFlag(kFlagStanceA, true);
+            status->SetStatusFlag(kFlagStanceB, false);
+            break;
+        case 2:
+            status->SetStatusFlag(kFlagStanceA, false);
+            status->SetStatusFlag(kFlagStanceB, true);
+            break;
+        case 3:
+            status->SetStatusFlag(kFlagStanceA, false);
+            status->SetStatusFlag(kFlagStanceB, false);
+            break;
+        default:
+            break;
+    }
+}
+
+void EnemyEquipWeaponCtrl::ApplySlotRequest(const zk_uint8* packet) {
+    if (packet == nullptr) return;
+    const zk_uint8 second = packet[1];
+    m_request = static_cast<zk_uint8>(0x01 | ((second >> 3) & 1) << 1 | (second & 7) << 2);
+}
+
+void EnemyEquipWeaponCtrl::Update(zk_float32 dt) {
+    ChrStatusRecord* status = m_character != nullptr ? m_character->GetStatusRecord() : nullptr;
+    if (status != nullptr) {
+        bool noAnim = true;
+        if (status->GetStatusFlag(kFlagSlotRequest)) {
+            status->SetStatusFlag(kFlagSlotRequest, false);
+            SetSlot(status->requestedWeaponSlot);
+        } else if ((m_request & 0x01) != 0) {
+            m_request = static_cast<zk_uint8>(m_request & ~0x01);
+            // Bits 2-5 as a signed four-bit value.
+            const zk_int32 raw = (m_request >> 2) & 0x0f;
+            SetSlot(raw >= 8 ? raw - 16 : raw);
+            noAnim = (m_request & 0x02) != 0;
+        }
+        if (m_slot == status->weaponCategory) {
+            status->SetStatusFlag(kFlagChangeStance, false);
+            status->SetStatusFlag(kFlagChangeStanceNoAnim, false);
+        } else {
+            ApplySlotChange();
+            status->SetStatusFlag(kFlagChangeStance, !noAnim);
+            status->SetStatusFlag(kFlagChangeStanceNoAnim, noAnim);
+            if (ChrNetworkDataCtrl* network = m_character->GetManipulatorOwner())
+                network->SendWeaponState(m_slot, noAnim ? 1 : 0);
+        }
+        status->weaponBreakByte = IsCurrentSlotBroken() ? 1 : 0;
+        for (zk_int32 i = 0; i < kSlotCount; ++i) status->slotBrokenBytes[i] = IsSlotBroken(i) ? 1 : 0;
+        // The hand models are the equipment's; a refresh asked of them is done once taken.
+        status->weaponModelRefreshByte = 0;
+    }
+    ChrEquipWeaponCtrl::Update(dt);
+}
+
+zk_int32 EnemyEquipWeaponCtrl::GetActiveSlot() const {
+    const ChrStatusRecord* status = m_character != nullptr ? m_character->GetStatusRecord() : nullptr;
+    if ((status != nullptr && status->weaponLockWord != 0) || IsCurrentSlotBroken()) return -1;
+    return m_slot;
+}
+
+bool EnemyEquipWeaponCtrl::IsCurrentSlotBroken() const {
+    return IsSlotBroken(m_slot);
+}
+
+bool EnemyEquipWeaponCtrl::IsSlotBroken(zk_int32 index) const {
+    return index >= 0 && index < kSlotCount && m_durability[index] == 0.0f;
+}
+
+zk_float32 EnemyEquipWeaponCtrl::GetCurrentDurability() const {
+    return m_slot >= 0 && m_slot < kSlotCount ? m_durability[m_slot] : 0.0f;
+}
+
+void EnemyEquipWeaponCtrl::SetCurrentDurability(zk_float32 value) {
+    if (m_slot >= 0 && m_slot < kSlotCount) m_durability[m_slot] = value;
+}

@@ -1,0 +1,79 @@
+// Which of an enemy's six weapon slots is in use, and how worn each slot's weapon is. The slot
+// selects the enemy's behaviour rows and attack animations (the status record's weapon category).
+// Once a frame it takes the first pending change (status flag 44, then a packet from a peer),
+// writes the new slot into the status record, sets the stance flags 111 and 112 from the slot's
+// equip-weapon row, raises status flag 45 (with animation) or 46 (without) for the animation and
+// tells the other players; a change to the slot in use only clears 45 and 46. It then publishes
+// which slots are broken (durability 0).
+//
+// Rows: the character's parameter row gives the initial slot (byte 72) and the six equip-weapon
+// ids (CharacterManager::GetChrEquipWeaponParam); an equip-weapon row gives the durability (its
+// fourth word, an integer taken as a float; 100 without a row) and the stance type (byte 30). Every
+// step is O(1). Main thread only.
+#pragma once
+
+#include "ClassLibrary/Core/Kernel/ZKTypes.h"
+#include "Title/Source/Game/Character/Equip/ChrEquipStandIns.h"
+#include "Title/Source/Game/World/ParamRowField.h"
+
+class CharacterCtrl;
+
+class EnemyEquipWeaponCtrl : public ChrEquipWeaponCtrl {
+public:
+    static constexpr zk_int32 kSlotCount = 6;
+    static constexpr zk_float32 kDefaultDurability = 100.0f;
+    // The request byte: bit 0 a packet request pending, bit 1 no animation, bits 2-5 the slot (a
+    // signed 4-bit value); nothing pending, slot -1, at first.
+    static constexpr zk_uint8 kInitialRequest = 0x3c;
+    static constexpr zk_int32 kFlagSlotRequest = 44;
+    static constexpr zk_int32 kFlagChangeStance = 45;
+    static constexpr zk_int32 kFlagChangeStanceNoAnim = 46;
+    static constexpr zk_int32 kFlagStanceA = 111;
+    static constexpr zk_int32 kFlagStanceB = 112;
+
+    EnemyEquipWeaponCtrl() = default;
+    ~EnemyEquipWeaponCtrl() override;
+
+    // The base's set-up; stores the character; the slot from the parameter row (0 without one),
+    // written to the status record with its stance flags; each slot's durability. False for null.
+    bool Initialize(CharacterCtrl* character);
+    void Release();
+    // The change, the broken bytes, then the base's step.
+    void Update(zk_float32 dt) override;
+
+    // -1 while the status record's weapon-lock word is set or the slot in use is broken.
+    zk_int32 GetActiveSlot() const;
+    bool IsCurrentSlotBroken() const;
+    // False for an index outside 0-5.
+    bool IsSlotBroken(zk_int32 index) const;
+    zk_float32 GetCurrentDurability() const;
+    void SetCurrentDurability(zk_float32 value);
+    zk_int32 GetSlot() const { return m_slot; }
+    // A peer's two-byte change: its second byte's low three bits are the slot (7 becomes 5 when
+    // applied), bit 3 no animation.
+    void ApplySlotRequest(const zk_uint8* packet);
+    zk_uint8 GetRequest() const { return m_request; }
+    // Clamps into 0-5.
+    void SetSlot(zk_int32 slot);
+    // The status record's weapon category, the stance flags.
+    void ApplySlotChange();
+    // The slot's equip-weapon row (null without one, or for an index outside 0-5), with the bytes
+    // its table holds from it on.
+    const void* GetSlotRow(zk_int32 slot, zk_size_t* bytes = nullptr) const;
+    // The AI asks whether the enemy has a weapon at the index: a slot with an equip-weapon row.
+    bool HasWeapon(zk_int32 index) const { return GetSlotRow(index) != nullptr; }
+    CharacterCtrl* GetCharacter() const { return m_character; }
+
+private:
+    void ApplyStanceFlags();
+    // The character's parameter row: its own, else the manager's row of its id.
+    const void* MainRow() const;
+    // The field of the slot's row into out; false without a row or one too short to hold it.
+    template <class T>
+    bool ReadSlotField(zk_int32 slot, ParamRowField<T> field, T* out) const;
+
+    CharacterCtrl* m_character = nullptr;
+    zk_int8 m_slot = -1;
+    zk_uint8 m_request = kInitialRequest;
+    zk_float32 m_durability[kSlotCount] = {};
+};

@@ -1,0 +1,231 @@
+// An enemy's weapon slots over its parameter and equip-weapon rows: the initial slot, durability
+// and stance flags; the change sources, the stance-change flags and the two-byte packet to the
+// peers; broken slots.
+#include "Title/Source/Game/Character/Equip/EnemyEquipWeaponCtrl.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <utility>
+#include <vector>
+
+#include "Fixtures/ChrParamWriter.h"
+#include "Title/Game/Character/ChrNetworkTestSupport.h"
+#include "Title/Game/Character/ChrParamTableTestSupport.h"
+#include "Title/Game/World/EntityHandleTestSupport.h"
+#include "Title/StandIns/SoundManagerStandInControl.h"
+#include "Title/Source/Game/Character/Action/EnemyActionCtrlBase.h"
+#include "Title/Source/Game/Character/Action/EnemyEquipBrokenActionCtrl.h"
+#include "Title/Source/Game/Character/Core/ChrParamRowFields.h"
+#include "Title/Source/Game/Character/Status/ChrStatusRecord.h"
+
+namespace EnemyEquipWeaponCtrlTestDetail {
+
+using ChrNetworkTestSupport::NetCharacter;
+using ChrNetworkTestSupport::NetWorld;
+using ChrNetworkTestSupport::OwnOperator;
+using ZKTest::ChrParamRow;
+
+constexpr zk_int8 kEnemyType = 14;
+constexpr zk_int32 kFirstWeapon = 100000;
+
+class EnemyEquipWeaponTest : public EntityHandleTestSupport::HandleWorldTest {
+protected:
+    void SetUp() override {
+        HandleWorldTest::SetUp();
+        tables = std::make_unique<ChrParamTableTestSupport::ChrParamTableInstaller>(characters);
+        // Slots 0-3 have rows (stance types 0, 1, 2 and an unknown 7; durability 40, 0, 75, 50),
+        // slots 4 and 5 none.
+        std::vector<ChrParamRow> weapons = {ZKTest::EnemyEquipWeaponRow(kFirstWeapon, 40, 0),
+                                            ZKTest::EnemyEquipWeaponRow(kFirstWeapon + 1, 0, 1),
+                                            ZKTest::EnemyEquipWeaponRow(kFirstWeapon + 2, 75, 2).U8(32, 3),
+                                            ZKTest::EnemyEquipWeaponRow(kFirstWeapon + 3, 50, 7)};
+        ASSERT_TRUE(tables->Install(ChrParamSlot::EnemyEquipWeaponParam, ZKTest::WriteChrParamTable(weapons)));
+        main = ChrParamRow(1, ZKTest::kChrMainRowSize);
+        for (zk_uint32 i = 0; i < 4; ++i)
+            main.Set(::ChrParamRow::kEquipWeaponIds.At(i), kFirstWeapon + static_cast<zk_int32>(i));
+        main.U8(72, 2);
+    }
+    void TearDown() override {
+        ctrl.reset();
+        character.reset();
+        tables.reset();
+        HandleWorldTest::TearDown();
+    }
+    // A locally driven enemy known to its peers as generator entry 5, and its controller.
+    void Make() {
+        character = std::make_unique<NetCharacter>(kEnemyType);
+        auto* op = new OwnOperator<>();
+        ASSERT_TRUE(character->SetOperator(op));
+        op->SetControlMode(1);
+        net.AddOnlineId(character.get(), 0x1234);
+        character->SetPlacement(static_cast<zk_int32>((5u << 22) | 0x0102u));
+        character->SetParamRows(main.data.data(), nullptr, nullptr);
+        ctrl = std::make_unique<EnemyEquipWeaponCtrl>();
+        ASSERT_TRUE(ctrl->Initialize(character.get()));
+    }
+    bool Flag(zk_int32 n) const { return character->status.GetStatusFlag(n); }
+    std::vector<std::vector<zk_uint8>> Sent() const { return net.Sent(kNetPacketShort); }
+
+    NetWorld net;
+    std::unique_ptr<ChrParamTableTestSupport::ChrParamTableInstaller> tables;
+    ChrParamRow main{0, 0};
+    std::unique_ptr<NetCharacter> character;
+    std::unique_ptr<EnemyEquipWeaponCtrl> ctrl;
+};
+
+TEST_F(EnemyEquipWeaponTest, InitializeTakesTheSlotDurabilitiesAndStanceFromTheRows) {
+    Make();
+    EXPECT_EQ(ctrl->GetSlot(), 2);
+    EXPECT_EQ(character->status.weaponCategory, 2);
+    EXPECT_FALSE(Flag(111));  // stance type 2
+    EXPECT_TRUE(Flag(112));
+    EXPECT_FLOAT_EQ(ctrl->GetCurrentDurability(), 75.0f);
+    EXPECT_TRUE(ctrl->IsSlotBroken(1)) << "a row's durability of 0 is a broken slot";
+    // A missing row gives 100; indices outside 0-5 are never broken.
+    for (zk_int32 i : {0, 2, 3, 4, 5, -1, 6}) EXPECT_FALSE(ctrl->IsSlotBroken(i)) << i;
+    EXPECT_TRUE(ctrl->HasWeapon(3));
+    EXPECT_FALSE(ctrl->HasWeapon(4));
+    EXPECT_FALSE(ctrl->HasWeapon(-1));
+    EXPECT_EQ(ctrl->GetRequest(), EnemyEquipWeaponCtrl::kInitialRequest);
+}
+
+TEST_F(EnemyEquipWeaponTest, StanceTypesSetFlags111And112AndAnUnknownTypeLeavesThem) {
+    // Stance 0 sets both, 1 only 111, 2 only 112; slot 3's unknown type keeps the flags.
+    struct Case {
+        zk_int32 slot;
+        bool flag111;
+        bool flag112;
+    };
+    Make();
+    for (const Case c : {Case{0, true, true}, Case{1, true, false}, Case{2, false, true}, Case{3, false, true}}) {
+        SCOPED_TRACE(c.slot);
+        ctrl->SetSlot(c.slot);
+        ctrl->ApplySlotChange();
+        EXPECT_EQ(character->status.weaponCategory, c.slot);
+        EXPECT_EQ(Flag(111), c.flag111);
+        EXPECT_EQ(Flag(112), c.flag112);
+    }
+    EXPECT_TRUE(Sent().empty()) << "a direct change tells nobody";
+}
+
+TEST_F(EnemyEquipWeaponTest, AChangeRaisesItsStanceFlagAndSendsTwoBytes) {
+    Make();
+    // Status flag 44 asks for slot 0: without animation, sent as (entry 5, slot 0 | 8).
+    character->status.requestedWeaponSlot = 0;
+    character->status.SetStatusFlag(44, true);
+    ctrl->Update(0.1f);
+    EXPECT_FALSE(Flag(44));
+    EXPECT_EQ(character->status.weaponCategory, 0);
+    EXPECT_FALSE(Flag(45));
+    EXPECT_TRUE(Flag(46));
+    EXPECT_TRUE(Flag(111) && Flag(112));
+    ASSERT_EQ(Sent().size(), 1u);
+    EXPECT_EQ(Sent()[0], (std::vector<zk_uint8>{5, 8 | 0}));
+    // A peer's request of slot 7 with animation becomes slot 5, and goes out with it.
+    const zk_uint8 packet[2] = {5, 7};
+    ctrl->ApplySlotRequest(packet);
+    EXPECT_EQ(ctrl->GetRequest() & 0x01, 1);
+    ctrl->Update(0.1f);
+    EXPECT_EQ(ctrl->GetSlot(), 5);
+    EXPECT_EQ(ctrl->GetRequest() & 0x01, 0);
+    EXPECT_TRUE(Flag(45));
+    EXPECT_FALSE(Flag(46));
+    EXPECT_EQ(Sent().back(), (std::vector<zk_uint8>{5, 5}));
+    // Asking for the slot in use sends nothing and clears both stance-change flags.
+    character->status.requestedWeaponSlot = 5;
+    character->status.SetStatusFlag(44, true);
+    ctrl->Update(0.1f);
+    EXPECT_FALSE(Flag(45) || Flag(46));
+    EXPECT_EQ(Sent().size(), 2u);
+    // Out-of-range requests clamp.
+    character->status.requestedWeaponSlot = -3;
+    character->status.SetStatusFlag(44, true);
+    ctrl->Update(0.1f);
+    EXPECT_EQ(ctrl->GetSlot(), 0);
+}
+
+TEST_F(EnemyEquipWeaponTest, AChangeOfAnEnemyDrivenElsewhereIsNotSent) {
+    Make();
+    character->GetOperator()->SetControlMode(0);
+    character->status.requestedWeaponSlot = 1;
+    character->status.SetStatusFlag(44, true);
+    ctrl->Update(0.1f);
+    EXPECT_EQ(character->status.weaponCategory, 1);
+    EXPECT_TRUE(Sent().empty());
+}
+
+TEST_F(EnemyEquipWeaponTest, ABrokenSlotIsInactiveAndPublishedOnTheNextUpdate) {
+    Make();
+    EXPECT_EQ(ctrl->GetActiveSlot(), 2);
+    character->status.weaponLockWord = 1;
+    EXPECT_EQ(ctrl->GetActiveSlot(), -1) << "the lock word holds every slot";
+    character->status.weaponLockWord = 0;
+    ctrl->SetCurrentDurability(0.0f);
+    EXPECT_TRUE(ctrl->IsCurrentSlotBroken());
+    EXPECT_EQ(ctrl->GetActiveSlot(), -1);
+    EXPECT_EQ(character->status.weaponBreakByte, 0);
+    ctrl->Update(0.1f);
+    EXPECT_EQ(character->status.weaponBreakByte, 1);
+    const zk_uint8 broken[6] = {0, 1, 1, 0, 0, 0};
+    for (zk_int32 i = 0; i < 6; ++i) EXPECT_EQ(character->status.slotBrokenBytes[i], broken[i]) << i;
+}
+
+TEST_F(EnemyEquipWeaponTest, WithoutAnyRowTheEnemyStartsInSlotZeroWithFullDurability) {
+    character = std::make_unique<NetCharacter>(kEnemyType);
+    ctrl = std::make_unique<EnemyEquipWeaponCtrl>();
+    EXPECT_FALSE(ctrl->Initialize(nullptr));
+    ASSERT_TRUE(ctrl->Initialize(character.get()));
+    EXPECT_EQ(ctrl->GetSlot(), 0);
+    EXPECT_FLOAT_EQ(ctrl->GetCurrentDurability(), 100.0f);
+    EXPECT_FALSE(ctrl->HasWeapon(0));
+    ctrl->Update(0.1f);
+    EXPECT_FALSE(Flag(45) || Flag(46));
+}
+
+// The action control the breaking reaches the slots through.
+class WeaponAction : public EnemyActionCtrlBase {
+public:
+    explicit WeaponAction(CharacterCtrl* character) : EnemyActionCtrlBase(character) {}
+    EnemyEquipWeaponCtrl* GetEquipWeaponCtrl() const override { return weapons; }
+    EnemyEquipWeaponCtrl* weapons = nullptr;
+};
+
+TEST_F(EnemyEquipWeaponTest, ABreakZeroesTheSlotAndPlaysItsSoundOnce) {
+    for (const auto& [kind, number] : {std::pair<zk_uint8, zk_uint32>{2, 261}, {3, 262}, {4, 263}, {0, 260}, {9, 260}})
+        EXPECT_EQ(EnemyEquipBrokenActionCtrl::BreakSoundNumber(kind), number) << int(kind);
+    Make();
+    Sound::SoundManager sounds;
+    ResetSoundManagerStandInControl();
+    Sound::SetSoundManager(&sounds);
+    WeaponAction action(character.get());
+    character->SetActionCtrl(&action);
+    EnemyEquipBrokenActionCtrl broken;
+    ASSERT_TRUE(broken.Initialise(character.get()));
+    EXPECT_FALSE(broken.IsWeaponBroken()) << "without slots nothing is broken";
+    broken.OnBroken();
+    action.weapons = ctrl.get();
+    broken.OnBroken();
+    EXPECT_TRUE(broken.IsWeaponBroken());
+    EXPECT_EQ(ctrl->GetActiveSlot(), -1);
+    // Slot 2's row names sound kind 3; a second break of the broken weapon plays nothing.
+    broken.OnBroken();
+    const auto& played = GetSoundManagerStandInControl().played;
+    ASSERT_EQ(played.size(), 1u);
+    EXPECT_EQ(played[0].name, "s000000262");
+    // Sound kind 0 plays the first of the four; a slot without a row breaks silently.
+    ctrl->SetSlot(3);
+    broken.OnBroken();
+    EXPECT_TRUE(ctrl->IsSlotBroken(3));
+    ASSERT_EQ(played.size(), 2u);
+    EXPECT_EQ(played[1].name, "s000000260");
+    ctrl->SetSlot(4);
+    broken.OnBroken();
+    EXPECT_TRUE(ctrl->IsSlotBroken(4));
+    EXPECT_EQ(played.size(), 2u);
+    Sound::SetSoundManager(nullptr);
+    broken.Finalise();
+    character->SetActionCtrl(nullptr);
+}
+
+}  // namespace EnemyEquipWeaponCtrlTestDetail
