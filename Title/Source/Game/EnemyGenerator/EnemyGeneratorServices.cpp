@@ -30,6 +30,8 @@
 #include "Title/Source/Game/Navigation/NavigationStandIn.h"
 #include "Title/Source/Game/Online/OnlineServicesStandIn.h"
 #include "Title/Source/Game/World/Bullet/BulletObject.h"
+#include "Framework/Source/Resource/MapWorldHooks.h"
+#include "Title/Source/Game/World/AppLog.h"
 #include "Title/Source/Game/World/GameDataStandIns.h"
 #include "Title/Source/Game/World/GameManager.h"
 #include "Title/Source/Game/World/Hit/AttackHitManager.h"
@@ -46,9 +48,11 @@ constexpr zk_uint8 kSummonEffectSourceKind = 2;
 // character of the second in the same map.
 constexpr zk_int32 kSharedDamageFrom = 2100;
 constexpr zk_int32 kSharedDamageTo = 811;
-constexpr const char* kSharedDamageMap = "m40_03_00_00";
-// The player's character parameter row.
-constexpr zk_uint32 kPlayerRecordSize = 860;
+constexpr const zk_wchar* kSharedDamageMap = u"m40_03_00_00";
+// The player's save record: the buffer the save stand-in keeps is the size the player reads.
+constexpr zk_uint32 kPlayerRecordSize = PlayerSaveRecordStandIn::kSize;
+static_assert(PlayerSaveRecordStandIn::kSize >= PlayerCtrl::kSaveRecordSize,
+              "the kept save record holds the player's whole section");
 // A chain of bullets is short; the bound keeps a looped chain from hanging the hit.
 constexpr zk_int32 kOwnerChainLimit = 64;
 
@@ -73,27 +77,9 @@ EnemyGeneratorChrRecord* RecordOf(const CharacterCtrl* character) {
 CharacterCtrl* AsCharacter(CharacterCtrlBase* base) { return base != nullptr ? CharacterCtrl::CastFrom(base) : nullptr; }
 
 // "mAA_BB_CC_DD" as the map id AA<<24 | BB<<16 | CC<<8 | DD; -1 for any other text.
-zk_int32 MapIdFromName(const char* name) {
-    if (name == nullptr || name[0] != 'm') return -1;
-    zk_uint32 id = 0;
-    const char* at = name + 1;
-    for (zk_int32 part = 0; part < 4; ++part) {
-        if (part > 0 && *at++ != '_') return -1;
-        if (at[0] < '0' || at[0] > '9' || at[1] < '0' || at[1] > '9') return -1;
-        id = (id << 8) | static_cast<zk_uint32>((at[0] - '0') * 10 + (at[1] - '0'));
-        at += 2;
-    }
-    return *at == '\0' ? static_cast<zk_int32>(id) : -1;
-}
 zk_int32 SharedDamageMapId() {
-    static const zk_int32 id = MapIdFromName(kSharedDamageMap);
+    static const zk_int32 id = MapWorldHooks::ParseMapName(kSharedDamageMap);
     return id;
-}
-
-// The yaw about Y of a rotation quaternion (0 for a degenerate one).
-zk_float32 YawOf(const Vector4& rotation) {
-    const zk_float32 yaw = EnemyGeneratorChrRecord::YawFromRotation(rotation);
-    return std::isfinite(yaw) ? yaw : 0.0f;
 }
 
 // Follows a bullet's owner chain to its first entity that is not a bullet.
@@ -387,9 +373,11 @@ CharacterCtrl* EnemyGeneratorManager::SpawnPlayer() {
     PlayerCtrl* player = PlayerCtrl::CastFrom(character);
     PlayerSaveRecordStandIn& saved = GetPlayerSaveRecordStandIn();
     if (saved.hasRecord) {
-        if (player != nullptr)
-            player->ReadSaveData(saved.bytes, kPlayerRecordSize, saved.kind,
-                                 PlayerReadFlags(saved.kind, saved.optionBit, summoned));
+        const bool read = player != nullptr &&
+                          player->ReadSaveData(saved.bytes, kPlayerRecordSize, saved.kind,
+                                               PlayerReadFlags(saved.kind, saved.optionBit, summoned));
+        // A refused record leaves the player as it was made; say so rather than pass it over.
+        if (!read) AppLog::Line("EnemyGeneratorManager: the player's saved record was refused");
         GameDataOnPlayerRecordRead();
     } else {
         zk_uint8 fresh[kPlayerRecordSize] = {};

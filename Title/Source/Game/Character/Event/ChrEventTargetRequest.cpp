@@ -3,7 +3,6 @@
 #include <cmath>
 
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
-#include "Title/Source/Game/Character/LocalPlayerStandIn.h"
 #include "Title/Source/Game/Character/Status/ChrTargetRecord.h"
 #include "Title/Source/Game/Event/EventOrvaneCtrlStandIn.h"
 #include "Title/Source/Game/Map/MapManagerStandIn.h"
