@@ -48,6 +48,8 @@ protected:
         ASSERT_NE(player, nullptr);
     }
     void TearDown() override {
+        // The characters go first: the game must not name a player they took with them.
+        if (game) game->TakePlayer(nullptr);
         if (characters) {
             characters->FinalizeAll();
             characters->ClearLists();
