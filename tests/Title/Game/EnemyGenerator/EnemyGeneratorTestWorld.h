@@ -1,6 +1,6 @@
 // A world of enemy generators over the game in play: one loaded map area per block slot with a
 // floor part (kind 1, zone 1) that is also every generator's placed entity, the block's three
-// tables written from row specifications, the enemies' character rows (EnemyParam) with ready
+// tables written from each generator's row values, the enemies' character rows (EnemyParam) with ready
 // resources, and a local player. Blocks are built the game's way, through the manager's pending
 // creation. Header only; what the manager tests and the manager benchmark stand generators on.
 #pragma once

@@ -1,12 +1,12 @@
 // Stand-in for: preview operator
-// Stand-in for the operator of the kind whose own comes later:
+// The operator of the online preview characters, until theirs lands:
 //   - ChrNullOperator: attaches a plain manipulator and has no network data (the online preview
 //     characters' operator; tests give it to characters that need no input); it logs its
 //     initialisation, shutdown, release and destruction as "ChrNullOperator.<Hook>" in the shared
 //     GameCallLog.
 // It builds its manipulator on the character's allocator and releases it.
 //
-// Delete each when the real one lands. Main thread only.
+// Delete when the real one lands. Main thread only.
 #pragma once
 
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
@@ -15,8 +15,7 @@
 
 class CharacterCtrl;
 
-// An operator that drives its character with a plain manipulator: the null operator, and the
-// stand-ins of the kinds' own operators until they come.
+// An operator that drives its character with a plain manipulator (the null operator's base).
 class ChrPlainOperatorStandIn : public CharacterOperator {
 public:
     using CharacterOperator::CharacterOperator;
