@@ -1,0 +1,124 @@
+// The enemy's damage turn: which hits arm it, how far each update turns (the move row's rate,
+// slowed within 30 degrees, never past the direction), what holds it and what ends it.
+#include "Title/Source/Game/Character/Damage/EnemyDamageActionCtrl.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "Title/Game/Character/EnemyReactionTestCharacter.h"
+#include "Title/Source/Game/Character/Status/ChrMotionStateRecord.h"
+#include "Title/Source/Game/Character/Status/ChrStatusFlags.h"
+
+namespace EnemyDamageActionCtrlTest {
+
+using EnemyReactionTestCharacter::Yawed;
+constexpr zk_float32 kDeg = 0.017453292f;
+
+// An enemy facing +Z whose damage motion plays in its damage node; its move row turns at 2 rad/s.
+struct DamageTurnFixture : ::testing::Test {
+    DamageTurnFixture() {
+        c.move.F32(360, 2.0f);
+        ctrl.Initialise(&c);
+        c.status.SetStatusFlag(ChrStatusFlag::DamageMotion, true);
+        SetNode(kNodeStateActive);
+    }
+    ~DamageTurnFixture() override { ctrl.Finalise(); }
+    void SetNode(zk_uint8 state) { c.motionState.nodeStates[EnemyDamageActionCtrl::kDamageNodeByte - 36] = state; }
+    zk_float32 Step(zk_float32 dt = 0.1f) {
+        c.OpenFacing();
+        ctrl.StepTurn(dt);
+        return c.TakeFacing();
+    }
+
+    EnemyReactionTestCharacter::Character c;
+    EnemyDamageActionCtrl ctrl;
+};
+
+TEST_F(DamageTurnFixture, OnlyHeavyHitsOfTheTurningTypesArmTheTurn) {
+    struct Case {
+        zk_int32 damageType;
+        zk_uint8 level;
+        bool arms;
+    } cases[] = {
+        {1, 2, true},   {4, 5, true},   {4, 22, true},  {1, 0, false}, {1, 1, false},
+        {4, 23, false}, {2, 5, false},  {0, 5, false},  {13, 5, false}, {1, 24, true},
+    };
+    for (const Case& k : cases) {
+        ctrl.EndTurn();
+        ctrl.ArmTurn(k.damageType, k.level, Yawed(0.5f));
+        EXPECT_EQ(ctrl.IsTurnActive(), k.arms) << k.damageType << " " << int(k.level);
+    }
+    ctrl.ArmTurn(4, 5, Yawed(-1.0f));
+    EXPECT_NEAR(ctrl.GetTurnDirection().x, std::sin(-1.0f), 1e-6f) << "a later hit replaces the direction";
+}
+
+TEST_F(DamageTurnFixture, TurnsAtTheMoveRowsRateSlowsNearTheDirectionAndNeverPassesIt) {
+    ctrl.ArmTurn(1, 5, Yawed(60.0f * kDeg));
+    EXPECT_NEAR(Step(), 0.2f, 1e-5f) << "full speed beyond 30 degrees";
+    // 30 degrees left: still full speed; then within 30 degrees the step shrinks with the angle.
+    c.Face(30.0f * kDeg);
+    EXPECT_NEAR(Step() - 30.0f * kDeg, 0.2f, 1e-5f);
+    c.Face(45.0f * kDeg);
+    EXPECT_NEAR(Step() - 45.0f * kDeg, 0.1f, 1e-4f);
+    // A long frame would pass the direction: it stops on it.
+    c.Face(55.0f * kDeg);
+    EXPECT_NEAR(Step(3.0f), 60.0f * kDeg, 1e-5f);
+    // With no frame time the step is 0 and nothing limits it.
+    c.Face(0.0f);
+    EXPECT_NEAR(Step(0.0f), 0.0f, 1e-6f);
+    ctrl.ArmTurn(4, 5, Yawed(-60.0f * kDeg));
+    EXPECT_NEAR(Step(), -0.2f, 1e-5f) << "the short way round";
+}
+
+TEST_F(DamageTurnFixture, ABlendingNodeOrAHeldReactionHoldsTheTurnWithoutEndingIt) {
+    ctrl.ArmTurn(1, 5, Yawed(1.0f));
+    SetNode(kNodeStateActive | kNodeStateInTransition);
+    EXPECT_TRUE(std::isnan(Step()));
+    SetNode(0);
+    EXPECT_TRUE(std::isnan(Step()));
+    SetNode(kNodeStateActive);
+    c.status.reactionKindWord = EnemyDamageActionCtrl::kHeldReactionKind;
+    EXPECT_TRUE(std::isnan(Step()));
+    c.status.reactionKindWord = 0;
+    EXPECT_TRUE(ctrl.IsTurnActive());
+    EXPECT_NEAR(Step(), 0.2f, 1e-5f);
+    c.SetParamRows(c.main.data.data(), c.common.data.data(), nullptr);
+    EXPECT_TRUE(std::isnan(Step())) << "no move row, no rate";
+}
+
+TEST_F(DamageTurnFixture, TheTurnEndsWithTheDamageMotionAGrabOrAHold) {
+    // The damage motion has to have played before its end ends the turn.
+    c.status.SetStatusFlag(ChrStatusFlag::DamageMotion, false);
+    ctrl.ArmTurn(1, 5, Yawed(1.0f));
+    EXPECT_TRUE(std::isnan(Step()));
+    EXPECT_TRUE(ctrl.IsTurnActive());
+    c.status.SetStatusFlag(ChrStatusFlag::DamageMotion, true);
+    Step();
+    EXPECT_TRUE(ctrl.IsInReaction());
+    c.status.SetStatusFlag(ChrStatusFlag::DamageMotion, false);
+    EXPECT_TRUE(std::isnan(Step()));
+    EXPECT_FALSE(ctrl.IsTurnActive());
+    EXPECT_FALSE(ctrl.IsInReaction());
+
+    c.status.SetStatusFlag(ChrStatusFlag::DamageMotion, true);
+    ctrl.ArmTurn(1, 5, Yawed(1.0f));
+    c.status.throwHeld = 1;
+    EXPECT_TRUE(std::isnan(Step()));
+    EXPECT_FALSE(ctrl.IsTurnActive());
+    c.status.throwHeld = 0;
+    ctrl.ArmTurn(1, 5, Yawed(1.0f));
+    c.status.SetStatusFlag(ChrStatusFlag::HeldByThrow, true);
+    EXPECT_TRUE(std::isnan(Step()));
+    EXPECT_FALSE(ctrl.IsTurnActive());
+}
+
+TEST_F(DamageTurnFixture, TheUpdateTurnsBeforeThePartsStep) {
+    ctrl.ArmTurn(1, 5, Yawed(1.0f));
+    c.OpenFacing();
+    ctrl.Update(0.1f);
+    EXPECT_NEAR(c.TakeFacing(), 0.2f, 1e-5f);
+    EXPECT_TRUE(EnemyDamageActionCtrl().Initialise(nullptr)) << "the bind reports success in every case";
+}
+
+}  // namespace EnemyDamageActionCtrlTest
