@@ -5,8 +5,19 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
+#include <vector>
 
+#include "Fixtures/ChrDamageTestCharacter.h"
+#include "Fixtures/ChrParamWriter.h"
+#include "Title/Game/Character/ChrParamTableTestSupport.h"
+#include "Title/Game/Character/Damage/ChrDamageServicesRecorder.h"
 #include "Title/Game/Character/EnemyReactionTestCharacter.h"
+#include "Title/Game/World/Hit/HitTestSupport.h"
+#include "Title/Source/Game/Character/Core/CharacterManager.h"
+#include "Title/Source/Game/Character/Status/ChrGaugeRecord.h"
+#include "Title/Source/Game/World/ChrAttributeTable.h"
+#include "Title/Source/Game/World/Hit/DamageRowFields.h"
 #include "Title/Source/Game/Character/Status/ChrMotionStateRecord.h"
 #include "Title/Source/Game/Character/Status/ChrStatusFlags.h"
 
@@ -119,6 +130,103 @@ TEST_F(DamageTurnFixture, TheUpdateTurnsBeforeThePartsStep) {
     ctrl.Update(0.1f);
     EXPECT_NEAR(c.TakeFacing(), 0.2f, 1e-5f);
     EXPECT_TRUE(EnemyDamageActionCtrl().Initialise(nullptr)) << "the bind reports success in every case";
+}
+
+// ---- Through the whole processing of a hit.
+
+class EnemyDamageReceiveTest : public HitTestSupport::HitWorldTest {
+public:
+    static constexpr zk_int32 kDamageId = 1000;
+    static constexpr zk_int32 kControlId = 77;
+    void SetUp() override {
+        HitWorldTest::SetUp();
+        SetChrDamageServices(&services);
+        SetChrParryStandInAnswers(&services);
+        chrParams = std::make_unique<ChrParamTableTestSupport::ChrParamTableInstaller>(characters);
+        // Part 1 wears durability entry 0.
+        ASSERT_TRUE(chrParams->Install(ChrParamSlot::BossPartsParam,
+                                       ZKTest::WriteChrParamTable({ZKTest::ChrParamRow(1, 8).U8(0, 1).U8(1, 4)})));
+        defender = Add();
+        attacker = Add();
+        ASSERT_TRUE(ctrl.Initialise(defender));
+        defender->calculator.weightClass = 2;
+        zk_int32* entry = defender->GetGaugeSlots()->GetSlot(0);
+        entry[0] = entry[2] = 100;
+        entry[1] = -1;
+    }
+    void TearDown() override {
+        ctrl.Finalise();
+        SetChrDamageServices(nullptr);
+        SetChrParryStandInAnswers(nullptr);
+        for (auto& c : owned) characters->UnregisterCharacter(c.get());
+        owned.clear();
+        chrParams.reset();
+        HitWorldTest::TearDown();
+    }
+    ZKTest::DamageTestCharacter* Add() {
+        owned.push_back(std::make_unique<ZKTest::DamageTestCharacter>(static_cast<zk_uint32>(owned.size() + 40),
+                                                                      characters->GetNextSerial()));
+        ZKTest::DamageTestCharacter* c = owned.back().get();
+        c->SetChrType(14);
+        c->AddReference();
+        EXPECT_TRUE(characters->RegisterCharacter(c));
+        return c;
+    }
+    // A hostile hit on the part whose control row has the level; the weight row of the level makes
+    // its reaction the damage type.
+    DamageResult Receive(zk_uint8 level, zk_uint8 damageType, zk_uint8 part = 0) {
+        ZKTest::ChrParamRow damage = DamageRow(kDamageId).I32(0, kControlId).U8(0x40, 0x08);
+        ZKTest::ChrParamRow control = ControlRow(kControlId);
+        control.Set(DamageCtrlParamRow::kLevel, level);
+        Tables({damage}, {control});
+        const zk_uint32 weightRow = 1000u * (level + 1u) + 30u;
+        EXPECT_TRUE(tables.Deliver(DamageParamContainer::kDamageMotionWeightParam,
+                                   {ZKTest::ChrParamRow(weightRow, 8).U8(2, damageType)}));
+        ChrDamageHitRecord hit;
+        hit.damageRowId = kDamageId;
+        hit.attacker = GameEntityHandle::FromEntity(attacker);
+        hit.bodyPartIndex = part;
+        for (zk_int32 a = 0; a < ChrAttributeTable::kAttributeCount; ++a)
+            for (zk_int32 d = 0; d < ChrAttributeTable::kAttributeCount; ++d)
+                if (ChrAttributeTable::GetKind(a, d) == ChrAttributeTable::kKindFriendly) {
+                    hit.teamByte = static_cast<zk_uint8>(a);
+                    defender->attributes.teamByte = static_cast<zk_uint8>(d);
+                }
+        hit.weight = 2;
+        DamageResult result;
+        ctrl.ReceiveHit(&result, hit);
+        return result;
+    }
+
+    RecordingChrDamageServices services;
+    std::unique_ptr<ChrParamTableTestSupport::ChrParamTableInstaller> chrParams;
+    std::vector<std::unique_ptr<ZKTest::DamageTestCharacter>> owned;
+    ZKTest::DamageTestCharacter* defender = nullptr;
+    ZKTest::DamageTestCharacter* attacker = nullptr;
+    EnemyDamageActionCtrl ctrl;
+};
+
+TEST_F(EnemyDamageReceiveTest, AHeavyHitOfATurningTypeArmsTheTurnTowardsTheAttackDirection) {
+    ASSERT_EQ(Receive(5, 4).damageType, 4);
+    EXPECT_TRUE(ctrl.IsTurnActive());
+    EXPECT_FLOAT_EQ(ctrl.GetTurnDirection().x, ctrl.damageDirection.x);
+    EXPECT_FLOAT_EQ(ctrl.GetTurnDirection().z, ctrl.damageDirection.z);
+}
+
+TEST_F(EnemyDamageReceiveTest, ALightHitOrAnotherTypeArmsNothing) {
+    EXPECT_EQ(Receive(1, 4).damageType, 4);
+    EXPECT_FALSE(ctrl.IsTurnActive());
+    EXPECT_EQ(Receive(5, 2).damageType, 2);
+    EXPECT_FALSE(ctrl.IsTurnActive());
+}
+
+TEST_F(EnemyDamageReceiveTest, AHitOnAPartByAnotherCharacterWearsItsEntryAndLeavesItsReactionWaiting) {
+    Receive(5, 4, 1);
+    EXPECT_EQ(ctrl.GetLastPartEntry(), 0);
+    EXPECT_EQ(ctrl.GetPendingParts(), 0x2u);
+    ctrl.Update(1.0f / 60.0f);
+    EXPECT_TRUE(defender->status.GetStatusFlag(EnemyDamageActionCtrl::kFlagPartReaction));
+    EXPECT_EQ(defender->status.damagedPartNumber, 4);
 }
 
 }  // namespace EnemyDamageActionCtrlTest
