@@ -15,6 +15,8 @@
 #include "Title/Game/Character/EnemyReactionTestCharacter.h"
 #include "Title/Game/World/Hit/HitTestSupport.h"
 #include "Title/Source/Game/Character/Core/CharacterManager.h"
+#include "Title/Source/Game/Character/Damage/ChrDamageAmounts.h"
+#include "Title/Source/Game/Character/Damage/ChrHitEffectPlayer.h"
 #include "Title/Source/Game/Character/Status/ChrGaugeRecord.h"
 #include "Title/Source/Game/World/ChrAttributeTable.h"
 #include "Title/Source/Game/World/Hit/DamageRowFields.h"
@@ -143,12 +145,13 @@ public:
         SetChrDamageServices(&services);
         SetChrParryStandInAnswers(&services);
         chrParams = std::make_unique<ChrParamTableTestSupport::ChrParamTableInstaller>(characters);
-        // Part 1 wears durability entry 0.
+        // Part 1 wears durability entry 0, reacts with 4 and is of material 7.
         ASSERT_TRUE(chrParams->Install(ChrParamSlot::BossPartsParam,
-                                       ZKTest::WriteChrParamTable({ZKTest::ChrParamRow(1, 8).U8(0, 1).U8(1, 4)})));
+                                       ZKTest::WriteChrParamTable({ZKTest::ChrParamRow(1, 8).U8(0, 1).U8(1, 4).I32(4, 7)})));
         defender = Add();
         attacker = Add();
         ASSERT_TRUE(ctrl.Initialise(defender));
+        ctrl.SetEffectResolver(&resolver);
         defender->calculator.weightClass = 2;
         zk_int32* entry = defender->GetGaugeSlots()->GetSlot(0);
         entry[0] = entry[2] = 100;
@@ -198,7 +201,17 @@ public:
         return result;
     }
 
+    // Keeps the material of each effect request.
+    struct MaterialLog : ChrDamageEffectResolver {
+        HitReactionSet Resolve(const ChrHitEffectRequest& request) const override {
+            materials.push_back(request.material);
+            return ChrDamageEffectResolver::Resolve(request);
+        }
+        mutable std::vector<zk_int32> materials;
+    };
+
     RecordingChrDamageServices services;
+    MaterialLog resolver;
     std::unique_ptr<ChrParamTableTestSupport::ChrParamTableInstaller> chrParams;
     std::vector<std::unique_ptr<ZKTest::DamageTestCharacter>> owned;
     ZKTest::DamageTestCharacter* defender = nullptr;
@@ -227,6 +240,17 @@ TEST_F(EnemyDamageReceiveTest, AHitOnAPartByAnotherCharacterWearsItsEntryAndLeav
     ctrl.Update(1.0f / 60.0f);
     EXPECT_TRUE(defender->status.GetStatusFlag(EnemyDamageActionCtrl::kFlagPartReaction));
     EXPECT_EQ(defender->status.damagedPartNumber, 4);
+}
+
+TEST_F(EnemyDamageReceiveTest, AHitOnAPartLooksAndSoundsLikeThePartsMaterial) {
+    Receive(5, 4, 0);
+    ASSERT_FALSE(resolver.materials.empty());
+    const zk_int32 body = resolver.materials.front();
+    ASSERT_NE(body, 7);
+    resolver.materials.clear();
+    Receive(5, 4, 1);
+    ASSERT_FALSE(resolver.materials.empty());
+    EXPECT_EQ(resolver.materials.front(), 7);
 }
 
 }  // namespace EnemyDamageActionCtrlTest
