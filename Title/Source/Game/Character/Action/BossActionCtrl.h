@@ -4,8 +4,8 @@
 // controls. A boss differs in its category table (no alive test; the jumps only when the jump
 // control allows them; the ladder states before the event bits; no stop point), always has a rigid
 // body, owns the parts model, the add generator and the boss hook, steps the add generator with
-// the effects, and has no equipment-broken or event action control. Hits reach only the damage
-// reaction, while the boss lives.
+// the effects, and has no equipment-broken or event action control. Its damage reaction takes
+// part damage but never turns the boss; hits reach only it, while the boss lives.
 //
 // Any sub-controller may be missing (not made, or no memory) and is then skipped. Cost: Update is
 // O(1) plus the sub-controllers' and the base's. Main thread only.
