@@ -3,7 +3,9 @@
 // motion member over a character of model number 0, whose rows those tables hold (boss row 0,
 // model-state rows 1 to 9): its set-up, updates through every phase index and beyond, parts
 // destroyed and restored, every model state switched both ways and the damage marks of every
-// kind; the rest of the input is also read as a damage-parts packet. A kept table's rows hold the
+// kind; the parts damage reaction wears the four entries by hits on every part number, with and
+// without the part hold, and raises the parts' reactions; the rest of the input is also read as a
+// damage-parts packet. A kept table's rows hold the
 // bytes their readers take; nothing reads outside the image.
 #include <cstdint>
 #include <cstdlib>
@@ -15,6 +17,7 @@
 #include "Title/Game/Character/ChrParamTableTestSupport.h"
 #include "Title/Game/Character/Motion/MotionSubWorld.h"
 #include "Title/Source/Game/Character/Core/CharacterManager.h"
+#include "Title/Source/Game/Character/Damage/EnemyPartsDamageActionCtrl.h"
 #include "Title/Source/Game/Character/Model/EnemyPartsModelCtrl.h"
 #include "Title/Source/Game/Character/Motion/BossDamageMotionCtrl.h"
 #include "Title/Source/Game/Character/Status/ChrGaugeRecord.h"
@@ -75,6 +78,26 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     for (zk_int32 a = 0; a <= 10; ++a) parts.SetModelState(a, false);
     damage.Unbind();
+
+    EnemyPartsDamageActionCtrl partsDamage;
+    if (!partsDamage.Initialise(&chr)) std::abort();
+    for (zk_uint32 part = 0; part < 256; ++part) {
+        chr.status.requestCounters[91] = part % 2;
+        const zk_int32 hit = static_cast<zk_int32>(data[part % size]) * ((part % 3 == 0) ? 1000000 : 1) - 20;
+        const FourSlotTable before = *entries;
+        const zk_int32 entry = partsDamage.ApplyPartDurability(static_cast<zk_uint8>(part), hit, part % 5 == 0);
+        if (entry < -1 || entry >= static_cast<zk_int32>(FourSlotTable::kSlotCount)) std::abort();
+        // The part hold never lets a hit destroy a part that has room above 0.
+        if (entry >= 0 && chr.status.requestCounters[91] != 0 && before.slots[entry][0] > 0 &&
+            before.slots[entry][1] <= before.slots[entry][2] && before.slots[entry][2] >= 1 &&
+            entries->slots[entry][0] < 1)
+            std::abort();
+        if (part % 16 == 0) partsDamage.RaisePartReaction();
+    }
+    for (zk_int32 frame = 0; frame <= EnemyPartsDamageActionCtrl::kPendingPartCount; ++frame)
+        partsDamage.Update(1.0f / 30.0f);
+    if (partsDamage.GetPendingParts() != 0) std::abort();
+    partsDamage.Finalise();
 
     EnemyPartsModelCtrl::Durabilities received;
     if (EnemyPartsModelCtrl::ReadPartDurabilities(image.data(), static_cast<zk_uint32>(image.size()), &received))

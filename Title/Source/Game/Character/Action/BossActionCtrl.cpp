@@ -3,7 +3,9 @@
 #include <cmath>
 
 #include "Title/Source/Game/Character/Action/ChrActionServices.h"
-#include "Title/Source/Game/Character/Action/ChrDodgeCtrl.h"
+#include "Title/Source/Game/Character/Action/EnemyDodgeCtrl.h"
+#include "Title/Source/Game/Character/Action/EnemyQuickTurnCtrl.h"
+#include "Title/Source/Game/Character/Damage/EnemyPartsDamageActionCtrl.h"
 #include "Title/Source/Game/Character/Action/ChrFallCtrl.h"
 #include "Title/Source/Game/Character/Action/ChrJumpCtrl.h"
 #include "Title/Source/Game/Character/Action/ChrLadderCtrl.h"
@@ -76,12 +78,21 @@ bool BossActionCtrl::Initialize() {
     CharacterCtrl* character = GetCharacter();
     if (!character) return true;
     ZKKR::ZKAllocator* allocator = character->GetAllocator();
-    // Unlike an ordinary enemy, a boss always has a rigid body. The parts damage, dodge, look-at,
-    // equip-weapon and quick turn controls come with the enemy reaction controllers.
+    // Unlike an ordinary enemy, a boss always has a rigid body.
     m_rigidBody = NewGameObject<CharacterRigidBody>(allocator, "CharacterRigidBody", allocator);
     if (m_rigidBody) m_rigidBody->Initialize(character);
+    // The parts damage reaction takes the base's slot, so the base's update, hit handling and
+    // release serve it.
+    if (m_damageCtrl) {
+        m_damageCtrl->Finalise();
+        DeleteGameObject(allocator, m_damageCtrl);
+    }
+    m_damageCtrl = NewGameObject<EnemyPartsDamageActionCtrl>(allocator, "EnemyPartsDamageActionCtrl");
+    if (m_damageCtrl) m_damageCtrl->Initialise(character);
     m_movementCtrl = NewGameObject<BossMovementCtrl>(allocator, "BossMovementCtrl");
     if (m_movementCtrl) m_movementCtrl->Initialize(character);
+    m_dodgeCtrl = NewGameObject<EnemyDodgeCtrl>(allocator, "EnemyDodgeCtrl");
+    if (m_dodgeCtrl) m_dodgeCtrl->Initialize(character);
     m_jumpCtrl = NewGameObject<ChrJumpCtrl>(allocator, "ChrJumpCtrl");
     if (m_jumpCtrl) m_jumpCtrl->Initialize(character);
     m_attackCtrl.SetCharacter(character, this);
@@ -93,6 +104,9 @@ bool BossActionCtrl::Initialize() {
     if (m_moveIkCtrl) m_moveIkCtrl->Bind(character);
     m_sfxCtrl.Initialise(character);
     m_uniqueCtrl.Initialize(character);
+    // The quick turn's answer is not the result.
+    m_quickTurnCtrl = NewGameObject<EnemyQuickTurnCtrl>(allocator, "EnemyQuickTurnCtrl");
+    if (m_quickTurnCtrl) m_quickTurnCtrl->Init(character);
     return true;
 }
 
@@ -100,6 +114,8 @@ void BossActionCtrl::Finalize() {
     using BossActionCtrlParts::Free;
     if (CharacterCtrl* character = GetCharacter()) {
         ZKKR::ZKAllocator* allocator = character->GetAllocator();
+        if (m_quickTurnCtrl) m_quickTurnCtrl->Reset();
+        Free(allocator, m_quickTurnCtrl);
         m_uniqueCtrl.Finalize();
         m_sfxCtrl.Clear();
         if (m_moveIkCtrl) m_moveIkCtrl->Unbind();
@@ -135,6 +151,7 @@ void BossActionCtrl::Update(const GameFrameRecord& frame) {
     if (m_movementCtrl) m_movementCtrl->Update(dt);
     if (m_dodgeCtrl) m_dodgeCtrl->Update(dt);
     if (m_jumpCtrl) m_jumpCtrl->Update(dt);
+    if (m_quickTurnCtrl) m_quickTurnCtrl->Update(dt);
     // While the jump's airborne state is raised, the jump's velocity moves the boss.
     ChrStatusRecord* status = character->GetStatusRecord();
     if (m_jumpCtrl && status &&
@@ -231,8 +248,10 @@ void BossActionCtrl::DispatchCategory() {
         case E::kCategoryStandingJump:
             if (m_jumpCtrl) m_jumpCtrl->PrepareKind5Jump();
             break;
+        case E::kCategoryQuickTurn:
+            if (m_quickTurnCtrl) m_quickTurnCtrl->Start();
+            break;
         default:
-            // The quick turn comes with the enemy reaction controllers.
             break;
     }
 }

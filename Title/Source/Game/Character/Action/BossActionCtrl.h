@@ -4,8 +4,8 @@
 // controls. A boss differs in its category table (no alive test; the jumps only when the jump
 // control allows them; the ladder states before the event bits; no stop point), always has a rigid
 // body, owns the parts model, the add generator and the boss hook, steps the add generator with
-// the effects, and has no equipment-broken or event action control. Hits reach only the damage
-// reaction, while the boss lives.
+// the effects, and has no equipment-broken or event action control. Its damage reaction takes
+// part damage but never turns the boss; hits reach only it, while the boss lives.
 //
 // Any sub-controller may be missing (not made, or no memory) and is then skipped. Cost: Update is
 // O(1) plus the sub-controllers' and the base's. Main thread only.
@@ -24,6 +24,7 @@ class ChrEquipWeaponCtrl;
 class EnemyEquipWeaponCtrl;
 class ChrMoveIkCtrl;
 class EnemyPartsModelCtrl;
+class EnemyQuickTurnCtrl;
 
 // The boss's attack control: an enemy attack controller made on the boss's allocator.
 class BossAttackCtrl {
@@ -76,6 +77,7 @@ public:
     ChrDodgeCtrl* GetDodgeCtrl() const { return m_dodgeCtrl; }
     EnemyEquipWeaponCtrl* GetEquipWeaponCtrl() const override { return m_equipWeaponCtrl; }
     CharacterRigidBody* GetRigidBody() const { return m_rigidBody; }
+    EnemyQuickTurnCtrl* GetQuickTurnCtrl() const { return m_quickTurnCtrl; }
     EnemyPartsModelCtrl* GetPartsModelCtrl() const { return m_partsModelCtrl; }
     BossEnemyGeneratorCtrl& GetEnemyGeneratorCtrl() { return m_enemyGeneratorCtrl; }
     BossUniqueBaseCtrl& GetUniqueCtrl() { return m_uniqueCtrl; }
@@ -92,8 +94,6 @@ private:
     friend struct BossActionCtrlTestAccess;
 
     BossMovementCtrl* m_movementCtrl = nullptr;
-    // The boss kinds' own dodge, look-at, equip-weapon, parts damage and quick turn controls come
-    // with the enemy reaction controllers; until then these stay null and every step skips them.
     ChrDodgeCtrl* m_dodgeCtrl = nullptr;
     ChrJumpCtrl* m_jumpCtrl = nullptr;
     ChrMoveIkCtrl* m_moveIkCtrl = nullptr;
@@ -105,4 +105,5 @@ private:
     BossEnemyGeneratorCtrl m_enemyGeneratorCtrl;
     ChrActionSfxCtrl m_sfxCtrl;
     BossUniqueBaseCtrl m_uniqueCtrl;
+    EnemyQuickTurnCtrl* m_quickTurnCtrl = nullptr;
 };

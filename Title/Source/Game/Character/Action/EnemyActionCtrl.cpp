@@ -2,7 +2,8 @@
 
 #include <cmath>
 
-#include "Title/Source/Game/Character/Action/ChrDodgeCtrl.h"
+#include "Title/Source/Game/Character/Action/EnemyDodgeCtrl.h"
+#include "Title/Source/Game/Character/Action/EnemyQuickTurnCtrl.h"
 #include "Title/Source/Game/Character/Action/EnemyEquipBrokenActionCtrl.h"
 #include "Title/Source/Game/Character/Action/ChrFallCtrl.h"
 #include "Title/Source/Game/Character/Action/ChrGrabActionCtrl.h"
@@ -14,9 +15,10 @@
 #include "Title/Source/Game/Character/Action/ChrActionServices.h"
 #include "Title/Source/Game/Character/Core/ChrHandle.h"
 #include "Title/Source/Game/Character/Core/ChrUtilityRoutines.h"
-#include "Title/Source/Game/Character/Damage/ChrDamageActionCtrl.h"
+#include "Title/Source/Game/Character/Damage/EnemyDamageActionCtrl.h"
 #include "Title/Source/Game/Character/Equip/EnemyEquipWeaponCtrl.h"
 #include "Title/Source/Game/Character/Model/EnemyLookAtCtrl.h"
+#include "Title/Source/Game/Character/Model/EnemyPartsModelCtrl.h"
 #include "Title/Source/Game/Character/Operator/CharacterOperator.h"
 #include "Title/Source/Game/Character/Operator/ChrManipulator.h"
 #include "Title/Source/Game/Character/Physics/CharacterRigidBody.h"
@@ -55,9 +57,17 @@ bool EnemyActionCtrl::Initialize() {
         m_rigidBody = NewGameObject<CharacterRigidBody>(allocator, "CharacterRigidBody", allocator);
         if (m_rigidBody) m_rigidBody->Initialize(character);
     }
-    // 2. The movement control. 3. The damage reaction is the base's, which its slot holds.
+    // 2. The movement control.
     m_movementCtrl = NewGameObject<EnemyMovementCtrl>(allocator, "EnemyMovementCtrl");
     if (m_movementCtrl) m_movementCtrl->Initialize(character);
+    // 3. The enemy's damage reaction takes the base's slot, so the base's update, hit handling
+    // and release serve it.
+    if (m_damageCtrl) {
+        m_damageCtrl->Finalise();
+        DeleteGameObject(allocator, m_damageCtrl);
+    }
+    m_damageCtrl = NewGameObject<EnemyDamageActionCtrl>(allocator, "EnemyDamageActionCtrl");
+    if (m_damageCtrl) m_damageCtrl->Initialise(character);
     // 4. The attack control; it tells this control the attack id, special-move kind and category,
     // and the movement control reads its attack moves.
     m_attackCtrl = NewGameObject<EnemyAttackCtrl>(allocator, "EnemyAttackCtrl");
@@ -66,7 +76,9 @@ bool EnemyActionCtrl::Initialize() {
         m_attackCtrl->SetOwnerHooks(this);
     }
     if (m_movementCtrl) m_movementCtrl->SetAttackCtrl(m_attackCtrl);
-    // 5. The dodge control comes with the enemy kinds' module. 7. The head. 8. The weapon slots.
+    // 5. The dodge. 7. The head. 8. The weapon slots.
+    m_dodgeCtrl = NewGameObject<EnemyDodgeCtrl>(allocator, "EnemyDodgeCtrl");
+    if (m_dodgeCtrl) m_dodgeCtrl->Initialize(character);
     m_lookAtCtrl = NewGameObject<EnemyLookAtCtrl>(allocator, "EnemyLookAtCtrl");
     if (m_lookAtCtrl) m_lookAtCtrl->Attach(character);
     m_equipWeaponCtrl = NewGameObject<EnemyEquipWeaponCtrl>(allocator, "EnemyEquipWeaponCtrl");
@@ -74,14 +86,17 @@ bool EnemyActionCtrl::Initialize() {
     // 6. The jump.
     m_jumpCtrl = NewGameObject<ChrJumpCtrl>(allocator, "ChrJumpCtrl");
     if (m_jumpCtrl) m_jumpCtrl->Initialize(character);
-    // 9. The event action. 10. The weapon breaking. 11. The parts-model control comes with the
-    // enemy kinds' module.
+    // 9. The event action. 10. The weapon breaking. 11. The parts model.
     m_eventActionCtrl.Initialize(character);
     m_equipBrokenCtrl = NewGameObject<EnemyEquipBrokenActionCtrl>(allocator, "EnemyEquipBrokenActionCtrl");
     if (m_equipBrokenCtrl) m_equipBrokenCtrl->Initialise(character);
-    // 12. The move IK. 13. The quick turn comes with the enemy kinds' module.
+    m_partsModelCtrl = NewGameObject<EnemyPartsModelCtrl>(allocator, "EnemyPartsModelCtrl");
+    if (m_partsModelCtrl) m_partsModelCtrl->Initialise(character);
+    // 12. The move IK. 13. The quick turn.
     m_moveIkCtrl = NewGameObject<ChrMoveIkCtrl>(allocator, "ChrMoveIkCtrl");
     if (m_moveIkCtrl) m_moveIkCtrl->Bind(character);
+    m_quickTurnCtrl = NewGameObject<EnemyQuickTurnCtrl>(allocator, "EnemyQuickTurnCtrl");
+    if (m_quickTurnCtrl) m_quickTurnCtrl->Init(character);
     // 14. The action effects; their answer is the result.
     return m_sfxCtrl.Initialise(character);
 }
@@ -91,8 +106,12 @@ void EnemyActionCtrl::Finalize() {
     if (CharacterCtrl* character = GetCharacter()) {
         ZKKR::ZKAllocator* allocator = character->GetAllocator();
         m_sfxCtrl.Clear();
+        if (m_quickTurnCtrl) m_quickTurnCtrl->Reset();
+        Free(allocator, m_quickTurnCtrl);
         if (m_moveIkCtrl) m_moveIkCtrl->Unbind();
         Free(allocator, m_moveIkCtrl);
+        // The parts model holds nothing to release.
+        Free(allocator, m_partsModelCtrl);
         if (m_equipBrokenCtrl) m_equipBrokenCtrl->Finalise();
         Free(allocator, m_equipBrokenCtrl);
         m_eventActionCtrl.Finalize();
@@ -149,7 +168,9 @@ void EnemyActionCtrl::Update(const GameFrameRecord& frame) {
     // 7. The damage reaction is stepped by the base, whose slot it holds.
     if (m_moveIkCtrl) m_moveIkCtrl->UpdateTerrainWeights(dt);
     m_eventActionCtrl.Update(dt);
+    if (m_partsModelCtrl) m_partsModelCtrl->Update();
     m_sfxCtrl.Flush();
+    if (m_quickTurnCtrl) m_quickTurnCtrl->Update(dt);
     if (m_rigidBody) m_rigidBody->Update(dt);
     // 8. The common controls.
     CharacterActionCtrl::Update(frame);
@@ -228,9 +249,10 @@ void EnemyActionCtrl::DispatchCategory() {
         case kCategoryStandingJump:
             if (m_jumpCtrl) m_jumpCtrl->PrepareKind5Jump();
             break;
+        case kCategoryQuickTurn:
+            if (m_quickTurnCtrl) m_quickTurnCtrl->Start();
+            break;
         default:
-            // The quick turn comes with the enemy kinds' module; until then category 18 starts
-            // nothing.
             break;
     }
 }

@@ -1,7 +1,7 @@
 // The action control of every ordinary enemy: the common character controls of the base plus the
-// enemy's own (movement, attack, jump, event action, move IK, action effects and the rigid body,
-// and the dodge, look-at, equip-weapon and equipment-broken controls where the character has
-// them). Once per frame it turns the operator's logical input into an action category (dodge,
+// enemy's own (movement, damage reaction, attack, dodge, jump, look-at, equip-weapon, event
+// action, equipment-broken, parts model, move IK, quick turn, action effects and the rigid body).
+// Once per frame it turns the operator's logical input into an action category (dodge,
 // jump, ladder, rope, quick turn, stop point and two status flags) and starts what the category
 // asks for, sets the movement control's fast-input and dash bits from the move input, runs the
 // movement control and then every sub-controller in a fixed order, then the base's controls. Hits
@@ -23,6 +23,8 @@ class ChrDodgeCtrl;
 class EnemyEquipWeaponCtrl;
 class ChrMoveIkCtrl;
 class EnemyMovementCtrl;
+class EnemyPartsModelCtrl;
+class EnemyQuickTurnCtrl;
 
 class EnemyActionCtrl : public EnemyActionCtrlBase {
 public:
@@ -116,6 +118,8 @@ public:
     EnemyEquipWeaponCtrl* GetEquipWeaponCtrl() const override { return m_equipWeaponCtrl; }
     ChrMoveIkCtrl* GetMoveIkCtrl() const override { return m_moveIkCtrl; }
     CharacterRigidBody* GetRigidBody() const { return m_rigidBody; }
+    EnemyPartsModelCtrl* GetPartsModelCtrl() const { return m_partsModelCtrl; }
+    EnemyQuickTurnCtrl* GetQuickTurnCtrl() const { return m_quickTurnCtrl; }
     ChrEventActionCtrl& GetEventActionCtrl() { return m_eventActionCtrl; }
 
     // ---- What the attack controller stores here.
@@ -129,7 +133,8 @@ public:
     // ---- The frame's steps, each callable on its own (tests, the benchmark).
     // The category from the logical input (0 while not alive), written to the category word.
     zk_int32 ClassifyCategory();
-    // Starts what the category word asks for: 2 step, 3 dodge, 4 and 5 the two jumps.
+    // Starts what the category word asks for: 2 step, 3 dodge, 4 and 5 the two jumps, 18 the
+    // quick turn.
     void DispatchCategory();
     // Status flag 50 from action bit 16, the movement control's fast-input and dash bits.
     void UpdateMovementBits();
@@ -145,8 +150,6 @@ protected:
     zk_int32 m_specialMoveKind = 0;
     EnemyMovementCtrl* m_movementCtrl = nullptr;
     EnemyAttackCtrl* m_attackCtrl = nullptr;
-    // The enemy kinds' own dodge control comes with its module; until then it stays null and every
-    // step skips it.
     ChrLookAtCtrl* m_lookAtCtrl = nullptr;
     EnemyEquipWeaponCtrl* m_equipWeaponCtrl = nullptr;
     ChrJumpCtrl* m_jumpCtrl = nullptr;
@@ -155,5 +158,7 @@ protected:
     ChrMoveIkCtrl* m_moveIkCtrl = nullptr;
     ChrDodgeCtrl* m_dodgeCtrl = nullptr;
     ChrActionSfxCtrl m_sfxCtrl;
+    EnemyQuickTurnCtrl* m_quickTurnCtrl = nullptr;
+    EnemyPartsModelCtrl* m_partsModelCtrl = nullptr;
     CharacterRigidBody* m_rigidBody = nullptr;
 };

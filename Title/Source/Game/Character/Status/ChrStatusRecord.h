@@ -597,6 +597,8 @@ struct alignas(16) ChrStatusRecord {
     // bit word the parts' model states set, and the phase index (0 to 5) that turns model states on.
     zk_int32 damagedPartNumber = -1;
     zk_int32 destroyedPartNumber = -1;
+    // The angle (radians, positive from +Z towards +X) of the quick turn started last.
+    zk_float32 quickTurnAngle = 0.0f;
     zk_uint32 partBitWord = 0;
     zk_int32 partPhaseIndex = 0;
     zk_float32 damageDirection = 0.0f;

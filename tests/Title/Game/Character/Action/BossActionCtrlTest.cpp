@@ -2,12 +2,16 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <typeinfo>
 #include <vector>
 
 #include "Title/Game/Character/ChrLadderCtrlTestAccess.h"
 #include "Title/Game/Character/EnemyActionTestCharacter.h"
 #include "Title/Source/Game/Character/Action/BossActionCtrl.h"
 #include "Title/Source/Game/Character/Action/ChrLadderCtrl.h"
+#include "Title/Source/Game/Character/Action/EnemyDodgeCtrl.h"
+#include "Title/Source/Game/Character/Action/EnemyQuickTurnCtrl.h"
+#include "Title/Source/Game/Character/Damage/EnemyPartsDamageActionCtrl.h"
 #include "Title/Source/Game/Character/Model/EnemyPartsModelCtrl.h"
 #include "Title/Source/Game/Character/Physics/BossMovementCtrl.h"
 #include "Title/Source/Game/Character/Physics/CharacterRigidBody.h"
@@ -105,6 +109,12 @@ TEST(BossActionCtrl, InitialiseMakesTheBossControlsAndFinaliseReleasesThem) {
     EXPECT_NE(chr.action.GetPartsModelCtrl(), nullptr);
     EXPECT_EQ(chr.action.GetEnemyGeneratorCtrl().GetBoss(), &chr);
     EXPECT_EQ(chr.action.GetEquipBrokenActionCtrl(), nullptr);
+    ASSERT_NE(chr.action.GetDamageActionCtrl(), nullptr);
+    EXPECT_EQ(typeid(*chr.action.GetDamageActionCtrl()), typeid(EnemyPartsDamageActionCtrl))
+        << "a boss takes part damage but has no damage turn";
+    EXPECT_NE(dynamic_cast<EnemyDodgeCtrl*>(chr.action.GetDodgeCtrl()), nullptr);
+    ASSERT_NE(chr.action.GetQuickTurnCtrl(), nullptr);
+    EXPECT_EQ(chr.action.GetQuickTurnCtrl()->GetCharacter(), &chr);
     EXPECT_EQ(chr.action.GetAttackId(), -1);
     GameFrameRecord frame;
     frame.frameTime = 0.016f;
@@ -115,6 +125,8 @@ TEST(BossActionCtrl, InitialiseMakesTheBossControlsAndFinaliseReleasesThem) {
     EXPECT_EQ(chr.action.GetMovementCtrl(), nullptr);
     EXPECT_EQ(chr.action.GetAttackCtrl(), nullptr);
     EXPECT_EQ(chr.action.GetPartsModelCtrl(), nullptr);
+    EXPECT_EQ(chr.action.GetDodgeCtrl(), nullptr);
+    EXPECT_EQ(chr.action.GetQuickTurnCtrl(), nullptr);
 }
 
 enum Ladder { kNoLadderState, kClimb1, kClimb2, kClimb3, kClimb4, kClimb5 };

@@ -15,6 +15,9 @@
 #include "Title/Source/Game/Character/Action/ChrMoveIkCtrl.h"
 #include "Title/Source/Game/Character/Action/EnemyActionCtrl.h"
 #include "Title/Source/Game/Character/Action/EnemyAttackCtrl.h"
+#include "Title/Source/Game/Character/Action/EnemyDodgeCtrl.h"
+#include "Title/Source/Game/Character/Action/EnemyQuickTurnCtrl.h"
+#include "Title/Source/Game/Character/Damage/EnemyDamageActionCtrl.h"
 #include "Title/Source/Game/Character/Core/ChrUtilityRoutines.h"
 #include "Title/Source/Game/Character/Physics/CharacterRigidBody.h"
 #include "Title/Source/Game/Character/Physics/EnemyMovementCtrl.h"
@@ -70,15 +73,18 @@ TEST(EnemyActionCtrl, InitialiseMakesTheEnemysControlsAndFinaliseReleasesEveryOn
         EXPECT_EQ(chr.action.GetMoveIkCtrl()->GetCharacter(), &chr);
         ASSERT_NE(chr.action.GetActionSfxCtrl(), nullptr);
         EXPECT_EQ(chr.action.GetActionSfxCtrl()->GetCharacter(), &chr);
-        EXPECT_NE(chr.action.GetDamageActionCtrl(), nullptr);
+        EXPECT_NE(dynamic_cast<EnemyDamageActionCtrl*>(chr.action.GetDamageActionCtrl()), nullptr);
         ASSERT_NE(chr.action.GetEquipWeaponCtrl(), nullptr);
         EXPECT_EQ(chr.action.GetEquipWeaponCtrl()->GetCharacter(), &chr);
         ASSERT_NE(chr.action.GetLookAtCtrl(), nullptr);
         EXPECT_EQ(chr.action.GetLookAtCtrl()->GetOwner(), &chr);
         ASSERT_NE(chr.action.GetEquipBrokenActionCtrl(), nullptr);
         EXPECT_EQ(chr.action.GetEquipBrokenActionCtrl()->GetCharacter(), &chr);
-        // The enemy kinds' own dodge control is not made here.
-        EXPECT_EQ(chr.action.GetDodgeCtrl(), nullptr);
+        ASSERT_NE(dynamic_cast<EnemyDodgeCtrl*>(chr.action.GetDodgeCtrl()), nullptr);
+        EXPECT_EQ(chr.action.GetDodgeCtrl()->GetCharacter(), &chr);
+        ASSERT_NE(chr.action.GetQuickTurnCtrl(), nullptr);
+        EXPECT_EQ(chr.action.GetQuickTurnCtrl()->GetCharacter(), &chr);
+        EXPECT_NE(chr.action.GetPartsModelCtrl(), nullptr);
         EXPECT_EQ(chr.action.GetAttackId(), -1);
         EXPECT_FALSE(chr.action.IsSpecialMoveActive());
         chr.action.Update(Frame(0.016f));
@@ -88,6 +94,9 @@ TEST(EnemyActionCtrl, InitialiseMakesTheEnemysControlsAndFinaliseReleasesEveryOn
         EXPECT_EQ(chr.action.GetAttackCtrl(), nullptr);
         EXPECT_EQ(chr.action.GetJumpCtrl(), nullptr);
         EXPECT_EQ(chr.action.GetRigidBody(), nullptr);
+        EXPECT_EQ(chr.action.GetDodgeCtrl(), nullptr);
+        EXPECT_EQ(chr.action.GetQuickTurnCtrl(), nullptr);
+        EXPECT_EQ(chr.action.GetPartsModelCtrl(), nullptr);
     }
 }
 
@@ -221,11 +230,15 @@ TEST(EnemyActionCtrl, TheDispatchReadsTheCategoryWordWhoeverWroteIt) {
     std::vector<std::string> started;
     Access::SetDodgeCtrl(chr.action, chr.Make<RecordingDodge>(&started));
     Access::SetJumpCtrl(chr.action, chr.Make<RecordingJump>(&started));
-    for (zk_int32 category : {0, 1, 2, 3, 4, 5, 6, 11, 17, 18}) {
+    for (zk_int32 category : {0, 1, 2, 3, 4, 5, 6, 11, 17}) {
         chr.status.actionKind = category;
         chr.action.DispatchCategory();
     }
     EXPECT_EQ(started, (std::vector<std::string>{"StartStep", "StartDodge", "Jump4", "Jump5"}));
+    EXPECT_FALSE(chr.status.GetStatusFlag(EnemyQuickTurnCtrl::kFlagQuickTurnStarted));
+    chr.status.actionKind = Action::kCategoryQuickTurn;
+    chr.action.DispatchCategory();
+    EXPECT_TRUE(chr.status.GetStatusFlag(EnemyQuickTurnCtrl::kFlagQuickTurnStarted)) << "18 starts the quick turn";
 }
 
 // ---- Movement bits

@@ -26,6 +26,10 @@
 #include "Title/Source/Game/Character/Action/BossActionCtrl.h"
 #include "Title/Source/Game/Character/Action/ChrKindActionStandIns.h"
 #include "Title/Source/Game/Character/Action/EnemyActionCtrl.h"
+#include "Title/Source/Game/Character/Action/EnemyDodgeCtrl.h"
+#include "Title/Source/Game/Character/Action/EnemyEquipBrokenActionCtrl.h"
+#include "Title/Source/Game/Character/Action/EnemyQuickTurnCtrl.h"
+#include "Title/Source/Game/Character/Damage/EnemyDamageActionCtrl.h"
 #include "Title/Source/Game/Character/Action/PlayerActionCtrl.h"
 #include "Title/Source/Game/Character/Physics/ChrPhysicalProxy.h"
 #include "Title/Source/Game/Character/Physics/ChrPhysicsCtrl.h"
@@ -322,6 +326,15 @@ TEST_F(CreationTest, AnEnemyInPlayRunsItsOwnControlsEveryFrame) {
     ASSERT_NE(action, nullptr);
     ASSERT_NE(action->GetMovementCtrl(), nullptr);
     EXPECT_EQ(typeid(*action->GetMovementCtrl()), typeid(EnemyMovementCtrl));
+    ASSERT_NE(action->GetDamageActionCtrl(), nullptr);
+    EXPECT_EQ(typeid(*action->GetDamageActionCtrl()), typeid(EnemyDamageActionCtrl));
+    ASSERT_NE(action->GetDodgeCtrl(), nullptr);
+    EXPECT_EQ(typeid(*action->GetDodgeCtrl()), typeid(EnemyDodgeCtrl));
+    ASSERT_NE(action->GetQuickTurnCtrl(), nullptr);
+    EXPECT_EQ(action->GetQuickTurnCtrl()->GetCharacter(), enemy);
+    EXPECT_NE(action->GetPartsModelCtrl(), nullptr);
+    ASSERT_NE(action->GetEquipBrokenActionCtrl(), nullptr);
+    EXPECT_EQ(typeid(*action->GetEquipBrokenActionCtrl()), typeid(EnemyEquipBrokenActionCtrl));
     auto* lock = dynamic_cast<EnemyLockTargetCtrl*>(enemy->GetLockTargetCtrl());
     ASSERT_NE(lock, nullptr);
     const ChrAi* ai = op->GetEnemyAiManipulator()->GetAi();

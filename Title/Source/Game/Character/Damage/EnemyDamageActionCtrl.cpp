@@ -1,0 +1,90 @@
+#include "Title/Source/Game/Character/Damage/EnemyDamageActionCtrl.h"
+
+#include <cmath>
+
+#include "Title/Source/Game/Character/Action/EnemyFacingStep.h"
+#include "Title/Source/Game/Character/Core/CharacterCtrl.h"
+#include "Title/Source/Game/Character/Core/ChrGameParamCalculator.h"
+#include "Title/Source/Game/Character/Core/ChrUtilityRoutines.h"
+#include "Title/Source/Game/Character/Physics/ChrPhysicsCtrl.h"
+#include "Title/Source/Game/Character/Status/ChrMotionStateRecord.h"
+#include "Title/Source/Game/Character/Status/ChrStatusRecord.h"
+#include "Title/Source/Game/World/Hit/DamageRowFields.h"
+#include "Title/Source/Game/World/ParamRowField.h"
+
+namespace EnemyDamageActionCtrlDetail {
+// EnemyMoveParam: the damage turn's rate (radians per second).
+constexpr ParamRowField<zk_float32> kDamageTurnRate{360};
+}  // namespace EnemyDamageActionCtrlDetail
+
+EnemyDamageActionCtrl::~EnemyDamageActionCtrl() = default;
+
+bool EnemyDamageActionCtrl::Initialise(CharacterCtrl* character) {
+    EnemyPartsDamageActionCtrl::Initialise(character);
+    return true;
+}
+
+void EnemyDamageActionCtrl::Update(zk_float32 dt) {
+    StepTurn(dt);
+    EnemyPartsDamageActionCtrl::Update(dt);
+}
+
+void EnemyDamageActionCtrl::ReceiveHit(DamageResult* result, const ChrDamageHitRecord& hit) {
+    EnemyPartsDamageActionCtrl::ReceiveHit(result, hit);
+    if (m_character == nullptr) return;
+    DamageSource source;
+    DamageSource::FromId(&source, hit.damageRowId);
+    if (source.controlRow == nullptr) return;
+    ArmTurn(result->damageType, ReadRow(source.controlRow, DamageCtrlParamRow::kLevel), damageDirection);
+}
+
+void EnemyDamageActionCtrl::ArmTurn(zk_int32 damageType, zk_uint8 level, const Vector4& direction) {
+    if (damageType != kTurnDamageTypes[0] && damageType != kTurnDamageTypes[1]) return;
+    if (!IsByteAtLeast2Not23(level)) return;
+    m_turnDirection = direction;
+    m_turnActive = 1;
+}
+
+void EnemyDamageActionCtrl::StepTurn(zk_float32 dt) {
+    if (!m_turnActive || m_character == nullptr) return;
+    ChrStatusRecord* status = m_character->GetStatusRecord();
+    if (status == nullptr) return;
+    // 1. The turn lasts as long as the damage motion that came with it.
+    if (status->GetStatusFlag(ChrStatusFlag::DamageMotion)) {
+        m_inReaction = 1;
+    } else if (m_inReaction) {
+        EndTurn();
+        return;
+    }
+    // 2. A grab, a hold or a physics state of its own ends it.
+    if (status->throwHeld != 0 || status->GetStatusFlag(ChrStatusFlag::HeldByThrow)) {
+        EndTurn();
+        return;
+    }
+    if (const ChrPhysicsCtrl* physics = m_character->GetPhysicsCtrl()) {
+        const zk_int32 state = physics->GetPhysicsState();
+        if (state != 0 && state != -1) {
+            EndTurn();
+            return;
+        }
+    }
+    // 3. The step, while the damage state plays and is not blending out.
+    if (!m_inReaction) return;
+    const zk_uint8 node = ChrActionBytes::Get(m_character->GetMotionStateRecord(), kDamageNodeByte);
+    if ((node & kNodeStateActive) == 0 || (node & kNodeStateInTransition) != 0) return;
+    if (status->reactionKindWord == kHeldReactionKind) return;
+    const void* move = m_character->GetMoveRow();
+    if (move == nullptr) return;
+    const Vector4& forward = m_character->GetWorldMatrix().row[2];
+    zk_float32 step =
+        EnemyFacingStep::Step(forward, m_turnDirection, ReadRow(move, EnemyDamageActionCtrlDetail::kDamageTurnRate), dt,
+                              kFullSpeedAngle * EnemyFacingStep::kDegreesToRadians);
+    if (dt > 0.0f) {
+        // Never past the direction.
+        const ChrGameParamCalculator* calculator = m_character->GetGameParamCalculator();
+        const zk_float32 remaining = calculator != nullptr ? std::fabs(calculator->GetSignedYawTo(m_turnDirection).x)
+                                                           : EnemyFacingStep::HeadingDifference(forward, m_turnDirection);
+        if (std::isfinite(remaining) && step > remaining) step = remaining;
+    }
+    EnemyFacingStep::Post(m_character, EnemyFacingStep::TurnSign(forward, m_turnDirection) * step);
+}

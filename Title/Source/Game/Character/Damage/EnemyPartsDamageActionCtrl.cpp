@@ -1,0 +1,131 @@
+#include "Title/Source/Game/Character/Damage/EnemyPartsDamageActionCtrl.h"
+
+#include "Title/Source/Game/Character/Core/CharacterCtrl.h"
+#include "Title/Source/Game/Character/Core/CharacterManager.h"
+#include "Title/Source/Game/Character/Core/CharacterResourceList.h"
+#include "Title/Source/Game/Character/Core/ChrUtilityRoutines.h"
+#include "Title/Source/Game/Character/Damage/ChrHitEffectPlayer.h"
+#include "Title/Source/Game/Character/Status/ChrGaugeRecord.h"
+#include "Title/Source/Game/Character/Status/ChrStatusRecord.h"
+#include "Title/Source/Game/Sound/SoundStandIn.h"
+#include "Title/Source/Game/World/GameManager.h"
+#include "Title/Source/Game/World/ParamRowField.h"
+
+namespace EnemyPartsDamageActionCtrlDetail {
+// BossPartsParam: the durability entry number + 1 (0: none), the reaction number (negative: none)
+// and the hit value.
+constexpr ParamRowField<zk_uint8> kPartEntry{0};
+constexpr ParamRowField<zk_int8> kPartReaction{1};
+constexpr ParamRowField<zk_int32> kPartHitValue{4};
+
+zk_int64 Clamp(zk_int64 v, zk_int64 lower, zk_int64 upper) {
+    return v < lower ? lower : v > upper ? upper : v;
+}
+}  // namespace EnemyPartsDamageActionCtrlDetail
+
+EnemyPartsDamageActionCtrl::~EnemyPartsDamageActionCtrl() = default;
+
+bool EnemyPartsDamageActionCtrl::Initialise(CharacterCtrl* character) {
+    if (!ChrDamageActionCtrl::Initialise(character)) return false;
+    m_pendingParts = 0;
+    return true;
+}
+
+void EnemyPartsDamageActionCtrl::Update(zk_float32 dt) {
+    ChrDamageActionCtrl::Update(dt);
+    RaisePartReaction();
+}
+
+const void* EnemyPartsDamageActionCtrl::FindPartRow(zk_int32 part) const {
+    if (m_character == nullptr) return nullptr;
+    GameManager* game = GetGameManager();
+    const CharacterManager* characters = game != nullptr ? game->GetCharacterManager() : nullptr;
+    if (characters == nullptr) return nullptr;
+    const CharacterResourceEntry* entry = m_character->GetResourceEntry();
+    const zk_int32 model = entry != nullptr ? entry->modelId : 0;
+    return characters->GetBossPartsParam(part + kRowsPerModel * model);
+}
+
+zk_int32 EnemyPartsDamageActionCtrl::ApplyPartDurability(zk_uint8 part, zk_int32 damage, bool fromSelf) {
+    namespace D = EnemyPartsDamageActionCtrlDetail;
+    m_lastPartEntry = -1;
+    if (part == 0 || m_character == nullptr) return -1;
+    const void* row = FindPartRow(part);
+    const zk_int32 entryNumber = row != nullptr ? static_cast<zk_int32>(ReadRow(row, D::kPartEntry)) - 1 : -1;
+    // Only parts 0-19 have a waiting bit; a higher part number wears its entry but has no reaction.
+    if (!fromSelf && part < kPendingPartCount) m_pendingParts |= 1u << part;
+    // A row naming a fifth or later entry names none the character has.
+    if (entryNumber < 0 || entryNumber >= static_cast<zk_int32>(FourSlotTable::kSlotCount)) return -1;
+    zk_int32* entry = m_character->GetGaugeSlots()->GetSlot(static_cast<zk_uint32>(entryNumber));
+    zk_int64 remaining = entry[0];
+    const zk_int64 lower = entry[1];
+    const zk_int64 upper = entry[2];
+    if (remaining > 0) {
+        // In 64 bits: a huge hit or bound must not wrap round.
+        remaining = static_cast<zk_int64>(damage) + lower < remaining ? remaining - damage : lower;
+        remaining = D::Clamp(remaining, lower, upper);
+        // While the part hold is on, a hit leaves the part whole.
+        if (HasPartHold(m_character) && remaining <= 0) remaining = D::Clamp(1, lower, upper);
+        entry[0] = static_cast<zk_int32>(remaining);
+    }
+    m_lastPartEntry = entryNumber;
+    return entryNumber;
+}
+
+void EnemyPartsDamageActionCtrl::RaisePartReaction() {
+    namespace D = EnemyPartsDamageActionCtrlDetail;
+    if (m_pendingParts == 0 || m_character == nullptr) return;
+    for (zk_int32 i = 0; i < kPendingPartCount; ++i) {
+        const zk_uint32 bit = 1u << i;
+        if ((m_pendingParts & bit) == 0) continue;
+        m_pendingParts &= ~bit;
+        ChrStatusRecord* status = m_character->GetStatusRecord();
+        if (status == nullptr || status->GetStatusFlag(kFlagDeathRequested) || status->GetStatusFlag(kFlagDead))
+            return;
+        const void* row = FindPartRow(i);
+        if (row == nullptr) return;
+        const zk_int8 reaction = ReadRow(row, D::kPartReaction);
+        if (reaction < 0) return;
+        status->SetStatusFlag(kFlagPartReaction, true);
+        status->damagedPartNumber = reaction;
+        return;
+    }
+}
+
+void EnemyPartsDamageActionCtrl::ComputeDamage(ChrDamageValues* values, const DamageSource& source,
+                                               const HitContext& context, const ReactionRequest& request,
+                                               const ChrAttackPower& power) {
+    ChrDamageActionCtrl::ComputeDamage(values, source, context, request, power);
+    values->bodyPart = context.bodyPartIndex;
+}
+
+void EnemyPartsDamageActionCtrl::ApplyDamageValues(DamageResult* result, const ChrDamageValues& values,
+                                                   const HitContext& context) {
+    const bool fromSelf = m_character != nullptr && CharacterCtrl::CastFrom(context.rootOwner) == m_character;
+    ApplyPartDurability(context.bodyPartIndex, values.totalDamage, fromSelf);
+    ChrDamageActionCtrl::ApplyDamageValues(result, values, context);
+}
+
+void EnemyPartsDamageActionCtrl::PlayHitEffects(const DamageSource& source, const HitContext& context,
+                                                const ReactionRequest& request, const ChrAttackPower& power,
+                                                const ReactionDecision& decision) {
+    namespace D = EnemyPartsDamageActionCtrlDetail;
+    (void)source;
+    ChrDamageInputs in = m_inputs;
+    in.backShield = request.backShieldByte != 0;
+    zk_int32 materials[4];
+    GetDefenderMaterials(materials);
+    // A part sounds and looks like what it is made of, not like the body.
+    if (context.bodyPartIndex != 0) {
+        if (const void* row = FindPartRow(context.bodyPartIndex)) materials[1] = materials[2] = ReadRow(row, D::kPartHitValue);
+    }
+    ChrHitEffectRequest effect;
+    ChrHitEffects::BuildHitEffectRequest(effect, in, power, materials, decision.actionKind, decision.killByte);
+    ChrHitEffectPlace place;
+    GetEffectPlace(&place, context);
+    const ChrDamageEffectResolver base;
+    GameManager* game = GetGameManager();
+    ChrHitEffects::PlayHitEffects(m_hitEffects, effect, place, power,
+                                  m_effectResolver != nullptr ? *m_effectResolver : base,
+                                  game != nullptr ? game->GetSfxSystem() : nullptr, Sound::GetSoundManager());
+}
