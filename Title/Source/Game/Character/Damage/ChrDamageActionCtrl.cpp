@@ -1268,6 +1268,11 @@ void ChrDamageActionCtrl::GetDefenderMaterials(zk_int32 (&out)[4]) const {
     ChrHitEffects::GetDefenderMaterials(out, in);
 }
 
+void ChrDamageActionCtrl::GetHitEffectValues(zk_int32 (&out)[4], const HitContext& context) const {
+    (void)context;
+    GetDefenderMaterials(out);
+}
+
 void ChrDamageActionCtrl::GetEffectPlace(ChrHitEffectPlace* place, const HitContext& context) const {
     namespace D = ChrDamageActionCtrlDetail;
     place->world = m_character->GetWorldMatrix();
@@ -1293,7 +1298,7 @@ void ChrDamageActionCtrl::PlayHitEffects(const DamageSource& source, const HitCo
     ChrDamageInputs in = m_inputs;
     in.backShield = request.backShieldByte != 0;
     zk_int32 materials[4];
-    GetDefenderMaterials(materials);
+    GetHitEffectValues(materials, context);
     ChrHitEffectRequest effect;
     ChrHitEffects::BuildHitEffectRequest(effect, in, power, materials, decision.actionKind,
                                          decision.killByte);

@@ -287,6 +287,9 @@ protected:
     virtual void ApplyDamageValues(DamageResult* result, const ChrDamageValues& values,
                                    const HitContext& context);
     virtual void ApplyEquipmentDamage(const ReactionRequest& request, const ChrDamageValues& values);
+    // The values the hit effects are chosen by: the defender's four materials here; a kind whose
+    // parts are made of something else answers those.
+    virtual void GetHitEffectValues(zk_int32 (&out)[4], const HitContext& context) const;
     virtual void PlayHitEffects(const DamageSource& source, const HitContext& context,
                                 const ReactionRequest& request, const ChrAttackPower& power,
                                 const ReactionDecision& decision);

@@ -4,10 +4,8 @@
 #include "Title/Source/Game/Character/Core/CharacterManager.h"
 #include "Title/Source/Game/Character/Core/CharacterResourceList.h"
 #include "Title/Source/Game/Character/Core/ChrUtilityRoutines.h"
-#include "Title/Source/Game/Character/Damage/ChrHitEffectPlayer.h"
 #include "Title/Source/Game/Character/Status/ChrGaugeRecord.h"
 #include "Title/Source/Game/Character/Status/ChrStatusRecord.h"
-#include "Title/Source/Game/Sound/SoundStandIn.h"
 #include "Title/Source/Game/World/GameManager.h"
 #include "Title/Source/Game/World/ParamRowField.h"
 
@@ -106,26 +104,11 @@ void EnemyPartsDamageActionCtrl::ApplyDamageValues(DamageResult* result, const C
     ChrDamageActionCtrl::ApplyDamageValues(result, values, context);
 }
 
-void EnemyPartsDamageActionCtrl::PlayHitEffects(const DamageSource& source, const HitContext& context,
-                                                const ReactionRequest& request, const ChrAttackPower& power,
-                                                const ReactionDecision& decision) {
+void EnemyPartsDamageActionCtrl::GetHitEffectValues(zk_int32 (&out)[4], const HitContext& context) const {
     namespace D = EnemyPartsDamageActionCtrlDetail;
-    (void)source;
-    ChrDamageInputs in = m_inputs;
-    in.backShield = request.backShieldByte != 0;
-    zk_int32 materials[4];
-    GetDefenderMaterials(materials);
+    GetDefenderMaterials(out);
     // A part sounds and looks like what it is made of, not like the body.
     if (context.bodyPartIndex != 0) {
-        if (const void* row = FindPartRow(context.bodyPartIndex)) materials[1] = materials[2] = ReadRow(row, D::kPartHitValue);
+        if (const void* row = FindPartRow(context.bodyPartIndex)) out[1] = out[2] = ReadRow(row, D::kPartHitValue);
     }
-    ChrHitEffectRequest effect;
-    ChrHitEffects::BuildHitEffectRequest(effect, in, power, materials, decision.actionKind, decision.killByte);
-    ChrHitEffectPlace place;
-    GetEffectPlace(&place, context);
-    const ChrDamageEffectResolver base;
-    GameManager* game = GetGameManager();
-    ChrHitEffects::PlayHitEffects(m_hitEffects, effect, place, power,
-                                  m_effectResolver != nullptr ? *m_effectResolver : base,
-                                  game != nullptr ? game->GetSfxSystem() : nullptr, Sound::GetSoundManager());
 }

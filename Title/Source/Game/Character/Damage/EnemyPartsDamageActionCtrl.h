@@ -53,9 +53,8 @@ protected:
                        const ReactionRequest& request, const ChrAttackPower& power) override;
     // The part's durability first, then the base's values.
     void ApplyDamageValues(DamageResult* result, const ChrDamageValues& values, const HitContext& context) override;
-    // As the base's, with the part row's hit value as the second and third defender material.
-    void PlayHitEffects(const DamageSource& source, const HitContext& context, const ReactionRequest& request,
-                        const ChrAttackPower& power, const ReactionDecision& decision) override;
+    // The base's materials, with the part row's hit value as the second and third.
+    void GetHitEffectValues(zk_int32 (&out)[4], const HitContext& context) const override;
 
     zk_uint32 m_pendingParts = 0;
     zk_int32 m_lastPartEntry = -1;
