@@ -19,6 +19,7 @@
 #include "Fixtures/ChrStandInControl.h"
 #include "Title/Game/Character/ChrMotionTestSupport.h"
 #include "Title/Source/Game/Character/Motion/EnemyMorphemeNodeCtrl.h"
+#include "Title/Source/Game/Character/Motion/EnemyPartialIkMotionCtrl.h"
 #include "Title/Source/Game/World/GameCallLog.h"
 
 namespace EnemyMorphemeCtrlTest {
@@ -87,12 +88,12 @@ protected:
 TEST_F(EnemyMorphemeTest, MembersComeInTheEnemysOrderWithTheEnemyNodeStates) {
     auto* kind = new (world.heap()) EnemyMorphemeCtrl(world.heap());
     ASSERT_TRUE(motion->Initialise(kind));
-    // The enemy's partial-IK member (fifth) is not made yet.
     const std::type_info* const order[] = {
-        &typeid(ChrConditionMotionCtrl),   &typeid(EnemyWalkMotionCtrl),      &typeid(EnemyAttackMotionCtrl),
-        &typeid(EnemyJumpMotionCtrl),      &typeid(ChrPassiveActionMotionCtrl), &typeid(ChrDodgeMotionCtrl),
-        &typeid(ChrLadderMotionCtrl),      &typeid(ChrDamageMotionCtrl),      &typeid(ChrGuardMotionCtrl),
-        &typeid(ChrGrabMotionCtrl),        &typeid(ChrEventActionMotionCtrl), &typeid(ChrHitBackMotionCtrl),
+        &typeid(ChrConditionMotionCtrl),     &typeid(EnemyWalkMotionCtrl),      &typeid(EnemyAttackMotionCtrl),
+        &typeid(EnemyJumpMotionCtrl),        &typeid(EnemyPartialIkMotionCtrl), &typeid(ChrPassiveActionMotionCtrl),
+        &typeid(ChrDodgeMotionCtrl),         &typeid(ChrLadderMotionCtrl),      &typeid(ChrDamageMotionCtrl),
+        &typeid(ChrGuardMotionCtrl),         &typeid(ChrGrabMotionCtrl),        &typeid(ChrEventActionMotionCtrl),
+        &typeid(ChrHitBackMotionCtrl),
     };
     static_assert(std::size(order) == EnemyMorphemeCtrl::kMemberCount);
     ASSERT_EQ(kind->GetComponentCount(), std::size(order));
@@ -100,10 +101,10 @@ TEST_F(EnemyMorphemeTest, MembersComeInTheEnemysOrderWithTheEnemyNodeStates) {
         ASSERT_NE(kind->GetComponent(i), nullptr);
         EXPECT_EQ(typeid(*kind->GetComponent(i)), *order[i]) << i;
     }
-    EXPECT_EQ(reinterpret_cast<std::uintptr_t>(kind->GetComponent(7)) % 16, 0u) << "the damage member";
+    EXPECT_EQ(reinterpret_cast<std::uintptr_t>(kind->GetComponent(8)) % 16, 0u) << "the damage member";
     EXPECT_NE(dynamic_cast<EnemyMorphemeNodeCtrl*>(kind->GetNodeCtrl()), nullptr);
     RunMotionFrame(*motion, 1.0f / 30.0f);
-    auto* hitBack = dynamic_cast<ChrHitBackMotionCtrl*>(kind->GetComponent(11));
+    auto* hitBack = dynamic_cast<ChrHitBackMotionCtrl*>(kind->GetComponent(12));
     ASSERT_NE(hitBack, nullptr);
     EXPECT_EQ(hitBack->updateCount, 1);
     motion.reset();
@@ -158,10 +159,10 @@ TEST_F(EnemyMorphemeTest, AFailingBindingFailsTheControlAndEveryMemberStaysToGoO
 TEST_F(EnemyMorphemeTest, BossMembersComeInTheBossOrderWithTheBossDamageMember) {
     auto* kind = new (world.heap()) BossMorphemeCtrl(world.heap());
     ASSERT_TRUE(motion->Initialise(kind));
-    // The enemy's own walk, partial-IK, jump and attack members are not made yet.
     const std::type_info* const order[] = {
-        &typeid(ChrPassiveActionMotionCtrl), &typeid(ChrDodgeMotionCtrl), &typeid(BossDamageMotionCtrl),
-        &typeid(ChrConditionMotionCtrl),     &typeid(ChrGrabMotionCtrl),
+        &typeid(EnemyWalkMotionCtrl),   &typeid(EnemyPartialIkMotionCtrl), &typeid(ChrPassiveActionMotionCtrl),
+        &typeid(EnemyJumpMotionCtrl),   &typeid(ChrDodgeMotionCtrl),       &typeid(EnemyAttackMotionCtrl),
+        &typeid(BossDamageMotionCtrl),  &typeid(ChrConditionMotionCtrl),   &typeid(ChrGrabMotionCtrl),
     };
     static_assert(std::size(order) == BossMorphemeCtrl::kMemberCount);
     ASSERT_EQ(kind->GetComponentCount(), std::size(order));
