@@ -1,6 +1,7 @@
 // The enemy's animation control over a network with every member's names: its members made in
 // the enemy's order (no start-up, rope or item-use member), the node-state controller it makes, a
-// refused member that leaves nothing registered and nothing behind, and a failing binding.
+// refused member that leaves nothing registered and nothing behind, and a failing binding; the
+// boss's members in the boss's order, and both controls over a network without any attack name.
 #include "Title/Source/Game/Character/Motion/EnemyMorphemeCtrl.h"
 #include "Title/Source/Game/Character/Motion/BossMorphemeCtrl.h"
 #include "Title/Source/Game/Character/Motion/BossDamageMotionCtrl.h"
@@ -32,6 +33,20 @@ std::vector<uint8_t> EnemyNetwork() {
     return ZKTest::MakeChrMotionBundle(SubWorld::kDefinitionId, ZKTest::MakeChrMotionNetwork(names));
 }
 
+// Every member's names but the attack members' own.
+std::vector<uint8_t> NetworkWithoutAttackNames() {
+    std::vector<std::string> attack;
+    for (const char* name : EnemyAttackMotionCtrl::kParamNames) attack.push_back(name);
+    for (const char* name : EnemyAttackMotionCtrl::kRequestNames) attack.push_back(name);
+    for (const char* name : ChrAttackMotionCtrl::kParamNames) attack.push_back(name);
+    for (const char* name : ChrAttackMotionCtrl::kRequestNames) attack.push_back(name);
+    MotionSubTestSupport::NetworkOptions options;
+    options.omit = attack;
+    ZKTest::ChrMotionNetworkNames names = MotionSubTestSupport::AllMemberNames(options);
+    MotionSubTestSupport::AddEnemyMemberNames(&names, attack);
+    return ZKTest::MakeChrMotionBundle(SubWorld::kDefinitionId, ZKTest::MakeChrMotionNetwork(names));
+}
+
 zk_int32 LogCount(const std::string& line) {
     const std::vector<std::string>& lines = GameCallLog::Lines();
     return static_cast<zk_int32>(std::count(lines.begin(), lines.end(), line));
@@ -58,8 +73,9 @@ public:
     zk_int32 live = 0;
 };
 
-class EnemyMorphemeTest : public ::testing::Test {
+class MorphemeKindTest : public ::testing::Test {
 protected:
+    explicit MorphemeKindTest(const std::vector<uint8_t>& bundle) : world(bundle) {}
     void SetUp() override {
         ASSERT_NE(world.definition(), nullptr);
         GameCallLog::Clear();
@@ -79,10 +95,20 @@ protected:
         GameCallLog::Clear();
     }
 
-    SubWorld world{EnemyNetwork()};
+    SubWorld world;
     CharacterResourceEntry entry;
     std::unique_ptr<MotionCharacter> character;
     std::unique_ptr<ChrMotionCtrl> motion;
+};
+
+class EnemyMorphemeTest : public MorphemeKindTest {
+protected:
+    EnemyMorphemeTest() : MorphemeKindTest(EnemyNetwork()) {}
+};
+
+class NoAttackNamesMorphemeTest : public MorphemeKindTest {
+protected:
+    NoAttackNamesMorphemeTest() : MorphemeKindTest(NetworkWithoutAttackNames()) {}
 };
 
 TEST_F(EnemyMorphemeTest, MembersComeInTheEnemysOrderWithTheEnemyNodeStates) {
@@ -171,6 +197,20 @@ TEST_F(EnemyMorphemeTest, BossMembersComeInTheBossOrderWithTheBossDamageMember) 
         EXPECT_EQ(typeid(*kind->GetComponent(i)), *order[i]) << i;
     }
     EXPECT_NE(dynamic_cast<EnemyMorphemeNodeCtrl*>(kind->GetNodeCtrl()), nullptr);
+    RunMotionFrame(*motion, 1.0f / 30.0f);
+}
+
+// Names the network lacks leave the members' entries unbound; every member still binds.
+TEST_F(NoAttackNamesMorphemeTest, BothKindsBindOverANetworkWithoutAnyAttackName) {
+    auto* boss = new (world.heap()) BossMorphemeCtrl(world.heap());
+    ASSERT_TRUE(motion->Initialise(boss));
+    EXPECT_EQ(boss->GetComponentCount(), BossMorphemeCtrl::kMemberCount);
+    RunMotionFrame(*motion, 1.0f / 30.0f);
+    motion = std::make_unique<ChrMotionCtrl>(character.get());
+    character->UseMotionCtrl(motion.get());
+    auto* enemy = new (world.heap()) EnemyMorphemeCtrl(world.heap());
+    ASSERT_TRUE(motion->Initialise(enemy));
+    EXPECT_EQ(enemy->GetComponentCount(), EnemyMorphemeCtrl::kMemberCount);
     RunMotionFrame(*motion, 1.0f / 30.0f);
 }
 
