@@ -11,6 +11,7 @@
 #include "Title/Source/Game/Character/Action/EnemyAttackCtrl.h"
 
 class CharacterCtrl;
+class CharacterRigidBody;
 class ChrMoveIkCtrl;
 class EnemyEquipWeaponCtrl;
 class EnemyMovementCtrl;
@@ -32,6 +33,8 @@ public:
     virtual ChrMoveIkCtrl* GetMoveIkCtrl() const { return nullptr; }
     // The weapon slots.
     virtual EnemyEquipWeaponCtrl* GetEquipWeaponCtrl() const { return nullptr; }
+    // The bone bodies whose part shapes the parts model switches.
+    virtual CharacterRigidBody* GetRigidBody() const { return nullptr; }
     void SetAttackId(zk_int32 id) override { (void)id; }
     virtual zk_int32 GetAttackId() const { return 0; }
     void SetSpecialMoveKind(zk_int32 kind) override { (void)kind; }

@@ -1,10 +1,14 @@
 #include "Title/Source/Game/Character/Equip/EnemyEquipWeaponCtrl.h"
 
+#include "Title/Source/Game/Character/Action/ChrActionServices.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
 #include "Title/Source/Game/Character/Core/CharacterManager.h"
 #include "Title/Source/Game/Character/Core/ChrParamRowFields.h"
+#include "Title/Source/Game/Character/Operator/ChrManipulator.h"
 #include "Title/Source/Game/Character/Operator/ChrNetworkDataCtrl.h"
 #include "Title/Source/Game/Character/Status/ChrStatusRecord.h"
+#include "Title/Source/Game/EnemyGenerator/EnemyGeneratorChrRecord.h"
+#include "Title/Source/Game/World/GameEntityHandle.h"
 #include "Title/Source/Game/World/GameManager.h"
 
 namespace EnemyEquipWeaponCtrlDetail {
@@ -76,8 +80,9 @@ void EnemyEquipWeaponCtrl::SetSlot(zk_int32 slot) {
 void EnemyEquipWeaponCtrl::ApplySlotChange() {
     if (m_character == nullptr) return;
     if (ChrStatusRecord* status = m_character->GetStatusRecord()) status->weaponCategory = m_slot;
-    // A respawned enemy keeps its slot through its generator entry, which the generator reads
-    // back from the status record's category when it saves the entry.
+    // A respawned enemy starts with the slot its generator entry holds.
+    if (EnemyGeneratorChrRecord* record = GameEntityHandle::GetGeneratorRecordFromPacked(m_character->generatorOrigin))
+        record->weaponSlot = static_cast<zk_uint8>(m_slot & 0x0F);
     ApplyStanceFlags();
 }
 
@@ -115,11 +120,19 @@ void EnemyEquipWeaponCtrl::ApplySlotRequest(const zk_uint8* packet) {
 
 void EnemyEquipWeaponCtrl::Update(zk_float32 dt) {
     ChrStatusRecord* status = m_character != nullptr ? m_character->GetStatusRecord() : nullptr;
+    ChrAppearanceRequest* appearance = GetAppearanceRequest();
     if (status != nullptr) {
+        // 1. The first pending change.
         bool noAnim = true;
+        const ChrManipulator* manipulator = GetCharacterManipulator(m_character);
         if (status->GetStatusFlag(kFlagSlotRequest)) {
             status->SetStatusFlag(kFlagSlotRequest, false);
             SetSlot(status->requestedWeaponSlot);
+        } else if (appearance != nullptr && appearance->weaponChange) {
+            SetSlot(appearance->requestedSlot);
+            noAnim = false;
+        } else if (manipulator != nullptr && (manipulator->TestBit1(0) || manipulator->TestBit1(1))) {
+            SetSlot(manipulator->GetStatusFlag());
         } else if ((m_request & 0x01) != 0) {
             m_request = static_cast<zk_uint8>(m_request & ~0x01);
             // Bits 2-5 as a signed four-bit value.
@@ -127,6 +140,7 @@ void EnemyEquipWeaponCtrl::Update(zk_float32 dt) {
             SetSlot(raw >= 8 ? raw - 16 : raw);
             noAnim = (m_request & 0x02) != 0;
         }
+        // 2. Applied, announced to the animation and the other players.
         if (m_slot == status->weaponCategory) {
             status->SetStatusFlag(kFlagChangeStance, false);
             status->SetStatusFlag(kFlagChangeStanceNoAnim, false);
@@ -137,12 +151,25 @@ void EnemyEquipWeaponCtrl::Update(zk_float32 dt) {
             if (ChrNetworkDataCtrl* network = m_character->GetManipulatorOwner())
                 network->SendWeaponState(m_slot, noAnim ? 1 : 0);
         }
+        // 3. What is broken.
         status->weaponBreakByte = IsCurrentSlotBroken() ? 1 : 0;
         for (zk_int32 i = 0; i < kSlotCount; ++i) status->slotBrokenBytes[i] = IsSlotBroken(i) ? 1 : 0;
-        // The hand models are the equipment's; a refresh asked of them is done once taken.
+    }
+    // 4. The hand models.
+    ChrEquipWeaponCtrl::Update(dt);
+    if (m_character == nullptr) return;
+    if (appearance != nullptr && appearance->modelRefresh) {
+        for (zk_int32 position = 0; position < kHandPositionCount; ++position)
+            AttachHandModel(position, (appearance->handMask & (1u << position)) != 0);
+    }
+    if (status != nullptr && status->weaponModelRefreshByte != 0) {
+        for (zk_int32 position = 0; position < kHandPositionCount; ++position) {
+            if ((status->weaponModelRefreshByte & (1u << position)) == 0) continue;
+            MarkHandModel(position);
+            AttachHandModel(position, true);
+        }
         status->weaponModelRefreshByte = 0;
     }
-    ChrEquipWeaponCtrl::Update(dt);
 }
 
 zk_int32 EnemyEquipWeaponCtrl::GetActiveSlot() const {

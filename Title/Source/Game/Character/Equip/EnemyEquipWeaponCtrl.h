@@ -1,10 +1,13 @@
 // Which of an enemy's six weapon slots is in use, and how worn each slot's weapon is. The slot
 // selects the enemy's behaviour rows and attack animations (the status record's weapon category).
-// Once a frame it takes the first pending change (status flag 44, then a packet from a peer),
-// writes the new slot into the status record, sets the stance flags 111 and 112 from the slot's
-// equip-weapon row, raises status flag 45 (with animation) or 46 (without) for the animation and
-// tells the other players; a change to the slot in use only clears 45 and 46. It then publishes
-// which slots are broken (durability 0).
+// Once a frame it takes the first pending change (status flag 44, the appearance request record's
+// weapon change, the manipulator's action bit 0 or 1, then a packet from a peer), writes the new
+// slot into the status record and the generator entry (so a respawned enemy keeps it), sets the
+// stance flags 111 and 112 from the slot's equip-weapon row, raises status flag 45 (with
+// animation) or 46 (without) for the animation and tells the other players; a change to the slot
+// in use only clears 45 and 46. It then publishes which slots are broken (durability 0) and
+// re-attaches the hand models that the appearance request record or the status record's
+// model-refresh byte asks for.
 //
 // Rows: the character's parameter row gives the initial slot (byte 72) and the six equip-weapon
 // ids (CharacterManager::GetChrEquipWeaponParam); an equip-weapon row gives the durability (its
@@ -38,7 +41,10 @@ public:
     // written to the status record with its stance flags; each slot's durability. False for null.
     bool Initialize(CharacterCtrl* character);
     void Release();
-    // The change, the broken bytes, then the base's step.
+    // The change, the broken bytes, the base's step, then the hand models: with the appearance
+    // request's model refresh every hand position is attached, with its effects where the
+    // record's hand mask names it; each position the model-refresh byte names is marked and
+    // attached with its effects, and the byte cleared.
     void Update(zk_float32 dt) override;
 
     // -1 while the status record's weapon-lock word is set or the slot in use is broken.
@@ -55,7 +61,7 @@ public:
     zk_uint8 GetRequest() const { return m_request; }
     // Clamps into 0-5.
     void SetSlot(zk_int32 slot);
-    // The status record's weapon category, the stance flags.
+    // The status record's weapon category, the generator entry's slot, the stance flags.
     void ApplySlotChange();
     // The slot's equip-weapon row (null without one, or for an index outside 0-5), with the bytes
     // its table holds from it on.

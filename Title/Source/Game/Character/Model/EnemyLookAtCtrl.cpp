@@ -5,6 +5,9 @@
 #include "ClassLibrary/Core/Math/ZKMatrix44.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
 #include "Title/Source/Game/Character/Core/ChrParamRowFields.h"
+#include "Title/Source/Game/Character/Operator/CharacterLockTargetCtrl.h"
+#include "Title/Source/Game/Character/Physics/ChrPhysicalProxy.h"
+#include "Title/Source/Game/Target/TargetStandIn.h"
 #include "Title/Source/Game/Character/Physics/ChrMovementMath.h"
 #include "Title/Source/Game/Character/Status/ChrMotionStateRecord.h"
 #include "Title/Source/Game/Character/Status/ChrStatusRecord.h"
@@ -94,6 +97,27 @@ Vector4 EnemyLookAtCtrl::ComputeOrigin() const {
     return {0.0f, eye.row[3].y, useForwardOffset ? eye.row[3].z : 0.0f, 1.0f};
 }
 
+Vector4 EnemyLookAtCtrl::LeadOffset(const Matrix44& inverse) const {
+    const Vector4 none{0.0f, 0.0f, 0.0f, 0.0f};
+    const ChrStatusRecord* status = m_owner->GetStatusRecord();
+    const ChrMotionStateRecord* motion = m_owner->GetMotionStateRecord();
+    if (status == nullptr || motion == nullptr || motion->attackActiveWord == 0) return none;
+    const zk_float32 lead = status->stepMoveValue;
+    if (!(lead > 0.0f)) return none;
+    const CharacterLockTargetCtrl* lock = m_owner->GetLockTargetCtrl();
+    const TargetCtrl* target = lock != nullptr ? lock->GetLockedTarget() : nullptr;
+    if (target == nullptr || target->GetCategory() != TargetCtrl::kCharacter) return none;
+    const CharacterCtrl* other = static_cast<const CharacterCtrl*>(target->GetEntity());
+    const ChrPhysicalProxy* proxy = other != nullptr ? other->GetPhysicalProxy() : nullptr;
+    if (proxy == nullptr) return none;
+    // A direction: only the rotation of the inverse applies.
+    const Vector4& world = proxy->GetMeasuredVelocity();
+    const Vector4 velocity{world.x, world.y, world.z, 0.0f};
+    Vector4 local;
+    Vector4::Transform(&local, &velocity, &inverse);
+    return {local.x * lead, local.y * lead, 0.0f, 0.0f};
+}
+
 void EnemyLookAtCtrl::UpdateLookPoint(zk_float32 frameTime) {
     using namespace EnemyLookAtCtrlMath;
     using ChrMovementMath::Subtract;
@@ -108,6 +132,9 @@ void EnemyLookAtCtrl::UpdateLookPoint(zk_float32 frameTime) {
         const Vector4 point{world.x, world.y, world.z, 1.0f};
         Vector4 local;
         Vector4::Transform(&local, &point, &inverse);
+        const Vector4 lead = LeadOffset(inverse);
+        local.x += lead.x;
+        local.y += lead.y;
         const Vector4 towards = Subtract(local, m_origin);
         // Measured against the horizontal: negative below in front and above behind.
         zk_float32 pitch = std::fabs(Elevation(towards));

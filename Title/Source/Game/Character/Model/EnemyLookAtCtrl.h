@@ -1,5 +1,6 @@
 // Where an enemy's head looks. Each frame it takes the wanted look vector from the eye (the lock
-// target's lock-on point, or the default look point), accepts a target only inside the yaw and
+// target's lock-on point, led during an attack by the target character's sideways and vertical
+// velocity times the status record's step move value, or the default look point), accepts a target only inside the yaw and
 // pitch ranges, clamps the vector to the vertical and horizontal limits, turns the current look
 // direction towards it at limited speeds (slower within 20 degrees vertically and 50 degrees
 // horizontally of the goal) and publishes the target point 10 units along the look direction and
@@ -15,6 +16,8 @@
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
 #include "ClassLibrary/Core/Math/ZKVector4.h"
 #include "Title/Source/Game/Character/Model/ChrLookAtCtrl.h"
+
+struct Matrix44;
 
 class EnemyLookAtCtrl : public ChrLookAtCtrl {
 public:
@@ -62,6 +65,10 @@ public:
 private:
     // The eye in local space: (0, height, forward or 0, 1); height 0 without the dummy polygon.
     Vector4 ComputeOrigin() const;
+    // What the aim point is led by: during an attack (the attack-event word set) with a positive
+    // step move value and a character target with a physical proxy, the local x and y of its
+    // velocity times that value; zero otherwise.
+    Vector4 LeadOffset(const Matrix44& inverse) const;
 
     Vector4 m_origin{0.0f, 0.0f, 0.0f, 1.0f};
     Vector4 m_currentDirection{0.0f, 0.0f, 1.0f, 0.0f};

@@ -1,6 +1,8 @@
 #include "Title/Source/Game/Character/Model/EnemyPartsModelCtrl.h"
 
+#include "ClassLibrary/Core/Math/ZKMatrix44.h"
 #include "ClassLibrary/Core/Math/ZKVector4.h"
+#include "Title/Source/Game/Character/Action/EnemyActionCtrlBase.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
 #include "Title/Source/Game/Character/Core/CharacterManager.h"
 #include "Title/Source/Game/Character/Core/CharacterParamAccess.h"
@@ -9,14 +11,18 @@
 #include "Title/Source/Game/Character/Core/ChrUtilityRoutines.h"
 #include "Title/Source/Game/Character/Model/ChrCullingGroupCtrl.h"
 #include "Title/Source/Game/Character/Network/ChrPacketSenderStandIns.h"
+#include "Title/Source/Game/Character/Physics/CharacterRigidBody.h"
 #include "Title/Source/Game/Character/Status/ChrGaugeRecord.h"
 #include "Title/Source/Game/Character/Status/ChrMapLocationState.h"
 #include "Title/Source/Game/Character/Status/ChrStatusRecord.h"
 #include "Title/Source/Game/EnemyGenerator/EnemyGeneratorChrRecord.h"
 #include "Title/Source/Game/Event/EventStandIn.h"
+#include "Title/Source/Game/Map/MapManagerStandIn.h"
+#include "Title/Source/Game/Map/MapStandIns.h"
 #include "Title/Source/Game/Online/OnlineServicesStandIn.h"
 #include "Title/Source/Game/World/GameEntityHandle.h"
 #include "Title/Source/Game/World/GameManager.h"
+#include "Title/Source/Game/World/GameManagerImp.h"
 #include "Title/Source/Game/World/ParamRowField.h"
 
 namespace EnemyPartsModelCtrlDetail {
@@ -25,10 +31,15 @@ constexpr zk_uint32 kPartRecordStart = 4;
 constexpr zk_uint32 kPartRecordSize = 16;
 inline ParamRowField<zk_int32> PartDurability(zk_uint32 i) { return {kPartRecordStart + i * kPartRecordSize}; }
 inline ParamRowField<zk_uint8> PartDestroyedNumber(zk_uint32 i) { return {kPartRecordStart + i * kPartRecordSize + 4}; }
+inline ParamRowField<zk_uint8> PartDummyPoly(zk_uint32 i) { return {kPartRecordStart + i * kPartRecordSize + 5}; }
+inline ParamRowField<zk_int32> PartMapObject(zk_uint32 i) { return {kPartRecordStart + i * kPartRecordSize + 8}; }
 inline ParamRowField<zk_int32> PartEventFlag(zk_uint32 i) { return {kPartRecordStart + i * kPartRecordSize + 12}; }
 // BossPartsModelParam: the culling groups, the part bit, the phase table and the key ids.
 constexpr ParamRowField<zk_uint8> kCullingOff{0};
 constexpr ParamRowField<zk_uint8> kCullingOn{1};
+// Bytes 3 to 6: the rigid body's shape groups.
+constexpr zk_uint32 kShapeGroups = 3;
+constexpr zk_uint32 kShapeGroupCount = 4;
 constexpr ParamRowField<zk_uint8> kPartBit{7};
 constexpr zk_uint32 kPhaseTable = 8;
 constexpr zk_int32 kPhaseCount = 6;
@@ -67,6 +78,11 @@ zk_int32 Clamp(zk_int32 v, zk_int32 lower, zk_int32 upper) {
 
 void PutLittleEndian32(zk_uint8* at, zk_uint32 v) {
     for (zk_int32 i = 0; i < 4; ++i) at[i] = static_cast<zk_uint8>(v >> (8 * i));
+}
+
+CharacterRigidBody* RigidBodyOf(const CharacterCtrl* character) {
+    const EnemyActionCtrlBase* action = EnemyActionCtrlBase::Of(character);
+    return action != nullptr ? action->GetRigidBody() : nullptr;
 }
 
 // Group g moves to entry `to`: its bit set there, cleared in `from`.
@@ -186,11 +202,28 @@ void EnemyPartsModelCtrl::ReportPartChange() {
                 status->SetStatusFlag(kFlagPartDestroyed, true);
                 status->destroyedPartNumber = boss != nullptr ? ReadRow(boss, PartDestroyedNumber(i)) : 0;
             }
+            if (boss != nullptr) PlacePartMapObject(boss, i);
             if (eventFlag != 0) EventFlagManager::SetFlag(eventFlag, true);
             SetModelState(static_cast<zk_int32>(i) + 1, true);
             return;
         }
     }
+}
+
+void EnemyPartsModelCtrl::PlacePartMapObject(const void* boss, zk_uint32 i) {
+    using namespace EnemyPartsModelCtrlDetail;
+    const zk_int32 id = ReadRow(boss, PartMapObject(i));
+    if (id == 0) return;
+    const GameManagerImp* game = dynamic_cast<const GameManagerImp*>(GetGameManager());
+    const MapManager* maps = game != nullptr ? game->GetMapManager() : nullptr;
+    if (maps == nullptr || game->GetCurrentMapId() == -1) return;
+    MapEntity* object = maps->FindMapObject(game->GetCurrentMapId(), id);
+    const zk_uint8 dummy = ReadRow(boss, PartDummyPoly(i));
+    if (object == nullptr || dummy == 0) return;
+    // The character's own matrix where its model lacks the dummy polygon.
+    Matrix44 at = m_character->GetWorldMatrix();
+    m_character->GetDummyPolyMatrix(dummy, &at, true);
+    object->SetMatrix(at);
 }
 
 void EnemyPartsModelCtrl::SendIfChanged() {
@@ -223,8 +256,13 @@ void EnemyPartsModelCtrl::SetModelState(zk_int32 a, bool on) {
     }
     const void* row = ModelStateRow(m_character, a);
     if (row == nullptr) return;
-    // The physics and rigid-body groups of bytes 2 to 6 wait for the physics service's group
-    // switches.
+    // The physics group of byte 2 waits for the physics controller's group switches.
+    if (CharacterRigidBody* body = RigidBodyOf(m_character)) {
+        for (zk_uint32 k = 0; k < kShapeGroupCount; ++k) {
+            const zk_uint8 group = ReadRow(row, ParamRowField<zk_uint8>{kShapeGroups + k});
+            if (group != 0) body->SetPartsLayer(group, on);
+        }
+    }
     const zk_uint8 bit = ReadRow(row, kPartBit);
     ChrStatusRecord* status = m_character->GetStatusRecord();
     if (bit != 0 && bit <= 32 && status != nullptr) {
@@ -266,7 +304,7 @@ void EnemyPartsModelCtrl::SwitchPartGroup(zk_int32 n, bool on) {
     } else if (m_partGroupCounters[n] != 0) {
         --m_partGroupCounters[n];
     }
-    // Group 0 only counts; the others' switches wait for the physics service's group switches.
+    // Group 0 only counts; the others' switches wait for the physics controller's group switches.
     const zk_uint32 bit = 1u << n;
     if (m_partGroupCounters[n] != 0 && (m_partGroupActive & bit) == 0) {
         m_partGroupActive |= bit;

@@ -1,11 +1,13 @@
 // The breakable body parts of an enemy or boss and the model states that go with them. A character
 // whose model number has a BossParam row has up to four parts with durability (the character's
 // four part entries: remaining, lower bound, upper bound); a part whose remaining durability falls
-// to 0 or below is destroyed (status flag 43 and its destroyed-part number, its event flag set, its
-// model state on) and one that rises above 0 again is restored. Each change is reported once, on
-// the next update, one part per update, lowest part first. Nine model states (BossPartsModelParam
-// rows a + 100 x model) switch culling groups, the status record's part bits and key-set ids; nine
-// counters pair the animation events that switch physics part groups. When the durabilities
+// to 0 or below is destroyed (status flag 43 and its destroyed-part number, its map object of the
+// current map moved to its dummy polygon, its event flag set, its model state on) and one that
+// rises above 0 again is restored. Each change is reported once, on the next update, one part per
+// update, lowest part first. Nine model states (BossPartsModelParam rows a + 100 x model) switch
+// the rigid body's part shapes between the hit layer 55 and the body layer 3, culling groups, the
+// status record's part bits and key-set ids; nine counters pair the animation events that switch
+// physics part groups (the physics controller's own group switches are not made yet). When the durabilities
 // change, an enemy owned here sends them to the other players (packet 31) while online.
 //
 // Cost: every operation is O(1) (at most nine rows a call). Main thread only.
@@ -56,6 +58,9 @@ public:
 
 private:
     void ReportPartChange();
+    // Part i's map object (its BossParam id, in the current map) to its dummy polygon; nothing
+    // for id 0, without a current map or object, or for dummy polygon 0.
+    void PlacePartMapObject(const void* boss, zk_uint32 i);
     void SendIfChanged();
 
     CharacterCtrl* m_character = nullptr;

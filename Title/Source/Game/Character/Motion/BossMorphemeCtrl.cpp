@@ -9,7 +9,11 @@
 #include "Title/Source/Game/Character/Motion/ChrConditionMotionCtrl.h"
 #include "Title/Source/Game/Character/Motion/ChrDodgeMotionCtrl.h"
 #include "Title/Source/Game/Character/Motion/ChrGrabMotionCtrl.h"
+#include "Title/Source/Game/Character/Motion/EnemyAttackMotionCtrl.h"
+#include "Title/Source/Game/Character/Motion/EnemyJumpMotionCtrl.h"
 #include "Title/Source/Game/Character/Motion/EnemyMorphemeNodeCtrl.h"
+#include "Title/Source/Game/Character/Motion/EnemyPartialIkMotionCtrl.h"
+#include "Title/Source/Game/Character/Motion/EnemyWalkMotionCtrl.h"
 #include "Title/Source/Game/Character/Motion/ChrPassiveActionMotionCtrl.h"
 
 namespace BossMorphemeCtrlDetail {
@@ -25,15 +29,14 @@ ChrMotionSubComponent* MakePassiveAction(ZKKR::ZKAllocator* allocator) {
     return new (allocator) ChrPassiveActionMotionCtrl();
 }
 
-// The boss's order; null where the member is not made yet (the enemy's own walk, partial-IK,
-// jump and attack members).
-constexpr MemberMaker kMembers[BossMorphemeCtrl::kMemberOrderCount] = {
-    nullptr,
-    nullptr,
+// The boss's order.
+constexpr MemberMaker kMembers[BossMorphemeCtrl::kMemberCount] = {
+    &Make<EnemyWalkMotionCtrl>,
+    &Make<EnemyPartialIkMotionCtrl>,
     &MakePassiveAction,
-    nullptr,
+    &Make<EnemyJumpMotionCtrl>,
     &Make<ChrDodgeMotionCtrl>,
-    nullptr,
+    &Make<EnemyAttackMotionCtrl>,
     &Make<BossDamageMotionCtrl>,
     &Make<ChrConditionMotionCtrl>,
     &Make<ChrGrabMotionCtrl>,
@@ -51,8 +54,7 @@ bool BossMorphemeCtrl::Initialise(CharacterCtrl* character, MorphemeMotionCtrl* 
     ZKKR::ZKAllocator* allocator = GetAllocator();
     ZKUT::PODVector<ChrMotionSubComponent*> made(ZKKR::GetTemporaryAllocator());
     bool all = made.TryReserveElements(kMemberCount);
-    for (zk_uint32 i = 0; all && i < kMemberOrderCount; ++i) {
-        if (kMembers[i] == nullptr) continue;
+    for (zk_uint32 i = 0; all && i < kMemberCount; ++i) {
         ChrMotionSubComponent* member = kMembers[i](allocator);
         if (member == nullptr) {
             all = false;

@@ -2,10 +2,8 @@
 // node-state controller and the boss's motion sub-components in the boss's order (walk, partial
 // IK, passive action, jump, dodge, attack, the boss's damage, condition, grab) on the control's
 // allocator, bound in parallel on the task workers. A boss has no ladder, guard, event-action or
-// hit-back member, and plays its damage through BossDamageMotionCtrl.
-//
-// Of the nine, the enemy's own walk, partial-IK, jump and attack members come with the enemy
-// motion controllers and are not made yet. Initialise and Finalise run on the main thread.
+// hit-back member, and plays its damage through BossDamageMotionCtrl. Initialise and Finalise run
+// on the main thread.
 #pragma once
 
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
@@ -13,9 +11,8 @@
 
 class BossMorphemeCtrl : public ChrMorphemeCtrl {
 public:
-    // The members' places in the boss's order, and how many of them are made today.
-    static constexpr zk_uint32 kMemberOrderCount = 9;
-    static constexpr zk_uint32 kMemberCount = 5;
+    // How many members the boss's order holds.
+    static constexpr zk_uint32 kMemberCount = 9;
 
     explicit BossMorphemeCtrl(ZKKR::ZKAllocator* allocator) : ChrMorphemeCtrl(allocator) {}
     // Destroys the members (last first), then finalises as the base does.

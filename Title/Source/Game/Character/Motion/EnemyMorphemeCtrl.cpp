@@ -17,6 +17,7 @@
 #include "Title/Source/Game/Character/Motion/EnemyAttackMotionCtrl.h"
 #include "Title/Source/Game/Character/Motion/EnemyJumpMotionCtrl.h"
 #include "Title/Source/Game/Character/Motion/EnemyMorphemeNodeCtrl.h"
+#include "Title/Source/Game/Character/Motion/EnemyPartialIkMotionCtrl.h"
 #include "Title/Source/Game/Character/Motion/EnemyWalkMotionCtrl.h"
 
 namespace EnemyMorphemeCtrlDetail {
@@ -37,13 +38,13 @@ ChrMotionSubComponent* MakePassiveAction(ZKKR::ZKAllocator* allocator) {
     return new (allocator) ChrPassiveActionMotionCtrl();
 }
 
-// The enemy's order; null where the member is not made yet (the enemy's partial-IK member).
-constexpr MemberMaker kMembers[EnemyMorphemeCtrl::kMemberOrderCount] = {
+// The enemy's order.
+constexpr MemberMaker kMembers[EnemyMorphemeCtrl::kMemberCount] = {
     &Make<ChrConditionMotionCtrl>,
     &Make<EnemyWalkMotionCtrl>,
     &Make<EnemyAttackMotionCtrl>,
     &Make<EnemyJumpMotionCtrl>,
-    nullptr,
+    &Make<EnemyPartialIkMotionCtrl>,
     &MakePassiveAction,
     &Make<ChrDodgeMotionCtrl>,
     &Make<ChrLadderMotionCtrl>,
@@ -66,8 +67,7 @@ bool EnemyMorphemeCtrl::Initialise(CharacterCtrl* character, MorphemeMotionCtrl*
     ZKKR::ZKAllocator* allocator = GetAllocator();
     ZKUT::PODVector<ChrMotionSubComponent*> made(ZKKR::GetTemporaryAllocator());
     bool all = made.TryReserveElements(kMemberCount);
-    for (zk_uint32 i = 0; all && i < kMemberOrderCount; ++i) {
-        if (kMembers[i] == nullptr) continue;
+    for (zk_uint32 i = 0; all && i < kMemberCount; ++i) {
         ChrMotionSubComponent* member = kMembers[i](allocator);
         if (member == nullptr) {
             all = false;

@@ -2,8 +2,8 @@
 // enemy's node-state controller and the enemy's motion sub-components (in a fixed order, on the
 // control's allocator, bound in parallel on the task workers).
 //
-// Of the thirteen members of the enemy's order, the enemy's partial-IK member (fifth) comes with
-// the enemy's foot IK and is not made yet; the hit-back member (last) is a stand-in. The enemy has no start-up, rope or item-use member.
+// The hit-back member, last of the enemy's thirteen, is a stand-in. The enemy has no start-up, rope
+// or item-use member.
 // Initialise and Finalise run on the main thread.
 #pragma once
 
@@ -12,9 +12,8 @@
 
 class EnemyMorphemeCtrl : public ChrMorphemeCtrl {
 public:
-    // The members' places in the enemy's order, and how many of them are made today.
-    static constexpr zk_uint32 kMemberOrderCount = 13;
-    static constexpr zk_uint32 kMemberCount = 12;
+    // How many members the enemy's order holds.
+    static constexpr zk_uint32 kMemberCount = 13;
 
     explicit EnemyMorphemeCtrl(ZKKR::ZKAllocator* allocator) : ChrMorphemeCtrl(allocator) {}
     // Destroys the members (last first), then finalises as the base does.

@@ -1,6 +1,6 @@
 // An enemy's weapon slots over its parameter and equip-weapon rows: the initial slot, durability
-// and stance flags; the change sources, the stance-change flags and the two-byte packet to the
-// peers; broken slots.
+// and stance flags; the change sources in their order, the stance-change flags, the two-byte
+// packet to the peers and the generator entry's slot; broken slots; the hand models re-attached.
 #include "Title/Source/Game/Character/Equip/EnemyEquipWeaponCtrl.h"
 
 #include <gtest/gtest.h>
@@ -10,13 +10,17 @@
 #include <vector>
 
 #include "Fixtures/ChrParamWriter.h"
+#include "Title/Game/EnemyGenerator/EnemyGeneratorTestWorld.h"
 #include "Title/Game/Character/ChrNetworkTestSupport.h"
 #include "Title/Game/Character/ChrParamTableTestSupport.h"
 #include "Title/Game/World/EntityHandleTestSupport.h"
 #include "Title/StandIns/SoundManagerStandInControl.h"
+#include "Title/Source/Game/Character/Action/ChrActionServices.h"
 #include "Title/Source/Game/Character/Action/EnemyActionCtrlBase.h"
 #include "Title/Source/Game/Character/Action/EnemyEquipBrokenActionCtrl.h"
 #include "Title/Source/Game/Character/Core/ChrParamRowFields.h"
+#include "Title/Source/Game/Character/Operator/ChrManipulator.h"
+#include "Title/Source/Game/EnemyGenerator/EnemyGeneratorChrRecord.h"
 #include "Title/Source/Game/Character/Status/ChrStatusRecord.h"
 
 namespace EnemyEquipWeaponCtrlTestDetail {
@@ -143,6 +147,95 @@ TEST_F(EnemyEquipWeaponTest, AChangeRaisesItsStanceFlagAndSendsTwoBytes) {
     character->status.SetStatusFlag(44, true);
     ctrl->Update(0.1f);
     EXPECT_EQ(ctrl->GetSlot(), 0);
+}
+
+// Flag 44 comes first, then the appearance request (with animation), then the manipulator's
+// action bit 0 or 1 (the slot its status query gives, without animation), then a peer's packet.
+TEST_F(EnemyEquipWeaponTest, TheChangeSourcesApplyInTheirOrder) {
+    Make();
+    ChrManipulator* manipulator = GetCharacterManipulator(character.get());
+    ASSERT_NE(manipulator, nullptr);
+    ChrAppearanceRequest* appearance = ctrl->GetAppearanceRequest();
+    const zk_uint8 packet[2] = {5, 1};
+    // Every source at once: flag 44's slot 0 wins and leaves the others pending.
+    character->status.requestedWeaponSlot = 0;
+    character->status.SetStatusFlag(44, true);
+    appearance->weaponChange = true;
+    appearance->requestedSlot = 3;
+    character->status.classValue = 0x104;  // the status query's low byte: slot 4
+    manipulator->SetBit1(1, true);
+    ctrl->ApplySlotRequest(packet);
+    ctrl->Update(0.1f);
+    EXPECT_EQ(ctrl->GetSlot(), 0);
+    // The appearance's slot 3, with animation.
+    ctrl->Update(0.1f);
+    EXPECT_EQ(ctrl->GetSlot(), 3);
+    EXPECT_TRUE(Flag(45));
+    EXPECT_FALSE(Flag(46));
+    EXPECT_EQ(Sent().back(), (std::vector<zk_uint8>{5, 3}));
+    // The manipulator's slot 4, without animation; action bit 0 does as well as bit 1.
+    appearance->weaponChange = false;
+    manipulator->SetBit1(1, false);
+    manipulator->SetBit1(0, true);
+    ctrl->Update(0.1f);
+    EXPECT_EQ(ctrl->GetSlot(), 4);
+    EXPECT_FALSE(Flag(45));
+    EXPECT_TRUE(Flag(46));
+    EXPECT_EQ(Sent().back(), (std::vector<zk_uint8>{5, 8 | 4}));
+    // Last, the packet still pending since the first update.
+    manipulator->SetBit1(0, false);
+    ctrl->Update(0.1f);
+    EXPECT_EQ(ctrl->GetSlot(), 1);
+    EXPECT_EQ(Sent().size(), 4u);
+}
+
+TEST_F(EnemyEquipWeaponTest, AChangedSlotIsKeptInTheGeneratorEntryForTheNextSpawn) {
+    EnemyGeneratorTestWorld::World world(game, false);
+    world.AddArea(1, 0x01000000, {EnemyGeneratorTestWorld::At(1001, 0.0f)});
+    generators->CreateBlock(1);
+    EnemyGeneratorCtrl* generator = world.Generator(1, 0);
+    ASSERT_NE(generator, nullptr);
+    EnemyGeneratorChrRecord* record = generator->GetRecord();
+    ASSERT_NE(record, nullptr);
+    record->weaponSlot = 9;
+    Make();
+    character->SetPlacement(generator->GetPackedOrigin());
+    EXPECT_EQ(record->weaponSlot, 9) << "the initial slot is the entry's own";
+    character->status.requestedWeaponSlot = 5;
+    character->status.SetStatusFlag(44, true);
+    ctrl->Update(0.1f);
+    EXPECT_EQ(record->weaponSlot, 5);
+    ctrl->SetSlot(1);
+    ctrl->ApplySlotChange();
+    EXPECT_EQ(record->weaponSlot, 1);
+    ctrl.reset();
+    character.reset();
+}
+
+TEST_F(EnemyEquipWeaponTest, TheHandModelsAreReattachedAsTheRecordsAsk) {
+    Make();
+    ChrAppearanceRequest* appearance = ctrl->GetAppearanceRequest();
+    // A model refresh attaches all four positions: those of the hand mask with their effects.
+    appearance->modelRefresh = true;
+    appearance->handMask = 0x5;
+    ctrl->Update(0.1f);
+    EXPECT_EQ(ctrl->updates, 1) << "the base steps the models first";
+    const zk_int32 withEffects[4] = {1, 0, 1, 0};
+    for (zk_int32 i = 0; i < 4; ++i) {
+        EXPECT_EQ(ctrl->attachedWithEffects[i], withEffects[i]) << i;
+        EXPECT_EQ(ctrl->attachedPlainly[i], 1 - withEffects[i]) << i;
+        EXPECT_EQ(ctrl->marked[i], 0) << i;
+    }
+    // The model-refresh byte marks and re-attaches the positions it names, once.
+    appearance->modelRefresh = false;
+    character->status.weaponModelRefreshByte = 0x8;
+    ctrl->Update(0.1f);
+    ctrl->Update(0.1f);
+    EXPECT_EQ(character->status.weaponModelRefreshByte, 0);
+    EXPECT_EQ(ctrl->marked[3], 1);
+    EXPECT_EQ(ctrl->attachedWithEffects[3], 1);
+    EXPECT_EQ(ctrl->marked[0] + ctrl->marked[1] + ctrl->marked[2], 0);
+    EXPECT_EQ(ctrl->attachedWithEffects[0], 1);
 }
 
 TEST_F(EnemyEquipWeaponTest, AChangeOfAnEnemyDrivenElsewhereIsNotSent) {

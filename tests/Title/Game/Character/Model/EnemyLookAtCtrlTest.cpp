@@ -15,7 +15,9 @@
 #include "Fixtures/GameInPlay.h"
 #include "Title/App/GameTestSupport.h"
 #include "Title/Source/Game/Character/Core/ChrParamRowFields.h"
+#include "Title/Game/Character/ChrPhysicalProxyTestAccess.h"
 #include "Title/Source/Game/Character/Operator/CharacterLockTargetCtrl.h"
+#include "Title/Source/Game/Character/Physics/ChrPhysicsCtrl.h"
 #include "Title/Source/Game/Target/TargetStandIn.h"
 #include "Title/Source/Game/World/GameManagerImp.h"
 
@@ -57,6 +59,20 @@ public:
     CharacterLockTargetCtrl lock;
 };
 
+// The lock target: a character whose physical proxy moves at a velocity a test sets.
+class MovingTarget : public ZKTest::ChrRecordsTestCharacter {
+public:
+    MovingTarget() : ChrRecordsTestCharacter(1, 2), proxy(this) {
+        m_physicsCtrl = &physics;
+        physics.PlaceProxy(&proxy);
+    }
+    ~MovingTarget() override { m_physicsCtrl = nullptr; }
+    void SetVelocity(const Vector4& v) { ChrPhysicalProxyTestAccess::SetMeasuredVelocity(proxy, v); }
+
+    ChrPhysicsCtrl physics;
+    ChrPhysicalProxy proxy;
+};
+
 class EnemyLookAtTest : public GameTestSupport::GameTest {
 protected:
     void SetUp() override {
@@ -67,7 +83,7 @@ protected:
         targets = game->GetTargetManager();
         ASSERT_NE(targets, nullptr);
         enemy = std::make_unique<LookEnemy>();
-        other = std::make_unique<ZKTest::ChrRecordsTestCharacter>(1, 2);
+        other = std::make_unique<MovingTarget>();
         target = std::make_unique<TargetCharacterCtrl>(other.get());
         targets->AddTarget(target.get());
         ASSERT_TRUE(look.Attach(enemy.get()));
@@ -91,7 +107,7 @@ protected:
     GameManagerImp* game = nullptr;
     TargetManager* targets = nullptr;
     std::unique_ptr<LookEnemy> enemy;
-    std::unique_ptr<ZKTest::ChrRecordsTestCharacter> other;
+    std::unique_ptr<MovingTarget> other;
     std::unique_ptr<TargetCharacterCtrl> target;
     EnemyLookAtCtrl look;
 };
@@ -174,6 +190,38 @@ TEST_F(EnemyLookAtTest, WithoutATargetTheHeadEasesBackToTheDefaultPointWithinThe
     EXPECT_NEAR(Heading(look.GetCurrentDirection()), 0.0f, 1e-5f);
     EXPECT_NEAR(Elevation(look.GetCurrentDirection()), 0.2f, 1e-5f);
     EXPECT_EQ(enemy->status.lookAtTargetByte, 0);
+}
+
+// The aim point is led by the target's sideways and vertical velocity (in the enemy's frame) times
+// the step move value, only during an attack and with a positive value.
+TEST_F(EnemyLookAtTest, DuringAnAttackTheAimLeadsTheTargetBySideAndVerticalVelocity) {
+    // The enemy faces +x (a quarter turn about the vertical), so its local +x is world -z.
+    Matrix44 world = Matrix44::Identity();
+    world.row[0] = {0.0f, 0.0f, -1.0f, 0.0f};
+    world.row[2] = {1.0f, 0.0f, 0.0f, 0.0f};
+    world.row[3] = {5.0f, 0.0f, 5.0f, 1.0f};
+    enemy->SetWorldMatrix(world);
+    other->SetVelocity(enemy->World({2.0f, 1.0f, 7.0f, 0.0f}));
+    ASSERT_NEAR(other->proxy.GetMeasuredVelocity().z, -2.0f, 1e-6f);
+    struct Case {
+        zk_int32 attackWord;
+        zk_float32 stepMove;
+        Vector4 wanted;
+    };
+    // Aim point straight ahead at 4: led by (2, 1) times 0.5 gives (1, 0.5); the forward
+    // component of the velocity never leads.
+    for (const Case c : {Case{0, 0.5f, {0.0f, 0.0f, 4.0f, 0.0f}}, Case{1, 0.0f, {0.0f, 0.0f, 4.0f, 0.0f}},
+                         Case{1, -1.0f, {0.0f, 0.0f, 4.0f, 0.0f}}, Case{1, 0.5f, {1.0f, 0.5f, 4.0f, 0.0f}}}) {
+        SCOPED_TRACE(c.attackWord * 10.0f + c.stepMove);
+        enemy->motionState.attackActiveWord = c.attackWord;
+        enemy->status.stepMoveValue = c.stepMove;
+        LockAt({0.0f, 0.0f, 4.0f, 1.0f});
+        look.Update(0.0f);
+        ASSERT_TRUE(look.IsInRange());
+        const Vector4 wanted = look.GetWanted();
+        EXPECT_NEAR(Heading(wanted), Heading(c.wanted), 1e-5f);
+        EXPECT_NEAR(Elevation(wanted), Elevation(c.wanted), 1e-5f);
+    }
 }
 
 TEST_F(EnemyLookAtTest, WhileShootingDuringAnAttackTheSecondSetOfLimitsApplies) {

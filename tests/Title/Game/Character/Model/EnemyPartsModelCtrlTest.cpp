@@ -1,5 +1,6 @@
-// The parts model: destruction and restoration one part an update, the respawned state, the model
-// states' culling, part bits and key ids, the part-group counters and the damage-parts packet.
+// The parts model: destruction and restoration one part an update, the respawned state, a
+// destroyed part's map object, the model states' culling, part bits and key ids, the part-group
+// counters and the damage-parts packet.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -20,6 +21,10 @@
 #include "Title/Source/Game/Character/Status/ChrGaugeRecord.h"
 #include "Title/Source/Game/Character/Status/ChrMapLocationState.h"
 #include "Title/Source/Game/Event/EventStandIn.h"
+#include "Title/Source/Game/Map/MapManagerStandIn.h"
+#include "Title/Source/Game/Map/MapStandIns.h"
+#include "Title/Source/Game/World/GameManagerImp.h"
+#include "Title/Source/Game/World/MapEntryRequest.h"
 
 namespace EnemyPartsModelCtrlTest {
 
@@ -44,13 +49,16 @@ public:
 };
 
 // Boss row 0 (the test character has no model, so model number 0): parts 0 to 2 of durability 100,
-// 50 and 30 (destroyed numbers 10, 11, 12; event flags 7000 + i), part 3 absent.
+// 50 and 30 (destroyed numbers 10, 11, 12; event flags 7000 + i; map objects 600 + i at dummy
+// polygons 0, 5 and 6), part 3 absent.
 ZKTest::ChrParamRow BossRow() {
     ZKTest::ChrParamRow row(0, 68);
     const zk_int32 durability[4] = {100, 50, 30, 0};
+    const zk_uint8 dummy[4] = {0, 5, 6, 0};
     for (zk_uint32 i = 0; i < 4; ++i) {
         const zk_uint32 at = 4 + 16 * i;
         row.I32(at, durability[i]).U8(at + 4, static_cast<zk_uint8>(10 + i)).I32(at + 12, i < 3 ? 7000 + i : 0);
+        row.U8(at + 5, dummy[i]).I32(at + 8, i < 3 ? 600 + static_cast<zk_int32>(i) : 0);
     }
     return row;
 }
@@ -181,6 +189,40 @@ TEST_F(PartsModelTest, ARespawnedEnemyKeepsThePartsItsRecordSaysWereDestroyed) {
     // Already destroyed: not reported again.
     parts.Update();
     EXPECT_FALSE(chr.status.GetStatusFlag(43));
+}
+
+// A destroyed part's map object of the current map goes to the part's dummy polygon (the
+// character's own matrix, as this model has none); one without a dummy polygon stays, and
+// without a current map nothing is looked up.
+TEST_F(PartsModelTest, ADestroyedPartMovesItsMapObjectOfTheCurrentMap) {
+    constexpr zk_int32 kMap = 0x0A000000;
+    MapEntity objects[3];
+    for (zk_int32 i = 0; i < 3; ++i) maps->mapObjects.push_back({kMap, 600 + i, &objects[i]});
+    chr.SetPosition({3.0f, 1.0f, -2.0f, 1.0f});
+    parts.Initialise(&chr);
+    const MapEntryRequest played = game->GetStartRecord();
+    // No current map: part 1 is destroyed, its object stays.
+    MapEntryRequest start;
+    game->SetStartRecord(start);
+    ASSERT_EQ(game->GetCurrentMapId(), -1);
+    Part(1)[0] = 0;
+    parts.Update();
+    EXPECT_EQ(parts.GetDestroyedParts(), 0x2u);
+    EXPECT_EQ(objects[1].GetMatrix().row[3].x, 0.0f);
+    // In the map: part 2 (dummy polygon 6) moves its object, part 0 (dummy polygon 0) does not.
+    start.mapId = kMap;
+    game->SetStartRecord(start);
+    ASSERT_EQ(game->GetCurrentMapId(), kMap);
+    Part(0)[0] = 0;
+    Part(2)[0] = 0;
+    parts.Update();
+    parts.Update();
+    EXPECT_EQ(parts.GetDestroyedParts(), 0x7u);
+    EXPECT_EQ(objects[0].GetMatrix().row[3].x, 0.0f);
+    EXPECT_EQ(objects[2].GetMatrix().row[3].x, 3.0f);
+    EXPECT_EQ(objects[2].GetMatrix().row[3].z, -2.0f);
+    maps->mapObjects.clear();
+    game->SetStartRecord(played);
 }
 
 TEST_F(PartsModelTest, PartGroupCountersPairAndNeverGoBelowZero) {

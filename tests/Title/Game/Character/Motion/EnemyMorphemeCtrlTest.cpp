@@ -1,6 +1,7 @@
 // The enemy's animation control over a network with every member's names: its members made in
 // the enemy's order (no start-up, rope or item-use member), the node-state controller it makes, a
-// refused member that leaves nothing registered and nothing behind, and a failing binding.
+// refused member that leaves nothing registered and nothing behind, and a failing binding; the
+// boss's members in the boss's order, and both controls over a network without any attack name.
 #include "Title/Source/Game/Character/Motion/EnemyMorphemeCtrl.h"
 #include "Title/Source/Game/Character/Motion/BossMorphemeCtrl.h"
 #include "Title/Source/Game/Character/Motion/BossDamageMotionCtrl.h"
@@ -19,6 +20,7 @@
 #include "Fixtures/ChrStandInControl.h"
 #include "Title/Game/Character/ChrMotionTestSupport.h"
 #include "Title/Source/Game/Character/Motion/EnemyMorphemeNodeCtrl.h"
+#include "Title/Source/Game/Character/Motion/EnemyPartialIkMotionCtrl.h"
 #include "Title/Source/Game/World/GameCallLog.h"
 
 namespace EnemyMorphemeCtrlTest {
@@ -28,6 +30,20 @@ using namespace ChrMotionTestSupport;
 std::vector<uint8_t> EnemyNetwork() {
     ZKTest::ChrMotionNetworkNames names = MotionSubTestSupport::AllMemberNames();
     MotionSubTestSupport::AddEnemyMemberNames(&names);
+    return ZKTest::MakeChrMotionBundle(SubWorld::kDefinitionId, ZKTest::MakeChrMotionNetwork(names));
+}
+
+// Every member's names but the attack members' own.
+std::vector<uint8_t> NetworkWithoutAttackNames() {
+    std::vector<std::string> attack;
+    for (const char* name : EnemyAttackMotionCtrl::kParamNames) attack.push_back(name);
+    for (const char* name : EnemyAttackMotionCtrl::kRequestNames) attack.push_back(name);
+    for (const char* name : ChrAttackMotionCtrl::kParamNames) attack.push_back(name);
+    for (const char* name : ChrAttackMotionCtrl::kRequestNames) attack.push_back(name);
+    MotionSubTestSupport::NetworkOptions options;
+    options.omit = attack;
+    ZKTest::ChrMotionNetworkNames names = MotionSubTestSupport::AllMemberNames(options);
+    MotionSubTestSupport::AddEnemyMemberNames(&names, attack);
     return ZKTest::MakeChrMotionBundle(SubWorld::kDefinitionId, ZKTest::MakeChrMotionNetwork(names));
 }
 
@@ -57,8 +73,9 @@ public:
     zk_int32 live = 0;
 };
 
-class EnemyMorphemeTest : public ::testing::Test {
+class MorphemeKindTest : public ::testing::Test {
 protected:
+    explicit MorphemeKindTest(const std::vector<uint8_t>& bundle) : world(bundle) {}
     void SetUp() override {
         ASSERT_NE(world.definition(), nullptr);
         GameCallLog::Clear();
@@ -78,21 +95,31 @@ protected:
         GameCallLog::Clear();
     }
 
-    SubWorld world{EnemyNetwork()};
+    SubWorld world;
     CharacterResourceEntry entry;
     std::unique_ptr<MotionCharacter> character;
     std::unique_ptr<ChrMotionCtrl> motion;
 };
 
+class EnemyMorphemeTest : public MorphemeKindTest {
+protected:
+    EnemyMorphemeTest() : MorphemeKindTest(EnemyNetwork()) {}
+};
+
+class NoAttackNamesMorphemeTest : public MorphemeKindTest {
+protected:
+    NoAttackNamesMorphemeTest() : MorphemeKindTest(NetworkWithoutAttackNames()) {}
+};
+
 TEST_F(EnemyMorphemeTest, MembersComeInTheEnemysOrderWithTheEnemyNodeStates) {
     auto* kind = new (world.heap()) EnemyMorphemeCtrl(world.heap());
     ASSERT_TRUE(motion->Initialise(kind));
-    // The enemy's partial-IK member (fifth) is not made yet.
     const std::type_info* const order[] = {
-        &typeid(ChrConditionMotionCtrl),   &typeid(EnemyWalkMotionCtrl),      &typeid(EnemyAttackMotionCtrl),
-        &typeid(EnemyJumpMotionCtrl),      &typeid(ChrPassiveActionMotionCtrl), &typeid(ChrDodgeMotionCtrl),
-        &typeid(ChrLadderMotionCtrl),      &typeid(ChrDamageMotionCtrl),      &typeid(ChrGuardMotionCtrl),
-        &typeid(ChrGrabMotionCtrl),        &typeid(ChrEventActionMotionCtrl), &typeid(ChrHitBackMotionCtrl),
+        &typeid(ChrConditionMotionCtrl),     &typeid(EnemyWalkMotionCtrl),      &typeid(EnemyAttackMotionCtrl),
+        &typeid(EnemyJumpMotionCtrl),        &typeid(EnemyPartialIkMotionCtrl), &typeid(ChrPassiveActionMotionCtrl),
+        &typeid(ChrDodgeMotionCtrl),         &typeid(ChrLadderMotionCtrl),      &typeid(ChrDamageMotionCtrl),
+        &typeid(ChrGuardMotionCtrl),         &typeid(ChrGrabMotionCtrl),        &typeid(ChrEventActionMotionCtrl),
+        &typeid(ChrHitBackMotionCtrl),
     };
     static_assert(std::size(order) == EnemyMorphemeCtrl::kMemberCount);
     ASSERT_EQ(kind->GetComponentCount(), std::size(order));
@@ -100,10 +127,10 @@ TEST_F(EnemyMorphemeTest, MembersComeInTheEnemysOrderWithTheEnemyNodeStates) {
         ASSERT_NE(kind->GetComponent(i), nullptr);
         EXPECT_EQ(typeid(*kind->GetComponent(i)), *order[i]) << i;
     }
-    EXPECT_EQ(reinterpret_cast<std::uintptr_t>(kind->GetComponent(7)) % 16, 0u) << "the damage member";
+    EXPECT_EQ(reinterpret_cast<std::uintptr_t>(kind->GetComponent(8)) % 16, 0u) << "the damage member";
     EXPECT_NE(dynamic_cast<EnemyMorphemeNodeCtrl*>(kind->GetNodeCtrl()), nullptr);
     RunMotionFrame(*motion, 1.0f / 30.0f);
-    auto* hitBack = dynamic_cast<ChrHitBackMotionCtrl*>(kind->GetComponent(11));
+    auto* hitBack = dynamic_cast<ChrHitBackMotionCtrl*>(kind->GetComponent(12));
     ASSERT_NE(hitBack, nullptr);
     EXPECT_EQ(hitBack->updateCount, 1);
     motion.reset();
@@ -158,10 +185,10 @@ TEST_F(EnemyMorphemeTest, AFailingBindingFailsTheControlAndEveryMemberStaysToGoO
 TEST_F(EnemyMorphemeTest, BossMembersComeInTheBossOrderWithTheBossDamageMember) {
     auto* kind = new (world.heap()) BossMorphemeCtrl(world.heap());
     ASSERT_TRUE(motion->Initialise(kind));
-    // The enemy's own walk, partial-IK, jump and attack members are not made yet.
     const std::type_info* const order[] = {
-        &typeid(ChrPassiveActionMotionCtrl), &typeid(ChrDodgeMotionCtrl), &typeid(BossDamageMotionCtrl),
-        &typeid(ChrConditionMotionCtrl),     &typeid(ChrGrabMotionCtrl),
+        &typeid(EnemyWalkMotionCtrl),   &typeid(EnemyPartialIkMotionCtrl), &typeid(ChrPassiveActionMotionCtrl),
+        &typeid(EnemyJumpMotionCtrl),   &typeid(ChrDodgeMotionCtrl),       &typeid(EnemyAttackMotionCtrl),
+        &typeid(BossDamageMotionCtrl),  &typeid(ChrConditionMotionCtrl),   &typeid(ChrGrabMotionCtrl),
     };
     static_assert(std::size(order) == BossMorphemeCtrl::kMemberCount);
     ASSERT_EQ(kind->GetComponentCount(), std::size(order));
@@ -170,6 +197,20 @@ TEST_F(EnemyMorphemeTest, BossMembersComeInTheBossOrderWithTheBossDamageMember) 
         EXPECT_EQ(typeid(*kind->GetComponent(i)), *order[i]) << i;
     }
     EXPECT_NE(dynamic_cast<EnemyMorphemeNodeCtrl*>(kind->GetNodeCtrl()), nullptr);
+    RunMotionFrame(*motion, 1.0f / 30.0f);
+}
+
+// Names the network lacks leave the members' entries unbound; every member still binds.
+TEST_F(NoAttackNamesMorphemeTest, BothKindsBindOverANetworkWithoutAnyAttackName) {
+    auto* boss = new (world.heap()) BossMorphemeCtrl(world.heap());
+    ASSERT_TRUE(motion->Initialise(boss));
+    EXPECT_EQ(boss->GetComponentCount(), BossMorphemeCtrl::kMemberCount);
+    RunMotionFrame(*motion, 1.0f / 30.0f);
+    motion = std::make_unique<ChrMotionCtrl>(character.get());
+    character->UseMotionCtrl(motion.get());
+    auto* enemy = new (world.heap()) EnemyMorphemeCtrl(world.heap());
+    ASSERT_TRUE(motion->Initialise(enemy));
+    EXPECT_EQ(enemy->GetComponentCount(), EnemyMorphemeCtrl::kMemberCount);
     RunMotionFrame(*motion, 1.0f / 30.0f);
 }
 

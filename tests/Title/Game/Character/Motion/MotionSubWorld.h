@@ -56,6 +56,7 @@
 #include "Title/Source/Game/Character/Motion/EnemyAttackMotionCtrl.h"
 #include "Title/Source/Game/Character/Motion/EnemyJumpMotionCtrl.h"
 #include "Title/Source/Game/Character/Motion/EnemyMorphemeNodeCtrl.h"
+#include "Title/Source/Game/Character/Motion/EnemyPartialIkMotionCtrl.h"
 #include "Title/Source/Game/Character/Motion/EnemyWalkMotionCtrl.h"
 #include "Title/Source/Graphics/Morpheme/MorphemeBundleData.h"
 #include "Title/Source/Graphics/Morpheme/MorphemeMotionCtrl.h"
@@ -153,8 +154,10 @@ inline void AddEnemyMemberNames(ZKTest::ChrMotionNetworkNames* n, const std::vec
     AddNames(&e.requests, ChrJumpMotionCtrl::kRequestNames);
     AddNames(&e.statePaths, EnemyJumpMotionCtrl::kEnemyStatePaths);
     AddNames(&e.statePaths, EnemyMorphemeNodeCtrl::kStatePaths);
-    for (auto [from, to] : {std::pair{&e.params, &n->params}, std::pair{&e.requests, &n->requests},
-                            std::pair{&e.statePaths, &n->statePaths}}) {
+    AddNames(&e.params, EnemyPartialIkMotionCtrl::kParamNames);
+    AddNames(&e.vectorParams, EnemyPartialIkMotionCtrl::kVectorParamNames);
+    for (auto [from, to] : {std::pair{&e.params, &n->params}, std::pair{&e.vectorParams, &n->vectorParams},
+                            std::pair{&e.requests, &n->requests}, std::pair{&e.statePaths, &n->statePaths}}) {
         for (const std::string& name : *from) {
             if (std::find(omit.begin(), omit.end(), name) == omit.end()) to->push_back(name);
         }

@@ -8,11 +8,15 @@
 #include <vector>
 
 #include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
+#include "Fixtures/ChrParamWriter.h"
 #include "Fixtures/PXModelBodyFixture.h"
 #include "Fixtures/ScriptedAnimation.h"
 #include "Platform/Havok/hkpEntity.h"
 #include "Platform/Havok/hkpShape.h"
+#include "Title/Game/Character/ChrParamTableTestSupport.h"
 #include "Title/Game/World/EntityHandleTestSupport.h"
+#include "Title/Source/Game/Character/Action/EnemyActionCtrlBase.h"
+#include "Title/Source/Game/Character/Model/EnemyPartsModelCtrl.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
 #include "Title/Source/Game/Character/Model/ChrModelCtrlStandIns.h"
 #include "Title/Source/Game/Physics/PXWorld.h"
@@ -276,6 +280,58 @@ TEST_F(CharacterRigidBodyTest, TheModelBodySetTakesPartLayersByPartByte) {
     EXPECT_FALSE(set.IsAttached());
     EXPECT_EQ(data.GetRefCount(), 0);
     EXPECT_TRUE(data.deleted);
+}
+
+// The action control through which the parts model reaches the rigid body.
+class RigidAction : public EnemyActionCtrlBase {
+public:
+    RigidAction(CharacterCtrl* character, CharacterRigidBody* body) : EnemyActionCtrlBase(character), body(body) {}
+    CharacterRigidBody* GetRigidBody() const override { return body; }
+    CharacterRigidBody* body;
+};
+
+class PartsLimbCharacter : public LimbCharacter {
+public:
+    using LimbCharacter::LimbCharacter;
+    ~PartsLimbCharacter() override { m_actionCtrl = nullptr; }
+    void UseActionCtrl(CharacterActionCtrl* action) { m_actionCtrl = action; }
+};
+
+// A model state's rigid-body groups (BossPartsModelParam bytes 3 to 6) put the part shapes of
+// those groups on the hit layer while the state is on, and back on the body layer when it is off.
+TEST_F(CharacterRigidBodyTest, APartsModelStateSwitchesItsShapeGroupsLayers) {
+    ChrParamTableTestSupport::ChrParamTableInstaller tables(characters);
+    ZKTest::ChrParamRow state(1, 38);
+    state.U8(4, 2);
+    ASSERT_TRUE(tables.Install(ChrParamSlot::BossPartsModelParam, ZKTest::WriteChrParamTable({state})));
+    PartData data;
+    data.physics.Add("Head", 0, 1.0f);
+    data.physics.Add("Spine", 0, 1.0f);
+    data.parts = {{7, 2, 4, 1}, {8, 1, 3, 0}};
+    entry.rigidBodyData = &data;
+    auto owner = std::make_unique<PartsLimbCharacter>(&entry);
+    owner->Build(Figure());
+    owner->SetCollisionSystemGroup(7);
+    limbs = std::make_unique<CharacterRigidBody>(ZKKR::GetDefaultHeap());
+    limbs->Initialize(owner.get());
+    ASSERT_EQ(limbs->GetMode(), CharacterRigidBody::kModeModel);
+    RigidAction action(owner.get(), limbs.get());
+    owner->UseActionCtrl(&action);
+    EnemyPartsModelCtrl parts;
+    parts.Initialise(owner.get());
+    const PXKeyframedModelRigidBody& set = limbs->GetModelBodies();
+    const zk_uint32 group = owner->GetCollisionSystemGroup() << 16;
+    for (const bool on : {true, false}) {
+        SCOPED_TRACE(on);
+        parts.SetModelState(1, on);
+        for (zk_int32 i = 0; i < set.GetBodyCount(); ++i) {
+            const bool hit = on && limbs->GetPartByte(set.GetBodyAt(i)) == 2;
+            EXPECT_EQ(set.GetBodyAt(i)->getCollisionFilterInfo(), group + (hit ? 55u : 3u)) << i;
+        }
+    }
+    limbs->RemoveFromWorld();
+    limbs.reset();
+    owner.reset();
 }
 
 TEST_F(CharacterRigidBodyTest, LayerChangesDoNothingOnTheBoneBodies) {
