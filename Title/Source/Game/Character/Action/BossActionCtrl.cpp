@@ -15,8 +15,8 @@
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
 #include "Title/Source/Game/Character/Core/ChrUtilityRoutines.h"
 #include "Title/Source/Game/Character/Equip/ChrEquipStandIns.h"
-#include "Title/Source/Game/Character/Equip/EnemyEquipWeaponCtrl.h"
-#include "Title/Source/Game/Character/Model/ChrLookAtCtrl.h"
+#include "Title/Source/Game/Character/Equip/BossEquipWeaponCtrl.h"
+#include "Title/Source/Game/Character/Model/EnemyLookAtCtrl.h"
 #include "Title/Source/Game/Character/Model/EnemyPartsModelCtrl.h"
 #include "Title/Source/Game/Character/Operator/ChrManipulator.h"
 #include "Title/Source/Game/Character/Physics/BossMovementCtrl.h"
@@ -95,6 +95,10 @@ bool BossActionCtrl::Initialize() {
     if (m_dodgeCtrl) m_dodgeCtrl->Initialize(character);
     m_jumpCtrl = NewGameObject<ChrJumpCtrl>(allocator, "ChrJumpCtrl");
     if (m_jumpCtrl) m_jumpCtrl->Initialize(character);
+    m_lookAtCtrl = NewGameObject<EnemyLookAtCtrl>(allocator, "EnemyLookAtCtrl");
+    if (m_lookAtCtrl) m_lookAtCtrl->Attach(character);
+    m_equipWeaponCtrl = NewGameObject<BossEquipWeaponCtrl>(allocator, "BossEquipWeaponCtrl");
+    if (m_equipWeaponCtrl) m_equipWeaponCtrl->Initialize(character);
     m_attackCtrl.SetCharacter(character, this);
     if (m_movementCtrl) m_movementCtrl->SetAttackCtrl(m_attackCtrl.GetAttackCtrl());
     m_partsModelCtrl = NewGameObject<EnemyPartsModelCtrl>(allocator, "EnemyPartsModelCtrl");
@@ -124,6 +128,7 @@ void BossActionCtrl::Finalize() {
         Free(allocator, m_partsModelCtrl);
         if (m_movementCtrl) m_movementCtrl->SetAttackCtrl(nullptr);
         m_attackCtrl.Release();
+        if (m_equipWeaponCtrl) m_equipWeaponCtrl->Release();
         Free(allocator, m_equipWeaponCtrl);
         if (m_lookAtCtrl) m_lookAtCtrl->Detach();
         Free(allocator, m_lookAtCtrl);

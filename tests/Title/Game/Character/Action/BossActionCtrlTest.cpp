@@ -12,6 +12,8 @@
 #include "Title/Source/Game/Character/Action/EnemyDodgeCtrl.h"
 #include "Title/Source/Game/Character/Action/EnemyQuickTurnCtrl.h"
 #include "Title/Source/Game/Character/Damage/EnemyPartsDamageActionCtrl.h"
+#include "Title/Source/Game/Character/Equip/BossEquipWeaponCtrl.h"
+#include "Title/Source/Game/Character/Model/EnemyLookAtCtrl.h"
 #include "Title/Source/Game/Character/Model/EnemyPartsModelCtrl.h"
 #include "Title/Source/Game/Character/Physics/BossMovementCtrl.h"
 #include "Title/Source/Game/Character/Physics/CharacterRigidBody.h"
@@ -106,6 +108,8 @@ TEST(BossActionCtrl, InitialiseMakesTheBossControlsAndFinaliseReleasesThem) {
     ASSERT_NE(chr.action.GetAttackCtrl(), nullptr);
     EXPECT_EQ(chr.action.GetMovementCtrl()->GetAttackCtrl(), chr.action.GetAttackCtrl());
     EXPECT_NE(chr.action.GetJumpCtrl(), nullptr);
+    EXPECT_NE(dynamic_cast<EnemyLookAtCtrl*>(chr.action.GetLookAtCtrl()), nullptr);
+    EXPECT_NE(dynamic_cast<BossEquipWeaponCtrl*>(chr.action.GetEquipWeaponCtrl()), nullptr);
     EXPECT_NE(chr.action.GetPartsModelCtrl(), nullptr);
     EXPECT_EQ(chr.action.GetEnemyGeneratorCtrl().GetBoss(), &chr);
     EXPECT_EQ(chr.action.GetEquipBrokenActionCtrl(), nullptr);
@@ -127,6 +131,8 @@ TEST(BossActionCtrl, InitialiseMakesTheBossControlsAndFinaliseReleasesThem) {
     EXPECT_EQ(chr.action.GetPartsModelCtrl(), nullptr);
     EXPECT_EQ(chr.action.GetDodgeCtrl(), nullptr);
     EXPECT_EQ(chr.action.GetQuickTurnCtrl(), nullptr);
+    EXPECT_EQ(chr.action.GetLookAtCtrl(), nullptr);
+    EXPECT_EQ(chr.action.GetEquipWeaponCtrl(), nullptr);
 }
 
 enum Ladder { kNoLadderState, kClimb1, kClimb2, kClimb3, kClimb4, kClimb5 };
