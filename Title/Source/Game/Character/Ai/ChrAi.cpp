@@ -66,7 +66,7 @@ bool IsAlive(const CharacterCtrl* character) {
 
 zk_int32 CharacterTeamType(const CharacterCtrl* character) {
     const ChrAttributeRecord* attribute = character != nullptr ? character->GetAttributeRecord() : nullptr;
-    return attribute != nullptr ? attribute->teamByte : 0;
+    return attribute != nullptr ? attribute->attributeByte : 0;
 }
 
 // A machine made on the heap, or null.

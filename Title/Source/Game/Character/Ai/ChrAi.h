@@ -397,11 +397,8 @@ public:
     // The attribute request: whether a change is pending, the requested and the previous value and
     // the hold left on it.
     bool IsAttributeChangePending() const { return attributeChangePending; }
-    void SetAttributeChangePending(bool pending) { attributeChangePending = pending; }
     zk_int32 GetRequestedAttribute() const { return requestedAttribute; }
     void SetRequestedAttribute(zk_int32 value) { requestedAttribute = value; }
-    void SetPreviousAttribute(zk_int32 value) { previousAttribute = value; }
-    void SetAttributeHold(zk_float32 seconds) { attributeHold = seconds; }
     zk_int32 GetBattleMachineRequest() const { return battleMachineRequest; }
     void SetBattleMachineRequest(zk_int32 request) { battleMachineRequest = request; }
     void SetBehaviourMode(zk_int32 mode) { behaviourMode = mode; }
@@ -548,7 +545,6 @@ public:
     static constexpr zk_uint32 kSecondWordSettingMask = 0x7u;
     static constexpr zk_int32 kHitReactionKinds = 3;
     static constexpr zk_int32 kCharacterFlagRequests = 4;
-    static constexpr zk_float32 kAttributeHoldSeconds = 0.4f;
     // A placement-link notice: the placement, when the AI has one, counts it.
     void NotifyPlacementLink();
     zk_uint32 requestFlags2 = 0;

@@ -34,7 +34,7 @@ protected:
         GetChrAiStandInControl();
         ai = std::make_unique<ChrAi>(nullptr);
         ASSERT_TRUE(ai->Initialize(&character, -1, -1, 0));
-        character.attributes.teamByte = 2;
+        character.attributes.attributeByte = 2;
     }
     void TearDown() override {
         ai.reset();
@@ -189,7 +189,7 @@ TEST_F(ChrAiTest, ATeamChangeReportsThePreviousTypeForFourTenthsOfASecond) {
     ai->Output(0.1f);
     EXPECT_EQ(ai->control.teamType, 5) << "the control record takes the new type at once";
     EXPECT_EQ(ai->control.changeMask & 0x1u, 0x1u);
-    character.attributes.teamByte = 5;
+    character.attributes.attributeByte = 5;
     zk_float32 elapsed = 0.0f;
     for (int frame = 0; frame < 3; ++frame) {
         Think(0.1f);
