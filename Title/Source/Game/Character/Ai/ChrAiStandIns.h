@@ -1,19 +1,20 @@
-// Stand-in for: character AI
-// Recording stand-ins for the character AI and what its script hosts, records and the noise board
-// ask of the AI side that comes later:
-//   - the operations of the AI (declared in ChrAi.h) with its heap, and the AI's search controller;
+// Stand-in for: AI parts
+// Recording stand-ins for the parts of the character AI that come later and what its script
+// hosts, records and the noise board ask of the AI side:
+//   - the AI's search controller (its life, notices and target references), its generator link
+//     (a link without entry initialises, enabled, at its first update) and the calls the AI makes
+//     on its groups, target attention, sense and navigation steps (ChrAiPartCall);
 //   - the AI's navigation controller, its formation record, its placement in the map layout and the
 //     small registry record its character keeps, as the AI script's queries read them;
-//   - what the AI script's queries about the AI itself read: the AI's damage record, party, memory
-//     (with the sight test), range bands, and the few per-character facts the character does not
-//     publish (its movement controller, its hostile-to-all byte, whether the camera has its bounds
-//     in view);
+//   - what the AI script's queries about the AI itself read: the AI's party, memory (with the
+//     sight test), range bands, and the few per-character facts the character does not publish
+//     (its hostile-to-all byte, whether the camera has its bounds in view, its rank, current
+//     attack, action state and state table);
 //   - what the noise board asks: the sound type of a source with the sound-type table's ignore
 //     mark, the group number of a source and the relation test between a source and a listener
 //     (a test installs the answers, AiSoundSourceAnswers).
 // Each answers from public fields that tests set; what the AI and its parts are asked goes to the
-// recorders a test installs (ChrAiStandInRecorder, ChrAiPartsStandInRecorder). The AI's set-up
-// fails when the character input stand-in's answers list "ChrAi" as failing.
+// recorders a test installs (ChrAiStandInRecorder, ChrAiPartsStandInRecorder).
 //
 // Delete each when the real one lands. Main thread only.
 #pragma once
