@@ -35,8 +35,9 @@ public:
     explicit AiManager(ZKKR::ZKAllocator* control) : GameStandIn("AiManager") { (void)control; }
     // The AI's logic tables, which tests set: LogicComParam rows by logic id and the shared
     // LogicOrvaneSharedParam rows, whose first field is a float. A LogicComParam row is handed
-    // out only when the table holds at least kLogicComParamRowSize bytes from it.
-    static constexpr zk_size_t kLogicComParamRowSize = 104;
+    // out only when the table holds at least kLogicComParamRowSize bytes from it (the character
+    // AI reads bytes up to 104).
+    static constexpr zk_size_t kLogicComParamRowSize = 105;
     const zk_uint8* GetLogicComParamRow(zk_int32 logicId) const;
     // False (out untouched) when the table or the row is missing.
     bool GetSharedLogicParam(zk_int32 rowId, zk_float32& out) const;

@@ -28,6 +28,7 @@ ChrAiManipulator::~ChrAiManipulator() {
 
 void ChrAiManipulator::ReleaseAi() {
     if (!m_ai) return;
+    m_ai->Stop();
     if (AiManager* ais = ChrAiManipulatorDetail::Ais()) ais->UnregisterAi(m_ai);
     m_ai->Finalize();
     m_ai->~ChrAi();
