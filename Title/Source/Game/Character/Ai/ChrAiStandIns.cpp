@@ -255,10 +255,7 @@ zk_int32 BulletSourceKind(const BulletObject* bullet, zk_int32 fallback) {
     return fallback;
 }
 
-zk_int32 BulletConstructionWord(const TargetBulletCtrl* bullet) {
-    (void)bullet;
-    return 0;
-}
+zk_int32 BulletConstructionWord(const TargetBulletCtrl* bullet) { return bullet != nullptr ? bullet->GetSwitch() : 0; }
 
 bool IsMapEntity(const GameEntity* entity) { return MapEntity::CastFrom(entity) != nullptr; }
 

@@ -5,7 +5,9 @@
 
 #include <cmath>
 #include <limits>
+#include <vector>
 
+#include "Fixtures/BufferHeap.h"
 #include "Fixtures/ChrAiTestCharacter.h"
 #include "Framework/Source/Resource/OrvaneResourceObject.h"
 #include "Title/App/GameTestSupport.h"
@@ -15,6 +17,8 @@
 #include "Title/Source/Game/Character/Ai/ChrAiDamageRecord.h"
 #include "Title/Source/Game/Character/Ai/ChrAiStandIns.h"
 #include "Title/Source/Game/Character/Core/ChrHandle.h"
+#include "Title/Source/Game/Character/Core/ChrType.h"
+#include "Title/Source/Game/Character/Status/ChrMotionStateRecord.h"
 #include "Title/Source/Game/Character/Status/ChrStatusRecord.h"
 #include "Title/Source/Game/Target/TargetStandIn.h"
 #include "Title/Source/Game/World/GameEntityHandle.h"
@@ -392,6 +396,113 @@ TEST_F(ChrAiTest, StateTableBytesBeyondTheTableAnswerZero) {
     EXPECT_EQ(ai->GetStateTableByte(-1), 0);
     ChrAiCharacterFacts::Clear();
     EXPECT_EQ(ai->GetStateTableByte(0), 0);
+}
+
+}  // namespace ChrAiTest
+
+namespace ChrAiTest {
+
+TEST_F(ChrAiTest, HitsFromAHostileAttackerCountTheAmountAndOneForTypeFour) {
+    Ready();
+    ZKTest::ChrAiTestCharacter attacker;
+    ChrAiHit hit;
+    hit.source = &attacker;
+    hit.amount = 30;
+    hit.damageType = 1;
+    ai->OnDamaged(hit);
+    hit.damageType = 4;
+    ai->OnDamaged(hit);
+    // The relation of the own team to the attacker's is hostile here.
+    EXPECT_EQ(ai->GetDamageRecord().relationTotals[0], 31);
+    EXPECT_EQ(ai->GetDamageRecord().relationTotals[1], 0);
+    EXPECT_EQ(ai->GetDamageRecord().withoutAttacker, 0);
+    // No bullet: no source kind is counted.
+    for (zk_int32 count : ai->GetDamageRecord().hitCounters) EXPECT_EQ(count, 0);
+
+    // Not ready, the AI hears nothing.
+    ai->flags = ChrAi::kFlagActive;
+    ai->OnDamaged(hit);
+    EXPECT_EQ(ai->GetDamageRecord().relationTotals[0], 31);
+}
+
+TEST_F(ChrAiTest, BulletNoticesReachTheSearchControllerAsTheRowAsks) {
+    std::vector<zk_uint8> row(AiManager::kLogicComParamRowSize, 0);
+    ai->logicRow = row.data();
+    TargetBulletCtrl bullet(0);
+    TargetBulletCtrl built(1);
+    ai->OnBulletCreated(&bullet);
+    ai->OnBulletRemoved(&bullet);
+    EXPECT_EQ(SearchCalls().partCalls.size(), 0u) << "not ready";
+    Ready();
+    // A bullet target whose construction word is 0 is forwarded only with byte 103, one whose
+    // word is set only with byte 102.
+    row[102] = 1;
+    ai->OnBulletCreated(&bullet);
+    EXPECT_EQ(SearchCalls().Count(ChrAiPartCall::kSearchBulletTarget), 0);
+    ai->OnBulletCreated(&built);
+    EXPECT_EQ(SearchCalls().Count(ChrAiPartCall::kSearchBulletTarget), 1);
+    row[102] = 0;
+    row[103] = 1;
+    ai->OnBulletCreated(&built);
+    EXPECT_EQ(SearchCalls().Count(ChrAiPartCall::kSearchBulletTarget), 1);
+    ai->OnBulletCreated(&bullet);
+    EXPECT_EQ(SearchCalls().Count(ChrAiPartCall::kSearchBulletTarget), 2);
+    ai->logicRow = nullptr;
+    ai->OnBulletCreated(&bullet);
+    EXPECT_EQ(SearchCalls().Count(ChrAiPartCall::kSearchBulletTarget), 2) << "no row, no notice";
+    ai->OnBulletRemoved(&bullet);
+    EXPECT_EQ(SearchCalls().Count(ChrAiPartCall::kSearchNotify), 1);
+}
+
+TEST_F(ChrAiTest, TheRowsExtraMachinesAreMadeUpToEight) {
+    std::vector<zk_uint8> row(AiManager::kLogicComParamRowSize, 0);
+    ZKTest::BufferHeap machines(1 << 20);
+    ai->heap = machines.get();
+    ai->logicRow = row.data();
+    for (zk_uint8 wanted : {3, 8, 12, 255}) {
+        row[54] = wanted;
+        ASSERT_TRUE(ai->CreateScriptHosts()) << +wanted;
+        EXPECT_EQ(ai->extraCount, wanted < 8 ? wanted : 8);
+        for (zk_int32 i = 0; i < ChrAi::kMaxExtraMachines; ++i)
+            EXPECT_EQ(ai->extraMachines[i] != nullptr, i < ai->extraCount) << i;
+    }
+    ai->DestroyScriptHosts();
+    EXPECT_EQ(ai->extraCount, 0);
+    EXPECT_EQ(ai->GetScriptHost(0), nullptr);
+}
+
+TEST_F(ChrAiTest, ThePlayerClassTakesNoMoveRequest) {
+    Ready();
+    ai->moveTarget = {1.0f, 0.0f, 0.0f, 0.0f};
+    ai->moveAmount = 2.0f;
+    ai->Output(0.1f);
+    EXPECT_EQ(ai->move.moveVector.x, 1.0f);
+    EXPECT_EQ(ai->move.moveAmount, 2.0f);
+    zk_int8 player = 0;
+    while (player < ChrType::kCount && !ChrType::IsPlayerClass(player)) ++player;
+    ASSERT_LT(player, ChrType::kCount);
+    character.SetChrType(player);
+    ai->moveTarget = {5.0f, 0.0f, 0.0f, 0.0f};
+    ai->Output(0.1f);
+    EXPECT_EQ(ai->move.moveVector.x, 1.0f);
+    EXPECT_EQ(ai->orders.vectors[0].x, 5.0f) << "the order record still has it";
+}
+
+TEST_F(ChrAiTest, TheAllRoundStateIsFlag65Or66OrAnActiveLadderNode) {
+    const ChrAiMapObjectCtrl& ctrl = ai->GetMapObjectCtrl();
+    EXPECT_FALSE(ctrl.IsAllRoundState());
+    for (zk_int32 flag : {65, 66}) {
+        character.status.SetStatusFlag(flag, true);
+        EXPECT_TRUE(ctrl.IsAllRoundState()) << flag;
+        character.status.SetStatusFlag(flag, false);
+    }
+    for (zk_int32 slot : {ChrAiMapObjectCtrl::kFirstLadderSlot, ChrAiMapObjectCtrl::kLastLadderSlot}) {
+        character.motionState.nodeStates[slot] = kNodeStateActive;
+        EXPECT_TRUE(ctrl.IsAllRoundState()) << slot;
+        character.motionState.nodeStates[slot] = 0;
+    }
+    character.motionState.nodeStates[ChrAiMapObjectCtrl::kLastLadderSlot + 1] = kNodeStateActive;
+    EXPECT_FALSE(ctrl.IsAllRoundState());
 }
 
 }  // namespace ChrAiTest
