@@ -201,6 +201,9 @@ void ChrAi::Finalize() {
     ChrAiStandInCalls::Part(this, ChrAiPartCall::kGroupLeave);
     mapObjectCtrl.ClearTarget();
     ChrAiStandInCalls::Part(this, ChrAiPartCall::kNavigationEnd);
+    // The extra machines go first, then the search controller, then machine 2 and machine 1.
+    for (ChrOrvaneCtrl*& machine : extraMachines) ChrAiDetail::DestroyMachine(machine, scriptHostHeap);
+    extraCount = 0;
     if (searchCtrl != nullptr) searchCtrl->Finalize();
     DestroyScriptHosts();
     ChrAiBase::Finalize();

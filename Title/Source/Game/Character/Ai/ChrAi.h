@@ -445,9 +445,8 @@ public:
     bool turnPending = false;
     // ---- End of the navigation block.
 
-    // ---- What the player AI replaces or shares: its state test, reset, orders step, request
-    // clearing, script hosts, think-timer step, the numbered questions about the character and
-    // the id records. The stand-in counts the calls it has no real work for.
+    // ---- What the player AI replaces or shares: its state test, request clearing, machines, the
+    // numbered questions about the character and the id records.
     // A member record of the AI that names something by two ids.
     struct IdRecord {
         zk_int32 ids[2] = {-1, -1};
@@ -458,10 +457,12 @@ public:
     virtual bool IsInStateTwo() { return inStateTwo; }
     // The frame's request block clears (request bits 11 to 14 and 30 to 31 last, see below).
     virtual void ClearRequests();
-    // Two AI hosts on the AI's heap; false (and none kept) when either cannot be made.
+    // The two machines and the row's extra machines on the AI's heap; false (and none kept) when
+    // either of the two cannot be made, false when an extra one cannot.
     virtual bool CreateScriptHosts();
-    // The first host with the first script resource, the second with the second, each with this
-    // AI and its search controller; true when both took.
+    // Machine 2 with the second script, machine 1 and the extra machines with the first (the
+    // script resources' data unless scriptResources names other data), each with this AI and
+    // its search controller; true when all took.
     virtual bool BindScriptHosts();
     // characterStateAnswers[question] (0 outside 0 to kQuestionCount - 1, and for question 18,
     // which answers nothing); every question is recorded.
@@ -471,11 +472,12 @@ public:
     virtual void ClearIdRecord(IdRecord& record);
     // The heap the AI and its hosts live on (GetAiHeapAllocator when null).
     ZKKR::ZKAllocator* GetHeap() const;
-    // Makes both hosts with make, each on a block of size bytes (aligned 16) of the AI's heap;
-    // false (and none kept) when either block cannot be had. The hosts made before go first.
+    // Makes both hosts with make, each on a block of size bytes (aligned 16) of the AI's heap,
+    // then the extra machines; false (and none kept) when either block cannot be had. The hosts
+    // made before go first.
     typedef ChrOrvaneCtrl* (*ScriptHostMaker)(void* block, ZKKR::ZKAllocator* heap);
     bool MakeScriptHosts(zk_size_t size, ScriptHostMaker make);
-    // Stops and frees the hosts; the destructor calls it.
+    // Stops and frees the extra machines, machine 2 and machine 1; the destructor calls it.
     void DestroyScriptHosts();
 
     ZKKR::ZKAllocator* heap = nullptr;
@@ -535,10 +537,10 @@ public:
     zk_int32 thinkParamId = 0;
     zk_int32 paramRecordId = -1;
 
-    // ---- The frame requests and settings of the AI's one-step script commands (delete with the
-    // stand-in). requestFlags is the first request word; the second is below.
-    // What the clear at the start of each update takes: first word bits 0-10 and 15-29, second
-    // word bits 0-7; the others (first word bits 11-14 and 30-31) last.
+    // ---- The frame requests and settings of the AI's one-step script commands. requestFlags is
+    // the first request word; the second is below.
+    // What ClearRequests takes at once: first word bits 0-10 and 15-29, second word bits 0-7;
+    // bits 11-14 by the flag-0 rule, bits 30-31 last.
     static constexpr zk_uint32 kFirstWordFrameBits = 0x3FFF87FFu;
     static constexpr zk_uint32 kSecondWordFrameBits = 0xFFu;
     // The second word's character setting request: the setting + 1 in bits 0-2.
@@ -548,7 +550,8 @@ public:
     // A placement-link notice: the placement, when the AI has one, counts it.
     void NotifyPlacementLink();
     zk_uint32 requestFlags2 = 0;
-    // The attribute request: the value before the change and the hold left on it.
+    // The team-type request (the attribute): the type reported while a change is pending and the
+    // time left on it; requestedAttribute is the type asked for.
     zk_int32 previousAttribute = 0;
     zk_float32 attributeHold = 0.0f;
     // 0 none, 1 set, 2 clear.
