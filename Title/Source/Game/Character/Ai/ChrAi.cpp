@@ -14,6 +14,7 @@
 #include "Title/Source/Game/Character/Core/ChrType.h"
 #include "Title/Source/Game/Character/Script/ChrOrvaneCtrl.h"
 #include "Title/Source/Game/Character/Status/ChrAttributeRecord.h"
+#include "Title/Source/Game/Character/Status/ChrHpHolder.h"
 #include "Title/Source/Game/Character/Status/ChrStatusRecord.h"
 #include "Title/Source/Game/Character/Status/ChrTargetRecord.h"
 #include "Title/Source/Game/Target/TargetStandIn.h"
@@ -731,3 +732,17 @@ zk_int32 ChrAi::GetCategoryHitTotal(zk_int32 index) const {
 zk_uint8 ChrAi::GetStateTableByte(zk_int32 index) const {
     return ChrAiStandInCalls::StateTableByte(character, index);
 }
+
+zk_int32 ChrAi::GetHp() const {
+    const ChrHpHolder* hp = character != nullptr ? character->GetHpHolder() : nullptr;
+    return hp != nullptr ? hp->GetHp() : 0;
+}
+
+zk_int32 ChrAi::GetHpPercent() const {
+    const ChrHpHolder* hp = character != nullptr ? character->GetHpHolder() : nullptr;
+    const zk_int32 maximum = hp != nullptr ? hp->GetMaxHp() : 0;
+    if (maximum == 0) return 0;
+    return static_cast<zk_int32>(static_cast<zk_int64>(hp->GetHp()) * 100 / maximum);
+}
+
+zk_int32 ChrAi::QueryProxyState() const { return character != nullptr ? character->QueryProxyState() : 0; }

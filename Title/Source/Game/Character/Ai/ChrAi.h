@@ -225,6 +225,12 @@ public:
     zk_int32 GetCategoryHitTotal(zk_int32 index) const;
     // Byte i of the character's state table; 0 without one or beyond its end.
     zk_uint8 GetStateTableByte(zk_int32 index) const;
+    // The character's hit points, and as a percentage of its maximum (0 without hit points or
+    // with a maximum of 0).
+    zk_int32 GetHp() const;
+    zk_int32 GetHpPercent() const;
+    // The character's proxy-state query (0 without a character).
+    zk_int32 QueryProxyState() const;
     zk_uint8 GetStartDelay() const { return startDelay; }
     zk_uint8 GetRepeatCount() const { return static_cast<zk_uint8>(repeatFlags & kRepeatCountMask); }
     zk_float32 GetCooldown() const { return cooldown; }

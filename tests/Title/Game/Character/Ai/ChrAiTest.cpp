@@ -506,3 +506,17 @@ TEST_F(ChrAiTest, TheAllRoundStateIsFlag65Or66OrAnActiveLadderNode) {
 }
 
 }  // namespace ChrAiTest
+
+namespace ChrAiTest {
+
+TEST_F(ChrAiTest, HitPointsAnswerInPointsAndAsAPercentageOfTheMaximum) {
+    EXPECT_EQ(ai->GetHpPercent(), 0) << "a maximum of 0";
+    character.GetGaugeRecord()->SetLimits(80, 100, 0, 0);
+    character.GetHpHolder()->SetHp(20);
+    EXPECT_EQ(ai->GetHp(), 20);
+    EXPECT_EQ(ai->GetHpPercent(), 25);
+    ChrAi alone(nullptr);
+    EXPECT_EQ(alone.GetHp() + alone.GetHpPercent() + alone.QueryProxyState(), 0);
+}
+
+}  // namespace ChrAiTest
