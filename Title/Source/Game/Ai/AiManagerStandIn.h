@@ -35,8 +35,9 @@ public:
     explicit AiManager(ZKKR::ZKAllocator* control) : GameStandIn("AiManager") { (void)control; }
     // The AI's logic tables, which tests set: LogicComParam rows by logic id and the shared
     // LogicOrvaneSharedParam rows, whose first field is a float. A LogicComParam row is handed
-    // out only when the table holds at least kLogicComParamRowSize bytes from it.
-    static constexpr zk_size_t kLogicComParamRowSize = 104;
+    // out only when the table holds at least kLogicComParamRowSize bytes from it (the character
+    // AI reads bytes up to 104).
+    static constexpr zk_size_t kLogicComParamRowSize = 105;
     const zk_uint8* GetLogicComParamRow(zk_int32 logicId) const;
     // False (out untouched) when the table or the row is missing.
     bool GetSharedLogicParam(zk_int32 rowId, zk_float32& out) const;
@@ -52,6 +53,14 @@ public:
         if (it != aiResources.end() && --it->second <= 0) aiResources.erase(it);
     }
     bool IsAiResourceReady(zk_int32 id) const { return id <= 0 || aiResources.count(id) != 0; }
+    // The AI scripts by id as counted references (none here), and whether AI thinking is
+    // suspended (while the count is above 0).
+    class OrvaneResourceObject* GetScript(zk_int32 id) {
+        (void)id;
+        return nullptr;
+    }
+    bool IsSuspended() const { return suspendCount > 0; }
+    zk_int32 suspendCount = 0;
     std::map<zk_int32, zk_int32> aiResources;
     // Forwards to the AI of the struck character (a test's record hears it).
     void OnDamage(const AiDamageNotice& notice);

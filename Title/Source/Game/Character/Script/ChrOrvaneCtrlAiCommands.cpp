@@ -165,13 +165,7 @@ bool ChrOrvaneCtrl::ExecuteRequestCommand(const Orvane::OrvaneEvent& event) {
             // What query 5100 answers: the pending value while a change is held, else the current.
             const zk_int32 pending = ai.IsAttributeChangePending() ? ai.GetRequestedAttribute() : current;
             if (value == pending) return true;
-            ai.AddRequestFlags(kFirstAttribute);
-            if (value != current) {
-                ai.SetPreviousAttribute(current);
-                ai.SetRequestedAttribute(value);
-                ai.SetAttributeHold(ChrAi::kAttributeHoldSeconds);
-                ai.SetAttributeChangePending(true);
-            }
+            ai.RequestTeamType(value);
             return true;
         }
         case 5230: {

@@ -1,0 +1,522 @@
+// The character AI's think and output steps: the start delay, the request block turned into the
+// order record and the character's control, lock and move records, the NaN guards, the team
+// change, the repeat timers, hits, readiness and a disabled generator link.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <vector>
+
+#include "Fixtures/BufferHeap.h"
+#include "Fixtures/ChrAiTestCharacter.h"
+#include "Framework/Source/Resource/OrvaneResourceObject.h"
+#include "Title/App/GameTestSupport.h"
+#include "Title/Game/Character/Ai/ChrAiStandInControl.h"
+#include "Title/Source/Game/Ai/AiManagerStandIn.h"
+#include "Title/Source/Game/Character/Ai/ChrAi.h"
+#include "Title/Source/Game/Character/Ai/ChrAiDamageRecord.h"
+#include "Title/Source/Game/Character/Ai/ChrAiStandIns.h"
+#include "Title/Source/Game/Character/Core/ChrHandle.h"
+#include "Title/Source/Game/Character/Core/ChrType.h"
+#include "Title/Source/Game/Character/Status/ChrMotionStateRecord.h"
+#include "Title/Source/Game/Character/Status/ChrStatusRecord.h"
+#include "Title/Source/Game/Target/TargetStandIn.h"
+#include "Title/Source/Game/World/GameEntityHandle.h"
+#include "Title/Source/Game/World/GameManager.h"
+
+namespace ChrAiTest {
+
+// An AI on a character with status, attribute and target records, in a started game; Ready makes
+// it as an AI whose scripts have loaded (past its start delay unless asked otherwise).
+class ChrAiTest : public GameTestSupport::GameTest {
+protected:
+    void SetUp() override {
+        GameTest::SetUp();
+        if (HasFatalFailure()) return;
+        game = CreateGameManager(GetGlobalHeapAllocator());
+        ASSERT_NE(game, nullptr);
+        GetChrAiStandInControl();
+        ai = std::make_unique<ChrAi>(nullptr);
+        ASSERT_TRUE(ai->Initialize(&character, -1, -1, 0));
+        character.attributes.attributeByte = 2;
+    }
+    void TearDown() override {
+        ai.reset();
+        GameTest::TearDown();
+    }
+    // Past the delay it has thought once (its generator link is initialised by then).
+    void Ready(bool pastDelay = true) {
+        ai->flags |= ChrAi::kFlagReady;
+        if (!pastDelay) return;
+        ai->startDelay = 0;
+        Think();
+    }
+    void Think(zk_float32 dt = 0.1f) { ai->Think(GameTestSupport::Frame(dt)); }
+    // One frame: the think step, the scripts' request, the output.
+    void Frame(zk_int32 action, zk_float32 dt) {
+        Think(dt);
+        if (action >= 0) ai->RequestAction(action);
+        ai->Output(dt);
+    }
+    const ChrAiStandInRecord& SearchCalls() { return ChrAiStandInRecordOf(ai->searchCtrl); }
+    const ChrAiStandInRecord& PartCalls() { return ChrAiStandInRecordOf(ai.get()); }
+
+    GameManager* game = nullptr;
+    ZKTest::ChrAiTestCharacter character;
+    std::unique_ptr<ChrAi> ai;
+};
+
+TEST_F(ChrAiTest, WithoutScriptsTheAiIsKeptButNeverReadyAndNeitherThinksNorOutputs) {
+    EXPECT_EQ(ai->GetScriptId1(), -1);
+    EXPECT_EQ(ai->script1, nullptr);
+    EXPECT_TRUE(ai->IsActive());
+    ai->orders.SetBit(3);
+    for (int frame = 0; frame < 3; ++frame) {
+        Think();
+        ai->Output(0.1f);
+    }
+    EXPECT_FALSE(ai->IsReady());
+    EXPECT_EQ(ai->GetStartDelay(), ChrAi::kStartDelay);
+    EXPECT_TRUE(ai->orders.TestBit(3)) << "no output step cleared the record";
+    EXPECT_EQ(SearchCalls().Count(ChrAiPartCall::kSearchUpdate), 0);
+}
+
+TEST_F(ChrAiTest, ScriptsThatLoadMakeTheAiReadyOnceItsTargetIsRegisteredAndAFailedOneNever) {
+    OrvaneResourceObject first(u"a", u"a", GetGlobalHeapAllocator());
+    OrvaneResourceObject second(u"b", u"b", GetGlobalHeapAllocator());
+    // The test's own references keep the objects from being freed by the AI's releases.
+    first.AddReference();
+    second.AddReference();
+    ai->scriptId1 = 1;
+    ai->scriptId2 = 1;
+    ai->script1 = &first;
+    ai->script2 = &second;
+    first.SetLoadState(kResourceLoadLoaded);
+    second.SetLoadState(kResourceLoadRequested);
+    Think();
+    EXPECT_FALSE(ai->IsReady()) << "the character has no target yet";
+    TargetCharacterCtrl own(&character);
+    ASSERT_TRUE(character.AddTarget(&own));
+    Think();
+    EXPECT_FALSE(ai->IsReady()) << "the second script is still loading";
+
+    second.SetLoadState(kResourceLoadFailed);
+    for (int frame = 0; frame < 3; ++frame) Think();
+    EXPECT_FALSE(ai->IsReady()) << "a failed script";
+
+    // Both loaded but without script data the machines cannot load: the AI finalises itself.
+    second.SetLoadState(kResourceLoadLoaded);
+    ai->script1 = nullptr;
+    ai->script2 = nullptr;
+    EXPECT_FALSE(ai->OnScriptsLoaded());
+    ai->script1 = &first;
+    ai->script2 = &second;
+    first.AddReference();
+    second.AddReference();
+    EXPECT_FALSE(ai->OnScriptsLoaded());
+    EXPECT_FALSE(ai->IsReady());
+    EXPECT_EQ(ai->GetScriptId1(), -1);
+    EXPECT_EQ(ai->script1, nullptr) << "the references were dropped";
+    EXPECT_EQ(SearchCalls().Count(ChrAiPartCall::kSearchFinalize), 1);
+}
+
+TEST_F(ChrAiTest, TheFirstTwoThinkStepsAfterBecomingReadyOnlyCountTheStartDelayDown) {
+    Ready(false);
+    ai->requestFlags = 0x2;
+    Think();
+    EXPECT_EQ(ai->GetStartDelay(), 1);
+    ai->Output(0.1f);
+    Think();
+    EXPECT_EQ(ai->GetStartDelay(), 0);
+    EXPECT_EQ(ai->requestFlags, 0x2u) << "no request was cleared";
+    EXPECT_EQ(SearchCalls().Count(ChrAiPartCall::kSearchUpdate), 0);
+    Think();
+    EXPECT_EQ(ai->requestFlags, 0u);
+    EXPECT_EQ(SearchCalls().Count(ChrAiPartCall::kSearchUpdate), 1);
+}
+
+TEST_F(ChrAiTest, RequestedActionsBecomeSubActionsOrActionsWithTheirBits) {
+    Ready();
+    struct Case {
+        zk_int32 action;
+        zk_int32 bit;
+        zk_int32 actionId;
+        zk_int32 subActionId;
+    };
+    for (const Case& c : {Case{55, 4, -7, 5}, Case{57, 3, 57, -7}, Case{50, 4, -7, 0}, Case{56, 4, -7, 6},
+                          Case{49, 3, 49, -7}, Case{3, 3, 3, -7}}) {
+        SCOPED_TRACE(c.action);
+        ai->orders.words[ChrAiOrderRecord::kWordAction] = -7;
+        ai->orders.words[ChrAiOrderRecord::kWordSubAction] = -7;
+        Frame(c.action, 0.1f);
+        EXPECT_EQ(ai->orders.bits, 1u << c.bit);
+        EXPECT_EQ(ai->orders.words[ChrAiOrderRecord::kWordAction], c.actionId);
+        EXPECT_EQ(ai->orders.words[ChrAiOrderRecord::kWordSubAction], c.subActionId);
+        EXPECT_EQ(ai->GetAcceptedRequest(), c.action <= 9 ? 1 : 0) << "the short-action byte";
+    }
+    // Without a request the next output leaves both words and sets no bit.
+    Frame(-1, 0.1f);
+    EXPECT_EQ(ai->orders.bits, 0u);
+}
+
+TEST_F(ChrAiTest, TheOutputRemovesNaNMoveVectorsButKeepsInfinities) {
+    Ready();
+    const zk_float32 nan = std::numeric_limits<zk_float32>::quiet_NaN();
+    const zk_float32 inf = std::numeric_limits<zk_float32>::infinity();
+    ai->moveTarget = {1.0f, nan, 0.0f, 0.0f};
+    ai->faceTarget = {2.0f, 0.0f, 0.0f, nan};
+    ai->thirdDirection = {nan, 0.0f, 0.0f, 0.0f};
+    ai->Output(0.1f);
+    const Vector4* v = ai->orders.vectors;
+    EXPECT_EQ(v[0].x + v[0].y + v[0].z + v[0].w, 0.0f);
+    EXPECT_EQ(v[1].x + v[1].y + v[1].z, 0.0f);
+    EXPECT_EQ(v[1].w, 1.0f);
+    EXPECT_TRUE(std::isnan(v[2].x)) << "only the move vector and point B are guarded";
+    ai->moveTarget = {inf, 0.0f, 0.0f, 0.0f};
+    ai->faceTarget = {0.0f, -inf, 0.0f, 0.0f};
+    ai->Output(0.1f);
+    EXPECT_EQ(ai->orders.vectors[0].x, inf);
+    EXPECT_EQ(ai->orders.vectors[1].y, -inf);
+    EXPECT_EQ(ai->move.moveVector.x, inf) << "the move request carries the same vectors";
+}
+
+TEST_F(ChrAiTest, ATeamChangeReportsThePreviousTypeForFourTenthsOfASecond) {
+    Ready();
+    ai->RequestTeamType(2);
+    EXPECT_EQ(ai->requestFlags, 0x10u) << "the same type only sets bit 4";
+    EXPECT_EQ(ai->GetTeamType(), 2);
+    EXPECT_FALSE(ai->attributeChangePending);
+    Think();
+
+    ai->RequestTeamType(5);
+    EXPECT_EQ(ai->requestFlags & 0x10u, 0x10u);
+    ai->Output(0.1f);
+    EXPECT_EQ(ai->control.teamType, 5) << "the control record takes the new type at once";
+    EXPECT_EQ(ai->control.changeMask & 0x1u, 0x1u);
+    character.attributes.attributeByte = 5;
+    zk_float32 elapsed = 0.0f;
+    for (int frame = 0; frame < 3; ++frame) {
+        Think(0.1f);
+        elapsed += 0.1f;
+        EXPECT_EQ(ai->GetTeamType(), 2) << elapsed;
+    }
+    Think(0.15f);
+    EXPECT_EQ(ai->GetTeamType(), 5);
+}
+
+TEST_F(ChrAiTest, RepeatedActionsCountToThreeAndAHoldAboveSixSecondsGivesACooldown) {
+    Ready();
+    for (zk_int32 action : {20, 25, 29, 29}) Frame(action, 0.1f);
+    EXPECT_EQ(ai->GetRepeatCount(), 3) << "saturates at 3";
+    // Held at 3: after more than 6 s the counter returns to 0 with a 5 s cooldown.
+    zk_float32 held = 0.1f;
+    while (held <= 6.0f) {
+        EXPECT_EQ(ai->GetRepeatCount(), 3) << held;
+        Frame(-1, 0.5f);
+        held += 0.5f;
+    }
+    EXPECT_EQ(ai->GetRepeatCount(), 0);
+    EXPECT_FLOAT_EQ(ai->GetCooldown(), ChrAi::kRepeatCooldownSeconds);
+    EXPECT_EQ(ai->repeatHoldTime, 0.0f);
+
+    // Other actions do not count; 20 s idle forgets the count.
+    Frame(19, 0.1f);
+    Frame(30, 0.1f);
+    EXPECT_EQ(ai->GetRepeatCount(), 0);
+    Frame(22, 0.1f);
+    EXPECT_EQ(ai->GetRepeatCount(), 1);
+    for (int frame = 0; frame < 40; ++frame) Frame(-1, 0.5f);
+    EXPECT_EQ(ai->GetRepeatCount(), 1) << "20 s are not yet more than 20 s";
+    Frame(-1, 0.5f);
+    EXPECT_EQ(ai->GetRepeatCount(), 0);
+
+    // A hit the own character lands clears the counter and the three times.
+    Frame(21, 0.1f);
+    ai->OnHitLanded(nullptr, ChrAiHit{});
+    EXPECT_EQ(ai->GetRepeatCount(), 0);
+    EXPECT_EQ(ai->repeatIdleTime + ai->cooldown + ai->repeatHoldTime, 0.0f);
+}
+
+TEST_F(ChrAiTest, FlagZeroAndTheLatchesFollowTheirRequestsAcrossFrames) {
+    Ready();
+    // True: bit 11 clears flag 0. False: bits 12 and 13 set flag 0 and raise bit 14; bit 12
+    // outlives the frame with bit 13, so the next frame sets flag 0 again after bit 14 cleared it.
+    ai->control.flagWord = 0x1;
+    ai->SetControlFlag0Request(true);
+    ai->Output(0.1f);
+    EXPECT_EQ(ai->control.flagWord & 0x1u, 0u);
+    Think();
+    ai->SetControlFlag0Request(false);
+    ai->Output(0.1f);
+    EXPECT_EQ(ai->control.flagWord & 0x1u, 0x1u);
+    Think();
+    EXPECT_EQ(ai->requestFlags & 0x7800u, (1u << 12) | (1u << 14)) << "only bit 13 went";
+    ai->control.flagWord = 0;
+    ai->requestFlags &= ~(1u << 12);
+    ai->Output(0.1f);
+    EXPECT_EQ(ai->control.flagWord & 0x1u, 0u) << "bit 14 alone clears it";
+    ai->requestFlags |= 1u << 12;
+    Think();
+    EXPECT_EQ(ai->requestFlags & 0x7800u, 0u);
+
+    // Pose requests 19-21: the highest wins.
+    ai->requestFlags = (1u << 19) | (1u << 21);
+    ai->Output(0.1f);
+    EXPECT_EQ(ai->control.poseByte, 2);
+    // Control bits: 1 sets, other values clear, each marks change mask bit 2.
+    ai->control.changeMask = 0;
+    ai->characterFlagRequests[0] = 1;
+    ai->characterFlagRequests[3] = 2;
+    ai->control.bitByte = 0x8;
+    ai->Output(0.1f);
+    EXPECT_EQ(ai->control.bitByte, 0x1);
+    EXPECT_EQ(ai->control.changeMask, 0x4u);
+}
+
+TEST_F(ChrAiTest, TheLockRequestTakesTheSearchTargetUnlessItIsALocationOrAGenerator) {
+    Ready();
+    ZKTest::ChrAiTestCharacter other;
+    TargetCharacterCtrl target(&other);
+    ai->searchTarget = &target;
+    ai->SetLockRequest(true);
+    EXPECT_TRUE(ai->IsLockedOn());
+    ai->Output(0.1f);
+    ChrHandle expected;
+    expected.FromEntityHandle(GameEntityHandle::FromEntity(&other));
+    EXPECT_EQ(character.target.lockOnTarget.GetWord(), expected.GetWord());
+    EXPECT_EQ(character.target.requestFlags & 0x8u, 0x8u);
+    EXPECT_EQ(ai->lockOn, 1);
+    Think();
+    EXPECT_TRUE(ai->IsLockedOn()) << "the lock byte after the frame";
+
+    TargetMapGeneralLocationCtrl location;
+    ai->searchTarget = &location;
+    ai->SetLockRequest(true);
+    ai->Output(0.1f);
+    EXPECT_EQ(character.target.lockOnTarget.GetWord(), ChrHandle().GetWord());
+
+    Think();
+    ai->SetLockRequest(false);
+    EXPECT_FALSE(ai->IsLockedOn());
+    ai->Output(0.1f);
+    EXPECT_EQ(ai->lockOn, 0);
+}
+
+TEST_F(ChrAiTest, AHitOfTypeZeroInterruptsUnlessItsReactionIsQuietAndCountsNothing) {
+    Ready();
+    ZKTest::ChrAiTestCharacter attacker;
+    ChrAiHit hit;
+    hit.source = &attacker;
+    hit.damageType = 0;
+    hit.amount = 40;
+    hit.category = 1;
+    ai->SetReactFlags(false, 6);
+    for (zk_uint8 quiet : {0, 23}) {
+        hit.reaction = quiet;
+        ai->OnDamaged(hit);
+        EXPECT_EQ(ai->GetDamageRecord().lastDamageBits & ChrAiDamageRecord::kBitRestartedByHit, 0u) << +quiet;
+    }
+    ai->stateFlags = 0xFF;
+    hit.reaction = 5;
+    ai->OnDamaged(hit);
+    const ChrAiDamageRecord& record = ai->GetDamageRecord();
+    EXPECT_EQ(record.lastDamageBits & ChrAiDamageRecord::kBitRestartedByHit, ChrAiDamageRecord::kBitRestartedByHit);
+    EXPECT_EQ(ai->stateFlags, 0xE0) << "bits 0 to 4 cleared";
+    EXPECT_EQ(record.relationTotals[0] + record.relationTotals[1] + record.relationTotals[2], 0);
+    EXPECT_EQ(record.typeTotals[1], 0);
+
+    // A hit that does damage counts by category, sets the bits of its type and interrupts only
+    // as the reaction flags say (all off here).
+    ai->GetDamageRecord().lastDamageBits = 0;
+    hit.damageType = 2;
+    ai->OnDamaged(hit);
+    EXPECT_EQ(record.typeTotals[1], 40);
+    EXPECT_EQ(ai->GetCategoryHitTotal(2), 40);
+    EXPECT_EQ(record.lastDamageBits & 0x7u, ChrAiDamageRecord::kBitLastHitHeavy);
+    hit.damageType = 4;
+    ai->OnDamaged(hit);
+    EXPECT_EQ(record.lastDamageBits & 0x7u, ChrAiDamageRecord::kBitLastHitKind4);
+
+    // A dead character's AI deactivates for good.
+    character.status.SetStatusFlag(ChrStatusFlag::Dead, true);
+    ai->OnDamaged(hit);
+    EXPECT_TRUE(ai->IsDeactivated());
+    const zk_int32 updates = SearchCalls().Count(ChrAiPartCall::kSearchUpdate);
+    Think();
+    EXPECT_EQ(SearchCalls().Count(ChrAiPartCall::kSearchUpdate), updates) << "a deactivated AI thinks no more";
+}
+
+TEST_F(ChrAiTest, ADisabledGeneratorLinkDropsTargetsEveryThinkStepAndStopsThinkingAndOutput) {
+    Ready();
+    const zk_int32 updates = SearchCalls().Count(ChrAiPartCall::kSearchUpdate);
+    ai->generatorLink->enabled = false;
+    ai->orders.SetBit(7);
+    for (int frame = 0; frame < 3; ++frame) {
+        Think();
+        ai->Output(0.1f);
+    }
+    EXPECT_EQ(SearchCalls().Count(ChrAiPartCall::kSearchStop), 3);
+    EXPECT_EQ(PartCalls().Count(ChrAiPartCall::kAttentionLeave), 3);
+    EXPECT_EQ(SearchCalls().Count(ChrAiPartCall::kSearchUpdate), updates);
+    EXPECT_FALSE(ai->orders.TestBit(7)) << "cleared, then nothing written";
+    ai->RequestAction(57);
+    ai->Output(0.1f);
+    EXPECT_EQ(ai->orders.bits, 0u);
+}
+
+TEST_F(ChrAiTest, ResetRestoresTheCountersTotalsAndReactionsAndTakesTheCharactersTeamType) {
+    ai->scriptId1 = 3;
+    Ready();
+    ai->RequestTeamType(6);
+    ai->repeatFlags = 0x3;
+    ai->cooldown = 2.0f;
+    ai->GetDamageRecord().relationTotals[1] = 9;
+    ai->GetDamageRecord().lastDamageBits = 0xF;
+    ai->SetReactFlags(false, 6);
+    ai->stateFlags = 0xFF;
+    ai->control.flagWord = 0x4;
+    ai->Reset();
+    EXPECT_EQ(ai->GetTeamType(), 2);
+    EXPECT_EQ(ai->GetRepeatCount(), 0);
+    EXPECT_EQ(ai->cooldown, 0.0f);
+    EXPECT_EQ(ai->GetDamageRecord().relationTotals[1], 0);
+    EXPECT_EQ(ai->GetDamageRecord().lastDamageBits, 0u);
+    for (bool react : ai->hitReactions) EXPECT_TRUE(react);
+    EXPECT_EQ(ai->stateFlags, 0xC0) << "bits 5 and 6 from the control word's bits 1 and 2";
+    EXPECT_EQ(ai->requestFlags, 0u);
+    EXPECT_EQ(SearchCalls().Count(ChrAiPartCall::kSearchResume), 1);
+}
+
+TEST_F(ChrAiTest, StateTableBytesBeyondTheTableAnswerZero) {
+    ChrAiCharacterFacts facts;
+    facts.stateTable = {7, 8};
+    ChrAiCharacterFacts::Set(&character, facts);
+    EXPECT_EQ(ai->GetStateTableByte(1), 8);
+    EXPECT_EQ(ai->GetStateTableByte(2), 0);
+    EXPECT_EQ(ai->GetStateTableByte(-1), 0);
+    ChrAiCharacterFacts::Clear();
+    EXPECT_EQ(ai->GetStateTableByte(0), 0);
+}
+
+}  // namespace ChrAiTest
+
+namespace ChrAiTest {
+
+TEST_F(ChrAiTest, HitsFromAHostileAttackerCountTheAmountAndOneForTypeFour) {
+    Ready();
+    ZKTest::ChrAiTestCharacter attacker;
+    ChrAiHit hit;
+    hit.source = &attacker;
+    hit.amount = 30;
+    hit.damageType = 1;
+    ai->OnDamaged(hit);
+    hit.damageType = 4;
+    ai->OnDamaged(hit);
+    // The relation of the own team to the attacker's is hostile here.
+    EXPECT_EQ(ai->GetDamageRecord().relationTotals[0], 31);
+    EXPECT_EQ(ai->GetDamageRecord().relationTotals[1], 0);
+    EXPECT_EQ(ai->GetDamageRecord().withoutAttacker, 0);
+    // No bullet: no source kind is counted.
+    for (zk_int32 count : ai->GetDamageRecord().hitCounters) EXPECT_EQ(count, 0);
+
+    // Not ready, the AI hears nothing.
+    ai->flags = ChrAi::kFlagActive;
+    ai->OnDamaged(hit);
+    EXPECT_EQ(ai->GetDamageRecord().relationTotals[0], 31);
+}
+
+TEST_F(ChrAiTest, BulletNoticesReachTheSearchControllerAsTheRowAsks) {
+    std::vector<zk_uint8> row(AiManager::kLogicComParamRowSize, 0);
+    ai->logicRow = row.data();
+    TargetBulletCtrl bullet(0);
+    TargetBulletCtrl built(1);
+    ai->OnBulletCreated(&bullet);
+    ai->OnBulletRemoved(&bullet);
+    EXPECT_EQ(SearchCalls().partCalls.size(), 0u) << "not ready";
+    Ready();
+    // A bullet target whose construction word is 0 is forwarded only with byte 103, one whose
+    // word is set only with byte 102.
+    row[102] = 1;
+    ai->OnBulletCreated(&bullet);
+    EXPECT_EQ(SearchCalls().Count(ChrAiPartCall::kSearchBulletTarget), 0);
+    ai->OnBulletCreated(&built);
+    EXPECT_EQ(SearchCalls().Count(ChrAiPartCall::kSearchBulletTarget), 1);
+    row[102] = 0;
+    row[103] = 1;
+    ai->OnBulletCreated(&built);
+    EXPECT_EQ(SearchCalls().Count(ChrAiPartCall::kSearchBulletTarget), 1);
+    ai->OnBulletCreated(&bullet);
+    EXPECT_EQ(SearchCalls().Count(ChrAiPartCall::kSearchBulletTarget), 2);
+    ai->logicRow = nullptr;
+    ai->OnBulletCreated(&bullet);
+    EXPECT_EQ(SearchCalls().Count(ChrAiPartCall::kSearchBulletTarget), 2) << "no row, no notice";
+    ai->OnBulletRemoved(&bullet);
+    EXPECT_EQ(SearchCalls().Count(ChrAiPartCall::kSearchNotify), 1);
+}
+
+TEST_F(ChrAiTest, TheRowsExtraMachinesAreMadeUpToEight) {
+    std::vector<zk_uint8> row(AiManager::kLogicComParamRowSize, 0);
+    ZKTest::BufferHeap machines(1 << 20);
+    ai->heap = machines.get();
+    ai->logicRow = row.data();
+    for (zk_uint8 wanted : {3, 8, 12, 255}) {
+        row[54] = wanted;
+        ASSERT_TRUE(ai->CreateScriptHosts()) << +wanted;
+        EXPECT_EQ(ai->extraCount, wanted < 8 ? wanted : 8);
+        for (zk_int32 i = 0; i < ChrAi::kMaxExtraMachines; ++i)
+            EXPECT_EQ(ai->extraMachines[i] != nullptr, i < ai->extraCount) << i;
+    }
+    ai->DestroyScriptHosts();
+    EXPECT_EQ(ai->extraCount, 0);
+    EXPECT_EQ(ai->GetScriptHost(0), nullptr);
+}
+
+TEST_F(ChrAiTest, ThePlayerClassTakesNoMoveRequest) {
+    Ready();
+    ai->moveTarget = {1.0f, 0.0f, 0.0f, 0.0f};
+    ai->moveAmount = 2.0f;
+    ai->Output(0.1f);
+    EXPECT_EQ(ai->move.moveVector.x, 1.0f);
+    EXPECT_EQ(ai->move.moveAmount, 2.0f);
+    zk_int8 player = 0;
+    while (player < ChrType::kCount && !ChrType::IsPlayerClass(player)) ++player;
+    ASSERT_LT(player, ChrType::kCount);
+    character.SetChrType(player);
+    ai->moveTarget = {5.0f, 0.0f, 0.0f, 0.0f};
+    ai->Output(0.1f);
+    EXPECT_EQ(ai->move.moveVector.x, 1.0f);
+    EXPECT_EQ(ai->orders.vectors[0].x, 5.0f) << "the order record still has it";
+}
+
+TEST_F(ChrAiTest, TheAllRoundStateIsFlag65Or66OrAnActiveLadderNode) {
+    const ChrAiMapObjectCtrl& ctrl = ai->GetMapObjectCtrl();
+    EXPECT_FALSE(ctrl.IsAllRoundState());
+    for (zk_int32 flag : {65, 66}) {
+        character.status.SetStatusFlag(flag, true);
+        EXPECT_TRUE(ctrl.IsAllRoundState()) << flag;
+        character.status.SetStatusFlag(flag, false);
+    }
+    for (zk_int32 slot : {ChrAiMapObjectCtrl::kFirstLadderSlot, ChrAiMapObjectCtrl::kLastLadderSlot}) {
+        character.motionState.nodeStates[slot] = kNodeStateActive;
+        EXPECT_TRUE(ctrl.IsAllRoundState()) << slot;
+        character.motionState.nodeStates[slot] = 0;
+    }
+    character.motionState.nodeStates[ChrAiMapObjectCtrl::kLastLadderSlot + 1] = kNodeStateActive;
+    EXPECT_FALSE(ctrl.IsAllRoundState());
+}
+
+}  // namespace ChrAiTest
+
+namespace ChrAiTest {
+
+TEST_F(ChrAiTest, HitPointsAnswerInPointsAndAsAPercentageOfTheMaximum) {
+    EXPECT_EQ(ai->GetHpPercent(), 0) << "a maximum of 0";
+    character.GetGaugeRecord()->SetLimits(80, 100, 0, 0);
+    character.GetHpHolder()->SetHp(20);
+    EXPECT_EQ(ai->GetHp(), 20);
+    EXPECT_EQ(ai->GetHpPercent(), 25);
+    ChrAi alone(nullptr);
+    EXPECT_EQ(alone.GetHp() + alone.GetHpPercent() + alone.QueryProxyState(), 0);
+}
+
+}  // namespace ChrAiTest
