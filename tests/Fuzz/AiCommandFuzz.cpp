@@ -126,7 +126,7 @@ void Run(const std::uint8_t* data, std::size_t size) {
             if (kind % 8 == 6) {
                 // A frame: the host's step, then the AI's clear and output step.
                 host.AddTime(static_cast<zk_float32>(in.U8()) / 64.0f);
-                ai.ClearFrameRequests();
+                ai.ClearRequests();
                 ai.requestFlags ^= in.U32();
                 ai.ChrAi::WriteOrders();
                 continue;

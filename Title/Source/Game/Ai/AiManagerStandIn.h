@@ -52,6 +52,14 @@ public:
         if (it != aiResources.end() && --it->second <= 0) aiResources.erase(it);
     }
     bool IsAiResourceReady(zk_int32 id) const { return id <= 0 || aiResources.count(id) != 0; }
+    // The AI scripts by id as counted references (none here), and whether AI thinking is
+    // suspended (while the count is above 0).
+    class OrvaneResourceObject* GetScript(zk_int32 id) {
+        (void)id;
+        return nullptr;
+    }
+    bool IsSuspended() const { return suspendCount > 0; }
+    zk_int32 suspendCount = 0;
     std::map<zk_int32, zk_int32> aiResources;
     // Forwards to the AI of the struck character (a test's record hears it).
     void OnDamage(const AiDamageNotice& notice);

@@ -1,7 +1,8 @@
-// The AI of a character as the rest of the game holds it: its class declaration, which the player
-// AI derives from. Its operations are stood in for (ChrAiStandIns.cpp) until the character AI
-// lands; the records its script queries read are stood in with them (ChrAiStandIns.h) and held
-// here by pointer.
+// The AI of a character: the base that the AI manager lists and the character AI that thinks with
+// its script machines and, once a frame, writes its decisions to the character (control, lock,
+// move) and to its order record, which the manipulator turns into input. The player AI derives
+// from it. Parts that come later (sense, navigation, groups, attention, bullet watch) are the
+// minimal ones in ChrAiStandIns.h, held here by pointer.
 #pragma once
 
 #include <memory>
@@ -18,10 +19,13 @@ class CharacterCtrl;
 class GameEntity;
 class ChrOrvaneCtrl;
 class OrvaneData;
+class OrvaneResourceObject;
 class SearchOrvaneCtrl;
+class TargetBulletCtrl;
 class TargetCtrl;
 class ChrAiNavimeshCtrl;
 struct ChrAiDamageRecord;
+struct ChrAiGeneratorLink;
 struct ChrAiFormation;
 struct ChrAiMemory;
 struct ChrAiParty;
@@ -34,30 +38,250 @@ namespace ZKKR {
 class ZKAllocator;
 }
 
+// A hit as the AI of the struck character (OnDamaged) or of the attacker (OnHitLanded) hears it:
+// the source object (a character or a bullet), the victim and the damage record. Plain data that
+// the AI manager fills from the hit dispatch; the row pointer is not owned.
+struct ChrAiHit {
+    GameEntity* source = nullptr;
+    GameEntity* victim = nullptr;
+    // 0 to 4; 0 is a hit that does no damage but always interrupts.
+    zk_int32 damageType = 0;
+    zk_int32 amount = 0;
+    // 0 to 3 counts in the category totals; others do not.
+    zk_int32 category = -1;
+    zk_int32 damageId = -1;
+    // The damage record's reaction byte: 0 and 23 never restart the second machine.
+    zk_uint8 reaction = 0;
+    // The damage parameter row (bytes 25 to 27 read) and how many bytes it holds; null for none.
+    const zk_uint8* damageParamRow = nullptr;
+    zk_size_t damageParamRowSize = 0;
+};
+
+// What every AI the AI manager lists is: its heap, the list link, the two counted script
+// references, the character, the order record, the script ids and three flags. The think step
+// here only watches for both scripts to load; the AI manager calls Think once per frame.
+class alignas(16) ChrAiBase {
+public:
+    static constexpr zk_uint16 kFlagReady = 0x1;
+    static constexpr zk_uint16 kFlagActive = 0x2;
+    static constexpr zk_uint16 kFlagDeactivated = 0x4;
+    // Bit 1 (active) is the one the operators switch while the AI drives its character.
+    static constexpr zk_uint32 kFlagAiDriven = kFlagActive;
+
+    ChrAiBase();
+    // Runs the base Finalize: drops the script references.
+    virtual ~ChrAiBase();
+    // Keeps the character and the ids; false (no script taken) when either id is negative.
+    virtual bool Initialize(CharacterCtrl* owner, zk_int32 id1, zk_int32 id2, zk_int32 machineId2);
+    // Clears the active bit.
+    virtual void Stop();
+    // Stop, both script references dropped, ready cleared, ids -1.
+    virtual void Finalize();
+    // Applies the frame's decisions to the character (the character AI's; none here).
+    virtual void Output(zk_float32 dt) { (void)dt; }
+    virtual void Deactivate() = 0;
+    virtual void RestartMachine2() = 0;
+    // Becomes ready once the character's target is registered and both scripts have loaded.
+    virtual void Think(const GameFrameRecord& frame);
+    virtual void OnDamaged(const ChrAiHit& hit) = 0;
+    virtual void OnHitLanded(CharacterCtrl* victim, const ChrAiHit& hit) = 0;
+    virtual void ResetNavigation() = 0;
+    virtual void OnBulletCreated(TargetBulletCtrl* bullet) = 0;
+    virtual void OnBulletRemoved(TargetBulletCtrl* bullet) = 0;
+    virtual void Reset() {}
+    virtual void Resume() {}
+    // False when either script failed to load (the AI then never becomes ready); else ready.
+    virtual bool OnScriptsLoaded();
+
+    CharacterCtrl* GetCharacter() const { return character; }
+    bool IsReady() const { return (flags & kFlagReady) != 0; }
+    bool IsActive() const { return (flags & kFlagActive) != 0; }
+    bool IsDeactivated() const { return (flags & kFlagDeactivated) != 0; }
+    // Whether the AI drives its character (the active bit).
+    bool IsAiDriven() const { return IsActive(); }
+    void SetAiDriven(bool driven) {
+        flags = static_cast<zk_uint16>(driven ? (flags | kFlagActive) : (flags & ~kFlagActive));
+    }
+    zk_int32 GetScriptId1() const { return scriptId1; }
+    zk_int32 GetScriptId2() const { return scriptId2; }
+
+    ZKKR::ZKAllocator* allocator = nullptr;
+    // The AI manager's list link.
+    ChrAiBase* next = nullptr;
+    // Counted references (null when absent).
+    OrvaneResourceObject* script1 = nullptr;
+    OrvaneResourceObject* script2 = nullptr;
+    CharacterCtrl* character = nullptr;
+    zk_int32 scriptId1 = -1;
+    zk_int32 scriptId2 = -1;
+    zk_int32 machineId2 = -1;
+    zk_uint16 flags = kFlagActive;
+
+protected:
+    // Drops both script references.
+    void ReleaseScripts();
+};
+
 // What an AI is made from (the generator's record).
 struct ChrAiInitRecord {
     zk_int32 logicIds[2] = {-1, -1};
 };
 
-// The AI of a character: made on the AI heap, bound to its character with three values, activated,
-// stepped and finalised; it keeps its output record, the input record the manipulators write and
-// a flags word whose bit 1 is set while it drives the character. Logs "ChrAi.<Hook>".
-class alignas(16) ChrAi {
+// The character AI: thinks once a frame from the AI manager (its script machines and parts), and
+// once a frame from its manipulator writes what it decided: the character's control requests,
+// lock and move, then its order record. Made 16-byte aligned on the AI heap by its manipulator;
+// every step is O(1) apart from the script machines it runs. Main thread only.
+class alignas(16) ChrAi : public ChrAiBase {
 public:
-    static constexpr zk_uint32 kFlagAiDriven = 0x2;
+    // Think steps after becoming ready that only count down.
+    static constexpr zk_uint8 kStartDelay = 2;
+    // How long a team change reports the previous team type.
+    static constexpr zk_float32 kTeamChangeSeconds = 0.4f;
+    static constexpr zk_int32 kMaxExtraMachines = 8;
+    // The repeat timers: actions 20 to 29 count up to 3; held at 3 for more than 6 s they give a
+    // 5 s cooldown; 20 s without such an action forget the count.
+    static constexpr zk_int32 kFirstRepeatAction = 20;
+    static constexpr zk_int32 kLastRepeatAction = 29;
+    static constexpr zk_uint8 kRepeatCountMax = 3;
+    static constexpr zk_float32 kRepeatHoldSeconds = 6.0f;
+    static constexpr zk_float32 kRepeatCooldownSeconds = 5.0f;
+    static constexpr zk_float32 kRepeatIdleSeconds = 20.0f;
+    // The requested actions 50 to 56 go out as sub-actions 0 to 6; 62 takes the action assist's.
+    static constexpr zk_int32 kFirstSubAction = 50;
+    static constexpr zk_int32 kLastSubAction = 56;
+    static constexpr zk_int32 kActionAssistAction = 62;
 
     explicit ChrAi(const ChrAiInitRecord* init);
-    virtual ~ChrAi();
-    // False when "ChrAi" is listed as failing.
-    virtual bool Initialize(CharacterCtrl* owner, zk_int32 a, zk_int32 b, zk_int32 c);
-    virtual void Activate();
-    // Takes the AI out of the AI manager.
-    virtual void Finalize();
-    // The frame requests clear, the map-object controller, attack record and attribute hold step,
-    // the script hosts run, then the output step (WriteOrders).
-    virtual void Update(const GameFrameRecord& frame);
+    ~ChrAi() override;
+    // Takes the ids (id2 defaults to id1), the LogicComParam row, the level and the machines;
+    // always true (an AI without scripts never becomes ready).
+    bool Initialize(CharacterCtrl* owner, zk_int32 id1, zk_int32 id2, zk_int32 machineId2) override;
+    // The map-object target cleared, the active bit cleared.
+    void Stop() override;
+    // The parts and machines end, then the base Finalize.
+    void Finalize() override;
+    // Once a frame before the manipulator reads the order record: unless not ready, still
+    // counting down, suspended, inactive or without an enabled generator link, the repeat timers,
+    // then control, lock and move, the order record and the frame's end.
+    void Output(zk_float32 dt) override;
+    // Final for a dead character: the AI stops thinking.
+    void Deactivate() override;
+    void RestartMachine2() override;
+    // The base step, then (ready, active, done counting down) the frame's requests clear and the
+    // parts and machines step.
+    void Think(const GameFrameRecord& frame) override;
+    // Counts the hit, interrupts the second machine as the reaction flags say and keeps the last
+    // hit's bits; only when ready and active.
+    void OnDamaged(const ChrAiHit& hit) override;
+    // The own character hit something: the repeat counter and its three times clear.
+    void OnHitLanded(CharacterCtrl* victim, const ChrAiHit& hit) override;
+    void ResetNavigation() override;
+    void OnBulletCreated(TargetBulletCtrl* bullet) override;
+    void OnBulletRemoved(TargetBulletCtrl* bullet) override;
+    // Restarts the machines and clears the counters, totals and the frame's requests (unless both
+    // script ids are unset).
+    void Reset() override;
+    void Resume() override;
+    // The base answer, then the machines load and start; a failure finalises the AI.
+    bool OnScriptsLoaded() override;
 
-    CharacterCtrl* GetCharacter() const { return character; }
+    // ---- The output steps, in the order Output runs them.
+    // The order record clears; NaN move vectors are removed.
+    virtual void ClearCommand();
+    virtual void UpdateRepeatTimers(zk_float32 dt);
+    // The character's control requests from the request words.
+    virtual void ApplyControl();
+    // The character's lock record and move request.
+    virtual void ApplyLockAndMove();
+    // The order record from the request words.
+    virtual void FillCommand();
+    // The forced second-machine state, the short-action byte, the action lock, the map object.
+    virtual void Finish();
+    // ApplyControl, ApplyLockAndMove and FillCommand: what the script commands' tests look at.
+    void WriteOrders();
+
+    // ---- The setters of the script commands.
+    // Bit 9 (true) or bit 10 (false), the other cleared.
+    void SetLockRequest(bool on);
+    // True: bit 11 set, bit 12 cleared; false: bits 12 and 13 set, bit 11 cleared.
+    void SetControlFlag0Request(bool on);
+    // Bit 4; a type other than the character's is reported as the previous one for 0.4 s.
+    void RequestTeamType(zk_int32 type);
+    // Mode 0 hostile, 1 neutral, 2 class-2, 3 hostile and neutral, 4 hostile and class-2,
+    // 5 neutral and class-2, others all three.
+    void SetReactFlags(bool value, zk_int32 mode);
+    // Bit 9: true; bit 10: false; else the lock byte.
+    bool IsLockedOn() const;
+
+    // ---- What the AI answers its scripts and parts.
+    // Request bit 0, or the character in an action.
+    bool IsBusy() const;
+    // Request bit 24 or the state flags' action lock.
+    virtual bool IsActionLocked() const;
+    virtual bool IsEnabled() const { return true; }
+    // The previous team type while a team change is pending, else the character's.
+    zk_int32 GetTeamType() const;
+    // categoryHitTotal[index - 1] for 1 to 3, else 0.
+    zk_int32 GetCategoryHitTotal(zk_int32 index) const;
+    // Byte i of the character's state table; 0 without one or beyond its end.
+    zk_uint8 GetStateTableByte(zk_int32 index) const;
+    zk_uint8 GetStartDelay() const { return startDelay; }
+    zk_uint8 GetRepeatCount() const { return static_cast<zk_uint8>(repeatFlags & kRepeatCountMask); }
+    zk_float32 GetCooldown() const { return cooldown; }
+
+    // Bits 0 to 2 of repeatFlags; bits 1 to 3 of stateFlags.
+    static constexpr zk_uint8 kRepeatCountMask = 0x7;
+    static constexpr zk_uint8 kStateCounterMask = 0x0E;
+    static constexpr zk_uint8 kStateActionLock = 0x10;
+    static constexpr zk_uint8 kStateLatchFlag1 = 0x20;
+    static constexpr zk_uint8 kStateLatchFlag2 = 0x40;
+
+    // The character's control requests that ApplyControl writes: the flag word (flags 0 to 5 in
+    // bits 0 to 5, bit 6 set at Initialize by the LogicComParam row, bit 7 the map object's),
+    // the change mask, the team type, the mode byte, the bit byte and the pose byte.
+    struct ControlRecord {
+        zk_uint32 flagWord = 0;
+        zk_uint32 changeMask = 0;
+        zk_int32 teamType = 0;
+        zk_int32 modeByte = -1;
+        zk_uint8 bitByte = 0;
+        zk_int32 poseByte = -1;
+    };
+    ControlRecord control;
+    // Byte 2 at construction.
+    zk_uint8 startDelay = kStartDelay;
+    // Bit 0 and the counter in bits 1 to 3 (the side requests), the action lock, two latched
+    // control requests and a kept bit 7.
+    zk_uint8 stateFlags = 0;
+    zk_uint8 repeatFlags = 0;
+    zk_float32 repeatHoldTime = 0.0f;
+    zk_float32 cooldown = 0.0f;
+    zk_float32 repeatIdleTime = 0.0f;
+    zk_uint8 lockOn = 0;
+    zk_uint8 resetMark = 1;
+    // The frame's move request: pointC is the third vector (thirdDirection), moveAmount its length.
+    zk_float32 moveAmount = 0.0f;
+    // The state the second machine is sent to at the end of the frame (-1 none).
+    zk_int32 forcedMachine2State = -1;
+    // The extra machines the LogicComParam row asks for (at most 8), made on the machines' heap.
+    zk_int32 extraCount = 0;
+    ChrOrvaneCtrl* extraMachines[kMaxExtraMachines] = {};
+    // What the frame's move request hands the character's input (characters of the player class
+    // take none).
+    struct MoveRecord {
+        Vector4 moveVector = {0.0f, 0.0f, 0.0f, 0.0f};
+        Vector4 pointB = {0.0f, 0.0f, 0.0f, 0.0f};
+        Vector4 pointC = {0.0f, 0.0f, 0.0f, 0.0f};
+        zk_float32 moveAmount = 0.0f;
+    };
+    MoveRecord move;
+    // The generator link (minimal until the generator link lands) and the AI's own search
+    // controller, which searchCtrl names unless a test puts another in its place.
+    std::unique_ptr<ChrAiGeneratorLink> generatorLink;
+    std::unique_ptr<SearchOrvaneCtrl> ownSearchCtrl;
+    // The extra machines up to the row's count; false when one cannot be made.
+    bool MakeExtraMachines();
+
     // The behaviour mode; in mode 4 the script hosts draw a mode-4 random at each state entry.
     zk_int32 GetBehaviourMode() const { return behaviourMode; }
     // The AI's own draw of a per-state random number at a script host's state entry; recorded.
@@ -73,16 +297,15 @@ public:
     const zk_uint8* GetLogicRow() const { return logicRow; }
 
     ChrAiInitRecord init;
-    CharacterCtrl* character = nullptr;
     zk_int32 behaviourMode = 0;
     // ---- The AI's thinking state that its records, setters and the player AI share
     // The request flags word: bit 0 an action request; the other bits are the script commands'.
     zk_uint32 requestFlags = 0;
     zk_int32 requestedActionId = -1;
     zk_uint8 acceptedRequest = 0;
-    // The state byte and the AI's first, second and third flag bytes.
-    zk_uint8 stateByte = 0;
+    // The AI's first, second and third flag bytes.
     zk_uint8 flagBytes[3] = {0, 0, 0};
+    // The request block's extra value (the turn of request bit 24).
     zk_float32 aimValue = 0.0f;
     // The move target, the face target and a third direction.
     Vector4 moveTarget = {0.0f, 0.0f, 0.0f, 0.0f};
@@ -92,7 +315,6 @@ public:
     // The level byte that picks the shared probability rows.
     zk_uint8 level = 0;
     bool canActNow = true;
-    zk_int32 values[3] = {0, 0, 0};
     // ---- What the AI script's own queries read of the AI (delete with the stand-in): the damage
     // record, party (null for none) with this AI's eight party bytes and value, memory, range
     // bands, tier (0-4), the requested attribute while a change is pending and the path request
@@ -199,16 +421,12 @@ public:
     const ChrAiAttackRecord& GetAttackRecord() const { return attackRecord; }
     ChrAiMapObjectCtrl& GetMapObjectCtrl() { return mapObjectCtrl; }
     const ChrAiMapObjectCtrl& GetMapObjectCtrl() const { return mapObjectCtrl; }
-    // Whether the AI drives its character (bit 1 of the flags word).
-    bool IsAiDriven() const { return (flags & kFlagAiDriven) != 0; }
-    void SetAiDriven(bool driven) { flags = driven ? (flags | kFlagAiDriven) : (flags & ~kFlagAiDriven); }
     // The output record its output step writes, and the input record the manipulators write.
     const ChrAiOrderRecord& GetOrders() const { return orders; }
     ChrManipulatorInputRecord* GetInputRecord() { return &inputRecord; }
     // The output record: initialised with the AI.
     ChrAiOrderRecord orders;
     ChrManipulatorInputRecord inputRecord;
-    zk_uint32 flags = 0;
     // ---- What the AI script's navigation, formation, placement and event queries read (delete
     // with the stand-in): the navigation controller and formation record, the placement and the
     // character's registry record (null for none; not owned), the byte table the script sets, the
@@ -241,20 +459,13 @@ public:
     };
     // The field below.
     virtual bool IsInStateTwo() { return inStateTwo; }
-    // The order record's bits and first three vectors clear; recorded.
-    virtual void Reset();
-    // The AI's output step after its scripts have run (recorded): the request flags that are set
-    // become order bits, the action id and the character's requests.
-    virtual void WriteOrders();
-    // The request flags and the accepted byte clear; no action is requested.
+    // The frame's request block clears (request bits 11 to 14 and 30 to 31 last, see below).
     virtual void ClearRequests();
     // Two AI hosts on the AI's heap; false (and none kept) when either cannot be made.
     virtual bool CreateScriptHosts();
     // The first host with the first script resource, the second with the second, each with this
     // AI and its search controller; true when both took.
     virtual bool BindScriptHosts();
-    // Recorded.
-    virtual void UpdateThinkTimers(zk_float32 dt);
     // characterStateAnswers[question] (0 outside 0 to kQuestionCount - 1, and for question 18,
     // which answers nothing); every question is recorded.
     static constexpr zk_int32 kQuestionCount = 32;
@@ -338,9 +549,6 @@ public:
     static constexpr zk_int32 kHitReactionKinds = 3;
     static constexpr zk_int32 kCharacterFlagRequests = 4;
     static constexpr zk_float32 kAttributeHoldSeconds = 0.4f;
-    // The start of an update: the frame bits clear, no action, the four character-flag requests
-    // 0, no battle machine request and a turn angle of 0.
-    void ClearFrameRequests();
     // A placement-link notice: the placement, when the AI has one, counts it.
     void NotifyPlacementLink();
     zk_uint32 requestFlags2 = 0;
@@ -349,30 +557,11 @@ public:
     zk_float32 attributeHold = 0.0f;
     // 0 none, 1 set, 2 clear.
     zk_uint8 characterFlagRequests[kCharacterFlagRequests] = {0, 0, 0, 0};
-    // By the attacker's relation kind: a hit from it restarts the second script.
-    bool hitReactions[kHitReactionKinds] = {false, false, false};
+    // By the attacker's relation kind (hostile, neutral, class 2): a hit from it interrupts the
+    // second machine.
+    bool hitReactions[kHitReactionKinds] = {true, true, true};
     Vector4 positionRequestPoint = {0.0f, 0.0f, 0.0f, 1.0f};
     Vector4 positionRequestDirection = {0.0f, 0.0f, 1.0f, 0.0f};
-    // Character flags A (bit 0) and B (bit 1) once set, until released.
-    zk_uint8 latchedCharacterFlags = 0;
-    // What the output step hands the character besides the order record (the character's control
-    // requests, which come later): the last value of each request and how often it was made.
-    struct CharacterRequests {
-        zk_int32 movementStyle = -1;
-        zk_int32 attributeRequests = 0;
-        zk_int32 attribute = 0;
-        zk_int32 settingRequests = 0;
-        zk_int32 setting = -1;
-        zk_int32 flagASets = 0;
-        zk_int32 flagBSets = 0;
-        zk_int32 flagABClears = 0;
-        zk_int32 threeFlagSets = 0;
-        zk_int32 threeFlagClears = 0;
-        // Input 15's turn: the angle and the tracking bit.
-        zk_float32 turnAngle = 0.0f;
-        bool turnTracking = false;
-    };
-    CharacterRequests characterRequests;
     // ---- End of the one-step command block.
 
     // ---- What the turning, path-request and formation commands read and write (delete with the
@@ -383,12 +572,10 @@ public:
     // the target to the character times radius x searchPointReach (the character's own position
     // without a target; the target's position when both stand on one spot).
     bool pathPending = false;
-    bool lockedOn = false;
     bool stepUnderWay = false;
     zk_float32 moveParam = 0.0f;
     Vector4 waypoint = {0.0f, 0.0f, 0.0f, 1.0f};
     zk_float32 searchPointReach = 1.0f;
-    bool IsLockedOn() const { return lockedOn; }
     bool IsStepUnderWay() const { return stepUnderWay; }
     Vector4 GetSearchPointAtRadius(zk_float32 radius) const;
     // The search controller's target facing (the field; a test sets it with the target).

@@ -250,3 +250,27 @@ bool ChrAiMapObjectCtrl::FirstKindTest() const {
 bool ChrAiMapObjectCtrl::SecondKindTest() const {
     return IsStatusFlag106Set() && m_mode == 1;
 }
+
+void ChrAiMapObjectCtrl::ClearTarget() { m_target->Clear(); }
+
+zk_int32 ChrAiMapObjectCtrl::GetObjectEntity() const {
+    const TargetCtrl* target = m_target->Get();
+    GameEntity* entity = target != nullptr ? target->GetEntity() : nullptr;
+    return entity != nullptr ? static_cast<zk_int32>(GameEntityHandle::FromEntity(entity).GetWord()) : 0;
+}
+
+void ChrAiMapObjectCtrl::AbortUse() {
+    if ((m_flags & (kFlagUsing | kFlagEnding)) != 0) End(false);
+}
+
+bool ChrAiMapObjectCtrl::IsAllRoundState() const {
+    CharacterCtrl* character = GetCharacter();
+    if (character == nullptr) return false;
+    const ChrStatusRecord* status = character->GetStatusRecord();
+    if (status != nullptr && (status->GetStatusFlag(65) || status->GetStatusFlag(66))) return true;
+    if (const ChrMotionStateRecord* motion = character->GetMotionStateRecord()) {
+        for (zk_int32 slot = kFirstLadderSlot; slot <= kLastLadderSlot; ++slot)
+            if (ChrMotionStateRecord::IsActive(motion->GetNodeState(slot))) return true;
+    }
+    return false;
+}

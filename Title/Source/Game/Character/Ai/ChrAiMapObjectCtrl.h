@@ -74,6 +74,28 @@ public:
 
     // The AI the controller belongs to; through it the character and the targets.
     void Bind(ChrAi* ai) { m_ai = ai; }
+    // Bind; true.
+    bool SetOwner(ChrAi* ai) {
+        Bind(ai);
+        return true;
+    }
+    // ---- What the AI's think and output steps ask.
+    // No object in use any more.
+    void ClearTarget();
+    // A use the character is to be asked for: the motion request waits.
+    bool IsUseRequested() const { return m_requestPending != 0; }
+    // The object's entity handle word (0 without an object), the use's action and the order bit
+    // that asks for it (the motion request).
+    zk_int32 GetObjectEntity() const;
+    zk_int32 GetUseWord() const { return m_action; }
+    zk_int32 GetRequestBit() const { return m_motionRequest; }
+    // The blocked bit, which the AI mirrors into bit 7 of the character's control word.
+    bool IsMirrored() const { return (m_flags & kFlagBlocked) != 0; }
+    // A hit interrupted the AI: a running use ends.
+    void AbortUse();
+    // The character is in a state in which it looks all round: status flag 65 or 66, or an
+    // active node in one of the seven ladder slots.
+    bool IsAllRoundState() const;
     ChrAi* GetAi() const { return m_ai; }
 
     // Starts a use on the AI's search target (source 0) or its sub-controller's target (1). A

@@ -1,5 +1,6 @@
 // The output of an AI's thinking that its manipulator turns into the character's input: 24 order
-// bits, four vectors and six words. Plain data, owned by its AI; main thread only.
+// bits, four vectors (the fourth unused), the action, sub-action and map-object words, the map
+// object's value and what comes with order bit 15. Plain data, owned by its AI; main thread only.
 #pragma once
 
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
@@ -36,5 +37,7 @@ public:
     Vector4 vectors[4] = {};
     zk_int32 words[3] = {0, 0, 0};
     zk_int32 fourthWord = -1;
-    zk_int32 furtherWords[2] = {0, 0};
+    // What comes with order bit 15: a flag (0 or 1) and a value.
+    zk_int32 extraFlag = 0;
+    zk_float32 extraValue = 0.0f;
 };

@@ -31,6 +31,7 @@
 #include "Title/Source/Game/Target/TargetStandIn.h"
 #include "Title/Source/Game/World/GameEntity.h"
 #include "Title/Source/Game/Ai/AiManagerStandIn.h"
+#include "Title/Source/Game/Map/MapStandIns.h"
 
 namespace ChrAiStandInsNavDetail {
 
@@ -209,266 +210,66 @@ void SetAiSoundSourceAnswers(const AiSoundSourceAnswers* answers) { AiSoundSourc
 
 namespace ChrAiStandInsDetail {
 
-bool SetupFails(const char* name) { return ChrInputStandInSetupFails(name); }
-
 ChrAiStandInRecorder*& Recorder() {
     static ChrAiStandInRecorder* recorder = nullptr;
     return recorder;
 }
 
-AiManager* Ais() {
-    GameManager* game = GetGameManager();
-    return game ? game->GetAiManager() : nullptr;
-}
-
 }  // namespace ChrAiStandInsDetail
 
-// ---- AI
-
-ChrAi::ChrAi(const ChrAiInitRecord* initRecord)
-    : damageRecord(std::make_unique<ChrAiDamageRecord>()),
-      memory(std::make_unique<ChrAiMemory>()),
-      rangeBands(std::make_unique<ChrAiRangeBands>()),
-      navimeshCtrl(std::make_unique<ChrAiNavimeshCtrl>()),
-      formation(std::make_unique<ChrAiFormation>()) {
-    if (initRecord) init = *initRecord;
-    mapObjectCtrl.Bind(this);
-    GameCallLog::Add("ChrAi", "Construct");
-}
-
-ChrAi::~ChrAi() {
-    if (ChrAiStandInRecorder* recorder = ChrAiStandInsDetail::Recorder()) recorder->OnDestroyed(this);
-    DestroyScriptHosts();
-    GameCallLog::Add("ChrAi", "Destroy");
-}
-
 void SetChrAiStandInRecorder(ChrAiStandInRecorder* recorder) { ChrAiStandInsDetail::Recorder() = recorder; }
+
+namespace ChrAiStandInCalls {
+
+void Part(const void* ai, ChrAiPartCall call) {
+    if (ChrAiStandInRecorder* recorder = ChrAiStandInsDetail::Recorder()) recorder->OnPartCall(ai, call);
+}
+
+void OnDestroyed(const ChrAi* ai) {
+    if (ChrAiStandInRecorder* recorder = ChrAiStandInsDetail::Recorder()) recorder->OnDestroyed(ai);
+}
+
+zk_uint8 Rank(const CharacterCtrl* character) {
+    const ChrAiCharacterFacts* facts = ChrAiCharacterFacts::Find(character);
+    return facts != nullptr ? facts->rank : 0;
+}
+
+zk_int32 CurrentAttackId(const CharacterCtrl* character) {
+    const ChrAiCharacterFacts* facts = ChrAiCharacterFacts::Find(character);
+    return facts != nullptr ? facts->currentAttackId : -1;
+}
+
+bool IsCharacterInAction(const CharacterCtrl* character) {
+    const ChrAiCharacterFacts* facts = ChrAiCharacterFacts::Find(character);
+    return facts != nullptr && facts->inAction;
+}
+
+zk_uint8 StateTableByte(const CharacterCtrl* character, zk_int32 index) {
+    const ChrAiCharacterFacts* facts = ChrAiCharacterFacts::Find(character);
+    if (facts == nullptr || index < 0 || static_cast<zk_size_t>(index) >= facts->stateTable.size()) return 0;
+    return facts->stateTable[static_cast<zk_size_t>(index)];
+}
+
+zk_int32 BulletSourceKind(const BulletObject* bullet, zk_int32 fallback) {
+    (void)bullet;
+    return fallback;
+}
+
+zk_int32 BulletConstructionWord(const TargetBulletCtrl* bullet) {
+    (void)bullet;
+    return 0;
+}
+
+bool IsMapEntity(const GameEntity* entity) { return MapEntity::CastFrom(entity) != nullptr; }
+
+}  // namespace ChrAiStandInCalls
 
 void ChrAi::DrawStateRandom() {
     if (ChrAiStandInRecorder* recorder = ChrAiStandInsDetail::Recorder()) recorder->OnStateRandomDraw(this);
 }
 
-void ChrAi::Reset() {
-    orders.Clear();
-    if (ChrAiStandInRecorder* recorder = ChrAiStandInsDetail::Recorder()) recorder->OnReset(this);
-}
-
-void ChrAi::UpdateThinkTimers(zk_float32 dt) {
-    (void)dt;
-    if (ChrAiStandInRecorder* recorder = ChrAiStandInsDetail::Recorder()) recorder->OnThinkTimerStep(this);
-}
-
-bool ChrAi::Initialize(CharacterCtrl* owner, zk_int32 a, zk_int32 b, zk_int32 c) {
-    GameCallLog::Add("ChrAi", "Initialize");
-    character = owner;
-    values[0] = a;
-    values[1] = b;
-    values[2] = c;
-    orders.Init();
-    if (owner == nullptr || ChrAiStandInsDetail::SetupFails("ChrAi")) return false;
-    return attackRecord.Setup();
-}
-
-void ChrAi::Activate() {
-    GameCallLog::Add("ChrAi", "Activate");
-}
-
-void ChrAi::Finalize() {
-    GameCallLog::Add("ChrAi", "Finalize");
-    if (AiManager* ais = ChrAiStandInsDetail::Ais()) ais->UnregisterAi(this);
-}
-
-void ChrAi::Update(const GameFrameRecord& frame) {
-    if (ChrAiStandInRecorder* recorder = ChrAiStandInsDetail::Recorder()) recorder->OnUpdate(this);
-    ClearFrameRequests();
-    mapObjectCtrl.Update(frame.frameTime);
-    attackRecord.Update(frame.frameTime);
-    if (attributeChangePending) {
-        attributeHold -= frame.frameTime;
-        if (attributeHold <= 0.0f) attributeChangePending = false;
-    }
-    for (ChrOrvaneCtrl* host : scriptHosts)
-        if (host != nullptr) host->AddTime(frame.frameTime);
-    WriteOrders();
-}
-
-void ChrAi::ClearFrameRequests() {
-    requestFlags &= ~kFirstWordFrameBits;
-    requestFlags2 &= ~kSecondWordFrameBits;
-    requestedActionId = -1;
-    for (zk_uint8& request : characterFlagRequests) request = 0;
-    battleMachineRequest = -1;
-    aimValue = 0.0f;
-}
-
 void ChrAi::NotifyPlacementLink() {
     if (placement != nullptr) ++placement->notices;
-}
-
-namespace ChrAiStandInsDetail {
-
-using namespace ChrAiRequestFlags;
-
-// First-word flags that become one order bit each, and the bit.
-struct FlagInput {
-    zk_uint32 flag;
-    zk_int32 input;
-};
-constexpr FlagInput kFirstWordInputs[] = {
-    {kFirstInput6, 6},   {kFirstInput7, 7},       {kFirstInput8, 8},    {kFirstHandSide, 11},
-    {kFirstHandBoth, 9}, {kFirstHandNeither, 12}, {kFirstHandKind, 10}, {kFirstFaster, 2},
-    {kFirstInput17, 17}, {kFirstInput1, 1},       {kFirstInput23, 23},
-};
-constexpr FlagInput kSecondWordInputs[] = {{kSecondInput5, 5}, {kSecondInput16, 16}};
-
-constexpr zk_uint32 kFirstStyles[3] = {kFirstStyle0, kFirstStyle1, kFirstStyle2};
-constexpr zk_uint8 kLatchA = 0x1;
-constexpr zk_uint8 kLatchB = 0x2;
-// The action ids that go out as input 4 (with id - 50), and the one that takes the attack
-// record's pending choice.
-constexpr zk_int32 kFirstSubAction = 50;
-constexpr zk_int32 kLastSubAction = 56;
-constexpr zk_int32 kAttackChoiceAction = 62;
-constexpr zk_int32 kInputAction = 3;
-constexpr zk_int32 kInputSubAction = 4;
-constexpr zk_int32 kInputPath = 13;
-constexpr zk_int32 kInputPathVariant = 14;
-constexpr zk_int32 kInputTurn = 15;
-// The character's target-record request that the moves relative to the target raise, and the
-// second vector of its position request.
-constexpr zk_uint32 kTargetRequestTowardTarget = 0x20000u;
-constexpr zk_uint32 kTargetRequestDirection = 0x2u;
-
-}  // namespace ChrAiStandInsDetail
-
-void ChrAi::WriteOrders() {
-    using namespace ChrAiStandInsDetail;
-    if (ChrAiStandInRecorder* recorder = ChrAiStandInsDetail::Recorder()) recorder->OnWriteOrders(this);
-    const zk_uint32 first = requestFlags;
-    const zk_uint32 second = requestFlags2;
-    ChrTargetRecord* target = character != nullptr ? character->GetTargetRecord() : nullptr;
-
-    if ((first & kFirstAction) != 0) {
-        zk_int32 id = requestedActionId;
-        if (id == kAttackChoiceAction) {
-            // Without a pending choice (-1) there is no attack to start or send.
-            id = attackRecord.PendingChoice();
-            if (id >= 0) attackRecord.Start();
-        }
-        if (id >= kFirstSubAction && id <= kLastSubAction) {
-            orders.SetBit(kInputSubAction);
-            orders.words[ChrAiOrderRecord::kWordSubAction] = id - kFirstSubAction;
-        } else if (id >= 0) {
-            orders.SetBit(kInputAction);
-            orders.words[ChrAiOrderRecord::kWordAction] = id;
-        }
-    }
-    for (const FlagInput& entry : kFirstWordInputs)
-        if ((first & entry.flag) != 0) orders.SetBit(entry.input);
-    for (const FlagInput& entry : kSecondWordInputs)
-        if ((second & entry.flag) != 0) orders.SetBit(entry.input);
-
-    if ((first & kFirstAttribute) != 0) {
-        ++characterRequests.attributeRequests;
-        characterRequests.attribute = requestedAttribute;
-    }
-    if ((first & kFirstTowardTarget) != 0 && target != nullptr)
-        target->requestFlags |= kTargetRequestTowardTarget;
-    if ((first & kFirstPath) != 0)
-        orders.SetBit((first & kFirstPathVariant) != 0 ? kInputPathVariant : kInputPath);
-    for (zk_int32 style = 0; style < 3; ++style) {
-        if ((first & kFirstStyles[style]) != 0) {
-            characterRequests.movementStyle = style;
-            break;
-        }
-    }
-    if ((first & kFirstTurn) != 0) {
-        orders.SetBit(kInputTurn);
-        characterRequests.turnAngle = aimValue;
-        characterRequests.turnTracking = (first & kFirstTurnTracking) != 0;
-        // Pending until the character's state shows the turn under way (which the character's
-        // side reports later; until then only the turning commands give the bit up).
-        turnPending = true;
-    }
-    // Flags A and B are set once and stay latched (not set again) until released.
-    if ((first & kFirstLatchA) != 0 && (latchedCharacterFlags & kLatchA) == 0) {
-        latchedCharacterFlags |= kLatchA;
-        ++characterRequests.flagASets;
-    }
-    if ((first & kFirstLatchB) != 0 && (latchedCharacterFlags & kLatchB) == 0) {
-        latchedCharacterFlags |= kLatchB;
-        ++characterRequests.flagBSets;
-    }
-    if ((first & kFirstRelease) != 0) {
-        latchedCharacterFlags = 0;
-        ++characterRequests.flagABClears;
-    }
-
-    const zk_uint32 setting = second & kSecondWordSettingMask;
-    if (setting != 0) {
-        ++characterRequests.settingRequests;
-        characterRequests.setting = static_cast<zk_int32>(setting) - 1;
-    }
-    if ((second & kSecondPosition) != 0 && target != nullptr) {
-        target->requestedPosition = positionRequestPoint;
-        target->vectorA = positionRequestDirection;
-        target->requestFlags |= ChrTargetRecord::kRequestPosition | kTargetRequestDirection;
-    }
-    if ((second & kSecondSetFlags) != 0) ++characterRequests.threeFlagSets;
-    if ((second & kSecondClearFlags) != 0) ++characterRequests.threeFlagClears;
-}
-
-void ChrAi::RequestAction(zk_int32 actionId) {
-    requestFlags |= ChrAiRequestFlags::kFirstAction;
-    requestedActionId = actionId;
-    acceptedRequest = actionId < 10 ? 1 : 0;
-}
-
-void ChrAi::ClearRequests() {
-    requestFlags = 0;
-    requestFlags2 = 0;
-    requestedActionId = -1;
-    acceptedRequest = 0;
-}
-
-bool ChrAi::CreateScriptHosts() {
-    return MakeScriptHosts(sizeof(ChrOrvaneCtrl),
-                           [](void* block, ZKKR::ZKAllocator* hostHeap) -> ChrOrvaneCtrl* {
-                               return new (block) ChrOrvaneCtrl(hostHeap);
-                           });
-}
-
-bool ChrAi::MakeScriptHosts(zk_size_t size, ScriptHostMaker make) {
-    DestroyScriptHosts();
-    ZKKR::ZKAllocator* hostHeap = GetHeap();
-    if (!hostHeap) return false;
-    scriptHostHeap = hostHeap;
-    for (ChrOrvaneCtrl*& host : scriptHosts) {
-        void* block = hostHeap->AllocateAligned(size, 16);
-        if (!block) {
-            DestroyScriptHosts();
-            return false;
-        }
-        host = make(block, hostHeap);
-    }
-    return true;
-}
-
-bool ChrAi::BindScriptHosts() {
-    if (!scriptHosts[0] || !scriptHosts[1]) return false;
-    const bool first = scriptHosts[0]->Bind(scriptResources[0], this, searchCtrl);
-    const bool second = scriptHosts[1]->Bind(scriptResources[1], this, searchCtrl);
-    return first && second;
-}
-
-void ChrAi::DestroyScriptHosts() {
-    for (ChrOrvaneCtrl*& host : scriptHosts) {
-        if (!host) continue;
-        host->~ChrOrvaneCtrl();
-        scriptHostHeap->Free(host);
-        host = nullptr;
-    }
-    scriptHostHeap = nullptr;
 }
 
 zk_int32 ChrAi::QueryCharacterState(zk_int32 question) {
@@ -485,15 +286,11 @@ void ChrAi::ClearIdRecord(IdRecord& record) {
     record.flag = 0;
 }
 
-ZKKR::ZKAllocator* ChrAi::GetHeap() const {
-    return heap ? heap : GetAiHeapAllocator();
-}
-
 void ChrAi::SetSideFlag(bool on) {
     requestFlags |= ChrAiRequestFlags::kFirstPath;
     requestFlags = on ? (requestFlags | ChrAiRequestFlags::kFirstPathVariant)
                       : (requestFlags & ~ChrAiRequestFlags::kFirstPathVariant);
-    stateByte = static_cast<zk_uint8>((stateByte | 0x01) & ~0x0E);
+    stateFlags = static_cast<zk_uint8>((stateFlags | 0x01) & ~0x0E);
 }
 
 void ChrAi::SetAim(zk_float32 value, bool on) {
@@ -509,6 +306,38 @@ ZKKR::ZKAllocator* GetAiHeapAllocator() {
 }
 
 // ---- Search controller
+
+bool SearchOrvaneCtrl::Initialize(ChrAi* ai) {
+    (void)ai;
+    ChrAiStandInCalls::Part(this, ChrAiPartCall::kSearchInitialize);
+    return true;
+}
+
+void SearchOrvaneCtrl::Stop() { ChrAiStandInCalls::Part(this, ChrAiPartCall::kSearchStop); }
+
+void SearchOrvaneCtrl::Update(zk_float32 dt) {
+    (void)dt;
+    ChrAiStandInCalls::Part(this, ChrAiPartCall::kSearchUpdate);
+}
+
+void SearchOrvaneCtrl::Resume() { ChrAiStandInCalls::Part(this, ChrAiPartCall::kSearchResume); }
+
+void SearchOrvaneCtrl::Finalize() { ChrAiStandInCalls::Part(this, ChrAiPartCall::kSearchFinalize); }
+
+void SearchOrvaneCtrl::OnBulletTarget(TargetBulletCtrl* bullet) {
+    (void)bullet;
+    ChrAiStandInCalls::Part(this, ChrAiPartCall::kSearchBulletTarget);
+}
+
+void SearchOrvaneCtrl::OnNotify(TargetBulletCtrl* bullet) {
+    (void)bullet;
+    ChrAiStandInCalls::Part(this, ChrAiPartCall::kSearchNotify);
+}
+
+void SearchOrvaneCtrl::SetLastAttacker(CharacterCtrl* attacker) {
+    (void)attacker;
+    ChrAiStandInCalls::Part(this, ChrAiPartCall::kSearchLastAttacker);
+}
 
 void SearchOrvaneCtrl::ExecuteCommand(const Orvane::OrvaneEvent& command) {
     if (ChrAiPartsStandInRecorder* recorder = ChrAiStandInsNavDetail::Recorder())

@@ -25,6 +25,7 @@
 #include "ClassLibrary/Core/Math/ZKVector4.h"
 #include "Orvane/Source/Interface/OrvaneValue.h"
 #include "Title/Source/Game/Character/Ai/ChrAi.h"
+#include "Title/Source/Game/Character/Ai/ChrAiDamageRecord.h"
 #include "Title/Source/Game/Character/Ai/ChrAiAttackRecord.h"
 #include "Title/Source/Game/Character/Ai/ChrAiMapObjectCtrl.h"
 #include "Title/Source/Game/Character/Ai/ChrAiOrderRecord.h"
@@ -45,6 +46,8 @@ class ChrOrvaneCtrl;
 class OrvaneData;
 class SearchOrvaneCtrl;
 class TargetCtrl;
+class TargetBulletCtrl;
+class BulletObject;
 struct ChrAiSearchParam;
 struct GameFrameRecord;
 
@@ -224,22 +227,6 @@ struct ChrRegistryRecord {
     zk_uint8 counters[2] = {0, 0};
 };
 
-// The damage the AI took: totals by the attacker's relation kind (0-2), without attacker, with a
-// special property, by damage type (0-3), five hit counters and the four last-damage bits.
-struct ChrAiDamageRecord {
-    static constexpr zk_uint32 kBitRestartedByHit = 0x1;
-    static constexpr zk_uint32 kBitLastHitKind4 = 0x2;
-    static constexpr zk_uint32 kBitLastHitHeavy = 0x4;
-    static constexpr zk_uint32 kBitLastAttackerKind2 = 0x8;
-
-    zk_int32 relationTotals[3] = {0, 0, 0};
-    zk_int32 withoutAttacker = 0;
-    zk_int32 special = 0;
-    zk_int32 typeTotals[4] = {0, 0, 0, 0};
-    zk_int32 hitCounters[5] = {0, 0, 0, 0, 0};
-    zk_uint32 lastDamageBits = 0;
-};
-
 // A party of AIs: its id (0 for none) and its members in order. Each member keeps its own eight
 // party bytes and party value (ChrAi::partyBytes, partyValue).
 struct ChrAiParty {
@@ -285,6 +272,12 @@ struct ChrAiCharacterFacts {
     zk_uint8 hostileToAll = 0;
     // The camera has the character's bounds inside the view.
     bool inView = false;
+    // The character's rank byte, its current attack, whether it is in an action and its state
+    // table.
+    zk_uint8 rank = 0;
+    zk_int32 currentAttackId = -1;
+    bool inAction = false;
+    std::vector<zk_uint8> stateTable;
 
     // The facts of a character (null: none); Set copies them, Clear forgets them all.
     static const ChrAiCharacterFacts* Find(const CharacterCtrl* character);
@@ -317,17 +310,51 @@ zk_int32 GetGroup(const GameEntity* source);
 bool PassesRelation(const GameEntity* source, const GameEntity* listener);
 }  // namespace AiSoundSources
 
+// The calls the AI makes on its parts that come later (groups, target attention, sense,
+// navigation steps) and on its search controller.
+enum class ChrAiPartCall {
+    kGroupStep,
+    kGroupLeave,
+    kGroupTarget,
+    kAttentionStep,
+    kAttentionLeave,
+    kAttentionStop,
+    kAttentionAttacker,
+    kAttentionReset,
+    kAttentionEnd,
+    kSenseStep,
+    kNavigationStep,
+    kNavigationEnd,
+    kNavigationReset,
+    kSearchStop,
+    kSearchUpdate,
+    kSearchInitialize,
+    kSearchResume,
+    kSearchFinalize,
+    kSearchBulletTarget,
+    kSearchNotify,
+    kSearchLastAttacker,
+};
+
+// The AI's link to the generator that made its character: a link without entry initialises,
+// enabled, at its first update.
+struct ChrAiGeneratorLink {
+    void Update() { initialised = true; }
+    bool IsInitialised() const { return initialised; }
+    bool IsEnabled() const { return enabled; }
+    bool initialised = false;
+    bool enabled = true;
+};
+
 // Where the character AI's calls that have no real work yet go: a test's control records them by
 // AI; without one they go nowhere. An AI reports its destruction, so a later one at its address
 // starts afresh.
 class ChrAiStandInRecorder {
 public:
-    virtual void OnUpdate(const ChrAi* ai) = 0;
     virtual void OnStateRandomDraw(const ChrAi* ai) = 0;
-    virtual void OnReset(const ChrAi* ai) = 0;
-    virtual void OnWriteOrders(const ChrAi* ai) = 0;
-    virtual void OnThinkTimerStep(const ChrAi* ai) = 0;
     virtual void OnCharacterStateQuestion(const ChrAi* ai, zk_int32 question) = 0;
+    // ai is the AI, or for the search calls its search controller.
+    virtual void OnPartCall(const void* ai, ChrAiPartCall call) = 0;
     virtual void OnDestroyed(const ChrAi* ai) = 0;
 
 protected:
@@ -336,6 +363,23 @@ protected:
 
 // Installs the recorder (not owned; null: none).
 void SetChrAiStandInRecorder(ChrAiStandInRecorder* recorder);
+
+// What the AI reads of the world that has not landed: the character's facts (ChrAiCharacterFacts),
+// a bullet's kind from its parameter type and its target's construction word, whether an entity
+// is a map entity; and where its calls on the later parts go.
+namespace ChrAiStandInCalls {
+void Part(const void* ai, ChrAiPartCall call);
+void OnDestroyed(const ChrAi* ai);
+zk_uint8 Rank(const CharacterCtrl* character);
+zk_int32 CurrentAttackId(const CharacterCtrl* character);
+bool IsCharacterInAction(const CharacterCtrl* character);
+// 0 without a table or beyond its end.
+zk_uint8 StateTableByte(const CharacterCtrl* character, zk_int32 index);
+// The kind without a bullet parameter table: fallback.
+zk_int32 BulletSourceKind(const BulletObject* bullet, zk_int32 fallback);
+zk_int32 BulletConstructionWord(const TargetBulletCtrl* bullet);
+bool IsMapEntity(const GameEntity* entity);
+}  // namespace ChrAiStandInCalls
 
 // The heap AIs live on.
 ZKKR::ZKAllocator* GetAiHeapAllocator();
@@ -348,6 +392,15 @@ public:
     static constexpr zk_int32 kLastOwnedId = 7999;
 
     virtual ~SearchOrvaneCtrl();
+    // The AI's life and notices, recorded: Stop clears the nine target references.
+    bool Initialize(ChrAi* ai);
+    void Stop();
+    void Update(zk_float32 dt);
+    void Resume();
+    void Finalize();
+    void OnBulletTarget(TargetBulletCtrl* bullet);
+    void OnNotify(TargetBulletCtrl* bullet);
+    void SetLastAttacker(CharacterCtrl* attacker);
     virtual bool OwnsCommand(zk_int32 id) const { return id >= kFirstOwnedId && id <= kLastOwnedId; }
     virtual bool OwnsQuery(zk_int32 id) const { return id >= kFirstOwnedId && id <= kLastOwnedId; }
     // Records the id.

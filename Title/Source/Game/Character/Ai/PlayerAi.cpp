@@ -105,12 +105,12 @@ void PlayerAi::Reset() {
     if (m_orders) m_orders->Reset();
 }
 
-void PlayerAi::Update(const GameFrameRecord& frame) {
+void PlayerAi::Think(const GameFrameRecord& frame) {
     if (m_orders) m_orders->Reset();
-    ChrAi::Update(frame);
+    ChrAi::Think(frame);
 }
 
-void PlayerAi::WriteOrders() {
+void PlayerAi::FillCommand() {
     using namespace PlayerAiDetail;
     if (!m_orders) return;
     PlayerAiCommandRecord& out = *m_orders;

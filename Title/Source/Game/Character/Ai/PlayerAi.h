@@ -40,13 +40,13 @@ public:
     bool CanActNow() override;
     // The AI's reset, then the command record's per-frame clearing.
     void Reset() override;
-    // The command record's per-frame clearing, then the character AI's update, which ends by
-    // filling the record (WriteOrders): what the AI asks lasts one frame.
-    void Update(const GameFrameRecord& frame) override;
+    // The command record's per-frame clearing, then the character AI's think step: what the AI
+    // asks lasts one frame.
+    void Think(const GameFrameRecord& frame) override;
     // Copies this frame's decisions into the command record: map-object use, the requested action
     // or attack choice, the pending requests, the request-flag bits, the aim and the three vectors.
     // Only reads the pending requests.
-    void WriteOrders() override;
+    void FillCommand() override;
     // The AI's clearing, then every pending request and hand value.
     void ClearRequests() override;
     // Two player hosts on the AI's heap; false (none kept) when either cannot be made.
@@ -55,7 +55,7 @@ public:
     // the first; true when both took.
     bool BindScriptHosts() override;
     // A player AI keeps no think timers.
-    void UpdateThinkTimers(zk_float32 dt) override { (void)dt; }
+    void UpdateRepeatTimers(zk_float32 dt) override { (void)dt; }
 
     // ---- Requests the player commands post, pending until ClearRequests.
     void PostRequest1(zk_int32 firstArgument, zk_int32 secondArgument);

@@ -33,9 +33,15 @@ bool PlayerAiManipulator::Create(CharacterCtrl* character, const ChrAiInitRecord
     return true;
 }
 
+void PlayerAiManipulator::ShutDownAi() {
+    GameManager* game = GetGameManager();
+    if (AiManager* ais = game != nullptr ? game->GetAiManager() : nullptr) ais->UnregisterAi(m_ai);
+    m_ai->Finalize();
+}
+
 void PlayerAiManipulator::Release() {
     ZKKR::ZKAllocator* heap = GetAllocator();
-    if (m_ai != nullptr && !m_aiShutDown) m_ai->Finalize();
+    if (m_ai != nullptr && !m_aiShutDown) ShutDownAi();
     m_aiShutDown = false;
     if (heap == nullptr) return;
     DeleteGameObject(heap, m_ai);
@@ -44,7 +50,7 @@ void PlayerAiManipulator::Release() {
 
 void PlayerAiManipulator::Activate() {
     if (m_ai == nullptr || m_aiShutDown) return;
-    m_ai->Finalize();
+    ShutDownAi();
     m_aiShutDown = true;
 }
 
@@ -56,7 +62,8 @@ void PlayerAiManipulator::Detach() {
 void PlayerAiManipulator::Update(const GameFrameRecord& frame) {
     if (m_ai != nullptr) {
         m_orders->ClearFrame();
-        m_ai->Update(frame);
+        // The AI manager thinks the registered AI; here it only writes what it decided.
+        m_ai->Output(frame.frameTime);
         m_orders->PostStep(frame.frameTime);
     }
     if (m_orders == nullptr) return;

@@ -53,6 +53,8 @@ public:
 
 private:
     void Release();
+    // Out of the AI manager, then finalised.
+    void ShutDownAi();
 
     PlayerAiCommandRecord* m_orders = nullptr;
     PlayerAi* m_ai = nullptr;

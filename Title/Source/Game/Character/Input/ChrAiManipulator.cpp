@@ -5,6 +5,7 @@
 #include "ClassLibrary/Core/Kernel/ZKAllocator.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
 #include "Title/Source/Game/World/GameManager.h"
+#include "Title/Source/Game/Character/Ai/ChrAi.h"
 #include "Title/Source/Game/Character/Ai/ChrAiStandIns.h"
 #include "Title/Source/Game/Ai/AiManagerStandIn.h"
 
@@ -27,6 +28,7 @@ ChrAiManipulator::~ChrAiManipulator() {
 
 void ChrAiManipulator::ReleaseAi() {
     if (!m_ai) return;
+    if (AiManager* ais = ChrAiManipulatorDetail::Ais()) ais->UnregisterAi(m_ai);
     m_ai->Finalize();
     m_ai->~ChrAi();
     if (m_aiHeap) m_aiHeap->Free(m_ai);
@@ -53,11 +55,7 @@ bool ChrAiManipulator::CreateAi(CharacterCtrl* character, const ChrAiInitRecord*
     return Attach(character);
 }
 
-void ChrAiManipulator::Activate() {
-    if (!m_ai) return;
-    m_ai->Activate();
-    if (AiManager* ais = ChrAiManipulatorDetail::Ais()) ais->RegisterForUpdate(m_ai);
-}
+void ChrAiManipulator::Activate() {}
 
 void ChrAiManipulator::Detach() {
     ReleaseAi();
@@ -70,7 +68,8 @@ void ChrAiManipulator::SetAiDriven(bool driven) {
 }
 
 void ChrAiManipulator::Update(const GameFrameRecord& frame) {
-    if (m_ai) m_ai->Update(frame);
+    // The AI thinks in the AI manager's update; here it only writes what it decided.
+    if (m_ai) m_ai->Output(frame.frameTime);
     ClearBits();
     if (!m_ai) return;
     const ChrAiOrderRecord& orders = m_ai->GetOrders();
@@ -145,9 +144,9 @@ zk_int32 ChrAiManipulator::GetAiValueB() const {
 
 void ChrAiManipulator::GetAiPair(ChrAiPair* out) const {
     if (!out || !m_ai) return;
-    // The output record holds words only: no pointer, and the first further word as the value.
+    // The output record holds words only: no pointer, and the flag of order bit 15 as the value.
     out->pointer = nullptr;
-    out->value = m_ai->GetOrders().furtherWords[0];
+    out->value = m_ai->GetOrders().extraFlag;
 }
 
 ChrManipulatorInputRecord* ChrAiManipulator::GetInputRecord() const {

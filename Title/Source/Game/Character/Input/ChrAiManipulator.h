@@ -1,5 +1,5 @@
-// The manipulator of a character its AI drives: it makes the AI on the AI heap, steps it every
-// frame and turns the AI's 24-bit request set into the request-bit record, holding back dodges
+// The manipulator of a character its AI drives: it makes the AI on the AI heap and registers it
+// once with the AI manager (which thinks it), asks it every frame to write its decisions and turns the AI's 24-bit request set into the request-bit record, holding back dodges
 // and steps while a dodge state runs, turns while a turn node is active and vertical moves while
 // status byte E120 is set. Its vectors, target and values are the AI output's. Update is O(24).
 // Main thread only.
@@ -20,8 +20,9 @@ public:
     static constexpr zk_int32 kRequestDodge = 13;
     static constexpr zk_int32 kRequestStep = 14;
 
+    // Nothing: the AI manager thinks every registered AI.
     void Activate() override;
-    // Finalises, destroys and frees the AI, then the base detach.
+    // Unregisters, finalises, destroys and frees the AI, then the base detach.
     void Detach() override;
     void Update(const GameFrameRecord& frame) override;
     // Kind 1 and kind 5 their vectors of the AI output, the default vector otherwise; zero without

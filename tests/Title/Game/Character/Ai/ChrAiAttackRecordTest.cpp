@@ -340,17 +340,24 @@ TEST_F(AttackRecordTest, TheStartTestAndThePendingChoiceFollowTheStatusOptionsSt
     EXPECT_FALSE(Record().CanStartAttack());
 }
 
-TEST_F(AttackRecordTest, TheAiSetsTheRecordUpWhenItBindsAndStepsItEveryUpdate) {
+TEST_F(AttackRecordTest, TheAiSetsTheRecordUpWhenItBindsAndStepsItEveryThinkStep) {
     SetSharedRows({Shared(4002, 66.0f)});
+    // Logic row 0, whose level bytes give a rank of 0 level 2.
+    const ZKTest::Bytes comImage = ZKTest::WriteChrParamTable(
+        {ChrParamRow(0, AiManager::kLogicComParamRowSize).U8(58, 1).U8(59, 1)});
+    ais->logicComParam = ParamTable(comImage.data(), comImage.size());
     ChrAi bound(nullptr);
-    bound.logicRow = logicRow.data();
-    bound.level = 2;
     ASSERT_TRUE(bound.Initialize(character.get(), 0, 0, 0));
+    ASSERT_NE(bound.logicRow, nullptr);
+    EXPECT_EQ(bound.level, 2);
     EXPECT_EQ(bound.attackRecord.GetRoll(1), 66);
     EXPECT_EQ(bound.orders.fourthWord, -1);
-    bound.Update(GameTestSupport::Frame(0.25f));
+    bound.flags |= ChrAi::kFlagReady;
+    bound.startDelay = 0;
+    bound.Think(GameTestSupport::Frame(0.25f));
     EXPECT_GE(bound.attackRecord.GetRerollTimer(), 4.5f - 0.25f);
     EXPECT_NE(bound.attackRecord.GetThreshold(1), 0) << "the first update drew the thresholds";
+    ais->logicComParam = ParamTable();
 }
 
 // ---- The output record and the setters
@@ -361,7 +368,7 @@ TEST(ChrAiOrderRecordTest, InitClearTwoWordsAndBits) {
     for (Vector4& v : record.vectors) v = Vector4{1.0f, 2.0f, 3.0f, 4.0f};
     record.words[0] = 5;
     record.SetTwoWords(6, 7);
-    record.furtherWords[1] = 8;
+    record.extraValue = 8.0f;
     record.Clear();
     EXPECT_EQ(record.bits, 0u);
     for (zk_int32 i = 0; i < 3; ++i) EXPECT_EQ(record.vectors[i].x, 0.0f) << i;
@@ -373,7 +380,8 @@ TEST(ChrAiOrderRecordTest, InitClearTwoWordsAndBits) {
     EXPECT_EQ(record.vectors[3].w, 0.0f);
     EXPECT_EQ(record.words[0] + record.words[1] + record.words[2], 0);
     EXPECT_EQ(record.fourthWord, -1);
-    EXPECT_EQ(record.furtherWords[0] + record.furtherWords[1], 0);
+    EXPECT_EQ(record.extraFlag, 0);
+    EXPECT_EQ(record.extraValue, 0.0f);
 
     for (zk_int32 bit : {0, 13, 23}) {
         record.SetBit(bit);
@@ -390,10 +398,10 @@ TEST(ChrAiOrderRecordTest, InitClearTwoWordsAndBits) {
 
 TEST(ChrAiSettersTest, SideFlagAimTargetsNavigationAndThinkParam) {
     ChrAi ai(nullptr);
-    ai.stateByte = 0x0E | 0x30;
+    ai.stateFlags = 0x0E | 0x30;
     ai.SetSideFlag(true);
     EXPECT_EQ(ai.requestFlags, (1u << 17) | (1u << 18));
-    EXPECT_EQ(ai.stateByte, 0x31);
+    EXPECT_EQ(ai.stateFlags, 0x31);
     ai.SetSideFlag(false);
     EXPECT_EQ(ai.requestFlags, 1u << 17);
     ai.SetAim(0.75f, true);

@@ -60,7 +60,9 @@ protected:
     void Step(zk_float32 dt) {
         GameFrameRecord frame;
         frame.frameTime = dt;
-        ai.Update(frame);
+        ai.flags |= ChrAi::kFlagReady;
+        ai.startDelay = 0;
+        ai.Think(frame);
     }
 
     AiCharacter chr;

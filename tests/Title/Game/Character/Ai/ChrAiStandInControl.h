@@ -1,7 +1,7 @@
-// What the character AI stand-in recorded of each AI: its updates, state-random draws, resets,
-// output steps, think-timer steps and the numbered questions it was asked about its character, in
-// order. The first GetChrAiStandInControl installs the control as the stand-in's recorder (a test
-// calls it before the AI acts); an AI's record goes with it.
+// What the character AI's stand-in calls recorded of each AI: its state-random draws, the
+// numbered questions it was asked about its character and the calls on its later parts and its
+// search controller, in order. The first GetChrAiStandInControl installs the control as the
+// recorder (a test calls it before the AI acts); an AI's record goes with it.
 #pragma once
 
 #include <map>
@@ -11,26 +11,28 @@
 #include "Title/Source/Game/Character/Ai/ChrAiStandIns.h"
 
 struct ChrAiStandInRecord {
-    zk_int32 updateCount = 0;
     zk_int32 stateRandomDraws = 0;
-    zk_int32 resetCount = 0;
-    zk_int32 writeOrdersCount = 0;
-    zk_int32 thinkTimerSteps = 0;
     std::vector<zk_int32> characterStateQuestions;
+    std::vector<ChrAiPartCall> partCalls;
+    zk_int32 Count(ChrAiPartCall call) const {
+        zk_int32 n = 0;
+        for (ChrAiPartCall made : partCalls) n += made == call ? 1 : 0;
+        return n;
+    }
 };
 
 struct ChrAiStandInControl final : ChrAiStandInRecorder {
-    std::map<const ChrAi*, ChrAiStandInRecord> records;
+    std::map<const void*, ChrAiStandInRecord> records;
 
-    void OnUpdate(const ChrAi* ai) override { ++records[ai].updateCount; }
     void OnStateRandomDraw(const ChrAi* ai) override { ++records[ai].stateRandomDraws; }
-    void OnReset(const ChrAi* ai) override { ++records[ai].resetCount; }
-    void OnWriteOrders(const ChrAi* ai) override { ++records[ai].writeOrdersCount; }
-    void OnThinkTimerStep(const ChrAi* ai) override { ++records[ai].thinkTimerSteps; }
     void OnCharacterStateQuestion(const ChrAi* ai, zk_int32 question) override {
         records[ai].characterStateQuestions.push_back(question);
     }
-    void OnDestroyed(const ChrAi* ai) override { records.erase(ai); }
+    void OnPartCall(const void* ai, ChrAiPartCall call) override { records[ai].partCalls.push_back(call); }
+    void OnDestroyed(const ChrAi* ai) override {
+        records.erase(ai);
+        records.erase(ai->ownSearchCtrl.get());
+    }
 };
 
 inline ChrAiStandInControl& GetChrAiStandInControl() {
@@ -40,5 +42,5 @@ inline ChrAiStandInControl& GetChrAiStandInControl() {
     return control;
 }
 
-// The record of the AI (empty until it does something the stand-in records).
-inline ChrAiStandInRecord& ChrAiStandInRecordOf(const ChrAi* ai) { return GetChrAiStandInControl().records[ai]; }
+// The record of the AI, or of its search controller (empty until something is recorded).
+inline ChrAiStandInRecord& ChrAiStandInRecordOf(const void* ai) { return GetChrAiStandInControl().records[ai]; }

@@ -388,7 +388,6 @@ TEST_F(PlayerAiTest, ResetAlsoClearsTheCommandRecordAndTheAiKeepsNoThinkTimers) 
     orders.SetDirection(5, {1.0f, 1.0f, 1.0f, 1.0f});
     orders.SetByteValue(0, 3);
     ai.Reset();
-    EXPECT_EQ(ChrAiStandInRecordOf(&ai).resetCount, 1) << "the AI's own reset runs first";
     EXPECT_EQ(orders.resets, 1);
     EXPECT_FALSE(orders.TestBit(1, 0));
     EXPECT_FALSE(orders.TestBit(2, 11));
@@ -397,11 +396,12 @@ TEST_F(PlayerAiTest, ResetAlsoClearsTheCommandRecordAndTheAiKeepsNoThinkTimers) 
     EXPECT_EQ(orders.GetDirection(5).z, 1.0f);
     EXPECT_EQ(orders.GetByteValue(0), 3) << "values are read only with their bits and stay";
 
-    ai.UpdateThinkTimers(0.5f);
-    EXPECT_EQ(ChrAiStandInRecordOf(&ai).thinkTimerSteps, 0);
+    ai.cooldown = 1.0f;
+    ai.UpdateRepeatTimers(0.5f);
+    EXPECT_EQ(ai.cooldown, 1.0f);
     PlayerAi alone(nullptr, nullptr, nullptr);
     alone.Reset();  // no orders record: nothing to write
-    alone.WriteOrders();
+    alone.FillCommand();
 }
 
 TEST_F(PlayerAiTest, TheAiMakesTwoPlayerHostsOnItsHeapBindsTheSecondFirstAndFreesThem) {

@@ -303,8 +303,8 @@ TEST_F(CreationTest, TheLocalPlayersPadManipulatorHoldsTheResolverAndThePressGat
 }
 
 // An ordinary enemy in a game in play: CreateCharacter gives it the enemy operator, action,
-// movement and lock-on controls, and through 300 in-game frames its AI drives it (stepped once a
-// frame and let think), while nothing makes it move or lock on.
+// movement and lock-on controls, and through 300 in-game frames its AI drives it, while nothing
+// makes it move or lock on.
 TEST_F(CreationTest, AnEnemyInPlayRunsItsOwnControlsEveryFrame) {
     Install({}, {Row(2002, 0, 2)});
     GetChrAiStandInControl();
@@ -330,7 +330,6 @@ TEST_F(CreationTest, AnEnemyInPlayRunsItsOwnControlsEveryFrame) {
     for (zk_int32 frame = 0; frame < 300; ++frame) {
         SCOPED_TRACE(frame);
         game->UpdateInGame(GameTestSupport::Frame(1.0f / 60.0f));
-        ASSERT_EQ(ChrAiStandInRecordOf(ai).updateCount, frame + 1);
         ASSERT_TRUE(ai->IsAiDriven());
         ASSERT_FALSE(lock->HasTarget());
         const Vector4 at = enemy->GetWorldMatrix().row[3];

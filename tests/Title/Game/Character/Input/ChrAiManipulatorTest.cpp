@@ -72,7 +72,6 @@ TEST_F(AiRequestTest, EachRequestSetsItsBits) {
         {18, {216}}, {19, {219}}, {20, {}},        {21, {102}}, {22, {103}}, {23, {}},
     };
     for (const Case& c : cases) EXPECT_EQ(BitsFor(c.request), c.bits) << "request " << c.request;
-    EXPECT_EQ(ChrAiStandInRecordOf(manipulator.GetAi()).updateCount, 24) << "the AI thinks first every frame";
     // Every frame starts from a cleared record.
     orders->bits = 0;
     manipulator.Update(GameFrameRecord{0.1f});
@@ -113,7 +112,7 @@ TEST_F(AiRequestTest, TheOutputsVectorsValuesAndInputRecordReachTheReaders) {
     orders->words[ChrAiOrderRecord::kWordAction] = 11;
     orders->words[ChrAiOrderRecord::kWordSubAction] = 12;
     orders->SetTwoWords(0, 9);
-    orders->furtherWords[0] = 4;
+    orders->extraFlag = 4;
     EXPECT_EQ(manipulator.GetAiValueA(), 11);
     EXPECT_EQ(manipulator.GetAiValueB(), 12);
     ChrTargetInfo info;
@@ -135,7 +134,9 @@ TEST_F(AiRequestTest, TheOutputsVectorsValuesAndInputRecordReachTheReaders) {
     EXPECT_EQ(manipulator.GetAi()->flags, ChrAi::kFlagAiDriven);
     manipulator.SetAiDriven(false);
     EXPECT_EQ(manipulator.GetAi()->flags, 0u);
-    EXPECT_EQ(manipulator.GetAi()->values[2], 3);
+    EXPECT_EQ(manipulator.GetAi()->GetScriptId1(), 1);
+    EXPECT_EQ(manipulator.GetAi()->GetScriptId2(), 2);
+    EXPECT_EQ(manipulator.GetAi()->machineId2, 3);
 }
 
 TEST(ChrAiManipulatorTest, WithoutAnAiNothingIsAskedAndEveryAnswerIsNeutral) {
@@ -177,16 +178,13 @@ TEST_F(AiLifeTest, AnAiThatCannotBindLeavesNothingAndABoundOneLivesUntilDetach) 
     InputCharacter character;
     ChrAiManipulator manipulator(&heap);
     EXPECT_FALSE(manipulator.CreateAi(nullptr, nullptr, 0, 0, 0));
-    GetChrInputStandInControl().failingSetups = {"ChrAi"};
+    // Without room on the AI heap there is no AI.
+    aiHeap.allowed = 0;
     EXPECT_FALSE(manipulator.CreateAi(&character, nullptr, 0, 0, 0));
     EXPECT_EQ(aiHeap.live, 0);
     EXPECT_EQ(manipulator.GetAi(), nullptr);
     EXPECT_FALSE(manipulator.IsAttached());
     EXPECT_TRUE(GetAiManagerStandInControl().registeredAis.empty());
-    // Without room on the AI heap there is no AI either.
-    GetChrInputStandInControl().failingSetups.clear();
-    aiHeap.allowed = 0;
-    EXPECT_FALSE(manipulator.CreateAi(&character, nullptr, 0, 0, 0));
     aiHeap.allowed = -1;
 
     ChrAiInitRecord init;
@@ -201,7 +199,7 @@ TEST_F(AiLifeTest, AnAiThatCannotBindLeavesNothingAndABoundOneLivesUntilDetach) 
     EXPECT_EQ(GetAiManagerStandInControl().registeredAis, std::vector<ChrAi*>{ai});
     EXPECT_TRUE(GetAiManagerStandInControl().updatedAis.empty());
     manipulator.Activate();
-    EXPECT_EQ(GetAiManagerStandInControl().updatedAis, std::vector<ChrAi*>{ai});
+    EXPECT_TRUE(GetAiManagerStandInControl().updatedAis.empty()) << "registered once; the AI manager thinks it";
     // The target's handle resolves to the character it names.
     CharacterCtrlBase* target = AddCharacter(3);
     ai->orders.SetTwoWords(static_cast<zk_int32>(GameEntityHandle::FromEntity(target).GetWord()), 0);
@@ -224,9 +222,9 @@ TEST_F(AiLifeTest, AnAiThatCannotBindLeavesNothingAndABoundOneLivesUntilDetach) 
     {
         ChrAiManipulator held(&heap);
         ASSERT_TRUE(held.CreateAi(&character, nullptr, 0, 0, 0));
-        EXPECT_EQ(aiHeap.live, 1);
+        EXPECT_EQ(aiHeap.live, 3) << "the AI and its two machines";
         ASSERT_TRUE(held.CreateAi(&character, nullptr, 0, 0, 0));
-        EXPECT_EQ(aiHeap.live, 1) << "the first AI is released";
+        EXPECT_EQ(aiHeap.live, 3) << "the first AI is released";
     }
     EXPECT_EQ(aiHeap.live, 0);
     EXPECT_EQ(heap.live, 0);

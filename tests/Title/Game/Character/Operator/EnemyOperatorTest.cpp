@@ -102,11 +102,12 @@ TEST_F(EnemyOperatorTest, TheGeneratorAndTheOnlineOwnershipChooseWhoDrives) {
             EXPECT_EQ(op->IsLocallyDriven(), c.mode != 0);
             EXPECT_EQ(op->IsAuthoritative(), c.mode == 1);
             EXPECT_NE(op->GetNetworkData(), nullptr);
-            // The AI was set up with the first three values.
+            // The AI was set up with the first three values: the script ids and the second
+            // machine.
             const ChrAi* ai = op->GetEnemyAiManipulator()->GetAi();
             ASSERT_NE(ai, nullptr);
-            EXPECT_EQ(ai->values[0], 5);
-            EXPECT_EQ(ai->values[2], 7);
+            EXPECT_EQ(ai->GetScriptId1(), 5);
+            EXPECT_EQ(ai->machineId2, 7);
         }
         EXPECT_EQ(heap.live, 0) << "both manipulators and the network data go with the character";
         delete world;
@@ -218,7 +219,8 @@ TEST_F(EnemyOperatorTest, TheEventFlagFollowsTheCharactersTriggers) {
 }
 
 TEST_F(EnemyOperatorTest, AFailedAiSetUpLeavesNoAiAndFailsOnlyWhenTheAiWasToDrive) {
-    GetChrInputStandInControl().failingSetups = {"ChrAi"};
+    // No room on the AI heap.
+    aiHeap.allowed = 0;
     CountingAllocator heap;
     {
         NetCharacter character(kEnemyType, &heap);

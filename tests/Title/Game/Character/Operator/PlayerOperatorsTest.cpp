@@ -119,21 +119,25 @@ TEST_F(PlayerOperatorsTest, WithoutASetupRecordTheAiDrivesAndKeepsTheNetworkOnSt
         ASSERT_NE(playerAi, nullptr);
         EXPECT_TRUE(Aligned16(playerAi));
         EXPECT_EQ(playerAi->GetCharacter(), &character);
-        EXPECT_EQ(playerAi->values[0], 11);
-        EXPECT_EQ(playerAi->values[2], 33);
+        EXPECT_EQ(playerAi->GetScriptId1(), 11);
+        EXPECT_EQ(playerAi->machineId2, 33);
         EXPECT_EQ(playerAi->GetOrders(), ai->GetOrders());
         ASSERT_EQ(ais.registeredAis.size(), 1u);
         EXPECT_EQ(ais.registeredAis[0], playerAi);
 
-        // A frame: the record cleared, the AI thinks and fills it, the post-step runs, then the
+        // A frame: the record cleared, the AI fills it, the post-step runs, then the
         // first three flag sets become request-bit groups 0-2 and the queries read the record.
         PlayerAiCommandRecord* orders = ai->GetOrders();
         ASSERT_NE(orders, nullptr);
         EXPECT_EQ(orders->GetCharacter(), &character);
-        playerAi->PostRequest3(1, true);  // side press of hand 1: 2:2
-        playerAi->PostHandRequest(1, 9);  // byte value 1: 2:12
+        // The AI has its scripts (it writes nothing before) and has thought once.
+        playerAi->flags |= ChrAi::kFlagReady;
+        playerAi->startDelay = 0;
         GameFrameRecord frame;
         frame.frameTime = 0.25f;
+        playerAi->Think(frame);
+        playerAi->PostRequest3(1, true);  // side press of hand 1: 2:2
+        playerAi->PostHandRequest(1, 9);  // byte value 1: 2:12
         op->Update(frame);
         EXPECT_TRUE(ai->TestBit2(2));
         EXPECT_TRUE(ai->TestBit2(12));

@@ -126,40 +126,44 @@ TEST_F(AiCommandTest, ActionIdsFiftyToFiftySixGoOutAsInputFourAndSixtyTwoTakesTh
     EXPECT_EQ(Ai().attackRecord.GetCooldown(), ChrAiAttackRecord::kCooldownSeconds);
 }
 
-TEST_F(AiCommandTest, FlagsAAndBAreSetOnceUntilReleasedAndTheSettingComesBackAsWritten) {
-    ChrAi::CharacterRequests& out = Ai().characterRequests;
-    for (int frame = 0; frame < 3; ++frame) {
-        Ai().requestFlags = 0x4000000 | 0x8000000;
-        Ai().WriteOrders();
-    }
-    EXPECT_EQ(out.flagASets, 1);
-    EXPECT_EQ(out.flagBSets, 1);
+TEST_F(AiCommandTest, FlagsOneAndTwoAreSetOnceUntilReleasedAndTheSettingComesBackAsWritten) {
+    ChrAi::ControlRecord& out = Ai().control;
+    Ai().requestFlags = 0x4000000 | 0x8000000;
+    Ai().WriteOrders();
+    EXPECT_EQ(out.flagWord & 0x6u, 0x6u);
+    EXPECT_EQ(Ai().stateFlags & 0x60, 0x60) << "both latched";
+    out.flagWord = 0;
+    Ai().WriteOrders();
+    EXPECT_EQ(out.flagWord & 0x6u, 0u) << "latched flags are not set again";
+    out.flagWord = 0x6u;
     Ai().requestFlags = 0x10000000;
     Ai().WriteOrders();
-    EXPECT_EQ(out.flagABClears, 1);
+    EXPECT_EQ(out.flagWord & 0x6u, 0u);
+    EXPECT_EQ(Ai().stateFlags & 0x60, 0);
     Ai().requestFlags = 0x4000000;
     Ai().WriteOrders();
-    EXPECT_EQ(out.flagASets, 2) << "released, it is set again";
-    EXPECT_EQ(out.flagBSets, 1);
+    EXPECT_EQ(out.flagWord & 0x6u, 0x2u) << "released, it is set again";
 
     for (zk_int32 setting : {0, 6}) {
         Ai().requestFlags = 0;
         Ai().requestFlags2 = 0;
+        out.changeMask = 0;
         Command(5234, {I(setting)});
         EXPECT_EQ(Ai().requestFlags2 & 0x7u, static_cast<zk_uint32>(setting + 1));
         Ai().WriteOrders();
-        EXPECT_EQ(out.setting, setting);
+        EXPECT_EQ(out.modeByte, setting);
+        EXPECT_EQ(out.changeMask, 0x2u);
     }
-    const zk_int32 requests = out.settingRequests;
+    out.changeMask = 0;
     Ai().requestFlags2 = 0;
     Command(5234, {I(7)});
     Ai().WriteOrders();
-    EXPECT_EQ(out.settingRequests, requests) << "only settings 0-6";
+    EXPECT_EQ(out.changeMask, 0u) << "only settings 0-6";
 }
 
-TEST_F(AiCommandTest, TheOutputStepHandsTheCharacterItsTargetPositionStyleAndAttributeRequests) {
+TEST_F(AiCommandTest, TheOutputStepHandsTheCharacterItsTargetPositionPoseAndTeamRequests) {
     ChrTargetRecord& target = self.character.target;
-    ChrAi::CharacterRequests& out = Ai().characterRequests;
+    ChrAi::ControlRecord& out = Ai().control;
     Ai().requestFlags = 0x8000 | 0x100000 | 0x10 | 0x1000000 | 0x2000000;
     Ai().requestedAttribute = 4;
     Ai().aimValue = 0.5f;
@@ -170,39 +174,34 @@ TEST_F(AiCommandTest, TheOutputStepHandsTheCharacterItsTargetPositionStyleAndAtt
     EXPECT_EQ(target.requestFlags, 0x20000u | 0x1u | 0x2u);
     EXPECT_EQ(target.requestedPosition.z, 3.0f);
     EXPECT_EQ(target.vectorA.x, 1.0f);
-    EXPECT_EQ(out.movementStyle, 1);
-    EXPECT_EQ(out.attributeRequests, 1);
-    EXPECT_EQ(out.attribute, 4);
-    EXPECT_EQ(out.turnAngle, 0.5f);
-    EXPECT_TRUE(out.turnTracking);
-    EXPECT_EQ(out.threeFlagSets, 1);
-    EXPECT_EQ(out.threeFlagClears, 0);
+    EXPECT_EQ(out.poseByte, 1);
+    EXPECT_EQ(out.teamType, 4);
+    EXPECT_EQ(out.changeMask, 0x1u | 0x8u);
+    EXPECT_TRUE(Ai().orders.TestBit(15));
+    EXPECT_EQ(Ai().orders.extraValue, 0.5f);
+    EXPECT_EQ(Ai().orders.extraFlag, 1);
+    EXPECT_EQ(out.flagWord & 0x38u, 0x38u);
 }
 
-TEST_F(AiCommandTest, EachUpdateClearsOnlyTheFrameBitsBeforeTheScriptsRun) {
-    GetChrAiStandInControl();
+TEST_F(AiCommandTest, ClearRequestsClearsOnlyTheFrameBits) {
     Ai().requestFlags = 0xFFFFFFFFu;
     Ai().requestFlags2 = 0xFFFFu;
     Ai().requestedActionId = 7;
     Ai().characterFlagRequests[2] = 1;
     Ai().battleMachineRequest = 5;
     Ai().aimValue = 1.0f;
-    Ai().ClearFrameRequests();
-    // Bits 11-14 and 30-31 of the first word and 8-15 of the second stay.
-    EXPECT_EQ(Ai().requestFlags, 0x00007800u | 0xC0000000u);
+    Ai().ClearRequests();
+    // Bits 30-31 of the first word and 8-15 of the second stay; of 11-14, with bit 13 set only
+    // bit 13 goes.
+    EXPECT_EQ(Ai().requestFlags, 0x00005800u | 0xC0000000u);
     EXPECT_EQ(Ai().requestFlags2, 0xFF00u);
     EXPECT_EQ(Ai().requestedActionId, -1);
     EXPECT_EQ(Ai().characterFlagRequests[2], 0);
     EXPECT_EQ(Ai().battleMachineRequest, -1);
     EXPECT_EQ(Ai().aimValue, 0.0f);
-
-    // The update: clear, then the output step.
-    Ai().requestFlags = 0x2;
-    Ai().orders.Clear();
-    const zk_int32 written = ChrAiStandInRecordOf(&Ai()).writeOrdersCount;
-    Ai().Update(GameTestSupport::Frame(0.1f));
-    EXPECT_EQ(ChrAiStandInRecordOf(&Ai()).writeOrdersCount, written + 1);
-    EXPECT_FALSE(Ai().orders.TestBit(6)) << "cleared before the output step";
+    // Without bit 13, bits 11, 12 and 14 go too.
+    Ai().ClearRequests();
+    EXPECT_EQ(Ai().requestFlags, 0xC0000000u);
 }
 
 // ---- RequestAction and its route check
@@ -405,8 +404,10 @@ TEST_F(AiCommandTest, TheAttributeRequestHoldsANewValueAndSkipsThePendingOne) {
     Command(5210, {I(2)});
     EXPECT_EQ(Ai().requestFlags, 0x10u);
     EXPECT_EQ(Ai().requestedAttribute, 3);
-    // The hold runs out with the AI's updates.
-    Ai().Update(GameTestSupport::Frame(0.5f));
+    // The hold runs out with the AI's think steps.
+    Ai().flags |= ChrAi::kFlagReady;
+    Ai().startDelay = 0;
+    Ai().Think(GameTestSupport::Frame(0.5f));
     EXPECT_FALSE(Ai().attributeChangePending);
 }
 

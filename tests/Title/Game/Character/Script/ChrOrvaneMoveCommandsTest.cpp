@@ -284,7 +284,7 @@ TEST_F(MoveCommandTest, APendingTurnIsSentAgainOnThe21stFrameAndGivenUpAfterFive
     }
     // The AI's output step marks a turn it hands out as pending; the command's own re-send
     // follows from that.
-    self.ai.ClearFrameRequests();
+    self.ai.ClearRequests();
     Frame(5903);
     self.ai.WriteOrders();
     EXPECT_TRUE(self.ai.turnPending);

@@ -1,0 +1,730 @@
+#include "Title/Source/Game/Character/Ai/ChrAi.h"
+
+#include <cmath>
+#include <new>
+
+#include "ClassLibrary/Core/Kernel/ZKAllocator.h"
+#include "Framework/Source/Resource/OrvaneResourceObject.h"
+#include "Title/Source/Game/Ai/AiManagerStandIn.h"
+#include "Title/Source/Game/Character/Ai/ChrAiRequestFlags.h"
+#include "Title/Source/Game/Character/Ai/ChrAiStandIns.h"
+#include "Title/Source/Game/Character/Core/CharacterCtrl.h"
+#include "Title/Source/Game/Character/Core/ChrCoreStandIns.h"
+#include "Title/Source/Game/Character/Core/ChrHandle.h"
+#include "Title/Source/Game/Character/Core/ChrType.h"
+#include "Title/Source/Game/Character/Script/ChrOrvaneCtrl.h"
+#include "Title/Source/Game/Character/Status/ChrAttributeRecord.h"
+#include "Title/Source/Game/Character/Status/ChrStatusRecord.h"
+#include "Title/Source/Game/Character/Status/ChrTargetRecord.h"
+#include "Title/Source/Game/Target/TargetStandIn.h"
+#include "Title/Source/Game/World/Bullet/BulletObject.h"
+#include "Title/Source/Game/World/GameEntity.h"
+#include "Title/Source/Game/World/GameEntityHandle.h"
+#include "Title/Source/Game/World/GameManager.h"
+#include "Title/Source/Game/World/GameStandIn.h"
+
+namespace ChrAiDetail {
+
+using namespace ChrAiRequestFlags;
+
+AiManager* Ais() {
+    GameManager* game = GetGameManager();
+    return game != nullptr ? game->GetAiManager() : nullptr;
+}
+
+constexpr zk_uint32 Bit(zk_int32 n) { return 1u << n; }
+
+bool HasNaN(const Vector4& v) { return std::isnan(v.x) || std::isnan(v.y) || std::isnan(v.z) || std::isnan(v.w); }
+
+// The LogicComParam bytes the AI reads.
+constexpr zk_size_t kRowExtraMachines = 54;
+constexpr zk_size_t kRowFirstLevel = 56;
+constexpr zk_size_t kRowBulletWithOwner = 102;
+constexpr zk_size_t kRowBulletWithoutOwner = 103;
+constexpr zk_size_t kRowControlFlag6 = 104;
+// The control record's bit that the row sets, and the one that mirrors the map object's bit 5.
+constexpr zk_uint32 kControlFlag6 = 0x40;
+constexpr zk_uint32 kControlMapObject = 0x80;
+// The lock record's bit set with the lock target, and the one request bit 15 sets.
+constexpr zk_uint32 kLockTargetBit = 0x8;
+constexpr zk_uint32 kLockTowardTarget = 0x20000;
+constexpr zk_uint32 kLockPoints = 0x3;
+// The reaction bytes that never restart the second machine.
+constexpr zk_uint8 kQuietReactionA = 0;
+constexpr zk_uint8 kQuietReactionB = 23;
+// The bullet-source kind without a bullet.
+constexpr zk_int32 kSourceKindNone = 6;
+constexpr zk_int32 kSourceKindOther = 4;
+
+// The alive test: the character's status record does not say dead (a character without one is
+// alive).
+bool IsAlive(const CharacterCtrl* character) {
+    if (character == nullptr) return false;
+    const ChrStatusRecord* status = character->GetStatusRecord();
+    return status == nullptr || !status->GetStatusFlag(ChrStatusFlag::Dead);
+}
+
+zk_int32 CharacterTeamType(const CharacterCtrl* character) {
+    const ChrAttributeRecord* attribute = character != nullptr ? character->GetAttributeRecord() : nullptr;
+    return attribute != nullptr ? attribute->teamByte : 0;
+}
+
+// A machine made on the heap, or null.
+ChrOrvaneCtrl* MakeMachine(ZKKR::ZKAllocator* heap) {
+    void* block = heap != nullptr ? heap->AllocateAligned(sizeof(ChrOrvaneCtrl), 16) : nullptr;
+    return block != nullptr ? new (block) ChrOrvaneCtrl(heap) : nullptr;
+}
+
+void DestroyMachine(ChrOrvaneCtrl*& machine, ZKKR::ZKAllocator* heap) {
+    if (machine == nullptr) return;
+    machine->Stop();
+    machine->~ChrOrvaneCtrl();
+    if (heap != nullptr) heap->Free(machine);
+    machine = nullptr;
+}
+
+void RestartCurrent(ChrOrvaneCtrl* machine) {
+    if (machine != nullptr && machine->GetMachineId() >= 0) machine->Start(machine->GetMachineId());
+}
+
+OrvaneData* ScriptData(const OrvaneResourceObject* script) {
+    return script != nullptr ? script->GetScriptData() : nullptr;
+}
+
+}  // namespace ChrAiDetail
+
+// ---- Base
+
+ChrAiBase::ChrAiBase() = default;
+
+ChrAiBase::~ChrAiBase() { ReleaseScripts(); }
+
+void ChrAiBase::ReleaseScripts() {
+    if (script1 != nullptr) script1->Release();
+    if (script2 != nullptr) script2->Release();
+    script1 = nullptr;
+    script2 = nullptr;
+}
+
+bool ChrAiBase::Initialize(CharacterCtrl* owner, zk_int32 id1, zk_int32 id2, zk_int32 machine) {
+    character = owner;
+    scriptId1 = id1;
+    scriptId2 = id2;
+    machineId2 = machine;
+    if (id1 < 0 || id2 < 0) return false;
+    if (AiManager* ais = ChrAiDetail::Ais()) {
+        script1 = ais->GetScript(id1);
+        script2 = ais->GetScript(id2);
+    }
+    return true;
+}
+
+void ChrAiBase::Stop() { flags = static_cast<zk_uint16>(flags & ~kFlagActive); }
+
+void ChrAiBase::Finalize() {
+    ChrAiBase::Stop();
+    ReleaseScripts();
+    flags = static_cast<zk_uint16>(flags & ~kFlagReady);
+    scriptId1 = -1;
+    scriptId2 = -1;
+    machineId2 = -1;
+}
+
+void ChrAiBase::Think(const GameFrameRecord& frame) {
+    (void)frame;
+    if (scriptId1 < 0 || IsReady() || character == nullptr || character->GetTargetCount() == 0) return;
+    if (script1 == nullptr || script2 == nullptr) return;
+    if (script1->GetLoadState() < kResourceLoadLoaded || script2->GetLoadState() < kResourceLoadLoaded) return;
+    OnScriptsLoaded();
+}
+
+bool ChrAiBase::OnScriptsLoaded() {
+    if (script1 == nullptr || script2 == nullptr) return false;
+    if (script1->GetLoadState() == kResourceLoadFailed || script2->GetLoadState() == kResourceLoadFailed)
+        return false;
+    flags = static_cast<zk_uint16>(flags | kFlagReady);
+    return true;
+}
+
+// ---- Construction and life
+
+ChrAi::ChrAi(const ChrAiInitRecord* initRecord)
+    : damageRecord(std::make_unique<ChrAiDamageRecord>()),
+      memory(std::make_unique<ChrAiMemory>()),
+      rangeBands(std::make_unique<ChrAiRangeBands>()),
+      navimeshCtrl(std::make_unique<ChrAiNavimeshCtrl>()),
+      formation(std::make_unique<ChrAiFormation>()),
+      generatorLink(std::make_unique<ChrAiGeneratorLink>()),
+      ownSearchCtrl(std::make_unique<SearchOrvaneCtrl>()) {
+    if (initRecord) init = *initRecord;
+    searchCtrl = ownSearchCtrl.get();
+    mapObjectCtrl.SetOwner(this);
+    orders.Init();
+    GameCallLog::Add("ChrAi", "Construct");
+}
+
+ChrAi::~ChrAi() {
+    ChrAiStandInCalls::OnDestroyed(this);
+    DestroyScriptHosts();
+    GameCallLog::Add("ChrAi", "Destroy");
+}
+
+bool ChrAi::Initialize(CharacterCtrl* owner, zk_int32 id1, zk_int32 id2, zk_int32 machine) {
+    using namespace ChrAiDetail;
+    GameCallLog::Add("ChrAi", "Initialize");
+    if (id2 < 0 && id1 >= 0) id2 = id1;
+    AiManager* ais = Ais();
+    logicRow = ais != nullptr ? ais->GetLogicComParamRow(id1) : nullptr;
+    ChrAiBase::Initialize(owner, id1, id2, machine);
+    if (logicRow != nullptr) {
+        const zk_uint8 rank = ChrAiStandInCalls::Rank(owner);
+        level = 0;
+        for (zk_size_t i = 0; i < 4; ++i)
+            if (rank >= logicRow[kRowFirstLevel + i]) level = static_cast<zk_uint8>(i + 1);
+    }
+    CreateScriptHosts();
+    attackRecord.Setup();
+    if (owner != nullptr && logicRow != nullptr && logicRow[kRowControlFlag6] != 0) control.flagWord |= kControlFlag6;
+    return true;
+}
+
+void ChrAi::Stop() {
+    ChrAiStandInCalls::Part(this, ChrAiPartCall::kAttentionStop);
+    mapObjectCtrl.ClearTarget();
+    if (searchCtrl != nullptr) searchCtrl->Stop();
+    ChrAiBase::Stop();
+}
+
+void ChrAi::Finalize() {
+    GameCallLog::Add("ChrAi", "Finalize");
+    ChrAiStandInCalls::Part(this, ChrAiPartCall::kAttentionEnd);
+    ChrAiStandInCalls::Part(this, ChrAiPartCall::kGroupLeave);
+    mapObjectCtrl.ClearTarget();
+    ChrAiStandInCalls::Part(this, ChrAiPartCall::kNavigationEnd);
+    if (searchCtrl != nullptr) searchCtrl->Finalize();
+    DestroyScriptHosts();
+    ChrAiBase::Finalize();
+}
+
+void ChrAi::Deactivate() {
+    flags = static_cast<zk_uint16>(flags | kFlagDeactivated);
+    ChrAiStandInCalls::Part(this, ChrAiPartCall::kGroupLeave);
+    ChrAiStandInCalls::Part(this, ChrAiPartCall::kAttentionLeave);
+    if (searchCtrl != nullptr) searchCtrl->Stop();
+}
+
+void ChrAi::RestartMachine2() { ChrAiDetail::RestartCurrent(scriptHosts[1]); }
+
+void ChrAi::ResetNavigation() { ChrAiStandInCalls::Part(this, ChrAiPartCall::kNavigationReset); }
+
+bool ChrAi::OnScriptsLoaded() {
+    if (!ChrAiBase::OnScriptsLoaded()) return false;
+    const bool search = searchCtrl == nullptr || searchCtrl->Initialize(this);
+    if (!search || !BindScriptHosts()) {
+        Finalize();
+        return false;
+    }
+    if (scriptHosts[0] != nullptr) scriptHosts[0]->Start(10);
+    for (zk_int32 i = 0; i < extraCount; ++i)
+        if (extraMachines[i] != nullptr) extraMachines[i]->Start(11 + i);
+    if (machineId2 != 0 && scriptHosts[1] != nullptr) scriptHosts[1]->Start(machineId2);
+    return true;
+}
+
+bool ChrAi::CreateScriptHosts() {
+    return MakeScriptHosts(sizeof(ChrOrvaneCtrl),
+                           [](void* block, ZKKR::ZKAllocator* hostHeap) -> ChrOrvaneCtrl* {
+                               return new (block) ChrOrvaneCtrl(hostHeap);
+                           });
+}
+
+bool ChrAi::MakeScriptHosts(zk_size_t size, ScriptHostMaker make) {
+    DestroyScriptHosts();
+    ZKKR::ZKAllocator* hostHeap = GetHeap();
+    if (!hostHeap) return false;
+    scriptHostHeap = hostHeap;
+    for (ChrOrvaneCtrl*& host : scriptHosts) {
+        void* block = hostHeap->AllocateAligned(size, 16);
+        if (!block) {
+            DestroyScriptHosts();
+            return false;
+        }
+        host = make(block, hostHeap);
+    }
+    return MakeExtraMachines();
+}
+
+bool ChrAi::MakeExtraMachines() {
+    // The row's count is a byte; the AI has room for eight.
+    const zk_int32 wanted = logicRow != nullptr ? logicRow[ChrAiDetail::kRowExtraMachines] : 0;
+    extraCount = wanted < kMaxExtraMachines ? wanted : kMaxExtraMachines;
+    for (zk_int32 i = 0; i < extraCount; ++i) {
+        if (extraMachines[i] != nullptr) continue;
+        extraMachines[i] = ChrAiDetail::MakeMachine(scriptHostHeap);
+        if (extraMachines[i] == nullptr) return false;
+    }
+    return true;
+}
+
+bool ChrAi::BindScriptHosts() {
+    if (!scriptHosts[0] || !scriptHosts[1]) return false;
+    OrvaneData* first = scriptResources[0] != nullptr ? scriptResources[0] : ChrAiDetail::ScriptData(script1);
+    OrvaneData* second = scriptResources[1] != nullptr ? scriptResources[1] : ChrAiDetail::ScriptData(script2);
+    const bool bound2 = scriptHosts[1]->Bind(second, this, searchCtrl);
+    const bool bound1 = scriptHosts[0]->Bind(first, this, searchCtrl);
+    if (!MakeExtraMachines()) return false;
+    bool extras = true;
+    for (zk_int32 i = 0; i < extraCount; ++i)
+        extras = extraMachines[i]->Bind(first, this, searchCtrl) && extras;
+    return bound1 && bound2 && extras;
+}
+
+void ChrAi::DestroyScriptHosts() {
+    for (ChrOrvaneCtrl*& machine : extraMachines) ChrAiDetail::DestroyMachine(machine, scriptHostHeap);
+    extraCount = 0;
+    ChrAiDetail::DestroyMachine(scriptHosts[1], scriptHostHeap);
+    ChrAiDetail::DestroyMachine(scriptHosts[0], scriptHostHeap);
+    scriptHostHeap = nullptr;
+}
+
+ZKKR::ZKAllocator* ChrAi::GetHeap() const { return heap ? heap : GetAiHeapAllocator(); }
+
+// ---- Think
+
+void ChrAi::Think(const GameFrameRecord& frame) {
+    ChrAiBase::Think(frame);
+    if (!IsReady() || !IsActive()) return;
+    if (startDelay > 0) {
+        --startDelay;
+        return;
+    }
+    ClearRequests();
+    if (!IsDeactivated() && !ChrAiDetail::IsAlive(character)) Deactivate();
+    if (!generatorLink->IsEnabled() || IsDeactivated()) {
+        if (searchCtrl != nullptr) searchCtrl->Stop();
+        ChrAiStandInCalls::Part(this, ChrAiPartCall::kAttentionLeave);
+        if (IsDeactivated()) return;
+    }
+    generatorLink->Update();
+    if (!generatorLink->IsInitialised() || !generatorLink->IsEnabled()) return;
+
+    ChrAiStandInCalls::Part(this, ChrAiPartCall::kGroupStep);
+    mapObjectCtrl.Update(frame.frameTime);
+    control.flagWord = mapObjectCtrl.IsMirrored() ? (control.flagWord | ChrAiDetail::kControlMapObject)
+                                                  : (control.flagWord & ~ChrAiDetail::kControlMapObject);
+    if (searchCtrl != nullptr) searchCtrl->Update(frame.frameTime);
+    attackRecord.Update(frame.frameTime);
+    ChrAiStandInCalls::Part(this, ChrAiPartCall::kAttentionStep);
+    for (zk_int32 i = 0; i < extraCount; ++i)
+        if (extraMachines[i] != nullptr) extraMachines[i]->AddTime(frame.frameTime);
+    for (ChrOrvaneCtrl* host : scriptHosts)
+        if (host != nullptr) host->AddTime(frame.frameTime);
+    ChrAiStandInCalls::Part(this, ChrAiPartCall::kSenseStep);
+    ChrAiStandInCalls::Part(this, ChrAiPartCall::kNavigationStep);
+
+    if (requestedAttribute != previousAttribute) {
+        attributeHold -= frame.frameTime;
+        if (attributeHold < 0.0f) previousAttribute = requestedAttribute;
+    }
+    attributeChangePending = requestedAttribute != previousAttribute;
+}
+
+void ChrAi::ClearRequests() {
+    using namespace ChrAiDetail;
+    moveTarget = Vector4{0.0f, 0.0f, 0.0f, 0.0f};
+    faceTarget = Vector4{0.0f, 0.0f, 0.0f, 0.0f};
+    thirdDirection = Vector4{0.0f, 0.0f, 0.0f, 0.0f};
+    moveAmount = 0.0f;
+    positionRequestPoint = Vector4{0.0f, 0.0f, 0.0f, 0.0f};
+    positionRequestDirection = Vector4{0.0f, 0.0f, 0.0f, 0.0f};
+    zk_uint32 kept = requestFlags & ~kFirstWordFrameBits;
+    // Bit 13 is the one-frame "flag 0 on"; without it the flag-0 requests 11, 12 and 14 end.
+    if ((kept & Bit(13)) != 0)
+        kept &= ~Bit(13);
+    else
+        kept &= ~(Bit(11) | Bit(12) | Bit(14));
+    requestFlags = kept;
+    requestFlags2 &= ~kSecondWordFrameBits;
+    for (zk_uint8& request : characterFlagRequests) request = 0;
+    requestedActionId = -1;
+    forcedMachine2State = -1;
+    battleMachineRequest = -1;
+    aimValue = 0.0f;
+}
+
+// ---- Output
+
+void ChrAi::Output(zk_float32 dt) {
+    if (!IsReady() || startDelay != 0) return;
+    ClearCommand();
+    AiManager* ais = ChrAiDetail::Ais();
+    if ((ais != nullptr && ais->IsSuspended()) || !IsActive()) return;
+    if (!generatorLink->IsInitialised() || !generatorLink->IsEnabled()) return;
+    UpdateRepeatTimers(dt);
+    WriteOrders();
+    Finish();
+}
+
+void ChrAi::WriteOrders() {
+    ApplyControl();
+    ApplyLockAndMove();
+    FillCommand();
+}
+
+void ChrAi::ClearCommand() {
+    orders.Clear();
+    if (ChrAiDetail::HasNaN(moveTarget)) moveTarget = Vector4{0.0f, 0.0f, 0.0f, 0.0f};
+    if (ChrAiDetail::HasNaN(faceTarget)) faceTarget = Vector4{0.0f, 0.0f, 0.0f, 1.0f};
+}
+
+void ChrAi::UpdateRepeatTimers(zk_float32 dt) {
+    cooldown -= dt;
+    repeatIdleTime += dt;
+    zk_uint8 count = static_cast<zk_uint8>(repeatFlags & kRepeatCountMask);
+    if (requestedActionId >= kFirstRepeatAction && requestedActionId <= kLastRepeatAction) {
+        repeatIdleTime = 0.0f;
+        if (count < kRepeatCountMax) ++count;
+    }
+    if (count != 0 && repeatIdleTime > kRepeatIdleSeconds) count = 0;
+    if (count == kRepeatCountMax) {
+        repeatHoldTime += dt;
+        if (repeatHoldTime > kRepeatHoldSeconds) {
+            count = 0;
+            repeatHoldTime = 0.0f;
+            cooldown = kRepeatCooldownSeconds;
+        }
+    }
+    repeatFlags = static_cast<zk_uint8>((repeatFlags & ~kRepeatCountMask) | count);
+}
+
+void ChrAi::ApplyControl() {
+    using namespace ChrAiDetail;
+    ControlRecord& c = control;
+    const zk_uint32 first = requestFlags;
+    const zk_uint32 second = requestFlags2;
+    constexpr zk_uint32 kFlag0 = 0x1, kFlag1 = 0x2, kFlag2 = 0x4, kFlags3To5 = 0x38;
+    if ((first & Bit(13)) != 0) {
+        c.flagWord |= kFlag0;
+        // So that flag 0 clears in the first frame without bit 13.
+        requestFlags |= Bit(14);
+    } else {
+        if ((first & Bit(14)) != 0) c.flagWord &= ~kFlag0;
+        if ((first & Bit(11)) != 0) c.flagWord &= ~kFlag0;
+        if ((first & Bit(12)) != 0) c.flagWord |= kFlag0;
+    }
+    if ((first & kFirstAttribute) != 0) {
+        c.teamType = requestedAttribute;
+        c.changeMask |= Bit(0);
+    }
+    if ((first & kFirstLatchA) != 0 && (stateFlags & kStateLatchFlag1) == 0) {
+        c.flagWord |= kFlag1;
+        stateFlags |= kStateLatchFlag1;
+    }
+    if ((first & kFirstLatchB) != 0 && (stateFlags & kStateLatchFlag2) == 0) {
+        c.flagWord |= kFlag2;
+        stateFlags |= kStateLatchFlag2;
+    }
+    if ((first & kFirstRelease) != 0) {
+        if ((stateFlags & kStateLatchFlag1) != 0) c.flagWord &= ~kFlag1;
+        if ((stateFlags & kStateLatchFlag2) != 0) c.flagWord &= ~kFlag2;
+        stateFlags &= static_cast<zk_uint8>(~(kStateLatchFlag1 | kStateLatchFlag2));
+    }
+    const zk_uint32 mode = second & kSecondWordSettingMask;
+    if (mode != 0) {
+        c.modeByte = static_cast<zk_int32>(mode) - 1;
+        c.changeMask |= Bit(1);
+    }
+    if ((second & kSecondSetFlags) != 0) c.flagWord |= kFlags3To5;
+    if ((second & kSecondClearFlags) != 0) c.flagWord &= ~kFlags3To5;
+    if ((second & (kSecondSetFlags | kSecondClearFlags)) != 0) c.changeMask |= Bit(3);
+    for (zk_int32 i = 0; i < kCharacterFlagRequests; ++i) {
+        const zk_uint8 request = characterFlagRequests[i];
+        if (request == 0) continue;
+        c.bitByte = request == 1 ? static_cast<zk_uint8>(c.bitByte | Bit(i))
+                                 : static_cast<zk_uint8>(c.bitByte & ~Bit(i));
+        c.changeMask |= Bit(2);
+    }
+    if ((first & kFirstStyle0) != 0) c.poseByte = 0;
+    if ((first & kFirstStyle1) != 0) c.poseByte = 1;
+    if ((first & kFirstStyle2) != 0) c.poseByte = 2;
+}
+
+void ChrAi::ApplyLockAndMove() {
+    using namespace ChrAiDetail;
+    const zk_uint32 first = requestFlags;
+    ChrTargetRecord* lock = character != nullptr ? character->GetTargetRecord() : nullptr;
+    if (lock != nullptr) {
+        if ((first & Bit(9)) != 0) {
+            const TargetCtrl* target = GetSearchTarget();
+            const bool usable = target != nullptr && target->GetCategory() != TargetCtrl::kMapLocation &&
+                                target->GetCategory() != TargetCtrl::kGenerator;
+            lock->lockOnTarget = usable ? ChrHandle().FromEntityHandle(GameEntityHandle::FromEntity(target->GetEntity()))
+                                        : ChrHandle();
+            lock->targetWord = 0;
+            lock->requestFlags |= kLockTargetBit;
+            lockOn = 1;
+        } else if ((first & Bit(10)) != 0 || IsDeactivated()) {
+            lock->lockOnTarget = ChrHandle();
+            lock->targetWord = 0;
+            lock->requestFlags |= kLockTargetBit;
+            lockOn = 0;
+        }
+        if ((first & kFirstTowardTarget) != 0) lock->requestFlags |= kLockTowardTarget;
+        if ((requestFlags2 & kSecondPosition) != 0) {
+            lock->requestedPosition = positionRequestPoint;
+            lock->vectorA = positionRequestDirection;
+            lock->requestFlags |= kLockPoints;
+        }
+    } else if ((first & Bit(9)) != 0) {
+        lockOn = 1;
+    } else if ((first & Bit(10)) != 0 || IsDeactivated()) {
+        lockOn = 0;
+    }
+    if (!ChrType::IsPlayerClass(ChrType::FromCharacter(character))) {
+        move.moveVector = moveTarget;
+        move.pointB = faceTarget;
+        move.pointC = thirdDirection;
+        move.moveAmount = moveAmount;
+    }
+}
+
+void ChrAi::FillCommand() {
+    using namespace ChrAiDetail;
+    const zk_uint32 first = requestFlags;
+    const zk_uint32 second = requestFlags2;
+    ChrAiOrderRecord& record = orders;
+    const auto mapObjectUse = [this, &record]() {
+        record.words[ChrAiOrderRecord::kWordMapObject] = mapObjectCtrl.GetObjectEntity();
+        record.fourthWord = mapObjectCtrl.GetUseWord();
+        record.SetBit(mapObjectCtrl.GetRequestBit());
+    };
+    if (mapObjectCtrl.IsUseRequested()) mapObjectUse();
+    if ((first & kFirstFaster) != 0) record.SetBit(2);
+    if ((first & kFirstAction) != 0) {
+        if (requestedActionId == kActionAssistAction) {
+            requestedActionId = attackRecord.PendingChoice();
+            if (requestedActionId >= 0) attackRecord.Start();
+        }
+        const zk_int32 action = requestedActionId;
+        if (action >= kFirstSubAction && action <= kLastSubAction) {
+            record.words[ChrAiOrderRecord::kWordSubAction] = action - kFirstSubAction;
+            record.SetBit(4);
+        } else if (action >= 0) {
+            // Without an assist choice (-1) there is no action to send.
+            record.words[ChrAiOrderRecord::kWordAction] = action;
+            record.SetBit(3);
+        }
+    }
+    if ((first & kFirstPath) != 0) record.SetBit((first & kFirstPathVariant) != 0 ? 14 : 13);
+    if ((first & kFirstHandBoth) != 0) record.SetBit(9);
+    if ((first & kFirstHandKind) != 0) record.SetBit(10);
+    if ((first & kFirstHandSide) != 0) record.SetBit(11);
+    if ((first & kFirstHandNeither) != 0) record.SetBit(12);
+    if ((second & kSecondInput16) != 0) record.SetBit(16);
+    if ((second & kSecondInput5) != 0) record.SetBit(5);
+    if ((first & kFirstInput1) != 0) record.SetBit(1);
+    if ((first & kFirstInput8) != 0) record.SetBit(8);
+    if ((first & kFirstInput6) != 0) record.SetBit(6);
+    if ((first & kFirstInput7) != 0) record.SetBit(7);
+    if (mapObjectCtrl.FirstKindTest()) record.SetBit(21);
+    if (mapObjectCtrl.SecondKindTest()) record.SetBit(22);
+    if ((first & kFirstInput23) != 0) record.SetBit(23);
+    if (mapObjectCtrl.IsUseRequested()) record.SetBit(18);
+    record.vectors[ChrAiOrderRecord::kVectorMove] = moveTarget;
+    record.vectors[ChrAiOrderRecord::kVectorKind1] = faceTarget;
+    record.vectors[ChrAiOrderRecord::kVectorKind5] = thirdDirection;
+    if ((first & kFirstTurn) != 0) {
+        record.SetBit(15);
+        record.extraFlag = (first & kFirstTurnTracking) != 0 ? 1 : 0;
+        record.extraValue = aimValue;
+        // Pending until the character's state shows the turn under way; the turning commands
+        // give it up.
+        turnPending = true;
+    }
+    if ((first & kFirstInput17) != 0) record.SetBit(17);
+}
+
+void ChrAi::Finish() {
+    if (forcedMachine2State != -1 && scriptHosts[1] != nullptr) scriptHosts[1]->Start(forcedMachine2State);
+    if ((requestFlags & ChrAiRequestFlags::kFirstAction) != 0) acceptedRequest = requestedActionId <= 9 ? 1 : 0;
+    if ((requestFlags & ChrAiRequestFlags::kFirstTurn) != 0) stateFlags |= kStateActionLock;
+}
+
+// ---- Hits
+
+void ChrAi::OnDamaged(const ChrAiHit& hit) {
+    using namespace ChrAiDetail;
+    if (!IsReady() || !IsActive()) return;
+    ChrAiDamageRecord& record = *damageRecord;
+    // The source kind by the bullet's type, and the attacker: the source character, else the
+    // bullet's owner character.
+    zk_int32 kind = kSourceKindNone;
+    BulletObject* bullet = BulletObject::CastFrom(hit.source);
+    CharacterCtrl* attacker = CharacterCtrl::CastFrom(hit.source);
+    GameEntity* bulletOwner = bullet != nullptr ? bullet->GetOwner().GetEntity() : nullptr;
+    if (bullet != nullptr) {
+        attacker = CharacterCtrl::CastFrom(bulletOwner);
+        if (attacker != nullptr) kind = ChrAiStandInCalls::BulletSourceKind(bullet, kSourceKindOther);
+    }
+    const zk_int32 relation = attacker != nullptr ? ChrTeamRelation(character, attacker) : -1;
+    const bool class2 = attacker != nullptr && ChrType::IsPlayerClass(ChrType::FromCharacter(attacker));
+    if (hit.damageType != 0) {
+        if (attacker != nullptr) {
+            const zk_int32 c = hit.damageType == 4 ? 1 : hit.amount;
+            if (relation == 1) record.relationTotals[0] += c;
+            if (relation == 0) record.relationTotals[1] += c;
+            if (class2) {
+                record.relationTotals[2] += c;
+                record.lastDamageBits |= ChrAiDamageRecord::kBitLastAttackerKind2;
+            } else {
+                record.lastDamageBits &= ~ChrAiDamageRecord::kBitLastAttackerKind2;
+            }
+        } else if (bullet != nullptr && ChrAiStandInCalls::IsMapEntity(bulletOwner)) {
+            record.withoutAttacker += hit.amount;
+        }
+        if (attacker != nullptr && hit.source == attacker && hit.damageId == ChrAiStandInCalls::CurrentAttackId(attacker) &&
+            hit.damageParamRow != nullptr && hit.damageParamRowSize > 27) {
+            for (zk_size_t i = 25; i <= 27; ++i)
+                if (hit.damageParamRow[i] == 3) {
+                    record.special += hit.amount;
+                    break;
+                }
+        }
+        if (hit.category >= 0 && hit.category < 4) record.typeTotals[hit.category] += hit.amount;
+        if ((record.lastDamageBits & ChrAiDamageRecord::kBitLastAttackerKind2) != 0) {
+            if (searchCtrl != nullptr) searchCtrl->SetLastAttacker(attacker);
+            ChrAiStandInCalls::Part(this, ChrAiPartCall::kGroupTarget);
+        }
+        if (kind != kSourceKindNone && kind >= 0 && kind < 5) ++record.hitCounters[kind];
+    }
+    const bool interrupts = hit.damageType == 0 || (relation == 1 && hitReactions[0]) ||
+                            (relation == 0 && hitReactions[1]) || (class2 && hitReactions[2]);
+    if (interrupts && hit.reaction != kQuietReactionA && hit.reaction != kQuietReactionB) {
+        RestartMachine2();
+        record.lastDamageBits |= ChrAiDamageRecord::kBitRestartedByHit;
+        stateFlags &= static_cast<zk_uint8>(~0x1F);
+        mapObjectCtrl.AbortUse();
+    }
+    if (hit.damageType == 2 || hit.damageType == 3) record.lastDamageBits |= ChrAiDamageRecord::kBitLastHitHeavy;
+    if (hit.damageType == 1 || hit.damageType == 4) record.lastDamageBits &= ~ChrAiDamageRecord::kBitLastHitHeavy;
+    if (hit.damageType == 4) record.lastDamageBits |= ChrAiDamageRecord::kBitLastHitKind4;
+    ChrAiStandInCalls::Part(this, ChrAiPartCall::kAttentionAttacker);
+    if (!ChrAiDetail::IsAlive(character)) Deactivate();
+}
+
+void ChrAi::OnHitLanded(CharacterCtrl* victim, const ChrAiHit& hit) {
+    (void)victim;
+    (void)hit;
+    repeatFlags = static_cast<zk_uint8>(repeatFlags & ~kRepeatCountMask);
+    repeatHoldTime = 0.0f;
+    cooldown = 0.0f;
+    repeatIdleTime = 0.0f;
+}
+
+void ChrAi::OnBulletCreated(TargetBulletCtrl* bullet) {
+    if (!IsReady() || !IsActive() || logicRow == nullptr || bullet == nullptr || searchCtrl == nullptr) return;
+    const bool withOwner = ChrAiStandInCalls::BulletConstructionWord(bullet) != 0;
+    if ((withOwner && logicRow[ChrAiDetail::kRowBulletWithOwner] == 1) ||
+        (!withOwner && logicRow[ChrAiDetail::kRowBulletWithoutOwner] == 1))
+        searchCtrl->OnBulletTarget(bullet);
+}
+
+void ChrAi::OnBulletRemoved(TargetBulletCtrl* bullet) {
+    if (!IsReady() || !IsActive() || bullet == nullptr || searchCtrl == nullptr) return;
+    searchCtrl->OnNotify(bullet);
+}
+
+void ChrAi::Reset() {
+    if (scriptId1 < 0 && scriptId2 < 0) return;
+    ChrAiDetail::RestartCurrent(scriptHosts[0]);
+    ChrAiDetail::RestartCurrent(scriptHosts[1]);
+    for (zk_int32 i = 0; i < extraCount; ++i)
+        if (extraMachines[i] != nullptr) extraMachines[i]->Start(11 + i);
+    if (searchCtrl != nullptr) searchCtrl->Resume();
+    ChrAiStandInCalls::Part(this, ChrAiPartCall::kAttentionReset);
+    stateFlags = static_cast<zk_uint8>(stateFlags & 0xE0);
+    stateFlags = static_cast<zk_uint8>((stateFlags & ~(kStateLatchFlag1 | kStateLatchFlag2)) |
+                                       ((control.flagWord & 0x2) != 0 ? kStateLatchFlag1 : 0) |
+                                       ((control.flagWord & 0x4) != 0 ? kStateLatchFlag2 : 0));
+    resetMark = 1;
+    const zk_int32 team = ChrAiDetail::CharacterTeamType(character);
+    previousAttribute = requestedAttribute = team;
+    attributeChangePending = false;
+    repeatFlags = static_cast<zk_uint8>(repeatFlags & ~kRepeatCountMask);
+    ChrAiDamageRecord& record = *damageRecord;
+    record.lastDamageBits &= ~0xFu;
+    repeatHoldTime = cooldown = repeatIdleTime = attributeHold = 0.0f;
+    for (zk_int32& total : record.relationTotals) total = 0;
+    record.withoutAttacker = 0;
+    record.special = 0;
+    for (zk_int32& total : record.typeTotals) total = 0;
+    for (zk_int32& counter : record.hitCounters) counter = 0;
+    for (bool& react : hitReactions) react = true;
+    ClearRequests();
+}
+
+void ChrAi::Resume() {
+    if (searchCtrl != nullptr) searchCtrl->Resume();
+}
+
+// ---- Setters and answers
+
+void ChrAi::RequestAction(zk_int32 actionId) {
+    requestFlags |= ChrAiRequestFlags::kFirstAction;
+    requestedActionId = actionId;
+}
+
+void ChrAi::SetLockRequest(bool on) {
+    using ChrAiDetail::Bit;
+    requestFlags = on ? ((requestFlags | Bit(9)) & ~Bit(10)) : ((requestFlags | Bit(10)) & ~Bit(9));
+}
+
+void ChrAi::SetControlFlag0Request(bool on) {
+    using ChrAiDetail::Bit;
+    requestFlags = on ? ((requestFlags | Bit(11)) & ~Bit(12)) : ((requestFlags | Bit(12) | Bit(13)) & ~Bit(11));
+}
+
+void ChrAi::RequestTeamType(zk_int32 type) {
+    requestFlags |= ChrAiRequestFlags::kFirstAttribute;
+    const zk_int32 current = ChrAiDetail::CharacterTeamType(character);
+    if (type == current) return;
+    previousAttribute = current;
+    requestedAttribute = type;
+    attributeHold = kTeamChangeSeconds;
+    attributeChangePending = true;
+}
+
+void ChrAi::SetReactFlags(bool value, zk_int32 mode) {
+    const bool hostile = mode == 0 || mode == 3 || mode == 4 || mode > 5 || mode < 0;
+    const bool neutral = mode == 1 || mode == 3 || mode == 5 || mode > 5 || mode < 0;
+    const bool class2 = mode == 2 || mode == 4 || mode == 5 || mode > 5 || mode < 0;
+    if (hostile) hitReactions[0] = value;
+    if (neutral) hitReactions[1] = value;
+    if (class2) hitReactions[2] = value;
+}
+
+bool ChrAi::IsLockedOn() const {
+    if ((requestFlags & ChrAiDetail::Bit(9)) != 0) return true;
+    if ((requestFlags & ChrAiDetail::Bit(10)) != 0) return false;
+    return lockOn != 0;
+}
+
+bool ChrAi::IsBusy() const {
+    return (requestFlags & ChrAiRequestFlags::kFirstAction) != 0 || ChrAiStandInCalls::IsCharacterInAction(character);
+}
+
+bool ChrAi::IsActionLocked() const {
+    return (requestFlags & ChrAiRequestFlags::kFirstTurn) != 0 || (stateFlags & kStateActionLock) != 0;
+}
+
+zk_int32 ChrAi::GetTeamType() const {
+    return requestedAttribute != previousAttribute ? previousAttribute : ChrAiDetail::CharacterTeamType(character);
+}
+
+zk_int32 ChrAi::GetCategoryHitTotal(zk_int32 index) const {
+    return index >= 1 && index <= 3 ? damageRecord->typeTotals[index - 1] : 0;
+}
+
+zk_uint8 ChrAi::GetStateTableByte(zk_int32 index) const {
+    return ChrAiStandInCalls::StateTableByte(character, index);
+}
