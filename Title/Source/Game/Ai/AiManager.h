@@ -19,9 +19,11 @@ class AiCoordination;
 class AiGroup;
 class AppResourceManagerBase;
 class ChrAi;
+class ChrAiBase;
 class GameEntity;
 class OrvaneResourceObject;
 class TargetBulletCtrl;
+class XorShiftRandom;
 struct AiCoordinationMember;
 struct AiGroupMember;
 struct GameFrameRecord;
@@ -53,14 +55,19 @@ public:
     static constexpr zk_int32 kGroupCount = 64;
     static constexpr zk_int32 kSharedCacheCount = 52;
     // Bytes every "LogicComParam" row must own: the AIs read up to byte 103.
-    static constexpr zk_size_t kComParamRowSize = 104;
+    static constexpr zk_size_t kLogicComParamRowSize = 104;
     static constexpr zk_size_t kSharedParamRowSize = sizeof(zk_float32);
     // The row ids of the shared-value cache, in cache order.
     static const zk_int32 kSharedCacheIds[kSharedCacheCount];
 
+    // The heap the parameter tables load on.
+    static constexpr zk_int32 kParamHeapId = 28;
+
     // resources: where LoadParams and AddScriptRef request their files (null: none are requested,
-    // so every table is absent and every script stays unloaded).
-    explicit AiManager(ZKKR::ZKAllocator* allocator, AppResourceManagerBase* resources = nullptr);
+    // so every table is absent and every script stays unloaded). random: the world's generator
+    // the coordination limits draw from (null: every draw is 0).
+    explicit AiManager(ZKKR::ZKAllocator* allocator, AppResourceManagerBase* resources = nullptr,
+                       XorShiftRandom* random = nullptr);
     AiManager(const AiManager&) = delete;
     AiManager& operator=(const AiManager&) = delete;
     // Empties the script registry (releasing every script) and drops the parameter references.
@@ -85,10 +92,10 @@ public:
 
     // ---- The AI registry: AIs register after their initialisation and unregister before they go.
     // Pushes the AI at the front; true (false for null).
-    bool RegisterAi(ChrAi* ai);
+    bool RegisterAi(ChrAiBase* ai);
     // False for null, an empty list or an AI not in the list.
-    bool UnregisterAi(ChrAi* ai);
-    ChrAi* GetFirstAi() const { return m_aiList; }
+    bool UnregisterAi(ChrAiBase* ai);
+    ChrAiBase* GetFirstAi() const { return m_aiList; }
     zk_int32 GetAiCount() const;
 
     // ---- Notices from the world.
@@ -96,7 +103,7 @@ public:
     void OnBulletCreated(TargetBulletCtrl* bullet);
     void OnBulletRemoved(TargetBulletCtrl* bullet);
     // The struck character's AI gets OnDamaged; then the attacking character's AI (the source, or
-    // a bullet source's owner) gets OnHitLanded.
+    // a bullet source's owner) gets OnHitLanded. Both hear the hit's source, victim and damage id.
     void OnHit(const AiDamageNotice& hit);
 
     // ---- Suspension: thinking stops while the count is above 0.
@@ -112,9 +119,9 @@ public:
     // False when the id is absent; the count may fall to 0 or below (purged at the next Update).
     bool ReleaseScriptRef(zk_int32 id);
     bool IsScriptReferenced(zk_int32 id) const;
-    // The script of the id with a new counted use in holder (its load requested), or null (holder
-    // emptied) when the id is absent.
-    OrvaneResourceObject* GetScript(zk_int32 id, ResourceObjectRef& holder) const;
+    // The script of the id with a new reference the caller releases (its load requested), or null
+    // when the id is absent.
+    OrvaneResourceObject* GetScript(zk_int32 id) const;
     zk_int32 GetScriptCount() const { return static_cast<zk_int32>(m_scripts.size()); }
 
     // ---- Parameters.
@@ -145,6 +152,9 @@ public:
     bool RemoveCoordinationMember(AiCoordinationMember* member);
     AiCoordination& GetCoordination() const { return *m_coordination; }
 
+    // Where LoadParams and AddScriptRef request their files from now on (null: nowhere).
+    void SetResourceManager(AppResourceManagerBase* resources) { m_resources = resources; }
+    AppResourceManagerBase* GetResourceManager() const { return m_resources; }
     // The number of Update calls.
     zk_int64 GetUpdateCount() const { return m_updateCount; }
     ZKKR::ZKAllocator* GetAllocator() const { return m_allocator; }
@@ -158,7 +168,7 @@ private:
 
     ZKKR::ZKAllocator* m_allocator;
     AppResourceManagerBase* m_resources;
-    ChrAi* m_aiList = nullptr;
+    ChrAiBase* m_aiList = nullptr;
     zk_int32 m_suspendCount = 0;
     AiGroup* m_groupList = nullptr;
     // kGroupCount records, made with the manager.
