@@ -54,8 +54,8 @@ class alignas(16) AiManager {
 public:
     static constexpr zk_int32 kGroupCount = 64;
     static constexpr zk_int32 kSharedCacheCount = 52;
-    // Bytes every "LogicComParam" row must own: the AIs read up to byte 103.
-    static constexpr zk_size_t kLogicComParamRowSize = 104;
+    // Bytes every "LogicComParam" row must own: the AIs read up to byte 104.
+    static constexpr zk_size_t kLogicComParamRowSize = 105;
     static constexpr zk_size_t kSharedParamRowSize = sizeof(zk_float32);
     // The row ids of the shared-value cache, in cache order.
     static const zk_int32 kSharedCacheIds[kSharedCacheCount];
