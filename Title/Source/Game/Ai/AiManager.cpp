@@ -261,7 +261,9 @@ zk_float32 AiManager::GetCachedSharedValue(zk_int32 index) const {
     return index >= 0 && index < kSharedCacheCount ? m_coordination->GetSharedCache()[index] : 0.0f;
 }
 
-AiGroup& AiManager::GetGroupRecord(zk_int32 index) const { return m_groupPool[index]; }
+AiGroup* AiManager::GetGroupRecord(zk_int32 index) const {
+    return index >= 0 && index < kGroupCount ? &m_groupPool[index] : nullptr;
+}
 
 bool AiManager::JoinGroup(AiGroupMember* member) {
     if (member == nullptr) return false;

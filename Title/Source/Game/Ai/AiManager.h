@@ -139,7 +139,8 @@ public:
     bool JoinGroup(AiGroupMember* member);
     bool LeaveGroup(AiGroupMember* member);
     AiGroup* GetFirstGroup() const { return m_groupList; }
-    AiGroup& GetGroupRecord(zk_int32 index) const;
+    // Pool record 0..63; null outside.
+    AiGroup* GetGroupRecord(zk_int32 index) const;
 
     // ---- Sounds (the board) and coordination.
     void AddSound(GameEntity* character, const Vector4& point, zk_int32 level, zk_float32 rangeFactor);

@@ -183,6 +183,13 @@ TEST_F(AiManagerTest, AHitReachesTheVictimsAiAndTheAttackersAndBulletsEveryAi) {
     ASSERT_EQ(attackerAi.landed.size(), 1u);
     EXPECT_EQ(attackerAi.landed[0].victim, &victim);
     EXPECT_TRUE(attackerAi.damaged.empty());
+    // Only the first AI of the victim on the list takes it.
+    {
+        RecordingAi second(ais.get(), &victim);
+        ais->OnHit(hit);
+        EXPECT_EQ(second.damaged.size(), 1u);
+        EXPECT_EQ(victimAi.damaged.size(), 1u);
+    }
 
     // No damage record, or a victim that is not a character: nobody hears it.
     hit.result = nullptr;
@@ -191,7 +198,7 @@ TEST_F(AiManagerTest, AHitReachesTheVictimsAiAndTheAttackersAndBulletsEveryAi) {
     hit.target = nullptr;
     ais->OnHit(hit);
     EXPECT_EQ(victimAi.damaged.size(), 1u);
-    EXPECT_EQ(attackerAi.landed.size(), 1u);
+    EXPECT_EQ(attackerAi.landed.size(), 2u);
 
     TargetBulletCtrl bullet(1);
     ais->OnBulletCreated(&bullet);
@@ -247,7 +254,9 @@ TEST_F(AiManagerTest, GroupsJoinByIdRenumberOnLeaveAndAFullPoolRefusesTheSixtyFi
     ais->ResetWorld();
     EXPECT_EQ(ais->GetFirstGroup(), nullptr);
     EXPECT_EQ(a.group, nullptr);
-    EXPECT_EQ(ais->GetGroupRecord(0).id, -1);
+    ASSERT_NE(ais->GetGroupRecord(0), nullptr);
+    EXPECT_EQ(ais->GetGroupRecord(0)->id, -1);
+    EXPECT_EQ(ais->GetGroupRecord(AiManager::kGroupCount), nullptr);
 }
 
 TEST_F(AiManagerTest, SharedValuesKeepTheirBoundsAndAGroupTargetLivesTenSeconds) {
