@@ -16,6 +16,7 @@
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
 #include "Title/Source/Game/World/Bullet/BulletObject.h"
 #include "Title/Source/Game/World/GameDataPath.h"
+#include "Title/Source/Game/World/GameManager.h"
 #include "Title/Source/Game/World/Hit/AttackHitManager.h"
 
 const zk_int32 AiManager::kSharedCacheIds[AiManager::kSharedCacheCount] = {
@@ -42,6 +43,14 @@ CharacterCtrl* AttackingCharacter(GameEntity* source) {
     if (const BulletObject* bullet = BulletObject::CastFrom(source))
         return CharacterCtrl::CastFrom(bullet->GetOwner().GetEntity());
     return nullptr;
+}
+// The damage row of the hit's damage id in the world's damage tables (checked to hold a whole
+// row), or null.
+const zk_uint8* DamageRowOf(zk_int32 damageId) {
+    GameManager* game = GetGameManager();
+    const AttackHitManager* hits = game != nullptr ? game->GetAttackHitManager() : nullptr;
+    if (hits == nullptr || damageId < 0) return nullptr;
+    return static_cast<const zk_uint8*>(hits->GetDamageParams().FindDamageParam(static_cast<zk_uint32>(damageId)));
 }
 }  // namespace AiManagerDetail
 
@@ -181,7 +190,11 @@ void AiManager::OnHit(const AiDamageNotice& hit) {
     ChrAiHit heard;
     heard.source = hit.attacker;
     heard.victim = hit.target;
-    if (hit.info != nullptr) heard.damageId = hit.info->record.desc.damageParamId;
+    if (hit.info != nullptr) {
+        heard.damageId = hit.info->record.desc.damageParamId;
+        heard.damageParamRow = DamageRowOf(heard.damageId);
+        if (heard.damageParamRow != nullptr) heard.damageParamRowSize = DamageParamContainer::kDamageRowSize;
+    }
     if (ChrAiBase* ai = FindAiOf(m_aiList, victim)) ai->OnDamaged(heard);
     CharacterCtrl* attacker = AttackingCharacter(hit.attacker);
     if (attacker == nullptr) return;

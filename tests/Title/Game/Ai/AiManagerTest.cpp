@@ -14,6 +14,7 @@
 #include "Fixtures/ChrAiTestCharacter.h"
 #include "Framework/Source/Resource/OrvaneResourceObject.h"
 #include "Title/App/GameTestSupport.h"
+#include "Title/Game/World/Hit/HitTestSupport.h"
 #include "Title/Source/Game/Ai/AiGroup.h"
 #include "Title/Source/Game/Ai/AiManager.h"
 #include "Title/Source/Game/World/Hit/AttackHitManager.h"
@@ -291,6 +292,31 @@ TEST_F(AiManagerTest, SharedValuesKeepTheirBoundsAndAGroupTargetLivesTenSeconds)
     group.SetTarget(&bare);
     EXPECT_EQ(group.target.GetTarget(), nullptr);
     EXPECT_TRUE(ais->LeaveGroup(&member));
+}
+
+// In a world with damage tables: the AI hears the hit's damage row.
+class AiHitWorldTest : public HitTestSupport::HitWorldTest {};
+
+TEST_F(AiHitWorldTest, AHitCarriesTheRowOfItsDamageId) {
+    Tables({DamageRow(5).U8(26, 3)});
+    ZKTest::ChrAiTestCharacter victim;
+    RecordingAi ai(game->GetAiManager(), &victim);
+    HitDamageResult result;
+    HitDamageInfo info;
+    info.record.desc.damageParamId = 5;
+    AiDamageNotice hit;
+    hit.target = &victim;
+    hit.result = &result;
+    hit.info = &info;
+    game->GetAiManager()->OnHit(hit);
+    info.record.desc.damageParamId = 6;
+    game->GetAiManager()->OnHit(hit);
+    ASSERT_EQ(ai.damaged.size(), 2u);
+    ASSERT_NE(ai.damaged[0].damageParamRow, nullptr);
+    EXPECT_EQ(ai.damaged[0].damageParamRowSize, DamageParamContainer::kDamageRowSize);
+    EXPECT_EQ(ai.damaged[0].damageParamRow[26], 3);
+    EXPECT_EQ(ai.damaged[1].damageParamRow, nullptr);
+    EXPECT_EQ(ai.damaged[1].damageParamRowSize, 0u);
 }
 
 }  // namespace AiManagerTest
