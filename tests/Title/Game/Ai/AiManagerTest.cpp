@@ -118,6 +118,18 @@ TEST_F(AiManagerTest, TheTablesAnswerRowsFloatsAndTheCacheAndMissingRowsTheirDef
     EXPECT_EQ(ais->GetSharedParamFloat(20002), 0.0f);
 }
 
+TEST_F(AiManagerTest, ALogicTableWhoseRowsAreTooShortForTheAiIsRefusedWhole) {
+    ZKTest::ParamTableDescription shortRows;
+    ZKTest::ParamTableRow row;
+    row.id = 31;
+    row.data.assign(AiManager::kLogicComParamRowSize - 1, 1);
+    shortRows.rows.push_back(row);
+    ASSERT_TRUE(tables.Deliver(ais.get(), ZKTest::WriteAiSharedParamTable({{1000, 2.0f}}),
+                               ZKTest::WriteParamTable(shortRows).bytes));
+    EXPECT_EQ(ais->GetComParamRow(31), nullptr);
+    EXPECT_FLOAT_EQ(ais->GetCachedSharedValue(0), 2.0f);
+}
+
 TEST_F(AiManagerTest, AisThinkFrontToBackInRegistrationOrderReversedAndLeaveTheListOnce) {
     std::vector<const RecordingAi*> thinks;
     RecordingAi first(ais.get(), nullptr);
