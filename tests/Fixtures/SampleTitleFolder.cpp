@@ -8,6 +8,7 @@
 #include <map>
 
 #include "Fixtures/Binder4Writer.h"
+#include "Fixtures/AiParamWriter.h"
 #include "Fixtures/ChrParamWriter.h"
 #include "Fixtures/DcxWriter.h"
 #include "Fixtures/DdsWriter.h"
@@ -42,6 +43,7 @@
 #include "Title/Source/App/RaveloMainApp.h"
 #include "Title/Source/Game/Regulation/WordCheckerHolder.h"
 #include "Title/Source/Game/Character/Core/CharacterManager.h"
+#include "Title/Source/Game/Ai/AiManager.h"
 #include "Title/Source/Game/Character/Core/ChrParamTables.h"
 #include "Title/Source/Game/Character/SpEffect/SpEffectScriptStore.h"
 #include "Title/Source/Game/World/Bullet/BulletManager.h"
@@ -380,6 +382,14 @@ std::vector<SampleParamTable> SampleParamTables() {
         add(Narrow(AppChrAppearanceParams::kPaths[i]), rowSize, PlainTable(rowSize));
     }
     add(Narrow(GameDataPath::ModelLinkLodTypeParam()), ModelLinkLodTable::kRowSize, LodTable());
+    // The AI manager's tables: the shared values its cache reads and one row of common AI logic.
+    for (zk_int32 index = 0; index < 2; ++index) {
+        ZKTX::ZKWString path;
+        GameDataPath::LogicParam(index, path);
+        const bool shared = index == 0;
+        add(Narrow(path), shared ? AiManager::kSharedParamRowSize : AiManager::kLogicComParamRowSize,
+            shared ? WriteAiSharedParamTable(SampleAiSharedRows()) : WriteAiComParamTable({AiComParamRowData{}}));
+    }
     return tables;
 }
 

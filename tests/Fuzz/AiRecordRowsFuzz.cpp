@@ -10,6 +10,7 @@
 #include <cstring>
 #include <vector>
 
+#include "Fixtures/AiParamWriter.h"
 #include "Fixtures/ChrParamWriter.h"
 #include "Framework/Source/Resource/ParamTable.h"
 #include "Fuzz/FuzzGameInPlay.h"
@@ -18,7 +19,7 @@
 #include "Title/Source/Game/Character/Ai/AiSoundEventBoard.h"
 #include "Title/Source/Game/Character/Ai/ChrAiAttackRecord.h"
 #include "Title/Source/Game/Character/Ai/ChrAiStandIns.h"
-#include "Title/Source/Game/Ai/AiManagerStandIn.h"
+#include "Title/Source/Game/Ai/AiManager.h"
 
 namespace AiRecordRowsFuzzDetail {
 
@@ -115,7 +116,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                     [](const ZKTest::ChrParamRow& a, const ZKTest::ChrParamRow& b) { return a.id == b.id; }),
         rows.end());
     const ZKTest::Bytes image = ZKTest::WriteChrParamTable(rows);
-    ais->sharedLogicParam = ParamTable(image.data(), image.size());
+    // Kept for the process, as the game is.
+    static ZKTest::AiTableLoader* tables = new ZKTest::AiTableLoader;
+    if (!tables->Deliver(ais, image, ZKTest::WriteAiComParamTable({}))) std::abort();
 
     ChrAiAttackRecord& record = ai.attackRecord;
     record.Setup();
@@ -124,7 +127,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (step == 4) record.Start();
         detail::AskRecord(record);
     }
-    ais->sharedLogicParam = ParamTable();
+    tables->Detach();
 
     // The noises.
     AiSoundEventBoard& board = ais->GetSoundBoard();

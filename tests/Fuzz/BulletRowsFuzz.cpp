@@ -8,7 +8,6 @@
 
 #include "Fixtures/BulletParamWriter.h"
 #include "Title/StandIns/SfxStandInControl.h"
-#include "Title/StandIns/AiManagerStandInControl.h"
 #include "Fuzz/FuzzGameInPlay.h"
 #include "Fixtures/DamageParamWriter.h"
 #include "Framework/Source/Resource/ParamFileResourceObject.h"
@@ -22,7 +21,7 @@
 #include "Title/Source/Game/World/Hit/AttackHitManager.h"
 #include "Title/Source/Game/World/Hit/DamageParamContainer.h"
 #include "Title/StandIns/HitStandInRecords.h"
-#include "Title/Source/Game/Ai/AiManagerStandIn.h"
+#include "Title/Source/Game/Ai/AiManager.h"
 
 namespace BulletRowsFuzzDetail {
 
@@ -137,7 +136,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     bullets->Clear();
     // The stand-ins' records would grow over the run.
     ResetHitStandInRecords();
-    ResetAiManagerStandInControl();
     if (RaveloSfxSystem* effects = world.game->GetSfxSystem()) {
         GetSfxStandInControl().createdSfx.clear();
         effects->GetCreatedEffects().clear();

@@ -11,7 +11,6 @@
 #include <vector>
 
 #include "ClassLibrary/Core/Kernel/ZKClock.h"
-#include "Title/StandIns/AiManagerStandInControl.h"
 #include "Title/Source/Game/Character/Core/CharacterResourceList.h"
 #include "Fixtures/DamageParamWriter.h"
 #include "Framework/Source/Resource/ParamFileResourceObject.h"
@@ -33,7 +32,7 @@
 #include "Title/Source/Game/World/GameEntity.h"
 #include "Title/Source/Game/World/GameEntityHandle.h"
 #include "Title/Source/Game/World/GameManager.h"
-#include "Title/Source/Game/Ai/AiManagerStandIn.h"
+#include "Title/Source/Game/Ai/AiManager.h"
 
 namespace ChrParamRowsFuzzDetail {
 
@@ -90,7 +89,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // The stand-ins' records of effects, sounds, delivered hits and damage notices would grow
     // from input to input.
     ResetChrActionRoutineLog();
-    ResetAiManagerStandInControl();
 
     const std::vector<zk_int32> ids = ChrParamFuzzRows::IdsToBuild(image);
     namespace detail = ChrParamRowsFuzzDetail;

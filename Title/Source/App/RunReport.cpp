@@ -103,6 +103,7 @@ const Sampler kSamplers[] = {
     &RunReportSamplers::SampleRun,
     &RunReportSamplers::SampleResources,
     &RunReportSamplers::SampleFrame,
+    &RunReportSamplers::SampleAi,
 };
 
 std::string& Path() {

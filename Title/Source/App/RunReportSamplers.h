@@ -15,5 +15,7 @@ void SampleResources(RunReport::Phase phase);
 // The draw pieces' per-frame calls, the fog's and the active camera's positions and the state
 // scripts' shutdown (RunReportFrame.cpp).
 void SampleFrame(RunReport::Phase phase);
+// The AI manager's steps and AIs and the target table's targets (RunReportAi.cpp).
+void SampleAi(RunReport::Phase phase);
 
 }  // namespace RunReportSamplers

@@ -3,7 +3,6 @@
 // ready, nothing busy or pending, the player alive (and absent until it spawns).
 #pragma once
 
-#include "Title/StandIns/AiManagerStandInControl.h"
 #include "Title/StandIns/CameraManagerStandInControl.h"
 #include "Title/StandIns/DemoStandInControl.h"
 #include "Title/StandIns/EventStandInControl.h"
@@ -20,7 +19,6 @@
 #include "Title/Source/Game/World/GameDataStandIns.h"
 
 inline void ResetStandInControls() {
-    ResetAiManagerStandInControl();
     ResetCameraManagerStandInControl();
     ResetDemoStandInControl();
     ResetEventStandInControl();

@@ -5,7 +5,7 @@
 
 #include "ClassLibrary/Core/Math/ZKQuaternion.h"
 #include "ClassLibrary/Core/Reflection/ZKStartupRegistration.h"
-#include "Title/Source/Game/Ai/AiManagerStandIn.h"
+#include "Title/Source/Game/Ai/AiManager.h"
 #include "Title/Source/Game/Character/Status/ChrAttributeRecord.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
 #include "Title/Source/Game/Character/Core/CharacterManager.h"
@@ -640,8 +640,8 @@ void EnemyGeneratorCtrl::RequestResources(zk_uint8 rank) {
         characters->RequestCharacterResources(ReadRow(chrRow, EnemyGeneratorChrRow::kChrParamId), rank);
     GameManager* game = Game();
     if (AiManager* ai = game != nullptr ? game->GetAiManager() : nullptr) {
-        ai->RequestAiResource(ReadRow(chrRow, EnemyGeneratorChrRow::kAiId1));
-        ai->RequestAiResource(ReadRow(chrRow, EnemyGeneratorChrRow::kAiId2));
+        ai->AddScriptRef(ReadRow(chrRow, EnemyGeneratorChrRow::kAiId1));
+        ai->AddScriptRef(ReadRow(chrRow, EnemyGeneratorChrRow::kAiId2));
     }
     flags |= kFlagResources;
 }
@@ -654,8 +654,8 @@ void EnemyGeneratorCtrl::ReleaseResources() {
             characters->ReleaseCharacterResources(ReadRow(chrRow, EnemyGeneratorChrRow::kChrParamId));
         GameManager* game = Game();
         if (AiManager* ai = game != nullptr ? game->GetAiManager() : nullptr) {
-            ai->ReleaseAiResource(ReadRow(chrRow, EnemyGeneratorChrRow::kAiId1));
-            ai->ReleaseAiResource(ReadRow(chrRow, EnemyGeneratorChrRow::kAiId2));
+            ai->ReleaseScriptRef(ReadRow(chrRow, EnemyGeneratorChrRow::kAiId1));
+            ai->ReleaseScriptRef(ReadRow(chrRow, EnemyGeneratorChrRow::kAiId2));
         }
     }
     flags = static_cast<zk_uint8>(flags & ~kFlagResources);

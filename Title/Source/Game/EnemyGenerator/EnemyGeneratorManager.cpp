@@ -5,7 +5,7 @@
 #include <new>
 
 #include "ClassLibrary/Core/Kernel/ZKTemporaryHeap.h"
-#include "Title/Source/Game/Ai/AiManagerStandIn.h"
+#include "Title/Source/Game/Ai/AiManager.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrlBase.h"
 #include "Title/Source/Game/Character/Core/CharacterManager.h"
 // The records first: the block's record table reads them inline.
@@ -512,7 +512,7 @@ bool EnemyGeneratorManager::IsGeneratorReady(const EnemyGeneratorCtrl* generator
     AiManager* ai = game != nullptr ? game->GetAiManager() : nullptr;
     const zk_int32 aiIds[2] = {ReadRow(chrRow, EnemyGeneratorChrRow::kAiId1), ReadRow(chrRow, EnemyGeneratorChrRow::kAiId2)};
     for (zk_int32 id : aiIds)
-        if (id > 0 && ai != nullptr && !ai->IsAiResourceReady(id)) return false;
+        if (id > 0 && ai != nullptr && !ai->IsScriptReferenced(id)) return false;
     return true;
 }
 

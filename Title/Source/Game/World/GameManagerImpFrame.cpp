@@ -39,7 +39,7 @@
 #include "Title/Source/Game/Character/LocalPlayerStandIn.h"
 #include "Title/Source/Game/Sound/SoundStandIn.h"
 #include "Title/Source/Game/World/GameManager.h"
-#include "Title/Source/Game/Ai/AiManagerStandIn.h"
+#include "Title/Source/Game/Ai/AiManager.h"
 #include "Title/Source/Game/Demo/DemoStandIn.h"
 #include "Title/Source/Game/FaceGen/FaceGenStandIn.h"
 #include "Title/Source/Game/FrontEnd/FrontEndStandIn.h"
@@ -229,7 +229,10 @@ void GameManagerImp::RunFullFrame(const GameFrameRecord& frame) {
     if (m_eventManager) m_eventManager->Update(frame);
     if (groups) groups->RunSerial(&frame, GameUpdateGroup::AfterEvents);
     if (m_stateActManager) m_stateActManager->CopyShownValue();
-    if (m_aiManager) m_aiManager->Update(frame);
+    if (m_aiManager) {
+        GameCallLog::Add("AiManager", "Update", frame.frameTime);
+        m_aiManager->Update(frame);
+    }
     if (m_nvNavigationSystem) m_nvNavigationSystem->Update(dt);
     if (m_raveloSfxSystem) m_raveloSfxSystem->Frame(dt, GetTaskWorkerPool());
     if (m_appDecalManager) {

@@ -41,7 +41,7 @@
 #include "Title/Source/Game/Sound/SoundStandIn.h"
 #include "Title/Source/Game/World/GameManager.h"
 #include "Title/Source/Game/World/GameObjectCreation.h"
-#include "Title/Source/Game/Ai/AiManagerStandIn.h"
+#include "Title/Source/Game/Ai/AiManager.h"
 #include "Title/Source/Game/Demo/DemoStandIn.h"
 #include "Title/Source/Game/FaceGen/FaceGenStandIn.h"
 #include "Title/Source/Game/FrontEnd/FrontEndStandIn.h"
@@ -338,7 +338,10 @@ void GameManagerImp::BeginPlayLoad(const GameFrameRecord&) {
         m_characterManager->UpdateQualityFlags();
     }
     if (m_eventManager) m_eventManager->BeginLoad();
-    if (m_aiManager) m_aiManager->BeginLoad();
+    if (m_aiManager) {
+        m_aiManager->LoadParams();
+        GameCallLog::Add("AiManager", "LoadParams");
+    }
     if (m_bulletManager) {
         // The bullet tables come from the game's resource manager, as the damage tables do.
         m_bulletManager->SetResourceManager(m_appResourceManager);
@@ -372,7 +375,10 @@ void GameManagerImp::EndPlay(const GameFrameRecord&) {
         m_bulletManager->End();
         GameCallLog::Add("BulletManager", "End");
     }
-    if (m_aiManager) m_aiManager->End();
+    if (m_aiManager) {
+        m_aiManager->ReleaseParams();
+        GameCallLog::Add("AiManager", "ReleaseParams");
+    }
     if (m_eventManager) m_eventManager->End();
     if (m_characterManager) {
         GameCallLog::Add("CharacterManager", "ReleaseResidentEquipmentCopies");
@@ -406,7 +412,10 @@ void GameManagerImp::PlayLoaded(const GameFrameRecord&) {
         GameCallLog::AddValue("EnemyGeneratorManager", "SetHoldFlags", EnemyGeneratorManager::kSpawningEnabled);
     }
     if (m_eventManager) m_eventManager->Loaded();
-    if (m_aiManager) m_aiManager->Loaded();
+    if (m_aiManager) {
+        m_aiManager->CacheSharedValues();
+        GameCallLog::Add("AiManager", "CacheSharedValues");
+    }
     if (m_netBasicManager) m_netBasicManager->Loaded();
     ChainTo(kGameStatePlaceStart);
 }
@@ -492,7 +501,10 @@ void GameManagerImp::UnloadArea(const GameFrameRecord&) {
     if (m_player != nullptr && m_characterManager) m_characterManager->DeleteCharacter(m_player);
     m_player = nullptr;
     if (m_chrWorldStandIn) m_chrWorldStandIn->ForgetPlayer();
-    if (m_aiManager) m_aiManager->Unload();
+    if (m_aiManager) {
+        m_aiManager->ResetWorld();
+        GameCallLog::Add("AiManager", "ResetWorld");
+    }
     if (m_cameraManager) m_cameraManager->Unload();
     if (m_targetManager) m_targetManager->Unload();
     if (m_bulletEmitterManager) {

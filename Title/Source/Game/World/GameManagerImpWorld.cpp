@@ -49,7 +49,7 @@
 #include "Framework/Source/Draw/SG/SGWorld.h"
 #include "Title/Source/Game/Regulation/WordCheckerHolder.h"
 #include "Title/Source/Game/Prefab/PrefabStandIn.h"
-#include "Title/Source/Game/Ai/AiManagerStandIn.h"
+#include "Title/Source/Game/Ai/AiManager.h"
 #include "Title/Source/Game/Demo/DemoStandIn.h"
 #include "Title/Source/Game/FaceGen/FaceGenStandIn.h"
 #include "Title/Source/Game/FrontEnd/FrontEndStandIn.h"
@@ -607,8 +607,15 @@ void GameManagerImp::CreatePlayManagers() {
         if (m_demoManager) m_demoManager->Start();
     }
     if ((flags & kGameFlagCharacters) && !m_aiManager) {
-        m_aiManager = NewGameObject<AiManager>(global, "AiManager", GetSeamlessAllocator(kSeamlessEventControl));
-        if (m_aiManager) m_aiManager->Start();
+        // Its tables and scripts come from the game's resource manager; the coordination draws
+        // from the world's generator.
+        m_aiManager = NewGameObject<AiManager>(global, "AiManager", GetSeamlessAllocator(kSeamlessEventControl),
+                                               m_appResourceManager, &GetRandom());
+        if (m_aiManager) {
+            GameCallLog::Add("AiManager", "Create");
+            m_aiManager->Start();
+            GameCallLog::Add("AiManager", "Start");
+        }
     }
     if (m_playCreatedCallback) m_playCreatedCallback->Invoke();
     if (m_characterManager) {
@@ -637,8 +644,12 @@ void GameManagerImp::DestroyPlayManagers() {
     ZKKR::ZKAllocator* global = GetGlobalHeapAllocator();
     FinishFrame();
     if (m_saveLoadSystem) m_saveLoadSystem->ResetRequestValue();
-    if (m_aiManager) m_aiManager->EndHook();
+    if (m_aiManager) {
+        m_aiManager->Shutdown();
+        GameCallLog::Add("AiManager", "Shutdown");
+    }
     if (m_mapManager) m_mapManager->PlayEnd();
+    if (m_aiManager) GameCallLog::Add("AiManager", "Destroy");
     DeleteGameObject(global, m_aiManager);
     DeleteGameObject(global, m_targetManager);
     if (m_rumbleManager) GameCallLog::Add("RumbleManager", "Destroy");

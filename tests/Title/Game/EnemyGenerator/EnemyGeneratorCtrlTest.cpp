@@ -12,7 +12,7 @@
 #include "Title/Source/Game/Character/Core/ChrUtilityRoutines.h"
 #include "Title/Source/Game/EnemyGenerator/EnemyGeneratorDeadCounter.h"
 #include "Title/Source/Game/EnemyGenerator/EnemyGeneratorSpawning.h"
-#include "Title/Source/Game/Ai/AiManagerStandIn.h"
+#include "Title/Source/Game/Ai/AiManager.h"
 #include "Title/Source/Game/Event/EventStandIn.h"
 #include "Title/Source/Game/Sign/SignStandIn.h"
 #include "Title/Source/Game/Map/MapStandIns.h"
@@ -635,12 +635,11 @@ TEST_F(GeneratorTest, ScriptFlagsValuesZonesAndResourcesGoWhereTheRowsSay) {
     ASSERT_NE(ai, nullptr);
     generator->RequestResources(3);
     generator->RequestResources(3);
-    EXPECT_EQ(ai->aiResources.count(31), 1u);
-    EXPECT_EQ(ai->aiResources[31], 1);  // once until released
+    EXPECT_TRUE(ai->IsScriptReferenced(31));
     generator->ReleaseResources();
-    EXPECT_EQ(ai->aiResources.count(31), 0u);
+    EXPECT_FALSE(ai->IsScriptReferenced(31));  // it was referenced once until released
     generator->ReleaseResources();
-    EXPECT_EQ(ai->aiResources.count(31), 0u);
+    EXPECT_FALSE(ai->IsScriptReferenced(31));
 }
 
 TEST_F(GeneratorTest, SignsRegisterByKindAndNotForADeadRecord) {

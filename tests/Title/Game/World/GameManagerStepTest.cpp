@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdint>
 
+#include "Title/Source/Game/Ai/AiManager.h"
 #include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
 #include "Title/StandIns/CameraManagerStandInControl.h"
 #include "ClassLibrary/Core/Kernel/ZKNew.h"
@@ -292,6 +293,28 @@ TEST(GameManagerSteps, LeaveReasonsMapTransitionTypes) {
     for (zk_int32 type = -2; type <= 7; ++type)
         EXPECT_EQ(GameManagerImp::LeaveReasonForTransition(type), expected[type + 2]) << type;
     EXPECT_EQ(GameManagerImp::LeaveReasonForTransition(1000), 0);
+}
+
+TEST_F(GameStepTest, TheAiManagerFollowsThePlaysLoadAndItsLeavingStepByStep) {
+    ASSERT_TRUE(EnterPlay());
+    ASSERT_NE(Manager()->GetAiManager(), nullptr);
+    EXPECT_GT(Manager()->GetAiManager()->GetUpdateCount(), 0);
+    const Lines entered = GameCallLog::Lines();
+    const auto at = [](const Lines& lines, const char* line) {
+        return std::find(lines.begin(), lines.end(), line) - lines.begin();
+    };
+    EXPECT_LT(at(entered, "AiManager.Start"), at(entered, "AiManager.LoadParams"));
+    EXPECT_LT(at(entered, "AiManager.LoadParams"), at(entered, "AiManager.CacheSharedValues"));
+    EXPECT_LT(at(entered, "AiManager.CacheSharedValues"), static_cast<std::ptrdiff_t>(entered.size()));
+
+    ASSERT_TRUE(Manager()->RequestReturnToTitle(false));
+    GameCallLog::Clear();
+    ASSERT_TRUE(StepUntil(kGameStateIdle));
+    const Lines left = GameCallLog::Lines();
+    for (const char* line : {"AiManager.ReleaseParams", "AiManager.ResetWorld", "AiManager.Shutdown"})
+        EXPECT_LT(at(left, line), at(left, "AiManager.Destroy")) << line;
+    EXPECT_LT(at(left, "AiManager.Destroy"), at(left, "TargetManager.Destroy"));
+    EXPECT_EQ(Manager()->GetAiManager(), nullptr);
 }
 
 TEST_F(GameStepTest, APlayStartsAtTheSecondStepAfterTheRequestOnlyWhenIdle) {

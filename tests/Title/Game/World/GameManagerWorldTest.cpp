@@ -394,7 +394,7 @@ TEST_F(GameTest, PlayManagersAreMadeAndDestroyedInTheirOrders) {
     GameCallLog::Clear();
     manager->DestroyPlay(Frame(0.0f));
     EXPECT_EQ(manager->GetSpEffectScriptStore(), nullptr);
-    Lines expected = {"App.FinishFrame", "SaveLoadSystem.ResetRequestValue", "AiManager.EndHook",
+    Lines expected = {"App.FinishFrame", "SaveLoadSystem.ResetRequestValue", "AiManager.Shutdown",
                       "MapManager.PlayEnd"};
     for (const char* line : {"AiManager.Destroy", "TargetManager.Destroy", "RumbleManager.Destroy",
                              "BulletManager.CleanUp", "BulletManager.Destroy", "BulletEmitterManager.CleanUp",

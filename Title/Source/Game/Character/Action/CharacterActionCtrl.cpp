@@ -48,7 +48,7 @@
 #include "Title/Source/Game/Character/Model/ChrSfxCtrlStandIns.h"
 #include "Title/Source/Game/World/GameObjectCreation.h"
 #include "Title/Source/Game/Character/Core/ChrParamRowFields.h"
-#include "Title/Source/Game/Ai/AiManagerStandIn.h"
+#include "Title/Source/Game/Ai/AiManager.h"
 #include "Title/Source/Game/Camera/CameraManagerStandIn.h"
 #include "Title/Source/Game/Character/Equip/ChrEquipStandIns.h"
 #include "Title/Source/Game/Character/Model/ChrModelCtrlStandIns.h"
@@ -906,7 +906,7 @@ void CharacterActionCtrl::OnApplyHit(const HitDamageInfo* hit, GameEntity* hitEn
                 notice.target = m_character;
                 notice.result = result;
                 notice.info = hit;
-                ai->OnDamage(notice);
+                ai->OnHit(notice);
             }
             break;
         }

@@ -5,7 +5,7 @@
 
 #include "ClassLibrary/Core/Kernel/ZKAllocator.h"
 #include "Framework/Source/Resource/OrvaneResourceObject.h"
-#include "Title/Source/Game/Ai/AiManagerStandIn.h"
+#include "Title/Source/Game/Ai/AiManager.h"
 #include "Title/Source/Game/Character/Ai/ChrAiRequestFlags.h"
 #include "Title/Source/Game/Character/Ai/ChrAiStandIns.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
@@ -175,7 +175,7 @@ bool ChrAi::Initialize(CharacterCtrl* owner, zk_int32 id1, zk_int32 id2, zk_int3
     GameCallLog::Add("ChrAi", "Initialize");
     if (id2 < 0 && id1 >= 0) id2 = id1;
     AiManager* ais = Ais();
-    logicRow = ais != nullptr ? ais->GetLogicComParamRow(id1) : nullptr;
+    logicRow = ais != nullptr ? ais->GetComParamRow(id1) : nullptr;
     ChrAiBase::Initialize(owner, id1, id2, machine);
     if (logicRow != nullptr) {
         const zk_uint8 rank = ChrAiStandInCalls::Rank(owner);

@@ -9,7 +9,7 @@
 #include "Title/Source/Game/Character/Motion/ChrMotionReads.h"
 #include "Title/Source/Game/World/GameManager.h"
 #include "Title/Source/Game/Character/Ai/ChrAiStandIns.h"
-#include "Title/Source/Game/Ai/AiManagerStandIn.h"
+#include "Title/Source/Game/Ai/AiManager.h"
 
 namespace ChrAiAttackRecordDetail {
 
@@ -30,8 +30,8 @@ zk_int32 PlayerStatusWord(const CharacterCtrl* character) {
 zk_uint8 Probability(zk_int32 rowId) {
     GameManager* game = GetGameManager();
     const AiManager* ais = game ? game->GetAiManager() : nullptr;
-    zk_float32 value = 0.0f;
-    if (!ais || !ais->GetSharedLogicParam(rowId, value)) return 0;
+    if (!ais || ais->GetSharedParamRow(rowId).row == nullptr) return 0;
+    const zk_float32 value = ais->GetSharedParamFloat(rowId);
     if (!(value > -2147483648.0f && value < 2147483648.0f)) return 0;
     return static_cast<zk_uint8>(static_cast<zk_int32>(value));
 }

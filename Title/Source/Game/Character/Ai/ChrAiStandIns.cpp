@@ -30,7 +30,7 @@
 #include "Title/Source/Game/World/SeamlessAllocatorTable.h"
 #include "Title/Source/Game/Target/TargetStandIn.h"
 #include "Title/Source/Game/World/GameEntity.h"
-#include "Title/Source/Game/Ai/AiManagerStandIn.h"
+#include "Title/Source/Game/Ai/AiManager.h"
 #include "Title/Source/Game/Map/MapStandIns.h"
 
 namespace ChrAiStandInsNavDetail {

@@ -1,6 +1,6 @@
 #include "Title/Source/Game/Character/Ai/PlayerAiManipulator.h"
 
-#include "Title/Source/Game/Ai/AiManagerStandIn.h"
+#include "Title/Source/Game/Ai/AiManager.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
 #include "Title/Source/Game/Character/Core/ChrGameParamCalculator.h"
 #include "Title/Source/Game/Character/Ai/PlayerAi.h"

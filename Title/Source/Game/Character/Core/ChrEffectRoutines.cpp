@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "Title/Source/Game/Ai/AiManagerStandIn.h"
+#include "Title/Source/Game/Ai/AiManager.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
 #include "Title/Source/Game/Character/Core/ChrType.h"
 #include "Title/Source/Game/Character/Core/ChrUtilityRoutines.h"
@@ -41,7 +41,7 @@ void Notify(const HitDamageResult& result, CharacterCtrl* attacker, CharacterCtr
         notice.attacker = attacker;
         notice.target = target;
         notice.result = &result;
-        ai->OnDamage(notice);
+        ai->OnHit(notice);
     }
     if (EnemyGeneratorManager* generators = game->GetEnemyGeneratorManager())
         generators->OnCharacterHit(attacker, target, &result);

@@ -7,7 +7,7 @@
 #include "Title/Source/Game/World/GameManager.h"
 #include "Title/Source/Game/Character/Ai/ChrAi.h"
 #include "Title/Source/Game/Character/Ai/ChrAiStandIns.h"
-#include "Title/Source/Game/Ai/AiManagerStandIn.h"
+#include "Title/Source/Game/Ai/AiManager.h"
 
 namespace ChrAiManipulatorDetail {
 

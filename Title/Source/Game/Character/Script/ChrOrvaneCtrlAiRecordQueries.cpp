@@ -22,7 +22,7 @@
 #include "Title/Source/Game/Character/Core/CharacterCtrlBase.h"
 #include "Title/Source/Game/Target/TargetStandIn.h"
 #include "Title/Source/Game/World/GameEntity.h"
-#include "Title/Source/Game/Ai/AiManagerStandIn.h"
+#include "Title/Source/Game/Ai/AiManager.h"
 
 namespace ChrOrvaneCtrlAiRecordQueriesDetail {
 
@@ -56,9 +56,8 @@ AiManager* Ais() {
 // The first field of a shared logic row as a float; integer 0 when the table or the row is missing.
 Orvane::OrvaneValue SharedParam(zk_int32 rowId) {
     AiManager* ais = Ais();
-    zk_float32 value = 0.0f;
-    if (ais != nullptr && ais->GetSharedLogicParam(rowId, value))
-        return Orvane::OrvaneValue::FromFloat(value);
+    if (ais != nullptr && ais->GetSharedParamRow(rowId).row != nullptr)
+        return Orvane::OrvaneValue::FromFloat(ais->GetSharedParamFloat(rowId));
     return Orvane::OrvaneValue::FromInt(0);
 }
 
@@ -143,8 +142,7 @@ bool ChrOrvaneCtrl::EvaluateRecordQuery(const Orvane::OrvaneEnvironmentQuery& qu
             zk_float32 limit = ArgumentFloat(query, 3);
             if (set >= 0 && set <= kLastBandLimitSet) {
                 AiManager* ais = Ais();
-                zk_float32 value = 0.0f;
-                limit = ais != nullptr && ais->GetSharedLogicParam(kBandLimitRow + set, value) ? value : 0.0f;
+                limit = ais != nullptr ? ais->GetSharedParamFloat(kBandLimitRow + set) : 0.0f;
             }
             bool match = false;
             for (zk_int32 i = 0; i < bands.count && i < ChrAiRangeBands::kMaxBands && !match; ++i)

@@ -21,7 +21,7 @@
 #include "Title/Source/Game/World/Hit/AttackHitManager.h"
 #include "Title/Source/Game/World/Hit/HitReactions.h"
 #include "Title/Source/Game/Target/TargetStandIn.h"
-#include "Title/Source/Game/Ai/AiManagerStandIn.h"
+#include "Title/Source/Game/Ai/AiManager.h"
 #include "Title/Source/Game/Map/MapStandIns.h"
 
 namespace BulletObjectDetail {
@@ -126,7 +126,7 @@ Matrix44 BulletObject::GetMatrix() const {
 void BulletObject::ReleaseLockOnTarget() {
     if (!m_lockOnTarget) return;
     GameManager* game = BulletObjectDetail::Game();
-    if (game && game->GetAiManager()) game->GetAiManager()->RemoveTarget(m_lockOnTarget);
+    if (game && game->GetAiManager()) game->GetAiManager()->OnBulletRemoved(m_lockOnTarget);
     if (game && game->GetTargetManager()) game->GetTargetManager()->RemoveTarget(m_lockOnTarget);
     m_lockOnTarget->~TargetBulletCtrl();
     m_allocator->Free(m_lockOnTarget);
@@ -237,7 +237,7 @@ bool BulletObject::Init(const BulletCreateInfo& info, zk_uint8 announce, zk_uint
             m_lockOnTarget = new (block) TargetBulletCtrl(m_bulletParamId == kLockOnBulletOn ? 1 : 0, this);
             GameManager* game = BulletObjectDetail::Game();
             if (game && game->GetTargetManager()) game->GetTargetManager()->AddTarget(m_lockOnTarget);
-            if (game && game->GetAiManager()) game->GetAiManager()->AddTarget(m_lockOnTarget);
+            if (game && game->GetAiManager()) game->GetAiManager()->OnBulletCreated(m_lockOnTarget);
         }
     }
     return true;

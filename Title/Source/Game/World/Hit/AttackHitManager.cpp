@@ -19,7 +19,7 @@
 #include "Title/Source/Game/Event/EventStandIn.h"
 #include "Title/Source/Game/Map/MapWindStandIn.h"
 #include "Title/Source/Game/World/RumbleManager.h"
-#include "Title/Source/Game/Ai/AiManagerStandIn.h"
+#include "Title/Source/Game/Ai/AiManager.h"
 #include "Title/Source/Game/Map/MapManagerStandIn.h"
 
 namespace AttackHitManagerDetail {
@@ -481,7 +481,7 @@ void AttackHitManager::Dispatch(const PendingHitDamage& pending) {
             notice.target = struck;
             notice.result = &result;
             notice.info = &info;
-            ai->OnDamage(notice);
+            ai->OnHit(notice);
         }
         if (EnemyGeneratorManager* generators = game != nullptr ? game->GetEnemyGeneratorManager() : nullptr)
             generators->OnCharacterHit(attacker, struck, &result);

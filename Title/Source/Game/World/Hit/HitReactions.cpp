@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstdio>
 
-#include "Title/Source/Game/Ai/AiManagerStandIn.h"
+#include "Title/Source/Game/Ai/AiManager.h"
 #include "Title/Source/Game/Sfx/SfxStandIn.h"
 #include "Title/Source/Game/Character/Core/CharacterManager.h"
 #include "Title/Source/Game/World/GameEntityHandle.h"
@@ -86,7 +86,7 @@ void PlayHitSounds(const HitReactionSet& set, const Vector4& position) {
     GameManager* game = GetGameManager();
     if (AiManager* ai = game ? game->GetAiManager() : nullptr) {
         for (zk_int32 id : set.aiSoundIds) {
-            if (id >= 0) ai->NotifySound(set.source, position, set.baseId + id, set.range);
+            if (id >= 0) ai->AddSound(set.source, position, set.baseId + id, set.range);
         }
     }
 }

@@ -7,7 +7,7 @@
 #include "Title/Source/Game/Character/Action/ChrActionSubCtrlStandIns.h"
 #include "Title/Game/Character/Action/ChrRoutineStandInControl.h"
 #include "Title/Game/Character/ChrEffectRoutineLog.h"
-#include "Title/StandIns/AiManagerStandInControl.h"
+#include "Fixtures/AiManagerProbe.h"
 #include "Title/Source/Game/Character/Action/ChrRoutineStandIns.h"
 #include "Title/Source/Game/Character/Action/ChrThrowStandIns.h"
 #include "Title/Source/Game/Character/Action/ChrWetCtrl.h"
@@ -67,7 +67,7 @@
 #include "Title/Source/Game/World/GameEntity.h"
 #include "Title/Source/Game/World/GameEntityHandle.h"
 #include "Title/Source/Game/World/GameManager.h"
-#include "Title/Source/Game/Ai/AiManagerStandIn.h"
+#include "Title/Source/Game/Ai/AiManager.h"
 #include "Title/Source/Game/Camera/CameraManagerStandIn.h"
 #include "Title/Source/Game/Character/Equip/ChrEquipStandIns.h"
 #include "Title/Source/Game/Character/Model/ChrModelCtrlStandIns.h"
@@ -1264,6 +1264,7 @@ TEST_F(ActionHitResultTest, TypeFourGrabsOnlyForAGrabbingAttacker) {
 }
 
 TEST_F(ActionHitResultTest, TypeFiveHitsTheCharacterItselfAndTellsTheAi) {
+    ZKTest::RecordingAi ai(game->GetAiManager(), target);
     const HitDamageResult result = Apply(5);
     const auto& hits = ChrEffectRoutineTestSupport::ReceivedHits();
     ASSERT_EQ(hits.size(), 1u);
@@ -1271,10 +1272,9 @@ TEST_F(ActionHitResultTest, TypeFiveHitsTheCharacterItselfAndTellsTheAi) {
     EXPECT_EQ(hits[0].target, target);
     EXPECT_EQ(hits[0].record.attacker, GameEntityHandle::FromCharacter(target));
     EXPECT_FLOAT_EQ(hits[0].record.vectors[1][0].z, -1.0f);
-    const std::vector<AiDamageNotice>& notices = GetAiManagerStandInControl().damageNotices;
-    ASSERT_EQ(notices.size(), 1u);
-    EXPECT_EQ(notices[0].attacker, attacker);
-    EXPECT_EQ(notices[0].target, target);
+    ASSERT_EQ(ai.damaged.size(), 1u);
+    EXPECT_EQ(ai.damaged[0].source, attacker);
+    EXPECT_EQ(ai.damaged[0].victim, target);
     (void)result;
 }
 

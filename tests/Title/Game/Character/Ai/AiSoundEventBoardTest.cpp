@@ -7,10 +7,9 @@
 #include <vector>
 
 #include "Title/Game/World/EntityHandleTestSupport.h"
-#include "Title/StandIns/AiManagerStandInControl.h"
 #include "Title/Source/Game/Character/Ai/AiSoundEventBoard.h"
 #include "Title/Game/Character/Ai/AiSoundStandInControl.h"
-#include "Title/Source/Game/Ai/AiManagerStandIn.h"
+#include "Title/Source/Game/Ai/AiManager.h"
 
 namespace AiSoundEventBoardTest {
 
@@ -203,14 +202,14 @@ TEST_F(SoundBoardTest, TheAiManagersSoundCallsPostToItsBoardAndItsUpdateAgesIt) 
     ASSERT_NE(ais, nullptr);
     CharacterCtrlBase* source = AddCharacter(1);
     ais->GetSoundBoard().Clear();
-    ais->NotifySound(source, At(0.0f), 6, 1.0f);
-    ais->AddSoundEvent(source, At(1.0f), 7, 1.0f);
-    ais->PostSound(nullptr, At(2.0f), 8, 1.0f);
-    EXPECT_EQ(GetAiManagerStandInControl().soundNotices.size(), 1u);
+    ais->AddSound(source, At(0.0f), 6, 1.0f);
+    ais->AddSound(source, At(1.0f), 7, 1.0f);
+    ais->AddSound(nullptr, At(2.0f), 8, 1.0f);
     EXPECT_EQ(Count(ais->GetSoundBoard().GetAllEvents(), false), 3);
-    const Entry* heard = ais->GetSoundBoard().FindLoudestAt(At(2.0f), 1);
+    const Entry* heard = ais->FindNearestSound(At(2.0f), 1);
     ASSERT_NE(heard, nullptr);
     EXPECT_EQ(heard->level, 8);
+    EXPECT_EQ(ais->FindSound(source, At(2.0f), 1.0f, 8), heard);
     for (zk_int32 i = 0; i < 3; ++i) ais->Update(GameTestSupport::Frame(0.1f));
     EXPECT_EQ(ais->GetSoundBoard().GetAllEvents(), nullptr);
 }

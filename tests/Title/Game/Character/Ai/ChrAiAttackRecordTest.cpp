@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "ClassLibrary/Core/Util/XorShiftRandom.h"
+#include "Fixtures/AiParamWriter.h"
 #include "Fixtures/ChrParamWriter.h"
 #include "Title/Game/Character/ChrParamTableTestSupport.h"
 #include "Title/Game/Character/Input/ChrInputTestSupport.h"
@@ -20,7 +21,7 @@
 #include "Title/Source/Game/Character/Ai/ChrAiStandIns.h"
 #include "Title/Source/Game/Character/Status/ChrSpEffectCtrl.h"
 #include "tests/Fixtures/ChrSpEffectCtrlFake.h"
-#include "Title/Source/Game/Ai/AiManagerStandIn.h"
+#include "Title/Source/Game/Ai/AiManager.h"
 
 namespace ChrAiAttackRecordTest {
 
@@ -58,6 +59,7 @@ protected:
         ai.reset();
         character.reset();
         tables.reset();
+        aiTables.Shutdown();
         HandleWorldTest::TearDown();
     }
     void SetRowFloat(zk_size_t at, zk_float32 value) {
@@ -68,7 +70,7 @@ protected:
         std::sort(rows.begin(), rows.end(),
                   [](const ChrParamRow& a, const ChrParamRow& b) { return a.id < b.id; });
         sharedImage = ZKTest::WriteChrParamTable(rows);
-        ais->sharedLogicParam = ParamTable(sharedImage.data(), sharedImage.size());
+        ASSERT_TRUE(aiTables.Deliver(ais, sharedImage, comImage));
     }
     static ChrParamRow Shared(zk_uint32 id, zk_float32 value) { return ChrParamRow(id, 4).F32(0, value); }
     // Rolls 1-4 from rows that give each the probability (indices 0, group 0, level 2).
@@ -86,6 +88,8 @@ protected:
     std::unique_ptr<ChrAi> ai;
     std::vector<zk_uint8> logicRow = std::vector<zk_uint8>(AiManager::kLogicComParamRowSize, 0);
     ZKTest::Bytes sharedImage;
+    ZKTest::Bytes comImage = ZKTest::WriteAiComParamTable({});
+    ZKTest::AiTableLoader aiTables;
 };
 
 TEST_F(AttackRecordTest, ANewRecordOffersChoice11AndTheFirstStatusOption) {
@@ -341,11 +345,9 @@ TEST_F(AttackRecordTest, TheStartTestAndThePendingChoiceFollowTheStatusOptionsSt
 }
 
 TEST_F(AttackRecordTest, TheAiSetsTheRecordUpWhenItBindsAndStepsItEveryThinkStep) {
-    SetSharedRows({Shared(4002, 66.0f)});
     // Logic row 0, whose level bytes give a rank of 0 level 2.
-    const ZKTest::Bytes comImage = ZKTest::WriteChrParamTable(
-        {ChrParamRow(0, AiManager::kLogicComParamRowSize).U8(58, 1).U8(59, 1)});
-    ais->logicComParam = ParamTable(comImage.data(), comImage.size());
+    comImage = ZKTest::WriteChrParamTable({ChrParamRow(0, AiManager::kLogicComParamRowSize).U8(58, 1).U8(59, 1)});
+    SetSharedRows({Shared(4002, 66.0f)});
     ChrAi bound(nullptr);
     ASSERT_TRUE(bound.Initialize(character.get(), 0, 0, 0));
     ASSERT_NE(bound.logicRow, nullptr);
@@ -357,7 +359,6 @@ TEST_F(AttackRecordTest, TheAiSetsTheRecordUpWhenItBindsAndStepsItEveryThinkStep
     bound.Think(GameTestSupport::Frame(0.25f));
     EXPECT_GE(bound.attackRecord.GetRerollTimer(), 4.5f - 0.25f);
     EXPECT_NE(bound.attackRecord.GetThreshold(1), 0) << "the first update drew the thresholds";
-    ais->logicComParam = ParamTable();
 }
 
 // ---- The output record and the setters

@@ -8,6 +8,7 @@
 #include <memory>
 #include <vector>
 
+#include "Fixtures/AiParamWriter.h"
 #include "Fixtures/BufferHeap.h"
 #include "Fixtures/ChrAiTestCharacter.h"
 #include "Fixtures/ParamTableWriter.h"
@@ -26,7 +27,7 @@
 #include "Title/Source/Game/World/Hit/GameSensor.h"
 #include "Title/Source/Game/Target/TargetStandIn.h"
 #include "Title/Source/Game/World/GameEntity.h"
-#include "Title/Source/Game/Ai/AiManagerStandIn.h"
+#include "Title/Source/Game/Ai/AiManager.h"
 #include "Title/Game/Character/Ai/ChrAiPartsStandInControl.h"
 
 namespace ChrAiQueryTest {
@@ -56,6 +57,7 @@ protected:
     void TearDown() override {
         ChrAiCharacterFacts::Clear();
         for (auto& t : targets) game->GetTargetManager()->RemoveTarget(t.get());
+        aiTables.Shutdown();
         GameTest::TearDown();
     }
     OrvaneValue Ask(zk_int32 id, const Cells& arguments = {}) {
@@ -77,7 +79,7 @@ protected:
             description.rows.push_back(r);
         }
         sharedImage = ZKTest::WriteParamTable(description).bytes;
-        game->GetAiManager()->sharedLogicParam.SetData(sharedImage.data(), sharedImage.size());
+        ASSERT_TRUE(aiTables.Deliver(game->GetAiManager(), sharedImage, ZKTest::WriteAiComParamTable({})));
     }
     // A search target of the entity at its position (owned by the test, not in the sensor's list).
     TargetCtrl* Target(GameEntity* entity) {
@@ -107,6 +109,7 @@ protected:
     ChrAi ai;
     QueryCharacter self;
     ZKTest::Bytes sharedImage;
+    ZKTest::AiTableLoader aiTables;
     std::vector<std::unique_ptr<TargetCharacterCtrl>> targets;
     std::vector<std::unique_ptr<TargetCharacterCtrl>> searchTargets;
 };

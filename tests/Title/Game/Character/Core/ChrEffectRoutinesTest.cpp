@@ -22,7 +22,7 @@
 #include "Title/Source/Game/World/GameManagerImp.h"
 #include "Title/Source/Game/World/Hit/AttackHitManager.h"
 #include "Title/Source/Game/World/Hit/HitDamageModifiers.h"
-#include "Title/StandIns/AiManagerStandInControl.h"
+#include "Fixtures/AiManagerProbe.h"
 
 namespace ChrEffectRoutinesTest {
 
@@ -185,7 +185,6 @@ protected:
         GameTest::SetUp();
         game = StartInPlay();
         ASSERT_NE(game, nullptr);
-        ResetAiManagerStandInControl();
         GameCallLog::Clear();
     }
     zk_int32 Count(const std::string& line) const {
@@ -199,23 +198,29 @@ protected:
 TEST_F(ChrDamageNoticeTest, ANotifiedHitTellsTheAiTheGeneratorsAndTheEvents) {
     HitCharacter target(1);
     HitCharacter attacker(2);
+    ZKTest::RecordingAi targetAi(game->GetAiManager(), &target);
+    ZKTest::RecordingAi attackerAi(game->GetAiManager(), &attacker);
     const HitDamageModifiers block;
     const Vector4 zero = {0.0f, 0.0f, 0.0f, 0.0f};
     // No hit result: nobody hears of it; an unnotified hit neither.
     ApplyDamageToCharacter(&target, &attacker, 900, block, zero, zero, zero, nullptr, true);
     target.resultKind = 1;
     ApplyDamageToCharacter(&target, &attacker, 900, block, zero, zero, zero, nullptr, false);
-    EXPECT_TRUE(GetAiManagerStandInControl().damageNotices.empty());
+    EXPECT_TRUE(targetAi.damaged.empty());
     ApplyDamageToCharacter(&target, &attacker, 900, block, zero, zero, zero, nullptr, true);
-    ASSERT_EQ(GetAiManagerStandInControl().damageNotices.size(), 1u);
-    EXPECT_EQ(GetAiManagerStandInControl().damageNotices[0].target, &target);
-    EXPECT_EQ(GetAiManagerStandInControl().damageNotices[0].attacker, &attacker);
+    // The struck character's AI takes the hit, the attacker's hears it landed.
+    ASSERT_EQ(targetAi.damaged.size(), 1u);
+    EXPECT_EQ(targetAi.damaged[0].victim, &target);
+    EXPECT_EQ(targetAi.damaged[0].source, &attacker);
+    ASSERT_EQ(attackerAi.landed.size(), 1u);
+    EXPECT_EQ(attackerAi.landed[0].victim, &target);
+    EXPECT_TRUE(attackerAi.damaged.empty());
     EXPECT_EQ(Count("EventManager.OnDamageApplied"), 1);
     // The notice alone tells the AI and the generators, not the events.
     HitDamageResult result;
     result.kind = 1;
     NotifyDamageApplied(result, &attacker, &target);
-    EXPECT_EQ(GetAiManagerStandInControl().damageNotices.size(), 2u);
+    EXPECT_EQ(targetAi.damaged.size(), 2u);
     EXPECT_EQ(Count("EventManager.OnDamageApplied"), 1);
 }
 

@@ -7,11 +7,11 @@
 
 #include "Title/Game/Character/Input/ChrInputStandInControl.h"
 #include "Title/Game/Character/Input/ChrInputTestSupport.h"
-#include "Title/StandIns/AiManagerStandInControl.h"
+#include "Fixtures/AiManagerProbe.h"
 #include "Title/Game/World/EntityHandleTestSupport.h"
 #include "Title/Source/Game/Character/Input/ChrAiManipulator.h"
 #include "Title/Source/Game/Character/Input/ChrInputStandIns.h"
-#include "Title/Source/Game/Ai/AiManagerStandIn.h"
+#include "Title/Source/Game/Ai/AiManager.h"
 #include "Title/Game/Character/Ai/ChrAiStandInControl.h"
 
 namespace ChrAiManipulatorTest {
@@ -184,7 +184,7 @@ TEST_F(AiLifeTest, AnAiThatCannotBindLeavesNothingAndABoundOneLivesUntilDetach) 
     EXPECT_EQ(aiHeap.live, 0);
     EXPECT_EQ(manipulator.GetAi(), nullptr);
     EXPECT_FALSE(manipulator.IsAttached());
-    EXPECT_TRUE(GetAiManagerStandInControl().registeredAis.empty());
+    EXPECT_TRUE(ZKTest::RegisteredAis(ais).empty());
     aiHeap.allowed = -1;
 
     ChrAiInitRecord init;
@@ -196,10 +196,9 @@ TEST_F(AiLifeTest, AnAiThatCannotBindLeavesNothingAndABoundOneLivesUntilDetach) 
     EXPECT_EQ(ai->init.logicIds[0], 77);
     EXPECT_EQ(ai->character, &character);
     EXPECT_TRUE(manipulator.IsAttached());
-    EXPECT_EQ(GetAiManagerStandInControl().registeredAis, std::vector<ChrAi*>{ai});
-    EXPECT_TRUE(GetAiManagerStandInControl().updatedAis.empty());
+    EXPECT_EQ(ZKTest::RegisteredAis(ais), std::vector<ChrAiBase*>{ai});
     manipulator.Activate();
-    EXPECT_TRUE(GetAiManagerStandInControl().updatedAis.empty()) << "registered once; the AI manager thinks it";
+    EXPECT_EQ(ZKTest::RegisteredAis(ais), std::vector<ChrAiBase*>{ai}) << "registered once; the AI manager thinks it";
     // The target's handle resolves to the character it names.
     CharacterCtrlBase* target = AddCharacter(3);
     ai->orders.SetTwoWords(static_cast<zk_int32>(GameEntityHandle::FromEntity(target).GetWord()), 0);
@@ -214,8 +213,7 @@ TEST_F(AiLifeTest, AnAiThatCannotBindLeavesNothingAndABoundOneLivesUntilDetach) 
     GameCallLog::SetEnabled(false);
     EXPECT_EQ(aiHeap.live, 0);
     EXPECT_EQ(heap.live, 0);
-    EXPECT_TRUE(GetAiManagerStandInControl().registeredAis.empty());
-    EXPECT_TRUE(GetAiManagerStandInControl().updatedAis.empty());
+    EXPECT_TRUE(ZKTest::RegisteredAis(ais).empty());
     EXPECT_FALSE(manipulator.IsAttached());
 
     // A manipulator destroyed with its AI gives it back too.

@@ -17,7 +17,7 @@
 #include "Title/Source/Game/Character/Operator/PlayerOperator.h"
 #include "Title/Source/Game/Character/Operator/PlayerRemoteOperator.h"
 #include "Title/Source/Game/World/GameManagerImp.h"
-#include "Title/StandIns/AiManagerStandInControl.h"
+#include "Fixtures/AiManagerProbe.h"
 #include "Title/StandIns/GameObjectCreationControl.h"
 
 namespace PlayerOperatorsTest {
@@ -34,7 +34,6 @@ protected:
     void SetUp() override {
         GameTest::SetUp();
         ResetGameObjectCreationControl();
-        ResetAiManagerStandInControl();
         game = StartInPlay();
         ASSERT_NE(game, nullptr);
     }
@@ -94,7 +93,7 @@ TEST_F(PlayerOperatorsTest, ARemoteOperatorWithoutItsManipulatorFails) {
 }
 
 TEST_F(PlayerOperatorsTest, WithoutASetupRecordTheAiDrivesAndKeepsTheNetworkOnStandby) {
-    AiManagerStandInControl& ais = GetAiManagerStandInControl();
+    const AiManager* ais = game->GetAiManager();
     CountingAllocator heap;
     {
         NetCharacter character(6, &heap);
@@ -122,8 +121,8 @@ TEST_F(PlayerOperatorsTest, WithoutASetupRecordTheAiDrivesAndKeepsTheNetworkOnSt
         EXPECT_EQ(playerAi->GetScriptId1(), 11);
         EXPECT_EQ(playerAi->machineId2, 33);
         EXPECT_EQ(playerAi->GetOrders(), ai->GetOrders());
-        ASSERT_EQ(ais.registeredAis.size(), 1u);
-        EXPECT_EQ(ais.registeredAis[0], playerAi);
+        ASSERT_EQ(ZKTest::RegisteredAis(ais).size(), 1u);
+        EXPECT_EQ(ZKTest::RegisteredAis(ais)[0], playerAi);
 
         // A frame: the record cleared, the AI fills it, the post-step runs, then the
         // first three flag sets become request-bit groups 0-2 and the queries read the record.
@@ -167,7 +166,7 @@ TEST_F(PlayerOperatorsTest, WithoutASetupRecordTheAiDrivesAndKeepsTheNetworkOnSt
 
         // Shutting down takes the AI out of the manager; the release frees everything.
         op->ShutdownManipulators();
-        EXPECT_TRUE(ais.registeredAis.empty());
+        EXPECT_TRUE(ZKTest::RegisteredAis(ais).empty());
         EXPECT_EQ(op->GetManipulator(), nullptr);
         character.DropOperator();
     }
@@ -175,7 +174,7 @@ TEST_F(PlayerOperatorsTest, WithoutASetupRecordTheAiDrivesAndKeepsTheNetworkOnSt
 }
 
 TEST_F(PlayerOperatorsTest, AnAiOperatorThatCannotMakeItsPartsFailsAndLeavesNothing) {
-    AiManagerStandInControl& ais = GetAiManagerStandInControl();
+    const AiManager* ais = game->GetAiManager();
     CountingAllocator heap;
     for (const char* failing : {"PlayerAiManipulator", "PlayerAiCommandRecord", "PlayerAi", "PlayerNetworkManipulator"}) {
         SCOPED_TRACE(failing);
@@ -186,7 +185,7 @@ TEST_F(PlayerOperatorsTest, AnAiOperatorThatCannotMakeItsPartsFailsAndLeavesNoth
         EXPECT_EQ(op->GetAiManipulator(), nullptr);
         EXPECT_EQ(op->GetNetworkManipulator(), nullptr);
         EXPECT_EQ(op->GetManipulator(), nullptr);
-        EXPECT_TRUE(ais.registeredAis.empty());
+        EXPECT_TRUE(ZKTest::RegisteredAis(ais).empty());
         character.DropOperator();
         EXPECT_EQ(heap.live, 0);
     }

@@ -19,7 +19,8 @@
 #include "Title/Source/Game/Physics/PXClothWorld.h"
 #include "Title/Source/Game/World/GameEntityHandle.h"
 #include "Title/Source/Game/World/GameManager.h"
-#include "Title/Source/Game/Ai/AiManagerStandIn.h"
+#include "Fixtures/AiManagerProbe.h"
+#include "Title/Source/Game/Ai/AiManager.h"
 
 namespace BulletObjectTest {
 
@@ -498,6 +499,8 @@ TEST_F(BulletTest, NearTheTargetABulletEmitsAndEnds) {
 TEST_F(BulletTest, LockOnBulletsAreTargetsWhileTheyLive) {
     Bullets({BulletRow(BulletObject::kLockOnBulletOn).F32(72, -1.0f),
              BulletRow(BulletObject::kLockOnBulletOff).F32(72, -1.0f), BulletRow(10).F32(72, -1.0f)});
+    // Every registered AI hears of the lock-on targets.
+    ZKTest::RecordingAi ai(game->GetAiManager(), nullptr);
     BulletObject* on = Make(Info(BulletObject::kLockOnBulletOn));
     BulletObject* off = Make(Info(BulletObject::kLockOnBulletOff));
     BulletObject* plain = Make(Info(10));
@@ -509,14 +512,15 @@ TEST_F(BulletTest, LockOnBulletsAreTargetsWhileTheyLive) {
     EXPECT_EQ(on->GetTargetCtrl()->GetEntity(), on);
     EXPECT_EQ(GetEntityTargetCtrl(on), on->GetTargetCtrl());
     EXPECT_EQ(game->GetTargetManager()->GetTargets().size(), 2u);
-    EXPECT_EQ(game->GetAiManager()->GetTargets().size(), 2u);
+    EXPECT_EQ(ai.bullets, (std::vector<TargetBulletCtrl*>{on->GetTargetCtrl(), off->GetTargetCtrl()}));
     on->End();
     EXPECT_EQ(on->GetTargetCtrl(), nullptr);
     EXPECT_EQ(game->GetTargetManager()->GetTargets().size(), 1u);
-    EXPECT_EQ(game->GetAiManager()->GetTargets().size(), 1u);
+    EXPECT_EQ(ai.bullets, std::vector<TargetBulletCtrl*>{off->GetTargetCtrl()});
     bullets->Clear();
     EXPECT_TRUE(game->GetTargetManager()->GetTargets().empty());
-    EXPECT_TRUE(game->GetAiManager()->GetTargets().empty());
+    EXPECT_TRUE(ai.bullets.empty());
+    EXPECT_EQ(ai.bulletsRemoved, 2);
 }
 
 TEST_F(BulletTest, TheFlyingEffectFollowsTheBulletAndEndsAsTheRowSays) {

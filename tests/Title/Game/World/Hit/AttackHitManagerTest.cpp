@@ -2,7 +2,6 @@
 // effects; how an update turns contacts into damages through the lockouts, exclusions and the
 // one-character and wall rules; and how hits end (deferred removal, erase, Clear).
 #include "Title/Source/Game/World/Hit/AttackHitManager.h"
-#include "Title/StandIns/AiManagerStandInControl.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +9,7 @@
 
 #include "Title/Game/World/Hit/HitTestSupport.h"
 #include "Title/Source/Game/Physics/PXPhantom.h"
-#include "Title/Source/Game/Ai/AiManagerStandIn.h"
+#include "Title/Source/Game/Ai/AiManager.h"
 #include "Title/StandIns/EventStandInControl.h"
 #include "Title/Source/Game/Map/MapWindStandIn.h"
 
@@ -475,7 +474,6 @@ TEST_F(HitWorldTest, DamagesThatTookEffectAreToldToTheListenersAndLinkedHitsAreS
     ASSERT_EQ(target->script.received.size(), 2u);
     EXPECT_EQ(target->script.received[0].primary, 1);
     EXPECT_EQ(target->script.received[1].primary, 0);
-    EXPECT_EQ(GetAiManagerStandInControl().damageNotices.size(), 2u);
     EXPECT_EQ(GetEventStandInControl().damageNotices.size(), 2u);
     EXPECT_EQ(GetEventStandInControl().damageNotices[0].target, GameEntityHandle::FromEntity(target));
     // A result of kind 0 tells nobody and locks nothing out.
@@ -486,7 +484,7 @@ TEST_F(HitWorldTest, DamagesThatTookEffectAreToldToTheListenersAndLinkedHitsAreS
     Frame(0.1f);
     Frame(0.1f);
     EXPECT_EQ(shrugs->script.received.size(), 2u);
-    EXPECT_EQ(GetAiManagerStandInControl().damageNotices.size(), 2u);
+    EXPECT_EQ(GetEventStandInControl().damageNotices.size(), 2u);
     // Suspended: contacts are gathered but nothing is dispatched.
     hits->SetSuspended(1);
     Frame(0.1f);
@@ -527,7 +525,7 @@ TEST_F(HitWorldTest, AHitErasedByItsOwnReceiverDispatchesNothingMoreAndLeavesNoL
     EXPECT_EQ(hits->GetGroupLockoutSize(), 0);
     EXPECT_EQ(hits->GetGroupCountSize(), 0);
     // The listeners still heard of the damage that took effect.
-    EXPECT_EQ(GetAiManagerStandInControl().damageNotices.size(), 1u);
+    EXPECT_EQ(GetEventStandInControl().damageNotices.size(), 1u);
 }
 
 }  // namespace AttackHitManagerTest

@@ -4,7 +4,6 @@
 #include "Title/Source/Game/World/Hit/DamageParamContainer.h"
 #include "Title/StandIns/SoundManagerStandInControl.h"
 #include "Title/StandIns/SfxStandInControl.h"
-#include "Title/StandIns/AiManagerStandInControl.h"
 
 #include <gtest/gtest.h>
 
@@ -15,7 +14,7 @@
 #include "Framework/Source/Resource/ParamFileResourceObject.h"
 #include "Title/Source/Graphics/AppModel/AppResourceManager.h"
 #include "Title/App/GameTestSupport.h"
-#include "Title/Source/Game/Ai/AiManagerStandIn.h"
+#include "Title/Source/Game/Ai/AiManager.h"
 #include "Title/Source/Game/Sfx/SfxStandIn.h"
 #include "Title/Source/Game/World/Hit/AttackHitManager.h"
 #include "Title/Source/Game/World/Hit/HitDamageModifiers.h"
@@ -293,13 +292,16 @@ TEST_F(DamageTablesTest, HitSoundsPlayTheEnabledEntriesAndTellTheAiOfItsSounds) 
     EXPECT_EQ(GetSoundManagerStandInControl().played[0].sound.id, 11);
     EXPECT_EQ(GetSoundManagerStandInControl().played[1].sound.id, 13);
     EXPECT_EQ(GetSoundManagerStandInControl().played[1].position.y, 2.0f);
-    const std::vector<AiManager::SoundNotice> ai = game->GetAiManager()
-                                                       ? GetAiManagerStandInControl().soundNotices
-                                                       : std::vector<AiManager::SoundNotice>();
-    ASSERT_EQ(ai.size(), 2u);
-    EXPECT_EQ(ai[0].soundId, 104);
-    EXPECT_EQ(ai[1].soundId, 100);
-    EXPECT_EQ(ai[0].range, 7.5f);
+    // The AI hears sounds 104 and 100 (the board lists the newest first); the radius grows with
+    // the id and the set's range.
+    ASSERT_NE(game->GetAiManager(), nullptr);
+    const AiSoundEventBoard::Entry* heard = game->GetAiManager()->GetSoundBoard().GetAllEvents();
+    ASSERT_NE(heard, nullptr);
+    ASSERT_NE(heard->nextAll, nullptr);
+    EXPECT_EQ(heard->nextAll->nextAll, nullptr);
+    EXPECT_FLOAT_EQ(heard->radiusSquared, 75.0f * 75.0f);
+    EXPECT_FLOAT_EQ(heard->nextAll->radiusSquared, 78.0f * 78.0f);
+    EXPECT_EQ(heard->position.y, 2.0f);
     PlayDefaultHitSound(at);
     ASSERT_EQ(GetSoundManagerStandInControl().played.size(), 3u);
     EXPECT_EQ(GetSoundManagerStandInControl().played[2].name, "c000007777");
