@@ -21,6 +21,7 @@
 #include "ClassLibrary/Core/Math/ZKVector4.h"
 
 #include "Title/Source/Game/Character/Core/CharacterCtrlBase.h"
+#include "Title/Source/Game/Character/Equip/EquipSlot.h"
 
 
 
@@ -396,11 +397,6 @@ struct EquipAmmoEntry {
     const void* words = nullptr;
     zk_uint32 wordsSize = 0;
 };
-
-// The equipment slot of an index of the slot group that starts at 20.
-constexpr zk_int32 EquipSlotOfGroup20(zk_int32 index) {
-    return index + 20;
-}
 
 class EquipData {
 public:
