@@ -651,7 +651,7 @@ TEST_F(CreationTest, TheAppearanceRowGivesThePlayerItsStatusAndItsItemSets) {
     // the assembly; rows 1-4 name body-scale rows 5-8, of which only 5 and 7 exist.
     std::vector<ChrParamRow> appearance;
     for (zk_uint8 code = 0; code < 4; ++code) {
-        ChrParamRow row(1u + code, 48);
+        ChrParamRow row(1u + code, GetChrParamRequiredRowSize(ChrParamSlot::PlayerStatusParam));
         row.U8(0, code % 2 == 0 ? 2 : 0).U8(1, code).U8(2, 5 + code).U8(3, 3).U8(4, 1).I32(8, 7);
         for (zk_int32 i = 0; i < 11; ++i) row.Put(12 + 2 * i, "\x00\x01", 2);
         row.I32(36, 500).I32(40, 0).I32(44, 700);
