@@ -35,6 +35,7 @@
 #include "Title/Source/Game/Character/Core/PlayerGameData.h"
 #include "Title/Source/Game/World/GameDataStandIns.h"
 #include "Title/Source/Game/Character/Equip/ChrEquipStandIns.h"
+#include "Title/Source/Game/Character/Equip/EquipSet.h"
 #include "Title/Source/Game/Character/Operator/BossOperator.h"
 #include "Title/Source/Game/Character/Operator/ChrKindOperatorStandIns.h"
 #include "Title/Source/Game/Character/Input/ChrPadManipulator.h"
@@ -635,6 +636,37 @@ TEST_F(CreationTest, TheStatusRowGivesGameDataItsStatsThenProgressThenAffiliatio
     CharacterManager::ApplyNpcPlayerStatus(character, status);
     EXPECT_EQ(data.GetAffiliationCounter(3), 20);
     static_cast<PlayerCtrl*>(character)->SetGameData(nullptr);
+}
+
+// The status row's item list goes into the assembly's set: weapons, armour, ammunition and
+// spells by equipment id; rings, items and gestures by item id (without item rows: id 0).
+TEST_F(CreationTest, TheStatusRowsItemListFillsTheAssemblysSet) {
+    Install({Row(10, 100, 2)}, {});
+    PlayerCreateRequest local;
+    local.characterId = 10;
+    local.chrType = 1;
+    CharacterCtrl* character = characters->CreatePlayerCharacter(local);
+    ASSERT_NE(character, nullptr);
+    ASSERT_NE(character->GetAppearance(), nullptr);
+    ChrParamRow status(1, GetChrParamRequiredRowSize(ChrParamSlot::NpcPlayerStatusParam));
+    status.I32(120, 100000).I32(108, 100100).I32(132, 200000).I32(176, 400).I32(104, 3000).I32(148, 77);
+    EquipSet set;
+    set.Reset();
+    EquipData equipment(&set);
+    EquipData* own = character->GetEquipData();
+    character->SetEquipData(&equipment);
+    ASSERT_NE(static_cast<PlayerCtrl*>(character)->GetGameData(), nullptr);
+    CharacterManager::ApplyNpcPlayerStatus(character, status.data.data());
+    EXPECT_EQ(set.GetSlotParamId(0), 100000);
+    EXPECT_EQ(set.GetSlotParamId(1), 100100);
+    EXPECT_EQ(set.GetSlotParamId(6), 200000);
+    EXPECT_EQ(set.GetSlotParamId(15), 400);
+    EXPECT_EQ(set.GetEntry(15).quantity, 1);
+    EXPECT_EQ(set.GetSlotParamId(39), 3000);
+    EXPECT_EQ(set.GetEntry(16).ref.itemId, 77u);
+    EXPECT_EQ(set.GetSlotParamId(16), 0);
+    EXPECT_TRUE(set.IsDirty());
+    character->SetEquipData(own);
 }
 
 // The player's appearance row: class value, stats, criminal state, the affiliation before its
