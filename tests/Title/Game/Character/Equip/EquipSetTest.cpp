@@ -50,6 +50,17 @@ EquipSetEntry Entry(zk_uint8 type, zk_int32 id, zk_uint16 quantity = 1, zk_float
     return entry;
 }
 
+// A memory stream that counts the writes it was asked for.
+class CountingStream : public ZKIO::ZKMemoryOutputStream {
+public:
+    CountingStream(void* buffer, zk_uint32 capacity) : ZKMemoryOutputStream(buffer, capacity) {}
+    zk_uint32 Write(const void* buffer, zk_uint32 size) override {
+        ++writes;
+        return ZKMemoryOutputStream::Write(buffer, size);
+    }
+    zk_int32 writes = 0;
+};
+
 class EquipSetTest : public EntityHandleTestSupport::HandleWorldTest {
 protected:
     void SetUp() override {
@@ -362,9 +373,9 @@ TEST_F(EquipSetTest, ShortTransfersAnswerFalseAndStopTheAmmunitionBlock) {
     s.SetSlotItemById(0, kSword, 1);
     s.SetSlotItemById(12, kArrow, 5);
     zk_uint8 bytes[EquipSet::kIdBlockSize + EquipSet::kAmmunitionBlockSize] = {};
-    ZKIO::ZKMemoryOutputStream shortOut(bytes, 100);
+    CountingStream shortOut(bytes, 100);
     EXPECT_FALSE(s.Write(shortOut, -1));
-    EXPECT_LE(shortOut.GetSize(), 100u);
+    EXPECT_EQ(shortOut.writes, 1) << "no ammunition block after a short id block";
     ZKIO::ZKMemoryOutputStream countsOnly(bytes, 4);
     EXPECT_FALSE(s.Write(countsOnly, EquipSet::kFlagAmmunitionBlock));
 
