@@ -29,6 +29,7 @@
 #include "Title/Source/Game/Character/Core/PlayerGameData.h"
 #include "Title/Source/Game/World/GameDataStandIns.h"
 #include "Title/Source/Game/Character/Equip/ChrEquipStandIns.h"
+#include "Title/Source/Game/Character/Equip/EquipSet.h"
 #include "Title/Source/Game/Character/Core/PlayerGameParamCalculator.h"
 #include "Title/Source/Game/Character/Motion/ChrMotionReads.h"
 #include "Title/Source/Game/Character/Motion/BossMorphemeCtrl.h"
@@ -366,6 +367,13 @@ void CharacterManager::ApplyNpcPlayerStatus(CharacterCtrl* character, const void
     SetVowPoints(character, affiliation,
                  VowProgressValue(Characters(), affiliation, RowByte(statusRow, kStatusLevelByte)));
     SetAffiliation(character, affiliation);
+    // The row's item list goes into the equipment assembly's set, slot by slot.
+    EquipData* equipment = character->GetAppearance() != nullptr ? character->GetEquipData() : nullptr;
+    EquipSet* set = equipment != nullptr ? equipment->GetSet() : nullptr;
+    if (set == nullptr) return;
+    EquipSetEntry items[kEquipSlotCount];
+    EquipSet::BuildFromNpcPlayerStatus(statusRow, items);
+    for (zk_int32 slot = 0; slot < kEquipSlotCount; ++slot) set->SetSlotItem(slot, items[slot]);
 }
 
 void CharacterManager::ApplyPlayerAppearance(CharacterCtrl* character) const {

@@ -165,6 +165,9 @@ constexpr zk_uint32 GetChrParamRequiredRowSize(ChrParamSlot slot) {
             return 84;
         case ChrParamSlot::ArmorParam:
             return 76;
+        // The equipment's maximum durability of a ring.
+        case ChrParamSlot::RingParam:
+            return 8;
         case ChrParamSlot::ArmorHandsUpFParam:
             return 10;
         // The player's hit-point speed rate reads bytes 21 to 23 (low, high, floor); the phantom
@@ -192,14 +195,16 @@ constexpr zk_uint32 GetChrParamRequiredRowSize(ChrParamSlot slot) {
         // The guard's seven reaction-level bytes.
         case ChrParamSlot::GuardLevelMotionParam:
             return 7;
-        // The AI player's rate at 0x18 and the AI attack record's two option words at 28 and 32.
+        // The AI player's rate at 0x18, the AI attack record's two option words at 28 and 32, and
+        // the equipment set's item list (its last gesture id at 208).
         case ChrParamSlot::NpcPlayerStatusParam:
-            return 36;
+            return 212;
         // The player's creator: the appearance row (flags and bytes 0-4, the class value at 8,
         // eleven 16-bit stats from 12, three item-set ids from 36), the item-set rows (20 pairs
-        // of 32-bit item id and count) and the five body-scale floats.
+        // of 32-bit item id and count) and the five body-scale floats. The starting equipment
+        // reads the row's equipment to its last gesture id at 288.
         case ChrParamSlot::PlayerStatusParam:
-            return 48;
+            return 292;
         case ChrParamSlot::PlayerStatusItemParam:
             return 160;
         case ChrParamSlot::ChrEditParamBodyScale:

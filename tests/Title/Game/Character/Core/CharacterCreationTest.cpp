@@ -39,6 +39,7 @@
 #include "Title/Source/Game/Character/Core/PlayerGameData.h"
 #include "Title/Source/Game/World/GameDataStandIns.h"
 #include "Title/Source/Game/Character/Equip/ChrEquipStandIns.h"
+#include "Title/Source/Game/Character/Equip/EquipSet.h"
 #include "Title/Source/Game/Character/Operator/BossOperator.h"
 #include "Title/Source/Game/Character/Operator/ChrKindOperatorStandIns.h"
 #include "Title/Source/Game/Character/Input/ChrPadManipulator.h"
@@ -649,6 +650,37 @@ TEST_F(CreationTest, TheStatusRowGivesGameDataItsStatsThenProgressThenAffiliatio
     static_cast<PlayerCtrl*>(character)->SetGameData(nullptr);
 }
 
+// The status row's item list goes into the assembly's set: weapons, armour, ammunition and
+// spells by equipment id; rings, items and gestures by item id (without item rows: id 0).
+TEST_F(CreationTest, TheStatusRowsItemListFillsTheAssemblysSet) {
+    Install({Row(10, 100, 2)}, {});
+    PlayerCreateRequest local;
+    local.characterId = 10;
+    local.chrType = 1;
+    CharacterCtrl* character = characters->CreatePlayerCharacter(local);
+    ASSERT_NE(character, nullptr);
+    ASSERT_NE(character->GetAppearance(), nullptr);
+    ChrParamRow status(1, GetChrParamRequiredRowSize(ChrParamSlot::NpcPlayerStatusParam));
+    status.I32(120, 100000).I32(108, 100100).I32(132, 200000).I32(176, 400).I32(104, 3000).I32(148, 77);
+    EquipSet set;
+    set.Reset();
+    EquipData equipment(&set);
+    EquipData* own = character->GetEquipData();
+    character->SetEquipData(&equipment);
+    ASSERT_NE(static_cast<PlayerCtrl*>(character)->GetGameData(), nullptr);
+    CharacterManager::ApplyNpcPlayerStatus(character, status.data.data());
+    EXPECT_EQ(set.GetSlotParamId(0), 100000);
+    EXPECT_EQ(set.GetSlotParamId(1), 100100);
+    EXPECT_EQ(set.GetSlotParamId(6), 200000);
+    EXPECT_EQ(set.GetSlotParamId(15), 400);
+    EXPECT_EQ(set.GetEntry(15).quantity, 1);
+    EXPECT_EQ(set.GetSlotParamId(39), 3000);
+    EXPECT_EQ(set.GetEntry(16).ref.itemId, 77u);
+    EXPECT_EQ(set.GetSlotParamId(16), 0);
+    EXPECT_TRUE(set.IsDirty());
+    character->SetEquipData(own);
+}
+
 // The player's appearance row: class value, stats, criminal state, the affiliation before its
 // progress, and the item sets into the inventory.
 TEST_F(CreationTest, TheAppearanceRowGivesThePlayerItsStatusAndItsItemSets) {
@@ -663,7 +695,7 @@ TEST_F(CreationTest, TheAppearanceRowGivesThePlayerItsStatusAndItsItemSets) {
     // the assembly; rows 1-4 name body-scale rows 5-8, of which only 5 and 7 exist.
     std::vector<ChrParamRow> appearance;
     for (zk_uint8 code = 0; code < 4; ++code) {
-        ChrParamRow row(1u + code, 48);
+        ChrParamRow row(1u + code, GetChrParamRequiredRowSize(ChrParamSlot::PlayerStatusParam));
         row.U8(0, code % 2 == 0 ? 2 : 0).U8(1, code).U8(2, 5 + code).U8(3, 3).U8(4, 1).I32(8, 7);
         for (zk_int32 i = 0; i < 11; ++i) row.Put(12 + 2 * i, "\x00\x01", 2);
         row.I32(36, 500).I32(40, 0).I32(44, 700);

@@ -111,7 +111,7 @@ TEST_F(ParamAccessTest, PhantomRowsAndFieldsWithinTheirRanges) {
 
 TEST_F(ParamAccessTest, NpcStatusRowAndTheRowFlagOrEquipmentByte) {
     ASSERT_TRUE(tables->Install(ChrParamSlot::NpcPlayerStatusParam,
-                                ZKTest::WriteChrParamTable({ChrParamRow(1, 36)})));
+                                ZKTest::WriteChrParamTable({ChrParamRow(1, GetChrParamRequiredRowSize(ChrParamSlot::NpcPlayerStatusParam))})));
     CharacterParamAccess access;
     chr.SetParamId(1);
     access.Init(&chr);
