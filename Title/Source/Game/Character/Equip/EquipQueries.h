@@ -146,3 +146,10 @@ void ComputeGuardValuesClamped(EquipValues& out, const CharacterCtrl* character,
                                const ChrEffectLink* link, zk_int32 handKind);
 void GetBaseGuardRates(const void* reinforceRow, const EquipReinforceRecord& record, EquipValues& out);
 }  // namespace EquipQueries
+
+// What the arithmetic asks of the character's effect link (its weapon bonus and its ten guard
+// additions of a hand kind, 5 or 6): nothing without a link.
+namespace EquipQueriesDetail {
+zk_float32 EffectLinkWeaponBonus(const ChrEffectLink* link, zk_int32 handKind);
+void EffectLinkGuardAddition(const ChrEffectLink* link, zk_int32 handKind, EquipValues& out);
+}  // namespace EquipQueriesDetail
