@@ -799,7 +799,7 @@ void ChrLackOfStats::FillFromEquipment(ChrLackOfStatsRequest& request, const Cha
 void ChrLackOfStats::FillFromEquipmentByHand(ChrLackOfStatsRequest& request, const CharacterCtrl* character,
                                              zk_int32 leftHand, zk_int32 kind, zk_float32 staminaShortfall) {
     FillFromEquipment(request, character,
-                      leftHand != 0 ? EquipData::kSelectorLeft : EquipData::kSelectorRight, kind,
+                      leftHand != 0 ? EquipData::kValueSelectorLeft : EquipData::kValueSelectorRight, kind,
                       staminaShortfall);
 }
 

@@ -194,7 +194,7 @@ bool PlayerCtrl::ReadSaveData(const zk_uint8* record, zk_uint32 size, zk_int32 k
     if ((flags & kRestoreRederiveWeapons) != 0) {
         equip->SetSlotParam(0, EquipData::kNoParam);
         equip->SetSlotParam(1, EquipData::kNoParam);
-    } else if (equip->GetEquipItemId(0) == kTorchItemId) {
+    } else if (equip->GetSetItemId(0) == kTorchItemId) {
         if (ChrStatusRecord* status = GetStatusRecord()) {
             status->pendingTorchChange = 1;
             status->pendingTorchId = 1;
@@ -222,7 +222,7 @@ void PlayerCtrl::OnEquipSlotChanged(zk_int32 kind, const PlayerEquipChange& chan
     if (ChrAsmCtrl* appearance = GetAppearance()) {
         appearance->ApplyEquipment(change.slot, id);
         EquipData* equip = GetEquipData();
-        if (equip != nullptr && equip->GetEquipItemId(change.slot) == id.itemId) equip->ReapplySlot(change.slot, id);
+        if (equip != nullptr && equip->GetSetItemId(change.slot) == id.itemId) equip->ReapplySlot(change.slot, id);
     }
     zk_uint8 packet[kEquipPacketSize];
     BuildEquipPacket(kind, change, packet);

@@ -104,9 +104,9 @@ void ChrAsmCtrl::EquipmentPass(IDrawContext* context) {
 
 void ChrAsmCtrl::Notify(zk_int32 value) { GameCallLog::AddValue("ChrAsmCtrl", "Notify", value); }
 
-EquipData::~EquipData() = default;
+EquipDataStandIn::~EquipDataStandIn() = default;
 
-const EquipData::Durability* EquipData::GetDurability(zk_int32 group, zk_int32 index) const {
+const EquipDataStandIn::Durability* EquipDataStandIn::GetDurability(zk_int32 group, zk_int32 index) const {
     switch (group) {
         case 0:
             // The hands' codes name the slot the hand uses (left 0, 2, 4; right 1, 3, 5).
@@ -126,7 +126,7 @@ const EquipData::Durability* EquipData::GetDurability(zk_int32 group, zk_int32 i
     }
 }
 
-bool EquipData::SetDurability(zk_int32 group, zk_int32 index, zk_float32 value) {
+bool EquipDataStandIn::SetDurability(zk_int32 group, zk_int32 index, zk_float32 value) {
     Durability* durability = GetDurability(group, index);
     if (durability == nullptr) return false;
     durability->current = value;
@@ -149,22 +149,22 @@ const void* NamedRow(const void* weapon, zk_size_t at, ChrParamSlot slot) {
 
 }  // namespace ChrEquipStandInsDetail
 
-const void* EquipData::GetWeaponParamRow(zk_int32 handCode) const {
+const void* EquipDataStandIn::GetWeaponParamRow(zk_int32 handCode) const {
     GameManager* game = GetGameManager();
     const CharacterManager* characters = game ? game->GetCharacterManager() : nullptr;
     if (!characters || (handCode != kHandCode0 && handCode != kHandCode1)) return nullptr;
     return characters->GetWeaponParam(handCode == kHandCode0 ? leftWeaponParamId : rightWeaponParamId);
 }
 
-const void* EquipData::GetWeaponTypeParamRow(zk_int32 handCode) const {
+const void* EquipDataStandIn::GetWeaponTypeParamRow(zk_int32 handCode) const {
     return ChrEquipStandInsDetail::NamedRow(GetWeaponParamRow(handCode), 16, ChrParamSlot::WeaponTypeParam);
 }
 
-const void* EquipData::GetActionCategoryRow(zk_int32 handCode) const {
+const void* EquipDataStandIn::GetActionCategoryRow(zk_int32 handCode) const {
     return ChrEquipStandInsDetail::NamedRow(GetWeaponParamRow(handCode), 12, ChrParamSlot::WeaponActionCategoryParam);
 }
 
-const EquipAmmoEntry* EquipData::GetAmmunitionEntry(zk_int32 category, zk_int32 row) const {
+const EquipAmmoEntry* EquipDataStandIn::GetAmmunitionEntry(zk_int32 category, zk_int32 row) const {
     if (row != 0 && row != 1) return nullptr;
     zk_int32 pair;
     if (category == 1 || category == 2) {
@@ -178,49 +178,49 @@ const EquipAmmoEntry* EquipData::GetAmmunitionEntry(zk_int32 category, zk_int32 
     return entry.hasEntry ? &entry : nullptr;
 }
 
-const EquipWeaponParam* EquipData::GetWeaponParam(zk_int32 hand) const {
+const EquipWeaponParam* EquipDataStandIn::GetWeaponParam(zk_int32 hand) const {
     const zk_int32 index = hand == kWeaponRight ? 0 : hand == kWeaponLeft ? 1 : -1;
     return index >= 0 && hasWeapon[index] ? &weapons[index] : nullptr;
 }
 
-bool EquipData::IsHandUsable(zk_int32 hand) const {
+bool EquipDataStandIn::IsHandUsable(zk_int32 hand) const {
     return hand == kWeaponRight ? handUsable[0] : hand == kWeaponLeft ? handUsable[1] : false;
 }
 
-bool EquipData::TakeWeaponModelChange() {
+bool EquipDataStandIn::TakeWeaponModelChange() {
     ++weaponModelReports;
     const bool changed = weaponModelsChanged;
     weaponModelsChanged = false;
     return changed;
 }
 
-bool EquipData::TakeStanceChange() {
+bool EquipDataStandIn::TakeStanceChange() {
     ++stanceReports;
     const bool changed = stanceChanged;
     stanceChanged = false;
     return changed;
 }
 
-zk_float32 EquipData::GetHandValue(zk_int32 selector, zk_int32 kind) const {
-    const zk_int32 index = selector == kSelectorLeft ? 0 : selector == kSelectorRight ? 1 : -1;
+zk_float32 EquipDataStandIn::GetHandValue(zk_int32 selector, zk_int32 kind) const {
+    const zk_int32 index = selector == kValueSelectorLeft ? 0 : selector == kValueSelectorRight ? 1 : -1;
     return index >= 0 && kind >= 0 && kind < 3 ? handValues[index][kind] : 0.0f;
 }
 
-zk_float32 EquipData::GetWeaponValue(zk_int32 index) const {
+zk_float32 EquipDataStandIn::GetWeaponValue(zk_int32 index) const {
     return index == 0 || index == 1 ? weaponValues[index] : 0.0f;
 }
 
-void EquipData::GetReinforceBonuses(const PlayerWeaponDetail& detail, zk_float32 (&out)[10]) const {
+void EquipDataStandIn::GetReinforceBonuses(const PlayerWeaponDetail& detail, zk_float32 (&out)[10]) const {
     (void)detail;
     for (zk_int32 i = 0; i < 10; ++i) out[i] = reinforceBonuses[i];
 }
 
-void EquipData::GetBaseDamage(const PlayerWeaponDetail& detail, zk_float32 (&out)[10]) const {
+void EquipDataStandIn::GetBaseDamage(const PlayerWeaponDetail& detail, zk_float32 (&out)[10]) const {
     (void)detail;
     for (zk_int32 i = 0; i < 10; ++i) out[i] = baseDamage[i];
 }
 
-zk_float32 EquipData::GetWeaponSecondValue(zk_int32 hand) const {
+zk_float32 EquipDataStandIn::GetWeaponSecondValue(zk_int32 hand) const {
     if (hand == kWeaponRight) return weaponSecondValues[0];
     if (hand == kWeaponLeft) return weaponSecondValues[1];
     return 0.0f;
@@ -454,11 +454,11 @@ bool PlayerAppearance::Read(ChrAsmCtrl* appearance, ZKIO::ZKInputStream& stream,
     return true;
 }
 
-bool EquipData::WriteBlock(ZKIO::ZKOutputStream& stream) const {
+bool EquipDataStandIn::WriteBlock(ZKIO::ZKOutputStream& stream) const {
     return stream.WriteExact(block, kBlockSize);
 }
 
-bool EquipData::ReadBlock(ZKIO::ZKInputStream& stream) {
+bool EquipDataStandIn::ReadBlock(ZKIO::ZKInputStream& stream) {
     return stream.ReadExact(block, kBlockSize);
 }
 

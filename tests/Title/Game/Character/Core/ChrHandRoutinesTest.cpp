@@ -58,7 +58,7 @@ TEST(ChrHandRoutines, DisplayTypesAndTheHoldStyleThatKeepsAHand) {
     HandCharacter chr;
     chr.assembly.handVisible[0] = 0;
     SetHandWeaponDisplay(&chr, 4);
-    EXPECT_EQ(chr.equipment.GetEquipItemId(0), ChrAsm::kGimmickItemId);
+    EXPECT_EQ(chr.equipment.GetSetItemId(0), ChrAsm::kGimmickItemId);
     EXPECT_EQ(chr.assembly.refreshCount, 1);
     EXPECT_EQ(chr.assembly.handVisible[0], 1);
     // Without an assembly nothing changes.

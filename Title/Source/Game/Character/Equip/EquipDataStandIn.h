@@ -1,0 +1,311 @@
+// Stand-in for: equipment
+// What the equipment data's readers still take from the stand-in: scripted hand stances, weapon
+// records, per-hand values, set item ids, durability groups and the counters of the operations the
+// player's controllers ask for. The real equipment data (EquipData.h) derives from it until each
+// reader has moved onto the real state; delete each member once its last reader has moved. Tests
+// script it through its public fields.
+#pragma once
+
+#include <utility>
+#include <vector>
+
+#include "ClassLibrary/Core/Kernel/ZKTypes.h"
+
+class CharacterCtrl;
+class PlayerGameData;
+struct PlayerWeaponDetail;
+namespace ZKIO {
+class ZKInputStream;
+class ZKOutputStream;
+}
+
+// The equipment identifier an equipment change applies: its kind (0 weapons, 1 and 2 the other
+// slot families) and item id (-1: none).
+struct ChrEquipId {
+    zk_int32 kind = 0;
+    zk_int32 itemId = -1;
+};
+
+// The fields of a weapon's parameter row that the character reads.
+struct EquipWeaponParam {
+    // The animation stances of the weapon held in one hand, in both hands and paired.
+    zk_int32 oneHandStanceId = 0;
+    zk_int32 twoHandStanceId = 0;
+    zk_int32 pairedStanceId = 0;
+    // How the weapon is stowed; 0 for none.
+    zk_uint8 storageKind = 0;
+    // The material word (row +48), the parry rule byte (row +78) and the guard category byte
+    // (row +80).
+    zk_int32 material = 1;
+    zk_uint8 parryRule = 0;
+    zk_uint8 guardCategory = 0;
+    // ---- What a player AI reads to class the weapon: the flag bytes at row +0 to +3 and +83
+    // (any set: a special weapon) and the category byte at row +54.
+    zk_uint8 classFlags[4] = {0, 0, 0, 0};
+    zk_uint8 classFlag83 = 0;
+    zk_uint8 categoryByte = 0;
+    // Row +32: a hand whose equipment does not enable it takes its weapon back out (restore).
+    zk_uint8 restoreByte = 0;
+};
+
+// One entry of the equipment's ammunition table.
+struct EquipAmmoEntry {
+    bool hasEntry = false;
+    zk_int32 itemId = -1;
+    zk_int32 count = 0;
+    // The entry's words the attack reads (effect id, then an attack id and two words further a
+    // damage id per attack style); none until the equipment fills them.
+    const void* words = nullptr;
+    zk_uint32 wordsSize = 0;
+};
+
+class EquipDataStandIn {
+public:
+    // The hands of GetWeaponParam and IsHandUsable.
+    static constexpr zk_int32 kWeaponRight = -1;
+    static constexpr zk_int32 kWeaponLeft = -2;
+    // The hand selectors of GetHandValue.
+    static constexpr zk_int32 kValueSelectorLeft = -1;
+    static constexpr zk_int32 kValueSelectorRight = -2;
+
+    EquipDataStandIn() {
+        for (zk_int32& id : slotItemIds) id = -1;
+    }
+    EquipDataStandIn(const EquipDataStandIn&) = delete;
+    EquipDataStandIn& operator=(const EquipDataStandIn&) = delete;
+    virtual ~EquipDataStandIn();
+
+    // The parameter row of the weapon in the hand; null for no weapon or another value.
+    virtual const EquipWeaponParam* GetWeaponParam(zk_int32 hand) const;
+    // The weapon parameter row of an equipment slot; null for an empty slot or another value.
+    virtual const EquipWeaponParam* GetSlotWeaponParam(zk_int32 slot) const {
+        return slot >= 0 && slot < kSlotCount ? slotWeapons[slot] : nullptr;
+    }
+    // 1 one-handed, 2 and 3 the left or right weapon in both hands, 5 and 6 paired on the left or
+    // right.
+    virtual zk_int32 GetHandStance() const { return handStance; }
+    virtual bool IsHandUsable(zk_int32 hand) const;
+    // Whether the weapon models (the stance) changed since the last report; a report clears it.
+    virtual bool TakeWeaponModelChange();
+    virtual bool TakeStanceChange();
+    // The equipment value of kind 0, 1 or 2 for a hand selector; 0 for anything else.
+    virtual zk_float32 GetHandValue(zk_int32 selector, zk_int32 kind) const;
+    // The first or second per-weapon value (index 0 or 1); 0 for another index.
+    virtual zk_float32 GetWeaponValue(zk_int32 index) const;
+    // The value the lack-of-stats factor of dodge and step stamina costs is asked with.
+    virtual zk_float32 GetStaminaCostValue() const { return staminaCostValue; }
+    // The parameter row of one equipment slot (0 to kSlotCount - 1; kNoParam empties it).
+    static constexpr zk_int32 kSlotCount = 52;
+    static constexpr zk_int32 kNoParam = -1;
+    virtual void SetSlotParam(zk_int32 slot, zk_int32 paramId) {
+        if (slot >= 0 && slot < kSlotCount) slotParams[slot] = paramId;
+        ++slotParamWrites;
+    }
+    // The two bytes a peer's equipment notice carries.
+    virtual void SetNetworkPair(zk_uint8 a, zk_uint8 b) {
+        networkPair[0] = a;
+        networkPair[1] = b;
+        ++networkPairWrites;
+    }
+
+    zk_int32 handStance = 1;
+    // Right, then left.
+    bool handUsable[2] = {true, true};
+    bool hasWeapon[2] = {false, false};
+    EquipWeaponParam weapons[2];
+    bool weaponModelsChanged = false;
+    bool stanceChanged = false;
+    zk_int32 weaponModelReports = 0;
+    zk_int32 stanceReports = 0;
+    // By selector (left, right), then kind.
+    zk_float32 handValues[2][3] = {};
+    zk_float32 weaponValues[2] = {0.0f, 0.0f};
+    zk_float32 staminaCostValue = 0.0f;
+    zk_int32 slotParams[kSlotCount] = {};
+    const EquipWeaponParam* slotWeapons[kSlotCount] = {};
+    zk_int32 slotParamWrites = 0;
+    zk_uint8 networkPair[2] = {0, 0};
+    zk_int32 networkPairWrites = 0;
+    // ---- The item id in an equipment slot (-1: empty, and for a slot outside the table).
+    virtual zk_int32 GetSetItemId(zk_int32 slot) const {
+        return slot >= 0 && slot < kSlotCount ? slotItemIds[slot] : -1;
+    }
+    zk_int32 slotItemIds[kSlotCount] = {};
+    // Byte 37 of the equipment record (signed; above 0 marks the wearer as the row flag does).
+    zk_int8 recordByte37 = 0;
+    // ---- What the player controller asks of the equipment data: its 24-byte block (a 4-byte
+    // field, an 8-byte field, one word per hand and a final word) to and from a stream, false on a
+    // short transfer; the slot re-applied when its item equals the identifier's (recorded); the
+    // flag the save record's byte carries (true when it changed); the refresh byte.
+    static constexpr zk_uint32 kBlockSize = 24;
+    bool WriteBlock(ZKIO::ZKOutputStream& stream) const;
+    bool ReadBlock(ZKIO::ZKInputStream& stream);
+    void ReapplySlot(zk_int32 slot, const ChrEquipId& id) { reappliedSlots.emplace_back(slot, id.itemId); }
+    bool SetSaveFlag(zk_uint8 value) {
+        const bool changed = saveFlag != value;
+        saveFlag = value;
+        return changed;
+    }
+    zk_uint8 block[kBlockSize] = {};
+    std::vector<std::pair<zk_int32, zk_int32>> reappliedSlots;
+    zk_uint8 saveFlag = 0;
+    zk_uint8 refreshByte = 0;
+    // ---- What the player's action control takes over from the equipment: whether it reports a
+    // change, the WeaponParam ids of the left and right hands' current weapons and the ArmorParam
+    // ids of the four armour slots (-1: empty).
+    bool reportsChange = false;
+    zk_int32 leftWeaponParamId = -1;
+    zk_int32 rightWeaponParamId = -1;
+    zk_int32 armourParamIds[4] = {-1, -1, -1, -1};
+    // The weapon slot each hand uses (0 to 2; left, then right) and the flag byte of each of the
+    // six weapon slots.
+    zk_int32 weaponSlotsInUse[2] = {0, 0};
+    zk_uint8 weaponSlotFlags[6] = {0, 0, 0, 0, 0, 0};
+    // The per-hand weapon values and the two further values recomputed from the player game
+    // data's status block (counted).
+    void RecomputeWeaponValues(const PlayerGameData* data) {
+        (void)data;
+        ++weaponValueRecomputes;
+    }
+    zk_int32 weaponValueRecomputes = 0;
+    // The ready byte that comes with a change report, and the holding style re-evaluated for the
+    // player's weapons (counted; the style stays as tests set it).
+    bool readyByte = false;
+    void EvaluateHoldingStyle(CharacterCtrl* character) {
+        (void)character;
+        ++holdingStyleEvaluations;
+    }
+    zk_int32 holdingStyleEvaluations = 0;
+    // ---- What the attack code reads of a hand's weapon (hand code -2 for hand 0, -1 for hand 1):
+    // the WeaponParam row of its weapon id (leftWeaponParamId, rightWeaponParamId) and the
+    // WeaponTypeParam and WeaponActionCategoryParam rows that row names (at 16 and 12); null for
+    // none and for another code. The ammunition table by weapon category (1 or 2 the first pair,
+    // 3 the second) and row 0 or 1; the current spell (selector -1) with its slot code (slot + 30)
+    // and remaining casts.
+    static constexpr zk_int32 kHandCode0 = -2;
+    static constexpr zk_int32 kHandCode1 = -1;
+    static constexpr zk_int32 kSpellSlotBase = 30;
+    const void* GetWeaponParamRow(zk_int32 handCode) const;
+    const void* GetWeaponTypeParamRow(zk_int32 handCode) const;
+    const void* GetActionCategoryRow(zk_int32 handCode) const;
+    const EquipAmmoEntry* GetAmmunitionEntry(zk_int32 category, zk_int32 row) const;
+    const void* GetSpell(zk_int32 selector) const { return selector == -1 ? currentSpellRow : nullptr; }
+    zk_int32 GetSpellSlotCode(zk_int32 selector) const {
+        return selector == -1 ? kSpellSlotBase + currentSpellSlot : kSpellSlotBase;
+    }
+    zk_int32 GetRemainingCasts() const { return remainingCasts; }
+    // Bow pair (rows 0, 1), then crossbow pair; an entry with hasEntry false is none.
+    EquipAmmoEntry ammunition[4];
+    const void* currentSpellRow = nullptr;
+    zk_int32 currentSpellSlot = 0;
+    zk_int32 remainingCasts = 0;
+    // ---- What the player's attack values read of a weapon: the reinforcement bonuses and the base
+    // damage of its detail block (ten damage slots; the same for every detail here) and the second
+    // value of the hand's weapon (kWeaponRight or kWeaponLeft; 0 for another value).
+    virtual void GetReinforceBonuses(const PlayerWeaponDetail& detail, zk_float32 (&out)[10]) const;
+    virtual void GetBaseDamage(const PlayerWeaponDetail& detail, zk_float32 (&out)[10]) const;
+    virtual zk_float32 GetWeaponSecondValue(zk_int32 hand) const;
+    zk_float32 reinforceBonuses[10] = {};
+    zk_float32 baseDamage[10] = {};
+    // Right, then left.
+    zk_float32 weaponSecondValues[2] = {0.0f, 0.0f};
+    // ---- What the player's calculator reads of the armour and the weapons: the lack amount of
+    // armour piece 0-3; its defence of a kind and its ten absorption values for the piece's id
+    // and upgrade level (0 for an empty piece, whose armourParamIds entry is -1, and for a kind
+    // outside 0-12); the ten resistance values of a kind (the same for every kind here); the two
+    // rate values of a hand's weapon entry and the weapon value of a hand (hand 0 or 1). Anything
+    // outside the tables answers 0.
+    zk_float32 GetArmourLackAmount(zk_int32 piece) const {
+        return piece >= 0 && piece < 4 ? armourLackAmounts[piece] : 0.0f;
+    }
+    zk_float32 GetArmourDefence(zk_int32 piece, zk_int32 kind) const {
+        if (piece < 0 || piece >= 4 || armourParamIds[piece] < 0 || kind < 0 || kind >= 13) return 0.0f;
+        return armourDefences[piece][kind];
+    }
+    void GetArmourAbsorption(zk_int32 piece, zk_float32 (&out)[10]) const {
+        const bool worn = piece >= 0 && piece < 4 && armourParamIds[piece] >= 0;
+        for (zk_int32 i = 0; i < 10; ++i) out[i] = worn ? armourAbsorptions[piece][i] : 0.0f;
+    }
+    void GetResistanceValues(zk_int32 kind, zk_float32 (&out)[10]) const {
+        (void)kind;
+        for (zk_int32 i = 0; i < 10; ++i) out[i] = resistanceValues[i];
+    }
+    zk_float32 GetWeaponRate(zk_int32 hand, zk_int32 index) const {
+        return hand >= 0 && hand < 2 && index >= 0 && index < 2 ? weaponRates[hand][index] : 0.0f;
+    }
+    zk_float32 GetHandWeaponValue(zk_int32 hand) const {
+        return hand >= 0 && hand < 2 ? handWeaponValues[hand] : 0.0f;
+    }
+    zk_float32 armourLackAmounts[4] = {};
+    zk_float32 armourDefences[4][13] = {};
+    zk_float32 armourAbsorptions[4][10] = {};
+    zk_float32 resistanceValues[10] = {};
+    zk_float32 weaponRates[2][2] = {};
+    zk_float32 handWeaponValues[2] = {};
+    // ---- What the player's hand-weapon controller asks of the equipment: the hand-switch test of hand 0 or 1; the holding style chosen again under the dual-wielding
+    // permission; the current action reset, the spell slot advanced, one ammunition of a weapon
+    // category and row (0 first, 1 second) consumed or the running attack's ammunition consumed,
+    // the spell charge used and the cast recorded (each counted); the current spell's item id.
+    bool CanSwitchHand(zk_int32 hand) const { return hand >= 0 && hand <= 1 && canSwitchHand[hand]; }
+    bool canSwitchHand[2] = {true, true};
+    void EvaluateDualHoldingStyle(CharacterCtrl* character) {
+        (void)character;
+        ++dualHoldingStyleEvaluations;
+    }
+    zk_int32 dualHoldingStyleEvaluations = 0;
+    void ResetAction() { ++actionResets; }
+    void AdvanceSpellSlot() { ++spellSlotAdvances; }
+    void ConsumeAmmunitionOf(zk_int32 category, zk_int32 row) {
+        (void)category;
+        (void)row;
+        ++ammunitionConsumed;
+    }
+    void ConsumeAmmunition() { ++ammunitionConsumed; }
+    void UseSpellCharge() { ++spellChargesUsed; }
+    void RecordCast() { ++castsRecorded; }
+    zk_int32 GetCurrentSpellItem() const { return currentSpellItem; }
+    zk_int32 actionResets = 0;
+    zk_int32 spellSlotAdvances = 0;
+    zk_int32 ammunitionConsumed = 0;
+    zk_int32 spellChargesUsed = 0;
+    zk_int32 castsRecorded = 0;
+    zk_int32 currentSpellItem = 0;
+    // ---- What the player's equipment wear reads and writes: the durability of the six weapon
+    // slots (the left hand's 0, 2, 4, the right's 1, 3, 5), the four armour pieces and the four ring
+    // slots (a slot without an item that has durability is not worn), the ring ids, and the list of
+    // break events the wear play. Group 0 weapons (index -2 and -1: the slot the left or right hand
+    // uses), 1 armour, 2 rings; null outside.
+    struct Durability {
+        bool hasDurability = false;
+        zk_float32 current = 0.0f;
+        zk_float32 maximum = 0.0f;
+    };
+    static constexpr zk_int32 kRingSlotCount = 4;
+    Durability weaponDurability[6];
+    Durability armourDurability[4];
+    Durability ringDurability[kRingSlotCount];
+    zk_int32 ringItemIds[kRingSlotCount] = {-1, -1, -1, -1};
+    const Durability* GetDurability(zk_int32 group, zk_int32 index) const;
+    Durability* GetDurability(zk_int32 group, zk_int32 index) {
+        return const_cast<Durability*>(static_cast<const EquipDataStandIn*>(this)->GetDurability(group, index));
+    }
+    // Writes the current durability (counted); false outside.
+    bool SetDurability(zk_int32 group, zk_int32 index, zk_float32 value);
+    zk_int32 GetRingItemId(zk_int32 slot) const {
+        return slot >= 0 && slot < kRingSlotCount ? ringItemIds[slot] : -1;
+    }
+    zk_int32 durabilityWrites = 0;
+    // One break: kind 0 a weapon, 1 an armour piece, 2 the kind-2 entry; the slot or piece; whether
+    // it is new; the item's break effect and dummy polygon, its weight in the armour table and its
+    // sound class (0-4).
+    struct BreakEvent {
+        zk_int32 kind = 0;
+        zk_int32 index = 0;
+        bool isNew = true;
+        zk_int32 effectId = -1;
+        zk_int32 dummyPoly = -1;
+        zk_int32 tableWeight = 0;
+        zk_int32 soundClass = 0;
+    };
+    std::vector<BreakEvent> breakEvents;
+};
