@@ -5,6 +5,7 @@
 #include "Title/Source/Game/Character/Core/CharacterManager.h"
 #include "Title/Source/Game/Character/Core/PlayerCtrl.h"
 #include "Title/Source/Game/Character/Core/PlayerGameData.h"
+#include "Title/Source/Game/Character/Equip/EquipData.h"
 #include "Title/Source/Game/FrontEnd/FeScalingGradeStandIn.h"
 #include "Title/Source/Game/World/GameDataStandIns.h"
 #include "Title/Source/Game/World/GameManager.h"
@@ -163,7 +164,7 @@ const void* GetStatsAffectRow(const void* reinforceRow, zk_int32 attribute) {
     return characters->GetWeaponStatsAffectParam(I32(reinforceRow, 76) + custom[1]);
 }
 
-const void* GetStatsAffectRowOf(const EquipReinforceRecord& record) {
+const void* GetStatsAffectRowOf(const EquipWeaponReinforce& record) {
     return GetStatsAffectRow(record.reinforceRow, record.attribute);
 }
 
@@ -240,7 +241,7 @@ zk_float32 GetScalingBonus(bool enabled, zk_int32 kind, zk_float32 value, zk_int
 }
 
 zk_float32 ComputeWeaponRating(zk_int32 holdStyle, zk_int32 id, const void* typeRow, zk_float32 durability,
-                               const void* reinforceRow, const EquipReinforceRecord& level,
+                               const void* reinforceRow, const EquipWeaponReinforce& level,
                                zk_float32 shortfall, const ChrEffectLink* link, zk_int32 handKind) {
     if (typeRow == nullptr || reinforceRow == nullptr) return 0.0f;
     if (!(durability > 0.0f) && id != kDurabilityVariantId && id != kDurabilityVariantBrokenId) return 0.0f;
@@ -266,7 +267,7 @@ zk_float32 ComputeWeaponRating(zk_int32 holdStyle, zk_int32 id, const void* type
 }
 
 void ApplyAttributeConversion(const void* reinforceRow, zk_uint32 blockOffset,
-                              const EquipReinforceRecord& record, zk_float32 scale, EquipValues& out) {
+                              const EquipWeaponReinforce& record, zk_float32 scale, EquipValues& out) {
     for (zk_float32& v : out) v = 0.0f;
     if (reinforceRow == nullptr) return;
     EquipValues block;
@@ -293,7 +294,7 @@ void ApplyAttributeConversion(const void* reinforceRow, zk_uint32 blockOffset,
 }
 
 void ComputeGuardValues(EquipValues& out, const CharacterCtrl* character, const void* weaponRow,
-                        const void* reinforceRow, const void* statsRow, const EquipReinforceRecord& level,
+                        const void* reinforceRow, const void* statsRow, const EquipWeaponReinforce& level,
                         zk_float32 shortfall, const ChrEffectLink* link, zk_int32 handKind) {
     ApplyAttributeConversion(reinforceRow, 80, level, 0.33333334f, out);
     if (weaponRow != nullptr && U8(weaponRow, 21) == 3) {
@@ -347,13 +348,13 @@ void ComputeGuardValues(EquipValues& out, const CharacterCtrl* character, const 
 
 void ComputeGuardValuesClamped(EquipValues& out, const CharacterCtrl* character, const void* weaponRow,
                                const void* reinforceRow, const void* statsRow,
-                               const EquipReinforceRecord& level, zk_float32 shortfall,
+                               const EquipWeaponReinforce& level, zk_float32 shortfall,
                                const ChrEffectLink* link, zk_int32 handKind) {
     ComputeGuardValues(out, character, weaponRow, reinforceRow, statsRow, level, shortfall, link, handKind);
     for (zk_float32& v : out) v = v < 0.0f ? 0.0f : (v > 100.0f ? 100.0f : v);
 }
 
-void GetBaseGuardRates(const void* reinforceRow, const EquipReinforceRecord& record, EquipValues& out) {
+void GetBaseGuardRates(const void* reinforceRow, const EquipWeaponReinforce& record, EquipValues& out) {
     ApplyAttributeConversion(reinforceRow, 160, record, 1.0f, out);
     ScalePercent(out);
     ClampNonNegative(out);

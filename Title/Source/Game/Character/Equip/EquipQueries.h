@@ -16,16 +16,8 @@ class CharacterCtrl;
 class ChrEffectLink;
 class EquipData;
 class EquipSet;
-
-// A weapon's reinforcement as its equipment entry holds it: the level and attribute bytes copied
-// from the set entry, the WeaponReinforceParam row and the WeaponStatsAffectParam row (null when
-// absent).
-struct EquipReinforceRecord {
-    zk_uint8 level = 0;
-    zk_uint8 attribute = 0;
-    const void* reinforceRow = nullptr;
-    const void* statsRow = nullptr;
-};
+// A weapon's level and attribute bytes with its reinforce and stats rows (EquipData.h).
+struct EquipWeaponReinforce;
 
 // The ten damage kinds of an attack or guard vector.
 inline constexpr zk_int32 kEquipValueCount = 10;
@@ -114,7 +106,7 @@ zk_float32 GetLackOfStatsFactor(zk_int32 rowId, zk_float32 shortfall);
 // The WeaponStatsAffectParam row of the reinforce row's base id plus the attribute's offset; null
 // without a reinforce row or for an attribute without a custom attribute row (10 and above).
 const void* GetStatsAffectRow(const void* reinforceRow, zk_int32 attribute);
-const void* GetStatsAffectRowOf(const EquipReinforceRecord& record);
+const void* GetStatsAffectRowOf(const EquipWeaponReinforce& record);
 void InterpolateWeaponReinforce(const void* reinforceRow, zk_int32 level, zk_float32 multiplier,
                                 EquipValues& out);
 void InterpolateArmourReinforce(const void* reinforceRow, zk_int32 level, EquipValues& out);
@@ -129,27 +121,30 @@ zk_float32 GetAttributeCoefficient(const void* reinforceRow, zk_int32 attribute,
 zk_float32 GetScalingBonus(bool enabled, zk_int32 kind, zk_float32 value, zk_int16 stat);
 zk_float32 GetWeaponRatingValue(const EquipData* equip, zk_int32 selector);
 zk_float32 ComputeWeaponRating(zk_int32 holdStyle, zk_int32 id, const void* typeRow, zk_float32 durability,
-                               const void* reinforceRow, const EquipReinforceRecord& level,
+                               const void* reinforceRow, const EquipWeaponReinforce& level,
                                zk_float32 shortfall, const ChrEffectLink* link, zk_int32 handKind);
 // Converts part of the nine-value block at the reinforce row's byte offset blockOffset into the
 // attribute's target kind.
 void ApplyAttributeConversion(const void* reinforceRow, zk_uint32 blockOffset,
-                              const EquipReinforceRecord& record, zk_float32 scale, EquipValues& out);
+                              const EquipWeaponReinforce& record, zk_float32 scale, EquipValues& out);
 void ComputeGuardValues(EquipValues& out, const CharacterCtrl* character, const void* weaponRow,
-                        const void* reinforceRow, const void* statsRow, const EquipReinforceRecord& level,
+                        const void* reinforceRow, const void* statsRow, const EquipWeaponReinforce& level,
                         zk_float32 shortfall, const ChrEffectLink* link, zk_int32 handKind);
 void GetWeaponGuardRates(EquipValues& out, const CharacterCtrl* character, const EquipData* equip,
                          zk_int32 selector);
 void ComputeGuardValuesClamped(EquipValues& out, const CharacterCtrl* character, const void* weaponRow,
                                const void* reinforceRow, const void* statsRow,
-                               const EquipReinforceRecord& level, zk_float32 shortfall,
+                               const EquipWeaponReinforce& level, zk_float32 shortfall,
                                const ChrEffectLink* link, zk_int32 handKind);
-void GetBaseGuardRates(const void* reinforceRow, const EquipReinforceRecord& record, EquipValues& out);
+void GetBaseGuardRates(const void* reinforceRow, const EquipWeaponReinforce& record, EquipValues& out);
 }  // namespace EquipQueries
 
 // What the arithmetic asks of the character's effect link (its weapon bonus and its ten guard
 // additions of a hand kind, 5 or 6): nothing without a link.
 namespace EquipQueriesDetail {
+// The character's 16-bit attribute n (4..7 are read): a player's effective attribute, 0 for
+// characters without a player's game data.
+zk_int16 Attribute(const CharacterCtrl* character, zk_int32 n);
 zk_float32 EffectLinkWeaponBonus(const ChrEffectLink* link, zk_int32 handKind);
 void EffectLinkGuardAddition(const ChrEffectLink* link, zk_int32 handKind, EquipValues& out);
 }  // namespace EquipQueriesDetail

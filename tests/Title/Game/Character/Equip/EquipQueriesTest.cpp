@@ -17,6 +17,7 @@
 #include "Title/Source/Game/Character/Core/PlayerCtrl.h"
 #include "Title/Source/Game/Character/Core/PlayerGameData.h"
 #include "Title/Source/Game/Character/Equip/ChrEquipStandIns.h"
+#include "Title/Source/Game/Character/Equip/EquipData.h"
 #include "Title/Source/Game/Character/Operator/ChrKindOperatorStandIns.h"
 #include "Title/Source/Game/FrontEnd/FeScalingGradeStandIn.h"
 #include "Title/Source/Game/World/GameDataStandIns.h"
@@ -212,7 +213,7 @@ TEST_F(EquipQueriesGameTest, WeaponRatingAddsTypeLevelBonusesScaledByTheLackFact
     ChrParamRow type(1, 224);
     type.F32(208, 10.0f).F32(212, 20.0f).F32(216, 30.0f).F32(220, 40.0f);
     const ChrParamRow reinforce = ReinforceRow(1, 10);
-    EquipReinforceRecord level;
+    EquipWeaponReinforce level;
     level.level = 2;  // rating bonus 3
     const void* t = type.data.data();
     const void* r = reinforce.data.data();
@@ -240,7 +241,7 @@ TEST_F(EquipQueriesGameTest, ALevelByteWithoutABonusSlotAddsNothingAndReadsNoFur
     type.F32(208, 10.0f);
     ChrParamRow reinforce = ReinforceRow(1, 10);
     reinforce.F32(160, 777.0f);  // what level 11 would read: the second guard block
-    EquipReinforceRecord level;
+    EquipWeaponReinforce level;
     for (zk_uint8 bad : {zk_uint8{11}, zk_uint8{127}, zk_uint8{200}}) {
         level.level = bad;
         EXPECT_FLOAT_EQ(ComputeWeaponRating(1, 100, type.data.data(), 5.0f, reinforce.data.data(), level, 0.0f,
@@ -255,7 +256,7 @@ TEST_F(EquipQueriesGameTest, AttributeConversionMovesTheAmountIntoTheTargetKind)
     ChrParamRow row(1, 232);
     // Guard block at 80: kinds 0, 1 and 5 set.
     row.F32(80, 30.0f).F32(84, 20.0f).F32(80 + 20, 10.0f).F32(208, 9.0f);
-    EquipReinforceRecord record;
+    EquipWeaponReinforce record;
     record.attribute = 4;
     EquipValues out;
     ApplyAttributeConversion(row.data.data(), 80, record, 1.0f / 3.0f, out);
@@ -277,7 +278,7 @@ TEST_F(EquipQueriesGameTest, AConversionTargetOutsideTheVectorWritesNothing) {
     GetCustomAttributeTable().rows[4][0] = 200;
     ChrParamRow row(1, 232);
     row.F32(80, 30.0f).F32(208, 9.0f);
-    EquipReinforceRecord record;
+    EquipWeaponReinforce record;
     record.attribute = 4;
     EquipValues out;
     ApplyAttributeConversion(row.data.data(), 80, record, 1.0f, out);
@@ -290,7 +291,7 @@ TEST_F(EquipQueriesGameTest, GuardValuesOfAPlainWeaponAreTheThirdScaledBlockTime
     ChrParamRow weapon(1, 68);
     ChrParamRow reinforce(1, 232);
     reinforce.F32(80, 40.0f).F32(80 + 28, 8.0f);
-    EquipReinforceRecord level;
+    EquipWeaponReinforce level;
     EquipValues out;
     ComputeGuardValues(out, nullptr, weapon.data.data(), reinforce.data.data(), nullptr, level, 0.0f, nullptr, 5);
     EXPECT_FLOAT_EQ(out[0], 40.0f);
@@ -323,7 +324,7 @@ TEST_F(EquipQueriesGameTest, ShieldGuardWithACharacterAddsTheScalingBonusesOfIts
     reinforce.F32(160, 5.0f);  // c0 set: the kind-1 bonus is enabled
     ChrParamRow stats(1, 36);
     stats.F32(0, 2.0f);
-    EquipReinforceRecord level;
+    EquipWeaponReinforce level;
     EquipValues out;
     // No stats row: the computation ends after the first conversion.
     ComputeGuardValues(out, player, weapon.data.data(), reinforce.data.data(), nullptr, level, 0.0f, nullptr, 5);
@@ -359,7 +360,7 @@ TEST_F(EquipQueriesGameTest, StatsRowIsTheBaseIdPlusTheAttributesOffset) {
     Install(ChrParamSlot::WeaponStatsAffectParam, {ChrParamRow(100, 36), ChrParamRow(107, 36)});
     ChrParamRow reinforce(1, 232);
     reinforce.I32(76, 100);
-    EquipReinforceRecord record;
+    EquipWeaponReinforce record;
     record.attribute = 3;
     record.reinforceRow = reinforce.data.data();
     EXPECT_EQ(GetStatsAffectRowOf(record), characters->GetWeaponStatsAffectParam(107));
