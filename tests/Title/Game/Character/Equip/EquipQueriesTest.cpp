@@ -19,6 +19,7 @@
 #include "Title/Source/Game/Character/Equip/ChrEquipStandIns.h"
 #include "Title/Source/Game/Character/Equip/EquipData.h"
 #include "Title/Source/Game/Character/Operator/ChrKindOperatorStandIns.h"
+#include "Title/Source/Game/Character/Status/ChrStatusRecord.h"
 #include "Title/Source/Game/FrontEnd/FeScalingGradeStandIn.h"
 #include "Title/Source/Game/World/GameDataStandIns.h"
 
@@ -367,6 +368,48 @@ TEST_F(EquipQueriesGameTest, StatsRowIsTheBaseIdPlusTheAttributesOffset) {
     EXPECT_EQ(GetStatsAffectRow(reinforce.data.data(), 0), characters->GetWeaponStatsAffectParam(100));
     EXPECT_EQ(GetStatsAffectRow(reinforce.data.data(), 10), nullptr);
     EXPECT_EQ(GetStatsAffectRow(nullptr, 3), nullptr);
+}
+
+}  // namespace EquipQueriesTest
+
+namespace EquipQueriesTest {
+
+TEST_F(EquipQueriesGameTest, ClearHandShownAltLeavesTheHandHangingAtDummyPolygon10) {
+    MakePlayer(10, 10, 10, 10);
+    EXPECT_EQ(ClearHandShownAlt(player, 0), 0);  // no equipment data yet
+    EquipData equipment;
+    player->SetEquipData(&equipment);
+    equipment.SetHoldStyle(2);
+    ChrAsmModel& model = appearance.asmModel;
+    EXPECT_EQ(ClearHandShownAlt(player, 1), 2);
+    EXPECT_TRUE(model.handShownAlt[1]);
+    EXPECT_EQ(model.partMaskRefreshes, 0);
+    EXPECT_EQ(ClearHandShownAlt(player, 0), 2);
+    EXPECT_FALSE(model.handShownAlt[0]);
+    EXPECT_EQ(model.partFlags & 1u, 1u);
+    equipment.SetHoldStyle(3);
+    EXPECT_EQ(ClearHandShownAlt(player, 0), 3);
+    EXPECT_EQ(ClearHandShownAlt(player, 1), 3);
+    EXPECT_FALSE(model.handShownAlt[1]);
+    EXPECT_EQ(model.partMaskRefreshes, 2);
+    player->SetEquipData(nullptr);
+}
+
+TEST_F(EquipQueriesGameTest, ClearHandEffectStateClearsOnlyThatHandsKindAndFlag) {
+    MakePlayer(10, 10, 10, 10);
+    ChrStatusRecord* status = player->GetStatusRecord();
+    ASSERT_NE(status, nullptr);
+    status->handEffectKinds[0] = 6;
+    status->handEffectKinds[1] = 9;
+    status->handEffectFlags = ChrStatusRecord::kHandEffectFlagLeft | ChrStatusRecord::kHandEffectFlagRight | 0x1u;
+    ClearHandEffectState(player, 2);
+    ClearHandEffectState(player, -1);
+    EXPECT_EQ(status->handEffectKinds[0], 6);
+    ClearHandEffectState(player, 0);
+    EXPECT_EQ(status->handEffectKinds[0], 0);
+    EXPECT_EQ(status->handEffectKinds[1], 9);
+    EXPECT_EQ(status->handEffectFlags, ChrStatusRecord::kHandEffectFlagRight | 0x1u);
+    ClearHandEffectState(nullptr, 1);
 }
 
 }  // namespace EquipQueriesTest
