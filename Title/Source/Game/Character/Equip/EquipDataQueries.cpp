@@ -26,6 +26,13 @@ void EffectLinkGuardAddition(const ChrEffectLink* link, zk_int32 handKind, Equip
 }
 }  // namespace EquipQueriesDetail
 
+namespace ChrAsm {
+EquipSet* GetEquipSetOf(const CharacterCtrl* character) {
+    const EquipData* equip = GetEquipDataOf(character);
+    return equip != nullptr ? equip->GetSet() : nullptr;
+}
+}  // namespace ChrAsm
+
 namespace EquipQueries {
 using namespace EquipDataQueriesDetail;
 

@@ -379,6 +379,9 @@ TEST_F(EquipQueriesGameTest, ClearHandShownAltLeavesTheHandHangingAtDummyPolygon
     EXPECT_EQ(ClearHandShownAlt(player, 0), 0);  // no equipment data yet
     EquipData equipment;
     player->SetEquipData(&equipment);
+    EXPECT_EQ(ChrAsm::GetEquipDataOf(player), &equipment);
+    EXPECT_EQ(ChrAsm::GetEquipSetOf(player), nullptr);  // a free-standing record has no set
+    EXPECT_EQ(ChrAsm::GetEquipSetOf(nullptr), nullptr);
     equipment.SetHoldStyle(2);
     ChrAsmModel& model = appearance.asmModel;
     EXPECT_EQ(ClearHandShownAlt(player, 1), 2);
