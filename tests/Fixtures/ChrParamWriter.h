@@ -19,7 +19,7 @@ constexpr zk_uint32 kChrMainRowSize = 868;
 constexpr zk_uint32 kChrCommonRowSize = 888;
 constexpr zk_uint32 kChrMoveRowSize = 764;
 constexpr zk_uint32 kChrModeRowSize = 12;
-constexpr zk_uint32 kPlayerCommonRowSize = 312;
+constexpr zk_uint32 kPlayerCommonRowSize = 340;
 constexpr zk_uint32 kChrEquipLoadRowSize = 20;
 
 // One row: id and bytes (zeros) with typed setters; a value that does not fit is not written.

@@ -54,7 +54,7 @@ struct World {
         cameras->GetActiveOperator()->view.world = Matrix44::Identity();
         // The flick detector's values: a short window and rest, so pushes can flick.
         const zk_uint32 window = 4;
-        ZKTest::ChrParamRow common(0, 312);
+        ZKTest::ChrParamRow common(0, ZKTest::kPlayerCommonRowSize);
         common.F32(104, 0.5f).Put(108, &window, 4).F32(112, 0.5f).F32(116, 0.0f).F32(120, 3.5f);
         Install(ChrParamSlot::PlayerCommonParam, {common});
     }

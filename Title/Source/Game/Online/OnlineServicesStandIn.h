@@ -541,6 +541,18 @@ public:
 class ChrEquipPacketReceiver : public ChrPacketReceiver {
 public:
     ChrEquipPacketReceiver() : ChrPacketReceiver("ChrEquipPacketReceiver") {}
+    // The equipment packets to the other players: the character's hold style and a hand's (0 left,
+    // 1 right) override weapon (-1: none). Logged "ChrEquipPacketReceiver.SendHoldStyle <style>"
+    // and ".SendOverrideWeaponLeft" or "...Right <id>"; nothing is sent.
+    static void SendHoldStyle(const CharacterCtrl* character, zk_int32 style) {
+        (void)character;
+        GameCallLog::AddValue("ChrEquipPacketReceiver", "SendHoldStyle", style);
+    }
+    static void SendOverrideWeapon(const CharacterCtrl* character, zk_int32 hand, zk_int32 id) {
+        (void)character;
+        GameCallLog::AddValue("ChrEquipPacketReceiver", hand == 0 ? "SendOverrideWeaponLeft" : "SendOverrideWeaponRight",
+                              id);
+    }
 };
 
 class ChrMotionPacketReceiver : public ChrPacketReceiver {

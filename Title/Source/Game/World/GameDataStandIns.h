@@ -130,6 +130,23 @@ private:
     void* m_listContainer = nullptr;
 };
 
+// The item inventory's custom attribute table: ten rows of three bytes indexed by a weapon's
+// attribute byte; byte 0 is the damage kind the attribute feeds, byte 1 the offset from a weapon's
+// reinforce base id to its stats row. An attribute of 10 or more (peers send such bytes) has no
+// row: null. The stand-in's rows are zero until whoever owns them (tests) sets them. Delete when
+// the real one lands.
+struct CustomAttributeTable {
+    static constexpr zk_uint32 kRowCount = 10;
+    zk_uint8 rows[kRowCount][3] = {};
+};
+inline CustomAttributeTable& GetCustomAttributeTable() {
+    static CustomAttributeTable table;
+    return table;
+}
+inline const zk_uint8* GetCustomAttributeRow(zk_uint32 attribute) {
+    return attribute < CustomAttributeTable::kRowCount ? GetCustomAttributeTable().rows[attribute] : nullptr;
+}
+
 // The player's record: the update flag, the play-through cycle, the event-start flag and the
 // record of the last leave. Delete when the real one lands.
 class PlayerStatusRecord {

@@ -156,13 +156,14 @@ constexpr zk_uint32 GetChrParamRequiredRowSize(ChrParamSlot slot) {
             return 68;
         // The pad's attack resolver: the 64 motion ids of an action-category row, a motion row's id
         // and sub-type, and the weapon type's shield, category and spell-slot bytes (to 83). Its
-        // spell reads stay inside the image instead, as spell tables of short rows are kept.
+        // spell reads stay inside the image instead, as spell tables of short rows are kept. The
+        // equipment's weapon rating reads the type's four hold-style bonuses at 208 to 220.
         case ChrParamSlot::WeaponActionCategoryParam:
             return 256;
         case ChrParamSlot::WeaponAttackMotionParam:
             return 8;
         case ChrParamSlot::WeaponTypeParam:
-            return 84;
+            return 224;
         case ChrParamSlot::ArmorParam:
             return 76;
         // The equipment's maximum durability of a ring.
@@ -180,9 +181,10 @@ constexpr zk_uint32 GetChrParamRequiredRowSize(ChrParamSlot slot) {
             return 10;
         case ChrParamSlot::ChrPointWindParam:
             return 28;
-        // The hit reactions read the float at 308 of its first row.
+        // The hit reactions read the float at 308 of its first row; the equipment's guard values
+        // the six scaling-grade bonuses at 316 to 336.
         case ChrParamSlot::PlayerCommonParam:
-            return 312;
+            return 340;
         // The game-parameter calculator: the four fall-damage percentages, the load curve's five
         // values and the AI player's rate at 0x18.
         case ChrParamSlot::FallingParam:
@@ -192,6 +194,17 @@ constexpr zk_uint32 GetChrParamRequiredRowSize(ChrParamSlot slot) {
         // The player's calculator: a lack-of-stats row's two pairs of amounts to byte 16.
         case ChrParamSlot::PlayerLackOfStatsParam:
             return 16;
+        // The equipment's attack, guard and rating arithmetic: a weapon reinforce row to its last
+        // custom-attribute coefficient at 228, a stats row's coefficients to 32, an armour
+        // reinforce row's maximum level at 96 and the permission byte of weapon type 240.
+        case ChrParamSlot::WeaponReinforceParam:
+            return 232;
+        case ChrParamSlot::WeaponStatsAffectParam:
+            return 36;
+        case ChrParamSlot::ArmorReinforceParam:
+            return 97;
+        case ChrParamSlot::DualWieldingPermissionParam:
+            return 25;
         // The guard's seven reaction-level bytes.
         case ChrParamSlot::GuardLevelMotionParam:
             return 7;

@@ -137,6 +137,23 @@ public:
     // two hands' blends shows).
     zk_int32 blendCount = 0;
     Vector4 colourMultiplier = {1.0f, 1.0f, 1.0f, 1.0f};
+    // Each hand's weapon part shown flags, the first and the alternative (hand 0 left, 1 right;
+    // another hand is ignored); a change sets bit 0 of partFlags and counts a part mask refresh.
+    void SetHandShown(zk_int32 hand, bool value) { SetShownFlag(handShown, hand, value); }
+    void SetHandShownAlt(zk_int32 hand, bool value) { SetShownFlag(handShownAlt, hand, value); }
+    bool IsHandShown(zk_int32 hand) const { return hand >= 0 && hand <= 1 && handShown[hand]; }
+    bool handShown[2] = {true, true};
+    bool handShownAlt[2] = {true, true};
+    zk_uint32 partFlags = 0;
+    zk_int32 partMaskRefreshes = 0;
+
+private:
+    void SetShownFlag(bool (&flags)[2], zk_int32 hand, bool value) {
+        if (hand < 0 || hand > 1 || flags[hand] == value) return;
+        flags[hand] = value;
+        partFlags |= 1u;
+        ++partMaskRefreshes;
+    }
 };
 
 // The appearance controller (not owned by the character).

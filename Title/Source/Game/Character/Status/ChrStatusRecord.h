@@ -967,4 +967,10 @@ struct alignas(16) ChrStatusRecord {
     zk_int32 pendingRepairs[kPendingRepairCount] = {0, 0, 0, 0, 0};
     zk_uint8 npcActionCategory = 0;
     zk_int32 startUpCounter = 0;
+    // Each hand's weapon effect kind (left, right: 0 none, 6 the weapon shown, 9 hidden) and its
+    // flag bit in handEffectFlags.
+    static constexpr zk_uint32 kHandEffectFlagLeft = 0x20;
+    static constexpr zk_uint32 kHandEffectFlagRight = 0x40;
+    zk_int32 handEffectKinds[2] = {0, 0};
+    zk_uint32 handEffectFlags = 0;
 };

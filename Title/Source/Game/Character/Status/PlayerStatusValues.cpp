@@ -3,6 +3,7 @@
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
 #include "Title/Source/Game/Character/Core/CharacterManager.h"
 #include "Title/Source/Game/Character/Equip/ChrEquipStandIns.h"
+#include "Title/Source/Game/Character/Equip/EquipQueries.h"
 #include "Title/Source/Game/Character/Operator/ChrManipulator.h"
 #include "Title/Source/Game/Character/Status/ChrStatusRecord.h"
 #include "Title/Source/Game/World/GameManager.h"
@@ -91,11 +92,6 @@ DefenceShort ComputeDefence(const BonusBlock* bonus, const EquipmentView& equipm
     return ToShort(total);
 }
 
-bool IsWeaponBroken(zk_int32 id, zk_int32 durability) {
-    if (id == kUnbreakableWeapons[0] || id == kUnbreakableWeapons[1]) return false;
-    return durability <= 0;
-}
-
 WeaponAttack ComputeWeaponAttack(const BonusBlock* bonus, const DurabilityFactors& factors,
                                  const WeaponEffects& effects, const WeaponView& weapon) {
     // The effect collection's entries go to slots 0-7 in order, entry 9 to slot 8 and 8 to 9.
@@ -122,7 +118,7 @@ WeaponAttack ComputeWeaponAttack(const BonusBlock* bonus, const DurabilityFactor
         correction[7] = 0.5f * f(b[17]);
         for (zk_int32 k = 0; k < kAttackSlots; ++k) correction[kEffectSlot[k]] += effects.values[k];
     }
-    if (!IsWeaponBroken(weapon.id, weapon.durability)) {
+    if (!EquipQueries::IsBrokenWeaponValue(weapon.id, static_cast<zk_float32>(weapon.durability))) {
         for (zk_int32 k = 0; k < kAttackSlots; ++k) reinforce[k] = weapon.reinforceBonuses[k];
         for (zk_int32 k = 5; k <= 7; ++k) reinforce[k] *= 0.2f;
     }

@@ -23,8 +23,6 @@ inline constexpr zk_int32 kFactorArmour = 15;
 inline constexpr zk_int32 kFactorDefence = 16;
 inline constexpr zk_int32 kFactorResistance = 17;
 inline constexpr zk_int32 kFactorKinds = 18;
-// Weapons that never count as broken.
-inline constexpr zk_int32 kUnbreakableWeapons[2] = {3250000, 3251000};
 
 // The menu stats record of 16-bit values (b0, b1, ...): b7-b9 and b11-b17 attribute corrections,
 // b18 the armour-effect value, b19-b27 the nine resistance values.
@@ -111,9 +109,6 @@ Defence ComputeArmourPieceDefence(const BonusBlock* bonus, const DurabilityFacto
 // The whole equipment's vector in the 16-bit form. Entries 1-12 of each piece enter the total;
 // entry 0 holds only s0 (the menus show entries 1-12 of the pieces).
 DefenceShort ComputeDefence(const BonusBlock* bonus, const EquipmentView& equipment);
-// The ids kUnbreakableWeapons never count as broken; any other weapon is broken at durability 0
-// or below.
-bool IsWeaponBroken(zk_int32 id, zk_int32 durability);
 WeaponAttack ComputeWeaponAttack(const BonusBlock* bonus, const DurabilityFactors& factors,
                                  const WeaponEffects& effects, const WeaponView& weapon);
 // Three values summed over the armour pieces, negative results 0.

@@ -306,7 +306,7 @@ TEST_F(PlayerAttackValues, ValueBlockKindBySubType) {
 }
 
 TEST_F(PlayerAttackValues, RunningAttackDrainFollowsTheProxySpeed) {
-    ChrParamRow playerCommon(11, 312);
+    ChrParamRow playerCommon(11, ZKTest::kPlayerCommonRowSize);
     playerCommon.F32(132, 2.0f).F32(136, 1.0f).F32(140, 3.0f);
     chrMove.F32(72, 6.0f);
     env.playerCommon = View(playerCommon);

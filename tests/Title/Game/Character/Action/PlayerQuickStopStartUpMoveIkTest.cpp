@@ -81,7 +81,7 @@ protected:
         game = StartInPlay();
         ASSERT_NE(game, nullptr);
         tables = std::make_unique<ChrParamTableTestSupport::ChrParamTableInstaller>(game->GetCharacterManager());
-        ChrParamRow common(0, 312);
+        ChrParamRow common(0, ZKTest::kPlayerCommonRowSize);
         common.F32(172, 5.0f).F32(176, 0.1f);
         ASSERT_TRUE(tables->Install(ChrParamSlot::PlayerCommonParam, ZKTest::WriteChrParamTable({common})));
         c = std::make_unique<OperatedCharacter>();

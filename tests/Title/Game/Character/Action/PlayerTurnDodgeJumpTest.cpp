@@ -49,7 +49,7 @@ protected:
         LocomotionGameTest::TearDown();
     }
     void InstallTurnRow(const TurnRow& t) {
-        ChrParamRow row(0, 312);
+        ChrParamRow row(0, ZKTest::kPlayerCommonRowSize);
         row.F32(0x24, t.slow).F32(0x28, t.fast).F32(0x2C, t.status).F32(0x30, t.rate);
         row.F32(0x34, t.lockSlow).F32(0x38, t.lockFast).F32(0x3C, t.lockStatus).F32(0x40, t.lockRate);
         InstallRow(ChrParamSlot::PlayerCommonParam, row);

@@ -642,7 +642,7 @@ protected:
 
 TEST_F(TorchTest, ATorchIsInReachWhenItsPolygonIsNotHigherThanTheParameter) {
     ASSERT_TRUE(tables->Install(ChrParamSlot::PlayerCommonParam,
-                                ZKTest::WriteChrParamTable({ZKTest::ChrParamRow(0, 312).F32(188, 1.5f)})));
+                                ZKTest::WriteChrParamTable({ZKTest::ChrParamRow(0, ZKTest::kPlayerCommonRowSize).F32(188, 1.5f)})));
     ChrEventLightTorchActionCtrl torch;
     MapObjectFake sconce;
     EXPECT_EQ(torch.Accept(character.get(), {28, &sconce}), 0);  // no polygon 200

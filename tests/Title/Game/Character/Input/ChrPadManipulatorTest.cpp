@@ -272,8 +272,8 @@ TEST_F(PadTest, ASmallMoveNeverBecomesTheHeldVectorAndClearsItUnlessAnAttackHold
 
 TEST_F(PadTest, ADodgeRequestNeedsStaminaAndTakesItsWeightFromTheEquipmentLoad) {
     ASSERT_TRUE(Install(ChrParamSlot::ChrEquipLoadParam, {ChrParamRow(1, 20).F32(8, 25.0f).F32(16, 75.0f)}));
-    ASSERT_TRUE(Install(ChrParamSlot::PlayerCommonParam, {ChrParamRow(0, 312).F32(100, 0.4f)}));
-    ASSERT_TRUE(Install(ChrParamSlot::PlayerCommonParam, {ChrParamRow(0, 312).F32(8, 0.5f).F32(100, 0.4f)}));
+    ASSERT_TRUE(Install(ChrParamSlot::PlayerCommonParam, {ChrParamRow(0, ZKTest::kPlayerCommonRowSize).F32(100, 0.4f)}));
+    ASSERT_TRUE(Install(ChrParamSlot::PlayerCommonParam, {ChrParamRow(0, ZKTest::kPlayerCommonRowSize).F32(8, 0.5f).F32(100, 0.4f)}));
     // The evasion button pressed, then released with the stick tilted inside the window: a roll.
     const auto roll = [this] {
         pads.pads[0] = PadBuilder();
@@ -314,7 +314,7 @@ TEST_F(PadTest, ADodgeRequestNeedsStaminaAndTakesItsWeightFromTheEquipmentLoad) 
 }
 
 TEST_F(PadTest, ABufferedRequestWaitsForPlayerCommonParamsBufferTime) {
-    ASSERT_TRUE(Install(ChrParamSlot::PlayerCommonParam, {ChrParamRow(0, 312).F32(100, 0.25f)}));
+    ASSERT_TRUE(Install(ChrParamSlot::PlayerCommonParam, {ChrParamRow(0, ZKTest::kPlayerCommonRowSize).F32(100, 0.25f)}));
     // A light press of hand 0 (its first button) while counter 38 permits it buffers code 1; the
     // resolver is asked each frame until the time runs out, and finds nothing while the
     // button-1 block holds.
@@ -433,7 +433,7 @@ TEST_F(PadTest, AnActiveEventOrAnInputCancelTakesThePadsRequestsAway) {
     ASSERT_NE(motion, nullptr);
     motion->nodeStates[kNodeSlotBasicMovement] = kNodeStateActive;
     // The frame also opens the evasion window, which the cancel closes again.
-    ASSERT_TRUE(Install(ChrParamSlot::PlayerCommonParam, {ChrParamRow(0, 312).F32(8, 0.5f)}));
+    ASSERT_TRUE(Install(ChrParamSlot::PlayerCommonParam, {ChrParamRow(0, ZKTest::kPlayerCommonRowSize).F32(8, 0.5f)}));
     detector->confirmation = true;
     pads.pads[0] = PadBuilder();
     pads.pads[0].Press(5);

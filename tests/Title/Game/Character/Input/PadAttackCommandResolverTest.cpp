@@ -303,7 +303,7 @@ protected:
     static constexpr zk_float32 kStep = 1.0f / 32.0f;
     // Cooldown 1 s, the window, tilt 0.5, a neutral rest of 0.125 s, tolerance 0.5 rad.
     void Common(zk_uint32 window) {
-        ChrParamRow row(0, 312);
+        ChrParamRow row(0, ZKTest::kPlayerCommonRowSize);
         row.F32(104, 1.0f).Put(108, &window, 4).F32(112, 0.5f).F32(116, 0.125f).F32(120, 0.5f);
         ASSERT_TRUE(Install(ChrParamSlot::PlayerCommonParam, {row}));
     }

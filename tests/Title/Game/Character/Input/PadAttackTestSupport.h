@@ -33,7 +33,7 @@ namespace PadAttackTestSupport {
 
 constexpr zk_uint32 kActionCategoryRowSize = 256;
 constexpr zk_uint32 kMotionRowSize = 8;
-constexpr zk_uint32 kWeaponTypeRowSize = 84;
+constexpr zk_uint32 kWeaponTypeRowSize = 224;
 constexpr zk_uint32 kWeaponRowSize = 68;
 
 // Every entry 1 (none).

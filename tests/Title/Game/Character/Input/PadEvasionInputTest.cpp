@@ -21,7 +21,7 @@ protected:
     void SetUp() override {
         LocomotionGameTest::SetUp();
         // A 0.1 s window; running from 3 units per second, standing still below 0.5.
-        InstallRow(ChrParamSlot::PlayerCommonParam, ChrParamRow(0, 312).F32(8, 0.1f).F32(28, 3.0f).F32(32, 0.5f));
+        InstallRow(ChrParamSlot::PlayerCommonParam, ChrParamRow(0, ZKTest::kPlayerCommonRowSize).F32(8, 0.1f).F32(28, 3.0f).F32(32, 0.5f));
         ASSERT_TRUE(evasion.Init(player.get()));
     }
     // One frame of the evasion button's pressed, held and released bits and the stick.
@@ -84,7 +84,7 @@ TEST_F(EvasionTest, NoWindowOpensWhileTheFrontEndHoldsTheInputOrTheCharacterMayN
     EXPECT_EQ(evasion.GetWindowTimer(), 0.0f);
     // Without the player's common row the window has no length.
     player->status.SetStatusFlag(PadEvasionInput::kStatusFlagAction, false);
-    InstallRow(ChrParamSlot::PlayerCommonParam, ChrParamRow(0, 312));
+    InstallRow(ChrParamSlot::PlayerCommonParam, ChrParamRow(0, ZKTest::kPlayerCommonRowSize));
     Frame(kEvasion, kEvasion, 0);
     EXPECT_EQ(evasion.GetWindowTimer(), 0.0f);
 }

@@ -15,7 +15,7 @@ protected:
     void SetUp() override {
         PadAttackTest::SetUp();
         if (HasFatalFailure()) return;
-        ASSERT_TRUE(Install(ChrParamSlot::PlayerCommonParam, {ChrParamRow(0, 312).F32(128, 0.5f)}));
+        ASSERT_TRUE(Install(ChrParamSlot::PlayerCommonParam, {ChrParamRow(0, ZKTest::kPlayerCommonRowSize).F32(128, 0.5f)}));
         gate.Reset(character);
     }
     // Button 8 down this frame, held, up this frame, or untouched.

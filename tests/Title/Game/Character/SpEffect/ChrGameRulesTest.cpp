@@ -406,7 +406,7 @@ TEST_F(RulesTest, TheDefaultPhantomAndPlayerCommonRowsAreFoundInTheirTables) {
         ZKTest::WriteChrParamTable({ZKTest::ChrParamRow(7, ZKTest::kChrCommonRowSize).U8(0, 70),
                                     ZKTest::ChrParamRow(100, ZKTest::kChrCommonRowSize).U8(0, 100)})));
     ASSERT_TRUE(tables->Install(ChrParamSlot::PlayerCommonParam,
-                                ZKTest::WriteChrParamTable({ZKTest::ChrParamRow(0, 312).U8(0, 9)})));
+                                ZKTest::WriteChrParamTable({ZKTest::ChrParamRow(0, ZKTest::kPlayerCommonRowSize).U8(0, 9)})));
     const void* row = GetDefaultPhantomRow(&common);
     EXPECT_EQ(row, characters->GetChrParam(100));
     ASSERT_NE(common, nullptr);

@@ -11,6 +11,7 @@
 #include "Title/Game/Character/Input/PadAttackTestSupport.h"
 #include "Title/Game/Character/ChrParamTableTestSupport.h"
 #include "Title/Source/Game/Character/Core/CharacterManager.h"
+#include "Title/Source/Game/Character/Equip/EquipQueries.h"
 #include "Title/Source/Game/Character/Operator/ChrManipulator.h"
 #include "Title/Source/Game/Character/Status/LevelUpAllocation.h"
 #include "Title/Source/Game/Character/Status/PlayerStatusValues.h"
@@ -207,9 +208,9 @@ TEST(PlayerStatusValuesTest, TheEquipmentDefenceAddsTheKind7ValuesInTheirOwnOrde
 }
 
 TEST(PlayerStatusValuesTest, WeaponAttackAndTheWeaponsThatNeverBreak) {
-    for (zk_int32 id : {3250000, 3251000}) EXPECT_FALSE(IsWeaponBroken(id, 0)) << id;
-    EXPECT_TRUE(IsWeaponBroken(3252000, 0));
-    EXPECT_FALSE(IsWeaponBroken(3252000, 1));
+    for (zk_int32 id : {3250000, 3251000}) EXPECT_FALSE(EquipQueries::IsBrokenWeaponValue(id, 0.0f)) << id;
+    EXPECT_TRUE(EquipQueries::IsBrokenWeaponValue(3252000, 0.0f));
+    EXPECT_FALSE(EquipQueries::IsBrokenWeaponValue(3252000, 1.0f));
 
     DurabilityFactors factors;
     WeaponEffects effects;

@@ -1,0 +1,161 @@
+// Equipment and status queries: what the controllers, the game-parameter calculators, the special
+// effects, the menus and the inventory ask of a character's equipment. Small predicates on hold
+// styles, slots and durability; the rules that choose the hold style; the per-hand weapon effect
+// state; and the arithmetic that turns reinforcement levels, attributes, custom attributes and
+// requirement shortfalls into the ten-value attack and guard vectors and the weapon rating.
+//
+// Nothing here keeps state. Parameter rows are the character manager's rows, read at fixed byte
+// offsets (little-endian); a null row answers as the empty row does. Every function is O(1) apart
+// from the sums over the four armour or six weapon entries. Main thread (the pure arithmetic may be
+// called from any thread).
+#pragma once
+
+#include "ClassLibrary/Core/Kernel/ZKTypes.h"
+
+class CharacterCtrl;
+class ChrEffectLink;
+class EquipData;
+class EquipSet;
+// A weapon's level and attribute bytes with its reinforce and stats rows (EquipData.h).
+struct EquipWeaponReinforce;
+
+// The ten damage kinds of an attack or guard vector.
+inline constexpr zk_int32 kEquipValueCount = 10;
+using EquipValues = zk_float32[kEquipValueCount];
+
+// ---- Access
+namespace ChrAsm {
+// The character's equipment set and equipped state through its assembly controller; null without
+// character or controller.
+EquipSet* GetEquipSetOf(const CharacterCtrl* character);
+EquipData* GetEquipDataOf(const CharacterCtrl* character);
+}  // namespace ChrAsm
+
+namespace EquipQueries {
+inline constexpr zk_int32 kBareHandWeaponId = 3400000;
+inline constexpr zk_int32 kDurabilityVariantId = 3250000;
+inline constexpr zk_int32 kDurabilityVariantBrokenId = 3251000;
+inline constexpr zk_int32 kLanternWeaponId = 6000000;
+
+// ---- Predicates (pure). Callers pass hold styles to the IsKind tests.
+constexpr bool IsKindOne(zk_int32 v) { return v == 1; }
+constexpr bool IsKindTwoOrThree(zk_int32 v) { return v == 2 || v == 3; }
+constexpr bool IsKindFour(zk_int32 v) { return v == 4; }
+constexpr bool IsKindFiveOrSix(zk_int32 v) { return v == 5 || v == 6; }
+// False for the left hand's slots 0, 2, 4 and its selector -2; true for every other value.
+constexpr bool IsRightHandSelector(zk_int32 v) { return v != 0 && v != 2 && v != 4 && v != -2; }
+constexpr zk_int32 GetDurabilityVariantId() { return kDurabilityVariantId; }
+constexpr zk_int32 GetDurabilityVariantBrokenId() { return kDurabilityVariantBrokenId; }
+constexpr bool IsLanternId(zk_int32 id) { return id == kLanternWeaponId; }
+constexpr bool IsDurabilityZero(zk_float32 x) { return !(x > 0.0f); }
+constexpr bool IsBrokenWeaponValue(zk_int32 id, zk_float32 durability) {
+    return !(durability > 0.0f) && id != kDurabilityVariantId && id != kDurabilityVariantBrokenId;
+}
+// The WeaponTypeParam row exists and its ammunition kind (byte 53) is 1, 2 or 3.
+bool TakesAmmunition(const void* typeRow);
+// Types above 240 and types that are not a multiple of 10: false; else whether byte type / 10 of
+// the DualWieldingPermissionParam row is not 0 (false without a row).
+bool IsDualWieldingPermitted(zk_int32 type, const void* permissionRow);
+
+// ---- Durability checks (null equipment: false)
+bool IsWeaponBroken(const EquipData* equip, zk_int32 selector);
+bool IsWeaponDurabilityZero(const EquipData* equip, zk_int32 selector);
+bool IsArmourBroken(const EquipData* equip, zk_int32 index);
+bool IsRingBroken(const EquipData* equip, zk_int32 index);
+bool HasUsableWeapon(const EquipData* equip, zk_int32 selector);
+bool HasUsableArmour(const EquipData* equip, zk_int32 index);
+// The sum of the ArmorParam float at byte 64 over the four armour entries; 0 for null.
+zk_float32 GetArmourTotal64(const EquipData* equip);
+
+// ---- Hold style and hands (nothing happens, or false or 0, without the assembly controller)
+void RefreshHoldStyle(CharacterCtrl* character);
+// which 1: the right hand's weapon in both hands; 0: the left hand's (or the allowed pair).
+void SetTwoHanded(CharacterCtrl* character, zk_int32 which);
+// Styles 4, 5, 6 fall back to 1, 2, 2 when the character's attributes 4 and 5 do not meet one and
+// a half times the pair's larger requirements (capped at 99); other styles are returned as given.
+zk_int32 CheckPairAttributes(const CharacterCtrl* character, zk_int32 style);
+// 5 or 6 for a pair the permission row of the right type allows, else 2.
+zk_int32 PairHoldStyle(const void* leftTypeRow, const void* rightTypeRow);
+void ClearOverrideWeapon(CharacterCtrl* character, zk_int32 hand);
+void SetLanternOverride(CharacterCtrl* character, zk_int32 hand);
+// The hold style when the style puts this hand's weapon at dummy polygon 10 (nothing changes);
+// otherwise the hand's alternative shown flag is switched off and the style returned.
+zk_int32 ClearHandShownAlt(CharacterCtrl* character, zk_int32 hand);
+bool IsHandWeaponTypeFlagged(const CharacterCtrl* character, zk_int32 hand);
+void ClearHandEffectState(CharacterCtrl* character, zk_int32 hand);
+void UpdateLeftHandEffectState(CharacterCtrl* character);
+void UpdateRightHandEffectState(CharacterCtrl* character);
+void MarkHiddenHandEffectLeft(CharacterCtrl* character);
+void MarkHiddenHandEffectRight(CharacterCtrl* character);
+bool IsTwoHandedWeaponSlot(const EquipData* equip, zk_int32 holdStyle, zk_int32 slot);
+bool CanUseHandAction(const CharacterCtrl* character, zk_int32 hand);
+
+// ---- Weapon values
+// max(0, 1 - stat / requirement), a requirement of 0 counted as 1.
+zk_float32 Shortfall(zk_int16 stat, zk_uint16 requirement);
+// The sums of Shortfall over the row's requirements, each clamped to 0..1; 0 without row or
+// character. The weapon's strength requirement (byte 24) is halved under hold styles 2 and 3.
+zk_float32 WeaponShortfallAll(const void* weaponRow, const CharacterCtrl* character, zk_int32 holdStyle);
+zk_float32 WeaponShortfall45(const void* weaponRow, const CharacterCtrl* character, zk_int32 holdStyle);
+zk_float32 WeaponShortfall67(const void* weaponRow, const CharacterCtrl* character);
+zk_float32 ArmourShortfallAll(const void* armourRow, const CharacterCtrl* character);
+zk_float32 ArmourShortfall45(const void* armourRow, const CharacterCtrl* character);
+// 1 - (a + (b - a) * shortfall) * 0.01 from the PlayerLackOfStatsParam row; 1 for a shortfall of
+// 0 or without the row.
+zk_float32 GetLackOfStatsFactor(zk_int32 rowId, zk_float32 shortfall);
+// The WeaponStatsAffectParam row of the reinforce row's base id plus the attribute's offset; null
+// without a reinforce row or for an attribute without a custom attribute row (10 and above).
+const void* GetStatsAffectRow(const void* reinforceRow, zk_int32 attribute);
+const void* GetStatsAffectRowOf(const EquipWeaponReinforce& record);
+void InterpolateWeaponReinforce(const void* reinforceRow, zk_int32 level, zk_float32 multiplier,
+                                EquipValues& out);
+void InterpolateArmourReinforce(const void* reinforceRow, zk_int32 level, EquipValues& out);
+zk_float32 InterpolateReinforceValue(const void* reinforceRow, zk_int32 level, zk_int32 kind);
+void AddScaledParams(EquipValues& accumulator, zk_float32 scale, const void* block);
+void ClampUnit(EquipValues& values);
+void ClampNonNegative(EquipValues& values);
+void ScalePercent(EquipValues& values);
+// 0 for attributes 0 and above 9; else scale times the reinforce row's coefficient of the
+// attribute.
+zk_float32 GetAttributeCoefficient(const void* reinforceRow, zk_int32 attribute, zk_float32 scale);
+zk_float32 GetScalingBonus(bool enabled, zk_int32 kind, zk_float32 value, zk_int16 stat);
+// The weapon rating 0..100: the type's bonus for the hold style, the reinforce row's bonus of the
+// level and the effect link's bonus, scaled by the lack-of-stats factor of row 4. A broken weapon
+// rates 0 (the durability variant 3250000 / 3251000 never counts as broken); a level byte without
+// a bonus slot in the row (0..10) adds nothing. GetWeaponRatingValue feeds it the held weapon.
+zk_float32 GetWeaponRatingValue(const EquipData* equip, zk_int32 selector);
+zk_float32 ComputeWeaponRating(zk_int32 holdStyle, zk_int32 id, const void* typeRow, zk_float32 durability,
+                               const void* reinforceRow, const EquipWeaponReinforce& level,
+                               zk_float32 shortfall, const ChrEffectLink* link, zk_int32 handKind);
+// out = the nine-value block at the reinforce row's byte offset blockOffset, widened, with the
+// attribute's coefficient moved from the block's other kinds into the attribute's target kind. A
+// target kind outside the vector moves nothing.
+void ApplyAttributeConversion(const void* reinforceRow, zk_uint32 blockOffset,
+                              const EquipWeaponReinforce& record, zk_float32 scale, EquipValues& out);
+// The ten guard values of a weapon: its first guard block converted at a third; a shield (weapon
+// byte 21 = 3) adds its level and the scaling bonuses of the character's attributes; then the
+// effect link's additions and the lack-of-stats factor of row 5. GetWeaponGuardRates gives the
+// held weapon's as rates 0..1, ComputeGuardValuesClamped clamps to 0..100, GetBaseGuardRates is
+// the second guard block as rates of at least 0.
+void ComputeGuardValues(EquipValues& out, const CharacterCtrl* character, const void* weaponRow,
+                        const void* reinforceRow, const void* statsRow, const EquipWeaponReinforce& level,
+                        zk_float32 shortfall, const ChrEffectLink* link, zk_int32 handKind);
+void GetWeaponGuardRates(EquipValues& out, const CharacterCtrl* character, const EquipData* equip,
+                         zk_int32 selector);
+void ComputeGuardValuesClamped(EquipValues& out, const CharacterCtrl* character, const void* weaponRow,
+                               const void* reinforceRow, const void* statsRow,
+                               const EquipWeaponReinforce& level, zk_float32 shortfall,
+                               const ChrEffectLink* link, zk_int32 handKind);
+void GetBaseGuardRates(const void* reinforceRow, const EquipWeaponReinforce& record, EquipValues& out);
+}  // namespace EquipQueries
+
+// What the queries' two sources share.
+namespace EquipQueriesDetail {
+// The character's 16-bit attribute n (4..7 are read): a player's effective attribute, 0 for
+// characters without a player's game data.
+zk_int16 Attribute(const CharacterCtrl* character, zk_int32 n);
+// The character's effect link's weapon bonus and ten guard additions of a hand kind (5 or 6):
+// nothing without a link.
+zk_float32 EffectLinkWeaponBonus(const ChrEffectLink* link, zk_int32 handKind);
+void EffectLinkGuardAddition(const ChrEffectLink* link, zk_int32 handKind, EquipValues& out);
+}  // namespace EquipQueriesDetail

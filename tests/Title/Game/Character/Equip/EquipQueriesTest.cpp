@@ -1,0 +1,418 @@
+// The equipment queries' predicates and arithmetic, over rows installed into a game manager's
+// character manager and a player whose attributes the tests set.
+#include "Title/Source/Game/Character/Equip/EquipQueries.h"
+
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "Fixtures/ChrParamWriter.h"
+#include "Fixtures/ChrStandInControl.h"
+#include "Title/App/GameTestSupport.h"
+#include "Title/Game/Character/ChrParamTableTestSupport.h"
+#include "Title/Source/Game/Character/Core/CharacterManager.h"
+#include "Title/Source/Game/Character/Core/CharacterModule.h"
+#include "Title/Source/Game/Character/Core/PlayerCtrl.h"
+#include "Title/Source/Game/Character/Core/PlayerGameData.h"
+#include "Title/Source/Game/Character/Equip/ChrEquipStandIns.h"
+#include "Title/Source/Game/Character/Equip/EquipData.h"
+#include "Title/Source/Game/Character/Operator/ChrKindOperatorStandIns.h"
+#include "Title/Source/Game/Character/Status/ChrStatusRecord.h"
+#include "Title/Source/Game/FrontEnd/FeScalingGradeStandIn.h"
+#include "Title/Source/Game/World/GameDataStandIns.h"
+
+namespace EquipQueriesTest {
+
+using ZKTest::ChrParamRow;
+using namespace EquipQueries;
+
+TEST(EquipQueriesPure, ShortfallCountsAMissingRequirementAsOneAndNeverGoesNegative) {
+    struct Case {
+        zk_int16 stat;
+        zk_uint16 requirement;
+        zk_float32 expected;
+    };
+    const Case cases[] = {{20, 0, 0.0f}, {10, 20, 0.5f}, {-5, 10, 1.5f}, {0, 0, 1.0f}, {40, 20, 0.0f}};
+    for (const Case& c : cases)
+        EXPECT_FLOAT_EQ(Shortfall(c.stat, c.requirement), c.expected) << c.stat << "/" << c.requirement;
+}
+
+TEST(EquipQueriesPure, PredicatesOnSelectorsIdsAndDurability) {
+    for (zk_int32 left : {0, 2, 4, -2}) EXPECT_FALSE(IsRightHandSelector(left)) << left;
+    for (zk_int32 right : {1, 3, 5, -1, 6, 7}) EXPECT_TRUE(IsRightHandSelector(right)) << right;
+    EXPECT_TRUE(IsBrokenWeaponValue(100, 0.0f));
+    EXPECT_FALSE(IsBrokenWeaponValue(100, 0.5f));
+    EXPECT_FALSE(IsBrokenWeaponValue(3250000, 0.0f));
+    EXPECT_FALSE(IsBrokenWeaponValue(3251000, -1.0f));
+    EXPECT_TRUE(IsDurabilityZero(0.0f));
+    EXPECT_TRUE(IsLanternId(6000000));
+    EXPECT_TRUE(IsKindTwoOrThree(3));
+    EXPECT_FALSE(IsKindFiveOrSix(4));
+}
+
+TEST(EquipQueriesPure, DualWieldingReadsTheByteOfTheTypeTenthOnlyForMultiplesOfTenUpTo240) {
+    std::vector<zk_uint8> row(25, 0);
+    row[3] = 1;
+    row[24] = 1;
+    EXPECT_TRUE(IsDualWieldingPermitted(30, row.data()));
+    EXPECT_TRUE(IsDualWieldingPermitted(240, row.data()));
+    EXPECT_FALSE(IsDualWieldingPermitted(20, row.data()));
+    EXPECT_FALSE(IsDualWieldingPermitted(245, row.data()));
+    EXPECT_FALSE(IsDualWieldingPermitted(250, row.data()));
+    EXPECT_FALSE(IsDualWieldingPermitted(15, row.data()));
+    EXPECT_FALSE(IsDualWieldingPermitted(-10, row.data()));
+    EXPECT_FALSE(IsDualWieldingPermitted(30, nullptr));
+}
+
+// A WeaponReinforceParam row (232 bytes) with its blocks filled from simple patterns.
+ChrParamRow ReinforceRow(zk_uint32 id, zk_uint8 maximumLevel) {
+    ChrParamRow row(id, 232);
+    for (zk_uint32 k = 0; k < 9; ++k) row.F32(4 * k, static_cast<zk_float32>(k)).F32(36 + 4 * k, 10.0f + k);
+    row.U8(72, maximumLevel);
+    for (zk_uint32 level = 0; level < 11; ++level) row.F32(116 + 4 * level, 1.0f + level);
+    return row;
+}
+
+TEST(EquipQueriesPure, WeaponReinforceInterpolatesByTheLevelRatioAndWidensTheNineValues) {
+    const ChrParamRow row = ReinforceRow(1, 10);
+    EquipValues out;
+    InterpolateWeaponReinforce(row.data.data(), 5, 2.0f, out);
+    // Value k: 2 * (k + (10 + k - k) * 0.5) = 2k + 10; index 7 stays 0, values 7 and 8 move up.
+    for (zk_int32 k = 0; k < 7; ++k) EXPECT_FLOAT_EQ(out[k], 2.0f * k + 10.0f) << k;
+    EXPECT_FLOAT_EQ(out[7], 0.0f);
+    EXPECT_FLOAT_EQ(out[8], 24.0f);
+    EXPECT_FLOAT_EQ(out[9], 26.0f);
+    // Levels past the maximum stop at it; no row gives zeros.
+    InterpolateWeaponReinforce(row.data.data(), 40, 1.0f, out);
+    EXPECT_FLOAT_EQ(out[0], 10.0f);
+    InterpolateWeaponReinforce(nullptr, 5, 1.0f, out);
+    for (zk_float32 v : out) EXPECT_EQ(v, 0.0f);
+}
+
+TEST(EquipQueriesPure, ArmourReinforceAndSingleValuesUseTheArmourLayout) {
+    ChrParamRow row(1, 97);
+    for (zk_uint32 k = 0; k < 12; ++k) row.F32(4 * k, 100.0f + k).F32(48 + 4 * k, 200.0f + k);
+    row.U8(96, 4);
+    EquipValues out;
+    InterpolateArmourReinforce(row.data.data(), 2, out);
+    // Pair k sits at 12 + 4k (value 103 + k) and 60 + 4k (203 + k): halfway is 153 + k.
+    EXPECT_FLOAT_EQ(out[0], 153.0f);
+    EXPECT_FLOAT_EQ(out[6], 159.0f);
+    EXPECT_FLOAT_EQ(out[7], 0.0f);
+    EXPECT_FLOAT_EQ(out[9], 161.0f);
+    EXPECT_FLOAT_EQ(InterpolateReinforceValue(row.data.data(), 2, 1), 151.0f);
+    EXPECT_FLOAT_EQ(InterpolateReinforceValue(row.data.data(), 4, -1), 203.0f);
+    EXPECT_FLOAT_EQ(InterpolateReinforceValue(row.data.data(), 2, 4), 0.0f);
+    EXPECT_FLOAT_EQ(InterpolateReinforceValue(nullptr, 2, 0), 0.0f);
+}
+
+TEST(EquipQueriesPure, AddScaledParamsSwapsTheLastTwoValuesAndTheVectorHelpersClamp) {
+    std::vector<zk_uint8> block(40, 0);
+    const zk_float32 values[10] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10};
+    std::memcpy(block.data(), values, sizeof(values));
+    EquipValues acc = {};
+    AddScaledParams(acc, 2.0f, block.data());
+    EXPECT_FLOAT_EQ(acc[7], 16.0f);
+    EXPECT_FLOAT_EQ(acc[8], 20.0f);
+    EXPECT_FLOAT_EQ(acc[9], 18.0f);
+    EquipValues v = {-1.0f, 0.5f, 2.0f, 150.0f, 0, 0, 0, 0, 0, 0};
+    ClampUnit(v);
+    EXPECT_EQ(v[0], 0.0f);
+    EXPECT_EQ(v[2], 1.0f);
+    EquipValues w = {-1.0f, 50.0f, 0, 0, 0, 0, 0, 0, 0, 0};
+    ClampNonNegative(w);
+    ScalePercent(w);
+    EXPECT_EQ(w[0], 0.0f);
+    EXPECT_FLOAT_EQ(w[1], 0.5f);
+}
+
+TEST(EquipQueriesPure, AttributeCoefficientsByAttribute) {
+    ChrParamRow row = ReinforceRow(1, 10);
+    row.F32(196, 2.0f).F32(200, 3.0f).F32(204, 1.0f).F32(208, 4.0f).F32(228, 9.0f);
+    const void* r = row.data.data();
+    EXPECT_EQ(GetAttributeCoefficient(r, 0, 1.0f), 0.0f);
+    EXPECT_FLOAT_EQ(GetAttributeCoefficient(r, 1, 2.0f), 2.0f);
+    EXPECT_FLOAT_EQ(GetAttributeCoefficient(r, 2, 1.0f), 2.0f);
+    EXPECT_FLOAT_EQ(GetAttributeCoefficient(r, 3, 1.0f), 3.0f);
+    EXPECT_FLOAT_EQ(GetAttributeCoefficient(r, 4, 1.0f), 4.0f);
+    EXPECT_FLOAT_EQ(GetAttributeCoefficient(r, 9, 1.0f), 9.0f);
+    EXPECT_EQ(GetAttributeCoefficient(r, 10, 1.0f), 0.0f);
+    EXPECT_EQ(GetAttributeCoefficient(nullptr, 4, 1.0f), 0.0f);
+}
+
+// Rows in a running game's character manager, the custom attribute table and a player.
+class EquipQueriesGameTest : public GameTestSupport::GameTest {
+protected:
+    void SetUp() override {
+        GameTest::SetUp();
+        RegisterTitlePhysicsModule();
+        RegisterTitleMapModule();
+        RegisterTitleWorldModule();
+        RegisterTitleCharacterModule();
+        ResetChrStandInControl();
+        GameCallLog::SetEnabled(false);
+        game = StartInPlay();
+        ASSERT_NE(game, nullptr);
+        heap = GetGlobalHeapAllocator();
+        characters = game->GetCharacterManager();
+        tables = std::make_unique<ChrParamTableTestSupport::ChrParamTableInstaller>(characters);
+        GetCustomAttributeTable() = CustomAttributeTable();
+        GetScalingGradeThresholds() = FeScalingGradeThresholds();
+    }
+    void TearDown() override {
+        if (player != nullptr) {
+            player->PreDestroy();
+            player->Finalize();
+            DeleteGameObject(heap, player);
+        }
+        GetCustomAttributeTable() = CustomAttributeTable();
+        GetScalingGradeThresholds() = FeScalingGradeThresholds();
+        tables.reset();
+        ResetChrStandInControl();
+        GameTest::TearDown();
+    }
+    void Install(ChrParamSlot slot, const std::vector<ChrParamRow>& rows) {
+        ASSERT_TRUE(tables->Install(slot, ZKTest::WriteChrParamTable(rows)));
+        ASSERT_TRUE(characters->GetParamTable(slot).IsLoaded());
+    }
+    // A player whose attributes 4 to 7 are the values given (the others 10).
+    PlayerCtrl* MakePlayer(zk_int16 a4, zk_int16 a5, zk_int16 a6, zk_int16 a7) {
+        player = NewGameObject<PlayerCtrl>(heap, "TestPlayer", heap, 0u, 1u);
+        ChrInitInfo info;
+        info.type = 0;
+        info.paramId = -1;
+        info.appearance = &appearance;
+        info.characterOperator = NewGameObject<ChrNullOperator>(heap, "ChrNullOperator");
+        EXPECT_TRUE(player->Initialize(info));
+        const zk_int16 values[PlayerGameData::kAttributeCount] = {10, 10, 10, 10, a4, a5, a6, a7, 10, 10, 10};
+        EXPECT_TRUE(player->GetGameData()->SetAttributes(values));
+        return player;
+    }
+    static ChrParamRow LackRow(zk_uint32 id, zk_float32 a, zk_float32 b) {
+        return ChrParamRow(id, 16).F32(0, a).F32(4, b);
+    }
+
+    GameManagerImp* game = nullptr;
+    CharacterManager* characters = nullptr;
+    std::unique_ptr<ChrParamTableTestSupport::ChrParamTableInstaller> tables;
+    ZKKR::ZKAllocator* heap = nullptr;
+    ChrAsmCtrl appearance;
+    PlayerCtrl* player = nullptr;
+};
+
+TEST_F(EquipQueriesGameTest, LackOfStatsFactorInterpolatesTheRowsPercentages) {
+    Install(ChrParamSlot::PlayerLackOfStatsParam, {LackRow(4, 10.0f, 50.0f)});
+    EXPECT_FLOAT_EQ(GetLackOfStatsFactor(4, 0.5f), 0.7f);
+    EXPECT_EQ(GetLackOfStatsFactor(4, 0.0f), 1.0f);
+    EXPECT_EQ(GetLackOfStatsFactor(9, 0.5f), 1.0f);
+}
+
+TEST_F(EquipQueriesGameTest, WeaponRatingAddsTypeLevelBonusesScaledByTheLackFactorAndClamped) {
+    Install(ChrParamSlot::PlayerLackOfStatsParam, {LackRow(4, 20.0f, 20.0f)});
+    ChrParamRow type(1, 224);
+    type.F32(208, 10.0f).F32(212, 20.0f).F32(216, 30.0f).F32(220, 40.0f);
+    const ChrParamRow reinforce = ReinforceRow(1, 10);
+    EquipWeaponReinforce level;
+    level.level = 2;  // rating bonus 3
+    const void* t = type.data.data();
+    const void* r = reinforce.data.data();
+    EXPECT_FLOAT_EQ(ComputeWeaponRating(1, 100, t, 50.0f, r, level, 0.0f, nullptr, 6), 13.0f);
+    EXPECT_FLOAT_EQ(ComputeWeaponRating(3, 100, t, 50.0f, r, level, 0.0f, nullptr, 6), 23.0f);
+    EXPECT_FLOAT_EQ(ComputeWeaponRating(4, 100, t, 50.0f, r, level, 0.0f, nullptr, 6), 33.0f);
+    EXPECT_FLOAT_EQ(ComputeWeaponRating(6, 100, t, 50.0f, r, level, 0.0f, nullptr, 6), 43.0f);
+    EXPECT_FLOAT_EQ(ComputeWeaponRating(0, 100, t, 50.0f, r, level, 0.0f, nullptr, 6), 3.0f);
+    EXPECT_FLOAT_EQ(ComputeWeaponRating(1, 100, t, 50.0f, r, level, 1.0f, nullptr, 6), 13.0f * 0.8f);
+    // A broken weapon rates 0, the durability variant keeps its rating.
+    EXPECT_EQ(ComputeWeaponRating(1, 100, t, 0.0f, r, level, 0.0f, nullptr, 6), 0.0f);
+    EXPECT_FLOAT_EQ(ComputeWeaponRating(1, 3251000, t, 0.0f, r, level, 0.0f, nullptr, 6), 13.0f);
+    EXPECT_FLOAT_EQ(ComputeWeaponRating(1, 3250000, t, 0.0f, r, level, 0.0f, nullptr, 6), 13.0f);
+    EXPECT_EQ(ComputeWeaponRating(1, 100, nullptr, 50.0f, r, level, 0.0f, nullptr, 6), 0.0f);
+    EXPECT_EQ(ComputeWeaponRating(1, 100, t, 50.0f, nullptr, level, 0.0f, nullptr, 6), 0.0f);
+    // Above 100 stops at 100; below 0 at 0.
+    type.F32(208, 500.0f);
+    EXPECT_EQ(ComputeWeaponRating(1, 100, type.data.data(), 50.0f, r, level, 0.0f, nullptr, 6), 100.0f);
+    type.F32(208, -500.0f);
+    EXPECT_EQ(ComputeWeaponRating(1, 100, type.data.data(), 50.0f, r, level, 0.0f, nullptr, 6), 0.0f);
+}
+
+TEST_F(EquipQueriesGameTest, ALevelByteWithoutABonusSlotAddsNothingAndReadsNoFurther) {
+    ChrParamRow type(1, 224);
+    type.F32(208, 10.0f);
+    ChrParamRow reinforce = ReinforceRow(1, 10);
+    reinforce.F32(160, 777.0f);  // what level 11 would read: the second guard block
+    EquipWeaponReinforce level;
+    for (zk_uint8 bad : {zk_uint8{11}, zk_uint8{127}, zk_uint8{200}}) {
+        level.level = bad;
+        EXPECT_FLOAT_EQ(ComputeWeaponRating(1, 100, type.data.data(), 5.0f, reinforce.data.data(), level, 0.0f,
+                                            nullptr, 6),
+                        10.0f)
+            << int(bad);
+    }
+}
+
+TEST_F(EquipQueriesGameTest, AttributeConversionMovesTheAmountIntoTheTargetKind) {
+    GetCustomAttributeTable().rows[4][0] = 5;  // attribute 4 feeds kind 5
+    ChrParamRow row(1, 232);
+    // Guard block at 80: kinds 0, 1 and 5 set.
+    row.F32(80, 30.0f).F32(84, 20.0f).F32(80 + 20, 10.0f).F32(208, 9.0f);
+    EquipWeaponReinforce record;
+    record.attribute = 4;
+    EquipValues out;
+    ApplyAttributeConversion(row.data.data(), 80, record, 1.0f / 3.0f, out);
+    // amount 3; the two other set kinds share it.
+    EXPECT_FLOAT_EQ(out[5], 13.0f);
+    EXPECT_FLOAT_EQ(out[0], 28.5f);
+    EXPECT_FLOAT_EQ(out[1], 18.5f);
+    EXPECT_FLOAT_EQ(out[2], 0.0f);
+    // Attribute 0 and attributes without a custom row convert nothing.
+    record.attribute = 0;
+    ApplyAttributeConversion(row.data.data(), 80, record, 1.0f, out);
+    EXPECT_FLOAT_EQ(out[5], 10.0f);
+    record.attribute = 12;
+    ApplyAttributeConversion(row.data.data(), 80, record, 1.0f, out);
+    EXPECT_FLOAT_EQ(out[0], 30.0f);
+}
+
+TEST_F(EquipQueriesGameTest, AConversionTargetOutsideTheVectorWritesNothing) {
+    GetCustomAttributeTable().rows[4][0] = 200;
+    ChrParamRow row(1, 232);
+    row.F32(80, 30.0f).F32(208, 9.0f);
+    EquipWeaponReinforce record;
+    record.attribute = 4;
+    EquipValues out;
+    ApplyAttributeConversion(row.data.data(), 80, record, 1.0f, out);
+    EXPECT_FLOAT_EQ(out[0], 30.0f);
+    for (zk_int32 k = 1; k < kEquipValueCount; ++k) EXPECT_EQ(out[k], 0.0f) << k;
+}
+
+TEST_F(EquipQueriesGameTest, GuardValuesOfAPlainWeaponAreTheThirdScaledBlockTimesTheLackFactor) {
+    Install(ChrParamSlot::PlayerLackOfStatsParam, {LackRow(5, 50.0f, 50.0f)});
+    ChrParamRow weapon(1, 68);
+    ChrParamRow reinforce(1, 232);
+    reinforce.F32(80, 40.0f).F32(80 + 28, 8.0f);
+    EquipWeaponReinforce level;
+    EquipValues out;
+    ComputeGuardValues(out, nullptr, weapon.data.data(), reinforce.data.data(), nullptr, level, 0.0f, nullptr, 5);
+    EXPECT_FLOAT_EQ(out[0], 40.0f);
+    EXPECT_FLOAT_EQ(out[8], 8.0f);
+    ComputeGuardValues(out, nullptr, weapon.data.data(), reinforce.data.data(), nullptr, level, 1.0f, nullptr, 5);
+    EXPECT_FLOAT_EQ(out[0], 20.0f);
+    // A shield (byte 21 = 3) without a character adds the level term only: f * 0.25 * level * 0.1.
+    weapon.U8(21, 3);
+    level.level = 4;
+    ComputeGuardValues(out, nullptr, weapon.data.data(), reinforce.data.data(), nullptr, level, 0.0f, nullptr, 5);
+    EXPECT_FLOAT_EQ(out[0], 40.0f + 60.0f * 0.1f);
+    EXPECT_FLOAT_EQ(out[1], 100.0f * 0.1f);
+    ComputeGuardValuesClamped(out, nullptr, weapon.data.data(), reinforce.data.data(), nullptr, level, 0.0f,
+                              nullptr, 5);
+    EXPECT_FLOAT_EQ(out[0], 46.0f);
+    GetBaseGuardRates(reinforce.data.data(), level, out);
+    EXPECT_EQ(out[0], 0.0f);
+}
+
+TEST_F(EquipQueriesGameTest, ShieldGuardWithACharacterAddsTheScalingBonusesOfItsAttributes) {
+    MakePlayer(20, 10, 10, 10);
+    ChrParamRow common = ZKTest::PlayerCommonRow();
+    common.F32(316, 0.01f);  // grade 0
+    Install(ChrParamSlot::PlayerCommonParam, {common});
+    GetScalingGradeThresholds().present[1] = true;
+    for (zk_float32& t : GetScalingGradeThresholds().thresholds[1]) t = 1.0f;
+    ChrParamRow weapon(1, 68);
+    weapon.U8(21, 3);
+    ChrParamRow reinforce(1, 232);
+    reinforce.F32(160, 5.0f);  // c0 set: the kind-1 bonus is enabled
+    ChrParamRow stats(1, 36);
+    stats.F32(0, 2.0f);
+    EquipWeaponReinforce level;
+    EquipValues out;
+    // No stats row: the computation ends after the first conversion.
+    ComputeGuardValues(out, player, weapon.data.data(), reinforce.data.data(), nullptr, level, 0.0f, nullptr, 5);
+    EXPECT_EQ(out[0], 0.0f);
+    ComputeGuardValues(out, player, weapon.data.data(), reinforce.data.data(), stats.data.data(), level, 0.0f,
+                       nullptr, 5);
+    // Bonus 1 = 0.01 * attribute 4 (20) = 0.2: every value becomes f * 0.2 with f = 100.
+    for (zk_int32 i = 0; i < kEquipValueCount; ++i) EXPECT_FLOAT_EQ(out[i], 20.0f) << i;
+    EXPECT_FLOAT_EQ(GetScalingBonus(false, 1, 2.0f, 20), 0.0f);
+    EXPECT_FLOAT_EQ(GetScalingBonus(true, 2, 2.0f, 20), 0.0f);  // kind 2 has no thresholds
+}
+
+TEST_F(EquipQueriesGameTest, WeaponShortfallsSumTheRequirementsAndHalveStrengthWithBothHands) {
+    MakePlayer(10, 10, 10, 10);
+    ChrParamRow weapon(1, 68);
+    // 16-bit requirements 20 and 40 at 24 and 26 (28, 30 are 0).
+    weapon.Put(24, "\x14\x00\x28\x00\x00\x00\x00\x00", 8);
+    const void* w = weapon.data.data();
+    EXPECT_FLOAT_EQ(WeaponShortfall45(w, player, 1), 1.0f);  // 0.5 + 0.75 clamped
+    EXPECT_FLOAT_EQ(WeaponShortfall45(w, player, 2), 0.75f);  // strength 10 of 10
+    EXPECT_FLOAT_EQ(WeaponShortfall67(w, player), 0.0f);
+    EXPECT_FLOAT_EQ(WeaponShortfallAll(w, player, 3), 0.75f);
+    EXPECT_EQ(WeaponShortfallAll(nullptr, player, 1), 0.0f);
+    EXPECT_EQ(WeaponShortfallAll(w, nullptr, 1), 0.0f);
+    ChrParamRow armour(1, 76);
+    armour.Put(44, "\x00\x00\x14\x00\x00\x00\x28\x00", 8);
+    EXPECT_FLOAT_EQ(ArmourShortfallAll(armour.data.data(), player), 1.0f);
+    EXPECT_FLOAT_EQ(ArmourShortfall45(armour.data.data(), player), 0.5f);
+}
+
+TEST_F(EquipQueriesGameTest, StatsRowIsTheBaseIdPlusTheAttributesOffset) {
+    GetCustomAttributeTable().rows[3][1] = 7;
+    Install(ChrParamSlot::WeaponStatsAffectParam, {ChrParamRow(100, 36), ChrParamRow(107, 36)});
+    ChrParamRow reinforce(1, 232);
+    reinforce.I32(76, 100);
+    EquipWeaponReinforce record;
+    record.attribute = 3;
+    record.reinforceRow = reinforce.data.data();
+    EXPECT_EQ(GetStatsAffectRowOf(record), characters->GetWeaponStatsAffectParam(107));
+    EXPECT_EQ(GetStatsAffectRow(reinforce.data.data(), 0), characters->GetWeaponStatsAffectParam(100));
+    EXPECT_EQ(GetStatsAffectRow(reinforce.data.data(), 10), nullptr);
+    EXPECT_EQ(GetStatsAffectRow(nullptr, 3), nullptr);
+}
+
+}  // namespace EquipQueriesTest
+
+namespace EquipQueriesTest {
+
+TEST_F(EquipQueriesGameTest, ClearHandShownAltLeavesTheHandHangingAtDummyPolygon10) {
+    MakePlayer(10, 10, 10, 10);
+    EXPECT_EQ(ClearHandShownAlt(player, 0), 0);  // no equipment data yet
+    EquipData equipment;
+    player->SetEquipData(&equipment);
+    EXPECT_EQ(ChrAsm::GetEquipDataOf(player), &equipment);
+    EXPECT_EQ(ChrAsm::GetEquipSetOf(player), nullptr);  // a free-standing record has no set
+    EXPECT_EQ(ChrAsm::GetEquipSetOf(nullptr), nullptr);
+    equipment.SetHoldStyle(2);
+    ChrAsmModel& model = appearance.asmModel;
+    EXPECT_EQ(ClearHandShownAlt(player, 1), 2);
+    EXPECT_TRUE(model.handShownAlt[1]);
+    EXPECT_EQ(model.partMaskRefreshes, 0);
+    EXPECT_EQ(ClearHandShownAlt(player, 0), 2);
+    EXPECT_FALSE(model.handShownAlt[0]);
+    EXPECT_EQ(model.partFlags & 1u, 1u);
+    equipment.SetHoldStyle(3);
+    EXPECT_EQ(ClearHandShownAlt(player, 0), 3);
+    EXPECT_EQ(ClearHandShownAlt(player, 1), 3);
+    EXPECT_FALSE(model.handShownAlt[1]);
+    EXPECT_EQ(model.partMaskRefreshes, 2);
+    player->SetEquipData(nullptr);
+}
+
+TEST_F(EquipQueriesGameTest, ClearHandEffectStateClearsOnlyThatHandsKindAndFlag) {
+    MakePlayer(10, 10, 10, 10);
+    ChrStatusRecord* status = player->GetStatusRecord();
+    ASSERT_NE(status, nullptr);
+    status->handEffectKinds[0] = 6;
+    status->handEffectKinds[1] = 9;
+    status->handEffectFlags = ChrStatusRecord::kHandEffectFlagLeft | ChrStatusRecord::kHandEffectFlagRight | 0x1u;
+    ClearHandEffectState(player, 2);
+    ClearHandEffectState(player, -1);
+    EXPECT_EQ(status->handEffectKinds[0], 6);
+    ClearHandEffectState(player, 0);
+    EXPECT_EQ(status->handEffectKinds[0], 0);
+    EXPECT_EQ(status->handEffectKinds[1], 9);
+    EXPECT_EQ(status->handEffectFlags, ChrStatusRecord::kHandEffectFlagRight | 0x1u);
+    ClearHandEffectState(nullptr, 1);
+}
+
+}  // namespace EquipQueriesTest
