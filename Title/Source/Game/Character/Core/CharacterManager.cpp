@@ -1,5 +1,7 @@
 #include "Title/Source/Game/Character/Core/CharacterManager.h"
 
+#include "Title/Source/Game/Character/Action/ChrLadderOccupancy.h"
+
 #include "ClassLibrary/Core/Kernel/ZKApplicationHooks.h"
 #include "ClassLibrary/Core/Kernel/ZKTemporaryHeap.h"
 #include "Framework/Source/Draw/System/MtTaskList.h"
@@ -255,6 +257,7 @@ bool CharacterManager::Initialize() {
     if (m_pairTable != nullptr) m_pairTable->Reserve(CharacterManagerDetail::kPairTableReserve);
     m_grabLinks = NewGameObject<GrabLinkTable>(heap, "GrabLinkTable", heap);
     if (m_grabLinks != nullptr) m_grabLinks->Reserve(CharacterManagerDetail::kGrabLinkReserve);
+    GetChrLadderOccupancy().Init();
     m_receivers[0] = NewGameObject<ChrGrabPacketReceiver>(heap, "ChrGrabPacketReceiver");
     m_receivers[1] = NewGameObject<ChrDamagePacketReceiver>(heap, "ChrDamagePacketReceiver");
     m_receivers[2] = NewGameObject<ChrDeadPacketReceiver>(heap, "ChrDeadPacketReceiver");
@@ -297,6 +300,7 @@ void CharacterManager::ClearAll() {
         m_receivers[i]->Unregister();
         CharacterManagerDetail::Destroy(m_allocator, m_receivers[i]);
     }
+    GetChrLadderOccupancy().Release();
     if (m_grabLinks != nullptr) m_grabLinks->Clear();
     CharacterManagerDetail::Destroy(m_allocator, m_grabLinks);
     if (m_pairTable != nullptr) m_pairTable->Clear();

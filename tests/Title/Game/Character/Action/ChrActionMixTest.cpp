@@ -281,7 +281,7 @@ TEST_F(ActionMixTest, RandomStartsHitsAndEndsAcrossLadderThrowAndEventActionLeav
     }
     EXPECT_EQ(chr->triggers.GetBlockCount(), 0);
     EXPECT_EQ(mix().grab.GetRaised(), 0u);
-    EXPECT_EQ(GetLadderRegistry().GetCount(), 0);
+    EXPECT_EQ(GetChrLadderOccupancy().GetCount(), 0);
 }
 
 }  // namespace ChrActionMixTestDetail
