@@ -504,9 +504,11 @@ TEST_F(LadderTest, TheRegistryAsksTheOtherUsersOfTheSameLadderOnly) {
     EXPECT_FALSE(registry.IsClearOnLadderObject(&away, &plain));
 
     // Leaving the ladder gives the ticket back.
-    lower.Ladder().SetState(ChrLadderCtrl::kStateOff);
     upper.Ladder().Finalize();
-    EXPECT_EQ(registry.GetCount(), lower.Ladder().GetLadderTicket() != 0 ? 1 : 0);
+    EXPECT_EQ(registry.GetCount(), 1);
+    EXPECT_TRUE(registry.IsClear(7, ticket));
+    lower.Ladder().Finalize();
+    EXPECT_EQ(registry.GetCount(), 0);
 }
 
 }  // namespace ChrLadderCtrlTestDetail

@@ -5,6 +5,7 @@
 // worker with the scratch allocator of its index, the temporary heap's scratch allocators and task
 // buffers), the life cycle with its stand-ins, and, in a game, the multiplay count and the player
 // heaps.
+#include "Title/Source/Game/Character/Action/ChrGrabSync.h"
 #include "Title/Source/Game/Character/Core/CharacterManager.h"
 
 #include <algorithm>
@@ -474,8 +475,6 @@ TEST_F(ManagerTest, ThePhasesRunInTheirOrderWithAnimationLargestNetworkMemoryFir
     ASSERT_FALSE(manager.GetResourceList()->GetLoader()->steps.empty());
     EXPECT_FLOAT_EQ(manager.GetResourceList()->GetLoader()->steps.back().time, 0.25f);
     EXPECT_EQ(manager.GetResourceList()->GetLoader()->steps.back().flag, 1);
-    EXPECT_EQ(manager.GetGrabLinkTable()->updateCount, 1);
-    EXPECT_FLOAT_EQ(manager.GetGrabLinkTable()->lastFrameTime, 0.25f);
     EXPECT_EQ(manager.GetResidentResources()->updateCount, 1);
     // Each motion runs its continue step at least once, until done, then applies once.
     EXPECT_EQ(a->stepCalls, 1);
@@ -540,7 +539,7 @@ TEST_F(ManagerTest, InitializeCreatesTheStandInsInOrderAndClearAllDestroysThemIn
     ASSERT_NE(manager.GetResourceList(), nullptr);
     ASSERT_NE(manager.GetResourceList()->GetLoader(), nullptr);
     EXPECT_EQ(GameCallLog::Lines(),
-              (Lines{"ChrAsmResidentResManager.Create", "CharacterPairTable.Create", "GrabLinkTable.Create",
+              (Lines{"ChrAsmResidentResManager.Create", "CharacterPairTable.Create",
                      "ChrGrabPacketReceiver.Create", "ChrDamagePacketReceiver.Create",
                      "ChrDeadPacketReceiver.Create", "ChrEquipPacketReceiver.Create",
                      "ChrMotionPacketReceiver.Create", "ChrLockOnPacketReceiver.Create",
@@ -549,7 +548,8 @@ TEST_F(ManagerTest, InitializeCreatesTheStandInsInOrderAndClearAllDestroysThemIn
                      "ChrEquipPacketReceiver.Register", "ChrMotionPacketReceiver.Register",
                      "ChrLockOnPacketReceiver.Register", "ChrStatusPacketReceiver.Register"}));
     EXPECT_EQ(manager.GetPairTable()->reserved, 64u);
-    EXPECT_EQ(manager.GetGrabLinkTable()->reserved, 32u);
+    ASSERT_NE(manager.GetGrabSync(), nullptr);
+    EXPECT_GE(manager.GetGrabSync()->GetPairs().capacity(), 32u);
     for (zk_int32 i = 0; i < CharacterManager::kPacketReceiverCount; ++i)
         EXPECT_TRUE(manager.GetPacketReceiver(i)->registered) << i;
     EXPECT_EQ(manager.GetSetting(0), 3);
