@@ -2,8 +2,9 @@
 // Recording stand-ins for what the grab control and the character manager reach of the character
 // controllers' throw services whose own modules come later: the throw messages, pair table A, the
 // action control's throw sub-record, the GrabParam look-up (tests may place rows), the grab start
-// sent to the session's peers and the obstruction query on collision layer 43. The queries go to the answers a test installs (ChrThrowServiceAnswers); the tables log
-// "<Class>.<Hook>" in the shared GameCallLog.
+// sent to the session's peers and the obstruction query on collision layer 43. The queries go to
+// the answers a test installs (ChrThrowServiceAnswers); the tables log "<Class>.<Hook>" in the
+// shared GameCallLog.
 //
 // Delete each when the real one lands. Main thread only.
 #pragma once

@@ -10,6 +10,7 @@
 
 #include "Fixtures/ChrDamageTestCharacter.h"
 #include "Fixtures/ChrParamWriter.h"
+#include "Fixtures/DamageParamWriter.h"
 #include "Title/Game/Character/Action/ChrThrowStandInControl.h"
 #include "Title/Game/Character/ChrGrabSyncTestAccess.h"
 #include "Title/Game/World/EntityHandleTestSupport.h"
@@ -17,6 +18,7 @@
 #include "Title/Source/Game/Character/Action/ChrGrabActionCtrl.h"
 #include "Title/Source/Game/Character/Action/ChrThrowStandIns.h"
 #include "Title/Source/Game/Character/Status/ChrStatusRecord.h"
+#include "Title/Source/Game/World/Hit/DamageParamContainer.h"
 
 namespace ChrGrabSyncTestDetail {
 
@@ -189,6 +191,51 @@ TEST_F(GrabSyncTest, BreakingHitsFinishedSidesAndVanishedCharactersEndTheGrab) {
     grabbed->SetVitalValue(0);
     sync->Update(0.05f);
     EXPECT_FALSE(sync->Contains(id));
+}
+
+TEST_F(GrabSyncTest, AnActiveGrabAppliesTheDamageEventsOfTheGrabbersFlags38And39Once) {
+    const zk_int32 id = Start();
+    grabber->status.throwLock = 1;
+    grabbed->status.throwLock = 1;
+    for (zk_int32 i = 0; i < 100 && sync->Find(id) && sync->Find(id)->state != 3; ++i) Frame(0.05f);
+    ASSERT_TRUE(sync->Contains(id));
+    ASSERT_EQ(sync->Find(id)->state, 3);
+
+    ZKTest::DamageTableLoader damageTables;
+    damageTables.Attach(game->GetAttackHitManager());
+    ASSERT_TRUE(damageTables.Deliver(DamageParamContainer::kPlayerDamageParam,
+                                     {ZKTest::ChrParamRow(500, 124), ZKTest::ChrParamRow(600, 124)}));
+    ASSERT_TRUE(damageTables.Deliver(DamageParamContainer::kDamageCtrlParam, {ZKTest::ChrParamRow(0, 192)}));
+    grabbed->recordHits = true;
+    grabbed->attributes.heightReference = 1.6f;
+    AttackRequest request;
+    request.damageParamId = 500;
+    GrabOf(grabber)->SetAttackSlot(1, request);
+    grabber->status.throwAttackSlot = 1;
+    grabber->status.SetStatusFlag(ChrStatusFlag::FirstAttackRequest, true);
+    sync->Update(0.05f);
+    const std::vector<ChrReceivedHitRecord>& applied = grabbed->receivedHits;
+    ASSERT_EQ(applied.size(), 1u);
+    EXPECT_EQ(applied[0].hitId, 500);
+    EXPECT_EQ(applied[0].attacker, GameEntityHandle::FromCharacter(grabber));
+    ASSERT_EQ(applied[0].vectorPresent[0], 1);
+    EXPECT_FLOAT_EQ(applied[0].vectors[0][0].y, 0.8f);
+    EXPECT_FLOAT_EQ(applied[0].vectors[0][0].z, 2.0f);
+    EXPECT_FALSE(grabber->status.GetStatusFlag(ChrStatusFlag::FirstAttackRequest));
+
+    // Flag 39 strikes with the status record's grab damage id; a slot beyond 2 strikes nothing.
+    grabber->status.criticalDamageParamId = 600;
+    grabber->status.SetStatusFlag(ChrStatusFlag::SecondAttackRequest, true);
+    sync->Update(0.05f);
+    ASSERT_EQ(applied.size(), 2u);
+    EXPECT_EQ(applied[1].hitId, 600);
+    EXPECT_FALSE(grabber->status.GetStatusFlag(ChrStatusFlag::SecondAttackRequest));
+    grabber->status.throwAttackSlot = 5;
+    grabber->status.SetStatusFlag(ChrStatusFlag::FirstAttackRequest, true);
+    sync->Update(0.05f);
+    EXPECT_EQ(applied.size(), 2u);
+    EXPECT_FALSE(grabber->status.GetStatusFlag(ChrStatusFlag::FirstAttackRequest));
+    damageTables.Shutdown();
 }
 
 TEST_F(GrabSyncTest, ARemoteGrabWaitsForNoOneIsNotSentBackAndNeedsFinitePlacements) {
