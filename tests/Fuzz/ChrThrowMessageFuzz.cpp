@@ -1,9 +1,11 @@
 // Hands received throw messages with arbitrary values to both sides of a throw (a thrower and a
-// thrown character, each remotely or locally driven as the input says), with the throw
-// grab registry's pair in any state and the per-frame steps between them. Each 45-byte step: a flag
-// byte (bit 0 the thrown side, bit 1 locally driven, bits 2-3 the record state, bit 4 keep a
-// record of the message's id, bit 5 the pre-update, bit 6 the escape), then the message (throw id,
-// GrabParam id, grab state, position, direction: raw 32-bit values).
+// thrown character, each remotely or locally driven as the input says), with the grab registry's
+// pair in any state and the per-frame steps between them. Each 45-byte step: a flag byte (bit 0
+// the thrown side, bit 1 locally driven, bits 2-3 the record state, bit 4 keep a record of the
+// message's id, bit 5 the pre-update, bit 6 the escape, bit 7 the message as a remote grab of both
+// sides and a registry step), then the message (throw id, GrabParam id, grab state, position,
+// direction: raw 32-bit values).
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 
@@ -78,6 +80,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if ((flags & 32) != 0) grab->PreUpdate();
         for (ZKTest::DamageTestCharacter* c : world.sides) c->action.GetGrabCtrl()->Update(1.0f / 30.0f);
         if ((flags & 64) != 0) grab->Escape();
+        if ((flags & 128) != 0) {
+            // The same message as a remote grab of both sides, then a registry step.
+            const bool finite = std::isfinite(message.position.x) && std::isfinite(message.position.y) &&
+                                std::isfinite(message.position.z) && std::isfinite(message.position.w) &&
+                                std::isfinite(message.direction.x) && std::isfinite(message.direction.y) &&
+                                std::isfinite(message.direction.z) && std::isfinite(message.direction.w);
+            const zk_int32 before = world.sync->GetCount();
+            world.sync->ApplyRecord(world.sides[0], world.sides[1], message, message);
+            if (!finite && world.sync->GetCount() != before) std::abort();
+            world.sync->Update(1.0f / 30.0f);
+        }
     }
     // Every raised count is lowered again once both let go.
     for (ZKTest::DamageTestCharacter* c : world.sides) {
