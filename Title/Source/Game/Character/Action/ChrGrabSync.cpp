@@ -131,18 +131,22 @@ bool ChrGrabSync::ApplyRecord(CharacterCtrl* grabber, CharacterCtrl* grabbed, co
     return true;
 }
 
-ChrGrabPair* ChrGrabSync::Find(zk_int32 grabId) {
-    for (ChrGrabPair& pair : m_pairs)
+const ChrGrabPair* ChrGrabSync::FindPair(zk_int32 grabId) const {
+    for (const ChrGrabPair& pair : m_pairs)
         if (pair.grabId == grabId) return &pair;
     return nullptr;
 }
 
+ChrGrabPair* ChrGrabSync::Find(zk_int32 grabId) {
+    return const_cast<ChrGrabPair*>(FindPair(grabId));
+}
+
 bool ChrGrabSync::Contains(zk_int32 grabId) const {
-    return const_cast<ChrGrabSync*>(this)->Find(grabId) != nullptr;
+    return FindPair(grabId) != nullptr;
 }
 
 bool ChrGrabSync::CopyPair(zk_int32 grabId, ChrGrabPair* out) const {
-    const ChrGrabPair* pair = const_cast<ChrGrabSync*>(this)->Find(grabId);
+    const ChrGrabPair* pair = FindPair(grabId);
     if (pair == nullptr) return false;
     if (out != nullptr) *out = *pair;
     return true;

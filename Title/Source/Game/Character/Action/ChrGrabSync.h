@@ -101,6 +101,7 @@ public:
 private:
     friend struct ChrGrabSyncTestAccess;
     zk_int32 NextId();
+    const ChrGrabPair* FindPair(zk_int32 grabId) const;
 
     ZKKR::ZKAllocator* m_allocator = nullptr;
     zk_int32 m_idCounter = 0;

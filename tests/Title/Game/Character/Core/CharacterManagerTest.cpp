@@ -5,6 +5,7 @@
 // worker with the scratch allocator of its index, the temporary heap's scratch allocators and task
 // buffers), the life cycle with its stand-ins, and, in a game, the multiplay count and the player
 // heaps.
+#include "Title/Game/Character/ChrGrabSyncTestAccess.h"
 #include "Title/Source/Game/Character/Action/ChrGrabSync.h"
 #include "Title/Source/Game/Character/Core/CharacterManager.h"
 
@@ -450,8 +451,12 @@ TEST_F(ManagerTest, WithNoCharactersTheUpdateStillMakesAndDestroysFourScratchAll
 
 TEST_F(ManagerTest, ThePhasesRunInTheirOrderWithAnimationLargestNetworkMemoryFirst) {
     // Initialize clears the lists, so it comes first; its stand-ins let the test watch the
-    // resource list's and the grab links' steps.
+    // resource list's step, and a grab of characters that do not exist shows the grab registry's:
+    // it is cancelled there.
     manager.Initialize();
+    ChrGrabPair stale;
+    stale.grabId = 5;
+    ChrGrabSyncTestAccess::Insert(*manager.GetGrabSync(), stale);
     RecordingCharacter* a = Add(4, "a");
     RecordingCharacter* b = Add(5, "b");
     RecordingCharacter* c = Add(6, "c");
@@ -475,6 +480,7 @@ TEST_F(ManagerTest, ThePhasesRunInTheirOrderWithAnimationLargestNetworkMemoryFir
     ASSERT_FALSE(manager.GetResourceList()->GetLoader()->steps.empty());
     EXPECT_FLOAT_EQ(manager.GetResourceList()->GetLoader()->steps.back().time, 0.25f);
     EXPECT_EQ(manager.GetResourceList()->GetLoader()->steps.back().flag, 1);
+    EXPECT_FALSE(manager.GetGrabSync()->Contains(5));
     EXPECT_EQ(manager.GetResidentResources()->updateCount, 1);
     // Each motion runs its continue step at least once, until done, then applies once.
     EXPECT_EQ(a->stepCalls, 1);
