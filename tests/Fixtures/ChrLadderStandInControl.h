@@ -1,11 +1,12 @@
 // The ladder control's weapon requests as tests see them, in order.
 // GetChrLadderStandInControl installs the control as the ladder stand-in's answers;
-// ResetChrLadderStandIns restores the defaults and empties the ladder registry.
+// ResetChrLadderStandIns restores the defaults and starts the ladder registry afresh.
 #pragma once
 
 #include <vector>
 
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
+#include "Title/Source/Game/Character/Action/ChrLadderOccupancy.h"
 #include "Title/Source/Game/Character/Action/ChrLadderStandIns.h"
 
 struct ChrLadderStandInControl : ChrLadderActionAnswers {
@@ -31,5 +32,5 @@ inline ChrLadderStandInControl& GetChrLadderStandInControl() {
 
 inline void ResetChrLadderStandIns() {
     GetChrLadderStandInControl() = ChrLadderStandInControl();
-    GetLadderRegistry().Clear();
+    GetChrLadderOccupancy().Init();
 }

@@ -1,9 +1,11 @@
 // Hands received throw messages with arbitrary values to both sides of a throw (a thrower and a
-// thrown character, each remotely or locally driven as the input says), with the throw
-// manager's record in any state and the per-frame steps between them. Each 45-byte step: a flag
-// byte (bit 0 the thrown side, bit 1 locally driven, bits 2-3 the record state, bit 4 keep a
-// record of the message's id, bit 5 the pre-update, bit 6 the escape), then the message (throw id,
-// GrabParam id, grab state, position, direction: raw 32-bit values).
+// thrown character, each remotely or locally driven as the input says), with the grab registry's
+// pair in any state and the per-frame steps between them. Each 45-byte step: a flag byte (bit 0
+// the thrown side, bit 1 locally driven, bits 2-3 the record state, bit 4 keep a record of the
+// message's id, bit 5 the pre-update, bit 6 the escape, bit 7 the message as a remote grab of both
+// sides and a registry step), then the message (throw id, GrabParam id, grab state, position,
+// direction: raw 32-bit values).
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 
@@ -12,6 +14,7 @@
 #include "Fuzz/FuzzGameInPlay.h"
 #include "Title/Source/Game/Character/Action/CharacterActionCtrl.h"
 #include "Title/Source/Game/Character/Action/ChrGrabActionCtrl.h"
+#include "Title/Game/Character/ChrGrabSyncTestAccess.h"
 #include "Title/Source/Game/Character/Action/ChrThrowStandIns.h"
 
 namespace ChrThrowMessageFuzzDetail {
@@ -21,7 +24,7 @@ constexpr std::size_t kStep = 45;
 
 struct World {
     ZKTest::DamageTestCharacter* sides[2] = {nullptr, nullptr};
-    ThrowManager* manager = nullptr;
+    ChrGrabSync* sync = nullptr;
     ZKTest::ChrParamRow* row = nullptr;
 };
 
@@ -33,8 +36,7 @@ World& Get() {
             w.sides[i] = ZKTest::MakeDamageTestCharacter(game->GetCharacterManager(), 60 + i, 14, false);
             w.sides[i]->action.Initialize();
         }
-        w.manager = new ThrowManager();
-        SetThrowManager(w.manager);
+        w.sync = game->GetCharacterManager()->GetGrabSync();
         w.row = new ZKTest::ChrParamRow(kGrabId, 120);
         w.row->F32(ChrGrabActionCtrl::kRowYawLimit, 3.2f).I32(ChrGrabActionCtrl::kRowThrownKind, 2);
         GetChrPlacedGrabRows()[kGrabId] = w.row->data.data();
@@ -49,7 +51,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     using namespace ChrThrowMessageFuzzDetail;
     if (size > (1u << 16)) return 0;
     World& world = Get();
-    world.manager->records.clear();
+    world.sync->Reset();
     for (std::size_t at = 0; at + kStep <= size; at += kStep) {
         const std::uint8_t flags = data[at];
         ChrThrowMessage message;
@@ -62,15 +64,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const bool local = (flags & 2) != 0;
         side->op.SetModeFlags(local, local);
         ChrGrabActionCtrl* grab = side->action.GetGrabCtrl();
-        if ((flags & 16) != 0 && !world.manager->HoldsRecord(message.throwId)) {
-            ChrThrowRecord record;
-            record.id = message.throwId;
-            record.grabParamId = message.grabParamId;
-            record.thrower.Assign(world.sides[0]);
-            record.thrown.Assign(world.sides[1]);
-            world.manager->records.push_back(record);
+        if ((flags & 16) != 0 && !world.sync->Contains(message.throwId)) {
+            ChrGrabPair pair;
+            pair.grabId = message.throwId;
+            pair.grabParamId = message.grabParamId;
+            pair.grabber.Assign(world.sides[0]);
+            pair.grabbed.Assign(world.sides[1]);
+            ChrGrabSyncTestAccess::Insert(*world.sync, pair);
         }
-        if (ChrThrowRecord* record = world.manager->FindRecord(message.throwId))
+        if (ChrGrabPair* record = world.sync->Find(message.throwId))
             record->state = static_cast<zk_uint8>((flags >> 2) & 3);
         const bool applied =
             (flags & 1) != 0 ? grab->ApplyRemoteThrown(message) : grab->ApplyRemoteThrower(message);
@@ -78,6 +80,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if ((flags & 32) != 0) grab->PreUpdate();
         for (ZKTest::DamageTestCharacter* c : world.sides) c->action.GetGrabCtrl()->Update(1.0f / 30.0f);
         if ((flags & 64) != 0) grab->Escape();
+        if ((flags & 128) != 0) {
+            // The same message as a remote grab of both sides, then a registry step.
+            const bool finite = std::isfinite(message.position.x) && std::isfinite(message.position.y) &&
+                                std::isfinite(message.position.z) && std::isfinite(message.position.w) &&
+                                std::isfinite(message.direction.x) && std::isfinite(message.direction.y) &&
+                                std::isfinite(message.direction.z) && std::isfinite(message.direction.w);
+            const zk_int32 before = world.sync->GetCount();
+            world.sync->ApplyRecord(world.sides[0], world.sides[1], message, message);
+            if (!finite && world.sync->GetCount() != before) std::abort();
+            world.sync->Update(1.0f / 30.0f);
+        }
     }
     // Every raised count is lowered again once both let go.
     for (ZKTest::DamageTestCharacter* c : world.sides) {

@@ -45,18 +45,6 @@ void NvNavigationSystem::ReleaseLocationFinder(NvLocationFinder* finder) {
 }
 
 
-ZKRF::ZKRuntimeClass* DemoChrNaviGraphLocationComponent::GetRuntimeClass() const {
-    return ZKRF::GetRuntimeClassOf<DemoChrNaviGraphLocationComponent>();
-}
-
-void DemoChrNaviGraphLocationComponent::GetLocationPosition(Vector4* out) const {
-    if (!out) return;
-    if (m_character)
-        m_character->GetPosition(out);
-    else
-        *out = Vector4{0.0f, 0.0f, 0.0f, 1.0f};
-}
-
 SnapStartToFloorStandIn& GetSnapStartToFloorStandIn() {
     static SnapStartToFloorStandIn answers;
     return answers;

@@ -3,8 +3,6 @@
 // entities' navigation location components use. Logs to the game call log; delete when the
 // navigation system lands.
 //
-// The navigation-graph location component of a cut-scene character, until navigation lands.
-//
 // Delete when the real one lands. Main thread only.
 
 #pragma once
@@ -92,31 +90,6 @@ private:
     std::vector<NvLocationFinder*> m_finders;
 };
 
-
-class CharacterCtrlBase;
-
-// The cut-scene character's place on the navigation graph: at the character's position, under no
-// key. The nearest-part search is scripted: UpdateNearestPart stores nearestPart as the location
-// value and counts the calls.
-class DemoChrNaviGraphLocationComponent : public NaviGraphLocationComponent {
-public:
-    explicit DemoChrNaviGraphLocationComponent(CharacterCtrlBase* character) : m_character(character) {}
-    ZKRF::ZKRuntimeClass* GetRuntimeClass() const override;
-    void GetLocationPosition(Vector4* out) const override;
-    zk_int32 GetLocationKey() const override { return -1; }
-    bool SkipUpdate() const override { return false; }
-    bool IsStaticLocation() const override { return false; }
-    void UpdateNearestPart() {
-        ++nearestPartUpdates;
-        Activate(nearestPart);
-    }
-
-    zk_int32 nearestPart = -1;
-    zk_int32 nearestPartUpdates = 0;
-
-private:
-    CharacterCtrlBase* m_character;
-};
 
 // The player's start moved onto the floor below it (start kinds other than 0 and 4). The stand-in
 // has no floor to cast against: it answers the position with the y tests set (unchanged without

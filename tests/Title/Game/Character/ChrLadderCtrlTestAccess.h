@@ -2,6 +2,7 @@
 #pragma once
 
 #include "Title/Source/Game/Character/Action/ChrLadderCtrl.h"
+#include "Title/Source/Game/Character/Action/ChrLadderOccupancy.h"
 #include "Title/Source/Game/Character/Action/ChrLadderStandIns.h"
 
 struct ChrLadderCtrlTestAccess {
@@ -12,8 +13,7 @@ struct ChrLadderCtrlTestAccess {
     static void SetVerticalSpeed(ChrLadderCtrl& ladder, zk_float32 speed) { ladder.m_verticalSpeed = speed; }
     // On the ladder entity (registered, attached, state 4) at the rung, without the mount.
     static void PlaceOnLadder(ChrLadderCtrl& ladder, GameEntity* entity, zk_int32 topRung, zk_int32 rung) {
-        if (ladder.m_token == nullptr)
-            ladder.m_token = GetLadderRegistry().Register(ladder.m_owner, entity, GameEntityHandle());
+        if (ladder.m_ticket == 0) ladder.m_ticket = GetChrLadderOccupancy().Enter(entity, ladder.m_owner);
         ladder.m_topRung = topRung;
         ladder.m_currentRung = rung;
         // Through SetState, so that the state left gives its counters back and state 4 holds its own.

@@ -14,6 +14,7 @@
 #include "Title/Source/Game/Character/Physics/ChrPhysicalProxy.h"
 #include "Title/Source/Game/Character/Status/ChrStatusRecord.h"
 #include "Title/Source/Game/Character/Status/ChrTargetRecord.h"
+#include "Title/Source/Game/Character/Action/ChrGrabSync.h"
 #include "Title/Source/Game/Character/Action/ChrThrowStandIns.h"
 #include "Title/Source/Game/Character/Motion/ChrMotionReads.h"
 #include "Title/Source/Game/Target/TargetStandIn.h"
@@ -119,11 +120,11 @@ void ChrGrabActionCtrl::Finalize() {
 }
 
 bool ChrGrabActionCtrl::IsPairLive() const {
-    return m_pair.throwId != 0 && m_pair.manager && m_pair.row && m_pair.manager->HoldsRecord(m_pair.throwId);
+    return m_pair.throwId != 0 && m_pair.manager && m_pair.row && m_pair.manager->Contains(m_pair.throwId);
 }
 
-bool ChrGrabActionCtrl::CopyLiveRecord(ChrThrowRecord* out) const {
-    return IsPairLive() && m_pair.manager->CopyRecord(m_pair.throwId, out);
+bool ChrGrabActionCtrl::CopyLiveRecord(ChrGrabPair* out) const {
+    return IsPairLive() && m_pair.manager->CopyPair(m_pair.throwId, out);
 }
 
 bool ChrGrabActionCtrl::HoldsGrab() const {
@@ -140,8 +141,8 @@ bool ChrGrabActionCtrl::CharacterHoldsGrab(const CharacterCtrl* character) {
     return grab && grab->HoldsGrab();
 }
 
-CharacterCtrl* ChrGrabActionCtrl::Partner(const ChrThrowRecord& record) const {
-    return ChrGrabActionCtrlDetail::Resolve(m_pair.role == kRoleThrower ? record.thrown : record.thrower);
+CharacterCtrl* ChrGrabActionCtrl::Partner(const ChrGrabPair& record) const {
+    return ChrGrabActionCtrlDetail::Resolve(m_pair.role == kRoleThrower ? record.grabbed : record.grabber);
 }
 
 bool ChrGrabActionCtrl::IsMovingSide() const {
@@ -288,17 +289,17 @@ bool ChrGrabActionCtrl::TryThrow(const ChrHandle& partnerHandle, zk_int32 grabPa
 
     ChrGrabActionCtrl* partnerGrab = ChrGrabActionCtrl::Of(partner);
     if (partnerGrab && partnerGrab->IsPairLive()) return false;
-    ThrowManager* manager = GetThrowManager();
-    return manager && manager->CreateThrow(m_owner, partner, grabParamId) != 0;
+    ChrGrabSync* sync = GetChrGrabSync();
+    return sync && sync->StartLocalGrab(m_owner, partner, grabParamId) != 0;
 }
 
 void ChrGrabActionCtrl::BeginPair(zk_int32 throwId, zk_uint8 role) {
     m_pair = Pair();
     m_pair.throwId = throwId;
     m_pair.role = role;
-    m_pair.manager = GetThrowManager();
-    ChrThrowRecord record;
-    if (m_pair.manager && m_pair.manager->CopyRecord(throwId, &record)) {
+    m_pair.manager = GetChrGrabSync();
+    ChrGrabPair record;
+    if (m_pair.manager && m_pair.manager->CopyPair(throwId, &record)) {
         m_pair.row = ChrFindGrabParam(record.grabParamId);
         if (CharacterCtrl* partner = Partner(record)) {
             m_storedDirection = RelativeDirection(role, partner);
@@ -393,11 +394,11 @@ void ChrGrabActionCtrl::Release() {
 }
 
 void ChrGrabActionCtrl::Escape() {
-    ChrThrowRecord record;
+    ChrGrabPair record;
     const bool live = CopyLiveRecord(&record);
     Release();
     if (!live || !m_owner) return;
-    CharacterCtrl* breaker = ChrGrabActionCtrlDetail::Resolve(record.breaker);
+    CharacterCtrl* breaker = ChrGrabActionCtrlDetail::Resolve(record.lastHandle);
     if (!breaker) return;
     Vector4 at = ChrGrabActionCtrlDetail::Position(m_owner);
     if (const ChrAttributeRecord* attributes = m_owner->GetAttributeRecord())
@@ -409,9 +410,9 @@ void ChrGrabActionCtrl::Escape() {
 void ChrGrabActionCtrl::OnDamage(zk_int32 attackKind, zk_int32 damageType, const ChrHandle& attacker) {
     if (attackKind != 5 && attackKind != 6 && attackKind != 8) return;
     if (damageType != 4 && damageType != 5 && damageType != 7) return;
-    ChrThrowRecord record;
+    ChrGrabPair record;
     if (!CopyLiveRecord(&record) || record.state != 3) return;
-    m_pair.manager->LowerBreakHits(attacker, m_pair.throwId);
+    m_pair.manager->CountDown(m_pair.throwId, attacker);
 }
 
 void ChrGrabActionCtrl::SetAttackSlot(zk_int32 slot, const AttackRequest& request) {
@@ -428,7 +429,7 @@ void ChrGrabActionCtrl::ClearAttackSlots() {
 void ChrGrabActionCtrl::PreUpdate() {
     namespace D = ChrGrabActionCtrlDetail;
     m_active = 0;
-    ChrThrowRecord record;
+    ChrGrabPair record;
     if (!m_owner || !CopyLiveRecord(&record) || record.state != 3) return;
     m_active = 1;
     if (!IsMovingSide()) return;
@@ -466,7 +467,7 @@ bool ChrGrabActionCtrl::Update(zk_float32 frameTime) {
     m_turned = 0;
     if (!m_owner) return false;
     ChrStatusRecord* status = m_owner->GetStatusRecord();
-    ChrThrowRecord record;
+    ChrGrabPair record;
     const bool live = CopyLiveRecord(&record);
     if (live) {
         switch (record.state) {
@@ -528,16 +529,16 @@ void ChrGrabActionCtrl::Turn(zk_float32 frameTime) {
     }
 }
 
-void ChrGrabActionCtrl::Place(const ChrThrowRecord& record) {
+void ChrGrabActionCtrl::Place(const ChrGrabPair& record) {
     namespace D = ChrGrabActionCtrlDetail;
     ChrStatusRecord* status = m_owner->GetStatusRecord();
     if (m_pair.role == kRoleThrower) {
-        if (!status || status->throwActive == 0) m_pair.manager->MarkThrowerDone(m_pair.throwId);
-    } else if (record.throwerDone) {
+        if (!status || status->throwActive == 0) m_pair.manager->MarkControllerFlag(m_pair.throwId);
+    } else if (record.controllerFlag) {
         Lower(kRaised59And35);
         if (CharacterActionCtrl* action = m_owner->GetActionCtrl())
             if (ChrDownActionCtrl* down = action->GetDownActionCtrl()) down->SetDownTime(0.0f);
-        m_pair.manager->MarkThrownDone(m_pair.throwId);
+        m_pair.manager->MarkFinished(m_pair.throwId);
     }
     CharacterCtrl* partner = Partner(record);
     if (!partner || !m_pair.row) return;
@@ -605,7 +606,7 @@ bool ChrGrabActionCtrl::ApplyRemoteSide(const ChrThrowMessage& message, zk_uint8
     }
     m_pair.throwId = message.throwId;
     m_pair.role = role;
-    m_pair.manager = GetThrowManager();
+    m_pair.manager = GetChrGrabSync();
     m_pair.row = row;
     m_storedPosition = {message.position.x, message.position.y, message.position.z, 1.0f};
     m_storedDirection = direction;

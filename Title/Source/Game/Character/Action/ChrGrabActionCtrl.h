@@ -2,8 +2,8 @@
 // towards the partner, holding the moving side on the partner's dummy polygon while the paired
 // animation runs, the status-record requests a throwing or thrown character needs (each raised
 // once and lowered once by Release), breaking hits and the escape attack, and the sides set from
-// received throw messages. The throw manager keeps the record of each running throw and calls
-// the start, begin, release and escape operations of both partners.
+// received throw messages. The grab registry (ChrGrabSync) keeps the pair of each running throw and
+// calls the start, begin, release and escape operations of both partners.
 //
 // Owned by the character's action control, created with it and updated every frame. Every
 // operation is O(1). Main thread only.
@@ -17,9 +17,9 @@
 #include "Title/Source/Game/World/GameEntityHandle.h"
 
 class CharacterCtrl;
-class ThrowManager;
+class ChrGrabSync;
 struct ChrThrowMessage;
-struct ChrThrowRecord;
+struct ChrGrabPair;
 struct GameFrameRecord;
 struct HitDamageInfo;
 struct HitDamageResult;
@@ -70,7 +70,7 @@ public:
     struct Pair {
         zk_int32 throwId = 0;
         zk_uint8 role = 0;
-        ThrowManager* manager = nullptr;
+        ChrGrabSync* manager = nullptr;
         const void* row = nullptr;
         Matrix44 throwerMatrix = Matrix44::Identity();
         Matrix44 thrownMatrix = Matrix44::Identity();
@@ -90,8 +90,8 @@ public:
     // True while the character is held by a throw; also written to the status held byte.
     virtual bool Update(zk_float32 frameTime);
 
-    // The start checks of a throw attack that connects with the partner; asks the throw manager
-    // to create the throw. Each failing check ends the attempt silently (false).
+    // The start checks of a throw attack that connects with the partner; asks the grab registry
+    // to start the grab. Each failing check ends the attempt silently (false).
     bool TryThrow(const ChrHandle& partner, zk_int32 grabParamId);
     // A counter attack's throw: the partner becomes the grab target and, when the id names a
     // GrabParam row, the throw is tried with it (TryThrow's checks). False when nothing started.
@@ -150,13 +150,13 @@ public:
     zk_int32 grabValue = 0;
 
 private:
-    bool CopyLiveRecord(ChrThrowRecord* out) const;
-    CharacterCtrl* Partner(const ChrThrowRecord& record) const;
+    bool CopyLiveRecord(ChrGrabPair* out) const;
+    CharacterCtrl* Partner(const ChrGrabPair& record) const;
     bool IsMovingSide() const;
     Vector4 RelativeDirection(zk_uint8 role, CharacterCtrl* partner) const;
     void Hold();
     void Turn(zk_float32 frameTime);
-    void Place(const ChrThrowRecord& record);
+    void Place(const ChrGrabPair& record);
     void Raise(zk_uint32 bit);
     void Lower(zk_uint32 bit);
     void BeginPair(zk_int32 throwId, zk_uint8 role);

@@ -1,5 +1,7 @@
 #include "Title/Source/Game/Character/Action/ChrLadderCtrl.h"
 
+#include "Title/Source/Game/Character/Action/ChrLadderOccupancy.h"
+
 #include <cmath>
 
 #include "Title/Source/Game/Character/Action/CharacterActionCtrl.h"
@@ -100,9 +102,9 @@ void ChrLadderCtrl::Finalize() {
 }
 
 void ChrLadderCtrl::Unregister() {
-    if (m_token == nullptr) return;
-    GetLadderRegistry().Unregister(m_token);
-    m_token = nullptr;
+    if (m_ticket == 0) return;
+    GetChrLadderOccupancy().Leave(m_ticket);
+    m_ticket = 0;
 }
 
 ChrStatusRecord* ChrLadderCtrl::Status() const {
@@ -115,7 +117,9 @@ ChrManipulator* ChrLadderCtrl::GetManipulator() const {
 }
 
 GameEntity* ChrLadderCtrl::GetLadder() const {
-    if (m_token != nullptr) return m_token->ladder;
+    if (m_ticket != 0) {
+        if (const ChrLadderOccupancy::Entry* entry = GetChrLadderOccupancy().Find(m_ticket)) return entry->ladder;
+    }
     return m_ladderHandle.GetEntity();
 }
 
@@ -149,7 +153,8 @@ bool ChrLadderCtrl::DashAllowed() const {
 
 bool ChrLadderCtrl::IsRungFree(zk_int32 rung) const {
     if (m_owner != nullptr && m_owner->IsModeSpecial()) return true;
-    return GetLadderRegistry().IsRungFree(rung, m_token);
+    // Without a ticket (nobody to ask about) the way is free.
+    return m_ticket == 0 || GetChrLadderOccupancy().IsClear(rung, m_ticket);
 }
 
 // ---- Counter groups
@@ -206,7 +211,7 @@ zk_int32 ChrLadderCtrl::Mount(const GameEntityHandle& handle, zk_int32 kind, zk_
     m_currentRung = atBottom ? RungFromHeight(OwnerPosition().y, m_ladderBase.y, GetRungSpan()) : m_topRung;
 
     const bool special = m_owner != nullptr && m_owner->IsModeSpecial();
-    if (!special && m_token == nullptr) m_token = GetLadderRegistry().Register(m_owner, ladder, handle);
+    if (!special && m_ticket == 0 && m_owner != nullptr) m_ticket = GetChrLadderOccupancy().Enter(ladder, m_owner);
     m_floorMaterial = special ? static_cast<zk_int8>(-1) : GetMapObjFloorMaterial(ladder);
 
     if (ChrStatusRecord* status = Status()) {
@@ -372,22 +377,22 @@ void ChrLadderCtrl::Publish() {
     using namespace ChrLadderCtrlDetail;
     ChrStatusRecord* status = Status();
     if (status == nullptr) return;
-    if (m_token != nullptr) {
-        const LadderRegistry& registry = GetLadderRegistry();
-        status->ladderHandle = m_token->ladderHandle;
+    if (m_ticket != 0) {
+        const ChrLadderOccupancy& registry = GetChrLadderOccupancy();
+        status->ladderHandle = m_ladderHandle;
         const CharacterLockTargetCtrl* lock = m_owner->GetLockTargetCtrl();
         const TargetCtrl* target = lock != nullptr ? lock->GetLockedTarget() : nullptr;
         const CharacterCtrl* t = target != nullptr ? CharacterCtrl::CastFrom(target->GetEntity()) : nullptr;
         status->SetStatusFlag(ChrStatusFlag::LadderAboveTaken,
-                              !registry.IsRungFree(m_currentRung + 1, m_token));
+                              !registry.IsClear(m_currentRung + 1, m_ticket));
         status->SetStatusFlag(ChrStatusFlag::LadderBelowTaken,
-                              !registry.IsRungFree(m_currentRung - 1, m_token));
+                              !registry.IsClear(m_currentRung - 1, m_ticket));
         status->SetStatusFlag(ChrStatusFlag::TargetOnLadder,
-                              t != nullptr && registry.IsOnSameLadder(m_token, t));
+                              t != nullptr && registry.IsUsedByOther(m_ticket, t));
         status->SetStatusFlag(ChrStatusFlag::TargetAbove,
-                              t != nullptr && registry.OccupiesRung(m_token, t, m_currentRung + 1));
+                              t != nullptr && registry.OverlapsOther(m_ticket, m_currentRung + 1, t));
         status->SetStatusFlag(ChrStatusFlag::TargetBelow,
-                              t != nullptr && registry.OccupiesRung(m_token, t, m_currentRung - 1));
+                              t != nullptr && registry.OverlapsOther(m_ticket, m_currentRung - 1, t));
     } else {
         for (ChrStatusFlag flag :
              {ChrStatusFlag::LadderAboveTaken, ChrStatusFlag::LadderBelowTaken, ChrStatusFlag::TargetOnLadder,

@@ -14,7 +14,6 @@
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
 #include "ClassLibrary/Core/Math/ZKMatrix44.h"
 #include "ClassLibrary/Core/Math/ZKVector4.h"
-#include "Title/Source/Game/Character/Action/LadderRegistry.h"
 #include "Title/Source/Game/World/GameEntityHandle.h"
 
 class CharacterCtrl;
@@ -96,7 +95,8 @@ public:
     bool IsSlideArmed() const { return m_slideArmed != 0; }
     bool HasEnteredOnLadder() const { return m_enteredState4 != 0; }
     zk_int8 GetFloorMaterial() const { return m_floorMaterial; }
-    const LadderRegistry::Entry* GetRegistryToken() const { return m_token; }
+    // The ticket held with the ladder registry; 0 while none is held.
+    zk_int32 GetLadderTicket() const { return m_ticket; }
     const GameEntityHandle& GetLadderHandle() const { return m_ladderHandle; }
     const Vector4& GetLadderBase() const { return m_ladderBase; }
     const Vector4& GetSlideStop() const { return m_slideStop; }
@@ -162,7 +162,7 @@ private:
     zk_uint8 m_slideReleaseSeen = 0;
     zk_float32 m_dashTime = 0.0f;
     zk_uint8 m_sliding = 0;
-    LadderRegistry::Entry* m_token = nullptr;
+    zk_int32 m_ticket = 0;
     GameEntityHandle m_ladderHandle;
     Vector4 m_ladderBase = {0.0f, 0.0f, 0.0f, 1.0f};
     Vector4 m_slideStart = {0.0f, 0.0f, 0.0f, 1.0f};

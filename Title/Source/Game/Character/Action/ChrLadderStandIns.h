@@ -1,9 +1,8 @@
 // Stand-in for: ladders
-// Recording stand-ins for what the ladder control asks of modules that come later: the ladder
-// registry the character manager holds (which characters are on which ladder), the action-start
-// test and the weapon stow and restore of the equipment's hand states. The registry (declared in
-// LadderRegistry.h, its operations here) keeps who is where; the action services ask the answers a test installs (ChrLadderActionAnswers); the ladder
-// map object's gimmick component is with the other map-object stand-ins.
+// Recording stand-ins for what the ladder control asks of modules that come later: the action-start
+// test and the weapon stow and restore of the equipment's hand states. The action services ask the
+// answers a test installs (ChrLadderActionAnswers); the ladder map object's gimmick component is
+// with the other map-object stand-ins.
 //
 // Delete each when the real one lands. Main thread only.
 #pragma once
@@ -12,7 +11,6 @@
 
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
 #include "ClassLibrary/Core/Math/ZKMatrix44.h"
-#include "Title/Source/Game/Character/Action/LadderRegistry.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
 #include "Title/Source/Game/Map/MapStandIns.h"
 #include "Title/Source/Game/World/GameEntity.h"

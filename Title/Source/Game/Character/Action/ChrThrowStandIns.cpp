@@ -32,85 +32,15 @@ void ChrThrowSubRecord::StartThrow(const Vector4& direction, const Vector4& scal
     throwValue = value;
 }
 
-namespace ChrThrowStandInsDetail {
-
-ThrowManager*& Current() {
-    static ThrowManager* manager = nullptr;
-    return manager;
+ChrGrabStartSends& GetChrGrabStartSends() {
+    static ChrGrabStartSends sends;
+    return sends;
 }
 
-}  // namespace ChrThrowStandInsDetail
-
-ThrowManager::~ThrowManager() {
-    if (ChrThrowStandInsDetail::Current() == this) ChrThrowStandInsDetail::Current() = nullptr;
-}
-
-zk_int32 ThrowManager::CreateThrow(CharacterCtrl* thrower, CharacterCtrl* thrown, zk_int32 grabParamId) {
-    ++createCount;
-    if (refuseCreate || !thrower || !thrown) return 0;
-    ChrThrowRecord record;
-    record.thrower.Assign(thrower);
-    record.thrown.Assign(thrown);
-    record.grabParamId = grabParamId;
-    record.id = nextId++;
-    if (const void* row = ChrFindGrabParam(grabParamId))
-        record.breakHits = ChrMotionReads::RowI32(row, ChrGrabActionCtrl::kRowBreakHits);
-    records.push_back(record);
-    if (ChrGrabActionCtrl* grab = ChrGrabActionCtrl::Of(thrower)) grab->StartAsThrower(record.id);
-    if (ChrGrabActionCtrl* grab = ChrGrabActionCtrl::Of(thrown)) grab->StartAsThrown(record.id);
-    return record.id;
-}
-
-bool ThrowManager::HoldsRecord(zk_int32 id) const {
-    for (const ChrThrowRecord& r : records)
-        if (r.id == id) return true;
-    return false;
-}
-
-bool ThrowManager::CopyRecord(zk_int32 id, ChrThrowRecord* out) const {
-    for (const ChrThrowRecord& r : records) {
-        if (r.id != id) continue;
-        if (out) *out = r;
-        return true;
-    }
-    return false;
-}
-
-void ThrowManager::LowerBreakHits(const ChrHandle& attacker, zk_int32 id) {
-    ChrThrowRecord* r = FindRecord(id);
-    if (!r) return;
-    if (r->breakHits > 0) --r->breakHits;
-    if (r->breakHits == 0) r->breaker = attacker;
-}
-
-void ThrowManager::MarkThrowerDone(zk_int32 id) {
-    if (ChrThrowRecord* r = FindRecord(id)) r->throwerDone = 1;
-}
-
-void ThrowManager::MarkThrownDone(zk_int32 id) {
-    if (ChrThrowRecord* r = FindRecord(id)) r->ended = 1;
-}
-
-ChrThrowRecord* ThrowManager::FindRecord(zk_int32 id) {
-    for (ChrThrowRecord& r : records)
-        if (r.id == id) return &r;
-    return nullptr;
-}
-
-void ThrowManager::RemoveRecord(zk_int32 id) {
-    for (auto it = records.begin(); it != records.end(); ++it) {
-        if (it->id != id) continue;
-        records.erase(it);
-        return;
-    }
-}
-
-ThrowManager* GetThrowManager() {
-    return ChrThrowStandInsDetail::Current();
-}
-
-void SetThrowManager(ThrowManager* manager) {
-    ChrThrowStandInsDetail::Current() = manager;
+void SendGrabStart(zk_int32 grabId, CharacterCtrl*, CharacterCtrl*, zk_int32) {
+    ChrGrabStartSends& sends = GetChrGrabStartSends();
+    ++sends.count;
+    sends.lastGrabId = grabId;
 }
 
 std::map<zk_int32, const void*>& GetChrPlacedGrabRows() {
@@ -144,8 +74,4 @@ bool ChrQueryThrowBox(const Vector4& position, const Vector4& direction, const V
         return false;
     if (hit) *hit = obstructed;
     return true;
-}
-
-bool ChrFindThrowPairGrabValue(CharacterCtrl*, CharacterCtrl**, zk_int32*) {
-    return false;
 }

@@ -1,5 +1,8 @@
 #include "Title/Source/Game/Character/Core/CharacterManager.h"
 
+#include "Title/Source/Game/Character/Action/ChrGrabSync.h"
+#include "Title/Source/Game/Character/Action/ChrLadderOccupancy.h"
+
 #include "ClassLibrary/Core/Kernel/ZKApplicationHooks.h"
 #include "ClassLibrary/Core/Kernel/ZKTemporaryHeap.h"
 #include "Framework/Source/Draw/System/MtTaskList.h"
@@ -26,7 +29,6 @@
 namespace CharacterManagerDetail {
 
 constexpr zk_uint32 kPairTableReserve = 64;
-constexpr zk_uint32 kGrabLinkReserve = 32;
 // Finished frames Reset waits for: the draw command thread may still hold lists of three drawn
 // frames that name characters.
 constexpr zk_int32 kResetFinishedFrames = 3;
@@ -253,8 +255,9 @@ bool CharacterManager::Initialize() {
     m_residentResources = NewGameObject<ChrAsmResidentResManager>(heap, "ChrAsmResidentResManager");
     m_pairTable = NewGameObject<CharacterPairTable>(heap, "CharacterPairTable", heap);
     if (m_pairTable != nullptr) m_pairTable->Reserve(CharacterManagerDetail::kPairTableReserve);
-    m_grabLinks = NewGameObject<GrabLinkTable>(heap, "GrabLinkTable", heap);
-    if (m_grabLinks != nullptr) m_grabLinks->Reserve(CharacterManagerDetail::kGrabLinkReserve);
+    m_grabSync = NewGameObject<ChrGrabSync>(heap, "ChrGrabSync");
+    if (m_grabSync != nullptr) m_grabSync->Init(heap);
+    GetChrLadderOccupancy().Init();
     m_receivers[0] = NewGameObject<ChrGrabPacketReceiver>(heap, "ChrGrabPacketReceiver");
     m_receivers[1] = NewGameObject<ChrDamagePacketReceiver>(heap, "ChrDamagePacketReceiver");
     m_receivers[2] = NewGameObject<ChrDeadPacketReceiver>(heap, "ChrDeadPacketReceiver");
@@ -297,8 +300,12 @@ void CharacterManager::ClearAll() {
         m_receivers[i]->Unregister();
         CharacterManagerDetail::Destroy(m_allocator, m_receivers[i]);
     }
-    if (m_grabLinks != nullptr) m_grabLinks->Clear();
-    CharacterManagerDetail::Destroy(m_allocator, m_grabLinks);
+    GetChrLadderOccupancy().Release();
+    if (m_grabSync != nullptr) {
+        m_grabSync->ClearAll();
+        m_grabSync->Release();
+    }
+    CharacterManagerDetail::Destroy(m_allocator, m_grabSync);
     if (m_pairTable != nullptr) m_pairTable->Clear();
     CharacterManagerDetail::Destroy(m_allocator, m_pairTable);
     CharacterManagerDetail::Destroy(m_allocator, m_residentResources);
@@ -370,7 +377,7 @@ void CharacterManager::Update(const GameFrameRecord& frame) {
     copy.Destroy();
 
     ProcessPendingDeletes();
-    if (m_grabLinks != nullptr) m_grabLinks->Update(frame.frameTime);
+    if (m_grabSync != nullptr) m_grabSync->Update(frame.frameTime);
     if (m_residentResources != nullptr) m_residentResources->Update(frame.frameTime);
 }
 

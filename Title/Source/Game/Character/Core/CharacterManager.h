@@ -44,7 +44,7 @@ class RaveloDrawPassContext;
 class CharacterResourceList;
 class ChrAsmResidentResManager;
 class CharacterPairTable;
-class GrabLinkTable;
+class ChrGrabSync;
 class CharacterCtrl;
 struct Vector4;
 struct ChrInitInfo;
@@ -234,7 +234,7 @@ public:
     CharacterResourceList* GetResourceList() const { return m_resourceList; }
     ChrAsmResidentResManager* GetResidentResources() const { return m_residentResources; }
     CharacterPairTable* GetPairTable() const { return m_pairTable; }
-    GrabLinkTable* GetGrabLinkTable() const { return m_grabLinks; }
+    ChrGrabSync* GetGrabSync() const { return m_grabSync; }
     // In creation order: grab, damage, dead, equip, motion, lock-on, status.
     ChrPacketReceiver* GetPacketReceiver(zk_int32 index) const {
         return index >= 0 && index < kPacketReceiverCount ? m_receivers[index] : nullptr;
@@ -431,6 +431,6 @@ private:
     zk_uint8 m_multiplayOverrideValue = 0;
     ChrAsmResidentResManager* m_residentResources = nullptr;
     CharacterPairTable* m_pairTable = nullptr;
-    GrabLinkTable* m_grabLinks = nullptr;
+    ChrGrabSync* m_grabSync = nullptr;
     ChrPacketReceiver* m_receivers[kPacketReceiverCount] = {};
 };

@@ -26,6 +26,7 @@
 #include "Title/Source/Graphics/Model/FlverModelData.h"
 #include "Title/Source/Graphics/Model/ModelDataBase.h"
 #include "Title/Source/Game/Map/MapManagerStandIn.h"
+#include "Title/Source/Game/Character/Physics/DemoChrNaviGraphLocationComponent.h"
 #include "Title/Source/Game/Navigation/NavigationStandIn.h"
 #include "Title/Source/Game/Character/Model/ChrCullingGroupCtrl.h"
 #include "Title/Source/Game/Character/Model/ChrModelStandIns.h"
@@ -120,7 +121,7 @@ bool DemoCharacterCtrl::Initialize(const Matrix44& placement, ChrAsmCtrl* assemb
     if (!m_weapons || !m_weapons->Initialize(this)) return false;
 
     // The navigation component is optional: without one the character simply has no graph part.
-    m_navigation = Make<DemoChrNaviGraphLocationComponent>(GetAllocator(), this);
+    m_navigation = Make<DemoChrNaviGraphLocationComponent>(GetAllocator());
     if (m_navigation) {
         AddComponent(m_navigation);
         m_navigation->Activate(-1);
@@ -190,6 +191,11 @@ void DemoCharacterCtrl::GetDummyPolyInfo(zk_int32 id, DummyPolyMatrixQuery* out)
     if (m_modelCtrl && out) m_modelCtrl->GetModel().FindDummyPoly(*out, id, m_worldMatrix);
 }
 
+zk_int32 DemoCharacterCtrl::GetNaviLocationId() const {
+    const auto* navigation = FindComponent<DemoChrNaviGraphLocationComponent>();
+    return navigation != nullptr ? navigation->GetPartIndex() : -1;
+}
+
 zk_int32 DemoCharacterCtrl::UpdateAfterMotion(const GameFrameRecord& frame) {
     if (m_modelCtrl) {
         m_modelCtrl->UpdateModelControl(&frame.frameTime);
@@ -207,7 +213,7 @@ zk_int32 DemoCharacterCtrl::UpdateAfterMotion(const GameFrameRecord& frame) {
     if (!m_navigationStarted) {
         if (auto* navigation = FindComponent<DemoChrNaviGraphLocationComponent>()) {
             m_navigationStarted = 1;
-            navigation->UpdateNearestPart();
+            navigation->RefreshCachedPart();
         }
     }
     return 0;

@@ -54,6 +54,8 @@ public:
     void Finalize() override;
     ZKRF::ZKRuntimeClass* GetRuntimeClass() const override;
     void GetDummyPolyInfo(zk_int32 id, DummyPolyMatrixQuery* out) override;
+    // The navigation component's bound part, else its cached nearest part; -1 without one.
+    zk_int32 GetNaviLocationId() const override;
 
     // The animation step: model control, animation, culling, root motion, assembly; the first
     // step asks the navigation component for its nearest part.

@@ -1,7 +1,7 @@
 #include "Title/Source/Game/Character/Model/ChrTimeActServices.h"
 
 #include "Title/Source/Game/Camera/CameraManagerStandIn.h"
-#include "Title/Source/Game/Character/Action/ChrThrowStandIns.h"
+#include "Title/Source/Game/Character/Action/ChrGrabSync.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrlBase.h"
 #include "Title/Source/Game/Character/Core/CharacterManager.h"

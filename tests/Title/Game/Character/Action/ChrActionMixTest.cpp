@@ -17,6 +17,7 @@
 #include "Title/Source/Game/Character/Action/ChrGrabActionCtrl.h"
 #include "Title/Source/Game/Character/Action/ChrLadderCtrl.h"
 #include "Title/Game/Character/Action/ChrThrowStandInControl.h"
+#include "Title/Source/Game/Character/Action/ChrGrabSync.h"
 #include "Title/Source/Game/Character/Action/ChrThrowStandIns.h"
 #include "Title/Source/Game/Character/Physics/ChrPhysicalProxy.h"
 #include "Title/Source/Game/Character/Physics/ChrPhysicsCtrl.h"
@@ -99,7 +100,8 @@ protected:
         HandleWorldTest::SetUp();
         ResetChrLadderStandIns();
         ResetChrThrowStandIns();
-        SetThrowManager(&manager);
+        sync = characters->GetGrabSync();
+        ASSERT_NE(sync, nullptr);
         SetChrMapActionServices(&services);
         row.F32(G::kRowYawLimit, 1.0f)
             .F32(G::kRowPitchUp, 1.0f)
@@ -135,7 +137,6 @@ protected:
         ladder.RemoveComponent(&reaction, false);
         area.reset();
         SetChrMapActionServices(nullptr);
-        SetThrowManager(nullptr);
         ResetChrThrowStandIns();
         ResetChrLadderStandIns();
         HandleWorldTest::TearDown();
@@ -175,7 +176,7 @@ protected:
         return sum;
     }
 
-    ThrowManager manager;
+    ChrGrabSync* sync = nullptr;
     ChrMapActionServicesFake services;
     ZKTest::ChrParamRow row{kGrabId, 120};
     std::unique_ptr<ChrProxyTestMapArea> area;
@@ -212,7 +213,7 @@ TEST_F(ActionMixTest, RandomStartsHitsAndEndsAcrossLadderThrowAndEventActionLeav
                 break;
             case 2:  // throw start, moved on to a random record state
                 if (thrower->mix.grab.TryThrow(ChrHandle().Assign(chr), kGrabId)) {
-                    if (ChrThrowRecord* r = manager.FindRecord(thrower->mix.grab.GetPair().throwId))
+                    if (ChrGrabPair* r = sync->Find(thrower->mix.grab.GetPair().throwId))
                         r->state = static_cast<zk_uint8>(1 + random() % 3);
                 }
                 break;
@@ -236,7 +237,7 @@ TEST_F(ActionMixTest, RandomStartsHitsAndEndsAcrossLadderThrowAndEventActionLeav
                 mix().grab.Escape();
                 break;
             case 8:
-                manager.records.clear();
+                sync->Reset();
                 break;
             case 9:
                 thrower->status.throwActive = 0;
@@ -281,7 +282,7 @@ TEST_F(ActionMixTest, RandomStartsHitsAndEndsAcrossLadderThrowAndEventActionLeav
     }
     EXPECT_EQ(chr->triggers.GetBlockCount(), 0);
     EXPECT_EQ(mix().grab.GetRaised(), 0u);
-    EXPECT_EQ(GetLadderRegistry().GetCount(), 0);
+    EXPECT_EQ(GetChrLadderOccupancy().GetCount(), 0);
 }
 
 }  // namespace ChrActionMixTestDetail

@@ -20,6 +20,7 @@
 #include "Title/Source/Game/World/GameEntityHandle.h"
 #include "Title/Source/Game/World/Hit/DamageParamContainer.h"
 #include "Title/Game/Character/Action/ChrThrowStandInControl.h"
+#include "Title/Source/Game/Character/Action/ChrGrabSync.h"
 #include "Title/Source/Game/Character/Action/ChrThrowStandIns.h"
 
 namespace ChrGrabActionCtrlTestDetail {
@@ -33,7 +34,8 @@ protected:
     void SetUp() override {
         HandleWorldTest::SetUp();
         ResetChrThrowStandIns();
-        SetThrowManager(&manager);
+        sync = characters->GetGrabSync();
+        ASSERT_NE(sync, nullptr);
         // Thrower kind 0 and thrown kind 2: the two face each other; the thrown side moves.
         row.F32(G::kRowYawLimit, std::atan2(1.0f, 1.0f))
             .F32(G::kRowPitchUp, 1.0f)
@@ -52,7 +54,6 @@ protected:
         // The manager lets go of them first; the maker's own reference is the test's to drop.
         characters->ClearLists();
         for (ZKTest::DamageTestCharacter* c : {thrower, thrown, other}) delete c;
-        SetThrowManager(nullptr);
         ResetChrThrowStandIns();
         HandleWorldTest::TearDown();
     }
@@ -78,7 +79,7 @@ protected:
     zk_int32 Start(zk_uint8 state) {
         EXPECT_TRUE(Try());
         const zk_int32 id = ThrowerGrab()->GetPair().throwId;
-        if (ChrThrowRecord* r = manager.FindRecord(id)) r->state = state;
+        if (ChrGrabPair* r = sync->Find(id)) r->state = state;
         return id;
     }
     void Begin() {
@@ -87,7 +88,7 @@ protected:
         ThrownGrab()->BeginBeingThrown(words);
     }
 
-    ThrowManager manager;
+    ChrGrabSync* sync = nullptr;
     ZKTest::ChrParamRow row{kGrabId, 120};
     ZKTest::DamageTestCharacter* thrower = nullptr;
     ZKTest::DamageTestCharacter* thrown = nullptr;
@@ -105,12 +106,11 @@ TEST_F(GrabTest, APartnerAtTheYawLimitMayBeThrownAndOneDegreeBeyondMayNot) {
                           Case{{std::sin(beyond), 0.0f, std::cos(beyond), 1.0f}, false},
                           Case{{-std::sin(beyond), 0.0f, std::cos(beyond), 1.0f}, false}}) {
         Place(thrown, c.at);
-        const zk_int32 before = manager.createCount;
         EXPECT_EQ(Try(), c.thrown) << c.at.x << " " << c.at.z;
-        EXPECT_EQ(manager.createCount - before, c.thrown ? 1 : 0) << c.at.x;
+        EXPECT_EQ(sync->GetCount(), c.thrown ? 1 : 0) << c.at.x;
         ThrowerGrab()->Release();
         ThrownGrab()->Release();
-        manager.records.clear();
+        sync->Reset();
     }
 }
 
@@ -126,11 +126,11 @@ TEST_F(GrabTest, StartChecksRefuseSilently) {
     EXPECT_FALSE(Try());
     Place(thrown, {0.0f, 0.0f, 2.0f});
     EXPECT_FALSE(ThrowerGrab()->TryThrow(Handle(thrown), kGrabId + 1));
-    EXPECT_EQ(manager.createCount, 0);
+    EXPECT_EQ(sync->GetCount(), 0);
     // A live pair of its own (or the partner's) blocks a second throw.
     EXPECT_TRUE(Try());
     EXPECT_FALSE(Try());
-    EXPECT_EQ(manager.createCount, 1);
+    EXPECT_EQ(sync->GetCount(), 1);
 }
 
 TEST_F(GrabTest, OnlyTheGrabTargetOrWithTheRowWordOnlyTheLockOnTargetMayBeThrown) {
@@ -208,7 +208,7 @@ TEST_F(GrabTest, TheTurnStepsByFrameTimeAndSnapsWithinOneHundredthOfARadian) {
     EXPECT_EQ(grab->GetGrabState(), G::kStateTurned);
     EXPECT_FLOAT_EQ(thrown->target.requestedDirection.z, -1.0f);
     // The flag clears at the start of the next update.
-    manager.FindRecord(grab->GetPair().throwId)->state = 1;
+    sync->Find(grab->GetPair().throwId)->state = 1;
     grab->Update(0.016f);
     EXPECT_FALSE(grab->IsTurned());
 }
@@ -263,15 +263,15 @@ TEST_F(GrabTest, PlacementPutsTheMovingSideOnThePartnerAndFollowsIt) {
     ThrownGrab()->Update(0.1f);
     EXPECT_FLOAT_EQ(thrown->status.throwPositionRequest.x, 1.0f);
     EXPECT_FLOAT_EQ(thrown->status.throwPositionRequest.z, 0.5f);
-    // The thrower tells the manager it is done once its throw-active byte drops.
+    // The thrower tells the grab registry it is done once its throw-active byte drops.
     thrower->status.throwActive = 0;
     ThrowerGrab()->Update(0.1f);
-    ChrThrowRecord record;
-    ASSERT_TRUE(manager.CopyRecord(ThrownGrab()->GetPair().throwId, &record));
-    EXPECT_EQ(record.throwerDone, 1);
+    ChrGrabPair record;
+    ASSERT_TRUE(sync->CopyPair(ThrownGrab()->GetPair().throwId, &record));
+    EXPECT_EQ(record.controllerFlag, 1);
     ThrownGrab()->Update(0.1f);
-    ASSERT_TRUE(manager.CopyRecord(ThrownGrab()->GetPair().throwId, &record));
-    EXPECT_EQ(record.ended, 1);
+    ASSERT_TRUE(sync->CopyPair(ThrownGrab()->GetPair().throwId, &record));
+    EXPECT_EQ(record.finished, 1);
     EXPECT_EQ(ThrownGrab()->GetRaised() & G::kRaised59And35, 0u);
 }
 
@@ -293,7 +293,7 @@ TEST_F(GrabTest, WithRow48At1TheThrowerMovesOntoTheThrown) {
 TEST_F(GrabTest, APartnerThatGoesAwayReleasesEverythingOnTheNextUpdate) {
     Start(3);
     Begin();
-    manager.records.clear();
+    sync->Reset();
     thrown->status.throwLock = 1;
     EXPECT_TRUE(ThrownGrab()->Update(0.1f));
     EXPECT_EQ(ThrownGrab()->GetRaised(), 0u);
@@ -311,16 +311,16 @@ TEST_F(GrabTest, TwoQualifyingHitsNameTheSecondAttackerTheBreakerWhoTakesTheEsca
     const zk_int32 id = Start(2);
     // Not yet running: nothing counts.
     ThrownGrab()->OnDamage(5, 4, Handle(thrower));
-    EXPECT_EQ(manager.FindRecord(id)->breakHits, 2);
-    manager.FindRecord(id)->state = 3;
+    EXPECT_EQ(sync->Find(id)->holdCount, 2);
+    sync->Find(id)->state = 3;
     // Kinds and types that do not qualify.
     ThrownGrab()->OnDamage(7, 4, Handle(thrower));
     ThrownGrab()->OnDamage(5, 6, Handle(thrower));
-    EXPECT_EQ(manager.FindRecord(id)->breakHits, 2);
+    EXPECT_EQ(sync->Find(id)->holdCount, 2);
     ThrownGrab()->OnDamage(5, 7, Handle(thrower));
-    EXPECT_FALSE(manager.FindRecord(id)->breaker.IsSet());
+    EXPECT_FALSE(sync->Find(id)->lastHandle.IsSet());
     ThrownGrab()->OnDamage(5, 5, Handle(other));
-    EXPECT_TRUE(manager.FindRecord(id)->breaker.IsCharacter(other));
+    EXPECT_TRUE(sync->Find(id)->lastHandle.IsCharacter(other));
 
     // The escape attack's damage row (8010, control row 0).
     ZKTest::DamageTableLoader damageTables;
@@ -368,10 +368,10 @@ TEST_F(GrabTest, ACounterThrowNamesThePartnerAndThrowsOnlyWithAGrabRow) {
     G* grab = ThrowerGrab();
     EXPECT_FALSE(grab->StartCounterThrow(kGrabId + 1, Handle(other)));
     EXPECT_EQ(grab->grabTarget.GetCharacter(), other) << "the partner is named even without a row";
-    EXPECT_EQ(manager.createCount, 0);
+    EXPECT_EQ(sync->GetCount(), 0);
     EXPECT_TRUE(grab->StartCounterThrow(kGrabId, Handle(thrown)));
     EXPECT_EQ(grab->grabTarget.GetCharacter(), thrown);
-    EXPECT_EQ(manager.createCount, 1);
+    EXPECT_EQ(sync->GetCount(), 1);
 }
 
 TEST_F(GrabTest, ReceivedThrowMessagesApplyOnlyToRemotelyDrivenCharacters) {

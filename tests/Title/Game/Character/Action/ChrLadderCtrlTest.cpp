@@ -123,7 +123,7 @@ TEST_F(LadderTest, ABottomMountWalksToTheEntryPoseThenClimbsWithItsCountersHeld)
     EXPECT_FLOAT_EQ(chr.action.fix.GetTargetPosition().z, -0.705f);
     EXPECT_EQ(chr.action.fix.GetState(), ChrPositionFixCtrl::kStateMoving);
     EXPECT_EQ(chr.triggers.GetBlockCount(), 1);
-    EXPECT_EQ(GetLadderRegistry().GetCount(), 1);
+    EXPECT_EQ(GetChrLadderOccupancy().GetCount(), 1);
     EXPECT_EQ(chr.status.ladderParamWord, 55);
     EXPECT_EQ(chr.status.ladderStart, 0);
     EXPECT_EQ(chr.status.ladderStateByte, ChrLadderCtrl::kStateApproach);
@@ -189,7 +189,7 @@ TEST_F(LadderTest, ATopMountStartsOnTheTopRungAndTheApproachGivesUpWithoutItsAni
     EXPECT_EQ(ladder.GetState(), ChrLadderCtrl::kStateOff);
     for (zk_int32 n : kLadderCounters) EXPECT_EQ(chr.Counter(n), 0) << n;
     EXPECT_EQ(chr.triggers.GetBlockCount(), 0);
-    EXPECT_EQ(GetLadderRegistry().GetCount(), 0);
+    EXPECT_EQ(GetChrLadderOccupancy().GetCount(), 0);
 }
 
 TEST_F(LadderTest, AMountOnALadderThatDoesNotResolveOrHasNoGimmickStaysOff) {
@@ -437,7 +437,78 @@ TEST_F(LadderTest, RandomStartsHitsAndEndsLeaveEveryLadderCounterAtZero) {
     chr.Ladder().SetState(ChrLadderCtrl::kStateOff);
     for (zk_int32 n : kLadderCounters) EXPECT_EQ(chr.Counter(n), 0) << n;
     EXPECT_EQ(chr.triggers.GetBlockCount(), 0);
-    EXPECT_EQ(GetLadderRegistry().GetCount(), 0);
+    EXPECT_EQ(GetChrLadderOccupancy().GetCount(), 0);
+}
+
+// ---- The ladder registry
+
+TEST_F(LadderTest, TicketsCountFromOneAfterInitAndAnUnknownTicketLeavesNothing) {
+    ChrLadderOccupancy& registry = GetChrLadderOccupancy();
+    registry.Init();
+    LadderCharacter chr(0);
+    EXPECT_EQ(registry.Enter(&ladder, &chr), 1);
+    EXPECT_EQ(registry.Enter(&ladder, nullptr), 2);
+    EXPECT_EQ(registry.Enter(nullptr, &chr), 3);
+    registry.Leave(99);
+    registry.Leave(0);
+    EXPECT_EQ(registry.GetCount(), 3);
+    registry.Leave(2);
+    EXPECT_EQ(registry.GetCount(), 2);
+    EXPECT_EQ(registry.Find(2), nullptr);
+    ASSERT_NE(registry.Find(1), nullptr);
+    EXPECT_EQ(registry.Find(1)->ladder, &ladder);
+    EXPECT_TRUE(registry.Find(1)->user.IsSet());
+    // A ticket is never handed out twice, also after the one before it left.
+    EXPECT_EQ(registry.Enter(&ladder, &chr), 4);
+    registry.Init();
+    EXPECT_EQ(registry.GetCount(), 0);
+    EXPECT_EQ(registry.Enter(&ladder, &chr), 1);
+    registry.Init();
+}
+
+// Span 2 each, on a 12-rung ladder: the lower one on rung 2 holds rungs 0 to 2, the upper one on
+// rung 8 holds 6 to 8, so the lower one may not move into rungs 7 to 9.
+TEST_F(LadderTest, TheRegistryAsksTheOtherUsersOfTheSameLadderOnly) {
+    LadderCharacter lower(0);
+    LadderCharacter upper(1);
+    LadderCharacter away(2);
+    for (LadderCharacter* c : {&lower, &upper, &away}) ASSERT_TRUE(c->Ladder().Initialize(c));
+    ChrLadderCtrlTestAccess::PlaceOnLadder(lower.Ladder(), &ladder, 12, 2);
+    ChrLadderCtrlTestAccess::PlaceOnLadder(upper.Ladder(), &ladder, 12, 8);
+    const ChrLadderOccupancy& registry = GetChrLadderOccupancy();
+    const zk_int32 ticket = lower.Ladder().GetLadderTicket();
+    ASSERT_NE(ticket, 0);
+    EXPECT_TRUE(registry.IsClear(5, ticket));
+    EXPECT_FALSE(registry.IsClear(7, ticket));
+    EXPECT_TRUE(registry.IsClear(10, ticket));
+    EXPECT_FALSE(registry.IsClear(5, ticket + 100));
+
+    EXPECT_TRUE(registry.IsUsedByOther(ticket, &upper));
+    EXPECT_FALSE(registry.IsUsedByOther(ticket, &away));
+    EXPECT_FALSE(registry.IsUsedByOther(ticket, nullptr));
+    // s - h < step < s + H, with s = 8 and h = H = 2.
+    EXPECT_FALSE(registry.OverlapsOther(ticket, 6, &upper));
+    EXPECT_TRUE(registry.OverlapsOther(ticket, 7, &upper));
+    EXPECT_TRUE(registry.OverlapsOther(ticket, 9, &upper));
+    EXPECT_FALSE(registry.OverlapsOther(ticket, 10, &upper));
+    EXPECT_FALSE(registry.OverlapsOther(ticket, 7, &away));
+
+    // A newcomer with span 2 is kept off by the lower one; measured by the ladder's 10 rungs
+    // (4 m) it is not.
+    EXPECT_FALSE(registry.IsClearForCharacter(&away, &ladder));
+    EXPECT_FALSE(registry.IsClearForCharacter(nullptr, &ladder));
+    EXPECT_TRUE(registry.IsClearOnLadderObject(&away, &ladder));
+    EXPECT_TRUE(registry.IsClearOnLadderObject(&lower, &ladder));
+    EXPECT_FALSE(registry.IsClearOnLadderObject(nullptr, &ladder));
+    MapEntity plain;
+    EXPECT_FALSE(registry.IsClearOnLadderObject(&away, &plain));
+
+    // Leaving the ladder gives the ticket back.
+    upper.Ladder().Finalize();
+    EXPECT_EQ(registry.GetCount(), 1);
+    EXPECT_TRUE(registry.IsClear(7, ticket));
+    lower.Ladder().Finalize();
+    EXPECT_EQ(registry.GetCount(), 0);
 }
 
 }  // namespace ChrLadderCtrlTestDetail

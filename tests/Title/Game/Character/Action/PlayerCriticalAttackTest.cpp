@@ -16,6 +16,7 @@
 #include "Title/Game/Character/PlayerActionTestCharacter.h"
 #include "Title/Game/Character/SpEffect/SpEffectTestSupport.h"
 #include "Title/Source/Game/Character/Action/ChrGrabActionCtrl.h"
+#include "Title/Source/Game/Character/Action/ChrGrabSync.h"
 #include "Title/Source/Game/Character/Action/ChrThrowStandIns.h"
 #include "Title/Source/Game/Character/Action/PlayerCriticalAttack.h"
 #include "Title/Source/Game/Character/Action/PlayerHandWeaponCtrl.h"
@@ -469,8 +470,8 @@ TEST_F(CriticalTest, CounterBStartsTheThrowThatItsDamageRowNames) {
     // the row of an attack from behind (8200).
     constexpr zk_int32 kGrabId = 77;
     ResetChrThrowStandIns();
-    ThrowManager manager;
-    SetThrowManager(&manager);
+    ChrGrabSync* sync = game->GetCharacterManager()->GetGrabSync();
+    ASSERT_NE(sync, nullptr);
     ZKTest::ChrParamRow grabRow(kGrabId, 120);
     grabRow.F32(ChrGrabActionCtrl::kRowYawLimit, 1.0f)
         .F32(ChrGrabActionCtrl::kRowPitchUp, 1.0f)
@@ -494,17 +495,16 @@ TEST_F(CriticalTest, CounterBStartsTheThrowThatItsDamageRowNames) {
     body->motion.nodeStates[kNodeSlotMove] = kNodeStateActive;
     ctrl.MainStep(1.0f / 60.0f);
     EXPECT_EQ(ctrl.GetCriticalKind(), 3);
-    EXPECT_EQ(manager.createCount, 1);
+    EXPECT_EQ(sync->GetCount(), 1);
     // From behind, the same row starts nothing.
     body->status = ChrStatusRecord();
     c->Place(0.0f, 0.0f, 1.0f);
     ChrGrabActionCtrl::Of(body.get())->Release();
-    manager.records.clear();
+    sync->Reset();
     ctrl.MainStep(1.0f / 60.0f);
     EXPECT_EQ(ctrl.GetCriticalKind(), 1);
-    EXPECT_EQ(manager.createCount, 1);
+    EXPECT_EQ(sync->GetCount(), 0);
     damageTables.Shutdown();
-    SetThrowManager(nullptr);
     ResetChrThrowStandIns();
 }
 

@@ -5,6 +5,8 @@
 // worker with the scratch allocator of its index, the temporary heap's scratch allocators and task
 // buffers), the life cycle with its stand-ins, and, in a game, the multiplay count and the player
 // heaps.
+#include "Title/Game/Character/ChrGrabSyncTestAccess.h"
+#include "Title/Source/Game/Character/Action/ChrGrabSync.h"
 #include "Title/Source/Game/Character/Core/CharacterManager.h"
 
 #include <algorithm>
@@ -449,8 +451,12 @@ TEST_F(ManagerTest, WithNoCharactersTheUpdateStillMakesAndDestroysFourScratchAll
 
 TEST_F(ManagerTest, ThePhasesRunInTheirOrderWithAnimationLargestNetworkMemoryFirst) {
     // Initialize clears the lists, so it comes first; its stand-ins let the test watch the
-    // resource list's and the grab links' steps.
+    // resource list's step, and a grab of characters that do not exist shows the grab registry's:
+    // it is cancelled there.
     manager.Initialize();
+    ChrGrabPair stale;
+    stale.grabId = 5;
+    ChrGrabSyncTestAccess::Insert(*manager.GetGrabSync(), stale);
     RecordingCharacter* a = Add(4, "a");
     RecordingCharacter* b = Add(5, "b");
     RecordingCharacter* c = Add(6, "c");
@@ -474,8 +480,7 @@ TEST_F(ManagerTest, ThePhasesRunInTheirOrderWithAnimationLargestNetworkMemoryFir
     ASSERT_FALSE(manager.GetResourceList()->GetLoader()->steps.empty());
     EXPECT_FLOAT_EQ(manager.GetResourceList()->GetLoader()->steps.back().time, 0.25f);
     EXPECT_EQ(manager.GetResourceList()->GetLoader()->steps.back().flag, 1);
-    EXPECT_EQ(manager.GetGrabLinkTable()->updateCount, 1);
-    EXPECT_FLOAT_EQ(manager.GetGrabLinkTable()->lastFrameTime, 0.25f);
+    EXPECT_FALSE(manager.GetGrabSync()->Contains(5));
     EXPECT_EQ(manager.GetResidentResources()->updateCount, 1);
     // Each motion runs its continue step at least once, until done, then applies once.
     EXPECT_EQ(a->stepCalls, 1);
@@ -540,7 +545,7 @@ TEST_F(ManagerTest, InitializeCreatesTheStandInsInOrderAndClearAllDestroysThemIn
     ASSERT_NE(manager.GetResourceList(), nullptr);
     ASSERT_NE(manager.GetResourceList()->GetLoader(), nullptr);
     EXPECT_EQ(GameCallLog::Lines(),
-              (Lines{"ChrAsmResidentResManager.Create", "CharacterPairTable.Create", "GrabLinkTable.Create",
+              (Lines{"ChrAsmResidentResManager.Create", "CharacterPairTable.Create",
                      "ChrGrabPacketReceiver.Create", "ChrDamagePacketReceiver.Create",
                      "ChrDeadPacketReceiver.Create", "ChrEquipPacketReceiver.Create",
                      "ChrMotionPacketReceiver.Create", "ChrLockOnPacketReceiver.Create",
@@ -549,7 +554,8 @@ TEST_F(ManagerTest, InitializeCreatesTheStandInsInOrderAndClearAllDestroysThemIn
                      "ChrEquipPacketReceiver.Register", "ChrMotionPacketReceiver.Register",
                      "ChrLockOnPacketReceiver.Register", "ChrStatusPacketReceiver.Register"}));
     EXPECT_EQ(manager.GetPairTable()->reserved, 64u);
-    EXPECT_EQ(manager.GetGrabLinkTable()->reserved, 32u);
+    ASSERT_NE(manager.GetGrabSync(), nullptr);
+    EXPECT_GE(manager.GetGrabSync()->GetPairs().capacity(), 32u);
     for (zk_int32 i = 0; i < CharacterManager::kPacketReceiverCount; ++i)
         EXPECT_TRUE(manager.GetPacketReceiver(i)->registered) << i;
     EXPECT_EQ(manager.GetSetting(0), 3);

@@ -28,7 +28,9 @@
 #include "Title/Source/Graphics/Animation/MdlAnimationPlayer.h"
 #include "Title/Source/Graphics/Model/FlverModelData.h"
 #include "Title/Source/Graphics/Model/DummyPolyMatrixQuery.h"
+#include "Title/Source/Game/Character/Physics/DemoChrNaviGraphLocationComponent.h"
 #include "Title/Source/Game/Navigation/NavigationStandIn.h"
+#include "Title/Source/Game/World/NvNaviGraphCostEstimator.h"
 #include "Title/Source/Game/Character/Model/ChrModelStandIns.h"
 
 namespace DemoCharacterCtrlTest {
@@ -329,12 +331,11 @@ TEST_F(DemoCharacter, TheFrameStepsDriveTheModelController) {
     character.UpdateTransform(frame);
     EXPECT_FLOAT_EQ(model->GetModel().colour.w, 0.75f);
 
-    // The first animation step asks the navigation component for its nearest part, once.
+    // The navigation component is on the entity; without a navigation graph it finds no part.
     DemoChrNaviGraphLocationComponent* navigation = character.GetNavigation();
     ASSERT_NE(navigation, nullptr);
     EXPECT_EQ(character.FindComponent<DemoChrNaviGraphLocationComponent>(), navigation);
     EXPECT_EQ(character.GetNaviLocationId(), -1);
-    EXPECT_EQ(navigation->nearestPartUpdates, 1);  // the step above
     // The draw groups go through the weapon control.
     ASSERT_NE(character.GetWeaponCtrl(), nullptr);
     EXPECT_EQ(character.GetWeaponCtrl()->updates, 1);
@@ -402,12 +403,59 @@ TEST_F(DemoCharacter, TheFirstAnimationStepFindsTheNearestNavigationPartOnce) {
     ASSERT_TRUE(character.Initialize(Placement(), nullptr));
     DemoChrNaviGraphLocationComponent* navigation = character.GetNavigation();
     ASSERT_NE(navigation, nullptr);
-    navigation->nearestPart = 42;
+    maps->currentAreaNumber = 9;
+    EXPECT_EQ(navigation->GetAreaKey(), NvAreaKey(9));
+    NvNaviGraphWorld graph;
+    game->GetNavigationSystem()->SetGraphWorld(&graph);
+    NvCostUpdater updater;
+    updater.areaKey = NvAreaKey(9);
+    updater.nearestPart = 42;
+    graph.AddCostUpdater(&updater);
     GameFrameRecord frame;
     character.UpdateAfterMotion(frame);
     character.UpdateAfterMotion(frame);
-    EXPECT_EQ(navigation->nearestPartUpdates, 1);
+    ASSERT_EQ(updater.searches.size(), 1u);
+    EXPECT_FLOAT_EQ(updater.searches[0].radius, 20.0f);
+    EXPECT_EQ(updater.searches[0].limit, 40);
+    Vector4 at;
+    character.GetPosition(&at);
+    EXPECT_FLOAT_EQ(updater.searches[0].position[0], at.x);
+    EXPECT_FLOAT_EQ(updater.searches[0].position[2], at.z);
+    // The cached part stands in until the finder binds one.
+    EXPECT_EQ(navigation->GetCachedPart(), 42);
     EXPECT_EQ(character.GetNaviLocationId(), 42);
+    game->GetNavigationSystem()->SetGraphWorld(nullptr);
+    character.Finalize();
+}
+
+// On any entity other than a cut-scene character the component knows no place, and without a
+// navigation world it finds no part, so the part index is the base's bound part alone.
+TEST_F(DemoCharacter, TheNavigationComponentElsewhereReportsTheOriginAndNoArea) {
+    CharacterCtrlBase* other = AddCharacter(60);
+    ASSERT_NE(other, nullptr);
+    maps->currentAreaNumber = 9;
+    DemoChrNaviGraphLocationComponent location;
+    other->AddComponent(&location);
+    Vector4 position = {5.0f, 5.0f, 5.0f, 5.0f};
+    location.GetPosition(&position);
+    EXPECT_EQ(position.x, 0.0f);
+    EXPECT_EQ(position.y, 0.0f);
+    EXPECT_EQ(position.z, 0.0f);
+    EXPECT_EQ(position.w, 1.0f);
+    EXPECT_EQ(location.GetAreaKey(), -1);
+    EXPECT_EQ(location.FindNearestPart(), -1);
+    other->RemoveComponent(&location, false);
+
+    CharacterResourceEntry entry;
+    entry.modelData = Load(WithDummy(5));
+    DemoCharacterCtrl character(nullptr, &entry, 1, 1);
+    ASSERT_TRUE(character.Initialize(Placement(), nullptr));
+    DemoChrNaviGraphLocationComponent* navigation = character.GetNavigation();
+    ASSERT_NE(navigation, nullptr);
+    navigation->RefreshCachedPart();
+    EXPECT_EQ(navigation->GetCachedPart(), -1);
+    EXPECT_EQ(navigation->GetPartIndex(), navigation->GetLocationValue());
+    character.Finalize();
 }
 
 TEST_F(DemoCharacter, APlayRequestStopsTheRunningOneAndStartsAtItsTime) {

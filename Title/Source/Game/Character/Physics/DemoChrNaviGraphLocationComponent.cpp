@@ -1,0 +1,52 @@
+#include "Title/Source/Game/Character/Physics/DemoChrNaviGraphLocationComponent.h"
+
+#include "Title/Source/Game/Character/Core/DemoCharacterCtrl.h"
+#include "Title/Source/Game/Map/MapManagerStandIn.h"
+#include "Title/Source/Game/Navigation/NavigationStandIn.h"
+#include "Title/Source/Game/World/GameManager.h"
+#include "Title/Source/Game/World/NvNaviGraphCostEstimator.h"
+
+ZKRF::ZKRuntimeClass* DemoChrNaviGraphLocationComponent::GetRuntimeClass() const {
+    return ZKRF::GetRuntimeClassOf<DemoChrNaviGraphLocationComponent>();
+}
+
+DemoCharacterCtrl* DemoChrNaviGraphLocationComponent::GetOwnerCharacter() const {
+    return CastGameEntity<DemoCharacterCtrl>(GetOwner());
+}
+
+void DemoChrNaviGraphLocationComponent::GetPosition(Vector4* out) const {
+    if (!out) return;
+    if (DemoCharacterCtrl* character = GetOwnerCharacter())
+        character->GetPosition(out);
+    else
+        *out = {0.0f, 0.0f, 0.0f, 1.0f};
+}
+
+zk_int32 DemoChrNaviGraphLocationComponent::GetAreaKey() const {
+    if (GetOwnerCharacter() == nullptr) return -1;
+    GameManager* game = GetGameManager();
+    MapManager* maps = game != nullptr ? game->GetMapManager() : nullptr;
+    return maps != nullptr ? NvAreaKey(maps->GetCurrentAreaNumber()) : -1;
+}
+
+zk_int32 DemoChrNaviGraphLocationComponent::FindNearestPart() const {
+    DemoCharacterCtrl* character = GetOwnerCharacter();
+    GameManager* game = GetGameManager();
+    MapManager* maps = game != nullptr ? game->GetMapManager() : nullptr;
+    if (character == nullptr || maps == nullptr) return -1;
+    const zk_int32 key = NvAreaKey(maps->GetCurrentAreaNumber());
+    if (key == -1) return -1;
+    NvNavigationSystem* navigation = game->GetNavigationSystem();
+    const NvNaviGraphWorld* graph = navigation != nullptr ? navigation->GetGraphWorld() : nullptr;
+    NvCostUpdater* updater = graph != nullptr ? graph->FindCostUpdater(key) : nullptr;
+    if (updater == nullptr) return -1;
+    Vector4 position;
+    character->GetPosition(&position);
+    const zk_float32 at[3] = {position.x, position.y, position.z};
+    return NvFindNearestPart(updater, at, kNearestPartRadius, kNearestPartLimit, nullptr);
+}
+
+zk_int32 DemoChrNaviGraphLocationComponent::GetPartIndex() const {
+    const zk_int32 bound = GetLocationValue();
+    return bound != -1 ? bound : m_cachedPart;
+}
