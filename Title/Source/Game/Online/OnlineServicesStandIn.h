@@ -320,6 +320,9 @@ public:
     }
     std::vector<Notice> notices;
     std::vector<zk_int32> sentFlags;
+    // The player's data may have changed, so the next upload sends it (counted).
+    void MarkPlayerDataChanged() { ++playerDataChanges; }
+    zk_int32 playerDataChanges = 0;
 };
 
 // The current network parameter block's field the event-item window compares with.

@@ -28,6 +28,7 @@ namespace ZKKR {
 class ZKAllocator;
 }
 struct GameFrameRecord;
+struct EquipSetEntry;
 
 // The item parameter tables. Delete when the real one lands.
 class Item2ParamContainer {
@@ -340,6 +341,46 @@ struct ItemInventory {
         zk_int32 category = 0;
     };
     static std::vector<Entry>& Entries();
+
+    // ---- The values it keeps for the equipped items, read when an equipment set is rebuilt:
+    // weapon durability by hand (0 left, 1 right) and index within the hand with its level and
+    // attribute bytes, armour durability and level by index, ring durability by index. Indexes
+    // outside the tables answer durability -1 (the row's maximum) and bytes 0.
+    struct WeaponRecord {
+        zk_float32 durability = -1.0f;
+        zk_uint8 level = 0;
+        zk_uint8 attribute = 0;
+    };
+    struct ArmourRecord {
+        zk_float32 durability = -1.0f;
+        zk_uint8 level = 0;
+    };
+    WeaponRecord weapons[2][3];
+    ArmourRecord armour[4];
+    zk_float32 ringDurability[4] = {-1.0f, -1.0f, -1.0f, -1.0f};
+    zk_float32 GetWeaponDurability(zk_int32 hand, zk_int32 index) const;
+    // Level then attribute into out; false (out zeroed) outside the table.
+    bool GetWeaponBytes(zk_int32 hand, zk_int32 index, zk_uint8 (&out)[2]) const;
+    zk_float32 GetArmourDurability(zk_int32 index) const;
+    // The level byte into out; false (0) outside the table.
+    bool GetArmourLevel(zk_int32 index, zk_uint8& out) const;
+    zk_float32 GetRingDurability(zk_int32 index) const;
+    // The item of an equipment entry for an equipment slot (kept in order); false, keeping
+    // nothing, when the quantity or the item id is below 1.
+    struct EquipEntryRecord {
+        zk_int32 slot = 0;
+        zk_int32 itemId = 0;
+        zk_int32 paramId = 0;
+        zk_uint16 quantity = 0;
+    };
+    std::vector<EquipEntryRecord> equipEntries;
+    bool AddEquipEntry(zk_int32 slot, const EquipSetEntry& entry);
+    // The two-row item table: each row's key and value. FindItemTableRow answers the row whose
+    // key equals the value (-1: none); SetTableValue ignores a row outside 0..1.
+    zk_int32 tableKeys[2] = {0, 1};
+    zk_int32 tableValues[2] = {0, 0};
+    zk_int32 FindItemTableRow(zk_int32 key) const;
+    void SetTableValue(zk_int32 row, zk_int32 value);
 };
 
 // The player's item inventory the game data manager holds (the stand-in's one process-wide

@@ -12,6 +12,7 @@
 #include "Title/Source/Game/Character/Status/ChrMotionStateRecord.h"
 #include "Title/Source/Game/Character/Core/ChrParamTables.h"
 #include "Title/Source/Game/Character/Equip/ChrEquipStandIns.h"
+#include "Title/Source/Game/Character/Equip/EquipSlot.h"
 #include "Title/Source/Graphics/AppModel/AppFlverModelCtrl.h"
 #include "Title/Source/Graphics/Animation/BoneDriverSet.h"
 #include "Title/Source/Graphics/Animation/MdlSkeleton.h"
@@ -22,9 +23,6 @@ namespace CharacterUtilityDetail {
 
 // The equipment slots whose models count as the character's: slots 6 to 9.
 constexpr zk_int32 kEquipSlotOfGroup6Count = 4;
-zk_int32 EquipSlotOfGroup6(zk_int32 index) {
-    return index + 6;
-}
 
 bool IsDrawnRecently(const CharacterCtrl* character, zk_uint32 n, ChrModelFrameGetter getter) {
     if (character == nullptr) return false;

@@ -22,6 +22,7 @@
 
 #include "Title/Source/Game/Character/Core/CharacterCtrlBase.h"
 #include "Title/Source/Game/Character/Equip/EquipData.h"
+#include "Title/Source/Game/Character/Equip/EquipSlot.h"
 
 
 
@@ -359,10 +360,6 @@ protected:
 void SetChrAsmCtrlStandInRecorder(ChrAsmCtrlStandInRecorder* recorder);
 
 
-// The equipment slot of an index of the slot group that starts at 20.
-constexpr zk_int32 EquipSlotOfGroup20(zk_int32 index) {
-    return index + 20;
-}
 
 class ChrAsmCopyCtrl : public ChrAsmCtrl {
 public:
