@@ -165,6 +165,9 @@ constexpr zk_uint32 GetChrParamRequiredRowSize(ChrParamSlot slot) {
             return 84;
         case ChrParamSlot::ArmorParam:
             return 76;
+        // The equipment's maximum durability of a ring.
+        case ChrParamSlot::RingParam:
+            return 8;
         case ChrParamSlot::ArmorHandsUpFParam:
             return 10;
         // The player's hit-point speed rate reads bytes 21 to 23 (low, high, floor); the phantom
@@ -278,6 +281,12 @@ constexpr zk_uint32 GetChrParamRequiredRowSize(ChrParamSlot slot) {
         case ChrParamSlot::ChrEquipWeaponParam:
         case ChrParamSlot::EnemyEquipWeaponParam:
             return 4;
+        // The equipped state: an arrow row's model id at 68 and category byte at 86; a weapon
+        // reinforce row's stats base id at 76.
+        case ChrParamSlot::ArrowParam:
+            return 88;
+        case ChrParamSlot::WeaponReinforceParam:
+            return 80;
         default:
             return 0;
     }

@@ -307,10 +307,6 @@ public:
     DurabilityEventList::Words& GetPendingEvents() { return m_pendingEvents; }
     void ApplyDurabilityEvents();
 
-    // ---- Inventory wrappers (nothing, or 0, unless the owner is of the player type and the
-    // player's inventory exists)
-    void UseAmmo(zk_int32 kind, zk_int32 index);
-
 private:
     struct Flags {
         zk_uint8 initial = 1;
