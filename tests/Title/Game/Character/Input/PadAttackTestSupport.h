@@ -34,7 +34,7 @@ namespace PadAttackTestSupport {
 constexpr zk_uint32 kActionCategoryRowSize = 256;
 constexpr zk_uint32 kMotionRowSize = 8;
 constexpr zk_uint32 kWeaponTypeRowSize = 84;
-constexpr zk_uint32 kWeaponRowSize = 68;
+constexpr zk_uint32 kWeaponRowSize = 84;
 
 // Every entry 1 (none).
 inline ZKTest::ChrParamRow ActionCategoryRow(zk_uint32 id) {
