@@ -297,8 +297,12 @@ void SetHoldState(CharacterCtrl*, zk_int32 hand, bool on) {
 void StopWeaponAnimations(CharacterCtrl*, zk_int32) {}
 void StartWeaponAnimation(CharacterCtrl*, zk_int32, zk_int32, zk_float32) {}
 void SetWeaponAnimationProgress(CharacterCtrl*, zk_int32, zk_float32) {}
-zk_int32 GetWeaponSlot(const CharacterCtrl*, zk_int32 hand) {
-    return Detail::ValidHand(hand) ? Detail::Current().weaponSlots[hand] : 0;
+// A character with an equipped state keeps its hands' weapon slots there.
+zk_int32 GetWeaponSlot(const CharacterCtrl* character, zk_int32 hand) {
+    if (!Detail::ValidHand(hand)) return 0;
+    if (const EquipData* equip = character != nullptr ? character->GetEquipData() : nullptr)
+        return equip->GetCurrentWeaponIndex(hand);
+    return Detail::Current().weaponSlots[hand];
 }
 bool IsWeaponSlotLocked(const CharacterCtrl*, zk_int32, zk_int32) {
     return false;
@@ -306,8 +310,14 @@ bool IsWeaponSlotLocked(const CharacterCtrl*, zk_int32, zk_int32) {
 bool WeaponAsksChangeReset(const CharacterCtrl*, zk_int32) {
     return false;
 }
-void SetWeaponSlot(CharacterCtrl*, zk_int32 hand, zk_int32 slot) {
-    if (Detail::ValidHand(hand)) Detail::Current().weaponSlots[hand] = slot;
+void SetWeaponSlot(CharacterCtrl* character, zk_int32 hand, zk_int32 slot) {
+    if (!Detail::ValidHand(hand)) return;
+    if (EquipData* equip = character != nullptr ? character->GetEquipData() : nullptr) {
+        // The track names the slot itself: no bare hand is skipped.
+        equip->SetCurrentWeapon(hand, slot, true);
+        return;
+    }
+    Detail::Current().weaponSlots[hand] = slot;
 }
 void ReportSlotChange(CharacterCtrl*, zk_int32, zk_int32) {}
 bool IsFrozen(const CharacterCtrl*) {

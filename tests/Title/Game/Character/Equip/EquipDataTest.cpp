@@ -13,6 +13,7 @@
 #include "ClassLibrary/Core/Util/ZKByteOrder.h"
 #include "ClassLibrary/IO/ZKMemoryInputStream.h"
 #include "ClassLibrary/IO/ZKMemoryOutputStream.h"
+#include "Fixtures/ChrDamageTestCharacter.h"
 #include "Fixtures/ChrParamWriter.h"
 #include "Fixtures/PanicText.h"
 #include "Title/Game/Character/ChrParamTableTestSupport.h"
@@ -20,6 +21,7 @@
 #include "Title/Source/Game/Character/ChrEffectLinkStandIn.h"
 #include "Title/Source/Game/Character/Core/ChrParamTables.h"
 #include "Title/Source/Game/Character/Core/PlayerGameData.h"
+#include "Title/Source/Game/Character/Equip/ChrEquipStandIns.h"
 #include "Title/Source/Game/Character/Equip/EquipSlot.h"
 
 namespace EquipDataTestDetail {
@@ -395,6 +397,17 @@ TEST_F(EquipDataTest, SlotAndPartQueriesStayInsideTheirTables) {
     equip->SetHoldStyle(3);
     EXPECT_EQ(EquipSlotOfEffectTarget(equip.get(), 127), 1);
     EXPECT_EQ(EquipSlotOfEffectTarget(nullptr, 26), 0);
+}
+
+TEST_F(EquipDataTest, TheEventTracksWeaponSlotIsTheHandsCurrentWeapon) {
+    ZKTest::ChrRecordsTestCharacter character(1, 1);
+    character.SetEquipData(equip.get());
+    Wield(3, 0);  // the bare hand, which the track does not skip
+    ChrEquipAssembly::SetWeaponSlot(&character, 1, 1);
+    EXPECT_EQ(equip->GetCurrentWeaponIndex(1), 1);
+    EXPECT_EQ(ChrEquipAssembly::GetWeaponSlot(&character, 1), 1);
+    EXPECT_EQ(ChrEquipAssembly::GetWeaponSlot(&character, 0), 0);
+    character.SetEquipData(nullptr);
 }
 
 // ---- The event lists
