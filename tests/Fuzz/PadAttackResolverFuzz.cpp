@@ -133,7 +133,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     world.equip.ammunition[0] = EquipAmmoEntry{true, 1, 1};
 
     CharacterCtrl* character = world.character;
-    world.equip.handStance = data[0] % 8;
+    world.equip.SetHoldStyle(data[0] % 8);
     ChrStatusRecord& status = *character->GetStatusRecord();
     status.SetStatusFlag(8, (data[1] & Input::kStatusForcedButton1) != 0);
     status.SetStatusFlag(66, (data[1] & Input::kStatusStyle2) != 0);

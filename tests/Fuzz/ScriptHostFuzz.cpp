@@ -94,7 +94,7 @@ public:
         status.playerSyncState = static_cast<zk_uint8>((seed >> 9) & 3);
         for (zk_int32 slot : {0, 6, 19, 32})
             motion.nodeStates[slot] = static_cast<zk_uint8>((seed >> (slot % 13 + 10)) & 3);
-        equipment.handStance = static_cast<zk_int32>((seed >> 16) % 7);
+        equipment.SetHoldStyle(static_cast<zk_int32>((seed >> 16) % 7));
         for (zk_int32 hand = 0; hand < 2; ++hand) {
             equipment.hasWeapon[hand] = ((seed >> (18 + hand)) & 1) != 0;
             EquipWeaponParam& weapon = equipment.weapons[hand];

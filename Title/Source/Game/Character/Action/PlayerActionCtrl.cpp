@@ -307,7 +307,7 @@ void PlayerActionCtrl::TakeWeapons(const EquipData& equip) {
     const void* rows[2] = {FindParamRow(ChrParamSlot::WeaponParam, equip.leftWeaponParamId),
                            FindParamRow(ChrParamSlot::WeaponParam, equip.rightWeaponParamId)};
     // A weapon held in both hands gives both hands its attribute.
-    const zk_int32 style = equip.GetHandStance();
+    const zk_int32 style = equip.GetHoldStyle();
     for (zk_int32 hand = 0; hand < 2; ++hand) {
         const void* row = style == 2 ? rows[0] : (style == 3 ? rows[1] : rows[hand]);
         state->weaponAttributeBytes[hand] = row ? ReadRow(row, WeaponParamRow::kAttributeByte) : 0;
@@ -333,10 +333,10 @@ void PlayerActionCtrl::TakeWeapons(const EquipData& equip) {
 void PlayerActionCtrl::TakeHandsUpPose(const EquipData& equip) {
     // The weapon held in both hands names the hands-up row; one-handed and paired styles have none.
     const void* handsUp = nullptr;
-    if (equip.GetHandStance() == 2) {
+    if (equip.GetHoldStyle() == 2) {
         if (const void* left = FindParamRow(ChrParamSlot::WeaponParam, equip.leftWeaponParamId))
             handsUp = FindParamRow(ChrParamSlot::ArmorHandsUpFParam, ReadRow(left, WeaponParamRow::kLeftHandsUpId));
-    } else if (equip.GetHandStance() == 3) {
+    } else if (equip.GetHoldStyle() == 3) {
         if (const void* right = FindParamRow(ChrParamSlot::WeaponParam, equip.rightWeaponParamId))
             handsUp =
                 FindParamRow(ChrParamSlot::ArmorHandsUpFParam, ReadRow(right, WeaponParamRow::kRightHandsUpId));

@@ -399,7 +399,7 @@ void PlayerAiCommandRecord::StepGuard() {
     namespace D = PlayerAiCommandRecordDetail;
     const EquipData* equip = m_character->GetEquipData();
     if (m_guardHold == 0 || equip == nullptr) return;
-    const zk_int32 holding = equip->GetHandStance();
+    const zk_int32 holding = equip->GetHoldStyle();
     zk_int32 hand = 0;
     zk_int32 kind = 1;
     if (holding == 2) {

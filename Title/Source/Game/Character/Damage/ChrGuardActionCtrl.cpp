@@ -92,7 +92,7 @@ zk_uint8 ChrGuardActionCtrl::GetGuardKind() const {
                                      : hand == 1 ? equip->GetWeaponParam(EquipData::kWeaponRight)
                                                  : equip->GetSlotWeaponParam(6);
     const zk_uint8 category = weapon ? weapon->guardCategory : 0;
-    if (ChrMotionReads::IsTwoHandStance(equip->GetHandStance()) && category < 5) {
+    if (ChrMotionReads::IsTwoHandStance(equip->GetHoldStyle()) && category < 5) {
         return static_cast<zk_uint8>(category + 1);
     }
     return category;

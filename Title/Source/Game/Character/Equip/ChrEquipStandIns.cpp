@@ -366,7 +366,7 @@ void HideHandWeapon(CharacterCtrl* character, zk_int32 hand) {
     ChrAsmCtrl* assembly = character->GetAppearance();
     if (assembly == nullptr) return;
     const EquipData* equipment = GetEquipDataOf(character);
-    const zk_int32 style = equipment != nullptr ? equipment->GetHandStance() : 0;
+    const zk_int32 style = equipment != nullptr ? equipment->GetHoldStyle() : 0;
     if ((style == 2 && hand == 1) || (style == 3 && hand == 0)) return;
     assembly->handVisible[hand] = 0;
 }
@@ -391,7 +391,7 @@ void RequestHandSwitch(CharacterCtrl* character, zk_int32 hand) {
     if (character == nullptr || !ValidHand(hand)) return;
     const EquipData* equipment = GetEquipDataOf(character);
     if (equipment == nullptr) return;
-    const zk_int32 style = equipment->GetHandStance();
+    const zk_int32 style = equipment->GetHoldStyle();
     const bool styleAllows = hand == 0 ? style != 3 : style != 2;
     const bool passes = styleAllows && equipment->IsHandUsable(EquipCode(hand)) &&
                         character->GetAppearance()->handSwitchTest[hand];

@@ -81,9 +81,6 @@ public:
     virtual const EquipWeaponParam* GetSlotWeaponParam(zk_int32 slot) const {
         return slot >= 0 && slot < kSlotCount ? slotWeapons[slot] : nullptr;
     }
-    // 1 one-handed, 2 and 3 the left or right weapon in both hands, 5 and 6 paired on the left or
-    // right.
-    virtual zk_int32 GetHandStance() const { return handStance; }
     virtual bool IsHandUsable(zk_int32 hand) const;
     // Whether the weapon models (the stance) changed since the last report; a report clears it.
     virtual bool TakeWeaponModelChange();
@@ -108,7 +105,6 @@ public:
         ++networkPairWrites;
     }
 
-    zk_int32 handStance = 1;
     // Right, then left.
     bool handUsable[2] = {true, true};
     bool hasWeapon[2] = {false, false};

@@ -114,7 +114,7 @@ bool Flag(const ChrStatusRecord* status, zk_int32 n) {
 
 zk_int32 HoldingStyle(const CharacterCtrl* character) {
     const EquipData* equip = character ? character->GetEquipData() : nullptr;
-    return equip ? equip->GetHandStance() : 0;
+    return equip ? equip->GetHoldStyle() : 0;
 }
 
 bool IsPairedStyle(zk_int32 style) {
@@ -147,7 +147,7 @@ zk_int32 PadAttackCommandResolver::GetAttackStyle(const CharacterCtrl* character
     if (!equip) return 0;
     const ChrStatusRecord* status = character->GetStatusRecord();
     if (D::Flag(status, D::kFlagStyle2)) return 2;
-    zk_int32 holding = equip->GetHandStance();
+    zk_int32 holding = equip->GetHoldStyle();
     if (holding == 4) {
         if (status && status->ComboWord() != 0 && hand != status->lastAttackHand) return 4;
         holding = 1;
@@ -552,7 +552,7 @@ zk_int32 PadAttackCommandResolver::ChooseKind(zk_int32 hand, zk_int32 button) {
     }
     const EquipData* equip = m_character->GetEquipData();
     if (!equip) return 0;
-    const zk_int32 holding = equip->GetHandStance();
+    const zk_int32 holding = equip->GetHoldStyle();
     const bool twoHanding = (hand == 1 && holding == 2) || (hand == 0 && holding == 3);
 
     zk_int32 d = button;

@@ -251,7 +251,7 @@ TEST_F(PlayerEquipmentTest, TheFirstSynchronisationTakesTheArmourHandsUpPoseAndR
         SCOPED_TRACE(c.style);
         Body chr;
         Equip(chr);
-        equipment.handStance = c.style;
+        equipment.SetHoldStyle(c.style);
         chr.Frame();
         EXPECT_EQ(chr.attribute.armourValues[0], 7);
         EXPECT_EQ(chr.attribute.armourValues[1], 1) << "an empty slot";
@@ -313,7 +313,7 @@ TEST_F(PlayerEquipmentTest, TheWeaponStepTakesTheAttributesByStyleAndMarksAHandW
     const Case cases[] = {{1, 4, 9}, {2, 4, 4}, {3, 9, 9}, {6, 4, 9}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.style);
-        equipment.handStance = c.style;
+        equipment.SetHoldStyle(c.style);
         chr.Frame();
         EXPECT_EQ(chr.attribute.weaponAttributeBytes[0], c.left);
         EXPECT_EQ(chr.attribute.weaponAttributeBytes[1], c.right);

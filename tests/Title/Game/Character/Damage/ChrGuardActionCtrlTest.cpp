@@ -184,7 +184,7 @@ TEST_F(GuardTest, GuardKindFromTheCharacterRowOrTheGuardingWeapon) {
     const Case cases[] = {{0, 1, 3}, {1, 1, 5}, {2, 1, 2}, {0, 2, 4}, {1, 3, 5}, {2, 3, 3}};
     for (const Case& c : cases) {
         player.status.guardHandByte = c.hand;
-        player.equip.handStance = c.stance;
+        player.equip.SetHoldStyle(c.stance);
         EXPECT_EQ(playerGuard.GetGuardKind(), c.expected) << int(c.hand) << " " << c.stance;
     }
 }
