@@ -464,14 +464,6 @@ bool PlayerAppearance::Read(ChrAsmCtrl* appearance, ZKIO::ZKInputStream& stream,
     return true;
 }
 
-bool EquipDataStandIn::WriteBlock(ZKIO::ZKOutputStream& stream) const {
-    return stream.WriteExact(block, kBlockSize);
-}
-
-bool EquipDataStandIn::ReadBlock(ZKIO::ZKInputStream& stream) {
-    return stream.ReadExact(block, kBlockSize);
-}
-
 void EquipDataApplyIdBlock(EquipData* equipment, const EquipData* source) {
     (void)equipment;
     (void)source;

@@ -129,20 +129,15 @@ public:
     zk_int32 slotItemIds[kSlotCount] = {};
     // Byte 37 of the equipment record (signed; above 0 marks the wearer as the row flag does).
     zk_int8 recordByte37 = 0;
-    // ---- What the player controller asks of the equipment data: its 24-byte block (a 4-byte
-    // field, an 8-byte field, one word per hand and a final word) to and from a stream, false on a
-    // short transfer; the slot re-applied when its item equals the identifier's (recorded); the
-    // flag the save record's byte carries (true when it changed); the refresh byte.
-    static constexpr zk_uint32 kBlockSize = 24;
-    bool WriteBlock(ZKIO::ZKOutputStream& stream) const;
-    bool ReadBlock(ZKIO::ZKInputStream& stream);
+    // ---- What the player controller asks of the equipment data: the slot re-applied when its
+    // item equals the identifier's (recorded); the flag the save record's byte carries (true when
+    // it changed); the refresh byte.
     void ReapplySlot(zk_int32 slot, const ChrEquipId& id) { reappliedSlots.emplace_back(slot, id.itemId); }
     bool SetSaveFlag(zk_uint8 value) {
         const bool changed = saveFlag != value;
         saveFlag = value;
         return changed;
     }
-    zk_uint8 block[kBlockSize] = {};
     std::vector<std::pair<zk_int32, zk_int32>> reappliedSlots;
     zk_uint8 saveFlag = 0;
     zk_uint8 refreshByte = 0;
