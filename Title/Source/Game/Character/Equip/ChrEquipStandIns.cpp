@@ -470,7 +470,3 @@ void EquipDataApplyIdBlock(EquipData* equipment, const EquipData* source) {
     GameCallLog::Add("EquipData", "ApplyIdBlock");
 }
 
-void EquipDataRefreshFromGameData(EquipData* equipment) {
-    (void)equipment;
-    GameCallLog::Add("EquipData", "RefreshFromGameData");
-}

@@ -474,7 +474,5 @@ void SetGimmickItem(CharacterCtrl* character, zk_int32 slot);
 }  // namespace ChrAsm
 
 // The equipment brought up to date after the player's creation: every slot's item re-applied
-// with the set as its own source (logs "EquipData.ApplyIdBlock"), then refreshed from the game
-// data (logs "EquipData.RefreshFromGameData").
+// with the set as its own source (logs "EquipData.ApplyIdBlock").
 void EquipDataApplyIdBlock(EquipData* equipment, const EquipData* source);
-void EquipDataRefreshFromGameData(EquipData* equipment);
