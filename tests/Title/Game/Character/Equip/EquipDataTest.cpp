@@ -399,6 +399,33 @@ TEST_F(EquipDataTest, SlotAndPartQueriesStayInsideTheirTables) {
     EXPECT_EQ(EquipSlotOfEffectTarget(nullptr, 26), 0);
 }
 
+TEST_F(EquipDataTest, InitKeepsTheFacePartOfNonGeneratedFacesAndACopyTakesItsOwnLink) {
+    struct Case {
+        zk_int32 type;
+        zk_int32 option;
+    };
+    for (const Case c : {Case{3, 77}, Case{4, 0}, Case{5, 0}}) {
+        EXPECT_TRUE(equip->Init(c.type, 1, 2, 77));
+        EXPECT_EQ(equip->GetEquipOption(), c.option) << c.type;
+    }
+    Wield(2, kSword, 40.0f);
+    equip->SetHoldStyle(3);
+    RecordingEffectLink previewLink;
+    EquipData preview;
+    preview.CopyFrom(*equip, &previewLink);
+    EXPECT_EQ(preview.GetEffectLink(), &previewLink);
+    EXPECT_EQ(preview.GetHoldStyle(), 3);
+    EXPECT_EQ(preview.GetWeaponEntry(0, 1)->paramId, kSword);
+    const EquipSetEntry entry = preview.MakeWeaponSetEntry(2);
+    EXPECT_EQ(entry.ref.paramId, kSword);
+    EXPECT_EQ(entry.quantity, 1);
+    EXPECT_EQ(entry.durability, 40.0f);
+    EXPECT_EQ(preview.MakeWeaponSetEntry(6).ref.paramId, 0);
+    EXPECT_EQ(preview.GetSetEntry(0).ref.paramId, 0);  // no set behind it
+    EXPECT_EQ(equip->GetEffectLinkHandle().link, &link);
+    EXPECT_EQ(EquipData().GetEffectLinkHandle().link, nullptr);
+}
+
 TEST_F(EquipDataTest, TheEventTracksWeaponSlotIsTheHandsCurrentWeapon) {
     ZKTest::ChrRecordsTestCharacter character(1, 1);
     character.SetEquipData(equip.get());
