@@ -77,10 +77,6 @@ public:
 
     // The parameter row of the weapon in the hand; null for no weapon or another value.
     virtual const EquipWeaponParam* GetWeaponParam(zk_int32 hand) const;
-    // The weapon parameter row of an equipment slot; null for an empty slot or another value.
-    virtual const EquipWeaponParam* GetSlotWeaponParam(zk_int32 slot) const {
-        return slot >= 0 && slot < kSlotCount ? slotWeapons[slot] : nullptr;
-    }
     virtual bool IsHandUsable(zk_int32 hand) const;
     // Whether the weapon models (the stance) changed since the last report; a report clears it.
     virtual bool TakeWeaponModelChange();
@@ -118,7 +114,6 @@ public:
     zk_float32 weaponValues[2] = {0.0f, 0.0f};
     zk_float32 staminaCostValue = 0.0f;
     zk_int32 slotParams[kSlotCount] = {};
-    const EquipWeaponParam* slotWeapons[kSlotCount] = {};
     zk_int32 slotParamWrites = 0;
     zk_uint8 networkPair[2] = {0, 0};
     zk_int32 networkPairWrites = 0;
