@@ -34,16 +34,6 @@ struct EquipWeaponParam {
     zk_int32 pairedStanceId = 0;
     // How the weapon is stowed; 0 for none.
     zk_uint8 storageKind = 0;
-    // The material word (row +48), the parry rule byte (row +78) and the guard category byte
-    // (row +80).
-    zk_int32 material = 1;
-    zk_uint8 parryRule = 0;
-    zk_uint8 guardCategory = 0;
-    // ---- What a player AI reads to class the weapon: the flag bytes at row +0 to +3 and +83
-    // (any set: a special weapon) and the category byte at row +54.
-    zk_uint8 classFlags[4] = {0, 0, 0, 0};
-    zk_uint8 classFlag83 = 0;
-    zk_uint8 categoryByte = 0;
     // Row +32: a hand whose equipment does not enable it takes its weapon back out (restore).
     zk_uint8 restoreByte = 0;
 };
