@@ -216,8 +216,8 @@ protected:
         using ZKTest::ChrParamRow;
         ASSERT_TRUE(tables->Install(
             ChrParamSlot::WeaponParam,
-            ZKTest::WriteChrParamTable({ChrParamRow(10, 84).I32(16, 5).I32(12, 6).I32(60, 150).I32(64, 40),
-                                        ChrParamRow(11, 84).I32(12, 6).I32(16, 5).I32(60, 80).I32(64, -20)})));
+            ZKTest::WriteChrParamTable({ChrParamRow(10, GetChrParamRequiredRowSize(ChrParamSlot::WeaponParam)).I32(16, 5).I32(12, 6).I32(60, 150).I32(64, 40),
+                                        ChrParamRow(11, GetChrParamRequiredRowSize(ChrParamSlot::WeaponParam)).I32(12, 6).I32(16, 5).I32(60, 80).I32(64, -20)})));
         ASSERT_TRUE(tables->Install(ChrParamSlot::ArmorParam,
                                     ZKTest::WriteChrParamTable({ChrParamRow(20, 76).I32(72, 7).U8(68, 3).U8(69, 2),
                                                                 ChrParamRow(21, 76).I32(72, 9).U8(68, 1).U8(69, 10),
@@ -308,7 +308,7 @@ TEST_F(PlayerEquipmentTest, TheWeaponStepTakesTheAttributesByStyleAndMarksAHandW
     };
     // The weapons' attribute bytes: 10 has 4, 11 has 9.
     ZKTest::Bytes weapons = ZKTest::WriteChrParamTable(
-        {ZKTest::ChrParamRow(10, 84).U8(55, 4), ZKTest::ChrParamRow(11, 84).U8(55, 9)});
+        {ZKTest::ChrParamRow(10, GetChrParamRequiredRowSize(ChrParamSlot::WeaponParam)).U8(55, 4), ZKTest::ChrParamRow(11, GetChrParamRequiredRowSize(ChrParamSlot::WeaponParam)).U8(55, 9)});
     ASSERT_TRUE(tables->Install(ChrParamSlot::WeaponParam, weapons));
     const Case cases[] = {{1, 4, 9}, {2, 4, 4}, {3, 9, 9}, {6, 4, 9}};
     for (const Case& c : cases) {

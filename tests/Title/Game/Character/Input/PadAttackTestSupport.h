@@ -12,6 +12,7 @@
 #include "Title/Game/Character/ChrParamTableTestSupport.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
 #include "Title/Source/Game/Character/Core/CharacterManager.h"
+#include "Title/Source/Game/Character/Core/ChrParamTables.h"
 #include "Title/Source/Game/Character/Core/CharacterModule.h"
 #include "Title/Source/Game/Character/Core/PlayerCtrl.h"
 #include "Title/Source/Game/World/GameDataStandIns.h"
@@ -34,7 +35,7 @@ namespace PadAttackTestSupport {
 constexpr zk_uint32 kActionCategoryRowSize = 256;
 constexpr zk_uint32 kMotionRowSize = 8;
 constexpr zk_uint32 kWeaponTypeRowSize = 84;
-constexpr zk_uint32 kWeaponRowSize = 84;
+constexpr zk_uint32 kWeaponRowSize = GetChrParamRequiredRowSize(ChrParamSlot::WeaponParam);
 
 // Every entry 1 (none).
 inline ZKTest::ChrParamRow ActionCategoryRow(zk_uint32 id) {

@@ -168,8 +168,8 @@ protected:
     // The left weapon 100 names weapon type 1, the right weapon 200 type 2 (rows the test gives).
     void InstallWeaponTypes(const ChrParamRow& leftType, const ChrParamRow& rightType) {
         ASSERT_TRUE(tables->Install(ChrParamSlot::WeaponParam,
-                                    ZKTest::WriteChrParamTable({ChrParamRow(kLeftWeapon, 84).I32(16, 1),
-                                                                ChrParamRow(kRightWeapon, 84).I32(16, 2)})));
+                                    ZKTest::WriteChrParamTable({ChrParamRow(kLeftWeapon, GetChrParamRequiredRowSize(ChrParamSlot::WeaponParam)).I32(16, 1),
+                                                                ChrParamRow(kRightWeapon, GetChrParamRequiredRowSize(ChrParamSlot::WeaponParam)).I32(16, 2)})));
         ChrParamRow left = leftType;
         ChrParamRow right = rightType;
         left.id = 1;
