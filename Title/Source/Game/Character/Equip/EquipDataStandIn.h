@@ -1,9 +1,10 @@
 // Stand-in for: equipment
-// What the equipment data's readers still take from the stand-in: scripted hand stances, weapon
-// records, per-hand values, set item ids, durability groups and the counters of the operations the
-// player's controllers ask for. The real equipment data (EquipData.h) derives from it until each
-// reader has moved onto the real state; delete each member once its last reader has moved. Tests
-// script it through its public fields.
+// What the equipment data's readers still take from the stand-in: scripted weapon records (stances,
+// storage and restore bytes) and current weapon ids by hand, ammunition and spell entries,
+// per-hand values, the set's item ids, durability groups with their break events, and the counters
+// of the operations the player's controllers ask for. The real equipped state (EquipData.h)
+// derives from it until each reader has moved onto the real state or the set; delete each member
+// once its last reader has moved. Tests script it through its public fields.
 #pragma once
 
 #include <utility>
