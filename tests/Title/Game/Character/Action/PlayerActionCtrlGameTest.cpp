@@ -230,8 +230,8 @@ protected:
     }
     void Equip(Body& chr) {
         chr.SetEquipData(&equipment);
-        equipment.leftWeaponParamId = 10;
-        equipment.rightWeaponParamId = 11;
+        equipment.SetWeapon(0, 0, 10);
+        equipment.SetWeapon(1, 0, 11);
         equipment.armourParamIds[0] = 20;
         equipment.armourParamIds[2] = 21;
         equipment.armourParamIds[3] = 22;
@@ -272,7 +272,7 @@ TEST_F(PlayerEquipmentTest, LaterFramesTakeTheEquipmentOnlyOnAChangeTheAssemblyC
     chr.Frame();
     EXPECT_EQ(equipment.weaponValueRecomputes, 1);
     equipment.armourParamIds[0] = 21;
-    equipment.rightWeaponParamId = 10;
+    equipment.SetWeapon(1, 0, 10);
     chr.Frame();
     EXPECT_EQ(chr.attribute.armourValues[0], 7) << "no change reported";
     chr.assembly.changeWord = 1;
@@ -310,6 +310,8 @@ TEST_F(PlayerEquipmentTest, TheWeaponStepTakesTheAttributesByStyleAndMarksAHandW
     ZKTest::Bytes weapons = ZKTest::WriteChrParamTable(
         {ZKTest::ChrParamRow(10, GetChrParamRequiredRowSize(ChrParamSlot::WeaponParam)).U8(55, 4), ZKTest::ChrParamRow(11, GetChrParamRequiredRowSize(ChrParamSlot::WeaponParam)).U8(55, 9)});
     ASSERT_TRUE(tables->Install(ChrParamSlot::WeaponParam, weapons));
+    equipment.SetWeapon(0, 0, 10);
+    equipment.SetWeapon(1, 0, 11);
     const Case cases[] = {{1, 4, 9}, {2, 4, 4}, {3, 9, 9}, {6, 4, 9}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.style);
