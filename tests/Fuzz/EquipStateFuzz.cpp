@@ -25,13 +25,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         EquipStateRecord record;
         equip.MakeState(record);
         if (!record.IsValid()) std::abort();
-        if (!read && (record.holdStyle != 1 || record.currentIndex[0] != 0 || record.overrideId[1] != -1)) std::abort();
+        if (!read && (record.holdStyle != 1 || record.currentIndex[0] != 0 || record.overrideId[1] != -1))
+            std::abort();
 
         DurabilityEventList::Words& pending = equip.GetPendingEvents();
         const zk_int32 consumed = DurabilityEventList::Read(pending, p, length);
         if (consumed == DurabilityEventList::kTruncated) {
-            if (!pending.empty() || (length > 0 && 1 + 4 * static_cast<std::size_t>(p[0]) <= length)) std::abort();
-        } else if (consumed != 1 + 4 * static_cast<zk_int32>(p[0]) || static_cast<std::size_t>(consumed) > length) {
+            if (!pending.empty() || (length > 0 && 1 + 4 * static_cast<std::size_t>(p[0]) <= length))
+                std::abort();
+        } else if (consumed != 1 + 4 * static_cast<zk_int32>(p[0]) ||
+                   static_cast<std::size_t>(consumed) > length) {
             std::abort();
         }
         if (pending.size() > DurabilityEventList::kCapacity) std::abort();
@@ -45,7 +48,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             if (value != 0.0f && value != EquipData::kRepairedDurability) std::abort();
         }
         zk_uint8 out[1 + 4 * DurabilityEventList::kCapacity];
-        if (DurabilityEventList::Write(equip.GetPublishedEvents(), out) != (received == 0 ? 0u : 1 + 4 * received))
+        if (DurabilityEventList::Write(equip.GetPublishedEvents(), out) !=
+            (received == 0 ? 0u : 1 + 4 * received))
             std::abort();
     }
     return 0;

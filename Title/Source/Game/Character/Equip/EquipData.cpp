@@ -31,9 +31,15 @@ zk_float32 F32(const zk_uint8* row, zk_uint32 at) {
     std::memcpy(&value, &bits, sizeof(value));
     return value;
 }
-zk_uint16 U16(const zk_uint8* row, zk_uint32 at) { return ZKUT::LoadLittleEndian16(row + at); }
-zk_int16 S16(const zk_uint8* row, zk_uint32 at) { return static_cast<zk_int16>(ZKUT::LoadLittleEndian16(row + at)); }
-zk_float32 F32Or0(const zk_uint8* row, zk_uint32 at) { return row != nullptr ? F32(row, at) : 0.0f; }
+zk_uint16 U16(const zk_uint8* row, zk_uint32 at) {
+    return ZKUT::LoadLittleEndian16(row + at);
+}
+zk_int16 S16(const zk_uint8* row, zk_uint32 at) {
+    return static_cast<zk_int16>(ZKUT::LoadLittleEndian16(row + at));
+}
+zk_float32 F32Or0(const zk_uint8* row, zk_uint32 at) {
+    return row != nullptr ? F32(row, at) : 0.0f;
+}
 
 const CharacterManager* Characters() {
     GameManager* game = GetGameManager();
@@ -53,47 +59,57 @@ zk_uint8 AmmoKind(const zk_uint8* typeRow) {
     const zk_uint8 kind = typeRow[53];
     return kind >= 1 && kind <= 3 ? kind : 0;
 }
-zk_uint8 ArrowCategory(const zk_uint8* arrowRow) { return arrowRow != nullptr ? arrowRow[86] : 0; }
+zk_uint8 ArrowCategory(const zk_uint8* arrowRow) {
+    return arrowRow != nullptr ? arrowRow[86] : 0;
+}
 
 zk_float32 Shortfall(zk_int16 stat, zk_uint16 requirement) {
     const zk_float32 r = requirement == 0 ? 1.0f : static_cast<zk_float32>(requirement);
     const zk_float32 value = 1.0f - static_cast<zk_float32>(stat) / r;
     return value > 0.0f ? value : 0.0f;
 }
-zk_float32 Clamp01(zk_float32 value) { return value < 0.0f ? 0.0f : value > 1.0f ? 1.0f : value; }
+zk_float32 Clamp01(zk_float32 value) {
+    return value < 0.0f ? 0.0f : value > 1.0f ? 1.0f : value;
+}
 
-bool InRange(zk_int32 value, zk_int32 low, zk_int32 high) { return value >= low && value <= high; }
+bool InRange(zk_int32 value, zk_int32 low, zk_int32 high) {
+    return value >= low && value <= high;
+}
 
-ItemInventory* Inventory() { return GetItemInventory(); }
+ItemInventory* Inventory() {
+    return GetItemInventory();
+}
 
 // A stored durability below 0 stands for the row's maximum, as in the equipment entries.
-zk_float32 ResolvedDurability(zk_float32 stored, zk_float32 maximum) { return stored < 0.0f ? maximum : stored; }
+zk_float32 ResolvedDurability(zk_float32 stored, zk_float32 maximum) {
+    return stored < 0.0f ? maximum : stored;
+}
 
 }  // namespace EquipDataDetail
-
-namespace D = EquipDataDetail;
 
 // ---- The state record
 
 void EquipStateRecord::Encode(zk_uint8 (&out)[kSize]) const {
-    const zk_int32 words[6] = {holdStyle, currentIndex[0], currentIndex[1], overrideId[0], overrideId[1], currentSpell};
+    const zk_int32 words[6] = {holdStyle,     currentIndex[0], currentIndex[1],
+                               overrideId[0], overrideId[1],   currentSpell};
     for (zk_int32 i = 0; i < 6; ++i) ZKUT::StoreLittleEndian32(out + 4 * i, static_cast<zk_uint32>(words[i]));
 }
 
 EquipStateRecord EquipStateRecord::Decode(const zk_uint8 (&in)[kSize]) {
     EquipStateRecord record;
-    record.holdStyle = D::I32(in, 0);
-    record.currentIndex[0] = D::I32(in, 4);
-    record.currentIndex[1] = D::I32(in, 8);
-    record.overrideId[0] = D::I32(in, 12);
-    record.overrideId[1] = D::I32(in, 16);
-    record.currentSpell = D::I32(in, 20);
+    record.holdStyle = EquipDataDetail::I32(in, 0);
+    record.currentIndex[0] = EquipDataDetail::I32(in, 4);
+    record.currentIndex[1] = EquipDataDetail::I32(in, 8);
+    record.overrideId[0] = EquipDataDetail::I32(in, 12);
+    record.overrideId[1] = EquipDataDetail::I32(in, 16);
+    record.currentSpell = EquipDataDetail::I32(in, 20);
     return record;
 }
 
 bool EquipStateRecord::IsValid() const {
-    return D::InRange(holdStyle, 0, 6) && D::InRange(currentIndex[0], 0, 2) && D::InRange(currentIndex[1], 0, 2) &&
-           D::InRange(currentSpell, 0, EquipData::kSpellCount - 1);
+    return EquipDataDetail::InRange(holdStyle, 0, 6) && EquipDataDetail::InRange(currentIndex[0], 0, 2) &&
+           EquipDataDetail::InRange(currentIndex[1], 0, 2) &&
+           EquipDataDetail::InRange(currentSpell, 0, EquipData::kSpellCount - 1);
 }
 
 // ---- Construction and set-up
@@ -164,12 +180,13 @@ EquipData::EffectLinkHandle EquipData::GetEffectLinkHandle() const {
 }
 
 EquipSetEntry EquipData::GetSetEntry(zk_int32 slot) const {
-    if (m_set == nullptr || !D::InRange(slot, 0, kSlotCount - 1)) return EquipSetEntry::MakeEmpty();
+    if (m_set == nullptr || !EquipDataDetail::InRange(slot, 0, kSlotCount - 1))
+        return EquipSetEntry::MakeEmpty();
     return m_set->GetEntries()[slot];
 }
 
 EquipSetEntry EquipData::MakeWeaponSetEntry(zk_int32 slot) const {
-    if (!D::InRange(slot, 0, 5)) return EquipSetEntry::MakeEmpty();
+    if (!EquipDataDetail::InRange(slot, 0, 5)) return EquipSetEntry::MakeEmpty();
     const EquipWeaponState& weapon = Weapon(slot % 2, slot / 2);
     EquipSetEntry entry;
     entry.ref = EquipSlotRef::Init(kEquipItemTypeWeapon, weapon.paramId);
@@ -200,16 +217,18 @@ zk_int32 EquipData::GetCurrentWeaponIndex(zk_int32 hand) const {
 }
 
 const EquipWeaponState* EquipData::GetWeaponEntry(zk_int32 hand, zk_int32 index) const {
-    return D::InRange(hand, 0, 1) && D::InRange(index, 0, 2) ? &Weapon(hand, index) : nullptr;
+    return EquipDataDetail::InRange(hand, 0, 1) && EquipDataDetail::InRange(index, 0, 2)
+               ? &Weapon(hand, index)
+               : nullptr;
 }
 
 const EquipWeaponState* EquipData::GetOverrideEntry(zk_int32 hand) const {
-    return D::InRange(hand, 0, 1) ? &m_overrides[hand] : nullptr;
+    return EquipDataDetail::InRange(hand, 0, 1) ? &m_overrides[hand] : nullptr;
 }
 
 const EquipWeaponState* EquipData::GetHeldWeapon(zk_int32 selector) const {
     const zk_int32 slot = ResolveWeaponSlot(this, selector);
-    if (!D::InRange(slot, 0, 5)) return nullptr;
+    if (!EquipDataDetail::InRange(slot, 0, 5)) return nullptr;
     const zk_int32 hand = slot % 2;
     if (m_overrides[hand].paramId != -1) return &m_overrides[hand];
     return &Weapon(hand, slot / 2);
@@ -262,35 +281,40 @@ zk_float32 EquipData::GetWeaponShortfall67(zk_int32 selector) const {
 
 bool EquipData::IsWeapon3250000(zk_int32 selector) const {
     const zk_int32 slot = ResolveWeaponSlot(this, selector);
-    if (!D::InRange(slot, 0, 5) || m_overrides[slot % 2].paramId != -1) return false;
+    if (!EquipDataDetail::InRange(slot, 0, 5) || m_overrides[slot % 2].paramId != -1) return false;
     return Weapon(slot % 2, slot / 2).paramId == kDurabilityVariantId;
 }
 
 zk_int32 EquipData::GetEquipItemId(zk_int32 slot) const {
-    if (D::InRange(slot, 0, 5)) return GetHeldWeapon(slot)->paramId;
-    if (D::InRange(slot, kEquipSlotArmour, kEquipSlotArmour + 3)) return m_armour[slot - kEquipSlotArmour].paramId;
-    if (D::InRange(slot, kEquipSlotAmmunition, kEquipSlotAmmunition + 3)) return m_ammo[slot - kEquipSlotAmmunition].paramId;
-    if (D::InRange(slot, kEquipSlotRings, kEquipSlotRings + 3)) return m_rings[slot - kEquipSlotRings].paramId;
-    if (D::InRange(slot, kEquipSlotSpells, kEquipSlotSpells + kSpellCount - 1)) return m_spells[slot - kEquipSlotSpells].paramId;
+    if (EquipDataDetail::InRange(slot, 0, 5)) return GetHeldWeapon(slot)->paramId;
+    if (EquipDataDetail::InRange(slot, kEquipSlotArmour, kEquipSlotArmour + 3))
+        return m_armour[slot - kEquipSlotArmour].paramId;
+    if (EquipDataDetail::InRange(slot, kEquipSlotAmmunition, kEquipSlotAmmunition + 3))
+        return m_ammo[slot - kEquipSlotAmmunition].paramId;
+    if (EquipDataDetail::InRange(slot, kEquipSlotRings, kEquipSlotRings + 3))
+        return m_rings[slot - kEquipSlotRings].paramId;
+    if (EquipDataDetail::InRange(slot, kEquipSlotSpells, kEquipSlotSpells + kSpellCount - 1))
+        return m_spells[slot - kEquipSlotSpells].paramId;
     return -1;
 }
 
 bool EquipData::HasOverrideWeapon(zk_int32 hand) const {
-    return D::InRange(hand, 0, 1) && m_overrides[hand].paramId != -1;
+    return EquipDataDetail::InRange(hand, 0, 1) && m_overrides[hand].paramId != -1;
 }
 
 zk_int32 EquipData::GetOverrideWeaponId(zk_int32 hand) const {
-    return D::InRange(hand, 0, 1) ? m_overrides[hand].paramId : -1;
+    return EquipDataDetail::InRange(hand, 0, 1) ? m_overrides[hand].paramId : -1;
 }
 
 bool EquipData::HoldsLanternOverride(zk_int32 hand) const {
     if (hand == 2) return m_overrides[0].paramId == kLanternId || m_overrides[1].paramId == kLanternId;
-    return D::InRange(hand, 0, 1) && m_overrides[hand].paramId == kLanternId;
+    return EquipDataDetail::InRange(hand, 0, 1) && m_overrides[hand].paramId == kLanternId;
 }
 
 zk_uint32 EquipData::GetCurrentWeaponKinds() const {
     const auto flagged = [](const zk_uint8* type) {
-        return type != nullptr && (type[0] != 0 || type[1] != 0 || type[2] != 0 || type[3] != 0 || type[53] != 0);
+        return type != nullptr &&
+               (type[0] != 0 || type[1] != 0 || type[2] != 0 || type[3] != 0 || type[53] != 0);
     };
     zk_uint32 kinds = 0;
     if (flagged(GetWeaponTypeRow(kSelectorRight))) kinds |= 1u;
@@ -299,20 +323,22 @@ zk_uint32 EquipData::GetCurrentWeaponKinds() const {
 }
 
 bool EquipData::IsHandAttachedAt10(zk_int32 hand) const {
-    if (!D::InRange(hand, 0, 1) || GetWeaponTypeRow(hand == 0 ? kSelectorLeft : kSelectorRight) == nullptr) return false;
+    if (!EquipDataDetail::InRange(hand, 0, 1) ||
+        GetWeaponTypeRow(hand == 0 ? kSelectorLeft : kSelectorRight) == nullptr)
+        return false;
     return m_holdStyle == 0 || (m_holdStyle == 2 && hand == 1) || (m_holdStyle == 3 && hand == 0);
 }
 
 // ---- Parts of the assembled model
 
 zk_int32 EquipData::GetPartModelId(zk_int32 partSlot) const {
-    if (D::InRange(partSlot, 1, 4)) {
+    if (EquipDataDetail::InRange(partSlot, 1, 4)) {
         const zk_uint8* row = m_armour[partSlot - 1].armourRow;
-        return row != nullptr ? D::S16(row, 14) : -1;
+        return row != nullptr ? EquipDataDetail::S16(row, 14) : -1;
     }
     if (partSlot == 5 || partSlot == 6) {
         const zk_uint8* row = GetWeaponRow(partSlot == 5 ? kSelectorLeft : kSelectorRight);
-        return row != nullptr ? D::S16(row, 22) : -1;
+        return row != nullptr ? EquipDataDetail::S16(row, 22) : -1;
     }
     return -1;
 }
@@ -321,10 +347,11 @@ zk_int32 EquipData::GetPartAttachDummyPoly(zk_int32 partSlot) const {
     if (partSlot == 5 || partSlot == 6) {
         const zk_uint8* type = GetWeaponTypeRow(partSlot == 5 ? kSelectorLeft : kSelectorRight);
         if (type == nullptr) return 0;
-        if (partSlot == 5) return type[m_holdStyle == 0 || m_holdStyle == 3 ? 51 : m_holdStyle == 2 ? 45 : 39];
+        if (partSlot == 5)
+            return type[m_holdStyle == 0 || m_holdStyle == 3 ? 51 : m_holdStyle == 2 ? 45 : 39];
         return type[m_holdStyle == 0 || m_holdStyle == 2 ? 49 : m_holdStyle == 3 ? 41 : 37];
     }
-    if (D::InRange(partSlot, 0, 4) || partSlot == 7 || partSlot == 8) return -1;
+    if (EquipDataDetail::InRange(partSlot, 0, 4) || partSlot == 7 || partSlot == 8) return -1;
     if (partSlot == 10 || partSlot == 12) return m_usesArrows == 0 ? 53 : 49;
     if (partSlot == 9 || partSlot == 11) return 49;
     return 0;
@@ -334,66 +361,71 @@ zk_int32 EquipData::GetPartAttachValue(zk_int32 partSlot) const {
     if (partSlot == 5 || partSlot == 6) {
         const zk_uint8* type = GetWeaponTypeRow(partSlot == 5 ? kSelectorLeft : kSelectorRight);
         if (type == nullptr) return 0;
-        if (partSlot == 5) return type[m_holdStyle == 0 || m_holdStyle == 3 ? 52 : m_holdStyle == 2 ? 46 : 40];
+        if (partSlot == 5)
+            return type[m_holdStyle == 0 || m_holdStyle == 3 ? 52 : m_holdStyle == 2 ? 46 : 40];
         return type[m_holdStyle == 0 || m_holdStyle == 2 ? 50 : m_holdStyle == 3 ? 42 : 38];
     }
-    if (D::InRange(partSlot, 9, 12)) return 1;
-    if (D::InRange(partSlot, 0, 4) || partSlot == 7 || partSlot == 8) return -1;
+    if (EquipDataDetail::InRange(partSlot, 9, 12)) return 1;
+    if (EquipDataDetail::InRange(partSlot, 0, 4) || partSlot == 7 || partSlot == 8) return -1;
     return 0;
 }
 
 // ---- Armour, rings, ammunition, spells
 
-zk_int32 EquipData::GetArmourId(zk_int32 index) const { return D::InRange(index, 0, 3) ? m_armour[index].paramId : -1; }
+zk_int32 EquipData::GetArmourId(zk_int32 index) const {
+    return EquipDataDetail::InRange(index, 0, 3) ? m_armour[index].paramId : -1;
+}
 
 const zk_uint8* EquipData::GetArmourRow(zk_int32 index) const {
-    return D::InRange(index, 0, 3) ? m_armour[index].armourRow : nullptr;
+    return EquipDataDetail::InRange(index, 0, 3) ? m_armour[index].armourRow : nullptr;
 }
 
 const zk_uint8* EquipData::GetArmourInterfereRow(zk_int32 index) const {
-    return D::InRange(index, 0, 3) ? m_armour[index].interfereRow : nullptr;
+    return EquipDataDetail::InRange(index, 0, 3) ? m_armour[index].interfereRow : nullptr;
 }
 
 bool EquipData::GetArmourReinforce(zk_int32 index, zk_uint32& level, const zk_uint8*& reinforceRow) const {
-    if (!D::InRange(index, 0, 3)) return false;
+    if (!EquipDataDetail::InRange(index, 0, 3)) return false;
     level = m_armour[index].level;
     reinforceRow = m_armour[index].reinforceRow;
     return true;
 }
 
 zk_float32 EquipData::GetArmourShortfall(zk_int32 index) const {
-    return D::InRange(index, 0, 3) ? m_armour[index].shortfall : 0.0f;
+    return EquipDataDetail::InRange(index, 0, 3) ? m_armour[index].shortfall : 0.0f;
 }
 
-zk_int32 EquipData::GetRingId(zk_int32 index) const { return D::InRange(index, 0, 3) ? m_rings[index].paramId : -1; }
+zk_int32 EquipData::GetRingId(zk_int32 index) const {
+    return EquipDataDetail::InRange(index, 0, 3) ? m_rings[index].paramId : -1;
+}
 
 const zk_uint8* EquipData::GetRingRow(zk_int32 index) const {
-    return D::InRange(index, 0, 3) ? m_rings[index].ringRow : nullptr;
+    return EquipDataDetail::InRange(index, 0, 3) ? m_rings[index].ringRow : nullptr;
 }
 
 const EquipAmmoState* EquipData::GetAmmoEntry(zk_int32 index) const {
-    return D::InRange(index, 0, 3) ? &m_ammo[index] : nullptr;
+    return EquipDataDetail::InRange(index, 0, 3) ? &m_ammo[index] : nullptr;
 }
 
 zk_int32 EquipData::GetSelectedAmmoModelId(zk_int32 kind) const {
     const zk_int32 slot = kind == 0 ? m_selectedArrowSlot : kind == 1 ? m_selectedBoltSlot : -1;
-    if (!D::InRange(slot, 0, 3) || m_ammo[slot].arrowRow == nullptr) return -1;
-    return D::U16(m_ammo[slot].arrowRow, 68);
+    if (!EquipDataDetail::InRange(slot, 0, 3) || m_ammo[slot].arrowRow == nullptr) return -1;
+    return EquipDataDetail::U16(m_ammo[slot].arrowRow, 68);
 }
 
 zk_int32 EquipData::GetSelectedAmmoQuantity(zk_int32 kind) const {
     const zk_int32 slot = kind == 0 ? m_selectedArrowSlot : kind == 1 ? m_selectedBoltSlot : -1;
-    return D::InRange(slot, 0, 3) ? m_ammo[slot].quantity : 0;
+    return EquipDataDetail::InRange(slot, 0, 3) ? m_ammo[slot].quantity : 0;
 }
 
 zk_int32 EquipData::ResolveAmmoSlot(zk_int32 kind, zk_int32 index) const {
     if (kind < 1 || kind > 3) return kEquipAmmoOtherKind;
-    if (!D::InRange(index, 0, 1)) return kEquipAmmoIndexTooLarge;
+    if (!EquipDataDetail::InRange(index, 0, 1)) return kEquipAmmoIndexTooLarge;
     const zk_int32 slot = kind == 3 ? index + 2 : index;
     const EquipAmmoState& ammo = m_ammo[slot];
     if (ammo.paramId <= 0 || ammo.arrowRow == nullptr) return kEquipAmmoEmpty;
     const zk_uint8 wanted = kind == 3 ? 4 : static_cast<zk_uint8>(kind);
-    return D::ArrowCategory(ammo.arrowRow) == wanted ? slot : kEquipAmmoCategoryDiffers;
+    return EquipDataDetail::ArrowCategory(ammo.arrowRow) == wanted ? slot : kEquipAmmoCategoryDiffers;
 }
 
 const zk_uint8* EquipData::GetAmmoRow(zk_int32 kind, zk_int32 index) const {
@@ -421,8 +453,9 @@ zk_int32 EquipData::FindNextSpell(zk_int32 start, zk_int32 current) const {
 }
 
 zk_int32 EquipData::ResolveSpellIndex(zk_int32 selector) const {
-    if (D::InRange(selector, 0, kSpellCount - 1)) return selector;
-    if (selector == -1) return D::InRange(m_currentSpell, 0, kSpellCount - 1) ? m_currentSpell : -1;
+    if (EquipDataDetail::InRange(selector, 0, kSpellCount - 1)) return selector;
+    if (selector == -1)
+        return EquipDataDetail::InRange(m_currentSpell, 0, kSpellCount - 1) ? m_currentSpell : -1;
     if (selector < -4 || selector > -2) return -1;
     // The first, second and third equipped spell after the current one, wrapping round; the
     // current spell itself is never one of them.
@@ -443,27 +476,27 @@ const zk_uint8* EquipData::GetSpellRow(zk_int32 selector) const {
 
 zk_float32 EquipData::GetWeaponLoad() const {
     zk_float32 sum = 0.0f;
-    for (const EquipWeaponState& weapon : m_weapons) sum += D::F32Or0(weapon.weaponRow, 32);
+    for (const EquipWeaponState& weapon : m_weapons) sum += EquipDataDetail::F32Or0(weapon.weaponRow, 32);
     return sum;
 }
 
 zk_float32 EquipData::GetArmourLoad() const {
     zk_float32 sum = 0.0f;
-    for (const EquipArmourState& armour : m_armour) sum += D::F32Or0(armour.armourRow, 52);
+    for (const EquipArmourState& armour : m_armour) sum += EquipDataDetail::F32Or0(armour.armourRow, 52);
     return sum;
 }
 
 zk_float32 EquipData::GetRingLoad() const {
     zk_float32 sum = 0.0f;
-    for (const EquipRingState& ring : m_rings) sum += D::F32Or0(ring.ringRow, 0);
+    for (const EquipRingState& ring : m_rings) sum += EquipDataDetail::F32Or0(ring.ringRow, 0);
     return sum;
 }
 
 zk_float32 EquipData::ComputeWeaponBalance() const {
     if (m_holdStyle == 0 || m_holdStyle == 2 || m_holdStyle == 3) return 0.0f;
-    const zk_float32 d = D::F32Or0(GetWeaponRow(kSelectorLeft), 36);
-    const zk_float32 e = D::F32Or0(GetWeaponRow(kSelectorRight), 36);
-    if (std::fabs(d - e) <= D::kEpsilon) return 0.0f;
+    const zk_float32 d = EquipDataDetail::F32Or0(GetWeaponRow(kSelectorLeft), 36);
+    const zk_float32 e = EquipDataDetail::F32Or0(GetWeaponRow(kSelectorRight), 36);
+    if (std::fabs(d - e) <= EquipDataDetail::kEpsilon) return 0.0f;
     if (d < e) return (e / (e + d) - 0.5f) * 2.0f;
     return (d / (e + d) - 0.5f) * -2.0f;
 }
@@ -475,9 +508,12 @@ void EquipData::RefreshDerivedRows(EquipWeaponState& entry) {
     entry.typeRow = nullptr;
     entry.reinforceRow = nullptr;
     if (entry.weaponRow == nullptr) return;
-    entry.actionCategoryRow = D::Row(&CharacterManager::GetWeaponActionCategoryParam, D::I32(entry.weaponRow, 12));
-    entry.typeRow = D::Row(&CharacterManager::GetWeaponTypeParam, D::I32(entry.weaponRow, 16));
-    entry.reinforceRow = D::Row(&CharacterManager::GetWeaponReinforceParam, D::I32(entry.weaponRow, 8));
+    entry.actionCategoryRow = EquipDataDetail::Row(&CharacterManager::GetWeaponActionCategoryParam,
+                                                   EquipDataDetail::I32(entry.weaponRow, 12));
+    entry.typeRow = EquipDataDetail::Row(&CharacterManager::GetWeaponTypeParam,
+                                         EquipDataDetail::I32(entry.weaponRow, 16));
+    entry.reinforceRow = EquipDataDetail::Row(&CharacterManager::GetWeaponReinforceParam,
+                                              EquipDataDetail::I32(entry.weaponRow, 8));
 }
 
 void EquipData::LoadWeaponRows(EquipWeaponState& entry, zk_int32 paramId) {
@@ -485,10 +521,10 @@ void EquipData::LoadWeaponRows(EquipWeaponState& entry, zk_int32 paramId) {
     entry = EquipWeaponState{};
     entry.durability = durability;
     entry.paramId = paramId == kBareHandId ? GetBareHandWeaponId() : paramId;
-    entry.weaponRow = D::Row(&CharacterManager::GetWeaponParam, entry.paramId);
+    entry.weaponRow = EquipDataDetail::Row(&CharacterManager::GetWeaponParam, entry.paramId);
     if (entry.weaponRow == nullptr) {
         entry.paramId = kBareHandId;
-        entry.weaponRow = D::Row(&CharacterManager::GetWeaponParam, GetBareHandWeaponId());
+        entry.weaponRow = EquipDataDetail::Row(&CharacterManager::GetWeaponParam, GetBareHandWeaponId());
     }
     RefreshDerivedRows(entry);
 }
@@ -497,36 +533,38 @@ void EquipData::RecomputeStatsRow(EquipWeaponState& entry) const {
     entry.statsAffectRow = nullptr;
     // An attribute of 10 or more (peers can send one) has no custom attribute row: no stats row,
     // rather than reading past the attribute table.
-    if (entry.reinforceRow == nullptr || entry.attribute >= D::kCustomAttributeCount) return;
-    const zk_int32 base = D::I32(entry.reinforceRow, 76);
-    entry.statsAffectRow = D::Row(&CharacterManager::GetWeaponStatsAffectParam, base);
+    if (entry.reinforceRow == nullptr || entry.attribute >= EquipDataDetail::kCustomAttributeCount) return;
+    const zk_int32 base = EquipDataDetail::I32(entry.reinforceRow, 76);
+    entry.statsAffectRow = EquipDataDetail::Row(&CharacterManager::GetWeaponStatsAffectParam, base);
 }
 
 void EquipData::SetWeapon(zk_int32 hand, zk_int32 index, zk_int32 paramId) {
-    if (!D::InRange(hand, 0, 1) || !D::InRange(index, 0, 2)) return;
+    if (!EquipDataDetail::InRange(hand, 0, 1) || !EquipDataDetail::InRange(index, 0, 2)) return;
     EquipWeaponState& entry = Weapon(hand, index);
-    const zk_uint8 oldKind = D::AmmoKind(entry.typeRow);
+    const zk_uint8 oldKind = EquipDataDetail::AmmoKind(entry.typeRow);
     LoadWeaponRows(entry, paramId);
-    const zk_uint8 newKind = D::AmmoKind(entry.typeRow);
+    const zk_uint8 newKind = EquipDataDetail::AmmoKind(entry.typeRow);
     m_flags.equipmentChanged = 1;
     if (index == m_currentIndex[hand]) m_flags.weaponsChanged = 1;
     if (m_set != nullptr && (newKind != 0 || (oldKind != 0) != (newKind != 0))) SelectAmmunition();
 }
 
 void EquipData::SetArmour(zk_int32 index, zk_int32 paramId) {
-    if (!D::InRange(index, 0, 3)) return;
+    if (!EquipDataDetail::InRange(index, 0, 3)) return;
     EquipArmourState& armour = m_armour[index];
     armour.paramId = paramId;
-    armour.armourRow = D::Row(&CharacterManager::GetArmorParam, paramId);
+    armour.armourRow = EquipDataDetail::Row(&CharacterManager::GetArmorParam, paramId);
     if (armour.armourRow == nullptr) {
         armour.paramId = kBareArmourId + index;
-        armour.armourRow = D::Row(&CharacterManager::GetArmorParam, armour.paramId);
+        armour.armourRow = EquipDataDetail::Row(&CharacterManager::GetArmorParam, armour.paramId);
     }
     armour.interfereRow = nullptr;
     armour.reinforceRow = nullptr;
     if (armour.armourRow != nullptr) {
-        armour.interfereRow = D::Row(&CharacterManager::GetEquipInterfereParam, D::I32(armour.armourRow, 16));
-        armour.reinforceRow = D::Row(&CharacterManager::GetArmorReinforceParam, D::I32(armour.armourRow, 24));
+        armour.interfereRow = EquipDataDetail::Row(&CharacterManager::GetEquipInterfereParam,
+                                                   EquipDataDetail::I32(armour.armourRow, 16));
+        armour.reinforceRow = EquipDataDetail::Row(&CharacterManager::GetArmorReinforceParam,
+                                                   EquipDataDetail::I32(armour.armourRow, 24));
     }
     armour.level = 0;
     armour.shortfall = 0.0f;
@@ -536,28 +574,29 @@ void EquipData::SetArmour(zk_int32 index, zk_int32 paramId) {
 }
 
 void EquipData::SetRing(zk_int32 index, zk_int32 paramId) {
-    if (!D::InRange(index, 0, 3) || m_rings[index].paramId == paramId) return;
+    if (!EquipDataDetail::InRange(index, 0, 3) || m_rings[index].paramId == paramId) return;
     m_rings[index].paramId = paramId;
-    m_rings[index].ringRow = D::Row(&CharacterManager::GetRingParam, paramId);
-    if (m_rings[index].ringRow == nullptr) m_rings[index].ringRow = D::Row(&CharacterManager::GetRingParam, 0);
+    m_rings[index].ringRow = EquipDataDetail::Row(&CharacterManager::GetRingParam, paramId);
+    if (m_rings[index].ringRow == nullptr)
+        m_rings[index].ringRow = EquipDataDetail::Row(&CharacterManager::GetRingParam, 0);
     m_flags.equipmentChanged = 1;
 }
 
 void EquipData::SetAmmunition(zk_int32 index, zk_int32 paramId, zk_int32 quantity) {
-    if (!D::InRange(index, 0, 3)) return;
+    if (!EquipDataDetail::InRange(index, 0, 3)) return;
     EquipAmmoState& ammo = m_ammo[index];
     const bool changed = ammo.paramId != paramId;
     ammo.paramId = paramId;
-    ammo.arrowRow = D::Row(&CharacterManager::GetArrowParam, paramId);
+    ammo.arrowRow = EquipDataDetail::Row(&CharacterManager::GetArrowParam, paramId);
     ammo.quantity = quantity;
     if (changed) SelectAmmunition();
     MarkSetDirty();
 }
 
 void EquipData::SetSpell(zk_int32 index, zk_int32 paramId) {
-    if (!D::InRange(index, 0, kSpellCount - 1)) return;
+    if (!EquipDataDetail::InRange(index, 0, kSpellCount - 1)) return;
     m_spells[index].paramId = paramId;
-    m_spells[index].spellRow = D::Row(&CharacterManager::GetSpellParam, paramId);
+    m_spells[index].spellRow = EquipDataDetail::Row(&CharacterManager::GetSpellParam, paramId);
     if (m_spells[index].spellRow != nullptr) {
         if (m_currentSpell == 0 && m_spells[0].spellRow == nullptr) SyncCurrentSpell();
     } else if (index == m_currentSpell) {
@@ -566,12 +605,14 @@ void EquipData::SetSpell(zk_int32 index, zk_int32 paramId) {
 }
 
 void EquipData::SyncCurrentSpell() {
-    const ItemInventory* inventory = IsPlayerOwned() ? D::Inventory() : nullptr;
+    const ItemInventory* inventory = IsPlayerOwned() ? EquipDataDetail::Inventory() : nullptr;
     const zk_int32 slot = inventory != nullptr ? inventory->currentSpellSlot : -1;
-    m_currentSpell = D::InRange(slot, 0, kSpellCount - 1) ? slot : 0;
+    m_currentSpell = EquipDataDetail::InRange(slot, 0, kSpellCount - 1) ? slot : 0;
 }
 
-void EquipData::SyncCurrentSpellAfterRefresh() { SyncCurrentSpell(); }
+void EquipData::SyncCurrentSpellAfterRefresh() {
+    SyncCurrentSpell();
+}
 
 void EquipData::RequestInventoryReload() {
     m_flags.weaponReloadA = 1;
@@ -621,7 +662,7 @@ void EquipData::ApplySetEntry(zk_int32 slot, const EquipSetEntry& entry) {
 }
 
 bool EquipData::SetCurrentWeapon(zk_int32 hand, zk_int32 index, bool force) {
-    if (!D::InRange(hand, 0, 1) || !D::InRange(index, 0, 2)) return false;
+    if (!EquipDataDetail::InRange(hand, 0, 1) || !EquipDataDetail::InRange(index, 0, 2)) return false;
     zk_int32 stored = index;
     if (!force && Weapon(hand, index).paramId == kBareHandId) stored = index + 1 == 3 ? 0 : index + 1;
     const zk_int32 old = m_currentIndex[hand];
@@ -637,17 +678,17 @@ bool EquipData::SetCurrentWeapon(zk_int32 hand, zk_int32 index, bool force) {
 }
 
 void EquipData::SetOverrideWeapon(zk_int32 hand, zk_int32 paramId) {
-    if (!D::InRange(hand, 0, 1) || m_overrides[hand].paramId == paramId) return;
+    if (!EquipDataDetail::InRange(hand, 0, 1) || m_overrides[hand].paramId == paramId) return;
     EquipWeaponState& entry = m_overrides[hand];
     entry = EquipWeaponState{};
     entry.paramId = paramId;
     if (paramId != -1) {
         // The override keeps the id it was given (the lantern is looked for by id), with or
         // without a row.
-        entry.weaponRow = D::Row(&CharacterManager::GetWeaponParam, paramId);
+        entry.weaponRow = EquipDataDetail::Row(&CharacterManager::GetWeaponParam, paramId);
         RefreshDerivedRows(entry);
         RecomputeStatsRow(entry);
-        entry.durability = D::F32Or0(entry.weaponRow, 40);
+        entry.durability = EquipDataDetail::F32Or0(entry.weaponRow, 40);
     }
     m_flags.weaponsChanged = 1;
     m_flags.overridesChanged = 1;
@@ -673,7 +714,7 @@ void EquipData::SelectAmmunition() {
             const EquipWeaponState& weapon = Weapon(hand, index);
             if (weapon.typeRow == nullptr) continue;
             const bool inHand = index == m_currentIndex[hand];
-            switch (D::AmmoKind(weapon.typeRow)) {
+            switch (EquipDataDetail::AmmoKind(weapon.typeRow)) {
                 case 1:
                     m_usesArrows = 1;
                     kind1Equipped = true;
@@ -696,15 +737,17 @@ void EquipData::SelectAmmunition() {
         const EquipAmmoState& ammo = m_ammo[slot];
         return ammo.paramId > 0 && ammo.arrowRow != nullptr && (!needQuantity || ammo.quantity > 0);
     };
-    if (m_usesBolts != 0 && (m_selectedBoltSlot < 2 || m_selectedBoltSlot > 3 || m_ammo[m_selectedBoltSlot].quantity == 0)) {
+    if (m_usesBolts != 0 &&
+        (m_selectedBoltSlot < 2 || m_selectedBoltSlot > 3 || m_ammo[m_selectedBoltSlot].quantity == 0)) {
         if (usable(2, true)) m_selectedBoltSlot = 2;
         if (usable(3, true)) m_selectedBoltSlot = 3;
     }
     if (m_usesArrows != 0) {
         bool reselect;
-        const bool selected = D::InRange(m_selectedArrowSlot, 0, 1) && m_ammo[m_selectedArrowSlot].arrowRow != nullptr;
+        const bool selected = EquipDataDetail::InRange(m_selectedArrowSlot, 0, 1) &&
+                              m_ammo[m_selectedArrowSlot].arrowRow != nullptr;
         if (selected) {
-            if (D::ArrowCategory(m_ammo[m_selectedArrowSlot].arrowRow) == 2)
+            if (EquipDataDetail::ArrowCategory(m_ammo[m_selectedArrowSlot].arrowRow) == 2)
                 reselect = kind1InHand && !kind2InHand;
             else
                 reselect = (!kind1InHand && kind2InHand) || (!kind1Equipped && kind2Equipped);
@@ -715,30 +758,42 @@ void EquipData::SelectAmmunition() {
             zk_int32 a1 = -1, a2 = -1, f1 = -1, f2 = -1;
             for (zk_int32 slot = 0; slot < 2; ++slot) {
                 if (!usable(slot, true)) continue;
-                const zk_uint8 category = D::ArrowCategory(m_ammo[slot].arrowRow);
+                const zk_uint8 category = EquipDataDetail::ArrowCategory(m_ammo[slot].arrowRow);
                 if (category == 1) a1 = slot;
                 if (category == 2) a2 = slot;
             }
             if (a1 < 0 || a2 < 0) {
                 for (zk_int32 slot = 0; slot < 2; ++slot) {
                     if (!usable(slot, false)) continue;
-                    const zk_uint8 category = D::ArrowCategory(m_ammo[slot].arrowRow);
+                    const zk_uint8 category = EquipDataDetail::ArrowCategory(m_ammo[slot].arrowRow);
                     if (category == 1) f1 = slot;
                     if (category == 2) f2 = slot;
                 }
             }
             zk_int32& chosen = m_selectedArrowSlot;
-            if (kind1InHand && a1 >= 0) chosen = a1;
-            else if (kind2InHand && a2 >= 0) chosen = a2;
-            else if (kind1InHand && f1 >= 0) chosen = f1;
-            else if (kind2InHand && f2 >= 0) chosen = f2;
-            else if (kind1Equipped && a1 >= 0 && !kind2InHand) chosen = a1;
-            else if (kind2Equipped && a2 >= 0 && !kind1InHand) chosen = a2;
-            else if (kind1Equipped && f1 >= 0 && !kind2InHand) chosen = f1;
-            else if (kind2Equipped && f2 >= 0 && !kind1InHand) chosen = f2;
-            else if ((kind1Equipped && !kind2Equipped && f1 < 0) || (!kind1Equipped && kind2Equipped && f2 < 0)) chosen = -1;
-            else if (kind1InHand && f1 < 0) chosen = -1;
-            else if (kind2InHand && f2 < 0) chosen = -1;
+            if (kind1InHand && a1 >= 0)
+                chosen = a1;
+            else if (kind2InHand && a2 >= 0)
+                chosen = a2;
+            else if (kind1InHand && f1 >= 0)
+                chosen = f1;
+            else if (kind2InHand && f2 >= 0)
+                chosen = f2;
+            else if (kind1Equipped && a1 >= 0 && !kind2InHand)
+                chosen = a1;
+            else if (kind2Equipped && a2 >= 0 && !kind1InHand)
+                chosen = a2;
+            else if (kind1Equipped && f1 >= 0 && !kind2InHand)
+                chosen = f1;
+            else if (kind2Equipped && f2 >= 0 && !kind1InHand)
+                chosen = f2;
+            else if ((kind1Equipped && !kind2Equipped && f1 < 0) ||
+                     (!kind1Equipped && kind2Equipped && f2 < 0))
+                chosen = -1;
+            else if (kind1InHand && f1 < 0)
+                chosen = -1;
+            else if (kind2InHand && f2 < 0)
+                chosen = -1;
         }
     }
     if (m_usesArrows != oldUsesArrows || m_usesBolts != oldUsesBolts || m_selectedArrowSlot != oldArrow ||
@@ -747,11 +802,11 @@ void EquipData::SelectAmmunition() {
 }
 
 void EquipData::UpdateDurabilityVariant(zk_int32 hand, zk_int32 index) {
-    if (!D::InRange(hand, 0, 1) || !D::InRange(index, 0, 2)) return;
+    if (!EquipDataDetail::InRange(hand, 0, 1) || !EquipDataDetail::InRange(index, 0, 2)) return;
     EquipWeaponState& weapon = Weapon(hand, index);
     if (weapon.paramId != kDurabilityVariantId || weapon.weaponRow == nullptr) return;
     const zk_int32 wanted = weapon.durability > 0.0f ? kDurabilityVariantId : kDurabilityVariantBrokenId;
-    const zk_uint8* row = D::Row(&CharacterManager::GetWeaponParam, wanted);
+    const zk_uint8* row = EquipDataDetail::Row(&CharacterManager::GetWeaponParam, wanted);
     if (row != nullptr) weapon.weaponRow = row;
     m_flags.weaponsChanged = 1;
     m_flags.busy = 1;
@@ -764,11 +819,14 @@ void EquipData::SetEffectItem(zk_int32 slot, zk_int32 itemId) {
 
 void EquipData::NotifySlotChanged(zk_int32 slot, zk_int32 itemId, zk_float32 durability) {
     if (m_effectLink == nullptr) return;
-    if (D::InRange(slot, kEquipSlotRings, kEquipSlotRings + 3) && !(durability > 0.0f)) itemId = 0;
+    if (EquipDataDetail::InRange(slot, kEquipSlotRings, kEquipSlotRings + 3) && !(durability > 0.0f))
+        itemId = 0;
     m_effectLink->SetEquipSlotItem(slot, itemId);
     GameManager* game = GetGameManager();
-    if (game != nullptr && game->GetPhase() == D::kRunningPhase && D::InRange(slot, 0, 5))
-        m_effectLink->RefreshWeaponEffectGroup(slot % 2 == 0 ? D::kLeftWeaponEffectGroup : D::kRightWeaponEffectGroup);
+    if (game != nullptr && game->GetPhase() == EquipDataDetail::kRunningPhase &&
+        EquipDataDetail::InRange(slot, 0, 5))
+        m_effectLink->RefreshWeaponEffectGroup(slot % 2 == 0 ? EquipDataDetail::kLeftWeaponEffectGroup
+                                                             : EquipDataDetail::kRightWeaponEffectGroup);
     const zk_uint8 replaced = m_effectLink->HasBareHandOverride() ? 1 : 0;
     if (replaced == m_flags.bareHandReplacementSeen) return;
     m_flags.bareHandReplacementSeen = replaced;
@@ -784,15 +842,15 @@ void EquipData::UpdateShortfalls(const PlayerGameData* attributes) {
     const auto update = [&](EquipWeaponState& weapon) {
         weapon.shortfall = weapon.shortfall45 = weapon.shortfall67 = 0.0f;
         if (weapon.weaponRow == nullptr || attributes == nullptr) return;
-        zk_uint16 first = D::U16(weapon.weaponRow, 24);
+        zk_uint16 first = EquipDataDetail::U16(weapon.weaponRow, 24);
         if (m_holdStyle == 2 || m_holdStyle == 3) first = static_cast<zk_uint16>(first / 2);
-        const zk_float32 s4 = D::Shortfall(stat(4), first);
-        const zk_float32 s5 = D::Shortfall(stat(5), D::U16(weapon.weaponRow, 26));
-        const zk_float32 s6 = D::Shortfall(stat(6), D::U16(weapon.weaponRow, 28));
-        const zk_float32 s7 = D::Shortfall(stat(7), D::U16(weapon.weaponRow, 30));
-        weapon.shortfall = D::Clamp01(s4 + s5 + s6 + s7);
-        weapon.shortfall45 = D::Clamp01(s4 + s5);
-        weapon.shortfall67 = D::Clamp01(s6 + s7);
+        const zk_float32 s4 = EquipDataDetail::Shortfall(stat(4), first);
+        const zk_float32 s5 = EquipDataDetail::Shortfall(stat(5), EquipDataDetail::U16(weapon.weaponRow, 26));
+        const zk_float32 s6 = EquipDataDetail::Shortfall(stat(6), EquipDataDetail::U16(weapon.weaponRow, 28));
+        const zk_float32 s7 = EquipDataDetail::Shortfall(stat(7), EquipDataDetail::U16(weapon.weaponRow, 30));
+        weapon.shortfall = EquipDataDetail::Clamp01(s4 + s5 + s6 + s7);
+        weapon.shortfall45 = EquipDataDetail::Clamp01(s4 + s5);
+        weapon.shortfall67 = EquipDataDetail::Clamp01(s6 + s7);
     };
     for (EquipWeaponState& weapon : m_weapons) update(weapon);
     for (EquipWeaponState& weapon : m_overrides)
@@ -807,14 +865,14 @@ void EquipData::UpdateArmourShortfalls(const PlayerGameData* attributes) {
         if (armour.armourRow == nullptr || attributes == nullptr) continue;
         zk_float32 s[4];
         for (zk_int32 k = 0; k < 4; ++k)
-            s[k] = D::Shortfall(PlayerGameData::ShortArray::GetAfterHeader(*attributes, 4 + k),
-                                D::U16(armour.armourRow, 44 + 2 * k));
-        armour.shortfall = D::Clamp01(s[0] + s[1] + s[2] + s[3]);
+            s[k] = EquipDataDetail::Shortfall(PlayerGameData::ShortArray::GetAfterHeader(*attributes, 4 + k),
+                                              EquipDataDetail::U16(armour.armourRow, 44 + 2 * k));
+        armour.shortfall = EquipDataDetail::Clamp01(s[0] + s[1] + s[2] + s[3]);
         total += armour.shortfall;
-        total45 += D::Clamp01(s[0] + s[1]);
+        total45 += EquipDataDetail::Clamp01(s[0] + s[1]);
     }
-    m_armourShortfallTotal = D::Clamp01(total);
-    m_armourShortfallTotal45 = D::Clamp01(total45);
+    m_armourShortfallTotal = EquipDataDetail::Clamp01(total);
+    m_armourShortfallTotal45 = EquipDataDetail::Clamp01(total45);
 }
 
 // ---- The state record
@@ -897,73 +955,86 @@ void EquipData::Update() {
 // ---- Durability
 
 zk_float32 EquipData::GetSlotDurability(zk_int32 slot) const {
-    if (D::InRange(slot, 0, 5)) return Weapon(slot % 2, slot / 2).durability;
-    if (D::InRange(slot, kEquipSlotArmour, kEquipSlotArmour + 3)) return m_armour[slot - kEquipSlotArmour].durability;
-    if (D::InRange(slot, kEquipSlotRings, kEquipSlotRings + 3)) return m_rings[slot - kEquipSlotRings].durability;
+    if (EquipDataDetail::InRange(slot, 0, 5)) return Weapon(slot % 2, slot / 2).durability;
+    if (EquipDataDetail::InRange(slot, kEquipSlotArmour, kEquipSlotArmour + 3))
+        return m_armour[slot - kEquipSlotArmour].durability;
+    if (EquipDataDetail::InRange(slot, kEquipSlotRings, kEquipSlotRings + 3))
+        return m_rings[slot - kEquipSlotRings].durability;
     return 0.0f;
 }
 
 zk_float32 EquipData::GetArmourDurability(zk_int32 index) const {
-    return D::InRange(index, 0, 3) ? m_armour[index].durability : 0.0f;
+    return EquipDataDetail::InRange(index, 0, 3) ? m_armour[index].durability : 0.0f;
 }
 
 zk_float32 EquipData::GetRingDurability(zk_int32 index) const {
-    return D::InRange(index, 0, 3) ? m_rings[index].durability : 0.0f;
+    return EquipDataDetail::InRange(index, 0, 3) ? m_rings[index].durability : 0.0f;
 }
 
 zk_float32 EquipData::GetSlotMaxDurability(zk_int32 slot) const {
-    if (D::InRange(slot, 0, 5)) return D::F32Or0(Weapon(slot % 2, slot / 2).weaponRow, 40);
-    if (D::InRange(slot, kEquipSlotArmour, kEquipSlotArmour + 3))
-        return D::F32Or0(m_armour[slot - kEquipSlotArmour].armourRow, 56);
-    if (D::InRange(slot, kEquipSlotRings, kEquipSlotRings + 3)) return D::F32Or0(m_rings[slot - kEquipSlotRings].ringRow, 4);
+    if (EquipDataDetail::InRange(slot, 0, 5))
+        return EquipDataDetail::F32Or0(Weapon(slot % 2, slot / 2).weaponRow, 40);
+    if (EquipDataDetail::InRange(slot, kEquipSlotArmour, kEquipSlotArmour + 3))
+        return EquipDataDetail::F32Or0(m_armour[slot - kEquipSlotArmour].armourRow, 56);
+    if (EquipDataDetail::InRange(slot, kEquipSlotRings, kEquipSlotRings + 3))
+        return EquipDataDetail::F32Or0(m_rings[slot - kEquipSlotRings].ringRow, 4);
     return 0.0f;
 }
 
 namespace EquipDataDetail {
 // The durability array's slots: weapons 0..5, armour 6..9, rings 16..19.
-constexpr zk_int32 kDurabilitySlots[EquipData::kDurabilityCount] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 16, 17, 18, 19};
+constexpr zk_int32 kDurabilitySlots[EquipData::kDurabilityCount] = {0, 1, 2, 3,  4,  5,  6,
+                                                                    7, 8, 9, 16, 17, 18, 19};
 }  // namespace EquipDataDetail
 
 void EquipData::GetDurabilityArray(zk_float32 (&out)[kDurabilityCount]) const {
-    for (zk_int32 k = 0; k < kDurabilityCount; ++k) out[k] = GetSlotDurability(D::kDurabilitySlots[k]);
+    for (zk_int32 k = 0; k < kDurabilityCount; ++k)
+        out[k] = GetSlotDurability(EquipDataDetail::kDurabilitySlots[k]);
 }
 
 void EquipData::ClearDurabilities(zk_uint16 mask) {
     for (zk_int32 k = 0; k < kDurabilityCount; ++k) {
         if ((mask & (1u << k)) == 0) continue;
-        const zk_int32 slot = D::kDurabilitySlots[k];
-        if (slot < 6) Weapon(slot % 2, slot / 2).durability = 0.0f;
-        else if (slot < 10) m_armour[slot - kEquipSlotArmour].durability = 0.0f;
-        else m_rings[slot - kEquipSlotRings].durability = 0.0f;
+        const zk_int32 slot = EquipDataDetail::kDurabilitySlots[k];
+        if (slot < 6)
+            Weapon(slot % 2, slot / 2).durability = 0.0f;
+        else if (slot < 10)
+            m_armour[slot - kEquipSlotArmour].durability = 0.0f;
+        else
+            m_rings[slot - kEquipSlotRings].durability = 0.0f;
     }
 }
 
 void EquipData::SetWeaponDurability(zk_int32 hand, zk_int32 index, zk_float32 value) {
-    if (!D::InRange(hand, 0, 1) || !D::InRange(index, 0, 2)) return;
+    if (!EquipDataDetail::InRange(hand, 0, 1) || !EquipDataDetail::InRange(index, 0, 2)) return;
     EquipWeaponState& weapon = Weapon(hand, index);
     const zk_float32 old = weapon.durability;
-    if (weapon.weaponRow != nullptr) PushWeaponEvent(GetFillingEvents(), hand, index, old, value, D::F32(weapon.weaponRow, 40));
-    if (index == m_currentIndex[hand] && m_effectLink != nullptr && value > 0.0f && (!(old > 0.0f) || old == value))
+    if (weapon.weaponRow != nullptr)
+        PushWeaponEvent(GetFillingEvents(), hand, index, old, value,
+                        EquipDataDetail::F32(weapon.weaponRow, 40));
+    if (index == m_currentIndex[hand] && m_effectLink != nullptr && value > 0.0f &&
+        (!(old > 0.0f) || old == value))
         SetEffectItem(hand + index * 2, weapon.paramId);
     weapon.durability = value;
     UpdateDurabilityVariant(hand, index);
 }
 
 void EquipData::SetArmourDurability(zk_int32 index, zk_float32 value) {
-    if (!D::InRange(index, 0, 3)) return;
+    if (!EquipDataDetail::InRange(index, 0, 3)) return;
     EquipArmourState& armour = m_armour[index];
     const zk_float32 old = armour.durability;
-    if (armour.armourRow != nullptr) PushArmourEvent(index, old, value, D::F32(armour.armourRow, 56));
+    if (armour.armourRow != nullptr)
+        PushArmourEvent(index, old, value, EquipDataDetail::F32(armour.armourRow, 56));
     if (m_effectLink != nullptr && value > 0.0f && (!(old > 0.0f) || old == value))
         SetEffectItem(kEquipSlotArmour + index, armour.paramId);
     armour.durability = value;
 }
 
 void EquipData::SetRingDurability(zk_int32 index, zk_float32 value) {
-    if (!D::InRange(index, 0, 3)) return;
+    if (!EquipDataDetail::InRange(index, 0, 3)) return;
     EquipRingState& ring = m_rings[index];
     const zk_float32 old = ring.durability;
-    if (ring.ringRow != nullptr) PushRingEvent(index, old, value, D::F32(ring.ringRow, 4));
+    if (ring.ringRow != nullptr) PushRingEvent(index, old, value, EquipDataDetail::F32(ring.ringRow, 4));
     if (m_effectLink != nullptr) {
         if (!(value > 0.0f))
             SetEffectItem(kEquipSlotRings + index, 0);
@@ -985,15 +1056,15 @@ const ItemInventory::EquipEntryRecord* InventoryItem(const ItemInventory& invent
 
 void EquipData::SetWeaponDurabilitySynced(zk_int32 selector, zk_float32 value) {
     const zk_int32 slot = ResolveWeaponSlot(this, selector);
-    if (!D::InRange(slot, 0, 5)) return;
+    if (!EquipDataDetail::InRange(slot, 0, 5)) return;
     const zk_int32 hand = slot % 2;
     const zk_int32 index = slot / 2;
     if (m_overrides[hand].paramId != -1) {
         m_overrides[hand].durability = value;
         return;
     }
-    if (ItemInventory* inventory = IsPlayerOwned() ? D::Inventory() : nullptr) {
-        if (const ItemInventory::EquipEntryRecord* item = D::InventoryItem(*inventory, slot)) {
+    if (ItemInventory* inventory = IsPlayerOwned() ? EquipDataDetail::Inventory() : nullptr) {
+        if (const ItemInventory::EquipEntryRecord* item = EquipDataDetail::InventoryItem(*inventory, slot)) {
             if (item->itemId < 1 || item->paramId != GetEquipItemId(slot)) return;
             inventory->weapons[hand][index].durability = value;
         }
@@ -1002,9 +1073,10 @@ void EquipData::SetWeaponDurabilitySynced(zk_int32 selector, zk_float32 value) {
 }
 
 void EquipData::SetArmourDurabilitySynced(zk_int32 index, zk_float32 value) {
-    if (!D::InRange(index, 0, 3)) return;
-    if (ItemInventory* inventory = IsPlayerOwned() ? D::Inventory() : nullptr) {
-        if (const ItemInventory::EquipEntryRecord* item = D::InventoryItem(*inventory, kEquipSlotArmour + index)) {
+    if (!EquipDataDetail::InRange(index, 0, 3)) return;
+    if (ItemInventory* inventory = IsPlayerOwned() ? EquipDataDetail::Inventory() : nullptr) {
+        if (const ItemInventory::EquipEntryRecord* item =
+                EquipDataDetail::InventoryItem(*inventory, kEquipSlotArmour + index)) {
             if (item->itemId < 1 || item->paramId != m_armour[index].paramId) return;
             inventory->armour[index].durability = value;
         }
@@ -1013,9 +1085,10 @@ void EquipData::SetArmourDurabilitySynced(zk_int32 index, zk_float32 value) {
 }
 
 void EquipData::SetRingDurabilitySynced(zk_int32 index, zk_float32 value) {
-    if (!D::InRange(index, 0, 3)) return;
-    if (ItemInventory* inventory = IsPlayerOwned() ? D::Inventory() : nullptr) {
-        if (const ItemInventory::EquipEntryRecord* item = D::InventoryItem(*inventory, kEquipSlotRings + index)) {
+    if (!EquipDataDetail::InRange(index, 0, 3)) return;
+    if (ItemInventory* inventory = IsPlayerOwned() ? EquipDataDetail::Inventory() : nullptr) {
+        if (const ItemInventory::EquipEntryRecord* item =
+                EquipDataDetail::InventoryItem(*inventory, kEquipSlotRings + index)) {
             if (item->itemId < 1 || item->paramId != m_rings[index].paramId) return;
             inventory->ringDurability[index] = value;
         }
@@ -1025,33 +1098,36 @@ void EquipData::SetRingDurabilitySynced(zk_int32 index, zk_float32 value) {
 
 void EquipData::SetSlotDurability(zk_int32 slot, zk_float32 value) {
     const EquipSlotInfo& info = GetEquipSlotInfo(slot);
-    if (info.kind == kEquipSlotKindWeapon) SetWeaponDurabilitySynced(slot, value);
-    else if (info.kind == kEquipSlotKindArmour) SetArmourDurabilitySynced(info.indexInGroup, value);
-    else if (info.kind == kEquipSlotKindRing) SetRingDurabilitySynced(info.indexInGroup, value);
+    if (info.kind == kEquipSlotKindWeapon)
+        SetWeaponDurabilitySynced(slot, value);
+    else if (info.kind == kEquipSlotKindArmour)
+        SetArmourDurabilitySynced(info.indexInGroup, value);
+    else if (info.kind == kEquipSlotKindRing)
+        SetRingDurabilitySynced(info.indexInGroup, value);
 }
 
 void EquipData::ReloadDurability() {
-    const ItemInventory* inventory = IsPlayerOwned() ? D::Inventory() : nullptr;
+    const ItemInventory* inventory = IsPlayerOwned() ? EquipDataDetail::Inventory() : nullptr;
     if (inventory == nullptr) return;
     for (zk_int32 hand = 0; hand < 2; ++hand) {
         for (zk_int32 index = 0; index < 3; ++index) {
-            const zk_float32 value = D::ResolvedDurability(inventory->GetWeaponDurability(hand, index),
-                                                           GetSlotMaxDurability(hand + index * 2));
+            const zk_float32 value = EquipDataDetail::ResolvedDurability(
+                inventory->GetWeaponDurability(hand, index), GetSlotMaxDurability(hand + index * 2));
             if (value != Weapon(hand, index).durability) SetWeaponDurability(hand, index, value);
         }
     }
     for (zk_int32 index = 0; index < 4; ++index) {
-        const zk_float32 armour = D::ResolvedDurability(inventory->GetArmourDurability(index),
-                                                        GetSlotMaxDurability(kEquipSlotArmour + index));
+        const zk_float32 armour = EquipDataDetail::ResolvedDurability(
+            inventory->GetArmourDurability(index), GetSlotMaxDurability(kEquipSlotArmour + index));
         if (armour != m_armour[index].durability) SetArmourDurability(index, armour);
-        const zk_float32 ring = D::ResolvedDurability(inventory->GetRingDurability(index),
-                                                      GetSlotMaxDurability(kEquipSlotRings + index));
+        const zk_float32 ring = EquipDataDetail::ResolvedDurability(
+            inventory->GetRingDurability(index), GetSlotMaxDurability(kEquipSlotRings + index));
         if (ring != m_rings[index].durability) SetRingDurability(index, ring);
     }
 }
 
 void EquipData::ReloadWeaponBytes() {
-    const ItemInventory* inventory = IsPlayerOwned() ? D::Inventory() : nullptr;
+    const ItemInventory* inventory = IsPlayerOwned() ? EquipDataDetail::Inventory() : nullptr;
     if (inventory == nullptr) return;
     for (zk_int32 hand = 0; hand < 2; ++hand) {
         for (zk_int32 index = 0; index < 3; ++index) {
@@ -1068,7 +1144,7 @@ void EquipData::ReloadWeaponBytes() {
 }
 
 void EquipData::ReloadArmourBytes() {
-    const ItemInventory* inventory = IsPlayerOwned() ? D::Inventory() : nullptr;
+    const ItemInventory* inventory = IsPlayerOwned() ? EquipDataDetail::Inventory() : nullptr;
     if (inventory == nullptr) return;
     for (zk_int32 index = 0; index < 4; ++index) {
         zk_uint8 level = 0;
@@ -1089,25 +1165,28 @@ zk_uint8 DurabilityEvent(zk_float32 oldValue, zk_float32 newValue, zk_float32 ma
 }
 }  // namespace EquipDataDetail
 
-void EquipData::PushWeaponEvent(DurabilityEventList::Words& list, zk_int32 hand, zk_int32 index, zk_float32 oldValue,
-                                zk_float32 newValue, zk_float32 maximum) {
+void EquipData::PushWeaponEvent(DurabilityEventList::Words& list, zk_int32 hand, zk_int32 index,
+                                zk_float32 oldValue, zk_float32 newValue, zk_float32 maximum) {
     if (list.Full()) return;
-    const zk_uint8 event = D::DurabilityEvent(oldValue, newValue, maximum);
+    const zk_uint8 event = EquipDataDetail::DurabilityEvent(oldValue, newValue, maximum);
     if (event != 0) list.push_back(DurabilityEventList::MakeWeaponWord(hand, index, event));
 }
 
-void EquipData::PushArmourEvent(zk_int32 index, zk_float32 oldValue, zk_float32 newValue, zk_float32 maximum) {
+void EquipData::PushArmourEvent(zk_int32 index, zk_float32 oldValue, zk_float32 newValue,
+                                zk_float32 maximum) {
     DurabilityEventList::Words& list = GetFillingEvents();
     if (list.Full()) return;
-    const zk_uint8 event = D::DurabilityEvent(oldValue, newValue, maximum);
-    if (event != 0) list.push_back(DurabilityEventList::MakeIndexWord(DurabilityEventList::kKindArmour, index, event));
+    const zk_uint8 event = EquipDataDetail::DurabilityEvent(oldValue, newValue, maximum);
+    if (event != 0)
+        list.push_back(DurabilityEventList::MakeIndexWord(DurabilityEventList::kKindArmour, index, event));
 }
 
 void EquipData::PushRingEvent(zk_int32 index, zk_float32 oldValue, zk_float32 newValue, zk_float32 maximum) {
     DurabilityEventList::Words& list = GetFillingEvents();
     if (list.Full()) return;
-    const zk_uint8 event = D::DurabilityEvent(oldValue, newValue, maximum);
-    if (event != 0) list.push_back(DurabilityEventList::MakeIndexWord(DurabilityEventList::kKindRing, index, event));
+    const zk_uint8 event = EquipDataDetail::DurabilityEvent(oldValue, newValue, maximum);
+    if (event != 0)
+        list.push_back(DurabilityEventList::MakeIndexWord(DurabilityEventList::kKindRing, index, event));
 }
 
 void EquipData::ApplyDurabilityEvents() {
@@ -1119,7 +1198,8 @@ void EquipData::ApplyDurabilityEvents() {
             const zk_float32 value = event == DurabilityEventList::kEventBroken ? 0.0f : kRepairedDurability;
             switch (DurabilityEventList::KindOf(word)) {
                 case DurabilityEventList::kKindWeapon:
-                    Weapon(DurabilityEventList::HandOf(word), DurabilityEventList::HandIndexOf(word)).durability = value;
+                    Weapon(DurabilityEventList::HandOf(word), DurabilityEventList::HandIndexOf(word))
+                        .durability = value;
                     break;
                 case DurabilityEventList::kKindArmour:
                     m_armour[DurabilityEventList::IndexOf(word)].durability = value;
@@ -1156,40 +1236,56 @@ zk_int32 GetSpellSlot(const EquipData* equip, zk_int32 selector) {
 }
 
 zk_int32 PartSlotToEquipSlot(const EquipData* equip, zk_int32 partSlot) {
-    if (D::InRange(partSlot, 1, 4)) return partSlot + 5;
+    if (EquipDataDetail::InRange(partSlot, 1, 4)) return partSlot + 5;
     if (partSlot == 5) return ResolveWeaponSlot(equip, EquipData::kSelectorLeft);
     if (partSlot == 6) return ResolveWeaponSlot(equip, EquipData::kSelectorRight);
-    if (D::InRange(partSlot, 9, 12)) return partSlot + 1;
+    if (EquipDataDetail::InRange(partSlot, 9, 12)) return partSlot + 1;
     return 0;
 }
 
 zk_int32 EquipSlotToPartSlot(zk_int32 slot) {
     if (slot == 0 || slot == 2 || slot == 4) return 5;
     if (slot == 1 || slot == 3 || slot == 5) return 6;
-    if (D::InRange(slot, 6, 9)) return slot - 5;
-    if (D::InRange(slot, 10, 13)) return slot - 1;
+    if (EquipDataDetail::InRange(slot, 6, 9)) return slot - 5;
+    if (EquipDataDetail::InRange(slot, 10, 13)) return slot - 1;
     // The second bolt slots have no part of their own among the model's 13.
     return -1;
 }
 
 zk_int32 PartSlotToPartGroup(zk_int32 partSlot) {
-    if (D::InRange(partSlot, 1, 4)) return partSlot - 1;
+    if (EquipDataDetail::InRange(partSlot, 1, 4)) return partSlot - 1;
     if (partSlot == 5 || partSlot == 6) return 4;
     return -1;
 }
 
 zk_int32 EquipSlotOfEffectTarget(const EquipData* equip, zk_int32 code) {
     switch (code) {
-        case 20: case 244: return 9;
-        case 21: case 245: return 8;
-        case 22: case 246: return 7;
-        case 23: case 247: return 6;
-        case 248: return 19;
-        case 249: return 18;
-        case 250: return 17;
-        case 251: return 16;
-        case 26: case 252: return ResolveWeaponSlot(equip, EquipData::kSelectorLeft);
-        case 27: case 253: return ResolveWeaponSlot(equip, EquipData::kSelectorRight);
+        case 20:
+        case 244:
+            return 9;
+        case 21:
+        case 245:
+            return 8;
+        case 22:
+        case 246:
+            return 7;
+        case 23:
+        case 247:
+            return 6;
+        case 248:
+            return 19;
+        case 249:
+            return 18;
+        case 250:
+            return 17;
+        case 251:
+            return 16;
+        case 26:
+        case 252:
+            return ResolveWeaponSlot(equip, EquipData::kSelectorLeft);
+        case 27:
+        case 253:
+            return ResolveWeaponSlot(equip, EquipData::kSelectorRight);
         case 127:
             if (equip == nullptr) return -1;
             if (equip->GetHoldStyle() == 2) return ResolveWeaponSlot(equip, EquipData::kSelectorLeft);

@@ -22,7 +22,7 @@
 namespace ZKIO {
 class ZKInputStream;
 class ZKOutputStream;
-}
+}  // namespace ZKIO
 class ChrEffectLink;
 class EquipSet;
 struct EquipSetEntry;
@@ -325,7 +325,9 @@ private:
     };
 
     EquipWeaponState& Weapon(zk_int32 hand, zk_int32 index) { return m_weapons[hand * 3 + index]; }
-    const EquipWeaponState& Weapon(zk_int32 hand, zk_int32 index) const { return m_weapons[hand * 3 + index]; }
+    const EquipWeaponState& Weapon(zk_int32 hand, zk_int32 index) const {
+        return m_weapons[hand * 3 + index];
+    }
     void LoadWeaponRows(EquipWeaponState& entry, zk_int32 paramId);
     void RefreshDerivedRows(EquipWeaponState& entry);
     void RecomputeStatsRow(EquipWeaponState& entry) const;

@@ -73,17 +73,16 @@ protected:
         heavy.Put(24, &requirement, sizeof(requirement));
         ASSERT_TRUE(tables->Install(
             ChrParamSlot::WeaponParam,
-            ZKTest::WriteChrParamTable({WeaponRow(kSword, 1), WeaponRow(kBow, 2, kBowType),
-                                        WeaponRow(kCrossbow, 3, kCrossbowType), heavy,
-                                        WeaponRow(EquipData::kBareHandId, 4),
-                                        WeaponRow(EquipData::kDurabilityVariantId, 5),
-                                        WeaponRow(EquipData::kDurabilityVariantBrokenId, 6),
-                                        WeaponRow(EquipData::kLanternId, 8)})));
+            ZKTest::WriteChrParamTable(
+                {WeaponRow(kSword, 1), WeaponRow(kBow, 2, kBowType), WeaponRow(kCrossbow, 3, kCrossbowType),
+                 heavy, WeaponRow(EquipData::kBareHandId, 4), WeaponRow(EquipData::kDurabilityVariantId, 5),
+                 WeaponRow(EquipData::kDurabilityVariantBrokenId, 6), WeaponRow(EquipData::kLanternId, 8)})));
         ChrParamRow bowType(kBowType, GetChrParamRequiredRowSize(ChrParamSlot::WeaponTypeParam));
         bowType.U8(53, 1);
         ChrParamRow crossbowType(kCrossbowType, GetChrParamRequiredRowSize(ChrParamSlot::WeaponTypeParam));
         crossbowType.U8(53, 3);
-        ASSERT_TRUE(tables->Install(ChrParamSlot::WeaponTypeParam, ZKTest::WriteChrParamTable({bowType, crossbowType})));
+        ASSERT_TRUE(tables->Install(ChrParamSlot::WeaponTypeParam,
+                                    ZKTest::WriteChrParamTable({bowType, crossbowType})));
         ChrParamRow arrow(kArrow, GetChrParamRequiredRowSize(ChrParamSlot::ArrowParam));
         arrow.U8(86, 1);
         ChrParamRow bolt(kBolt, GetChrParamRequiredRowSize(ChrParamSlot::ArrowParam));
@@ -291,8 +290,8 @@ TEST_F(EquipDataTest, DurabilityChangesRecordBreaksRepairsAndLowValues) {
         zk_float32 to;
         zk_uint8 event;  // 0: none
     };
-    for (const Case c : {Case{80.0f, 0.0f, 1}, Case{0.0f, 10.0f, 2}, Case{30.0f, 18.0f, 3}, Case{18.0f, 17.0f, 0},
-                         Case{18.0f, 18.0f, 0}}) {
+    for (const Case c : {Case{80.0f, 0.0f, 1}, Case{0.0f, 10.0f, 2}, Case{30.0f, 18.0f, 3},
+                         Case{18.0f, 17.0f, 0}, Case{18.0f, 18.0f, 0}}) {
         equip->ClearDurabilities(1);
         equip->SetWeaponDurability(0, 0, c.from);
         equip->Update();
@@ -333,10 +332,12 @@ TEST_F(EquipDataTest, ReceivedEventsSetTheirValuesWithoutEventsOrNotices) {
     Wield(1, kSword, 50.0f);
     equip->ApplySetEntry(16, Entry(kEquipItemTypeRing, kRing, 1, 20.0f));
     link.items.clear();
-    equip->GetPendingEvents().push_back(DurabilityEventList::MakeWeaponWord(1, 0, DurabilityEventList::kEventRepaired));
     equip->GetPendingEvents().push_back(
-        DurabilityEventList::MakeIndexWord(DurabilityEventList::kKindRing, 0, DurabilityEventList::kEventBroken));
-    equip->GetPendingEvents().push_back(DurabilityEventList::MakeWeaponWord(1, 0, DurabilityEventList::kEventLow));
+        DurabilityEventList::MakeWeaponWord(1, 0, DurabilityEventList::kEventRepaired));
+    equip->GetPendingEvents().push_back(DurabilityEventList::MakeIndexWord(
+        DurabilityEventList::kKindRing, 0, DurabilityEventList::kEventBroken));
+    equip->GetPendingEvents().push_back(
+        DurabilityEventList::MakeWeaponWord(1, 0, DurabilityEventList::kEventLow));
     equip->Update();
     EXPECT_EQ(equip->GetSlotDurability(1), 999.0f);
     EXPECT_EQ(equip->GetRingDurability(0), 0.0f);
@@ -471,7 +472,8 @@ TEST(DurabilityEventListTest, ReadRefusesShortInputAndCapsLongLists) {
     bytes[0] = 20;
     for (zk_int32 i = 0; i < 20; ++i)
         ZKUT::StoreLittleEndian32(bytes.data() + 1 + 4 * i, DurabilityEventList::MakeIndexWord(1, i % 4, 1));
-    EXPECT_EQ(DurabilityEventList::Read(list, bytes.data(), bytes.size() - 1), DurabilityEventList::kTruncated);
+    EXPECT_EQ(DurabilityEventList::Read(list, bytes.data(), bytes.size() - 1),
+              DurabilityEventList::kTruncated);
     EXPECT_TRUE(list.empty());
     EXPECT_EQ(DurabilityEventList::Read(list, bytes.data(), 0), DurabilityEventList::kTruncated);
     // Every announced word counts as consumed; the list keeps the first fourteen.
@@ -487,7 +489,8 @@ TEST(NvdFixedVectorTest, AppendingToAFullVectorStopsWithItsReport) {
     vector.push_back(1);
     vector.push_back(2);
     EXPECT_TRUE(vector.Full());
-    EXPECT_EQ(ZKTest::PanicText([&] { vector.push_back(3); }), "追加できる最大数を越えています(最大:2 現在:2)");
+    EXPECT_EQ(ZKTest::PanicText([&] { vector.push_back(3); }),
+              "追加できる最大数を越えています(最大:2 現在:2)");
     EXPECT_EQ(vector.size(), 2u);
 }
 
