@@ -1045,8 +1045,7 @@ void EquipData::SetRingDurability(zk_int32 index, zk_float32 value) {
 }
 
 namespace EquipDataDetail {
-// The inventory's item of an equipment slot: null when it keeps none. matches: its item exists
-// and names the equipped id.
+// The inventory's item of an equipment slot; null when it keeps none.
 const ItemInventory::EquipEntryRecord* InventoryItem(const ItemInventory& inventory, zk_int32 slot) {
     for (const ItemInventory::EquipEntryRecord& record : inventory.equipEntries)
         if (record.slot == slot) return &record;
