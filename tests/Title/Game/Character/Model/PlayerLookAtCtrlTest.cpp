@@ -176,9 +176,10 @@ protected:
         right.id = 2;
         ASSERT_TRUE(tables->Install(ChrParamSlot::WeaponTypeParam, ZKTest::WriteChrParamTable({left, right})));
     }
+    // Without weapons both hands hold the bare hand, which has no row here.
     void HoldWeapons(bool held) {
-        player->equip.leftWeaponParamId = held ? kLeftWeapon : -1;
-        player->equip.rightWeaponParamId = held ? kRightWeapon : -1;
+        player->equip.SetWeapon(0, 0, held ? kLeftWeapon : 0);
+        player->equip.SetWeapon(1, 0, held ? kRightWeapon : 0);
     }
     static constexpr zk_int32 kLeftWeapon = 100;
     static constexpr zk_int32 kRightWeapon = 200;
