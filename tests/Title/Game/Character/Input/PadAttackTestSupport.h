@@ -119,9 +119,12 @@ protected:
                game->GetCharacterManager()->GetParamTable(slot).IsLoaded();
     }
     CharacterManager* Characters() const { return game->GetCharacterManager(); }
-    // Hand 0 holds the weapon as the left one, hand 1 as the right one (-1: none).
+    // Hand 0 holds the weapon as the left one, hand 1 as the right one (-1: none, the bare hand in
+    // the equipped state), both in the equipped state (rows as installed now) and in the stand-in's
+    // current weapon ids that the attack resolver still reads.
     void Arm(zk_int32 hand, zk_int32 weaponId) {
         (hand == 0 ? equip.leftWeaponParamId : equip.rightWeaponParamId) = weaponId;
+        equip.SetWeapon(hand, 0, weaponId);
     }
     ChrStatusRecord& Status() { return *character->GetStatusRecord(); }
     ChrMotionStateRecord& Motion() { return *character->GetMotionStateRecord(); }
