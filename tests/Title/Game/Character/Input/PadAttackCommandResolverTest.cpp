@@ -293,7 +293,7 @@ TEST_F(ResolverTest, BlocksAndTheCaughtStateStopAHand) {
     Frame(Input(Bit(0)));
     EXPECT_EQ(Command(1).kind, 0);
     Motion().nodeStates[kNodeSlotCaught] = 0;
-    equip.rightWeaponParamId = -1;
+    Arm(1, -1);
     Frame(Input(Bit(0)));
     EXPECT_EQ(Command(1).kind, 0) << "an empty hand does not act";
 }
