@@ -31,7 +31,8 @@ Bytes WritePlayerSaveRecord(const PlayerSaveContents& contents) {
     D::Fill(out, 0, D::kAssemblyOffset, contents.gameDataSeed);
     D::Fill(out, D::kAssemblyOffset, D::kAssemblySize, contents.assemblySeed);
     D::Fill(out, D::kAppearanceOffset, D::kAppearanceSize, contents.appearanceSeed);
-    D::Fill(out, D::kEquipOffset, D::kEquipSize, contents.equipSeed);
+    for (zk_uint32 i = 0; i < D::kEquipSize / 4; ++i)
+        D::PutWord(out, D::kEquipOffset + 4 * i, static_cast<zk_uint32>(contents.equipState[i]));
     if (contents.equipFlagByte >= 0) out[346] = static_cast<zk_uint8>(contents.equipFlagByte);
     for (zk_uint32 i = 0; i < D::kPairCount && i < contents.effectPairs.size(); ++i) {
         D::PutWord(out, D::kEffectIdOffset + 4 * i, contents.effectPairs[i].first);

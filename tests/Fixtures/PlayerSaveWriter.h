@@ -1,7 +1,7 @@
 // Builds the player section of a save record for tests and the save fuzz corpus: the game data's
-// 200 bytes, the assembly block at 200, the appearance at 364 (216 bytes), the equipment block at
-// 580 (24 bytes) and 32 special-effect word pairs (first words from 604, second words from 732),
-// little-endian. Each block is filled with a pattern of its own unless given.
+// 200 bytes, the assembly block at 200, the appearance at 364 (216 bytes), the equipped state's
+// record at 580 (six words) and 32 special-effect word pairs (first words from 604, second words
+// from 732), little-endian. Each other block is filled with a pattern of its own unless given.
 #pragma once
 
 #include <string>
@@ -18,7 +18,8 @@ struct PlayerSaveContents {
     zk_uint8 gameDataSeed = 0x10;
     zk_uint8 assemblySeed = 0x40;
     zk_uint8 appearanceSeed = 0x80;
-    zk_uint8 equipSeed = 0xC0;
+    // Hold style, left and right current weapon, left and right override, current spell.
+    zk_int32 equipState[6] = {1, 0, 0, -1, -1, 0};
     // Pair i: (effect id, remaining duration).
     std::vector<std::pair<zk_uint32, zk_uint32>> effectPairs;
     // The equipment flag byte at 346 (inside the assembly block); -1 keeps the pattern.

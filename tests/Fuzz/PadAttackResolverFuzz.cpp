@@ -128,12 +128,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     world.Install(ChrParamSlot::WeaponActionCategoryParam, {Row(kCategoryId, category)});
     world.Install(ChrParamSlot::WeaponAttackMotionParam, motions);
     world.Install(ChrParamSlot::SpellParam, {Row(kSpellId, rows[Input::kSpell])});
+    // Both hands hold the weapon, its rows taken now that they are installed.
+    world.equip.SetWeapon(0, 0, kWeaponId);
+    world.equip.SetWeapon(1, 0, kWeaponId);
     world.equip.currentSpellRow = world.game->GetCharacterManager()->GetSpellParam(kSpellId);
     world.equip.remainingCasts = 2;
     world.equip.ammunition[0] = EquipAmmoEntry{true, 1, 1};
 
     CharacterCtrl* character = world.character;
-    world.equip.handStance = data[0] % 8;
+    world.equip.SetHoldStyle(data[0] % 8);
     ChrStatusRecord& status = *character->GetStatusRecord();
     status.SetStatusFlag(8, (data[1] & Input::kStatusForcedButton1) != 0);
     status.SetStatusFlag(66, (data[1] & Input::kStatusStyle2) != 0);

@@ -1,5 +1,6 @@
 // Restores a player from an arbitrary player section of a save record: the first byte is the
-// restore flags, the rest the record. A record shorter than the section is refused; an accepted
+// restore flags, the rest the record. A record shorter than the section, or whose equipped-state
+// record is out of its ranges, is refused; an accepted
 // one hands the special-effect controller exactly the record's 32 word pairs, and writing the
 // player back gives the same bytes for every block it restored but the game data's.
 #include <cstdint>
@@ -7,6 +8,7 @@
 #include <cstring>
 
 #include "Fixtures/PlayerTestCharacter.h"
+#include "Title/Source/Game/Character/Equip/EquipData.h"
 
 namespace PlayerSaveFuzzDetail {
 
@@ -29,7 +31,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const zk_uint32 length = static_cast<zk_uint32>(size - 1);
     ZKTest::PlayerTestCharacter player;
     const bool read = player.ReadSaveData(record, length, 0, flags);
-    D::Check(read == (length >= PlayerCtrl::kSaveRecordSize));
+    bool valid = length >= PlayerCtrl::kSaveRecordSize;
+    if (valid) {
+        zk_uint8 state[EquipStateRecord::kSize];
+        std::memcpy(state, record + PlayerCtrl::kSaveEquipOffset, sizeof(state));
+        valid = EquipStateRecord::Decode(state).IsValid();
+    }
+    D::Check(read == valid);
     if (!read) {
         D::Check(player.effects.restores == 0);
         return 0;

@@ -94,14 +94,11 @@ public:
         status.playerSyncState = static_cast<zk_uint8>((seed >> 9) & 3);
         for (zk_int32 slot : {0, 6, 19, 32})
             motion.nodeStates[slot] = static_cast<zk_uint8>((seed >> (slot % 13 + 10)) & 3);
-        equipment.handStance = static_cast<zk_int32>((seed >> 16) % 7);
-        for (zk_int32 hand = 0; hand < 2; ++hand) {
-            equipment.hasWeapon[hand] = ((seed >> (18 + hand)) & 1) != 0;
-            EquipWeaponParam& weapon = equipment.weapons[hand];
-            weapon.classFlags[(seed >> 20) & 3] = static_cast<zk_uint8>((seed >> (22 + hand)) & 1);
-            weapon.classFlag83 = static_cast<zk_uint8>((seed >> 24) & 1);
-            weapon.categoryByte = static_cast<zk_uint8>(seed >> (25 + hand));
-        }
+        equipment.SetHoldStyle(static_cast<zk_int32>((seed >> 16) % 7));
+        // The hands' weapons: ids the fuzzed world has no rows for, so both hands hold the bare
+        // hand without a row.
+        for (zk_int32 hand = 0; hand < 2; ++hand)
+            equipment.SetWeapon(hand, 0, static_cast<zk_int32>((seed >> (18 + hand)) & 1));
         for (zk_int32 slot = 0; slot < EquipData::kSlotCount; ++slot) {
             equipment.slotItemIds[slot] = (seed >> (slot % 32)) & 1 ? slot : -1;
             assembly.slotWords[slot] = static_cast<zk_int32>(seed + static_cast<std::uint32_t>(slot));

@@ -368,7 +368,9 @@ CharacterCtrl* EnemyGeneratorManager::SpawnPlayer() {
     game->TakePlayer(character);
     if (EquipData* equipment = character->GetEquipData()) {
         EquipDataApplyIdBlock(equipment, equipment);
-        EquipDataRefreshFromGameData(equipment);
+        // The next update takes the weapons' bytes, the armour levels and the durability from
+        // the player's inventory.
+        equipment->RequestInventoryReload();
     }
     PlayerCtrl* player = PlayerCtrl::CastFrom(character);
     PlayerSaveRecordStandIn& saved = GetPlayerSaveRecordStandIn();

@@ -350,6 +350,8 @@ std::vector<PlayerStatusNotice>& GetPlayerStatusNotices();
 // ---- The item inventory
 
 struct ItemInventory {
+    // The spell slot the player last chose (0..13); -1 while it keeps none.
+    zk_int32 currentSpellSlot = -1;
     // How many of the item the local player's inventory holds in the category; 0 for an id below 1.
     static zk_int32 FindItemByCategory(zk_int32 itemId, zk_int32 category);
     // What it holds: (item id, category) entries, each counting once.

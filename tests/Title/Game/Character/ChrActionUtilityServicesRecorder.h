@@ -11,7 +11,6 @@ class RecordingActionUtilityServices : public ChrActionUtilityServices {
 public:
     zk_float32 GetMoveDistance(const CharacterCtrl*) override { return moveDistance; }
     zk_float32 GetCalculatorValue(const CharacterCtrl*, zk_int32 id) override;
-    const zk_uint8* GetWeaponRecord(const CharacterCtrl*, zk_int32 hand) override;
     zk_int32 GetEquipGesture(const CharacterCtrl*, zk_int32 index) override;
     zk_int32 GetManipulatorValue(const CharacterCtrl*) override { return manipulatorValue; }
     void SendStance(CharacterCtrl*, zk_int32 stance) override { Log("SendStance", stance); }
@@ -34,9 +33,6 @@ public:
     zk_float32 moveDistance = 0.0f;
     // Values of the calculator query by id (0 for the others).
     std::vector<std::pair<zk_int32, zk_float32>> calculatorValues;
-    // Weapon records by hand; empty: no equipment.
-    bool hasEquipment = false;
-    zk_uint8 weaponRecords[2][kWeaponRecordBytes] = {};
     std::vector<zk_int32> gestureList;
     zk_int32 manipulatorValue = 0;
     bool hasModel = true;
@@ -45,7 +41,6 @@ public:
     std::vector<Vector4> referencePoints;
     std::vector<Vector4> pushes;
     SfxSlotCtrl* equipSlots = nullptr;
-    std::vector<zk_int32> weaponHandsAsked;
     std::vector<Call> calls;
 };
 
@@ -53,12 +48,6 @@ inline zk_float32 RecordingActionUtilityServices::GetCalculatorValue(const Chara
     for (const auto& entry : calculatorValues)
         if (entry.first == id) return entry.second;
     return 0.0f;
-}
-
-inline const zk_uint8* RecordingActionUtilityServices::GetWeaponRecord(const CharacterCtrl*, zk_int32 hand) {
-    weaponHandsAsked.push_back(hand);
-    if (!hasEquipment || (hand != -1 && hand != -2)) return nullptr;
-    return weaponRecords[hand == -1 ? 0 : 1];
 }
 
 inline zk_int32 RecordingActionUtilityServices::GetEquipGesture(const CharacterCtrl*, zk_int32 index) {

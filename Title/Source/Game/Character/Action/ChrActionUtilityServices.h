@@ -1,6 +1,6 @@
 // What the action utilities (the effect-end queue, the offset move, the model blend channels, the
 // stance machine, the gesture requests and the jump attack) read or call outside themselves: the
-// parameter calculator's move distance and value query, the equipment's weapon records, gesture
+// parameter calculator's move distance and value query, the equipment's gesture
 // list and effect slots, the manipulator's values, the network data controller's
 // stance notice, the model's blend record and reference points, and the action controller's push.
 // The game installs none while those modules are missing, so every user skips what it would ask of
@@ -17,8 +17,6 @@ class SfxSlotCtrl;
 
 class ChrActionUtilityServices {
 public:
-    // Bytes of a weapon record the jump attack reads (its factors end at 160).
-    static constexpr zk_uint32 kWeaponRecordBytes = 160;
     // Bytes of the model's blend record (the two blend bytes are 438 and 439).
     static constexpr zk_uint32 kBlendRecordBytes = 440;
 
@@ -27,8 +25,6 @@ public:
     virtual zk_float32 GetMoveDistance(const CharacterCtrl* character) = 0;
     // The calculator's value query.
     virtual zk_float32 GetCalculatorValue(const CharacterCtrl* character, zk_int32 id) = 0;
-    // The weapon record (kWeaponRecordBytes) of the hand (-1 or -2); null without equipment.
-    virtual const zk_uint8* GetWeaponRecord(const CharacterCtrl* character, zk_int32 hand) = 0;
     // The gesture of the equipment's gesture list at the menu index; negative for none.
     virtual zk_int32 GetEquipGesture(const CharacterCtrl* character, zk_int32 index) = 0;
     // The value the manipulator carries with its stance requests.

@@ -7,6 +7,7 @@
 #include "Title/Source/Game/Character/Operator/CharacterLockTargetCtrl.h"
 #include "Title/Source/Game/Character/Action/ChrActionServices.h"
 #include "Title/Source/Game/Character/Action/ChrActionUtilityServices.h"
+#include "Title/Source/Game/Character/Equip/EquipData.h"
 #include "Title/Source/Game/Character/Action/ChrFallCtrl.h"
 #include "Title/Source/Game/Character/Status/ChrMotionStateRecord.h"
 #include "Title/Source/Game/Character/Core/ChrParamTables.h"
@@ -148,7 +149,8 @@ Vector4 ChrJumpAttackCtrl::ComputeJumpVector() const {
     zk_float32 factors[5] = {1.0f, 1.0f, 1.0f, 1.0f, 1.0f};
     const ChrStatusRecord* status = m_character->GetStatusRecord();
     const zk_int32 hand = status && status->handByte != 0 ? -1 : -2;
-    if (const zk_uint8* weapon = services ? services->GetWeaponRecord(m_character, hand) : nullptr) {
+    const EquipData* equip = m_character->GetEquipData();
+    if (const zk_uint8* weapon = equip != nullptr ? equip->GetWeaponRow(hand) : nullptr) {
         const zk_uint32 base = low ? D::kWeaponLow : D::kWeaponHigh;
         for (zk_uint32 i = 0; i < 5; ++i) factors[i] = D::RowF32(weapon, base + 4 * i);
     }

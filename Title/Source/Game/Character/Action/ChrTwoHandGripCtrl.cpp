@@ -96,7 +96,7 @@ void ChrTwoHandGripCtrl::Update() {
     const EquipData* equip = m_character->GetEquipData();
     ChrStatusRecord* status = m_character->GetStatusRecord();
     if (equip == nullptr || status == nullptr) return;
-    const zk_int32 state = equip->GetHandStance();
+    const zk_int32 state = equip->GetHoldStyle();
     const zk_int32 slot = state == kStateLeftTwoHanded ? EquipData::kWeaponLeft : EquipData::kWeaponRight;
     GripSpec spec;
     if (!BuildSpec(state, equip->GetWeaponParamRow(slot), &spec)) return;

@@ -304,10 +304,9 @@ void PlayerActionCtrl::TakeArmourValues(const EquipData& equip) {
 
 void PlayerActionCtrl::TakeWeapons(const EquipData& equip) {
     ChrAttributeRecord* state = GetCharacter()->GetAttributeRecord();
-    const void* rows[2] = {FindParamRow(ChrParamSlot::WeaponParam, equip.leftWeaponParamId),
-                           FindParamRow(ChrParamSlot::WeaponParam, equip.rightWeaponParamId)};
+    const void* rows[2] = {equip.GetWeaponRow(EquipData::kSelectorLeft), equip.GetWeaponRow(EquipData::kSelectorRight)};
     // A weapon held in both hands gives both hands its attribute.
-    const zk_int32 style = equip.GetHandStance();
+    const zk_int32 style = equip.GetHoldStyle();
     for (zk_int32 hand = 0; hand < 2; ++hand) {
         const void* row = style == 2 ? rows[0] : (style == 3 ? rows[1] : rows[hand]);
         state->weaponAttributeBytes[hand] = row ? ReadRow(row, WeaponParamRow::kAttributeByte) : 0;
@@ -333,11 +332,11 @@ void PlayerActionCtrl::TakeWeapons(const EquipData& equip) {
 void PlayerActionCtrl::TakeHandsUpPose(const EquipData& equip) {
     // The weapon held in both hands names the hands-up row; one-handed and paired styles have none.
     const void* handsUp = nullptr;
-    if (equip.GetHandStance() == 2) {
-        if (const void* left = FindParamRow(ChrParamSlot::WeaponParam, equip.leftWeaponParamId))
+    if (equip.GetHoldStyle() == 2) {
+        if (const void* left = equip.GetWeaponRow(EquipData::kSelectorLeft))
             handsUp = FindParamRow(ChrParamSlot::ArmorHandsUpFParam, ReadRow(left, WeaponParamRow::kLeftHandsUpId));
-    } else if (equip.GetHandStance() == 3) {
-        if (const void* right = FindParamRow(ChrParamSlot::WeaponParam, equip.rightWeaponParamId))
+    } else if (equip.GetHoldStyle() == 3) {
+        if (const void* right = equip.GetWeaponRow(EquipData::kSelectorRight))
             handsUp =
                 FindParamRow(ChrParamSlot::ArmorHandsUpFParam, ReadRow(right, WeaponParamRow::kRightHandsUpId));
     }
@@ -361,8 +360,8 @@ void PlayerActionCtrl::TakeHandsUpPose(const EquipData& equip) {
 }
 
 void PlayerActionCtrl::TakeWeaponReach(const EquipData& equip) {
-    const void* left = FindParamRow(ChrParamSlot::WeaponParam, equip.leftWeaponParamId);
-    const void* right = FindParamRow(ChrParamSlot::WeaponParam, equip.rightWeaponParamId);
+    const void* left = equip.GetWeaponRow(EquipData::kSelectorLeft);
+    const void* right = equip.GetWeaponRow(EquipData::kSelectorRight);
     const auto reach = [](const void* row) {
         return row ? static_cast<zk_float32>(ReadRow(row, WeaponParamRow::kHandReach)) * 0.01f : 0.0f;
     };

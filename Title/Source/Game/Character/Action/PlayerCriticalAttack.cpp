@@ -218,7 +218,7 @@ void PlayerHandWeaponCtrl::SearchCritical() {
     const EquipData* equip = m_character->GetEquipData();
     if (manipulator == nullptr || equip == nullptr || !manipulator->TestBit0(D::kSet0Hand1)) return;
     const AttackCommand& command = *TakeCommand(1);
-    if (command.button != 1 || equip->GetHandStance() == 2 || !m_character->GetOperatorModeFlag()) return;
+    if (command.button != 1 || equip->GetHoldStyle() == 2 || !m_character->GetOperatorModeFlag()) return;
     if (command.kind == 5) return;
     if (command.kind == 8 && command.subType == 7) {
         m_criticalKind = 4;
@@ -276,7 +276,7 @@ void PlayerHandWeaponCtrl::RunCritical() {
     command.hand = 1;
     command.button = 1;
     command.kind = static_cast<zk_uint8>(C::ActionCategoryKind(critical));
-    command.style = static_cast<zk_uint8>(C::AttackStyleOf(equip->GetHandStance()));
+    command.style = static_cast<zk_uint8>(C::AttackStyleOf(equip->GetHoldStyle()));
     const PlayerParamRow category = BuildRequest(1, command).actionCategory;
     const PlayerParamRow motionRow = C::MotionRow(category, command.kind, command.style);
     if (!motionRow || motionRow.U8(D::kMotionSubTypeAt) == 0) return;

@@ -268,7 +268,7 @@ void PlayerHandWeaponCtrl::UpdateRequestWords() {
         D::Row(ChrParamSlot::WeaponTypeParam,
                D::Row(ChrParamSlot::WeaponParam, D::HandWeaponId(*equip, 1)).I32(kWeaponTypeIdAt))};
     const bool own[2] = {types[0].U8(kTypeOwnRequestAt) != 0, types[1].U8(kTypeOwnRequestAt) != 0};
-    const zk_int32 style = equip->GetHandStance();
+    const zk_int32 style = equip->GetHoldStyle();
     // The hold level of the pad manipulator is always 0.
     constexpr zk_int32 kHoldLevel = 0;
 
@@ -306,7 +306,7 @@ void PlayerHandWeaponCtrl::UpdateRequestWords() {
             if (own[0]) {
                 D::SetWord(*status, 0, 8);
             } else if (bothMaySwitch) {
-                equip->handStance = 3;
+                equip->SetHoldStyle(3);
             }
         }
     } else if (manipulator->TestBit2(D::kSet2SwitchOneHand)) {
@@ -781,7 +781,7 @@ void PlayerHandWeaponCtrl::UpdateStatusFlags() {
             (action != nullptr && action->IsBusy()) || (motion->twoHandWord != 0 && status->guardHandState != 0) ? 1 : 0;
     }
 
-    const zk_int32 style = equip->GetHandStance();
+    const zk_int32 style = equip->GetHoldStyle();
     const bool twoWeaponLast = D::TwoWeaponKind(status->lastAttackKind);
     // Guard-style byte.
     zk_uint8 guardStyle = 0;

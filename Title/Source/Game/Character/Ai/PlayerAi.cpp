@@ -57,13 +57,13 @@ bool SlotActive(const ChrMotionStateRecord& motion, zk_int32 slot) {
     return ChrMotionStateRecord::IsActive(motion.GetNodeState(slot));
 }
 
-const EquipWeaponParam* HandWeapon(const EquipData& equipment, zk_int32 rightHand) {
-    return equipment.GetWeaponParam(rightHand != 0 ? EquipData::kWeaponRight : EquipData::kWeaponLeft);
+// The WeaponParam row of the hand's held weapon: flag bytes 0 to 3 and 83, category byte 54.
+const zk_uint8* HandWeapon(const EquipData& equipment, zk_int32 rightHand) {
+    return equipment.GetWeaponRow(rightHand != 0 ? EquipData::kSelectorRight : EquipData::kSelectorLeft);
 }
 
-bool IsSpecial(const EquipWeaponParam& weapon) {
-    return weapon.classFlags[0] != 0 || weapon.classFlags[1] != 0 || weapon.classFlags[2] != 0 ||
-           weapon.classFlags[3] != 0 || weapon.classFlag83 != 0;
+bool IsSpecial(const zk_uint8* weapon) {
+    return weapon[0] != 0 || weapon[1] != 0 || weapon[2] != 0 || weapon[3] != 0 || weapon[83] != 0;
 }
 
 }  // namespace PlayerAiDetail
@@ -231,7 +231,7 @@ bool PlayerAi::CanAct(zk_int32 hand, zk_int32 grip) {
     if (!status) return false;
     if (status->holdByte != 0 || status->networkHoldByte != 0) return false;
     const EquipData* equipment = character->GetEquipData();
-    const zk_int32 style = equipment ? equipment->GetHandStance() : 0;
+    const zk_int32 style = equipment ? equipment->GetHoldStyle() : 0;
     const bool sameOrSingle = hand == status->handByte || (style != 4 && style != 5 && style != 6);
     const zk_int32 counter = grip == 0 ? (sameOrSingle ? kCounterBlockFirstSame : kCounterBlockFirstOther)
                                        : (sameOrSingle ? kCounterBlockSecondSame : kCounterBlockSecondOther);
@@ -248,8 +248,8 @@ zk_int32 PlayerAi::GetSlotWord(zk_int32 index) {
 bool PlayerAi::HandHasSpecialWeapon(zk_int32 rightHand) {
     const EquipData* equipment = character ? character->GetEquipData() : nullptr;
     if (!equipment) return false;
-    const EquipWeaponParam* weapon = PlayerAiDetail::HandWeapon(*equipment, rightHand);
-    return weapon == nullptr || PlayerAiDetail::IsSpecial(*weapon);
+    const zk_uint8* weapon = PlayerAiDetail::HandWeapon(*equipment, rightHand);
+    return weapon == nullptr || PlayerAiDetail::IsSpecial(weapon);
 }
 
 bool PlayerAi::CanActOneHand(zk_int32 hand) {
@@ -293,12 +293,12 @@ bool PlayerAi::HasItemInSlot(zk_int32 index) {
 zk_int32 PlayerAi::GetWeaponClass(zk_int32 rightHand) {
     const EquipData* equipment = character ? character->GetEquipData() : nullptr;
     if (!equipment) return -1;
-    const EquipWeaponParam* weapon = PlayerAiDetail::HandWeapon(*equipment, rightHand);
+    const zk_uint8* weapon = PlayerAiDetail::HandWeapon(*equipment, rightHand);
     if (!weapon) return 0;
-    if (weapon->classFlags[0] != 0 || weapon->classFlags[3] != 0) return 4;
-    if (weapon->classFlags[2] != 0) return 5;
-    if (weapon->classFlags[1] != 0 || weapon->classFlag83 != 0) return 6;
-    const zk_uint8 category = weapon->categoryByte;
+    if (weapon[0] != 0 || weapon[3] != 0) return 4;
+    if (weapon[2] != 0) return 5;
+    if (weapon[1] != 0 || weapon[83] != 0) return 6;
+    const zk_uint8 category = weapon[54];
     if (category == 0) return 0;
     if (category >= 23 && category <= 25) return 3;
     if (category >= 26 && category <= 28) return 2;

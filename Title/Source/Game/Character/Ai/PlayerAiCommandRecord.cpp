@@ -247,7 +247,7 @@ bool PlayerAiCommandRecord::MayUseSpell(const void* spell, zk_int32 multiplicity
     if (equip->GetRemainingCasts() < multiplicity) return false;
     const zk_int32 itemId = equip->GetSetItemId(equip->GetSpellSlotCode(-1));
     if (!PadAttackCommandResolver::MeetsSpellRequirements(spell, data, itemId)) return false;
-    const void* catalyst = equip->GetWeaponTypeParamRow(hand != 0 ? EquipData::kHandCode1 : EquipData::kHandCode0);
+    const void* catalyst = equip->GetWeaponTypeRow(hand != 0 ? EquipData::kSelectorRight : EquipData::kSelectorLeft);
     if (!PadAttackCommandResolver::IsSpellSlotUsable(spell, catalyst)) return false;
     // Using the spell takes one of its uses.
     return data->UseSpellByKind(spell, equip, hand) != 0;
@@ -399,7 +399,7 @@ void PlayerAiCommandRecord::StepGuard() {
     namespace D = PlayerAiCommandRecordDetail;
     const EquipData* equip = m_character->GetEquipData();
     if (m_guardHold == 0 || equip == nullptr) return;
-    const zk_int32 holding = equip->GetHandStance();
+    const zk_int32 holding = equip->GetHoldStyle();
     zk_int32 hand = 0;
     zk_int32 kind = 1;
     if (holding == 2) {

@@ -151,9 +151,10 @@ constexpr zk_uint32 GetChrParamRequiredRowSize(ChrParamSlot slot) {
         case ChrParamSlot::MaterialParam:
             return 1;
         // The player's equipment synchronisation: the weapon's reach words to 64, the armour's
-        // value at 72 and the ten bytes of a hands-up row.
+        // value at 72 and the ten bytes of a hands-up row. The player AI classes a weapon by its
+        // flag bytes 0 to 3 and 83; the jump attack takes its two sets of five factors to 160.
         case ChrParamSlot::WeaponParam:
-            return 68;
+            return 160;
         // The pad's attack resolver: the 64 motion ids of an action-category row, a motion row's id
         // and sub-type, and the weapon type's shield, category and spell-slot bytes (to 83). Its
         // spell reads stay inside the image instead, as spell tables of short rows are kept. The
@@ -296,6 +297,10 @@ constexpr zk_uint32 GetChrParamRequiredRowSize(ChrParamSlot slot) {
         case ChrParamSlot::ChrEquipWeaponParam:
         case ChrParamSlot::EnemyEquipWeaponParam:
             return 4;
+        // The equipped state: an arrow row's model id at 68 and category byte at 86 (a weapon
+        // reinforce row's stats base id at 76 lies within the size above).
+        case ChrParamSlot::ArrowParam:
+            return 88;
         default:
             return 0;
     }

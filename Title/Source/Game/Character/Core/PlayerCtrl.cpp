@@ -26,7 +26,7 @@ static_assert(PlayerGameData::kSaveRecordSize <= PlayerCtrl::kSaveAssemblyOffset
 static_assert(PlayerCtrl::kSaveAssemblyOffset + ChrAsmRecord::kBlockSize <= PlayerCtrl::kSaveAppearanceOffset);
 static_assert(PlayerCtrl::kSaveAppearanceSize == ChrAsmCtrl::kAppearancePartSize + ChrAsmCtrl::kAppearanceExtraSize);
 static_assert(PlayerCtrl::kSaveAppearanceOffset + PlayerCtrl::kSaveAppearanceSize <= PlayerCtrl::kSaveEquipOffset);
-static_assert(PlayerCtrl::kSaveEquipSize == EquipData::kBlockSize);
+static_assert(PlayerCtrl::kSaveEquipSize == EquipStateRecord::kSize);
 static_assert(PlayerCtrl::kSaveEquipOffset + PlayerCtrl::kSaveEquipSize <= PlayerCtrl::kSaveEffectIdOffset);
 
 // The appearance flags of a save: every part.
@@ -148,7 +148,7 @@ bool PlayerCtrl::WriteSaveData(zk_uint8* record, zk_uint32 size) {
     if (!PlayerAppearance::Write(appearance, appearanceStream, kWriteAllParts)) return false;
     EquipData* equip = GetEquipData();
     ZKIO::ZKMemoryOutputStream equipStream(record + kSaveEquipOffset, kSaveEquipSize);
-    if (equip == nullptr || !equip->WriteBlock(equipStream)) return false;
+    if (equip == nullptr || !equip->WriteState(equipStream)) return false;
     ChrSpEffectCtrl* effects = GetSpEffectCtrl();
     zk_uint32 pairs[2 * kSaveEffectPairCount] = {};
     if (effects == nullptr || !effects->WriteSaveData(pairs)) return false;
@@ -175,7 +175,8 @@ bool PlayerCtrl::ReadSaveData(const zk_uint8* record, zk_uint32 size, zk_int32 k
     if (!PlayerAppearance::Read(appearance, appearanceStream, kReadAllParts, GetItemInventory())) return false;
     EquipData* equip = GetEquipData();
     ZKIO::ZKMemoryInputStream equipStream(record + kSaveEquipOffset, kSaveEquipSize);
-    if (equip == nullptr || !equip->ReadBlock(equipStream)) return false;
+    // A damaged record (a hold style, weapon index or spell out of range) fails the restore.
+    if (equip == nullptr || !equip->ReadState(equipStream)) return false;
     if (equip->SetSaveFlag(record[kSaveEquipFlagOffset])) appearance->changeWord |= 1u;
     ChrSpEffectCtrl* effects = GetSpEffectCtrl();
     zk_uint32 pairs[2 * kSaveEffectPairCount] = {};

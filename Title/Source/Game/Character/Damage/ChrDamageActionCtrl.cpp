@@ -3,6 +3,8 @@
 
 #include <cmath>
 
+#include "ClassLibrary/Core/Util/ZKByteOrder.h"
+
 #include "Title/Source/Game/Character/Action/ChrGrabActionCtrl.h"
 #include "Title/Source/Game/World/GameManager.h"
 #include "Title/Source/Game/Character/Damage/ChrHitEffectPlayer.h"
@@ -164,8 +166,12 @@ bool IsIdentity(const Matrix44& m) {
 
 // The hand (-1 or -2) of the guarding weapon by the status record's guard side.
 zk_int32 GuardHand(const ChrStatusRecord* status) {
-    return status != nullptr && status->guardSide == 2 ? EquipData::kWeaponLeft : EquipData::kWeaponRight;
+    return status != nullptr && status->guardSide == 2 ? EquipData::kSelectorLeft : EquipData::kSelectorRight;
 }
+
+// The guarding hand's held weapon row: its material word at 48 and parry rule byte at 78.
+constexpr zk_uint32 kWeaponMaterialAt = 48;
+constexpr zk_uint32 kWeaponParryRuleAt = 78;
 
 // The DamageWeaponType tables: a rate for each durability column, the column chosen by the
 // common row.
@@ -817,9 +823,8 @@ bool ChrDamageActionCtrl::TryParry(zk_int32 type, const DamageSource& source,
     // A character row without its own parry (word 24 zero) takes the guarding hand's weapon rule.
     if (main != nullptr && ReadRow(main, ChrParamRow::kTypeWord) == 0) {
         if (const EquipData* equip = m_character->GetEquipData()) {
-            const EquipWeaponParam* weapon =
-                equip->GetWeaponParam(D::GuardHand(m_character->GetStatusRecord()));
-            rule = weapon != nullptr ? weapon->parryRule : 0;
+            const zk_uint8* weapon = equip->GetWeaponRow(D::GuardHand(m_character->GetStatusRecord()));
+            rule = weapon != nullptr ? weapon[D::kWeaponParryRuleAt] : 0;
         }
     }
     if (rule == 0 || (rule == 2 && bullet != nullptr) || (rule == 3 && bullet == nullptr)) return false;
@@ -1262,8 +1267,10 @@ void ChrDamageActionCtrl::GetDefenderMaterials(zk_int32 (&out)[4]) const {
         for (zk_int32 i = 0; i < 10; ++i) in.attributeWords[i] = attributes->groundMaterialWords[i];
     if (const EquipData* equip = m_character->GetEquipData()) {
         in.hasEquipment = true;
-        const EquipWeaponParam* weapon = equip->GetWeaponParam(ChrDamageActionCtrlDetail::GuardHand(status));
-        in.guardWeaponMaterial = weapon != nullptr ? weapon->material : -1;
+        namespace D = ChrDamageActionCtrlDetail;
+        const zk_uint8* weapon = equip->GetWeaponRow(D::GuardHand(status));
+        in.guardWeaponMaterial =
+            weapon != nullptr ? static_cast<zk_int32>(ZKUT::LoadLittleEndian32(weapon + D::kWeaponMaterialAt)) : -1;
     }
     ChrHitEffects::GetDefenderMaterials(out, in);
 }

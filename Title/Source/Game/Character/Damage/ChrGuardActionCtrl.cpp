@@ -20,6 +20,9 @@
 
 namespace ChrGuardActionCtrlDetail {
 
+// The WeaponParam row's guard category byte.
+constexpr zk_uint32 kWeaponGuardCategoryAt = 80;
+
 constexpr zk_float32 kPi = 3.14159265f;
 // A node of the dodge or step counts when both its active bit and its second bit are set.
 constexpr zk_uint8 kNodeBusyBits = kNodeStateActive | kNodeStateFlag;
@@ -89,11 +92,11 @@ zk_uint8 ChrGuardActionCtrl::GetGuardKind() const {
     const ChrStatusRecord* status = m_owner->GetStatusRecord();
     if (!equip) return 0;
     const zk_uint8 hand = status ? status->guardHandByte : 0;
-    const EquipWeaponParam* weapon = hand == 0   ? equip->GetWeaponParam(EquipData::kWeaponLeft)
-                                     : hand == 1 ? equip->GetWeaponParam(EquipData::kWeaponRight)
-                                                 : equip->GetSlotWeaponParam(6);
-    const zk_uint8 category = weapon ? weapon->guardCategory : 0;
-    if (EquipQueries::IsKindTwoOrThree(equip->GetHandStance()) && category < 5) {
+    // Any other hand asks for equipment slot 6, which holds no weapon: category 0.
+    const zk_int32 selector = hand == 0 ? EquipData::kSelectorLeft : hand == 1 ? EquipData::kSelectorRight : 6;
+    const zk_uint8* weapon = equip->GetWeaponRow(selector);
+    const zk_uint8 category = weapon ? weapon[ChrGuardActionCtrlDetail::kWeaponGuardCategoryAt] : 0;
+    if (EquipQueries::IsKindTwoOrThree(equip->GetHoldStyle()) && category < 5) {
         return static_cast<zk_uint8>(category + 1);
     }
     return category;

@@ -297,8 +297,12 @@ void SetHoldState(CharacterCtrl*, zk_int32 hand, bool on) {
 void StopWeaponAnimations(CharacterCtrl*, zk_int32) {}
 void StartWeaponAnimation(CharacterCtrl*, zk_int32, zk_int32, zk_float32) {}
 void SetWeaponAnimationProgress(CharacterCtrl*, zk_int32, zk_float32) {}
-zk_int32 GetWeaponSlot(const CharacterCtrl*, zk_int32 hand) {
-    return Detail::ValidHand(hand) ? Detail::Current().weaponSlots[hand] : 0;
+// A character with an equipped state keeps its hands' weapon slots there.
+zk_int32 GetWeaponSlot(const CharacterCtrl* character, zk_int32 hand) {
+    if (!Detail::ValidHand(hand)) return 0;
+    if (const EquipData* equip = character != nullptr ? character->GetEquipData() : nullptr)
+        return equip->GetCurrentWeaponIndex(hand);
+    return Detail::Current().weaponSlots[hand];
 }
 bool IsWeaponSlotLocked(const CharacterCtrl*, zk_int32, zk_int32) {
     return false;
@@ -306,8 +310,14 @@ bool IsWeaponSlotLocked(const CharacterCtrl*, zk_int32, zk_int32) {
 bool WeaponAsksChangeReset(const CharacterCtrl*, zk_int32) {
     return false;
 }
-void SetWeaponSlot(CharacterCtrl*, zk_int32 hand, zk_int32 slot) {
-    if (Detail::ValidHand(hand)) Detail::Current().weaponSlots[hand] = slot;
+void SetWeaponSlot(CharacterCtrl* character, zk_int32 hand, zk_int32 slot) {
+    if (!Detail::ValidHand(hand)) return;
+    if (EquipData* equip = character != nullptr ? character->GetEquipData() : nullptr) {
+        // The track names the slot itself: no bare hand is skipped.
+        equip->SetCurrentWeapon(hand, slot, true);
+        return;
+    }
+    Detail::Current().weaponSlots[hand] = slot;
 }
 void ReportSlotChange(CharacterCtrl*, zk_int32, zk_int32) {}
 bool IsFrozen(const CharacterCtrl*) {
@@ -356,7 +366,7 @@ void HideHandWeapon(CharacterCtrl* character, zk_int32 hand) {
     ChrAsmCtrl* assembly = character->GetAppearance();
     if (assembly == nullptr) return;
     const EquipData* equipment = GetEquipDataOf(character);
-    const zk_int32 style = equipment != nullptr ? equipment->GetHandStance() : 0;
+    const zk_int32 style = equipment != nullptr ? equipment->GetHoldStyle() : 0;
     if ((style == 2 && hand == 1) || (style == 3 && hand == 0)) return;
     assembly->handVisible[hand] = 0;
 }
@@ -381,7 +391,7 @@ void RequestHandSwitch(CharacterCtrl* character, zk_int32 hand) {
     if (character == nullptr || !ValidHand(hand)) return;
     const EquipData* equipment = GetEquipDataOf(character);
     if (equipment == nullptr) return;
-    const zk_int32 style = equipment->GetHandStance();
+    const zk_int32 style = equipment->GetHoldStyle();
     const bool styleAllows = hand == 0 ? style != 3 : style != 2;
     const bool passes = styleAllows && equipment->IsHandUsable(EquipCode(hand)) &&
                         character->GetAppearance()->handSwitchTest[hand];
@@ -454,21 +464,9 @@ bool PlayerAppearance::Read(ChrAsmCtrl* appearance, ZKIO::ZKInputStream& stream,
     return true;
 }
 
-bool EquipDataStandIn::WriteBlock(ZKIO::ZKOutputStream& stream) const {
-    return stream.WriteExact(block, kBlockSize);
-}
-
-bool EquipDataStandIn::ReadBlock(ZKIO::ZKInputStream& stream) {
-    return stream.ReadExact(block, kBlockSize);
-}
-
 void EquipDataApplyIdBlock(EquipData* equipment, const EquipData* source) {
     (void)equipment;
     (void)source;
     GameCallLog::Add("EquipData", "ApplyIdBlock");
 }
 
-void EquipDataRefreshFromGameData(EquipData* equipment) {
-    (void)equipment;
-    GameCallLog::Add("EquipData", "RefreshFromGameData");
-}

@@ -466,10 +466,11 @@ void Refresh(zk_int32 handle);
 }  // namespace ChrEquipEffectCache
 
 // ---- The equipment assembly as the character's event-track actions reach it, until it lands: a
-// character with an appearance has one; one process-wide record keeps the hold states and weapon
-// slots of hands 0 and 1 and the grip mode (no slot is locked, no weapon asks for the change reset,
-// the data is not frozen); weapon animations, slot reports, equipment changes and appearance
-// refreshes change nothing.
+// character with an appearance has one; the weapon slots of hands 0 and 1 are the current weapon
+// indexes of the character's equipped state (set without skipping a bare hand), or, without one,
+// of one process-wide record that also keeps the hold states and the grip mode (no slot is locked,
+// no weapon asks for the change reset, the data is not frozen); weapon animations, slot reports,
+// equipment changes and appearance refreshes change nothing.
 namespace ChrEquipAssembly {
 bool Has(const CharacterCtrl* character);
 bool GetHoldState(const CharacterCtrl* character, zk_int32 hand);
@@ -516,7 +517,5 @@ void SetGimmickItem(CharacterCtrl* character, zk_int32 slot);
 }  // namespace ChrAsm
 
 // The equipment brought up to date after the player's creation: every slot's item re-applied
-// with the set as its own source (logs "EquipData.ApplyIdBlock"), then refreshed from the game
-// data (logs "EquipData.RefreshFromGameData").
+// with the set as its own source (logs "EquipData.ApplyIdBlock").
 void EquipDataApplyIdBlock(EquipData* equipment, const EquipData* source);
-void EquipDataRefreshFromGameData(EquipData* equipment);

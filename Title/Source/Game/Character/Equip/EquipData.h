@@ -22,7 +22,7 @@
 namespace ZKIO {
 class ZKInputStream;
 class ZKOutputStream;
-}
+}  // namespace ZKIO
 class ChrEffectLink;
 class EquipSet;
 struct EquipSetEntry;
@@ -309,10 +309,6 @@ public:
     DurabilityEventList::Words& GetPendingEvents() { return m_pendingEvents; }
     void ApplyDurabilityEvents();
 
-    // ---- Inventory wrappers (nothing, or 0, unless the owner is of the player type and the
-    // player's inventory exists)
-    void UseAmmo(zk_int32 kind, zk_int32 index);
-
 private:
     struct Flags {
         zk_uint8 initial = 1;
@@ -331,7 +327,9 @@ private:
     };
 
     EquipWeaponState& Weapon(zk_int32 hand, zk_int32 index) { return m_weapons[hand * 3 + index]; }
-    const EquipWeaponState& Weapon(zk_int32 hand, zk_int32 index) const { return m_weapons[hand * 3 + index]; }
+    const EquipWeaponState& Weapon(zk_int32 hand, zk_int32 index) const {
+        return m_weapons[hand * 3 + index];
+    }
     void LoadWeaponRows(EquipWeaponState& entry, zk_int32 paramId);
     void RefreshDerivedRows(EquipWeaponState& entry);
     void RecomputeStatsRow(EquipWeaponState& entry) const;

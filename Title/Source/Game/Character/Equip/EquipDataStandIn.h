@@ -1,9 +1,10 @@
 // Stand-in for: equipment
-// What the equipment data's readers still take from the stand-in: scripted hand stances, weapon
-// records, per-hand values, set item ids, durability groups and the counters of the operations the
-// player's controllers ask for. The real equipment data (EquipData.h) derives from it until each
-// reader has moved onto the real state; delete each member once its last reader has moved. Tests
-// script it through its public fields.
+// What the equipment data's readers still take from the stand-in: scripted weapon records (stances,
+// storage and restore bytes) and current weapon ids by hand, ammunition and spell entries,
+// per-hand values, the set's item ids, durability groups with their break events, and the counters
+// of the operations the player's controllers ask for. The real equipped state (EquipData.h)
+// derives from it until each reader has moved onto the real state or the set; delete each member
+// once its last reader has moved. Tests script it through its public fields.
 #pragma once
 
 #include <utility>
@@ -34,16 +35,6 @@ struct EquipWeaponParam {
     zk_int32 pairedStanceId = 0;
     // How the weapon is stowed; 0 for none.
     zk_uint8 storageKind = 0;
-    // The material word (row +48), the parry rule byte (row +78) and the guard category byte
-    // (row +80).
-    zk_int32 material = 1;
-    zk_uint8 parryRule = 0;
-    zk_uint8 guardCategory = 0;
-    // ---- What a player AI reads to class the weapon: the flag bytes at row +0 to +3 and +83
-    // (any set: a special weapon) and the category byte at row +54.
-    zk_uint8 classFlags[4] = {0, 0, 0, 0};
-    zk_uint8 classFlag83 = 0;
-    zk_uint8 categoryByte = 0;
     // Row +32: a hand whose equipment does not enable it takes its weapon back out (restore).
     zk_uint8 restoreByte = 0;
 };
@@ -77,13 +68,6 @@ public:
 
     // The parameter row of the weapon in the hand; null for no weapon or another value.
     virtual const EquipWeaponParam* GetWeaponParam(zk_int32 hand) const;
-    // The weapon parameter row of an equipment slot; null for an empty slot or another value.
-    virtual const EquipWeaponParam* GetSlotWeaponParam(zk_int32 slot) const {
-        return slot >= 0 && slot < kSlotCount ? slotWeapons[slot] : nullptr;
-    }
-    // 1 one-handed, 2 and 3 the left or right weapon in both hands, 5 and 6 paired on the left or
-    // right.
-    virtual zk_int32 GetHandStance() const { return handStance; }
     virtual bool IsHandUsable(zk_int32 hand) const;
     // Whether the weapon models (the stance) changed since the last report; a report clears it.
     virtual bool TakeWeaponModelChange();
@@ -108,7 +92,6 @@ public:
         ++networkPairWrites;
     }
 
-    zk_int32 handStance = 1;
     // Right, then left.
     bool handUsable[2] = {true, true};
     bool hasWeapon[2] = {false, false};
@@ -122,7 +105,6 @@ public:
     zk_float32 weaponValues[2] = {0.0f, 0.0f};
     zk_float32 staminaCostValue = 0.0f;
     zk_int32 slotParams[kSlotCount] = {};
-    const EquipWeaponParam* slotWeapons[kSlotCount] = {};
     zk_int32 slotParamWrites = 0;
     zk_uint8 networkPair[2] = {0, 0};
     zk_int32 networkPairWrites = 0;
@@ -133,20 +115,15 @@ public:
     zk_int32 slotItemIds[kSlotCount] = {};
     // Byte 37 of the equipment record (signed; above 0 marks the wearer as the row flag does).
     zk_int8 recordByte37 = 0;
-    // ---- What the player controller asks of the equipment data: its 24-byte block (a 4-byte
-    // field, an 8-byte field, one word per hand and a final word) to and from a stream, false on a
-    // short transfer; the slot re-applied when its item equals the identifier's (recorded); the
-    // flag the save record's byte carries (true when it changed); the refresh byte.
-    static constexpr zk_uint32 kBlockSize = 24;
-    bool WriteBlock(ZKIO::ZKOutputStream& stream) const;
-    bool ReadBlock(ZKIO::ZKInputStream& stream);
+    // ---- What the player controller asks of the equipment data: the slot re-applied when its
+    // item equals the identifier's (recorded); the flag the save record's byte carries (true when
+    // it changed); the refresh byte.
     void ReapplySlot(zk_int32 slot, const ChrEquipId& id) { reappliedSlots.emplace_back(slot, id.itemId); }
     bool SetSaveFlag(zk_uint8 value) {
         const bool changed = saveFlag != value;
         saveFlag = value;
         return changed;
     }
-    zk_uint8 block[kBlockSize] = {};
     std::vector<std::pair<zk_int32, zk_int32>> reappliedSlots;
     zk_uint8 saveFlag = 0;
     zk_uint8 refreshByte = 0;

@@ -114,7 +114,7 @@ bool Flag(const ChrStatusRecord* status, zk_int32 n) {
 
 zk_int32 HoldingStyle(const CharacterCtrl* character) {
     const EquipData* equip = character ? character->GetEquipData() : nullptr;
-    return equip ? equip->GetHandStance() : 0;
+    return equip ? equip->GetHoldStyle() : 0;
 }
 
 bool IsPairedStyle(zk_int32 style) {
@@ -147,7 +147,7 @@ zk_int32 PadAttackCommandResolver::GetAttackStyle(const CharacterCtrl* character
     if (!equip) return 0;
     const ChrStatusRecord* status = character->GetStatusRecord();
     if (D::Flag(status, D::kFlagStyle2)) return 2;
-    zk_int32 holding = equip->GetHandStance();
+    zk_int32 holding = equip->GetHoldStyle();
     if (holding == 4) {
         if (status && status->ComboWord() != 0 && hand != status->lastAttackHand) return 4;
         holding = 1;
@@ -192,9 +192,9 @@ PadAttackRows PadAttackCommandResolver::GetHandWeaponRows(const CharacterCtrl* c
     const EquipData* equip = character ? character->GetEquipData() : nullptr;
     if (!equip) return rows;
     const zk_int32 code = PadAttackCommandResolverDetail::HandCode(hand);
-    rows.weapon = equip->GetWeaponParamRow(code);
-    rows.weaponType = equip->GetWeaponTypeParamRow(code);
-    rows.actionCategory = equip->GetActionCategoryRow(code);
+    rows.weapon = equip->GetWeaponRow(code);
+    rows.weaponType = equip->GetWeaponTypeRow(code);
+    rows.actionCategory = equip->GetWeaponActionCategoryRow(code);
     return rows;
 }
 
@@ -552,11 +552,11 @@ zk_int32 PadAttackCommandResolver::ChooseKind(zk_int32 hand, zk_int32 button) {
     }
     const EquipData* equip = m_character->GetEquipData();
     if (!equip) return 0;
-    const zk_int32 holding = equip->GetHandStance();
+    const zk_int32 holding = equip->GetHoldStyle();
     const bool twoHanding = (hand == 1 && holding == 2) || (hand == 0 && holding == 3);
 
     zk_int32 d = button;
-    const void* shieldType = equip->GetWeaponTypeParamRow(D::HandCode(twoHanding ? 1 - hand : hand));
+    const void* shieldType = equip->GetWeaponTypeRow(D::HandCode(twoHanding ? 1 - hand : hand));
     const zk_uint8 shield = shieldType ? D::U8(shieldType, D::kWeaponTypeShieldAt) : 0;
     if (shield >= 1 && shield <= 3) {
         if (d == 2) d = 1;
@@ -633,7 +633,7 @@ bool PadAttackCommandResolver::CanAct(zk_int32 hand, zk_int32 buttonClass) const
     }
     if (block != 0 && !(status->actionKind == 1 && status->actionFlagByte != 0)) return false;
     const EquipData* equip = m_character->GetEquipData();
-    return equip && equip->GetWeaponParamRow(D::HandCode(hand)) != nullptr;
+    return equip && equip->GetWeaponRow(D::HandCode(hand)) != nullptr;
 }
 
 bool PadAttackCommandResolver::FlickAllowed(zk_int32 hand) const {
@@ -719,7 +719,7 @@ bool PadAttackCommandResolver::CanCast(const void* spellRow, zk_int32 multiplici
     if (equip->GetRemainingCasts() < multiplicity) return false;
     const zk_int32 itemId = equip->GetSetItemId(equip->GetSpellSlotCode(-1));
     if (!MeetsSpellRequirements(spellRow, player->GetGameData(), itemId)) return false;
-    const void* usable = equip->GetWeaponTypeParamRow(hand != 0 ? EquipData::kHandCode1 : EquipData::kHandCode0);
+    const void* usable = equip->GetWeaponTypeRow(hand != 0 ? EquipData::kSelectorRight : EquipData::kSelectorLeft);
     if (!IsSpellSlotUsable(spellRow, usable)) return false;
     // The player being resolved for pays the cast from its own data.
     return player->GetGameData()->UseSpellByKind(spellRow, equip, hand) != 0;

@@ -47,7 +47,7 @@ void PressGate::Update(zk_float32 frameTime, const ChrLogicalInput* input) {
     if (input->IsPressed(kButtonLongPress)) {
         m_timer = PadPressGateDetail::LongPressTime();
         const EquipData* equip = m_character ? m_character->GetEquipData() : nullptr;
-        const zk_int32 holding = equip ? equip->GetHandStance() : 0;
+        const zk_int32 holding = equip ? equip->GetHoldStyle() : 0;
         m_blocked = holding == 2 || holding == 3 || holding == 5 || holding == 6 ? 1 : 0;
     } else if (!input->IsReleased(kButtonLongPress)) {
         if (input->IsHeld(kButtonLongPress)) {

@@ -71,7 +71,7 @@ bool WeaponHandContext::BuildWith(const CharacterCtrl* chr, zk_int32 forHand, zk
     rowHand = hand;
     const EquipData* equip = chr != nullptr ? chr->GetEquipData() : nullptr;
     if (equip == nullptr) return false;
-    holdingStyle = static_cast<zk_uint8>(equip->GetHandStance());
+    holdingStyle = static_cast<zk_uint8>(equip->GetHoldStyle());
     attackStyle = static_cast<zk_uint8>(style);
     switch (holdingStyle) {
         case kStyleTwoHandedLeft:

@@ -243,7 +243,7 @@ const void* PlayerLookAtCtrl::GetAttackHandWeaponTypeRow() const {
     if (equip == nullptr) return nullptr;
     const ChrStatusRecord* status = m_owner->GetStatusRecord();
     const bool firstHand = status != nullptr && status->handByte == 0;
-    return equip->GetWeaponTypeParamRow(firstHand ? EquipData::kHandCode0 : EquipData::kHandCode1);
+    return equip->GetWeaponTypeRow(firstHand ? EquipData::kSelectorLeft : EquipData::kSelectorRight);
 }
 
 void PlayerLookAtCtrl::LoadParameters() {

@@ -28,7 +28,7 @@ zk_int32 GetEffectiveStance(const CharacterCtrl* character) {
     if (equipment == nullptr) return 1;
     const bool bothUsable =
         equipment->IsHandUsable(EquipData::kWeaponRight) && equipment->IsHandUsable(EquipData::kWeaponLeft);
-    return bothUsable ? equipment->GetHandStance() : 1;
+    return bothUsable ? equipment->GetHoldStyle() : 1;
 }
 
 bool HasLockOnTarget(const CharacterCtrl* character) {

@@ -553,9 +553,10 @@ CharacterCtrl* PlayerMovementCtrl::FindAutoTarget() const {
     const ChrStatusRecord* status = m_owner->GetStatusRecord();
     const EquipData* equipment = m_owner->GetEquipData();
     if (status == nullptr || equipment == nullptr) return nullptr;
-    const EquipWeaponParam* weapon =
-        equipment->GetWeaponParam(status->handByte == 0 ? EquipData::kWeaponLeft : EquipData::kWeaponRight);
-    if (weapon == nullptr || weapon->classFlags[0] == 0) return nullptr;
+    // Only a weapon whose WeaponParam row has its first flag byte set searches.
+    const zk_uint8* weapon =
+        equipment->GetWeaponRow(status->handByte == 0 ? EquipData::kSelectorLeft : EquipData::kSelectorRight);
+    if (weapon == nullptr || weapon[0] == 0) return nullptr;
     const ChrManipulator* manipulator = D::GetManipulator(m_owner);
     if (manipulator == nullptr) return nullptr;
     const Vector4 move = manipulator->GetVector(0);

@@ -175,7 +175,7 @@ zk_int32 GetShieldClass(const CharacterCtrl* character) {
     const zk_int32 first = status != nullptr && status->lastAttackHand != 0 ? EquipData::kHandCode0 : EquipData::kHandCode1;
     const zk_int32 second = first == EquipData::kHandCode0 ? EquipData::kHandCode1 : EquipData::kHandCode0;
     // A hand code's two-handed holding style is the code + 4 (2 the left weapon, 3 the right).
-    const auto twoHanded = [&](zk_int32 code) { return equip->GetHandStance() == code + 4; };
+    const auto twoHanded = [&](zk_int32 code) { return equip->GetHoldStyle() == code + 4; };
     const zk_int32 c1 = PlayerStatusValuesDetail::ShieldClassOf(*equip, first);
     if (c1 == 1 || c1 == 2) return twoHanded(first) ? 1 : 2;
     const zk_int32 result = c1 == 3 && twoHanded(first) ? 3 : 0;

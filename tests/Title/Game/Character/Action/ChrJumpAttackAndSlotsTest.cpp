@@ -4,7 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 #include <vector>
+
+#include "Fixtures/ChrParamWriter.h"
+#include "Title/Game/Character/ChrParamTableTestSupport.h"
+#include "Title/Game/World/EntityHandleTestSupport.h"
+#include "Title/Source/Game/Character/Core/ChrParamTables.h"
+#include "Title/Source/Game/Character/Equip/EquipData.h"
 
 #include "Title/Game/Character/ChrActionUtilityTestSupport.h"
 #include "Title/Source/Game/Character/Model/CharacterSfxSlotCtrl.h"
@@ -16,9 +23,10 @@ using namespace ChrActionUtilityTest;
 
 // Low class: height 2, near 4, far 8, slow 3, fast 7; high class: 5, 2, 6, 1, 9. Height-class
 // limit 1.5.
-class JumpTest : public ::testing::Test {
+class JumpTest : public EntityHandleTestSupport::HandleWorldTest {
 protected:
     void SetUp() override {
+        HandleWorldTest::SetUp();
         chr.common.F32(640, 1.5f);
         const zk_float32 low[] = {2.0f, 4.0f, 8.0f, 3.0f, 7.0f};
         const zk_float32 high[] = {5.0f, 2.0f, 6.0f, 1.0f, 9.0f};
@@ -30,6 +38,11 @@ protected:
         other.common.I32(676, -1);
         ASSERT_TRUE(jump.Initialise(&chr));
     }
+    void TearDown() override {
+        chr.SetEquipData(nullptr);
+        tables.reset();
+        HandleWorldTest::TearDown();
+    }
     void LockOn(const Vector4& at) {
         other.Place(at);
         chr.lock.target = &target;
@@ -40,6 +53,8 @@ protected:
     UtilityCharacter other;
     CharacterTarget target{&other};
     ChrJumpAttackCtrl jump;
+    EquipData equip;
+    std::unique_ptr<ChrParamTableTestSupport::ChrParamTableInstaller> tables;
 };
 
 }  // namespace ChrJumpAttackAndSlotsTestDetail
@@ -81,21 +96,22 @@ TEST_F(JumpTest, HighClassRatesAreUnscaledAndLowClassRatesArePercentAndWeaponFac
     EXPECT_FLOAT_EQ(v.y, 0.5f * 5.0f);
     EXPECT_FLOAT_EQ(v.z, 0.75f * 9.0f);
 
-    // The weapon of hand -1 (hand byte set) scales the high-class height and fast speed.
-    services.hasEquipment = true;
-    auto put = [&](zk_uint32 offset, zk_float32 value) {
-        std::memcpy(services.weaponRecords[0] + offset, &value, sizeof(value));
-    };
-    for (zk_uint32 i = 0; i < 10; ++i) put(116 + 4 * i + (i >= 5 ? 4 : 0), 1.0f);
-    put(140, 2.0f);
-    put(156, 3.0f);
+    // The held weapon of hand -1 (hand byte set) scales the high-class height and fast speed by
+    // its WeaponParam factors (low class from 116, high class from 140).
+    ZKTest::ChrParamRow weapon(1, GetChrParamRequiredRowSize(ChrParamSlot::WeaponParam));
+    for (zk_uint32 i = 0; i < 10; ++i) weapon.F32(116 + 4 * i + (i >= 5 ? 4 : 0), 1.0f);
+    weapon.F32(140, 2.0f).F32(156, 3.0f);
+    tables = std::make_unique<ChrParamTableTestSupport::ChrParamTableInstaller>(characters);
+    ASSERT_TRUE(tables->Install(ChrParamSlot::WeaponParam, ZKTest::WriteChrParamTable({weapon})));
+    equip.SetWeapon(1, 0, 1);
+    chr.SetEquipData(&equip);
     v = jump.ComputeJumpVector();
     EXPECT_FLOAT_EQ(v.y, 0.5f * 5.0f * 2.0f);
     EXPECT_FLOAT_EQ(v.z, 0.75f * 9.0f * 3.0f);
-    EXPECT_EQ(services.weaponHandsAsked.back(), -1);
+    // Hand -2 holds the bare hand, which has no row here: no factors.
     chr.status.handByte = 0;
-    jump.ComputeJumpVector();
-    EXPECT_EQ(services.weaponHandsAsked.back(), -2);
+    v = jump.ComputeJumpVector();
+    EXPECT_FLOAT_EQ(v.y, 0.5f * 5.0f);
 }
 
 TEST_F(JumpTest, TheTargetsDummyPolygonIsTheAimPoint) {

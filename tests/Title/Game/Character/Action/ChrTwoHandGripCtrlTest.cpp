@@ -88,7 +88,7 @@ public:
         m_modelCtrl = &ownModel;
         equip.rightWeaponParamId = kRightWeapon;
         equip.leftWeaponParamId = kLeftWeapon;
-        equip.handStance = Grip::kStateRightTwoHanded;
+        equip.SetHoldStyle(Grip::kStateRightTwoHanded);
         SetEquipData(&equip);
         skeleton = MakeTestSkeleton({u"R_Weapon", u"L_Hand", u"R_Hand", u"L_Weapon"}, {-1, -1, -1, -1});
         const zk_float32 h = std::sqrt(0.5f);
@@ -223,9 +223,9 @@ TEST_F(GripTest, OneHandedStatesAndMissingDataLeaveTheStoredTarget) {
         void (*change)(Holder&);
     };
     const Case cases[] = {
-        {"one-handed", [](Holder& h) { h.equip.handStance = 1; }},
-        {"both weapons in their hands", [](Holder& h) { h.equip.handStance = 4; }},
-        {"dual-wielding", [](Holder& h) { h.equip.handStance = 5; }},
+        {"one-handed", [](Holder& h) { h.equip.SetHoldStyle(1); }},
+        {"both weapons in their hands", [](Holder& h) { h.equip.SetHoldStyle(4); }},
+        {"dual-wielding", [](Holder& h) { h.equip.SetHoldStyle(5); }},
         {"no row for the held weapon", [](Holder& h) { h.equip.rightWeaponParamId = 999; }},
         {"the assembly is gone", [](Holder& h) { h.DropAssembly(); }},
     };

@@ -216,8 +216,8 @@ protected:
         using ZKTest::ChrParamRow;
         ASSERT_TRUE(tables->Install(
             ChrParamSlot::WeaponParam,
-            ZKTest::WriteChrParamTable({ChrParamRow(10, 68).I32(16, 5).I32(12, 6).I32(60, 150).I32(64, 40),
-                                        ChrParamRow(11, 68).I32(12, 6).I32(16, 5).I32(60, 80).I32(64, -20)})));
+            ZKTest::WriteChrParamTable({ChrParamRow(10, GetChrParamRequiredRowSize(ChrParamSlot::WeaponParam)).I32(16, 5).I32(12, 6).I32(60, 150).I32(64, 40),
+                                        ChrParamRow(11, GetChrParamRequiredRowSize(ChrParamSlot::WeaponParam)).I32(12, 6).I32(16, 5).I32(60, 80).I32(64, -20)})));
         ASSERT_TRUE(tables->Install(ChrParamSlot::ArmorParam,
                                     ZKTest::WriteChrParamTable({ChrParamRow(20, 76).I32(72, 7).U8(68, 3).U8(69, 2),
                                                                 ChrParamRow(21, 76).I32(72, 9).U8(68, 1).U8(69, 10),
@@ -230,8 +230,8 @@ protected:
     }
     void Equip(Body& chr) {
         chr.SetEquipData(&equipment);
-        equipment.leftWeaponParamId = 10;
-        equipment.rightWeaponParamId = 11;
+        equipment.SetWeapon(0, 0, 10);
+        equipment.SetWeapon(1, 0, 11);
         equipment.armourParamIds[0] = 20;
         equipment.armourParamIds[2] = 21;
         equipment.armourParamIds[3] = 22;
@@ -251,7 +251,7 @@ TEST_F(PlayerEquipmentTest, TheFirstSynchronisationTakesTheArmourHandsUpPoseAndR
         SCOPED_TRACE(c.style);
         Body chr;
         Equip(chr);
-        equipment.handStance = c.style;
+        equipment.SetHoldStyle(c.style);
         chr.Frame();
         EXPECT_EQ(chr.attribute.armourValues[0], 7);
         EXPECT_EQ(chr.attribute.armourValues[1], 1) << "an empty slot";
@@ -272,7 +272,7 @@ TEST_F(PlayerEquipmentTest, LaterFramesTakeTheEquipmentOnlyOnAChangeTheAssemblyC
     chr.Frame();
     EXPECT_EQ(equipment.weaponValueRecomputes, 1);
     equipment.armourParamIds[0] = 21;
-    equipment.rightWeaponParamId = 10;
+    equipment.SetWeapon(1, 0, 10);
     chr.Frame();
     EXPECT_EQ(chr.attribute.armourValues[0], 7) << "no change reported";
     chr.assembly.changeWord = 1;
@@ -308,12 +308,14 @@ TEST_F(PlayerEquipmentTest, TheWeaponStepTakesTheAttributesByStyleAndMarksAHandW
     };
     // The weapons' attribute bytes: 10 has 4, 11 has 9.
     ZKTest::Bytes weapons = ZKTest::WriteChrParamTable(
-        {ZKTest::ChrParamRow(10, 68).U8(55, 4), ZKTest::ChrParamRow(11, 68).U8(55, 9)});
+        {ZKTest::ChrParamRow(10, GetChrParamRequiredRowSize(ChrParamSlot::WeaponParam)).U8(55, 4), ZKTest::ChrParamRow(11, GetChrParamRequiredRowSize(ChrParamSlot::WeaponParam)).U8(55, 9)});
     ASSERT_TRUE(tables->Install(ChrParamSlot::WeaponParam, weapons));
+    equipment.SetWeapon(0, 0, 10);
+    equipment.SetWeapon(1, 0, 11);
     const Case cases[] = {{1, 4, 9}, {2, 4, 4}, {3, 9, 9}, {6, 4, 9}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.style);
-        equipment.handStance = c.style;
+        equipment.SetHoldStyle(c.style);
         chr.Frame();
         EXPECT_EQ(chr.attribute.weaponAttributeBytes[0], c.left);
         EXPECT_EQ(chr.attribute.weaponAttributeBytes[1], c.right);

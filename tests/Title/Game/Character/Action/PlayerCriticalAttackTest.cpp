@@ -198,7 +198,7 @@ public:
         body->manipulator.SetBit0(8, true);
         body->manipulator.SetBit0(9, true);
         body->op.SetLocallyDriven(true);
-        body->equip.handStance = 1;
+        body->equip.SetHoldStyle(1);
         commands[1] = AttackCommand{};
         commands[1].hand = 1;
         commands[1].button = 1;
@@ -261,7 +261,7 @@ TEST_F(CriticalTest, TheSearchNeedsHand1sButton1AndADrivenPlayerOutsideHoldingSt
     };
     const Case cases[] = {
         {"a candidate behind its back", [](CriticalTest&) {}, 1},
-        {"holding style 2", [](CriticalTest& t) { t.body->equip.handStance = 2; }, 0},
+        {"holding style 2", [](CriticalTest& t) { t.body->equip.SetHoldStyle(2); }, 0},
         {"no hand 1 request bit", [](CriticalTest& t) { t.body->manipulator.SetBit0(9, false); }, 0},
         {"button 2", [](CriticalTest& t) { t.commands[1].button = 2; }, 0},
         {"a remotely driven player", [](CriticalTest& t) { t.body->op.SetLocallyDriven(false); }, 0},

@@ -521,7 +521,7 @@ TEST_F(HandWeaponTest, UnknownEventIdsChangeNothingAndTheMeleeIdHandsTheEventOn)
 TEST_F(HandWeaponTest, RequestWordsFollowTheHandButtonsAndHoldingStyle) {
     Body body;
     Hub hub(body);
-    body.equip.handStance = 2;
+    body.equip.SetHoldStyle(2);
     hub.ctrl.UpdateRequestWords();
     EXPECT_EQ(body.status.handSwitchWords[0], 0);
     body.manipulator.SetBit2(7, true);
@@ -631,7 +631,7 @@ TEST_F(HandWeaponTest, TheHoldingStyleDecidesTheHandRolesAndWhoseRowsAreUsed) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Body body;
-        body.equip.handStance = c.style;
+        body.equip.SetHoldStyle(c.style);
         WeaponHandContext context;
         ASSERT_TRUE(context.BuildWith(&body, c.hand, 4, kFixedWeapon));
         EXPECT_EQ(context.holdingStyle, c.style);
@@ -667,7 +667,7 @@ TEST_F(HandWeaponTest, TheContextTakesTheFixedWeaponOnTheLadderAndFailsWithoutRo
 TEST_F(HandWeaponTest, TheContextsSituationTests) {
     Body body;
     WeaponHandContext context;
-    body.equip.handStance = 1;
+    body.equip.SetHoldStyle(1);
     ASSERT_TRUE(context.BuildWith(&body, 1, 1, kFixedWeapon));
     EXPECT_FALSE(context.IsAlternating());
     body.status.guardHandState = 2;
@@ -754,7 +754,7 @@ TEST_F(HandWeaponTest, TheGuardStyleByteFollowsTheAnimationStatesAndLastAttackHa
         body.motion.guardWords[0] = c.firstGuard;
         body.motion.guardWords[1] = c.secondGuard;
         body.status.lastAttackHand = c.lastHand;
-        body.equip.handStance = c.style;
+        body.equip.SetHoldStyle(c.style);
         hub.ctrl.UpdateStatusFlags();
         EXPECT_EQ(body.status.guardStyleByte, c.expected);
         EXPECT_EQ(body.status.lockFreeByte, 1) << "no lock-on target";

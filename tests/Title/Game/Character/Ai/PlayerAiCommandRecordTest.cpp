@@ -181,7 +181,7 @@ TEST_F(RecordTest, ACastTakesTheSpellsEntryForTheAttackStyleOrFails) {
     spell.I32(4, 1);
     ASSERT_TRUE(Install(ChrParamSlot::SpellParam, {spell}));
     equip.currentSpellRow = Characters()->GetSpellParam(900);
-    equip.handStance = 5;
+    equip.SetHoldStyle(5);
     record.Cast(0, -1);
     head = record.GetSpecialCommand();
     EXPECT_EQ(head.castKind, 8);

@@ -4,7 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <memory>
 #include <vector>
+
+#include "Fixtures/ChrParamWriter.h"
+#include "Title/Game/Character/ChrParamTableTestSupport.h"
+#include "Title/Game/World/EntityHandleTestSupport.h"
+#include "Title/Source/Game/Character/Core/ChrParamTables.h"
 
 #include "Title/Game/Character/Input/ChrInputTestSupport.h"
 #include "Title/Source/Game/Character/Ai/PlayerAi.h"
@@ -104,7 +110,7 @@ TEST_F(PlayerAiTest, CanActReadsTheHandsBlockCounterAndOnlyBOtherThanOneTheCombo
         Status().handByte = 1;
         Status().holdByte = c.holdByte;
         Status().networkHoldByte = c.networkHoldByte;
-        body.equipment.handStance = c.style;
+        body.equipment.SetHoldStyle(c.style);
         if (c.raisedCounter >= 0) Status().requestCounters[c.raisedCounter] = 1;
         Status().requestCounters[1] = c.counter1;
         Status().controlFlags = c.controlFlags;
@@ -162,7 +168,22 @@ TEST_F(PlayerAiTest, CanActNowNeedsMovementOrLadderIdleWithoutAttackAndTheCounte
     EXPECT_FALSE(ai.CanActNow());
 }
 
-TEST_F(PlayerAiTest, WeaponClassAndSpecialWeaponFollowTheFlagBytesThenTheCategory) {
+// The weapon rows come from the character manager's WeaponParam table.
+class PlayerAiWeaponTest : public EntityHandleTestSupport::HandleWorldTest {
+protected:
+    PlayerAiWeaponTest() : ai(nullptr, nullptr, &orders) { ai.character = &body; }
+    void TearDown() override {
+        tables.reset();
+        HandleWorldTest::TearDown();
+    }
+
+    PlayerBody body;
+    RecordingPlayerAiCommandRecord orders;
+    PlayerAi ai;
+    std::unique_ptr<ChrParamTableTestSupport::ChrParamTableInstaller> tables;
+};
+
+TEST_F(PlayerAiWeaponTest, WeaponClassAndSpecialWeaponFollowTheFlagBytesThenTheCategory) {
     struct Case {
         const char* name;
         bool hasWeapon;
@@ -180,23 +201,26 @@ TEST_F(PlayerAiTest, WeaponClassAndSpecialWeaponFollowTheFlagBytesThenTheCategor
         {"category 28", true, -1, 28, 2, false}, {"category 22", true, -1, 22, 1, false},
         {"category 29", true, -1, 29, 1, false},
     };
+    // Row 1 is the case's weapon, row 2 a plain weapon of category 7 in the other hand; a hand
+    // without a weapon holds the bare hand, which has no row here.
+    constexpr zk_int32 kWeapon = 1;
+    constexpr zk_int32 kPlain = 2;
     for (const Case& c : cases) {
+        tables = std::make_unique<ChrParamTableTestSupport::ChrParamTableInstaller>(characters);
+        ZKTest::ChrParamRow weapon(kWeapon, GetChrParamRequiredRowSize(ChrParamSlot::WeaponParam));
+        if (c.flagIndex >= 0) weapon.U8(static_cast<zk_uint32>(c.flagIndex), 1);
+        weapon.U8(54, c.category);
+        ZKTest::ChrParamRow plain(kPlain, GetChrParamRequiredRowSize(ChrParamSlot::WeaponParam));
+        plain.U8(54, 7);
+        ASSERT_TRUE(tables->Install(ChrParamSlot::WeaponParam, ZKTest::WriteChrParamTable({weapon, plain})));
         for (zk_int32 a : {0, 1}) {
-            // a set reads hand -1 (the right, weapons[0]); the other hand holds a plain weapon.
             EquipData& equipment = body.equipment;
-            const zk_int32 index = a != 0 ? 0 : 1;
-            equipment.hasWeapon[index] = c.hasWeapon;
-            equipment.hasWeapon[1 - index] = true;
-            equipment.weapons[index] = EquipWeaponParam();
-            equipment.weapons[1 - index] = EquipWeaponParam();
-            equipment.weapons[1 - index].categoryByte = 7;
-            EquipWeaponParam& weapon = equipment.weapons[index];
-            if (c.flagIndex == 83) weapon.classFlag83 = 1;
-            if (c.flagIndex >= 0 && c.flagIndex < 4) weapon.classFlags[c.flagIndex] = 1;
-            weapon.categoryByte = c.category;
+            equipment.SetWeapon(a, 0, c.hasWeapon ? kWeapon : 0);
+            equipment.SetWeapon(1 - a, 0, kPlain);
             EXPECT_EQ(ai.GetWeaponClass(a), c.weaponClass) << c.name << " a " << a;
             EXPECT_EQ(ai.HandHasSpecialWeapon(a), c.special) << c.name << " a " << a;
         }
+        tables.reset();
     }
     body.WithoutEquipment();
     EXPECT_EQ(ai.GetWeaponClass(0), -1);

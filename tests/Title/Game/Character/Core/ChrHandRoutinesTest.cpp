@@ -49,7 +49,7 @@ TEST(ChrHandRoutines, DisplayTypesAndTheHoldStyleThatKeepsAHand) {
     for (const auto& c : cases) {
         HandCharacter chr;
         chr.assembly.handVisible[0] = chr.assembly.handVisible[1] = 1;
-        chr.equipment.handStance = c.style;
+        chr.equipment.SetHoldStyle(c.style);
         SetHandWeaponDisplay(&chr, c.type);
         EXPECT_EQ(chr.assembly.handVisible[0], c.left) << c.type << " " << c.style;
         EXPECT_EQ(chr.assembly.handVisible[1], c.right) << c.type << " " << c.style;
@@ -94,12 +94,12 @@ TEST(ChrHandRoutines, TheRestoreShowsTheHandsOrAsksForEachHandsWeapon) {
 
 TEST(ChrHandRoutines, SwitchRequestsFollowTheHoldStyleAndType4) {
     HandCharacter chr;
-    chr.equipment.handStance = 3;  // both hands on the right weapon: the left may not switch
+    chr.equipment.SetHoldStyle(3);  // both hands on the right weapon: the left may not switch
     SwitchHandWeapons(&chr, 3);
     EXPECT_EQ(chr.status.handSwitchWords[0], 0);
     EXPECT_EQ(chr.status.handSwitchWords[1], 6);
     EXPECT_TRUE(chr.status.GetStatusFlag(6));
-    chr.equipment.handStance = 1;
+    chr.equipment.SetHoldStyle(1);
     chr.assembly.handSwitchTest[0] = false;
     SwitchHandWeapons(&chr, 1);
     EXPECT_EQ(chr.status.handSwitchWords[0], 0);

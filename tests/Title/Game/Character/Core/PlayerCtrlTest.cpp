@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include "ClassLibrary/Core/Util/ZKByteOrder.h"
 #include "Fixtures/PlayerSaveWriter.h"
 #include "Fixtures/PlayerTestCharacter.h"
 #include "Title/Source/Game/Character/Action/PlayerActionCtrl.h"
@@ -40,7 +41,10 @@ void FillBlocks(PlayerTestCharacter& player) {
     for (zk_uint32 i = 0; i < ChrAsmRecord::kBlockSize; ++i) player.appearance.record.block[i] = static_cast<zk_uint8>(2 + i);
     for (zk_uint32 i = 0; i < sizeof(player.appearance.appearanceBytes); ++i)
         player.appearance.appearanceBytes[i] = static_cast<zk_uint8>(3 + i);
-    for (zk_uint32 i = 0; i < EquipData::kBlockSize; ++i) player.equip.block[i] = static_cast<zk_uint8>(4 + i);
+    player.equip.SetHoldStyle(4);
+    player.equip.SetCurrentWeapon(0, 2, true);
+    player.equip.SetCurrentWeapon(1, 1, true);
+    player.equip.SetOverrideWeapon(1, EquipData::kLanternId);
     for (zk_uint32 i = 0; i < 32; ++i) {
         player.effects.savedPairs[2 * i] = 1000 + i;
         player.effects.savedPairs[2 * i + 1] = 0xA0000000u + i;
@@ -58,8 +62,14 @@ TEST(PlayerSaveTest, EachBlockLandsAtItsOffsetAndARoundTripHandsThePairsBackInOr
     EXPECT_EQ(record[200 + 161], static_cast<zk_uint8>(163));
     EXPECT_EQ(record[364], 3);
     EXPECT_EQ(record[364 + 215], static_cast<zk_uint8>(218));
-    EXPECT_EQ(record[580], 4);
-    EXPECT_EQ(record[603], static_cast<zk_uint8>(27));
+    // The equipped state's record: hold style 4, current weapons 2 and 1, no left override, the
+    // lantern on the right, spell 0.
+    EXPECT_EQ(Word(record, 580), 4u);
+    EXPECT_EQ(Word(record, 584), 2u);
+    EXPECT_EQ(Word(record, 588), 1u);
+    EXPECT_EQ(Word(record, 592), 0xFFFFFFFFu);
+    EXPECT_EQ(Word(record, 596), static_cast<zk_uint32>(EquipData::kLanternId));
+    EXPECT_EQ(Word(record, 600), 0u);
     for (zk_uint32 i = 0; i < 32; ++i) {
         EXPECT_EQ(Word(record, 604 + 4 * i), 1000 + i) << i;
         EXPECT_EQ(Word(record, 732 + 4 * i), 0xA0000000u + i) << i;
@@ -76,7 +86,17 @@ TEST(PlayerSaveTest, EachBlockLandsAtItsOffsetAndARoundTripHandsThePairsBackInOr
     EXPECT_EQ(0, std::memcmp(restored.appearance.record.block, player.appearance.record.block, ChrAsmRecord::kBlockSize));
     EXPECT_EQ(0, std::memcmp(restored.appearance.appearanceBytes, player.appearance.appearanceBytes,
                              sizeof(player.appearance.appearanceBytes)));
-    EXPECT_EQ(0, std::memcmp(restored.equip.block, player.equip.block, EquipData::kBlockSize));
+    EXPECT_EQ(restored.equip.GetHoldStyle(), 4);
+    EXPECT_EQ(restored.equip.GetCurrentWeaponIndex(0), 2);
+    EXPECT_EQ(restored.equip.GetCurrentWeaponIndex(1), 1);
+    EXPECT_EQ(restored.equip.GetOverrideWeaponId(1), EquipData::kLanternId);
+
+    // A hold style out of range fails the restore at the equipment.
+    ZKUT::StoreLittleEndian32(record.data() + 580, 9);
+    PlayerTestCharacter damaged;
+    EXPECT_FALSE(damaged.ReadSaveData(record.data(), static_cast<zk_uint32>(record.size()), 1, 1));
+    EXPECT_EQ(damaged.equip.GetHoldStyle(), 1);
+    EXPECT_EQ(damaged.effects.restores, 0);
 }
 
 // Each block that fails stops the write or the restore there; what came before stays.

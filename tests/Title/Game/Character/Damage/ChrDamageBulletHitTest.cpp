@@ -10,6 +10,9 @@
 #include <vector>
 
 #include "Fixtures/ChrDamageTestCharacter.h"
+#include "Fixtures/ChrParamWriter.h"
+#include "Title/Game/Character/ChrParamTableTestSupport.h"
+#include "Title/Source/Game/Character/Core/ChrParamTables.h"
 #include "Title/StandIns/SfxStandInControl.h"
 #include "Title/Game/World/Bullet/BulletTestSupport.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
@@ -305,19 +308,24 @@ TEST_F(DamageBulletTest, TheCriticalAngleLimitIsInRadians) {
 TEST_F(DamageBulletTest, WithoutItsOwnParryTheCharacterTakesTheGuardingWeaponsRule) {
     services.parrySucceeds = true;
     defender->status.requestCounters[32] = 1;
+    // Weapons 1, 2 and 3 carry parry rules 1, 3 and 2 (WeaponParam byte 78).
+    ChrParamTableTestSupport::ChrParamTableInstaller weaponTables(characters);
+    std::vector<ZKTest::ChrParamRow> weapons;
+    const zk_uint8 rules[] = {1, 3, 2};
+    for (zk_uint32 i = 0; i < 3; ++i)
+        weapons.push_back(ZKTest::ChrParamRow(1 + i, GetChrParamRequiredRowSize(ChrParamSlot::WeaponParam)).U8(78, rules[i]));
+    ASSERT_TRUE(weaponTables.Install(ChrParamSlot::WeaponParam, ZKTest::WriteChrParamTable(weapons)));
     EquipData equip;
-    equip.hasWeapon[0] = true;
-    equip.weapons[0].parryRule = 1;
+    equip.SetWeapon(1, 0, 1);
     defender->SetEquipData(&equip);
     // Character row word 24 is 0: the right-hand weapon's rule 1 parries any hit.
     EXPECT_EQ(Receive(Hit(attacker)).guardResult, kGuardResultParried);
     EXPECT_EQ(services.parryDecisions.size(), 1u);
     // Rule 3 takes bullets only; the left hand guards for guard side 2.
-    equip.weapons[0].parryRule = 3;
+    equip.SetWeapon(1, 0, 2);
     EXPECT_EQ(Receive(Hit(attacker)).guardResult, kGuardResultTaken);
     defender->status.guardSide = 2;
-    equip.hasWeapon[1] = true;
-    equip.weapons[1].parryRule = 2;
+    equip.SetWeapon(0, 0, 3);
     EXPECT_EQ(Receive(Hit(attacker)).guardResult, kGuardResultParried);
     // A row with its own parry (word 24 set) keeps byte 107 (0: never).
     defender->main.I32(24, 1);

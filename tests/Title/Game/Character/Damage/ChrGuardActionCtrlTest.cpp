@@ -169,22 +169,23 @@ TEST_F(GuardTest, GuardKindFromTheCharacterRowOrTheGuardingWeapon) {
     ChrGuardActionCtrl playerGuard;
     ASSERT_TRUE(playerGuard.Initialize(&player));
     EXPECT_EQ(playerGuard.GetGuardKind(), 0);
-    player.equip.hasWeapon[1] = true;
-    player.equip.weapons[1].guardCategory = 3;
-    player.equip.hasWeapon[0] = true;
-    player.equip.weapons[0].guardCategory = 5;
-    EquipWeaponParam slot6;
-    slot6.guardCategory = 2;
-    player.equip.slotWeapons[6] = &slot6;
+    // Weapon 1 has guard category 3 (WeaponParam byte 80), weapon 2 category 5.
+    ASSERT_TRUE(tables->Install(
+        ChrParamSlot::WeaponParam,
+        ZKTest::WriteChrParamTable({ChrParamRow(1, GetChrParamRequiredRowSize(ChrParamSlot::WeaponParam)).U8(80, 3),
+                                    ChrParamRow(2, GetChrParamRequiredRowSize(ChrParamSlot::WeaponParam)).U8(80, 5)})));
+    player.equip.SetWeapon(0, 0, 1);
+    player.equip.SetWeapon(1, 0, 2);
     struct Case {
         zk_uint8 hand;
         zk_int32 stance;
         zk_uint8 expected;
     };
-    const Case cases[] = {{0, 1, 3}, {1, 1, 5}, {2, 1, 2}, {0, 2, 4}, {1, 3, 5}, {2, 3, 3}};
+    // Hand 2 asks for equipment slot 6, which holds no weapon.
+    const Case cases[] = {{0, 1, 3}, {1, 1, 5}, {2, 1, 0}, {0, 2, 4}, {1, 3, 5}, {2, 3, 1}};
     for (const Case& c : cases) {
         player.status.guardHandByte = c.hand;
-        player.equip.handStance = c.stance;
+        player.equip.SetHoldStyle(c.stance);
         EXPECT_EQ(playerGuard.GetGuardKind(), c.expected) << int(c.hand) << " " << c.stance;
     }
 }

@@ -61,7 +61,7 @@ TEST_F(ResolverTest, TheAttackStyleFollowsTheHoldingStyleAndTheHand) {
         {5, 0, true, false, 2},
     };
     for (const Case& c : cases) {
-        equip.handStance = c.holding;
+        equip.SetHoldStyle(c.holding);
         Status().SetStatusFlag(66, c.flag66);
         Status().requestCounters[ChrStatusRecord::kCounterCombo] = c.comboOtherHand ? 1 : 0;
         Status().lastAttackHand = static_cast<zk_uint8>(1 - c.hand);
@@ -220,7 +220,7 @@ TEST_F(ResolverTest, RangedCommandsWithoutAmmunitionTakeTheCategorysMotion) {
     Frame(Input(Bit(0)));
     EXPECT_EQ(Command(1).attackMotionId, 601);
     EXPECT_EQ(Command(1).ammunition, &equip.ammunition[0]);
-    equip.handStance = 5;
+    equip.SetHoldStyle(5);
     Frame(Input(Bit(1)));
     EXPECT_EQ(Command(0).kind, 13) << "hand 0 of a pair";
     EXPECT_EQ(Command(0).hand, 0);
@@ -293,7 +293,7 @@ TEST_F(ResolverTest, BlocksAndTheCaughtStateStopAHand) {
     Frame(Input(Bit(0)));
     EXPECT_EQ(Command(1).kind, 0);
     Motion().nodeStates[kNodeSlotCaught] = 0;
-    equip.rightWeaponParamId = -1;
+    Arm(1, -1);
     Frame(Input(Bit(0)));
     EXPECT_EQ(Command(1).kind, 0) << "an empty hand does not act";
 }
@@ -416,7 +416,7 @@ TEST_F(CastTest, TheCastKindFollowsTheStyleAndTheButton) {
         {1, 1, 2, 1}, {1, 1, 1, 1}, {1, 1, 3, 0}, {1, 1, 4, 0}, {1, 0, 2, 1}, {2, 1, 2, 1}, {5, 0, 2, 1},
     };
     for (const Case& c : cases) {
-        equip.handStance = c.holding;
+        equip.SetHoldStyle(c.holding);
         Frame(Input(Bit(c.hand == 0 ? 1 : 0)));
         ASSERT_EQ(Command(c.hand).subType, 12) << "holding " << c.holding;
         resolver.SetCastCommand(c.hand, 0, c.argument);
@@ -455,7 +455,7 @@ TEST_F(CastTest, APlayerWhoMayCastGetsTheEntrysSpellAndPaysThroughThePlayerData)
     ChrParamRow right = ActionCategoryRow(21);
     Tables({left, right}, {MotionRow(801, 12)}, {type});
     ArmBoth();
-    equip.handStance = 5;
+    equip.SetHoldStyle(5);
     equip.remainingCasts = 2;
     ChrLogicalInput press = Input(Bit(3));
     resolver.Update(1.0f / 60.0f, &press);

@@ -12,6 +12,7 @@
 #include "Title/Game/Character/ChrParamTableTestSupport.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
 #include "Title/Source/Game/Character/Core/CharacterManager.h"
+#include "Title/Source/Game/Character/Core/ChrParamTables.h"
 #include "Title/Source/Game/Character/Core/CharacterModule.h"
 #include "Title/Source/Game/Character/Core/PlayerCtrl.h"
 #include "Title/Source/Game/World/GameDataStandIns.h"
@@ -34,7 +35,7 @@ namespace PadAttackTestSupport {
 constexpr zk_uint32 kActionCategoryRowSize = 256;
 constexpr zk_uint32 kMotionRowSize = 8;
 constexpr zk_uint32 kWeaponTypeRowSize = 224;
-constexpr zk_uint32 kWeaponRowSize = 68;
+constexpr zk_uint32 kWeaponRowSize = GetChrParamRequiredRowSize(ChrParamSlot::WeaponParam);
 
 // Every entry 1 (none).
 inline ZKTest::ChrParamRow ActionCategoryRow(zk_uint32 id) {
@@ -118,9 +119,12 @@ protected:
                game->GetCharacterManager()->GetParamTable(slot).IsLoaded();
     }
     CharacterManager* Characters() const { return game->GetCharacterManager(); }
-    // Hand 0 holds the weapon as the left one, hand 1 as the right one (-1: none).
+    // Hand 0 holds the weapon as the left one, hand 1 as the right one (-1: none, the bare hand in
+    // the equipped state), both in the equipped state (rows as installed now) and in the stand-in's
+    // current weapon ids that the attack resolver still reads.
     void Arm(zk_int32 hand, zk_int32 weaponId) {
         (hand == 0 ? equip.leftWeaponParamId : equip.rightWeaponParamId) = weaponId;
+        equip.SetWeapon(hand, 0, weaponId);
     }
     ChrStatusRecord& Status() { return *character->GetStatusRecord(); }
     ChrMotionStateRecord& Motion() { return *character->GetMotionStateRecord(); }

@@ -70,14 +70,14 @@ TEST_F(PressGateTest, BothHandedStylesAndTheHoldCounterBlockThePresses) {
     };
     const Case cases[] = {{1, false}, {2, true}, {3, true}, {4, false}, {5, true}, {6, true}};
     for (const Case& c : cases) {
-        equip.handStance = c.holding;
+        equip.SetHoldStyle(c.holding);
         shorts = 0;
         Down();
         Up();
         EXPECT_EQ(gate.IsBlocked(), c.blocked) << "holding " << c.holding;
         EXPECT_EQ(shorts, c.blocked ? 0 : 1);
     }
-    equip.handStance = 1;
+    equip.SetHoldStyle(1);
     Status().requestCounters[53] = 1;
     shorts = 0;
     Down();

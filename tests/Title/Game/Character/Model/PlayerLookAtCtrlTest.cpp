@@ -168,17 +168,18 @@ protected:
     // The left weapon 100 names weapon type 1, the right weapon 200 type 2 (rows the test gives).
     void InstallWeaponTypes(const ChrParamRow& leftType, const ChrParamRow& rightType) {
         ASSERT_TRUE(tables->Install(ChrParamSlot::WeaponParam,
-                                    ZKTest::WriteChrParamTable({ChrParamRow(kLeftWeapon, 68).I32(16, 1),
-                                                                ChrParamRow(kRightWeapon, 68).I32(16, 2)})));
+                                    ZKTest::WriteChrParamTable({ChrParamRow(kLeftWeapon, GetChrParamRequiredRowSize(ChrParamSlot::WeaponParam)).I32(16, 1),
+                                                                ChrParamRow(kRightWeapon, GetChrParamRequiredRowSize(ChrParamSlot::WeaponParam)).I32(16, 2)})));
         ChrParamRow left = leftType;
         ChrParamRow right = rightType;
         left.id = 1;
         right.id = 2;
         ASSERT_TRUE(tables->Install(ChrParamSlot::WeaponTypeParam, ZKTest::WriteChrParamTable({left, right})));
     }
+    // Without weapons both hands hold the bare hand, which has no row here.
     void HoldWeapons(bool held) {
-        player->equip.leftWeaponParamId = held ? kLeftWeapon : -1;
-        player->equip.rightWeaponParamId = held ? kRightWeapon : -1;
+        player->equip.SetWeapon(0, 0, held ? kLeftWeapon : 0);
+        player->equip.SetWeapon(1, 0, held ? kRightWeapon : 0);
     }
     static constexpr zk_int32 kLeftWeapon = 100;
     static constexpr zk_int32 kRightWeapon = 200;

@@ -154,7 +154,7 @@ TEST_F(AttackTest, StancesFollowTheEquipmentsReportsAndAnUnusableHandGetsTheEmpt
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.stance);
-        equip.handStance = c.stance;
+        equip.SetHoldStyle(c.stance);
         equip.handUsable[1] = c.leftUsable;
         equip.stanceChanged = true;
         Frame();
@@ -169,12 +169,12 @@ TEST_F(AttackTest, StancesFollowTheEquipmentsReportsAndAnUnusableHandGetsTheEmpt
     }
     // Without a report nothing is written; changed models also set the storage kinds.
     equip.handUsable[1] = true;
-    equip.handStance = 3;
+    equip.SetHoldStyle(3);
     Frame();
     EXPECT_EQ(net->Param("TwoHandStance"), 0.0f);
     equip.weaponModelsChanged = true;
     equip.weapons[1].storageKind = 4;
-    equip.handStance = 1;
+    equip.SetHoldStyle(1);
     Frame();
     EXPECT_EQ(net->Param("WeaponStorage_R"), 2.0f);
     EXPECT_EQ(net->Param("WeaponStorage_L"), 4.0f);

@@ -338,7 +338,7 @@ TEST_F(LocomotionTest, LookAtAimAndTheHipsAdjustmentsOfThePartialIk) {
 TEST_F(LocomotionTest, TheTwoHandIkHoldsInMovingStatesUnlessBlocked) {
     ChrPartialIkMotionCtrl ik(world.heap());
     ASSERT_TRUE(ik.Bind(&chr, motion.get()));
-    chr.equipment.handStance = 3;
+    chr.equipment.SetHoldStyle(3);
     chr.status.twoHandIkTarget = {0.0f, 1.0f, 2.0f, 0.0f};
     ik.Update(0.1f);
     EXPECT_EQ(net->Param("TwoHandIKBlendWeight"), 0.0f);  // not in a moving state

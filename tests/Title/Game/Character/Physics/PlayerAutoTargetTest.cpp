@@ -2,11 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
+#include "Fixtures/ChrParamWriter.h"
+#include "Title/Game/Character/ChrParamTableTestSupport.h"
 #include "Title/Game/Character/ChrMovementTestSupport.h"
 #include "Title/Game/World/EntityHandleTestSupport.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
 #include "Title/Source/Game/Character/Core/CharacterManager.h"
+#include "Title/Source/Game/Character/Core/ChrParamTables.h"
 #include "Title/Source/Game/Character/Equip/ChrEquipStandIns.h"
 #include "Title/Source/Game/Character/Status/ChrAttributeRecord.h"
 #include "Title/Source/Game/Character/Status/ChrMotionStateRecord.h"
@@ -64,8 +69,10 @@ protected:
         searcher.commonRow.Set(ChrCommonParamRow::kAutoTargetDistance, 10.0f)
             .Set(ChrCommonParamRow::kAutoTargetAngleH, 30.0f)
             .Set(ChrCommonParamRow::kAutoTargetAngleV, 30.0f);
-        equipment.hasWeapon[0] = true;  // the right hand, which hand byte 2 picks
-        equipment.weapons[0].classFlags[0] = 1;
+        // The right hand, which hand byte 2 picks, holds weapon 1, whose first flag byte searches.
+        tables = std::make_unique<ChrParamTableTestSupport::ChrParamTableInstaller>(characters);
+        InstallWeapon(1);
+        equipment.SetWeapon(1, 0, kWeapon);
         searcher.SetEquipData(&equipment);
         searcher.manipulator.stick = {0.0f, 0.0f, 1.0f, 0.0f};
     }
@@ -74,6 +81,7 @@ protected:
         registered.clear();
         candidates.clear();
         searcherHolder.reset();
+        tables.reset();
         HandleWorldTest::TearDown();
     }
     Candidate& Add(zk_uint8 team, const Vector4& position) {
@@ -86,7 +94,17 @@ protected:
         return c;
     }
 
+    void InstallWeapon(zk_uint8 flag) {
+        ASSERT_TRUE(tables->Install(
+            ChrParamSlot::WeaponParam,
+            ZKTest::WriteChrParamTable(
+                {ZKTest::ChrParamRow(kWeapon, GetChrParamRequiredRowSize(ChrParamSlot::WeaponParam)).U8(0, flag)})));
+        equipment.SetWeapon(1, 0, kWeapon);
+    }
+
     static constexpr zk_int32 kOwnTeam = 1;
+    static constexpr zk_int32 kWeapon = 1;
+    std::unique_ptr<ChrParamTableTestSupport::ChrParamTableInstaller> tables;
     zk_int32 hostile = -1;
     zk_int32 friendly = -1;
     std::unique_ptr<ChrMovementTestSupport::PlayerMovementCharacter> searcherHolder;
@@ -116,7 +134,7 @@ TEST_F(AutoTargetSearch, TheHostileNearestTheHeadingWithinReachWins) {
     searcher.manipulator.stick = {0.0f, 0.0f, 0.0f, 0.0f};
     EXPECT_EQ(searcher.movement.FindAutoTarget(), nullptr);
     searcher.manipulator.stick = {0.0f, 0.0f, 1.0f, 0.0f};
-    equipment.weapons[0].classFlags[0] = 0;
+    InstallWeapon(0);
     EXPECT_EQ(searcher.movement.FindAutoTarget(), nullptr);
 }
 

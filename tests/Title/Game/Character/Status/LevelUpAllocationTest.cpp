@@ -295,7 +295,7 @@ TEST_F(ShieldClassTest, TheFirstHandsShieldDecidesThenTheOthersByTheirTwoHandedS
     for (const Case& c : cases) {
         Arm(0, c.left);
         Arm(1, c.right);
-        equip.handStance = c.stance;
+        equip.SetHoldStyle(c.stance);
         Status().lastAttackHand = static_cast<zk_uint8>(c.lastHand);
         EXPECT_EQ(GetShieldClass(character), c.expected) << c.left << " " << c.right << " " << c.stance;
     }

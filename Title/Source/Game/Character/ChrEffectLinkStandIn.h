@@ -1,0 +1,23 @@
+// Stand-in for: character effect link
+// A character's effect link as its equipped state reaches it: the equipment effect of an
+// equipment slot (item 0 removes it), the refresh of a hand's weapon effect group (26 left, 27
+// right), the bare-hand replacement its status flags and the value its owner answers first. The
+// stand-in changes no effect: no replacement, the bare hand 3400000, value 0. Tests derive a
+// recording fake.
+#pragma once
+
+#include "ClassLibrary/Core/Kernel/ZKTypes.h"
+
+class ChrEffectLink {
+public:
+    static constexpr zk_int32 kBareHandWeaponId = 3400000;
+    virtual ~ChrEffectLink() = default;
+    virtual void SetEquipSlotItem(zk_int32 slot, zk_int32 itemId) {
+        (void)slot;
+        (void)itemId;
+    }
+    virtual void RefreshWeaponEffectGroup(zk_int32 group) { (void)group; }
+    virtual bool HasBareHandOverride() const { return false; }
+    virtual zk_int32 GetBareHandWeaponId() const { return kBareHandWeaponId; }
+    virtual zk_int32 GetOwnerValue() const { return 0; }
+};
