@@ -7,6 +7,7 @@
 #include "Title/Source/Game/Character/Core/CharacterManager.h"
 #include "Title/Source/Game/Character/Action/ChrEquipBrokenActionCtrl.h"
 #include "Title/Source/Game/Character/Damage/ChrHitReactionRecord.h"
+#include "Title/Source/Game/Character/Equip/EquipQueries.h"
 #include "Title/Source/Game/Character/Status/ChrMotionStateRecord.h"
 #include "Title/Source/Game/Character/Core/ChrParamTables.h"
 #include "Title/Source/Game/Character/Status/ChrStatusRecord.h"
@@ -92,7 +93,7 @@ zk_uint8 ChrGuardActionCtrl::GetGuardKind() const {
                                      : hand == 1 ? equip->GetWeaponParam(EquipData::kWeaponRight)
                                                  : equip->GetSlotWeaponParam(6);
     const zk_uint8 category = weapon ? weapon->guardCategory : 0;
-    if (ChrMotionReads::IsTwoHandStance(equip->GetHandStance()) && category < 5) {
+    if (EquipQueries::IsKindTwoOrThree(equip->GetHandStance()) && category < 5) {
         return static_cast<zk_uint8>(category + 1);
     }
     return category;

@@ -119,14 +119,24 @@ void ScalePercent(EquipValues& values);
 // attribute.
 zk_float32 GetAttributeCoefficient(const void* reinforceRow, zk_int32 attribute, zk_float32 scale);
 zk_float32 GetScalingBonus(bool enabled, zk_int32 kind, zk_float32 value, zk_int16 stat);
+// The weapon rating 0..100: the type's bonus for the hold style, the reinforce row's bonus of the
+// level and the effect link's bonus, scaled by the lack-of-stats factor of row 4. A broken weapon
+// rates 0 (the durability variant 3250000 / 3251000 never counts as broken); a level byte without
+// a bonus slot in the row (0..10) adds nothing. GetWeaponRatingValue feeds it the held weapon.
 zk_float32 GetWeaponRatingValue(const EquipData* equip, zk_int32 selector);
 zk_float32 ComputeWeaponRating(zk_int32 holdStyle, zk_int32 id, const void* typeRow, zk_float32 durability,
                                const void* reinforceRow, const EquipWeaponReinforce& level,
                                zk_float32 shortfall, const ChrEffectLink* link, zk_int32 handKind);
-// Converts part of the nine-value block at the reinforce row's byte offset blockOffset into the
-// attribute's target kind.
+// out = the nine-value block at the reinforce row's byte offset blockOffset, widened, with the
+// attribute's coefficient moved from the block's other kinds into the attribute's target kind. A
+// target kind outside the vector moves nothing.
 void ApplyAttributeConversion(const void* reinforceRow, zk_uint32 blockOffset,
                               const EquipWeaponReinforce& record, zk_float32 scale, EquipValues& out);
+// The ten guard values of a weapon: its first guard block converted at a third; a shield (weapon
+// byte 21 = 3) adds its level and the scaling bonuses of the character's attributes; then the
+// effect link's additions and the lack-of-stats factor of row 5. GetWeaponGuardRates gives the
+// held weapon's as rates 0..1, ComputeGuardValuesClamped clamps to 0..100, GetBaseGuardRates is
+// the second guard block as rates of at least 0.
 void ComputeGuardValues(EquipValues& out, const CharacterCtrl* character, const void* weaponRow,
                         const void* reinforceRow, const void* statsRow, const EquipWeaponReinforce& level,
                         zk_float32 shortfall, const ChrEffectLink* link, zk_int32 handKind);
@@ -139,12 +149,13 @@ void ComputeGuardValuesClamped(EquipValues& out, const CharacterCtrl* character,
 void GetBaseGuardRates(const void* reinforceRow, const EquipWeaponReinforce& record, EquipValues& out);
 }  // namespace EquipQueries
 
-// What the arithmetic asks of the character's effect link (its weapon bonus and its ten guard
-// additions of a hand kind, 5 or 6): nothing without a link.
+// What the queries' two sources share.
 namespace EquipQueriesDetail {
 // The character's 16-bit attribute n (4..7 are read): a player's effective attribute, 0 for
 // characters without a player's game data.
 zk_int16 Attribute(const CharacterCtrl* character, zk_int32 n);
+// The character's effect link's weapon bonus and ten guard additions of a hand kind (5 or 6):
+// nothing without a link.
 zk_float32 EffectLinkWeaponBonus(const ChrEffectLink* link, zk_int32 handKind);
 void EffectLinkGuardAddition(const ChrEffectLink* link, zk_int32 handKind, EquipValues& out);
 }  // namespace EquipQueriesDetail

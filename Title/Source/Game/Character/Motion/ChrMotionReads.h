@@ -58,10 +58,6 @@ inline bool IsNodeActive(const CharacterCtrl* character, zk_int32 slot) {
 // The hand stance of the character's equipment while both hands are usable, else 1 (one-handed);
 // 1 without equipment data.
 zk_int32 GetEffectiveStance(const CharacterCtrl* character);
-// Stances 2 and 3 hold one weapon in both hands.
-inline bool IsTwoHandStance(zk_int32 stance) {
-    return stance == 2 || stance == 3;
-}
 // The lock-on controller holds a target.
 bool HasLockOnTarget(const CharacterCtrl* character);
 

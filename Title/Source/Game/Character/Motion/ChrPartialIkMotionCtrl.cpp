@@ -3,6 +3,7 @@
 #include "Title/Source/Game/Character/Action/CharacterActionCtrl.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
 #include "Title/Source/Game/Character/Core/ChrCoreStandIns.h"
+#include "Title/Source/Game/Character/Equip/EquipQueries.h"
 #include "Title/Source/Game/Character/Motion/ChrMotionReads.h"
 
 namespace ChrPartialIkMotionCtrlDetail {
@@ -64,7 +65,7 @@ void ChrPartialIkMotionCtrl::UpdateUnevenTerrain(MorphemeControlParamTable* para
 
 bool ChrPartialIkMotionCtrl::IsTwoHandIkActive() const {
     using ChrMotionReads::IsActive;
-    if (!ChrMotionReads::IsTwoHandStance(ChrMotionReads::GetEffectiveStance(m_character))) return false;
+    if (!EquipQueries::IsKindTwoOrThree(ChrMotionReads::GetEffectiveStance(m_character))) return false;
     const ChrMotionStateRecord* motion = m_character->GetMotionStateRecord();
     const ChrStatusRecord* status = m_character->GetStatusRecord();
     if (motion == nullptr || status == nullptr) return false;
@@ -104,7 +105,7 @@ void ChrPartialIkMotionCtrl::Update(zk_float32 stepTime) {
     if (m_character->GetEquipData() != nullptr) {
         m_params.SetFloat(kTwoHandIkBlendWeight, IsTwoHandIkActive() ? 1.0f : 0.0f);
     }
-    if (ChrMotionReads::IsTwoHandStance(ChrMotionReads::GetEffectiveStance(m_character))) {
+    if (EquipQueries::IsKindTwoOrThree(ChrMotionReads::GetEffectiveStance(m_character))) {
         m_params.SetVector(kTwoHandIkTarget, status->twoHandIkTarget);
     }
     const bool attacking = motion->attackActiveWord != 0;
