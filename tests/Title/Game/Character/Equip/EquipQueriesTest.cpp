@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -22,6 +23,7 @@
 #include "Title/Source/Game/Character/Status/ChrStatusRecord.h"
 #include "Title/Source/Game/FrontEnd/FeScalingGradeStandIn.h"
 #include "Title/Source/Game/World/GameDataStandIns.h"
+#include "Title/Source/Game/World/WorldModule.h"
 
 namespace EquipQueriesTest {
 
@@ -413,6 +415,169 @@ TEST_F(EquipQueriesGameTest, ClearHandEffectStateClearsOnlyThatHandsKindAndFlag)
     EXPECT_EQ(status->handEffectKinds[1], 9);
     EXPECT_EQ(status->handEffectFlags, ChrStatusRecord::kHandEffectFlagRight | 0x1u);
     ClearHandEffectState(nullptr, 1);
+}
+
+}  // namespace EquipQueriesTest
+
+namespace EquipQueriesTest {
+
+// A player holding weapons 100 (left) and 200 (right), whose WeaponParam rows name type rows 10
+// and 20, with the dual-wielding row of type value 30 permitting type value 20.
+class EquipQueriesHeldWeaponsTest : public EquipQueriesGameTest {
+protected:
+    static ChrParamRow Weapon(zk_uint32 id, zk_int32 type, zk_uint16 req24, zk_uint16 req26) {
+        ChrParamRow row(id, GetChrParamRequiredRowSize(ChrParamSlot::WeaponParam));
+        row.I32(16, type).I32(8, 1);
+        row.Put(24, &req24, 2).Put(26, &req26, 2);
+        return row;
+    }
+    static ChrParamRow Type(zk_uint32 id, zk_int32 typeValue, zk_uint8 flag36) {
+        ChrParamRow row(id, GetChrParamRequiredRowSize(ChrParamSlot::WeaponTypeParam));
+        row.I32(56, typeValue).U8(36, flag36).F32(208, 10.0f);
+        return row;
+    }
+    void Equip(zk_int16 a4, zk_int16 a5, zk_uint16 leftReq24 = 40, zk_uint16 rightReq24 = 70) {
+        Install(ChrParamSlot::WeaponParam, {Weapon(100, 10, leftReq24, 0), Weapon(200, 20, rightReq24, 0),
+                                            Weapon(3250000, 10, 0, 0), Weapon(3251000, 10, 0, 0),
+                                            Weapon(3400000, 10, 0, 0), Weapon(6000000, 10, 0, 0)});
+        Install(ChrParamSlot::WeaponTypeParam, {Type(10, 20, 1), Type(20, 30, 0)});
+        Install(ChrParamSlot::WeaponReinforceParam, {ReinforceRow(1, 10)});
+        ChrParamRow permission(30, 25);
+        permission.U8(2, 1);
+        Install(ChrParamSlot::DualWieldingPermissionParam, {permission});
+        MakePlayer(a4, a5, 10, 10);
+        player->SetEquipData(&equipment);
+        equipment.SetWeapon(0, 0, 100);
+        equipment.SetWeapon(1, 0, 200);
+        equipment.SetWeaponDurability(0, 0, 50.0f);
+        equipment.SetWeaponDurability(1, 0, 50.0f);
+        GameCallLog::Clear();
+        GameCallLog::SetEnabled(true);
+    }
+    void TearDown() override {
+        GameCallLog::SetEnabled(false);
+        if (player != nullptr) player->SetEquipData(nullptr);
+        EquipQueriesGameTest::TearDown();
+    }
+    static bool Logged(const std::string& line) {
+        for (const std::string& logged : GameCallLog::Lines())
+            if (logged == line) return true;
+        return false;
+    }
+    EquipData equipment;
+};
+
+TEST_F(EquipQueriesHeldWeaponsTest, CheckPairAttributesAsksOneAndAHalfTimesTheLargerRequirementCappedAt99) {
+    Equip(98, 99);
+    // 70 * 1.5 = 105: 99 is asked.
+    EXPECT_EQ(CheckPairAttributes(player, 4), 1);
+    EXPECT_EQ(CheckPairAttributes(player, 5), 2);
+    EXPECT_EQ(CheckPairAttributes(player, 6), 2);
+    EXPECT_EQ(CheckPairAttributes(player, 2), 2);
+    player->GetGameData()->SetAttributes({10, 10, 10, 10, 99, 99, 10, 10, 10, 10, 10});
+    EXPECT_EQ(CheckPairAttributes(player, 4), 4);
+    EXPECT_EQ(CheckPairAttributes(nullptr, 5), 5);
+}
+
+TEST_F(EquipQueriesHeldWeaponsTest, RefreshHoldStyleChoosesThePermittedPairAndAlwaysSendsIt) {
+    Equip(99, 99);
+    RefreshHoldStyle(player);
+    EXPECT_EQ(equipment.GetHoldStyle(), 4);
+    EXPECT_TRUE(equipment.HaveWeaponsChanged());
+    EXPECT_TRUE(Logged("ChrEquipPacketReceiver.SendHoldStyle 4"));
+    // Attributes that no longer suffice fall back to style 1.
+    player->GetGameData()->SetAttributes({10, 10, 10, 10, 20, 20, 10, 10, 10, 10, 10});
+    RefreshHoldStyle(player);
+    EXPECT_EQ(equipment.GetHoldStyle(), 1);
+    EXPECT_TRUE(Logged("ChrEquipPacketReceiver.SendHoldStyle 1"));
+}
+
+TEST_F(EquipQueriesHeldWeaponsTest, SetTwoHandedTakesTheRightWeaponOrThePairOfTheLeft) {
+    Equip(99, 99);
+    SetTwoHanded(player, 1);
+    EXPECT_EQ(equipment.GetHoldStyle(), 3);
+    EXPECT_FALSE(Logged("ChrEquipPacketReceiver.SendHoldStyle 3"));
+    SetTwoHanded(player, 0);
+    // Right type value 30 is not below the left's 20: style 6.
+    EXPECT_EQ(equipment.GetHoldStyle(), 6);
+    EXPECT_TRUE(Logged("ChrEquipPacketReceiver.SendHoldStyle 6"));
+    EXPECT_EQ(PairHoldStyle(equipment.GetWeaponTypeRow(-2), nullptr), 2);
+}
+
+TEST_F(EquipQueriesHeldWeaponsTest, OverridesAreSetAndSent) {
+    Equip(99, 99);
+    SetLanternOverride(player, 0);
+    EXPECT_EQ(equipment.GetOverrideWeaponId(0), 6000000);
+    EXPECT_TRUE(Logged("ChrEquipPacketReceiver.SendOverrideWeaponLeft 6000000"));
+    EXPECT_TRUE(Logged("ChrEquipPacketReceiver.SendHoldStyle 4"));
+    ClearOverrideWeapon(player, 0);
+    EXPECT_EQ(equipment.GetOverrideWeaponId(0), -1);
+    EXPECT_TRUE(Logged("ChrEquipPacketReceiver.SendOverrideWeaponLeft -1"));
+}
+
+TEST_F(EquipQueriesHeldWeaponsTest, HandEffectStateFollowsTheFlaggedTypeTheShownWeaponAndTheHoldStyle) {
+    Equip(99, 99);
+    ChrStatusRecord* status = player->GetStatusRecord();
+    EXPECT_TRUE(IsHandWeaponTypeFlagged(player, 0));
+    EXPECT_FALSE(IsHandWeaponTypeFlagged(player, 1));
+    UpdateLeftHandEffectState(player);
+    EXPECT_EQ(status->handEffectKinds[0], 6);
+    EXPECT_NE(status->handEffectFlags & ChrStatusRecord::kHandEffectFlagLeft, 0u);
+    equipment.SetHoldStyle(3);
+    UpdateLeftHandEffectState(player);
+    EXPECT_EQ(status->handEffectKinds[0], 0);
+    EXPECT_EQ(status->handEffectFlags & ChrStatusRecord::kHandEffectFlagLeft, 0u);
+    MarkHiddenHandEffectLeft(player);
+    EXPECT_EQ(status->handEffectKinds[0], 0);  // still shown
+    appearance.asmModel.SetHandShown(0, false);
+    MarkHiddenHandEffectLeft(player);
+    EXPECT_EQ(status->handEffectKinds[0], 9);
+    MarkHiddenHandEffectRight(player);
+    EXPECT_EQ(status->handEffectKinds[1], 0);
+}
+
+TEST_F(EquipQueriesHeldWeaponsTest, DurabilityChecksOfTheHeldWeapons) {
+    Equip(99, 99);
+    EXPECT_FALSE(IsWeaponBroken(&equipment, -2));
+    EXPECT_TRUE(HasUsableWeapon(&equipment, -1));
+    equipment.SetWeaponDurability(0, 0, 0.0f);
+    EXPECT_TRUE(IsWeaponBroken(&equipment, -2));
+    EXPECT_TRUE(IsWeaponDurabilityZero(&equipment, -2));
+    EXPECT_FALSE(HasUsableWeapon(&equipment, -2));
+    equipment.SetWeapon(0, 0, 3250000);
+    equipment.SetWeaponDurability(0, 0, 0.0f);
+    EXPECT_FALSE(IsWeaponBroken(&equipment, -2));
+    EXPECT_TRUE(IsWeaponDurabilityZero(&equipment, -2));
+    EXPECT_FALSE(IsWeaponBroken(nullptr, -2));
+    EXPECT_FALSE(IsArmourBroken(nullptr, 0));
+    EXPECT_FALSE(IsArmourBroken(&equipment, 4));
+    EXPECT_EQ(GetArmourTotal64(nullptr), 0.0f);
+}
+
+TEST_F(EquipQueriesHeldWeaponsTest, RatingOfTheDurabilityVariantAtZeroIsNotZero) {
+    Equip(99, 99);
+    equipment.SetHoldStyle(1);
+    equipment.SetWeapon(0, 0, 3250000);
+    equipment.SetWeaponDurability(0, 0, 0.0f);
+    equipment.UpdateDurabilityVariant(0, 0);
+    EXPECT_GT(GetWeaponRatingValue(&equipment, -2), 0.0f);
+    EXPECT_FLOAT_EQ(GetWeaponRatingValue(&equipment, -1), 11.0f);  // type bonus 10 + level-0 bonus 1
+    EXPECT_EQ(GetWeaponRatingValue(nullptr, -1), 0.0f);
+    EquipValues rates;
+    GetWeaponGuardRates(rates, player, &equipment, -1);
+    for (zk_float32 v : rates) EXPECT_TRUE(v >= 0.0f && v <= 1.0f);
+}
+
+TEST_F(EquipQueriesHeldWeaponsTest, TwoHandedWeaponSlotIsTheHeldWeaponOfTheHandTheStyleTakes) {
+    Equip(99, 99);
+    EXPECT_FALSE(IsTwoHandedWeaponSlot(nullptr, 2, 0));
+    EXPECT_FALSE(IsTwoHandedWeaponSlot(&equipment, 1, 0));
+    EXPECT_TRUE(IsTwoHandedWeaponSlot(&equipment, 2, 0));
+    EXPECT_FALSE(IsTwoHandedWeaponSlot(&equipment, 2, 2));
+    EXPECT_FALSE(IsTwoHandedWeaponSlot(&equipment, 2, 1));
+    EXPECT_TRUE(IsTwoHandedWeaponSlot(&equipment, 3, 1));
+    EXPECT_FALSE(IsTwoHandedWeaponSlot(&equipment, 3, 0));
+    EXPECT_FALSE(IsTwoHandedWeaponSlot(&equipment, 3, 52));
 }
 
 }  // namespace EquipQueriesTest
