@@ -28,7 +28,7 @@
 #include "Title/Source/Game/Character/Script/ChrOrvaneCtrl.h"
 #include "Title/Source/Game/World/GameManager.h"
 #include "Title/Source/Game/World/SeamlessAllocatorTable.h"
-#include "Title/Source/Game/Target/TargetStandIn.h"
+#include "Title/Source/Game/Target/TargetManager.h"
 #include "Title/Source/Game/World/GameEntity.h"
 #include "Title/Source/Game/Ai/AiManagerStandIn.h"
 

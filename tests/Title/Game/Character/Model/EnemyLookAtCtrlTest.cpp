@@ -16,7 +16,8 @@
 #include "Title/App/GameTestSupport.h"
 #include "Title/Source/Game/Character/Core/ChrParamRowFields.h"
 #include "Title/Source/Game/Character/Operator/CharacterLockTargetCtrl.h"
-#include "Title/Source/Game/Target/TargetStandIn.h"
+#include "Title/Source/Game/Target/TargetManager.h"
+#include "Fixtures/FakeTargets.h"
 #include "Title/Source/Game/World/GameManagerImp.h"
 
 namespace EnemyLookAtCtrlTestDetail {
@@ -68,20 +69,20 @@ protected:
         ASSERT_NE(targets, nullptr);
         enemy = std::make_unique<LookEnemy>();
         other = std::make_unique<ZKTest::ChrRecordsTestCharacter>(1, 2);
-        target = std::make_unique<TargetCharacterCtrl>(other.get());
-        targets->AddTarget(target.get());
+        target = std::make_unique<ZKTest::FakeCharacterTarget>(other.get());
+        ZKTest::RegisterTarget(targets, target.get());
         ASSERT_TRUE(look.Attach(enemy.get()));
     }
     void TearDown() override {
         look.Detach();
-        targets->RemoveTarget(target.get());
+        ZKTest::UnregisterTarget(targets, target.get());
         target.reset();
         other.reset();
         enemy.reset();
         GameTest::TearDown();
     }
     void LockAt(const Vector4& local) {
-        target->lockOnPosition = enemy->World(local);
+        target->targetPoint = enemy->World(local);
         enemy->lock.LockOn(other.get(), 0);
         ASSERT_NE(enemy->lock.GetLockedTarget(), nullptr);
     }
@@ -92,7 +93,7 @@ protected:
     TargetManager* targets = nullptr;
     std::unique_ptr<LookEnemy> enemy;
     std::unique_ptr<ZKTest::ChrRecordsTestCharacter> other;
-    std::unique_ptr<TargetCharacterCtrl> target;
+    std::unique_ptr<ZKTest::FakeCharacterTarget> target;
     EnemyLookAtCtrl look;
 };
 
