@@ -314,9 +314,14 @@ void PlayerLockTargetCtrl::RunTargetDataTasks(zk_float32 frameTime) {
         ++m_gradedCount;
     }
     if (!list.IsEmpty()) {
+        // The items resolve handles and read targets without a lock: the table must not change
+        // while they run.
+        TargetManager* targets = game != nullptr ? game->GetTargetManager() : nullptr;
+        if (targets != nullptr) targets->SetReadersActive(true);
         MtTaskWorkerPool* pool = GameManagerImp::GetTaskWorkerPool();
         m_ranOnPool = pool != nullptr && pool->Execute(&list, nullptr, 0x7FFFFFFF, true);
         if (!m_ranOnPool) MtTaskWorkerPool::ExecuteOnCallingThread(&list, nullptr);
+        if (targets != nullptr) targets->SetReadersActive(false);
     }
 
     LockTargetEntry* selected = m_head;
