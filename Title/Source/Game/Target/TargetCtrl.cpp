@@ -259,7 +259,15 @@ bool TargetCharacterCtrl::IsTypeClass2() const {
     return character != nullptr && ChrType::GetClass(character->GetChrType()) == 2;
 }
 
-bool TargetCharacterCtrl::IsFlagClear() const { return GetCharacter() != nullptr; }
+bool TargetCharacterCtrl::IsFlagClear() const {
+    const CharacterCtrl* character = GetCharacter();
+    return character != nullptr && (character->flagBlock.flagWord & 0x1u) == 0;
+}
+
+zk_int32 TargetCharacterCtrl::GetLocationComponentId() const {
+    const CharacterCtrl* character = GetCharacter();
+    return character != nullptr ? character->GetNaviLocationId() : -1;
+}
 
 void TargetCharacterCtrl::GetTargetInfo(zk_uint32 (&out)[3]) const {
     out[0] = 1;

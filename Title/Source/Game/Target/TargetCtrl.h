@@ -109,6 +109,9 @@ public:
     bool IsAlive() const override;
     zk_int32 GetHp() const override;
     bool IsTypeClass2() const override;
+    // The id word of the character's navigation-location component, -1 without one.
+    zk_int32 GetLocationComponentId() const override;
+    // Bit 0 of the character's flag word is clear.
     bool IsFlagClear() const override;
     void GetTargetInfo(zk_uint32 (&out)[3]) const override;
 

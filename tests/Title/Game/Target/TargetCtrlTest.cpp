@@ -7,6 +7,10 @@
 
 #include "Fixtures/FakeTargets.h"
 #include "Title/App/GameTestSupport.h"
+#include "Title/Game/World/Bullet/BulletTestSupport.h"
+#include "Title/Source/Game/Character/Core/CharacterCtrl.h"
+#include "Title/Source/Game/World/ChrAttributeTable.h"
+#include "Title/Source/Game/World/GameEntity.h"
 #include "Title/Source/Game/Map/MapGeneralLocationStandIn.h"
 #include "Title/Source/Game/Target/TargetManager.h"
 #include "Title/Source/Game/Target/TargetRef.h"
@@ -154,6 +158,44 @@ TEST_F(TargetRefTest, RefreshDropsAReleasedDeadOrVanishedTargetAtOnce) {
     EXPECT_FALSE(ref.HasMarkEffect());
     EXPECT_FALSE(ref.IsRelation(nullptr, TargetRef::kRelationCode0));
     targets->Update();
+}
+
+}  // namespace TargetCtrlTest
+
+namespace TargetCtrlTest {
+
+class WorldCharacterTest : public BulletTestSupport::BulletWorldTest {};
+
+TEST_F(WorldCharacterTest, ARegisteredCharacterAnswersThroughItsHandle) {
+    CharacterCtrl* character = SpawnCharacter(Vector4{4.0f, 5.0f, 6.0f, 1.0f}, 1);
+    ASSERT_NE(character, nullptr);
+    TargetCharacterCtrl* target = character->GetTarget(0);
+    ASSERT_NE(target, nullptr);
+    TargetManager* targets = game->GetTargetManager();
+    const TargetHandle handle = targets->MakeHandle(GetEntityTargetCtrl(character));
+    EXPECT_EQ(handle & 0xFFFFu, kTargetKindCharacter);
+    EXPECT_EQ(targets->GetTarget(handle), target);
+    EXPECT_EQ(target->GetEntity(), character);
+    Vector4 point;
+    target->GetPosition(&point);
+    EXPECT_EQ(point.x, 4.0f);
+    EXPECT_EQ(point.z, 6.0f);
+    EXPECT_EQ(target->GetTeamMask(), 1u << (static_cast<zk_uint32>(character->GetTeam()) & 31u));
+    zk_uint32 info[3];
+    target->GetTargetInfo(info);
+    EXPECT_EQ(info[0], 1u);
+    EXPECT_EQ(info[1], target->GetCharacterWord());
+    EXPECT_EQ(info[2], 0u);
+    // The reference caches the character and reads relations between team types.
+    TargetRef ref;
+    ref.Set(target);
+    EXPECT_TRUE(ref.IsCharacterTarget());
+    EXPECT_EQ(ref.GetCharacter(), character);
+    const zk_uint8 team = target->GetTeamType();
+    EXPECT_EQ(team, TargetRef::TeamTypeOf(character));
+    const zk_int32 relation = ChrAttributeTable::GetKind(team, team);
+    EXPECT_TRUE(ref.IsRelation(character, relation));
+    EXPECT_FALSE(ref.IsRelation(character, relation + 1));
 }
 
 }  // namespace TargetCtrlTest
