@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
+#include "Title/Source/Game/Character/Core/CharacterCtrlBase.h"
 #include "Title/Source/Game/Character/Core/ChrHandle.h"
 #include "Title/Source/Game/Character/Core/ChrParamRowFields.h"
 #include "Title/Source/Game/Character/Core/ChrType.h"
@@ -150,7 +151,7 @@ void TargetCtrl::GetTargetInfo(zk_uint32 (&out)[3]) const { out[0] = out[1] = ou
 
 bool TargetCharacterCtrl::SetEntity(const GameEntity* character, zk_int32 lockPointIndex) {
     ChrHandle handle;
-    handle.Assign(CharacterCtrl::CastFrom(const_cast<GameEntity*>(character)));
+    handle.Assign(CastGameEntity<CharacterCtrlBase>(const_cast<GameEntity*>(character)));
     m_characterWord = handle.GetWord();
     m_lockPointIndex = lockPointIndex;
     m_cachedDummyPolyIndex = -1;
@@ -158,11 +159,12 @@ bool TargetCharacterCtrl::SetEntity(const GameEntity* character, zk_int32 lockPo
 }
 
 CharacterCtrl* TargetCharacterCtrl::GetCharacter() const {
-    if (m_characterWord == 0) return nullptr;
-    return CharacterCtrl::CastFrom(ChrHandle::FromWord(m_characterWord).GetCharacter());
+    return CharacterCtrl::CastFrom(GetEntity());
 }
 
-GameEntity* TargetCharacterCtrl::GetEntity() const { return GetCharacter(); }
+GameEntity* TargetCharacterCtrl::GetEntity() const {
+    return m_characterWord != 0 ? ChrHandle::FromWord(m_characterWord).GetCharacter() : nullptr;
+}
 
 void TargetCharacterCtrl::GetPosition(Vector4* out) const {
     const CharacterCtrl* character = GetCharacter();

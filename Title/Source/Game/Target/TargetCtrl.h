@@ -94,7 +94,7 @@ public:
     void OnDestroy() override { m_characterWord = 0; }
     void Tick(zk_float32) override {}
     TargetKind GetKind() const override { return kTargetKindCharacter; }
-    // The character while the handle resolves, else null.
+    // The character while the handle resolves, else null; GetCharacter only for a CharacterCtrl.
     GameEntity* GetEntity() const override;
     CharacterCtrl* GetCharacter() const;
     void GetPosition(Vector4* out) const override;
