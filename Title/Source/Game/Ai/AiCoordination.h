@@ -8,7 +8,7 @@
 
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
 #include "ClassLibrary/Core/Math/ZKVector4.h"
-#include "Title/Source/Game/Target/TargetRefStandIn.h"
+#include "Title/Source/Game/Target/TargetRef.h"
 
 class AiCoordinationRecord;
 class ChrAi;

@@ -5,7 +5,7 @@
 #pragma once
 
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
-#include "Title/Source/Game/Target/TargetRefStandIn.h"
+#include "Title/Source/Game/Target/TargetRef.h"
 
 class AiGroup;
 class CharacterCtrl;

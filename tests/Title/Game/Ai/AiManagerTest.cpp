@@ -9,6 +9,7 @@
 #include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
 #include "ClassLibrary/Core/Text/ZKBasicString.h"
 #include "ClassLibrary/Core/Util/XorShiftRandom.h"
+#include "Fixtures/FakeTargets.h"
 #include "Fixtures/AiManagerProbe.h"
 #include "Fixtures/AiParamWriter.h"
 #include "Fixtures/ChrAiTestCharacter.h"
@@ -285,7 +286,7 @@ TEST_F(AiManagerTest, SharedValuesKeepTheirBoundsAndAGroupTargetLivesTenSeconds)
     EXPECT_EQ(group.GetSharedValue(-1), -1);
 
     ZKTest::ChrAiTestCharacter character;
-    TargetCharacterCtrl own(&character);
+    ZKTest::FakeCharacterTarget own(&character);
     ASSERT_TRUE(character.AddTarget(&own));
     group.SetTarget(&character);
     EXPECT_EQ(group.target.GetTarget(), &own);
