@@ -30,6 +30,9 @@ protected:
         GameTest::SetUp();
         game = Start(kGameFlagCharacters | kGameFlagTargets);
         ASSERT_NE(game, nullptr);
+        // The world's target table comes with the play's managers.
+        game->CreatePlay(GameTestSupport::Frame(0.0f));
+        ASSERT_NE(game->GetTargetManager(), nullptr);
         coordination = std::make_unique<AiCoordination>(&random);
         Cache(120.0f, 160.0f, 220.0f);
         // Records reach their target's character through the world's table.

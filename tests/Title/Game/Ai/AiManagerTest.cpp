@@ -285,9 +285,13 @@ TEST_F(AiManagerTest, SharedValuesKeepTheirBoundsAndAGroupTargetLivesTenSeconds)
     EXPECT_EQ(group.GetSharedValue(4), -1);
     EXPECT_EQ(group.GetSharedValue(-1), -1);
 
+    game->CreatePlay(GameTestSupport::Frame(0.0f));
+    TargetManager* targets = game->GetTargetManager();
+    ASSERT_NE(targets, nullptr);
     ZKTest::ChrAiTestCharacter character;
     ZKTest::FakeCharacterTarget own(&character);
-    ASSERT_TRUE(character.AddTarget(&own));
+    // The character's own target, in the world's table as its set-up would put it.
+    ASSERT_NE(ZKTest::RegisterTarget(targets, &own), 0u);
     group.SetTarget(&character);
     EXPECT_EQ(group.target.GetTarget(), &own);
     EXPECT_FLOAT_EQ(group.targetTimeOut, AiGroup::kTargetLifetime);
@@ -305,6 +309,7 @@ TEST_F(AiManagerTest, SharedValuesKeepTheirBoundsAndAGroupTargetLivesTenSeconds)
     group.SetTarget(&bare);
     EXPECT_EQ(group.target.GetTarget(), nullptr);
     EXPECT_TRUE(ais->LeaveGroup(&member));
+    ZKTest::UnregisterTarget(targets, &own);
 }
 
 // In a world with damage tables: the AI hears the hit's damage row.
