@@ -40,7 +40,7 @@ public:
     void Append(AiGroupMember* member);
     // Unlinks the member and numbers the rest again; false when it is not in the list.
     bool Remove(AiGroupMember* member);
-    // Free: no members, no target, id -1.
+    // Free: no members, no target, shared values 0, id -1.
     void Reset();
 
     zk_uint8 inUse = 0;

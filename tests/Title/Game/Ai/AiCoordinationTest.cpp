@@ -232,6 +232,23 @@ TEST_F(CoordinationTest, SlotsAndCountsAndLeavingCloseTheRecordWithItsLastMember
     EXPECT_EQ(record.target.GetTarget(), nullptr);
 }
 
+TEST_F(CoordinationTest, AMemberAlreadyInARecordIsRefusedAndTheListsStayIntact) {
+    AiCoordinationMember& a = Add(10.0f, false, 1);
+    AiCoordinationMember& b = Add(10.0f, false, 1);
+    AiCoordinationRecord& record = *coordination->GetActiveList();
+    EXPECT_FALSE(coordination->AddMember(&a));
+    EXPECT_FALSE(coordination->AddMember(&b));
+    EXPECT_EQ(record.members, &b);
+    EXPECT_EQ(b.next, &a);
+    EXPECT_EQ(a.next, nullptr);
+    EXPECT_EQ(record.buckets[1], &b);
+    EXPECT_EQ(b.bucketNext, &a);
+    EXPECT_EQ(a.bucketNext, nullptr);
+    EXPECT_TRUE(coordination->RemoveMember(&a));
+    EXPECT_TRUE(coordination->RemoveMember(&b));
+    EXPECT_EQ(coordination->GetActiveList(), nullptr);
+}
+
 TEST_F(CoordinationTest, AnEleventhTargetAndMembersWithoutACharacterTargetAreRefused) {
     std::vector<std::unique_ptr<ZKTest::ChrAiTestCharacter>> characters;
     std::vector<std::unique_ptr<ZKTest::FakeCharacterTarget>> targets;

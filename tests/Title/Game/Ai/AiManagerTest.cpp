@@ -76,7 +76,9 @@ TEST_F(AiManagerTest, ScriptsLoadByIdAndAreCountedUntilTheNextUpdatePurgesThem) 
     // Below 0 is allowed; the entry stays until the next update, which purges it even while the
     // AI is suspended.
     EXPECT_TRUE(ais->ReleaseScriptRef(123));
-    EXPECT_NE(ais->GetScript(123), nullptr);
+    OrvaneResourceObject* purged = ais->GetScript(123);
+    ASSERT_NE(purged, nullptr);
+    purged->Release();
     ais->GetScript(123)->Release();
     ais->GetScript(123)->Release();
     ais->SetSuspended(true);
@@ -147,7 +149,10 @@ TEST_F(AiManagerTest, AisThinkFrontToBackInRegistrationOrderReversedAndLeaveTheL
     EXPECT_FALSE(ais->UnregisterAi(nullptr));
     EXPECT_FALSE(ais->RegisterAi(nullptr));
     EXPECT_EQ(ZKTest::RegisteredAis(ais.get()), (std::vector<ChrAiBase*>{&third, &first}));
-    ais->RegisterAi(&second);
+    // A listed AI is refused, whether at the head, in the middle or at the end.
+    EXPECT_TRUE(ais->RegisterAi(&second));
+    for (RecordingAi* ai : {&first, &second, &third}) EXPECT_FALSE(ais->RegisterAi(ai));
+    EXPECT_EQ(ZKTest::RegisteredAis(ais.get()), (std::vector<ChrAiBase*>{&second, &third, &first}));
 }
 
 TEST_F(AiManagerTest, SuspensionCountsStopsThinkingAndEveryResumeIsCalled) {
@@ -271,6 +276,40 @@ TEST_F(AiManagerTest, GroupsJoinByIdRenumberOnLeaveAndAFullPoolRefusesTheSixtyFi
     ASSERT_NE(ais->GetGroupRecord(0), nullptr);
     EXPECT_EQ(ais->GetGroupRecord(0)->id, -1);
     EXPECT_EQ(ais->GetGroupRecord(AiManager::kGroupCount), nullptr);
+}
+
+TEST_F(AiManagerTest, AMemberJoinsOneGroupAtATimeAndLeavesTheGroupItJoined) {
+    AiGroupMember a, b, other;
+    a.groupId = b.groupId = 3;
+    other.groupId = 4;
+    ASSERT_TRUE(ais->JoinGroup(&a));
+    ASSERT_TRUE(ais->JoinGroup(&b));
+    ASSERT_TRUE(ais->JoinGroup(&other));
+    AiGroup* three = a.group;
+    // Joining again, under its own id or another, leaves both lists as they were.
+    EXPECT_FALSE(ais->JoinGroup(&b));
+    b.groupId = 4;
+    EXPECT_FALSE(ais->JoinGroup(&b));
+    EXPECT_EQ(b.group, three);
+    EXPECT_EQ(three->GetMemberCount(), 2);
+    EXPECT_EQ(other.group->GetMemberCount(), 1);
+    EXPECT_EQ(other.group->members, &other);
+    EXPECT_EQ(other.next, nullptr);
+    // Its id changed since it joined: it still leaves group 3, not group 4.
+    EXPECT_TRUE(ais->LeaveGroup(&b));
+    EXPECT_EQ(b.group, nullptr);
+    EXPECT_EQ(three->GetMemberCount(), 1);
+    EXPECT_EQ(other.group->GetMemberCount(), 1);
+    // A freed record taken again starts with shared values 0.
+    three->SetSharedValue(1, 9, false);
+    EXPECT_TRUE(ais->LeaveGroup(&a));
+    AiGroupMember fresh;
+    fresh.groupId = 7;
+    ASSERT_TRUE(ais->JoinGroup(&fresh));
+    ASSERT_EQ(fresh.group, three) << "the first free pool record";
+    for (zk_int32 i = 0; i < AiGroup::kSharedValueCount; ++i) EXPECT_EQ(fresh.group->GetSharedValue(i), 0) << i;
+    EXPECT_TRUE(ais->LeaveGroup(&fresh));
+    EXPECT_TRUE(ais->LeaveGroup(&other));
 }
 
 TEST_F(AiManagerTest, SharedValuesKeepTheirBoundsAndAGroupTargetLivesTenSeconds) {
