@@ -12,7 +12,8 @@
 #include "Title/Source/Game/Character/Ai/ChrAiStandIns.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
 #include "Title/Source/Game/Character/Script/ChrOrvaneCtrl.h"
-#include "Title/Source/Game/Target/TargetStandIn.h"
+#include "Title/Source/Game/Target/TargetManager.h"
+#include "Fixtures/FakeTargets.h"
 
 namespace AiMoveCommandsBench {
 
@@ -74,7 +75,7 @@ struct BenchAi {
 
 void FrameOfOrbitWanderAndFormation(benchmark::State& state) {
     BenchCharacter enemy({0.0f, 0.0f, 10.0f, 1.0f});
-    TargetCharacterCtrl target(&enemy);
+    ZKTest::FakeCharacterTarget target(&enemy);
     target.position = {0.0f, 0.0f, 10.0f, 1.0f};
 
     // Orbit: speed 0.6, radius 4, directions 1, 3 and 4, check length 1, jitter, slow on turns.

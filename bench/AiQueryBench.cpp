@@ -15,7 +15,8 @@
 #include "Title/Source/Game/Character/Action/CharacterActionCtrl.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
 #include "Title/Source/Game/Character/Script/ChrOrvaneCtrl.h"
-#include "Title/Source/Game/Target/TargetStandIn.h"
+#include "Title/Source/Game/Target/TargetManager.h"
+#include "Fixtures/FakeTargets.h"
 #include "Title/Source/Game/Regulation/WordCheckerHolder.h"
 
 namespace AiQueryBench {
@@ -97,7 +98,7 @@ void StepAskingTwentyQueries(benchmark::State& state) {
     party.members = {&ai};
     ai.party = &party;
     ai.GetMemory().entries = {&other};
-    TargetCharacterCtrl target(&other);
+    ZKTest::FakeCharacterTarget target(&other);
     target.position = {0.0f, 0.0f, 5.0f, 1.0f};
     ai.searchTarget = &target;
     self.GetGaugeRecord()->hitPoints = 300;

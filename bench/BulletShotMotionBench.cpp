@@ -22,7 +22,8 @@
 #include "Title/Source/Game/World/Bullet/BulletShotMotion.h"
 #include "Title/Source/Game/World/Hit/AttackHitManager.h"
 #include "Title/Source/Game/World/Hit/DamageParamContainer.h"
-#include "Title/Source/Game/Target/TargetStandIn.h"
+#include "Title/Source/Game/Target/TargetManager.h"
+#include "Fixtures/FakeTargets.h"
 #include "Title/Source/Game/World/GameManager.h"
 
 namespace BulletShotMotionBench {
@@ -71,24 +72,24 @@ void BM_BulletShotMotionUpdate200(benchmark::State& state) {
         floor.SetCategoryBits(8);
         world->AddEntity(&floor);
         MapEntity targetEntity;
-        std::vector<std::unique_ptr<TargetMapCtrl>> targets;
+        std::vector<std::unique_ptr<ZKTest::FakeMapTarget>> targets;
         for (zk_int32 t = 0; t < kTargets; ++t) {
-            targets.push_back(std::make_unique<TargetMapCtrl>(&targetEntity));
-            targets.back()->aimPosition = Vector4{static_cast<zk_float32>(t % 5) * kTargetSpacing, 0.3f,
+            targets.push_back(std::make_unique<ZKTest::FakeMapTarget>(&targetEntity));
+            targets.back()->targetPoint = Vector4{static_cast<zk_float32>(t % 5) * kTargetSpacing, 0.3f,
                                                   static_cast<zk_float32>(t / 5) * kTargetSpacing, 1.0f};
-            manager->GetTargetManager()->AddTarget(targets.back().get());
+            ZKTest::RegisterTarget(manager->GetTargetManager(), targets.back().get());
         }
 
         std::vector<std::unique_ptr<BulletShotMotion>> motions;
         for (zk_int32 i = 0; i < kMotions; ++i) {
-            const TargetMapCtrl& target = *targets[static_cast<zk_size_t>(i % kTargets)];
+            const ZKTest::FakeMapTarget& target = *targets[static_cast<zk_size_t>(i % kTargets)];
             const zk_float32 angle = static_cast<zk_float32>(i / kTargets) * 0.6283185f;
             BulletShotMotionSetup setup;
             MatrixRotationY(&setup.startTransform, angle);
-            setup.startTransform.row[3] = Vector4{target.aimPosition.x + 3.0f * std::sin(angle), 0.25f,
-                                                  target.aimPosition.z + 3.0f * std::cos(angle), 1.0f};
+            setup.startTransform.row[3] = Vector4{target.targetPoint.x + 3.0f * std::sin(angle), 0.25f,
+                                                  target.targetPoint.z + 3.0f * std::cos(angle), 1.0f};
             setup.bulletRow = bullets->GetBulletParam(10);
-            setup.targetId = manager->GetTargetManager()->GetTargetId(&target);
+            setup.targetId = manager->GetTargetManager()->MakeHandle(&target);
             setup.damageParamId = 5;
             motions.push_back(std::make_unique<BulletShotMotion>(ZKKR::GetDefaultHeap()));
             motions.back()->Initialize(setup);
@@ -104,7 +105,7 @@ void BM_BulletShotMotionUpdate200(benchmark::State& state) {
         state.counters["motions_per_second"] =
             benchmark::Counter(kMotions, benchmark::Counter::kIsIterationInvariantRate);
         motions.clear();
-        for (auto& target : targets) manager->GetTargetManager()->RemoveTarget(target.get());
+        for (auto& target : targets) ZKTest::UnregisterTarget(manager->GetTargetManager(), target.get());
         world->RemoveEntity(&floor);
         bulletTables.Shutdown();
         damageTables.Shutdown();

@@ -10,7 +10,8 @@
 #include "Title/Game/Character/ChrLadderTestWorld.h"
 #include "Fixtures/ChrLadderStandInControl.h"
 #include "Title/Source/Game/Character/Core/CharacterModule.h"
-#include "Title/Source/Game/Target/TargetStandIn.h"
+#include "Title/Source/Game/Target/TargetManager.h"
+#include "Fixtures/FakeTargets.h"
 
 namespace ChrLadderBenchDetail {
 
@@ -29,7 +30,7 @@ void LadderUpdateFourCharacters(benchmark::State& state) {
         characters[i]->Input(1, true);
         characters[i]->Input(2, true);
     }
-    TargetCharacterCtrl target(characters[1].get());
+    ZKTest::FakeCharacterTarget target(characters[1].get());
     characters[0]->lockOn.locked = &target;
     for (auto& character : characters) character->Ladder().Update(1.0f / 30.0f);
     bool attached = true;

@@ -6,6 +6,8 @@
 // says how many records found room in the task buffer.
 #include <benchmark/benchmark.h>
 
+#include "Fixtures/FakeTargets.h"
+
 #include <algorithm>
 #include <memory>
 #include <vector>
@@ -55,7 +57,7 @@ void LockOnGrading(benchmark::State& state) {
                                                               static_cast<zk_uint8>(hostile)));
                 enemies.back()->Place({static_cast<zk_float32>(i % 9) - 4.0f, static_cast<zk_float32>(i % 3),
                                        4.0f + static_cast<zk_float32>(i) * 0.15f, 1.0f});
-                targets->AddTarget(&enemies.back()->targetCtrl);
+                ZKTest::RegisterTarget(targets, &enemies.back()->targetCtrl);
             }
             frame.frameTime = 1.0f / 30.0f;
             player.manipulator.SetBit2(PlayerLockTargetCtrl::kInputBitLockToggle, true);
@@ -75,7 +77,7 @@ void LockOnGrading(benchmark::State& state) {
                 benchmark::DoNotOptimize(player.lock.GetSelectedRecord());
             }
             state.SetItemsProcessed(state.iterations() * count);
-            for (auto& enemy : enemies) targets->RemoveTarget(&enemy->targetCtrl);
+            for (auto& enemy : enemies) ZKTest::UnregisterTarget(targets, &enemy->targetCtrl);
         }
         GameManagerImp::SetTaskWorkerPoolForTesting(nullptr);
         pool.reset();

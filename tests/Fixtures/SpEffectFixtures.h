@@ -46,7 +46,7 @@
 #include "tests/Fixtures/ChrSpEffectCtrlFake.h"
 #include "Title/Source/Game/Character/Model/ChrSfxCtrlStandIns.h"
 #include "Title/Source/Game/Character/Status/ChrStatusAbnormalities.h"
-#include "Title/Source/Game/Target/TargetStandIn.h"
+#include "Title/Source/Game/Target/TargetManager.h"
 
 namespace ZKTest {
 
@@ -69,7 +69,7 @@ inline bool AppendLockTargetEntry(CharacterLockTargetCtrl& lock, const GameEntit
     GameManager* game = GetGameManager();
     LockTargetEntry* entry = lock.AcquireEntry();
     if (game == nullptr || game->GetTargetManager() == nullptr || entry == nullptr) return false;
-    entry->target = game->GetTargetManager()->MakeHandle(entity);
+    entry->target = game->GetTargetManager()->MakeHandle(GetEntityTargetCtrl(entity));
     lock.AppendEntry(entry);
     return true;
 }

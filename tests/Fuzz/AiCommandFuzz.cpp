@@ -31,7 +31,8 @@
 #include "Title/Source/Game/Character/Status/ChrTargetRecord.h"
 #include "Title/Source/Game/Character/Script/ChrOrvaneCtrl.h"
 #include "Title/Source/Game/Character/Script/PlayerOrvaneCtrl.h"
-#include "Title/Source/Game/Target/TargetStandIn.h"
+#include "Title/Source/Game/Target/TargetManager.h"
+#include "Fixtures/FakeTargets.h"
 #include "Title/Source/Game/World/GameManager.h"
 #include "Title/Source/Game/Ai/AiManager.h"
 #include "Title/Source/Game/Character/Ai/ChrAiStandIns.h"
@@ -103,8 +104,8 @@ void Run(const std::uint8_t* data, std::size_t size) {
         party.members = {&partners[0], &ai};
         if ((shape & 4) != 0) ai.party = &party;
 
-        TargetCharacterCtrl characterTarget(other.get());
-        TargetMapGeneralLocationCtrl pointTarget;
+        ZKTest::FakeCharacterTarget characterTarget(other.get());
+        ZKTest::FakeLocationTarget pointTarget;
         pointTarget.position = {static_cast<zk_float32>(seed & 0xFF), 0.0f, 3.0f, 1.0f};
         TargetCtrl* targets[] = {nullptr, &characterTarget, &pointTarget, nullptr};
         ai.searchTarget = targets[(shape >> 3) & 3];

@@ -28,7 +28,8 @@
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
 #include "Title/Source/Game/Character/Script/ChrOrvaneCtrl.h"
 #include "Title/Source/Game/Character/Script/PlayerOrvaneCtrl.h"
-#include "Title/Source/Game/Target/TargetStandIn.h"
+#include "Title/Source/Game/Target/TargetManager.h"
+#include "Fixtures/FakeTargets.h"
 #include "Title/Source/Game/World/GameEntity.h"
 #include "Title/Source/Game/World/GameManager.h"
 #include "Fuzz/FuzzOrvaneCells.h"
@@ -154,9 +155,9 @@ void Run(const std::uint8_t* data, std::size_t size) {
         if ((shape & 4) != 0) ai.GetMemory().entries = {other.get()};
         if ((shape & 8) != 0) ai.GetMemory().hidden = {other.get()};
         GameEntity plainEntity;
-        TargetCharacterCtrl characterTarget(other.get());
-        TargetCharacterCtrl entityTarget(&plainEntity);
-        TargetCharacterCtrl emptyTarget;
+        ZKTest::FakeCharacterTarget characterTarget(other.get());
+        ZKTest::FakeCharacterTarget entityTarget(&plainEntity);
+        ZKTest::FakeCharacterTarget emptyTarget;
         TargetCtrl* targets[] = {nullptr, &characterTarget, &entityTarget, &emptyTarget};
         ai.searchTarget = targets[(shape >> 4) & 3];
 

@@ -19,7 +19,8 @@
 #include "Title/Source/Game/World/Hit/AttackHitManager.h"
 #include "Title/Source/Game/World/Hit/DamageParamContainer.h"
 #include "Title/Source/Game/World/Hit/HitReactions.h"
-#include "Title/Source/Game/Target/TargetStandIn.h"
+#include "Title/Source/Game/Target/TargetManager.h"
+#include "Fixtures/FakeTargets.h"
 
 namespace BulletShotMotionFuzzDetail {
 
@@ -33,7 +34,7 @@ struct World {
     ZKTest::BulletTableLoader* bulletTables = nullptr;
     ZKTest::DamageTableLoader* damageTables = nullptr;
     MapEntity* targetEntity = nullptr;
-    TargetMapCtrl* target = nullptr;
+    ZKTest::FakeMapTarget* target = nullptr;
 };
 
 // The game every input shares: a game in play, tables attached, a floor map object under the
@@ -54,9 +55,9 @@ World& Get() {
         floor->SetCategoryBits(8);
         if (w.game->GetPhysicsWorld()) w.game->GetPhysicsWorld()->AddEntity(floor);
         w.targetEntity = new MapEntity();
-        w.target = new TargetMapCtrl(w.targetEntity);
-        w.target->aimPosition = Vector4{3.0f, 2.0f, 20.0f, 1.0f};
-        w.game->GetTargetManager()->AddTarget(w.target);
+        w.target = new ZKTest::FakeMapTarget(w.targetEntity);
+        w.target->targetPoint = Vector4{3.0f, 2.0f, 20.0f, 1.0f};
+        ZKTest::RegisterTarget(w.game->GetTargetManager(), w.target);
         return w;
     }();
     return world;
@@ -94,7 +95,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         MatrixRotationX(&setup.startTransform, 0.5f);
         setup.startTransform.row[3] = Vector4{0.0f, 0.3f, 0.0f, 1.0f};
         setup.bulletRow = exact.data();
-        setup.targetId = world.game->GetTargetManager()->GetTargetId(world.target);
+        setup.targetId = world.game->GetTargetManager()->MakeHandle(world.target);
         setup.homingRange = size % 2 ? 30.0f : -1.0f;
         setup.damageParamId = kDamageId;
         BulletShotMotion motion(ZKKR::GetDefaultHeap());

@@ -138,7 +138,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                     enemy->motion.shotWord = (argument & Input::kStateShot) ? 1 : 0;
                     enemy->action.velocity = {(argument & Input::kStateMoving) ? 1.0f : 0.0f, 0.0f, 0.0f, 0.0f};
                     target.position = {0.0f, 0.0f, static_cast<zk_float32>(value) / 100.0f, 1.0f};
-                    target.aimPosition = target.position;
+                    target.targetPoint = target.position;
                     enemy->lock.target = value < 0 ? nullptr : &target;
                     break;
                 case Input::kReset:

@@ -33,7 +33,8 @@
 #include "Title/Source/Game/Character/Script/PlayerOrvaneCtrl.h"
 #include "Title/Source/Game/World/GameManager.h"
 #include "Fuzz/FuzzOrvaneCells.h"
-#include "Title/Source/Game/Target/TargetStandIn.h"
+#include "Title/Source/Game/Target/TargetManager.h"
+#include "Fixtures/FakeTargets.h"
 #include "Title/Source/Game/Event/EventStandIn.h"
 #include "Title/Source/Game/Character/Ai/ChrAiStandIns.h"
 
@@ -151,7 +152,7 @@ void Run(const std::uint8_t* data, std::size_t size) {
         FuzzBody body(seed);
         if ((seed & 8) != 0) ai.character = &body;
         // The route check's answers.
-        TargetMapGeneralLocationCtrl target;
+        ZKTest::FakeLocationTarget target;
         if ((seed & 2) != 0) ai.searchTarget = &target;
         ai.GetNavimeshCtrl().stepClearDefault = (seed & 4) != 0;
         ai.GetNavimeshCtrl().canReachSearchTarget = (seed & 16) != 0;

@@ -2,7 +2,7 @@
 // the target table holds, read while the play's managers stand.
 #include "Title/Source/App/RunReportSamplers.h"
 #include "Title/Source/Game/Ai/AiManager.h"
-#include "Title/Source/Game/Target/TargetStandIn.h"
+#include "Title/Source/Game/Target/TargetManager.h"
 #include "Title/Source/Game/World/GameManager.h"
 
 namespace RunReportSamplers {
@@ -16,7 +16,7 @@ void SampleAi(RunReport::Phase phase) {
         RunReport::SetInt("aiCount", ais->GetAiCount());
     }
     if (const TargetManager* targets = game->GetTargetManager())
-        RunReport::SetInt("targetCount", static_cast<long long>(targets->GetTargets().size()));
+        RunReport::SetInt("targetCount", static_cast<long long>(targets->GetCount()));
 }
 
 }  // namespace RunReportSamplers

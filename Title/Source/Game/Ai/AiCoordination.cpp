@@ -205,7 +205,8 @@ void AiCoordination::Join(AiCoordinationRecord& record, AiCoordinationMember* me
 
 bool AiCoordination::AddMember(AiCoordinationMember* member) {
     using namespace AiCoordinationDetail;
-    if (member == nullptr) return false;
+    // A member already in a record would be linked to itself.
+    if (member == nullptr || member->owner != nullptr) return false;
     TargetCtrl* target = member->target.GetTarget();
     GameEntity* entity = target != nullptr ? target->GetEntity() : nullptr;
     if (CharacterCtrl::CastFrom(entity) == nullptr) return false;

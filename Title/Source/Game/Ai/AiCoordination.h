@@ -8,7 +8,7 @@
 
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
 #include "ClassLibrary/Core/Math/ZKVector4.h"
-#include "Title/Source/Game/Target/TargetRefStandIn.h"
+#include "Title/Source/Game/Target/TargetRef.h"
 
 class AiCoordinationRecord;
 class ChrAi;
@@ -96,8 +96,8 @@ public:
     void Init();
     // Every record's target cleared, not in use, its members and buckets emptied.
     void ResetAll();
-    // False for null, a member without a target or a target that is not a character, or when all
-    // ten records are in use.
+    // False for null, a member already in a record, a member without a target or a target that is
+    // not a character, or when all ten records are in use.
     bool AddMember(AiCoordinationMember* member);
     bool RemoveMember(AiCoordinationMember* member);
     void Update(zk_float32 dt);

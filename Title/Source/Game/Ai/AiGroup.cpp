@@ -68,6 +68,7 @@ void AiGroup::Reset() {
     next = nullptr;
     previous = nullptr;
     members = nullptr;
+    for (zk_uint8& value : sharedValues) value = 0;
     target.Set(nullptr);
     targetTimeOut = 0.0f;
     targetIsClass2 = 0;

@@ -5,7 +5,7 @@
 #pragma once
 
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
-#include "Title/Source/Game/Target/TargetRefStandIn.h"
+#include "Title/Source/Game/Target/TargetRef.h"
 
 class AiGroup;
 class CharacterCtrl;
@@ -40,7 +40,7 @@ public:
     void Append(AiGroupMember* member);
     // Unlinks the member and numbers the rest again; false when it is not in the list.
     bool Remove(AiGroupMember* member);
-    // Free: no members, no target, id -1.
+    // Free: no members, no target, shared values 0, id -1.
     void Reset();
 
     zk_uint8 inUse = 0;

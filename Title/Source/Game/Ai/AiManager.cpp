@@ -153,6 +153,9 @@ void AiManager::Update(const GameFrameRecord& frame) {
 
 bool AiManager::RegisterAi(ChrAiBase* ai) {
     if (ai == nullptr) return false;
+    // Pushing a listed AI again would link it to itself and cut off the AIs behind it.
+    for (const ChrAiBase* listed = m_aiList; listed != nullptr; listed = listed->next)
+        if (listed == ai) return false;
     ai->next = m_aiList;
     m_aiList = ai;
     return true;
@@ -279,7 +282,8 @@ AiGroup* AiManager::GetGroupRecord(zk_int32 index) const {
 }
 
 bool AiManager::JoinGroup(AiGroupMember* member) {
-    if (member == nullptr) return false;
+    // A member in a group leaves it first: appending it elsewhere would cut its old group's list.
+    if (member == nullptr || member->group != nullptr) return false;
     for (AiGroup* group = m_groupList; group != nullptr; group = group->next) {
         if (group->id != member->groupId) continue;
         group->Append(member);
@@ -303,10 +307,15 @@ bool AiManager::JoinGroup(AiGroupMember* member) {
 bool AiManager::LeaveGroup(AiGroupMember* member) {
     if (member == nullptr) return false;
     bool removed = false;
-    for (AiGroup* group = m_groupList; group != nullptr; group = group->next) {
-        if (group->id != member->groupId) continue;
-        removed = group->Remove(member);
-        break;
+    if (member->group != nullptr) {
+        // The group it joined, even when its id has changed since.
+        removed = member->group->Remove(member);
+    } else {
+        for (AiGroup* group = m_groupList; group != nullptr; group = group->next) {
+            if (group->id != member->groupId) continue;
+            removed = group->Remove(member);
+            break;
+        }
     }
     // Compact: empty groups go back to the pool.
     AiGroup* head = nullptr;
@@ -335,7 +344,9 @@ void AiManager::AddSound(GameEntity* character, const Vector4& point, zk_int32 l
 }
 
 const AiSoundEventBoard::Entry* AiManager::FindSound(const GameEntity* listener, const Vector4& position,
-                                                     zk_float32 rangeScale, zk_int32 minLevel) const {
+                                                     zk_float32 rangeScale, zk_int32 minLevel,
+                                                     zk_uint32 teamMask) const {
+    (void)teamMask;
     return m_soundBoard.FindLoudestHeard(listener, position, rangeScale, minLevel);
 }
 

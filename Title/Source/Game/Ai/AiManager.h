@@ -91,7 +91,7 @@ public:
     void Update(const GameFrameRecord& frame);
 
     // ---- The AI registry: AIs register after their initialisation and unregister before they go.
-    // Pushes the AI at the front; true (false for null).
+    // Pushes the AI at the front; false for null or an AI already listed.
     bool RegisterAi(ChrAiBase* ai);
     // False for null, an empty list or an AI not in the list.
     bool UnregisterAi(ChrAiBase* ai);
@@ -134,9 +134,10 @@ public:
     zk_float32 GetCachedSharedValue(zk_int32 index) const;
 
     // ---- Groups.
-    // Joins the group of the member's group id, opening one from the pool; false when all 64 are
-    // in use (the member stays without a group).
+    // Joins the group of the member's group id, opening one from the pool; false for a member
+    // already in a group or when all 64 are in use (the member stays without a group).
     bool JoinGroup(AiGroupMember* member);
+    // Leaves the member's group (by its id when it has none); empty groups go back to the pool.
     bool LeaveGroup(AiGroupMember* member);
     AiGroup* GetFirstGroup() const { return m_groupList; }
     // Pool record 0..63; null outside.
@@ -144,8 +145,11 @@ public:
 
     // ---- Sounds (the board) and coordination.
     void AddSound(GameEntity* character, const Vector4& point, zk_int32 level, zk_float32 rangeFactor);
+    // teamMask: the teams whose sounds the listener hears (its callers leave out its own team).
+    // The board does not keep the posting character's team yet, so the mask filters nothing for
+    // now; once it does, sounds posted by characters outside the mask are passed over.
     const AiSoundEventBoard::Entry* FindSound(const GameEntity* listener, const Vector4& position,
-                                              zk_float32 rangeScale, zk_int32 minLevel) const;
+                                              zk_float32 rangeScale, zk_int32 minLevel, zk_uint32 teamMask) const;
     const AiSoundEventBoard::Entry* FindNearestSound(const Vector4& point, zk_int32 minLevel) const;
     AiSoundEventBoard& GetSoundBoard() { return m_soundBoard; }
     const AiSoundEventBoard& GetSoundBoard() const { return m_soundBoard; }

@@ -19,7 +19,8 @@
 #include "Title/Source/Game/Map/MapStandIns.h"
 #include "Title/Source/Game/Online/OnlineServicesStandIn.h"
 #include "Title/Source/Game/Sign/SignStandIn.h"
-#include "Title/Source/Game/Target/TargetStandIn.h"
+#include "ClassLibrary/Core/Kernel/ZKNew.h"
+#include "Title/Source/Game/Target/TargetManager.h"
 #include "Title/Source/Game/World/CheckedParamTable.h"
 #include "Title/Source/Game/World/GameDataManager.h"
 #include "Title/Source/Game/World/GameDataStandIns.h"
@@ -224,8 +225,14 @@ EnemyGeneratorCtrl::EnemyGeneratorCtrl(const CreateInfo& info)
     ComputeDeathLimit();
     GameManager* game = Game();
     if (TargetManager* targets = game != nullptr ? game->GetTargetManager() : nullptr) {
-        target = new TargetGeneratorCtrl(this);
-        targets->AddTarget(target);
+        // The generator holds one reference and the table another. The target lives on the
+        // table's heap: the area's heaps may go before the table drops a released row.
+        ZKKR::ZKAllocator* heap = targets->GetAllocator();
+        target = heap != nullptr ? new (heap) TargetGeneratorCtrl(this) : new TargetGeneratorCtrl(this);
+        if (target != nullptr) {
+            target->AddReference();
+            targets->AddTarget(target);
+        }
     }
 }
 
@@ -233,9 +240,11 @@ EnemyGeneratorCtrl::~EnemyGeneratorCtrl() { ReleaseTarget(); }
 
 void EnemyGeneratorCtrl::ReleaseTarget() {
     if (target == nullptr) return;
-    GameManager* game = EnemyGeneratorCtrlDetail::Game();
-    if (TargetManager* targets = game != nullptr ? game->GetTargetManager() : nullptr) targets->RemoveTarget(target);
-    delete target;
+    // The table may keep the target until its next update: it must not point at a generator
+    // that is gone by then.
+    target->SetEntity(nullptr);
+    TargetManager::ReleaseTarget(target);
+    GameObject::ReleaseReference(target);
     target = nullptr;
 }
 

@@ -182,6 +182,11 @@ public:
     // generators' alive limit).
     bool hasBrightnessComponent = false;
     zk_uint8 brightnessData[4] = {0, 0, 0, 0};
+    // What a target of the entity reads: the word its part record names, its state byte (1 and 5
+    // are open states) and the active character its ownership component records (not owned).
+    zk_int32 partWord = 0;
+    zk_uint8 stateByte = 1;
+    CharacterCtrl* ownerCharacter = nullptr;
 
 private:
     zk_int32 m_mapValues[8] = {};

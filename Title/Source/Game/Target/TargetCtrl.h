@@ -72,3 +72,170 @@ private:
     zk_uint8 m_flags = 0;
     zk_float32 m_weight = 1.0f;
 };
+
+class CharacterCtrl;
+class EnemyGeneratorCtrl;
+class MapEntity;
+struct MapGeneralLocation;
+class BulletObject;
+
+// A character, or one of its lock points (lock point n aims at its dummy polygon 220 + n).
+class TargetCharacterCtrl : public TargetCtrl {
+public:
+    static constexpr zk_int32 kLockPointDummyBase = 220;
+    static constexpr zk_int32 kAimDummyPoly = 7;
+
+    TargetCharacterCtrl() = default;
+    // Binds the character (null clears) and its lock point.
+    explicit TargetCharacterCtrl(const GameEntity* character, zk_int32 lockPointIndex = 0) {
+        SetEntity(character, lockPointIndex);
+    }
+    bool SetEntity(const GameEntity* character, zk_int32 lockPointIndex);
+    void OnDestroy() override { m_characterWord = 0; }
+    void Tick(zk_float32) override {}
+    TargetKind GetKind() const override { return kTargetKindCharacter; }
+    // The character while the handle resolves, else null; GetCharacter only for a CharacterCtrl.
+    GameEntity* GetEntity() const override;
+    CharacterCtrl* GetCharacter() const;
+    void GetPosition(Vector4* out) const override;
+    void GetTargetPoint(Vector4* out) const override;
+    void GetAimPoint(Vector4* out) const override;
+    void GetPredictedPoint(Vector4* out, zk_float32 seconds) const override;
+    void GetDirection(Vector4* out) const override;
+    zk_float32 GetDistance(const Vector4& point) const override;
+    zk_float32 GetHorizontalDistance(const Vector4& point) const override;
+    zk_uint32 GetTeamMask() const override;
+    zk_uint8 GetTeamType() const override;
+    bool IsAlive() const override;
+    zk_int32 GetHp() const override;
+    bool IsTypeClass2() const override;
+    // The id word of the character's navigation-location component, -1 without one.
+    zk_int32 GetLocationComponentId() const override;
+    // Bit 0 of the character's flag word is clear.
+    bool IsFlagClear() const override;
+    void GetTargetInfo(zk_uint32 (&out)[3]) const override;
+
+    zk_int32 GetLockPointIndex() const { return m_lockPointIndex; }
+    zk_uint32 GetCharacterWord() const { return m_characterWord; }
+    // The character's request record hands its target value to every target each frame.
+    void SetTargetValue(zk_int32 value) { m_targetValue = value; }
+    zk_int32 GetTargetValue() const { return m_targetValue; }
+
+private:
+    zk_uint32 m_characterWord = 0;
+    zk_int32 m_lockPointIndex = 0;
+    mutable zk_int16 m_cachedDummyPolyIndex = -1;
+    zk_int32 m_targetValue = 0;
+};
+
+// An interactive map object, through its map entity.
+class TargetMapCtrl : public TargetCtrl {
+public:
+    static constexpr zk_int32 kAimDummyPoly = 190;
+    static constexpr zk_int32 kApproachDummyPoly = 191;
+
+    TargetMapCtrl() = default;
+    explicit TargetMapCtrl(GameEntity* mapEntity) { SetEntity(mapEntity); }
+    bool SetEntity(GameEntity* mapEntity) {
+        m_entity = mapEntity;
+        return true;
+    }
+    void OnDestroy() override { m_entity = nullptr; }
+    void Tick(zk_float32) override {}
+    TargetKind GetKind() const override { return kTargetKindMap; }
+    GameEntity* GetEntity() const override { return m_entity; }
+    bool IsAlive() const override { return true; }
+    void GetPosition(Vector4* out) const override;
+    void GetDirection(Vector4* out) const override;
+    // The word the map entity's part record names; 0 without one.
+    virtual zk_int32 GetPartWord() const;
+    // The map entity's level test for index -1; true for anything else.
+    virtual bool IsLevelAvailable() const;
+    // The character that owns the object, or null.
+    virtual CharacterCtrl* GetOwnerCharacter() const;
+    // A map entity in state 1 or 5.
+    virtual bool IsOpenState() const;
+    virtual bool IsGimmickState1() const;
+    // Where a character stands to use the object: dummy polygon 191's world matrix (the identity
+    // without one).
+    virtual bool HasDummyPoly191() const;
+    virtual void GetDummyPoly191Matrix(Matrix44* out) const;
+
+private:
+    GameEntity* m_entity = nullptr;
+};
+
+// A general map location: a point, sphere, cylinder or box the sensors and scripts aim at.
+class TargetMapGeneralLocationCtrl : public TargetCtrl {
+public:
+    TargetMapGeneralLocationCtrl() = default;
+    explicit TargetMapGeneralLocationCtrl(const MapGeneralLocation* location) { SetEntity(location); }
+    bool SetEntity(const MapGeneralLocation* location) {
+        m_location = location;
+        return true;
+    }
+    void OnDestroy() override { m_location = nullptr; }
+    void Tick(zk_float32) override {}
+    TargetKind GetKind() const override { return kTargetKindGeneralLocation; }
+    // One shared empty entity: locations are not entities.
+    GameEntity* GetEntity() const override;
+    bool IsAlive() const override { return true; }
+    void GetPosition(Vector4* out) const override;
+    void GetDirection(Vector4* out) const override;
+    zk_float32 GetDistance(const Vector4& point) const override;
+    zk_float32 GetHorizontalDistance(const Vector4& point) const override;
+    virtual const MapGeneralLocation* GetLocation() const { return m_location; }
+    virtual zk_int32 GetLocationId() const;
+    virtual zk_uint8 GetLocationCategory() const;
+    virtual zk_int32 GetLocationWord() const;
+
+private:
+    const MapGeneralLocation* m_location = nullptr;
+};
+
+// An enemy generator. The pointer is not counted: the generator's teardown unbinds and releases
+// its target, and a counted one would keep the generator alive through its own target.
+class TargetGeneratorCtrl : public TargetCtrl {
+public:
+    TargetGeneratorCtrl() = default;
+    explicit TargetGeneratorCtrl(EnemyGeneratorCtrl* generator) { SetEntity(generator); }
+    bool SetEntity(EnemyGeneratorCtrl* generator) {
+        m_generator = generator;
+        return true;
+    }
+    void OnDestroy() override { m_generator = nullptr; }
+    void Tick(zk_float32) override {}
+    TargetKind GetKind() const override { return kTargetKindGenerator; }
+    GameEntity* GetEntity() const override;
+    void GetPosition(Vector4* out) const override;
+    void GetPredictedPoint(Vector4* out, zk_float32) const override { GetPosition(out); }
+    void GetDirection(Vector4* out) const override { GetPosition(out); }
+
+private:
+    EnemyGeneratorCtrl* m_generator = nullptr;
+};
+
+// A bullet that can be aimed at; the construction word tells the two bullet kinds apart.
+class TargetBulletCtrl : public TargetCtrl {
+public:
+    explicit TargetBulletCtrl(zk_uint32 word, BulletObject* bullet = nullptr) : m_word(word) { SetEntity(bullet); }
+    bool SetEntity(BulletObject* bullet) {
+        m_bullet = bullet;
+        return true;
+    }
+    void OnDestroy() override { m_bullet = nullptr; }
+    void Tick(zk_float32) override {}
+    TargetKind GetKind() const override { return kTargetKindBullet; }
+    GameEntity* GetEntity() const override;
+    BulletObject* GetBullet() const { return m_bullet; }
+    // The entity that fired the bullet, while it lives.
+    GameEntity* GetOwnerEntity() const;
+    bool IsAlive() const override;
+    void GetPosition(Vector4* out) const override;
+    void GetDirection(Vector4* out) const override;
+    zk_uint32 GetWord() const { return m_word; }
+
+private:
+    BulletObject* m_bullet = nullptr;
+    zk_uint32 m_word;
+};

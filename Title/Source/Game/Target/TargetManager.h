@@ -21,6 +21,7 @@ public:
     static constexpr zk_uint32 kCapacity = 2048;
     // LowerBound/UpperBound of this kind cover every row.
     static constexpr zk_int32 kAllKinds = -1;
+    static constexpr zk_uint32 kKindEndKey = kTargetKindEnd;
 
     struct Row {
         TargetKind kind;
@@ -57,6 +58,9 @@ public:
     // Marks the target released; the owner calls it when it lets go.
     static void ReleaseTarget(TargetCtrl* target);
 
+    // The heap the manager was created with; owners whose own heaps may go before the table's
+    // next update create their targets on it.
+    ZKKR::ZKAllocator* GetAllocator() const { return m_allocator; }
     zk_uint32 GetCount() const { return m_count; }
     zk_uint16 GetSerialCounter() const { return m_serial; }
     // Tests: the counter's next value is serial + 1.

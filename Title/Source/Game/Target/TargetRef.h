@@ -34,6 +34,8 @@ public:
 
     // The world's manager that Set and Refresh resolve through (null outside a world).
     static TargetManager* WorldManager();
+    // A character's team type as targets answer it (GetTeamType); 255 for null.
+    static zk_uint8 TeamTypeOf(const CharacterCtrl* character);
 
 private:
     TargetHandle m_handle = 0;

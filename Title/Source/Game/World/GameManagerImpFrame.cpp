@@ -35,7 +35,7 @@
 #include "Title/Source/Game/Map/StateActStandIn.h"
 #include "Title/Source/Game/Save/SaveDataStandIn.h"
 #include "Title/Source/Game/Sign/SignStandIn.h"
-#include "Title/Source/Game/Target/TargetStandIn.h"
+#include "Title/Source/Game/Target/TargetManager.h"
 #include "Title/Source/Game/Character/LocalPlayerStandIn.h"
 #include "Title/Source/Game/Sound/SoundStandIn.h"
 #include "Title/Source/Game/World/GameManager.h"
@@ -190,7 +190,10 @@ void GameManagerImp::RunFullFrame(const GameFrameRecord& frame) {
         m_bulletManager->Update(frame.frameTime);
         GameCallLog::Add("BulletManager", "Update", frame.frameTime);
     }
-    if (m_targetManager) m_targetManager->Update(frame);
+    if (m_targetManager) {
+        m_targetManager->Update();
+        GameCallLog::Add("TargetManager", "Update", frame.frameTime);
+    }
     if (m_mapManager) m_mapManager->UpdateThird(frame);
     if (m_stateActManager && !(m_mapManager && m_mapManager->IsStateActPaused())) m_stateActManager->Update(frame);
     if (m_attackHitManager) {
@@ -489,7 +492,10 @@ void GameManagerImp::RunEnterFrame(const GameFrameRecord& frame) {
     if (m_entityUpdateGroups) m_entityUpdateGroups->RunSerial(&frame, GameUpdateGroup::Backread);
     if (m_mapManager) m_mapManager->UpdateSecond(frame);
     if (m_characterManager) RunCharacterUpdate(frame);
-    if (m_targetManager) m_targetManager->Update(frame);
+    if (m_targetManager) {
+        m_targetManager->Update();
+        GameCallLog::Add("TargetManager", "Update", frame.frameTime);
+    }
     if (m_mapManager) m_mapManager->UpdateThird(frame);
     if (m_eventManager) m_eventManager->Update(frame);
     if (m_entityUpdateGroups) m_entityUpdateGroups->RunSerial(&frame, GameUpdateGroup::AfterEvents);

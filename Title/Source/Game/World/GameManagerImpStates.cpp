@@ -33,7 +33,7 @@
 #include "Title/Source/Game/Map/StateActStandIn.h"
 #include "Title/Source/Game/Save/SaveDataStandIn.h"
 #include "Title/Source/Game/Sign/SignStandIn.h"
-#include "Title/Source/Game/Target/TargetStandIn.h"
+#include "Title/Source/Game/Target/TargetManager.h"
 #include "Title/Source/Game/Character/LocalPlayerStandIn.h"
 #include "Title/Source/Game/Character/Core/ChrControlData.h"
 #include "Title/Source/Game/Character/Core/PlayerCtrl.h"
@@ -506,7 +506,10 @@ void GameManagerImp::UnloadArea(const GameFrameRecord&) {
         GameCallLog::Add("AiManager", "ResetWorld");
     }
     if (m_cameraManager) m_cameraManager->Unload();
-    if (m_targetManager) m_targetManager->Unload();
+    if (m_targetManager) {
+        m_targetManager->Clear();
+        GameCallLog::Add("TargetManager", "Unload");
+    }
     if (m_bulletEmitterManager) {
         m_bulletEmitterManager->Unload();
         GameCallLog::Add("BulletEmitterManager", "Unload");

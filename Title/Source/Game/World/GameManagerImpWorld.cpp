@@ -18,7 +18,7 @@
 #include "Title/Source/Game/Save/SaveDataStandIn.h"
 #include "Title/Source/Game/Sign/SignStandIn.h"
 #include "Title/Source/Game/Sound/SoundStandIn.h"
-#include "Title/Source/Game/Target/TargetStandIn.h"
+#include "Title/Source/Game/Target/TargetManager.h"
 #include "Title/Source/Game/World/GameManager.h"
 #include "Title/Source/Game/World/GameObjectCreation.h"
 #include "Title/Source/Game/World/Bullet/BulletEmitter.h"
@@ -550,8 +550,10 @@ void GameManagerImp::CreatePlayManagers() {
         }
     }
     if (!m_spEffectScriptStore) m_spEffectScriptStore = SpEffectScriptStore::Create(global);
-    if ((flags & kGameFlagTargets) && !m_targetManager)
-        m_targetManager = NewGameObject<TargetManager>(global, "TargetManager");
+    if ((flags & kGameFlagTargets) && !m_targetManager) {
+        m_targetManager = NewGameObject<TargetManager>(global, "TargetManager", global);
+        if (m_targetManager) GameCallLog::Add("TargetManager", "Create");
+    }
     if ((flags & kGameFlagEnemyGenerators) && !m_enemyGeneratorManager) {
         m_enemyGeneratorManager =
             NewGameObject<EnemyGeneratorManager>(global, "EnemyGeneratorManager", GetSeamlessAllocator(kSeamlessEnemyControl));
@@ -651,6 +653,7 @@ void GameManagerImp::DestroyPlayManagers() {
     if (m_mapManager) m_mapManager->PlayEnd();
     if (m_aiManager) GameCallLog::Add("AiManager", "Destroy");
     DeleteGameObject(global, m_aiManager);
+    if (m_targetManager) GameCallLog::Add("TargetManager", "Destroy");
     DeleteGameObject(global, m_targetManager);
     if (m_rumbleManager) GameCallLog::Add("RumbleManager", "Destroy");
     DeleteGameObject(global, m_rumbleManager);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "ClassLibrary/Core/Util/XorShiftRandom.h"
+#include "Fixtures/FakeTargets.h"
 #include "Fixtures/ChrAiTestCharacter.h"
 #include "Title/App/GameTestSupport.h"
 #include "Title/Source/Game/Ai/AiCoordination.h"
@@ -29,12 +30,18 @@ protected:
         GameTest::SetUp();
         game = Start(kGameFlagCharacters | kGameFlagTargets);
         ASSERT_NE(game, nullptr);
+        // The world's target table comes with the play's managers.
+        game->CreatePlay(GameTestSupport::Frame(0.0f));
+        ASSERT_NE(game->GetTargetManager(), nullptr);
         coordination = std::make_unique<AiCoordination>(&random);
         Cache(120.0f, 160.0f, 220.0f);
+        // Records reach their target's character through the world's table.
+        ZKTest::RegisterTarget(game->GetTargetManager(), &victimTarget);
     }
     void TearDown() override {
         coordination.reset();
         attackers.clear();
+        ZKTest::UnregisterTarget(game->GetTargetManager(), &victimTarget);
         GameTest::TearDown();
     }
     // The cached threshold 0 (the roles follow every frame), period 5 and the three widths.
@@ -81,7 +88,7 @@ protected:
     XorShiftRandom random{11};
     std::unique_ptr<AiCoordination> coordination;
     ZKTest::ChrAiTestCharacter victim;
-    TargetCharacterCtrl victimTarget{&victim};
+    ZKTest::FakeCharacterTarget victimTarget{&victim};
     std::vector<std::unique_ptr<Attacker>> attackers;
 };
 
@@ -225,13 +232,31 @@ TEST_F(CoordinationTest, SlotsAndCountsAndLeavingCloseTheRecordWithItsLastMember
     EXPECT_EQ(record.target.GetTarget(), nullptr);
 }
 
+TEST_F(CoordinationTest, AMemberAlreadyInARecordIsRefusedAndTheListsStayIntact) {
+    AiCoordinationMember& a = Add(10.0f, false, 1);
+    AiCoordinationMember& b = Add(10.0f, false, 1);
+    AiCoordinationRecord& record = *coordination->GetActiveList();
+    EXPECT_FALSE(coordination->AddMember(&a));
+    EXPECT_FALSE(coordination->AddMember(&b));
+    EXPECT_EQ(record.members, &b);
+    EXPECT_EQ(b.next, &a);
+    EXPECT_EQ(a.next, nullptr);
+    EXPECT_EQ(record.buckets[1], &b);
+    EXPECT_EQ(b.bucketNext, &a);
+    EXPECT_EQ(a.bucketNext, nullptr);
+    EXPECT_TRUE(coordination->RemoveMember(&a));
+    EXPECT_TRUE(coordination->RemoveMember(&b));
+    EXPECT_EQ(coordination->GetActiveList(), nullptr);
+}
+
 TEST_F(CoordinationTest, AnEleventhTargetAndMembersWithoutACharacterTargetAreRefused) {
     std::vector<std::unique_ptr<ZKTest::ChrAiTestCharacter>> characters;
-    std::vector<std::unique_ptr<TargetCharacterCtrl>> targets;
+    std::vector<std::unique_ptr<ZKTest::FakeCharacterTarget>> targets;
     std::vector<AiCoordinationMember> members(AiCoordination::kRecordCount + 1);
     for (zk_int32 i = 0; i <= AiCoordination::kRecordCount; ++i) {
         characters.push_back(std::make_unique<ZKTest::ChrAiTestCharacter>());
-        targets.push_back(std::make_unique<TargetCharacterCtrl>(characters.back().get()));
+        targets.push_back(std::make_unique<ZKTest::FakeCharacterTarget>(characters.back().get()));
+        ZKTest::RegisterTarget(game->GetTargetManager(), targets.back().get());
         members[i].target.Set(targets.back().get());
         EXPECT_EQ(coordination->AddMember(&members[i]), i < AiCoordination::kRecordCount) << i;
     }
@@ -251,6 +276,7 @@ TEST_F(CoordinationTest, AnEleventhTargetAndMembersWithoutACharacterTargetAreRef
     coordination->ResetAll();
     EXPECT_EQ(coordination->GetActiveList(), nullptr);
     EXPECT_EQ(members[0].owner, nullptr);
+    for (auto& target : targets) ZKTest::UnregisterTarget(game->GetTargetManager(), target.get());
 }
 
 TEST_F(CoordinationTest, ARecordWhoseTargetWentKeepsItsMembersUntilTheyLeave) {

@@ -9,6 +9,7 @@
 #include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
 #include "ClassLibrary/Core/Text/ZKBasicString.h"
 #include "ClassLibrary/Core/Util/XorShiftRandom.h"
+#include "Fixtures/FakeTargets.h"
 #include "Fixtures/AiManagerProbe.h"
 #include "Fixtures/AiParamWriter.h"
 #include "Fixtures/ChrAiTestCharacter.h"
@@ -75,7 +76,9 @@ TEST_F(AiManagerTest, ScriptsLoadByIdAndAreCountedUntilTheNextUpdatePurgesThem) 
     // Below 0 is allowed; the entry stays until the next update, which purges it even while the
     // AI is suspended.
     EXPECT_TRUE(ais->ReleaseScriptRef(123));
-    EXPECT_NE(ais->GetScript(123), nullptr);
+    OrvaneResourceObject* purged = ais->GetScript(123);
+    ASSERT_NE(purged, nullptr);
+    purged->Release();
     ais->GetScript(123)->Release();
     ais->GetScript(123)->Release();
     ais->SetSuspended(true);
@@ -146,7 +149,10 @@ TEST_F(AiManagerTest, AisThinkFrontToBackInRegistrationOrderReversedAndLeaveTheL
     EXPECT_FALSE(ais->UnregisterAi(nullptr));
     EXPECT_FALSE(ais->RegisterAi(nullptr));
     EXPECT_EQ(ZKTest::RegisteredAis(ais.get()), (std::vector<ChrAiBase*>{&third, &first}));
-    ais->RegisterAi(&second);
+    // A listed AI is refused, whether at the head, in the middle or at the end.
+    EXPECT_TRUE(ais->RegisterAi(&second));
+    for (RecordingAi* ai : {&first, &second, &third}) EXPECT_FALSE(ais->RegisterAi(ai));
+    EXPECT_EQ(ZKTest::RegisteredAis(ais.get()), (std::vector<ChrAiBase*>{&second, &third, &first}));
 }
 
 TEST_F(AiManagerTest, SuspensionCountsStopsThinkingAndEveryResumeIsCalled) {
@@ -272,6 +278,40 @@ TEST_F(AiManagerTest, GroupsJoinByIdRenumberOnLeaveAndAFullPoolRefusesTheSixtyFi
     EXPECT_EQ(ais->GetGroupRecord(AiManager::kGroupCount), nullptr);
 }
 
+TEST_F(AiManagerTest, AMemberJoinsOneGroupAtATimeAndLeavesTheGroupItJoined) {
+    AiGroupMember a, b, other;
+    a.groupId = b.groupId = 3;
+    other.groupId = 4;
+    ASSERT_TRUE(ais->JoinGroup(&a));
+    ASSERT_TRUE(ais->JoinGroup(&b));
+    ASSERT_TRUE(ais->JoinGroup(&other));
+    AiGroup* three = a.group;
+    // Joining again, under its own id or another, leaves both lists as they were.
+    EXPECT_FALSE(ais->JoinGroup(&b));
+    b.groupId = 4;
+    EXPECT_FALSE(ais->JoinGroup(&b));
+    EXPECT_EQ(b.group, three);
+    EXPECT_EQ(three->GetMemberCount(), 2);
+    EXPECT_EQ(other.group->GetMemberCount(), 1);
+    EXPECT_EQ(other.group->members, &other);
+    EXPECT_EQ(other.next, nullptr);
+    // Its id changed since it joined: it still leaves group 3, not group 4.
+    EXPECT_TRUE(ais->LeaveGroup(&b));
+    EXPECT_EQ(b.group, nullptr);
+    EXPECT_EQ(three->GetMemberCount(), 1);
+    EXPECT_EQ(other.group->GetMemberCount(), 1);
+    // A freed record taken again starts with shared values 0.
+    three->SetSharedValue(1, 9, false);
+    EXPECT_TRUE(ais->LeaveGroup(&a));
+    AiGroupMember fresh;
+    fresh.groupId = 7;
+    ASSERT_TRUE(ais->JoinGroup(&fresh));
+    ASSERT_EQ(fresh.group, three) << "the first free pool record";
+    for (zk_int32 i = 0; i < AiGroup::kSharedValueCount; ++i) EXPECT_EQ(fresh.group->GetSharedValue(i), 0) << i;
+    EXPECT_TRUE(ais->LeaveGroup(&fresh));
+    EXPECT_TRUE(ais->LeaveGroup(&other));
+}
+
 TEST_F(AiManagerTest, SharedValuesKeepTheirBoundsAndAGroupTargetLivesTenSeconds) {
     AiGroupMember member;
     member.groupId = 1;
@@ -284,9 +324,13 @@ TEST_F(AiManagerTest, SharedValuesKeepTheirBoundsAndAGroupTargetLivesTenSeconds)
     EXPECT_EQ(group.GetSharedValue(4), -1);
     EXPECT_EQ(group.GetSharedValue(-1), -1);
 
+    game->CreatePlay(GameTestSupport::Frame(0.0f));
+    TargetManager* targets = game->GetTargetManager();
+    ASSERT_NE(targets, nullptr);
     ZKTest::ChrAiTestCharacter character;
-    TargetCharacterCtrl own(&character);
-    ASSERT_TRUE(character.AddTarget(&own));
+    ZKTest::FakeCharacterTarget own(&character);
+    // The character's own target, in the world's table as its set-up would put it.
+    ASSERT_NE(ZKTest::RegisterTarget(targets, &own), 0u);
     group.SetTarget(&character);
     EXPECT_EQ(group.target.GetTarget(), &own);
     EXPECT_FLOAT_EQ(group.targetTimeOut, AiGroup::kTargetLifetime);
@@ -304,6 +348,7 @@ TEST_F(AiManagerTest, SharedValuesKeepTheirBoundsAndAGroupTargetLivesTenSeconds)
     group.SetTarget(&bare);
     EXPECT_EQ(group.target.GetTarget(), nullptr);
     EXPECT_TRUE(ais->LeaveGroup(&member));
+    ZKTest::UnregisterTarget(targets, &own);
 }
 
 // In a world with damage tables: the AI hears the hit's damage row.

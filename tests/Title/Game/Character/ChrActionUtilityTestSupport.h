@@ -34,7 +34,8 @@
 #include "Title/Source/Graphics/Model/DummyPolyMatrixQuery.h"
 #include "Title/Source/Graphics/Model/FlverModelData.h"
 #include "Title/Source/Graphics/Model/ModelMatrixMath.h"
-#include "Title/Source/Game/Target/TargetStandIn.h"
+#include "Title/Source/Game/Target/TargetManager.h"
+#include "Fixtures/FakeTargets.h"
 #include "Title/Source/Game/World/GameEntity.h"
 
 namespace ChrActionUtilityTest {
@@ -66,10 +67,10 @@ public:
     TargetCtrl* target = nullptr;
 };
 
-class CharacterTarget : public TargetCtrl {
+class CharacterTarget : public ZKTest::FakeCharacterTarget {
 public:
     explicit CharacterTarget(GameEntity* entity) : entity(entity) {}
-    zk_int32 GetCategory() const override { return kCharacter; }
+    TargetKind GetKind() const override { return kTargetKindCharacter; }
     GameEntity* GetEntity() const override { return entity; }
     GameEntity* entity;
 };

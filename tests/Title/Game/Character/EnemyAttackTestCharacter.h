@@ -15,7 +15,8 @@
 #include "Title/Source/Game/Character/Status/ChrMotionStateRecord.h"
 #include "Title/Source/Game/Character/Status/ChrStatusRecord.h"
 #include "Title/Source/Game/Character/Status/ChrTargetRecord.h"
-#include "Title/Source/Game/Target/TargetStandIn.h"
+#include "Title/Source/Game/Target/TargetManager.h"
+#include "Fixtures/FakeTargets.h"
 
 namespace EnemyAttackTestCharacter {
 
@@ -46,9 +47,9 @@ public:
     TargetCtrl* target = nullptr;
 };
 
-class EntityTarget : public TargetCtrl {
+class EntityTarget : public ZKTest::FakeCharacterTarget {
 public:
-    zk_int32 GetCategory() const override { return kCharacter; }
+    TargetKind GetKind() const override { return kTargetKindCharacter; }
     GameEntity* GetEntity() const override { return entity; }
     GameEntity* entity = nullptr;
 };

@@ -14,7 +14,8 @@
 #include "Title/Source/Game/Character/Operator/CharacterOperator.h"
 #include "Title/Source/Game/Character/Operator/ChrManipulator.h"
 #include "Title/Source/Game/Character/Operator/PlayerLockTargetCtrl.h"
-#include "Title/Source/Game/Target/TargetStandIn.h"
+#include "Title/Source/Game/Target/TargetManager.h"
+#include "Fixtures/FakeTargets.h"
 
 namespace LockOnTestCharacters {
 
@@ -59,11 +60,11 @@ public:
         world.row[3] = {p.x, p.y, p.z, 1.0f};
         SetWorldMatrix(world);
         targetCtrl.position = world.row[3];
-        targetCtrl.lockOnPosition = world.row[3];
+        targetCtrl.targetPoint = world.row[3];
     }
     void Kill() { SetVitalValue(0); }
     ChrParamRow main{0, ZKTest::kChrMainRowSize};
-    TargetCharacterCtrl targetCtrl;
+    ZKTest::FakeCharacterTarget targetCtrl;
 };
 
 // An operator driving its character here, with the network data the lock changes go out through.

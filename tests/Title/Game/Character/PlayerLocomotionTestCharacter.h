@@ -28,7 +28,8 @@
 #include "Title/Source/Game/Character/Status/ChrMotionStateRecord.h"
 #include "Title/Source/Game/Character/Status/ChrStatusRecord.h"
 #include "Title/Source/Game/Character/Status/ChrTargetRecord.h"
-#include "Title/Source/Game/Target/TargetStandIn.h"
+#include "Title/Source/Game/Target/TargetManager.h"
+#include "Fixtures/FakeTargets.h"
 #include "Title/Source/Game/World/GameManagerImp.h"
 
 namespace PlayerLocomotionTestCharacter {
@@ -49,9 +50,9 @@ public:
     Vector4 velocity = {0.0f, 0.0f, 0.0f, 0.0f};
 };
 
-class SomeTarget : public TargetCtrl {
+class SomeTarget : public ZKTest::FakeCharacterTarget {
 public:
-    zk_int32 GetCategory() const override { return kCharacter; }
+    TargetKind GetKind() const override { return kTargetKindCharacter; }
 };
 
 class SetLockTarget : public CharacterLockTargetCtrl {

@@ -22,7 +22,8 @@
 #include "Title/Source/Game/Event/EventStandIn.h"
 #include "Title/Source/Game/Map/MapManagerStandIn.h"
 #include "Title/Source/Game/Sign/SignStandIn.h"
-#include "Title/Source/Game/Target/TargetStandIn.h"
+#include "Title/Source/Game/Target/TargetManager.h"
+#include "Fixtures/FakeTargets.h"
 #include "Title/Source/Game/World/GameEntity.h"
 #include "Title/Source/Game/World/GameManager.h"
 #include "Title/Source/Game/World/WorldModule.h"
@@ -404,7 +405,7 @@ TEST_F(EntityFixture, WorldMatrixAndTargetControlFollowTheEntityKind) {
     }
 
     TargetGeneratorCtrl generatorTarget(&generator);
-    TargetMapCtrl mapTarget(&map);
+    ZKTest::FakeMapTarget mapTarget(&map);
     generator.target = &generatorTarget;
     EXPECT_EQ(GetEntityTargetCtrl(&generator), &generatorTarget);
     // Most bullets have no lock-on record.

@@ -14,7 +14,7 @@
 #include "Title/Source/Game/Character/Physics/ChrPhysicalProxy.h"
 #include "Title/Source/Game/Character/Status/ChrStatusRecord.h"
 #include "Title/Source/Game/Character/Motion/ChrMotionReads.h"
-#include "Title/Source/Game/Target/TargetStandIn.h"
+#include "Title/Source/Game/Target/TargetManager.h"
 #include "Title/Source/Graphics/Model/DummyPolyMatrixQuery.h"
 #include "Title/Source/Game/Character/Core/ChrParamRowFields.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrlBase.h"
@@ -115,7 +115,7 @@ void ChrJumpAttackCtrl::Update(zk_float32 dt) {
 bool ChrJumpAttackCtrl::GetTargetPoint(Vector4* point) const {
     const CharacterLockTargetCtrl* lock = m_character->GetLockTargetCtrl();
     const TargetCtrl* target = lock ? lock->GetLockedTarget() : nullptr;
-    if (!target || target->GetCategory() != TargetCtrl::kCharacter) return false;
+    if (!target || target->GetKind() != kTargetKindCharacter) return false;
     CharacterCtrl* other = static_cast<CharacterCtrl*>(target->GetEntity());
     if (!other) return false;
     *point = other->GetWorldMatrix().row[3];

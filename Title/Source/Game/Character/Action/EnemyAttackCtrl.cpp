@@ -23,7 +23,7 @@
 #include "Title/Source/Game/Physics/PXEntity.h"
 #include "Title/Source/Game/Physics/PXUserData.h"
 #include "Title/Source/Game/Physics/PXWorld.h"
-#include "Title/Source/Game/Target/TargetStandIn.h"
+#include "Title/Source/Game/Target/TargetManager.h"
 #include "Title/Source/Game/World/GameManager.h"
 #include "Title/Source/Game/World/Hit/HitReactions.h"
 
@@ -445,7 +445,7 @@ bool EnemyAttackCtrl::IsSightBlocked(const TargetCtrl* target) const {
     target->GetPosition(&end);
     end.y += kSightHeight;
     Vector4 aim = {0.0f, 0.0f, 0.0f, 1.0f};
-    target->GetAimPosition(&aim);
+    target->GetTargetPoint(&aim);
     if (aim.y > end.y) end.y = aim.y;
     PXSphereCastInput input;
     input.Init({{start.x, start.y, start.z, 1.0f}, {end.x - start.x, end.y - start.y, end.z - start.z, 0.0f},

@@ -6,7 +6,7 @@
 #include "Title/Source/Game/Character/Operator/CharacterLockTargetCtrl.h"
 #include "Title/Source/Game/Character/Status/ChrMotionStateRecord.h"
 #include "Title/Source/Game/Character/Status/ChrStatusRecord.h"
-#include "Title/Source/Game/Target/TargetStandIn.h"
+#include "Title/Source/Game/Target/TargetManager.h"
 #include "Title/Source/Game/World/ParamRowField.h"
 
 namespace EnemyDodgeCtrlDetail {
@@ -44,7 +44,7 @@ void EnemyDodgeCtrl::StepTurn(zk_float32 frameTime) {
     if (window == 0 && secondWindow == 0) return;
     const CharacterLockTargetCtrl* lock = m_character->GetLockTargetCtrl();
     const TargetCtrl* target = lock != nullptr ? lock->GetLockedTarget() : nullptr;
-    if (target == nullptr || target->GetCategory() != TargetCtrl::kCharacter) return;
+    if (target == nullptr || target->GetKind() != kTargetKindCharacter) return;
     const CharacterCtrl* other = CharacterCtrl::CastFrom(target->GetEntity());
     if (other == nullptr) return;
     const void* common = m_character->GetCommonRow();

@@ -22,7 +22,7 @@
 #include "Title/Source/Game/Character/Status/ChrAttributeRecord.h"
 #include "Title/Source/Game/Character/Status/ChrMotionStateRecord.h"
 #include "Title/Source/Game/Character/Status/ChrStatusRecord.h"
-#include "Title/Source/Game/Target/TargetStandIn.h"
+#include "Title/Source/Game/Target/TargetManager.h"
 #include "Title/Source/Game/World/ChrAttributeTable.h"
 #include "Title/Source/Game/World/GameManager.h"
 #include "Title/Source/Game/World/Hit/DamageRowFields.h"
@@ -233,7 +233,8 @@ void PlayerHandWeaponCtrl::SearchCritical() {
     PlayerCriticalCandidate candidate;
     candidate.weaponType = hand1.weaponType;
     candidate.actionCategory = hand1.actionCategory;
-    for (TargetCtrl* target : targets->GetRangeEntries(m_character)) {
+    for (auto slot = targets->LowerBound(kTargetKindCharacter), last = targets->UpperBound(kTargetKindCharacter); slot != last; ++slot) {
+        TargetCtrl* target = slot->target;
         CharacterCtrl* other = target != nullptr ? CharacterCtrl::CastFrom(target->GetEntity()) : nullptr;
         if (other == nullptr || other == m_character || !other->IsVitalAboveZero()) continue;
         const ChrAttributeRecord* attributes = other->GetAttributeRecord();

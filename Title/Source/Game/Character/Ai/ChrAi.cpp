@@ -17,7 +17,7 @@
 #include "Title/Source/Game/Character/Status/ChrHpHolder.h"
 #include "Title/Source/Game/Character/Status/ChrStatusRecord.h"
 #include "Title/Source/Game/Character/Status/ChrTargetRecord.h"
-#include "Title/Source/Game/Target/TargetStandIn.h"
+#include "Title/Source/Game/Target/TargetManager.h"
 #include "Title/Source/Game/World/Bullet/BulletObject.h"
 #include "Title/Source/Game/World/GameEntity.h"
 #include "Title/Source/Game/World/GameEntityHandle.h"
@@ -460,8 +460,8 @@ void ChrAi::ApplyLockAndMove() {
     if (lock != nullptr) {
         if ((first & Bit(9)) != 0) {
             const TargetCtrl* target = GetSearchTarget();
-            const bool usable = target != nullptr && target->GetCategory() != TargetCtrl::kMapLocation &&
-                                target->GetCategory() != TargetCtrl::kGenerator;
+            const bool usable = target != nullptr && target->GetKind() != kTargetKindGeneralLocation &&
+                                target->GetKind() != kTargetKindGenerator;
             lock->lockOnTarget = usable ? ChrHandle().FromEntityHandle(GameEntityHandle::FromEntity(target->GetEntity()))
                                         : ChrHandle();
             lock->targetWord = 0;

@@ -11,7 +11,7 @@
 #include "Title/Source/Game/Map/MapStandIns.h"
 #include "Title/Source/Game/Character/Ai/ChrAiMapObjectStandIns.h"
 #include "Title/Source/Game/Character/Ai/ChrAiStandIns.h"
-#include "Title/Source/Game/Target/TargetStandIn.h"
+#include "Title/Source/Game/Target/TargetManager.h"
 #include "Title/Source/Game/World/GameEntity.h"
 
 namespace ChrAiMapObjectCtrlDetail {
@@ -24,7 +24,7 @@ constexpr zk_int32 kKindByReactionType[] = {
 constexpr zk_uint8 kLiftSubType = 6;
 
 bool IsMapObject(const TargetCtrl* target) {
-    return target != nullptr && target->GetCategory() == TargetCtrl::kMapObject;
+    return target != nullptr && target->GetKind() == kTargetKindMap;
 }
 
 // False without character or status record.
@@ -44,7 +44,7 @@ zk_int32 ClassifyMapObject(const TargetCtrl* target) {
     if (data == nullptr) return kMapObjectKindNone;
     if (data->reactionType == 0) {
         if (data->subType == kLiftSubType) return kMapObjectKindLift;
-        return static_cast<const TargetMapCtrl*>(target)->HasApproachPoint() ? kMapObjectKindApproach
+        return static_cast<const TargetMapCtrl*>(target)->HasDummyPoly191() ? kMapObjectKindApproach
                                                                              : kMapObjectKindOther;
     }
     if (data->reactionType >= sizeof(kKindByReactionType) / sizeof(kKindByReactionType[0]))
@@ -52,11 +52,11 @@ zk_int32 ClassifyMapObject(const TargetCtrl* target) {
     return kKindByReactionType[data->reactionType];
 }
 
-ChrAiMapObjectCtrl::ChrAiMapObjectCtrl() : m_target(std::make_unique<ChrAiTargetHandle>()) {}
+ChrAiMapObjectCtrl::ChrAiMapObjectCtrl() = default;
 
 ChrAiMapObjectCtrl::~ChrAiMapObjectCtrl() = default;
 
-TargetCtrl* ChrAiMapObjectCtrl::GetTarget() const { return m_target->Get(); }
+TargetCtrl* ChrAiMapObjectCtrl::GetTarget() const { return m_target.GetTarget(); }
 
 CharacterCtrl* ChrAiMapObjectCtrl::GetCharacter() const {
     return m_ai != nullptr ? m_ai->GetCharacter() : nullptr;
@@ -107,7 +107,7 @@ void ChrAiMapObjectCtrl::Begin(zk_int32 source) {
     if (m_action == kWatchedAction && (m_flags & kFlagBlocked) == 0) OpenWatchWindow();
     m_requestPending = 1;
     m_motionRequest = m_kind == kMapObjectKindApproach ? kMotionApproach : kMotionBegin;
-    m_target->Set(target);
+    m_target.Set(target);
     m_flags |= kFlagUsing;
 }
 
@@ -118,7 +118,7 @@ void ChrAiMapObjectCtrl::BeginAndApproach() {
     ChrPositionFixCtrl* fix = GetPositionFix();
     if (fix == nullptr) return;
     Matrix44 approach;
-    static_cast<const TargetMapCtrl*>(m_target->Get())->GetApproachMatrix(&approach);
+    static_cast<const TargetMapCtrl*>(m_target.GetTarget())->GetDummyPoly191Matrix(&approach);
     fix->Start(approach.row[3], approach.row[2]);
 }
 
@@ -127,7 +127,7 @@ void ChrAiMapObjectCtrl::End(bool requested) {
     m_flags &= static_cast<zk_uint8>(~(kFlagUsing | kFlagEnding | kFlagEndRequested));
     m_flags |= kFlagEnded;
     if (requested) m_flags |= kFlagEndRequested;
-    m_target->Clear();
+    m_target.Clear();
     if (m_kind == kMapObjectKindApproach) {
         if (ChrPositionFixCtrl* fix = GetPositionFix()) fix->Stop();
         m_motionRequest = kMotionApproach;
@@ -145,7 +145,7 @@ void ChrAiMapObjectCtrl::OpenWatchWindow() {
 }
 
 void ChrAiMapObjectCtrl::Update(zk_float32 dt) {
-    m_target->Advance();
+    m_target.Refresh();
     if ((m_flags & kFlagEnding) != 0) {
         if (m_retryCount > 0) m_retryCount = IsBlocked() ? 0 : static_cast<zk_uint8>(m_retryCount - 1);
         bool left = false;
@@ -207,7 +207,7 @@ bool ChrAiMapObjectCtrl::IsBlocked() const {
             }
         }
     }
-    const TargetCtrl* target = m_target->Get();
+    const TargetCtrl* target = m_target.GetTarget();
     const MapObjReactionComponent* reaction =
         target != nullptr ? GetMapObjReactionComponent(target->GetEntity()) : nullptr;
     return reaction != nullptr && !reaction->Accepts();
@@ -215,7 +215,7 @@ bool ChrAiMapObjectCtrl::IsBlocked() const {
 
 bool ChrAiMapObjectCtrl::TargetIsOtherCharacter() const {
     const TargetCtrl* target = m_ai != nullptr ? m_ai->GetSearchTarget() : nullptr;
-    if (target == nullptr || target->GetCategory() != TargetCtrl::kCharacter) return false;
+    if (target == nullptr || target->GetKind() != kTargetKindCharacter) return false;
     const GameEntity* own = m_ai->GetCharacter();
     return target->GetEntity() != own;
 }
@@ -251,10 +251,10 @@ bool ChrAiMapObjectCtrl::SecondKindTest() const {
     return IsStatusFlag106Set() && m_mode == 1;
 }
 
-void ChrAiMapObjectCtrl::ClearTarget() { m_target->Clear(); }
+void ChrAiMapObjectCtrl::ClearTarget() { m_target.Clear(); }
 
 zk_int32 ChrAiMapObjectCtrl::GetObjectEntity() const {
-    const TargetCtrl* target = m_target->Get();
+    const TargetCtrl* target = m_target.GetTarget();
     GameEntity* entity = target != nullptr ? target->GetEntity() : nullptr;
     return entity != nullptr ? static_cast<zk_int32>(GameEntityHandle::FromEntity(entity).GetWord()) : 0;
 }

@@ -12,10 +12,10 @@
 #include <memory>
 
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
+#include "Title/Source/Game/Target/TargetRef.h"
 
 class CharacterCtrl;
 class ChrAi;
-class ChrAiTargetHandle;
 class ChrPositionFixCtrl;
 class TargetCtrl;
 
@@ -139,7 +139,7 @@ public:
     zk_float32 GetWatchTimer() const { return m_watchTimer; }
     // The object in use; null when none.
     TargetCtrl* GetTarget() const;
-    const ChrAiTargetHandle& GetTargetHandle() const { return *m_target; }
+    const TargetRef& GetTargetRef() const { return m_target; }
     zk_int32 GetKind() const { return m_kind; }
     zk_int32 GetAction() const { return m_action; }
     zk_int32 GetMotionRequest() const { return m_motionRequest; }
@@ -157,7 +157,7 @@ private:
     zk_uint8 m_flags = 0;
     zk_float32 m_watchTimer = 0.0f;
     // Owned; made with the controller.
-    std::unique_ptr<ChrAiTargetHandle> m_target;
+    TargetRef m_target;
     zk_int32 m_kind = kMapObjectKindNone;
     zk_int32 m_action = kNoAction;
     zk_int32 m_motionRequest = 0;

@@ -1,6 +1,6 @@
 // Stand-in for: AI sensors
-// Recording stand-ins for what the AI's map-object use asks of the AI side that comes later: the
-// AI's target handle record, its search parameters, the sensor search by kind with the hits it
+// Recording stand-ins for what the AI's map-object use asks of the AI side that comes later: its
+// search parameters, the sensor search by kind with the hits it
 // returns (from the answers a test installs, AiSensorAnswers), and the status record's reaction
 // test. The records answer from public fields that tests set and keep what they were handed.
 //
@@ -15,23 +15,6 @@
 class CharacterCtrl;
 class TargetCtrl;
 struct ChrStatusRecord;
-
-// The AI's record of a target it holds: the target and how many frames it was advanced. The
-// stand-in keeps the target itself rather than a handle, so a test must keep the target alive
-// while it is held.
-class ChrAiTargetHandle {
-public:
-    void Set(TargetCtrl* target) { m_target = target; }
-    void Clear() { m_target = nullptr; }
-    TargetCtrl* Get() const { return m_target; }
-    // One frame of the record's own bookkeeping; counted.
-    void Advance() { ++advances; }
-
-    zk_int32 advances = 0;
-
-private:
-    TargetCtrl* m_target = nullptr;
-};
 
 // One of the AI's search parameters: the sensor kind it searches and its radius.
 struct ChrAiSearchParam {

@@ -28,7 +28,7 @@
 #include "Title/Source/Game/Character/Script/ChrOrvaneCtrl.h"
 #include "Title/Source/Game/World/GameManager.h"
 #include "Title/Source/Game/World/SeamlessAllocatorTable.h"
-#include "Title/Source/Game/Target/TargetStandIn.h"
+#include "Title/Source/Game/Target/TargetManager.h"
 #include "Title/Source/Game/World/GameEntity.h"
 #include "Title/Source/Game/Ai/AiManager.h"
 #include "Title/Source/Game/Map/MapStandIns.h"
@@ -255,7 +255,7 @@ zk_int32 BulletSourceKind(const BulletObject* bullet, zk_int32 fallback) {
     return fallback;
 }
 
-zk_int32 BulletConstructionWord(const TargetBulletCtrl* bullet) { return bullet != nullptr ? bullet->GetSwitch() : 0; }
+zk_int32 BulletConstructionWord(const TargetBulletCtrl* bullet) { return bullet != nullptr ? static_cast<zk_int32>(bullet->GetWord()) : 0; }
 
 bool IsMapEntity(const GameEntity* entity) { return MapEntity::CastFrom(entity) != nullptr; }
 

@@ -41,7 +41,7 @@
 #include "Title/Source/Game/Character/Model/ChrFullBodySfxCtrl.h"
 #include "Title/Source/Game/Character/Model/ChrSfxCtrlStandIns.h"
 #include "Title/Source/Game/Character/Status/ChrHpHolderStandIns.h"
-#include "Title/Source/Game/Target/TargetStandIn.h"
+#include "Title/Source/Game/Target/TargetManager.h"
 #include "Title/Source/Game/World/GameObjectCreation.h"
 #include "Title/Source/Game/Character/Equip/ChrEquipStandIns.h"
 #include "Title/Source/Game/Character/Model/ChrModelCtrlStandIns.h"
@@ -508,10 +508,13 @@ void CharacterCtrl::SetupTargets() {
     GameManager* game = CharacterCtrlSetup::Game();
     TargetManager* targets = game ? game->GetTargetManager() : nullptr;
     if (!targets) return;
-    ZKKR::ZKAllocator* heap = GetAllocator();
+    // The targets live on the table's heap: the table may drop a released one after this
+    // character's heap has gone.
+    ZKKR::ZKAllocator* heap = targets->GetAllocator() ? targets->GetAllocator() : GetAllocator();
     TargetCharacterCtrl* first =
         CharacterCtrlSetup::Make<TargetCharacterCtrl>(heap, "TargetCharacterCtrl", this, 0);
     if (!first) return;
+    first->AddReference();
     targets->AddTarget(first);
     AddTarget(first);
     if (CharacterCtrlSetup::RowOrZero(GetMainRow(), ChrParamRow::kNoDummyPolyTargets) != 0) return;
@@ -521,6 +524,7 @@ void CharacterCtrl::SetupTargets() {
         TargetCharacterCtrl* point =
             CharacterCtrlSetup::Make<TargetCharacterCtrl>(heap, "TargetCharacterCtrl", this, n);
         if (!point) break;
+        point->AddReference();
         targets->AddTarget(point);
         AddTarget(point);
     }
@@ -645,10 +649,10 @@ void CharacterCtrl::SetupFullBodyEffect(const ChrInitInfo& info) {
 void CharacterCtrl::PreDestroy() {
     GameManager* game = CharacterCtrlSetup::Game();
     if (game && game->GetEventManager()) game->GetEventManager()->RemoveCharacter(this);
-    TargetManager* targets = game ? game->GetTargetManager() : nullptr;
     for (TargetCharacterCtrl* target : m_targets) {
-        if (targets) targets->RemoveTarget(target);
-        CharacterCtrlSetup::Release(GetAllocator(), target);
+        // The table keeps a released target until its next update; the last holder frees it.
+        TargetManager::ReleaseTarget(target);
+        GameObject::ReleaseReference(target);
     }
     m_targets.clear();
     if (m_operator) m_operator->ShutdownManipulators();

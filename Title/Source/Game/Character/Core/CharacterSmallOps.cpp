@@ -6,7 +6,7 @@
 #include "Title/Source/Game/Character/Core/ChrType.h"
 #include "Title/Source/Game/World/Bullet/BulletObject.h"
 #include "Title/Source/Game/Map/MapStandIns.h"
-#include "Title/Source/Game/Target/TargetStandIn.h"
+#include "Title/Source/Game/Target/TargetManager.h"
 #include "Title/Source/Game/World/GameEntity.h"
 
 bool IsRemotelyDrivenCharacter(GameEntity* entity) {
@@ -32,7 +32,7 @@ MapTargetComponent* FindTargetComponent(const GameEntity* mapEntity) {
 Vector4* PredictAimPoint(Vector4* out, GameEntity* target, const Vector4& shooterPosition,
                          zk_float32 projectileSpeed) {
     if (out == nullptr) return out;
-    if (const TargetCtrl* control = GetEntityTargetCtrl(target)) control->GetAimPosition(out);
+    if (const TargetCtrl* control = GetEntityTargetCtrl(target)) control->GetTargetPoint(out);
     const CharacterCtrl* character = CharacterCtrl::CastFrom(target);
     const ChrStatusRecord* status = character != nullptr ? character->GetStatusRecord() : nullptr;
     if (projectileSpeed > 0.0f && status != nullptr && ChrType::IsActiveClass(character->GetChrType())) {

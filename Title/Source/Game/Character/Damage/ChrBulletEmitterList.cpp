@@ -1,7 +1,8 @@
 #include "Title/Source/Game/Character/Damage/ChrBulletEmitterList.h"
 
 #include "ClassLibrary/Core/Kernel/ZKStdAllocator.h"
-#include "Title/Source/Game/Target/TargetStandIn.h"
+#include "Title/Source/Game/Target/TargetManager.h"
+#include "Title/Source/Game/World/GameEntity.h"
 #include "Title/Source/Game/Character/Damage/ChrAttackOwner.h"
 #include "Title/Source/Game/Character/Damage/ChrAttackRequests.h"
 #include "Title/Source/Game/Character/Status/ChrAttributeRecord.h"
@@ -33,7 +34,7 @@ TargetManager* Targets() {
 
 zk_uint32 TargetHandleOf(const GameEntity* entity) {
     TargetManager* targets = Targets();
-    return targets && entity ? targets->MakeHandle(entity) : 0;
+    return targets && entity ? targets->MakeHandle(GetEntityTargetCtrl(entity)) : 0;
 }
 
 }  // namespace ChrBulletEmitterListDetail
@@ -119,7 +120,7 @@ void ChrBulletEmitterList::FillRequest(const ChrBulletRequest& request, BulletEm
     if (!m_owner->HasLockOnCtrl()) return;
     if (const TargetCtrl* locked = m_owner->GetLockedTarget()) {
         TargetManager* targets = Targets();
-        out->target = targets ? targets->GetTargetId(locked) : 0;
+        out->target = targets ? targets->MakeHandle(locked) : 0;
     } else {
         GameManager* game = GetGameManager();
         BulletManager* bullets = game ? game->GetBulletManager() : nullptr;

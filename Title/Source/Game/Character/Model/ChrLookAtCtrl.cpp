@@ -3,7 +3,7 @@
 #include "ClassLibrary/Core/Math/ZKMatrix44.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
 #include "Title/Source/Game/Character/Operator/CharacterLockTargetCtrl.h"
-#include "Title/Source/Game/Target/TargetStandIn.h"
+#include "Title/Source/Game/Target/TargetManager.h"
 
 namespace ChrLookAtCtrlDetail {
 
@@ -64,20 +64,20 @@ bool ChrLookAtCtrl::GetLockedTargetPosition(Vector4* out) const {
 bool ChrLookAtCtrl::GetLockedTargetAimPoint(Vector4* out) const {
     const TargetCtrl* target = ChrLookAtCtrlDetail::LockedTarget(m_owner);
     if (target == nullptr) return false;
-    target->GetAimPosition(out);
+    target->GetTargetPoint(out);
     return true;
 }
 
 bool ChrLookAtCtrl::GetTargetLookAtPosition(Vector4* out) const {
     const TargetCtrl* target = ChrLookAtCtrlDetail::LockedTarget(m_owner);
     if (target == nullptr) return false;
-    target->GetLookAtPosition(out);
+    target->GetAimPoint(out);
     return true;
 }
 
 bool ChrLookAtCtrl::GetTargetLockOnPosition(Vector4* out) const {
     const TargetCtrl* target = ChrLookAtCtrlDetail::LockedTarget(m_owner);
     if (target == nullptr) return false;
-    target->GetLockOnPosition(out);
+    target->GetTargetPoint(out);
     return true;
 }

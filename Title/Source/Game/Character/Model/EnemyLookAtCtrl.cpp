@@ -7,7 +7,7 @@
 #include "Title/Source/Game/Character/Core/ChrParamRowFields.h"
 #include "Title/Source/Game/Character/Operator/CharacterLockTargetCtrl.h"
 #include "Title/Source/Game/Character/Physics/ChrPhysicalProxy.h"
-#include "Title/Source/Game/Target/TargetStandIn.h"
+#include "Title/Source/Game/Target/TargetManager.h"
 #include "Title/Source/Game/Character/Physics/ChrMovementMath.h"
 #include "Title/Source/Game/Character/Status/ChrMotionStateRecord.h"
 #include "Title/Source/Game/Character/Status/ChrStatusRecord.h"
@@ -106,7 +106,7 @@ Vector4 EnemyLookAtCtrl::LeadOffset(const Matrix44& inverse) const {
     if (!(lead > 0.0f)) return none;
     const CharacterLockTargetCtrl* lock = m_owner->GetLockTargetCtrl();
     const TargetCtrl* target = lock != nullptr ? lock->GetLockedTarget() : nullptr;
-    if (target == nullptr || target->GetCategory() != TargetCtrl::kCharacter) return none;
+    if (target == nullptr || target->GetKind() != kTargetKindCharacter) return none;
     const CharacterCtrl* other = static_cast<const CharacterCtrl*>(target->GetEntity());
     const ChrPhysicalProxy* proxy = other != nullptr ? other->GetPhysicalProxy() : nullptr;
     if (proxy == nullptr) return none;

@@ -3,7 +3,8 @@
 #include <new>
 
 #include "ClassLibrary/Core/Kernel/ZKAllocator.h"
-#include "Title/Source/Game/Target/TargetStandIn.h"
+#include "Title/Source/Game/Target/TargetManager.h"
+#include "Title/Source/Game/World/GameEntity.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrlBase.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
 #include "Title/Source/Game/World/GameManager.h"
@@ -80,7 +81,7 @@ void CharacterLockTargetCtrl::LockOn(CharacterCtrlBase* character, zk_int32 valu
     if (entry == nullptr) return;
     GameManager* game = GetGameManager();
     TargetManager* targets = game != nullptr ? game->GetTargetManager() : nullptr;
-    entry->target = targets != nullptr ? targets->MakeHandle(character) : 0;
+    entry->target = targets != nullptr ? targets->MakeHandle(GetEntityTargetCtrl(character)) : 0;
     entry->flags |= LockTargetEntry::kFlagKept | LockTargetEntry::kFlagLocked;
     character->GetPosition(&entry->position);
     // The whole previous list goes, not only its first entry: entries left unlinked would never

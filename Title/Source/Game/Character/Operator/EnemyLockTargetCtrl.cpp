@@ -8,7 +8,7 @@
 #include "Title/Source/Game/Character/Status/ChrTargetRecord.h"
 #include "Title/Source/Game/EnemyGenerator/EnemyGeneratorChrRecord.h"
 #include "Title/Source/Game/Online/OnlineServicesStandIn.h"
-#include "Title/Source/Game/Target/TargetStandIn.h"
+#include "Title/Source/Game/Target/TargetManager.h"
 #include "Title/Source/Game/World/GameEntityHandle.h"
 #include "Title/Source/Game/World/GameManager.h"
 
@@ -28,7 +28,7 @@ CharacterCtrlBase* EnemyLockTargetCtrl::LocalPlayerTarget() {
     CharacterCtrl* character = player != nullptr ? CharacterCtrl::CastFrom(player) : nullptr;
     if (character == nullptr || targets == nullptr) return nullptr;
     const TargetCharacterCtrl* own = character->GetTarget(0);
-    return own != nullptr && targets->GetTargetId(own) != 0 ? character : nullptr;
+    return own != nullptr && targets->MakeHandle(own) != 0 ? character : nullptr;
 }
 
 void EnemyLockTargetCtrl::Decide(CharacterCtrlBase* target, zk_int32 value) {

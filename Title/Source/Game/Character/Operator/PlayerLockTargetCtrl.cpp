@@ -20,7 +20,8 @@
 #include "Title/Source/Game/Character/Status/ChrTargetRecord.h"
 #include "Title/Source/Game/Map/MapGameBrightManagerStandIn.h"
 #include "Title/Source/Game/Physics/PXWorld.h"
-#include "Title/Source/Game/Target/TargetStandIn.h"
+#include "Title/Source/Game/Target/TargetManager.h"
+#include "Title/Source/Game/World/GameEntity.h"
 #include "Title/Source/Game/World/AppVectorUtil.h"
 #include "Title/Source/Game/World/ChrAttributeTable.h"
 #include "Title/Source/Game/World/GameManager.h"
@@ -214,7 +215,8 @@ void PlayerLockTargetCtrl::GatherAndMerge(const Vector4& position) {
     const zk_int32 team = D::TeamOf(m_owner);
 
     std::set<TargetCtrl*> gathered;
-    for (TargetCtrl* target : targets->GetRangeEntries(m_owner)) {
+    for (auto slot = targets->LowerBound(kTargetKindCharacter), last = targets->UpperBound(kTargetKindCharacter); slot != last; ++slot) {
+        TargetCtrl* target = slot->target;
         CharacterCtrl* character = D::CharacterOfTarget(target);
         if (character == nullptr || character == m_owner) continue;
         if (!ChrAttributeTable::IsKindAorC(team, D::TeamOf(character))) continue;
@@ -234,7 +236,7 @@ void PlayerLockTargetCtrl::GatherAndMerge(const Vector4& position) {
         const void* lockTarget = D::LockTargetRow(character);
         const zk_float32 radius = m_lockOnParams[0] * (lockTarget != nullptr ? D::RowFloat(lockTarget, 0) : 1.0f);
         Vector4 lockOn;
-        target->GetLockOnPosition(&lockOn);
+        target->GetTargetPoint(&lockOn);
         const Vector4 l = D::Sub3(lockOn, position);
         if (radius * radius > D::Dot3(l, l)) gathered.insert(target);
     }
@@ -266,7 +268,7 @@ void PlayerLockTargetCtrl::GatherAndMerge(const Vector4& position) {
         }
         LockTargetEntry* fresh = AcquireEntry();
         if (fresh != nullptr) {
-            fresh->target = targets->MakeHandle((*element)->GetEntity());
+            fresh->target = targets->MakeHandle(GetEntityTargetCtrl((*element)->GetEntity()));
             fresh->flags |= LockTargetEntry::kFlagKept;
             fresh->SetMeasure(LockTargetEntry::kMeasureRealA, 0.0f);
             fresh->SetMeasure(LockTargetEntry::kMeasureRealB, 0.0f);
@@ -312,9 +314,14 @@ void PlayerLockTargetCtrl::RunTargetDataTasks(zk_float32 frameTime) {
         ++m_gradedCount;
     }
     if (!list.IsEmpty()) {
+        // The items resolve handles and read targets without a lock: the table must not change
+        // while they run.
+        TargetManager* targets = game != nullptr ? game->GetTargetManager() : nullptr;
+        if (targets != nullptr) targets->SetReadersActive(true);
         MtTaskWorkerPool* pool = GameManagerImp::GetTaskWorkerPool();
         m_ranOnPool = pool != nullptr && pool->Execute(&list, nullptr, 0x7FFFFFFF, true);
         if (!m_ranOnPool) MtTaskWorkerPool::ExecuteOnCallingThread(&list, nullptr);
+        if (targets != nullptr) targets->SetReadersActive(false);
     }
 
     LockTargetEntry* selected = m_head;
@@ -338,7 +345,7 @@ void PlayerLockTargetCtrl::UpdateTargetData(MtTaskContext* context, UPDATE_TARGE
     const TargetCtrl* target = ResolveTarget(record->target);
     if (target == nullptr) return;
     Vector4 t;
-    target->GetLockOnPosition(&t);
+    target->GetTargetPoint(&t);
     const Vector4 toTarget = D::Sub3(t, info->playerPosition);
     const zk_float32 distance = std::sqrt(toTarget.x * toTarget.x + toTarget.z * toTarget.z);
     const zk_float32 forwardCosine = D::Dot3(info->playerForward, D::Normalise3(toTarget));

@@ -16,7 +16,7 @@
 #include "Title/Source/Game/Character/Status/ChrMotionStateRecord.h"
 #include "Title/Source/Game/Character/Status/ChrStatusFlags.h"
 #include "Title/Source/Game/Character/Status/ChrStatusRecord.h"
-#include "Title/Source/Game/Target/TargetStandIn.h"
+#include "Title/Source/Game/Target/TargetManager.h"
 #include "Title/Source/Game/Character/Physics/ChrMovementMath.h"
 #include "Title/Source/Game/World/GameManager.h"
 
@@ -550,7 +550,7 @@ void EnemyMovementCtrl::TrackTargetTurn(zk_float32 frameTime, const Vector4& tur
     // The lead: only the sideways part of where the target is heading counts.
     if (status->leadTime > 0.0f) {
         Vector4 predicted = at;
-        target->GetPredictedLockOnPosition(&predicted, status->leadScale * status->leadTime);
+        target->GetPredictedPoint(&predicted, status->leadScale * status->leadTime);
         const Matrix44& world = m_owner->GetWorldMatrix();
         const Matrix44 inverse = Matrix44::Inverse(&world);
         const Vector4 displacement = Subtract(predicted, at);

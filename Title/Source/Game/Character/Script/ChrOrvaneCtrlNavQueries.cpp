@@ -23,7 +23,7 @@
 #include "Title/Source/Game/World/GameDataStandIns.h"
 #include "Title/Source/Game/World/GameManager.h"
 #include "Title/Source/Game/World/Hit/GameSensor.h"
-#include "Title/Source/Game/Target/TargetStandIn.h"
+#include "Title/Source/Game/Target/TargetManager.h"
 #include "Title/Source/Game/World/GameEntity.h"
 #include "Title/Source/Game/Camera/CameraManagerStandIn.h"
 #include "Title/Source/Game/Event/EventStandIn.h"
@@ -169,9 +169,8 @@ bool ChrOrvaneCtrl::FindStandPoint(const StandPointSearch& search, bool paced) {
     }
     if (taken != nullptr) {
         taken->GetPosition(&m_standPoint);
-        m_standDirection = taken->GetCategory() == TargetCtrl::kMapLocation
-                               ? static_cast<const TargetMapGeneralLocationCtrl*>(taken)->facing
-                               : Vector4{0.0f, 0.0f, 1.0f, 0.0f};
+        m_standDirection = Vector4{0.0f, 0.0f, 1.0f, 0.0f};
+        if (taken->GetKind() == kTargetKindGeneralLocation) taken->GetDirection(&m_standDirection);
         m_standPointFound = 1;
         return true;
     }

@@ -23,7 +23,7 @@
 #include "Title/Source/Game/World/GameManager.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrlBase.h"
 #include "Title/Source/Game/Save/SaveDataStandIn.h"
-#include "Title/Source/Game/Target/TargetStandIn.h"
+#include "Title/Source/Game/Target/TargetManager.h"
 #include "Title/Source/Game/Character/Model/ChrFullBodySfxCtrl.h"
 #include "Title/Source/Game/Character/Model/ChrSfxCtrlStandIns.h"
 #include "Title/Source/Game/Character/Core/PlayerCtrl.h"
@@ -450,7 +450,7 @@ TargetManager* Targets() {
 zk_uint32 FirstTargetId(const CharacterCtrl* character) {
     const TargetCtrl* first = character->GetTarget(0);
     const TargetManager* targets = Targets();
-    return first != nullptr && targets != nullptr ? targets->GetTargetId(first) : 0u;
+    return first != nullptr && targets != nullptr ? targets->MakeHandle(first) : 0u;
 }
 
 // One emitter of the bullet id (bullet and damage parameter) at the target, owned by the character
@@ -493,7 +493,7 @@ zk_uint32 FireBulletAtTarget(const GameEntityHandle& target, CharacterCtrl* char
     const TargetManager* targets = ChrGameRulesDetail::Targets();
     if (entity == nullptr || targets == nullptr) return 0;
     return ChrGameRulesDetail::Emit(ChrGetBulletRowId(character, keyA, keyB), character,
-                                    targets->MakeHandle(entity), nullptr);
+                                    targets->MakeHandle(GetEntityTargetCtrl(entity)), nullptr);
 }
 
 const void* FireParamBullet(CharacterCtrl* character, zk_int32 paramId, zk_int32 which,

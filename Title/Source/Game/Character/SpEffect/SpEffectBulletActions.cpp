@@ -27,7 +27,7 @@
 #include "Title/Source/Game/World/GameManager.h"
 #include "Title/Source/Game/World/Hit/HitDamageModifiers.h"
 #include "Title/Source/Game/World/Hit/HitReactions.h"
-#include "Title/Source/Game/Target/TargetStandIn.h"
+#include "Title/Source/Game/Target/TargetManager.h"
 #include "Title/Source/Game/Event/EventStandIn.h"
 #include "Title/Source/Game/Map/MapManagerStandIn.h"
 
@@ -213,7 +213,8 @@ bool SpEffectActionImpl_RagdollBomb::Execute() {
     const Vector4 own = PositionOf(character);
     const zk_float32 radiusSquared = m_params.radius * m_params.radius;
     ZKUT::ZKFixedVector<BlastTarget, kMostBlastTargets> found;
-    for (TargetCtrl* target : targets->GetRangeEntries(character)) {
+    for (auto slot = targets->LowerBound(kTargetKindCharacter), last = targets->UpperBound(kTargetKindCharacter); slot != last; ++slot) {
+        TargetCtrl* target = slot->target;
         const CharacterCtrl* other =
             target != nullptr ? CharacterCtrl::CastFrom(target->GetEntity()) : nullptr;
         const ChrStatusRecord* status = other != nullptr ? other->GetStatusRecord() : nullptr;

@@ -5,7 +5,7 @@
 
 #include "Title/Source/Game/Character/Core/ChrEffectRoutines.h"
 #include "Title/Source/Game/Online/OnlineServicesStandIn.h"
-#include "Title/Source/Game/Target/TargetStandIn.h"
+#include "Title/Source/Game/Target/TargetManager.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
 #include "Title/Source/Game/Character/Operator/CharacterLockTargetCtrl.h"
 #include "Title/Source/Game/Character/Status/ChrAttributeRecord.h"
@@ -257,7 +257,7 @@ zk_uint32 SpEffectOwner::Emit(BulletEmitRequest& request, TargetCtrl* target, zk
     request.damageParamId = spawnId;
     request.owner = GameEntityHandle::FromCharacter(character);
     TargetManager* targets = game->GetTargetManager();
-    request.target = target != nullptr && targets != nullptr ? targets->GetTargetId(target) : 0u;
+    request.target = target != nullptr && targets != nullptr ? targets->MakeHandle(target) : 0u;
     return emitters->CreateEmitter(request, flag);
 }
 

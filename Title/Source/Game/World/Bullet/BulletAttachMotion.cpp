@@ -2,7 +2,7 @@
 
 #include "ClassLibrary/Core/Kernel/ZKApplicationHooks.h"
 #include "Framework/Source/Memory/AppMemoryManager.h"
-#include "Title/Source/Game/Target/TargetStandIn.h"
+#include "Title/Source/Game/Target/TargetManager.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
 #include "Title/Source/Game/World/GameEntity.h"
 #include "Title/Source/Game/World/GameManager.h"
@@ -74,5 +74,5 @@ void BulletAttachMotion::Update(zk_float32) {
 void BulletAttachMotion::SetTarget(GameEntity* entity) {
     GameManager* game = GetGameManager();
     TargetManager* targets = game ? game->GetTargetManager() : nullptr;
-    m_targetHandle = targets ? targets->MakeHandle(entity) : 0;
+    m_targetHandle = targets ? targets->MakeHandle(GetEntityTargetCtrl(entity)) : 0;
 }

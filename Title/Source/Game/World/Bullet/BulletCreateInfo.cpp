@@ -1,6 +1,7 @@
 #include "Title/Source/Game/World/Bullet/BulletCreateInfo.h"
 
-#include "Title/Source/Game/Target/TargetStandIn.h"
+#include "Title/Source/Game/Target/TargetManager.h"
+#include "Title/Source/Game/World/GameEntity.h"
 #include "Title/Source/Game/World/GameManager.h"
 
 void BulletCreateInfo::Init(zk_int32 bulletId, zk_int32 damageId, GameEntity* target) {
@@ -9,5 +10,5 @@ void BulletCreateInfo::Init(zk_int32 bulletId, zk_int32 damageId, GameEntity* ta
     damageParamId = damageId;
     GameManager* game = GetGameManager();
     TargetManager* targets = game ? game->GetTargetManager() : nullptr;
-    targetId = targets ? targets->MakeHandle(target) : 0;
+    targetId = targets ? targets->MakeHandle(GetEntityTargetCtrl(target)) : 0;
 }

@@ -22,7 +22,7 @@
 #include "Title/Source/Game/World/Hit/HitReactions.h"
 #include "Title/Source/Game/Camera/CameraManagerStandIn.h"
 #include "Title/Source/Game/World/ModelDummyPolyMatrix.h"
-#include "Title/Source/Game/Target/TargetStandIn.h"
+#include "Title/Source/Game/Target/TargetManager.h"
 #include "Title/Source/Game/Map/MapStandIns.h"
 
 namespace BulletEmitterDetail {
@@ -334,7 +334,7 @@ void BulletEmitterCtrl::FireShot(const BulletEmitRequest& request) {
         // Aim at the target within the turn limits.
         if (TargetCtrl* target = FindTarget(request.target)) {
             Vector4 aim;
-            target->GetAimPosition(&aim);
+            target->GetTargetPoint(&aim);
             Vector4 predicted = aim;
             PredictTargetPoint(&predicted, target->GetEntity(), transform.row[3],
                                Float(row, kLeadTime) * request.scales[1]);

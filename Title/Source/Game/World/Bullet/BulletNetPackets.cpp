@@ -19,7 +19,7 @@
 #include "Title/Source/Game/World/GameManager.h"
 #include "Title/Source/Game/World/Hit/HitDamageModifiers.h"
 #include "Title/Source/Game/World/Hit/HitReactions.h"
-#include "Title/Source/Game/Target/TargetStandIn.h"
+#include "Title/Source/Game/Target/TargetManager.h"
 #include "Title/Source/Game/Map/MapStandIns.h"
 
 namespace BulletNetPacketsDetail {
@@ -136,7 +136,7 @@ zk_uint32 TargetFromNetId(zk_int32 id) {
     if (!targets || id == 0) return 0;
     GameEntity* character = NetIdToEntity(id);
     if (GameEntityHandle::FromEntity(character).GetKind() != kGameEntityHandleCharacter) return 0;
-    return targets->MakeHandle(character);
+    return targets->MakeHandle(GetEntityTargetCtrl(character));
 }
 
 // Owner kind and id of an owner handle; false for an empty handle or one of a kind that does not
@@ -534,7 +534,7 @@ zk_uint32 EmitBulletFromHandles(GameEntityHandle owner, GameEntityHandle target,
     if (!target.IsEmpty()) {
         const BulletEmitOwnerInfo aimed = MakeEmitOwnerInfo(target);
         TargetManager* targets = BulletNetPacketsDetail::Targets();
-        if (aimed.valid && aimed.target && targets) request.target = targets->GetTargetId(aimed.target);
+        if (aimed.valid && aimed.target && targets) request.target = targets->MakeHandle(aimed.target);
     }
     request.modifiers = modifiers;
     return emitters->CreateEmitter(request, announce);

@@ -20,7 +20,7 @@
 #include "Title/Source/Game/World/GameManager.h"
 #include "Title/Source/Game/World/Hit/AttackHitManager.h"
 #include "Title/Source/Game/World/Hit/HitReactions.h"
-#include "Title/Source/Game/Target/TargetStandIn.h"
+#include "Title/Source/Game/Target/TargetManager.h"
 #include "Title/Source/Game/Ai/AiManager.h"
 #include "Title/Source/Game/Map/MapStandIns.h"
 
@@ -127,9 +127,10 @@ void BulletObject::ReleaseLockOnTarget() {
     if (!m_lockOnTarget) return;
     GameManager* game = BulletObjectDetail::Game();
     if (game && game->GetAiManager()) game->GetAiManager()->OnBulletRemoved(m_lockOnTarget);
-    if (game && game->GetTargetManager()) game->GetTargetManager()->RemoveTarget(m_lockOnTarget);
-    m_lockOnTarget->~TargetBulletCtrl();
-    m_allocator->Free(m_lockOnTarget);
+    // The table may keep the target until its next update: it must not point at a freed bullet.
+    m_lockOnTarget->SetEntity(nullptr);
+    TargetManager::ReleaseTarget(m_lockOnTarget);
+    GameObject::ReleaseReference(m_lockOnTarget);
     m_lockOnTarget = nullptr;
 }
 
@@ -232,11 +233,16 @@ bool BulletObject::Init(const BulletCreateInfo& info, zk_uint8 announce, zk_uint
     }
 
     if (m_bulletParamId == kLockOnBulletOn || m_bulletParamId == kLockOnBulletOff) {
-        void* block = m_allocator ? m_allocator->AllocateAligned(sizeof(TargetBulletCtrl), 16) : nullptr;
+        // The target lives on the table's heap: the table may drop it after the bullet's heap
+        // has let the bullet go. The bullet holds one reference, the table another.
+        GameManager* game = BulletObjectDetail::Game();
+        TargetManager* targets = game ? game->GetTargetManager() : nullptr;
+        ZKKR::ZKAllocator* heap = targets && targets->GetAllocator() ? targets->GetAllocator() : m_allocator;
+        void* block = heap ? heap->AllocateAligned(sizeof(TargetBulletCtrl), 16) : nullptr;
         if (block) {
-            m_lockOnTarget = new (block) TargetBulletCtrl(m_bulletParamId == kLockOnBulletOn ? 1 : 0, this);
-            GameManager* game = BulletObjectDetail::Game();
-            if (game && game->GetTargetManager()) game->GetTargetManager()->AddTarget(m_lockOnTarget);
+            m_lockOnTarget = new (block) TargetBulletCtrl(m_bulletParamId == kLockOnBulletOn ? 1 : 0);
+            m_lockOnTarget->AddReference();
+            if (m_lockOnTarget->SetEntity(this) && targets) targets->AddTarget(m_lockOnTarget);
             if (game && game->GetAiManager()) game->GetAiManager()->OnBulletCreated(m_lockOnTarget);
         }
     }
@@ -290,7 +296,7 @@ bool BulletObject::IsNearTarget() const {
     const TargetCtrl* target = BulletObjectDetail::FindTarget(m_motion->GetTargetHandle());
     if (!target) return false;
     Vector4 aim;
-    target->GetAimPosition(&aim);
+    target->GetTargetPoint(&aim);
     const Vector4& p = m_motion->GetPosition();
     const Vector4 toTarget{aim.x - p.x, aim.y - p.y, aim.z - p.z, 0.0f};
     const zk_float32 distance =

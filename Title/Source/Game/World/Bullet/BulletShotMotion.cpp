@@ -5,7 +5,7 @@
 
 #include "ClassLibrary/Core/Kernel/ZKAllocator.h"
 #include "ClassLibrary/Core/Kernel/ZKFloatMath.h"
-#include "Title/Source/Game/Target/TargetStandIn.h"
+#include "Title/Source/Game/Target/TargetManager.h"
 #include "Title/Source/Game/Physics/PXPhantom.h"
 #include "Title/Source/Game/Physics/PXWorld.h"
 #include "Title/Source/Game/World/Bullet/BulletRows.h"
@@ -202,7 +202,7 @@ void BulletShotMotion::Reset() {
 void BulletShotMotion::SetTarget(GameEntity* entity) {
     GameManager* game = GetGameManager();
     TargetManager* targets = game ? game->GetTargetManager() : nullptr;
-    m_targetHandle = entity && targets ? targets->MakeHandle(entity) : 0;
+    m_targetHandle = entity && targets ? targets->MakeHandle(GetEntityTargetCtrl(entity)) : 0;
 }
 
 void BulletShotMotion::SetVelocity(const Vector4& velocity) {
@@ -326,7 +326,7 @@ void BulletShotMotion::ApplyHoming(zk_float32 frameTime) {
     const zk_float32 start = Field(m_row, kHomingStart);
     if (start != 0.0f && start > m_elapsed) return;
     Vector4 aim;
-    target->GetAimPosition(&aim);
+    target->GetTargetPoint(&aim);
     m_lastTargetPosition = aim;
     const Vector4 toTarget = Sub3(aim, m_position);
     const zk_float32 distance = Length(toTarget);
@@ -392,7 +392,7 @@ void BulletShotMotion::ApplyReaim(zk_float32 frameTime) {
     Vector4& v = m_velocity;
     if (Length(v) <= kEpsilon) return;
     Vector4 aim;
-    target->GetAimPosition(&aim);
+    target->GetTargetPoint(&aim);
     const Vector4 offset = Sub3(aim, m_position);
     if (Length(offset) <= kEpsilon) return;
 

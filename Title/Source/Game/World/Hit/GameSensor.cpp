@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "ClassLibrary/Core/Math/ZKVector4.h"
-#include "Title/Source/Game/Target/TargetStandIn.h"
+#include "Title/Source/Game/Target/TargetManager.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
 #include "Title/Source/Game/World/ChrAttributeTable.h"
 #include "Title/Source/Game/World/GameEntity.h"
@@ -14,10 +14,9 @@ namespace GameSensorDetail {
 
 constexpr zk_float32 kTwoPi = 6.2831854820251465f;
 
-const std::vector<TargetCtrl*>* Targets() {
+const TargetManager* Targets() {
     GameManager* game = GetGameManager();
-    TargetManager* targets = game != nullptr ? game->GetTargetManager() : nullptr;
-    return targets != nullptr ? &targets->GetTargets() : nullptr;
+    return game != nullptr ? game->GetTargetManager() : nullptr;
 }
 
 zk_float32 SquaredDistance(const zk_float32 (&origin)[3], const Vector4& p) {
@@ -42,9 +41,10 @@ zk_int32 HeightTestValue(GameEntity* entity) {
 }
 
 bool PassesCharacter(const GameSensorQuery& q, const TargetCtrl& target) {
-    if (q.kindFilter == 1 && target.GetKindFlag()) return false;
-    if (q.kindFilter == 2 && !target.GetKindFlag()) return false;
-    const zk_int32 team = target.GetTeamType();
+    if (q.kindFilter == 1 && target.IsTypeClass2()) return false;
+    if (q.kindFilter == 2 && !target.IsTypeClass2()) return false;
+    // 255 (no team) reads as negative: such targets are not filtered by relation.
+    const zk_int32 team = static_cast<zk_int8>(target.GetTeamType());
     if (team >= 0) {
         const bool hostile = ChrAttributeTable::IsKindA(q.attribute, team);
         const bool friendly = ChrAttributeTable::IsKindNone(q.attribute, team);
@@ -52,18 +52,18 @@ bool PassesCharacter(const GameSensorQuery& q, const TargetCtrl& target) {
         if (hostile && q.includeHostile == 0) return false;
         if (friendly && q.includeFriendly == 0) return false;
     }
-    if ((q.flags & kGameSensorTargetableOnly) && !target.IsTargetable()) return false;
+    if ((q.flags & kGameSensorTargetableOnly) && !target.IsAlive()) return false;
     if ((q.flags & kGameSensorLeaveOutSource) && q.source != nullptr) {
         GameEntity* own = q.source->GetEntity();
         if (own != nullptr && target.GetEntity() == own) return false;
     }
-    if ((q.flags & kGameSensorSameGroup) && (static_cast<zk_uint32>(target.GetGroupWord()) | 0x1FFFFu) !=
+    if ((q.flags & kGameSensorSameGroup) && (static_cast<zk_uint32>(target.GetLocationComponentId()) | 0x1FFFFu) !=
                                                 (static_cast<zk_uint32>(q.groupWord) | 0x1FFFFu))
         return false;
-    if (q.requireStateFlag != 0 && !target.GetStateFlag()) return false;
-    if (q.leaveOutTypeFlag1 != 0 && target.GetTypeFlag() == 1) return false;
+    if (q.requireStateFlag != 0 && !target.IsFlagClear()) return false;
+    if (q.leaveOutTypeFlag1 != 0 && target.IsModeColumn1Set()) return false;
     Vector4 aim;
-    target.GetAimPosition(&aim);
+    target.GetTargetPoint(&aim);
     if (q.flags & kGameSensorRangeTest) {
         const zk_float32 d2 = SquaredDistance(q.origin, aim);
         if (!(d2 < q.radius * q.radius)) return false;
@@ -106,11 +106,11 @@ bool GameSensor::InValueRange(zk_int32 value, zk_int32 low, zk_int32 high) {
 
 zk_int32 GameSensor::SearchCharacters(const GameSensorQuery& query) {
     m_results.clear();
-    const std::vector<TargetCtrl*>* targets = GameSensorDetail::Targets();
+    const TargetManager* targets = GameSensorDetail::Targets();
     if (targets == nullptr) return 0;
     m_results.reserve(kReservedResults);
-    for (TargetCtrl* target : *targets) {
-        if (target == nullptr || target->GetCategory() != TargetCtrl::kCharacter) continue;
+    for (auto slot = targets->LowerBound(kTargetKindCharacter), last = targets->UpperBound(kTargetKindCharacter); slot != last; ++slot) {
+        TargetCtrl* target = slot->target;
         if (GameSensorDetail::PassesCharacter(query, *target)) m_results.push_back(target);
     }
     Sort(query.flags, query.origin);
@@ -119,16 +119,16 @@ zk_int32 GameSensor::SearchCharacters(const GameSensorQuery& query) {
 
 zk_int32 GameSensor::SearchMapObjects(const GameSensorMapObjectQuery& query) {
     m_results.clear();
-    const std::vector<TargetCtrl*>* targets = GameSensorDetail::Targets();
+    const TargetManager* targets = GameSensorDetail::Targets();
     if (targets == nullptr) return 0;
     m_results.reserve(kReservedResults);
-    for (TargetCtrl* target : *targets) {
-        if (target == nullptr || target->GetCategory() != TargetCtrl::kMapObject) continue;
+    for (auto slot = targets->LowerBound(kTargetKindMap), last = targets->UpperBound(kTargetKindMap); slot != last; ++slot) {
+        TargetCtrl* target = slot->target;
         const TargetMapCtrl& map = static_cast<const TargetMapCtrl&>(*target);
-        if (!map.IsObjectKindTarget() || !map.IsLevelAvailable()) continue;
-        if ((query.flags & kGameSensorTargetableOnly) && !map.IsTargetable()) continue;
-        if (!InValueRange(map.GetMapValue(), query.rangeLow, query.rangeHigh)) continue;
-        GameEntity* linked = map.GetLinkedEntity();
+        if (!map.IsOpenState() || !map.IsLevelAvailable()) continue;
+        if ((query.flags & kGameSensorTargetableOnly) && !map.IsAlive()) continue;
+        if (!InValueRange(map.GetPartWord(), query.rangeLow, query.rangeHigh)) continue;
+        const GameEntity* linked = map.GetOwnerCharacter();
         if (linked != nullptr && query.entitySwitch != 0 && linked != query.entity) continue;
         if (!GameSensorDetail::InRange(query.flags, query.radius, query.origin, map)) continue;
         m_results.push_back(target);
@@ -139,17 +139,17 @@ zk_int32 GameSensor::SearchMapObjects(const GameSensorMapObjectQuery& query) {
 
 zk_int32 GameSensor::SearchMapLocations(const GameSensorMapLocationQuery& query) {
     m_results.clear();
-    const std::vector<TargetCtrl*>* targets = GameSensorDetail::Targets();
+    const TargetManager* targets = GameSensorDetail::Targets();
     if (targets == nullptr) return 0;
     m_results.reserve(kReservedResults);
-    for (TargetCtrl* target : *targets) {
-        if (target == nullptr || target->GetCategory() != TargetCtrl::kMapLocation) continue;
+    for (auto slot = targets->LowerBound(kTargetKindGeneralLocation), last = targets->UpperBound(kTargetKindGeneralLocation); slot != last; ++slot) {
+        TargetCtrl* target = slot->target;
         const TargetMapGeneralLocationCtrl& location =
             static_cast<const TargetMapGeneralLocationCtrl&>(*target);
-        if ((query.flags & kGameSensorTargetableOnly) && !location.IsTargetable()) continue;
-        if (!InValueRange(location.GetLocationValue(), query.rangeLow, query.rangeHigh)) continue;
-        if (query.firstIdSwitch != 0 && location.GetFirstId() != query.firstId) continue;
-        if (query.secondIdSwitch != 0 && location.GetSecondId() != query.secondId) continue;
+        if ((query.flags & kGameSensorTargetableOnly) && !location.IsAlive()) continue;
+        if (!InValueRange(location.GetLocationId(), query.rangeLow, query.rangeHigh)) continue;
+        if (query.firstIdSwitch != 0 && location.GetLocationCategory() != query.firstId) continue;
+        if (query.secondIdSwitch != 0 && location.GetLocationWord() != query.secondId) continue;
         if (!GameSensorDetail::InRange(query.flags, query.radius, query.origin, location)) continue;
         m_results.push_back(target);
     }
@@ -159,14 +159,14 @@ zk_int32 GameSensor::SearchMapLocations(const GameSensorMapLocationQuery& query)
 
 zk_int32 GameSensor::SearchBulletTargets(const GameSensorBulletQuery& query) {
     m_results.clear();
-    const std::vector<TargetCtrl*>* targets = GameSensorDetail::Targets();
+    const TargetManager* targets = GameSensorDetail::Targets();
     if (targets == nullptr) return 0;
     m_results.reserve(kReservedResults);
-    for (TargetCtrl* target : *targets) {
-        if (target == nullptr || target->GetCategory() != TargetCtrl::kBullet) continue;
+    for (auto slot = targets->LowerBound(kTargetKindBullet), last = targets->UpperBound(kTargetKindBullet); slot != last; ++slot) {
+        TargetCtrl* target = slot->target;
         const TargetBulletCtrl& bullet = static_cast<const TargetBulletCtrl&>(*target);
-        if ((query.flags & kGameSensorTargetableOnly) && !bullet.IsTargetable()) continue;
-        const bool set = bullet.GetSwitch() != 0;
+        if ((query.flags & kGameSensorTargetableOnly) && !bullet.IsAlive()) continue;
+        const bool set = bullet.GetWord() != 0;
         if (set ? query.setSwitch == 0 : query.clearSwitch == 0) continue;
         if (!GameSensorDetail::InRange(query.flags, query.radius, query.origin, bullet)) continue;
         m_results.push_back(target);
@@ -181,14 +181,14 @@ void GameSensor::Sort(zk_uint32 flags, const zk_float32 (&origin)[3]) {
         auto key = [&origin](const TargetCtrl* t) {
             Vector4 position;
             t->GetPosition(&position);
-            return t->distanceWeight * GameSensorDetail::SquaredDistance(origin, position);
+            return t->GetWeight() * GameSensorDetail::SquaredDistance(origin, position);
         };
         std::stable_sort(m_results.begin(), m_results.end(),
                          [&key](const TargetCtrl* a, const TargetCtrl* b) { return key(a) < key(b); });
     }
     if (flags & kGameSensorSortByPriority) {
         auto key = [](const TargetCtrl* t) {
-            return t->distanceWeight * static_cast<zk_float32>(t->GetPriority());
+            return t->GetWeight() * static_cast<zk_float32>(t->GetHp());
         };
         std::stable_sort(m_results.begin(), m_results.end(),
                          [&key](const TargetCtrl* a, const TargetCtrl* b) { return key(a) < key(b); });

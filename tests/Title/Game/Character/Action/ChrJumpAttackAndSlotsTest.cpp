@@ -78,8 +78,8 @@ TEST_F(JumpTest, SpeedRunsFromSlowAtTheNearDistanceToFastAtTheFarOne) {
         EXPECT_FLOAT_EQ(v.y, 2.0f) << c.distance;
     }
     // A target that is not a character is no target.
-    struct MapTarget : TargetCtrl {
-        zk_int32 GetCategory() const override { return kMapObject; }
+    struct MapTarget : ZKTest::FakeCharacterTarget {
+        TargetKind GetKind() const override { return kTargetKindMap; }
     } map;
     chr.lock.target = &map;
     EXPECT_FLOAT_EQ(jump.ComputeJumpVector().z, 3.0f);

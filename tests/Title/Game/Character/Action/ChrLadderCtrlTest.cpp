@@ -23,7 +23,8 @@
 #include "Title/Source/Game/Character/Status/ChrMotionStateRecord.h"
 #include "Title/Source/Game/Character/Physics/ChrPositionFixCtrl.h"
 #include "Title/Source/Game/Character/Status/ChrStatusRecord.h"
-#include "Title/Source/Game/Target/TargetStandIn.h"
+#include "Title/Source/Game/Target/TargetManager.h"
+#include "Fixtures/FakeTargets.h"
 #include "Fixtures/ChrLadderStandInControl.h"
 #include "ClassLibrary/Core/Math/ZKQuaternion.h"
 
@@ -305,7 +306,7 @@ TEST_F(LadderTest, TheLowerClimberCannotEnterTheUpperOnesSpanButOverlappingSpans
     EXPECT_TRUE(lower.status.GetStatusFlag(ChrStatusFlag::LadderAboveTaken));
     EXPECT_FALSE(lower.status.GetStatusFlag(ChrStatusFlag::LadderBelowTaken));
     // The upper one sees the lower one below it while locked on.
-    TargetCharacterCtrl target(&lower);
+    ZKTest::FakeCharacterTarget target(&lower);
     upper.lockOn.locked = &target;
     upper.Frame();
     EXPECT_TRUE(upper.status.GetStatusFlag(ChrStatusFlag::TargetOnLadder));

@@ -27,7 +27,7 @@
 #include "Title/Source/Game/Character/Status/ChrStatusRecord.h"
 #include "Title/Source/Game/Character/Status/ChrTargetRecord.h"
 #include "Title/Source/Game/Map/MapStandIns.h"
-#include "Title/Source/Game/Target/TargetStandIn.h"
+#include "Title/Source/Game/Target/TargetManager.h"
 #include "Title/Source/Game/World/GameManagerImp.h"
 
 namespace EnemyAttackCtrlTestDetail {
@@ -94,7 +94,7 @@ protected:
     // The target at the distance in front of the enemy.
     void LockOnAt(zk_float32 distance) {
         target.position = {0.0f, 0.0f, distance, 1.0f};
-        target.aimPosition = target.position;
+        target.targetPoint = target.position;
         enemy->lock.target = &target;
     }
     // Frames in which the attack plays: its node active, event 120 running and its event word set.
@@ -572,7 +572,7 @@ TEST_F(EnemyAttackTest, TheLineOfSightIsBlockedOnlyByWhatIsNeitherTheEnemyNorIts
     ASSERT_TRUE(bodies.Add(&wall, {0.0f, 0.8f, 6.0f, 0.3f}, 30));
     EXPECT_TRUE(ctrl->IsSightBlocked(&target));
     // The target raised: its aim point lifts the line above the wall.
-    target.aimPosition = {0.0f, 20.0f, 10.0f, 1.0f};
+    target.targetPoint = {0.0f, 20.0f, 10.0f, 1.0f};
     bodies.Clear();
     ASSERT_TRUE(bodies.Add(&wall, {0.0f, 0.8f, 9.0f, 0.3f}, 30));
     EXPECT_FALSE(ctrl->IsSightBlocked(&target));

@@ -6,6 +6,7 @@
 
 #include <cmath>
 
+#include "Fixtures/FakeTargets.h"
 #include "Title/Game/Character/EnemyReactionTestCharacter.h"
 #include "Title/Source/Game/Character/Status/ChrMotionStateRecord.h"
 
@@ -43,7 +44,8 @@ struct DodgeFixture : ::testing::Test {
 
     EnemyReactionTestCharacter::Character c;
     EnemyReactionTestCharacter::Character other;
-    TargetCharacterCtrl target;
+    // Answers the other character without a world to resolve its handle in.
+    ZKTest::FakeCharacterTarget target;
     EnemyDodgeCtrl dodge;
 };
 

@@ -27,7 +27,8 @@
 #include "Title/Source/Game/Character/Model/ChrModelCtrlStandIns.h"
 #include "Title/Source/Game/Character/Status/ChrMotionStateRecord.h"
 #include "Title/Source/Game/Character/Status/ChrStatusRecord.h"
-#include "Title/Source/Game/Target/TargetStandIn.h"
+#include "Title/Source/Game/Target/TargetManager.h"
+#include "Fixtures/FakeTargets.h"
 #include "Title/Source/Game/World/ChrAttributeTable.h"
 #include "Title/Source/Game/World/Hit/DamageParamContainer.h"
 #include "Title/Source/Graphics/Model/DummyPolyMatrixQuery.h"
@@ -116,7 +117,7 @@ public:
     }
     DummyModel model;
     ChrGameParamCalculator facing{this};
-    TargetCharacterCtrl targetCtrl;
+    ZKTest::FakeCharacterTarget targetCtrl;
 };
 
 class Body : public PlayerActionTestCharacter::PlayerCharacter {
@@ -223,13 +224,13 @@ public:
         characters->RegisterCharacter(c);
         c->attributes.teamByte = static_cast<zk_uint8>(hostile);
         c->Place(x, y, z);
-        game->GetTargetManager()->AddTarget(&c->targetCtrl);
+        ZKTest::RegisterTarget(game->GetTargetManager(), &c->targetCtrl);
         candidates.push_back(c);
         return c;
     }
     void TearDownCandidates() {
         for (Candidate* c : candidates) {
-            game->GetTargetManager()->RemoveTarget(&c->targetCtrl);
+            ZKTest::UnregisterTarget(game->GetTargetManager(), &c->targetCtrl);
             characters->UnregisterCharacter(c);
             delete c;
         }

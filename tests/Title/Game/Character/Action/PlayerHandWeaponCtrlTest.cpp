@@ -22,7 +22,8 @@
 #include "Title/Source/Game/Character/Input/PadAttackCommandResolver.h"
 #include "Title/Source/Game/Character/Input/WeaponHandContext.h"
 #include "Title/Source/Game/Character/Operator/CharacterLockTargetCtrl.h"
-#include "Title/Source/Game/Target/TargetStandIn.h"
+#include "Title/Source/Game/Target/TargetManager.h"
+#include "Fixtures/FakeTargets.h"
 #include "Title/Source/Game/Character/Status/ChrMotionStateRecord.h"
 #include "Title/Source/Game/Character/Status/ChrStatusRecord.h"
 #include "Title/Source/Game/Character/Core/PlayerGameData.h"
@@ -762,10 +763,10 @@ TEST_F(HandWeaponTest, TheGuardStyleByteFollowsTheAnimationStatesAndLastAttackHa
 }
 
 // A lock-on control locked on one character.
-class CharacterTarget final : public TargetCtrl {
+class CharacterTarget final : public ZKTest::FakeCharacterTarget {
 public:
     explicit CharacterTarget(CharacterCtrl* character) : m_character(character) {}
-    zk_int32 GetCategory() const override { return kCharacter; }
+    TargetKind GetKind() const override { return kTargetKindCharacter; }
     GameEntity* GetEntity() const override { return m_character; }
 
 private:

@@ -209,7 +209,7 @@ TEST_F(SoundBoardTest, TheAiManagersSoundCallsPostToItsBoardAndItsUpdateAgesIt) 
     const Entry* heard = ais->FindNearestSound(At(2.0f), 1);
     ASSERT_NE(heard, nullptr);
     EXPECT_EQ(heard->level, 8);
-    EXPECT_EQ(ais->FindSound(source, At(2.0f), 1.0f, 8), heard);
+    EXPECT_EQ(ais->FindSound(source, At(2.0f), 1.0f, 8, 0xFFFFFFFFu), heard);
     for (zk_int32 i = 0; i < 3; ++i) ais->Update(GameTestSupport::Frame(0.1f));
     EXPECT_EQ(ais->GetSoundBoard().GetAllEvents(), nullptr);
 }

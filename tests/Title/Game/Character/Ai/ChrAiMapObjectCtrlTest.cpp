@@ -14,7 +14,8 @@
 #include "Title/Source/Game/Character/Status/ChrMotionStateRecord.h"
 #include "Title/Source/Game/Character/Physics/ChrPositionFixCtrl.h"
 #include "Title/Source/Game/Character/Status/ChrStatusRecord.h"
-#include "Title/Source/Game/Target/TargetStandIn.h"
+#include "Title/Source/Game/Target/TargetManager.h"
+#include "Fixtures/FakeTargets.h"
 #include "Title/Source/Game/World/GameEntity.h"
 #include "Title/Source/Game/World/GameManager.h"
 #include "Title/Source/Game/World/WorldModule.h"
@@ -48,7 +49,7 @@ protected:
     void SetReaction(zk_uint8 type, zk_uint8 subType = 0, bool approach = false) {
         reaction.data.reactionType = type;
         reaction.data.subType = subType;
-        target.hasApproachPoint = approach;
+        target.hasDummyPoly191 = approach;
     }
     // A use of kind 4 (reaction type 1), which nothing blocks.
     void BeginPlainUse() {
@@ -68,7 +69,7 @@ protected:
     AiCharacter chr;
     GameEntity object;
     MapObjReactionComponent reaction;
-    TargetMapCtrl target{&object};
+    ZKTest::FakeMapTarget target{&object};
     ChrAi ai{nullptr};
 };
 
@@ -90,10 +91,10 @@ TEST_F(MapObjectTest, ReactionTypesAndSubTypesGiveTheKinds) {
 
 TEST_F(MapObjectTest, NoTargetACharacterOrAnObjectWithoutReactionIsKindZero) {
     SetReaction(1);
-    TargetCharacterCtrl character(&chr);
+    ZKTest::FakeCharacterTarget character(&chr);
     GameEntity bare;
-    TargetMapCtrl withoutReaction(&bare);
-    TargetMapCtrl withoutEntity;
+    ZKTest::FakeMapTarget withoutReaction(&bare);
+    ZKTest::FakeMapTarget withoutEntity;
     EXPECT_EQ(ClassifyMapObject(nullptr), 0);
     EXPECT_EQ(ClassifyMapObject(&character), 0);
     EXPECT_EQ(ClassifyMapObject(&withoutReaction), 0);
@@ -155,7 +156,7 @@ TEST_F(MapObjectTest, SourceOneUsesTheSubControllersTarget) {
     MapObjReactionComponent otherReaction;
     otherReaction.data.reactionType = 3;
     other.AddComponent(&otherReaction);
-    TargetMapCtrl route(&other);
+    ZKTest::FakeMapTarget route(&other);
     ai.subControllerTarget = &route;
     SetReaction(1);
     ctrl().Begin(Ctrl::kSourceSubController);
@@ -165,9 +166,9 @@ TEST_F(MapObjectTest, SourceOneUsesTheSubControllersTarget) {
 }
 
 TEST_F(MapObjectTest, ABeginOnACharacterOrAKindZeroTargetEndsTheUseAsRequested) {
-    TargetCharacterCtrl character(&chr);
+    ZKTest::FakeCharacterTarget character(&chr);
     GameEntity bare;
-    TargetMapCtrl withoutReaction(&bare);
+    ZKTest::FakeMapTarget withoutReaction(&bare);
     for (TargetCtrl* wrong :
          {static_cast<TargetCtrl*>(&character), static_cast<TargetCtrl*>(&withoutReaction),
           static_cast<TargetCtrl*>(nullptr)}) {
@@ -289,8 +290,8 @@ TEST_F(MapObjectTest, AnEndingUseCountsItsRetriesDownAndEndsOnceTheCharacterLeft
     Step(0.1f);
     EXPECT_EQ(ctrl().GetFlags(), Ctrl::kFlagEnded | Ctrl::kFlagEndRequested);
     EXPECT_EQ(ctrl().GetMotionRequest(), 19);
-    // The target record is advanced every frame.
-    EXPECT_EQ(ctrl().GetTargetHandle().advances, 3);
+    // The ended use holds no target.
+    EXPECT_EQ(ctrl().GetTargetRef().GetTarget(), nullptr);
 }
 
 TEST_F(MapObjectTest, AnEndingApproachUseEndsWhenThePositionFixStops) {
@@ -361,9 +362,9 @@ TEST_F(MapObjectTest, AnAlignedUseWalksTheCharacterToTheApproachMatrix) {
     ctrl().End(true);
     ASSERT_TRUE(ctrl().WasEndRequested());
     SetReaction(4);
-    target.hasApproachPoint = true;
-    target.approachMatrix.row[2] = {1.0f, 0.0f, 0.0f, 0.0f};
-    target.approachMatrix.row[3] = {2.0f, 0.0f, 3.0f, 1.0f};
+    target.hasDummyPoly191 = true;
+    target.dummyPoly191.row[2] = {1.0f, 0.0f, 0.0f, 0.0f};
+    target.dummyPoly191.row[3] = {2.0f, 0.0f, 3.0f, 1.0f};
     ctrl().BeginAndApproach();
     EXPECT_EQ(ctrl().GetKind(), kMapObjectKindAligned);
     ChrPositionFixCtrl& fix = chr.action.fix;
@@ -384,7 +385,7 @@ TEST_F(MapObjectTest, AnAlignedUseWalksTheCharacterToTheApproachMatrix) {
 
 TEST_F(MapObjectTest, TheSearchTargetTests) {
     AiCharacter other;
-    TargetCharacterCtrl self(&chr), stranger(&other);
+    ZKTest::FakeCharacterTarget self(&chr), stranger(&other);
     ai.searchTarget = &self;
     EXPECT_FALSE(ctrl().TargetIsOtherCharacter());
     ai.searchTarget = &stranger;

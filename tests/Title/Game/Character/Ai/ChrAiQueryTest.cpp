@@ -25,7 +25,8 @@
 #include "Title/Source/Game/Character/Core/CharacterCtrlBase.h"
 #include "Title/Source/Game/World/GameManager.h"
 #include "Title/Source/Game/World/Hit/GameSensor.h"
-#include "Title/Source/Game/Target/TargetStandIn.h"
+#include "Title/Source/Game/Target/TargetManager.h"
+#include "Fixtures/FakeTargets.h"
 #include "Title/Source/Game/World/GameEntity.h"
 #include "Title/Source/Game/Ai/AiManager.h"
 #include "Title/Game/Character/Ai/ChrAiPartsStandInControl.h"
@@ -56,7 +57,7 @@ protected:
     }
     void TearDown() override {
         ChrAiCharacterFacts::Clear();
-        for (auto& t : targets) game->GetTargetManager()->RemoveTarget(t.get());
+        for (auto& t : targets) ZKTest::UnregisterTarget(game->GetTargetManager(), t.get());
         aiTables.Shutdown();
         GameTest::TearDown();
     }
@@ -83,23 +84,23 @@ protected:
     }
     // A search target of the entity at its position (owned by the test, not in the sensor's list).
     TargetCtrl* Target(GameEntity* entity) {
-        searchTargets.push_back(std::make_unique<TargetCharacterCtrl>(entity));
+        searchTargets.push_back(std::make_unique<ZKTest::FakeCharacterTarget>(entity));
         if (const CharacterCtrl* character = CharacterCtrl::CastFrom(entity)) {
             character->GetPosition(&searchTargets.back()->position);
-            searchTargets.back()->aimPosition = searchTargets.back()->position;
+            searchTargets.back()->targetPoint = searchTargets.back()->position;
         }
         return searchTargets.back().get();
     }
     // A sensor target for a character.
     void AddTarget(QueryCharacter& character) {
-        targets.push_back(std::make_unique<TargetCharacterCtrl>(&character));
+        targets.push_back(std::make_unique<ZKTest::FakeCharacterTarget>(&character));
         Vector4 position;
         character.GetPosition(&position);
         targets.back()->position = position;
-        targets.back()->aimPosition = position;
+        targets.back()->targetPoint = position;
         // The crowd search keeps only targets whose kind flag is set.
-        targets.back()->kindFlag = true;
-        game->GetTargetManager()->AddTarget(targets.back().get());
+        targets.back()->typeClass2 = true;
+        ZKTest::RegisterTarget(game->GetTargetManager(), targets.back().get());
     }
 
     ZKTest::BufferHeap nodes;
@@ -110,8 +111,8 @@ protected:
     QueryCharacter self;
     ZKTest::Bytes sharedImage;
     ZKTest::AiTableLoader aiTables;
-    std::vector<std::unique_ptr<TargetCharacterCtrl>> targets;
-    std::vector<std::unique_ptr<TargetCharacterCtrl>> searchTargets;
+    std::vector<std::unique_ptr<ZKTest::FakeCharacterTarget>> targets;
+    std::vector<std::unique_ptr<ZKTest::FakeCharacterTarget>> searchTargets;
 };
 
 TEST_F(AiQueryTest, TheStateTableReportsEachKindFromItsOwnFieldAndKindsOutsideItNever) {

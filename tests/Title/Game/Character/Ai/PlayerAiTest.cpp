@@ -15,7 +15,8 @@
 #include "Title/Game/Character/Input/ChrInputTestSupport.h"
 #include "Title/Source/Game/Character/Ai/PlayerAi.h"
 #include "Title/Source/Game/Character/Script/PlayerOrvaneCtrl.h"
-#include "Title/Source/Game/Target/TargetStandIn.h"
+#include "Title/Source/Game/Target/TargetManager.h"
+#include "Fixtures/FakeTargets.h"
 #include "Title/Source/Game/World/GameEntity.h"
 #include "Title/Source/Game/World/WorldModule.h"
 #include "Title/Source/Game/Map/MapStandIns.h"
@@ -373,7 +374,7 @@ protected:
 
     GameEntity object;
     MapObjReactionComponent reaction;
-    TargetMapCtrl target{&object};
+    ZKTest::FakeMapTarget target{&object};
 };
 
 TEST_F(PlayerAiMapObjectTest, TheObjectInUseGoesOutWithItsEntityAndAWaitingMotionKeepsItGoing) {

@@ -26,7 +26,8 @@
 #include "Title/Source/Game/Physics/PXEntity.h"
 #include "Title/Source/Game/Physics/PXWorld.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrlBase.h"
-#include "Title/Source/Game/Target/TargetStandIn.h"
+#include "Title/Source/Game/Target/TargetManager.h"
+#include "Fixtures/FakeTargets.h"
 #include "Title/Source/Game/World/GameEntity.h"
 #include "Title/Source/Game/World/Hit/AttackHitManager.h"
 #include "Title/Source/Graphics/Model/DummyPolyMatrixQuery.h"
@@ -215,7 +216,7 @@ struct Parts {
     CharacterSoundList soundListA{"SoundListA"};
     CharacterSoundSlotCtrl soundSlots;
     CharacterSoundList soundListB{"SoundListB"};
-    TargetCharacterCtrl targets[2];
+    ZKTest::FakeCharacterTarget targets[2];
 };
 
 // A character given the parts; it lets go of them before the character's own tear-down runs.
@@ -257,7 +258,7 @@ public:
         m_soundListA = &p.soundListA;
         m_soundSlotCtrl = &p.soundSlots;
         m_soundListB = &p.soundListB;
-        for (TargetCharacterCtrl& target : p.targets) AddTarget(&target);
+        for (ZKTest::FakeCharacterTarget& target : p.targets) AddTarget(&target);
         p.culling.Bind(this);
         p.slotWatcher.Bind(ZKKR::GetDefaultHeap(), &p.spEffect);
     }
@@ -452,7 +453,7 @@ TEST_F(CharacterFrameTest, TheAfterMotionUpdateHandsOnTheFrameRequestsAndClearsT
     EXPECT_EQ(parts->model.scale, 1.5f);
     EXPECT_EQ(parts->model.secondValue, 0.0f);  // only with flag 0x400
     EXPECT_EQ(parts->attackDamage.GetHandSelector(), 33);
-    for (const TargetCharacterCtrl& target : parts->targets) EXPECT_EQ(target.GetTargetValue(), 12);
+    for (const ZKTest::FakeCharacterTarget& target : parts->targets) EXPECT_EQ(target.GetTargetValue(), 12);
     for (const ChrRequestRecord& request : parts->requests) {
         EXPECT_EQ(request.flags, 0u);
         EXPECT_EQ(request.value, 0);

@@ -38,7 +38,8 @@
 #include "Title/Source/Game/Character/Status/ChrSpEffectCtrl.h"
 #include "Title/Source/Game/Character/Model/ChrModelCtrlStandIns.h"
 #include "Title/StandIns/GameObjectCreationControl.h"
-#include "Title/Source/Game/Target/TargetStandIn.h"
+#include "Title/Source/Game/Character/Core/ChrHandle.h"
+#include "Title/Source/Game/Target/TargetManager.h"
 #include "Title/Source/Game/Regulation/WordCheckerHolder.h"
 #include "Title/Source/Game/World/GameEntity.h"
 #include "Title/Source/Game/World/GameEntityHandle.h"
@@ -262,15 +263,17 @@ TEST_F(CharacterTest, TargetsFollowTheRoleTheModeAndTheModelsLockPoints) {
         ASSERT_EQ(character->GetTargetCount(), c.targets);
         for (zk_uint32 i = 0; i < c.targets; ++i) {
             EXPECT_EQ(character->GetTarget(i)->GetLockPointIndex(), static_cast<zk_int32>(i));
-            EXPECT_EQ(character->GetTarget(i)->GetEntity(), character);
+            EXPECT_EQ(character->GetTarget(i)->GetCharacterWord(), ChrHandle().Assign(character).GetWord());
         }
-        EXPECT_EQ(game->GetTargetManager()->GetTargets().size(), c.targets);
+        EXPECT_EQ(game->GetTargetManager()->GetCount(), c.targets);
         // A full list takes no eleventh target.
         if (c.targets == 10) EXPECT_FALSE(character->AddTarget(character->GetTarget(0)));
-        // Pre-destruction takes them out of the manager again.
+        // Pre-destruction releases them: the manager's next update drops them.
         character->PreDestroy();
         EXPECT_EQ(character->GetTargetCount(), 0u);
-        EXPECT_TRUE(game->GetTargetManager()->GetTargets().empty());
+        EXPECT_EQ(game->GetTargetManager()->GetCount(), c.targets);
+        game->GetTargetManager()->Update();
+        EXPECT_EQ(game->GetTargetManager()->GetCount(), 0u);
         Destroy(character);
         built.pop_back();
     }
@@ -283,6 +286,7 @@ TEST_F(CharacterTest, ARecordWithoutComponentsGetsTheDefaultsAndPreMadeOnesAreKe
     const zk_uint32 freeBefore = heap->GetFreeSize();
     GameCallLog::Clear();
     EXPECT_FALSE(operatorless->Initialize(Info(14)));
+    game->GetTargetManager()->Update();  // the released targets leave the table's heap
     EXPECT_EQ(heap->GetFreeSize(), freeBefore);
     EXPECT_EQ(operatorless->GetOperator(), nullptr);
     EXPECT_FALSE(GameTestSupport::Contains(Log(), "ChrVitalsRecord.Bind"));
@@ -332,6 +336,7 @@ TEST_F(CharacterTest, SharedStatusAbnormalitiesLiveUntilTheirLastHolderLetsGo) {
     EXPECT_EQ(shared->GetRefCount(), 1);
     EXPECT_EQ(shared->GetEffectController(), nullptr);
     shared->Unref();
+    game->GetTargetManager()->Update();  // the released targets leave the table's heap
     EXPECT_EQ(heap->GetFreeSize(), freeBefore);
 }
 
@@ -346,8 +351,6 @@ TEST_F(CharacterTest, SetUpRunsTheStepsInOrder) {
                                    "CharacterModelCtrlStandIn.Initialize",
                                    "ChrNaviGraphLocationComponent.Start",
                                    "ChrSpEffectRecord.Bind",
-                                   "TargetManager.AddTarget",
-                                   "TargetManager.AddTarget",
                                    "ChrNullOperator.Initialize",
                                    "ChrVitalsRecord.Bind",
                                    "CharacterSfxSlotCtrl.Initialize",
@@ -576,9 +579,10 @@ TEST_F(CharacterTest, AFailingStepReleasesWhatWasMadeInReleaseOrderAndEveryByte)
         GameCallLog::Clear();
         EXPECT_FALSE(character->Initialize(WithOperator(Info(1))));
         EXPECT_FALSE(character->IsPreDestroyed());
+        game->GetTargetManager()->Update();  // the released targets leave the table's heap
         EXPECT_EQ(heap->GetFreeSize(), freeBefore);
         EXPECT_EQ(GetChrPhysicsRegistrationsOut(), registrations);
-        EXPECT_TRUE(game->GetTargetManager()->GetTargets().empty());
+        EXPECT_TRUE((game->GetTargetManager()->GetCount() == 0));
         const Lines log = Log();
         for (const std::string& line : c.absent) EXPECT_FALSE(GameTestSupport::Contains(log, line)) << line;
         // A second finalisation (the destructor's) finds nothing left.
@@ -656,6 +660,7 @@ TEST_F(CharacterTest, ComponentsThatCouldNotBeMadeAreSkippedAndTheRestReleased) 
     // Finalisation also drops the contact component, whose reaction it released.
     EXPECT_EQ(character->FindComponent<ChrCollideNotifyComponent>(), nullptr);
     DeleteGameObject(heap, character);
+    game->GetTargetManager()->Update();  // the released targets leave the table's heap
     EXPECT_EQ(heap->GetFreeSize(), freeBefore);
     EXPECT_EQ(Count(Log(), "CharacterOperator.Destroy"), 0);
 }

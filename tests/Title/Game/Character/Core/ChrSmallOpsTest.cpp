@@ -17,7 +17,8 @@
 #include "Title/Source/Game/World/Bullet/BulletManager.h"
 #include "Title/Source/Game/World/Bullet/BulletObject.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrlBase.h"
-#include "Title/Source/Game/Target/TargetStandIn.h"
+#include "Title/Source/Game/Target/TargetManager.h"
+#include "Fixtures/FakeTargets.h"
 #include "Title/Source/Game/World/GameEntity.h"
 #include "Title/Source/Game/World/GameEntityHandle.h"
 
@@ -47,7 +48,7 @@ public:
     CharacterOperator characterOperator;
     ChrPhysicalProxy proxy{this};
     ChrPhysicsCtrl physics;
-    TargetCharacterCtrl target{this};
+    ZKTest::FakeCharacterTarget target{this};
 };
 
 TEST(PointerButtonRecordTest, AHeldButtonPulsesFirstThenAfterTheDelayThenEveryInterval) {
@@ -181,7 +182,7 @@ TEST(StatusHoldTest, AnyHoldAndReleaseSequenceEndsAtZeroOnceItsOwnerGoes) {
 
 TEST(AimPredictionTest, ARunningTargetIsLedAtTheCappedSpeed) {
     PartsCharacter character;
-    character.target.aimPosition = {0.0f, 1.5f, 30.0f, 0.0f};
+    character.target.targetPoint = {0.0f, 1.5f, 30.0f, 0.0f};
     const Vector4 shooter = {0.0f, 0.0f, 0.0f, 1.0f};
     // 12 m/s sideways, 30 m away, a 15 m/s projectile: 2 s of flight at 8 m/s.
     character.status.movementVelocity = {12.0f, 0.0f, 0.0f, 0.0f};
@@ -203,7 +204,7 @@ TEST(AimPredictionTest, ARunningTargetIsLedAtTheCappedSpeed) {
     // No lead: a type that is not an active class, a speed of 0 or below.
     for (const Case& c : {Case{0, 15.0f}, Case{1, 0.0f}, Case{1, -2.0f}}) {
         PartsCharacter still(c.type);
-        still.target.aimPosition = {1.0f, 2.0f, 3.0f, 0.0f};
+        still.target.targetPoint = {1.0f, 2.0f, 3.0f, 0.0f};
         still.status.movementVelocity = {5.0f, 0.0f, 0.0f, 0.0f};
         PredictAimPoint(&out, &still, shooter, c.speed);
         EXPECT_FLOAT_EQ(out.x, 1.0f) << int(c.type) << " " << c.speed;

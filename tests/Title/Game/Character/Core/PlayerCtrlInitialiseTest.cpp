@@ -186,6 +186,7 @@ TEST_F(PlayerInitialiseTest, ARefusedAllocationFailsTheInitialisationAndFinalize
         EXPECT_EQ(player->GetSwitchRecord(0) != nullptr, std::string(refused) != "ChrSwitchRecordArray");
         EXPECT_EQ(player->GetCharacterLink(), nullptr);
         Destroy(player);
+        game->GetTargetManager()->Update();  // the released targets leave the table's heap
         EXPECT_EQ(heap->GetAllocatedBlockCount(), blocks);
     }
 }

@@ -8,7 +8,8 @@
 #include "Title/Source/Game/Character/Damage/CharacterDamageCtrl.h"
 #include "Title/Source/Game/Character/Damage/ChrBulletEmitterList.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrlBase.h"
-#include "Title/Source/Game/Target/TargetStandIn.h"
+#include "Title/Source/Game/Target/TargetManager.h"
+#include "Fixtures/FakeTargets.h"
 #include "Title/Source/Game/World/GameManager.h"
 #include "Title/StandIns/GameObjectCreationControl.h"
 
@@ -230,12 +231,12 @@ TEST_F(EmitterListTest, TheRequestCarriesTheOwnerAndTheHomingRangeFromTheLockOnP
 TEST_F(EmitterListTest, ALockedTargetOrTheAutoAimTargetOfAMarkedBulletIsAimedAt) {
     CharacterCtrlBase* locked = AddCharacter();
     CharacterCtrlBase* aimed = AddCharacter();
-    TargetCharacterCtrl lockedTarget(locked);
-    TargetCharacterCtrl aimedTarget(aimed);
-    game->GetTargetManager()->AddTarget(&lockedTarget);
-    game->GetTargetManager()->AddTarget(&aimedTarget);
-    const zk_uint32 lockedHandle = game->GetTargetManager()->MakeHandle(locked);
-    const zk_uint32 aimedHandle = game->GetTargetManager()->MakeHandle(aimed);
+    ZKTest::FakeCharacterTarget lockedTarget(locked);
+    ZKTest::FakeCharacterTarget aimedTarget(aimed);
+    ZKTest::RegisterTarget(game->GetTargetManager(), &lockedTarget);
+    ZKTest::RegisterTarget(game->GetTargetManager(), &aimedTarget);
+    const zk_uint32 lockedHandle = game->GetTargetManager()->MakeHandle(&lockedTarget);
+    const zk_uint32 aimedHandle = game->GetTargetManager()->MakeHandle(&aimedTarget);
     ASSERT_NE(lockedHandle, 0u);
     owner->autoAimTarget = aimed;
     // Row byte 7 clear: no lock, no target.
@@ -247,8 +248,8 @@ TEST_F(EmitterListTest, ALockedTargetOrTheAutoAimTargetOfAMarkedBulletIsAimedAt)
     // Without a lock-on controller: neither.
     owner->hasLockOn = false;
     EXPECT_EQ(Sent(List().Emit(Bullet(kBullet, kDamage)))->target, 0u);
-    game->GetTargetManager()->RemoveTarget(&lockedTarget);
-    game->GetTargetManager()->RemoveTarget(&aimedTarget);
+    ZKTest::UnregisterTarget(game->GetTargetManager(), &lockedTarget);
+    ZKTest::UnregisterTarget(game->GetTargetManager(), &aimedTarget);
 }
 
 TEST_F(EmitterListTest, ABlockedOwnerOrADisabledBodyPolygonMakesNoEmitterAfterPruning) {

@@ -18,7 +18,8 @@
 #include "Title/Game/Character/ChrPhysicalProxyTestAccess.h"
 #include "Title/Source/Game/Character/Operator/CharacterLockTargetCtrl.h"
 #include "Title/Source/Game/Character/Physics/ChrPhysicsCtrl.h"
-#include "Title/Source/Game/Target/TargetStandIn.h"
+#include "Title/Source/Game/Target/TargetManager.h"
+#include "Fixtures/FakeTargets.h"
 #include "Title/Source/Game/World/GameManagerImp.h"
 
 namespace EnemyLookAtCtrlTestDetail {
@@ -84,20 +85,20 @@ protected:
         ASSERT_NE(targets, nullptr);
         enemy = std::make_unique<LookEnemy>();
         other = std::make_unique<MovingTarget>();
-        target = std::make_unique<TargetCharacterCtrl>(other.get());
-        targets->AddTarget(target.get());
+        target = std::make_unique<ZKTest::FakeCharacterTarget>(other.get());
+        ZKTest::RegisterTarget(targets, target.get());
         ASSERT_TRUE(look.Attach(enemy.get()));
     }
     void TearDown() override {
         look.Detach();
-        targets->RemoveTarget(target.get());
+        ZKTest::UnregisterTarget(targets, target.get());
         target.reset();
         other.reset();
         enemy.reset();
         GameTest::TearDown();
     }
     void LockAt(const Vector4& local) {
-        target->lockOnPosition = enemy->World(local);
+        target->targetPoint = enemy->World(local);
         enemy->lock.LockOn(other.get(), 0);
         ASSERT_NE(enemy->lock.GetLockedTarget(), nullptr);
     }
@@ -108,7 +109,7 @@ protected:
     TargetManager* targets = nullptr;
     std::unique_ptr<LookEnemy> enemy;
     std::unique_ptr<MovingTarget> other;
-    std::unique_ptr<TargetCharacterCtrl> target;
+    std::unique_ptr<ZKTest::FakeCharacterTarget> target;
     EnemyLookAtCtrl look;
 };
 

@@ -26,7 +26,8 @@
 #include "Title/Source/Game/Character/Operator/CharacterOperator.h"
 #include "Title/Source/Game/Character/Operator/ChrManipulator.h"
 #include "Title/Source/Game/Character/Operator/ChrNetworkDataCtrl.h"
-#include "Title/Source/Game/Target/TargetStandIn.h"
+#include "Title/Source/Game/Target/TargetManager.h"
+#include "Fixtures/FakeTargets.h"
 #include "Title/Source/Game/World/GameManagerImp.h"
 #include "Title/Source/Graphics/Animation/MdlSkeleton.h"
 #include "Title/Source/Graphics/Animation/ModelBonePose.h"
@@ -54,10 +55,10 @@ public:
 };
 
 // A target whose look-at point differs from its lock-on point.
-class LookTarget : public TargetCharacterCtrl {
+class LookTarget : public ZKTest::FakeCharacterTarget {
 public:
-    using TargetCharacterCtrl::TargetCharacterCtrl;
-    void GetLookAtPosition(Vector4* out) const override { *out = lookAtPosition; }
+    using ZKTest::FakeCharacterTarget::FakeCharacterTarget;
+    void GetAimPoint(Vector4* out) const override { *out = lookAtPosition; }
     Vector4 lookAtPosition{0.0f, 0.0f, 0.0f, 1.0f};
 };
 
@@ -151,11 +152,11 @@ protected:
         player = std::make_unique<LookCharacter>();
         other = std::make_unique<ZKTest::ChrRecordsTestCharacter>(1, 2);
         target = std::make_unique<LookTarget>(other.get());
-        targets->AddTarget(target.get());
+        ZKTest::RegisterTarget(targets, target.get());
     }
     void TearDown() override {
         look.reset();
-        targets->RemoveTarget(target.get());
+        ZKTest::UnregisterTarget(targets, target.get());
         target.reset();
         other.reset();
         player.reset();
@@ -192,7 +193,7 @@ protected:
     }
     // Locks the player on to the target, whose lock-on and look-at points are these local points.
     void LockAt(const Vector4& lockOnLocal, const Vector4& lookAtLocal) {
-        target->lockOnPosition = player->World(lockOnLocal);
+        target->targetPoint = player->World(lockOnLocal);
         target->lookAtPosition = player->World(lookAtLocal);
         player->lock.LockOn(other.get(), 0);
         ASSERT_NE(player->lock.GetLockedTarget(), nullptr);

@@ -61,7 +61,8 @@
 #include "Title/Source/Graphics/Morpheme/MorphemeBundleData.h"
 #include "Title/Source/Graphics/Morpheme/MorphemeMotionCtrl.h"
 #include "Title/Source/Graphics/Morpheme/MorphemeSystem.h"
-#include "Title/Source/Game/Target/TargetStandIn.h"
+#include "Title/Source/Game/Target/TargetManager.h"
+#include "Fixtures/FakeTargets.h"
 #include "Title/Game/Character/ChrPhysicalProxyTestAccess.h"
 #include "Title/Game/Character/ChrScriptedPhysicsCtrl.h"
 #include "Title/Source/Game/Character/Action/ChrJumpAttackCtrl.h"
@@ -392,7 +393,7 @@ public:
     TestCalculator calculator;
     GivenLockTargetCtrl lockOn;
     // What a lock-on to the character itself reports.
-    TargetCharacterCtrl ownTarget{this};
+    ZKTest::FakeCharacterTarget ownTarget{this};
     ChrScriptedPhysicsCtrl physics;
     ChrPhysicalProxy proxy{this};
     EquipData equipment;

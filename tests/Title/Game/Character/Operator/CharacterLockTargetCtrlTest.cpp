@@ -12,7 +12,8 @@
 #include "Title/App/GameTestSupport.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
 #include "Title/Source/Game/Character/Model/ChrLookAtCtrl.h"
-#include "Title/Source/Game/Target/TargetStandIn.h"
+#include "Title/Source/Game/Target/TargetManager.h"
+#include "Fixtures/FakeTargets.h"
 
 namespace CharacterLockTargetCtrlTest {
 
@@ -49,7 +50,7 @@ public:
         SetWorldMatrix(world);
     }
     void UseLockTargetCtrl(CharacterLockTargetCtrl* control) { m_lockTargetCtrl = control; }
-    TargetCharacterCtrl target;
+    ZKTest::FakeCharacterTarget target;
 };
 
 class LockTest : public GameTestSupport::GameTest {
@@ -61,17 +62,17 @@ protected:
         game->CreatePlay(GameTestSupport::Frame(0.0f));
         targets = game->GetTargetManager();
         ASSERT_NE(targets, nullptr);
-        for (LockableCharacter* who : {&a, &b, &c}) targets->AddTarget(&who->target);
+        for (LockableCharacter* who : {&a, &b, &c}) ZKTest::RegisterTarget(targets, &who->target);
     }
     void TearDown() override {
-        for (LockableCharacter* who : {&a, &b, &c}) targets->RemoveTarget(&who->target);
+        for (LockableCharacter* who : {&a, &b, &c}) ZKTest::UnregisterTarget(targets, &who->target);
         GameTest::TearDown();
     }
     // An entry of the allocator naming the character's target, with the flags and score, appended.
     LockTargetEntry* Append(CharacterLockTargetCtrl& lock, LockableCharacter& who, zk_uint8 flags,
                             zk_float32 score = 0.0f) {
         LockTargetEntry* entry = lock.AcquireEntry();
-        entry->target = targets->MakeHandle(&who);
+        entry->target = targets->MakeHandle(&who.target);
         entry->flags |= flags;
         entry->score = score;
         lock.AppendEntry(entry);
@@ -110,7 +111,7 @@ TEST_F(LockTest, LockingOnNamesTheCharacterAndTheSameCharacterAgainTakesNoEntry)
     EXPECT_EQ(entry->next, nullptr);
     EXPECT_EQ(entry->flags,
               LockTargetEntry::kFlagAllocated | LockTargetEntry::kFlagKept | LockTargetEntry::kFlagLocked);
-    EXPECT_EQ(entry->target, targets->MakeHandle(&a));
+    EXPECT_EQ(entry->target, targets->MakeHandle(&a.target));
     EXPECT_EQ(entry->position.x, 1.0f);  // the character's own position, not its target's
     EXPECT_EQ(entry->position.z, 3.0f);
     EXPECT_EQ(lock.GetLockedTarget(), &a.target);
@@ -161,24 +162,24 @@ TEST_F(LockTest, ANewLockReleasesEveryEntryOfTheOldList) {
 TEST_F(LockTest, ADestroyedTargetGivesNullQueriesWhileTheLockStaysActive) {
     CharacterLockTargetCtrl lock(&heap);
     lock.LockOn(&a, 0);
-    targets->RemoveTarget(&a.target);
+    ZKTest::UnregisterTarget(targets, &a.target);
     EXPECT_TRUE(lock.HasTarget());
     EXPECT_EQ(lock.GetLockedEntry(), nullptr);
     EXPECT_EQ(lock.GetLockedTarget(), nullptr);
     EXPECT_EQ(lock.FindEntry(&a), nullptr);
     lock.RefreshPositions();  // nothing to refresh from; no harm
-    targets->AddTarget(&a.target);
+    ZKTest::RegisterTarget(targets, &a.target);
 }
 
 TEST_F(LockTest, OnlyTheFirstLockedEntryIsLookedAtAndNothingWhileUnlocked) {
     CharacterLockTargetCtrl lock(&heap);
     lock.LockOn(&a, 0);
     Append(lock, b, LockTargetEntry::kFlagLocked);
-    targets->RemoveTarget(&a.target);
+    ZKTest::UnregisterTarget(targets, &a.target);
     EXPECT_EQ(lock.GetLockedEntry(), nullptr);  // b's entry resolves, but comes second
     EXPECT_EQ(lock.GetLockedTarget(), nullptr);
     EXPECT_NE(lock.FindEntry(&b), nullptr);
-    targets->AddTarget(&a.target);
+    ZKTest::RegisterTarget(targets, &a.target);
 
     CharacterLockTargetCtrl unlocked(&heap);
     Append(unlocked, a, LockTargetEntry::kFlagLocked | LockTargetEntry::kFlagCandidate, 1.0f);
@@ -198,9 +199,9 @@ TEST_F(LockTest, TheBestCandidateHasTheGreatestScoreFirstOfEqualsAndNeverAnExclu
     Append(lock, c, 0, 9.0f);  // not a candidate
     EXPECT_EQ(lock.GetBestCandidate(), &b.target);
     // The best one gone: null, not the next best.
-    targets->RemoveTarget(&b.target);
+    ZKTest::UnregisterTarget(targets, &b.target);
     EXPECT_EQ(lock.GetBestCandidate(), nullptr);
-    targets->AddTarget(&b.target);
+    ZKTest::RegisterTarget(targets, &b.target);
 }
 
 TEST_F(LockTest, AllocatorEntriesGoBackToTheAllocatorAndOthersAreResetOntoTheFreeList) {
@@ -217,7 +218,7 @@ TEST_F(LockTest, AllocatorEntriesGoBackToTheAllocatorAndOthersAreResetOntoTheFre
 
         // An entry the caller owns: reset (its position and search data kept), kept for reuse.
         LockTargetEntry own;
-        own.target = targets->MakeHandle(&a);
+        own.target = targets->MakeHandle(&a.target);
         own.flags = LockTargetEntry::kFlagLocked | LockTargetEntry::kFlagCandidate;
         own.score = 3.0f;
         own.scoreWord = 4;
@@ -317,7 +318,7 @@ TEST_F(LookAtTest, ALockedTargetStraightAheadLiesOnTheForwardAxisAndNoLockGivesT
     world.row[3] = {10.0f, 0.0f, 5.0f, 1.0f};
     a.SetWorldMatrix(world);
     b.target.position = {13.0f, 0.0f, 5.0f, 1.0f};
-    b.target.aimPosition = {13.0f, 1.5f, 5.0f, 1.0f};
+    b.target.targetPoint = {13.0f, 1.5f, 5.0f, 1.0f};
     lookAt.SetDefaultPoint({0.0f, 1.0f, 2.0f, 1.0f});
 
     lookAt.Update(0.1f);
@@ -341,10 +342,10 @@ TEST_F(LookAtTest, ALockedTargetStraightAheadLiesOnTheForwardAxisAndNoLockGivesT
     EXPECT_EQ(out.y, 1.5f);
 
     // The target gone, then the lock ended: the default point each time, whatever came before.
-    targets->RemoveTarget(&b.target);
+    ZKTest::UnregisterTarget(targets, &b.target);
     lookAt.Update(0.1f);
     EXPECT_EQ(lookAt.GetLookPoint().z, 2.0f);
-    targets->AddTarget(&b.target);  // registered anew: a new handle, so lock on again
+    ZKTest::RegisterTarget(targets, &b.target);  // registered anew: a new handle, so lock on again
     lock.LockOn(&b, 0);
     lookAt.Update(0.1f);
     EXPECT_NEAR(lookAt.GetLookPoint().z, 3.0f, 1e-5f);

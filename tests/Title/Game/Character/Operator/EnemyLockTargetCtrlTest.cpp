@@ -14,7 +14,8 @@
 #include "Title/Game/Character/ChrNetworkTestSupport.h"
 #include "Title/Source/Game/Character/Core/CharacterManager.h"
 #include "Title/Source/Game/Character/Status/ChrTargetRecord.h"
-#include "Title/Source/Game/Target/TargetStandIn.h"
+#include "Title/Source/Game/Target/TargetManager.h"
+#include "Fixtures/FakeTargets.h"
 #include "Fixtures/GameInPlay.h"
 #include "Title/Game/EnemyGenerator/EnemyGeneratorTestWorld.h"
 #include "Title/Source/Game/Character/Operator/EnemyOperator.h"
@@ -49,8 +50,8 @@ protected:
         ASSERT_TRUE(enemy.SetOperator(op));
         enemy.SetPlacement(static_cast<zk_int32>(5u << 22));
         for (NetCharacter* who : {&other, &player}) {
-            TargetCharacterCtrl* own = who == &other ? &otherTarget : &playerTarget;
-            targets->AddTarget(own);
+            ZKTest::FakeCharacterTarget* own = who == &other ? &otherTarget : &playerTarget;
+            ZKTest::RegisterTarget(targets, own);
             ASSERT_TRUE(who->AddTarget(own));
         }
         // The record's requests name the other character by its handle. The manager holds a
@@ -65,8 +66,8 @@ protected:
         characters->UnregisterCharacter(&other);
         characters->UnregisterCharacter(&player);
         characters->ClearLists();
-        targets->RemoveTarget(&otherTarget);
-        targets->RemoveTarget(&playerTarget);
+        ZKTest::UnregisterTarget(targets, &otherTarget);
+        ZKTest::UnregisterTarget(targets, &playerTarget);
         GameTest::TearDown();
     }
     void Update(EnemyLockTargetCtrl& lock) {
@@ -97,8 +98,8 @@ protected:
     NetCharacter enemy{kEnemyType, ZKKR::GetDefaultHeap(), 7};
     NetCharacter other{kEnemyType, ZKKR::GetDefaultHeap(), 8};
     NetCharacter player{kLocalPlayerType, ZKKR::GetDefaultHeap(), 9};
-    TargetCharacterCtrl otherTarget{&other};
-    TargetCharacterCtrl playerTarget{&player};
+    ZKTest::FakeCharacterTarget otherTarget{&other};
+    ZKTest::FakeCharacterTarget playerTarget{&player};
     OwnOperator<>* op = nullptr;
 };
 
@@ -143,7 +144,7 @@ TEST_F(EnemyLockTest, TheToggleReleasesALockAndEngagesTheLocalPlayerOrNoneWithou
     EXPECT_EQ(lock.GetReleaseRequest(), 0);
     EXPECT_EQ(Sent(), std::vector<zk_int32>{0});
     // A local player whose own target is not registered is none too.
-    targets->RemoveTarget(&playerTarget);
+    ZKTest::UnregisterTarget(targets, &playerTarget);
     Update(lock);
     EXPECT_FALSE(lock.HasTarget());
     EXPECT_TRUE(Sent().empty());

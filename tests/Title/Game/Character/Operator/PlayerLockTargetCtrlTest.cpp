@@ -28,7 +28,8 @@
 #include "Title/Source/Game/Character/Core/ChrParamTables.h"
 #include "Title/Source/Game/Character/Operator/ChrManipulator.h"
 #include "Title/Source/Game/Character/Operator/NetworkPlayerLockTargetCtrl.h"
-#include "Title/Source/Game/Target/TargetStandIn.h"
+#include "Title/Source/Game/Target/TargetManager.h"
+#include "Fixtures/FakeTargets.h"
 #include "Title/Source/Game/World/ChrAttributeTable.h"
 #include "Title/Source/Game/World/GameManagerImp.h"
 #include "Title/Source/Graphics/Draw/MtTaskWorkerPool.h"
@@ -92,7 +93,7 @@ protected:
         player->Place({0.0f, 0.0f, 0.0f, 1.0f});
     }
     void TearDown() override {
-        for (auto& enemy : enemies) targets->RemoveTarget(&enemy->targetCtrl);
+        for (auto& enemy : enemies) ZKTest::UnregisterTarget(targets, &enemy->targetCtrl);
         enemies.clear();
         player.reset();
         bodies.Clear();
@@ -106,7 +107,7 @@ protected:
         enemies.push_back(std::make_unique<Character>(static_cast<zk_uint32>(enemies.size() + 1),
                                                       static_cast<zk_uint8>(hostile)));
         enemies.back()->Place(at);
-        targets->AddTarget(&enemies.back()->targetCtrl);
+        ZKTest::RegisterTarget(targets, &enemies.back()->targetCtrl);
         return *enemies.back();
     }
     void Frame(zk_float32 time = kFrame) {
@@ -179,7 +180,7 @@ TEST_F(LockOnTest, GatheringKeepsOnlyHostileLockableTargetsInsideTheSearchRadius
         c.change(enemy);
         Frame();
         EXPECT_EQ(RecordOf(enemy) != nullptr, c.gathered) << c.name;
-        targets->RemoveTarget(&enemy.targetCtrl);
+        ZKTest::UnregisterTarget(targets, &enemy.targetCtrl);
         Frame();
         enemies.clear();
     }
@@ -215,7 +216,7 @@ TEST_F(LockOnTest, CandidatesScoreByDistanceAndScreenTierAndTheDefaultAngleLimit
         EXPECT_EQ(record->scoreWord, c.tier) << c.name;
         EXPECT_FLOAT_EQ(record->score, c.score) << c.name;
         EXPECT_FLOAT_EQ(record->GetMeasure(LockTargetEntry::kMeasureDistance), std::hypot(c.at.x, c.at.z)) << c.name;
-        targets->RemoveTarget(&enemy.targetCtrl);
+        ZKTest::UnregisterTarget(targets, &enemy.targetCtrl);
         enemies.clear();
         player->target.lockOnParamOverrideId = -1;
         Frame();
@@ -352,7 +353,7 @@ TEST_F(LockOnTest, AnOccludedLockPassesOnAfterItsOcclusionTimeAndNeverWithMinusO
         EXPECT_TRUE(player->lock.IsLocked()) << c.name;
         bodies.Clear();
         PressLock();
-        for (auto& enemy : enemies) targets->RemoveTarget(&enemy->targetCtrl);
+        for (auto& enemy : enemies) ZKTest::UnregisterTarget(targets, &enemy->targetCtrl);
         Frame();
         enemies.clear();
     }
@@ -419,7 +420,9 @@ TEST_F(LockOnTest, TheTaskBufferGradesTheFirstRecordsAndLeavesTheSurplusUngraded
         ASSERT_NE(target, nullptr);
         if (index < graded) {
             EXPECT_NE(e->flags & kCandidate, 0) << index;
-            EXPECT_EQ(e->position.z, target->lockOnPosition.z) << index;
+            Vector4 point;
+            target->GetTargetPoint(&point);
+            EXPECT_EQ(e->position.z, point.z) << index;
         } else {
             EXPECT_EQ(e->flags & kCandidate, 0) << index;
             EXPECT_EQ(e->score, 0.0f) << index;

@@ -22,7 +22,7 @@
 #include "Title/Source/Game/Character/Status/ChrMotionStateRecord.h"
 #include "Title/Source/Game/Character/Status/ChrStatusFlags.h"
 #include "Title/Source/Game/Character/Status/ChrStatusRecord.h"
-#include "Title/Source/Game/Target/TargetStandIn.h"
+#include "Title/Source/Game/Target/TargetManager.h"
 #include "Title/Source/Graphics/Model/DummyPolyMatrixQuery.h"
 #include "Title/Source/Graphics/Model/FlverModelData.h"
 #include "Title/Source/Graphics/Model/ModelMatrixMath.h"
@@ -340,7 +340,7 @@ TEST(EnemyMovementCtrl, TrackingTurnsTowardTheTargetWithItsSidewaysLeadAndAimAng
         EnemyCharacter enemy;
         ChrActionUtilityTest::CharacterTarget target{nullptr};
         target.position = c.leadTime > 0.0f ? Vector4{0.0f, 0.0f, 1.0f, 1.0f} : Vector4{1.0f, 0.0f, 0.0f, 1.0f};
-        target.lockOnPosition = target.position;
+        target.targetPoint = target.position;
         target.velocity = {1.0f, 0.0f, 0.0f, 0.0f};
         enemy.lock.target = &target;
         enemy.movement.attack = {E::kAttackMoveTurnOnly, row.data.data(), c.aimAngle, true};

@@ -22,7 +22,8 @@
 #include "Title/Source/Game/Character/Script/PlayerOrvaneCtrl.h"
 #include "Title/Source/Game/Character/SpEffect/SpEffectTypes.h"
 #include "Title/Source/Game/World/GameManager.h"
-#include "Title/Source/Game/Target/TargetStandIn.h"
+#include "Title/Source/Game/Target/TargetManager.h"
+#include "Fixtures/FakeTargets.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrlBase.h"
 #include "Title/Source/Game/Ai/AiManager.h"
 #include "Title/Source/Game/Character/Ai/ChrAiStandIns.h"
@@ -51,7 +52,7 @@ protected:
         host.Bind(nullptr, &self.ai, &search);
     }
     void TearDown() override {
-        for (auto& target : registered) game->GetTargetManager()->RemoveTarget(target.get());
+        for (auto& target : registered) ZKTest::UnregisterTarget(game->GetTargetManager(), target.get());
         GameTest::TearDown();
     }
     void Command(zk_int32 id, const Cells& arguments = {}) {
@@ -228,7 +229,7 @@ TEST_F(AiCommandTest, TheRouteCheckBlocksOnAFailedStepTestsReachAtMostEveryHalfS
     GetChrAiPartsStandInControl();
     GetChrAiPartsStandInControl();
     ChrAiNavimeshCtrl& nav = Ai().GetNavimeshCtrl();
-    TargetMapGeneralLocationCtrl target;
+    ZKTest::FakeLocationTarget target;
     target.position = {0.0f, 3.0f, 4.0f, 1.0f};
     Ai().searchTarget = &target;
 
@@ -510,16 +511,16 @@ TEST_F(AiCommandTest, PositionRequestsTakeTheStandPointTheHomeOrTheTarget) {
     // The stand point is searched at once although the countdown runs.
     CommandCharacter other;
     other.Place(0.0f, 0.0f, 20.0f);
-    TargetCharacterCtrl target(&other);
+    ZKTest::FakeCharacterTarget target(&other);
     other.GetPosition(&target.position);
     Ai().searchTarget = &target;
     Ai().searchTargetFacing = {-1.0f, 0.0f, 0.0f, 0.0f};
-    auto point = std::make_unique<TargetMapGeneralLocationCtrl>();
+    auto point = std::make_unique<ZKTest::FakeLocationTarget>();
     point->position = {0.0f, 0.0f, 10.0f, 1.0f};
-    point->firstId = 1;
-    point->secondId = 2;
-    point->facing = {1.0f, 0.0f, 0.0f, 0.0f};
-    game->GetTargetManager()->AddTarget(point.get());
+    point->category = 1;
+    point->word = 2;
+    point->direction = {1.0f, 0.0f, 0.0f, 0.0f};
+    ZKTest::RegisterTarget(game->GetTargetManager(), point.get());
     registered.push_back(std::move(point));
 
     Command(5600, {I(9), I(9)});
@@ -618,7 +619,7 @@ TEST_F(AiCommandTest, RouteOrdersMakeTheirPlanningRequests) {
     Command(5804, {I(0), I(1)});
     EXPECT_TRUE(ChrAiNavigationRecordOf(&nav).routePlans.empty()) << "no target, no placement";
 
-    TargetMapGeneralLocationCtrl target;
+    ZKTest::FakeLocationTarget target;
     target.position = {1.0f, 0.0f, 9.0f, 1.0f};
     Ai().searchTarget = &target;
     ChrAiPlacement placement;

@@ -27,7 +27,8 @@
 #include "Title/Source/Game/World/GameManager.h"
 #include "Title/Source/Game/World/GameDataManager.h"
 #include "Title/Source/Game/World/GameDataStandIns.h"
-#include "Title/Source/Game/Target/TargetStandIn.h"
+#include "Title/Source/Game/Target/TargetManager.h"
+#include "Fixtures/FakeTargets.h"
 #include "Title/Source/Game/Ai/AiManager.h"
 #include "Title/Source/Game/Camera/CameraManagerStandIn.h"
 #include "Title/Source/Game/Character/Ai/ChrAiStandIns.h"
@@ -77,7 +78,7 @@ protected:
         host.Bind(nullptr, &self.ai, &search);
     }
     void TearDown() override {
-        for (auto& target : owned) game->GetTargetManager()->RemoveTarget(target.get());
+        for (auto& target : owned) ZKTest::UnregisterTarget(game->GetTargetManager(), target.get());
         // The AI's hosts live on a heap that goes with the game.
         self.ai.DestroyScriptHosts();
         EventFlagManager::Reset();
@@ -96,31 +97,31 @@ protected:
         EXPECT_TRUE(answer.IsFloat()) << id;
         return answer.GetFloat();
     }
-    TargetMapGeneralLocationCtrl* Point(zk_float32 x, zk_float32 z, zk_uint8 a = 1, zk_int32 b = 2) {
-        auto point = std::make_unique<TargetMapGeneralLocationCtrl>();
+    ZKTest::FakeLocationTarget* Point(zk_float32 x, zk_float32 z, zk_uint8 a = 1, zk_int32 b = 2) {
+        auto point = std::make_unique<ZKTest::FakeLocationTarget>();
         point->position = {x, 0.0f, z, 1.0f};
-        point->firstId = a;
-        point->secondId = b;
-        TargetMapGeneralLocationCtrl* raw = point.get();
+        point->category = a;
+        point->word = b;
+        ZKTest::FakeLocationTarget* raw = point.get();
         owned.push_back(std::move(point));
-        game->GetTargetManager()->AddTarget(raw);
+        ZKTest::RegisterTarget(game->GetTargetManager(), raw);
         return raw;
     }
-    TargetCharacterCtrl* Bystander(zk_float32 x, zk_float32 z) {
-        auto target = std::make_unique<TargetCharacterCtrl>();
+    ZKTest::FakeCharacterTarget* Bystander(zk_float32 x, zk_float32 z) {
+        auto target = std::make_unique<ZKTest::FakeCharacterTarget>();
         target->position = {x, 0.0f, z, 1.0f};
-        target->aimPosition = target->position;
-        TargetCharacterCtrl* raw = target.get();
+        target->targetPoint = target->position;
+        ZKTest::FakeCharacterTarget* raw = target.get();
         owned.push_back(std::move(target));
-        game->GetTargetManager()->AddTarget(raw);
+        ZKTest::RegisterTarget(game->GetTargetManager(), raw);
         return raw;
     }
 
     // The AI's search target on the character, at its position (not in the sensor's list).
     TargetCtrl* SearchTarget(CharacterCtrl& character) {
-        auto target = std::make_unique<TargetCharacterCtrl>(&character);
+        auto target = std::make_unique<ZKTest::FakeCharacterTarget>(&character);
         character.GetPosition(&target->position);
-        target->aimPosition = target->position;
+        target->targetPoint = target->position;
         searchTargets.push_back(std::move(target));
         return searchTargets.back().get();
     }
@@ -219,11 +220,11 @@ TEST_F(NavQueryTest, TheStandPointIsTheFirstFreePointAndTheAnswerIsKeptForThreeT
     self.ai.searchTarget = SearchTarget(target);
 
     Point(0.0f, 45.0f);  // beyond the character's distance
-    TargetMapGeneralLocationCtrl* crowded = Point(0.0f, 17.0f);
+    ZKTest::FakeLocationTarget* crowded = Point(0.0f, 17.0f);
     Bystander(3.0f, 17.0f);    // within 7.28 of the crowded point
     Point(1.0f, 12.0f, 1, 3);  // another category
-    TargetMapGeneralLocationCtrl* free = Point(0.0f, 10.0f);
-    free->facing = {1.0f, 0.0f, 0.0f, 0.0f};
+    ZKTest::FakeLocationTarget* free = Point(0.0f, 10.0f);
+    free->direction = {1.0f, 0.0f, 0.0f, 0.0f};
     (void)crowded;
 
     EXPECT_EQ(AskInt(5650, {I(1), I(2)}), 1);

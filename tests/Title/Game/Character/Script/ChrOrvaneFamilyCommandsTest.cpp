@@ -18,7 +18,8 @@
 #include "Title/Source/Game/Character/Script/ChrOrvaneCtrl.h"
 #include "Title/Source/Game/Character/Script/ChrOrvaneFamilyNodes.h"
 #include "Title/Source/Game/World/GameManager.h"
-#include "Title/Source/Game/Target/TargetStandIn.h"
+#include "Title/Source/Game/Target/TargetManager.h"
+#include "Fixtures/FakeTargets.h"
 #include "Title/Source/Game/Ai/AiManager.h"
 #include "Title/Source/Game/Character/Ai/ChrAiStandIns.h"
 #include "Title/Game/Character/Ai/ChrAiPartsStandInControl.h"
@@ -169,7 +170,7 @@ protected:
 
     EnemyMovementTestSupport::WithEnemyMovement<FamilyCharacter> self;
     FamilyCharacter targetCharacter;
-    TargetCharacterCtrl target{&targetCharacter};
+    ZKTest::FakeCharacterTarget target{&targetCharacter};
     ChrAi ai{nullptr};
     SearchOrvaneCtrl search;
     ScriptedHost host{nodes.get()};

@@ -19,7 +19,8 @@
 #include "Title/Source/Game/Character/Script/ChrOrvaneMoveHelpers.h"
 #include "ClassLibrary/Core/Util/XorShiftRandom.h"
 #include "Title/Source/Game/World/GameManager.h"
-#include "Title/Source/Game/Target/TargetStandIn.h"
+#include "Title/Source/Game/Target/TargetManager.h"
+#include "Fixtures/FakeTargets.h"
 #include "Title/Source/Game/Character/Ai/ChrAiStandIns.h"
 #include "Title/Game/Character/Ai/ChrAiPartsStandInControl.h"
 
@@ -68,7 +69,7 @@ protected:
     // The AI's search target: a target control at the point, the search controller facing as
     // given.
     void TargetAt(const Vector4& position, const Vector4& facing = {0.0f, 0.0f, 1.0f, 0.0f}) {
-        target = std::make_unique<TargetCharacterCtrl>();
+        target = std::make_unique<ZKTest::FakeCharacterTarget>();
         target->position = position;
         self.ai.searchTarget = target.get();
         self.ai.searchTargetFacing = facing;
@@ -87,7 +88,7 @@ protected:
     MoveAi self;
     SearchOrvaneCtrl search;
     ChrOrvaneCtrl host{nodes.get()};
-    std::unique_ptr<TargetCharacterCtrl> target;
+    std::unique_ptr<ZKTest::FakeCharacterTarget> target;
 };
 
 void ExpectVector(const Vector4& actual, zk_float32 x, zk_float32 y, zk_float32 z, const char* what) {
@@ -591,7 +592,7 @@ TEST_F(FormationTest, FacingTheTargetNeedsATargetEntityAndAFailedCheckBlocksUnti
     EXPECT_EQ(self.ai.requestFlags, 0u) << "no target entity: no style flag";
     ExpectVector(self.ai.moveTarget, 0.0f, 0.0f, 1.0f, "still moves toward the point");
     host.OnHook(nullptr);
-    TargetCharacterCtrl targetOnCharacter(&leader.character);
+    ZKTest::FakeCharacterTarget targetOnCharacter(&leader.character);
     targetOnCharacter.position = {20.0f, 0.0f, -13.0f, 1.0f};
     self.ai.searchTarget = &targetOnCharacter;
     Frame(5701, Formation(true, false));

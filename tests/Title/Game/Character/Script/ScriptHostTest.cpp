@@ -27,7 +27,8 @@
 #include "Title/Source/Game/Character/Script/PlayerOrvaneCtrl.h"
 #include "Title/Source/Game/Regulation/WordCheckerHolder.h"
 #include "Title/Source/Game/World/GameManager.h"
-#include "Title/Source/Game/Target/TargetStandIn.h"
+#include "Title/Source/Game/Target/TargetManager.h"
+#include "Fixtures/FakeTargets.h"
 #include "Title/Source/Game/Character/Ai/ChrAiStandIns.h"
 #include "Title/Game/Character/Ai/ChrAiStandInControl.h"
 #include "Title/Game/Character/Ai/ChrAiPartsStandInControl.h"
@@ -575,7 +576,7 @@ TEST_F(ScriptHostTest, APlayerRequestWithTheRouteCheckWaitsForAClearRouteAndAnEa
     PlayerOrvaneCtrl host(nodes.get());
     PlayerAi player(nullptr, nullptr, nullptr);
     host.BindPlayer(nullptr, &player, nullptr);
-    TargetMapGeneralLocationCtrl target;
+    ZKTest::FakeLocationTarget target;
     target.position = {0.0f, 0.0f, 6.0f, 1.0f};
     player.searchTarget = &target;
     ChrAiNavimeshCtrl& nav = player.GetNavimeshCtrl();

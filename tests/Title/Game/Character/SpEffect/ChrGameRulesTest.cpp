@@ -4,6 +4,8 @@
 // player's summary, the level of a kind, the state tests and the standard effect.
 #include "Title/Source/Game/Character/SpEffect/ChrGameRules.h"
 
+#include "Fixtures/FakeTargets.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -607,15 +609,15 @@ protected:
                                          {ZKTest::ChrParamRow(kBullet, ZKTest::kBulletParamRowSize),
                                           ZKTest::ChrParamRow(kOtherBullet, ZKTest::kBulletParamRowSize)}));
         enemy = Add<RulesEnemy>(2, 14);
-        enemyTarget = std::make_unique<TargetCharacterCtrl>(enemy);
-        game->GetTargetManager()->AddTarget(enemyTarget.get());
+        enemyTarget = std::make_unique<ZKTest::FakeCharacterTarget>(enemy);
+        ZKTest::RegisterTarget(game->GetTargetManager(), enemyTarget.get());
         ASSERT_TRUE(player->AddTarget(enemyTarget.get()));
         player->SetPhysicsRegistration(41);
         enemy->SetPhysicsRegistration(42);
         emitters = game->GetBulletEmitterManager();
     }
     void TearDown() override {
-        game->GetTargetManager()->RemoveTarget(enemyTarget.get());
+        ZKTest::UnregisterTarget(game->GetTargetManager(), enemyTarget.get());
         bulletTables.Shutdown();
         ResetChrActionRoutineLog();
         RulesTest::TearDown();
@@ -628,7 +630,7 @@ protected:
         row.bulletId = bulletId;
         GetChrActionRoutineLog().bulletRows.push_back(row);
     }
-    zk_uint32 EnemyTargetId() const { return game->GetTargetManager()->GetTargetId(enemyTarget.get()); }
+    zk_uint32 EnemyTargetId() const { return game->GetTargetManager()->MakeHandle(enemyTarget.get()); }
     // The request of the emitter and whether it is fixed at the position.
     void ExpectEmitter(zk_uint32 id, zk_int32 bulletId, const GameEntityHandle& owner, zk_int32 group,
                        zk_uint8 attribute, const Vector4* fixedAt) {
@@ -659,7 +661,7 @@ protected:
 
     ZKTest::BulletTableLoader bulletTables;
     RulesEnemy* enemy = nullptr;
-    std::unique_ptr<TargetCharacterCtrl> enemyTarget;
+    std::unique_ptr<ZKTest::FakeCharacterTarget> enemyTarget;
     BulletEmitterManager* emitters = nullptr;
 };
 
@@ -675,7 +677,9 @@ TEST_F(RulesBulletTest, AnEmitterAtAPositionHasNoOwnerAndAimsAtTheFirstTarget) {
     EXPECT_EQ(FireEmitterAt(nullptr, kBullet, at), 0u);
     EXPECT_EQ(emitters->GetEmitterCount(), count);
     // Without a first target the bullets aim at nothing.
-    const zk_uint32 loose = FireEmitterAt(enemy, kOtherBullet, at);
+    RulesEnemy* bare = Add<RulesEnemy>(3, 14);
+    bare->SetPhysicsRegistration(43);
+    const zk_uint32 loose = FireEmitterAt(bare, kOtherBullet, at);
     ASSERT_NE(emitters->FindRequest(loose), nullptr);
     EXPECT_EQ(emitters->FindRequest(loose)->target, 0u);
 }

@@ -4,6 +4,8 @@
 // multiplayer requests and the effect-time actions.
 #include <gtest/gtest.h>
 
+#include "Fixtures/FakeTargets.h"
+
 #include "Fixtures/BulletParamWriter.h"
 #include "Title/StandIns/SoundManagerStandInControl.h"
 #include "Fixtures/DamageParamWriter.h"
@@ -152,10 +154,10 @@ TEST_F(EffectActionTest, TheReactionSoundPlaysNearALockedTargetAndDrawsItsNextCo
     Sound::SetSoundManager(&sounds);
     player->SetPosition({0.0f, 0.0f, 0.0f, 1.0f});
     enemy->SetPosition({3.0f, 1.0f, 0.0f, 1.0f});
-    TargetCharacterCtrl enemyTarget(enemy);
-    TargetCharacterCtrl playerTarget(player);
-    game->GetTargetManager()->AddTarget(&enemyTarget);
-    game->GetTargetManager()->AddTarget(&playerTarget);
+    ZKTest::FakeCharacterTarget enemyTarget(enemy);
+    ZKTest::FakeCharacterTarget playerTarget(player);
+    ZKTest::RegisterTarget(game->GetTargetManager(), &enemyTarget);
+    ZKTest::RegisterTarget(game->GetTargetManager(), &playerTarget);
     ASSERT_TRUE(ZKTest::AppendLockTargetEntry(player->parts.lockTarget, enemy));
     // Range 4, 2 above, 0.5 below, intervals 1 to 3.
     const Instruction search =
@@ -183,8 +185,8 @@ TEST_F(EffectActionTest, TheReactionSoundPlaysNearALockedTargetAndDrawsItsNextCo
     ASSERT_NE(Make(search, enemy), nullptr);
     enemy->Ctrl()->GetActionList()->Update(0.1f);
     EXPECT_EQ(GetSoundManagerStandInControl().played.size(), 1u);
-    game->GetTargetManager()->RemoveTarget(&enemyTarget);
-    game->GetTargetManager()->RemoveTarget(&playerTarget);
+    ZKTest::UnregisterTarget(game->GetTargetManager(), &enemyTarget);
+    ZKTest::UnregisterTarget(game->GetTargetManager(), &playerTarget);
 }
 
 // ---- Damage and bullets
@@ -227,15 +229,15 @@ TEST_F(EffectActionTest, TheRagdollBlastFiresAtTheNearestMarkedBodiesInItsRadius
     const zk_int32 words[2] = {0, 7};
     zk_uint8 lightRow[8] = {}, heavyRow[8] = {};
     std::memcpy(heavyRow + 4, &words[1], 4);
-    TargetCharacterCtrl targets[4] = {TargetCharacterCtrl(bodies[0]), TargetCharacterCtrl(bodies[1]),
-                                      TargetCharacterCtrl(bodies[2]), TargetCharacterCtrl(bodies[3])};
+    ZKTest::FakeCharacterTarget targets[4] = {ZKTest::FakeCharacterTarget(bodies[0]), ZKTest::FakeCharacterTarget(bodies[1]),
+                                      ZKTest::FakeCharacterTarget(bodies[2]), ZKTest::FakeCharacterTarget(bodies[3])};
     for (int i = 0; i < 4; ++i) {
         bodies[i]->SetPosition({distances[i], 0.0f, 0.0f, 1.0f});
         bodies[i]->parts.status.SetStatusFlag(ChrStatusFlag::Dead, true);
         bodies[i]->SetParamRows(nullptr, i == 2 ? heavyRow : lightRow, nullptr);
-        game->GetTargetManager()->AddTarget(&targets[i]);
+        ZKTest::RegisterTarget(game->GetTargetManager(), &targets[i]);
     }
-    game->GetTargetManager()->AddTarget(&targets[1]);  // listed twice: struck once
+    ZKTest::RegisterTarget(game->GetTargetManager(), &targets[1]);  // listed twice: struck once
     player->SetPosition({0.0f, 0.0f, 0.0f, 1.0f});
     BulletEmitterManager* emitters = game->GetBulletEmitterManager();
     const zk_uint32 first = emitters->GetNextId();
@@ -247,15 +249,15 @@ TEST_F(EffectActionTest, TheRagdollBlastFiresAtTheNearestMarkedBodiesInItsRadius
     const BulletEmitRequest* second = emitters->FindRequest(first + 1);
     ASSERT_NE(nearest, nullptr);
     ASSERT_NE(second, nullptr);
-    EXPECT_EQ(nearest->target, game->GetTargetManager()->GetTargetId(&targets[1]));
+    EXPECT_EQ(nearest->target, game->GetTargetManager()->MakeHandle(&targets[1]));
     EXPECT_EQ(nearest->bulletParamId, 290000001);
     EXPECT_EQ(nearest->damageParamId, 11);
-    EXPECT_EQ(second->target, game->GetTargetManager()->GetTargetId(&targets[2]));
+    EXPECT_EQ(second->target, game->GetTargetManager()->MakeHandle(&targets[2]));
     EXPECT_EQ(second->bulletParamId, 290000002);
     EXPECT_EQ(second->damageParamId, 12);
     EXPECT_EQ(nearest->owner, GameEntityHandle::FromCharacter(player));
-    for (TargetCharacterCtrl& target : targets) game->GetTargetManager()->RemoveTarget(&target);
-    game->GetTargetManager()->RemoveTarget(&targets[1]);
+    for (ZKTest::FakeCharacterTarget& target : targets) ZKTest::UnregisterTarget(game->GetTargetManager(), &target);
+    ZKTest::UnregisterTarget(game->GetTargetManager(), &targets[1]);
 }
 
 TEST_F(EffectActionTest, TheStoneTakesItsColourFromTheNextRandomWordModSeven) {
@@ -347,11 +349,11 @@ TEST_F(EffectActionTest, SoulMassesCarryTheStatBonusesAndHomeOnTheNearestLockedT
     enemy->SetPosition({1.0f, 0.0f, 5.0f, 1.0f});
     disguised->SetPosition({0.0f, 0.0f, 3.0f, 1.0f});
     disguised->parts.status.mimicryCounter = 1;
-    TargetCharacterCtrl enemyTarget(enemy);
-    TargetCharacterCtrl otherTargets[3] = {TargetCharacterCtrl(behind), TargetCharacterCtrl(far),
-                                           TargetCharacterCtrl(disguised)};
-    game->GetTargetManager()->AddTarget(&enemyTarget);
-    for (TargetCharacterCtrl& other : otherTargets) game->GetTargetManager()->AddTarget(&other);
+    ZKTest::FakeCharacterTarget enemyTarget(enemy);
+    ZKTest::FakeCharacterTarget otherTargets[3] = {ZKTest::FakeCharacterTarget(behind), ZKTest::FakeCharacterTarget(far),
+                                           ZKTest::FakeCharacterTarget(disguised)};
+    ZKTest::RegisterTarget(game->GetTargetManager(), &enemyTarget);
+    for (ZKTest::FakeCharacterTarget& other : otherTargets) ZKTest::RegisterTarget(game->GetTargetManager(), &other);
     for (CharacterCtrl* target : {static_cast<CharacterCtrl*>(behind), static_cast<CharacterCtrl*>(far),
                                   static_cast<CharacterCtrl*>(enemy), static_cast<CharacterCtrl*>(disguised)})
         ASSERT_TRUE(ZKTest::AppendLockTargetEntry(player->parts.lockTarget, target));
@@ -362,11 +364,11 @@ TEST_F(EffectActionTest, SoulMassesCarryTheStatBonusesAndHomeOnTheNearestLockedT
     ZKUT::PODVector<BulletObject*> flying;
     bullets->CollectBulletsOf(player, flying);
     ASSERT_EQ(flying.size(), 2u);
-    const zk_uint32 handle = game->GetTargetManager()->MakeHandle(enemy);
+    const zk_uint32 handle = game->GetTargetManager()->MakeHandle(&enemyTarget);
     ASSERT_NE(handle, 0u);
     for (BulletObject* bullet : flying) EXPECT_EQ(bullet->GetMotion()->GetTargetHandle(), handle);
-    game->GetTargetManager()->RemoveTarget(&enemyTarget);
-    for (TargetCharacterCtrl& other : otherTargets) game->GetTargetManager()->RemoveTarget(&other);
+    ZKTest::UnregisterTarget(game->GetTargetManager(), &enemyTarget);
+    for (ZKTest::FakeCharacterTarget& other : otherTargets) ZKTest::UnregisterTarget(game->GetTargetManager(), &other);
 }
 
 // ---- Other classes

@@ -3,6 +3,8 @@
 // (equipment, repairs, menus, the rate step, the queued damage and the hostile bullet).
 #include "Title/Source/Game/Character/SpEffect/SpEffectCtrl.h"
 
+#include "Fixtures/FakeTargets.h"
+
 #include <gtest/gtest.h>
 
 #include <bit>
@@ -443,17 +445,17 @@ TEST_F(HandlerTest, TheHostileBulletGoesToTheNearestOfTeamFourOrFiveElseTheFallb
     ChrTeamTypeTable::Set(6, 1);
     ChrTeamTypeTable::Set(7, 5);
     // The friendly target is the nearest; all three are searchable.
-    TargetCharacterCtrl friendlyTarget(friendly), hostileTarget(hostile), fallbackTarget(fallback);
+    ZKTest::FakeCharacterTarget friendlyTarget(friendly), hostileTarget(hostile), fallbackTarget(fallback);
     friendlyTarget.position = {2.0f, 0.0f, 0.0f, 1.0f};
     hostileTarget.position = {5.0f, 0.0f, 0.0f, 1.0f};
     fallbackTarget.position = {9.0f, 0.0f, 0.0f, 1.0f};
-    friendlyTarget.kindFlag = hostileTarget.kindFlag = true;
-    fallbackTarget.stateFlag = true;
+    friendlyTarget.typeClass2 = hostileTarget.typeClass2 = true;
+    fallbackTarget.flagClear = true;
     TargetManager* targets = game->GetTargetManager();
     for (TargetCtrl* target :
          {static_cast<TargetCtrl*>(&fallbackTarget), static_cast<TargetCtrl*>(&hostileTarget),
           static_cast<TargetCtrl*>(&friendlyTarget)})
-        targets->AddTarget(target);
+        ZKTest::RegisterTarget(targets, target);
     BulletEmitterManager* emitters = game->GetBulletEmitterManager();
 
     zk_uint32 id = emitters->GetNextId();
@@ -464,7 +466,7 @@ TEST_F(HandlerTest, TheHostileBulletGoesToTheNearestOfTeamFourOrFiveElseTheFallb
     EXPECT_EQ(request->damageParamId, 290001020);
     EXPECT_FLOAT_EQ(request->scales[0], 1.0f);
     EXPECT_EQ(request->owner, GameEntityHandle::FromCharacter(player));
-    EXPECT_EQ(request->target, targets->GetTargetId(&hostileTarget));
+    EXPECT_EQ(request->target, targets->MakeHandle(&hostileTarget));
 
     // No team 4 or 5: the search without the kind flag and with the state flag gives the target.
     ChrTeamTypeTable::Set(7, 3);
@@ -472,11 +474,11 @@ TEST_F(HandlerTest, TheHostileBulletGoesToTheNearestOfTeamFourOrFiveElseTheFallb
     player->Ctrl()->Add(Request(kA, IndexOf(0), 4));
     request = emitters->FindRequest(id);
     ASSERT_NE(request, nullptr);
-    EXPECT_EQ(request->target, targets->GetTargetId(&fallbackTarget));
+    EXPECT_EQ(request->target, targets->MakeHandle(&fallbackTarget));
     for (TargetCtrl* target :
          {static_cast<TargetCtrl*>(&fallbackTarget), static_cast<TargetCtrl*>(&hostileTarget),
           static_cast<TargetCtrl*>(&friendlyTarget)})
-        targets->RemoveTarget(target);
+        ZKTest::UnregisterTarget(targets, target);
 }
 
 // ---- Bounds

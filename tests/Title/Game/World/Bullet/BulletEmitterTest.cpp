@@ -3,6 +3,8 @@
 // announcements and refusals of networked rows, ids and suspension.
 #include <gtest/gtest.h>
 
+#include "Fixtures/FakeTargets.h"
+
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -184,16 +186,16 @@ TEST_F(EmitterTest, AimingTurnsThePitchAndThenTheYawWithinTheirLimits) {
 TEST_F(EmitterTest, TheAimTakesThePredictedHeightWhenTheRowSaysSo) {
     // A target straight ahead that rises at 10 units a second; lead 0.5 s times second scale 2.
     MapEntity target;
-    TargetMapCtrl targetCtrl(&target);
-    targetCtrl.aimPosition = Vector4{0.0f, 0.0f, 10.0f, 1.0f};
-    game->GetTargetManager()->AddTarget(&targetCtrl);
+    ZKTest::FakeMapTarget targetCtrl(&target);
+    targetCtrl.targetPoint = Vector4{0.0f, 0.0f, 10.0f, 1.0f};
+    ZKTest::RegisterTarget(game->GetTargetManager(), &targetCtrl);
     GetBulletStandInControl().targetVelocity = Vector4{0.0f, 10.0f, 0.0f, 0.0f};
     Bullets(
         {BulletRow(10).U8(46, 1).U8(47, 1).F32(28, 3.0f).F32(32, 3.0f).F32(76, 0.5f).U8(44, 1).F32(72, -1.0f),
          BulletRow(11).U8(46, 1).U8(47, 1).F32(28, 3.0f).F32(32, 3.0f).F32(76, 0.5f).F32(72, -1.0f)});
     for (zk_int32 id : {10, 11}) {
         BulletEmitRequest request = Request(id);
-        request.target = game->GetTargetManager()->GetTargetId(&targetCtrl);
+        request.target = game->GetTargetManager()->MakeHandle(&targetCtrl);
         request.scales[1] = 2.0f;
         emitters->CreateEmitter(request, 0);
     }
@@ -206,8 +208,8 @@ TEST_F(EmitterTest, TheAimTakesThePredictedHeightWhenTheRowSaysSo) {
     EXPECT_FLOAT_EQ(GetBulletStandInControl().predictedLeadTimes[0], 1.0f);
     // The bullets home on the request's target.
     EXPECT_EQ(bullets->GetBullets()[0]->GetMotion()->GetTargetHandle(),
-              game->GetTargetManager()->GetTargetId(&targetCtrl));
-    game->GetTargetManager()->RemoveTarget(&targetCtrl);
+              game->GetTargetManager()->MakeHandle(&targetCtrl));
+    ZKTest::UnregisterTarget(game->GetTargetManager(), &targetCtrl);
 }
 
 TEST_F(EmitterTest, NetworkedRowsAreAnnouncedAndRefusedForCharactersDrivenElsewhere) {

@@ -4,6 +4,8 @@
 // loopback session whose other peer is this world, as peer 2.
 #include "Title/Source/Game/World/Bullet/BulletNetPackets.h"
 
+#include "Fixtures/FakeTargets.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -46,11 +48,11 @@ protected:
         target = AddCharacter();
         Online(owner, 21, kPeer);
         Online(target, 22, 3);
-        targetCtrl = std::make_unique<TargetCharacterCtrl>(target);
-        game->GetTargetManager()->AddTarget(targetCtrl.get());
+        targetCtrl = std::make_unique<ZKTest::FakeCharacterTarget>(target);
+        ZKTest::RegisterTarget(game->GetTargetManager(), targetCtrl.get());
     }
     void TearDown() override {
-        game->GetTargetManager()->RemoveTarget(targetCtrl.get());
+        ZKTest::UnregisterTarget(game->GetTargetManager(), targetCtrl.get());
         emitters->Clear();
         bullets->Clear();
         if (maps) maps->SetAreaCtrl(0, nullptr);
@@ -78,7 +80,7 @@ protected:
         m_maps.push_back(std::move(map));
         return m_maps.back().get();
     }
-    zk_uint32 TargetHandle() const { return game->GetTargetManager()->MakeHandle(target); }
+    zk_uint32 TargetHandle() const { return game->GetTargetManager()->MakeHandle(targetCtrl.get()); }
     static zk_int32 Int(const std::vector<zk_uint8>& body, zk_uint32 at) {
         zk_int32 v = 0;
         std::memcpy(&v, body.data() + at, 4);
@@ -114,7 +116,7 @@ protected:
     MapEntityTable entityTable;
     CharacterCtrlBase* owner = nullptr;
     CharacterCtrlBase* target = nullptr;
-    std::unique_ptr<TargetCharacterCtrl> targetCtrl;
+    std::unique_ptr<ZKTest::FakeCharacterTarget> targetCtrl;
 
 private:
     std::vector<std::unique_ptr<MapEntity>> m_maps;
@@ -411,8 +413,8 @@ TEST_F(PacketTest, LocalEmissionsTakeTheOwnersGroupTypeAndTheTargetsObject) {
     shooter->GetAttributeRecord()->teamByte = team;
     shooter->GetAttributeRecord()->firstRemapFlag = 1;
     MapEntity* map = AddMapObject(0x77);
-    TargetMapCtrl mapTarget(map);
-    game->GetTargetManager()->AddTarget(&mapTarget);
+    ZKTest::FakeMapTarget mapTarget(map);
+    ZKTest::RegisterTarget(game->GetTargetManager(), &mapTarget);
     map->AddComponent(new (ZKKR::GetDefaultHeap()) MapTargetComponent(&mapTarget));
     const GameEntityHandle character = GameEntityHandle::FromCharacter(shooter);
     const GameEntityHandle object = GameEntityHandle::FromMapEntity(map);
@@ -430,7 +432,7 @@ TEST_F(PacketTest, LocalEmissionsTakeTheOwnersGroupTypeAndTheTargetsObject) {
     EXPECT_EQ(request->owner, character);
     EXPECT_EQ(request->systemGroup, 0x55);
     EXPECT_EQ(request->attribute, remapped);
-    EXPECT_EQ(request->target, game->GetTargetManager()->GetTargetId(&mapTarget));
+    EXPECT_EQ(request->target, game->GetTargetManager()->MakeHandle(&mapTarget));
 
     HitDamageModifiers modifiers;
     modifiers.additive[1] = 4.0f;
@@ -449,7 +451,7 @@ TEST_F(PacketTest, LocalEmissionsTakeTheOwnersGroupTypeAndTheTargetsObject) {
     EXPECT_EQ(EmitBulletSameIds(GameEntityHandle(0x33), object, 10), 0u);
     EXPECT_FALSE(MakeEmitOwnerInfo(GameEntityHandle()).valid);
 
-    game->GetTargetManager()->RemoveTarget(&mapTarget);
+    ZKTest::UnregisterTarget(game->GetTargetManager(), &mapTarget);
 }
 
 }  // namespace BulletNetPacketsTest

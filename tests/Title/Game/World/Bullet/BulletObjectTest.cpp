@@ -4,6 +4,8 @@
 // child damage values, lock-on records, the flying and trail effects, and where they stand.
 #include <gtest/gtest.h>
 
+#include "Fixtures/FakeTargets.h"
+
 #include <cmath>
 #include <vector>
 
@@ -80,15 +82,17 @@ TEST_F(BulletTest, LifeIsTheRowsTimesTheScaleAndANegativeLifeNeverEnds) {
 
 TEST_F(BulletTest, ACreateInfoStartsFromItsDefaultsWithTheTargetsId) {
     MapEntity target;
-    TargetMapCtrl targetCtrl(&target);
-    game->GetTargetManager()->AddTarget(&targetCtrl);
+    ZKTest::FakeMapTarget targetCtrl(&target);
+    MapTargetComponent component(&targetCtrl);
+    target.AddComponent(&component);
+    ZKTest::RegisterTarget(game->GetTargetManager(), &targetCtrl);
     BulletCreateInfo info;
     info.systemGroup = 5;
     info.lifeScale = 3.0f;
     info.Init(10, 20, &target);
     EXPECT_EQ(info.bulletParamId, 10);
     EXPECT_EQ(info.damageParamId, 20);
-    EXPECT_EQ(info.targetId, game->GetTargetManager()->GetTargetId(&targetCtrl));
+    EXPECT_EQ(info.targetId, game->GetTargetManager()->MakeHandle(&targetCtrl));
     EXPECT_NE(info.targetId, 0u);
     EXPECT_EQ(info.systemGroup, 0);
     EXPECT_EQ(info.lifeScale, 1.0f);
@@ -97,7 +101,8 @@ TEST_F(BulletTest, ACreateInfoStartsFromItsDefaultsWithTheTargetsId) {
     EXPECT_EQ(info.modifiers.id, -1);
     info.Init(10, 20, nullptr);
     EXPECT_EQ(info.targetId, 0u);
-    game->GetTargetManager()->RemoveTarget(&targetCtrl);
+    ZKTest::UnregisterTarget(game->GetTargetManager(), &targetCtrl);
+    target.RemoveComponent(&component, false);
 }
 
 TEST_F(BulletTest, IdsAre24BitsAndNeverZero) {
@@ -464,8 +469,8 @@ TEST_F(BulletTest, NearTheTargetABulletEmitsAndEnds) {
          BulletRow(20)});
     Damages({DamageRow(5)});
     MapEntity target;
-    TargetMapCtrl targetCtrl(&target);
-    game->GetTargetManager()->AddTarget(&targetCtrl);
+    ZKTest::FakeMapTarget targetCtrl(&target);
+    ZKTest::RegisterTarget(game->GetTargetManager(), &targetCtrl);
     struct Case {
         const char* name;
         Vector4 at;
@@ -477,9 +482,9 @@ TEST_F(BulletTest, NearTheTargetABulletEmitsAndEnds) {
                           {"near, at 0.25 radians", {std::sin(0.25f), 0, std::cos(0.25f), 1}, true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        targetCtrl.aimPosition = c.at;
+        targetCtrl.targetPoint = c.at;
         BulletCreateInfo info = Info(10);
-        info.targetId = game->GetTargetManager()->GetTargetId(&targetCtrl);
+        info.targetId = game->GetTargetManager()->MakeHandle(&targetCtrl);
         BulletObject* bullet = Make(info);
         // Held here too: an ended bullet leaves the manager in the same update.
         bullet->AddReference();
@@ -493,7 +498,7 @@ TEST_F(BulletTest, NearTheTargetABulletEmitsAndEnds) {
         Step(0.1f);
         GameObject::ReleaseReference(bullet);
     }
-    game->GetTargetManager()->RemoveTarget(&targetCtrl);
+    ZKTest::UnregisterTarget(game->GetTargetManager(), &targetCtrl);
 }
 
 TEST_F(BulletTest, LockOnBulletsAreTargetsWhileTheyLive) {
@@ -507,18 +512,26 @@ TEST_F(BulletTest, LockOnBulletsAreTargetsWhileTheyLive) {
     ASSERT_NE(on->GetTargetCtrl(), nullptr);
     ASSERT_NE(off->GetTargetCtrl(), nullptr);
     EXPECT_EQ(plain->GetTargetCtrl(), nullptr);
-    EXPECT_EQ(on->GetTargetCtrl()->GetSwitch(), 1);
-    EXPECT_EQ(off->GetTargetCtrl()->GetSwitch(), 0);
+    EXPECT_EQ(on->GetTargetCtrl()->GetWord(), 1u);
+    EXPECT_EQ(off->GetTargetCtrl()->GetWord(), 0u);
     EXPECT_EQ(on->GetTargetCtrl()->GetEntity(), on);
     EXPECT_EQ(GetEntityTargetCtrl(on), on->GetTargetCtrl());
-    EXPECT_EQ(game->GetTargetManager()->GetTargets().size(), 2u);
+    EXPECT_EQ(game->GetTargetManager()->GetCount(), 2u);
     EXPECT_EQ(ai.bullets, (std::vector<TargetBulletCtrl*>{on->GetTargetCtrl(), off->GetTargetCtrl()}));
+    // An ended bullet releases its target at once for the AIs; the table drops it at its next
+    // update.
+    TargetCtrl* released = on->GetTargetCtrl();
     on->End();
     EXPECT_EQ(on->GetTargetCtrl(), nullptr);
-    EXPECT_EQ(game->GetTargetManager()->GetTargets().size(), 1u);
     EXPECT_EQ(ai.bullets, std::vector<TargetBulletCtrl*>{off->GetTargetCtrl()});
+    EXPECT_EQ(game->GetTargetManager()->GetCount(), 2u);
+    EXPECT_FALSE(released->IsActive());
+    EXPECT_EQ(released->GetEntity(), nullptr);
+    game->GetTargetManager()->Update();
+    EXPECT_EQ(game->GetTargetManager()->GetCount(), 1u);
     bullets->Clear();
-    EXPECT_TRUE(game->GetTargetManager()->GetTargets().empty());
+    game->GetTargetManager()->Update();
+    EXPECT_EQ(game->GetTargetManager()->GetCount(), 0u);
     EXPECT_TRUE(ai.bullets.empty());
     EXPECT_EQ(ai.bulletsRemoved, 2);
 }

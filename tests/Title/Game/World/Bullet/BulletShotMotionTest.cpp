@@ -4,6 +4,8 @@
 // push-out and sliding along a surface the hit sphere touches.
 #include <gtest/gtest.h>
 
+#include "Fixtures/FakeTargets.h"
+
 #include <cmath>
 #include <memory>
 
@@ -29,7 +31,7 @@ class ShotMotionTest : public BulletTestSupport::BulletWorldTest {
 protected:
     void TearDown() override {
         motion.reset();
-        if (targetCtrl) game->GetTargetManager()->RemoveTarget(targetCtrl.get());
+        if (targetCtrl) ZKTest::UnregisterTarget(game->GetTargetManager(), targetCtrl.get());
         BulletWorldTest::TearDown();
     }
     // A motion launched from the transform on the row (id 10), with the damage row 5 when given.
@@ -52,10 +54,10 @@ protected:
     }
     // A target whose aim point is the point, registered with the target manager: its handle.
     zk_uint32 Target(const Vector4& aim) {
-        targetCtrl = std::make_unique<TargetMapCtrl>(&targetEntity);
-        targetCtrl->aimPosition = aim;
-        game->GetTargetManager()->AddTarget(targetCtrl.get());
-        return game->GetTargetManager()->GetTargetId(targetCtrl.get());
+        targetCtrl = std::make_unique<ZKTest::FakeMapTarget>(&targetEntity);
+        targetCtrl->targetPoint = aim;
+        ZKTest::RegisterTarget(game->GetTargetManager(), targetCtrl.get());
+        return game->GetTargetManager()->MakeHandle(targetCtrl.get());
     }
     void Frames(zk_float32 dt, zk_int32 count) {
         for (zk_int32 i = 0; i < count; ++i) motion->Update(dt);
@@ -63,7 +65,7 @@ protected:
 
     std::unique_ptr<BulletShotMotion> motion;
     MapEntity targetEntity;
-    std::unique_ptr<TargetMapCtrl> targetCtrl;
+    std::unique_ptr<ZKTest::FakeMapTarget> targetCtrl;
 };
 
 // Row 10 flying at the speed with a ceiling well above it.
@@ -245,7 +247,7 @@ TEST_F(ShotMotionTest, ATargetThatLeavesTheManagerLeavesAnEmptyHandle) {
     BulletShotMotion* m = Launch(Flying(1.0f), Matrix44::Identity(), handle);
     m->Update(0.1f);
     EXPECT_EQ(m->GetTargetHandle(), handle);
-    game->GetTargetManager()->RemoveTarget(targetCtrl.get());
+    ZKTest::UnregisterTarget(game->GetTargetManager(), targetCtrl.get());
     targetCtrl.reset();
     m->Update(0.1f);
     EXPECT_EQ(m->GetTargetHandle(), 0u);
@@ -278,7 +280,7 @@ TEST_F(ShotMotionTest, HomingHeldFor10SecondsEndsForGoodOnTheFirstLaterFrameTheT
     m->Update(0.5f);
     EXPECT_FALSE(m->IsHomingActive());
     // The target comes within range and off to the side: homing does not come back.
-    targetCtrl->aimPosition = Vector4{5.0f, 0.0f, 10.0f, 1.0f};
+    targetCtrl->targetPoint = Vector4{5.0f, 0.0f, 10.0f, 1.0f};
     Frames(0.5f, 4);
     EXPECT_FALSE(m->IsHomingActive());
     EXPECT_EQ(m->GetVelocity().x, 0.0f);
@@ -303,7 +305,7 @@ TEST_F(ShotMotionTest, HomingStopsOnItsLimitsOnceTheHoldTimeIsOver) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        if (targetCtrl) game->GetTargetManager()->RemoveTarget(targetCtrl.get());
+        if (targetCtrl) ZKTest::UnregisterTarget(game->GetTargetManager(), targetCtrl.get());
         BulletShotMotion* m = Launch(c.row, Matrix44::Identity(), Target(c.aim));
         Frames(0.1f, 2);  // the distance flown counts from the second frame
         EXPECT_EQ(m->IsHomingActive(), !c.stops);
@@ -325,7 +327,7 @@ TEST_F(ShotMotionTest, HomingTurnsByTheTurnRateTowardTheAllowedSide) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        if (targetCtrl) game->GetTargetManager()->RemoveTarget(targetCtrl.get());
+        if (targetCtrl) ZKTest::UnregisterTarget(game->GetTargetManager(), targetCtrl.get());
         BulletShotMotion* m = Launch(Flying(10.0f).U8(141, c.side).F32(148, 4.0f).F32(152, 0.5f),
                                      Matrix44::Identity(), Target(c.aim));
         m->Update(0.2f);
@@ -346,14 +348,14 @@ TEST_F(ShotMotionTest, HomingEndsExactlyOnATargetWithinTheFramesTurnAndTurnsNoth
     EXPECT_EQ(m->GetVelocity().y, 0.0f);
     EXPECT_EQ(m->GetVelocity().z, 10.0f);
     // 0.05 rad off with 0.1 rad to turn: the velocity ends on the target's direction.
-    game->GetTargetManager()->RemoveTarget(targetCtrl.get());
+    ZKTest::UnregisterTarget(game->GetTargetManager(), targetCtrl.get());
     m = Launch(Flying(10.0f).F32(148, 4.0f).F32(152, 1.0f), Matrix44::Identity(),
                Target(Vector4{100.0f * std::sin(0.05f), 0.0f, 100.0f * std::cos(0.05f), 1.0f}));
     m->Update(0.1f);
     EXPECT_NEAR(std::atan2(m->GetVelocity().x, m->GetVelocity().z), 0.05f, 1e-3f);
     // An inactive target is not followed, yet homing stays on and resumes.
     targetCtrl->active = false;
-    targetCtrl->aimPosition = Vector4{-100.0f, 0.0f, 100.0f, 1.0f};
+    targetCtrl->targetPoint = Vector4{-100.0f, 0.0f, 100.0f, 1.0f};
     const Vector4 before = m->GetVelocity();
     m->Update(0.1f);
     EXPECT_EQ(m->GetVelocity().x, before.x);
@@ -397,7 +399,7 @@ TEST_F(ShotMotionTest, TheReaimTurnsOnceInEachPlaneStrictlyBelowItsLimit) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        if (targetCtrl) game->GetTargetManager()->RemoveTarget(targetCtrl.get());
+        if (targetCtrl) ZKTest::UnregisterTarget(game->GetTargetManager(), targetCtrl.get());
         BulletShotMotion* m = Launch(Flying(10.0f).F32(164, 0.5f).F32(168, c.pitchLimit).F32(172, c.yawLimit),
                                      Matrix44::Identity(), Target(aim));
         m->Update(0.25f);
@@ -414,7 +416,7 @@ TEST_F(ShotMotionTest, TheReaimTurnsOnceInEachPlaneStrictlyBelowItsLimit) {
             EXPECT_NEAR(v.y / std::sqrt(v.x * v.x + v.z * v.z), offset.y / offset.z, 1e-4f);
         }
         // At most once: moving the target turns nothing more.
-        targetCtrl->aimPosition = Vector4{-50.0f, 0.0f, 10.0f, 1.0f};
+        targetCtrl->targetPoint = Vector4{-50.0f, 0.0f, 10.0f, 1.0f};
         m->Update(0.25f);
         EXPECT_EQ(m->GetVelocity().x, v.x);
     }

@@ -43,7 +43,7 @@
 #include "Fixtures/ChrStandInControl.h"
 #include "Title/Source/Game/World/GameCallLog.h"
 #include "Title/Source/Game/World/GameObjectCreation.h"
-#include "Title/Source/Game/Target/TargetStandIn.h"
+#include "Title/Source/Game/Target/TargetManager.h"
 
 namespace BulletTestSupport {
 
@@ -126,11 +126,11 @@ protected:
         return found;
     }
 
-    // A character of the type registered in the next slot (no components).
+    // A character of the type registered in the next slot (no components, no set-up).
     CharacterCtrlBase* AddCharacter(zk_int8 type = 14) {
         const zk_uint32 slot = static_cast<zk_uint32>(m_characters.size());
         m_characters.push_back(
-            std::make_unique<CharacterCtrlBase>(nullptr, 40 + slot, characters->GetNextSerial()));
+            std::make_unique<CharacterCtrl>(GetGlobalHeapAllocator(), 40 + slot, characters->GetNextSerial()));
         CharacterCtrlBase* character = m_characters.back().get();
         character->SetChrType(type);
         // The fixture owns these: its own reference keeps the manager's release from destroying them.

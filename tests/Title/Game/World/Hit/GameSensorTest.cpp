@@ -10,7 +10,8 @@
 
 #include "Title/App/GameTestSupport.h"
 #include "Title/Source/Game/Event/EventStandIn.h"
-#include "Title/Source/Game/Target/TargetStandIn.h"
+#include "Title/Source/Game/Target/TargetManager.h"
+#include "Fixtures/FakeTargets.h"
 #include "Title/Source/Game/Map/MapStandIns.h"
 #include "Title/Source/Game/World/GameEntity.h"
 #include "Title/Source/Game/World/Hit/WorldQueries.h"
@@ -28,20 +29,20 @@ protected:
         ASSERT_NE(targets, nullptr);
     }
     void TearDown() override {
-        for (auto& t : m_owned) targets->RemoveTarget(t.get());
+        for (auto& t : m_owned) ZKTest::UnregisterTarget(targets, t.get());
         GameTest::TearDown();
     }
     template <class T, class... A>
     T* Add(A&&... args) {
         m_owned.push_back(std::make_unique<T>(static_cast<A&&>(args)...));
         T* target = static_cast<T*>(m_owned.back().get());
-        targets->AddTarget(target);
+        ZKTest::RegisterTarget(targets, target);
         return target;
     }
-    TargetCharacterCtrl* Character(zk_float32 x, zk_float32 z = 0.0f, GameEntity* entity = nullptr) {
-        TargetCharacterCtrl* t = Add<TargetCharacterCtrl>(entity);
+    ZKTest::FakeCharacterTarget* Character(zk_float32 x, zk_float32 z = 0.0f, GameEntity* entity = nullptr) {
+        ZKTest::FakeCharacterTarget* t = Add<ZKTest::FakeCharacterTarget>(entity);
         t->position = {x, 0.0f, z, 1.0f};
-        t->aimPosition = t->position;
+        t->targetPoint = t->position;
         return t;
     }
     std::vector<TargetCtrl*> Results() const { return sensor.GetResults(); }
@@ -57,13 +58,13 @@ private:
 TEST_F(SensorTest, TheDefaultCharacterQueryKeepsTargetableTargetsInRangeButNeverTheSourceUnsorted) {
     GameEntity self;
     GameEntity other;
-    TargetCharacterCtrl* far = Character(8.0f);
-    TargetCharacterCtrl* source = Character(1.0f, 0.0f, &self);
-    TargetCharacterCtrl* hidden = Character(2.0f);
-    hidden->targetable = false;
-    TargetCharacterCtrl* outside = Character(10.0f);
-    TargetCharacterCtrl* near = Character(3.0f, 0.0f, &other);
-    Add<TargetMapCtrl>();  // another category
+    ZKTest::FakeCharacterTarget* far = Character(8.0f);
+    ZKTest::FakeCharacterTarget* source = Character(1.0f, 0.0f, &self);
+    ZKTest::FakeCharacterTarget* hidden = Character(2.0f);
+    hidden->alive = false;
+    ZKTest::FakeCharacterTarget* outside = Character(10.0f);
+    ZKTest::FakeCharacterTarget* near = Character(3.0f, 0.0f, &other);
+    Add<ZKTest::FakeMapTarget>();  // another category
     GameSensorQuery query;
     query.radius = 10.0f;
     query.halfAngle = 7.0f;  // no cone
@@ -73,7 +74,7 @@ TEST_F(SensorTest, TheDefaultCharacterQueryKeepsTargetableTargetsInRangeButNever
     EXPECT_EQ(Results(), (std::vector<TargetCtrl*>{far, near}));
     (void)outside;
     // A source without an entity leaves nobody out.
-    TargetCharacterCtrl loose;
+    ZKTest::FakeCharacterTarget loose;
     query.source = &loose;
     EXPECT_EQ(sensor.SearchCharacters(query), 3);
 }
@@ -81,9 +82,9 @@ TEST_F(SensorTest, TheDefaultCharacterQueryKeepsTargetableTargetsInRangeButNever
 TEST_F(SensorTest, TheConeKeepsTargetsWithinTheHalfAngleAndAnAngleBeyondATurnTurnsItOff) {
     EXPECT_NEAR(GameSensor::ConeCosine(0.5f), 0.8785725f, 1e-6f);
     // Along +z at 1 unit: 0.4 and 0.6 radians off the view direction.
-    TargetCharacterCtrl* inside = Character(std::sin(0.4f) * 5.0f, std::cos(0.4f) * 5.0f);
-    TargetCharacterCtrl* outside = Character(std::sin(0.6f) * 5.0f, std::cos(0.6f) * 5.0f);
-    TargetCharacterCtrl* behind = Character(0.0f, -5.0f);
+    ZKTest::FakeCharacterTarget* inside = Character(std::sin(0.4f) * 5.0f, std::cos(0.4f) * 5.0f);
+    ZKTest::FakeCharacterTarget* outside = Character(std::sin(0.6f) * 5.0f, std::cos(0.6f) * 5.0f);
+    ZKTest::FakeCharacterTarget* behind = Character(0.0f, -5.0f);
     GameSensorQuery query;
     query.flags = kGameSensorRangeTest;
     query.radius = 10.0f;
@@ -99,13 +100,13 @@ TEST_F(SensorTest, TheConeKeepsTargetsWithinTheHalfAngleAndAnAngleBeyondATurnTur
 }
 
 TEST_F(SensorTest, RelationsSelectHostileFriendlyAndNeutralTargets) {
-    TargetCharacterCtrl* hostile = Character(1.0f);
+    ZKTest::FakeCharacterTarget* hostile = Character(1.0f);
     hostile->teamType = 5;
-    TargetCharacterCtrl* friendly = Character(1.0f);
+    ZKTest::FakeCharacterTarget* friendly = Character(1.0f);
     friendly->teamType = 19;
-    TargetCharacterCtrl* neutral = Character(1.0f);
+    ZKTest::FakeCharacterTarget* neutral = Character(1.0f);
     neutral->teamType = 3;
-    TargetCharacterCtrl* none = Character(1.0f);
+    ZKTest::FakeCharacterTarget* none = Character(1.0f);
     GameSensorQuery query;
     query.flags = 0;
     query.attribute = 0;
@@ -123,13 +124,13 @@ TEST_F(SensorTest, RelationsSelectHostileFriendlyAndNeutralTargets) {
 }
 
 TEST_F(SensorTest, KindStateTypeGroupAndHeightFiltersLeaveTargetsOut) {
-    TargetCharacterCtrl* plain = Character(1.0f);
-    TargetCharacterCtrl* kind = Character(1.0f);
-    kind->kindFlag = true;
-    kind->stateFlag = true;
-    TargetCharacterCtrl* typed = Character(1.0f);
-    typed->typeFlag = 1;
-    typed->groupWord = 0x7FFFF;
+    ZKTest::FakeCharacterTarget* plain = Character(1.0f);
+    ZKTest::FakeCharacterTarget* kind = Character(1.0f);
+    kind->typeClass2 = true;
+    kind->flagClear = true;
+    ZKTest::FakeCharacterTarget* typed = Character(1.0f);
+    typed->modeColumn1 = true;
+    typed->locationComponentId = 0x7FFFF;
     GameSensorQuery query;
     query.flags = 0;
     struct Case {
@@ -160,19 +161,19 @@ TEST_F(SensorTest, KindStateTypeGroupAndHeightFiltersLeaveTargetsOut) {
 }
 
 TEST_F(SensorTest, DistanceAndPrioritySortsAreStableAndThePrioritySortComesLast) {
-    TargetCharacterCtrl* a = Character(3.0f);
-    TargetCharacterCtrl* b = Character(1.0f);
-    TargetCharacterCtrl* c = Character(-1.0f);  // as near as b
-    TargetCharacterCtrl* d = Character(2.0f);
-    d->distanceWeight = 0.1f;  // weighted nearest
+    ZKTest::FakeCharacterTarget* a = Character(3.0f);
+    ZKTest::FakeCharacterTarget* b = Character(1.0f);
+    ZKTest::FakeCharacterTarget* c = Character(-1.0f);  // as near as b
+    ZKTest::FakeCharacterTarget* d = Character(2.0f);
+    d->SetWeight(0.1f);  // weighted nearest
     GameSensorQuery query;
     query.flags = kGameSensorSortByDistance;
     sensor.SearchCharacters(query);
     EXPECT_EQ(Results(), (std::vector<TargetCtrl*>{d, b, c, a}));
-    a->priority = 1;
-    b->priority = 2;
-    c->priority = 1;
-    d->priority = 30;  // weighted 3
+    a->hp = 1;
+    b->hp = 2;
+    c->hp = 1;
+    d->hp = 30;  // weighted 3
     query.flags = kGameSensorSortByDistance | kGameSensorSortByPriority;
     sensor.SearchCharacters(query);
     EXPECT_EQ(Results(), (std::vector<TargetCtrl*>{c, a, b, d}));
@@ -183,11 +184,11 @@ TEST_F(SensorTest, MapObjectsPassTheirKindLevelValueRangeAndLinkedEntityTests) {
     MapPartObject part;
     part.levelCount = 3;
     entity.SetPartObject(&part);
-    GameEntity linked;
-    std::vector<TargetMapCtrl*> objects;
+    CharacterCtrl linked(ZKKR::GetDefaultHeap(), 7, 1);
+    std::vector<ZKTest::FakeMapTarget*> objects;
     for (zk_int32 value : {4, 5, 6, 8, 9}) {
-        TargetMapCtrl* t = Add<TargetMapCtrl>(&entity);
-        t->mapValue = value;
+        ZKTest::FakeMapTarget* t = Add<ZKTest::FakeMapTarget>(&entity);
+        t->partWord = value;
         objects.push_back(t);
     }
     GameSensorMapObjectQuery query;
@@ -201,8 +202,8 @@ TEST_F(SensorTest, MapObjectsPassTheirKindLevelValueRangeAndLinkedEntityTests) {
     EXPECT_EQ(sensor.SearchMapObjects(query), 1);
     query.rangeLow = -1;
     EXPECT_EQ(sensor.SearchMapObjects(query), 5);
-    objects[0]->objectKindTarget = false;
-    objects[1]->linkedEntity = &linked;
+    objects[0]->openState = false;
+    objects[1]->owner = &linked;
     EXPECT_EQ(sensor.SearchMapObjects(query), 3);
     query.entity = &linked;
     EXPECT_EQ(sensor.SearchMapObjects(query), 4);
@@ -214,12 +215,12 @@ TEST_F(SensorTest, MapObjectsPassTheirKindLevelValueRangeAndLinkedEntityTests) {
 }
 
 TEST_F(SensorTest, LocationsAndBulletTargetsPassTheirIdsAndSwitches) {
-    TargetMapGeneralLocationCtrl* a = Add<TargetMapGeneralLocationCtrl>();
-    a->firstId = 2;
-    a->secondId = 70;
-    TargetMapGeneralLocationCtrl* b = Add<TargetMapGeneralLocationCtrl>();
-    b->firstId = 3;
-    b->secondId = 70;
+    ZKTest::FakeLocationTarget* a = Add<ZKTest::FakeLocationTarget>();
+    a->category = 2;
+    a->word = 70;
+    ZKTest::FakeLocationTarget* b = Add<ZKTest::FakeLocationTarget>();
+    b->category = 3;
+    b->word = 70;
     b->position = {20.0f, 0.0f, 0.0f, 1.0f};
     GameSensorMapLocationQuery query;
     query.flags = 0;
@@ -234,8 +235,8 @@ TEST_F(SensorTest, LocationsAndBulletTargetsPassTheirIdsAndSwitches) {
     query.radius = 10.0f;
     EXPECT_EQ(sensor.SearchMapLocations(query), 1);
 
-    TargetBulletCtrl* clear = Add<TargetBulletCtrl>(static_cast<zk_uint8>(0));
-    TargetBulletCtrl* set = Add<TargetBulletCtrl>(static_cast<zk_uint8>(1));
+    ZKTest::FakeBulletTarget* clear = Add<ZKTest::FakeBulletTarget>(static_cast<zk_uint8>(0));
+    ZKTest::FakeBulletTarget* set = Add<ZKTest::FakeBulletTarget>(static_cast<zk_uint8>(1));
     GameSensorBulletQuery bullets;
     bullets.flags = 0;
     EXPECT_EQ(sensor.SearchBulletTargets(bullets), 2);
