@@ -826,6 +826,7 @@ void CharacterActionCtrl::ReceiveHitDamage(ChrReceivedHitRecord* record, DamageR
     ChrDamageHitRecord hit;
     hit.damageRowId = record->damageRowId;
     hit.attacker = record->attacker;
+    hit.bodyPartIndex = record->partByte;
     GameEntity* root = record->attacker.GetEntity();
     if (const CharacterCtrl* attacker = CharacterCtrl::CastFrom(root)) {
         if (const ChrAttributeRecord* attributes = attacker->GetAttributeRecord())

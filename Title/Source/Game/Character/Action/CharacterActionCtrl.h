@@ -37,6 +37,7 @@ class ChrGrabActionCtrl;
 class ChrJumpAttackCtrl;
 class ChrJumpCtrl;
 class ChrDamageActionCtrl;
+class CharacterRigidBody;
 class ChrDeadActionCtrl;
 class ChrDownActionCtrl;
 class ChrHitReactionRecord;
@@ -194,6 +195,8 @@ public:
     virtual ChrBreakGaugeCtrl* GetBreakGauge() const { return m_breakGaugeCtrl; }
     // Null here.
     virtual const ChrAttackParamSource* GetAttackParamSource() const { return nullptr; }
+    // The character's limb bodies, whose part bytes name the part a hit struck; null here.
+    virtual CharacterRigidBody* GetRigidBody() const { return nullptr; }
     // Null here (the player's and the enemies' look-at controls).
     virtual ChrLookAtCtrl* GetLookAtCtrl() const { return nullptr; }
     // Null here.
