@@ -413,6 +413,9 @@ protected:
     ChrActionSubRecord* m_subRecord5 = nullptr;
     ChrDownActionCtrl* m_downCtrl = nullptr;
     ChrDamageActionCtrl* m_damageCtrl = nullptr;
+    // Set by kinds whose own update steps the damage reaction at its place in their order; the
+    // common controls then leave its update out (its hit effects still run there).
+    zk_uint8 m_kindUpdatesDamage = 0;
     ChrHitReactionRecord* m_hitReactionRecord = nullptr;
     ChrPoiseCtrl* m_poiseCtrl = nullptr;
     ChrBreakGaugeCtrl* m_breakGaugeCtrl = nullptr;

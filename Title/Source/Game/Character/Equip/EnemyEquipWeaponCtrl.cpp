@@ -149,7 +149,7 @@ void EnemyEquipWeaponCtrl::Update(zk_float32 dt) {
             status->SetStatusFlag(kFlagChangeStance, !noAnim);
             status->SetStatusFlag(kFlagChangeStanceNoAnim, noAnim);
             if (ChrNetworkDataCtrl* network = m_character->GetManipulatorOwner())
-                network->SendWeaponState(m_slot, noAnim ? 1 : 0);
+                network->SendWeaponSlot(m_slot, noAnim ? 1 : 0);
         }
         // 3. What is broken.
         status->weaponBreakByte = IsCurrentSlotBroken() ? 1 : 0;
