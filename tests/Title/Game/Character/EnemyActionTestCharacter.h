@@ -67,14 +67,16 @@ namespace EnemyActionTestCharacter {
 
 using PlayerActionTestCharacter::CountingAllocatorHolder;
 
-// A manipulator whose move input (vector 0) the test sets.
+// A manipulator whose move input (vector 0) and quick-turn angle the test sets.
 class MoveManipulator : public ChrManipulator {
 public:
     MoveManipulator() : ChrManipulator(ZKKR::GetDefaultHeap()) {}
     Vector4 GetVector(zk_int32 kind) const override {
         return kind == 0 ? move : Vector4{0.0f, 0.0f, 0.0f, 0.0f};
     }
+    void GetAiPair(ChrAiPair* out) const override { out->amount = turnAngle; }
     Vector4 move = {0.0f, 0.0f, 0.0f, 0.0f};
+    zk_float32 turnAngle = 0.0f;
 };
 
 // The fall record comes from the test (the base action control has none).

@@ -63,7 +63,9 @@ void BossAttackCtrl::Release() {
 
 // ---- The action control
 
-BossActionCtrl::BossActionCtrl(CharacterCtrl* character) : EnemyActionCtrlBase(character) {}
+BossActionCtrl::BossActionCtrl(CharacterCtrl* character) : EnemyActionCtrlBase(character) {
+    m_kindUpdatesDamage = 1;
+}
 
 BossActionCtrl::~BossActionCtrl() {
     BossActionCtrl::Finalize();
@@ -174,6 +176,7 @@ void BossActionCtrl::Update(const GameFrameRecord& frame) {
     if (m_lookAtCtrl) m_lookAtCtrl->Update(dt);
     if (m_equipWeaponCtrl) m_equipWeaponCtrl->Update(dt);
     m_attackCtrl.Update(dt);
+    if (m_damageCtrl) m_damageCtrl->Update(dt);
     if (m_moveIkCtrl) m_moveIkCtrl->UpdateTerrainWeights(dt);
     if (m_rigidBody) m_rigidBody->Update(dt);
     if (m_partsModelCtrl) m_partsModelCtrl->Update();

@@ -76,7 +76,7 @@ public:
     EnemyMovementCtrl* GetMovementCtrl() const override;
     ChrDodgeCtrl* GetDodgeCtrl() const { return m_dodgeCtrl; }
     EnemyEquipWeaponCtrl* GetEquipWeaponCtrl() const override { return m_equipWeaponCtrl; }
-    CharacterRigidBody* GetRigidBody() const { return m_rigidBody; }
+    CharacterRigidBody* GetRigidBody() const override { return m_rigidBody; }
     EnemyQuickTurnCtrl* GetQuickTurnCtrl() const { return m_quickTurnCtrl; }
     EnemyPartsModelCtrl* GetPartsModelCtrl() const { return m_partsModelCtrl; }
     BossEnemyGeneratorCtrl& GetEnemyGeneratorCtrl() { return m_enemyGeneratorCtrl; }

@@ -607,7 +607,7 @@ void CharacterActionCtrl::StepSubControllers(const GameFrameRecord& frame) {
     Step(m_subRecord5, frame);
     if (m_downCtrl) m_downCtrl->Update(frame.frameTime);
     if (m_damageCtrl) {
-        m_damageCtrl->Update(frame.frameTime);
+        if (m_kindUpdatesDamage == 0) m_damageCtrl->Update(frame.frameTime);
         m_damageCtrl->UpdateHitEffects(frame.frameTime);
     }
     if (m_poiseCtrl) m_poiseCtrl->Update(frame.frameTime);
@@ -826,6 +826,7 @@ void CharacterActionCtrl::ReceiveHitDamage(ChrReceivedHitRecord* record, DamageR
     ChrDamageHitRecord hit;
     hit.damageRowId = record->damageRowId;
     hit.attacker = record->attacker;
+    hit.bodyPartIndex = record->partByte;
     GameEntity* root = record->attacker.GetEntity();
     if (const CharacterCtrl* attacker = CharacterCtrl::CastFrom(root)) {
         if (const ChrAttributeRecord* attributes = attacker->GetAttributeRecord())

@@ -37,6 +37,7 @@ class ChrGrabActionCtrl;
 class ChrJumpAttackCtrl;
 class ChrJumpCtrl;
 class ChrDamageActionCtrl;
+class CharacterRigidBody;
 class ChrDeadActionCtrl;
 class ChrDownActionCtrl;
 class ChrHitReactionRecord;
@@ -194,6 +195,8 @@ public:
     virtual ChrBreakGaugeCtrl* GetBreakGauge() const { return m_breakGaugeCtrl; }
     // Null here.
     virtual const ChrAttackParamSource* GetAttackParamSource() const { return nullptr; }
+    // The character's limb bodies, whose part bytes name the part a hit struck; null here.
+    virtual CharacterRigidBody* GetRigidBody() const { return nullptr; }
     // Null here (the player's and the enemies' look-at controls).
     virtual ChrLookAtCtrl* GetLookAtCtrl() const { return nullptr; }
     // Null here.
@@ -410,6 +413,9 @@ protected:
     ChrActionSubRecord* m_subRecord5 = nullptr;
     ChrDownActionCtrl* m_downCtrl = nullptr;
     ChrDamageActionCtrl* m_damageCtrl = nullptr;
+    // Set by kinds whose own update steps the damage reaction at its place in their order; the
+    // common controls then leave its update out (its hit effects still run there).
+    zk_uint8 m_kindUpdatesDamage = 0;
     ChrHitReactionRecord* m_hitReactionRecord = nullptr;
     ChrPoiseCtrl* m_poiseCtrl = nullptr;
     ChrBreakGaugeCtrl* m_breakGaugeCtrl = nullptr;

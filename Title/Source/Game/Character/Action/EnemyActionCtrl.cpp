@@ -40,7 +40,9 @@ EnemyActionCtrlBase* EnemyActionCtrlBase::Of(const CharacterCtrl* character) {
     return character ? dynamic_cast<EnemyActionCtrlBase*>(character->GetActionCtrl()) : nullptr;
 }
 
-EnemyActionCtrl::EnemyActionCtrl(CharacterCtrl* character) : EnemyActionCtrlBase(character) {}
+EnemyActionCtrl::EnemyActionCtrl(CharacterCtrl* character) : EnemyActionCtrlBase(character) {
+    m_kindUpdatesDamage = 1;
+}
 
 EnemyActionCtrl::~EnemyActionCtrl() {
     EnemyActionCtrl::Finalize();
@@ -60,8 +62,8 @@ bool EnemyActionCtrl::Initialize() {
     // 2. The movement control.
     m_movementCtrl = NewGameObject<EnemyMovementCtrl>(allocator, "EnemyMovementCtrl");
     if (m_movementCtrl) m_movementCtrl->Initialize(character);
-    // 3. The enemy's damage reaction takes the base's slot, so the base's update, hit handling
-    // and release serve it.
+    // 3. The enemy's damage reaction takes the base's slot, so the base's hit handling and
+    // release serve it; this control's update steps it.
     if (m_damageCtrl) {
         m_damageCtrl->Finalise();
         DeleteGameObject(allocator, m_damageCtrl);
@@ -76,16 +78,15 @@ bool EnemyActionCtrl::Initialize() {
         m_attackCtrl->SetOwnerHooks(this);
     }
     if (m_movementCtrl) m_movementCtrl->SetAttackCtrl(m_attackCtrl);
-    // 5. The dodge. 7. The head. 8. The weapon slots.
+    // 5. The dodge. 6. The jump. 7. The head. 8. The weapon slots.
     m_dodgeCtrl = NewGameObject<EnemyDodgeCtrl>(allocator, "EnemyDodgeCtrl");
     if (m_dodgeCtrl) m_dodgeCtrl->Initialize(character);
+    m_jumpCtrl = NewGameObject<ChrJumpCtrl>(allocator, "ChrJumpCtrl");
+    if (m_jumpCtrl) m_jumpCtrl->Initialize(character);
     m_lookAtCtrl = NewGameObject<EnemyLookAtCtrl>(allocator, "EnemyLookAtCtrl");
     if (m_lookAtCtrl) m_lookAtCtrl->Attach(character);
     m_equipWeaponCtrl = NewGameObject<EnemyEquipWeaponCtrl>(allocator, "EnemyEquipWeaponCtrl");
     if (m_equipWeaponCtrl) m_equipWeaponCtrl->Initialize(character);
-    // 6. The jump.
-    m_jumpCtrl = NewGameObject<ChrJumpCtrl>(allocator, "ChrJumpCtrl");
-    if (m_jumpCtrl) m_jumpCtrl->Initialize(character);
     // 9. The event action. 10. The weapon breaking. 11. The parts model.
     m_eventActionCtrl.Initialize(character);
     m_equipBrokenCtrl = NewGameObject<EnemyEquipBrokenActionCtrl>(allocator, "EnemyEquipBrokenActionCtrl");
@@ -165,9 +166,10 @@ void EnemyActionCtrl::Update(const GameFrameRecord& frame) {
         if (m_movementCtrl) m_movementCtrl->SetMoveVector(velocity);
         status->jumpVector = velocity;
     }
-    // 7. The damage reaction is stepped by the base, whose slot it holds.
+    // 7. The damage turn posts its facing before the quick turn, whose facing then wins.
     if (m_moveIkCtrl) m_moveIkCtrl->UpdateTerrainWeights(dt);
     m_eventActionCtrl.Update(dt);
+    if (m_damageCtrl) m_damageCtrl->Update(dt);
     if (m_partsModelCtrl) m_partsModelCtrl->Update();
     m_sfxCtrl.Flush();
     if (m_quickTurnCtrl) m_quickTurnCtrl->Update(dt);

@@ -117,7 +117,7 @@ public:
     ChrDodgeCtrl* GetDodgeCtrl() const { return m_dodgeCtrl; }
     EnemyEquipWeaponCtrl* GetEquipWeaponCtrl() const override { return m_equipWeaponCtrl; }
     ChrMoveIkCtrl* GetMoveIkCtrl() const override { return m_moveIkCtrl; }
-    CharacterRigidBody* GetRigidBody() const { return m_rigidBody; }
+    CharacterRigidBody* GetRigidBody() const override { return m_rigidBody; }
     EnemyPartsModelCtrl* GetPartsModelCtrl() const { return m_partsModelCtrl; }
     EnemyQuickTurnCtrl* GetQuickTurnCtrl() const { return m_quickTurnCtrl; }
     ChrEventActionCtrl& GetEventActionCtrl() { return m_eventActionCtrl; }

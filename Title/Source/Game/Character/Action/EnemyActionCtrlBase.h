@@ -34,7 +34,7 @@ public:
     // The weapon slots.
     virtual EnemyEquipWeaponCtrl* GetEquipWeaponCtrl() const { return nullptr; }
     // The bone bodies whose part shapes the parts model switches.
-    virtual CharacterRigidBody* GetRigidBody() const { return nullptr; }
+    CharacterRigidBody* GetRigidBody() const override { return nullptr; }
     void SetAttackId(zk_int32 id) override { (void)id; }
     virtual zk_int32 GetAttackId() const { return 0; }
     void SetSpecialMoveKind(zk_int32 kind) override { (void)kind; }

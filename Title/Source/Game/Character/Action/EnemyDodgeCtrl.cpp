@@ -51,7 +51,7 @@ void EnemyDodgeCtrl::StepTurn(zk_float32 frameTime) {
     if (common == nullptr) return;
     zk_float32 rate;
     if ((motion->frameFlags & ChrMotionStateRecord::kFrameFlagFixedTurn) != 0)
-        rate = status->fixedTurnSpeed * EnemyFacingStep::kDegreesToRadians;
+        rate = status->GetFixedTurnRate();
     else
         rate = ReadRow(common, secondWindow != 0 ? D::kSecondTurnRate : D::kTurnRate);
     const Vector4& own = m_character->GetWorldMatrix().row[3];

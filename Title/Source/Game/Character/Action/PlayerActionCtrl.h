@@ -191,7 +191,7 @@ public:
     PlayerDamageActionCtrl* GetPlayerDamageActionCtrl() const;
     PlayerQuickStopCtrl& GetQuickStopCtrl() { return m_quickStopCtrl; }
     PlayerStartUpRequest& GetStartUpRequest() { return m_startUpRequest; }
-    CharacterRigidBody* GetRigidBody() const { return m_rigidBody; }
+    CharacterRigidBody* GetRigidBody() const override { return m_rigidBody; }
 
 protected:
     // The ChrNetworkPhantomParam row of the mode byte (null: none).

@@ -102,6 +102,8 @@ struct ChrReceivedHitRecord {
     zk_int32 attackWords[3] = {-1, 0, 0};
     zk_uint8 attackBytes[2] = {3, 0};
     const void* damageBlock = nullptr;
+    // The part byte of the character's body the hit struck (0: no part).
+    zk_uint8 partByte = 0;
     // Written by the damage reaction as it takes the hit: whether the hit landed and its damage
     // kind (0 none), which decide who else hears of it.
     zk_uint8 hitTaken = 0;

@@ -8,6 +8,8 @@
 #include "Title/Source/Game/Character/Model/ChrMotionCtrl.h"
 #include "Title/Source/Game/Character/Core/ChrType.h"
 #include "Title/Source/Game/Character/Physics/ChrPhysicalProxy.h"
+#include "Title/Source/Game/Character/Physics/CharacterRigidBody.h"
+#include "Platform/Havok/hkpEntity.h"
 #include "Title/Source/Game/Character/Motion/ChrMotionReads.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrlBase.h"
 #include "Title/Source/Game/World/GameEntity.h"
@@ -91,6 +93,11 @@ void CharacterCtrl::ReceiveHit(HitDamageResult* result, const HitDamageInfo* inf
             if ((info->contact.flags & CharacterCtrlQueries::kHitPairFlags[i]) == 0) continue;
             record.vectorPresent[i] = 1;
             record.vectors[i][0] = *vectors[i];
+        }
+        // A part body the hit struck names the part that wears the hit.
+        if (const CharacterRigidBody* limbs = m_actionCtrl->GetRigidBody()) {
+            const zk_int32 part = limbs->GetPartByte(hkpRigidBody::ownerOf(info->contact.otherCollidable));
+            if (part > 0 && part <= 255) record.partByte = static_cast<zk_uint8>(part);
         }
         // Without a source the record keeps its defaults (-1, 0, 0, 3, 0).
         if (const ChrAttackParamSource* source = m_actionCtrl->GetAttackParamSource())

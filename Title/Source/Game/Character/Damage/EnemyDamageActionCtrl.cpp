@@ -6,9 +6,7 @@
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
 #include "Title/Source/Game/Character/Core/ChrGameParamCalculator.h"
 #include "Title/Source/Game/Character/Core/ChrUtilityRoutines.h"
-#include "Title/Source/Game/Character/Physics/ChrPhysicsCtrl.h"
-#include "Title/Source/Game/Character/Status/ChrMotionStateRecord.h"
-#include "Title/Source/Game/Character/Status/ChrStatusRecord.h"
+#include "Title/Source/Game/Character/Damage/ChrDamageTurnRule.h"
 #include "Title/Source/Game/World/Hit/DamageRowFields.h"
 #include "Title/Source/Game/World/ParamRowField.h"
 
@@ -39,7 +37,7 @@ void EnemyDamageActionCtrl::ReceiveHit(DamageResult* result, const ChrDamageHitR
 }
 
 void EnemyDamageActionCtrl::ArmTurn(zk_int32 damageType, zk_uint8 level, const Vector4& direction) {
-    if (damageType != kTurnDamageTypes[0] && damageType != kTurnDamageTypes[1]) return;
+    if (!ChrDamageTurnRule::IsTurningType(damageType)) return;
     if (!IsByteAtLeast2Not23(level)) return;
     m_turnDirection = direction;
     m_turnActive = 1;
@@ -47,32 +45,9 @@ void EnemyDamageActionCtrl::ArmTurn(zk_int32 damageType, zk_uint8 level, const V
 
 void EnemyDamageActionCtrl::StepTurn(zk_float32 dt) {
     if (!m_turnActive || m_character == nullptr) return;
-    ChrStatusRecord* status = m_character->GetStatusRecord();
-    if (status == nullptr) return;
-    // 1. The turn lasts as long as the damage motion that came with it.
-    if (status->GetStatusFlag(ChrStatusFlag::DamageMotion)) {
-        m_inReaction = 1;
-    } else if (m_inReaction) {
-        EndTurn();
-        return;
-    }
-    // 2. A grab, a hold or a physics state of its own ends it.
-    if (status->throwHeld != 0 || status->GetStatusFlag(ChrStatusFlag::HeldByThrow)) {
-        EndTurn();
-        return;
-    }
-    if (const ChrPhysicsCtrl* physics = m_character->GetPhysicsCtrl()) {
-        const zk_int32 state = physics->GetPhysicsState();
-        if (state != 0 && state != -1) {
-            EndTurn();
-            return;
-        }
-    }
-    // 3. The step, while the damage state plays and is not blending out.
-    if (!m_inReaction) return;
-    const zk_uint8 node = ChrActionBytes::Get(m_character->GetMotionStateRecord(), kDamageNodeByte);
-    if ((node & kNodeStateActive) == 0 || (node & kNodeStateInTransition) != 0) return;
-    if (status->reactionKindWord == kHeldReactionKind) return;
+    const ChrDamageTurnRule::Gate gate = ChrDamageTurnRule::Check(m_character, &m_inReaction);
+    if (gate == ChrDamageTurnRule::Gate::Ended) EndTurn();
+    if (gate != ChrDamageTurnRule::Gate::Step) return;
     const void* move = m_character->GetMoveRow();
     if (move == nullptr) return;
     const Vector4& forward = m_character->GetWorldMatrix().row[2];

@@ -11,13 +11,13 @@
 
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
 #include "ClassLibrary/Core/Math/ZKVector4.h"
+#include "Title/Source/Game/Character/Damage/ChrDamageTurnRule.h"
 #include "Title/Source/Game/Character/Damage/EnemyPartsDamageActionCtrl.h"
 
 class EnemyDamageActionCtrl : public EnemyPartsDamageActionCtrl {
 public:
-    static constexpr zk_int32 kTurnDamageTypes[2] = {1, 4};
     // The status record's reaction kind word that holds the turn.
-    static constexpr zk_int32 kHeldReactionKind = 13;
+    static constexpr zk_int32 kHeldReactionKind = ChrDamageTurnRule::kHeldReactionKind;
     // The action flag byte of the damage node.
     static constexpr zk_int32 kDamageNodeByte = 61;
     // Below this angle (degrees) the turn slows down.

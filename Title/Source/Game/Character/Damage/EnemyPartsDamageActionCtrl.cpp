@@ -4,6 +4,7 @@
 #include "Title/Source/Game/Character/Core/CharacterManager.h"
 #include "Title/Source/Game/Character/Core/CharacterResourceList.h"
 #include "Title/Source/Game/Character/Core/ChrUtilityRoutines.h"
+#include "Title/Source/Game/Character/Model/EnemyPartsModelCtrl.h"
 #include "Title/Source/Game/Character/Status/ChrGaugeRecord.h"
 #include "Title/Source/Game/Character/Status/ChrStatusRecord.h"
 #include "Title/Source/Game/World/GameManager.h"
@@ -39,9 +40,7 @@ const void* EnemyPartsDamageActionCtrl::FindPartRow(zk_int32 part) const {
     GameManager* game = GetGameManager();
     const CharacterManager* characters = game != nullptr ? game->GetCharacterManager() : nullptr;
     if (characters == nullptr) return nullptr;
-    const CharacterResourceEntry* entry = m_character->GetResourceEntry();
-    const zk_int32 model = entry != nullptr ? entry->modelId : 0;
-    return characters->GetBossPartsParam(part + kRowsPerModel * model);
+    return characters->GetBossPartsParam(EnemyPartsModelCtrl::PartRowId(m_character, part));
 }
 
 zk_int32 EnemyPartsDamageActionCtrl::ApplyPartDurability(zk_uint8 part, zk_int32 damage, bool fromSelf) {
@@ -78,7 +77,7 @@ void EnemyPartsDamageActionCtrl::RaisePartReaction() {
         if ((m_pendingParts & bit) == 0) continue;
         m_pendingParts &= ~bit;
         ChrStatusRecord* status = m_character->GetStatusRecord();
-        if (status == nullptr || status->GetStatusFlag(kFlagDeathRequested) || status->GetStatusFlag(kFlagDead))
+        if (status == nullptr || status->GetStatusFlag(ChrStatusFlag::DeathRequested) || status->GetStatusFlag(ChrStatusFlag::Dead))
             return;
         const void* row = FindPartRow(i);
         if (row == nullptr) return;

@@ -17,13 +17,9 @@ class EnemyPartsDamageActionCtrl : public ChrDamageActionCtrl {
 public:
     // Parts 0 to 19 can wait for their reaction.
     static constexpr zk_int32 kPendingPartCount = 20;
-    // The part reaction's status flag, and the flags (dying, dead) under which a waiting part is
-    // dropped without one.
+    // The part reaction's status flag; under DeathRequested or Dead a waiting part is dropped
+    // without one.
     static constexpr zk_int32 kFlagPartReaction = 42;
-    static constexpr zk_int32 kFlagDeathRequested = 9;
-    static constexpr zk_int32 kFlagDead = 78;
-    // Part rows are numbered part + this x the character's model number.
-    static constexpr zk_int32 kRowsPerModel = 100;
 
     EnemyPartsDamageActionCtrl() = default;
     ~EnemyPartsDamageActionCtrl() override;

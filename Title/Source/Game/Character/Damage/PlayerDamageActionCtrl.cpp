@@ -2,13 +2,13 @@
 
 #include <cmath>
 
-#include "Title/Source/Game/Character/Physics/ChrMovementMath.h"
-
+#include "Title/Source/Game/Character/Action/EnemyFacingStep.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
 #include "Title/Source/Game/Character/Core/ChrGameParamCalculator.h"
 #include "Title/Source/Game/Character/Core/ChrType.h"
 #include "Title/Source/Game/Character/Core/ChrUtilityRoutines.h"
 #include "Title/Source/Game/Character/Core/PlayerCtrl.h"
+#include "Title/Source/Game/Character/Damage/ChrDamageTurnRule.h"
 #include "Title/Source/Game/Character/Network/ChrPacketSenderStandIns.h"
 #include "Title/Source/Game/Character/Physics/ChrPhysicsCtrl.h"
 #include "Title/Source/Game/Character/Status/ChrMotionStateRecord.h"
@@ -42,7 +42,7 @@ void PlayerDamageActionCtrl::ReceiveHit(DamageResult* result, const ChrDamageHit
 }
 
 void PlayerDamageActionCtrl::StartTurn(zk_int32 damageType, const zk_uint8* controlRow, const Vector4& direction) {
-    if (damageType != kTurnDamageTypes[0] && damageType != kTurnDamageTypes[1]) return;
+    if (!ChrDamageTurnRule::IsTurningType(damageType)) return;
     if (controlRow == nullptr) return;
     const zk_float32 speed = ReadRow(controlRow, DamageCtrlParamRow::kTurnRate);
     // An infinite rate from a bad row would turn by a non-number once the character faces the way.
@@ -63,33 +63,9 @@ void PlayerDamageActionCtrl::Update(zk_float32 dt) {
 
 void PlayerDamageActionCtrl::StepTurn(zk_float32 dt) {
     if (!m_turnActive || m_character == nullptr) return;
-    ChrStatusRecord* status = m_character->GetStatusRecord();
-    if (status == nullptr) return;
-    // 1. The turn lasts as long as the damage motion that came with it.
-    if (status->GetStatusFlag(ChrStatusFlag::DamageMotion)) {
-        m_inReaction = 1;
-    } else if (m_inReaction) {
-        EndTurn();
-        return;
-    }
-    // 2. A grab, a hold or a physics state of its own ends it.
-    if (status->throwHeld != 0 || status->GetStatusFlag(ChrStatusFlag::HeldByThrow)) {
-        EndTurn();
-        return;
-    }
-    if (const ChrPhysicsCtrl* physics = m_character->GetPhysicsCtrl()) {
-        const zk_int32 state = physics->GetPhysicsState();
-        if (state != 0 && state != -1) {
-            EndTurn();
-            return;
-        }
-    }
-    // 3. The step, while the damage state plays and is not blending out.
-    if (!m_inReaction) return;
-    const ChrMotionStateRecord* motion = m_character->GetMotionStateRecord();
-    const zk_uint8 node = motion != nullptr ? motion->GetNodeState(kNodeSlotDamage) : 0;
-    if ((node & kNodeStateActive) == 0 || (node & kNodeStateInTransition) != 0) return;
-    if (status->reactionKindWord == kHeldReactionKind) return;
+    const ChrDamageTurnRule::Gate gate = ChrDamageTurnRule::Check(m_character, &m_inReaction);
+    if (gate == ChrDamageTurnRule::Gate::Ended) EndTurn();
+    if (gate != ChrDamageTurnRule::Gate::Step) return;
     const ChrGameParamCalculator* calculator = m_character->GetGameParamCalculator();
     if (calculator == nullptr) return;
     zk_float32 step = m_turnSpeed * dt * m_guard.GetTurnFactor(m_turnDirection);
@@ -97,12 +73,9 @@ void PlayerDamageActionCtrl::StepTurn(zk_float32 dt) {
     // A bad guard-turn row makes the factor a non-number: no turn rather than a broken facing.
     if (!std::isfinite(step) || !std::isfinite(remaining)) return;
     if (dt > 0.0f && step > std::fabs(remaining)) step = std::fabs(remaining);
-    const zk_float32 angle = remaining < 0.0f ? -step : step;
-    // Positive angles turn from +Z towards +X, as the calculator measures them.
-    const Vector4& f = m_character->GetWorldMatrix().row[2];
-    Vector4 facing = ChrMovementMath::RotateY(f, angle);
-    facing.y = 0.0f;
-    status->RequestForcedOrientation(FacingToQuaternion(facing), kTurnPriority);
+    // Positive angles turn from +Z towards +X, as the calculator measures them; posted as every
+    // facing step is.
+    EnemyFacingStep::Post(m_character, remaining < 0.0f ? -step : step);
 }
 
 void PlayerDamageActionCtrl::ApplyDamageValues(DamageResult* result, const ChrDamageValues& values,

@@ -16,16 +16,14 @@
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
 #include "ClassLibrary/Core/Math/ZKVector4.h"
 #include "Title/Source/Game/Character/Damage/ChrDamageActionCtrl.h"
+#include "Title/Source/Game/Character/Damage/ChrDamageTurnRule.h"
 
 class PlayerDamageActionCtrl : public ChrDamageActionCtrl {
 public:
-    // The damage types that may turn the player, and the control-row levels that never do.
-    static constexpr zk_int32 kTurnDamageTypes[2] = {1, 4};
+    // The control-row levels that never turn the player.
     static constexpr zk_uint8 kUnturnedLevels[3] = {0, 1, 23};
     // The status record's reaction kind word that holds the turn.
-    static constexpr zk_int32 kHeldReactionKind = 13;
-    // The facing request's priority.
-    static constexpr zk_int32 kTurnPriority = 0;
+    static constexpr zk_int32 kHeldReactionKind = ChrDamageTurnRule::kHeldReactionKind;
 
     PlayerDamageActionCtrl() = default;
     ~PlayerDamageActionCtrl() override;

@@ -57,6 +57,10 @@ bool EnemyEquipWeaponCtrl::Initialize(CharacterCtrl* character) {
     m_character = character;
     const void* main = MainRow();
     m_slot = main != nullptr ? ReadRow(main, ChrParamRow::kInitialWeaponSlot) : 0;
+    // A generated character starts with the slot its generator entry keeps (which the entry
+    // takes from the same row byte when reset), handed over as creation parameter byte 2.
+    const ChrCreationValues& creation = character->GetCreationValues();
+    if (GameEntityHandle::GetGeneratorRecordFromPacked(creation.value5) != nullptr) SetSlot(creation.paramBytes[2]);
     if (ChrStatusRecord* status = character->GetStatusRecord()) status->weaponCategory = m_slot;
     ApplyStanceFlags();
     for (zk_int32 i = 0; i < kSlotCount; ++i) {
@@ -132,7 +136,7 @@ void EnemyEquipWeaponCtrl::Update(zk_float32 dt) {
             SetSlot(appearance->requestedSlot);
             noAnim = false;
         } else if (manipulator != nullptr && (manipulator->TestBit1(0) || manipulator->TestBit1(1))) {
-            SetSlot(manipulator->GetStatusFlag());
+            SetSlot(manipulator->GetRequestedWeaponSlot());
         } else if ((m_request & 0x01) != 0) {
             m_request = static_cast<zk_uint8>(m_request & ~0x01);
             // Bits 2-5 as a signed four-bit value.
@@ -149,7 +153,7 @@ void EnemyEquipWeaponCtrl::Update(zk_float32 dt) {
             status->SetStatusFlag(kFlagChangeStance, !noAnim);
             status->SetStatusFlag(kFlagChangeStanceNoAnim, noAnim);
             if (ChrNetworkDataCtrl* network = m_character->GetManipulatorOwner())
-                network->SendWeaponState(m_slot, noAnim ? 1 : 0);
+                network->SendWeaponSlot(m_slot, noAnim ? 1 : 0);
         }
         // 3. What is broken.
         status->weaponBreakByte = IsCurrentSlotBroken() ? 1 : 0;

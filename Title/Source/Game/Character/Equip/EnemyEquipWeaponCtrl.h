@@ -9,10 +9,11 @@
 // re-attaches the hand models that the appearance request record or the status record's
 // model-refresh byte asks for.
 //
-// Rows: the character's parameter row gives the initial slot (byte 72) and the six equip-weapon
-// ids (CharacterManager::GetChrEquipWeaponParam); an equip-weapon row gives the durability (its
-// fourth word, an integer taken as a float; 100 without a row) and the stance type (byte 30). Every
-// step is O(1). Main thread only.
+// Rows: the character's parameter row gives the initial slot (byte 72; a generated character takes
+// its generator entry's slot from its creation values) and the six equip-weapon ids
+// (CharacterManager::GetChrEquipWeaponParam); an equip-weapon row gives the durability (its fourth
+// word, an integer taken as a float; 100 without a row) and the stance type (byte 30). Every step
+// is O(1). Main thread only.
 #pragma once
 
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
@@ -38,7 +39,8 @@ public:
     ~EnemyEquipWeaponCtrl() override;
 
     // The base's set-up; stores the character; the slot from the parameter row (0 without one),
-    // written to the status record with its stance flags; each slot's durability. False for null.
+    // or a generated character's from its creation values, written to the status record with its
+    // stance flags; each slot's durability. False for null.
     bool Initialize(CharacterCtrl* character);
     void Release();
     // The change, the broken bytes, the base's step, then the hand models: with the appearance

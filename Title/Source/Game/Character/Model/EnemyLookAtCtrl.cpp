@@ -107,7 +107,7 @@ Vector4 EnemyLookAtCtrl::LeadOffset(const Matrix44& inverse) const {
     const CharacterLockTargetCtrl* lock = m_owner->GetLockTargetCtrl();
     const TargetCtrl* target = lock != nullptr ? lock->GetLockedTarget() : nullptr;
     if (target == nullptr || target->GetKind() != kTargetKindCharacter) return none;
-    const CharacterCtrl* other = static_cast<const CharacterCtrl*>(target->GetEntity());
+    const CharacterCtrl* other = CharacterCtrl::CastFrom(target->GetEntity());
     const ChrPhysicalProxy* proxy = other != nullptr ? other->GetPhysicalProxy() : nullptr;
     if (proxy == nullptr) return none;
     // A direction: only the rotation of the inverse applies.

@@ -46,7 +46,6 @@ constexpr zk_int32 kPhaseCount = 6;
 constexpr zk_uint32 kKeyIds = 14;
 constexpr zk_uint32 kKeyIdsPerKind = 8;
 constexpr zk_uint32 kKeyKinds = 3;
-constexpr zk_int32 kRowsPerModel = 100;
 // Generated characters' packed origin: the generator id in bits 8-21.
 constexpr zk_uint32 kGeneratorIdShift = 8;
 constexpr zk_uint32 kGeneratorIdMask = 0x3FFFu;
@@ -56,19 +55,14 @@ CharacterManager* Characters() {
     return game != nullptr ? game->GetCharacterManager() : nullptr;
 }
 
-zk_int32 ModelNumber(const CharacterCtrl* character) {
-    const CharacterResourceEntry* entry = character->GetResourceEntry();
-    return entry != nullptr ? entry->modelId : 0;
-}
-
 const void* BossRow(const CharacterCtrl* character) {
     const CharacterManager* characters = Characters();
-    return characters != nullptr ? characters->GetBossParam(ModelNumber(character)) : nullptr;
+    return characters != nullptr ? characters->GetBossParam(EnemyPartsModelCtrl::ModelNumber(character)) : nullptr;
 }
 
 const void* ModelStateRow(const CharacterCtrl* character, zk_int32 a) {
     const CharacterManager* characters = Characters();
-    return characters != nullptr ? characters->GetBossPartsModelParam(a + kRowsPerModel * ModelNumber(character))
+    return characters != nullptr ? characters->GetBossPartsModelParam(EnemyPartsModelCtrl::PartRowId(character, a))
                                  : nullptr;
 }
 
@@ -93,6 +87,11 @@ void MoveCullingGroup(ChrCullingGroupCtrl* culling, zk_uint8 g, zk_int32 to, zk_
     culling->SetMask(from, culling->GetMask(from) & ~bit);
 }
 }  // namespace EnemyPartsModelCtrlDetail
+
+zk_int32 EnemyPartsModelCtrl::ModelNumber(const CharacterCtrl* character) {
+    const CharacterResourceEntry* entry = character != nullptr ? character->GetResourceEntry() : nullptr;
+    return entry != nullptr ? entry->modelId : 0;
+}
 
 bool EnemyPartsModelCtrl::Durabilities::operator==(const Durabilities& other) const {
     if (count != other.count) return false;

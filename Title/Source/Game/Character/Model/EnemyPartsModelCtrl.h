@@ -27,6 +27,13 @@ public:
     static constexpr zk_int32 kCullingHiddenEntry = 6;
     static constexpr zk_int32 kFlagPartDestroyed = 43;
     static constexpr zk_uint8 kDamagePartsPacket = 31;
+    // The boss part rows (parts and model states) of a character are numbered part + this x its
+    // model number.
+    static constexpr zk_int32 kRowsPerModel = 100;
+    static zk_int32 ModelNumber(const CharacterCtrl* character);
+    static zk_int32 PartRowId(const CharacterCtrl* character, zk_int32 part) {
+        return part + kRowsPerModel * ModelNumber(character);
+    }
 
     // Up to four durability values.
     struct Durabilities {

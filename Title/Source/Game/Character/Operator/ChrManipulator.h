@@ -140,6 +140,8 @@ public:
     // The low byte of the character's class value (what an enemy's weapon controller fills from
     // byte 72 of its parameter row); 0 without a character.
     virtual zk_uint8 GetStatusFlag() const;
+    // The weapon slot the manipulator asks for while its action bit 0 or 1 is raised; 0 here.
+    virtual zk_int32 GetRequestedWeaponSlot() const { return 0; }
     virtual void GetAiPair(ChrAiPair* out) const;
     virtual bool GetToggleA() const { return false; }
     virtual bool GetToggleB() const { return false; }

@@ -691,12 +691,12 @@ void ChrNetworkDataCtrl::SendLockTarget(const CharacterCtrl* target) {
     ChrNetworkSender::SendLockOn(m_owner, kNetPacketLockOnCharacter, m.bytes, m.size);
 }
 
-void ChrNetworkDataCtrl::SendWeaponState(zk_int32 state, zk_int32 flag) {
+void ChrNetworkDataCtrl::SendWeaponSlot(zk_int32 slot, zk_int32 flag) {
     if (!IsLocallyDriven()) return;
     const zk_int32 index = GetNetworkIndex(m_owner);
     if (index < 0) return;
     const zk_uint8 bytes[2] = {static_cast<zk_uint8>(index),
-                               static_cast<zk_uint8>(((flag << 3) & 8) | (state & 7))};
+                               static_cast<zk_uint8>(((flag << 3) & 8) | (slot & 7))};
     ChrNetworkSender::SendShortPacket(m_owner, bytes, sizeof bytes);
 }
 

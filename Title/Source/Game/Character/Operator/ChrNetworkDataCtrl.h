@@ -153,8 +153,8 @@ public:
     void SendShortActionId(zk_uint8 id);
     // Player-bodied: type 45 with both network ids; others with a network index: type 46.
     void SendLockTarget(const CharacterCtrl* target);
-    // Type 65: the network index, then (flag << 3 & 8) | (state & 7).
-    void SendWeaponState(zk_int32 state, zk_int32 flag);
+    // Type 65: the network index, then (flag << 3 & 8) | (slot & 7).
+    void SendWeaponSlot(zk_int32 slot, zk_int32 flag);
     // Type 55 messages 6 and 7 (value at byte 5) and 5 (player-bodied only).
     void SendMessage6(zk_uint8 value);
     void SendMessage7(zk_uint8 value);

@@ -22,7 +22,6 @@
 
 namespace EnemyMovementCtrlMath {
 
-constexpr zk_float32 kRadiansPerDegree = 0.017453292f;
 constexpr zk_float32 kDegreesPerRadian = 57.29578f;
 constexpr zk_float32 kPi = 3.14159265f;
 constexpr zk_float32 kTwoPi = 6.2831855f;
@@ -187,7 +186,7 @@ zk_float32 EnemyMovementCtrl::GetTurnRate(zk_float32 amount) const {
     const bool fixedTurn = motion != nullptr && (motion->frameFlags & ChrMotionStateRecord::kFrameFlagFixedTurn) != 0;
     const bool stepCarry = status != nullptr && status->GetStatusFlag(EnemyAttackCtrl::kFlagStepCarry);
     if (fixedTurn && !(attackMove && stepCarry))
-        return (status != nullptr ? status->fixedTurnSpeed : 0.0f) * kRadiansPerDegree;
+        return status != nullptr ? status->GetFixedTurnRate() : 0.0f;
 
     const void* row = m_owner != nullptr ? m_owner->GetMoveRow() : nullptr;
     zk_float32 v = 0.0f;

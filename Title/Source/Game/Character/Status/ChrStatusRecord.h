@@ -75,6 +75,8 @@ struct alignas(16) ChrStatusRecord {
 
     // Movement kind 4 or 5.
     bool IsState4Or5() const { return movementKind == 4 || movementKind == 5; }
+    // The fixed turn speed (degrees per second) in radians per second.
+    zk_float32 GetFixedTurnRate() const { return fixedTurnSpeed * 0.017453292f; }
     // Index 7 or more (or negative) is ignored on set and reads 1.0.
     void SetSpeedFactor(zk_int32 index, zk_float32 value);
     zk_float32 GetSpeedFactor(zk_int32 index) const;

@@ -1,11 +1,14 @@
 // The boss action control: its controls, its category table and its order of steps.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <typeinfo>
 #include <vector>
 
+#include "Fixtures/ChrParamWriter.h"
 #include "Title/Game/Character/ChrLadderCtrlTestAccess.h"
+#include "Title/Source/Game/Character/Status/ChrStatusFlags.h"
 #include "Title/Game/Character/EnemyActionTestCharacter.h"
 #include "Title/Source/Game/Character/Action/BossActionCtrl.h"
 #include "Title/Source/Game/Character/Action/ChrLadderCtrl.h"
@@ -181,6 +184,8 @@ TEST(BossActionCtrl, TheBossCategoryTable) {
         EXPECT_EQ(chr.status.actionKind, c.category);
         chr.action.DispatchCategory();
         EXPECT_EQ(started, c.started);
+        EXPECT_EQ(chr.status.GetStatusFlag(EnemyQuickTurnCtrl::kFlagQuickTurnStarted), c.category == 18)
+            << "category 18 starts the quick turn";
         EXPECT_EQ(chr.status.GetStatusFlag(E::kStatusFlag30), c.flag30);
         ChrLadderCtrlTestAccess::SetClimbState(*ladder, 0);
     }
@@ -203,6 +208,24 @@ TEST(BossActionCtrl, TheUpdateRunsThePartsModelAndPredictsFromTheMovement) {
     const Vector4 at = chr.action.PredictPosition(0.5f);
     EXPECT_FLOAT_EQ(at.x - from.x, 0.5f * chr.action.GetMoveVelocity().x);
     EXPECT_FLOAT_EQ(at.z - from.z, 0.5f * chr.action.GetMoveVelocity().z);
+}
+
+TEST(BossActionCtrl, TheUpdateTurnsQuicklyWhileTheTurnNodeIsRaised) {
+    BossCharacter chr;
+    ZKTest::ChrParamRow common(0, 300);
+    common.F32(176, 30.0f).F32(256, 2.0f).U8(252, 1).U8(253, 1);
+    chr.SetParamRows(nullptr, common.data.data(), nullptr);
+    chr.manipulator.turnAngle = 1.0f;
+    chr.action.GetQuickTurnCtrl()->Start();
+    chr.motion.nodeStates[EnemyQuickTurnCtrl::kTurnNodeByte - 36] = kNodeStateActive;
+    chr.status.SetStatusFlag(ChrStatusFlag::ForcedOrientation, false);
+    chr.status.orientationPriority = 0;
+    GameFrameRecord frame;
+    frame.frameTime = 0.1f;
+    chr.action.Update(frame);
+    ASSERT_TRUE(chr.status.GetStatusFlag(ChrStatusFlag::ForcedOrientation));
+    const Vector4& q = chr.status.forcedOrientation;
+    EXPECT_NEAR(2.0f * std::atan2(q.y, q.w), 0.2f, 1e-4f) << "2 rad/s for 0.1 s to the left";
 }
 
 }  // namespace BossActionCtrlTest

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
+#include "Fixtures/ChrParamWriter.h"
 #include "Title/Game/Character/ChrLadderCtrlTestAccess.h"
 #include "Title/Game/Character/EnemyActionTestCharacter.h"
 #include "Title/Source/Game/Character/Equip/EnemyEquipWeaponCtrl.h"
@@ -22,6 +24,7 @@
 #include "Title/Source/Game/Character/Physics/CharacterRigidBody.h"
 #include "Title/Source/Game/Character/Physics/EnemyMovementCtrl.h"
 #include "Title/Source/Game/Character/Status/ChrMotionStateRecord.h"
+#include "Title/Source/Game/Character/Status/ChrStatusFlags.h"
 #include "Title/Source/Game/Character/Status/ChrStatusRecord.h"
 #include "Title/Source/Game/World/GameManager.h"
 #include "Title/Source/Game/World/Hit/HitDamageModifiers.h"
@@ -359,6 +362,31 @@ TEST(EnemyActionCtrl, ALandedHitReachesTheLadderAndTheRopeUnlessItsKindIsQuiet) 
         rope->Reset();
         ladder->SetState(ChrLadderCtrl::kStateOff);
     }
+}
+
+// Both turns post a facing in one update; the damage turn steps first, so the quick turn's stands.
+TEST(EnemyActionCtrl, TheQuickTurnsFacingIsPostedAfterTheDamageTurns) {
+    EnemyCharacter chr;
+    ZKTest::ChrParamRow common(0, 300);
+    common.F32(176, 30.0f).F32(256, 2.0f).U8(252, 1).U8(253, 1);
+    ZKTest::ChrParamRow move(0, 400);
+    move.F32(360, 2.0f);
+    chr.SetParamRows(nullptr, common.data.data(), move.data.data());
+    auto* damage = static_cast<EnemyDamageActionCtrl*>(chr.action.GetDamageActionCtrl());
+    ASSERT_NE(damage, nullptr);
+    damage->ArmTurn(4, 5, Vector4{std::sin(-1.0f), 0.0f, std::cos(-1.0f), 0.0f});
+    chr.status.SetStatusFlag(ChrStatusFlag::DamageMotion, true);
+    chr.motion.nodeStates[EnemyDamageActionCtrl::kDamageNodeByte - 36] = kNodeStateActive;
+    chr.manipulator.turnAngle = 1.0f;
+    chr.action.GetQuickTurnCtrl()->Start();
+    chr.motion.nodeStates[EnemyQuickTurnCtrl::kTurnNodeByte - 36] = kNodeStateActive;
+    chr.status.SetStatusFlag(ChrStatusFlag::ForcedOrientation, false);
+    chr.status.orientationPriority = 0;
+    chr.action.Update(Frame(0.1f));
+    ASSERT_TRUE(chr.status.GetStatusFlag(ChrStatusFlag::ForcedOrientation));
+    const Vector4& q = chr.status.forcedOrientation;
+    EXPECT_NEAR(2.0f * std::atan2(q.y, q.w), 0.2f, 1e-4f) << "the quick turn's 2 rad/s for 0.1 s to the left";
+    EXPECT_TRUE(damage->IsInReaction()) << "the damage turn ran too";
 }
 
 // ---- Queries

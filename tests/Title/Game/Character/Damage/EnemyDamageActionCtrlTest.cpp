@@ -189,6 +189,7 @@ public:
         hit.damageRowId = kDamageId;
         hit.attacker = GameEntityHandle::FromEntity(attacker);
         hit.bodyPartIndex = part;
+        hit.directValue = direct;
         for (zk_int32 a = 0; a < ChrAttributeTable::kAttributeCount; ++a)
             for (zk_int32 d = 0; d < ChrAttributeTable::kAttributeCount; ++d)
                 if (ChrAttributeTable::GetKind(a, d) == ChrAttributeTable::kKindFriendly) {
@@ -210,6 +211,8 @@ public:
         mutable std::vector<zk_int32> materials;
     };
 
+    // The hit's direct damage.
+    zk_float32 direct = 0.0f;
     RecordingChrDamageServices services;
     MaterialLog resolver;
     std::unique_ptr<ChrParamTableTestSupport::ChrParamTableInstaller> chrParams;
@@ -234,7 +237,9 @@ TEST_F(EnemyDamageReceiveTest, ALightHitOrAnotherTypeArmsNothing) {
 }
 
 TEST_F(EnemyDamageReceiveTest, AHitOnAPartByAnotherCharacterWearsItsEntryAndLeavesItsReactionWaiting) {
+    direct = 30.0f;
     Receive(5, 4, 1);
+    EXPECT_EQ(defender->GetGaugeSlots()->GetSlot(0)[0], 70) << "the entry's remaining value dropped by the damage";
     EXPECT_EQ(ctrl.GetLastPartEntry(), 0);
     EXPECT_EQ(ctrl.GetPendingParts(), 0x2u);
     ctrl.Update(1.0f / 60.0f);

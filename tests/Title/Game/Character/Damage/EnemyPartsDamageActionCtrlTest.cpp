@@ -154,8 +154,8 @@ TEST_F(PartsDamageTest, PartsHitInOneFrameRaiseTheirReactionsOnConsecutiveUpdate
 }
 
 TEST_F(PartsDamageTest, WhileDyingOrDeadEachUpdateDropsOneWaitingPart) {
-    for (zk_int32 flag : {Ctrl::kFlagDeathRequested, Ctrl::kFlagDead}) {
-        SCOPED_TRACE(flag);
+    for (ChrStatusFlag flag : {ChrStatusFlag::DeathRequested, ChrStatusFlag::Dead}) {
+        SCOPED_TRACE(static_cast<zk_int32>(flag));
         ctrl.ApplyPartDurability(1, 1, false);
         ctrl.ApplyPartDurability(2, 1, false);
         chr.status.SetStatusFlag(flag, true);

@@ -21,6 +21,7 @@
 #include "Title/Source/Game/Character/Core/ChrParamRowFields.h"
 #include "Title/Source/Game/Character/Operator/ChrManipulator.h"
 #include "Title/Source/Game/EnemyGenerator/EnemyGeneratorChrRecord.h"
+#include "Title/Source/Game/EnemyGenerator/EnemyGeneratorSpawning.h"
 #include "Title/Source/Game/Character/Status/ChrStatusRecord.h"
 
 namespace EnemyEquipWeaponCtrlTestDetail {
@@ -32,6 +33,21 @@ using ZKTest::ChrParamRow;
 
 constexpr zk_int8 kEnemyType = 14;
 constexpr zk_int32 kFirstWeapon = 100000;
+
+// A manipulator that asks for the weapon slot the test sets.
+class SlotManipulator : public ChrManipulator {
+public:
+    using ChrManipulator::ChrManipulator;
+    zk_int32 GetRequestedWeaponSlot() const override { return slot; }
+    zk_int32 slot = 0;
+};
+
+// An enemy whose creation values the test hands over, as the character manager does.
+class CreatedCharacter : public NetCharacter {
+public:
+    using NetCharacter::NetCharacter;
+    void SetCreation(const ChrCreationValues& creation) { m_creationValues = creation; }
+};
 
 class EnemyEquipWeaponTest : public EntityHandleTestSupport::HandleWorldTest {
 protected:
@@ -57,9 +73,11 @@ protected:
         HandleWorldTest::TearDown();
     }
     // A locally driven enemy known to its peers as generator entry 5, and its controller.
-    void Make() {
-        character = std::make_unique<NetCharacter>(kEnemyType);
-        auto* op = new OwnOperator<>();
+    void Make(const ChrCreationValues& creation = ChrCreationValues()) {
+        auto created = std::make_unique<CreatedCharacter>(kEnemyType);
+        created->SetCreation(creation);
+        character = std::move(created);
+        auto* op = new OwnOperator<SlotManipulator>();
         ASSERT_TRUE(character->SetOperator(op));
         op->SetControlMode(1);
         net.AddOnlineId(character.get(), 0x1234);
@@ -150,10 +168,10 @@ TEST_F(EnemyEquipWeaponTest, AChangeRaisesItsStanceFlagAndSendsTwoBytes) {
 }
 
 // Flag 44 comes first, then the appearance request (with animation), then the manipulator's
-// action bit 0 or 1 (the slot its status query gives, without animation), then a peer's packet.
+// action bit 0 or 1 (the slot it asks for, without animation), then a peer's packet.
 TEST_F(EnemyEquipWeaponTest, TheChangeSourcesApplyInTheirOrder) {
     Make();
-    ChrManipulator* manipulator = GetCharacterManipulator(character.get());
+    auto* manipulator = static_cast<SlotManipulator*>(GetCharacterManipulator(character.get()));
     ASSERT_NE(manipulator, nullptr);
     ChrAppearanceRequest* appearance = ctrl->GetAppearanceRequest();
     const zk_uint8 packet[2] = {5, 1};
@@ -162,7 +180,8 @@ TEST_F(EnemyEquipWeaponTest, TheChangeSourcesApplyInTheirOrder) {
     character->status.SetStatusFlag(44, true);
     appearance->weaponChange = true;
     appearance->requestedSlot = 3;
-    character->status.classValue = 0x104;  // the status query's low byte: slot 4
+    manipulator->slot = 4;
+    character->status.classValue = 0x105;  // the status query's low byte is no slot request
     manipulator->SetBit1(1, true);
     ctrl->ApplySlotRequest(packet);
     ctrl->Update(0.1f);
@@ -208,6 +227,33 @@ TEST_F(EnemyEquipWeaponTest, AChangedSlotIsKeptInTheGeneratorEntryForTheNextSpaw
     ctrl->SetSlot(1);
     ctrl->ApplySlotChange();
     EXPECT_EQ(record->weaponSlot, 1);
+    ctrl.reset();
+    character.reset();
+}
+
+// A respawned enemy starts with the slot its generator entry kept, not the row's byte 72 (2).
+TEST_F(EnemyEquipWeaponTest, ARespawnedEnemyStartsWithTheSlotItsGeneratorEntryKept) {
+    EnemyGeneratorTestWorld::World world(game, false);
+    world.AddArea(1, 0x01000000, {EnemyGeneratorTestWorld::At(1001, 0.0f)});
+    generators->CreateBlock(1);
+    EnemyGeneratorCtrl* generator = world.Generator(1, 0);
+    ASSERT_NE(generator, nullptr);
+    EnemyGeneratorChrRecord* record = generator->GetRecord();
+    ASSERT_NE(record, nullptr);
+    record->weaponSlot = 4;
+    const CharacterCreateRequest request =
+        EnemyGeneratorSpawning::BuildCreateRequest(*record, *generator, Vector4{}, Vector4{}, 0);
+    ChrCreationValues creation;
+    creation.value5 = request.value5;
+    for (zk_int32 i = 0; i < 3; ++i) creation.paramBytes[i] = request.paramBytes[i];
+    Make(creation);
+    EXPECT_EQ(ctrl->GetSlot(), 4);
+    EXPECT_EQ(character->status.weaponCategory, 4);
+    // A character no generator made takes the row's byte, whatever its creation byte says.
+    ctrl.reset();
+    creation.value5 = -1;
+    Make(creation);
+    EXPECT_EQ(ctrl->GetSlot(), 2);
     ctrl.reset();
     character.reset();
 }

@@ -671,7 +671,7 @@ TEST_F(NetworkDataTest, OneOffNoticesAndWhoSendsThem) {
     sent = world.Sent(kNetPacketLockOnCharacter);
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(sent[0][0], 5u);
-    data->SendWeaponState(5, 1);
+    data->SendWeaponSlot(5, 1);
     EXPECT_EQ(world.Sent(kNetPacketShort).back(), (Bytes{5, 8 | 5}));
     data->SendTargetAction(&target, 1, 2, 3);
     sent = world.Sent(kNetPacketShortAction);

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -16,6 +17,8 @@
 #include "Title/Game/Character/ChrParamTableTestSupport.h"
 #include "Title/Game/World/EntityHandleTestSupport.h"
 #include "Title/Source/Game/Character/Action/EnemyActionCtrlBase.h"
+#include "Title/Source/Game/Character/Damage/ChrDamageActionCtrl.h"
+#include "Title/Source/Game/World/Hit/AttackHitManager.h"
 #include "Title/Source/Game/Character/Model/EnemyPartsModelCtrl.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
 #include "Title/Source/Game/Character/Model/ChrModelCtrlStandIns.h"
@@ -286,8 +289,20 @@ TEST_F(CharacterRigidBodyTest, TheModelBodySetTakesPartLayersByPartByte) {
 class RigidAction : public EnemyActionCtrlBase {
 public:
     RigidAction(CharacterCtrl* character, CharacterRigidBody* body) : EnemyActionCtrlBase(character), body(body) {}
+    ~RigidAction() override { m_damageCtrl = nullptr; }
     CharacterRigidBody* GetRigidBody() const override { return body; }
+    void UseDamageCtrl(ChrDamageActionCtrl* damage) { m_damageCtrl = damage; }
     CharacterRigidBody* body;
+};
+
+// Keeps the part byte of each hit the damage reaction receives.
+class PartRecordingDamage : public ChrDamageActionCtrl {
+public:
+    void ReceiveHit(DamageResult* result, const ChrDamageHitRecord& hit) override {
+        (void)result;
+        parts.push_back(hit.bodyPartIndex);
+    }
+    std::vector<zk_int32> parts;
 };
 
 class PartsLimbCharacter : public LimbCharacter {
@@ -315,8 +330,9 @@ TEST_F(CharacterRigidBodyTest, APartsModelStateSwitchesItsShapeGroupsLayers) {
     limbs = std::make_unique<CharacterRigidBody>(ZKKR::GetDefaultHeap());
     limbs->Initialize(owner.get());
     ASSERT_EQ(limbs->GetMode(), CharacterRigidBody::kModeModel);
-    RigidAction action(owner.get(), limbs.get());
-    owner->UseActionCtrl(&action);
+    // The action finalises against its character, so it goes before the character does.
+    auto action = std::make_unique<RigidAction>(owner.get(), limbs.get());
+    owner->UseActionCtrl(action.get());
     EnemyPartsModelCtrl parts;
     parts.Initialise(owner.get());
     const PXKeyframedModelRigidBody& set = limbs->GetModelBodies();
@@ -329,6 +345,44 @@ TEST_F(CharacterRigidBodyTest, APartsModelStateSwitchesItsShapeGroupsLayers) {
             EXPECT_EQ(set.GetBodyAt(i)->getCollisionFilterInfo(), group + (hit ? 55u : 3u)) << i;
         }
     }
+    owner->UseActionCtrl(nullptr);
+    action.reset();
+    limbs->RemoveFromWorld();
+    limbs.reset();
+    owner.reset();
+}
+
+// A hit the character receives hands the damage reaction the part byte of the body it struck.
+TEST_F(CharacterRigidBodyTest, AReceivedHitCarriesThePartByteOfTheStruckBody) {
+    PartData data;
+    data.physics.Add("Head", 0, 1.0f);
+    data.physics.Add("Spine", 0, 1.0f);
+    data.parts = {{7, 2, 4, 1}, {8, 1, 3, 0}};
+    entry.rigidBodyData = &data;
+    auto owner = std::make_unique<PartsLimbCharacter>(&entry);
+    owner->Build(Figure());
+    limbs = std::make_unique<CharacterRigidBody>(ZKKR::GetDefaultHeap());
+    limbs->Initialize(owner.get());
+    ASSERT_EQ(limbs->GetMode(), CharacterRigidBody::kModeModel);
+    auto action = std::make_unique<RigidAction>(owner.get(), limbs.get());
+    PartRecordingDamage damage;
+    action->UseDamageCtrl(&damage);
+    owner->UseActionCtrl(action.get());
+    const PXKeyframedModelRigidBody& set = limbs->GetModelBodies();
+    std::vector<zk_int32> expected;
+    for (zk_int32 i = 0; i < set.GetBodyCount(); ++i) {
+        HitDamageInfo hit;
+        hit.contact.otherCollidable = set.GetBodyAt(i)->getCollidable();
+        owner->ReceiveHit(nullptr, &hit);
+        expected.push_back(std::max(0, limbs->GetPartByte(set.GetBodyAt(i))));
+    }
+    HitDamageInfo elsewhere;
+    owner->ReceiveHit(nullptr, &elsewhere);
+    expected.push_back(0);
+    EXPECT_EQ(damage.parts, expected);
+    EXPECT_NE(std::count(expected.begin(), expected.end(), 2), 0) << "a body of part 2 was struck";
+    owner->UseActionCtrl(nullptr);
+    action.reset();
     limbs->RemoveFromWorld();
     limbs.reset();
     owner.reset();
