@@ -212,7 +212,7 @@ TEST(BossActionCtrl, TheUpdateRunsThePartsModelAndPredictsFromTheMovement) {
 
 TEST(BossActionCtrl, TheUpdateTurnsQuicklyWhileTheTurnNodeIsRaised) {
     BossCharacter chr;
-    ZKTest::ChrParamRow common(0, 300);
+    ZKTest::ChrParamRow common(0, GetChrParamRequiredRowSize(ChrParamSlot::ChrCommonParam));
     common.F32(176, 30.0f).F32(256, 2.0f).U8(252, 1).U8(253, 1);
     chr.SetParamRows(nullptr, common.data.data(), nullptr);
     chr.manipulator.turnAngle = 1.0f;

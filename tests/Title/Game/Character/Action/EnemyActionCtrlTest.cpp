@@ -367,7 +367,7 @@ TEST(EnemyActionCtrl, ALandedHitReachesTheLadderAndTheRopeUnlessItsKindIsQuiet) 
 // Both turns post a facing in one update; the damage turn steps first, so the quick turn's stands.
 TEST(EnemyActionCtrl, TheQuickTurnsFacingIsPostedAfterTheDamageTurns) {
     EnemyCharacter chr;
-    ZKTest::ChrParamRow common(0, 300);
+    ZKTest::ChrParamRow common(0, GetChrParamRequiredRowSize(ChrParamSlot::ChrCommonParam));
     common.F32(176, 30.0f).F32(256, 2.0f).U8(252, 1).U8(253, 1);
     ZKTest::ChrParamRow move(0, 400);
     move.F32(360, 2.0f);
