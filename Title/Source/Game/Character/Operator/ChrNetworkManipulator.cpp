@@ -247,24 +247,31 @@ Vector4 ChrNetworkManipulator::GetVector(zk_int32 kind) const {
     }
 }
 
-void ChrNetworkManipulator::GetReceivedState(ChrReceivedState* out) const {
+void ChrNetActionRecord::Decode(ChrReceivedState* out) const {
     if (out == nullptr) return;
     ChrReceivedState state;
-    if (m_recordPresent != 0) {
-        ZKUT::ZKSpanReader reader(m_record.bytes, ChrNetActionRecord::kSize);
-        reader.ReadU32LE();
-        const zk_int32 onlineId = reader.ReadI32LE();
-        zk_uint16 packed[4];
-        for (zk_uint16& value : packed) value = reader.ReadU16LE();
-        reader.ReadU32LE();
-        const zk_uint32 word = reader.ReadU32LE();
-        state.character = CharacterCtrl::CastFrom(NetGetCharacterByOnlineId(onlineId));
-        state.yaw = NetDequantizeYaw16(packed);
-        state.value16 = static_cast<zk_uint16>(word & 0xFFFFu);
-        state.value8 = static_cast<zk_uint8>((word >> 16) & 0xFFu);
-        state.values[0] = static_cast<zk_uint8>((word >> 24) & 7u);
-        state.values[1] = static_cast<zk_uint8>((word >> 27) & 3u);
-        state.values[2] = static_cast<zk_uint8>((word >> 29) & 7u);
-    }
+    ZKUT::ZKSpanReader reader(bytes, kSize);
+    reader.ReadU32LE();
+    const zk_int32 onlineId = reader.ReadI32LE();
+    zk_uint16 packed[4];
+    for (zk_uint16& value : packed) value = reader.ReadU16LE();
+    reader.ReadU32LE();
+    const zk_uint32 word = reader.ReadU32LE();
+    state.character = CharacterCtrl::CastFrom(NetGetCharacterByOnlineId(onlineId));
+    state.yaw = NetDequantizeYaw16(packed);
+    state.value16 = static_cast<zk_uint16>(word & 0xFFFFu);
+    state.value8 = static_cast<zk_uint8>((word >> 16) & 0xFFu);
+    state.values[0] = static_cast<zk_uint8>((word >> 24) & 7u);
+    state.values[1] = static_cast<zk_uint8>((word >> 27) & 3u);
+    state.values[2] = static_cast<zk_uint8>((word >> 29) & 7u);
     *out = state;
+}
+
+void ChrNetworkManipulator::GetReceivedState(ChrReceivedState* out) const {
+    if (out == nullptr) return;
+    if (m_recordPresent == 0) {
+        *out = ChrReceivedState();
+        return;
+    }
+    m_record.Decode(out);
 }

@@ -27,6 +27,9 @@ struct ChrNetActionRecord {
 
     // The record of the first kSize bytes; false (out untouched) when fewer are given.
     static bool FromBytes(const void* data, zk_size_t size, ChrNetActionRecord* out);
+    // Field by field: the character of the online id (null when the online layer has none or it is
+    // no character), the yaw in radians and the packed values.
+    void Decode(ChrReceivedState* out) const;
 };
 
 class alignas(16) ChrNetworkManipulator : public ChrManipulator {

@@ -9,7 +9,7 @@
 #include "Title/Source/Game/Character/Event/ChrEventTriggerCtrl.h"
 #include "Title/Source/Game/Character/Input/ChrAiManipulator.h"
 #include "Title/Source/Game/Character/Motion/EnemyMorphemeCtrl.h"
-#include "Title/Source/Game/Character/Operator/ChrNetAiManipulatorStandIn.h"
+#include "Title/Source/Game/Character/Operator/ChrNetAiManipulator.h"
 #include "Title/Source/Game/EnemyGenerator/EnemyGeneratorCtrl.h"
 #include "Title/Source/Game/World/GameManager.h"
 #include "Title/Source/Game/World/GameObjectCreation.h"

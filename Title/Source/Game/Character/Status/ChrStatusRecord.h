@@ -522,6 +522,11 @@ struct alignas(16) ChrStatusRecord {
     zk_int32 attackStepValue = 0;
     zk_uint8 attackOnlineByte = 0;
     zk_uint8 attackIndexByte = 0;
+    // The attack a remote copy's selection waits for: set once the attack of that index and value
+    // has been taken up, which lets the network AI manipulator stop asking for it.
+    zk_uint8 attackSelectedByte = 0;
+    zk_uint8 selectedAttackIndex = 0;
+    zk_uint8 selectedAttackValue = 0;
     zk_uint8 attackPendingByte = 0;
     zk_int16 comboStep = 0;
     zk_uint8 dashSuppressByte = 0;

@@ -11,7 +11,6 @@
 #include "Title/Game/Character/ChrNetworkTestSupport.h"
 #include "Title/Game/Character/Input/ChrInputTestSupport.h"
 #include "Title/Source/Game/Character/Core/CharacterModule.h"
-#include "Title/Game/Character/Operator/ChrKindOperatorStandInControl.h"
 #include "Title/Source/Game/Character/Operator/ChrKindOperatorStandIns.h"
 #include "Title/Source/Game/Character/Ai/ChrAi.h"
 #include "Title/Source/Game/Character/Operator/PlayerAiOperator.h"
@@ -128,7 +127,6 @@ TEST(CharacterOperatorTest, WithoutMemoryForTheNetworkDataInitialisationFailsAnd
 }
 
 TEST(CharacterOperatorTest, ControlModesPickTheManipulatorAndKeepBoth) {
-    GetChrManipulatorStandInControl();
     CountingAllocator heap;
     NetCharacter character(6, &heap);
     NetWorld world;
@@ -230,7 +228,6 @@ TEST(CharacterOperatorTest, UpdateReadsTheSyncBeforeTheManipulatorAndPostUpdateS
 }
 
 TEST(CharacterOperatorTest, InputsGoToTheManipulatorAndReceivedDataToTheNetworkManipulator) {
-    GetChrManipulatorStandInControl();
     NetCharacter character(2);
     auto* op = new OwnOperator<RecordingManipulator>();
     ASSERT_TRUE(character.SetOperator(op));
@@ -277,7 +274,6 @@ TEST(CharacterOperatorTest, InputsGoToTheManipulatorAndReceivedDataToTheNetworkM
 }
 
 TEST(CharacterOperatorTest, ALocalPlayersFrameReachesItsRemoteCopyOnTheOtherMachine) {
-    GetChrManipulatorStandInControl();
     // Two machines over a loopback: what A's packet manager sends, B's receives.
     NetWorld a;
     NetWorld b;

@@ -11,12 +11,11 @@
 #include "Title/Game/Character/ChrNetworkTestSupport.h"
 #include "Title/Game/Character/Input/ChrInputStandInControl.h"
 #include "Title/Game/Character/Input/ChrInputTestSupport.h"
-#include "Title/Game/Character/Operator/ChrKindOperatorStandInControl.h"
 #include "Title/Source/Game/Character/Ai/ChrAi.h"
 #include "Title/Source/Game/Character/Core/CharacterModule.h"
 #include "Title/Source/Game/Character/Event/ChrEventTriggerCtrl.h"
 #include "Title/Source/Game/Character/Input/ChrAiManipulator.h"
-#include "Title/Source/Game/Character/Operator/ChrNetAiManipulatorStandIn.h"
+#include "Title/Source/Game/Character/Operator/ChrNetAiManipulator.h"
 #include "Title/Source/Game/EnemyGenerator/EnemyGeneratorCtrl.h"
 #include "Title/Source/Game/World/GameManagerImp.h"
 #include "Title/Source/Game/World/PadOwnershipManager.h"
@@ -46,7 +45,6 @@ protected:
         GameTest::SetUp();
         RegisterTitleCharacterModule();
         GetChrAiStandInControl();
-        GetChrManipulatorStandInControl();
         ResetChrInputStandInControl();
         GetChrInputStandInControl().aiHeap = &aiHeap;
         generator.id = kGeneratorId;
@@ -134,13 +132,15 @@ TEST_F(EnemyOperatorTest, ControlModesPickTheManipulatorAndTheModeBytes) {
         EXPECT_EQ(op->IsAuthoritative(), c.authoritative);
         EXPECT_TRUE(ai->IsAttached() && network->IsAttached()) << "both stay bound";
     }
-    // The network copy's frames reach the network manipulator only while it drives.
+    // The network copy's frames reach the network manipulator only while it drives: a held death
+    // notice shows in its bits once it is updated.
+    op->SetControlMode(1);
+    network->ReceiveNetworkState(ChrNetActionRecord());
+    op->Update(GameTestSupport::Frame(0.1f));
+    EXPECT_FALSE(network->TestBit3(25));
     op->SetControlMode(0);
     op->Update(GameTestSupport::Frame(0.1f));
-    EXPECT_EQ(ChrManipulatorStandInLogOf(network).updates, 1);
-    op->SetControlMode(1);
-    op->Update(GameTestSupport::Frame(0.1f));
-    EXPECT_EQ(ChrManipulatorStandInLogOf(network).updates, 1);
+    EXPECT_TRUE(network->TestBit3(25));
     // Shutting down forgets the current manipulator; a frame then drives nothing.
     op->ShutdownManipulators();
     EXPECT_EQ(op->GetManipulator(), nullptr);
