@@ -157,6 +157,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         for (zk_int32 w : m.wordsB) D::Check(w == 0);
         for (zk_int32 w : m.wordsC) D::Check(w == 0);
         for (zk_int32 w : m.swingSpeedSourceWords) D::Check(w == 0);
+        for (zk_int32 w : m.extraMotionWords) D::Check(w == 0);
+        D::Check(m.handStaggerWord == 0 && m.hipsStaggerWord == 0 && m.handTiltWord == 0);
         D::Check(character.physics.gravityOffCount == 0 && character.physics.hitOffCount == 0);
     }
     SetChrEventTrackServices(nullptr);

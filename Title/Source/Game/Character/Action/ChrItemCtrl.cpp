@@ -304,6 +304,8 @@ void ChrItemCtrl::StepSpeedFade(zk_float32 frameTime) {
 void ChrItemCtrl::Update(zk_float32 frameTime) {
     if (m_owner == nullptr) return;
     StepState();
+    // The item-use animation reads the phase from the status record.
+    if (ChrStatusRecord* status = m_owner->GetStatusRecord()) status->itemUsePhase = m_useState;
     ApplyItemEffect();
     StepSpeedFade(frameTime);
     const ChrManipulator* manipulator = GetCharacterManipulator(m_owner);

@@ -6,6 +6,7 @@
 #include "Title/Source/Game/Character/Action/CharacterActionCtrl.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
 #include "Title/Source/Game/Character/Core/CharacterManager.h"
+#include "Title/Source/Game/Character/Model/CharacterModelCtrl.h"
 #include "Title/Source/Game/Character/Model/ChrEventTrackServices.h"
 #include "Title/Source/Game/Character/Action/ChrLadderCtrl.h"
 #include "Title/Source/Game/Character/Action/ChrFallCtrl.h"
@@ -108,11 +109,15 @@ MorphemeEventTrackAction* ChrEventTrackHandler::CreateAction(MorphemeEventTrackC
         case 9800:
             return D::Make<ChrEventTrackActionUpperBody>(m_character);
         case 600:
+            return D::Make<ChrEventTrackActionEventAction>(m_character);
         case 800:
+            return D::Make<ChrEventTrackActionAttackStagger>(m_character);
         case 900:
+            return D::Make<ChrEventTrackActionItem>(m_character);
         case 3300:
+            return D::Make<ChrEventTrackActionBossDie>(m_character);
         case 3400:
-            return GetChrEventTrackServices().CreateOtherAction(m_character, trackUserId);
+            return D::Make<ChrEventTrackActionBossExtraMotion>(m_character);
         default:
             return nullptr;
     }
@@ -485,6 +490,108 @@ void ChrEventTrackActionIk::Run(const MorphemeEventTrackExecuteParams* params) {
             return;
     }
     Hold(motion->wordsC[word], *params);
+}
+
+// ---- Staggers, boss motions, event actions and items
+
+zk_int32 ChrEventTrackActionAttackStagger::MirrorHandCode(zk_int32 code) {
+    const zk_int32 ones = code % 10;
+    const zk_int32 tens = code / 10 % 10;
+    const zk_int32 mirroredOnes = ones == 3 ? 4 : ones == 4 ? 3 : ones;
+    const zk_int32 mirroredTens = tens == 3 ? 4 : tens == 4 ? 3 : tens;
+    return code - ones - 10 * tens + mirroredOnes + 10 * mirroredTens;
+}
+
+void ChrEventTrackActionAttackStagger::Run(const MorphemeEventTrackExecuteParams* params) {
+    ChrStatusRecord* status = m_character->GetStatusRecord();
+    if (params == nullptr || status == nullptr) return;
+    ChrMotionStateRecord* motion = m_character->GetMotionStateRecord();
+    const zk_int32 code = GetUserData();
+    const bool left = status->handByte == 0;
+    if (code >= 890 && code <= 894) {
+        status->hipsStaggerId = left ? code + 2 : code;
+        if (motion != nullptr) Hold(motion->hipsStaggerWord, *params);
+    } else if (code >= 800 && code <= 844) {
+        status->handStaggerId = left ? MirrorHandCode(code) : code;
+        if (motion != nullptr) {
+            Hold(motion->handStaggerWord, *params);
+            Hold(motion->handTiltWord, *params);
+        }
+    }
+}
+
+void ChrEventTrackActionBossDie::Run(const MorphemeEventTrackExecuteParams* params) {
+    CharacterModelCtrl* model = m_character->GetCharacterModelCtrl();
+    if (params == nullptr || model == nullptr || GetUserData() != 3300) return;
+    if (params->begin != 0) model->GetModel().parameterValue = kDieFadeValue;
+    if (params->end != 0) model->GetModel().parameterValue = 0.0f;
+}
+
+void ChrEventTrackActionBossExtraMotion::Run(const MorphemeEventTrackExecuteParams* params) {
+    if (params == nullptr) return;
+    ChrMotionStateRecord* motion = m_character->GetMotionStateRecord();
+    switch (GetUserData()) {
+        case 3400:
+            if (motion != nullptr) Hold(motion->extraMotionWords[0], *params);
+            break;
+        case 3401:
+            if (motion != nullptr) Hold(motion->extraMotionWords[1], *params);
+            break;
+        case 3410:
+            HoldRequest(69, *params);
+            break;
+        default:
+            break;
+    }
+}
+
+void ChrEventTrackActionEventAction::Run(const MorphemeEventTrackExecuteParams* params) {
+    if (params == nullptr) return;
+    if (GetUserData() == 601) HoldRequest(92, *params);
+    if (GetUserData() == 602) HoldRequest(93, *params);
+}
+
+void ChrEventTrackActionItem::Run(const MorphemeEventTrackExecuteParams* params) {
+    if (params == nullptr) return;
+    const MorphemeEventTrackExecuteParams& p = *params;
+    switch (GetUserData()) {
+        case 900: {
+            const ChrStatusRecord* status = m_character->GetStatusRecord();
+            const zk_int32 mode = status != nullptr ? status->gripSideWord : 0;
+            // Mode 1 is the left hand (0), 2 the right (1), 3 both, left first.
+            const bool hands[2] = {mode == 1 || mode == 3, mode == 2 || mode == 3};
+            ChrEventTrackServices& services = GetChrEventTrackServices();
+            for (zk_int32 hand = 0; hand < 2; ++hand) {
+                if (hands[hand] && p.begin != 0) services.HideHandWeapon(m_character, hand);
+            }
+            for (zk_int32 hand = 0; hand < 2; ++hand) {
+                if (hands[hand] && p.end != 0) services.ShowHandWeapon(m_character, hand);
+            }
+            break;
+        }
+        case 910:
+            HoldRequest(20, p);
+            break;
+        case 920:
+            HoldRequest(28, p);
+            break;
+        case 921:
+            HoldRequest(29, p);
+            break;
+        case 930:
+            HoldRequest(24, p);
+            break;
+        case 940:
+            if (ChrMotionStateRecord* motion = m_character->GetMotionStateRecord()) {
+                if (p.begin != 0) motion->FrameFlags2() |= ChrMotionStateRecord::kFrameFlag2ItemEvent;
+            }
+            break;
+        case 950:
+            HoldRequest(97, p);
+            break;
+        default:
+            break;
+    }
 }
 
 // ---- Upper body

@@ -168,6 +168,49 @@ private:
     void SelectSlot(zk_int32 hand, zk_int32 slot) const;
 };
 
+// Track 800: the attack staggers. 890-894 set the stagger code and hold the stagger counter;
+// 800-844 set the hand stagger code and hold both hand stagger counters. A left-hand attack (hand
+// byte 0) takes the mirrored code: 890-894 move up by 2, and in 800-844 the digits 3 and 4 trade
+// places in the ones and then the tens (834 becomes 843).
+class ChrEventTrackActionAttackStagger : public ChrEventTrackAction {
+public:
+    using ChrEventTrackAction::ChrEventTrackAction;
+    void Run(const MorphemeEventTrackExecuteParams* params) override;
+    // The code a left-hand attack stores for code 800-844.
+    static zk_int32 MirrorHandCode(zk_int32 code);
+};
+
+// Track 3300: 3300 dissolves the model (its fade value 1.1 from the begin, 0 at the end).
+class ChrEventTrackActionBossDie : public ChrEventTrackAction {
+public:
+    static constexpr zk_float32 kDieFadeValue = 1.1f;
+    using ChrEventTrackAction::ChrEventTrackAction;
+    void Run(const MorphemeEventTrackExecuteParams* params) override;
+};
+
+// Track 3400: the boss's extra motions (3400 and 3401 hold the two extra-motion words, 3410
+// request counter 69).
+class ChrEventTrackActionBossExtraMotion : public ChrEventTrackAction {
+public:
+    using ChrEventTrackAction::ChrEventTrackAction;
+    void Run(const MorphemeEventTrackExecuteParams* params) override;
+};
+
+// Track 600: the event action's hand IK (601 and 602 hold request counters 92 and 93).
+class ChrEventTrackActionEventAction : public ChrEventTrackAction {
+public:
+    using ChrEventTrackAction::ChrEventTrackAction;
+    void Run(const MorphemeEventTrackExecuteParams* params) override;
+};
+
+// Track 900: item use. 900 hides the weapons of the item hand mode's hands from its begin and
+// shows them again at its end; 910-950 hold request counters or raise a frame flag.
+class ChrEventTrackActionItem : public ChrEventTrackAction {
+public:
+    using ChrEventTrackAction::ChrEventTrackAction;
+    void Run(const MorphemeEventTrackExecuteParams* params) override;
+};
+
 // Track 1000: plays the TimeAct entry of the event's id from each of the character's TimeAct data
 // sets in step with the event (value1 is the share of the event still to come), and plays the
 // entry's weapon animation on the attacking hand.

@@ -2,7 +2,6 @@
 
 #include "Title/Source/Game/Character/Core/ChrResourceStandIns.h"
 #include "Title/Source/Game/Character/Equip/ChrEquipStandIns.h"
-#include "Title/Source/Game/Character/Model/ChrEventTrackActionStandIns.h"
 #include "Title/Source/Game/Character/Model/ChrTimeActTrackStandIns.h"
 
 namespace ChrEventTrackServicesDetail {
@@ -72,9 +71,11 @@ TimeActData* ChrEventTrackServices::GetTimeActData(const CharacterCtrl* characte
 TimeActEventHandler* ChrEventTrackServices::CreateGhostTimeActHandler(CharacterCtrl* character) {
     return ChrCreateGhostTimeActHandler(character);
 }
-MorphemeEventTrackAction* ChrEventTrackServices::CreateOtherAction(CharacterCtrl* character,
-                                                                   zk_int32 trackUserId) {
-    return ChrCreateEventTrackAction(character, trackUserId);
+void ChrEventTrackServices::HideHandWeapon(CharacterCtrl* character, zk_int32 hand) {
+    ChrAsm::HideHandWeapon(character, hand);
+}
+void ChrEventTrackServices::ShowHandWeapon(CharacterCtrl* character, zk_int32 hand) {
+    ChrAsm::SetHandVisible(character, hand, true);
 }
 
 ChrEventTrackServices& GetChrEventTrackServices() {

@@ -1,13 +1,11 @@
 // What the character's animation event-track actions ask outside themselves: the equipment
-// assembly's per-hand hold states, weapon animations, weapon slots, grip mode and appearance refresh
-// with the equipment bookkeeping behind them; the character's TimeAct data sets; the ghost variant
-// of the TimeAct event handler; and the five actions of the event, stagger, item and
-// boss-death/extra-motion tracks. Each service's own form asks its provider (the game's services);
+// assembly's per-hand hold states, weapon animations, weapon slots, weapon display, grip mode and
+// appearance refresh with the equipment bookkeeping behind them; the character's TimeAct data
+// sets; and the ghost variant of the TimeAct event handler. Each service's own form asks its provider (the game's services);
 // tests derive their own. Main thread only.
 #pragma once
 
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
-#include "Title/Source/Graphics/Morpheme/MorphemeEventTrackCtrl.h"
 
 class CharacterCtrl;
 class TimeActData;
@@ -42,16 +40,16 @@ public:
     virtual zk_int32 GetGripMode(const CharacterCtrl* character) const;
     virtual void SetGripMode(CharacterCtrl* character, zk_int32 mode);
     virtual void MarkAppearanceForRebuild(CharacterCtrl* character);
+    // Hides the hand's weapon model (unless the hold style keeps that hand); shows it again
+    // through the assembly model. Nothing without an assembly.
+    virtual void HideHandWeapon(CharacterCtrl* character, zk_int32 hand);
+    virtual void ShowHandWeapon(CharacterCtrl* character, zk_int32 hand);
 
     // ---- TimeAct. The character's TimeAct data set 0 to 2 (null: none).
     virtual TimeActData* GetTimeActData(const CharacterCtrl* character, zk_int32 index) const;
     // The ghost variant of the TimeAct handler (for characters whose type has no body effects) on
     // the character's allocator, which its user deletes it to; null without memory.
     virtual TimeActEventHandler* CreateGhostTimeActHandler(CharacterCtrl* character);
-
-    // ---- The actions of track user ids 600, 800, 900, 3300 and 3400, on the character's allocator
-    // (null without memory); each records its events.
-    virtual MorphemeEventTrackAction* CreateOtherAction(CharacterCtrl* character, zk_int32 trackUserId);
 };
 
 // The services the event-track actions use: the installed ones, else the game's own.

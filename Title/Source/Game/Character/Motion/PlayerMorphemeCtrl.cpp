@@ -17,7 +17,8 @@
 #include "Title/Source/Game/Character/Motion/ChrGuardMotionCtrl.h"
 #include "Title/Source/Game/Character/Motion/ChrJumpMotionCtrl.h"
 #include "Title/Source/Game/Character/Motion/ChrLadderMotionCtrl.h"
-#include "Title/Source/Game/Character/Motion/ChrMotionStandIns.h"
+#include "Title/Source/Game/Character/Motion/ChrHitBackMotionCtrl.h"
+#include "Title/Source/Game/Character/Motion/ChrItemMotionCtrl.h"
 #include "Title/Source/Game/Character/Motion/ChrPartialIkMotionCtrl.h"
 #include "Title/Source/Game/Character/Motion/ChrPassiveActionMotionCtrl.h"
 #include "Title/Source/Game/Character/Motion/ChrRopeMotionCtrl.h"
@@ -45,7 +46,7 @@ ChrMotionSubComponent* MakePassiveAction(ZKKR::ZKAllocator* allocator) {
     return new (allocator) ChrPassiveActionMotionCtrl();
 }
 
-// The player's order; null where the member is not made yet (item use).
+// The player's order.
 constexpr MemberMaker kMembers[PlayerMorphemeCtrl::kMemberOrderCount] = {
     &Make<PlayerStartUpMotionCtrl>,
     &Make<ChrConditionMotionCtrl>,
@@ -61,7 +62,7 @@ constexpr MemberMaker kMembers[PlayerMorphemeCtrl::kMemberOrderCount] = {
     &Make<ChrGuardMotionCtrl>,
     &Make<ChrGrabMotionCtrl>,
     &Make<ChrEventActionMotionCtrl>,
-    nullptr,
+    &Make<ChrItemMotionCtrl>,
     &Make<ChrHitBackMotionCtrl>,
 };
 

@@ -13,9 +13,9 @@
 
 class PlayerMorphemeCtrl : public ChrMorphemeCtrl {
 public:
-    // The members' places in the player's order, and how many of them are made today.
+    // The members' places in the player's order, and how many of them are made.
     static constexpr zk_uint32 kMemberOrderCount = 16;
-    static constexpr zk_uint32 kMemberCount = 15;
+    static constexpr zk_uint32 kMemberCount = 16;
     // The roll kind that never turns the player, and the priority of the turn it asks for.
     static constexpr zk_uint8 kUnturnedRollKind = 3;
     static constexpr zk_int32 kDodgeTurnPriority = 0;

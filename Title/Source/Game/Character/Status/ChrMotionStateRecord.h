@@ -88,7 +88,9 @@ struct ChrMotionStateRecord {
     zk_int32 attackActiveWord = 0;
     // A1 to A5.
     zk_int32 wordsA[5] = {};
-    // Non-zero while the attack uses hand stagger, hips stagger or hand tilt.
+    // Non-zero while the attack uses hand stagger, hips stagger or hand tilt. The stagger events
+    // hold the hips word (the stagger hold counter) and the hand and tilt words together (the two
+    // hand stagger counters).
     zk_int32 handStaggerWord = 0;
     zk_int32 hipsStaggerWord = 0;
     zk_int32 handTiltWord = 0;
@@ -98,7 +100,9 @@ struct ChrMotionStateRecord {
     zk_int32 swingSpeedSourceWords[2] = {0, 0};
     // C1 to C18; C18 is the ragdoll-block word, C5 the fade flag word (bit 4 fades the model).
     zk_int32 wordsC[18] = {};
-    // P1 and P2, cleared after every frame; bit 2 of P2 pins the character in place.
+    // P1 and P2, cleared after every frame; bit 2 of P2 pins the character in place. P2 is also
+    // the second frame flag word, whose bit 0x08 the item event 940 raises.
+    static constexpr zk_int32 kFrameFlag2ItemEvent = 0x08;
     zk_int32 perFrameWords[2] = {0, 0};
     // Not 0 while the character is in a state that ends a disguise (the mimicry effect reads it).
     zk_uint32 mimicryBreakingStates = 0;
@@ -155,6 +159,10 @@ struct ChrMotionStateRecord {
     // Non-zero while the animation holds an enemy's shot (an enemy attack controller counts it).
     zk_int32 shotWord = 0;
 
+    // Held by the boss extra-motion events 3400 and 3401.
+    zk_int32 extraMotionWords[2] = {0, 0};
+
+    zk_int32& FrameFlags2() { return perFrameWords[1]; }
     zk_int32& FadeFlagWord() { return wordsC[4]; }
     zk_int32 FadeFlagWord() const { return wordsC[4]; }
     // A2 holds the player's turn towards a lock target back; A4 lets an animation-driven move turn

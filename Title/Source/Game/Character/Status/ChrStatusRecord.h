@@ -226,6 +226,8 @@ struct alignas(16) ChrStatusRecord {
     zk_int32 attackParamA = 0;
     zk_uint8 upperBodyByte = 3;
     zk_uint8 swingSpeedBlockByte = 0;
+    // The hand stagger id is the hand stagger code of the stagger events 800-844, the hips
+    // stagger id the stagger code of 890-894.
     zk_float32 handStaggerWeight = 0.0f;
     zk_int32 handStaggerId = 0;
     zk_float32 hipsStaggerWeight = 0.0f;
@@ -474,8 +476,10 @@ struct alignas(16) ChrStatusRecord {
     zk_float32 reactionTimeWord = 0.0f;
     zk_float32 recoveryWord = 0.0f;
     zk_int32 motionOffsetCopy = 0;
-    // The two hit-back floats of the level the last hit back chose.
+    // The two hit-back floats of the level the last hit back chose: its distance and duration,
+    // with the event id the hit-back animation plays.
     zk_float32 hitBackPair[2] = {1.0f, 1.0f};
+    zk_uint32 hitBackEventId = 0;
     // Set while the action ramp started for a light hit runs (no push, no heavier reaction).
     zk_uint8 rampEndByte = 0;
     // Set while the character lies down; while the get-up block byte is set it does not get up.
@@ -690,6 +694,7 @@ struct alignas(16) ChrStatusRecord {
     zk_uint8 statusByteE250 = 0;
     zk_uint8 statusByteE260 = 0;
     zk_uint8 statusByteF270 = 0;
+    // The item hand mode (1 left, 2 right, 3 both) the item event 900 hides and shows.
     zk_int32 gripSideWord = 0;
     zk_float32 pendingStaminaCost = 0.0f;
     zk_int32 wordW280 = 0;
@@ -725,6 +730,8 @@ struct alignas(16) ChrStatusRecord {
     zk_int32 itemCategoryWord = 0;
     zk_int32 itemUseCategory = 0;
     zk_uint8 itemUseByte = 0;
+    // The item controller's use state (0 idle to 4 ending), published for the animation.
+    zk_int32 itemUsePhase = 0;
     zk_uint8 itemDoneByte = 0;
     zk_int32 itemCountWord = 0;
     zk_float32 itemUseSpeedFactor = 1.0f;

@@ -224,11 +224,14 @@ TEST(ChrItemCtrl, AUseRunsItsWindowChainsFromTheTargetRecordAndEndsWithItsCounte
     chr.item.Update(0.1f);
     chr.item.Update(0.1f);
     EXPECT_EQ(chr.item.GetUseState(), Item::kWaitNodeEnd) << "waits for the item-use node to end";
+    EXPECT_EQ(chr.status.itemUsePhase, Item::kWaitNodeEnd) << "the animation reads the phase";
     chr.motion.nodeStates[Item::kNodeItemUse] = 0;
     chr.item.Update(0.1f);
     EXPECT_EQ(chr.item.GetUseState(), Item::kEnding);
+    EXPECT_EQ(chr.status.itemUsePhase, Item::kEnding);
     chr.item.Update(0.1f);
     EXPECT_EQ(chr.item.GetUseState(), Item::kIdle);
+    EXPECT_EQ(chr.status.itemUsePhase, Item::kIdle);
     EXPECT_EQ(chr.Counter(Item::kCounterItem), 0);
     EXPECT_EQ(chr.Counter(Item::kCounterAction), 0);
     EXPECT_EQ(chr.item.GetParamRow(), nullptr);

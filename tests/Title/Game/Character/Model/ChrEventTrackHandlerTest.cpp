@@ -1,7 +1,8 @@
 // The character's animation event-track actions driven through the network's event-track control:
 // the hold pattern under overlapping events and random sequences, the ragdoll hand-over, the
 // damage word, the TimeAct entries played in step with their event, the weapon animations, the
-// upper-body slot cycle, the handler's table; and the action ramp.
+// upper-body slot cycle, the stagger codes, the item hand display and frame flag, the boss's
+// dissolve, the handler's table; and the action ramp.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -17,6 +18,7 @@
 #include "Platform/Morpheme/MRAttribData.h"
 #include "Title/Source/Game/Character/Action/CharacterActionCtrl.h"
 #include "Title/Source/Game/Character/Action/ChrActionRamp.h"
+#include "Title/Source/Game/Character/Model/CharacterModelCtrl.h"
 #include "Title/Source/Game/Character/Model/ChrEventTrackHandler.h"
 #include "Title/Game/Character/Model/ChrEventTrackServicesRecorder.h"
 #include "Title/Source/Game/Character/Action/ChrFallCtrl.h"
@@ -151,12 +153,135 @@ TEST_F(ChrEventTrackHandlerTest, TheTableMakesOneActionPerKnownTrackAndNoneForOt
         EXPECT_EQ(action != nullptr, c.made);
         handler.DestroyAction(action);
     }
-    EXPECT_NE(dynamic_cast<ChrEventTrackActionTimeAct*>(handler.CreateAction(&control, 1000, 1)), nullptr);
-    // The tracks whose actions land later record their events.
-    Frame({}, {Discrete(600, 610)});
-    ASSERT_EQ(services.otherEvents.size(), 1u);
-    EXPECT_EQ(services.otherEvents[0].trackUserId, 600);
-    EXPECT_EQ(services.otherEvents[0].eventId, 610);
+    struct Kind {
+        zk_int32 track;
+        bool (*is)(MorphemeEventTrackAction*);
+    };
+    const Kind kinds[] = {
+        {1000, [](MorphemeEventTrackAction* a) { return dynamic_cast<ChrEventTrackActionTimeAct*>(a) != nullptr; }},
+        {600, [](MorphemeEventTrackAction* a) { return dynamic_cast<ChrEventTrackActionEventAction*>(a) != nullptr; }},
+        {800, [](MorphemeEventTrackAction* a) { return dynamic_cast<ChrEventTrackActionAttackStagger*>(a) != nullptr; }},
+        {900, [](MorphemeEventTrackAction* a) { return dynamic_cast<ChrEventTrackActionItem*>(a) != nullptr; }},
+        {3300, [](MorphemeEventTrackAction* a) { return dynamic_cast<ChrEventTrackActionBossDie*>(a) != nullptr; }},
+        {3400,
+         [](MorphemeEventTrackAction* a) { return dynamic_cast<ChrEventTrackActionBossExtraMotion*>(a) != nullptr; }},
+    };
+    for (const Kind& k : kinds) {
+        SCOPED_TRACE(k.track);
+        MorphemeEventTrackAction* action = handler.CreateAction(&control, k.track, 1);
+        EXPECT_TRUE(k.is(action));
+        handler.DestroyAction(action);
+    }
+}
+
+TEST_F(ChrEventTrackHandlerTest, StaggerCodesAreMirroredForALeftHandAttack) {
+    ChrStatusRecord& s = character.status;
+    struct Case {
+        zk_uint8 handByte;
+        zk_uint32 code;
+        zk_int32 handCode;
+        zk_int32 hipsCode;
+    };
+    // Hand byte 0 is the left hand; a code outside both ranges stores nothing.
+    const Case cases[] = {
+        {0, 843, 834, -1}, {0, 814, 813, -1}, {0, 833, 844, -1}, {0, 834, 843, -1}, {0, 830, 840, -1},
+        {0, 801, 801, -1}, {0, 844, 833, -1}, {1, 843, 843, -1}, {2, 834, 834, -1}, {0, 891, -1, 893},
+        {0, 892, -1, 894}, {1, 891, -1, 891}, {0, 845, -1, -1},  {0, 889, -1, -1},  {0, 895, -1, -1},
+        {0, 799, -1, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.handByte) + "/" + std::to_string(c.code));
+        s.handByte = c.handByte;
+        s.handStaggerId = -1;
+        s.hipsStaggerId = -1;
+        Frame({}, {Discrete(800, c.code)});
+        EXPECT_EQ(s.handStaggerId, c.handCode);
+        EXPECT_EQ(s.hipsStaggerId, c.hipsCode);
+    }
+    // Codes outside the ranges hold nothing either.
+    Frame({Duration(800, 845, 1), Duration(800, 895, 2)});
+    const ChrMotionStateRecord& m = character.motionState;
+    EXPECT_EQ(m.handStaggerWord + m.handTiltWord + m.hipsStaggerWord, 0);
+}
+
+TEST_F(ChrEventTrackHandlerTest, ItemHandDisplayHidesTheModesHandsAtTheBeginAndShowsThemAtTheEnd) {
+    struct Case {
+        zk_int32 mode;
+        std::vector<zk_int32> hidden;
+        std::vector<zk_int32> shown;
+    };
+    // Calls are hand * 10 + shown.
+    const Case cases[] = {
+        {0, {}, {}}, {1, {0}, {1}}, {2, {10}, {11}}, {3, {0, 10}, {1, 11}}, {4, {}, {}}, {-1, {}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.mode);
+        character.status.gripSideWord = c.mode;
+        services.handDisplayCalls.clear();
+        Frame({Duration(900, 900, 1)});
+        EXPECT_EQ(services.handDisplayCalls, c.hidden);
+        Frame({Duration(900, 900, 1, 0.3f)});
+        EXPECT_EQ(services.handDisplayCalls, c.hidden) << "nothing while the event goes on";
+        services.handDisplayCalls.clear();
+        Frame({});
+        EXPECT_EQ(services.handDisplayCalls, c.shown);
+    }
+    // Both in one update: hidden, then shown.
+    character.status.gripSideWord = 3;
+    services.handDisplayCalls.clear();
+    Frame({}, {Discrete(900, 900)});
+    EXPECT_EQ(services.handDisplayCalls, (std::vector<zk_int32>{0, 10, 1, 11}));
+}
+
+TEST_F(ChrEventTrackHandlerTest, ItemEvent940RaisesTheSecondFrameFlagOnlyAtItsBegin) {
+    zk_int32& flags2 = character.motionState.FrameFlags2();
+    Frame({Duration(900, 940, 1)});
+    EXPECT_EQ(flags2, ChrMotionStateRecord::kFrameFlag2ItemEvent);
+    flags2 = 0;
+    Frame({Duration(900, 940, 1, 0.3f)});
+    Frame({});
+    EXPECT_EQ(flags2, 0);
+    // Other item codes leave the counters and the flags alone.
+    Frame({}, {Discrete(900, 901), Discrete(900, 949), Discrete(900, 960)});
+    EXPECT_EQ(flags2, 0);
+}
+
+// The track character with a model.
+class ModelTrackCharacter : public TrackCharacter {
+public:
+    CharacterModelCtrl* GetCharacterModelCtrl() const override {
+        return hasModel ? const_cast<CharacterModelCtrl*>(&model) : nullptr;
+    }
+    CharacterModelCtrl model{this};
+    bool hasModel = true;
+};
+
+TEST(ChrEventTrackBossDieTest, TheBossDieEventDissolvesTheModelFromItsBeginToItsEnd) {
+    ModelTrackCharacter character;
+    ChrEventTrackHandler handler(&character);
+    MorphemeEventTrackCtrl control(ZKKR::GetDefaultHeap());
+    control.SetHandler(&handler, false);
+    auto frame = [&](std::vector<MR::SampledDurationEvent> durations) {
+        MR::AttribDataSampledEvents events;
+        events.m_numDurationEvents = static_cast<uint32_t>(durations.size());
+        events.m_durationEvents = durations.data();
+        control.ProcessEvents(events);
+    };
+    zk_float32& fade = character.model.GetModel().parameterValue;
+    frame({Duration(3300, 3300, 1)});
+    EXPECT_EQ(fade, ChrEventTrackActionBossDie::kDieFadeValue);
+    fade = 0.5f;
+    frame({Duration(3300, 3300, 1, 0.2f)});
+    EXPECT_EQ(fade, 0.5f) << "set at the begin only";
+    frame({});
+    EXPECT_EQ(fade, 0.0f);
+    frame({Duration(3300, 3301, 1)});
+    EXPECT_EQ(fade, 0.0f) << "another code";
+    frame({});
+    character.hasModel = false;
+    frame({Duration(3300, 3300, 1)});
+    frame({});
+    control.Clear();
 }
 
 TEST_F(ChrEventTrackHandlerTest, OverlappingGuardEventsHoldTheirWordTwiceAndGiveItBack) {
@@ -215,6 +340,19 @@ TEST_F(ChrEventTrackHandlerTest, EachEventHoldsItsOwnCounter) {
         {9600, 9610, &character.physics.gravityOffCount},
         {9700, 9710, &character.physics.hitOffCount},
         {9800, 9820, &s.requestCounters[4]},
+        {600, 601, &s.requestCounters[92]},
+        {600, 602, &s.requestCounters[93]},
+        {800, 843, &m.handStaggerWord},
+        {800, 800, &m.handTiltWord},
+        {800, 892, &m.hipsStaggerWord},
+        {900, 910, &s.requestCounters[20]},
+        {900, 920, &s.requestCounters[28]},
+        {900, 921, &s.requestCounters[29]},
+        {900, 930, &s.requestCounters[24]},
+        {900, 950, &s.requestCounters[97]},
+        {3400, 3400, &m.extraMotionWords[0]},
+        {3400, 3401, &m.extraMotionWords[1]},
+        {3400, 3410, &s.requestCounters[69]},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.track) + "/" + std::to_string(c.event));
@@ -222,6 +360,11 @@ TEST_F(ChrEventTrackHandlerTest, EachEventHoldsItsOwnCounter) {
         EXPECT_EQ(*c.counter, 1);
         Frame({});
         EXPECT_EQ(*c.counter, 0);
+        // An event that begins and ends in one update raises and lowers its counter once.
+        *c.counter = 2;
+        Frame({}, {Discrete(c.track, c.event)});
+        EXPECT_EQ(*c.counter, 2);
+        *c.counter = 0;
     }
     // Flags and bytes that follow their event.
     Frame({Duration(3200, 3200, 1), Duration(100, 170, 2), Duration(200, 221, 3)});

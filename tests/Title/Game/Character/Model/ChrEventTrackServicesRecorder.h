@@ -38,16 +38,14 @@ public:
     zk_int32 GetGripMode(const CharacterCtrl* character) const override;
     void SetGripMode(CharacterCtrl* character, zk_int32 mode) override;
     void MarkAppearanceForRebuild(CharacterCtrl* character) override;
+    void HideHandWeapon(CharacterCtrl* character, zk_int32 hand) override;
+    void ShowHandWeapon(CharacterCtrl* character, zk_int32 hand) override;
 
     // ---- TimeAct. The character's TimeAct data set 0 to 2 (null: none).
     TimeActData* GetTimeActData(const CharacterCtrl* character, zk_int32 index) const override;
     // The ghost variant of the TimeAct handler (for characters whose type has no body effects) on
     // the character's allocator, which its user deletes it to; null without memory.
     TimeActEventHandler* CreateGhostTimeActHandler(CharacterCtrl* character) override;
-
-    // ---- The actions of track user ids 600, 800, 900, 3300 and 3400, on the character's allocator
-    // (null without memory); each records its events.
-    MorphemeEventTrackAction* CreateOtherAction(CharacterCtrl* character, zk_int32 trackUserId) override;
 
     // Answers.
     bool hasAssembly = true;
@@ -74,33 +72,11 @@ public:
     zk_int32 appearanceRefreshes = 0;
     zk_int32 rebuildMarks = 0;
     zk_int32 ghostHandlersCreated = 0;
-    // Events the other actions were given: track user id, event id, begins, ends.
-    struct OtherEvent {
-        zk_int32 trackUserId;
-        zk_int32 eventId;
-        zk_uint8 begins;
-        zk_uint8 ends;
-    };
-    std::vector<OtherEvent> otherEvents;
+    // Each weapon display change in order, as hand * 10 + shown.
+    std::vector<zk_int32> handDisplayCalls;
 };
 
 namespace ChrEventTrackServicesRecorderDetail {
-
-// An action of a track whose own class lands later: it records its events.
-class RecordingAction : public MorphemeEventTrackAction {
-public:
-    RecordingAction(RecordingChrEventTrackServices* services, zk_int32 trackUserId)
-        : m_services(services), m_trackUserId(trackUserId) {}
-    void Execute(const MorphemeEventTrackExecuteParams* params) override {
-        if (params == nullptr) return;
-        m_services->otherEvents.push_back({m_trackUserId, GetUserData(), params->begin, params->end});
-        GameCallLog::AddValue("ChrEventTrackServices", "OtherAction", m_trackUserId);
-    }
-
-private:
-    RecordingChrEventTrackServices* m_services;
-    zk_int32 m_trackUserId;
-};
 
 inline bool ValidHand(zk_int32 hand) {
     return hand == 0 || hand == 1;
@@ -184,6 +160,14 @@ inline void RecordingChrEventTrackServices::MarkAppearanceForRebuild(CharacterCt
     ++rebuildMarks;
 }
 
+inline void RecordingChrEventTrackServices::HideHandWeapon(CharacterCtrl*, zk_int32 hand) {
+    handDisplayCalls.push_back(hand * 10);
+}
+
+inline void RecordingChrEventTrackServices::ShowHandWeapon(CharacterCtrl*, zk_int32 hand) {
+    handDisplayCalls.push_back(hand * 10 + 1);
+}
+
 inline TimeActData* RecordingChrEventTrackServices::GetTimeActData(const CharacterCtrl*,
                                                                    zk_int32 index) const {
     return index >= 0 && index < 3 ? timeActData[index] : nullptr;
@@ -197,9 +181,3 @@ inline TimeActEventHandler* RecordingChrEventTrackServices::CreateGhostTimeActHa
     return handler;
 }
 
-inline MorphemeEventTrackAction* RecordingChrEventTrackServices::CreateOtherAction(CharacterCtrl* character,
-                                                                                   zk_int32 trackUserId) {
-    if (character == nullptr) return nullptr;
-    return new (character->GetAllocator())
-        ChrEventTrackServicesRecorderDetail::RecordingAction(this, trackUserId);
-}

@@ -48,7 +48,8 @@
 #include "Title/Source/Game/Character/Motion/ChrGuardMotionCtrl.h"
 #include "Title/Source/Game/Character/Motion/ChrJumpMotionCtrl.h"
 #include "Title/Source/Game/Character/Motion/ChrLadderMotionCtrl.h"
-#include "Title/Source/Game/Character/Motion/ChrMotionStandIns.h"
+#include "Title/Source/Game/Character/Motion/ChrHitBackMotionCtrl.h"
+#include "Title/Source/Game/Character/Motion/ChrItemMotionCtrl.h"
 #include "Title/Source/Game/Character/Motion/ChrPartialIkMotionCtrl.h"
 #include "Title/Source/Game/Character/Motion/ChrPassiveActionMotionCtrl.h"
 #include "Title/Source/Game/Character/Motion/ChrRopeMotionCtrl.h"
@@ -101,6 +102,9 @@ inline ZKTest::ChrMotionNetworkNames AllMemberNames(const NetworkOptions& option
     n.requests.push_back(BossDamageMotionCtrl::kRequestNames[BossDamageMotionCtrl::kDamageParts]);
     n.requests.push_back(BossDamageMotionCtrl::kRequestNames[BossDamageMotionCtrl::kDestructionParts]);
     AddNames(&n.params, ChrHitBackMotionCtrl::kParamNames);
+    AddNames(&n.requests, ChrHitBackMotionCtrl::kRequestNames);
+    AddNames(&n.params, ChrItemMotionCtrl::kParamNames);
+    AddNames(&n.requests, ChrItemMotionCtrl::kRequestNames);
     AddNames(&n.params, ChrDodgeMotionCtrl::kParamNames);
     AddNames(&n.requests, ChrDodgeMotionCtrl::kRequestNames);
     AddNames(&n.statePaths, ChrDodgeMotionCtrl::kStatePaths);

@@ -36,11 +36,6 @@ std::vector<uint8_t> PlayerNetwork() {
     return ZKTest::MakeChrMotionBundle(SubWorld::kDefinitionId, ZKTest::MakeChrMotionNetwork(names));
 }
 
-zk_int32 LogCount(const std::string& line) {
-    const std::vector<std::string>& lines = GameCallLog::Lines();
-    return static_cast<zk_int32>(std::count(lines.begin(), lines.end(), line));
-}
-
 // A player character on the world's network with a motion control of its own.
 struct Player {
     explicit Player(SubWorld& world) {
@@ -102,7 +97,6 @@ protected:
 TEST_P(PlayerMorphemeOnWorkers, MembersComeInThePlayersOrderAndTheNodeStatesAreThePlayers) {
     auto* kind = new (world.heap()) PlayerMorphemeCtrl(world.heap());
     ASSERT_TRUE(player->motion->Initialise(kind));
-    // The item-use member (fifteenth) is not made yet.
     const std::type_info* const order[] = {
         &typeid(PlayerStartUpMotionCtrl),
         &typeid(ChrConditionMotionCtrl),   &typeid(ChrWalkMotionCtrl),
@@ -111,7 +105,8 @@ TEST_P(PlayerMorphemeOnWorkers, MembersComeInThePlayersOrderAndTheNodeStatesAreT
         &typeid(ChrDodgeMotionCtrl),       &typeid(ChrLadderMotionCtrl),
         &typeid(ChrDamageMotionCtrl),      &typeid(ChrRopeMotionCtrl),
         &typeid(ChrGuardMotionCtrl),       &typeid(ChrGrabMotionCtrl),
-        &typeid(ChrEventActionMotionCtrl), &typeid(ChrHitBackMotionCtrl),
+        &typeid(ChrEventActionMotionCtrl), &typeid(ChrItemMotionCtrl),
+        &typeid(ChrHitBackMotionCtrl),
     };
     ASSERT_EQ(kind->GetComponentCount(), std::size(order));
     for (zk_uint32 i = 0; i < std::size(order); ++i) {
@@ -124,10 +119,12 @@ TEST_P(PlayerMorphemeOnWorkers, MembersComeInThePlayersOrderAndTheNodeStatesAreT
     ASSERT_EQ(nodes->GetStateTable().GetCount(), PlayerMorphemeNodeCtrl::kPathCount);
 
     RunMotionFrame(*player->motion, 1.0f / 30.0f);
-    auto* hitBack = dynamic_cast<ChrHitBackMotionCtrl*>(kind->GetComponent(14));
+    auto* item = dynamic_cast<ChrItemMotionCtrl*>(kind->GetComponent(14));
+    auto* hitBack = dynamic_cast<ChrHitBackMotionCtrl*>(kind->GetComponent(15));
+    ASSERT_NE(item, nullptr);
     ASSERT_NE(hitBack, nullptr);
+    EXPECT_EQ(item->GetCharacter(), player->character.get());
     EXPECT_EQ(hitBack->GetCharacter(), player->character.get());
-    EXPECT_EQ(hitBack->updateCount, 1);
     // The network plays its first state, which no query names: every path the player writes
     // exists and is inactive.
     const zk_uint8* bytes = player->character->motionState.nodeStates;
@@ -136,20 +133,53 @@ TEST_P(PlayerMorphemeOnWorkers, MembersComeInThePlayersOrderAndTheNodeStatesAreT
             query == 14 || query == 29 || query == 34 || query == 39 || query == 40 || query == 43;
         EXPECT_EQ(bytes[query], unwritten ? 0 : kNodeStateResolved) << query;
     }
-    player.reset();
-    EXPECT_EQ(LogCount("ChrHitBackMotionCtrl.Unbind"), 1);
-    EXPECT_EQ(LogCount("ChrHitBackMotionCtrl.Destroy"), 1);
 }
 
+// The world's heap, refusing every block from the given one on (counted from 0; -1 never) and
+// counting those it hands out and takes back.
+class RefusingHeap : public ZKKR::ZKForwardingAllocatorTo<ZKKR::ZKAllocator> {
+public:
+    explicit RefusingHeap(ZKKR::ZKAllocator* heap) : ZKForwardingAllocatorTo(heap) {}
+    void* AllocateAligned(zk_size_t size, zk_size_t alignment) override {
+        if (refuseFrom >= 0 && handed >= refuseFrom) return nullptr;
+        void* block = ZKForwardingAllocatorTo::AllocateAligned(size, alignment);
+        if (block != nullptr) ++handed, ++live;
+        return block;
+    }
+    void* Allocate(zk_size_t size) override { return AllocateAligned(size, 16); }
+    void Free(void* block) override {
+        if (block != nullptr) --live;
+        ZKForwardingAllocatorTo::Free(block);
+    }
+    zk_int32 refuseFrom = -1;
+    zk_int32 handed = 0;
+    zk_int32 live = 0;
+};
+
+// A member whose tables cannot be bound fails the control with every member registered, and each
+// goes back to the heap once.
 TEST_P(PlayerMorphemeOnWorkers, AFailingBindingFailsTheControlAndEveryMemberStaysToGoOnce) {
-    GetChrStandInControl().failingSetups = {"ChrHitBackMotionCtrl"};
-    auto* kind = new (world.heap()) PlayerMorphemeCtrl(world.heap());
-    EXPECT_FALSE(player->motion->Initialise(kind));
-    EXPECT_EQ(kind->GetComponentCount(), PlayerMorphemeCtrl::kMemberCount);
-    player->motion->Finalise();
-    player.reset();
-    EXPECT_EQ(LogCount("ChrHitBackMotionCtrl.Unbind"), 1);
-    EXPECT_EQ(LogCount("ChrHitBackMotionCtrl.Destroy"), 1);
+    RefusingHeap counting(world.heap());
+    auto* first = new (&counting) PlayerMorphemeCtrl(&counting);
+    counting.handed = 0;
+    ASSERT_TRUE(player->motion->Initialise(first));
+    const zk_int32 all = counting.handed;
+    player = std::make_unique<Player>(world);
+    bool failedABinding = false;
+    for (zk_int32 refused = 0; refused < all; ++refused) {
+        SCOPED_TRACE(refused);
+        RefusingHeap heap(world.heap());
+        auto* kind = new (&heap) PlayerMorphemeCtrl(&heap);
+        heap.handed = 0;
+        heap.refuseFrom = refused;
+        const bool initialised = player->motion->Initialise(kind);
+        const zk_uint32 count = kind->GetComponentCount();
+        EXPECT_TRUE(count == 0 || count == PlayerMorphemeCtrl::kMemberCount) << count;
+        if (count == PlayerMorphemeCtrl::kMemberCount && !initialised) failedABinding = true;
+        player = std::make_unique<Player>(world);
+        EXPECT_LE(heap.live, 1);
+    }
+    EXPECT_TRUE(failedABinding);
 }
 
 INSTANTIATE_TEST_SUITE_P(Workers, PlayerMorphemeOnWorkers, ::testing::Values(0, 4));
