@@ -4,7 +4,6 @@
 #include <cstring>
 
 #include "Title/Source/Game/Character/Action/ChrActionServices.h"
-#include "Title/Source/Game/Character/Action/ChrActionSubCtrlStandIns.h"
 #include "Title/Source/Game/Character/Status/ChrPoiseCtrl.h"
 #include "Title/Source/Game/Character/Action/ChrDodgeCtrl.h"
 #include "Title/Source/Game/Character/Action/ChrEquipBrokenActionCtrl.h"

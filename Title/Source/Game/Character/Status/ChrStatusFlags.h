@@ -26,6 +26,7 @@
     X(14, SitDown)                                                                                 \
     X(15, Bonfire)                /* also the stance's return request */                           \
     X(16, QuickStop)                                                                               \
+    X(17, ObjGenerate)            /* the object generation runs on its next update */              \
     X(18, ForcedHeight)                                                                            \
     X(19, ForcedHorizontalPosition)                                                                \
     X(20, ForcedPosition)                                                                          \
