@@ -115,6 +115,8 @@ struct ChrRequestRecord {
     // While set, the character's object generation takes the map object id and the dummy
     // polygon (0: the object's own placement) to generate.
     static constexpr zk_uint32 kFlagObjGenerate = 0x4000;
+    // While set, the player's light takes the PlayerLight row of source 0, 1 or 2.
+    static constexpr zk_uint32 kFlagLightSource[3] = {0x10, 0x20, 0x40};
 
     zk_uint32 flags = 0;
     zk_int32 value = 0;
@@ -124,6 +126,7 @@ struct ChrRequestRecord {
     zk_int32 appearanceId = 0;
     zk_int32 generateObjectId = 0;
     zk_int32 generateDummyPoly = 0;
+    zk_int32 lightRowIds[3] = {0, 0, 0};
     void Clear() { *this = ChrRequestRecord(); }
 };
 

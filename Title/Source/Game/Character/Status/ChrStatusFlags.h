@@ -110,6 +110,7 @@
     X(109, TargetBelow)                                                                            \
     X(110, DamageBuildUp)                                                                          \
     X(113, BuildUpBlocked)        /* a special effect's mode 1 waits on it and clears it */        \
+    X(115, HighLightSource)       /* the player's light shows the status's or the torch's row */   \
     X(116, DeathHold)             /* died in a hold state (condition 2 or 3) */
 // clang-format on
 
