@@ -87,6 +87,7 @@
     X(80, DeathFade)              /* the model fades out; a special effect's mode 0 waits on it */ \
     X(81, TorchLit)                                                                                \
     X(82, TorchEffectAlive)                                                                        \
+    X(83, TorchOutOfFuel)                                                                          \
     X(84, Rope)                                                                                    \
     X(86, JustDead)                                                                                \
     X(87, DamageType12Reached)                                                                     \
