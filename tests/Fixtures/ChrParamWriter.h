@@ -28,6 +28,7 @@ struct ChrParamRow {
     ChrParamRow& I32(zk_uint32 offset, zk_int32 value) { return Put(offset, &value, sizeof(value)); }
     ChrParamRow& F32(zk_uint32 offset, zk_float32 value) { return Put(offset, &value, sizeof(value)); }
     ChrParamRow& U8(zk_uint32 offset, zk_uint8 value) { return Put(offset, &value, sizeof(value)); }
+    ChrParamRow& U16(zk_uint32 offset, zk_uint16 value) { return Put(offset, &value, sizeof(value)); }
     // A named field (ChrParamRowFields.h), in the row's little-endian layout.
     template <typename T>
     ChrParamRow& Set(ParamRowField<T> field, T value) {
@@ -57,6 +58,29 @@ constexpr zk_uint32 kChrNetworkPhantomRowSize = 80;
 // A ChrWetParam row (rows 0..2, one per liquid): its liquid id and curve type.
 inline ChrParamRow ChrWetRow(zk_uint32 row, zk_uint8 liquidId, zk_uint8 curveType) {
     return ChrParamRow(row, kChrWetRowSize).U8(8, liquidId).U8(9, curveType);
+}
+
+// The torch's rows and the player's light row: TorchCtrlParam (effect id, PlayerLight row),
+// TorchOffCtrlParam (off effects after torches 1, 2 and 3, effect fade time) and the 60-byte
+// PlayerLight row (offsets, colour, colour intensity and strength with its on byte; the rest
+// through the setters).
+constexpr zk_uint32 kTorchCtrlRowSize = 8;
+constexpr zk_uint32 kTorchOffCtrlRowSize = 16;
+constexpr zk_uint32 kPlayerLightRowSize = 60;
+inline ChrParamRow TorchCtrlRow(zk_uint32 id, zk_int32 effectId, zk_int32 lightRow) {
+    return ChrParamRow(id, kTorchCtrlRowSize).I32(0, effectId).I32(4, lightRow);
+}
+inline ChrParamRow TorchOffCtrlRow(zk_uint32 id, zk_int32 off1, zk_int32 off2, zk_int32 off3, zk_float32 fade) {
+    return ChrParamRow(id, kTorchOffCtrlRowSize).I32(0, off1).I32(4, off2).I32(8, off3).F32(12, fade);
+}
+inline ChrParamRow PlayerLightRow(zk_uint32 id, zk_float32 offsetX, zk_uint8 red, zk_uint16 intensity,
+                                  zk_float32 strength, bool on) {
+    return ChrParamRow(id, kPlayerLightRowSize)
+        .F32(0, offsetX)
+        .U8(12, red)
+        .U16(20, intensity)
+        .F32(32, strength)
+        .U8(56, on ? 1 : 0);
 }
 
 // A ChrPointWindParam row's seven values, in row order.

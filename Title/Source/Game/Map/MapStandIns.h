@@ -187,6 +187,25 @@ public:
     zk_int32 partWord = 0;
     zk_uint8 stateByte = 1;
     CharacterCtrl* ownerCharacter = nullptr;
+    // What a character's object generation does to a map object: reads its state (2: it does
+    // not appear), shows and switches it on, tells its physics body of a move, and resets its
+    // physics component when it has one (the records are kept in order).
+    zk_int32 objectState = 0;
+    bool shown = false;
+    bool switchedOn = false;
+    void SetEnabled(bool show, bool on) {
+        shown = show;
+        switchedOn = on;
+    }
+    zk_int32 physicsMoves = 0;
+    void NotifyPhysicsMoved() { ++physicsMoves; }
+    struct PhysicsReset {
+        zk_uint8 reset = 0;
+        zk_int32 index = 0;
+    };
+    bool hasPhysics = false;
+    std::vector<PhysicsReset> physicsResets;
+    void ResetPhysics(const PhysicsReset& record) { physicsResets.push_back(record); }
 
 private:
     zk_int32 m_mapValues[8] = {};

@@ -306,3 +306,14 @@ bool SfxAllowsCharacterBookkeeping(CharacterCtrl*) {
 }
 
 void SfxNoteCharacterSlotEffect(CharacterCtrl*, zk_int32) {}
+
+SfxPointLight* RaveloSfxSystem::CreatePointLight() {
+    m_pointLights.emplace_back();
+    return &m_pointLights.back();
+}
+
+void RaveloSfxSystem::ReleaseLight(SfxPointLight* light) {
+    if (light == nullptr) return;
+    light->released = true;
+    if (light->references > 0) --light->references;
+}

@@ -87,6 +87,27 @@ struct FXSfxInstance {
 class MtTaskWorkerPool;
 class RaveloDrawPassContext;
 
+// A point light the effect system made, as the light runtime will hold it: what its owner last
+// pushed (colours and intensities, the fourth position value, strength, the two times in
+// seconds, the value at row byte 40, the on flag and the position), counted references, and
+// whether it was handed back.
+struct SfxPointLight {
+    zk_int32 references = 0;
+    bool released = false;
+    zk_float32 strengthFactor = 0.5f;
+    zk_float32 colour[3] = {0.0f, 0.0f, 0.0f};
+    zk_float32 secondColour[3] = {0.0f, 0.0f, 0.0f};
+    zk_float32 intensity = 0.0f;
+    zk_float32 secondIntensity = 0.0f;
+    zk_float32 positionW = 0.0f;
+    zk_float32 strength = 0.0f;
+    zk_float32 times[2] = {0.0f, 0.0f};
+    zk_float32 value40 = 0.0f;
+    bool on = false;
+    Vector4 position{0.0f, 0.0f, 0.0f, 1.0f};
+    zk_int32 pushes = 0;
+};
+
 struct SfxSystemStartRecord {
     const zk_wchar* const* effectPaths = nullptr;
     const zk_wchar* const* shaderPaths = nullptr;
@@ -152,6 +173,14 @@ public:
         return CreateSfxAtMatrix(nullptr, effectId, matrix, a, b, c) ? m_madeCount : 0;
     }
     static constexpr zk_size_t kKeptEffects = 4096;
+    // ---- Point lights (delete with the stand-in): made and kept until the system goes; a
+    // released light is marked and its reference dropped. The scene's light factor is there only
+    // while hasSceneLightFactor is set.
+    SfxPointLight* CreatePointLight();
+    void ReleaseLight(SfxPointLight* light);
+    std::deque<SfxPointLight>& GetPointLights() { return m_pointLights; }
+    bool hasSceneLightFactor = false;
+    zk_float32 sceneLightFactor = 1.0f;
     zk_uint8 GetSwitchByte() const { return m_switchByte; }
     void SetSwitchByte(zk_uint8 value) { m_switchByte = value; }
     FFX::FXSfxInstance* CreateSfx(FX4CG::FXCGSfxCtrl* handle, zk_int32 effectId, const Matrix44& transform,
@@ -169,6 +198,7 @@ private:
     zk_uint8 m_switchByte = 1;
     zk_uint32 m_madeCount = 0;
     std::deque<FFX::FXSfxInstance> m_createdEffects;
+    std::deque<SfxPointLight> m_pointLights;
 };
 
 // What a test's record hears of the effect system while set: each effect made.

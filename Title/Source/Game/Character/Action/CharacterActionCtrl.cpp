@@ -16,7 +16,7 @@
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
 #include "Title/Source/Game/Character/Operator/CharacterLockTargetCtrl.h"
 #include "Title/Source/Game/Character/Core/CharacterManager.h"
-#include "Title/Source/Game/Character/Action/ChrActionSubCtrlStandIns.h"
+#include "Title/Source/Game/Character/Action/ChrObjGenerateCtrl.h"
 #include "Title/Source/Game/Character/Status/ChrBreakGaugeCtrl.h"
 #include "Title/Source/Game/Character/Status/ChrPoiseCtrl.h"
 #include "Title/Source/Game/Character/Action/ChrRoutineStandIns.h"
@@ -70,12 +70,6 @@ void Bind(ChrActionSubRecord* record, CharacterCtrl* character) {
 }
 void BindAndSetup(ChrActionSubRecord* record, CharacterCtrl* character) {
     if (record && record->Bind(character)) record->Setup();
-}
-void Setup(ChrActionSubCtrl* control, CharacterCtrl* character) {
-    if (control) control->Setup(character);
-}
-void Step(ChrActionSubCtrl* control, const GameFrameRecord& frame) {
-    if (control) control->Update(frame);
 }
 void Step(ChrActionSubRecord* record, const GameFrameRecord& frame) {
     if (record) record->Update(frame);
@@ -179,7 +173,7 @@ bool CharacterActionCtrl::Initialize() {
     m_wetCtrl = P::Make<ChrWetCtrl>(allocator, "ChrWetCtrl");
     if (m_wetCtrl) m_wetCtrl->Bind(character);
     m_objGenerateCtrl = P::Make<ChrObjGenerateCtrl>(allocator, "ChrObjGenerateCtrl");
-    P::Setup(m_objGenerateCtrl, character);
+    if (m_objGenerateCtrl) m_objGenerateCtrl->Bind(character);
     m_windCtrl = P::Make<ChrWindCtrl>(allocator, "ChrWindCtrl");
     if (m_windCtrl) m_windCtrl->Bind(character);
     m_subRecord7 = P::MakeRecord<ChrActionSubRecord>(allocator, "ChrActionSubRecord7");
@@ -214,7 +208,10 @@ void CharacterActionCtrl::Finalize() {
         m_windCtrl->Unbind();
         DeleteGameObject(allocator, m_windCtrl);
     }
-    Release(allocator, m_objGenerateCtrl);
+    if (m_objGenerateCtrl) {
+        m_objGenerateCtrl->Unbind();
+        DeleteGameObject(allocator, m_objGenerateCtrl);
+    }
     if (m_wetCtrl) {
         m_wetCtrl->Unbind();
         DeleteGameObject(allocator, m_wetCtrl);
@@ -613,7 +610,7 @@ void CharacterActionCtrl::StepSubControllers(const GameFrameRecord& frame) {
     if (m_poiseCtrl) m_poiseCtrl->Update(frame.frameTime);
     Step(m_subRecord6, frame);
     if (m_wetCtrl) m_wetCtrl->Update(frame.frameTime);
-    Step(m_objGenerateCtrl, frame);
+    if (m_objGenerateCtrl) m_objGenerateCtrl->Update(frame.frameTime);
     if (m_windCtrl) m_windCtrl->Update(frame.frameTime);
     m_ropeCtrl.Update(frame.frameTime);
 }

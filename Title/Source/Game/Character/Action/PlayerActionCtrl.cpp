@@ -4,7 +4,6 @@
 #include <cstring>
 
 #include "Title/Source/Game/Character/Action/ChrActionServices.h"
-#include "Title/Source/Game/Character/Action/ChrActionSubCtrlStandIns.h"
 #include "Title/Source/Game/Character/Status/ChrPoiseCtrl.h"
 #include "Title/Source/Game/Character/Action/ChrDodgeCtrl.h"
 #include "Title/Source/Game/Character/Action/ChrEquipBrokenActionCtrl.h"
@@ -79,7 +78,11 @@ bool ModeRowMarked(const CharacterCtrl* character) {
 }
 }  // namespace PlayerActionCtrlParts
 
-PlayerActionCtrl::PlayerActionCtrl(CharacterCtrl* character) : CharacterActionCtrl(character) {}
+PlayerActionCtrl::PlayerActionCtrl(CharacterCtrl* character) : CharacterActionCtrl(character) {
+    // Bound from the start, so a show or hide before the initialisation reaches the light.
+    m_lanternCtrl.Bind(character);
+    m_lightCtrl.Bind(character);
+}
 
 PlayerActionCtrl::~PlayerActionCtrl() {
     PlayerActionCtrl::Finalize();
@@ -145,10 +148,15 @@ bool PlayerActionCtrl::Initialize() {
     if (m_moveIkCtrl) m_moveIkCtrl->Bind(character);
     // 20. The quick stop.
     m_quickStopCtrl.SetCharacter(character);
+    // 21. The hand torch and the player's light.
+    m_lanternCtrl.Bind(character);
+    m_lightCtrl.Bind(character);
     return made;
 }
 
 void PlayerActionCtrl::Finalize() {
+    m_lanternCtrl.Unbind();
+    m_lightCtrl.Release();
     CharacterCtrl* character = GetCharacter();
     if (character) {
         ZKKR::ZKAllocator* allocator = character->GetAllocator();
@@ -226,11 +234,15 @@ void PlayerActionCtrl::Update(const GameFrameRecord& frame) {
     ClassifyCategory();
     DispatchCategory();
     UpdateVignette();
+    m_lanternCtrl.UpdateState();
+    m_lightCtrl.UpdateSources();
     m_firstSync = 0;
 }
 
 void PlayerActionCtrl::UpdateEffects(const GameFrameRecord& frame) {
     if (m_moveIkCtrl) m_moveIkCtrl->UpdateBodyTilt(frame.frameTime);
+    m_lanternCtrl.UpdateEffects();
+    m_lightCtrl.Update(frame.frameTime);
     CharacterActionCtrl::UpdateEffects(frame);
 }
 

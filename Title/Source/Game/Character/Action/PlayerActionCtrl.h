@@ -15,6 +15,8 @@
 #include "ClassLibrary/Core/Math/ZKVector4.h"
 #include "Title/Source/Game/Character/Action/CharacterActionCtrl.h"
 #include "Title/Source/Game/Character/Action/ChrItemCtrl.h"
+#include "Title/Source/Game/Character/Action/ChrLanternCtrl.h"
+#include "Title/Source/Game/Character/Action/ChrLightCtrl.h"
 #include "Title/Source/Game/Character/Action/ChrTwoHandGripCtrl.h"
 #include "Title/Source/Game/Character/Action/PlayerHandWeaponCtrl.h"
 #include "Title/Source/Game/Character/Action/PlayerQuickStopCtrl.h"
@@ -129,9 +131,9 @@ public:
     static constexpr zk_int32 kMapEffectBase = 400380;
     static constexpr zk_int32 kMapEffectAffiliation = 9;
     void OnMapEntered(zk_int32 mapId);
-    // The light control's flag (kept here while the player has no light control).
-    void SetLightFlag(bool on) { m_lightFlag = on ? 1 : 0; }
-    bool GetLightFlag() const { return m_lightFlag != 0; }
+    // The hand torch and the player's light.
+    ChrLanternCtrl& GetLanternCtrl() { return m_lanternCtrl; }
+    ChrLightCtrl& GetLightCtrl() { return m_lightCtrl; }
     // Both synchronisation flags cleared: the next update takes the equipment over again.
     void ClearSyncFlags() {
         m_synchronised = 0;
@@ -248,10 +250,11 @@ protected:
     PlayerQuickStopCtrl m_quickStopCtrl;
     PlayerLookAtCtrl* m_lookAtCtrl = nullptr;
     PlayerMoveIkCtrl* m_moveIkCtrl = nullptr;
+    ChrLanternCtrl m_lanternCtrl;
+    ChrLightCtrl m_lightCtrl;
     zk_uint8 m_synchronised = 0;
     zk_uint8 m_firstSync = 0;
     zk_uint8 m_reloadOnFirstSync = 0;
-    zk_uint8 m_lightFlag = 0;
     zk_uint8 m_movementLocked = 0;
     zk_uint8 m_eventMove = 0;
     zk_int32 m_equipmentRefreshes = 0;

@@ -132,7 +132,7 @@ inline constexpr ParamRowField<zk_int32> kBodyKind{136};
 inline constexpr ParamRowField<zk_float32> kCapsuleHeight{140};
 inline constexpr ParamRowField<zk_float32> kCapsuleRadius{144};
 inline constexpr ParamRowField<zk_float32> kModelHeight{148};
-// The guard's reach: elevation and angle limits.
+// The guard's and the parry's reach: elevation and angle limits (radians).
 inline constexpr ParamRowField<zk_float32> kGuardElevationLimit{152};
 inline constexpr ParamRowField<zk_float32> kGuardAngleLimit{156};
 inline constexpr ParamRowField<zk_float32> kMaxSpeed{160};

@@ -180,6 +180,14 @@ constexpr zk_uint32 GetChrParamRequiredRowSize(ChrParamSlot slot) {
         // the wind control a point-wind row's seven values to byte 28.
         case ChrParamSlot::ChrWetParam:
             return 10;
+        // The torch reads its effect id and light row (8 bytes), its going out the three off
+        // effects and the fade time (16 bytes); the player's light the whole 60-byte row.
+        case ChrParamSlot::TorchCtrlParam:
+            return 8;
+        case ChrParamSlot::TorchOffCtrlParam:
+            return 16;
+        case ChrParamSlot::PlayerLight:
+            return 60;
         case ChrParamSlot::ChrPointWindParam:
             return 28;
         // The hit reactions read the float at 308 of its first row; the equipment's guard values

@@ -101,7 +101,7 @@ void PlayerCtrl::OnFrameHook() {
 
 void PlayerCtrl::SetShown(bool shown) {
     CharacterCtrl::SetShown(shown);
-    if (m_playerActionCtrl != nullptr) m_playerActionCtrl->SetLightFlag(shown);
+    if (m_playerActionCtrl != nullptr) m_playerActionCtrl->GetLightCtrl().SetEnabled(shown);
 }
 
 ChrSwitchRecord* PlayerCtrl::GetSwitchRecord(zk_int32 index) {

@@ -18,6 +18,7 @@
 #include "Title/Source/Game/Character/Status/ChrAttributeRecord.h"
 #include "Title/Source/Game/Character/Damage/ChrDamageAmounts.h"
 #include "Title/Source/Game/Character/Damage/ChrGuardStandIns.h"
+#include "Title/Source/Game/Character/Damage/ChrParryActionCtrl.h"
 #include "Title/Source/Game/Character/Status/ChrBreakGaugeCtrl.h"
 #include "Title/Source/Game/Character/Status/ChrPoiseCtrl.h"
 #include "Title/Source/Game/Character/Core/ChrGameParamCalculator.h"
@@ -252,7 +253,7 @@ bool ChrDamageActionCtrl::Initialise(CharacterCtrl* character) {
     if (character != nullptr) {
         m_guard.Initialize(character);
         m_guard.SetHitRecord(&m_guardHit);
-        m_parry->Initialise(character);
+        m_parry->Bind(character);
     }
     m_hitEffects.ReleaseAll();
     lastDamageRowId = -1;
@@ -271,7 +272,7 @@ void ChrDamageActionCtrl::UpdateHitEffects(zk_float32 dt) {
 
 void ChrDamageActionCtrl::Finalise() {
     m_hitEffects.ReleaseAll();
-    m_parry->Finalise();
+    m_parry->Reset();
     m_guard.Finalize();
     BindPlayer(nullptr);
 }
@@ -828,7 +829,8 @@ bool ChrDamageActionCtrl::TryParry(zk_int32 type, const DamageSource& source,
         }
     }
     if (rule == 0 || (rule == 2 && bullet != nullptr) || (rule == 3 && bullet == nullptr)) return false;
-    return m_parry->Decide(type, context.attacker);
+    (void)type;
+    return m_parry->CanParryDirection(context.hitDirection);
 }
 
 bool ChrDamageActionCtrl::TryGuard(const DamageSource& source, const Vector4& direction) const {
@@ -1110,7 +1112,7 @@ void ChrDamageActionCtrl::ForwardParried(const DamageSource& source, const HitCo
                                          const ReactionDecision& decision) {
     (void)source;
     if (decision.guardResult == kGuardResultParried && context.attackerCharacter != nullptr)
-        m_parry->NotifyParried(context.attackerCharacter);
+        m_parry->OpenWindow();
 }
 
 void ChrDamageActionCtrl::ForwardGuardHit(const DamageSource& source, const HitContext& context,

@@ -26,6 +26,7 @@
     X(14, SitDown)                                                                                 \
     X(15, Bonfire)                /* also the stance's return request */                           \
     X(16, QuickStop)                                                                               \
+    X(17, ObjGenerate)            /* the object generation runs on its next update */              \
     X(18, ForcedHeight)                                                                            \
     X(19, ForcedHorizontalPosition)                                                                \
     X(20, ForcedPosition)                                                                          \
@@ -86,6 +87,7 @@
     X(80, DeathFade)              /* the model fades out; a special effect's mode 0 waits on it */ \
     X(81, TorchLit)                                                                                \
     X(82, TorchEffectAlive)                                                                        \
+    X(83, TorchOutOfFuel)                                                                          \
     X(84, Rope)                                                                                    \
     X(86, JustDead)                                                                                \
     X(87, DamageType12Reached)                                                                     \
@@ -109,6 +111,7 @@
     X(109, TargetBelow)                                                                            \
     X(110, DamageBuildUp)                                                                          \
     X(113, BuildUpBlocked)        /* a special effect's mode 1 waits on it and clears it */        \
+    X(115, HighLightSource)       /* the player's light shows the status's or the torch's row */   \
     X(116, DeathHold)             /* died in a hold state (condition 2 or 3) */
 // clang-format on
 

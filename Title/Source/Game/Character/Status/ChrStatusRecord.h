@@ -207,6 +207,12 @@ struct alignas(16) ChrStatusRecord {
     // A torch put out from outside (the wetness control's): the pending flag and the off reason.
     zk_uint8 pendingTorchOff = 0;
     zk_int32 pendingTorchOffReason = 0;
+    // The torch the torch control burns (a TorchCtrlParam row id; 0: none), and the request that
+    // keeps an unlit torch's change coming while it can light.
+    zk_uint8 torchId = 0;
+    zk_uint8 torchRequest = 0;
+    // The PlayerLight row the status asks the player's light to show (0: none).
+    zk_int32 lightRowId = 0;
     zk_uint8 playerSyncState = 0;
     // Entry 6 belongs to the special-effect layer.
     zk_float32 speedFactors[kSpeedFactorCount] = {1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f};

@@ -4,7 +4,6 @@
 // hit results. Characters are built by CharacterCtrl::Initialize from parameter tables written by
 // the fixture writer, in a game manager with its play managers; each test steps the action control
 // directly with the frame times it needs.
-#include "Title/Source/Game/Character/Action/ChrActionSubCtrlStandIns.h"
 #include "Title/Game/Character/Action/ChrRoutineStandInControl.h"
 #include "Title/Game/Character/ChrEffectRoutineLog.h"
 #include "Fixtures/AiManagerProbe.h"
@@ -14,6 +13,7 @@
 #include "Title/Source/Game/Character/Action/ChrWindCtrl.h"
 #include "Title/Source/Game/Character/Operator/ChrKindOperatorStandIns.h"
 #include "Title/Source/Game/Character/Action/CharacterActionCtrl.h"
+#include "Title/Source/Game/Character/Action/ChrObjGenerateCtrl.h"
 #include "Title/Source/Game/Character/Damage/ChrAttackDamageCtrl.h"
 #include "Title/Source/Game/Character/Operator/CharacterLockTargetCtrl.h"
 
@@ -351,27 +351,28 @@ TEST_F(ActionWorldTest, SubControllersAreMadeInOrderSteppedInOrderAndReleasedInR
     EXPECT_EQ(action->GetWetCtrl()->GetCharacter(), character);
     ASSERT_NE(action->GetWindCtrl(), nullptr);
     EXPECT_EQ(action->GetWindCtrl()->GetCharacter(), character);
+    ASSERT_NE(action->GetObjGenerateCtrl(), nullptr);
+    EXPECT_EQ(action->GetObjGenerateCtrl()->GetCharacter(), character);
     // The character binds its phantom appearance in its initialisation.
     EXPECT_EQ(character->GetPhantomAppearanceCtrl()->GetCharacter(), character);
     const Lines made = {"ChrActionSubRecord2.Bind",  "ChrActionSubRecord2.Setup", "ChrActionSubRecord3.Bind",
                         "ChrActionSubRecord4.Bind",  "ChrActionSubRecord4.Setup", "ChrActionSubRecord5.Bind",
                         "ChrActionSubRecord5.Setup",
                         "ChrThrowSubRecord.Bind",    "ChrThrowSubRecord.Setup",
-                        "ChrObjGenerateCtrl.Setup",  "ChrActionSubRecord7.Bind"};
+                        "ChrActionSubRecord7.Bind"};
     EXPECT_EQ(GameTestSupport::Slice(GameCallLog::Lines(), made.front(), made.back()), made);
 
     GameCallLog::Clear();
     Step(action, 0.5f);
     const Lines stepped = {"ChrActionSubRecord3", "ChrActionSubRecord4", "ChrActionSubRecord2",
                            "ChrActionSubRecord5",
-                           "ChrThrowSubRecord",   "ChrObjGenerateCtrl"};
+                           "ChrThrowSubRecord"};
     EXPECT_EQ(LinesWith(".Update 0.5"), stepped);
 
     GameCallLog::Clear();
     action->PreDestroy();
     action->Finalize();
-    const Lines released = {"ChrActionSubRecord7", "ChrObjGenerateCtrl",
-                            "ChrThrowSubRecord",
+    const Lines released = {"ChrActionSubRecord7", "ChrThrowSubRecord",
                             "ChrActionSubRecord5", "ChrActionSubRecord4", "ChrActionSubRecord3",
                             "ChrActionSubRecord2"};
     EXPECT_EQ(LinesWith(".Finalize"), released);

@@ -79,6 +79,9 @@ TEST(PlayerActionCtrl, InitialiseMakesThePlayersControlsAndFinaliseReleasesEvery
         EXPECT_EQ(chr.action.GetEquipBrokenActionCtrl()->GetCharacter(), &chr);
         EXPECT_NE(chr.action.GetPlayerDamageActionCtrl(), nullptr);
         EXPECT_EQ(chr.action.GetPlayerDamageActionCtrl(), chr.action.GetDamageActionCtrl());
+        // The light takes its mode from the type: the local player's sees every source, a ghost none.
+        EXPECT_EQ(chr.action.GetLightCtrl().GetMode(), c.type == 1 ? 0 : 2);
+        EXPECT_EQ(chr.action.GetLightCtrl().IsEnabled(), c.type == 1);
         ASSERT_NE(chr.action.GetPlayerMoveIkCtrl(), nullptr);
         EXPECT_EQ(chr.action.GetPlayerMoveIkCtrl(), chr.action.GetMoveIkCtrl());
         EXPECT_EQ(chr.action.GetMoveIkCtrl()->GetCharacter(), &chr);

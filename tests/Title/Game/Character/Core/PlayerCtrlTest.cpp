@@ -294,9 +294,9 @@ TEST(PlayerCtrlOperationsTest, TheHooksReachTheActionControlAndTheGameData) {
     EXPECT_FALSE(player.status.GetStatusFlag(PlayerActionCtrl::kStartUpStatusFlag));
     // A cut-scene's hide and show reach the light control.
     player.SetShown(false);
-    EXPECT_FALSE(action.GetLightFlag());
+    EXPECT_FALSE(action.GetLightCtrl().IsEnabled());
     player.SetShown(true);
-    EXPECT_TRUE(action.GetLightFlag());
+    EXPECT_TRUE(action.GetLightCtrl().IsEnabled());
 
     // Resync clears both synchronisation flags and sets the refresh byte; a refresh runs only
     // once synchronised.

@@ -2,6 +2,7 @@
 // the test loads: which hits are refused, the reaction type from the weight tables, the speed
 // factor, critical and stamina-break reactions, death requests and the remote-hit checks.
 #include "Title/Source/Game/Character/Damage/ChrDamageActionCtrl.h"
+#include "Title/Source/Game/Character/Damage/ChrParryActionCtrl.h"
 #include "Title/Game/Character/Damage/ChrDamageServicesRecorder.h"
 
 #include <gtest/gtest.h>
@@ -62,7 +63,6 @@ public:
     void SetUp() override {
         HitWorldTest::SetUp();
         SetChrDamageServices(&services);
-        SetChrParryStandInAnswers(&services);
         defender = Add(14);
         attacker = Add(14);
         ASSERT_TRUE(ctrl.Initialise(defender));
@@ -71,7 +71,6 @@ public:
     void TearDown() override {
         ctrl.Finalise();
         SetChrDamageServices(nullptr);
-        SetChrParryStandInAnswers(nullptr);
         for (auto& c : owned) characters->UnregisterCharacter(c.get());
         owned.clear();
         HitWorldTest::TearDown();
@@ -145,11 +144,14 @@ TEST_F(DamageActionTest, TakenDamageIsAppliedByTheAmounts) {
     EXPECT_EQ(result.anyDamage, 1);
     EXPECT_EQ(defender->GetVitalValue(), 100 - result.totalDamage);
     // A guard result that applies nothing (parried) keeps the hit points.
-    services.parrySucceeds = true;
+    defender->common.F32(0x98, 4.0f).F32(0x9C, 4.0f);
+    defender->SetParams();
     defender->status.requestCounters[32] = 1;
     defender->main.U8(107, 1);
+    EXPECT_FALSE(ctrl.GetParryCtrl()->IsWindowOpen());
     ctrl.ReceiveHit(&result, hit);
     EXPECT_EQ(result.guardResult, kGuardResultParried);
+    EXPECT_TRUE(ctrl.GetParryCtrl()->IsWindowOpen());
     EXPECT_EQ(result.valuesApplied, 0);
     EXPECT_EQ(defender->GetVitalValue(), 70);
 }

@@ -96,7 +96,6 @@ protected:
     void SetUp() override {
         BulletWorldTest::SetUp();
         SetChrDamageServices(&services);
-        SetChrParryStandInAnswers(&services);
         defender = Add(50, 14);
         attacker = Add(51, 14);
         defender->common.F32(428, 1.0f);  // the front half-angle
@@ -109,7 +108,6 @@ protected:
     void TearDown() override {
         ctrl.Finalise();
         SetChrDamageServices(nullptr);
-        SetChrParryStandInAnswers(nullptr);
         for (auto& c : owned) characters->UnregisterCharacter(c.get());
         owned.clear();
         BulletWorldTest::TearDown();
@@ -306,7 +304,9 @@ TEST_F(DamageBulletTest, TheCriticalAngleLimitIsInRadians) {
 }
 
 TEST_F(DamageBulletTest, WithoutItsOwnParryTheCharacterTakesTheGuardingWeaponsRule) {
-    services.parrySucceeds = true;
+    // Limits that take a hit from any direction.
+    defender->common.F32(0x98, 4.0f).F32(0x9C, 4.0f);
+    defender->SetParams();
     defender->status.requestCounters[32] = 1;
     // Weapons 1, 2 and 3 carry parry rules 1, 3 and 2 (WeaponParam byte 78).
     ChrParamTableTestSupport::ChrParamTableInstaller weaponTables(characters);
@@ -320,7 +320,6 @@ TEST_F(DamageBulletTest, WithoutItsOwnParryTheCharacterTakesTheGuardingWeaponsRu
     defender->SetEquipData(&equip);
     // Character row word 24 is 0: the right-hand weapon's rule 1 parries any hit.
     EXPECT_EQ(Receive(Hit(attacker)).guardResult, kGuardResultParried);
-    EXPECT_EQ(services.parryDecisions.size(), 1u);
     // Rule 3 takes bullets only; the left hand guards for guard side 2.
     equip.SetWeapon(1, 0, 2);
     EXPECT_EQ(Receive(Hit(attacker)).guardResult, kGuardResultTaken);

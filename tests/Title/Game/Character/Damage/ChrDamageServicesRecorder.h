@@ -1,5 +1,4 @@
-// A recording stand-in of what the damage reaction controller asks of its neighbours, and of its
-// parry controller: it answers from fields that tests set (by default as the game's own services
+// A recording stand-in of what the damage reaction controller asks of its neighbours: it answers from fields that tests set (by default as the game's own services
 // do) and records what it was handed.
 #pragma once
 
@@ -8,9 +7,8 @@
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
 #include "ClassLibrary/Core/Math/ZKVector4.h"
 #include "Title/Source/Game/Character/Damage/ChrDamageServices.h"
-#include "Title/Source/Game/Character/Damage/ChrGuardStandIns.h"
 
-class RecordingChrDamageServices : public ChrDamageServices, public ChrParryStandInAnswers {
+class RecordingChrDamageServices : public ChrDamageServices {
 public:
     bool IsInNoDamageState(const CharacterCtrl*) const override { return noDamageState; }
     bool CanTakeEventDamage(const CharacterCtrl*, const void*) const override { return eventDamageAllowed; }
@@ -41,17 +39,10 @@ public:
         return followUpLink;
     }
     void SendDamageReport(CharacterCtrl*, zk_int32, zk_int32) override {}
-    // The parry controller's decision, kept with its damage type.
-    bool DecideParry(const CharacterCtrl*, zk_int32 damageType, const GameEntity*) override {
-        parryDecisions.push_back(damageType);
-        return parrySucceeds;
-    }
-    void NotifyParried(CharacterCtrl*, CharacterCtrl*) override {}
 
     bool noDamageState = false;
     bool eventDamageAllowed = true;
     bool lineBlocked = false;
-    bool parrySucceeds = false;
     bool chanceSuccess = false;
     ChrEquipDamageRecord* equipDamageRecord = nullptr;
     bool slot10Broken = false;
@@ -63,9 +54,8 @@ public:
     Vector4 followUpDirection = {0.0f, 0.0f, 0.0f, 1.0f};
     zk_int32 followUpWord = -1;
 
-    // What was asked: the line casts, chance rolls and clears and parry decisions (damage type).
+    // What was asked: the line casts, chance rolls and clears.
     mutable std::vector<Vector4> lineCasts;
     std::vector<CharacterCtrl*> chanceRolls;
     std::vector<CharacterCtrl*> chanceClears;
-    std::vector<zk_int32> parryDecisions;
 };

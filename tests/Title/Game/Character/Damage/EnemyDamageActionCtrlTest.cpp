@@ -143,7 +143,6 @@ public:
     void SetUp() override {
         HitWorldTest::SetUp();
         SetChrDamageServices(&services);
-        SetChrParryStandInAnswers(&services);
         chrParams = std::make_unique<ChrParamTableTestSupport::ChrParamTableInstaller>(characters);
         // Part 1 wears durability entry 0, reacts with 4 and is of material 7.
         ASSERT_TRUE(chrParams->Install(ChrParamSlot::BossPartsParam,
@@ -160,7 +159,6 @@ public:
     void TearDown() override {
         ctrl.Finalise();
         SetChrDamageServices(nullptr);
-        SetChrParryStandInAnswers(nullptr);
         for (auto& c : owned) characters->UnregisterCharacter(c.get());
         owned.clear();
         chrParams.reset();

@@ -167,7 +167,6 @@ public:
     void SetUp() override {
         HitWorldTest::SetUp();
         SetChrDamageServices(&services);
-        SetChrParryStandInAnswers(&services);
         defender = Add();
         attacker = Add();
         ASSERT_TRUE(ctrl.Initialise(defender));
@@ -176,7 +175,6 @@ public:
     void TearDown() override {
         ctrl.Finalise();
         SetChrDamageServices(nullptr);
-        SetChrParryStandInAnswers(nullptr);
         for (auto& c : owned) characters->UnregisterCharacter(c.get());
         owned.clear();
         HitWorldTest::TearDown();

@@ -1,0 +1,214 @@
+#include "Title/Source/Game/Character/Action/ChrLanternCtrl.h"
+
+#include <cstring>
+
+#include "ClassLibrary/Core/Math/ZKMatrix44.h"
+#include "Title/Source/Game/Character/Action/ChrLanternStandIns.h"
+#include "Title/Source/Game/Character/Core/CharacterCtrl.h"
+#include "Title/Source/Game/Character/Core/CharacterManager.h"
+#include "Title/Source/Game/Character/Core/ChrCoreStandIns.h"
+#include "Title/Source/Game/Character/Status/ChrStatusRecord.h"
+#include "Title/Source/Game/Sfx/SfxStandIn.h"
+#include "Title/Source/Game/World/GameManager.h"
+
+namespace ChrLanternCtrlDetail {
+// Status record control bit that keeps the torch from lighting.
+constexpr zk_uint32 kControlNoTorch = 0x4000000;
+constexpr zk_int32 kEquipStateUnarmed = 3;
+constexpr zk_uint8 kTorchByteBlocks = 2;
+constexpr zk_uint8 kEquipByteKeepsTorch = 0x40;
+
+zk_int32 Word(const void* row, zk_size_t at) {
+    zk_int32 value;
+    std::memcpy(&value, static_cast<const zk_uint8*>(row) + at, sizeof(value));
+    return value;
+}
+CharacterManager* Characters() {
+    GameManager* game = GetGameManager();
+    return game != nullptr ? game->GetCharacterManager() : nullptr;
+}
+const void* OffRow(zk_int32 reason) {
+    CharacterManager* characters = Characters();
+    return characters != nullptr && reason >= 0 ? characters->GetTorchOffCtrlParam(reason) : nullptr;
+}
+void StopAtOnce(FX4CG::FXCGSfxCtrl& effect) {
+    if (!effect.IsEmpty()) effect.DeleteAllInstances();
+}
+}  // namespace ChrLanternCtrlDetail
+
+ChrLanternCtrl::~ChrLanternCtrl() {
+    StopAll();
+}
+
+void ChrLanternCtrl::Bind(CharacterCtrl* character) {
+    m_character = character;
+}
+
+void ChrLanternCtrl::Unbind() {
+    StopAll();
+    m_started = false;
+    m_character = nullptr;
+}
+
+bool ChrLanternCtrl::CanLight() const {
+    namespace D = ChrLanternCtrlDetail;
+    const ChrLanternInputs* inputs = GetChrLanternInputs();
+    if (m_character == nullptr || inputs == nullptr) return false;
+    const ChrStatusRecord* status = m_character->GetStatusRecord();
+    if (status == nullptr || !inputs->IsLeftWeaponModelShown(m_character)) return false;
+    if (status->GetStatusFlag(ChrStatusFlag::DeathFade) || (status->controlFlags & D::kControlNoTorch) != 0)
+        return false;
+    if (!inputs->HoldsTorch(m_character)) return false;
+    const bool blocked = (inputs->GetActionFlagTorchByte(m_character) & D::kTorchByteBlocks) != 0 &&
+                         (status->actionKind == 1 || status->actionKind == 3);
+    return !blocked;
+}
+
+bool ChrLanternCtrl::IsLocalPlayer() const {
+    return m_character != nullptr && m_character->GetChrType() == 1;
+}
+
+void ChrLanternCtrl::Change(zk_uint8 torchId, zk_int32 reason) {
+    m_previousTorchId = m_torchId;
+    m_torchId = torchId;
+    m_offReason = reason;
+    m_changed = true;
+}
+
+void ChrLanternCtrl::UpdateState() {
+    if (m_character == nullptr || m_character->GetStatusRecord() == nullptr) return;
+    if (IsLocalPlayer()) {
+        UpdateLocalState();
+        return;
+    }
+    const zk_uint8 wanted = CanLight() ? 1 : 0;
+    if (wanted != m_torchId) Change(wanted, 0);
+    m_offReason = 0;
+}
+
+void ChrLanternCtrl::UpdateLocalState() {
+    namespace D = ChrLanternCtrlDetail;
+    ChrStatusRecord* status = m_character->GetStatusRecord();
+    ChrLanternInputs* inputs = GetChrLanternInputs();
+    const bool fuel = inputs != nullptr && inputs->HasTorchFuel(m_character);
+    const bool aliveAtStart = status->GetStatusFlag(ChrStatusFlag::TorchEffectAlive);
+    if (aliveAtStart && m_torchId != 0) {
+        if (fuel) {
+            inputs->SetTorchBurning(m_character, true);
+        } else {
+            Change(0, 0);
+        }
+    } else if (inputs != nullptr) {
+        inputs->SetTorchBurning(m_character, false);
+    }
+    status->SetStatusFlag(ChrStatusFlag::TorchOutOfFuel, !fuel);
+
+    if (status->pendingTorchChange != 0) {
+        Change(status->pendingTorchId, m_offReason);
+        status->pendingTorchChange = 0;
+    }
+
+    bool goesOut = false;
+    zk_int32 reason = 0;
+    const ChrRequestRecord* request = m_character->GetRequestRecord(0);
+    if (status->pendingTorchOff != 0) {
+        goesOut = true;
+        reason = status->pendingTorchOffReason;
+        status->pendingTorchOff = 0;
+        status->pendingTorchOffReason = 0;
+    } else if (request != nullptr && (request->flags & ChrRequestRecord::kFlagTorchOff) != 0) {
+        goesOut = true;
+        reason = request->torchOffReason;
+    }
+    if (inputs != nullptr && inputs->GetEquipmentState(m_character) == D::kEquipStateUnarmed) goesOut = true;
+    if (m_torchId != 0 && (inputs == nullptr || !inputs->HoldsTorch(m_character))) goesOut = true;
+
+    if (goesOut) {
+        Change(0, reason);
+    } else if (CanLight() && status->torchRequest != 0 && !aliveAtStart && m_torchId == 0) {
+        Change(0, m_offReason);
+    }
+}
+
+void ChrLanternCtrl::UpdateEffects() {
+    namespace D = ChrLanternCtrlDetail;
+    if (m_character == nullptr) return;
+    ChrStatusRecord* status = m_character->GetStatusRecord();
+    if (status == nullptr) return;
+    if (m_changed) {
+        CharacterManager* characters = D::Characters();
+        const void* row = characters != nullptr ? characters->GetTorchCtrlParam(m_torchId) : nullptr;
+        m_torchEffectId = row != nullptr ? D::Word(row, 0) : 0;
+    }
+    status->SetStatusFlag(ChrStatusFlag::TorchLit, m_torchId != 0);
+    status->torchId = m_torchId;
+
+    const bool canLight = CanLight();
+    ChrLanternInputs* inputs = GetChrLanternInputs();
+    if (canLight && !status->GetStatusFlag(ChrStatusFlag::TorchLit) &&
+        !status->GetStatusFlag(ChrStatusFlag::DeathFade) && !status->GetStatusFlag(ChrStatusFlag::EventRunning) &&
+        (inputs->GetActionFlagEquipByte(m_character) & D::kEquipByteKeepsTorch) == 0 && IsLocalPlayer() &&
+        status->pendingTorchChange == 0)
+        inputs->PutTorchAway(m_character);
+
+    status->SetStatusFlag(ChrStatusFlag::TorchEffectAlive, m_started && !m_torchEffect.IsEmpty());
+
+    // The character's own matrix where its model lacks the torch's dummy polygon.
+    Matrix44 transform = m_character->GetWorldMatrix();
+    m_character->GetDummyPolyMatrix(kTorchDummyPoly, &transform, true);
+    if (m_character->IsModeSpecial()) return;
+
+    GameManager* game = GetGameManager();
+    RaveloSfxSystem* effects = game != nullptr ? game->GetSfxSystem() : nullptr;
+    if (effects != nullptr && effects->GetSwitchByte() == 1) {
+        if (canLight && !m_started) {
+            if (m_torchEffectId > 0) effects->CreateSfx(&m_torchEffect, m_torchEffectId, transform, 0, 255, 0);
+            m_started = true;
+        } else if (m_started && m_changed) {
+            const zk_float32 fade = GetOffFadeTime(m_offReason);
+            if (!m_torchEffect.IsEmpty()) {
+                if (fade > 0.0f) {
+                    m_torchEffect.FinishWithFade(0, fade);
+                    m_torchEffect.Unlink();
+                } else {
+                    D::StopAtOnce(m_torchEffect);
+                }
+            }
+            if (m_torchEffectId > 0) {
+                effects->CreateSfx(&m_torchEffect, m_torchEffectId, transform, 0, 255, 0);
+            } else {
+                D::StopAtOnce(m_offEffect);
+                const zk_int32 offId = GetOffEffectId(m_offReason, m_previousTorchId);
+                if (offId > 0) effects->CreateSfx(&m_offEffect, offId, transform, 0, 255, 0);
+            }
+        }
+        Vector4 rotation;
+        Matrix44::ToUnitQuaternion(&rotation, &transform);
+        m_torchEffect.SetPosQuat(transform.row[3], rotation);
+        m_offEffect.SetPosQuat(transform.row[3], rotation);
+        if (!canLight && m_started) {
+            StopAll();
+            m_started = false;
+        }
+    }
+    m_changed = false;
+}
+
+void ChrLanternCtrl::StopAll() {
+    ChrLanternCtrlDetail::StopAtOnce(m_torchEffect);
+    ChrLanternCtrlDetail::StopAtOnce(m_offEffect);
+}
+
+zk_int32 ChrLanternCtrl::GetOffEffectId(zk_int32 reason, zk_int32 previousTorchId) {
+    const void* row = ChrLanternCtrlDetail::OffRow(reason);
+    if (row == nullptr || previousTorchId < 1 || previousTorchId > 3) return -1;
+    return ChrLanternCtrlDetail::Word(row, 4 * static_cast<zk_size_t>(previousTorchId - 1));
+}
+
+zk_float32 ChrLanternCtrl::GetOffFadeTime(zk_int32 reason) {
+    const void* row = ChrLanternCtrlDetail::OffRow(reason);
+    if (row == nullptr) return 0.0f;
+    zk_float32 value;
+    std::memcpy(&value, static_cast<const zk_uint8*>(row) + 12, sizeof(value));
+    return value;
+}
