@@ -312,6 +312,19 @@ void ChrAi::Think(const GameFrameRecord& frame) {
     generatorLink->Update();
     if (!generatorLink->IsInitialised() || !generatorLink->IsEnabled()) return;
 
+    // The character's side-request state ends the side request and, with the counter word, moves
+    // the side counter on; the character's lock-release state ends the action lock a turn request
+    // set.
+    if (ChrAiStandInCalls::SideRequestState(character) != 0) {
+        stateFlags = static_cast<zk_uint8>(stateFlags & ~kStateSideRequest);
+        if (ChrAiStandInCalls::AdvancesStateCounter(character)) {
+            const zk_uint8 counter = static_cast<zk_uint8>(((stateFlags & kStateCounterMask) + 0x2) & kStateCounterMask);
+            stateFlags = static_cast<zk_uint8>((stateFlags & ~kStateCounterMask) | counter);
+        }
+    }
+    if (ChrAiStandInCalls::ReleasesActionLock(character))
+        stateFlags = static_cast<zk_uint8>(stateFlags & ~kStateActionLock);
+
     ChrAiStandInCalls::Part(this, ChrAiPartCall::kGroupStep);
     mapObjectCtrl.Update(frame.frameTime);
     control.flagWord = mapObjectCtrl.IsMirrored() ? (control.flagWord | ChrAiDetail::kControlMapObject)
@@ -328,7 +341,8 @@ void ChrAi::Think(const GameFrameRecord& frame) {
 
     if (requestedAttribute != previousAttribute) {
         attributeHold -= frame.frameTime;
-        if (attributeHold < 0.0f) previousAttribute = requestedAttribute;
+        // The character's hold words keep the previous type until both are 0.
+        if (attributeHold < 0.0f && !ChrAiStandInCalls::HoldsTeamChange(character)) previousAttribute = requestedAttribute;
     }
     attributeChangePending = requestedAttribute != previousAttribute;
 }
@@ -352,7 +366,6 @@ void ChrAi::ClearRequests() {
     for (zk_uint8& request : characterFlagRequests) request = 0;
     requestedActionId = -1;
     forcedMachine2State = -1;
-    battleMachineRequest = -1;
     aimValue = 0.0f;
 }
 
@@ -484,6 +497,7 @@ void ChrAi::ApplyLockAndMove() {
     } else if ((first & Bit(10)) != 0 || IsDeactivated()) {
         lockOn = 0;
     }
+    if (mapObjectCtrl.IsState6()) ChrAiStandInCalls::CountMapObjectFrame(character);
     if (!ChrType::IsPlayerClass(ChrType::FromCharacter(character))) {
         move.moveVector = moveTarget;
         move.pointB = faceTarget;
@@ -499,10 +513,11 @@ void ChrAi::FillCommand() {
     ChrAiOrderRecord& record = orders;
     const auto mapObjectUse = [this, &record]() {
         record.words[ChrAiOrderRecord::kWordMapObject] = mapObjectCtrl.GetObjectEntity();
-        record.fourthWord = mapObjectCtrl.GetUseWord();
-        record.SetBit(mapObjectCtrl.GetRequestBit());
+        record.fourthWord = mapObjectCtrl.GetAction();
+        record.SetBit(mapObjectCtrl.GetMotionRequest());
     };
     if (mapObjectCtrl.IsUseRequested()) mapObjectUse();
+    if (mapObjectCtrl.IsOneFrameRequest()) mapObjectUse();
     if ((first & kFirstFaster) != 0) record.SetBit(2);
     if ((first & kFirstAction) != 0) {
         if (requestedActionId == kActionAssistAction) {
@@ -552,6 +567,7 @@ void ChrAi::Finish() {
     if (forcedMachine2State != -1 && scriptHosts[1] != nullptr) scriptHosts[1]->Start(forcedMachine2State);
     if ((requestFlags & ChrAiRequestFlags::kFirstAction) != 0) acceptedRequest = requestedActionId <= 9 ? 1 : 0;
     if ((requestFlags & ChrAiRequestFlags::kFirstTurn) != 0) stateFlags |= kStateActionLock;
+    mapObjectCtrl.FinishFrame();
 }
 
 // ---- Hits
@@ -718,7 +734,8 @@ bool ChrAi::IsBusy() const {
 }
 
 bool ChrAi::IsActionLocked() const {
-    return (requestFlags & ChrAiRequestFlags::kFirstTurn) != 0 || (stateFlags & kStateActionLock) != 0;
+    return (requestFlags & ChrAiRequestFlags::kFirstTurn) != 0 || (stateFlags & kStateActionLock) != 0 ||
+           ChrAiStandInCalls::ReleasesActionLock(character);
 }
 
 zk_int32 ChrAi::GetTeamType() const {

@@ -216,7 +216,8 @@ public:
     // ---- What the AI answers its scripts and parts.
     // Request bit 0, or the character in an action.
     bool IsBusy() const;
-    // Request bit 24 or the state flags' action lock.
+    // Request bit 24, the state flags' action lock, or the character's lock-release state (bit 1
+    // of B2a or B2b).
     virtual bool IsActionLocked() const;
     virtual bool IsEnabled() const { return true; }
     // The previous team type while a team change is pending, else the character's.
@@ -237,6 +238,7 @@ public:
 
     // Bits 0 to 2 of repeatFlags; bits 1 to 3 of stateFlags.
     static constexpr zk_uint8 kRepeatCountMask = 0x7;
+    static constexpr zk_uint8 kStateSideRequest = 0x01;
     static constexpr zk_uint8 kStateCounterMask = 0x0E;
     static constexpr zk_uint8 kStateActionLock = 0x10;
     static constexpr zk_uint8 kStateLatchFlag1 = 0x20;
@@ -405,8 +407,9 @@ public:
     bool IsAttributeChangePending() const { return attributeChangePending; }
     zk_int32 GetRequestedAttribute() const { return requestedAttribute; }
     void SetRequestedAttribute(zk_int32 value) { requestedAttribute = value; }
-    zk_int32 GetBattleMachineRequest() const { return battleMachineRequest; }
-    void SetBattleMachineRequest(zk_int32 request) { battleMachineRequest = request; }
+    // The state the second machine is sent to at the end of the frame (-1 none).
+    zk_int32 GetForcedMachine2State() const { return forcedMachine2State; }
+    void SetForcedMachine2State(zk_int32 state) { forcedMachine2State = state; }
     void SetBehaviourMode(zk_int32 mode) { behaviourMode = mode; }
     zk_int32 GetTier() const { return tier; }
     zk_int32 GetScriptValue() const { return scriptValue; }
@@ -433,7 +436,7 @@ public:
     // ---- What the AI script's navigation, formation, placement and event queries read (delete
     // with the stand-in): the navigation controller and formation record, the placement and the
     // character's registry record (null for none; not owned), the byte table the script sets, the
-    // battle machine request (none while not positive), the script value, the two values other
+    // script value, the two values other
     // parts of the game set, and the turn-pending bit.
     static constexpr zk_uint32 kRequestTurn = 0x1000000;
     static constexpr zk_int32 kAiByteCount = 8;
@@ -442,7 +445,6 @@ public:
     ChrAiPlacement* placement = nullptr;
     ChrRegistryRecord* registryRecord = nullptr;
     zk_uint8 aiBytes[kAiByteCount] = {};
-    zk_int32 battleMachineRequest = -1;
     zk_int32 scriptValue = 0;
     zk_int32 externalValue1 = -1;
     zk_int32 externalValue2 = 0;

@@ -292,7 +292,7 @@ bool ChrOrvaneCtrl::ExecuteRequestCommand(const Orvane::OrvaneEvent& event) {
             return true;
         }
         case 5301:
-            ai.SetBattleMachineRequest(ArgumentInt(event, 1));
+            ai.SetForcedMachine2State(ArgumentInt(event, 1));
             return true;
         case 5302:
             ai.AddSecondRequestFlags(kSecondSetFlags);

@@ -11,6 +11,7 @@
 #include "Fixtures/ChrAiTestCharacter.h"
 #include "Framework/Source/Resource/OrvaneResourceObject.h"
 #include "Title/App/GameTestSupport.h"
+#include "Title/Game/Character/Script/OrvaneQueryTestSupport.h"
 #include "Title/Game/Character/Ai/ChrAiStandInControl.h"
 #include "Title/Source/Game/Ai/AiManager.h"
 #include "Title/Source/Game/Character/Ai/ChrAi.h"
@@ -18,6 +19,7 @@
 #include "Title/Source/Game/Character/Ai/ChrAiStandIns.h"
 #include "Title/Source/Game/Character/Core/ChrHandle.h"
 #include "Title/Source/Game/Character/Core/ChrType.h"
+#include "Title/Source/Game/Character/Script/ChrOrvaneCtrl.h"
 #include "Title/Source/Game/Character/Status/ChrMotionStateRecord.h"
 #include "Title/Source/Game/Character/Status/ChrStatusRecord.h"
 #include "Title/Source/Game/Target/TargetManager.h"
@@ -25,6 +27,17 @@
 #include "Title/Source/Game/World/GameManager.h"
 
 namespace ChrAiTest {
+
+// A machine that records the states it is started in (and starts without a script).
+class RecordingMachine : public ChrOrvaneCtrl {
+public:
+    using ChrOrvaneCtrl::ChrOrvaneCtrl;
+    bool Start(zk_int32 machineId) override {
+        started.push_back(machineId);
+        return true;
+    }
+    std::vector<zk_int32> started;
+};
 
 // An AI on a character with status, attribute and target records, in a started game; Ready makes
 // it as an AI whose scripts have loaded (past its start delay unless asked otherwise).
@@ -396,6 +409,89 @@ TEST_F(ChrAiTest, StateTableBytesBeyondTheTableAnswerZero) {
     EXPECT_EQ(ai->GetStateTableByte(-1), 0);
     ChrAiCharacterFacts::Clear();
     EXPECT_EQ(ai->GetStateTableByte(0), 0);
+}
+
+TEST_F(ChrAiTest, ABattleMachineRequestRestartsTheSecondMachineInThatStateAtTheFramesEnd) {
+    ZKTest::BufferHeap machines(1 << 20);
+    ai->heap = machines.get();
+    ASSERT_TRUE(ai->MakeScriptHosts(sizeof(RecordingMachine), [](void* block, ZKKR::ZKAllocator* heap) -> ChrOrvaneCtrl* {
+        return new (block) RecordingMachine(heap);
+    }));
+    auto* machine2 = static_cast<RecordingMachine*>(ai->GetScriptHost(1));
+    ChrOrvaneCtrl* machine1 = ai->GetScriptHost(0);
+    machine1->Bind(nullptr, ai.get(), ai->searchCtrl);
+    Ready();
+    Think();
+    OrvaneQueryTestSupport::FakeEvent request(5301, {OrvaneQueryTestSupport::I(12)});
+    machine1->OnEvent(request, nullptr);
+    EXPECT_EQ(ai->GetForcedMachine2State(), 12);
+    ai->Output(0.1f);
+    EXPECT_EQ(machine2->started, std::vector<zk_int32>{12});
+    // The request lasts one frame.
+    Think();
+    ai->Output(0.1f);
+    EXPECT_EQ(machine2->started.size(), 1u);
+    ai->DestroyScriptHosts();
+}
+
+TEST_F(ChrAiTest, TheCharactersStateEndsTheSideRequestMovesItsCounterAndReleasesTheActionLock) {
+    ChrAiCharacterFacts facts;
+    ChrAiCharacterFacts::Set(&character, facts);
+    Ready();
+    ai->SetAim(0.5f, false);
+    ai->Output(0.1f);
+    Think();
+    EXPECT_TRUE(ai->IsActionLocked()) << "the turn request locks until the character releases it";
+    Think();
+    EXPECT_TRUE(ai->IsActionLocked());
+
+    // Either lock-release byte with bit 1 answers locked while it lasts and clears the lock.
+    for (bool first : {true, false}) {
+        ai->stateFlags = ChrAi::kStateActionLock;
+        facts.lockReleaseA = first ? 0x2 : 0x1;
+        facts.lockReleaseB = first ? 0x0 : 0x2;
+        ChrAiCharacterFacts::Set(&character, facts);
+        EXPECT_TRUE(ai->IsActionLocked());
+        Think();
+        EXPECT_EQ(ai->stateFlags & ChrAi::kStateActionLock, 0) << first;
+        facts.lockReleaseA = facts.lockReleaseB = 0;
+        ChrAiCharacterFacts::Set(&character, facts);
+        EXPECT_FALSE(ai->IsActionLocked()) << first;
+    }
+
+    // The side-request state clears bit 0; with the counter word the counter wraps from 7 to 0.
+    struct Case {
+        zk_uint8 side;
+        zk_uint32 counter;
+        zk_uint8 before;
+        zk_uint8 after;
+    };
+    const Case cases[] = {{0, 1, 0x03, 0x03}, {1, 0, 0x03, 0x02}, {1, 1, 0x03, 0x04}, {1, 1, 0x8F, 0x80}};
+    for (const Case& c : cases) {
+        facts.sideRequestState = c.side;
+        facts.counterWord = c.counter;
+        ChrAiCharacterFacts::Set(&character, facts);
+        ai->stateFlags = c.before;
+        Think();
+        EXPECT_EQ(ai->stateFlags, c.after) << +c.side << " " << c.counter << " " << +c.before;
+    }
+    ChrAiCharacterFacts::Clear();
+}
+
+TEST_F(ChrAiTest, ATeamChangeWaitsWhileEitherHoldWordIsSet) {
+    ChrAiCharacterFacts facts;
+    facts.teamHoldB = 1;
+    ChrAiCharacterFacts::Set(&character, facts);
+    Ready();
+    ai->RequestTeamType(5);
+    character.attributes.attributeByte = 5;
+    for (int frame = 0; frame < 10; ++frame) Think(0.1f);
+    EXPECT_EQ(ai->GetTeamType(), 2) << "held past its 0.4 s";
+    facts.teamHoldB = 0;
+    ChrAiCharacterFacts::Set(&character, facts);
+    Think(0.1f);
+    EXPECT_EQ(ai->GetTeamType(), 5);
+    ChrAiCharacterFacts::Clear();
 }
 
 }  // namespace ChrAiTest

@@ -189,7 +189,7 @@ TEST_F(AiCommandTest, ClearRequestsClearsOnlyTheFrameBits) {
     Ai().requestFlags2 = 0xFFFFu;
     Ai().requestedActionId = 7;
     Ai().characterFlagRequests[2] = 1;
-    Ai().battleMachineRequest = 5;
+    Ai().forcedMachine2State = 5;
     Ai().aimValue = 1.0f;
     Ai().ClearRequests();
     // Bits 30-31 of the first word and 8-15 of the second stay; of 11-14, with bit 13 set only
@@ -198,7 +198,7 @@ TEST_F(AiCommandTest, ClearRequestsClearsOnlyTheFrameBits) {
     EXPECT_EQ(Ai().requestFlags2, 0xFF00u);
     EXPECT_EQ(Ai().requestedActionId, -1);
     EXPECT_EQ(Ai().characterFlagRequests[2], 0);
-    EXPECT_EQ(Ai().battleMachineRequest, -1);
+    EXPECT_EQ(Ai().forcedMachine2State, -1);
     EXPECT_EQ(Ai().aimValue, 0.0f);
     // Without bit 13, bits 11, 12 and 14 go too.
     Ai().ClearRequests();
@@ -452,7 +452,7 @@ TEST_F(AiCommandTest, ValueSettingsAndHostBytesAreWritten) {
     Command(5400, {I(4)});
     Command(5751, {F(2.5f)});
     EXPECT_EQ(Ai().scriptValue, -42);
-    EXPECT_EQ(Ai().battleMachineRequest, 12);
+    EXPECT_EQ(Ai().forcedMachine2State, 12);
     EXPECT_EQ(Ai().behaviourMode, 4);
     EXPECT_EQ(Ai().partyValue, 2.5f);
     Ai().pathPending = true;

@@ -454,9 +454,9 @@ TEST_F(NavQueryTest, TheAiValuesAndTheCharacterTests) {
     ASSERT_TRUE(self.ai.CreateScriptHosts());
     const zk_int32 secondMachine = self.ai.scriptHosts[1]->GetMachineId();
     EXPECT_EQ(AskInt(5901), secondMachine);
-    self.ai.battleMachineRequest = 0;
+    self.ai.forcedMachine2State = 0;
     EXPECT_EQ(AskInt(5901), secondMachine);
-    self.ai.battleMachineRequest = 12;
+    self.ai.forcedMachine2State = 12;
     EXPECT_EQ(AskInt(5901), 12);
 
     // The logic row's values; integer 0 without one.
