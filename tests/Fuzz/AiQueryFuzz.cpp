@@ -106,7 +106,7 @@ void FillAi(ChrAi& ai, Reader& in, std::vector<zk_uint8>& logicRow) {
     const zk_int32 bands = in.U8() % 40;
     for (zk_int32 i = 0; i < bands; ++i) ai.GetRangeBands().Add(in.F32(), in.F32());
     ai.GetRangeBands().targetValid = (in.U8() & 1) != 0;
-    ai.tier = in.U8() % 5;
+    ai.level = in.U8() % 5;
     ai.attributeChangePending = (in.U8() & 1) != 0;
     ai.requestedAttribute = in.U8();
     ai.requestFlags = in.U32();

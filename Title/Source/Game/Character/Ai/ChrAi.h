@@ -325,7 +325,7 @@ public:
     bool canActNow = true;
     // ---- What the AI script's own queries read of the AI (delete with the stand-in): the damage
     // record, party (null for none) with this AI's eight party bytes and value, memory, range
-    // bands, tier (0-4), the requested attribute while a change is pending and the path request
+    // bands, the requested attribute while a change is pending and the path request
     // (its formation group and placement, whose anchor is its home point, are in the navigation
     // block below).
     std::unique_ptr<ChrAiDamageRecord> damageRecord;
@@ -334,7 +334,6 @@ public:
     zk_float32 partyValue = 0.0f;
     std::unique_ptr<ChrAiMemory> memory;
     std::unique_ptr<ChrAiRangeBands> rangeBands;
-    zk_int32 tier = 0;
     bool attributeChangePending = false;
     zk_int32 requestedAttribute = 0;
     // Requested this frame, pending, or the character in its step state: the field, or the
@@ -411,7 +410,8 @@ public:
     zk_int32 GetForcedMachine2State() const { return forcedMachine2State; }
     void SetForcedMachine2State(zk_int32 state) { forcedMachine2State = state; }
     void SetBehaviourMode(zk_int32 mode) { behaviourMode = mode; }
-    zk_int32 GetTier() const { return tier; }
+    // The level (0-4) as the scripts' tier queries name it.
+    zk_int32 GetTier() const { return level; }
     zk_int32 GetScriptValue() const { return scriptValue; }
     void SetScriptValue(zk_int32 value) { scriptValue = value; }
     zk_int32 GetExternalValue1() const { return externalValue1; }

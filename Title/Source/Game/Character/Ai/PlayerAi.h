@@ -56,6 +56,10 @@ public:
     bool BindScriptHosts() override;
     // A player AI keeps no think timers.
     void UpdateRepeatTimers(zk_float32 dt) override { (void)dt; }
+    // A player AI writes the character's control, lock and move its own way, not as the
+    // character AI does; until those bodies are built it writes none of them.
+    void ApplyControl() override {}
+    void ApplyLockAndMove() override {}
 
     // ---- Requests the player commands post, pending until ClearRequests.
     void PostRequest1(zk_int32 firstArgument, zk_int32 secondArgument);

@@ -373,7 +373,7 @@ TEST_F(AiQueryTest, GaugeQueriesReadHitPointsAndTheFourSlotTable) {
 
 TEST_F(AiQueryTest, SharedParameterQueriesAnswerFloatsOrIntegerZeroWhenTheRowIsMissing) {
     EXPECT_EQ(AskInt(5, {I(12)}), 0) << "no table";
-    ai.tier = 2;
+    ai.level = 2;
     SharedRows({{12, 0.5f}, {20002, 2.25f}, {20102, 3.5f}, {3001, 4.0f}});
     OrvaneValue value = Ask(5, {I(12)});
     ASSERT_TRUE(value.IsFloat());
@@ -381,7 +381,7 @@ TEST_F(AiQueryTest, SharedParameterQueriesAnswerFloatsOrIntegerZeroWhenTheRowIsM
     EXPECT_EQ(AskInt(5, {I(13)}), 0);
     EXPECT_EQ(Ask(5101, {I(0)}).GetFloat(), 2.25f);
     EXPECT_EQ(Ask(5101, {I(1)}).GetFloat(), 3.5f);
-    ai.tier = 3;
+    ai.level = 3;
     EXPECT_EQ(AskInt(5101, {I(1)}), 0) << "row 20103 is missing: integer 0, not 0.0";
     EXPECT_EQ(AskInt(5208), 3);
 

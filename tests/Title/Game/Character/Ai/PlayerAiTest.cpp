@@ -407,6 +407,20 @@ TEST_F(PlayerAiMapObjectTest, TheObjectInUseGoesOutWithItsEntityAndAWaitingMotio
     EXPECT_TRUE(orders.buttons[5]);
 }
 
+TEST_F(PlayerAiTest, TheOrdersLeaveTheCharactersLockControlAndMoveAlone) {
+    ai.SetLockRequest(true);
+    ai.SetControlFlag0Request(false);
+    ai.requestFlags |= 1u << 15;
+    ai.moveTarget = {1.0f, 0.0f, 0.0f, 0.0f};
+    body.target.requestFlags = 0x100;
+    ai.WriteOrders();
+    EXPECT_EQ(body.target.requestFlags, 0x100u);
+    EXPECT_EQ(ai.lockOn, 0);
+    EXPECT_EQ(ai.control.flagWord, 0u);
+    EXPECT_EQ(ai.control.changeMask, 0u);
+    EXPECT_EQ(ai.move.moveVector.x, 0.0f);
+}
+
 TEST_F(PlayerAiTest, ResetAlsoClearsTheCommandRecordAndTheAiKeepsNoThinkTimers) {
     orders.PressButton(2, true);
     orders.SetDirection(0, {1.0f, 1.0f, 1.0f, 1.0f});
