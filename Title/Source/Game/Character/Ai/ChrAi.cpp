@@ -528,8 +528,7 @@ void ChrAi::FillCommand() {
         if (action >= kFirstSubAction && action <= kLastSubAction) {
             record.words[ChrAiOrderRecord::kWordSubAction] = action - kFirstSubAction;
             record.SetBit(4);
-        } else if (action >= 0) {
-            // Without an assist choice (-1) there is no action to send.
+        } else {
             record.words[ChrAiOrderRecord::kWordAction] = action;
             record.SetBit(3);
         }
@@ -556,9 +555,6 @@ void ChrAi::FillCommand() {
         record.SetBit(15);
         record.extraFlag = (first & kFirstTurnTracking) != 0 ? 1 : 0;
         record.extraValue = aimValue;
-        // Pending until the character's state shows the turn under way; the turning commands
-        // give it up.
-        turnPending = true;
     }
     if ((first & kFirstInput17) != 0) record.SetBit(17);
 }

@@ -388,8 +388,12 @@ public:
     ChrOrvaneCtrl* GetScriptHost(zk_int32 index) const { return index >= 0 && index < 2 ? scriptHosts[index] : nullptr; }
     bool IsPathPending() const { return pathPending; }
     void SetPathPending(bool pending) { pathPending = pending; }
-    bool IsTurnPending() const { return turnPending; }
-    void SetTurnPending(bool pending) { turnPending = pending; }
+    // The turn-pending bit is the action lock: set when a turn request goes out, cleared when the
+    // character shows the turn under way; the turning commands also give it up.
+    bool IsTurnPending() const { return (stateFlags & kStateActionLock) != 0; }
+    void SetTurnPending(bool pending) {
+        stateFlags = static_cast<zk_uint8>(pending ? (stateFlags | kStateActionLock) : (stateFlags & ~kStateActionLock));
+    }
     zk_uint8 GetPartyByte(zk_int32 index) const { return partyBytes[index]; }
     void SetPartyByte(zk_int32 index, zk_uint8 value) { partyBytes[index] = value; }
     zk_float32 GetPartyValue() const { return partyValue; }
@@ -436,8 +440,8 @@ public:
     // ---- What the AI script's navigation, formation, placement and event queries read (delete
     // with the stand-in): the navigation controller and formation record, the placement and the
     // character's registry record (null for none; not owned), the byte table the script sets, the
-    // script value, the two values other
-    // parts of the game set, and the turn-pending bit.
+    // script value and the two values other
+    // parts of the game set.
     static constexpr zk_uint32 kRequestTurn = 0x1000000;
     static constexpr zk_int32 kAiByteCount = 8;
     std::unique_ptr<ChrAiNavimeshCtrl> navimeshCtrl;
@@ -448,9 +452,6 @@ public:
     zk_int32 scriptValue = 0;
     zk_int32 externalValue1 = -1;
     zk_int32 externalValue2 = 0;
-    // Set by the output step when a turn request goes out; the turning commands clear it when
-    // they send one and give it up after 5 s.
-    bool turnPending = false;
     // ---- End of the navigation block.
 
     // ---- What the player AI replaces or shares: its state test, request clearing, machines, the

@@ -170,6 +170,12 @@ TEST_F(ChrAiTest, RequestedActionsBecomeSubActionsOrActionsWithTheirBits) {
     // Without a request the next output leaves both words and sets no bit.
     Frame(-1, 0.1f);
     EXPECT_EQ(ai->orders.bits, 0u);
+    // Action 62 takes the assist's choice, here none (-1), which goes out as any other action:
+    // the character's attack control refuses an index outside its rows.
+    Frame(ChrAi::kActionAssistAction, 0.1f);
+    EXPECT_EQ(ai->requestedActionId, -1);
+    EXPECT_EQ(ai->orders.bits, 1u << 3);
+    EXPECT_EQ(ai->orders.words[ChrAiOrderRecord::kWordAction], -1);
 }
 
 TEST_F(ChrAiTest, TheOutputRemovesNaNMoveVectorsButKeepsInfinities) {

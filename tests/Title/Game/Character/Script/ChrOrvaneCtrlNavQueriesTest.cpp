@@ -495,9 +495,9 @@ TEST_F(NavQueryTest, TurningIsTheTurnRequestOrTheTurnNodesAndForAPlayerAiItsSync
     self.ai.requestFlags = ChrAi::kRequestTurn;
     EXPECT_EQ(AskInt(5622), 1);
     self.ai.requestFlags = 0;
-    self.ai.turnPending = true;
+    self.ai.SetTurnPending(true);
     EXPECT_EQ(AskInt(5622), 1);
-    self.ai.turnPending = false;
+    self.ai.SetTurnPending(false);
     for (zk_int32 slot : {39, 40}) {
         self.character.motion.nodeStates[slot] = 2;
         EXPECT_EQ(AskInt(5622), 1) << slot;
@@ -510,7 +510,7 @@ TEST_F(NavQueryTest, TurningIsTheTurnRequestOrTheTurnNodesAndForAPlayerAiItsSync
     QueryCharacter playerCharacter;
     PlayerAi player(nullptr, nullptr, nullptr);
     player.character = &playerCharacter;
-    player.turnPending = true;
+    player.SetTurnPending(true);
     PlayerOrvaneCtrl playerHost(nodes.get());
     playerHost.BindPlayer(nullptr, &player, &search);
     EXPECT_EQ(playerHost.Query(FakeQuery(5622, {}), nullptr).GetInt(), 0);

@@ -229,14 +229,14 @@ TEST_F(MoveCommandTest, TurningCommandsSendTheirTargetAngleAndTrackingBitOnTheFi
     };
     for (const Case& c : cases) {
         self.ai.requestFlags = 0;
-        self.ai.turnPending = true;
+        self.ai.SetTurnPending(true);
         Frame(c.id, c.arguments);
         EXPECT_NEAR(std::fabs(self.ai.aimValue), std::fabs(Move::DegreesToRadians(c.degrees)), 1e-4f) << c.id;
         if (std::fabs(c.degrees) < 179.0f)
             EXPECT_NEAR(self.ai.aimValue, Move::DegreesToRadians(c.degrees), 1e-4f) << c.id;
         EXPECT_EQ(self.ai.requestFlags, kTurnRequest | (c.tracking ? kTracking : 0u) | 0x2u)
             << c.id << ": a standing character only asks for the turn";
-        EXPECT_FALSE(self.ai.turnPending) << c.id;
+        EXPECT_FALSE(self.ai.IsTurnPending()) << c.id;
         host.OnHook(nullptr);
         EXPECT_EQ(host.GetCommandNodeCount(), 0) << c.id << ": the node ends at the state entry";
     }
@@ -272,7 +272,7 @@ TEST_F(MoveCommandTest, APendingTurnIsSentAgainOnThe21stFrameAndGivenUpAfterFive
             // The AI sets the bit once the request went out; the character never takes it up.
             Frame(id, {F(45.0f)}, 0.03f);
             if ((self.ai.requestFlags & kTurnRequest) != 0) sends.push_back(frame);
-            self.ai.turnPending = true;
+            self.ai.SetTurnPending(true);
         }
         if (id == 5905 || id == 5906) {
             EXPECT_EQ(sends, std::vector<zk_int32>{0}) << id << " is never sent again";
@@ -288,15 +288,16 @@ TEST_F(MoveCommandTest, APendingTurnIsSentAgainOnThe21stFrameAndGivenUpAfterFive
     self.ai.ClearRequests();
     Frame(5903);
     self.ai.WriteOrders();
-    EXPECT_TRUE(self.ai.turnPending);
+    self.ai.Finish();
+    EXPECT_TRUE(self.ai.IsTurnPending());
     host.OnHook(nullptr);
     // The summed time passes 5 s: the bit is given up.
-    self.ai.turnPending = true;
+    self.ai.SetTurnPending(true);
     for (zk_int32 frame = 0; frame < 4; ++frame) Frame(5903, {}, 1.5f);
-    EXPECT_FALSE(self.ai.turnPending);
+    EXPECT_FALSE(self.ai.IsTurnPending());
     host.OnHook(nullptr);
     // Without the bit set nothing is re-sent.
-    self.ai.turnPending = false;
+    self.ai.SetTurnPending(false);
     Frame(5903);
     zk_int32 resends = 0;
     for (zk_int32 frame = 0; frame < 60; ++frame) {
