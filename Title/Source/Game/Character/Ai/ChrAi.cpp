@@ -175,17 +175,17 @@ bool ChrAi::Initialize(CharacterCtrl* owner, zk_int32 id1, zk_int32 id2, zk_int3
     GameCallLog::Add("ChrAi", "Initialize");
     if (id2 < 0 && id1 >= 0) id2 = id1;
     AiManager* ais = Ais();
-    logicRow = ais != nullptr ? ais->GetComParamRow(id1) : nullptr;
+    comParam = ais != nullptr ? ais->GetComParamRow(id1) : nullptr;
     ChrAiBase::Initialize(owner, id1, id2, machine);
-    if (logicRow != nullptr) {
+    if (comParam != nullptr) {
         const zk_uint8 rank = ChrAiStandInCalls::Rank(owner);
         level = 0;
         for (zk_size_t i = 0; i < 4; ++i)
-            if (rank >= logicRow[kRowFirstLevel + i]) level = static_cast<zk_uint8>(i + 1);
+            if (rank >= comParam[kRowFirstLevel + i]) level = static_cast<zk_uint8>(i + 1);
     }
-    CreateScriptHosts();
+    CreateMachines();
     attackRecord.Setup();
-    if (owner != nullptr && logicRow != nullptr && logicRow[kRowControlFlag6] != 0) control.flagWord |= kControlFlag6;
+    if (owner != nullptr && comParam != nullptr && comParam[kRowControlFlag6] != 0) control.flagWord |= kControlFlag6;
     return true;
 }
 
@@ -224,7 +224,7 @@ void ChrAi::ResetNavigation() { ChrAiStandInCalls::Part(this, ChrAiPartCall::kNa
 bool ChrAi::OnScriptsLoaded() {
     if (!ChrAiBase::OnScriptsLoaded()) return false;
     const bool search = searchCtrl == nullptr || searchCtrl->Initialize(this);
-    if (!search || !BindScriptHosts()) {
+    if (!search || !LoadMachines()) {
         Finalize();
         return false;
     }
@@ -235,7 +235,7 @@ bool ChrAi::OnScriptsLoaded() {
     return true;
 }
 
-bool ChrAi::CreateScriptHosts() {
+bool ChrAi::CreateMachines() {
     return MakeScriptHosts(sizeof(ChrOrvaneCtrl),
                            [](void* block, ZKKR::ZKAllocator* hostHeap) -> ChrOrvaneCtrl* {
                                return new (block) ChrOrvaneCtrl(hostHeap);
@@ -260,7 +260,7 @@ bool ChrAi::MakeScriptHosts(zk_size_t size, ScriptHostMaker make) {
 
 bool ChrAi::MakeExtraMachines() {
     // The row's count is a byte; the AI has room for eight.
-    const zk_int32 wanted = logicRow != nullptr ? logicRow[ChrAiDetail::kRowExtraMachines] : 0;
+    const zk_int32 wanted = comParam != nullptr ? comParam[ChrAiDetail::kRowExtraMachines] : 0;
     extraCount = wanted < kMaxExtraMachines ? wanted : kMaxExtraMachines;
     for (zk_int32 i = 0; i < extraCount; ++i) {
         if (extraMachines[i] != nullptr) continue;
@@ -270,7 +270,7 @@ bool ChrAi::MakeExtraMachines() {
     return true;
 }
 
-bool ChrAi::BindScriptHosts() {
+bool ChrAi::LoadMachines() {
     if (!scriptHosts[0] || !scriptHosts[1]) return false;
     OrvaneData* first = scriptResources[0] != nullptr ? scriptResources[0] : ChrAiDetail::ScriptData(script1);
     OrvaneData* second = scriptResources[1] != nullptr ? scriptResources[1] : ChrAiDetail::ScriptData(script2);
@@ -339,19 +339,19 @@ void ChrAi::Think(const GameFrameRecord& frame) {
     ChrAiStandInCalls::Part(this, ChrAiPartCall::kSenseStep);
     ChrAiStandInCalls::Part(this, ChrAiPartCall::kNavigationStep);
 
-    if (requestedAttribute != previousAttribute) {
-        attributeHold -= frame.frameTime;
+    if (teamTypeRequested != teamTypePrevious) {
+        teamChangeTimer -= frame.frameTime;
         // The character's hold words keep the previous type until both are 0.
-        if (attributeHold < 0.0f && !ChrAiStandInCalls::HoldsTeamChange(character)) previousAttribute = requestedAttribute;
+        if (teamChangeTimer < 0.0f && !ChrAiStandInCalls::HoldsTeamChange(character)) teamTypePrevious = teamTypeRequested;
     }
-    attributeChangePending = requestedAttribute != previousAttribute;
+    attributeChangePending = teamTypeRequested != teamTypePrevious;
 }
 
 void ChrAi::ClearRequests() {
     using namespace ChrAiDetail;
-    moveTarget = Vector4{0.0f, 0.0f, 0.0f, 0.0f};
-    faceTarget = Vector4{0.0f, 0.0f, 0.0f, 0.0f};
-    thirdDirection = Vector4{0.0f, 0.0f, 0.0f, 0.0f};
+    moveVector = Vector4{0.0f, 0.0f, 0.0f, 0.0f};
+    pointB = Vector4{0.0f, 0.0f, 0.0f, 0.0f};
+    pointC = Vector4{0.0f, 0.0f, 0.0f, 0.0f};
     moveAmount = 0.0f;
     positionRequestPoint = Vector4{0.0f, 0.0f, 0.0f, 0.0f};
     positionRequestDirection = Vector4{0.0f, 0.0f, 0.0f, 0.0f};
@@ -364,7 +364,7 @@ void ChrAi::ClearRequests() {
     requestFlags = kept;
     requestFlags2 &= ~kSecondWordFrameBits;
     for (zk_uint8& request : characterFlagRequests) request = 0;
-    requestedActionId = -1;
+    requestedAction = -1;
     forcedMachine2State = -1;
     aimValue = 0.0f;
 }
@@ -390,15 +390,15 @@ void ChrAi::WriteOrders() {
 
 void ChrAi::ClearCommand() {
     orders.Clear();
-    if (ChrAiDetail::HasNaN(moveTarget)) moveTarget = Vector4{0.0f, 0.0f, 0.0f, 0.0f};
-    if (ChrAiDetail::HasNaN(faceTarget)) faceTarget = Vector4{0.0f, 0.0f, 0.0f, 1.0f};
+    if (ChrAiDetail::HasNaN(moveVector)) moveVector = Vector4{0.0f, 0.0f, 0.0f, 0.0f};
+    if (ChrAiDetail::HasNaN(pointB)) pointB = Vector4{0.0f, 0.0f, 0.0f, 1.0f};
 }
 
 void ChrAi::UpdateRepeatTimers(zk_float32 dt) {
     cooldown -= dt;
     repeatIdleTime += dt;
     zk_uint8 count = static_cast<zk_uint8>(repeatFlags & kRepeatCountMask);
-    if (requestedActionId >= kFirstRepeatAction && requestedActionId <= kLastRepeatAction) {
+    if (requestedAction >= kFirstRepeatAction && requestedAction <= kLastRepeatAction) {
         repeatIdleTime = 0.0f;
         if (count < kRepeatCountMax) ++count;
     }
@@ -430,7 +430,7 @@ void ChrAi::ApplyControl() {
         if ((first & Bit(12)) != 0) c.flagWord |= kFlag0;
     }
     if ((first & kFirstAttribute) != 0) {
-        c.teamType = requestedAttribute;
+        c.teamType = teamTypeRequested;
         c.changeMask |= Bit(0);
     }
     if ((first & kFirstLatchA) != 0 && (stateFlags & kStateLatchFlag1) == 0) {
@@ -499,9 +499,9 @@ void ChrAi::ApplyLockAndMove() {
     }
     if (mapObjectCtrl.IsState6()) ChrAiStandInCalls::CountMapObjectFrame(character);
     if (!ChrType::IsPlayerClass(ChrType::FromCharacter(character))) {
-        move.moveVector = moveTarget;
-        move.pointB = faceTarget;
-        move.pointC = thirdDirection;
+        move.moveVector = moveVector;
+        move.pointB = pointB;
+        move.pointC = pointC;
         move.moveAmount = moveAmount;
     }
 }
@@ -520,11 +520,11 @@ void ChrAi::FillCommand() {
     if (mapObjectCtrl.IsOneFrameRequest()) mapObjectUse();
     if ((first & kFirstFaster) != 0) record.SetBit(2);
     if ((first & kFirstAction) != 0) {
-        if (requestedActionId == kActionAssistAction) {
-            requestedActionId = attackRecord.PendingChoice();
-            if (requestedActionId >= 0) attackRecord.Start();
+        if (requestedAction == kActionAssistAction) {
+            requestedAction = attackRecord.PendingChoice();
+            if (requestedAction >= 0) attackRecord.Start();
         }
-        const zk_int32 action = requestedActionId;
+        const zk_int32 action = requestedAction;
         if (action >= kFirstSubAction && action <= kLastSubAction) {
             record.words[ChrAiOrderRecord::kWordSubAction] = action - kFirstSubAction;
             record.SetBit(4);
@@ -548,9 +548,9 @@ void ChrAi::FillCommand() {
     if (mapObjectCtrl.SecondKindTest()) record.SetBit(22);
     if ((first & kFirstInput23) != 0) record.SetBit(23);
     if (mapObjectCtrl.IsUseRequested()) record.SetBit(18);
-    record.vectors[ChrAiOrderRecord::kVectorMove] = moveTarget;
-    record.vectors[ChrAiOrderRecord::kVectorKind1] = faceTarget;
-    record.vectors[ChrAiOrderRecord::kVectorKind5] = thirdDirection;
+    record.vectors[ChrAiOrderRecord::kVectorMove] = moveVector;
+    record.vectors[ChrAiOrderRecord::kVectorKind1] = pointB;
+    record.vectors[ChrAiOrderRecord::kVectorKind5] = pointC;
     if ((first & kFirstTurn) != 0) {
         record.SetBit(15);
         record.extraFlag = (first & kFirstTurnTracking) != 0 ? 1 : 0;
@@ -561,7 +561,7 @@ void ChrAi::FillCommand() {
 
 void ChrAi::Finish() {
     if (forcedMachine2State != -1 && scriptHosts[1] != nullptr) scriptHosts[1]->Start(forcedMachine2State);
-    if ((requestFlags & ChrAiRequestFlags::kFirstAction) != 0) acceptedRequest = requestedActionId <= 9 ? 1 : 0;
+    if ((requestFlags & ChrAiRequestFlags::kFirstAction) != 0) acceptedRequest = requestedAction <= 9 ? 1 : 0;
     if ((requestFlags & ChrAiRequestFlags::kFirstTurn) != 0) stateFlags |= kStateActionLock;
     mapObjectCtrl.FinishFrame();
 }
@@ -591,9 +591,9 @@ void ChrAi::OnDamaged(const ChrAiHit& hit) {
             if (relation == 0) record.relationTotals[1] += c;
             if (class2) {
                 record.relationTotals[2] += c;
-                record.lastDamageBits |= ChrAiDamageRecord::kBitLastAttackerKind2;
+                record.hitFlags |= ChrAiDamageRecord::kBitLastAttackerKind2;
             } else {
-                record.lastDamageBits &= ~ChrAiDamageRecord::kBitLastAttackerKind2;
+                record.hitFlags &= ~ChrAiDamageRecord::kBitLastAttackerKind2;
             }
         } else if (bullet != nullptr && ChrAiStandInCalls::IsMapEntity(bulletOwner)) {
             record.withoutAttacker += hit.amount;
@@ -607,7 +607,7 @@ void ChrAi::OnDamaged(const ChrAiHit& hit) {
                 }
         }
         if (hit.category >= 0 && hit.category < 4) record.typeTotals[hit.category] += hit.amount;
-        if ((record.lastDamageBits & ChrAiDamageRecord::kBitLastAttackerKind2) != 0) {
+        if ((record.hitFlags & ChrAiDamageRecord::kBitLastAttackerKind2) != 0) {
             if (searchCtrl != nullptr) searchCtrl->SetLastAttacker(attacker);
             ChrAiStandInCalls::Part(this, ChrAiPartCall::kGroupTarget);
         }
@@ -617,13 +617,13 @@ void ChrAi::OnDamaged(const ChrAiHit& hit) {
                             (relation == 0 && hitReactions[1]) || (class2 && hitReactions[2]);
     if (interrupts && hit.reaction != kQuietReactionA && hit.reaction != kQuietReactionB) {
         RestartMachine2();
-        record.lastDamageBits |= ChrAiDamageRecord::kBitRestartedByHit;
+        record.hitFlags |= ChrAiDamageRecord::kBitRestartedByHit;
         stateFlags &= static_cast<zk_uint8>(~0x1F);
         mapObjectCtrl.AbortUse();
     }
-    if (hit.damageType == 2 || hit.damageType == 3) record.lastDamageBits |= ChrAiDamageRecord::kBitLastHitHeavy;
-    if (hit.damageType == 1 || hit.damageType == 4) record.lastDamageBits &= ~ChrAiDamageRecord::kBitLastHitHeavy;
-    if (hit.damageType == 4) record.lastDamageBits |= ChrAiDamageRecord::kBitLastHitKind4;
+    if (hit.damageType == 2 || hit.damageType == 3) record.hitFlags |= ChrAiDamageRecord::kBitLastHitHeavy;
+    if (hit.damageType == 1 || hit.damageType == 4) record.hitFlags &= ~ChrAiDamageRecord::kBitLastHitHeavy;
+    if (hit.damageType == 4) record.hitFlags |= ChrAiDamageRecord::kBitLastHitKind4;
     ChrAiStandInCalls::Part(this, ChrAiPartCall::kAttentionAttacker);
     if (!ChrAiDetail::IsAlive(character)) Deactivate();
 }
@@ -638,10 +638,10 @@ void ChrAi::OnHitLanded(CharacterCtrl* victim, const ChrAiHit& hit) {
 }
 
 void ChrAi::OnBulletCreated(TargetBulletCtrl* bullet) {
-    if (!IsReady() || !IsActive() || logicRow == nullptr || bullet == nullptr || searchCtrl == nullptr) return;
+    if (!IsReady() || !IsActive() || comParam == nullptr || bullet == nullptr || searchCtrl == nullptr) return;
     const bool withOwner = ChrAiStandInCalls::BulletConstructionWord(bullet) != 0;
-    if ((withOwner && logicRow[ChrAiDetail::kRowBulletWithOwner] == 1) ||
-        (!withOwner && logicRow[ChrAiDetail::kRowBulletWithoutOwner] == 1))
+    if ((withOwner && comParam[ChrAiDetail::kRowBulletWithOwner] == 1) ||
+        (!withOwner && comParam[ChrAiDetail::kRowBulletWithoutOwner] == 1))
         searchCtrl->OnBulletTarget(bullet);
 }
 
@@ -664,12 +664,12 @@ void ChrAi::Reset() {
                                        ((control.flagWord & 0x4) != 0 ? kStateLatchFlag2 : 0));
     resetMark = 1;
     const zk_int32 team = ChrAiDetail::CharacterTeamType(character);
-    previousAttribute = requestedAttribute = team;
+    teamTypePrevious = teamTypeRequested = team;
     attributeChangePending = false;
     repeatFlags = static_cast<zk_uint8>(repeatFlags & ~kRepeatCountMask);
     ChrAiDamageRecord& record = *damageRecord;
-    record.lastDamageBits &= ~0xFu;
-    repeatHoldTime = cooldown = repeatIdleTime = attributeHold = 0.0f;
+    record.hitFlags &= ~0xFu;
+    repeatHoldTime = cooldown = repeatIdleTime = teamChangeTimer = 0.0f;
     for (zk_int32& total : record.relationTotals) total = 0;
     record.withoutAttacker = 0;
     record.special = 0;
@@ -687,7 +687,7 @@ void ChrAi::Resume() {
 
 void ChrAi::RequestAction(zk_int32 actionId) {
     requestFlags |= ChrAiRequestFlags::kFirstAction;
-    requestedActionId = actionId;
+    requestedAction = actionId;
 }
 
 void ChrAi::SetLockRequest(bool on) {
@@ -704,9 +704,9 @@ void ChrAi::RequestTeamType(zk_int32 type) {
     requestFlags |= ChrAiRequestFlags::kFirstAttribute;
     const zk_int32 current = ChrAiDetail::CharacterTeamType(character);
     if (type == current) return;
-    previousAttribute = current;
-    requestedAttribute = type;
-    attributeHold = kTeamChangeSeconds;
+    teamTypePrevious = current;
+    teamTypeRequested = type;
+    teamChangeTimer = kTeamChangeSeconds;
     attributeChangePending = true;
 }
 
@@ -735,7 +735,7 @@ bool ChrAi::IsActionLocked() const {
 }
 
 zk_int32 ChrAi::GetTeamType() const {
-    return requestedAttribute != previousAttribute ? previousAttribute : ChrAiDetail::CharacterTeamType(character);
+    return teamTypeRequested != teamTypePrevious ? teamTypePrevious : ChrAiDetail::CharacterTeamType(character);
 }
 
 zk_int32 ChrAi::GetCategoryHitTotal(zk_int32 index) const {

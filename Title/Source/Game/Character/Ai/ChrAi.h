@@ -246,7 +246,9 @@ public:
 
     // The character's control requests that ApplyControl writes: the flag word (flags 0 to 5 in
     // bits 0 to 5, bit 6 set at Initialize by the LogicComParam row, bit 7 the map object's),
-    // the change mask, the team type, the mode byte, the bit byte and the pose byte.
+    // the change mask, the team type, the mode byte, the bit byte and the pose byte. The
+    // character has no control record yet, so the AI keeps this one and nothing outside the AI
+    // reads it: the character does not act on these requests until it holds the record.
     struct ControlRecord {
         zk_uint32 flagWord = 0;
         zk_uint32 changeMask = 0;
@@ -267,7 +269,7 @@ public:
     zk_float32 repeatIdleTime = 0.0f;
     zk_uint8 lockOn = 0;
     zk_uint8 resetMark = 1;
-    // The frame's move request: pointC is the third vector (thirdDirection), moveAmount its length.
+    // The frame's move request: the length that goes with moveVector, pointB and pointC.
     zk_float32 moveAmount = 0.0f;
     // The state the second machine is sent to at the end of the frame (-1 none).
     zk_int32 forcedMachine2State = -1;
@@ -275,7 +277,8 @@ public:
     zk_int32 extraCount = 0;
     ChrOrvaneCtrl* extraMachines[kMaxExtraMachines] = {};
     // What the frame's move request hands the character's input (characters of the player class
-    // take none).
+    // take none). The character's input has no such move record yet (it takes a single move
+    // vector), so the AI keeps this one and nothing outside the AI reads it.
     struct MoveRecord {
         Vector4 moveVector = {0.0f, 0.0f, 0.0f, 0.0f};
         Vector4 pointB = {0.0f, 0.0f, 0.0f, 0.0f};
@@ -302,24 +305,24 @@ public:
     virtual bool CanActNow() { return canActNow; }
     // The AI's logic parameter row (its LogicComParam row, at least
     // AiManager::kLogicComParamRowSize bytes), null when the AI has none.
-    const zk_uint8* GetLogicRow() const { return logicRow; }
+    const zk_uint8* GetLogicRow() const { return comParam; }
 
     ChrAiInitRecord init;
     zk_int32 behaviourMode = 0;
     // ---- The AI's thinking state that its records, setters and the player AI share
     // The request flags word: bit 0 an action request; the other bits are the script commands'.
     zk_uint32 requestFlags = 0;
-    zk_int32 requestedActionId = -1;
+    zk_int32 requestedAction = -1;
     zk_uint8 acceptedRequest = 0;
     // The AI's first, second and third flag bytes.
     zk_uint8 flagBytes[3] = {0, 0, 0};
     // The request block's extra value (the turn of request bit 24).
     zk_float32 aimValue = 0.0f;
-    // The move target, the face target and a third direction.
-    Vector4 moveTarget = {0.0f, 0.0f, 0.0f, 0.0f};
-    Vector4 faceTarget = {0.0f, 0.0f, 0.0f, 0.0f};
-    Vector4 thirdDirection = {0.0f, 0.0f, 0.0f, 0.0f};
-    const zk_uint8* logicRow = nullptr;
+    // The frame's move vector and its two further points.
+    Vector4 moveVector = {0.0f, 0.0f, 0.0f, 0.0f};
+    Vector4 pointB = {0.0f, 0.0f, 0.0f, 0.0f};
+    Vector4 pointC = {0.0f, 0.0f, 0.0f, 0.0f};
+    const zk_uint8* comParam = nullptr;
     // The level byte that picks the shared probability rows.
     zk_uint8 level = 0;
     bool canActNow = true;
@@ -335,7 +338,7 @@ public:
     std::unique_ptr<ChrAiMemory> memory;
     std::unique_ptr<ChrAiRangeBands> rangeBands;
     bool attributeChangePending = false;
-    zk_int32 requestedAttribute = 0;
+    zk_int32 teamTypeRequested = 0;
     // Requested this frame, pending, or the character in its step state: the field, or the
     // pending-path bit of the path-request commands.
     virtual bool IsPathRequestActive() const { return pathRequestActive || pathPending; }
@@ -400,16 +403,16 @@ public:
     void SetPartyValue(zk_float32 value) { partyValue = value; }
     zk_uint8 GetAiByte(zk_int32 index) const { return aiBytes[index]; }
     void SetAiByte(zk_int32 index, zk_uint8 value) { aiBytes[index] = value; }
-    const Vector4& GetThirdDirection() const { return thirdDirection; }
-    void SetThirdDirection(const Vector4& direction) { thirdDirection = direction; }
-    const Vector4& GetFaceTarget() const { return faceTarget; }
+    const Vector4& GetPointC() const { return pointC; }
+    void SetPointC(const Vector4& direction) { pointC = direction; }
+    const Vector4& GetPointB() const { return pointB; }
     const Vector4& GetWaypoint() const { return waypoint; }
     const Vector4& GetEyeOffset() const { return eyeOffset; }
     // The attribute request: whether a change is pending, the requested and the previous value and
     // the hold left on it.
     bool IsAttributeChangePending() const { return attributeChangePending; }
-    zk_int32 GetRequestedAttribute() const { return requestedAttribute; }
-    void SetRequestedAttribute(zk_int32 value) { requestedAttribute = value; }
+    zk_int32 GetTeamTypeRequested() const { return teamTypeRequested; }
+    void SetTeamTypeRequested(zk_int32 value) { teamTypeRequested = value; }
     // The state the second machine is sent to at the end of the frame (-1 none).
     zk_int32 GetForcedMachine2State() const { return forcedMachine2State; }
     void SetForcedMachine2State(zk_int32 state) { forcedMachine2State = state; }
@@ -468,11 +471,11 @@ public:
     virtual void ClearRequests();
     // The two machines and the row's extra machines on the AI's heap; false (and none kept) when
     // either of the two cannot be made, false when an extra one cannot.
-    virtual bool CreateScriptHosts();
+    virtual bool CreateMachines();
     // Machine 2 with the second script, machine 1 and the extra machines with the first (the
     // script resources' data unless scriptResources names other data), each with this AI and
     // its search controller; true when all took.
-    virtual bool BindScriptHosts();
+    virtual bool LoadMachines();
     // characterStateAnswers[question] (0 outside 0 to kQuestionCount - 1, and for question 18,
     // which answers nothing); every question is recorded.
     static constexpr zk_int32 kQuestionCount = 32;
@@ -490,7 +493,7 @@ public:
     void DestroyScriptHosts();
 
     ZKKR::ZKAllocator* heap = nullptr;
-    // Owned; made by CreateScriptHosts on scriptHostHeap.
+    // Owned; made by CreateMachines on scriptHostHeap.
     ChrOrvaneCtrl* scriptHosts[2] = {nullptr, nullptr};
     ZKKR::ZKAllocator* scriptHostHeap = nullptr;
     OrvaneData* scriptResources[2] = {nullptr, nullptr};
@@ -534,8 +537,8 @@ public:
     void SetSideFlag(bool on);
     // The aim value; request flags bit 24 set and bit 25 = on.
     void SetAim(zk_float32 value, bool on);
-    void SetMoveTarget(const Vector4& target) { moveTarget = target; }
-    void SetFaceTarget(const Vector4& target) { faceTarget = target; }
+    void SetMoveVector(const Vector4& target) { moveVector = target; }
+    void SetPointB(const Vector4& target) { pointB = target; }
     // The position of the AI's navigation sub-controller (the field below).
     void GetNavigationPosition(Vector4* out) const {
         if (out) *out = navigationPosition;
@@ -559,10 +562,10 @@ public:
     // A placement-link notice: the placement, when the AI has one, counts it.
     void NotifyPlacementLink();
     zk_uint32 requestFlags2 = 0;
-    // The team-type request (the attribute): the type reported while a change is pending and the
-    // time left on it; requestedAttribute is the type asked for.
-    zk_int32 previousAttribute = 0;
-    zk_float32 attributeHold = 0.0f;
+    // The team-type request: the type reported while a change is pending and the
+    // time left on it; teamTypeRequested is the type asked for.
+    zk_int32 teamTypePrevious = 0;
+    zk_float32 teamChangeTimer = 0.0f;
     // 0 none, 1 set, 2 clear.
     zk_uint8 characterFlagRequests[kCharacterFlagRequests] = {0, 0, 0, 0};
     // By the attacker's relation kind (hostile, neutral, class 2): a hit from it interrupts the

@@ -73,7 +73,7 @@ zk_uint32 HitReactionKinds(zk_int32 kind) {
 }
 
 void ClearDamageRecord(ChrAiDamageRecord& record) {
-    record.lastDamageBits = 0;
+    record.hitFlags = 0;
     for (zk_int32& total : record.relationTotals) total = 0;
     record.withoutAttacker = 0;
     record.special = 0;
@@ -163,7 +163,7 @@ bool ChrOrvaneCtrl::ExecuteRequestCommand(const Orvane::OrvaneEvent& event) {
                 character != nullptr ? character->GetAttributeRecord() : nullptr;
             const zk_int32 current = attributes != nullptr ? attributes->attributeByte : 0;
             // What query 5100 answers: the pending value while a change is held, else the current.
-            const zk_int32 pending = ai.IsAttributeChangePending() ? ai.GetRequestedAttribute() : current;
+            const zk_int32 pending = ai.IsAttributeChangePending() ? ai.GetTeamTypeRequested() : current;
             if (value == pending) return true;
             ai.RequestTeamType(value);
             return true;

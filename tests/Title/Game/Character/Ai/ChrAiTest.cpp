@@ -173,7 +173,7 @@ TEST_F(ChrAiTest, RequestedActionsBecomeSubActionsOrActionsWithTheirBits) {
     // Action 62 takes the assist's choice, here none (-1), which goes out as any other action:
     // the character's attack control refuses an index outside its rows.
     Frame(ChrAi::kActionAssistAction, 0.1f);
-    EXPECT_EQ(ai->requestedActionId, -1);
+    EXPECT_EQ(ai->requestedAction, -1);
     EXPECT_EQ(ai->orders.bits, 1u << 3);
     EXPECT_EQ(ai->orders.words[ChrAiOrderRecord::kWordAction], -1);
 }
@@ -182,17 +182,17 @@ TEST_F(ChrAiTest, TheOutputRemovesNaNMoveVectorsButKeepsInfinities) {
     Ready();
     const zk_float32 nan = std::numeric_limits<zk_float32>::quiet_NaN();
     const zk_float32 inf = std::numeric_limits<zk_float32>::infinity();
-    ai->moveTarget = {1.0f, nan, 0.0f, 0.0f};
-    ai->faceTarget = {2.0f, 0.0f, 0.0f, nan};
-    ai->thirdDirection = {nan, 0.0f, 0.0f, 0.0f};
+    ai->moveVector = {1.0f, nan, 0.0f, 0.0f};
+    ai->pointB = {2.0f, 0.0f, 0.0f, nan};
+    ai->pointC = {nan, 0.0f, 0.0f, 0.0f};
     ai->Output(0.1f);
     const Vector4* v = ai->orders.vectors;
     EXPECT_EQ(v[0].x + v[0].y + v[0].z + v[0].w, 0.0f);
     EXPECT_EQ(v[1].x + v[1].y + v[1].z, 0.0f);
     EXPECT_EQ(v[1].w, 1.0f);
     EXPECT_TRUE(std::isnan(v[2].x)) << "only the move vector and point B are guarded";
-    ai->moveTarget = {inf, 0.0f, 0.0f, 0.0f};
-    ai->faceTarget = {0.0f, -inf, 0.0f, 0.0f};
+    ai->moveVector = {inf, 0.0f, 0.0f, 0.0f};
+    ai->pointB = {0.0f, -inf, 0.0f, 0.0f};
     ai->Output(0.1f);
     EXPECT_EQ(ai->orders.vectors[0].x, inf);
     EXPECT_EQ(ai->orders.vectors[1].y, -inf);
@@ -333,28 +333,28 @@ TEST_F(ChrAiTest, AHitOfTypeZeroInterruptsUnlessItsReactionIsQuietAndCountsNothi
     for (zk_uint8 quiet : {0, 23}) {
         hit.reaction = quiet;
         ai->OnDamaged(hit);
-        EXPECT_EQ(ai->GetDamageRecord().lastDamageBits & ChrAiDamageRecord::kBitRestartedByHit, 0u) << +quiet;
+        EXPECT_EQ(ai->GetDamageRecord().hitFlags & ChrAiDamageRecord::kBitRestartedByHit, 0u) << +quiet;
     }
     ai->stateFlags = 0xFF;
     hit.reaction = 5;
     ai->OnDamaged(hit);
     const ChrAiDamageRecord& record = ai->GetDamageRecord();
-    EXPECT_EQ(record.lastDamageBits & ChrAiDamageRecord::kBitRestartedByHit, ChrAiDamageRecord::kBitRestartedByHit);
+    EXPECT_EQ(record.hitFlags & ChrAiDamageRecord::kBitRestartedByHit, ChrAiDamageRecord::kBitRestartedByHit);
     EXPECT_EQ(ai->stateFlags, 0xE0) << "bits 0 to 4 cleared";
     EXPECT_EQ(record.relationTotals[0] + record.relationTotals[1] + record.relationTotals[2], 0);
     EXPECT_EQ(record.typeTotals[1], 0);
 
     // A hit that does damage counts by category, sets the bits of its type and interrupts only
     // as the reaction flags say (all off here).
-    ai->GetDamageRecord().lastDamageBits = 0;
+    ai->GetDamageRecord().hitFlags = 0;
     hit.damageType = 2;
     ai->OnDamaged(hit);
     EXPECT_EQ(record.typeTotals[1], 40);
     EXPECT_EQ(ai->GetCategoryHitTotal(2), 40);
-    EXPECT_EQ(record.lastDamageBits & 0x7u, ChrAiDamageRecord::kBitLastHitHeavy);
+    EXPECT_EQ(record.hitFlags & 0x7u, ChrAiDamageRecord::kBitLastHitHeavy);
     hit.damageType = 4;
     ai->OnDamaged(hit);
-    EXPECT_EQ(record.lastDamageBits & 0x7u, ChrAiDamageRecord::kBitLastHitKind4);
+    EXPECT_EQ(record.hitFlags & 0x7u, ChrAiDamageRecord::kBitLastHitKind4);
 
     // A dead character's AI deactivates for good.
     character.status.SetStatusFlag(ChrStatusFlag::Dead, true);
@@ -390,7 +390,7 @@ TEST_F(ChrAiTest, ResetRestoresTheCountersTotalsAndReactionsAndTakesTheCharacter
     ai->repeatFlags = 0x3;
     ai->cooldown = 2.0f;
     ai->GetDamageRecord().relationTotals[1] = 9;
-    ai->GetDamageRecord().lastDamageBits = 0xF;
+    ai->GetDamageRecord().hitFlags = 0xF;
     ai->SetReactFlags(false, 6);
     ai->stateFlags = 0xFF;
     ai->control.flagWord = 0x4;
@@ -399,7 +399,7 @@ TEST_F(ChrAiTest, ResetRestoresTheCountersTotalsAndReactionsAndTakesTheCharacter
     EXPECT_EQ(ai->GetRepeatCount(), 0);
     EXPECT_EQ(ai->cooldown, 0.0f);
     EXPECT_EQ(ai->GetDamageRecord().relationTotals[1], 0);
-    EXPECT_EQ(ai->GetDamageRecord().lastDamageBits, 0u);
+    EXPECT_EQ(ai->GetDamageRecord().hitFlags, 0u);
     for (bool react : ai->hitReactions) EXPECT_TRUE(react);
     EXPECT_EQ(ai->stateFlags, 0xC0) << "bits 5 and 6 from the control word's bits 1 and 2";
     EXPECT_EQ(ai->requestFlags, 0u);
@@ -529,7 +529,7 @@ TEST_F(ChrAiTest, HitsFromAHostileAttackerCountTheAmountAndOneForTypeFour) {
 
 TEST_F(ChrAiTest, BulletNoticesReachTheSearchControllerAsTheRowAsks) {
     std::vector<zk_uint8> row(AiManager::kLogicComParamRowSize, 0);
-    ai->logicRow = row.data();
+    ai->comParam = row.data();
     TargetBulletCtrl bullet(0);
     TargetBulletCtrl built(1);
     ai->OnBulletCreated(&bullet);
@@ -549,7 +549,7 @@ TEST_F(ChrAiTest, BulletNoticesReachTheSearchControllerAsTheRowAsks) {
     EXPECT_EQ(SearchCalls().Count(ChrAiPartCall::kSearchBulletTarget), 1);
     ai->OnBulletCreated(&bullet);
     EXPECT_EQ(SearchCalls().Count(ChrAiPartCall::kSearchBulletTarget), 2);
-    ai->logicRow = nullptr;
+    ai->comParam = nullptr;
     ai->OnBulletCreated(&bullet);
     EXPECT_EQ(SearchCalls().Count(ChrAiPartCall::kSearchBulletTarget), 2) << "no row, no notice";
     ai->OnBulletRemoved(&bullet);
@@ -560,10 +560,10 @@ TEST_F(ChrAiTest, TheRowsExtraMachinesAreMadeUpToEight) {
     std::vector<zk_uint8> row(AiManager::kLogicComParamRowSize, 0);
     ZKTest::BufferHeap machines(1 << 20);
     ai->heap = machines.get();
-    ai->logicRow = row.data();
+    ai->comParam = row.data();
     for (zk_uint8 wanted : {3, 8, 12, 255}) {
         row[54] = wanted;
-        ASSERT_TRUE(ai->CreateScriptHosts()) << +wanted;
+        ASSERT_TRUE(ai->CreateMachines()) << +wanted;
         EXPECT_EQ(ai->extraCount, wanted < 8 ? wanted : 8);
         for (zk_int32 i = 0; i < ChrAi::kMaxExtraMachines; ++i)
             EXPECT_EQ(ai->extraMachines[i] != nullptr, i < ai->extraCount) << i;
@@ -575,7 +575,7 @@ TEST_F(ChrAiTest, TheRowsExtraMachinesAreMadeUpToEight) {
 
 TEST_F(ChrAiTest, ThePlayerClassTakesNoMoveRequest) {
     Ready();
-    ai->moveTarget = {1.0f, 0.0f, 0.0f, 0.0f};
+    ai->moveVector = {1.0f, 0.0f, 0.0f, 0.0f};
     ai->moveAmount = 2.0f;
     ai->Output(0.1f);
     EXPECT_EQ(ai->move.moveVector.x, 1.0f);
@@ -584,7 +584,7 @@ TEST_F(ChrAiTest, ThePlayerClassTakesNoMoveRequest) {
     while (player < ChrType::kCount && !ChrType::IsPlayerClass(player)) ++player;
     ASSERT_LT(player, ChrType::kCount);
     character.SetChrType(player);
-    ai->moveTarget = {5.0f, 0.0f, 0.0f, 0.0f};
+    ai->moveVector = {5.0f, 0.0f, 0.0f, 0.0f};
     ai->Output(0.1f);
     EXPECT_EQ(ai->move.moveVector.x, 1.0f);
     EXPECT_EQ(ai->orders.vectors[0].x, 5.0f) << "the order record still has it";

@@ -451,7 +451,7 @@ TEST_F(NavQueryTest, TheAiValuesAndTheCharacterTests) {
 
     // The battle machine request when positive, else the second host's machine.
     EXPECT_EQ(AskInt(5901), 0) << "neither";
-    ASSERT_TRUE(self.ai.CreateScriptHosts());
+    ASSERT_TRUE(self.ai.CreateMachines());
     const zk_int32 secondMachine = self.ai.scriptHosts[1]->GetMachineId();
     EXPECT_EQ(AskInt(5901), secondMachine);
     self.ai.forcedMachine2State = 0;
@@ -469,7 +469,7 @@ TEST_F(NavQueryTest, TheAiValuesAndTheCharacterTests) {
     std::memcpy(row.data() + 84, &a, sizeof(a));
     std::memcpy(row.data() + 88, &b, sizeof(b));
     row[100] = 201;
-    self.ai.logicRow = row.data();
+    self.ai.comParam = row.data();
     EXPECT_EQ(AskFloat(5662), 2.5f);
     EXPECT_EQ(AskFloat(5663), -1.25f);
     EXPECT_EQ(AskInt(5664), 201);
