@@ -57,7 +57,7 @@ OrvaneValue ReadArgument(Reader& in, ZKKR::ZKAllocator* strings) {
 }
 
 void CheckAi(const ChrAi& ai, const ChrAiFormationGroup& group, std::size_t members) {
-    for (zk_uint8 request : ai.characterFlagRequests)
+    for (zk_uint8 request : ai.controlBits)
         if (request > 2) std::abort();
     if (group.members.size() != members) std::abort();
     for (const ChrAi* member : group.members)

@@ -1,6 +1,7 @@
 #include "Title/Source/Game/Character/Ai/ChrAi.h"
 
 #include <cmath>
+#include <initializer_list>
 #include <new>
 
 #include "ClassLibrary/Core/Kernel/ZKAllocator.h"
@@ -217,7 +218,7 @@ void ChrAi::Deactivate() {
     if (searchCtrl != nullptr) searchCtrl->Stop();
 }
 
-void ChrAi::RestartMachine2() { ChrAiDetail::RestartCurrent(scriptHosts[1]); }
+void ChrAi::RestartMachine2() { ChrAiDetail::RestartCurrent(machine2); }
 
 void ChrAi::ResetNavigation() { ChrAiStandInCalls::Part(this, ChrAiPartCall::kNavigationReset); }
 
@@ -228,10 +229,10 @@ bool ChrAi::OnScriptsLoaded() {
         Finalize();
         return false;
     }
-    if (scriptHosts[0] != nullptr) scriptHosts[0]->Start(10);
+    if (machine1 != nullptr) machine1->Start(10);
     for (zk_int32 i = 0; i < extraCount; ++i)
         if (extraMachines[i] != nullptr) extraMachines[i]->Start(11 + i);
-    if (machineId2 != 0 && scriptHosts[1] != nullptr) scriptHosts[1]->Start(machineId2);
+    if (machineId2 != 0 && machine2 != nullptr) machine2->Start(machineId2);
     return true;
 }
 
@@ -247,13 +248,13 @@ bool ChrAi::MakeScriptHosts(zk_size_t size, ScriptHostMaker make) {
     ZKKR::ZKAllocator* hostHeap = GetHeap();
     if (!hostHeap) return false;
     scriptHostHeap = hostHeap;
-    for (ChrOrvaneCtrl*& host : scriptHosts) {
+    for (ChrOrvaneCtrl** host : {&machine1, &machine2}) {
         void* block = hostHeap->AllocateAligned(size, 16);
         if (!block) {
             DestroyScriptHosts();
             return false;
         }
-        host = make(block, hostHeap);
+        *host = make(block, hostHeap);
     }
     return MakeExtraMachines();
 }
@@ -271,11 +272,11 @@ bool ChrAi::MakeExtraMachines() {
 }
 
 bool ChrAi::LoadMachines() {
-    if (!scriptHosts[0] || !scriptHosts[1]) return false;
+    if (!machine1 || !machine2) return false;
     OrvaneData* first = scriptResources[0] != nullptr ? scriptResources[0] : ChrAiDetail::ScriptData(script1);
     OrvaneData* second = scriptResources[1] != nullptr ? scriptResources[1] : ChrAiDetail::ScriptData(script2);
-    const bool bound2 = scriptHosts[1]->Bind(second, this, searchCtrl);
-    const bool bound1 = scriptHosts[0]->Bind(first, this, searchCtrl);
+    const bool bound2 = machine2->Bind(second, this, searchCtrl);
+    const bool bound1 = machine1->Bind(first, this, searchCtrl);
     if (!MakeExtraMachines()) return false;
     bool extras = true;
     for (zk_int32 i = 0; i < extraCount; ++i)
@@ -286,8 +287,8 @@ bool ChrAi::LoadMachines() {
 void ChrAi::DestroyScriptHosts() {
     for (ChrOrvaneCtrl*& machine : extraMachines) ChrAiDetail::DestroyMachine(machine, scriptHostHeap);
     extraCount = 0;
-    ChrAiDetail::DestroyMachine(scriptHosts[1], scriptHostHeap);
-    ChrAiDetail::DestroyMachine(scriptHosts[0], scriptHostHeap);
+    ChrAiDetail::DestroyMachine(machine2, scriptHostHeap);
+    ChrAiDetail::DestroyMachine(machine1, scriptHostHeap);
     scriptHostHeap = nullptr;
 }
 
@@ -334,7 +335,7 @@ void ChrAi::Think(const GameFrameRecord& frame) {
     ChrAiStandInCalls::Part(this, ChrAiPartCall::kAttentionStep);
     for (zk_int32 i = 0; i < extraCount; ++i)
         if (extraMachines[i] != nullptr) extraMachines[i]->AddTime(frame.frameTime);
-    for (ChrOrvaneCtrl* host : scriptHosts)
+    for (ChrOrvaneCtrl* host : {machine1, machine2})
         if (host != nullptr) host->AddTime(frame.frameTime);
     ChrAiStandInCalls::Part(this, ChrAiPartCall::kSenseStep);
     ChrAiStandInCalls::Part(this, ChrAiPartCall::kNavigationStep);
@@ -363,7 +364,7 @@ void ChrAi::ClearRequests() {
         kept &= ~(Bit(11) | Bit(12) | Bit(14));
     requestFlags = kept;
     requestFlags2 &= ~kSecondWordFrameBits;
-    for (zk_uint8& request : characterFlagRequests) request = 0;
+    for (zk_uint8& request : controlBits) request = 0;
     requestedAction = -1;
     forcedMachine2State = -1;
     aimValue = 0.0f;
@@ -454,8 +455,8 @@ void ChrAi::ApplyControl() {
     if ((second & kSecondSetFlags) != 0) c.flagWord |= kFlags3To5;
     if ((second & kSecondClearFlags) != 0) c.flagWord &= ~kFlags3To5;
     if ((second & (kSecondSetFlags | kSecondClearFlags)) != 0) c.changeMask |= Bit(3);
-    for (zk_int32 i = 0; i < kCharacterFlagRequests; ++i) {
-        const zk_uint8 request = characterFlagRequests[i];
+    for (zk_int32 i = 0; i < kControlBitCount; ++i) {
+        const zk_uint8 request = controlBits[i];
         if (request == 0) continue;
         c.bitByte = request == 1 ? static_cast<zk_uint8>(c.bitByte | Bit(i))
                                  : static_cast<zk_uint8>(c.bitByte & ~Bit(i));
@@ -560,7 +561,7 @@ void ChrAi::FillCommand() {
 }
 
 void ChrAi::Finish() {
-    if (forcedMachine2State != -1 && scriptHosts[1] != nullptr) scriptHosts[1]->Start(forcedMachine2State);
+    if (forcedMachine2State != -1 && machine2 != nullptr) machine2->Start(forcedMachine2State);
     if ((requestFlags & ChrAiRequestFlags::kFirstAction) != 0) acceptedRequest = requestedAction <= 9 ? 1 : 0;
     if ((requestFlags & ChrAiRequestFlags::kFirstTurn) != 0) stateFlags |= kStateActionLock;
     mapObjectCtrl.FinishFrame();
@@ -613,8 +614,8 @@ void ChrAi::OnDamaged(const ChrAiHit& hit) {
         }
         if (kind != kSourceKindNone && kind >= 0 && kind < 5) ++record.hitCounters[kind];
     }
-    const bool interrupts = hit.damageType == 0 || (relation == 1 && hitReactions[0]) ||
-                            (relation == 0 && hitReactions[1]) || (class2 && hitReactions[2]);
+    const bool interrupts = hit.damageType == 0 || (relation == 1 && reactHostile) ||
+                            (relation == 0 && reactNeutral) || (class2 && reactClass2);
     if (interrupts && hit.reaction != kQuietReactionA && hit.reaction != kQuietReactionB) {
         RestartMachine2();
         record.hitFlags |= ChrAiDamageRecord::kBitRestartedByHit;
@@ -652,8 +653,8 @@ void ChrAi::OnBulletRemoved(TargetBulletCtrl* bullet) {
 
 void ChrAi::Reset() {
     if (scriptId1 < 0 && scriptId2 < 0) return;
-    ChrAiDetail::RestartCurrent(scriptHosts[0]);
-    ChrAiDetail::RestartCurrent(scriptHosts[1]);
+    ChrAiDetail::RestartCurrent(machine1);
+    ChrAiDetail::RestartCurrent(machine2);
     for (zk_int32 i = 0; i < extraCount; ++i)
         if (extraMachines[i] != nullptr) extraMachines[i]->Start(11 + i);
     if (searchCtrl != nullptr) searchCtrl->Resume();
@@ -675,7 +676,7 @@ void ChrAi::Reset() {
     record.special = 0;
     for (zk_int32& total : record.typeTotals) total = 0;
     for (zk_int32& counter : record.hitCounters) counter = 0;
-    for (bool& react : hitReactions) react = true;
+    reactHostile = reactNeutral = reactClass2 = true;
     ClearRequests();
 }
 
@@ -714,9 +715,9 @@ void ChrAi::SetReactFlags(bool value, zk_int32 mode) {
     const bool hostile = mode == 0 || mode == 3 || mode == 4 || mode > 5 || mode < 0;
     const bool neutral = mode == 1 || mode == 3 || mode == 5 || mode > 5 || mode < 0;
     const bool class2 = mode == 2 || mode == 4 || mode == 5 || mode > 5 || mode < 0;
-    if (hostile) hitReactions[0] = value;
-    if (neutral) hitReactions[1] = value;
-    if (class2) hitReactions[2] = value;
+    if (hostile) reactHostile = value;
+    if (neutral) reactNeutral = value;
+    if (class2) reactClass2 = value;
 }
 
 bool ChrAi::IsLockedOn() const {

@@ -388,7 +388,7 @@ public:
     ChrAiParty* GetParty() const { return party; }
     ChrRegistryRecord* GetRegistryRecord() const { return registryRecord; }
     // The script hosts (null until made).
-    ChrOrvaneCtrl* GetScriptHost(zk_int32 index) const { return index >= 0 && index < 2 ? scriptHosts[index] : nullptr; }
+    ChrOrvaneCtrl* GetScriptHost(zk_int32 index) const { return index == 0 ? machine1 : index == 1 ? machine2 : nullptr; }
     bool IsPathPending() const { return pathPending; }
     void SetPathPending(bool pending) { pathPending = pending; }
     // The turn-pending bit is the action lock: set when a turn request goes out, cleared when the
@@ -425,8 +425,16 @@ public:
     zk_int32 GetExternalValue2() const { return externalValue2; }
     zk_float32 GetMoveParam() const { return moveParam; }
     void SetMoveParam(zk_float32 value) { moveParam = value; }
-    void SetHitReaction(zk_int32 kind, bool on) { hitReactions[kind] = on; }
-    void SetCharacterFlagRequest(zk_int32 index, zk_uint8 request) { characterFlagRequests[index] = request; }
+    // Kind 0 hostile, 1 neutral, 2 class-2; other kinds are none.
+    void SetHitReaction(zk_int32 kind, bool on) {
+        if (kind == 0) reactHostile = on;
+        if (kind == 1) reactNeutral = on;
+        if (kind == 2) reactClass2 = on;
+    }
+    bool GetHitReaction(zk_int32 kind) const {
+        return kind == 0 ? reactHostile : kind == 1 ? reactNeutral : kind == 2 ? reactClass2 : false;
+    }
+    void SetControlBit(zk_int32 index, zk_uint8 request) { controlBits[index] = request; }
     void SetPositionRequestPoint(const Vector4& point) { positionRequestPoint = point; }
     void SetPositionRequestDirection(const Vector4& direction) { positionRequestDirection = direction; }
     // The AI's attack record and map-object controller.
@@ -494,7 +502,8 @@ public:
 
     ZKKR::ZKAllocator* heap = nullptr;
     // Owned; made by CreateMachines on scriptHostHeap.
-    ChrOrvaneCtrl* scriptHosts[2] = {nullptr, nullptr};
+    ChrOrvaneCtrl* machine1 = nullptr;
+    ChrOrvaneCtrl* machine2 = nullptr;
     ZKKR::ZKAllocator* scriptHostHeap = nullptr;
     OrvaneData* scriptResources[2] = {nullptr, nullptr};
     SearchOrvaneCtrl* searchCtrl = nullptr;
@@ -558,7 +567,7 @@ public:
     // The second word's character setting request: the setting + 1 in bits 0-2.
     static constexpr zk_uint32 kSecondWordSettingMask = 0x7u;
     static constexpr zk_int32 kHitReactionKinds = 3;
-    static constexpr zk_int32 kCharacterFlagRequests = 4;
+    static constexpr zk_int32 kControlBitCount = 4;
     // A placement-link notice: the placement, when the AI has one, counts it.
     void NotifyPlacementLink();
     zk_uint32 requestFlags2 = 0;
@@ -567,10 +576,12 @@ public:
     zk_int32 teamTypePrevious = 0;
     zk_float32 teamChangeTimer = 0.0f;
     // 0 none, 1 set, 2 clear.
-    zk_uint8 characterFlagRequests[kCharacterFlagRequests] = {0, 0, 0, 0};
+    zk_uint8 controlBits[kControlBitCount] = {0, 0, 0, 0};
     // By the attacker's relation kind (hostile, neutral, class 2): a hit from it interrupts the
     // second machine.
-    bool hitReactions[kHitReactionKinds] = {true, true, true};
+    bool reactHostile = true;
+    bool reactNeutral = true;
+    bool reactClass2 = true;
     Vector4 positionRequestPoint = {0.0f, 0.0f, 0.0f, 1.0f};
     Vector4 positionRequestDirection = {0.0f, 0.0f, 1.0f, 0.0f};
     // ---- End of the one-step command block.

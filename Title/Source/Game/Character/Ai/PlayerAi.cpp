@@ -189,9 +189,9 @@ bool PlayerAi::CreateMachines() {
 }
 
 bool PlayerAi::LoadMachines() {
-    if (!scriptHosts[0] || !scriptHosts[1]) return false;
-    if (!scriptHosts[1]->BindPlayer(scriptResources[1], this, searchCtrl)) return false;
-    return scriptHosts[0]->BindPlayer(scriptResources[0], this, searchCtrl);
+    if (!machine1 || !machine2) return false;
+    if (!machine2->BindPlayer(scriptResources[1], this, searchCtrl)) return false;
+    return machine1->BindPlayer(scriptResources[0], this, searchCtrl);
 }
 
 void PlayerAi::PostRequest1(zk_int32 firstArgument, zk_int32 secondArgument) {

@@ -228,8 +228,8 @@ bool ChrOrvaneCtrl::ExecuteRequestCommand(const Orvane::OrvaneEvent& event) {
             return true;
         case 5265: {
             const zk_int32 index = ArgumentInt(event, 1);
-            if (index >= 0 && index < ChrAi::kCharacterFlagRequests)
-                ai.SetCharacterFlagRequest(index, ArgumentFlag(event, 2) ? 1 : 2);
+            if (index >= 0 && index < ChrAi::kControlBitCount)
+                ai.SetControlBit(index, ArgumentFlag(event, 2) ? 1 : 2);
             return true;
         }
         case 5270:

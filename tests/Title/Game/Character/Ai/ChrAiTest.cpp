@@ -284,8 +284,8 @@ TEST_F(ChrAiTest, FlagZeroAndTheLatchesFollowTheirRequestsAcrossFrames) {
     EXPECT_EQ(ai->control.poseByte, 2);
     // Control bits: 1 sets, other values clear, each marks change mask bit 2.
     ai->control.changeMask = 0;
-    ai->characterFlagRequests[0] = 1;
-    ai->characterFlagRequests[3] = 2;
+    ai->controlBits[0] = 1;
+    ai->controlBits[3] = 2;
     ai->control.bitByte = 0x8;
     ai->Output(0.1f);
     EXPECT_EQ(ai->control.bitByte, 0x1);
@@ -400,7 +400,7 @@ TEST_F(ChrAiTest, ResetRestoresTheCountersTotalsAndReactionsAndTakesTheCharacter
     EXPECT_EQ(ai->cooldown, 0.0f);
     EXPECT_EQ(ai->GetDamageRecord().relationTotals[1], 0);
     EXPECT_EQ(ai->GetDamageRecord().hitFlags, 0u);
-    for (bool react : ai->hitReactions) EXPECT_TRUE(react);
+    EXPECT_TRUE(ai->reactHostile && ai->reactNeutral && ai->reactClass2);
     EXPECT_EQ(ai->stateFlags, 0xC0) << "bits 5 and 6 from the control word's bits 1 and 2";
     EXPECT_EQ(ai->requestFlags, 0u);
     EXPECT_EQ(SearchCalls().Count(ChrAiPartCall::kSearchResume), 1);

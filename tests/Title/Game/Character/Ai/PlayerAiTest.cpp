@@ -450,14 +450,14 @@ TEST_F(PlayerAiTest, TheAiMakesTwoPlayerHostsOnItsHeapBindsTheSecondFirstAndFree
         player.character = &body;
         ASSERT_TRUE(player.CreateMachines());
         EXPECT_EQ(heap.live, 2);
-        for (ChrOrvaneCtrl* host : player.scriptHosts) {
+        for (ChrOrvaneCtrl* host : {player.machine1, player.machine2}) {
             ASSERT_NE(dynamic_cast<PlayerOrvaneCtrl*>(host), nullptr);
             EXPECT_EQ(reinterpret_cast<zk_uintptr>(host) % 16, 0u);
         }
         // Without script resources the second binding fails, so the first host is never bound.
         EXPECT_FALSE(player.LoadMachines());
-        EXPECT_EQ(static_cast<PlayerOrvaneCtrl*>(player.scriptHosts[1])->GetBoundPlayerAi(), &player);
-        EXPECT_EQ(static_cast<PlayerOrvaneCtrl*>(player.scriptHosts[0])->GetBoundPlayerAi(), nullptr);
+        EXPECT_EQ(static_cast<PlayerOrvaneCtrl*>(player.machine2)->GetBoundPlayerAi(), &player);
+        EXPECT_EQ(static_cast<PlayerOrvaneCtrl*>(player.machine1)->GetBoundPlayerAi(), nullptr);
         // Made again, the old hosts go first.
         ASSERT_TRUE(player.CreateMachines());
         EXPECT_EQ(heap.live, 2);
@@ -468,8 +468,8 @@ TEST_F(PlayerAiTest, TheAiMakesTwoPlayerHostsOnItsHeapBindsTheSecondFirstAndFree
     heap.allowed = 1;
     PlayerAi starved(&heap, nullptr, &orders);
     EXPECT_FALSE(starved.CreateMachines());
-    EXPECT_EQ(starved.scriptHosts[0], nullptr);
-    EXPECT_EQ(starved.scriptHosts[1], nullptr);
+    EXPECT_EQ(starved.machine1, nullptr);
+    EXPECT_EQ(starved.machine2, nullptr);
     EXPECT_EQ(heap.live, 0);
     EXPECT_FALSE(starved.LoadMachines());
 }

@@ -188,7 +188,7 @@ TEST_F(AiCommandTest, ClearRequestsClearsOnlyTheFrameBits) {
     Ai().requestFlags = 0xFFFFFFFFu;
     Ai().requestFlags2 = 0xFFFFu;
     Ai().requestedAction = 7;
-    Ai().characterFlagRequests[2] = 1;
+    Ai().controlBits[2] = 1;
     Ai().forcedMachine2State = 5;
     Ai().aimValue = 1.0f;
     Ai().ClearRequests();
@@ -197,7 +197,7 @@ TEST_F(AiCommandTest, ClearRequestsClearsOnlyTheFrameBits) {
     EXPECT_EQ(Ai().requestFlags, 0x00005800u | 0xC0000000u);
     EXPECT_EQ(Ai().requestFlags2, 0xFF00u);
     EXPECT_EQ(Ai().requestedAction, -1);
-    EXPECT_EQ(Ai().characterFlagRequests[2], 0);
+    EXPECT_EQ(Ai().controlBits[2], 0);
     EXPECT_EQ(Ai().forcedMachine2State, -1);
     EXPECT_EQ(Ai().aimValue, 0.0f);
     // Without bit 13, bits 11, 12 and 14 go too.
@@ -355,14 +355,14 @@ TEST_F(AiCommandTest, HitReactionKindsSwitchTheirRelationKinds) {
         {{I(1)}, {true, true, true}},  // default -1
     };
     for (const Case& c : cases) {
-        for (bool& on : Ai().hitReactions) on = false;
+        Ai().reactHostile = Ai().reactNeutral = Ai().reactClass2 = false;
         Command(5230, c.arguments);
         for (int kind = 0; kind < 3; ++kind)
-            EXPECT_EQ(Ai().hitReactions[kind], c.expected[kind]) << c.arguments.size() << " kind " << kind;
+            EXPECT_EQ(Ai().GetHitReaction(kind), c.expected[kind]) << c.arguments.size() << " kind " << kind;
     }
     Command(5230, {I(0), I(1)});
-    EXPECT_FALSE(Ai().hitReactions[1]);
-    EXPECT_TRUE(Ai().hitReactions[0]);
+    EXPECT_FALSE(Ai().reactNeutral);
+    EXPECT_TRUE(Ai().reactHostile);
 }
 
 TEST_F(AiCommandTest, TheDamageRecordClearsItsTotalsButNotItsHitCountersWhich5233Clears) {
@@ -422,15 +422,15 @@ TEST_F(AiCommandTest, IndexedSettingsIgnoreIndexesOutsideTheirTables) {
     EXPECT_EQ(placement.notices, 1) << "the same value sends no notice";
     Command(5265, {I(3), I(1)});
     Command(5265, {I(0), I(0)});
-    EXPECT_EQ(Ai().characterFlagRequests[3], 1);
-    EXPECT_EQ(Ai().characterFlagRequests[0], 2);
+    EXPECT_EQ(Ai().controlBits[3], 1);
+    EXPECT_EQ(Ai().controlBits[0], 2);
     Command(5750, {I(7), I(12)});
     EXPECT_EQ(Ai().partyBytes[7], 12);
 
     zk_uint8 aiBytes[8], partyBytes[8], flagRequests[4];
     std::memcpy(aiBytes, Ai().aiBytes, 8);
     std::memcpy(partyBytes, Ai().partyBytes, 8);
-    std::memcpy(flagRequests, Ai().characterFlagRequests, 4);
+    std::memcpy(flagRequests, Ai().controlBits, 4);
     for (zk_int32 index : {-1, 8, 1 << 20}) {
         Command(5300, {I(index), I(1)});
         Command(5265, {I(index), I(1)});
@@ -441,7 +441,7 @@ TEST_F(AiCommandTest, IndexedSettingsIgnoreIndexesOutsideTheirTables) {
         EXPECT_EQ(Ai().aiBytes[i], aiBytes[i]) << i;
         EXPECT_EQ(Ai().partyBytes[i], partyBytes[i]) << i;
     }
-    for (int i = 0; i < 4; ++i) EXPECT_EQ(Ai().characterFlagRequests[i], flagRequests[i]) << i;
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(Ai().controlBits[i], flagRequests[i]) << i;
     EXPECT_EQ(placement.notices, 1);
 }
 

@@ -452,7 +452,7 @@ TEST_F(NavQueryTest, TheAiValuesAndTheCharacterTests) {
     // The battle machine request when positive, else the second host's machine.
     EXPECT_EQ(AskInt(5901), 0) << "neither";
     ASSERT_TRUE(self.ai.CreateMachines());
-    const zk_int32 secondMachine = self.ai.scriptHosts[1]->GetMachineId();
+    const zk_int32 secondMachine = self.ai.machine2->GetMachineId();
     EXPECT_EQ(AskInt(5901), secondMachine);
     self.ai.forcedMachine2State = 0;
     EXPECT_EQ(AskInt(5901), secondMachine);
