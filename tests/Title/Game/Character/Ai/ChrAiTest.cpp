@@ -7,6 +7,7 @@
 #include <limits>
 #include <vector>
 
+#include "Fixtures/AiParamWriter.h"
 #include "Fixtures/BufferHeap.h"
 #include "Fixtures/ChrAiTestCharacter.h"
 #include "Framework/Source/Resource/OrvaneResourceObject.h"
@@ -25,6 +26,7 @@
 #include "Title/Source/Game/Target/TargetManager.h"
 #include "Title/Source/Game/World/GameEntityHandle.h"
 #include "Title/Source/Game/World/GameManager.h"
+#include "Title/Source/Game/World/GameManagerImp.h"
 
 namespace ChrAiTest {
 
@@ -34,6 +36,11 @@ public:
     using ChrOrvaneCtrl::ChrOrvaneCtrl;
     bool Start(zk_int32 machineId) override {
         started.push_back(machineId);
+        return true;
+    }
+    // Takes the AI without script data.
+    bool Bind(OrvaneData* data, ChrAi* ai, SearchOrvaneCtrl* interceptor) override {
+        ChrOrvaneCtrl::Bind(data, ai, interceptor);
         return true;
     }
     std::vector<zk_int32> started;
@@ -482,6 +489,101 @@ TEST_F(ChrAiTest, TheCharactersStateEndsTheSideRequestMovesItsCounterAndReleases
         EXPECT_EQ(ai->stateFlags, c.after) << +c.side << " " << c.counter << " " << +c.before;
     }
     ChrAiCharacterFacts::Clear();
+}
+
+TEST_F(ChrAiTest, InitializeTakesTheLevelFromTheRankAndControlBitSixFromTheRow) {
+    // The game with its characters' subsystems, the AI manager among them.
+    auto* started = static_cast<GameManagerImp*>(game);
+    ASSERT_TRUE(started->Initialize(Config(kGameFlagCharacters)));
+    started->CreatePlay(GameTestSupport::Frame(0.0f));
+    AiManager* ais = game->GetAiManager();
+    ASSERT_NE(ais, nullptr);
+    ZKTest::AiTableLoader tables;
+    ZKTest::AiComParamRowData withBit;
+    withBit.id = 31;
+    withBit.bytes = {{56, 10}, {57, 20}, {58, 30}, {59, 40}, {104, 1}};
+    ZKTest::AiComParamRowData withoutBit = withBit;
+    withoutBit.id = 32;
+    withoutBit.bytes.pop_back();
+    ASSERT_TRUE(tables.Deliver(ais, ZKTest::WriteAiSharedParamTable(ZKTest::SampleAiSharedRows()),
+                               ZKTest::WriteAiComParamTable({withBit, withoutBit})));
+    const struct {
+        zk_uint8 rank;
+        zk_uint8 level;
+    } cases[] = {{9, 0}, {10, 1}, {19, 1}, {20, 2}, {30, 3}, {39, 3}, {40, 4}, {255, 4}};
+    ChrAiCharacterFacts facts;
+    for (const auto& c : cases) {
+        facts.rank = c.rank;
+        ChrAiCharacterFacts::Set(&character, facts);
+        ChrAi fresh(nullptr);
+        ASSERT_TRUE(fresh.Initialize(&character, 31, -1, 0));
+        EXPECT_EQ(fresh.GetLevel(), c.level) << +c.rank;
+        EXPECT_EQ(fresh.GetTier(), c.level);
+        EXPECT_EQ(fresh.GetScriptId2(), 31) << "the second id defaults to the first";
+        EXPECT_EQ(fresh.control.flagWord & 0x40u, 0x40u);
+    }
+    {
+        ChrAi fresh(nullptr);
+        ASSERT_TRUE(fresh.Initialize(&character, 32, 33, 0));
+        EXPECT_EQ(fresh.control.flagWord & 0x40u, 0u);
+        ChrAi rowless(nullptr);
+        ASSERT_TRUE(rowless.Initialize(&character, 99, 99, 0));
+        EXPECT_EQ(rowless.GetLevel(), 0);
+        EXPECT_EQ(rowless.control.flagWord, 0u);
+    }
+    ChrAiCharacterFacts::Clear();
+    tables.Shutdown();
+}
+
+TEST_F(ChrAiTest, LoadedScriptsStartMachineTenAndTheSecondMachinesIdUnlessItIsZero) {
+    OrvaneResourceObject first(u"a", u"a", GetGlobalHeapAllocator());
+    OrvaneResourceObject second(u"b", u"b", GetGlobalHeapAllocator());
+    first.SetLoadState(kResourceLoadLoaded);
+    second.SetLoadState(kResourceLoadLoaded);
+    // The test's own references keep the objects from being freed by the AIs' releases.
+    first.AddReference();
+    second.AddReference();
+    ZKTest::BufferHeap machines(1 << 20);
+    for (zk_int32 machineId2 : {0, 7}) {
+        SCOPED_TRACE(machineId2);
+        ChrAi fresh(nullptr);
+        fresh.heap = machines.get();
+        ASSERT_TRUE(fresh.MakeScriptHosts(sizeof(RecordingMachine), [](void* block, ZKKR::ZKAllocator* heap) -> ChrOrvaneCtrl* {
+            return new (block) RecordingMachine(heap);
+        }));
+        first.AddReference();
+        second.AddReference();
+        fresh.script1 = &first;
+        fresh.script2 = &second;
+        fresh.machineId2 = machineId2;
+        ASSERT_TRUE(fresh.OnScriptsLoaded());
+        EXPECT_TRUE(fresh.IsReady());
+        EXPECT_EQ(static_cast<RecordingMachine*>(fresh.GetScriptHost(0))->started, std::vector<zk_int32>{10});
+        EXPECT_EQ(static_cast<RecordingMachine*>(fresh.GetScriptHost(1))->started,
+                  machineId2 == 0 ? std::vector<zk_int32>{} : std::vector<zk_int32>{machineId2});
+        fresh.DestroyScriptHosts();
+    }
+}
+
+TEST_F(ChrAiTest, FinalizeEndsAttentionGroupAndNavigationThenDropsTheScripts) {
+    OrvaneResourceObject first(u"a", u"a", GetGlobalHeapAllocator());
+    // One reference for each of the AI's two, and the test's own.
+    for (int i = 0; i < 3; ++i) first.AddReference();
+    ai->script1 = &first;
+    ai->script2 = &first;
+    ai->scriptId1 = ai->scriptId2 = 4;
+    Ready(false);
+    ai->Finalize();
+    const std::vector<ChrAiPartCall> expected = {ChrAiPartCall::kAttentionEnd, ChrAiPartCall::kGroupLeave,
+                                                 ChrAiPartCall::kNavigationEnd};
+    EXPECT_EQ(PartCalls().partCalls, expected);
+    EXPECT_EQ(SearchCalls().Count(ChrAiPartCall::kSearchFinalize), 1);
+    EXPECT_EQ(ai->GetScriptHost(0), nullptr);
+    EXPECT_EQ(ai->GetScriptHost(1), nullptr);
+    EXPECT_EQ(ai->script1, nullptr);
+    EXPECT_FALSE(ai->IsReady());
+    EXPECT_FALSE(ai->IsActive());
+    EXPECT_EQ(ai->GetScriptId1(), -1);
 }
 
 TEST_F(ChrAiTest, ATeamChangeWaitsWhileEitherHoldWordIsSet) {
