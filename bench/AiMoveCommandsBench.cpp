@@ -113,9 +113,9 @@ void FrameOfOrbitWanderAndFormation(benchmark::State& state) {
             ai->ai.requestFlags = 0;
             ai->host.AddTime(kFrame);
         }
-        benchmark::DoNotOptimize(orbit.ai.moveTarget);
-        benchmark::DoNotOptimize(wander.ai.moveTarget);
-        benchmark::DoNotOptimize(member.ai.moveTarget);
+        benchmark::DoNotOptimize(orbit.ai.moveVector);
+        benchmark::DoNotOptimize(wander.ai.moveVector);
+        benchmark::DoNotOptimize(member.ai.moveVector);
     }
     state.SetItemsProcessed(state.iterations() * 3);
 }

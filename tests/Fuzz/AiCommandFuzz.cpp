@@ -57,7 +57,7 @@ OrvaneValue ReadArgument(Reader& in, ZKKR::ZKAllocator* strings) {
 }
 
 void CheckAi(const ChrAi& ai, const ChrAiFormationGroup& group, std::size_t members) {
-    for (zk_uint8 request : ai.characterFlagRequests)
+    for (zk_uint8 request : ai.controlBits)
         if (request > 2) std::abort();
     if (group.members.size() != members) std::abort();
     for (const ChrAi* member : group.members)
@@ -111,8 +111,8 @@ void Run(const std::uint8_t* data, std::size_t size) {
         ai.searchTarget = targets[(shape >> 3) & 3];
         ai.GetNavimeshCtrl().stepClearDefault = (shape & 0x20) != 0;
         ai.GetNavimeshCtrl().canReachSearchTarget = (shape & 0x40) != 0;
-        std::vector<zk_uint8> logicRow(AiManager::kLogicComParamRowSize, static_cast<zk_uint8>(seed >> 16));
-        if ((shape & 0x80) != 0) ai.logicRow = logicRow.data();
+        std::vector<zk_uint8> comParam(AiManager::kLogicComParamRowSize, static_cast<zk_uint8>(seed >> 16));
+        if ((shape & 0x80) != 0) ai.comParam = comParam.data();
 
         SearchOrvaneCtrl search;
         PlayerOrvaneCtrl host(nodes.get());

@@ -94,21 +94,21 @@ void CheckAnswer(zk_int32 id, const OrvaneValue& answer) {
         if (id == yesNo && (!answer.IsInt() || (answer.GetInt() != 0 && answer.GetInt() != 1))) std::abort();
 }
 
-void FillAi(ChrAi& ai, Reader& in, std::vector<zk_uint8>& logicRow) {
+void FillAi(ChrAi& ai, Reader& in, std::vector<zk_uint8>& comParam) {
     ChrAiDamageRecord& damage = ai.GetDamageRecord();
     for (zk_int32& total : damage.relationTotals) total = static_cast<zk_int32>(in.U32());
     for (zk_int32& total : damage.typeTotals) total = static_cast<zk_int32>(in.U32());
     for (zk_int32& counter : damage.hitCounters) counter = static_cast<zk_int32>(in.U32());
     damage.withoutAttacker = static_cast<zk_int32>(in.U32());
     damage.special = static_cast<zk_int32>(in.U32());
-    damage.lastDamageBits = in.U8();
+    damage.hitFlags = in.U8();
     for (zk_uint8& byte : ai.partyBytes) byte = in.U8();
     const zk_int32 bands = in.U8() % 40;
     for (zk_int32 i = 0; i < bands; ++i) ai.GetRangeBands().Add(in.F32(), in.F32());
     ai.GetRangeBands().targetValid = (in.U8() & 1) != 0;
-    ai.tier = in.U8() % 5;
+    ai.level = in.U8() % 5;
     ai.attributeChangePending = (in.U8() & 1) != 0;
-    ai.requestedAttribute = in.U8();
+    ai.teamTypeRequested = in.U8();
     ai.requestFlags = in.U32();
     ai.acceptedRequest = in.U8() & 1;
     ai.weaponKindAnswers = in.U8();
@@ -116,9 +116,9 @@ void FillAi(ChrAi& ai, Reader& in, std::vector<zk_uint8>& logicRow) {
     ai.overridePoint = {in.F32(), in.F32(), in.F32(), 1.0f};
     ai.eyeOffset = {0.0f, in.F32(), 0.0f, 0.0f};
     if ((in.U8() & 1) != 0) {
-        logicRow.resize(AiManager::kLogicComParamRowSize);
-        for (zk_uint8& byte : logicRow) byte = in.U8();
-        ai.logicRow = logicRow.data();
+        comParam.resize(AiManager::kLogicComParamRowSize);
+        for (zk_uint8& byte : comParam) byte = in.U8();
+        ai.comParam = comParam.data();
     }
 }
 
@@ -141,8 +141,8 @@ void Run(const std::uint8_t* data, std::size_t size) {
         ChrAi partner(nullptr);
         partner.character = other.get();
         ai.character = self.get();
-        std::vector<zk_uint8> logicRow;
-        FillAi(ai, in, logicRow);
+        std::vector<zk_uint8> comParam;
+        FillAi(ai, in, comParam);
         for (zk_uint8& byte : partner.partyBytes) byte = in.U8();
         ChrAiParty party;
         party.id = static_cast<zk_int32>(in.U32());

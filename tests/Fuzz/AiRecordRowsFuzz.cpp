@@ -85,12 +85,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     detail::Reader in{data, size};
 
     // The AI: its logic row in a block of its own, its level and counters.
-    std::vector<zk_uint8> logicRow(AiManager::kLogicComParamRowSize);
-    in.Take(logicRow.data(), logicRow.size());
+    std::vector<zk_uint8> comParam(AiManager::kLogicComParamRowSize);
+    in.Take(comParam.data(), comParam.size());
     ChrInputTestSupport::InputCharacter character;
     ChrAi ai(nullptr);
     ai.character = &character;
-    ai.logicRow = logicRow.data();
+    ai.comParam = comParam.data();
     ai.level = in.U8();
     ai.attackCount = in.I32();
     ai.attackStepCounter = in.U8();
@@ -100,10 +100,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // The four rows the rolls read, with the input's values.
     const zk_int32 level = ai.level;
     const zk_int32 ids[4] = {
-        level + logicRow[ChrAiAttackRecord::kRowIndex1] * 10 + ChrAiAttackRecord::kRollBases[0],
-        level + logicRow[ChrAiAttackRecord::kRowIndex2] * 10 + ChrAiAttackRecord::kRollBases[1],
-        level + logicRow[ChrAiAttackRecord::kRowIndex3] * 10 + ChrAiAttackRecord::kRollBases[2],
-        level + logicRow[ChrAiAttackRecord::kRowGroup] * 10 + ChrAiAttackRecord::kRollBases[3],
+        level + comParam[ChrAiAttackRecord::kRowIndex1] * 10 + ChrAiAttackRecord::kRollBases[0],
+        level + comParam[ChrAiAttackRecord::kRowIndex2] * 10 + ChrAiAttackRecord::kRollBases[1],
+        level + comParam[ChrAiAttackRecord::kRowIndex3] * 10 + ChrAiAttackRecord::kRollBases[2],
+        level + comParam[ChrAiAttackRecord::kRowGroup] * 10 + ChrAiAttackRecord::kRollBases[3],
     };
     std::vector<ZKTest::ChrParamRow> rows;
     for (zk_int32 id : ids)

@@ -61,7 +61,7 @@ protected:
         a.character.Place(0.0f, y, 0.0f);
         a.row[52] = eligible ? 1 : 0;
         a.ai.character = &a.character;
-        a.ai.logicRow = a.row.data();
+        a.ai.comParam = a.row.data();
         a.member.ai = &a.ai;
         a.member.target.Set(&victimTarget);
         a.member.width = width;

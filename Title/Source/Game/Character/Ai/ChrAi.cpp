@@ -1,6 +1,7 @@
 #include "Title/Source/Game/Character/Ai/ChrAi.h"
 
 #include <cmath>
+#include <initializer_list>
 #include <new>
 
 #include "ClassLibrary/Core/Kernel/ZKAllocator.h"
@@ -175,17 +176,17 @@ bool ChrAi::Initialize(CharacterCtrl* owner, zk_int32 id1, zk_int32 id2, zk_int3
     GameCallLog::Add("ChrAi", "Initialize");
     if (id2 < 0 && id1 >= 0) id2 = id1;
     AiManager* ais = Ais();
-    logicRow = ais != nullptr ? ais->GetComParamRow(id1) : nullptr;
+    comParam = ais != nullptr ? ais->GetComParamRow(id1) : nullptr;
     ChrAiBase::Initialize(owner, id1, id2, machine);
-    if (logicRow != nullptr) {
+    if (comParam != nullptr) {
         const zk_uint8 rank = ChrAiStandInCalls::Rank(owner);
         level = 0;
         for (zk_size_t i = 0; i < 4; ++i)
-            if (rank >= logicRow[kRowFirstLevel + i]) level = static_cast<zk_uint8>(i + 1);
+            if (rank >= comParam[kRowFirstLevel + i]) level = static_cast<zk_uint8>(i + 1);
     }
-    CreateScriptHosts();
+    CreateMachines();
     attackRecord.Setup();
-    if (owner != nullptr && logicRow != nullptr && logicRow[kRowControlFlag6] != 0) control.flagWord |= kControlFlag6;
+    if (owner != nullptr && comParam != nullptr && comParam[kRowControlFlag6] != 0) control.flagWord |= kControlFlag6;
     return true;
 }
 
@@ -217,25 +218,25 @@ void ChrAi::Deactivate() {
     if (searchCtrl != nullptr) searchCtrl->Stop();
 }
 
-void ChrAi::RestartMachine2() { ChrAiDetail::RestartCurrent(scriptHosts[1]); }
+void ChrAi::RestartMachine2() { ChrAiDetail::RestartCurrent(machine2); }
 
 void ChrAi::ResetNavigation() { ChrAiStandInCalls::Part(this, ChrAiPartCall::kNavigationReset); }
 
 bool ChrAi::OnScriptsLoaded() {
     if (!ChrAiBase::OnScriptsLoaded()) return false;
     const bool search = searchCtrl == nullptr || searchCtrl->Initialize(this);
-    if (!search || !BindScriptHosts()) {
+    if (!search || !LoadMachines()) {
         Finalize();
         return false;
     }
-    if (scriptHosts[0] != nullptr) scriptHosts[0]->Start(10);
+    if (machine1 != nullptr) machine1->Start(10);
     for (zk_int32 i = 0; i < extraCount; ++i)
         if (extraMachines[i] != nullptr) extraMachines[i]->Start(11 + i);
-    if (machineId2 != 0 && scriptHosts[1] != nullptr) scriptHosts[1]->Start(machineId2);
+    if (machineId2 != 0 && machine2 != nullptr) machine2->Start(machineId2);
     return true;
 }
 
-bool ChrAi::CreateScriptHosts() {
+bool ChrAi::CreateMachines() {
     return MakeScriptHosts(sizeof(ChrOrvaneCtrl),
                            [](void* block, ZKKR::ZKAllocator* hostHeap) -> ChrOrvaneCtrl* {
                                return new (block) ChrOrvaneCtrl(hostHeap);
@@ -247,20 +248,20 @@ bool ChrAi::MakeScriptHosts(zk_size_t size, ScriptHostMaker make) {
     ZKKR::ZKAllocator* hostHeap = GetHeap();
     if (!hostHeap) return false;
     scriptHostHeap = hostHeap;
-    for (ChrOrvaneCtrl*& host : scriptHosts) {
+    for (ChrOrvaneCtrl** host : {&machine1, &machine2}) {
         void* block = hostHeap->AllocateAligned(size, 16);
         if (!block) {
             DestroyScriptHosts();
             return false;
         }
-        host = make(block, hostHeap);
+        *host = make(block, hostHeap);
     }
     return MakeExtraMachines();
 }
 
 bool ChrAi::MakeExtraMachines() {
     // The row's count is a byte; the AI has room for eight.
-    const zk_int32 wanted = logicRow != nullptr ? logicRow[ChrAiDetail::kRowExtraMachines] : 0;
+    const zk_int32 wanted = comParam != nullptr ? comParam[ChrAiDetail::kRowExtraMachines] : 0;
     extraCount = wanted < kMaxExtraMachines ? wanted : kMaxExtraMachines;
     for (zk_int32 i = 0; i < extraCount; ++i) {
         if (extraMachines[i] != nullptr) continue;
@@ -270,12 +271,12 @@ bool ChrAi::MakeExtraMachines() {
     return true;
 }
 
-bool ChrAi::BindScriptHosts() {
-    if (!scriptHosts[0] || !scriptHosts[1]) return false;
+bool ChrAi::LoadMachines() {
+    if (!machine1 || !machine2) return false;
     OrvaneData* first = scriptResources[0] != nullptr ? scriptResources[0] : ChrAiDetail::ScriptData(script1);
     OrvaneData* second = scriptResources[1] != nullptr ? scriptResources[1] : ChrAiDetail::ScriptData(script2);
-    const bool bound2 = scriptHosts[1]->Bind(second, this, searchCtrl);
-    const bool bound1 = scriptHosts[0]->Bind(first, this, searchCtrl);
+    const bool bound2 = machine2->Bind(second, this, searchCtrl);
+    const bool bound1 = machine1->Bind(first, this, searchCtrl);
     if (!MakeExtraMachines()) return false;
     bool extras = true;
     for (zk_int32 i = 0; i < extraCount; ++i)
@@ -286,8 +287,8 @@ bool ChrAi::BindScriptHosts() {
 void ChrAi::DestroyScriptHosts() {
     for (ChrOrvaneCtrl*& machine : extraMachines) ChrAiDetail::DestroyMachine(machine, scriptHostHeap);
     extraCount = 0;
-    ChrAiDetail::DestroyMachine(scriptHosts[1], scriptHostHeap);
-    ChrAiDetail::DestroyMachine(scriptHosts[0], scriptHostHeap);
+    ChrAiDetail::DestroyMachine(machine2, scriptHostHeap);
+    ChrAiDetail::DestroyMachine(machine1, scriptHostHeap);
     scriptHostHeap = nullptr;
 }
 
@@ -312,6 +313,19 @@ void ChrAi::Think(const GameFrameRecord& frame) {
     generatorLink->Update();
     if (!generatorLink->IsInitialised() || !generatorLink->IsEnabled()) return;
 
+    // The character's side-request state ends the side request and, with the counter word, moves
+    // the side counter on; the character's lock-release state ends the action lock a turn request
+    // set.
+    if (ChrAiStandInCalls::SideRequestState(character) != 0) {
+        stateFlags = static_cast<zk_uint8>(stateFlags & ~kStateSideRequest);
+        if (ChrAiStandInCalls::AdvancesStateCounter(character)) {
+            const zk_uint8 counter = static_cast<zk_uint8>(((stateFlags & kStateCounterMask) + 0x2) & kStateCounterMask);
+            stateFlags = static_cast<zk_uint8>((stateFlags & ~kStateCounterMask) | counter);
+        }
+    }
+    if (ChrAiStandInCalls::ReleasesActionLock(character))
+        stateFlags = static_cast<zk_uint8>(stateFlags & ~kStateActionLock);
+
     ChrAiStandInCalls::Part(this, ChrAiPartCall::kGroupStep);
     mapObjectCtrl.Update(frame.frameTime);
     control.flagWord = mapObjectCtrl.IsMirrored() ? (control.flagWord | ChrAiDetail::kControlMapObject)
@@ -321,23 +335,24 @@ void ChrAi::Think(const GameFrameRecord& frame) {
     ChrAiStandInCalls::Part(this, ChrAiPartCall::kAttentionStep);
     for (zk_int32 i = 0; i < extraCount; ++i)
         if (extraMachines[i] != nullptr) extraMachines[i]->AddTime(frame.frameTime);
-    for (ChrOrvaneCtrl* host : scriptHosts)
+    for (ChrOrvaneCtrl* host : {machine1, machine2})
         if (host != nullptr) host->AddTime(frame.frameTime);
     ChrAiStandInCalls::Part(this, ChrAiPartCall::kSenseStep);
     ChrAiStandInCalls::Part(this, ChrAiPartCall::kNavigationStep);
 
-    if (requestedAttribute != previousAttribute) {
-        attributeHold -= frame.frameTime;
-        if (attributeHold < 0.0f) previousAttribute = requestedAttribute;
+    if (teamTypeRequested != teamTypePrevious) {
+        teamChangeTimer -= frame.frameTime;
+        // The character's hold words keep the previous type until both are 0.
+        if (teamChangeTimer < 0.0f && !ChrAiStandInCalls::HoldsTeamChange(character)) teamTypePrevious = teamTypeRequested;
     }
-    attributeChangePending = requestedAttribute != previousAttribute;
+    attributeChangePending = teamTypeRequested != teamTypePrevious;
 }
 
 void ChrAi::ClearRequests() {
     using namespace ChrAiDetail;
-    moveTarget = Vector4{0.0f, 0.0f, 0.0f, 0.0f};
-    faceTarget = Vector4{0.0f, 0.0f, 0.0f, 0.0f};
-    thirdDirection = Vector4{0.0f, 0.0f, 0.0f, 0.0f};
+    moveVector = Vector4{0.0f, 0.0f, 0.0f, 0.0f};
+    pointB = Vector4{0.0f, 0.0f, 0.0f, 0.0f};
+    pointC = Vector4{0.0f, 0.0f, 0.0f, 0.0f};
     moveAmount = 0.0f;
     positionRequestPoint = Vector4{0.0f, 0.0f, 0.0f, 0.0f};
     positionRequestDirection = Vector4{0.0f, 0.0f, 0.0f, 0.0f};
@@ -349,10 +364,9 @@ void ChrAi::ClearRequests() {
         kept &= ~(Bit(11) | Bit(12) | Bit(14));
     requestFlags = kept;
     requestFlags2 &= ~kSecondWordFrameBits;
-    for (zk_uint8& request : characterFlagRequests) request = 0;
-    requestedActionId = -1;
+    for (zk_uint8& request : controlBits) request = 0;
+    requestedAction = -1;
     forcedMachine2State = -1;
-    battleMachineRequest = -1;
     aimValue = 0.0f;
 }
 
@@ -377,15 +391,15 @@ void ChrAi::WriteOrders() {
 
 void ChrAi::ClearCommand() {
     orders.Clear();
-    if (ChrAiDetail::HasNaN(moveTarget)) moveTarget = Vector4{0.0f, 0.0f, 0.0f, 0.0f};
-    if (ChrAiDetail::HasNaN(faceTarget)) faceTarget = Vector4{0.0f, 0.0f, 0.0f, 1.0f};
+    if (ChrAiDetail::HasNaN(moveVector)) moveVector = Vector4{0.0f, 0.0f, 0.0f, 0.0f};
+    if (ChrAiDetail::HasNaN(pointB)) pointB = Vector4{0.0f, 0.0f, 0.0f, 1.0f};
 }
 
 void ChrAi::UpdateRepeatTimers(zk_float32 dt) {
     cooldown -= dt;
     repeatIdleTime += dt;
     zk_uint8 count = static_cast<zk_uint8>(repeatFlags & kRepeatCountMask);
-    if (requestedActionId >= kFirstRepeatAction && requestedActionId <= kLastRepeatAction) {
+    if (requestedAction >= kFirstRepeatAction && requestedAction <= kLastRepeatAction) {
         repeatIdleTime = 0.0f;
         if (count < kRepeatCountMax) ++count;
     }
@@ -417,7 +431,7 @@ void ChrAi::ApplyControl() {
         if ((first & Bit(12)) != 0) c.flagWord |= kFlag0;
     }
     if ((first & kFirstAttribute) != 0) {
-        c.teamType = requestedAttribute;
+        c.teamType = teamTypeRequested;
         c.changeMask |= Bit(0);
     }
     if ((first & kFirstLatchA) != 0 && (stateFlags & kStateLatchFlag1) == 0) {
@@ -441,8 +455,8 @@ void ChrAi::ApplyControl() {
     if ((second & kSecondSetFlags) != 0) c.flagWord |= kFlags3To5;
     if ((second & kSecondClearFlags) != 0) c.flagWord &= ~kFlags3To5;
     if ((second & (kSecondSetFlags | kSecondClearFlags)) != 0) c.changeMask |= Bit(3);
-    for (zk_int32 i = 0; i < kCharacterFlagRequests; ++i) {
-        const zk_uint8 request = characterFlagRequests[i];
+    for (zk_int32 i = 0; i < kControlBitCount; ++i) {
+        const zk_uint8 request = controlBits[i];
         if (request == 0) continue;
         c.bitByte = request == 1 ? static_cast<zk_uint8>(c.bitByte | Bit(i))
                                  : static_cast<zk_uint8>(c.bitByte & ~Bit(i));
@@ -484,10 +498,11 @@ void ChrAi::ApplyLockAndMove() {
     } else if ((first & Bit(10)) != 0 || IsDeactivated()) {
         lockOn = 0;
     }
+    if (mapObjectCtrl.IsState6()) ChrAiStandInCalls::CountMapObjectFrame(character);
     if (!ChrType::IsPlayerClass(ChrType::FromCharacter(character))) {
-        move.moveVector = moveTarget;
-        move.pointB = faceTarget;
-        move.pointC = thirdDirection;
+        move.moveVector = moveVector;
+        move.pointB = pointB;
+        move.pointC = pointC;
         move.moveAmount = moveAmount;
     }
 }
@@ -499,22 +514,22 @@ void ChrAi::FillCommand() {
     ChrAiOrderRecord& record = orders;
     const auto mapObjectUse = [this, &record]() {
         record.words[ChrAiOrderRecord::kWordMapObject] = mapObjectCtrl.GetObjectEntity();
-        record.fourthWord = mapObjectCtrl.GetUseWord();
-        record.SetBit(mapObjectCtrl.GetRequestBit());
+        record.fourthWord = mapObjectCtrl.GetAction();
+        record.SetBit(mapObjectCtrl.GetMotionRequest());
     };
     if (mapObjectCtrl.IsUseRequested()) mapObjectUse();
+    if (mapObjectCtrl.IsOneFrameRequest()) mapObjectUse();
     if ((first & kFirstFaster) != 0) record.SetBit(2);
     if ((first & kFirstAction) != 0) {
-        if (requestedActionId == kActionAssistAction) {
-            requestedActionId = attackRecord.PendingChoice();
-            if (requestedActionId >= 0) attackRecord.Start();
+        if (requestedAction == kActionAssistAction) {
+            requestedAction = attackRecord.PendingChoice();
+            if (requestedAction >= 0) attackRecord.Start();
         }
-        const zk_int32 action = requestedActionId;
+        const zk_int32 action = requestedAction;
         if (action >= kFirstSubAction && action <= kLastSubAction) {
             record.words[ChrAiOrderRecord::kWordSubAction] = action - kFirstSubAction;
             record.SetBit(4);
-        } else if (action >= 0) {
-            // Without an assist choice (-1) there is no action to send.
+        } else {
             record.words[ChrAiOrderRecord::kWordAction] = action;
             record.SetBit(3);
         }
@@ -534,24 +549,22 @@ void ChrAi::FillCommand() {
     if (mapObjectCtrl.SecondKindTest()) record.SetBit(22);
     if ((first & kFirstInput23) != 0) record.SetBit(23);
     if (mapObjectCtrl.IsUseRequested()) record.SetBit(18);
-    record.vectors[ChrAiOrderRecord::kVectorMove] = moveTarget;
-    record.vectors[ChrAiOrderRecord::kVectorKind1] = faceTarget;
-    record.vectors[ChrAiOrderRecord::kVectorKind5] = thirdDirection;
+    record.vectors[ChrAiOrderRecord::kVectorMove] = moveVector;
+    record.vectors[ChrAiOrderRecord::kVectorKind1] = pointB;
+    record.vectors[ChrAiOrderRecord::kVectorKind5] = pointC;
     if ((first & kFirstTurn) != 0) {
         record.SetBit(15);
         record.extraFlag = (first & kFirstTurnTracking) != 0 ? 1 : 0;
         record.extraValue = aimValue;
-        // Pending until the character's state shows the turn under way; the turning commands
-        // give it up.
-        turnPending = true;
     }
     if ((first & kFirstInput17) != 0) record.SetBit(17);
 }
 
 void ChrAi::Finish() {
-    if (forcedMachine2State != -1 && scriptHosts[1] != nullptr) scriptHosts[1]->Start(forcedMachine2State);
-    if ((requestFlags & ChrAiRequestFlags::kFirstAction) != 0) acceptedRequest = requestedActionId <= 9 ? 1 : 0;
+    if (forcedMachine2State != -1 && machine2 != nullptr) machine2->Start(forcedMachine2State);
+    if ((requestFlags & ChrAiRequestFlags::kFirstAction) != 0) acceptedRequest = requestedAction <= 9 ? 1 : 0;
     if ((requestFlags & ChrAiRequestFlags::kFirstTurn) != 0) stateFlags |= kStateActionLock;
+    mapObjectCtrl.FinishFrame();
 }
 
 // ---- Hits
@@ -579,9 +592,9 @@ void ChrAi::OnDamaged(const ChrAiHit& hit) {
             if (relation == 0) record.relationTotals[1] += c;
             if (class2) {
                 record.relationTotals[2] += c;
-                record.lastDamageBits |= ChrAiDamageRecord::kBitLastAttackerKind2;
+                record.hitFlags |= ChrAiDamageRecord::kBitLastAttackerKind2;
             } else {
-                record.lastDamageBits &= ~ChrAiDamageRecord::kBitLastAttackerKind2;
+                record.hitFlags &= ~ChrAiDamageRecord::kBitLastAttackerKind2;
             }
         } else if (bullet != nullptr && ChrAiStandInCalls::IsMapEntity(bulletOwner)) {
             record.withoutAttacker += hit.amount;
@@ -595,23 +608,23 @@ void ChrAi::OnDamaged(const ChrAiHit& hit) {
                 }
         }
         if (hit.category >= 0 && hit.category < 4) record.typeTotals[hit.category] += hit.amount;
-        if ((record.lastDamageBits & ChrAiDamageRecord::kBitLastAttackerKind2) != 0) {
+        if ((record.hitFlags & ChrAiDamageRecord::kBitLastAttackerKind2) != 0) {
             if (searchCtrl != nullptr) searchCtrl->SetLastAttacker(attacker);
             ChrAiStandInCalls::Part(this, ChrAiPartCall::kGroupTarget);
         }
         if (kind != kSourceKindNone && kind >= 0 && kind < 5) ++record.hitCounters[kind];
     }
-    const bool interrupts = hit.damageType == 0 || (relation == 1 && hitReactions[0]) ||
-                            (relation == 0 && hitReactions[1]) || (class2 && hitReactions[2]);
+    const bool interrupts = hit.damageType == 0 || (relation == 1 && reactHostile) ||
+                            (relation == 0 && reactNeutral) || (class2 && reactClass2);
     if (interrupts && hit.reaction != kQuietReactionA && hit.reaction != kQuietReactionB) {
         RestartMachine2();
-        record.lastDamageBits |= ChrAiDamageRecord::kBitRestartedByHit;
+        record.hitFlags |= ChrAiDamageRecord::kBitRestartedByHit;
         stateFlags &= static_cast<zk_uint8>(~0x1F);
         mapObjectCtrl.AbortUse();
     }
-    if (hit.damageType == 2 || hit.damageType == 3) record.lastDamageBits |= ChrAiDamageRecord::kBitLastHitHeavy;
-    if (hit.damageType == 1 || hit.damageType == 4) record.lastDamageBits &= ~ChrAiDamageRecord::kBitLastHitHeavy;
-    if (hit.damageType == 4) record.lastDamageBits |= ChrAiDamageRecord::kBitLastHitKind4;
+    if (hit.damageType == 2 || hit.damageType == 3) record.hitFlags |= ChrAiDamageRecord::kBitLastHitHeavy;
+    if (hit.damageType == 1 || hit.damageType == 4) record.hitFlags &= ~ChrAiDamageRecord::kBitLastHitHeavy;
+    if (hit.damageType == 4) record.hitFlags |= ChrAiDamageRecord::kBitLastHitKind4;
     ChrAiStandInCalls::Part(this, ChrAiPartCall::kAttentionAttacker);
     if (!ChrAiDetail::IsAlive(character)) Deactivate();
 }
@@ -626,10 +639,10 @@ void ChrAi::OnHitLanded(CharacterCtrl* victim, const ChrAiHit& hit) {
 }
 
 void ChrAi::OnBulletCreated(TargetBulletCtrl* bullet) {
-    if (!IsReady() || !IsActive() || logicRow == nullptr || bullet == nullptr || searchCtrl == nullptr) return;
+    if (!IsReady() || !IsActive() || comParam == nullptr || bullet == nullptr || searchCtrl == nullptr) return;
     const bool withOwner = ChrAiStandInCalls::BulletConstructionWord(bullet) != 0;
-    if ((withOwner && logicRow[ChrAiDetail::kRowBulletWithOwner] == 1) ||
-        (!withOwner && logicRow[ChrAiDetail::kRowBulletWithoutOwner] == 1))
+    if ((withOwner && comParam[ChrAiDetail::kRowBulletWithOwner] == 1) ||
+        (!withOwner && comParam[ChrAiDetail::kRowBulletWithoutOwner] == 1))
         searchCtrl->OnBulletTarget(bullet);
 }
 
@@ -640,8 +653,8 @@ void ChrAi::OnBulletRemoved(TargetBulletCtrl* bullet) {
 
 void ChrAi::Reset() {
     if (scriptId1 < 0 && scriptId2 < 0) return;
-    ChrAiDetail::RestartCurrent(scriptHosts[0]);
-    ChrAiDetail::RestartCurrent(scriptHosts[1]);
+    ChrAiDetail::RestartCurrent(machine1);
+    ChrAiDetail::RestartCurrent(machine2);
     for (zk_int32 i = 0; i < extraCount; ++i)
         if (extraMachines[i] != nullptr) extraMachines[i]->Start(11 + i);
     if (searchCtrl != nullptr) searchCtrl->Resume();
@@ -652,18 +665,18 @@ void ChrAi::Reset() {
                                        ((control.flagWord & 0x4) != 0 ? kStateLatchFlag2 : 0));
     resetMark = 1;
     const zk_int32 team = ChrAiDetail::CharacterTeamType(character);
-    previousAttribute = requestedAttribute = team;
+    teamTypePrevious = teamTypeRequested = team;
     attributeChangePending = false;
     repeatFlags = static_cast<zk_uint8>(repeatFlags & ~kRepeatCountMask);
     ChrAiDamageRecord& record = *damageRecord;
-    record.lastDamageBits &= ~0xFu;
-    repeatHoldTime = cooldown = repeatIdleTime = attributeHold = 0.0f;
+    record.hitFlags &= ~0xFu;
+    repeatHoldTime = cooldown = repeatIdleTime = teamChangeTimer = 0.0f;
     for (zk_int32& total : record.relationTotals) total = 0;
     record.withoutAttacker = 0;
     record.special = 0;
     for (zk_int32& total : record.typeTotals) total = 0;
     for (zk_int32& counter : record.hitCounters) counter = 0;
-    for (bool& react : hitReactions) react = true;
+    reactHostile = reactNeutral = reactClass2 = true;
     ClearRequests();
 }
 
@@ -675,7 +688,7 @@ void ChrAi::Resume() {
 
 void ChrAi::RequestAction(zk_int32 actionId) {
     requestFlags |= ChrAiRequestFlags::kFirstAction;
-    requestedActionId = actionId;
+    requestedAction = actionId;
 }
 
 void ChrAi::SetLockRequest(bool on) {
@@ -692,9 +705,9 @@ void ChrAi::RequestTeamType(zk_int32 type) {
     requestFlags |= ChrAiRequestFlags::kFirstAttribute;
     const zk_int32 current = ChrAiDetail::CharacterTeamType(character);
     if (type == current) return;
-    previousAttribute = current;
-    requestedAttribute = type;
-    attributeHold = kTeamChangeSeconds;
+    teamTypePrevious = current;
+    teamTypeRequested = type;
+    teamChangeTimer = kTeamChangeSeconds;
     attributeChangePending = true;
 }
 
@@ -702,9 +715,9 @@ void ChrAi::SetReactFlags(bool value, zk_int32 mode) {
     const bool hostile = mode == 0 || mode == 3 || mode == 4 || mode > 5 || mode < 0;
     const bool neutral = mode == 1 || mode == 3 || mode == 5 || mode > 5 || mode < 0;
     const bool class2 = mode == 2 || mode == 4 || mode == 5 || mode > 5 || mode < 0;
-    if (hostile) hitReactions[0] = value;
-    if (neutral) hitReactions[1] = value;
-    if (class2) hitReactions[2] = value;
+    if (hostile) reactHostile = value;
+    if (neutral) reactNeutral = value;
+    if (class2) reactClass2 = value;
 }
 
 bool ChrAi::IsLockedOn() const {
@@ -718,11 +731,12 @@ bool ChrAi::IsBusy() const {
 }
 
 bool ChrAi::IsActionLocked() const {
-    return (requestFlags & ChrAiRequestFlags::kFirstTurn) != 0 || (stateFlags & kStateActionLock) != 0;
+    return (requestFlags & ChrAiRequestFlags::kFirstTurn) != 0 || (stateFlags & kStateActionLock) != 0 ||
+           ChrAiStandInCalls::ReleasesActionLock(character);
 }
 
 zk_int32 ChrAi::GetTeamType() const {
-    return requestedAttribute != previousAttribute ? previousAttribute : ChrAiDetail::CharacterTeamType(character);
+    return teamTypeRequested != teamTypePrevious ? teamTypePrevious : ChrAiDetail::CharacterTeamType(character);
 }
 
 zk_int32 ChrAi::GetCategoryHitTotal(zk_int32 index) const {

@@ -216,7 +216,8 @@ public:
     // ---- What the AI answers its scripts and parts.
     // Request bit 0, or the character in an action.
     bool IsBusy() const;
-    // Request bit 24 or the state flags' action lock.
+    // Request bit 24, the state flags' action lock, or the character's lock-release state (bit 1
+    // of B2a or B2b).
     virtual bool IsActionLocked() const;
     virtual bool IsEnabled() const { return true; }
     // The previous team type while a team change is pending, else the character's.
@@ -237,6 +238,7 @@ public:
 
     // Bits 0 to 2 of repeatFlags; bits 1 to 3 of stateFlags.
     static constexpr zk_uint8 kRepeatCountMask = 0x7;
+    static constexpr zk_uint8 kStateSideRequest = 0x01;
     static constexpr zk_uint8 kStateCounterMask = 0x0E;
     static constexpr zk_uint8 kStateActionLock = 0x10;
     static constexpr zk_uint8 kStateLatchFlag1 = 0x20;
@@ -244,7 +246,9 @@ public:
 
     // The character's control requests that ApplyControl writes: the flag word (flags 0 to 5 in
     // bits 0 to 5, bit 6 set at Initialize by the LogicComParam row, bit 7 the map object's),
-    // the change mask, the team type, the mode byte, the bit byte and the pose byte.
+    // the change mask, the team type, the mode byte, the bit byte and the pose byte. The
+    // character has no control record yet, so the AI keeps this one and nothing outside the AI
+    // reads it: the character does not act on these requests until it holds the record.
     struct ControlRecord {
         zk_uint32 flagWord = 0;
         zk_uint32 changeMask = 0;
@@ -265,7 +269,7 @@ public:
     zk_float32 repeatIdleTime = 0.0f;
     zk_uint8 lockOn = 0;
     zk_uint8 resetMark = 1;
-    // The frame's move request: pointC is the third vector (thirdDirection), moveAmount its length.
+    // The frame's move request: the length that goes with moveVector, pointB and pointC.
     zk_float32 moveAmount = 0.0f;
     // The state the second machine is sent to at the end of the frame (-1 none).
     zk_int32 forcedMachine2State = -1;
@@ -273,7 +277,8 @@ public:
     zk_int32 extraCount = 0;
     ChrOrvaneCtrl* extraMachines[kMaxExtraMachines] = {};
     // What the frame's move request hands the character's input (characters of the player class
-    // take none).
+    // take none). The character's input has no such move record yet (it takes a single move
+    // vector), so the AI keeps this one and nothing outside the AI reads it.
     struct MoveRecord {
         Vector4 moveVector = {0.0f, 0.0f, 0.0f, 0.0f};
         Vector4 pointB = {0.0f, 0.0f, 0.0f, 0.0f};
@@ -300,30 +305,30 @@ public:
     virtual bool CanActNow() { return canActNow; }
     // The AI's logic parameter row (its LogicComParam row, at least
     // AiManager::kLogicComParamRowSize bytes), null when the AI has none.
-    const zk_uint8* GetLogicRow() const { return logicRow; }
+    const zk_uint8* GetLogicRow() const { return comParam; }
 
     ChrAiInitRecord init;
     zk_int32 behaviourMode = 0;
     // ---- The AI's thinking state that its records, setters and the player AI share
     // The request flags word: bit 0 an action request; the other bits are the script commands'.
     zk_uint32 requestFlags = 0;
-    zk_int32 requestedActionId = -1;
+    zk_int32 requestedAction = -1;
     zk_uint8 acceptedRequest = 0;
     // The AI's first, second and third flag bytes.
     zk_uint8 flagBytes[3] = {0, 0, 0};
     // The request block's extra value (the turn of request bit 24).
     zk_float32 aimValue = 0.0f;
-    // The move target, the face target and a third direction.
-    Vector4 moveTarget = {0.0f, 0.0f, 0.0f, 0.0f};
-    Vector4 faceTarget = {0.0f, 0.0f, 0.0f, 0.0f};
-    Vector4 thirdDirection = {0.0f, 0.0f, 0.0f, 0.0f};
-    const zk_uint8* logicRow = nullptr;
+    // The frame's move vector and its two further points.
+    Vector4 moveVector = {0.0f, 0.0f, 0.0f, 0.0f};
+    Vector4 pointB = {0.0f, 0.0f, 0.0f, 0.0f};
+    Vector4 pointC = {0.0f, 0.0f, 0.0f, 0.0f};
+    const zk_uint8* comParam = nullptr;
     // The level byte that picks the shared probability rows.
     zk_uint8 level = 0;
     bool canActNow = true;
     // ---- What the AI script's own queries read of the AI (delete with the stand-in): the damage
     // record, party (null for none) with this AI's eight party bytes and value, memory, range
-    // bands, tier (0-4), the requested attribute while a change is pending and the path request
+    // bands, the requested attribute while a change is pending and the path request
     // (its formation group and placement, whose anchor is its home point, are in the navigation
     // block below).
     std::unique_ptr<ChrAiDamageRecord> damageRecord;
@@ -332,9 +337,8 @@ public:
     zk_float32 partyValue = 0.0f;
     std::unique_ptr<ChrAiMemory> memory;
     std::unique_ptr<ChrAiRangeBands> rangeBands;
-    zk_int32 tier = 0;
     bool attributeChangePending = false;
-    zk_int32 requestedAttribute = 0;
+    zk_int32 teamTypeRequested = 0;
     // Requested this frame, pending, or the character in its step state: the field, or the
     // pending-path bit of the path-request commands.
     virtual bool IsPathRequestActive() const { return pathRequestActive || pathPending; }
@@ -384,39 +388,53 @@ public:
     ChrAiParty* GetParty() const { return party; }
     ChrRegistryRecord* GetRegistryRecord() const { return registryRecord; }
     // The script hosts (null until made).
-    ChrOrvaneCtrl* GetScriptHost(zk_int32 index) const { return index >= 0 && index < 2 ? scriptHosts[index] : nullptr; }
+    ChrOrvaneCtrl* GetScriptHost(zk_int32 index) const { return index == 0 ? machine1 : index == 1 ? machine2 : nullptr; }
     bool IsPathPending() const { return pathPending; }
     void SetPathPending(bool pending) { pathPending = pending; }
-    bool IsTurnPending() const { return turnPending; }
-    void SetTurnPending(bool pending) { turnPending = pending; }
+    // The turn-pending bit is the action lock: set when a turn request goes out, cleared when the
+    // character shows the turn under way; the turning commands also give it up.
+    bool IsTurnPending() const { return (stateFlags & kStateActionLock) != 0; }
+    void SetTurnPending(bool pending) {
+        stateFlags = static_cast<zk_uint8>(pending ? (stateFlags | kStateActionLock) : (stateFlags & ~kStateActionLock));
+    }
     zk_uint8 GetPartyByte(zk_int32 index) const { return partyBytes[index]; }
     void SetPartyByte(zk_int32 index, zk_uint8 value) { partyBytes[index] = value; }
     zk_float32 GetPartyValue() const { return partyValue; }
     void SetPartyValue(zk_float32 value) { partyValue = value; }
     zk_uint8 GetAiByte(zk_int32 index) const { return aiBytes[index]; }
     void SetAiByte(zk_int32 index, zk_uint8 value) { aiBytes[index] = value; }
-    const Vector4& GetThirdDirection() const { return thirdDirection; }
-    void SetThirdDirection(const Vector4& direction) { thirdDirection = direction; }
-    const Vector4& GetFaceTarget() const { return faceTarget; }
+    const Vector4& GetPointC() const { return pointC; }
+    void SetPointC(const Vector4& direction) { pointC = direction; }
+    const Vector4& GetPointB() const { return pointB; }
     const Vector4& GetWaypoint() const { return waypoint; }
     const Vector4& GetEyeOffset() const { return eyeOffset; }
     // The attribute request: whether a change is pending, the requested and the previous value and
     // the hold left on it.
     bool IsAttributeChangePending() const { return attributeChangePending; }
-    zk_int32 GetRequestedAttribute() const { return requestedAttribute; }
-    void SetRequestedAttribute(zk_int32 value) { requestedAttribute = value; }
-    zk_int32 GetBattleMachineRequest() const { return battleMachineRequest; }
-    void SetBattleMachineRequest(zk_int32 request) { battleMachineRequest = request; }
+    zk_int32 GetTeamTypeRequested() const { return teamTypeRequested; }
+    void SetTeamTypeRequested(zk_int32 value) { teamTypeRequested = value; }
+    // The state the second machine is sent to at the end of the frame (-1 none).
+    zk_int32 GetForcedMachine2State() const { return forcedMachine2State; }
+    void SetForcedMachine2State(zk_int32 state) { forcedMachine2State = state; }
     void SetBehaviourMode(zk_int32 mode) { behaviourMode = mode; }
-    zk_int32 GetTier() const { return tier; }
+    // The level (0-4) as the scripts' tier queries name it.
+    zk_int32 GetTier() const { return level; }
     zk_int32 GetScriptValue() const { return scriptValue; }
     void SetScriptValue(zk_int32 value) { scriptValue = value; }
     zk_int32 GetExternalValue1() const { return externalValue1; }
     zk_int32 GetExternalValue2() const { return externalValue2; }
     zk_float32 GetMoveParam() const { return moveParam; }
     void SetMoveParam(zk_float32 value) { moveParam = value; }
-    void SetHitReaction(zk_int32 kind, bool on) { hitReactions[kind] = on; }
-    void SetCharacterFlagRequest(zk_int32 index, zk_uint8 request) { characterFlagRequests[index] = request; }
+    // Kind 0 hostile, 1 neutral, 2 class-2; other kinds are none.
+    void SetHitReaction(zk_int32 kind, bool on) {
+        if (kind == 0) reactHostile = on;
+        if (kind == 1) reactNeutral = on;
+        if (kind == 2) reactClass2 = on;
+    }
+    bool GetHitReaction(zk_int32 kind) const {
+        return kind == 0 ? reactHostile : kind == 1 ? reactNeutral : kind == 2 ? reactClass2 : false;
+    }
+    void SetControlBit(zk_int32 index, zk_uint8 request) { controlBits[index] = request; }
     void SetPositionRequestPoint(const Vector4& point) { positionRequestPoint = point; }
     void SetPositionRequestDirection(const Vector4& direction) { positionRequestDirection = direction; }
     // The AI's attack record and map-object controller.
@@ -433,8 +451,8 @@ public:
     // ---- What the AI script's navigation, formation, placement and event queries read (delete
     // with the stand-in): the navigation controller and formation record, the placement and the
     // character's registry record (null for none; not owned), the byte table the script sets, the
-    // battle machine request (none while not positive), the script value, the two values other
-    // parts of the game set, and the turn-pending bit.
+    // script value and the two values other
+    // parts of the game set.
     static constexpr zk_uint32 kRequestTurn = 0x1000000;
     static constexpr zk_int32 kAiByteCount = 8;
     std::unique_ptr<ChrAiNavimeshCtrl> navimeshCtrl;
@@ -442,13 +460,9 @@ public:
     ChrAiPlacement* placement = nullptr;
     ChrRegistryRecord* registryRecord = nullptr;
     zk_uint8 aiBytes[kAiByteCount] = {};
-    zk_int32 battleMachineRequest = -1;
     zk_int32 scriptValue = 0;
     zk_int32 externalValue1 = -1;
     zk_int32 externalValue2 = 0;
-    // Set by the output step when a turn request goes out; the turning commands clear it when
-    // they send one and give it up after 5 s.
-    bool turnPending = false;
     // ---- End of the navigation block.
 
     // ---- What the player AI replaces or shares: its state test, request clearing, machines, the
@@ -465,11 +479,11 @@ public:
     virtual void ClearRequests();
     // The two machines and the row's extra machines on the AI's heap; false (and none kept) when
     // either of the two cannot be made, false when an extra one cannot.
-    virtual bool CreateScriptHosts();
+    virtual bool CreateMachines();
     // Machine 2 with the second script, machine 1 and the extra machines with the first (the
     // script resources' data unless scriptResources names other data), each with this AI and
     // its search controller; true when all took.
-    virtual bool BindScriptHosts();
+    virtual bool LoadMachines();
     // characterStateAnswers[question] (0 outside 0 to kQuestionCount - 1, and for question 18,
     // which answers nothing); every question is recorded.
     static constexpr zk_int32 kQuestionCount = 32;
@@ -487,8 +501,9 @@ public:
     void DestroyScriptHosts();
 
     ZKKR::ZKAllocator* heap = nullptr;
-    // Owned; made by CreateScriptHosts on scriptHostHeap.
-    ChrOrvaneCtrl* scriptHosts[2] = {nullptr, nullptr};
+    // Owned; made by CreateMachines on scriptHostHeap.
+    ChrOrvaneCtrl* machine1 = nullptr;
+    ChrOrvaneCtrl* machine2 = nullptr;
     ZKKR::ZKAllocator* scriptHostHeap = nullptr;
     OrvaneData* scriptResources[2] = {nullptr, nullptr};
     SearchOrvaneCtrl* searchCtrl = nullptr;
@@ -531,8 +546,8 @@ public:
     void SetSideFlag(bool on);
     // The aim value; request flags bit 24 set and bit 25 = on.
     void SetAim(zk_float32 value, bool on);
-    void SetMoveTarget(const Vector4& target) { moveTarget = target; }
-    void SetFaceTarget(const Vector4& target) { faceTarget = target; }
+    void SetMoveVector(const Vector4& target) { moveVector = target; }
+    void SetPointB(const Vector4& target) { pointB = target; }
     // The position of the AI's navigation sub-controller (the field below).
     void GetNavigationPosition(Vector4* out) const {
         if (out) *out = navigationPosition;
@@ -552,19 +567,21 @@ public:
     // The second word's character setting request: the setting + 1 in bits 0-2.
     static constexpr zk_uint32 kSecondWordSettingMask = 0x7u;
     static constexpr zk_int32 kHitReactionKinds = 3;
-    static constexpr zk_int32 kCharacterFlagRequests = 4;
+    static constexpr zk_int32 kControlBitCount = 4;
     // A placement-link notice: the placement, when the AI has one, counts it.
     void NotifyPlacementLink();
     zk_uint32 requestFlags2 = 0;
-    // The team-type request (the attribute): the type reported while a change is pending and the
-    // time left on it; requestedAttribute is the type asked for.
-    zk_int32 previousAttribute = 0;
-    zk_float32 attributeHold = 0.0f;
+    // The team-type request: the type reported while a change is pending and the
+    // time left on it; teamTypeRequested is the type asked for.
+    zk_int32 teamTypePrevious = 0;
+    zk_float32 teamChangeTimer = 0.0f;
     // 0 none, 1 set, 2 clear.
-    zk_uint8 characterFlagRequests[kCharacterFlagRequests] = {0, 0, 0, 0};
+    zk_uint8 controlBits[kControlBitCount] = {0, 0, 0, 0};
     // By the attacker's relation kind (hostile, neutral, class 2): a hit from it interrupts the
     // second machine.
-    bool hitReactions[kHitReactionKinds] = {true, true, true};
+    bool reactHostile = true;
+    bool reactNeutral = true;
+    bool reactClass2 = true;
     Vector4 positionRequestPoint = {0.0f, 0.0f, 0.0f, 1.0f};
     Vector4 positionRequestDirection = {0.0f, 0.0f, 1.0f, 0.0f};
     // ---- End of the one-step command block.

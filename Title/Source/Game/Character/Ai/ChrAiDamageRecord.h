@@ -19,5 +19,5 @@ struct ChrAiDamageRecord {
     zk_int32 special = 0;
     zk_int32 typeTotals[4] = {0, 0, 0, 0};
     zk_int32 hitCounters[5] = {0, 0, 0, 0, 0};
-    zk_uint32 lastDamageBits = 0;
+    zk_uint32 hitFlags = 0;
 };

@@ -253,6 +253,19 @@ bool ChrAiMapObjectCtrl::SecondKindTest() const {
 
 void ChrAiMapObjectCtrl::ClearTarget() { m_target.Clear(); }
 
+void ChrAiMapObjectCtrl::FinishFrame() {
+    if ((m_flags & kFlagUsing) != 0) {
+        if ((m_flags & kFlagEnding) == 0) {
+            m_flags |= kFlagEnding;
+            m_flags &= static_cast<zk_uint8>(~kFlagEndRequested);
+        }
+        m_flags &= static_cast<zk_uint8>(~kFlagUsing);
+        m_mode = kIssuedMode;
+        m_retryCount = kIssuedRetryCount;
+    }
+    m_flags &= static_cast<zk_uint8>(~kFlagEnded);
+}
+
 zk_int32 ChrAiMapObjectCtrl::GetObjectEntity() const {
     const TargetCtrl* target = m_target.GetTarget();
     GameEntity* entity = target != nullptr ? target->GetEntity() : nullptr;

@@ -66,6 +66,9 @@ public:
     // Ladder node-state slots: any of them active blocks a use.
     static constexpr zk_int32 kFirstLadderSlot = 16;
     static constexpr zk_int32 kLastLadderSlot = 22;
+    // What an issued use starts with: the mode reset and the frames it may stay blocked.
+    static constexpr zk_uint8 kIssuedMode = 255;
+    static constexpr zk_uint8 kIssuedRetryCount = 125;
 
     ChrAiMapObjectCtrl();
     ChrAiMapObjectCtrl(const ChrAiMapObjectCtrl&) = delete;
@@ -82,13 +85,21 @@ public:
     // ---- What the AI's think and output steps ask.
     // No object in use any more.
     void ClearTarget();
-    // A use the character is to be asked for: the motion request waits.
-    bool IsUseRequested() const { return m_requestPending != 0; }
-    // The object's entity handle word (0 without an object), the use's action and the order bit
-    // that asks for it (the motion request).
+    // A use begun and not yet issued to the character (a position-fix use walks instead): the
+    // order record asks for it until the frame's end issues it.
+    bool IsUseRequested() const {
+        return m_kind != kMapObjectKindApproach && (m_flags & kFlagUsing) != 0 && (m_flags & kFlagEnding) == 0;
+    }
+    // A use that ended this frame: its end motion goes out once.
+    bool IsOneFrameRequest() const { return (m_flags & kFlagEnded) != 0; }
+    // The character counts frames on an object of this kind.
+    bool IsState6() const { return m_kind == kMapObjectKindType3; }
+    // The frame's end: a requested use becomes issued (ending, with the retry frames to leave it
+    // and the mode reset) and the one-frame request is gone, so neither repeats next frame.
+    void FinishFrame();
+    // The object's entity handle word (0 without an object); the use's action (GetAction) and the
+    // order bit that asks for it (GetMotionRequest) go with it.
     zk_int32 GetObjectEntity() const;
-    zk_int32 GetUseWord() const { return m_action; }
-    zk_int32 GetRequestBit() const { return m_motionRequest; }
     // The blocked bit, which the AI mirrors into bit 7 of the character's control word.
     bool IsMirrored() const { return (m_flags & kFlagBlocked) != 0; }
     // A hit interrupted the AI: a running use ends.

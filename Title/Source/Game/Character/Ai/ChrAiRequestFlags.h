@@ -9,7 +9,7 @@
 namespace ChrAiRequestFlags {
 
 // ---- First word
-// The action in ChrAi::requestedActionId (input 3, or input 4 for the sub-actions).
+// The action in ChrAi::requestedAction (input 3, or input 4 for the sub-actions).
 constexpr zk_uint32 kFirstAction = 0x1u;
 // Order input 6 (the walking commands raise it while the character is moving).
 constexpr zk_uint32 kFirstInput6 = 0x2u;
@@ -17,7 +17,7 @@ constexpr zk_uint32 kFirstInput6 = 0x2u;
 constexpr zk_uint32 kFirstInput7 = 0x4u;
 // Order input 8.
 constexpr zk_uint32 kFirstInput8 = 0x8u;
-// The attribute in ChrAi::requestedAttribute, handed to the character.
+// The attribute in ChrAi::teamTypeRequested, handed to the character.
 constexpr zk_uint32 kFirstAttribute = 0x10u;
 // The hand request with the side only (order input 11).
 constexpr zk_uint32 kFirstHandSide = 0x20u;

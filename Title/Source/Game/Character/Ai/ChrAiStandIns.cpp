@@ -250,6 +250,31 @@ zk_uint8 StateTableByte(const CharacterCtrl* character, zk_int32 index) {
     return facts->stateTable[static_cast<zk_size_t>(index)];
 }
 
+zk_uint8 SideRequestState(const CharacterCtrl* character) {
+    const ChrAiCharacterFacts* facts = ChrAiCharacterFacts::Find(character);
+    return facts != nullptr ? facts->sideRequestState : 0;
+}
+
+bool AdvancesStateCounter(const CharacterCtrl* character) {
+    const ChrAiCharacterFacts* facts = ChrAiCharacterFacts::Find(character);
+    return facts != nullptr && facts->counterWord != 0;
+}
+
+bool ReleasesActionLock(const CharacterCtrl* character) {
+    const ChrAiCharacterFacts* facts = ChrAiCharacterFacts::Find(character);
+    return facts != nullptr && ((facts->lockReleaseA | facts->lockReleaseB) & 0x2) != 0;
+}
+
+bool HoldsTeamChange(const CharacterCtrl* character) {
+    const ChrAiCharacterFacts* facts = ChrAiCharacterFacts::Find(character);
+    return facts != nullptr && (facts->teamHoldA != 0 || facts->teamHoldB != 0);
+}
+
+void CountMapObjectFrame(const CharacterCtrl* character) {
+    auto found = ChrAiStandInsQueryDetail::Facts().find(character);
+    if (found != ChrAiStandInsQueryDetail::Facts().end()) ++found->second.mapObjectFrames;
+}
+
 zk_int32 BulletSourceKind(const BulletObject* bullet, zk_int32 fallback) {
     (void)bullet;
     return fallback;

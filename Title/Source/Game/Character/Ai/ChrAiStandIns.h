@@ -279,6 +279,17 @@ struct ChrAiCharacterFacts {
     zk_int32 currentAttackId = -1;
     bool inAction = false;
     std::vector<zk_uint8> stateTable;
+    // The state and body values the think step reads: the side-request byte (S1), the counter
+    // word (B3), the two lock-release bytes (B2a, B2b; bit 1 read), the two hold words that keep
+    // a team change waiting (B15, B16), and the counter the AI raises while its map object is in
+    // state 6 (S23).
+    zk_uint8 sideRequestState = 0;
+    zk_uint32 counterWord = 0;
+    zk_uint8 lockReleaseA = 0;
+    zk_uint8 lockReleaseB = 0;
+    zk_uint32 teamHoldA = 0;
+    zk_uint32 teamHoldB = 0;
+    zk_uint32 mapObjectFrames = 0;
 
     // The facts of a character (null: none); Set copies them, Clear forgets them all.
     static const ChrAiCharacterFacts* Find(const CharacterCtrl* character);
@@ -376,6 +387,12 @@ zk_int32 CurrentAttackId(const CharacterCtrl* character);
 bool IsCharacterInAction(const CharacterCtrl* character);
 // 0 without a table or beyond its end.
 zk_uint8 StateTableByte(const CharacterCtrl* character, zk_int32 index);
+// The think step's values (0 without facts) and the AI's raise of S23 (nothing without facts).
+zk_uint8 SideRequestState(const CharacterCtrl* character);
+bool AdvancesStateCounter(const CharacterCtrl* character);
+bool ReleasesActionLock(const CharacterCtrl* character);
+bool HoldsTeamChange(const CharacterCtrl* character);
+void CountMapObjectFrame(const CharacterCtrl* character);
 // The kind without a bullet parameter table: fallback.
 zk_int32 BulletSourceKind(const BulletObject* bullet, zk_int32 fallback);
 zk_int32 BulletConstructionWord(const TargetBulletCtrl* bullet);

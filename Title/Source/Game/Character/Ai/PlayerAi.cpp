@@ -129,7 +129,7 @@ void PlayerAi::FillCommand() {
     out.PressButton(5, mapObjects.SecondKindTest());
 
     if ((bits & kBitAction) != 0) {
-        if (requestedActionId == kActionAttackChoice) {
+        if (requestedAction == kActionAttackChoice) {
             // The attack record's choice names the quick item, and the choice waits out its cooldown.
             const zk_int32 choice = attackRecord.PendingChoice();
             if (choice != -1) {
@@ -137,7 +137,7 @@ void PlayerAi::FillCommand() {
                 attackRecord.Start();
             }
         } else {
-            out.SetActionCategory(requestedActionId);
+            out.SetActionCategory(requestedAction);
         }
     }
 
@@ -167,9 +167,9 @@ void PlayerAi::FillCommand() {
 
     if ((bits & kBitAim) != 0) out.SetPairValue((bits & kBitAimOn) != 0 ? 1 : 0, aimValue);
 
-    out.SetDirection(0, moveTarget);
-    out.SetDirection(1, faceTarget);
-    out.SetDirection(5, thirdDirection);
+    out.SetDirection(0, moveVector);
+    out.SetDirection(1, pointB);
+    out.SetDirection(5, pointC);
 }
 
 void PlayerAi::ClearRequests() {
@@ -181,17 +181,17 @@ void PlayerAi::ClearRequests() {
     m_handValues[1] = 0;
 }
 
-bool PlayerAi::CreateScriptHosts() {
+bool PlayerAi::CreateMachines() {
     return MakeScriptHosts(sizeof(PlayerOrvaneCtrl),
                            [](void* block, ZKKR::ZKAllocator* hostHeap) -> ChrOrvaneCtrl* {
                                return new (block) PlayerOrvaneCtrl(hostHeap);
                            });
 }
 
-bool PlayerAi::BindScriptHosts() {
-    if (!scriptHosts[0] || !scriptHosts[1]) return false;
-    if (!scriptHosts[1]->BindPlayer(scriptResources[1], this, searchCtrl)) return false;
-    return scriptHosts[0]->BindPlayer(scriptResources[0], this, searchCtrl);
+bool PlayerAi::LoadMachines() {
+    if (!machine1 || !machine2) return false;
+    if (!machine2->BindPlayer(scriptResources[1], this, searchCtrl)) return false;
+    return machine1->BindPlayer(scriptResources[0], this, searchCtrl);
 }
 
 void PlayerAi::PostRequest1(zk_int32 firstArgument, zk_int32 secondArgument) {

@@ -50,12 +50,16 @@ public:
     // The AI's clearing, then every pending request and hand value.
     void ClearRequests() override;
     // Two player hosts on the AI's heap; false (none kept) when either cannot be made.
-    bool CreateScriptHosts() override;
+    bool CreateMachines() override;
     // The second host with the second script resource, then, only when that took, the first with
     // the first; true when both took.
-    bool BindScriptHosts() override;
+    bool LoadMachines() override;
     // A player AI keeps no think timers.
     void UpdateRepeatTimers(zk_float32 dt) override { (void)dt; }
+    // A player AI writes the character's control, lock and move its own way, not as the
+    // character AI does; until those bodies are built it writes none of them.
+    void ApplyControl() override {}
+    void ApplyLockAndMove() override {}
 
     // ---- Requests the player commands post, pending until ClearRequests.
     void PostRequest1(zk_int32 firstArgument, zk_int32 secondArgument);

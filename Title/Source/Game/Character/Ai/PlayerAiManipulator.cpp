@@ -34,6 +34,8 @@ bool PlayerAiManipulator::Create(CharacterCtrl* character, const ChrAiInitRecord
 }
 
 void PlayerAiManipulator::ShutDownAi() {
+    // The AI stops before it leaves the AI manager's list, so its parts let go of their targets.
+    m_ai->Stop();
     GameManager* game = GetGameManager();
     if (AiManager* ais = game != nullptr ? game->GetAiManager() : nullptr) ais->UnregisterAi(m_ai);
     m_ai->Finalize();

@@ -73,7 +73,7 @@ zk_uint32 HitReactionKinds(zk_int32 kind) {
 }
 
 void ClearDamageRecord(ChrAiDamageRecord& record) {
-    record.lastDamageBits = 0;
+    record.hitFlags = 0;
     for (zk_int32& total : record.relationTotals) total = 0;
     record.withoutAttacker = 0;
     record.special = 0;
@@ -163,7 +163,7 @@ bool ChrOrvaneCtrl::ExecuteRequestCommand(const Orvane::OrvaneEvent& event) {
                 character != nullptr ? character->GetAttributeRecord() : nullptr;
             const zk_int32 current = attributes != nullptr ? attributes->attributeByte : 0;
             // What query 5100 answers: the pending value while a change is held, else the current.
-            const zk_int32 pending = ai.IsAttributeChangePending() ? ai.GetRequestedAttribute() : current;
+            const zk_int32 pending = ai.IsAttributeChangePending() ? ai.GetTeamTypeRequested() : current;
             if (value == pending) return true;
             ai.RequestTeamType(value);
             return true;
@@ -228,8 +228,8 @@ bool ChrOrvaneCtrl::ExecuteRequestCommand(const Orvane::OrvaneEvent& event) {
             return true;
         case 5265: {
             const zk_int32 index = ArgumentInt(event, 1);
-            if (index >= 0 && index < ChrAi::kCharacterFlagRequests)
-                ai.SetCharacterFlagRequest(index, ArgumentFlag(event, 2) ? 1 : 2);
+            if (index >= 0 && index < ChrAi::kControlBitCount)
+                ai.SetControlBit(index, ArgumentFlag(event, 2) ? 1 : 2);
             return true;
         }
         case 5270:
@@ -292,7 +292,7 @@ bool ChrOrvaneCtrl::ExecuteRequestCommand(const Orvane::OrvaneEvent& event) {
             return true;
         }
         case 5301:
-            ai.SetBattleMachineRequest(ArgumentInt(event, 1));
+            ai.SetForcedMachine2State(ArgumentInt(event, 1));
             return true;
         case 5302:
             ai.AddSecondRequestFlags(kSecondSetFlags);

@@ -244,7 +244,7 @@ bool ChrOrvaneCtrl::EvaluateRecordQuery(const Orvane::OrvaneEnvironmentQuery& qu
         case 5100: {
             const ChrAttributeRecord* attributes =
                 character != nullptr ? character->GetAttributeRecord() : nullptr;
-            result = OrvaneValue::FromInt(ai.IsAttributeChangePending() ? ai.GetRequestedAttribute()
+            result = OrvaneValue::FromInt(ai.IsAttributeChangePending() ? ai.GetTeamTypeRequested()
                                           : attributes != nullptr   ? attributes->attributeByte
                                                                     : 0);
             return true;
@@ -282,16 +282,16 @@ bool ChrOrvaneCtrl::EvaluateRecordQuery(const Orvane::OrvaneEnvironmentQuery& qu
                 DamageTotal(damage, query.GetCellCount() > 1 ? ArgumentInt(query, 1) : -1));
             return true;
         case 5202:
-            result = Flag((damage.lastDamageBits & ChrAiDamageRecord::kBitRestartedByHit) != 0);
+            result = Flag((damage.hitFlags & ChrAiDamageRecord::kBitRestartedByHit) != 0);
             return true;
         case 5203:
-            result = Flag((damage.lastDamageBits & ChrAiDamageRecord::kBitLastAttackerKind2) != 0);
+            result = Flag((damage.hitFlags & ChrAiDamageRecord::kBitLastAttackerKind2) != 0);
             return true;
         case 5204:
-            result = Flag((damage.lastDamageBits & ChrAiDamageRecord::kBitLastHitHeavy) != 0);
+            result = Flag((damage.hitFlags & ChrAiDamageRecord::kBitLastHitHeavy) != 0);
             return true;
         case 5205:
-            result = Flag((damage.lastDamageBits & ChrAiDamageRecord::kBitLastHitKind4) != 0);
+            result = Flag((damage.hitFlags & ChrAiDamageRecord::kBitLastHitKind4) != 0);
             return true;
         case 5206:
             result = OrvaneValue::FromInt(status != nullptr ? status->attackCategory : 0);

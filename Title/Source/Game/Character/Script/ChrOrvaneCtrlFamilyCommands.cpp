@@ -152,8 +152,8 @@ Vector4 JitteredDirection(const Vector4& base, zk_int32 number, zk_float32 jitte
 
 void WriteOutputs(ChrAi& ai, zk_uint32 flags, const Vector4& move, const Vector4& face) {
     ai.AddRequestFlags(flags);
-    ai.SetMoveTarget(move);
-    ai.SetFaceTarget(face);
+    ai.SetMoveVector(move);
+    ai.SetPointB(face);
 }
 
 // ---- Wander

@@ -117,7 +117,7 @@ struct ValueNode : OrvaneCommandNode {
 };
 
 struct FormationNode : OrvaneCommandNode {
-    zk_uint8 faceTarget;
+    zk_uint8 pointB;
     zk_uint8 slowOnTurns;
     zk_float32 holdTime;
     Vector4 heldDirection;
@@ -173,7 +173,7 @@ void SendTurn(ChrAi& ai, const TurnNode& node) {
 void SendPath(ChrAi& ai, bool variant, const Vector4& where) {
     ai.SetSideFlag(variant);
     ai.SetPathPending(true);
-    ai.SetThirdDirection(where);
+    ai.SetPointC(where);
 }
 
 // Re-sends of a pending request, and giving it up after kGiveUpSeconds.
@@ -202,7 +202,7 @@ void KeepFormation(ChrOrvaneCtrl& host, FormationNode& node) {
     zk_float32 testLength = kFormationTestLength;
     bool fixed = false;
     zk_uint32 flags = 0;
-    if (node.faceTarget != 0) {
+    if (node.pointB != 0) {
         if (ai.GetSearchTargetEntity() != nullptr) {
             flags = kFirstStyle1 | kFirstTowardTarget;
             face = Move::HorizontalDirection(own, ai.GetSearchTargetPosition());
@@ -231,8 +231,8 @@ void KeepFormation(ChrOrvaneCtrl& host, FormationNode& node) {
         std::fabs(Move::SignedAngle(Move::HorizontalFacingOf(character), d)) > kFormationSharpTurn)
         speed = kFormationTurnSpeed;
     ai.AddRequestFlags(flags);
-    ai.SetMoveTarget(Move::Scaled(node.heldDirection, speed));
-    ai.SetFaceTarget(face);
+    ai.SetMoveVector(Move::Scaled(node.heldDirection, speed));
+    ai.SetPointB(face);
 }
 
 }  // namespace ChrOrvaneCtrlMoveCommandsDetail
@@ -270,8 +270,8 @@ bool ChrOrvaneCtrl::ExecuteMoveCommand(Orvane::OrvaneEvent& event) {
                 ai.AddRequestFlags(node->movementKind == Detail::kMovingState4Or5 ? Detail::kFirstFaster
                                                                                   : Detail::kFirstStyle0);
                 const Vector4 facing = Move::FacingOf(character);
-                ai.SetMoveTarget(facing);
-                ai.SetFaceTarget(facing);
+                ai.SetMoveVector(facing);
+                ai.SetPointB(facing);
             }
             return true;
         }
@@ -293,8 +293,8 @@ bool ChrOrvaneCtrl::ExecuteMoveCommand(Orvane::OrvaneEvent& event) {
             const Vector4 near =
                 toTarget ? Move::HorizontalDirection(own, ai.GetSearchPointAtRadius(Detail::kNearRadius))
                          : toward;
-            ai.SetMoveTarget(Move::Scaled(Move::DirectionFrom(near, 2), Detail::kBackOffScale));
-            ai.SetFaceTarget(toward);
+            ai.SetMoveVector(Move::Scaled(Move::DirectionFrom(near, 2), Detail::kBackOffScale));
+            ai.SetPointB(toward);
             ai.AddRequestFlags(Detail::kFirstTowardTarget | Detail::kFirstStyle0);
             return true;
         }
@@ -348,7 +348,7 @@ bool ChrOrvaneCtrl::ExecuteMoveCommand(Orvane::OrvaneEvent& event) {
                                        own.y + direction.y + (node->raise != 0 ? 1.0f : 0.0f),
                                        own.z + direction.z, 1.0f};
                         Detail::SendPath(ai, node->variant != 0, node->point);
-                        ai.SetFaceTarget(node->point);
+                        ai.SetPointB(node->point);
                         node->sent = 1;
                         node->clock.summed = 0.0f;
                         node->clock.Restart();
@@ -362,8 +362,8 @@ bool ChrOrvaneCtrl::ExecuteMoveCommand(Orvane::OrvaneEvent& event) {
                 }
             }
             if (m_moveBlocked == 0 && node->sent != 0 && !ai.IsStepUnderWay()) {
-                ai.SetThirdDirection(node->point);
-                ai.SetFaceTarget(node->point);
+                ai.SetPointC(node->point);
+                ai.SetPointB(node->point);
             }
             return true;
         }
@@ -402,7 +402,7 @@ bool ChrOrvaneCtrl::ExecuteMoveCommand(Orvane::OrvaneEvent& event) {
                         node->chosen = 1;
                         node->direction = direction;
                         Detail::SendPath(ai, node->variant != 0, direction);
-                        ai.SetFaceTarget(direction);
+                        ai.SetPointB(direction);
                         node->clock.Restart();
                     } else {
                         node->validAngles = static_cast<zk_uint8>(node->validAngles & ~(1u << pick));
@@ -414,8 +414,8 @@ bool ChrOrvaneCtrl::ExecuteMoveCommand(Orvane::OrvaneEvent& event) {
                 }
             }
             if (m_moveBlocked == 0 && node->chosen != 0 && !ai.IsStepUnderWay()) {
-                ai.SetThirdDirection(node->direction);
-                ai.SetFaceTarget(node->direction);
+                ai.SetPointC(node->direction);
+                ai.SetPointB(node->direction);
             }
             return true;
         }
@@ -429,9 +429,9 @@ bool ChrOrvaneCtrl::ExecuteMoveCommand(Orvane::OrvaneEvent& event) {
             }
             const Vector4& goal = id == Detail::kWalkToNavNode ? ai.GetNavimeshCtrl().currentNodePosition
                                                                : ai.GetNavimeshCtrl().areaExitPoint;
-            ai.SetMoveTarget(
+            ai.SetMoveVector(
                 Move::Scaled(Move::HorizontalDirection(Move::PositionOf(character), goal), node->value));
-            ai.SetFaceTarget(Move::FacingOf(character));
+            ai.SetPointB(Move::FacingOf(character));
             ai.AddRequestFlags(Detail::kFirstStyle1);
             return true;
         }
@@ -451,7 +451,7 @@ bool ChrOrvaneCtrl::ExecuteMoveCommand(Orvane::OrvaneEvent& event) {
             if (node == nullptr) return true;
             if (!node->IsContinued()) {
                 node->SetEndsAtStateEntry();
-                node->faceTarget = ArgumentFlag(event, 3) ? 1 : 0;
+                node->pointB = ArgumentFlag(event, 3) ? 1 : 0;
                 node->slowOnTurns = ArgumentFlag(event, 4) ? 1 : 0;
                 node->holdTime = -1.0f;
                 m_moveBlocked = 0;

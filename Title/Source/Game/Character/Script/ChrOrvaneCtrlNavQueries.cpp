@@ -413,8 +413,8 @@ bool ChrOrvaneCtrl::EvaluateNavigationQuery(const Orvane::OrvaneEnvironmentQuery
             return true;
         }
         case 5901:
-            if (ai.GetBattleMachineRequest() > 0)
-                result.SetInt(ai.GetBattleMachineRequest());
+            if (ai.GetForcedMachine2State() > 0)
+                result.SetInt(ai.GetForcedMachine2State());
             else
                 result.SetInt(ai.GetScriptHost(1) != nullptr ? ai.GetScriptHost(1)->GetMachineId() : 0);
             return true;

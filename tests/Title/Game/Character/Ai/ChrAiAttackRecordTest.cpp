@@ -52,7 +52,7 @@ protected:
         character = std::make_unique<AttackCharacter>();
         ai = std::make_unique<ChrAi>(nullptr);
         ai->character = character.get();
-        ai->logicRow = logicRow.data();
+        ai->comParam = comParam.data();
         ai->level = 2;
     }
     void TearDown() override {
@@ -63,7 +63,7 @@ protected:
         HandleWorldTest::TearDown();
     }
     void SetRowFloat(zk_size_t at, zk_float32 value) {
-        std::memcpy(logicRow.data() + at, &value, sizeof(value));
+        std::memcpy(comParam.data() + at, &value, sizeof(value));
     }
     // The shared rows as the AI manager's table (in id order, as tables hold them).
     void SetSharedRows(std::vector<ChrParamRow> rows) {
@@ -86,7 +86,7 @@ protected:
     std::unique_ptr<ChrParamTableTestSupport::ChrParamTableInstaller> tables;
     std::unique_ptr<AttackCharacter> character;
     std::unique_ptr<ChrAi> ai;
-    std::vector<zk_uint8> logicRow = std::vector<zk_uint8>(AiManager::kLogicComParamRowSize, 0);
+    std::vector<zk_uint8> comParam = std::vector<zk_uint8>(AiManager::kLogicComParamRowSize, 0);
     ZKTest::Bytes sharedImage;
     ZKTest::Bytes comImage = ZKTest::WriteAiComParamTable({});
     ZKTest::AiTableLoader aiTables;
@@ -100,15 +100,15 @@ TEST_F(AttackRecordTest, ANewRecordOffersChoice11AndTheFirstStatusOption) {
     EXPECT_TRUE(record.GetStatusOption(1));
     EXPECT_FALSE(record.GetStatusOption(2));
     for (zk_int32 n = 1; n <= 4; ++n) EXPECT_EQ(record.GetRoll(n) + record.GetThreshold(n), 0) << n;
-    logicRow[ChrAiAttackRecord::kRowChoice1] = 30;
+    comParam[ChrAiAttackRecord::kRowChoice1] = 30;
     EXPECT_EQ(record.GetAttackChoice(), 11) << "the record's own choice while nothing is wanted";
 }
 
 TEST_F(AttackRecordTest, TheRollsComeFromTheRowsOfLevelIndexAndBaseTruncated) {
-    logicRow[ChrAiAttackRecord::kRowIndex1] = 3;
-    logicRow[ChrAiAttackRecord::kRowIndex2] = 1;
-    logicRow[ChrAiAttackRecord::kRowIndex3] = 0;
-    logicRow[ChrAiAttackRecord::kRowGroup] = 4;
+    comParam[ChrAiAttackRecord::kRowIndex1] = 3;
+    comParam[ChrAiAttackRecord::kRowIndex2] = 1;
+    comParam[ChrAiAttackRecord::kRowIndex3] = 0;
+    comParam[ChrAiAttackRecord::kRowGroup] = 4;
     // The 7000 row is picked by byte 92, not by an index of its own; 4032 + 10 would be 4042.
     SetSharedRows({Shared(4032, 37.9f), Shared(5012, 100.0f), Shared(6002, 5.2f), Shared(7042, 64.0f),
                    Shared(4042, 99.0f), Shared(7002, 99.0f)});
@@ -124,10 +124,10 @@ TEST_F(AttackRecordTest, TheRollsComeFromTheRowsOfLevelIndexAndBaseTruncated) {
     for (zk_int32 n = 1; n <= 4; ++n) EXPECT_EQ(Record().GetRoll(n), 0) << n;
 
     // Without a logic row nothing is looked up.
-    logicRow[ChrAiAttackRecord::kRowIndex1] = logicRow[ChrAiAttackRecord::kRowIndex2] = 0;
-    logicRow[ChrAiAttackRecord::kRowGroup] = 0;
+    comParam[ChrAiAttackRecord::kRowIndex1] = comParam[ChrAiAttackRecord::kRowIndex2] = 0;
+    comParam[ChrAiAttackRecord::kRowGroup] = 0;
     SetProbabilities(50.0f, 50.0f, 50.0f, 50.0f);
-    ai->logicRow = nullptr;
+    ai->comParam = nullptr;
     SetSharedRows({Shared(4002, 9.0f)});
     Record().Roll();
     EXPECT_EQ(Record().GetRoll(1), 50);
@@ -154,8 +154,8 @@ TEST_F(AttackRecordTest, ThresholdsAreDrawnInOrderEveryFourAndAHalfToFiveAndAHal
 }
 
 TEST_F(AttackRecordTest, Probability100PassesEveryThresholdAnd0None) {
-    logicRow[ChrAiAttackRecord::kRowChoice1] = 21;
-    logicRow[ChrAiAttackRecord::kRowChoice2] = 22;
+    comParam[ChrAiAttackRecord::kRowChoice1] = 21;
+    comParam[ChrAiAttackRecord::kRowChoice2] = 22;
     ai->specialAttackTests[0] = 7;
     ai->specialAttackTests[1] = 1;
     SetProbabilities(100.0f, 0.0f, 0.0f, 0.0f);
@@ -179,8 +179,8 @@ TEST_F(AttackRecordTest, Probability100PassesEveryThresholdAnd0None) {
 }
 
 TEST_F(AttackRecordTest, TheReadersTakeTheRowAndWithoutOneAnswerTheirDefaults) {
-    logicRow[ChrAiAttackRecord::kRowSecondChoice] = 41;
-    logicRow[ChrAiAttackRecord::kRowFurtherChoice] = 43;
+    comParam[ChrAiAttackRecord::kRowSecondChoice] = 41;
+    comParam[ChrAiAttackRecord::kRowFurtherChoice] = 43;
     SetRowFloat(ChrAiAttackRecord::kRowRange1, 3.5f);
     SetRowFloat(ChrAiAttackRecord::kRowRange2, 7.0f);
     SetRowFloat(ChrAiAttackRecord::kRowSecondRange, 9.25f);
@@ -200,7 +200,7 @@ TEST_F(AttackRecordTest, TheReadersTakeTheRowAndWithoutOneAnswerTheirDefaults) {
     for (bool noCharacter : {false, true}) {
         ChrAi other(nullptr);
         other.character = noCharacter ? nullptr : character.get();
-        other.logicRow = noCharacter ? logicRow.data() : nullptr;
+        other.comParam = noCharacter ? comParam.data() : nullptr;
         other.specialAttackTests[0] = other.specialAttackTests[1] = 1;
         ChrAiAttackRecord& record = other.attackRecord;
         record.Roll();
@@ -232,7 +232,7 @@ TEST_F(AttackRecordTest, AfterAStartNoAttackMayStartForTenSecondsWhateverTheRoll
     EXPECT_TRUE(Record().CanStartAttack());
 
     // The row's limit: no start while byte 94 is below the AI's attack count.
-    logicRow[ChrAiAttackRecord::kRowAttackLimit] = 2;
+    comParam[ChrAiAttackRecord::kRowAttackLimit] = 2;
     ai->attackCount = 2;
     EXPECT_TRUE(Record().CanStartAttack());
     ai->attackCount = 3;
@@ -350,7 +350,7 @@ TEST_F(AttackRecordTest, TheAiSetsTheRecordUpWhenItBindsAndStepsItEveryThinkStep
     SetSharedRows({Shared(4002, 66.0f)});
     ChrAi bound(nullptr);
     ASSERT_TRUE(bound.Initialize(character.get(), 0, 0, 0));
-    ASSERT_NE(bound.logicRow, nullptr);
+    ASSERT_NE(bound.comParam, nullptr);
     EXPECT_EQ(bound.level, 2);
     EXPECT_EQ(bound.attackRecord.GetRoll(1), 66);
     EXPECT_EQ(bound.orders.fourthWord, -1);
@@ -411,10 +411,10 @@ TEST(ChrAiSettersTest, SideFlagAimTargetsNavigationAndThinkParam) {
     ai.SetAim(0.5f, false);
     EXPECT_EQ(ai.requestFlags, (1u << 17) | (1u << 24));
 
-    ai.SetMoveTarget(Vector4{1.0f, 2.0f, 3.0f, 1.0f});
-    ai.SetFaceTarget(Vector4{4.0f, 5.0f, 6.0f, 1.0f});
-    EXPECT_EQ(ai.moveTarget.y, 2.0f);
-    EXPECT_EQ(ai.faceTarget.z, 6.0f);
+    ai.SetMoveVector(Vector4{1.0f, 2.0f, 3.0f, 1.0f});
+    ai.SetPointB(Vector4{4.0f, 5.0f, 6.0f, 1.0f});
+    EXPECT_EQ(ai.moveVector.y, 2.0f);
+    EXPECT_EQ(ai.pointB.z, 6.0f);
     ai.navigationPosition = Vector4{7.0f, 8.0f, 9.0f, 1.0f};
     Vector4 at{};
     ai.GetNavigationPosition(&at);

@@ -438,4 +438,54 @@ TEST_F(MapObjectTest, TheKindTestsPairStatusFlags105And106WithModes0And1) {
     }
 }
 
+TEST_F(MapObjectTest, ABegunUseIsOrderedForOneFrameThenIssuedAndItsEndGoesOutOnce) {
+    BeginPlainUse();
+    zk_uint32 bits[3] = {};
+    for (zk_uint32& frameBits : bits) {
+        ai.ClearCommand();
+        ai.FillCommand();
+        frameBits = ai.orders.bits;
+        if (frameBits != 0) {
+            EXPECT_EQ(ai.orders.words[ChrAiOrderRecord::kWordMapObject], ctrl().GetObjectEntity());
+            EXPECT_EQ(ai.orders.fourthWord, 5) << "the use's action";
+        }
+        ai.Finish();
+    }
+    EXPECT_EQ(bits[0], 1u << 18) << "the use order and its motion request (18) are one bit";
+    EXPECT_EQ(bits[1], 0u);
+    EXPECT_EQ(bits[2], 0u);
+    // Issued: ending, with the retry frames and the mode reset; the end-request bit goes.
+    EXPECT_EQ(ctrl().GetFlags() & (Ctrl::kFlagUsing | Ctrl::kFlagEnding), Ctrl::kFlagEnding);
+    EXPECT_EQ(ctrl().GetRetryCount(), Ctrl::kIssuedRetryCount);
+    EXPECT_EQ(ctrl().GetMode(), Ctrl::kIssuedMode);
+
+    // The end motion (19) is a one-frame request.
+    ctrl().End(true);
+    for (zk_uint32& frameBits : bits) {
+        ai.ClearCommand();
+        ai.FillCommand();
+        frameBits = ai.orders.bits;
+        ai.Finish();
+    }
+    EXPECT_EQ(bits[0], 1u << 19);
+    EXPECT_EQ(bits[1], 0u);
+    EXPECT_FALSE(ctrl().IsOneFrameRequest());
+}
+
+TEST_F(MapObjectTest, AnApproachUseIsNotOrderedAndAKindSixUseCountsTheCharactersFrames) {
+    SetReaction(0, 0, true);
+    ctrl().Begin(Ctrl::kSourceSearchTarget);
+    EXPECT_FALSE(ctrl().IsUseRequested()) << "the position fix walks the character there";
+    EXPECT_FALSE(ctrl().IsState6());
+
+    ChrAiCharacterFacts::Set(&chr, ChrAiCharacterFacts());
+    SetReaction(3);
+    ctrl().Begin(Ctrl::kSourceSearchTarget);
+    ASSERT_TRUE(ctrl().IsState6());
+    ai.ApplyLockAndMove();
+    ai.ApplyLockAndMove();
+    EXPECT_EQ(ChrAiCharacterFacts::Find(&chr)->mapObjectFrames, 2u);
+    ChrAiCharacterFacts::Clear();
+}
+
 }  // namespace ChrAiMapObjectCtrlTest

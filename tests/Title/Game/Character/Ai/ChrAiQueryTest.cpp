@@ -339,7 +339,7 @@ TEST_F(AiQueryTest, DamageQueriesSumTheTotalsAndCountersTheirKindNames) {
     const std::vector<std::pair<zk_int32, zk_uint32>> bits = {
         {5202, 0x1}, {5203, 0x8}, {5204, 0x4}, {5205, 0x2}};
     for (const auto& b : bits) {
-        d.lastDamageBits = b.second;
+        d.hitFlags = b.second;
         for (const auto& other : bits)
             EXPECT_EQ(AskInt(other.first), other.first == b.first ? 1 : 0) << b.first;
     }
@@ -373,7 +373,7 @@ TEST_F(AiQueryTest, GaugeQueriesReadHitPointsAndTheFourSlotTable) {
 
 TEST_F(AiQueryTest, SharedParameterQueriesAnswerFloatsOrIntegerZeroWhenTheRowIsMissing) {
     EXPECT_EQ(AskInt(5, {I(12)}), 0) << "no table";
-    ai.tier = 2;
+    ai.level = 2;
     SharedRows({{12, 0.5f}, {20002, 2.25f}, {20102, 3.5f}, {3001, 4.0f}});
     OrvaneValue value = Ask(5, {I(12)});
     ASSERT_TRUE(value.IsFloat());
@@ -381,7 +381,7 @@ TEST_F(AiQueryTest, SharedParameterQueriesAnswerFloatsOrIntegerZeroWhenTheRowIsM
     EXPECT_EQ(AskInt(5, {I(13)}), 0);
     EXPECT_EQ(Ask(5101, {I(0)}).GetFloat(), 2.25f);
     EXPECT_EQ(Ask(5101, {I(1)}).GetFloat(), 3.5f);
-    ai.tier = 3;
+    ai.level = 3;
     EXPECT_EQ(AskInt(5101, {I(1)}), 0) << "row 20103 is missing: integer 0, not 0.0";
     EXPECT_EQ(AskInt(5208), 3);
 
@@ -390,7 +390,7 @@ TEST_F(AiQueryTest, SharedParameterQueriesAnswerFloatsOrIntegerZeroWhenTheRowIsM
     std::vector<zk_uint8> row(AiManager::kLogicComParamRowSize, 0);
     row[55] = 5;
     row[95] = 9;
-    ai.logicRow = row.data();
+    ai.comParam = row.data();
     EXPECT_EQ(AskInt(5022), 9);
     EXPECT_EQ(AskInt(5090, {I(1)}), 5);
     EXPECT_EQ(AskInt(5090, {I(2)}), 0);
@@ -516,7 +516,7 @@ TEST_F(AiQueryTest, SpEffectPendingAttributeAndPlacementQueries) {
     self.attributes.attributeByte = 6;
     EXPECT_EQ(AskInt(5100), 6);
     ai.attributeChangePending = true;
-    ai.requestedAttribute = 11;
+    ai.teamTypeRequested = 11;
     EXPECT_EQ(AskInt(5100), 11);
 
     EXPECT_EQ(AskInt(5071), 0);

@@ -7,10 +7,12 @@
 #include <limits>
 #include <vector>
 
+#include "Fixtures/AiParamWriter.h"
 #include "Fixtures/BufferHeap.h"
 #include "Fixtures/ChrAiTestCharacter.h"
 #include "Framework/Source/Resource/OrvaneResourceObject.h"
 #include "Title/App/GameTestSupport.h"
+#include "Title/Game/Character/Script/OrvaneQueryTestSupport.h"
 #include "Title/Game/Character/Ai/ChrAiStandInControl.h"
 #include "Title/Source/Game/Ai/AiManager.h"
 #include "Title/Source/Game/Character/Ai/ChrAi.h"
@@ -18,13 +20,31 @@
 #include "Title/Source/Game/Character/Ai/ChrAiStandIns.h"
 #include "Title/Source/Game/Character/Core/ChrHandle.h"
 #include "Title/Source/Game/Character/Core/ChrType.h"
+#include "Title/Source/Game/Character/Script/ChrOrvaneCtrl.h"
 #include "Title/Source/Game/Character/Status/ChrMotionStateRecord.h"
 #include "Title/Source/Game/Character/Status/ChrStatusRecord.h"
 #include "Title/Source/Game/Target/TargetManager.h"
 #include "Title/Source/Game/World/GameEntityHandle.h"
 #include "Title/Source/Game/World/GameManager.h"
+#include "Title/Source/Game/World/GameManagerImp.h"
 
 namespace ChrAiTest {
+
+// A machine that records the states it is started in (and starts without a script).
+class RecordingMachine : public ChrOrvaneCtrl {
+public:
+    using ChrOrvaneCtrl::ChrOrvaneCtrl;
+    bool Start(zk_int32 machineId) override {
+        started.push_back(machineId);
+        return true;
+    }
+    // Takes the AI without script data.
+    bool Bind(OrvaneData* data, ChrAi* ai, SearchOrvaneCtrl* interceptor) override {
+        ChrOrvaneCtrl::Bind(data, ai, interceptor);
+        return true;
+    }
+    std::vector<zk_int32> started;
+};
 
 // An AI on a character with status, attribute and target records, in a started game; Ready makes
 // it as an AI whose scripts have loaded (past its start delay unless asked otherwise).
@@ -157,23 +177,29 @@ TEST_F(ChrAiTest, RequestedActionsBecomeSubActionsOrActionsWithTheirBits) {
     // Without a request the next output leaves both words and sets no bit.
     Frame(-1, 0.1f);
     EXPECT_EQ(ai->orders.bits, 0u);
+    // Action 62 takes the assist's choice, here none (-1), which goes out as any other action:
+    // the character's attack control refuses an index outside its rows.
+    Frame(ChrAi::kActionAssistAction, 0.1f);
+    EXPECT_EQ(ai->requestedAction, -1);
+    EXPECT_EQ(ai->orders.bits, 1u << 3);
+    EXPECT_EQ(ai->orders.words[ChrAiOrderRecord::kWordAction], -1);
 }
 
 TEST_F(ChrAiTest, TheOutputRemovesNaNMoveVectorsButKeepsInfinities) {
     Ready();
     const zk_float32 nan = std::numeric_limits<zk_float32>::quiet_NaN();
     const zk_float32 inf = std::numeric_limits<zk_float32>::infinity();
-    ai->moveTarget = {1.0f, nan, 0.0f, 0.0f};
-    ai->faceTarget = {2.0f, 0.0f, 0.0f, nan};
-    ai->thirdDirection = {nan, 0.0f, 0.0f, 0.0f};
+    ai->moveVector = {1.0f, nan, 0.0f, 0.0f};
+    ai->pointB = {2.0f, 0.0f, 0.0f, nan};
+    ai->pointC = {nan, 0.0f, 0.0f, 0.0f};
     ai->Output(0.1f);
     const Vector4* v = ai->orders.vectors;
     EXPECT_EQ(v[0].x + v[0].y + v[0].z + v[0].w, 0.0f);
     EXPECT_EQ(v[1].x + v[1].y + v[1].z, 0.0f);
     EXPECT_EQ(v[1].w, 1.0f);
     EXPECT_TRUE(std::isnan(v[2].x)) << "only the move vector and point B are guarded";
-    ai->moveTarget = {inf, 0.0f, 0.0f, 0.0f};
-    ai->faceTarget = {0.0f, -inf, 0.0f, 0.0f};
+    ai->moveVector = {inf, 0.0f, 0.0f, 0.0f};
+    ai->pointB = {0.0f, -inf, 0.0f, 0.0f};
     ai->Output(0.1f);
     EXPECT_EQ(ai->orders.vectors[0].x, inf);
     EXPECT_EQ(ai->orders.vectors[1].y, -inf);
@@ -265,8 +291,8 @@ TEST_F(ChrAiTest, FlagZeroAndTheLatchesFollowTheirRequestsAcrossFrames) {
     EXPECT_EQ(ai->control.poseByte, 2);
     // Control bits: 1 sets, other values clear, each marks change mask bit 2.
     ai->control.changeMask = 0;
-    ai->characterFlagRequests[0] = 1;
-    ai->characterFlagRequests[3] = 2;
+    ai->controlBits[0] = 1;
+    ai->controlBits[3] = 2;
     ai->control.bitByte = 0x8;
     ai->Output(0.1f);
     EXPECT_EQ(ai->control.bitByte, 0x1);
@@ -314,28 +340,28 @@ TEST_F(ChrAiTest, AHitOfTypeZeroInterruptsUnlessItsReactionIsQuietAndCountsNothi
     for (zk_uint8 quiet : {0, 23}) {
         hit.reaction = quiet;
         ai->OnDamaged(hit);
-        EXPECT_EQ(ai->GetDamageRecord().lastDamageBits & ChrAiDamageRecord::kBitRestartedByHit, 0u) << +quiet;
+        EXPECT_EQ(ai->GetDamageRecord().hitFlags & ChrAiDamageRecord::kBitRestartedByHit, 0u) << +quiet;
     }
     ai->stateFlags = 0xFF;
     hit.reaction = 5;
     ai->OnDamaged(hit);
     const ChrAiDamageRecord& record = ai->GetDamageRecord();
-    EXPECT_EQ(record.lastDamageBits & ChrAiDamageRecord::kBitRestartedByHit, ChrAiDamageRecord::kBitRestartedByHit);
+    EXPECT_EQ(record.hitFlags & ChrAiDamageRecord::kBitRestartedByHit, ChrAiDamageRecord::kBitRestartedByHit);
     EXPECT_EQ(ai->stateFlags, 0xE0) << "bits 0 to 4 cleared";
     EXPECT_EQ(record.relationTotals[0] + record.relationTotals[1] + record.relationTotals[2], 0);
     EXPECT_EQ(record.typeTotals[1], 0);
 
     // A hit that does damage counts by category, sets the bits of its type and interrupts only
     // as the reaction flags say (all off here).
-    ai->GetDamageRecord().lastDamageBits = 0;
+    ai->GetDamageRecord().hitFlags = 0;
     hit.damageType = 2;
     ai->OnDamaged(hit);
     EXPECT_EQ(record.typeTotals[1], 40);
     EXPECT_EQ(ai->GetCategoryHitTotal(2), 40);
-    EXPECT_EQ(record.lastDamageBits & 0x7u, ChrAiDamageRecord::kBitLastHitHeavy);
+    EXPECT_EQ(record.hitFlags & 0x7u, ChrAiDamageRecord::kBitLastHitHeavy);
     hit.damageType = 4;
     ai->OnDamaged(hit);
-    EXPECT_EQ(record.lastDamageBits & 0x7u, ChrAiDamageRecord::kBitLastHitKind4);
+    EXPECT_EQ(record.hitFlags & 0x7u, ChrAiDamageRecord::kBitLastHitKind4);
 
     // A dead character's AI deactivates for good.
     character.status.SetStatusFlag(ChrStatusFlag::Dead, true);
@@ -371,7 +397,7 @@ TEST_F(ChrAiTest, ResetRestoresTheCountersTotalsAndReactionsAndTakesTheCharacter
     ai->repeatFlags = 0x3;
     ai->cooldown = 2.0f;
     ai->GetDamageRecord().relationTotals[1] = 9;
-    ai->GetDamageRecord().lastDamageBits = 0xF;
+    ai->GetDamageRecord().hitFlags = 0xF;
     ai->SetReactFlags(false, 6);
     ai->stateFlags = 0xFF;
     ai->control.flagWord = 0x4;
@@ -380,8 +406,8 @@ TEST_F(ChrAiTest, ResetRestoresTheCountersTotalsAndReactionsAndTakesTheCharacter
     EXPECT_EQ(ai->GetRepeatCount(), 0);
     EXPECT_EQ(ai->cooldown, 0.0f);
     EXPECT_EQ(ai->GetDamageRecord().relationTotals[1], 0);
-    EXPECT_EQ(ai->GetDamageRecord().lastDamageBits, 0u);
-    for (bool react : ai->hitReactions) EXPECT_TRUE(react);
+    EXPECT_EQ(ai->GetDamageRecord().hitFlags, 0u);
+    EXPECT_TRUE(ai->reactHostile && ai->reactNeutral && ai->reactClass2);
     EXPECT_EQ(ai->stateFlags, 0xC0) << "bits 5 and 6 from the control word's bits 1 and 2";
     EXPECT_EQ(ai->requestFlags, 0u);
     EXPECT_EQ(SearchCalls().Count(ChrAiPartCall::kSearchResume), 1);
@@ -396,6 +422,184 @@ TEST_F(ChrAiTest, StateTableBytesBeyondTheTableAnswerZero) {
     EXPECT_EQ(ai->GetStateTableByte(-1), 0);
     ChrAiCharacterFacts::Clear();
     EXPECT_EQ(ai->GetStateTableByte(0), 0);
+}
+
+TEST_F(ChrAiTest, ABattleMachineRequestRestartsTheSecondMachineInThatStateAtTheFramesEnd) {
+    ZKTest::BufferHeap machines(1 << 20);
+    ai->heap = machines.get();
+    ASSERT_TRUE(ai->MakeScriptHosts(sizeof(RecordingMachine), [](void* block, ZKKR::ZKAllocator* heap) -> ChrOrvaneCtrl* {
+        return new (block) RecordingMachine(heap);
+    }));
+    auto* machine2 = static_cast<RecordingMachine*>(ai->GetScriptHost(1));
+    ChrOrvaneCtrl* machine1 = ai->GetScriptHost(0);
+    machine1->Bind(nullptr, ai.get(), ai->searchCtrl);
+    Ready();
+    Think();
+    OrvaneQueryTestSupport::FakeEvent request(5301, {OrvaneQueryTestSupport::I(12)});
+    machine1->OnEvent(request, nullptr);
+    EXPECT_EQ(ai->GetForcedMachine2State(), 12);
+    ai->Output(0.1f);
+    EXPECT_EQ(machine2->started, std::vector<zk_int32>{12});
+    // The request lasts one frame.
+    Think();
+    ai->Output(0.1f);
+    EXPECT_EQ(machine2->started.size(), 1u);
+    ai->DestroyScriptHosts();
+}
+
+TEST_F(ChrAiTest, TheCharactersStateEndsTheSideRequestMovesItsCounterAndReleasesTheActionLock) {
+    ChrAiCharacterFacts facts;
+    ChrAiCharacterFacts::Set(&character, facts);
+    Ready();
+    ai->SetAim(0.5f, false);
+    ai->Output(0.1f);
+    Think();
+    EXPECT_TRUE(ai->IsActionLocked()) << "the turn request locks until the character releases it";
+    Think();
+    EXPECT_TRUE(ai->IsActionLocked());
+
+    // Either lock-release byte with bit 1 answers locked while it lasts and clears the lock.
+    for (bool first : {true, false}) {
+        ai->stateFlags = ChrAi::kStateActionLock;
+        facts.lockReleaseA = first ? 0x2 : 0x1;
+        facts.lockReleaseB = first ? 0x0 : 0x2;
+        ChrAiCharacterFacts::Set(&character, facts);
+        EXPECT_TRUE(ai->IsActionLocked());
+        Think();
+        EXPECT_EQ(ai->stateFlags & ChrAi::kStateActionLock, 0) << first;
+        facts.lockReleaseA = facts.lockReleaseB = 0;
+        ChrAiCharacterFacts::Set(&character, facts);
+        EXPECT_FALSE(ai->IsActionLocked()) << first;
+    }
+
+    // The side-request state clears bit 0; with the counter word the counter wraps from 7 to 0.
+    struct Case {
+        zk_uint8 side;
+        zk_uint32 counter;
+        zk_uint8 before;
+        zk_uint8 after;
+    };
+    const Case cases[] = {{0, 1, 0x03, 0x03}, {1, 0, 0x03, 0x02}, {1, 1, 0x03, 0x04}, {1, 1, 0x8F, 0x80}};
+    for (const Case& c : cases) {
+        facts.sideRequestState = c.side;
+        facts.counterWord = c.counter;
+        ChrAiCharacterFacts::Set(&character, facts);
+        ai->stateFlags = c.before;
+        Think();
+        EXPECT_EQ(ai->stateFlags, c.after) << +c.side << " " << c.counter << " " << +c.before;
+    }
+    ChrAiCharacterFacts::Clear();
+}
+
+TEST_F(ChrAiTest, InitializeTakesTheLevelFromTheRankAndControlBitSixFromTheRow) {
+    // The game with its characters' subsystems, the AI manager among them.
+    auto* started = static_cast<GameManagerImp*>(game);
+    ASSERT_TRUE(started->Initialize(Config(kGameFlagCharacters)));
+    started->CreatePlay(GameTestSupport::Frame(0.0f));
+    AiManager* ais = game->GetAiManager();
+    ASSERT_NE(ais, nullptr);
+    ZKTest::AiTableLoader tables;
+    ZKTest::AiComParamRowData withBit;
+    withBit.id = 31;
+    withBit.bytes = {{56, 10}, {57, 20}, {58, 30}, {59, 40}, {104, 1}};
+    ZKTest::AiComParamRowData withoutBit = withBit;
+    withoutBit.id = 32;
+    withoutBit.bytes.pop_back();
+    ASSERT_TRUE(tables.Deliver(ais, ZKTest::WriteAiSharedParamTable(ZKTest::SampleAiSharedRows()),
+                               ZKTest::WriteAiComParamTable({withBit, withoutBit})));
+    const struct {
+        zk_uint8 rank;
+        zk_uint8 level;
+    } cases[] = {{9, 0}, {10, 1}, {19, 1}, {20, 2}, {30, 3}, {39, 3}, {40, 4}, {255, 4}};
+    ChrAiCharacterFacts facts;
+    for (const auto& c : cases) {
+        facts.rank = c.rank;
+        ChrAiCharacterFacts::Set(&character, facts);
+        ChrAi fresh(nullptr);
+        ASSERT_TRUE(fresh.Initialize(&character, 31, -1, 0));
+        EXPECT_EQ(fresh.GetLevel(), c.level) << +c.rank;
+        EXPECT_EQ(fresh.GetTier(), c.level);
+        EXPECT_EQ(fresh.GetScriptId2(), 31) << "the second id defaults to the first";
+        EXPECT_EQ(fresh.control.flagWord & 0x40u, 0x40u);
+    }
+    {
+        ChrAi fresh(nullptr);
+        ASSERT_TRUE(fresh.Initialize(&character, 32, 33, 0));
+        EXPECT_EQ(fresh.control.flagWord & 0x40u, 0u);
+        ChrAi rowless(nullptr);
+        ASSERT_TRUE(rowless.Initialize(&character, 99, 99, 0));
+        EXPECT_EQ(rowless.GetLevel(), 0);
+        EXPECT_EQ(rowless.control.flagWord, 0u);
+    }
+    ChrAiCharacterFacts::Clear();
+    tables.Shutdown();
+}
+
+TEST_F(ChrAiTest, LoadedScriptsStartMachineTenAndTheSecondMachinesIdUnlessItIsZero) {
+    OrvaneResourceObject first(u"a", u"a", GetGlobalHeapAllocator());
+    OrvaneResourceObject second(u"b", u"b", GetGlobalHeapAllocator());
+    first.SetLoadState(kResourceLoadLoaded);
+    second.SetLoadState(kResourceLoadLoaded);
+    // The test's own references keep the objects from being freed by the AIs' releases.
+    first.AddReference();
+    second.AddReference();
+    ZKTest::BufferHeap machines(1 << 20);
+    for (zk_int32 machineId2 : {0, 7}) {
+        SCOPED_TRACE(machineId2);
+        ChrAi fresh(nullptr);
+        fresh.heap = machines.get();
+        ASSERT_TRUE(fresh.MakeScriptHosts(sizeof(RecordingMachine), [](void* block, ZKKR::ZKAllocator* heap) -> ChrOrvaneCtrl* {
+            return new (block) RecordingMachine(heap);
+        }));
+        first.AddReference();
+        second.AddReference();
+        fresh.script1 = &first;
+        fresh.script2 = &second;
+        fresh.machineId2 = machineId2;
+        ASSERT_TRUE(fresh.OnScriptsLoaded());
+        EXPECT_TRUE(fresh.IsReady());
+        EXPECT_EQ(static_cast<RecordingMachine*>(fresh.GetScriptHost(0))->started, std::vector<zk_int32>{10});
+        EXPECT_EQ(static_cast<RecordingMachine*>(fresh.GetScriptHost(1))->started,
+                  machineId2 == 0 ? std::vector<zk_int32>{} : std::vector<zk_int32>{machineId2});
+        fresh.DestroyScriptHosts();
+    }
+}
+
+TEST_F(ChrAiTest, FinalizeEndsAttentionGroupAndNavigationThenDropsTheScripts) {
+    OrvaneResourceObject first(u"a", u"a", GetGlobalHeapAllocator());
+    // One reference for each of the AI's two, and the test's own.
+    for (int i = 0; i < 3; ++i) first.AddReference();
+    ai->script1 = &first;
+    ai->script2 = &first;
+    ai->scriptId1 = ai->scriptId2 = 4;
+    Ready(false);
+    ai->Finalize();
+    const std::vector<ChrAiPartCall> expected = {ChrAiPartCall::kAttentionEnd, ChrAiPartCall::kGroupLeave,
+                                                 ChrAiPartCall::kNavigationEnd};
+    EXPECT_EQ(PartCalls().partCalls, expected);
+    EXPECT_EQ(SearchCalls().Count(ChrAiPartCall::kSearchFinalize), 1);
+    EXPECT_EQ(ai->GetScriptHost(0), nullptr);
+    EXPECT_EQ(ai->GetScriptHost(1), nullptr);
+    EXPECT_EQ(ai->script1, nullptr);
+    EXPECT_FALSE(ai->IsReady());
+    EXPECT_FALSE(ai->IsActive());
+    EXPECT_EQ(ai->GetScriptId1(), -1);
+}
+
+TEST_F(ChrAiTest, ATeamChangeWaitsWhileEitherHoldWordIsSet) {
+    ChrAiCharacterFacts facts;
+    facts.teamHoldB = 1;
+    ChrAiCharacterFacts::Set(&character, facts);
+    Ready();
+    ai->RequestTeamType(5);
+    character.attributes.attributeByte = 5;
+    for (int frame = 0; frame < 10; ++frame) Think(0.1f);
+    EXPECT_EQ(ai->GetTeamType(), 2) << "held past its 0.4 s";
+    facts.teamHoldB = 0;
+    ChrAiCharacterFacts::Set(&character, facts);
+    Think(0.1f);
+    EXPECT_EQ(ai->GetTeamType(), 5);
+    ChrAiCharacterFacts::Clear();
 }
 
 }  // namespace ChrAiTest
@@ -427,7 +631,7 @@ TEST_F(ChrAiTest, HitsFromAHostileAttackerCountTheAmountAndOneForTypeFour) {
 
 TEST_F(ChrAiTest, BulletNoticesReachTheSearchControllerAsTheRowAsks) {
     std::vector<zk_uint8> row(AiManager::kLogicComParamRowSize, 0);
-    ai->logicRow = row.data();
+    ai->comParam = row.data();
     TargetBulletCtrl bullet(0);
     TargetBulletCtrl built(1);
     ai->OnBulletCreated(&bullet);
@@ -447,7 +651,7 @@ TEST_F(ChrAiTest, BulletNoticesReachTheSearchControllerAsTheRowAsks) {
     EXPECT_EQ(SearchCalls().Count(ChrAiPartCall::kSearchBulletTarget), 1);
     ai->OnBulletCreated(&bullet);
     EXPECT_EQ(SearchCalls().Count(ChrAiPartCall::kSearchBulletTarget), 2);
-    ai->logicRow = nullptr;
+    ai->comParam = nullptr;
     ai->OnBulletCreated(&bullet);
     EXPECT_EQ(SearchCalls().Count(ChrAiPartCall::kSearchBulletTarget), 2) << "no row, no notice";
     ai->OnBulletRemoved(&bullet);
@@ -458,10 +662,10 @@ TEST_F(ChrAiTest, TheRowsExtraMachinesAreMadeUpToEight) {
     std::vector<zk_uint8> row(AiManager::kLogicComParamRowSize, 0);
     ZKTest::BufferHeap machines(1 << 20);
     ai->heap = machines.get();
-    ai->logicRow = row.data();
+    ai->comParam = row.data();
     for (zk_uint8 wanted : {3, 8, 12, 255}) {
         row[54] = wanted;
-        ASSERT_TRUE(ai->CreateScriptHosts()) << +wanted;
+        ASSERT_TRUE(ai->CreateMachines()) << +wanted;
         EXPECT_EQ(ai->extraCount, wanted < 8 ? wanted : 8);
         for (zk_int32 i = 0; i < ChrAi::kMaxExtraMachines; ++i)
             EXPECT_EQ(ai->extraMachines[i] != nullptr, i < ai->extraCount) << i;
@@ -473,7 +677,7 @@ TEST_F(ChrAiTest, TheRowsExtraMachinesAreMadeUpToEight) {
 
 TEST_F(ChrAiTest, ThePlayerClassTakesNoMoveRequest) {
     Ready();
-    ai->moveTarget = {1.0f, 0.0f, 0.0f, 0.0f};
+    ai->moveVector = {1.0f, 0.0f, 0.0f, 0.0f};
     ai->moveAmount = 2.0f;
     ai->Output(0.1f);
     EXPECT_EQ(ai->move.moveVector.x, 1.0f);
@@ -482,7 +686,7 @@ TEST_F(ChrAiTest, ThePlayerClassTakesNoMoveRequest) {
     while (player < ChrType::kCount && !ChrType::IsPlayerClass(player)) ++player;
     ASSERT_LT(player, ChrType::kCount);
     character.SetChrType(player);
-    ai->moveTarget = {5.0f, 0.0f, 0.0f, 0.0f};
+    ai->moveVector = {5.0f, 0.0f, 0.0f, 0.0f};
     ai->Output(0.1f);
     EXPECT_EQ(ai->move.moveVector.x, 1.0f);
     EXPECT_EQ(ai->orders.vectors[0].x, 5.0f) << "the order record still has it";

@@ -71,7 +71,7 @@ TEST_F(PlayerAiTest, ActionsUpToNineAnd62AreTheAisOwnRequestsAndAnyOtherPostsReq
         ai.PostRequest1(7, 8);  // an earlier request 1 is replaced by (0, 0)
         ai.RequestAction(c.id);
         EXPECT_EQ((ai.requestFlags & 1u) != 0, c.aiRequest) << c.id;
-        EXPECT_EQ(ai.requestedActionId, c.aiRequest ? c.id : -1) << c.id;
+        EXPECT_EQ(ai.requestedAction, c.aiRequest ? c.id : -1) << c.id;
         const PlayerAi::Request& request = ai.GetRequest(1);
         EXPECT_TRUE(request.pending) << c.id;
         EXPECT_EQ(request.a, c.aiRequest ? 7 : 0) << c.id;
@@ -296,9 +296,9 @@ TEST_F(PlayerAiTest, WriteOrdersPassesTheRequestsInOrderAndTheFlagBitsAndLeavesT
     ai.requestFlags |= (1u << 3) | (1u << 5) | (1u << 17) | (1u << 18) | (1u << 22) | (1u << 24) | (1u << 25);
     ai.flagBytes[1] = 0x01;
     ai.flagBytes[2] = 0x20;
-    ai.moveTarget = {1.0f, 2.0f, 3.0f, 1.0f};
-    ai.faceTarget = {4.0f, 5.0f, 6.0f, 0.0f};
-    ai.thirdDirection = {7.0f, 8.0f, 9.0f, 0.0f};
+    ai.moveVector = {1.0f, 2.0f, 3.0f, 1.0f};
+    ai.pointB = {4.0f, 5.0f, 6.0f, 0.0f};
+    ai.pointC = {7.0f, 8.0f, 9.0f, 0.0f};
     ai.WriteOrders();
     const std::vector<Call> expected = {
         {"SetActionCategory", 4}, {"Attack", 1, 2},          {"Cast", 3, 4},
@@ -357,7 +357,7 @@ TEST_F(PlayerAiTest, WriteOrdersPassesTheRequestsInOrderAndTheFlagBitsAndLeavesT
     // A negative action id is not an action: the record keeps its category and bit 0:0 clear.
     orders.Reset();
     ai.requestFlags = 1u;
-    ai.requestedActionId = -1;
+    ai.requestedAction = -1;
     ai.WriteOrders();
     EXPECT_FALSE(orders.TestBit(0, 0));
 }
@@ -407,6 +407,20 @@ TEST_F(PlayerAiMapObjectTest, TheObjectInUseGoesOutWithItsEntityAndAWaitingMotio
     EXPECT_TRUE(orders.buttons[5]);
 }
 
+TEST_F(PlayerAiTest, TheOrdersLeaveTheCharactersLockControlAndMoveAlone) {
+    ai.SetLockRequest(true);
+    ai.SetControlFlag0Request(false);
+    ai.requestFlags |= 1u << 15;
+    ai.moveVector = {1.0f, 0.0f, 0.0f, 0.0f};
+    body.target.requestFlags = 0x100;
+    ai.WriteOrders();
+    EXPECT_EQ(body.target.requestFlags, 0x100u);
+    EXPECT_EQ(ai.lockOn, 0);
+    EXPECT_EQ(ai.control.flagWord, 0u);
+    EXPECT_EQ(ai.control.changeMask, 0u);
+    EXPECT_EQ(ai.move.moveVector.x, 0.0f);
+}
+
 TEST_F(PlayerAiTest, ResetAlsoClearsTheCommandRecordAndTheAiKeepsNoThinkTimers) {
     orders.PressButton(2, true);
     orders.SetDirection(0, {1.0f, 1.0f, 1.0f, 1.0f});
@@ -434,18 +448,18 @@ TEST_F(PlayerAiTest, TheAiMakesTwoPlayerHostsOnItsHeapBindsTheSecondFirstAndFree
     {
         PlayerAi player(&heap, nullptr, &orders);
         player.character = &body;
-        ASSERT_TRUE(player.CreateScriptHosts());
+        ASSERT_TRUE(player.CreateMachines());
         EXPECT_EQ(heap.live, 2);
-        for (ChrOrvaneCtrl* host : player.scriptHosts) {
+        for (ChrOrvaneCtrl* host : {player.machine1, player.machine2}) {
             ASSERT_NE(dynamic_cast<PlayerOrvaneCtrl*>(host), nullptr);
             EXPECT_EQ(reinterpret_cast<zk_uintptr>(host) % 16, 0u);
         }
         // Without script resources the second binding fails, so the first host is never bound.
-        EXPECT_FALSE(player.BindScriptHosts());
-        EXPECT_EQ(static_cast<PlayerOrvaneCtrl*>(player.scriptHosts[1])->GetBoundPlayerAi(), &player);
-        EXPECT_EQ(static_cast<PlayerOrvaneCtrl*>(player.scriptHosts[0])->GetBoundPlayerAi(), nullptr);
+        EXPECT_FALSE(player.LoadMachines());
+        EXPECT_EQ(static_cast<PlayerOrvaneCtrl*>(player.machine2)->GetBoundPlayerAi(), &player);
+        EXPECT_EQ(static_cast<PlayerOrvaneCtrl*>(player.machine1)->GetBoundPlayerAi(), nullptr);
         // Made again, the old hosts go first.
-        ASSERT_TRUE(player.CreateScriptHosts());
+        ASSERT_TRUE(player.CreateMachines());
         EXPECT_EQ(heap.live, 2);
     }
     EXPECT_EQ(heap.live, 0) << "the hosts go with the AI";
@@ -453,11 +467,11 @@ TEST_F(PlayerAiTest, TheAiMakesTwoPlayerHostsOnItsHeapBindsTheSecondFirstAndFree
     // A heap that takes only one host: nothing is kept.
     heap.allowed = 1;
     PlayerAi starved(&heap, nullptr, &orders);
-    EXPECT_FALSE(starved.CreateScriptHosts());
-    EXPECT_EQ(starved.scriptHosts[0], nullptr);
-    EXPECT_EQ(starved.scriptHosts[1], nullptr);
+    EXPECT_FALSE(starved.CreateMachines());
+    EXPECT_EQ(starved.machine1, nullptr);
+    EXPECT_EQ(starved.machine2, nullptr);
     EXPECT_EQ(heap.live, 0);
-    EXPECT_FALSE(starved.BindScriptHosts());
+    EXPECT_FALSE(starved.LoadMachines());
 }
 
 }  // namespace PlayerAiTest

@@ -1,11 +1,14 @@
 // The player operators: the local player's pad manipulator, the remote operator's failures and the
 // AI operator's AI (made, initialised, registered, stepped, shut down) with its standby network
 // manipulator; every failure leaves nothing made on the character's allocator.
+#include <algorithm>
 #include <cstdint>
+#include <vector>
 
 #include <gtest/gtest.h>
 
 #include "Title/App/GameTestSupport.h"
+#include "Title/Game/Character/Ai/ChrAiStandInControl.h"
 #include "Title/Game/Character/ChrNetworkTestSupport.h"
 #include "Title/Game/Character/Input/ChrInputTestSupport.h"
 #include "Title/Source/Game/Character/Ai/PlayerAi.h"
@@ -93,6 +96,7 @@ TEST_F(PlayerOperatorsTest, ARemoteOperatorWithoutItsManipulatorFails) {
 }
 
 TEST_F(PlayerOperatorsTest, WithoutASetupRecordTheAiDrivesAndKeepsTheNetworkOnStandby) {
+    GetChrAiStandInControl();
     const AiManager* ais = game->GetAiManager();
     CountingAllocator heap;
     {
@@ -167,6 +171,13 @@ TEST_F(PlayerOperatorsTest, WithoutASetupRecordTheAiDrivesAndKeepsTheNetworkOnSt
         // Shutting down takes the AI out of the manager; the release frees everything.
         op->ShutdownManipulators();
         EXPECT_TRUE(ZKTest::RegisteredAis(ais).empty());
+        // The AI stopped (its attention let go) before it was finalised.
+        const std::vector<ChrAiPartCall>& calls = ChrAiStandInRecordOf(playerAi).partCalls;
+        const auto stop = std::find(calls.begin(), calls.end(), ChrAiPartCall::kAttentionStop);
+        const auto end = std::find(calls.begin(), calls.end(), ChrAiPartCall::kAttentionEnd);
+        ASSERT_NE(stop, calls.end());
+        EXPECT_LT(stop - calls.begin(), end - calls.begin());
+        EXPECT_FALSE(playerAi->IsActive());
         EXPECT_EQ(op->GetManipulator(), nullptr);
         character.DropOperator();
     }

@@ -107,7 +107,7 @@ TEST_F(AiCommandTest, ActionIdsFiftyToFiftySixGoOutAsInputFourAndSixtyTwoTakesTh
     for (const Case& c : cases) {
         Ai().orders.Clear();
         Ai().requestFlags = 0x1;
-        Ai().requestedActionId = c.id;
+        Ai().requestedAction = c.id;
         Ai().WriteOrders();
         EXPECT_EQ(Ai().orders.bits, 1u << c.input) << c.id;
         EXPECT_EQ(Ai().orders.words[c.word], c.value) << c.id;
@@ -119,7 +119,7 @@ TEST_F(AiCommandTest, ActionIdsFiftyToFiftySixGoOutAsInputFourAndSixtyTwoTakesTh
     const zk_int32 choice = Ai().attackRecord.PendingChoice();
     ASSERT_GE(choice, 0);
     Ai().orders.Clear();
-    Ai().requestedActionId = 62;
+    Ai().requestedAction = 62;
     Ai().WriteOrders();
     EXPECT_TRUE(Ai().orders.TestBit(3));
     EXPECT_EQ(Ai().orders.words[ChrAiOrderRecord::kWordAction], choice);
@@ -166,7 +166,7 @@ TEST_F(AiCommandTest, TheOutputStepHandsTheCharacterItsTargetPositionPoseAndTeam
     ChrTargetRecord& target = self.character.target;
     ChrAi::ControlRecord& out = Ai().control;
     Ai().requestFlags = 0x8000 | 0x100000 | 0x10 | 0x1000000 | 0x2000000;
-    Ai().requestedAttribute = 4;
+    Ai().teamTypeRequested = 4;
     Ai().aimValue = 0.5f;
     Ai().requestFlags2 = 0x10 | 0x40;
     Ai().positionRequestPoint = {1.0f, 2.0f, 3.0f, 1.0f};
@@ -187,18 +187,18 @@ TEST_F(AiCommandTest, TheOutputStepHandsTheCharacterItsTargetPositionPoseAndTeam
 TEST_F(AiCommandTest, ClearRequestsClearsOnlyTheFrameBits) {
     Ai().requestFlags = 0xFFFFFFFFu;
     Ai().requestFlags2 = 0xFFFFu;
-    Ai().requestedActionId = 7;
-    Ai().characterFlagRequests[2] = 1;
-    Ai().battleMachineRequest = 5;
+    Ai().requestedAction = 7;
+    Ai().controlBits[2] = 1;
+    Ai().forcedMachine2State = 5;
     Ai().aimValue = 1.0f;
     Ai().ClearRequests();
     // Bits 30-31 of the first word and 8-15 of the second stay; of 11-14, with bit 13 set only
     // bit 13 goes.
     EXPECT_EQ(Ai().requestFlags, 0x00005800u | 0xC0000000u);
     EXPECT_EQ(Ai().requestFlags2, 0xFF00u);
-    EXPECT_EQ(Ai().requestedActionId, -1);
-    EXPECT_EQ(Ai().characterFlagRequests[2], 0);
-    EXPECT_EQ(Ai().battleMachineRequest, -1);
+    EXPECT_EQ(Ai().requestedAction, -1);
+    EXPECT_EQ(Ai().controlBits[2], 0);
+    EXPECT_EQ(Ai().forcedMachine2State, -1);
     EXPECT_EQ(Ai().aimValue, 0.0f);
     // Without bit 13, bits 11, 12 and 14 go too.
     Ai().ClearRequests();
@@ -211,17 +211,17 @@ TEST_F(AiCommandTest, RequestActionTakesTheAttackChoicesAndIgnoresANegativeId) {
     GetChrAiPartsStandInControl();
     std::vector<zk_uint8> row(AiManager::kLogicComParamRowSize, 0);
     row[ChrAiAttackRecord::kRowSecondChoice] = 23;
-    Ai().logicRow = row.data();
+    Ai().comParam = row.data();
     Command(5204, {I(60)});
-    EXPECT_EQ(Ai().requestedActionId, Ai().attackRecord.GetAttackChoice());
+    EXPECT_EQ(Ai().requestedAction, Ai().attackRecord.GetAttackChoice());
     Command(5204, {I(61)});
-    EXPECT_EQ(Ai().requestedActionId, 23);
+    EXPECT_EQ(Ai().requestedAction, 23);
     Ai().ClearRequests();
     Command(5204, {I(-1)});
     EXPECT_EQ(Ai().requestFlags, 0u);
     Command(5204, {I(8)});
     EXPECT_EQ(Ai().requestFlags & 0x1u, 0x1u);
-    EXPECT_EQ(Ai().requestedActionId, 8);
+    EXPECT_EQ(Ai().requestedAction, 8);
     EXPECT_TRUE(ChrAiStepRecordOf(&Ai().GetNavimeshCtrl()).stepClearTests.empty()) << "no route check without its flag";
 }
 
@@ -253,7 +253,7 @@ TEST_F(AiCommandTest, TheRouteCheckBlocksOnAFailedStepTestsReachAtMostEveryHalfS
     Ai().searchTarget = &target;
     Command(5204, {I(5), I(1)});
     EXPECT_FALSE(host.IsRouteBlocked());
-    EXPECT_EQ(Ai().requestedActionId, 5);
+    EXPECT_EQ(Ai().requestedAction, 5);
     EXPECT_EQ(ChrAiNavigationRecordOf(&nav).reachTests, 1);
     EXPECT_FLOAT_EQ(host.GetRouteCheckCooldown(), 0.5f);
     // Within the cooldown reach is not asked again, however it would answer.
@@ -261,7 +261,7 @@ TEST_F(AiCommandTest, TheRouteCheckBlocksOnAFailedStepTestsReachAtMostEveryHalfS
     host.AddTime(0.4f);
     Command(5204, {I(6), I(1)});
     EXPECT_EQ(ChrAiNavigationRecordOf(&nav).reachTests, 1);
-    EXPECT_EQ(Ai().requestedActionId, 6);
+    EXPECT_EQ(Ai().requestedAction, 6);
     host.AddTime(0.1f);
     Ai().ClearRequests();
     Command(5204, {I(6), I(1)});
@@ -275,7 +275,7 @@ TEST_F(AiCommandTest, TheRouteCheckBlocksOnAFailedStepTestsReachAtMostEveryHalfS
     EXPECT_FLOAT_EQ(host.GetRouteCheckCooldown(), -0.1f);
     Ai().searchTarget = nullptr;
     Command(5204, {I(7), I(1)});
-    EXPECT_EQ(Ai().requestedActionId, 7);
+    EXPECT_EQ(Ai().requestedAction, 7);
 }
 
 TEST_F(AiCommandTest, APlayerAiTakesOnlyItsOwnActionIdsAndPostsItsRequestForTheOthers) {
@@ -287,7 +287,7 @@ TEST_F(AiCommandTest, APlayerAiTakesOnlyItsOwnActionIdsAndPostsItsRequestForTheO
         player.ClearRequests();
         FakeEvent event(5204, {I(id)});
         playerHost.OnEvent(event, nullptr);
-        EXPECT_EQ(player.requestedActionId, id);
+        EXPECT_EQ(player.requestedAction, id);
         EXPECT_FALSE(player.GetRequest(1).pending) << id;
     }
     player.ClearRequests();
@@ -355,14 +355,14 @@ TEST_F(AiCommandTest, HitReactionKindsSwitchTheirRelationKinds) {
         {{I(1)}, {true, true, true}},  // default -1
     };
     for (const Case& c : cases) {
-        for (bool& on : Ai().hitReactions) on = false;
+        Ai().reactHostile = Ai().reactNeutral = Ai().reactClass2 = false;
         Command(5230, c.arguments);
         for (int kind = 0; kind < 3; ++kind)
-            EXPECT_EQ(Ai().hitReactions[kind], c.expected[kind]) << c.arguments.size() << " kind " << kind;
+            EXPECT_EQ(Ai().GetHitReaction(kind), c.expected[kind]) << c.arguments.size() << " kind " << kind;
     }
     Command(5230, {I(0), I(1)});
-    EXPECT_FALSE(Ai().hitReactions[1]);
-    EXPECT_TRUE(Ai().hitReactions[0]);
+    EXPECT_FALSE(Ai().reactNeutral);
+    EXPECT_TRUE(Ai().reactHostile);
 }
 
 TEST_F(AiCommandTest, TheDamageRecordClearsItsTotalsButNotItsHitCountersWhich5233Clears) {
@@ -372,11 +372,11 @@ TEST_F(AiCommandTest, TheDamageRecordClearsItsTotalsButNotItsHitCountersWhich523
     record.withoutAttacker = 2;
     record.special = 3;
     record.typeTotals[3] = 4;
-    record.lastDamageBits = 0xF;
+    record.hitFlags = 0xF;
     for (zk_int32& counter : record.hitCounters) counter = 9;
     Command(5231);
     EXPECT_EQ(record.relationTotals[1] + record.withoutAttacker + record.special + record.typeTotals[3], 0);
-    EXPECT_EQ(record.lastDamageBits, 0u);
+    EXPECT_EQ(record.hitFlags, 0u);
     for (zk_int32 counter : record.hitCounters) EXPECT_EQ(counter, 9);
 
     Command(5233, {I(2)});
@@ -395,16 +395,16 @@ TEST_F(AiCommandTest, TheAttributeRequestHoldsANewValueAndSkipsThePendingOne) {
     Command(5210, {I(3)});
     EXPECT_EQ(Ai().requestFlags, 0x10u);
     EXPECT_TRUE(Ai().attributeChangePending);
-    EXPECT_EQ(Ai().requestedAttribute, 3);
-    EXPECT_EQ(Ai().previousAttribute, 2);
-    EXPECT_FLOAT_EQ(Ai().attributeHold, 0.4f);
+    EXPECT_EQ(Ai().teamTypeRequested, 3);
+    EXPECT_EQ(Ai().teamTypePrevious, 2);
+    EXPECT_FLOAT_EQ(Ai().teamChangeTimer, 0.4f);
     Ai().requestFlags = 0;
     Command(5210, {I(3)});
     EXPECT_EQ(Ai().requestFlags, 0u) << "already pending";
     // Back to the current one: flagged, but nothing held.
     Command(5210, {I(2)});
     EXPECT_EQ(Ai().requestFlags, 0x10u);
-    EXPECT_EQ(Ai().requestedAttribute, 3);
+    EXPECT_EQ(Ai().teamTypeRequested, 3);
     // The hold runs out with the AI's think steps.
     Ai().flags |= ChrAi::kFlagReady;
     Ai().startDelay = 0;
@@ -422,15 +422,15 @@ TEST_F(AiCommandTest, IndexedSettingsIgnoreIndexesOutsideTheirTables) {
     EXPECT_EQ(placement.notices, 1) << "the same value sends no notice";
     Command(5265, {I(3), I(1)});
     Command(5265, {I(0), I(0)});
-    EXPECT_EQ(Ai().characterFlagRequests[3], 1);
-    EXPECT_EQ(Ai().characterFlagRequests[0], 2);
+    EXPECT_EQ(Ai().controlBits[3], 1);
+    EXPECT_EQ(Ai().controlBits[0], 2);
     Command(5750, {I(7), I(12)});
     EXPECT_EQ(Ai().partyBytes[7], 12);
 
     zk_uint8 aiBytes[8], partyBytes[8], flagRequests[4];
     std::memcpy(aiBytes, Ai().aiBytes, 8);
     std::memcpy(partyBytes, Ai().partyBytes, 8);
-    std::memcpy(flagRequests, Ai().characterFlagRequests, 4);
+    std::memcpy(flagRequests, Ai().controlBits, 4);
     for (zk_int32 index : {-1, 8, 1 << 20}) {
         Command(5300, {I(index), I(1)});
         Command(5265, {I(index), I(1)});
@@ -441,7 +441,7 @@ TEST_F(AiCommandTest, IndexedSettingsIgnoreIndexesOutsideTheirTables) {
         EXPECT_EQ(Ai().aiBytes[i], aiBytes[i]) << i;
         EXPECT_EQ(Ai().partyBytes[i], partyBytes[i]) << i;
     }
-    for (int i = 0; i < 4; ++i) EXPECT_EQ(Ai().characterFlagRequests[i], flagRequests[i]) << i;
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(Ai().controlBits[i], flagRequests[i]) << i;
     EXPECT_EQ(placement.notices, 1);
 }
 
@@ -452,7 +452,7 @@ TEST_F(AiCommandTest, ValueSettingsAndHostBytesAreWritten) {
     Command(5400, {I(4)});
     Command(5751, {F(2.5f)});
     EXPECT_EQ(Ai().scriptValue, -42);
-    EXPECT_EQ(Ai().battleMachineRequest, 12);
+    EXPECT_EQ(Ai().forcedMachine2State, 12);
     EXPECT_EQ(Ai().behaviourMode, 4);
     EXPECT_EQ(Ai().partyValue, 2.5f);
     Ai().pathPending = true;

@@ -451,12 +451,12 @@ TEST_F(NavQueryTest, TheAiValuesAndTheCharacterTests) {
 
     // The battle machine request when positive, else the second host's machine.
     EXPECT_EQ(AskInt(5901), 0) << "neither";
-    ASSERT_TRUE(self.ai.CreateScriptHosts());
-    const zk_int32 secondMachine = self.ai.scriptHosts[1]->GetMachineId();
+    ASSERT_TRUE(self.ai.CreateMachines());
+    const zk_int32 secondMachine = self.ai.machine2->GetMachineId();
     EXPECT_EQ(AskInt(5901), secondMachine);
-    self.ai.battleMachineRequest = 0;
+    self.ai.forcedMachine2State = 0;
     EXPECT_EQ(AskInt(5901), secondMachine);
-    self.ai.battleMachineRequest = 12;
+    self.ai.forcedMachine2State = 12;
     EXPECT_EQ(AskInt(5901), 12);
 
     // The logic row's values; integer 0 without one.
@@ -469,7 +469,7 @@ TEST_F(NavQueryTest, TheAiValuesAndTheCharacterTests) {
     std::memcpy(row.data() + 84, &a, sizeof(a));
     std::memcpy(row.data() + 88, &b, sizeof(b));
     row[100] = 201;
-    self.ai.logicRow = row.data();
+    self.ai.comParam = row.data();
     EXPECT_EQ(AskFloat(5662), 2.5f);
     EXPECT_EQ(AskFloat(5663), -1.25f);
     EXPECT_EQ(AskInt(5664), 201);
@@ -495,9 +495,9 @@ TEST_F(NavQueryTest, TurningIsTheTurnRequestOrTheTurnNodesAndForAPlayerAiItsSync
     self.ai.requestFlags = ChrAi::kRequestTurn;
     EXPECT_EQ(AskInt(5622), 1);
     self.ai.requestFlags = 0;
-    self.ai.turnPending = true;
+    self.ai.SetTurnPending(true);
     EXPECT_EQ(AskInt(5622), 1);
-    self.ai.turnPending = false;
+    self.ai.SetTurnPending(false);
     for (zk_int32 slot : {39, 40}) {
         self.character.motion.nodeStates[slot] = 2;
         EXPECT_EQ(AskInt(5622), 1) << slot;
@@ -510,7 +510,7 @@ TEST_F(NavQueryTest, TurningIsTheTurnRequestOrTheTurnNodesAndForAPlayerAiItsSync
     QueryCharacter playerCharacter;
     PlayerAi player(nullptr, nullptr, nullptr);
     player.character = &playerCharacter;
-    player.turnPending = true;
+    player.SetTurnPending(true);
     PlayerOrvaneCtrl playerHost(nodes.get());
     playerHost.BindPlayer(nullptr, &player, &search);
     EXPECT_EQ(playerHost.Query(FakeQuery(5622, {}), nullptr).GetInt(), 0);

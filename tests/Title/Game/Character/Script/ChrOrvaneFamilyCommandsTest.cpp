@@ -148,14 +148,14 @@ protected:
     // the node) with dt.
     void Frame(zk_int32 id, const Cells& arguments, zk_float32 dt = 0.1f) {
         ai.requestFlags = 0;
-        ai.moveTarget = {9.0f, 9.0f, 9.0f, 9.0f};
-        ai.faceTarget = {9.0f, 9.0f, 9.0f, 9.0f};
+        ai.moveVector = {9.0f, 9.0f, 9.0f, 9.0f};
+        ai.pointB = {9.0f, 9.0f, 9.0f, 9.0f};
         FakeEvent event(id, arguments);
         host.OnEvent(event, nullptr);
         host.AddTime(dt);
     }
     bool Written() const {
-        return ai.requestFlags != 0 || ai.moveTarget.x != 9.0f || ai.faceTarget.x != 9.0f;
+        return ai.requestFlags != 0 || ai.moveVector.x != 9.0f || ai.pointB.x != 9.0f;
     }
     template <class Node>
     Node* NodeOf(zk_int32 id) {
@@ -164,8 +164,8 @@ protected:
         return nullptr;
     }
     void SetLogicSlowSpeed(zk_float32 speed) {
-        std::memcpy(logicRow + 96, &speed, sizeof(speed));
-        ai.logicRow = logicRow;
+        std::memcpy(comParam + 96, &speed, sizeof(speed));
+        ai.comParam = comParam;
     }
 
     EnemyMovementTestSupport::WithEnemyMovement<FamilyCharacter> self;
@@ -174,7 +174,7 @@ protected:
     ChrAi ai{nullptr};
     SearchOrvaneCtrl search;
     ScriptedHost host{nodes.get()};
-    zk_uint8 logicRow[AiManager::kLogicComParamRowSize] = {};
+    zk_uint8 comParam[AiManager::kLogicComParamRowSize] = {};
 };
 
 // ---- Wander
@@ -186,21 +186,21 @@ TEST_F(FamilyTest, WanderKeepsItsDirectionForItsDurationAndRepicksAtOnceWhenAnAr
     wander.directions = (1u << 3) | (1u << 4);  // -90 and +90 degrees from the facing (+z)
     host.picks = {1};                           // drops the lowest: direction 4, toward +x
     Frame(5405, wander.Arguments(), 0.3f);
-    ExpectVector(ai.moveTarget, {0.2f, 0.0f, 0.0f, 0.0f}, "direction 4 at the stored speed");
-    ExpectVector(ai.faceTarget, {1.0f, 0.0f, 0.0f, 0.0f}, "facing the move direction");
+    ExpectVector(ai.moveVector, {0.2f, 0.0f, 0.0f, 0.0f}, "direction 4 at the stored speed");
+    ExpectVector(ai.pointB, {1.0f, 0.0f, 0.0f, 0.0f}, "facing the move direction");
     EXPECT_EQ(ai.requestFlags, kStyle0);
     EXPECT_EQ(host.words, 1);
 
     // The same arguments keep the direction while the duration lasts.
     self.Place({0.0f, 0.0f, 0.0f, 1.0f}, {1.0f, 0.0f, 0.0f, 0.0f});
     Frame(5405, wander.Arguments(), 0.3f);
-    ExpectVector(ai.moveTarget, {0.2f, 0.0f, 0.0f, 0.0f}, "kept although the facing turned");
+    ExpectVector(ai.moveVector, {0.2f, 0.0f, 0.0f, 0.0f}, "kept although the facing turned");
     EXPECT_EQ(host.words, 1);
 
     // Run out: a new pick, without the previous direction (avoid repeat), from the new facing.
     Frame(5405, wander.Arguments(), 0.1f);
     EXPECT_EQ(host.words, 2);
-    ExpectVector(ai.moveTarget, {0.0f, 0.0f, 0.2f, 0.0f}, "direction 3 of a facing along +x");
+    ExpectVector(ai.moveVector, {0.0f, 0.0f, 0.2f, 0.0f}, "direction 3 of a facing along +x");
 
     // Any changed argument re-picks at once, and then the previous pick may come back.
     wander.speedMax = 0.4f;
@@ -208,7 +208,7 @@ TEST_F(FamilyTest, WanderKeepsItsDirectionForItsDurationAndRepicksAtOnceWhenAnAr
     host.fractions = {0.5f, 1.0f};
     Frame(5405, wander.Arguments(), 0.1f);
     EXPECT_EQ(host.words, 3);
-    ExpectVector(ai.moveTarget, {0.0f, 0.0f, -0.4f, 0.0f}, "direction 4 of a facing along +x, speed 0.4");
+    ExpectVector(ai.moveVector, {0.0f, 0.0f, -0.4f, 0.0f}, "direction 4 of a facing along +x, speed 0.4");
     EXPECT_EQ(NodeOf<ChrOrvaneWanderNode>(5405)->flags & OrvaneCommandNode::kEndsAtStateEntry,
               OrvaneCommandNode::kEndsAtStateEntry);
 }
@@ -242,15 +242,15 @@ TEST_F(FamilyTest, EachWanderCommandMeasuresFacesAndFlagsAsItsKindSays) {
     for (const Case& c : cases) {
         Frame(c.id, wander.Arguments());
         EXPECT_EQ(ai.requestFlags, c.flags) << c.id;
-        ExpectVector(ai.moveTarget, {c.move.x * 0.2f, 0.0f, c.move.z * 0.2f, 0.0f}, "move");
-        ExpectVector(ai.faceTarget, c.face, "face");
+        ExpectVector(ai.moveVector, {c.move.x * 0.2f, 0.0f, c.move.z * 0.2f, 0.0f}, "move");
+        ExpectVector(ai.pointB, c.face, "face");
         host.AddTime(0.1f);  // the node ends unissued
     }
     // The facing-keeping wander faces where the character faces whatever it moves to.
     wander.directions = 1u << 2;
     Frame(5465, wander.Arguments());
-    ExpectVector(ai.moveTarget, {-0.2f, 0.0f, 0.0f, 0.0f}, "behind");
-    ExpectVector(ai.faceTarget, east, "keeps the facing");
+    ExpectVector(ai.moveVector, {-0.2f, 0.0f, 0.0f, 0.0f}, "behind");
+    ExpectVector(ai.pointB, east, "keeps the facing");
 }
 
 TEST_F(FamilyTest, WanderWithOnlyDirectionZeroStandsAndWithAnEmptySetWaitsTenSeconds) {
@@ -259,8 +259,8 @@ TEST_F(FamilyTest, WanderWithOnlyDirectionZeroStandsAndWithAnEmptySetWaitsTenSec
     wander.directions = 1u << 0;
     Frame(5465, wander.Arguments());
     EXPECT_EQ(ai.requestFlags, kStyle1);
-    ExpectVector(ai.moveTarget, {0.0f, 0.0f, 0.0f, 0.0f}, "stands");
-    ExpectVector(ai.faceTarget, {0.0f, 0.0f, 1.0f, 0.0f}, "face written");
+    ExpectVector(ai.moveVector, {0.0f, 0.0f, 0.0f, 0.0f}, "stands");
+    ExpectVector(ai.pointB, {0.0f, 0.0f, 1.0f, 0.0f}, "face written");
     host.AddTime(0.1f);
 
     wander.directions = 0;
@@ -283,7 +283,7 @@ TEST_F(FamilyTest, WanderPicksOnlyDirectionsThatPassBothStepTestsAndPacesItsRetr
     // Direction 1 (picked first) is off the mesh; direction 2 passes.
     ChrAiStepRecordOf(&navigation).stepOnMeshScript = {false, true};
     Frame(5405, wander.Arguments());
-    ExpectVector(ai.moveTarget, {0.0f, 0.0f, -0.2f, 0.0f}, "the failed pick's bit went, direction 2 left");
+    ExpectVector(ai.moveVector, {0.0f, 0.0f, -0.2f, 0.0f}, "the failed pick's bit went, direction 2 left");
     ASSERT_EQ(ChrAiStepRecordOf(&navigation).stepOnMeshTests.size(), 2u);
     EXPECT_FLOAT_EQ(ChrAiStepRecordOf(&navigation).stepOnMeshTests[0].length, 2.0f) << "picks test the check length";
     host.AddTime(0.0f);
@@ -343,15 +343,15 @@ TEST_F(FamilyTest, StyleZeroWanderSlowsOnSharpTurnsOnlyWhenAsked) {
     wander.speedMin = wander.speedMax = 0.8f;
     wander.directions = 1u << 4;  // 90 degrees off the facing
     Frame(5405, wander.Arguments());
-    ExpectVector(ai.moveTarget, {0.8f, 0.0f, 0.0f, 0.0f}, "no slow on turns");
+    ExpectVector(ai.moveVector, {0.8f, 0.0f, 0.0f, 0.0f}, "no slow on turns");
     wander.slowOnTurns = true;
     Frame(5405, wander.Arguments());
-    ExpectVector(ai.moveTarget, {0.31f, 0.0f, 0.0f, 0.0f}, "slowed");
+    ExpectVector(ai.moveVector, {0.31f, 0.0f, 0.0f, 0.0f}, "slowed");
     Frame(5465, wander.Arguments());
-    ExpectVector(ai.moveTarget, {0.8f, 0.0f, 0.0f, 0.0f}, "style 1 never slows");
+    ExpectVector(ai.moveVector, {0.8f, 0.0f, 0.0f, 0.0f}, "style 1 never slows");
     wander.directions = 1u << 6;  // 45 degrees: not sharp
     Frame(5405, wander.Arguments());
-    ExpectVector(ai.moveTarget, Times(Direction(45.0f), 0.8f), "within 60 degrees");
+    ExpectVector(ai.moveVector, Times(Direction(45.0f), 0.8f), "within 60 degrees");
 }
 
 // ---- Path following
@@ -374,15 +374,15 @@ TEST_F(FamilyTest, EachPathCommandWalksTowardTheNextPathPointWithItsFaceAndFlags
     for (const Case& c : cases) {
         Frame(c.id, {F(0.4f), F(0.6f)});
         EXPECT_EQ(ai.requestFlags, c.flags) << c.id;
-        ExpectVector(ai.moveTarget, {0.0f, 0.0f, 0.5f, 0.0f}, "horizontal direction x mid-range speed");
-        ExpectVector(ai.faceTarget, c.face, "face");
+        ExpectVector(ai.moveVector, {0.0f, 0.0f, 0.5f, 0.0f}, "horizontal direction x mid-range speed");
+        ExpectVector(ai.pointB, c.face, "face");
         host.AddTime(0.1f);
     }
     // With a search target the target-facing path command faces it.
     target.position = {-3.0f, 0.0f, 0.0f, 1.0f};
     WithTarget();
     Frame(5566, {F(0.4f), F(0.6f)});
-    ExpectVector(ai.faceTarget, {-1.0f, 0.0f, 0.0f, 0.0f}, "toward the target");
+    ExpectVector(ai.pointB, {-1.0f, 0.0f, 0.0f, 0.0f}, "toward the target");
 }
 
 TEST_F(FamilyTest, PathCommandsSlowToTheLogicRowsSlowSpeedOnTurnsExceptTheStyleOneOnes) {
@@ -390,33 +390,33 @@ TEST_F(FamilyTest, PathCommandsSlowToTheLogicRowsSlowSpeedOnTurnsExceptTheStyleO
     route.nextPathPoint = {5.0f, 0.0f, 0.0f, 1.0f};  // 90 degrees off the facing
     const Cells slow = {F(0.8f), F(0.8f), I(1)};
     Frame(5506, slow);
-    ExpectVector(ai.moveTarget, {0.31f, 0.0f, 0.0f, 0.0f}, "0.3 without a logic row, plus 0.01");
+    ExpectVector(ai.moveVector, {0.31f, 0.0f, 0.0f, 0.0f}, "0.3 without a logic row, plus 0.01");
     host.AddTime(0.1f);
     SetLogicSlowSpeed(0.4f);
     Frame(5406, slow);
-    ExpectVector(ai.moveTarget, {0.41f, 0.0f, 0.0f, 0.0f}, "logic float 96 plus 0.01");
+    ExpectVector(ai.moveVector, {0.41f, 0.0f, 0.0f, 0.0f}, "logic float 96 plus 0.01");
     host.AddTime(0.1f);
     for (zk_int32 id : {5466, 5566}) {
         Frame(id, slow);
-        ExpectVector(ai.moveTarget, {0.8f, 0.0f, 0.0f, 0.0f}, "style 1 never slows");
+        ExpectVector(ai.moveVector, {0.8f, 0.0f, 0.0f, 0.0f}, "style 1 never slows");
         host.AddTime(0.1f);
     }
     Frame(5406, {F(0.8f), F(0.8f), I(0)});
-    ExpectVector(ai.moveTarget, {0.8f, 0.0f, 0.0f, 0.0f}, "slow on turns clear");
+    ExpectVector(ai.moveVector, {0.8f, 0.0f, 0.0f, 0.0f}, "slow on turns clear");
     host.AddTime(0.1f);
 
     // Straight ahead: slowed only near a point where the route turns sharply.
     route.nextPathPoint = {0.0f, 0.0f, 2.5f, 1.0f};
     route.turnAtNextPathPoint = 70.0f * kDegree;
     Frame(5406, slow);
-    ExpectVector(ai.moveTarget, {0.0f, 0.0f, 0.41f, 0.0f}, "within 3 m of a sharp corner");
+    ExpectVector(ai.moveVector, {0.0f, 0.0f, 0.41f, 0.0f}, "within 3 m of a sharp corner");
     route.turnAtNextPathPoint = 50.0f * kDegree;
     Frame(5406, slow);
-    ExpectVector(ai.moveTarget, {0.0f, 0.0f, 0.8f, 0.0f}, "a gentle corner");
+    ExpectVector(ai.moveVector, {0.0f, 0.0f, 0.8f, 0.0f}, "a gentle corner");
     route.turnAtNextPathPoint = 70.0f * kDegree;
     route.nextPathPoint = {0.0f, 0.0f, 3.5f, 1.0f};
     Frame(5406, slow);
-    ExpectVector(ai.moveTarget, {0.0f, 0.0f, 0.8f, 0.0f}, "the corner is still far");
+    ExpectVector(ai.moveVector, {0.0f, 0.0f, 0.8f, 0.0f}, "the corner is still far");
 }
 
 TEST_F(FamilyTest, PathCommandsTestTheirStepAndWriteTheirOutputEvenWhenItFails) {
@@ -455,9 +455,9 @@ TEST_F(FamilyTest, PathCommandsTestTheirStepAndWriteTheirOutputEvenWhenItFails) 
     Frame(5406, {F(0.5f), F(0.5f)});
     EXPECT_TRUE(host.IsMoveBlocked());
     EXPECT_EQ(ai.requestFlags, kStyle0 | kNear) << "written anyway";
-    ExpectVector(ai.moveTarget, {0.0f, 0.0f, 0.5f, 0.0f}, "written anyway");
+    ExpectVector(ai.moveVector, {0.0f, 0.0f, 0.5f, 0.0f}, "written anyway");
     Frame(5406, {F(0.5f), F(0.5f)});
-    ExpectVector(ai.moveTarget, {0.0f, 0.0f, 0.5f, 0.0f}, "and in later frames");
+    ExpectVector(ai.moveVector, {0.0f, 0.0f, 0.5f, 0.0f}, "and in later frames");
 }
 
 // ---- Orbit
@@ -519,8 +519,8 @@ TEST_F(FamilyTest, EachOrbitCommandHeadsForItsOrbitPointWithItsFaceFlagsAndParty
         Frame(c.id, orbit.Arguments());
         EXPECT_EQ(ai.requestFlags, c.flags) << c.id;
         ExpectVector(host.GetOffsetVector(), {0.0f, 0.0f, c.offsetZ, 0.0f}, "orbit point less the target");
-        ExpectVector(ai.moveTarget, Times(c.move, 0.6f), "toward the point");
-        ExpectVector(ai.faceTarget, c.face, "face");
+        ExpectVector(ai.moveVector, Times(c.move, 0.6f), "toward the point");
+        ExpectVector(ai.pointB, c.face, "face");
         ASSERT_EQ(ChrAiOrbitNoticesOf(&party).size(), c.notice ? 1u : 0u) << c.id;
         if (c.notice) {
             EXPECT_EQ(ChrAiOrbitNoticesOf(&party)[0].direction, 1);
@@ -540,7 +540,7 @@ TEST_F(FamilyTest, OrbitPointFromTheTargetsFacingStaysFixedWhenTheTargetTurns) {
     ai.searchTargetFacing = {0.0f, 0.0f, 1.0f, 0.0f};
     Frame(5508, orbit.Arguments());
     ExpectVector(host.GetOffsetVector(), {5.0f, 0.0f, 0.0f, 0.0f}, "kept in world terms");
-    ExpectVector(ai.moveTarget, {-0.6f, 0.0f, 0.0f, 0.0f}, "from (10, 10) toward (5, 10)");
+    ExpectVector(ai.moveVector, {-0.6f, 0.0f, 0.0f, 0.0f}, "from (10, 10) toward (5, 10)");
 }
 
 TEST_F(FamilyTest, OrbitFromTheFarSideAimsHalfwayAlongTheShorterArc) {
@@ -572,7 +572,7 @@ TEST_F(FamilyTest, OrbitFromTheFarSideAimsHalfwayAlongTheShorterArc) {
         const Vector4 toAim = {centre.x + aimOffset.x - position.x, 0.0f, centre.z + aimOffset.z - position.z,
                                0.0f};
         const zk_float32 length = std::sqrt(toAim.x * toAim.x + toAim.z * toAim.z);
-        ExpectVector(ai.moveTarget, Times(toAim, 0.6f / length), "aim");
+        ExpectVector(ai.moveVector, Times(toAim, 0.6f / length), "aim");
         host.AddTime(0.1f);
     }
 }
@@ -586,7 +586,7 @@ TEST_F(FamilyTest, OrbitSlowsOnTurnsForItsMoveFacingIdsAndStopsWritingOnceItsChe
     orbit.directions = 1u << 1;
     orbit.slowOnTurns = true;
     const auto speed = [this] {
-        return std::sqrt(ai.moveTarget.x * ai.moveTarget.x + ai.moveTarget.z * ai.moveTarget.z);
+        return std::sqrt(ai.moveVector.x * ai.moveVector.x + ai.moveVector.z * ai.moveVector.z);
     };
     Frame(5408, orbit.Arguments());
     EXPECT_NEAR(speed(), 0.6f, 1e-4f) << "45 degrees off the facing";

@@ -229,14 +229,14 @@ TEST_F(MoveCommandTest, TurningCommandsSendTheirTargetAngleAndTrackingBitOnTheFi
     };
     for (const Case& c : cases) {
         self.ai.requestFlags = 0;
-        self.ai.turnPending = true;
+        self.ai.SetTurnPending(true);
         Frame(c.id, c.arguments);
         EXPECT_NEAR(std::fabs(self.ai.aimValue), std::fabs(Move::DegreesToRadians(c.degrees)), 1e-4f) << c.id;
         if (std::fabs(c.degrees) < 179.0f)
             EXPECT_NEAR(self.ai.aimValue, Move::DegreesToRadians(c.degrees), 1e-4f) << c.id;
         EXPECT_EQ(self.ai.requestFlags, kTurnRequest | (c.tracking ? kTracking : 0u) | 0x2u)
             << c.id << ": a standing character only asks for the turn";
-        EXPECT_FALSE(self.ai.turnPending) << c.id;
+        EXPECT_FALSE(self.ai.IsTurnPending()) << c.id;
         host.OnHook(nullptr);
         EXPECT_EQ(host.GetCommandNodeCount(), 0) << c.id << ": the node ends at the state entry";
     }
@@ -250,8 +250,8 @@ TEST_F(MoveCommandTest, AMovingCharacterTurnsWithItsMoveAndFaceVectorsAlongTheFa
     MoveAt({0.5f, 0.0f, 0.0f, 0.0f});
     Frame(5900, {F(90.0f)});
     EXPECT_EQ(self.ai.requestFlags & 0x90000u, 0x80000u);
-    ExpectVector(self.ai.moveTarget, 1.0f, 0.0f, 0.0f, "move vector");
-    ExpectVector(self.ai.faceTarget, 1.0f, 0.0f, 0.0f, "face vector");
+    ExpectVector(self.ai.moveVector, 1.0f, 0.0f, 0.0f, "move vector");
+    ExpectVector(self.ai.pointB, 1.0f, 0.0f, 0.0f, "face vector");
     // The movement kind is the one of the first frame.
     self.character.status.movementKind = 4;
     self.ai.requestFlags = 0;
@@ -272,7 +272,7 @@ TEST_F(MoveCommandTest, APendingTurnIsSentAgainOnThe21stFrameAndGivenUpAfterFive
             // The AI sets the bit once the request went out; the character never takes it up.
             Frame(id, {F(45.0f)}, 0.03f);
             if ((self.ai.requestFlags & kTurnRequest) != 0) sends.push_back(frame);
-            self.ai.turnPending = true;
+            self.ai.SetTurnPending(true);
         }
         if (id == 5905 || id == 5906) {
             EXPECT_EQ(sends, std::vector<zk_int32>{0}) << id << " is never sent again";
@@ -288,15 +288,16 @@ TEST_F(MoveCommandTest, APendingTurnIsSentAgainOnThe21stFrameAndGivenUpAfterFive
     self.ai.ClearRequests();
     Frame(5903);
     self.ai.WriteOrders();
-    EXPECT_TRUE(self.ai.turnPending);
+    self.ai.Finish();
+    EXPECT_TRUE(self.ai.IsTurnPending());
     host.OnHook(nullptr);
     // The summed time passes 5 s: the bit is given up.
-    self.ai.turnPending = true;
+    self.ai.SetTurnPending(true);
     for (zk_int32 frame = 0; frame < 4; ++frame) Frame(5903, {}, 1.5f);
-    EXPECT_FALSE(self.ai.turnPending);
+    EXPECT_FALSE(self.ai.IsTurnPending());
     host.OnHook(nullptr);
     // Without the bit set nothing is re-sent.
-    self.ai.turnPending = false;
+    self.ai.SetTurnPending(false);
     Frame(5903);
     zk_int32 resends = 0;
     for (zk_int32 frame = 0; frame < 60; ++frame) {
@@ -321,15 +322,15 @@ TEST_F(MoveCommandTest, FacingCommandsBackOffAndFaceThePointOnlyBeyondTheirToler
         TargetAt(point);
         self.ai.GetNavimeshCtrl().nextPathPoint = point;
         self.ai.requestFlags = 0;
-        self.ai.moveTarget = {9.0f, 9.0f, 9.0f, 0.0f};
+        self.ai.moveVector = {9.0f, 9.0f, 9.0f, 0.0f};
         Frame(c.id);
         if (!c.writes) {
             EXPECT_EQ(self.ai.requestFlags, 0u) << c.id << " at " << c.degrees;
-            EXPECT_EQ(self.ai.moveTarget.x, 9.0f) << c.id << " at " << c.degrees;
+            EXPECT_EQ(self.ai.moveVector.x, 9.0f) << c.id << " at " << c.degrees;
         } else {
             EXPECT_EQ(self.ai.requestFlags, 0x88000u) << c.id << " at " << c.degrees;
-            ExpectVector(self.ai.moveTarget, -0.01f * std::sin(a), 0.0f, -0.01f * std::cos(a), "backs off");
-            ExpectVector(self.ai.faceTarget, std::sin(a), 0.0f, std::cos(a), "faces the point");
+            ExpectVector(self.ai.moveVector, -0.01f * std::sin(a), 0.0f, -0.01f * std::cos(a), "backs off");
+            ExpectVector(self.ai.pointB, std::sin(a), 0.0f, std::cos(a), "faces the point");
         }
         host.OnHook(nullptr);
     }
@@ -367,19 +368,19 @@ TEST_F(MoveCommandTest, StepInRandomDirectionSendsAPathRequestToAPointThatPasses
         << "the side turned by at most the jitter";
     EXPECT_EQ(self.ai.requestFlags & (kPathRequest | kPathVariant), kPathRequest | kPathVariant);
     EXPECT_TRUE(self.ai.pathPending);
-    ExpectVector(self.ai.thirdDirection, step.x, 0.0f, step.z, "the path point");
-    ExpectVector(self.ai.faceTarget, step.x, 0.0f, step.z, "faces the point");
+    ExpectVector(self.ai.pointC, step.x, 0.0f, step.z, "the path point");
+    ExpectVector(self.ai.pointB, step.x, 0.0f, step.z, "faces the point");
     EXPECT_EQ(host.GetStateCounter(), 0);
     EXPECT_FALSE(host.IsMoveBlocked());
 
     // Later frames keep writing the point until the character reports the step under way.
-    self.ai.thirdDirection = {};
+    self.ai.pointC = {};
     Frame(5220, RandomStep(false, 1, 1, true, (1u << 3) | (1u << 4)));
-    ExpectVector(self.ai.thirdDirection, step.x, 0.0f, step.z, "kept");
+    ExpectVector(self.ai.pointC, step.x, 0.0f, step.z, "kept");
     self.ai.stepUnderWay = true;
-    self.ai.thirdDirection = {};
+    self.ai.pointC = {};
     Frame(5220, RandomStep(false, 1, 1, true, (1u << 3) | (1u << 4)));
-    ExpectVector(self.ai.thirdDirection, 0.0f, 0.0f, 0.0f, "under way");
+    ExpectVector(self.ai.pointC, 0.0f, 0.0f, 0.0f, "under way");
 }
 
 TEST_F(MoveCommandTest, StepInRandomDirectionRepeatsWhileCountsLastAndBlocksWhenNoDirectionPasses) {
@@ -448,7 +449,7 @@ TEST_F(MoveCommandTest, StepAtAnglesTakesValidAnglesOnlyAndTheFirstThatPassesBot
     Frame(5221, {I(0), F(-5.0f), F(90.0f), F(400.0f), F(360.0001f), F(0.0f), F(2.0f)});
     ASSERT_EQ(ChrAiStepRecordOf(&nav).stepOnMeshTests.size(), 2u);
     ExpectVector(ChrAiStepRecordOf(&nav).stepOnMeshTests[0].step, 1.0f, 0.0f, 0.0f, "90 first (word 0 picks the lowest)");
-    ExpectVector(self.ai.thirdDirection, 0.0f, 0.0f, 1.0f, "360.0001 passes");
+    ExpectVector(self.ai.pointC, 0.0f, 0.0f, 1.0f, "360.0001 passes");
     EXPECT_EQ(self.ai.requestFlags & (kPathRequest | kPathVariant), kPathRequest);
     EXPECT_TRUE(self.ai.pathPending);
     EXPECT_FALSE(host.IsMoveBlocked());
@@ -470,7 +471,7 @@ TEST_F(MoveCommandTest, StepAtAnglesTakesValidAnglesOnlyAndTheFirstThatPassesBot
     // Ignore target: the facing is the base.
     nav.stepClearDefault = true;
     Frame(5221, {I(1), F(90.0f), F(-1.0f), F(-1.0f), F(-1.0f), F(-90.0f), F(2.0f), I(1)});
-    ExpectVector(self.ai.thirdDirection, 0.0f, 0.0f, 1.0f, "offset -90 + 90 from the facing");
+    ExpectVector(self.ai.pointC, 0.0f, 0.0f, 1.0f, "offset -90 + 90 from the facing");
     EXPECT_EQ(self.ai.requestFlags & kPathVariant, kPathVariant);
 }
 
@@ -482,20 +483,20 @@ TEST_F(MoveCommandTest, WalkingCommandsMoveTowardTheirPointAtARandomSpeedKeptByT
     for (const zk_int32 id : {5469, 5470}) {
         self.ai.requestFlags = 0;
         Frame(id, {F(0.4f), F(0.8f)});
-        const zk_float32 speed = std::sqrt(self.ai.moveTarget.x * self.ai.moveTarget.x +
-                                           self.ai.moveTarget.z * self.ai.moveTarget.z);
+        const zk_float32 speed = std::sqrt(self.ai.moveVector.x * self.ai.moveVector.x +
+                                           self.ai.moveVector.z * self.ai.moveVector.z);
         EXPECT_GE(speed, 0.4f - kTolerance) << id;
         EXPECT_LE(speed, 0.8f + kTolerance) << id;
-        EXPECT_EQ(self.ai.moveTarget.y, 0.0f) << id;
+        EXPECT_EQ(self.ai.moveVector.y, 0.0f) << id;
         if (id == 5469)
-            EXPECT_GT(self.ai.moveTarget.x, 0.0f);
+            EXPECT_GT(self.ai.moveVector.x, 0.0f);
         else
-            EXPECT_LT(self.ai.moveTarget.z, 0.0f);
-        ExpectVector(self.ai.faceTarget, 0.0f, 0.0f, 1.0f, "the facing");
+            EXPECT_LT(self.ai.moveVector.z, 0.0f);
+        ExpectVector(self.ai.pointB, 0.0f, 0.0f, 1.0f, "the facing");
         EXPECT_EQ(self.ai.requestFlags, 0x100000u) << id;
         Frame(id, {F(0.4f), F(0.8f)});
-        EXPECT_NEAR(std::sqrt(self.ai.moveTarget.x * self.ai.moveTarget.x +
-                              self.ai.moveTarget.z * self.ai.moveTarget.z),
+        EXPECT_NEAR(std::sqrt(self.ai.moveVector.x * self.ai.moveVector.x +
+                              self.ai.moveVector.z * self.ai.moveVector.z),
                     speed, kTolerance)
             << id << " keeps its speed";
     }
@@ -527,8 +528,8 @@ protected:
 };
 
 // KeepFormation's arguments: two unused numbers, face target, slow on turns.
-Cells Formation(bool faceTarget, bool slowOnTurns) {
-    return {I(0), I(0), I(faceTarget ? 1 : 0), I(slowOnTurns ? 1 : 0)};
+Cells Formation(bool pointB, bool slowOnTurns) {
+    return {I(0), I(0), I(pointB ? 1 : 0), I(slowOnTurns ? 1 : 0)};
 }
 
 TEST_F(FormationTest, TheLeaderAndMembersOfIncompleteGroupsWriteNothing) {
@@ -550,17 +551,17 @@ TEST_F(FormationTest, ANearMemberHoldsTheLeadersFacingAndOneDirectionForTwoAndAH
     MemberAway(2.0f);
     Frame(5701, Formation(false, false), 1.0f);
     EXPECT_EQ(self.ai.requestFlags, 0x108000u);
-    ExpectVector(self.ai.moveTarget, 0.0f, 0.0f, 4.0f / 9.0f, "q / 9 toward the point");
-    ExpectVector(self.ai.faceTarget, 1.0f, 0.0f, 0.0f, "the leader's facing");
+    ExpectVector(self.ai.moveVector, 0.0f, 0.0f, 4.0f / 9.0f, "q / 9 toward the point");
+    ExpectVector(self.ai.pointB, 1.0f, 0.0f, 0.0f, "the leader's facing");
     EXPECT_FLOAT_EQ(ChrAiStepRecordOf(&self.ai.GetNavimeshCtrl()).stepClearTests.back().length, 2.0f);
     // The point moves to the side: the held direction stays until 2.5 s have passed.
     self.character.Place({8.0f, 0.0f, 0.0f, 1.0f});
     Frame(5701, Formation(false, false), 1.0f);
-    ExpectVector(self.ai.moveTarget, 0.0f, 0.0f, 4.0f / 9.0f, "held");
+    ExpectVector(self.ai.moveVector, 0.0f, 0.0f, 4.0f / 9.0f, "held");
     Frame(5701, Formation(false, false), 1.0f);
-    ExpectVector(self.ai.moveTarget, 0.0f, 0.0f, 4.0f / 9.0f, "held");
+    ExpectVector(self.ai.moveVector, 0.0f, 0.0f, 4.0f / 9.0f, "held");
     Frame(5701, Formation(false, false), 1.0f);
-    ExpectVector(self.ai.moveTarget, 4.0f / 9.0f, 0.0f, 0.0f, "taken again after 2.5 s");
+    ExpectVector(self.ai.moveVector, 4.0f / 9.0f, 0.0f, 0.0f, "taken again after 2.5 s");
 }
 
 TEST_F(FormationTest, AFarMemberHurriesAndSlowsOnSharpTurnsWhenAsked) {
@@ -568,7 +569,7 @@ TEST_F(FormationTest, AFarMemberHurriesAndSlowsOnSharpTurnsWhenAsked) {
     MemberAway(13.0f);
     Frame(5701, Formation(false, false));
     EXPECT_EQ(self.ai.requestFlags, 0x90000u);
-    ExpectVector(self.ai.moveTarget, 0.0f, 0.0f, 1.0f, "speed 1.0");
+    ExpectVector(self.ai.moveVector, 0.0f, 0.0f, 1.0f, "speed 1.0");
     EXPECT_FLOAT_EQ(ChrAiStepRecordOf(&self.ai.GetNavimeshCtrl()).stepClearTests.back().length, 4.0f);
     host.OnHook(nullptr);
     // 5 m away: style 0 only, speed 25 / 9 clamped; facing away from the point with slow on turns.
@@ -576,8 +577,8 @@ TEST_F(FormationTest, AFarMemberHurriesAndSlowsOnSharpTurnsWhenAsked) {
     self.ai.requestFlags = 0;
     Frame(5701, Formation(false, true));
     EXPECT_EQ(self.ai.requestFlags, 0x80000u);
-    ExpectVector(self.ai.moveTarget, 0.0f, 0.0f, 0.31f, "0.31 on a turn above 60 degrees");
-    ExpectVector(self.ai.faceTarget, 0.0f, 0.0f, 1.0f, "faces the point");
+    ExpectVector(self.ai.moveVector, 0.0f, 0.0f, 0.31f, "0.31 on a turn above 60 degrees");
+    ExpectVector(self.ai.pointB, 0.0f, 0.0f, 1.0f, "faces the point");
     // The leader in action state 4 hurries a member beyond 3 m.
     host.OnHook(nullptr);
     leader.character.status.movementKind = 5;
@@ -590,17 +591,17 @@ TEST_F(FormationTest, FacingTheTargetNeedsATargetEntityAndAFailedCheckBlocksUnti
     MemberAway(13.0f);
     Frame(5701, Formation(true, false));
     EXPECT_EQ(self.ai.requestFlags, 0u) << "no target entity: no style flag";
-    ExpectVector(self.ai.moveTarget, 0.0f, 0.0f, 1.0f, "still moves toward the point");
+    ExpectVector(self.ai.moveVector, 0.0f, 0.0f, 1.0f, "still moves toward the point");
     host.OnHook(nullptr);
     ZKTest::FakeCharacterTarget targetOnCharacter(&leader.character);
     targetOnCharacter.position = {20.0f, 0.0f, -13.0f, 1.0f};
     self.ai.searchTarget = &targetOnCharacter;
     Frame(5701, Formation(true, false));
     EXPECT_EQ(self.ai.requestFlags, 0x108000u);
-    ExpectVector(self.ai.faceTarget, 1.0f, 0.0f, 0.0f, "faces the target");
+    ExpectVector(self.ai.pointB, 1.0f, 0.0f, 0.0f, "faces the target");
     host.OnHook(nullptr);
     self.ai.requestFlags = 0;
-    self.ai.moveTarget = {};
+    self.ai.moveVector = {};
     self.ai.GetNavimeshCtrl().stepClearDefault = false;
     Frame(5701, Formation(true, false));
     EXPECT_TRUE(host.IsMoveBlocked());
